@@ -14,111 +14,129 @@ namespace avx2 {
 
 #if ZOOM_HAVE_AVX2_FORMS
 
-// Sixteen neighbouring candidates of one row at a time, one per 16-bit lane. For block
-// sample (i, j) and candidate t the difference is (p(i, j) - m) + (M(t) - R(t + (2i, 2j))),
-// within +-510; the weighed row sums pair samples 0 with 3 and 1 with 2, which is what
-// interleaving those lanes and multiplying-adding them gives (squares summed in 32 bits).
-// An 8-bit block's cost stays below 2^22, so cost * 128 + place fits a signed 32-bit key.
+namespace {
+
+// Sixteen 8-bit samples widened to 16-bit lanes: sixteen neighbours from p, or (kPaired)
+// eight from p and eight from p + step.
+template <bool kPaired>
+__attribute__((target("avx2"), always_inline)) inline __m256i Sixteen8(const uint8_t* p, ptrdiff_t step) {
+  if (!kPaired) {
+    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+  }
+  return _mm256_cvtepu8_epi16(_mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
+                                                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + step))));
+}
+
+// The same for 16-bit samples.
+template <bool kPaired>
+__attribute__((target("avx2"), always_inline)) inline __m256i Sixteen16(const uint16_t* p, ptrdiff_t step) {
+  if (!kPaired) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  }
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + step)), 1);
+}
+
+// Keeps the smaller of best and the keys of sixteen 8-bit candidates: their costs (low:
+// lanes 0-3 and 8-11 of the row, high: 4-7 and 12-15, as the interleaving leaves them)
+// times 128 plus their places, in the same order. A column that is no candidate has the
+// place INT32_MAX, which the OR keeps.
+__attribute__((target("avx2"), always_inline)) inline void KeepBest8(__m256i& best, __m256i low, __m256i high,
+                                                                    __m256i placesLow, __m256i placesHigh) {
+  const __m256i keysLow = _mm256_or_si256(_mm256_slli_epi32(low, 7), placesLow);
+  const __m256i keysHigh = _mm256_or_si256(_mm256_slli_epi32(high, 7), placesHigh);
+  best = _mm256_min_epi32(best, _mm256_min_epi32(keysLow, keysHigh));
+}
+
+// The costs of sixteen 8-bit candidates whose domains start at `at` (kPaired: eight of
+// them at `at` and eight at `at + step`, which may be the same). For block sample (i, j) and candidate t
+// the difference is (p(i, j) - m) + (M(t) - R(t + (2i, 2j))), within +-510; the weighed row
+// sums pair samples 0 with 3 and 1 with 2, which is what interleaving those lanes and
+// multiplying-adding them gives (squares summed in 32 bits).
+template <bool kPaired>
+__attribute__((target("avx2"), always_inline)) inline void CostsOfRow8(const __m256i (&centred)[16], const uint8_t* range,
+                                                                      const uint8_t* mean, const uint16_t* penalty,
+                                                                      ptrdiff_t screenPitch, ptrdiff_t at,
+                                                                      ptrdiff_t step, __m256i& low, __m256i& high) {
+  const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi32(1), two = _mm256_set1_epi32(2);
+  const __m256i means = Sixteen8<kPaired>(mean + at, step);
+  low = zero;
+  high = zero;
+  if (penalty != nullptr) {
+    const __m256i p = Sixteen16<kPaired>(penalty + at, step);
+    low = _mm256_unpacklo_epi16(p, zero);
+    high = _mm256_unpackhi_epi16(p, zero);
+  }
+#pragma GCC unroll 4
+  for (int i = 0; i < 4; ++i) {
+    const uint8_t* r = range + at + 2 * i * screenPitch;
+    const __m256i d0 = _mm256_add_epi16(centred[4 * i], _mm256_sub_epi16(means, Sixteen8<kPaired>(r, step)));
+    const __m256i d1 = _mm256_add_epi16(centred[4 * i + 1], _mm256_sub_epi16(means, Sixteen8<kPaired>(r + 2, step)));
+    const __m256i d2 = _mm256_add_epi16(centred[4 * i + 2], _mm256_sub_epi16(means, Sixteen8<kPaired>(r + 4, step)));
+    const __m256i d3 = _mm256_add_epi16(centred[4 * i + 3], _mm256_sub_epi16(means, Sixteen8<kPaired>(r + 6, step)));
+    const __m256i outerLow = _mm256_unpacklo_epi16(d0, d3), outerHigh = _mm256_unpackhi_epi16(d0, d3);
+    const __m256i innerLow = _mm256_unpacklo_epi16(d1, d2), innerHigh = _mm256_unpackhi_epi16(d1, d2);
+    const __m256i aLow = _mm256_madd_epi16(outerLow, outerLow), aHigh = _mm256_madd_epi16(outerHigh, outerHigh);
+    const __m256i bLow = _mm256_madd_epi16(innerLow, innerLow), bHigh = _mm256_madd_epi16(innerHigh, innerHigh);
+    if (i == 0 || i == 3) {
+      // ((c0 + c3 + 2) >> 2) + ((c1 + c2 + 1) >> 1)
+      low = _mm256_add_epi32(low, _mm256_add_epi32(_mm256_srli_epi32(_mm256_add_epi32(aLow, two), 2),
+                                                   _mm256_srli_epi32(_mm256_add_epi32(bLow, one), 1)));
+      high = _mm256_add_epi32(high, _mm256_add_epi32(_mm256_srli_epi32(_mm256_add_epi32(aHigh, two), 2),
+                                                     _mm256_srli_epi32(_mm256_add_epi32(bHigh, one), 1)));
+    } else {
+      // c1 + c2 + ((c0 + c3 + 1) >> 1)
+      low = _mm256_add_epi32(low, _mm256_add_epi32(bLow, _mm256_srli_epi32(_mm256_add_epi32(aLow, one), 1)));
+      high = _mm256_add_epi32(high, _mm256_add_epi32(bHigh, _mm256_srli_epi32(_mm256_add_epi32(aHigh, one), 1)));
+    }
+  }
+}
+
+}  // namespace
+
+// The rows 3 or less away, sixteen candidates each (column offsets -7 .. 8), then the rows
+// 4 or more away, which hold at most 8 candidates (column offsets -3 .. 4), two of them at
+// a time; each window of columns moved inside the source at its edges (the table marks
+// the columns that are no candidates). An 8-bit block's cost stays below 2^22, so
+// cost * 128 + place fits a signed 32-bit key.
 __attribute__((target("avx2"))) int32_t ZoomBestDomain8(const uint8_t* block, ptrdiff_t blockPitch, int32_t m,
                                                         const uint8_t* range, const uint8_t* mean,
                                                         const uint16_t* penalty, ptrdiff_t screenPitch, int y, int x,
                                                         int width, int height, const int32_t* indexTable) {
-  // The 16 columns looked at: the candidates' -7 .. 8 around x, moved inside the source
-  // at its edges (the table marks the columns that are no candidates).
-  const int tx0 = std::clamp(x - 7, 0, width - 23);
-  const int32_t* columns = indexTable + (tx0 - x + kZoomIndexCentre);
   __m256i centred[16];
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 4; ++j) centred[4 * i + j] = _mm256_set1_epi16(static_cast<int16_t>(block[i * blockPitch + j] - m));
-  const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi32(1), two = _mm256_set1_epi32(2);
   __m256i best = _mm256_set1_epi32(INT32_MAX);
   const int first = std::max(-8, -y), last = std::min(7, height - 8 - y);
-  // Rows 4 or more away hold at most 8 candidates (column offsets -3 .. 4): they take
-  // eight lanes, from a window of eight columns moved inside the source like the wide one.
-  const int narrowX0 = std::clamp(x - 3, 0, width - 15);
-  const int32_t* narrowColumns = indexTable + (narrowX0 - x + kZoomIndexCentre);
-  __m128i narrowBest = _mm_set1_epi32(INT32_MAX);
-  for (int dy = first; dy <= last; ++dy) {
-    if (dy <= -4 || dy >= 4) {
-      const ptrdiff_t at = static_cast<ptrdiff_t>(y + dy) * screenPitch + narrowX0;
-      const __m128i means = _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(mean + at)));
-      __m128i low = _mm_setzero_si128(), high = _mm_setzero_si128();
-      if (penalty != nullptr) {
-        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(penalty + at));
-        low = _mm_unpacklo_epi16(p, _mm_setzero_si128());
-        high = _mm_unpackhi_epi16(p, _mm_setzero_si128());
-      }
-      for (int i = 0; i < 4; ++i) {
-        const uint8_t* r = range + at + 2 * i * screenPitch;
-        __m128i d[4];
-        for (int j = 0; j < 4; ++j) {
-          const __m128i samples = _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r + 2 * j)));
-          d[j] = _mm_add_epi16(_mm256_castsi256_si128(centred[4 * i + j]), _mm_sub_epi16(means, samples));
-        }
-        const __m128i outerLow = _mm_unpacklo_epi16(d[0], d[3]), outerHigh = _mm_unpackhi_epi16(d[0], d[3]);
-        const __m128i innerLow = _mm_unpacklo_epi16(d[1], d[2]), innerHigh = _mm_unpackhi_epi16(d[1], d[2]);
-        const __m128i aLow = _mm_madd_epi16(outerLow, outerLow), aHigh = _mm_madd_epi16(outerHigh, outerHigh);
-        const __m128i bLow = _mm_madd_epi16(innerLow, innerLow), bHigh = _mm_madd_epi16(innerHigh, innerHigh);
-        const __m128i one4 = _mm256_castsi256_si128(one), two4 = _mm256_castsi256_si128(two);
-        if (i == 0 || i == 3) {
-          low = _mm_add_epi32(low, _mm_add_epi32(_mm_srli_epi32(_mm_add_epi32(aLow, two4), 2),
-                                                 _mm_srli_epi32(_mm_add_epi32(bLow, one4), 1)));
-          high = _mm_add_epi32(high, _mm_add_epi32(_mm_srli_epi32(_mm_add_epi32(aHigh, two4), 2),
-                                                   _mm_srli_epi32(_mm_add_epi32(bHigh, one4), 1)));
-        } else {
-          low = _mm_add_epi32(low, _mm_add_epi32(bLow, _mm_srli_epi32(_mm_add_epi32(aLow, one4), 1)));
-          high = _mm_add_epi32(high, _mm_add_epi32(bHigh, _mm_srli_epi32(_mm_add_epi32(aHigh, one4), 1)));
-        }
-      }
-      const int32_t* places = narrowColumns + (dy + 8) * kZoomIndexColumns;
-      const __m128i keysLow =
-          _mm_or_si128(_mm_slli_epi32(low, 7), _mm_loadu_si128(reinterpret_cast<const __m128i*>(places)));
-      const __m128i keysHigh =
-          _mm_or_si128(_mm_slli_epi32(high, 7), _mm_loadu_si128(reinterpret_cast<const __m128i*>(places + 4)));
-      narrowBest = _mm_min_epi32(narrowBest, _mm_min_epi32(keysLow, keysHigh));
-      continue;
-    }
-    const ptrdiff_t at = static_cast<ptrdiff_t>(y + dy) * screenPitch + tx0;
-    const __m256i means = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(mean + at)));
-    // Lanes 0-3 and 8-11 in `low`, 4-7 and 12-15 in `high`, as the interleaving leaves them.
-    __m256i low = zero, high = zero;
-    if (penalty != nullptr) {
-      const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(penalty + at));
-      low = _mm256_unpacklo_epi16(p, zero);
-      high = _mm256_unpackhi_epi16(p, zero);
-    }
-    for (int i = 0; i < 4; ++i) {
-      const uint8_t* r = range + at + 2 * i * screenPitch;
-      __m256i d[4];
-      for (int j = 0; j < 4; ++j) {
-        const __m256i samples = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r + 2 * j)));
-        d[j] = _mm256_add_epi16(centred[4 * i + j], _mm256_sub_epi16(means, samples));
-      }
-      const __m256i outerLow = _mm256_unpacklo_epi16(d[0], d[3]), outerHigh = _mm256_unpackhi_epi16(d[0], d[3]);
-      const __m256i innerLow = _mm256_unpacklo_epi16(d[1], d[2]), innerHigh = _mm256_unpackhi_epi16(d[1], d[2]);
-      const __m256i aLow = _mm256_madd_epi16(outerLow, outerLow), aHigh = _mm256_madd_epi16(outerHigh, outerHigh);
-      const __m256i bLow = _mm256_madd_epi16(innerLow, innerLow), bHigh = _mm256_madd_epi16(innerHigh, innerHigh);
-      if (i == 0 || i == 3) {
-        // ((c0 + c3 + 2) >> 2) + ((c1 + c2 + 1) >> 1)
-        low = _mm256_add_epi32(low, _mm256_add_epi32(_mm256_srli_epi32(_mm256_add_epi32(aLow, two), 2),
-                                                     _mm256_srli_epi32(_mm256_add_epi32(bLow, one), 1)));
-        high = _mm256_add_epi32(high, _mm256_add_epi32(_mm256_srli_epi32(_mm256_add_epi32(aHigh, two), 2),
-                                                       _mm256_srli_epi32(_mm256_add_epi32(bHigh, one), 1)));
-      } else {
-        // c1 + c2 + ((c0 + c3 + 1) >> 1)
-        low = _mm256_add_epi32(low, _mm256_add_epi32(bLow, _mm256_srli_epi32(_mm256_add_epi32(aLow, one), 1)));
-        high = _mm256_add_epi32(high, _mm256_add_epi32(bHigh, _mm256_srli_epi32(_mm256_add_epi32(aHigh, one), 1)));
-      }
-    }
+  const int tx0 = std::clamp(x - 7, 0, width - 23);
+  const int32_t* columns = indexTable + (tx0 - x + kZoomIndexCentre);
+  for (int dy = std::max(first, -3); dy <= std::min(last, 3); ++dy) {
+    __m256i low, high;
+    CostsOfRow8<false>(centred, range, mean, penalty, screenPitch, static_cast<ptrdiff_t>(y + dy) * screenPitch + tx0,
+                       0, low, high);
     const int32_t* places = columns + (dy + 8) * kZoomIndexColumns;
     const __m256i places0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(places));
     const __m256i places1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(places + 8));
-    // A column that is no candidate has the place INT32_MAX, which the OR keeps.
-    const __m256i keysLow = _mm256_or_si256(_mm256_slli_epi32(low, 7), _mm256_permute2x128_si256(places0, places1, 0x20));
-    const __m256i keysHigh = _mm256_or_si256(_mm256_slli_epi32(high, 7), _mm256_permute2x128_si256(places0, places1, 0x31));
-    best = _mm256_min_epi32(best, _mm256_min_epi32(keysLow, keysHigh));
+    KeepBest8(best, low, high, _mm256_permute2x128_si256(places0, places1, 0x20),
+              _mm256_permute2x128_si256(places0, places1, 0x31));
   }
-  best = _mm256_min_epi32(best, _mm256_set_m128i(narrowBest, narrowBest));
+  int narrow[9], count = 0;
+  for (int dy = first; dy <= last; ++dy) {
+    if (dy <= -4 || dy >= 4) narrow[count++] = dy;
+  }
+  const int narrowX0 = std::clamp(x - 3, 0, width - 15);
+  const int32_t* narrowColumns = indexTable + (narrowX0 - x + kZoomIndexCentre);
+  for (int k = 0; k < count; k += 2) {
+    // An odd row left over is paired with itself: its keys come twice.
+    const int a = narrow[k], b = narrow[k + 1 < count ? k + 1 : k];
+    __m256i low, high;
+    CostsOfRow8<true>(centred, range, mean, penalty, screenPitch, static_cast<ptrdiff_t>(y + a) * screenPitch + narrowX0,
+                      static_cast<ptrdiff_t>(b - a) * screenPitch, low, high);
+    const __m128i* pa = reinterpret_cast<const __m128i*>(narrowColumns + (a + 8) * kZoomIndexColumns);
+    const __m128i* pb = reinterpret_cast<const __m128i*>(narrowColumns + (b + 8) * kZoomIndexColumns);
+    KeepBest8(best, low, high, _mm256_set_m128i(_mm_loadu_si128(pb), _mm_loadu_si128(pa)),
+              _mm256_set_m128i(_mm_loadu_si128(pb + 1), _mm_loadu_si128(pa + 1)));
+  }
   best = _mm256_min_epi32(best, _mm256_permute2x128_si256(best, best, 0x01));
   best = _mm256_min_epi32(best, _mm256_shuffle_epi32(best, 0x4E));
   best = _mm256_min_epi32(best, _mm256_shuffle_epi32(best, 0xB1));
