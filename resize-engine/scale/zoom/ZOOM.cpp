@@ -233,8 +233,7 @@ int32_t ZOOM<T>::AllocateTables(int32_t minimum, int32_t maximum) {
   mTableBits = static_cast<uint16_t>(minimum < 0 ? bits + 1 : bits);
   const size_t pEntries = size_t{1} << mTableBits;
   const size_t entries = size_t{1} << (mTableBits + 2);
-  // One entry to spare: the wide placement reads 32 bits from an entry.
-  mPTableStore.reset(new (std::nothrow) T[pEntries + 1]);
+  mPTableStore.reset(new (std::nothrow) T[pEntries]);
   mTruncStore.reset(new (std::nothrow) T[entries]);
   mSquareStore.reset(new (std::nothrow) uint64_t[entries]);
   if (!mPTableStore || !mTruncStore || !mSquareStore) {
@@ -253,7 +252,7 @@ int32_t ZOOM<T>::AllocateTables(int32_t minimum, int32_t maximum) {
   mMaximumValue = maximum;
   MakeSquareTable();
   MakeTruncTable();
-  std::fill(mPTableStore.get(), mPTableStore.get() + pEntries + 1, T(0));
+  std::fill(mPTableStore.get(), mPTableStore.get() + pEntries, T(0));
   return ErrorNone;
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <type_traits>
 
 // The members are read into locals once per block: for 8-bit samples every store through
@@ -24,10 +25,12 @@ void ZOOM<T>::CopyPXPQ4x4(const T* source, ptrdiff_t sourcePitch, T* destination
   const T* const product = mPTable;
   const T* const limit = mTrunc;
   if constexpr (std::is_same_v<T, unsigned short>) {
-    if (avx2::Available()) {
-      // Every index offset + product lies inside the trunc table, which clamps to the
-      // sample range.
-      avx2::ZoomMappedCopy16(source, sourcePitch, destination, destinationPitch, offset, product, mMinimumValue,
+    if (mPTableMade && avx2::Available()) {
+      // The products are made as MakePTable made the table's, and every index offset +
+      // product lies inside the trunc table, which clamps to the sample range.
+      float factor;
+      std::memcpy(&factor, &mPTableFactorBits, sizeof factor);
+      avx2::ZoomMappedCopy16(source, sourcePitch, destination, destinationPitch, offset, factor, mMinimumValue,
                              mMaximumValue);
       return;
     }

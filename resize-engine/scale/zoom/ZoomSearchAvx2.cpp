@@ -890,20 +890,20 @@ __attribute__((target("avx2"))) void ZoomCorrectBlock16(const uint16_t* block, p
   StoreQuadRow<1>(b, destination, destinationPitch);
 }
 
-// Two rows of four at a time: their eight samples index the product table through one
-// gather (32 bits from every sample's entry, of which the low 16 are the entry: the table
-// has one entry to spare after its last).
+// Two rows of four at a time, the products made as the table's are: the sample times the
+// factor in single precision, plus a half, floored, as a 16-bit sample.
 __attribute__((target("avx2"))) void ZoomMappedCopy16(const uint16_t* source, ptrdiff_t sourcePitch,
                                                       uint16_t* destination, ptrdiff_t destinationPitch, int32_t offset,
-                                                      const uint16_t* product, int32_t minimum, int32_t maximum) {
+                                                      float factor, int32_t minimum, int32_t maximum) {
   const __m256i low16 = _mm256_set1_epi32(0xFFFF), shift = _mm256_set1_epi32(offset);
   const __m256i lowest = _mm256_set1_epi32(minimum), highest = _mm256_set1_epi32(maximum);
+  const __m256 p = _mm256_set1_ps(factor), half = _mm256_set1_ps(0.5f);
   for (int r = 0; r < 4; r += 2) {
     const __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + r * sourcePitch));
     const __m128i bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + (r + 1) * sourcePitch));
-    const __m256i index = _mm256_cvtepu16_epi32(_mm_unpacklo_epi64(top, bottom));
-    const __m256i products =
-        _mm256_and_si256(_mm256_i32gather_epi32(reinterpret_cast<const int*>(product), index, 2), low16);
+    const __m256 samples = _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(_mm_unpacklo_epi64(top, bottom)));
+    const __m256i products = _mm256_and_si256(
+        _mm256_cvttps_epi32(_mm256_floor_ps(_mm256_add_ps(_mm256_mul_ps(samples, p), half))), low16);
     const __m256i v = _mm256_max_epi32(lowest, _mm256_min_epi32(highest, _mm256_add_epi32(products, shift)));
     const __m128i packed = _mm_packus_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(destination + r * destinationPitch), packed);
@@ -1141,7 +1141,7 @@ void ZoomPenaltyRow16(const uint16_t*, ptrdiff_t, const uint16_t*, const uint16_
 void ZoomMeanRow8(const uint8_t*, ptrdiff_t, int, uint8_t*) {}
 void ZoomCorrectBlock8(const uint8_t*, ptrdiff_t, uint8_t*, ptrdiff_t, bool, int32_t, int32_t) {}
 void ZoomCorrectBlock16(const uint16_t*, ptrdiff_t, uint16_t*, ptrdiff_t, bool, int32_t, int32_t) {}
-void ZoomMappedCopy16(const uint16_t*, ptrdiff_t, uint16_t*, ptrdiff_t, int32_t, const uint16_t*, int32_t, int32_t) {}
+void ZoomMappedCopy16(const uint16_t*, ptrdiff_t, uint16_t*, ptrdiff_t, int32_t, float, int32_t, int32_t) {}
 void ZoomCorrectBlock32(const int32_t*, ptrdiff_t, int32_t*, ptrdiff_t, bool, int32_t, int32_t) {}
 int64_t ZoomBestDomain16(const uint16_t*, ptrdiff_t, int32_t, const uint16_t*, const uint16_t*, const uint16_t*,
                          const uint16_t*, ptrdiff_t, int, int, int, int, const int32_t*, const int64_t*) {

@@ -57,10 +57,10 @@ void ZoomCorrectBlock32(const int32_t* block, ptrdiff_t blockPitch, int32_t* des
                         bool gradient, int32_t minimum, int32_t maximum);
 
 // The placement of a 16-bit domain's central 4 x 4 samples with the contrast product:
-// destination = the offset plus product[sample], held to minimum .. maximum (what the trunc
-// table holds). product must have one entry beyond the largest sample.
+// destination = the offset plus the product the P table holds for the sample with that
+// factor, held to minimum .. maximum (what the trunc table holds).
 void ZoomMappedCopy16(const uint16_t* source, ptrdiff_t sourcePitch, uint16_t* destination, ptrdiff_t destinationPitch,
-                      int32_t offset, const uint16_t* product, int32_t minimum, int32_t maximum);
+                      int32_t offset, float factor, int32_t minimum, int32_t maximum);
 
 // One row y of the 8-bit screens the search needs, for x = 0 .. width - 8 (width at least
 // 8): source points at sample (y, 0) with 8 rows below it, range and mean at screen row y
