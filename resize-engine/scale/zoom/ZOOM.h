@@ -117,6 +117,10 @@ class ZOOM {
   void CopyPXPQ4x4(const T* source, ptrdiff_t sourcePitch, T* destination, ptrdiff_t destinationPitch,
                    int32_t offset) const;
   void Filter4x4(const T* block, ptrdiff_t blockPitch, T* destination, ptrdiff_t destinationPitch) const;
+  // CopyPXPQ4x4 of the domain, then Filter4x4 with the range block (which shares the
+  // domain's pitch), in one pass where the wide forms can.
+  void PlaceBlock(const T* domain, ptrdiff_t sourcePitch, const T* block, T* destination, ptrdiff_t destinationPitch,
+                  int32_t offset) const;
   void ErrorCorrect2x2(const T* centre, ptrdiff_t pitch, T* d00, T* d01, T* d10, T* d11) const;
   void LowVarianceZoom(const T* centre, ptrdiff_t pitch, T* destination, ptrdiff_t destinationPitch) const;
   void Quad2x2(const T* centre, ptrdiff_t pitch, T* destination, ptrdiff_t destinationPitch) const;

@@ -79,6 +79,24 @@ void ZOOM<T>::ErrorCorrect2x2(const T* centre, ptrdiff_t pitch, T* d00, T* d01, 
 }
 
 template <typename T>
+void ZOOM<T>::PlaceBlock(const T* domain, ptrdiff_t sourcePitch, const T* block, T* destination,
+                         ptrdiff_t destinationPitch, int32_t offset) const {
+  if constexpr (std::is_same_v<T, unsigned short>) {
+    const float k = 1.0f - static_cast<float>(static_cast<int32_t>(mSettings.ZoomFilterWeight)) / 100.0f;
+    if (mSettings.ZoomMappedCopy && mPTableMade && k == 1.0f && mSettings.ZoomSmoothing != 0 && avx2::Available()) {
+      // The two wide forms CopyPXPQ4x4 and Filter4x4 take, one after the other.
+      float factor;
+      std::memcpy(&factor, &mPTableFactorBits, sizeof factor);
+      avx2::ZoomPlaceAndCorrect16(domain, sourcePitch, block, destination, destinationPitch, offset, factor,
+                                  mSettings.ZoomErrorCorrect != 0, mMinimumValue, mMaximumValue);
+      return;
+    }
+  }
+  CopyPXPQ4x4(domain, sourcePitch, destination, destinationPitch, offset);
+  Filter4x4(block, sourcePitch, destination, destinationPitch);
+}
+
+template <typename T>
 void ZOOM<T>::Filter4x4(const T* block, ptrdiff_t blockPitch, T* destination, ptrdiff_t destinationPitch) const {
   const bool correct = mSettings.ZoomErrorCorrect != 0, smooth = mSettings.ZoomSmoothing != 0;
   const float k = 1.0f - static_cast<float>(static_cast<int32_t>(mSettings.ZoomFilterWeight)) / 100.0f;

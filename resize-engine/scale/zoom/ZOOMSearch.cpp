@@ -482,8 +482,7 @@ void ZOOM<T>::SearchBlocks(const T* source, T* destination, const T* range, cons
           }
         }
       }
-      CopyPXPQ4x4(source + (bestY + 2) * sourcePitch + bestX + 2, sourcePitch, block, destinationPitch, bestOffset);
-      Filter4x4(p, sourcePitch, block, destinationPitch);
+      PlaceBlock(source + (bestY + 2) * sourcePitch + bestX + 2, sourcePitch, p, block, destinationPitch, bestOffset);
     }
   }
 }

@@ -799,15 +799,12 @@ struct QuadRow {
   __m256i v, centres, lows, highs, across, down;
 };
 
+// The quad row around samples v already in quad order.
 template <int kPair>
-__attribute__((target("avx2"), always_inline)) inline QuadRow LoadQuadRow(const uint16_t* block, ptrdiff_t blockPitch,
-                                                                         const uint16_t* destination,
-                                                                         ptrdiff_t destinationPitch) {
+__attribute__((target("avx2"), always_inline)) inline QuadRow QuadRowAround(const uint16_t* block, ptrdiff_t blockPitch,
+                                                                           __m256i v) {
   QuadRow q;
-  const __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(destination + 2 * kPair * destinationPitch));
-  const __m128i bottom =
-      _mm_loadl_epi64(reinterpret_cast<const __m128i*>(destination + (2 * kPair + 1) * destinationPitch));
-  q.v = _mm256_cvtepu16_epi32(_mm_unpacklo_epi32(top, bottom));
+  q.v = v;
   // The centres lie on block row 1 + kPair, columns 1 and 2; their neighbourhoods on the
   // rows kPair .. kPair + 2 and the columns 0 .. 2 and 1 .. 3.
   const __m128i above = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(block + kPair * blockPitch));
@@ -824,6 +821,16 @@ __attribute__((target("avx2"), always_inline)) inline QuadRow LoadQuadRow(const 
   q.across = _mm256_sub_epi32(Spread2<2, 3>(centreRow), Spread2<0, 1>(centreRow));
   q.down = Spread2<1, 2>(_mm_sub_epi32(_mm_cvtepu16_epi32(below), _mm_cvtepu16_epi32(above)));
   return q;
+}
+
+template <int kPair>
+__attribute__((target("avx2"), always_inline)) inline QuadRow LoadQuadRow(const uint16_t* block, ptrdiff_t blockPitch,
+                                                                         const uint16_t* destination,
+                                                                         ptrdiff_t destinationPitch) {
+  const __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(destination + 2 * kPair * destinationPitch));
+  const __m128i bottom =
+      _mm_loadl_epi64(reinterpret_cast<const __m128i*>(destination + (2 * kPair + 1) * destinationPitch));
+  return QuadRowAround<kPair>(block, blockPitch, _mm256_cvtepu16_epi32(_mm_unpacklo_epi32(top, bottom)));
 }
 
 template <int kPair>
@@ -870,11 +877,12 @@ __attribute__((target("avx2"), always_inline)) inline __m256i MeanRound(__m256i 
 
 // The corrections of CorrectQuadPair for all four quads at once, the two quad rows side by
 // side, their rows and extremes read with vector loads.
-__attribute__((target("avx2"))) void ZoomCorrectBlock16(const uint16_t* block, ptrdiff_t blockPitch,
-                                                        uint16_t* destination, ptrdiff_t destinationPitch,
-                                                        bool gradient, int32_t minimum, int32_t maximum) {
-  const QuadRow upper = LoadQuadRow<0>(block, blockPitch, destination, destinationPitch);
-  const QuadRow lower = LoadQuadRow<1>(block, blockPitch, destination, destinationPitch);
+namespace {
+
+__attribute__((target("avx2"), always_inline)) inline void CorrectQuadRows(const QuadRow& upper, const QuadRow& lower,
+                                                                          uint16_t* destination,
+                                                                          ptrdiff_t destinationPitch, bool gradient,
+                                                                          int32_t minimum, int32_t maximum) {
   __m256i a = gradient ? GradientCorrected(upper, minimum, maximum) : upper.v;
   __m256i b = gradient ? GradientCorrected(lower, minimum, maximum) : lower.v;
   __m256i activeA = _mm256_set1_epi32(-1), activeB = activeA;
@@ -890,25 +898,57 @@ __attribute__((target("avx2"))) void ZoomCorrectBlock16(const uint16_t* block, p
   StoreQuadRow<1>(b, destination, destinationPitch);
 }
 
-// Two rows of four at a time, the products made as the table's are: the sample times the
-// factor in single precision, plus a half, floored, as a 16-bit sample.
+}  // namespace
+
+__attribute__((target("avx2"))) void ZoomCorrectBlock16(const uint16_t* block, ptrdiff_t blockPitch,
+                                                        uint16_t* destination, ptrdiff_t destinationPitch,
+                                                        bool gradient, int32_t minimum, int32_t maximum) {
+  CorrectQuadRows(LoadQuadRow<0>(block, blockPitch, destination, destinationPitch),
+                  LoadQuadRow<1>(block, blockPitch, destination, destinationPitch), destination, destinationPitch,
+                  gradient, minimum, maximum);
+}
+
+namespace {
+
+// Two rows r and r + 1 of four of a placed domain, in 32-bit lanes (row r first), the
+// products made as the table's are: the sample times the factor in single precision, plus
+// a half, floored, as a 16-bit sample; then the offset added and held to the range.
+__attribute__((target("avx2"), always_inline)) inline __m256i PlacedRows(const uint16_t* source, ptrdiff_t sourcePitch,
+                                                                        int r, int32_t offset, float factor,
+                                                                        int32_t minimum, int32_t maximum) {
+  const __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + r * sourcePitch));
+  const __m128i bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + (r + 1) * sourcePitch));
+  const __m256 samples = _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(_mm_unpacklo_epi64(top, bottom)));
+  const __m256 product = _mm256_floor_ps(_mm256_add_ps(_mm256_mul_ps(samples, _mm256_set1_ps(factor)), _mm256_set1_ps(0.5f)));
+  const __m256i products = _mm256_and_si256(_mm256_cvttps_epi32(product), _mm256_set1_epi32(0xFFFF));
+  return _mm256_max_epi32(_mm256_set1_epi32(minimum),
+                          _mm256_min_epi32(_mm256_set1_epi32(maximum), _mm256_add_epi32(products, _mm256_set1_epi32(offset))));
+}
+
+}  // namespace
+
 __attribute__((target("avx2"))) void ZoomMappedCopy16(const uint16_t* source, ptrdiff_t sourcePitch,
                                                       uint16_t* destination, ptrdiff_t destinationPitch, int32_t offset,
                                                       float factor, int32_t minimum, int32_t maximum) {
-  const __m256i low16 = _mm256_set1_epi32(0xFFFF), shift = _mm256_set1_epi32(offset);
-  const __m256i lowest = _mm256_set1_epi32(minimum), highest = _mm256_set1_epi32(maximum);
-  const __m256 p = _mm256_set1_ps(factor), half = _mm256_set1_ps(0.5f);
   for (int r = 0; r < 4; r += 2) {
-    const __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + r * sourcePitch));
-    const __m128i bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + (r + 1) * sourcePitch));
-    const __m256 samples = _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(_mm_unpacklo_epi64(top, bottom)));
-    const __m256i products = _mm256_and_si256(
-        _mm256_cvttps_epi32(_mm256_floor_ps(_mm256_add_ps(_mm256_mul_ps(samples, p), half))), low16);
-    const __m256i v = _mm256_max_epi32(lowest, _mm256_min_epi32(highest, _mm256_add_epi32(products, shift)));
+    const __m256i v = PlacedRows(source, sourcePitch, r, offset, factor, minimum, maximum);
     const __m128i packed = _mm_packus_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(destination + r * destinationPitch), packed);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(destination + (r + 1) * destinationPitch), _mm_srli_si128(packed, 8));
   }
+}
+
+// The placement and the corrections in one: the placed rows go to the corrections in
+// registers ([row r, row r + 1] reordered to [quad 0, quad 1]: 64-bit units 0, 2, 1, 3).
+__attribute__((target("avx2"))) void ZoomPlaceAndCorrect16(const uint16_t* domain, ptrdiff_t sourcePitch,
+                                                           const uint16_t* block, uint16_t* destination,
+                                                           ptrdiff_t destinationPitch, int32_t offset, float factor,
+                                                           bool gradient, int32_t minimum, int32_t maximum) {
+  const __m256i top = _mm256_permute4x64_epi64(PlacedRows(domain, sourcePitch, 0, offset, factor, minimum, maximum), 0xD8);
+  const __m256i bottom =
+      _mm256_permute4x64_epi64(PlacedRows(domain, sourcePitch, 2, offset, factor, minimum, maximum), 0xD8);
+  CorrectQuadRows(QuadRowAround<0>(block, sourcePitch, top), QuadRowAround<1>(block, sourcePitch, bottom), destination,
+                  destinationPitch, gradient, minimum, maximum);
 }
 
 void ZoomCorrectBlock32(const int32_t* block, ptrdiff_t blockPitch, int32_t* destination, ptrdiff_t destinationPitch,
@@ -1142,6 +1182,8 @@ void ZoomMeanRow8(const uint8_t*, ptrdiff_t, int, uint8_t*) {}
 void ZoomCorrectBlock8(const uint8_t*, ptrdiff_t, uint8_t*, ptrdiff_t, bool, int32_t, int32_t) {}
 void ZoomCorrectBlock16(const uint16_t*, ptrdiff_t, uint16_t*, ptrdiff_t, bool, int32_t, int32_t) {}
 void ZoomMappedCopy16(const uint16_t*, ptrdiff_t, uint16_t*, ptrdiff_t, int32_t, float, int32_t, int32_t) {}
+void ZoomPlaceAndCorrect16(const uint16_t*, ptrdiff_t, const uint16_t*, uint16_t*, ptrdiff_t, int32_t, float, bool,
+                           int32_t, int32_t) {}
 void ZoomCorrectBlock32(const int32_t*, ptrdiff_t, int32_t*, ptrdiff_t, bool, int32_t, int32_t) {}
 int64_t ZoomBestDomain16(const uint16_t*, ptrdiff_t, int32_t, const uint16_t*, const uint16_t*, const uint16_t*,
                          const uint16_t*, ptrdiff_t, int, int, int, int, const int32_t*, const int64_t*) {

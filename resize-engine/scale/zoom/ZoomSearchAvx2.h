@@ -61,6 +61,11 @@ void ZoomCorrectBlock32(const int32_t* block, ptrdiff_t blockPitch, int32_t* des
 // factor, held to minimum .. maximum (what the trunc table holds).
 void ZoomMappedCopy16(const uint16_t* source, ptrdiff_t sourcePitch, uint16_t* destination, ptrdiff_t destinationPitch,
                       int32_t offset, float factor, int32_t minimum, int32_t maximum);
+// ZoomMappedCopy16 and then ZoomCorrectBlock16 with the range block `block` (which shares
+// the domain's pitch), the placed samples passed on in registers.
+void ZoomPlaceAndCorrect16(const uint16_t* domain, ptrdiff_t sourcePitch, const uint16_t* block, uint16_t* destination,
+                           ptrdiff_t destinationPitch, int32_t offset, float factor, bool gradient, int32_t minimum,
+                           int32_t maximum);
 
 // One row y of the 8-bit screens the search needs, for x = 0 .. width - 8 (width at least
 // 8): source points at sample (y, 0) with 8 rows below it, range and mean at screen row y
