@@ -492,7 +492,7 @@ struct Search16 {
   }
 
   // One narrow row by itself.
-  __attribute__((target("avx2"))) void NarrowRowAlone(int dy) {
+  __attribute__((target("avx2"), always_inline)) inline void NarrowRowAlone(int dy) {
     const int tx0 = RowStart(dy, x, width);
     __m128i low, high;
     if (!CostsOfRow16<8>(centred, range, mean, penalty, spread, narrowLimit, screenPitch, At(dy, tx0), 0, low, high)) {
