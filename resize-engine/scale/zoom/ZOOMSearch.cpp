@@ -415,7 +415,13 @@ void ZOOM<T>::SearchBlocks(const T* source, T* destination, const T* range, cons
   // differences from the integer mean m add up to Q - 2mS + 16m^2 exactly.
   int64_t* const columnSums = ColumnSums(2 * static_cast<size_t>(w));
   for (int y = 0; y < h - 3; y += 2) {
-    if (columnSums != nullptr) {
+    if (columnSums != nullptr && wide && sizeof(T) <= 2) {
+      if constexpr (std::is_same_v<T, unsigned char>) {
+        avx2::ZoomColumnSums8(source + y * sourcePitch, sourcePitch, w, columnSums);
+      } else if constexpr (std::is_same_v<T, unsigned short>) {
+        avx2::ZoomColumnSums16(source + y * sourcePitch, sourcePitch, w, columnSums);
+      }
+    } else if (columnSums != nullptr) {
       for (int x = 0; x < w; ++x) {
         int64_t sum = 0, squares = 0;
         for (int i = 0; i < 4; ++i) {

@@ -1103,6 +1103,59 @@ __attribute__((target("avx2"))) void ZoomMeanRow16(const uint16_t* range, ptrdif
   for (; x <= width - 8; ++x) mean[x] = static_cast<uint16_t>(MeanOf(range, screenPitch, x));
 }
 
+namespace {
+
+// Four columns' sums and sums of squares of four rows, as pairs (sum, squares) of 64 bits.
+template <typename S>
+__attribute__((target("avx2"), always_inline)) inline void FourColumnSums(const S* source, ptrdiff_t sourcePitch,
+                                                                         int64_t* sums) {
+  __m256i sum = _mm256_setzero_si256(), squares = sum;
+  for (int i = 0; i < 4; ++i) {
+    __m256i v;
+    if constexpr (sizeof(S) == 1) {
+      int32_t four;
+      std::memcpy(&four, source + i * sourcePitch, sizeof four);
+      v = _mm256_cvtepu8_epi64(_mm_cvtsi32_si128(four));
+    } else {
+      v = _mm256_cvtepu16_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + i * sourcePitch)));
+    }
+    sum = _mm256_add_epi64(sum, v);
+    squares = _mm256_add_epi64(squares, _mm256_mul_epu32(v, v));  // samples below 2^16: exact
+  }
+  const __m256i low = _mm256_unpacklo_epi64(sum, squares), high = _mm256_unpackhi_epi64(sum, squares);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums), _mm256_permute2x128_si256(low, high, 0x20));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums + 4), _mm256_permute2x128_si256(low, high, 0x31));
+}
+
+template <typename S>
+__attribute__((target("avx2"), always_inline)) inline void ColumnSumsOf(const S* source, ptrdiff_t sourcePitch,
+                                                                       int width, int64_t* sums) {
+  int x = 0;
+  for (; x + 4 <= width; x += 4) FourColumnSums(source + x, sourcePitch, sums + 2 * x);
+  for (; x < width; ++x) {
+    int64_t sum = 0, squares = 0;
+    for (int i = 0; i < 4; ++i) {
+      const int64_t v = source[i * sourcePitch + x];
+      sum += v;
+      squares += v * v;
+    }
+    sums[2 * x] = sum;
+    sums[2 * x + 1] = squares;
+  }
+}
+
+}  // namespace
+
+__attribute__((target("avx2"))) void ZoomColumnSums8(const uint8_t* source, ptrdiff_t sourcePitch, int width,
+                                                     int64_t* sums) {
+  ColumnSumsOf(source, sourcePitch, width, sums);
+}
+
+__attribute__((target("avx2"))) void ZoomColumnSums16(const uint16_t* source, ptrdiff_t sourcePitch, int width,
+                                                      int64_t* sums) {
+  ColumnSumsOf(source, sourcePitch, width, sums);
+}
+
 // Sixteen domains at a time: the extremes of their range samples lie on either side of
 // their rounded mean, so each distance is an unsigned difference.
 __attribute__((target("avx2"))) void ZoomSpreadRow16(const uint16_t* range, const uint16_t* mean,
@@ -1175,6 +1228,8 @@ __attribute__((target("avx2"))) void ZoomPenaltyRow16(const uint16_t* source, pt
 #else
 
 void ZoomMeanRow16(const uint16_t*, ptrdiff_t, int, uint16_t*) {}
+void ZoomColumnSums8(const uint8_t*, ptrdiff_t, int, int64_t*) {}
+void ZoomColumnSums16(const uint16_t*, ptrdiff_t, int, int64_t*) {}
 void ZoomSpreadRow16(const uint16_t*, const uint16_t*, ptrdiff_t, int, uint16_t*) {}
 void ZoomPenaltyRow16(const uint16_t*, ptrdiff_t, const uint16_t*, const uint16_t*, ptrdiff_t, int, uint16_t*,
                       uint16_t*, uint16_t*) {}

@@ -67,6 +67,12 @@ void ZoomPlaceAndCorrect16(const uint16_t* domain, ptrdiff_t sourcePitch, const 
                            ptrdiff_t destinationPitch, int32_t offset, float factor, bool gradient, int32_t minimum,
                            int32_t maximum);
 
+// For every column x of a row of blocks (source at its first sample, four rows of width
+// samples): the sum of the column's four samples at sums[2x] and the sum of their squares
+// at sums[2x + 1].
+void ZoomColumnSums8(const uint8_t* source, ptrdiff_t sourcePitch, int width, int64_t* sums);
+void ZoomColumnSums16(const uint16_t* source, ptrdiff_t sourcePitch, int width, int64_t* sums);
+
 // One row y of the 8-bit screens the search needs, for x = 0 .. width - 8 (width at least
 // 8): source points at sample (y, 0) with 8 rows below it, range and mean at screen row y
 // with the rows y + 2, y + 4 and y + 6 of the range below it.
