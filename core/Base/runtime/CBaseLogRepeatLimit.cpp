@@ -7,8 +7,7 @@ namespace {
 
 constexpr uint64_t kFnvOffset = 1469598103934665603ull;
 constexpr uint64_t kFnvPrime = 1099511628211ull;
-// Site kinds and text kinds share one table; the salt keeps a format from meeting a
-// line of the same characters.
+// Keeps a format's kind from being a line's of the same characters.
 constexpr uint64_t kSiteSalt = 0x9e3779b97f4a7c15ull;
 // A text is told apart by this many characters and its length: enough for any line
 // that repeats, and a megabyte line costs no more than a short one.
@@ -55,6 +54,12 @@ uint64_t SiteKindOf(const Char* format, size_t length) {
 
 CBaseLogRepeatLimit::~CBaseLogRepeatLimit() { Clear(); }
 
+void CBaseLogRepeatLimit::Clear(Table& table) {
+  for (auto& entry : table)
+    if (entry.second.sample) CFRelease(entry.second.sample);
+  table.clear();
+}
+
 uint64_t CBaseLogRepeatLimit::SiteKind(const char* format) {
   if (!format) return 0;
   size_t length = 0;
@@ -86,19 +91,19 @@ bool CBaseLogRepeatLimit::Ended(const Kind& kind, double now) const {
   return now >= kind.start + mLimits.windowSeconds || now < kind.start;
 }
 
-bool CBaseLogRepeatLimit::Count(uint64_t key, int32_t burst, CFStringRef text, double now) {
-  auto found = mKinds.find(key);
-  if (found == mKinds.end()) {
-    if (mKinds.size() >= mLimits.maxKinds) {
+bool CBaseLogRepeatLimit::Count(Table& table, uint64_t key, int32_t burst, CFStringRef text, double now) {
+  auto found = table.find(key);
+  if (found == table.end()) {
+    if (table.size() >= mLimits.maxKinds) {
       // Too many kinds at once: the ended ones go (their reports are owed at the next
       // look), and a kind that still finds no room is not held back.
-      for (auto it = mKinds.begin(); it != mKinds.end();)
-        it = (it->second.left == 0 && Ended(it->second, now)) ? mKinds.erase(it) : std::next(it);
-      if (mKinds.size() >= mLimits.maxKinds) return true;
+      for (auto it = table.begin(); it != table.end();)
+        it = (it->second.left == 0 && Ended(it->second, now)) ? table.erase(it) : std::next(it);
+      if (table.size() >= mLimits.maxKinds) return true;
     }
     Kind fresh;
     fresh.start = now;
-    found = mKinds.emplace(key, fresh).first;
+    found = table.emplace(key, fresh).first;
   }
   Kind& kind = found->second;
   if (Ended(kind, now) && kind.left == 0) {
@@ -122,14 +127,19 @@ bool CBaseLogRepeatLimit::Admit(CFStringRef text, uint64_t site, double now) {
   if (!text) return false;
   // A line held back by its text is not counted against its site as well, so that no
   // line is reported twice.
-  if (!Count(TextKind(text), mLimits.textBurst, text, now)) return false;
-  return site == 0 || Count(site, mLimits.siteBurst, text, now);
+  if (!Count(mTexts, TextKind(text), mLimits.textBurst, text, now)) return false;
+  return site == 0 || Count(mSites, site, mLimits.siteBurst, text, now);
 }
 
 void CBaseLogRepeatLimit::TakeEndedReports(double now, std::vector<CFStringRef>& out) {
   if (now >= mNextLook - 1.0 && now < mNextLook) return;
   mNextLook = now + 1.0;
-  for (auto it = mKinds.begin(); it != mKinds.end();) {
+  TakeEndedReports(mTexts, now, out);
+  TakeEndedReports(mSites, now, out);
+}
+
+void CBaseLogRepeatLimit::TakeEndedReports(Table& table, double now, std::vector<CFStringRef>& out) {
+  for (auto it = table.begin(); it != table.end();) {
     Kind& kind = it->second;
     if (!Ended(kind, now)) {
       ++it;
@@ -144,13 +154,12 @@ void CBaseLogRepeatLimit::TakeEndedReports(double now, std::vector<CFStringRef>&
       if (report) out.push_back(report);
     }
     if (kind.sample) CFRelease(kind.sample);
-    it = mKinds.erase(it);
+    it = table.erase(it);
   }
 }
 
 void CBaseLogRepeatLimit::Clear() {
-  for (auto& entry : mKinds)
-    if (entry.second.sample) CFRelease(entry.second.sample);
-  mKinds.clear();
+  Clear(mTexts);
+  Clear(mSites);
   mNextLook = 0;
 }

@@ -26,7 +26,8 @@ class CBaseLogRepeatLimit {
     int32_t textBurst;     // lines of one text in a window
     int32_t siteBurst;     // lines of one call site in a window
     double windowSeconds;  // the window, from the first line of the kind
-    size_t maxKinds;       // kinds followed at once; lines of more kinds are not held
+    size_t maxKinds;       // texts followed at once, and call sites: each table apart, so
+                           // that a flood of different texts leaves room for the sites
   };
   static constexpr Limits kDefaultLimits{20, 200, 10.0, 1024};
 
@@ -64,12 +65,17 @@ class CBaseLogRepeatLimit {
     bool cut = false;              // the sample is shorter than the line
   };
 
+  typedef std::unordered_map<uint64_t, Kind> Table;
+
   static uint64_t TextKind(CFStringRef text);
-  // Counts the line against the kind; false when it is past the burst.
-  bool Count(uint64_t key, int32_t burst, CFStringRef text, double now);
+  // Counts the line against the kind of the table; false when it is past the burst.
+  bool Count(Table& table, uint64_t key, int32_t burst, CFStringRef text, double now);
   bool Ended(const Kind& kind, double now) const;
+  void TakeEndedReports(Table& table, double now, std::vector<CFStringRef>& out);
+  static void Clear(Table& table);
 
   Limits mLimits = kDefaultLimits;
-  std::unordered_map<uint64_t, Kind> mKinds;
+  Table mTexts;
+  Table mSites;
   double mNextLook = 0;
 };

@@ -148,6 +148,19 @@ TEST_F(LogBounds, AFloodOfOneCallSiteIsHeldBackInTheFileAndReportedWhenItsWindow
   EXPECT_EQ(Count(everything.lines, "left out"), 0);
 }
 
+TEST_F(LogBounds, AFloodOfDifferentTextsLeavesRoomToHoldBackTheNextCallSite) {
+  AddFile();
+  const CBaseLogRepeatLimit::Limits limits = CBaseLogRepeatLimit::kDefaultLimits;
+  // More different texts than the limit follows, then a flood of another call site.
+  const int kTexts = static_cast<int>(limits.maxKinds) * 2;
+  for (int i = 0; i < kTexts; ++i) ZRLogUTF8("KLConduitMgr: unknown command c%d\n", i);
+  for (int i = 0; i < 1000; ++i) ZRLogUTF8("KLMainWindow: unhandled request u%d\n", i);
+  ZRLogRemoveAllLoggers();
+  const std::vector<std::string> lines = Lines(Contents(mLog));
+  EXPECT_EQ(Count(lines, " - KLConduitMgr: unknown command c"), limits.siteBurst);
+  EXPECT_EQ(Count(lines, " - KLMainWindow: unhandled request u"), limits.siteBurst);
+}
+
 TEST_F(LogBounds, TheSameTextAgainIsHeldBackWhateverItsFormat) {
   AddFile();
   const CBaseLogRepeatLimit::Limits limits = CBaseLogRepeatLimit::kDefaultLimits;
