@@ -2,9 +2,9 @@
 // the file give 0 (a file that was read) and either nothing or a port and the id of a
 // process that is alive, and the reading agrees with the parser of the file's values.
 #include "BaseProductIPCFiles.h"
-#include "ZRTestSupport.h"
 
 #include <CoreFoundation/CFData.h>
+#include <CoreFoundation/CFURL.h>
 
 #include <cerrno>
 #include <fstream>
@@ -13,19 +13,23 @@
 #include <signal.h>
 #include <stddef.h>
 #include <stdint.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string path = [] {
-    static zrtest::TempFolder folder("fuzz_server_data");
-    return folder.path("ServerData.plist");
+    const char* base = std::getenv("TMPDIR");
+    std::string folder = std::string(base && *base ? base : "/tmp") + "/fuzz_server_data.XXXXXX";
+    return ::mkdtemp(folder.data()) ? folder + "/ServerData.plist" : std::string();
   }();
+  if (path.empty()) __builtin_trap();
   {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     if (!file) return 0;
   }
-  CFURLRef url = zrtest::FileURL(path);
+  CFURLRef url = CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(path.data()),
+                                                         static_cast<CFIndex>(path.size()), false);
   int32_t port = -1, pid = -1;
   const int32_t result = BaseProductIPCFiles::ReadServerData(url, port, pid);
   CFDataRef bytes = CFDataCreate(nullptr, data, static_cast<CFIndex>(size));
