@@ -104,6 +104,10 @@ int BRAlbumNameDialog::exec() {
 
 int BRAlbumNameDialog::nameLength(const QString& name) { return name.toUcs4().size(); }
 
+bool BRAlbumNameDialog::isValidName(const QString& name) {
+  return MavrelFilePathValidator::isValidFileName(name) && nameLength(name) <= kMaxNameLength;
+}
+
 void BRAlbumNameDialog::onOK() {
   // Taken as typed: blanks are part of a name.
   const QString name = mUi.albumName->text();

@@ -53,6 +53,12 @@ class BRAlbumNameDialog : public QDialog {
   // The albums pane's name dialog: this dialog over the main window.
   static bool runForPane(BRAlbumsPane* pane, BRAlbumParams& params);
 
+  // Whether a name that comes from elsewhere (a host plug-in) is one this dialog lets a
+  // user give an album: one file-name component (no "/", no NUL, not "." or "..", at
+  // most 255 bytes; what the edit field's validator takes), not empty and at most
+  // kMaxNameLength characters.
+  static bool isValidName(const QString& name);
+
  public slots:
   void onOK();
 

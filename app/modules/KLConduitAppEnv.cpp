@@ -1,5 +1,6 @@
 #include "KLConduitAppEnv.h"
 
+#include "BRAlbumNameDialog.h"
 #include "BRAlbumParams.h"
 #include "BRAlbumsPane.h"
 #include "BRController.h"
@@ -249,6 +250,8 @@ bool KLConduitAppEnv::browseModuleAvailable() {
   return browse != nullptr && browse->controller() != nullptr && browse->controller()->albumsPane() != nullptr;
 }
 
+bool KLConduitAppEnv::albumNameValid(const QString& name) { return BRAlbumNameDialog::isValidName(name); }
+
 bool KLConduitAppEnv::albumNameUnique(const QString& name) {
   if (!browseModuleAvailable()) return false;
   bool unique = false;
@@ -269,7 +272,8 @@ void KLConduitAppEnv::addCataloguedFolders(const QStringList& folders) {
   BRController* controller = browse != nullptr ? browse->controller() : nullptr;
   if (controller == nullptr) return;
   controller->setCurrentViewStrategyType(kBRViewStrategyFavoritesOverview, false);
-  for (const QString& folder : folders) controller->addFavoriteFolderConfirm(ZRQtPath(folder), true, false);
+  // Folder paths: a path made without the folder flag is refused as "not a folder".
+  for (const QString& folder : folders) controller->addFavoriteFolderConfirm(ZRQtPath(folder, true), true, false);
   ZRExploreService* catalogue = ZRExploreService::sharedInstanceAddRef();
   if (catalogue == nullptr) return;
   catalogue->resumeFavoriteWatchers(true);

@@ -49,6 +49,7 @@ class KLConduitAppEnv : public KLConduitEnv {
   int32_t updatePhotoFromSidecar(const QString& photo) override;
   int32_t discoverPhoto(const QString& photo) override;
   bool browseModuleAvailable() override;
+  bool albumNameValid(const QString& name) override;
   bool albumNameUnique(const QString& name) override;
   int32_t createAlbum(const QString& name, const QStringList& photos) override;
   void addCataloguedFolders(const QStringList& folders) override;

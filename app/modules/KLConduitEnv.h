@@ -77,6 +77,9 @@ class KLConduitEnv {
   virtual int32_t updatePhotoFromSidecar(const QString& photo) = 0;
   virtual int32_t discoverPhoto(const QString& photo) = 0;
   virtual bool browseModuleAvailable() = 0;
+  // Whether the name is one the album name dialog takes (one file-name component, not
+  // empty, not too long).
+  virtual bool albumNameValid(const QString& name) = 0;
   virtual bool albumNameUnique(const QString& name) = 0;
   virtual int32_t createAlbum(const QString& name, const QStringList& photos) = 0;
   // The browse controller's catalogued-folders overview, each folder added with

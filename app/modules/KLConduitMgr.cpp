@@ -172,7 +172,13 @@ void KLConduitMgr::handleServerRequest(__ZRHttpMessage* request, __ZRHttpMessage
   }
   // A refused parameter is as bad as an unknown command.
   if (result != 0 && (logged || result == kZRBadArgumentErr) && result != kUserCancelledErr) logResult(result);
-  if (result == 0 && CFDictionaryGetCount(reply) > 0) ZRHttpMessageSetContent(response, reply);
+  if (result != 0) {
+    // A failure is answered as one: the host must not take it for the empty answer of a
+    // command that worked. The code goes as the protocol's answer records carry it.
+    addInt(reply, CFSTR("result"), result);
+    ZRHttpMessageSetResponseCode(response, result == kZRBadArgumentErr ? kBadRequestStatus : kFailedStatus);
+  }
+  if (CFDictionaryGetCount(reply) > 0) ZRHttpMessageSetContent(response, reply);
   CFRelease(reply);
 }
 
@@ -184,18 +190,30 @@ bool KLConduitMgr::pluginExists(const QString& pluginID) {
   return mEnv->moduleLoaded(pluginID);
 }
 
-bool KLConduitMgr::mayRun(const QString& pluginID) {
+KLConduitMgr::RunTest KLConduitMgr::mayRun(const QString& pluginID) {
   if (mEnv->isBusy()) {
     mEnv->bringMainWindowToFront();
-    mEnv->warn(tr("Plugin in use"), tr("A plugin is in use you will need to finish running it before proceeding."));
-    return false;
+    warnAfterReply(tr("Plugin in use"), tr("A plugin is in use you will need to finish running it before proceeding."));
+    return kBusy;
   }
   if (!pluginExists(pluginID)) {
     mEnv->bringMainWindowToFront();
-    mEnv->warn(tr("Can not run plugin"), tr("This plugin can not be run because it does not exist."));
-    return false;
+    warnAfterReply(tr("Can not run plugin"), tr("This plugin can not be run because it does not exist."));
+    return kNoSuchModule;
   }
-  return true;
+  return kMayRun;
+}
+
+void KLConduitMgr::warnAfterReply(const QString& title, const QString& text) {
+  // The warning is a modal box: shown from the handler it held the reply, and every
+  // request behind it, until the user closed it, and a host that kept asking stacked one
+  // box per request. It comes after the reply, and never while one is up.
+  if (mWarning) return;
+  mWarning = true;
+  QTimer::singleShot(0, this, [this, title, text] {
+    mEnv->warn(title, text);
+    mWarning = false;
+  });
 }
 
 int32_t KLConduitMgr::openLayersStart(__ZRHttpMessage* request, CFMutableDictionaryRef reply) {
@@ -204,7 +222,13 @@ int32_t KLConduitMgr::openLayersStart(__ZRHttpMessage* request, CFMutableDiction
   bool given = false;
   if (!readInt(request, CFSTR("open_layers_as_layers"), asLayers, &given)) return kZRBadArgumentErr;
   int operation = kNothing;
-  if (mayRun(readString(request, CFSTR("hbx_plugin_ID")))) {
+  const RunTest test = mayRun(readString(request, CFSTR("hbx_plugin_ID")));
+  if (test == kNoSuchModule) {
+    // Answered as the refusal it is, at once: the host goes on with nothing to open.
+    addInt(reply, CFSTR("layer_operation"), kNothing);
+    return kZRBadArgumentErr;
+  }
+  if (test == kMayRun) {
     if (!given) {
       operation = kOpenEach;
     } else if (mEnv->hasCurrentDocument()) {
@@ -221,7 +245,7 @@ int32_t KLConduitMgr::openLayersStart(__ZRHttpMessage* request, CFMutableDiction
 
 int32_t KLConduitMgr::openLayersAsBrowse(__ZRHttpMessage* request, CFMutableDictionaryRef reply) {
   mCancelled = false;
-  if (mayRun(readString(request, CFSTR("hbx_plugin_ID")))) {
+  if (mayRun(readString(request, CFSTR("hbx_plugin_ID"))) == kMayRun) {
     mEnv->bringMainWindowToFront();
     mEnv->addLightroomOptions(reply);
   }
@@ -620,8 +644,14 @@ int32_t KLConduitMgr::sendCollection(__ZRHttpMessage* request) {
   if (body == nullptr) return 0;
   int32_t result = 0;
   QStringList photos;
+  // A name that is none is refused before the catalogue is asked for anything.
+  const QString given = readString(request, CFSTR("collectionName"));
+  if (!mEnv->albumNameValid(given)) {
+    ZRLogUTF8("KLConduitMgr::CreateAlbum -> refused album name %s\n", KLUtils::logText(given).constData());
+    result = kZRBadArgumentErr;
+  }
   auto list = static_cast<CFTypeRef>(CFDictionaryGetValue(body, CFSTR("photos")));
-  if (list != nullptr && CFGetTypeID(list) == CFArrayGetTypeID()) {
+  if (result == 0 && list != nullptr && CFGetTypeID(list) == CFArrayGetTypeID()) {
     auto array = static_cast<CFArrayRef>(list);
     for (CFIndex i = 0; i < CFArrayGetCount(array) && result == 0; ++i) {
       auto value = static_cast<CFTypeRef>(CFArrayGetValueAtIndex(array, i));
@@ -643,17 +673,25 @@ int32_t KLConduitMgr::sendCollection(__ZRHttpMessage* request) {
   CFRelease(body);
   if (result == 0) {
     readHost(request);
-    QString name = readString(request, CFSTR("collectionName"));
+    QString name = given;
     ZRLogUTF8("KLConduitMgr::CreateAlbum -> AlbumName %s\n", KLUtils::logText(name).constData());
     bool unique = false;
+    bool valid = true;
     for (int attempt = 0; attempt < kAlbumNameTries; ++attempt) {
+      // Only a name the user could have given the album: no path ("/etc/passwd"), not
+      // empty, not too long (a successor of a long name may grow too long).
+      valid = mEnv->albumNameValid(name);
+      if (!valid) break;
       if (mEnv->albumNameUnique(name)) {
         unique = true;
         break;
       }
       name = nextAlbumName(name);
     }
-    if (!unique) {
+    if (!valid) {
+      ZRLogUTF8("KLConduitMgr::CreateAlbum -> refused album name %s\n", KLUtils::logText(name).constData());
+      result = kZRBadArgumentErr;
+    } else if (!unique) {
       // Every name was taken: the host must not believe the album was made.
       result = kZRNotSupportedErr;
       ZR_LOG_EVENT(result);

@@ -51,8 +51,14 @@ class KLConduitMgr : public QObject {
   explicit KLConduitMgr(std::unique_ptr<KLConduitEnv> env);
   ~KLConduitMgr() override;
 
-  // Answers one command of URI "layers"; the response's content stays empty on failure.
+  // Answers one command of URI "layers". A failure is answered with the status
+  // kBadRequestStatus for a refused request (result 1005: an unknown command, a malformed
+  // parameter, an unknown module, an album name that is none) or kFailedStatus for one
+  // that could not be done (a full disk), and the code under "result" beside whatever the
+  // command answers ("layer_operation").
   void handleServerRequest(__ZRHttpMessage* request, __ZRHttpMessage* response);
+  static constexpr int32_t kBadRequestStatus = 400;
+  static constexpr int32_t kFailedStatus = 500;
 
   int status() const { return mStatus; }
   bool loading() const { return mLoading; }
@@ -107,9 +113,12 @@ class KLConduitMgr : public QObject {
   int32_t sendMeta(__ZRHttpMessage* request);
   int32_t sendCollection(__ZRHttpMessage* request);
   int32_t cancelCommand();
-  // The busy and module tests of open_layers_start and open_layers_as_browse: true when
-  // the request may go on.
-  bool mayRun(const QString& pluginID);
+  // The busy and module tests of open_layers_start and open_layers_as_browse; a refusal
+  // brings the main window to the front and warns after the reply.
+  enum RunTest { kMayRun, kBusy, kNoSuchModule };
+  RunTest mayRun(const QString& pluginID);
+  // Shows the warning once the reply has left, unless one is up already.
+  void warnAfterReply(const QString& title, const QString& text);
   bool pluginExists(const QString& pluginID);
   void handleOpenLayersModeless(int operation, const QStringList& files);
   void readHost(__ZRHttpMessage* request);
@@ -127,4 +136,5 @@ class KLConduitMgr : public QObject {
   int mHostKind = 0;
   bool mSmartChoice = false;
   bool mCancelled = false;
+  bool mWarning = false;  // a warning is waiting to show or showing
 };

@@ -234,21 +234,7 @@ int32_t YSPublishJobPublish::applyToPhotos() {
       result = -1;
     } else {
       logAt(3, QStringLiteral("Return diff time %1 -- Change count %2").arg(next.toString(Qt::TextDate)).arg(count));
-      bool allApplied = true;
-      if (count == 0) {
-        logAt(3, QStringLiteral("****** No remote changes *******"));
-      } else {
-        for (const QJsonValue& value : changes) {
-          const QJsonObject change = value.toObject();
-          const QString operation = change.value(QStringLiteral("operation")).toString();
-          const QString className = change.value(QStringLiteral("class")).toString();
-          const QStringList parts = change.value(QStringLiteral("id")).toString().split(QLatin1Char('/'));
-          if (operation == YSDefs::kOperationUpdateItem && className == YSDefs::kClassPhotos && parts.size() == 2 &&
-              (change.contains(YSDefs::kFieldRating) || change.contains(YSDefs::kFieldFlag))) {
-            if (applyToPhoto(parts.at(1), change) != 0) allApplied = false;
-          }
-        }
-      }
+      const bool allApplied = applyDiff(count, changes);
       // The diff time moves on only when every change was applied, and only to a time the
       // server named: a failed change is asked for again next time.
       if (allApplied && next.isValid() && next.toSecsSinceEpoch() != 0) {
@@ -260,6 +246,25 @@ int32_t YSPublishJobPublish::applyToPhotos() {
   }
   logAt(3, QStringLiteral("****** End Apply to Items *******"));
   return result;
+}
+
+bool YSPublishJobPublish::applyDiff(int32_t count, const QJsonArray& changes) {
+  if (count == 0) {
+    logAt(3, QStringLiteral("****** No remote changes *******"));
+    return true;
+  }
+  bool allApplied = true;
+  for (const QJsonValue& value : changes) {
+    const QJsonObject change = value.toObject();
+    const QString operation = change.value(QStringLiteral("operation")).toString();
+    const QString className = change.value(QStringLiteral("class")).toString();
+    const QStringList parts = change.value(QStringLiteral("id")).toString().split(QLatin1Char('/'));
+    if (operation == YSDefs::kOperationUpdateItem && className == YSDefs::kClassPhotos && parts.size() == 2 &&
+        (change.contains(YSDefs::kFieldRating) || change.contains(YSDefs::kFieldFlag))) {
+      if (applyToPhoto(parts.at(1), change) != 0) allApplied = false;
+    }
+  }
+  return allApplied;
 }
 
 int32_t YSPublishJobPublish::applyToPhoto(const QString& globalId, const QJsonObject& change) {

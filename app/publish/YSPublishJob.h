@@ -13,6 +13,7 @@
 #include <ZRCore/ZRProgress.h>
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QStringList>
 
@@ -87,6 +88,10 @@ class YSPublishJobPublish : public YSPublishJob {
   int32_t publish();
   int32_t publishPhoto(const QString& id);
   int32_t applyToPhotos();
+  // The changes of a diff reply of the metadata server (its update count and updates):
+  // each rating or flag of a photo the store knows applied to the catalogue. True when
+  // every one was applied.
+  bool applyDiff(int32_t count, const QJsonArray& changes);
   int32_t applyToPhoto(const QString& globalId, const QJsonObject& change);
   int32_t removeServiceChange();
   void runPrune();

@@ -9,6 +9,7 @@
 #include "AppTestSupport.h"
 #include "EditCommandsTestSupport.h"
 #include "EditingTestSupport.h"
+#include "FileSizeLimit.h"
 #include "BRAlbumNameDialog.h"
 #include "BRAlbumsPane.h"
 #include "BRCompareController.h"
@@ -71,6 +72,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -447,6 +449,37 @@ TEST_F(BrowseEndToEnd, Check1CataloguingTripInTheFoldersPaneRunsToTheEndAndTakes
   EXPECT_TRUE(waitUntil([&] { return shownNames().contains(QStringLiteral("IMG_3.jpg")); }, 10000)) << shownNames().join(' ').toStdString();
   EXPECT_TRUE(waitUntil([&] { return catalogued(QStringLiteral("IMG_3.jpg")); }, 10000));
   catalogue()->removeListener(&listener);
+}
+
+// A rating given by key on a disk that is full: the catalogue cannot store it, the photo
+// keeps the rating it had, and the user is told why in words.
+TEST_F(BrowseEndToEnd, ARatingTheDiskCannotHoldIsReportedInWords) {
+  catalogueTrip();
+  const QString name = QStringLiteral("IMG_2.jpg");
+  ASSERT_TRUE(waitUntil([&] { return catalogued(name); }));
+  select({name});
+  std::vector<ZRAlertRequest> asked;
+  answer = [&](const ZRAlertRequest& request) {
+    asked.push_back(request);
+    return 0;
+  };
+  {
+    // No file may be written past its first kilobyte: every write of the catalogue fails
+    // as on a full disk.
+    zrtest::ScopedFileSizeLimit full(1024);
+    ASSERT_TRUE(full.Active());
+    pressInGrid(Qt::Key_4);
+    waitUntil([&] { return !asked.empty(); }, 10000);
+  }
+  answer = nullptr;
+  ASSERT_EQ(1u, asked.size()) << "the failed rating is told, once";
+  EXPECT_EQ(QStringLiteral("Edit Metadata"), asked[0].title);
+  EXPECT_FALSE(asked[0].text.trimmed().isEmpty());
+  EXPECT_FALSE(asked[0].text.contains(QRegularExpression(QStringLiteral("^[0-9 ()-]*$")))) << "words, not a number";
+  EXPECT_EQ(0, ratingOf(name));
+  // With room again the same key works.
+  pressInGrid(Qt::Key_4);
+  EXPECT_TRUE(waitUntil([&] { return ratingOf(name) == 4; }));
 }
 
 // Check 2: ratings by the keys 4 and 5; the filter pane's "at least 4 stars" shows those

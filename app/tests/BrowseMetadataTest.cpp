@@ -297,8 +297,14 @@ TEST_F(browse_metadata_photos, CancelledOrFailedEditLeavesEveryPhotoAsBefore) {
                                     BREditMetaDataMsg(kBREditHeadline, QStringLiteral("new")));
     command->cancelAtWrite = c.cancelAt;
     command->failAtWrite = c.failAt;
+    apptest::ScopedAnswerer answers({0});
     BRPlugin::sharedInstance()->pushUndoAction(command);
     EXPECT_EQ(c.result, command->result());
+    // A failure is told in words; a cancel is the user's own doing.
+    ASSERT_EQ(c.result == kUserCancelledErr ? 0u : 1u, answers.requests.size());
+    if (!answers.requests.empty()) {
+      EXPECT_EQ(QStringLiteral("Input/output error"), answers.requests[0].text);
+    }
     EXPECT_GE(command->writes, c.cancelAt > 0 ? c.cancelAt : c.failAt);
     EXPECT_TRUE(command->snapshotKeys().isEmpty());
     for (const QString& name : names)

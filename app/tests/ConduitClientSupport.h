@@ -27,10 +27,10 @@ struct Reply {
   QVariantMap entries;  // numbers and texts
 };
 
-// Sends one "layers" command with its parameters (and one extra header) from a client
-// thread while the main thread serves it.
+// Sends one "layers" command with its parameters (and one extra header, and a body of
+// XML when one is given) from a client thread while the main thread serves it.
 inline Reply ask(uint16_t port, const char* cmd, const std::vector<std::pair<const char*, QString>>& params,
-          const char* header = nullptr, const char* value = nullptr) {
+                 const char* header = nullptr, const char* value = nullptr, const QByteArray& body = QByteArray()) {
   Reply out;
   std::atomic<bool> done{false};
   std::thread client([&] {
@@ -55,6 +55,11 @@ inline Reply ask(uint16_t port, const char* cmd, const std::vector<std::pair<con
         static_cast<CHTTPMessage*>(request)->SetHeader(name, text);
         CFRelease(name);
         CFRelease(text);
+      }
+      if (!body.isEmpty()) {
+        CFDataRef data = CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(body.constData()), body.size());
+        static_cast<CHTTPMessage*>(request)->SetContent(CFSTR("text/xml"), data);
+        CFRelease(data);
       }
       __ZRHttpMessage* reply = ZRHttpMessageCreate();
       if (ZRHttpMessageWrite(request, stream) == 0 && ZRHttpMessageRead(reply, stream) == 0) {
@@ -89,6 +94,11 @@ inline Reply ask(uint16_t port, const char* cmd, const std::vector<std::pair<con
   while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   client.join();
   return out;
+}
+
+inline Reply askWithBody(uint16_t port, const char* cmd, const std::vector<std::pair<const char*, QString>>& params,
+                         const QByteArray& body) {
+  return ask(port, cmd, params, nullptr, nullptr, body);
 }
 
 }  // namespace conduittest

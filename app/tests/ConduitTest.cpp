@@ -3,6 +3,8 @@
 #include "KLConduitMgr.h"
 
 #include "AppTestSupport.h"
+#include "BRAlbumNameDialog.h"
+#include "FileSizeLimit.h"
 
 #include <HBX/HBXPreset.h>
 #include <ZRCore/CBaseProductConstants.h>
@@ -67,6 +69,7 @@ struct FakeEnv : KLConduitEnv {
   QString wizardModule, wizardPersonality;
   bool wizardSmart = false;
   QStringList updated;
+  QStringList discovered;
   std::map<QString, QStringList> albums;
   QStringList folders;
 
@@ -123,8 +126,13 @@ struct FakeEnv : KLConduitEnv {
     updated.append(photo);
     return updateResult;
   }
-  int32_t discoverPhoto(const QString&) override { return 0; }
+  int32_t discoverPhoto(const QString& photo) override {
+    discovered.append(photo);
+    return 0;
+  }
   bool browseModuleAvailable() override { return true; }
+  // The application's own rule.
+  bool albumNameValid(const QString& name) override { return BRAlbumNameDialog::isValidName(name); }
   bool albumNameUnique(const QString& name) override { return !takenNames.contains(name) && !albums.count(name); }
   int32_t createAlbum(const QString& name, const QStringList& photos) override {
     albums[name] = photos;
@@ -168,10 +176,12 @@ struct Request {
   __ZRHttpMessage* message;
 };
 
-// The reply's entries as texts and numbers; empty when it carries no content.
-QVariantMap send(KLConduitMgr& conduit, Request& request) {
+// The reply's entries as texts and numbers (empty when it carries no content), and its
+// status in `status` when asked.
+QVariantMap send(KLConduitMgr& conduit, Request& request, int* status = nullptr) {
   __ZRHttpMessage* response = ZRHttpMessageCreateResponse();
   conduit.handleServerRequest(request.message, response);
+  if (status != nullptr) *status = static_cast<CHTTPMessage*>(response)->GetStatusCode();
   QVariantMap out;
   CFDictionaryRef content = ZRHttpMessageGetContent(response);
   if (content != nullptr) {
@@ -242,18 +252,19 @@ TEST_F(bridge_conduit, OpenLayersStartAnswersTheLayerOperation) {
     int merge;
     int operation;
     const char* warning;
+    int result;  // 0: the answer of a request that was taken
   };
   const QString known = QStringLiteral("com.mavrelsoftware.test.module");
   const Case cases[] = {
-      {"busy", true, known, nullptr, false, 3, 0, "Plugin in use"},
-      {"unknown module", false, QStringLiteral("com.x.none"), nullptr, false, 3, 0, "Can not run plugin"},
-      {"no module", false, QString(), nullptr, false, 3, 0, "Can not run plugin"},
-      {"each its own document", false, known, nullptr, false, 3, 1, nullptr},
-      {"export always exists", false, q(kZRHBXPluginIDExport), nullptr, false, 3, 1, nullptr},
-      {"layers, no document", false, known, "1", false, 2, 3, nullptr},
-      {"Create", false, known, "1", true, 3, 3, nullptr},
-      {"Merge", false, known, "1", true, 2, 2, nullptr},
-      {"Cancel", false, known, "1", true, 0, 0, nullptr},
+      {"busy", true, known, nullptr, false, 3, 0, "Plugin in use", 0},
+      {"unknown module", false, QStringLiteral("com.x.none"), nullptr, false, 3, 0, "Can not run plugin", 1005},
+      {"no module", false, QString(), nullptr, false, 3, 0, "Can not run plugin", 1005},
+      {"each its own document", false, known, nullptr, false, 3, 1, nullptr, 0},
+      {"export always exists", false, q(kZRHBXPluginIDExport), nullptr, false, 3, 1, nullptr, 0},
+      {"layers, no document", false, known, "1", false, 2, 3, nullptr, 0},
+      {"Create", false, known, "1", true, 3, 3, nullptr, 0},
+      {"Merge", false, known, "1", true, 2, 2, nullptr, 0},
+      {"Cancel", false, known, "1", true, 0, 0, nullptr, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -264,25 +275,54 @@ TEST_F(bridge_conduit, OpenLayersStartAnswersTheLayerOperation) {
     Request request("open_layers_start");
     if (!c.module.isEmpty()) request.add("hbx_plugin_ID", c.module);
     if (c.asLayers != nullptr) request.add("open_layers_as_layers", QString::fromLatin1(c.asLayers));
-    const QVariantMap reply = send(*mConduit, request);
+    int httpStatus = 0;
+    const QVariantMap reply = send(*mConduit, request, &httpStatus);
     EXPECT_EQ(c.operation, reply.value(QStringLiteral("layer_operation"), -1).toInt());
+    EXPECT_EQ(c.result, reply.value(QStringLiteral("result"), 0).toInt());
+    EXPECT_EQ(c.result != 0 ? 400 : 200, httpStatus);
+    // A warning comes after the reply has left.
+    EXPECT_TRUE(mEnv->warnings.isEmpty());
+    drain();
     EXPECT_EQ(c.warning ? QStringList{QString::fromLatin1(c.warning)} : QStringList(), mEnv->warnings);
     // The round-trip options go with every answer that lets the host go on.
     for (const QString& key : roundTrip) EXPECT_EQ(c.warning == nullptr, reply.contains(key)) << key.toStdString();
   }
 }
 
-TEST_F(bridge_conduit, UnknownCommandsAndMalformedNumbersAreLoggedAndAnsweredEmpty) {
+TEST_F(bridge_conduit, UnknownCommandsAndMalformedNumbersAreLoggedAndAnsweredAsRefused) {
+  const QVariantMap refused{{QStringLiteral("result"), 1005}};
   zrtest::LogCapture log;
   Request unknown("open_everything");
-  EXPECT_TRUE(send(*mConduit, unknown).isEmpty());
+  int httpStatus = 0;
+  EXPECT_EQ(refused, send(*mConduit, unknown, &httpStatus));
+  EXPECT_EQ(400, httpStatus);
   EXPECT_EQ(1, log.count("KLConduitMgr::handleServerRequest() 1005"));
   for (const char* value : {"1x", "1.5", " 1", ""}) {
     SCOPED_TRACE(value);
     Request request("open_layers_start");
     request.add("hbx_plugin_ID", QStringLiteral("com.mavrelsoftware.test.module")).add("open_layers_as_layers", QString::fromLatin1(value));
-    EXPECT_TRUE(send(*mConduit, request).isEmpty());
+    EXPECT_EQ(refused, send(*mConduit, request, &httpStatus));
+    EXPECT_EQ(400, httpStatus);
   }
+}
+
+TEST_F(bridge_conduit, RequestsForAnUnknownModuleAreRefusedAtOnceWithOneWarningAtATime) {
+  // A host that keeps asking: every request is answered while the first warning waits.
+  for (int i = 0; i < 50; ++i) {
+    Request request("open_layers_start");
+    request.add("hbx_plugin_ID", QStringLiteral("com.x.none"));
+    int httpStatus = 0;
+    EXPECT_EQ(1005, send(*mConduit, request, &httpStatus).value(QStringLiteral("result")).toInt());
+    EXPECT_EQ(400, httpStatus);
+  }
+  drain();
+  EXPECT_EQ(QStringList{QStringLiteral("Can not run plugin")}, mEnv->warnings);
+  // Once it is closed, a later refusal warns again.
+  Request later("open_layers_start");
+  later.add("hbx_plugin_ID", QStringLiteral("com.x.none"));
+  send(*mConduit, later);
+  drain();
+  EXPECT_EQ(2, mEnv->warnings.size());
 }
 
 TEST_F(bridge_conduit, ExportBatchRunsToCompletedWhichIsReportedOnce) {
@@ -560,7 +600,9 @@ TEST_F(bridge_conduit, StatusNeedsTheCatalogue) {
   mEnv->available = false;
   zrtest::LogCapture log;
   Request request("check_conduit_status");
-  EXPECT_TRUE(send(*mConduit, request).isEmpty());
+  int httpStatus = 0;
+  EXPECT_EQ((QVariantMap{{QStringLiteral("result"), 1063}}), send(*mConduit, request, &httpStatus));
+  EXPECT_EQ(500, httpStatus);
   EXPECT_EQ(1, log.count("KLConduitMgr::handleServerRequest() 1063"));
   // A catalogue that is not ready yet reports once, then idle.
   mEnv->available = true;
@@ -628,10 +670,54 @@ TEST_F(bridge_conduit, SendCollectionTakesTheFirstFreeNameOfFive) {
   zrtest::LogCapture log;
   Request taken("send_collection");
   taken.add("collectionName", QStringLiteral("T")).body(body);
-  send(*mConduit, taken);
+  int httpStatus = 0;
+  EXPECT_EQ(1025, send(*mConduit, taken, &httpStatus).value(QStringLiteral("result")).toInt());
+  EXPECT_EQ(500, httpStatus);
   EXPECT_TRUE(mEnv->albums.empty());
   EXPECT_EQ(1, log.count("KLConduitMgr::handleServerRequest() 1025"));
   EXPECT_EQ(1, log.count("Album Created"));
+}
+
+TEST_F(bridge_conduit, SendCollectionRefusesWhatIsNoAlbumName) {
+  const QByteArray body = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>photos</key><array><string>" +
+                          mPhoto.toUtf8() + "</string></array></dict></plist>";
+  const QString longest(BRAlbumNameDialog::kMaxNameLength, QLatin1Char('a'));
+  struct Case {
+    const char* name;
+    QString album;
+    QStringList taken;
+  };
+  const Case cases[] = {
+      {"a path", QStringLiteral("/etc/passwd"), {}},
+      {"a name with a folder", QStringLiteral("Trips/2016"), {}},
+      {"empty", QString(), {}},
+      {"the folder itself", QStringLiteral("."), {}},
+      {"the folder above", QStringLiteral(".."), {}},
+      {"too long", longest + QLatin1Char('a'), {}},
+      {"a taken name whose successor grows too long", longest, {longest}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mEnv->takenNames = c.taken;
+    mEnv->discovered.clear();
+    Request request("send_collection");
+    request.add("collectionName", c.album).body(body);
+    int httpStatus = 0;
+    EXPECT_EQ(1005, send(*mConduit, request, &httpStatus).value(QStringLiteral("result")).toInt());
+    EXPECT_EQ(400, httpStatus);
+    EXPECT_TRUE(mEnv->albums.empty());
+    if (c.taken.isEmpty()) {
+      EXPECT_TRUE(mEnv->discovered.isEmpty()) << "refused before the catalogue is asked";
+    }
+  }
+  // The longest name that is free is an album name.
+  mEnv->takenNames.clear();
+  Request request("send_collection");
+  request.add("collectionName", longest).body(body);
+  int httpStatus = 0;
+  EXPECT_TRUE(send(*mConduit, request, &httpStatus).isEmpty());
+  EXPECT_EQ(200, httpStatus);
+  EXPECT_EQ(1u, mEnv->albums.count(longest));
 }
 
 // ---- send_meta -----------------------------------------------------------------------------------
@@ -700,8 +786,32 @@ TEST_F(bridge_conduit, SendMetaReportsAPhotoTheCatalogueNeverFound) {
   zrtest::LogCapture log;
   Request request("send_meta");
   request.add("path", mPhoto).body(body);
-  EXPECT_TRUE(send(*mConduit, request).isEmpty());
+  int httpStatus = 0;
+  EXPECT_EQ(1016, send(*mConduit, request, &httpStatus).value(QStringLiteral("result")).toInt());
+  EXPECT_EQ(500, httpStatus);
   EXPECT_EQ(1, log.count("KLConduitMgr::handleServerRequest() 1016"));
+}
+
+TEST_F(bridge_conduit, SendMetaOnAFullDiskIsAnsweredAsAFailureAndKeepsTheSidecar) {
+  const QByteArray body = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>xmp</key><dict><key>dc:title</key>"
+                          "<string>" + QByteArray(4000, 'x') + "</string></dict></dict></plist>";
+  const QString sidecar = mDir.path() + QStringLiteral("/IMG_1.cvx");
+  const std::string original = "an earlier sidecar";
+  ASSERT_TRUE(zrtest::PutFileBytes(sidecar.toStdString(), original));
+  QVariantMap reply;
+  int httpStatus = 0;
+  {
+    // No file may grow past 1000 bytes: the sidecar's write fails as on a full disk.
+    zrtest::ScopedFileSizeLimit full(1000);
+    ASSERT_TRUE(full.Active());
+    Request request("send_meta");
+    request.add("path", mPhoto).body(body);
+    reply = send(*mConduit, request, &httpStatus);
+  }
+  EXPECT_EQ(500, httpStatus);
+  EXPECT_NE(0, reply.value(QStringLiteral("result"), 0).toInt());
+  EXPECT_EQ(original, zrtest::FileBytes(sidecar.toStdString()));
+  EXPECT_TRUE(mEnv->updated.isEmpty());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // A host plug-in's conduit request as its bytes reach the server, answered by the conduit
 // over an environment that opens, runs and catalogues nothing. Metadata is written only
 // beside the fuzz home's own photo: any other "path" of send_meta is replaced by it.
+#include "BRAlbumNameDialog.h"
 #include "FuzzHome.h"
 #include "KLConduitMgr.h"
 
@@ -56,6 +57,8 @@ struct QuietEnv : KLConduitEnv {
   int32_t updatePhotoFromSidecar(const QString&) override { return 0; }
   int32_t discoverPhoto(const QString&) override { return 0; }
   bool browseModuleAvailable() override { return true; }
+  // The application's own rule, so that names it refuses never reach the albums.
+  bool albumNameValid(const QString& name) override { return BRAlbumNameDialog::isValidName(name); }
   bool albumNameUnique(const QString& name) override { return name.size() > 6; }
   int32_t createAlbum(const QString&, const QStringList&) override { return 0; }
   void addCataloguedFolders(const QStringList&) override {}

@@ -115,6 +115,8 @@ int32_t CBaseConnection::ReadRequest(CHTTPMessage& request) {
     if (!idle) break;
   }
   if (peerStream) peerStream->EndRequest();
+  // Refused, but answered as HTTP/1.1 asks before the connection ends.
+  if (result != 0 && request.IsBadRequest()) request.AnswerBadRequest();
   return result;
 }
 

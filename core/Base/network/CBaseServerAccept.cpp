@@ -182,6 +182,8 @@ int32_t CBaseServer::StartConnection(CBaseStream* stream) {
   // Whatever the socket becomes (a connection, a listener), its next reads have deadlines
   // of their own or none.
   if (CBaseServerPeerStream* peerStream = dynamic_cast<CBaseServerPeerStream*>(stream)) peerStream->EndRequest();
+  // Refused, but answered as HTTP/1.1 asks before the socket is closed.
+  if (result != 0 && request->IsBadRequest()) request->AnswerBadRequest();
   if (result == 0) {
     CFStringRef command = request->GetParamCmd();
     if (Equal(request->GetUri(), kServerURI) && command) {

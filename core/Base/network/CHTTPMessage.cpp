@@ -318,6 +318,7 @@ void CHTTPMessage::ResetReadState() {
   Forget(mContent);
   Forget(mContentType);
   mChunked = false;
+  mBadRequest = false;
   mContentLength = 0;
   CFDictionaryRemoveAllValues(mParams);
   ForgetParsedContent();
@@ -329,6 +330,14 @@ int32_t CHTTPMessage::SendResponse(CHTTPMessage& response) {
     return -1;
   }
   return response.Write(mStream);
+}
+
+int32_t CHTTPMessage::AnswerBadRequest() {
+  CHTTPMessage* answer = new CHTTPMessage(kHTTPMessageResponse);
+  answer->SetStatusCode(400);
+  const int32_t result = SendResponse(*answer);
+  answer->Release();
+  return result;
 }
 
 int32_t CHTTPMessage::SendResponse(CBaseResponse& response) {

@@ -223,9 +223,9 @@ int32_t CHTTPMessage::ReadQuery(const char* query, size_t length) {
   return 0;
 }
 
-void CHTTPMessage::KeepReadHeader(const std::string& line) {
+bool CHTTPMessage::KeepReadHeader(const std::string& line) {
   const size_t colon = line.find(':');
-  if (colon == std::string::npos || colon == 0) return;
+  if (colon == std::string::npos || colon == 0) return true;
   const std::string name = LowerAscii(line.substr(0, colon));
   const size_t first = line.find_first_not_of(" \t", colon + 1);
   const size_t last = line.find_last_not_of(" \t");
@@ -234,9 +234,11 @@ void CHTTPMessage::KeepReadHeader(const std::string& line) {
   CFStringRef text = CreateString(value);
   // A name or value that is not UTF-8 is kept as an empty value, so that its presence
   // still counts for whoever asks.
-  if (key && !CFDictionaryContainsKey(mReadHeaders, key)) CFDictionarySetValue(mReadHeaders, key, text ? text : CFSTR(""));
+  const bool isNew = !key || !CFDictionaryContainsKey(mReadHeaders, key);
+  if (key && isNew) CFDictionarySetValue(mReadHeaders, key, text ? text : CFSTR(""));
   if (key) CFRelease(key);
   if (text) CFRelease(text);
+  return isNew;
 }
 
 CFStringRef CHTTPMessage::GetReadHeader(CFStringRef name) const {
@@ -257,7 +259,12 @@ int32_t CHTTPMessage::ReadHeaders(CBaseStream* stream) {
     if (result != 0) return result;
     if (line.empty()) return 0;
     if (count >= kHTTPMaxHeaderCount) return Refuse(kZRBlockTooLongErr);
-    KeepReadHeader(line);
+    const bool first = KeepReadHeader(line);
+    // Names are case-insensitive: "Host:" and "host:" are the same header twice.
+    if (!first && mType == kHTTPMessageRequest && LowerAscii(line.substr(0, line.find(':'))) == "host") {
+      mBadRequest = true;
+      return Refuse(kZRMalformedData1Err);
+    }
     const std::vector<std::string> parts = SplitAtBlanks(line);
     if (parts.size() < 2) continue;  // a header without a value
     // Names are matched exactly, colon included; other headers are ignored.

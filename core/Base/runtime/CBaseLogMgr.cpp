@@ -51,10 +51,11 @@ CBaseLogMgr* CBaseLogMgr::GetSharedInstance() {
   return sShared;
 }
 
-CBaseLogMgr::CBaseLogMgr() : mMutex(new CBaseMutex()) {}
+CBaseLogMgr::CBaseLogMgr() : mMutex(new CBaseMutex()), mRepeatLimit(new CBaseLogRepeatLimit()) {}
 
 CBaseLogMgr::~CBaseLogMgr() {
   for (CBaseLogger* logger : mLoggers) logger->Release();
+  delete mRepeatLimit;
   if (mSource) CFRelease(mSource);
   mMutex->Release();
 }
@@ -105,18 +106,60 @@ void CBaseLogMgr::LogWithArguments(const ZRLogStyle* style, CFStringRef source, 
   if (used.level > kThreshold || !format) return;
   CFStringRef text = CFStringCreateWithFormatAndArguments(nullptr, nullptr, format, arguments);
   if (!text) return;
-  LogNoArgs(&used, source, errorNumber, text);
+  LogNoArgsFromSite(&used, source, errorNumber, text, CBaseLogRepeatLimit::SiteKind(format));
   CFRelease(text);
 }
 
 void CBaseLogMgr::LogNoArgs(const ZRLogStyle* style, CFStringRef source, int32_t errorNumber, CFStringRef text) {
+  LogNoArgsFromSite(style, source, errorNumber, text, 0);
+}
+
+void CBaseLogMgr::LogNoArgsFromSite(const ZRLogStyle* style, CFStringRef source, int32_t errorNumber, CFStringRef text,
+                                    uint64_t site) {
   const ZRLogStyle used = style ? *style : DefaultStyle();
-  if (used.level > kThreshold) return;
+  if (used.level > kThreshold || !text) return;
   StMutexLocker lock(mMutex);
-  CFStringRef line = CreateLineLocked(used, source, errorNumber, text);
+  SendFromSiteLocked(used, source, errorNumber, text, site);
+}
+
+double CBaseLogMgr::LimitNowLocked() const {
+  if (mClock) return mClock();
+  // Steady: a clock set back or forward changes no window.
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+void CBaseLogMgr::SendFromSiteLocked(const ZRLogStyle& style, CFStringRef source, int32_t errorNumber,
+                                     CFStringRef text, uint64_t site) {
+  const double now = LimitNowLocked();
+  // Reports of ended windows first, so that they stand before the lines of the new ones.
+  SendRepeatReportsLocked(now);
+  const bool admitted = mRepeatLimit->Admit(text, site, now);
+  CFStringRef line = CreateLineLocked(style, source, errorNumber, text);
   if (!line) return;
-  SendLocked(line);
+  SendLocked(line, admitted);
   CFRelease(line);
+}
+
+void CBaseLogMgr::SendRepeatReportsLocked(double now) {
+  std::vector<CFStringRef> reports;
+  mRepeatLimit->TakeEndedReports(now, reports);
+  for (CFStringRef report : reports) {
+    CFStringRef line = CreateLineLocked(DefaultStyle(), nullptr, 0, report);
+    if (line) {
+      // Only the loggers that were spared the lines hear of them.
+      for (CBaseLogger* logger : mLoggers)
+        if (logger->HoldsBackRepeats()) logger->Log(line);
+      CFRelease(line);
+    }
+    CFRelease(report);
+  }
+}
+
+void CBaseLogMgr::ForgetRepeats() {
+  StMutexLocker lock(mMutex);
+  mRepeatLimit->Clear();
 }
 
 CFStringRef CBaseLogMgr::CreateMessage(const ZRLogStyle* style, CFStringRef source, int32_t errorNumber,
@@ -194,8 +237,9 @@ CFStringRef CBaseLogMgr::CreateTimeStampLocked(CFStringRef source) {
                                   name);
 }
 
-void CBaseLogMgr::SendLocked(CFStringRef line) {
-  for (CBaseLogger* logger : mLoggers) logger->Log(line);
+void CBaseLogMgr::SendLocked(CFStringRef line, bool admitted) {
+  for (CBaseLogger* logger : mLoggers)
+    if (admitted || !logger->HoldsBackRepeats()) logger->Log(line);
 }
 
 void CBaseLogMgr::SetClock(Clock clock) {

@@ -3,6 +3,7 @@
 // logger in the order they were added.
 #pragma once
 
+#include "CBaseLogRepeatLimit.h"
 #include "CBaseLogger.h"
 #include "CBaseMutex.h"
 #include "ZRLog.h"
@@ -48,6 +49,10 @@ class CBaseLogMgr {
                         va_list arguments);
   // Sends `text` as it stands: it is never read as a format.
   void LogNoArgs(const ZRLogStyle* style, CFStringRef source, int32_t errorNumber, CFStringRef text);
+  // The same for a text made from a format elsewhere (ZRLogUTF8's): `site` is the
+  // format's CBaseLogRepeatLimit::SiteKind, so that its lines count as one call site's.
+  void LogNoArgsFromSite(const ZRLogStyle* style, CFStringRef source, int32_t errorNumber, CFStringRef text,
+                         uint64_t site);
 
   // The composed line (+1), or null when it cannot be composed. These compose whatever
   // the level; the level check belongs to sending.
@@ -64,10 +69,17 @@ class CBaseLogMgr {
   // folder), *url then untouched.
   int32_t GetLogFilePathCopy(CFStringRef subfolder, CFStringRef fileName, CFURLRef* url);
 
-  // The clock of the time stamps: null restores the system clock. For tests, which need
-  // a known time in a line.
+  // The clock of the time stamps and of the repeat limit: null restores the system
+  // clock (a steady one for the limit). For tests, which need a known time in a line.
   typedef CFAbsoluteTime (*Clock)();
   void SetClock(Clock clock);
+
+  // Every line is weighed once by the bound on repeated lines (CBaseLogRepeatLimit);
+  // loggers that ask for it (CBaseLogger::HoldsBackRepeats, the log file) get only the
+  // lines it lets through and its reports of those left out, the others every line.
+  // Forgets what the bound has counted, reports owed included. For tests, which must not
+  // inherit the counts of the tests before them.
+  void ForgetRepeats();
 
   // The time-stamp seconds as printed: whole seconds, so that 59.7 prints as 59, never
   // as 60 of the same minute.
@@ -79,7 +91,12 @@ class CBaseLogMgr {
   CFStringRef CreateLineLocked(const ZRLogStyle& style, CFStringRef source, int32_t errorNumber, CFStringRef text);
   int32_t IndentationLocked(bool wrap);
   CFStringRef CreateTimeStampLocked(CFStringRef source);
-  void SendLocked(CFStringRef line);
+  // To every logger, or (`admitted` false) only to those that take every line.
+  void SendLocked(CFStringRef line, bool admitted = true);
+  void SendFromSiteLocked(const ZRLogStyle& style, CFStringRef source, int32_t errorNumber, CFStringRef text,
+                          uint64_t site);
+  void SendRepeatReportsLocked(double now);
+  double LimitNowLocked() const;
 
   // Recursive: taken around composing and sending every line, and around adding,
   // removing, starting and shutting down loggers, so each logger gets whole lines one
@@ -91,4 +108,5 @@ class CBaseLogMgr {
   std::map<int32_t, int32_t> mIndentation;  // thread id -> spaces; guarded by mMutex
   int32_t mNextIndentation = 0;              // guarded by mMutex
   Clock mClock = nullptr;                    // guarded by mMutex
+  CBaseLogRepeatLimit* mRepeatLimit;         // guarded by mMutex
 };

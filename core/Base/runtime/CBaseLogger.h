@@ -15,6 +15,10 @@ class CBaseLogger : public CBaseCore {
   virtual int32_t Startup() = 0;
   // Called when the logger is removed on its own (not by RemoveAllLoggers).
   virtual void Shutdown() = 0;
+  // Whether the logger gets only the lines that the manager's bound on repeated lines
+  // lets through, and its reports of the lines left out (CBaseLogMgr). Loggers that keep
+  // lines where they cost (a file) say yes; by default a logger gets every line.
+  virtual bool HoldsBackRepeats() const { return false; }
 };
 
 // A logger made of the caller's procedures; a null procedure is skipped.

@@ -90,6 +90,7 @@ class Logging : public ::testing::Test {
     ZRLogRemoveAllLoggers();
     ZRLogSetSource(nullptr);
     CBaseLogMgr::GetSharedInstance()->SetClock(nullptr);
+    CBaseLogMgr::GetSharedInstance()->ForgetRepeats();
   }
   static void FixClock(CFAbsoluteTime now) {
     gNow = now;

@@ -526,6 +526,45 @@ TEST(RequestServerTest, AnUnreadableFirstRequestClosesOnlyItsSocket) {
   EXPECT_EQ(static_cast<int>(std::size(cases)), echo.observer.started.Get());
 }
 
+TEST(RequestServerTest, ARequestThatNamesItsHostTwiceIsAnsweredBadRequestAndClosed) {
+  EchoServer echo;
+  const uint16_t port = echo.Start();
+  const std::string twice = "GET /layers?cmd=ping HTTP/1.1\r\nHost: 127.0.0.1:1\r\nhost: evil.example\r\n\r\n";
+  auto expectBadRequest = [](CBaseStream* stream) {
+    Ref<CHTTPMessage> answer(new CHTTPMessage(kHTTPMessageResponse));
+    ASSERT_EQ(0, answer->Read(stream));
+    EXPECT_EQ(400, answer->GetStatusCode());
+    EXPECT_TRUE(ClosedWithoutAnswer(stream));
+  };
+  {
+    SCOPED_TRACE("as the first request of a socket");
+    Ref<CBaseStream> stream(OpenStream(port));
+    ASSERT_NE(nullptr, stream.get());
+    WriteBytes(stream.get(), twice);
+    expectBadRequest(stream.get());
+    EXPECT_EQ(0, echo.observer.started.Get()) << "no handler saw it";
+  }
+  {
+    SCOPED_TRACE("as a later request of a connection");
+    Ref<CBaseStream> stream(OpenStream(port));
+    ASSERT_NE(nullptr, stream.get());
+    Ref<CHTTPMessage> first(NewRequest(CFSTR("layers"), CFSTR("ping")));
+    Ref<CHTTPMessage> answer(Exchange(stream.get(), first.get()));
+    ASSERT_NE(nullptr, answer.get());
+    EXPECT_EQ(200, answer->GetStatusCode());
+    WriteBytes(stream.get(), twice);
+    expectBadRequest(stream.get());
+  }
+  // One Host header is as good as none.
+  Ref<CBaseStream> stream(OpenStream(port));
+  ASSERT_NE(nullptr, stream.get());
+  WriteBytes(stream.get(), "GET /layers?cmd=ping HTTP/1.1\r\nHost: 127.0.0.1:1\r\n\r\n");
+  Ref<CHTTPMessage> answer(new CHTTPMessage(kHTTPMessageResponse));
+  ASSERT_EQ(0, answer->Read(stream.get()));
+  EXPECT_EQ(200, answer->GetStatusCode());
+  EXPECT_EQ("ping", Text(CFDictionaryGetValue(answer->GetResponse(), CFSTR("cmd"))));
+}
+
 TEST(RequestServerTest, AStalledRequestTimesOutWhileAnIdleConnectionStays) {
   EchoServer echo;
   echo.server.SetPeerTimeoutMilliseconds(200);

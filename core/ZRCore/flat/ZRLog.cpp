@@ -107,7 +107,8 @@ void ZRLogUTF8(const char* format, ...) try {
   CFStringRef text = CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(sBuffer),
                                              static_cast<CFIndex>(length), kCFStringEncodingUTF8, false);
   if (!text) return;  // not UTF-8: the line is lost, as for any logger that cannot write
-  Manager()->LogNoArgs(&style, nullptr, 0, text);
+  // The format names the call site: its lines are one kind whatever their values.
+  Manager()->LogNoArgsFromSite(&style, nullptr, 0, text, CBaseLogRepeatLimit::SiteKind(format));
   CFRelease(text);
 } ZR_CATCH_VOID
 

@@ -167,10 +167,18 @@ class ZRCORE_EXPORT CHTTPMessage : public CBaseCore {
   // stream). 0; -1 for a null stream, an empty start line or one without a second part;
   // 1039 for a line, header count, parameter count or Content-Length over its bound; 1027
   // for a
-  // Content-Length that is no decimal number or a start line that is not UTF-8; otherwise
+  // Content-Length that is no decimal number or a start line that is not UTF-8, and for a
+  // request with more than one Host header (which IsBadRequest then tells); otherwise
   // the stream's error (ENOTCONN when a peer closed before the message was complete, -1
   // when a memory stream ended).
   int32_t Read(CBaseStream* stream);
+  // Whether the last Read refused a request that HTTP/1.1 answers with 400 (Bad Request)
+  // rather than dropping it: one that names its host more than once, which a proxy and a
+  // server could read as two different requests.
+  bool IsBadRequest() const { return mBadRequest; }
+  // Answers such a request with status 400 on the stream it was read from; 0 or the
+  // error of SendResponse.
+  int32_t AnswerBadRequest();
   // The process-wide bound on the bytes of bodies held by read messages (see
   // kHTTPDefaultBodyBudget), and the bytes held now. A message holds its body's bytes from
   // its Read until it is destroyed, read again or given another body.
@@ -204,7 +212,9 @@ class ZRCORE_EXPORT CHTTPMessage : public CBaseCore {
   // Reading, one step each (CHTTPMessageTransfer.cpp).
   int32_t ReadStartLine(CBaseStream* stream);
   int32_t ReadHeaders(CBaseStream* stream);
-  void KeepReadHeader(const std::string& line);  // into mReadHeaders
+  // Into mReadHeaders; false when a header of that name was already read (the first is
+  // kept).
+  bool KeepReadHeader(const std::string& line);
   int32_t ReadQuery(const char* query, size_t length);
 
   HTTPMessageType mType;
@@ -214,6 +224,7 @@ class ZRCORE_EXPORT CHTTPMessage : public CBaseCore {
   CFDataRef mContent = nullptr;          // retained body
   CFStringRef mContentType = nullptr;    // retained
   bool mChunked = false;
+  bool mBadRequest = false;              // the last Read refused the request as a bad one
   int32_t mContentLength = 0;
   int32_t mStatusCode = 200;
   CBaseStream* mStream = nullptr;        // retained
