@@ -74,7 +74,7 @@ TEST_F(StartupLeftovers, APartialCopyOfAKilledRunGoesAtTheNextStart) {
 
   EXPECT_FALSE(QFileInfo::exists(killed.temporary)) << killed.temporary.toStdString();
   EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/IMG_0159.jpg")));
-  EXPECT_TRUE(log().contains("removed a partial copy")) << log().constData();
+  EXPECT_TRUE(log().contains("Removed a partial copy")) << log().constData();
 }
 
 }  // namespace

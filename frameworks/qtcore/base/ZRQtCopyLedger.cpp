@@ -81,7 +81,7 @@ void sweepFolder(const QByteArray& folder, const QByteArray& prefix) {
     if (::lstat(path.constData(), &info) != 0 || info.st_uid != ::geteuid()) continue;
     char shown[kZRLogOutsideTextBufferSize];
     ZRLogEscapeOutsideText(path.constData(), static_cast<size_t>(path.size()), shown, sizeof(shown));
-    ZRLogUTF8("Start-up: removed a partial copy an ended run left: %s\n", shown);
+    ZRLogUTF8("Removed a partial copy an ended run left: %s\n", shown);
     removeQuietly(path);
   }
 }
