@@ -1,8 +1,9 @@
 // IFileOpSidecarTools: takes over the file steps of a companion file of a photo. Each
 // operation returns 0 or a code and tells, in `perform`, whether the calling operation is
 // to carry out its own file step for the item as well. The one kind is
-// KLFileOpCorvaneTools, for the settings sidecar, which the settings service writes anew
-// wherever the photo goes instead of having it copied or moved as a file.
+// KLFileOpCorvaneTools, for the settings sidecar, which goes along with its photo as a file
+// where it can and is never deleted by these steps; the settings service writes a copy's
+// sidecar itself.
 //
 // Reference counted; items hold one reference each (tools are shared by an item and its
 // copies). Called on the operation's thread.

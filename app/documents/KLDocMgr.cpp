@@ -368,6 +368,14 @@ bool KLDocMgr::validateDoc(QWidget* parent, KLDocMsg& record, bool quiet, const 
     box.exec();
     if (box.clickedButton() != box.button(QMessageBox::Ok)) return false;
   }
+  if (ZRDocGetStatus(doc) == 1 && format == kZRImageFormatJPEG && !quiet) {
+    // A JPEG whose data ends early opens with the rows it holds; the user is told so, so
+    // that the missing part is not taken for an edit.
+    MavrelMessageBox::warning(parent, product,
+                              tr("The requested photo: %1 ends early. Only the part of it that is there could be read.")
+                                  .arg(record.path()),
+                              QMessageBox::Ok);
+  }
   return validateDocSmart(parent, doc, quiet, pluginID);
 }
 

@@ -4,21 +4,17 @@
 #include "KLFileOpItemGroup.h"
 
 #include <ZRQtCore/ZRNDService.h>
-#include <ZRQtCore/ZRQtPathUtils.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
 
-bool KLFileOpCorvaneTools::serviceWritesSidecars() {
-  ZRNDService* settings = ZRNDService::sharedInstance();
-  return settings != nullptr && settings->writeSidecars();
-}
-
-int32_t KLFileOpCorvaneTools::deleteUnlessKept(KLFileOpItem* item) {
-  if (item == nullptr || item->keepSource()) return 0;
-  const int32_t result = ZRQtPathUtils::deleteItem(item->fullPath());
-  if (result != 0 && result != kUserCancelledErr) ZR_LOG_EVENT(result);
-  return result;
+bool KLFileOpCorvaneTools::takesAlong(const KLFileOpItem* item, const ZRQtPath& destination) {
+  // Kept where it is: a sidecar shared with a photo that stays, one that is no longer
+  // there, and one whose place is taken (the settings service then writes the photo's
+  // settings into the sidecar already at the new place, and leaves the old file's other
+  // photos and keys where they are). Nothing of a sidecar is ever deleted here.
+  if (item == nullptr || item->keepSource() || !item->fullPath().exists()) return false;
+  return destination.isEmpty() || !destination.exists();
 }
 
 int32_t KLFileOpCorvaneTools::initialize(const ZRQtPath&, const ZRQtPath& destination) {
@@ -34,21 +30,21 @@ int32_t KLFileOpCorvaneTools::copy(KLFileOpItemGroup*, KLFileOpItem*, ZRQtPath& 
   return 0;
 }
 
-int32_t KLFileOpCorvaneTools::move(KLFileOpItemGroup*, KLFileOpItem* item, ZRQtPath&, bool& perform) {
-  // While the service writes no sidecars, none would appear at the new place: the file
-  // itself goes along instead of being deleted.
-  perform = !serviceWritesSidecars();
-  return perform ? 0 : deleteUnlessKept(item);
+int32_t KLFileOpCorvaneTools::move(KLFileOpItemGroup*, KLFileOpItem* item, ZRQtPath& destination, bool& perform) {
+  perform = takesAlong(item, destination);
+  return 0;
 }
 
 int32_t KLFileOpCorvaneTools::recycle(KLFileOpItemGroup*, KLFileOpItem* item, bool& perform) {
-  perform = !serviceWritesSidecars();
-  return perform ? 0 : deleteUnlessKept(item);
+  perform = takesAlong(item, ZRQtPath());
+  return 0;
 }
 
 int32_t KLFileOpCorvaneTools::rename(KLFileOpItemGroup*, KLFileOpItem* item, bool, bool& perform) {
-  perform = !serviceWritesSidecars();
-  return perform ? 0 : deleteUnlessKept(item);
+  // The rename's step, which alone knows the new name, keeps a sidecar whose new place is
+  // taken.
+  perform = takesAlong(item, ZRQtPath());
+  return 0;
 }
 
 int32_t KLFileOpCorvaneTools::undo(KLFileOpItemGroup*, KLFileOpItem*, bool& perform) {

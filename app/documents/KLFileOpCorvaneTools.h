@@ -1,10 +1,13 @@
-// KLFileOpCorvaneTools: the file steps of a photo's settings sidecar (".corvane"). The
-// sidecar is not copied or moved as a file: the settings service writes it for the photo at
-// its new place. A move, trash or rename deletes the old file unless the item keeps its
-// source (the sidecar is shared with a photo that stays); a copy leaves it alone; undoing
-// an operation removes the sidecar only when none was at that place before. While the
-// settings service writes no sidecars, a move, trash or rename takes the file along as a
-// file instead, so that it is never lost.
+// KLFileOpCorvaneTools: the file steps of a photo's settings sidecar (".corvane"). A move,
+// trash or rename takes the sidecar along as the file it is, so that what it holds comes
+// back whole on undo: the settings of photos the settings service holds no record for (a
+// sidecar from another machine or an earlier install) and keys the sidecar format does not
+// know. The settings service then brings the photo's own settings in it up to date at the
+// new place. The file stays where it is when the item keeps its source (the sidecar is
+// shared with a photo that stays) or when its new place is taken: the service then writes
+// the photo's settings into the sidecar there. Nothing of a sidecar is deleted here. A
+// copy leaves the sidecar alone (the service writes the copy's); undoing an operation
+// removes the sidecar only when none was at that place before.
 #pragma once
 
 #include "IFileOpSidecarTools.h"
@@ -29,9 +32,9 @@ class KLFileOpCorvaneTools : public IFileOpSidecarTools {
   ~KLFileOpCorvaneTools() override = default;
 
  private:
-  static bool serviceWritesSidecars();
-  // Deletes the item's source unless it is kept.
-  static int32_t deleteUnlessKept(KLFileOpItem* item);
+  // Whether the item's sidecar goes along as a file to `destination` (empty: a place not
+  // known here, such as the trash).
+  static bool takesAlong(const KLFileOpItem* item, const ZRQtPath& destination);
 
   bool mDestinationExisted = false;
 };

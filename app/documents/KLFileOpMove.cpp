@@ -22,11 +22,16 @@ int32_t KLFileOpMove::doFileOpSelf(KLFileOpItemGroup* group, int index) {
     if (group->collides()) {
       if (group->resolution() == kFileOpResolutionReplace) {
         if (const int32_t result = trashWhatIsInTheWay(item, destination)) return result;
-      } else if (group->resolution() == kFileOpResolutionUniqueName && !item->sidecarTools()) {
-        destination = ZRQtPathUtils::createPathWithUniqueName(destination, item->fileName(), item->isFile());
-        if (destination.isEmpty()) {
-          ZR_LOG_EVENT(EEXIST);
-          return EEXIST;
+      } else if (group->resolution() == kFileOpResolutionUniqueName) {
+        if (IFileOpSidecarTools* tools = item->sidecarTools()) {
+          // The settings sidecar takes the unique name its photo was given.
+          if (const int32_t result = tools->collision(group, item, group->destinationFolder(), destination)) return result;
+        } else {
+          destination = ZRQtPathUtils::createPathWithUniqueName(destination, item->fileName(), item->isFile());
+          if (destination.isEmpty()) {
+            ZR_LOG_EVENT(EEXIST);
+            return EEXIST;
+          }
         }
       }
     }

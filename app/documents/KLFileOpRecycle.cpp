@@ -8,6 +8,16 @@
 #include <cerrno>
 
 int32_t KLFileOpRecycle::doFileOpSelf(KLFileOpItemGroup* group, int index) {
+  // The photo's records and settings go once its sidecars are in the trash too: removing
+  // its settings first would rewrite its settings sidecar, and the trash would keep less
+  // than the folder held.
+  ZRQtPath photo;
+  const int32_t result = recycleItems(group, index, photo);
+  const int32_t removed = photo.isEmpty() ? 0 : removeServiceData(photo);
+  return result != 0 ? result : removed;
+}
+
+int32_t KLFileOpRecycle::recycleItems(KLFileOpItemGroup* group, int index, ZRQtPath& photo) {
   bool groupStays = false;
   for (KLFileOpItem* item : group->items()) {
     item->clearDestination();
@@ -51,9 +61,7 @@ int32_t KLFileOpRecycle::doFileOpSelf(KLFileOpItemGroup* group, int index) {
       ZR_LOG_EVENT(result);
       return result;
     }
-    if (primary) {
-      if (const int32_t removed = removeServiceData(item->fullPath())) return removed;
-    }
+    if (primary) photo = item->fullPath();
     item->setDestination(inTrash);
   }
   return 0;

@@ -3,8 +3,9 @@
 // brings them back, then loses them with the file. A group whose photo the trash refuses,
 // or whose records could not be saved, stays where it is whole (its sidecars with it, its
 // records and settings untouched); such groups are counted and reported when the others
-// are done, and what did go to the trash can still be undone. Links are moved, never
-// followed.
+// are done, and what did go to the trash can still be undone. A photo's sidecars go to the
+// trash with it as they are; its records and settings are removed once they are there, so
+// the settings sidecar is never rewritten on its way. Links are moved, never followed.
 #pragma once
 
 #include "KLFileOp.h"
@@ -20,5 +21,9 @@ class KLFileOpRecycle : public KLFileOp {
   int32_t doFileOpEnd() override;
 
  private:
+  // The group's items into the trash; `photo` receives the primary item's former path
+  // once it is there.
+  int32_t recycleItems(KLFileOpItemGroup* group, int index, ZRQtPath& photo);
+
   int32_t mFirstKept = 0;  // the code of the first group that stayed
 };

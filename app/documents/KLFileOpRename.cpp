@@ -58,10 +58,15 @@ int32_t KLFileOpRename::doFileOpSelf(KLFileOpItemGroup* group, int index) {
     int32_t result = createDestPath(item, newPath, destination, mModeFlag);
     bool perform = true;
     if (result == 0) {
-      if (IFileOpSidecarTools* tools = item->sidecarTools()) result = tools->rename(group, item, mModeFlag, perform);
+      if (IFileOpSidecarTools* tools = item->sidecarTools()) {
+        result = tools->rename(group, item, mModeFlag, perform);
+        // A sidecar whose new name is taken stays where it is: the settings service writes
+        // the photo's settings into the one there.
+        if (result == 0 && perform && destination.exists()) perform = false;
+      }
     }
     if (result == 0 && !perform) {
-      // The settings service writes the sidecar under the photo's new name.
+      // The settings service moves the photo's settings into the sidecar of its new name.
       item->setDone(false);
       item->setDestination(destination);
       continue;

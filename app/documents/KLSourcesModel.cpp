@@ -256,8 +256,14 @@ bool KLSourcesModel::setMarkOnFolder(const ZRQtPath& path, bool on, bool favouri
       break;
     }
     if (item == nullptr) {
+      // The folder's own record alone: the mark is stored before any of its photos is
+      // catalogued. Cataloguing them is the cataloguer's, afterwards; a run killed while it
+      // works leaves a marked folder, which the next start brings up to date.
+      ZRExploreParams ownRecord;
+      ownRecord.recursion = [](int32_t, const ZRQtPath&, ExploreItemType, int32_t, int32_t, bool&) { return false; };
+      ownRecord.removeMissing = false;
       ZRExploreKey explored;
-      result = service->explore(folder, ZRExploreParams(), explored, nullptr);
+      result = service->explore(folder, ownRecord, explored, nullptr);
       if (result == 0) result = service->readCopy(key, kExploreReadItemOnly, item);
       if (result != 0 || item == nullptr) {
         logUnlessCancelled(result, __LINE__);

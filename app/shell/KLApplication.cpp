@@ -20,6 +20,7 @@
 #include <HBX/HBXFilterPipeWorker.h>
 #include <HBX/HBXGPUPipeWorker.h>
 #include <ZRCore/ZRColorProfile.h>
+#include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRCore/ZRProcess.h>
 #include <ZRCore/ZRProduct.h>
@@ -133,6 +134,8 @@ KLApplication::~KLApplication() {
   mMainWindow.reset();
   stopPipeWorkers();
   delete mSplash;
+  // Every document is gone: the image store's scratch folder goes with this run.
+  ZRImageShutdown();
 }
 
 QStringList KLApplication::storedArguments(const QString& productKey) {
@@ -192,6 +195,15 @@ int32_t KLApplication::startup(const QStringList& arguments, bool& handedOff) {
     QStringList source = arguments;
     if (source.isEmpty()) source = storedArguments(config->productKey());
     mArguments = KLLaunchArguments::parse(source);
+    return 0;
+  });
+  sequence.add(QStringLiteral("leftovers of ended runs"), __LINE__, [&handedOff] {
+    if (handedOff) return 0;
+    // What runs that were killed on their way left behind: the image store's scratch
+    // folders, and the hidden partial copies of file operations beside their destinations.
+    // Only this user's, of processes that have ended.
+    ZRImageSweepEndedStores();
+    ZRQtPathUtils::removeLeftoverCopies();
     return 0;
   });
   sequence.add(QStringLiteral("logging and splash"), __LINE__, [this, config, &handedOff] {

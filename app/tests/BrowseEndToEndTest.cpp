@@ -744,6 +744,56 @@ TEST_F(BrowseEndToEnd, Check5DetailAndCompareViewsAndFileCommandsWithUndo) {
   EXPECT_TRUE(waitUntil([&] { return shownNames().contains(QStringLiteral("IMG_10.jpg")); }));
 }
 
+// Check 6: a settings sidecar another machine wrote beside a photo, for which this
+// catalogue holds no settings, with a key this version does not know, goes with its photo
+// when the photo is renamed and sent to the trash, and comes back with it on Undo, byte for
+// byte.
+TEST_F(BrowseEndToEnd, Check6ASidecarOfAnotherMachineTravelsWithItsPhotoAndComesBackWhole) {
+  QByteArray foreign =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+      "\t<key>Later</key>\n\t<string>a key of a later version</string>\n"
+      "\t<key>Photos</key>\n\t<dict>\n\t\t<key>2F1C7A35-6D2E-4B89-9C1F-0A8E5B3D7C61</key>\n\t\t<dict>\n"
+      "\t\t\t<key>Metadata</key>\n\t\t\t<dict>\n\t\t\t\t<key>Note</key>\n\t\t\t\t<string>";
+  foreign += QByteArray("developed elsewhere ").repeated(100);
+  foreign += "</string>\n\t\t\t</dict>\n\t\t</dict>\n\t</dict>\n\t<key>Version</key>\n\t<integer>1</integer>\n</dict>\n</plist>\n";
+  {
+    QFile file(pathOf(QStringLiteral("Portrait.corvane")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(foreign.size(), file.write(foreign));
+  }
+
+  select({QStringLiteral("Portrait.jpg")});
+  answer = [](const ZRAlertRequest& request) {
+    if (request.kind != QStringLiteral("dialog")) return button(request, QStringLiteral("OK"));
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (window->objectName() == QStringLiteral("KLRenameDialog"))
+        if (auto* line = window->findChild<QLineEdit*>(QStringLiteral("mNameLE"))) line->setText(QStringLiteral("Face"));
+    return 0;
+  };
+  choose(BRPlugin::kActionRename);
+  answer = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return QFile::exists(pathOf(QStringLiteral("Face.jpg"))); }));
+  EXPECT_EQ(foreign, readBytes(pathOf(QStringLiteral("Face.corvane"))));
+  EXPECT_FALSE(QFile::exists(pathOf(QStringLiteral("Portrait.corvane"))));
+  choose(BRPlugin::kActionUndo);
+  ASSERT_TRUE(waitUntil([&] { return QFile::exists(pathOf(QStringLiteral("Portrait.jpg"))); }));
+  EXPECT_EQ(foreign, readBytes(pathOf(QStringLiteral("Portrait.corvane"))));
+  EXPECT_FALSE(QFile::exists(pathOf(QStringLiteral("Face.corvane"))));
+
+  select({QStringLiteral("Portrait.jpg")});
+  answer = [](const ZRAlertRequest& request) { return button(request, QStringLiteral("Delete")); };
+  choose(BRPlugin::kActionDelete);
+  answer = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return !QFile::exists(pathOf(QStringLiteral("Portrait.jpg"))); }));
+  const QString trash = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Trash/files/Portrait.corvane");
+  EXPECT_EQ(foreign, readBytes(trash));
+  EXPECT_FALSE(QFile::exists(pathOf(QStringLiteral("Portrait.corvane"))));
+  choose(BRPlugin::kActionUndo);
+  ASSERT_TRUE(waitUntil([&] { return QFile::exists(pathOf(QStringLiteral("Portrait.jpg"))); }));
+  EXPECT_EQ(foreign, readBytes(pathOf(QStringLiteral("Portrait.corvane"))));
+  EXPECT_FALSE(QFile::exists(trash));
+}
+
 // The PRESETS tab while browsing: the window's preset browser draws its presets on the
 // photo selected in the grid.
 using browse_preset_thumbnails_window = BrowseEndToEnd;

@@ -28,6 +28,7 @@
 #include <QAbstractItemModelTester>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -392,6 +393,47 @@ class GatheringListener : public ZRExploreService::Listener {
 };
 
 }  // namespace
+
+// A folder never browsed becomes a catalogued folder before any of its photos is
+// catalogued: its mark is stored with its own record alone and the cataloguer does the
+// rest afterwards. A run killed while that work goes on so leaves a marked folder, and the
+// next start, which has the catalogue follow its catalogued folders with a rescan, brings
+// every photo in.
+TEST_F(browse_folders_model, AFolderIsMarkedBeforeItsPhotosAreCataloguedAndTheNextStartCataloguesThem) {
+  const QString big = makeFolder(mRoot + QStringLiteral("/Big"));
+  const QString day = makeFolder(big + QStringLiteral("/Day 1"));
+  QImage picture(16, 12, QImage::Format_RGB888);
+  picture.fill(QColor(90, 120, 200));
+  for (int i = 0; i < 120; ++i)
+    ASSERT_TRUE(picture.save((i < 100 ? big : day) + QStringLiteral("/IMG_%1.jpg").arg(i), "JPEG"));
+  const auto photosBelow = [&] {
+    QList<ZRExploreBaseItem*> items;
+    ZRExploreService::sharedInstance()->getExploreItemAndDescendants(ZRQtPath(big, true), items);
+    int photos = 0;
+    for (ZRExploreBaseItem* item : items) {
+      photos += item->type() == kExploreItemTypePhoto ? 1 : 0;
+      item->Release();
+    }
+    return photos;
+  };
+
+  ASSERT_TRUE(KLSourcesModel::addFavorite(ZRQtPath(big, true)));
+  ZRExploreService* service = ZRExploreService::sharedInstance();
+  ZRExploreKey key;
+  ASSERT_EQ(0, service->keyFromPath(ZRQtPath(big, true), key));
+  ZRExploreBaseItem* folder = nullptr;
+  ASSERT_EQ(0, service->readCopy(key, kExploreReadItemOnly, folder));
+  ASSERT_NE(nullptr, folder);
+  EXPECT_TRUE(folder->isFavoriteRoot());
+  folder->Release();
+  EXPECT_EQ(0, photosBelow());
+
+  // The next start, over the same catalogue.
+  ZRExploreService::shutdownService();
+  ASSERT_EQ(0, ZRExploreService::startService(ZRQtPath(mDatabase.path(), true)));
+  ASSERT_EQ(0, ZRExploreService::sharedInstance()->resumeFavoriteWatchers(true));
+  EXPECT_EQ(120, photosBelow());
+}
 
 TEST_F(browse_folders_model, CataloguingATreeRunsItsBadgesToTheEnd) {
   const QString trip = makeFolder(mRoot + QStringLiteral("/Trip"));

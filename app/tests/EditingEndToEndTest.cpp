@@ -603,6 +603,59 @@ bool isPane(ZRCoreStackPane* pane) {
   return dynamic_cast<Pane*>(pane) != nullptr;
 }
 
+// A camera JPEG whose data ends early (the card pulled while it was written): the grid
+// shows what it holds instead of the unavailable picture, and opened in Develop it shows
+// the rows its bytes gave, never a picture made up to its declared size, and the user is
+// told that it ends early.
+TEST_F(EditingEndToEnd, APhotoWhoseDataEndsEarlyShowsWhatItHoldsAndSaysSo) {
+  const QString folder = mPictures.path() + QStringLiteral("/Card");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString whole = folder + QStringLiteral("/whole.jpg");
+  __ZRDoc* made = doctest::makeLayeredDoc(600, 400, 8, {{"Sky", {0.3f, 0.5f, 0.9f, 1}}});
+  ASSERT_TRUE(doctest::writeDoc(made, whole, kZRImageFormatJPEG));
+  ZRDocRelease(made);
+  QByteArray bytes;
+  {
+    QFile file(whole);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    bytes = file.readAll();
+  }
+  ASSERT_TRUE(QFile::remove(whole));
+  const QString cut = folder + QStringLiteral("/IMG_0159.jpg");
+  {
+    QFile file(cut);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(bytes.size() * 3 / 5, file.write(bytes.left(bytes.size() * 3 / 5)));
+  }
+
+  apptest::ScopedAnswerer answerer({0});
+  start();
+  browse()->openPath(ZRQtPath(folder, true), true);
+  ASSERT_TRUE(waitUntil([&] { return currentFolder() == folder; }));
+  const QImage cell = cellPicture(cut);
+  ASSERT_FALSE(cell.isNull());
+  const QImage unavailable = ZRWidgetsLoadImage(QStringLiteral(":/ZRWidgets/MavrelImageUnavailable"))
+                                 .scaled(cell.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  EXPECT_NE(unavailable.convertToFormat(QImage::Format_ARGB32), cell.convertToFormat(QImage::Format_ARGB32));
+  cell.save(QStringLiteral("/tmp/h112a-partial-cell.png"));
+
+  answerer.requests.clear();
+  developPhoto(cut);
+  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  ASSERT_NE(nullptr, doc);
+  const ZRRect canvas = doc->canvasRect();
+  EXPECT_EQ(600, canvas.width);
+  EXPECT_GT(canvas.height, 0);
+  EXPECT_LT(canvas.height, 400);
+  ASSERT_EQ(1u, answerer.requests.size());
+  EXPECT_TRUE(answerer.requests[0].text.contains(QStringLiteral("ends early"))) << answerer.requests[0].text.toStdString();
+  EXPECT_TRUE(answerer.requests[0].text.contains(cut)) << answerer.requests[0].text.toStdString();
+  const QImage shown = shownPicture();
+  ASSERT_FALSE(shown.isNull());
+  shown.save(QStringLiteral("/tmp/h112a-partial-develop.png"));
+  mWindow->grab().save(QStringLiteral("/tmp/h112a-partial-window.png"));
+}
+
 TEST_F(EditingEndToEnd, DevelopOffersEveryDevelopPaneForTheDng) {
   apptest::ScopedAnswerer answerer({0});
   start();

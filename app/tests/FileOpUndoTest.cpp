@@ -136,6 +136,106 @@ TEST_F(fileop_undo, EveryOperationUndoneLeavesTheTreeAsItWas) {
   }
 }
 
+// A settings sidecar holds more than the settings the service keeps for its photo: the
+// entries of photos another machine or an earlier install catalogued, and keys this
+// version does not know. It goes with its photo as the file it is and comes back with it
+// on undo, byte for byte: one whose photo the service holds nothing for, one it cannot
+// read at all, and one that holds this photo's settings beside another machine's.
+TEST_F(fileop_undo, SidecarsTravelWithTheirPhotosAndComeBackByteForByte) {
+  const QByteArray foreign =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+      "\t<key>Later</key>\n\t<string>a key of a later version</string>\n"
+      "\t<key>Photos</key>\n\t<dict>\n\t\t<key>2F1C7A35-6D2E-4B89-9C1F-0A8E5B3D7C61</key>\n\t\t<dict>\n"
+      "\t\t\t<key>Metadata</key>\n\t\t\t<dict>\n\t\t\t\t<key>Rating</key>\n\t\t\t\t<integer>4</integer>\n\t\t\t</dict>\n"
+      "\t\t\t<key>Seen</key>\n\t\t\t<string>elsewhere</string>\n\t\t</dict>\n\t</dict>\n"
+      "\t<key>Version</key>\n\t<integer>1</integer>\n</dict>\n</plist>\n";
+  const QByteArray unreadable = QByteArray("sidecar of another program\n").repeated(80);
+  write("Trip/IMG_3.JPG", "jpeg three");
+  write("Trip/IMG_4.JPG", "jpeg four");
+  write("Trip/IMG_5.JPG", "jpeg five");
+  write("Trip/IMG_3.corvane", foreign);
+  write("Trip/IMG_4.corvane", unreadable);
+  catalogueFolder("Trip");
+  storeSettings("Trip/IMG_5.JPG", "exposure=7");
+  // This photo's settings beside another machine's photo and a key of a later version.
+  QByteArray mixed = readBytes(at("Trip/IMG_5.corvane"));
+  ASSERT_TRUE(mixed.contains("<key>Photos</key>\n\t<dict>\n"));
+  const int photosAt = mixed.indexOf("<key>Photos</key>\n\t<dict>\n");
+  mixed.insert(photosAt + 26, "\t\t<key>2F1C7A35-6D2E-4B89-9C1F-0A8E5B3D7C61</key>\n\t\t<dict>\n"
+                              "\t\t\t<key>Seen</key>\n\t\t\t<string>elsewhere</string>\n\t\t</dict>\n");
+  const int top = mixed.indexOf("<dict>\n");
+  ASSERT_GE(top, 0);
+  mixed.insert(top + 7, "\t<key>Later</key>\n\t<string>a key of a later version</string>\n");
+  write("Trip/IMG_5.corvane", mixed);
+  const QList<ZRQtPath> photos = {file("Trip/IMG_3.JPG"), file("Trip/IMG_4.JPG"), file("Trip/IMG_5.JPG")};
+  // Byte for byte where the service has nothing to write; beside this photo's settings,
+  // which the service writes again, whatever else the file held.
+  const QMap<QString, QByteArray> sidecars = {{"IMG_3.corvane", foreign}, {"IMG_4.corvane", unreadable}};
+  const auto holdsTheOthers = [](const QByteArray& bytes) {
+    return bytes.contains("2F1C7A35-6D2E-4B89-9C1F-0A8E5B3D7C61") && bytes.contains("elsewhere") &&
+           bytes.contains("a key of a later version");
+  };
+
+  struct Case {
+    const char* what;
+    std::function<int32_t()> run;
+    QString folder;  // where the sidecars are then, under their names
+    QMap<QString, QString> names;  // a sidecar's name there, when it changed
+  };
+  const QString trash = qEnvironmentVariable("XDG_DATA_HOME") + "/Trash/files";
+  const Case cases[] = {
+      {"move",
+       [&] {
+         KLFileOpItemGroups* groups = KLFileUtils::createFileOperation(photos, folder("Other"));
+         const int32_t result = service()->moveSelection(groups);
+         groups->Release();
+         return result;
+       },
+       at("Other"), {}},
+      {"trash",
+       [&] {
+         Answers answers([](const ZRAlertRequest& request) { return Answers::button(request, "Delete"); });
+         KLFileOpItemGroups* groups = KLFileUtils::createFileOperation(photos, ZRQtPath());
+         const int32_t result = service()->recycleSelection(groups);
+         groups->Release();
+         return result;
+       },
+       trash, {}},
+      {"rename",
+       [&] {
+         Answers answers([](const ZRAlertRequest& request) {
+           if (request.kind == "dialog") typeInto("KLRenameDialog", "mNameLE", "Sea");
+           return 0;
+         });
+         KLFileOpItemGroups* groups = KLFileUtils::createFileOperation({file("Trip/IMG_3.JPG")}, ZRQtPath());
+         const int32_t result = service()->rename(groups, kFileOpContextBrowser);
+         groups->Release();
+         return result;
+       },
+       at("Trip"), {{"IMG_3.corvane", "Sea.corvane"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(0, c.run());
+    for (auto it = sidecars.constBegin(); it != sidecars.constEnd(); ++it) {
+      const QString there = c.folder + "/" + c.names.value(it.key(), it.key());
+      if (c.names.isEmpty() || c.names.contains(it.key())) {
+        EXPECT_EQ(it.value(), readBytes(there)) << there.toStdString();
+        EXPECT_FALSE(QFile::exists(at("Trip/" + it.key()))) << it.key().toStdString();
+      }
+    }
+    if (c.names.isEmpty()) {
+      EXPECT_TRUE(holdsTheOthers(readBytes(c.folder + "/IMG_5.corvane")));
+    }
+    ASSERT_TRUE(service()->canUndo());
+    service()->undo();
+    for (auto it = sidecars.constBegin(); it != sidecars.constEnd(); ++it)
+      EXPECT_EQ(it.value(), readBytes(at("Trip/" + it.key()))) << it.key().toStdString();
+    EXPECT_TRUE(holdsTheOthers(readBytes(at("Trip/IMG_5.corvane"))));
+    EXPECT_EQ(settingsOf("Trip/IMG_5.JPG"), "exposure=7");
+  }
+}
+
 TEST_F(fileop_undo, RedoRunsTheOperationAgainAndTheLimitIsOne) {
   KLFileOpItemGroups* groups = groupsTo("Other");
   ASSERT_EQ(0, service()->copySelection(groups));

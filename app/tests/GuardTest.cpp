@@ -110,7 +110,8 @@ TEST_F(GuardTest, StaleServerDataLetsTheSecondStartServe) {
 TEST_F(GuardTest, StartupOrderPerProductRecord) {
   const char* products[] = {"Corvane Lumex", "Corvane Browse", "Corvane Layers", "Corvane Resize"};
   const QByteArray expected =
-      "host configuration|adjustment stack|colour profiles|single-instance guard|launch arguments|logging and splash|"
+      "host configuration|adjustment stack|colour profiles|single-instance guard|launch arguments|"
+      "leftovers of ended runs|logging and splash|"
       "pipe workers|main window|"
       "damaged files|";
   for (const char* product : products) {

@@ -258,7 +258,8 @@ struct PluginLog {
 
 // kCancelDuringLoad: the document, with the plug-in's Cancel sent while the last request of
 // the load waits for its answer.
-enum class Serve { kDocument, kNoDocument, kCancelDuringLoad };
+// kHugeDocument: a document of 300000 x 300000 at 16 bits, more than the machine holds.
+enum class Serve { kDocument, kNoDocument, kCancelDuringLoad, kHugeDocument };
 
 // The plug-in: connects, asks, sends the record and answers on its listener until
 // "proxy_finished" or the end of the stream.
@@ -291,16 +292,21 @@ void plugin(uint16_t port, CRunInfo* record, Serve serve, PluginLog& log, std::a
     __ZRHttpMessage* response = ZRHttpMessageCreateResponse();
     CFDictionaryRef content = ZRHttpMessageGetContent(request);
     if (cmd == "get_image_info" && serve != Serve::kNoDocument) {
-      __ZRDoc* doc = ZRDocCreateWithParams(ZRRect{0, 0, kWidth, kHeight}, kZRColorSpaceRGB, 8, 3, 2, 72.0, 72.0);
+      const bool huge = serve == Serve::kHugeDocument;
+      const int32_t width = huge ? kZRDocMaxDimension : kWidth, height = huge ? kZRDocMaxDimension : kHeight;
+      __ZRDoc* doc = ZRDocCreateWithParams(ZRRect{0, 0, width, height}, kZRColorSpaceRGB, huge ? 16 : 8, 3, 2, 72.0, 72.0);
       ZRDocSetInTileWidth(doc, kTile);
       ZRDocSetInTileHeight(doc, kTile);
       ZRDocSetOutTileWidth(doc, kTile);
       ZRDocSetOutTileHeight(doc, kTile);
-      ZRDocAddLayerParams(doc, CFSTR("Background"), ZRRect{0, 0, kWidth, kHeight}, true, 0, 0, -1);
+      ZRDocAddLayerParams(doc, CFSTR("Background"), ZRRect{0, 0, width, height}, true, huge ? 1 : 0, 0, -1);
       CFDictionaryRef info = ZRDocGetInfoCopy(doc);
       ZRHttpMessageSetContent(response, info);
       CFRelease(info);
       ZRDocRelease(doc);
+      // The application refuses such a document and ends; this plug-in stops listening
+      // (the real one would wait for the application to go).
+      if (huge) finished = true;
     } else if (cmd == "get_image_tile") {
       __ZRTile* wanted = ZRTileCreateWithInfo(content);
       if (wanted != nullptr) {
@@ -568,6 +574,8 @@ TEST_F(ProxySession, ARunThatCannotStartItsModuleEndsTheApplication) {
   };
   const std::vector<Case> cases = {
       {"no document", Serve::kNoDocument, "", "get_image_info;", 1, 1},
+      // Refused before any image is made for it: no tile is ever asked for.
+      {"a document more than the machine holds", Serve::kHugeDocument, "", "get_image_info;", 1, 1},
       {"unreadable scripting parameters", Serve::kDocument, "combined" + length64(99) + "x",
        std::string(kLoad) + "proxy_finished;", CRunInfo::kCanceledResult, 0},
   };

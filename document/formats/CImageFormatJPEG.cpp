@@ -17,6 +17,8 @@
 #include <ZRCore/ZRProgress.h>
 #include <ZRCore/ZRStream.h>
 
+#include <jerror.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -49,6 +51,13 @@ constexpr JDIMENSION kSmallThumbnailLimit = 300;
 // Rows decoded and written together; progress is reported after each band.
 constexpr int32_t kBandRows = 64;
 
+// What libjpeg may allocate for one file: its working memory, and for a file of several
+// scans the coefficients of the whole picture, 128 bytes a block. A Huffman-coded block
+// takes at least one bit of the file, so a file of n bytes holds at most 8n blocks: beyond
+// 1024 bytes a byte of file no real data needs the memory.
+constexpr int64_t kDecoderAllowanceBytes = int64_t{64} << 20;
+constexpr int64_t kCoefficientBytesPerFileByte = 1024;
+
 // ⌊log2 q⌋ of the quotient, 0 for a quotient of 0 or 1.
 int32_t Log2Floor(uint32_t q) {
   int32_t n = 0;
@@ -74,6 +83,7 @@ CImageFormatJPEG::CImageFormatJPEG() {
   jpeg_std_error(&mError);
   mError.error_exit = &ErrorExit;
   mError.output_message = &OutputMessage;
+  mError.emit_message = &EmitMessage;
 }
 
 CImageFormatJPEG::~CImageFormatJPEG() {
@@ -120,7 +130,23 @@ void CImageFormatJPEG::ErrorExit(j_common_ptr cinfo) {
 // Warnings about data the decoder could skip stay out of the process's error output.
 void CImageFormatJPEG::OutputMessage(j_common_ptr) {}
 
+// Warnings are counted, as libjpeg's own handler does, and one of them kept: the entropy
+// decoder reports, once a scan, that it reached a marker while it still needed bits. With
+// a source that ran dry, that marker is the end of the data.
+void CImageFormatJPEG::EmitMessage(j_common_ptr cinfo, int level) {
+  if (level >= 0) return;  // trace messages
+  if (cinfo->err->msg_code == JWRN_HIT_MARKER && cinfo->client_data)
+    static_cast<CImageFormatJPEG*>(cinfo->client_data)->mDataMissing = true;
+  ++cinfo->err->num_warnings;
+}
+
 int32_t CImageFormatJPEG::LibraryResult() const { return mLibraryCode != 0 ? mLibraryCode : -1; }
+
+bool CImageFormatJPEG::DataEndedEarly() const {
+  // The arithmetic decoder stops at a marker without a word: there the end of the data
+  // while libjpeg still asked for bytes is all there is to go by.
+  return mDataSrc.RanDry() && (mDataMissing || (mDecompress && mDecompress->arith_code));
+}
 
 // ---- Reading --------------------------------------------------------------------------------
 
@@ -130,6 +156,7 @@ int32_t CImageFormatJPEG::SetUpDecompress() {
   if (!mDecompress) return kZRAllocationErr;
   mDecompress->err = &mError;
   mDecompress->client_data = this;
+  mDataMissing = false;
   if (setjmp(mJump)) return LibraryResult();
   jpeg_create_decompress(mDecompress);
   mDataSrc.AttachSource(mDecompress, mStream);
@@ -152,12 +179,21 @@ int32_t CImageFormatJPEG::StartDecompress(bool fastPreview, int32_t scaleDenomin
   const bool cmyk = mDecompress->jpeg_color_space == JCS_CMYK || mDecompress->jpeg_color_space == JCS_YCCK;
   mDecompress->out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
   jpeg_calc_output_dimensions(mDecompress);
+  // Beyond this libjpeg fails (it has no backing store) instead of taking memory for a
+  // picture the file's bytes cannot hold.
+  const int64_t perByte = std::min(mStreamLength, (INT64_MAX - kDecoderAllowanceBytes) / kCoefficientBytesPerFileByte);
+  mDecompress->mem->max_memory_to_use = static_cast<long>(kDecoderAllowanceBytes + perByte * kCoefficientBytesPerFileByte);
   return 0;
 }
 
 // Rows go into the image a band at a time: one write per band costs the tiled store far
-// less than one per row, and the band is small beside the image.
-int32_t CImageFormatJPEG::DecodeRows(__ZRImage* image, int32_t components, bool addAlpha, ZRImageIOFlags flags) {
+// less than one per row, and the band is small beside the image. A file of one scan is
+// decoded as its data comes: once the data has ended, what follows would be made of no
+// bytes at all, and the rows stop there. A file of several scans has been read whole by
+// the time rows come out, every row with what the scans gave it.
+int32_t CImageFormatJPEG::DecodeRows(__ZRImage* image, int32_t components, bool addAlpha, ZRImageIOFlags flags,
+                                     int32_t& decoded) {
+  decoded = 0;
   const ZRRect bounds = ZRImageGetBounds(image);
   __ZRProgress* progress = GetProgress();
   const size_t width = static_cast<size_t>(bounds.width);
@@ -169,18 +205,21 @@ int32_t CImageFormatJPEG::DecodeRows(__ZRImage* image, int32_t components, bool 
   if (mDecompress->output_components != components || mDecompress->output_width != static_cast<JDIMENSION>(bounds.width) ||
       mDecompress->output_height != static_cast<JDIMENSION>(bounds.height))
     return kZRInvalidDataErr;
-  for (int32_t top = 0; top < bounds.height; top += kBandRows) {
+  const bool streamed = !jpeg_has_multiple_scans(mDecompress);
+  bool ended = false;
+  for (int32_t top = 0; top < bounds.height && !ended; top += kBandRows) {
     const int32_t rows = std::min(kBandRows, bounds.height - top);
     for (int32_t r = 0; r < rows; ++r) mRowPointers[static_cast<size_t>(r)] = mRow.data() + rowBytes * r;
     int32_t done = 0;
-    while (done < rows) {
+    while (done < rows && !ended) {
       const JDIMENSION got = jpeg_read_scanlines(mDecompress, mRowPointers.data() + done, static_cast<JDIMENSION>(rows - done));
       if (got == 0) return kZRInvalidDataErr;
       done += static_cast<int32_t>(got);
+      ended = streamed && DataEndedEarly();
     }
     if (addAlpha) {
       // Pixels move back from the last one, each followed by an opaque alpha sample.
-      for (int32_t r = 0; r < rows; ++r) {
+      for (int32_t r = 0; r < done; ++r) {
         JSAMPLE* row = mRowPointers[static_cast<size_t>(r)];
         for (size_t x = width; x-- > 0;) {
           JSAMPLE* to = row + x * (components + 1);
@@ -189,11 +228,36 @@ int32_t CImageFormatJPEG::DecodeRows(__ZRImage* image, int32_t components, bool 
         }
       }
     }
-    int32_t result = ZRImageWrite2(image, ZRRect{bounds.x, bounds.y + top, bounds.width, rows}, 0, -1, mRow.data(),
+    int32_t result = ZRImageWrite2(image, ZRRect{bounds.x, bounds.y + top, bounds.width, done}, 0, -1, mRow.data(),
                                    static_cast<int32_t>(rowBytes), flags);
     if (result == 0) result = ZRProgressDoProgressUpdateStage(progress, static_cast<int32_t>(mDecompress->output_scanline));
     if (result != 0) return result;
+    decoded = top + done;
   }
+  return 0;
+}
+
+int32_t CImageFormatJPEG::KeepDecodedRows(__ZRDoc* doc, __ZRLayer* layer, int32_t rows) {
+  __ZRImage* image = ZRLayerGetImage(layer);
+  const ZRRect bounds = ZRImageGetBounds(image);
+  const ZRRect kept{bounds.x, bounds.y, bounds.width, rows};
+  __ZRImage* cut = nullptr;
+  int32_t result = ZRImageCreateWithParams2(kept, ZRImageGetDepth(image), ZRImageGetNumPlanes(image),
+                                            ZRImageGetColorSpaceType(image), ZRImageGetTransparency(image),
+                                            ZRImageGetDataSourceType(image), &cut);
+  if (result == 0) result = ZRImageGetImage(image, kept, cut);
+  if (result == 0) {
+    ZRLayerSetImage(layer, cut);
+    result = ZRLayerSetBounds(layer, kept);
+  }
+  if (cut) ZRImageRelease(cut);
+  if (result != 0) return result;
+  // The document's full-size bounds shrink by the same share when a preview was decoded at
+  // a scale.
+  const ZRRect full = ZRDocGetBounds(doc);
+  const int64_t fullRows = (int64_t{rows} * full.height + bounds.height - 1) / bounds.height;
+  ZRDocSetBounds(doc, ZRRect{full.x, full.y, full.width, static_cast<int32_t>(std::max<int64_t>(fullRows, 1))});
+  ZRDocSetFilterRect(doc, kept);
   return 0;
 }
 
@@ -399,6 +463,7 @@ int32_t CImageFormatJPEG::CreateDoc(__ZRDoc*& doc) {
   int32_t result = ZRStreamGetLength2(mStream, length);
   if (result != 0) return result;
   if (length == 0) return -1;
+  mStreamLength = length;
   doc = ZRDocCreate();
   if (!doc) return kZRAllocationErr;
   struct Finally {
@@ -494,8 +559,17 @@ int32_t CImageFormatJPEG::CreateDoc(__ZRDoc*& doc) {
   __ZRProgress* progress = GetProgress();
   result = ZRProgressDoProgressBeginStage(progress, 0, nullptr, rect.height);
   if (result != 0) return result;
-  result = DecodeRows(image, components, addAlpha, depth == 16 ? ZRImageIOFlags{kZRImageIOWrite8Into16} : 0);
+  int32_t decoded = 0;
+  result = DecodeRows(image, components, addAlpha, depth == 16 ? ZRImageIOFlags{kZRImageIOWrite8Into16} : 0, decoded);
   if (result != 0) return result;
+  if (DataEndedEarly()) {
+    // Shown as what it is: the rows the data gave, never a plain success.
+    if (decoded <= 0) return kZRInvalidDataErr;
+    if (decoded < rect.height && (result = KeepDecodedRows(doc, layer, decoded)) != 0) return result;
+    ZRDocSetStatus(doc, 1);
+    ZRLogUTF8("JPEG %s ends early: %d of its %d rows were read.", LocationText().c_str(), static_cast<int>(decoded),
+              static_cast<int>(rect.height));
+  }
   result = ZRProgressDoProgressEndStage(progress);
   if (result != 0) return result;
   return OrientImage(doc, mOrientation, source);

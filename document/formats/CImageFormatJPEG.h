@@ -4,6 +4,12 @@
 // markers give the colour profile, the resolution and the metadata blocks; a document is
 // written from its first layer's image with its profile and metadata blocks.
 //
+// A file whose data ends before its picture does is a partial read: the document holds the
+// rows its bytes gave, with status 1 (the file holds more than the layer shows), and the
+// log says so. Only what the bytes can fill is built: a few bytes that declare a huge
+// picture give a strip, not gigabytes of blank rows, and libjpeg's own buffers are held to
+// what the file's size can describe.
+//
 // libjpeg reports fatal errors through the error exit, which jumps back to the setjmp of
 // the step that drives the library; the jumps cross only libjpeg's frames and the data
 // source's callbacks, which hold no objects with destructors. Codec state lives in the
@@ -46,7 +52,13 @@ class CImageFormatJPEG : public CImageFormat {
   // Steps that drive libjpeg; each returns libjpeg's message code when it failed.
   int32_t SetUpDecompress();
   int32_t StartDecompress(bool fastPreview, int32_t scaleDenominator);
-  int32_t DecodeRows(__ZRImage* image, int32_t components, bool addAlpha, ZRImageIOFlags flags);
+  // Decodes the rows into the image; `rows` receives how many hold the file's data (all of
+  // them unless the data ended early).
+  int32_t DecodeRows(__ZRImage* image, int32_t components, bool addAlpha, ZRImageIOFlags flags, int32_t& rows);
+  // Whether the decoder needed bytes the stream no longer had.
+  bool DataEndedEarly() const;
+  // The layer of a partial read cut to its first `rows` rows, the document's bounds with it.
+  int32_t KeepDecodedRows(__ZRDoc* doc, __ZRLayer* layer, int32_t rows);
   int32_t SetUpCompress(int32_t width, int32_t height, int32_t components, J_COLOR_SPACE space, int32_t quality,
                         __ZRDoc* doc);
   int32_t WriteMarker(int marker, const char* signature, CFDataRef data, bool chunked, bool mayCut);
@@ -70,6 +82,7 @@ class CImageFormatJPEG : public CImageFormat {
 
   [[noreturn]] static void ErrorExit(j_common_ptr cinfo);
   static void OutputMessage(j_common_ptr cinfo);
+  static void EmitMessage(j_common_ptr cinfo, int level);
 
   jpeg_decompress_struct* mDecompress = nullptr;  // owned; only during a read
   jpeg_compress_struct* mCompress = nullptr;      // owned; only during a write
@@ -78,6 +91,8 @@ class CImageFormatJPEG : public CImageFormat {
   ImageFormatJPEGDataSrc mDataSrc;
   std::jmp_buf mJump;
   int mLibraryCode = 0;
+  bool mDataMissing = false;          // the decoder met the end of the data where it needed bits
+  int64_t mStreamLength = 0;          // of the stream being read
   __ZRStream* mStream = nullptr;      // owned
   CFStringRef mFileName = nullptr;    // owned; the file's name without extension
   CExifFormat* mExif = nullptr;       // owned; the file's EXIF block, once read

@@ -26,6 +26,7 @@ void ImageFormatJPEGDataSrc::Bind(__ZRStream* stream) {
 
 void ImageFormatJPEGDataSrc::AttachSource(j_decompress_ptr cinfo, __ZRStream* stream) {
   Bind(stream);
+  mRanDry = false;
   mSource.pub.next_input_byte = nullptr;
   mSource.pub.bytes_in_buffer = 0;
   mSource.pub.init_source = &InitSource;
@@ -60,6 +61,7 @@ boolean ImageFormatJPEGDataSrc::FillBuffer(j_decompress_ptr cinfo) {
   if (ZRStreamRead(self->mStream, self->mBuffer.data(), kBufferSize, &got) != 0)
     Fail(reinterpret_cast<j_common_ptr>(cinfo), kReadFailed);
   if (got == 0) {
+    self->mRanDry = true;
     self->mSource.pub.next_input_byte = kEndOfImage;
     self->mSource.pub.bytes_in_buffer = sizeof(kEndOfImage);
   } else {

@@ -1,7 +1,8 @@
 // libjpeg's source and destination managers over a stream: bytes move through one 32 KB
 // buffer. A stream that fails raises libjpeg's error exit with the adapter's own message
-// codes; a source that runs dry hands libjpeg an end-of-image marker, so a truncated file
-// ends like a complete one.
+// codes; a source that runs dry hands libjpeg an end-of-image marker, so that the decoder
+// stops reading there instead of failing, and remembers it (RanDry): the reader decides
+// whether the data it had was the whole picture.
 #pragma once
 
 #include <ZRCore/CBaseStream.h>
@@ -29,6 +30,9 @@ class ImageFormatJPEGDataSrc {
   void AttachSource(j_decompress_ptr cinfo, __ZRStream* stream);
   void AttachDestination(j_compress_ptr cinfo, __ZRStream* stream);
 
+  // Whether the stream ended while libjpeg still asked for bytes since AttachSource.
+  bool RanDry() const { return mRanDry; }
+
  private:
   struct Source {
     jpeg_source_mgr pub;
@@ -53,5 +57,6 @@ class ImageFormatJPEGDataSrc {
   Destination mDestination{};
   std::vector<JOCTET> mBuffer;
   bool mStartOfFile = false;
+  bool mRanDry = false;
   __ZRStream* mStream = nullptr;  // owned
 };

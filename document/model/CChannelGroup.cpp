@@ -87,6 +87,12 @@ CFDictionaryRef CChannelGroup::GetInfoCopy() {
   return record.release();
 }
 
+int64_t CChannelGroup::GetImageBytes() {
+  const int64_t planes = CFArrayGetCount(mChannels);
+  const int64_t sample = mDepth > 8 ? mDepth / 8 : 1;
+  return int64_t{mBounds.width} * mBounds.height * planes * sample;
+}
+
 int32_t CChannelGroup::CreateImage() {
   if (mImage) return 0;
   const auto planes = static_cast<int32_t>(CFArrayGetCount(mChannels));

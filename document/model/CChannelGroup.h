@@ -66,6 +66,9 @@ class CChannelGroup : public CBaseCore {
   virtual int32_t GetDepth() { return mDepth; }
   virtual int32_t SetBounds(ZRRect bounds);
   virtual ZRRect GetBounds() { return mBounds; }
+  // The bytes the group's image takes once made: its bounds, one plane a channel, at its
+  // depth (at least a byte a sample).
+  int64_t GetImageBytes();
   virtual bool GetDirty();
   virtual void SetDirty(bool dirty);
   virtual void SetName(CFStringRef name);

@@ -225,6 +225,9 @@ class CImageDoc : public CBaseCore {
 
  private:
   int32_t LoadInfo(CFDictionaryRef record);
+  // -108 (logged) when the images of the layers, alpha and selections as they stand would
+  // be more than the image store can hold; else 0.
+  int32_t RefuseBeyondStore();
   void ApplyMode(int16_t mode);
 
   CFStringRef mName = nullptr;  // owned

@@ -13,6 +13,9 @@
 #include <ZRCore/ZRLog.h>
 #include <ZRCore/ZRUtils.h>
 
+#include <ZRCore/ZRImage.h>
+
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -130,7 +133,27 @@ int32_t CImageDoc::LoadInfo(CFDictionaryRef record) {
     if (result != 0) return result;
     (this->*setter)(selection);
   }
-  return 0;
+  return RefuseBeyondStore();
+}
+
+int32_t CImageDoc::RefuseBeyondStore() {
+  // The images are made as their pixels arrive, tile after tile, long after this record: a
+  // document the image store could never hold, in memory and its cache folder together, is
+  // refused now, before any of it is made.
+  int64_t bytes = 0;
+  const auto add = [&bytes](CChannelGroup* group) {
+    if (group) bytes = std::min<int64_t>(bytes + group->GetImageBytes(), INT64_MAX / 2);
+  };
+  for (CFIndex i = 0; i < CFArrayGetCount(mLayers); ++i)
+    add(static_cast<CImageLayer*>(const_cast<void*>(CFArrayGetValueAtIndex(mLayers, i))));
+  add(mAlpha);
+  add(mSelection);
+  add(mNewSelection);
+  if (bytes <= ZRImageGetStoreCapacity()) return 0;
+  ZRLogWithParams(1, CFSTR("ZRDocument"), kZRNoMemoryErr,
+                  CFSTR("Document of %d x %d with %d layers is more than the image store can hold"), mBounds.width,
+                  mBounds.height, static_cast<int32_t>(CFArrayGetCount(mLayers)));
+  return kZRNoMemoryErr;
 }
 
 CFDictionaryRef CImageDoc::GetInfoCopy() {

@@ -196,6 +196,16 @@ int32_t PSDDoc::ReadLayerPixels(__ZRStream* stream, int64_t dataStart) {
 }
 
 int32_t PSDDoc::AddDocumentLayer(PSDLayerRec* record, int32_t fileIndex) {
+  // The mask is checked before anything is made for the layer: one farther from the canvas
+  // than the format's largest side can never meet a pixel of the document, and would still
+  // cost its whole size, and its mip levels, once built.
+  if (record->mMaskChannels > 0 && !ZRRectEmpty(record->mMaskBounds)) {
+    const ZRRect& m = record->mMaskBounds;
+    const int64_t reach = mVersion == psd::kVersionPSB ? psd::kMaxPSBDimension : psd::kMaxPSDDimension;
+    if (int64_t{m.x} + m.width < mRect.x - reach || m.x > int64_t{mRect.x} + mRect.width + reach ||
+        int64_t{m.y} + m.height < mRect.y - reach || m.y > int64_t{mRect.y} + mRect.height + reach)
+      return PSDSupport::Invalid();
+  }
   if (!record->IsValidLayer()) {
     ZRDocSetStatus(mDoc, 1);
     return 0;

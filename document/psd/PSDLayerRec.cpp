@@ -39,7 +39,8 @@ constexpr uint32_t kInvalidLayerTags[] = {
 // The smallest "mvSo" item: an empty module id (its count), visibility and two lengths.
 constexpr uint64_t kMinSmartItemBytes = 16;
 
-// A rectangle of the format (top, left, bottom, right) within the format's limits.
+// A rectangle of the format (top, left, bottom, right) within the format's limits: its
+// sides, and its edges within the positions a document can hold.
 int32_t ReadRect(__ZRStream* stream, ZRRect& rect) {
   int32_t top = 0, left = 0, bottom = 0, right = 0;
   int32_t result = ZRStreamReadInt32(stream, top);
@@ -50,6 +51,8 @@ int32_t ReadRect(__ZRStream* stream, ZRRect& rect) {
   const int64_t width = int64_t{right} - left;
   const int64_t height = int64_t{bottom} - top;
   if (width < 0 || height < 0 || width > psd::kMaxPSBDimension || height > psd::kMaxPSBDimension) return PSDSupport::Invalid();
+  for (const int32_t edge : {top, left, bottom, right})
+    if (edge < -psd::kMaxPosition || edge > psd::kMaxPosition) return PSDSupport::Invalid();
   rect = ZRRect{left, top, static_cast<int32_t>(width), static_cast<int32_t>(height)};
   return 0;
 }

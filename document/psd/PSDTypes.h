@@ -71,6 +71,9 @@ enum : uint32_t {
 constexpr int32_t kMaxChannels = 56;
 constexpr int64_t kMaxPSDDimension = 30000;
 constexpr int64_t kMaxPSBDimension = 300000;
+// The farthest a layer's or mask's edge may lie from the origin: where the document model
+// keeps positions.
+constexpr int32_t kMaxPosition = 1 << 30;
 // The longest Unicode string read (names, alpha channel names, unique ids).
 constexpr uint32_t kMaxUnicodeUnits = 1024;
 // The smallest layer record: bounds, channel count, blend signature and key, opacity,

@@ -415,6 +415,43 @@ TEST(DocumentInfoTest, RecordsFromAnotherProcessAreChecked) {
   EXPECT_EQ(ZRDocCreateWithInfo(reinterpret_cast<CFDictionaryRef>(notADictionary.get())), nullptr);
 }
 
+// A plug-in may describe any document its format allows; the images of one the image
+// store could never hold (in memory and in its cache folder together) would fill the
+// machine tile by tile. Such a record is refused, logged, before any image is made; one of
+// the same size with nothing in it to hold, and a document that fits, are taken.
+TEST(DocumentInfoTest, ADocumentTheImageStoreCannotHoldIsRefused) {
+  struct Case {
+    const char* what;
+    int32_t side;
+    bool withLayer;
+    int32_t expected;
+  };
+  const Case cases[] = {
+      {"300000 x 300000 with a layer", kZRDocMaxDimension, true, kZRNoMemoryErr},
+      {"300000 x 300000 without one", kZRDocMaxDimension, false, 0},
+      {"a photo", 4000, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Doc made(ZRDocCreateWithParams(ZRRect{0, 0, c.side, c.side}, kZRColorSpaceRGB, 16, 3, 2, 72.0, 72.0));
+    ASSERT_NE(nullptr, made.get());
+    if (c.withLayer) {
+      ASSERT_NE(nullptr, ZRDocAddLayerParams(made, CFSTR("Background"), ZRRect{0, 0, c.side, c.side}, true, 1, 0, -1));
+    }
+    const int64_t needed = int64_t{c.side} * c.side * 4 * 2;
+    if (c.expected != 0) {
+      ASSERT_GT(needed, ZRImageGetStoreCapacity()) << "a machine that holds it";
+    }
+    Owned<CFDictionaryRef> record(ZRDocGetInfoCopy(made));
+    zrtest::LogCapture log;
+    __ZRDoc* doc = nullptr;
+    EXPECT_EQ(c.expected, ZRDocCreateWithInfo(record, &doc));
+    EXPECT_EQ(c.expected != 0, doc == nullptr);
+    EXPECT_EQ(c.expected != 0 ? 1 : 0, log.count("more than the image store can hold")) << log.all();
+    if (doc) ZRDocRelease(doc);
+  }
+}
+
 TEST(DocumentInProgressTest, EntriesAreAddedFoundAndRemoved) {
   ASSERT_EQ(ZRDocGetInProgressCount(), 0);
   Owned<CFURLRef> a(zrtest::FileURL("/photos/a.cr2"));

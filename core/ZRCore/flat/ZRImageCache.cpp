@@ -5,6 +5,7 @@
 
 #include "CImageRec.h"
 #include "CImageRecMgr.h"
+#include "CTileStore.h"
 #include "ZRFileMgr.h"
 #include "ZRImageInternal.h"
 #include "ZRInterfaceExceptions.h"
@@ -49,6 +50,16 @@ int32_t ZRImageShutdown() try {
   const ZRLibraryCall call;
   return CImageRecMgr::GetSharedInstance()->Shutdown();
 } ZR_CATCH_RESULT
+
+void ZRImageSweepEndedStores() try {
+  const ZRLibraryCall call;
+  CImageRecMgr::GetSharedInstance()->GetStore()->Cleanup();
+} ZR_CATCH_VOID
+
+int64_t ZRImageGetStoreCapacity() try {
+  const ZRLibraryCall call;
+  return CImageRecMgr::GetSharedInstance()->GetStoreCapacity();
+} ZR_CATCH_RETURN(0)
 
 void ZRImageDumpCacheInfo() try {
   const ZRLibraryCall call;

@@ -207,6 +207,11 @@ int32_t ZRProcessGetPID() try {
   return static_cast<int32_t>(getpid());
 } ZR_CATCH_RETURN(0)
 
+bool ZRProcessIsAlive(int32_t pid) try {
+  const ZRLibraryCall call;
+  return zrsysProcessIsAlive(pid);
+} ZR_CATCH_RETURN(false)
+
 int32_t ZRProcessKill(int32_t pid) try {
   const ZRLibraryCall call;
   if (pid <= 0) {

@@ -248,6 +248,14 @@ ZRCORE_EXPORT void ZRImageSetCacheMemAbsolute(double bytes);
 ZRCORE_EXPORT void ZRImageSetCacheFolderPath(CFURLRef folder);  // borrowed; the manager keeps its own
 ZRCORE_EXPORT void ZRImageSetTileStoreType(int32_t storeType);  // effective when the store is first made
 ZRCORE_EXPORT int32_t ZRImageShutdown();                        // once, at exit
+// Deletes the store folders ("ZRImageCache-<pid>") that ended processes of this user left
+// in the cache folder, with the tile scratch files in them; once, at start-up. Folders of
+// running processes, of other users and links are left alone.
+ZRCORE_EXPORT void ZRImageSweepEndedStores();
+// The bytes of pixels the image store can hold: its memory budget and what this user may
+// still write under its cache folder. A reader refuses a picture beyond it before it makes
+// any of it.
+ZRCORE_EXPORT int64_t ZRImageGetStoreCapacity();
 ZRCORE_EXPORT void ZRImageDumpCacheInfo();
 ZRCORE_EXPORT int32_t ZRImageGetDumpPurgeInfo();
 ZRCORE_EXPORT void ZRImageSetDumpPurgeInfo(int32_t flag);

@@ -56,6 +56,9 @@ ZRCORE_EXPORT bool ZRProcessGetIsZRFilterThread();
 ZRCORE_EXPORT int32_t ZRProcessRunOnMainThread(ZRProcessMainThreadProcPtr procedure, void* context, CFDictionaryRef parameters);
 
 ZRCORE_EXPORT int32_t ZRProcessGetPID();
+// Whether the process of this machine exists and has not ended (a zombie has). Ids of 0
+// and below name no process.
+ZRCORE_EXPORT bool ZRProcessIsAlive(int32_t pid);
 // Sends the kill signal (9): the system call's result (0 or -1). A process id of 0 or less
 // (which would name the caller's whole process group or every process) gives 1005.
 ZRCORE_EXPORT int32_t ZRProcessKill(int32_t pid);

@@ -9,6 +9,9 @@
 
 #include <ZRCore/ZRColorProfile.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <jpeglib.h>
 #include <lcms2.h>
 #include <unistd.h>
 
@@ -400,12 +403,9 @@ TEST(JPEGFiles, EightBitSamplesWidenForSixteenBitDocuments) {
     }
 }
 
-// A file cut in its scan data decodes to its end; bytes that are no JPEG fail.
+// Bytes that are no JPEG fail; a file cut in its tables fails too.
 TEST(JPEGFiles, DamagedFiles) {
   const std::vector<uint8_t> good = ReadFileBytes(DataPath("rgb.jpg"));
-  Doc cut;
-  ASSERT_EQ(0, ReadJPEG(std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(good.size() * 3 / 4)), cut.out()));
-  EXPECT_EQ(24, ZRImageGetHeight(FirstLayerImage(cut)));
   Doc empty;
   EXPECT_EQ(-1, ReadJPEG({}, empty.out()));
   const std::vector<std::vector<uint8_t>> broken = {
@@ -417,6 +417,138 @@ TEST(JPEGFiles, DamagedFiles) {
     Doc doc;
     EXPECT_NE(0, ReadJPEG(bytes, doc.out()));
   }
+}
+
+// Where the scan data of a file begins: after its start-of-scan segment.
+size_t ScanDataStart(const std::vector<uint8_t>& jpeg) {
+  size_t at = 2;
+  while (at + 4 <= jpeg.size() && jpeg[at] == 0xFF) {
+    const size_t length = (size_t{jpeg[at + 2]} << 8) | jpeg[at + 3];
+    if (jpeg[at + 1] == 0xDA) return at + 2 + length;
+    at += 2 + length;
+  }
+  return jpeg.size();
+}
+
+// The file with the size its frame header declares changed.
+std::vector<uint8_t> Declaring(std::vector<uint8_t> jpeg, uint16_t width, uint16_t height) {
+  for (const Segment& s : Segments(jpeg)) {
+    if (s.marker < 0xC0 || s.marker > 0xC2) continue;
+    jpeg[s.at + 1] = static_cast<uint8_t>(height >> 8);
+    jpeg[s.at + 2] = static_cast<uint8_t>(height);
+    jpeg[s.at + 3] = static_cast<uint8_t>(width >> 8);
+    jpeg[s.at + 4] = static_cast<uint8_t>(width);
+  }
+  return jpeg;
+}
+
+// A JPEG of smooth ramps made by libjpeg itself, progressive when asked.
+std::vector<uint8_t> EncodedByLibjpeg(int width, int height, bool progressive) {
+  jpeg_compress_struct cinfo{};
+  jpeg_error_mgr error{};
+  cinfo.err = jpeg_std_error(&error);
+  jpeg_create_compress(&cinfo);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &out, &size);
+  cinfo.image_width = static_cast<JDIMENSION>(width);
+  cinfo.image_height = static_cast<JDIMENSION>(height);
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, 90, TRUE);
+  if (progressive) jpeg_simple_progression(&cinfo);
+  jpeg_start_compress(&cinfo, TRUE);
+  std::vector<JSAMPLE> row(static_cast<size_t>(width) * 3);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    const int y = static_cast<int>(cinfo.next_scanline);
+    for (int x = 0; x < width; ++x)
+      for (int p = 0; p < 3; ++p) row[static_cast<size_t>(x) * 3 + p] = static_cast<JSAMPLE>((x * 200 / width + y * 40 / height + p * 30) & 0xFF);
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&cinfo, rows, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  std::vector<uint8_t> bytes(out, out + size);
+  std::free(out);
+  return bytes;
+}
+
+// A file whose data ends before its picture does opens as the partial read it is: the
+// rows its bytes gave, with the status of a file that holds more than its layer shows, and
+// a line in the log; never a plain success with the rest made up. Only what the bytes can
+// fill is built: a few hundred bytes that declare 20000 x 20000 give a strip, not 1.2 GB
+// of grey.
+TEST(JPEGFiles, DataThatEndsEarlyOpensAsAPartialReadOfWhatItHolds) {
+  const std::vector<uint8_t> photo = EncodedByLibjpeg(600, 400, false);
+  const size_t scan = ScanDataStart(photo);
+  std::vector<uint8_t> hostile = Declaring(EncodedByLibjpeg(16, 16, false), 20000, 20000);
+  hostile.resize(ScanDataStart(hostile) + 10);
+  Options preview(ZRImageFormatOptionsCreate());
+  ZRImageFormatOptionsSetRequestedPreviewSize(preview, ZRSize{256, 256});
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    __ZRImageFormatOptions* options;
+    int32_t minRows, maxRows;  // of the layer
+    int32_t width;
+  };
+  const Case cases[] = {
+      {"a photo cut in the middle of its scan", std::vector<uint8_t>(photo.begin(), photo.begin() + (scan + photo.size()) / 2),
+       nullptr, 100, 300, 600},
+      {"10 bytes of scan data for 20000 x 20000", hostile, nullptr, 1, 64, 20000},
+      {"its browse preview", hostile, preview.get(), 1, 64, 2500},
+  };
+  Doc whole;
+  ASSERT_EQ(0, ReadJPEG(photo, whole.out()));
+  const std::vector<uint8_t> wholePixels = Pixels(FirstLayerImage(whole));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    zrtest::LogCapture log;
+    Doc doc;
+    ASSERT_EQ(0, ReadJPEG(c.bytes, doc.out(), c.options));
+    EXPECT_EQ(1, ZRDocGetStatus(doc));
+    __ZRImage* image = FirstLayerImage(doc);
+    ASSERT_NE(nullptr, image);
+    const ZRRect bounds = ZRImageGetBounds(image);
+    EXPECT_EQ(c.width, bounds.width);
+    EXPECT_GE(bounds.height, c.minRows);
+    EXPECT_LE(bounds.height, c.maxRows);
+    EXPECT_TRUE(ZRRectEqual(bounds, ZRLayerGetBounds(ZRDocGetLayerAtIndex(doc, 0))));
+    EXPECT_EQ(1, log.count("ends early")) << log.all();
+    if (c.width == 600) {
+      // The rows it kept are the complete file's rows, all but the last strip of them.
+      EXPECT_TRUE(ZRRectEqual(bounds, ZRDocGetBounds(doc)));
+      const std::vector<uint8_t> read = Pixels(image);
+      const size_t trusted = static_cast<size_t>(bounds.height - 16) * 600 * 3;
+      EXPECT_TRUE(std::equal(read.begin(), read.begin() + static_cast<long>(trusted), wholePixels.begin()));
+    }
+  }
+  // A whole file, and one that lacks only its end marker, are whole reads.
+  EXPECT_EQ(2, ZRDocGetStatus(whole));
+  Doc unended;
+  ASSERT_EQ(0, ReadJPEG(std::vector<uint8_t>(photo.begin(), photo.end() - 2), unended.out()));
+  EXPECT_EQ(2, ZRDocGetStatus(unended));
+  EXPECT_EQ(wholePixels, Pixels(FirstLayerImage(unended)));
+}
+
+// A file of several scans is read whole before its rows come out: cut, each row has what
+// its first scans gave, and the file is a partial read. One that declares a picture its
+// bytes cannot describe is refused before libjpeg takes the memory for it.
+TEST(JPEGFiles, ProgressiveFilesThatEndEarly) {
+  const std::vector<uint8_t> photo = EncodedByLibjpeg(600, 400, true);
+  Doc cut;
+  ASSERT_EQ(0, ReadJPEG(std::vector<uint8_t>(photo.begin(), photo.begin() + static_cast<long>(photo.size() * 2 / 3)), cut.out()));
+  EXPECT_EQ(1, ZRDocGetStatus(cut));
+  EXPECT_EQ(400, ZRImageGetHeight(FirstLayerImage(cut)));
+  Doc whole;
+  ASSERT_EQ(0, ReadJPEG(photo, whole.out()));
+  EXPECT_EQ(2, ZRDocGetStatus(whole));
+
+  std::vector<uint8_t> hostile = Declaring(EncodedByLibjpeg(16, 16, true), 20000, 20000);
+  hostile.resize(ScanDataStart(hostile) + 10);
+  Doc refused;
+  EXPECT_NE(0, ReadJPEG(hostile, refused.out()));
 }
 
 // A PSD file carries its composite's thumbnail as a JPEG image resource.

@@ -3,6 +3,8 @@
 // crashing or allocating for what the file only claims.
 #include "FormatsTestSupport.h"
 
+#include <ZRDocument/ZRMask.h>
+
 #include <functional>
 
 namespace {
@@ -31,6 +33,11 @@ struct Tiny {
   std::vector<uint8_t> name = {'L'};
   std::vector<uint8_t> tags;         // tagged blocks after the name
   uint32_t compositeCompression = 0;
+  // A layer mask: its rectangle (top, left, bottom, right) and a channel (id -2) of raw
+  // rows of its size, unless `maskDataLength` gives its length (0: no data).
+  bool mask = false;
+  int32_t maskTop = 0, maskLeft = 0, maskBottom = 2, maskRight = 4;
+  int64_t maskDataLength = -1;
 };
 
 std::vector<uint8_t> Build(const Tiny& t, size_t* compositeOffset = nullptr) {
@@ -43,26 +50,38 @@ std::vector<uint8_t> Build(const Tiny& t, size_t* compositeOffset = nullptr) {
   ByteBuilder info;
   info.U16(t.layerCount);
   ByteBuilder extra;
-  extra.U32(0).U32(0);  // no mask, no blending ranges
+  const uint64_t maskBytes = uint64_t(int64_t{t.maskBottom} - t.maskTop) * uint64_t(int64_t{t.maskRight} - t.maskLeft);
+  const uint32_t maskChannelLength = t.maskDataLength >= 0 ? static_cast<uint32_t>(t.maskDataLength)
+                                                            : static_cast<uint32_t>(2 + maskBytes);
+  if (t.mask) {
+    extra.U32(20).U32(static_cast<uint32_t>(t.maskTop)).U32(static_cast<uint32_t>(t.maskLeft));
+    extra.U32(static_cast<uint32_t>(t.maskBottom)).U32(static_cast<uint32_t>(t.maskRight)).U8(255).U8(0).U16(0);
+  } else {
+    extra.U32(0);  // no mask
+  }
+  extra.U32(0);  // no blending ranges
   ByteBuilder name;
   name.U8(static_cast<uint32_t>(t.name.size())).Append(t.name);
   while (name.Size() % 4) name.U8(0);
   extra.Append(name.Get()).Append(t.tags);
   for (uint32_t l = 0; l < t.layerCount && l < 2; ++l) {
     info.U32(0).U32(static_cast<uint32_t>(t.left)).U32(t.height).U32(static_cast<uint32_t>(t.right));
-    info.U16(t.recordChannels);
+    info.U16(t.recordChannels + (t.mask ? 1 : 0));
     for (uint32_t c = 0; c < t.recordChannels && c < 60; ++c) {
       info.U16(c);
       info.U32(c == 0 && t.firstChannelLength ? t.firstChannelLength : static_cast<uint32_t>(2 + pixelBytes));
     }
+    if (t.mask) info.U16(0xFFFE).U32(maskChannelLength);
     info.Text("8BIMnorm").U8(255).U8(0).U8(8).U8(0);
     info.U32(static_cast<uint32_t>(static_cast<int32_t>(extra.Size()) + t.extraLengthExtra)).Append(extra.Get());
   }
-  for (uint32_t l = 0; l < t.layerCount && l < 2; ++l)
+  for (uint32_t l = 0; l < t.layerCount && l < 2; ++l) {
     for (uint32_t c = 0; c < t.recordChannels && c < 60; ++c) {
       info.U16(c == 0 ? t.firstCompression : 0);
       for (size_t i = 0; i < pixelBytes; ++i) info.U8(static_cast<uint32_t>(10 * (c + 1) + i));
     }
+    if (t.mask && maskChannelLength >= 2) info.U16(0).Zeros(maskChannelLength - 2);
+  }
   if (info.Size() & 1) info.U8(0);
   b.U32(static_cast<uint32_t>(info.Size() + 8)).U32(static_cast<uint32_t>(info.Size())).Append(info.Get()).U32(0);
   if (compositeOffset) *compositeOffset = b.Size();
@@ -116,12 +135,39 @@ TEST(PSDHostile, DamagedFieldsAreRefused) {
        [](Tiny& t) { t.tags = ByteBuilder().Text("8BIMluni").U32(4 + 2052).U32(1025).Zeros(2052).Get(); },
        kZRNoResultErr},
       {"tagged block without its signature", [](Tiny& t) { t.tags = ByteBuilder().Text("XXXXluni").U32(0).Get(); }, -1},
+      // A mask's rectangle is checked when its record is read, before any layer, mask or
+      // mip level is made for it.
+      {"mask two thousand million rows down",
+       [](Tiny& t) { t.mask = true, t.maskTop = 1953459456, t.maskBottom = 1953459458, t.maskLeft = 105017204, t.maskRight = 105017208; },
+       kZRInvalidDataErr},
+      {"mask a hundred million columns off the canvas, without data",
+       [](Tiny& t) { t.mask = true, t.maskLeft = 105017204, t.maskRight = 105017204 + 30000, t.maskDataLength = 0; },
+       kZRInvalidDataErr},
+      {"mask whose edge is past the coordinates",
+       [](Tiny& t) { t.mask = true, t.maskLeft = 0x7FFFFFF0, t.maskRight = 0x7FFFFFFF; }, kZRInvalidDataErr},
   };
   for (const Case& c : cases) {
     Tiny tiny;
     c.change(tiny);
     Doc doc;
     EXPECT_EQ(c.expected, Read(Build(tiny), doc)) << c.what;
+  }
+}
+
+// Masks within reach of the canvas read, also where they reach past it.
+TEST(PSDHostile, MasksNearTheCanvasAreRead) {
+  struct Mask {
+    int32_t top, left, bottom, right;
+  };
+  for (const Mask m : {Mask{0, 0, 2, 4}, Mask{-3, -10, 2, 20}, Mask{0, 29990, 1, 30000}}) {
+    Tiny tiny;
+    tiny.mask = true;
+    tiny.maskTop = m.top, tiny.maskLeft = m.left, tiny.maskBottom = m.bottom, tiny.maskRight = m.right;
+    Doc doc;
+    ASSERT_EQ(0, Read(Build(tiny), doc)) << m.left;
+    __ZRMask* mask = ZRLayerGetLayerMask(ZRDocGetLayerAtIndex(doc, 0));
+    ASSERT_NE(nullptr, mask);
+    EXPECT_TRUE(ZRRectEqual(ZRRect{m.left, m.top, m.right - m.left, m.bottom - m.top}, ZRMaskGetBounds(mask)));
   }
 }
 

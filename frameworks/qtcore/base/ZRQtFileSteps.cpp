@@ -1,5 +1,7 @@
 #include "ZRQtFileSteps.h"
 
+#include "ZRQtCopyLedger.h"
+
 #include <ZRCore/CBaseSafeFileReplace.h>
 #include <ZRCore/ZRFileMgr.h>
 
@@ -109,8 +111,11 @@ bool isAtOrBelow(const QByteArray& path, const QByteArray& folder) {
 
 QByteArray temporarySiblingOf(const QByteArray& to) {
   const QByteArray folder = folderOf(to);
+  // A later start removes what this process leaves in the folder if it is killed before
+  // the temporary is renamed or removed: the folder goes into the ledger first.
+  recordCopyFolder(folder);
   for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
-    const QByteArray candidate = (folder.endsWith('/') ? folder : folder + '/') + ".zr-copy-" +
+    const QByteArray candidate = (folder.endsWith('/') ? folder : folder + '/') + temporaryPrefix() +
                                  QByteArray::number(QRandomGenerator::global()->generate64(), 36) + '-' +
                                  nameOf(to).left(64);
     struct stat info;

@@ -27,7 +27,9 @@ int32_t copyItemThroughTemporary(const QByteArray& from, const QByteArray& to, b
 int32_t moveItemNoReplace(const QByteArray& from, const QByteArray& to);
 
 // The hidden name of a temporary copy of `to` in its folder: a prefix no photo or sidecar
-// has, so browsers and the catalogue pass over such names.
+// has, so browsers and the catalogue pass over such names, holding this process's id
+// (".zr-copy-<pid>-<random>-<name>"); the folder is written into this process's ledger
+// first (ZRQtCopyLedger), so that a later start finds what a kill left there.
 QByteArray temporarySiblingOf(const QByteArray& to);
 
 // Whether `path` is `folder` or lies below it, by whole components.

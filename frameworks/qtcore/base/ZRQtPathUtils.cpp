@@ -2,6 +2,7 @@
 
 #include <ZRQtCore/ZRQtStringUtils.h>
 
+#include "ZRQtCopyLedger.h"
 #include "ZRQtFileSteps.h"
 #include "ZRQtMountTable.h"
 #include "ZRQtTrashInfo.h"
@@ -155,6 +156,8 @@ ZRQtPath ZRQtPathUtils::createTemporaryPathFor(const ZRQtPath& destination) {
   const QByteArray temporary = zrqt::temporarySiblingOf(QFile::encodeName(destination.text()));
   return temporary.isEmpty() ? ZRQtPath() : ZRQtPath(QFile::decodeName(temporary), destination.isFolder());
 }
+
+void ZRQtPathUtils::removeLeftoverCopies() { zrqt::removeLeftoverCopies(); }
 
 int32_t ZRQtPathUtils::deleteItem(const ZRQtPath& path) {
   CFHolder<CFURLRef> url(loggedURL(path));

@@ -191,8 +191,9 @@ int32_t readItem(ExploreSql& sql, const QString& key, int32_t options, ZRExplore
     made->setPreviewType(query->value(8).toInt());
     made->setPreviewKey(ZRExploreKey(query->value(9).toString()));
     made->setPublished(query->value(10).toBool());
-    for (int i = query->value(11).toInt(); i > 0; --i) made->incrementFavorite();
-    for (int i = query->value(12).toInt(); i > 0; --i) made->incrementWatchCount();
+    // Counts as stored, in one step each: the file may hold any number there.
+    made->setFavoriteCount(query->value(11).toLongLong());
+    made->setWatchCount(query->value(12).toLongLong());
     made->setFavoriteRoot(query->value(13).toBool());
     made->setWatchedRoot(query->value(14).toBool());
     made->setVirtual(query->value(15).toBool());
@@ -207,7 +208,7 @@ int32_t readItem(ExploreSql& sql, const QString& key, int32_t options, ZRExplore
       photo->setRaw(query->value(23).toBool());
       photo->setSearchText(query->value(24).toString());
       photo->setLastDateProcessed(dateOf(query->value(25).toLongLong()));
-      for (int i = query->value(26).toInt(); i > 0; --i) photo->addProcessingError();
+      photo->setProcessingErrors(query->value(26).toLongLong());
     }
   }
   if (auto* proxy = dynamic_cast<ZRExploreSmartAlbumProxy*>(made)) {

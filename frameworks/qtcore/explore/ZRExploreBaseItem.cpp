@@ -4,6 +4,8 @@
 
 #include <QMutexLocker>
 
+#include <algorithm>
+
 using Lock = QMutexLocker;
 
 ZRExploreBaseItem::ZRExploreBaseItem(ExploreItemType type) : mType(type) {}
@@ -134,12 +136,17 @@ int32_t ZRExploreBaseItem::favoriteCount() const {
 
 void ZRExploreBaseItem::incrementFavorite() {
   Lock lock(&mMutex);
-  ++mFavoriteCount;
+  if (mFavoriteCount < kMaxCount) ++mFavoriteCount;
 }
 
 void ZRExploreBaseItem::decrementFavorite() {
   Lock lock(&mMutex);
   if (mFavoriteCount > 0) --mFavoriteCount;
+}
+
+void ZRExploreBaseItem::setFavoriteCount(int64_t count) {
+  Lock lock(&mMutex);
+  mFavoriteCount = static_cast<int32_t>(std::clamp<int64_t>(count, 0, kMaxCount));
 }
 
 int32_t ZRExploreBaseItem::watchCount() const {
@@ -149,12 +156,17 @@ int32_t ZRExploreBaseItem::watchCount() const {
 
 void ZRExploreBaseItem::incrementWatchCount() {
   Lock lock(&mMutex);
-  ++mWatchCount;
+  if (mWatchCount < kMaxCount) ++mWatchCount;
 }
 
 void ZRExploreBaseItem::decrementWatchCount() {
   Lock lock(&mMutex);
   if (mWatchCount > 0) --mWatchCount;
+}
+
+void ZRExploreBaseItem::setWatchCount(int64_t count) {
+  Lock lock(&mMutex);
+  mWatchCount = static_cast<int32_t>(std::clamp<int64_t>(count, 0, kMaxCount));
 }
 
 bool ZRExploreBaseItem::isFavoriteRoot() const {

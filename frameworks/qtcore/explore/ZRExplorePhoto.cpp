@@ -4,6 +4,8 @@
 
 #include <QMutexLocker>
 
+#include <algorithm>
+
 using Lock = QMutexLocker;
 
 ZRExplorePhoto::ZRExplorePhoto() : ZRExploreBaseItem(kExploreItemTypePhoto) {}
@@ -148,7 +150,12 @@ int32_t ZRExplorePhoto::processingErrors() const {
 
 void ZRExplorePhoto::addProcessingError() {
   Lock lock(&mMutex);
-  ++mProcessingErrors;
+  if (mProcessingErrors < kMaxCount) ++mProcessingErrors;
+}
+
+void ZRExplorePhoto::setProcessingErrors(int64_t count) {
+  Lock lock(&mMutex);
+  mProcessingErrors = static_cast<int32_t>(std::clamp<int64_t>(count, 0, kMaxCount));
 }
 
 void ZRExplorePhoto::clearProcessingErrors() {

@@ -525,6 +525,9 @@ int32_t NDServiceImpl::composeSidecar(const QString& sidecar, const QMap<QString
     result = parseSidecar(bytes, contents);
     // Written by a newer version: what it holds cannot be kept, so it is not replaced.
     if (result == kZRNotSupportedErr) return logged(result, "a sidecar of a newer version is left alone", sidecar);
+    // Nothing to write but entries to take out: a file the service cannot read holds none
+    // of them, and whatever it holds stays.
+    if (result != 0 && !anyEntry) return 0;
     if (result != 0) {
       logged(result, "a damaged sidecar is written anew", sidecar);
       contents = SidecarContents();
@@ -532,6 +535,7 @@ int32_t NDServiceImpl::composeSidecar(const QString& sidecar, const QMap<QString
   } else if (result == ENOENT) {
     if (!anyEntry) return 0;
   } else if (result == kZRInvalidDataErr) {
+    if (!anyEntry) return 0;
     logged(result, "a sidecar too large to be one is written anew", sidecar);
   } else {
     return logged(result, "reading a sidecar", sidecar);

@@ -3,12 +3,16 @@
 
 #include <ZRCore/CBaseProductConstants.h>
 
+#include "KilledCopy.h"
 #include "QtTestPrinters.h"
+#include "ZRTestPaths.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -150,6 +154,35 @@ TEST(PathUtils, CopiesAppearWholeUnderTheirNameOrNotAtAll) {
   EXPECT_EQ(EINVAL, ZRQtPathUtils::copyFile(ZRQtPath(root + "/src", true), ZRQtPath(root + "/src/inner/src", true)));
   EXPECT_EQ(EINVAL, ZRQtPathUtils::moveFile(ZRQtPath(root + "/src", true), ZRQtPath(root + "/src/inner/src", true)));
   EXPECT_TRUE(QFile::exists(root + "/src/inner/b.xmp"));
+}
+
+// A copy killed half-way leaves its hidden temporary beside the destination; the next start
+// removes it, and only what an ended run of this user left: a copy still going, this
+// process's own, finished copies and names of any other form stay.
+TEST(PathUtils, PartialCopiesOfKilledRunsGoAtTheNextStartAndNothingElse) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString peer = QString::fromUtf8(zrTestPath("ZR_COPY_PEER_PATH"));
+  const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  zrtest::KilledCopy killed, going;
+  zrtest::KillACopyHalfWay(killed, peer, dir.path() + "/killed", environment);
+  ASSERT_FALSE(killed.temporary.isEmpty()) << "no copy could be killed half-way";
+  zrtest::KillACopyHalfWay(going, peer, dir.path() + "/going", environment, SIGSTOP);
+  ASSERT_FALSE(going.temporary.isEmpty()) << "no copy could be stopped half-way";
+  const QString folder = QFileInfo(killed.temporary).path();
+  const QString pid = QString::number(killed.pid);
+  const QStringList others = {".zr-copy-" + pid, "zr-copy-" + pid + "-1-IMG_0159.jpg", ".zr-copy-" + pid + "0-1-a.jpg",
+                              "IMG_0159.jpg"};
+  for (const QString& name : others) writeFile(folder + "/" + name, "not a partial copy of that run");
+  const QString mine = ZRQtPathUtils::createTemporaryPathFor(ZRQtPath(folder + "/mine.jpg")).text();
+  writeFile(mine, "this process's");
+
+  ZRQtPathUtils::removeLeftoverCopies();
+
+  EXPECT_FALSE(QFileInfo::exists(killed.temporary));
+  EXPECT_TRUE(QFileInfo::exists(going.temporary));
+  EXPECT_TRUE(QFileInfo::exists(mine));
+  for (const QString& name : others) EXPECT_TRUE(QFileInfo::exists(folder + "/" + name)) << name.toStdString();
 }
 
 TEST(PathUtils, AMoveToAnotherFileSystemDeletesItsSourceOnlyAfterAWholeCopy) {

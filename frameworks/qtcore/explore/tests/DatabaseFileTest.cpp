@@ -95,6 +95,7 @@ TEST_F(DatabaseFile, ACatalogueOfANewerVersionIsLeftAlone) {
   EXPECT_EQ(bytesOf(databasePath()), before);
 }
 
+
 }  // namespace
 }  // namespace exploretest
 
@@ -207,6 +208,50 @@ TEST_F(DatabaseFile, TheDeveloperDumpListsEachTableWithItsRowsOnePerLine) {
   // A dump that cannot be written leaves nothing behind and reports it.
   EXPECT_NE(service()->dumpDatabase(ZRQtPath(databaseFolder() + "/no such folder/dump.txt")), 0);
   EXPECT_FALSE(QFileInfo::exists(databaseFolder() + "/no such folder"));
+}
+
+
+// Counts come back from the file as they are stored, whatever a damaged or hostile file
+// holds there: each in one step, held between 0 and the most a count can be, so a row
+// that says two thousand million costs a read no more than one that says one.
+TEST_F(DatabaseFile, CountsOfAStoredRowAreReadInOneStepAndHeldInRange) {
+  writeFile(photos() + "/a.jpg", jpegBytes());
+  writeFile(photos() + "/b.jpg", jpegBytes());
+  ZRExploreKey key;
+  ASSERT_EQ(service()->explore(ZRQtPath(photos(), true), ZRExploreParams(), key, nullptr), 0);
+  stop();
+  runSql(QStringLiteral("UPDATE items SET favorite_count = 2147483647, watch_count = 2147483647 WHERE path LIKE '%/a.jpg'"));
+  runSql(QStringLiteral("UPDATE photos SET processing_errors = 2147483647 WHERE item = "
+                        "(SELECT id FROM items WHERE path LIKE '%/a.jpg')"));
+  runSql(QStringLiteral("UPDATE items SET favorite_count = -5, watch_count = -9223372036854775807 WHERE path LIKE '%/b.jpg'"));
+  runSql(QStringLiteral("UPDATE photos SET processing_errors = 9223372036854775807 WHERE item = "
+                        "(SELECT id FROM items WHERE path LIKE '%/b.jpg')"));
+  start();
+
+  struct Case {
+    const char* name;
+    int32_t favorites, watches, errors;
+  };
+  const Case cases[] = {
+      {"a.jpg", ZRExploreBaseItem::kMaxCount, ZRExploreBaseItem::kMaxCount, ZRExploreBaseItem::kMaxCount},
+      {"b.jpg", 0, 0, ZRExploreBaseItem::kMaxCount},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZRExplorePhoto* photo = nullptr;
+    ASSERT_EQ(service()->readPhotoCopy(photos() + "/" + c.name, photo), 0);
+    ASSERT_NE(photo, nullptr);
+    EXPECT_EQ(photo->favoriteCount(), c.favorites);
+    EXPECT_EQ(photo->watchCount(), c.watches);
+    EXPECT_EQ(photo->processingErrors(), c.errors);
+    // A count at its end stays there: one more mark or error never wraps it round.
+    photo->incrementFavorite();
+    photo->incrementWatchCount();
+    photo->addProcessingError();
+    EXPECT_EQ(photo->favoriteCount(), std::max(c.favorites, 1));
+    EXPECT_EQ(photo->processingErrors(), ZRExploreBaseItem::kMaxCount);
+    photo->Release();
+  }
 }
 
 }  // namespace

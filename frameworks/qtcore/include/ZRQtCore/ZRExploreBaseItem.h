@@ -32,6 +32,11 @@
 
 class ZRQTCORE_EXPORT ZRExploreBaseItem : public CBaseCore {
  public:
+  // The most any count of an item holds (favourite and watch marks, a photo's processing
+  // errors): a count comes back from the catalogue file, which anyone may have written, and
+  // a program sets one mark at a time, so nothing real comes near it.
+  static constexpr int32_t kMaxCount = 1 << 16;
+
   ExploreItemType type() const { return mType; }
   // +1: an independent copy of the item (same kind, every field).
   virtual ZRExploreBaseItem* createCopy() const = 0;
@@ -62,12 +67,16 @@ class ZRQTCORE_EXPORT ZRExploreBaseItem : public CBaseCore {
 
   bool isPublished() const;
   void setPublished(bool published);
+  // The counts stay within 0 .. kMaxCount: a change beyond either end is held there.
   int32_t favoriteCount() const;
   void incrementFavorite();
   void decrementFavorite();
+  // For the catalogue as it reads an item: the stored count in one step, held in range.
+  void setFavoriteCount(int64_t count);
   int32_t watchCount() const;
   void incrementWatchCount();
   void decrementWatchCount();
+  void setWatchCount(int64_t count);
   bool isFavoriteRoot() const;
   void setFavoriteRoot(bool root);
   bool isWatchedRoot() const;

@@ -39,9 +39,12 @@ class ZRQTCORE_EXPORT ZRExplorePhoto : public ZRExploreBaseItem {
   void setSearchText(const QString& text);
   QDateTime lastDateProcessed() const;
   void setLastDateProcessed(const QDateTime& date);
+  // Within 0 .. kMaxCount, as the item's other counts.
   int32_t processingErrors() const;
   void addProcessingError();
   void clearProcessingErrors();
+  // For the catalogue as it reads a photo: the stored count in one step, held in range.
+  void setProcessingErrors(int64_t count);
 
   // +1: the metadata properties (the same object the photo holds, retained for the
   // caller), or null when the photo has none.

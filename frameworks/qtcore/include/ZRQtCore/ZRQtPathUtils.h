@@ -72,6 +72,11 @@ class ZRQTCORE_EXPORT ZRQtPathUtils {
   // copy can be made whole before it is renamed into the destination's place. Empty for an
   // empty path.
   static ZRQtPath createTemporaryPathFor(const ZRQtPath& destination);
+  // Removes the hidden partial copies that processes of this user left beside their
+  // destinations when they were killed during a copy, once those processes have ended:
+  // every process notes the folders of its copies under the user's cache folder. Copies of
+  // running processes, other users' files and every other name stay. Once, at start-up.
+  static void removeLeftoverCopies();
   // Removes a file, or a folder with its contents (links are not followed); a missing
   // item is success.
   static int32_t deleteItem(const ZRQtPath& path);
