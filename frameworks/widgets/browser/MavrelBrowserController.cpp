@@ -630,7 +630,8 @@ void MavrelBrowserController::handleItemClick(const ZRExploreKey& key, Qt::Keybo
     changeSelection(selected, most, key, true);
     return;
   }
-  if (changeSelection({key}, key, key, true)) emit activateItemSignal(key);
+  // A click selects; opening the photo is a double click's (doubleClickPreviewSignal).
+  changeSelection({key}, key, key, true);
 }
 
 void MavrelBrowserController::handleItemDoubleClick(const ZRExploreKey& key) {
