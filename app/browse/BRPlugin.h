@@ -79,7 +79,7 @@ class BRPlugin : public HBXPluginBase {
   // the user came from, at once and not undoable (BRPluginAlbums.cpp).
   int32_t addTransactionItemsToAlbum(HBXPluginTransaction* transaction, const ZRExploreKey& album);
   // Restores the location, view and selection on activation (see activate).
-  void activateView(HBXPluginTransaction* transaction, HBXViewIndex viewIndex);
+  void activateView(HBXPluginTransaction* transaction, HBXViewIndex viewIndex, bool filesFollow);
   // Backspace moves the selection to the trash (or out of the album) while the module is
   // active, from the grid, detail and compare views only: every other widget of the window
   // (the panes' lists and trees, text fields) keeps the key for itself. Made by the

@@ -77,25 +77,19 @@ void startLogging(const QString& productKey) {
   }
 }
 
-// The raw engine's camera files: the user's data folder wins over the system's. Without
-// them raw files are not developed; start-up goes on.
+// The raw engine's camera files: the user's data folder wins over the system's, and both
+// over the ones the program ships. Without them raw files are not developed; start-up goes
+// on.
 void initializeRawEngine(const QString& productKey) {
   const uint32_t version = ZRLumexGetVersion();
   ZRLogUTF8("LibRaw: %u.%u\n", (version >> 8) & 0xFFu, version & 0xFFu);
-  QString folder;
-  for (const ZRQtPath& candidate : {ZRQtPathUtils::getUserAppDataPathForProduct(productKey),
-                                    ZRQtPathUtils::getSystemDataPathForProduct(productKey)}) {
-    if (QFileInfo::exists(candidate.text() + QStringLiteral("/cameras.xml")) &&
-        QFileInfo::exists(candidate.text() + QStringLiteral("/camera_spec.jsn"))) {
-      folder = candidate.text();
-      break;
-    }
-  }
+  const QStringList folders = KLCameraFileFolders(productKey);
+  const QString folder = KLFindCameraFiles(folders);
   if (folder.isEmpty()) {
-    ZRLogUTF8("Raw engine: no camera files in the data folders\n");
+    ZRLogUTF8("Raw engine: no camera files in %s\n", KLUtils::logText(folders.join(QStringLiteral(", "))).constData());
     return;
   }
-  KLInitializeRawEngine(folder);
+  if (KLInitializeRawEngine(folder) == 0) ZRLogUTF8("Raw engine: camera files in %s\n", KLUtils::logText(folder).constData());
 }
 
 // A second start whose paths the running instance refused says which and why, and fails.
@@ -217,7 +211,6 @@ int32_t KLApplication::startup(const QStringList& arguments, bool& handedOff) {
       delete mSplash;
       mSplash = nullptr;
     }
-    if (!mArguments.openArguments.isEmpty()) mMainWindow->fileOpenSlot(mArguments.openArguments);
     return 0;
   });
   sequence.add(QStringLiteral("damaged files"), __LINE__, [this, config, &handedOff] {
@@ -225,14 +218,15 @@ int32_t KLApplication::startup(const QStringList& arguments, bool& handedOff) {
     KLBadFileTracker::sharedInstance()->warnUser(config->productName());
     mMainWindow->setLaunchFinished(true);
     clearSettings();
-    // The module named on the command line, else the host module of the settings.
+    // What the command line names opens with the first switch: in the module it names, else
+    // the host module of the settings. Without photos or folders (or when they cannot be
+    // opened) that module starts empty.
     KLPluginMgr* modules = mMainWindow->pluginMgr();
+    KLOpenInfo named(mArguments.openArguments);
+    if (mMainWindow->fileOpen(named)) return 0;
     KLPluginSwitchInfo request(mArguments.pluginID);
     if (mArguments.pluginID.isEmpty() || modules->pluginForID(mArguments.pluginID) == nullptr)
       request = KLPluginSwitchInfo(KLSettings::sharedInstance()->hostPluginID());
-    // Folders named on the command line go to the first module with that switch, when it
-    // takes files (the browser opens them).
-    if (!mArguments.openArguments.isEmpty()) request.filesToHand = KLOpenInfo(mArguments.openArguments).mFolderPaths;
     if (modules->pluginForID(request.pluginID) != nullptr) modules->switchToPluginID(request);
     return 0;
   });

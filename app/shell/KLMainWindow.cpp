@@ -774,21 +774,6 @@ void KLMainWindow::serverRequestSlot(const ZRQtServerMsg& message) {
   }
 }
 
-void KLMainWindow::fileOpenSlot(const QStringList& arguments) {
-  KLOpenInfo info(arguments);
-  const QStringList paths = info.mPhotoPaths + info.mFolderPaths + info.mPresetFiles + info.mPresetPackages;
-  for (int i = 0; i < paths.size() && i < KLUtils::kLoggedEntries; ++i)
-    ZRLogUTF8("KLMainWindow::fileOpen() received %s\n", KLUtils::logText(paths[i]).constData());
-  if (paths.size() > KLUtils::kLoggedEntries)
-    ZRLogUTF8("KLMainWindow::fileOpen() received %d more paths\n", static_cast<int>(paths.size() - KLUtils::kLoggedEntries));
-  // Only the latest paths are kept: second starts may send any number of them.
-  mReceivedPaths.append(paths.mid(std::max(0, static_cast<int>(paths.size()) - kMaxReceivedPaths)));
-  if (mReceivedPaths.size() > kMaxReceivedPaths) mReceivedPaths.erase(mReceivedPaths.begin(), mReceivedPaths.end() - kMaxReceivedPaths);
-  // Preset packages are installed at once; one that arrives during an installation joins
-  // that run.
-  if (!info.mPresetPackages.isEmpty()) KLPresetPkgMgr::sharedInstance()->install(info.mPresetPackages, true);
-}
-
 // ---- Closing ------------------------------------------------------------------------------------
 
 bool KLMainWindow::canClose() {

@@ -36,6 +36,19 @@ inline QPoint gridCell(const QString& name) {
   return QPoint(-1, -1);
 }
 
+// The rectangle of the picture of the cell captioned `name`, in the grid viewport's
+// coordinates; empty while the grid does not show it.
+inline QRect gridCellPicture(const QString& name) {
+  BRGridView* view = gridView();
+  if (view == nullptr || view->scene() == nullptr) return QRect();
+  for (QGraphicsItem* item : view->scene()->items()) {
+    auto* cell = dynamic_cast<BrowserItem*>(item);
+    if (cell == nullptr || cell->text() != name || !cell->isVisible() || cell->pixmapPart() == nullptr) continue;
+    return view->mapFromScene(cell->pixmapPart()->sceneBoundingRect()).boundingRect() & view->viewport()->rect();
+  }
+  return QRect();
+}
+
 // Waits for the cell, then double-clicks it as a user opens a photo from the grid.
 inline bool openFromGrid(const QString& name, int milliseconds = 30000) {
   QPoint at;

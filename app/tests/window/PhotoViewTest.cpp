@@ -84,8 +84,13 @@ TEST_F(PhotoView, JpegsLargerThanTheViewFillItAtTheZoomTheTitleSays) {
     plasma = wintest::gridCell(QStringLiteral("Plasma.jpg"));
     return board != QPoint(-1, -1) && plasma != QPoint(-1, -1);
   }));
+  // A click selects and leaves the grid where it is; a shift click adds the second photo.
   wintest::click(wintest::gridView()->viewport(), board);
+  wintest::settle(500);
+  ASSERT_NE(nullptr, wintest::gridView()) << "a single click left the grid";
   wintest::click(wintest::gridView()->viewport(), plasma, Qt::LeftButton, Qt::ShiftModifier);
+  wintest::settle(500);
+  ASSERT_NE(nullptr, wintest::gridView()) << "a shift click left the grid";
   wintest::click(wintest::button(QStringLiteral("Compare")));
   ASSERT_TRUE(wintest::waitUntil([&] {
     ZRCoreView* shown = wintest::shownCoreView();
