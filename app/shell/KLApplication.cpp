@@ -44,6 +44,8 @@
 #include <QTimer>
 
 #include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #ifndef ZR_BUILD_ID
 #define ZR_BUILD_ID "unknown"
@@ -101,6 +103,34 @@ int reportHandOff(const QStringList& refused, const QString& productName) {
             QFile::encodeName(path).constData(), why.toLocal8Bit().constData());
   }
   return refused.isEmpty() ? 0 : 1;
+}
+
+// Without a display Qt's platform plug-in cannot start, and Qt ends the process with an
+// abort (exit 134) and advice to reinstall. While the application object is made, that
+// one message is answered in words instead: what the program needs, and the way to start it
+// without a desktop. Every other message goes on as before.
+constexpr int kNoDisplayExit = 1;
+QtMessageHandler gEarlierHandler = nullptr;
+
+void startupMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtFatalMsg && message.contains(QLatin1String("no Qt platform plugin could be initialized"))) {
+    const QByteArray display = qgetenv("DISPLAY");
+    const QString where = display.isEmpty() ? QStringLiteral("DISPLAY is not set")
+                                            : QStringLiteral("the display %1 cannot be reached").arg(QString::fromLocal8Bit(display));
+    fprintf(stderr,
+            "corvane-lumex: the program needs a display to show its window (%s).\n"
+            "Start it from a desktop session, or with scripts/run, which starts it on a private X server when\n"
+            "there is no display.\n",
+            where.toLocal8Bit().constData());
+    fflush(stderr);
+    _exit(kNoDisplayExit);
+  }
+  if (gEarlierHandler != nullptr) {
+    gEarlierHandler(type, context, message);
+    return;
+  }
+  fprintf(stderr, "%s\n", qFormatLogMessage(type, context, message).toLocal8Bit().constData());
+  if (type == QtFatalMsg) abort();
 }
 
 }  // namespace
@@ -310,7 +340,9 @@ int KLApplication::run(int argc, char** argv) {
     return fflush(stdout) == 0 ? 0 : 1;
   }
   prepareProcess(arguments);
+  gEarlierHandler = qInstallMessageHandler(startupMessageHandler);
   KLApplication app(argc, argv);
+  qInstallMessageHandler(gEarlierHandler);
   int exitCode = 0;
   if (!app.start(arguments, exitCode)) return exitCode;
   return exec();
