@@ -100,6 +100,8 @@ BRPlugin::~BRPlugin() {
   if (instanceSlot() == this) instanceSlot() = nullptr;
 }
 
+QString BRPlugin::productName() { return KLHostConfig::sharedInstance()->productName(); }
+
 int32_t BRPlugin::info(HBXPluginInfo& info) {
   const bool resizeStandalone = KLHostConfig::sharedInstance()->resizeStandalone();
   info.name = q(kZRProductBrowse);

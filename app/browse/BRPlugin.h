@@ -42,6 +42,9 @@ class BRPlugin : public HBXPluginBase {
   static BRPlugin* existingInstance();
 
   int32_t info(HBXPluginInfo& info) override;
+  // The product the module runs in, as its Help menu and welcome page name it: one name in
+  // one program, whichever module shows it.
+  QString productName() override;
   int32_t startup(HBXHost* host, HBXSettings* settings) override;
   int32_t shutdown() override;
   int32_t activate(HBXRunInfo& run) override;

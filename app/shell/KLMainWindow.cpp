@@ -484,9 +484,13 @@ void KLMainWindow::addMenu(QMenu* menu) {
   if (menu == nullptr) return;
   if (menu->title() == QLatin1String("Help")) {
     const bool debug = ZRQtSysInfo::isDebugBuild() || KLSettings::sharedInstance()->mShowDebug != 0;
+    // A product without an update check (no feed serves this platform: the system's
+    // packages bring updates) offers no entry that would do nothing.
+    const bool updates = KLHostConfig::sharedInstance()->updateCheckEnabled();
     for (QAction* action : menu->actions()) {
       if (action->text() == QLatin1String("Debug...") && debug)
         connect(action, &QAction::triggered, this, &KLMainWindow::showDebugDialog, Qt::UniqueConnection);
+      if (action->text() == QLatin1String("Check for Updates") && !updates) menu->removeAction(action);
     }
   }
   // Menus keep their shortcuts active through the window.

@@ -261,7 +261,8 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   void trackFeatureStop(CFStringRef feature) override;
   void trackFeatureValue(CFStringRef feature, long value) override;
   void doPreferences() override;
-  void doAbout() override {}
+  // The about box: the product, its version and build.
+  void doAbout() override;
   void doHelp() override {}
   void doVideoTutorials() override {}
   void doCheckUpdate() override;
