@@ -630,8 +630,7 @@ void MavrelBrowserController::handleItemClick(const ZRExploreKey& key, Qt::Keybo
     changeSelection(selected, most, key, true);
     return;
   }
-  // A click selects; opening the photo is a double click's (doubleClickPreviewSignal).
-  changeSelection({key}, key, key, true);
+  if (changeSelection({key}, key, key, true)) emit activateItemSignal(key);
 }
 
 void MavrelBrowserController::handleItemDoubleClick(const ZRExploreKey& key) {

@@ -335,8 +335,6 @@ class ZRWIDGETS_EXPORT MavrelBrowserController : public QObject, public CBaseCor
 
  signals:
   void doubleClickPreviewSignal(const ZRExploreKey& key);
-  // An item opened from elsewhere than the grid's own double click (the filmstrip's double
-  // click while the grid leads it); no click in the grid sends it.
   void activateItemSignal(const ZRExploreKey& key);
   void currentPathInvalid(const ZRQtPath& path);
   void rightClickSignal(const QPoint& screenPosition);
