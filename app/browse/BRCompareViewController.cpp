@@ -162,6 +162,13 @@ void BRCompareViewController::refreshVisibleLayers() {
     layer->setROI(modelMag(layer) == 0.0f ? fitROIForLayer(layer) : layerROI(layer));
     setNeedsImage(layer);
   }
+  // A photo at fit takes its magnification from its frame: when the view's size or the
+  // photos change it, the title says the magnification now drawn.
+  ZRCoreViewLayer* most = mostSelectedLayer();
+  const float mag = most != nullptr ? most->mag() : 0.0f;
+  if (mag == mTitleMag) return;
+  mTitleMag = mag;
+  if (mController != nullptr) mController->zoomWasUpdated();
 }
 
 void BRCompareViewController::clearViewContents() {

@@ -161,6 +161,7 @@ class BRCompareViewController : public QObject, public ZRCoreViewDelegate, publi
   void applyToOthers(ZRCoreViewLayer* most, bool keepCenters);
 
   BRCompareController* mController;      // not owned; may be null
+  float mTitleMag = 0.0f;  // the framed photo's magnification the title was last told
   BRCompareViewItems* mItems = nullptr;  // one reference
   std::vector<BRCompareViewItem*> mSorted;
   QPointer<ZRCoreView> mView;

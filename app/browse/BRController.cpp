@@ -169,7 +169,9 @@ void BRController::startup(BRGridView* gridView, BRPreview* browsePreview) {
   connect(mGridController, &MavrelBrowserController::itemsInitialized, this, &BRController::onGridViewItemsInitialzied);
   connect(mGridController, &MavrelBrowserController::folderOpenedSignal, this,
           [this](const ZRQtPath& path) { openPath(path, true); });
-  connect(mGridController, &MavrelBrowserController::activateItemSignal, this, [this] { openDetailView(false); });
+  // A photo opens large on a double click (doubleClickPreviewSignal, BRPreview). The grid's
+  // activateItemSignal answers a plain click, which only selects here: the browser stays in
+  // the grid while the user picks photos.
   if (mHost != nullptr && mHost->filmstrip() != nullptr) mHost->filmstrip()->setLeader(mGridController);
   startupViews();
   installPreviewGenerator();

@@ -79,7 +79,7 @@ void BRFilmstripLeader::selectionChanged(const ZRExploreKey& key) {
 
 void BRFilmstripLeader::doubleClick(const ZRExploreKey& key) {
   if (mGrid != nullptr && mGrid->isActive()) {
-    emit mGrid->activateItemSignal(key);
+    mGrid->emitDoubleClick(key);
     return;
   }
   openDocFromFilmStrip(key);

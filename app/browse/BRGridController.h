@@ -72,6 +72,9 @@ class BRGridController : public MavrelBrowserController {
   const QTimer& refreshTimer() const { return mRefreshTimer; }
   // Reads the grid's debug switches of group "browse".
   void loadConfig(ZRConfig* config);
+  // A double click on `key` as the grid's own items report one (doubleClickPreviewSignal):
+  // the filmstrip's double click while the grid leads it.
+  void emitDoubleClick(const ZRExploreKey& key) { emit doubleClickPreviewSignal(key); }
   int32_t loggingLevel() const { return mLoggingLevel; }
   int32_t previewMode() const { return mPreviewMode; }
   MavrelBrowserCache* browserCache() const { return mCache; }

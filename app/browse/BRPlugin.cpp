@@ -100,6 +100,8 @@ BRPlugin::~BRPlugin() {
   if (instanceSlot() == this) instanceSlot() = nullptr;
 }
 
+QString BRPlugin::productName() { return KLHostConfig::sharedInstance()->productName(); }
+
 int32_t BRPlugin::info(HBXPluginInfo& info) {
   const bool resizeStandalone = KLHostConfig::sharedInstance()->resizeStandalone();
   info.name = q(kZRProductBrowse);
@@ -213,7 +215,7 @@ int32_t BRPlugin::activate(HBXRunInfo& run) {
     BRLegacyAlbumImportCmd::importTessaryNineAlbums(mController);
     if (BRAlbumsPane* albums = mController->albumsPane()) albums->refreshAlbums();
   }
-  activateView(run.transaction(), run.lastView);
+  activateView(run.transaction(), run.lastView, run.filesFollow);
   if (mRefreshGridOnActivate && mController->gridController() != nullptr)
     mController->gridController()->scheduleRefreshGrid(100);
   mController->pauseFileWatchers(false);
@@ -308,7 +310,7 @@ int32_t BRPlugin::deactivate(HBXRunInfo& run, HBXExitMode mode) {
 
 void BRPlugin::addFileOpServiceUndoProxy() { mUndoStack.push(new BRFileOpUndoCmdProxy()); }
 
-void BRPlugin::activateView(HBXPluginTransaction* transaction, HBXViewIndex viewIndex) {
+void BRPlugin::activateView(HBXPluginTransaction* transaction, HBXViewIndex viewIndex, bool filesFollow) {
   if (KLHostConfig::sharedInstance()->resizeStandalone()) {
     if (host() != nullptr) host()->setLeftTabWidgetVisible(tr("PRESETS"), false);
     mController->setBrowseTabSelection(true);
@@ -340,7 +342,9 @@ void BRPlugin::activateView(HBXPluginTransaction* transaction, HBXViewIndex view
   } else if (saved != nullptr && saved->type() == BRViewLocation::kCloudSourcesOverview) {
     opened = mController->openCloudSourcesOverview(false) == 0;
   }
-  if (!opened) mController->selectDefaultSource();
+  // Files handed over with this activation say where to look: no default place is chosen
+  // (and nobody is asked for one) before they arrive.
+  if (!opened && !filesFollow) mController->selectDefaultSource();
   if (viewIndex == 1)
     mController->openDetailView(false);
   else if (viewIndex == 2)

@@ -42,6 +42,9 @@ class BRPlugin : public HBXPluginBase {
   static BRPlugin* existingInstance();
 
   int32_t info(HBXPluginInfo& info) override;
+  // The product the module runs in, as its Help menu and welcome page name it: one name in
+  // one program, whichever module shows it.
+  QString productName() override;
   int32_t startup(HBXHost* host, HBXSettings* settings) override;
   int32_t shutdown() override;
   int32_t activate(HBXRunInfo& run) override;
@@ -79,7 +82,7 @@ class BRPlugin : public HBXPluginBase {
   // the user came from, at once and not undoable (BRPluginAlbums.cpp).
   int32_t addTransactionItemsToAlbum(HBXPluginTransaction* transaction, const ZRExploreKey& album);
   // Restores the location, view and selection on activation (see activate).
-  void activateView(HBXPluginTransaction* transaction, HBXViewIndex viewIndex);
+  void activateView(HBXPluginTransaction* transaction, HBXViewIndex viewIndex, bool filesFollow);
   // Backspace moves the selection to the trash (or out of the album) while the module is
   // active, from the grid, detail and compare views only: every other widget of the window
   // (the panes' lists and trees, text fields) keeps the key for itself. Made by the

@@ -17,6 +17,7 @@
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRDocument/ZRDoc.h>
+#include <ZRDocument/ZRDocRawData.h>
 #include <ZRDocument/ZRImageFormat.h>
 #include <ZRDocument/ZRImageFormatOptions.h>
 #include <ZRDocument/ZRLayer.h>
@@ -167,15 +168,41 @@ int32_t FTCtrlr::createCoreImageSmall(const ZRQtPath& path) {
   return result;
 }
 
+int32_t FTCtrlr::createDocFromFile(const ZRQtPath& path, __ZRDoc*& doc) {
+  doc = nullptr;
+  CFURLRef url = path.makeCFUrl();
+  if (!url) return kZRBadArgumentErr;
+  int32_t result = ZRImageFormatCreateDocFromFile(url, nullptr, nullptr, &doc);
+  if (result == kZRNoErr && !doc) result = kZRObjectNotObtainedErr;
+  // A camera raw photo also brings its raw data, which the chain's raw decode stage develops:
+  // the reader hands it over when asked for the development data. A reader that has none
+  // (a camera the raw engine does not know) leaves the developed photo alone.
+  if (result == kZRNoErr && path.isRawPhoto()) {
+    __ZRImageFormatOptions* options = ZRImageFormatOptionsCreate();
+    __ZRDoc* rawDoc = nullptr;
+    CImageDocRawData* raw = nullptr;
+    if (options) {
+      ZRImageFormatOptionsSetLoadGPUData(options, true);
+      if (ZRImageFormatCreateDocFromFile(url, nullptr, options, &rawDoc) == kZRNoErr && rawDoc &&
+          ZRDocGetRawData(rawDoc, &raw) == kZRNoErr && raw)
+        ZRDocSetRawData(doc, raw);
+      ZRImageFormatOptionsRelease(options);
+    }
+    if (rawDoc) ZRDocRelease(rawDoc);
+  }
+  CFRelease(url);
+  if (result != kZRNoErr && doc) {
+    ZRDocRelease(doc);
+    doc = nullptr;
+  }
+  return result;
+}
+
 int32_t FTCtrlr::loadOrigImage(const ZRQtPath& path) {
   if (!mStackCtrlr) return logged(kZRObjectNotObtainedErr);
   removeAllPanes();
-  CFURLRef url = path.makeCFUrl();
-  if (!url) return logged(kZRBadArgumentErr);
   __ZRDoc* doc = nullptr;
-  int32_t result = ZRImageFormatCreateDocFromFile(url, nullptr, nullptr, &doc);
-  CFRelease(url);
-  if (result == kZRNoErr && !doc) result = kZRObjectNotObtainedErr;
+  int32_t result = createDocFromFile(path, doc);
   if (result == kZRNoErr) {
     auto* params = new ZRCoreStackImageParams();
     params->setDoc(doc);

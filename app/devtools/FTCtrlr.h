@@ -23,6 +23,7 @@
 
 #include "FTStackCtrlr.h"
 
+#include <ZRDocument/ZRDocTypes.h>
 #include <ZRQtCore/ZRCoreStackListener.h>
 #include <ZRQtCore/ZRCoreStackTypes.h>
 #include <ZRQtCore/ZRQtPath.h>
@@ -86,6 +87,8 @@ class FTCtrlr : public QObject, public ZRCoreStackListener {
   int32_t openBig();
   int32_t createCoreImageSmall(const ZRQtPath& path);
   int32_t loadOrigImage(const ZRQtPath& path);
+  // The photo at `path` as a new document (+1), a camera raw photo with its raw data.
+  static int32_t createDocFromFile(const ZRQtPath& path, __ZRDoc*& doc);
   // The rendered chain as a one-layer Photoshop file: 0 also when cancelled or when no
   // photo is loaded (no dialog then).
   int32_t save();

@@ -39,9 +39,12 @@ int32_t KLImageDataProvider::createImage(const ZRCoreStackCreateImageParams& par
   image = nullptr;
   if (mMips == nullptr) return kZRObjectNotObtainedErr;
   const ZRRect bounds = ZRImageGetBounds(mImage);
-  // The original rectangle may be larger than the picture (a preview of a bigger photo).
-  const float scale = mRect.width > 0 ? static_cast<float>(bounds.width) / mRect.width : 1.0f;
-  const int32_t result = ZRCoreImage::createWithMips(mMips, params.magnification * scale, mProfile, image);
+  // The magnification is the photo's (its original rectangle's); the picture may be smaller
+  // than the photo (a preview of a bigger one), so it is read at the magnification that
+  // covers as many pixels of the view: the photo's, times the photo's pixels per picture
+  // pixel.
+  const float photoPerPicture = bounds.width > 0 && mRect.width > 0 ? mRect.width / static_cast<float>(bounds.width) : 1.0f;
+  const int32_t result = ZRCoreImage::createWithMips(mMips, params.magnification * photoPerPicture, mProfile, image);
   if (result != 0 && result != kUserCancelledErr) ZR_LOG_EVENT(result);
   return result;
 }

@@ -1,5 +1,7 @@
 #include "PCMenuView.h"
 
+#include "KLHostConfig.h"
+
 #include "KLPluginMgr.h"
 #include "PCController.h"
 #include "PCMenuController.h"
@@ -239,11 +241,12 @@ int32_t PCMenuView::buildHelpMenu() {
     connect(action, &QAction::triggered, mController, slot);
     return action;
   };
-  const QString name = mController ? mController->displayName() : QString();
+  // The product the module runs in names the entries, as in every module's Help menu.
+  const QString name = KLHostConfig::sharedInstance()->productName();
   item(kActionOnlineHelp, tr("%1 Online Help...").arg(name), &PCController::onBrowseOnlineHelp);
   item(kActionVideoTutorials, tr("Video Tutorials"), &PCController::onVideoTutorials);
   if (PCPlugin* module = mController ? mController->plugin() : nullptr) {
-    QAction* welcome = makeAction(menu, kActionWelcome, tr("Welcome to %1").arg(module->productName()));
+    QAction* welcome = makeAction(menu, kActionWelcome, tr("Welcome to %1").arg(name));
     connect(welcome, &QAction::triggered, module, &HBXPluginBase::onShowWelcome);
   }
   menu->addSeparator();
@@ -253,9 +256,7 @@ int32_t PCMenuView::buildHelpMenu() {
     item(kActionHelpImprove, tr("Help Improve Corvane Products..."), &PCController::onHelpImproveMavrelProducts);
   item(kActionShowLog, tr("Show Corvane Log"), &PCController::onShowLog);
   menu->addSeparator();
-  const QString about = mController && mController->runningInTessary() ? tr("About Corvane Photo")
-                                                                        : tr("About %1").arg(name);
-  item(kActionAbout, about, &PCController::onAbout)->setMenuRole(QAction::AboutRole);
+  item(kActionAbout, tr("About %1").arg(name), &PCController::onAbout)->setMenuRole(QAction::AboutRole);
   HBXDoc* doc = mController ? mController->doc() : nullptr;
   if (doc && doc->showDebugMenu()) {
     menu->addSeparator();

@@ -3,6 +3,8 @@
 // interface. The road onto a photo and back is in PCPluginActivation.cpp.
 #include "PCPlugin.h"
 
+#include "KLHostConfig.h"
+
 #include "KLAssetMgr.h"
 
 #include "BRController.h"
@@ -126,6 +128,8 @@ PCMaskEditedCommandFactory* PCPlugin::maskEditedCommandFactory() {
 }
 
 // ---- Description, start-up, shut-down ------------------------------------------------------
+
+QString PCPlugin::productName() { return KLHostConfig::sharedInstance()->productName(); }
 
 int32_t PCPlugin::info(HBXPluginInfo& info) {
   info.pluginID = text(kZRHBXPluginIDProcess);

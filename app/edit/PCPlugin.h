@@ -81,6 +81,9 @@ class PCPlugin : public HBXPluginBase {
   static constexpr int32_t kCompositeThumbnailSide = 880;
 
   int32_t info(HBXPluginInfo& info) override;
+  // The product the module runs in, as its Help menu and welcome page name it: one name in
+  // one program, whichever module shows it.
+  QString productName() override;
   // The batch's preset applied to the batch's document with a controller of its own: the
   // document gets the render in its target layer (or a new "Process" layer and 16-bit
   // image mode when it has none) and the working space's profile. 1005 without a preset,

@@ -1,5 +1,7 @@
 #include "KLLayersPlugin.h"
 
+#include "KLHostConfig.h"
+
 #include "KLBrowseMetadataDelegate.h"
 #include "KLCOBPreviewListener.h"
 #include "KLDoc.h"
@@ -74,6 +76,8 @@ KLLayersPlugin::~KLLayersPlugin() {
   delete mBrushOpacityMapper.data();
   delete mPane;
 }
+
+QString KLLayersPlugin::productName() { return KLHostConfig::sharedInstance()->productName(); }
 
 int32_t KLLayersPlugin::info(HBXPluginInfo& info) {
   info.name = mProductName;

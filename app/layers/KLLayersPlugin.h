@@ -64,6 +64,9 @@ class KLLayersPlugin : public HBXPluginBase {
   ~KLLayersPlugin() override;
 
   int32_t info(HBXPluginInfo& info) override;
+  // The product the module runs in, as its Help menu and welcome page name it: one name in
+  // one program, whichever module shows it.
+  QString productName() override;
   int32_t startup(HBXHost* host, HBXSettings* settings) override;
   int32_t shutdown() override { return 0; }
   int32_t activate(HBXRunInfo& run) override;

@@ -218,6 +218,8 @@ bool KLPluginMgr::openFilesForSwitch(KLPluginSwitchInfo& request, KLPlugin* targ
     }
     open.mNonDestructivePlugin = true;
   }
+  // A photo named at launch opens straight into the module, as one from browse does.
+  if (mCurrent == nullptr && targetNonDestructive) open.mNonDestructivePlugin = true;
   opened = mDocs->loadDocs(open);
   if (opened > 0) return true;
   if (marked) mDocs->setCurrentMarkedForClosing(false);
@@ -638,6 +640,7 @@ void KLPluginMgr::activatePlugin2(KLPluginSwitchInfo& request) {
   }
   run.hostKind = proxyRun ? kHBXHostKindProxy : kHBXHostKindNormal;
   run.cropAvailable = isCropAvailable();
+  run.filesFollow = info.acceptsFiles && !request.filesToHand.isEmpty();
 
   setPluginsEnabled(mButtonsEnabled, -1);
   if (mWindow != nullptr) {

@@ -45,6 +45,8 @@
 #include <QTimer>
 
 #include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #ifndef ZR_BUILD_ID
 #define ZR_BUILD_ID "unknown"
@@ -78,25 +80,19 @@ void startLogging(const QString& productKey) {
   }
 }
 
-// The raw engine's camera files: the user's data folder wins over the system's. Without
-// them raw files are not developed; start-up goes on.
+// The raw engine's camera files: the user's data folder wins over the system's, and both
+// over the ones the program ships. Without them raw files are not developed; start-up goes
+// on.
 void initializeRawEngine(const QString& productKey) {
   const uint32_t version = ZRLumexGetVersion();
   ZRLogUTF8("LibRaw: %u.%u\n", (version >> 8) & 0xFFu, version & 0xFFu);
-  QString folder;
-  for (const ZRQtPath& candidate : {ZRQtPathUtils::getUserAppDataPathForProduct(productKey),
-                                    ZRQtPathUtils::getSystemDataPathForProduct(productKey)}) {
-    if (QFileInfo::exists(candidate.text() + QStringLiteral("/cameras.xml")) &&
-        QFileInfo::exists(candidate.text() + QStringLiteral("/camera_spec.jsn"))) {
-      folder = candidate.text();
-      break;
-    }
-  }
+  const QStringList folders = KLCameraFileFolders(productKey);
+  const QString folder = KLFindCameraFiles(folders);
   if (folder.isEmpty()) {
-    ZRLogUTF8("Raw engine: no camera files in the data folders\n");
+    ZRLogUTF8("Raw engine: no camera files in %s\n", KLUtils::logText(folders.join(QStringLiteral(", "))).constData());
     return;
   }
-  KLInitializeRawEngine(folder);
+  if (KLInitializeRawEngine(folder) == 0) ZRLogUTF8("Raw engine: camera files in %s\n", KLUtils::logText(folder).constData());
 }
 
 // A second start whose paths the running instance refused says which and why, and fails.
@@ -108,6 +104,34 @@ int reportHandOff(const QStringList& refused, const QString& productName) {
             QFile::encodeName(path).constData(), why.toLocal8Bit().constData());
   }
   return refused.isEmpty() ? 0 : 1;
+}
+
+// Without a display Qt's platform plug-in cannot start, and Qt ends the process with an
+// abort (exit 134) and advice to reinstall. While the application object is made, that
+// one message is answered in words instead: what the program needs, and the way to start it
+// without a desktop. Every other message goes on as before.
+constexpr int kNoDisplayExit = 1;
+QtMessageHandler gEarlierHandler = nullptr;
+
+void startupMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtFatalMsg && message.contains(QLatin1String("no Qt platform plugin could be initialized"))) {
+    const QByteArray display = qgetenv("DISPLAY");
+    const QString where = display.isEmpty() ? QStringLiteral("DISPLAY is not set")
+                                            : QStringLiteral("the display %1 cannot be reached").arg(QString::fromLocal8Bit(display));
+    fprintf(stderr,
+            "corvane-lumex: the program needs a display to show its window (%s).\n"
+            "Start it from a desktop session, or with scripts/run, which starts it on a private X server when\n"
+            "there is no display.\n",
+            where.toLocal8Bit().constData());
+    fflush(stderr);
+    _exit(kNoDisplayExit);
+  }
+  if (gEarlierHandler != nullptr) {
+    gEarlierHandler(type, context, message);
+    return;
+  }
+  fprintf(stderr, "%s\n", qFormatLogMessage(type, context, message).toLocal8Bit().constData());
+  if (type == QtFatalMsg) abort();
 }
 
 }  // namespace
@@ -229,7 +253,6 @@ int32_t KLApplication::startup(const QStringList& arguments, bool& handedOff) {
       delete mSplash;
       mSplash = nullptr;
     }
-    if (!mArguments.openArguments.isEmpty()) mMainWindow->fileOpenSlot(mArguments.openArguments);
     return 0;
   });
   sequence.add(QStringLiteral("damaged files"), __LINE__, [this, config, &handedOff] {
@@ -237,14 +260,15 @@ int32_t KLApplication::startup(const QStringList& arguments, bool& handedOff) {
     KLBadFileTracker::sharedInstance()->warnUser(config->productName());
     mMainWindow->setLaunchFinished(true);
     clearSettings();
-    // The module named on the command line, else the host module of the settings.
+    // What the command line names opens with the first switch: in the module it names, else
+    // the host module of the settings. Without photos or folders (or when they cannot be
+    // opened) that module starts empty.
     KLPluginMgr* modules = mMainWindow->pluginMgr();
+    KLOpenInfo named(mArguments.openArguments);
+    if (mMainWindow->fileOpen(named)) return 0;
     KLPluginSwitchInfo request(mArguments.pluginID);
     if (mArguments.pluginID.isEmpty() || modules->pluginForID(mArguments.pluginID) == nullptr)
       request = KLPluginSwitchInfo(KLSettings::sharedInstance()->hostPluginID());
-    // Folders named on the command line go to the first module with that switch, when it
-    // takes files (the browser opens them).
-    if (!mArguments.openArguments.isEmpty()) request.filesToHand = KLOpenInfo(mArguments.openArguments).mFolderPaths;
     if (modules->pluginForID(request.pluginID) != nullptr) modules->switchToPluginID(request);
     return 0;
   });
@@ -328,7 +352,9 @@ int KLApplication::run(int argc, char** argv) {
     return fflush(stdout) == 0 ? 0 : 1;
   }
   prepareProcess(arguments);
+  gEarlierHandler = qInstallMessageHandler(startupMessageHandler);
   KLApplication app(argc, argv);
+  qInstallMessageHandler(gEarlierHandler);
   int exitCode = 0;
   if (!app.start(arguments, exitCode)) return exitCode;
   return exec();

@@ -484,9 +484,13 @@ void KLMainWindow::addMenu(QMenu* menu) {
   if (menu == nullptr) return;
   if (menu->title() == QLatin1String("Help")) {
     const bool debug = ZRQtSysInfo::isDebugBuild() || KLSettings::sharedInstance()->mShowDebug != 0;
+    // A product without an update check (no feed serves this platform: the system's
+    // packages bring updates) offers no entry that would do nothing.
+    const bool updates = KLHostConfig::sharedInstance()->updateCheckEnabled();
     for (QAction* action : menu->actions()) {
       if (action->text() == QLatin1String("Debug...") && debug)
         connect(action, &QAction::triggered, this, &KLMainWindow::showDebugDialog, Qt::UniqueConnection);
+      if (action->text() == QLatin1String("Check for Updates") && !updates) menu->removeAction(action);
     }
   }
   // Menus keep their shortcuts active through the window.
@@ -772,21 +776,6 @@ void KLMainWindow::serverRequestSlot(const ZRQtServerMsg& message) {
   } else {
     ZRLogUTF8("KLMainWindow: unhandled request %s\n", KLUtils::logText(uri).constData());
   }
-}
-
-void KLMainWindow::fileOpenSlot(const QStringList& arguments) {
-  KLOpenInfo info(arguments);
-  const QStringList paths = info.mPhotoPaths + info.mFolderPaths + info.mPresetFiles + info.mPresetPackages;
-  for (int i = 0; i < paths.size() && i < KLUtils::kLoggedEntries; ++i)
-    ZRLogUTF8("KLMainWindow::fileOpen() received %s\n", KLUtils::logText(paths[i]).constData());
-  if (paths.size() > KLUtils::kLoggedEntries)
-    ZRLogUTF8("KLMainWindow::fileOpen() received %d more paths\n", static_cast<int>(paths.size() - KLUtils::kLoggedEntries));
-  // Only the latest paths are kept: second starts may send any number of them.
-  mReceivedPaths.append(paths.mid(std::max(0, static_cast<int>(paths.size()) - kMaxReceivedPaths)));
-  if (mReceivedPaths.size() > kMaxReceivedPaths) mReceivedPaths.erase(mReceivedPaths.begin(), mReceivedPaths.end() - kMaxReceivedPaths);
-  // Preset packages are installed at once; one that arrives during an installation joins
-  // that run.
-  if (!info.mPresetPackages.isEmpty()) KLPresetPkgMgr::sharedInstance()->install(info.mPresetPackages, true);
 }
 
 // ---- Closing ------------------------------------------------------------------------------------

@@ -43,6 +43,7 @@ class KLToolbox;
 class KLPluginMgr;
 class KLToolViewCtrlr;
 class KLPluginSwitchInfo;
+class KLOpenInfo;
 class MavrelVToolbar;
 class QPushButton;
 class QVBoxLayout;
@@ -260,7 +261,8 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   void trackFeatureStop(CFStringRef feature) override;
   void trackFeatureValue(CFStringRef feature, long value) override;
   void doPreferences() override;
-  void doAbout() override {}
+  // The about box: the product, its version and build.
+  void doAbout() override;
   void doHelp() override {}
   void doVideoTutorials() override {}
   void doCheckUpdate() override;
@@ -342,10 +344,13 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
 
   // The local command server's port; 0 when it is not running.
   uint16_t serverPort() const;
-  // The paths handed over by second starts, in arrival order (for the log and tests): the
-  // latest kMaxReceivedPaths of them.
-  const QStringList& receivedPaths() const { return mReceivedPaths; }
-  static constexpr int kMaxReceivedPaths = 1000;
+  // Opens what a launch or a second start names (KLMainWindowOpen.cpp): preset packages
+  // are installed, preset files imported, and photos and folders go with a switch to the
+  // module the request names, else the host module: a module that edits documents opens
+  // the photos, the browser shows them (a folder, or a photo in its folder). True when a
+  // switch was started for them; false when the request named none or the switch was
+  // refused.
+  bool fileOpen(KLOpenInfo& request);
 
  signals:
   // The tab-selected notices of the side panels: the selected tab's name.
@@ -517,7 +522,6 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   QString mEnvironment;
   ZRQtLocalServer* mServer = nullptr;  // child of the window
   __ZRNetService* mNetService = nullptr;  // one reference while published
-  QStringList mReceivedPaths;
   std::unique_ptr<KLToolbox> mToolbox;
   bool mClosing = false;
   bool mLaunchFinished = false;

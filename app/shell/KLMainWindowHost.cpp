@@ -15,6 +15,7 @@
 #include "KLToolViewCtrlr.h"
 #include "KLToolbox.h"
 #include "KLUndoCmdExportPresetCategory.h"
+#include "KLUsage.h"
 #include "KLUtils.h"
 #include "LayerUndoObject.h"
 
@@ -443,6 +444,11 @@ void KLMainWindow::doCheckUpdate() {
 }
 
 void KLMainWindow::doShowLog() { KLUtils::openLog(); }
+
+void KLMainWindow::doAbout() {
+  const QString product = KLHostConfig::sharedInstance()->productName();
+  MavrelMessageBox::information(this, tr("About %1").arg(product), KLUsage::versionText().trimmed());
+}
 
 ZRWelcomeWindow* KLMainWindow::welcomeWindow() const { return mWelcome.data(); }
 

@@ -44,6 +44,7 @@
 #include <QBuffer>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QSignalSpy>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -661,6 +662,15 @@ TEST_F(browse_strategy, FilmstripFollowsTheGridAndOpensPhotosInOtherModules) {
   // The grid is active: the filmstrip's click selects in the grid and opens nothing.
   leader->selectionChanged(b);
   EXPECT_EQ(b, grid()->mostSelectedKey());
+  EXPECT_TRUE(opened.isEmpty());
+  // Its double click is the grid's own double click (which shows the photo large), not the
+  // grid's plain-click activation.
+  QSignalSpy doubleClicks(grid(), &MavrelBrowserController::doubleClickPreviewSignal);
+  QSignalSpy activations(grid(), &MavrelBrowserController::activateItemSignal);
+  leader->doubleClick(a);
+  ASSERT_EQ(1, doubleClicks.count());
+  EXPECT_EQ(a, doubleClicks.at(0).at(0).value<ZRExploreKey>());
+  EXPECT_EQ(0, activations.count());
   EXPECT_TRUE(opened.isEmpty());
 
   // Another module is current.

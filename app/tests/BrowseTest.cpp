@@ -501,6 +501,32 @@ TEST_F(BrowseTest, ActivationConnectsOnceWhateverHowOften) {
   plugin->shutdown();
 }
 
+// Files handed over with the activation (a folder or photo named at launch) say where to
+// look: with nothing saved and no source anywhere, nobody is asked for a folder first; the
+// same activation without files asks.
+TEST_F(BrowseTest, AnActivationThatFilesFollowAsksForNoFolder) {
+  BRPlugin* plugin = BRPlugin::sharedInstance();
+  mPreview = std::make_unique<BRPreview>();
+  mHost.views.insert(0, mPreview->gridView());
+  mHost.views.insert(6, mPreview.get());
+  ASSERT_EQ(0, plugin->startup(&mHost, nullptr));
+  BRController* controller = plugin->controller();
+  ASSERT_NE(nullptr, controller);
+  BRDefaultSourceProviders none = BRDefaultSourceProviders::systemProviders();
+  none.favorites = none.volumes = none.cloudServices = [] { return QList<ZRQtPath>(); };
+  controller->setDefaultSourceProviders(none);
+  for (const bool filesFollow : {true, false}) {
+    SCOPED_TRACE(filesFollow);
+    apptest::ScopedAnswerer answerer({-1});
+    HBXRunInfo run;
+    run.filesFollow = filesFollow;
+    ASSERT_EQ(0, plugin->activate(run));
+    EXPECT_EQ(filesFollow ? 0u : 1u, answerer.requests.size());
+    ASSERT_EQ(0, plugin->deactivate(run, kHBXExitModeCancel));
+  }
+  plugin->shutdown();
+}
+
 TEST_F(BrowseTest, DebugSettingOffersMetadataEntriesAndRunsTheStatisticsTimer) {
   BRPlugin* plugin = BRPlugin::sharedInstance();
   mPreview = std::make_unique<BRPreview>();

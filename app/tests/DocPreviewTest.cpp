@@ -21,6 +21,8 @@
 #include <HBX/HBXToolManager.h>
 #include <ZRImaging/ZRPreviewModel.h>
 #include <ZRImaging/ZRPreviewView.h>
+#include <ZRQtCore/ZRCoreImage.h>
+#include <ZRQtCore/ZRCoreStackImageParams.h>
 
 #include <QMainWindow>
 #include <QPointer>
@@ -52,6 +54,41 @@ TEST(DocPreview, OriginalRectTakesThePicturesOrientation) {
     EXPECT_EQ(c.expected.width, rect.width) << c.width << "x" << c.height;
     EXPECT_EQ(c.expected.height, rect.height) << c.width << "x" << c.height;
     EXPECT_TRUE(provider->imageLoaded());
+    provider->Release();
+  }
+}
+
+// A preview smaller than its photo is drawn over the whole photo: at the photo's fit
+// magnification a 300-pixel preview of a 3000-pixel photo gives the view 300 pixels at 10 %,
+// and one 120 pixels across 12 pixels at 1 %.
+TEST(DocPreview, APreviewSmallerThanItsPhotoCoversThePhotosPixelsAtEveryMagnification) {
+  apptest::App();
+  struct Case {
+    int32_t pictureWidth, pictureHeight;
+    float magnification;
+    int32_t width, height;
+  };
+  const Case cases[] = {
+      {300, 200, 0.1f, 300, 200},    // the preview at its own size
+      {300, 200, 0.05f, 150, 100},   // reduced below it
+      {120, 80, 0.01f, 30, 20},      // a thumbnail of the photo
+      {3000, 2000, 0.25f, 750, 500},  // the photo itself
+      {750, 500, 1.0f, 3000, 2000},  // enlarged past its pixels at 100 %
+  };
+  for (const Case& c : cases) {
+    layertest::Image image = layertest::makeImage(ZRRect{0, 0, c.pictureWidth, c.pictureHeight}, 8, 4, 1);
+    auto* provider = new KLImageDataProvider();
+    provider->setImage(image.get());
+    provider->setOriginalRect(ZRRectF{0, 0, 3000, 2000});
+    ZRCoreStackCreateImageParams params;
+    params.magnification = c.magnification;
+    ZRCoreImage* made = nullptr;
+    ASSERT_EQ(0, provider->createImage(params, made)) << c.pictureWidth;
+    ASSERT_NE(nullptr, made);
+    const ZRRect extent = made->extent();
+    EXPECT_NEAR(c.width, extent.width, 1.0) << c.pictureWidth << " at " << c.magnification;
+    EXPECT_NEAR(c.height, extent.height, 1.0) << c.pictureWidth << " at " << c.magnification;
+    made->Release();
     provider->Release();
   }
 }

@@ -282,40 +282,20 @@ TEST_F(filter_tester, ConfiguringAgainAddsNoSecondGroupAndNamedImagesAreRefused)
   EXPECT_EQ(nullptr, image);
 }
 
-// A camera raw photo's chain starts with the raw decode stage, once, and keeps it.
+// A camera raw photo's chain starts with the raw decode stage, once, and keeps it: the photo
+// opened by the tester brings its raw data, which the stage develops.
 TEST_F(filter_tester, ARawPhotosChainStartsWithOneRawStageThatStays) {
   ASSERT_EQ(0, ZRColorProfileInitialize(ZRProductGetProduct(kZRProductKestinPhotoTessary)));
   ASSERT_TRUE(lumextest::WriteCameraFiles(mFolder.path().toStdString(), "Acme Snapper 5", ""));
   ASSERT_EQ(0, KLInitializeRawEngine(mFolder.path()));
   const QString dng = path(QStringLiteral("frame.dng"));
   ASSERT_TRUE(lumextest::WriteCFADng(dng.toStdString()));
-  // The processor's reader hands out the developed photo; its development data comes with
-  // the reader's data load. A document with both stands for a raw photo here.
-  CFURLRef url = ZRQtPath(dng).makeCFUrl();
-  __ZRImageFormatOptions* options = ZRImageFormatOptionsCreate();
-  ZRImageFormatOptionsSetLoadGPUData(options, true);
-  __ZRDoc* dataDoc = nullptr;
-  __ZRDoc* doc = nullptr;
-  ASSERT_EQ(0, ZRImageFormatCreateDocFromFile(url, nullptr, options, &dataDoc));
-  ASSERT_EQ(0, ZRImageFormatCreateDocFromFile(url, nullptr, nullptr, &doc));
-  CImageDocRawData* rawData = nullptr;
-  ASSERT_EQ(0, ZRDocGetRawData(dataDoc, &rawData));
-  ASSERT_NE(nullptr, rawData);
-  ZRDocSetRawData(doc, rawData);
-  auto* params = new ZRCoreStackImageParams();
-  params->setDoc(doc);
-  mCtrlr.removeAllPanes();
-  EXPECT_EQ(0, mCtrlr.stackCtrlr()->loadImage(params));
-  params->Release();
-  ZRDocRelease(doc);
-  ZRDocRelease(dataDoc);
-  ZRImageFormatOptionsRelease(options);
-  CFRelease(url);
+  // Opened as the window's Open opens it: the developed photo with its raw data.
+  ASSERT_EQ(0, mCtrlr.loadOrigImage(ZRQtPath(dng)));
   ASSERT_TRUE(mCtrlr.stackCtrlr()->rawState());
   // Configuring twice: one group, one stage.
   ASSERT_EQ(0, mCtrlr.stackCtrlr()->configure());
   ASSERT_EQ(0, mCtrlr.stackCtrlr()->configure());
-  mCtrlr.createPanels();
   ASSERT_EQ(1, group()->bundleCount());
   ZRCoreStackBundle* raw = group()->bundleAtIndex(0);
   EXPECT_EQ(FTModel::kRawDecodeClassID, raw->classID());

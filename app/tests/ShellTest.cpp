@@ -300,6 +300,7 @@ TEST_F(MainWindowTest, DispatchTable) {
   QTemporaryDir dir;
   const QString photo = dir.path() + QStringLiteral("/x.jpg");
   QFile(photo).open(QIODevice::WriteOnly);
+  zrtest::LogCapture log;
   const QString missing = dir.path() + QStringLiteral("/missing.jpg");
   const QString text = dir.path() + QStringLiteral("/notes.txt");
   QFile(text).open(QIODevice::WriteOnly);
@@ -311,7 +312,8 @@ TEST_F(MainWindowTest, DispatchTable) {
   EXPECT_FALSE(dispatch(CFSTR("layers"), CFSTR("instance"), {photo}).contains(QStringLiteral("Refused")));
   // The files open after the reply has left (the helper pumped the event loop since).
   QCoreApplication::processEvents();
-  EXPECT_EQ((QStringList{photo, photo}), mWindow->receivedPaths());
+  const std::string received = "fileOpen() received " + photo.toStdString();
+  EXPECT_EQ(2, log.count(received));
 
   // While the window closes every request gets an empty answer.
   mWindow->close();
@@ -325,7 +327,7 @@ TEST_F(MainWindowTest, DispatchTable) {
   CFRelease(path);
   mWindow->serverRequestSlot(ZRQtServerMsg(request, response, nullptr));
   QCoreApplication::processEvents();
-  EXPECT_EQ((QStringList{photo, photo}), mWindow->receivedPaths());
+  EXPECT_EQ(2, log.count(received));
   ZRHttpMessageRelease(request);
   ZRHttpMessageRelease(response);
 }
@@ -357,9 +359,6 @@ TEST_F(MainWindowTest, PathsFromSecondStartsStayBounded) {
   }
   zrtest::LogCapture log;
   for (int request = 0; request < 5; ++request) mWindow->fileOpenSlot(photos);
-  ASSERT_EQ(KLMainWindow::kMaxReceivedPaths, mWindow->receivedPaths().size());
-  EXPECT_EQ(photos.back(), mWindow->receivedPaths().back());  // the latest are kept
-  EXPECT_EQ(photos[200], mWindow->receivedPaths().front());
   // Each request names a few paths in the log and counts the rest.
   EXPECT_EQ(5 * KLUtils::kLoggedEntries, log.count("fileOpen() received /"));
   EXPECT_EQ(5, log.count("received 290 more paths"));

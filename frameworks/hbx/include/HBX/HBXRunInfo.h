@@ -50,6 +50,9 @@ class HBX_EXPORT HBXRunInfo {
   bool layeredEditUi = false;    // the save-and-close layout for layered or host documents
   bool cropAvailable = true;
   bool presetCacheReset = false;  // the preset browser's cache must be rebuilt
+  // Files are handed to the module right after this activation (handleFiles): they say
+  // what to show, so the module need not find or ask for a place of its own first.
+  bool filesFollow = false;
   QString doneText;              // "Done" and "Cancel" for document modules, else empty
   QString cancelText;
   QString personalityID;         // the active personality

@@ -1,0 +1,199 @@
+// What the command line names opens: a photo shows in Browse's Photo view, a folder in the
+// grid, a preset is imported, and a second start hands its photo to the running window.
+// A first start with no catalogued folder asks nobody for a folder when one is named.
+#include "BrowseGridSupport.h"
+#include "PhotoViewSupport.h"
+#include "RunProgram.h"
+#include "SecondStartSupport.h"
+#include "WindowTest.h"
+
+#include <ZRCore/CBaseProductConstants.h>
+#include <ZRQtCore/ZRNDService.h>
+#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRWidgets/MavrelCategorySelectDialog.h>
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QToolButton>
+#include <QtTest/QTest>
+
+namespace {
+
+using wintest::WindowTest;
+
+class LaunchArguments : public WindowTest {
+ protected:
+  // Two photos in "Pictures/Trip".
+  QString makeFolder() {
+    const QString folder = wintest::homePath(QStringLiteral("Pictures/Trip"));
+    EXPECT_TRUE(QDir().mkpath(folder));
+    EXPECT_EQ(0, zrtest::RunProgram({"/usr/bin/convert", "-seed", "3", "-size", "1200x800", "plasma:green-yellow",
+                                     (folder + QStringLiteral("/Meadow.jpg")).toStdString()}));
+    EXPECT_EQ(0, zrtest::RunProgram({"/usr/bin/convert", "-size", "900x600", "gradient:navy-white",
+                                     (folder + QStringLiteral("/Sky.jpg")).toStdString()}));
+    return folder;
+  }
+
+  // Any folder chooser that shows is counted and closed unanswered, as a user who did not
+  // expect it would.
+  void countFolderQuestions() {
+    wintest::whenModal([this](QWidget* modal) {
+      if (qobject_cast<QFileDialog*>(modal) == nullptr) return false;
+      ++mFolderQuestions;
+      QTest::keyClick(modal, Qt::Key_Escape);
+      countFolderQuestions();  // and the next one
+      return true;
+    });
+  }
+
+  // Whether a breadcrumb of the browse bar reads `name`.
+  static bool crumbShows(const QString& name) {
+    for (QWidget* widget : wintest::allWidgets()) {
+      auto* crumb = qobject_cast<QToolButton*>(widget);
+      if (crumb != nullptr && crumb->text() == name) return true;
+    }
+    return false;
+  }
+
+  // Waits until the Photo view shows the photo `name`, drawn.
+  bool photoViewShows(const QString& name) {
+    return wintest::waitUntil(
+        [&] {
+          ZRCoreView* view = wintest::shownCoreView();
+          if (view == nullptr || !crumbShows(name) || wintest::shownZoomPercent() <= 0) return false;
+          return !wintest::drawnPicture(wintest::screenOf(view), view->backgroundColor().rgb()).isEmpty();
+        },
+        30000);
+  }
+
+  int mFolderQuestions = 0;
+};
+
+TEST_F(LaunchArguments, APhotoNamedAtLaunchShowsInThePhotoViewAndNoFolderIsAskedFor) {
+  const QString folder = makeFolder();
+  countFolderQuestions();
+  ASSERT_TRUE(launch({folder + QStringLiteral("/Sky.jpg")}));
+  wintest::closeWelcomePage();
+  EXPECT_TRUE(photoViewShows(QStringLiteral("Sky.jpg")));
+  shot(QStringLiteral("photo-view"));
+  EXPECT_EQ(0, mFolderQuestions);
+  EXPECT_TRUE(quit());
+}
+
+TEST_F(LaunchArguments, AFolderNamedAtLaunchShowsItsPhotosAndNoOtherFolderIsAskedFor) {
+  const QString folder = makeFolder();
+  countFolderQuestions();
+  ASSERT_TRUE(launch({folder}));
+  wintest::closeWelcomePage();
+  EXPECT_TRUE(wintest::waitUntil([] {
+    return wintest::gridCell(QStringLiteral("Meadow.jpg")) != QPoint(-1, -1) &&
+           wintest::gridCell(QStringLiteral("Sky.jpg")) != QPoint(-1, -1);
+  }));
+  EXPECT_TRUE(wintest::waitUntil([] { return crumbShows(QStringLiteral("Trip")); }, 10000));
+  shot(QStringLiteral("grid"));
+  EXPECT_EQ(0, mFolderQuestions);
+  EXPECT_TRUE(quit());
+}
+
+// "--plugin=" names the module: a module that edits photos opens the photo named with it.
+TEST_F(LaunchArguments, APhotoNamedWithTheDevelopModuleOpensInDevelop) {
+  const QString folder = makeFolder();
+  countFolderQuestions();
+  const QString develop = ZRQtStringUtils::createQStringFromCFStringRef(kZRHBXPluginIDDevelop);
+  ASSERT_TRUE(launch({QStringLiteral("--plugin=") + develop, folder + QStringLiteral("/Meadow.jpg")}));
+  wintest::closeWelcomePage();
+  QAbstractButton* button = nullptr;
+  EXPECT_TRUE(wintest::waitUntil([&] {
+    button = wintest::button(QStringLiteral("DEVELOP"));
+    return button != nullptr && button->isChecked();
+  })) << "the Develop button is not the checked one";
+  // The photo is the open document: its tab names it. (What the editing view draws is the
+  // editing module's own matter.)
+  EXPECT_TRUE(wintest::waitUntil([] {
+    for (QWidget* widget : wintest::allWidgets())
+      if (auto* tabs = qobject_cast<QTabBar*>(widget))
+        for (int i = 0; i < tabs->count(); ++i)
+          if (tabs->tabText(i) == QStringLiteral("Meadow.jpg")) return true;
+    return false;
+  })) << "no document tab names the photo";
+  shot(QStringLiteral("develop"));
+  EXPECT_EQ(0, mFolderQuestions);
+  EXPECT_TRUE(quit());
+}
+
+TEST_F(LaunchArguments, APhotoNamedByASecondStartOpensInTheRunningWindow) {
+  const QString photo = wintest::homePath(QStringLiteral("Pictures/Trip/Meadow.jpg"));
+  if (phase() == 2) {
+    // The second start: it hands the photo over and ends with 0, without a window.
+    int exitCode = -1;
+    EXPECT_TRUE(wintest::secondStart({photo}, exitCode));
+    EXPECT_EQ(0, exitCode);
+    return;
+  }
+  const QString folder = makeFolder();
+  // A first start without anything named may ask where to look: the Pictures folder.
+  wintest::chooseFolder(wintest::homePath(QStringLiteral("Pictures")));
+  ASSERT_TRUE(launch());
+  wintest::closeWelcomePage();
+  shot(QStringLiteral("first-start"));
+  std::unique_ptr<QProcess> second = wintest::startPhase(2);
+  ASSERT_NE(nullptr, second);
+  EXPECT_EQ(0, wintest::finished(*second));
+  EXPECT_TRUE(photoViewShows(QStringLiteral("Meadow.jpg")));
+  shot(QStringLiteral("after-second-start"));
+  EXPECT_TRUE(quit());
+}
+
+TEST_F(LaunchArguments, APresetNamedAtLaunchIsImportedIntoTheCategoryTheUserChooses) {
+  // A preset file as the program writes them: a property list with the preset's record.
+  const QString preset = wintest::homePath(QStringLiteral("Warm Start.zrp"));
+  {
+    QFile file(preset);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+        "<plist version=\"1.0\">\n<dict>\n"
+        "  <key>Version</key><integer>1</integer>\n"
+        "  <key>Preset</key>\n  <dict>\n"
+        "    <key>uuid</key><string>launch-preset-1</string>\n"
+        "    <key>name</key><string>Warm Start</string>\n"
+        "    <key>usage</key><integer>2</integer>\n"
+        "    <key>visibleToUser</key><true/>\n"
+        "    <key>data</key><data>c2V0dGluZ3M=</data>\n"
+        "  </dict>\n</dict>\n</plist>\n");
+  }
+  // The import asks for the category: a new one, "Launch", typed and added, then OK; then
+  // it tells what it imported.
+  wintest::whenModal([](QWidget* modal) {
+    auto* dialog = qobject_cast<MavrelCategorySelectDialog*>(modal);
+    if (dialog == nullptr) return false;
+    wintest::typeInto(dialog->newCategoryEdit(), QStringLiteral("Launch"), false);
+    wintest::click(dialog->addButton());
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    if (buttons == nullptr || buttons->button(QDialogButtonBox::Ok) == nullptr) return false;
+    wintest::click(buttons->button(QDialogButtonBox::Ok));
+    return true;
+  });
+  wintest::answerMessage(QStringLiteral("OK"));
+  const QString pictures = wintest::homePath(QStringLiteral("Pictures"));
+  ASSERT_TRUE(QDir().mkpath(pictures));
+  wintest::chooseFolder(pictures);
+  ASSERT_TRUE(launch({preset}));
+  wintest::closeWelcomePage();
+  shot(QStringLiteral("imported"));
+  EXPECT_TRUE(wintest::messagesShown().join(QLatin1Char('\n')).contains(QStringLiteral("Imported 1 presets.")))
+      << wintest::messagesShown().join(QStringLiteral(" | ")).toStdString();
+  ZRNDService* service = ZRNDService::sharedInstance();
+  ASSERT_NE(nullptr, service);
+  EXPECT_EQ(QStringList{QStringLiteral("Warm Start")},
+            service->presetNamesInCategory({QStringLiteral("User")}, QStringLiteral("Launch")));
+  EXPECT_TRUE(quit());
+}
+
+}  // namespace
