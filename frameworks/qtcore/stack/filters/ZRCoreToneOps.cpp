@@ -1,5 +1,7 @@
 #include "ZRCoreToneOps.h"
 
+#include "ZRCoreToneLanes.h"
+
 #include <ZREffects/ZREffectsColor.h>
 
 #include <ZRCore/ZRErrors.h>
@@ -42,6 +44,23 @@ double ToneCurve::evaluate(const ToneSettings& s, double v) {
   return v;
 }
 
+void ToneCurve::applyRGB(float* rgba, int64_t count) const {
+  int64_t done = 0;
+#if defined(__SSE2__)
+  for (; done + 4 <= count; done += 4) {
+    float* p = rgba + done * 4;
+    lanes::Pixels4 q = lanes::load4(p);
+    q.r = lanes::curve(*this, q.r);
+    q.g = lanes::curve(*this, q.g);
+    q.b = lanes::curve(*this, q.b);
+    lanes::store4(p, q);
+  }
+#endif
+  for (float* p = rgba + done * 4; done < count; ++done, p += 4) {
+    p[0] = apply(p[0]), p[1] = apply(p[1]), p[2] = apply(p[2]);
+  }
+}
+
 
 namespace {
 
@@ -61,11 +80,13 @@ class DevelopPointImage : public zrrender::PointImage {
 
  protected:
   const char* kind() const override { return "develop"; }
-  // Stage by stage over the row chunk, each a tight loop over pixels that stay in the
-  // first-level cache.
+  // The vignette (when there is one) over the row chunk first; then gains, curve and
+  // colour four pixels at a time, each pixel through the stages in turn while it is in
+  // registers.
   void processRow(float* px, int64_t count, int64_t x, int64_t y) const override {
-    const float g0 = mGain[0], g1 = mGain[1], g2 = mGain[2];
+    const bool gains = mGain[0] != 1.0f || mGain[1] != 1.0f || mGain[2] != 1.0f;
     if (!mVignette.isIdentity()) {
+      const float g0 = mGain[0], g1 = mGain[1], g2 = mGain[2];
       const double dy2 = (y + 0.5 - mCy) * (y + 0.5 - mCy);
       float* p = px;
       for (int64_t i = 0; i < count; ++i, p += 4) {
@@ -74,31 +95,60 @@ class DevelopPointImage : public zrrender::PointImage {
         const float v = static_cast<float>(std::pow(1.0 + mVignette.amount * std::pow(r2, mVignettePower), 1.0 / kGamma));
         p[0] *= g0 * v, p[1] *= g1 * v, p[2] *= g2 * v;
       }
-    } else if (g0 != 1.0f || g1 != 1.0f || g2 != 1.0f) {
-      float* p = px;
-      for (int64_t i = 0; i < count; ++i, p += 4) p[0] *= g0, p[1] *= g1, p[2] *= g2;
     }
-    if (mCurveOn) {
-      mCurve.applyRGB(px, count);
-    }
-    if (!mColor.isIdentity()) {
-      const float saturation = 1.0f + mColor.saturation, vibrance = mColor.vibrance;
-      float* p = px;
-      for (int64_t i = 0; i < count; ++i, p += 4) {
-        const float r = p[0], g = p[1], b = p[2];
-        const float l = zreffects::luminosity(r, g, b);
-        float factor = saturation;
-        if (vibrance != 0) {
-          const float hi = std::max(r, std::max(g, b)), lo = std::min(r, std::min(g, b));
-          const float current = hi > 0 ? (hi - lo) / hi : 0.0f;
-          factor *= 1.0f + vibrance * (1.0f - std::min(std::max(current, 0.0f), 1.0f));
-        }
-        p[0] = l + (r - l) * factor, p[1] = l + (g - l) * factor, p[2] = l + (b - l) * factor;
+    const bool gainsHere = mVignette.isIdentity() && gains, colorOn = !mColor.isIdentity();
+    // The stages as template flags, so that each combination is one loop without tests.
+    if (gainsHere) {
+      if (mCurveOn) {
+        colorOn ? stages<true, true, true>(px, count) : stages<true, true, false>(px, count);
+      } else {
+        colorOn ? stages<true, false, true>(px, count) : stages<true, false, false>(px, count);
+      }
+    } else {
+      if (mCurveOn) {
+        colorOn ? stages<false, true, true>(px, count) : stages<false, true, false>(px, count);
+      } else if (colorOn) {
+        stages<false, false, true>(px, count);
       }
     }
   }
 
  private:
+  template <bool Gains, bool Curve, bool Color>
+  void stages(float* px, int64_t count) const {
+    int64_t done = 0;
+#if defined(__SSE2__)
+    const __m128 g0 = _mm_set1_ps(mGain[0]), g1 = _mm_set1_ps(mGain[1]), g2 = _mm_set1_ps(mGain[2]);
+    for (; done + 4 <= count; done += 4) {
+      float* p = px + done * 4;
+      lanes::Pixels4 q = lanes::load4(p);
+      if (Gains) q.r = _mm_mul_ps(q.r, g0), q.g = _mm_mul_ps(q.g, g1), q.b = _mm_mul_ps(q.b, g2);
+      if (Curve) q.r = lanes::curve(mCurve, q.r), q.g = lanes::curve(mCurve, q.g), q.b = lanes::curve(mCurve, q.b);
+      if (Color) lanes::color(mColor, q);
+      lanes::store4(p, q);
+    }
+#endif
+    for (float* p = px + done * 4; done < count; ++done, p += 4) {
+      if (Gains) p[0] *= mGain[0], p[1] *= mGain[1], p[2] *= mGain[2];
+      if (Curve) p[0] = mCurve.apply(p[0]), p[1] = mCurve.apply(p[1]), p[2] = mCurve.apply(p[2]);
+      if (Color) color(p);
+    }
+  }
+
+  // Saturation and vibrance of one pixel about its luminosity.
+  void color(float* p) const {
+    const float saturation = 1.0f + mColor.saturation, vibrance = mColor.vibrance;
+    const float r = p[0], g = p[1], b = p[2];
+    const float l = zreffects::luminosity(r, g, b);
+    float factor = saturation;
+    if (vibrance != 0) {
+      const float hi = std::max(r, std::max(g, b)), lo = std::min(r, std::min(g, b));
+      const float current = hi > 0 ? (hi - lo) / hi : 0.0f;
+      factor *= 1.0f + vibrance * (1.0f - std::min(std::max(current, 0.0f), 1.0f));
+    }
+    p[0] = l + (r - l) * factor, p[1] = l + (g - l) * factor, p[2] = l + (b - l) * factor;
+  }
+
   float mGain[3];
   VignetteSettings mVignette;
   ColorSettings mColor;
