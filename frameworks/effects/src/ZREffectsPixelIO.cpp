@@ -10,7 +10,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zreffects {
 
@@ -212,6 +217,104 @@ void packRow(const float* in, int32_t planes, int64_t count, T* out) {
   }
 }
 
+#if defined(__SSE2__)
+// The 16-bit RGB and RGBA rows, the render engine's usual images, a pixel a vector (SSE2,
+// which every x86-64 processor has). Each lane computes what toFloat and fromFloat
+// compute: the sample made a float exactly and multiplied by the same constant; the
+// clamp as the same two selects (maxps and minps pick as they do, NaN included), the
+// same multiply, add and truncation.
+
+// Four 16-bit samples (from an 8-byte load) as floats.
+inline __m128 samples16ToFloat(__m128i four) {
+  return _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(four, _mm_setzero_si128())), _mm_set1_ps(1.0f / 65535.0f));
+}
+
+void expandRow16(const uint16_t* in, int32_t planes, int64_t count, float* out) {
+  int64_t i = 0;
+  if (planes == 4) {
+    for (; i < count; ++i) {
+      _mm_storeu_ps(out + i * 4, samples16ToFloat(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + i * 4))));
+    }
+    return;
+  }
+  // Three planes: eight bytes from each pixel reach into the next one's red, which the
+  // alpha of 1 replaces; the last pixel, whose next one may lie beyond the row, goes
+  // the plain way.
+  const __m128 rgb = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1)), alpha = _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f);
+  for (; i + 1 < count; ++i) {
+    const __m128 f = samples16ToFloat(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + i * 3)));
+    _mm_storeu_ps(out + i * 4, _mm_or_ps(_mm_and_ps(f, rgb), alpha));
+  }
+  expandRow(in + i * 3, 3, count - i, out + i * 4);
+}
+
+// Four floats as 16-bit samples, in the low eight bytes.
+inline __m128i floatToSamples16(__m128 four) {
+  const __m128 held = _mm_min_ps(_mm_max_ps(four, _mm_setzero_ps()), _mm_set1_ps(1.0f));
+  const __m128i whole = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(held, _mm_set1_ps(65535.0f)), _mm_set1_ps(0.5f)));
+  // 0 .. 65535 through the signed pack: moved down by 32768 and back.
+  const __m128i bias = _mm_set1_epi32(32768);
+  return _mm_xor_si128(_mm_packs_epi32(_mm_sub_epi32(whole, bias), _mm_sub_epi32(whole, bias)), _mm_set1_epi16(-32768));
+}
+
+void packRow16(const float* in, int32_t planes, int64_t count, uint16_t* out) {
+  int64_t i = 0;
+  if (planes == 4) {
+    for (; i < count; ++i) _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i * 4), floatToSamples16(_mm_loadu_ps(in + i * 4)));
+    return;
+  }
+  // Three planes: each pixel's eight bytes end on the next pixel's red, which that
+  // pixel then writes; the last pixel goes the plain way.
+  for (; i + 1 < count; ++i) _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i * 3), floatToSamples16(_mm_loadu_ps(in + i * 4)));
+  packRow(in + i * 4, 3, count - i, out + i * 3);
+}
+#endif
+
+// One row of `count` pixels from an image's samples into RGBA floats, and back.
+void expandAnyRow(const uint8_t* in, int32_t depth, int32_t planes, int64_t count, float* out) {
+  if (depth == 8) expandRow(in, planes, count, out);
+  if (depth == 16) {
+    const uint16_t* samples = reinterpret_cast<const uint16_t*>(in);
+#if defined(__SSE2__)
+    if (planes >= 3) return expandRow16(samples, planes, count, out);
+#endif
+    expandRow(samples, planes, count, out);
+  }
+  if (depth == 32) expandRow(reinterpret_cast<const float*>(in), planes, count, out);
+}
+
+void packAnyRow(const float* in, int32_t depth, int32_t planes, int64_t count, uint8_t* out) {
+  if (depth == 8) packRow(in, planes, count, out);
+  if (depth == 16) {
+    uint16_t* samples = reinterpret_cast<uint16_t*>(out);
+#if defined(__SSE2__)
+    if (planes >= 3) return packRow16(in, planes, count, samples);
+#endif
+    packRow(in, planes, count, samples);
+  }
+  if (depth == 32) packRow(in, planes, count, reinterpret_cast<float*>(out));
+}
+
+// A staging buffer that keeps its memory from band to band. Reading starts it zeroed, as
+// a store that holds one colour answers a read without writing to it; writing fills every
+// byte before the store reads it, so it starts unset.
+class Staging {
+ public:
+  explicit Staging(bool zeroed) : mZeroed(zeroed) {}
+  uint8_t* take(size_t bytes) {
+    if (bytes > mCapacity) {
+      mMemory.reset(mZeroed ? new uint8_t[bytes]() : new uint8_t[bytes]);
+      mCapacity = bytes;
+    }
+    return mMemory.get();
+  }
+
+ private:
+  bool mZeroed;
+  std::unique_ptr<uint8_t[]> mMemory;
+  size_t mCapacity = 0;
+};
+
 int32_t checkRGBA(__ZRImage* image, int32_t imagePlanes, const FloatView& view, int32_t* sampleBytes) {
   if (view.planes != 4 || imagePlanes < 1 || imagePlanes > 4) {
     ZR_LOG_EVENT(kZRBadArgumentErr);
@@ -229,19 +332,14 @@ int32_t readPixelsRGBA(__ZRImage* image, int32_t imagePlanes, const FloatView& v
   int32_t result = checkRGBA(image, imagePlanes, view, &sampleBytes);
   if (result != kZRNoErr) return result;
   const int32_t depth = ZRImageGetDepth(image);
-  std::vector<uint8_t> staging;
+  Staging staging(true);
   return forEachBand(view.rect, int64_t{imagePlanes} * sampleBytes, [&](ZRRect band) {
-    const int64_t rowSamples = int64_t{band.width} * imagePlanes;
-    staging.resize(static_cast<size_t>(rowSamples * band.height * sampleBytes));
-    const int32_t read = ZRImageRead2(image, band, 0, imagePlanes - 1, staging.data(),
-                                      static_cast<int32_t>(rowSamples * sampleBytes), 0);
+    const int64_t rowBytes = int64_t{band.width} * imagePlanes * sampleBytes;
+    uint8_t* samples = staging.take(static_cast<size_t>(rowBytes * band.height));
+    const int32_t read = ZRImageRead2(image, band, 0, imagePlanes - 1, samples, static_cast<int32_t>(rowBytes), 0);
     if (read != kZRNoErr) return read;
     for (int32_t row = 0; row < band.height; ++row) {
-      const uint8_t* in = staging.data() + row * rowSamples * sampleBytes;
-      float* out = view.pixel(band.x, int64_t{band.y} + row);
-      if (depth == 8) expandRow(in, imagePlanes, band.width, out);
-      if (depth == 16) expandRow(reinterpret_cast<const uint16_t*>(in), imagePlanes, band.width, out);
-      if (depth == 32) expandRow(reinterpret_cast<const float*>(in), imagePlanes, band.width, out);
+      expandAnyRow(samples + row * rowBytes, depth, imagePlanes, band.width, view.pixel(band.x, int64_t{band.y} + row));
     }
     return int32_t{kZRNoErr};
   });
@@ -252,19 +350,14 @@ int32_t writePixelsRGBA(__ZRImage* image, int32_t imagePlanes, const FloatView& 
   int32_t result = checkRGBA(image, imagePlanes, view, &sampleBytes);
   if (result != kZRNoErr) return result;
   const int32_t depth = ZRImageGetDepth(image);
-  std::vector<uint8_t> staging;
+  Staging staging(false);
   return forEachBand(view.rect, int64_t{imagePlanes} * sampleBytes, [&](ZRRect band) {
-    const int64_t rowSamples = int64_t{band.width} * imagePlanes;
-    staging.resize(static_cast<size_t>(rowSamples * band.height * sampleBytes));
+    const int64_t rowBytes = int64_t{band.width} * imagePlanes * sampleBytes;
+    uint8_t* samples = staging.take(static_cast<size_t>(rowBytes * band.height));
     for (int32_t row = 0; row < band.height; ++row) {
-      const float* in = view.pixel(band.x, int64_t{band.y} + row);
-      uint8_t* out = staging.data() + row * rowSamples * sampleBytes;
-      if (depth == 8) packRow(in, imagePlanes, band.width, out);
-      if (depth == 16) packRow(in, imagePlanes, band.width, reinterpret_cast<uint16_t*>(out));
-      if (depth == 32) packRow(in, imagePlanes, band.width, reinterpret_cast<float*>(out));
+      packAnyRow(view.pixel(band.x, int64_t{band.y} + row), depth, imagePlanes, band.width, samples + row * rowBytes);
     }
-    return ZRImageWrite2(image, band, 0, imagePlanes - 1, staging.data(), static_cast<int32_t>(rowSamples * sampleBytes),
-                         0);
+    return ZRImageWrite2(image, band, 0, imagePlanes - 1, samples, static_cast<int32_t>(rowBytes), 0);
   });
 }
 
