@@ -47,12 +47,11 @@ double ToneCurve::evaluate(const ToneSettings& s, double v) {
 void ToneCurve::applyRGB(float* rgba, int64_t count) const {
   int64_t done = 0;
 #if defined(__SSE2__)
+  const lanes::Curve curve(*this);
   for (; done + 4 <= count; done += 4) {
     float* p = rgba + done * 4;
     lanes::Pixels4 q = lanes::load4(p);
-    q.r = lanes::curve(*this, q.r);
-    q.g = lanes::curve(*this, q.g);
-    q.b = lanes::curve(*this, q.b);
+    q.r = curve(q.r), q.g = curve(q.g), q.b = curve(q.b);
     lanes::store4(p, q);
   }
 #endif
@@ -114,29 +113,31 @@ class DevelopPointImage : public zrrender::PointImage {
   }
 
  private:
-  template <bool Gains, bool Curve, bool Color>
+  template <bool GainsOn, bool CurveOn, bool ColorOn>
   void stages(float* px, int64_t count) const {
     int64_t done = 0;
 #if defined(__SSE2__)
     const __m128 g0 = _mm_set1_ps(mGain[0]), g1 = _mm_set1_ps(mGain[1]), g2 = _mm_set1_ps(mGain[2]);
+    const lanes::Curve curve(mCurve);
+    const lanes::Color color(mColor);
     for (; done + 4 <= count; done += 4) {
       float* p = px + done * 4;
       lanes::Pixels4 q = lanes::load4(p);
-      if (Gains) q.r = _mm_mul_ps(q.r, g0), q.g = _mm_mul_ps(q.g, g1), q.b = _mm_mul_ps(q.b, g2);
-      if (Curve) q.r = lanes::curve(mCurve, q.r), q.g = lanes::curve(mCurve, q.g), q.b = lanes::curve(mCurve, q.b);
-      if (Color) lanes::color(mColor, q);
+      if (GainsOn) q.r = _mm_mul_ps(q.r, g0), q.g = _mm_mul_ps(q.g, g1), q.b = _mm_mul_ps(q.b, g2);
+      if (CurveOn) q.r = curve(q.r), q.g = curve(q.g), q.b = curve(q.b);
+      if (ColorOn) color(q);
       lanes::store4(p, q);
     }
 #endif
     for (float* p = px + done * 4; done < count; ++done, p += 4) {
-      if (Gains) p[0] *= mGain[0], p[1] *= mGain[1], p[2] *= mGain[2];
-      if (Curve) p[0] = mCurve.apply(p[0]), p[1] = mCurve.apply(p[1]), p[2] = mCurve.apply(p[2]);
-      if (Color) color(p);
+      if (GainsOn) p[0] *= mGain[0], p[1] *= mGain[1], p[2] *= mGain[2];
+      if (CurveOn) p[0] = mCurve.apply(p[0]), p[1] = mCurve.apply(p[1]), p[2] = mCurve.apply(p[2]);
+      if (ColorOn) colorPixel(p);
     }
   }
 
   // Saturation and vibrance of one pixel about its luminosity.
-  void color(float* p) const {
+  void colorPixel(float* p) const {
     const float saturation = 1.0f + mColor.saturation, vibrance = mColor.vibrance;
     const float r = p[0], g = p[1], b = p[2];
     const float l = zreffects::luminosity(r, g, b);

@@ -52,16 +52,23 @@ struct RenderJob {
                   static_cast<int32_t>(std::min<int64_t>(tileSize, rect.height - y))};
   }
 
-  // Renders tiles until none is left or the job stops.
+  // Renders tiles until none is left or the job stops. A graph that splits freely goes
+  // band by band through each tile: read, worked on and written while in cache.
   void work() {
     zrrender::Renderer renderer(&stop);
     zrrender::OwnedTile tile;
+    const bool bands = zrrender::Renderer::splitsFreely(image);
     for (;;) {
       const int32_t index = nextTile.fetch_add(1);
       if (index >= tileCount || stop.load()) return;
-      tile.allocate(tileRect(index));
-      int32_t result = renderer.render(image, tile.tile);
-      if (result == kZRNoErr) result = write(tile.tile);
+      const ZRRect whole = tileRect(index);
+      const int32_t bandRows = bands ? static_cast<int32_t>(std::max<int64_t>(1, zrrender::kBandPixels / whole.width)) : whole.height;
+      int32_t result = kZRNoErr;
+      for (int32_t y = 0; result == kZRNoErr && y < whole.height; y += bandRows) {
+        tile.allocate(ZRRect{whole.x, whole.y + y, whole.width, std::min(bandRows, whole.height - y)});
+        result = renderer.render(image, tile.tile);
+        if (result == kZRNoErr) result = write(tile.tile);
+      }
       if (result != kZRNoErr) {
         fail(result);
         return;
