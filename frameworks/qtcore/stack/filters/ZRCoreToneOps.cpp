@@ -1,16 +1,61 @@
 #include "ZRCoreToneOps.h"
 
 #include "ZRCoreToneLanes.h"
+#include "ZRCoreToneLanesAvx2.h"
 
 #include <ZREffects/ZREffectsColor.h>
 
 #include <ZRCore/ZRErrors.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 
 namespace zrfilters {
+
+namespace {
+
+int32_t widestLanes() {
+#if defined(ZR_TONE_LANES8)
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx2")) return 8;
+#endif
+#if defined(__SSE2__)
+  return 4;
+#else
+  return 1;
+#endif
+}
+
+std::atomic<int32_t>& laneSetting() {
+  static std::atomic<int32_t> width{widestLanes()};
+  return width;
+}
+
+#if defined(ZR_TONE_LANES8)
+// The curve over whole groups of eight pixels; answers how many it did.
+ZR_AVX2 int64_t applyRGB8(const ToneCurve& toneCurve, float* rgba, int64_t count) {
+  const lanes8::Curve curve(toneCurve);
+  int64_t done = 0;
+  for (; done + 8 <= count; done += 8) {
+    float* p = rgba + done * 4;
+    lanes8::Pixels8 q = lanes8::load8(p);
+    q.r = curve(q.r), q.g = curve(q.g), q.b = curve(q.b);
+    lanes8::store8(p, q);
+  }
+  return done;
+}
+#endif
+
+}  // namespace
+
+int32_t laneWidth() { return laneSetting().load(std::memory_order_relaxed); }
+
+void setLaneWidth(int32_t width) {
+  const int32_t widest = widestLanes();
+  laneSetting().store(width >= 8 ? widest : (width >= 4 ? std::min(4, widest) : 1), std::memory_order_relaxed);
+}
 
 ToneCurve::ToneCurve(const ToneSettings& settings) : mTable(kSize) {
   float next = static_cast<float>(evaluate(settings, 0.0));
@@ -46,9 +91,13 @@ double ToneCurve::evaluate(const ToneSettings& s, double v) {
 
 void ToneCurve::applyRGB(float* rgba, int64_t count) const {
   int64_t done = 0;
+  const int32_t width = laneWidth();
+#if defined(ZR_TONE_LANES8)
+  if (width >= 8) done = applyRGB8(*this, rgba, count);
+#endif
 #if defined(__SSE2__)
   const lanes::Curve curve(*this);
-  for (; done + 4 <= count; done += 4) {
+  for (; width >= 4 && done + 4 <= count; done += 4) {
     float* p = rgba + done * 4;
     lanes::Pixels4 q = lanes::load4(p);
     q.r = curve(q.r), q.g = curve(q.g), q.b = curve(q.b);
@@ -113,14 +162,38 @@ class DevelopPointImage : public zrrender::PointImage {
   }
 
  private:
+#if defined(ZR_TONE_LANES8)
+  // The stages over whole groups of eight pixels; answers how many it did.
+  template <bool GainsOn, bool CurveOn, bool ColorOn>
+  ZR_AVX2 int64_t stages8(float* px, int64_t count) const {
+    const __m256 g0 = _mm256_set1_ps(mGain[0]), g1 = _mm256_set1_ps(mGain[1]), g2 = _mm256_set1_ps(mGain[2]);
+    const lanes8::Curve curve(mCurve);
+    const lanes8::Color color(mColor);
+    int64_t done = 0;
+    for (; done + 8 <= count; done += 8) {
+      float* p = px + done * 4;
+      lanes8::Pixels8 q = lanes8::load8(p);
+      if (GainsOn) q.r = _mm256_mul_ps(q.r, g0), q.g = _mm256_mul_ps(q.g, g1), q.b = _mm256_mul_ps(q.b, g2);
+      if (CurveOn) q.r = curve(q.r), q.g = curve(q.g), q.b = curve(q.b);
+      if (ColorOn) color(q);
+      lanes8::store8(p, q);
+    }
+    return done;
+  }
+#endif
+
   template <bool GainsOn, bool CurveOn, bool ColorOn>
   void stages(float* px, int64_t count) const {
     int64_t done = 0;
+    const int32_t width = laneWidth();
+#if defined(ZR_TONE_LANES8)
+    if (width >= 8) done = stages8<GainsOn, CurveOn, ColorOn>(px, count);
+#endif
 #if defined(__SSE2__)
     const __m128 g0 = _mm_set1_ps(mGain[0]), g1 = _mm_set1_ps(mGain[1]), g2 = _mm_set1_ps(mGain[2]);
     const lanes::Curve curve(mCurve);
     const lanes::Color color(mColor);
-    for (; done + 4 <= count; done += 4) {
+    for (; width >= 4 && done + 4 <= count; done += 4) {
       float* p = px + done * 4;
       lanes::Pixels4 q = lanes::load4(p);
       if (GainsOn) q.r = _mm_mul_ps(q.r, g0), q.g = _mm_mul_ps(q.g, g1), q.b = _mm_mul_ps(q.b, g2);

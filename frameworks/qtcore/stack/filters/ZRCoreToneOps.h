@@ -70,6 +70,13 @@ class ToneCurve {
   float mSlope0 = 1, mSlope1 = 1;
 };
 
+// How many pixels the curve and the develop point operation take at a time: 8 where the
+// processor has AVX2, 4 with SSE2 (every x86-64 processor), 1 elsewhere. Every width
+// gives the same bits; tests set a narrower one (held to what the processor has) to
+// compare them.
+int32_t laneWidth();
+void setLaneWidth(int32_t width);
+
 // Colour work after the curve: saturation and vibrance (-1 .. 1) about the pixel's
 // luminosity.
 struct ColorSettings {
