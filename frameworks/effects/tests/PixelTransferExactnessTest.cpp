@@ -2,8 +2,10 @@
 // per-sample conversion gives, kept here as the reference: every 8- and 16-bit sample
 // read, floats at and beside every rounding boundary written, special values, all plane
 // counts, rows of every tail length, views inside wider buffers (nothing outside the view
-// written).
+// written); through the library as it runs, and row by row at every vector width.
 #include <ZREffects/ZREffectsKernels.h>
+
+#include "ZREffectsRGBARows.h"
 
 #include <ZRCore/ZRImage.h>
 
@@ -138,6 +140,8 @@ std::vector<float> testFloats(size_t count, uint32_t seed) {
 
 bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+constexpr float kGuardFloat = -777.0f;
+
 TEST(PixelTransferExactness, RGBAReadsAndWritesMatchThePerSampleConversion) {
   const int32_t widths[] = {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 33, 301};
   constexpr int32_t kRows = 3, kPad = 5;  // floats beyond each row of the view
@@ -226,6 +230,88 @@ TEST(PixelTransferExactness, EverySixteenBitSampleAndBoundaryConverts) {
     ASSERT_EQ(0, ZRImageRead2(image, {0, 0, kWidth, 1}, 0, 3, written.data(), kWidth * 8, 0));
     for (size_t i = 0; i < floats.size(); ++i) {
       ASSERT_EQ(reference::fromFloat<uint16_t>(floats[i]), written[i]) << i << " from " << floats[i];
+    }
+  }
+}
+
+// Restores the widest lanes when a test ends.
+struct LaneWidth {
+  explicit LaneWidth(int32_t width) { zreffects::setRowLaneWidth(width); }
+  ~LaneWidth() { zreffects::setRowLaneWidth(8); }
+};
+
+std::vector<int32_t> laneWidths() {
+  std::vector<int32_t> all;
+  for (int32_t width : {1, 4, 8}) {
+    LaneWidth set(width);
+    if (zreffects::rowLaneWidth() == width) all.push_back(width);
+  }
+  return all;
+}
+
+TEST(PixelTransferExactness, RowsConvertAlikeAtEveryVectorWidth) {
+  constexpr size_t kGuard = 16;  // bytes beyond each row that must stay as they were
+  uint32_t seed = 7;
+  for (int32_t width : laneWidths()) {
+    LaneWidth set(width);
+    for (int32_t depth : {8, 16, 32}) {
+      for (int32_t planes = 1; planes <= 4; ++planes) {
+        for (int64_t count = 0; count <= 40; ++count) {
+          SCOPED_TRACE("width " + std::to_string(width) + ", " + std::to_string(depth) + " bits, " +
+                       std::to_string(planes) + " planes, " + std::to_string(count) + " pixels");
+          const size_t sampleBytes = size_t(depth / 8), rowBytes = size_t(count) * size_t(planes) * sampleBytes;
+          std::vector<uint8_t> samples(rowBytes + kGuard);
+          uint32_t state = ++seed;
+          if (depth == 32) {
+            const std::vector<float> values = testFloats(size_t(count) * size_t(planes), seed);
+            std::memcpy(samples.data(), values.data(), rowBytes);
+          } else {
+            for (size_t i = 0; i < rowBytes; ++i) samples[i] = static_cast<uint8_t>(nextRandom(state));
+          }
+          std::vector<float> expected(size_t(count) * 4 + 8, kGuardFloat), got(expected.size(), kGuardFloat);
+          if (depth == 8) reference::expandRow(samples.data(), planes, count, expected.data());
+          if (depth == 16) reference::expandRow(reinterpret_cast<const uint16_t*>(samples.data()), planes, count, expected.data());
+          if (depth == 32) reference::expandRow(reinterpret_cast<const float*>(samples.data()), planes, count, expected.data());
+          zreffects::expandRowRGBA(samples.data(), depth, planes, count, got.data());
+          for (size_t i = 0; i < got.size(); ++i) ASSERT_TRUE(sameBits(expected[i], got[i])) << "expanded sample " << i;
+
+          const std::vector<float> floats = testFloats(size_t(count) * 4, ++seed);
+          std::vector<uint8_t> packed(rowBytes + kGuard, 0xA5), want(rowBytes + kGuard, 0xA5);
+          if (depth == 8) reference::packRow(floats.data(), planes, count, want.data());
+          if (depth == 16) reference::packRow(floats.data(), planes, count, reinterpret_cast<uint16_t*>(want.data()));
+          if (depth == 32) reference::packRow(floats.data(), planes, count, reinterpret_cast<float*>(want.data()));
+          zreffects::packRowRGBA(floats.data(), depth, planes, count, packed.data());
+          ASSERT_EQ(want, packed);
+        }
+      }
+    }
+  }
+}
+
+TEST(PixelTransferExactness, EverySixteenBitSampleConvertsAlikeAtEveryVectorWidth) {
+  for (int32_t width : laneWidths()) {
+    LaneWidth set(width);
+    for (int32_t planes : {3, 4}) {
+      SCOPED_TRACE("width " + std::to_string(width) + ", " + std::to_string(planes) + " planes");
+      const int64_t count = 65536 / planes + 1;
+      std::vector<uint16_t> all(size_t(count) * size_t(planes));
+      for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<uint16_t>(i);
+      std::vector<float> expected(size_t(count) * 4), got(expected.size());
+      reference::expandRow(all.data(), planes, count, expected.data());
+      zreffects::expandRowRGBA(reinterpret_cast<const uint8_t*>(all.data()), 16, planes, count, got.data());
+      ASSERT_EQ(0, std::memcmp(expected.data(), got.data(), expected.size() * sizeof(float)));
+
+      std::vector<float> floats(size_t(count) * 4);
+      for (size_t i = 0; i < floats.size(); ++i) {
+        const float boundary = (float(i % 65536) + 0.5f) / 65535.0f;
+        const float around[4] = {float(i % 65536) / 65535.0f, boundary, std::nextafter(boundary, -1.0f),
+                                 std::nextafter(boundary, 2.0f)};
+        floats[i] = around[(i / 3) % 4];
+      }
+      std::vector<uint16_t> want(all.size()), packed(all.size());
+      reference::packRow(floats.data(), planes, count, want.data());
+      zreffects::packRowRGBA(floats.data(), 16, planes, count, reinterpret_cast<uint8_t*>(packed.data()));
+      ASSERT_EQ(want, packed);
     }
   }
 }

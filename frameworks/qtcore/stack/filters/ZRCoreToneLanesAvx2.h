@@ -67,17 +67,14 @@ class Curve {
     const __m256 beyond =
         select(_mm256_cmp_ps(v, one, _CMP_GT_OQ), above, _mm256_and_ps(_mm256_cmp_ps(v, zero, _CMP_LT_OQ), below));
 
-    alignas(32) int32_t at[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
-    __m128 value[2], step[2];
-    for (int half = 0; half < 2; ++half) {
-      const int32_t* i = at + half * 4;
-      const __m128 e01 = _mm_unpacklo_ps(entry(i[0]), entry(i[1]));  // v0 v1 s0 s1
-      const __m128 e23 = _mm_unpacklo_ps(entry(i[2]), entry(i[3]));  // v2 v3 s2 s3
-      value[half] = _mm_movelh_ps(e01, e23);
-      step[half] = _mm_movehl_ps(e23, e01);
-    }
-    const __m256 values = _mm256_set_m128(value[1], value[0]), steps = _mm256_set_m128(step[1], step[0]);
+    // Entries (value, step) gathered as 64-bit pairs: samples 0, 1, 4, 5 and 2, 3, 6, 7, so
+    // that one in-lane shuffle each sorts values and steps back into sample order.
+    const __m256i pairs = _mm256_permute4x64_epi64(index, 0xD8);  // i0 i1 i4 i5 | i2 i3 i6 i7
+    const long long* table = reinterpret_cast<const long long*>(mTable);
+    const __m256 g0 = _mm256_castsi256_ps(_mm256_i32gather_epi64(table, _mm256_castsi256_si128(pairs), 8));
+    const __m256 g1 = _mm256_castsi256_ps(_mm256_i32gather_epi64(table, _mm256_extracti128_si256(pairs, 1), 8));
+    // g0: v0 s0 v1 s1 | v4 s4 v5 s5; g1: v2 s2 v3 s3 | v6 s6 v7 s7.
+    const __m256 values = _mm256_shuffle_ps(g0, g1, 0x88), steps = _mm256_shuffle_ps(g0, g1, 0xDD);
     return _mm256_add_ps(_mm256_add_ps(values, _mm256_mul_ps(t, steps)), beyond);
   }
 
