@@ -46,9 +46,8 @@ ZR_AVX2 inline void store8(float* rgba, Pixels8 q) {
   _mm256_storeu_ps(rgba + 24, q.a);
 }
 
-ZR_AVX2 inline __m256 select(__m256 mask, __m256 yes, __m256 no) {
-  return _mm256_or_ps(_mm256_and_ps(mask, yes), _mm256_andnot_ps(mask, no));
-}
+// `mask ? yes : no`, lane by lane, for masks of whole lanes (as comparisons make them).
+ZR_AVX2 inline __m256 select(__m256 mask, __m256 yes, __m256 no) { return _mm256_blendv_ps(no, yes, mask); }
 
 // ToneCurve::apply of eight samples.
 class Curve {

@@ -109,7 +109,6 @@ void ToneCurve::applyRGB(float* rgba, int64_t count) const {
   }
 }
 
-
 namespace {
 
 class DevelopPointImage : public zrrender::PointImage {
@@ -129,8 +128,8 @@ class DevelopPointImage : public zrrender::PointImage {
  protected:
   const char* kind() const override { return "develop"; }
   // The vignette (when there is one) over the row chunk first; then gains, curve and
-  // colour four pixels at a time, each pixel through the stages in turn while it is in
-  // registers.
+  // colour a group of pixels at a time (eight or four, as laneWidth says), each group
+  // through the stages in turn while it is in registers.
   void processRow(float* px, int64_t count, int64_t x, int64_t y) const override {
     const bool gains = mGain[0] != 1.0f || mGain[1] != 1.0f || mGain[2] != 1.0f;
     if (!mVignette.isIdentity()) {
