@@ -43,7 +43,8 @@ const char kUsage[] =
     "count, so the ratio of times is the ratio per megapixel.\n"
     "\n"
     "Each round runs ours, then the peer, so a change of load meets both; every round's\n"
-    "ratio is printed, then the best and the median:\n"
+    "ratio is printed, then the best and the median (goals and bars are judged on the\n"
+    "median):\n"
     "  1. render on 1 thread against the copy on 1 thread (goal: ratio at most 4);\n"
     "  2. with threads > 1: render on `threads` threads against the copy on as many;\n"
     "  3. with threads > 1: the speed-up, render on 1 thread over render on `threads`\n"
@@ -213,7 +214,8 @@ int main(int argc, char** argv) {
 
   const bench::Alternated single = bench::Alternate(rounds, [&] { renderOnce(stack, 1, &one); }, [&] { copyOnce(photo, 1); });
   single.print("render / copy, 1 thread:");
-  const bool singleMet = single.bestRatio() <= 4;
+  // Judged on the median: one lucky round does not meet a goal.
+  const bool singleMet = single.medianRatio() <= 4;
   std::printf("goal render / copy on 1 thread at most 4: best %.2f, median %.2f: %s\n", single.bestRatio(),
               single.medianRatio(), singleMet ? "met" : "NOT met");
   met = met && singleMet;
@@ -238,7 +240,7 @@ int main(int argc, char** argv) {
     }
     const double bestSpeedUp = *std::max_element(speedUps.begin(), speedUps.end());
     const double medianSpeedUp = bench::Alternated::median(speedUps);
-    const bool scalingMet = bestSpeedUp >= 0.6 * threads;
+    const bool scalingMet = medianSpeedUp >= 0.6 * threads;
     std::printf("bar speed-up on %d threads at least %.2f: best %.2f, median %.2f: %s\n", threads, 0.6 * threads,
                 bestSpeedUp, medianSpeedUp, scalingMet ? "met" : "NOT met");
     met = met && scalingMet;
