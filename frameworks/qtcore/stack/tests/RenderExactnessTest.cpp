@@ -2,8 +2,8 @@
 // these hashes were taken: photo-like tiles (edges, gradients, noise, text, clipped ends)
 // and float photos with values outside 0 .. 1 and special values, through the develop
 // stage, the tone enhancer, vibrance and black and white, rendered at 8, 16 and 32 bits on
-// one thread with large tiles and on several with small ones. A faster path that changes
-// one sample anywhere fails here.
+// one thread with large tiles and on several with small and large ones. A faster path
+// that changes one sample anywhere fails here.
 #include "RenderTestSupport.h"
 #include "ZRPhotoContent.h"
 
@@ -234,10 +234,12 @@ TEST(RenderExactness, PointOperationsAndTransfersKeepEverySample) {
     ASSERT_TRUE(stack.get());
     Image wide = renderStack(stack, golden, 1, 512);
     Image narrow = renderStack(stack, golden, 4, 96);
-    ASSERT_TRUE(wide.get() && narrow.get());
+    Image shared = renderStack(stack, golden, 3, 512);  // tiles cut into pieces where the graph allows
+    ASSERT_TRUE(wide.get() && narrow.get() && shared.get());
     const uint64_t hash = samplesHash(wide);
     EXPECT_EQ(golden.hash, hash) << std::hex << "0x" << hash;
     EXPECT_EQ(hash, samplesHash(narrow)) << "tiles of 96 on four threads";
+    EXPECT_EQ(hash, samplesHash(shared)) << "tiles of 512 on three threads";
   }
 }
 
