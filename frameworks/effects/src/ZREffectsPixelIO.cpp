@@ -7,9 +7,12 @@
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRLog.h>
 
+#include "ZREffectsRGBARows.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace zreffects {
@@ -169,48 +172,25 @@ int32_t writePixels(__ZRImage* image, const FloatView& view) {
 
 namespace {
 
-// One sample of a depth as a float.
-template <class T>
-inline float toFloat(T v);
-template <>
-inline float toFloat(uint8_t v) { return v * (1.0f / 255.0f); }
-template <>
-inline float toFloat(uint16_t v) { return v * (1.0f / 65535.0f); }
-template <>
-inline float toFloat(float v) { return v; }
-
-template <class T>
-inline T fromFloat(float v);
-template <>
-inline uint8_t fromFloat(float v) { return static_cast<uint8_t>(static_cast<int32_t>(unitClamp(v) * 255.0f + 0.5f)); }
-template <>
-inline uint16_t fromFloat(float v) { return static_cast<uint16_t>(static_cast<int32_t>(unitClamp(v) * 65535.0f + 0.5f)); }
-template <>
-inline float fromFloat(float v) { return v; }
-
-template <class T>
-void expandRow(const T* in, int32_t planes, int64_t count, float* out) {
-  for (int64_t i = 0; i < count; ++i, in += planes, out += 4) {
-    const float first = toFloat(in[0]);
-    out[0] = first;
-    out[1] = planes >= 3 ? toFloat(in[1]) : first;
-    out[2] = planes >= 3 ? toFloat(in[2]) : first;
-    out[3] = planes == 4 ? toFloat(in[3]) : (planes == 2 ? toFloat(in[1]) : 1.0f);
-  }
-}
-
-template <class T>
-void packRow(const float* in, int32_t planes, int64_t count, T* out) {
-  for (int64_t i = 0; i < count; ++i, in += 4, out += planes) {
-    if (planes == 2) {
-      // Grey and alpha: the alpha is the view's fourth sample.
-      out[0] = fromFloat<T>(in[0]);
-      out[1] = fromFloat<T>(in[3]);
-      continue;
+// A staging buffer that keeps its memory from band to band. Reading starts it zeroed, as
+// a store that holds one colour answers a read without writing to it; writing fills every
+// byte before the store reads it, so it starts unset.
+class Staging {
+ public:
+  explicit Staging(bool zeroed) : mZeroed(zeroed) {}
+  uint8_t* take(size_t bytes) {
+    if (bytes > mCapacity) {
+      mMemory.reset(mZeroed ? new uint8_t[bytes]() : new uint8_t[bytes]);
+      mCapacity = bytes;
     }
-    for (int32_t p = 0; p < planes; ++p) out[p] = fromFloat<T>(in[p]);
+    return mMemory.get();
   }
-}
+
+ private:
+  bool mZeroed;
+  std::unique_ptr<uint8_t[]> mMemory;
+  size_t mCapacity = 0;
+};
 
 int32_t checkRGBA(__ZRImage* image, int32_t imagePlanes, const FloatView& view, int32_t* sampleBytes) {
   if (view.planes != 4 || imagePlanes < 1 || imagePlanes > 4) {
@@ -229,19 +209,14 @@ int32_t readPixelsRGBA(__ZRImage* image, int32_t imagePlanes, const FloatView& v
   int32_t result = checkRGBA(image, imagePlanes, view, &sampleBytes);
   if (result != kZRNoErr) return result;
   const int32_t depth = ZRImageGetDepth(image);
-  std::vector<uint8_t> staging;
+  Staging staging(true);
   return forEachBand(view.rect, int64_t{imagePlanes} * sampleBytes, [&](ZRRect band) {
-    const int64_t rowSamples = int64_t{band.width} * imagePlanes;
-    staging.resize(static_cast<size_t>(rowSamples * band.height * sampleBytes));
-    const int32_t read = ZRImageRead2(image, band, 0, imagePlanes - 1, staging.data(),
-                                      static_cast<int32_t>(rowSamples * sampleBytes), 0);
+    const int64_t rowBytes = int64_t{band.width} * imagePlanes * sampleBytes;
+    uint8_t* samples = staging.take(static_cast<size_t>(rowBytes * band.height));
+    const int32_t read = ZRImageRead2(image, band, 0, imagePlanes - 1, samples, static_cast<int32_t>(rowBytes), 0);
     if (read != kZRNoErr) return read;
     for (int32_t row = 0; row < band.height; ++row) {
-      const uint8_t* in = staging.data() + row * rowSamples * sampleBytes;
-      float* out = view.pixel(band.x, int64_t{band.y} + row);
-      if (depth == 8) expandRow(in, imagePlanes, band.width, out);
-      if (depth == 16) expandRow(reinterpret_cast<const uint16_t*>(in), imagePlanes, band.width, out);
-      if (depth == 32) expandRow(reinterpret_cast<const float*>(in), imagePlanes, band.width, out);
+      expandRowRGBA(samples + row * rowBytes, depth, imagePlanes, band.width, view.pixel(band.x, int64_t{band.y} + row));
     }
     return int32_t{kZRNoErr};
   });
@@ -252,19 +227,14 @@ int32_t writePixelsRGBA(__ZRImage* image, int32_t imagePlanes, const FloatView& 
   int32_t result = checkRGBA(image, imagePlanes, view, &sampleBytes);
   if (result != kZRNoErr) return result;
   const int32_t depth = ZRImageGetDepth(image);
-  std::vector<uint8_t> staging;
+  Staging staging(false);
   return forEachBand(view.rect, int64_t{imagePlanes} * sampleBytes, [&](ZRRect band) {
-    const int64_t rowSamples = int64_t{band.width} * imagePlanes;
-    staging.resize(static_cast<size_t>(rowSamples * band.height * sampleBytes));
+    const int64_t rowBytes = int64_t{band.width} * imagePlanes * sampleBytes;
+    uint8_t* samples = staging.take(static_cast<size_t>(rowBytes * band.height));
     for (int32_t row = 0; row < band.height; ++row) {
-      const float* in = view.pixel(band.x, int64_t{band.y} + row);
-      uint8_t* out = staging.data() + row * rowSamples * sampleBytes;
-      if (depth == 8) packRow(in, imagePlanes, band.width, out);
-      if (depth == 16) packRow(in, imagePlanes, band.width, reinterpret_cast<uint16_t*>(out));
-      if (depth == 32) packRow(in, imagePlanes, band.width, reinterpret_cast<float*>(out));
+      packRowRGBA(view.pixel(band.x, int64_t{band.y} + row), depth, imagePlanes, band.width, samples + row * rowBytes);
     }
-    return ZRImageWrite2(image, band, 0, imagePlanes - 1, staging.data(), static_cast<int32_t>(rowSamples * sampleBytes),
-                         0);
+    return ZRImageWrite2(image, band, 0, imagePlanes - 1, samples, static_cast<int32_t>(rowBytes), 0);
   });
 }
 

@@ -108,6 +108,10 @@ class ZRQTCORE_EXPORT ZRCoreImage : public CBaseCore {
   // pixel (x + offset.x, y + offset.y) of the input, transparent where the input has
   // none) say so: the renderer then renders the input straight into their tile.
   virtual bool translationOfInput(ZRPoint& offset) const { return false; }
+  // Leaves whose every rectangle costs only its pixels, however a tile is cut (a photo's
+  // samples, one colour), say so: a graph of point operations and whole-pixel moves over
+  // them is rendered in bands of rows that stay in cache from the read to the write.
+  virtual bool splitsFreely() const { return false; }
   // Point operations: changes `count` RGBA pixels of row `y` starting at column `x`.
   virtual void processRow(float* rgba, int64_t count, int64_t x, int64_t y) const;
   // Other nodes: makes `out` (its rectangle inside this extent) from the inputs, each

@@ -1,14 +1,61 @@
 #include "ZRCoreToneOps.h"
 
+#include "ZRCoreToneLanes.h"
+#include "ZRCoreToneLanesAvx2.h"
+
 #include <ZREffects/ZREffectsColor.h>
 
 #include <ZRCore/ZRErrors.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 
 namespace zrfilters {
+
+namespace {
+
+int32_t widestLanes() {
+#if defined(ZR_TONE_LANES8)
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx2")) return 8;
+#endif
+#if defined(__SSE2__)
+  return 4;
+#else
+  return 1;
+#endif
+}
+
+std::atomic<int32_t>& laneSetting() {
+  static std::atomic<int32_t> width{widestLanes()};
+  return width;
+}
+
+#if defined(ZR_TONE_LANES8)
+// The curve over whole groups of eight pixels; answers how many it did.
+ZR_AVX2 int64_t applyRGB8(const ToneCurve& toneCurve, float* rgba, int64_t count) {
+  const lanes8::Curve curve(toneCurve);
+  int64_t done = 0;
+  for (; done + 8 <= count; done += 8) {
+    float* p = rgba + done * 4;
+    lanes8::Pixels8 q = lanes8::load8(p);
+    q.r = curve(q.r), q.g = curve(q.g), q.b = curve(q.b);
+    lanes8::store8(p, q);
+  }
+  return done;
+}
+#endif
+
+}  // namespace
+
+int32_t laneWidth() { return laneSetting().load(std::memory_order_relaxed); }
+
+void setLaneWidth(int32_t width) {
+  const int32_t widest = widestLanes();
+  laneSetting().store(width >= 8 ? widest : (width >= 4 ? std::min(4, widest) : 1), std::memory_order_relaxed);
+}
 
 ToneCurve::ToneCurve(const ToneSettings& settings) : mTable(kSize) {
   float next = static_cast<float>(evaluate(settings, 0.0));
@@ -42,6 +89,25 @@ double ToneCurve::evaluate(const ToneSettings& s, double v) {
   return v;
 }
 
+void ToneCurve::applyRGB(float* rgba, int64_t count) const {
+  int64_t done = 0;
+  const int32_t width = laneWidth();
+#if defined(ZR_TONE_LANES8)
+  if (width >= 8) done = applyRGB8(*this, rgba, count);
+#endif
+#if defined(__SSE2__)
+  const lanes::Curve curve(*this);
+  for (; width >= 4 && done + 4 <= count; done += 4) {
+    float* p = rgba + done * 4;
+    lanes::Pixels4 q = lanes::load4(p);
+    q.r = curve(q.r), q.g = curve(q.g), q.b = curve(q.b);
+    lanes::store4(p, q);
+  }
+#endif
+  for (float* p = rgba + done * 4; done < count; ++done, p += 4) {
+    p[0] = apply(p[0]), p[1] = apply(p[1]), p[2] = apply(p[2]);
+  }
+}
 
 namespace {
 
@@ -61,11 +127,13 @@ class DevelopPointImage : public zrrender::PointImage {
 
  protected:
   const char* kind() const override { return "develop"; }
-  // Stage by stage over the row chunk, each a tight loop over pixels that stay in the
-  // first-level cache.
+  // The vignette (when there is one) over the row chunk first; then gains, curve and
+  // colour a group of pixels at a time (eight or four, as laneWidth says), each group
+  // through the stages in turn while it is in registers.
   void processRow(float* px, int64_t count, int64_t x, int64_t y) const override {
-    const float g0 = mGain[0], g1 = mGain[1], g2 = mGain[2];
+    const bool gains = mGain[0] != 1.0f || mGain[1] != 1.0f || mGain[2] != 1.0f;
     if (!mVignette.isIdentity()) {
+      const float g0 = mGain[0], g1 = mGain[1], g2 = mGain[2];
       const double dy2 = (y + 0.5 - mCy) * (y + 0.5 - mCy);
       float* p = px;
       for (int64_t i = 0; i < count; ++i, p += 4) {
@@ -74,31 +142,86 @@ class DevelopPointImage : public zrrender::PointImage {
         const float v = static_cast<float>(std::pow(1.0 + mVignette.amount * std::pow(r2, mVignettePower), 1.0 / kGamma));
         p[0] *= g0 * v, p[1] *= g1 * v, p[2] *= g2 * v;
       }
-    } else if (g0 != 1.0f || g1 != 1.0f || g2 != 1.0f) {
-      float* p = px;
-      for (int64_t i = 0; i < count; ++i, p += 4) p[0] *= g0, p[1] *= g1, p[2] *= g2;
     }
-    if (mCurveOn) {
-      mCurve.applyRGB(px, count);
-    }
-    if (!mColor.isIdentity()) {
-      const float saturation = 1.0f + mColor.saturation, vibrance = mColor.vibrance;
-      float* p = px;
-      for (int64_t i = 0; i < count; ++i, p += 4) {
-        const float r = p[0], g = p[1], b = p[2];
-        const float l = zreffects::luminosity(r, g, b);
-        float factor = saturation;
-        if (vibrance != 0) {
-          const float hi = std::max(r, std::max(g, b)), lo = std::min(r, std::min(g, b));
-          const float current = hi > 0 ? (hi - lo) / hi : 0.0f;
-          factor *= 1.0f + vibrance * (1.0f - std::min(std::max(current, 0.0f), 1.0f));
-        }
-        p[0] = l + (r - l) * factor, p[1] = l + (g - l) * factor, p[2] = l + (b - l) * factor;
+    const bool gainsHere = mVignette.isIdentity() && gains, colorOn = !mColor.isIdentity();
+    // The stages as template flags, so that each combination is one loop without tests.
+    if (gainsHere) {
+      if (mCurveOn) {
+        colorOn ? stages<true, true, true>(px, count) : stages<true, true, false>(px, count);
+      } else {
+        colorOn ? stages<true, false, true>(px, count) : stages<true, false, false>(px, count);
+      }
+    } else {
+      if (mCurveOn) {
+        colorOn ? stages<false, true, true>(px, count) : stages<false, true, false>(px, count);
+      } else if (colorOn) {
+        stages<false, false, true>(px, count);
       }
     }
   }
 
  private:
+#if defined(ZR_TONE_LANES8)
+  // The stages over whole groups of eight pixels; answers how many it did.
+  template <bool GainsOn, bool CurveOn, bool ColorOn>
+  ZR_AVX2 int64_t stages8(float* px, int64_t count) const {
+    const __m256 g0 = _mm256_set1_ps(mGain[0]), g1 = _mm256_set1_ps(mGain[1]), g2 = _mm256_set1_ps(mGain[2]);
+    const lanes8::Curve curve(mCurve);
+    const lanes8::Color color(mColor);
+    int64_t done = 0;
+    for (; done + 8 <= count; done += 8) {
+      float* p = px + done * 4;
+      lanes8::Pixels8 q = lanes8::load8(p);
+      if (GainsOn) q.r = _mm256_mul_ps(q.r, g0), q.g = _mm256_mul_ps(q.g, g1), q.b = _mm256_mul_ps(q.b, g2);
+      if (CurveOn) q.r = curve(q.r), q.g = curve(q.g), q.b = curve(q.b);
+      if (ColorOn) color(q);
+      lanes8::store8(p, q);
+    }
+    return done;
+  }
+#endif
+
+  template <bool GainsOn, bool CurveOn, bool ColorOn>
+  void stages(float* px, int64_t count) const {
+    int64_t done = 0;
+    const int32_t width = laneWidth();
+#if defined(ZR_TONE_LANES8)
+    if (width >= 8) done = stages8<GainsOn, CurveOn, ColorOn>(px, count);
+#endif
+#if defined(__SSE2__)
+    const __m128 g0 = _mm_set1_ps(mGain[0]), g1 = _mm_set1_ps(mGain[1]), g2 = _mm_set1_ps(mGain[2]);
+    const lanes::Curve curve(mCurve);
+    const lanes::Color color(mColor);
+    for (; width >= 4 && done + 4 <= count; done += 4) {
+      float* p = px + done * 4;
+      lanes::Pixels4 q = lanes::load4(p);
+      if (GainsOn) q.r = _mm_mul_ps(q.r, g0), q.g = _mm_mul_ps(q.g, g1), q.b = _mm_mul_ps(q.b, g2);
+      if (CurveOn) q.r = curve(q.r), q.g = curve(q.g), q.b = curve(q.b);
+      if (ColorOn) color(q);
+      lanes::store4(p, q);
+    }
+#endif
+    for (float* p = px + done * 4; done < count; ++done, p += 4) {
+      if (GainsOn) p[0] *= mGain[0], p[1] *= mGain[1], p[2] *= mGain[2];
+      if (CurveOn) p[0] = mCurve.apply(p[0]), p[1] = mCurve.apply(p[1]), p[2] = mCurve.apply(p[2]);
+      if (ColorOn) colorPixel(p);
+    }
+  }
+
+  // Saturation and vibrance of one pixel about its luminosity.
+  void colorPixel(float* p) const {
+    const float saturation = 1.0f + mColor.saturation, vibrance = mColor.vibrance;
+    const float r = p[0], g = p[1], b = p[2];
+    const float l = zreffects::luminosity(r, g, b);
+    float factor = saturation;
+    if (vibrance != 0) {
+      const float hi = std::max(r, std::max(g, b)), lo = std::min(r, std::min(g, b));
+      const float current = hi > 0 ? (hi - lo) / hi : 0.0f;
+      factor *= 1.0f + vibrance * (1.0f - std::min(std::max(current, 0.0f), 1.0f));
+    }
+    p[0] = l + (r - l) * factor, p[1] = l + (g - l) * factor, p[2] = l + (b - l) * factor;
+  }
+
   float mGain[3];
   VignetteSettings mVignette;
   ColorSettings mColor;

@@ -41,54 +41,41 @@ class ToneCurve {
   explicit ToneCurve(const ToneSettings& settings);
   static double evaluate(const ToneSettings& settings, double v);
   // The red, green and blue samples of `count` RGBA pixels through the curve (NaN counts
-  // as 0; outside 0 .. 1 along the end slopes). In chunks: first the table positions of
-  // every sample, a loop without memory look-ups that the compiler turns into vector
-  // code, then the look-ups alone.
-  void applyRGB(float* rgba, int64_t count) const {
-    constexpr int64_t kChunk = 256;  // pixels
-    int32_t index[kChunk * 4];
-    float t[kChunk * 4], beyond[kChunk * 4];
-    const Entry* table = mTable.data();
-    for (int64_t done = 0; done < count; done += kChunk) {
-      const int64_t pixels = std::min(kChunk, count - done);
-      float* p = rgba + done * 4;
-      for (int64_t i = 0; i < pixels * 4; ++i) {
-        const Lookup at = locate(p[i]);
-        index[i] = at.index;
-        t[i] = at.t;
-        beyond[i] = at.beyond;
-      }
-      for (int64_t i = 0; i < pixels * 4; i += 4)
-        for (int64_t c = i; c < i + 3; ++c) {
-          const Entry& entry = table[index[c]];
-          p[c] = entry.value + t[c] * entry.step + beyond[c];
-        }
-    }
-  }
-
- private:
-  // A table entry: the curve at i / kSize and the step to the next entry, both as floats,
-  // so value + t * step is the same float as value + t * (next - value).
-  struct Entry {
-    float value, step;
-  };
-  struct Lookup {
-    int32_t index;
-    float t, beyond;
-  };
-  Lookup locate(float v) const {
+  // as 0; outside 0 .. 1 along the end slopes); alpha kept.
+  void applyRGB(float* rgba, int64_t count) const;
+  // One sample through the curve.
+  float apply(float v) const {
     float c = v > 0.0f ? v : 0.0f;
     c = c < 1.0f ? c : 1.0f;
     const float position = c * kSize;
     int32_t i = static_cast<int32_t>(position);
     i = i < kSize ? i : kSize - 1;
     const float above = (v - 1.0f) * mSlope1, below = v * mSlope0;
-    return Lookup{i, position - static_cast<float>(i), v > 1.0f ? above : (v < 0.0f ? below : 0.0f)};
+    const float beyond = v > 1.0f ? above : (v < 0.0f ? below : 0.0f);
+    const Entry& entry = mTable[static_cast<size_t>(i)];
+    return entry.value + (position - static_cast<float>(i)) * entry.step + beyond;
   }
 
+  // A table entry: the curve at i / kSize and the step to the next entry, both as floats,
+  // so value + t * step is the same float as value + t * (next - value).
+  struct Entry {
+    float value, step;
+  };
+  const Entry* table() const { return mTable.data(); }
+  float slope0() const { return mSlope0; }
+  float slope1() const { return mSlope1; }
+
+ private:
   std::vector<Entry> mTable;  // kSize entries
   float mSlope0 = 1, mSlope1 = 1;
 };
+
+// How many pixels the curve and the develop point operation take at a time: 8 where the
+// processor has AVX2, 4 with SSE2 (every x86-64 processor), 1 elsewhere. Every width
+// gives the same bits; tests set a narrower one (held to what the processor has) to
+// compare them.
+int32_t laneWidth();
+void setLaneWidth(int32_t width);
 
 // Colour work after the curve: saturation and vibrance (-1 .. 1) about the pixel's
 // luminosity.

@@ -18,11 +18,15 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 namespace {
 
-// One render: the tiles, the output and what the workers share.
+// One render: the tiles, the output and what the workers share. A graph that splits
+// freely goes band by band through each tile (read, worked on and written while in
+// cache), and its tiles are cut into pieces of a few bands that the workers take one at a
+// time: many more pieces than workers, so that they finish together.
 struct RenderJob {
   const ZRCoreImage* image = nullptr;
   ZRRect rect = {0, 0, 0, 0};
@@ -32,8 +36,12 @@ struct RenderJob {
   int32_t planes = 3;
   __ZRImage* output = nullptr;
   __ZRProgress* progress = nullptr;
+  bool bands = false;       // the graph splits freely
+  int32_t pieces = 1;       // pieces of a tile
+  int32_t pieceRows = 0;    // rows of a piece (the last piece of a tile may have fewer)
+  std::unique_ptr<std::atomic<int32_t>[]> piecesLeft;  // per tile, when pieces > 1
 
-  std::atomic<int32_t> nextTile{0};
+  std::atomic<int64_t> nextPiece{0};
   std::atomic<bool> stop{false};
   std::mutex mutex;            // guards the fields below and the progress calls
   int32_t done = 0;
@@ -52,20 +60,51 @@ struct RenderJob {
                   static_cast<int32_t>(std::min<int64_t>(tileSize, rect.height - y))};
   }
 
-  // Renders tiles until none is left or the job stops.
+  static int32_t bandRowsFor(int32_t width) {
+    return static_cast<int32_t>(std::max<int64_t>(1, zrrender::kBandPixels / std::max(1, width)));
+  }
+
+  // How the tiles are cut, from the graph and the tile size.
+  void plan() {
+    bands = zrrender::Renderer::splitsFreely(image);
+    if (!bands) return;
+    pieceRows = 4 * bandRowsFor(std::min(tileSize, rect.width));
+    pieces = std::max(1, (tileSize + pieceRows - 1) / pieceRows);
+    if (pieces == 1) return;
+    piecesLeft.reset(new std::atomic<int32_t>[static_cast<size_t>(tileCount)]);
+    for (int32_t i = 0; i < tileCount; ++i) piecesLeft[static_cast<size_t>(i)].store(pieces);
+  }
+
+  // Renders pieces until none is left or the job stops. Pieces go row of tiles by row of
+  // tiles, and within a row each tile's first piece before any tile's second, so that
+  // workers at once work on different tiles while tiles still finish row by row for the
+  // progress.
   void work() {
     zrrender::Renderer renderer(&stop);
     zrrender::OwnedTile tile;
+    const int64_t perRow = int64_t{columns} * pieces, total = int64_t{tileCount} * pieces;
     for (;;) {
-      const int32_t index = nextTile.fetch_add(1);
-      if (index >= tileCount || stop.load()) return;
-      tile.allocate(tileRect(index));
-      int32_t result = renderer.render(image, tile.tile);
-      if (result == kZRNoErr) result = write(tile.tile);
+      const int64_t item = nextPiece.fetch_add(1);
+      if (item >= total || stop.load()) return;
+      const int64_t inRow = item % perRow;
+      const int32_t piece = static_cast<int32_t>(inRow / columns);
+      const int32_t index = static_cast<int32_t>((item / perRow) * columns + inRow % columns);
+      const ZRRect whole = tileRect(index);
+      const int32_t top = pieces > 1 ? piece * pieceRows : 0;
+      const int32_t bottom = pieces > 1 ? std::min(whole.height, top + pieceRows) : whole.height;
+      const int32_t bandRows = bands ? bandRowsFor(whole.width) : whole.height;
+      int32_t result = kZRNoErr;
+      for (int32_t y = top; result == kZRNoErr && y < bottom; y += bandRows) {
+        tile.allocate(ZRRect{whole.x, whole.y + y, whole.width, std::min(bandRows, bottom - y)});
+        result = renderer.render(image, tile.tile);
+        if (result == kZRNoErr) result = write(tile.tile);
+      }
       if (result != kZRNoErr) {
         fail(result);
         return;
       }
+      // The tile counts as done with its last piece.
+      if (pieces > 1 && piecesLeft[static_cast<size_t>(index)].fetch_sub(1) != 1) continue;
       std::lock_guard<std::mutex> lock(mutex);
       ++done;
       if (progress) {
@@ -165,6 +204,7 @@ int32_t ZRCoreContext::render(ZRCoreImage* image, ZRRect rect, __ZRImage*& out) 
   job.tileCount = static_cast<int32_t>(job.columns * rows);
   job.planes = planes();
   job.progress = mProgress;
+  job.plan();
   int32_t result = ZRImageCreateWithParams2(rect, mDepth, job.planes, kZRColorSpaceRGB, mTransparency ? 1 : 0,
                                             kZRImageDataSourceTiled, &job.output);
   if (result != kZRNoErr) {
@@ -176,7 +216,7 @@ int32_t ZRCoreContext::render(ZRCoreImage* image, ZRRect rect, __ZRImage*& out) 
     if (result != kZRNoErr || mProgress->GetCancel()) job.fail(result != kZRNoErr ? result : kUserCancelledErr);
   }
   if (!job.stop.load()) {
-    const int32_t threads = std::min(mThreadCount, job.tileCount);
+    const int32_t threads = static_cast<int32_t>(std::min<int64_t>(mThreadCount, int64_t{job.tileCount} * job.pieces));
     if (threads <= 1) {
       job.work();
     } else {

@@ -38,6 +38,7 @@ class SourceImage : public ZRCoreImage {
  protected:
   ~SourceImage() override { ZRImageRelease(mImage); }
   const char* kind() const override { return "source"; }
+  bool splitsFreely() const override { return true; }
 
   int32_t renderTile(const std::vector<Tile>&, Tile& out) const override {
     int32_t result = read(out);
@@ -64,6 +65,7 @@ class ColorImage : public ZRCoreImage {
 
  protected:
   const char* kind() const override { return "color"; }
+  bool splitsFreely() const override { return true; }
   int32_t renderTile(const std::vector<Tile>&, Tile& out) const override {
     for (int64_t y = out.rect.y; y < int64_t{out.rect.y} + out.rect.height; ++y) {
       float* d = out.pixel(out.rect.x, y);

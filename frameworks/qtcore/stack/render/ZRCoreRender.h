@@ -53,6 +53,11 @@ class Renderer {
   // caller). Pixels outside the image's extent are transparent black.
   int32_t render(const ZRCoreImage* image, Tile& out);
 
+  // True when every pixel of the image is made from the same pixel (moved by whole
+  // pixels) of leaves that split freely: rendering a rectangle in parts then costs what
+  // rendering it whole does, and gives the same pixels.
+  static bool splitsFreely(const ZRCoreImage* image);
+
  private:
   bool cancelled() const { return mCancel && mCancel->load(std::memory_order_relaxed); }
   // Input buffers, reused by depth of the graph (a node's inputs are rendered one level
@@ -67,6 +72,10 @@ class Renderer {
 // Rows of a tile are the unit point operations run on; this many pixels at a time stay in
 // the first-level cache through a chain of them.
 constexpr int64_t kRowChunk = 1024;
+
+// The pixels of a band of a tile that splits freely: 256 KB of RGBA floats, which stay
+// in a core's second-level cache with the samples read and written around them.
+constexpr int64_t kBandPixels = 16384;
 
 // Whole-pixel rectangles grown on every side.
 inline ZRRect outsetRect(ZRRect r, int32_t by) {

@@ -37,6 +37,14 @@ OwnedTile& Renderer::buffer(size_t level, size_t input) {
   return *row[input];
 }
 
+bool Renderer::splitsFreely(const ZRCoreImage* image) {
+  ZRPoint offset;
+  while ((image->isPointwise() && image->inputCount() > 0) || (image->inputCount() == 1 && image->translationOfInput(offset))) {
+    image = image->inputAt(0);
+  }
+  return image->inputCount() == 0 && image->splitsFreely();
+}
+
 int32_t Renderer::render(const ZRCoreImage* image, Tile& out) {
   if (cancelled()) return kUserCancelledErr;
   if (zreffects::isEmptyRect(out.rect)) return kZRNoErr;

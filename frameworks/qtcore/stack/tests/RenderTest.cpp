@@ -453,6 +453,68 @@ TEST(RenderTiles, CancellingStopsTheRenderAndLeavesNothingBehind) {
   }
 }
 
+struct StageLog {
+  int32_t count = -1;
+  std::vector<int32_t> values;
+  int32_t cancelAt = 0;  // 0: never
+};
+
+int32_t logProgress(__ZRProgress* progress, ZRProgressCmdType command) {
+  auto* log = static_cast<StageLog*>(progress->GetContext());
+  if (command == kZRProgressCmdBeginStage) log->count = progress->GetStageCount();
+  if (command == kZRProgressCmdUpdateStage) {
+    log->values.push_back(progress->GetStageValue());
+    if (log->cancelAt > 0 && int32_t(log->values.size()) >= log->cancelAt) return kUserCancelledErr;
+  }
+  return 0;
+}
+
+TEST(RenderTiles, PointStacksCutIntoPiecesCountEachTileOnceAndRenderAlike) {
+  // A stack of point operations and a crop over a photo: its 512-pixel tiles are cut into
+  // pieces the workers share. Each tile still reports once, when its last piece is done,
+  // and the pixels are those of one thread; a cancel still stops the render.
+  Image photo = makePhoto(1300, 1100, 16, scene);
+  Ref<ZRCoreFilter> develop = makeFilter("ZRCoreFilterRAWDecodeStage2");
+  setFloat(develop, "ToneEnhancerExposure", 0.3f);
+  setFloat(develop, "ColorEnhancerSaturation", 0.3f);
+  Ref<ZRCoreImage> developed = apply(develop, source(photo).get());
+  Ref<ZRCoreFilter> crop = makeFilter("ZRCoreFilterCrop");
+  crop->setParamZRRectF(CFSTR("CropRect"), {30, 20, 1250, 1070});
+  Ref<ZRCoreImage> top = apply(crop, developed);
+  const ZRRect rect{0, 0, 1250, 1070};
+  const int32_t tiles = 3 * 3;
+  Image single = render(top, rect, 16, 1, 512);
+  for (int32_t threads : {1, 2, 7}) {
+    SCOPED_TRACE(threads);
+    StageLog log;
+    CBaseProgress* progress = new CBaseProgress();
+    progress->SetCallback(logProgress, &log);
+    ZRCoreContext context;
+    context.setDepth(16);
+    context.setThreadCount(threads);
+    context.setTileSize(512);
+    context.setProgress(progress);
+    Image out;
+    ASSERT_EQ(0, context.render(top, rect, out.out()));
+    EXPECT_TRUE(ZRImageEqual(out, single));
+    EXPECT_EQ(tiles, log.count);
+    std::vector<int32_t> expected;
+    for (int32_t i = 1; i <= tiles; ++i) expected.push_back(i);
+    EXPECT_EQ(expected, log.values);
+
+    StageLog cancel;
+    cancel.cancelAt = 2;
+    progress->SetCallback(logProgress, &cancel);
+    const int32_t imagesBefore = ZRImageGetTotalImages();
+    __ZRImage* stopped = reinterpret_cast<__ZRImage*>(1);
+    EXPECT_EQ(1007, context.render(top, rect, stopped));
+    EXPECT_EQ(nullptr, stopped);
+    EXPECT_EQ(imagesBefore, ZRImageGetTotalImages());
+    EXPECT_LT(int32_t(cancel.values.size()), tiles);
+    progress->Release();
+  }
+}
+
 TEST(RenderLargePhotos, PixelsBeyond32767OnASideRender) {
   // A strip 40,000 pixels wide, turned half way round: its last columns come first.
   const int32_t w = 40000, h = 48;

@@ -1,0 +1,129 @@
+// Internal: eight pixels at a time through the tone curve and the colour work, in AVX2,
+// for processors that have it (the callers ask laneWidth() first). Lane for lane the same
+// operations as the four-pixel SSE2 code in ZRCoreToneLanes.h and the one-sample code in
+// ZRCoreToneOps, in the same order: the outputs keep every bit. No fused multiply-add:
+// the functions ask for AVX2 alone.
+#pragma once
+
+#if defined(__x86_64__) || defined(__i386__)
+
+#include "ZRCoreToneOps.h"
+
+#include <immintrin.h>
+
+#define ZR_AVX2 __attribute__((target("avx2")))
+#define ZR_TONE_LANES8 1
+
+namespace zrfilters {
+namespace lanes8 {
+
+// Eight RGBA pixels as planes. Pixel k of the eight sits in lane (k % 2) * 4 + k / 2:
+// each 128-bit half is transposed on its own, and storing undoes the same order.
+struct Pixels8 {
+  __m256 r, g, b, a;
+};
+
+ZR_AVX2 inline void transpose(__m256& r0, __m256& r1, __m256& r2, __m256& r3) {
+  const __m256 t0 = _mm256_unpacklo_ps(r0, r1), t1 = _mm256_unpacklo_ps(r2, r3);
+  const __m256 t2 = _mm256_unpackhi_ps(r0, r1), t3 = _mm256_unpackhi_ps(r2, r3);
+  r0 = _mm256_shuffle_ps(t0, t1, 0x44);
+  r1 = _mm256_shuffle_ps(t0, t1, 0xEE);
+  r2 = _mm256_shuffle_ps(t2, t3, 0x44);
+  r3 = _mm256_shuffle_ps(t2, t3, 0xEE);
+}
+
+ZR_AVX2 inline Pixels8 load8(const float* rgba) {
+  Pixels8 q{_mm256_loadu_ps(rgba), _mm256_loadu_ps(rgba + 8), _mm256_loadu_ps(rgba + 16), _mm256_loadu_ps(rgba + 24)};
+  transpose(q.r, q.g, q.b, q.a);
+  return q;
+}
+
+ZR_AVX2 inline void store8(float* rgba, Pixels8 q) {
+  transpose(q.r, q.g, q.b, q.a);
+  _mm256_storeu_ps(rgba, q.r);
+  _mm256_storeu_ps(rgba + 8, q.g);
+  _mm256_storeu_ps(rgba + 16, q.b);
+  _mm256_storeu_ps(rgba + 24, q.a);
+}
+
+// `mask ? yes : no`, lane by lane, for masks of whole lanes (as comparisons make them).
+ZR_AVX2 inline __m256 select(__m256 mask, __m256 yes, __m256 no) { return _mm256_blendv_ps(no, yes, mask); }
+
+// ToneCurve::apply of eight samples.
+class Curve {
+ public:
+  ZR_AVX2 explicit Curve(const ToneCurve& curve)
+      : mTable(curve.table()), mSlope0(_mm256_set1_ps(curve.slope0())), mSlope1(_mm256_set1_ps(curve.slope1())) {}
+
+  ZR_AVX2 __m256 operator()(__m256 v) const {
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
+    const __m256 c = _mm256_min_ps(_mm256_max_ps(v, zero), one);
+    const __m256 position = _mm256_mul_ps(c, _mm256_set1_ps(float(ToneCurve::kSize)));
+    __m256i index = _mm256_cvttps_epi32(position);
+    index = _mm256_add_epi32(index, _mm256_cmpeq_epi32(index, _mm256_set1_epi32(ToneCurve::kSize)));
+    const __m256 t = _mm256_sub_ps(position, _mm256_cvtepi32_ps(index));
+    const __m256 above = _mm256_mul_ps(_mm256_sub_ps(v, one), mSlope1), below = _mm256_mul_ps(v, mSlope0);
+    const __m256 beyond =
+        select(_mm256_cmp_ps(v, one, _CMP_GT_OQ), above, _mm256_and_ps(_mm256_cmp_ps(v, zero, _CMP_LT_OQ), below));
+
+    // Entries (value, step) gathered as 64-bit pairs: samples 0, 1, 4, 5 and 2, 3, 6, 7, so
+    // that one in-lane shuffle each sorts values and steps back into sample order.
+    const __m256i pairs = _mm256_permute4x64_epi64(index, 0xD8);  // i0 i1 i4 i5 | i2 i3 i6 i7
+    const long long* table = reinterpret_cast<const long long*>(mTable);
+    const __m256 g0 = _mm256_castsi256_ps(_mm256_i32gather_epi64(table, _mm256_castsi256_si128(pairs), 8));
+    const __m256 g1 = _mm256_castsi256_ps(_mm256_i32gather_epi64(table, _mm256_extracti128_si256(pairs, 1), 8));
+    // g0: v0 s0 v1 s1 | v4 s4 v5 s5; g1: v2 s2 v3 s3 | v6 s6 v7 s7.
+    const __m256 values = _mm256_shuffle_ps(g0, g1, 0x88), steps = _mm256_shuffle_ps(g0, g1, 0xDD);
+    return _mm256_add_ps(_mm256_add_ps(values, _mm256_mul_ps(t, steps)), beyond);
+  }
+
+ private:
+  ZR_AVX2 __m128 entry(int32_t index) const {
+    return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(mTable + index)));
+  }
+
+  const ToneCurve::Entry* mTable;
+  __m256 mSlope0, mSlope1;
+};
+
+ZR_AVX2 inline __m256 luminosity(const Pixels8& q) {
+  return _mm256_add_ps(
+      _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(0.30f), q.r), _mm256_mul_ps(_mm256_set1_ps(0.59f), q.g)),
+      _mm256_mul_ps(_mm256_set1_ps(0.11f), q.b));
+}
+
+// Saturation and vibrance about the luminosity.
+class Color {
+ public:
+  ZR_AVX2 explicit Color(const ColorSettings& settings)
+      : mSaturation(_mm256_set1_ps(1.0f + settings.saturation)),
+        mVibrance(_mm256_set1_ps(settings.vibrance)),
+        mVibranceOn(settings.vibrance != 0) {}
+
+  ZR_AVX2 void operator()(Pixels8& q) const {
+    const __m256 l = luminosity(q);
+    __m256 factor = mSaturation;
+    if (mVibranceOn) {
+      const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
+      // std::max(a, b) is b > a ? b : a, std::min(a, b) is b < a ? b : a.
+      const __m256 hi = _mm256_max_ps(_mm256_max_ps(q.b, q.g), q.r);
+      const __m256 lo = _mm256_min_ps(_mm256_min_ps(q.b, q.g), q.r);
+      const __m256 current =
+          _mm256_and_ps(_mm256_cmp_ps(hi, zero, _CMP_GT_OQ), _mm256_div_ps(_mm256_sub_ps(hi, lo), hi));
+      const __m256 held = _mm256_min_ps(one, _mm256_max_ps(zero, current));
+      factor = _mm256_mul_ps(factor, _mm256_add_ps(one, _mm256_mul_ps(mVibrance, _mm256_sub_ps(one, held))));
+    }
+    q.r = _mm256_add_ps(l, _mm256_mul_ps(_mm256_sub_ps(q.r, l), factor));
+    q.g = _mm256_add_ps(l, _mm256_mul_ps(_mm256_sub_ps(q.g, l), factor));
+    q.b = _mm256_add_ps(l, _mm256_mul_ps(_mm256_sub_ps(q.b, l), factor));
+  }
+
+ private:
+  __m256 mSaturation, mVibrance;
+  bool mVibranceOn;
+};
+
+}  // namespace lanes8
+}  // namespace zrfilters
+
+#endif

@@ -1,0 +1,184 @@
+// The tone curve and the develop point operation give the same bits one sample at a
+// time, four pixels at a time (SSE2) and eight (AVX2, where the processor has it): special
+// values, values outside 0 .. 1 and photo-like content, with every combination of gains,
+// vignette, curve, saturation and vibrance, over rows whose lengths leave every tail.
+// The operations are built into this test (as the library builds them) so that it can
+// choose their width.
+#include "RenderTestSupport.h"
+#include "ZRCoreToneOps.h"
+#include "ZRPhotoContent.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+
+namespace {
+
+using namespace rendertest;
+using zrfilters::ColorSettings;
+using zrfilters::ToneSettings;
+using zrfilters::VignetteSettings;
+
+// Restores the widest lanes when a test ends.
+struct LaneWidth {
+  explicit LaneWidth(int32_t width) { zrfilters::setLaneWidth(width); }
+  ~LaneWidth() { zrfilters::setLaneWidth(8); }
+};
+
+// The widths this processor can run, narrowest first.
+std::vector<int32_t> widths() {
+  std::vector<int32_t> all;
+  for (int32_t width : {1, 4, 8}) {
+    LaneWidth set(width);
+    if (zrfilters::laneWidth() == width) all.push_back(width);
+  }
+  return all;
+}
+
+// Samples that test every branch of the curve and of the colour work.
+std::vector<float> testSamples(size_t count) {
+  const float specials[] = {std::numeric_limits<float>::quiet_NaN(),
+                            -std::numeric_limits<float>::quiet_NaN(),
+                            std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity(),
+                            -0.0f,
+                            0.0f,
+                            1.0f,
+                            std::nextafter(1.0f, 0.0f),
+                            std::nextafter(1.0f, 2.0f),
+                            std::nextafter(0.0f, 1.0f),
+                            1e-40f,
+                            -1e-40f,
+                            4095.0f / 4096.0f,
+                            4095.5f / 4096.0f,
+                            1.0f / 4096.0f,
+                            -2.0f,
+                            3.0f,
+                            1e30f,
+                            -1e30f};
+  std::vector<float> samples(count);
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t pick = zrtest::photocontent::hash3(static_cast<int32_t>(i), 5, 9);
+    samples[i] = pick % 7 == 0 ? specials[(pick / 7) % (sizeof specials / sizeof specials[0])]
+                               : float(pick % 1400001) / 1000000.0f - 0.2f;
+  }
+  return samples;
+}
+
+bool sameSample(float a, float b) {
+  if (std::isnan(a) && std::isnan(b)) return true;  // which NaN comes out is the processor's choice
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+TEST(ToneLanes, TheCurveGivesTheSameBitsAtEveryWidth) {
+  ToneSettings settings;
+  settings.dehaze = 0.3f, settings.blacks = -0.4f, settings.shadows = 0.5f, settings.highlights = -0.6f;
+  settings.contrast = 0.4f, settings.brightness = 0.3f;
+  const zrfilters::ToneCurve curve(settings);
+  const std::vector<float> samples = testSamples(4 * 103);
+  std::vector<float> expected = samples;
+  for (size_t i = 0; i < expected.size(); i += 4) {
+    for (size_t c = 0; c < 3; ++c) expected[i + c] = curve.apply(samples[i + c]);
+  }
+  for (int32_t width : widths()) {
+    LaneWidth set(width);
+    // Every length from 0 up, so that each group size meets every tail.
+    for (int64_t count = 0; count <= 103; count += count < 20 ? 1 : 17) {
+      SCOPED_TRACE("width " + std::to_string(width) + ", " + std::to_string(count) + " pixels");
+      std::vector<float> pixels = samples;
+      curve.applyRGB(pixels.data(), count);
+      for (size_t i = 0; i < pixels.size(); ++i) {
+        const float want = i < size_t(count) * 4 ? expected[i] : samples[i];
+        ASSERT_TRUE(sameSample(want, pixels[i])) << "sample " << i << ": " << want << " expected, " << pixels[i];
+      }
+    }
+  }
+}
+
+// A float photo: photo-like content over -0.2 .. 1.2 with special values strewn in.
+Image makeFloatPhoto(int32_t width, int32_t height) {
+  Image photo;
+  EXPECT_EQ(0, ZRImageCreateWithParams2({0, 0, width, height}, 32, 3, kZRColorSpaceRGB, 0, kZRImageDataSourceTiled,
+                                        &photo.out()));
+  const std::vector<float> specials = testSamples(size_t(width) * height * 3);
+  std::vector<float> pixels(specials.size());
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) {
+      for (int32_t p = 0; p < 3; ++p) {
+        const size_t at = (size_t(y) * width + x) * 3 + size_t(p);
+        const float content = zrtest::photoSample16(x + 300, y + 200, p) / 65535.0f * 1.4f - 0.2f;
+        pixels[at] = (at % 11 == 0) ? specials[at] : content;
+      }
+    }
+  }
+  zreffects::FloatView view{pixels.data(), {0, 0, width, height}, 3, int64_t{width} * 3};
+  EXPECT_EQ(0, zreffects::writePixels(photo, view));
+  return photo;
+}
+
+std::vector<float> renderFloats(ZRCoreImage* image) {
+  ZRCoreContext context;
+  context.setDepth(32);
+  context.setThreadCount(1);
+  Image out;
+  EXPECT_EQ(0, context.render(image, image->extent(), out.out()));
+  return out.get() ? readPixels(out) : std::vector<float>();
+}
+
+TEST(ToneLanes, TheDevelopPointOperationGivesTheSameBitsAtEveryWidth) {
+  constexpr int32_t kWidth = 203, kHeight = 37;  // rows of 25 eights and 3 over
+  Image photo = makeFloatPhoto(kWidth, kHeight);
+  Ref<ZRCoreImage> base = source(photo);
+  struct Case {
+    const char* name;
+    std::array<float, 3> gains;
+    float vignette;
+    ToneSettings tone;
+    ColorSettings color;
+  };
+  ToneSettings curve;
+  curve.exposure = 0.3f, curve.shadows = 0.4f, curve.highlights = -0.5f, curve.contrast = 0.2f;
+  ToneSettings exposureOnly;
+  exposureOnly.exposure = -0.6f;
+  ColorSettings saturation, vibrance, both;
+  saturation.saturation = 0.4f;
+  vibrance.vibrance = -0.7f;
+  both.saturation = -0.3f, both.vibrance = 0.8f;
+  const Case cases[] = {
+      {"gains", {1.2f, 1.0f, 0.8f}, 0, ToneSettings{}, ColorSettings{}},
+      {"exposure", {1, 1, 1}, 0, exposureOnly, ColorSettings{}},
+      {"curve", {1, 1, 1}, 0, curve, ColorSettings{}},
+      {"saturation", {1, 1, 1}, 0, ToneSettings{}, saturation},
+      {"vibrance", {1, 1, 1}, 0, ToneSettings{}, vibrance},
+      {"gains, curve", {0.9f, 1.1f, 1.3f}, 0, curve, ColorSettings{}},
+      {"gains, saturation and vibrance", {0.9f, 1.1f, 1.3f}, 0, ToneSettings{}, both},
+      {"curve, saturation", {1, 1, 1}, 0, curve, saturation},
+      {"everything", {1.1f, 0.95f, 0.85f}, 0, curve, both},
+      {"vignette, curve, vibrance", {1.1f, 0.95f, 0.85f}, -0.4f, curve, vibrance},
+  };
+  for (const Case& c : cases) {
+    VignetteSettings vignette;
+    vignette.amount = c.vignette;
+    vignette.frame = base->extent();
+    Ref<ZRCoreImage> developed(zrfilters::createDevelopPointImage(base, c.gains, vignette, c.tone, c.color));
+    ASSERT_TRUE(developed.get()) << c.name;
+    std::vector<float> reference;
+    for (int32_t width : widths()) {
+      SCOPED_TRACE(std::string(c.name) + ", width " + std::to_string(width));
+      LaneWidth set(width);
+      const std::vector<float> pixels = renderFloats(developed);
+      if (reference.empty()) {
+        reference = pixels;
+        continue;
+      }
+      ASSERT_EQ(reference.size(), pixels.size());
+      for (size_t i = 0; i < pixels.size(); ++i) {
+        ASSERT_TRUE(sameSample(reference[i], pixels[i]))
+            << "sample " << i << ": " << reference[i] << " one at a time, " << pixels[i];
+      }
+    }
+  }
+}
+
+}  // namespace
