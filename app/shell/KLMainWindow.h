@@ -384,6 +384,8 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   int32_t startServer();
   int32_t startLayersController();
   int32_t startToolbox();
+  // The display's colour profile for the colour engine (KLMonitorProfile).
+  int32_t initializeColorManagement();
   int32_t initializePlugins();
   // Every export that needs it shows the Export dialog over this window.
   int32_t initializeExport();
