@@ -232,8 +232,12 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   int32_t closeDoc(HBXDoc* doc) override;
   CFStringRef imageSavePathCopy() override { return nullptr; }
   bool isPathWriteable(const QString& path) override;
-  void exportNativeDoc(__ZRDoc* doc) override { (void)doc; }
-  void exportActiveContent() override {}
+  // The Export dialog on a document a module made (its quick export; retained while the
+  // export runs), or on what the user looks at: the browser's selected photos, else the
+  // current document (in the layers module or without a module), else the current
+  // module's photo as the module renders it.
+  void exportNativeDoc(__ZRDoc* doc) override;
+  void exportActiveContent() override;
   // Prints what the user is looking at: the browser's selected photos, else the current
   // document (in the layers module or without a module), else the current module's photo.
   void printActiveContent() override;
