@@ -16,6 +16,7 @@
 #include <ZRDocument/ZRImageFormat.h>
 #include <ZRQtCore/ZRQtPath.h>
 #include <ZRQtCore/ZRQtPathUtils.h>
+#include <ZRQtCore/ZRQtStringUtils.h>
 #include <ZRWidgets/BItemPixmap.h>
 #include <ZRWidgets/BrowserItem.h>
 #include <ZRWidgets/MavrelBrowserController.h>
@@ -223,6 +224,23 @@ inline QImage readBack(const QString& path) {
   QImage image = read == 0 && doc != nullptr ? rgbOf(ZRDocGetCompositeOrFirstLayerImage(doc)) : QImage();
   if (doc != nullptr) ZRDocRelease(doc);
   return image;
+}
+
+// The display name of the colour profile a picture file embeds, as the document library
+// reads it; empty when it has none.
+inline QString profileNameOf(const QString& path) {
+  CFURLRef url = ZRQtPath(path).makeCFUrl();
+  __ZRDoc* doc = nullptr;
+  const int32_t read = ZRImageFormatCreateDocFromFile(url, nullptr, nullptr, &doc);
+  CFRelease(url);
+  QString name;
+  __ZRColorProfile* profile = read == 0 && doc != nullptr ? ZRDocGetColorProfile(doc) : nullptr;
+  if (CFStringRef text = profile != nullptr ? ZRColorProfileGetDisplayNameCopy(profile) : nullptr) {
+    name = ZRQtStringUtils::createQStringFromCFStringRef(text);
+    CFRelease(text);
+  }
+  if (doc != nullptr) ZRDocRelease(doc);
+  return name;
 }
 
 // A render in the working space ('pp22') as it shows in the sRGB profile, 8-bit.

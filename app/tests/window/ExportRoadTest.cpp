@@ -183,14 +183,18 @@ TEST_F(ExportRoad, FourPhotosGoOutAsNumberedJpegsAndTheEditedDngAsItsRender) {
   ExportChoice choice;
   choice.folder = outFolder(QStringLiteral("out"));
   choice.text = QStringLiteral("Trip_");
+  // The dialog offers sRGB, the profile photos for screens and the web are written in.
+  choice.profile = QStringLiteral("sRGB IEC61966-2.1");
   exportThrough({QStringLiteral("File"), QStringLiteral("Export")}, choice);
   shot(QStringLiteral("exported"));
   EXPECT_EQ((QStringList{"Trip_001.jpg", "Trip_002.jpg", "Trip_003.jpg", "Trip_004.jpg"}),
             exportroad::filesIn(choice.folder))
       << exportroad::tailOf(KLUtils::logFilePath());
   EXPECT_EQ(QStringList(), wintest::messagesShown());
-  for (const QString& name : exportroad::filesIn(choice.folder))
+  for (const QString& name : exportroad::filesIn(choice.folder)) {
     EXPECT_FALSE(exportroad::readBack(choice.folder + QLatin1Char('/') + name).isNull()) << name.toStdString();
+    EXPECT_EQ(choice.profile, exportroad::profileNameOf(choice.folder + QLatin1Char('/') + name)) << name.toStdString();
+  }
   expectTheEditedDng(cameraExport(choice.folder));
 }
 
