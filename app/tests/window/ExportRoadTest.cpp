@@ -323,16 +323,18 @@ TEST_F(ExportRoad, ExportAndQuickExportFromDevelopWriteTheDevelopedPhoto) {
   shot(QStringLiteral("still-in-develop"));
 }
 
-// In Effects (opened on the photo from Browse), File > Export and File > Quick Export
-// reach the Export dialog as in Develop and write the photo with its camera data.
+// In Effects (opened on the photo from Browse), File > Export (as a Photoshop document)
+// and File > Quick Export reach the Export dialog as in Develop and write the photo with
+// its camera data.
 TEST_F(ExportRoad, ExportAndQuickExportFromEffectsWriteThePhoto) {
   ASSERT_TRUE(launchOnTrip());
   openTheDngIn(QStringLiteral("Effects"));
   ExportChoice choice;
+  choice.type = QStringLiteral("Photoshop");
   choice.folder = outFolder(QStringLiteral("export"));
   choice.text = QStringLiteral("Fx_");
   exportThrough({QStringLiteral("File"), QStringLiteral("Export")}, choice);
-  EXPECT_EQ((QStringList{"Fx_001.jpg"}), exportroad::filesIn(choice.folder))
+  EXPECT_EQ((QStringList{"Fx_001.psd"}), exportroad::filesIn(choice.folder))
       << exportroad::tailOf(KLUtils::logFilePath());
   expectTheEditedDng(cameraExport(choice.folder), false);
 
