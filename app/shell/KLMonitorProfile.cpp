@@ -5,7 +5,6 @@
 #include <ZRCore/ZRLog.h>
 
 #include <QDBusArgument>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
@@ -84,8 +83,12 @@ QByteArray bytesOf(CFDataRef data) {
 QByteArray KLMonitorProfile::colorDaemonProfile(const QDBusConnection& bus) {
   if (!bus.isConnected()) return {};
   // Only a daemon that runs: asking for it by name would have the bus start one.
-  QDBusConnectionInterface* names = bus.interface();
-  if (names == nullptr || !names->isServiceRegistered(kService).value()) return {};
+  QDBusMessage owned = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                                      QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+  owned << kService;
+  const QDBusMessage answer = bus.call(owned, QDBus::Block, kCallTimeoutMs);
+  if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty() || !answer.arguments().first().toBool())
+    return {};
   const QList<QDBusObjectPath> devices =
       objectPaths(call(bus, kManagerPath, kManagerInterface, QStringLiteral("GetDevicesByKind"), {QStringLiteral("display")}));
   for (const QDBusObjectPath& device : devices) {
