@@ -44,6 +44,18 @@ QVariant property(const QDBusConnection& bus, const QString& path, const QString
   return answer.canConvert<QDBusVariant>() ? answer.value<QDBusVariant>().variant() : answer;
 }
 
+// Whether the daemon is on the bus now. Only a daemon that runs is asked: a call to it by
+// name would have the bus start one.
+bool daemonRuns(const QDBusConnection& bus) {
+  QDBusMessage message =
+      QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                     QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+  message << kService;
+  const QDBusMessage answer = bus.call(message, QDBus::Block, kCallTimeoutMs);
+  return answer.type() == QDBusMessage::ReplyMessage && !answer.arguments().isEmpty() &&
+         answer.arguments().first().toBool();
+}
+
 QList<QDBusObjectPath> objectPaths(const QVariant& value) {
   if (value.userType() == qMetaTypeId<QDBusArgument>()) return qdbus_cast<QList<QDBusObjectPath>>(value);
   return value.value<QList<QDBusObjectPath>>();
@@ -81,21 +93,16 @@ QByteArray bytesOf(CFDataRef data) {
 }  // namespace
 
 QByteArray KLMonitorProfile::colorDaemonProfile(const QDBusConnection& bus) {
-  if (!bus.isConnected()) return {};
-  // Only a daemon that runs: asking for it by name would have the bus start one.
-  QDBusMessage owned = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                                                      QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
-  owned << kService;
-  const QDBusMessage answer = bus.call(owned, QDBus::Block, kCallTimeoutMs);
-  if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty() || !answer.arguments().first().toBool())
-    return {};
-  const QList<QDBusObjectPath> devices =
-      objectPaths(call(bus, kManagerPath, kManagerInterface, QStringLiteral("GetDevicesByKind"), {QStringLiteral("display")}));
-  for (const QDBusObjectPath& device : devices) {
-    // The device's profiles come default first.
-    const QList<QDBusObjectPath> profiles = objectPaths(property(bus, device.path(), kDeviceInterface, QStringLiteral("Profiles")));
+  if (!bus.isConnected() || !daemonRuns(bus)) return {};
+  const QVariant displays =
+      call(bus, kManagerPath, kManagerInterface, QStringLiteral("GetDevicesByKind"), {QStringLiteral("display")});
+  for (const QDBusObjectPath& device : objectPaths(displays)) {
+    // A device's profiles come default first.
+    const QList<QDBusObjectPath> profiles =
+        objectPaths(property(bus, device.path(), kDeviceInterface, QStringLiteral("Profiles")));
     if (profiles.isEmpty()) continue;
-    const QString file = property(bus, profiles.first().path(), kProfileInterface, QStringLiteral("Filename")).toString();
+    const QString file =
+        property(bus, profiles.first().path(), kProfileInterface, QStringLiteral("Filename")).toString();
     const QByteArray bytes = readProfileFile(file);
     if (!bytes.isEmpty()) return bytes;
   }
