@@ -35,6 +35,7 @@
 #include <ZRCore/ZRProcess.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -47,6 +48,9 @@ struct Releasing {
     if (value) value->Release();
   }
 };
+
+// The depth of the document a quick export hands to the host.
+constexpr int32_t kQuickExportDepth = 16;
 
 struct ReleasingImage {
   __ZRImage* value = nullptr;
@@ -183,6 +187,17 @@ int32_t PCPlugin::burn(HBXDoc* doc, BurnType type) {
   result = clone.value->createZRImage100(image.value);
   if (result != kZRNoErr) return PC_LOGGED(result);
   if (!image.value) return PC_LOGGED(kZRNoResultErr);
+  // The document's layer is 16-bit colour and transparency: a render without a
+  // transparency plane (a raw photo's) gets an opaque one, or of another depth is brought
+  // to 16 bits, or the layer could not be composited for the export.
+  if (ZRImageGetTransparency(image.value) == 0 || ZRImageGetDepth(image.value) != kQuickExportDepth) {
+    ReleasingImage layerImage;
+    result = ZRImageGetTransparency(image.value) == 0
+                 ? ZRImageConvertToDepthWithTransparency(image.value, kQuickExportDepth, &layerImage.value)
+                 : ZRImageConvertToDepth(image.value, kQuickExportDepth, &layerImage.value);
+    if (result != kZRNoErr) return PC_LOGGED(result);
+    std::swap(image.value, layerImage.value);
+  }
   const ZRRect bounds = ZRImageGetBounds(image.value);
   if (__ZRColorProfile* own = doc->colorProfile()) {
     __ZRColorProfile* working = ZRColorProfileCreateStandard(kZRColorProfileProPhoto22);
@@ -293,8 +308,19 @@ int32_t PCPlugin::quickExport() {
   result = manager.createPixels(render.value, image.value);
   if (result != kZRNoErr) return PC_LOGGED(result);
   if (!image.value) return PC_LOGGED(kZRNoResultErr);
+  // The document's layer is 16-bit colour and transparency: a render without a
+  // transparency plane (a raw photo's) gets an opaque one, or of another depth is brought
+  // to 16 bits, or the layer could not be composited for the export.
+  if (ZRImageGetTransparency(image.value) == 0 || ZRImageGetDepth(image.value) != kQuickExportDepth) {
+    ReleasingImage layerImage;
+    result = ZRImageGetTransparency(image.value) == 0
+                 ? ZRImageConvertToDepthWithTransparency(image.value, kQuickExportDepth, &layerImage.value)
+                 : ZRImageConvertToDepth(image.value, kQuickExportDepth, &layerImage.value);
+    if (result != kZRNoErr) return PC_LOGGED(result);
+    std::swap(image.value, layerImage.value);
+  }
   const ZRRect bounds = ZRImageGetBounds(image.value);
-  __ZRDoc* exported = ZRDocCreateWithParams(bounds, kZRColorSpaceRGB, 16, 4, 1, 72.0, 72.0);
+  __ZRDoc* exported = ZRDocCreateWithParams(bounds, kZRColorSpaceRGB, kQuickExportDepth, 4, 1, 72.0, 72.0);
   if (!exported) return PC_LOGGED(kZRObjectNotObtainedErr);
   __ZRLayer* layer = ZRDocAddLayerParams(exported, CFSTR("Default"), bounds, true, 1, 0, -1);
   if (!layer) {

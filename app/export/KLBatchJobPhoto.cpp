@@ -70,8 +70,9 @@ int32_t KLBatchJob::createDocFromFile(const ZRQtPath& path, bool applySavedSetti
   }
   if (result != 0) {
     if (native) ZRDocRelease(native);
+    // The report sends the user to the log: each failure there names its photo.
     if (result == -1) logFile(-1, "(Export) The file %1 is not supported", path);
-    else logUnlessCancelled(result);
+    else if (result != kUserCancelledErr) logFile(result, "(Export) The file %1 could not be read.", path);
     return result;
   }
 

@@ -5,6 +5,7 @@
 #include "KLExportResize.h"
 #include "KLExportResizeUnits.h"
 #include "KLResizePreset.h"
+#include "KLSettings.h"
 
 #include <HBX/HBXCropPresetMenu.h>
 #include <HBX/HBXCropPresets.h>
@@ -230,6 +231,15 @@ double KLExportPhotoSizePane::aspect() const {
 }
 
 void KLExportPhotoSizePane::init() {
+  // The crop preset current across the application (the crop tool's last choice, kept in
+  // the settings) is the store's current one here too, whether or not a crop tool ran.
+  if (mCropPresets) {
+    const KLSettings* settings = KLSettings::sharedInstance();
+    mCropPresets->SetCurrentPreset(settings->cropCurrentPresetCategory(), settings->cropCurrentPresetName(),
+                                   settings->cropCurrenPresetDimUnits(),
+                                   static_cast<float>(settings->cropCurrentPresetWidth()),
+                                   static_cast<float>(settings->cropCurrentPresetHeight()));
+  }
   mResizeMethod = 0;
   if (mSourceInfo.origWidth > 0.0 || mSourceInfo.origHeight > 0.0) {
     mWidth = std::trunc(mSourceInfo.origWidth);

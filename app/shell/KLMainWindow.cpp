@@ -1,6 +1,7 @@
 #include "KLMainWindow.h"
 
 #include "KLDoc.h"
+#include "KLMonitorProfile.h"
 #include "KLBatchMgr.h"
 #include "KLExportDlg.h"
 
@@ -157,6 +158,7 @@ int32_t KLMainWindow::initialize() {
   const Step steps[] = {
       {"layers controller", __LINE__, &KLMainWindow::startLayersController},
       {"analytics", __LINE__, &KLMainWindow::startToolbox},
+      {"colour management", __LINE__, &KLMainWindow::initializeColorManagement},
       {"panels", __LINE__, &KLMainWindow::createPanels},
       {"menu bar", __LINE__, &KLMainWindow::createMenus},
       {"services", __LINE__, &KLMainWindow::initializeServices},
@@ -191,6 +193,8 @@ int32_t KLMainWindow::startToolbox() {
   mToolbox->start(QDateTime::currentDateTimeUtc());
   return 0;
 }
+
+int32_t KLMainWindow::initializeColorManagement() { return KLMonitorProfile::install(); }
 
 int32_t KLMainWindow::createPanels() {
   // Panel pages take the theme's background until modules fill them.

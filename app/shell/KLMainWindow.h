@@ -233,8 +233,12 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   int32_t closeDoc(HBXDoc* doc) override;
   CFStringRef imageSavePathCopy() override { return nullptr; }
   bool isPathWriteable(const QString& path) override;
-  void exportNativeDoc(__ZRDoc* doc) override { (void)doc; }
-  void exportActiveContent() override {}
+  // The Export dialog on a document a module made (its quick export; retained while the
+  // export runs), or on what the user looks at: the browser's selected photos, else the
+  // current document (in the layers module or without a module), else the current
+  // module's photo as the module renders it.
+  void exportNativeDoc(__ZRDoc* doc) override;
+  void exportActiveContent() override;
   // Prints what the user is looking at: the browser's selected photos, else the current
   // document (in the layers module or without a module), else the current module's photo.
   void printActiveContent() override;
@@ -389,6 +393,8 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   int32_t startServer();
   int32_t startLayersController();
   int32_t startToolbox();
+  // The display's colour profile for the colour engine (KLMonitorProfile).
+  int32_t initializeColorManagement();
   int32_t initializePlugins();
   // Every export that needs it shows the Export dialog over this window.
   int32_t initializeExport();

@@ -121,7 +121,13 @@ QList<ZRQtPath> KLUtils::clipboardPaths() {
 
 void KLUtils::openLog() {
   const QString path = logFilePath();
-  if (!path.isEmpty()) ZRDesktopServices::openPath(path);
+  if (path.isEmpty() || ZRDesktopServices::openPath(path)) return;
+  // The user asked to see the errors: without a viewer they learn where to read them.
+  MavrelMessageBox::information(QApplication::activeWindow(), KLHostConfig::sharedInstance()->productName(),
+                                QCoreApplication::translate("KLUtils",
+                                                            "The log cannot be shown: no program to show files "
+                                                            "with is set up on this system.\n\nThe log is the file %1")
+                                    .arg(QDir::toNativeSeparators(path)));
 }
 
 bool KLUtils::isShiftKeyPressed() { return QApplication::queryKeyboardModifiers() & Qt::ShiftModifier; }

@@ -39,7 +39,8 @@ class KLUtils {
   static ZRQtPath userAppDataPath();
   // The running product's log file.
   static QString logFilePath();
-  // Shows the log in the desktop's viewer.
+  // Shows the log in the desktop's viewer; when no viewer can be started (a system without
+  // the desktop's opener), tells the user in words where the log file is.
   static void openLog();
   static bool isShiftKeyPressed();
 

@@ -4,6 +4,7 @@
 #include "AppTestSupport.h"
 #include "BatchTestSupport.h"
 #include "DocTestSupport.h"
+#include "KLSettings.h"
 #include "KLBatchJob.h"
 #include "KLBatchStep.h"
 #include "KLExportDestination.h"
@@ -22,6 +23,7 @@
 
 #include <HBX/HBXBatchInfo.h>
 #include <HBX/HBXCropPresets.h>
+#include <HBX/HBXCropToolData.h>
 #include <HBX/HBXDoc.h>
 #include <HBX/HBXPreset.h>
 #include <ZRAppKit/ZRAlertAnswerer.h>
@@ -623,4 +625,47 @@ TEST_F(export_resize_panes, TheWrapPreviewIsTheModulesRenderWithItsEdgesMarked) 
   wrap->setShowHidePreview(false);
   EXPECT_EQ(QStringLiteral("Gallery wrap will not be previewed while tiling is turned on."), wrap->previewLabel()->text());
   ZRImageRelease(preview);
+}
+
+// The crop preset current across the application (kept in the settings by the crop tool)
+// becomes the crop preset store's current one when the photo size pane starts, whether or
+// not a crop tool ran: a named preset by its place, a typed size as the store's own custom
+// entry.
+TEST_F(export_resize_panes, ThePhotoSizePaneTakesTheCropPresetKeptInTheSettings) {
+  QTemporaryDir dir;
+  HBXCropPresets store(dir.filePath(QStringLiteral("Custom Sizes.plist")));
+  KLSettings* settings = KLSettings::sharedInstance();
+  KLExportPhotoSizePane* pane = resize()->photoSizePane();
+  pane->setCropPresetStore(&store);
+
+  settings->setCropCurrentPresetCategory(QStringLiteral("Ratio"));
+  settings->setCropCurrentPresetName(QStringLiteral("2 x 3"));
+  pane->onReset(false);
+  QString category;
+  int index = -1;
+  ASSERT_TRUE(store.GetSavedUserPreset(category, index));
+  EXPECT_EQ(QStringLiteral("Ratio"), category);
+  ASSERT_NE(nullptr, store.GetPresetData(category, index));
+  EXPECT_EQ(QStringLiteral("2 x 3"), store.GetPresetData(category, index)->presetName());
+
+  // A size the user typed: 7 x 5 inches, kept as the internal custom entry.
+  settings->setCropCurrentPresetCategory(QStringLiteral("Custom"));
+  settings->setCropCurrentPresetName(QStringLiteral("7 x 5 typed"));
+  settings->setCropCurrentPresetDimUnits(kHBXCropDimensionUnitsInches);
+  settings->setCropCurrentPresetWidth(7);
+  settings->setCropCurrentPresetHeight(5);
+  pane->onReset(false);
+  ASSERT_TRUE(store.GetSavedUserPreset(category, index));
+  QString internalCategory;
+  int internalIndex = -1;
+  HBXCropToolData* internal = store.GetInternalCustomPreset(internalCategory, internalIndex);
+  ASSERT_NE(nullptr, internal);
+  EXPECT_EQ(internalCategory, category);
+  EXPECT_EQ(internalIndex, index);
+  EXPECT_EQ(kHBXCropDimensionUnitsInches, internal->dimensionUnits());
+  EXPECT_FLOAT_EQ(7, internal->horizontalValue());
+  EXPECT_FLOAT_EQ(5, internal->verticalValue());
+  // The pane still starts without a crop preset of its own.
+  EXPECT_EQ(QStringLiteral("None"), pane->presetButton()->text());
+  pane->setCropPresetStore(nullptr);
 }

@@ -83,9 +83,20 @@ bool ExistsIn(CFURLRef folder, CFStringRef name) {
   return exists;
 }
 
-// +1: the saved bytes of the generated profile of the code, or null.
-CFDataRef CreateGeneratedBytes(ZRColorProfileStandardProfile code) {
-  cmsHPROFILE profile = CreateGeneratedEngineProfile(code);
+// +1: the saved bytes of the file of the code, or null. The sRGB file is the engine's
+// sRGB profile described by its display name, so the installed list shows it under that
+// name as it shows the generated ones.
+CFDataRef CreateFileBytes(ZRColorProfileStandardProfile code) {
+  cmsHPROFILE profile = nullptr;
+  if (code == kZRColorProfileSRGB) {
+    profile = CreateSRGBEngineProfile();
+    if (profile && !SetDescription(profile, colorprofile_names::DisplayNameOf(code))) {
+      cmsCloseProfile(profile);
+      profile = nullptr;
+    }
+  } else {
+    profile = CreateGeneratedEngineProfile(code);
+  }
   if (!profile) return nullptr;
   CFDataRef bytes = nullptr;
   colorprofile_engine::CopySavedData(profile, &bytes);
@@ -124,7 +135,7 @@ cmsHPROFILE CreateGeneratedEngineProfile(ZRColorProfileStandardProfile code) {
 }
 
 int32_t EnsureStandardFile(ZRColorProfileStandardProfile code) {
-  if (!FindSpace(code)) return kZRBadArgumentErr;
+  if (code != kZRColorProfileSRGB && !FindSpace(code)) return kZRBadArgumentErr;
   CFStringRef name = colorprofile_names::ICCNameOf(code);
   CFURLRef factory = nullptr;
   CFURLRef user = nullptr;
@@ -134,7 +145,7 @@ int32_t EnsureStandardFile(ZRColorProfileStandardProfile code) {
   {
     StMutexLocker locker(&FileLock());
     if (!ExistsIn(factory, name)) {
-      CFDataRef bytes = CreateGeneratedBytes(code);
+      CFDataRef bytes = CreateFileBytes(code);
       if (!bytes) {
         result = kZRAllocationErr;
       } else {

@@ -38,6 +38,9 @@ int32_t LCMSColorProfile::LoadStandard(ZRColorProfileStandardProfile code) {
   StMutexLocker locker(mLock);
   switch (code) {
     case kZRColorProfileSRGB:
+      // The profile is the engine's; its file is only there for the installed list, so a
+      // failure to write it does not fail the load.
+      colorprofile_files::EnsureStandardFile(code);
       ReplaceEngineProfile(colorprofile_files::CreateSRGBEngineProfile());
       break;
     case kZRColorProfileAdobeRGB1998:

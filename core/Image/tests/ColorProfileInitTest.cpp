@@ -47,18 +47,19 @@ int InitializeCreatesTheStandardFilesOnce() {
   if (ZRColorProfileInitialize(product) != 0) return 2;
   const std::string factory = ProfileFolder(false);
   const std::string user = ProfileFolder(true);
-  for (const char* name : {"AdobeRGB1998.icc", "ProPhoto.icm", "ProPhoto(2.2) RGB.icc"}) {
+  for (const char* name : {"AdobeRGB1998.icc", "ProPhoto.icm", "ProPhoto(2.2) RGB.icc", "sRGB Profile.icc"}) {
     if (!FileExists(factory + "/" + name)) return 3;
     if (FileExists(user + "/" + name)) return 4;
   }
-  // The generated files are the installed list, under the standard display names.
+  // The generated files are the installed list, under the standard display names; sRGB is
+  // among them, as it is among a system's installed profiles.
   CFArrayRef descs = nullptr;
   if (ZRColorProfileGetICCProfilesCopy(&descs) != 0) return 5;
   CFHolder<CFArrayRef> holder(descs);
   // Name order of the files: "ProPhoto(2.2) RGB.icc" sorts before "ProPhoto.icm".
-  const char* expected[] = {"Adobe RGB (1998)", "ProPhoto(2.2) RGB", "ProPhoto RGB"};
-  if (CFArrayGetCount(descs) != 3) return 6;
-  for (CFIndex i = 0; i < 3; ++i) {
+  const char* expected[] = {"Adobe RGB (1998)", "ProPhoto(2.2) RGB", "ProPhoto RGB", "sRGB IEC61966-2.1"};
+  if (CFArrayGetCount(descs) != 4) return 6;
+  for (CFIndex i = 0; i < 4; ++i) {
     auto* desc = static_cast<CImageColorProfileDesc*>(const_cast<void*>(CFArrayGetValueAtIndex(descs, i)));
     if (StdString(desc->GetDisplayName()) != expected[i]) return 7;
   }
@@ -178,7 +179,10 @@ TEST(ColorProfileStandardFiles, FilesGoToTheUserFolderWhenTheFactoryFolderCannot
   EXPECT_EQ(profile->LoadStandard(kZRColorProfileProPhoto), 0);
   EXPECT_TRUE(profile->IsValid());
   EXPECT_EQ(StdString(profile->GetICCName()), "ProPhoto.icm");
-  EXPECT_EQ(colorprofile_files::EnsureStandardFile(kZRColorProfileSRGB), kZRBadArgumentErr);
+  // sRGB's file too, for the installed list; a code without a file has none.
+  EXPECT_EQ(colorprofile_files::EnsureStandardFile(kZRColorProfileSRGB), 0);
+  EXPECT_TRUE(FileExists(user + "/sRGB Profile.icc"));
+  EXPECT_EQ(colorprofile_files::EnsureStandardFile(kZRColorProfileMonitor), kZRBadArgumentErr);
   colorprofile_state::SetProfileFolders(nullptr, nullptr);
   EXPECT_EQ(colorprofile_files::EnsureStandardFile(kZRColorProfileProPhoto), kZRUnexpectedErr);
 }

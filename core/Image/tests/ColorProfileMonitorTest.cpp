@@ -221,10 +221,13 @@ TEST_F(ColorProfileMonitorTest, TheDisplayServersProfileIsTheMonitors) {
   ASSERT_TRUE(PublishProperty(display, "_ICC_PROFILE", 32, std::vector<uint8_t>(256, 1)));
   EXPECT_FALSE(zrsysCopyDisplayICCProfile(display.c_str(), &published));
 
-  // Bytes that are no ICC profile leave the monitor sRGB.
+  // Bytes that are no ICC profile leave the monitor sRGB: the display server has none.
   ASSERT_TRUE(PublishProperty(display, "_ICC_PROFILE", 8, std::vector<uint8_t>(200, 'x')));
   {
     ScopedEnv useDisplay("DISPLAY", display.c_str());
+    CFDataRef published = reinterpret_cast<CFDataRef>(1);
+    ASSERT_EQ(ZRColorProfileCopyDisplayServerICC(&published), 0);
+    EXPECT_EQ(published, nullptr);
     CFDataRef monitor = nullptr;
     ASSERT_EQ(ZRColorProfileGetMonitorICC(&monitor), 0);
     CFHolder<CFDataRef> holder(monitor);
@@ -237,6 +240,11 @@ TEST_F(ColorProfileMonitorTest, TheDisplayServersProfileIsTheMonitors) {
   EXPECT_EQ(std::vector<uint8_t>(published.begin(), published.end()), profile);
 
   ScopedEnv useDisplay("DISPLAY", display.c_str());
+  CFDataRef fromServer = nullptr;
+  ASSERT_EQ(ZRColorProfileCopyDisplayServerICC(&fromServer), 0);
+  CFHolder<CFDataRef> serverHolder(fromServer);
+  EXPECT_EQ(Bytes(fromServer), profile);
+  EXPECT_EQ(ZRColorProfileCopyDisplayServerICC(nullptr), kZRBadArgumentErr);
   CFDataRef monitor = nullptr;
   ASSERT_EQ(ZRColorProfileGetMonitorICC(&monitor), 0);
   CFHolder<CFDataRef> holder(monitor);

@@ -77,7 +77,7 @@ int32_t ZRColorProfileInitialize(__ZRProduct* product) try {
   return result;
 } ZR_CATCH_RESULT
 
-int32_t ZRColorProfileGetMonitorICC(CFDataRef* data) try {
+int32_t ZRColorProfileCopyDisplayServerICC(CFDataRef* data) try {
   const ZRLibraryCall call;
   if (!data) return Logged(kZRBadArgumentErr);
   *data = nullptr;
@@ -89,8 +89,15 @@ int32_t ZRColorProfileGetMonitorICC(CFDataRef* data) try {
                                         static_cast<size_t>(bytes.size()))) {
     *data = CFDataCreate(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(bytes.constData()), bytes.size());
     if (!*data) return Logged(kZRAllocationErr);
-    return kZRNoErr;
   }
+  return kZRNoErr;
+} ZR_CATCH_RESULT
+
+int32_t ZRColorProfileGetMonitorICC(CFDataRef* data) try {
+  const ZRLibraryCall call;
+  if (!data) return Logged(kZRBadArgumentErr);
+  const int32_t result = ZRColorProfileCopyDisplayServerICC(data);
+  if (result != 0 || *data) return result;
   // A display that publishes no profile is taken to be sRGB, as the system's own default.
   if (LCMSColorProfile* srgb = colorprofile_state::CreateStandard(kZRColorProfileSRGB)) {
     *data = srgb->GetICCData();

@@ -7,8 +7,9 @@
 //  - the monitor profile's bytes come from the display server (zrsys/ZRSysDisplayProfile.h),
 //    and are those of the standard sRGB profile when it publishes none;
 //  - printer profiles are the colour daemon's output profiles (CColorProfileList.h);
-//  - the files of the standard profiles other than sRGB are generated on first use into
-//    the profile folders (CColorProfileStandardFiles.h).
+//  - the files of the standard profiles are generated on first use into the profile
+//    folders (CColorProfileStandardFiles.h); sRGB's only lists it, the system's own
+//    profile folders being out of reach.
 //
 // Results are 0 or a code of ZRErrors.h; a failure is logged where it is found. A null
 // profile handle is logged and answered with 1005, or with null, false or 0 by functions
@@ -45,6 +46,9 @@ typedef BaseProduct __ZRProduct;
 // is created then); 1067 when 'srgb' or 'prop' cannot, or (after 'prop' was tried) when
 // '1998' could not.
 ZRCORE_EXPORT int32_t ZRColorProfileInitialize(__ZRProduct* product);
+// The display server's ICC bytes for the default screen (+1 in *data), or null in *data
+// when it publishes none or bytes without an ICC header. 1005 (logged) for a null out; 0.
+ZRCORE_EXPORT int32_t ZRColorProfileCopyDisplayServerICC(CFDataRef* data);
 // The monitor's ICC bytes (+1 in *data): the display server's profile for the default
 // screen, else (none published, or bytes without an ICC header) the standard sRGB
 // profile's bytes. 1005 (logged) for a null out; 0.

@@ -1,0 +1,351 @@
+// The export road in the running program: photos chosen in Browse, or the photo open in
+// Develop, go out through File > Export (or Quick Export), the Export dialog and the
+// batch, as a user takes them there; the files written are read back with the document
+// library and exiv2.
+//
+// The one look behind the windows: the full-size render of the photo in Develop, asked of
+// the editing module's stack to compare the exported pixels with. It changes nothing.
+#include "ExportRoadSupport.h"
+
+#include "DocTestSupport.h"
+#include "KLMainWindow.h"
+#include "KLUtils.h"
+#include "PCController.h"
+#include "PCPlugin.h"
+#include "PCStackCtrlr.h"
+#include "RunProgram.h"
+
+#include <ZRCore/ZRImage.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <QtTest/QTest>
+
+namespace {
+
+using exportroad::ExportChoice;
+using wintest::WindowTest;
+
+class ExportRoad : public WindowTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(exportroad::prepareTrip());
+    // The frame was taken at a time, as a camera's are.
+    ASSERT_EQ(0, zrtest::RunProgram({"/usr/bin/exiv2", "-M", "set Exif.Photo.DateTimeOriginal 2026:07:01 10:20:30",
+                                     (exportroad::tripFolder() + QStringLiteral("/Frame.dng")).toStdString()}));
+  }
+  void TearDown() override {
+    if (mRender != nullptr) ZRImageRelease(mRender);
+    WindowTest::TearDown();
+  }
+
+  // Starts the program on `folder`, named on its command line (a first start may also ask
+  // which folder to browse: the same one).
+  bool launchOn(const QString& folder, const QString& someCell) {
+    exportroad::answerFolderChooser(folder);
+    if (!launch({folder})) return false;
+    exportroad::closeWelcome();
+    if (wintest::waitUntil([&] { return bool(exportroad::findCell(someCell)); }, 60000)) return true;
+    shot(QStringLiteral("no-cells"));
+    ADD_FAILURE() << "the grid did not show " << someCell.toStdString();
+    return false;
+  }
+  bool launchOnTrip() { return launchOn(exportroad::tripFolder(), QStringLiteral("IMG_2.jpg")); }
+
+  // A new folder under Pictures for an export's files.
+  QString outFolder(const QString& name) {
+    const QString folder = wintest::homePath(QStringLiteral("Pictures/") + name);
+    QDir().mkpath(folder);
+    return folder;
+  }
+
+  // The full-size render of the photo open in Develop (+1), or null.
+  static __ZRImage* renderInDevelop() {
+    PCController* controller = PCPlugin::sharedInstance()->currentController();
+    PCStackCtrlr* stack = controller != nullptr ? controller->stackCtrlr() : nullptr;
+    __ZRImage* render = nullptr;
+    if (stack == nullptr || stack->createZRImage100(render) != 0) return nullptr;
+    return render;
+  }
+
+  // Takes the DNG into the editing module's personality `name` ("Develop", "Effects")
+  // with its module button; keeps its full-size render as it comes.
+  void openTheDngIn(const QString& name) {
+    ASSERT_TRUE(exportroad::selectCells({QStringLiteral("Frame.dng")}));
+    MavrelModuleButton* module = exportroad::moduleButton(name);
+    ASSERT_NE(nullptr, module);
+    wintest::click(module);
+    __ZRImage* render = nullptr;
+    ASSERT_TRUE(wintest::waitUntil(
+        [&] { return module->isChecked() && PCPlugin::sharedInstance()->currentController() != nullptr; }, 60000))
+        << name.toStdString() << " did not open the DNG";
+    wintest::settle(500);
+    render = renderInDevelop();
+    ASSERT_NE(nullptr, render);
+    mUnedited = exportroad::inSRGB(render);
+    mEdited = mUnedited;
+    ZRImageRelease(render);
+    shot(QStringLiteral("in-") + name);
+  }
+
+  // Takes the DNG into Develop with its module button and types the exposure; keeps the
+  // full-size render before and after the edit.
+  void developTheDng(const QString& exposure) {
+    ASSERT_TRUE(exportroad::selectCells({QStringLiteral("Frame.dng")}));
+    MavrelModuleButton* develop = exportroad::moduleButton(QStringLiteral("Develop"));
+    ASSERT_NE(nullptr, develop);
+    wintest::click(develop);
+    QLineEdit* field = nullptr;
+    ASSERT_TRUE(wintest::waitUntil([&] { return (field = exportroad::exposureField()) != nullptr; }, 60000))
+        << "Develop shows no Exposure";
+    wintest::settle(500);
+    __ZRImage* before = renderInDevelop();
+    ASSERT_NE(nullptr, before);
+    mUnedited = exportroad::inSRGB(before);
+    ZRImageRelease(before);
+    wintest::typeInto(field, exposure, true);
+    wintest::settle(500);
+    shot(QStringLiteral("developed"));
+    mRender = renderInDevelop();
+    ASSERT_NE(nullptr, mRender);
+    mEdited = exportroad::inSRGB(mRender);
+    // The edit is in the render: one stop up is clearly brighter.
+    ASSERT_GT(exportroad::meanOf(mEdited), exportroad::meanOf(mUnedited) + 10);
+  }
+
+  void backToBrowse() {
+    MavrelModuleButton* browse = exportroad::moduleButton(QStringLiteral("Browse"));
+    ASSERT_NE(nullptr, browse);
+    wintest::click(browse);
+    ASSERT_TRUE(wintest::waitUntil([] { return bool(exportroad::findCell(QStringLiteral("IMG_2.jpg"))); }, 60000));
+  }
+
+  // Fills the Export dialog when it opens (shots of it on the way), then opens it through
+  // the menu entry `path`; returns once the export has ended.
+  void exportThrough(const QStringList& path, const ExportChoice& choice) {
+    bool filled = false;
+    const QString name = choice.text;
+    wintest::whenModal([this, choice, name, &filled](QWidget* modal) {
+      if (!exportroad::isExportDialog(modal)) return false;
+      exportroad::fillExportDialog(modal, choice, [&](const QString& step) { shot(name + step); });
+      filled = !::testing::Test::HasFailure();
+      // A dialog the test could not fill is cancelled, so the test ends.
+      if (!filled && modal->isVisible()) QTest::keyClick(modal, Qt::Key_Escape);
+      return true;
+    });
+    ASSERT_TRUE(wintest::menu(path));
+    EXPECT_TRUE(filled) << "the Export dialog did not open or could not be filled";
+    wintest::settle(300);
+  }
+
+  // The file among `files` (in `folder`) that exiv2 says the DNG's camera made.
+  static QString cameraExport(const QString& folder) {
+    for (const QString& name : exportroad::filesIn(folder)) {
+      const QString path = folder + QLatin1Char('/') + name;
+      if (exportroad::exiv2Value(path, QStringLiteral("Exif.Image.Make")) == QStringLiteral("Acme")) return path;
+    }
+    return QString();
+  }
+
+  // The DNG's export carries the camera's make, model and time and is the edited render
+  // (with `edited` false: the photo as it came).
+  void expectTheEditedDng(const QString& path, bool edited = true) {
+    ASSERT_FALSE(path.isEmpty()) << "no export carries the DNG's camera";
+    EXPECT_EQ(QStringLiteral("Snapper 5"), exportroad::exiv2Value(path, QStringLiteral("Exif.Image.Model")));
+    EXPECT_EQ(QStringLiteral("2026:07:01 10:20:30"), exportroad::exiv2Value(path, QStringLiteral("Exif.Photo.DateTimeOriginal")));
+    const QImage written = exportroad::readBack(path);
+    ASSERT_FALSE(written.isNull()) << path.toStdString();
+    EXPECT_EQ(mEdited.size(), written.size());
+    EXPECT_GE(exportroad::psnr(written, mEdited), 40.0) << path.toStdString();
+    // Not the photo as it came: the edit went out with it.
+    if (edited) {
+      EXPECT_LT(exportroad::psnr(written, mUnedited), 30.0) << path.toStdString();
+    }
+  }
+
+  __ZRImage* mRender = nullptr;
+  QImage mEdited;    // the render after the edit, in sRGB
+  QImage mUnedited;  // before it
+};
+
+// Four photos, the DNG developed one stop up, go out from Browse as JPEGs at quality 90
+// named "Trip_" and a number: the DNG's file is its full-size render with its camera data.
+TEST_F(ExportRoad, FourPhotosGoOutAsNumberedJpegsAndTheEditedDngAsItsRender) {
+  ASSERT_TRUE(launchOnTrip());
+  developTheDng(QStringLiteral("1.00"));
+  backToBrowse();
+  const QStringList four{QStringLiteral("Frame.dng"), QStringLiteral("IMG_10.jpg"), QStringLiteral("IMG_2.jpg"),
+                         QStringLiteral("Portrait.jpg")};
+  ASSERT_TRUE(exportroad::selectCells(four));
+  shot(QStringLiteral("four-selected"));
+  ExportChoice choice;
+  choice.folder = outFolder(QStringLiteral("out"));
+  choice.text = QStringLiteral("Trip_");
+  // The dialog offers sRGB, the profile photos for screens and the web are written in.
+  choice.profile = QStringLiteral("sRGB IEC61966-2.1");
+  exportThrough({QStringLiteral("File"), QStringLiteral("Export")}, choice);
+  shot(QStringLiteral("exported"));
+  EXPECT_EQ((QStringList{"Trip_001.jpg", "Trip_002.jpg", "Trip_003.jpg", "Trip_004.jpg"}),
+            exportroad::filesIn(choice.folder))
+      << exportroad::tailOf(KLUtils::logFilePath());
+  EXPECT_EQ(QStringList(), wintest::messagesShown());
+  for (const QString& name : exportroad::filesIn(choice.folder)) {
+    EXPECT_FALSE(exportroad::readBack(choice.folder + QLatin1Char('/') + name).isNull()) << name.toStdString();
+    EXPECT_EQ(choice.profile, exportroad::profileNameOf(choice.folder + QLatin1Char('/') + name)) << name.toStdString();
+  }
+  expectTheEditedDng(cameraExport(choice.folder));
+}
+
+// A folder holding the truncated JPEG and two good ones goes out (a photo whose preview
+// failed cannot be chosen for export on its own, its folder can): the two are written,
+// the report counts one error, and its "Show Log" shows the log (here, without a viewer,
+// says where the log file is).
+TEST_F(ExportRoad, ABatchWithTheBrokenJpegWritesTheOthersAndReportsOneFailure) {
+  const QString mixed = wintest::homePath(QStringLiteral("Pictures/Mixed"));
+  ASSERT_TRUE(QDir().mkpath(mixed));
+  for (const QString& name : {QStringLiteral("Broken.jpg"), QStringLiteral("IMG_10.jpg"), QStringLiteral("IMG_2.jpg")})
+    ASSERT_TRUE(QFile::copy(exportroad::tripFolder() + QLatin1Char('/') + name, mixed + QLatin1Char('/') + name));
+  ASSERT_TRUE(launchOn(wintest::homePath(QStringLiteral("Pictures")), QStringLiteral("Mixed")));
+  ASSERT_TRUE(exportroad::selectCells({QStringLiteral("Mixed")}));
+  ExportChoice choice;
+  choice.folder = outFolder(QStringLiteral("out"));
+  choice.text = QStringLiteral("Trip_");
+  const bool viewer = !QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty();
+  wintest::whenModal([this](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (box == nullptr || box->windowTitle() != QStringLiteral("Export Report")) return false;
+    shot(QStringLiteral("report"));
+    QAbstractButton* showLog = wintest::button(QStringLiteral("Show Log"), box);
+    if (showLog == nullptr) return false;
+    wintest::click(showLog);
+    return true;
+  });
+  if (!viewer) {
+    wintest::whenModal([this](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      if (box == nullptr || !box->text().contains(QStringLiteral("log"))) return false;
+      shot(QStringLiteral("where-the-log-is"));
+      QAbstractButton* ok = wintest::button(QStringLiteral("OK"), box);
+      if (ok == nullptr) return false;
+      wintest::click(ok);
+      return true;
+    });
+  }
+  exportThrough({QStringLiteral("File"), QStringLiteral("Export")}, choice);
+  EXPECT_EQ((QStringList{"Trip_001.jpg", "Trip_002.jpg"}), exportroad::filesIn(choice.folder));
+  const QStringList messages = wintest::messagesShown();
+  ASSERT_GE(messages.size(), 1);
+  EXPECT_EQ(QStringLiteral("Export Report\n2 Photos Exported.\n\nThere were 1 errors. Press the Show Log button to see the errors."),
+            messages.first());
+  if (!viewer) {
+    ASSERT_EQ(2, messages.size()) << messages.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(messages.at(1).contains(KLUtils::logFilePath())) << messages.at(1).toStdString();
+    // The log names the file that failed.
+    QFile log(KLUtils::logFilePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("Broken.jpg")) << exportroad::tailOf(KLUtils::logFilePath());
+  }
+}
+
+// Ten large photos; the batch is cancelled from its progress window once three are out:
+// the files there are whole photos, fewer than ten, and nothing half-written is left.
+TEST_F(ExportRoad, CancellingATenPhotoBatchHalfwayLeavesOnlyCompleteFiles) {
+  const QString ten = wintest::homePath(QStringLiteral("Pictures/Ten"));
+  ASSERT_TRUE(QDir().mkpath(ten));
+  for (int i = 0; i < 10; ++i) {
+    const float shade = 0.1f + 0.08f * float(i);
+    __ZRDoc* doc = doctest::makeLayeredDoc(4000, 3000, 8, {{"Sky", {shade, 0.5f, 1.0f - shade, 1}}});
+    ASSERT_TRUE(doctest::writeDoc(doc, ten + QStringLiteral("/Ten_%1.jpg").arg(i, 2, 10, QLatin1Char('0')), kZRImageFormatJPEG));
+    ZRDocRelease(doc);
+  }
+  ASSERT_TRUE(launchOn(ten, QStringLiteral("Ten_00.jpg")));
+  ASSERT_TRUE(wintest::menu({QStringLiteral("Edit"), QStringLiteral("Select All")}));
+  ASSERT_TRUE(wintest::waitUntil([] { return exportroad::selectedCells().size() == 10; }, 10000))
+      << exportroad::selectedCells().join(QStringLiteral(", ")).toStdString();
+  ExportChoice choice;
+  choice.type = QStringLiteral("TIFF");
+  choice.folder = outFolder(QStringLiteral("out"));
+  choice.text = QStringLiteral("Out_");
+  int seenWhenCancelled = -1;
+  exportroad::soon(
+      [&] {
+        QWidget* progress = wintest::named(QStringLiteral("MavrelProgress"));
+        if (progress == nullptr || exportroad::filesIn(choice.folder).filter(QStringLiteral(".tif")).size() < 3) return false;
+        QAbstractButton* cancel = wintest::button(QStringLiteral("Cancel"), progress);
+        if (cancel == nullptr) return false;
+        shot(QStringLiteral("cancelling"));
+        seenWhenCancelled = exportroad::filesIn(choice.folder).size();
+        wintest::click(cancel);
+        return true;
+      },
+      240000);
+  exportThrough({QStringLiteral("File"), QStringLiteral("Export")}, choice);
+  ASSERT_GE(seenWhenCancelled, 3) << "the batch was over before it could be cancelled";
+  const QStringList written = exportroad::filesIn(choice.folder);
+  EXPECT_LT(written.size(), 10) << written.join(QStringLiteral(", ")).toStdString();
+  EXPECT_GE(written.size(), 3);
+  for (const QString& name : written) {
+    EXPECT_TRUE(name.startsWith(QStringLiteral("Out_")) && name.endsWith(QStringLiteral(".tif"))) << name.toStdString();
+    const QImage image = exportroad::readBack(choice.folder + QLatin1Char('/') + name);
+    EXPECT_EQ(QSize(4000, 3000), image.size()) << name.toStdString();
+  }
+  // Nothing hidden (a temporary file of the save) stays behind.
+  EXPECT_EQ(written, QDir(choice.folder).entryList(QDir::Files | QDir::Hidden, QDir::Name));
+}
+
+// In Develop, File > Export and File > Quick Export both reach the Export dialog, and the
+// files they write are the developed photo at full size with its camera data.
+TEST_F(ExportRoad, ExportAndQuickExportFromDevelopWriteTheDevelopedPhoto) {
+  ASSERT_TRUE(launchOnTrip());
+  developTheDng(QStringLiteral("1.00"));
+  ExportChoice choice;
+  choice.folder = outFolder(QStringLiteral("export"));
+  choice.text = QStringLiteral("Dev_");
+  exportThrough({QStringLiteral("File"), QStringLiteral("Export")}, choice);
+  EXPECT_EQ((QStringList{"Dev_001.jpg"}), exportroad::filesIn(choice.folder))
+      << exportroad::tailOf(KLUtils::logFilePath());
+  expectTheEditedDng(cameraExport(choice.folder));
+
+  ExportChoice quick;
+  quick.folder = outFolder(QStringLiteral("quick"));
+  quick.text = QStringLiteral("Quick_");
+  exportThrough({QStringLiteral("File"), QStringLiteral("Quick Export")}, quick);
+  EXPECT_EQ((QStringList{"Quick_001.jpg"}), exportroad::filesIn(quick.folder))
+      << exportroad::tailOf(KLUtils::logFilePath());
+  expectTheEditedDng(cameraExport(quick.folder));
+  EXPECT_EQ(QStringList(), wintest::messagesShown());
+  // The photo stays open in Develop with its edit.
+  QLineEdit* field = exportroad::exposureField();
+  ASSERT_NE(nullptr, field);
+  EXPECT_EQ(QStringLiteral("1.00"), field->text());
+  shot(QStringLiteral("still-in-develop"));
+}
+
+// In Effects (opened on the photo from Browse), File > Export (as a Photoshop document)
+// and File > Quick Export reach the Export dialog as in Develop and write the photo with
+// its camera data.
+TEST_F(ExportRoad, ExportAndQuickExportFromEffectsWriteThePhoto) {
+  ASSERT_TRUE(launchOnTrip());
+  openTheDngIn(QStringLiteral("Effects"));
+  ExportChoice choice;
+  choice.type = QStringLiteral("Photoshop");
+  choice.folder = outFolder(QStringLiteral("export"));
+  choice.text = QStringLiteral("Fx_");
+  exportThrough({QStringLiteral("File"), QStringLiteral("Export")}, choice);
+  EXPECT_EQ((QStringList{"Fx_001.psd"}), exportroad::filesIn(choice.folder))
+      << exportroad::tailOf(KLUtils::logFilePath());
+  expectTheEditedDng(cameraExport(choice.folder), false);
+
+  ExportChoice quick;
+  quick.folder = outFolder(QStringLiteral("quick"));
+  quick.text = QStringLiteral("FxQuick_");
+  exportThrough({QStringLiteral("File"), QStringLiteral("Quick Export")}, quick);
+  EXPECT_EQ((QStringList{"FxQuick_001.jpg"}), exportroad::filesIn(quick.folder))
+      << exportroad::tailOf(KLUtils::logFilePath());
+  expectTheEditedDng(cameraExport(quick.folder), false);
+  EXPECT_EQ(QStringList(), wintest::messagesShown());
+}
+
+}  // namespace
