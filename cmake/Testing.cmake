@@ -30,6 +30,9 @@ $<TARGET_GENEX_EVAL:${name},$<TARGET_PROPERTY:${name},ZR_TEST_PATH_ENTRIES>>    
 ")
   add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/testsupport/TestEnvironment.cpp ${_paths})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  # Test code is optimised for debugging and for its compile time (half that of -O2); the
+  # code under test comes from its libraries, built as the program ships them.
+  target_compile_options(${name} PRIVATE -Og)
   # ZRTestSupport.h: helpers every test executable shares, included by bare name.
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/testsupport)
   zr_test_paths(${name} ZR_TEST_HOME_DIR "${CMAKE_BINARY_DIR}/test-home/${name}")

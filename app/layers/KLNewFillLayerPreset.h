@@ -8,14 +8,15 @@
 #include <ZRDocument/ZRDocTypes.h>
 
 #include <CoreFoundation/CoreFoundation.h>
+#include <ZRCore/CBaseProductConstants.h>
 
 #include <QString>
 
 #include <stdint.h>
 
-// The preset category folder and file extension of the colour fill presets.
+// The preset category folder of the colour fill presets; their file extension is the
+// core's kZRPresetExtColorFillLayer.
 #define kKLColorFillPresetCategory "ColorFillLayerPresets"
-#define kZRPresetExtColorFillLayer "ZRColorFillLayer"
 
 class KLNewFillLayerPreset : public ZRPreset {
  public:

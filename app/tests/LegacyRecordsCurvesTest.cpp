@@ -192,12 +192,12 @@ TEST(legacy_records_curves, StoredCurvesKeepElevenPointsInsideTheSquare) {
   ZRBezierCurve* red = preset->curve(kCurvesChannelRed);
   EXPECT_EQ(red->id(), kCurvesChannelRed);
   EXPECT_EQ(red->controlPointCount(), 11);
-  std::vector<ZRPointF> slots;
-  red->getControlPoints(slots);
-  ASSERT_EQ(slots.size(), 11u);
+  std::vector<ZRPointF> controlPoints;
+  red->getControlPoints(controlPoints);
+  ASSERT_EQ(controlPoints.size(), 11u);
   float lastX = -1.0f;
   int filled = 0;
-  for (const ZRPointF& slot : slots) {
+  for (const ZRPointF& slot : controlPoints) {
     if (slot.x < 0) continue;
     ++filled;
     EXPECT_GT(slot.x, lastX);

@@ -119,14 +119,14 @@ int32_t CopyRectangles(CImageRec* source, const ZRRect& sourceRect, CImageRec* d
     copy.pieceRows = static_cast<int32_t>(
         std::clamp<int64_t>(kPieceBytes / std::max<int64_t>(1, copy.packedRowBytes), 1, CImageBlit::kMaxStripRows));
     const int32_t pieces = (sourceRect.height + copy.pieceRows - 1) / copy.pieceRows;
-    const int32_t slots = CImageStretchWorkers::GetSlotCount();
+    const int32_t slotCount = CImageStretchWorkers::GetSlotCount();
     CImageBlitScratch orderMemory;
-    std::unique_ptr<CImageBlitScratch[]> buffers(new (std::nothrow) CImageBlitScratch[slots]);
+    std::unique_ptr<CImageBlitScratch[]> buffers(new (std::nothrow) CImageBlitScratch[slotCount]);
     if (!buffers || !orderMemory.Reserve(sizeof(int32_t) * static_cast<int64_t>(pieces))) {
       ZR_LOG_EVENT(kZRAllocationErr);
       result = kZRAllocationErr;
     } else {
-      CImageStretchWorkers::Interleave(pieces, slots, orderMemory.As<int32_t>());
+      CImageStretchWorkers::Interleave(pieces, slotCount, orderMemory.As<int32_t>());
       copy.order = orderMemory.As<int32_t>();
       copy.buffers = buffers.get();
       CImageStretchWorkers::Run(pieces, 1, CopyPieces, &copy);

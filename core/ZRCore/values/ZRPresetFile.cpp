@@ -4,6 +4,7 @@
 #include "ZRErrors.h"
 #include "ZRInterfaceExceptions.h"
 #include "ZRLog.h"
+#include "ZRPresetManagerInternal.h"
 
 #include <CoreFoundation/CFPropertyList.h>
 #include <CoreFoundation/CFURL.h>
@@ -17,7 +18,7 @@
 
 namespace {
 
-CFStringRef Source() { return CFSTR("ZRPresetManager"); }
+using presetmanager_internal::Source;
 
 // Reads the descriptor to its end into a new data object (+1), in one pass whose memory
 // follows the bytes that arrive; null when the file turns out to hold more than

@@ -23,8 +23,8 @@
 
 namespace {
 
-const void* retainType(CFAllocatorRef, const void* value) { return CFRetain(value); }
-void releaseType(CFAllocatorRef, const void* value) { CFRelease(value); }
+const void* retainDictionaryType(CFAllocatorRef, const void* value) { return CFRetain(value); }
+void releaseDictionaryType(CFAllocatorRef, const void* value) { CFRelease(value); }
 
 // Strings are stored as an immutable copy, so that a caller changing its mutable string
 // afterwards cannot move the key under the dictionary's hash table; other keys are retained.
@@ -37,9 +37,9 @@ const void* copyStringKey(CFAllocatorRef, const void* key) {
 
 }  // namespace
 
-const CFDictionaryKeyCallBacks kCFTypeDictionaryKeyCallBacks = {0, retainType, releaseType, CFCopyDescription, CFEqual, CFHash};
-const CFDictionaryKeyCallBacks kCFCopyStringDictionaryKeyCallBacks = {0, copyStringKey, releaseType, CFCopyDescription, CFEqual, CFHash};
-const CFDictionaryValueCallBacks kCFTypeDictionaryValueCallBacks = {0, retainType, releaseType, CFCopyDescription, CFEqual};
+const CFDictionaryKeyCallBacks kCFTypeDictionaryKeyCallBacks = {0, retainDictionaryType, releaseDictionaryType, CFCopyDescription, CFEqual, CFHash};
+const CFDictionaryKeyCallBacks kCFCopyStringDictionaryKeyCallBacks = {0, copyStringKey, releaseDictionaryType, CFCopyDescription, CFEqual, CFHash};
+const CFDictionaryValueCallBacks kCFTypeDictionaryValueCallBacks = {0, retainDictionaryType, releaseDictionaryType, CFCopyDescription, CFEqual};
 
 struct __CFDictionary : __CFObject {
   struct Entry {
@@ -124,11 +124,11 @@ struct __CFDictionary : __CFObject {
 
   // The slot holding `key` (borrowed), or -1.
   std::ptrdiff_t findSlot(const void* key, CFHashCode hash) const {
-    if (slots.empty()) return -1;
-    const size_t mask = slots.size() - 1;
+    if (slotTable.empty()) return -1;
+    const size_t mask = slotTable.size() - 1;
     size_t slot = firstSlot(hash, mask);
-    for (size_t probes = 0; probes < slots.size(); ++probes, slot = (slot + 1) & mask) {
-      const std::ptrdiff_t index = slots[slot];
+    for (size_t probes = 0; probes < slotTable.size(); ++probes, slot = (slot + 1) & mask) {
+      const std::ptrdiff_t index = slotTable[slot];
       if (index == kEmptySlot) return -1;
       if (index >= 0) {
         const Entry& entry = entries[static_cast<size_t>(index)];
@@ -140,7 +140,7 @@ struct __CFDictionary : __CFObject {
   const Entry* find(const void* key) const {
     if (liveCount == 0) return nullptr;
     const std::ptrdiff_t slot = findSlot(key, hashKey(key));
-    return slot < 0 ? nullptr : &entries[static_cast<size_t>(slots[static_cast<size_t>(slot)])];
+    return slot < 0 ? nullptr : &entries[static_cast<size_t>(slotTable[static_cast<size_t>(slot)])];
   }
   Entry* find(const void* key) { return const_cast<Entry*>(static_cast<const __CFDictionary*>(this)->find(key)); }
 
@@ -167,7 +167,7 @@ struct __CFDictionary : __CFObject {
       table[slot] = static_cast<std::ptrdiff_t>(i);
     }
     if (compact) entries.swap(compacted);
-    slots.swap(table);
+    slotTable.swap(table);
     usedSlots = entries.size();
   }
 
@@ -177,15 +177,15 @@ struct __CFDictionary : __CFObject {
   // hash alike, so the borrowed key's hash is the stored key's.
   void insertNew(const void* key, const void* value) {
     const CFHashCode hash = hashKey(key);
-    if ((usedSlots + 1) * 2 > slots.size()) rebuild(liveCount + 1);
+    if ((usedSlots + 1) * 2 > slotTable.size()) rebuild(liveCount + 1);
     if (entries.size() == entries.capacity()) entries.reserve(entries.empty() ? 8 : entries.size() * 2);
     const void* storedKey = retainKey(key);  // a copying key callback may fail: nothing is held yet
     const void* storedValue = retainValue(value);
-    const size_t mask = slots.size() - 1;
+    const size_t mask = slotTable.size() - 1;
     size_t slot = firstSlot(hash, mask);
-    while (slots[slot] >= 0) slot = (slot + 1) & mask;
-    if (slots[slot] == kEmptySlot) ++usedSlots;
-    slots[slot] = static_cast<std::ptrdiff_t>(entries.size());
+    while (slotTable[slot] >= 0) slot = (slot + 1) & mask;
+    if (slotTable[slot] == kEmptySlot) ++usedSlots;
+    slotTable[slot] = static_cast<std::ptrdiff_t>(entries.size());
     entries.push_back({storedKey, storedValue, hash, true});
     ++liveCount;
   }
@@ -202,11 +202,11 @@ struct __CFDictionary : __CFObject {
   void remove(const void* key) {
     const std::ptrdiff_t slot = findSlot(key, hashKey(key));
     if (slot < 0) return;
-    Entry& entry = entries[static_cast<size_t>(slots[static_cast<size_t>(slot)])];
+    Entry& entry = entries[static_cast<size_t>(slotTable[static_cast<size_t>(slot)])];
     const void* removedKey = entry.key;
     const void* removedValue = entry.value;
     entry.live = false;
-    slots[static_cast<size_t>(slot)] = kRemovedSlot;
+    slotTable[static_cast<size_t>(slot)] = kRemovedSlot;
     --liveCount;
     if (entries.size() > 2 * liveCount + 8) rebuild(liveCount);
     // Released last: the caller's key may be the stored key, and a release callback may run
@@ -217,7 +217,7 @@ struct __CFDictionary : __CFObject {
   void removeAll() {
     std::vector<Entry> removed;
     removed.swap(entries);
-    slots.clear();
+    slotTable.clear();
     usedSlots = 0;
     liveCount = 0;
     for (const Entry& entry : removed) {
@@ -231,7 +231,7 @@ struct __CFDictionary : __CFObject {
   size_t liveCount = 0;
   // Power-of-two table of indices into `entries`, kEmptySlot or kRemovedSlot; kept at most
   // half full counting removal markers (`usedSlots`), so every probe ends at an empty slot.
-  std::vector<std::ptrdiff_t> slots;
+  std::vector<std::ptrdiff_t> slotTable;
   size_t usedSlots = 0;
   const bool isMutable;
 };

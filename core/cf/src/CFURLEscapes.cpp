@@ -85,7 +85,7 @@ int32_t decodeUtf8Sequence(const uint8_t* bytes, int length) {
 // characters per byte). False when the bytes do not decode in the encoding.
 bool appendDecodedRun(const QByteArray& bytes, QStringView escapedText, CFStringEncoding encoding, const QString& leaveEscaped,
                       QString* out) {
-  auto emit = [&](const QString& decoded, int firstByte, int byteCount) {
+  auto emitDecoded = [&](const QString& decoded, int firstByte, int byteCount) {
     if (!leaveEscaped.isEmpty() && leaveEscaped.contains(decoded)) out->append(escapedText.mid(firstByte * 3, byteCount * 3));
     else out->append(decoded);
   };
@@ -97,7 +97,7 @@ bool appendDecodedRun(const QByteArray& bytes, QStringView escapedText, CFString
       const int32_t code = decodeUtf8Sequence(data + at, length);
       if (code < 0) return false;
       const char32_t character = static_cast<char32_t>(code);
-      emit(QString::fromUcs4(&character, 1), at, length);
+      emitDecoded(QString::fromUcs4(&character, 1), at, length);
       at += length;
     }
     return true;
@@ -115,7 +115,7 @@ bool appendDecodedRun(const QByteArray& bytes, QStringView escapedText, CFString
         decoded = zrcfQString(string);
         CFRelease(string);
       }
-      emit(decoded, at, 1);
+      emitDecoded(decoded, at, 1);
     }
     return true;
   }
