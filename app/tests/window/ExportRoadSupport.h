@@ -30,6 +30,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QLineEdit>
@@ -69,6 +70,8 @@ inline void answerFolderChooser(const QString& folder) {
     wintest::typeInto(field, folder, false);
     wintest::settle(200);
     if (QWidget* popup = QApplication::activePopupWidget()) QTest::keyClick(popup, Qt::Key_Escape);
+    // A chooser still reading its folder may have taken part of the typing: type again.
+    if (field->text() != folder) return false;
     QTest::keyClick(field, Qt::Key_Return);
     wintest::settle(100);
     return !chooser->isVisible();
@@ -341,6 +344,8 @@ inline void chooseFolderThrough(QAbstractButton* button, const QString& folder) 
     wintest::settle(200);
     // The name field's completion list would take the Return.
     if (QWidget* popup = QApplication::activePopupWidget()) QTest::keyClick(popup, Qt::Key_Escape);
+    // A chooser still reading its folder may have taken part of the typing: type again.
+    if (field->text() != folder) return false;
     QTest::keyClick(field, Qt::Key_Return);
     wintest::settle(100);
     return !chooser->isVisible();
@@ -441,7 +446,14 @@ inline void fillExportDialog(QWidget* dialog, const ExportChoice& choice,
   ASSERT_TRUE(chooseInCombo(child<QComboBox>(location, QStringLiteral("mSaveToComboBox")), QStringLiteral("Folder")));
   auto* choose = child<QAbstractButton>(location, QStringLiteral("mChooseButton"));
   ASSERT_NE(nullptr, choose);
-  chooseFolderThrough(choose, choice.folder);
+  // The pane shows the folder chosen; on a loaded machine a chooser may close on another
+  // one (its own, half read), and the user would choose again.
+  auto* shownPath = child<QLineEdit>(location, QStringLiteral("mFolderPathLineEdit"));
+  ASSERT_NE(nullptr, shownPath);
+  const QString folderName = QFileInfo(choice.folder).fileName();
+  for (int attempt = 0; attempt < 3 && !shownPath->text().endsWith(folderName); ++attempt)
+    chooseFolderThrough(choose, choice.folder);
+  ASSERT_TRUE(shownPath->text().endsWith(folderName)) << "the pane shows " << shownPath->text().toStdString();
 
   QWidget* names = child(dialog, QStringLiteral("KLExportFileNamesPane"));
   ASSERT_NE(nullptr, names);

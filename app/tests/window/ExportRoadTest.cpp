@@ -137,6 +137,17 @@ class ExportRoad : public WindowTest {
     });
     ASSERT_TRUE(wintest::menu(path));
     EXPECT_TRUE(filled) << "the Export dialog did not open or could not be filled";
+    // A batch from an editing module goes on after the dialog has closed (its steps wait
+    // for the module); while it runs the module buttons are off and its progress window
+    // shows, as the user sees it.
+    EXPECT_TRUE(wintest::waitUntil(
+        [] {
+          MavrelModuleButton* browse = exportroad::moduleButton(QStringLiteral("Browse"));
+          QWidget* progress = wintest::named(QStringLiteral("MavrelProgress"));
+          return browse != nullptr && browse->isEnabled() && (progress == nullptr || !progress->isVisible());
+        },
+        120000))
+        << "the export did not end";
     wintest::settle(300);
   }
 
@@ -234,7 +245,9 @@ TEST_F(ExportRoad, ABatchWithTheBrokenJpegWritesTheOthersAndReportsOneFailure) {
     });
   }
   exportThrough({QStringLiteral("File"), QStringLiteral("Export")}, choice);
-  EXPECT_EQ((QStringList{"Trip_001.jpg", "Trip_002.jpg"}), exportroad::filesIn(choice.folder));
+  EXPECT_EQ((QStringList{"Trip_001.jpg", "Trip_002.jpg"}), exportroad::filesIn(choice.folder))
+      << QDir(choice.folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(QStringLiteral(", ")).toStdString()
+      << exportroad::tailOf(KLUtils::logFilePath());
   const QStringList messages = wintest::messagesShown();
   ASSERT_GE(messages.size(), 1);
   EXPECT_EQ(QStringLiteral("Export Report\n2 Photos Exported.\n\nThere were 1 errors. Press the Show Log button to see the errors."),

@@ -6,8 +6,10 @@
 #include "XvfbServer.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QCompleter>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileDialog>
@@ -354,8 +356,15 @@ void chooseFolder(const QString& folder) {
     // The chooser's own name field: typing the path and Return is what a user does.
     auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     if (field == nullptr) return false;
-    typeInto(field, folder, true);
-    return true;
+    typeInto(field, folder, false);
+    // The name field's completer may have opened its list by now; a Return meant for the
+    // dialog would only pick a completion there.
+    if (QCompleter* completer = field->completer(); completer != nullptr && completer->popup() != nullptr)
+      completer->popup()->hide();
+    QTest::keyClick(field, Qt::Key_Return);
+    // On a loaded machine the dialog may not take the first Return (its folder still being
+    // read): it is answered again at the next look until it closes.
+    return !dialog->isVisible();
   });
 }
 
