@@ -30,7 +30,10 @@ if(ZR_UNITY_BUILD)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE ${ZR_UNITY_BATCH})
   # GCC takes every file a batch includes for a header and warns when a class there has a
   # base or member from an anonymous namespace, which is how test fixtures are written.
-  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+  # Clang has no such warning (and refuses the option under -Werror).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+  endif()
 endif()
 
 # Every target of the build below `dir`, for the unity scan.
