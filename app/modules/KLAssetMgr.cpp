@@ -3,6 +3,7 @@
 #include "KLAssetMgrDlg.h"
 
 #include <HBX/HBXAssetCollection.h>
+#include <HBX/HBXAssetFilterLister.h>
 
 #include <ZRCore/ZRLocale.h>
 #include <ZRCore/ZRProduct.h>
@@ -49,7 +50,33 @@ void KLAssetMgr::reloadAssets() {
   QMutexLocker lock(&mMutex);
   if (mBorders) mBorders->load();
   if (mTextures) mTextures->load();
+  // A picture replaced under the same file name must not be drawn from the filters' cache.
+  if (mFilterPictures) installFilterPictures();
   emit assetsChanged();
+}
+
+void KLAssetMgr::installFilterPictures() {
+  QMutexLocker lock(&mMutex);
+  HBXAssetCollection* textures = acquireTextureCollection();
+  HBXAssetCollection* borders = acquireBorderCollection();
+  // The lister takes references of its own; those handed out here go back.
+  HBXAssetFilterLister::install(textures, borders);
+  releaseTextureCollection();
+  releaseBorderCollection();
+  mFilterPictures = true;
+}
+
+void KLAssetMgr::removeFilterPictures() {
+  QMutexLocker lock(&mMutex);
+  if (!mFilterPictures) return;
+  // The lister's references are given back while the manager holds its own, so the
+  // manager's release is the one that may drop a collection (and forget it).
+  acquireTextureCollection();
+  acquireBorderCollection();
+  HBXAssetFilterLister::remove();
+  releaseTextureCollection();
+  releaseBorderCollection();
+  mFilterPictures = false;
 }
 
 HBXAssetCollection* KLAssetMgr::createBorderCollection() {

@@ -9,6 +9,11 @@
 // reference to the held one; the release that drops the last reference clears the
 // pointer, so the next acquire builds a new one. reloadAssets loads the held ones again.
 //
+// The filters' pictures: installFilterPictures makes the held collections the lister through
+// which the texture and border filters of every render find their pictures
+// (HBXAssetFilterLister); the lister keeps a reference on each, so the collections stay
+// held, and reloadAssets installs it again, which drops the pictures the filters cached.
+//
 // Receivers join with the string form of a slot that Qt's SLOT macro makes
 // ("1borderAssetsChanged()"); the connection itself is made between meta methods.
 //
@@ -49,8 +54,13 @@ class KLAssetMgr : public QObject, public HBXAssetMgr {
   QString extrasDisplayName(bool user) override;
   void clearIcons() override;
 
-  // Loads the held collections again and emits assetsChanged.
+  // Loads the held collections again (and the filters' lister with them, when installed)
+  // and emits assetsChanged.
   void reloadAssets();
+
+  // The program installs the filters' lister at start-up and removes it at shut-down.
+  void installFilterPictures();
+  void removeFilterPictures();
 
   // The collections held now (lent; null when none), for looking.
   HBXAssetCollection* heldTextureCollection() const { return mTextures; }
@@ -76,4 +86,5 @@ class KLAssetMgr : public QObject, public HBXAssetMgr {
   HBXAssetCollection* mTextures = nullptr;  // guarded by mMutex; the holders' object
   HBXAssetCollection* mBorders = nullptr;   // guarded by mMutex
   std::function<bool(QWidget*)> mDialogRunner;
+  bool mFilterPictures = false;  // main thread
 };

@@ -36,6 +36,7 @@
 #include "KLWatermarkPlugin.h"
 #include "KLSettings.h"
 #include "KLShareJob.h"
+#include "KLAssetMgr.h"
 #include "KLShutdownCmd.h"
 #include "KLToolbox.h"
 #include "KLUtils.h"
@@ -844,6 +845,8 @@ int32_t KLMainWindow::initializeServices() {
     if (result != 0) return result;
     mStartedPreviews = true;
   }
+  // The texture and border filters find their pictures in the extras collections.
+  KLAssetMgr::sharedInstance()->installFilterPictures();
   // Publishing follows the catalogue from here on; a failure leaves it off and is logged.
   YSCtrlr::sharedInstance()->initialize(this);
   // The folders tree publishes through the controller from here on.
@@ -860,6 +863,7 @@ int32_t KLMainWindow::initializeServices() {
 
 void KLMainWindow::shutdownServices() {
   deletePresetBrowsers();
+  KLAssetMgr::sharedInstance()->removeFilterPictures();
   if (mExploreListener != nullptr)
     if (ZRExploreService* catalogue = ZRExploreService::sharedInstance()) catalogue->removeListener(mExploreListener);
   if (mStartedNDService) {

@@ -4,6 +4,7 @@
 // category combo, and the undo steps all of these leave. Both panes share the behaviour,
 // so each test runs on both.
 #include "DevelopPaneTestSupport.h"
+#include "ShippedExtrasSupport.h"
 
 #include "KLAssetMgr.h"
 #include "PCEmitter.h"
@@ -104,7 +105,10 @@ class effects_panes_2_overlay : public ::testing::Test {
   using Pane = typename T::Pane;
 
   void SetUp() override {
+    // The collections hold only what the tests lay out.
+    extrastest::installWithoutShippedExtras();
     panetest::App();
+    ASSERT_TRUE(extrastest::shippedExtrasHidden());
     folder = UserKindFolder(T::kKind);
     QDir(folder).removeRecursively();
     for (const char* file : {"Canvas/Burlap.jpg", "Paper/Linen.png", "Paper/Rice.png", "Stone/Rice.png"})

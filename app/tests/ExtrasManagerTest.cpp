@@ -3,6 +3,7 @@
 // and delete flows over the user's extras folders.
 #include "AppTestSupport.h"
 #include "DocTestSupport.h"
+#include "ShippedExtrasSupport.h"
 
 #include "KLAssetItemModel.h"
 #include "KLAssetMgr.h"
@@ -57,7 +58,10 @@ void writeImage(const QString& path, bool alpha) {
 class ExtrasFixture : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The collections hold only what the tests lay out.
+    extrastest::installWithoutShippedExtras();
     apptest::App();
+    ASSERT_TRUE(extrastest::shippedExtrasHidden());
     textures = userKindFolder(8);
     borders = userKindFolder(6);
     for (const QString& folder : {textures, borders, userKindFolder(9)}) QDir(folder).removeRecursively();

@@ -4,6 +4,7 @@
 // made on demand, category objects taken by setValue, and the comparisons.
 #include "AppTestSupport.h"
 #include "LegacyRecordsTestSupport.h"
+#include "ShippedExtrasSupport.h"
 
 #include "KEFilterDataBorders.h"
 #include "KEFilterDataTexturizer.h"
@@ -54,7 +55,10 @@ std::string S(const QString& text) { return text.toStdString(); }
 class LegacyAssets : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The collections hold only what the tests lay out.
+    extrastest::installWithoutShippedExtras();
     apptest::App();
+    ASSERT_TRUE(extrastest::shippedExtrasHidden());
     textures = UserKindFolder(8);
     borders = UserKindFolder(6);
     for (const QString& folder : {textures, borders}) QDir(folder).removeRecursively();

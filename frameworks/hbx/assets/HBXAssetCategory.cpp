@@ -76,7 +76,8 @@ int32_t HBXAssetCategory::loadItems() {
 
 int32_t HBXAssetCategory::removeFromDisk() {
   const QString name = path().category();
-  if (!hbxasset::isOneComponent(name)) return kZRBadArgumentErr;
+  // The extras the program ships are its own files.
+  if (!hbxasset::isOneComponent(name) || path().isShipped()) return kZRBadArgumentErr;
   HBXAssetPath topic = path();
   topic.setCategory(QString());
   const QString kindFolder = topic.standardPath();

@@ -26,15 +26,32 @@ int32_t HBXAssetCollection::load() {
   // Built outside the lock: readers keep the old list until the new one is complete.
   QList<HBXAssetCategory*> loaded;
   int32_t result = 0;
-  for (const bool user : {false, true}) {
-    HBXAssetCategory* topic = new HBXAssetCategory(HBXAssetPath(mProductName, mStandardKind, mSmallKind, user), QString());
+  // The program's own extras, then those installed for every user, then the user's: the
+  // first two are both factory extras, and a category of the shared domain that the
+  // program ships too adds the items it lacks to the shipped one, so the combos list one
+  // category of that name.
+  for (const HBXAssetPath::Domain domain : {HBXAssetPath::kShipped, HBXAssetPath::kShared, HBXAssetPath::kUser}) {
+    HBXAssetCategory* topic = new HBXAssetCategory(HBXAssetPath(mProductName, mStandardKind, mSmallKind, domain), QString());
     const int32_t code = topic->loadCategories(true);
     // A domain that has no extras folder yet holds no categories; that is no failure.
     if (code != 0 && code != kZRNotFoundErr && result == 0) result = code;
     for (int i = 0; i < topic->numChildren(); ++i) {
       auto* category = static_cast<HBXAssetCategory*>(topic->childAtIndex(i));
-      category->AddRef();
-      loaded.append(category);
+      HBXAssetCategory* same = nullptr;
+      if (domain == HBXAssetPath::kShared) {
+        for (HBXAssetCategory* candidate : loaded)
+          if (candidate->path().isShipped() && candidate->name() == category->name()) same = candidate;
+      }
+      if (same == nullptr) {
+        category->AddRef();
+        loaded.append(category);
+        continue;
+      }
+      // Items keep their own paths, so each still names its own file.
+      QList<HBXAssetBase*> extra;
+      for (int j = 0; j < category->numChildren(); ++j)
+        if (same->childWithName(category->childAtIndex(j)->name()) == nullptr) extra.append(category->childAtIndex(j));
+      for (HBXAssetBase* item : extra) same->addChild(item);
     }
     topic->Release();
   }
@@ -107,6 +124,18 @@ QString HBXAssetCollection::firstItemNameInCategory(const QString& category, boo
   QMutexLocker lock(&mMutex);
   HBXAssetCategory* found = findCategory(category, user);
   return found && found->numChildren() > 0 ? found->childAtIndex(0)->name() : QString();
+}
+
+QVector<HBXAssetCollection::ItemFile> HBXAssetCollection::itemFiles(const QString& category, bool user) const {
+  QVector<ItemFile> files;
+  QMutexLocker lock(&mMutex);
+  if (HBXAssetCategory* found = findCategory(category, user)) {
+    for (int i = 0; i < found->numChildren(); ++i) {
+      const auto* item = static_cast<const HBXAssetItem*>(found->childAtIndex(i));
+      files.push_back({item->name(), item->standardFilePath()});
+    }
+  }
+  return files;
 }
 
 int HBXAssetCollection::categoryComboItemIndex(const QString& category, bool user) const {

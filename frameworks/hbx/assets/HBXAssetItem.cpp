@@ -72,7 +72,8 @@ QIcon HBXAssetItem::icon() {
 
 int32_t HBXAssetItem::removeFromDisk() {
   const QString standard = standardFilePath();
-  if (standard.isEmpty()) return kZRBadArgumentErr;
+  // The extras the program ships are its own files.
+  if (standard.isEmpty() || path().isShipped()) return kZRBadArgumentErr;
   const QString small = smallFilePath();
   // QFile::remove unlinks a link itself; the file it points at stays.
   if (!small.isEmpty() && hbxasset::entryExists(small)) QFile::remove(small);

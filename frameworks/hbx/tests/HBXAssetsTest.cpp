@@ -1,8 +1,10 @@
-// The extras tree and collections over real folders: the shared (factory) extras and the
-// user's own, categories and items as folders and files hold them, look-ups and combo
-// positions, and deletions that stay inside the category they name.
+// The extras tree and collections over real folders: the factory extras (those the program
+// ships and those installed for all users) and the user's own, categories and items as
+// folders and files hold them, look-ups and combo positions, deletions that stay inside the
+// category they name, and the collections as the lister of the filters' pictures.
 #include <HBX/HBXAssetCategory.h>
 #include <HBX/HBXAssetCollection.h>
+#include <HBX/HBXAssetFilterLister.h>
 #include <HBX/HBXAssetItem.h>
 #include <HBX/HBXAssetNames.h>
 #include <HBX/HBXAssetPath.h>
@@ -10,6 +12,7 @@
 #include "HBXTestApplication.h"
 
 #include <ZRCore/ZRImage.h>
+#include <ZRQtCore/ZRCoreFilterAssets.h>
 
 #include <QComboBox>
 #include <QDir>
@@ -46,22 +49,24 @@ void writeText(const QString& path) {
 }
 
 // ctest runs each case in its own process, side by side: each process gets data folders of
-// its own before the product registry first looks at them.
-void privateDataFolders() {
-  static const bool done = [] {
-    const QString home = qEnvironmentVariable("ZR_TEST_HOME") + QStringLiteral("/assets-%1").arg(getpid());
-    for (const char* sub : {"/data", "/shared"}) QDir().mkpath(home + sub);
-    qputenv("XDG_DATA_HOME", (home + "/data").toUtf8());
-    qputenv("XDG_DATA_DIRS", (home + "/shared").toUtf8());
-    return true;
+// its own, and an install folder whose resources hold the shipped extras, before the
+// product registry and the main bundle first look at them.
+QString privateDataFolders() {
+  static const QString home = [] {
+    const QString folder = qEnvironmentVariable("ZR_TEST_HOME") + QStringLiteral("/assets-%1").arg(getpid());
+    for (const char* sub : {"/data", "/shared", "/install/share/corvane"}) QDir().mkpath(folder + sub);
+    qputenv("XDG_DATA_HOME", (folder + "/data").toUtf8());
+    qputenv("XDG_DATA_DIRS", (folder + "/shared").toUtf8());
+    qputenv("ZR_BUNDLE_DIR", (folder + "/install").toUtf8());
+    return folder;
   }();
-  (void)done;
+  return home;
 }
 
 class extras_assets : public ::testing::Test {
  protected:
   void SetUp() override {
-    privateDataFolders();
+    const QString home = privateDataFolders();
     HBXTestApplication();
     for (const bool user : {false, true}) {
       QDir(kindFolder(6, user)).removeRecursively();
@@ -69,9 +74,15 @@ class extras_assets : public ::testing::Test {
     }
     borders = kindFolder(6, false);
     userBorders = kindFolder(6, true);
+    const QString shipped = home + "/install/share/corvane/Extras";
+    QDir(shipped).removeRecursively();
+    shippedBorders = shipped + "/Borders";
+    shippedTextures = shipped + "/Textures";
   }
   QString borders;
   QString userBorders;
+  QString shippedBorders;
+  QString shippedTextures;
 };
 
 TEST_F(extras_assets, CollectionListsFactoryThenUserCategoriesInNaturalOrder) {
@@ -120,6 +131,109 @@ TEST_F(extras_assets, CollectionListsFactoryThenUserCategoriesInNaturalOrder) {
   EXPECT_EQ("a.png", collection->firstItemNameInCategory("Set 2", false));
   EXPECT_EQ("", collection->firstItemNameInCategory("Empty", false));
   collection->Release();
+}
+
+TEST_F(extras_assets, ShippedExtrasComeFirstAndASharedCategoryOfTheirNameJoinsThem) {
+  writeImage(shippedBorders + "/Frames/a.png", 8, 8, true);
+  writeImage(shippedBorders + "/Frames/Small/a.png", 4, 4, true);
+  writeImage(borders + "/Frames/a.png", 6, 6, true);  // the shipped one of this name stands
+  writeImage(borders + "/Frames/b.png", 8, 8, true);
+  writeImage(borders + "/Other/c.png", 8, 8, true);
+  writeImage(userBorders + "/Frames/u.png", 8, 8, true);
+  writeImage(shippedTextures + "/Paper/p.jpg", 8, 8, false);  // another kind
+
+  HBXAssetCollection* collection = new HBXAssetCollection();
+  collection->init(kLayers, 6, 5);
+  ASSERT_EQ(0, collection->load());
+  QStringList names;
+  for (int i = 0; i < collection->numCategories(); ++i) {
+    HBXAssetCategory* category = collection->categoryAtIndexCopy(i);
+    names << category->name() + (category->path().isUser() ? "*" : "") + QString::number(category->numChildren());
+    category->Release();
+  }
+  EXPECT_EQ(QStringList({"Frames2", "Other1", "Frames*1"}), names);
+  const struct {
+    const char* name;
+    bool user;
+    QString file;
+  } items[] = {{"a.png", false, shippedBorders + "/Frames/a.png"},
+               {"b.png", false, borders + "/Frames/b.png"},
+               {"u.png", true, userBorders + "/Frames/u.png"}};
+  for (const auto& item : items) {
+    HBXAssetItem* found = collection->itemWithCategoryCopy("Frames", item.name, item.user);
+    ASSERT_NE(nullptr, found) << item.name;
+    EXPECT_EQ(item.file, found->standardFilePath());
+    EXPECT_EQ(item.user, found->isUser());
+    found->Release();
+  }
+  HBXAssetItem* shipped = collection->itemWithCategoryCopy("Frames", "a.png", false);
+  ASSERT_NE(nullptr, shipped);
+  EXPECT_EQ(shippedBorders + "/Frames/Small/a.png", shipped->smallFilePath());
+  // The program's own files are never deleted, nor their folders made.
+  EXPECT_EQ(1005, shipped->removeFromDisk());
+  EXPECT_TRUE(QFile::exists(shippedBorders + "/Frames/a.png"));
+  HBXAssetCategory* frames = collection->categoryAtIndexCopy(0);
+  EXPECT_TRUE(frames->path().isShipped());
+  EXPECT_EQ(1005, frames->removeFromDisk());
+  EXPECT_TRUE(QDir(shippedBorders + "/Frames").exists());
+  frames->Release();
+  QString made;
+  HBXAssetPath path(kLayers, 6, 5, HBXAssetPath::kShipped);
+  path.setCategory("New");
+  EXPECT_NE(0, path.createStandardPath(made));
+  EXPECT_FALSE(QDir(shippedBorders + "/New").exists());
+  shipped->Release();
+
+  QComboBox combo;
+  collection->loadItemComboWithFileData("Frames", false, &combo);
+  ASSERT_EQ(2, combo.count());
+  EXPECT_EQ("a.png", combo.itemText(0));
+  EXPECT_EQ("b.png", combo.itemText(1));
+  collection->Release();
+}
+
+TEST_F(extras_assets, TheFiltersFindOnlyTheFilesTheCollectionsList) {
+  writeImage(shippedTextures + "/Paper/Rice.jpg", 8, 8, false);
+  writeImage(shippedBorders + "/Frames/White.png", 12, 8, true);
+  writeImage(userBorders + "/Mine/Torn.png", 8, 8, true);
+  writeImage(shippedBorders + "/Frames/Loose.png", 8, 8, true);
+  HBXAssetCollection* textures = new HBXAssetCollection();
+  textures->init(kLayers, 8, 7);
+  ASSERT_EQ(0, textures->load());
+  HBXAssetCollection* borders = new HBXAssetCollection();
+  borders->init(kLayers, 6, 5);
+  ASSERT_EQ(0, borders->load());
+  QFile::remove(shippedBorders + "/Frames/Loose.png");  // listed, but gone since
+
+  HBXAssetFilterLister::install(textures, borders);
+  using Assets = ZRCoreFilterAssets;
+  const struct {
+    Assets::Kind kind;
+    const char* category;
+    const char* name;
+    bool user;
+    QString file;
+  } cases[] = {
+      {Assets::kTexture, "Paper", "Rice.jpg", false, shippedTextures + "/Paper/Rice.jpg"},
+      {Assets::kBorder, "Frames", "White.png", false, shippedBorders + "/Frames/White.png"},
+      {Assets::kBorder, "Mine", "Torn.png", true, userBorders + "/Mine/Torn.png"},
+      {Assets::kBorder, "Mine", "Torn.png", false, QString()},     // not the factory's
+      {Assets::kTexture, "Frames", "White.png", false, QString()},  // a border, not a texture
+      {Assets::kBorder, "Frames", "Loose.png", false, QString()},   // no file any more
+      {Assets::kBorder, "Frames", "../Frames/White.png", false, QString()},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.file, Assets::itemFile(c.kind, c.category, c.name, c.user)) << c.name;
+  std::shared_ptr<const Assets::Picture> white = Assets::picture(Assets::kBorder, "Frames", "White.png", false);
+  ASSERT_NE(nullptr, white);
+  EXPECT_EQ(12, white->width);
+
+  // The lister holds the collections until it goes.
+  textures->Release();
+  borders->Release();
+  EXPECT_EQ(shippedTextures + "/Paper/Rice.jpg", Assets::itemFile(Assets::kTexture, "Paper", "Rice.jpg", false));
+  HBXAssetFilterLister::remove();
+  EXPECT_EQ(QString(), Assets::itemFile(Assets::kTexture, "Paper", "Rice.jpg", false));
+  EXPECT_EQ(nullptr, Assets::picture(Assets::kBorder, "Frames", "White.png", false));
 }
 
 TEST_F(extras_assets, CombosSetTheUserCategoriesApartAndIndexesMatchTheirRows) {

@@ -6,6 +6,7 @@
 
 #include "VTLog.h"
 
+#include <ResizeEngine/VTTextureSettings.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>
 #include <ZRImaging/ZRPreviewUtils.h>
@@ -58,6 +59,7 @@ int32_t VTCustomDataSource::beginVTScaleLocked(const VTScene& in, const VTScene&
   control.SharpenAmount = e.sharpenAmount / 100.0;
   control.SharpenHighThreshold = e.sharpenThreshold / 100.0;
   control.SharpenLowThreshold = e.sharpenProtectShadows / 100.0;
+  VTTextureSettings{e.biasY, e.textureThreshold, e.smoothness}.applyTo(control);
   VTScaleStart start;
   start.pixelFormat = 0x2100u | CompositeCode(bytes, mImageStore.access().imageMode());
   start.algorithm = 16;

@@ -6,6 +6,8 @@
 
 #include <HBX/HBXDoc.h>
 
+#include <ResizeEngine/VTTextureSettings.h>
+
 #include <ResizeSettings/VTBaseUtils.h>
 #include <ResizeSettings/VTSettingsHost.h>
 
@@ -143,6 +145,8 @@ int32_t VTFilter::StoreParams(VTGetSceneData* data, bool batch) {
   b.control.SharpenAmount = e.sharpenAmount / 100.0;
   b.control.SharpenHighThreshold = e.sharpenThreshold / 100.0;
   b.control.SharpenLowThreshold = e.sharpenProtectShadows / 100.0;
+  // The texture values reach the pixels through the fractal zoom's own fields.
+  VTTextureSettings{e.biasY, e.textureThreshold, e.smoothness}.applyTo(b.control);
 
   data->resolution = b.resolution;
   if (!batch) data->scene = scene;

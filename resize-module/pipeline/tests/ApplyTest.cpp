@@ -1,9 +1,11 @@
 // A resize applied to a fake host document: the result's size, the quarter turns, the
 // straightening rule, the crop's turn, the endings (tile files, gallery wrap, canvas fit),
-// masks written from their own copies, and the layers' visibility on every way out.
+// masks written from their own copies, the layers' visibility on every way out, and the
+// texture settings reaching the doubled pixels.
 #include "PipelineTestSupport.h"
 
 #include <ResizePipeline/VTAction.h>
+#include <ResizeSettings/VTSettingsSource.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRDocument/ZRImageFormat.h>
@@ -371,6 +373,72 @@ TEST_F(Resize, ASmallerLayerKeepsItsTransparency) {
   ASSERT_EQ(0, action->Apply(nullptr));
   EXPECT_EQ(0, pipetest::PixelAt(doc->layerImage(small), 50, 50)[3]) << "transparent where it had no pixels";
   EXPECT_PRED_FORMAT2(PixelNear, kBlue, pipetest::PixelAt(doc->layerImage(below), 50, 50));
+}
+
+// A photo doubled with the texture settings given: its pixels after the resize. The photo
+// has smooth ramps of two slopes (blocks of little variance, below and above the default
+// threshold) and fine detail (blocks the domain search places).
+std::vector<uint8_t> Doubled(FakeHost& host, const VTEngineSettings& settings) {
+  FakeDoc doc(ZRRect{0, 0, 96, 64});
+  doc.setDisplayName(QStringLiteral("Photo.jpg"));
+  host.target = &doc;
+  const int32_t id = pipetest::AddLayer(doc, "Photo", [](int32_t x, int32_t y) {
+    uint8_t v = 0;
+    if (x < 32) {
+      v = static_cast<uint8_t>(60 + x + y / 2);  // gentle: variance about 1
+    } else if (x < 64) {
+      v = static_cast<uint8_t>(20 + 4 * (x - 32) + y);  // steeper: variance about 20
+    } else {
+      v = static_cast<uint8_t>(((x * 37 + y * 91) ^ (x * y)) & 0xff);  // detail
+    }
+    return Pixel{v, static_cast<uint8_t>(255 - v), static_cast<uint8_t>(v / 2 + 60), 255};
+  });
+  doc.setTargetLayer(doc.layerIDAtIndex(0));
+  auto* action = new VTAction();
+  std::vector<uint8_t> pixels;
+  if (action->Start(&host, &doc, false, nullptr) == 0) {
+    VTSettingsSource* source = action->GetModel()->DataSource();
+    EXPECT_NE(nullptr, source);
+    if (source) source->setEngineSettings(settings);
+    EXPECT_EQ(0, action->GetModel()->WidthD(200, DU_PERCENT));
+    EXPECT_EQ(0, action->Apply(nullptr));
+    EXPECT_TRUE(ZRRectEqual(ZRRect{0, 0, 192, 128}, ZRImageGetBounds(doc.layerImage(id))));
+    pixels = pipetest::ReadAll(doc.layerImage(id));
+  }
+  action->Release();
+  host.target = nullptr;
+  return pixels;
+}
+
+TEST_F(Resize, EachTextureSettingChangesTheDoubledPhoto) {
+  const VTEngineSettings defaults;  // texture 3, threshold 25, smoothness 0: the engine's own
+  const std::vector<uint8_t> plain = Doubled(host, defaults);
+  ASSERT_FALSE(plain.empty());
+  EXPECT_EQ(plain, Doubled(host, defaults)) << "the same settings double the same pixels";
+  struct Case {
+    const char* what;
+    int32_t texture, threshold, smoothness;
+  } cases[] = {{"texture 6", 6, 25, 0},      {"texture 1", 1, 25, 0},
+               {"threshold 10", 3, 10, 0},   {"threshold 100", 3, 100, 0},
+               {"smoothness 100", 3, 25, 100}, {"smoothness 40", 3, 25, 40},
+               // Photo types: Low-Res JPG, Landscape, High Detail (General Purpose is the default).
+               {"Low-Res JPG", 2, 10, 0},    {"Landscape", 4, 50, 0},
+               {"High Detail", 4, 100, 0}};
+  std::vector<std::vector<uint8_t>> seen;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    VTEngineSettings settings;
+    settings.biasY = c.texture;
+    settings.textureThreshold = c.threshold;
+    settings.smoothness = c.smoothness;
+    const std::vector<uint8_t> doubled = Doubled(host, settings);
+    ASSERT_EQ(plain.size(), doubled.size());
+    EXPECT_NE(plain, doubled);
+    seen.push_back(doubled);
+  }
+  // Each photo type is its own look.
+  EXPECT_NE(seen[6], seen[7]);
+  EXPECT_NE(seen[7], seen[8]);
 }
 
 TEST_F(Resize, AFloatDocumentIsRefusedAndKeepsItsPixels) {

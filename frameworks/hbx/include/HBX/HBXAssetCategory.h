@@ -27,7 +27,8 @@ class HBX_EXPORT HBXAssetCategory : public HBXAssetBase {
   // Deletes the category folder with everything in it. Only a category folder is ever
   // deleted: the path must name a category (one component) whose folder lies directly in
   // the kind's folder; a folder that is a link is unlinked, links inside are removed and
-  // never followed. 0 when the folder is gone; 1005 for a node that names no category; the
-  // platform's error number (or 1001) when something stays.
+  // never followed. 0 when the folder is gone; 1005 for a node that names no category or a
+  // shipped one (the program's own files); the platform's error number (or 1001) when
+  // something stays.
   int32_t removeFromDisk();
 };

@@ -1,5 +1,5 @@
-// HBXAssetCollection: every category and item of one kind of extras, the shared (factory)
-// ones first and then the user's own, as the filter panes and the legacy records look them
+// HBXAssetCollection: every category and item of one kind of extras, the factory ones (those
+// the program ships, then those installed for all users) first and then the user's own, as the filter panes and the legacy records look them
 // up. Reference counted (a new collection holds one reference); the application's extras
 // manager hands out the shared ones.
 //
@@ -28,6 +28,7 @@
 #include <QList>
 #include <QMutex>
 #include <QString>
+#include <QVector>
 
 class QComboBox;
 
@@ -58,6 +59,13 @@ class HBX_EXPORT HBXAssetCollection : public CBaseCore {
   HBXAssetItem* firstItemWithNameCopy(const QString& name) const;
   // The name of the category's first item; empty when it has none or does not exist.
   QString firstItemNameInCategory(const QString& category, bool user) const;
+  // The items of the category, in its order: each name with its full-size file (empty when
+  // its folder cannot be resolved). Empty when there is no such category.
+  struct ItemFile {
+    QString name;
+    QString filePath;
+  };
+  QVector<ItemFile> itemFiles(const QString& category, bool user) const;
   // Positions in the combos (see above); -1 when not found.
   int categoryComboItemIndex(const QString& category, bool user) const;
   int borderComboItemIndex(const QString& category, const QString& name, bool user) const;

@@ -30,7 +30,7 @@ class HBX_EXPORT HBXAssetItem : public HBXAssetBase {
   // Deletes the full-size file and its small copy (a link is removed, never followed). 0
   // when the full-size file is gone afterwards; a missing small copy is no failure; else
   // the platform's error number (the item is left as it was when the full-size file
-  // stays).
+  // stays); 1005 for a shipped item, which is the program's own file.
   int32_t removeFromDisk();
 
   // +1: the item's image at its standard or small size (the small size falls back to the

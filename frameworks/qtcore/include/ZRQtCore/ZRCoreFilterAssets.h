@@ -1,8 +1,8 @@
 // ZRCoreFilterAssets: how the texture and border filters find their pictures. Texture and
 // border names come from archives, styles, presets and legacy conversions, so a name is
 // never made into a path: the filter asks the asset collection that lists the kind (the
-// plug-in framework's texture and border collections install themselves as the lister)
-// for the items of the category, and opens only the file listed under exactly that name.
+// program installs the plug-in framework's texture and border collections as the lister,
+// HBXAssetFilterLister) for the items of the category, and opens only the file listed under exactly that name.
 // Any other name, and every name while no lister is installed, finds nothing; the filter
 // then renders nothing, and the name is logged once.
 #pragma once

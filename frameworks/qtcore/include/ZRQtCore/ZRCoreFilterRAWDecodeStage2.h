@@ -1,10 +1,13 @@
 // ZRCoreFilterRAWBase and ZRCoreFilterRAWDecodeStage2: the develop stage, the first
 // filter of every develop stack. It takes the photo's pixels (input 0) in the working
 // space and renders, in this order: lens distortion ("RAWDecodeDistortionKey", -1 .. 1:
-// positive straightens barrel distortion), white balance, lens vignette
-// ("RAWDecodeVignetteKey", "RAWDecodeVignetteMidPointKey"), exposure, the tone curve
-// (dehaze, blacks, whites, shadows, highlights, contrast, brightness), clarity, then
-// saturation.
+// positive straightens barrel distortion), colour fringe reduction along high-contrast
+// edges ("RAWDecodeDefringePurpleKey", "RAWDecodeDefringeGreenKey", 0 .. 1), white
+// balance, lens vignette ("RAWDecodeVignetteKey", "RAWDecodeVignetteMidPointKey"),
+// exposure, the tone curve (dehaze, blacks, whites, shadows, highlights, contrast,
+// brightness), clarity, saturation, then the details: noise reduction and sharpening,
+// left out while "RAWDecodeEnableDetails" is off. The lens steps (distortion, fringes,
+// vignette) render only while "RAWDecodeEnableLensCorrect" is on.
 //
 // White balance (ours): the photo's as-shot balance is neutral. Relative temperature
 // and tint ("ColorEnhancerTemp", "ColorEnhancerTint", -4 .. 4) move from it in steps of

@@ -154,9 +154,11 @@ int32_t ZRCoreFilterTexturizer::createOutputImage(ZRCoreImage*& out) const {
       ZRCoreFilterAssets::kTexture, stringParam(*this, "TexturizerCategoryName"), name,
       boolParam(*this, "TexturizerUserTexture"));
   if (!texture) return handOn(inputImage(0), out);  // logged once by the lookup
-  static const int32_t kModes[] = {zreffects::fourCC("over"), zreffects::fourCC("mul "), zreffects::fourCC("scrn"),
-                                   zreffects::fourCC("sLit")};
-  const int32_t mode = blendModeAt(kModes, 4, intParam(*this, "TexturizerMode"));
+  // The pane's modes in menu order: Normal, Subtle, Lighter, Darker, Replace (the legacy
+  // conversion writes the first four positions from the same blends).
+  static const int32_t kModes[] = {zreffects::fourCC("over"), zreffects::fourCC("sLit"), zreffects::fourCC("scrn"),
+                                   zreffects::fourCC("mul "), zreffects::fourCC("norm")};
+  const int32_t mode = blendModeAt(kModes, 5, intParam(*this, "TexturizerMode"));
   const PictureTone tone = pictureTone(*this, "Texturizer", "TexturizerTextureInvert", "TexturizerTextureColorize",
                                        "TexturizerColorizeAmount", "TexturizerColorizeColor");
   const Frame frame = renderFrame(*this);
@@ -188,9 +190,11 @@ int32_t ZRCoreFilterBorders::createOutputImage(ZRCoreImage*& out) const {
   std::shared_ptr<const ZRCoreFilterAssets::Picture> border = ZRCoreFilterAssets::picture(
       ZRCoreFilterAssets::kBorder, stringParam(*this, "BordersCategory"), name, boolParam(*this, "BordersUser"));
   if (!border) return handOn(inputImage(0), out);  // logged once by the lookup
-  static const int32_t kModes[] = {zreffects::fourCC("norm"), zreffects::fourCC("mul "), zreffects::fourCC("scrn"),
-                                   zreffects::fourCC("over"), zreffects::fourCC("sLit"), zreffects::fourCC("hLit"),
-                                   zreffects::fourCC("dark"), zreffects::fourCC("lite"), zreffects::fourCC("diff")};
+  // The pane's modes in menu order: Normal, Lighter, Darker, Screen, Multiply, Soft Light,
+  // Overlay, Hard Light, Color (the legacy conversion writes the same positions).
+  static const int32_t kModes[] = {zreffects::fourCC("norm"), zreffects::fourCC("lite"), zreffects::fourCC("dark"),
+                                   zreffects::fourCC("scrn"), zreffects::fourCC("mul "), zreffects::fourCC("sLit"),
+                                   zreffects::fourCC("over"), zreffects::fourCC("hLit"), zreffects::fourCC("colr")};
   const int32_t mode = blendModeAt(kModes, 9, intParam(*this, "BordersMode"));
   const PictureTone tone = pictureTone(*this, "Borders", "BordersInvert", "BordersColorize", "BordersColorizeAmount",
                                        "BordersColorizeColor");

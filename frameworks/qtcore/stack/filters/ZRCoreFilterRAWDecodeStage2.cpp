@@ -5,6 +5,7 @@
 #include <ZRQtCore/ZRCoreImage.h>
 
 #include "ZRCoreColorTemperature.h"
+#include "ZRCoreDefringeOps.h"
 #include "ZRCoreDetailOps.h"
 #include "ZRCoreRawLinearImage.h"
 #include "ZRCoreToneOps.h"
@@ -169,6 +170,17 @@ int32_t ZRCoreFilterRAWDecodeStage2::createOutputImage(ZRCoreImage*& out) const 
     start->Release();
     start = straightened;
   }
+  // Colour fringes are the lens's: reduced on the photo's own colours, before white
+  // balance and tone move them.
+  zrfilters::DefringeSettings defringe;
+  if (lens) {
+    defringe.purple = paramFloat(CFSTR("RAWDecodeDefringePurpleKey"));
+    defringe.green = paramFloat(CFSTR("RAWDecodeDefringeGreenKey"));
+  }
+  if (ZRCoreImage* clean = zrfilters::createDefringedImage(start, defringe, scale())) {
+    start->Release();
+    start = clean;
+  }
   const int32_t result = zrfilters::chainDevelop(*this, gains, vignette, tone, color,
                                                  paramFloat(CFSTR("ToneEnhancerClarity")), start, out);
   start->Release();
@@ -178,7 +190,9 @@ int32_t ZRCoreFilterRAWDecodeStage2::createOutputImage(ZRCoreImage*& out) const 
 
 int32_t ZRCoreFilterRAWDecodeStage2::addDetail(ZRCoreImage*& image) const {
   // Noise reduction, then sharpening, then the view the Details pane shows while one of
-  // its sliders is held (transient switches: they render only while set).
+  // its sliders is held (transient switches: they render only while set). With Details
+  // switched off the photo is neither sharpened nor smoothed, whatever the values kept.
+  const bool details = paramBool(CFSTR("RAWDecodeEnableDetails"));
   zrfilters::NoiseSettings noise;
   noise.luma = paramFloat(CFSTR("RAWDecodeDenoiseLuminanceKey"));
   noise.lumaRadius = paramFloat(CFSTR("RAWDecodeDenoiseLumaRadiusKey"));
@@ -189,9 +203,11 @@ int32_t ZRCoreFilterRAWDecodeStage2::addDetail(ZRCoreImage*& image) const {
     image->Release();
     image = next;
   };
-  replace(zrfilters::createNoiseReducedImage(image, noise, scale()));
-  replace(zrfilters::createSharpenedImage(image, paramFloat(CFSTR("RAWDecodeSharpnessKey")),
-                                          paramFloat(CFSTR("RAWDecodeMaskingKey")), scale()));
+  if (details) {
+    replace(zrfilters::createNoiseReducedImage(image, noise, scale()));
+    replace(zrfilters::createSharpenedImage(image, paramFloat(CFSTR("RAWDecodeSharpnessKey")),
+                                            paramFloat(CFSTR("RAWDecodeMaskingKey")), scale()));
+  }
   if (paramBool(CFSTR("RAWDecodeShowEdgesOnlyKey"))) {
     replace(zrfilters::createDetailView(image, zrfilters::DetailView::kEdges));
   } else if (paramBool(CFSTR("RAWDecodeShowChromaOnlyKey"))) {

@@ -1,7 +1,7 @@
 // The detail, blur and finishing filters: identity at defaults, tiles that join without
 // seams for every one of them, sharpening and noise reduction on steps and flat patches,
 // the blurs' shapes (ramp, direction, centre, aperture), the flare's light, texture and
-// border names from outside, and hostile radii.
+// border names from outside, the blends their mode menus name, and hostile radii.
 #include "RenderTestSupport.h"
 
 #include <ZRQtCore/ZRCoreFilterAssets.h>
@@ -542,6 +542,65 @@ TEST(stack_filters_looks, LensFlareOnlyAddsLightMostlyNearTheSun) {
       EXPECT_GT(total, 1.0);
       EXPECT_GT(near, 0.6 * total);
     }
+  }
+}
+
+// Each entry of the Textures and Borders panes' mode menus blends as its name says, at the
+// menu's position (the legacy conversion writes the same positions): over a mid grey
+// photo a lighter blend never darkens, a darker one never brightens, and Normal or Replace
+// shows the picture itself.
+TEST(stack_filters_looks, TextureAndBorderModesBlendAsTheirMenusNameThem) {
+  AssetCollection assets;
+  Image photo = makePhoto(40, 40, 32, [](int32_t, int32_t, int32_t) { return 0.5f; });
+  Ref<ZRCoreImage> base = source(photo);
+  enum Rule { kLighter, kDarker, kPicture, kChanges };
+  struct Case {
+    const char* filter;
+    int mode;
+    Rule rule;
+  } cases[] = {
+      // Textures: Normal (overlay), Subtle (soft light), Lighter, Darker, Replace.
+      {"ZRCoreFilterTexturizer", 0, kChanges}, {"ZRCoreFilterTexturizer", 1, kChanges},
+      {"ZRCoreFilterTexturizer", 2, kLighter}, {"ZRCoreFilterTexturizer", 3, kDarker},
+      {"ZRCoreFilterTexturizer", 4, kPicture},
+      // Borders: Normal, Lighter, Darker, Screen, Multiply, Soft Light, Overlay, Hard Light, Color.
+      {"ZRCoreFilterBorders", 0, kPicture}, {"ZRCoreFilterBorders", 1, kLighter}, {"ZRCoreFilterBorders", 2, kDarker},
+      {"ZRCoreFilterBorders", 3, kLighter}, {"ZRCoreFilterBorders", 4, kDarker}, {"ZRCoreFilterBorders", 5, kChanges},
+      {"ZRCoreFilterBorders", 6, kChanges}, {"ZRCoreFilterBorders", 7, kChanges}, {"ZRCoreFilterBorders", 8, kChanges},
+  };
+  const Pixels plain{renderFloat(base, {0, 0, 40, 40}), 40};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.filter << " mode " << c.mode);
+    const bool texture = c.filter == std::string("ZRCoreFilterTexturizer");
+    Ref<ZRCoreFilter> filter = makeFilter(c.filter);
+    setString(filter, texture ? "TexturizerCategoryName" : "BordersCategory", "Paper");
+    setString(filter, texture ? "TexturizerTextureName" : "BordersName", texture ? "Paper.png" : "Frame.png");
+    set(filter, texture ? "TexturizerOpacity" : "BordersOpacity", 1);
+    set(filter, texture ? "TexturizerMode" : "BordersMode", c.mode);
+    // One repeat of the texture over the whole photo.
+    if (texture) set(filter, "TexturizerScale", 1);
+    const Pixels out = run(filter, base, 40, 40);
+    EXPECT_NE(plain.v, out.v);
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 40; ++x)
+        for (int p = 0; p < 3; ++p) {
+          const float before = plain.at(x, y, p), after = out.at(x, y, p);
+          if (c.rule == kLighter) {
+            ASSERT_GE(after, before - 1e-6f) << x << ", " << y;
+          }
+          if (c.rule == kDarker) {
+            ASSERT_LE(after, before + 1e-6f) << x << ", " << y;
+          }
+          if (c.rule == kPicture) {
+            // The texture's 16 pixels span the photo's 40; the frame is 20 pixels over 40.
+            const bool light = texture ? ((x * 16 / 40) / 4 + (y * 16 / 40) / 4) % 2 != 0 : false;
+            const int fx = x / 2, fy = y / 2;
+            const bool framed = fx < 3 || fy < 3 || fx > 16 || fy > 16;
+            const float expected = texture ? (light ? 230.0f : 20.0f) / 255.0f
+                                           : (framed ? (p == 0 ? 1.0f : 0.0f) : before);
+            ASSERT_NEAR(expected, after, 1e-3f) << x << ", " << y << ", " << p;
+          }
+        }
   }
 }
 

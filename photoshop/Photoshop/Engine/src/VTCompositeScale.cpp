@@ -7,6 +7,7 @@
 #include "VTLog.h"
 
 #include <ResizeEngine/VTGalleryWrapPixels.h>
+#include <ResizeEngine/VTTextureSettings.h>
 
 #include <algorithm>
 #include <cstring>
@@ -47,6 +48,7 @@ int32_t VTPSFilterRecordDataSource::beginGFScale(const VTScene& source, const VT
   control.SharpenAmount = mSharpenAmount / 100.0;
   control.SharpenHighThreshold = mSharpenHighlight / 100.0;
   control.SharpenLowThreshold = mSharpenShadow / 100.0;
+  VTTextureSettings{mBiasY, mThreshold, mSmoothness}.applyTo(control);
   const int32_t bytes = mRecord->documentInfo->depth / 8;
   if (bytes != 1 && bytes != 2) return LOGGED(kVTErrBadParam);
   const uint32_t format = CompositeFormat(mRecord->documentInfo->imageMode, bytes, false);

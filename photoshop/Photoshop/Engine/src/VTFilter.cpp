@@ -16,6 +16,7 @@
 #include <PSHostAPI/PSLiveObjects.h>
 #include <PSHostAPI/PSSuiteHolder.h>
 #include <PSHostAPI/SuiteHouse.h>
+#include <ResizeEngine/VTTextureSettings.h>
 
 #include <algorithm>
 #include <cmath>
@@ -353,6 +354,8 @@ int32_t VTFilter::StoreParams(VTGetSceneData* r) {
   r->control.SharpenAmount = mSource.mSharpenAmount / 100.0;
   r->control.SharpenHighThreshold = mSource.mSharpenHighlight / 100.0;
   r->control.SharpenLowThreshold = mSource.mSharpenShadow / 100.0;
+  // The texture values reach the pixels through the fractal zoom's own fields.
+  VTTextureSettings{mSource.mBiasY, mSource.mThreshold, mSource.mSmoothness}.applyTo(r->control);
   r->resolution = VTNearest(resolution);
   r->scene = scene;
   return 0;

@@ -1,6 +1,7 @@
 // Whole resizes of host documents through the engine automation and filter: layered
-// documents with a mask and an alpha channel at 8 and 16 bits, the batch parameters the
-// automation records, forged command records, cancels and the bundle's entry points.
+// documents with a mask and an alpha channel at 8 and 16 bits, the texture values of the
+// action reaching the doubled pixels, the batch parameters the automation records, forged
+// command records, cancels and the bundle's entry points.
 #include "ZRTestPaths.h"
 #include <PSEngine/VTAction.h>
 #include <PSEngine/VTErrors.h>
@@ -202,6 +203,65 @@ TEST_F(EngineResizeTest, TwiceTheSizeLayeredDocument) {
     ASSERT_EQ(VTFileUtils::getScratchDirPath(scratch), 0);
     EXPECT_EQ(VTFileUtils::fileExists(scratch), 0);
   }
+}
+
+// One RGB background of smooth ramps of two slopes (blocks of little variance, below and
+// above the default threshold) and fine detail (blocks the zoom's domain search places).
+PSEmuContent Ramps() {
+  PSEmuContent content;
+  content.width = 48;
+  content.height = 32;
+  content.mode = 3;
+  content.colourPlanes = PSEmuColourPlanesOfMode(3);
+  content.hResolution = content.vResolution = 72.0;
+  PSEmuLayer background;
+  background.id = 1;
+  background.name = u"Background";
+  background.background = true;
+  for (int c = 0; c < content.colourPlanes; ++c) {
+    PSEmuPlane plane = content.BlankPlane();
+    for (int32_t y = 0; y < content.height; ++y)
+      for (int32_t x = 0; x < content.width; ++x) {
+        int v = x < 16 ? 60 + x + y / 2 : x < 32 ? 20 + 4 * (x - 16) + y : ((x * 37 + y * 91 + c * 11) ^ (x * y)) & 0xff;
+        plane.bytes[static_cast<size_t>(y) * content.width + x] = static_cast<uint8_t>(v);
+      }
+    background.colour.push_back(plane);
+  }
+  content.layers.push_back(background);
+  content.targetIDs = {1};
+  return content;
+}
+
+// The texture values of the action ('vtBS' texture, 'vtTD' threshold, 'vtTS' smoothness)
+// reach the doubled pixels: each changes them, and the engine's defaults give the engine's
+// own doubling.
+TEST_F(EngineResizeTest, TheActionsTextureValuesChangeTheDoubledPixels) {
+  auto doubled = [&](int texture, int threshold, int smoothness) {
+    PSEmulatorHost::Reset();
+    sSPBasic = PSEmulatorHost::BasicSuite();
+    SetUp();
+    Open(Ramps());
+    const std::string json = std::string(R"([["vtBP", {"enum": ["tyBP", "bpMN"]}], ["vtHM", {"float": 2.0}],)") +
+                             R"( ["vtVM", {"float": 2.0}], ["vtBS", {"int": )" + std::to_string(texture) +
+                             R"(}], ["vtTD", {"int": )" + std::to_string(threshold) + R"(}], ["vtTS", {"int": )" +
+                             std::to_string(smoothness) + "}]]";
+    EXPECT_EQ(PlayEngine(json), 0);
+    const PSEmuContent& after = PSEmulatorHost::CurrentDocument()->content;
+    EXPECT_EQ(after.width, 96);
+    std::vector<uint8_t> all;
+    for (const PSEmuPlane& plane : after.layers.at(0).colour) all.insert(all.end(), plane.bytes.begin(), plane.bytes.end());
+    return all;
+  };
+  const std::vector<uint8_t> plain = doubled(3, 25, 0);
+  ASSERT_FALSE(plain.empty());
+  const PSEmuContent ramps = Ramps();
+  EXPECT_EQ(std::vector<uint8_t>(plain.begin(), plain.begin() + 96 * 64),
+            EngineScale(ramps.layers[0].colour[0], 48, 32, 1, true));
+  const struct {
+    const char* what;
+    int texture, threshold, smoothness;
+  } cases[] = {{"texture", 6, 25, 0}, {"threshold", 3, 100, 0}, {"smoothness", 3, 25, 100}};
+  for (const auto& c : cases) EXPECT_NE(plain, doubled(c.texture, c.threshold, c.smoothness)) << c.what;
 }
 
 }  // namespace
