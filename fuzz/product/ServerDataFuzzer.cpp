@@ -48,8 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!parsed || port != parsedPort || pid != parsedPid) __builtin_trap();
     if (::kill(pid, 0) != 0 && errno != EPERM) __builtin_trap();
   }
-  // What this process writes reads back as its own.
-  if (BaseProductIPCFiles::WriteServerData(url, parsed ? parsedPort : 1, static_cast<int32_t>(::getpid())) == 0) {
+  // What this process writes reads back as its own (a server writes the port it listens
+  // on, never 0; a file without a port key parses with port 0).
+  const int32_t ownPort = parsed && parsedPort != 0 ? parsedPort : 1;
+  if (BaseProductIPCFiles::WriteServerData(url, ownPort, static_cast<int32_t>(::getpid())) == 0) {
     int32_t again = 0, ownPid = 0;
     if (BaseProductIPCFiles::ReadServerData(url, again, ownPid) != 0 || ownPid != static_cast<int32_t>(::getpid()))
       __builtin_trap();
