@@ -3,6 +3,7 @@
 // daemon on a private bus here), else sRGB; and what each source's bad answers lead to.
 #include "AppTestSupport.h"
 #include "KLMonitorProfile.h"
+#include "XRootProperty.h"
 #include "XvfbServer.h"
 
 #include <ZRCore/CBaseProductConstants.h>
@@ -21,7 +22,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <dlfcn.h>
 #include <memory>
 
 namespace {
@@ -76,29 +76,9 @@ QByteArray standardBytes(ZRColorProfileStandardProfile code) {
 
 QByteArray monitorBytes() { return standardBytes(kZRColorProfileMonitor); }
 
-// Publishes bytes as the root window's profile, as a colour manager does (libX11 bound at
-// run time, like the core library's reader).
+// Publishes bytes as the root window's profile, as a colour manager does.
 bool publishOnDisplay(const std::string& display, const QByteArray& bytes) {
-  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-  if (!xlib) return false;
-  using OpenDisplay = void* (*)(const char*);
-  using InternAtom = unsigned long (*)(void*, const char*, int);
-  using DefaultRootWindow = unsigned long (*)(void*);
-  using ChangeProperty = int (*)(void*, unsigned long, unsigned long, unsigned long, int, int, const unsigned char*, int);
-  using CloseDisplay = int (*)(void*);
-  auto open = reinterpret_cast<OpenDisplay>(dlsym(xlib, "XOpenDisplay"));
-  auto intern = reinterpret_cast<InternAtom>(dlsym(xlib, "XInternAtom"));
-  auto root = reinterpret_cast<DefaultRootWindow>(dlsym(xlib, "XDefaultRootWindow"));
-  auto change = reinterpret_cast<ChangeProperty>(dlsym(xlib, "XChangeProperty"));
-  auto closeDisplay = reinterpret_cast<CloseDisplay>(dlsym(xlib, "XCloseDisplay"));
-  if (!open || !intern || !root || !change || !closeDisplay) return false;
-  void* connection = open(display.c_str());
-  if (!connection) return false;
-  const unsigned long cardinal = 6;
-  change(connection, root(connection), intern(connection, "_ICC_PROFILE", 0), cardinal, 8, 0,
-         reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size());
-  closeDisplay(connection);
-  return true;
+  return zrtest::PublishRootProperty(display, "_ICC_PROFILE", 8, std::vector<uint8_t>(bytes.cbegin(), bytes.cend()));
 }
 
 class MonitorProfile : public ::testing::Test {

@@ -5,13 +5,13 @@
 // the same grey is shown darker.
 #include "ExportRoadSupport.h"
 
+#include "XRootProperty.h"
 #include "XvfbServer.h"
 
 #include <lcms2.h>
 
 #include <QFile>
 
-#include <dlfcn.h>
 #include <memory>
 
 namespace {
@@ -41,25 +41,7 @@ QByteArray linearProfile() {
 
 // Publishes the bytes as the root window's "_ICC_PROFILE", as a colour manager does.
 bool publish(const std::string& display, const QByteArray& bytes) {
-  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-  if (!xlib) return false;
-  using OpenDisplay = void* (*)(const char*);
-  using InternAtom = unsigned long (*)(void*, const char*, int);
-  using DefaultRootWindow = unsigned long (*)(void*);
-  using ChangeProperty = int (*)(void*, unsigned long, unsigned long, unsigned long, int, int, const unsigned char*, int);
-  using CloseDisplay = int (*)(void*);
-  auto open = reinterpret_cast<OpenDisplay>(dlsym(xlib, "XOpenDisplay"));
-  auto intern = reinterpret_cast<InternAtom>(dlsym(xlib, "XInternAtom"));
-  auto root = reinterpret_cast<DefaultRootWindow>(dlsym(xlib, "XDefaultRootWindow"));
-  auto change = reinterpret_cast<ChangeProperty>(dlsym(xlib, "XChangeProperty"));
-  auto closeDisplay = reinterpret_cast<CloseDisplay>(dlsym(xlib, "XCloseDisplay"));
-  if (!open || !intern || !root || !change || !closeDisplay) return false;
-  void* connection = open(display.c_str());
-  if (!connection) return false;
-  change(connection, root(connection), intern(connection, "_ICC_PROFILE", 0), 6 /* CARDINAL */, 8, 0,
-         reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size());
-  closeDisplay(connection);
-  return true;
+  return zrtest::PublishRootProperty(display, "_ICC_PROFILE", 8, std::vector<uint8_t>(bytes.cbegin(), bytes.cend()));
 }
 
 // The editing view (the largest core view shown).

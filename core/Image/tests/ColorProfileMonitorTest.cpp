@@ -1,12 +1,12 @@
 // The monitor profile: its bytes from the display server or the sRGB fallback, setting
 // it, and replacing it while other threads convert colours into it.
 #include "ColorProfileTestSupport.h"
+#include "XRootProperty.h"
 #include "XvfbServer.h"
 
 #include <zrsys/ZRSysDisplayProfile.h>
 
 #include <atomic>
-#include <dlfcn.h>
 #include <string>
 #include <thread>
 
@@ -178,35 +178,6 @@ TEST_F(ColorProfileMonitorTest, ReplacingTheMonitorWhileConvertingIsSafe) {
   EXPECT_GT(conversions.load(), 0);
 }
 
-namespace {
-
-// Publishes bytes as a root-window property the way a colour manager does, through
-// libX11 loaded at run time like the library's own reader.
-bool PublishProperty(const std::string& display, const char* name, int format, const std::vector<uint8_t>& bytes) {
-  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-  if (!xlib) return false;
-  using OpenDisplay = void* (*)(const char*);
-  using InternAtom = unsigned long (*)(void*, const char*, int);
-  using DefaultRootWindow = unsigned long (*)(void*);
-  using ChangeProperty = int (*)(void*, unsigned long, unsigned long, unsigned long, int, int, const unsigned char*, int);
-  using CloseDisplay = int (*)(void*);
-  auto open = reinterpret_cast<OpenDisplay>(dlsym(xlib, "XOpenDisplay"));
-  auto intern = reinterpret_cast<InternAtom>(dlsym(xlib, "XInternAtom"));
-  auto root = reinterpret_cast<DefaultRootWindow>(dlsym(xlib, "XDefaultRootWindow"));
-  auto change = reinterpret_cast<ChangeProperty>(dlsym(xlib, "XChangeProperty"));
-  auto closeDisplay = reinterpret_cast<CloseDisplay>(dlsym(xlib, "XCloseDisplay"));
-  if (!open || !intern || !root || !change || !closeDisplay) return false;
-  void* connection = open(display.c_str());
-  if (!connection) return false;
-  const unsigned long cardinal = 6;
-  const int count = static_cast<int>(bytes.size()) / (format / 8);
-  change(connection, root(connection), intern(connection, name, 0), cardinal, format, 0 /* replace */, bytes.data(),
-         count);
-  closeDisplay(connection);  // flushes the request; the property outlives the connection
-  return true;
-}
-
-}  // namespace
 
 TEST_F(ColorProfileMonitorTest, TheDisplayServersProfileIsTheMonitors) {
   if (!zrtest::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
@@ -218,11 +189,11 @@ TEST_F(ColorProfileMonitorTest, TheDisplayServersProfileIsTheMonitors) {
   EXPECT_FALSE(zrsysCopyDisplayICCProfile(display.c_str(), &published));  // nothing published yet
 
   // A property of 32-bit items is not a profile.
-  ASSERT_TRUE(PublishProperty(display, "_ICC_PROFILE", 32, std::vector<uint8_t>(256, 1)));
+  ASSERT_TRUE(zrtest::PublishRootProperty(display, "_ICC_PROFILE", 32, std::vector<uint8_t>(256, 1)));
   EXPECT_FALSE(zrsysCopyDisplayICCProfile(display.c_str(), &published));
 
   // Bytes that are no ICC profile leave the monitor sRGB: the display server has none.
-  ASSERT_TRUE(PublishProperty(display, "_ICC_PROFILE", 8, std::vector<uint8_t>(200, 'x')));
+  ASSERT_TRUE(zrtest::PublishRootProperty(display, "_ICC_PROFILE", 8, std::vector<uint8_t>(200, 'x')));
   {
     ScopedEnv useDisplay("DISPLAY", display.c_str());
     CFDataRef published = reinterpret_cast<CFDataRef>(1);
@@ -235,7 +206,7 @@ TEST_F(ColorProfileMonitorTest, TheDisplayServersProfileIsTheMonitors) {
   }
 
   const std::vector<uint8_t> profile = MakeRGBProfile("Published Monitor");
-  ASSERT_TRUE(PublishProperty(display, "_ICC_PROFILE", 8, profile));
+  ASSERT_TRUE(zrtest::PublishRootProperty(display, "_ICC_PROFILE", 8, profile));
   ASSERT_TRUE(zrsysCopyDisplayICCProfile(display.c_str(), &published));
   EXPECT_EQ(std::vector<uint8_t>(published.begin(), published.end()), profile);
 
