@@ -462,12 +462,11 @@ bool FindBugTarget(CPreviewView* view, BugTarget& target) {
 std::vector<__ZRPreviewBugModel*> BugsOf(__ZRImagingBugModelSelector* selector) {
   std::vector<__ZRPreviewBugModel*> bugs;
   __ZRImagingBugModelIterator* it = ZRImagingBugModelSelectorCreateBeginIterator(selector);
-  while (it && !ZRImagingBugModelSelectorIsEndIterator(selector, it)) {
+  // The iterator steps in place (the next one is the same handle), so it is released once,
+  // after the walk.
+  for (; it && !ZRImagingBugModelSelectorIsEndIterator(selector, it);
+       ZRImagingBugModelSelectorGetNextIterator(selector, it))
     bugs.push_back(ZRImagingBugModelSelectorGetModelFromIterator(selector, it));
-    __ZRImagingBugModelIterator* next = ZRImagingBugModelSelectorGetNextIterator(selector, it);
-    ZRImagingBugModelIteratorRelease(it);
-    it = next;
-  }
   if (it) ZRImagingBugModelIteratorRelease(it);
   return bugs;
 }

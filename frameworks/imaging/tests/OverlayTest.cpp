@@ -285,3 +285,35 @@ TEST(imaging_overlay, DrawingGoesThroughTheDrawer) {
   EXPECT_TRUE(crop.codes == std::vector<uint32_t>{kZRMessageDraw});
   for (Tool* tool : {&crop, &custom, &hidden}) ZRPreviewOverlayRelease(tool->overlay);
 }
+
+// The bug overlay draws a handle for every bug of the selected layer's selected mask; its
+// walk over the selector steps one iterator in place and lets it go once, so a mask with
+// several bugs draws them all (it used to free the iterator at every step and crash).
+TEST(imaging_overlay, TheBugOverlayDrawsEveryBugOfTheSelectedMask) {
+  Scene scene;
+  PictureSource picture(100, 100, Solid(100 * 100, RGBA{0.5f, 0.5f, 0.5f, 1}));
+  Layer layer = MakeLayer(1, 100, 100, picture);
+  PictureSource maskPicture(100, 100, std::vector<uint8_t>(100 * 100, 255));
+  Mask mask(ZRPreviewMaskCreate());
+  ASSERT_EQ(ZRPreviewMaskInitWithDataSource(mask.get(), kZRPreviewMaskKindNormal, 7, maskPicture.get()), 0);
+  Selector selector(ZRImagingBugModelSelectorCreate());
+  for (int i = 0; i < 3; ++i) {
+    BugModel bug(ZRPreviewBugModelCreate());
+    ASSERT_EQ(ZRImagingBugModelSelectorInsertBugModel(selector.get(), bug.get(), i), 0);
+  }
+  ASSERT_EQ(ZRPreviewMaskSetBugModelSelector(mask.get(), selector.get()), 0);
+  ASSERT_EQ(ZRPreviewLayerAppendMask(layer.get(), mask.get()), 0);
+  ASSERT_EQ(ZRPreviewLayerSelectMask(layer.get(), mask.get()), 0);
+  ASSERT_EQ(ZRPreviewModelInsertLayer(scene.model.get(), layer.get(), kZRPreviewInsertTop, 0), 0);
+  ASSERT_EQ(ZRPreviewModelSelectLayer(scene.model.get(), layer.get()), 0);
+  Tool bugs;
+  scene.Attach(bugs, kZRPreviewOverlayBug);
+  ASSERT_EQ(ZRPreviewOverlaySetVisible(bugs.overlay, true), 0);
+
+  RecordingOverlayDrawer drawer;
+  ASSERT_EQ(ZRPreviewViewDrawOverlays(scene.view.get(), &drawer), 0);
+  EXPECT_EQ(drawer.callsNamed("strokeRect").size(), 3u);
+  ASSERT_EQ(ZRPreviewViewDrawOverlays(scene.view.get(), &drawer), 0);
+  EXPECT_EQ(drawer.callsNamed("strokeRect").size(), 6u);
+  ZRPreviewOverlayRelease(bugs.overlay);
+}
