@@ -322,6 +322,9 @@ QWidget* KLMainWindow::createModuleArea() {
   column->setSpacing(0);
   mToolOptions = new QStackedWidget();
   mToolOptions->setObjectName(QStringLiteral("ToolOptions"));
+  // A long options bar is cut at the window's edge rather than widening the window past
+  // the screen (which would push the right-hand panes out of sight).
+  mToolOptions->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   mToolOptions->hide();
   column->addWidget(mToolOptions);
   column->addWidget(mEnvironmentStack, 1);
