@@ -270,7 +270,10 @@ TEST_F(ToolWell, GroupsInTheMainWindowShowTheChosenToolsOptionBar) {
   EXPECT_EQ(pan, bar->widgetAt(1));
   EXPECT_NE(nullptr, qobject_cast<MavrelHThinLine*>(bar->widgetAt(2)));
   EXPECT_EQ(QStringLiteral("VIEW"), pan->text()) << "the last button carries the group's title";
-  EXPECT_TRUE(move->text().isEmpty());
+  // The other buttons show their picture alone; their text is the tool's name.
+  EXPECT_EQ(Qt::ToolButtonIconOnly, move->toolButtonStyle());
+  EXPECT_EQ(QStringLiteral("Transform Tool"), move->text());
+  EXPECT_FALSE(move->icon().isNull());
   EXPECT_FALSE(bar->isHidden());
 
   pan->click();
