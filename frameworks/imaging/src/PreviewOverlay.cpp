@@ -372,6 +372,28 @@ ZRCropOverlayGripper CPreviewOverlay::HitGripper(CPreviewView* view, ZRPointF lo
   return mType == kZRPreviewOverlayCrop ? kZRGripperRotate : kZRGripperNone;
 }
 
+// A click zooms in one step about the clicked point (out with Alt held), unless empty
+// marquees are to be ignored; a marquee shows the canvas part it framed as large as the
+// view allows.
+void CPreviewOverlay::ZoomOnRelease(CPreviewView* view) {
+  const float width = std::fabs(mLastLocal.x - mMarqueeStart.x), height = std::fabs(mLastLocal.y - mMarqueeStart.y);
+  if (width < kHandleReach && height < kHandleReach) {
+    if (mIgnoreEmptyMarquee) return;
+    const int32_t x = static_cast<int32_t>(std::lround(mLastLocal.x)), y = static_cast<int32_t>(std::lround(mLastLocal.y));
+    if (mAltHeld) ZRPreviewViewZoomOut(view, x, y);
+    else ZRPreviewViewZoomIn(view, x, y);
+    return;
+  }
+  ZRPointF a{0.0f, 0.0f}, b{0.0f, 0.0f};
+  ZRPreviewViewLocalToCanvasPoint(view, mMarqueeStart, &a);
+  ZRPreviewViewLocalToCanvasPoint(view, mLastLocal, &b);
+  const int32_t left = static_cast<int32_t>(std::floor(std::min(a.x, b.x)));
+  const int32_t top = static_cast<int32_t>(std::floor(std::min(a.y, b.y)));
+  const int32_t right = static_cast<int32_t>(std::ceil(std::max(a.x, b.x)));
+  const int32_t bottom = static_cast<int32_t>(std::ceil(std::max(a.y, b.y)));
+  ZRPreviewViewZoomToRect(view, left, top, right - left, bottom - top, ZRPreviewViewGetScreenMag(view));
+}
+
 void CPreviewOverlay::Input(CPreviewView* view, ZRMessageParams* params) {
   const CoreRef<CPreviewOverlay> alive = CoreRef<CPreviewOverlay>::Retain(this);
   const uint32_t code = params->GetCode();
@@ -384,8 +406,27 @@ void CPreviewOverlay::Input(CPreviewView* view, ZRMessageParams* params) {
     if (code == kZRMessageMouseUp) mPointerDown = false;
   }
   switch (mType) {
+    case kZRPreviewOverlayPan:
+      // The image follows the pointer: the view's centre moves against the drag.
+      if (mouse && code == kZRMessageMouseDown) {
+        mDragLast = mLastLocal;
+      } else if (mouse && code == kZRMessageMouseDrag && mPointerDown) {
+        const int32_t dx = static_cast<int32_t>(std::lround(mLastLocal.x - mDragLast.x));
+        const int32_t dy = static_cast<int32_t>(std::lround(mLastLocal.y - mDragLast.y));
+        if (dx != 0 || dy != 0) {
+          ZRPreviewViewPan(view, -dx, -dy);
+          mDragLast = ZRPointF{mDragLast.x + dx, mDragLast.y + dy};
+        }
+      }
+      break;
     case kZRPreviewOverlayZoom:
-      if (code == kZRMessageMouseDown) mMarqueeStart = mLastLocal;
+      if (ZRPreviewKeyEvent* key = KeyOf(params)) {
+        if (key->key == kAltKey) mAltHeld = code == kZRMessageKeyDown;
+      } else if (mouse && code == kZRMessageMouseDown) {
+        mMarqueeStart = mLastLocal;
+      } else if (mouse && code == kZRMessageMouseUp) {
+        ZoomOnRelease(view);
+      }
       break;
     case kZRPreviewOverlayCrop:
     case kZRPreviewOverlayTransform:

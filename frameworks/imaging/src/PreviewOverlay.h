@@ -55,6 +55,7 @@ class CPreviewOverlay : public CBaseCore {
   ZRCropOverlayGripper HitGripper(CPreviewView* view, ZRPointF local) const;
   void DrawRectangleTool(CPreviewView* view, ZRPreviewOverlayDrawer* drawer) const;
   void DrawBugs(CPreviewView* view, ZRPreviewOverlayDrawer* drawer) const;
+  void ZoomOnRelease(CPreviewView* view);
   bool BugHit(ZRPreviewBugHitRecord& record) const;
   bool BugDirection(ZRPreviewBugDirectionRecord& record) const;
 
@@ -70,6 +71,9 @@ class CPreviewOverlay : public CBaseCore {
   ZRPointF mLastLocal{0.0f, 0.0f};
   ZRPointF mLastCanvas{0.0f, 0.0f};
   bool mPointerDown = false;
+
+  // 'oPan': the local point the image was last moved to.
+  ZRPointF mDragLast{0.0f, 0.0f};
 
   // 'oZoo'
   bool mIgnoreEmptyMarquee = false;

@@ -317,3 +317,69 @@ TEST(imaging_overlay, TheBugOverlayDrawsEveryBugOfTheSelectedMask) {
   EXPECT_EQ(drawer.callsNamed("strokeRect").size(), 6u);
   ZRPreviewOverlayRelease(bugs.overlay);
 }
+
+// The hand and the zoom overlays move and scale the view themselves (their tools only
+// refresh): a drag pans so that the image follows the pointer; a click zooms one step in
+// about the point (out with Alt held, nothing when empty marquees are ignored); a marquee
+// shows what it framed.
+TEST(imaging_overlay, TheHandPansAndTheZoomZoomsTheView) {
+  Scene scene;
+  // A canvas larger than the 100 x 100 viewport, so that there is somewhere to pan.
+  ASSERT_EQ(ZRPreviewViewSetCanvasSize(scene.view.get(), ZRSize{400, 400}), 0);
+  ASSERT_EQ(ZRPreviewViewSetZoomStop(scene.view.get(), kZRPreviewZoom100), 0);
+  const auto centre = [&] {
+    ZRPointF c{0, 0};
+    EXPECT_EQ(ZRPreviewViewGetCenter(scene.view.get(), &c), 0);
+    return c;
+  };
+  const auto canvasAt = [&](ZRPointF local) {
+    ZRPointF canvas{0, 0};
+    EXPECT_EQ(ZRPreviewViewLocalToCanvasPoint(scene.view.get(), local, &canvas), 0);
+    return canvas;
+  };
+  Tool hand;
+  scene.Attach(hand, kZRPreviewOverlayPan);
+  const ZRPointF start = centre();
+  const ZRPointF grabbed = canvasAt(ZRPointF{40, 40});
+  scene.Send(MouseMessage(kZRMessageMouseDown, ZRPoint{40, 40}));
+  scene.Send(MouseMessage(kZRMessageMouseDrag, ZRPoint{50, 45}));
+  scene.Send(MouseMessage(kZRMessageMouseDrag, ZRPoint{60, 50}));
+  scene.Send(MouseMessage(kZRMessageMouseUp, ZRPoint{60, 50}));
+  EXPECT_FLOAT_EQ(centre().x, start.x - 20);
+  EXPECT_FLOAT_EQ(centre().y, start.y - 10);
+  // The canvas point grabbed stays under the pointer.
+  EXPECT_FLOAT_EQ(canvasAt(ZRPointF{60, 50}).x, grabbed.x);
+  EXPECT_FLOAT_EQ(canvasAt(ZRPointF{60, 50}).y, grabbed.y);
+  EXPECT_EQ(hand.codes.size(), 4u) << "the handler still sees every message";
+  ZRPreviewOverlayRelease(hand.overlay);
+  hand.overlay = nullptr;
+
+  Tool zoom;
+  scene.Attach(zoom, kZRPreviewOverlayZoom);
+  const auto click = [&](ZRPoint at) {
+    scene.Send(MouseMessage(kZRMessageMouseDown, at));
+    scene.Send(MouseMessage(kZRMessageMouseUp, at));
+  };
+  const float before = ZRPreviewViewGetScreenMag(scene.view.get());
+  const ZRPointF under = canvasAt(ZRPointF{30, 70});
+  click(ZRPoint{30, 70});
+  const float in = ZRPreviewViewGetScreenMag(scene.view.get());
+  EXPECT_GT(in, before);
+  EXPECT_NEAR(canvasAt(ZRPointF{30, 70}).x, under.x, 0.5f);
+  EXPECT_NEAR(canvasAt(ZRPointF{30, 70}).y, under.y, 0.5f);
+  scene.Send(KeyMessage(kZRMessageKeyDown, 0x01000023));
+  click(ZRPoint{30, 70});
+  scene.Send(KeyMessage(kZRMessageKeyUp, 0x01000023));
+  EXPECT_FLOAT_EQ(ZRPreviewViewGetScreenMag(scene.view.get()), before) << "Alt zooms back out";
+  Params ignore(ZRMessageParamsCreate(ZRFourCharCode("zmMU")));
+  ignore->AddParam(ZRVariant(true));
+  ASSERT_EQ(ZRPreviewOverlaySendMessage(zoom.overlay, ignore.get()), 0);
+  click(ZRPoint{30, 70});
+  EXPECT_FLOAT_EQ(ZRPreviewViewGetScreenMag(scene.view.get()), before) << "an ignored click";
+  // A marquee over a quarter of the 100 x 100 viewport at 100 % shows it at twice the size.
+  scene.Send(MouseMessage(kZRMessageMouseDown, ZRPoint{0, 0}));
+  scene.Send(MouseMessage(kZRMessageMouseDrag, ZRPoint{50, 50}));
+  scene.Send(MouseMessage(kZRMessageMouseUp, ZRPoint{50, 50}));
+  EXPECT_FLOAT_EQ(ZRPreviewViewGetScreenMag(scene.view.get()), 2.0f);
+  ZRPreviewOverlayRelease(zoom.overlay);
+}
