@@ -372,6 +372,49 @@ ZRCropOverlayGripper CPreviewOverlay::HitGripper(CPreviewView* view, ZRPointF lo
   return mType == kZRPreviewOverlayCrop ? kZRGripperRotate : kZRGripperNone;
 }
 
+// The trim box: a press outside it (or with no box yet) starts a new box at the point; a
+// press on a handle moves that corner or edge, inside it moves the whole box. The box stays
+// on the canvas.
+void CPreviewOverlay::EditBox(CPreviewView* view, uint32_t code) {
+  ZRPreviewScene canvas{};
+  ZRPreviewViewGetCanvasScene(view, &canvas);
+  const float width = canvas.rect.width, height = canvas.rect.height;
+  const auto clampX = [width](float x) { return std::clamp(x, 0.0f, width); };
+  const auto clampY = [height](float y) { return std::clamp(y, 0.0f, height); };
+  const ZRPointF at{clampX(mLastCanvas.x), clampY(mLastCanvas.y)};
+  if (code == kZRMessageMouseDown) {
+    const bool hasBox = mScene.rect.width > 0 && mScene.rect.height > 0;
+    mBoxGrip = hasBox ? HitGripper(view, mLastLocal) : kZRGripperNone;
+    mBoxStart = hasBox ? mScene.rect : ZRRectF{at.x, at.y, 0.0f, 0.0f};
+    mBoxPress = at;
+    return;
+  }
+  if (code != kZRMessageMouseDrag || !mPointerDown) return;
+  float left = mBoxStart.x, top = mBoxStart.y, right = mBoxStart.x + mBoxStart.width,
+        bottom = mBoxStart.y + mBoxStart.height;
+  switch (mBoxGrip) {
+    case kZRGripperDragBody: {
+      const float dx = std::clamp(at.x - mBoxPress.x, -left, width - right);
+      const float dy = std::clamp(at.y - mBoxPress.y, -top, height - bottom);
+      left += dx, right += dx, top += dy, bottom += dy;
+      break;
+    }
+    case kZRGripperTopLeft: left = at.x, top = at.y; break;
+    case kZRGripperTopRight: right = at.x, top = at.y; break;
+    case kZRGripperBottomLeft: left = at.x, bottom = at.y; break;
+    case kZRGripperBottomRight: right = at.x, bottom = at.y; break;
+    case kZRGripperTopCenter: top = at.y; break;
+    case kZRGripperBottomCenter: bottom = at.y; break;
+    case kZRGripperCenterLeft: left = at.x; break;
+    case kZRGripperCenterRight: right = at.x; break;
+    default:  // a new box from the press to the pointer
+      left = mBoxPress.x, top = mBoxPress.y, right = at.x, bottom = at.y;
+      break;
+  }
+  mScene.rect = ZRRectF{std::min(left, right), std::min(top, bottom), std::fabs(right - left), std::fabs(bottom - top)};
+  mScene.magX = mScene.magY = 1.0f;
+}
+
 // A click zooms in one step about the clicked point (out with Alt held), unless empty
 // marquees are to be ignored; a marquee shows the canvas part it framed as large as the
 // view allows.
@@ -442,6 +485,9 @@ void CPreviewOverlay::Input(CPreviewView* view, ZRMessageParams* params) {
           }
         }
       }
+      // The transform tool works its box out itself ('ETRm'); for the trim tools the box
+      // follows the pointer here.
+      if (mouse && mType == kZRPreviewOverlayTransform && !mOptions[ZRFourCharCode("ETRm")]) EditBox(view, code);
       break;
     case kZRPreviewOverlayPolygon:
       if (mouse && code == kZRMessageMouseMove && !mClosed) {

@@ -56,6 +56,7 @@ class CPreviewOverlay : public CBaseCore {
   void DrawRectangleTool(CPreviewView* view, ZRPreviewOverlayDrawer* drawer) const;
   void DrawBugs(CPreviewView* view, ZRPreviewOverlayDrawer* drawer) const;
   void ZoomOnRelease(CPreviewView* view);
+  void EditBox(CPreviewView* view, uint32_t code);
   bool BugHit(ZRPreviewBugHitRecord& record) const;
   bool BugDirection(ZRPreviewBugDirectionRecord& record) const;
 
@@ -90,6 +91,11 @@ class CPreviewOverlay : public CBaseCore {
   std::map<uint32_t, bool> mOptions;
   ZRPointF mFirstDragPoint{0.0f, 0.0f};
   ZRCropOverlayGripper mGripper = kZRGripperNone;
+  // The trim box being dragged: what the press took hold of, the box and the canvas point
+  // at the press.
+  ZRCropOverlayGripper mBoxGrip = kZRGripperNone;
+  ZRRectF mBoxStart{0.0f, 0.0f, 0.0f, 0.0f};
+  ZRPointF mBoxPress{0.0f, 0.0f};
 
   // 'oBug'
   float mBugOpacity = 0.5f;

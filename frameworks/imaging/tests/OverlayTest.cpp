@@ -383,3 +383,47 @@ TEST(imaging_overlay, TheHandPansAndTheZoomZoomsTheView) {
   EXPECT_FLOAT_EQ(ZRPreviewViewGetScreenMag(scene.view.get()), 2.0f);
   ZRPreviewOverlayRelease(zoom.overlay);
 }
+
+// The trim box of the 'oTrm' overlay follows the pointer unless its tool works the box out
+// itself ('ETRm', the transform tool): a drag on the canvas makes a box, a handle moves its
+// edge, the inside moves it, and it stays on the canvas.
+TEST(imaging_overlay, TheTrimBoxFollowsTheDragUnlessTheToolDrawsItsOwn) {
+  Scene scene;  // a 100 x 100 canvas at 100 %: local and canvas points agree
+  Tool trim;
+  scene.Attach(trim, kZRPreviewOverlayTransform);
+  const auto box = [&] {
+    Params get(ZRMessageParamsCreate(ZRFourCharCode("gtrp")));
+    get->SetFlag(true);
+    EXPECT_EQ(ZRPreviewOverlaySendMessage(trim.overlay, get.get()), 0);
+    return get->Result().zrPreviewSceneValue().rect;
+  };
+  const auto drag = [&](ZRPoint from, ZRPoint to) {
+    scene.Send(MouseMessage(kZRMessageMouseMove, from));
+    scene.Send(MouseMessage(kZRMessageMouseDown, from));
+    scene.Send(MouseMessage(kZRMessageMouseDrag, ZRPoint{(from.x + to.x) / 2, (from.y + to.y) / 2}));
+    scene.Send(MouseMessage(kZRMessageMouseDrag, to));
+    scene.Send(MouseMessage(kZRMessageMouseUp, to));
+  };
+  const auto expectBox = [&](ZRRectF wanted, const char* what) {
+    const ZRRectF r = box();
+    EXPECT_FLOAT_EQ(r.x, wanted.x) << what;
+    EXPECT_FLOAT_EQ(r.y, wanted.y) << what;
+    EXPECT_FLOAT_EQ(r.width, wanted.width) << what;
+    EXPECT_FLOAT_EQ(r.height, wanted.height) << what;
+  };
+  drag(ZRPoint{70, 80}, ZRPoint{20, 30});
+  expectBox(ZRRectF{20, 30, 50, 50}, "a new box, dragged up and left");
+  drag(ZRPoint{70, 55}, ZRPoint{90, 55});
+  expectBox(ZRRectF{20, 30, 70, 50}, "the right edge");
+  drag(ZRPoint{40, 50}, ZRPoint{60, 40});
+  expectBox(ZRRectF{30, 20, 70, 50}, "the box moved, held on the canvas");
+  drag(ZRPoint{5, 5}, ZRPoint{150, 150});
+  expectBox(ZRRectF{5, 5, 95, 95}, "a new box, clipped at the canvas edge");
+
+  Params own(ZRMessageParamsCreate(ZRFourCharCode("ETRm")));
+  own->AddParam(ZRVariant(true));
+  ASSERT_EQ(ZRPreviewOverlaySendMessage(trim.overlay, own.get()), 0);
+  drag(ZRPoint{50, 50}, ZRPoint{60, 60});
+  expectBox(ZRRectF{5, 5, 95, 95}, "the transform tool's box is its own");
+  ZRPreviewOverlayRelease(trim.overlay);
+}
