@@ -263,8 +263,12 @@ TEST_F(ToolWell, GroupsInTheMainWindowShowTheChosenToolsOptionBar) {
   pan->setCheckable(true);
   auto* moveBar = new MavrelToolOptionsBar();
   auto* panBar = new MavrelToolOptionsBar();
+  move->setShortcut(QKeySequence(Qt::Key_V));
+  pan->setShortcut(QKeySequence(Qt::Key_H));
   HBXToolList group{{move, moveBar}, {pan, panBar}};
   window.addTools(&group, QStringLiteral("VIEW"));
+  EXPECT_EQ(QKeySequence(Qt::Key_H), pan->shortcut()) << "the title does not take the last button's key";
+  EXPECT_EQ(QKeySequence(Qt::Key_V), move->shortcut());
   ASSERT_EQ(3, bar->count());
   EXPECT_EQ(move, bar->widgetAt(0));
   EXPECT_EQ(pan, bar->widgetAt(1));
