@@ -1,5 +1,7 @@
 #include "KLMainWindow.h"
 
+#include "KLToolOptionsRow.h"
+
 #include "KLDoc.h"
 #include "KLBatchMgr.h"
 #include "KLExportDlg.h"
@@ -322,11 +324,8 @@ QWidget* KLMainWindow::createModuleArea() {
   column->setSpacing(0);
   mToolOptions = new QStackedWidget();
   mToolOptions->setObjectName(QStringLiteral("ToolOptions"));
-  // A long options bar is cut at the window's edge rather than widening the window past
-  // the screen (which would push the right-hand panes out of sight).
-  mToolOptions->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   mToolOptions->hide();
-  column->addWidget(mToolOptions);
+  column->addWidget(new KLToolOptionsRow(mToolOptions));
   column->addWidget(mEnvironmentStack, 1);
   row->addLayout(column, 1);
   mToolView = std::make_unique<KLToolViewCtrlr>();

@@ -8,6 +8,8 @@
 #include "KLCropOptionsBar.h"
 
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest/QTest>
@@ -66,6 +68,25 @@ QToolButton* presetButton(QWidget* bar) {
   return nullptr;
 }
 
+// A button of a bar longer than its row is brought into sight as a user does: clicks on
+// the row's scroll bar, at its far end, until the button shows whole.
+void scrollIntoSight(QWidget* control) {
+  auto* row = qobject_cast<QScrollArea*>(wintest::named(QStringLiteral("ToolOptionsRow")));
+  ASSERT_NE(nullptr, row);
+  const auto inSight = [&] {
+    const QRect shown = row->viewport()->rect();
+    const QRect at(control->mapTo(row->viewport(), QPoint(0, 0)), control->size());
+    return shown.contains(at);
+  };
+  for (int i = 0; i < 20 && !inSight(); ++i) {
+    QScrollBar* bar = row->horizontalScrollBar();
+    ASSERT_TRUE(bar->isVisible()) << "the control is out of sight and nothing scrolls to it";
+    wintest::click(bar, QPoint(bar->width() - bar->height() - 4, bar->height() / 2));
+    wintest::settle(100);
+  }
+  EXPECT_TRUE(inSight());
+}
+
 enum class Finish { kReturn, kApply, kEscape, kCancel };
 
 TEST_F(LayersCrop, ThreeByTwoFromTheBarIsAppliedWithReturnOrApplyAndUndoneOrCancelled) {
@@ -111,6 +132,7 @@ TEST_F(LayersCrop, ThreeByTwoFromTheBarIsAppliedWithReturnOrApplyAndUndoneOrCanc
             wintest::button(c.finish == Finish::kApply ? QStringLiteral("Apply") : QStringLiteral("Cancel"), bar);
         ASSERT_NE(nullptr, button);
         ASSERT_TRUE(button->isEnabled()) << "a chosen ratio can be applied or cancelled";
+        scrollIntoSight(button);
         wintest::click(button);
         break;
       }

@@ -208,6 +208,19 @@ TEST_F(LayersToolWell, EveryToolShowsItsOwnBarDoesItsWorkOnTheCanvasAndUndoTakes
     ASSERT_NE(nullptr, shownBar());
     EXPECT_STREQ(row.bar, shownBar()->metaObject()->className()) << "after the button";
     EXPECT_TRUE(shownBar()->isVisible());
+    // The bar's controls stand side by side at their own sizes, none drawn over another.
+    {
+      QList<QWidget*> controls;
+      for (QWidget* child : shownBar()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (child->isVisible() && !child->isWindow()) controls << child;
+      for (int i = 0; i < controls.size(); ++i) {
+        EXPECT_GE(controls[i]->width(), controls[i]->minimumSizeHint().width())
+            << controls[i]->metaObject()->className() << " squeezed";
+        for (int j = i + 1; j < controls.size(); ++j)
+          EXPECT_FALSE(controls[i]->geometry().intersects(controls[j]->geometry()))
+              << controls[i]->metaObject()->className() << " over " << controls[j]->metaObject()->className();
+      }
+    }
 
     const int base = doc->undoStack()->index();
     if (row.prepare) {
