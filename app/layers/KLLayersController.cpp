@@ -5,6 +5,7 @@
 #include "KLLayer.h"
 #include "KLLayersEmitter.h"
 #include "KLLayersPane.h"
+#include "KLLayersPlugin.h"
 #include "KLMaskBugToolCtrlr.h"
 #include "KLQuickMaskToolCtrlr.h"
 #include "KLSettings.h"
@@ -118,6 +119,9 @@ void KLLayersController::onTargetDocChanged(KLDoc* doc) {
             Qt::UniqueConnection);
     connectToBugSignals();
     connectToQuickMaskSignals();
+    // The masking brush's bar shows the mode of this document's brush.
+    if (auto* masking = dynamic_cast<HBXBrushToolCtrlrBase*>(mToolManager->ExistingTool(kHBXPreviewerToolMaskBrush)))
+      if (KLLayersPlugin* module = KLLayersPlugin::sInstance) module->setBrushModeInMaskingBrushTOB(masking->Mode());
   }
   if (MavrelPreviewWidget* widget = doc->previewWidget()) {
     doc->setPreviewType(kHBXPreviewerOld);
@@ -529,15 +533,21 @@ void KLLayersController::OnLayerSelectionChanged(QList<int> indexes, bool select
     onBeforePreviewModeChanged(0);
   }
   if (mToolManager == nullptr || mDoc == nullptr) return;
+  // Only the tools the document has made: a selection change makes none (a tool made later
+  // reads the target layer from the document when it works).
+  const auto existing = [this](HBXPreviewerToolName id) {
+    return dynamic_cast<HBXBrushToolCtrlrBase*>(mToolManager->ExistingTool(id));
+  };
   const int32_t target = mDoc->targetLayer();
   for (HBXPreviewerToolName id : kTargetedTools)
-    if (HBXBrushToolCtrlrBase* tool = brush(id); tool != nullptr && tool->IsBrushTool()) tool->SetTargetImageLayerID(target);
-  if (HBXBrushToolCtrlrBase* masking = brush(kHBXPreviewerToolMaskBrush)) {
+    if (HBXBrushToolCtrlrBase* tool = existing(id); tool != nullptr && tool->IsBrushTool())
+      tool->SetTargetImageLayerID(target);
+  if (HBXBrushToolCtrlrBase* masking = existing(kHBXPreviewerToolMaskBrush)) {
     masking->SetTargetImageLayerID(target);
     masking->SetSrcImageLayerID(target);
   }
   for (HBXPreviewerToolName id : {kHBXPreviewerToolRefineBrush, kHBXPreviewerToolQuickMask})
-    if (HBXBrushToolCtrlrBase* tool = brush(id)) tool->SetOriginalImageLayerID(target);
+    if (HBXBrushToolCtrlrBase* tool = existing(id)) tool->SetOriginalImageLayerID(target);
 }
 
 // ---- Geometry and zoom ----------------------------------------------------------------------------------

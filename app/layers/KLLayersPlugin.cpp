@@ -144,6 +144,7 @@ int32_t KLLayersPlugin::activate(HBXRunInfo& run) {
   addShortcuts();
   addMenus();
   addPanes();
+  if (KLDocMgr::sharedInstance()->current() != nullptr) setPreviewConnectionState(true);
   KLLayersController::sharedInstance()->initialize(host(), host() != nullptr ? host()->toolManager() : nullptr, mPane);
   addTools();
   if (mMainBrowser != nullptr) {
@@ -174,6 +175,8 @@ int32_t KLLayersPlugin::deactivate(HBXRunInfo& run, HBXExitMode mode) {
   ZRBookmark* lastFolder = KLSettings::sharedInstance()->lastBrowsedPath();
   if (lastFolder != nullptr) lastFolder->AddRef();
   HBXPluginBase::deactivate(run, mode);
+  setPreviewConnectionState(false);
+  unbindToolBars(KLLayersController::sharedInstance()->currentDoc());
   removeTools();
   removeMenus();
   removePanes();
@@ -226,6 +229,10 @@ void KLLayersPlugin::normalizeVisibiltyFacets() {
 void KLLayersPlugin::onTargetDocChanged(KLDoc* doc) {
   if (mPane != nullptr) mPane->setEnabled(doc != nullptr);
   KLLayersController* controller = KLLayersController::sharedInstance();
+  if (KLDoc* old = controller->currentDoc(); old != nullptr && old != doc) {
+    routeToolSignals(old, false);
+    unbindToolBars(old);
+  }
   for (const QMetaObject::Connection& connection : mDocConnections) disconnect(connection);
   mDocConnections.clear();
   controller->onTargetDocChanged(doc);
@@ -238,7 +245,9 @@ void KLLayersPlugin::onTargetDocChanged(KLDoc* doc) {
                     << connect(stack, &QUndoStack::canRedoChanged, this, &KLLayersPlugin::checkRedoEnabled)
                     << connect(stack, &HBXUndoStack::undoCommandPushed, this, &KLLayersPlugin::onUndoCommandPushed);
   }
+  routeToolSignals(doc, true);
   doc->clearFirstTargeting();
+  bindToolBars(doc);
   initSelectedTool();
   HBXToolManager* tools = doc->toolManager();
   HBXPreviewerToolName name = tools != nullptr ? tools->CurrentToolName() : kHBXPreviewerToolUnknown;
@@ -254,8 +263,12 @@ void KLLayersPlugin::onTargetDocChanged(KLDoc* doc) {
 }
 
 void KLLayersPlugin::onDocWillBeRemoved(int docID) {
-  (void)docID;
   KLLayersController* controller = KLLayersController::sharedInstance();
+  KLDoc* doc = KLDocMgr::sharedInstance()->docWithID(docID);
+  if (doc != nullptr && doc == controller->currentDoc()) {
+    routeToolSignals(doc, false);
+    unbindToolBars(doc);
+  }
   controller->onDocWillBeRemoved();
 }
 
@@ -317,6 +330,11 @@ void KLLayersPlugin::onToolbarWidgetCanceled() {
       }
     } else if (name == kHBXPreviewerToolTransform) {
       doc->ResetTransformChanges();
+    } else if (name == kHBXPreviewerToolCrop || name == kHBXPreviewerToolCrop2) {
+      // Escape or the bar's Cancel: the crop rectangle goes back to the whole picture.
+      if (auto* crop = dynamic_cast<HBXCropToolCtrlr*>(tools->CurrentTool())) crop->ResetState();
+      if (MavrelPreviewWidget* widget = doc->previewWidget(); widget != nullptr && name == kHBXPreviewerToolCrop)
+        widget->refreshAndNotifyImagingSceneChanged();
     }
   }
   KLEmitter::getSharedInstance()->emitHideToolbarCommitWidget();

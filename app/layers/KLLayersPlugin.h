@@ -12,6 +12,7 @@
 
 #include <HBX/HBXHost.h>
 #include <HBX/HBXPluginBase.h>
+#include <ZRImaging/ZRImagingTypes.h>
 #include <ZRWidgets/MavrelToolButton.h>
 #include <ZRCore/ZRGeometry.h>
 #include <ZRQtCore/ZRExploreKey.h>
@@ -36,10 +37,18 @@ class KLCOBPreviewListener;
 class KLDoc;
 class KLFileOpServiceDelegateShared;
 class KLLayersPane;
+class KLBlurBrushOptionsBar;
+class KLChiselBrushOptionsBar;
 class KLCloneStampOptionsBar;
+class KLCropOptionsBar;
 class KLKestinEraserOptionsBar;
+class KLMaskBugOptionsBar;
+class KLMaskingBrushOptionsBar;
 class KLPanAndZoomOptionsBar;
+class KLPolygonalMaskOptionsBar;
+class KLQuickMaskOptionsBar;
 class KLRedEyeOptionsBar;
+class KLRefineBrushOptionsBar;
 class KLRetouchBrushOptionsBar;
 class KLTransformOptionsBar;
 class KLTrimOptionsBar;
@@ -126,6 +135,11 @@ class KLLayersPlugin : public HBXPluginBase {
   bool setPreviewModeIfNecessary(HBXPreviewerToolName tool);
   // Clicks the button of the remembered tool, when it exists and is enabled.
   void initSelectedTool();
+  // Shows the masking brush's mode on its options bar (erase, or paint in or out), without
+  // signals; nothing while the well is down.
+  void setBrushModeInMaskingBrushTOB(ZRBrushMode mode);
+  // The options bar the well shows for a tool button, while the module is active.
+  MavrelToolOptionsBar* barOfButton(MavrelToolButton* button) const;
 
   KLLayersPane* layersPane() const { return mPane; }
   // The Layers pane's selected rows.
@@ -144,6 +158,10 @@ class KLLayersPlugin : public HBXPluginBase {
  public slots:
   void onTargetDocChanged(KLDoc* doc);
   void onDocWillBeRemoved(int docID);
+  // Routes the current document's crop tool (Apply and Reset, from its options bar and
+  // Return and Escape) and trim tool to this module's commit and cancel, or takes those
+  // routes down.
+  void setPreviewConnectionState(bool connect);
   void OnLayerSelectionChanged(QList<int> rows, bool selected);
   // Applies the current geometry tool's change; false when the user refused to simplify
   // the bug masks first, so nothing was applied.
@@ -273,6 +291,12 @@ class KLLayersPlugin : public HBXPluginBase {
   void openPaths(const QStringList& paths, int32_t editAction);
   QStringList choosePhotos();
   MavrelToolOptionsBar* barForRow(int row) const;
+  // Binds the well's bars of the tools that talk to their tool to the document's tools,
+  // or lets the document's tools go of them.
+  void bindToolBars(KLDoc* doc);
+  void unbindToolBars(KLDoc* doc);
+  // The document's crop and trim routes to this module's commit and cancel, up or down.
+  void routeToolSignals(KLDoc* doc, bool connect);
   void toolPressed(int row);
   void toolDoubleClicked(int row);
   QAction* addAction(QMenu* menu, const QString& text, const QKeySequence& keys = QKeySequence());
@@ -367,6 +391,16 @@ class KLLayersPlugin : public HBXPluginBase {
   QPointer<KLRetouchBrushOptionsBar> mRetouchBar;       // the retouch brush row's
   QPointer<KLCloneStampOptionsBar> mCloneStampBar;      // the clone stamp row's
   QPointer<KLRedEyeOptionsBar> mRedEyeBar;              // the red-eye row's
+  // Counted bars: the module holds one reference from addTools to removeTools, the tool
+  // each is bound to another.
+  QPointer<KLCropOptionsBar> mCropBar;
+  QPointer<KLMaskingBrushOptionsBar> mMaskingBrushBar;
+  QPointer<KLQuickMaskOptionsBar> mQuickMaskBar;
+  QPointer<KLMaskBugOptionsBar> mMaskBugBar;
+  QPointer<KLPolygonalMaskOptionsBar> mPolygonalMaskBar;
+  QPointer<KLRefineBrushOptionsBar> mRefineBrushBar;
+  QPointer<KLChiselBrushOptionsBar> mChiselBrushBar;
+  QPointer<KLBlurBrushOptionsBar> mBlurBrushBar;
   std::vector<HBXToolList*> mToolGroups;
 
   // The mini browser and what serves it: made by startup and the first activation, kept

@@ -1,7 +1,9 @@
-// The Layers module's tool well: sixteen tool buttons in six groups, handed to the host's
-// well on activation and taken down on deactivation; a press makes the button's tool
-// current after settling the current tool's pending change, and the last tool used comes
-// back on the next activation.
+// The Layers module's tool well: sixteen tool buttons in six groups with fifteen options
+// bars (the pan and zoom tools share one), handed to the host's well on activation and
+// taken down on deactivation; a press makes the button's tool current after settling the
+// current tool's pending change, and the last tool used comes back on the next activation.
+// The bars that talk to their tool are bound to the current document's tools whenever the
+// target document changes.
 #include "KLLayersPlugin.h"
 
 #include "KLDoc.h"
@@ -10,23 +12,43 @@
 #include "KLLayer.h"
 #include "KLLayersController.h"
 #include "KLLayersEmitter.h"
+#include "KLBlurBrushToolCtrlr.h"
+#include "KLChiselBrushToolCtrlr.h"
+#include "KLCleanupToolsOptionsBar.h"
 #include "KLCloneStampOptionsBar.h"
+#include "KLCropOptionsBar.h"
+#include "KLCropToolCtrlr.h"
 #include "KLKestinEraserOptionsBar.h"
+#include "KLMaskBugOptionsBar.h"
+#include "KLMaskBugToolCtrlr.h"
+#include "KLMaskingBrushOptionsBar.h"
 #include "KLPanAndZoomOptionsBar.h"
+#include "KLPolygonalMaskOptionsBar.h"
+#include "KLPolygonalMaskToolCtrlr.h"
+#include "KLQuickMaskOptionsBar.h"
+#include "KLQuickMaskToolCtrlr.h"
 #include "KLRedEyeOptionsBar.h"
+#include "KLRefineBrushOptionsBar.h"
+#include "KLRefineBrushToolCtrlr.h"
 #include "KLRetouchBrushOptionsBar.h"
 #include "KLSettings.h"
 #include "KLTransformOptionsBar.h"
 #include "KLTrimOptionsBar.h"
 #include "KLTrimToolCtrlr.h"
+#include "KLToolManager.h"
 
+#include <HBX/HBXBrushToolCtrlrBase.h>
 #include <HBX/HBXCropToolCtrlr.h>
 #include <HBX/HBXMaskBrushToolCtrlr.h>
 #include <HBX/HBXToolManager.h>
+#include <HBX/HBXUndoStack.h>
 #include <ZRToolbox/ZRAnalyticsKeys.h>
 #include <ZRWidgets/MavrelToolButtonTypes.h>
 
+#include <QCheckBox>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
 
 struct KLLayersPlugin::ToolSlot {
   int group;  // index into kGroupTitles
@@ -114,6 +136,20 @@ void KLLayersPlugin::addTools() {
   mRetouchBar = new KLRetouchBrushOptionsBar();
   mCloneStampBar = new KLCloneStampOptionsBar();
   mRedEyeBar = new KLRedEyeOptionsBar(KLLayersController::sharedInstance());
+  // The bars the tools bind themselves to (bindToolBars) start unbound.
+  mCropBar = new KLCropOptionsBar(nullptr, nullptr);
+  mMaskingBrushBar = new KLMaskingBrushOptionsBar();
+  mQuickMaskBar = new KLQuickMaskOptionsBar();
+  mMaskBugBar = new KLMaskBugOptionsBar(nullptr, nullptr);
+  mPolygonalMaskBar = new KLPolygonalMaskOptionsBar();
+  mRefineBrushBar = new KLRefineBrushOptionsBar(nullptr, nullptr);
+  mChiselBrushBar = new KLChiselBrushOptionsBar(nullptr, nullptr);
+  mBlurBrushBar = new KLBlurBrushOptionsBar();
+  mMaskingBrushBar->invertButton()->setToolTip(tr("Invert the brush mask"));
+  mMaskingBrushBar->resetButton()->setToolTip(tr("Reset the brush mask"));
+  mChiselBrushBar->resetButton()->setToolTip(tr("Reset the brush mask"));
+  mBlurBrushBar->resetButton()->setToolTip(tr("Reset the brush mask"));
+  if (KLDoc* doc = KLDocMgr::sharedInstance()->current()) mTransformBar->onTargetLayerChanged(doc->GetTargetLayer());
   mToolButtons.assign(kToolCount, nullptr);
   HBXToolList* group = nullptr;
   for (int row = 0; row < kToolCount; ++row) {
@@ -129,6 +165,9 @@ void KLLayersPlugin::addTools() {
     if (slot.doubleClick != ToolSlot::kNone)
       connect(button, &MavrelToolButton::buttonDoubleClicked, this, [this, row] { toolDoubleClicked(row); });
     button->setShortcut(QKeySequence(slot.key));
+    // The tip names the tool and its key, as the user can see on hovering.
+    if (!button->toolTip().isEmpty())
+      button->setToolTip(tr("%1 (%2)").arg(button->toolTip(), QKeySequence(slot.key).toString(QKeySequence::NativeText)));
     mToolButtons[row] = button;
     if (group == nullptr) group = new HBXToolList();
     group->append({button, barForRow(row)});
@@ -175,18 +214,148 @@ void KLLayersPlugin::removeTools() {
   mRetouchBar = nullptr;
   mCloneStampBar = nullptr;
   mRedEyeBar = nullptr;
+  // The counted bars lose the module's reference; a tool still bound to one keeps it until
+  // the next activation binds the new bar.
+  for (MavrelToolOptionsBar* bar :
+       {static_cast<MavrelToolOptionsBar*>(mCropBar.data()), static_cast<MavrelToolOptionsBar*>(mMaskingBrushBar.data()),
+        static_cast<MavrelToolOptionsBar*>(mQuickMaskBar.data()), static_cast<MavrelToolOptionsBar*>(mMaskBugBar.data()),
+        static_cast<MavrelToolOptionsBar*>(mPolygonalMaskBar.data()),
+        static_cast<MavrelToolOptionsBar*>(mRefineBrushBar.data()),
+        static_cast<MavrelToolOptionsBar*>(mChiselBrushBar.data()),
+        static_cast<MavrelToolOptionsBar*>(mBlurBrushBar.data())})
+    if (bar != nullptr) bar->Release();
+  mCropBar = nullptr;
+  mMaskingBrushBar = nullptr;
+  mQuickMaskBar = nullptr;
+  mMaskBugBar = nullptr;
+  mPolygonalMaskBar = nullptr;
+  mRefineBrushBar = nullptr;
+  mChiselBrushBar = nullptr;
+  mBlurBrushBar = nullptr;
 }
 
-// The options bars of the pan and zoom tools are this module's; the other tools' bars
-// belong to the tools' own work and join the well as they are built.
+// Every row has its own bar; the pan and zoom rows share theirs.
 MavrelToolOptionsBar* KLLayersPlugin::barForRow(int row) const {
-  if (kTools[row].tool == kHBXPreviewerToolTransform) return mTransformBar.data();
-  if (kTools[row].tool == kHBXPreviewerToolTrim) return mTrimBar.data();
-  if (kTools[row].tool == kHBXPreviewerToolKestinEraser) return mKestinEraserBar.data();
-  if (kTools[row].tool == kHBXPreviewerToolRetouchBrush) return mRetouchBar.data();
-  if (kTools[row].tool == kHBXPreviewerToolCloneStamp) return mCloneStampBar.data();
-  if (kTools[row].tool == kHBXPreviewerToolRedEye) return mRedEyeBar.data();
-  return row == kPanRow || row == kZoomRow ? mPanZoomBar.data() : nullptr;
+  switch (kTools[row].tool) {
+    case kHBXPreviewerToolTransform: return mTransformBar.data();
+    case kHBXPreviewerToolCrop: return mCropBar.data();
+    case kHBXPreviewerToolTrim: return mTrimBar.data();
+    case kHBXPreviewerToolMaskBrush: return mMaskingBrushBar.data();
+    case kHBXPreviewerToolQuickMaskBrush: return mQuickMaskBar.data();
+    case kHBXPreviewerToolMaskBug: return mMaskBugBar.data();
+    case kHBXPreviewerToolPolygonalMask: return mPolygonalMaskBar.data();
+    case kHBXPreviewerToolRefineBrush: return mRefineBrushBar.data();
+    case kHBXPreviewerToolChiselBrush: return mChiselBrushBar.data();
+    case kHBXPreviewerToolBlurBrush: return mBlurBrushBar.data();
+    case kHBXPreviewerToolKestinEraser: return mKestinEraserBar.data();
+    case kHBXPreviewerToolRetouchBrush: return mRetouchBar.data();
+    case kHBXPreviewerToolCloneStamp: return mCloneStampBar.data();
+    case kHBXPreviewerToolRedEye: return mRedEyeBar.data();
+    default: return row == kPanRow || row == kZoomRow ? mPanZoomBar.data() : nullptr;
+  }
+}
+
+MavrelToolOptionsBar* KLLayersPlugin::barOfButton(MavrelToolButton* button) const {
+  for (int row = 0; row < static_cast<int>(mToolButtons.size()); ++row)
+    if (button != nullptr && mToolButtons[row] == button) return barForRow(row);
+  return nullptr;
+}
+
+void KLLayersPlugin::bindToolBars(KLDoc* doc) {
+  HBXToolManager* tools = KLLayersController::sharedInstance()->toolManager();
+  if (doc == nullptr || tools == nullptr || mToolButtons.empty()) return;
+  HBXUndoStack* stack = doc->undoStack();
+  if (auto* bug = dynamic_cast<KLMaskBugToolCtrlr*>(tools->GetTool(kHBXPreviewerToolMaskBug))) {
+    bug->SetTOB(mMaskBugBar.data());
+    bug->RefreshTOB();
+  }
+  if (auto* crop = dynamic_cast<KLCropToolCtrlr*>(tools->GetTool(kHBXPreviewerToolCrop))) {
+    crop->SetTOB(mCropBar.data());
+    crop->SetUndoStack(stack);
+    crop->RefreshTOB();
+  }
+  if (auto* quick = dynamic_cast<KLQuickMaskToolCtrlr*>(tools->GetTool(kHBXPreviewerToolQuickMask))) {
+    quick->SetTOB(mQuickMaskBar.data());
+    quick->SetUndoStack(stack);
+  }
+  if (auto* refine = dynamic_cast<KLRefineBrushToolCtrlr*>(tools->GetTool(kHBXPreviewerToolRefineBrush))) {
+    refine->SetTOB(mRefineBrushBar.data());
+    refine->SetUndoStack(stack);
+    refine->RefreshTOB();
+  }
+  const std::pair<HBXPreviewerToolName, MavrelToolOptionsBar*> cleanups[] = {
+      {kHBXPreviewerToolChiselBrush, mChiselBrushBar.data()}, {kHBXPreviewerToolBlurBrush, mBlurBrushBar.data()}};
+  for (const auto& [id, bar] : cleanups)
+    if (auto* brush = dynamic_cast<KLCleanupBrushToolCtrlr*>(tools->GetTool(id))) {
+      brush->SetTOB(bar);
+      brush->SetUndoStack(stack);
+      brush->RefreshTOB();
+    }
+  if (auto* polygon = dynamic_cast<KLPolygonalMaskToolCtrlr*>(tools->GetTool(kHBXPreviewerToolPolygonalMask))) {
+    polygon->SetTOB(mPolygonalMaskBar.data());
+    polygon->SetUndoStack(stack);
+  }
+}
+
+void KLLayersPlugin::setBrushModeInMaskingBrushTOB(ZRBrushMode mode) {
+  KLMaskingBrushOptionsBar* bar = mMaskingBrushBar.data();
+  if (bar == nullptr) return;
+  if (mode == kZRBrushModeErase) {
+    bar->setEraseModeStateAndBlockSignals(Qt::Checked);
+    for (QWidget* control : {static_cast<QWidget*>(bar->paintInButton()), static_cast<QWidget*>(bar->paintOutButton()),
+                             static_cast<QWidget*>(bar->kestinBrushBox())})
+      if (control != nullptr) control->setEnabled(false);
+  } else if (mode == kZRBrushModePaintIn || mode == kZRBrushModePaintOut) {
+    bar->setEraseModeStateAndBlockSignals(Qt::Unchecked);
+    bar->setBrushModeAndBlockSignals(mode);
+    for (QWidget* control : {static_cast<QWidget*>(bar->paintInButton()), static_cast<QWidget*>(bar->paintOutButton()),
+                             static_cast<QWidget*>(bar->kestinBrushBox())})
+      if (control != nullptr) control->setEnabled(true);
+  }
+}
+
+void KLLayersPlugin::setPreviewConnectionState(bool connect) {
+  routeToolSignals(KLDocMgr::sharedInstance()->current(), connect);
+}
+
+void KLLayersPlugin::routeToolSignals(KLDoc* doc, bool connect) {
+  auto* tools = doc != nullptr ? dynamic_cast<KLToolManager*>(doc->toolManager()) : nullptr;
+  if (tools == nullptr) return;
+  // Taking the routes down makes no tool; putting them up makes the two.
+  auto* crop = dynamic_cast<KLCropToolCtrlr*>(connect ? tools->GetTool(kHBXPreviewerToolCrop)
+                                                      : tools->ExistingTool(kHBXPreviewerToolCrop));
+  auto* trim = dynamic_cast<KLTrimToolCtrlr*>(connect ? tools->GetTool(kHBXPreviewerToolTrim)
+                                                      : tools->ExistingTool(kHBXPreviewerToolTrim));
+  KLLayersEmitter* layers = KLLayersEmitter::sharedInstance();
+  // Each route once, however often the document is targeted again.
+  if (crop != nullptr) {
+    crop->DisconnectApplyCropSignalToReceiver(layers, SIGNAL(toolbarWidgetCommit()));
+    crop->DisconnectResetCropSignalToReceiver(layers, SIGNAL(toolbarWidgetCancel()));
+  }
+  if (trim != nullptr) {
+    QObject::disconnect(trim, &KLTrimToolCtrlr::trimSceneChangedSignal, this, &KLLayersPlugin::OnCropSceneChanged);
+    QObject::disconnect(trim, &KLTrimToolCtrlr::updateTrimSceneSignal, layers, &KLLayersEmitter::emitUpdateCropScene);
+  }
+  if (!connect) return;
+  if (crop != nullptr) {
+    crop->ConnectApplyCropSignalToReceiver(layers, SIGNAL(toolbarWidgetCommit()));
+    crop->ConnectResetCropSignalToReceiver(layers, SIGNAL(toolbarWidgetCancel()));
+  }
+  if (trim != nullptr) {
+    QObject::connect(trim, &KLTrimToolCtrlr::trimSceneChangedSignal, this, &KLLayersPlugin::OnCropSceneChanged);
+    QObject::connect(trim, &KLTrimToolCtrlr::updateTrimSceneSignal, layers, &KLLayersEmitter::emitUpdateCropScene);
+  }
+}
+
+void KLLayersPlugin::unbindToolBars(KLDoc* doc) {
+  auto* tools = doc != nullptr ? dynamic_cast<KLToolManager*>(doc->toolManager()) : nullptr;
+  if (tools == nullptr) return;
+  // A document that is no longer the target leaves the well's bars to the new one.
+  if (auto* bug = dynamic_cast<KLMaskBugToolCtrlr*>(tools->ExistingTool(kHBXPreviewerToolMaskBug))) bug->SetTOB(nullptr);
+  if (auto* crop = dynamic_cast<KLCropToolCtrlr*>(tools->ExistingTool(kHBXPreviewerToolCrop))) crop->SetTOB(nullptr);
+  for (HBXPreviewerToolName id : {kHBXPreviewerToolQuickMask, kHBXPreviewerToolRefineBrush, kHBXPreviewerToolChiselBrush,
+                                  kHBXPreviewerToolBlurBrush, kHBXPreviewerToolPolygonalMask})
+    if (auto* brush = dynamic_cast<HBXBrushToolCtrlrBase*>(tools->ExistingTool(id))) brush->SetTOB(nullptr);
 }
 
 void KLLayersPlugin::toolPressed(int row) {
@@ -243,15 +412,6 @@ bool KLLayersPlugin::setPreviewModeIfNecessary(HBXPreviewerToolName tool) {
       // as it is.
       if (doc->GetTargetLayer() != nullptr && h != nullptr) h->setNavigatorZoomButtonsEnabled(true);
       doc->SetTransformToolForLayer(doc->GetTargetLayer());
-    } else if (tool == kHBXPreviewerToolTrim) {
-      // The box's changes show on the bar; Return commits the trim.
-      if (auto* trim = tools != nullptr ? dynamic_cast<KLTrimToolCtrlr*>(tools->GetTool(kHBXPreviewerToolTrim)) : nullptr) {
-        connect(trim, &KLTrimToolCtrlr::updateTrimSceneSignal, KLLayersEmitter::sharedInstance(),
-                &KLLayersEmitter::emitUpdateCropScene, Qt::UniqueConnection);
-        connect(trim, &KLTrimToolCtrlr::trimSceneChangedSignal, this, &KLLayersPlugin::OnCropSceneChanged,
-                Qt::UniqueConnection);
-      }
-      if (h != nullptr) h->setNavigatorZoomButtonsEnabled(true);
     } else if (h != nullptr) {
       h->setNavigatorZoomButtonsEnabled(true);
     }

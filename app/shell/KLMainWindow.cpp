@@ -1,5 +1,7 @@
 #include "KLMainWindow.h"
 
+#include "KLToolOptionsRow.h"
+
 #include "KLDoc.h"
 #include "KLMonitorProfile.h"
 #include "KLBatchMgr.h"
@@ -328,7 +330,7 @@ QWidget* KLMainWindow::createModuleArea() {
   mToolOptions = new QStackedWidget();
   mToolOptions->setObjectName(QStringLiteral("ToolOptions"));
   mToolOptions->hide();
-  column->addWidget(mToolOptions);
+  column->addWidget(new KLToolOptionsRow(mToolOptions));
   column->addWidget(mEnvironmentStack, 1);
   row->addLayout(column, 1);
   mToolView = std::make_unique<KLToolViewCtrlr>();

@@ -205,7 +205,10 @@ void KLMainWindow::addTools(HBXToolList* tools, const QString& title) {
       continue;
     }
     if (button != nullptr) {
+      // A button's new text sets its mnemonic as its shortcut: the tool's key is kept.
+      const QKeySequence keys = button->shortcut();
       button->setText(title);
+      button->setShortcut(keys);
       button->setButtonStyle(MavrelToolButton::kTextUnderIconStyle);
     }
     mToolView->addToolAndSeparator(button, bar);

@@ -263,14 +263,21 @@ TEST_F(ToolWell, GroupsInTheMainWindowShowTheChosenToolsOptionBar) {
   pan->setCheckable(true);
   auto* moveBar = new MavrelToolOptionsBar();
   auto* panBar = new MavrelToolOptionsBar();
+  move->setShortcut(QKeySequence(Qt::Key_V));
+  pan->setShortcut(QKeySequence(Qt::Key_H));
   HBXToolList group{{move, moveBar}, {pan, panBar}};
   window.addTools(&group, QStringLiteral("VIEW"));
+  EXPECT_EQ(QKeySequence(Qt::Key_H), pan->shortcut()) << "the title does not take the last button's key";
+  EXPECT_EQ(QKeySequence(Qt::Key_V), move->shortcut());
   ASSERT_EQ(3, bar->count());
   EXPECT_EQ(move, bar->widgetAt(0));
   EXPECT_EQ(pan, bar->widgetAt(1));
   EXPECT_NE(nullptr, qobject_cast<MavrelHThinLine*>(bar->widgetAt(2)));
   EXPECT_EQ(QStringLiteral("VIEW"), pan->text()) << "the last button carries the group's title";
-  EXPECT_TRUE(move->text().isEmpty());
+  // The other buttons show their picture alone; their text is the tool's name.
+  EXPECT_EQ(Qt::ToolButtonIconOnly, move->toolButtonStyle());
+  EXPECT_EQ(QStringLiteral("Transform Tool"), move->text());
+  EXPECT_FALSE(move->icon().isNull());
   EXPECT_FALSE(bar->isHidden());
 
   pan->click();

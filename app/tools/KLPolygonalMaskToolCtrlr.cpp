@@ -187,7 +187,11 @@ void KLPolygonalMaskToolCtrlr::OverlayMessage(ZRMessageParams* params) {
   if (code == kZRMessageMouseUp) {
     ZRMouse* mouse = nullptr;
     if (params->ParamObject(0, &mouse) != kZRNoErr || mouse == nullptr) return;
-    OnMouseUp(ZRPointF{float(mouse->point.x), float(mouse->point.y)});
+    // The overlay reports the pointer in the view's own points; the corners are canvas
+    // points (the overlay draws them, and finds the first one, through the view's mapping).
+    ZRPointF canvas{float(mouse->point.x), float(mouse->point.y)};
+    if (__ZRPreviewView* view = previewViewRef()) ZRPreviewViewLocalToCanvasPoint(view, canvas, &canvas);
+    OnMouseUp(canvas);
     if (doc != nullptr) doc->refresh(4);
   }
 }

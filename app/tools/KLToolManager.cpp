@@ -175,6 +175,12 @@ HBXToolCtrlrBase* KLToolManager::GetTool(HBXPreviewerToolName id) {
   return tool;
 }
 
+HBXToolCtrlrBase* KLToolManager::ExistingTool(HBXPreviewerToolName id) const {
+  for (const Entry& entry : mTools)
+    if (entry.id == id && entry.tool != nullptr) return entry.tool;
+  return nullptr;
+}
+
 bool KLToolManager::IsToolEnabled(HBXPreviewerToolName id) {
   HBXToolCtrlrBase* tool = GetTool(id);
   return tool != nullptr && tool->IsEnabled();

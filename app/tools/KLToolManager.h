@@ -50,6 +50,8 @@ class KLToolManager : public QObject, public HBXToolManager {
   HBXToolCtrlrBase* CreateToolInstance(HBXPreviewerToolName id) override;
   int32_t ReleaseToolInstance(HBXPreviewerToolName id) override;
   HBXToolCtrlrBase* GetTool(HBXPreviewerToolName id) override;
+  // The tool listed under `id`, or null: unlike GetTool it makes none.
+  HBXToolCtrlrBase* ExistingTool(HBXPreviewerToolName id) const;
   HBXToolCtrlrBase* CurrentTool() override { return GetTool(mCurrentTool); }
   HBXPreviewerToolName CurrentToolName() override { return mCurrentTool; }
   bool IsToolEnabled(HBXPreviewerToolName id) override;

@@ -213,14 +213,17 @@ void KLToolViewCtrlr::setCurrentToolOptions(QWidget* bar) {
     return;
   }
   mSkipNextOptions = false;
-  if (mOptionsStack == nullptr || bar == nullptr) return;
+  if (mOptionsStack == nullptr) return;
   QWidget* current = mOptionsStack->currentWidget();
   if (current != bar) {
-    // The stack holds one option bar at a time; the one taken out stays its module's.
+    // The stack holds one option bar at a time; the one taken out stays its module's. A
+    // tool without a bar leaves the stack empty: the previous tool's bar would act on a
+    // tool that is no longer current.
     if (current != nullptr) {
       mOptionsStack->removeWidget(current);
       current->setParent(nullptr);
     }
+    if (bar == nullptr) return;
     mOptionsStack->addWidget(bar);
     mOptionsStack->setCurrentWidget(bar);
   } else if (auto* options = qobject_cast<MavrelToolOptionsBar*>(bar)) {

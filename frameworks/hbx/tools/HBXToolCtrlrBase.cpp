@@ -53,12 +53,19 @@ int32_t HBXToolCtrlrBase::Init(MavrelPreviewWidget* widget, HBXCursorChanger* cu
       ZR_LOG_EVENT(result);
       return result;
     }
+    // A tool made while another is current must not take that tool's presses.
+    ZRPreviewOverlaySetEnabled(mOverlay, mEnabled);
   }
   if (mCoreViewTool && doc) {
     mCoreView = doc->previewWidget2();
     mViewController = doc->viewController();
   }
   return kZRNoErr;
+}
+
+void HBXToolCtrlrBase::SetEnabled(bool enabled) {
+  mEnabled = enabled;
+  if (mOverlay) ZRPreviewOverlaySetEnabled(mOverlay, enabled);
 }
 
 void HBXToolCtrlrBase::SetOverlayRef(__ZRPreviewOverlay* overlay) {

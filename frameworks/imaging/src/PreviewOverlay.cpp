@@ -372,6 +372,71 @@ ZRCropOverlayGripper CPreviewOverlay::HitGripper(CPreviewView* view, ZRPointF lo
   return mType == kZRPreviewOverlayCrop ? kZRGripperRotate : kZRGripperNone;
 }
 
+// The trim box: a press outside it (or with no box yet) starts a new box at the point; a
+// press on a handle moves that corner or edge, inside it moves the whole box. The box stays
+// on the canvas.
+void CPreviewOverlay::EditBox(CPreviewView* view, uint32_t code) {
+  ZRPreviewScene canvas{};
+  ZRPreviewViewGetCanvasScene(view, &canvas);
+  const float width = canvas.rect.width, height = canvas.rect.height;
+  const auto clampX = [width](float x) { return std::clamp(x, 0.0f, width); };
+  const auto clampY = [height](float y) { return std::clamp(y, 0.0f, height); };
+  const ZRPointF at{clampX(mLastCanvas.x), clampY(mLastCanvas.y)};
+  if (code == kZRMessageMouseDown) {
+    const bool hasBox = mScene.rect.width > 0 && mScene.rect.height > 0;
+    mBoxGrip = hasBox ? HitGripper(view, mLastLocal) : kZRGripperNone;
+    mBoxStart = hasBox ? mScene.rect : ZRRectF{at.x, at.y, 0.0f, 0.0f};
+    mBoxPress = at;
+    return;
+  }
+  if (code != kZRMessageMouseDrag || !mPointerDown) return;
+  float left = mBoxStart.x, top = mBoxStart.y, right = mBoxStart.x + mBoxStart.width,
+        bottom = mBoxStart.y + mBoxStart.height;
+  switch (mBoxGrip) {
+    case kZRGripperDragBody: {
+      const float dx = std::clamp(at.x - mBoxPress.x, -left, width - right);
+      const float dy = std::clamp(at.y - mBoxPress.y, -top, height - bottom);
+      left += dx, right += dx, top += dy, bottom += dy;
+      break;
+    }
+    case kZRGripperTopLeft: left = at.x, top = at.y; break;
+    case kZRGripperTopRight: right = at.x, top = at.y; break;
+    case kZRGripperBottomLeft: left = at.x, bottom = at.y; break;
+    case kZRGripperBottomRight: right = at.x, bottom = at.y; break;
+    case kZRGripperTopCenter: top = at.y; break;
+    case kZRGripperBottomCenter: bottom = at.y; break;
+    case kZRGripperCenterLeft: left = at.x; break;
+    case kZRGripperCenterRight: right = at.x; break;
+    default:  // a new box from the press to the pointer
+      left = mBoxPress.x, top = mBoxPress.y, right = at.x, bottom = at.y;
+      break;
+  }
+  mScene.rect = ZRRectF{std::min(left, right), std::min(top, bottom), std::fabs(right - left), std::fabs(bottom - top)};
+  mScene.magX = mScene.magY = 1.0f;
+}
+
+// A click zooms in one step about the clicked point (out with Alt held), unless empty
+// marquees are to be ignored; a marquee shows the canvas part it framed as large as the
+// view allows.
+void CPreviewOverlay::ZoomOnRelease(CPreviewView* view) {
+  const float width = std::fabs(mLastLocal.x - mMarqueeStart.x), height = std::fabs(mLastLocal.y - mMarqueeStart.y);
+  if (width < kHandleReach && height < kHandleReach) {
+    if (mIgnoreEmptyMarquee) return;
+    const int32_t x = static_cast<int32_t>(std::lround(mLastLocal.x)), y = static_cast<int32_t>(std::lround(mLastLocal.y));
+    if (mAltHeld) ZRPreviewViewZoomOut(view, x, y);
+    else ZRPreviewViewZoomIn(view, x, y);
+    return;
+  }
+  ZRPointF a{0.0f, 0.0f}, b{0.0f, 0.0f};
+  ZRPreviewViewLocalToCanvasPoint(view, mMarqueeStart, &a);
+  ZRPreviewViewLocalToCanvasPoint(view, mLastLocal, &b);
+  const int32_t left = static_cast<int32_t>(std::floor(std::min(a.x, b.x)));
+  const int32_t top = static_cast<int32_t>(std::floor(std::min(a.y, b.y)));
+  const int32_t right = static_cast<int32_t>(std::ceil(std::max(a.x, b.x)));
+  const int32_t bottom = static_cast<int32_t>(std::ceil(std::max(a.y, b.y)));
+  ZRPreviewViewZoomToRect(view, left, top, right - left, bottom - top, ZRPreviewViewGetScreenMag(view));
+}
+
 void CPreviewOverlay::Input(CPreviewView* view, ZRMessageParams* params) {
   const CoreRef<CPreviewOverlay> alive = CoreRef<CPreviewOverlay>::Retain(this);
   const uint32_t code = params->GetCode();
@@ -384,8 +449,27 @@ void CPreviewOverlay::Input(CPreviewView* view, ZRMessageParams* params) {
     if (code == kZRMessageMouseUp) mPointerDown = false;
   }
   switch (mType) {
+    case kZRPreviewOverlayPan:
+      // The image follows the pointer: the view's centre moves against the drag.
+      if (mouse && code == kZRMessageMouseDown) {
+        mDragLast = mLastLocal;
+      } else if (mouse && code == kZRMessageMouseDrag && mPointerDown) {
+        const int32_t dx = static_cast<int32_t>(std::lround(mLastLocal.x - mDragLast.x));
+        const int32_t dy = static_cast<int32_t>(std::lround(mLastLocal.y - mDragLast.y));
+        if (dx != 0 || dy != 0) {
+          ZRPreviewViewPan(view, -dx, -dy);
+          mDragLast = ZRPointF{mDragLast.x + dx, mDragLast.y + dy};
+        }
+      }
+      break;
     case kZRPreviewOverlayZoom:
-      if (code == kZRMessageMouseDown) mMarqueeStart = mLastLocal;
+      if (ZRPreviewKeyEvent* key = KeyOf(params)) {
+        if (key->key == kAltKey) mAltHeld = code == kZRMessageKeyDown;
+      } else if (mouse && code == kZRMessageMouseDown) {
+        mMarqueeStart = mLastLocal;
+      } else if (mouse && code == kZRMessageMouseUp) {
+        ZoomOnRelease(view);
+      }
       break;
     case kZRPreviewOverlayCrop:
     case kZRPreviewOverlayTransform:
@@ -401,6 +485,9 @@ void CPreviewOverlay::Input(CPreviewView* view, ZRMessageParams* params) {
           }
         }
       }
+      // The transform tool works its box out itself ('ETRm'); for the trim tools the box
+      // follows the pointer here.
+      if (mouse && mType == kZRPreviewOverlayTransform && !mOptions[ZRFourCharCode("ETRm")]) EditBox(view, code);
       break;
     case kZRPreviewOverlayPolygon:
       if (mouse && code == kZRMessageMouseMove && !mClosed) {
@@ -462,12 +549,11 @@ bool FindBugTarget(CPreviewView* view, BugTarget& target) {
 std::vector<__ZRPreviewBugModel*> BugsOf(__ZRImagingBugModelSelector* selector) {
   std::vector<__ZRPreviewBugModel*> bugs;
   __ZRImagingBugModelIterator* it = ZRImagingBugModelSelectorCreateBeginIterator(selector);
-  while (it && !ZRImagingBugModelSelectorIsEndIterator(selector, it)) {
+  // The iterator steps in place (the next one is the same handle), so it is released once,
+  // after the walk.
+  for (; it && !ZRImagingBugModelSelectorIsEndIterator(selector, it);
+       ZRImagingBugModelSelectorGetNextIterator(selector, it))
     bugs.push_back(ZRImagingBugModelSelectorGetModelFromIterator(selector, it));
-    __ZRImagingBugModelIterator* next = ZRImagingBugModelSelectorGetNextIterator(selector, it);
-    ZRImagingBugModelIteratorRelease(it);
-    it = next;
-  }
   if (it) ZRImagingBugModelIteratorRelease(it);
   return bugs;
 }

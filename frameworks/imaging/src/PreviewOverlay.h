@@ -55,6 +55,8 @@ class CPreviewOverlay : public CBaseCore {
   ZRCropOverlayGripper HitGripper(CPreviewView* view, ZRPointF local) const;
   void DrawRectangleTool(CPreviewView* view, ZRPreviewOverlayDrawer* drawer) const;
   void DrawBugs(CPreviewView* view, ZRPreviewOverlayDrawer* drawer) const;
+  void ZoomOnRelease(CPreviewView* view);
+  void EditBox(CPreviewView* view, uint32_t code);
   bool BugHit(ZRPreviewBugHitRecord& record) const;
   bool BugDirection(ZRPreviewBugDirectionRecord& record) const;
 
@@ -71,6 +73,9 @@ class CPreviewOverlay : public CBaseCore {
   ZRPointF mLastCanvas{0.0f, 0.0f};
   bool mPointerDown = false;
 
+  // 'oPan': the local point the image was last moved to.
+  ZRPointF mDragLast{0.0f, 0.0f};
+
   // 'oZoo'
   bool mIgnoreEmptyMarquee = false;
   ZRPointF mMarqueeStart{0.0f, 0.0f};
@@ -86,6 +91,11 @@ class CPreviewOverlay : public CBaseCore {
   std::map<uint32_t, bool> mOptions;
   ZRPointF mFirstDragPoint{0.0f, 0.0f};
   ZRCropOverlayGripper mGripper = kZRGripperNone;
+  // The trim box being dragged: what the press took hold of, the box and the canvas point
+  // at the press.
+  ZRCropOverlayGripper mBoxGrip = kZRGripperNone;
+  ZRRectF mBoxStart{0.0f, 0.0f, 0.0f, 0.0f};
+  ZRPointF mBoxPress{0.0f, 0.0f};
 
   // 'oBug'
   float mBugOpacity = 0.5f;

@@ -285,3 +285,145 @@ TEST(imaging_overlay, DrawingGoesThroughTheDrawer) {
   EXPECT_TRUE(crop.codes == std::vector<uint32_t>{kZRMessageDraw});
   for (Tool* tool : {&crop, &custom, &hidden}) ZRPreviewOverlayRelease(tool->overlay);
 }
+
+// The bug overlay draws a handle for every bug of the selected layer's selected mask; its
+// walk over the selector steps one iterator in place and lets it go once, so a mask with
+// several bugs draws them all (it used to free the iterator at every step and crash).
+TEST(imaging_overlay, TheBugOverlayDrawsEveryBugOfTheSelectedMask) {
+  Scene scene;
+  PictureSource picture(100, 100, Solid(100 * 100, RGBA{0.5f, 0.5f, 0.5f, 1}));
+  Layer layer = MakeLayer(1, 100, 100, picture);
+  PictureSource maskPicture(100, 100, std::vector<uint8_t>(100 * 100, 255));
+  Mask mask(ZRPreviewMaskCreate());
+  ASSERT_EQ(ZRPreviewMaskInitWithDataSource(mask.get(), kZRPreviewMaskKindNormal, 7, maskPicture.get()), 0);
+  Selector selector(ZRImagingBugModelSelectorCreate());
+  for (int i = 0; i < 3; ++i) {
+    BugModel bug(ZRPreviewBugModelCreate());
+    ASSERT_EQ(ZRImagingBugModelSelectorInsertBugModel(selector.get(), bug.get(), i), 0);
+  }
+  ASSERT_EQ(ZRPreviewMaskSetBugModelSelector(mask.get(), selector.get()), 0);
+  ASSERT_EQ(ZRPreviewLayerAppendMask(layer.get(), mask.get()), 0);
+  ASSERT_EQ(ZRPreviewLayerSelectMask(layer.get(), mask.get()), 0);
+  ASSERT_EQ(ZRPreviewModelInsertLayer(scene.model.get(), layer.get(), kZRPreviewInsertTop, 0), 0);
+  ASSERT_EQ(ZRPreviewModelSelectLayer(scene.model.get(), layer.get()), 0);
+  Tool bugs;
+  scene.Attach(bugs, kZRPreviewOverlayBug);
+  ASSERT_EQ(ZRPreviewOverlaySetVisible(bugs.overlay, true), 0);
+
+  RecordingOverlayDrawer drawer;
+  ASSERT_EQ(ZRPreviewViewDrawOverlays(scene.view.get(), &drawer), 0);
+  EXPECT_EQ(drawer.callsNamed("strokeRect").size(), 3u);
+  ASSERT_EQ(ZRPreviewViewDrawOverlays(scene.view.get(), &drawer), 0);
+  EXPECT_EQ(drawer.callsNamed("strokeRect").size(), 6u);
+  ZRPreviewOverlayRelease(bugs.overlay);
+}
+
+// The hand and the zoom overlays move and scale the view themselves (their tools only
+// refresh): a drag pans so that the image follows the pointer; a click zooms one step in
+// about the point (out with Alt held, nothing when empty marquees are ignored); a marquee
+// shows what it framed.
+TEST(imaging_overlay, TheHandPansAndTheZoomZoomsTheView) {
+  Scene scene;
+  // A canvas larger than the 100 x 100 viewport, so that there is somewhere to pan.
+  ASSERT_EQ(ZRPreviewViewSetCanvasSize(scene.view.get(), ZRSize{400, 400}), 0);
+  ASSERT_EQ(ZRPreviewViewSetZoomStop(scene.view.get(), kZRPreviewZoom100), 0);
+  const auto centre = [&] {
+    ZRPointF c{0, 0};
+    EXPECT_EQ(ZRPreviewViewGetCenter(scene.view.get(), &c), 0);
+    return c;
+  };
+  const auto canvasAt = [&](ZRPointF local) {
+    ZRPointF canvas{0, 0};
+    EXPECT_EQ(ZRPreviewViewLocalToCanvasPoint(scene.view.get(), local, &canvas), 0);
+    return canvas;
+  };
+  Tool hand;
+  scene.Attach(hand, kZRPreviewOverlayPan);
+  const ZRPointF start = centre();
+  const ZRPointF grabbed = canvasAt(ZRPointF{40, 40});
+  scene.Send(MouseMessage(kZRMessageMouseDown, ZRPoint{40, 40}));
+  scene.Send(MouseMessage(kZRMessageMouseDrag, ZRPoint{50, 45}));
+  scene.Send(MouseMessage(kZRMessageMouseDrag, ZRPoint{60, 50}));
+  scene.Send(MouseMessage(kZRMessageMouseUp, ZRPoint{60, 50}));
+  EXPECT_FLOAT_EQ(centre().x, start.x - 20);
+  EXPECT_FLOAT_EQ(centre().y, start.y - 10);
+  // The canvas point grabbed stays under the pointer.
+  EXPECT_FLOAT_EQ(canvasAt(ZRPointF{60, 50}).x, grabbed.x);
+  EXPECT_FLOAT_EQ(canvasAt(ZRPointF{60, 50}).y, grabbed.y);
+  EXPECT_EQ(hand.codes.size(), 4u) << "the handler still sees every message";
+  ZRPreviewOverlayRelease(hand.overlay);
+  hand.overlay = nullptr;
+
+  Tool zoom;
+  scene.Attach(zoom, kZRPreviewOverlayZoom);
+  const auto click = [&](ZRPoint at) {
+    scene.Send(MouseMessage(kZRMessageMouseDown, at));
+    scene.Send(MouseMessage(kZRMessageMouseUp, at));
+  };
+  const float before = ZRPreviewViewGetScreenMag(scene.view.get());
+  const ZRPointF under = canvasAt(ZRPointF{30, 70});
+  click(ZRPoint{30, 70});
+  const float in = ZRPreviewViewGetScreenMag(scene.view.get());
+  EXPECT_GT(in, before);
+  EXPECT_NEAR(canvasAt(ZRPointF{30, 70}).x, under.x, 0.5f);
+  EXPECT_NEAR(canvasAt(ZRPointF{30, 70}).y, under.y, 0.5f);
+  scene.Send(KeyMessage(kZRMessageKeyDown, 0x01000023));
+  click(ZRPoint{30, 70});
+  scene.Send(KeyMessage(kZRMessageKeyUp, 0x01000023));
+  EXPECT_FLOAT_EQ(ZRPreviewViewGetScreenMag(scene.view.get()), before) << "Alt zooms back out";
+  Params ignore(ZRMessageParamsCreate(ZRFourCharCode("zmMU")));
+  ignore->AddParam(ZRVariant(true));
+  ASSERT_EQ(ZRPreviewOverlaySendMessage(zoom.overlay, ignore.get()), 0);
+  click(ZRPoint{30, 70});
+  EXPECT_FLOAT_EQ(ZRPreviewViewGetScreenMag(scene.view.get()), before) << "an ignored click";
+  // A marquee over a quarter of the 100 x 100 viewport at 100 % shows it at twice the size.
+  scene.Send(MouseMessage(kZRMessageMouseDown, ZRPoint{0, 0}));
+  scene.Send(MouseMessage(kZRMessageMouseDrag, ZRPoint{50, 50}));
+  scene.Send(MouseMessage(kZRMessageMouseUp, ZRPoint{50, 50}));
+  EXPECT_FLOAT_EQ(ZRPreviewViewGetScreenMag(scene.view.get()), 2.0f);
+  ZRPreviewOverlayRelease(zoom.overlay);
+}
+
+// The trim box of the 'oTrm' overlay follows the pointer unless its tool works the box out
+// itself ('ETRm', the transform tool): a drag on the canvas makes a box, a handle moves its
+// edge, the inside moves it, and it stays on the canvas.
+TEST(imaging_overlay, TheTrimBoxFollowsTheDragUnlessTheToolDrawsItsOwn) {
+  Scene scene;  // a 100 x 100 canvas at 100 %: local and canvas points agree
+  Tool trim;
+  scene.Attach(trim, kZRPreviewOverlayTransform);
+  const auto box = [&] {
+    Params get(ZRMessageParamsCreate(ZRFourCharCode("gtrp")));
+    get->SetFlag(true);
+    EXPECT_EQ(ZRPreviewOverlaySendMessage(trim.overlay, get.get()), 0);
+    return get->Result().zrPreviewSceneValue().rect;
+  };
+  const auto drag = [&](ZRPoint from, ZRPoint to) {
+    scene.Send(MouseMessage(kZRMessageMouseMove, from));
+    scene.Send(MouseMessage(kZRMessageMouseDown, from));
+    scene.Send(MouseMessage(kZRMessageMouseDrag, ZRPoint{(from.x + to.x) / 2, (from.y + to.y) / 2}));
+    scene.Send(MouseMessage(kZRMessageMouseDrag, to));
+    scene.Send(MouseMessage(kZRMessageMouseUp, to));
+  };
+  const auto expectBox = [&](ZRRectF wanted, const char* what) {
+    const ZRRectF r = box();
+    EXPECT_FLOAT_EQ(r.x, wanted.x) << what;
+    EXPECT_FLOAT_EQ(r.y, wanted.y) << what;
+    EXPECT_FLOAT_EQ(r.width, wanted.width) << what;
+    EXPECT_FLOAT_EQ(r.height, wanted.height) << what;
+  };
+  drag(ZRPoint{70, 80}, ZRPoint{20, 30});
+  expectBox(ZRRectF{20, 30, 50, 50}, "a new box, dragged up and left");
+  drag(ZRPoint{70, 55}, ZRPoint{90, 55});
+  expectBox(ZRRectF{20, 30, 70, 50}, "the right edge");
+  drag(ZRPoint{40, 50}, ZRPoint{60, 40});
+  expectBox(ZRRectF{30, 20, 70, 50}, "the box moved, held on the canvas");
+  drag(ZRPoint{5, 5}, ZRPoint{150, 150});
+  expectBox(ZRRectF{5, 5, 95, 95}, "a new box, clipped at the canvas edge");
+
+  Params own(ZRMessageParamsCreate(ZRFourCharCode("ETRm")));
+  own->AddParam(ZRVariant(true));
+  ASSERT_EQ(ZRPreviewOverlaySendMessage(trim.overlay, own.get()), 0);
+  drag(ZRPoint{50, 50}, ZRPoint{60, 60});
+  expectBox(ZRRectF{5, 5, 95, 95}, "the transform tool's box is its own");
+  ZRPreviewOverlayRelease(trim.overlay);
+}

@@ -10,6 +10,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRadialGradient>
 #include <QTextStream>
 #include <QtMath>
 
@@ -305,6 +306,210 @@ void DrawSymbol(QPainter& p, const QString& name, int s, const QColor& ink) {
   }
 }
 
+// The tool well's buttons: one picture per tool, light strokes on the dark well, the
+// accent where the tool's mark needs a second colour.
+void DrawTool(QPainter& p, const QString& name, int s) {
+  const qreal u = s / 24.0;  // drawn on a 24-unit grid
+  const auto at = [u](qreal x, qreal y) { return QPointF(x * u, y * u); };
+  const auto box = [u](qreal x, qreal y, qreal w, qreal h) { return QRectF(x * u, y * u, w * u, h * u); };
+  QPen pen(kInk, 1.6 * u, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+  p.setPen(pen);
+  p.setBrush(Qt::NoBrush);
+  const auto brush = [&](bool fill) {
+    // A round brush: the handle to the upper right, the tuft at the lower left.
+    p.drawLine(at(20, 4), at(11, 13));
+    QPainterPath tuft;
+    tuft.moveTo(at(11, 13));
+    tuft.quadTo(at(13, 16), at(9.5, 17.5));
+    tuft.quadTo(at(6, 19.5), at(4, 20));
+    tuft.quadTo(at(4.5, 17), at(6.5, 14.5));
+    tuft.quadTo(at(8.5, 11.5), at(11, 13));
+    p.setBrush(fill ? QBrush(kInk) : QBrush(Qt::NoBrush));
+    p.drawPath(tuft);
+    p.setBrush(Qt::NoBrush);
+  };
+  if (name == QLatin1String("Move")) {
+    p.drawPath(Arrow(at(12, 12), at(12, 3), 3.5 * u));
+    p.drawPath(Arrow(at(12, 12), at(12, 21), 3.5 * u));
+    p.drawPath(Arrow(at(12, 12), at(3, 12), 3.5 * u));
+    p.drawPath(Arrow(at(12, 12), at(21, 12), 3.5 * u));
+  } else if (name == QLatin1String("Crop")) {
+    p.drawPolyline(QPolygonF({at(6, 2), at(6, 18), at(22, 18)}));
+    p.drawPolyline(QPolygonF({at(2, 6), at(18, 6), at(18, 22)}));
+  } else if (name == QLatin1String("Trim")) {
+    p.drawRect(box(3, 3, 18, 18));
+    p.setPen(QPen(kAccent, 1.6 * u, Qt::DashLine, Qt::FlatCap));
+    p.drawRect(box(7, 7, 10, 10));
+  } else if (name == QLatin1String("MaskingBrush")) {
+    brush(true);
+  } else if (name == QLatin1String("QuickMask")) {
+    p.drawLine(at(4, 20), at(15, 9));
+    QPolygonF star;
+    for (int i = 0; i < 8; ++i) {
+      const qreal r = (i % 2) ? 1.6 : 4.0;
+      const qreal a = qDegreesToRadians(-90.0 + i * 45.0);
+      star << at(17.5 + r * qCos(a), 6.5 + r * qSin(a));
+    }
+    p.setBrush(kAccent);
+    p.setPen(QPen(kAccent, 1.0 * u, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolygon(star);
+  } else if (name == QLatin1String("MaskingBug") || name == QLatin1String("AdjustableGradient")) {
+    if (name == QLatin1String("AdjustableGradient")) {
+      QLinearGradient fade(at(2, 0), at(22, 0));
+      fade.setColorAt(0, QColor(kInk.red(), kInk.green(), kInk.blue(), 200));
+      fade.setColorAt(1, QColor(kInk.red(), kInk.green(), kInk.blue(), 0));
+      p.setPen(Qt::NoPen);
+      p.setBrush(fade);
+      p.drawRect(box(2, 6, 20, 12));
+      p.setPen(pen);
+      p.setBrush(Qt::NoBrush);
+      p.drawLine(at(12, 3), at(12, 21));
+    } else {
+      p.drawEllipse(at(12, 12), 9 * u, 6 * u);
+      p.setPen(QPen(kInk, 1.0 * u, Qt::DotLine, Qt::RoundCap));
+      p.drawEllipse(at(12, 12), 5.5 * u, 3.5 * u);
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(kAccent);
+    p.drawEllipse(at(12, 12), 2 * u, 2 * u);
+  } else if (name == QLatin1String("PolygonalMask")) {
+    const QPolygonF corners({at(4, 6), at(15, 3), at(20, 12), at(13, 20), at(5, 16)});
+    p.drawPolygon(corners);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kAccent);
+    for (const QPointF& corner : corners) p.drawEllipse(corner, 1.8 * u, 1.8 * u);
+  } else if (name == QLatin1String("RefineBrush")) {
+    brush(false);
+    p.setPen(QPen(kAccent, 1.2 * u, Qt::DashLine, Qt::RoundCap));
+    p.drawArc(box(1, 10, 13, 13), 30 * 16, 210 * 16);
+  } else if (name == QLatin1String("ChiselBrush")) {
+    p.drawLine(at(20, 4), at(13, 11));
+    QPolygonF blade({at(13, 11), at(9, 7.5), at(3, 17), at(7, 21)});
+    p.setBrush(kInk);
+    p.drawPolygon(blade);
+  } else if (name == QLatin1String("BlurBrush")) {
+    QPainterPath drop;
+    drop.moveTo(at(12, 3));
+    drop.cubicTo(at(16, 9), at(19, 12), at(19, 15));
+    drop.cubicTo(at(19, 19), at(15.5, 21), at(12, 21));
+    drop.cubicTo(at(8.5, 21), at(5, 19), at(5, 15));
+    drop.cubicTo(at(5, 12), at(8, 9), at(12, 3));
+    QRadialGradient soft(at(12, 15), 7 * u);
+    soft.setColorAt(0, QColor(kInk.red(), kInk.green(), kInk.blue(), 190));
+    soft.setColorAt(1, QColor(kInk.red(), kInk.green(), kInk.blue(), 20));
+    p.setBrush(soft);
+    p.drawPath(drop);
+  } else if (name == QLatin1String("KestinEraser")) {
+    p.save();
+    p.translate(at(12, 12));
+    p.rotate(-40);
+    p.drawRoundedRect(box(-8, -4.5, 16, 9), 2 * u, 2 * u);
+    p.setBrush(kInk);
+    p.drawRoundedRect(box(-8, -4.5, 6, 9), 2 * u, 2 * u);
+    p.restore();
+    p.drawLine(at(9, 21), at(21, 21));
+  } else if (name == QLatin1String("Retouch")) {
+    p.save();
+    p.translate(at(12, 12));
+    p.rotate(-45);
+    p.drawRoundedRect(box(-10, -4, 20, 8), 4 * u, 4 * u);
+    p.drawRect(box(-3.5, -4, 7, 8));
+    p.setPen(Qt::NoPen);
+    p.setBrush(kInk);
+    for (qreal x : {-1.5, 1.5})
+      for (qreal y : {-1.5, 1.5}) p.drawEllipse(at(x, y), 0.7 * u, 0.7 * u);
+    p.restore();
+  } else if (name == QLatin1String("CloneStamp")) {
+    p.drawEllipse(at(12, 5), 3 * u, 3 * u);
+    p.drawLine(at(12, 8), at(12, 12));
+    p.drawRoundedRect(box(5, 12, 14, 5), 1.5 * u, 1.5 * u);
+    p.setPen(QPen(kAccent, 1.8 * u, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(at(5, 20.5), at(19, 20.5));
+  } else if (name == QLatin1String("RedEye")) {
+    QPainterPath eye;
+    eye.moveTo(at(2, 12));
+    eye.quadTo(at(12, 3), at(22, 12));
+    eye.quadTo(at(12, 21), at(2, 12));
+    p.drawPath(eye);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xd8, 0x3a, 0x2f));
+    p.drawEllipse(at(12, 12), 3.8 * u, 3.8 * u);
+    p.setBrush(QColor(0x20, 0x20, 0x20));
+    p.drawEllipse(at(12, 12), 1.6 * u, 1.6 * u);
+  } else if (name == QLatin1String("Pan")) {
+    // An open hand: four fingers over a palm, the thumb to the left.
+    for (int i = 0; i < 4; ++i) {
+      const qreal x = 8 + i * 3;
+      const qreal top = i == 0 || i == 3 ? 6.5 : 4;
+      p.drawLine(at(x, 13), at(x, top));
+    }
+    QPainterPath palm;
+    palm.moveTo(at(6.5, 13));
+    palm.lineTo(at(6.5, 16));
+    palm.quadTo(at(7.5, 21), at(12.5, 21));
+    palm.quadTo(at(18.5, 21), at(18.5, 14));
+    palm.lineTo(at(18.5, 9));
+    p.drawPath(palm);
+    p.drawLine(at(6.5, 14), at(3.5, 10.5));
+  } else if (name == QLatin1String("Zoom")) {
+    p.drawEllipse(at(10, 10), 6.5 * u, 6.5 * u);
+    p.setPen(QPen(kInk, 2.6 * u, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(at(15, 15), at(21, 21));
+  } else if (name == QLatin1String("Centering") || name == QLatin1String("CameraCentering") ||
+             name == QLatin1String("LightSourceCentering")) {
+    if (name == QLatin1String("CameraCentering")) {
+      p.drawRoundedRect(box(3, 7, 18, 12), 2 * u, 2 * u);
+      p.drawRect(box(8, 4.5, 8, 2.5));
+      p.drawEllipse(at(12, 13), 3.5 * u, 3.5 * u);
+    } else if (name == QLatin1String("LightSourceCentering")) {
+      p.drawEllipse(at(12, 12), 4 * u, 4 * u);
+      for (int i = 0; i < 8; ++i) {
+        QLineF ray = QLineF::fromPolar(9 * u, i * 45.0);
+        ray.translate(at(12, 12));
+        QLineF inner = QLineF::fromPolar(6 * u, i * 45.0);
+        inner.translate(at(12, 12));
+        p.drawLine(inner.p2(), ray.p2());
+      }
+    } else {
+      p.drawEllipse(at(12, 12), 7 * u, 7 * u);
+      p.drawLine(at(12, 2), at(12, 8));
+      p.drawLine(at(12, 16), at(12, 22));
+      p.drawLine(at(2, 12), at(8, 12));
+      p.drawLine(at(16, 12), at(22, 12));
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(kAccent);
+    p.drawEllipse(at(12, name == QLatin1String("CameraCentering") ? 13 : 12), 1.5 * u, 1.5 * u);
+  } else if (name == QLatin1String("Dropper")) {
+    p.drawLine(at(4, 20), at(14, 10));
+    p.drawLine(at(11, 7), at(17, 13));
+    p.setBrush(kInk);
+    p.drawEllipse(at(17.5, 6.5), 3 * u, 3 * u);
+  } else if (name == QLatin1String("Blend")) {
+    p.drawEllipse(at(9, 12), 6 * u, 6 * u);
+    p.setBrush(QColor(kAccent.red(), kAccent.green(), kAccent.blue(), 120));
+    p.drawEllipse(at(15, 12), 6 * u, 6 * u);
+  } else if (name == QLatin1String("Reset")) {
+    // Three quarters of a turn back to the start, the head at its end.
+    p.drawArc(box(5, 5, 14, 14), 90 * 16, 270 * 16);
+    p.drawPath(Arrow(at(19, 15.5), at(19, 11), 3.5 * u));
+  } else if (name == QLatin1String("Add")) {
+    p.drawLine(at(12, 5), at(12, 19));
+    p.drawLine(at(5, 12), at(19, 12));
+  } else if (name == QLatin1String("Overflow")) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(kInk);
+    for (int i = -1; i <= 1; ++i) p.drawEllipse(at(12 + i * 6, 12), 1.8 * u, 1.8 * u);
+  } else if (name == QLatin1String("AdjustmentBrush")) {
+    brush(true);
+    p.setPen(QPen(kAccent, 1.8 * u, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(at(15, 18), at(21, 18));
+    p.drawLine(at(18, 15), at(18, 21));
+  } else {
+    p.drawRoundedRect(box(4, 4, 16, 16), 3 * u, 3 * u);
+  }
+}
+
 QImage Draw(const QString& path) {
   const QFileInfo info(path);
   const QString folder = info.path();
@@ -316,6 +521,7 @@ QImage Draw(const QString& path) {
   else if (folder == QLatin1String("OverallSettings")) size = 50;
   else if (name.startsWith(QLatin1String("Disclosure"))) size = 12;
   else if (folder == QLatin1String("ToolButtons")) size = 24;
+  else if (folder == QLatin1String("ToolWell")) size = 48;  // shown at 24, sharp at a device ratio of 2
   else if (folder == QLatin1String("Buttons") || name == QLatin1String("Save")) size = 18;
   if (name == QLatin1String("MavrelImageUnavailable")) {
     QImage image(256, 256, QImage::Format_ARGB32_Premultiplied);
@@ -346,6 +552,8 @@ QImage Draw(const QString& path) {
     DrawCursor(p, name, size);
   } else if (folder.startsWith(QLatin1String("PresetButtons"))) {
     DrawPresetButton(p, folder, name, size);
+  } else if (folder == QLatin1String("ToolWell")) {
+    DrawTool(p, name, size);
   } else {
     QColor ink = kInk;
     if (name.endsWith(QLatin1String("Light"))) ink = QColor(0x30, 0x30, 0x30);

@@ -3,7 +3,8 @@
 // cursor changer, the host and the document (Init), and switched in and out, shown and
 // hidden, enabled and disabled by the manager. Reference counted; main thread only.
 //
-// Defaults: a tool shows when the pointer enters the preview and hides when it leaves,
+// Defaults: a tool starts disabled, its overlay too (the tool manager enables the current
+// tool), shows when the pointer enters the preview and hides when it leaves,
 // supports zoom and pan, delivers forwarded messages later (not synchronously), has no
 // modal state, no composite parts and no overlay; the switching and state hooks do nothing.
 //
@@ -122,7 +123,9 @@ class HBX_EXPORT HBXToolCtrlrBase : public QObject, public CBaseCore {
   virtual void OrderOut() {}
   virtual bool IsEnabled() const { return mEnabled; }
   virtual bool IsVisible() const { return mVisible; }
-  virtual void SetEnabled(bool enabled) { mEnabled = enabled; }
+  // The overlay follows: only an enabled tool receives the preview's input, so the one
+  // current tool of a document takes the presses however many tools it has made.
+  virtual void SetEnabled(bool enabled);
   virtual void SetVisible(bool visible) { mVisible = visible; }
   virtual bool ShouldShowOnEnter() const { return true; }
   virtual bool ShouldHideOnLeave() const { return true; }

@@ -5,8 +5,12 @@
 //
 // Input: the view hands each input message to every enabled overlay registered with it,
 // in the order of registration: the overlay reacts as its type does (a handle or a corner
-// under the pointer is reported back with 'GrCH' or 'iscl'), then the message goes to the
-// handler with the handler's user value in the message.
+// under the pointer is reported back with 'GrCH' or 'iscl'; 'oPan' moves the view with a
+// drag so that the image follows the pointer; 'oZoo' zooms on the release, a click one
+// step in about the point, or out with Alt held, a marquee to the canvas part it framed;
+// 'oTrm' without its 'ETRm' option drags its box: a press outside it starts a new one, on
+// a handle it moves that corner or edge, inside it moves the box),
+// then the message goes to the handler with the handler's user value in the message.
 //
 // Drawing: the view draws every visible overlay on a ZRPreviewOverlayDrawer, a small line
 // and fill interface (the widget paints it on the screen, tests record it): first what the

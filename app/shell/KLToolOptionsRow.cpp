@@ -1,0 +1,46 @@
+#include "KLToolOptionsRow.h"
+
+#include <QScrollBar>
+#include <QStackedWidget>
+
+KLToolOptionsRow::KLToolOptionsRow(QStackedWidget* bars, QWidget* parent) : QScrollArea(parent), mBars(bars) {
+  setObjectName(QStringLiteral("ToolOptionsRow"));
+  setFrameShape(QFrame::NoFrame);
+  // The row only frames the bar: a click on it leaves the keyboard with the view, where
+  // Return and Escape reach the tool.
+  setFocusPolicy(Qt::NoFocus);
+  setWidgetResizable(true);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The row takes the width its column gives; a long bar scrolls inside it.
+  setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  mBars->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  setWidget(mBars);
+  connect(mBars, &QStackedWidget::currentChanged, this, &KLToolOptionsRow::follow);
+  follow();
+}
+
+int KLToolOptionsRow::neededHeight() const {
+  QWidget* bar = mBars->currentWidget();
+  if (bar == nullptr) return 0;
+  const int height = std::max(bar->sizeHint().height(), bar->minimumSizeHint().height());
+  const bool scrolls = mBars->minimumSizeHint().width() > viewport()->width() ||
+                       bar->minimumSizeHint().width() > width();
+  return height + (scrolls ? horizontalScrollBar()->sizeHint().height() : 0);
+}
+
+QSize KLToolOptionsRow::sizeHint() const { return QSize(0, neededHeight()); }
+
+QSize KLToolOptionsRow::minimumSizeHint() const { return QSize(0, neededHeight()); }
+
+void KLToolOptionsRow::follow() {
+  setVisible(mBars->currentWidget() != nullptr);
+  setFixedHeight(neededHeight());
+}
+
+void KLToolOptionsRow::resizeEvent(QResizeEvent* event) {
+  QScrollArea::resizeEvent(event);
+  // A narrower row may now need the scroll bar, a wider one no longer.
+  const int height = neededHeight();
+  if (height != this->height()) setFixedHeight(height);
+}
