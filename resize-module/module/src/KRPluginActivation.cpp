@@ -293,6 +293,19 @@ int64_t KRPlugin::doCancel() {
 
 void KRPlugin::EnablePanels(bool on) {
   if (HBXHost* h = host()) h->setNavigatorZoomButtonsEnabled(on);
+  // While cropping nothing else may change the resize: a switch turned on mid-crop would
+  // take the crop tool away under the crop in progress.
+  for (MavrelPaneControlsWidget* pane : {static_cast<MavrelPaneControlsWidget*>(mFilmGrainPane.data()),
+                                         static_cast<MavrelPaneControlsWidget*>(mGalleryWrapPane.data()),
+                                         static_cast<MavrelPaneControlsWidget*>(mSharpeningPane.data()),
+                                         static_cast<MavrelPaneControlsWidget*>(mAlgorithmPane.data()),
+                                         static_cast<MavrelPaneControlsWidget*>(mTilingPane.data())})
+    if (pane) pane->setOnOffEnabled(on);
+  for (QWidget* pane : {static_cast<QWidget*>(mDocumentSizePane.data()), static_cast<QWidget*>(mFilmGrainPane.data()),
+                        static_cast<QWidget*>(mGalleryWrapPane.data()), static_cast<QWidget*>(mPixelDimensionsPane.data()),
+                        static_cast<QWidget*>(mSharpeningPane.data()), static_cast<QWidget*>(mAlgorithmPane.data()),
+                        static_cast<QWidget*>(mTilingPane.data())})
+    if (pane) pane->setEnabled(on);
 }
 
 // ---- Deactivation ------------------------------------------------------------------------------
