@@ -1,0 +1,200 @@
+// The resize module as a photographer meets it in the main window: taken from Browse with
+// the module button, its panes in frames whose headers switch them on, three times larger
+// with the fractal method and saved at that size by "Done", and the panes held still while
+// the crop tool is in use; the Layers "Close" button.
+#include "ResizeWindowSupport.h"
+
+#include "KLUtils.h"
+
+#include <ZRWidgets/MavrelCheckBox.h>
+
+#include <QComboBox>
+#include <QTabWidget>
+#include <QLineEdit>
+
+namespace {
+
+using wintest::WindowTest;
+
+// The share of a picture's pixels near a colour.
+double shareNear(const QImage& image, QColor colour) {
+  if (image.isNull()) return 0;
+  int64_t count = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (resizewin::near(image.pixel(x, y), colour)) ++count;
+  return static_cast<double>(count) / (static_cast<double>(image.width()) * image.height());
+}
+
+class ResizeWindow : public WindowTest {
+ protected:
+  void SetUp() override { ASSERT_TRUE(resizewin::writePhotos()); }
+
+  bool launchOnPhotos() {
+    exportroad::answerFolderChooser(resizewin::photoFolder());
+    if (!launch({resizewin::photoFolder()})) return false;
+    exportroad::closeWelcome();
+    if (wintest::waitUntil([&] { return bool(exportroad::findCell(QStringLiteral("Halves.jpg"))); }, 60000)) return true;
+    shot(QStringLiteral("no-cells"));
+    ADD_FAILURE() << "the grid did not show the photos";
+    return false;
+  }
+
+  // Selects the photo in the grid and clicks the "Resize" module button; true once the
+  // module's panes show.
+  bool resizeFromBrowse(const QString& photo) {
+    if (!exportroad::selectCells({photo})) {
+      ADD_FAILURE() << "the photo is not selected";
+      return false;
+    }
+    MavrelModuleButton* resize = exportroad::moduleButton(QStringLiteral("Resize"));
+    if (resize == nullptr) {
+      ADD_FAILURE() << "no Resize button";
+      return false;
+    }
+    wintest::click(resize);
+    const bool shown = wintest::waitUntil([] {
+      MavrelPaneControlsWidget* size = resizewin::pane("KRPaneDocumentSize");
+      return size != nullptr && size->isVisible();
+    });
+    if (!shown) {
+      shot(QStringLiteral("no-resize"));
+      ADD_FAILURE() << "the resize panes do not show";
+    }
+    return shown;
+  }
+};
+
+TEST_F(ResizeWindow, FromBrowseThreeTimesWithTheFractalMethodIsSavedAtThatSizeByDone) {
+  ASSERT_TRUE(launchOnPhotos());
+  const QStringList before = exportroad::filesIn(resizewin::photoFolder());
+  ASSERT_TRUE(resizeFromBrowse(QStringLiteral("Halves.jpg")));
+
+  // The centre shows the photo the module works on, not the grid it came from.
+  QWidget* documents = wintest::named(QStringLiteral("DocumentTabs"));
+  ASSERT_NE(nullptr, documents);
+  EXPECT_TRUE(wintest::waitUntil([documents] { return documents->isVisible(); })) << "the centre keeps the grid";
+  wintest::settle(1500);
+  shot(QStringLiteral("resize-from-browse"));
+  const QImage centre = wintest::screenOf(documents);
+  EXPECT_GT(shareNear(centre, QColor(200, 30, 30)), 0.05) << "the photo's red half is not shown";
+  EXPECT_GT(shareNear(centre, QColor(30, 30, 200)), 0.05) << "the photo's blue half is not shown";
+
+  // The panes stand in frames: a header with the title and, where a pane has work to switch
+  // on, its on/off box.
+  for (const char* paneClass : {"KRPaneDocumentSize", "KRPaneTiling", "KRPaneGalleryWrap", "KRPaneSharpening",
+                                "KRPaneFilmGrain"}) {
+    SCOPED_TRACE(paneClass);
+    MavrelPane* frame = resizewin::frameOf(resizewin::pane(paneClass));
+    ASSERT_NE(nullptr, frame) << "the pane has no frame";
+    EXPECT_TRUE(frame->header()->isVisible());
+  }
+  for (const char* paneClass : {"KRPaneTiling", "KRPaneGalleryWrap", "KRPaneSharpening", "KRPaneFilmGrain"}) {
+    SCOPED_TRACE(paneClass);
+    MavrelCheckBox* onOff = resizewin::pane(paneClass)->onOffCheckBox();
+    EXPECT_TRUE(onOff->isVisible()) << "no on/off box in the header";
+  }
+
+  // 300 % with the fractal method ("Vantell").
+  ASSERT_TRUE(resizewin::expand("KRPaneAlgorithm")) << "the Settings pane does not open";
+  ASSERT_TRUE(exportroad::chooseInCombo(resizewin::control<QComboBox>("KRPaneAlgorithm",
+                                                                       QStringLiteral("algorithmAlgorithmComboBox")),
+                                        QStringLiteral("Vantell")));
+  // The unit by keyboard: the list of this box opens at the screen's foot.
+  auto* units = resizewin::control<QComboBox>("KRPaneDocumentSize", QStringLiteral("widthComboBox"));
+  ASSERT_NE(nullptr, units);
+  units->setFocus(Qt::TabFocusReason);
+  for (int step = 0; step < units->count() && units->currentText() != QLatin1String("percent"); ++step) {
+    wintest::key(Qt::Key_Down);
+    wintest::settle(100);
+  }
+  ASSERT_EQ(QStringLiteral("percent"), units->currentText());
+  QLineEdit* width = resizewin::control<QLineEdit>("KRPaneDocumentSize", QStringLiteral("widthEdit"));
+  ASSERT_NE(nullptr, width);
+  wintest::typeInto(width, QStringLiteral("300"));
+  wintest::settle(500);
+  shot(QStringLiteral("three-times"));
+
+  // "Done" resizes, saves the photo as a copy beside it and goes back to Browse.
+  QPushButton* done = resizewin::applyButton(QStringLiteral("DoneButton"));
+  ASSERT_NE(nullptr, done);
+  wintest::click(done);
+  QStringList added;
+  const bool saved = wintest::waitUntil(
+      [&] {
+        added = exportroad::filesIn(resizewin::photoFolder());
+        for (const QString& file : before) added.removeAll(file);
+        return !added.isEmpty() && exportroad::readBack(resizewin::photoPath(added.first())).width() > 0;
+      },
+      60000);
+  shot(QStringLiteral("after-done"));
+  ASSERT_TRUE(saved) << "nothing was written; log: " << exportroad::tailOf(KLUtils::logFilePath(), 2000);
+  ASSERT_EQ(1, added.size()) << added.join(QStringLiteral(", ")).toStdString();
+  EXPECT_EQ(QSize(900, 600), exportroad::readBack(resizewin::photoPath(added.first())).size()) << added.first().toStdString();
+  EXPECT_EQ(QSize(300, 200), resizewin::fileSize(resizewin::photoPath(QStringLiteral("Halves.jpg"))))
+      << "the original is kept";
+  // Back in Browse, with its menus.
+  MavrelModuleButton* browse = exportroad::moduleButton(QStringLiteral("Browse"));
+  ASSERT_NE(nullptr, browse);
+  EXPECT_TRUE(wintest::waitUntil([browse] { return browse->isChecked(); })) << "no module is active after Done";
+  EXPECT_TRUE(wintest::waitUntil([] { return bool(exportroad::findCell(QStringLiteral("Halves.jpg"))); }));
+  for (const QString& message : wintest::messagesShown()) ADD_FAILURE() << "shown: " << message.toStdString();
+}
+
+TEST_F(ResizeWindow, ThePanesHoldStillWhileTheCropToolIsInUse) {
+  ASSERT_TRUE(launchOnPhotos());
+  ASSERT_TRUE(resizeFromBrowse(QStringLiteral("Halves.jpg")));
+  // The crop tool of the tool well.
+  QAbstractButton* crop = wintest::find<QAbstractButton>([](QAbstractButton* button) {
+    return button->isVisible() && qstrcmp(button->metaObject()->className(), "MavrelCropToolButton") == 0;
+  });
+  ASSERT_NE(nullptr, crop) << "no crop tool in the tool well";
+  wintest::click(crop);
+  wintest::settle(1000);
+  shot(QStringLiteral("cropping"));
+  const char* panes[] = {"KRPaneDocumentSize", "KRPaneTiling",    "KRPaneGalleryWrap", "KRPaneSharpening",
+                         "KRPaneFilmGrain",    "KRPaneAlgorithm", "KRPanePixelDimensions"};
+  for (const char* paneClass : panes) {
+    SCOPED_TRACE(paneClass);
+    MavrelPaneControlsWidget* pane = resizewin::pane(paneClass);
+    ASSERT_NE(nullptr, pane);
+    EXPECT_FALSE(pane->isEnabled());
+  }
+  // A click on the wrap's switch mid-crop changes nothing.
+  MavrelCheckBox* wrap = resizewin::pane("KRPaneGalleryWrap")->onOffCheckBox();
+  const bool wrapOn = wrap->isChecked();
+  wintest::click(wrap);
+  wintest::settle(300);
+  EXPECT_EQ(wrapOn, wrap->isChecked()) << "the wrap was switched during a crop";
+}
+
+TEST_F(ResizeWindow, LayersCloseButtonClosesThePhotoAsFileCloseDoes) {
+  ASSERT_TRUE(launchOnPhotos());
+  ASSERT_TRUE(exportroad::selectCells({QStringLiteral("Halves.jpg")}));
+  MavrelModuleButton* layers = exportroad::moduleButton(QStringLiteral("Layers"));
+  ASSERT_NE(nullptr, layers);
+  wintest::click(layers);
+  QTabWidget* tabs = nullptr;
+  ASSERT_TRUE(wintest::waitUntil([&tabs] {
+    tabs = qobject_cast<QTabWidget*>(wintest::named(QStringLiteral("DocumentTabs")));
+    return tabs != nullptr && tabs->count() == 1;
+  }))
+      << "the photo is not open";
+  QPushButton* close = nullptr;
+  ASSERT_TRUE(wintest::waitUntil([&close] {
+    close = resizewin::applyButton(QStringLiteral("CloseButton"));
+    return close != nullptr && close->isEnabled();
+  }))
+      << "no Close button under Layers";
+  shot(QStringLiteral("in-layers"));
+  // The edit copy was never saved: the button asks, as File › Close does.
+  wintest::answerMessage(QStringLiteral("Don't Save"));
+  wintest::click(close);
+  EXPECT_TRUE(wintest::waitUntil([tabs] { return tabs->count() == 0; }, 10000)) << "the photo is still open";
+  shot(QStringLiteral("closed"));
+  const QStringList shown = wintest::messagesShown();
+  ASSERT_EQ(1, shown.size());
+  EXPECT_TRUE(shown.first().contains(QStringLiteral("save the changes"))) << shown.first().toStdString();
+}
+
+}  // namespace
