@@ -1,7 +1,7 @@
 // The resize module as a photographer meets it in the main window: taken from Browse with
 // the module button, its panes in frames whose headers switch them on, three times larger
 // with the fractal method and saved at that size by "Done", and the panes held still while
-// the crop tool is in use; the Layers "Close" button.
+// the crop tool is in use; the Layers "Close" button, and printing a photo to one A4 PDF page.
 #include "ResizeWindowSupport.h"
 
 #include "KLUtils.h"
@@ -9,7 +9,11 @@
 #include <ZRWidgets/MavrelCheckBox.h>
 
 #include <QComboBox>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTabWidget>
+#include <QTimer>
 #include <QLineEdit>
 
 namespace {
@@ -62,6 +66,22 @@ class ResizeWindow : public WindowTest {
       ADD_FAILURE() << "the resize panes do not show";
     }
     return shown;
+  }
+
+  // Selects the photo and clicks the "Layers" module button; true once Layers shows it with
+  // its apply buttons (and so its menus).
+  bool openInLayers(const QString& photo) {
+    if (!exportroad::selectCells({photo})) return false;
+    MavrelModuleButton* layers = exportroad::moduleButton(QStringLiteral("Layers"));
+    if (layers == nullptr) return false;
+    wintest::click(layers);
+    const bool open = wintest::waitUntil([] {
+      auto* tabs = qobject_cast<QTabWidget*>(wintest::named(QStringLiteral("DocumentTabs")));
+      QPushButton* close = resizewin::applyButton(QStringLiteral("CloseButton"));
+      return tabs != nullptr && tabs->count() == 1 && close != nullptr && close->isEnabled();
+    });
+    if (!open) shot(QStringLiteral("not-in-layers"));
+    return open;
   }
 };
 
@@ -170,22 +190,9 @@ TEST_F(ResizeWindow, ThePanesHoldStillWhileTheCropToolIsInUse) {
 
 TEST_F(ResizeWindow, LayersCloseButtonClosesThePhotoAsFileCloseDoes) {
   ASSERT_TRUE(launchOnPhotos());
-  ASSERT_TRUE(exportroad::selectCells({QStringLiteral("Halves.jpg")}));
-  MavrelModuleButton* layers = exportroad::moduleButton(QStringLiteral("Layers"));
-  ASSERT_NE(nullptr, layers);
-  wintest::click(layers);
-  QTabWidget* tabs = nullptr;
-  ASSERT_TRUE(wintest::waitUntil([&tabs] {
-    tabs = qobject_cast<QTabWidget*>(wintest::named(QStringLiteral("DocumentTabs")));
-    return tabs != nullptr && tabs->count() == 1;
-  }))
-      << "the photo is not open";
-  QPushButton* close = nullptr;
-  ASSERT_TRUE(wintest::waitUntil([&close] {
-    close = resizewin::applyButton(QStringLiteral("CloseButton"));
-    return close != nullptr && close->isEnabled();
-  }))
-      << "no Close button under Layers";
+  ASSERT_TRUE(openInLayers(QStringLiteral("Halves.jpg"))) << "the photo is not open in Layers";
+  auto* tabs = qobject_cast<QTabWidget*>(wintest::named(QStringLiteral("DocumentTabs")));
+  QPushButton* close = resizewin::applyButton(QStringLiteral("CloseButton"));
   shot(QStringLiteral("in-layers"));
   // The edit copy was never saved: the button asks, as File › Close does.
   wintest::answerMessage(QStringLiteral("Don't Save"));
@@ -195,6 +202,49 @@ TEST_F(ResizeWindow, LayersCloseButtonClosesThePhotoAsFileCloseDoes) {
   const QStringList shown = wintest::messagesShown();
   ASSERT_EQ(1, shown.size());
   EXPECT_TRUE(shown.first().contains(QStringLiteral("save the changes"))) << shown.first().toStdString();
+}
+
+// What a poppler tool prints for the file.
+QString poppler(const QString& tool, const QStringList& arguments) {
+  QProcess process;
+  process.start(tool, arguments);
+  process.waitForFinished(30000);
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+TEST_F(ResizeWindow, LayersPrintToPdfWritesOneA4PageWithThePhotoFitted) {
+  ASSERT_TRUE(launchOnPhotos());
+  ASSERT_TRUE(openInLayers(QStringLiteral("Halves.jpg"))) << "the photo is not open in Layers";
+  const QString pdf = wintest::homePath(QStringLiteral("Halves print.pdf"));
+  // The settings dialog's Print, then the PDF's name in the file chooser.
+  wintest::whenModal([](QWidget* modal) {
+    if (modal->windowTitle() != QLatin1String("Print Settings")) return false;
+    QAbstractButton* print = wintest::button(QStringLiteral("Print"), modal);
+    if (print == nullptr) return false;
+    // The click comes after this handler has returned: printing opens the file chooser,
+    // which the next handler answers.
+    QTimer::singleShot(1500, print, [print] { wintest::click(print); });
+    return true;
+  });
+  // The chooser takes the path as a folder chooser does (its completion list closed first).
+  exportroad::answerFolderChooser(pdf);
+  ASSERT_TRUE(wintest::menu({QStringLiteral("File"), QStringLiteral("Print")}));
+  const bool written = wintest::waitUntil([&pdf] { return QFile(pdf).size() > 0; }, 60000);
+  shot(QStringLiteral("printed"));
+  ASSERT_TRUE(written) << "no PDF; log: " << exportroad::tailOf(KLUtils::logFilePath(), 2000);
+  const QString info = poppler(QStringLiteral("pdfinfo"), {pdf});
+  EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
+  EXPECT_TRUE(info.contains(QStringLiteral("(A4)"))) << info.toStdString();
+  // One picture of the photo's 3 : 2, scaled to fit the page's printable width.
+  QStringList rows = poppler(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).split(QLatin1Char('\n'));
+  rows = rows.mid(2);
+  rows.removeAll(QString());
+  ASSERT_EQ(1, rows.size()) << rows.join(QLatin1Char('\n')).toStdString();
+  const QStringList fields = rows.first().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+  ASSERT_GE(fields.size(), 5);
+  const int width = fields[3].toInt(), height = fields[4].toInt();
+  EXPECT_GT(width, 300) << "the photo is not fitted to the page";
+  EXPECT_NEAR(1.5, static_cast<double>(width) / std::max(1, height), 0.02);
 }
 
 }  // namespace
