@@ -1,7 +1,8 @@
 // The resize module as a photographer meets it in the main window: taken from Browse with
 // the module button, its panes in frames whose headers switch them on, three times larger
 // with the fractal method and saved at that size by "Done", and the panes held still while
-// the crop tool is in use; the Layers "Close" button, and printing a photo to one A4 PDF page.
+// the crop tool is in use; the Layers "Close" button, printing a photo to one A4 PDF page, and
+// an export to a 2048-pixel long edge with a watermark.
 #include "ResizeWindowSupport.h"
 
 #include "KLUtils.h"
@@ -9,6 +10,8 @@
 #include <ZRWidgets/MavrelCheckBox.h>
 
 #include <QComboBox>
+#include <QDir>
+#include <QPainter>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -245,6 +248,84 @@ TEST_F(ResizeWindow, LayersPrintToPdfWritesOneA4PageWithThePhotoFitted) {
   const int width = fields[3].toInt(), height = fields[4].toInt();
   EXPECT_GT(width, 300) << "the photo is not fitted to the page";
   EXPECT_NEAR(1.5, static_cast<double>(width) / std::max(1, height), 0.02);
+}
+
+// An export that resizes to a 2048-pixel long edge and stamps a PNG watermark at the bottom
+// right: the file has exactly that size, and the mark's opaque part lands where the
+// placement table puts it (half the photo's size, 16 times the 64 x 32 mark, at the corner).
+TEST_F(ResizeWindow, ExportToALongEdgeOf2048WithAWatermarkGivesThatSizeAndTheMarkAtItsPlace) {
+  // The mark: opaque white over its middle (8 .. 56, 8 .. 24), transparent around it.
+  QImage mark(64, 32, QImage::Format_ARGB32);
+  mark.fill(Qt::transparent);
+  QPainter(&mark).fillRect(QRect(8, 8, 48, 16), Qt::white);
+  const QString markPath = wintest::homePath(QStringLiteral("Mark.png"));
+  ASSERT_TRUE(mark.save(markPath, "PNG"));
+  const QString out = wintest::homePath(QStringLiteral("Pictures/Out"));
+  ASSERT_TRUE(QDir().mkpath(out));
+  ASSERT_TRUE(launchOnPhotos());
+  ASSERT_TRUE(exportroad::selectCells({QStringLiteral("Halves.jpg")}));
+
+  bool filled = false;
+  wintest::whenModal([&](QWidget* dialog) {
+    if (!exportroad::isExportDialog(dialog)) return false;
+    wintest::settle(800);  // the dialog slides in
+    auto* actions = exportroad::child<QAbstractButton>(dialog, QStringLiteral("mActionsToolButton"));
+    if (actions == nullptr) return ADD_FAILURE() << "no action button", true;
+    exportroad::chooseFromButtonMenu(actions, QStringLiteral("Photo Size"));
+    QWidget* size = nullptr;
+    wintest::waitUntil([&] { return (size = exportroad::child(dialog, QStringLiteral("KLExportPhotoSizePane"))) != nullptr; }, 5000);
+    if (size == nullptr) return ADD_FAILURE() << "no Photo Size pane", true;
+    EXPECT_TRUE(exportroad::chooseInCombo(exportroad::child<QComboBox>(size, QStringLiteral("mResizeToComboBox")),
+                                          QStringLiteral("Long Edge")));
+    auto* edge = exportroad::child<QLineEdit>(size, QStringLiteral("mHeightLineEdit"));  // the edge's one field
+    if (edge == nullptr) return ADD_FAILURE() << "no edge field", true;
+    wintest::typeInto(edge, QStringLiteral("2048"), false);
+    QTest::keyClick(edge, Qt::Key_Tab);
+    exportroad::chooseFromButtonMenu(actions, QStringLiteral("Watermark"));
+    QWidget* watermark = nullptr;
+    wintest::waitUntil(
+        [&] { return (watermark = exportroad::child(dialog, QStringLiteral("KLExportWatermarkPane"))) != nullptr; }, 5000);
+    if (watermark == nullptr) return ADD_FAILURE() << "no Watermark pane", true;
+    exportroad::chooseFolderThrough(exportroad::child<QAbstractButton>(watermark, QStringLiteral("mChooseLogoFileButton")),
+                                    markPath);
+    auto* corner = exportroad::child<QAbstractButton>(watermark, QStringLiteral("mBtnLocation8"));
+    if (corner == nullptr) return ADD_FAILURE() << "no bottom-right place", true;
+    wintest::click(corner);
+    wintest::settle(300);
+    shot(QStringLiteral("export-dialog"));
+    exportroad::ExportChoice choice;
+    choice.folder = out;
+    choice.text = QStringLiteral("Marked_");
+    choice.quality = 100;
+    exportroad::fillExportDialog(dialog, choice);
+    filled = !::testing::Test::HasFailure();
+    if (!filled && dialog->isVisible()) QTest::keyClick(dialog, Qt::Key_Escape);
+    return true;
+  });
+  ASSERT_TRUE(wintest::menu({QStringLiteral("File"), QStringLiteral("Export")}));
+  ASSERT_TRUE(filled) << "the Export dialog did not open or could not be filled";
+  const QString file = out + QStringLiteral("/Marked_001.jpg");
+  const bool written = wintest::waitUntil([&] { return !exportroad::readBack(file).isNull(); }, 60000);
+  shot(QStringLiteral("exported"));
+  ASSERT_TRUE(written) << exportroad::filesIn(out).join(QStringLiteral(", ")).toStdString() << "\n"
+                       << exportroad::tailOf(KLUtils::logFilePath(), 2000);
+  const QImage image = exportroad::readBack(file);
+  ASSERT_EQ(QSize(2048, 1365), image.size());
+  // The frame: 1024 x 512 at (1024, 853); the mark's white part at 1152 .. 1920, 981 .. 1237.
+  struct Probe {
+    const char* name;
+    QPoint at;
+    QColor colour;
+  };
+  for (const Probe& probe : {Probe{"the mark's middle", QPoint(1536, 1109), QColor(255, 255, 255)},
+                             Probe{"the mark's left end", QPoint(1170, 1000), QColor(255, 255, 255)},
+                             Probe{"the mark's transparent edge", QPoint(1536, 900), QColor(30, 30, 200)},
+                             Probe{"left of the mark", QPoint(1100, 1109), QColor(30, 30, 200)},
+                             Probe{"the red half", QPoint(500, 1109), QColor(200, 30, 30)}}) {
+    SCOPED_TRACE(probe.name);
+    const QRgb pixel = image.pixel(probe.at);
+    EXPECT_TRUE(resizewin::near(pixel, probe.colour)) << qRed(pixel) << "," << qGreen(pixel) << "," << qBlue(pixel);
+  }
 }
 
 }  // namespace
