@@ -341,6 +341,15 @@ int32_t KRPlugin::deactivate(HBXRunInfo& run, HBXExitMode mode) {
       cancel = true;
     } else {
       result = doApply();
+      // The log alone would leave the user wondering why no tiles or no larger photo came:
+      // a resize that did not happen is said in words (the photo is put back below).
+      if (result != 0 && result != kUserCancelledErr) {
+        HBXHost* h = host();
+        MavrelMessageBox::warning(h ? h->hostWindow() : nullptr,
+                                  ZRQtStringUtils::createQStringFromCFStringRef(kZRProductKestinResize),
+                                  tr("The photo could not be resized (error %1). It is left as it was.").arg(result),
+                                  QMessageBox::Ok, QMessageBox::Ok);
+      }
     }
     if (!mApplyAtOnce || mProxyRun) savePresetsIntoRunInfoForConduitsAndSmartFilters(run);
   }

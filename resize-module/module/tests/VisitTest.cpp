@@ -299,7 +299,10 @@ TEST(ResizeVisit, AFailingDoneLeavesThePhotoAsItWas) {
   controller->SendMessage(DM_TILING_ENABLED_CHANGED, 1, 0.0);
   // The tiles cannot be written: the apply fails after the layers were scaled.
   visit.plugin->Model()->m_tileFolder = "/proc/no-such-folder/tiles";
+  Answers answers(0);
   EXPECT_NE(0, visit.leave(kHBXExitModeApply));
+  ASSERT_EQ(1, answers.asked.size()) << "the failure is said in words";
+  EXPECT_TRUE(answers.asked.first().contains(QStringLiteral("could not be resized"))) << answers.asked.first().toStdString();
   EXPECT_TRUE(ZRRectEqual(ZRRect{0, 0, 64, 48}, visit.doc.canvasRect()));
   EXPECT_EQ(redBefore, krtest::ReadAll(visit.doc.layerImage(visit.red)));
   EXPECT_TRUE(Visible(visit.doc, visit.red));
