@@ -50,6 +50,8 @@ namespace {
 constexpr ZRColorProfileStandardProfile kProPhoto22 = kZRColorProfileProPhoto22;
 constexpr ZRColorProfileStandardProfile kSRGB = kZRColorProfileSRGB;
 constexpr int32_t kCatalogueMissing = 1063;
+// The host's kind for a transparency channel, as the documents written to disk name it.
+constexpr int32_t kTransparencyHostType = 16;
 
 int32_t logged(const char* text, int32_t result) {
   if (result != 0 && result != kUserCancelledErr) ZRLogUTF8("%s%d\n", text, result);
@@ -411,6 +413,12 @@ __ZRLayer* KLDoc::createMergedZRLayer(const QList<KLLayer*>& layers, __ZRProgres
     ZRLayerSetSmartInfo(result, nullptr);
     if (ZRLayerGetLayerMask(result) != nullptr) code = ZRLayerRemoveLayerMask(result);
   }
+  // The canvas below carries transparency, and the blend takes an image's alpha from its
+  // layer's transparency channels: a copy of an opaque layer (a photo opened from JPEG or
+  // TIFF) would otherwise hand it a canvas whose alpha reads as a fourth colour.
+  if (code == 0 && CFArrayGetCount(ZRLayerGetTransparencies(result)) == 0 &&
+      ZRLayerAddChannelParams(result, kZRChannelTypeTransparency, kTransparencyHostType) == nullptr)
+    code = kZRAllocationErr;
   if (code == 0) {
     __ZRImage* topImage = ZRLayerGetImage(top);
     const ZRColorSpaceType space = ZRImageGetColorSpaceType(topImage);

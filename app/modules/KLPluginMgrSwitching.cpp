@@ -415,6 +415,11 @@ void KLPluginMgr::exitPlugin2(HBXExitMode mode, SwitchPluginMode switchMode, boo
   if (!batchRunning) {
     const KLPluginDocState doc = currentDoc();
     target = doc.exists ? pluginForID(doc.homePluginID) : mHostPlugin;
+    // A photo opened from browse straight into a module has no home module of its own: it
+    // goes back to the host module, as a user who started there expects, and is saved or
+    // closed there. A proxy run's document goes back to its host instead.
+    const bool proxyRun = mProxy != nullptr && mProxy->isRunActive();
+    if (target == nullptr && doc.exists && !proxyRun) target = mHostPlugin;
   }
   request.plugin = target;
   if (target != nullptr) request.pluginID = target->info().pluginID;

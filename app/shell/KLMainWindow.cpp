@@ -20,6 +20,7 @@
 #include "KLConduitMgr.h"
 #include "KLConfigDlg.h"
 #include "KLDefaultPresets.h"
+#include "KLDocMgr.h"
 #include "KLDocMgrPluginSide.h"
 #include "KLEmitter.h"
 #include "KLFunctionalTestProvider.h"
@@ -314,7 +315,7 @@ QWidget* KLMainWindow::createModuleArea() {
   empty->setObjectName(QStringLiteral("EmptyModuleArea"));
   registerEnvironment(QString::fromLatin1(kEmptyEnvironment), empty);
   registerEnvironment(QString::fromLatin1(kHBXPluginEnvironmentLayers), createBrowseEnvironment());
-  registerEnvironment(QStringLiteral("documents"), createDocumentsEnvironment());
+  registerEnvironment(QString::fromLatin1(kHBXPluginEnvironmentDocuments), createDocumentsEnvironment());
   setPluginEnvironment(QString::fromLatin1(kEmptyEnvironment));
   // The tool well stands beside every environment: the modules' tool groups.
   auto* row = new QHBoxLayout();
@@ -370,6 +371,12 @@ QWidget* KLMainWindow::createModuleArea() {
     button->setVisible(false);
   connect(mDoneButton, &QPushButton::clicked, this, [this] { exitPlugin(kHBXExitModeApply); });
   connect(mCancelButton, &QPushButton::clicked, this, [this] { exitPlugin(kHBXExitModeCancel); });
+  // Save and Close act on the current document as File › Save and File › Close do.
+  connect(mSaveButton, &QPushButton::clicked, this, [] {
+    KLDocMgr* docs = KLDocMgr::sharedInstance();
+    if (KLDoc* doc = docs->current()) docs->save(doc);
+  });
+  connect(mCloseButton, &QPushButton::clicked, this, [this] { verifyWithUser(); });
   setApplyButtonsEnabled(false);
   layout->addWidget(mApplyBar);
   return area;

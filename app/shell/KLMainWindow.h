@@ -59,6 +59,7 @@ class MavrelNavigatorLoupePane;
 class MavrelGroupButtonsWidget;
 class MavrelFilterBrowser;
 class MavrelPresetBrowser;
+class MavrelPane;
 class LayerUndoObject;
 class KLShareJob;
 class QAction;
@@ -388,6 +389,8 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // The frame in the pane column that holds a module's panel, or null.
+  MavrelPane* panelFrame(MavrelPaneControlsWidget* pane) const;
   int32_t createMenus();
   int32_t createPanels();
   int32_t startServer();

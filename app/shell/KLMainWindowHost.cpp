@@ -23,6 +23,7 @@
 #include <ZRAppKit/ZRWelcomeWindow.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
+#include <ZRWidgets/MavrelPane.h>
 #include <ZRWidgets/MavrelPaneControlsWidget.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 #include <ZRWidgets/MavrelToolButton.h>
@@ -161,14 +162,42 @@ bool KLMainWindow::disconnectFromRightTabSelectedSignal(QObject* receiver, const
 
 // The right panel's column: panes stack above the stretch in the order added; the caller
 // keeps them.
+// A module's panel goes into the column in a frame of its own: the frame's header carries
+// the panel's title, its expander and its on/off box, without which a user could not
+// switch the panel's work on.
 void KLMainWindow::addPanel(MavrelPaneControlsWidget* pane, bool first, bool second, bool third) {
   (void)first;
   (void)second;
   (void)third;
-  addPane(pane);
+  if (pane == nullptr || mRightPanes == nullptr || panelFrame(pane) != nullptr || mRightPanes->indexOf(pane) >= 0)
+    return;
+  auto* frame = new MavrelPane();
+  frame->setObjectName(QStringLiteral("PanelFrame"));
+  frame->setControlsWidget(pane);
+  mRightPanes->insertWidget(mRightPanes->count() - 1, frame);
+  frame->show();
 }
 
-void KLMainWindow::removePanel(MavrelPaneControlsWidget* pane) { removePane(pane); }
+// The frame goes; the panel stays its module's, without a parent.
+void KLMainWindow::removePanel(MavrelPaneControlsWidget* pane) {
+  MavrelPane* frame = panelFrame(pane);
+  if (frame == nullptr) {
+    removePane(pane);
+    return;
+  }
+  mRightPanes->removeWidget(frame);
+  frame->setControlsWidget(nullptr);
+  pane->hide();
+  delete frame;
+}
+
+MavrelPane* KLMainWindow::panelFrame(MavrelPaneControlsWidget* pane) const {
+  if (pane == nullptr || mRightPanes == nullptr) return nullptr;
+  for (int i = 0; i < mRightPanes->count(); ++i)
+    if (auto* frame = qobject_cast<MavrelPane*>(mRightPanes->itemAt(i)->widget()))
+      if (frame->controlsWidget() == pane) return frame;
+  return nullptr;
+}
 
 void KLMainWindow::addPane(MavrelPaneControlsWidget* pane) {
   if (pane == nullptr || mRightPanes == nullptr || mRightPanes->indexOf(pane) >= 0) return;

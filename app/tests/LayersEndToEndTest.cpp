@@ -599,9 +599,9 @@ TEST_F(ResizeEndToEnd, TilingWrapAndASavedPresetOnAScreen) {
   if (folder.isEmpty()) folder = QDir::homePath();  // the place the folder question offers
   press("DoneButton");
 
-  // Named after the document (its name less the extension), row and column.
-  const QString base = QFileInfo(q(ZRDocGetName(doc->nativeDoc()))).completeBaseName();
-  ASSERT_FALSE(base.isEmpty());
+  // Named after the photo's file (its name less the extension), row and column: not after
+  // the name of the document Layers works on.
+  const QString base = QStringLiteral("Layers");
   const QStringList tiles = QDir(folder).entryList({base + QStringLiteral(" R*C* 1.jpg")}, QDir::Files, QDir::Name);
   QStringList expected;
   for (const char* place : {"R0C0", "R0C1", "R1C0", "R1C1"})

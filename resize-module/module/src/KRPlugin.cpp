@@ -111,6 +111,8 @@ int32_t KRPlugin::info(HBXPluginInfo& record) {
   record.cancelText = tr("Cancel");
   record.cancelToolTip = tr("Cancel the photo");
   record.presetExtension = Text(kZRPresetExtKestinResize);
+  // The module works on the open document's preview, wherever the user came from.
+  record.environment = QString::fromLatin1(kHBXPluginEnvironmentDocuments);
   // A batch step of its own, and the module whose step resizes (export offers it then).
   record.appliesInBatch = true;
   record.resizeStep = true;

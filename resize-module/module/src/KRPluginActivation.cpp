@@ -293,6 +293,19 @@ int64_t KRPlugin::doCancel() {
 
 void KRPlugin::EnablePanels(bool on) {
   if (HBXHost* h = host()) h->setNavigatorZoomButtonsEnabled(on);
+  // While cropping nothing else may change the resize: a switch turned on mid-crop would
+  // take the crop tool away under the crop in progress.
+  for (MavrelPaneControlsWidget* pane : {static_cast<MavrelPaneControlsWidget*>(mFilmGrainPane.data()),
+                                         static_cast<MavrelPaneControlsWidget*>(mGalleryWrapPane.data()),
+                                         static_cast<MavrelPaneControlsWidget*>(mSharpeningPane.data()),
+                                         static_cast<MavrelPaneControlsWidget*>(mAlgorithmPane.data()),
+                                         static_cast<MavrelPaneControlsWidget*>(mTilingPane.data())})
+    if (pane) pane->setOnOffEnabled(on);
+  for (QWidget* pane : {static_cast<QWidget*>(mDocumentSizePane.data()), static_cast<QWidget*>(mFilmGrainPane.data()),
+                        static_cast<QWidget*>(mGalleryWrapPane.data()), static_cast<QWidget*>(mPixelDimensionsPane.data()),
+                        static_cast<QWidget*>(mSharpeningPane.data()), static_cast<QWidget*>(mAlgorithmPane.data()),
+                        static_cast<QWidget*>(mTilingPane.data())})
+    if (pane) pane->setEnabled(on);
 }
 
 // ---- Deactivation ------------------------------------------------------------------------------
@@ -328,6 +341,15 @@ int32_t KRPlugin::deactivate(HBXRunInfo& run, HBXExitMode mode) {
       cancel = true;
     } else {
       result = doApply();
+      // The log alone would leave the user wondering why no tiles or no larger photo came:
+      // a resize that did not happen is said in words (the photo is put back below).
+      if (result != 0 && result != kUserCancelledErr) {
+        HBXHost* h = host();
+        MavrelMessageBox::warning(h ? h->hostWindow() : nullptr,
+                                  ZRQtStringUtils::createQStringFromCFStringRef(kZRProductKestinResize),
+                                  tr("The photo could not be resized (error %1). It is left as it was.").arg(result),
+                                  QMessageBox::Ok, QMessageBox::Ok);
+      }
     }
     if (!mApplyAtOnce || mProxyRun) savePresetsIntoRunInfoForConduitsAndSmartFilters(run);
   }

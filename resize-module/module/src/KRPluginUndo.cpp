@@ -63,6 +63,9 @@ void KRPlugin::loadSnapshot(CFDictionaryRef state) {
   model->m_loadTiling = !mBatchRunning;
   const int32_t status = model->LoadPreset(state, false);
   if (status != 0) KRLog("KRPlugin::loadSnapshot()", status);
+  // The load only records the snapshot's size as a crop preset: placing it is what brings
+  // the size back, as after a preset click.
+  postProcessPreset(false);
   if (mDialog) mDialog->RefreshFromModel(true, true, true);
 }
 

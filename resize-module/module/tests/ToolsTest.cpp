@@ -1,9 +1,16 @@
 // The tools of a visit: the crop question, the tool switch around gallery wrap and tiling,
-// and the pan-and-zoom bar on the module's document.
+// the panes held still during a crop, and the pan-and-zoom bar on the module's document.
 #include "ModuleTestSupport.h"
 
 #include "DialogMessage.h"
 #include "KRPanAndZoomOptionsBar.h"
+#include "KRPaneAlgorithm.h"
+#include "KRPaneDocumentSize.h"
+#include "KRPaneFilmGrain.h"
+#include "KRPaneGalleryWrap.h"
+#include "KRPanePixelDimensions.h"
+#include "KRPaneSharpening.h"
+#include "KRPaneTiling.h"
 #include "ScaleDialogController.h"
 
 #include <ResizePipeline/VTAction.h>
@@ -12,6 +19,7 @@
 #include <ResizeSettings/ScaleDialogModel.h>
 
 #include <ZRAppKit/ZRAlertAnswerer.h>
+#include <ZRWidgets/MavrelCheckBox.h>
 
 #include <QPixmap>
 
@@ -67,7 +75,7 @@ TEST(ResizeTools, TheCropQuestionDecidesWhetherTheModuleIsLeft) {
   }
 }
 
-TEST(ResizeTools, CroppingSwitchesTilingAndGalleryWrapOffUntilPanIsChosen) {
+TEST(ResizeTools, CroppingSwitchesTilingAndGalleryWrapOffAndThePanesUntilPanIsChosen) {
   krtest::Visit visit(ZRRect{0, 0, 400, 300});
   ASSERT_EQ(0, visit.enter());
   ScaleDialogController* controller = visit.plugin->controller();
@@ -78,11 +86,30 @@ TEST(ResizeTools, CroppingSwitchesTilingAndGalleryWrapOffUntilPanIsChosen) {
   controller->SendMessage(DM_TILING_ENABLED_CHANGED, 1, 0.0);
   ASSERT_TRUE(source->galleryWrapOn());
   ASSERT_TRUE(model->m_tilingEnabled);
+  KRPlugin* plugin = visit.plugin.get();
+  const std::vector<MavrelPaneControlsWidget*> panes = {
+      plugin->documentSizePane(), plugin->filmGrainPane(), plugin->galleryWrapPane(), plugin->pixelDimensionsPane(),
+      plugin->sharpeningPane(),   plugin->algorithmPane(), plugin->tilingPane()};
+  const std::vector<MavrelPaneControlsWidget*> switched = {plugin->filmGrainPane(), plugin->galleryWrapPane(),
+                                                           plugin->sharpeningPane(), plugin->algorithmPane(),
+                                                           plugin->tilingPane()};
+  // Nothing else may change the resize during a crop: a switch turned on would take the crop
+  // tool away under it.
+  auto panesEnabled = [&](bool wanted) {
+    for (MavrelPaneControlsWidget* pane : panes) {
+      ASSERT_NE(nullptr, pane);
+      EXPECT_EQ(wanted, pane->isEnabled()) << pane->metaObject()->className();
+    }
+    for (MavrelPaneControlsWidget* pane : switched)
+      EXPECT_EQ(wanted, pane->onOffCheckBox()->isEnabled()) << "the switch of " << pane->metaObject()->className();
+  };
+  panesEnabled(true);
   visit.plugin->setCurrentTool(KRPlugin::kToolCrop, false);
   EXPECT_FALSE(source->galleryWrapOn());
   EXPECT_FALSE(model->m_tilingEnabled);
   EXPECT_EQ(1, model->m_previewTool);
   EXPECT_EQ(QStringLiteral("PTcr"), visit.tools.current.last());
+  panesEnabled(false);
   // Leaving the crop asks about it (gallery wrap waits to come back): Apply the whole photo.
   visit.crop.scene = ZRPreviewScene{ZRRectF{0, 0, 400, 300}, 1.0f, 1.0f};
   visit.plugin->setCurrentTool(KRPlugin::kToolPan, false);
@@ -91,6 +118,7 @@ TEST(ResizeTools, CroppingSwitchesTilingAndGalleryWrapOffUntilPanIsChosen) {
   EXPECT_TRUE(model->m_tilingEnabled);
   EXPECT_EQ(2, model->m_previewTool);
   EXPECT_FALSE(visit.plugin->isReapplyTiling());
+  panesEnabled(true);
   const int switches = visit.tools.current.size();
   visit.plugin->setCurrentTool(KRPlugin::kToolPan, false);
   EXPECT_EQ(switches, visit.tools.current.size()) << "the current tool again is no switch";

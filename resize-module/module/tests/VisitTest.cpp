@@ -227,25 +227,52 @@ TEST(ResizeVisit, AFailedCommitKeepsTheTurnTheCropAndTheUndoStep) {
 }
 
 TEST(ResizeVisit, UndoAndRedoStepThroughTheLastSettingsChange) {
-  Visit visit;
-  ASSERT_EQ(0, visit.enter());
-  ScaleDialogController* controller = visit.plugin->controller();
-  auto strength = [&visit] { return visit.plugin->action()->GetFilter()->Source()->engineSettings().grainStrength; };
-  controller->SendMessage(DM_GRAIN_STRENGTH_SLIDER_CHANGED, 30, 0.0);  // A
-  visit.plugin->SaveForUndo(QString());                               // the click on B keeps A
-  controller->SendMessage(DM_GRAIN_STRENGTH_SLIDER_CHANGED, 70, 0.0);  // B
-  visit.plugin->OnUndo();
-  EXPECT_EQ(30, strength());
-  EXPECT_FALSE(visit.plugin->canUndo());
-  visit.plugin->OnUndo();
-  EXPECT_EQ(30, strength()) << "one step only";
-  ASSERT_TRUE(visit.plugin->canRedo());
-  visit.plugin->OnRedo();
-  EXPECT_EQ(70, strength());
-  EXPECT_TRUE(visit.plugin->canUndo());
-  EXPECT_FALSE(visit.plugin->canRedo());
-  ASSERT_EQ(0, visit.leave(kHBXExitModeCancel));
-  EXPECT_FALSE(visit.plugin->canUndo()) << "no step survives the visit";
+  // A: film grain 30 at 300 %; the click on B keeps A as the undo step; B: 70 at 150 %.
+  struct Case {
+    const char* name;
+    bool redo;
+    int strength;
+    int width;
+  };
+  for (const Case& c : {Case{"undo", false, 30, 192}, Case{"undo, then redo", true, 70, 96}}) {
+    SCOPED_TRACE(c.name);
+    Visit visit;
+    ASSERT_EQ(0, visit.enter());
+    ScaleDialogController* controller = visit.plugin->controller();
+    ScaleDialogModel* model = visit.plugin->Model();
+    auto strength = [&visit] { return visit.plugin->action()->GetFilter()->Source()->engineSettings().grainStrength; };
+    controller->SendMessage(DM_GRAIN_STRENGTH_SLIDER_CHANGED, 30, 0.0);
+    ASSERT_EQ(0, model->WidthD(300, DU_PERCENT));
+    visit.plugin->SaveForUndo(QString());
+    controller->SendMessage(DM_GRAIN_STRENGTH_SLIDER_CHANGED, 70, 0.0);
+    ASSERT_EQ(0, model->WidthD(150, DU_PERCENT));
+    ASSERT_EQ(96, model->NumCols());
+    visit.plugin->OnUndo();
+    EXPECT_EQ(30, strength());
+    EXPECT_FALSE(visit.plugin->canUndo());
+    visit.plugin->OnUndo();
+    EXPECT_EQ(30, strength()) << "one step only";
+    ASSERT_TRUE(visit.plugin->canRedo());
+    if (c.redo) {
+      visit.plugin->OnRedo();
+      EXPECT_TRUE(visit.plugin->canUndo());
+      EXPECT_FALSE(visit.plugin->canRedo());
+    }
+    EXPECT_EQ(c.strength, strength());
+    // The size comes back as the crop tool's size, which the user takes by committing the
+    // crop the tool offers (the whole photo).
+    ASSERT_EQ(KRPlugin::kToolCrop, visit.plugin->currentTool()) << "the step's size waits on the crop tool";
+    visit.crop.scene = ZRPreviewScene{ZRRectF{0, 0, 64, 48}, 1.0f, 1.0f};
+    ASSERT_EQ(0, visit.plugin->onCropToolbarWidgetCommitted(false));
+    EXPECT_EQ(c.width, model->NumCols()) << "the size comes back with the other settings";
+    QString cropName;
+    double cropWidth = 0, cropHeight = 0;
+    DimUnits cropUnit = DU_PIXELS;
+    model->GetCropPreset(cropName, cropWidth, cropHeight, cropUnit);
+    EXPECT_EQ(0, cropWidth) << "no crop preset is left behind in the model";
+    ASSERT_EQ(0, visit.leave(kHBXExitModeCancel));
+    EXPECT_FALSE(visit.plugin->canUndo()) << "no step survives the visit";
+  }
 }
 
 TEST(ResizeVisit, ResetAllShowsTheSilencedWarningsAgain) {
@@ -272,7 +299,10 @@ TEST(ResizeVisit, AFailingDoneLeavesThePhotoAsItWas) {
   controller->SendMessage(DM_TILING_ENABLED_CHANGED, 1, 0.0);
   // The tiles cannot be written: the apply fails after the layers were scaled.
   visit.plugin->Model()->m_tileFolder = "/proc/no-such-folder/tiles";
+  Answers answers(0);
   EXPECT_NE(0, visit.leave(kHBXExitModeApply));
+  ASSERT_EQ(1, answers.asked.size()) << "the failure is said in words";
+  EXPECT_TRUE(answers.asked.first().contains(QStringLiteral("could not be resized"))) << answers.asked.first().toStdString();
   EXPECT_TRUE(ZRRectEqual(ZRRect{0, 0, 64, 48}, visit.doc.canvasRect()));
   EXPECT_EQ(redBefore, krtest::ReadAll(visit.doc.layerImage(visit.red)));
   EXPECT_TRUE(Visible(visit.doc, visit.red));

@@ -15,6 +15,8 @@
 #include <ZRDocument/ZRDoc.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 
+#include <QFileInfo>
+
 #include <cmath>
 
 namespace {
@@ -189,7 +191,10 @@ int64_t VTAction::Apply(__ZRProgress* progress) {
 
 int64_t VTAction::Tile() {
   __ZRDoc* native = mDoc->nativeDoc();
-  QString name = native != nullptr ? ZRQtStringUtils::createQStringFromCFStringRef(ZRDocGetName(native)) : QString();
+  // Tiles are named after the photo the user opened: the document of an edit copy carries a
+  // name of its own ("… copy") that the user never chose.
+  QString name = QFileInfo(mDoc->originalPath()).fileName();
+  if (name.isEmpty() && native != nullptr) name = ZRQtStringUtils::createQStringFromCFStringRef(ZRDocGetName(native));
   ScaleDialogModel* model = mFilter->Model();
   if (!model->m_tileFileName.empty()) {
     // The document's base name: everything before its last dot, the rule of the whole

@@ -11,6 +11,7 @@
 #include <ZRDocument/ZRImageFormat.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -195,19 +196,33 @@ TEST_F(Resize, EachTileCanHaveGalleryWrapWingsOfItsOwn) {
   ZRDocRelease(written);
 }
 
-TEST_F(Resize, TileNamesKeepTheDocumentsBaseNameUpToItsLastDot) {
-  makeDoc(ZRRect{0, 0, 100, 60});
-  doc->setDisplayName(QStringLiteral("a.1.jpg"));
-  pipetest::AddSolidLayer(*doc, "Red", kRed);
-  ASSERT_EQ(0, start());
-  model().EnableTile(true);
-  model().TileUseCount(true);
-  model().m_tileFileType = 4;  // PNG
-  ASSERT_EQ(0, model().TileCols(1));
-  ASSERT_EQ(0, model().TileRows(1));
-  model().m_tileFileName = "Print of MyFile";
-  ASSERT_EQ(0, action->Apply(nullptr));
-  EXPECT_EQ((QStringList{"Print of a.1 R0C0 1.png"}), files());
+TEST_F(Resize, TileNamesTakeThePhotosFileNameUpToItsLastDot) {
+  struct Case {
+    const char* document;  // the name of the document the module works on
+    const char* opened;    // the file it was opened from
+    const char* expected;
+  };
+  // An edit copy is named "… copy" by the host; its tiles still carry the photo's name.
+  for (const Case& c : {Case{"a.1.jpg", "", "Print of a.1 R0C0 1.png"},
+                        Case{"Beach copy.psd", "/photos/Beach.2.jpg", "Print of Beach.2 R0C0 1.png"}}) {
+    SCOPED_TRACE(c.document);
+    for (const QString& file : files()) QFile::remove(QDir(host.imageSavePath).filePath(file));
+    makeDoc(ZRRect{0, 0, 100, 60});
+    doc->setDisplayName(QString::fromLatin1(c.document));
+    doc->setOriginalPath(QString::fromLatin1(c.opened));
+    pipetest::AddSolidLayer(*doc, "Red", kRed);
+    ASSERT_EQ(0, start());
+    model().EnableTile(true);
+    model().TileUseCount(true);
+    model().m_tileFileType = 4;  // PNG
+    ASSERT_EQ(0, model().TileCols(1));
+    ASSERT_EQ(0, model().TileRows(1));
+    model().m_tileFileName = "Print of MyFile";
+    ASSERT_EQ(0, action->Apply(nullptr));
+    EXPECT_EQ((QStringList{QString::fromLatin1(c.expected)}), files());
+    action->Release();
+    action = nullptr;
+  }
 }
 
 TEST_F(Resize, TilingRefusesANameOfMoreThanOneComponentAndAnUnknownFileType) {

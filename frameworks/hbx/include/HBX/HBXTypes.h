@@ -159,6 +159,9 @@ enum : HBXOverlayType { kHBXOverlayTypeCustom = 4 };
 // The central-widget environments the host shows for the built-in modules.
 inline constexpr char kHBXPluginEnvironmentLayers[] = "com.mavrelsoftware.layers_env";
 inline constexpr char kHBXPluginEnvironmentBrowseLight[] = "com.mavrelsoftware.browse_light_env";
+// The documents' view (tabs over the open documents' previews) that the document modules
+// work in.
+inline constexpr char kHBXPluginEnvironmentDocuments[] = "documents";
 
 // One 512 × 512 tile of a layer's image that a canvas rectangle touches.
 struct HBXTileRect {

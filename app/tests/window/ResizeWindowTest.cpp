@@ -1,0 +1,331 @@
+// The resize module as a photographer meets it in the main window: taken from Browse with
+// the module button, its panes in frames whose headers switch them on, three times larger
+// with the fractal method and saved at that size by "Done", and the panes held still while
+// the crop tool is in use; the Layers "Close" button, printing a photo to one A4 PDF page, and
+// an export to a 2048-pixel long edge with a watermark.
+#include "ResizeWindowSupport.h"
+
+#include "KLUtils.h"
+
+#include <ZRWidgets/MavrelCheckBox.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QPainter>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTimer>
+#include <QLineEdit>
+
+namespace {
+
+using wintest::WindowTest;
+
+// The share of a picture's pixels near a colour.
+double shareNear(const QImage& image, QColor colour) {
+  if (image.isNull()) return 0;
+  int64_t count = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (resizewin::near(image.pixel(x, y), colour)) ++count;
+  return static_cast<double>(count) / (static_cast<double>(image.width()) * image.height());
+}
+
+class ResizeWindow : public WindowTest {
+ protected:
+  void SetUp() override { ASSERT_TRUE(resizewin::writePhotos()); }
+
+  bool launchOnPhotos() {
+    exportroad::answerFolderChooser(resizewin::photoFolder());
+    if (!launch({resizewin::photoFolder()})) return false;
+    exportroad::closeWelcome();
+    if (wintest::waitUntil([&] { return bool(exportroad::findCell(QStringLiteral("Halves.jpg"))); }, 60000)) return true;
+    shot(QStringLiteral("no-cells"));
+    ADD_FAILURE() << "the grid did not show the photos";
+    return false;
+  }
+
+  // Selects the photo in the grid and clicks the "Resize" module button; true once the
+  // module's panes show.
+  bool resizeFromBrowse(const QString& photo) {
+    if (!exportroad::selectCells({photo})) {
+      ADD_FAILURE() << "the photo is not selected";
+      return false;
+    }
+    MavrelModuleButton* resize = exportroad::moduleButton(QStringLiteral("Resize"));
+    if (resize == nullptr) {
+      ADD_FAILURE() << "no Resize button";
+      return false;
+    }
+    wintest::click(resize);
+    const bool shown = wintest::waitUntil([] {
+      MavrelPaneControlsWidget* size = resizewin::pane("KRPaneDocumentSize");
+      return size != nullptr && size->isVisible();
+    });
+    if (!shown) {
+      shot(QStringLiteral("no-resize"));
+      ADD_FAILURE() << "the resize panes do not show";
+    }
+    return shown;
+  }
+
+  // Selects the photo and clicks the "Layers" module button; true once Layers shows it with
+  // its apply buttons (and so its menus).
+  bool openInLayers(const QString& photo) {
+    if (!exportroad::selectCells({photo})) return false;
+    MavrelModuleButton* layers = exportroad::moduleButton(QStringLiteral("Layers"));
+    if (layers == nullptr) return false;
+    wintest::click(layers);
+    const bool open = wintest::waitUntil([] {
+      auto* tabs = qobject_cast<QTabWidget*>(wintest::named(QStringLiteral("DocumentTabs")));
+      QPushButton* close = resizewin::applyButton(QStringLiteral("CloseButton"));
+      return tabs != nullptr && tabs->count() == 1 && close != nullptr && close->isEnabled();
+    });
+    if (!open) shot(QStringLiteral("not-in-layers"));
+    return open;
+  }
+};
+
+TEST_F(ResizeWindow, FromBrowseThreeTimesWithTheFractalMethodIsSavedAtThatSizeByDone) {
+  ASSERT_TRUE(launchOnPhotos());
+  const QStringList before = exportroad::filesIn(resizewin::photoFolder());
+  ASSERT_TRUE(resizeFromBrowse(QStringLiteral("Halves.jpg")));
+
+  // The centre shows the photo the module works on, not the grid it came from.
+  QWidget* documents = wintest::named(QStringLiteral("DocumentTabs"));
+  ASSERT_NE(nullptr, documents);
+  EXPECT_TRUE(wintest::waitUntil([documents] { return documents->isVisible(); })) << "the centre keeps the grid";
+  wintest::settle(1500);
+  shot(QStringLiteral("resize-from-browse"));
+  const QImage centre = wintest::screenOf(documents);
+  EXPECT_GT(shareNear(centre, QColor(200, 30, 30)), 0.05) << "the photo's red half is not shown";
+  EXPECT_GT(shareNear(centre, QColor(30, 30, 200)), 0.05) << "the photo's blue half is not shown";
+
+  // The panes stand in frames: a header with the title and, where a pane has work to switch
+  // on, its on/off box.
+  for (const char* paneClass : {"KRPaneDocumentSize", "KRPaneTiling", "KRPaneGalleryWrap", "KRPaneSharpening",
+                                "KRPaneFilmGrain"}) {
+    SCOPED_TRACE(paneClass);
+    MavrelPane* frame = resizewin::frameOf(resizewin::pane(paneClass));
+    ASSERT_NE(nullptr, frame) << "the pane has no frame";
+    EXPECT_TRUE(frame->header()->isVisible());
+  }
+  for (const char* paneClass : {"KRPaneTiling", "KRPaneGalleryWrap", "KRPaneSharpening", "KRPaneFilmGrain"}) {
+    SCOPED_TRACE(paneClass);
+    MavrelCheckBox* onOff = resizewin::pane(paneClass)->onOffCheckBox();
+    EXPECT_TRUE(onOff->isVisible()) << "no on/off box in the header";
+  }
+
+  // 300 % with the fractal method ("Vantell").
+  ASSERT_TRUE(resizewin::expand("KRPaneAlgorithm")) << "the Settings pane does not open";
+  ASSERT_TRUE(exportroad::chooseInCombo(resizewin::control<QComboBox>("KRPaneAlgorithm",
+                                                                       QStringLiteral("algorithmAlgorithmComboBox")),
+                                        QStringLiteral("Vantell")));
+  // The unit by keyboard: the list of this box opens at the screen's foot.
+  auto* units = resizewin::control<QComboBox>("KRPaneDocumentSize", QStringLiteral("widthComboBox"));
+  ASSERT_NE(nullptr, units);
+  units->setFocus(Qt::TabFocusReason);
+  for (int step = 0; step < units->count() && units->currentText() != QLatin1String("percent"); ++step) {
+    wintest::key(Qt::Key_Down);
+    wintest::settle(100);
+  }
+  ASSERT_EQ(QStringLiteral("percent"), units->currentText());
+  QLineEdit* width = resizewin::control<QLineEdit>("KRPaneDocumentSize", QStringLiteral("widthEdit"));
+  ASSERT_NE(nullptr, width);
+  wintest::typeInto(width, QStringLiteral("300"));
+  wintest::settle(500);
+  shot(QStringLiteral("three-times"));
+
+  // "Done" resizes, saves the photo as a copy beside it and goes back to Browse.
+  QPushButton* done = resizewin::applyButton(QStringLiteral("DoneButton"));
+  ASSERT_NE(nullptr, done);
+  wintest::click(done);
+  QStringList added;
+  const bool saved = wintest::waitUntil(
+      [&] {
+        added = exportroad::filesIn(resizewin::photoFolder());
+        for (const QString& file : before) added.removeAll(file);
+        return !added.isEmpty() && exportroad::readBack(resizewin::photoPath(added.first())).width() > 0;
+      },
+      60000);
+  shot(QStringLiteral("after-done"));
+  ASSERT_TRUE(saved) << "nothing was written; log: " << exportroad::tailOf(KLUtils::logFilePath(), 2000);
+  ASSERT_EQ(1, added.size()) << added.join(QStringLiteral(", ")).toStdString();
+  EXPECT_EQ(QSize(900, 600), exportroad::readBack(resizewin::photoPath(added.first())).size()) << added.first().toStdString();
+  EXPECT_EQ(QSize(300, 200), resizewin::fileSize(resizewin::photoPath(QStringLiteral("Halves.jpg"))))
+      << "the original is kept";
+  // Back in Browse, with its menus.
+  MavrelModuleButton* browse = exportroad::moduleButton(QStringLiteral("Browse"));
+  ASSERT_NE(nullptr, browse);
+  EXPECT_TRUE(wintest::waitUntil([browse] { return browse->isChecked(); })) << "no module is active after Done";
+  EXPECT_TRUE(wintest::waitUntil([] { return bool(exportroad::findCell(QStringLiteral("Halves.jpg"))); }));
+  for (const QString& message : wintest::messagesShown()) ADD_FAILURE() << "shown: " << message.toStdString();
+}
+
+TEST_F(ResizeWindow, ThePanesHoldStillWhileTheCropToolIsInUse) {
+  ASSERT_TRUE(launchOnPhotos());
+  ASSERT_TRUE(resizeFromBrowse(QStringLiteral("Halves.jpg")));
+  // The crop tool of the tool well.
+  QAbstractButton* crop = wintest::find<QAbstractButton>([](QAbstractButton* button) {
+    return button->isVisible() && qstrcmp(button->metaObject()->className(), "MavrelCropToolButton") == 0;
+  });
+  ASSERT_NE(nullptr, crop) << "no crop tool in the tool well";
+  wintest::click(crop);
+  wintest::settle(1000);
+  shot(QStringLiteral("cropping"));
+  const char* panes[] = {"KRPaneDocumentSize", "KRPaneTiling",    "KRPaneGalleryWrap", "KRPaneSharpening",
+                         "KRPaneFilmGrain",    "KRPaneAlgorithm", "KRPanePixelDimensions"};
+  for (const char* paneClass : panes) {
+    SCOPED_TRACE(paneClass);
+    MavrelPaneControlsWidget* pane = resizewin::pane(paneClass);
+    ASSERT_NE(nullptr, pane);
+    EXPECT_FALSE(pane->isEnabled());
+  }
+  // A click on the wrap's switch mid-crop changes nothing.
+  MavrelCheckBox* wrap = resizewin::pane("KRPaneGalleryWrap")->onOffCheckBox();
+  const bool wrapOn = wrap->isChecked();
+  wintest::click(wrap);
+  wintest::settle(300);
+  EXPECT_EQ(wrapOn, wrap->isChecked()) << "the wrap was switched during a crop";
+}
+
+TEST_F(ResizeWindow, LayersCloseButtonClosesThePhotoAsFileCloseDoes) {
+  ASSERT_TRUE(launchOnPhotos());
+  ASSERT_TRUE(openInLayers(QStringLiteral("Halves.jpg"))) << "the photo is not open in Layers";
+  auto* tabs = qobject_cast<QTabWidget*>(wintest::named(QStringLiteral("DocumentTabs")));
+  QPushButton* close = resizewin::applyButton(QStringLiteral("CloseButton"));
+  shot(QStringLiteral("in-layers"));
+  // The edit copy was never saved: the button asks, as File › Close does.
+  wintest::answerMessage(QStringLiteral("Don't Save"));
+  wintest::click(close);
+  EXPECT_TRUE(wintest::waitUntil([tabs] { return tabs->count() == 0; }, 10000)) << "the photo is still open";
+  shot(QStringLiteral("closed"));
+  const QStringList shown = wintest::messagesShown();
+  ASSERT_EQ(1, shown.size());
+  EXPECT_TRUE(shown.first().contains(QStringLiteral("save the changes"))) << shown.first().toStdString();
+}
+
+// What a poppler tool prints for the file.
+QString poppler(const QString& tool, const QStringList& arguments) {
+  QProcess process;
+  process.start(tool, arguments);
+  process.waitForFinished(30000);
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+TEST_F(ResizeWindow, LayersPrintToPdfWritesOneA4PageWithThePhotoFitted) {
+  ASSERT_TRUE(launchOnPhotos());
+  ASSERT_TRUE(openInLayers(QStringLiteral("Halves.jpg"))) << "the photo is not open in Layers";
+  const QString pdf = wintest::homePath(QStringLiteral("Halves print.pdf"));
+  // The settings dialog's Print, then the PDF's name in the file chooser.
+  wintest::whenModal([](QWidget* modal) {
+    if (modal->windowTitle() != QLatin1String("Print Settings")) return false;
+    QAbstractButton* print = wintest::button(QStringLiteral("Print"), modal);
+    if (print == nullptr) return false;
+    // The click comes after this handler has returned: printing opens the file chooser,
+    // which the next handler answers.
+    QTimer::singleShot(1500, print, [print] { wintest::click(print); });
+    return true;
+  });
+  // The chooser takes the path as a folder chooser does (its completion list closed first).
+  exportroad::answerFolderChooser(pdf);
+  ASSERT_TRUE(wintest::menu({QStringLiteral("File"), QStringLiteral("Print")}));
+  const bool written = wintest::waitUntil([&pdf] { return QFile(pdf).size() > 0; }, 60000);
+  shot(QStringLiteral("printed"));
+  ASSERT_TRUE(written) << "no PDF; log: " << exportroad::tailOf(KLUtils::logFilePath(), 2000);
+  const QString info = poppler(QStringLiteral("pdfinfo"), {pdf});
+  EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
+  EXPECT_TRUE(info.contains(QStringLiteral("(A4)"))) << info.toStdString();
+  // One picture of the photo's 3 : 2, scaled to fit the page's printable width.
+  QStringList rows = poppler(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).split(QLatin1Char('\n'));
+  rows = rows.mid(2);
+  rows.removeAll(QString());
+  ASSERT_EQ(1, rows.size()) << rows.join(QLatin1Char('\n')).toStdString();
+  const QStringList fields = rows.first().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+  ASSERT_GE(fields.size(), 5);
+  const int width = fields[3].toInt(), height = fields[4].toInt();
+  EXPECT_GT(width, 300) << "the photo is not fitted to the page";
+  EXPECT_NEAR(1.5, static_cast<double>(width) / std::max(1, height), 0.02);
+}
+
+// An export that resizes to a 2048-pixel long edge and stamps a PNG watermark at the bottom
+// right: the file has exactly that size, and the mark's opaque part lands where the
+// placement table puts it (half the photo's size, 16 times the 64 x 32 mark, at the corner).
+TEST_F(ResizeWindow, ExportToALongEdgeOf2048WithAWatermarkGivesThatSizeAndTheMarkAtItsPlace) {
+  // The mark: opaque white over its middle (8 .. 56, 8 .. 24), transparent around it.
+  QImage mark(64, 32, QImage::Format_ARGB32);
+  mark.fill(Qt::transparent);
+  QPainter(&mark).fillRect(QRect(8, 8, 48, 16), Qt::white);
+  const QString markPath = wintest::homePath(QStringLiteral("Mark.png"));
+  ASSERT_TRUE(mark.save(markPath, "PNG"));
+  const QString out = wintest::homePath(QStringLiteral("Pictures/Out"));
+  ASSERT_TRUE(QDir().mkpath(out));
+  ASSERT_TRUE(launchOnPhotos());
+  ASSERT_TRUE(exportroad::selectCells({QStringLiteral("Halves.jpg")}));
+
+  bool filled = false;
+  wintest::whenModal([&](QWidget* dialog) {
+    if (!exportroad::isExportDialog(dialog)) return false;
+    wintest::settle(800);  // the dialog slides in
+    auto* actions = exportroad::child<QAbstractButton>(dialog, QStringLiteral("mActionsToolButton"));
+    if (actions == nullptr) return ADD_FAILURE() << "no action button", true;
+    exportroad::chooseFromButtonMenu(actions, QStringLiteral("Photo Size"));
+    QWidget* size = nullptr;
+    wintest::waitUntil([&] { return (size = exportroad::child(dialog, QStringLiteral("KLExportPhotoSizePane"))) != nullptr; }, 5000);
+    if (size == nullptr) return ADD_FAILURE() << "no Photo Size pane", true;
+    EXPECT_TRUE(exportroad::chooseInCombo(exportroad::child<QComboBox>(size, QStringLiteral("mResizeToComboBox")),
+                                          QStringLiteral("Long Edge")));
+    auto* edge = exportroad::child<QLineEdit>(size, QStringLiteral("mHeightLineEdit"));  // the edge's one field
+    if (edge == nullptr) return ADD_FAILURE() << "no edge field", true;
+    wintest::typeInto(edge, QStringLiteral("2048"), false);
+    QTest::keyClick(edge, Qt::Key_Tab);
+    exportroad::chooseFromButtonMenu(actions, QStringLiteral("Watermark"));
+    QWidget* watermark = nullptr;
+    wintest::waitUntil(
+        [&] { return (watermark = exportroad::child(dialog, QStringLiteral("KLExportWatermarkPane"))) != nullptr; }, 5000);
+    if (watermark == nullptr) return ADD_FAILURE() << "no Watermark pane", true;
+    exportroad::chooseFolderThrough(exportroad::child<QAbstractButton>(watermark, QStringLiteral("mChooseLogoFileButton")),
+                                    markPath);
+    auto* corner = exportroad::child<QAbstractButton>(watermark, QStringLiteral("mBtnLocation8"));
+    if (corner == nullptr) return ADD_FAILURE() << "no bottom-right place", true;
+    wintest::click(corner);
+    wintest::settle(300);
+    shot(QStringLiteral("export-dialog"));
+    exportroad::ExportChoice choice;
+    choice.folder = out;
+    choice.text = QStringLiteral("Marked_");
+    choice.quality = 100;
+    exportroad::fillExportDialog(dialog, choice);
+    filled = !::testing::Test::HasFailure();
+    if (!filled && dialog->isVisible()) QTest::keyClick(dialog, Qt::Key_Escape);
+    return true;
+  });
+  ASSERT_TRUE(wintest::menu({QStringLiteral("File"), QStringLiteral("Export")}));
+  ASSERT_TRUE(filled) << "the Export dialog did not open or could not be filled";
+  const QString file = out + QStringLiteral("/Marked_001.jpg");
+  const bool written = wintest::waitUntil([&] { return !exportroad::readBack(file).isNull(); }, 60000);
+  shot(QStringLiteral("exported"));
+  ASSERT_TRUE(written) << exportroad::filesIn(out).join(QStringLiteral(", ")).toStdString() << "\n"
+                       << exportroad::tailOf(KLUtils::logFilePath(), 2000);
+  const QImage image = exportroad::readBack(file);
+  ASSERT_EQ(QSize(2048, 1365), image.size());
+  // The frame: 1024 x 512 at (1024, 853); the mark's white part at 1152 .. 1920, 981 .. 1237.
+  struct Probe {
+    const char* name;
+    QPoint at;
+    QColor colour;
+  };
+  for (const Probe& probe : {Probe{"the mark's middle", QPoint(1536, 1109), QColor(255, 255, 255)},
+                             Probe{"the mark's left end", QPoint(1170, 1000), QColor(255, 255, 255)},
+                             Probe{"the mark's transparent edge", QPoint(1536, 900), QColor(30, 30, 200)},
+                             Probe{"left of the mark", QPoint(1100, 1109), QColor(30, 30, 200)},
+                             Probe{"the red half", QPoint(500, 1109), QColor(200, 30, 30)}}) {
+    SCOPED_TRACE(probe.name);
+    const QRgb pixel = image.pixel(probe.at);
+    EXPECT_TRUE(resizewin::near(pixel, probe.colour)) << qRed(pixel) << "," << qGreen(pixel) << "," << qBlue(pixel);
+  }
+}
+
+}  // namespace
