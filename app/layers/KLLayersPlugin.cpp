@@ -258,6 +258,11 @@ void KLLayersPlugin::onDocWillBeRemoved(int docID) {
 void KLLayersPlugin::OnLayerSelectionChanged(QList<int> rows, bool selected) {
   validateFileMenu();
   validateLayerMenu();
+  // The transform box follows the layer chosen while the transform tool is current.
+  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  HBXToolManager* tools = doc != nullptr ? doc->toolManager() : nullptr;
+  if (selected && tools != nullptr && tools->CurrentToolName() == kHBXPreviewerToolTransform)
+    doc->SetTransformToolForLayer(doc->GetLayer(rows.isEmpty() ? 0 : rows.last()));
   if (mPane != nullptr) mPane->onSelectionChanged(rows, selected);
   KLLayersController::sharedInstance()->OnLayerSelectionChanged(rows, selected);
 }

@@ -49,6 +49,9 @@ void TransformLayerCommand::redoLayers() {
       if (restored != 0) fail(restored, "TransformLayerCommand::redo() couldn't put the layer back", true);
       mDoc->refresh(4);
     } else {
+      // The resampled layer is where the next transform starts from: the box and the
+      // orientation that Escape and Cancel go back to follow it.
+      mDoc->SetTransformToolForLayer(layer);
       QList<int> rows{mIndex};
       mDoc->LayersChanged(rows);
       KLEmitter::getSharedInstance()->emitLayerChanged(mLayerID);
@@ -73,6 +76,7 @@ void TransformLayerCommand::undoLayers() {
     return;
   }
   mDoc->SetDirty(1);
+  mDoc->SetTransformToolForLayer(layer);
   QList<int> rows{mIndex};
   mDoc->LayersChanged(rows);
   KLEmitter::getSharedInstance()->emitTransformFinished(mIndex);

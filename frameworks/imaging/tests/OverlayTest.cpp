@@ -4,6 +4,9 @@
 
 #include <TestKit/RecordingOverlayDrawer.h>
 
+#include <ZRCore/ZRAffineTransform.h>
+
+#include <cmath>
 #include <cstring>
 
 using namespace imagingtest;
@@ -28,7 +31,9 @@ struct Tool {
     ZRMouse* mouse = nullptr;
     if (params->ParamObject(0, &mouse) == 0) tool->points.push_back(mouse->point);
     ZRVariant* value = nullptr;
-    if (params->GetCode() == kZRMessageGripperChanged && params->ParamAs(0, ZRMessageParams::kInt32, &value) == 0)
+    // The crop overlay sends the code alone, the transform overlay the point first.
+    if (params->GetCode() == kZRMessageGripperChanged &&
+        (params->ParamAs(0, ZRMessageParams::kInt32, &value) == 0 || params->ParamAs(1, ZRMessageParams::kInt32, &value) == 0))
       tool->gripperArguments.push_back(value->int32Value());
     ZRPreviewOverlayDrawContext* context = nullptr;
     if (params->GetCode() == kZRMessageDraw && params->ParamObject(0, &context) == 0) {
@@ -129,6 +134,47 @@ TEST(imaging_overlay, CropReportsTheHandleUnderThePointer) {
                                          static_cast<int32_t>(kZRGripperRotate),
                                          static_cast<int32_t>(kZRGripperCenterRight)};
   EXPECT_EQ(tool.gripperArguments, expected);
+  ZRPreviewOverlayRelease(tool.overlay);
+}
+
+// The transform overlay's box is the layer's rectangle placed by the layer's orientation
+// (scaled and turned with it): it reports the handle under the pointer, the body inside and
+// the rotation area (code 0) outside, once per change, with the point first ('GrCH').
+TEST(imaging_overlay, TransformBoxFollowsTheLayersSizeAndOrientation) {
+  Scene scene;
+  Tool tool;
+  scene.Attach(tool, kZRPreviewOverlayTransform);
+  const auto send = [&](uint32_t code, ZRVariant value) {
+    Params params(ZRMessageParamsCreate(code));
+    params->AddParam(value);
+    EXPECT_EQ(ZRPreviewOverlaySendMessage(tool.overlay, params.get()), 0);
+  };
+  const auto reportedAt = [&](std::initializer_list<ZRPoint> points) {
+    tool.gripperArguments.clear();
+    for (ZRPoint p : points) scene.Send(MouseMessage(kZRMessageMouseMove, p));
+    return tool.gripperArguments;
+  };
+  const ZRSizeF size{80, 40};
+  // Half size at (20, 30): the box runs from (20, 30) to (60, 50).
+  const ZROrientation halved{20, 30, 0.5f, 0.5f, 0, 0, 0};
+  send(ZRFourCharCode("Strs"), ZRVariant(size));
+  send(ZRFourCharCode("Sori"), ZRVariant(halved));
+  // Without the transform mode the overlay is a trim box, which has no scene yet.
+  EXPECT_EQ(reportedAt({{21, 29}, {40, 40}}), std::vector<int32_t>{});
+  send(ZRFourCharCode("ETRm"), ZRVariant(true));
+  const std::vector<int32_t> expected = {static_cast<int32_t>(kZRGripperTopLeft), static_cast<int32_t>(kZRGripperDragBody),
+                                         static_cast<int32_t>(kZRGripperBottomRight), 0,
+                                         static_cast<int32_t>(kZRGripperBottomCenter)};
+  EXPECT_EQ(reportedAt({{21, 29}, {40, 40}, {61, 51}, {90, 90}, {40, 50}}), expected);
+
+  // Turned by a quarter: the top left corner is where the orientation puts it.
+  const ZROrientation turned{30, 30, 0.5f, 0.5f, 40, 20, 90};
+  send(ZRFourCharCode("Sori"), ZRVariant(turned));
+  const ZRPointF corner = ZRAffineTransformTransformPointF(
+      ZRPointF{0, 0}, ZRAffineTransformMake(turned.angle, turned.scaleX, turned.scaleY, turned.centerX, turned.centerY, turned.offsetX,
+                                            turned.offsetY));
+  const ZRPoint at{static_cast<int32_t>(std::lround(corner.x)), static_cast<int32_t>(std::lround(corner.y))};
+  EXPECT_EQ(reportedAt({{95, 5}, at}), (std::vector<int32_t>{0, static_cast<int32_t>(kZRGripperTopLeft)}));
   ZRPreviewOverlayRelease(tool.overlay);
 }
 
