@@ -17,6 +17,7 @@
 #include "KLConduitMgr.h"
 #include "KLConfigDlg.h"
 #include "KLDefaultPresets.h"
+#include "KLDocMgr.h"
 #include "KLDocMgrPluginSide.h"
 #include "KLEmitter.h"
 #include "KLFunctionalTestProvider.h"
@@ -336,6 +337,11 @@ QWidget* KLMainWindow::createModuleArea() {
   connect(hub, &KLEmitter::targetDocumentChanged, mToolView.get(), &KLToolViewCtrlr::updateToolStates);
   connect(hub, &KLEmitter::warnOfMultipleSelections, this, &KLMainWindow::warnUserOfMultipleSelections);
   connect(hub, &KLEmitter::warnOfMaxMaskBugs, this, &KLMainWindow::warnUserOfMaxMaskBugs);
+  // Commands that write a layer's pixels behind the preview's back (the retouch strokes'
+  // undo and redo) ask for a redraw: the current document's canvas draws anew.
+  connect(hub, &KLEmitter::refresh, this, [] {
+    if (KLDoc* doc = KLDocMgr::sharedInstance()->current()) doc->refresh(4);
+  });
   layout->addLayout(row, 1);
 
   // The apply buttons under the module's view; a module's activation shows the ones it uses.
