@@ -23,6 +23,9 @@ namespace {
 constexpr float kHandleReach = 6.0f;
 // Qt's key code of the Alt (Option) key: held while the clone source is picked.
 constexpr int32_t kAltKey = 0x01000023;
+// Qt's keyboard modifiers that pick the clone source with a click: Alt, or Control, which
+// Linux window managers leave to the program where many take Alt-click for themselves.
+constexpr uint32_t kAltModifier = 0x08000000u, kControlModifier = 0x04000000u;
 
 float Distance(ZRPointF a, ZRPointF b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
@@ -485,7 +488,7 @@ void CPreviewOverlay::Input(CPreviewView* view, ZRMessageParams* params) {
       if (ZRPreviewKeyEvent* key = KeyOf(params)) {
         if (key->key == kAltKey) mAltHeld = code == kZRMessageKeyDown;
       } else if (mouse && code == kZRMessageMouseDown) {
-        if (mAltHeld) {
+        if (mAltHeld || (mouse->modifiers & (kAltModifier | kControlModifier)) != 0) {
           // The source is picked; the first stroke after it fixes the offset.
           mAnchorPoint = mLastCanvas;
           mAnchorState = 1;

@@ -178,6 +178,45 @@ TEST(imaging_overlay, TransformBoxFollowsTheLayersSizeAndOrientation) {
   ZRPreviewOverlayRelease(tool.overlay);
 }
 
+// The clone overlay picks its source with a press while Alt is held, known from a key
+// message or from the press's own modifiers (Alt, or Control, which Linux window managers
+// leave to the program); the next plain press fixes the offset.
+TEST(imaging_overlay, CloneSourceIsPickedWithAltOrControlHeld) {
+  const auto state = [](Tool& tool) {
+    Params ask(ZRMessageParamsCreate(ZRFourCharCode("gAST")));
+    ask->SetFlag(true);
+    ask->SetResult(ZRVariant(-1));
+    EXPECT_EQ(ZRPreviewOverlaySendMessage(tool.overlay, ask.get()), 0);
+    return ask->Result().int32Value();
+  };
+  const auto press = [](Scene& scene, ZRPoint at, uint32_t modifiers) {
+    Params params(ZRMessageParamsCreate(kZRMessageMouseDown));
+    auto* mouse = new ZRMouse(at, 1.0f, false, modifiers);
+    params->AddParam(ZRVariant(static_cast<CBaseCore*>(mouse)));
+    mouse->Release();
+    scene.Send(std::move(params));
+  };
+  constexpr uint32_t kControl = 0x04000000u, kAlt = 0x08000000u, kShift = 0x02000000u;
+  for (uint32_t modifier : {kControl, kAlt}) {
+    Scene scene;
+    Tool tool;
+    scene.Attach(tool, kZRPreviewOverlayCloneBrush);
+    press(scene, ZRPoint{10, 10}, kShift);
+    EXPECT_EQ(0, state(tool)) << "Shift picks nothing";
+    press(scene, ZRPoint{10, 10}, modifier);
+    EXPECT_EQ(1, state(tool)) << modifier;
+    press(scene, ZRPoint{40, 30}, 0);
+    EXPECT_EQ(3, state(tool)) << modifier;
+    Params vector(ZRMessageParamsCreate(ZRFourCharCode("gAVC")));
+    vector->SetFlag(true);
+    vector->SetResult(ZRVariant(ZRPoint{0, 0}));
+    ASSERT_EQ(ZRPreviewOverlaySendMessage(tool.overlay, vector.get()), 0);
+    EXPECT_EQ(-30, vector->Result().zrPointValue().x);
+    EXPECT_EQ(-20, vector->Result().zrPointValue().y);
+    ZRPreviewOverlayRelease(tool.overlay);
+  }
+}
+
 // Each type's table: codes it does not take answer 1005 and leave the message alone;
 // parameters of the wrong kind or number too; reading messages answer their value, or
 // their preset when there is nothing better.
