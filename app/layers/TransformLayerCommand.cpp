@@ -5,6 +5,7 @@
 #include "KLLayer.h"
 
 #include <ZRCore/ZRErrors.h>
+#include <ZRDocument/ZRLayer.h>
 
 #include <QCoreApplication>
 
@@ -75,6 +76,9 @@ void TransformLayerCommand::undoLayers() {
     fail(result, "TransformLayerCommand::undo()", true);
     return;
   }
+  // The layer's pixels as they were, where their bounds place them: the orientation the
+  // snapshot holds is the transform that was pending when the commit was made.
+  layer->SetOrientation(KLLayer::PlacedOrientation(ZRLayerGetBounds(layer->GetLayerRef())));
   mDoc->SetDirty(1);
   mDoc->SetTransformToolForLayer(layer);
   QList<int> rows{mIndex};
