@@ -11,6 +11,7 @@
 #include "KLLayersEmitter.h"
 #include "KLLayersPane.h"
 #include "KLLayersTreeView.h"
+#include "KLMainWindow.h"
 #include "KLSettings.h"
 
 #include <HBX/HBXCropToolCtrlr.h>
@@ -142,6 +143,7 @@ int32_t KLLayersPlugin::activate(HBXRunInfo& run) {
   addPanes();
   KLLayersController::sharedInstance()->initialize(host(), host() != nullptr ? host()->toolManager() : nullptr, mPane);
   addTools();
+  updateInfoPane();
   if (mMainBrowser != nullptr) {
     addBrowserToLeftGroupStack(mMainBrowser);
     if (mMainBrowser->isInitDone()) {
@@ -247,6 +249,13 @@ void KLLayersPlugin::onTargetDocChanged(KLDoc* doc) {
   }
   if (host() != nullptr) host()->setCurrentTool(name);
   validateAllMenus();
+}
+
+void KLLayersPlugin::updateInfoPane() {
+  auto* doc = host() != nullptr ? dynamic_cast<KLDoc*>(host()->targetDoc()) : nullptr;
+  KLMainWindow* window = KLMainWindow::sInstance;
+  if (doc == nullptr || window == nullptr || window->tabIndexOfDoc(doc) < 0) return;
+  window->reloadNavigatorInfo(doc);
 }
 
 void KLLayersPlugin::onDocWillBeRemoved(int docID) {

@@ -303,6 +303,8 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   KLNavigator* navigator() const { return mNavigator; }
   // The navigator widget of the document's tab, or null.
   MavrelNavigatorLoupeControlsWidget* navigatorWidget(const KLDoc* doc) const;
+  // Fills the info pane of the document's navigator widget from the document and its file.
+  void reloadNavigatorInfo(KLDoc* doc);
   // The document is shown in the previewer a module asks for (its tab makes the view it
   // lacks); the navigator offers what that previewer has: the core view has no loupe yet.
   void setupPreviewer(KLDoc* doc, HBXPreviewer kind);
