@@ -239,13 +239,12 @@ void KLMainWindow::DoClose() {
   KLDoc* next = docs->previousOpenDoc();
   doc->AddRef();
   const int index = tabIndexOfDoc(doc);
-  if (index >= 0) {
-    // The tab goes first so that the tab switch does not make the closing document current.
-    docs->setCurrent(next, false);
-    RemoveTab(index);
-  }
-  docs->removeDoc(doc, false);
-  docs->setCurrent(next, true);
+  // The next document is made current first and silently, so that the tab switch does not
+  // make the closing document current; the removal then announces it (or none), so that
+  // the panes leave the closed document.
+  docs->setCurrent(next, false);
+  if (index >= 0) RemoveTab(index);
+  docs->removeDoc(doc, true);
   doc->Release();
 }
 
