@@ -136,8 +136,7 @@ void LayersWindowTest::press(int keyCode, Qt::KeyboardModifiers modifiers) {
   settle(200);
 }
 
-KLDoc* LayersWindowTest::openWithFileMenu(const QString& path) {
-  KLDoc* before = doc();
+void LayersWindowTest::answerFileChooser(const QString& path) {
   whenModal([path](QWidget* modal) {
     auto* dialog = qobject_cast<QFileDialog*>(modal);
     if (dialog == nullptr) return false;
@@ -149,6 +148,11 @@ KLDoc* LayersWindowTest::openWithFileMenu(const QString& path) {
     typeInto(field, path, true);
     return true;
   });
+}
+
+KLDoc* LayersWindowTest::openWithFileMenu(const QString& path) {
+  KLDoc* before = doc();
+  answerFileChooser(path);
   if (!menu({QStringLiteral("File"), QStringLiteral("Open")})) return nullptr;
   const bool opened = waitUntil(
       [&] {
@@ -223,6 +227,17 @@ double LayersWindowTest::canvasLuminance(ZRRect image) const {
   // A margin keeps the edges (and the brush outline there) out of the measure.
   const QRect area = onScreen(image).adjusted(3, 3, -3, -3);
   return meanLuminance(canvasOnScreen(), area);
+}
+
+double LayersWindowTest::waitForCanvasNear(ZRRect image, double wanted, double tolerance, int milliseconds) const {
+  double now = canvasLuminance(image);
+  waitUntil(
+      [&] {
+        now = canvasLuminance(image);
+        return std::abs(now - wanted) <= tolerance;
+      },
+      milliseconds);
+  return now;
 }
 
 double LayersWindowTest::waitForCanvasChange(ZRRect image, double before, double by, int milliseconds) const {

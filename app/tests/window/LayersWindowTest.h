@@ -59,6 +59,8 @@ class LayersWindowTest : public WindowTest {
  protected:
   // The program started in the Layers module with fresh settings, its welcome page closed.
   bool startInLayers();
+  // Answers the next file chooser (open or save) by typing the path into its name field.
+  void answerFileChooser(const QString& path);
   // Opens the file with File > Open, typing its path into the chooser; the document once it
   // is current with its layers listed (null when it did not open in time).
   KLDoc* openWithFileMenu(const QString& path);
@@ -88,6 +90,8 @@ class LayersWindowTest : public WindowTest {
   // Waits until what the canvas shows of the image rectangle changes from `before` by more
   // than `by` in mean luminance (or the time is up); answers the last mean.
   double waitForCanvasChange(ZRRect image, double before, double by = 10, int milliseconds = 10000) const;
+  // Waits until it comes within `tolerance` of `wanted` (or the time is up); the last mean.
+  double waitForCanvasNear(ZRRect image, double wanted, double tolerance = 10, int milliseconds = 10000) const;
   double canvasLuminance(ZRRect image) const;
 
   // The tool well's button with the object name (the well names its buttons after the tool).
