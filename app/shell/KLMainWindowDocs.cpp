@@ -14,6 +14,7 @@
 #include "KLOpenInfo.h"
 #include "KLPhotoSettingsBridge.h"
 #include "KLPresetProcessor.h"
+#include "KLPreviewOffOverlay.h"
 #include "KLPreviewSvcMetadataTools.h"
 #include "KLSettings.h"
 #include "KLToolManager.h"
@@ -89,6 +90,7 @@ void KLMainWindow::RemoveTab(int index) {
   // Tiles loading or rendering in the background are of no use once the preview goes.
   if (tab->doc()->previewType() == kHBXPreviewerOld) KLDrawMgr::sharedInstance()->cancelDeferredDraw();
   removeNavigatorWidget(tab->doc());
+  if (mPreviewOff != nullptr) mPreviewOff->clearPreviewer();
   mDocTabs->removeTab(index);
   delete tab;
 }
