@@ -2,7 +2,7 @@
 // PSD opened with File > Open, its layers listed top first; a layer hidden and faded from
 // the Layers pane, and undone, each time as the canvas shows it; the canvas made larger in
 // the Canvas Size dialog; a layer scaled to half from the transform bar and by its corner
-// handle; a spot healed with the blemish brush, the clone stamp anchored with Ctrl-click;
+// handle; a spot healed with the blemish brush, the clone stamp anchored with Ctrl- or Alt-click;
 // every step undone from the Edit menu. Pixels are measured: the document's layers as they
 // hold them, and the canvas as the X server shows it.
 #include "LayersWindowTest.h"
@@ -232,39 +232,49 @@ TEST_F(LayersWindow, TheBlemishBrushHealsASpotAndUndoShowsTheSpotAgain) {
   EXPECT_NEAR(healedOnScreen, waitForCanvasChange(spot, darkOnScreen, 60), 10);
 }
 
-// The clone stamp takes its source with Ctrl-click (no alert, no mask left on the layer)
-// and copies the checker onto the grey half; undo takes the copy back.
-TEST_F(LayersWindow, TheCloneStampAnchoredWithCtrlClickCopiesItsSource) {
+// The clone stamp takes its source with Ctrl-click, or Alt-click (no alert, no mask left
+// on the layer), and copies the checker onto the grey half; undo takes the copy back.
+TEST_F(LayersWindow, TheCloneStampAnchoredWithCtrlOrAltClickCopiesItsSource) {
   ASSERT_TRUE(startInLayers());
   KLDoc* doc = openCheckerAndGrey();
   ASSERT_NE(nullptr, doc);
   ASSERT_TRUE(chooseTool(QStringLiteral("ButtonCloneStampTool")));
   const ZRRect target{280, 140, 40, 20};
-  const Plane before = layerPixels(0);
-  ASSERT_NEAR(0.5, before.mean(target, 0), 0.01);
-  clickOnCanvas({100, 150}, Qt::ControlModifier);
-  EXPECT_TRUE(messagesShown().isEmpty()) << messagesShown().join(QStringLiteral(" | ")).toStdString();
-  strokeOnCanvas({{270, 150}, {300, 150}, {330, 150}});
-  ASSERT_TRUE(waitUntil([&] { return std::abs(layerPixels(0).mean(target, 1) - 0.5) > 0.02; }, 10000))
-      << "the stroke copied the checker (messages: " << messagesShown().join(QStringLiteral(" | ")).toStdString() << ")";
-  const Plane cloned = layerPixels(0);
-  // Along the stroke the checker's red and white: red stays high, green swings between
-  // the two (the grey had 0.5 in both).
-  int reddish = 0, whitish = 0;
-  for (int x = target.x; x < target.x + target.width; ++x) {
-    EXPECT_GT(cloned.at(x, 150, 0), 0.85f) << x;
-    reddish += cloned.at(x, 150, 1) < 0.2f;
-    whitish += cloned.at(x, 150, 1) > 0.9f;
+  const struct {
+    Qt::KeyboardModifier modifier;
+    const char* name;
+  } anchors[] = {{Qt::ControlModifier, "ctrl"}, {Qt::AltModifier, "alt"}};
+  for (const auto& anchor : anchors) {
+    SCOPED_TRACE(anchor.name);
+    const Plane before = layerPixels(0);
+    ASSERT_NEAR(0.5, before.mean(target, 0), 0.01);
+    clickOnCanvas({100, 150}, anchor.modifier);
+    EXPECT_TRUE(messagesShown().isEmpty()) << messagesShown().join(QStringLiteral(" | ")).toStdString();
+    for (int type = 0; type < 3; ++type)
+      EXPECT_EQ(nullptr, doc->GetLayerAtIndex(0)->GetMaskWithType(type)) << "the anchor adds no mask of type " << type;
+    strokeOnCanvas({{270, 150}, {300, 150}, {330, 150}});
+    ASSERT_TRUE(waitUntil([&] { return std::abs(layerPixels(0).mean(target, 1) - 0.5) > 0.02; }, 10000))
+        << "the stroke copied the checker (messages: " << messagesShown().join(QStringLiteral(" | ")).toStdString()
+        << ")";
+    const Plane cloned = layerPixels(0);
+    // Along the stroke the checker's red and white: red stays high, green swings between
+    // the two (the grey had 0.5 in both).
+    int reddish = 0, whitish = 0;
+    for (int x = target.x; x < target.x + target.width; ++x) {
+      EXPECT_GT(cloned.at(x, 150, 0), 0.85f) << x;
+      reddish += cloned.at(x, 150, 1) < 0.2f;
+      whitish += cloned.at(x, 150, 1) > 0.9f;
+    }
+    EXPECT_GT(reddish, 5);
+    EXPECT_GT(whitish, 5);
+    EXPECT_NEAR(0.5, cloned.mean({280, 250, 40, 20}, 0), 0.01) << "away from the stroke the grey stays";
+    for (int type = 0; type < 3; ++type)
+      EXPECT_EQ(nullptr, doc->GetLayerAtIndex(0)->GetMaskWithType(type)) << "the stroke leaves no mask of type " << type;
+    shot(QStringLiteral("cloned-") + QLatin1String(anchor.name));
+    ASSERT_TRUE(undo());
+    EXPECT_NEAR(0.5, layerPixels(0).mean(target, 0), 0.01);
+    EXPECT_NEAR(0.5, layerPixels(0).mean(target, 1), 0.01);
   }
-  EXPECT_GT(reddish, 5);
-  EXPECT_GT(whitish, 5);
-  EXPECT_NEAR(0.5, cloned.mean({280, 250, 40, 20}, 0), 0.01) << "away from the stroke the grey stays";
-  for (int type = 0; type < 3; ++type)
-    EXPECT_EQ(nullptr, doc->GetLayerAtIndex(0)->GetMaskWithType(type)) << "the stroke leaves no mask of type " << type;
-  shot(QStringLiteral("cloned"));
-  ASSERT_TRUE(undo());
-  EXPECT_NEAR(0.5, layerPixels(0).mean(target, 0), 0.01);
-  EXPECT_NEAR(0.5, layerPixels(0).mean(target, 1), 0.01);
 }
 
 // A press of the clone stamp before it has a source: the alert says how to choose one on
