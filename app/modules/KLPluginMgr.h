@@ -138,6 +138,9 @@ class KLPluginMgr : public QObject {
   // module's warning dialog over the main window.
   typedef std::function<bool()> OpenFilesInLayersQuestion;
   void setOpenFilesInLayersQuestion(const OpenFilesInLayersQuestion& question) { mOpenFilesQuestion = question; }
+  // The kind of host application the conduit serves (0 none, 2 and 3 the two hosts it
+  // knows). Unset: the application's conduit manager.
+  void setConduitHostKindQuery(const std::function<int()>& query) { mConduitHostKind = query; }
   // Only while the browse module is current and no batch runs: a new transaction with the
   // paths and no changes; otherwise nothing.
   void beginTransaction(const QString& path) { beginTransaction(QStringList{path}); }
@@ -303,6 +306,7 @@ class KLPluginMgr : public QObject {
   KLPluginDocSide* mDocs = nullptr;  // borrowed
   KLPluginProxySession* mProxy = nullptr;  // borrowed
   OpenFilesInLayersQuestion mOpenFilesQuestion;
+  std::function<int()> mConduitHostKind;
   HBXPluginTransaction* mTransaction = nullptr;  // one reference, or null
   int mTransactionChanges = 0;
 

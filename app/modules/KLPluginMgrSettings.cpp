@@ -169,5 +169,7 @@ int32_t KLPluginMgr::closeDoc() {
   if (run.preset() != nullptr && run.preset()->info() != nullptr)
     saveNonDestructiveSettings(ZRQtPath(doc.originalPath, false), run.preset()->info(),
                                QString::fromLatin1(kContextCloseDoc));
+  // The settings belonged to the photo left; the next photo starts from its own.
+  run.setPreset(nullptr);
   return 0;
 }

@@ -140,12 +140,12 @@ void KLMainWindow::selectRightTabWidget(const QString& name) {
 
 bool KLMainWindow::connectToLeftTabSelectedSignal(QObject* receiver, const char* slot) {
   if (receiver == nullptr || slot == nullptr) return false;
-  return static_cast<bool>(connect(this, SIGNAL(leftTabSelected(QString)), receiver, slot));
+  return static_cast<bool>(connect(this, SIGNAL(leftTabSelected(QString)), receiver, slot, Qt::UniqueConnection));
 }
 
 bool KLMainWindow::connectToRightTabSelectedSignal(QObject* receiver, const char* slot) {
   if (receiver == nullptr || slot == nullptr) return false;
-  return static_cast<bool>(connect(this, SIGNAL(rightTabSelected(QString)), receiver, slot));
+  return static_cast<bool>(connect(this, SIGNAL(rightTabSelected(QString)), receiver, slot, Qt::UniqueConnection));
 }
 
 bool KLMainWindow::disconnectFromLeftTabSelectedSignal(QObject* receiver, const char* slot) {
