@@ -166,12 +166,13 @@ class KLPluginMgr : public QObject {
   // +1 in `out`: the current module's stored settings data of the photo (null when it has
   // none or no catalogue id): 0, or the services' failure (logged).
   int32_t getNonDestructiveSettings(const ZRQtPath& path, CFDataRef& out);
-  // The filmstrip's road to another photo in the current non-destructive module: the
-  // current photo is closed (its settings stored), the other opened and handed to the
-  // module with its stored settings. 0; 1005 for an empty path, 1003 without a module or
+  // The filmstrip's road to another photo in the current non-destructive module: the other
+  // photo is opened, the current one closed (its settings stored), and the other handed to
+  // the module with its stored settings. 0; 1005 for an empty path, 1003 without a module or
   // when nothing opened, 1025 for a module that keeps no per-photo settings, 1016 when the
-  // opened photo is not found; else the failure (logged unless a cancel). A photo this call
-  // opened is closed again when its settings cannot be read.
+  // opened photo is not found; else the failure (logged unless a cancel). Until the current
+  // photo is closed any failure leaves the module on it (a photo this call opened is closed
+  // again).
   int32_t openDoc(const ZRQtPath& path);
   // The current document goes to the current module's previewer.
   void setupPreviewer();

@@ -25,6 +25,7 @@
 #include "KLExploreUpgradeDatabaseCmd.h"
 #include "KLSidecarUpdateDialog.h"
 #include "KLFilmstrip.h"
+#include "KLFilmstripView.h"
 #include "KLHostConfig.h"
 #include "KLLaunchArguments.h"
 #include "KLOpenInfo.h"
@@ -325,6 +326,14 @@ QWidget* KLMainWindow::createModuleArea() {
   mToolOptions->hide();
   column->addWidget(mToolOptions);
   column->addWidget(mEnvironmentStack, 1);
+  // The filmstrip's thumbnails under the module's view.
+  mFilmstripView = new KLFilmstripView();
+  mFilmstripView->hide();
+  column->addWidget(mFilmstripView);
+  if (mFilmstrip != nullptr) {
+    mFilmstrip->setView(mFilmstripView);
+    connect(mFilmstrip, &KLFilmstrip::expandedChanged, this, &KLMainWindow::updateFilmstripVisibility);
+  }
   row->addLayout(column, 1);
   mToolView = std::make_unique<KLToolViewCtrlr>();
   mToolView->setPluginMgr(pluginMgr());

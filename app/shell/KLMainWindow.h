@@ -51,6 +51,8 @@ typedef BaseNetService __ZRNetService;
 
 class KLDoc;
 class KLDocEditOptions;
+class KLFilmstrip;
+class KLFilmstripView;
 class KLDocTab;
 class KLNavigator;
 class MavrelNavigatorLoupeControlsWidget;
@@ -117,6 +119,9 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   // indexes 1 to 3); its controller and the navigator's.
   ZRCoreView* preview2() const { return mBrowseCoreView; }
   bool isFilmstripViewAllowed() const { return mFilmstripViewAllowed; }
+  // The filmstrip's row of thumbnails shows while the filmstrip is expanded in a view that
+  // allows it (the detail, compare and editing views of a module that allows it).
+  void updateFilmstripVisibility();
   // The apply buttons (for the module flow and tests).
   QPushButton* doneButton() const { return mDoneButton; }
   QPushButton* cancelButton() const { return mCancelButton; }
@@ -494,7 +499,8 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   MavrelSortComboBox* mSortCombo = nullptr;
   MavrelSmallBigSliderWidget* mSizeSlider = nullptr;
   QCheckBox* mShowSubfolders = nullptr;
-  HBXFilmstrip* mFilmstrip = nullptr;  // owned
+  KLFilmstrip* mFilmstrip = nullptr;  // owned
+  KLFilmstripView* mFilmstripView = nullptr;  // child
   bool mStartedCatalogue = false;
   KLExploreSvcListener* mExploreListener = nullptr;  // on the catalogue's thread
   bool mStartedPreviews = false;

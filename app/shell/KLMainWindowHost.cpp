@@ -8,6 +8,7 @@
 #include "KLDocMgr.h"
 #include "KLDrawMgr.h"
 #include "KLEmitter.h"
+#include "KLFilmstripView.h"
 #include "KLHostConfig.h"
 #include "KLImportPresetCmd.h"
 #include "KLPluginMgr.h"
@@ -106,6 +107,14 @@ void KLMainWindow::setViewByIndex(HBXViewIndex index, bool filmstripViewAllowed)
   mFilmstripViewAllowed = filmstripViewAllowed;
   showBrowseView(index);
   if (KLPlugin* current = pluginMgr()->currentPlugin()) current->runInfo().lastView = index;
+  updateFilmstripVisibility();
+}
+
+void KLMainWindow::updateFilmstripVisibility() {
+  if (mFilmstripView == nullptr) return;
+  const bool photoView = mViewIndex == kHBXViewIndexDetail || mViewIndex == kHBXViewIndexCompare ||
+                         mViewIndex == kHBXViewIndexCoreView;
+  mFilmstripView->setVisible(photoView && mFilmstripViewAllowed && isFilmstripExpanded());
 }
 
 
