@@ -1460,6 +1460,13 @@ TEST_F(ModuleSwitchTest, TheFilmstripOpensAnotherPhotoInTheNonDestructiveModule)
                                                  static_cast<int>(CFDataGetLength(read))));
   CFRelease(read);
 
+  // A photo that cannot be opened leaves the module on its photo, which it never left.
+  mLog.clear();
+  mDocs.opens = false;
+  EXPECT_EQ(1003, mManager->openDoc(ZRQtPath(f("c.jpg"))));
+  EXPECT_TRUE(mLog.isEmpty()) << mLog.join(QLatin1Char(',')).toStdString();
+  EXPECT_EQ(b, mDocs.currentDocument().originalPath);
+
   mEditing.endPreset = nullptr;
   mWindow.reset();
   mManager.reset();
