@@ -632,7 +632,9 @@ TEST_F(bridge_share, TheLayersModulesDocumentIsShared) {
   // Named after the document's file (the copy the edit options made of the photo).
   EXPECT_EQ(QFileInfo(doc->docPath()).completeBaseName() + QStringLiteral(".jpg"),
             QFileInfo(handed.urls[0].toLocalFile()).fileName());
-  EXPECT_TRUE(near(centreOf(handed.contents[0]), qRgb(30, 60, 210))) << rgbText(centreOf(handed.contents[0]));
+  // The layers module edits a copy in Adobe RGB (1998) (its copy defaults): the photo's sRGB
+  // blue (30, 60, 210) in that space, which the JPEG is tagged with.
+  EXPECT_TRUE(near(centreOf(handed.contents[0]), qRgb(45, 62, 204))) << rgbText(centreOf(handed.contents[0]));
   EXPECT_EQ(doc, KLDocMgr::sharedInstance()->current()) << "the document stays open";
   EXPECT_TRUE(mAnswers.warnings().empty());
   while (KLDocMgr::sharedInstance()->current() != nullptr) KLDocMgr::sharedInstance()->close(kKLCloseWithoutSaving);
