@@ -68,6 +68,13 @@ void startServicesOnce() {
   static const bool started = [] {
     EXPECT_EQ(0, ZRColorProfileInitialize(ZRProductGetProduct(kZRProductKestinPhotoTessary)));
     EXPECT_EQ(0, edittest::RegisterStackModelOnce());
+    // Named profiles (the Adobe RGB (1998) of a copy opened into layers) carry a display
+    // cube, made from the monitor's profile, as the running program has one.
+    __ZRColorProfile* srgb = ZRColorProfileCreateStandard(kZRColorProfileSRGB);
+    CFDataRef monitor = ZRColorProfileGetICCData(srgb);
+    EXPECT_EQ(0, ZRColorProfileSetMonitorICCProfile(monitor));
+    CFRelease(monitor);
+    ZRColorProfileRelease(srgb);
     return true;
   }();
   (void)started;
