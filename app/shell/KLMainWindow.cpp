@@ -422,6 +422,7 @@ int32_t KLMainWindow::initializePlugins() {
   PCStackTester().test();
   connect(manager, &KLPluginMgr::moduleButtonClicked, manager, &KLPluginMgr::switchToPluginSlot,
           Qt::UniqueConnection);
+  connectModulePanels();
   connect(manager, &KLPluginMgr::pluginSwitched, this, [this] { updateWindowTitle(); }, Qt::UniqueConnection);
   manager->setPluginsEnabled(true, 1);
   // Modules reach the browse module's services through the host once the modules run.

@@ -280,6 +280,12 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
 
   void readWindowSettings();
   void writeWindowSettings();
+  // The side panels and their widths are kept per module: the settings read and write them
+  // in the current module's group. Activating a module shows its panels as they were left
+  // in it; moving the splitter stores the widths for the module (after a pause).
+  void connectModulePanels();
+  void restoreModulePanels();
+  void storeModulePanelWidths();
 
   // ---- Documents --------------------------------------------------------------------------------
   // A decoded photo becomes a document (or layers of the current one, for the add-as-layer
@@ -458,6 +464,7 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   void addNavigatorWidget(KLDoc* doc);
   void removeNavigatorWidget(KLDoc* doc);
   QSplitter* mHorzSplitter = nullptr;
+  QTimer* mPanelWidthsTimer = nullptr;  // child; stores the splitter's widths after a drag
   QStackedWidget* mEnvironmentStack = nullptr;
   MavrelVToolbar* mModuleToolbar = nullptr;
   QWidget* mModuleFrame = nullptr;
