@@ -1,6 +1,6 @@
 // Turning the photo open in Develop (Photo > Rotate 90 Degrees CW): its catalogue record
 // takes the new orientation and the exchanged size, so browse and every later open agree;
-// Undo (Ctrl+Z) turns the record back.
+// Edit > Undo turns the record back.
 #include "FilmstripSupport.h"
 #include "WindowTest.h"
 
@@ -15,6 +15,7 @@
 #include <ZRQtCore/ZRQtPath.h>
 
 #include <QAbstractButton>
+#include <QMenu>
 #include <QFileInfo>
 
 namespace {
@@ -47,6 +48,22 @@ Geometry catalogueGeometry(const QString& path) {
   }
   photo->Release();
   return geometry;
+}
+
+// Opens the Edit menu from the menu bar and clicks its Undo entry, whatever step the entry
+// names after its "Undo" once the menu shows.
+bool chooseUndo() {
+  if (!menu({QStringLiteral("Edit")})) return false;
+  QMenu* shown = openMenu();
+  if (shown == nullptr) return false;
+  QStringList seen;
+  for (QAction* entry : shown->actions()) {
+    const QString text = entry->text().remove(QLatin1Char('&'));
+    if (text.startsWith(QStringLiteral("Undo"))) return chooseFromMenu(shown, text);
+    seen << text;
+  }
+  ADD_FAILURE() << "no Undo entry among: " << seen.join(QStringLiteral(", ")).toStdString();
+  return false;
 }
 
 class RotateInDevelopWindow : public WindowTest {};
@@ -87,8 +104,8 @@ TEST_F(RotateInDevelopWindow, TheTurnedPhotosCatalogueRecordFollowsAndUndoTurnsI
       << catalogueGeometry(photoPath);
   shot(QStringLiteral("turned"));
 
-  // Undo with its key, as the Edit menu's entry names the step it takes back.
-  key(Qt::Key_Z, Qt::ControlModifier);
+  // Edit > Undo, whatever step the entry names after its "Undo".
+  ASSERT_TRUE(chooseUndo());
   EXPECT_TRUE(waitUntil([&] { return catalogueGeometry(photoPath) == upright; }, 20000))
       << catalogueGeometry(photoPath);
   settle(1000);
