@@ -169,7 +169,12 @@ void BRController::startup(BRGridView* gridView, BRPreview* browsePreview) {
   connect(mGridController, &MavrelBrowserController::itemsInitialized, this, &BRController::onGridViewItemsInitialzied);
   connect(mGridController, &MavrelBrowserController::folderOpenedSignal, this,
           [this](const ZRQtPath& path) { openPath(path, true); });
-  connect(mGridController, &MavrelBrowserController::activateItemSignal, this, [this] { openDetailView(false); });
+  // The grid reports a plain click on a photo as an activation too; in the thumbnail
+  // grid that click only selects (a double click opens the photo, through the central
+  // widget), so only an activation outside the grid, the filmstrip's, opens the view.
+  connect(mGridController, &MavrelBrowserController::activateItemSignal, this, [this] {
+    if (!isGridView()) openDetailView(false);
+  });
   if (mHost != nullptr && mHost->filmstrip() != nullptr) mHost->filmstrip()->setLeader(mGridController);
   startupViews();
   installPreviewGenerator();

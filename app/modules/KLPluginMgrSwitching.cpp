@@ -27,6 +27,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -402,18 +403,28 @@ void KLPluginMgr::exitPlugin2(HBXExitMode mode, SwitchPluginMode switchMode, boo
     if (answer == MavrelMessageBox::Cancel) return;
     if (answer == MavrelMessageBox::Save) mode = kHBXExitModeApply;
   }
+  const KLPluginDocState doc = currentDoc();
+  KLPlugin* target = nullptr;
+  const bool batchRunning = mWindow != nullptr && mWindow->isBatchRunning();
+  // The document goes back to the module it came from; a document without one (a photo
+  // the browser handed over) and no document at all go to the host module.
+  if (!batchRunning) {
+    KLPlugin* home = doc.exists ? pluginForID(doc.homePluginID) : nullptr;
+    target = home != nullptr ? home : mHostPlugin;
+  }
+  // A photo going back to the browser from a non-destructive module is never written
+  // over: its "Done" keeps the work as the photo's settings, as leaving through a module
+  // button does, rather than burning the work into the pixels and saving them over the
+  // original.
+  const bool proxyRun = mWindow != nullptr && mWindow->isProxyRunActive();
+  if (mode == kHBXExitModeApply && mCurrent->info().nonDestructive && doc.exists && !doc.shownInLayers &&
+      doc.docMode == kHBXDocModeNormal && !proxyRun && isBrowseOrLite(target))
+    mode = kHBXExitModeKeepSettings;
   mCurrent->setExitMode(mode);
   // Only done and cancel settle the run's undo step.
   if (mode != kHBXExitModeCancel && mode != kHBXExitModeApply) endModuleRun(KLPluginDocSide::kForgetRun);
   KLPluginSwitchInfo request;
   request.mode = switchMode;
-  KLPlugin* target = nullptr;
-  const bool batchRunning = mWindow != nullptr && mWindow->isBatchRunning();
-  // The document goes back to the module it came from; without one, to the host module.
-  if (!batchRunning) {
-    const KLPluginDocState doc = currentDoc();
-    target = doc.exists ? pluginForID(doc.homePluginID) : mHostPlugin;
-  }
   request.plugin = target;
   if (target != nullptr) request.pluginID = target->info().pluginID;
   switchToPlugin(request);
@@ -712,6 +723,10 @@ void KLPluginMgr::changeEnvironment(KLPluginSwitchInfo& request) {
 int32_t KLPluginMgr::switchPersonality(KLPluginSwitchInfo& request) {
   if (mCurrent == nullptr || (mWindow != nullptr && mWindow->isClosing())) return 0;
   HBXRunInfo& run = mCurrent->runInfo();
+  // The personality being left still holds the settings object it was given and writes it
+  // out when the module leaves it, inside the module's switch: the old object lives until
+  // the switch is over, and only then goes.
+  const std::unique_ptr<HBXSettings> leaving(run.takeSettings());
   run.setSettings(settingsFor(request.personalityID.isEmpty() ? request.pluginID : request.personalityID));
   run.personalityID = request.personalityID;
   const int32_t result = mCurrent->instance()->switchPersonality(run);
