@@ -46,6 +46,7 @@
 
 #include <CoreFoundation/CoreFoundation.h>
 
+#include <QAbstractButton>
 #include <QBoxLayout>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -677,10 +678,25 @@ bool ZRCoreStackPane::endLiveUpdate() {
 }
 
 void ZRCoreStackPane::pushCommand(ZRCoreStackCmdBundleChange* command) {
-  if (mUndoStack)
-    mUndoStack->push(command);
-  else
+  if (!mUndoStack) {
     delete command;  // nowhere to keep it (a pane without a module)
+    return;
+  }
+  // Every step says what it changed, for the Edit menu's Undo and Redo entries: the
+  // control's label when a control made it, else the pane's filter.
+  if (command->text().isEmpty() && mBundle) command->setText(mBundle->displayName());
+  mUndoStack->push(command);
+}
+
+QString ZRCoreStackPane::undoText(ZRCoreStackPaneItemDesc* binding) const {
+  QString text;
+  if (binding && binding->label()) text = binding->label()->fullText();
+  if (text.isEmpty() && binding)
+    if (auto* box = qobject_cast<QAbstractButton*>(binding->widget())) text = box->text();
+  text.remove(QLatin1Char('&'));
+  text = text.trimmed();
+  if (text.endsWith(QLatin1Char(':'))) text.chop(1);
+  return text.isEmpty() && mBundle ? mBundle->displayName() : text;
 }
 
 void ZRCoreStackPane::handleUndoRedo(ZRCoreStackPaneItemDesc* binding) {
@@ -689,6 +705,7 @@ void ZRCoreStackPane::handleUndoRedo(ZRCoreStackPaneItemDesc* binding) {
   command->setOrigInfo(binding->info());
   command->loadInfoFromBundle(mBundle);
   command->applied = true;
+  command->setText(undoText(binding));
   pushCommand(command);
   binding->setInfo(nullptr);
   itemDescChanged(binding);
@@ -757,6 +774,7 @@ void ZRCoreStackPane::checkbox_StateChanged(int state) {
   command->loadOrigInfoFromBundle(mBundle);
   if (binding->stackItem()->setParamBool(binding->key(), state == Qt::Checked)) {
     command->loadInfoFromBundle(mBundle);
+    command->setText(undoText(binding));
     pushCommand(command);
     stackChanged(false);
   } else {
@@ -856,6 +874,7 @@ void ZRCoreStackPane::comboBoxChanged(QComboBox* combo) {
   command->setOrigInfo(binding->info());
   comboBoxChanged(binding);
   command->loadInfoFromBundle(mBundle);
+  command->setText(undoText(binding));
   pushCommand(command);
   binding->setInfo(nullptr);
   if (wrote) stackChanged(false);
@@ -889,12 +908,16 @@ void ZRCoreStackPane::onOffChangedSlot(bool on) {
 
 void ZRCoreStackPane::onResetClicked() {
   if (!mBundle || !mUndoStack) return;
-  mUndoStack->push(new ZRCoreStackCmdBundleReset(mStackCtrlr, mGroup, mBundle));
+  auto* command = new ZRCoreStackCmdBundleReset(mStackCtrlr, mGroup, mBundle);
+  command->setText(tr("Reset %1").arg(mBundle->displayName()));
+  mUndoStack->push(command);
 }
 
 void ZRCoreStackPane::onDeleteClicked() {
   if (!mBundle || mBundle->isPermanent() || !mUndoStack) return;
-  mUndoStack->push(new ZRCoreStackCmdBundleDelete(mStackCtrlr, mGroup, mBundle));
+  auto* command = new ZRCoreStackCmdBundleDelete(mStackCtrlr, mGroup, mBundle);
+  command->setText(tr("Delete %1").arg(mBundle->displayName()));
+  mUndoStack->push(command);
 }
 
 // --- pending command of a drag ------------------------------------------------------

@@ -6,9 +6,11 @@
 #include "KLDoc.h"
 #include "KLDocTab.h"
 #include "KLEmitter.h"
+#include "KLInfoNavigator.h"
 #include "KLNavigator.h"
 #include "KLSettings.h"
 
+#include <ZRWidgets/MavrelInfoNavigator.h>
 #include <ZRWidgets/MavrelNavigatorLoupeControlsWidget.h>
 #include <ZRWidgets/MavrelNavigatorLoupeHeader.h>
 #include <ZRWidgets/MavrelNavigatorLoupePane.h>
@@ -52,6 +54,8 @@ void KLMainWindow::addNavigatorWidget(KLDoc* doc) {
   mNavigator->addWidget(widget);
   mNavigator->setCurrentToLastSavedWidget();
   mNavigatorWidgets.insert(doc->docID(), widget);
+  // The info tab shows the facts of the document's photo from the start.
+  KLInfoNavigator::loadInfoNavigator(doc->docPath(), doc->nativeDoc(), widget->infoNavigator(), false);
 }
 
 void KLMainWindow::removeNavigatorWidget(KLDoc* doc) {

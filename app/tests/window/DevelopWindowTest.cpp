@@ -1,0 +1,389 @@
+// Develop in the real window, as a photographer meets it: the Trip folder's cells, the
+// DNG taken into Develop with its module button and drawn centred, an Exposure typed into
+// the Tone & Color pane brightening the view with undo and redo named in the Edit menu,
+// the info pane's facts and the panes' readable labels, photos larger than the view
+// filling it at Fit and showing their pixels at 100 %, the wheel over the panes, leaving
+// Develop by the Browse button and by Done with the settings kept beside the photo, and
+// the switch to Effects and back.
+#include "DevelopSupport.h"
+
+#include "KLMainWindow.h"
+
+#include <ZRWidgets/MavrelInfoNavigator.h>
+#include <ZRWidgets/MavrelLabel.h>
+#include <ZRWidgets/ZRWidgetsImages.h>
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QDirIterator>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace {
+
+using wintest::WindowTest;
+
+class DevelopWindow : public WindowTest {
+ protected:
+  // Starts the program on the Trip folder (plus the files `more` makes) and closes the
+  // welcome window; true once the grid shows the folder.
+  bool startOnTrip(const std::function<bool()>& more = {}) {
+    if (!devtest::prepareTrip()) return false;
+    if (more && !more()) return false;
+    if (!launch(devtest::tripArguments())) return false;
+    const bool shown = bool(devtest::waitForCell(QStringLiteral("Frame.dng")));
+    devtest::closeWelcome();
+    return shown;
+  }
+
+  // Types into the Tone & Color pane's Exposure field and presses Return.
+  static void typeExposure(const QString& value) {
+    wintest::typeInto(devtest::editOf(QStringLiteral("exposureSlider")), value);
+  }
+};
+
+// How close a drawn picture is to a reference image: the mean absolute grey difference
+// after both are brought to 24 x 24.
+double difference(const QImage& a, const QImage& b) {
+  const QImage x = a.scaled(24, 24, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+  const QImage y = b.scaled(24, 24, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+  double sum = 0;
+  for (int j = 0; j < 24; ++j)
+    for (int i = 0; i < 24; ++i) {
+      const QRgb p = x.pixel(i, j), q = y.pixel(i, j);
+      sum += (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q))) / 3.0;
+    }
+  return sum / (24.0 * 24.0);
+}
+
+// The bounding box of the pixels of an image that are mostly green (the portrait's tree).
+QRect greenBox(const QImage& image) {
+  int left = image.width(), top = image.height(), right = -1, bottom = -1;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      if (qGreen(p) > 100 && qGreen(p) > qRed(p) + 40 && qGreen(p) > qBlue(p) + 40) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+  return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+TEST_F(DevelopWindow, TheTripFolderShowsEveryPhotoWithThePortraitUprightAndTheBrokenOneUnavailable) {
+  ASSERT_TRUE(startOnTrip());
+  // Every photo of the folder has its cell, once the thumbnails have come.
+  QStringList expected = triptest::TripFiles();
+  ASSERT_TRUE(wintest::waitUntil([&] {
+    QStringList shown = devtest::cellCaptions();
+    std::sort(shown.begin(), shown.end());
+    std::sort(expected.begin(), expected.end());
+    return shown == expected;
+  })) << devtest::cellCaptions().join(QStringLiteral(", ")).toStdString();
+  wintest::settle(2000);
+  shot(QStringLiteral("grid"));
+
+  // The portrait (a landscape frame the camera marked as turned) stands upright.
+  const devtest::Cell portrait = devtest::findCell(QStringLiteral("Portrait.jpg"));
+  ASSERT_TRUE(portrait);
+  QRect tree;
+  ASSERT_TRUE(wintest::waitUntil([&] { return !(tree = greenBox(devtest::screenOfCell(portrait))).isEmpty(); }));
+  EXPECT_GT(tree.height(), tree.width() * 5 / 4) << tree.width() << " x " << tree.height();
+
+  // The truncated JPEG shows the unavailable picture; a photo that decodes does not.
+  const QImage unavailable = ZRWidgetsLoadImage(QStringLiteral(":/ZRWidgets/MavrelImageUnavailable"));
+  ASSERT_FALSE(unavailable.isNull());
+  const auto thumbnailOf = [](const devtest::Cell& cell) {
+    const QImage shown = devtest::screenOfCell(cell);
+    const QRect drawn = devtest::drawnPictureRect(shown);
+    return drawn.isEmpty() ? shown : shown.copy(drawn);
+  };
+  const devtest::Cell broken = devtest::findCell(QStringLiteral("Broken.jpg"));
+  const devtest::Cell good = devtest::findCell(QStringLiteral("IMG_2.jpg"));
+  ASSERT_TRUE(broken);
+  ASSERT_TRUE(good);
+  EXPECT_TRUE(wintest::waitUntil([&] { return difference(thumbnailOf(broken), unavailable) < 20; }))
+      << difference(thumbnailOf(broken), unavailable);
+  EXPECT_GT(difference(thumbnailOf(good), unavailable), 2 * difference(thumbnailOf(broken), unavailable) + 15);
+}
+
+TEST_F(DevelopWindow, TheDngIsDrawnCentredAndATypedExposureBrightensItWithUndoAndRedoNamed) {
+  ASSERT_TRUE(startOnTrip());
+  ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), QStringLiteral("Frame.dng")));
+  const QImage first = devtest::waitForPicture();
+  shot(QStringLiteral("develop"));
+  // The 64 x 48 frame is smaller than the view: Fit shows it at 100 %, in the middle.
+  ZRCoreView* view = devtest::editingView();
+  ASSERT_NE(nullptr, view);
+  const QRect drawn = devtest::drawnPictureRect(first);
+  EXPECT_EQ(QSize(lumextest::kDngWidth, lumextest::kDngHeight), drawn.size());
+  EXPECT_NEAR(view->width() / 2.0, drawn.center().x() + 0.5, 1.5);
+  EXPECT_NEAR(view->height() / 2.0, drawn.center().y() + 0.5, 1.5);
+  // Developed, not black; the lower half is the frame's grey patch.
+  const QRect patch(drawn.left(), drawn.top() + drawn.height() * 5 / 8, drawn.width(), drawn.height() / 4);
+  const double before = wintest::meanLuminance(first, patch);
+  EXPECT_GT(before, 20.0);
+  EXPECT_LT(before, 200.0);
+  // The Tone & Color pane is on the right.
+  ASSERT_NE(nullptr, wintest::named(QStringLiteral("exposureLabel")));
+  EXPECT_GT(wintest::named(QStringLiteral("exposureLabel"))->mapTo(window(), QPoint(0, 0)).x(), view->mapTo(window(), QPoint(0, 0)).x());
+
+  typeExposure(QStringLiteral("1.00"));
+  const double brighter = devtest::waitForMean(patch, [&](double mean) { return mean > before + 8; });
+  shot(QStringLiteral("exposure"));
+  EXPECT_GT(brighter, before + 8) << "the view did not follow the edit";
+
+  // The Edit menu names the step; undo takes the view back, redo brings the edit again.
+  EXPECT_EQ(QStringLiteral("Undo Exposure"), devtest::menuEntryText(QStringLiteral("Edit"), QStringLiteral("Undo")));
+  ASSERT_TRUE(wintest::menu({QStringLiteral("Edit"), QStringLiteral("Undo Exposure")}));
+  const double undone = devtest::waitForMean(patch, [&](double mean) { return std::abs(mean - before) < 2; });
+  shot(QStringLiteral("undone"));
+  EXPECT_NEAR(before, undone, 2.0);
+  EXPECT_EQ(QStringLiteral("0.00"), devtest::editOf(QStringLiteral("exposureSlider"))->text());
+  EXPECT_EQ(QStringLiteral("Redo Exposure"), devtest::menuEntryText(QStringLiteral("Edit"), QStringLiteral("Redo")));
+  ASSERT_TRUE(wintest::menu({QStringLiteral("Edit"), QStringLiteral("Redo Exposure")}));
+  const double redone = devtest::waitForMean(patch, [&](double mean) { return std::abs(mean - brighter) < 2; });
+  shot(QStringLiteral("redone"));
+  EXPECT_NEAR(brighter, redone, 2.0);
+  EXPECT_EQ(QStringLiteral("1.00"), devtest::editOf(QStringLiteral("exposureSlider"))->text());
+}
+
+TEST_F(DevelopWindow, TheInfoPaneShowsThePhotosFactsAndThePanesLabelsAreReadable) {
+  ASSERT_TRUE(startOnTrip([] {
+    return zrtest::RunProgram({"/usr/bin/exiv2", "-M", "set Exif.Image.Make Acme", "-M", "set Exif.Image.Model Snapper 5",
+                               "-M", "set Exif.Photo.ISOSpeedRatings 400", "-M", "set Exif.Photo.FNumber 28/10", "-M",
+                               "set Exif.Photo.ExposureTime 1/125", "-M",
+                               "set Exif.Photo.DateTimeOriginal 2024:05:06 07:08:09",
+                               devtest::tripPath(QStringLiteral("IMG_2.jpg")).toStdString()}) == 0;
+  }));
+  // A label of Browse (with a photo selected), for the colours the panes' labels are to have.
+  ASSERT_TRUE(devtest::clickCell(QStringLiteral("IMG_2.jpg")));
+  QWidget* browseLabel = wintest::find<QLabel>([](QLabel* label) { return label->text() == QLatin1String("Author"); });
+  ASSERT_NE(nullptr, browseLabel);
+  const int browseText = devtest::brightestOf(browseLabel);
+
+  ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), QStringLiteral("IMG_2.jpg")));
+  devtest::waitForPicture();
+  MavrelInfoNavigator* info = wintest::find<MavrelInfoNavigator>();
+  ASSERT_NE(nullptr, info);
+  const auto valueOf = [info](MavrelInfoNavigator::Field field) {
+    return info->valueLabel(field) != nullptr ? info->valueLabel(field)->text() : QString();
+  };
+  EXPECT_TRUE(wintest::waitUntil([&] { return valueOf(MavrelInfoNavigator::kFileName) == QLatin1String("IMG_2.jpg"); }))
+      << valueOf(MavrelInfoNavigator::kFileName).toStdString();
+  EXPECT_EQ(QStringLiteral("Acme Snapper 5"), valueOf(MavrelInfoNavigator::kCamera));
+  EXPECT_TRUE(valueOf(MavrelInfoNavigator::kISO).contains(QLatin1String("400"))) << valueOf(MavrelInfoNavigator::kISO).toStdString();
+  EXPECT_TRUE(valueOf(MavrelInfoNavigator::kAperture).contains(QLatin1String("2.8")))
+      << valueOf(MavrelInfoNavigator::kAperture).toStdString();
+  EXPECT_TRUE(valueOf(MavrelInfoNavigator::kShutterSpeed).contains(QLatin1String("1/125")))
+      << valueOf(MavrelInfoNavigator::kShutterSpeed).toStdString();
+  EXPECT_FALSE(valueOf(MavrelInfoNavigator::kCaptureDateTime).isEmpty());
+  EXPECT_EQ(QStringLiteral("60x40"), valueOf(MavrelInfoNavigator::kDimensions).section(QLatin1Char(' '), 0, 0));
+  shot(QStringLiteral("info"));
+
+  // The Tone & Color labels are drawn in Browse's light text on the dark pane, not in black.
+  for (const char* name : {"exposureLabel", "contrastLabel", "highlightsLabel"}) {
+    QWidget* label = wintest::named(QString::fromLatin1(name));
+    ASSERT_NE(nullptr, label) << name;
+    EXPECT_GT(devtest::brightestOf(label), 150) << name;
+    EXPECT_NEAR(browseText, devtest::brightestOf(label), 30) << name;
+  }
+}
+
+TEST_F(DevelopWindow, APhotoLargerThanTheViewFillsItAtFitShowsItsPixelsAt100AndFollowsEveryEdit) {
+  ASSERT_TRUE(startOnTrip([] {
+    return devtest::writeJpeg(QStringLiteral("Wide.jpg"), QSize(1200, 800)) &&
+           devtest::writeJpeg(QStringLiteral("Grid.jpg"), QSize(1200, 800), 10) &&
+           devtest::writeJpeg(QStringLiteral("Huge.jpg"), QSize(6000, 4000), 0, 85);
+  }));
+  for (const char* name : {"Wide.jpg", "Huge.jpg"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), QString::fromLatin1(name)));
+    ZRCoreView* view = devtest::editingView();
+    ASSERT_NE(nullptr, view);
+    // At Fit the photo fills the view's width (it is wider than the view's shape) and
+    // stands in the middle; it stays drawn.
+    const double aspect = 1.5;
+    QRect drawn;
+    ASSERT_TRUE(wintest::waitUntil(
+        [&] {
+          // The window may still settle its panels: the view's size is taken each time.
+          const QSize expected(view->width(), int(std::lround(view->width() / aspect)));
+          drawn = devtest::drawnPictureRect(wintest::screenOf(view));
+          return std::abs(drawn.width() - expected.width()) <= 2 && std::abs(drawn.height() - expected.height()) <= 2;
+        },
+        30000))
+        << drawn.x() << "," << drawn.y() << " " << drawn.width() << " x " << drawn.height() << " in " << view->width()
+        << " x " << view->height();
+    EXPECT_NEAR(view->height() / 2.0, drawn.center().y() + 0.5, 2.0);
+    shot(QStringLiteral("fit"));
+    wintest::settle(4000);
+    const QImage still = wintest::screenOf(view);
+    EXPECT_EQ(drawn, devtest::drawnPictureRect(still)) << "the picture went away after it was drawn";
+
+    // An edit redraws it.
+    const double before = wintest::meanLuminance(still, drawn);
+    typeExposure(QStringLiteral("1.00"));
+    const double after = devtest::waitForMean(drawn, [&](double mean) { return mean > before + 8; }, 30000);
+    EXPECT_GT(after, before + 8);
+    shot(QStringLiteral("exposure"));
+    wintest::click(devtest::moduleButton(QStringLiteral("Browse")));
+    ASSERT_TRUE(wintest::waitUntil([] { return devtest::moduleButton(QStringLiteral("Browse"))->isChecked(); }));
+    wintest::settle(500);
+  }
+
+  // The zoom field says the zoom the view draws at; at 100 % the photo's own pixels show:
+  // the lines drawn every ten pixels are ten view pixels apart and one pixel wide.
+  ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), QStringLiteral("Grid.jpg")));
+  ZRCoreView* view = devtest::editingView();
+  ASSERT_TRUE(wintest::waitUntil([&] {
+    const QRect drawn = devtest::drawnPictureRect(wintest::screenOf(view));
+    return drawn.width() >= view->width() - 2 &&
+           std::abs(devtest::editOf(QStringLiteral("mZoomSlider"))->text().toDouble() - 100.0 * view->width() / 1200.0) < 0.6;
+  })) << devtest::editOf(QStringLiteral("mZoomSlider"))->text().toStdString() << " for a view " << view->width() << " wide";
+  wintest::typeInto(devtest::editOf(QStringLiteral("mZoomSlider")), QStringLiteral("100"));
+  QImage shown;
+  QList<int> lines;
+  const auto findLines = [&] {
+    shown = wintest::screenOf(view);
+    lines.clear();
+    const int y = shown.height() / 2 + 5;
+    for (int x = 3; x < shown.width() - 3; ++x) {
+      const int here = qGray(shown.pixel(x, y));
+      if (here + 40 < qGray(shown.pixel(x - 3, y)) && here + 40 < qGray(shown.pixel(x + 3, y))) lines.append(x);
+    }
+    return lines.size() > shown.width() / 12;
+  };
+  ASSERT_TRUE(wintest::waitUntil(findLines, 20000)) << "lines " << lines.size();
+  shot(QStringLiteral("100-percent"));
+  int regular = 0;
+  for (int i = 1; i < lines.size(); ++i) regular += lines[i] - lines[i - 1] == 10;
+  EXPECT_GE(regular, (lines.size() - 1) * 9 / 10) << "lines " << lines.size();
+  EXPECT_EQ(QStringLiteral("100.00"), devtest::editOf(QStringLiteral("mZoomSlider"))->text());
+}
+
+TEST_F(DevelopWindow, TheWheelOverAPaneSliderChangesItOnlyOnceTheSliderHasTheFocus) {
+  ASSERT_TRUE(startOnTrip());
+  ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), QStringLiteral("IMG_2.jpg")));
+  QSlider* contrast = devtest::sliderOf(QStringLiteral("contrastSlider"));
+  QLineEdit* field = devtest::editOf(QStringLiteral("contrastSlider"));
+  ASSERT_NE(nullptr, contrast);
+  const int value = contrast->value();
+  const QString text = field->text();
+  // Turning the wheel while the pointer passes over the slider leaves the setting alone.
+  wintest::wheel(contrast, 2);
+  wintest::wheel(contrast, -5);
+  wintest::settle(300);
+  EXPECT_FALSE(contrast->hasFocus());
+  EXPECT_EQ(value, contrast->value());
+  EXPECT_EQ(text, field->text());
+  EXPECT_EQ(QStringLiteral("Undo"), devtest::menuEntryText(QStringLiteral("Edit"), QStringLiteral("Undo")));
+  // Clicked, the slider has the focus and the wheel moves it. (Without a window manager
+  // the window is active only once it is asked to be, as a click on it does.)
+  window()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window(), wintest::scaled(5000)));
+  wintest::click(contrast, QPoint(contrast->width() / 2, contrast->height() / 2));
+  ASSERT_TRUE(contrast->hasFocus());
+  const int clicked = contrast->value();
+  wintest::wheel(contrast, 2);
+  EXPECT_TRUE(wintest::waitUntil([&] { return contrast->value() != clicked; }, 3000));
+  EXPECT_NE(text, field->text());
+}
+
+// Preferences > Sidecar Options: the box that saves the settings beside each photo.
+void turnOnSidecars() {
+  wintest::whenModal([](QWidget* modal) {
+    auto* box = modal->findChild<QCheckBox*>(QStringLiteral("saveCorvaneSidecarFiles"));
+    if (box == nullptr) return false;
+    auto* tabs = modal->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    for (int i = 0; tabs != nullptr && i < tabs->count(); ++i)
+      if (tabs->widget(i)->isAncestorOf(box)) wintest::click(tabs->tabBar(), tabs->tabBar()->tabRect(i).center());
+    wintest::settle(200);
+    if (!box->isChecked()) wintest::click(box, QPoint(8, box->height() / 2));
+    auto* buttons = modal->findChild<QDialogButtonBox*>();
+    if (buttons == nullptr || buttons->button(QDialogButtonBox::Ok) == nullptr) return false;
+    wintest::click(buttons->button(QDialogButtonBox::Ok));
+    return true;
+  });
+  ASSERT_TRUE(wintest::menu({QStringLiteral("Edit"), QStringLiteral("Preferences")}));
+  wintest::settle(500);
+}
+
+// The sidecar of a photo beside it: its file name and its text (empty when there is none).
+QString sidecarText(const QString& photo) {
+  QDirIterator it(devtest::tripFolder(), {QStringLiteral("*.corvane")}, QDir::Files | QDir::Hidden);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    if (!QFileInfo(path).completeBaseName().startsWith(QFileInfo(photo).completeBaseName())) continue;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) return QString::fromUtf8(file.readAll());
+  }
+  return {};
+}
+
+TEST_F(DevelopWindow, LeavingDevelopByBrowseOrByDoneKeepsTheSettingsBesideThePhotoAndTheyComeBack) {
+  ASSERT_TRUE(startOnTrip());
+  turnOnSidecars();
+  ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), QStringLiteral("Frame.dng")));
+  devtest::waitForPicture();
+  typeExposure(QStringLiteral("1.00"));
+  wintest::settle(500);
+  // Back in Browse through its module button: the sidecar lies beside the DNG.
+  wintest::click(devtest::moduleButton(QStringLiteral("Browse")));
+  ASSERT_TRUE(wintest::waitUntil([] { return devtest::moduleButton(QStringLiteral("Browse"))->isChecked(); }));
+  EXPECT_TRUE(wintest::waitUntil([] { return !sidecarText(QStringLiteral("Frame.dng")).isEmpty(); }, 10000));
+  shot(QStringLiteral("browse"));
+  // Opened again, the photo shows its exposure.
+  ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), QStringLiteral("Frame.dng")));
+  EXPECT_TRUE(wintest::waitUntil([] { return devtest::editOf(QStringLiteral("exposureSlider"))->text() == QLatin1String("1.00"); }))
+      << devtest::editOf(QStringLiteral("exposureSlider"))->text().toStdString();
+  const QString firstSidecar = sidecarText(QStringLiteral("Frame.dng"));
+
+  // Done keeps the new value too and goes all the way back to Browse.
+  typeExposure(QStringLiteral("0.50"));
+  wintest::settle(500);
+  QAbstractButton* done = wintest::button(QStringLiteral("Done"));
+  ASSERT_NE(nullptr, done);
+  wintest::click(done);
+  ASSERT_TRUE(wintest::waitUntil([] { return devtest::moduleButton(QStringLiteral("Browse"))->isChecked(); }))
+      << "the window stayed half-way between the modules";
+  EXPECT_FALSE(devtest::moduleButton(QStringLiteral("Develop"))->isChecked());
+  ASSERT_TRUE(devtest::waitForCell(QStringLiteral("Frame.dng")));
+  shot(QStringLiteral("after-done"));
+  EXPECT_TRUE(wintest::waitUntil([&] { return sidecarText(QStringLiteral("Frame.dng")) != firstSidecar; }, 10000));
+  ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), QStringLiteral("Frame.dng")));
+  EXPECT_TRUE(wintest::waitUntil([] { return devtest::editOf(QStringLiteral("exposureSlider"))->text() == QLatin1String("0.50"); }))
+      << devtest::editOf(QStringLiteral("exposureSlider"))->text().toStdString();
+  shot(QStringLiteral("reopened"));
+  // The photo itself was not written over.
+  QFile dng(devtest::tripPath(QStringLiteral("Frame.dng")));
+  ASSERT_TRUE(dng.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(dng.readAll().startsWith("II*"));
+}
+
+TEST_F(DevelopWindow, SwitchingFromDevelopToEffectsAndBackKeepsTheWindowAndTheEdit) {
+  ASSERT_TRUE(startOnTrip());
+  ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), QStringLiteral("Frame.dng")));
+  const QRect drawn = devtest::drawnPictureRect(devtest::waitForPicture());
+  typeExposure(QStringLiteral("1.00"));
+  wintest::settle(1000);
+  const double edited = wintest::meanLuminance(wintest::screenOf(devtest::editingView()), drawn);
+  wintest::click(devtest::moduleButton(QStringLiteral("Effects")));
+  ASSERT_TRUE(wintest::waitUntil([] { return devtest::moduleButton(QStringLiteral("Effects"))->isChecked(); }));
+  ASSERT_TRUE(wintest::waitUntil([] { return wintest::named(QStringLiteral("addButton")) != nullptr; }));
+  const QImage effects = devtest::waitForPicture();
+  shot(QStringLiteral("effects"));
+  // Effects shows the photo with its development.
+  EXPECT_NEAR(edited, wintest::meanLuminance(effects, drawn), 3.0);
+  wintest::click(devtest::moduleButton(QStringLiteral("Develop")));
+  ASSERT_TRUE(wintest::waitUntil([] { return devtest::moduleButton(QStringLiteral("Develop"))->isChecked(); }));
+  ASSERT_TRUE(wintest::waitUntil([] { return devtest::editOf(QStringLiteral("exposureSlider")) != nullptr; }));
+  EXPECT_EQ(QStringLiteral("1.00"), devtest::editOf(QStringLiteral("exposureSlider"))->text());
+  shot(QStringLiteral("develop-again"));
+}
+
+}  // namespace
