@@ -824,7 +824,23 @@ void ZRCoreStackPane::comboBoxHighlighted(int index) {
 }
 
 void ZRCoreStackPane::comboBoxHidePopup() {
-  if (endLiveUpdate()) stackChanged(false);
+  const bool wholeStack = endLiveUpdate();
+  // A list closed without a choice (Escape, a click elsewhere) leaves the combo showing
+  // the value it had: the entries previewed on the way are taken back, so that the photo
+  // shows what the combo says. A choice reports the closing first and its new value
+  // after; it starts again from the state put back here and is written and pushed then.
+  auto* combo = qobject_cast<QComboBox*>(sender());
+  ZRCoreStackPaneItemDesc* binding = combo ? mByWidget.value(combo) : nullptr;
+  bool restored = false;
+  if (binding && binding->info() && mBundle) {
+    if (mStackCtrlr)
+      mStackCtrlr->reloadBundle(mBundle, binding->info());
+    else
+      mBundle->reloadInfo(binding->info());
+    binding->setInfo(nullptr);
+    restored = true;
+  }
+  if (wholeStack || restored) stackChanged(false);
 }
 
 void ZRCoreStackPane::comboBoxCurrentIndexChanged(int) {

@@ -13,7 +13,9 @@
 #include <ZRWidgets/MavrelLabel.h>
 #include <ZRWidgets/ZRWidgetsImages.h>
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -264,6 +266,51 @@ TEST_F(DevelopWindow, APhotoLargerThanTheViewFillsItAtFitShowsItsPixelsAt100AndF
   for (int i = 1; i < lines.size(); ++i) regular += lines[i] - lines[i - 1] == 10;
   EXPECT_GE(regular, (lines.size() - 1) * 9 / 10) << "lines " << lines.size();
   EXPECT_EQ(QStringLiteral("100.00"), devtest::editOf(QStringLiteral("mZoomSlider"))->text());
+}
+
+// The colour cast of a picture: mean blue minus mean red.
+double coolness(const QImage& image, QRect area) {
+  double sum = 0;
+  qint64 count = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      sum += qBlue(p) - qRed(p);
+      ++count;
+    }
+  return count > 0 ? sum / double(count) : 0;
+}
+
+TEST_F(DevelopWindow, AComboListClosedWithEscapeLeavesThePhotoAsTheComboShowsIt) {
+  ASSERT_TRUE(startOnTrip());
+  ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), QStringLiteral("IMG_2.jpg")));
+  ZRCoreView* view = devtest::editingView();
+  const QRect drawn = devtest::drawnPictureRect(devtest::waitForPicture());
+  const double asShot = coolness(wintest::screenOf(view), drawn);
+  auto* combo = qobject_cast<QComboBox*>(wintest::named(QStringLiteral("whiteBalanceComboBox")));
+  ASSERT_NE(nullptr, combo);
+  const QString shown = combo->currentText();
+  // The list opens on a click; moving down it previews the white balances on the photo.
+  wintest::click(combo);
+  ASSERT_TRUE(wintest::waitUntil([combo] { return combo->view()->isVisible(); }, 5000));
+  QWidget* list = combo->view();
+  const auto warmedOrCooled = [&] { return std::abs(coolness(wintest::screenOf(view), drawn) - asShot) > 6; };
+  bool previewed = false;
+  for (int step = 0; step < combo->count() && !previewed; ++step) {
+    QTest::keyClick(list, Qt::Key_Down);
+    previewed = wintest::waitUntil(warmedOrCooled, 3000);
+  }
+  shot(QStringLiteral("previewing"));
+  ASSERT_TRUE(previewed) << "no entry of the list changed the photo's colour";
+  // Escape closes the list without a choice: the combo shows its old value, and so does
+  // the photo; no step was made.
+  QTest::keyClick(list, Qt::Key_Escape);
+  ASSERT_TRUE(wintest::waitUntil([combo] { return !combo->view()->isVisible(); }, 5000));
+  EXPECT_EQ(shown, combo->currentText());
+  EXPECT_TRUE(wintest::waitUntil([&] { return std::abs(coolness(wintest::screenOf(view), drawn) - asShot) < 2; }, 10000))
+      << coolness(wintest::screenOf(view), drawn) << " against " << asShot;
+  shot(QStringLiteral("escaped"));
+  EXPECT_EQ(QStringLiteral("Undo"), devtest::menuEntryText(QStringLiteral("Edit"), QStringLiteral("Undo")));
 }
 
 TEST_F(DevelopWindow, TheWheelOverAPaneSliderChangesItOnlyOnceTheSliderHasTheFocus) {
