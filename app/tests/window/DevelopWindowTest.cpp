@@ -18,8 +18,14 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDirIterator>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -431,6 +437,176 @@ TEST_F(DevelopWindow, SwitchingFromDevelopToEffectsAndBackKeepsTheWindowAndTheEd
   ASSERT_TRUE(wintest::waitUntil([] { return devtest::editOf(QStringLiteral("exposureSlider")) != nullptr; }));
   EXPECT_EQ(QStringLiteral("1.00"), devtest::editOf(QStringLiteral("exposureSlider"))->text());
   shot(QStringLiteral("develop-again"));
+}
+
+// The records of a settings store or sidecar (XML property lists) made as a later version
+// of the program writes them: each settings archive ("data", itself a property list)
+// gets "archive_version" 2, its record's checksum is made again and every date of the
+// record is later. `changed` counts the archives.
+QString raiseArchiveVersions(const QString& text, int& changed) {
+  const QRegularExpression data(QStringLiteral("<data>([^<]*)</data>"));
+  const QRegularExpression version(QStringLiteral("(<key>archive_version</key>\\s*<integer>)1(</integer>)"));
+  const QRegularExpression checksum(QStringLiteral("(<key>checksum</key>\\s*<string>)([0-9a-f]{64})(</string>)"));
+  QString out;
+  int from = 0;
+  for (QRegularExpressionMatchIterator it = data.globalMatch(text); it.hasNext();) {
+    const QRegularExpressionMatch match = it.next();
+    QByteArray archive = QByteArray::fromBase64(match.captured(1).toLatin1());
+    QString decoded = QString::fromUtf8(archive);
+    QString head = text.mid(from, match.capturedStart(1) - from);
+    const QRegularExpressionMatch found = version.match(decoded);
+    if (found.hasMatch()) {
+      decoded.replace(found.capturedStart(0), found.capturedLength(0),
+                      found.captured(1) + QLatin1Char('2') + found.captured(2));
+      archive = decoded.toUtf8();
+      ++changed;
+      QRegularExpressionMatch last;
+      for (QRegularExpressionMatchIterator c = checksum.globalMatch(head); c.hasNext();) last = c.next();
+      if (last.hasMatch())
+        head.replace(last.capturedStart(2), last.capturedLength(2),
+                     QString::fromLatin1(QCryptographicHash::hash(archive, QCryptographicHash::Sha256).toHex()));
+    }
+    out += head + QString::fromLatin1(archive.toBase64());
+    from = match.capturedEnd(1);
+  }
+  out += text.mid(from);
+  const QString later = QDateTime::currentDateTimeUtc().addSecs(60).toString(Qt::ISODate);
+  out.replace(QRegularExpression(QStringLiteral("<date>[^<]*</date>")), QStringLiteral("<date>%1</date>").arg(later));
+  return out;
+}
+
+// A later version of the program has stored the photos' settings again, in its settings
+// store and in the sidecars: the archives it wrote are of its own version. The count of
+// archives changed.
+int storeSettingsOfALaterVersion(const QString& sidecarPath) {
+  int changed = 0;
+  QFile file(sidecarPath);
+  if (file.open(QIODevice::ReadOnly)) {
+    const QString text = raiseArchiveVersions(QString::fromUtf8(file.readAll()), changed);
+    file.close();
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(text.toUtf8());
+  }
+  const QString folder = ZRQtPathUtils::getUserAppDataPathForProduct(kZRProductKestinPhotoTessary).text() + QStringLiteral("/NDService");
+  for (const QFileInfo& store : QDir(folder).entryInfoList(QDir::Files)) {
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("later-version"));
+      db.setDatabaseName(store.filePath());
+      if (db.open()) {
+        QSqlQuery rows(db);
+        QList<QStringList> updates;
+        if (rows.exec(QStringLiteral("SELECT guid, type, record FROM settings"))) {
+          while (rows.next()) {
+            int one = 0;
+            const QString record = raiseArchiveVersions(QString::fromUtf8(rows.value(2).toByteArray()), one);
+            if (one > 0) updates.append({rows.value(0).toString(), rows.value(1).toString(), record});
+            changed += one;
+          }
+        }
+        for (const QStringList& update : updates) {
+          QSqlQuery write(db);
+          write.prepare(QStringLiteral("UPDATE settings SET record = ? WHERE guid = ? AND type = ?"));
+          write.addBindValue(update[2].toUtf8());
+          write.addBindValue(update[0]);
+          write.addBindValue(update[1]);
+          write.exec();
+        }
+        db.close();
+      }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("later-version"));
+  }
+  return changed;
+}
+
+QString sidecarPathOf(const QString& photo) {
+  QDirIterator it(devtest::tripFolder(), {QStringLiteral("*.corvane")}, QDir::Files | QDir::Hidden);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    if (QFileInfo(path).completeBaseName().startsWith(QFileInfo(photo).completeBaseName())) return path;
+  }
+  return {};
+}
+
+QByteArray bytesOf(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(DevelopWindow, SettingsThatCannotBeReadAreKeptAsTheyAreTheUserIsToldOnceAndThePhotoOpensWithoutThem) {
+  const QString marker = wintest::homePath(QStringLiteral("sidecar-made"));
+  if (phase() == 1) {
+    // A photo with settings beside it, then quit.
+    ASSERT_TRUE(startOnTrip());
+    turnOnSidecars();
+    ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), QStringLiteral("IMG_2.jpg")));
+    devtest::waitForPicture();
+    typeExposure(QStringLiteral("1.00"));
+    wintest::settle(500);
+    wintest::click(devtest::moduleButton(QStringLiteral("Browse")));
+    ASSERT_TRUE(wintest::waitUntil([] { return !sidecarPathOf(QStringLiteral("IMG_2.jpg")).isEmpty(); }, 10000));
+    ASSERT_TRUE(quit());
+    // A newer version of the program writes the settings again in its own form.
+    ASSERT_GT(storeSettingsOfALaterVersion(sidecarPathOf(QStringLiteral("IMG_2.jpg"))), 1);
+    QFile(marker).open(QIODevice::WriteOnly);
+    EXPECT_TRUE(runNextPhase());
+    return;
+  }
+  ASSERT_TRUE(QFile::exists(marker));
+  const QString sidecar = sidecarPathOf(QStringLiteral("IMG_2.jpg"));
+  const QByteArray stored = bytesOf(sidecar);
+  ASSERT_FALSE(stored.isEmpty());
+  // The notice is looked at, then closed with its OK button.
+  wintest::whenModal([this](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (box == nullptr || !box->text().contains(QLatin1String("IMG_2.jpg"))) return false;
+    shot(QStringLiteral("notice"));
+    for (QAbstractButton* button : box->buttons())
+      if (button->text().remove(QLatin1Char('&')) == QLatin1String("OK")) wintest::click(button);
+    return true;
+  });
+  ASSERT_TRUE(launch(devtest::tripArguments()));
+  ASSERT_TRUE(devtest::waitForCell(QStringLiteral("IMG_2.jpg")));
+  devtest::closeWelcome();
+  const int before = wintest::messagesShown().size();
+  // The photo opens, from fresh settings, and the user is told why.
+  ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), QStringLiteral("IMG_2.jpg")));
+  devtest::waitForPicture();
+  ASSERT_TRUE(wintest::waitUntil([&] { return wintest::messagesShown().size() > before; }, 10000));
+  EXPECT_TRUE(wintest::messagesShown().last().contains(QLatin1String("IMG_2.jpg"))) << wintest::messagesShown().last().toStdString();
+  EXPECT_EQ(QStringLiteral("0.00"), devtest::editOf(QStringLiteral("exposureSlider"))->text());
+  shot(QStringLiteral("told"));
+  // Leaving without a change leaves the stored settings as they were, byte for byte.
+  wintest::click(devtest::moduleButton(QStringLiteral("Browse")));
+  ASSERT_TRUE(wintest::waitUntil([] { return devtest::moduleButton(QStringLiteral("Browse"))->isChecked(); }));
+  wintest::settle(1500);
+  EXPECT_EQ(stored, bytesOf(sidecar));
+  // Opened again: no second message; switching to Effects and back stores nothing either.
+  const int told = wintest::messagesShown().size();
+  ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), QStringLiteral("IMG_2.jpg")));
+  devtest::waitForPicture();
+  wintest::click(devtest::moduleButton(QStringLiteral("Effects")));
+  ASSERT_TRUE(wintest::waitUntil([] { return devtest::moduleButton(QStringLiteral("Effects"))->isChecked(); }));
+  wintest::settle(1000);
+  shot(QStringLiteral("effects"));
+  wintest::click(devtest::moduleButton(QStringLiteral("Browse")));
+  const bool browsing = wintest::waitUntil([] { return devtest::moduleButton(QStringLiteral("Browse"))->isChecked(); });
+  shot(QStringLiteral("effects-left"));
+  ASSERT_TRUE(browsing) << wintest::messagesShown().join(QStringLiteral(" / ")).toStdString();
+  wintest::settle(1500);
+  EXPECT_EQ(told, wintest::messagesShown().size());
+  EXPECT_EQ(stored, bytesOf(sidecar));
+  // A change made by the user is kept: the settings are then the user's new ones.
+  ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), QStringLiteral("IMG_2.jpg")));
+  devtest::waitForPicture();
+  typeExposure(QStringLiteral("0.50"));
+  wintest::settle(500);
+  wintest::click(devtest::moduleButton(QStringLiteral("Browse")));
+  const bool back = wintest::waitUntil([] { return devtest::moduleButton(QStringLiteral("Browse"))->isChecked(); });
+  shot(QStringLiteral("changed-and-left"));
+  ASSERT_TRUE(back) << wintest::messagesShown().join(QStringLiteral(" / ")).toStdString();
+  EXPECT_TRUE(wintest::waitUntil([&] { return bytesOf(sidecar) != stored; }, 10000));
+  ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), QStringLiteral("IMG_2.jpg")));
+  EXPECT_TRUE(wintest::waitUntil([] { return devtest::editOf(QStringLiteral("exposureSlider"))->text() == QLatin1String("0.50"); }));
 }
 
 }  // namespace
