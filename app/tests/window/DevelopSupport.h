@@ -251,11 +251,15 @@ inline bool openIn(const QString& module, const QString& photo) {
 inline QString menuEntryText(const QString& title, const QString& startsWith) {
   if (!wintest::menu({title})) return {};
   QMenu* open = wintest::openMenu();
+  // The text as shown: "&&" is one ampersand, a single "&" marks a mnemonic.
+  const auto shown = [](QString text) {
+    return text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&')).replace(QLatin1Char('\x01'), QLatin1Char('&'));
+  };
   QString found;
   if (open != nullptr)
     for (QAction* action : open->actions())
-      if (!action->isSeparator() && found.isEmpty() && action->text().remove(QLatin1Char('&')).startsWith(startsWith))
-        found = action->text().remove(QLatin1Char('&'));
+      if (!action->isSeparator() && found.isEmpty() && shown(action->text()).startsWith(startsWith))
+        found = shown(action->text());
   if (open != nullptr) {
     QTest::keyClick(open, Qt::Key_Escape);
     wintest::waitUntil([open] { return !open->isVisible(); }, 5000);
