@@ -23,6 +23,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDirIterator>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -607,6 +608,102 @@ TEST_F(DevelopWindow, SettingsThatCannotBeReadAreKeptAsTheyAreTheUserIsToldOnceA
   EXPECT_TRUE(wintest::waitUntil([&] { return bytesOf(sidecar) != stored; }, 10000));
   ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), QStringLiteral("IMG_2.jpg")));
   EXPECT_TRUE(wintest::waitUntil([] { return devtest::editOf(QStringLiteral("exposureSlider"))->text() == QLatin1String("0.50"); }));
+}
+
+// The titles of the panes the right panel shows.
+QStringList paneTitles(QWidget* window) {
+  QStringList titles;
+  for (QLabel* label : window->findChildren<QLabel*>())
+    if (label->isVisible() && label->text().size() > 3 && label->text() == label->text().toUpper() &&
+        label->text() != QLatin1String("EXIF"))
+      titles << label->text();
+  return titles;
+}
+
+TEST_F(DevelopWindow, TheDngReachesTheThirteenDevelopPanes) {
+  ASSERT_TRUE(startOnTrip());
+  ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), QStringLiteral("Frame.dng")));
+  devtest::waitForPicture();
+  // Three panes stand on every photo; the add-filter list offers eight more, each of which
+  // opens its pane when pressed; noise reduction and sharpening have panes for their
+  // bundles but are not offered there.
+  const QStringList standing{QStringLiteral("TONE & COLOR"), QStringLiteral("DETAILS"), QStringLiteral("LENS CORRECTION")};
+  for (const QString& title : standing) EXPECT_TRUE(paneTitles(window()).contains(title)) << title.toStdString();
+  wintest::click(wintest::named(QStringLiteral("addButton")));
+  QTableView* list = nullptr;
+  ASSERT_TRUE(wintest::waitUntil([&] { return (list = devtest::addFilterList()) != nullptr; }, 5000));
+  QStringList offered;
+  for (int row = 0; row < list->model()->rowCount(); ++row)
+    for (int column = 0; column < list->model()->columnCount(); ++column) {
+      const QString name = list->model()->index(row, column).data().toString();
+      if (!name.isEmpty()) offered << name;
+    }
+  shot(QStringLiteral("offered"));
+  std::sort(offered.begin(), offered.end());
+  EXPECT_EQ((QStringList{"Black & White", "Color Adjustment", "Curves", "Glow", "Skin Retouching", "Split Tone",
+                         "Transform", "Vignette"}),
+            offered);
+  for (const QString& name : offered) {
+    SCOPED_TRACE(name.toStdString());
+    ASSERT_TRUE(devtest::addFilter(name));
+    EXPECT_TRUE(wintest::waitUntil([&] { return paneTitles(window()).contains(name.toUpper()); }, 10000))
+        << paneTitles(window()).join(QStringLiteral(", ")).toStdString();
+  }
+  shot(QStringLiteral("all-added"));
+  // All eleven stand together; nothing is offered twice.
+  for (const QString& name : standing + offered)
+    EXPECT_TRUE(paneTitles(window()).contains(name.toUpper())) << name.toStdString();
+}
+
+TEST_F(DevelopWindow, SettingsCopiedInDevelopArePastedOntoThreePhotosWhoseThumbnailsChangeAndEachKeepsThem) {
+  ASSERT_TRUE(startOnTrip());
+  turnOnSidecars();
+  const QStringList targets{QStringLiteral("IMG_10.jpg"), QStringLiteral("Scan16.tif"), QStringLiteral("Alpha.png")};
+  // The thumbnails as they are before.
+  wintest::settle(1500);
+  QMap<QString, double> before;
+  for (const QString& name : targets) {
+    const devtest::Cell cell = devtest::waitForCell(name);
+    ASSERT_TRUE(cell);
+    before.insert(name, wintest::meanLuminance(devtest::screenOfCell(cell)));
+  }
+  // A brighter photo in Develop, its settings copied.
+  ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), QStringLiteral("IMG_2.jpg")));
+  devtest::waitForPicture();
+  typeExposure(QStringLiteral("1.50"));
+  wintest::settle(500);
+  ASSERT_TRUE(wintest::menu({QStringLiteral("Settings"), QStringLiteral("Copy Settings")}));
+  wintest::click(devtest::moduleButton(QStringLiteral("Browse")));
+  ASSERT_TRUE(wintest::waitUntil([] { return devtest::moduleButton(QStringLiteral("Browse"))->isChecked(); }));
+  // Three other photos selected, the settings pasted onto them.
+  ASSERT_TRUE(devtest::clickCell(targets[0]));
+  ASSERT_TRUE(devtest::clickCell(targets[1], Qt::ControlModifier));
+  ASSERT_TRUE(devtest::clickCell(targets[2], Qt::ControlModifier));
+  wintest::whenModal([this](QWidget* modal) {
+    QAbstractButton* paste = wintest::button(QStringLiteral("Paste"), modal);
+    if (paste == nullptr) return false;
+    shot(QStringLiteral("paste-dialog"));
+    wintest::click(paste);
+    return true;
+  });
+  ASSERT_TRUE(wintest::menu({QStringLiteral("Settings"), QStringLiteral("Paste Settings")}));
+  // Their thumbnails are drawn with the settings, and each keeps them beside it.
+  for (const QString& name : targets) {
+    SCOPED_TRACE(name.toStdString());
+    EXPECT_TRUE(wintest::waitUntil(
+        [&] {
+          const devtest::Cell cell = devtest::findCell(name);
+          return cell && wintest::meanLuminance(devtest::screenOfCell(cell)) > before.value(name) + 5;
+        },
+        30000))
+        << "the thumbnail stayed at " << before.value(name);
+    EXPECT_TRUE(wintest::waitUntil([&] { return !sidecarText(name).isEmpty(); }, 10000));
+  }
+  shot(QStringLiteral("pasted"));
+  // Opened, one of them shows the exposure it was given.
+  ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), targets[1]));
+  EXPECT_TRUE(wintest::waitUntil([] { return devtest::editOf(QStringLiteral("exposureSlider"))->text() == QLatin1String("1.50"); }))
+      << devtest::editOf(QStringLiteral("exposureSlider"))->text().toStdString();
 }
 
 }  // namespace
