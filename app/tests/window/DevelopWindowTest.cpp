@@ -27,6 +27,7 @@
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStyleOptionSlider>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -159,6 +160,88 @@ TEST_F(DevelopWindow, TheDngIsDrawnCentredAndATypedExposureBrightensItWithUndoAn
   shot(QStringLiteral("redone"));
   EXPECT_NEAR(brighter, redone, 2.0);
   EXPECT_EQ(QStringLiteral("1.00"), devtest::editOf(QStringLiteral("exposureSlider"))->text());
+}
+
+// Where a slider's handle is drawn, in the slider's coordinates.
+QRect handleOf(QSlider* slider) {
+  QStyleOptionSlider option;
+  option.initFrom(slider);
+  option.subControls = QStyle::SC_None;
+  option.activeSubControls = QStyle::SC_None;
+  option.orientation = slider->orientation();
+  option.maximum = slider->maximum();
+  option.minimum = slider->minimum();
+  option.tickPosition = slider->tickPosition();
+  option.tickInterval = slider->tickInterval();
+  option.upsideDown = slider->invertedAppearance();
+  option.direction = slider->layoutDirection();
+  option.sliderPosition = slider->sliderPosition();
+  option.sliderValue = slider->value();
+  option.singleStep = slider->singleStep();
+  option.pageStep = slider->pageStep();
+  return slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+}
+
+TEST_F(DevelopWindow, EveryWayOfChangingTheDngsExposureRedrawsTheViewOnEveryVisit) {
+  ASSERT_TRUE(startOnTrip());
+  // Each gesture moves Exposure away from the side it stands on: typed, dragged along the
+  // slider, and the wheel over the slider once a click has given it the focus.
+  struct Gesture {
+    const char* name;
+    std::function<void(bool up)> apply;
+  };
+  const std::vector<Gesture> gestures{
+      {"typed", [](bool up) { typeExposure(up ? QStringLiteral("1.00") : QStringLiteral("-1.00")); }},
+      {"dragged",
+       [](bool up) {
+         QSlider* slider = devtest::sliderOf(QStringLiteral("exposureSlider"));
+         const QPoint from = handleOf(slider).center();
+         const QPoint to(up ? slider->width() * 4 / 5 : slider->width() / 5, from.y());
+         wintest::drag(slider, from, to, 12);
+       }},
+      {"wheeled",
+       [this](bool up) {
+         QSlider* slider = devtest::sliderOf(QStringLiteral("exposureSlider"));
+         window()->activateWindow();
+         EXPECT_TRUE(QTest::qWaitForWindowActive(window(), wintest::scaled(5000)));
+         wintest::click(slider, handleOf(slider).center());
+         wintest::wheel(slider, up ? 25 : -25);
+       }},
+  };
+  for (int visit = 0; visit < 6; ++visit) {
+    const Gesture& gesture = gestures[std::size_t(visit) % gestures.size()];
+    SCOPED_TRACE(std::string(gesture.name) + ", visit " + std::to_string(visit + 1));
+    ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), QStringLiteral("Frame.dng")));
+    // The photo once the window has laid its panels out again, at 100 %, where it stays.
+    // Its top half (red and green) shows at any exposure; its grey lower half may be as
+    // dark as the view's background.
+    devtest::waitForPicture();
+    QRect seen;
+    ASSERT_TRUE(wintest::waitUntil([&] {
+      const QRect earlier = devtest::drawnPictureRect(wintest::screenOf(devtest::editingView()));
+      wintest::settle(400);
+      seen = devtest::drawnPictureRect(wintest::screenOf(devtest::editingView()));
+      return seen == earlier && seen.width() == lumextest::kDngWidth && seen.height() >= lumextest::kDngHeight / 2;
+    })) << seen.width() << " x " << seen.height();
+    const QRect drawn(seen.topLeft(), QSize(lumextest::kDngWidth, lumextest::kDngHeight));
+    const QRect patch(drawn.left(), drawn.top() + drawn.height() * 5 / 8, drawn.width(), drawn.height() / 4);
+    const double before = wintest::meanLuminance(wintest::screenOf(devtest::editingView()), patch);
+    const double exposure = devtest::editOf(QStringLiteral("exposureSlider"))->text().toDouble();
+    const bool up = exposure < 0.5;
+    gesture.apply(up);
+    ASSERT_TRUE(wintest::waitUntil([&] {
+      const double now = devtest::editOf(QStringLiteral("exposureSlider"))->text().toDouble();
+      return up ? now > exposure + 0.3 : now < exposure - 0.3;
+    })) << "Exposure stayed " << devtest::editOf(QStringLiteral("exposureSlider"))->text().toStdString();
+    const double after = devtest::waitForMean(patch, [&](double mean) { return up ? mean > before + 6 : mean < before - 6; });
+    shot(QString::fromLatin1(gesture.name));
+    EXPECT_TRUE(up ? after > before + 6 : after < before - 6)
+        << "the view stayed at " << after << " from " << before << " for Exposure "
+        << devtest::editOf(QStringLiteral("exposureSlider"))->text().toStdString();
+    wintest::click(devtest::moduleButton(QStringLiteral("Browse")));
+    ASSERT_TRUE(wintest::waitUntil([] { return devtest::moduleButton(QStringLiteral("Browse"))->isChecked(); }));
+    wintest::settle(300);
+  }
 }
 
 TEST_F(DevelopWindow, TheInfoPaneShowsThePhotosFactsAndThePanesLabelsAreReadable) {
@@ -379,6 +462,32 @@ QString sidecarText(const QString& photo) {
   return {};
 }
 
+// The kinds of the records the settings service holds for a photo, read from its store:
+// the records whose photo has its sidecar beside `photo` (sidecars on).
+QStringList storedRecordTypes(const QString& photo) {
+  QStringList types;
+  const QString folder = ZRQtPathUtils::getUserAppDataPathForProduct(kZRProductKestinPhotoTessary).text() + QStringLiteral("/NDService");
+  for (const QFileInfo& store : QDir(folder).entryInfoList(QDir::Files)) {
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("records-read"));
+      db.setDatabaseName(store.filePath());
+      db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+      if (db.open()) {
+        QSqlQuery rows(db);
+        if (rows.exec(QStringLiteral("SELECT s.type, c.path FROM settings s JOIN sidecars c ON c.guid = s.guid"))) {
+          while (rows.next())
+            if (QFileInfo(rows.value(1).toString()).completeBaseName().startsWith(QFileInfo(photo).completeBaseName()) &&
+                QFileInfo(rows.value(1).toString()).absolutePath() == QFileInfo(devtest::tripPath(photo)).absolutePath())
+              types << rows.value(0).toString();
+        }
+        db.close();
+      }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("records-read"));
+  }
+  return types;
+}
+
 TEST_F(DevelopWindow, LeavingDevelopByBrowseOrByDoneKeepsTheSettingsBesideThePhotoAndTheyComeBack) {
   ASSERT_TRUE(startOnTrip());
   turnOnSidecars();
@@ -390,6 +499,8 @@ TEST_F(DevelopWindow, LeavingDevelopByBrowseOrByDoneKeepsTheSettingsBesideThePho
   wintest::click(devtest::moduleButton(QStringLiteral("Browse")));
   ASSERT_TRUE(wintest::waitUntil([] { return devtest::moduleButton(QStringLiteral("Browse"))->isChecked(); }));
   EXPECT_TRUE(wintest::waitUntil([] { return !sidecarText(QStringLiteral("Frame.dng")).isEmpty(); }, 10000));
+  // The settings service holds the photo's record as well.
+  EXPECT_FALSE(storedRecordTypes(QStringLiteral("Frame.dng")).isEmpty());
   shot(QStringLiteral("browse"));
   // Opened again, the photo shows its exposure.
   ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), QStringLiteral("Frame.dng")));
@@ -698,6 +809,7 @@ TEST_F(DevelopWindow, SettingsCopiedInDevelopArePastedOntoThreePhotosWhoseThumbn
         30000))
         << "the thumbnail stayed at " << before.value(name);
     EXPECT_TRUE(wintest::waitUntil([&] { return !sidecarText(name).isEmpty(); }, 10000));
+    EXPECT_FALSE(storedRecordTypes(name).isEmpty());
   }
   shot(QStringLiteral("pasted"));
   // Opened, one of them shows the exposure it was given.
