@@ -30,6 +30,8 @@
 #include <QStyleOptionSlider>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
+#include <QScreen>
 
 namespace {
 
@@ -276,6 +278,21 @@ TEST_F(DevelopWindow, TheInfoPaneShowsThePhotosFactsAndThePanesLabelsAreReadable
   EXPECT_FALSE(valueOf(MavrelInfoNavigator::kCaptureDateTime).isEmpty());
   EXPECT_EQ(QStringLiteral("60x40"), valueOf(MavrelInfoNavigator::kDimensions).section(QLatin1Char(' '), 0, 0));
   shot(QStringLiteral("info"));
+  // The navigator's tabs stand in a row of their own, above the facts, not over them; the
+  // window still fits the screen.
+  const auto inWindow = [this](QWidget* widget) { return QRect(widget->mapTo(window(), QPoint(0, 0)), widget->size()); };
+  QRect tabs;
+  for (QWidget* widget : wintest::allWidgets())
+    if (auto* tab = qobject_cast<QToolButton*>(widget);
+        tab != nullptr && tab->isVisible() && (tab->text() == QLatin1String("INFO") || tab->text() == QLatin1String("HISTOGRAM")))
+      tabs |= inWindow(tab);
+  ASSERT_FALSE(tabs.isEmpty());
+  for (QLabel* label : info->findChildren<QLabel*>()) {
+    if (label->isVisible() && !label->text().isEmpty()) {
+      EXPECT_FALSE(tabs.intersects(inWindow(label))) << label->text().toStdString() << " lies under the tabs";
+    }
+  }
+  EXPECT_LE(window()->frameGeometry().right(), window()->screen()->geometry().right());
 
   // The Tone & Color labels are drawn in Browse's light text on the dark pane, not in black.
   for (const char* name : {"exposureLabel", "contrastLabel", "highlightsLabel"}) {
