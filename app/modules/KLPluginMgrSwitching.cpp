@@ -415,10 +415,13 @@ void KLPluginMgr::exitPlugin2(HBXExitMode mode, SwitchPluginMode switchMode, boo
   // A photo going back to the browser from a non-destructive module is never written
   // over: its "Done" keeps the work as the photo's settings, as leaving through a module
   // button does, rather than burning the work into the pixels and saving them over the
-  // original.
+  // original. A photo that a document module has already changed and saved within the
+  // transaction (resized, say) is saved as before, so that the browser learns of the file
+  // that work made.
   const bool proxyRun = mWindow != nullptr && mWindow->isProxyRunActive();
+  const bool savedInTransaction = mTransaction != nullptr && mTransactionChanges > 0;
   if (mode == kHBXExitModeApply && mCurrent->info().nonDestructive && doc.exists && !doc.shownInLayers &&
-      doc.docMode == kHBXDocModeNormal && !proxyRun && isBrowseOrLite(target))
+      doc.docMode == kHBXDocModeNormal && !proxyRun && !savedInTransaction && isBrowseOrLite(target))
     mode = kHBXExitModeKeepSettings;
   mCurrent->setExitMode(mode);
   // Only done and cancel settle the run's undo step.
