@@ -406,11 +406,14 @@ void KLPluginMgr::exitPlugin2(HBXExitMode mode, SwitchPluginMode switchMode, boo
   const KLPluginDocState doc = currentDoc();
   KLPlugin* target = nullptr;
   const bool batchRunning = mWindow != nullptr && mWindow->isBatchRunning();
+  const bool proxyRun = mWindow != nullptr && mWindow->isProxyRunActive();
   // The document goes back to the module it came from; a document without one (a photo
-  // the browser handed over) and no document at all go to the host module.
+  // the browser handed over) and no document at all go to the host module. The document
+  // of a Photoshop-style host's run has no module to go back to: leaving it ends the run
+  // (no target).
   if (!batchRunning) {
     KLPlugin* home = doc.exists ? pluginForID(doc.homePluginID) : nullptr;
-    target = home != nullptr ? home : mHostPlugin;
+    target = home != nullptr ? home : (doc.exists && proxyRun ? nullptr : mHostPlugin);
   }
   // A photo going back to the browser from a non-destructive module is never written
   // over: its "Done" keeps the work as the photo's settings, as leaving through a module
@@ -418,7 +421,6 @@ void KLPluginMgr::exitPlugin2(HBXExitMode mode, SwitchPluginMode switchMode, boo
   // original. A photo that a document module has already changed and saved within the
   // transaction (resized, say) is saved as before, so that the browser learns of the file
   // that work made.
-  const bool proxyRun = mWindow != nullptr && mWindow->isProxyRunActive();
   const bool savedInTransaction = mTransaction != nullptr && mTransactionChanges > 0;
   if (mode == kHBXExitModeApply && mCurrent->info().nonDestructive && doc.exists && !doc.shownInLayers &&
       doc.docMode == kHBXDocModeNormal && !proxyRun && !savedInTransaction && isBrowseOrLite(target))
