@@ -408,12 +408,13 @@ void KLPluginMgr::exitPlugin2(HBXExitMode mode, SwitchPluginMode switchMode, boo
   const bool batchRunning = mWindow != nullptr && mWindow->isBatchRunning();
   const bool proxyRun = mWindow != nullptr && mWindow->isProxyRunActive();
   // The document goes back to the module it came from; a document without one (a photo
-  // the browser handed over) and no document at all go to the host module. The document
-  // of a Photoshop-style host's run has no module to go back to: leaving it ends the run
-  // (no target).
+  // the browser handed over) and no document at all go to the host module. In a
+  // Photoshop-style host's run or a module wizard's, a document has no module to go back
+  // to: leaving it ends the run or moves the wizard to its next file (no target).
+  const bool session = proxyRun || (mWindow != nullptr && mWindow->isModuleWizardRunning());
   if (!batchRunning) {
     KLPlugin* home = doc.exists ? pluginForID(doc.homePluginID) : nullptr;
-    target = home != nullptr ? home : (doc.exists && proxyRun ? nullptr : mHostPlugin);
+    target = home != nullptr ? home : (doc.exists && session ? nullptr : mHostPlugin);
   }
   // A photo going back to the browser from a non-destructive module is never written
   // over: its "Done" keeps the work as the photo's settings, as leaving through a module

@@ -47,6 +47,9 @@
 #include <CoreFoundation/CoreFoundation.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QPointer>
+#include <QTimer>
 #include <QBoxLayout>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -824,23 +827,26 @@ void ZRCoreStackPane::comboBoxHighlighted(int index) {
 }
 
 void ZRCoreStackPane::comboBoxHidePopup() {
-  const bool wholeStack = endLiveUpdate();
+  if (endLiveUpdate()) stackChanged(false);
   // A list closed without a choice (Escape, a click elsewhere) leaves the combo showing
   // the value it had: the entries previewed on the way are taken back, so that the photo
-  // shows what the combo says. A choice reports the closing first and its new value
-  // after; it starts again from the state put back here and is written and pushed then.
+  // shows what the combo says. A choice reports the closing first and its new value right
+  // after, in the same event, and takes the snapshot with it; so what is put back is only
+  // what no choice took, once the closing event is over. (Putting it back at once would
+  // also drop what the bundle computed for its previews, which the choice still needs:
+  // the automatic white balance values, say.)
   auto* combo = qobject_cast<QComboBox*>(sender());
-  ZRCoreStackPaneItemDesc* binding = combo ? mByWidget.value(combo) : nullptr;
-  bool restored = false;
-  if (binding && binding->info() && mBundle) {
+  if (!combo) return;
+  QTimer::singleShot(0, this, [this, shown = QPointer<QComboBox>(combo)] {
+    ZRCoreStackPaneItemDesc* binding = shown ? mByWidget.value(shown.data()) : nullptr;
+    if (!binding || !binding->info() || !mBundle || (shown && shown->view() && shown->view()->isVisible())) return;
     if (mStackCtrlr)
       mStackCtrlr->reloadBundle(mBundle, binding->info());
     else
       mBundle->reloadInfo(binding->info());
     binding->setInfo(nullptr);
-    restored = true;
-  }
-  if (wholeStack || restored) stackChanged(false);
+    stackChanged(false);
+  });
 }
 
 void ZRCoreStackPane::comboBoxCurrentIndexChanged(int) {

@@ -75,6 +75,8 @@ TEST(PaneEditing, EachGestureIsOneCommandAndLiveStepsAreNone) {
     EXPECT_EQ(2, g.borders->paramInt(CFSTR("BordersMode"))) << "the previews are written while the list is open";
     const int rendersBefore = g.stack.renders.renders;
     emit g.pane->mode->hidingPopup();
+    // What no choice took is put back once the closing event is over.
+    QCoreApplication::processEvents();
     EXPECT_EQ(0, g.stack.undo.count());
     EXPECT_EQ(shown, g.borders->paramInt(CFSTR("BordersMode")));
     EXPECT_TRUE(SameState(g.before.get(), CF<CFMutableDictionaryRef>(Snapshot(g.bundle)).get()));
