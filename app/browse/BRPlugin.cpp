@@ -1,5 +1,8 @@
 #include "BRPlugin.h"
 
+#include "BRCompareController.h"
+#include "BRDetailViewController.h"
+
 #include "KLExternalEditorMgr.h"
 
 #include "BRAlbumEditors.h"
@@ -292,6 +295,12 @@ bool BRPlugin::browseViewHasFocus() const {
 
 int32_t BRPlugin::deactivate(HBXRunInfo& run, HBXExitMode mode) {
   if (mController != nullptr) mBrowseTabSelected = mController->isBrowseTabSelected();
+  // The detail and compare views draw into the host's core view, which the next module
+  // takes over: they stop (their queued loads with them) before that module starts.
+  if (mController != nullptr) {
+    if (BRDetailViewController* detail = mController->detailViewController()) detail->deactivate(run);
+    if (BRCompareController* compare = mController->compareController()) compare->deactivate(run);
+  }
   HBXPluginBase::deactivate(run, mode);
   for (const QMetaObject::Connection& connection : mActiveConnections) disconnect(connection);
   mActiveConnections.clear();

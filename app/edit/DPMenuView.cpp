@@ -164,8 +164,20 @@ int32_t DPMenuView::validateEditMenu() {
     if (QAction* a = action(id)) a->setEnabled(false);
   PCController* pc = controller();
   if (!pc) return kZRNoErr;
-  if (QAction* a = action(kActionUndo)) a->setEnabled(pc->undoStack().canUndo());
-  if (QAction* a = action(kActionRedo)) a->setEnabled(pc->undoStack().canRedo());
+  // The entries say which step they take back or bring back ("Undo Exposure"); a "&" of a
+  // step's name is shown, not taken for a mnemonic.
+  const auto named = [](const QString& verb, QString step) {
+    step.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return step.isEmpty() ? verb : tr("%1 %2").arg(verb, step);
+  };
+  if (QAction* a = action(kActionUndo)) {
+    a->setEnabled(pc->undoStack().canUndo());
+    a->setText(named(tr("Undo"), pc->undoStack().undoText()));
+  }
+  if (QAction* a = action(kActionRedo)) {
+    a->setEnabled(pc->undoStack().canRedo());
+    a->setText(named(tr("Redo"), pc->undoStack().redoText()));
+  }
   return kZRNoErr;
 }
 

@@ -5,6 +5,7 @@
 #include "PCView.h"
 
 #include <HBX/HBXDoc.h>
+#include <ZRQtCore/ZRCoreViewController.h>
 
 PCPanAndZoomOptionsBar::PCPanAndZoomOptionsBar(PCController* controller, QWidget* parent)
     : MavrelPanAndZoomOptionsBar(parent), mController(controller) {
@@ -18,6 +19,7 @@ PCPanAndZoomOptionsBar::PCPanAndZoomOptionsBar(PCController* controller, QWidget
 }
 
 PCPanAndZoomOptionsBar::~PCPanAndZoomOptionsBar() {
+  disconnect(mFollowing);
   disconnect(this, nullptr, nullptr, nullptr);
   if (PCEmitter* emitter = mController ? mController->emitter() : nullptr) emitter->disconnect(this);
   if (mController) mController->Release();
@@ -31,7 +33,18 @@ void PCPanAndZoomOptionsBar::showEvent(QShowEvent* event) {
   updateControls();
 }
 
+void PCPanAndZoomOptionsBar::followView() {
+  ZRCoreViewController* shown = mController ? mController->coreViewController() : nullptr;
+  if (shown == mFollowed.data()) return;
+  disconnect(mFollowing);
+  mFollowed = shown;
+  // The bar is made before the photo's pixels are there: what it showed then (the view's
+  // fit of an empty picture) is corrected when the view lays the photo out.
+  if (shown) mFollowing = connect(shown, &ZRCoreViewController::roiChangedRI, this, [this] { updateControls(); });
+}
+
 void PCPanAndZoomOptionsBar::updateControls() {
+  followView();
   HBXDoc* d = doc();
   if (!d) return;
   const float mag = d->currentZoom();

@@ -65,6 +65,10 @@ PCPlugin::PCPlugin() : HBXPluginBase(0) {
   mRefreshTimer.setInterval(static_cast<int>(kThumbnailIntervalMs));
   connect(&mRefreshTimer, &QTimer::timeout, this, &PCPlugin::onLastUpdateTimeout);
   setThumbnailClock(nullptr);
+  // Every step the user makes on the photo goes through this stack.
+  connect(&mUndoStack, &HBXUndoStack::undoCommandPushed, this, [this] {
+    if (mStoredSettingsUnreadable) mChangedSinceUnreadable = true;
+  });
 }
 
 PCPlugin::~PCPlugin() {
@@ -79,6 +83,7 @@ PCPlugin::~PCPlugin() {
   setThumbnailImage(nullptr);
   setThumbnailDoc(nullptr);
   setPreviousPresetData(nullptr);
+  forgetUnreadableSettings();
   delete mOverallSettingsPane;
 }
 
@@ -327,6 +332,8 @@ int32_t PCPlugin::makeCurrentNonDestructiveSettings(CFDataRef& settings) {
   settings = nullptr;
   if (!mCurrentPersonality) return PCP_LOGGED(kZRNoResultErr);
   if (!mStackCtrlr) return kZRNoErr;
+  // Stored settings that could not be read stay as they are while nothing has changed.
+  if (keepsUnreadableSettings()) return kZRNoErr;
   return PCP_LOGGED(mStackCtrlr->createArchive(nullptr, settings));
 }
 

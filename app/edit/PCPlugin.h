@@ -144,8 +144,18 @@ class PCPlugin : public HBXPluginBase {
   // only); nothing without a stack or a catalogue id.
   void writeDimensionsToCatalogue();
   void finishDeferredOperations();
-  // Keeps the stack's archive as the run's settings: 0, or the archive's failure.
+  // Keeps the stack's archive as the run's settings: 0, or the archive's failure. While
+  // keepsUnreadableSettings() holds, no settings are handed back at all.
   int32_t virtualApply(HBXRunInfo& run);
+  // The photo's stored settings could not be read (a later version's archive, or a
+  // damaged one), so it is being edited from fresh settings; as long as the user has made
+  // no step on it since (in either personality), the stored record is to be left exactly
+  // as it is.
+  bool keepsUnreadableSettings() const;
+  // Notes settings that could not be read for the photo, and tells the user once per photo
+  // and run of the program (after the activation, outside its lock).
+  void noteUnreadableSettings(const QString& path);
+  void forgetUnreadableSettings();
   int32_t normalApply(HBXDoc* doc, HBXRunInfo& run);
   // The stack rendered at full size into the document: 1005 without a document, 1003
   // without a render; the target layer takes only what lies inside it.
@@ -287,6 +297,9 @@ class PCPlugin : public HBXPluginBase {
   void clearLoadingKey();
   QString mCatalogueID;
   bool mTabsConnected = false;
+  bool mStoredSettingsUnreadable = false;
+  // A step was pushed since the unread settings were met: the photo was changed.
+  bool mChangedSinceUnreadable = false;
 
   // Browser thumbnails; main thread, and under mLock where the preview callback reads them.
   __ZRImage* mThumbnailImage = nullptr;  // retained

@@ -39,6 +39,7 @@
 #include <ZRWidgets/IZrPresetBrowser.h>
 #include <ZRWidgets/MavrelPane.h>
 #include <ZRWidgets/MavrelPanes.h>
+#include <ZRWidgets/MavrelMessageBox.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 
 #include <ZRCore/ZRErrors.h>
@@ -49,7 +50,10 @@
 #include <ZRDocument/ZRDoc.h>
 #include <ZRDocument/ZRMetaData.h>
 
+#include <QFileInfo>
 #include <QMutexLocker>
+#include <QSet>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -172,13 +176,22 @@ int32_t PCPlugin::activateStackCtrlr(HBXDoc* doc, int32_t targetLayer, HBXRunInf
     stack->setBaseImage(pixels);
     stack->setOrigImageRectAt100(
         ZRRectF{0, 0, static_cast<float>(bounds.width), static_cast<float>(bounds.height)});
-    // The photo's stored settings; a preset without settings, or settings that cannot be
-    // read, leave the photo with fresh settings (the failure is logged where it is found).
+    // The photo's stored settings; a preset without settings leaves the photo with fresh
+    // settings. Settings that cannot be read (a later version's, or damaged) do too, but
+    // they are kept as they are: the user is told, and they are not replaced by the fresh
+    // ones unless the photo is changed (the failure is logged where it is found).
+    forgetUnreadableSettings();
+    bool unreadable = false;
     if (HBXPreset* preset = run.preset()) {
-      if (preset->info())
-        stack->loadArchive(preset->info());
-      else
+      if (preset->info()) {
+        const int32_t loaded = stack->loadArchive(preset->info());
+        if (loaded != kZRNoErr && loaded != kUserCancelledErr) {
+          stack->setArchive(nullptr);
+          unreadable = true;
+        }
+      } else {
         PCP_LOGGED(kZRBadArgumentErr);
+      }
     }
     result = stack->configure();
     if (result != kZRNoErr) return PCP_LOGGED(result);
@@ -187,6 +200,7 @@ int32_t PCPlugin::activateStackCtrlr(HBXDoc* doc, int32_t targetLayer, HBXRunInf
     if (!stack->archive() && metadata && ZRMetaDataGetOrientation(metadata, &orientation))
       stack->model()->setOrientation(static_cast<int32_t>(orientation));
     mUnfilteredRect = stack->origImageRectAt100();
+    if (unreadable) noteUnreadableSettings(doc->docPath());
 
     HBXLensData lens;
     if (doc->lensData(lens) == kZRNoErr) {
@@ -422,6 +436,12 @@ void PCPlugin::writeDimensionsToCatalogue() {
 
 int32_t PCPlugin::virtualApply(HBXRunInfo& run) {
   if (!mStackCtrlr) return kZRNoErr;
+  // Unread settings left unchanged go back as they were: the run ends with no settings,
+  // so that nothing is stored over them.
+  if (keepsUnreadableSettings()) {
+    run.setPreset(nullptr);
+    return kZRNoErr;
+  }
   HBXPreset* preset = run.preset();
   if (!preset) {
     auto* made = new HBXPreset();
@@ -438,6 +458,33 @@ int32_t PCPlugin::virtualApply(HBXRunInfo& run) {
   return kZRNoErr;
 }
 
+
+bool PCPlugin::keepsUnreadableSettings() const { return mStoredSettingsUnreadable && !mChangedSinceUnreadable; }
+
+void PCPlugin::noteUnreadableSettings(const QString& path) {
+  mStoredSettingsUnreadable = true;
+  mChangedSinceUnreadable = false;
+  static QSet<QString> told;
+  if (path.isEmpty() || told.contains(path)) return;
+  told.insert(path);
+  QWidget* parent = host() ? host()->hostWindow() : nullptr;
+  const QString name = QFileInfo(path).fileName();
+  ZRLogUTF8("PCPlugin: the stored settings of %s cannot be read; the photo opens without them\n",
+            name.toUtf8().left(200).constData());
+  // Told once the activation is over: the message runs its own event loop.
+  QTimer::singleShot(0, this, [parent, name] {
+    MavrelMessageBox::warning(parent, tr("Settings Cannot Be Read"),
+                              tr("The settings saved for \"%1\" cannot be read: they may come from a newer version "
+                                 "of the program, or be damaged. The photo opens without them. They are kept as "
+                                 "they are unless you change the photo.")
+                                  .arg(name));
+  });
+}
+
+void PCPlugin::forgetUnreadableSettings() {
+  mStoredSettingsUnreadable = false;
+  mChangedSinceUnreadable = false;
+}
 
 // ---- Tabs --------------------------------------------------------------------------------------------
 

@@ -28,6 +28,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -428,23 +429,34 @@ void KLPluginMgr::exitPlugin2(HBXExitMode mode, SwitchPluginMode switchMode, boo
     if (answer == MavrelMessageBox::Cancel) return;
     if (answer == MavrelMessageBox::Save) mode = kHBXExitModeApply;
   }
+  const KLPluginDocState doc = currentDoc();
+  KLPlugin* target = nullptr;
+  const bool batchRunning = mWindow != nullptr && mWindow->isBatchRunning();
+  const bool proxyRun = mWindow != nullptr && mWindow->isProxyRunActive();
+  // The document goes back to the module it came from; a document without one (a photo
+  // the browser handed over) and no document at all go to the host module. In a
+  // Photoshop-style host's run or a module wizard's, a document has no module to go back
+  // to: leaving it ends the run or moves the wizard to its next file (no target).
+  const bool session = proxyRun || (mWindow != nullptr && mWindow->isModuleWizardRunning());
+  if (!batchRunning) {
+    KLPlugin* home = doc.exists ? pluginForID(doc.homePluginID) : nullptr;
+    target = home != nullptr ? home : (doc.exists && session ? nullptr : mHostPlugin);
+  }
+  // A photo going back to the browser from a non-destructive module is never written
+  // over: its "Done" keeps the work as the photo's settings, as leaving through a module
+  // button does, rather than burning the work into the pixels and saving them over the
+  // original. A photo that a document module has already changed and saved within the
+  // transaction (resized, say) is saved as before, so that the browser learns of the file
+  // that work made.
+  const bool savedInTransaction = mTransaction != nullptr && mTransactionChanges > 0;
+  if (mode == kHBXExitModeApply && mCurrent->info().nonDestructive && doc.exists && !doc.shownInLayers &&
+      doc.docMode == kHBXDocModeNormal && !proxyRun && !savedInTransaction && isBrowseOrLite(target))
+    mode = kHBXExitModeKeepSettings;
   mCurrent->setExitMode(mode);
   // Only done and cancel settle the run's undo step.
   if (mode != kHBXExitModeCancel && mode != kHBXExitModeApply) endModuleRun(KLPluginDocSide::kForgetRun);
   KLPluginSwitchInfo request;
   request.mode = switchMode;
-  KLPlugin* target = nullptr;
-  const bool batchRunning = mWindow != nullptr && mWindow->isBatchRunning();
-  // The document goes back to the module it came from; without one, to the host module.
-  if (!batchRunning) {
-    const KLPluginDocState doc = currentDoc();
-    target = doc.exists ? pluginForID(doc.homePluginID) : mHostPlugin;
-    // A photo opened from browse straight into a module has no home module of its own: it
-    // goes back to the host module, as a user who started there expects, and is saved or
-    // closed there. A proxy run's document goes back to its host instead.
-    const bool proxyRun = mProxy != nullptr && mProxy->isRunActive();
-    if (target == nullptr && doc.exists && !proxyRun) target = mHostPlugin;
-  }
   request.plugin = target;
   if (target != nullptr) request.pluginID = target->info().pluginID;
   switchToPlugin(request);
@@ -747,6 +759,10 @@ int32_t KLPluginMgr::switchPersonality(KLPluginSwitchInfo& request) {
   // The photo is not drawn while the stack changes hands between the personalities.
   if (mDocs != nullptr) mDocs->setCurrentDrawingEnabled(false);
   HBXRunInfo& run = mCurrent->runInfo();
+  // The personality being left still holds the settings object it was given and writes it
+  // out when the module leaves it, inside the module's switch: the old object lives until
+  // the switch is over, and only then goes.
+  const std::unique_ptr<HBXSettings> leaving(run.takeSettings());
   run.setSettings(settingsFor(request.personalityID.isEmpty() ? request.pluginID : request.personalityID));
   run.personalityID = request.personalityID;
   const KLPluginDocState doc = currentDoc();

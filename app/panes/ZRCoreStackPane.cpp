@@ -46,6 +46,10 @@
 
 #include <CoreFoundation/CoreFoundation.h>
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QPointer>
+#include <QTimer>
 #include <QBoxLayout>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -677,10 +681,25 @@ bool ZRCoreStackPane::endLiveUpdate() {
 }
 
 void ZRCoreStackPane::pushCommand(ZRCoreStackCmdBundleChange* command) {
-  if (mUndoStack)
-    mUndoStack->push(command);
-  else
+  if (!mUndoStack) {
     delete command;  // nowhere to keep it (a pane without a module)
+    return;
+  }
+  // Every step says what it changed, for the Edit menu's Undo and Redo entries: the
+  // control's label when a control made it, else the pane's filter.
+  if (command->text().isEmpty() && mBundle) command->setText(mBundle->displayName());
+  mUndoStack->push(command);
+}
+
+QString ZRCoreStackPane::undoText(ZRCoreStackPaneItemDesc* binding) const {
+  QString text;
+  if (binding && binding->label()) text = binding->label()->fullText();
+  if (text.isEmpty() && binding)
+    if (auto* box = qobject_cast<QAbstractButton*>(binding->widget())) text = box->text();
+  text.remove(QLatin1Char('&'));
+  text = text.trimmed();
+  if (text.endsWith(QLatin1Char(':'))) text.chop(1);
+  return text.isEmpty() && mBundle ? mBundle->displayName() : text;
 }
 
 void ZRCoreStackPane::handleUndoRedo(ZRCoreStackPaneItemDesc* binding) {
@@ -689,6 +708,7 @@ void ZRCoreStackPane::handleUndoRedo(ZRCoreStackPaneItemDesc* binding) {
   command->setOrigInfo(binding->info());
   command->loadInfoFromBundle(mBundle);
   command->applied = true;
+  command->setText(undoText(binding));
   pushCommand(command);
   binding->setInfo(nullptr);
   itemDescChanged(binding);
@@ -757,6 +777,7 @@ void ZRCoreStackPane::checkbox_StateChanged(int state) {
   command->loadOrigInfoFromBundle(mBundle);
   if (binding->stackItem()->setParamBool(binding->key(), state == Qt::Checked)) {
     command->loadInfoFromBundle(mBundle);
+    command->setText(undoText(binding));
     pushCommand(command);
     stackChanged(false);
   } else {
@@ -807,6 +828,25 @@ void ZRCoreStackPane::comboBoxHighlighted(int index) {
 
 void ZRCoreStackPane::comboBoxHidePopup() {
   if (endLiveUpdate()) stackChanged(false);
+  // A list closed without a choice (Escape, a click elsewhere) leaves the combo showing
+  // the value it had: the entries previewed on the way are taken back, so that the photo
+  // shows what the combo says. A choice reports the closing first and its new value right
+  // after, in the same event, and takes the snapshot with it; so what is put back is only
+  // what no choice took, once the closing event is over. (Putting it back at once would
+  // also drop what the bundle computed for its previews, which the choice still needs:
+  // the automatic white balance values, say.)
+  auto* combo = qobject_cast<QComboBox*>(sender());
+  if (!combo) return;
+  QTimer::singleShot(0, this, [this, shown = QPointer<QComboBox>(combo)] {
+    ZRCoreStackPaneItemDesc* binding = shown ? mByWidget.value(shown.data()) : nullptr;
+    if (!binding || !binding->info() || !mBundle || (shown && shown->view() && shown->view()->isVisible())) return;
+    if (mStackCtrlr)
+      mStackCtrlr->reloadBundle(mBundle, binding->info());
+    else
+      mBundle->reloadInfo(binding->info());
+    binding->setInfo(nullptr);
+    stackChanged(false);
+  });
 }
 
 void ZRCoreStackPane::comboBoxCurrentIndexChanged(int) {
@@ -856,6 +896,7 @@ void ZRCoreStackPane::comboBoxChanged(QComboBox* combo) {
   command->setOrigInfo(binding->info());
   comboBoxChanged(binding);
   command->loadInfoFromBundle(mBundle);
+  command->setText(undoText(binding));
   pushCommand(command);
   binding->setInfo(nullptr);
   if (wrote) stackChanged(false);
@@ -889,12 +930,16 @@ void ZRCoreStackPane::onOffChangedSlot(bool on) {
 
 void ZRCoreStackPane::onResetClicked() {
   if (!mBundle || !mUndoStack) return;
-  mUndoStack->push(new ZRCoreStackCmdBundleReset(mStackCtrlr, mGroup, mBundle));
+  auto* command = new ZRCoreStackCmdBundleReset(mStackCtrlr, mGroup, mBundle);
+  command->setText(tr("Reset %1").arg(mBundle->displayName()));
+  mUndoStack->push(command);
 }
 
 void ZRCoreStackPane::onDeleteClicked() {
   if (!mBundle || mBundle->isPermanent() || !mUndoStack) return;
-  mUndoStack->push(new ZRCoreStackCmdBundleDelete(mStackCtrlr, mGroup, mBundle));
+  auto* command = new ZRCoreStackCmdBundleDelete(mStackCtrlr, mGroup, mBundle);
+  command->setText(tr("Delete %1").arg(mBundle->displayName()));
+  mUndoStack->push(command);
 }
 
 // --- pending command of a drag ------------------------------------------------------

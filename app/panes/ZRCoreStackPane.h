@@ -367,6 +367,9 @@ class ZRCoreStackPane : public MavrelPaneControlsWidget, public CBaseCore {
   // Writes the value a combo shows for its binding: whether the parameter changed.
   bool writeComboValue(ZRCoreStackPaneItemDesc* binding, QComboBox* combo);
   void pushCommand(ZRCoreStackCmdBundleChange* command);
+  // What a step made through the binding is called in the Edit menu: its label without
+  // "&" and a trailing colon, or the filter's name.
+  QString undoText(ZRCoreStackPaneItemDesc* binding) const;
   void connectDropperSignals(bool connect);
   void ensureDeleteButton();
 

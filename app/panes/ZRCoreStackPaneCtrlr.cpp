@@ -319,6 +319,8 @@ int32_t ZRCoreStackPaneCtrlr::insertBundle(const QString& classID) {
     }
   }
   auto* insert = new ZRCoreStackCmdBundleInsert(mStackCtrlr, group, nullptr);
+  // The Edit menu's entries name the filter the step adds.
+  insert->setText(tr("Add %1").arg(info->categoryName().isEmpty() ? classID : info->categoryName()));
   insert->setClassID(classID);
   insert->setIndex(position);
   insert->setBundleInfo(info);

@@ -281,14 +281,15 @@ QList<ZRCoreStackPane::StyleMenuEntry> ZRCoreStackPane::createMenuMapForStyles()
     entries.append(entry);
   };
   auto separator = [&] { entries.append(StyleMenuEntry{QString(), QString(), true, false}); };
-  for (const QString& name : sortedNames(users.keys())) {
-    const QString uuid = users.value(name);
+  // A user or factory style the bundle was set from and has left since shows a star.
+  auto addStarred = [&](const QString& name, const QString& uuid) {
     const bool star = uuid == current && mCurrentStyleModified;
     add(tr("%1%2").arg(name, star ? QStringLiteral("*") : QString()), uuid, true);
-  }
+  };
+  for (const QString& name : sortedNames(users.keys())) addStarred(name, users.value(name));
   if (!users.isEmpty()) separator();
   if (!defaultName.isEmpty()) add(defaultName, defaultUUID, true);
-  for (const QString& name : sortedNames(factoryNames)) add(name, factories.value(name), true);
+  for (const QString& name : sortedNames(factoryNames)) addStarred(name, factories.value(name));
   if (!factoryNames.isEmpty()) separator();
   const bool currentIsUser = !current.isEmpty() && std::find(users.cbegin(), users.cend(), current) != users.cend();
   add(tr("Update Style With Current Settings"), kUpdateStyleMenuCommand, currentIsUser && mCurrentStyleModified);

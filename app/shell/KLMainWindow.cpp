@@ -236,6 +236,12 @@ int32_t KLMainWindow::createPanels() {
   // pane), then the filter panes, then the panes other modules add, in one scrolling page.
   auto panesPage = [&](const char* name, MavrelPanes*& head, MavrelPanes*& panes) {
     QWidget* content = page();
+    // The tab widget's style sheet (below) keeps the window's palette from the pages: the
+    // panes' labels and check boxes get the theme's text colours here, as the browse
+    // panes' have, instead of the platform's black on the dark page.
+    content->setStyleSheet(ZRWidgetsReplaceThemedProperties(QStringLiteral(
+        "QLabel, QCheckBox, QRadioButton { color: THEME_TEXT_COLOR; }"
+        "QLabel:disabled, QCheckBox:disabled, QRadioButton:disabled { color: THEME_DISABLED_TEXT_COLOR; }")));
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

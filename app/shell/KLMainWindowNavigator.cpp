@@ -14,6 +14,7 @@
 #include <ZRWidgets/MavrelNavigatorLoupeControlsWidget.h>
 #include <ZRWidgets/MavrelNavigatorLoupeHeader.h>
 #include <ZRWidgets/MavrelNavigatorLoupePane.h>
+#include <ZRWidgets/MavrelPane.h>
 
 #include <QFileInfo>
 #include <QTabWidget>
@@ -40,7 +41,16 @@ void KLMainWindow::createNavigatorPane() {
   connect(mNavigatorPane, &MavrelPaneControlsWidget::expandedChanged, mNavigator, &KLNavigator::onExpandedChanged);
   connect(KLEmitter::getSharedInstance(), &KLEmitter::targetDocumentChanged, mNavigator,
           [this](void* doc) { mNavigator->setCurrentDoc(static_cast<KLDoc*>(doc)); });
-  layout->addWidget(mNavigatorPane);
+  // The pane's frame puts the tabs in a header row of their own above the navigator stack;
+  // without it the tabs lie over the top of the stack's page (the info pane's first row).
+  auto* frame = new MavrelPane(mRightPanel);
+  frame->setObjectName(QStringLiteral("NavigatorPaneFrame"));
+  frame->setBorderStyle(MavrelPane::kNoBorder);
+  frame->setControlsWidget(mNavigatorPane);
+  // The tabs take the width the panel has rather than widening the panel (and the window
+  // past the screen) to their own.
+  mNavigatorPane->header()->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  layout->addWidget(frame);
   layout->addWidget(mRightTabs, 1);
 }
 

@@ -266,7 +266,8 @@ class EditingEndToEnd : public ::testing::Test {
     for (QAction* menu : mWindow->menuBar()->actions()) {
       if (!menu->menu() || menu->text() != QStringLiteral("Edit")) continue;
       for (QAction* action : menu->menu()->actions())
-        if (action->text() == text) return action;
+        // Undo and Redo carry the name of their step ("Undo Exposure").
+        if (action->text() == text || action->text().startsWith(text + QLatin1Char(' '))) return action;
     }
     return nullptr;
   }

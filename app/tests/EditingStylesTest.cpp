@@ -234,6 +234,21 @@ TEST_F(editing_styles, TheStyleMenuAndItsStates) {
   EXPECT_FALSE(pane()->currentStyleModified());
   EXPECT_EQ(QStringLiteral("Salt && Pepper"), entryTexts().first());
 
+  // Set from a factory style and moved off it: that entry is starred and checked too,
+  // but a factory style cannot be updated.
+  choose(bold);
+  EXPECT_EQ(bold, mBundle->presetStyleID());
+  EXPECT_FALSE(pane()->currentStyleModified());
+  EXPECT_EQ(QStringLiteral("Bold"), entryTexts().at(3));
+  setOpacity(opacity() > 0.5f ? 0.1f : 0.9f);
+  pane()->onStyleUpdateButtonTextIfModified();
+  EXPECT_TRUE(pane()->currentStyleModified());
+  EXPECT_EQ((QStringList{"Salt && Pepper", "-", "Plain", "Bold*", "-", "Update Style With Current Settings",
+                         "Save New Style...", "Delete a Style..."}),
+            entryTexts());
+  EXPECT_TRUE(entry(bold).checked);
+  EXPECT_FALSE(entry(ZRCoreStackPane::kUpdateStyleMenuCommand).enabled);
+
   // Without the settings service the menu is off and empty.
   pane()->releaseNDService();
   pane()->initStylesMenu(&menu);

@@ -984,9 +984,10 @@ TEST_F(ModuleSwitchTest, TransactionsBeginOnlyFromBrowse) {
   EXPECT_EQ(QStringLiteral("/p/b-edit.jpg"), mManager->transaction()->itemAtIndex(1).result);
 }
 
-// A photo selected in browse goes to the editing module; done saves and closes it, and browse
-// gets the transaction with the photo and the file the edit produced.
-TEST_F(ModuleSwitchTest, PhotoFromBrowseIsEditedSavedAndReported) {
+// A photo selected in browse goes to the editing module; done keeps the work as the photo's
+// settings and closes it without writing the photo over, and browse gets the transaction
+// with the photo and no new file.
+TEST_F(ModuleSwitchTest, PhotoFromBrowseIsEditedKeptAsSettingsAndReported) {
   mWithDocs = true;
   start();
   switchNow(kBrowse);
@@ -1004,11 +1005,12 @@ TEST_F(ModuleSwitchTest, PhotoFromBrowseIsEditedSavedAndReported) {
   EXPECT_EQ(QStringLiteral("Applies your settings, saves and closes the photo."), mWindow->doneButton()->toolTip());
   EXPECT_EQ(QStringLiteral("Cancel and close the photo"), mWindow->cancelButton()->toolTip());
 
+  mLog.clear();
   mWindow->exitPlugin(kHBXExitModeApply);
   ASSERT_EQ(mManager->pluginForID(kBrowse), mManager->currentPlugin());
-  EXPECT_EQ((QStringList{QStringLiteral("load ") + f("c.jpg"), QStringLiteral("save-close ") + f("c-edit.jpg")}),
-            mDocs.log);
-  EXPECT_EQ(QStringList{f("c.jpg") + QStringLiteral(" -> ") + f("c-edit.jpg")}, mBrowse.handedItems);
+  EXPECT_TRUE(mLog.contains(QStringLiteral("deactivate Edit 3 next=") + kBrowse)) << mLog.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ((QStringList{QStringLiteral("load ") + f("c.jpg"), QStringLiteral("close ") + f("c-edit.jpg")}), mDocs.log);
+  EXPECT_EQ(QStringList{f("c.jpg") + QStringLiteral(" -> ")}, mBrowse.handedItems);
   // Browse holds the transaction now.
   EXPECT_EQ(nullptr, mManager->transaction());
 }

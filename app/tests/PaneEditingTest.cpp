@@ -67,13 +67,24 @@ TEST(PaneEditing, EachGestureIsOneCommandAndLiveStepsAreNone) {
   }
   {
     Gesture g;
-    // A popup that previews three entries and closes without a choice: the last preview
-    // stays written and nothing is pushed.
+    // A popup that previews three entries and closes without a choice (Escape): the value
+    // the combo still shows is the bundle's again, the view is asked to draw it, and
+    // nothing is pushed.
+    const int shown = g.borders->paramInt(CFSTR("BordersMode"));
     for (int index : {1, 2, 3}) emit g.pane->mode->highlighted(index);
+    EXPECT_EQ(2, g.borders->paramInt(CFSTR("BordersMode"))) << "the previews are written while the list is open";
+    const int rendersBefore = g.stack.renders.renders;
     emit g.pane->mode->hidingPopup();
+    // What no choice took is put back once the closing event is over.
+    QCoreApplication::processEvents();
     EXPECT_EQ(0, g.stack.undo.count());
-    EXPECT_EQ(2, g.borders->paramInt(CFSTR("BordersMode")));
+    EXPECT_EQ(shown, g.borders->paramInt(CFSTR("BordersMode")));
+    EXPECT_TRUE(SameState(g.before.get(), CF<CFMutableDictionaryRef>(Snapshot(g.bundle)).get()));
+    EXPECT_GT(g.stack.renders.renders, rendersBefore);
     EXPECT_FALSE(g.stack.ctrlr->liveUpdate());
+    // A choice made after such a close is still one exact step.
+    g.pane->mode->setCurrentIndex(3);
+    g.expectOneExactCommand("combo chosen after an escaped list");
   }
   {
     Gesture g;

@@ -28,3 +28,9 @@ void HBXRunInfo::setSettings(HBXSettings* settings) {
   delete mSettings;
   mSettings = settings;
 }
+
+HBXSettings* HBXRunInfo::takeSettings() {
+  HBXSettings* taken = mSettings;
+  mSettings = nullptr;
+  return taken;
+}

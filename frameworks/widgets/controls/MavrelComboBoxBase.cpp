@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QSignalBlocker>
+#include <QWheelEvent>
 
 namespace {
 
@@ -13,7 +14,11 @@ const char kFlatStyleSheet[] =
 
 }  // namespace
 
-MavrelComboBoxBase::MavrelComboBoxBase(QWidget* parent) : QComboBox(parent) { MavrelFont::setFont(this); }
+MavrelComboBoxBase::MavrelComboBoxBase(QWidget* parent) : QComboBox(parent) {
+  MavrelFont::setFont(this);
+  // The wheel alone gives no focus (a plain combo box takes it from the wheel).
+  setFocusPolicy(Qt::StrongFocus);
+}
 
 void MavrelComboBoxBase::setCurrentIndexAndBlockSignals(int index) {
   const QSignalBlocker blocker(this);
@@ -46,4 +51,12 @@ void MavrelComboBoxBase::showPopup() {
 void MavrelComboBoxBase::hidePopup() {
   QComboBox::hidePopup();
   emit hidingPopup();
+}
+
+void MavrelComboBoxBase::wheelEvent(QWheelEvent* event) {
+  if (!hasFocus()) {
+    event->ignore();
+    return;
+  }
+  QComboBox::wheelEvent(event);
 }

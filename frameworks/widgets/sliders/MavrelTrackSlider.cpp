@@ -5,6 +5,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QStyleOptionSlider>
+#include <QWheelEvent>
 
 MavrelTrackSlider::MavrelTrackSlider(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
   setFocusPolicy(Qt::StrongFocus);
@@ -37,4 +38,13 @@ void MavrelTrackSlider::paintEvent(QPaintEvent* event) {
   painter.setBrush(hasFocus() ? QColor(ZRTheme::ACCENT_COLOR) : knob);
   const qreal radius = qMin(handle.width(), handle.height()) / 2.0 - 1;
   painter.drawEllipse(QPointF(handle.center()) + QPointF(0.5, 0.5), radius, radius);
+}
+
+void MavrelTrackSlider::wheelEvent(QWheelEvent* event) {
+  // A wheel turned while scrolling a pane list past the slider must not change a setting.
+  if (!hasFocus()) {
+    event->ignore();
+    return;
+  }
+  QSlider::wheelEvent(event);
 }

@@ -1,5 +1,6 @@
 // The slider part of the slider-edit widgets: a horizontal QSlider whose groove shows
-// gradient stops when it has them.
+// gradient stops when it has them. The wheel moves it only once it has the focus (a click
+// or the Tab key); over an unfocused slider the wheel scrolls what holds it.
 #pragma once
 
 #include <QGradientStops>
@@ -16,6 +17,7 @@ class MavrelTrackSlider : public QSlider {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   QGradientStops mStops;

@@ -32,6 +32,9 @@ class HBX_EXPORT HBXRunInfo {
   // The settings object of the active personality or module (lent; the record owns it).
   HBXSettings* settings() const { return mSettings; }
   void setSettings(HBXSettings* settings);  // takes `settings` over and deletes the old one
+  // Hands the settings object over to the caller, who deletes it; the record is left with
+  // none. For a caller that must keep the old object alive past its replacement.
+  HBXSettings* takeSettings();
 
   // The current document's kind: kHBXDocModeNormal (also without a document) or
   // kHBXDocModeHostApp.

@@ -3,7 +3,8 @@
 // when the list is closed without one); it tells aboutToShowPopup() before the list opens
 // and hidingPopup() when it closes, so a caller can preview entries live and close the
 // preview with the list. setCurrentIndexAndBlockSignals changes the entry without any
-// signal. Main thread.
+// signal. The wheel changes the entry only once the box has the focus (a click or the Tab
+// key); over an unfocused box the wheel scrolls what holds it. Main thread.
 #pragma once
 
 #include <ZRWidgets/ZRWidgetsExport.h>
@@ -28,6 +29,9 @@ class ZRWIDGETS_EXPORT MavrelComboBoxBase : public QComboBox {
 
   void showPopup() override;
   void hidePopup() override;
+
+ protected:
+  void wheelEvent(QWheelEvent* event) override;
 
  signals:
   void aboutToShowPopup();
