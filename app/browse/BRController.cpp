@@ -15,6 +15,7 @@
 #include "BRRecentPane.h"
 
 #include <ZRWidgets/MavrelBrowseOptionsBar.h>
+#include <ZRWidgets/MavrelNavigatorLoupeControlsWidget.h>
 
 #include "BRCompareController.h"
 #include "BRDetailViewController.h"
@@ -215,6 +216,10 @@ void BRController::activate() {
   if (mGridController != nullptr)
     mActiveConnections << connect(mGridController, &MavrelBrowserController::browseItemSelectionChanged, this,
                                   &BRController::onSelectionChanged);
+  // A photo the views step to, or whose record changed, shows its metadata; queued, so a
+  // burst of steps reads the catalogue once per photo shown.
+  mActiveConnections << connect(this, &BRController::scheduleMetadataUpdate, this, &BRController::onUpdateMetaDataInfo,
+                                Qt::QueuedConnection);
   // The views' right clicks open the context menu at the point in the central widget.
   if (mGridController != nullptr)
     mActiveConnections << connect(mGridController, &MavrelBrowserController::rightClickSignal, this,
@@ -269,6 +274,7 @@ void BRController::activate() {
 }
 
 void BRController::deactivate() {
+  deactivateInfoNavigator();
   mSidecarTimer->stop();
   mPresetThumbTimer->stop();
   // The preset thumbnails were drawn on this module's photo; the next module shows its own.
@@ -310,6 +316,10 @@ void BRController::shutdown() {
   if (mFastCache != nullptr) mFastCache->sync();
   if (mWatchedCache != nullptr) mWatchedCache->sync();
   if (mModel != nullptr) mModel->shutdown();
+  if (mInfoNavigator != nullptr) {
+    teardownInfoNavigator();
+    delete mInfoNavigator.data();
+  }
   if (mKickStartTimer != nullptr) {
     mKickStartTimer->stop();
     mKickStartTimer->deleteLater();

@@ -69,6 +69,7 @@ class BRPreviewGeneratorBridge;
 class BRPreviewWatcher;
 class BRGridController;
 class MavrelBrowseOptionsBar;
+class MavrelNavigatorLoupeControlsWidget;
 class MavrelToolOptionsBar;
 class QSlider;
 class ZRExploreMetadataProperties;
@@ -529,6 +530,23 @@ class BRController : public QObject,
   BRNDMenuContext* ndMenuContext() const { return mNDMenuContext; }
   BRPresetBrowserContextMenuContext* presetBrowserMenuContext() const { return mPresetMenuContext; }
 
+  // ---- Info navigator (BRControllerInfoNavigator.cpp) -------------------------------------------
+  // The browse module's page of the window's navigator pane, made by the first set-up.
+  // `infoOnly` (grid and compare view) leaves the info tab alone and selects it, keeping
+  // the tab last chosen for the photo view in the settings.
+  void setupInfoNavigator(bool infoOnly);
+  // The info tab shows the photo's facts; emptied for a key that is no photo.
+  void loadInfoNavigator(const ZRExploreKey& key);
+  // The tabs as the other modules' pages have them.
+  void deactivateInfoNavigator();
+  void teardownInfoNavigator();
+  void bringBrowseNavigatorToFront();
+  // The tab last chosen ("NavigatorModeType").
+  void selectNavigatorTabFromSettings();
+  MavrelNavigatorLoupeControlsWidget* infoNavigatorWidget() const;
+  // The photo whose facts the info tab shows (invalid when none).
+  ZRExploreKey infoNavigatorKey() const { return mInfoKey; }
+
   // ---- Metadata of the selection --------------------------------------------------------------
   void setSelectedMetaDataProperties(ZRExploreMetadataProperties* properties);
   bool hasSelectedMetaDataProperties() const { return mSelectedMetadata != nullptr; }
@@ -783,6 +801,11 @@ class BRController : public QObject,
   BRBreadcrumbMgr* mBreadcrumbs = nullptr;  // a child of the controller
   BRPreviewGeneratorBridge* mPreviewBridge = nullptr;  // one reference while installed
   BRPreviewWatcher* mPreviewWatcher = nullptr;         // a child of the controller, from start-up
+
+  // Info navigator.
+  QPointer<MavrelNavigatorLoupeControlsWidget> mInfoNavigator;  // the navigator's once added
+  QList<QMetaObject::Connection> mInfoNavigatorConnections;
+  ZRExploreKey mInfoKey;
 
   // Edits and metadata.
   int32_t mAutoAdvanceScope = 0;

@@ -92,6 +92,7 @@ void BRController::openGridView() {
   if (mHost != nullptr) mHost->setViewByIndex(0, true);
   initZoomSliderWidget();  // the slider's range and meaning follow the view
   if (filmstrip != nullptr) filmstrip->setExpanded(false);
+  setupInfoNavigator(true);
   if (mBrowsePreview != nullptr) {
     mBrowsePreview->setFocus(Qt::OtherFocusReason);
     if (mLocation != nullptr) mBrowsePreview->updateShowSubfoldersUIControls(currentViewKey());
@@ -122,6 +123,7 @@ int32_t BRController::openDetailView(bool) {
     return kZRNoResultErr;
   }
   if (mDetailController == nullptr || !mDetailController->isActive()) {
+    setupInfoNavigator(false);
     if (mPreviewSvc != nullptr && mModel != nullptr) mPreviewSvc->setPriorityByClientID(mModel->clientID(), 0);
     if (mDetailIterator != nullptr) {
       mDetailIterator->reset(false);
@@ -149,6 +151,8 @@ int32_t BRController::openDetailView(bool) {
   }
   updateNavigationButtonStates();
   initZoomSliderWidget();
+  // The photo view offers every tab its page has: the one last chosen shows.
+  selectNavigatorTabFromSettings();
   if (mHost != nullptr && mHost->showSubfolderCheckBox() != nullptr) mHost->showSubfolderCheckBox()->hide();
   return 0;
 }
@@ -182,6 +186,7 @@ int32_t BRController::openCompareView(bool) {
   }
   if (mCompareController == nullptr && !canEnterCompareView()) return kZRNoResultErr;
   if (mDetailController != nullptr) mDetailController->deactivate();
+  setupInfoNavigator(true);
   if (mCompareController == nullptr || !mCompareController->isActive()) {
     if (mPreviewSvc != nullptr && mModel != nullptr) mPreviewSvc->setPriorityByClientID(mModel->clientID(), 0);
     mCompareView = true;
@@ -348,8 +353,12 @@ void BRController::onSelectionChanged() {
   mPresetThumbTimer->start();
   // The central widget shows the new item count and navigation.
   if (mBrowsePreview != nullptr) mBrowsePreview->onSelectionChanged();
-  // The metadata pane shows the selection's merged metadata.
-  if (mActive) updateMetadataEditPane();
+  // The metadata pane shows the selection's merged metadata, the info tab the photo the
+  // view points at.
+  if (mActive) {
+    updateMetadataEditPane();
+    loadInfoNavigator(mDetailView ? mDetailKey : mGridController != nullptr ? mGridController->mostSelectedKey() : ZRExploreKey());
+  }
   emit browseSelectionChanged();
 }
 

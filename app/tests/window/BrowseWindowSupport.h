@@ -1,0 +1,276 @@
+// Browse as a user meets it in the window: small photos made with ImageMagick and tagged
+// with exiv2, the grid's cells found by their captions (to click and double-click them),
+// the welcome page closed, the panes' fields found by their object names, and what the
+// catalogue holds of a photo read back to check what an edit wrote.
+#pragma once
+
+#include "WindowTest.h"
+
+#include "BRController.h"
+#include "BRGridController.h"
+#include "BRGridView.h"
+#include "BRPlugin.h"
+#include "RunProgram.h"
+
+#include <ZRAppKit/ZRWelcomeWindow.h>
+#include <ZRQtCore/ZRCoreView.h>
+#include <ZRQtCore/ZRExploreMetadataLocker.h>
+#include <ZRQtCore/ZRExploreMetadataProperties.h>
+#include <ZRQtCore/ZRExplorePhoto.h>
+#include <ZRQtCore/ZRExploreService.h>
+#include <ZRWidgets/BItemPixmap.h>
+#include <ZRWidgets/BrowserItem.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGraphicsScene>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QLineEdit>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace wintest {
+
+// A photo to make: a flat colour of the size, then each exiv2 "-M" command in turn
+// ("set Xmp.dc.subject beta", "set Exif.Image.Model Snapper").
+struct PhotoSpec {
+  QString name;
+  QString colour = QStringLiteral("gray50");
+  QStringList tags;
+  int width = 64;
+  int height = 48;
+};
+
+inline bool makePhoto(const QString& folder, const PhotoSpec& spec) {
+  if (!QDir().mkpath(folder)) return false;
+  const std::string path = (folder + QLatin1Char('/') + spec.name).toStdString();
+  const std::string size = QStringLiteral("%1x%2").arg(spec.width).arg(spec.height).toStdString();
+  if (zrtest::RunProgram({"/usr/bin/convert", "-size", size, "xc:" + spec.colour.toStdString(), path}) != 0) return false;
+  if (spec.tags.isEmpty()) return true;
+  std::vector<std::string> exiv2{"/usr/bin/exiv2", "-q"};
+  for (const QString& tag : spec.tags) {
+    exiv2.push_back("-M");
+    exiv2.push_back(tag.toStdString());
+  }
+  exiv2.push_back(path);
+  return zrtest::RunProgram(exiv2) == 0;
+}
+
+inline bool makePhotos(const QString& folder, const QList<PhotoSpec>& specs) {
+  for (const PhotoSpec& spec : specs)
+    if (!makePhoto(folder, spec)) return false;
+  return true;
+}
+
+// The browse module's controller, to read what the window shows and holds (never to drive
+// it: a test drives through the widgets).
+inline BRController* browse() { return BRPlugin::existingInstance() ? BRPlugin::existingInstance()->controller() : nullptr; }
+
+// The grid's view, when the grid shows.
+inline BRGridView* browseGrid() { return find<BRGridView>(); }
+
+// Whether the cell stands for an item of the grid's current listing (the scene keeps cells
+// of earlier listings for reuse).
+inline bool isListed(BrowserItem* cell) {
+  BRController* controller = browse();
+  return cell != nullptr && cell->isVisible() && controller != nullptr && controller->gridController() != nullptr &&
+         controller->gridController()->gridKeysContains(cell->getCacheKey());
+}
+
+// The cell captioned `name`, while the grid lists it.
+inline BrowserItem* gridItem(const QString& name) {
+  BRGridView* view = browseGrid();
+  if (view == nullptr || view->scene() == nullptr) return nullptr;
+  for (QGraphicsItem* item : view->scene()->items()) {
+    auto* cell = dynamic_cast<BrowserItem*>(item);
+    if (cell != nullptr && cell->text() == name && isListed(cell)) return cell;
+  }
+  return nullptr;
+}
+
+// The middle of the picture of the cell captioned `name` in the grid viewport's coordinates
+// (scrolled into view first), or (-1, -1) while the grid does not show it.
+inline QPoint gridCellAt(const QString& name) {
+  BRGridView* view = browseGrid();
+  BrowserItem* cell = gridItem(name);
+  if (view == nullptr || cell == nullptr) return QPoint(-1, -1);
+  // The caption and the badges below the picture take clicks of their own.
+  QGraphicsItem* picture = cell->pixmapPart() != nullptr ? static_cast<QGraphicsItem*>(cell->pixmapPart()) : cell;
+  view->ensureVisible(picture);
+  const QPoint at = view->mapFromScene(picture->sceneBoundingRect().center());
+  return view->viewport()->rect().contains(at) ? at : QPoint(-1, -1);
+}
+
+// The captions of the grid's cells, sorted (the grid's order is the sort's business).
+inline QStringList gridNames() {
+  QStringList names;
+  BRGridView* view = browseGrid();
+  if (view == nullptr || view->scene() == nullptr) return names;
+  for (QGraphicsItem* item : view->scene()->items()) {
+    auto* cell = dynamic_cast<BrowserItem*>(item);
+    if (isListed(cell) && !cell->text().isEmpty()) names.append(cell->text());
+  }
+  names.sort();
+  names.removeDuplicates();
+  return names;
+}
+
+// Waits for the cell, then clicks its picture (with the modifiers: Shift or Control adds).
+inline bool clickCell(const QString& name, Qt::KeyboardModifiers modifiers = Qt::NoModifier, int milliseconds = 30000) {
+  QPoint at;
+  if (!waitUntil([&] { return (at = gridCellAt(name)) != QPoint(-1, -1); }, milliseconds)) return false;
+  click(browseGrid()->viewport(), at, Qt::LeftButton, modifiers);
+  settle(300);
+  return true;
+}
+
+// Selects exactly these cells: a click on the first, Control clicks on the others.
+inline bool selectCells(const QStringList& names) {
+  for (int i = 0; i < names.size(); ++i)
+    if (!clickCell(names[i], i == 0 ? Qt::NoModifier : Qt::ControlModifier)) return false;
+  return true;
+}
+
+// Waits for the cell, then double-clicks it as a user opens it.
+inline bool openCell(const QString& name, int milliseconds = 30000) {
+  QPoint at;
+  if (!waitUntil([&] { return (at = gridCellAt(name)) != QPoint(-1, -1); }, milliseconds)) return false;
+  doubleClick(browseGrid()->viewport(), at);
+  settle(300);
+  return true;
+}
+
+// Shows the photo in the Photo (detail) view: a click selects it, then the view-mode
+// button "Photo".
+inline bool showInPhotoView(const QString& name) {
+  if (!clickCell(name)) return false;
+  QAbstractButton* photo = button(QStringLiteral("Photo"));
+  if (photo == nullptr) return false;
+  click(photo);
+  BRController* controller = browse();
+  return waitUntil([controller] { return controller != nullptr && controller->isDetailView(); }, 10000);
+}
+
+// Without a window manager nothing activates the main window, so no widget of it takes
+// the keyboard; a click into a window activates it as a window manager does.
+inline void activateWindowOf(QWidget* widget) {
+  if (widget != nullptr && QApplication::activeWindow() != widget->window()) {
+    QApplication::setActiveWindow(widget->window());
+    settle(50);
+  }
+}
+
+// Clicks the widget and gives it the keyboard, as a click into it does.
+inline void clickToFocus(QWidget* widget, QPoint at = QPoint(-1, -1)) {
+  activateWindowOf(widget);
+  click(widget, at);
+  widget->setFocus(Qt::MouseFocusReason);
+  settle(50);
+}
+
+// The picture view that shows (the Photo or Compare view's), or null.
+inline ZRCoreView* shownPictureView() { return find<ZRCoreView>(); }
+
+// A click into the shown picture view, as a user gives it the keyboard before pressing the
+// arrow keys there.
+inline bool focusPictureView() {
+  ZRCoreView* view = shownPictureView();
+  if (view == nullptr) return false;
+  clickToFocus(view, QPoint(view->width() / 2, view->height() - 4));
+  return QApplication::focusWidget() == view;
+}
+
+// A first start without a catalogued folder may ask which folder to browse (when no
+// volume is listed yet): the answer is `folder`. Only that question is answered, so a test
+// that starts with the folder as its argument (launch({folder})) meets the same browse
+// location whether the question comes or not.
+inline void answerFirstBrowseQuestion(const QString& folder) {
+  whenModal([folder](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    if (dialog == nullptr || dialog->windowTitle() != QStringLiteral("Choose a Folder to Browse")) return false;
+    auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (field == nullptr) return false;
+    typeInto(field, folder, true);
+    return true;
+  });
+}
+
+// Whether the grid lists `folder` with `count` items.
+inline bool gridShows(const QString& folder, int count) {
+  BRController* controller = browse();
+  return controller != nullptr && controller->currentFolder().text() == folder && controller->gridController() != nullptr &&
+         controller->gridController()->sortedKeys().size() == count;
+}
+
+// Closes the welcome page of a first start with its Close button, when it shows.
+inline void closeWelcome() {
+  waitUntil([] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (qobject_cast<ZRWelcomeWindow*>(top) != nullptr && top->isVisible()) return true;
+    return false;
+  }, 3000);
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    auto* page = qobject_cast<ZRWelcomeWindow*>(top);
+    if (page == nullptr || !page->isVisible()) continue;
+    if (QAbstractButton* close = button(QStringLiteral("Close"), page)) click(close);
+    waitUntil([page] { return !page->isVisible(); }, 5000);
+  }
+}
+
+// The text a pane's field shows (a line or a text box found by its object name); for a
+// field that shows "<Mixed>", its placeholder.
+inline QString fieldText(const QString& objectName, bool* mixed = nullptr) {
+  QWidget* field = named(objectName);
+  if (mixed != nullptr) *mixed = false;
+  if (auto* line = qobject_cast<QLineEdit*>(field)) {
+    if (mixed != nullptr) *mixed = line->text().isEmpty() && !line->placeholderText().isEmpty();
+    return line->text();
+  }
+  if (auto* box = qobject_cast<QPlainTextEdit*>(field)) {
+    if (mixed != nullptr) *mixed = box->toPlainText().isEmpty() && !box->placeholderText().isEmpty();
+    return box->toPlainText();
+  }
+  return QStringLiteral("<no field %1>").arg(objectName);
+}
+
+// What the catalogue holds for the photo at `path`, read under its lock.
+template <typename Read>
+auto catalogueValue(const QString& path, Read read) -> decltype(read(std::declval<const ZRExploreMetadataProperties&>())) {
+  using Value = decltype(read(std::declval<const ZRExploreMetadataProperties&>()));
+  ZRExploreService* service = ZRExploreService::sharedInstance();
+  if (service == nullptr) return Value();
+  ZRExplorePhoto* photo = nullptr;
+  if (service->readPhotoCopy(path, photo) != 0 || photo == nullptr) return Value();
+  ZRExploreMetadataProperties* properties = photo->getMetadataProperties();
+  photo->Release();
+  if (properties == nullptr) return Value();
+  Value value;
+  {
+    ZRExploreMetadataLocker lock(properties);
+    value = read(*properties);
+  }
+  properties->Release();
+  return value;
+}
+
+inline QStringList catalogueKeywords(const QString& path) {
+  QStringList keywords = catalogueValue(path, [](const ZRExploreMetadataProperties& p) { return p.keywords(); });
+  keywords.sort();
+  return keywords;
+}
+
+// The rows of a list widget found by its object name.
+inline QStringList listRows(const QString& objectName) {
+  QStringList rows;
+  if (auto* list = qobject_cast<QListWidget*>(named(objectName)))
+    for (int i = 0; i < list->count(); ++i) rows.append(list->item(i)->text());
+  return rows;
+}
+
+}  // namespace wintest
