@@ -37,6 +37,9 @@ void KLMainWindow::createNavigatorPane() {
   connect(mNavigatorPane, &MavrelPaneControlsWidget::expandedChanged, mNavigator, &KLNavigator::onExpandedChanged);
   connect(KLEmitter::getSharedInstance(), &KLEmitter::targetDocumentChanged, mNavigator,
           [this](void* doc) { mNavigator->setCurrentDoc(static_cast<KLDoc*>(doc)); });
+  // The pane stands in the panel without a frame of its own to hold its header: the tabs
+  // go above it, or they would lie over the first rows of the pane's page.
+  layout->addWidget(mNavigatorPane->header());
   layout->addWidget(mNavigatorPane);
   layout->addWidget(mRightTabs, 1);
 }

@@ -23,6 +23,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -30,8 +31,10 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QLineEdit>
+#include <QtTest/QTest>
 
 #include <algorithm>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -40,11 +43,13 @@ namespace wintest {
 // A photo to make: a flat colour of the size, then each exiv2 "-M" command in turn
 // ("set Xmp.dc.subject beta", "set Exif.Image.Model Snapper").
 struct PhotoSpec {
+  PhotoSpec(QString n, QString c = QStringLiteral("gray50"), QStringList t = {}, int w = 64, int h = 48)
+      : name(std::move(n)), colour(std::move(c)), tags(std::move(t)), width(w), height(h) {}
   QString name;
-  QString colour = QStringLiteral("gray50");
+  QString colour;
   QStringList tags;
-  int width = 64;
-  int height = 48;
+  int width;
+  int height;
 };
 
 inline bool makePhoto(const QString& folder, const PhotoSpec& spec) {
@@ -186,6 +191,23 @@ inline bool focusPictureView() {
   return QApplication::focusWidget() == view;
 }
 
+// Answers an open folder chooser as a user does: the path pasted into its name field, then
+// Return. (Typed key by key, the chooser's completion turns the first "/" into a quoted
+// choice of its own.)
+inline bool typeFolderIntoChooser(QFileDialog* dialog, const QString& folder) {
+  auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  if (field == nullptr) return false;
+  QApplication::clipboard()->setText(folder);
+  click(field);
+  field->setFocus(Qt::MouseFocusReason);
+  QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+  settle(200);
+  if (field->text() != folder) return false;
+  QTest::keyClick(field, Qt::Key_Return);
+  return true;
+}
+
 // A first start without a catalogued folder may ask which folder to browse (when no
 // volume is listed yet): the answer is `folder`. Only that question is answered, so a test
 // that starts with the folder as its argument (launch({folder})) meets the same browse
@@ -194,10 +216,7 @@ inline void answerFirstBrowseQuestion(const QString& folder) {
   whenModal([folder](QWidget* modal) {
     auto* dialog = qobject_cast<QFileDialog*>(modal);
     if (dialog == nullptr || dialog->windowTitle() != QStringLiteral("Choose a Folder to Browse")) return false;
-    auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    if (field == nullptr) return false;
-    typeInto(field, folder, true);
-    return true;
+    return typeFolderIntoChooser(dialog, folder);
   });
 }
 
