@@ -255,7 +255,12 @@ class BRController : public QObject,
   QList<ZRExploreKey> getSelectedKeysForView(bool allItems) const;
   int32_t selectionGuids(QList<QString>& guids, bool allItems) const;
   ZRExploreKey detailKey() const { return mDetailKey; }
+  // The options bar's arrows: off in the grid with all or nothing selected; in the Photo
+  // view by the photos before and after the shown one; else by the grid's selectable items
+  // before and after the most selected one. Then the view-mode buttons.
   void updateNavigationButtonStates();
+  // The Photo, Filmstrip and Compare buttons together (Thumbnails is left alone).
+  void updateViewModeButtons(bool enabled);
   // The detail and compare views (made at start-up; null before).
   BRDetailViewIterator* detailViewIterator() const { return mDetailIterator; }
   BRDetailViewController* detailViewController() const { return mDetailController; }

@@ -368,4 +368,3 @@ void BRController::onGridViewItemsInitialzied() {
   updateNavigationButtonStates();
 }
 
-void BRController::updateNavigationButtonStates() {}

@@ -1,6 +1,7 @@
 #include "BRPreview.h"
 
 #include "BRController.h"
+#include "BRDetailViewIterator.h"
 #include "BRGridController.h"
 #include "BRGridView.h"
 #include "BRModelAdaptor.h"
@@ -334,18 +335,23 @@ void BRPreview::onSelectionChanged() {
 }
 
 void BRPreview::leftArrowClicked(QKeyEvent* event) {
-  if (mController->isDetailView()) {
-    mGridController->handleLeftArrowKeyDown(false);
+  BRDetailViewIterator* iterator = mController->detailViewIterator();
+  if (mController->isDetailView() && iterator != nullptr && iterator->wantEvents()) {
+    // The photo view steps through its photos; the grid's selection follows.
+    iterator->previous(true);
     mController->updateNavigationButtonStates();
+    mController->updateNumberOfItems();
     return;
   }
   mGridController->keyPressed(event);
 }
 
 void BRPreview::rightArrowClicked(QKeyEvent* event) {
-  if (mController->isDetailView()) {
-    mGridController->handleRightArrowKeyDown(false);
+  BRDetailViewIterator* iterator = mController->detailViewIterator();
+  if (mController->isDetailView() && iterator != nullptr && iterator->wantEvents()) {
+    iterator->next(true);
     mController->updateNavigationButtonStates();
+    mController->updateNumberOfItems();
     return;
   }
   mGridController->keyPressed(event);

@@ -20,6 +20,7 @@
 #include <ZRQtCore/ZRExploreService.h>
 #include <ZRWidgets/BItemPixmap.h>
 #include <ZRWidgets/BrowserItem.h>
+#include <ZRWidgets/MavrelBrowseOptionsBar.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -30,6 +31,7 @@
 #include <QGraphicsScene>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QtTest/QTest>
 
@@ -225,6 +227,13 @@ inline bool gridShows(const QString& folder, int count) {
   BRController* controller = browse();
   return controller != nullptr && controller->currentFolder().text() == folder && controller->gridController() != nullptr &&
          controller->gridController()->sortedKeys().size() == count;
+}
+
+// The browse options bar's arrow (Qt::LeftArrow or Qt::RightArrow), while the bar shows.
+inline QToolButton* optionsBarArrow(Qt::ArrowType arrow) {
+  return find<QToolButton>([arrow](QToolButton* b) {
+    return b->arrowType() == arrow && qobject_cast<MavrelBrowseOptionsBar*>(b->parentWidget()) != nullptr;
+  });
 }
 
 // Closes the welcome page of a first start with its Close button, when it shows.
