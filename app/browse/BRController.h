@@ -629,6 +629,8 @@ class BRController : public QObject,
   // The source of the folder shown (the folders pane's choice).
   const BRPhotoSource& photoSource() const { return mPhotoSource; }
   void setPhotoSource(const BRPhotoSource& source) { mPhotoSource = source; }
+  // A catalogued folder (a root of the catalogue) opened from the grid becomes the source.
+  void setPhotoSource(const ZRExploreKey& folder);
   // Pushes one command that catalogues the folders when every one may become a catalogued
   // folder; nothing otherwise.
   void addFavorites(const QList<ZRQtPath>& paths, bool select);

@@ -14,7 +14,9 @@
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRQtCore/ZRExploreBaseItem.h>
+#include <ZRQtCore/ZRExploreSearchParams.h>
 #include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtCore/ZRExploreSmartAlbumProxy.h>
 #include <ZRQtCore/ZRQtPathUtils.h>
 #include <ZRWidgets/MavrelProcessDirCmd.h>
 
@@ -44,6 +46,9 @@ int32_t locationTypeFor(BRViewStrategyType type) {
     default: return BRViewLocation::kNone;
   }
 }
+
+// The key opened is no smart album.
+constexpr int32_t kBRNotASmartAlbumErr = 1030;
 
 void logUnlessCancelled(const char* what, int32_t code) {
   if (code != 0 && code != kUserCancelledErr) ZRLogUTF8("BRPreview::%s failed: %d\n", what, code);
@@ -274,6 +279,47 @@ void BRPreview::onExploreServiceDataChanged(const ZRExploreServiceChange& change
   if (change.kind() == 7 &&
       (type == kBRViewStrategyAlbum || type == kBRViewStrategySearch || type == kBRViewStrategySmartAlbum))
     mGridController->scheduleRefreshGrid(500);
+  // The strategy of what is shown follows the change: a photo that starts or stops matching
+  // a smart album, an album added to the overview, a folder's contents.
+  if (IBRViewStrategy* strategy = mController->getCurrentViewStrategy()) strategy->exploreMessage(change);
+}
+
+bool BRPreview::smartAlbumNeedsRefresh(const ZRExploreServiceChange& change) const {
+  BRViewLocation* location = mController != nullptr ? mController->location() : nullptr;
+  if (location == nullptr || location->type() != BRViewLocation::kSmartAlbum || location->smartAlbumName().isEmpty())
+    return false;
+  if (change.kind() != kExploreMessageUpdate || (change.flags() & kExploreHintAddToAlbum) == 0) return false;
+  ZRExploreService* service = ZRExploreService::sharedInstance();
+  ZRExploreSearchParams* params = service != nullptr ? service->getSmartAlbumByNameCopy(location->smartAlbumName()) : nullptr;
+  if (params == nullptr) return false;
+  const bool same = !params->id().isEmpty() && params->id() == change.guid();
+  params->Release();
+  return same;
+}
+
+int32_t BRPreview::openSmartAlbumByExploreKey(const ZRExploreKey& key) {
+  ZRExploreService* service = ZRExploreService::sharedInstance();
+  if (service == nullptr || mController == nullptr) return kZRObjectNotObtainedErr;
+  ZRExploreBaseItem* item = nullptr;
+  int32_t result = service->readCopy(key, kExploreReadItemOnly, item);
+  if (result != 0) {
+    logUnlessCancelled("openSmartAlbumByExploreKey", result);
+    return result;
+  }
+  auto* proxy = dynamic_cast<ZRExploreSmartAlbumProxy*>(item);
+  if (proxy == nullptr) {
+    if (item != nullptr) item->Release();
+    return kBRNotASmartAlbumErr;
+  }
+  ZRExploreSearchParams* params = proxy->createParamsCopy();
+  item->Release();
+  mController->clearSidecarConflicts();
+  mController->updatePresetBrowserThumb(true);
+  result = openSmartAlbum(params, false);
+  if (params != nullptr) params->Release();
+  logUnlessCancelled("openSmartAlbum", result);
+  if (result == 0) emit keyOpen(key);
+  return result;
 }
 
 QList<ZRQtPath> BRPreview::selectionPaths(bool all) const {
@@ -284,6 +330,7 @@ QList<ZRQtPath> BRPreview::selectionPaths(bool all) const {
 void BRPreview::doubleClickPreviewSlot(const ZRExploreKey& key) {
   const ExploreItemType type = mController->modelAdaptor()->getTypeByID(key);
   if (type == kExploreItemTypeFolder) {
+    mController->setPhotoSource(key);
     openFolder(mController->modelAdaptor()->getObjectPathByID(key), true, {});
   } else if (type == kExploreItemTypePhoto) {
     if (mController->isGridView())
@@ -292,6 +339,8 @@ void BRPreview::doubleClickPreviewSlot(const ZRExploreKey& key) {
       mController->openGridView();
   } else if (type == kExploreItemTypeAlbum) {
     openKey(key, true, {});
+  } else if (type == kExploreItemTypeSmartAlbum) {
+    openSmartAlbumByExploreKey(key);
   }
 }
 

@@ -7,6 +7,9 @@
 #include "WindowTest.h"
 
 #include "BRController.h"
+#include "BRFoldersPane.h"
+#include "BRFoldersPaneCataloguer.h"
+#include "BRFoldersPaneModel.h"
 #include "BRGridController.h"
 #include "BRGridView.h"
 #include "BRPlugin.h"
@@ -79,6 +82,32 @@ inline bool makePhotos(const QString& folder, const QList<PhotoSpec>& specs) {
 // it: a test drives through the widgets).
 inline BRController* browse() { return BRPlugin::existingInstance() ? BRPlugin::existingInstance()->controller() : nullptr; }
 
+// What the catalogue holds for the photo at `path`, read under its lock.
+template <typename Read>
+auto catalogueValue(const QString& path, Read read) -> decltype(read(std::declval<const ZRExploreMetadataProperties&>())) {
+  using Value = decltype(read(std::declval<const ZRExploreMetadataProperties&>()));
+  ZRExploreService* service = ZRExploreService::sharedInstance();
+  if (service == nullptr) return Value();
+  ZRExplorePhoto* photo = nullptr;
+  if (service->readPhotoCopy(path, photo) != 0 || photo == nullptr) return Value();
+  ZRExploreMetadataProperties* properties = photo->getMetadataProperties();
+  photo->Release();
+  if (properties == nullptr) return Value();
+  Value value;
+  {
+    ZRExploreMetadataLocker lock(properties);
+    value = read(*properties);
+  }
+  properties->Release();
+  return value;
+}
+
+inline QStringList catalogueKeywords(const QString& path) {
+  QStringList keywords = catalogueValue(path, [](const ZRExploreMetadataProperties& p) { return p.keywords(); });
+  keywords.sort();
+  return keywords;
+}
+
 // The grid's view, when the grid shows.
 inline BRGridView* browseGrid() { return find<BRGridView>(); }
 
@@ -128,10 +157,20 @@ inline QStringList gridNames() {
   return names;
 }
 
+// Without a window manager nothing activates the main window, so no widget of it takes
+// the keyboard; a click into a window activates it as a window manager does.
+inline void activateWindowOf(QWidget* widget) {
+  if (widget != nullptr && QApplication::activeWindow() != widget->window()) {
+    QApplication::setActiveWindow(widget->window());
+    settle(50);
+  }
+}
+
 // Waits for the cell, then clicks its picture (with the modifiers: Shift or Control adds).
 inline bool clickCell(const QString& name, Qt::KeyboardModifiers modifiers = Qt::NoModifier, int milliseconds = 30000) {
   QPoint at;
   if (!waitUntil([&] { return (at = gridCellAt(name)) != QPoint(-1, -1); }, milliseconds)) return false;
+  activateWindowOf(browseGrid());
   click(browseGrid()->viewport(), at, Qt::LeftButton, modifiers);
   settle(300);
   return true;
@@ -164,15 +203,6 @@ inline bool showInPhotoView(const QString& name) {
   return waitUntil([controller] { return controller != nullptr && controller->isDetailView(); }, 10000);
 }
 
-// Without a window manager nothing activates the main window, so no widget of it takes
-// the keyboard; a click into a window activates it as a window manager does.
-inline void activateWindowOf(QWidget* widget) {
-  if (widget != nullptr && QApplication::activeWindow() != widget->window()) {
-    QApplication::setActiveWindow(widget->window());
-    settle(50);
-  }
-}
-
 // Clicks the widget and gives it the keyboard, as a click into it does.
 inline void clickToFocus(QWidget* widget, QPoint at = QPoint(-1, -1)) {
   activateWindowOf(widget);
@@ -191,6 +221,16 @@ inline bool focusPictureView() {
   if (view == nullptr) return false;
   clickToFocus(view, QPoint(view->width() / 2, view->height() - 4));
   return QApplication::focusWidget() == view;
+}
+
+// Replaces a line's text by pasting `text` (QTest types ASCII only), as a user pastes it.
+inline void pasteInto(QLineEdit* field, const QString& text) {
+  QApplication::clipboard()->setText(text);
+  click(field);
+  field->setFocus(Qt::MouseFocusReason);
+  QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+  settle(100);
 }
 
 // Answers an open folder chooser as a user does: the path pasted into its name field, then
@@ -236,6 +276,67 @@ inline QToolButton* optionsBarArrow(Qt::ArrowType arrow) {
   });
 }
 
+// Selects exactly these cells and stays in (or goes back to) the grid: a click on a cell
+// may open the Photo view, whose Thumbnails button brings the grid back with the
+// selection.
+inline bool selectInGrid(const QStringList& names) {
+  if (!selectCells(names)) return false;
+  BRController* controller = browse();
+  if (controller != nullptr && !controller->isGridView()) {
+    if (QAbstractButton* thumbnails = button(QStringLiteral("Thumbnails"))) click(thumbnails);
+    waitUntil([controller] { return controller->isGridView(); }, 10000);
+  }
+  settle(200);
+  return controller != nullptr && controller->isGridView() && controller->gridController()->selectionKeys().size() == names.size();
+}
+
+// The folder catalogued as a user does it: the folders pane's "+", the folder chosen, the
+// question answered with Add; true once the cataloguing has run to its end.
+inline bool catalogueWithAddButton(const QString& folder) {
+  QAbstractButton* add = button(QStringLiteral("Add new Cataloged Folder"));
+  BRController* controller = browse();
+  if (add == nullptr || controller == nullptr || controller->foldersPane() == nullptr) return false;
+  whenModal([folder](QWidget* modal) {
+    auto* chooser = qobject_cast<QFileDialog*>(modal);
+    return chooser != nullptr && typeFolderIntoChooser(chooser, folder);
+  });
+  answerMessage(QStringLiteral("Add"));
+  click(add);
+  BRFoldersPane* pane = controller->foldersPane();
+  const ZRQtPath root(folder, true);
+  return waitUntil([pane, root] { return pane->model() != nullptr && pane->model()->doesFavoriteExist(root); }) &&
+         waitUntil([pane, root] {
+           return !pane->cataloguer()->busy() && pane->pendingMessageCount() == 0 &&
+                  !pane->model()->isRootPathBeingCataloged(root);
+         });
+}
+
+inline int catalogueRating(const QString& path) {
+  return catalogueValue(path, [](const ZRExploreMetadataProperties& p) { return p.rating(); });
+}
+
+// Clicks the row of a list widget (found by its object name) whose text is `text`.
+inline bool clickListRow(const QString& objectName, const QString& text) {
+  auto* list = qobject_cast<QListWidget*>(named(objectName));
+  if (list == nullptr) return false;
+  for (int i = 0; i < list->count(); ++i) {
+    if (list->item(i)->text() != text) continue;
+    list->scrollToItem(list->item(i));
+    activateWindowOf(list);
+    click(list->viewport(), list->visualItemRect(list->item(i)).center());
+    settle(300);
+    return true;
+  }
+  return false;
+}
+
+// The dialog (a top-level widget whose object name is `name`) once it shows.
+inline QWidget* shownDialog(const QString& name) {
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->objectName() == name && top->isVisible()) return top;
+  return nullptr;
+}
+
 // Closes the welcome page of a first start with its Close button, when it shows.
 inline void closeWelcome() {
   waitUntil([] {
@@ -265,32 +366,6 @@ inline QString fieldText(const QString& objectName, bool* mixed = nullptr) {
     return box->toPlainText();
   }
   return QStringLiteral("<no field %1>").arg(objectName);
-}
-
-// What the catalogue holds for the photo at `path`, read under its lock.
-template <typename Read>
-auto catalogueValue(const QString& path, Read read) -> decltype(read(std::declval<const ZRExploreMetadataProperties&>())) {
-  using Value = decltype(read(std::declval<const ZRExploreMetadataProperties&>()));
-  ZRExploreService* service = ZRExploreService::sharedInstance();
-  if (service == nullptr) return Value();
-  ZRExplorePhoto* photo = nullptr;
-  if (service->readPhotoCopy(path, photo) != 0 || photo == nullptr) return Value();
-  ZRExploreMetadataProperties* properties = photo->getMetadataProperties();
-  photo->Release();
-  if (properties == nullptr) return Value();
-  Value value;
-  {
-    ZRExploreMetadataLocker lock(properties);
-    value = read(*properties);
-  }
-  properties->Release();
-  return value;
-}
-
-inline QStringList catalogueKeywords(const QString& path) {
-  QStringList keywords = catalogueValue(path, [](const ZRExploreMetadataProperties& p) { return p.keywords(); });
-  keywords.sort();
-  return keywords;
 }
 
 // The rows of a list widget found by its object name.
