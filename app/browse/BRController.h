@@ -53,6 +53,8 @@
 
 class BRAlbumsPane;
 class KLDoc;
+class KLFileOpMsg;
+class ZRExploreAlbum;
 class BRNDMenuContext;
 class BRPresetBrowserContextMenuContext;
 class BRFoldersPane;
@@ -199,7 +201,12 @@ class BRController : public QObject,
   void getCurrentFolder(QString& folder) const;
   bool isFolderInView(const ZRExploreKey& key) const;
   void setShowSubFolders(bool show, bool reopen);
+  // The grid's search takes the sub-folders in (photos only) or not; false, and nothing
+  // changes, for a smart album, without a search node, or for a catalogue-wide search.
+  bool setShowSubFoldersSearchParam(bool show);
   bool showSubFolders() const;
+  // The first album of the name (+1, the caller releases it), or null.
+  ZRExploreAlbum* getAlbumByName(const QString& name) const;
   void setDefaultSourceProviders(const BRDefaultSourceProviders& providers) { mSources = providers; }
   // Opens the first catalogued folder that exists, else the first displayed volume (the
   // pictures folder in a sandbox), else the first cloud folder that exists, else what the
@@ -272,6 +279,22 @@ class BRController : public QObject,
   // The view-mode buttons of the host: 0 thumbnails, 1 photo, 2 photo with filmstrip,
   // 3 compare.
   void onViewModeClicked(int mode);
+  // A photo went (to the trash or for good): the Photo view with its filmstrip no longer
+  // steps to it.
+  void removeKeyFromBrowser(const ZRExploreKey& key);
+  // The Photo view with no photo left to show gives way to the grid.
+  void openGridViewIfNothingShowable();
+  // Photos back from the trash: in the grid they alone are selected, and shown.
+  void setSelectionForRestore(KLFileOpMsg& message);
+  // In the grid, the first of the selection is scrolled into view.
+  void ensureGridSelectedItemVisible();
+  // The compare view moved to another photo.
+  void onCompareViewImageChanged(const ZRExploreKey& key);
+  // A photo's develop settings changed (its catalogue identifier): the compare view draws
+  // it again when it is one of the photos compared.
+  int32_t compareViewHintSettingsChanged(const QString& guid);
+  // The catalogue identifiers of getSelectedKeysForView.
+  QList<QString> getSelectedGuidsForView(bool allItems) const;
 
   // ---- Disk caches -------------------------------------------------------------------------------
   int32_t initializeWatchedContentDiskCache();
@@ -375,6 +398,9 @@ class BRController : public QObject,
   void setPreviewModeVisible(bool visible);
   bool isPreviewModeVisible() const;
   void updateNumberOfItems();
+  // After a file rename (the old and the new path): the Photo view names the photo anew,
+  // the metadata shown follows, and the Photo view's list holds the new key.
+  void updateViewAfterFileRename(const ZRQtPath& oldPath, const ZRQtPath& newPath);
   static QString numberOfItemsText(const BRItemCounts& counts);
   QString currentNumberOfItemsText() const { return mNumberOfItemsText; }
   void setTotalItemCount(int32_t count) { mTotalItems = count; }
@@ -778,6 +804,7 @@ class BRController : public QObject,
   bool mViewLocked = false;
   bool mFilmstripExpanded = true;
   ZRExploreKey mDetailKey;
+  ZRExploreKey mComparedKey;  // the compare view's framed photo last described
   BRDetailViewIterator* mDetailIterator = nullptr;      // a child of the controller, from start-up
   BRDetailViewController* mDetailController = nullptr;  // owned, from start-up
   BRCompareController* mCompareController = nullptr;    // owned, from start-up

@@ -317,6 +317,23 @@ void BRController::updateNumberOfItems() {
   browseOptionsBar()->setNumberOfItemsText(mNumberOfItemsText);
 }
 
+void BRController::updateViewAfterFileRename(const ZRQtPath& oldPath, const ZRQtPath& newPath) {
+  if (mModel == nullptr) return;
+  const ZRExploreKey newKey = mModel->getObjectIDByPath(newPath);
+  ZRExploreKey oldKey;
+  if (ZRExploreService* service = ZRExploreService::sharedInstance()) service->keyFromPath(oldPath, oldKey);
+  if (!newKey.isValid()) return;
+  const bool shown = oldKey.isValid() && (oldKey == mDetailKey || oldKey == mInfoKey);
+  if (mDetailIterator != nullptr && oldKey.isValid()) mDetailIterator->rekey(oldKey, newKey);
+  if (oldKey.isValid() && mDetailKey == oldKey) mDetailKey = newKey;
+  if (isDetailView()) {
+    // The crumb of the photo names it anew.
+    rebuildBreadcrumbs();
+  }
+  // The photo whose metadata shows is read again under its new name.
+  if (shown || newKey == mInfoKey) emit scheduleMetadataUpdate(QList<ZRExploreKey>{newKey});
+}
+
 void BRController::updateNavigationButtonStates() {
   BRGridController* grid = mGridController;
   bool left = false;

@@ -8,6 +8,8 @@
 #include "BRGridController.h"
 #include "BRModelAdaptor.h"
 #include "BRPreview.h"
+#include "KLFileOpItemGroups.h"
+#include "KLFileOpMsg.h"
 #include "KLPluginMgr.h"
 
 #include <HBX/HBXFilmstrip.h>
@@ -47,7 +49,15 @@ void BRController::startupViews() {
   if (mCompareController == nullptr) {
     mCompareController = new BRCompareController(this);
     mCompareController->loadConfig(ZRConfig::sharedInstance());
-    connect(mCompareController, &BRCompareController::titleChanged, this, [this] { rebuildBreadcrumbs(); });
+    connect(mCompareController, &BRCompareController::titleChanged, this, [this] {
+      rebuildBreadcrumbs();
+      // A new framed photo (not only a new zoom) is a new photo to describe.
+      const ZRExploreKey framed = mCompareController != nullptr ? mCompareController->currentPhoto() : ZRExploreKey();
+      if (framed != mComparedKey) {
+        mComparedKey = framed;
+        onCompareViewImageChanged(framed);
+      }
+    });
   }
   // The views' own zoom commands come from the browse zoom slider.
   connect(this, &BRController::zoomRequested, this, [this](int view, float mag) {
@@ -97,9 +107,8 @@ void BRController::openGridView() {
     mBrowsePreview->setFocus(Qt::OtherFocusReason);
     if (mLocation != nullptr) mBrowsePreview->updateShowSubfoldersUIControls(currentViewKey());
   }
-  if (mGridController != nullptr && mGridController->mostSelectedKey().isValid())
-    mGridController->ensureItemVisible(mGridController->mostSelectedKey());
   rebuildBreadcrumbs();
+  ensureGridSelectedItemVisible();
 }
 
 bool BRController::findStartingDetailViewSelection() {
@@ -368,3 +377,60 @@ void BRController::onGridViewItemsInitialzied() {
   updateNavigationButtonStates();
 }
 
+
+void BRController::removeKeyFromBrowser(const ZRExploreKey& key) {
+  HBXFilmstrip* filmstrip = mHost != nullptr ? mHost->filmstrip() : nullptr;
+  if (mDetailView && mDetailIterator != nullptr && filmstrip != nullptr && filmstrip->isExpanded())
+    mDetailIterator->removeKeyFromIterator(key);
+}
+
+void BRController::openGridViewIfNothingShowable() {
+  if (mDetailView && mDetailIterator != nullptr && mDetailIterator->showableCount() == 0) openGridView();
+}
+
+void BRController::setSelectionForRestore(KLFileOpMsg& message) {
+  if (!isGridView() || mGridController == nullptr || message.resultItems() == nullptr) return;
+  QStringList restored;
+  for (const ZRQtPath& path : message.resultItems()->finalPaths()) restored.append(path.text());
+  if (restored.isEmpty()) return;
+  mGridController->clearBrowserItemSelection();
+  mGridController->setBrowserItemsSelectedByPath(restored, kZRSelectionStateSelected, true);
+  ensureGridSelectedItemVisible();
+}
+
+void BRController::ensureGridSelectedItemVisible() {
+  if (!isGridView() || mGridController == nullptr) return;
+  const QList<ZRExploreKey> selected = mGridController->sortedSelectionKeys();
+  if (!selected.isEmpty()) mGridController->ensureItemVisible(selected.first());
+}
+
+void BRController::onCompareViewImageChanged(const ZRExploreKey& key) {
+  if (!mCompareView || !key.isValid() || mViewLocked) return;
+  rebuildBreadcrumbs();
+  updateNumberOfItems();
+  updateNavigationButtonStates();
+  mPresetThumbTimer->start();
+  emit scheduleMetadataUpdate(QList<ZRExploreKey>{key});
+}
+
+int32_t BRController::compareViewHintSettingsChanged(const QString& guid) {
+  ZRExploreService* service = ZRExploreService::sharedInstance();
+  if (service == nullptr || mGridController == nullptr || mCompareController == nullptr) return 0;
+  ZRExploreKey key;
+  const int32_t result = service->keyForGuid(guid, key);
+  if (result != 0) return loggedUnlessCancelled(result);
+  if (key.isValid() && mGridController->selectionKeys().contains(key))
+    loggedUnlessCancelled(mCompareController->reloadSettings(key));
+  return 0;
+}
+
+QList<QString> BRController::getSelectedGuidsForView(bool allItems) const {
+  QList<QString> guids;
+  ZRExploreService* service = ZRExploreService::sharedInstance();
+  if (service == nullptr) return guids;
+  for (const ZRExploreKey& key : getSelectedKeysForView(allItems)) {
+    QString guid;
+    if (service->guidForKey(key, guid) == 0 && !guid.isEmpty()) guids.append(guid);
+  }
+  return guids;
+}

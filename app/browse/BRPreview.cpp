@@ -284,6 +284,32 @@ void BRPreview::onExploreServiceDataChanged(const ZRExploreServiceChange& change
   if (IBRViewStrategy* strategy = mController->getCurrentViewStrategy()) strategy->exploreMessage(change);
 }
 
+void BRPreview::updateViewAfterFolderRename(const ZRQtPath& location, const ZRQtPath& oldPath, const ZRQtPath& newPath) {
+  if (mController == nullptr || location.isEmpty() || oldPath.isEmpty() || newPath.isEmpty()) return;
+  BRModelAdaptor* model = mController->modelAdaptor();
+  BRViewLocation* shown = mController->location();
+  ZRExploreService* service = ZRExploreService::sharedInstance();
+  if (model == nullptr || shown == nullptr || service == nullptr) return;
+  ZRExploreKey oldKey;
+  service->keyFromPath(ZRQtPath(oldPath.text(), true), oldKey);
+  ZRQtPath renamed;
+  if (shown->key() == oldKey || location.text() == oldPath.text()) {
+    renamed = ZRQtPath(newPath.text(), true);
+  } else if (location.startsWith(ZRQtPath(oldPath.text(), true))) {
+    // A location inside the folder: the same place below the new name.
+    renamed = ZRQtPath(newPath.text() + location.text().mid(oldPath.text().size()), true);
+  } else {
+    return;
+  }
+  ZRExploreKey newKey;
+  if (service->keyFromPath(renamed, newKey) != 0 || !newKey.isValid()) return;
+  if (shown->key() != newKey) mGridController->rename(shown->key(), newKey, true);
+  shown->setFolder(newKey);
+  shown->setFolderPath(renamed);
+  mController->rebuildBreadcrumbs();
+  KLSettings::sharedInstance()->setBrowseLastBrowsedPath(shown);
+}
+
 bool BRPreview::smartAlbumNeedsRefresh(const ZRExploreServiceChange& change) const {
   BRViewLocation* location = mController != nullptr ? mController->location() : nullptr;
   if (location == nullptr || location->type() != BRViewLocation::kSmartAlbum || location->smartAlbumName().isEmpty())
