@@ -349,8 +349,16 @@ int32_t BRPreview::openSmartAlbumByExploreKey(const ZRExploreKey& key) {
 }
 
 QList<ZRQtPath> BRPreview::selectionPaths(bool all) const {
-  (void)all;
-  return mGridController != nullptr ? mGridController->selectedPaths() : QList<ZRQtPath>();
+  // The view's own selection: in the Photo and Compare views the photo shown, not the whole
+  // grid selection behind it (a Delete there must not trash the photos stepped past).
+  QList<ZRQtPath> paths;
+  BRModelAdaptor* model = mController != nullptr ? mController->modelAdaptor() : nullptr;
+  if (model == nullptr) return paths;
+  for (const ZRExploreKey& key : selectionKeys(all)) {
+    const ZRQtPath path = model->getObjectPathByID(key);
+    if (!path.isEmpty()) paths.append(path);
+  }
+  return paths;
 }
 
 void BRPreview::doubleClickPreviewSlot(const ZRExploreKey& key) {

@@ -280,11 +280,14 @@ inline QToolButton* optionsBarArrow(Qt::ArrowType arrow) {
 // may open the Photo view, whose Thumbnails button brings the grid back with the
 // selection.
 inline bool selectInGrid(const QStringList& names) {
-  if (!selectCells(names)) return false;
   BRController* controller = browse();
-  if (controller != nullptr && !controller->isGridView()) {
-    if (QAbstractButton* thumbnails = button(QStringLiteral("Thumbnails"))) click(thumbnails);
-    waitUntil([controller] { return controller->isGridView(); }, 10000);
+  if (controller == nullptr) return false;
+  for (int i = 0; i < names.size(); ++i) {
+    if (!clickCell(names[i], i == 0 ? Qt::NoModifier : Qt::ControlModifier)) return false;
+    if (!controller->isGridView()) {
+      if (QAbstractButton* thumbnails = button(QStringLiteral("Thumbnails"))) click(thumbnails);
+      waitUntil([controller] { return controller->isGridView(); }, 10000);
+    }
   }
   settle(200);
   return controller != nullptr && controller->isGridView() && controller->gridController()->selectionKeys().size() == names.size();
