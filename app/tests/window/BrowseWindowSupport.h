@@ -168,12 +168,28 @@ inline void activateWindowOf(QWidget* widget) {
 
 // Waits for the cell, then clicks its picture (with the modifiers: Shift or Control adds).
 inline bool clickCell(const QString& name, Qt::KeyboardModifiers modifiers = Qt::NoModifier, int milliseconds = 30000) {
-  QPoint at;
-  if (!waitUntil([&] { return (at = gridCellAt(name)) != QPoint(-1, -1); }, milliseconds)) return false;
-  activateWindowOf(browseGrid());
-  click(browseGrid()->viewport(), at, Qt::LeftButton, modifiers);
-  settle(300);
-  return true;
+  BRController* controller = browse();
+  const auto pressedIsSelected = [controller, name] {
+    if (controller == nullptr || controller->gridController() == nullptr) return false;
+    for (const ZRExploreKey& key : controller->gridController()->selectionKeys())
+      if (QFileInfo(key.show()).fileName() == name) return true;
+    return false;
+  };
+  // The grid may still lay itself out anew (the window settling its size) between finding
+  // the cell and the click: a plain click that selected another cell is made again.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    QPoint at;
+    if (!waitUntil([&] { return (at = gridCellAt(name)) != QPoint(-1, -1); }, milliseconds)) return false;
+    activateWindowOf(browseGrid());
+    click(browseGrid()->viewport(), at, Qt::LeftButton, modifiers);
+    settle(300);
+    if (modifiers != Qt::NoModifier || pressedIsSelected()) return true;
+    if (controller != nullptr && !controller->isGridView()) {
+      if (QAbstractButton* thumbnails = button(QStringLiteral("Thumbnails"))) click(thumbnails);
+      waitUntil([controller] { return controller->isGridView(); }, 10000);
+    }
+  }
+  return pressedIsSelected();
 }
 
 // Selects exactly these cells: a click on the first, Control clicks on the others.
