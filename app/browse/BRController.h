@@ -286,6 +286,8 @@ class BRController : public QObject,
   void openGridViewIfNothingShowable();
   // Photos back from the trash: in the grid they alone are selected, and shown.
   void setSelectionForRestore(KLFileOpMsg& message);
+  // Selects the restored files when the grid lists them all, else tries again shortly.
+  void selectRestoredPaths();
   // In the grid, the first of the selection is scrolled into view.
   void ensureGridSelectedItemVisible();
   // The compare view moved to another photo.
@@ -805,6 +807,11 @@ class BRController : public QObject,
   bool mFilmstripExpanded = true;
   ZRExploreKey mDetailKey;
   ZRExploreKey mComparedKey;  // the compare view's framed photo last described
+  // Files back from the trash, to select once the grid lists them (setSelectionForRestore).
+  QList<ZRQtPath> mRestoredPaths;
+  int mRestoreSelectionTries = 0;
+  static constexpr int kRestoreSelectionTries = 40;
+  static constexpr int kRestoreSelectionRetryMs = 250;
   BRDetailViewIterator* mDetailIterator = nullptr;      // a child of the controller, from start-up
   BRDetailViewController* mDetailController = nullptr;  // owned, from start-up
   BRCompareController* mCompareController = nullptr;    // owned, from start-up

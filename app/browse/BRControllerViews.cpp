@@ -22,6 +22,8 @@
 #include <ZRWidgets/EZRSelectionState.h>
 
 #include <QAbstractButton>
+#include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -390,12 +392,44 @@ void BRController::openGridViewIfNothingShowable() {
 
 void BRController::setSelectionForRestore(KLFileOpMsg& message) {
   if (!isGridView() || mGridController == nullptr || message.resultItems() == nullptr) return;
-  QStringList restored;
-  for (const ZRQtPath& path : message.resultItems()->finalPaths()) restored.append(path.text());
+  const QList<ZRQtPath> restored = message.resultItems()->finalPaths();
   if (restored.isEmpty()) return;
-  mGridController->clearBrowserItemSelection();
-  mGridController->setBrowserItemsSelectedByPath(restored, kZRSelectionStateSelected, true);
-  ensureGridSelectedItemVisible();
+  mRestoredPaths = restored;
+  mRestoreSelectionTries = 0;
+  selectRestoredPaths();
+}
+
+void BRController::selectRestoredPaths() {
+  // The restored files come back into the catalogue and the grid's listing a moment after
+  // the restore completes: selected by path before that, they would not be found and
+  // nothing would be selected. They are selected once the grid lists them all.
+  if (mRestoredPaths.isEmpty() || !isGridView() || mGridController == nullptr || mModel == nullptr) {
+    mRestoredPaths.clear();
+    return;
+  }
+  bool listed = true;
+  for (const ZRQtPath& path : mRestoredPaths) {
+    const ZRExploreKey key = mModel->getObjectIDByPath(path);
+    if (!key.isValid() || !mGridController->gridKeysContains(key)) listed = false;
+  }
+  if (listed) {
+    QStringList texts;
+    for (const ZRQtPath& path : mRestoredPaths) texts.append(path.text());
+    mRestoredPaths.clear();
+    mGridController->clearBrowserItemSelection();
+    mGridController->setBrowserItemsSelectedByPath(texts, kZRSelectionStateSelected, true);
+    ensureGridSelectedItemVisible();
+    return;
+  }
+  // Given up after about ten seconds: the files went elsewhere or the grid shows another place.
+  if (++mRestoreSelectionTries > kRestoreSelectionTries) {
+    mRestoredPaths.clear();
+    return;
+  }
+  QPointer<BRController> self(this);
+  QTimer::singleShot(kRestoreSelectionRetryMs, this, [self] {
+    if (self) self->selectRestoredPaths();
+  });
 }
 
 void BRController::ensureGridSelectedItemVisible() {

@@ -110,4 +110,62 @@ TEST_F(BrowseFileOpsFollow, APhotoRenamedInThePhotoViewIsShownDescribedAndSteppe
   shot(QStringLiteral("back"));
 }
 
+// What the catalogue knows of the file: a photo it holds can be read back.
+bool catalogued(const QString& path) {
+  ZRExploreService* service = ZRExploreService::sharedInstance();
+  ZRExplorePhoto* photo = nullptr;
+  if (service == nullptr || service->readPhotoCopy(path, photo) != 0 || photo == nullptr) return false;
+  photo->Release();
+  return true;
+}
+
+QString selectedNames() {
+  QStringList names;
+  for (const ZRExploreKey& key : wintest::browse()->gridController()->selectionKeys())
+    names.append(QFileInfo(key.show()).fileName());
+  names.sort();
+  return names.join(' ');
+}
+
+TEST_F(BrowseFileOpsFollow, TrashAndRenameInTheGridAreUndoneWithTheCatalogueFollowingAndTheRestoredPhotoSelected) {
+  const QString folder = startWithThree();
+  const QString b = folder + QStringLiteral("/B.jpg");
+  ASSERT_TRUE(wintest::waitUntil([&] { return catalogued(b); }));
+
+  // B to the trash: gone from the folder, the catalogue and the grid.
+  ASSERT_TRUE(wintest::selectInGrid({QStringLiteral("B.jpg")}));
+  wintest::answerMessage(QStringLiteral("Delete"));
+  ASSERT_TRUE(wintest::menu({QStringLiteral("Edit"), QStringLiteral("Delete")}));
+  ASSERT_TRUE(wintest::waitUntil([&] { return !QFileInfo::exists(b); }));
+  EXPECT_TRUE(wintest::waitUntil([&] { return wintest::gridShows(folder, 2) && !catalogued(b); }))
+      << wintest::gridNames().join(' ').toStdString();
+  shot(QStringLiteral("trashed"));
+
+  // Undo: back in place with its keywords, listed, and alone selected.
+  ASSERT_TRUE(wintest::selectInGrid({QStringLiteral("A.jpg")}));
+  ASSERT_TRUE(wintest::menu({QStringLiteral("Edit"), QStringLiteral("Undo")}));
+  ASSERT_TRUE(wintest::waitUntil([&] { return QFileInfo::exists(b); }));
+  EXPECT_TRUE(wintest::waitUntil([&] { return wintest::gridShows(folder, 3) && catalogued(b); }))
+      << wintest::gridNames().join(' ').toStdString();
+  EXPECT_EQ(QStringList{QStringLiteral("beta")}, wintest::catalogueKeywords(b));
+  EXPECT_TRUE(wintest::waitUntil([] { return selectedNames() == QStringLiteral("B.jpg"); })) << selectedNames().toStdString();
+  shot(QStringLiteral("restored"));
+
+  // C renamed, with the catalogue's record going along; undone, back under its name.
+  ASSERT_TRUE(wintest::selectInGrid({QStringLiteral("C.jpg")}));
+  renameTo(QStringLiteral("Coast"));
+  ASSERT_TRUE(wintest::menu({QStringLiteral("Edit"), QStringLiteral("Rename File")}));
+  const QString coast = folder + QStringLiteral("/Coast.jpg");
+  ASSERT_TRUE(wintest::waitUntil([&] { return QFileInfo::exists(coast); }));
+  EXPECT_TRUE(wintest::waitUntil([&] { return catalogued(coast) && wintest::gridNames().contains(QStringLiteral("Coast.jpg")); }))
+      << wintest::gridNames().join(' ').toStdString();
+  EXPECT_EQ(QStringList{QStringLiteral("gamma")}, wintest::catalogueKeywords(coast));
+  shot(QStringLiteral("renamed"));
+  ASSERT_TRUE(wintest::menu({QStringLiteral("Edit"), QStringLiteral("Undo")}));
+  EXPECT_TRUE(wintest::waitUntil([&] { return QFileInfo::exists(folder + QStringLiteral("/C.jpg")) && !QFileInfo::exists(coast); }));
+  EXPECT_TRUE(wintest::waitUntil([&] { return catalogued(folder + QStringLiteral("/C.jpg")) && wintest::gridShows(folder, 3); }))
+      << wintest::gridNames().join(' ').toStdString();
+  shot(QStringLiteral("rename-undone"));
+}
+
 }  // namespace
