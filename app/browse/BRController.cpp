@@ -15,6 +15,8 @@
 #include "BRRecentPane.h"
 
 #include <ZRWidgets/MavrelBrowseOptionsBar.h>
+
+#include <QSet>
 #include <ZRWidgets/MavrelNavigatorLoupeControlsWidget.h>
 
 #include "BRCompareController.h"
@@ -221,8 +223,19 @@ void BRController::activate() {
     mActiveConnections << connect(mGridController, &BRGridController::rotateClicked, this, &BRController::onRotateClicked);
   // A photo the views step to, or whose record changed, shows its metadata; queued, so a
   // burst of steps reads the catalogue once per photo shown.
-  mActiveConnections << connect(this, &BRController::scheduleMetadataUpdate, this, &BRController::onUpdateMetaDataInfo,
-                                Qt::QueuedConnection);
+  // By the time a queued request arrives the user may have changed the selection (a record
+  // changed while one photo was selected, read after a second one joined): the pane then
+  // shows what the view selects now, never one photo's values for a larger selection that
+  // an edit would write to.
+  mActiveConnections << connect(
+      this, &BRController::scheduleMetadataUpdate, this,
+      [this](const QList<ZRExploreKey>& keys) {
+        const QList<ZRExploreKey> shown = getSelectedKeysForView(true);
+        const bool stale = !shown.isEmpty() && QSet<ZRExploreKey>(keys.begin(), keys.end()) !=
+                                                   QSet<ZRExploreKey>(shown.begin(), shown.end());
+        onUpdateMetaDataInfo(stale ? shown : keys);
+      },
+      Qt::QueuedConnection);
   // The views' right clicks open the context menu at the point in the central widget.
   if (mGridController != nullptr)
     mActiveConnections << connect(mGridController, &MavrelBrowserController::rightClickSignal, this,
