@@ -16,6 +16,9 @@
 
 #include <ZRWidgets/MavrelBrowseOptionsBar.h>
 
+#include <QSet>
+#include <ZRWidgets/MavrelNavigatorLoupeControlsWidget.h>
+
 #include "BRCompareController.h"
 #include "BRDetailViewController.h"
 #include "BRGridController.h"
@@ -217,6 +220,24 @@ void BRController::activate() {
   if (mGridController != nullptr)
     mActiveConnections << connect(mGridController, &MavrelBrowserController::browseItemSelectionChanged, this,
                                   &BRController::onSelectionChanged);
+  // The turn buttons of a cell turn its photo (or the selection it is part of).
+  if (mGridController != nullptr)
+    mActiveConnections << connect(mGridController, &BRGridController::rotateClicked, this, &BRController::onRotateClicked);
+  // A photo the views step to, or whose record changed, shows its metadata; queued, so a
+  // burst of steps reads the catalogue once per photo shown.
+  // By the time a queued request arrives the user may have changed the selection (a record
+  // changed while one photo was selected, read after a second one joined): the pane then
+  // shows what the view selects now, never one photo's values for a larger selection that
+  // an edit would write to.
+  mActiveConnections << connect(
+      this, &BRController::scheduleMetadataUpdate, this,
+      [this](const QList<ZRExploreKey>& keys) {
+        const QList<ZRExploreKey> shown = getSelectedKeysForView(true);
+        const bool stale = !shown.isEmpty() && QSet<ZRExploreKey>(keys.begin(), keys.end()) !=
+                                                   QSet<ZRExploreKey>(shown.begin(), shown.end());
+        onUpdateMetaDataInfo(stale ? shown : keys);
+      },
+      Qt::QueuedConnection);
   // The views' right clicks open the context menu at the point in the central widget.
   if (mGridController != nullptr)
     mActiveConnections << connect(mGridController, &MavrelBrowserController::rightClickSignal, this,
@@ -271,6 +292,7 @@ void BRController::activate() {
 }
 
 void BRController::deactivate() {
+  deactivateInfoNavigator();
   mSidecarTimer->stop();
   mPresetThumbTimer->stop();
   // The preset thumbnails were drawn on this module's photo; the next module shows its own.
@@ -312,6 +334,10 @@ void BRController::shutdown() {
   if (mFastCache != nullptr) mFastCache->sync();
   if (mWatchedCache != nullptr) mWatchedCache->sync();
   if (mModel != nullptr) mModel->shutdown();
+  if (mInfoNavigator != nullptr) {
+    teardownInfoNavigator();
+    delete mInfoNavigator.data();
+  }
   if (mKickStartTimer != nullptr) {
     mKickStartTimer->stop();
     mKickStartTimer->deleteLater();

@@ -53,6 +53,8 @@
 
 class BRAlbumsPane;
 class KLDoc;
+class KLFileOpMsg;
+class ZRExploreAlbum;
 class BRNDMenuContext;
 class BRPresetBrowserContextMenuContext;
 class BRFoldersPane;
@@ -69,6 +71,7 @@ class BRPreviewGeneratorBridge;
 class BRPreviewWatcher;
 class BRGridController;
 class MavrelBrowseOptionsBar;
+class MavrelNavigatorLoupeControlsWidget;
 class MavrelToolOptionsBar;
 class QSlider;
 class ZRExploreMetadataProperties;
@@ -198,7 +201,12 @@ class BRController : public QObject,
   void getCurrentFolder(QString& folder) const;
   bool isFolderInView(const ZRExploreKey& key) const;
   void setShowSubFolders(bool show, bool reopen);
+  // The grid's search takes the sub-folders in (photos only) or not; false, and nothing
+  // changes, for a smart album, without a search node, or for a catalogue-wide search.
+  bool setShowSubFoldersSearchParam(bool show);
   bool showSubFolders() const;
+  // The first album of the name (+1, the caller releases it), or null.
+  ZRExploreAlbum* getAlbumByName(const QString& name) const;
   void setDefaultSourceProviders(const BRDefaultSourceProviders& providers) { mSources = providers; }
   // Opens the first catalogued folder that exists, else the first displayed volume (the
   // pictures folder in a sandbox), else the first cloud folder that exists, else what the
@@ -254,7 +262,12 @@ class BRController : public QObject,
   QList<ZRExploreKey> getSelectedKeysForView(bool allItems) const;
   int32_t selectionGuids(QList<QString>& guids, bool allItems) const;
   ZRExploreKey detailKey() const { return mDetailKey; }
+  // The options bar's arrows: off in the grid with all or nothing selected; in the Photo
+  // view by the photos before and after the shown one; else by the grid's selectable items
+  // before and after the most selected one. Then the view-mode buttons.
   void updateNavigationButtonStates();
+  // The Photo, Filmstrip and Compare buttons together (Thumbnails is left alone).
+  void updateViewModeButtons(bool enabled);
   // The detail and compare views (made at start-up; null before).
   BRDetailViewIterator* detailViewIterator() const { return mDetailIterator; }
   BRDetailViewController* detailViewController() const { return mDetailController; }
@@ -266,6 +279,24 @@ class BRController : public QObject,
   // The view-mode buttons of the host: 0 thumbnails, 1 photo, 2 photo with filmstrip,
   // 3 compare.
   void onViewModeClicked(int mode);
+  // A photo went (to the trash or for good): the Photo view with its filmstrip no longer
+  // steps to it.
+  void removeKeyFromBrowser(const ZRExploreKey& key);
+  // The Photo view with no photo left to show gives way to the grid.
+  void openGridViewIfNothingShowable();
+  // Photos back from the trash: in the grid they alone are selected, and shown.
+  void setSelectionForRestore(KLFileOpMsg& message);
+  // Selects the restored files when the grid lists them all, else tries again shortly.
+  void selectRestoredPaths();
+  // In the grid, the first of the selection is scrolled into view.
+  void ensureGridSelectedItemVisible();
+  // The compare view moved to another photo.
+  void onCompareViewImageChanged(const ZRExploreKey& key);
+  // A photo's develop settings changed (its catalogue identifier): the compare view draws
+  // it again when it is one of the photos compared.
+  int32_t compareViewHintSettingsChanged(const QString& guid);
+  // The catalogue identifiers of getSelectedKeysForView.
+  QList<QString> getSelectedGuidsForView(bool allItems) const;
 
   // ---- Disk caches -------------------------------------------------------------------------------
   int32_t initializeWatchedContentDiskCache();
@@ -369,6 +400,9 @@ class BRController : public QObject,
   void setPreviewModeVisible(bool visible);
   bool isPreviewModeVisible() const;
   void updateNumberOfItems();
+  // After a file rename (the old and the new path): the Photo view names the photo anew,
+  // the metadata shown follows, and the Photo view's list holds the new key.
+  void updateViewAfterFileRename(const ZRQtPath& oldPath, const ZRQtPath& newPath);
   static QString numberOfItemsText(const BRItemCounts& counts);
   QString currentNumberOfItemsText() const { return mNumberOfItemsText; }
   void setTotalItemCount(int32_t count) { mTotalItems = count; }
@@ -529,6 +563,23 @@ class BRController : public QObject,
   BRNDMenuContext* ndMenuContext() const { return mNDMenuContext; }
   BRPresetBrowserContextMenuContext* presetBrowserMenuContext() const { return mPresetMenuContext; }
 
+  // ---- Info navigator (BRControllerInfoNavigator.cpp) -------------------------------------------
+  // The browse module's page of the window's navigator pane, made by the first set-up.
+  // `infoOnly` (grid and compare view) leaves the info tab alone and selects it, keeping
+  // the tab last chosen for the photo view in the settings.
+  void setupInfoNavigator(bool infoOnly);
+  // The info tab shows the photo's facts; emptied for a key that is no photo.
+  void loadInfoNavigator(const ZRExploreKey& key);
+  // The tabs as the other modules' pages have them.
+  void deactivateInfoNavigator();
+  void teardownInfoNavigator();
+  void bringBrowseNavigatorToFront();
+  // The tab last chosen ("NavigatorModeType").
+  void selectNavigatorTabFromSettings();
+  MavrelNavigatorLoupeControlsWidget* infoNavigatorWidget() const;
+  // The photo whose facts the info tab shows (invalid when none).
+  ZRExploreKey infoNavigatorKey() const { return mInfoKey; }
+
   // ---- Metadata of the selection --------------------------------------------------------------
   void setSelectedMetaDataProperties(ZRExploreMetadataProperties* properties);
   bool hasSelectedMetaDataProperties() const { return mSelectedMetadata != nullptr; }
@@ -606,6 +657,8 @@ class BRController : public QObject,
   // The source of the folder shown (the folders pane's choice).
   const BRPhotoSource& photoSource() const { return mPhotoSource; }
   void setPhotoSource(const BRPhotoSource& source) { mPhotoSource = source; }
+  // A catalogued folder (a root of the catalogue) opened from the grid becomes the source.
+  void setPhotoSource(const ZRExploreKey& folder);
   // Pushes one command that catalogues the folders when every one may become a catalogued
   // folder; nothing otherwise.
   void addFavorites(const QList<ZRQtPath>& paths, bool select);
@@ -753,6 +806,12 @@ class BRController : public QObject,
   bool mViewLocked = false;
   bool mFilmstripExpanded = true;
   ZRExploreKey mDetailKey;
+  ZRExploreKey mComparedKey;  // the compare view's framed photo last described
+  // Files back from the trash, to select once the grid lists them (setSelectionForRestore).
+  QList<ZRQtPath> mRestoredPaths;
+  int mRestoreSelectionTries = 0;
+  static constexpr int kRestoreSelectionTries = 40;
+  static constexpr int kRestoreSelectionRetryMs = 250;
   BRDetailViewIterator* mDetailIterator = nullptr;      // a child of the controller, from start-up
   BRDetailViewController* mDetailController = nullptr;  // owned, from start-up
   BRCompareController* mCompareController = nullptr;    // owned, from start-up
@@ -783,6 +842,11 @@ class BRController : public QObject,
   BRBreadcrumbMgr* mBreadcrumbs = nullptr;  // a child of the controller
   BRPreviewGeneratorBridge* mPreviewBridge = nullptr;  // one reference while installed
   BRPreviewWatcher* mPreviewWatcher = nullptr;         // a child of the controller, from start-up
+
+  // Info navigator.
+  QPointer<MavrelNavigatorLoupeControlsWidget> mInfoNavigator;  // the navigator's once added
+  QList<QMetaObject::Connection> mInfoNavigatorConnections;
+  ZRExploreKey mInfoKey;
 
   // Edits and metadata.
   int32_t mAutoAdvanceScope = 0;

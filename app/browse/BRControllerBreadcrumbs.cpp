@@ -29,6 +29,13 @@ BRBreadcrumbMgr* BRController::breadcrumbMgr() {
     connect(bar, &MavrelBrowseOptionsBar::breadcrumbClicked, this, [this](const ZRExploreKey& key) {
       if (mBrowsePreview != nullptr && key.isValid()) mBrowsePreview->jumpToDirSlot(key);
     });
+    // The bar's arrows step as the arrow keys do in the view shown.
+    connect(bar, &MavrelBrowseOptionsBar::leftButtonClicked, this, [this] {
+      if (mBrowsePreview != nullptr) mBrowsePreview->onLeftArrowClicked();
+    });
+    connect(bar, &MavrelBrowseOptionsBar::rightButtonClicked, this, [this] {
+      if (mBrowsePreview != nullptr) mBrowsePreview->onRightArrowClicked();
+    });
   }
   return mBreadcrumbs;
 }

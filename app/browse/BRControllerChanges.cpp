@@ -130,9 +130,16 @@ void BRController::handleSettingsMessages(const QList<ZRNDServiceMsg>& messages)
         mSkipList.removeAll(message.identifier());
         break;
       }
-      case BRSettingsAction::AddToReprocess:
+      case BRSettingsAction::AddToReprocess: {
         addToReprocessList(message.identifier());
+        // The compare view draws the photo again at once; the widgets are the main thread's.
+        QPointer<BRController> self(this);
+        const QString guid = message.identifier();
+        QMetaObject::invokeMethod(
+            this, [self, guid] { if (self && self->isCompareView()) self->compareViewHintSettingsChanged(guid); },
+            Qt::QueuedConnection);
         break;
+      }
       case BRSettingsAction::None:
         break;
     }

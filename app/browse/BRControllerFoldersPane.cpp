@@ -7,6 +7,10 @@
 #include "BRPreview.h"
 #include "BRUndoCmdAddFavoriteFolder.h"
 #include "KLSourcesModel.h"
+#include "BRModelAdaptor.h"
+
+#include <ZRQtCore/ZRExploreFolder.h>
+#include <ZRQtCore/ZRExploreService.h>
 
 #include <QAbstractButton>
 
@@ -39,6 +43,17 @@ void BRController::onSourceFolderSelectionChanged(const BRPhotoSource& source, c
     }
     if (mBrowsePreview != nullptr) mBrowsePreview->onSelectionChanged();
   }
+}
+
+void BRController::setPhotoSource(const ZRExploreKey& folder) {
+  if (!folder.isValid() || mModel == nullptr) return;
+  const ZRQtPath path = mModel->getObjectPathByID(folder);
+  ZRExploreService* service = ZRExploreService::sharedInstance();
+  if (path.isEmpty() || service == nullptr) return;
+  ZRExploreFolder* record = nullptr;
+  if (service->readFolderCopy(folder, record) == 0 && record != nullptr && record->isFavoriteRoot())
+    mPhotoSource = BRPhotoSource(path, kBRSourceTypeFavorite);
+  if (record != nullptr) record->Release();
 }
 
 void BRController::addFavorites(const QList<ZRQtPath>& paths, bool select) {

@@ -31,10 +31,18 @@ void BRController::setSelectedMetaDataProperties(ZRExploreMetadataProperties* pr
 }
 
 void BRController::onUpdateMetaDataInfo(const QList<ZRExploreKey>& keys) {
+  // The info tab shows one photo: of several, the one the grid points at.
+  ZRExploreKey shown;
+  if (keys.size() == 1)
+    shown = keys.first();
+  else if (keys.size() > 1 && mGridController != nullptr)
+    shown = mGridController->mostSelectedKey();
+  loadInfoNavigator(shown);
   if (keys.isEmpty())
     updateMetadataEditPane();
   else
     updateMetadataEditPane(keys);
+  if (mActive) bringBrowseNavigatorToFront();
 }
 
 void BRController::updateMetadataEditPane() {

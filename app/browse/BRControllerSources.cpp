@@ -19,6 +19,7 @@
 #include <ZRQtCore/ZRExploreBaseItem.h>
 #include <ZRQtCore/ZRExploreFolder.h>
 #include <ZRQtCore/ZRExploreItemLocker.h>
+#include <ZRQtCore/ZRExploreSearchNode.h>
 #include <ZRQtCore/ZRExploreService.h>
 #include <ZRQtCore/ZRQtPathUtils.h>
 
@@ -220,7 +221,42 @@ bool BRController::isFolderInView(const ZRExploreKey& key) const {
   return false;
 }
 
+bool BRController::setShowSubFoldersSearchParam(bool show) {
+  if (mModel == nullptr || (mLocation != nullptr && mLocation->type() == BRViewLocation::kSmartAlbum)) return false;
+  ZRExploreSearchNode* node = mModel->searchNode();
+  if (node == nullptr || (!node->isUserCriteriaEmpty() && node->favorite())) return false;
+  node->AddRef();
+  node->setRecursive(show);
+  // The sub-folders' contents are their photos; the folders themselves are not listed.
+  if (show)
+    node->setType(kExploreItemTypePhoto);
+  else
+    node->clearType();
+  mModel->setSearchNode(node);
+  node->Release();
+  return true;
+}
+
+ZRExploreAlbum* BRController::getAlbumByName(const QString& name) const {
+  ZRExploreService* service = ZRExploreService::sharedInstance();
+  QList<ZRExploreAlbum*> albums;
+  if (service == nullptr || service->getAllAlbums(albums) != 0) {
+    for (ZRExploreAlbum* album : albums) album->Release();
+    return nullptr;
+  }
+  ZRExploreAlbum* found = nullptr;
+  for (ZRExploreAlbum* album : albums) {
+    if (found == nullptr && album->name() == name) {
+      found = album;
+      found->AddRef();
+    }
+    album->Release();
+  }
+  return found;
+}
+
 void BRController::setShowSubFolders(bool show, bool reopen) {
+  setShowSubFoldersSearchParam(show);
   if (show == mShowSubFolders) return;
   mShowSubFolders = show;
   if (show && mHost != nullptr) mHost->trackFeature(CFSTR("BrowseShowSubFolders"));

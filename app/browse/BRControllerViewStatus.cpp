@@ -1,6 +1,7 @@
 // BRController: the sort, the small/big slider (grid columns, detail and compare
 // magnification), the preview mode, the view-mode buttons and the item-count text.
 #include "BRController.h"
+#include "BRDetailViewIterator.h"
 
 #include "BRGridController.h"
 #include "BRModelAdaptor.h"
@@ -15,6 +16,7 @@
 #include <ZRQtCore/ZRPreviewSvc.h>
 #include <ZRQtCore/ZRQtSignalBlocker.h>
 #include <ZRWidgets/MavrelBrowseOptionsBar.h>
+#include <ZRWidgets/MavrelViewModeWidget.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 #include <ZRWidgets/MavrelSortComboBox.h>
 
@@ -313,6 +315,50 @@ void BRController::updateNumberOfItems() {
   }
   mNumberOfItemsText = numberOfItemsText(counts);
   browseOptionsBar()->setNumberOfItemsText(mNumberOfItemsText);
+}
+
+void BRController::updateViewAfterFileRename(const ZRQtPath& oldPath, const ZRQtPath& newPath) {
+  if (mModel == nullptr) return;
+  const ZRExploreKey newKey = mModel->getObjectIDByPath(newPath);
+  ZRExploreKey oldKey;
+  if (ZRExploreService* service = ZRExploreService::sharedInstance()) service->keyFromPath(oldPath, oldKey);
+  if (!newKey.isValid()) return;
+  const bool shown = oldKey.isValid() && (oldKey == mDetailKey || oldKey == mInfoKey);
+  if (mDetailIterator != nullptr && oldKey.isValid()) mDetailIterator->rekey(oldKey, newKey);
+  if (oldKey.isValid() && mDetailKey == oldKey) mDetailKey = newKey;
+  if (isDetailView()) {
+    // The crumb of the photo names it anew.
+    rebuildBreadcrumbs();
+  }
+  // The photo whose metadata shows is read again under its new name.
+  if (shown || newKey == mInfoKey) emit scheduleMetadataUpdate(QList<ZRExploreKey>{newKey});
+}
+
+void BRController::updateNavigationButtonStates() {
+  BRGridController* grid = mGridController;
+  bool left = false;
+  bool right = false;
+  if (grid != nullptr) {
+    const int32_t selected = grid->browserSelectionCount();
+    const bool wholeOrNothing = selected == 0 || selected == grid->gridKeysCount();
+    if (isDetailView() && mDetailIterator != nullptr) {
+      left = mDetailIterator->hasPrevious();
+      right = mDetailIterator->hasNext();
+    } else if (isCompareView() || !wholeOrNothing) {
+      left = grid->previousSelectableItem().isValid();
+      right = grid->nextSelectableItem().isValid();
+    }
+  }
+  browseOptionsBar()->setArrowButtonsEnabled(left, right);
+  // The views of one photo need a photo to show.
+  updateViewModeButtons(grid != nullptr && grid->firstPhotoKey().isValid());
+}
+
+void BRController::updateViewModeButtons(bool enabled) {
+  MavrelViewModeWidget* modes = mHost != nullptr ? mHost->viewModeWidget() : nullptr;
+  if (modes == nullptr) return;
+  // The thumbnails button always leads back to the grid.
+  for (int mode : {1, 2, 3}) modes->setViewModeButtonEnabled(mode, enabled);
 }
 
 MavrelBrowseOptionsBar* BRController::browseOptionsBar() {

@@ -8,6 +8,8 @@
 #include "BRGridController.h"
 #include "BRModelAdaptor.h"
 #include "BRPreview.h"
+#include "KLFileOpItemGroups.h"
+#include "KLFileOpMsg.h"
 #include "KLPluginMgr.h"
 
 #include <HBX/HBXFilmstrip.h>
@@ -20,6 +22,8 @@
 #include <ZRWidgets/EZRSelectionState.h>
 
 #include <QAbstractButton>
+#include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -47,7 +51,15 @@ void BRController::startupViews() {
   if (mCompareController == nullptr) {
     mCompareController = new BRCompareController(this);
     mCompareController->loadConfig(ZRConfig::sharedInstance());
-    connect(mCompareController, &BRCompareController::titleChanged, this, [this] { rebuildBreadcrumbs(); });
+    connect(mCompareController, &BRCompareController::titleChanged, this, [this] {
+      rebuildBreadcrumbs();
+      // A new framed photo (not only a new zoom) is a new photo to describe.
+      const ZRExploreKey framed = mCompareController != nullptr ? mCompareController->currentPhoto() : ZRExploreKey();
+      if (framed != mComparedKey) {
+        mComparedKey = framed;
+        onCompareViewImageChanged(framed);
+      }
+    });
   }
   // The views' own zoom commands come from the browse zoom slider.
   connect(this, &BRController::zoomRequested, this, [this](int view, float mag) {
@@ -92,13 +104,13 @@ void BRController::openGridView() {
   if (mHost != nullptr) mHost->setViewByIndex(0, true);
   initZoomSliderWidget();  // the slider's range and meaning follow the view
   if (filmstrip != nullptr) filmstrip->setExpanded(false);
+  setupInfoNavigator(true);
   if (mBrowsePreview != nullptr) {
     mBrowsePreview->setFocus(Qt::OtherFocusReason);
     if (mLocation != nullptr) mBrowsePreview->updateShowSubfoldersUIControls(currentViewKey());
   }
-  if (mGridController != nullptr && mGridController->mostSelectedKey().isValid())
-    mGridController->ensureItemVisible(mGridController->mostSelectedKey());
   rebuildBreadcrumbs();
+  ensureGridSelectedItemVisible();
 }
 
 bool BRController::findStartingDetailViewSelection() {
@@ -122,6 +134,7 @@ int32_t BRController::openDetailView(bool) {
     return kZRNoResultErr;
   }
   if (mDetailController == nullptr || !mDetailController->isActive()) {
+    setupInfoNavigator(false);
     if (mPreviewSvc != nullptr && mModel != nullptr) mPreviewSvc->setPriorityByClientID(mModel->clientID(), 0);
     if (mDetailIterator != nullptr) {
       mDetailIterator->reset(false);
@@ -149,6 +162,8 @@ int32_t BRController::openDetailView(bool) {
   }
   updateNavigationButtonStates();
   initZoomSliderWidget();
+  // The photo view offers every tab its page has: the one last chosen shows.
+  selectNavigatorTabFromSettings();
   if (mHost != nullptr && mHost->showSubfolderCheckBox() != nullptr) mHost->showSubfolderCheckBox()->hide();
   return 0;
 }
@@ -182,6 +197,7 @@ int32_t BRController::openCompareView(bool) {
   }
   if (mCompareController == nullptr && !canEnterCompareView()) return kZRNoResultErr;
   if (mDetailController != nullptr) mDetailController->deactivate();
+  setupInfoNavigator(true);
   if (mCompareController == nullptr || !mCompareController->isActive()) {
     if (mPreviewSvc != nullptr && mModel != nullptr) mPreviewSvc->setPriorityByClientID(mModel->clientID(), 0);
     mCompareView = true;
@@ -348,8 +364,12 @@ void BRController::onSelectionChanged() {
   mPresetThumbTimer->start();
   // The central widget shows the new item count and navigation.
   if (mBrowsePreview != nullptr) mBrowsePreview->onSelectionChanged();
-  // The metadata pane shows the selection's merged metadata.
-  if (mActive) updateMetadataEditPane();
+  // The metadata pane shows the selection's merged metadata, the info tab the photo the
+  // view points at.
+  if (mActive) {
+    updateMetadataEditPane();
+    loadInfoNavigator(mDetailView ? mDetailKey : mGridController != nullptr ? mGridController->mostSelectedKey() : ZRExploreKey());
+  }
   emit browseSelectionChanged();
 }
 
@@ -359,4 +379,92 @@ void BRController::onGridViewItemsInitialzied() {
   updateNavigationButtonStates();
 }
 
-void BRController::updateNavigationButtonStates() {}
+
+void BRController::removeKeyFromBrowser(const ZRExploreKey& key) {
+  HBXFilmstrip* filmstrip = mHost != nullptr ? mHost->filmstrip() : nullptr;
+  if (mDetailView && mDetailIterator != nullptr && filmstrip != nullptr && filmstrip->isExpanded())
+    mDetailIterator->removeKeyFromIterator(key);
+}
+
+void BRController::openGridViewIfNothingShowable() {
+  if (mDetailView && mDetailIterator != nullptr && mDetailIterator->showableCount() == 0) openGridView();
+}
+
+void BRController::setSelectionForRestore(KLFileOpMsg& message) {
+  if (!isGridView() || mGridController == nullptr || message.resultItems() == nullptr) return;
+  const QList<ZRQtPath> restored = message.resultItems()->finalPaths();
+  if (restored.isEmpty()) return;
+  mRestoredPaths = restored;
+  mRestoreSelectionTries = 0;
+  selectRestoredPaths();
+}
+
+void BRController::selectRestoredPaths() {
+  // The restored files come back into the catalogue and the grid's listing a moment after
+  // the restore completes: selected by path before that, they would not be found and
+  // nothing would be selected. They are selected once the grid lists them all.
+  if (mRestoredPaths.isEmpty() || !isGridView() || mGridController == nullptr || mModel == nullptr) {
+    mRestoredPaths.clear();
+    return;
+  }
+  bool listed = true;
+  for (const ZRQtPath& path : mRestoredPaths) {
+    const ZRExploreKey key = mModel->getObjectIDByPath(path);
+    if (!key.isValid() || !mGridController->gridKeysContains(key)) listed = false;
+  }
+  if (listed) {
+    QStringList texts;
+    for (const ZRQtPath& path : mRestoredPaths) texts.append(path.text());
+    mRestoredPaths.clear();
+    mGridController->clearBrowserItemSelection();
+    mGridController->setBrowserItemsSelectedByPath(texts, kZRSelectionStateSelected, true);
+    ensureGridSelectedItemVisible();
+    return;
+  }
+  // Given up after about ten seconds: the files went elsewhere or the grid shows another place.
+  if (++mRestoreSelectionTries > kRestoreSelectionTries) {
+    mRestoredPaths.clear();
+    return;
+  }
+  QPointer<BRController> self(this);
+  QTimer::singleShot(kRestoreSelectionRetryMs, this, [self] {
+    if (self) self->selectRestoredPaths();
+  });
+}
+
+void BRController::ensureGridSelectedItemVisible() {
+  if (!isGridView() || mGridController == nullptr) return;
+  const QList<ZRExploreKey> selected = mGridController->sortedSelectionKeys();
+  if (!selected.isEmpty()) mGridController->ensureItemVisible(selected.first());
+}
+
+void BRController::onCompareViewImageChanged(const ZRExploreKey& key) {
+  if (!mCompareView || !key.isValid() || mViewLocked) return;
+  rebuildBreadcrumbs();
+  updateNumberOfItems();
+  updateNavigationButtonStates();
+  mPresetThumbTimer->start();
+  emit scheduleMetadataUpdate(QList<ZRExploreKey>{key});
+}
+
+int32_t BRController::compareViewHintSettingsChanged(const QString& guid) {
+  ZRExploreService* service = ZRExploreService::sharedInstance();
+  if (service == nullptr || mGridController == nullptr || mCompareController == nullptr) return 0;
+  ZRExploreKey key;
+  const int32_t result = service->keyForGuid(guid, key);
+  if (result != 0) return loggedUnlessCancelled(result);
+  if (key.isValid() && mGridController->selectionKeys().contains(key))
+    loggedUnlessCancelled(mCompareController->reloadSettings(key));
+  return 0;
+}
+
+QList<QString> BRController::getSelectedGuidsForView(bool allItems) const {
+  QList<QString> guids;
+  ZRExploreService* service = ZRExploreService::sharedInstance();
+  if (service == nullptr) return guids;
+  for (const ZRExploreKey& key : getSelectedKeysForView(allItems)) {
+    QString guid;
+    if (service->guidForKey(key, guid) == 0 && !guid.isEmpty()) guids.append(guid);
+  }
+  return guids;
+}

@@ -49,6 +49,7 @@ BRGridController::BRGridController(BRController* controller, int32_t columns, Ma
   connect(this, &BRGridController::scheduleUpdateGrid, this, &BRGridController::startUpdateGridTimer,
           Qt::QueuedConnection);
   KLSettings* settings = KLSettings::sharedInstance();
+  mScrollingControlsOption = settings->scrollingControlsOption();
   if (view != nullptr) view->setIgnoreWheelEvents(false);
   mPostflightTimer.setSingleShot(true);
   connect(&mPostflightTimer, &QTimer::timeout, this, &BRGridController::postflightPreviews);
@@ -351,4 +352,9 @@ bool BRGridController::canUpdateModel(int32_t pageID) {
   MavrelBrowserPageInfo* page = pageInfo(pageID);
   if (page == nullptr || page->model == nullptr) return false;
   return page->model->getUpdateFiltersList().contains(page->containerKey);
+}
+
+void BRGridController::setScrollingControlsOption(int option) {
+  mScrollingControlsOption = option;
+  if (MavrelGraphicsView* graphics = view()) graphics->setIgnoreWheelEvents(false);
 }

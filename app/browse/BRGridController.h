@@ -191,6 +191,10 @@ class BRGridController : public MavrelBrowserController {
   void onRekey(const ZRExploreKey& oldKey, const ZRExploreKey& newKey);
   void updateGridImpl(bool resetScrollBar);
   void onPreviewModeChanged(int mode);
+  // The preferences' scroll-wheel choice (0 none, 1 preview zoom, 2 preview pan, 3 brush
+  // size): kept, and the grid scrolls by the wheel whatever it is.
+  void setScrollingControlsOption(int option);
+  int scrollingControlsOption() const { return mScrollingControlsOption; }
   void onRefreshGridTimer();
   void startUpdateGridTimer(bool resetScrollBar);
   void postflightPreviews();
@@ -198,6 +202,7 @@ class BRGridController : public MavrelBrowserController {
   void postScrollingSlot() override;
 
  private:
+  int mScrollingControlsOption = 0;
   // Under the result lock for writing: the new result (retained) replaces the old one.
   void replaceResult(ZRExploreResultView* result);
   // Shows the result's keys (none: an empty grid), keeping the anchor item in view.

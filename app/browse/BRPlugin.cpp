@@ -17,6 +17,8 @@
 #include "BRModelAdaptor.h"
 #include "BRPerformancePane.h"
 #include "BRPreview.h"
+#include "BRFoldersPane.h"
+#include "BRRecentPane.h"
 #include "BREditInMenu.h"
 #include "BRViewLocation.h"
 #include "KLEmitter.h"
@@ -29,6 +31,7 @@
 #include "KLSettings.h"
 #include "KLUtils.h"
 
+#include <QAbstractButton>
 #include <QFile>
 #include <QStandardPaths>
 #include <QDir>
@@ -204,7 +207,25 @@ int32_t BRPlugin::activate(HBXRunInfo& run) {
                                 &BRController::deviceConfigChanged);
   // Photos sent to an external editor join the recent files.
   mActiveConnections << connect(KLExternalEditorMgr::sharedInstance(), &KLExternalEditorMgr::favoriteAdded, this,
-                                [](const ZRQtPath& path) { KLSettings::sharedInstance()->addRecentFile(path); });
+                                &BRPlugin::onAddToRecents);
+  // The preferences' scroll-wheel choice reaches the grid.
+  if (BRGridController* grid = mController->gridController())
+    mActiveConnections << connect(KLEmitter::getSharedInstance(), &KLEmitter::scrollingControlsOptionChanged, grid,
+                                  &BRGridController::setScrollingControlsOption);
+  // The panes' header buttons: their panes were put in the host's panels by the controller's
+  // activation, which made the buttons.
+  if (BRFoldersPane* folders = mController->foldersPane()) {
+    if (QAbstractButton* add = folders->addButton())
+      mActiveConnections << connect(add, &QAbstractButton::clicked, this, [this] { onAddFavoriteSourceClicked(); });
+    // A mounted or unmounted volume changes the sources the pane lists.
+    mActiveConnections << connect(mController, &BRController::deviceConfigChanged, folders,
+                                  &BRFoldersPane::onSourcesChangedSlot);
+  }
+  if (BRRecentPane* recent = mController->recentPane()) {
+    if (QAbstractButton* clear = recent->clearRecentButton())
+      mActiveConnections << connect(clear, &QAbstractButton::clicked, this, [this] { onClearRecentClicked(); });
+    mActiveConnections << connect(mController, &BRController::folderBrowsed, recent, &BRRecentPane::onFolderBrowsed);
+  }
   if (BRPreview* preview = mController->browsePreview()) {
     mActiveConnections << connect(preview, &BRPreview::thumbViewSignal, mController, &BRController::openGridView);
     mActiveConnections << connect(preview, &BRPreview::thumbViewSignal, this, &BRPlugin::onThumbViewSlot);

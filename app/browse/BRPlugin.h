@@ -188,6 +188,11 @@ class BRPlugin : public HBXPluginBase {
   void onBrowseDesktop();
   void onAddFavoriteSourceClicked();
   void onRemoveFavoriteSourceClicked();
+  // A path joins the recent files (a photo sent to an external editor) and the recent
+  // pane shows it.
+  void onAddToRecents(const ZRQtPath& path);
+  // The recent pane's clear button.
+  void onClearRecentClicked();
   void onManageExtrasSlot();
   void onExportSlot();
   void onUndoMenuSlot();

@@ -1,6 +1,7 @@
 // The browse menus' commands: thin slots over the controller, the central widget, the grid,
 // the filter pane, the host and the settings. Main thread.
 #include "BRPlugin.h"
+#include "BRRecentPane.h"
 
 #include "BRController.h"
 #include "BRFilterPane.h"
@@ -111,6 +112,15 @@ void BRPlugin::onAddFavoriteSourceClicked() {
                                                        tr("Select Folder to Catalog"), start);
   if (chosen.isEmpty() || mController == nullptr) return;
   if (BRFoldersPane* folders = mController->foldersPane()) folders->addFavoriteSource(ZRQtPath(chosen, true));
+}
+
+void BRPlugin::onAddToRecents(const ZRQtPath& path) {
+  KLSettings::sharedInstance()->addRecentFile(path);
+  if (BRRecentPane* recent = mController != nullptr ? mController->recentPane() : nullptr) recent->loadRecentItems();
+}
+
+void BRPlugin::onClearRecentClicked() {
+  if (BRRecentPane* recent = mController != nullptr ? mController->recentPane() : nullptr) recent->onClearRecentClicked();
 }
 
 void BRPlugin::onRemoveFavoriteSourceClicked() {

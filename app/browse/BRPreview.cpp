@@ -1,6 +1,7 @@
 #include "BRPreview.h"
 
 #include "BRController.h"
+#include "BRDetailViewIterator.h"
 #include "BRGridController.h"
 #include "BRGridView.h"
 #include "BRModelAdaptor.h"
@@ -13,7 +14,9 @@
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRQtCore/ZRExploreBaseItem.h>
+#include <ZRQtCore/ZRExploreSearchParams.h>
 #include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtCore/ZRExploreSmartAlbumProxy.h>
 #include <ZRQtCore/ZRQtPathUtils.h>
 #include <ZRWidgets/MavrelProcessDirCmd.h>
 
@@ -43,6 +46,9 @@ int32_t locationTypeFor(BRViewStrategyType type) {
     default: return BRViewLocation::kNone;
   }
 }
+
+// The key opened is no smart album.
+constexpr int32_t kBRNotASmartAlbumErr = 1030;
 
 void logUnlessCancelled(const char* what, int32_t code) {
   if (code != 0 && code != kUserCancelledErr) ZRLogUTF8("BRPreview::%s failed: %d\n", what, code);
@@ -273,16 +279,92 @@ void BRPreview::onExploreServiceDataChanged(const ZRExploreServiceChange& change
   if (change.kind() == 7 &&
       (type == kBRViewStrategyAlbum || type == kBRViewStrategySearch || type == kBRViewStrategySmartAlbum))
     mGridController->scheduleRefreshGrid(500);
+  // The strategy of what is shown follows the change: a photo that starts or stops matching
+  // a smart album, an album added to the overview, a folder's contents.
+  if (IBRViewStrategy* strategy = mController->getCurrentViewStrategy()) strategy->exploreMessage(change);
+}
+
+void BRPreview::updateViewAfterFolderRename(const ZRQtPath& location, const ZRQtPath& oldPath, const ZRQtPath& newPath) {
+  if (mController == nullptr || location.isEmpty() || oldPath.isEmpty() || newPath.isEmpty()) return;
+  BRModelAdaptor* model = mController->modelAdaptor();
+  BRViewLocation* shown = mController->location();
+  ZRExploreService* service = ZRExploreService::sharedInstance();
+  if (model == nullptr || shown == nullptr || service == nullptr) return;
+  ZRExploreKey oldKey;
+  service->keyFromPath(ZRQtPath(oldPath.text(), true), oldKey);
+  ZRQtPath renamed;
+  if (shown->key() == oldKey || location.text() == oldPath.text()) {
+    renamed = ZRQtPath(newPath.text(), true);
+  } else if (location.startsWith(ZRQtPath(oldPath.text(), true))) {
+    // A location inside the folder: the same place below the new name.
+    renamed = ZRQtPath(newPath.text() + location.text().mid(oldPath.text().size()), true);
+  } else {
+    return;
+  }
+  ZRExploreKey newKey;
+  if (service->keyFromPath(renamed, newKey) != 0 || !newKey.isValid()) return;
+  if (shown->key() != newKey) mGridController->rename(shown->key(), newKey, true);
+  shown->setFolder(newKey);
+  shown->setFolderPath(renamed);
+  mController->rebuildBreadcrumbs();
+  KLSettings::sharedInstance()->setBrowseLastBrowsedPath(shown);
+}
+
+bool BRPreview::smartAlbumNeedsRefresh(const ZRExploreServiceChange& change) const {
+  BRViewLocation* location = mController != nullptr ? mController->location() : nullptr;
+  if (location == nullptr || location->type() != BRViewLocation::kSmartAlbum || location->smartAlbumName().isEmpty())
+    return false;
+  if (change.kind() != kExploreMessageUpdate || (change.flags() & kExploreHintAddToAlbum) == 0) return false;
+  ZRExploreService* service = ZRExploreService::sharedInstance();
+  ZRExploreSearchParams* params = service != nullptr ? service->getSmartAlbumByNameCopy(location->smartAlbumName()) : nullptr;
+  if (params == nullptr) return false;
+  const bool same = !params->id().isEmpty() && params->id() == change.guid();
+  params->Release();
+  return same;
+}
+
+int32_t BRPreview::openSmartAlbumByExploreKey(const ZRExploreKey& key) {
+  ZRExploreService* service = ZRExploreService::sharedInstance();
+  if (service == nullptr || mController == nullptr) return kZRObjectNotObtainedErr;
+  ZRExploreBaseItem* item = nullptr;
+  int32_t result = service->readCopy(key, kExploreReadItemOnly, item);
+  if (result != 0) {
+    logUnlessCancelled("openSmartAlbumByExploreKey", result);
+    return result;
+  }
+  auto* proxy = dynamic_cast<ZRExploreSmartAlbumProxy*>(item);
+  if (proxy == nullptr) {
+    if (item != nullptr) item->Release();
+    return kBRNotASmartAlbumErr;
+  }
+  ZRExploreSearchParams* params = proxy->createParamsCopy();
+  item->Release();
+  mController->clearSidecarConflicts();
+  mController->updatePresetBrowserThumb(true);
+  result = openSmartAlbum(params, false);
+  if (params != nullptr) params->Release();
+  logUnlessCancelled("openSmartAlbum", result);
+  if (result == 0) emit keyOpen(key);
+  return result;
 }
 
 QList<ZRQtPath> BRPreview::selectionPaths(bool all) const {
-  (void)all;
-  return mGridController != nullptr ? mGridController->selectedPaths() : QList<ZRQtPath>();
+  // The view's own selection: in the Photo and Compare views the photo shown, not the whole
+  // grid selection behind it (a Delete there must not trash the photos stepped past).
+  QList<ZRQtPath> paths;
+  BRModelAdaptor* model = mController != nullptr ? mController->modelAdaptor() : nullptr;
+  if (model == nullptr) return paths;
+  for (const ZRExploreKey& key : selectionKeys(all)) {
+    const ZRQtPath path = model->getObjectPathByID(key);
+    if (!path.isEmpty()) paths.append(path);
+  }
+  return paths;
 }
 
 void BRPreview::doubleClickPreviewSlot(const ZRExploreKey& key) {
   const ExploreItemType type = mController->modelAdaptor()->getTypeByID(key);
   if (type == kExploreItemTypeFolder) {
+    mController->setPhotoSource(key);
     openFolder(mController->modelAdaptor()->getObjectPathByID(key), true, {});
   } else if (type == kExploreItemTypePhoto) {
     if (mController->isGridView())
@@ -291,6 +373,8 @@ void BRPreview::doubleClickPreviewSlot(const ZRExploreKey& key) {
       mController->openGridView();
   } else if (type == kExploreItemTypeAlbum) {
     openKey(key, true, {});
+  } else if (type == kExploreItemTypeSmartAlbum) {
+    openSmartAlbumByExploreKey(key);
   }
 }
 
@@ -334,18 +418,23 @@ void BRPreview::onSelectionChanged() {
 }
 
 void BRPreview::leftArrowClicked(QKeyEvent* event) {
-  if (mController->isDetailView()) {
-    mGridController->handleLeftArrowKeyDown(false);
+  BRDetailViewIterator* iterator = mController->detailViewIterator();
+  if (mController->isDetailView() && iterator != nullptr && iterator->wantEvents()) {
+    // The photo view steps through its photos; the grid's selection follows.
+    iterator->previous(true);
     mController->updateNavigationButtonStates();
+    mController->updateNumberOfItems();
     return;
   }
   mGridController->keyPressed(event);
 }
 
 void BRPreview::rightArrowClicked(QKeyEvent* event) {
-  if (mController->isDetailView()) {
-    mGridController->handleRightArrowKeyDown(false);
+  BRDetailViewIterator* iterator = mController->detailViewIterator();
+  if (mController->isDetailView() && iterator != nullptr && iterator->wantEvents()) {
+    iterator->next(true);
     mController->updateNavigationButtonStates();
+    mController->updateNumberOfItems();
     return;
   }
   mGridController->keyPressed(event);

@@ -53,7 +53,17 @@ class BRPreview : public QWidget, public KLPathProvider {
   // With signals blocked: the model's sub-folder listing off and the box unticked.
   void hideShowShowfoldersUIControlsNoEmit();
   void shouldSubFolderViewBeActive(const ZRExploreKey& key, bool ignoreViewType, bool& supports, bool& enabled);
+  // A folder was renamed (`location`: the path shown before, under the old name): the
+  // location follows the folder to its new name and is kept for the next start.
+  void updateViewAfterFolderRename(const ZRQtPath& location, const ZRQtPath& oldPath, const ZRQtPath& newPath);
+  // A catalogue change: the grid refreshes where the change touches what it lists, and the
+  // current view strategy follows it.
   void onExploreServiceDataChanged(const ZRExploreServiceChange& change);
+  // Whether the change adds a photo to the smart album the location holds.
+  bool smartAlbumNeedsRefresh(const ZRExploreServiceChange& change) const;
+  // Opens the smart album whose catalogue item the key names (a cell of the albums
+  // overview); 1030 for an item that is no smart album.
+  int32_t openSmartAlbumByExploreKey(const ZRExploreKey& key);
   QList<ZRQtPath> selectionPaths(bool all) const;
 
   // ---- Commands on the selection ---------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "KLFileOpServiceDelegateShared.h"
 
+#include "BRPrepareFolderRename.h"
+
 #include "BRController.h"
 #include "BRFoldersPane.h"
 #include "BRFoldersPaneModel.h"
@@ -26,6 +28,7 @@
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
 
+#include <memory>
 #include <QMap>
 #include <QPushButton>
 #include <QTimer>
@@ -228,6 +231,8 @@ int32_t KLFileOpServiceDelegateShared::recycleCompletion(KLFileOpMsg& message) {
       const ZRQtPath path(it.key(), false);
       if (mController && mController->currentFolder().text() == path.text()) mController->jumpToParentDir();
       if (mBrowser) mBrowser->removeBrowserItemSelectionByKeyNoEmit(it.value());
+      // The Photo view does not step to a photo that went.
+      if (mController) mController->removeKeyFromBrowser(it.value());
       if (catalogue) {
         ZRExploreKey key;
         if (catalogue->keyFromPath(path, key) == 0 && key.isValid()) result = catalogue->remove(key, false);
@@ -239,6 +244,7 @@ int32_t KLFileOpServiceDelegateShared::recycleCompletion(KLFileOpMsg& message) {
   }
   if (mController) {
     if (BRGridController* grid = mController->gridController()) grid->scheduleRefreshGrid(100);
+    mController->openGridViewIfNothingShowable();
   } else if (mBrowser) {
     mBrowser->scheduleReinitGrid();
   }
@@ -248,9 +254,8 @@ int32_t KLFileOpServiceDelegateShared::recycleCompletion(KLFileOpMsg& message) {
 int32_t KLFileOpServiceDelegateShared::restoreCompletion(KLFileOpMsg& message) {
   if (!message.firstResultItem()) return 0;
   updateViewImmediate(message);
-  if (mController && mBrowser) {
-    mBrowser->setBrowserItemsSelectedByPath(texts(message.resultItems()->fullPaths(kFileOpRolePrimary)),
-                                            kZRSelectionStateSelected, true);
+  if (mController) {
+    mController->setSelectionForRestore(message);
     if (BRGridController* grid = mController->gridController()) grid->scheduleRefreshGrid(100);
   }
   return 0;
@@ -277,6 +282,9 @@ int32_t KLFileOpServiceDelegateShared::renameCompletion(KLFileOpMsg& message) {
         const ZRQtPath& destination = item->destination();
         // Only what was renamed; a photo's sidecars follow the photo.
         if (destination.isEmpty() || source.isEmpty() || source.isXMP() || source.isCorvane()) continue;
+        // A folder's rename takes the browse view along once the group is done.
+        std::unique_ptr<BRPrepareFolderRename> follow;
+        if (source.isFolder()) follow = std::make_unique<BRPrepareFolderRename>(mController);
         ZRExploreKey oldKey, newKey;
         if (catalogue) {
           catalogue->keyFromPath(source, oldKey);
@@ -300,6 +308,9 @@ int32_t KLFileOpServiceDelegateShared::renameCompletion(KLFileOpMsg& message) {
             pane->model()->onRenamePathsEnd({source}, {destination});
         if (source.isFolder() && mController && isBrowseGrid())
           if (BRGridController* grid = mController->gridController()) grid->updateViewAfterRename(newKey);
+        if (follow) follow->setPaths(source, destination);
+        // The Photo view names the renamed photo and steps on from it.
+        if (!source.isFolder() && mController) mController->updateViewAfterFileRename(source, destination);
         if (source.isFolder()) break;  // a folder group: its first item
       }
     }

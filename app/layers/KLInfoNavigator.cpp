@@ -253,7 +253,9 @@ void KLInfoNavigator::loadInfoNavigator(const ZRExploreKey& key, MavrelInfoNavig
     data.aperture = props->apertureString();
     data.exposure = props->exposureBias();
     data.fileSize = formatFileSize(photo->fileSize());
-    data.dimensions = makePixelsAndResolution(props->width(), props->height(), static_cast<int>(props->ppi()));
+    // A photo that names no resolution (0 in the catalogue) shows its pixels alone.
+    const float ppi = props->ppi();
+    data.dimensions = makePixelsAndResolution(props->width(), props->height(), ppi > 0 ? static_cast<int>(ppi) : -1);
     props->Release();
   }
   item->Release();

@@ -66,6 +66,9 @@ void KLMainWindow::addNavigatorWidget(KLDoc* doc) {
   mNavigator->setCurrentToLastSavedWidget();
   mNavigatorWidgets.insert(doc->docID(), widget);
   reloadNavigatorInfo(doc);
+  // The target document may have been announced before its widget existed; the navigator
+  // then shows another module's page (Browse keeps one in the stack), not this document's.
+  if (static_cast<HBXDoc*>(doc) == targetDoc()) mNavigator->setCurrentDoc(doc);
 }
 
 void KLMainWindow::reloadNavigatorInfo(KLDoc* doc) {

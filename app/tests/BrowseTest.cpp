@@ -469,6 +469,9 @@ TEST_F(BrowseTest, ActivationConnectsOnceWhateverHowOften) {
     devices.clear();
     emit KLMountWatcher::sharedInstance()->deviceConfigChanged();
     EXPECT_EQ(1, devices.count());
+    // The preferences' scroll-wheel choice reaches the grid while the module is active.
+    KLEmitter::getSharedInstance()->emitScrollingControlsOptionChanged(round);
+    EXPECT_EQ(round, controller->gridController()->scrollingControlsOption());
     EXPECT_TRUE(mHost.isLeftTabWidgetSelected(QStringLiteral("BROWSE")) ||
                 mHost.isLeftTabWidgetSelected(QStringLiteral("PRESETS")));
     EXPECT_EQ(static_cast<size_t>(round), answerer.requests.size());
@@ -485,6 +488,8 @@ TEST_F(BrowseTest, ActivationConnectsOnceWhateverHowOften) {
     devices.clear();
     emit KLMountWatcher::sharedInstance()->deviceConfigChanged();
     EXPECT_EQ(0, devices.count());
+    KLEmitter::getSharedInstance()->emitScrollingControlsOptionChanged(0);
+    EXPECT_EQ(round, controller->gridController()->scrollingControlsOption());
     EXPECT_EQ(round, mHost.count(QStringLiteral("removeTools")));
     EXPECT_TRUE(controller->shortcutButtons().isEmpty());
   }

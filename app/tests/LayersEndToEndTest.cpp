@@ -356,7 +356,9 @@ TEST_F(LayersEndToEnd, TheNavigatorPaneFollowsTheDocumentTabs) {
   QPointer<MavrelNavigatorLoupeControlsWidget> gone(widget);
   ASSERT_TRUE(KLDocMgr::sharedInstance()->closeAll(kKLCloseWithoutSaving));
   EXPECT_TRUE(gone.isNull());
-  EXPECT_EQ(nullptr, navigator->currentControl());
+  // No document's widget is left; Browse's own page may stay in the navigator.
+  MavrelNavigatorLoupeControlsWidget* left = navigator->currentControl();
+  EXPECT_TRUE(left == nullptr || left->refCon() != id);
 }
 
 // The layers milestone's crop check on the opened PSD: a 3:2 crop from the crop tool,

@@ -1,0 +1,109 @@
+// BRController: the browse module's page of the window's navigator pane. Its info tab
+// shows the facts of the photo the browse views point at (name, camera, dimensions, file
+// size); the navigator, loupe and histogram tabs show their "coming soon" note, since the
+// browse views feed none of them.
+#include "BRController.h"
+
+#include "BRDetailViewController.h"
+#include "BRModelAdaptor.h"
+#include "KLInfoNavigator.h"
+#include "KLMainWindow.h"
+#include "KLNavigator.h"
+#include "KLSettings.h"
+
+#include <ZRWidgets/MavrelInfoNavigator.h>
+#include <ZRWidgets/MavrelNavigatorLoupeControlsWidget.h>
+#include <ZRWidgets/MavrelNavigatorLoupeHeader.h>
+#include <ZRWidgets/MavrelNavigatorLoupePane.h>
+
+namespace {
+
+// The window's navigator and the tabs above it; null for a host that has none.
+KLNavigator* navigatorOf(HBXHost* host) {
+  auto* window = dynamic_cast<KLMainWindow*>(host);
+  return window != nullptr ? window->navigator() : nullptr;
+}
+
+MavrelNavigatorLoupeHeader* navigatorHeaderOf(HBXHost* host) {
+  auto* window = dynamic_cast<KLMainWindow*>(host);
+  MavrelNavigatorLoupePane* pane = window != nullptr ? window->navigatorPaneContainer() : nullptr;
+  return pane != nullptr ? pane->header() : nullptr;
+}
+
+}  // namespace
+
+MavrelNavigatorLoupeControlsWidget* BRController::infoNavigatorWidget() const { return mInfoNavigator.data(); }
+
+void BRController::setupInfoNavigator(bool infoOnly) {
+  KLNavigator* navigator = navigatorOf(mHost);
+  if (navigator == nullptr) return;
+  if (mInfoNavigator == nullptr) {
+    mInfoNavigator = new MavrelNavigatorLoupeControlsWidget();
+    mInfoNavigator->setObjectName(QStringLiteral("BrowseInfoNavigator"));
+    mInfoNavigatorConnections << connect(mInfoNavigator.data(), &MavrelNavigatorLoupeControlsWidget::enableClippingMask,
+                                         this, [this](bool on) {
+                                           if (mDetailController != nullptr) mDetailController->enableClippingMask(on);
+                                         });
+  }
+  if (!navigator->containsWidget(mInfoNavigator)) navigator->addWidget(mInfoNavigator);
+  mInfoNavigator->setComingSoonEnabled(true);
+  navigator->setEnabled(true);
+  bringBrowseNavigatorToFront();
+  MavrelNavigatorLoupeHeader* header = navigatorHeaderOf(mHost);
+  if (header == nullptr) return;
+  header->setButtonsEnabled(true);
+  // The grid and the compare view have nothing to navigate or to measure: the info tab
+  // alone, without changing the tab the user last chose for the photo view.
+  header->hideNavigatorPaneButton(infoOnly);
+  header->hideHistogramPaneButton(infoOnly);
+  header->hideLoupePaneButton(true);
+  if (infoOnly) {
+    KLSettings* settings = KLSettings::sharedInstance();
+    const int chosen = settings->navigatorModeType();
+    header->selectTab(kMavrelNavigatorModeInfo);
+    settings->setNavigatorModeType(chosen);
+  }
+}
+
+void BRController::selectNavigatorTabFromSettings() {
+  MavrelNavigatorLoupeHeader* header = navigatorHeaderOf(mHost);
+  const int mode = KLSettings::sharedInstance()->navigatorModeType();
+  if (header != nullptr && mode > 0) header->selectTab(mode);
+}
+
+void BRController::loadInfoNavigator(const ZRExploreKey& key) {
+  // Only a photo has facts to show.
+  if (key.isValid() && mModel != nullptr && mModel->getTypeByID(key) == kExploreItemTypePhoto)
+    mInfoKey = key;
+  else
+    mInfoKey.clear();
+  if (mInfoNavigator == nullptr) return;
+  if (KLNavigator* navigator = navigatorOf(mHost)) navigator->setEnabled(true);
+  MavrelInfoNavigator* info = mInfoNavigator->infoNavigator();
+  if (info == nullptr) return;
+  if (mInfoKey.isValid())
+    KLInfoNavigator::loadInfoNavigator(mInfoKey, info, false);
+  else
+    info->clear();
+}
+
+void BRController::deactivateInfoNavigator() {
+  // The other modules' pages have every tab but the loupe.
+  MavrelNavigatorLoupeHeader* header = navigatorHeaderOf(mHost);
+  if (header == nullptr) return;
+  header->hideNavigatorPaneButton(false);
+  header->hideHistogramPaneButton(false);
+  header->hideLoupePaneButton(true);
+}
+
+void BRController::teardownInfoNavigator() {
+  for (const QMetaObject::Connection& connection : mInfoNavigatorConnections) disconnect(connection);
+  mInfoNavigatorConnections.clear();
+  if (mInfoNavigator == nullptr) return;
+  if (KLNavigator* navigator = navigatorOf(mHost)) navigator->removeWidget(mInfoNavigator);
+}
+
+void BRController::bringBrowseNavigatorToFront() {
+  KLNavigator* navigator = navigatorOf(mHost);
+  if (navigator != nullptr && mInfoNavigator != nullptr) navigator->setCurrentWidget(mInfoNavigator);
+}

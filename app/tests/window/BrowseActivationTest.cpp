@@ -1,0 +1,96 @@
+// The browse panes' header buttons and what reaches the panes while Browse is the module
+// shown: the folders pane's "+" catalogues the folder the user chooses; a folder a host
+// application hands over joins the Recent list, whose clear button empties it.
+#include "BrowseWindowSupport.h"
+#include "ConduitClientSupport.h"
+
+#include "BRFoldersPane.h"
+#include "BRFoldersPaneModel.h"
+#include "KLMainWindow.h"
+
+#include <ZRQtCore/ZRExploreService.h>
+
+#include <QMessageBox>
+
+namespace {
+
+using wintest::WindowTest;
+
+class BrowseActivation : public WindowTest {
+ protected:
+  QString startIn(const QString& name, int photos) {
+    const QString folder = wintest::homePath(QStringLiteral("Pictures/") + name);
+    QList<wintest::PhotoSpec> specs;
+    for (int i = 1; i <= photos; ++i) specs.append(wintest::PhotoSpec(QStringLiteral("P%1.jpg").arg(i)));
+    EXPECT_TRUE(wintest::makePhotos(folder, specs));
+    wintest::answerFirstBrowseQuestion(folder);
+    EXPECT_TRUE(launch({folder}));
+    wintest::closeWelcome();
+    EXPECT_TRUE(wintest::waitUntil([&] { return wintest::gridShows(folder, photos); }));
+    return folder;
+  }
+
+  static QStringList cataloguedRoots() {
+    QStringList roots;
+    QList<ZRExploreKey> keys;
+    if (ZRExploreService* catalogue = ZRExploreService::sharedInstance(); catalogue != nullptr && catalogue->getRootFavorites(keys) == 0)
+      for (const ZRExploreKey& key : keys) roots.append(key.show());
+    return roots;
+  }
+};
+
+TEST_F(BrowseActivation, ThePlusButtonOfTheFoldersPaneCataloguesTheChosenFolder) {
+  startIn(QStringLiteral("Shown"), 1);
+  const QString trip = wintest::homePath(QStringLiteral("Trip"));
+  ASSERT_TRUE(wintest::makePhotos(trip, {wintest::PhotoSpec(QStringLiteral("Sea.jpg")), wintest::PhotoSpec(QStringLiteral("Sand.jpg"))}));
+  QAbstractButton* add = wintest::button(QStringLiteral("Add new Cataloged Folder"));
+  ASSERT_NE(nullptr, add) << "the folders pane shows no add button";
+  QString asked;
+  wintest::whenModal([&](QWidget* modal) {
+    auto* chooser = qobject_cast<QFileDialog*>(modal);
+    if (chooser == nullptr) return false;
+    asked = chooser->windowTitle();
+    return wintest::typeFolderIntoChooser(chooser, trip);
+  });
+  // Cataloguing asks first when it takes long; the answer is to add.
+  wintest::answerMessage(QStringLiteral("Add"));
+  wintest::click(add);
+  EXPECT_TRUE(wintest::waitUntil([&] { return !asked.isEmpty(); }, 10000)) << "no folder chooser opened";
+  EXPECT_EQ(QStringLiteral("Select Folder to Catalog"), asked);
+  EXPECT_TRUE(wintest::waitUntil([&] { return cataloguedRoots().contains(trip); }))
+      << cataloguedRoots().join(' ').toStdString();
+  BRFoldersPane* pane = wintest::browse()->foldersPane();
+  ASSERT_NE(nullptr, pane);
+  EXPECT_TRUE(wintest::waitUntil([&] { return pane->model()->doesFavoriteExist(ZRQtPath(trip, true)); }));
+  shot(QStringLiteral("catalogued"));
+}
+
+TEST_F(BrowseActivation, AFolderAHostHandsOverJoinsRecentAndTheClearButtonEmptiesTheList) {
+  startIn(QStringLiteral("Shown"), 1);
+  const QString handed = wintest::homePath(QStringLiteral("Handed"));
+  ASSERT_TRUE(wintest::makePhotos(handed, {wintest::PhotoSpec(QStringLiteral("One.jpg"))}));
+  const QString recentList = QStringLiteral("mBrowseRecentFilesListWidget");
+  EXPECT_EQ(QStringList{QStringLiteral("No Recent Files or Folders")}, wintest::listRows(recentList));
+  QAbstractButton* clear = wintest::button(QStringLiteral("Clear Recent List"));
+  ASSERT_NE(nullptr, clear);
+  EXPECT_FALSE(clear->isEnabled());
+
+  // The host application (over the local server) asks Browse to catalogue its folder; the
+  // user agrees.
+  wintest::answerMessage(QStringLiteral("Add"));
+  const conduittest::Reply reply = conduittest::ask(window()->serverPort(), "open_browse", {{"folder", handed}});
+  EXPECT_TRUE(reply.answered);
+  EXPECT_TRUE(wintest::waitUntil([&] { return wintest::listRows(recentList).contains(QStringLiteral("Handed")); }))
+      << wintest::listRows(recentList).join(',').toStdString();
+  shot(QStringLiteral("recent"));
+  EXPECT_TRUE(clear->isEnabled());
+
+  wintest::click(clear);
+  EXPECT_TRUE(wintest::waitUntil([&] {
+    return wintest::listRows(recentList) == QStringList{QStringLiteral("No Recent Files or Folders")};
+  })) << wintest::listRows(recentList).join(',').toStdString();
+  EXPECT_FALSE(clear->isEnabled());
+  shot(QStringLiteral("cleared"));
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+// The browse views follow the catalogue while they are shown: a smart album lets go of a
+// photo that no longer meets its rule, and the albums overview takes in an album made while
+// it is open.
+#include "BrowseWindowSupport.h"
+
+#include <QDialogButtonBox>
+#include <QPushButton>
+
+namespace {
+
+using wintest::WindowTest;
+
+class BrowseCatalogueFollow : public WindowTest {
+ protected:
+  // Three photos in a catalogued folder, shown in the grid.
+  QString startCatalogued() {
+    const QString folder = wintest::homePath(QStringLiteral("Pictures/Trip"));
+    EXPECT_TRUE(wintest::makePhotos(folder, {wintest::PhotoSpec(QStringLiteral("A.jpg"), QStringLiteral("red")),
+                                             wintest::PhotoSpec(QStringLiteral("B.jpg"), QStringLiteral("green")),
+                                             wintest::PhotoSpec(QStringLiteral("C.jpg"), QStringLiteral("blue"))}));
+    wintest::answerFirstBrowseQuestion(folder);
+    EXPECT_TRUE(launch({folder}));
+    wintest::closeWelcome();
+    EXPECT_TRUE(wintest::waitUntil([&] { return wintest::gridShows(folder, 3); }));
+    EXPECT_TRUE(wintest::catalogueWithAddButton(folder));
+    EXPECT_TRUE(wintest::waitUntil([&] { return wintest::browse()->currentFolder().text() == folder && wintest::gridNames().size() == 3; }))
+        << wintest::gridNames().join(' ').toStdString();
+    return folder;
+  }
+  // Rates the photo by its key, as a user does with the photo selected.
+  static bool rate(const QString& folder, const QString& name, int stars) {
+    if (!wintest::selectInGrid({name})) return false;
+    wintest::key(Qt::Key_0 + stars);
+    return wintest::waitUntil([&] { return wintest::catalogueRating(folder + QLatin1Char('/') + name) == stars; }, 10000);
+  }
+};
+
+TEST_F(BrowseCatalogueFollow, ASmartAlbumLetsGoOfAPhotoRatedBelowItsRuleWhileItIsShown) {
+  const QString folder = startCatalogued();
+  ASSERT_TRUE(rate(folder, QStringLiteral("A.jpg"), 4));
+  ASSERT_TRUE(rate(folder, QStringLiteral("B.jpg"), 5));
+  ASSERT_TRUE(rate(folder, QStringLiteral("C.jpg"), 2));
+
+  // Album > Create Smart Album: four stars and more.
+  const QString name = QStringLiteral("Rating \u2265 4");
+  bool answered = false;
+  wintest::whenModal([&](QWidget* modal) {
+    if (modal->objectName() != QStringLiteral("BRSmartAlbumDialog")) return false;
+    auto* title = modal->findChild<QLineEdit*>(QStringLiteral("mPresetName"));
+    auto* four = modal->findChild<QAbstractButton*>(QStringLiteral("star4Button"));
+    auto* buttons = modal->findChild<QDialogButtonBox*>(QStringLiteral("mButtonBox"));
+    if (title == nullptr || four == nullptr || buttons == nullptr) return false;
+    wintest::pasteInto(title, name);
+    if (!four->isChecked()) wintest::click(four);
+    wintest::click(buttons->button(QDialogButtonBox::Ok));
+    answered = true;
+    return true;
+  });
+  ASSERT_TRUE(wintest::menu({QStringLiteral("Album"), QStringLiteral("Create Smart Album")}));
+  ASSERT_TRUE(wintest::waitUntil([&] { return answered; }, 10000));
+  const QString albums = QStringLiteral("mBrowseAlbumsListWidget");
+  ASSERT_TRUE(wintest::waitUntil([&] { return wintest::listRows(albums).contains(name); }))
+      << wintest::listRows(albums).join(',').toStdString();
+  ASSERT_TRUE(wintest::clickListRow(albums, name));
+  ASSERT_TRUE(wintest::waitUntil([] { return wintest::gridNames() == QStringList({"A.jpg", "B.jpg"}); }))
+      << wintest::gridNames().join(' ').toStdString();
+  shot(QStringLiteral("smart-album"));
+
+  // B rated down while the smart album shows it: it leaves the view.
+  ASSERT_TRUE(rate(folder, QStringLiteral("B.jpg"), 2));
+  EXPECT_TRUE(wintest::waitUntil([] { return wintest::gridNames() == QStringList({"A.jpg"}); }, 10000))
+      << wintest::gridNames().join(' ').toStdString();
+  shot(QStringLiteral("after-rating-down"));
+}
+
+TEST_F(BrowseCatalogueFollow, TheAlbumsOverviewTakesInAnAlbumMadeWhileItIsOpen) {
+  startCatalogued();
+  ASSERT_TRUE(wintest::selectInGrid({QStringLiteral("A.jpg")}));
+  QAbstractButton* overview = wintest::button(QStringLiteral("See your albums"));
+  ASSERT_NE(nullptr, overview);
+  wintest::click(overview);
+  ASSERT_TRUE(wintest::waitUntil([] { return wintest::browse()->currentViewStrategyType() == kBRViewStrategyAlbumsOverview; }));
+  EXPECT_TRUE(wintest::gridNames().isEmpty()) << wintest::gridNames().join(' ').toStdString();
+
+  bool answered = false;
+  wintest::whenModal([&](QWidget* modal) {
+    if (modal->objectName() != QStringLiteral("BRAlbumNameDialog")) return false;
+    auto* title = modal->findChild<QLineEdit*>(QStringLiteral("albumName"));
+    auto* buttons = modal->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    if (title == nullptr || buttons == nullptr) return false;
+    wintest::typeInto(title, QStringLiteral("Best"), false);
+    wintest::click(buttons->button(QDialogButtonBox::Ok));
+    answered = true;
+    return true;
+  });
+  ASSERT_TRUE(wintest::menu({QStringLiteral("Album"), QStringLiteral("Create Album")}));
+  ASSERT_TRUE(wintest::waitUntil([&] { return answered; }, 10000));
+  EXPECT_TRUE(wintest::waitUntil([] { return wintest::gridNames().contains(QStringLiteral("Best")); }, 10000))
+      << wintest::gridNames().join(' ').toStdString();
+  shot(QStringLiteral("overview"));
+}
+
+}  // namespace
