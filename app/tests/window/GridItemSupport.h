@@ -1,0 +1,80 @@
+// A thumbnail of the browse grid as a user meets it: the cell captioned with a file's
+// name, the places on it a user clicks (its stars, like and dislike flags, colour-label
+// dot and rotate buttons, all drawn over the picture), and what the cell shows (the
+// badges it draws, the picture's drawn shape on the screen).
+#pragma once
+
+#include "BrowseGridSupport.h"
+#include "PhotoViewSupport.h"
+#include "WindowTest.h"
+
+#include <ZRWidgets/BItemPixmap.h>
+#include <ZRWidgets/BrowserItem.h>
+
+#include <QGraphicsScene>
+#include <QMenu>
+#include <QTimer>
+#include <QtTest/QTest>
+
+namespace wintest {
+
+// The cell captioned `name`, scrolled into view; null while the grid does not show it.
+inline BrowserItem* gridItem(const QString& name) {
+  BRGridView* view = gridView();
+  if (view == nullptr || view->scene() == nullptr) return nullptr;
+  for (QGraphicsItem* item : view->scene()->items()) {
+    auto* cell = dynamic_cast<BrowserItem*>(item);
+    if (cell == nullptr || cell->text() != name || !cell->isVisible()) continue;
+    view->ensureVisible(cell);
+    return cell;
+  }
+  return nullptr;
+}
+
+// The middle of `part` (in the cell's coordinates) in the grid viewport's coordinates.
+inline QPoint onCell(BrowserItem* cell, const QRectF& part) {
+  return gridView()->mapFromScene(cell->mapToScene(part.center()));
+}
+
+// Moves the mouse over the cell (its badges show while the pointer is on it), then
+// clicks the part of it; `beforeClick` runs just before the click (a popup's answer).
+inline bool clickOnCell(const QString& name, const std::function<QRectF(BrowserItem*)>& part,
+                        const std::function<void()>& beforeClick = {}) {
+  BrowserItem* cell = nullptr;
+  if (!waitUntil([&] { return (cell = gridItem(name)) != nullptr && !part(cell).isEmpty(); }, 10000)) {
+    // The rotate buttons show only while the pointer is over the cell.
+    if (cell == nullptr) return false;
+    QTest::mouseMove(gridView()->viewport(), onCell(cell, cell->rect()));
+    if (!waitUntil([&] { return (cell = gridItem(name)) != nullptr && !part(cell).isEmpty(); }, 5000)) return false;
+  }
+  const QPoint at = onCell(cell, part(cell));
+  QTest::mouseMove(gridView()->viewport(), at);
+  settle(100);
+  if (beforeClick) beforeClick();
+  click(gridView()->viewport(), at);
+  return true;
+}
+
+// The cell's picture as drawn on the screen: the part of its picture box that differs from
+// the grid's background (read in the cell's margin, outside the box). The pointer should
+// not rest on the cell, whose hover shade covers that margin.
+inline QRect drawnThumbnail(const QString& name) {
+  BrowserItem* cell = gridItem(name);
+  if (cell == nullptr || cell->pixmapPart() == nullptr) return QRect();
+  const QImage screen = screenOf(gridView()->viewport());
+  const QRect box = gridView()->mapFromScene(cell->pixmapPart()->sceneBoundingRect()).boundingRect() & screen.rect();
+  const QPoint margin = gridView()->mapFromScene(cell->mapToScene(QPointF(1, 1)));
+  if (box.isEmpty() || !screen.rect().contains(margin)) return QRect();
+  return drawnPicture(screen.copy(box), screen.pixel(margin));
+}
+
+// Answers the menu the next click opens (a popup runs its own loop inside that click) by
+// choosing its entry `text`; `chosen` says whether it did. Call it right before the click.
+inline void chooseFromNextMenu(const QString& text, bool* chosen) {
+  QTimer::singleShot(0, [text, chosen] {
+    QMenu* shown = openMenu();
+    *chosen = chooseFromMenu(shown, text);
+  });
+}
+
+}  // namespace wintest
