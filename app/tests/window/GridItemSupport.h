@@ -12,7 +12,9 @@
 #include <ZRWidgets/BrowserItem.h>
 
 #include <QGraphicsScene>
+#include <QLabel>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -75,6 +77,40 @@ inline void chooseFromNextMenu(const QString& text, bool* chosen) {
     QMenu* shown = openMenu();
     *chosen = chooseFromMenu(shown, text);
   });
+}
+
+// The toolbar's item-count text ("9 Items", "3 Selected - 9 Total"); empty when none shows.
+inline QString itemCountText() {
+  static const QRegularExpression count(QStringLiteral("^\\d+ (Items?|Selected - \\d+ Total)$"));
+  for (QWidget* widget : allWidgets()) {
+    auto* label = qobject_cast<QLabel*>(widget);
+    if (label != nullptr && label->isVisible() && count.match(label->text()).hasMatch()) return label->text();
+  }
+  return QString();
+}
+
+// The names of the cells the grid shows selected, sorted.
+inline QStringList selectedCells() {
+  QStringList names;
+  for (QGraphicsItem* item : gridView()->scene()->items())
+    if (auto* cell = dynamic_cast<BrowserItem*>(item))
+      if (cell->isVisible() && cell->selectionState() != kZRSelectionStateNotSelected) names << cell->text();
+  names.sort();
+  return names;
+}
+
+// The names of the cells the grid shows, in the grid's order (row by row).
+inline QStringList shownCells() {
+  QList<QPair<QPointF, QString>> cells;
+  for (QGraphicsItem* item : gridView()->scene()->items())
+    if (auto* cell = dynamic_cast<BrowserItem*>(item))
+      if (cell->isVisible() && !cell->text().isEmpty()) cells.append({cell->scenePos(), cell->text()});
+  std::sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) {
+    return a.first.y() != b.first.y() ? a.first.y() < b.first.y() : a.first.x() < b.first.x();
+  });
+  QStringList names;
+  for (const auto& cell : cells) names << cell.second;
+  return names;
 }
 
 }  // namespace wintest
