@@ -8,9 +8,6 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QSlider>
-#include <QStyle>
-#include <QStyleOptionSlider>
 
 namespace {
 
@@ -45,22 +42,11 @@ TEST_F(BrowseGridSteps, TheCountTheSizeSliderAndTheNameSortShowTheFolder) {
                                 "Layers.psd", "Portrait.jpg", "Scan16.tif"}))
       << order.join(' ').toStdString();
 
-  QSlider* slider = wintest::find<QSlider>([](QSlider* s) { return s->isVisible() && s->orientation() == Qt::Horizontal; });
-  ASSERT_NE(slider, nullptr);
   const double before = cellWidth(QStringLiteral("IMG_2.jpg"));
   ASSERT_GT(before, 0);
   shot(QStringLiteral("small"));
-  // The slider's handle to its right end, as a user drags it.
-  QStyleOptionSlider option;
-  option.initFrom(slider);
-  option.orientation = slider->orientation();
-  option.minimum = slider->minimum();
-  option.maximum = slider->maximum();
-  option.sliderPosition = option.sliderValue = slider->value();
-  option.upsideDown = slider->invertedAppearance();
-  const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
-  // Its right end is the biggest thumbnails (the fewest columns).
-  wintest::drag(slider, handle.center(), QPoint(slider->width() - 1, handle.center().y()));
+  // The slider's handle to its right end (the biggest thumbnails), as a user drags it.
+  ASSERT_TRUE(wintest::biggestThumbnails());
   EXPECT_TRUE(wintest::waitUntil([&] { return cellWidth(QStringLiteral("IMG_2.jpg")) > before * 1.3; }, 10000))
       << before << " then " << cellWidth(QStringLiteral("IMG_2.jpg"));
   shot(QStringLiteral("big"));

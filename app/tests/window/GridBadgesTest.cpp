@@ -81,6 +81,8 @@ TEST_F(GridBadges, KeysAndClicksOnAThumbnailRateLabelLikeAndTurnItsPhotoAndTheCa
   ASSERT_TRUE(launch({trip}));
   wintest::closeWelcomePage();
   ASSERT_TRUE(wintest::waitUntil([&] { return wintest::gridItem(img10) != nullptr; }));
+  // Thumbnails big enough to carry their badges whatever the window's width.
+  ASSERT_TRUE(wintest::biggestThumbnails());
   pointerAway();
   ASSERT_TRUE(wintest::waitUntil([&] { return lying(img10); }, 10000)) << "IMG_10 is a landscape photo";
 

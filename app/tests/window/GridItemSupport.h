@@ -15,6 +15,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -77,6 +80,24 @@ inline void chooseFromNextMenu(const QString& text, bool* chosen) {
     QMenu* shown = openMenu();
     *chosen = chooseFromMenu(shown, text);
   });
+}
+
+// Drags the toolbar's size slider to its right end, the biggest thumbnails (the fewest
+// columns), as a user makes room for a thumbnail's badges; false without the slider.
+inline bool biggestThumbnails() {
+  QSlider* slider = find<QSlider>([](QSlider* s) { return s->isVisible() && s->orientation() == Qt::Horizontal; });
+  if (slider == nullptr) return false;
+  QStyleOptionSlider option;
+  option.initFrom(slider);
+  option.orientation = slider->orientation();
+  option.minimum = slider->minimum();
+  option.maximum = slider->maximum();
+  option.sliderPosition = option.sliderValue = slider->value();
+  option.upsideDown = slider->invertedAppearance();
+  const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+  drag(slider, handle.center(), QPoint(slider->width() - 1, handle.center().y()));
+  settle(500);
+  return true;
 }
 
 // The toolbar's item-count text ("9 Items", "3 Selected - 9 Total"); empty when none shows.
