@@ -424,6 +424,7 @@ void KLDoc::BlendLayer(int index, ZRBlendMode mode, bool preview) {
   if (GetLayer(index) == nullptr) return;
   if (preview) {
     SetLayerBlendMode(index, mode, true);
+    refresh(12);
     LayerChanged(index);
   } else if (HBXUndoStack* stack = undoStack()) {
     stack->push(new BlendLayerCommand(this, index, mode));
@@ -451,12 +452,18 @@ void KLDoc::DoShowLayer(int index, bool visible, ZRPreviewDisplayModeFacet facet
   if (layer == nullptr) return;
   layer->SetIsVisible(visible, facet, false);
   mDirty = 1;
-  if (refresh) LayerChanged(index);
+  if (!refresh) return;
+  // The preview draws the layers' composite anew only when asked; the pane's notice alone
+  // leaves the old picture on the canvas.
+  this->refresh(4);
+  LayerChanged(index);
 }
 
 void KLDoc::DoBlendLayer(int index, ZRBlendMode mode, bool refresh, bool preview) {
   SetLayerBlendMode(index, mode, preview);
-  if (refresh) LayerChanged(index);
+  if (!refresh) return;
+  this->refresh(12);
+  LayerChanged(index);
 }
 
 void KLDoc::SetLayerBlendMode(int index, ZRBlendMode mode, bool preview) {
@@ -472,7 +479,14 @@ void KLDoc::DoOpacifyLayers(QList<int>& indexes, const QList<int>& opacities, bo
   for (int i = 0; i < indexes.size() && i < opacities.size(); ++i)
     if (KLLayer* layer = GetLayer(indexes.at(i))) layer->SetOpacity(opacities.at(i), facet, preview);
   mDirty = 1;
-  if (refresh && !preview) LayersChanged(indexes);
+  // A drag shown in the preview only redraws the canvas; a committed change also tells
+  // the pane.
+  if (preview) {
+    this->refresh(4);
+  } else if (refresh) {
+    this->refresh(4);
+    LayersChanged(indexes);
+  }
 }
 
 bool KLDoc::IsLayerVisible(int index) const {

@@ -11,6 +11,7 @@
 #include "KLLayersEmitter.h"
 #include "KLLayersPane.h"
 #include "KLLayersTreeView.h"
+#include "KLMainWindow.h"
 #include "KLSettings.h"
 
 #include <HBX/HBXCropToolCtrlr.h>
@@ -143,6 +144,7 @@ int32_t KLLayersPlugin::activate(HBXRunInfo& run) {
   if (KLDocMgr::sharedInstance()->current() != nullptr) setPreviewConnectionState(true);
   KLLayersController::sharedInstance()->initialize(host(), host() != nullptr ? host()->toolManager() : nullptr, mPane);
   addTools();
+  updateInfoPane();
   if (mMainBrowser != nullptr) {
     addBrowserToLeftGroupStack(mMainBrowser);
     if (mMainBrowser->isInitDone()) {
@@ -258,6 +260,13 @@ void KLLayersPlugin::onTargetDocChanged(KLDoc* doc) {
   validateAllMenus();
 }
 
+void KLLayersPlugin::updateInfoPane() {
+  auto* doc = host() != nullptr ? dynamic_cast<KLDoc*>(host()->targetDoc()) : nullptr;
+  KLMainWindow* window = KLMainWindow::sInstance;
+  if (doc == nullptr || window == nullptr || window->tabIndexOfDoc(doc) < 0) return;
+  window->reloadNavigatorInfo(doc);
+}
+
 void KLLayersPlugin::onDocWillBeRemoved(int docID) {
   KLLayersController* controller = KLLayersController::sharedInstance();
   KLDoc* doc = KLDocMgr::sharedInstance()->docWithID(docID);
@@ -271,6 +280,11 @@ void KLLayersPlugin::onDocWillBeRemoved(int docID) {
 void KLLayersPlugin::OnLayerSelectionChanged(QList<int> rows, bool selected) {
   validateFileMenu();
   validateLayerMenu();
+  // The transform box follows the layer chosen while the transform tool is current.
+  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  HBXToolManager* tools = doc != nullptr ? doc->toolManager() : nullptr;
+  if (selected && tools != nullptr && tools->CurrentToolName() == kHBXPreviewerToolTransform)
+    doc->SetTransformToolForLayer(doc->GetLayer(rows.isEmpty() ? 0 : rows.last()));
   if (mPane != nullptr) mPane->onSelectionChanged(rows, selected);
   KLLayersController::sharedInstance()->OnLayerSelectionChanged(rows, selected);
 }

@@ -5,6 +5,7 @@
 #include "KLLayer.h"
 
 #include <ZRCore/ZRErrors.h>
+#include <ZRDocument/ZRLayer.h>
 
 #include <QCoreApplication>
 
@@ -49,6 +50,9 @@ void TransformLayerCommand::redoLayers() {
       if (restored != 0) fail(restored, "TransformLayerCommand::redo() couldn't put the layer back", true);
       mDoc->refresh(4);
     } else {
+      // The resampled layer is where the next transform starts from: the box and the
+      // orientation that Escape and Cancel go back to follow it.
+      mDoc->SetTransformToolForLayer(layer);
       QList<int> rows{mIndex};
       mDoc->LayersChanged(rows);
       KLEmitter::getSharedInstance()->emitLayerChanged(mLayerID);
@@ -72,7 +76,11 @@ void TransformLayerCommand::undoLayers() {
     fail(result, "TransformLayerCommand::undo()", true);
     return;
   }
+  // The layer's pixels as they were, where their bounds place them: the orientation the
+  // snapshot holds is the transform that was pending when the commit was made.
+  layer->SetOrientation(KLLayer::PlacedOrientation(ZRLayerGetBounds(layer->GetLayerRef())));
   mDoc->SetDirty(1);
+  mDoc->SetTransformToolForLayer(layer);
   QList<int> rows{mIndex};
   mDoc->LayersChanged(rows);
   KLEmitter::getSharedInstance()->emitTransformFinished(mIndex);

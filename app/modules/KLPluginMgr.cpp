@@ -1,5 +1,6 @@
 #include "KLPluginMgr.h"
 
+#include "KLEmitter.h"
 #include "KLHostConfig.h"
 #include "KLImportPresetCmd.h"
 #include "KLOpenInfo.h"
@@ -46,6 +47,10 @@ KLPluginMgr::KLPluginMgr() : mMapper(new QSignalMapper(this)), mEventTimer(new Q
   mOwnModuleID = config->fullProduct() ? QString() : config->ownModuleID();
   mDefaultModuleID = config->defaultModuleID();
   connect(mMapper, &QSignalMapper::mappedString, this, &KLPluginMgr::moduleButtonClicked);
+  // Whether the editing modules can be chosen depends on there being a document: one opened
+  // or closed inside a module (File > Open in Layers) changes that without any switch.
+  connect(KLEmitter::getSharedInstance(), &KLEmitter::targetDocumentChanged, this,
+          [this] { setPluginsEnabled(mButtonsEnabled, -1); });
 }
 
 KLPluginMgr::~KLPluginMgr() {

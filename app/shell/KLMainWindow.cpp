@@ -19,6 +19,7 @@
 #include "KLConduitMgr.h"
 #include "KLConfigDlg.h"
 #include "KLDefaultPresets.h"
+#include "KLDocMgr.h"
 #include "KLDocMgrPluginSide.h"
 #include "KLEmitter.h"
 #include "KLFunctionalTestProvider.h"
@@ -338,6 +339,14 @@ QWidget* KLMainWindow::createModuleArea() {
   connect(hub, &KLEmitter::targetDocumentChanged, mToolView.get(), &KLToolViewCtrlr::updateToolStates);
   connect(hub, &KLEmitter::warnOfMultipleSelections, this, &KLMainWindow::warnUserOfMultipleSelections);
   connect(hub, &KLEmitter::warnOfMaxMaskBugs, this, &KLMainWindow::warnUserOfMaxMaskBugs);
+  // Commands that write a layer's pixels behind the preview's back (the retouch strokes'
+  // undo and redo) ask for a redraw: the current document's canvas draws anew.
+  const auto redraw = [] {
+    if (KLDoc* doc = KLDocMgr::sharedInstance()->current()) doc->refresh(4);
+  };
+  connect(hub, &KLEmitter::refresh, this, redraw);
+  // A layer resampled or put back by a command (a transform and its undo) is drawn anew.
+  connect(hub, &KLEmitter::layerChanged, this, redraw);
   layout->addLayout(row, 1);
 
   // The apply buttons under the module's view; a module's activation shows the ones it uses.

@@ -53,6 +53,7 @@ class KLDoc;
 class KLDocEditOptions;
 class KLDocTab;
 class KLNavigator;
+class KLPreviewOffOverlay;
 class MavrelNavigatorLoupeControlsWidget;
 class MavrelNavigatorLoupePane;
 class MavrelGroupButtonsWidget;
@@ -203,10 +204,12 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   void addDisplayModeButton(MavrelToolButton* button) override { (void)button; }
   void removeDisplayModeButton(MavrelToolButton* button) override { (void)button; }
   void addPreviewButton(const QObject* receiver, const char* slot) override;
-  void removePreviewButton() override {}
+  void removePreviewButton() override;
   void setPreviewButtonEnabled(bool enabled) override { (void)enabled; }
   bool isShowPreviewEnabled() override { return mShowPreview; }
-  void setShowPreviewEnabled(bool enabled) override { mShowPreview = enabled; }
+  // The "Preview Off" badge floats over the preview while the preview is off.
+  void setShowPreviewEnabled(bool enabled) override;
+  KLPreviewOffOverlay* previewOffOverlay() const;
   QColor previewBackgroundColor() override;
   QColor previewBackgroundColorBlack() override;
   QColor previewBackgroundColorDarkGray() override;
@@ -303,6 +306,8 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   KLNavigator* navigator() const { return mNavigator; }
   // The navigator widget of the document's tab, or null.
   MavrelNavigatorLoupeControlsWidget* navigatorWidget(const KLDoc* doc) const;
+  // Fills the info pane of the document's navigator widget from the document and its file.
+  void reloadNavigatorInfo(KLDoc* doc);
   // The document is shown in the previewer a module asks for (its tab makes the view it
   // lacks); the navigator offers what that previewer has: the core view has no loupe yet.
   void setupPreviewer(KLDoc* doc, HBXPreviewer kind);
@@ -502,6 +507,7 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   QTabWidget* mDocTabs = nullptr;
   QPointer<KLPluginMgr> mPluginMgr;  // borrowed; null for the shared one
   QPointer<ZRWelcomeWindow> mWelcome;  // child window, deleted when closed
+  QPointer<KLPreviewOffOverlay> mPreviewOff;  // child window, from addPreviewButton to removePreviewButton
   std::vector<std::function<void()>> mWelcomeClosed;  // run when the page closes
   bool mWelcomeShownAtLaunch = false;
   HBXBrowseServices* mBrowseServices = nullptr;  // retained

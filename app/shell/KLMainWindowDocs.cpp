@@ -14,6 +14,7 @@
 #include "KLOpenInfo.h"
 #include "KLPhotoSettingsBridge.h"
 #include "KLPresetProcessor.h"
+#include "KLPreviewOffOverlay.h"
 #include "KLPreviewSvcMetadataTools.h"
 #include "KLSettings.h"
 #include "KLToolManager.h"
@@ -89,6 +90,7 @@ void KLMainWindow::RemoveTab(int index) {
   // Tiles loading or rendering in the background are of no use once the preview goes.
   if (tab->doc()->previewType() == kHBXPreviewerOld) KLDrawMgr::sharedInstance()->cancelDeferredDraw();
   removeNavigatorWidget(tab->doc());
+  if (mPreviewOff != nullptr) mPreviewOff->clearPreviewer();
   mDocTabs->removeTab(index);
   delete tab;
 }
@@ -239,13 +241,12 @@ void KLMainWindow::DoClose() {
   KLDoc* next = docs->previousOpenDoc();
   doc->AddRef();
   const int index = tabIndexOfDoc(doc);
-  if (index >= 0) {
-    // The tab goes first so that the tab switch does not make the closing document current.
-    docs->setCurrent(next, false);
-    RemoveTab(index);
-  }
-  docs->removeDoc(doc, false);
-  docs->setCurrent(next, true);
+  // The next document is made current first and silently, so that the tab switch does not
+  // make the closing document current; the removal then announces it (or none), so that
+  // the panes leave the closed document.
+  docs->setCurrent(next, false);
+  if (index >= 0) RemoveTab(index);
+  docs->removeDoc(doc, true);
   doc->Release();
 }
 

@@ -11,6 +11,7 @@
 #include "KLHostConfig.h"
 #include "KLImportPresetCmd.h"
 #include "KLPluginMgr.h"
+#include "KLPreviewOffOverlay.h"
 #include "KLSettings.h"
 #include "KLToolViewCtrlr.h"
 #include "KLToolbox.h"
@@ -307,8 +308,31 @@ void KLMainWindow::enableClippingMask(bool enable) {
 }
 
 void KLMainWindow::addPreviewButton(const QObject* receiver, const char* slot) {
+  // The modules give no slot of their own (they read the preview state from the host).
   (void)receiver;
   (void)slot;
+  removePreviewButton();
+  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  MavrelPreviewWidget* preview = doc != nullptr && doc->previewType() == kHBXPreviewerOld ? doc->previewWidget() : nullptr;
+  ZRCoreViewController* controller = doc != nullptr ? doc->viewController() : nullptr;
+  if (controller == nullptr) controller = coreViewController();
+  mPreviewOff = new KLPreviewOffOverlay(this, preview, controller);
+  setShowPreviewEnabled(mShowPreview);
+}
+
+KLPreviewOffOverlay* KLMainWindow::previewOffOverlay() const { return mPreviewOff.data(); }
+
+void KLMainWindow::removePreviewButton() {
+  if (mPreviewOff != nullptr) delete mPreviewOff.data();
+}
+
+void KLMainWindow::setShowPreviewEnabled(bool enabled) {
+  mShowPreview = enabled;
+  if (mPreviewOff != nullptr) {
+    // A window no module has given a display mode shows the single view.
+    mPreviewOff->updateDisplayMode(mDisplayMode != 0 ? mDisplayMode : kZRPreviewDisplaySingle);
+    mPreviewOff->setVisible(!enabled);
+  }
 }
 
 QColor KLMainWindow::previewBackgroundColor() { return KLSettings::sharedInstance()->previewBackgroundColor(); }

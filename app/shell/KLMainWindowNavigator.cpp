@@ -6,13 +6,16 @@
 #include "KLDoc.h"
 #include "KLDocTab.h"
 #include "KLEmitter.h"
+#include "KLInfoNavigator.h"
 #include "KLNavigator.h"
 #include "KLSettings.h"
 
+#include <ZRWidgets/MavrelInfoNavigator.h>
 #include <ZRWidgets/MavrelNavigatorLoupeControlsWidget.h>
 #include <ZRWidgets/MavrelNavigatorLoupeHeader.h>
 #include <ZRWidgets/MavrelNavigatorLoupePane.h>
 
+#include <QFileInfo>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -52,6 +55,18 @@ void KLMainWindow::addNavigatorWidget(KLDoc* doc) {
   mNavigator->addWidget(widget);
   mNavigator->setCurrentToLastSavedWidget();
   mNavigatorWidgets.insert(doc->docID(), widget);
+  reloadNavigatorInfo(doc);
+}
+
+void KLMainWindow::reloadNavigatorInfo(KLDoc* doc) {
+  MavrelNavigatorLoupeControlsWidget* widget = navigatorWidget(doc);
+  MavrelInfoNavigator* pane = widget != nullptr ? widget->infoNavigator() : nullptr;
+  if (pane == nullptr) return;
+  KLInfoNavigator::loadInfoNavigator(doc->docPath(), doc->nativeDoc(), pane, false);
+  // A document edited as a copy is not on disk until it is saved: the size shown is the
+  // original file's.
+  if (doc->docPath() != doc->originalPath())
+    pane->setFileSize(KLInfoNavigator::formatFileSize(QFileInfo(doc->originalPath()).size()));
 }
 
 void KLMainWindow::removeNavigatorWidget(KLDoc* doc) {

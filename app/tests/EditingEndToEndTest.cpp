@@ -19,6 +19,7 @@
 #include "KLDocMgr.h"
 #include "KLMainWindow.h"
 #include "KLPluginMgr.h"
+#include "KLPreviewOffOverlay.h"
 #include "KLRawEngine.h"
 #include "KLSettings.h"
 #include "KLShutdownCmd.h"
@@ -85,6 +86,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QPainter>
 #include <QShortcutEvent>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -680,6 +682,53 @@ TEST_F(EditingEndToEnd, DevelopOffersEveryDevelopPaneForTheDng) {
   EXPECT_GT(added, 0);
   for (int i = 0; i < added; ++i) develop->controller()->undoStack().undo();
   EXPECT_TRUE(waitUntil([&] { return registry.panesCount() < int(std::size(panes)); }));
+}
+
+// The View menu's Show Preview of the editing module turns the preview off and on: the
+// main window floats its "Preview Off" badge over the photo's view while it is off.
+TEST_F(EditingEndToEnd, ShowPreviewTurnsThePreviewOffBadgeOnAndOff) {
+  apptest::ScopedAnswerer answerer({0});
+  start();
+  browse()->openPath(ZRQtPath(mTrip, true), true);
+  ASSERT_TRUE(waitUntil([&] { return currentFolder() == mTrip; }));
+  developPhoto(mTrip + QStringLiteral("/Frame.dng"));
+  QAction* showPreview = nullptr;
+  for (QAction* action : allMenuEntries())
+    if (action->text().remove(QLatin1Char('&')) == QStringLiteral("Show Preview") && action->isVisible())
+      showPreview = action;
+  ASSERT_NE(nullptr, showPreview) << "the View menu has Show Preview";
+  KLPreviewOffOverlay* badge = mWindow->previewOffOverlay();
+  ASSERT_NE(nullptr, badge) << "the editing module asked for its badge";
+  EXPECT_FALSE(badge->isVisible()) << "the preview starts on";
+
+  showPreview->trigger();
+  ASSERT_TRUE(waitUntil([&] { return badge->isVisible(); }, 5000)) << "the preview is off";
+  EXPECT_EQ(QStringLiteral("Preview Off"), badge->text());
+  // Centred over the photo's view, its bottom edge 100 pixels above the view's.
+  const QRect view = badge->previewWidgetGeometry();
+  ASSERT_FALSE(view.isEmpty());
+  const QRect placed(badge->pos(), badge->size());
+  EXPECT_TRUE(view.contains(placed));
+  EXPECT_NEAR(view.center().x(), placed.center().x(), 1);
+  EXPECT_EQ(view.top() + view.height() - 100, placed.top() + placed.height());
+  if (const QString shots = qEnvironmentVariable("ZR_PANE_SHOTS"); !shots.isEmpty()) {
+    // The badge is a window of its own: drawn over the main window where it stands.
+    QPixmap picture = mWindow->grab();
+    QPainter painter(&picture);
+    painter.drawPixmap(mWindow->mapFromGlobal(placed.topLeft()), badge->grab());
+    painter.end();
+    picture.save(shots + QStringLiteral("/preview-off.png"));
+  }
+
+  showPreview->trigger();
+  EXPECT_TRUE(waitUntil([&] { return !badge->isVisible(); }, 5000)) << "the preview is on again";
+  // Leaving the module takes its badge away.
+  showPreview->trigger();
+  ASSERT_TRUE(waitUntil([&] { return badge->isVisible(); }, 5000));
+  MavrelModuleButton* browseButton = moduleButton(q(kZRHBXPluginIDBrowse));
+  ASSERT_NE(nullptr, browseButton);
+  browseButton->click();
+  EXPECT_TRUE(waitUntil([&] { return mWindow->previewOffOverlay() == nullptr; }, 10000));
 }
 
 }  // namespace

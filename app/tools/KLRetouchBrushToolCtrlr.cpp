@@ -314,7 +314,7 @@ void KLRetouchBrushToolCtrlr::HandleCloneBrushEvent(ZRMessageParams* params) {
         MavrelMessageBox::warning(KLMainWindow::sInstance, KLHostConfig::sharedInstance()->productName(),
                                   QCoreApplication::translate("KLRetouchBrushToolCtrlr",
                                                               "The clone brush requires an anchor point. Please "
-                                                              "(option-click) to select an anchor point first."));
+                                                              "(Ctrl-click) to select an anchor point first."));
         return;
       }
       penPress(*mouse, mClone->AnchorState() == 2);

@@ -67,6 +67,7 @@ void KLRetouchToolCtrlrClone2::setCloneImage(bool force) {
   const bool active = isActive();
   if (!active || !mAnchorSet || force) releaseCloneImage();
   QImage shown;
+  float shownScale = layer->cloneImageScale();
   if (active && mAnchorSet && !mCloneImage) {
     ZRCoreStackCtrlr* stack = stackCtrlr();
     if (!stack) return;
@@ -92,13 +93,14 @@ void KLRetouchToolCtrlrClone2::setCloneImage(bool force) {
       return;  // the brush layer keeps what it showed
     }
     shown = ZRQtImageUtils::createQImageFromZRImage(pixels);
+    shownScale = scale;
     ZRImageRelease(pixels);
     mCloneImage = image;
   } else if (mCloneImage) {
     shown = layer->cloneImage();
   }
   if (active) layer->setDrawingMode(ZRCoreViewOverlayRoundBrush::kClone);
-  layer->setCloneImage(mCloneImage ? shown : QImage());
+  layer->setCloneImage(mCloneImage ? shown : QImage(), shownScale);
   layer->setCloneOffset(mOffset);
   layer->setCloneSource(mAnchor);
   layer->setCloneOpacity(opacity() * 0.01f);
@@ -121,7 +123,7 @@ bool KLRetouchToolCtrlrClone2::startCloneStroke(const QPointF& viewPoint) {
     MavrelMessageBox::warning(KLMainWindow::sInstance, KLHostConfig::sharedInstance()->productName(),
                               QCoreApplication::translate("KLRetouchToolCtrlrClone2",
                                                           "The clone brush requires an anchor point. Please "
-                                                          "(option-click) to select an anchor point first."));
+                                                          "(Ctrl-click) to select an anchor point first."));
     return false;
   }
   if (!mOffsetSet) {

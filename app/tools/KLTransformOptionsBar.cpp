@@ -1,6 +1,7 @@
 #include "KLTransformOptionsBar.h"
 
 #include "KLDoc.h"
+#include "KLDocMgr.h"
 #include "KLEmitter.h"
 #include "KLLayer.h"
 #include "KLLayersController.h"
@@ -101,11 +102,20 @@ KLTransformOptionsBar::KLTransformOptionsBar(QWidget* parent) : MavrelToolOption
   KLEmitter* hub = KLEmitter::getSharedInstance();
   connect(hub, &KLEmitter::targetLayerChanged, this,
           [this](void* layer) { onTargetLayerChanged(static_cast<KLLayer*>(layer)); });
+  // Another document (or none) brings its own target layer: the layer held so far belongs
+  // to a document that is no longer current, or that is gone.
+  connect(hub, &KLEmitter::targetDocumentChanged, this, [this](void* doc) {
+    onTargetLayerChanged(doc != nullptr ? static_cast<KLDoc*>(doc)->GetTargetLayer() : nullptr);
+  });
   connect(hub, &KLEmitter::transformChanged, this, &KLTransformOptionsBar::onTransformChanged);
   connect(hub, &KLEmitter::transformGripperChangedSize, this, &KLTransformOptionsBar::onResetBaseScale);
   connect(hub, &KLEmitter::hideToolbarCommitWidget, this, &KLTransformOptionsBar::hideCancelApply);
   connect(hub, &KLEmitter::showToolbarCommitWidget, this, &KLTransformOptionsBar::showCancelApply);
   hideCancelApply();
+  // The Layers module makes its bars after its controller announced the current document's
+  // target layer, so a bar made with a document open takes that layer itself.
+  KLDoc* current = KLDocMgr::sharedInstance()->current();
+  mLayer = current != nullptr ? current->GetTargetLayer() : nullptr;
   onResetBaseScale();
 }
 

@@ -4,6 +4,7 @@
 //
 //   scaler_bench [repeats]
 //   scaler_bench repeats workers enlarge|reduce
+//   scaler_bench zoom [rounds] [megapixels]
 //
 // The second form times only the scaler with that many workers on one case (no OpenCV, no
 // zooms), so that processor counters (perf stat) can be read per worker count.
@@ -12,8 +13,12 @@
 // call, end, close); an OpenCV case is one cv::resize into an existing matrix. Output
 // buffers exist and are touched before timing, for both. The scaler's outputs with
 // different worker counts must be byte-identical: a difference fails the program.
+// The zoom form times the fractal zoom against OpenCV's bicubic 2x in alternation on a
+// photograph-like picture, in 8 and 16 bits (ZoomAgainstCubic).
 #include "BenchHelp.h"
+#include "BenchSupport.h"
 #include "MultipleThreadedScaleManager.h"
+#include "PhotoContent.h"
 #include "PublicScale.h"
 
 #include <ResizeEngine/EngineProcessors.h>
@@ -25,12 +30,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -136,10 +143,67 @@ int RunOne(int repeats, int workers, bool enlarge, std::vector<uint8_t>& input) 
   return status == 0 ? 0 : 1;
 }
 
+// The load average over the last minute, to read beside a timing on a shared machine.
+double LoadAverage() {
+  double load = 0;
+  if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+    if (std::fscanf(f, "%lf", &load) != 1) load = 0;
+    std::fclose(f);
+  }
+  return load;
+}
+
+// The fractal zoom (algorithm 15, the penalty on) through the public functions on all the
+// engine's workers, against cv::resize INTER_CUBIC on OpenCV's own threads, one of each per
+// round, on a photograph-like RGB picture of about `megapixels`, 8 and then 16 bits. Not
+// the same algorithm: the zoom searches every block's domains, the peer interpolates; the
+// ratio is what a user pays for the zoom's sharper edges. The output digest lets runs of
+// two builds be compared for the same result.
+int ZoomAgainstCubic(int rounds, double megapixels) {
+  const double side = std::sqrt(megapixels * 1e6 / 6.0);
+  const int w = 2 * static_cast<int>(side * 3 / 2), h = 2 * static_cast<int>(side);
+  std::printf("fractal zoom (15) against OpenCV INTER_CUBIC, 2x of %d x %d RGB, engine workers %u, OpenCV threads %d, "
+              "%d rounds, load average %.1f\n",
+              w, h, GetNumProcessors(), cv::getNumThreads(), rounds, LoadAverage());
+  int failures = 0;
+  for (const int depth : {CV_8U, CV_16U}) {
+    const cv::Mat input = bench::PhotoContent(w, h, depth);
+    cv::Mat ours(2 * h, 2 * w, input.type(), cv::Scalar::all(1)), peer(2 * h, 2 * w, input.type(), cv::Scalar::all(1));
+    const uint32_t format = depth == CV_8U ? 0x2100 : 0x2113;  // RGB, top row first, interleaved
+    int32_t status = 0;
+    auto zoom = [&] {
+      status |= RunPublicScale({input.data, static_cast<uint32_t>(input.step), static_cast<uint32_t>(w),
+                                static_cast<uint32_t>(h), ours.data, static_cast<uint32_t>(ours.step),
+                                static_cast<uint32_t>(2 * w), static_cast<uint32_t>(2 * h), format, 15},
+                               true);
+    };
+    auto cubic = [&] { cv::resize(input, peer, peer.size(), 0, 0, cv::INTER_CUBIC); };
+    zoom();  // warm-up: first touches, thread and allocator start-up
+    cubic();
+    const bench::Alternated result = bench::Alternate(rounds, zoom, cubic);
+    if (status != 0) {
+      std::printf("%d-bit: the zoom failed with %d\n", depth == CV_8U ? 8 : 16, status);
+      ++failures;
+      continue;
+    }
+    uint64_t hash = 14695981039346656037ull;
+    for (int y = 0; y < ours.rows; ++y) {
+      const uint8_t* row = ours.ptr<uint8_t>(y);
+      for (size_t b = 0; b < ours.cols * ours.elemSize(); ++b) hash = (hash ^ row[b]) * 1099511628211ull;
+    }
+    const std::string label = depth == CV_8U ? "8-bit zoom/cubic" : "16-bit zoom/cubic";
+    result.print(label.c_str());
+    std::printf("%s output %016llx, load average %.1f\n", label.c_str(), static_cast<unsigned long long>(hash),
+                LoadAverage());
+  }
+  return failures == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 const char kUsage[] = R"(Usage: scaler_bench [repeats]
        scaler_bench repeats workers enlarge|reduce
+       scaler_bench zoom [rounds=5] [megapixels=24]
 
 The public scaler on a 24-megapixel 8-bit RGB image: a bicubic 2x enlargement and a 0.4x
 reduction beside OpenCV (INTER_CUBIC, INTER_AREA) on the same pixels, and the scaler with
@@ -147,10 +211,22 @@ reduction beside OpenCV (INTER_CUBIC, INTER_AREA) on the same pixels, and the sc
 best wall time is printed. The second form times the scaler alone with that many workers
 on one case (for processor counters). Outputs of different worker counts must be
 byte-identical (exit status 1 otherwise).
+
+The zoom form times the fractal zoom (algorithm 15, the penalty on, all the engine's
+workers) against OpenCV's cv::resize INTER_CUBIC 2x (OpenCV's own threads) in alternation,
+one of each per round, on a photograph-like RGB picture (shading, soft and hard edges,
+texture, text, sensor noise) of about the given size, in 8 and then 16 bits. It prints
+every round's times and ratio (zoom / cubic), the best and median ratio, the load average
+and a digest of the zoom's output. The two are not the same algorithm: the zoom searches
+each block's domains, the peer interpolates. Pin both sides to the same processors with
+taskset to compare like with like.
 )";
 
 int main(int argc, char** argv) {
   if (bench::AnswerHelp(argc, argv, kUsage)) return 0;
+  if (argc > 1 && std::strcmp(argv[1], "zoom") == 0) {
+    return ZoomAgainstCubic(argc > 2 ? std::max(1, std::atoi(argv[2])) : 5, argc > 3 ? std::max(0.1, std::atof(argv[3])) : 24.0);
+  }
   const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
   const unsigned processors = GetNumProcessors();
   std::vector<uint8_t> input(static_cast<size_t>(kWidth) * kHeight * 3);

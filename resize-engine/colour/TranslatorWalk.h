@@ -82,7 +82,8 @@ class ComponentTranslator final : public ColorTranslator {
  public:
   ComponentTranslator() : ColorTranslator(From, To) {}
   uint32_t CopyLoop(const ImageView& source, const ImageView& destination) override {
-    WalkEachComponent<S, D>(source, destination, Op);
+    // Through a lambda, so that the walk calls Op directly (inlined), not through a pointer.
+    WalkEachComponent<S, D>(source, destination, [](S in) { return Op(in); });
     return 0;
   }
 };
@@ -94,7 +95,8 @@ class PixelTranslator final : public ColorTranslator {
  public:
   PixelTranslator() : ColorTranslator(From, To) {}
   uint32_t CopyLoop(const ImageView& source, const ImageView& destination) override {
-    WalkPixels<S, D, NS, ND>(source, destination, Op);
+    // Through a lambda, so that the walk calls Op directly (inlined), not through a pointer.
+    WalkPixels<S, D, NS, ND>(source, destination, [](const S* in, D* out) { Op(in, out); });
     return 0;
   }
 };

@@ -201,6 +201,7 @@ int32_t CPreviewDataSource::SetFullScene(const ZRPreviewScene& scene) {
   if (const int32_t result = SizeOf(scene, 0, size)) return result;
   std::lock_guard<std::mutex> lock(mMutex);
   mFullScene = scene;
+  ++mFullSceneChanges;
   return kZRNoErr;
 }
 

@@ -6,6 +6,7 @@
 
 #include <ZRCore/CBaseCore.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -20,6 +21,9 @@ class CPreviewDataSource : public CBaseCore {
 
   int32_t GetFullScene(ZRPreviewScene& scene);
   int32_t SetFullScene(const ZRPreviewScene& scene);
+  // How many times the full scene was set after Init: a layer made over the source takes
+  // the source's size from the first change on (the source was rebound to another image).
+  uint32_t FullSceneChanges() const { return mFullSceneChanges.load(); }
   ZRPreviewImageMode GetImageMode();
   int32_t GetMinMipLevel();
   int32_t GetMaxMipLevel();
@@ -63,5 +67,6 @@ class CPreviewDataSource : public CBaseCore {
   void* mContext = nullptr;
   ZRPreviewImageMode mMode = 0;
   ZRPreviewScene mFullScene{};
+  std::atomic<uint32_t> mFullSceneChanges{0};
   int32_t mInFlight = 0;  // requests between Begin and End
 };

@@ -1,5 +1,7 @@
 #include "PreviewLayer.h"
 
+#include <cmath>
+
 CPreviewLayer::~CPreviewLayer() {
   // A group's layers that live on (someone else holds them) no longer sit in it.
   for (const zrimaging::CoreRef<CPreviewLayer>& child : children) {
@@ -10,8 +12,23 @@ CPreviewLayer::~CPreviewLayer() {
 }
 
 CPreviewLayer::State CPreviewLayer::Get() const {
-  std::lock_guard<std::mutex> lock(mMutex);
-  return mState;
+  State state;
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    state = mState;
+  }
+  // A source rebound to an image of another size (a layer transformed, cropped or
+  // trimmed) resizes the layer with it, so the layer is not drawn stretched to the size it
+  // was made with. Read outside the layer's lock: the source has a lock of its own.
+  if (state.kind == Kind::Plain && state.source && state.source->FullSceneChanges() != state.sourceSceneChanges) {
+    ZRPreviewScene full{};
+    if (state.source->GetFullScene(full) == kZRNoErr) {
+      const auto width = static_cast<int32_t>(std::lround(full.rect.width));
+      const auto height = static_cast<int32_t>(std::lround(full.rect.height));
+      if (width > 0 && height > 0) state.size = ZRSize{width, height};
+    }
+  }
+  return state;
 }
 
 CFStringRef CPreviewLayer::Name() const {

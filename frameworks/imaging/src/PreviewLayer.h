@@ -38,6 +38,7 @@ class CPreviewLayer : public CBaseCore {
     ZRSize size{0, 0};
     ZRPreviewImageMode mode = 0;
     zrimaging::CoreRef<CPreviewDataSource> source;
+    uint32_t sourceSceneChanges = 0;  // the source's full-scene changes when the layer was made
     ZROrientation orientation{0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f};
     std::array<Facet, 5> facets{};
     std::vector<zrimaging::CoreRef<CPreviewMask>> masks;

@@ -10,6 +10,8 @@
 #include "ZRImaging/ZRPreviewModel.h"
 #include "ZRImaging/ZRPreviewUtils.h"
 
+#include <ZRCore/ZRAffineTransform.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -21,6 +23,9 @@ namespace {
 constexpr float kHandleReach = 6.0f;
 // Qt's key code of the Alt (Option) key: held while the clone source is picked.
 constexpr int32_t kAltKey = 0x01000023;
+// Qt's keyboard modifiers that pick the clone source with a click: Alt, or Control, which
+// Linux window managers leave to the program where many take Alt-click for themselves.
+constexpr uint32_t kAltModifier = 0x08000000u, kControlModifier = 0x04000000u;
 
 float Distance(ZRPointF a, ZRPointF b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
@@ -352,7 +357,70 @@ int32_t CPreviewOverlay::CloneMessage(ZRMessageParams* params) {
 
 // ---- Input -----------------------------------------------------------------------------------------
 
+bool CPreviewOverlay::TransformBox(ZRPointF corners[4]) const {
+  const auto option = mOptions.find(ZRFourCharCode("ETRm"));
+  if (mType != kZRPreviewOverlayTransform || option == mOptions.end() || !option->second) return false;
+  if (!(mSize.width > 0.0f) || !(mSize.height > 0.0f)) return false;
+  const ZROrientation& o = mOrientation;
+  const ZRAffineTransform t =
+      ZRAffineTransformMake(o.angle, o.scaleX, o.scaleY, o.centerX, o.centerY, o.offsetX, o.offsetY);
+  const ZRPointF layer[4] = {{0.0f, 0.0f}, {mSize.width, 0.0f}, {mSize.width, mSize.height}, {0.0f, mSize.height}};
+  for (int i = 0; i < 4; ++i) {
+    corners[i] = ZRAffineTransformTransformPointF(layer[i], t);
+    if (!std::isfinite(corners[i].x) || !std::isfinite(corners[i].y)) return false;
+  }
+  return true;
+}
+
+ZRCropOverlayGripper CPreviewOverlay::HitTransformBox(CPreviewView* view, ZRPointF local) const {
+  ZRPointF canvas[4];
+  if (!TransformBox(canvas)) return kZRGripperNone;
+  ZRPointF c[4];  // top left, top right, bottom right, bottom left, in local pixels
+  for (int i = 0; i < 4; ++i) ZRPreviewViewCanvasToLocalPoint(view, canvas[i], &c[i]);
+  const auto middle = [](ZRPointF a, ZRPointF b) { return ZRPointF{(a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f}; };
+  const struct {
+    ZRPointF at;
+    ZRCropOverlayGripper code;
+  } handles[] = {{c[0], kZRGripperTopLeft},           {c[1], kZRGripperTopRight},
+                 {c[3], kZRGripperBottomLeft},        {c[2], kZRGripperBottomRight},
+                 {middle(c[0], c[1]), kZRGripperTopCenter}, {middle(c[3], c[2]), kZRGripperBottomCenter},
+                 {middle(c[0], c[3]), kZRGripperCenterLeft}, {middle(c[1], c[2]), kZRGripperCenterRight}};
+  for (const auto& handle : handles)
+    if (Distance(handle.at, local) <= kHandleReach) return handle.code;
+  // Inside the (possibly turned) box: the same side of each of its edges, taken in order.
+  bool inside = true;
+  float sign = 0.0f;
+  for (int i = 0; i < 4 && inside; ++i) {
+    const ZRPointF a = c[i], b = c[(i + 1) % 4];
+    const float cross = (b.x - a.x) * (local.y - a.y) - (b.y - a.y) * (local.x - a.x);
+    if (cross == 0.0f) continue;
+    if (sign == 0.0f) sign = cross;
+    else if ((cross > 0.0f) != (sign > 0.0f)) inside = false;
+  }
+  // Outside the box the pointer turns the layer: the rotation area, code 0.
+  return inside ? kZRGripperDragBody : static_cast<ZRCropOverlayGripper>(0);
+}
+
+void CPreviewOverlay::DrawTransformBox(CPreviewView* view, ZRPreviewOverlayDrawer* drawer) const {
+  ZRPointF canvas[4];
+  if (!TransformBox(canvas)) return;
+  ZRPointF c[4];
+  for (int i = 0; i < 4; ++i) ZRPreviewViewCanvasToLocalPoint(view, canvas[i], &c[i]);
+  drawer->setColor(1.0f, 1.0f, 1.0f, 1.0f);
+  drawer->setLineWidth(1.0f);
+  drawer->strokePolygon(c, 4, true);
+  const float s = kHandleReach;
+  for (int i = 0; i < 4; ++i) {
+    const ZRPointF a = c[i], b = c[(i + 1) % 4];
+    const ZRPointF middle{(a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f};
+    drawer->fillRect(ZRRectF{a.x - s / 2, a.y - s / 2, s, s});
+    drawer->fillRect(ZRRectF{middle.x - s / 2, middle.y - s / 2, s, s});
+  }
+}
+
 ZRCropOverlayGripper CPreviewOverlay::HitGripper(CPreviewView* view, ZRPointF local) const {
+  ZRPointF box[4];
+  if (TransformBox(box)) return HitTransformBox(view, local);
   const ZRRectF r = mScene.rect;
   if (r.width <= 0.0f || r.height <= 0.0f) return kZRGripperNone;
   ZRPointF tl{0.0f, 0.0f}, br{0.0f, 0.0f};
@@ -507,7 +575,7 @@ void CPreviewOverlay::Input(CPreviewView* view, ZRMessageParams* params) {
       if (ZRPreviewKeyEvent* key = KeyOf(params)) {
         if (key->key == kAltKey) mAltHeld = code == kZRMessageKeyDown;
       } else if (mouse && code == kZRMessageMouseDown) {
-        if (mAltHeld) {
+        if (mAltHeld || (mouse->modifiers & (kAltModifier | kControlModifier)) != 0) {
           // The source is picked; the first stroke after it fixes the offset.
           mAnchorPoint = mLastCanvas;
           mAnchorState = 1;
@@ -703,6 +771,7 @@ void CPreviewOverlay::Draw(CPreviewView* view, ZRPreviewOverlayDrawer* drawer) {
     case kZRPreviewOverlayCrop:
     case kZRPreviewOverlayTransform:
       DrawRectangleTool(view, drawer);
+      DrawTransformBox(view, drawer);
       break;
     case kZRPreviewOverlayBug:
       DrawBugs(view, drawer);

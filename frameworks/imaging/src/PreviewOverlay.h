@@ -51,7 +51,13 @@ class CPreviewOverlay : public CBaseCore {
   int32_t PolygonMessage(ZRMessageParams* params);
   int32_t CloneMessage(ZRMessageParams* params);
 
-  // The handle of the crop or transform rectangle under a local point.
+  // The transform tool's box: the layer's rectangle (0, 0, size) placed by the layer's
+  // orientation, as its four corners on the canvas (top left, top right, bottom right,
+  // bottom left); false while the overlay is no transform box (the trim box is a scene).
+  bool TransformBox(ZRPointF corners[4]) const;
+  ZRCropOverlayGripper HitTransformBox(CPreviewView* view, ZRPointF local) const;
+  void DrawTransformBox(CPreviewView* view, ZRPreviewOverlayDrawer* drawer) const;
+  // The handle of the crop, trim or transform rectangle under a local point.
   ZRCropOverlayGripper HitGripper(CPreviewView* view, ZRPointF local) const;
   void DrawRectangleTool(CPreviewView* view, ZRPreviewOverlayDrawer* drawer) const;
   void DrawBugs(CPreviewView* view, ZRPreviewOverlayDrawer* drawer) const;

@@ -66,6 +66,7 @@ int32_t ZRPreviewLayerInit(__ZRPreviewLayer* layer, int32_t id, int32_t width, i
     state.size = ZRSize{width, height};
     state.mode = mode;
     state.source = CoreRef<CPreviewDataSource>::Retain(source);
+    state.sourceSceneChanges = source ? source->FullSceneChanges() : 0;
     return kZRNoErr;
   });
   if (result != kZRNoErr) ZR_LOG_EVENT(result);

@@ -4,6 +4,9 @@
 
 #include <TestKit/RecordingOverlayDrawer.h>
 
+#include <ZRCore/ZRAffineTransform.h>
+
+#include <cmath>
 #include <cstring>
 
 using namespace imagingtest;
@@ -28,7 +31,9 @@ struct Tool {
     ZRMouse* mouse = nullptr;
     if (params->ParamObject(0, &mouse) == 0) tool->points.push_back(mouse->point);
     ZRVariant* value = nullptr;
-    if (params->GetCode() == kZRMessageGripperChanged && params->ParamAs(0, ZRMessageParams::kInt32, &value) == 0)
+    // The crop overlay sends the code alone, the transform overlay the point first.
+    if (params->GetCode() == kZRMessageGripperChanged &&
+        (params->ParamAs(0, ZRMessageParams::kInt32, &value) == 0 || params->ParamAs(1, ZRMessageParams::kInt32, &value) == 0))
       tool->gripperArguments.push_back(value->int32Value());
     ZRPreviewOverlayDrawContext* context = nullptr;
     if (params->GetCode() == kZRMessageDraw && params->ParamObject(0, &context) == 0) {
@@ -130,6 +135,86 @@ TEST(imaging_overlay, CropReportsTheHandleUnderThePointer) {
                                          static_cast<int32_t>(kZRGripperCenterRight)};
   EXPECT_EQ(tool.gripperArguments, expected);
   ZRPreviewOverlayRelease(tool.overlay);
+}
+
+// The transform overlay's box is the layer's rectangle placed by the layer's orientation
+// (scaled and turned with it): it reports the handle under the pointer, the body inside and
+// the rotation area (code 0) outside, once per change, with the point first ('GrCH').
+TEST(imaging_overlay, TransformBoxFollowsTheLayersSizeAndOrientation) {
+  Scene scene;
+  Tool tool;
+  scene.Attach(tool, kZRPreviewOverlayTransform);
+  const auto send = [&](uint32_t code, ZRVariant value) {
+    Params params(ZRMessageParamsCreate(code));
+    params->AddParam(value);
+    EXPECT_EQ(ZRPreviewOverlaySendMessage(tool.overlay, params.get()), 0);
+  };
+  const auto reportedAt = [&](std::initializer_list<ZRPoint> points) {
+    tool.gripperArguments.clear();
+    for (ZRPoint p : points) scene.Send(MouseMessage(kZRMessageMouseMove, p));
+    return tool.gripperArguments;
+  };
+  const ZRSizeF size{80, 40};
+  // Half size at (20, 30): the box runs from (20, 30) to (60, 50).
+  const ZROrientation halved{20, 30, 0.5f, 0.5f, 0, 0, 0};
+  send(ZRFourCharCode("Strs"), ZRVariant(size));
+  send(ZRFourCharCode("Sori"), ZRVariant(halved));
+  // Without the transform mode the overlay is a trim box, which has no scene yet.
+  EXPECT_EQ(reportedAt({{21, 29}, {40, 40}}), std::vector<int32_t>{});
+  send(ZRFourCharCode("ETRm"), ZRVariant(true));
+  const std::vector<int32_t> expected = {static_cast<int32_t>(kZRGripperTopLeft), static_cast<int32_t>(kZRGripperDragBody),
+                                         static_cast<int32_t>(kZRGripperBottomRight), 0,
+                                         static_cast<int32_t>(kZRGripperBottomCenter)};
+  EXPECT_EQ(reportedAt({{21, 29}, {40, 40}, {61, 51}, {90, 90}, {40, 50}}), expected);
+
+  // Turned by a quarter: the top left corner is where the orientation puts it.
+  const ZROrientation turned{30, 30, 0.5f, 0.5f, 40, 20, 90};
+  send(ZRFourCharCode("Sori"), ZRVariant(turned));
+  const ZRPointF corner = ZRAffineTransformTransformPointF(
+      ZRPointF{0, 0}, ZRAffineTransformMake(turned.angle, turned.scaleX, turned.scaleY, turned.centerX, turned.centerY, turned.offsetX,
+                                            turned.offsetY));
+  const ZRPoint at{static_cast<int32_t>(std::lround(corner.x)), static_cast<int32_t>(std::lround(corner.y))};
+  EXPECT_EQ(reportedAt({{95, 5}, at}), (std::vector<int32_t>{0, static_cast<int32_t>(kZRGripperTopLeft)}));
+  ZRPreviewOverlayRelease(tool.overlay);
+}
+
+// The clone overlay picks its source with a press while Alt is held, known from a key
+// message or from the press's own modifiers (Alt, or Control, which Linux window managers
+// leave to the program); the next plain press fixes the offset.
+TEST(imaging_overlay, CloneSourceIsPickedWithAltOrControlHeld) {
+  const auto state = [](Tool& tool) {
+    Params ask(ZRMessageParamsCreate(ZRFourCharCode("gAST")));
+    ask->SetFlag(true);
+    ask->SetResult(ZRVariant(-1));
+    EXPECT_EQ(ZRPreviewOverlaySendMessage(tool.overlay, ask.get()), 0);
+    return ask->Result().int32Value();
+  };
+  const auto press = [](Scene& scene, ZRPoint at, uint32_t modifiers) {
+    Params params(ZRMessageParamsCreate(kZRMessageMouseDown));
+    auto* mouse = new ZRMouse(at, 1.0f, false, modifiers);
+    params->AddParam(ZRVariant(static_cast<CBaseCore*>(mouse)));
+    mouse->Release();
+    scene.Send(std::move(params));
+  };
+  constexpr uint32_t kControl = 0x04000000u, kAlt = 0x08000000u, kShift = 0x02000000u;
+  for (uint32_t modifier : {kControl, kAlt}) {
+    Scene scene;
+    Tool tool;
+    scene.Attach(tool, kZRPreviewOverlayCloneBrush);
+    press(scene, ZRPoint{10, 10}, kShift);
+    EXPECT_EQ(0, state(tool)) << "Shift picks nothing";
+    press(scene, ZRPoint{10, 10}, modifier);
+    EXPECT_EQ(1, state(tool)) << modifier;
+    press(scene, ZRPoint{40, 30}, 0);
+    EXPECT_EQ(3, state(tool)) << modifier;
+    Params vector(ZRMessageParamsCreate(ZRFourCharCode("gAVC")));
+    vector->SetFlag(true);
+    vector->SetResult(ZRVariant(ZRPoint{0, 0}));
+    ASSERT_EQ(ZRPreviewOverlaySendMessage(tool.overlay, vector.get()), 0);
+    EXPECT_EQ(-30, vector->Result().zrPointValue().x);
+    EXPECT_EQ(-20, vector->Result().zrPointValue().y);
+    ZRPreviewOverlayRelease(tool.overlay);
+  }
 }
 
 // Each type's table: codes it does not take answer 1005 and leave the message alone;

@@ -240,6 +240,35 @@ TEST(imaging_view, LayerRemovedDuringCompositeIsSkipped) {
   }
 }
 
+// A layer whose source is rebound to an image of another size (the layer was scaled,
+// cropped or trimmed) is drawn at the source's new size from then on, not stretched to the
+// size it was made with.
+TEST(imaging_view, ALayerTakesTheSizeOfItsReboundSource) {
+  PictureSource blue(4, 2, Solid(8, kBlue)), red(2, 1, Solid(2, kRed));
+  Model model(ZRPreviewModelCreate());
+  // The upper layer was made 4 x 2; its source now holds a 2 x 1 picture.
+  Layer lower = MakeLayer(1, 4, 2, blue), upper = MakeLayer(2, 4, 2, red);
+  ASSERT_EQ(ZRPreviewModelInsertLayer(model.get(), lower.get(), kZRPreviewInsertTop, 0), 0);
+  ASSERT_EQ(ZRPreviewModelInsertLayer(model.get(), upper.get(), kZRPreviewInsertTop, 0), 0);
+  View view(ZRPreviewViewCreate(model.get()));
+  ASSERT_EQ(ZRPreviewViewSetCanvasSize(view.get(), ZRSize{4, 2}), 0);
+  const auto redPixels = [&] {
+    Image composite;
+    EXPECT_EQ(ZRPreviewViewCreateCompositeImage(view.get(), 0, kZRPreviewFacetSingle, 0, composite.out()), 0);
+    int count = 0;
+    if (composite.get())
+      for (const RGBA& p : Pixels(composite.get())) count += p.r > 0.5f;
+    return count;
+  };
+  // Until the source says otherwise the layer keeps the size it was made with.
+  EXPECT_EQ(8, redPixels());
+  const ZRPreviewScene rebound{ZRRectF{0, 0, 2, 1}, 1.0f, 1.0f};
+  ASSERT_EQ(ZRPreviewDataSourceSetFullScene(red.get(), &rebound), 0);
+  EXPECT_EQ(2, redPixels());
+  EXPECT_EQ(2, ZRPreviewLayerGetSize(upper.get()).width);
+  EXPECT_EQ(1, ZRPreviewLayerGetSize(upper.get()).height);
+}
+
 // Lower levels composite the same picture smaller.
 TEST(imaging_view, CompositeAtALowerLevel) {
   TwoLayers doc(8, 4, kRed, kBlue);

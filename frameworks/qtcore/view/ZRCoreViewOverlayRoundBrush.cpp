@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +39,11 @@ void ZRCoreViewOverlayRoundBrush::setOptionKey(bool held) {
   setNeedsDisplay();
 }
 
+void ZRCoreViewOverlayRoundBrush::setCloneImage(const QImage& image, float scale) {
+  mCloneImage = image;
+  mCloneScale = std::isfinite(scale) && scale > 0.0f ? scale : 1.0f;
+}
+
 void ZRCoreViewOverlayRoundBrush::setCloneOpacity(float opacity) {
   mCloneOpacity = std::isfinite(opacity) ? std::clamp(opacity, 0.0f, 1.0f) : 1.0f;
 }
@@ -70,9 +76,25 @@ void ZRCoreViewOverlayRoundBrush::draw(QPainter& painter) {
     painter.save();
     painter.setClipPath(circle);
     painter.setOpacity(mCloneOpacity);
-    painter.drawImage(QPointF(mCenter.x + mCloneOffset.x - mCloneImage.width() / 2.0,
-                              mCenter.y + mCloneOffset.y - mCloneImage.height() / 2.0),
-                      mCloneImage);
+    // The photo point under the brush, and the one its source is: the same place of the
+    // photo is what the stroke will copy there.
+    const ZRPointF brush = localToWorld100(mCenter);
+    const bool offsetFixed = mCloneOffset.x != 0.0f || mCloneOffset.y != 0.0f;
+    const bool sourceChosen = mCloneSource.x != 0.0f || mCloneSource.y != 0.0f;
+    const ZRPointF source = offsetFixed    ? ZRPointF{brush.x + mCloneOffset.x, brush.y + mCloneOffset.y}
+                            : sourceChosen ? mCloneSource
+                                           : brush;
+    const ZRPointF shift{source.x - brush.x, source.y - brush.y};
+    // A photo point p shows at the view point of p − shift; the image's pixel (i, j) is the
+    // photo point (i, j) / scale.
+    const ZRPointF origin = worldToLocal100(ZRPointF{-shift.x, -shift.y});
+    const ZRPointF alongX = worldToLocal100(ZRPointF{1.0f - shift.x, -shift.y});
+    const ZRPointF alongY = worldToLocal100(ZRPointF{-shift.x, 1.0f - shift.y});
+    const qreal s = mCloneScale;
+    painter.setTransform(QTransform((alongX.x - origin.x) / s, (alongX.y - origin.y) / s, (alongY.x - origin.x) / s,
+                                    (alongY.y - origin.y) / s, origin.x, origin.y),
+                         true);
+    painter.drawImage(QPointF(0, 0), mCloneImage);
     painter.restore();
   }
   // Dark under light, so the outline shows on any picture.

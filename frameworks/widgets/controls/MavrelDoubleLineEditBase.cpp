@@ -33,11 +33,20 @@ bool MavrelDoubleLineEditBase::parse(const QString& text, double* value) const {
 
 void MavrelDoubleLineEditBase::showValue(double value) { setText(locale().toString(value, 'f', mDecimals)); }
 
+bool MavrelDoubleLineEditBase::textShows(double value) const {
+  double typed = 0.0;
+  return parse(text(), &typed) && std::abs(typed - value) < 0.5 * std::pow(10.0, -mDecimals);
+}
+
 void MavrelDoubleLineEditBase::setValue(double value) {
   value = qBound(mMinimum, value, mMaximum);
   const bool changed = value != mValue;
   mValue = value;
-  showValue(value);
+  // A value handed back while the user types it (a dialog that follows every keystroke
+  // and fills its fields again) keeps the typed text: rewriting it with its decimals would
+  // put the caret after them, so the next digit lands behind the point and Backspace
+  // removes a decimal that comes straight back.
+  if (!(mTyping && textShows(value))) showValue(value);
   if (changed) emit valueChanged(value);
 }
 
@@ -62,11 +71,13 @@ void MavrelDoubleLineEditBase::setDecimals(int decimals) {
 }
 
 void MavrelDoubleLineEditBase::onTextEdited(const QString& text) {
+  mTyping = true;
   double value = 0.0;
   if (parse(text, &value) && value >= mMinimum && value <= mMaximum) emit valueChanging(value);
 }
 
 void MavrelDoubleLineEditBase::onEditingFinished() {
+  mTyping = false;
   double value = 0.0;
   if (!parse(text(), &value)) {
     showValue(mValue);

@@ -7,6 +7,7 @@
 #include <ZRCore/ZRImage.h>
 
 #include <QCursor>
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMetaObject>
@@ -156,7 +157,7 @@ void MavrelImagingWidget::simulateMouseMove() {
   onOwnThread([this] {
     const QPoint inside = mapFromGlobal(QCursor::pos());
     const QPoint at = rect().contains(inside) ? inside : mLastPointer;
-    sendMouse(MouseCodeForMove(mButtonDown), at);
+    sendMouse(MouseCodeForMove(mButtonDown), at, QGuiApplication::queryKeyboardModifiers());
   });
 }
 
@@ -245,12 +246,14 @@ void MavrelImagingWidget::resizeEvent(QResizeEvent* event) {
   emit imagingSceneChanged();
 }
 
-void MavrelImagingWidget::sendMouse(uint32_t code, QPoint point) {
+void MavrelImagingWidget::sendMouse(uint32_t code, QPoint point, Qt::KeyboardModifiers modifiers) {
   syncViewport();
   mLastPointer = point;
   ZRMessageParams* params = ZRMessageParamsCreate(code);
   if (!params) return;
-  auto* mouse = new ZRMouse(ZRPoint{point.x(), point.y()}, 1.0f, false);
+  // The modifiers travel with the pointer: the keyboard focus may be in another widget
+  // while a modifier is held over the preview.
+  auto* mouse = new ZRMouse(ZRPoint{point.x(), point.y()}, 1.0f, false, static_cast<uint32_t>(modifiers));
   params->AddParam(ZRVariant(static_cast<CBaseCore*>(mouse)));
   mouse->Release();
   ZRPreviewViewSendInput(mView, params);
@@ -269,16 +272,30 @@ void MavrelImagingWidget::sendKey(uint32_t code, QKeyEvent* event) {
   update();
 }
 
-void MavrelImagingWidget::mousePressEvent(QMouseEvent* event) {
-  mButtonDown = true;
-  sendMouse(kZRMessageMouseDown, event->pos());
+void MavrelImagingWidget::releaseIfLost(QMouseEvent* event) {
+  // A window that opened during the press (a message box the press raised) took the
+  // release: the stroke ends here, where the pointer is now, as if the button had come up.
+  if (!mButtonDown) return;
+  QMouseEvent release(QEvent::MouseButtonRelease, event->localPos(), event->windowPos(), event->screenPos(),
+                      Qt::LeftButton, Qt::NoButton, event->modifiers(), Qt::MouseEventSynthesizedByApplication);
+  mouseReleaseEvent(&release);
 }
 
-void MavrelImagingWidget::mouseMoveEvent(QMouseEvent* event) { sendMouse(MouseCodeForMove(mButtonDown), event->pos()); }
+void MavrelImagingWidget::mousePressEvent(QMouseEvent* event) {
+  releaseIfLost(event);
+  mButtonDown = true;
+  sendMouse(kZRMessageMouseDown, event->pos(), event->modifiers());
+}
+
+void MavrelImagingWidget::mouseMoveEvent(QMouseEvent* event) {
+  // Both the event and the application say no button is held: the release went elsewhere.
+  if (event->buttons() == Qt::NoButton && QGuiApplication::mouseButtons() == Qt::NoButton) releaseIfLost(event);
+  sendMouse(MouseCodeForMove(mButtonDown), event->pos(), event->modifiers());
+}
 
 void MavrelImagingWidget::mouseReleaseEvent(QMouseEvent* event) {
   mButtonDown = false;
-  sendMouse(kZRMessageMouseUp, event->pos());
+  sendMouse(kZRMessageMouseUp, event->pos(), event->modifiers());
 }
 
 void MavrelImagingWidget::keyPressEvent(QKeyEvent* event) { sendKey(kZRMessageKeyDown, event); }

@@ -111,6 +111,43 @@ TEST_F(imaging_view_widget, InputBecomesOverlayMessages) {
   ZRPreviewOverlayRelease(overlay);
 }
 
+// A window that opens during a press (a message box the press raised) takes the button's
+// release: the next move without a button ends the press at the overlay with a release
+// first, so no stroke goes on with the pointer. The pointer records carry the keyboard
+// modifiers held with them.
+TEST_F(imaging_view_widget, APressWhoseReleaseWentElsewhereEndsAtTheNextMove) {
+  MavrelPreviewWidget widget;
+  widget.resize(200, 100);
+  struct Seen {
+    std::vector<uint32_t> codes;
+    std::vector<uint32_t> modifiers;
+    static void Handler(ZRMessageParams* params) {
+      auto* self = static_cast<Seen*>(params->GetHandlerData());
+      ZRMouse* mouse = nullptr;
+      if (params->GetCode() == kZRMessageDraw || params->ParamObject(0, &mouse) != 0) return;
+      self->codes.push_back(params->GetCode());
+      self->modifiers.push_back(mouse->modifiers);
+    }
+  } seen;
+  __ZRPreviewOverlay* overlay = ZRPreviewOverlayCreateWithType(kZRPreviewOverlayCustom);
+  ASSERT_EQ(ZRPreviewOverlayInit(overlay, nullptr, widget.imagingViewRef(), &Seen::Handler, &seen), 0);
+  QTest::mousePress(&widget, Qt::LeftButton, Qt::ControlModifier, QPoint(10, 20));
+  // The release reaches another window (the message box's button), not the widget; the
+  // pointer then moves over the widget with no button held.
+  QWidget elsewhere;
+  elsewhere.resize(50, 50);
+  QTest::mouseRelease(&elsewhere, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  Move(&widget, QPoint(30, 40), Qt::NoButton);
+  Move(&widget, QPoint(40, 40), Qt::NoButton);
+  const std::vector<uint32_t> expected = {kZRMessageMouseDown, kZRMessageMouseUp, kZRMessageMouseMove,
+                                          kZRMessageMouseMove};
+  EXPECT_EQ(seen.codes, expected);
+  ASSERT_FALSE(seen.modifiers.empty());
+  EXPECT_EQ(static_cast<uint32_t>(Qt::ControlModifier), seen.modifiers.front());
+  EXPECT_EQ(0u, seen.modifiers.back());
+  ZRPreviewOverlayRelease(overlay);
+}
+
 // A synthetic move requested from another thread reaches the overlay on the main thread,
 // once the main thread runs its queue; the scene notification likewise.
 TEST_F(imaging_view_widget, CallsFromOtherThreadsAreQueued) {

@@ -581,6 +581,35 @@ void ExpectBlockCorrectionsAgree(int64_t minimum, int64_t maximum) {
   }
 }
 
+// The placement of a domain through the contrast product, for contrast factors whose
+// products stay inside the sample range and go beyond it (stored as samples, they wrap),
+// and offsets to both ends of it.
+template <typename T>
+void ExpectPlacementsAgree(short bits, int64_t maximum) {
+  for (const float factor : {0.875f, 1.0f, 1.75f}) {
+    KWAVControlCenter settings;
+    settings.ZoomMappedCopy = 1;
+    ZOOM<T> zoom(OptimumLocalSearchMethod, 0);
+    zoom.SetSettings(settings);
+    ASSERT_EQ(zoom.AllocateTables(0, static_cast<int32_t>(maximum)), 0);
+    zoom.MakePTable(factor);
+    std::mt19937 random(11 + bits);
+    std::uniform_int_distribution<int64_t> sample(0, maximum), offset(-maximum, maximum);
+    for (int n = 0; n < 2000; ++n) {
+      T source[16], placed[2][16];
+      for (int k = 0; k < 16; ++k) source[k] = static_cast<T>(sample(random));
+      const int32_t o = static_cast<int32_t>(n % 7 == 0 ? (n % 2 ? maximum : -maximum) : offset(random));
+      for (int wide = 0; wide < 2; ++wide) {
+        avx2::Allow(wide == 1);
+        zoom.CopyPXPQ4x4(source, 4, placed[wide], 4, o);
+      }
+      avx2::Allow(true);
+      ASSERT_EQ(std::vector<int64_t>(placed[0], placed[0] + 16), std::vector<int64_t>(placed[1], placed[1] + 16))
+          << bits << " bits, factor " << factor << ", offset " << o;
+    }
+  }
+}
+
 TEST(FractalZoom, WideAndOneByOneFormsAgree) {
   avx2::Allow(true);
   if (!avx2::Available()) {
@@ -594,6 +623,9 @@ TEST(FractalZoom, WideAndOneByOneFormsAgree) {
   ExpectBlockCorrectionsAgree<unsigned char>(0, 255);
   ExpectBlockCorrectionsAgree<unsigned short>(0, 65535);
   ExpectBlockCorrectionsAgree<int>(-65535, 65535);
+
+  // The placement on its own.
+  ExpectPlacementsAgree<unsigned short>(16, 65535);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // block writing in ZOOMBlocks.cpp.
 #include "ZOOM.h"
 
+#include "FloatPassesAvx2.h"
+#include "ZoomSearchAvx2.h"
+
 #include "ZoomBorders.h"
 
 #include <ResizeEngine/EngineErrors.h>
@@ -10,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <type_traits>
 
@@ -86,6 +90,27 @@ T* ZOOM<T>::ColumnExtremes(size_t count) {
 }
 
 template <typename T>
+const uint16_t* ZOOM<T>::DomainSpreads(const T* range, const T* mean, int width, int height, ptrdiff_t screenPitch) {
+  if constexpr (std::is_same_v<T, unsigned short>) {
+    if (!avx2::Available() || width < 8 || height < 8) {
+      return nullptr;
+    }
+    uint16_t* spreads = Grown(mSpreads, mSpreadsCapacity, static_cast<size_t>(screenPitch) * height);
+    if (spreads == nullptr) {
+      return nullptr;  // the 64-bit errors need no spreads: slower, the same result
+    }
+    for (int y = 0; y + 8 <= height; ++y) {
+      const ptrdiff_t row = y * screenPitch;
+      avx2::ZoomSpreadRow16(range + row, mean + row, screenPitch, width, spreads + row);
+    }
+    return spreads;
+  } else {
+    (void)range, (void)mean, (void)width, (void)height, (void)screenPitch;
+    return nullptr;
+  }
+}
+
+template <typename T>
 int32_t ZOOM<T>::HoldToRange(const ImageView& source, int32_t minimum, int32_t maximum, const ImageView*& input) {
   const uint32_t w = source.Width(), h = source.Height();
   bool inside = true;
@@ -124,12 +149,15 @@ void ZOOM<T>::Deallocate() {
   mSquareStore.reset();
   mPTable = mTrunc = nullptr;
   mSquare = nullptr;
+  mPTableMade = false;
   mZoomCodes.reset();
   mZoomCodeCapacity = 0;
   mColumnSums.reset();
   mColumnSumsCapacity = 0;
   mColumnExtremes.reset();
   mColumnExtremesCapacity = 0;
+  mSpreads.reset();
+  mSpreadsCapacity = 0;
   mTruncHalf = 0;
   mTableBits = 0;
   mMinimumValue = mMaximumValue = 0;
@@ -194,6 +222,7 @@ int32_t ZOOM<T>::AllocateTables(int32_t minimum, int32_t maximum) {
     return ErrorNone;
   }
   mMinimumValue = mMaximumValue = 0;
+  mPTableMade = false;
   int bits = 16;
   for (int b = 1; b <= 15; ++b) {
     if ((int64_t{1} << b) > largest) {
@@ -243,6 +272,15 @@ void ZOOM<T>::MakeTruncTable() {
 
 template <typename T>
 void ZOOM<T>::MakePTable(float p) {
+  // Every component and step of a scale asks for the same factor: the table it made for
+  // the last one still holds (the 16-bit table has 65536 entries).
+  uint32_t bits;
+  std::memcpy(&bits, &p, sizeof bits);
+  if (mPTableMade && bits == mPTableFactorBits) {
+    return;
+  }
+  mPTableMade = true;
+  mPTableFactorBits = bits;
   // Every entry the table holds, so that a sample outside the store's range still finds
   // its product.
   const int32_t first = mMinimumValue < 0 ? mMinimumValue : 0;

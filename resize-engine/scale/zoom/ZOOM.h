@@ -117,6 +117,10 @@ class ZOOM {
   void CopyPXPQ4x4(const T* source, ptrdiff_t sourcePitch, T* destination, ptrdiff_t destinationPitch,
                    int32_t offset) const;
   void Filter4x4(const T* block, ptrdiff_t blockPitch, T* destination, ptrdiff_t destinationPitch) const;
+  // CopyPXPQ4x4 of the domain, then Filter4x4 with the range block (which shares the
+  // domain's pitch), in one pass where the wide forms can.
+  void PlaceBlock(const T* domain, ptrdiff_t sourcePitch, const T* block, T* destination, ptrdiff_t destinationPitch,
+                  int32_t offset) const;
   void ErrorCorrect2x2(const T* centre, ptrdiff_t pitch, T* d00, T* d01, T* d10, T* d11) const;
   void LowVarianceZoom(const T* centre, ptrdiff_t pitch, T* destination, ptrdiff_t destinationPitch) const;
   void Quad2x2(const T* centre, ptrdiff_t pitch, T* destination, ptrdiff_t destinationPitch) const;
@@ -154,6 +158,10 @@ class ZOOM {
   // extremes); they only grow, so later zooms allocate nothing. Null when they cannot be had.
   int64_t* ColumnSums(size_t count);
   T* ColumnExtremes(size_t count);
+  // The spread of every domain of the range and mean screens given (16-bit samples with
+  // the wide forms only; ZoomSpreadRow16), which lets most rows of candidates be compared
+  // in 16 bits. Null when there is none: the search then takes its 64-bit errors.
+  const uint16_t* DomainSpreads(const T* range, const T* mean, int width, int height, ptrdiff_t screenPitch);
 
   EFractalSearchMethod mSearchMethod;
   signed char mUsePenalty;
@@ -176,6 +184,8 @@ class ZOOM {
   int32_t mTruncHalf = 0;
   std::unique_ptr<T[]> mPTableStore;
   T* mPTable = nullptr;  // entry of the value 0
+  bool mPTableMade = false;        // whether the P table holds the products of:
+  uint32_t mPTableFactorBits = 0;  // the factor's bits
   std::unique_ptr<T[]> mTruncStore;
   T* mTrunc = nullptr;  // centre entry
   // Squares in 64 bits: differences of 16- and 32-bit samples square beyond 32 bits.
@@ -187,6 +197,8 @@ class ZOOM {
   size_t mColumnSumsCapacity = 0;
   std::unique_ptr<T[]> mColumnExtremes;
   size_t mColumnExtremesCapacity = 0;
+  std::unique_ptr<uint16_t[]> mSpreads;
+  size_t mSpreadsCapacity = 0;
   unsigned short mCurChannel = 0;
 };
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <type_traits>
 
 // The members are read into locals once per block: for 8-bit samples every store through
@@ -23,6 +24,17 @@ void ZOOM<T>::CopyPXPQ4x4(const T* source, ptrdiff_t sourcePitch, T* destination
   }
   const T* const product = mPTable;
   const T* const limit = mTrunc;
+  if constexpr (std::is_same_v<T, unsigned short>) {
+    if (mPTableMade && avx2::Available()) {
+      // The products are made as MakePTable made the table's, and every index offset +
+      // product lies inside the trunc table, which clamps to the sample range.
+      float factor;
+      std::memcpy(&factor, &mPTableFactorBits, sizeof factor);
+      avx2::ZoomMappedCopy16(source, sourcePitch, destination, destinationPitch, offset, factor, mMinimumValue,
+                             mMaximumValue);
+      return;
+    }
+  }
   for (int r = 0; r < 4; ++r) {
     const T* s = source + r * sourcePitch;
     T values[4];
@@ -64,6 +76,24 @@ void ZOOM<T>::ErrorCorrect2x2(const T* centre, ptrdiff_t pitch, T* d00, T* d01, 
   *d01 = limit[q01 - h + v];
   *d10 = limit[q10 + h - v];
   *d11 = limit[q11 - h - v];
+}
+
+template <typename T>
+void ZOOM<T>::PlaceBlock(const T* domain, ptrdiff_t sourcePitch, const T* block, T* destination,
+                         ptrdiff_t destinationPitch, int32_t offset) const {
+  if constexpr (std::is_same_v<T, unsigned short>) {
+    const float k = 1.0f - static_cast<float>(static_cast<int32_t>(mSettings.ZoomFilterWeight)) / 100.0f;
+    if (mSettings.ZoomMappedCopy && mPTableMade && k == 1.0f && mSettings.ZoomSmoothing != 0 && avx2::Available()) {
+      // The two wide forms CopyPXPQ4x4 and Filter4x4 take, one after the other.
+      float factor;
+      std::memcpy(&factor, &mPTableFactorBits, sizeof factor);
+      avx2::ZoomPlaceAndCorrect16(domain, sourcePitch, block, destination, destinationPitch, offset, factor,
+                                  mSettings.ZoomErrorCorrect != 0, mMinimumValue, mMaximumValue);
+      return;
+    }
+  }
+  CopyPXPQ4x4(domain, sourcePitch, destination, destinationPitch, offset);
+  Filter4x4(block, sourcePitch, destination, destinationPitch);
 }
 
 template <typename T>

@@ -56,11 +56,25 @@ const int32_t* MainCandidatePlaces(const int32_t (*offsets)[2]) {
   return table.data();
 }
 
+// The same table in 64 bits, INT64_MAX where there is no candidate: what the 16-bit
+// search ORs into its keys.
+const int64_t* MainCandidateKeys(const int32_t* places) {
+  static const std::array<int64_t, avx2::kZoomIndexRows * avx2::kZoomIndexColumns> table = [places] {
+    std::array<int64_t, avx2::kZoomIndexRows * avx2::kZoomIndexColumns> keys;
+    for (size_t k = 0; k < keys.size(); ++k) {
+      keys[k] = places[k] == std::numeric_limits<int32_t>::max() ? std::numeric_limits<int64_t>::max() : places[k];
+    }
+    return keys;
+  }();
+  return table.data();
+}
+
 // The wide search's best candidate for the block at (y, x): its place in the search order,
 // or -1 when no candidate lies inside the source.
 template <typename T>
 int WideBestPlace(const T* block, ptrdiff_t blockPitch, int32_t m, const T* range, const T* mean,
-                  const uint16_t* penalty, ptrdiff_t screenPitch, int y, int x, int w, int h, const int32_t* places) {
+                  const uint16_t* penalty, const uint16_t* spread, ptrdiff_t screenPitch, int y, int x, int w, int h,
+                  const int32_t* places) {
   if constexpr (std::is_same_v<T, unsigned char>) {
     const int32_t key =
         avx2::ZoomBestDomain8(block, blockPitch, m, range, mean, penalty, screenPitch, y, x, w, h, places);
@@ -68,7 +82,8 @@ int WideBestPlace(const T* block, ptrdiff_t blockPitch, int32_t m, const T* rang
   } else {
     int64_t key;
     if constexpr (std::is_same_v<T, unsigned short>) {
-      key = avx2::ZoomBestDomain16(block, blockPitch, m, range, mean, penalty, screenPitch, y, x, w, h, places);
+      key = avx2::ZoomBestDomain16(block, blockPitch, m, range, mean, penalty, spread, screenPitch, y, x, w, h, places,
+                                   MainCandidateKeys(places));
     } else {
       key = avx2::ZoomBestDomain32(block, blockPitch, m, range, mean, penalty, screenPitch, y, x, w, h, places);
     }
@@ -394,12 +409,19 @@ void ZOOM<T>::SearchBlocks(const T* source, T* destination, const T* range, cons
   // sixteen columns needs a source at least 23 wide.
   const bool wide = w >= 23 && avx2::Available();
   const int32_t* places = wide ? MainCandidatePlaces(offsets) : nullptr;
+  const uint16_t* spread = wide ? DomainSpreads(range, mean, w, h, screenPitch) : nullptr;
   // The sums and sums of squares of every column's four samples of a block row: neighbouring
   // blocks share two columns. With a block's sum S and its sum of squares Q, its squared
   // differences from the integer mean m add up to Q - 2mS + 16m^2 exactly.
   int64_t* const columnSums = ColumnSums(2 * static_cast<size_t>(w));
   for (int y = 0; y < h - 3; y += 2) {
-    if (columnSums != nullptr) {
+    if (columnSums != nullptr && wide && sizeof(T) <= 2) {
+      if constexpr (std::is_same_v<T, unsigned char>) {
+        avx2::ZoomColumnSums8(source + y * sourcePitch, sourcePitch, w, columnSums);
+      } else if constexpr (std::is_same_v<T, unsigned short>) {
+        avx2::ZoomColumnSums16(source + y * sourcePitch, sourcePitch, w, columnSums);
+      }
+    } else if (columnSums != nullptr) {
       for (int x = 0; x < w; ++x) {
         int64_t sum = 0, squares = 0;
         for (int i = 0; i < 4; ++i) {
@@ -446,8 +468,8 @@ void ZOOM<T>::SearchBlocks(const T* source, T* destination, const T* range, cons
       int bestY = std::clamp(y - 2, 0, h - 8), bestX = std::clamp(x - 2, 0, w - 8);
       int32_t bestOffset = m - static_cast<int32_t>(mean[bestY * screenPitch + bestX]);
       if (wide) {
-        const int k = WideBestPlace(p, sourcePitch, m, range, mean, kPenalty ? penalty : nullptr, screenPitch, y, x, w,
-                                    h, places);
+        const int k = WideBestPlace(p, sourcePitch, m, range, mean, kPenalty ? penalty : nullptr, spread, screenPitch, y,
+                                    x, w, h, places);
         if (k >= 0) {
           bestY = y + offsets[k][0];
           bestX = x + offsets[k][1];
@@ -466,8 +488,7 @@ void ZOOM<T>::SearchBlocks(const T* source, T* destination, const T* range, cons
           }
         }
       }
-      CopyPXPQ4x4(source + (bestY + 2) * sourcePitch + bestX + 2, sourcePitch, block, destinationPitch, bestOffset);
-      Filter4x4(p, sourcePitch, block, destinationPitch);
+      PlaceBlock(source + (bestY + 2) * sourcePitch + bestX + 2, sourcePitch, p, block, destinationPitch, bestOffset);
     }
   }
 }

@@ -1,219 +1,145 @@
 #include "ZoomSearchAvx2.h"
+#include "ZoomWideErrors.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define ZOOM_HAVE_AVX2_FORMS 1
-#endif
-
 namespace avx2 {
 
 #if ZOOM_HAVE_AVX2_FORMS
 
-// Sixteen neighbouring candidates of one row at a time, one per 16-bit lane. For block
-// sample (i, j) and candidate t the difference is (p(i, j) - m) + (M(t) - R(t + (2i, 2j))),
-// within +-510; the weighed row sums pair samples 0 with 3 and 1 with 2, which is what
-// interleaving those lanes and multiplying-adding them gives (squares summed in 32 bits).
-// An 8-bit block's cost stays below 2^22, so cost * 128 + place fits a signed 32-bit key.
+namespace {
+
+// Sixteen 8-bit samples widened to 16-bit lanes: sixteen neighbours from p, or (kPaired)
+// eight from p and eight from p + step.
+template <bool kPaired>
+__attribute__((target("avx2"), always_inline)) inline __m256i Sixteen8(const uint8_t* p, ptrdiff_t step) {
+  if (!kPaired) {
+    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+  }
+  return _mm256_cvtepu8_epi16(_mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
+                                                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + step))));
+}
+
+// The same for 16-bit samples.
+template <bool kPaired>
+__attribute__((target("avx2"), always_inline)) inline __m256i Sixteen16(const uint16_t* p, ptrdiff_t step) {
+  if (!kPaired) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  }
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + step)), 1);
+}
+
+// Keeps the smaller of best and the keys of sixteen 8-bit candidates: their costs (low:
+// lanes 0-3 and 8-11 of the row, high: 4-7 and 12-15, as the interleaving leaves them)
+// times 128 plus their places, in the same order. A column that is no candidate has the
+// place INT32_MAX, which the OR keeps.
+__attribute__((target("avx2"), always_inline)) inline void KeepBest8(__m256i& best, __m256i low, __m256i high,
+                                                                    __m256i placesLow, __m256i placesHigh) {
+  const __m256i keysLow = _mm256_or_si256(_mm256_slli_epi32(low, 7), placesLow);
+  const __m256i keysHigh = _mm256_or_si256(_mm256_slli_epi32(high, 7), placesHigh);
+  best = _mm256_min_epi32(best, _mm256_min_epi32(keysLow, keysHigh));
+}
+
+// The costs of sixteen 8-bit candidates whose domains start at `at` (kPaired: eight of
+// them at `at` and eight at `at + step`, which may be the same). For block sample (i, j) and candidate t
+// the difference is (p(i, j) - m) + (M(t) - R(t + (2i, 2j))), within +-510; the weighed row
+// sums pair samples 0 with 3 and 1 with 2, which is what interleaving those lanes and
+// multiplying-adding them gives (squares summed in 32 bits).
+template <bool kPaired>
+__attribute__((target("avx2"), always_inline)) inline void CostsOfRow8(const __m256i (&centred)[16], const uint8_t* range,
+                                                                      const uint8_t* mean, const uint16_t* penalty,
+                                                                      ptrdiff_t screenPitch, ptrdiff_t at,
+                                                                      ptrdiff_t step, __m256i& low, __m256i& high) {
+  const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi32(1), two = _mm256_set1_epi32(2);
+  const __m256i means = Sixteen8<kPaired>(mean + at, step);
+  low = zero;
+  high = zero;
+  if (penalty != nullptr) {
+    const __m256i p = Sixteen16<kPaired>(penalty + at, step);
+    low = _mm256_unpacklo_epi16(p, zero);
+    high = _mm256_unpackhi_epi16(p, zero);
+  }
+#pragma GCC unroll 4
+  for (int i = 0; i < 4; ++i) {
+    const uint8_t* r = range + at + 2 * i * screenPitch;
+    const __m256i d0 = _mm256_add_epi16(centred[4 * i], _mm256_sub_epi16(means, Sixteen8<kPaired>(r, step)));
+    const __m256i d1 = _mm256_add_epi16(centred[4 * i + 1], _mm256_sub_epi16(means, Sixteen8<kPaired>(r + 2, step)));
+    const __m256i d2 = _mm256_add_epi16(centred[4 * i + 2], _mm256_sub_epi16(means, Sixteen8<kPaired>(r + 4, step)));
+    const __m256i d3 = _mm256_add_epi16(centred[4 * i + 3], _mm256_sub_epi16(means, Sixteen8<kPaired>(r + 6, step)));
+    const __m256i outerLow = _mm256_unpacklo_epi16(d0, d3), outerHigh = _mm256_unpackhi_epi16(d0, d3);
+    const __m256i innerLow = _mm256_unpacklo_epi16(d1, d2), innerHigh = _mm256_unpackhi_epi16(d1, d2);
+    const __m256i aLow = _mm256_madd_epi16(outerLow, outerLow), aHigh = _mm256_madd_epi16(outerHigh, outerHigh);
+    const __m256i bLow = _mm256_madd_epi16(innerLow, innerLow), bHigh = _mm256_madd_epi16(innerHigh, innerHigh);
+    if (i == 0 || i == 3) {
+      // ((c0 + c3 + 2) >> 2) + ((c1 + c2 + 1) >> 1)
+      low = _mm256_add_epi32(low, _mm256_add_epi32(_mm256_srli_epi32(_mm256_add_epi32(aLow, two), 2),
+                                                   _mm256_srli_epi32(_mm256_add_epi32(bLow, one), 1)));
+      high = _mm256_add_epi32(high, _mm256_add_epi32(_mm256_srli_epi32(_mm256_add_epi32(aHigh, two), 2),
+                                                     _mm256_srli_epi32(_mm256_add_epi32(bHigh, one), 1)));
+    } else {
+      // c1 + c2 + ((c0 + c3 + 1) >> 1)
+      low = _mm256_add_epi32(low, _mm256_add_epi32(bLow, _mm256_srli_epi32(_mm256_add_epi32(aLow, one), 1)));
+      high = _mm256_add_epi32(high, _mm256_add_epi32(bHigh, _mm256_srli_epi32(_mm256_add_epi32(aHigh, one), 1)));
+    }
+  }
+}
+
+}  // namespace
+
+// The rows 3 or less away, sixteen candidates each (column offsets -7 .. 8), then the rows
+// 4 or more away, which hold at most 8 candidates (column offsets -3 .. 4), two of them at
+// a time; each window of columns moved inside the source at its edges (the table marks
+// the columns that are no candidates). An 8-bit block's cost stays below 2^22, so
+// cost * 128 + place fits a signed 32-bit key.
 __attribute__((target("avx2"))) int32_t ZoomBestDomain8(const uint8_t* block, ptrdiff_t blockPitch, int32_t m,
                                                         const uint8_t* range, const uint8_t* mean,
                                                         const uint16_t* penalty, ptrdiff_t screenPitch, int y, int x,
                                                         int width, int height, const int32_t* indexTable) {
-  // The 16 columns looked at: the candidates' -7 .. 8 around x, moved inside the source
-  // at its edges (the table marks the columns that are no candidates).
-  const int tx0 = std::clamp(x - 7, 0, width - 23);
-  const int32_t* columns = indexTable + (tx0 - x + kZoomIndexCentre);
   __m256i centred[16];
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 4; ++j) centred[4 * i + j] = _mm256_set1_epi16(static_cast<int16_t>(block[i * blockPitch + j] - m));
-  const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi32(1), two = _mm256_set1_epi32(2);
   __m256i best = _mm256_set1_epi32(INT32_MAX);
   const int first = std::max(-8, -y), last = std::min(7, height - 8 - y);
-  // Rows 4 or more away hold at most 8 candidates (column offsets -3 .. 4): they take
-  // eight lanes, from a window of eight columns moved inside the source like the wide one.
-  const int narrowX0 = std::clamp(x - 3, 0, width - 15);
-  const int32_t* narrowColumns = indexTable + (narrowX0 - x + kZoomIndexCentre);
-  __m128i narrowBest = _mm_set1_epi32(INT32_MAX);
-  for (int dy = first; dy <= last; ++dy) {
-    if (dy <= -4 || dy >= 4) {
-      const ptrdiff_t at = static_cast<ptrdiff_t>(y + dy) * screenPitch + narrowX0;
-      const __m128i means = _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(mean + at)));
-      __m128i low = _mm_setzero_si128(), high = _mm_setzero_si128();
-      if (penalty != nullptr) {
-        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(penalty + at));
-        low = _mm_unpacklo_epi16(p, _mm_setzero_si128());
-        high = _mm_unpackhi_epi16(p, _mm_setzero_si128());
-      }
-      for (int i = 0; i < 4; ++i) {
-        const uint8_t* r = range + at + 2 * i * screenPitch;
-        __m128i d[4];
-        for (int j = 0; j < 4; ++j) {
-          const __m128i samples = _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r + 2 * j)));
-          d[j] = _mm_add_epi16(_mm256_castsi256_si128(centred[4 * i + j]), _mm_sub_epi16(means, samples));
-        }
-        const __m128i outerLow = _mm_unpacklo_epi16(d[0], d[3]), outerHigh = _mm_unpackhi_epi16(d[0], d[3]);
-        const __m128i innerLow = _mm_unpacklo_epi16(d[1], d[2]), innerHigh = _mm_unpackhi_epi16(d[1], d[2]);
-        const __m128i aLow = _mm_madd_epi16(outerLow, outerLow), aHigh = _mm_madd_epi16(outerHigh, outerHigh);
-        const __m128i bLow = _mm_madd_epi16(innerLow, innerLow), bHigh = _mm_madd_epi16(innerHigh, innerHigh);
-        const __m128i one4 = _mm256_castsi256_si128(one), two4 = _mm256_castsi256_si128(two);
-        if (i == 0 || i == 3) {
-          low = _mm_add_epi32(low, _mm_add_epi32(_mm_srli_epi32(_mm_add_epi32(aLow, two4), 2),
-                                                 _mm_srli_epi32(_mm_add_epi32(bLow, one4), 1)));
-          high = _mm_add_epi32(high, _mm_add_epi32(_mm_srli_epi32(_mm_add_epi32(aHigh, two4), 2),
-                                                   _mm_srli_epi32(_mm_add_epi32(bHigh, one4), 1)));
-        } else {
-          low = _mm_add_epi32(low, _mm_add_epi32(bLow, _mm_srli_epi32(_mm_add_epi32(aLow, one4), 1)));
-          high = _mm_add_epi32(high, _mm_add_epi32(bHigh, _mm_srli_epi32(_mm_add_epi32(aHigh, one4), 1)));
-        }
-      }
-      const int32_t* places = narrowColumns + (dy + 8) * kZoomIndexColumns;
-      const __m128i keysLow =
-          _mm_or_si128(_mm_slli_epi32(low, 7), _mm_loadu_si128(reinterpret_cast<const __m128i*>(places)));
-      const __m128i keysHigh =
-          _mm_or_si128(_mm_slli_epi32(high, 7), _mm_loadu_si128(reinterpret_cast<const __m128i*>(places + 4)));
-      narrowBest = _mm_min_epi32(narrowBest, _mm_min_epi32(keysLow, keysHigh));
-      continue;
-    }
-    const ptrdiff_t at = static_cast<ptrdiff_t>(y + dy) * screenPitch + tx0;
-    const __m256i means = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(mean + at)));
-    // Lanes 0-3 and 8-11 in `low`, 4-7 and 12-15 in `high`, as the interleaving leaves them.
-    __m256i low = zero, high = zero;
-    if (penalty != nullptr) {
-      const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(penalty + at));
-      low = _mm256_unpacklo_epi16(p, zero);
-      high = _mm256_unpackhi_epi16(p, zero);
-    }
-    for (int i = 0; i < 4; ++i) {
-      const uint8_t* r = range + at + 2 * i * screenPitch;
-      __m256i d[4];
-      for (int j = 0; j < 4; ++j) {
-        const __m256i samples = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r + 2 * j)));
-        d[j] = _mm256_add_epi16(centred[4 * i + j], _mm256_sub_epi16(means, samples));
-      }
-      const __m256i outerLow = _mm256_unpacklo_epi16(d[0], d[3]), outerHigh = _mm256_unpackhi_epi16(d[0], d[3]);
-      const __m256i innerLow = _mm256_unpacklo_epi16(d[1], d[2]), innerHigh = _mm256_unpackhi_epi16(d[1], d[2]);
-      const __m256i aLow = _mm256_madd_epi16(outerLow, outerLow), aHigh = _mm256_madd_epi16(outerHigh, outerHigh);
-      const __m256i bLow = _mm256_madd_epi16(innerLow, innerLow), bHigh = _mm256_madd_epi16(innerHigh, innerHigh);
-      if (i == 0 || i == 3) {
-        // ((c0 + c3 + 2) >> 2) + ((c1 + c2 + 1) >> 1)
-        low = _mm256_add_epi32(low, _mm256_add_epi32(_mm256_srli_epi32(_mm256_add_epi32(aLow, two), 2),
-                                                     _mm256_srli_epi32(_mm256_add_epi32(bLow, one), 1)));
-        high = _mm256_add_epi32(high, _mm256_add_epi32(_mm256_srli_epi32(_mm256_add_epi32(aHigh, two), 2),
-                                                       _mm256_srli_epi32(_mm256_add_epi32(bHigh, one), 1)));
-      } else {
-        // c1 + c2 + ((c0 + c3 + 1) >> 1)
-        low = _mm256_add_epi32(low, _mm256_add_epi32(bLow, _mm256_srli_epi32(_mm256_add_epi32(aLow, one), 1)));
-        high = _mm256_add_epi32(high, _mm256_add_epi32(bHigh, _mm256_srli_epi32(_mm256_add_epi32(aHigh, one), 1)));
-      }
-    }
+  const int tx0 = std::clamp(x - 7, 0, width - 23);
+  const int32_t* columns = indexTable + (tx0 - x + kZoomIndexCentre);
+  for (int dy = std::max(first, -3); dy <= std::min(last, 3); ++dy) {
+    __m256i low, high;
+    CostsOfRow8<false>(centred, range, mean, penalty, screenPitch, static_cast<ptrdiff_t>(y + dy) * screenPitch + tx0,
+                       0, low, high);
     const int32_t* places = columns + (dy + 8) * kZoomIndexColumns;
     const __m256i places0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(places));
     const __m256i places1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(places + 8));
-    // A column that is no candidate has the place INT32_MAX, which the OR keeps.
-    const __m256i keysLow = _mm256_or_si256(_mm256_slli_epi32(low, 7), _mm256_permute2x128_si256(places0, places1, 0x20));
-    const __m256i keysHigh = _mm256_or_si256(_mm256_slli_epi32(high, 7), _mm256_permute2x128_si256(places0, places1, 0x31));
-    best = _mm256_min_epi32(best, _mm256_min_epi32(keysLow, keysHigh));
+    KeepBest8(best, low, high, _mm256_permute2x128_si256(places0, places1, 0x20),
+              _mm256_permute2x128_si256(places0, places1, 0x31));
   }
-  best = _mm256_min_epi32(best, _mm256_set_m128i(narrowBest, narrowBest));
+  int narrow[9], count = 0;
+  for (int dy = first; dy <= last; ++dy) {
+    if (dy <= -4 || dy >= 4) narrow[count++] = dy;
+  }
+  const int narrowX0 = std::clamp(x - 3, 0, width - 15);
+  const int32_t* narrowColumns = indexTable + (narrowX0 - x + kZoomIndexCentre);
+  for (int k = 0; k < count; k += 2) {
+    // An odd row left over is paired with itself: its keys come twice.
+    const int a = narrow[k], b = narrow[k + 1 < count ? k + 1 : k];
+    __m256i low, high;
+    CostsOfRow8<true>(centred, range, mean, penalty, screenPitch, static_cast<ptrdiff_t>(y + a) * screenPitch + narrowX0,
+                      static_cast<ptrdiff_t>(b - a) * screenPitch, low, high);
+    const __m128i* pa = reinterpret_cast<const __m128i*>(narrowColumns + (a + 8) * kZoomIndexColumns);
+    const __m128i* pb = reinterpret_cast<const __m128i*>(narrowColumns + (b + 8) * kZoomIndexColumns);
+    KeepBest8(best, low, high, _mm256_set_m128i(_mm_loadu_si128(pb), _mm_loadu_si128(pa)),
+              _mm256_set_m128i(_mm_loadu_si128(pb + 1), _mm_loadu_si128(pa + 1)));
+  }
   best = _mm256_min_epi32(best, _mm256_permute2x128_si256(best, best, 0x01));
   best = _mm256_min_epi32(best, _mm256_shuffle_epi32(best, 0x4E));
   best = _mm256_min_epi32(best, _mm256_shuffle_epi32(best, 0xB1));
   return _mm256_cvtsi256_si32(best);
 }
 
-namespace {
 
-// Eight 16-bit samples widened to 32-bit lanes.
-__attribute__((target("avx2"))) inline __m256i Eight(const uint16_t* p) {
-  return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
-}
-
-__attribute__((target("avx2"))) inline __m256i Eight(const int32_t* p) {
-  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-}
-
-// Adds one block row's weighed squares (64-bit lanes) to sum: the corner rows
-// ((c0 + c3 + 2) >> 2) + ((c1 + c2 + 1) >> 1), the inner rows c1 + c2 + ((c0 + c3 + 1) >> 1).
-__attribute__((target("avx2"))) inline void WeighRow(__m256i& sum, const __m256i (&c)[4], bool outer) {
-  const __m256i one = _mm256_set1_epi64x(1), two = _mm256_set1_epi64x(2);
-  const __m256i a = _mm256_add_epi64(c[0], c[3]), b = _mm256_add_epi64(c[1], c[2]);
-  sum = _mm256_add_epi64(sum, outer ? _mm256_add_epi64(_mm256_srli_epi64(_mm256_add_epi64(a, two), 2),
-                                                       _mm256_srli_epi64(_mm256_add_epi64(b, one), 1))
-                                    : _mm256_add_epi64(b, _mm256_srli_epi64(_mm256_add_epi64(a, one), 1)));
-}
-
-// Keeps the smaller of best and the keys cost * 128 + place (64-bit lanes); a column that
-// is no candidate has the place INT32_MAX, and its key becomes INT64_MAX.
-__attribute__((target("avx2"))) inline void KeepBest(__m256i& best, __m256i cost, __m256i places) {
-  const __m256i key = _mm256_or_si256(_mm256_slli_epi64(cost, 7), places);
-  const __m256i none = _mm256_srli_epi64(_mm256_cmpeq_epi64(places, _mm256_set1_epi64x(INT32_MAX)), 1);
-  const __m256i candidate = _mm256_or_si256(key, none);
-  best = _mm256_blendv_epi8(best, candidate, _mm256_cmpgt_epi64(best, candidate));
-}
-
-}  // namespace
-
-// Eight neighbouring candidates at a time, one per 32-bit lane: the differences are within
-// +-131070 for 16-bit samples and +-262140 for the signed 17-bit ones, their squares need
-// 64 bits, so the even candidates are squared in place and the odd ones after moving them
-// down (a 64-bit lane holds one of each). Rows near the top and bottom of the candidates'
-// diamond are at most 8 wide and take one group of eight.
-template <typename S>
-__attribute__((target("avx2"))) int64_t BestDomainWide(const S* block, ptrdiff_t blockPitch, int32_t m,
-                                                       const S* range, const S* mean, const uint16_t* penalty,
-                                                       ptrdiff_t screenPitch, int y, int x, int width, int height,
-                                                       const int32_t* indexTable) {
-  __m256i centred[16];
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) centred[4 * i + j] = _mm256_set1_epi32(static_cast<int32_t>(block[i * blockPitch + j]) - m);
-  const __m256i lowHalves = _mm256_set1_epi64x(0xFFFFFFFFLL);
-  __m256i best = _mm256_set1_epi64x(INT64_MAX);
-  const int first = std::max(-8, -y), last = std::min(7, height - 8 - y);
-  for (int dy = first; dy <= last; ++dy) {
-    const int reach = dy < 0 ? -dy : dy;
-    const bool narrow = reach >= 4;
-    const int tx0 = narrow ? std::clamp(x - 3, 0, width - 15) : std::clamp(x - 7, 0, width - 23);
-    const int32_t* places = indexTable + (dy + 8) * kZoomIndexColumns + (tx0 - x + kZoomIndexCentre);
-    for (int group = 0; group < (narrow ? 1 : 2); ++group) {
-      const ptrdiff_t at = static_cast<ptrdiff_t>(y + dy) * screenPitch + tx0 + 8 * group;
-      const __m256i means = Eight(mean + at);
-      __m256i even = _mm256_setzero_si256(), odd = _mm256_setzero_si256();
-      if (penalty != nullptr) {
-        const __m256i p = Eight(penalty + at);
-        even = _mm256_and_si256(p, lowHalves);
-        odd = _mm256_srli_epi64(p, 32);
-      }
-      for (int i = 0; i < 4; ++i) {
-        const S* r = range + at + 2 * i * screenPitch;
-        __m256i evenSquares[4], oddSquares[4];
-        for (int j = 0; j < 4; ++j) {
-          const __m256i d = _mm256_sub_epi32(_mm256_add_epi32(centred[4 * i + j], means), Eight(r + 2 * j));
-          evenSquares[j] = _mm256_mul_epi32(d, d);
-          const __m256i down = _mm256_srli_epi64(d, 32);
-          oddSquares[j] = _mm256_mul_epi32(down, down);
-        }
-        WeighRow(even, evenSquares, i == 0 || i == 3);
-        WeighRow(odd, oddSquares, i == 0 || i == 3);
-      }
-      const __m256i groupPlaces = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(places + 8 * group));
-      KeepBest(best, even, _mm256_and_si256(groupPlaces, lowHalves));
-      KeepBest(best, odd, _mm256_srli_epi64(groupPlaces, 32));
-    }
-  }
-  alignas(32) int64_t lanes[4];
-  _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), best);
-  return std::min(std::min(lanes[0], lanes[1]), std::min(lanes[2], lanes[3]));
-}
-
-int64_t ZoomBestDomain16(const uint16_t* block, ptrdiff_t blockPitch, int32_t m, const uint16_t* range,
-                         const uint16_t* mean, const uint16_t* penalty, ptrdiff_t screenPitch, int y, int x, int width,
-                         int height, const int32_t* indexTable) {
-  return BestDomainWide(block, blockPitch, m, range, mean, penalty, screenPitch, y, x, width, height, indexTable);
-}
 
 int64_t ZoomBestDomain32(const int32_t* block, ptrdiff_t blockPitch, int32_t m, const int32_t* range,
                          const int32_t* mean, const uint16_t* penalty, ptrdiff_t screenPitch, int y, int x, int width,
@@ -413,10 +339,176 @@ __attribute__((target("avx2"))) void CorrectQuadPair(const S* block, ptrdiff_t b
 
 }  // namespace
 
-void ZoomCorrectBlock16(const uint16_t* block, ptrdiff_t blockPitch, uint16_t* destination,
-                        ptrdiff_t destinationPitch, bool gradient, int32_t minimum, int32_t maximum) {
-  for (int pair = 0; pair < 2; ++pair)
-    CorrectQuadPair(block, blockPitch, destination, destinationPitch, pair, gradient, minimum, maximum);
+namespace {
+
+// The four 16-bit samples of a row, widened to 32-bit lanes.
+__attribute__((target("avx2"), always_inline)) inline __m128i Row4(const uint16_t* p) {
+  return _mm_cvtepu16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+}
+
+// Lanes a, a, a, a, b, b, b, b of the four 32-bit lanes of x.
+template <int kA, int kB>
+__attribute__((target("avx2"), always_inline)) inline __m256i Spread2(__m128i x) {
+  return _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(x), _mm256_setr_epi32(kA, kA, kA, kA, kB, kB, kB, kB));
+}
+
+// What the corrections of one quad row (pair 0: the top one) need: its two quads'
+// samples, their centres' 3 x 3 extremes and, with the gradient, their centres' gradients
+// across and down; each quad in one 128-bit half, its samples d00, d01, d10, d11.
+struct QuadRow {
+  __m256i v, centres, lows, highs, across, down;
+};
+
+// The quad row around samples v already in quad order.
+template <int kPair>
+__attribute__((target("avx2"), always_inline)) inline QuadRow QuadRowAround(const uint16_t* block, ptrdiff_t blockPitch,
+                                                                           __m256i v) {
+  QuadRow q;
+  q.v = v;
+  // The centres lie on block row 1 + kPair, columns 1 and 2; their neighbourhoods on the
+  // rows kPair .. kPair + 2 and the columns 0 .. 2 and 1 .. 3.
+  const __m128i above = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(block + kPair * blockPitch));
+  const __m128i middle = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(block + (kPair + 1) * blockPitch));
+  const __m128i below = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(block + (kPair + 2) * blockPitch));
+  const __m128i columnHigh = _mm_max_epu16(above, _mm_max_epu16(middle, below));
+  const __m128i columnLow = _mm_min_epu16(above, _mm_min_epu16(middle, below));
+  const __m128i high = _mm_max_epu16(columnHigh, _mm_max_epu16(_mm_srli_si128(columnHigh, 2), _mm_srli_si128(columnHigh, 4)));
+  const __m128i low = _mm_min_epu16(columnLow, _mm_min_epu16(_mm_srli_si128(columnLow, 2), _mm_srli_si128(columnLow, 4)));
+  q.highs = Spread2<0, 1>(_mm_cvtepu16_epi32(high));
+  q.lows = Spread2<0, 1>(_mm_cvtepu16_epi32(low));
+  const __m128i centreRow = _mm_cvtepu16_epi32(middle);
+  q.centres = Spread2<1, 2>(centreRow);
+  q.across = _mm256_sub_epi32(Spread2<2, 3>(centreRow), Spread2<0, 1>(centreRow));
+  q.down = Spread2<1, 2>(_mm_sub_epi32(_mm_cvtepu16_epi32(below), _mm_cvtepu16_epi32(above)));
+  return q;
+}
+
+template <int kPair>
+__attribute__((target("avx2"), always_inline)) inline QuadRow LoadQuadRow(const uint16_t* block, ptrdiff_t blockPitch,
+                                                                         const uint16_t* destination,
+                                                                         ptrdiff_t destinationPitch) {
+  const __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(destination + 2 * kPair * destinationPitch));
+  const __m128i bottom =
+      _mm_loadl_epi64(reinterpret_cast<const __m128i*>(destination + (2 * kPair + 1) * destinationPitch));
+  return QuadRowAround<kPair>(block, blockPitch, _mm256_cvtepu16_epi32(_mm_unpacklo_epi32(top, bottom)));
+}
+
+template <int kPair>
+__attribute__((target("avx2"), always_inline)) inline void StoreQuadRow(__m256i v, uint16_t* destination,
+                                                                       ptrdiff_t destinationPitch) {
+  // Back from quad order (top, top, bottom, bottom of each quad) to the two rows.
+  const __m128i packed = _mm_shuffle_epi32(_mm_packus_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1)), 0xD8);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(destination + 2 * kPair * destinationPitch), packed);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(destination + (2 * kPair + 1) * destinationPitch), _mm_srli_si128(packed, 8));
+}
+
+// The gradient correction of CorrectQuadPair on a loaded quad row.
+__attribute__((target("avx2"), always_inline)) inline __m256i GradientCorrected(const QuadRow& q, int32_t minimum,
+                                                                               int32_t maximum) {
+  const __m256i one = _mm256_set1_epi32(1);
+  const __m256i v = q.v;
+  const __m256i columns = _mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(v, _mm256_shuffle_epi32(v, 0x4E)), one), 1);
+  const __m256i rowMeans = _mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(v, _mm256_shuffle_epi32(v, 0xB1)), one), 1);
+  const __m256i h = CorrectionTerms32(q.across, _mm256_shuffle_epi32(columns, 0x00), _mm256_shuffle_epi32(columns, 0x55));
+  const __m256i w = CorrectionTerms32(q.down, _mm256_shuffle_epi32(rowMeans, 0x00), _mm256_shuffle_epi32(rowMeans, 0xAA));
+  const __m256i acrossSigns = _mm256_setr_epi32(1, -1, 1, -1, 1, -1, 1, -1);
+  const __m256i downSigns = _mm256_setr_epi32(1, 1, -1, -1, 1, 1, -1, -1);
+  const __m256i moved =
+      _mm256_add_epi32(v, _mm256_add_epi32(_mm256_sign_epi32(h, acrossSigns), _mm256_sign_epi32(w, downSigns)));
+  return _mm256_max_epi32(_mm256_set1_epi32(minimum), _mm256_min_epi32(_mm256_set1_epi32(maximum), moved));
+}
+
+// One round of the mean correction of CorrectQuadPair; clears the lanes of the quads that
+// stop after it from active.
+__attribute__((target("avx2"), always_inline)) inline __m256i MeanRound(__m256i v, const QuadRow& q, __m256i& active) {
+  const __m256i zero = _mm256_setzero_si256(), two = _mm256_set1_epi32(2);
+  // Each quad's sum in its four lanes: neighbours swapped and added, then pairs.
+  const __m256i pairs = _mm256_add_epi32(v, _mm256_shuffle_epi32(v, 0xB1));
+  const __m256i total = _mm256_add_epi32(pairs, _mm256_shuffle_epi32(pairs, 0x4E));
+  const __m256i delta = _mm256_sub_epi32(q.centres, _mm256_srai_epi32(_mm256_add_epi32(total, two), 2));
+  const __m256i move = _mm256_sub_epi32(delta, _mm256_cmpgt_epi32(zero, delta));
+  const __m256i moved = _mm256_max_epi32(q.lows, _mm256_min_epi32(q.highs, _mm256_add_epi32(v, move)));
+  const __m256i result = _mm256_blendv_epi8(v, moved, active);
+  active = _mm256_andnot_si256(_mm256_cmpeq_epi32(move, zero), active);
+  return result;
+}
+
+}  // namespace
+
+// The corrections of CorrectQuadPair for all four quads at once, the two quad rows side by
+// side, their rows and extremes read with vector loads.
+namespace {
+
+__attribute__((target("avx2"), always_inline)) inline void CorrectQuadRows(const QuadRow& upper, const QuadRow& lower,
+                                                                          uint16_t* destination,
+                                                                          ptrdiff_t destinationPitch, bool gradient,
+                                                                          int32_t minimum, int32_t maximum) {
+  __m256i a = gradient ? GradientCorrected(upper, minimum, maximum) : upper.v;
+  __m256i b = gradient ? GradientCorrected(lower, minimum, maximum) : lower.v;
+  __m256i activeA = _mm256_set1_epi32(-1), activeB = activeA;
+  for (int round = 0; round < 10; ++round) {
+    a = MeanRound(a, upper, activeA);
+    b = MeanRound(b, lower, activeB);
+    const __m256i active = _mm256_or_si256(activeA, activeB);
+    if (_mm256_testz_si256(active, active)) {
+      break;
+    }
+  }
+  StoreQuadRow<0>(a, destination, destinationPitch);
+  StoreQuadRow<1>(b, destination, destinationPitch);
+}
+
+}  // namespace
+
+__attribute__((target("avx2"))) void ZoomCorrectBlock16(const uint16_t* block, ptrdiff_t blockPitch,
+                                                        uint16_t* destination, ptrdiff_t destinationPitch,
+                                                        bool gradient, int32_t minimum, int32_t maximum) {
+  CorrectQuadRows(LoadQuadRow<0>(block, blockPitch, destination, destinationPitch),
+                  LoadQuadRow<1>(block, blockPitch, destination, destinationPitch), destination, destinationPitch,
+                  gradient, minimum, maximum);
+}
+
+namespace {
+
+// Two rows r and r + 1 of four of a placed domain, in 32-bit lanes (row r first), the
+// products made as the table's are: the sample times the factor in single precision, plus
+// a half, floored, as a 16-bit sample; then the offset added and held to the range.
+__attribute__((target("avx2"), always_inline)) inline __m256i PlacedRows(const uint16_t* source, ptrdiff_t sourcePitch,
+                                                                        int r, int32_t offset, float factor,
+                                                                        int32_t minimum, int32_t maximum) {
+  const __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + r * sourcePitch));
+  const __m128i bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + (r + 1) * sourcePitch));
+  const __m256 samples = _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(_mm_unpacklo_epi64(top, bottom)));
+  const __m256 product = _mm256_floor_ps(_mm256_add_ps(_mm256_mul_ps(samples, _mm256_set1_ps(factor)), _mm256_set1_ps(0.5f)));
+  const __m256i products = _mm256_and_si256(_mm256_cvttps_epi32(product), _mm256_set1_epi32(0xFFFF));
+  return _mm256_max_epi32(_mm256_set1_epi32(minimum),
+                          _mm256_min_epi32(_mm256_set1_epi32(maximum), _mm256_add_epi32(products, _mm256_set1_epi32(offset))));
+}
+
+}  // namespace
+
+__attribute__((target("avx2"))) void ZoomMappedCopy16(const uint16_t* source, ptrdiff_t sourcePitch,
+                                                      uint16_t* destination, ptrdiff_t destinationPitch, int32_t offset,
+                                                      float factor, int32_t minimum, int32_t maximum) {
+  for (int r = 0; r < 4; r += 2) {
+    const __m256i v = PlacedRows(source, sourcePitch, r, offset, factor, minimum, maximum);
+    const __m128i packed = _mm_packus_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(destination + r * destinationPitch), packed);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(destination + (r + 1) * destinationPitch), _mm_srli_si128(packed, 8));
+  }
+}
+
+// The placement and the corrections in one: the placed rows go to the corrections in
+// registers ([row r, row r + 1] reordered to [quad 0, quad 1]: 64-bit units 0, 2, 1, 3).
+__attribute__((target("avx2"))) void ZoomPlaceAndCorrect16(const uint16_t* domain, ptrdiff_t sourcePitch,
+                                                           const uint16_t* block, uint16_t* destination,
+                                                           ptrdiff_t destinationPitch, int32_t offset, float factor,
+                                                           bool gradient, int32_t minimum, int32_t maximum) {
+  const __m256i top = _mm256_permute4x64_epi64(PlacedRows(domain, sourcePitch, 0, offset, factor, minimum, maximum), 0xD8);
+  const __m256i bottom =
+      _mm256_permute4x64_epi64(PlacedRows(domain, sourcePitch, 2, offset, factor, minimum, maximum), 0xD8);
+  CorrectQuadRows(QuadRowAround<0>(block, sourcePitch, top), QuadRowAround<1>(block, sourcePitch, bottom), destination,
+                  destinationPitch, gradient, minimum, maximum);
 }
 
 void ZoomCorrectBlock32(const int32_t* block, ptrdiff_t blockPitch, int32_t* destination, ptrdiff_t destinationPitch,
@@ -571,6 +663,60 @@ __attribute__((target("avx2"))) void ZoomMeanRow16(const uint16_t* range, ptrdif
   for (; x <= width - 8; ++x) mean[x] = static_cast<uint16_t>(MeanOf(range, screenPitch, x));
 }
 
+namespace {
+
+// Four columns' sums and sums of squares of four rows, as pairs (sum, squares) of 64 bits.
+template <typename S>
+__attribute__((target("avx2"), always_inline)) inline void FourColumnSums(const S* source, ptrdiff_t sourcePitch,
+                                                                         int64_t* sums) {
+  __m256i sum = _mm256_setzero_si256(), squares = sum;
+  for (int i = 0; i < 4; ++i) {
+    __m256i v;
+    if constexpr (sizeof(S) == 1) {
+      int32_t four;
+      std::memcpy(&four, source + i * sourcePitch, sizeof four);
+      v = _mm256_cvtepu8_epi64(_mm_cvtsi32_si128(four));
+    } else {
+      v = _mm256_cvtepu16_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + i * sourcePitch)));
+    }
+    sum = _mm256_add_epi64(sum, v);
+    squares = _mm256_add_epi64(squares, _mm256_mul_epu32(v, v));  // samples below 2^16: exact
+  }
+  const __m256i low = _mm256_unpacklo_epi64(sum, squares), high = _mm256_unpackhi_epi64(sum, squares);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums), _mm256_permute2x128_si256(low, high, 0x20));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums + 4), _mm256_permute2x128_si256(low, high, 0x31));
+}
+
+template <typename S>
+__attribute__((target("avx2"), always_inline)) inline void ColumnSumsOf(const S* source, ptrdiff_t sourcePitch,
+                                                                       int width, int64_t* sums) {
+  int x = 0;
+  for (; x + 4 <= width; x += 4) FourColumnSums(source + x, sourcePitch, sums + 2 * x);
+  for (; x < width; ++x) {
+    int64_t sum = 0, squares = 0;
+    for (int i = 0; i < 4; ++i) {
+      const int64_t v = source[i * sourcePitch + x];
+      sum += v;
+      squares += v * v;
+    }
+    sums[2 * x] = sum;
+    sums[2 * x + 1] = squares;
+  }
+}
+
+}  // namespace
+
+__attribute__((target("avx2"))) void ZoomColumnSums8(const uint8_t* source, ptrdiff_t sourcePitch, int width,
+                                                     int64_t* sums) {
+  ColumnSumsOf(source, sourcePitch, width, sums);
+}
+
+__attribute__((target("avx2"))) void ZoomColumnSums16(const uint16_t* source, ptrdiff_t sourcePitch, int width,
+                                                      int64_t* sums) {
+  ColumnSumsOf(source, sourcePitch, width, sums);
+}
+
+
 __attribute__((target("avx2"))) void ZoomPenaltyRow16(const uint16_t* source, ptrdiff_t sourcePitch,
                                                       const uint16_t* range, const uint16_t* mean,
                                                       ptrdiff_t screenPitch, int width, uint16_t* columnMax,
@@ -617,16 +763,17 @@ __attribute__((target("avx2"))) void ZoomPenaltyRow16(const uint16_t* source, pt
 #else
 
 void ZoomMeanRow16(const uint16_t*, ptrdiff_t, int, uint16_t*) {}
+void ZoomColumnSums8(const uint8_t*, ptrdiff_t, int, int64_t*) {}
+void ZoomColumnSums16(const uint16_t*, ptrdiff_t, int, int64_t*) {}
 void ZoomPenaltyRow16(const uint16_t*, ptrdiff_t, const uint16_t*, const uint16_t*, ptrdiff_t, int, uint16_t*,
                       uint16_t*, uint16_t*) {}
 void ZoomMeanRow8(const uint8_t*, ptrdiff_t, int, uint8_t*) {}
 void ZoomCorrectBlock8(const uint8_t*, ptrdiff_t, uint8_t*, ptrdiff_t, bool, int32_t, int32_t) {}
 void ZoomCorrectBlock16(const uint16_t*, ptrdiff_t, uint16_t*, ptrdiff_t, bool, int32_t, int32_t) {}
+void ZoomMappedCopy16(const uint16_t*, ptrdiff_t, uint16_t*, ptrdiff_t, int32_t, float, int32_t, int32_t) {}
+void ZoomPlaceAndCorrect16(const uint16_t*, ptrdiff_t, const uint16_t*, uint16_t*, ptrdiff_t, int32_t, float, bool,
+                           int32_t, int32_t) {}
 void ZoomCorrectBlock32(const int32_t*, ptrdiff_t, int32_t*, ptrdiff_t, bool, int32_t, int32_t) {}
-int64_t ZoomBestDomain16(const uint16_t*, ptrdiff_t, int32_t, const uint16_t*, const uint16_t*, const uint16_t*,
-                         ptrdiff_t, int, int, int, int, const int32_t*) {
-  return INT64_MAX;
-}
 int64_t ZoomBestDomain32(const int32_t*, ptrdiff_t, int32_t, const int32_t*, const int32_t*, const uint16_t*, ptrdiff_t,
                          int, int, int, int, const int32_t*) {
   return INT64_MAX;

@@ -37,15 +37,18 @@ enum : ZRMessageCode {
 constexpr uint32_t kZRMessageCodeNone = 0xffffffffu;
 
 // One pointer event: the point in the preview widget's own (local) pixels, the pen
-// pressure 0 .. 1 (1 for a mouse) and whether it came from a tablet.
+// pressure 0 .. 1 (1 for a mouse), whether it came from a tablet, and the Qt keyboard
+// modifiers held with it.
 class ZRIMAGING_EXPORT ZRMouse : public CBaseCore {
  public:
   ZRMouse() = default;
-  ZRMouse(ZRPoint point, float pressure, bool tablet) : point(point), pressure(pressure), tablet(tablet) {}
+  ZRMouse(ZRPoint point, float pressure, bool tablet, uint32_t modifiers = 0)
+      : point(point), pressure(pressure), tablet(tablet), modifiers(modifiers) {}
   ~ZRMouse() override;  // out of line: the class's tables live in this library alone
   ZRPoint point{0, 0};
   float pressure = 1.0f;
   bool tablet = false;
+  uint32_t modifiers = 0;
 };
 
 // One key event: the Qt key code, the Qt keyboard modifiers and whether it repeats.

@@ -34,10 +34,14 @@ class ZRQTCORE_EXPORT ZRCoreViewOverlayRoundBrush : public ZRCoreViewLayer {
   bool optionKey() const { return mOptionKey; }
   void setOptionKey(bool held);
 
-  // The clone preview: the image, its offset from the brush centre (view pixels), the
-  // source point and the opacity (0 .. 1).
-  void setCloneImage(const QImage& image) { mCloneImage = image; }
+  // The clone preview: the whole photo rendered at `scale` (its pixels per pixel of the
+  // photo at 100 %), the offset from the brush to its source and the source point (both in
+  // the photo's pixels at 100 %), and the opacity (0 .. 1). Under the brush it shows the
+  // photo at the brush plus the offset once the offset is fixed (not (0, 0)), else at the
+  // source point, else under the brush itself.
+  void setCloneImage(const QImage& image, float scale = 1.0f);
   const QImage& cloneImage() const { return mCloneImage; }
+  float cloneImageScale() const { return mCloneScale; }
   ZRPointF cloneOffset() const { return mCloneOffset; }
   void setCloneOffset(ZRPointF offset) { mCloneOffset = offset; }
   ZRPointF cloneSource() const { return mCloneSource; }
@@ -66,6 +70,7 @@ class ZRQTCORE_EXPORT ZRCoreViewOverlayRoundBrush : public ZRCoreViewLayer {
   bool mPainting = false;
   bool mOptionKey = false;
   QImage mCloneImage;
+  float mCloneScale = 1.0f;
   ZRPointF mCloneOffset = {0, 0};
   ZRPointF mCloneSource = {0, 0};
   float mCloneOpacity = 1.0f;

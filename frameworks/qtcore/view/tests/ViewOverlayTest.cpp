@@ -65,7 +65,7 @@ TEST(ViewOverlay, RoundBrushFollowsThePointerAndRecordsOnlyWhilePainting) {
   brush->setDrawingMode(7);
   EXPECT_EQ(brush->drawingMode(), ZRCoreViewOverlayRoundBrush::kPaintIn);
   brush->setDrawingMode(ZRCoreViewOverlayRoundBrush::kClone);
-  QImage clone(40, 40, QImage::Format_RGB32);
+  QImage clone(100, 100, QImage::Format_RGB32);
   clone.fill(Qt::red);
   brush->setCloneImage(clone);
   brush->setCloneOpacity(2.0f);
@@ -78,6 +78,52 @@ TEST(ViewOverlay, RoundBrushFollowsThePointerAndRecordsOnlyWhilePainting) {
   painter.end();
   EXPECT_EQ(canvas.pixel(30, 40), qRgb(255, 0, 0));  // the clone under the centre
   EXPECT_EQ(canvas.pixel(80, 80), qRgb(0, 0, 0));    // nothing far away
+}
+
+// The clone preview shows, under the brush, the part of the photo the stroke will copy
+// there: the photo at the brush plus the offset once the offset is fixed, the chosen source
+// point before that, whatever scale the photo's image was rendered at. (Without a view
+// controller the view's pixels are the photo's.)
+TEST(ViewOverlay, ClonePreviewShowsThePhotoWhereTheSourceIs) {
+  // A photo of 200 x 100: red left of x = 100, blue right of it, a green band below y = 80.
+  const auto photo = [](float scale) {
+    QImage image(int(200 * scale), int(100 * scale), QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        image.setPixel(x, y, y >= 80 * scale ? qRgb(0, 255, 0) : x < 100 * scale ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
+    return image;
+  };
+  struct Case {
+    const char* name;
+    float scale;
+    ZRPointF offset, source;
+    QRgb underTheBrush;
+  };
+  const Case cases[] = {
+      {"no source: the photo under the brush", 1.0f, {0, 0}, {0, 0}, qRgb(255, 0, 0)},
+      {"a source chosen, no offset yet: the source", 1.0f, {0, 0}, {150, 40}, qRgb(0, 0, 255)},
+      {"the offset fixed: brush plus offset", 1.0f, {120, 0}, {150, 40}, qRgb(0, 0, 255)},
+      {"the offset downwards", 1.0f, {0, 50}, {150, 40}, qRgb(0, 255, 0)},
+      {"rendered at half size", 0.5f, {120, 0}, {150, 40}, qRgb(0, 0, 255)},
+      {"rendered at a quarter, down", 0.25f, {10, 50}, {0, 0}, qRgb(0, 255, 0)},
+  };
+  for (const Case& c : cases) {
+    Ref<ZRCoreViewOverlayRoundBrush> brush(new ZRCoreViewOverlayRoundBrush());
+    brush->setDrawingMode(ZRCoreViewOverlayRoundBrush::kClone);
+    brush->setRadii(8, 8);
+    brush->setCenter(ZRPointF{40, 40});
+    brush->setCloneImage(photo(c.scale), c.scale);
+    brush->setCloneOffset(c.offset);
+    brush->setCloneSource(c.source);
+    QImage canvas(200, 100, QImage::Format_RGB32);
+    canvas.fill(Qt::black);
+    QPainter painter(&canvas);
+    brush->draw(painter);
+    painter.end();
+    EXPECT_EQ(canvas.pixel(40, 40), c.underTheBrush) << c.name;
+    EXPECT_EQ(canvas.pixel(41, 38), c.underTheBrush) << c.name;
+    EXPECT_EQ(canvas.pixel(150, 40), qRgb(0, 0, 0)) << c.name << ": nothing away from the brush";
+  }
 }
 
 class GripperSpy : public ZRCoreCropLayerDelegate {

@@ -96,8 +96,10 @@ class ZRWIDGETS_EXPORT MavrelImagingWidget : public QWidget {
   // The view's viewport follows the widget's size also while the widget is hidden (a hidden
   // widget gets its resize event only when shown).
   void syncViewport() const;
-  void sendMouse(uint32_t code, QPoint point);
+  void sendMouse(uint32_t code, QPoint point, Qt::KeyboardModifiers modifiers);
   void sendKey(uint32_t code, QKeyEvent* event);
+  // Ends a press whose release went to a window that opened meanwhile.
+  void releaseIfLost(QMouseEvent* event);
   // Runs `call` on the widget's thread: now when already there, else queued.
   template <class Call>
   void onOwnThread(Call call);

@@ -1,0 +1,98 @@
+// Documents of the Layers module in the real window: the navigator's info pane describes
+// the open document; closing the document empties the Layers pane; a second PSD opens
+// beside the first.
+#include "LayersWindowTest.h"
+
+#include "KLDoc.h"
+#include "KLDocMgr.h"
+#include "KLLayersTreeView.h"
+
+#include <ZRWidgets/MavrelInfoNavigator.h>
+#include <ZRWidgets/MavrelNavigatorLoupeHeader.h>
+
+#include <QAbstractButton>
+
+namespace {
+
+using namespace wintest;
+
+class LayersDocuments : public LayersWindowTest {
+ protected:
+  bool writeScene(const QString& path, float red) {
+    return writeLayeredPsd(path, 400, 300,
+                           {{QStringLiteral("Top"), [red](int, int) { return Rgba{red, 0.8f, 0.2f, 1}; }, {0, 0, 200, 300}},
+                            {QStringLiteral("Bottom"), [](int, int) { return Rgba{0, 0, 0.6f, 1}; }}});
+  }
+};
+
+// The navigator's info tab shows the open PSD: its name and type, its pixel size with its
+// resolution, and the size of its file.
+TEST_F(LayersDocuments, TheInfoPaneDescribesTheOpenDocument) {
+  ASSERT_TRUE(startInLayers());
+  const QString psd = homePath(QStringLiteral("Scene.psd"));
+  ASSERT_TRUE(writeScene(psd, 1));
+  ASSERT_NE(nullptr, openWithFileMenu(psd));
+  QAbstractButton* info = button(QStringLiteral("INFO"));
+  ASSERT_NE(nullptr, info) << "the navigator has an info tab";
+  click(info);
+  auto* pane = find<MavrelInfoNavigator>();
+  ASSERT_NE(nullptr, pane) << "the info tab shows the info pane";
+  shot(QStringLiteral("info"));
+  EXPECT_TRUE(pane->value(MavrelInfoNavigator::kFileName).endsWith(QStringLiteral(".psd")))
+      << pane->value(MavrelInfoNavigator::kFileName).toStdString();
+  EXPECT_EQ(QStringLiteral("PSD"), pane->value(MavrelInfoNavigator::kFileType));
+  EXPECT_TRUE(pane->value(MavrelInfoNavigator::kDimensions).startsWith(QStringLiteral("400x300")))
+      << pane->value(MavrelInfoNavigator::kDimensions).toStdString();
+  EXPECT_TRUE(pane->value(MavrelInfoNavigator::kFileSize).endsWith(QStringLiteral(" mb")))
+      << pane->value(MavrelInfoNavigator::kFileSize).toStdString();
+}
+
+// File > Close (without saving the edited copy): the Layers pane lists no layers of the
+// closed document.
+TEST_F(LayersDocuments, ClosingTheDocumentEmptiesTheLayersPane) {
+  ASSERT_TRUE(startInLayers());
+  const QString psd = homePath(QStringLiteral("Scene.psd"));
+  ASSERT_TRUE(writeScene(psd, 1));
+  ASSERT_NE(nullptr, openWithFileMenu(psd));
+  ASSERT_EQ(2, listedNames().size());
+  answerMessage(QStringLiteral("Don't Save"));
+  ASSERT_TRUE(menu({QStringLiteral("File"), QStringLiteral("Close")}));
+  ASSERT_TRUE(waitUntil([] { return KLDocMgr::sharedInstance()->count() == 0; }, 10000));
+  settle(300);
+  shot(QStringLiteral("closed"));
+  EXPECT_TRUE(listedNames().isEmpty()) << listedNames().join(QStringLiteral(", ")).toStdString();
+}
+
+// A second PSD opened with File > Open while the first is open, as a new photo: it opens
+// in a tab of its own, becomes the current document and the pane lists its layers; no
+// error is shown.
+TEST_F(LayersDocuments, ASecondPsdOpensWhileTheFirstIsOpen) {
+  ASSERT_TRUE(startInLayers());
+  const QString first = homePath(QStringLiteral("First.psd")), second = homePath(QStringLiteral("Second.psd"));
+  ASSERT_TRUE(writeScene(first, 1));
+  ASSERT_TRUE(writeScene(second, 0));
+  KLDoc* one = openWithFileMenu(first);
+  ASSERT_NE(nullptr, one);
+  // With a document open Layers asks whether the photo is a layer of it or a photo of its
+  // own: a new photo.
+  bool asked = false;
+  whenModal([&](QWidget* modal) {
+    if (modal->objectName() != QStringLiteral("KLSendToAddAsLayerDlg")) return false;
+    QAbstractButton* newPhoto = button(QStringLiteral("New Photo"), modal);
+    if (newPhoto == nullptr) return false;
+    asked = true;
+    shot(QStringLiteral("asked"));
+    click(newPhoto);
+    return true;
+  });
+  KLDoc* two = openWithFileMenu(second);
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(messagesShown().isEmpty()) << messagesShown().join(QStringLiteral(" | ")).toStdString();
+  ASSERT_NE(nullptr, two) << "the second PSD opens";
+  EXPECT_NE(one, two);
+  EXPECT_EQ(2, KLDocMgr::sharedInstance()->count());
+  EXPECT_EQ(QStringList({QStringLiteral("Top"), QStringLiteral("Bottom")}), listedNames());
+  shot(QStringLiteral("second"));
+}
+
+}  // namespace

@@ -1,0 +1,244 @@
+// Masks of the Layers module in the real window, as the milestone asks: the masking brush
+// paints a layer's mask out and back in (its mode switched with X), the canvas showing the
+// layer below where it is painted out, each stroke one undo step; the document saved with
+// File > Save As is read by python3-psd-tools, which finds the same layers, names, mask
+// and pixels. The quick mask's box tool from its bar picks the red disc of a two-region
+// layer, Grow widens the pick, and the refine brush settles part of its edge.
+#include "LayersWindowTest.h"
+
+#include "KLDoc.h"
+#include "KLLayer.h"
+#include "KLLayersTreeView.h"
+#include "KLQuickMaskOptionsBar.h"
+
+#include <HBX/HBXUndoStack.h>
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QProcess>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using namespace wintest;
+
+constexpr int kWidth = 400, kHeight = 300;
+constexpr int kDiscX = 200, kDiscY = 150, kDiscRadius = 80;
+
+bool inDisc(int x, int y) { return (x - kDiscX) * (x - kDiscX) + (y - kDiscY) * (y - kDiscY) < kDiscRadius * kDiscRadius; }
+
+// The share of the pixels set in the mask (above 0.5) or in the disc that are set in both.
+double iouWithDisc(const Plane& mask) {
+  int both = 0, either = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const bool a = mask.at(x, y) > 0.5f, b = inDisc(x, y);
+      both += a && b;
+      either += a || b;
+    }
+  return either > 0 ? double(both) / either : 0.0;
+}
+
+int setCount(const Plane& mask) {
+  int count = 0;
+  for (float v : mask.values) count += v > 0.5f;
+  return count;
+}
+
+class LayersMasking : public LayersWindowTest {
+ protected:
+  // "Subject": a red disc on a textured blue ground, over "Backdrop": flat grey.
+  KLDoc* openScene() {
+    const QString psd = homePath(QStringLiteral("Scene.psd"));
+    if (!writeLayeredPsd(psd, kWidth, kHeight,
+                         {{QStringLiteral("Subject"),
+                           [](int x, int y) {
+                             if (inDisc(x, y)) return Rgba{220 / 255.0f, 20 / 255.0f, 30 / 255.0f, 1};
+                             const float texture = float((x / 3 + y / 5) % 4) * 20.0f / 255.0f;
+                             return Rgba{40 / 255.0f, 80 / 255.0f, 150 / 255.0f + texture, 1};
+                           }},
+                          {QStringLiteral("Backdrop"), [](int, int) { return Rgba{0.5f, 0.5f, 0.5f, 1}; }}}))
+      return nullptr;
+    return openWithFileMenu(psd);
+  }
+  // Selects a layer by clicking its name in the Layers pane (the pane then has the keys).
+  void selectRow(int row) {
+    click(layersList()->viewport(), rowRect(row).center());
+    settle(200);
+  }
+};
+
+// The masking brush, switched to painting out with X, hides a band of the top layer: its
+// mask goes to 0 along the stroke and stays 1 elsewhere, and the canvas shows the grey
+// layer below there. X again paints part of the band back in. Each stroke is one step of
+// Edit > Undo. Saved as PSD, psd-tools reads the two layers, bottom first, the mask and the
+// pixels as the document holds them.
+TEST_F(LayersMasking, TheMaskingBrushPaintsTheMaskAndTheSavedPsdCarriesIt) {
+  ASSERT_TRUE(startInLayers());
+  KLDoc* doc = openScene();
+  ASSERT_NE(nullptr, doc);
+  ASSERT_TRUE(chooseTool(QStringLiteral("ButtonMaskingBrushTool")));
+  selectRow(0);
+  press(Qt::Key_X);
+  const ZRRect band{60, 30, 280, 8};
+  const double blueBand = canvasLuminance(band);
+  strokeOnCanvas({{40, 34}, {200, 34}, {360, 34}});
+  const Plane out = brushMask(0);
+  ASSERT_FALSE(out.empty()) << "the stroke made the layer's mask";
+  EXPECT_LT(out.mean(band), 0.1) << "painted out along the stroke";
+  EXPECT_GT(out.mean({60, 100, 280, 150}), 0.99) << "shown elsewhere";
+  const double greyBand = waitForCanvasNear(band, 0.5 * 255, 12);
+  EXPECT_NEAR(0.5 * 255, greyBand, 12) << "the canvas shows the grey layer below the band";
+  shot(QStringLiteral("painted-out"));
+
+  press(Qt::Key_X);
+  strokeOnCanvas({{200, 34}, {360, 34}});
+  const Plane back = brushMask(0);
+  EXPECT_GT(back.mean({240, 30, 100, 8}), 0.9) << "painted back in on the right";
+  EXPECT_LT(back.mean({60, 30, 80, 8}), 0.1) << "the left of the band stays out";
+  shot(QStringLiteral("painted-in"));
+
+  ASSERT_TRUE(undo());
+  EXPECT_LT(brushMask(0).mean({240, 30, 100, 8}), 0.1) << "the second stroke undone";
+  ASSERT_TRUE(undo());
+  const Plane none = brushMask(0);
+  EXPECT_TRUE(none.empty() || none.mean(band) > 0.99) << "the first stroke undone";
+  EXPECT_NEAR(blueBand, waitForCanvasNear(band, blueBand, 12), 12) << "the canvas shows the band again";
+  ASSERT_TRUE(redo());
+  ASSERT_TRUE(redo());
+  const Plane mask = brushMask(0);
+  EXPECT_LT(mask.mean({60, 30, 80, 8}), 0.1);
+  EXPECT_GT(mask.mean({240, 30, 100, 8}), 0.9);
+
+  // File > Save As, the chooser answered with a new name.
+  const QString saved = homePath(QStringLiteral("Masked.psd"));
+  answerFileChooser(saved);
+  ASSERT_TRUE(menu({QStringLiteral("File"), QStringLiteral("Save As")}));
+  ASSERT_TRUE(waitUntil([&] { return QFile::exists(saved) && QFile(saved).size() > 0; }, 30000)) << "the PSD is saved";
+  settle(500);
+  // What the document holds, as 8-bit bytes: the top layer's mask and both layers' pixels.
+  const auto bytes = [](const Plane& plane, int planes) {
+    QByteArray out;
+    for (size_t i = 0; i < plane.values.size(); ++i) {
+      if (planes == 3 && i % 4 == 3) continue;
+      out.append(char(std::lround(std::clamp(plane.values[i], 0.0f, 1.0f) * 255.0f)));
+    }
+    return out;
+  };
+  const auto write = [](const QString& path, const QByteArray& data) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+  };
+  const QString maskFile = homePath(QStringLiteral("Subject.mask")), subjectFile = homePath(QStringLiteral("Subject.rgb")),
+                backdropFile = homePath(QStringLiteral("Backdrop.rgb"));
+  ASSERT_TRUE(write(maskFile, bytes(brushMask(0), 1)));
+  ASSERT_TRUE(write(subjectFile, bytes(layerPixels(0), 3)));
+  ASSERT_TRUE(write(backdropFile, bytes(layerPixels(1), 3)));
+  const QString script = QStringLiteral(
+      "import sys\n"
+      "from PIL import Image\n"
+      "from psd_tools import PSDImage\n"
+      "path, w, h, mask, subject, backdrop = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), *sys.argv[4:]\n"
+      "p = PSDImage.open(path)\n"
+      "assert (p.width, p.height) == (w, h), (p.width, p.height)\n"
+      "layers = list(p)\n"
+      "names = [l.name for l in layers]\n"
+      "assert names == ['Backdrop', 'Subject'], names\n"
+      "def canvas(image, left, top, fill, mode):\n"
+      "    full = Image.new(mode, (w, h), fill)\n"
+      "    if image is not None:\n"
+      "        full.paste(image.convert(mode), (left, top))\n"
+      "    return full.tobytes()\n"
+      "def worst(a, b):\n"
+      "    assert len(a) == len(b), (len(a), len(b))\n"
+      "    return max(abs(x - y) for x, y in zip(a, b))\n"
+      "back, top = layers\n"
+      "assert not back.has_mask(), 'the backdrop has no mask'\n"
+      "assert top.has_mask(), 'the subject has its mask'\n"
+      "m = top.mask\n"
+      "d = worst(canvas(m.topil(), m.left, m.top, m.background_color, 'L'), open(mask, 'rb').read())\n"
+      "assert d <= 1, ('mask', d)\n"
+      "for layer, pixels in ((back, backdrop), (top, subject)):\n"
+      "    d = worst(canvas(layer.topil(), layer.left, layer.top, (0, 0, 0), 'RGB'), open(pixels, 'rb').read())\n"
+      "    assert d <= 1, (layer.name, 'pixels', d)\n"
+      "print('ok', names)\n");
+  QProcess python;
+  python.start(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral("-c"), script, saved, QString::number(kWidth), QString::number(kHeight), maskFile,
+                subjectFile, backdropFile});
+  ASSERT_TRUE(python.waitForFinished(120000));
+  EXPECT_EQ(0, python.exitCode()) << python.readAllStandardError().toStdString();
+  EXPECT_TRUE(messagesShown().isEmpty()) << messagesShown().join(QStringLiteral(" | ")).toStdString();
+}
+
+// The quick mask on the two-region layer: its bar's box tool ("Subject") and a box dragged
+// around the disc pick the disc; Grow runs once more and keeps it; the refine brush along
+// the top of the disc's edge changes the mask only near its stroke. Each is one undo step.
+TEST_F(LayersMasking, TheQuickMaskBoxPicksTheDiscGrowKeepsItAndRefineChangesItsEdge) {
+  ASSERT_TRUE(startInLayers());
+  KLDoc* doc = openScene();
+  ASSERT_NE(nullptr, doc);
+  selectRow(0);
+  ASSERT_TRUE(chooseTool(QStringLiteral("ButtonQuickMaskTool")));
+  auto* bar = find<KLQuickMaskOptionsBar>();
+  ASSERT_NE(nullptr, bar) << "the quick mask shows its bar";
+  shot(QStringLiteral("quick-mask-bar"));
+  QAbstractButton* box = button(QStringLiteral("Subject"), bar);
+  ASSERT_NE(nullptr, box);
+  // The box tool may warn that it resets the brush mask: go on.
+  whenModal([](QWidget* modal) {
+    if (modal->objectName() != QStringLiteral("KLQuickMaskWarningDlg")) return false;
+    QAbstractButton* ok = button(QStringLiteral("OK"), modal);
+    if (ok != nullptr) click(ok);
+    return ok != nullptr;
+  });
+  click(box);
+  settle(300);
+  HBXUndoStack* stack = doc->undoStack();
+  const int steps = stack->count();
+  strokeOnCanvas({{kDiscX - kDiscRadius - 12.0, kDiscY - kDiscRadius - 12.0},
+                  {double(kDiscX), double(kDiscY)},
+                  {kDiscX + kDiscRadius + 12.0, kDiscY + kDiscRadius + 12.0}});
+  ASSERT_TRUE(waitUntil([&] { return !brushMask(0).empty() && iouWithDisc(brushMask(0)) > 0.5; }, 30000))
+      << "the box picked something";
+  const Plane picked = brushMask(0);
+  EXPECT_GE(iouWithDisc(picked), 0.9);
+  EXPECT_EQ(steps + 1, stack->count());
+  shot(QStringLiteral("picked"));
+
+  // Grow runs the segmentation once more over the box: one more undo step, and on a disc
+  // this crisp the pick stays the disc.
+  QAbstractButton* grow = button(QStringLiteral("Grow"), bar);
+  ASSERT_NE(nullptr, grow);
+  ASSERT_TRUE(grow->isEnabled()) << "Grow is offered once there is a pick";
+  click(grow);
+  ASSERT_TRUE(waitUntil([&] { return stack->count() == steps + 2; }, 30000)) << "Grow is one undo step";
+  const Plane grown = brushMask(0);
+  EXPECT_GE(iouWithDisc(grown), 0.85);
+  EXPECT_GE(setCount(grown), setCount(picked) * 95 / 100);
+  ASSERT_TRUE(undo());
+  EXPECT_EQ(setCount(picked), setCount(brushMask(0)));
+  shot(QStringLiteral("grow-undone"));
+
+  // The refine brush along the top of the disc's edge: the mask far from the stroke stays.
+  ASSERT_TRUE(chooseTool(QStringLiteral("ButtonRefineBrushTool")));
+  // The undone Grow is dropped by the next step: the stack's position tells the steps apart.
+  const int before = stack->index();
+  strokeOnCanvas({{kDiscX - 60.0, kDiscY - kDiscRadius + 4.0}, {kDiscX + 60.0, kDiscY - kDiscRadius + 4.0}});
+  const bool refinedStep = waitUntil([&] { return stack->index() == before + 1; }, 30000);
+  shot(QStringLiteral("refine-stroke"));
+  ASSERT_TRUE(refinedStep) << "the refine stroke is one step";
+  const Plane refined = brushMask(0);
+  EXPECT_GE(iouWithDisc(refined), 0.85);
+  for (int y = kDiscY + 20; y < kHeight; y += 9)
+    for (int x = 0; x < kWidth; x += 9) ASSERT_NEAR(picked.at(x, y), refined.at(x, y), 0.02) << x << ", " << y;
+  shot(QStringLiteral("refined"));
+  ASSERT_TRUE(undo());
+  const Plane again = brushMask(0);
+  for (int y = 0; y < kHeight; y += 7)
+    for (int x = 0; x < kWidth; x += 7) ASSERT_NEAR(picked.at(x, y), again.at(x, y), 0.02) << x << ", " << y;
+}
+
+}  // namespace

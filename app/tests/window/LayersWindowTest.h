@@ -1,0 +1,118 @@
+// What the Layers window tests share: layered PSD fixtures written with the document
+// library's own writer, the program started in the Layers module, a file opened through
+// File > Open and its chooser, the canvas (the old previewer) with image points mapped to
+// the widget's points for presses and drags, the tool well's buttons, the Layers pane's
+// rows, and what a user gets measured: the pixels of a layer or of its mask as the open
+// document holds them, and what the X server shows of the canvas.
+//
+// Everything the tests do goes through the window's input path; the document is only read.
+#pragma once
+
+#include "WindowTest.h"
+
+#include <ZRCore/ZRGeometry.h>
+
+#include <QImage>
+#include <QPointF>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class KLDoc;
+class KLLayersTreeView;
+class KLPreviewWidget;
+class MavrelToolButton;
+
+namespace wintest {
+
+// A colour of a fixture layer, 0 .. 1 per component.
+struct Rgba {
+  float r = 0, g = 0, b = 0, a = 1;
+};
+
+// A layer of a fixture document: its name, its bounds (empty: the whole canvas) and its
+// colour at each canvas pixel.
+struct FixtureLayer {
+  QString name;
+  std::function<Rgba(int x, int y)> pixel;
+  ZRRect bounds{0, 0, 0, 0};
+};
+
+// Writes an 8-bit RGB PSD of the size with the layers, top first, at 72 pixels per inch.
+bool writeLayeredPsd(const QString& path, int width, int height, const std::vector<FixtureLayer>& layers);
+
+// A layer's pixels or a mask's values as the document holds them, 0 .. 1.
+struct Plane {
+  ZRRect bounds{0, 0, 0, 0};
+  int planes = 0;  // 4 for a layer (RGBA), 1 for a mask
+  std::vector<float> values;
+
+  bool empty() const { return values.empty(); }
+  // The value of plane `p` at canvas pixel (x, y); -1 outside the bounds.
+  float at(int x, int y, int p = 0) const;
+  // The mean of plane `p` over a canvas rectangle (clipped to the bounds).
+  double mean(ZRRect area, int p = 0) const;
+};
+
+class LayersWindowTest : public WindowTest {
+ protected:
+  // The program started in the Layers module with fresh settings, its welcome page closed.
+  bool startInLayers();
+  // Answers the next file chooser (open or save) by typing the path into its name field.
+  void answerFileChooser(const QString& path);
+  // Opens the file with File > Open, typing its path into the chooser; the document once it
+  // is current with its layers listed (null when it did not open in time).
+  KLDoc* openWithFileMenu(const QString& path);
+
+  // The main window takes the keyboard back, as a window manager gives it back when a
+  // window over it closes (the private X server has no window manager): its shortcuts,
+  // the tool keys among them, act only while it is active.
+  bool activateMainWindow();
+  // A key pressed in the main window (made active first, as a user clicks into it).
+  void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+  // The current document (read only).
+  KLDoc* doc() const;
+  // The canvas of the current document.
+  KLPreviewWidget* canvas() const;
+  // The widget point that shows the image (canvas) point.
+  QPoint onCanvas(QPointF image) const;
+  // A press at the first point, moves through the others, a release at the last, on the
+  // canvas in image coordinates.
+  void strokeOnCanvas(const std::vector<QPointF>& points, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                      int stepsBetween = 6);
+  // A click on the canvas at an image point.
+  void clickOnCanvas(QPointF image, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+  // What the X server shows of the canvas, and the part of it that shows an image rectangle.
+  QImage canvasOnScreen() const;
+  QRect onScreen(ZRRect image) const;
+  // Waits until what the canvas shows of the image rectangle changes from `before` by more
+  // than `by` in mean luminance (or the time is up); answers the last mean.
+  double waitForCanvasChange(ZRRect image, double before, double by = 10, int milliseconds = 10000) const;
+  // Waits until it comes within `tolerance` of `wanted` (or the time is up); the last mean.
+  double waitForCanvasNear(ZRRect image, double wanted, double tolerance = 10, int milliseconds = 10000) const;
+  double canvasLuminance(ZRRect image) const;
+
+  // The tool well's button with the object name (the well names its buttons after the tool).
+  MavrelToolButton* toolButton(const QString& objectName) const;
+  // Clicks the button of a tool and waits until its tool is current.
+  bool chooseTool(const QString& objectName);
+
+  // The Layers pane's list and the rectangle of a row's visibility check box and name.
+  KLLayersTreeView* layersList() const;
+  QRect rowRect(int row) const;
+  QStringList listedNames() const;
+
+  // Pixels of the layer at an index (top first), and the values of its brush mask (a
+  // three-valued mask made plain); empty when there is none.
+  Plane layerPixels(int index) const;
+  Plane brushMask(int index) const;
+  int layerCount() const;
+
+  // Edit > Undo and Edit > Redo from the menu bar.
+  bool undo();
+  bool redo();
+};
+
+}  // namespace wintest
