@@ -53,6 +53,8 @@ int PCToolController::intelVideoBrushSizeMax() const { return kZRPreviewIntelVid
 
 MavrelToolButton* PCToolController::makeButton(MavrelToolButton* button, const QKeySequence& keys, int tool) {
   button->setShortcut(keys);
+  // Checked while its tool is current: the well keeps one checked at a time and shows its bar.
+  button->setCheckable(true);
   mToolConnections << connect(button, &QAbstractButton::clicked, this, [this, tool] { onToolSignal(tool); });
   mButtons[tool] = button;
   return button;

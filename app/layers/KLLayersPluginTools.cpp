@@ -269,6 +269,10 @@ void KLLayersPlugin::bindToolBars(KLDoc* doc) {
     bug->SetTOB(mMaskBugBar.data());
     bug->RefreshTOB();
   }
+  // The bar starts on its own default mode; it shows the brush's, so that the mode it shows
+  // is the one a stroke paints with and choosing the other one reaches the brush.
+  if (auto* masking = dynamic_cast<HBXBrushToolCtrlrBase*>(tools->GetTool(kHBXPreviewerToolMaskBrush)))
+    setBrushModeInMaskingBrushTOB(masking->Mode());
   if (auto* crop = dynamic_cast<KLCropToolCtrlr*>(tools->GetTool(kHBXPreviewerToolCrop))) {
     crop->SetTOB(mCropBar.data());
     crop->SetUndoStack(stack);

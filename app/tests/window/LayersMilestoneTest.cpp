@@ -215,6 +215,8 @@ TEST_F(LayersWindow, TheBlemishBrushHealsASpotAndUndoShowsTheSpotAgain) {
   KLDoc* doc = openSpottedPhoto();
   ASSERT_NE(nullptr, doc);
   ASSERT_TRUE(chooseTool(QStringLiteral("ButtonBlemishBrushTool")));
+  // The tool's options row comes in above the canvas and moves it down: measured once it has.
+  settle(500);
   const ZRRect spot{195, 145, 10, 10};
   const double darkInLayer = layerPixels(0).mean(spot, 0), darkOnScreen = canvasLuminance(spot);
   ASSERT_LT(darkInLayer, 0.2);

@@ -63,23 +63,26 @@ void quickMaskTheRedHalf() {
   wintest::settle(500);
 }
 
+// A paint-out stroke of the masking brush down the blue half: a feathered band hidden in
+// one colour, whose soft edges the refine brush has to settle.
+void paintOutABandOfTheBlueHalf() {
+  layerswin::key(Qt::Key_B);
+  wintest::settle(300);
+  if (auto* out = qobject_cast<QRadioButton*>(wintest::named(QStringLiteral("mPaintOutButton")))) wintest::click(out);
+  dragOnCanvas(QPointF(850, 100), QPointF(850, 700));
+  wintest::waitUntil([] { return !maskPixels(currentDoc()).isNull(); }, 20000);
+  wintest::settle(500);
+}
+
 // What a row's work is measured in: the layer's pixels, the brush mask's pixels (no mask
-// counts as the all-showing mask it stands for), the view, or only the document's history
-// (the stroke became one step of the tool's own: the press reached the tool).
-enum class Measure { kLayer, kMask, kView, kStep };
+// counts as the all-showing mask it stands for), or the view.
+enum class Measure { kLayer, kMask, kView };
 
 QImage measured(Measure what) {
   switch (what) {
     case Measure::kLayer: return layerPixels(currentDoc());
     case Measure::kMask: return maskEffect(currentDoc());
     case Measure::kView: return wintest::screenOf(preview());
-    case Measure::kStep: {
-      // The history as an image one row taller for every step, so that the rows compare it
-      // as they compare pixels.
-      QImage step(1, currentDoc()->undoStack()->index() + 1, QImage::Format_ARGB32);
-      step.fill(Qt::black);
-      return step;
-    }
   }
   return {};
 }
@@ -127,9 +130,7 @@ TEST_F(LayersToolWell, EveryToolShowsItsOwnBarDoesItsWorkOnTheCanvasAndUndoTakes
          if (auto* out = qobject_cast<QRadioButton*>(wintest::named(QStringLiteral("mPaintOutButton")))) wintest::click(out);
          dragOnCanvas(QPointF(150, 200), QPointF(450, 600));
        },
-       // The brush's own painting of the mask is mended apart from the well; until then
-       // the row asks that the stroke reach the brush.
-       Measure::kStep, 1},
+       Measure::kMask, 1},
       {"ButtonQuickMaskTool", Qt::Key_W, "PTqb", "KLQuickMaskOptionsBar", nullptr,
        [] { dragOnCanvas(QPointF(200, 300), QPointF(400, 500)); }, Measure::kMask, 1},
       {"ButtonMaskingBugTool", Qt::Key_M, "PTbu", "KLMaskBugOptionsBar", nullptr,
@@ -144,10 +145,13 @@ TEST_F(LayersToolWell, EveryToolShowsItsOwnBarDoesItsWorkOnTheCanvasAndUndoTakes
          clickOnCanvas(QPointF(650, 400));
        },
        Measure::kMask, 2},
-      // The refining of the edge itself is mended apart from the well; until then the row
-      // asks that the stroke reach the refine brush.
-      {"ButtonRefineBrushTool", Qt::Key_F, "PTfi", "KLRefineBrushOptionsBar", quickMaskTheRedHalf,
-       [] { dragOnCanvas(QPointF(600, 150), QPointF(600, 650)); }, Measure::kStep, 1},
+      {"ButtonRefineBrushTool", Qt::Key_F, "PTfi", "KLRefineBrushOptionsBar", paintOutABandOfTheBlueHalf,
+       [] {
+         // Adding back along the band: the hidden blue matches the shown blue around it.
+         if (auto* add = qobject_cast<QRadioButton*>(wintest::named(QStringLiteral("mRefineAddButton")))) wintest::click(add);
+         dragOnCanvas(QPointF(850, 150), QPointF(850, 650));
+       },
+       Measure::kMask, 1},
       {"ButtonChiselBrushTool", Qt::Key_K, "PTch", "KLChiselBrushOptionsBar", quickMaskTheRedHalf,
        [] { dragOnCanvas(QPointF(600, 150), QPointF(600, 650)); }, Measure::kMask, 1},
       {"ButtonBlurBrushTool", Qt::Key_L, "PTbl", "KLBlurBrushOptionsBar", quickMaskTheRedHalf,
@@ -311,3 +315,4 @@ TEST_F(LayersToolWell, TheButtonsShowTheirToolsPictureNameAndKey) {
 }
 
 }  // namespace
+
