@@ -209,6 +209,8 @@ class BRFoldersPane : public MavrelPaneControlsWidget,
   void removeFavoriteSource(const ZRQtPath& path);
   void removeCurrentlySelectedFavorite();
   void removeFavoriteSourceImpl(const ZRQtPath& path);
+  // Tells the recent pane that the folder is no longer catalogued.
+  void onFavoriteRemovedFromSources(const ZRQtPath& path);
 
   // The window that parents the pane's boxes: the host's window, else the main window,
   // else the pane's own.

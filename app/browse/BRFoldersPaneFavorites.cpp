@@ -1,11 +1,13 @@
 // BRFoldersPane: folders becoming catalogued folders and ceasing to be ones.
 #include "BRController.h"
 #include "BRFoldersPane.h"
+
 #include "BRFoldersPaneCataloguer.h"
 #include "BRFoldersPaneLog.h"
 #include "BRFoldersPaneModel.h"
 #include "BRFoldersPaneUtils.h"
 #include "BRPlugin.h"
+#include "BRRecentPane.h"
 #include "BRUndoCmdAddFavoriteFolder.h"
 #include "BRUndoCmdRemoveFavoriteFolder.h"
 #include "KLMainWindow.h"
@@ -70,6 +72,8 @@ void BRFoldersPane::addFavoriteSourceImpl(const QList<ZRQtPath>& paths, bool all
     if (KLSourcesModel::addFavorite(folder) && mCataloguer != nullptr) mCataloguer->queue(folder);
     if (bookmarks != nullptr) bookmarks->addEntitledPath(folder);
     refreshSources();
+    // Recent entries inside the folder can be opened again.
+    if (BRRecentPane* recent = mController != nullptr ? mController->recentPane() : nullptr) recent->onFavoriteAdded(folder);
   }
   startRowCountTimer();
 }
@@ -131,4 +135,10 @@ void BRFoldersPane::removeFavoriteSourceImpl(const ZRQtPath& path) {
   KLSourcesModel::removeFavorite(path);
   if (ZRBookmarkManager* bookmarks = ZRBookmarkManager::sharedInstance()) bookmarks->checkInPath(path);
   refreshSources();
+  onFavoriteRemovedFromSources(path);
+}
+
+void BRFoldersPane::onFavoriteRemovedFromSources(const ZRQtPath& path) {
+  // The folder's access was given back: its recent entries can no longer be opened.
+  if (BRRecentPane* recent = mController != nullptr ? mController->recentPane() : nullptr) recent->onFavoriteRemoved(path);
 }

@@ -159,6 +159,7 @@ void BRFoldersPane::deleteFavoriteInternalSlot(const ZRQtPath& path) {
   if (path.isEmpty() || !path.isFolder()) return;
   KLSourcesModel::removeFavorite(path);
   refreshSources();
+  onFavoriteRemovedFromSources(path);
 }
 
 // ---- Another source -----------------------------------------------------------------------------------------------

@@ -20,4 +20,5 @@ void BRUndoCmdAddFavoriteFolder::undo() {
   if (mPane == nullptr) return;
   for (const ZRQtPath& path : mPaths) KLSourcesModel::removeFavorite(path);
   mPane->refreshSources();
+  for (const ZRQtPath& path : mPaths) mPane->onFavoriteRemovedFromSources(path);
 }

@@ -1,6 +1,8 @@
 #include "BRUndoCmdRemoveFavoriteFolder.h"
 
+#include "BRController.h"
 #include "BRPlugin.h"
+#include "BRRecentPane.h"
 #include "IBRFoldersPane.h"
 #include "KLMainWindow.h"
 #include "KLSourcesModel.h"
@@ -52,6 +54,13 @@ int32_t BRUndoCmdRemoveFavoriteFolder::executeCommand() {
   if (mPane != nullptr) {
     mPane->refreshSources();
     if (!mRedo && mResult == 0) mPane->selectPath(mPath, 0);
+  }
+  // Recent entries inside the folder can be opened only while it is catalogued.
+  if (BRRecentPane* recent = mResult == 0 && mController != nullptr ? mController->recentPane() : nullptr) {
+    if (mRedo)
+      recent->onFavoriteRemoved(mPath);
+    else
+      recent->onFavoriteAdded(mPath);
   }
   return mResult;
 }

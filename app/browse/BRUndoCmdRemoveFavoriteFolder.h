@@ -45,7 +45,7 @@ class BRUndoCmdRemoveFavoriteFolder : public QUndoCommand, public QThread {
   bool mRedo = true;
   int32_t mResult = 0;  // written by the thread, read after it was waited for
   IBRFoldersPane* mPane;
-  [[maybe_unused]] BRController* mController;
+  BRController* mController;
   ZRQtPath mPath;
   PreviewStopper mStopPreviews;
 };

@@ -10,7 +10,9 @@
 
 #include <ZRQtCore/ZRExploreService.h>
 
+#include <QListWidget>
 #include <QMessageBox>
+#include <QTreeView>
 
 namespace {
 
@@ -91,6 +93,61 @@ TEST_F(BrowseActivation, AFolderAHostHandsOverJoinsRecentAndTheClearButtonEmptie
   })) << wintest::listRows(recentList).join(',').toStdString();
   EXPECT_FALSE(clear->isEnabled());
   shot(QStringLiteral("cleared"));
+}
+
+}  // namespace
+
+namespace {
+
+// The folders pane's row of the catalogued folder named `name`, clicked.
+bool clickFoldersRow(const QString& name) {
+  auto* tree = wintest::find<QTreeView>([](QTreeView* view) {
+    return view->isVisible() && dynamic_cast<BRFoldersPaneModel*>(view->model()) != nullptr;
+  });
+  if (tree == nullptr) return false;
+  const QModelIndexList found =
+      tree->model()->match(tree->model()->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly | Qt::MatchRecursive);
+  if (found.isEmpty()) return false;
+  tree->scrollTo(found.first());
+  wintest::click(tree->viewport(), tree->visualRect(found.first()).center());
+  wintest::settle(300);
+  return tree->currentIndex() == found.first();
+}
+
+using BrowseActivationRecent = BrowseActivation;
+
+TEST_F(BrowseActivationRecent, RecentEntriesInsideACataloguedFolderAreOffWhileItIsRemovedAndBackWhenTheRemovalIsUndone) {
+  startIn(QStringLiteral("Shown"), 1);
+  const QString trip = wintest::homePath(QStringLiteral("Trip"));
+  ASSERT_TRUE(wintest::makePhotos(trip, {wintest::PhotoSpec(QStringLiteral("Sea.jpg"))}));
+  // A host hands Trip over: it is catalogued and joins Recent.
+  const QString recentList = QStringLiteral("mBrowseRecentFilesListWidget");
+  wintest::answerMessage(QStringLiteral("Add"));
+  ASSERT_TRUE(conduittest::ask(window()->serverPort(), "open_browse", {{"folder", trip}}).answered);
+  ASSERT_TRUE(wintest::waitUntil([&] { return wintest::listRows(recentList).contains(QStringLiteral("Trip")); }))
+      << wintest::listRows(recentList).join(',').toStdString();
+  ASSERT_TRUE(wintest::waitUntil([&] { return cataloguedRoots().contains(trip); })) << cataloguedRoots().join(' ').toStdString();
+  auto* list = qobject_cast<QListWidget*>(wintest::named(recentList));
+  ASSERT_NE(nullptr, list);
+  const auto tripFlags = [list] {
+    for (int i = 0; i < list->count(); ++i)
+      if (list->item(i)->text() == QStringLiteral("Trip")) return list->item(i)->flags();
+    return Qt::ItemFlags(Qt::NoItemFlags);
+  };
+  EXPECT_TRUE(tripFlags() & Qt::ItemIsSelectable);
+
+  // File > Remove Cataloged Folder… with Trip chosen in the folders pane, and Yes.
+  ASSERT_TRUE(clickFoldersRow(QStringLiteral("Trip")));
+  wintest::answerMessage(QStringLiteral("Yes"));
+  ASSERT_TRUE(wintest::menu({QStringLiteral("File"), QStringLiteral("Remove Cataloged Folder")}));
+  ASSERT_TRUE(wintest::waitUntil([&] { return !cataloguedRoots().contains(trip); })) << cataloguedRoots().join(' ').toStdString();
+  EXPECT_TRUE(wintest::waitUntil([&] { return tripFlags() == Qt::NoItemFlags; }, 5000)) << int(tripFlags());
+  shot(QStringLiteral("removed"));
+
+  // Undo catalogues Trip again: its recent entry can be opened again.
+  ASSERT_TRUE(wintest::menu({QStringLiteral("Edit"), QStringLiteral("Undo")}));
+  EXPECT_TRUE(wintest::waitUntil([&] { return (tripFlags() & Qt::ItemIsSelectable) != 0; }, 10000)) << int(tripFlags());
+  shot(QStringLiteral("undone"));
 }
 
 }  // namespace

@@ -33,6 +33,24 @@ class BrowseCatalogueFollow : public WindowTest {
     wintest::key(Qt::Key_0 + stars);
     return wintest::waitUntil([&] { return wintest::catalogueRating(folder + QLatin1Char('/') + name) == stars; }, 10000);
   }
+  // Album > Create Album (or Rename Album...): the name dialog answered with `name`, its
+  // "add selected" box left unchecked.
+  static bool nameAlbumThroughMenu(const QString& entry, const QString& name) {
+    bool answered = false;
+    wintest::whenModal([&](QWidget* modal) {
+      if (modal->objectName() != QStringLiteral("BRAlbumNameDialog")) return false;
+      auto* title = modal->findChild<QLineEdit*>(QStringLiteral("albumName"));
+      auto* buttons = modal->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+      if (title == nullptr || buttons == nullptr) return false;
+      if (auto* addSelected = modal->findChild<QAbstractButton*>(QStringLiteral("cbAddSelected")))
+        if (addSelected->isVisible() && addSelected->isChecked()) wintest::click(addSelected);
+      wintest::typeInto(title, name, false);
+      wintest::click(buttons->button(QDialogButtonBox::Ok));
+      answered = true;
+      return true;
+    });
+    return wintest::menu({QStringLiteral("Album"), entry}) && wintest::waitUntil([&] { return answered; }, 10000);
+  }
 };
 
 TEST_F(BrowseCatalogueFollow, ASmartAlbumLetsGoOfAPhotoRatedBelowItsRuleWhileItIsShown) {
@@ -98,6 +116,68 @@ TEST_F(BrowseCatalogueFollow, TheAlbumsOverviewTakesInAnAlbumMadeWhileItIsOpen) 
   EXPECT_TRUE(wintest::waitUntil([] { return wintest::gridNames().contains(QStringLiteral("Best")); }, 10000))
       << wintest::gridNames().join(' ').toStdString();
   shot(QStringLiteral("overview"));
+}
+
+TEST_F(BrowseCatalogueFollow, AnAlbumFilledRenamedAndDeletedThroughTheMenusFollowsUndoAndRedo) {
+  startCatalogued();
+  const QString albums = QStringLiteral("mBrowseAlbumsListWidget");
+  const QStringList all{QStringLiteral("A.jpg"), QStringLiteral("B.jpg"), QStringLiteral("C.jpg")};
+  const auto undo = [] { return wintest::menu({QStringLiteral("Edit"), QStringLiteral("Undo")}); };
+  const auto redo = [] { return wintest::menu({QStringLiteral("Edit"), QStringLiteral("Redo")}); };
+  const auto albumShows = [](const QStringList& names) {
+    return wintest::waitUntil([&] {
+      return wintest::browse()->currentViewStrategyType() == kBRViewStrategyAlbum && wintest::gridNames() == names;
+    }, 10000);
+  };
+
+  ASSERT_TRUE(nameAlbumThroughMenu(QStringLiteral("Create Album"), QStringLiteral("Best")));
+  ASSERT_TRUE(wintest::waitUntil([&] { return wintest::listRows(albums).contains(QStringLiteral("Best")); }))
+      << wintest::listRows(albums).join(',').toStdString();
+
+  // The three photos go in through Album > Add to Album > Best, back in the folder's grid.
+  ASSERT_EQ(kBRViewStrategyFolder, wintest::browse()->currentViewStrategyType());
+  ASSERT_TRUE(wintest::selectInGrid(all));
+  ASSERT_TRUE(wintest::submenuEntry(QStringLiteral("Album"), QStringLiteral("Add to Album"), QStringLiteral("Best")));
+  ASSERT_TRUE(wintest::clickListRow(albums, QStringLiteral("Best")));
+  EXPECT_TRUE(albumShows(all)) << wintest::gridNames().join(' ').toStdString();
+  shot(QStringLiteral("best-with-three"));
+
+  // Undo takes the three out again, Redo puts them back, while the album is shown.
+  ASSERT_TRUE(undo());
+  EXPECT_TRUE(albumShows({})) << wintest::gridNames().join(' ').toStdString();
+  shot(QStringLiteral("best-after-undo"));
+  ASSERT_TRUE(redo());
+  EXPECT_TRUE(albumShows(all)) << wintest::gridNames().join(' ').toStdString();
+
+  // Renamed while shown: the pane's row follows, and Undo gives the old name back.
+  ASSERT_TRUE(nameAlbumThroughMenu(QStringLiteral("Rename Album"), QStringLiteral("Keepers")));
+  EXPECT_TRUE(wintest::waitUntil([&] {
+    const QStringList rows = wintest::listRows(albums);
+    return rows.contains(QStringLiteral("Keepers")) && !rows.contains(QStringLiteral("Best"));
+  })) << wintest::listRows(albums).join(',').toStdString();
+  shot(QStringLiteral("renamed"));
+  ASSERT_TRUE(undo());
+  EXPECT_TRUE(wintest::waitUntil([&] {
+    const QStringList rows = wintest::listRows(albums);
+    return rows.contains(QStringLiteral("Best")) && !rows.contains(QStringLiteral("Keepers"));
+  })) << wintest::listRows(albums).join(',').toStdString();
+  ASSERT_TRUE(redo());
+  ASSERT_TRUE(wintest::waitUntil([&] { return wintest::listRows(albums).contains(QStringLiteral("Keepers")); }))
+      << wintest::listRows(albums).join(',').toStdString();
+
+  // Deleted, then restored by Undo with its three photos.
+  ASSERT_TRUE(wintest::clickListRow(albums, QStringLiteral("Keepers")));
+  ASSERT_TRUE(albumShows(all)) << wintest::gridNames().join(' ').toStdString();
+  ASSERT_TRUE(wintest::menu({QStringLiteral("Album"), QStringLiteral("Delete Album")}));
+  EXPECT_TRUE(wintest::waitUntil([&] { return !wintest::listRows(albums).contains(QStringLiteral("Keepers")); }))
+      << wintest::listRows(albums).join(',').toStdString();
+  shot(QStringLiteral("deleted"));
+  ASSERT_TRUE(undo());
+  ASSERT_TRUE(wintest::waitUntil([&] { return wintest::listRows(albums).contains(QStringLiteral("Keepers")); }))
+      << wintest::listRows(albums).join(',').toStdString();
+  ASSERT_TRUE(wintest::clickListRow(albums, QStringLiteral("Keepers")));
+  EXPECT_TRUE(albumShows(all)) << wintest::gridNames().join(' ').toStdString();
+  shot(QStringLiteral("restored"));
 }
 
 }  // namespace

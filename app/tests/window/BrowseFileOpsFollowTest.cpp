@@ -169,3 +169,28 @@ TEST_F(BrowseFileOpsFollow, TrashAndRenameInTheGridAreUndoneWithTheCatalogueFoll
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BrowseFileOpsFollow, ANewFolderFromTheEditMenuIsListedInTheGridAndUndoTakesItAway) {
+  const QString folder = startWithThree();
+  ASSERT_TRUE(wintest::catalogueWithAddButton(folder));
+  ASSERT_TRUE(wintest::waitUntil([&] { return wintest::browse()->currentFolder().text() == folder && wintest::gridNames().size() == 3; }))
+      << wintest::gridNames().join(' ').toStdString();
+  const QString made = folder + QStringLiteral("/Keepers");
+  renameTo(QStringLiteral("Keepers"));
+  ASSERT_TRUE(wintest::menu({QStringLiteral("Edit"), QStringLiteral("Add Subfolder")}));
+  ASSERT_TRUE(wintest::waitUntil([&] { return QFileInfo(made).isDir(); }, 10000));
+  EXPECT_TRUE(wintest::waitUntil([] { return wintest::gridNames().contains(QStringLiteral("Keepers")); }, 10000))
+      << wintest::gridNames().join(' ').toStdString() << " / " << [] { QStringList k; for (const ZRExploreKey& key : wintest::browse()->gridController()->sortedKeys()) k << key.show(); return k.join(' ').toStdString(); }();
+  shot(QStringLiteral("new-folder"));
+
+  ASSERT_TRUE(wintest::menu({QStringLiteral("Edit"), QStringLiteral("Undo")}));
+  EXPECT_TRUE(wintest::waitUntil([&] { return !QFileInfo::exists(made); }, 10000));
+  EXPECT_TRUE(wintest::waitUntil([] { return !wintest::gridNames().contains(QStringLiteral("Keepers")); }, 10000))
+      << wintest::gridNames().join(' ').toStdString();
+  EXPECT_EQ(QStringList({"A.jpg", "B.jpg", "C.jpg"}), wintest::gridNames());
+  shot(QStringLiteral("undone"));
+}
+
+}  // namespace

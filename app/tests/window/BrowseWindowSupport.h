@@ -33,6 +33,7 @@
 #include <QFileInfo>
 #include <QGraphicsScene>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QToolButton>
 #include <QLineEdit>
@@ -393,6 +394,38 @@ inline QStringList listRows(const QString& objectName) {
   if (auto* list = qobject_cast<QListWidget*>(named(objectName)))
     for (int i = 0; i < list->count(); ++i) rows.append(list->item(i)->text());
   return rows;
+}
+
+// The menu bar's title, then an entry of one of its submenus (Album > Add to Album > Best):
+// the pointer moves onto the submenu's entry and, should the pointer's rest not open it in
+// time, the Right key opens it as it does for a user at the keyboard.
+inline bool submenuEntry(const QString& title, const QString& submenu, const QString& entry) {
+  if (!menu({title})) return false;
+  QMenu* open = openMenu();
+  if (open == nullptr) return false;
+  QAction* branch = nullptr;
+  for (QAction* action : open->actions())
+    if (action->menu() != nullptr && action->isVisible() && action->text().remove(QLatin1Char('&')) == submenu) branch = action;
+  if (branch == nullptr) {
+    ADD_FAILURE() << "no submenu " << submenu.toStdString();
+    return false;
+  }
+  if (!branch->isEnabled()) {
+    ADD_FAILURE() << "the submenu " << submenu.toStdString() << " is disabled";
+    return false;
+  }
+  // A menu takes the pointer's first moves after it opens for the click that opened it:
+  // the pointer travels along the entry as a hand does.
+  const QRect area = open->actionGeometry(branch);
+  for (int x = area.left() + 4; x <= area.center().x(); x += 8) QTest::mouseMove(open, QPoint(x, area.center().y()), 20);
+  if (!waitUntil([branch] { return branch->menu()->isVisible(); }, 2000)) {
+    QTest::keyClick(open, Qt::Key_Right);
+    if (!waitUntil([branch] { return branch->menu()->isVisible(); }, 3000)) {
+      ADD_FAILURE() << "the submenu " << submenu.toStdString() << " did not open (" << branch->menu()->actions().size() << " entries)";
+      return false;
+    }
+  }
+  return chooseFromMenu(branch->menu(), entry);
 }
 
 }  // namespace wintest
