@@ -463,9 +463,15 @@ int32_t KLDoc::cropImage(ZRRect rect) {
 int32_t KLDoc::resizeCanvas(ZRRect& rect, ZRResizeMode mode, HBXResizeOptions options) {
   (void)options;
   if (mNativeDoc == nullptr || !validRect(rect)) return logged("KLDoc::resizeCanvas failed ", kZRBadArgumentErr);
-  const int32_t result = ZRDocResize(mNativeDoc, rect, mode, nullptr);
+  int32_t result = ZRDocResize(mNativeDoc, rect, mode, nullptr);
   if (result != 0) return logged("KLDoc::resizeCanvas failed ", result);
   takeOverNativeLayers();
   mDirty = 1;
+  // The view measures its scene by the canvas it was given: without the new size it keeps
+  // showing (and asking tiles for) the old one, and a larger canvas is seen only in part.
+  const ZRRect bounds = ZRDocGetBounds(mNativeDoc);
+  result = setCanvasScene(
+      ZRPreviewScene{ZRRectF{0, 0, static_cast<float>(bounds.width), static_cast<float>(bounds.height)}, 1, 1});
+  if (result != 0) return logged("KLDoc::resizeCanvas failed ", result);
   return 0;
 }

@@ -358,6 +358,14 @@ int32_t KLLayer::UpdateWithNewImageAndOrientation(__ZRImage* image, ZRRect rect,
   }
   SetOrientation(orientation);
   if (mDataSource && image) mDataSource->updateImage(image);
+  // The view measures the layer by the size it was given: an image of another size (a
+  // resize, a crop) would otherwise be shown and asked for at the old one.
+  if (mPreviewLayer && image && !ZRPreviewLayerIsGroup(mPreviewLayer)) {
+    const ZRSize shown = ZRPreviewLayerGetSize(mPreviewLayer);
+    // The pixels are the layer's already; a view that cannot follow logs it and keeps the old size.
+    if (shown.width != ZRImageGetWidth(image) || shown.height != ZRImageGetHeight(image))
+      ZRPreviewLayerSetSize(mPreviewLayer, ZRImageGetWidth(image), ZRImageGetHeight(image));
+  }
   ClearThumbnail();
   return kZRNoErr;
 }

@@ -93,6 +93,36 @@ inline bool near(QRgb pixel, QColor colour, int tolerance = 40) {
          std::abs(qBlue(pixel) - colour.blue()) <= tolerance;
 }
 
+// The shown preview of the document in the centre (the module's view of the photo).
+inline QWidget* preview() {
+  return wintest::find<QWidget>([](QWidget* widget) {
+    return widget->isVisible() && qstrcmp(widget->metaObject()->className(), "KLPreviewWidget") == 0;
+  });
+}
+
+// Where the picture stands in a grab of the preview: the bounds of the pixels that differ
+// from the view's background, read at its top-left corner. Empty when nothing differs.
+inline QRect pictureIn(const QImage& grab) {
+  if (grab.isNull()) return QRect();
+  const QRgb background = grab.pixel(0, 0);
+  QRect bounds;
+  for (int y = 0; y < grab.height(); ++y)
+    for (int x = 0; x < grab.width(); ++x)
+      if (!near(grab.pixel(x, y), QColor(background), 8)) bounds |= QRect(x, y, 1, 1);
+  return bounds;
+}
+
+// The share of the pixels of `area` (fractions of `within`) that are near a colour.
+inline double shareIn(const QImage& grab, QRect within, QRectF area, QColor colour) {
+  const QRect part(within.x() + int(area.x() * within.width()), within.y() + int(area.y() * within.height()),
+                   std::max(1, int(area.width() * within.width())), std::max(1, int(area.height() * within.height())));
+  int64_t hits = 0;
+  for (int y = part.top(); y <= part.bottom(); ++y)
+    for (int x = part.left(); x <= part.right(); ++x)
+      if (grab.valid(x, y) && near(grab.pixel(x, y), colour)) ++hits;
+  return static_cast<double>(hits) / (static_cast<double>(part.width()) * part.height());
+}
+
 // The pixel size of an image file, as Qt's readers see it (invalid when it cannot read it).
 inline QSize fileSize(const QString& path) { return QImageReader(path).size(); }
 

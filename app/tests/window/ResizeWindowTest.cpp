@@ -135,8 +135,43 @@ TEST_F(ResizeWindow, FromBrowseThreeTimesWithTheFractalMethodIsSavedAtThatSizeBy
   QLineEdit* width = resizewin::control<QLineEdit>("KRPaneDocumentSize", QStringLiteral("widthEdit"));
   ASSERT_NE(nullptr, width);
   wintest::typeInto(width, QStringLiteral("300"));
-  wintest::settle(500);
+
+  // The preview shows the whole resized photo, not only its first tile: at 900 x 600 the
+  // picture spans four tiles, and each part of it has the colour it has in the photo.
+  QWidget* view = resizewin::preview();
+  ASSERT_NE(nullptr, view);
+  // The photo as it was shows until the new size reaches the view: give it that time.
+  wintest::settle(1500);
+  struct Part {
+    const char* where;
+    QRectF area;  // fractions of the picture
+    QColor colour;
+  };
+  const Part parts[] = {
+      {"the green band at the top left", QRectF(0.05, 0.02, 0.15, 0.05), QColor(30, 180, 30)},
+      {"the red half at the bottom left", QRectF(0.05, 0.75, 0.2, 0.2), QColor(200, 30, 30)},
+      {"the blue half at the top right", QRectF(0.75, 0.2, 0.2, 0.2), QColor(30, 30, 200)},
+      {"the blue half at the bottom right", QRectF(0.75, 0.75, 0.2, 0.2), QColor(30, 30, 200)},
+  };
+  QImage seen;
+  QRect picture;
+  const bool drawn = wintest::waitUntil(
+      [&] {
+        seen = wintest::screenOf(view);
+        picture = resizewin::pictureIn(seen);
+        if (picture.width() < 100) return false;
+        for (const Part& part : parts)
+          if (resizewin::shareIn(seen, picture, part.area, part.colour) < 0.8) return false;
+        return true;
+      },
+      20000);
   shot(QStringLiteral("three-times"));
+  for (const Part& part : parts) {
+    SCOPED_TRACE(part.where);
+    EXPECT_GT(resizewin::shareIn(seen, picture, part.area, part.colour), 0.8)
+        << "picture at " << picture.x() << "," << picture.y() << " " << picture.width() << "x" << picture.height();
+  }
+  ASSERT_TRUE(drawn) << "log: " << exportroad::tailOf(KLUtils::logFilePath(), 3000);
 
   // "Done" resizes, saves the photo as a copy beside it and goes back to Browse.
   QPushButton* done = resizewin::applyButton(QStringLiteral("DoneButton"));

@@ -10,6 +10,7 @@
 
 #include <ZRCore/ZRImage.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -210,6 +211,20 @@ int32_t AddChanged(__ZRPreviewLayer* layer, ZRRect rect, const int32_t* maskID) 
 }
 
 }  // namespace
+
+int32_t ZRPreviewLayerSetSize(__ZRPreviewLayer* layer, int32_t width, int32_t height) try {
+  if (width <= 0 || height <= 0) return Refuse(kZRBadArgumentErr);
+  const int32_t result = UpdateInitialised(layer, [&](State& state) -> int32_t {
+    if (state.kind == Kind::Group) return kZRNotSupportedErr;
+    // Tiles drawn for the old size are of no use: what either size covered is redrawn.
+    const ZRRect covered{0, 0, std::max(width, state.size.width), std::max(height, state.size.height)};
+    state.changed = ZRRectEmpty(state.changed) ? covered : ZRRectSupersect(state.changed, covered);
+    state.size = ZRSize{width, height};
+    return kZRNoErr;
+  });
+  if (result == kZRNotSupportedErr) ZR_LOG_EVENT(result);
+  return result;
+} ZR_IMAGING_CATCH_RESULT
 
 int32_t ZRPreviewLayerImageChangedInRect(__ZRPreviewLayer* layer, ZRRect rect) try {
   return AddChanged(layer, rect, nullptr);

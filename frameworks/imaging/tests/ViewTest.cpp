@@ -386,6 +386,21 @@ TEST(imaging_view, VisibleTilesNameTheLayerTilesUnderEachCell) {
   ASSERT_EQ(ZRPreviewLayerSetVisible(whole.get(), true, kZRPreviewFacetAll), 0);
   EXPECT_TRUE(listed(kZRPreviewFacetBeforeLeftRight, level).empty());
   EXPECT_EQ(ZRPreviewViewCreateVisibleTiles(nullptr, kZRPreviewFacetSingle, nullptr), kZRBadArgumentErr);
+
+  // A layer whose image took another size lists the tiles of that size: grown from one tile
+  // to six, and back. A group has no size, and a size of nothing is refused.
+  ASSERT_EQ(ZRPreviewViewSetViewportSize(view.get(), ZRSize{1200, 700}), 0);
+  ASSERT_EQ(ZRPreviewViewSetCenter(view.get(), ZRPointF{600, 350}), 0);
+  ASSERT_EQ(ZRPreviewLayerSetVisible(small.get(), false, kZRPreviewFacetAll), 0);
+  ASSERT_EQ(ZRPreviewLayerSetSize(whole.get(), 300, 200), 0);
+  EXPECT_EQ(ZRPreviewLayerGetSize(whole.get()).width, 300);
+  EXPECT_EQ(listed(kZRPreviewFacetSingle, level), (std::vector<std::string>{"0,0: 1 0 0"}));
+  ASSERT_EQ(ZRPreviewLayerSetSize(whole.get(), 1200, 700), 0);
+  EXPECT_EQ(listed(kZRPreviewFacetSingle, level),
+            (std::vector<std::string>{"0,0: 1 0 0", "0,1: 1 0 1", "0,2: 1 0 2", "1,0: 1 1 0", "1,1: 1 1 1", "1,2: 1 1 2"}));
+  EXPECT_EQ(ZRPreviewLayerSetSize(group.get(), 10, 10), kZRNotSupportedErr);
+  EXPECT_EQ(ZRPreviewLayerSetSize(whole.get(), 0, 10), kZRBadArgumentErr);
+  EXPECT_EQ(ZRPreviewLayerGetSize(whole.get()).height, 700);
 }
 
 // What a layer's masks show together, rendered into a mask image of the layer's own

@@ -198,8 +198,10 @@ int32_t KRCompositeMgr::compositeOfDocument(bool forApply, __ZRImage** image) {
   }
   const bool smaller = bounds.width < canvas.width || bounds.height < canvas.height;
   if (smaller || (!forApply && !mDoc->masks(id).isEmpty())) return mDoc->createImageForLayers(ids, 0, kCompositeFlags, *image);
-  *image = ZRImageRetain(layer);
-  return 0;
+  // A copy, never the layer itself: a new size grows the document's layers in place, and a
+  // composite that shared the layer's pixels would be read at the new size with the photo
+  // moved in it.
+  return ZRImageCreateCopy(layer, image);
 }
 
 int32_t KRCompositeMgr::ConvertToRGB(__ZRImage* source, __ZRImage** result) {

@@ -42,6 +42,9 @@ ZRIMAGING_EXPORT CFStringRef ZRPreviewLayerGetName(__ZRPreviewLayer* layer);
 ZRIMAGING_EXPORT int32_t ZRPreviewLayerSetName(__ZRPreviewLayer* layer, CFStringRef name);
 // The size and format given to Init (0 for groups and null).
 ZRIMAGING_EXPORT ZRSize ZRPreviewLayerGetSize(__ZRPreviewLayer* layer);
+// A new size (above 0) for the pixels of a plain or overlay layer whose source was given an
+// image of another size; the whole layer counts as changed. 1025 for a group.
+ZRIMAGING_EXPORT int32_t ZRPreviewLayerSetSize(__ZRPreviewLayer* layer, int32_t width, int32_t height);
 ZRIMAGING_EXPORT ZRPreviewImageMode ZRPreviewLayerGetImageMode(__ZRPreviewLayer* layer);
 // The data source, lent; null for overlays, groups and null.
 ZRIMAGING_EXPORT __ZRPreviewDataSource* ZRPreviewLayerGetDataSource(__ZRPreviewLayer* layer);
