@@ -42,7 +42,8 @@ void ZRPhotoSettingsCacheMgr::attach(ZRNDService* service) {
 
 void ZRPhotoSettingsCacheMgr::detach() {
   QMutexLocker lock(&mMutex);
-  if (mService != nullptr) mService->removeListener(this);
+  // A service shut down since attach took its listeners with it: only the running one is told.
+  if (mService != nullptr && mService == ZRNDService::sharedInstance()) mService->removeListener(this);
   mService = nullptr;
 }
 
