@@ -400,6 +400,11 @@ TEST_F(BrowseEndToEnd, Check0StatusCountSliderCellSizeAndNaturalNameOrder) {
   EXPECT_EQ(QStringLiteral("2 Selected - 9 Total"), status->numberOfItemsText());
   mWindow->grab().save(qEnvironmentVariable("ZR_TEST_OUTPUT") + QStringLiteral("/browse-window.png"));
 
+  // Eight columns need room the side panels of a window at its smallest width take: the
+  // panels folded away, as a user makes room for the grid.
+  mWindow->setLeftSidePanelExpanded(false);
+  mWindow->setRightSidePanelExpanded(false);
+  QCoreApplication::processEvents();
   MavrelSmallBigSliderWidget* slider = mWindow->smallBigSliderWidget();
   ASSERT_NE(nullptr, slider);
   ASSERT_TRUE(slider->isVisible());
