@@ -158,12 +158,7 @@ int32_t PCPlugin::activateStackCtrlr(HBXDoc* doc, int32_t targetLayer, HBXRunInf
   stack->setRenderMode(2);
   stack->setLensCorrectionDefault(host() && host()->applyLensCorrectionByDefault());
   stack->setCanRotate(canRotate());
-  // Retouch and mask results are stored under the model id. The photo's catalogue id
-  // finds them again in the next session and is the id the settings cache drops them by;
-  // a photo the catalogue does not know gets an id of its own.
-  const int32_t catalogueResult = calcExploreServiceID();
-  if (stack->modelID().isEmpty())
-    stack->setModelID(mCatalogueID.isEmpty() ? ZRQtStringUtils::createUniqueID() : mCatalogueID);
+  if (stack->modelID().isEmpty()) stack->setModelID(ZRQtStringUtils::createUniqueID());
 
   auto run_ = [&]() -> int32_t {
     __ZRDoc* native = doc->nativeDoc();
@@ -224,7 +219,7 @@ int32_t PCPlugin::activateStackCtrlr(HBXDoc* doc, int32_t targetLayer, HBXRunInf
     }
     // The browsers' previews follow the photo; without them editing goes on.
     PCP_LOGGED(activatePresetThumbnail(run, doc, targetLayer, run.presetCacheReset));
-    return catalogueResult;  // logged where it was found
+    return PCP_LOGGED(calcExploreServiceID());
   };
   const int32_t result = run_();
   stack->Release();
