@@ -1,7 +1,5 @@
 #include "KLFormatOptions.h"
 
-#include <ZRAppKit/ZRAlertAnswerer.h>
-
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -53,12 +51,4 @@ KLFormatOptions::KLFormatOptions(QWidget* parent)
 
 void KLFormatOptions::onQualityChanged(int value) { mLabelCurrent->setText(QString::number(value)); }
 
-int KLFormatOptions::run() {
-  // Like every dialog of the application, it asks the answerer first (tests): 0 is OK with
-  // the quality as it stands, anything else Cancel.
-  ZRAlertRequest request{QStringLiteral("jpeg-quality"), windowTitle(), QString::number(mSlider->value()),
-                         QStringList{tr("OK"), tr("Cancel")}};
-  int answer = 0;
-  if (ZRAlertAnswerer::answer(request, &answer)) return answer == 0 ? mSlider->value() : -1;
-  return exec() == QDialog::Accepted ? mSlider->value() : -1;
-}
+int KLFormatOptions::run() { return exec() == QDialog::Accepted ? mSlider->value() : -1; }

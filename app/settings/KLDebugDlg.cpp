@@ -1,7 +1,5 @@
 #include "KLDebugDlg.h"
 
-#include "KLDoc.h"
-#include "KLDocMgr.h"
 #include "KLSettings.h"
 #include "KLUtils.h"
 
@@ -17,7 +15,6 @@
 #include <ZRQtCore/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelCheckBox.h>
 #include <ZRWidgets/MavrelMessageBox.h>
-#include <ZRWidgets/MavrelPreviewWidget.h>
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -129,14 +126,8 @@ KLDebugDlgEnvironment KLDebugDlgEnvironment::standard() {
     CFRelease(list);
     return static_cast<int32_t>(0);
   };
-  // The current document's preview, when it shows in the old previewer (the core view of
-  // the editing module has no preview view of the imaging library to dump).
-  environment.currentPreviewView = []() -> __ZRPreviewView* {
-    KLDoc* doc = KLDocMgr::sharedInstance()->current();
-    if (doc == nullptr || doc->previewType() != kHBXPreviewerOld) return nullptr;
-    MavrelPreviewWidget* preview = doc->previewWidget();
-    return preview != nullptr ? preview->imagingViewRef() : nullptr;
-  };
+  // No document preview is reachable from here in this build; the composite dump says so.
+  environment.currentPreviewView = []() -> __ZRPreviewView* { return nullptr; };
   return environment;
 }
 
