@@ -12,6 +12,7 @@
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRQtCore/ZRCoreView.h>
 #include <ZRQtCore/ZRQtPathUtils.h>
+#include <ZRWidgets/BItemPixmap.h>
 #include <ZRWidgets/BrowserItem.h>
 #include <ZRWidgets/MavrelBrowserController.h>
 #include <ZRWidgets/MavrelModuleButton.h>
@@ -145,7 +146,9 @@ inline bool clickCell(const QString& caption, Qt::KeyboardModifiers modifiers = 
 // What the screen shows of a cell.
 inline QImage screenOfCell(const Cell& cell) {
   const QImage viewport = wintest::screenOf(cell.view->viewport());
-  return viewport.copy(cell.rect());
+  // The picture alone: the cell's frame and caption around it change with the selection.
+  QGraphicsItem* picture = cell.item->pixmapPart() != nullptr ? static_cast<QGraphicsItem*>(cell.item->pixmapPart()) : cell.item;
+  return viewport.copy(cell.view->mapFromScene(picture->sceneBoundingRect()).boundingRect());
 }
 
 // ---- Modules, the editing view ------------------------------------------------------------------
