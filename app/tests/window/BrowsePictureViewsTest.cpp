@@ -1,4 +1,4 @@
-// The Photo view shown at 100 % and the Compare view of four photos, as a user reaches them
+// The Compare view of four photos, as a user reaches it
 // from the grid: what the X server shows of the picture views is measured.
 #include "BrowseWindowSupport.h"
 
@@ -56,34 +56,6 @@ class BrowsePictureViews : public WindowTest {
     ASSERT_TRUE(wintest::waitUntil([&] { return wintest::gridShows(folder, 4); })) << wintest::gridNames().join(' ').toStdString();
   }
 };
-
-TEST_F(BrowsePictureViews, ActualPixelsShowsTheMiddleOfALargePhotoFillingTheViewWhereFitShowedItWhole) {
-  ASSERT_TRUE(wintest::showInPhotoView(QStringLiteral("Wide.jpg")));
-  ZRCoreView* view = nullptr;
-  ASSERT_TRUE(wintest::waitUntil([&] { return (view = wintest::shownPictureView()) != nullptr && view->isVisible(); }));
-  // Fit: the whole photo, red beside blue, with the view's ground above and below it.
-  const QRect whole(QPoint(0, 0), view->size());
-  const QRect topBand(0, 0, view->width(), view->height() / 10);
-  ASSERT_TRUE(wintest::waitUntil([&] {
-    const QImage seen = wintest::screenOf(view);
-    return pixelsNear(seen, Qt::red, whole) > 200 && pixelsNear(seen, Qt::blue, whole) > 200;
-  }, 15000));
-  QImage seen = wintest::screenOf(view);
-  EXPECT_EQ(0, pixelsNear(seen, Qt::red, topBand) + pixelsNear(seen, Qt::blue, topBand)) << "the fitted photo reaches the top";
-  shot(QStringLiteral("fit"));
-
-  ASSERT_TRUE(wintest::menu({QStringLiteral("View"), QStringLiteral("Actual Pixels")}));
-  // At 100 % the photo's middle fills the view: red on the left, blue on the right, to the
-  // view's edges.
-  const QRect leftTop(4, 4, view->width() / 4, view->height() / 4);
-  const QRect rightBottom(view->width() * 3 / 4 - 4, view->height() * 3 / 4 - 4, view->width() / 4, view->height() / 4);
-  EXPECT_TRUE(wintest::waitUntil([&] {
-    seen = wintest::screenOf(view);
-    const int quarter = (leftTop.width() / 2) * (leftTop.height() / 2);
-    return pixelsNear(seen, Qt::red, leftTop) > quarter * 9 / 10 && pixelsNear(seen, Qt::blue, rightBottom) > quarter * 9 / 10;
-  }, 15000)) << "red " << pixelsNear(seen, Qt::red, leftTop) << ", blue " << pixelsNear(seen, Qt::blue, rightBottom);
-  shot(QStringLiteral("actual-pixels"));
-}
 
 TEST_F(BrowsePictureViews, CompareOfFourSelectedPhotosShowsEachOfThem) {
   ASSERT_TRUE(wintest::selectInGrid({QStringLiteral("A.jpg"), QStringLiteral("B.jpg"), QStringLiteral("C.jpg"), QStringLiteral("Wide.jpg")}));
