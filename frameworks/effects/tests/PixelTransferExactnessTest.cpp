@@ -264,7 +264,8 @@ TEST(PixelTransferExactness, RowsConvertAlikeAtEveryVectorWidth) {
           uint32_t state = ++seed;
           if (depth == 32) {
             const std::vector<float> values = testFloats(size_t(count) * size_t(planes), seed);
-            std::memcpy(samples.data(), values.data(), rowBytes);
+            // An empty row has no values (and memcpy takes no null source, even for 0 bytes).
+            if (rowBytes > 0) std::memcpy(samples.data(), values.data(), rowBytes);
           } else {
             for (size_t i = 0; i < rowBytes; ++i) samples[i] = static_cast<uint8_t>(nextRandom(state));
           }
