@@ -166,6 +166,12 @@ int32_t BRDetailViewController::loadThumbnail(const ZRExploreKey& key, bool logI
       kind = kLoadedFitThumbnail;
     }
     mLoadedKind.store(kind);
+    // A thumbnail that fills the view is the photo at fit, not a stand-in: no preview
+    // follows it, so the title shows its zoom now.
+    if (kind == kLoadedFitThumbnail) {
+      mStandInShown = false;
+      emit titleChanged(titleString());
+    }
   }
   ZRImageRelease(picture);
   return result;

@@ -75,8 +75,8 @@ TEST_F(PhotoView, JpegsLargerThanTheViewFillItAtTheZoomTheTitleSays) {
       << "drawn " << drawn.width() << " x " << drawn.height() << " at (" << drawn.x() << ", " << drawn.y() << ") in "
       << viewSize.width() << " x " << viewSize.height() << " at @" << zoom << "%";
 
-  // Both side by side in the Compare view: the framed (most selected) one, Plasma.jpg on the
-  // right, is drawn at the zoom the title says.
+  // Both together in the Compare view: the framed (most selected) one, Plasma.jpg second,
+  // is drawn at the zoom the title says.
   wintest::click(wintest::button(QStringLiteral("Thumbnails")));
   QPoint board, plasma;
   ASSERT_TRUE(wintest::waitUntil([&] {
@@ -106,8 +106,11 @@ TEST_F(PhotoView, JpegsLargerThanTheViewFillItAtTheZoomTheTitleSays) {
           compareZoom = wintest::shownZoomPercent();
           if (shown == nullptr || compareZoom <= 0) return false;
           const QImage image = wintest::screenOf(shown);
-          // The right half holds the second photo.
-          const QImage half = image.copy(image.width() / 2, 0, image.width() - image.width() / 2, image.height());
+          // The second photo is in the later half along the view's longer side: the right
+          // half of a wide view, the bottom half of a tall one (a narrow middle column).
+          const QImage half = image.width() >= image.height()
+                                  ? image.copy(image.width() / 2, 0, image.width() - image.width() / 2, image.height())
+                                  : image.copy(0, image.height() / 2, image.width(), image.height() - image.height() / 2);
           right = wintest::drawnPicture(half, shown->backgroundColor().rgb());
           return !right.isEmpty() && std::abs(right.width() - 1600 * compareZoom / 100.0) <= 1600 * 0.005 + 2;
         },
