@@ -53,6 +53,9 @@ class XvfbServer {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     posix_spawn_file_actions_adddup2(&actions, fds[1], fds[1]);  // keeps the write end open in the child
+    // Neither of the test's output streams goes to the server: a test that dies before its
+    // server is stopped would otherwise hold the pipes ctest reads until the server ends.
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const int spawned =
         posix_spawnp(&mPid, "Xvfb", &actions, nullptr, const_cast<char* const*>(argv.data()), environ);
