@@ -70,8 +70,11 @@ inline void answerFolderChooser(const QString& folder) {
     wintest::typeInto(field, folder, false);
     wintest::settle(200);
     if (QWidget* popup = QApplication::activePopupWidget()) QTest::keyClick(popup, Qt::Key_Escape);
-    // A chooser still reading its folder may have taken part of the typing: type again.
+    // A chooser still reading its folder may have taken part of the typing, or may answer
+    // another path for it (its folder, not the file typed): type again.
     if (field->text() != folder) return false;
+    const QStringList chosen = chooser->selectedFiles();
+    if (chosen.size() != 1 || QDir::cleanPath(chosen.first()) != QDir::cleanPath(folder)) return false;
     QTest::keyClick(field, Qt::Key_Return);
     wintest::settle(100);
     return !chooser->isVisible();
