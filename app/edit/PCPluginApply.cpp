@@ -78,6 +78,19 @@ int32_t copyIntoLayer(__ZRImage* source, __ZRImage* layer, ZRRect rect) {
   return kZRNoErr;
 }
 
+// The document's layer is 16-bit colour and transparency: a render without a transparency
+// plane (a raw photo's) gets an opaque one, or of another depth is brought to 16 bits, or
+// the layer could not be composited for the export.
+int32_t toLayerPixels(ReleasingImage& image) {
+  if (ZRImageGetTransparency(image.value) != 0 && ZRImageGetDepth(image.value) == kQuickExportDepth) return kZRNoErr;
+  ReleasingImage layerImage;
+  const int32_t result = ZRImageGetTransparency(image.value) == 0
+                             ? ZRImageConvertToDepthWithTransparency(image.value, kQuickExportDepth, &layerImage.value)
+                             : ZRImageConvertToDepth(image.value, kQuickExportDepth, &layerImage.value);
+  if (result == kZRNoErr) std::swap(image.value, layerImage.value);
+  return result;
+}
+
 }  // namespace
 
 // ---- A preset applied in a batch --------------------------------------------------------------
@@ -187,17 +200,8 @@ int32_t PCPlugin::burn(HBXDoc* doc, BurnType type) {
   result = clone.value->createZRImage100(image.value);
   if (result != kZRNoErr) return PC_LOGGED(result);
   if (!image.value) return PC_LOGGED(kZRNoResultErr);
-  // The document's layer is 16-bit colour and transparency: a render without a
-  // transparency plane (a raw photo's) gets an opaque one, or of another depth is brought
-  // to 16 bits, or the layer could not be composited for the export.
-  if (ZRImageGetTransparency(image.value) == 0 || ZRImageGetDepth(image.value) != kQuickExportDepth) {
-    ReleasingImage layerImage;
-    result = ZRImageGetTransparency(image.value) == 0
-                 ? ZRImageConvertToDepthWithTransparency(image.value, kQuickExportDepth, &layerImage.value)
-                 : ZRImageConvertToDepth(image.value, kQuickExportDepth, &layerImage.value);
-    if (result != kZRNoErr) return PC_LOGGED(result);
-    std::swap(image.value, layerImage.value);
-  }
+  result = toLayerPixels(image);
+  if (result != kZRNoErr) return PC_LOGGED(result);
   const ZRRect bounds = ZRImageGetBounds(image.value);
   if (__ZRColorProfile* own = doc->colorProfile()) {
     __ZRColorProfile* working = ZRColorProfileCreateStandard(kZRColorProfileProPhoto22);
@@ -308,17 +312,8 @@ int32_t PCPlugin::quickExport() {
   result = manager.createPixels(render.value, image.value);
   if (result != kZRNoErr) return PC_LOGGED(result);
   if (!image.value) return PC_LOGGED(kZRNoResultErr);
-  // The document's layer is 16-bit colour and transparency: a render without a
-  // transparency plane (a raw photo's) gets an opaque one, or of another depth is brought
-  // to 16 bits, or the layer could not be composited for the export.
-  if (ZRImageGetTransparency(image.value) == 0 || ZRImageGetDepth(image.value) != kQuickExportDepth) {
-    ReleasingImage layerImage;
-    result = ZRImageGetTransparency(image.value) == 0
-                 ? ZRImageConvertToDepthWithTransparency(image.value, kQuickExportDepth, &layerImage.value)
-                 : ZRImageConvertToDepth(image.value, kQuickExportDepth, &layerImage.value);
-    if (result != kZRNoErr) return PC_LOGGED(result);
-    std::swap(image.value, layerImage.value);
-  }
+  result = toLayerPixels(image);
+  if (result != kZRNoErr) return PC_LOGGED(result);
   const ZRRect bounds = ZRImageGetBounds(image.value);
   __ZRDoc* exported = ZRDocCreateWithParams(bounds, kZRColorSpaceRGB, kQuickExportDepth, 4, 1, 72.0, 72.0);
   if (!exported) return PC_LOGGED(kZRObjectNotObtainedErr);
