@@ -16,10 +16,24 @@ BASE = {
     "document/include/ZRDocument/ZRDoc.h": '#pragma once\n#include <ZRCore/ZRBase.h>\n',
     "document/CMakeLists.txt": "add_library(ZRDocument11 SHARED a.cpp)\n"
                                "target_link_libraries(ZRDocument11 PUBLIC ZRCore11)\n",
+    "resize-engine/base/VTUtils.h": "#pragma once\n",
+    "resize-engine/CMakeLists.txt": "add_library(ResizeEngine STATIC a.cpp)\n",
+    "frameworks/effects/include/ZREffects/ZREffects.h": "#pragma once\n",
+    "frameworks/toolbox/include/ZRToolbox/ZRAnalytics.h": "#pragma once\n",
+    "frameworks/qtcore/include/ZRQtCore/ZRExploreService.h": '#pragma once\n#include <ZREffects/ZREffects.h>\n',
+    "frameworks/qtcore/CMakeLists.txt": "add_library(ZRQtCore SHARED a.cpp)\n"
+                                        "target_link_libraries(ZRQtCore PUBLIC ZRDocument11)\n",
+    "frameworks/testkit/include/TestKit/FakeDoc.h": '#pragma once\n#include <HBX/HBXHost.h>\n',
+    "frameworks/testkit/CMakeLists.txt": "add_library(platform_testkit STATIC a.cpp)\n"
+                                         "target_link_libraries(platform_testkit PUBLIC HBX)\n",
     "frameworks/hbx/include/HBX/HBXHost.h": '#pragma once\n#include <ZRDocument/ZRDoc.h>\n#include <vector>\n',
     "frameworks/hbx/CMakeLists.txt": "add_library(HBX SHARED a.cpp)\n"
                                      "target_link_libraries(HBX PUBLIC ZRDocument11 Qt5::Widgets)\n",
     "app/shell/KLMainWindow.h": '#pragma once\n#include <HBX/HBXHost.h>\n',
+    "app/documents/KLDoc.h": '#pragma once\n',
+    "resize-module/pipeline/src/KRRotateMgr.h": '#pragma once\n#include <HBX/HBXHost.h>\n',
+    "resize-module/CMakeLists.txt": "add_library(ResizeModule STATIC a.cpp)\n"
+                                    "target_link_libraries(ResizeModule PUBLIC HBX ResizeEngine)\n",
     "app/CMakeLists.txt": "add_library(corvane_lumex_app STATIC a.cpp)\n"
                           "target_link_libraries(corvane_lumex_app PUBLIC HBX)\n",
     "testsupport/RunProgram.h": "#pragma once\n",
@@ -68,6 +82,52 @@ class CheckLayersTest(unittest.TestCase):
                 code, out = run_on(extra)
                 self.assertEqual(code, 1, out)
                 self.assertIn(expected, out)
+
+    def test_rooms_of_one_floor_and_the_frameworks_sub_floors_are_held(self):
+        cases = [
+            ("document sees the resize engine", {"document/ZRDocument/ZRDoc.cpp": "#include <VTUtils.h>\n"},
+             "document/ZRDocument/ZRDoc.cpp:1: #include <VTUtils.h> (resize-engine/base/VTUtils.h) "
+             "reaches resize-engine sideways from document"),
+            ("the application sees the resize module", {"app/shell/KLUtils.cpp": '#include "KRRotateMgr.h"\n'},
+             "app/shell/KLUtils.cpp:1: #include \"KRRotateMgr.h\" (resize-module/pipeline/src/KRRotateMgr.h) "
+             "reaches resize-module sideways from app"),
+            ("the resize module links the application", {"resize-module/CMakeLists.txt":
+                 "add_library(ResizeModule STATIC a.cpp)\ntarget_link_libraries(ResizeModule PUBLIC corvane_lumex_app)\n"},
+             "resize-module/CMakeLists.txt:2: links corvane_lumex_app reaches app sideways"),
+            ("a link through a variable", {"core/CMakeLists.txt":
+                 "set(_core_libs Qt5::Core)\nlist(APPEND _core_libs ${_more})\nset(_more HBX)\n"
+                 "add_library(ZRCore11 SHARED a.cpp)\ntarget_link_libraries(ZRCore11 PRIVATE ${_core_libs})\n"},
+             "core/CMakeLists.txt:5: links HBX reaches floor 3"),
+            ("a framework reaches one above it", {"frameworks/qtcore/src/Cache.cpp": "#include <HBX/HBXHost.h>\n"},
+             "frameworks/qtcore/src/Cache.cpp:1: #include <HBX/HBXHost.h> (frameworks/hbx/include/HBX/HBXHost.h) "
+             "reaches frameworks/hbx (sub-floor 6 of the frameworks) from frameworks/qtcore (sub-floor 3)"),
+            ("a framework links one above it", {"frameworks/qtcore/CMakeLists.txt":
+                 "add_library(ZRQtCore SHARED a.cpp)\ntarget_link_libraries(ZRQtCore PUBLIC HBX)\n"},
+             "frameworks/qtcore/CMakeLists.txt:2: links HBX reaches frameworks/hbx"),
+            ("frameworks of one sub-floor", {"frameworks/effects/src/Blur.cpp": "#include <ZRToolbox/ZRAnalytics.h>\n"},
+             "reaches frameworks/toolbox sideways from frameworks/effects"),
+            ("the test kit in a framework's own code", {"frameworks/qtcore/src/Fake.cpp": "#include <TestKit/FakeDoc.h>\n"},
+             "frameworks/qtcore/src/Fake.cpp:1: #include <TestKit/FakeDoc.h>"),
+            ("a framework without a sub-floor", {"frameworks/newkit/include/N.h": "#pragma once\n"},
+             "frameworks/newkit: a framework without a sub-floor"),
+        ]
+        for name, extra, expected in cases:
+            with self.subTest(name):
+                code, out = run_on(extra)
+                self.assertEqual(code, 1, out)
+                self.assertIn(expected, out)
+
+    def test_tests_may_use_the_test_kit_and_the_named_meetings(self):
+        code, out = run_on({
+            "frameworks/qtcore/tests/CacheTest.cpp": "#include <TestKit/FakeDoc.h>\n",
+            "frameworks/qtcore/tests/CMakeLists.txt":
+                "zr_add_test_executable(qtcore_tests SOURCES a.cpp LIBS ZRQtCore platform_testkit)\n",
+            "resize-module/module/tests/RealDocTest.cpp": '#include "KLDoc.h"\n',
+        })
+        self.assertEqual(code, 0, out)
+        code, out = run_on({"photoshop/Photoshop/tests/DocTest.cpp": '#include "KLDoc.h"\n'})
+        self.assertEqual(code, 1, out)
+        self.assertIn("reaches app sideways from photoshop", out)
 
     def test_floors_beside_may_use_everything(self):
         code, out = run_on({"testsupport/T.cpp": '#include "../app/shell/KLMainWindow.h"\n'})
