@@ -18,6 +18,7 @@
 #include <ZRCore/ZRLog.h>
 #include <ZRCore/ZRProgress.h>
 #include <ZRCore/ZRUtils.h>
+#include <ZRCore/ZRPathComponent.h>
 #include <ZRDocument/ZRDoc.h>
 #include <ZRDocument/ZRImageFormat.h>
 #include <ZRQtCore/ZRBookmark.h>
@@ -198,7 +199,7 @@ int32_t KLBatchJob::load(CFDictionaryRef dictionary) {
   QString text;
   // The sub-folder is made below the destination: a name that climbs out of it or reaches
   // further down is refused. The empty name is what a job without one stores.
-  if (readString(dictionary, kTagSubfolderName, text) && (text.isEmpty() || isOneComponent(text))) subfolderName = text;
+  if (readString(dictionary, kTagSubfolderName, text) && (text.isEmpty() || ZRIsOnePathComponent(text))) subfolderName = text;
   matchSourceFolders = readInt(dictionary, kTagMatchSourceFolders, value) && value != 0;
 
   ZRBookmark* folder = bookmarkFrom(dictionaryValue(dictionary, kTagSourcePath));
@@ -278,18 +279,13 @@ void KLBatchJob::restoreSettings() {
   mImageFolderApplied = false;
 }
 
-bool KLBatchJob::isOneComponent(const QString& name) {
-  return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-         !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
-}
-
 int32_t KLBatchJob::createDestPath(ZRQtPath& folder) const {
   folder.clear();
   if (dest == kBatchDestFolder && mDestFolder) {
     folder = ZRQtPath(mDestFolder->path(), true);
     if (putInSubfolder && !subfolderName.isEmpty()) {
       // Only a folder directly below the destination: never one outside it.
-      if (!isOneComponent(subfolderName) || !folder.append(subfolderName, true)) {
+      if (!ZRIsOnePathComponent(subfolderName) || !folder.append(subfolderName, true)) {
         folder.clear();
         ZR_LOG_EVENT(kZRBadArgumentErr);
         return kZRBadArgumentErr;
@@ -309,7 +305,7 @@ int32_t KLBatchJob::createOutputLocation(const KLBatchEntry* file, const ZRQtPat
   if (!file) return kZRBadArgumentErr;
   // The rules are the user's text: a name that is empty, climbs out of the folder or
   // reaches into another one fails this file instead of writing somewhere else.
-  if (!isOneComponent(base)) {
+  if (!ZRIsOnePathComponent(base)) {
     ZR_LOG_EVENT(kZRBadArgumentErr);
     return kZRBadArgumentErr;
   }
@@ -340,7 +336,7 @@ int32_t KLBatchJob::createOutputLocation(const KLBatchEntry* file, const ZRQtPat
     logFile(0, "(Export) The file %1 failed to be save to an unknown file format.", file->fullPath());
     return kZRNotSupportedErr;
   }
-  if (!isOneComponent(fileName)) {
+  if (!ZRIsOnePathComponent(fileName)) {
     ZR_LOG_EVENT(kZRBadArgumentErr);
     return kZRBadArgumentErr;
   }

@@ -201,10 +201,6 @@ class KLBatchJob : public CBaseTask {
   // failure, after which nothing is written. A host run's results get the current time.
   int32_t saveDocToFile(KLDoc* doc, KLBatchEntry* file, const ZRQtPath& destFolder, __ZRProgress* progress);
 
-  // Whether a text can name one item inside a folder: not empty, ".", "..", and without
-  // "/" or NUL.
-  static bool isOneComponent(const QString& name);
-
   ZRBookmark* sourceFolder() const { return mSourceFolder; }
   ZRBookmark* destFolder() const { return mDestFolder; }
   KLDoc* sourceDoc() const { return mSourceDoc; }

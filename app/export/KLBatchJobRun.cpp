@@ -17,6 +17,7 @@
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRCore/ZRProgress.h>
+#include <ZRCore/ZRPathComponent.h>
 #include <ZRDocument/ZRDoc.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 
@@ -92,7 +93,7 @@ int32_t KLBatchJob::processFolder(KLBatchEntry* folder, const ZRQtPath& destFold
       ZRQtPath childDest = destFolder;
       // A folder entry's name is one name read from the disk; an entry without one (a
       // photo that was never saved) keeps the destination.
-      if (matchSourceFolders && !destFolder.isEmpty() && isOneComponent(child->name())) {
+      if (matchSourceFolders && !destFolder.isEmpty() && ZRIsOnePathComponent(child->name())) {
         childDest = ZRQtPath(destFolder.text(), true);
         if (!childDest.append(child->name(), true)) childDest = destFolder;
       }

@@ -23,6 +23,7 @@
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
+#include <ZRCore/ZRPathComponent.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -79,11 +80,7 @@ struct FileParts {
 
 }  // namespace
 
-bool ZRPresetConverter::isUsableName(const QString& name) {
-  if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
-  if (name.contains(QLatin1Char('/')) || name.contains(QChar(0))) return false;
-  return name.toUtf8().size() <= kMaxNameBytes;
-}
+bool ZRPresetConverter::isUsableName(const QString& name) { return ZRIsOnePathComponent(name); }
 
 // ---- The folder run ---------------------------------------------------------------------
 

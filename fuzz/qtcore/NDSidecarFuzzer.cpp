@@ -39,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // to the same rules (one-component names, a round trip that changes nothing).
   nd::PresetFileContents preset;
   if (nd::parsePresetFile(bytes, preset) == 0) {
-    if (!nd::isOneComponentName(preset.preset.name)) __builtin_trap();
-    if (preset.hasCategory && !nd::isOneComponentName(preset.category.name)) __builtin_trap();
+    if (!ZRIsOnePathComponent(preset.preset.name)) __builtin_trap();
+    if (preset.hasCategory && !ZRIsOnePathComponent(preset.category.name)) __builtin_trap();
     const QByteArray written = nd::serializePresetFile(preset);
     nd::PresetFileContents again;
     if (!written.isEmpty()) {

@@ -3,6 +3,7 @@
 #include <ZRCore/CBaseCoreFile.h>
 #include <ZRCore/CBaseSafeFileReplace.h>
 #include <ZRCore/ZRFileMgr.h>
+#include <ZRCore/ZRPathComponent.h>
 
 #include <CoreFoundation/CFURL.h>
 
@@ -16,11 +17,6 @@
 #include <cstdio>
 
 namespace PresetFileSystem {
-
-bool IsOneComponent(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-         name.find('\0') == std::string::npos;
-}
 
 std::string Join(const std::string& folder, const std::string& component) {
   if (folder.empty() || folder.back() == '/') return folder + component;

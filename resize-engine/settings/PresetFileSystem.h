@@ -13,8 +13,6 @@ namespace PresetFileSystem {
 
 constexpr size_t kMaxPresetBytes = 4 * 1024 * 1024;
 
-// One path component: not empty, not "." or "..", no "/" and no NUL.
-bool IsOneComponent(const std::string& name);
 // `folder` + "/" (unless it ends with one) + `component`.
 std::string Join(const std::string& folder, const std::string& component);
 bool Exists(const std::string& path);

@@ -1,6 +1,8 @@
 // The settings model in the resize preferences and in batch records.
 #include <ResizeSettings/ScaleDialogModel.h>
 
+#include <ZRCore/ZRPathComponent.h>
+
 #include "CFText.h"
 #include "PresetFileSystem.h"
 
@@ -18,7 +20,7 @@ bool StoredTileFileName(VTPrefsEx& prefs, std::string& name) {
   std::string text;
   const bool read = Utf8Of(stored, text);
   if (stored) CFRelease(stored);
-  if (!read || text.empty() || !PresetFileSystem::IsOneComponent(text)) return false;
+  if (!read || text.empty() || !ZRIsOnePathComponent(text)) return false;
   name = text;
   return true;
 }
@@ -152,7 +154,7 @@ int32_t ScaleDialogModel::Load(VTBatchData& d) {
   }
   if (!Rules().moduleBatchRecord) return 0;
   if (!d.tileFolderPath.empty()) m_tileFolder = m_batchTileFolder = d.tileFolderPath;
-  if (!d.tileFileName.empty() && PresetFileSystem::IsOneComponent(d.tileFileName)) m_tileFileName = d.tileFileName;
+  if (!d.tileFileName.empty() && ZRIsOnePathComponent(d.tileFileName)) m_tileFileName = d.tileFileName;
   VTPrefsEx prefs;
   prefs.getInt(CFSTR("TilingFileType"), &m_tileFileType, 1);
   StoredTileFileName(prefs, m_tileFileName);

@@ -16,6 +16,7 @@
 #include <ResizeEngine/VTException.h>
 
 #include <ZRCore/ZRAffineTransform.h>
+#include <ZRCore/ZRPathComponent.h>
 
 #include <algorithm>
 #include <cmath>
@@ -392,7 +393,7 @@ void ScaleDialogModel::ReadTiling(CFDictionaryRef d) {
   // Tile files are named after it inside their folder: one path component or nothing.
   std::string name;
   if (Utf8Of(CFDictionaryGetValue(d, CFSTR("TilingFileName")), name) &&
-      (name.empty() || PresetFileSystem::IsOneComponent(name)))
+      (name.empty() || ZRIsOnePathComponent(name)))
     m_tileFileName = name;
 }
 

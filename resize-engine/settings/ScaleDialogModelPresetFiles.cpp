@@ -4,6 +4,8 @@
 // core's replacing writer.
 #include <ResizeSettings/ScaleDialogModel.h>
 
+#include <ZRCore/ZRPathComponent.h>
+
 #include "CFText.h"
 #include "PresetFileSystem.h"
 
@@ -35,11 +37,11 @@ bool CategoryName(const void* category, std::string& name) {
   CFTypeRef c = static_cast<CFTypeRef>(category);
   return c && CFGetTypeID(c) == CFDictionaryGetTypeID() &&
          Utf8Of(CFDictionaryGetValue(static_cast<CFDictionaryRef>(c), CFSTR("name")), name) &&
-         fs::IsOneComponent(name);
+         ZRIsOnePathComponent(name);
 }
 
 // The UTF-8 text of a name that is one path component (a NUL inside it counts).
-bool NameOf(CFTypeRef value, std::string& name) { return Utf8Of(value, name) && fs::IsOneComponent(name); }
+bool NameOf(CFTypeRef value, std::string& name) { return Utf8Of(value, name) && ZRIsOnePathComponent(name); }
 
 // The index of the string entry equal to the name, or -1.
 CFIndex IndexOfName(CFArrayRef list, CFStringRef name) {
@@ -97,7 +99,7 @@ CFMutableArrayRef ScaleDialogModel::ChildrenOf(const void* category) {
 
 int32_t ScaleDialogModel::PresetPath(const void* category, const char* name, std::string& path) {
   const std::string presetName = name ? name : "";
-  if (!fs::IsOneComponent(presetName)) return kBadName;
+  if (!ZRIsOnePathComponent(presetName)) return kBadName;
   std::string categoryName;
   if (category && !CategoryName(category, categoryName)) return kBadName;
   path.clear();
@@ -419,7 +421,7 @@ int32_t ScaleDialogModel::SaveLastUsedPreset() {
   ::GetPresetFolderPath(presets);
   const std::string categoryName = Utf8(VTStrings::instance().GetString(1301));
   const std::string base = Utf8(VTStrings::instance().GetString(1302));
-  if (presets.empty() || !fs::IsOneComponent(categoryName) || !fs::IsOneComponent(base)) {
+  if (presets.empty() || !ZRIsOnePathComponent(categoryName) || !ZRIsOnePathComponent(base)) {
     MavrelErrors::WriteErrorLogEntry(kBadName, __FILE__, __LINE__);
     return kBadName;
   }

@@ -2,7 +2,7 @@
 
 #include "ZRErrors.h"
 #include "ZRLog.h"
-#include "ZRPathComponent.h"
+#include <ZRCore/ZRPathComponent.h>
 #include "zrsys/ZRSysFileCopy.h"
 
 #include <cerrno>
@@ -161,12 +161,14 @@ QByteArray Utf8Of(CFStringRef string) {
   return bytes;
 }
 
-bool IsOneComponent(const QByteArray& name) { return ZRIsOneComponent(name); }
+bool IsOneComponent(const QByteArray& name) {
+  return ZRIsOnePathComponent(std::string_view(name.constData(), static_cast<std::size_t>(name.size())));
+}
 
 bool IsOneComponent(CFStringRef name) {
   // A name UTF-8 cannot carry whole names no file either.
   QByteArray bytes;
-  return CopyUtf8(name, &bytes) && ZRIsOneComponent(bytes);
+  return CopyUtf8(name, &bytes) && IsOneComponent(bytes);
 }
 
 QByteArray Child(const QByteArray& folder, const QByteArray& name) {

@@ -91,7 +91,7 @@ __CFBundle* makeBundle(const QString& folder, const QString& executablePath) {
     const void* name = CFDictionaryGetValue(bundle->info, CFSTR("CFBundleExecutable"));
     if (name && CFGetTypeID(name) == CFStringGetTypeID()) {
       const QString fileName = zrcfQString(static_cast<CFStringRef>(name));
-      if (ZRIsOneComponent(fileName) && QFileInfo(joined(folder, fileName)).isFile()) executable = joined(folder, fileName);
+      if (ZRIsOnePathComponent(fileName) && QFileInfo(joined(folder, fileName)).isFile()) executable = joined(folder, fileName);
     }
   }
   if (!executable.isEmpty()) bundle->executable = fileURL(executable, false);
@@ -160,7 +160,7 @@ QStringList tableFolders(const QString& resources) {
     language.replace(u'-', u'_');
     const QString base = language.section(u'_', 0, 0);
     for (const QString& name : {language, base}) {
-      if (!ZRIsOneComponent(name)) continue;
+      if (!ZRIsOnePathComponent(name)) continue;
       const QString folder = joined(resources, name + QLatin1String(".lproj"));
       if (!folders.contains(folder)) folders.append(folder);
     }
@@ -237,7 +237,7 @@ CFStringRef CFBundleCopyLocalizedString(CFBundleRef bundle, CFStringRef key, CFS
   QString table = zrcfQString(tableName);
   if (table.isEmpty()) table = QStringLiteral("Localizable");
   // A table name is a file name inside the resources: nothing that leads elsewhere.
-  if (!ZRIsOneComponent(table)) return zrcfCreateString(fallback);
+  if (!ZRIsOnePathComponent(table)) return zrcfCreateString(fallback);
   auto* mutableBundle = const_cast<__CFBundle*>(bundle);
   QString text;
   bool found = false;
@@ -296,11 +296,11 @@ CFURLRef CFBundleCopyResourceURL(CFBundleRef bundle, CFStringRef resourceName, C
   // component inside the resources folder.
   const QString name = zrcfQString(resourceName);
   const QString type = zrcfQString(resourceType);
-  if (!ZRIsOneComponent(name)) return nullptr;
+  if (!ZRIsOnePathComponent(name)) return nullptr;
   QString fileName = name;
   if (!type.isEmpty()) {
     const QString extension = type.startsWith(u'.') ? type.mid(1) : type;
-    if (!ZRIsOneComponent(extension)) return nullptr;
+    if (!ZRIsOnePathComponent(extension)) return nullptr;
     fileName += u'.' + extension;
   }
   QString path = joined(bundle->folder, QLatin1String(kResourcesFolder));
@@ -309,7 +309,7 @@ CFURLRef CFBundleCopyResourceURL(CFBundleRef bundle, CFStringRef resourceName, C
     QStringList pieces = subFolder.split(u'/');
     if (pieces.size() > 1 && pieces.last().isEmpty()) pieces.removeLast();  // "icons/" names the folder icons
     for (const QString& piece : pieces) {
-      if (!ZRIsOneComponent(piece)) return nullptr;
+      if (!ZRIsOnePathComponent(piece)) return nullptr;
       path = joined(path, piece);
     }
   }

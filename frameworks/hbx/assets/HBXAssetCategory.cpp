@@ -7,6 +7,7 @@
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRProduct.h>
+#include <ZRCore/ZRPathComponent.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 
 #include <QDir>
@@ -44,7 +45,7 @@ int32_t HBXAssetCategory::loadCategories(bool withItems) {
   const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
   for (const QFileInfo& entry : entries) {
     const QString stored = entry.fileName();
-    if (stored.compare(QLatin1String("Small"), Qt::CaseInsensitive) == 0 || !hbxasset::isOneComponent(stored))
+    if (stored.compare(QLatin1String("Small"), Qt::CaseInsensitive) == 0 || !ZRIsOnePathComponent(stored))
       continue;
     HBXAssetPath categoryPath = topic;
     categoryPath.setCategory(stored);
@@ -66,7 +67,7 @@ int32_t HBXAssetCategory::loadItems() {
   for (const QFileInfo& entry : entries) {
     if (!extensions.contains(entry.suffix().toLower())) continue;
     const QString stored = entry.fileName();
-    if (!hbxasset::isOneComponent(stored)) continue;
+    if (!ZRIsOnePathComponent(stored)) continue;
     HBXAssetItem* item = new HBXAssetItem(path(), stored, shownName(path(), stored));
     addChild(item);
     item->Release();
@@ -77,7 +78,7 @@ int32_t HBXAssetCategory::loadItems() {
 int32_t HBXAssetCategory::removeFromDisk() {
   const QString name = path().category();
   // The extras the program ships are its own files.
-  if (!hbxasset::isOneComponent(name) || path().isShipped()) return kZRBadArgumentErr;
+  if (!ZRIsOnePathComponent(name) || path().isShipped()) return kZRBadArgumentErr;
   HBXAssetPath topic = path();
   topic.setCategory(QString());
   const QString kindFolder = topic.standardPath();

@@ -1,6 +1,7 @@
 #include "HBXAssetFiles.h"
 
 #include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRPathComponent.h>
 
 #include <QDir>
 #include <QFile>
@@ -10,11 +11,6 @@
 #include <sys/stat.h>
 
 namespace hbxasset {
-
-bool isOneComponent(const QString& name) {
-  return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-         !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
-}
 
 bool entryExists(const QString& path) {
   struct stat info;

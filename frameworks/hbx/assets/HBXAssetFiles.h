@@ -8,8 +8,6 @@
 
 namespace hbxasset {
 
-// A name that stays one path component: not empty, not "." or "..", no "/" or NUL.
-bool isOneComponent(const QString& name);
 // Whether something (a file, a folder or a link, even a dangling one) is there.
 bool entryExists(const QString& path);
 // The extensions (lower case, no dot) of the items of a support kind; `presetExt` is the

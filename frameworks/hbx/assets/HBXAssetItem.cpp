@@ -4,6 +4,7 @@
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>
+#include <ZRCore/ZRPathComponent.h>
 #include <ZRDocument/ZRDoc.h>
 #include <ZRDocument/ZRImageFormat.h>
 #include <ZRDocument/ZRImageFormatOptions.h>
@@ -22,7 +23,7 @@ namespace {
 constexpr int kIconSize = 64;
 
 QString childPath(const QString& folder, const QString& name) {
-  return folder.isEmpty() || !hbxasset::isOneComponent(name) ? QString() : folder + QLatin1Char('/') + name;
+  return folder.isEmpty() || !ZRIsOnePathComponent(name) ? QString() : folder + QLatin1Char('/') + name;
 }
 
 // +1: the composite image of the file (the first layer's when the reader left no

@@ -6,6 +6,7 @@
 #include <ZRCore/CBaseCoreFile.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRProduct.h>
+#include <ZRCore/ZRPathComponent.h>
 #include <ZRQtCore/ZRQtPath.h>
 #include <ZRQtCore/ZRQtPathUtils.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
@@ -27,7 +28,7 @@ HBXAssetPath::HBXAssetPath(const QString& productName, int32_t standardKind, int
 
 int32_t HBXAssetPath::resolveShipped(int32_t kind, QString& folder) const {
   if (!isShippedKind(kind)) return kZRNotFoundErr;
-  if (!mCategory.isEmpty() && !hbxasset::isOneComponent(mCategory)) return kZRBadArgumentErr;
+  if (!mCategory.isEmpty() && !ZRIsOnePathComponent(mCategory)) return kZRBadArgumentErr;
   ZRQtPath resources;
   if (ZRQtPathUtils::getFolderPath(nullptr, kZRFolderTypeResources, QString(), resources) != 0) return kZRNotFoundErr;
   QString root = resources.text();

@@ -16,6 +16,7 @@
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRFileMgr.h>
 #include <ZRCore/ZRLog.h>
+#include <ZRCore/ZRPathComponent.h>
 
 #include <CoreFoundation/CFData.h>
 #include <CoreFoundation/CFPropertyList.h>
@@ -99,8 +100,7 @@ int32_t EEFilterData::initPresets(const ZRString& folder, const ZRString& subfol
   const QString sub = ToQString(subfolder);
   const QString suffix = ToQString(extension);
   // The style folder is one named child of the given folder, never a path of its own.
-  const bool subfolderIsOneName = !sub.isEmpty() && sub != QLatin1String(".") && sub != QLatin1String("..") &&
-                                  !sub.contains(QLatin1Char('/')) && !sub.contains(QChar(0));
+  const bool subfolderIsOneName = ZRIsOnePathComponent(sub);
   if (!base.isEmpty() && subfolderIsOneName) {
     const QString styleFolder = base + QLatin1Char('/') + sub;
     const QStringList names = eefiles::regularFileNames(styleFolder, suffix, kMaxStyleFiles);

@@ -5,6 +5,7 @@
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
+#include <ZRCore/ZRPathComponent.h>
 
 #include <QDate>
 #include <QDir>
@@ -18,15 +19,11 @@
 
 namespace {
 
-// The longest file name the file systems take, in bytes.
-constexpr int kMaxFileNameBytes = 255;
 const char kStoreExtension[] = ".plist";
 
 // Whether the name can only name a file inside the stores' folder.
 bool IsStoreName(const QString& name) {
-  if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
-  if (name.contains(QLatin1Char('/')) || name.contains(QChar(0))) return false;
-  return (name + QLatin1String(kStoreExtension)).toUtf8().size() <= kMaxFileNameBytes;
+  return ZRIsOnePathComponent(name) && ZRIsOnePathComponent(name + QLatin1String(kStoreExtension));
 }
 
 // The folder of the stores: "Mavrel" in $XDG_CONFIG_HOME, or in ~/.config when that is not

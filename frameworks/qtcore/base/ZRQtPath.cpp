@@ -8,6 +8,7 @@
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRFileMgr.h>
 #include <ZRCore/ZRLog.h>
+#include <ZRCore/ZRPathComponent.h>
 
 #include <QDir>
 #include <QSet>
@@ -24,11 +25,6 @@ const QSet<QString>& rawSuffixes() {
 }
 
 QString cleanText(const QString& text) { return text.isEmpty() ? QString() : QDir::cleanPath(text); }
-
-bool isOneComponent(const QString& name) {
-  return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") && !name.contains('/') &&
-         !name.contains(QChar(0));
-}
 
 }  // namespace
 
@@ -51,7 +47,7 @@ bool ZRQtPath::append(const QString& name, bool isFolder) {
     setPath(name, isFolder);
     return true;
   }
-  if (!isOneComponent(name)) {
+  if (!ZRIsOnePathComponent(name)) {
     ZR_LOG_EVENT(kZRBadArgumentErr);
     return false;
   }

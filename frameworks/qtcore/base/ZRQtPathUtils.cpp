@@ -12,6 +12,7 @@
 #include <ZRCore/ZRFileMgr.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRCore/ZRProduct.h>
+#include <ZRCore/ZRPathComponent.h>
 
 #include <QDir>
 #include <QFile>
@@ -41,11 +42,6 @@ class CFHolder {
   T mValue;
 };
 
-bool isOneComponent(const QString& name) {
-  return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") && !name.contains('/') &&
-         !name.contains(QChar(0));
-}
-
 // The URL of a non-empty path (+1 held), or null with 1005 logged.
 CFURLRef loggedURL(const ZRQtPath& path) {
   if (path.isEmpty()) {
@@ -56,7 +52,7 @@ CFURLRef loggedURL(const ZRQtPath& path) {
 }
 
 ZRQtPath productFolder(CFStringRef productKey, bool user, const QString& subFolder) {
-  if (!productKey || (!subFolder.isEmpty() && !isOneComponent(subFolder))) return ZRQtPath();
+  if (!productKey || (!subFolder.isEmpty() && !ZRIsOnePathComponent(subFolder))) return ZRQtPath();
   __ZRProduct* product = ZRProductGetProduct(productKey);
   if (!product) return ZRQtPath();
   CFHolder<CFURLRef> url;
@@ -172,7 +168,7 @@ int32_t ZRQtPathUtils::createFolder(const ZRQtPath& path) {
 }
 
 ZRQtPath ZRQtPathUtils::createPathWithUniqueName(const ZRQtPath& base, const QString& name, bool isFile) {
-  if (base.isEmpty() || !isOneComponent(name)) {
+  if (base.isEmpty() || !ZRIsOnePathComponent(name)) {
     ZR_LOG_EVENT(kZRBadArgumentErr);
     return ZRQtPath();
   }

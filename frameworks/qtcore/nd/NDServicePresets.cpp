@@ -123,7 +123,7 @@ int32_t NDServiceImpl::saveCategory(ZRNDPresetCategory* category) {
   if (!category) return logged(kZRBadArgumentErr, "no category to save");
   CategoryFields fields = fieldsOf(*category);
   // The name becomes a folder of exports and packages: one path component.
-  if (!isOneComponentName(fields.name)) return logged(kZRBadArgumentErr, "a category name that is not one", fields.name);
+  if (!ZRIsOnePathComponent(fields.name)) return logged(kZRBadArgumentErr, "a category name that is not one", fields.name);
   if (!isKeyText(fields.type) || fields.usage < 0 || fields.usage > kZRNDUsageFilterPreset)
     return logged(kZRBadArgumentErr, "a category type or usage that is not one", fields.type);
   if (!isKeyText(fields.uuid)) fields.uuid = ZRQtStringUtils::createUniqueID();
@@ -221,7 +221,7 @@ int32_t NDServiceImpl::getPresetCopy(const QString& idOrPath, ZRNDPresetWrapper*
 
 int32_t NDServiceImpl::storePresetLocked(RecordFields& preset, bool allowFactory) {
   // The name becomes a file name in exports: one path component.
-  if (!isOneComponentName(preset.name)) return logged(kZRBadArgumentErr, "a preset name that is not one", preset.name);
+  if (!ZRIsOnePathComponent(preset.name)) return logged(kZRBadArgumentErr, "a preset name that is not one", preset.name);
   if (preset.usage == kZRNDUsageAny) preset.usage = kZRNDUsagePreset;
   if (preset.usage != kZRNDUsagePreset && preset.usage != kZRNDUsageFilterPreset)
     return logged(kZRBadArgumentErr, "a preset of a usage presets do not have");
@@ -298,7 +298,7 @@ int32_t NDServiceImpl::writePreset(ZRNDPresetWrapper* preset, ZRNDPresetCategory
   if (!preset || file.isEmpty()) return logged(kZRBadArgumentErr, "no preset or file to write");
   PresetFileContents contents;
   contents.preset = fieldsOf(*preset);
-  if (!isKeyText(contents.preset.uuid) || !isOneComponentName(contents.preset.name))
+  if (!isKeyText(contents.preset.uuid) || !ZRIsOnePathComponent(contents.preset.name))
     return logged(kZRBadArgumentErr, "a preset without uuid or with a name that is not one", contents.preset.name);
   if (contents.preset.usage == kZRNDUsageAny) contents.preset.usage = kZRNDUsagePreset;
   contents.preset.checksum = checksumOf(contents.preset.hasData ? contents.preset.data : QByteArray());
@@ -306,7 +306,7 @@ int32_t NDServiceImpl::writePreset(ZRNDPresetWrapper* preset, ZRNDPresetCategory
   if (!contents.preset.modified.isValid()) contents.preset.modified = contents.preset.created;
   if (category) {
     contents.category = fieldsOf(*category);
-    if (!isKeyText(contents.category.uuid) || !isOneComponentName(contents.category.name) ||
+    if (!isKeyText(contents.category.uuid) || !ZRIsOnePathComponent(contents.category.name) ||
         !isKeyText(contents.category.type))
       return logged(kZRBadArgumentErr, "a category without uuid or type, or a name that is not one");
     contents.hasCategory = true;

@@ -5,6 +5,8 @@
 #include <ZRQtCore/ZRQtPath.h>
 #include <ZRQtCore/ZRQtPathUtils.h>
 
+#include <ZRCore/ZRPathComponent.h>
+
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -53,11 +55,6 @@ Kind kindOf(const QString& path) {
   return Kind::kOther;
 }
 
-bool isOneComponent(const QString& name) {
-  return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") && !name.contains(QLatin1Char('/')) &&
-         !name.contains(QChar(0)) && QFile::encodeName(name).size() <= 255;
-}
-
 QString joined(const QString& relative, const QString& name) {
   return relative.isEmpty() ? name : relative + QLatin1Char('/') + name;
 }
@@ -70,7 +67,7 @@ bool reachableWithoutLinks(const QString& root, const QString& relative) {
   if (parts.size() > ZRLocalDrive::kMaxDepth + 1) return false;
   QString path = root;
   for (int i = 0; i < parts.size(); ++i) {
-    if (!isOneComponent(parts[i])) return false;
+    if (!ZRIsOnePathComponent(parts[i])) return false;
     path += QLatin1Char('/') + parts[i];
     const Kind kind = kindOf(path);
     if (kind == Kind::kMissing) return false;
@@ -173,7 +170,7 @@ bool ZRLocalDrive::begin(Operation operation, ZRRemoteDriveResult& result, QStri
 bool ZRLocalDrive::findFolder(const QString& parentId, const QString& name, ZRRemoteDriveResult& result) {
   QString root, parent;
   if (!begin(kFind, result, root)) return false;
-  if (!isOneComponent(name)) return fail(result, EINVAL, QStringLiteral("bad name"));
+  if (!ZRIsOnePathComponent(name)) return fail(result, EINVAL, QStringLiteral("bad name"));
   if (!resolve(root, parentId, parent) || kindOf(parent.isEmpty() ? root : root + '/' + parent) != Kind::kFolder) {
     return fail(result, 1016, QStringLiteral("no such folder"));
   }
@@ -187,7 +184,7 @@ bool ZRLocalDrive::findFolder(const QString& parentId, const QString& name, ZRRe
 bool ZRLocalDrive::createFolder(const QString& parentId, const QString& name, ZRRemoteDriveResult& result) {
   QString root, parent;
   if (!begin(kCreate, result, root)) return false;
-  if (!isOneComponent(name)) return fail(result, EINVAL, QStringLiteral("bad name"));
+  if (!ZRIsOnePathComponent(name)) return fail(result, EINVAL, QStringLiteral("bad name"));
   if (!resolve(root, parentId, parent) || kindOf(parent.isEmpty() ? root : root + '/' + parent) != Kind::kFolder) {
     return fail(result, 1016, QStringLiteral("no such folder"));
   }
@@ -213,7 +210,7 @@ bool ZRLocalDrive::uploadFile(const QString& folderId, const QString& fileId, co
       kindOf(root + QLatin1Char('/') + existing) == Kind::kOther) {
     relative = existing;
   } else {
-    if (!isOneComponent(name)) return fail(result, EINVAL, QStringLiteral("bad name"));
+    if (!ZRIsOnePathComponent(name)) return fail(result, EINVAL, QStringLiteral("bad name"));
     if (!resolve(root, folderId, folder) || kindOf(folder.isEmpty() ? root : root + '/' + folder) != Kind::kFolder) {
       return fail(result, 1016, QStringLiteral("no such folder"));
     }
@@ -240,7 +237,7 @@ bool ZRLocalDrive::uploadFile(const QString& folderId, const QString& fileId, co
 bool ZRLocalDrive::renameFile(const QString& fileId, const QString& newName, QString& newId, ZRRemoteDriveResult& result) {
   QString root, relative;
   if (!begin(kRename, result, root)) return false;
-  if (!isOneComponent(newName)) return fail(result, EINVAL, QStringLiteral("bad name"));
+  if (!ZRIsOnePathComponent(newName)) return fail(result, EINVAL, QStringLiteral("bad name"));
   if (!resolve(root, fileId, relative) || relative.isEmpty()) return fail(result, 1016, QStringLiteral("not found"));
   const QString parent = relative.contains(QLatin1Char('/')) ? relative.section(QLatin1Char('/'), 0, -2) : QString();
   const QString target = joined(parent, newName);

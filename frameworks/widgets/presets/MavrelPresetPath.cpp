@@ -1,6 +1,7 @@
 #include <ZRWidgets/MavrelPresetPath.h>
 
 #include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRPathComponent.h>
 
 const QString MavrelPresetPath::kFactoryModelName = QStringLiteral("Factory");
 const QString MavrelPresetPath::kFactoryFavoritesModelName = QStringLiteral("FactoryFavorites");
@@ -12,10 +13,7 @@ const QChar MavrelPresetPath::kSeparator = QLatin1Char(':');
 namespace {
 
 // One path component of a store: the category and the name become a folder and a file.
-bool IsComponent(const QString& part) {
-  return !part.isEmpty() && part != QLatin1String(".") && part != QLatin1String("..") &&
-         !part.contains(QLatin1Char('/')) && !part.contains(QChar(0));
-}
+bool IsComponent(const QString& part) { return ZRIsOnePathComponent(part); }
 
 bool IsStoreName(const QString& type) { return !type.isEmpty() && !type.contains(MavrelPresetPath::kSeparator); }
 

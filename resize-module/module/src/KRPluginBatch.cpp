@@ -22,6 +22,7 @@
 #include <ZRCore/ZRFileMgr.h>
 #include <ZRCore/ZRPresetManager.h>
 #include <ZRCore/ZRProduct.h>
+#include <ZRCore/ZRPathComponent.h>
 
 HBXApplyInterface* KRPlugin::createApplyInterface() { return new KRApplyInterface(); }
 
@@ -34,7 +35,7 @@ int32_t KRPlugin::readNamedPreset(const HBXPreset& preset, CFMutableDictionaryRe
   // Both names come from the run record: each must stay one component inside the store.
   const QString category = ZRQtStringUtils::createQStringFromZRString(preset.category());
   const QString name = ZRQtStringUtils::createQStringFromZRString(preset.name());
-  if ((!category.isEmpty() && !KRTileImage::IsOneComponent(category)) || !KRTileImage::IsOneComponent(name)) {
+  if ((!category.isEmpty() && !ZRIsOnePathComponent(category)) || !ZRIsOnePathComponent(name)) {
     KRLog(QStringLiteral("KRPlugin: a preset name that is not one path component"), kZRBadArgumentErr);
     return kZRBadArgumentErr;
   }

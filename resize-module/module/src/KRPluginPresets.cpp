@@ -35,6 +35,7 @@
 #include <ZRCore/ZRPresetManager.h>
 #include <ZRCore/ZRProduct.h>
 #include <ZRCore/ZRUtils.h>
+#include <ZRCore/ZRPathComponent.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -145,7 +146,7 @@ int32_t KRPlugin::createPresetFromData(CFDataRef data, HBXDoc* doc, CFMutableDic
     const void* name = CFDictionaryGetValue(dict, CFSTR("TilingFileName"));
     if (name && CFGetTypeID(name) == CFStringGetTypeID()) tileName = Text(static_cast<CFStringRef>(name));
     // The tile files are named after it inside the output folder.
-    if (!tileName.isEmpty() && !KRTileImage::IsOneComponent(tileName)) keys.refuse();
+    if (!tileName.isEmpty() && !ZRIsOnePathComponent(tileName)) keys.refuse();
   }
   if (wrap) {
     thickness = keys.real(CFSTR("GalleryWrapThickness"));

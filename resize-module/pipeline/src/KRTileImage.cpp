@@ -14,6 +14,7 @@
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRFileMgr.h>
 #include <ZRCore/ZRImage.h>
+#include <ZRCore/ZRPathComponent.h>
 #include <ZRDocument/ZRImageFormat.h>
 #include <ZRDocument/ZRImageFormatOptions.h>
 
@@ -43,11 +44,6 @@ struct CFHolder {
 };
 
 }  // namespace
-
-bool KRTileImage::IsOneComponent(const QString& name) {
-  return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0)) && name != QLatin1String(".") &&
-         name != QLatin1String("..");
-}
 
 KRTileImage::KRTileImage() : mProgress(ZRProgressCreate()) { ZRProgressSetCB(mProgress, &KRTileImage::progressCB, this); }
 
@@ -97,7 +93,7 @@ int32_t KRTileImage::tileImage(__ZRImage* image, const QString& name) {
       mTileOverlap > mTileWidth || mTileOverlap > mTileHeight)
     return VT_LOGGED(kZRBadArgumentErr);
   // Tile names go into the folder as they are: the name must be one component there.
-  if (!IsOneComponent(name)) return VT_LOGGED(kZRBadArgumentErr);
+  if (!ZRIsOnePathComponent(name)) return VT_LOGGED(kZRBadArgumentErr);
   const ZRRect bounds = ZRImageGetBounds(image);
   if (mRows == 0 || mColumns == 0) {
     mColumns = getHorizontalTileCount(bounds.width, mTileWidth, mTileOverlap);

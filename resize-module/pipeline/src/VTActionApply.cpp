@@ -12,6 +12,7 @@
 #include <ZRCore/ZRAffineTransform.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>
+#include <ZRCore/ZRPathComponent.h>
 #include <ZRDocument/ZRDoc.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 
@@ -204,7 +205,7 @@ int64_t VTAction::Tile() {
     const QString extension = dot > 0 ? name.mid(dot) : QStringLiteral(".");
     name = QString::fromStdString(model->m_tileFileName);
     name.replace(QStringLiteral("MyFile"), base);
-    if (!KRTileImage::IsOneComponent(name)) return VT_LOGGED(kZRBadArgumentErr);
+    if (!ZRIsOnePathComponent(name)) return VT_LOGGED(kZRBadArgumentErr);
     // The tile writer takes the extension off the name it is given: it gets one to take,
     // so the name itself keeps its dots.
     name += extension;

@@ -3,19 +3,19 @@
 // setting types. Pure functions.
 #pragma once
 
+#include <ZRCore/ZRPathComponent.h>
+
 #include <QByteArray>
 #include <QString>
 
 namespace nd {
 
-// The longest name in UTF-8 bytes: one file name on Linux file systems.
-constexpr int kMaxNameBytes = 255;
+// The longest name in UTF-8 bytes: one file name on Linux file systems. A name is one
+// path component (ZRIsOnePathComponent), as every name the service turns into a file is.
+constexpr int kMaxNameBytes = static_cast<int>(kZRMaxPathComponentBytes);
 // The longest guid, setting type or uuid in characters.
 constexpr int kMaxKeyLength = 256;
 
-// A name that is one path component: not empty, not "." or "..", no "/" or NUL, at most
-// 255 bytes in UTF-8.
-bool isOneComponentName(const QString& name);
 // A key text (guid, setting type, uuid, category type): not empty, at most 256 characters,
 // no control characters.
 bool isKeyText(const QString& text);

@@ -18,7 +18,7 @@ int32_t parsePresetFile(const QByteArray& bytes, PresetFileContents& contents) {
   if (version.toLongLong() > kPresetFileVersion) return kZRNotSupportedErr;
   const QVariant preset = top.value(QStringLiteral("Preset"));
   if (preset.userType() != QMetaType::QVariantMap || !recordFromMap(preset.toMap(), contents.preset) ||
-      !isOneComponentName(contents.preset.name) || contents.preset.usage == 1) {
+      !ZRIsOnePathComponent(contents.preset.name) || contents.preset.usage == 1) {
     contents = PresetFileContents();
     return kZRInvalidDataErr;
   }

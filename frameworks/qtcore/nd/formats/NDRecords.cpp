@@ -331,7 +331,7 @@ bool categoryFromMap(const QVariantMap& dictionary, CategoryFields& category, QS
   const MapValues map{dictionary};
   category = CategoryFields();
   if (!readText(map, "uuid", category.uuid) || !isKeyText(category.uuid)) return fail(why, "uuid");
-  if (!readText(map, "name", category.name) || !isOneComponentName(category.name)) return fail(why, "name");
+  if (!readText(map, "name", category.name) || !ZRIsOnePathComponent(category.name)) return fail(why, "name");
   if (!readText(map, "type", category.type) || !isKeyText(category.type)) return fail(why, "type");
   if (!readUsage(map, category.usage)) return fail(why, "usage");
   if (!readBool(map, "visibleToUser", category.visibleToUser) || !readBool(map, "userHidden", category.userHidden))

@@ -2,6 +2,7 @@
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
+#include <ZRCore/ZRPathComponent.h>
 
 #include <QFileInfo>
 #include <QImage>
@@ -31,9 +32,7 @@ State& state() {
 
 // Names no collection holds: refused before the listing is asked.
 bool plainName(const QString& name) {
-  return !name.isEmpty() && name.size() <= kMaxNameLength && !name.contains(QLatin1Char('/')) &&
-         !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0)) && name != QLatin1String(".") &&
-         name != QLatin1String("..");
+  return ZRIsOnePathComponent(name) && name.size() <= kMaxNameLength && !name.contains(QLatin1Char('\\'));
 }
 
 void logMissOnce(ZRCoreFilterAssets::Kind kind, const QString& category, const QString& name) {

@@ -7,6 +7,7 @@
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
+#include <ZRCore/ZRPathComponent.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -31,9 +32,7 @@ QStringList ZRCoreFilterFilmGrain::grainNames() {
 
 QString ZRCoreFilterFilmGrain::grainFilePath(const QString& name) {
   // Cheap refusals first; the listing is what decides.
-  if (name.isEmpty() || name.size() > kMaxNameLength || name.contains(QLatin1Char('/')) ||
-      name.contains(QLatin1Char('\\')) || name.contains(QChar(0)) || name == QLatin1String(".") ||
-      name == QLatin1String("..")) {
+  if (!ZRIsOnePathComponent(name) || name.size() > kMaxNameLength || name.contains(QLatin1Char('\\'))) {
     return QString();
   }
   if (!grainNames().contains(name)) return QString();

@@ -62,9 +62,6 @@ class KRTileImage : public QObject {
     return KRTileGrid::getTileVRect(column, row, tileWidth, tileHeight, overlap);
   }
 
-  // One component of a path: not empty, no "/" and no NUL, not "." or "..".
-  static bool IsOneComponent(const QString& name);
-
   int32_t rows() const { return mRows; }
   int32_t columns() const { return mColumns; }
 
