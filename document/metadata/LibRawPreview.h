@@ -1,7 +1,6 @@
 // The embedded preview and the identification of camera raw files whose structure is not
-// TIFF (CRW, RAF, MRW) or whose previews the TIFF walk did not find, through LibRaw. Like
-// the other codec libraries, LibRaw is loaded at run time: the thread-safe build
-// "libraw_r.so.20", bound once by name (std::call_once); only its metadata parse and its
+// TIFF (CRW, RAF, MRW) or whose previews the TIFF walk did not find, through LibRaw's
+// thread-safe build, which the document library links; only its metadata parse and its
 // thumbnail reader are used, never its raw decoder.
 //
 // Thread-safe: every call works on its own LibRaw handle.
@@ -29,8 +28,8 @@ struct Result {
 // The largest preview LibRaw hands out; larger ones are left out.
 inline constexpr uint32_t kMaxPreviewBytes = 64u << 20;
 
-// Reads the file's identification and, with `wantPreview`, its preview. 0; 1026 when LibRaw
-// cannot be loaded (logged once); LibRaw's negative code when it refuses the file.
+// Reads the file's identification and, with `wantPreview`, its preview. 0; 1002 when LibRaw
+// has no memory for a handle; LibRaw's negative code when it refuses the file.
 int32_t Read(const std::string& path, bool wantPreview, Result* out);
 
 }  // namespace librawpreview

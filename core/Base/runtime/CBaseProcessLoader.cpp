@@ -3,15 +3,14 @@
 #include "CBaseMutex.h"
 #include "ZRLog.h"
 
+#include <zrsys/ZRSysLibrary.h>
+
 #include <cerrno>
 #include <climits>
-#include <dlfcn.h>
 #include <string>
 #include <vector>
 
 namespace {
-
-constexpr int kOpenMode = RTLD_LAZY | RTLD_LOCAL;
 
 struct LoadedBundle {
   CFBundleRef bundle;     // +1
@@ -47,27 +46,27 @@ std::string FileSystemPath(CFURLRef url) {
   return reinterpret_cast<const char*>(buffer.data());
 }
 
-// The loader's text of the last failure, for the log.
-void LogLoaderFailure(const char* path) {
-  const char* reason = dlerror();
-  ZRLogWithParams(2, nullptr, 0, CFSTR("Could not load '%s': %s"), path ? path : "", reason ? reason : "");
+// The loader's text of a failure, for the log.
+void LogLoaderFailure(const char* path, const std::string& reason) {
+  ZRLogWithParams(2, nullptr, 0, CFSTR("Could not load '%s': %s"), path ? path : "", reason.c_str());
 }
 
 // Opens the bundle's shared object (the program itself for the main bundle); null when it
 // has none or it cannot be loaded (logged), with the errno the loader left in *error
 // (0 when it left none).
-void* OpenBundleExecutable(CFBundleRef bundle, int mode, int* error) {
+void* OpenBundleExecutable(CFBundleRef bundle, int* error) {
   *error = 0;
-  if (bundle == CFBundleGetMainBundle()) return dlopen(nullptr, mode);
+  if (bundle == CFBundleGetMainBundle()) return zrsysOpenProgram(true);
   CFURLRef executable = CFBundleCopyExecutableURL(bundle);
   const std::string path = FileSystemPath(executable);
   if (executable) CFRelease(executable);
   if (path.empty()) return nullptr;
   errno = 0;
-  void* handle = dlopen(path.c_str(), mode);
+  std::string reason;
+  void* handle = zrsysOpenLibrary(path.c_str(), true, nullptr, &reason);
   if (!handle) {
     *error = errno;
-    LogLoaderFailure(path.c_str());
+    LogLoaderFailure(path.c_str(), reason);
     ZR_LOG_EVENT(-1);
   }
   return handle;
@@ -101,10 +100,10 @@ int32_t CBaseProcessBundleSymbol(CFBundleRef bundle, CFStringRef name, void** sy
     StMutexLocker locker(&registry.mutex);
     LoadedBundle& entry = EntryFor(registry, bundle);
     int error = 0;
-    if (!entry.handle) entry.handle = OpenBundleExecutable(bundle, kOpenMode, &error);
+    if (!entry.handle) entry.handle = OpenBundleExecutable(bundle, &error);
     handle = entry.handle;
   }
-  void* found = handle ? dlsym(handle, cName) : nullptr;
+  void* found = zrsysLibrarySymbol(handle, cName);
   if (!found) return -1;
   *symbol = found;
   return 0;
@@ -126,7 +125,7 @@ int32_t CBaseProcessOpenBundleAgain(CFStringRef identifier, void** handle) {
   }
   if (!bundle) return 0;
   int error = 0;
-  void* opened = OpenBundleExecutable(bundle, RTLD_LAZY, &error);
+  void* opened = OpenBundleExecutable(bundle, &error);
   CFRelease(bundle);
   if (!opened) return error != 0 ? error : -1;
   *handle = opened;
@@ -135,9 +134,10 @@ int32_t CBaseProcessOpenBundleAgain(CFStringRef identifier, void** handle) {
 
 int32_t CBaseProcessOpenLibrary(CFURLRef url, void** handle) {
   const std::string path = FileSystemPath(url);
-  void* opened = path.empty() ? nullptr : dlopen(path.c_str(), kOpenMode);
+  std::string reason;
+  void* opened = path.empty() ? nullptr : zrsysOpenLibrary(path.c_str(), true, nullptr, &reason);
   if (!opened) {
-    if (!path.empty()) LogLoaderFailure(path.c_str());
+    if (!path.empty()) LogLoaderFailure(path.c_str(), reason);
     ZR_LOG_EVENT(-1);
     return -1;
   }
@@ -146,14 +146,14 @@ int32_t CBaseProcessOpenLibrary(CFURLRef url, void** handle) {
 }
 
 int32_t CBaseProcessCloseLibrary(void* handle) {
-  if (handle) dlclose(handle);
+  zrsysCloseLibrary(handle);
   return 0;
 }
 
 int32_t CBaseProcessLibrarySymbol(void* handle, CFStringRef name, void** symbol) {
   char cName[256];
   if (!handle || !SymbolName(name, cName)) return -1;
-  void* found = dlsym(handle, cName);
+  void* found = zrsysLibrarySymbol(handle, cName);
   if (!found) return -1;
   *symbol = found;
   return 0;

@@ -10,6 +10,7 @@
 #include "ZRLog.h"
 #include "zrsys/ZRSysCpu.h"
 #include "zrsys/ZRSysLaunch.h"
+#include "zrsys/ZRSysLibrary.h"
 #include "zrsys/ZRSysMemory.h"
 #include "zrsys/ZRSysProcesses.h"
 #include "zrsys/ZRSysThread.h"
@@ -353,6 +354,23 @@ int32_t ZRProcessGetDylibFunctionPointForName(void* handle, CFStringRef name, vo
 int32_t ZRProcessOpenFrameworkAgain(CFStringRef bundleIdentifier, void*& handle) try {
   const ZRLibraryCall call;
   return CBaseProcessOpenBundleAgain(bundleIdentifier, &handle);
+} ZR_CATCH_RESULT
+
+int32_t ZRProcessBindLibrary(const char* name, const void* caller, const char* const* names, void** entries,
+                             int32_t count) try {
+  const ZRLibraryCall call;
+  if (!entries || count < 0 || (count > 0 && !names)) return kZRBadArgumentErr;
+  for (int32_t index = 0; index < count; ++index) entries[index] = nullptr;
+  void* handle = zrsysOpenLibrary(name, false, caller, nullptr);
+  if (!handle) return kZRObjectNotObtainedErr;
+  for (int32_t index = 0; index < count; ++index) {
+    entries[index] = zrsysLibrarySymbol(handle, names[index]);
+    if (!entries[index]) {
+      for (int32_t each = 0; each < count; ++each) entries[each] = nullptr;
+      return kZRRawEntryPointErr;
+    }
+  }
+  return 0;
 } ZR_CATCH_RESULT
 
 // ---- Machine --------------------------------------------------------------------------

@@ -126,6 +126,13 @@ ZRCORE_EXPORT int32_t ZRProcessGetDylibFunctionPointForName(void* handle, CFStri
 // identifier, again with the dynamic loader: 0 with `handle`; 0 with `handle` untouched
 // when no such bundle is loaded; else the loader's errno (-1 when it gives none).
 ZRCORE_EXPORT int32_t ZRProcessOpenFrameworkAgain(CFStringRef bundleIdentifier, void*& handle);
+// Opens the library `name` (a file name, UTF-8) as the dynamic loader finds it or, when
+// it does not, on the run path of the module holding the address `caller` (null: not
+// there), and binds `names` in order into `entries`, all of them or none: 0, else 1026 (no
+// library) or 1058 (a missing name) with every entry cleared. The library stays open for
+// the life of the process, so bound entry points stay valid.
+ZRCORE_EXPORT int32_t ZRProcessBindLibrary(const char* name, const void* caller, const char* const* names, void** entries,
+                                           int32_t count);
 
 // ---- Machine -----------------------------------------------------------------------------
 

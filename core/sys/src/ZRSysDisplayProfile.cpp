@@ -1,6 +1,5 @@
 #include <zrsys/ZRSysDisplayProfile.h>
-
-#include <dlfcn.h>
+#include <zrsys/ZRSysLibrary.h>
 
 #include <cstdio>
 #include <mutex>
@@ -42,7 +41,7 @@ struct Xlib {
 
 template <typename Proc>
 bool Bind(void* library, const char* name, Proc* proc) {
-  *proc = reinterpret_cast<Proc>(dlsym(library, name));
+  *proc = reinterpret_cast<Proc>(zrsysLibrarySymbol(library, name));
   return *proc != nullptr;
 }
 
@@ -53,7 +52,7 @@ const Xlib& LoadedXlib() {
   static Xlib xlib;
   static std::once_flag once;
   std::call_once(once, [] {
-    void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    void* library = zrsysOpenLibrary("libX11.so.6", false, nullptr, nullptr);
     if (!library) return;
     xlib.loaded = Bind(library, "XOpenDisplay", &xlib.openDisplay) &&
                   Bind(library, "XCloseDisplay", &xlib.closeDisplay) &&

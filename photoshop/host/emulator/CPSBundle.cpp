@@ -8,7 +8,8 @@
 #include <CoreFoundation/CFString.h>
 #include <CoreFoundation/CFURL.h>
 
-#include <dlfcn.h>
+#include <ZRCore/ZRProcess.h>
+
 #include <limits.h>
 #include <stdlib.h>
 
@@ -121,10 +122,9 @@ int32_t Load(CPSHost& host, const std::string& folder, std::string& error) {
     return paramErr;
   }
   // Kept loaded for the process: plug-ins may leave callbacks with the host.
-  void* handle = dlopen(library, RTLD_NOW | RTLD_LOCAL);
-  if (!handle) {
-    const char* reason = dlerror();
-    error = std::string("cannot load ") + library + ": " + (reason ? reason : "");
+  void* handle = nullptr;
+  if (ZRProcessLoadDylib(executable.get(), handle) != 0 || !handle) {
+    error = std::string("cannot load ") + library + " (the log says why)";
     return paramErr;
   }
   const CFArrayRef plugins = static_cast<CFArrayRef>(list);
@@ -146,8 +146,9 @@ int32_t Load(CPSHost& host, const std::string& folder, std::string& error) {
       error = "plug-in " + std::to_string(i) + " has an unknown kind " + kind;
       return paramErr;
     }
-    void* entry = dlsym(handle, entryName.c_str());
-    if (!entry) {
+    CFHolder<CFStringRef> symbolName(CFStringCreateWithCString(nullptr, entryName.c_str(), kCFStringEncodingUTF8));
+    void* entry = nullptr;
+    if (!symbolName || ZRProcessGetDylibFunctionPointForName(handle, symbolName.get(), entry) != 0 || !entry) {
       error = "the shared object exports no " + entryName;
       return paramErr;
     }
