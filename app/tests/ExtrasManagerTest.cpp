@@ -17,6 +17,7 @@
 #include <HBX/HBXAssetCollection.h>
 #include <HBX/HBXPluginInfo.h>
 
+#include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -219,6 +220,7 @@ TEST_F(extras_dialog, ImportIntoANewCategoryAddsItInOrderAndReports) {
   };
   apptest::ScopedAnswerer answers({0});
   const bool changed = runDialog([](KLAssetMgrDlg& dialog) {
+    const QAbstractItemModelTester tester(dialog.assetModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     select(dialog, topicIndex(dialog, "Borders"));
     dialog.on_btnImport_clicked();
     KLAssetModel* model = dialog.assetModel();
@@ -283,6 +285,7 @@ TEST_F(extras_dialog, DeletingTheLastCategoryLeavesNothingSelected) {
   writeImage(borders + "/Only/Small/a.png", true);
   apptest::ScopedAnswerer answers({0});  // OK
   const bool changed = runDialog([](KLAssetMgrDlg& dialog) {
+    const QAbstractItemModelTester tester(dialog.assetModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     const QModelIndex topic = topicIndex(dialog, "Borders");
     select(dialog, dialog.assetModel()->index(0, 0, topic));
     dialog.on_btnDeleteCategory_clicked();
@@ -307,6 +310,7 @@ TEST_F(extras_dialog, DeletingItemsRemovesTheirFilesAndSmallCopies) {
   runDialog([](KLAssetMgrDlg& dialog) {
     select(dialog, dialog.assetModel()->index(0, 0, topicIndex(dialog, "Textures")));
     ASSERT_EQ(2, dialog.itemModel()->rowCount());
+    const QAbstractItemModelTester tester(dialog.itemModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     dialog.ui()->listViewItems->selectionModel()->select(dialog.itemModel()->index(0), QItemSelectionModel::Select);
     EXPECT_TRUE(dialog.ui()->btnDeleteItem->isEnabled());
     dialog.on_btnDeleteItem_clicked();

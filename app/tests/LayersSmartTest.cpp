@@ -28,6 +28,8 @@
 
 #include <ZRTestSupport.h>
 
+#include <QAbstractItemModelTester>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -339,6 +341,7 @@ TEST(layers_smart_History, AStoredDescriptionBecomesARowPerLayerAndStep) {
     ZRSmartRSRCLayerRelease(layer);
   }
   SmartHistoryModel model;
+  const QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
   ASSERT_EQ(0, model.initialize(resource));
   ZRSmartRSRCRelease(resource);
   ASSERT_EQ(2, model.rowCount());

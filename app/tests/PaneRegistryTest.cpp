@@ -14,6 +14,7 @@
 #include <ZRWidgets/MavrelPanes.h>
 #include <ZRWidgets/MavrelToolButtonTypes.h>
 
+#include <QAbstractItemModelTester>
 #include <QPointer>
 #include <QSignalSpy>
 
@@ -259,6 +260,7 @@ TEST(PaneFiltersList, NamesSplitIntoTwoSortedColumns) {
     ZRCoreStackFiltersTableView view;
     view.initialize(registry.get());
     QAbstractItemModel* model = view.model();
+    const QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     ASSERT_EQ(c.rows, model->rowCount());
     for (int row = 0; row < c.rows; ++row) {
       EXPECT_EQ(row < c.column0.size() ? c.column0[row] : QString(), model->index(row, 0).data().toString());

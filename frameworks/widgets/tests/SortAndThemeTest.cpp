@@ -6,6 +6,9 @@
 
 #include "QtTestPrinters.h"
 
+#include <QAbstractItemModelTester>
+#include <QStringListModel>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -37,6 +40,29 @@ TEST(NaturalStringTest, SortIsCaseSensitiveAndKeepsCaseTwinsTogether) {
                        QStringLiteral("b"), QStringLiteral("file1"), QStringLiteral("B")};
   MavrelSortFilterProxyModel::sortStringList(again, 0);
   EXPECT_EQ(again, names) << "the order does not depend on the input order";
+}
+
+// The proxy a view sorts by name keeps natural order, and keeps to Qt's rules for models
+// while its source gains and loses rows.
+TEST(NaturalStringTest, TheSortingProxyOrdersNamesNaturallyAsRowsComeAndGo) {
+  QStringListModel source(QStringList{QStringLiteral("IMG_10"), QStringLiteral("IMG_2"), QStringLiteral("IMG_1")});
+  MavrelSortFilterProxyModel proxy;
+  const QAbstractItemModelTester tester(&proxy, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  proxy.setSourceModel(&source);
+  proxy.setDynamicSortFilter(true);
+  proxy.sort(0);
+  auto shown = [&proxy] {
+    QStringList names;
+    for (int row = 0; row < proxy.rowCount(); ++row) names << proxy.index(row, 0).data().toString();
+    return names;
+  };
+  EXPECT_EQ(shown(), (QStringList{QStringLiteral("IMG_1"), QStringLiteral("IMG_2"), QStringLiteral("IMG_10")}));
+  ASSERT_TRUE(source.insertRows(0, 1));
+  source.setData(source.index(0), QStringLiteral("IMG_3"));
+  EXPECT_EQ(shown(), (QStringList{QStringLiteral("IMG_1"), QStringLiteral("IMG_2"), QStringLiteral("IMG_3"),
+                                  QStringLiteral("IMG_10")}));
+  ASSERT_TRUE(source.removeRows(1, 1));  // IMG_10
+  EXPECT_EQ(shown(), (QStringList{QStringLiteral("IMG_1"), QStringLiteral("IMG_2"), QStringLiteral("IMG_3")}));
 }
 
 TEST(ZRThemeTest, PlaceholdersBecomeColoursAndTheAccentFollowsTheOverride) {
