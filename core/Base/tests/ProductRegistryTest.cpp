@@ -509,6 +509,8 @@ TEST(ProductLaunch, TheRecordedProgramComesFirstThenTheRunningInstancesOwn) {
   const pid_t instance = fork();
   ASSERT_GE(instance, 0);
   if (instance == 0) {
+    // A group of its own, so that its sleep goes with it at the end.
+    setpgid(0, 0);
     execl(running.c_str(), running.c_str(), "-c", "sleep 30; true", static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -529,7 +531,7 @@ TEST(ProductLaunch, TheRecordedProgramComesFirstThenTheRunningInstancesOwn) {
   CFRelease(script);
 
   // Neither: the install folder, where it is not.
-  kill(instance, SIGKILL);
+  kill(-instance, SIGKILL);
   waitpid(instance, nullptr, 0);
   ASSERT_EQ(ZRProductSetLaunchURL(product, nullptr), 0);
   EXPECT_EQ(ZRProductLaunch(product, nullptr, 0x10000, &pid), ENOENT);
