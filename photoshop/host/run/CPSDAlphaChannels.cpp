@@ -58,6 +58,7 @@ class Cursor {
 struct Layout {
   int version = 1;  // 2 for PSB
   uint32_t channels = 0, rows = 0, columns = 0, depth = 0;
+  uint32_t colour = 0;  // the colour channels of the mode; 0 for a mode without a fixed count
   size_t resources = 0;                                  // where the section's length is
   size_t resourcesEnd = 0;
   std::vector<std::pair<size_t, size_t>> namesBlocks;   // [begin, end) of each names resource
@@ -114,7 +115,12 @@ bool ReadLayout(const std::vector<uint8_t>& bytes, Layout& layout) {
   layout.rows = static_cast<uint32_t>(in.Unsigned(4));
   layout.columns = static_cast<uint32_t>(in.Unsigned(4));
   layout.depth = static_cast<uint32_t>(in.Unsigned(2));
-  in.Unsigned(2);  // the colour mode: the library reads it
+  switch (in.Unsigned(2)) {  // the colour mode
+    case 1: layout.colour = 1; break;                  // grey
+    case 3: case 9: layout.colour = 3; break;          // RGB, Lab
+    case 4: layout.colour = 4; break;                  // CMYK
+    default: layout.colour = 0; break;                 // no channel is known to be colour
+  }
   if (layout.version != 1 && layout.version != 2) return false;
   in.Skip(in.Unsigned(4));  // colour mode data
   layout.resources = in.At();
@@ -237,7 +243,10 @@ int32_t Split(const std::string& path, std::vector<Channel>& channels, std::vect
     Layout layout;
     if (!ReadLayout(bytes, layout)) return noErr;  // no file of ours to mend: the library says why
     const std::vector<std::u16string>& names = layout.unicode.empty() ? layout.pascal : layout.unicode;
-    if (names.empty() || names.size() > layout.channels || (layout.depth != 8 && layout.depth != 16)) return noErr;
+    // Names that would take colour channels for alpha channels name none.
+    if (names.empty() || layout.colour == 0 || layout.channels < layout.colour + names.size() ||
+        (layout.depth != 8 && layout.depth != 16))
+      return noErr;
     // The named channels end the merged image; one called "Transparency" is the merged
     // image's own transparency, no alpha channel.
     const uint32_t first = layout.channels - static_cast<uint32_t>(names.size());

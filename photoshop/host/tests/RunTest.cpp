@@ -152,42 +152,67 @@ void ExpectSamplesNear(const QJsonArray& got, const QJsonArray& want, const std:
     ASSERT_LE(std::abs(got[i].toInt() - want[i].toInt()), 1) << what << " sample " << i;
 }
 
+// However the file stores its merged image, an open and save alone keeps the alpha
+// channel (its name and its samples, within the one step of the host's 16-bit range) and
+// the layers, as psd-tools reads both files.
 TEST(RunTest, ALayeredSixteenBitPSDKeepsItsAlphaChannelThroughOpenAndSave) {
+  if (!psdtools::Installed()) GTEST_SKIP() << "python3-psd-tools is not installed";
+  for (const char* storage : {"raw", "rle", "zip", "zip-prediction"}) {
+    SCOPED_TRACE(storage);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString input = folder.filePath("alpha.psd"), output = folder.filePath("copy.psd");
+    psdtools::Make(input, storage);
+    const QJsonObject before = psdtools::Dump(input);
+    ASSERT_EQ(before["channels"].toInt(), 4);
+    const RunOutcome run = PshostRun({"--open", input, "--save", output});
+    ASSERT_EQ(run.status, 0) << run.errors.toStdString();
+    const QJsonObject after = psdtools::Dump(output);
+    EXPECT_EQ(after["width"].toInt(), 10);
+    EXPECT_EQ(after["depth"].toInt(), 16);
+    ASSERT_EQ(after["channels"].toInt(), 4);
+    EXPECT_EQ(after["alpha_names"].toArray(), QJsonArray{"Mask A"});
+    // The alpha channel is the merged image's fourth plane.
+    for (int c = 0; c < 4; ++c)
+      ExpectSamplesNear(after["merged"].toArray()[c].toArray(), before["merged"].toArray()[c].toArray(), "merged " + std::to_string(c));
+    // The host keeps every layer over the whole canvas: a layer comes back with its pixels
+    // where they were, the rest of the canvas clear around it.
+    const QJsonArray layers = after["layers"].toArray(), original = before["layers"].toArray();
+    ASSERT_EQ(layers.size(), 2);
+    for (int l = 0; l < layers.size(); ++l) {
+      const QJsonObject layer = layers[l].toObject(), was = original[l].toObject();
+      EXPECT_EQ(layer["name"], was["name"]);
+      const QJsonArray box = was["bbox"].toArray(), canvas = layer["bbox"].toArray();
+      ASSERT_EQ(canvas, (QJsonArray{0, 0, 10, 6}));
+      const int left = box[0].toInt(), top = box[1].toInt(), width = box[2].toInt() - left, height = box[3].toInt() - top;
+      for (int c = 0; c < 3; ++c) {
+        const QJsonArray all = layer["colour"].toArray()[c].toArray();
+        QJsonArray inside;
+        for (int y = top; y < top + height; ++y)
+          for (int x = left; x < left + width; ++x) inside.append(all[y * 10 + x]);
+        ExpectSamplesNear(inside, was["colour"].toArray()[c].toArray(), was["name"].toString().toStdString() + " " + std::to_string(c));
+      }
+    }
+  }
+}
+
+// A file whose merged image, where its alpha channels are, ends early is refused with the
+// reason, however it is stored.
+TEST(RunTest, AFileWhoseAlphaChannelsAreCutShortIsRefused) {
   if (!psdtools::Installed()) GTEST_SKIP() << "python3-psd-tools is not installed";
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
-  const QString input = folder.filePath("alpha.psd"), output = folder.filePath("copy.psd");
-  psdtools::Make(input);
-  const QJsonObject before = psdtools::Dump(input);
-  ASSERT_EQ(before["channels"].toInt(), 4);
-  const RunOutcome run = PshostRun({"--open", input, "--save", output});
-  ASSERT_EQ(run.status, 0) << run.errors.toStdString();
-  const QJsonObject after = psdtools::Dump(output);
-  EXPECT_EQ(after["width"].toInt(), 10);
-  EXPECT_EQ(after["depth"].toInt(), 16);
-  ASSERT_EQ(after["channels"].toInt(), 4);
-  EXPECT_EQ(after["alpha_names"].toArray(), QJsonArray{"Mask A"});
-  // The alpha channel is the merged image's fourth plane, sample for sample.
-  EXPECT_EQ(after["merged"].toArray()[3].toArray(), before["merged"].toArray()[3].toArray());
-  for (int c = 0; c < 3; ++c)
-    ExpectSamplesNear(after["merged"].toArray()[c].toArray(), before["merged"].toArray()[c].toArray(), "merged " + std::to_string(c));
-  // The host keeps every layer over the whole canvas: a layer comes back with its pixels
-  // where they were, the rest of the canvas clear around it.
-  const QJsonArray layers = after["layers"].toArray(), original = before["layers"].toArray();
-  ASSERT_EQ(layers.size(), 2);
-  for (int l = 0; l < layers.size(); ++l) {
-    const QJsonObject layer = layers[l].toObject(), was = original[l].toObject();
-    EXPECT_EQ(layer["name"], was["name"]);
-    const QJsonArray box = was["bbox"].toArray(), canvas = layer["bbox"].toArray();
-    ASSERT_EQ(canvas, (QJsonArray{0, 0, 10, 6}));
-    const int left = box[0].toInt(), top = box[1].toInt(), width = box[2].toInt() - left, height = box[3].toInt() - top;
-    for (int c = 0; c < 3; ++c) {
-      const QJsonArray all = layer["colour"].toArray()[c].toArray();
-      QJsonArray inside;
-      for (int y = top; y < top + height; ++y)
-        for (int x = left; x < left + width; ++x) inside.append(all[y * 10 + x]);
-      ExpectSamplesNear(inside, was["colour"].toArray()[c].toArray(), was["name"].toString().toStdString() + " " + std::to_string(c));
-    }
+  for (const char* storage : {"raw", "rle", "zip"}) {
+    SCOPED_TRACE(storage);
+    const QString path = folder.filePath(QString("cut-%1.psd").arg(storage));
+    psdtools::Make(path, storage);
+    QFile file(path);
+    ASSERT_TRUE(file.resize(file.size() - 40));
+    PSEmuContent content;
+    std::u16string title;
+    std::string error;
+    EXPECT_NE(CPSRunFiles::Open(path.toStdString(), content, title, error), 0);
+    EXPECT_NE(error.find("is damaged or cut short"), std::string::npos) << error;
   }
 }
 

@@ -3,7 +3,12 @@
 fixture owes nothing to the readers under test, and what python3-psd-tools (an independent
 reader) sees in such a file.
 
-  layered_alpha_psd.py make <file.psd>   writes the fixture (10 x 6 pixels)
+  layered_alpha_psd.py make <file.psd> [raw|rle|zip|zip-prediction]
+                                         writes the fixture (10 x 6 pixels; "Mask A" is
+                                         above 65400 on its left half and below 200 on its
+                                         right), its merged
+                                         image stored as asked (raw when not said; the
+                                         others packed by psd-tools)
   layered_alpha_psd.py dump <file.psd>   prints what psd-tools reads, as JSON: size, depth,
                                          channel count, the alpha names resource, the layers
                                          (name, bounds, samples per plane) and the merged
@@ -17,8 +22,9 @@ WIDTH, HEIGHT = 10, 6
 
 
 def mask_a(x, y):
-    # Opaque on the left half, clear on the right: a shape a resize keeps.
-    return 65535 if x < WIDTH // 2 else 0
+    # Nearly opaque on the left half, nearly clear on the right: a shape a resize keeps,
+    # with samples that vary, as a packed or predicted plane must bring back.
+    return 65535 - 7 * y - 3 * x if x < WIDTH // 2 else 11 * x + 5 * y
 
 
 def be16(values):
@@ -47,7 +53,7 @@ def resource(ident, data):
     return block + (b"\0" if len(data) % 2 else b"")
 
 
-def make(path):
+def make(path, storage="raw"):
     # Layers bottom first: an opaque one over the whole canvas and a half-clear one on top.
     layers = [
         ("Bottom", (0, 0, WIDTH, HEIGHT), [
@@ -95,8 +101,12 @@ def make(path):
             return below
         return sample
 
-    image = struct.pack(">H", 0) + b"".join(plane(WIDTH, HEIGHT, merged(c)) for c in range(3))
-    image += plane(WIDTH, HEIGHT, mask_a)
+    planes = b"".join(plane(WIDTH, HEIGHT, merged(c)) for c in range(3)) + plane(WIDTH, HEIGHT, mask_a)
+    kinds = {"raw": 0, "rle": 1, "zip": 2, "zip-prediction": 3}
+    if storage != "raw":
+        from psd_tools.compression import compress
+        planes = compress(planes, kinds[storage], WIDTH, HEIGHT * 4, 16, 1)
+    image = struct.pack(">H", kinds[storage]) + planes
 
     header = b"8BPS" + struct.pack(">H", 1) + b"\0" * 6 + struct.pack(">HIIHH", 4, HEIGHT, WIDTH, 16, 3)
     with open(path, "wb") as f:
@@ -132,7 +142,10 @@ def dump(path):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 3 or sys.argv[1] not in ("make", "dump"):
+    if len(sys.argv) == 3 and sys.argv[1] == "dump":
+        dump(sys.argv[2])
+    elif sys.argv[1:2] == ["make"] and len(sys.argv) in (3, 4):
+        make(*sys.argv[2:])
+    else:
         print(__doc__, file=sys.stderr)
         sys.exit(2)
-    make(sys.argv[2]) if sys.argv[1] == "make" else dump(sys.argv[2])

@@ -1154,8 +1154,8 @@ TEST_F(EngineResizeTest, PshostRunDoublesALayeredPSDWithItsAlphaChannel) {
   for (int y = 4; y < 8; ++y)
     for (int x = 6; x < 14; ++x) EXPECT_NEAR(red[y * 20 + x].toInt(), 60000, 2500) << x << "," << y;
   EXPECT_LT(red[0].toInt(), 1000);  // and none where it was not
-  // "Mask A" was opaque on the left half and clear on the right: so it stays away from the
-  // edge between them, at every row.
+  // "Mask A" was nearly opaque on the left half and nearly clear on the right: so it stays
+  // away from the edge between them, at every row.
   const QJsonArray mask = read["merged"].toArray()[3].toArray();
   ASSERT_EQ(mask.size(), 20 * 12);
   for (int y = 0; y < 12; ++y)

@@ -204,8 +204,8 @@ class ProxyAcceptance : public ::testing::Test {
     EXPECT_EQ(layers[1].toObject()["name"].toString(), "Top");
     const QJsonArray mask = read["merged"].toArray()[3].toArray();
     ASSERT_EQ(mask.size(), 20 * 12);
-    EXPECT_GE(mask[2].toInt(), 65000);       // the opaque left half
-    EXPECT_LE(mask[17].toInt(), 500);        // the clear right half
+    EXPECT_GE(mask[2].toInt(), 65000);  // the nearly opaque left half
+    EXPECT_LE(mask[17].toInt(), 500);   // the nearly clear right half
   }
 
   struct Outcome {
