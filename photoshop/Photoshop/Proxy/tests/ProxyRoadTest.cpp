@@ -166,7 +166,8 @@ class ProxyAcceptance : public ::testing::Test {
   }
 
   // Presses Escape, as a user does, in the wait window of the host process (its Cancel):
-  // the window is given the focus and the key goes to the focus.
+  // the window is given the focus (and shows, as it does while its program is active) and
+  // the key goes to the focus.
   void CancelInWaitWindow(const QProcess& host) {
     auto xdotool = [&](const QStringList& arguments) {
       QProcess process;
@@ -179,7 +180,10 @@ class ProxyAcceptance : public ::testing::Test {
     const QStringList windows = xdotool({"search", "--sync", "--onlyvisible", "--pid", QString::number(host.processId()),
                                          "--name", "^Corvane Resize"}).split('\n', Qt::SkipEmptyParts);
     ASSERT_FALSE(windows.isEmpty()) << "no wait window";
+    // Raised too, so that the screenshot shows it over the application's window.
+    xdotool({"windowraise", windows.last()});
     xdotool({"windowfocus", "--sync", windows.last()});
+    QThread::msleep(500);
     Screenshot("cancel");
     xdotool({"key", "Escape"});
   }
