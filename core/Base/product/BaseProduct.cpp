@@ -51,7 +51,8 @@ BaseProduct::~BaseProduct() {
                           static_cast<CFTypeRef>(mDataFolder), static_cast<CFTypeRef>(mDisplayName),
                           static_cast<CFTypeRef>(mPrefName), static_cast<CFTypeRef>(mPrefFolder),
                           static_cast<CFTypeRef>(mProductFolder[0]), static_cast<CFTypeRef>(mProductFolder[1]),
-                          static_cast<CFTypeRef>(mLaunchURL), static_cast<CFTypeRef>(mVersions)}) {
+                          static_cast<CFTypeRef>(mLaunchURL), static_cast<CFTypeRef>(mRecordedProgram),
+                          static_cast<CFTypeRef>(mVersions)}) {
     if (value) CFRelease(value);
   }
   mMutex->Release();

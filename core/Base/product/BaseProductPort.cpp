@@ -8,6 +8,13 @@
 #include "ZRErrors.h"
 #include "ZRLog.h"
 #include "ZRProcess.h"
+#include "zrsys/ZRSysProcesses.h"
+
+#include <QtCore/QByteArray>
+
+#include <climits>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -83,7 +90,47 @@ int32_t BaseProduct::GetDiscoveredPort(int32_t& port) {
   return result;
 }
 
+namespace {
+
+bool IsExecutableFile(const QByteArray& path) {
+  struct stat info;
+  return !path.isEmpty() && ::stat(path.constData(), &info) == 0 && S_ISREG(info.st_mode) &&
+         ::access(path.constData(), X_OK) == 0;
+}
+
+QByteArray PathOf(CFURLRef url) {
+  char path[PATH_MAX] = {};
+  if (!url || !CFURLGetFileSystemRepresentation(url, true, reinterpret_cast<UInt8*>(path), sizeof path)) return {};
+  return QByteArray(path);
+}
+
+}  // namespace
+
+void BaseProduct::SetRecordedProgram(CFURLRef program) {
+  StMutexLocker lock(mMutex);
+  if (program) CFRetain(program);
+  if (mRecordedProgram) CFRelease(mRecordedProgram);
+  mRecordedProgram = program;
+}
+
 CFURLRef BaseProduct::CopyLaunchURL() {
+  // The application may live elsewhere than the install folder (a build tree, a folder of
+  // the user's choice): the program the caller's record names comes first, then the one
+  // an instance of this user that is running now was started from.
+  {
+    StMutexLocker lock(mMutex);
+    if (mRecordedProgram && IsExecutableFile(PathOf(mRecordedProgram)))
+      return static_cast<CFURLRef>(CFRetain(mRecordedProgram));
+  }
+  int32_t pid = 0, port = 0;
+  if (GetServerDataPort(pid, port) == 0 && pid > 0) {
+    const QByteArray running = zrsysProcessExecutable(pid);
+    if (IsExecutableFile(running)) {
+      CFURLRef url = CFURLCreateFromFileSystemRepresentation(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(running.constData()),
+                                                             running.size(), false);
+      if (url) return url;
+    }
+  }
   StMutexLocker lock(mMutex);
   if (mLaunchURL) return static_cast<CFURLRef>(CFRetain(mLaunchURL));
   CFURLRef applications = nullptr;

@@ -459,6 +459,86 @@ TEST(ProductLaunch, AProductThatIsNotInstalledCannotBeLaunched) {
   EXPECT_EQ(pid, 0);
 }
 
+namespace {
+
+// Waits (bounded) for a file a started program writes; its text, or empty.
+std::string AwaitFile(const std::string& path) {
+  for (int i = 0; i < 200; ++i) {
+    std::ifstream in(path);
+    std::string text;
+    if (in && std::getline(in, text) && !text.empty()) return text;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return {};
+}
+
+CFURLRef ProgramURL(const std::string& path) {
+  return CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(path.data()),
+                                                 static_cast<CFIndex>(path.size()), false);
+}
+
+}  // namespace
+
+// The application may live outside the install folder: a launch starts the program the
+// caller's record names while it is an executable file, else the one a running instance of
+// this user was started from, else the install folder's.
+TEST(ProductLaunch, TheRecordedProgramComesFirstThenTheRunningInstancesOwn) {
+  __ZRProduct* product = Product("Filter Test");
+  const std::string folder = DataHome() + "/launch-test";
+  std::filesystem::create_directories(folder);
+  std::filesystem::create_directories(UserMaker() + "/Filter Test 2017");
+  const std::string recorded = folder + "/recorded-app", marker = folder + "/marker";
+  WriteFile(recorded, "#!/bin/sh\necho recorded \"$@\" > '" + marker + "'\n");
+  std::filesystem::permissions(recorded, std::filesystem::perms::owner_all);
+
+  CFURLRef url = ProgramURL(recorded);
+  ASSERT_EQ(ZRProductSetLaunchURL(product, url), 0);
+  CFRelease(url);
+  const void* first[] = {CFSTR("--one")};
+  CFArrayRef items = CFArrayCreate(nullptr, first, 1, &kCFTypeArrayCallBacks);
+  int32_t pid = 0;
+  ASSERT_EQ(ZRProductLaunch(product, items, 0x10000, &pid), 0);
+  CFRelease(items);
+  EXPECT_EQ(AwaitFile(marker), "recorded --one");
+
+  // A running instance, from a program of its own place (a copy of the shell), whose
+  // server-data file is published.
+  const std::string running = folder + "/running-app";
+  std::filesystem::copy_file("/bin/sh", running, std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::permissions(running, std::filesystem::perms::owner_all);
+  const pid_t instance = fork();
+  ASSERT_GE(instance, 0);
+  if (instance == 0) {
+    // A group of its own, so that its sleep goes with it at the end.
+    setpgid(0, 0);
+    execl(running.c_str(), running.c_str(), "-c", "sleep 30; true", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  WriteFile(UserMaker() + "/Filter Test 2017/ServerData.plist", ServerDataXML(4321, instance));
+  // The recorded program is gone: the instance's program is started instead.
+  std::filesystem::remove(recorded);
+  const std::string second = folder + "/second";
+  CFStringRef script = CFStringCreateWithCString(nullptr, ("echo running > '" + second + "'").c_str(), kCFStringEncodingUTF8);
+  const void* arguments[] = {CFSTR("-c"), script};
+  items = CFArrayCreate(nullptr, arguments, 2, &kCFTypeArrayCallBacks);
+  // Once the child runs the copy (until its exec it is this test program).
+  std::error_code ignored;
+  for (int i = 0; i < 500 && std::filesystem::read_symlink("/proc/" + std::to_string(instance) + "/exe", ignored) != running; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(ZRProductLaunch(product, items, 0x10000, &pid), 0);
+  EXPECT_EQ(AwaitFile(second), "running");
+  CFRelease(items);
+  CFRelease(script);
+
+  // Neither: the install folder, where it is not.
+  kill(-instance, SIGKILL);
+  waitpid(instance, nullptr, 0);
+  ASSERT_EQ(ZRProductSetLaunchURL(product, nullptr), 0);
+  EXPECT_EQ(ZRProductLaunch(product, nullptr, 0x10000, &pid), ENOENT);
+  std::filesystem::remove(UserMaker() + "/Filter Test 2017/ServerData.plist");
+  EXPECT_EQ(ZRProductSetLaunchURL(nullptr, nullptr), 1005);
+}
+
 // ---- Service discovery -------------------------------------------------------------------------
 
 namespace {

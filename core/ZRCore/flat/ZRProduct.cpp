@@ -158,6 +158,13 @@ int32_t ZRProductLaunchChild(__ZRProduct* product, CFArrayRef items, ZRProcessCh
   return product->LaunchChild(items, child);
 } ZR_CATCH_RESULT
 
+int32_t ZRProductSetLaunchURL(__ZRProduct* product, CFURLRef program) try {
+  const ZRLibraryCall call;
+  if (!Valid(product)) return kZRBadArgumentErr;
+  product->SetRecordedProgram(program);
+  return 0;
+} ZR_CATCH_RESULT
+
 int32_t ZRProductLaunch(__ZRProduct* product, CFArrayRef items, uint32_t options, int32_t* pid) try {
   const ZRLibraryCall call;
   if (!Valid(product)) return kZRBadArgumentErr;

@@ -176,14 +176,18 @@ class ZRCORE_EXPORT BaseProduct : public CBaseCore {
   //    `pid` stays 0. The first failing step is the result; a product that is not found
   //    gives 0 and `port` is not written.
   int32_t GetIPCPort(ZRProductIPCPortSrcType source, int32_t& pid, int32_t& port);
-  // Starts the product's application: the applications folder, the executable folder,
-  // then the executable name (when the folder's path contains " (x86)", the path without
-  // it is used if the application exists there; the URL is kept for later launches),
-  // started with the items (borrowed, may be null) and options. `pid` may be null. The
-  // launch's result.
+  // Starts the product's application (the program CopyLaunchURL finds; in the install
+  // folder: the applications folder, the executable folder, then the executable name;
+  // when the folder's path contains " (x86)", the path without it is used if the
+  // application exists there; that URL is kept for later launches), started with the
+  // items (borrowed, may be null) and options. `pid` may be null. The launch's result.
   int32_t Launch(CFArrayRef items, uint32_t options, int32_t* pid);
   // The same, keeping the started program as a child (ZRProcessLaunchChild).
   int32_t LaunchChild(CFArrayRef items, ZRProcessChild* child);
+  // The program that a record of the caller names (a plug-in bundle's proxy information,
+  // pointing at the application it was built or installed with), retained; null forgets
+  // it. Launches prefer it while it is an executable file.
+  void SetRecordedProgram(CFURLRef program);
 
  protected:
   ~BaseProduct() override;
@@ -199,6 +203,9 @@ class ZRCORE_EXPORT BaseProduct : public CBaseCore {
   int32_t CopyMakerChildURL(bool user, CFStringRef prefix, CFURLRef& url);
   int32_t GetServerDataPort(int32_t& pid, int32_t& port);
   int32_t GetDiscoveredPort(int32_t& port);
+  // +1: the program a launch starts: the one recorded with SetRecordedProgram, else the
+  // one the live instance of the server-data file runs, else the one of the install
+  // folder; each but the last only while it is an executable file.
   CFURLRef CopyLaunchURL();
 
   CBaseMutex* mMutex;  // owned (one reference); guards every field below except the table values
@@ -224,7 +231,8 @@ class ZRCORE_EXPORT BaseProduct : public CBaseCore {
   CFStringRef mPrefName = nullptr;
   CFStringRef mPrefFolder = nullptr;
   CFURLRef mProductFolder[2] = {nullptr, nullptr};  // [0] user, [1] shared
-  CFURLRef mLaunchURL = nullptr;
+  CFURLRef mLaunchURL = nullptr;       // the install folder's program
+  CFURLRef mRecordedProgram = nullptr; // the program a plug-in bundle's record names
 };
 
 typedef class BaseProduct __ZRProduct;

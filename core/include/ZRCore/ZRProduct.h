@@ -86,3 +86,7 @@ ZRCORE_EXPORT int32_t ZRProductGetIPCPort2(__ZRProduct* product, ZRProductIPCPor
 ZRCORE_EXPORT int32_t ZRProductLaunch(__ZRProduct* product, CFArrayRef items, uint32_t options, int32_t* pid);
 // Starts it as ZRProductLaunch does, keeping the program as a child (ZRProcess.h).
 ZRCORE_EXPORT int32_t ZRProductLaunchChild(__ZRProduct* product, CFArrayRef items, ZRProcessChild* child);
+// The program a caller's record names for the product (a file URL, borrowed; null
+// forgets it): launches start it while it is an executable file, before the program of a
+// running instance and the install folder's. 1005 for an unknown product.
+ZRCORE_EXPORT int32_t ZRProductSetLaunchURL(__ZRProduct* product, CFURLRef program);

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace zrsys_internal;
@@ -75,6 +76,15 @@ bool zrsysProcessIsAlive(int64_t pid) {
   if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM) return false;
   const char state = ProcessState(SystemPath(QString(), "/proc") + u'/' + QString::number(pid));
   return state != 'Z' && state != 'X';
+}
+
+QByteArray zrsysProcessExecutable(int64_t pid) {
+  if (!zrsysProcessIsAlive(pid)) return QByteArray();
+  const QString folder = SystemPath(QString(), "/proc") + u'/' + QString::number(pid);
+  struct stat info;
+  // Only a program of this user: another user's process is no place to start ours from.
+  if (::stat(QFile::encodeName(folder).constData(), &info) != 0 || info.st_uid != ::geteuid()) return QByteArray();
+  return ExecutablePath(folder);
 }
 
 QList<QByteArray> zrsysCommandLine() {

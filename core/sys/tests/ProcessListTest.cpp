@@ -100,4 +100,16 @@ TEST(ProcessesOfThisMachine, AProcessThatEndedIsNotAliveBeforeItsParentCollectsI
   EXPECT_FALSE(zrsysProcessIsAlive(child));
 }
 
+TEST(ProcessesOfThisMachine, TheProgramOfALiveProcessIsKnownAndOfAnEndedOneNot) {
+  char self[PATH_MAX] = {};
+  ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+  EXPECT_EQ(zrsysProcessExecutable(getpid()), QByteArray(self));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(0);
+  ASSERT_EQ(child, waitpid(child, nullptr, 0));
+  EXPECT_TRUE(zrsysProcessExecutable(child).isEmpty());
+  EXPECT_TRUE(zrsysProcessExecutable(0).isEmpty());
+}
+
 }  // namespace

@@ -36,7 +36,7 @@ CRunInfo::CRunInfo() : mPlugins(CFArrayCreateMutable(kCFAllocatorDefault, 0, &kP
 
 CRunInfo::~CRunInfo() {
   if (mPlugins != nullptr) CFRelease(mPlugins);
-  for (CFStringRef* slot : {&mAppID, &mAppDataFolderName, &mUserAppDataFolderName, &mExecName, &mHBXPluginID,
+  for (CFStringRef* slot : {&mAppID, &mAppDataFolderName, &mUserAppDataFolderName, &mExecName, &mExecPath, &mHBXPluginID,
                             &mAutomationID, &mSmartFilterID, &mHiddenFilterID, &mHiddenSelectionID, &mEngineAutomationID,
                             &mEngineFilterID, &mPresetPath, &mHostKey})
     replace<CFStringRef>(*slot, nullptr);
@@ -56,6 +56,7 @@ void CRunInfo::SetPresetPath(CFStringRef value) { replace(mPresetPath, value); }
 void CRunInfo::SetAppDataFolderName(CFStringRef value) { replace(mAppDataFolderName, value); }
 void CRunInfo::SetUserAppDataFolderName(CFStringRef value) { replace(mUserAppDataFolderName, value); }
 void CRunInfo::SetExecName(CFStringRef value) { replace(mExecName, value); }
+void CRunInfo::SetExecPath(CFStringRef value) { replace(mExecPath, value); }
 void CRunInfo::SetHostKey(CFStringRef value) { replace(mHostKey, value); }
 
 int32_t CRunInfo::AddPlugin(CFStringRef relativePath, CFStringRef identifier, PluginType kind) {
@@ -214,6 +215,7 @@ int32_t CRunInfo::LoadAppInfo(CFDataRef bytes) {
       {CFSTR("hiddenselectionid_key"), &CRunInfo::SetHiddenSelectionID},
       {CFSTR("engineautomationid_key"), &CRunInfo::SetEngineAutomationID},
       {CFSTR("enginefilterid_key"), &CRunInfo::SetEngineFilterID},
+      {CFSTR("exec_path"), &CRunInfo::SetExecPath},
   };
   for (const Optional& o : optional) {
     CFStringRef value = proxydict::GetString(dict, o.key);

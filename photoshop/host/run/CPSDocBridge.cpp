@@ -133,6 +133,24 @@ int32_t SetComposite(__ZRDoc* doc, const PSEmuContent& content) {
 
 }  // namespace
 
+int32_t SetCompositeWithAlphas(__ZRDoc* doc, const PSEmuContent& content) {
+  if (!doc || content.layers.empty()) return paramErr;
+  std::vector<PSEmuPlane> colour;
+  PSEmuPlane transparency;
+  PSEmulatorHost::Composite(content, colour, transparency);
+  const int32_t planes = content.colourPlanes + static_cast<int32_t>(content.alphas.size());
+  __ZRImage* image = nullptr;
+  int32_t result = ZRImageCreateWithParams2(ZRRect{0, 0, content.width, content.height}, content.Depth(), planes,
+                                            ZRDocGetColorSpaceType(doc), 0, kZRImageDataSourceTiledDefault, &image);
+  for (int32_t c = 0; result == noErr && c < content.colourPlanes; ++c)
+    result = WritePlane(image, c, content, colour[static_cast<size_t>(c)]);
+  for (size_t a = 0; result == noErr && a < content.alphas.size(); ++a)
+    result = WritePlane(image, content.colourPlanes + static_cast<int32_t>(a), content, content.alphas[a].plane);
+  if (result == noErr) ZRDocSetCompositeImage(doc, image);
+  if (image) ZRImageRelease(image);
+  return result;
+}
+
 uint64_t ContentBytes(__ZRDoc* doc) {
   if (!doc) return 0;
   const ZRRect bounds = ZRDocGetBounds(doc);

@@ -1,16 +1,25 @@
 #include "CPSRunFiles.h"
 
+#include "CPSDAlphaChannels.h"
 #include "CPSDocBridge.h"
 
 #include <ZRDocument/ZRDoc.h>
 #include <ZRDocument/ZRImageFormat.h>
 #include <PSHostAPI/PIErrors.h>
 
+#include <ZRCore/CBaseSafeFileReplace.h>
 #include <ZRCore/ZRErrorMessages.h>
+#include <ZRCore/ZRStream.h>
 
 #include <ZRCore/ZRErrors.h>
 
+#include <PSEmulator/PSEmulatorHost.h>
+
+#include <CoreFoundation/CFData.h>
 #include <CoreFoundation/CFURL.h>
+
+#include <algorithm>
+#include <cstring>
 
 namespace CPSRunFiles {
 namespace {
@@ -30,20 +39,37 @@ std::string Message(int32_t code) {
 
 int32_t Open(const std::string& path, PSEmuContent& content, std::u16string& title, std::string& error,
              uint64_t maxBytes) {
-  CFURLRef url = NewURL(path);
-  if (!url) {
-    error = "not a path: " + path;
-    return kZRBadArgumentErr;
-  }
+  // A PSD's alpha channels are taken out first: the library opens the rest with its layers.
+  std::vector<CPSDAlphaChannels::Channel> alphas;
+  std::vector<uint8_t> rest;
+  int32_t result = CPSDAlphaChannels::Split(path, alphas, rest, error, maxBytes);
+  if (result != 0) return result;
   __ZRDoc* doc = nullptr;
-  int32_t result = ZRImageFormatCreateDocFromFile(url, nullptr, nullptr, &doc);
-  CFRelease(url);
+  if (!alphas.empty()) {
+    CFDataRef data = CFDataCreateWithBytesNoCopy(nullptr, rest.data(), static_cast<CFIndex>(rest.size()), kCFAllocatorNull);
+    __ZRStream* stream = data ? ZRStreamCreateForData(data) : nullptr;
+    if (data) CFRelease(data);
+    result = stream ? ZRStreamOpen(stream) : kZRAllocationErr;
+    const ZRImageFormatType type = rest.size() > 5 && rest[5] == 2 ? kZRImageFormatPSB : kZRImageFormatPSD;  // the version
+    if (result == 0) result = ZRImageFormatCreateDocFromStream(stream, type, nullptr, nullptr, &doc);
+    if (stream) ZRStreamRelease(stream);
+  } else {
+    CFURLRef url = NewURL(path);
+    if (!url) {
+      error = "not a path: " + path;
+      return kZRBadArgumentErr;
+    }
+    result = ZRImageFormatCreateDocFromFile(url, nullptr, nullptr, &doc);
+    CFRelease(url);
+  }
   if (result != 0) {
     error = "cannot read " + path + ": " + Message(result);
     return result;
   }
-  const uint64_t needed = CPSDocBridge::ContentBytes(doc);
-  result = CPSDocBridge::ToContent(doc, content, title, maxBytes);
+  const uint64_t planeBytes = uint64_t(std::max(ZRDocGetBounds(doc).width, 0)) * uint64_t(std::max(ZRDocGetBounds(doc).height, 0)) *
+                              uint64_t(ZRDocGetDepth(doc) / 8);
+  const uint64_t needed = CPSDocBridge::ContentBytes(doc) + planeBytes * alphas.size();
+  result = needed > maxBytes ? memFullErr : CPSDocBridge::ToContent(doc, content, title, maxBytes);
   ZRDocRelease(doc);
   if (result == memFullErr && needed > maxBytes) {
     error = "cannot open " + path + ": its planes need " + std::to_string(needed >> 20) + " MiB, more than the " +
@@ -51,8 +77,60 @@ int32_t Open(const std::string& path, PSEmuContent& content, std::u16string& tit
   } else if (result != 0) {
     error = "the host cannot hold the document of " + path + ": " + Message(result);
   }
+  for (size_t a = 0; result == 0 && a < alphas.size(); ++a) {
+    PSEmuAlpha alpha;
+    alpha.name = alphas[a].name;
+    const std::vector<uint8_t>& samples = alphas[a].samples;
+    if (samples.size() != content.PlaneBytes()) {
+      error = "the alpha channels of " + path + " do not fit its document";
+      return paramErr;
+    }
+    alpha.plane.bytes.resize(samples.size());
+    if (content.Depth() == 16) {
+      // The file's 0..65535 in the host's 0..32768.
+      for (size_t s = 0; s + 1 < samples.size(); s += 2) {
+        const uint16_t value = PSEmuFrom16BitFull(static_cast<uint16_t>((samples[s] << 8) | samples[s + 1]));
+        std::memcpy(&alpha.plane.bytes[s], &value, 2);
+      }
+    } else {
+      alpha.plane.bytes = samples;
+    }
+    content.alphas.push_back(std::move(alpha));
+  }
   return result;
 }
+
+namespace {
+
+// A PSD or PSB with alpha channels: the library writes the merged image with the alpha
+// channels after its colour, into memory; the names resource is added to those bytes and
+// the file is then replaced in one go.
+int32_t SavePhotoshopWithAlphas(__ZRDoc* doc, const PSEmuContent& content, ZRImageFormatType type,
+                                const std::string& path, std::string& error) {
+  int32_t result = CPSDocBridge::SetCompositeWithAlphas(doc, content);
+  if (result != 0) {
+    error = "cannot make the merged image of " + path + ": " + Message(result);
+    return result;
+  }
+  __ZRStream* stream = ZRStreamCreateForData(nullptr);
+  if (!stream) return memFullErr;
+  result = ZRStreamOpen(stream);
+  if (result == 0) result = ZRImageFormatSaveDocToStream(stream, type, nullptr, doc, nullptr);
+  std::vector<uint8_t> bytes;
+  if (result == 0) {
+    CFDataRef data = ZRStreamGetData(stream);
+    if (data) bytes.assign(CFDataGetBytePtr(data), CFDataGetBytePtr(data) + CFDataGetLength(data));
+    std::vector<std::u16string> names;
+    for (const PSEmuAlpha& alpha : content.alphas) names.push_back(alpha.name);
+    result = data ? CPSDAlphaChannels::AddNames(bytes, names) : memFullErr;
+  }
+  ZRStreamRelease(stream);
+  if (result == 0) result = CBaseSafeFileReplace::ReplaceContents(path.c_str(), bytes.data(), bytes.size());
+  if (result != 0) error = "cannot write " + path + ": " + Message(result);
+  return result;
+}
+
+}  // namespace
 
 int32_t Save(const PSEmuContent& content, const std::u16string& title, const std::string& path, std::string& error) {
   CFURLRef url = NewURL(path);
@@ -62,8 +140,12 @@ int32_t Save(const PSEmuContent& content, const std::u16string& title, const std
   }
   __ZRDoc* doc = nullptr;
   int32_t result = CPSDocBridge::FromContent(content, title, &doc);
-  if (result == 0) {
-    result = ZRImageFormatSaveDoc(url, ZRImageFormatGetTypeFromPath(url), nullptr, doc, nullptr);
+  const ZRImageFormatType type = ZRImageFormatGetTypeFromPath(url);
+  if (result == 0 && !content.alphas.empty() && !content.layers.empty() &&
+      (type == kZRImageFormatPSD || type == kZRImageFormatPSB)) {
+    result = SavePhotoshopWithAlphas(doc, content, type, path, error);
+  } else if (result == 0) {
+    result = ZRImageFormatSaveDoc(url, type, nullptr, doc, nullptr);
     if (result != 0) error = "cannot write " + path + ": " + Message(result);
   } else {
     error = "cannot make a document of the content: " + Message(result);

@@ -9,10 +9,17 @@
 #include <PSHostAPI/PIErrors.h>
 
 #include <ZRCore/ZRErrorMessages.h>
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRUtils.h>
+
+#include <CoreFoundation/CFString.h>
+
+#include <QtWidgets/QApplication>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -99,6 +106,12 @@ void Help() {
       "A KWAV file opens and saves through the bundle's format plug-in:\n"
       "  pshost-run --bundle build/photoshop/Photoshop/Engine/CorvaneResize --open x.kwv --save y.psd\n"
       "\n"
+      "Plug-ins' windows (the KWAV save's question, the wait window of\n"
+      "  $com.mavrelsoftware.hbx.kestinresizestandalone.11.plugin, which hands the document to the\n"
+      "  application) are shown on the display (DISPLAY or WAYLAND_DISPLAY). Without a display they\n"
+      "  are not shown: the KWAV save keeps its default, and the application's road cannot run.\n"
+      "  Their message boxes are written to the error output.\n"
+      "\n"
       "Exit status: 0 success, 1 a failure (its message and code on the error output), 2 wrong\n"
       "arguments.\n");
 }
@@ -147,6 +160,27 @@ bool Parse(int argc, char** argv, Arguments& arguments, std::string& problem) {
 }
 
 void Fail(const std::string& problem) { std::fprintf(stderr, "pshost-run: %s\n", problem.c_str()); }
+
+std::string Utf8(CFStringRef text) {
+  if (!text) return {};
+  const CFIndex size = CFStringGetMaximumSizeForEncoding(CFStringGetLength(text), kCFStringEncodingUTF8) + 1;
+  std::vector<char> bytes(static_cast<size_t>(size));
+  return CFStringGetCString(text, bytes.data(), size, kCFStringEncodingUTF8) ? std::string(bytes.data()) : std::string();
+}
+
+// Whether windows can be shown to someone: a display, and no platform without one.
+bool HasDisplay() {
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  if (platform.startsWith("offscreen") || platform.startsWith("minimal")) return false;
+  return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+// A plug-in's message box: a command line shows it on the error output, where the user reads
+// the tool's own messages.
+void ShowAlert(CFStringRef title, CFStringRef text) {
+  std::fprintf(stderr, "pshost-run: %s: %s\n", Utf8(title).c_str(), Utf8(text).c_str());
+  std::fflush(stderr);
+}
 
 bool ReadText(const std::string& path, std::string& text, std::string& problem) {
   FILE* file = std::fopen(path.c_str(), "rbe");
@@ -295,8 +329,12 @@ int Run(const Arguments& arguments) {
     std::printf("result %d %s\n", code, result.c_str());
     std::fflush(stdout);
     if (code != 0) {
+      // What a plug-in could not get may be the display its window needs.
+      const std::string window = code == kZRObjectNotObtainedErr && !HasDisplay()
+                                     ? "; no display is set, so the plug-in's window could not be shown"
+                                     : "";
       Fail("the play of " + arguments.event + " failed: " + (problem.empty() ? "" : problem + ": ") +
-           CPSRunFiles::Message(code));
+           CPSRunFiles::Message(code) + window);
       status = 1;
     } else if (!problem.empty()) {
       Fail(problem);
@@ -334,6 +372,17 @@ int main(int argc, char** argv) {
     Help();
     return 0;
   }
+  // Plug-ins show windows of their own (the proxy road's wait window runs the whole road in
+  // its modal loop; the KWAV save asks how to compress), which need a widgets application
+  // on a display. Without a display nobody could answer them: the windows are not made,
+  // and the plug-ins go on without them as they do then.
+  std::unique_ptr<QApplication> application;
+  if (HasDisplay()) {
+    static int qtArgc = 1;
+    static char* qtArgv[] = {argv[0], nullptr};
+    application = std::make_unique<QApplication>(qtArgc, qtArgv);
+  }
+  ZRUtilsSetMessageBoxHandler(&ShowAlert);
   int status = 1;
   PSEmulatorHost::RunOnMainThread([&] { status = Run(arguments); });
   PSEmulatorHost::Reset();

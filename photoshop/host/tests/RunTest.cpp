@@ -2,11 +2,13 @@
 // changes a document read from a PSD file, and the result is saved as PSD and read back.
 #include "ZRTestPaths.h"
 #include "PSHostTestSupport.h"
+#include "PsdToolsReader.h"
 
 #include "CPSDocBridge.h"
 #include "CPSRunFiles.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QJsonArray>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
@@ -140,6 +142,114 @@ TEST(RunTest, AFileWithoutAnEventIsOpenedAndSavedAsItIs) {
   for (size_t l = 0; l < before.layers.size(); ++l)
     for (size_t c = 0; c < before.layers[l].colour.size(); ++c)
       EXPECT_EQ(after.layers[l].colour[c].bytes, before.layers[l].colour[c].bytes) << l << " " << c;
+}
+
+// 16-bit samples of a file pass through the host's 0..32768, so a value may come back one
+// step away; 0 and 65535 come back as they were.
+void ExpectSamplesNear(const QJsonArray& got, const QJsonArray& want, const std::string& what) {
+  ASSERT_EQ(got.size(), want.size()) << what;
+  for (int i = 0; i < want.size(); ++i)
+    ASSERT_LE(std::abs(got[i].toInt() - want[i].toInt()), 1) << what << " sample " << i;
+}
+
+// However the file stores its merged image, an open and save alone keeps the alpha
+// channel (its name and its samples, within the one step of the host's 16-bit range) and
+// the layers, as psd-tools reads both files.
+TEST(RunTest, ALayeredSixteenBitPSDKeepsItsAlphaChannelThroughOpenAndSave) {
+  if (!psdtools::Installed()) GTEST_SKIP() << "python3-psd-tools is not installed";
+  for (const char* storage : {"raw", "rle", "zip", "zip-prediction"}) {
+    SCOPED_TRACE(storage);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString input = folder.filePath("alpha.psd"), output = folder.filePath("copy.psd");
+    psdtools::Make(input, storage);
+    const QJsonObject before = psdtools::Dump(input);
+    ASSERT_EQ(before["channels"].toInt(), 4);
+    const RunOutcome run = PshostRun({"--open", input, "--save", output});
+    ASSERT_EQ(run.status, 0) << run.errors.toStdString();
+    const QJsonObject after = psdtools::Dump(output);
+    EXPECT_EQ(after["width"].toInt(), 10);
+    EXPECT_EQ(after["depth"].toInt(), 16);
+    ASSERT_EQ(after["channels"].toInt(), 4);
+    EXPECT_EQ(after["alpha_names"].toArray(), QJsonArray{"Mask A"});
+    // The alpha channel is the merged image's fourth plane.
+    for (int c = 0; c < 4; ++c)
+      ExpectSamplesNear(after["merged"].toArray()[c].toArray(), before["merged"].toArray()[c].toArray(), "merged " + std::to_string(c));
+    // The host keeps every layer over the whole canvas: a layer comes back with its pixels
+    // where they were, the rest of the canvas clear around it.
+    const QJsonArray layers = after["layers"].toArray(), original = before["layers"].toArray();
+    ASSERT_EQ(layers.size(), 2);
+    for (int l = 0; l < layers.size(); ++l) {
+      const QJsonObject layer = layers[l].toObject(), was = original[l].toObject();
+      EXPECT_EQ(layer["name"], was["name"]);
+      const QJsonArray box = was["bbox"].toArray(), canvas = layer["bbox"].toArray();
+      ASSERT_EQ(canvas, (QJsonArray{0, 0, 10, 6}));
+      const int left = box[0].toInt(), top = box[1].toInt(), width = box[2].toInt() - left, height = box[3].toInt() - top;
+      for (int c = 0; c < 3; ++c) {
+        const QJsonArray all = layer["colour"].toArray()[c].toArray();
+        QJsonArray inside;
+        for (int y = top; y < top + height; ++y)
+          for (int x = left; x < left + width; ++x) inside.append(all[y * 10 + x]);
+        ExpectSamplesNear(inside, was["colour"].toArray()[c].toArray(), was["name"].toString().toStdString() + " " + std::to_string(c));
+      }
+    }
+  }
+}
+
+// A file whose merged image, where its alpha channels are, ends early is refused with the
+// reason, however it is stored.
+TEST(RunTest, AFileWhoseAlphaChannelsAreCutShortIsRefused) {
+  if (!psdtools::Installed()) GTEST_SKIP() << "python3-psd-tools is not installed";
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  for (const char* storage : {"raw", "rle", "zip"}) {
+    SCOPED_TRACE(storage);
+    const QString path = folder.filePath(QString("cut-%1.psd").arg(storage));
+    psdtools::Make(path, storage);
+    QFile file(path);
+    ASSERT_TRUE(file.resize(file.size() - 40));
+    PSEmuContent content;
+    std::u16string title;
+    std::string error;
+    EXPECT_NE(CPSRunFiles::Open(path.toStdString(), content, title, error), 0);
+    EXPECT_NE(error.find("is damaged or cut short"), std::string::npos) << error;
+  }
+}
+
+// Alpha channels written by the host's save read back as they were: names (also beyond
+// Latin-1) and every sample, for 8-bit (run-length packed) and 16-bit (zip) merged images,
+// over a background and over transparent layers alone.
+TEST(RunTest, AlphaChannelsComeBackFromASavedPSD) {
+  struct Case {
+    int32_t mode;
+    bool background;
+  };
+  for (const Case& c : {Case{3, true}, Case{3, false}, Case{11, true}, Case{11, false}}) {
+    SCOPED_TRACE(std::to_string(c.mode) + (c.background ? " over a background" : " without a background"));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string path = folder.filePath("alphas.psd").toStdString();
+    PSEmuContent content = Content(7, 5, c.mode, {u"Top"}, c.background);
+    for (const std::u16string& name : {std::u16string(u"Mask A"), std::u16string(u"Ma\u0161ke \u2600")}) {
+      PSEmuPlane plane = Plane(content, 0);
+      for (size_t i = 0; i < plane.bytes.size(); ++i) plane.bytes[i] = static_cast<uint8_t>(i * 37 + name.size());
+      if (content.Depth() == 16)  // inside the host's 0..32768
+        for (size_t i = 1; i < plane.bytes.size(); i += 2) plane.bytes[i] &= 0x7f;
+      content.alphas.push_back(PSEmuAlpha{name, false, plane});
+    }
+    std::string error;
+    ASSERT_EQ(CPSRunFiles::Save(content, u"alphas", path, error), 0) << error;
+    PSEmuContent back;
+    std::u16string title;
+    ASSERT_EQ(CPSRunFiles::Open(path, back, title, error), 0) << error;
+    ASSERT_EQ(back.alphas.size(), 2u);
+    for (size_t a = 0; a < 2; ++a) {
+      EXPECT_EQ(back.alphas[a].name, content.alphas[a].name);
+      EXPECT_EQ(back.alphas[a].plane.bytes, content.alphas[a].plane.bytes) << a;
+    }
+    ASSERT_EQ(back.layers.size(), content.layers.size());
+    EXPECT_EQ(back.layers.back().colour[0].bytes, content.layers.back().colour[0].bytes);
+  }
 }
 
 }  // namespace

@@ -30,6 +30,10 @@ std::vector<ZRSysProcess> zrsysListProcesses(const QString& root);
 // process ids are no process. Where /proc cannot be read, kill's answer stands.
 bool zrsysProcessIsAlive(int64_t pid);
 
+// The program file that the live process `pid` of this user runs (/proc/<pid>/exe); empty
+// for a process that is gone, of another user, or whose program cannot be read.
+QByteArray zrsysProcessExecutable(int64_t pid);
+
 // The arguments this process was started with, the program itself first, as the kernel
 // keeps them (/proc/self/cmdline); empty when that cannot be read.
 QList<QByteArray> zrsysCommandLine();

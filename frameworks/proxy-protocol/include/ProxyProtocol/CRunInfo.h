@@ -36,6 +36,9 @@ class CRunInfo : public CBaseCore {
   void SetAppDataFolderName(CFStringRef value);
   void SetUserAppDataFolderName(CFStringRef value);
   void SetExecName(CFStringRef value);
+  // The application's program as the bundle's proxy information names it ("exec_path"):
+  // where the bundle was built or installed with it. Local: never sent.
+  void SetExecPath(CFStringRef value);
   void SetHostKey(CFStringRef value);
   // The bundle whose folders AddPlugin and LoadAppInfo use (borrowed); null: the main one.
   void SetBundleID(CFStringRef bundleID) { mBundleID = bundleID; }
@@ -91,6 +94,7 @@ class CRunInfo : public CBaseCore {
   CFStringRef GetAppDataFolderName() const { return mAppDataFolderName; }
   CFStringRef GetUserAppDataFolderName() const { return mUserAppDataFolderName; }
   CFStringRef GetExecName() const { return mExecName; }
+  CFStringRef GetExecPath() const { return mExecPath; }
   CFStringRef GetHostKey() const { return mHostKey; }
 
  protected:
@@ -104,6 +108,7 @@ class CRunInfo : public CBaseCore {
   CFStringRef mAppDataFolderName = nullptr;
   CFStringRef mUserAppDataFolderName = nullptr;
   CFStringRef mExecName = nullptr;
+  CFStringRef mExecPath = nullptr;
   CFStringRef mHBXPluginID = nullptr;
   CFStringRef mAutomationID = nullptr;
   CFStringRef mSmartFilterID = nullptr;

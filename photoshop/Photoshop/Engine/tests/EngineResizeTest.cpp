@@ -18,6 +18,7 @@
 #include "BatchSettings.h"
 #include "CPSRunFiles.h"
 #include "EngineTestSupport.h"
+#include "PsdToolsReader.h"
 #include <ResizeSettings/ScaleDialogModel.h>
 #include "ZRTestSupport.h"
 
@@ -710,6 +711,18 @@ QJsonArray PathEntry(const QString& file) {
 
 std::string Json(const QJsonArray& entries) { return QJsonDocument(entries).toJson(QJsonDocument::Compact).toStdString(); }
 
+// A 16-bit file holds the host's 0..32768 samples over 0..65535: a sample the scale took
+// beyond the host's top comes back from a file as the top.
+void ThroughFile(std::vector<uint8_t>& samples, int32_t bytes) {
+  if (bytes != 2) return;
+  for (size_t i = 0; i + 1 < samples.size(); i += 2) {
+    uint16_t v;
+    std::memcpy(&v, &samples[i], 2);
+    v = PSEmuFrom16BitFull(PSEmuTo16BitFull(v));
+    std::memcpy(&samples[i], &v, 2);
+  }
+}
+
 // `after` is `before` at twice its size: layer order, names, visibility and masks kept, and
 // every layer channel (and alpha channel, when the document still has them) the engine's
 // own scale of the channel before.
@@ -728,15 +741,7 @@ void ExpectTwiceTheSize(const PSEmuContent& before, const PSEmuContent& after, b
     ASSERT_EQ(after.layers[l].colour.size(), before.layers[l].colour.size()) << l;
     for (size_t c = 0; c < before.layers[l].colour.size(); ++c) {
       std::vector<uint8_t> expected = EngineScale(before.layers[l].colour[c], before.width, before.height, bytes, true);
-      // A 16-bit file holds the host's 0..32768 samples over 0..65535: a sample the scale
-      // took beyond the host's top comes back as the top.
-      if (throughFile && bytes == 2)
-        for (size_t i = 0; i + 1 < expected.size(); i += 2) {
-          uint16_t v;
-          std::memcpy(&v, &expected[i], 2);
-          v = PSEmuFrom16BitFull(PSEmuTo16BitFull(v));
-          std::memcpy(&expected[i], &v, 2);
-        }
+      if (throughFile) ThroughFile(expected, bytes);
       EXPECT_EQ(after.layers[l].colour[c].bytes, expected) << "layer " << l << " channel " << c;
     }
   }
@@ -744,7 +749,9 @@ void ExpectTwiceTheSize(const PSEmuContent& before, const PSEmuContent& after, b
   ASSERT_EQ(after.alphas.size(), before.alphas.size());
   for (size_t a = 0; a < before.alphas.size(); ++a) {
     EXPECT_EQ(after.alphas[a].name, before.alphas[a].name);
-    EXPECT_EQ(after.alphas[a].plane.bytes, EngineScale(before.alphas[a].plane, before.width, before.height, bytes, false));
+    std::vector<uint8_t> expected = EngineScale(before.alphas[a].plane, before.width, before.height, bytes, false);
+    if (throughFile) ThroughFile(expected, bytes);
+    EXPECT_EQ(after.alphas[a].plane.bytes, expected) << "alpha " << a;
   }
 }
 
@@ -768,8 +775,8 @@ TEST_F(EngineResizeTest, APresetFileResizesALayeredDocument) {
   }
 }
 
-// The same through the bundle and the command-line host. Its files carry no alpha channels,
-// so only the layers are compared.
+// The same through the bundle and the command-line host, its files read back by ours and
+// (the 16-bit one) by python3-psd-tools.
 TEST_F(EngineResizeTest, PshostRunResizesByAPresetFile) {
   for (int32_t mode : {3, 11}) {
     SCOPED_TRACE(mode);
@@ -798,7 +805,16 @@ TEST_F(EngineResizeTest, PshostRunResizesByAPresetFile) {
     PSEmuContent after;
     ASSERT_EQ(CPSRunFiles::Open(output, after, title, error), 0) << error;
     EXPECT_TRUE(after.layers.size() == 3u && after.layers[1].hasMask);
-    ExpectTwiceTheSize(before, after, false, true);
+    ASSERT_EQ(before.alphas.size(), 1u);
+    ExpectTwiceTheSize(before, after, true, true);
+    if (mode == 11 && psdtools::Installed()) {
+      const QJsonObject read = psdtools::Dump(QString::fromStdString(output));
+      EXPECT_EQ(read["width"].toInt(), 48);
+      EXPECT_EQ(read["height"].toInt(), 36);
+      EXPECT_EQ(read["channels"].toInt(), 4);
+      EXPECT_EQ(read["alpha_names"].toArray(), QJsonArray{"Alpha 1"});
+      EXPECT_EQ(read["layers"].toArray().size(), 3);
+    }
 
     // A preset that is no preset fails the run, and nothing is saved.
     WriteFile(preset, "not a preset");
@@ -1100,6 +1116,57 @@ TEST_F(EngineResizeTest, ALayeredDocumentIsSavedAsKWAVFlattened) {
   ASSERT_EQ(flat.layers.size(), 1u);
   for (int c = 0; c < opened.colourPlanes; ++c)
     EXPECT_EQ(flat.layers[0].colour[static_cast<size_t>(c)].bytes, opened.layers[0].colour[static_cast<size_t>(c)].bytes) << c;
+}
+
+// A layered 16-bit PSD that another program wrote, with the alpha channel "Mask A", doubled
+// by the preset file the proxy hands over: the layers keep their names and double their
+// bounds, and the alpha channel keeps its name and its shape at twice the size, as
+// python3-psd-tools reads the result.
+TEST_F(EngineResizeTest, PshostRunDoublesALayeredPSDWithItsAlphaChannel) {
+  if (!psdtools::Installed()) GTEST_SKIP() << "python3-psd-tools is not installed";
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString input = folder.filePath("alpha.psd"), output = folder.filePath("twice.psd");
+  psdtools::Make(input);
+  const QString preset = folder.filePath("ProxyPreset.vtp");
+  WriteFile(preset, ResizePreset(10, 6, 2.0));
+  WriteFile(folder.filePath("preset.json"), QByteArray::fromStdString(Json(QJsonArray{PathEntry(preset)})));
+  const ToolRun run = PshostRun({"--bundle", zrTestPath("CORVANE_RESIZE_BUNDLE"), "--open", input, "--event",
+                                 QString("$") + kVTEngineAutomationEventID, "--descriptor", folder.filePath("preset.json"),
+                                 "--save", output});
+  ASSERT_EQ(run.status, 0) << run.errors.toStdString();
+  const QJsonObject read = psdtools::Dump(output);
+  ASSERT_EQ(read["width"].toInt(), 20);
+  ASSERT_EQ(read["height"].toInt(), 12);
+  EXPECT_EQ(read["depth"].toInt(), 16);
+  ASSERT_EQ(read["channels"].toInt(), 4);
+  EXPECT_EQ(read["alpha_names"].toArray(), QJsonArray{"Mask A"});
+  const QJsonArray layers = read["layers"].toArray();
+  ASSERT_EQ(layers.size(), 2);
+  EXPECT_EQ(layers[0].toObject()["name"].toString(), "Bottom");
+  EXPECT_EQ(layers[0].toObject()["bbox"].toArray(), (QJsonArray{0, 0, 20, 12}));
+  EXPECT_EQ(layers[1].toObject()["name"].toString(), "Top");
+  // The host keeps its layers over the whole canvas; the top layer's red (60000 where it
+  // was, at (2, 1)-(8, 5)) is at twice the place, away from the edges the scale softens and sharpens.
+  EXPECT_EQ(layers[1].toObject()["bbox"].toArray(), (QJsonArray{0, 0, 20, 12}));
+  const QJsonArray red = layers[1].toObject()["colour"].toArray()[0].toArray();
+  ASSERT_EQ(red.size(), 20 * 12);
+  for (int y = 4; y < 8; ++y)
+    for (int x = 6; x < 14; ++x) EXPECT_NEAR(red[y * 20 + x].toInt(), 60000, 2500) << x << "," << y;
+  EXPECT_LT(red[0].toInt(), 1000);  // and none where it was not
+  // "Mask A" was nearly opaque on the left half and nearly clear on the right: so it stays
+  // away from the edge between them, at every row.
+  const QJsonArray mask = read["merged"].toArray()[3].toArray();
+  ASSERT_EQ(mask.size(), 20 * 12);
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 20; ++x) {
+      const int v = mask[y * 20 + x].toInt();
+      if (x < 8) {
+        EXPECT_GE(v, 65000) << x << "," << y;
+      } else if (x >= 12) {
+        EXPECT_LE(v, 500) << x << "," << y;
+      }
+    }
 }
 
 }  // namespace

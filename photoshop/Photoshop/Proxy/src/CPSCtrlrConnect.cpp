@@ -4,6 +4,7 @@
 #include <PSProxy/CPSCtrlr.h>
 
 #include <ZRCore/CBaseStreamSocket.h>
+#include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRCore/ZRProduct.h>
 #include <ZRCore/ZRUtils.h>
@@ -35,7 +36,15 @@ int32_t CPSCtrlr::Run() {
   const int32_t dialogResult = mWaitDialog->Run(title, [this] { WaitDlgCtrlr(); });
   // No step runs after the dialog has closed.
   mStepTimer->stop();
+  const bool shown = mPhase != Phase::Idle;
   mPhase = Phase::Over;
+  if (!shown) {
+    // A wait window that could not be shown never started the road: nobody cancelled, and
+    // the host must not be told so.
+    ZRLogWithParams(1, CFSTR("Proxy"), kZRObjectNotObtainedErr, CFSTR("The wait window could not be shown"));
+    EndRun(0);
+    return kZRObjectNotObtainedErr;
+  }
   if (dialogResult == 0 && !mFinishedByApp) {
     if (Launched()) {
       // Only the program this controller started, and only while it is that program.
@@ -151,6 +160,14 @@ int32_t CPSCtrlr::LaunchRemotePlugin() {
   const void* values[] = {CFSTR("--plugin=com.mavrelsoftware.emptyplugin"), CFSTR("--one-plugin"), CFSTR("--host=photoshop")};
   CFArrayRef arguments = CFArrayCreate(nullptr, values, 3, &kCFTypeArrayCallBacks);
   if (!arguments) return -108;
+  // The program the bundle was built or installed with, when its record names one.
+  if (CFStringRef path = mRunInfo ? mRunInfo->GetExecPath() : nullptr) {
+    CFURLRef program = CFURLCreateWithFileSystemPath(nullptr, path, kCFURLPOSIXPathStyle, false);
+    if (program) {
+      ZRProductSetLaunchURL(mProduct, program);
+      CFRelease(program);
+    }
+  }
   const int32_t result = mLauncher ? mLauncher(arguments, &mChild) : ZRProductLaunchChild(mProduct, arguments, &mChild);
   CFRelease(arguments);
   if (result != 0) ZRLogWithParams(2, CFSTR("Proxy"), result, CFSTR("Launch Error"));

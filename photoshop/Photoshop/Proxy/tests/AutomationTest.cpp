@@ -3,7 +3,7 @@
 // application: it reads the document, answers with 200 % resize parameters, and the
 // plug-in replays them through the engine automation as one history step.
 #include "ProxyTestSupport.h"
-#include "XvfbServer.h"
+#include "ResizePresetData.h"
 #include "ZRTestPaths.h"
 
 #include <PSEngine/VTPSFilterRecordDataSource.h>
@@ -27,13 +27,10 @@
 #include <CoreFoundation/CFPropertyList.h>
 
 #include <QtCore/QDir>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
-#include <QtCore/QProcess>
-#include <QtCore/QProcessEnvironment>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
 #include <QtWidgets/QApplication>
@@ -101,24 +98,6 @@ int32_t OnAppConnection(__ZRServerConnection* connection, __ZRHttpMessage*, void
   return 0;
 }
 
-CFDataRef ResizeParameters(int32_t width, int32_t height, double mag) {
-  VTPSFilterRecordDataSource source;
-  ScaleDialogModel model;
-  EXPECT_EQ(model.Init(&source, width, height, 72.0, 3, 30000), 0);
-  model.WidthD(mag * 100.0, DU_PERCENT);
-  CFMutableDictionaryRef dict = CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
-  EXPECT_EQ(model.SavePreset(dict), 0);
-  VTUtils::CFDictionaryAddReal(dict, CFSTR("WidthMagPref"), mag);
-  VTUtils::CFDictionaryAddReal(dict, CFSTR("HeightMagPref"), mag);
-  VTUtils::CFDictionaryAddReal(dict, CFSTR("LeftUnscaledPref"), 0);
-  VTUtils::CFDictionaryAddReal(dict, CFSTR("TopUnscaledPref"), 0);
-  VTUtils::CFDictionaryAddReal(dict, CFSTR("WidthUnscaledPref"), width);
-  VTUtils::CFDictionaryAddReal(dict, CFSTR("HeightUnscaledPref"), height);
-  CFDataRef xml = CFPropertyListCreateData(nullptr, dict, kCFPropertyListXMLFormat_v1_0, 0, nullptr);
-  CFRelease(dict);
-  return xml;
-}
-
 uint32_t Event(const char* id) {
   uint32_t event = 0;
   EXPECT_EQ(PSEmulatorHost::EventFromText(std::string("$") + id, &event), 0);
@@ -174,7 +153,7 @@ TEST_F(AutomationTest, ResizeThroughTheApplicationIsOneStepAndReplaysWithoutIt) 
           .toJson(QJsonDocument::Compact)
           .toStdString();
 
-  CFDataRef parameters = ResizeParameters(12, 9, 2.0);
+  CFDataRef parameters = resizepreset::Create(12, 9, 2.0);
   ASSERT_NE(parameters, nullptr);
   std::string presetPathSeen;
   int32_t presetTypeSeen = -1;
@@ -271,100 +250,6 @@ TEST_F(AutomationTest, ResizeThroughTheApplicationIsOneStepAndReplaysWithoutIt) 
   }
   EXPECT_FALSE(QFile::exists(QDir(supportPath).filePath("ProxyPreset.vtp")));
   CFRelease(parameters);
-}
-
-// The whole road on a private X server: the application itself (the program this build
-// makes, started as the plug-in starts it, with its shipped resize module) is found by the
-// proxy automation through its server-data file, runs the resize module on the document
-// the plug-in hands over with a 200 % preset of the user's store, and sends "run_completed",
-// "resize_doc" and "proxy_finished"; the plug-in replays the resize in the host as one
-// step, and the application, started for the run, ends with it.
-TEST(ProxyAcceptance, TheApplicationResizesTheHostDocumentThroughItsResizeModule) {
-  if (!zrtest::XvfbInstalled()) GTEST_SKIP() << "no Xvfb";
-  zrtest::XvfbServer xserver("1280x1024x24");
-  const std::string display = xserver.Start();
-  ASSERT_FALSE(display.empty());
-  PSEmulatorHost::Reset();
-  std::string error;
-  ASSERT_EQ(PSEmulatorHost::LoadBundle(zrTestPath("CORVANE_RESIZE_BUNDLE"), error), 0) << error;
-  ZRUtilsDeleteServerData(CFSTR("Corvane Lumex"));
-
-  // The preset the action names, in the user's store of the resize product.
-  CFDataRef parameters = ResizeParameters(12, 9, 2.0);
-  ASSERT_NE(parameters, nullptr);
-  ZRPresetManager store(ZRProductGetProduct(kZRProductKestinResize), kZRPresetManagerTypeUser);
-  ASSERT_TRUE(store.addCategory(ZRString("Acceptance")));
-  CFURLRef url = store.copyPresetURL(ZRString("Acceptance"), ZRString("Twice"));
-  ASSERT_NE(url, nullptr);
-  char presetPath[2048] = {};
-  ASSERT_TRUE(CFURLGetFileSystemRepresentation(url, true, reinterpret_cast<UInt8*>(presetPath), sizeof(presetPath)));
-  CFRelease(url);
-  QFile preset(QString::fromUtf8(presetPath));
-  ASSERT_TRUE(preset.open(QIODevice::WriteOnly));
-  preset.write(reinterpret_cast<const char*>(CFDataGetBytePtr(parameters)), CFDataGetLength(parameters));
-  preset.close();
-  CFRelease(parameters);
-
-  // The application starts in its browser, which opens the first place the machine offers
-  // and asks for a folder when there is none; this user has a cloud folder.
-  ASSERT_TRUE(QDir().mkpath(QDir::homePath() + "/Dropbox"));
-
-  QProcess application;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-  environment.insert(QStringLiteral("DISPLAY"), QString::fromStdString(display));
-  application.setProcessEnvironment(environment);
-  application.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  application.start(QString::fromUtf8(zrTestPath("ZR_APP_PROGRAM")),
-                    {QStringLiteral("--plugin=com.mavrelsoftware.emptyplugin"), QStringLiteral("--one-plugin"),
-                     QStringLiteral("--host=photoshop")});
-  ASSERT_TRUE(application.waitForStarted(30000));
-  // Its server is up once it has published its port; a program that ends first has failed.
-  int32_t port = 0, pid = 0;
-  QElapsedTimer clock;
-  clock.start();
-  while ((ZRUtilsReadServerData(CFSTR("Corvane Lumex"), port, pid) != 0 || port <= 0 ||
-          pid != static_cast<int32_t>(application.processId())) &&
-         application.state() == QProcess::Running && !clock.hasExpired(60000))
-    application.waitForFinished(100);
-  ASSERT_EQ(application.state(), QProcess::Running) << "exit code " << application.exitCode();
-  ASSERT_GT(port, 0);
-
-  const PSEmuContent original = Content(12, 9, 11, true, [](int32_t p, int32_t x, int32_t y) {
-    return static_cast<uint32_t>(p * 8000 + x * 900 + y * 500);
-  });
-  int32_t documentID = 0;
-  ASSERT_EQ(PSEmulatorHost::AddDocument(original, u"Layered", &documentID), 0);
-  const size_t statesBefore = PSEmulatorHost::CurrentDocument()->history.size();
-  const std::string descriptor =
-      QJsonDocument(QJsonArray{QJsonArray{"Path", QJsonObject{{"string", QString::fromUtf8(QUrl::fromLocalFile(QString::fromUtf8(presetPath)).toEncoded())}}},
-                               QJsonArray{"Type", QJsonObject{{"int", kZRPresetManagerTypeUser}}}})
-          .toJson(QJsonDocument::Compact)
-          .toStdString();
-  std::string result;
-  int32_t played = -1;
-  PSEmulatorHost::RunOnMainThread([&] {
-    played = PSEmulatorHost::PlayJson(Event("com.mavrelsoftware.hbx.kestinresizestandalone.11.plugin"), descriptor,
-                                      plugInDialogDisplay, result, error);
-  });
-  EXPECT_EQ(played, 0) << error;
-  const PSEmuDocument& resized = *PSEmulatorHost::CurrentDocument();
-  EXPECT_EQ(resized.content.width, 24);
-  EXPECT_EQ(resized.content.height, 18);
-  EXPECT_EQ(resized.content.layers.size(), original.layers.size());
-  EXPECT_EQ(resized.history.size(), statesBefore + 1);
-  EXPECT_TRUE(resized.snapshots.empty());
-  EXPECT_NE(result.find("\"PrSt\""), std::string::npos) << result;
-  // Started for the run, the application ends with it.
-  EXPECT_TRUE(application.waitForFinished(60000));
-  EXPECT_EQ(application.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(application.exitCode(), 0);
-  if (application.state() != QProcess::NotRunning) {
-    application.kill();
-    application.waitForFinished(10000);
-  }
-  ZRUtilsDeleteServerData(CFSTR("Corvane Lumex"));
-  PSEmulatorHost::Reset();
 }
 
 }  // namespace
