@@ -24,6 +24,8 @@
 
 #include <stdint.h>
 
+#include <string>
+
 class CImageFormat : public CBaseCore {
  public:
   CImageFormat();
@@ -49,6 +51,10 @@ class CImageFormat : public CBaseCore {
   void SetFilePath(CFURLRef location);                 // borrowed, retained
   __ZRProgress* GetProgress() const { return mProgress; }
   __ZRImageFormatOptions* GetOptions() const { return mOptions; }
+
+  // The adapter's words for its last failure ("JPEG: Premature end of JPEG file"), kept
+  // beside the result code so that the log names what failed; empty when it has none.
+  const std::string& GetLastErrorText() const { return mLastErrorText; }
 
   // ---- The factory -------------------------------------------------------------------------
   // A new adapter (+1) or null. The implementation actually chosen is written into `impl`.
@@ -94,10 +100,14 @@ class CImageFormat : public CBaseCore {
   static void Convert8000toFFFF(void* buffer, int32_t byteCount);
 
  protected:
+  // Keeps the words of a failure (UTF-8; a codec library's own message as it gave it).
+  void SetLastErrorText(std::string text) { mLastErrorText = std::move(text); }
+
   ZRImageFormatType mFormatVariant = kZRImageFormatNone;
 
  private:
   CFURLRef mLocation = nullptr;                 // owned
   __ZRProgress* mProgress = nullptr;            // owned, may be null
   __ZRImageFormatOptions* mOptions = nullptr;   // owned, may be null
+  std::string mLastErrorText;
 };

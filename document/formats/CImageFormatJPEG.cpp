@@ -124,6 +124,9 @@ int32_t CImageFormatJPEG::Close() { return mStream ? ZRStreamClose(mStream) : 0;
 void CImageFormatJPEG::ErrorExit(j_common_ptr cinfo) {
   auto* self = static_cast<CImageFormatJPEG*>(cinfo->client_data);
   self->mLibraryCode = cinfo->err->msg_code;
+  char message[JMSG_LENGTH_MAX] = {};
+  (*cinfo->err->format_message)(cinfo, message);
+  self->SetLastErrorText(std::string("JPEG: ") + message);
   std::longjmp(self->mJump, 1);
 }
 

@@ -112,7 +112,11 @@ void CImageFormatPNG::FlushProc(png_structp) {}
 
 // libpng's own handler would print the message; the read or write that jumps back reports
 // -1 instead, which the framework logs.
-void CImageFormatPNG::ErrorProc(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void CImageFormatPNG::ErrorProc(png_structp png, png_const_charp message) {
+  if (auto* self = static_cast<CImageFormatPNG*>(png_get_error_ptr(png)))
+    self->SetLastErrorText(std::string("PNG: ") + (message ? message : ""));
+  png_longjmp(png, 1);
+}
 
 // ---- Reading --------------------------------------------------------------------------------
 

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cstdio>
 #include <new>
 #include <string>
 
@@ -116,7 +117,9 @@ int32_t CImageFormatTiff::Open(CFURLRef location, CFStringRef mode) {
   const int fd = reading ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC)
                          : ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return -1;
-  mTiff = TIFFFdOpen(fd, path.c_str(), reading ? "r" : "w");
+  TIFFOpenOptions* options = CreateOpenOptions();
+  mTiff = options ? TIFFFdOpenExt(fd, path.c_str(), reading ? "r" : "w", options) : nullptr;
+  if (options) TIFFOpenOptionsFree(options);
   if (!mTiff) {
     ::close(fd);
     return -1;
@@ -132,9 +135,32 @@ int32_t CImageFormatTiff::Open(__ZRStream* stream) {
   mStream = stream;
   const int32_t result = ZRStreamOpen(mStream);
   if (result != 0) return result;
-  mTiff = TIFFClientOpen("dummy", "r", this, &ReadProc, &WriteProc, &SeekProc, &CloseProc, &SizeProc, nullptr, nullptr);
+  TIFFOpenOptions* options = CreateOpenOptions();
+  mTiff = options ? TIFFClientOpenExt("dummy", "r", this, &ReadProc, &WriteProc, &SeekProc, &CloseProc, &SizeProc, nullptr,
+                                      nullptr, options)
+                  : nullptr;
+  if (options) TIFFOpenOptionsFree(options);
   return mTiff ? 0 : -1;
 }
+
+TIFFOpenOptions* CImageFormatTiff::CreateOpenOptions() {
+  TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+  if (!options) return nullptr;
+  TIFFOpenOptionsSetErrorHandlerExtR(options, &ErrorHandler, this);
+  TIFFOpenOptionsSetWarningHandlerExtR(options, &WarningHandler, this);
+  return options;
+}
+
+int CImageFormatTiff::ErrorHandler(TIFF*, void* client, const char* module, const char* format, va_list arguments) {
+  char message[512] = {};
+  std::vsnprintf(message, sizeof message, format ? format : "", arguments);
+  auto* self = static_cast<CImageFormatTiff*>(client);
+  // The module is libtiff's file name ("dummy" for a stream) or the routine that failed.
+  if (self) self->SetLastErrorText(std::string("TIFF ") + (module ? module : "") + ": " + message);
+  return 1;  // handled: nothing goes to the process's error output
+}
+
+int CImageFormatTiff::WarningHandler(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
 // ---- Stream procedures ----------------------------------------------------------------------
 

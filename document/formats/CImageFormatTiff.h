@@ -47,6 +47,12 @@ class CImageFormatTiff : public CImageFormat {
   static toff_t SeekProc(thandle_t client, toff_t offset, int whence);
   static int CloseProc(thandle_t client);
   static toff_t SizeProc(thandle_t client);
+  // libtiff's errors of this adapter's file become its last error text; its warnings are
+  // dropped (what they report either reaches the caller as a result or does not matter).
+  static int ErrorHandler(TIFF* tiff, void* client, const char* module, const char* format, va_list arguments);
+  static int WarningHandler(TIFF* tiff, void* client, const char* module, const char* format, va_list arguments);
+  // The open options that route libtiff's messages to this adapter (caller frees them).
+  TIFFOpenOptions* CreateOpenOptions();
 
   TIFF* mTiff = nullptr;          // owned; closed by Close
   __ZRStream* mStream = nullptr;  // owned; only when opened on a stream

@@ -28,6 +28,25 @@ int32_t Logged(int32_t result) {
   return result;
 }
 
+// The same for a failure of an adapter: one line naming the file (when there is one) and
+// what the adapter says failed, both escaped as outside text.
+int32_t LoggedBy(const CImageFormat* adapter, CFURLRef location, int32_t result) {
+  if (result == 0 || result == kUserCancelledErr) return result;
+  const std::string& words = adapter->GetLastErrorText();
+  if (words.empty()) return Logged(result);
+  std::string file = "a stream";
+  if (location) {
+    char path[4096] = {};
+    if (CFURLGetFileSystemRepresentation(location, true, reinterpret_cast<UInt8*>(path), sizeof path)) file = path;
+  }
+  char escapedFile[kZRLogOutsideTextBufferSize];
+  char escapedWords[kZRLogOutsideTextBufferSize];
+  ZRLogEscapeOutsideText(file.data(), file.size(), escapedFile, sizeof escapedFile);
+  ZRLogEscapeOutsideText(words.data(), words.size(), escapedWords, sizeof escapedWords);
+  ZRLogUTF8("Image format error %d on %s: %s\n", static_cast<int>(result), escapedFile, escapedWords);
+  return result;
+}
+
 void AnnounceRead(CImageFormat* adapter, __ZRProgress* progress) {
   if (!progress) return;
   ZRProgressDoProgress(progress, static_cast<ZRProgressCmdType>(0));
@@ -97,7 +116,10 @@ int32_t ZRImageFormatCreateDocFromFile(CFURLRef location, __ZRProgress* progress
     read = nullptr;
   } else if (opened) {
     // A file that cannot be opened is the caller's to report; anything after is logged here.
-    Logged(result);
+    LoggedBy(adapter, location, result);
+  } else if (!adapter->GetLastErrorText().empty()) {
+    // What the codec library said of a file it could not open is known only here.
+    LoggedBy(adapter, location, result);
   }
   if (read) ZRDocRelease(read);
 
@@ -129,8 +151,9 @@ int32_t ZRImageFormatCreateDocFromStream(__ZRStream* stream, ZRImageFormatType t
   }
   if (read) ZRDocRelease(read);
   AnnounceEnd(progress);
+  LoggedBy(adapter, nullptr, result);
   adapter->Release();
-  return Logged(result);
+  return result;
 }
 
 int32_t ZRImageFormatCreateImageFromData(CFDataRef data, ZRImageFormatType type, __ZRImage** image) {
@@ -168,6 +191,11 @@ int32_t ZRImageFormatSaveDoc(CFURLRef location, ZRImageFormatType type, __ZRImag
     // The close writes what the adapter still buffers: a close that fails is a failed save.
     const int32_t closed = adapter->Close();
     if (result == 0) result = closed;
+    if (result != 0) {
+      LoggedBy(adapter, location, result);
+      adapter->Release();
+      return result;
+    }
   }
   adapter->Release();
   if (result == 0) result = replace.Commit();
@@ -192,8 +220,9 @@ int32_t ZRImageFormatSaveDocToStream(__ZRStream* stream, ZRImageFormatType type,
   if (options) adapter->SetOptions(options);
   int32_t result = adapter->Open(stream);
   if (result == 0) result = adapter->SaveDoc(doc);
+  LoggedBy(adapter, nullptr, result);
   adapter->Release();
-  return Logged(result);
+  return result;
 }
 
 int32_t ZRImageFormatSaveImageToData(__ZRImage* image, ZRImageFormatType type, CFDataRef* data) {
