@@ -29,6 +29,7 @@
 #include "KLExploreUpgradeDatabaseCmd.h"
 #include "KLSidecarUpdateDialog.h"
 #include "KLFilmstrip.h"
+#include "KLFilmstripView.h"
 #include "KLHostConfig.h"
 #include "KLLaunchArguments.h"
 #include "KLOpenInfo.h"
@@ -339,6 +340,14 @@ QWidget* KLMainWindow::createModuleArea() {
   mToolOptions->hide();
   column->addWidget(new KLToolOptionsRow(mToolOptions));
   column->addWidget(mEnvironmentStack, 1);
+  // The filmstrip's thumbnails under the module's view.
+  mFilmstripView = new KLFilmstripView();
+  mFilmstripView->hide();
+  column->addWidget(mFilmstripView);
+  if (mFilmstrip != nullptr) {
+    mFilmstrip->setView(mFilmstripView);
+    connect(mFilmstrip, &KLFilmstrip::expandedChanged, this, &KLMainWindow::updateFilmstripVisibility);
+  }
   row->addLayout(column, 1);
   mToolView = std::make_unique<KLToolViewCtrlr>();
   mToolView->setPluginMgr(pluginMgr());
@@ -441,6 +450,7 @@ int32_t KLMainWindow::initializePlugins() {
   PCStackTester().test();
   connect(manager, &KLPluginMgr::moduleButtonClicked, manager, &KLPluginMgr::switchToPluginSlot,
           Qt::UniqueConnection);
+  connectModulePanels();
   connect(manager, &KLPluginMgr::pluginSwitched, this, [this] { updateWindowTitle(); }, Qt::UniqueConnection);
   manager->setPluginsEnabled(true, 1);
   // Modules reach the browse module's services through the host once the modules run.

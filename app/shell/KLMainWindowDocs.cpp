@@ -8,6 +8,7 @@
 #include "KLDocMgr.h"
 #include "KLDocTab.h"
 #include "KLDrawMgr.h"
+#include "KLFormatOptions.h"
 #include "KLHostConfig.h"
 #include "KLNDSidecarPathResolver.h"
 #include "KLSidecarUpdateDialog.h"
@@ -205,6 +206,16 @@ int32_t KLMainWindow::DoSave(KLDoc* doc, KLSaveInfo& info) {
     }
     ZRImageFormatType format = formatOfPath(path);
     if (format == 0) format = kZRImageFormatPSD;
+    // A copy saved as JPEG is saved at the quality the user picks; a cancel ends the save.
+    if (info.mSaveCopy && format == kZRImageFormatJPEG) {
+      KLFormatOptions options(this);
+      const int quality = options.run();
+      if (quality < 0) {
+        info.mCanceled = true;
+        return kUserCancelledErr;
+      }
+      info.mJPEGQuality = quality;
+    }
     const int32_t result = KLDocMgr::sharedInstance()->saveDoc(this, doc, path, format, info.mJPEGQuality,
                                                               info.mAsCopy || info.mSaveCopy, info.mSettingsPreset);
     if (result == 0) {
