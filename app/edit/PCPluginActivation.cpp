@@ -158,7 +158,12 @@ int32_t PCPlugin::activateStackCtrlr(HBXDoc* doc, int32_t targetLayer, HBXRunInf
   stack->setRenderMode(2);
   stack->setLensCorrectionDefault(host() && host()->applyLensCorrectionByDefault());
   stack->setCanRotate(canRotate());
-  if (stack->modelID().isEmpty()) stack->setModelID(ZRQtStringUtils::createUniqueID());
+  // Retouch and mask results are stored under the model id. The photo's catalogue id
+  // finds them again in the next session and is the id the settings cache drops them by;
+  // a photo the catalogue does not know gets an id of its own.
+  const int32_t catalogueResult = calcExploreServiceID();
+  if (stack->modelID().isEmpty())
+    stack->setModelID(mCatalogueID.isEmpty() ? ZRQtStringUtils::createUniqueID() : mCatalogueID);
 
   auto run_ = [&]() -> int32_t {
     __ZRDoc* native = doc->nativeDoc();
@@ -219,7 +224,7 @@ int32_t PCPlugin::activateStackCtrlr(HBXDoc* doc, int32_t targetLayer, HBXRunInf
     }
     // The browsers' previews follow the photo; without them editing goes on.
     PCP_LOGGED(activatePresetThumbnail(run, doc, targetLayer, run.presetCacheReset));
-    return PCP_LOGGED(calcExploreServiceID());
+    return catalogueResult;  // logged where it was found
   };
   const int32_t result = run_();
   stack->Release();

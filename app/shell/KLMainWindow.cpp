@@ -60,6 +60,7 @@
 #include <ZRQtCore/ZRQtPhotoBuilder.h>
 #include <ZRQtCore/ZRExploreService.h>
 #include <ZRQtCore/ZRNDService.h>
+#include <ZRQtCore/ZRPhotoSettingsCacheMgr.h>
 #include <ZRQtCore/ZRImageCacheMgr.h>
 #include <ZRQtCore/ZRPreviewSvc.h>
 #include <ZRQtCore/ZRCoreView.h>
@@ -900,6 +901,7 @@ void KLMainWindow::shutdownServices() {
   if (mExploreListener != nullptr)
     if (ZRExploreService* catalogue = ZRExploreService::sharedInstance()) catalogue->removeListener(mExploreListener);
   if (mStartedNDService) {
+    ZRPhotoSettingsCacheMgr::sharedInstance()->detach();
     ZRQtPhotoBuilder::setSettingsBridge(nullptr);
     ZRNDService::shutdownService();
   }

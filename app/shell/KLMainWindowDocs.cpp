@@ -25,6 +25,7 @@
 #include <ZRAppKit/ZRAlertAnswerer.h>
 #include <ZRQtCore/ZRExploreService.h>
 #include <ZRQtCore/ZRNDService.h>
+#include <ZRQtCore/ZRPhotoSettingsCacheMgr.h>
 #include <ZRQtCore/ZRPreviewSvc.h>
 #include <ZRQtCore/ZRQtPhotoBuilder.h>
 #include <ZRWidgets/MavrelMessageBox.h>
@@ -315,6 +316,9 @@ int32_t KLMainWindow::initializeNDService() {
   resolver->Release();
   if (result != 0) return result;
   mStartedNDService = true;
+  // Each store of a photo's settings lets the cache manager drop the stored results of
+  // edits the new settings no longer hold.
+  ZRPhotoSettingsCacheMgr::sharedInstance()->attach(ZRNDService::sharedInstance());
   // Thumbnails and previews show each photo's settings from now on.
   auto* bridge = new KLPhotoSettingsBridge();
   ZRQtPhotoBuilder::setSettingsBridge(bridge);
