@@ -27,7 +27,7 @@ struct Cell {
 
 // The browse grid's cell of the photo whose file name is `name`, when it is laid out in
 // the visible part of the grid.
-inline Cell gridCell(const QString& name) {
+inline Cell photoCell(const QString& name) {
   for (auto* view : QWidgetList(allWidgets())) {
     auto* graphics = dynamic_cast<MavrelGraphicsView*>(view);
     if (graphics == nullptr || !graphics->isVisible() || graphics->scene() == nullptr) continue;

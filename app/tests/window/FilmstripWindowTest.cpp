@@ -40,7 +40,7 @@ class FilmstripWindow : public WindowTest {
       if (QAbstractButton* close = button(QStringLiteral("Close"), welcome)) click(close);
       waitUntil([welcome] { return !welcome->isVisible(); }, 5000);
     }
-    const bool shown = waitUntil([] { return gridCell(QStringLiteral("IMG_2.jpg")).found(); }, 60000);
+    const bool shown = waitUntil([] { return photoCell(QStringLiteral("IMG_2.jpg")).found(); }, 60000);
     if (!shown) shot(QStringLiteral("no-grid"));
     return shown;
   }
@@ -69,7 +69,7 @@ class FilmstripWindow : public WindowTest {
 TEST_F(FilmstripWindow, TheFilmstripsNextPhotoKeepsThePreviousPhotosEdits) {
   ASSERT_TRUE(startInTrip());
   shot(QStringLiteral("grid"));
-  const Cell photo = gridCell(QStringLiteral("IMG_2.jpg"));
+  const Cell photo = photoCell(QStringLiteral("IMG_2.jpg"));
   click(photo.widget, photo.at);
   QAbstractButton* develop = button(QStringLiteral("DEVELOP"));
   ASSERT_NE(nullptr, develop);
@@ -134,7 +134,7 @@ TEST_F(FilmstripWindow, TheFilmstripsNextPhotoKeepsThePreviousPhotosEdits) {
 // the strip again.
 TEST_F(FilmstripWindow, BrowsesFilmstripViewModeShowsTheStrip) {
   ASSERT_TRUE(startInTrip());
-  const Cell photo = gridCell(QStringLiteral("IMG_10.jpg"));
+  const Cell photo = photoCell(QStringLiteral("IMG_10.jpg"));
   click(photo.widget, photo.at);
   MavrelViewModeWidget* modes = window()->viewModeWidget();
   ASSERT_NE(nullptr, modes);

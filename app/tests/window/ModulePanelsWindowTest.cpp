@@ -31,8 +31,8 @@ class ModulePanelsWindow : public WindowTest {
   // The photo chosen in the grid (none: the one browse shows) in Develop.
   bool develop(const QString& name = QString()) {
     if (!name.isEmpty()) {
-      if (!waitUntil([name] { return gridCell(name).found(); }, 60000)) return false;
-      const Cell cell = gridCell(name);
+      if (!waitUntil([name] { return photoCell(name).found(); }, 60000)) return false;
+      const Cell cell = photoCell(name);
       click(cell.widget, cell.at);
     }
     QAbstractButton* develop = button(QStringLiteral("DEVELOP"));

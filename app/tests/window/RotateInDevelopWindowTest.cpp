@@ -80,12 +80,12 @@ TEST_F(RotateInDevelopWindow, TheTurnedPhotosCatalogueRecordFollowsAndUndoTurnsI
     auto* welcome = find<ZRWelcomeWindow>([](ZRWelcomeWindow* w) { return w->isVisible(); });
     if (QAbstractButton* close = button(QStringLiteral("Close"), welcome)) click(close);
   }
-  ASSERT_TRUE(waitUntil([] { return gridCell(QStringLiteral("IMG_2.jpg")).found(); }, 60000));
+  ASSERT_TRUE(waitUntil([] { return photoCell(QStringLiteral("IMG_2.jpg")).found(); }, 60000));
   const Geometry upright{1, 60, 40};
   ASSERT_TRUE(waitUntil([&] { return catalogueGeometry(photoPath) == upright; }, 20000))
       << catalogueGeometry(photoPath);
 
-  const Cell cell = gridCell(QStringLiteral("IMG_2.jpg"));
+  const Cell cell = photoCell(QStringLiteral("IMG_2.jpg"));
   click(cell.widget, cell.at);
   QAbstractButton* develop = button(QStringLiteral("DEVELOP"));
   ASSERT_NE(nullptr, develop);

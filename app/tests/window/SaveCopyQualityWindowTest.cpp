@@ -91,8 +91,8 @@ TEST_F(SaveCopyQualityWindow, AJpegCopyIsSavedAtTheQualityPicked) {
     auto* welcome = find<ZRWelcomeWindow>([](ZRWelcomeWindow* w) { return w->isVisible(); });
     if (QAbstractButton* close = button(QStringLiteral("Close"), welcome)) click(close);
   }
-  ASSERT_TRUE(waitUntil([] { return gridCell(QStringLiteral("IMG_2.jpg")).found(); }, 60000));
-  const Cell photo = gridCell(QStringLiteral("IMG_2.jpg"));
+  ASSERT_TRUE(waitUntil([] { return photoCell(QStringLiteral("IMG_2.jpg")).found(); }, 60000));
+  const Cell photo = photoCell(QStringLiteral("IMG_2.jpg"));
   click(photo.widget, photo.at);
 
   struct Case {

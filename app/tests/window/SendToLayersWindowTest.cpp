@@ -43,8 +43,8 @@ class SendToLayersWindow : public WindowTest {
   // Selects the photo in the grid and presses the LAYERS module button; true once Layers
   // shows a document.
   bool openInLayers(const QString& name) {
-    if (!waitUntil([name] { return gridCell(name).found(); }, 60000)) return false;
-    const Cell cell = gridCell(name);
+    if (!waitUntil([name] { return photoCell(name).found(); }, 60000)) return false;
+    const Cell cell = photoCell(name);
     click(cell.widget, cell.at);
     QAbstractButton* layers = button(QStringLiteral("LAYERS"));
     if (layers == nullptr) return false;

@@ -77,7 +77,7 @@ TEST_F(SettingsCacheWindow, AResetPhotosStoredResultsGoWithTheNextSettingsStored
     auto* welcome = find<ZRWelcomeWindow>([](ZRWelcomeWindow* w) { return w->isVisible(); });
     if (QAbstractButton* close = button(QStringLiteral("Close"), welcome)) click(close);
   }
-  ASSERT_TRUE(waitUntil([] { return gridCell(QStringLiteral("IMG_2.jpg")).found(); }, 60000));
+  ASSERT_TRUE(waitUntil([] { return photoCell(QStringLiteral("IMG_2.jpg")).found(); }, 60000));
   QString guid;
   ASSERT_TRUE(waitUntil([&] {
     ZRExploreService* catalogue = ZRExploreService::sharedInstance();
@@ -91,7 +91,7 @@ TEST_F(SettingsCacheWindow, AResetPhotosStoredResultsGoWithTheNextSettingsStored
   shot(QStringLiteral("grid"));
 
   // The cell's menu: Reset Settings. Undo could bring the settings back, so the file stays.
-  const Cell cell = gridCell(QStringLiteral("IMG_2.jpg"));
+  const Cell cell = photoCell(QStringLiteral("IMG_2.jpg"));
   click(cell.widget, cell.at);
   settle(1000);  // past the double-click time: a second click would open the photo
   ASSERT_TRUE(chooseFromContextMenu(cell.widget, cell.at, QStringLiteral("Reset Settings")));
