@@ -236,6 +236,12 @@ bool KLDocMgr::acquireEditOptions(KLOpenInfo& request, KLDocEditOptions& options
     KLSettings::sharedInstance()->mDocEditOptions.mAction = kKLDocEditCopy;
     return accepted;
   }
+  // An opener that asks for the photo itself (a revert, the module wizard, a file the user
+  // chose in the module) means that file: the send-to step would turn it into a copy.
+  if (!request.mUseLastOptions && options.mAction == kKLDocEditOriginal) {
+    request.mRender = false;
+    return true;
+  }
   const bool multi = isNonDestructive(current) ? count() > 1 : count() != 0;
   const int which = request.mPluginID == layersID && (multi || request.mPhotoPaths.size() >= 2) ? 1 : 2;
   bool accepted = true;

@@ -89,7 +89,9 @@ void KLLayersPlugin::OnNewMenuSlot() {
   validateAllMenus();
 }
 
-void KLLayersPlugin::OnOpenMenuSlot() { openPaths(choosePhotos(), -1); }
+// A file the user picks here is the one edited and saved: only photos sent in from another
+// module become copies with their settings applied.
+void KLLayersPlugin::OnOpenMenuSlot() { openPaths(choosePhotos(), kKLDocEditOriginal); }
 
 void KLLayersPlugin::OnOpenAsLayersMenuSlot() { openPaths(choosePhotos(), kKLDocEditAsLayer); }
 
@@ -116,7 +118,7 @@ void KLLayersPlugin::fillRecentList() {
 
 void KLLayersPlugin::recentFileOpen() {
   auto* action = qobject_cast<QAction*>(sender());
-  if (action != nullptr) openPaths({action->data().toString()}, -1);
+  if (action != nullptr) openPaths({action->data().toString()}, kKLDocEditOriginal);
 }
 
 void KLLayersPlugin::OnClearListSlot() { KLSettings::sharedInstance()->clearRecentFiles(); }
