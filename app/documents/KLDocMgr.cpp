@@ -236,14 +236,17 @@ bool KLDocMgr::acquireEditOptions(KLOpenInfo& request, KLDocEditOptions& options
     KLSettings::sharedInstance()->mDocEditOptions.mAction = kKLDocEditCopy;
     return accepted;
   }
+  const bool multi = isNonDestructive(current) ? count() > 1 : count() != 0;
+  const int which = request.mPluginID == layersID && (multi || request.mPhotoPaths.size() >= 2) ? 1 : 2;
   // An opener that asks for the photo itself (a revert, the module wizard, a file the user
-  // chose in the module) means that file: the send-to step would turn it into a copy.
-  if (!request.mUseLastOptions && options.mAction == kKLDocEditOriginal) {
+  // chose in the module) means that file: the send-to step would turn it into a copy. Only
+  // where the user may still choose to add it as a layer, and the opener allows a
+  // question, is the add-as-layer question asked.
+  const bool itself = !request.mUseLastOptions && options.mAction == kKLDocEditOriginal;
+  if (itself && (which == 2 || !request.mShowDialog)) {
     request.mRender = false;
     return true;
   }
-  const bool multi = isNonDestructive(current) ? count() > 1 : count() != 0;
-  const int which = request.mPluginID == layersID && (multi || request.mPhotoPaths.size() >= 2) ? 1 : 2;
   bool accepted = true;
   if (mEditOptionsDialog)
     accepted = mEditOptionsDialog(request, options, which);
@@ -254,6 +257,8 @@ bool KLDocMgr::acquireEditOptions(KLOpenInfo& request, KLDocEditOptions& options
     // written) and the module's copy defaults.
     accepted = KLSendTo(mainWindow()).run(request.mPhotoPaths, request.mPluginID, options);
   if (!accepted) return false;
+  // "New Photo" for a file the user chose opens that file.
+  if (itself && options.mAction != kKLDocEditAsLayer) options.mAction = kKLDocEditOriginal;
   request.mRender = options.mAction != kKLDocEditOriginal;
   return true;
 }
