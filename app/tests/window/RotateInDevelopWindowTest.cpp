@@ -1,6 +1,7 @@
-// Turning the photo open in Develop (Photo > Rotate 90 Degrees CW): its catalogue record
-// takes the new orientation and the exchanged size, so browse and every later open agree;
-// Edit > Undo turns the record back.
+// Turning the photo open in Develop (Photo > Rotate 90 Degrees CW): the view shows the photo
+// turned at once, and its catalogue record takes the new orientation and the exchanged
+// size, so browse and every later open agree; Edit > Undo turns both back.
+#include "DevelopSupport.h"
 #include "FilmstripSupport.h"
 #include "WindowTest.h"
 
@@ -66,13 +67,35 @@ bool chooseUndo() {
   return false;
 }
 
+// The shape of the photo as the editing view draws it, once it is `wide` (or tall); the
+// last rectangle seen.
+QRect waitForShape(bool wide) {
+  QRect drawn;
+  waitUntil(
+      [&] {
+        ZRCoreView* view = devtest::editingView();
+        drawn = view != nullptr ? devtest::drawnPictureRect(screenOf(view)) : QRect();
+        return !drawn.isEmpty() && (drawn.width() > drawn.height()) == wide;
+      },
+      20000);
+  return drawn;
+}
+
+std::string describe(const QRect& r) {
+  return std::to_string(r.width()) + " x " + std::to_string(r.height()) + " at " + std::to_string(r.x()) + ", " +
+         std::to_string(r.y());
+}
+
 class RotateInDevelopWindow : public WindowTest {};
 
-TEST_F(RotateInDevelopWindow, TheTurnedPhotosCatalogueRecordFollowsAndUndoTurnsItBack) {
+TEST_F(RotateInDevelopWindow, TheViewAndTheCatalogueRecordShowThePhotoTurnedAndUndoTurnsThemBack) {
   const QString pictures = homePath(QStringLiteral("Pictures"));
   ASSERT_TRUE(triptest::MakeTrip(pictures));
   const QString trip = pictures + QStringLiteral("/Trip");
-  const QString photoPath = trip + QStringLiteral("/IMG_2.jpg");
+  // A photo smaller than the view, one the view fits and a raw photo: each keeps its
+  // proportions.
+  ASSERT_TRUE(devtest::writeJpeg(QStringLiteral("Wide.jpg"), QSize(1500, 1000)));
+  ASSERT_TRUE(devtest::provideCameraFiles());
   chooseFolder(trip);
   ASSERT_TRUE(launch({trip}));
   if (waitUntil([] { return find<ZRWelcomeWindow>([](ZRWelcomeWindow* w) { return w->isVisible(); }) != nullptr; },
@@ -80,36 +103,65 @@ TEST_F(RotateInDevelopWindow, TheTurnedPhotosCatalogueRecordFollowsAndUndoTurnsI
     auto* welcome = find<ZRWelcomeWindow>([](ZRWelcomeWindow* w) { return w->isVisible(); });
     if (QAbstractButton* close = button(QStringLiteral("Close"), welcome)) click(close);
   }
-  ASSERT_TRUE(waitUntil([] { return photoCell(QStringLiteral("IMG_2.jpg")).found(); }, 60000));
-  const Geometry upright{1, 60, 40};
-  ASSERT_TRUE(waitUntil([&] { return catalogueGeometry(photoPath) == upright; }, 20000))
-      << catalogueGeometry(photoPath);
+  const struct {
+    const char* name;
+    int width;
+    int height;
+  } kPhotos[] = {{"IMG_2.jpg", 60, 40}, {"Wide.jpg", 1500, 1000}, {"Frame.dng", 64, 48}};
+  for (const auto& photo : kPhotos) {
+    const QString name = QString::fromLatin1(photo.name);
+    SCOPED_TRACE(photo.name);
+    const QString photoPath = trip + QLatin1Char('/') + name;
+    if (QAbstractButton* browse = button(QStringLiteral("BROWSE")); browse != nullptr && !browse->isChecked())
+      click(browse);
+    ASSERT_TRUE(waitUntil([&] { return photoCell(name).found(); }, 60000));
+    // Upright: orientation 1, or 0 for a photo that names none.
+    const auto upright = [&] {
+      Geometry now = catalogueGeometry(photoPath);
+      if (now.orientation == 0) now.orientation = 1;
+      return now == Geometry{1, photo.width, photo.height};
+    };
+    ASSERT_TRUE(waitUntil(upright, 20000))
+        << catalogueGeometry(photoPath);
 
-  const Cell cell = photoCell(QStringLiteral("IMG_2.jpg"));
-  click(cell.widget, cell.at);
-  QAbstractButton* develop = button(QStringLiteral("DEVELOP"));
-  ASSERT_NE(nullptr, develop);
-  click(develop);
-  ASSERT_TRUE(waitUntil([] {
-    KLDoc* doc = KLDocMgr::sharedInstance()->current();
-    return doc != nullptr && QFileInfo(doc->docPath()).fileName() == QStringLiteral("IMG_2.jpg") &&
-           exposureField() != nullptr;
-  }, 60000));
-  settle(1000);
-  shot(QStringLiteral("develop"));
+    const Cell cell = photoCell(name);
+    click(cell.widget, cell.at);
+    QAbstractButton* develop = button(QStringLiteral("DEVELOP"));
+    ASSERT_NE(nullptr, develop);
+    click(develop);
+    ASSERT_TRUE(waitUntil([&] {
+      KLDoc* doc = KLDocMgr::sharedInstance()->current();
+      return doc != nullptr && QFileInfo(doc->docPath()).fileName() == name && exposureField() != nullptr;
+    }, 60000));
+    settle(1000);
+    const QString step = QFileInfo(name).baseName();
+    shot(step + QStringLiteral("-develop"));
+    const QRect before = waitForShape(true);
+    ASSERT_GT(before.width(), before.height()) << describe(before);
 
-  ASSERT_TRUE(menu({QStringLiteral("Photo"), QStringLiteral("Rotate 90 Degrees CW")}));
-  const Geometry turned{6, 40, 60};
-  EXPECT_TRUE(waitUntil([&] { return catalogueGeometry(photoPath) == turned; }, 20000))
-      << catalogueGeometry(photoPath);
-  shot(QStringLiteral("turned"));
+    ASSERT_TRUE(menu({QStringLiteral("Photo"), QStringLiteral("Rotate 90 Degrees CW")}));
+    const Geometry turned{6, photo.height, photo.width};
+    EXPECT_TRUE(waitUntil([&] { return catalogueGeometry(photoPath) == turned; }, 20000))
+        << catalogueGeometry(photoPath);
+    const QRect turnedShape = waitForShape(false);
+    shot(step + QStringLiteral("-turned"));
+    // Drawn whole, in the turned photo's proportions, inside the view.
+    EXPECT_NEAR(double(photo.width) / photo.height, double(turnedShape.height()) / turnedShape.width(), 0.06)
+        << "the view shows the photo turned: " << describe(turnedShape);
+    const QSize view = devtest::editingView()->size();
+    EXPECT_LE(turnedShape.height(), view.height()) << describe(turnedShape);
+    EXPECT_LE(turnedShape.width(), view.width()) << describe(turnedShape);
 
-  // Edit > Undo, whatever step the entry names after its "Undo".
-  ASSERT_TRUE(chooseUndo());
-  EXPECT_TRUE(waitUntil([&] { return catalogueGeometry(photoPath) == upright; }, 20000))
-      << catalogueGeometry(photoPath);
-  settle(1000);
-  shot(QStringLiteral("undone"));
+    // Edit > Undo, whatever step the entry names after its "Undo".
+    ASSERT_TRUE(chooseUndo());
+    EXPECT_TRUE(waitUntil(upright, 20000))
+        << catalogueGeometry(photoPath);
+    const QRect undoneShape = waitForShape(true);
+    settle(1000);
+    shot(step + QStringLiteral("-undone"));
+    EXPECT_NEAR(double(photo.width) / photo.height, double(undoneShape.width()) / undoneShape.height(), 0.06)
+        << "undo shows the photo upright again: " << describe(undoneShape);
+  }
   EXPECT_TRUE(quit());
 }
 
