@@ -30,10 +30,11 @@ int KLToolOptionsRow::neededHeight() const {
 }
 
 // The row asks for the least width of the bar it shows (a hidden bar of another tool asks
-// for nothing); where the window cannot give it, the bar scrolls.
+// for nothing); where the window cannot give it, the bar scrolls, so the row's own least
+// width stays 0 and a long bar never makes the window wider than the screen.
 QSize KLToolOptionsRow::sizeHint() const { return QSize(barWidth(), neededHeight()); }
 
-QSize KLToolOptionsRow::minimumSizeHint() const { return QSize(barWidth(), neededHeight()); }
+QSize KLToolOptionsRow::minimumSizeHint() const { return QSize(0, neededHeight()); }
 
 int KLToolOptionsRow::barWidth() const {
   QWidget* bar = mBars->currentWidget();
