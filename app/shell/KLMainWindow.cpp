@@ -1,5 +1,6 @@
 #include "KLMainWindow.h"
 
+#include "KLPaneListScrollArea.h"
 #include "KLToolOptionsRow.h"
 
 #include "KLDoc.h"
@@ -252,10 +253,7 @@ int32_t KLMainWindow::createPanels() {
     panes->setObjectName(QString::fromLatin1(name) + QStringLiteral("Panes"));
     layout->addWidget(head);
     layout->addWidget(panes);
-    auto* scroll = new QScrollArea();
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(content);
+    auto* scroll = new KLPaneListScrollArea(content);
     return std::make_pair(scroll, layout);
   };
   auto overall = panesPage("OverallSettings", mOverallSettingsAddPanes, mOverallSettingsPanes);
