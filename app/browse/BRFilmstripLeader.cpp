@@ -7,7 +7,6 @@
 #include "KLDocMgr.h"
 #include "KLPlugin.h"
 #include "KLPluginMgr.h"
-#include "KLPluginSwitchInfo.h"
 
 #include <ZRCore/ZRImage.h>
 #include <ZRQtCore/ZRExploreResultView.h>
@@ -16,6 +15,7 @@
 #include <ZRWidgets/MavrelBrowserCache.h>
 
 #include <QDir>
+#include <QTimer>
 
 BRFilmstripLeader::BRFilmstripLeader(BRModelAdaptor* model, BRGridController* grid) : mModel(model), mGrid(grid) {
   mCurrentPath = [] {
@@ -23,13 +23,21 @@ BRFilmstripLeader::BRFilmstripLeader(BRModelAdaptor* model, BRGridController* gr
     KLDoc* current = documents != nullptr ? documents->current() : nullptr;
     return current != nullptr ? current->docPath() : QString();
   };
-  mOpen = [](const QString& path) {
-    KLPluginMgr* modules = KLPluginMgr::sharedInstance();
-    KLPlugin* current = modules != nullptr ? modules->currentPlugin() : nullptr;
-    if (current == nullptr) return;
-    KLPluginSwitchInfo info(current->info().pluginID);
-    info.filesToOpen.append(path);
-    modules->switchToPluginID(info);
+  // The current module goes on with the other photo in place of its own; the click that
+  // chose it returns first, since the opening waits behind a progress window.
+  // The grid's selection, which the filmstrip shows and browse finds again, follows the
+  // photo the module shows then (the one chosen, or the one it stayed on).
+  QPointer<BRGridController> leaderGrid(grid);
+  mOpen = [leaderGrid](const QString& path) {
+    QTimer::singleShot(0, KLPluginMgr::sharedInstance(), [path, leaderGrid] {
+      KLPluginMgr* modules = KLPluginMgr::sharedInstance();
+      if (modules->currentPlugin() == nullptr) return;
+      // The manager logs what failed; the document manager has told the user.
+      modules->openDoc(ZRQtPath(path, false));
+      KLDoc* shown = KLDocMgr::sharedInstance()->current();
+      if (leaderGrid && shown != nullptr)
+        leaderGrid->setBrowserItemsSelectedByPath(QStringList{shown->docPath()}, kZRSelectionStateMostSelected, true);
+    });
   };
 }
 
@@ -71,6 +79,8 @@ int32_t BRFilmstripLeader::serial(const ZRExploreKey& key) { return mModel != nu
 
 void BRFilmstripLeader::selectionChanged(const ZRExploreKey& key) {
   if (mGrid != nullptr && mGrid->isActive()) {
+    // The photo chosen in the strip alone, announced once.
+    mGrid->clearBrowserItemSelectionNoEmit();
     mGrid->setBrowserItemSelectedByKey(key, kZRSelectionStateMostSelected);
     return;
   }

@@ -39,8 +39,9 @@ class BRFilmstripLeader : public IFilmstripLeader {
 
   // Opens the photo in the current module unless it is the document already open.
   void openDocFromFilmStrip(const ZRExploreKey& key);
-  // The open document's path and the opening in the current module (the document and
-  // module managers unless tests put their own in place).
+  // The open document's path and the opening in the current module (the document manager's
+  // current document and the module manager's openDoc, queued, unless tests put their own
+  // in place).
   void setDocumentHooks(std::function<QString()> currentPath, std::function<void(const QString&)> open) {
     mCurrentPath = std::move(currentPath);
     mOpen = std::move(open);

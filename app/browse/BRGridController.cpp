@@ -4,6 +4,8 @@
 
 #include "BRFilmstripLeader.h"
 
+#include <ZRWidgets/IFilmstripFollower.h>
+
 #include "BRController.h"
 #include "BRModelAdaptor.h"
 #include "BRViewLocation.h"
@@ -297,7 +299,15 @@ void BRGridController::rekey(const ZRExploreKey& oldKey, const ZRExploreKey& new
   }
   mCache->rekey(oldKey, newKey);
   if (mModel != nullptr) mModel->rekey(oldKey, newKey);
+  if (mFilmstripLeader->follower() != nullptr) mFilmstripLeader->follower()->rekeyed(oldKey, newKey);
   MavrelBrowserController::rekey(oldKey, newKey);
+}
+
+void BRGridController::onBrowserItemUpdate(const ZRExploreKey& key) {
+  MavrelBrowserController::onBrowserItemUpdate(key);
+  // The filmstrip shows the photo's new picture too.
+  if (mModel != nullptr && mFilmstripLeader->follower() != nullptr && !mModel->isContainer(key))
+    mFilmstripLeader->follower()->itemChanged(key);
 }
 
 // ---- Catalogue changes ------------------------------------------------------------------------------

@@ -101,6 +101,7 @@ class BRGridController : public MavrelBrowserController {
   void onExploreServiceDataChanged(const ZRExploreServiceChange& change);
   void removeKeysFromView(const QList<ZRExploreKey>& keys) override;
   void scheduleBrowserItemUpdate(const ZRExploreKey& key) override;
+  void onBrowserItemUpdate(const ZRExploreKey& key) override;
   bool canUpdateModel(int32_t pageID) override;
   int32_t photoChanged(const ZRExploreKey& key, int32_t what) {
     (void)key;

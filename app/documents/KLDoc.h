@@ -584,6 +584,7 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   void SetAnchorOri(const ZROrientation& orientation) { mAnchorOri = orientation; }
   ZRPreviewScene cropScene() const { return mCropScene; }
   void setCropScene(const ZRPreviewScene& scene) { mCropScene = scene; }
+  ZROrientation cropOrientation() const { return mCropOrientation; }
   static ZRAffineTransform OrientationToTransform(ZROrientation orientation);
   static bool AreTransformsEqual(const ZRAffineTransform& a, const ZRAffineTransform& b);
   ZRSize GetCanvasSize() const;
@@ -604,6 +605,7 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   std::map<int32_t, ZRAffineTransform> mAppliedTransforms;  // layer id → last committed transform
   ZROrientation mAnchorOri{0, 0, 1, 1, 0, 0, 0};
   ZRPreviewScene mCropScene{};
+  ZROrientation mCropOrientation{0, 0, 1, 1, 0, 0, 0};
   std::map<int32_t, ZROrientation> mLayerOrientations;  // layer id → orientation at crop start
   HBXCropType mCropType = kHBXCropTypeNone;
   QMutex mLayerPixelsMutex{QMutex::Recursive};

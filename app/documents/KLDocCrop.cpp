@@ -94,8 +94,18 @@ void KLDoc::initCropTool(HBXCropType type, bool zoomToFit) {
   if (zoomToFit) zoomFit();
   const ZRPreviewScene scene = canvasScene();
   ZROrientation orientation{0, 0, 1, 1, scene.rect.width / 2.0f, scene.rect.height / 2.0f, 0};
+  mCropScene = scene;
+  mCropOrientation = orientation;
   crop->InitializeAttributes(type, scene, orientation);
   if (zoomToFit) refresh(4);
+}
+
+void KLDoc::resetCropData() {
+  // After the canvas changed under the crop (a resize applied): the crop starts again from
+  // the whole canvas, unturned, centred on it.
+  mCropScene = canvasScene();
+  mCropOrientation = ZROrientation{0, 0, 1, 1, mCropScene.rect.x + mCropScene.rect.width * 0.5f,
+                                   mCropScene.rect.y + mCropScene.rect.height * 0.5f, 0};
 }
 
 void KLDoc::cancelCrop() {

@@ -1,11 +1,7 @@
 // The document's interface operations beyond the object itself: previewer access, zoom,
-// layer attributes, and the editing side.
-//
-// The parts of the editing side that wait for the masking and crop tools (brush
-// preparation, mask refinement) answer kZRNotSupportedErr, or the neutral value of a
-// query, until they are built; `notYet` marks each such place. The rest of the editing
-// side lives in KLDocSave, KLDocLayerOps, KLDocMasks, KLDocSmartLayers, KLDocLayerGroup,
-// KLDocGeometry, KLDocCrop, KLDocPixels, KLDocDrawMsgs and KLDocOverlays.
+// layer attributes, and the editing side. The rest of the editing side lives in KLDocSave,
+// KLDocLayerOps, KLDocMasks, KLDocSmartLayers, KLDocLayerGroup, KLDocGeometry, KLDocCrop,
+// KLDocPixels, KLDocDrawMsgs and KLDocOverlays.
 #include "KLDoc.h"
 #include "KLMaskBugToolCtrlr.h"
 #include "KLToolManager.h"
@@ -34,11 +30,6 @@
 #include <QCoreApplication>
 #include <QThread>
 
-namespace {
-
-constexpr int32_t notYet = kZRNotSupportedErr;
-
-}  // namespace
 
 // The old previewer composes the canvas at a mip level as a facet shows it (the flag applies
 // the facet's content mode); the core view composes nothing outside its renders.
@@ -349,10 +340,11 @@ int32_t KLDoc::refineMaskWithTrimap(__ZRImage* image, __ZRImage* trimap, ZRRect 
   if (holdDrawing) setDrawingEnabled(true);
   return answer;
 }
-void KLDoc::resetCropData() {}
-int32_t KLDoc::createRGBLayerMask(int32_t, int32_t, __ZRImage*& image) {
+int32_t KLDoc::createRGBLayerMask(int32_t layerID, int32_t mipLevel, __ZRImage*& image) {
   image = nullptr;
-  return notYet;
+  KLLayer* layer = layerWithID(layerID);
+  if (layer == nullptr) return -1;
+  return layer->CreateRGBMaskImageForMipLevel(mipLevel, image);
 }
 int32_t KLDoc::registerLayerFilter(int32_t layerID, QObject* receiver, const char* slot) {
   KLLayer* layer = layerWithID(layerID);

@@ -9,7 +9,10 @@
 #include "KLOpenInfo.h"
 #include "KLPlugin.h"
 #include "KLPluginMgr.h"
+#include "KLSendTo.h"
+#include "ZRImageDataSource.h"
 #include "KLSendToAddAsLayerDlg.h"
+#include "KLSendToExternalAppDlg.h"
 #include "KLSettings.h"
 #include "KLToolbox.h"
 #include "KLUtils.h"
@@ -23,6 +26,7 @@
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/CBaseTaskQueue.h>
 #include <ZRCore/ZRErrors.h>
+#include <ZRImaging/ZRPreviewDataSource.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRCore/ZRProcess.h>
 #include <ZRCore/ZRThread.h>
@@ -66,6 +70,26 @@ KLDocMgr::KLDocMgr() : mQueue(new CBaseTaskQueue()) {
   connect(this, &KLDocMgr::loadDocsOnMainThread, this, &KLDocMgr::loadDocsSlot, Qt::BlockingQueuedConnection);
   connect(this, &KLDocMgr::closeCurrentDocOnMainThread, this, &KLDocMgr::closeCurrentDocSlot,
           Qt::BlockingQueuedConnection);
+  // The images the preview makes for itself are the documents' kind of data source.
+  ZRPreviewDataSourceRegisterFactoryHandler(&KLDocMgr::dataSourceFactoryHandler);
+}
+
+int32_t KLDocMgr::dataSourceFactoryHandler(ZRRect bounds, int32_t depth, int32_t planes, ZRColorSpaceType space,
+                                           __ZRPreviewDataSource** out) {
+  if (out == nullptr) return kZRBadArgumentErr;
+  *out = nullptr;
+  __ZRImage* image = nullptr;
+  int32_t result = ZRImageCreateWithParams2(bounds, depth, planes, space, 1, kZRImageDataSourceTiled, &image);
+  if (result != kZRNoErr) return result;
+  auto* source = new ZRImageDataSource();
+  // The preview's handle keeps the source alive through its callbacks, not the other way
+  // round: the source lives as long as the preview holds the handle.
+  source->SetOwnsPreviewDataSource(false);
+  result = source->initialize(kKLDataSourceDocument, nullptr, image);
+  if (result == kZRNoErr) *out = source->GetPreviewDataSource();
+  source->Release();
+  ZRImageRelease(image);
+  return result;
 }
 
 KLDocMgr::~KLDocMgr() {
@@ -200,7 +224,9 @@ bool KLDocMgr::acquireEditOptions(KLOpenInfo& request, KLDocEditOptions& options
   if (options.mEditKind == 2 || (request.mPluginID != layersID && request.mPluginID != resizeID)) {
     if (!ask) return true;
     if (request.mPluginID != layersID && current != layersID) options.mHideDontAskAgain = false;
-    const bool accepted = mEditOptionsDialog ? mEditOptionsDialog(request, options, 0) : true;
+    const bool accepted = mEditOptionsDialog ? mEditOptionsDialog(request, options, 0)
+                                             : KLSendToExternalAppDlg(mainWindow()).run(request.mPhotoPaths,
+                                                                                        request.mPluginID, options);
     if (accepted) {
       request.mRender = options.mAction != kKLDocEditOriginal;
       request.mExternalEdit = true;
@@ -212,12 +238,27 @@ bool KLDocMgr::acquireEditOptions(KLOpenInfo& request, KLDocEditOptions& options
   }
   const bool multi = isNonDestructive(current) ? count() > 1 : count() != 0;
   const int which = request.mPluginID == layersID && (multi || request.mPhotoPaths.size() >= 2) ? 1 : 2;
+  // An opener that asks for the photo itself (a revert, the module wizard, a file the user
+  // chose in the module) means that file: the send-to step would turn it into a copy. Only
+  // where the user may still choose to add it as a layer, and the opener allows a
+  // question, is the add-as-layer question asked.
+  const bool itself = !request.mUseLastOptions && options.mAction == kKLDocEditOriginal;
+  if (itself && (which == 2 || !request.mShowDialog)) {
+    request.mRender = false;
+    return true;
+  }
   bool accepted = true;
-  if (mEditOptionsDialog) accepted = mEditOptionsDialog(request, options, which);
+  if (mEditOptionsDialog)
+    accepted = mEditOptionsDialog(request, options, which);
   else if (which == 1)
-    accepted = KLSendToAddAsLayerDlg(KLPluginMgr::sharedInstance()->mainWindow())
-                   .run(request.mPhotoPaths, request.mPluginID, multi, options);
+    accepted = KLSendToAddAsLayerDlg(mainWindow()).run(request.mPhotoPaths, request.mPluginID, multi, options);
+  else
+    // Where the copies go (the user names another folder when the photos' own cannot be
+    // written) and the module's copy defaults.
+    accepted = KLSendTo(mainWindow()).run(request.mPhotoPaths, request.mPluginID, options);
   if (!accepted) return false;
+  // "New Photo" for a file the user chose opens that file.
+  if (itself && options.mAction != kKLDocEditAsLayer) options.mAction = kKLDocEditOriginal;
   request.mRender = options.mAction != kKLDocEditOriginal;
   return true;
 }

@@ -20,7 +20,10 @@
 #include "KLDocMsg.h"
 
 #include <HBX/HBXTypes.h>
+#include <ZRCore/ZRGeometry.h>
+#include <ZRCore/ZRImageTypes.h>
 #include <ZRDocument/ZRDocTypes.h>
+#include <ZRImaging/ZRImagingTypes.h>
 
 #include <QList>
 #include <QObject>
@@ -52,8 +55,8 @@ class KLDocMgr : public QObject {
  public:
   // The send-to dialogs that settle edit options: (request, options, which) answering
   // whether to go on; which is 0 the edit-options dialog, 1 the add-as-layer dialog, 2 the
-  // send-to step of the layers and resize modules. Unset: the add-as-layer dialog runs
-  // over the main window for 1, and the others go on.
+  // send-to step of the layers and resize modules. Unset (the application): the "Edit In"
+  // dialog, the add-as-layer dialog and the send-to step, over the main window.
   typedef std::function<bool(KLOpenInfo& request, KLDocEditOptions& options, int which)> EditOptionsDialog;
 
   static KLDocMgr* sharedInstance();
@@ -118,6 +121,13 @@ class KLDocMgr : public QObject {
   bool closeAll(KLCloseOption option);
   void closeMarkedDoc();
   void unloadCurrentDocFromAnyThread();
+
+  // ---- Preview data sources --------------------------------------------------------------------
+  // The preview imaging library's maker of the data sources of images the preview makes
+  // itself (registered by the manager): a blank tiled image of the size, depth, planes and
+  // colour space behind a new source; +1 in `out`. 0 or the failure.
+  static int32_t dataSourceFactoryHandler(ZRRect bounds, int32_t depth, int32_t planes, ZRColorSpaceType space,
+                                          __ZRPreviewDataSource** out);
 
  signals:
   void loadDocsOnMainThread(KLOpenInfo* request);

@@ -14,6 +14,7 @@
 #include <HBX/HBXPreset.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
+#include <ZRImaging/ZRImagingTypes.h>
 
 #include <HBX/HBXUndoStack.h>
 
@@ -81,6 +82,16 @@ void KLDocMgrPluginSide::setupCurrentPreviewer(HBXPreviewer kind) {
   // nothing to show the document in.
   KLDoc* doc = docs()->current();
   if (doc != nullptr && KLMainWindow::sInstance != nullptr) KLMainWindow::sInstance->setupPreviewer(doc, kind);
+}
+
+void KLDocMgrPluginSide::setCurrentDrawingEnabled(bool enabled) {
+  if (KLDoc* doc = docs()->current()) doc->setDrawingEnabled(enabled);
+}
+
+void KLDocMgrPluginSide::setCurrentMaskMode(ZRPreviewContentMode mode) {
+  // Every facet of the display, without telling the listeners: the module that starts sets
+  // up its own view.
+  if (KLDoc* doc = docs()->current()) doc->setMaskMode(mode, kZRPreviewFacetAll, false);
 }
 
 // ---- The undo step of a module run ----------------------------------------------------------------

@@ -30,6 +30,8 @@ class KLDocMgrPluginSide : public KLPluginDocSide {
   void setCurrentMarkedForClosing(bool marked) override;
   void closeMarkedDocuments() override;
   void setupCurrentPreviewer(HBXPreviewer kind) override;
+  void setCurrentDrawingEnabled(bool enabled) override;
+  void setCurrentMaskMode(ZRPreviewContentMode mode) override;
   void beginModuleRun(const QString& name) override;
   void endModuleRun(ModuleRunEnd end) override;
   bool findTargetSmartItem(const QStringList& pluginIDs, KLLayerEditInfo& edit) const override;

@@ -1,5 +1,7 @@
 #include "KLFormatOptions.h"
 
+#include <ZRAppKit/ZRAlertAnswerer.h>
+
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -51,4 +53,12 @@ KLFormatOptions::KLFormatOptions(QWidget* parent)
 
 void KLFormatOptions::onQualityChanged(int value) { mLabelCurrent->setText(QString::number(value)); }
 
-int KLFormatOptions::run() { return exec() == QDialog::Accepted ? mSlider->value() : -1; }
+int KLFormatOptions::run() {
+  // Like every dialog of the application, it asks the answerer first (tests): 0 is OK with
+  // the quality as it stands, anything else Cancel.
+  ZRAlertRequest request{QStringLiteral("jpeg-quality"), windowTitle(), QString::number(mSlider->value()),
+                         QStringList{tr("OK"), tr("Cancel")}};
+  int answer = 0;
+  if (ZRAlertAnswerer::answer(request, &answer)) return answer == 0 ? mSlider->value() : -1;
+  return exec() == QDialog::Accepted ? mSlider->value() : -1;
+}

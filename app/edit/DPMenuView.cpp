@@ -122,6 +122,7 @@ void DPMenuView::connectMenus() {
   // A second add keeps one set of connections, not two.
   dropConnections();
   enableMenusAndActions(true);
+  offerFilmstripView();
   if (QAction* zoomIn = action(kActionZoomIn)) zoomIn->setEnabled(true);
   auto onShow = [this](int id, int32_t (DPMenuView::*validate)()) {
     if (QMenu* m = menu(id)) mConnections.append(connect(m, &QMenu::aboutToShow, this, [this, validate] { (this->*validate)(); }));

@@ -1,5 +1,7 @@
 #include "PCController.h"
 
+#include "KLFileUtils.h"
+
 #include "KLSettings.h"
 #include "PCEmitter.h"
 #include "PCMenuController.h"
@@ -14,6 +16,7 @@
 #include "PCUndoCmdResetPhotoSettings.h"
 #include "PCView.h"
 
+#include <HBX/HBXAssetMgr.h>
 #include <HBX/HBXBrowseServices.h>
 #include <HBX/HBXDoc.h>
 #include <HBX/HBXFilmstrip.h>
@@ -30,6 +33,7 @@
 #include <ZRQtCore/ZRCoreViewController.h>
 #include <ZRQtCore/ZRCoreViewControllerNav.h>
 #include <ZRQtCore/ZRCoreViewUpdateInfo.h>
+#include <ZRWidgets/MavrelViewModeWidget.h>
 #include <ZRWidgets/IZrFilterBrowser.h>
 #include <ZRWidgets/IZrPresetBrowser.h>
 #include <ZRWidgets/MavrelMessageBox.h>
@@ -342,11 +346,27 @@ void PCController::stackModelDidChange(ZRCoreStackChangeMsg* message) {
     }
     info->Release();
   }
-  // The photo's orientation reaches its catalogue record with the rotate command. A turn
-  // refreshes the browsers at once; other changes wait for the refresh timer.
+  if (message->orientationChanged()) orientationDidChange(message);
+  // A turn refreshes the browsers at once; other changes wait for the refresh timer.
   if (mPlugin)
     mPlugin->updatePresetBrowserThumbnail(message->hasGroup(PCModel::kGroupRetouch), message->orientationChanged(),
                                           false);
+}
+
+int32_t PCController::orientationDidChange(ZRCoreStackChangeMsg* message) {
+  (void)message;
+  // The stack holds the photo's new orientation and size once it has turned.
+  const QString photo = mPlugin ? mPlugin->catalogueID() : QString();
+  if (!mStackCtrlr || photo.isEmpty()) return kZRNoErr;
+  const ZRSize size = mStackCtrlr->settingsDimension();
+  const int32_t result =
+      KLFileUtils::updateOrientation(photo, static_cast<ZRMetaDataOrientation>(mStackCtrlr->orientation()), size);
+  if (result != kZRNoErr) {
+    if (result != kUserCancelledErr) ZR_LOG_EVENT(result);
+    return result;
+  }
+  if (mToolController) mToolController->orientationDidChange();
+  return kZRNoErr;
 }
 
 void PCController::didChangeTargetBundle(ZRCoreStackBundle* bundle) {
@@ -459,7 +479,9 @@ void PCController::onViewModeChanged() {
   HBXFilmstrip* filmstrip = mHost->filmstrip();
   if (!filmstrip) return;
   filmstrip->setExpanded(action->shortcut() == QKeySequence(Qt::Key_F));
-  // The host's view-mode buttons follow the filmstrip once the host has them.
+  // The view-mode buttons follow: "Filmstrip" (2) while it is expanded, else "Photo" (1).
+  if (MavrelViewModeWidget* modes = mHost->viewModeWidget())
+    modes->setViewModeButtonChecked(1 + (filmstrip->isExpanded() ? 1 : 0), false);
 }
 
 void PCController::onShowAndHideLeftAndRightPanels() {
@@ -580,7 +602,8 @@ void PCController::onPreferences() {
   if (mHost) mHost->doPreferences();
 }
 void PCController::manageExtrasSlot() {
-  // The extras manager's dialog lands with the extras; the host answers no manager yet.
+  if (!mHost) return;
+  if (HBXAssetMgr* extras = mHost->sharedAssetMgr()) extras->manageAssets(mHost->hostWindow());
 }
 void PCController::toggleMinimizeScreen() {
   if (mHost) mHost->toggleMinimizeScreen();

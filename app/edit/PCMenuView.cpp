@@ -179,12 +179,13 @@ int32_t PCMenuView::buildViewMenu() {
   QAction* photo = controllerItem(modes, kActionPhotoView, tr("Photo View"), &PCController::onViewModeChanged);
   photo->setShortcut(QKeySequence(Qt::Key_E));
   photo->setCheckable(true);
-  if (KLPluginMgr::sharedInstance()->filmstripViewAllowed()) {
-    QAction* filmstrip =
-        controllerItem(modes, kActionFilmstripView, tr("Filmstrip View"), &PCController::onViewModeChanged);
-    filmstrip->setShortcut(QKeySequence(Qt::Key_F));
-    filmstrip->setCheckable(true);
-  }
+  // The menus are built once, before any photo: the item is always made, and offered only
+  // while the module manager allows the filmstrip view (offerFilmstripView).
+  QAction* filmstrip =
+      controllerItem(modes, kActionFilmstripView, tr("Filmstrip View"), &PCController::onViewModeChanged);
+  filmstrip->setShortcut(QKeySequence(Qt::Key_F));
+  filmstrip->setCheckable(true);
+  offerFilmstripView();
   menu->addSeparator();
   QMenu* backgrounds = menu->addMenu(tr("Preview Background Color"));
   mMenus.insert(kMenuBackground, backgrounds);
@@ -351,7 +352,17 @@ int32_t PCMenuView::validateViewMenu() {
   const bool expanded = filmstrip && filmstrip->isExpanded();
   if (QAction* a = action(kActionPhotoView)) a->setChecked(!expanded);
   if (QAction* a = action(kActionFilmstripView)) a->setChecked(expanded);
+  offerFilmstripView();
   return kZRNoErr;
+}
+
+void PCMenuView::offerFilmstripView() {
+  QAction* item = action(kActionFilmstripView);
+  if (item == nullptr) return;
+  // Hidden and disabled, its F key does nothing either.
+  const bool allowed = KLPluginMgr::sharedInstance()->filmstripViewAllowed();
+  item->setVisible(allowed);
+  item->setEnabled(allowed);
 }
 
 int32_t PCMenuView::validateWindowMenu() {

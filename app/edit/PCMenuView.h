@@ -120,6 +120,8 @@ class PCMenuView : public QObject {
   // Clears and deletes every menu (their items go with them): 0.
   virtual int32_t destroyMenus();
   virtual int32_t addMenus() { return 0; }
+  // "Filmstrip View" shows and works only while the module manager allows the filmstrip.
+  void offerFilmstripView();
   virtual int32_t removeMenus() { return 0; }
   virtual int32_t validateEditMenu() = 0;
   virtual int32_t validateViewMenu();

@@ -140,6 +140,9 @@ class PCPlugin : public HBXPluginBase {
   int32_t activateLocalAdjustments(PCController* controller);
   int32_t deactivateLocalAdjustments();
   int32_t clearDoc();
+  // The photo's size as the stack's settings leave it goes to its catalogue record (logged
+  // only); nothing without a stack or a catalogue id.
+  void writeDimensionsToCatalogue();
   void finishDeferredOperations();
   // Keeps the stack's archive as the run's settings: 0, or the archive's failure. While
   // keepsUnreadableSettings() holds, no settings are handed back at all.
@@ -254,6 +257,8 @@ class PCPlugin : public HBXPluginBase {
   void setToolModeSlot(int tool);
   void renderPrintCompositeSlot(int kind) { (void)kind; }
   void rightTabSelected(const QString& name);
+  // Another left tab (the presets or the filters) shows: its thumbnails follow the photo.
+  void leftTabSelected(const QString& name);
   // The extras changed (presets installed or removed): the current personality reloads
   // its presets.
   void assetsChangedSlot();

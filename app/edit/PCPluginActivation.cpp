@@ -6,6 +6,7 @@
 
 #include "KLDoc.h"
 #include "KLDocMgr.h"
+#include "KLFileUtils.h"
 #include "KLMainWindow.h"
 #include "KLSettings.h"
 #include "PCController.h"
@@ -105,6 +106,8 @@ int32_t PCPlugin::activate(HBXRunInfo& run) {
     connect(window, &KLMainWindow::rightTabSelected, this, &PCPlugin::rightTabSelected, Qt::UniqueConnection);
     mTabsConnected = true;
   }
+  // The presets and filters tabs redraw their thumbnails on the photo when they show.
+  if (host()) host()->connectToLeftTabSelectedSignal(this, SLOT(leftTabSelected(QString)));
   if (host()) host()->setDisplayMode(kSingle, true);
 
   if (result == kZRNoErr) result = activateStackCtrlr(target, targetLayer, run);
@@ -155,7 +158,12 @@ int32_t PCPlugin::activateStackCtrlr(HBXDoc* doc, int32_t targetLayer, HBXRunInf
   stack->setRenderMode(2);
   stack->setLensCorrectionDefault(host() && host()->applyLensCorrectionByDefault());
   stack->setCanRotate(canRotate());
-  if (stack->modelID().isEmpty()) stack->setModelID(ZRQtStringUtils::createUniqueID());
+  // Retouch and mask results are stored under the model id. The photo's catalogue id
+  // finds them again in the next session and is the id the settings cache drops them by;
+  // a photo the catalogue does not know gets an id of its own.
+  const int32_t catalogueResult = calcExploreServiceID();
+  if (stack->modelID().isEmpty())
+    stack->setModelID(mCatalogueID.isEmpty() ? ZRQtStringUtils::createUniqueID() : mCatalogueID);
 
   auto run_ = [&]() -> int32_t {
     __ZRDoc* native = doc->nativeDoc();
@@ -216,7 +224,7 @@ int32_t PCPlugin::activateStackCtrlr(HBXDoc* doc, int32_t targetLayer, HBXRunInf
     }
     // The browsers' previews follow the photo; without them editing goes on.
     PCP_LOGGED(activatePresetThumbnail(run, doc, targetLayer, run.presetCacheReset));
-    return PCP_LOGGED(calcExploreServiceID());
+    return catalogueResult;  // logged where it was found
   };
   const int32_t result = run_();
   stack->Release();
@@ -308,7 +316,8 @@ int32_t PCPlugin::openDoc(HBXRunInfo& run) {
 int32_t PCPlugin::closeDoc(HBXRunInfo& run, HBXExitMode mode) {
   QMutexLocker locker(&mLock);
   auto* doc = dynamic_cast<KLDoc*>(host() ? host()->targetDoc() : nullptr);
-  // The photo's new size reaches its catalogue record with the catalogue's file tools.
+  // The photo's size as its settings leave it (a crop, a turn) goes to its catalogue record.
+  writeDimensionsToCatalogue();
   clearLoadingKey();
   mCatalogueID.clear();
   if (!doc) {
@@ -319,11 +328,11 @@ int32_t PCPlugin::closeDoc(HBXRunInfo& run, HBXExitMode mode) {
   finishDeferredOperations();
   if (mode == kHBXExitModeApply) PCP_LOGGED(normalApply(doc, run));
   if (mode == kHBXExitModeKeepSettings) PCP_LOGGED(virtualApply(run));
-  // The archive is stored as the photo's settings by the module manager, which keeps the
-  // photo's records with every switch.
+  // The archive stays in the run's preset: the module manager stores it as the photo's
+  // settings once this returns (it keeps the photo's records with every switch) and then
+  // lets the preset go.
   int32_t result = kZRNoErr;
   if (PCController* controller = currentController()) result = PCP_LOGGED(controller->saveImageToCache());
-  run.setPreset(nullptr);
   if (result != kZRNoErr) setClosingDoc(nullptr);
   setActiveDoc(nullptr);
   return result;
@@ -378,10 +387,11 @@ int32_t PCPlugin::deactivate(HBXRunInfo& run, HBXExitMode mode) {
   KLDocMgr* docs = KLDocMgr::sharedInstance();
   KLDoc* remembered = docs->current();
   mDeactivating = true;
-  // The browser shows the edited photo; its new size reaches the catalogue with the
-  // catalogue's file tools.
-  if (mRunKind == kHBXDocModeNormal)
+  // The browser shows the edited photo, and the catalogue its size as its settings leave it.
+  if (mRunKind == kHBXDocModeNormal) {
     if (PCController* controller = currentController()) controller->saveImageToCache();
+    writeDimensionsToCatalogue();
+  }
   if (mActiveDoc) {
     docs->setCurrent(mActiveDoc, true);
     mHomePluginID.clear();
@@ -394,6 +404,7 @@ int32_t PCPlugin::deactivate(HBXRunInfo& run, HBXExitMode mode) {
       disconnect(window, &KLMainWindow::rightTabSelected, this, &PCPlugin::rightTabSelected);
     mTabsConnected = false;
   }
+  if (host()) host()->disconnectFromLeftTabSelectedSignal(this, SLOT(leftTabSelected(QString)));
   mUndoStack.clear();
   if (mode == kHBXExitModeApply) PCP_LOGGED(normalApply(mActiveDoc, run));
   if (mode == kHBXExitModeKeepSettings) PCP_LOGGED(virtualApply(run));
@@ -416,6 +427,14 @@ int32_t PCPlugin::deactivate(HBXRunInfo& run, HBXExitMode mode) {
   docs->setCurrent(remembered, true);
   setActiveDoc(nullptr);
   return kZRNoErr;
+}
+
+void PCPlugin::writeDimensionsToCatalogue() {
+  if (!mStackCtrlr || mCatalogueID.isEmpty()) return;
+  const ZRSize size = mStackCtrlr->settingsDimension();
+  // A stack that never learned its photo's size has nothing to tell.
+  if (size.width <= 0 || size.height <= 0) return;
+  PCP_LOGGED(KLFileUtils::updateDimensions(mCatalogueID, size));
 }
 
 // ---- Settings ---------------------------------------------------------------------------------------
@@ -473,6 +492,11 @@ void PCPlugin::forgetUnreadableSettings() {
 }
 
 // ---- Tabs --------------------------------------------------------------------------------------------
+
+void PCPlugin::leftTabSelected(const QString& name) {
+  (void)name;
+  updatePresetBrowserThumbnail(false, false, false);
+}
 
 void PCPlugin::rightTabSelected(const QString& name) {
   if (!host() || !mCurrentPersonality || !mCurrentPersonality->isEffects()) return;

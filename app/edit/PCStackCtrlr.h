@@ -43,6 +43,8 @@ class ZRCoreStackBundleOverallSettings;
 class ZRCoreStackBundleTransform;
 class ZRNDPresetWrapper;
 class ZRCoreStackCachedItemGroup;
+class ZRNDServiceMsg;
+class ZRPhotoSettingsCacheMgr;
 class CImageFormatLensData;
 
 class PCStackCtrlr : public ZRCoreStackCtrlr {
@@ -299,6 +301,11 @@ class PCStackCtrlr : public ZRCoreStackCtrlr {
   // +1 in `group`: the cached items the stack refers to (the retouch group's, then every
   // bundle's and its mask's, from the last bundle backwards).
   int32_t createCachedGroup(ZRCoreStackCachedItemGroup*& group) const;
+  // What the photo-settings cache manager does with one settings message: the cached
+  // items of the record's archive (read by a scratch stack whose model id is the photo's
+  // id) are scheduled for removal when the record was replaced (kind 9) and kept when it
+  // was stored (kind 4).
+  static void photoSettingsCacheCallback(ZRPhotoSettingsCacheMgr* manager, const ZRNDServiceMsg& message);
   // Calls the function for every bundle from the last backwards (1005 for none).
   int32_t iterateBundles(const std::function<bool(ZRCoreStackBundle*)>& function);
   // Every bundle from the tone-and-colour bundle backwards computes its image again.

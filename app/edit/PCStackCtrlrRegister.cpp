@@ -1,6 +1,7 @@
 // The registration half of PCStackCtrlr: the stack's node classes and bundle tables, made
 // known to the framework once at start-up.
 #include "PCStackCtrlr.h"
+#include "KLHostConfig.h"
 
 #include "PCBundleSupport.h"
 #include "PCFilterTables.h"
@@ -37,6 +38,8 @@
 #include <ZRQtCore/ZRCoreStackMaskBundleColor.h>
 #include <ZRQtCore/ZRCoreStackMaskBundleInvert.h>
 #include <ZRQtCore/ZRCoreStackMaskBundleLuminosity.h>
+
+#include <ZRQtCore/ZRPhotoSettingsCacheMgr.h>
 
 #include <ZRCore/ZRErrors.h>
 
@@ -127,7 +130,13 @@ int32_t PCStackCtrlr::registerModel(const Registrar& registrar) {
     const int32_t result = registrar.registerTable(group, text);
     if (result != kZRNoErr) return PC_LOGGED(result);
   }
+  // The cache manager drops the stored results of retouch strokes and refined masks
+  // that a photo's new settings no longer use; only the stack can read which those are.
+  ZRPhotoSettingsCacheMgr* cache = ZRPhotoSettingsCacheMgr::sharedInstance();
+  const int32_t cacheResult = cache->init(KLHostConfig::sharedInstance()->productKey());
+  if (cacheResult != kZRNoErr) return PC_LOGGED(cacheResult);
   ZRCoreStackBundleColorTone::initStatics();
+  cache->setCallback(&PCStackCtrlr::photoSettingsCacheCallback);
   return kZRNoErr;
 }
 

@@ -6,6 +6,7 @@
 #include "KLBatchPreset.h"
 #include "KLDoc.h"
 #include "KLExportDestination.h"
+#include "KLExportPane.h"
 #include "KLExportPresetStepPane.h"
 #include "KLExportResize.h"
 #include "KLExportWatermark.h"
@@ -65,7 +66,7 @@ KLExportDlg::KLExportDlg(QWidget* parent, KLPluginMgr* pluginMgr)
   qRegisterMetaType<KLExportPreviewDelivery>();
   buildForm();
   mActionsButton->setIcon(ZRWidgetsLoadIcon(QStringLiteral(":/ZRWidgets/Browse/BrowseAdd.png")));
-  setStyleSheet(ZRWidgetsGetThemedStyleSheet(QStringLiteral(":/KestinLayers/Stylesheets/ExportPane.stylesheet")));
+  setStyleSheet(KLExportPane::themedStyleSheet());
   mExportResizeLabel->setFont(MavrelFont::kLargeFontPlus);
   mPresetFactory = new KLBatchPresetFactory();
 

@@ -15,8 +15,18 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 
+// The style sheet lives in this library's resources, which a static link keeps only when
+// something names them.
+static void initExportStyles() { Q_INIT_RESOURCE(KLExportStyles); }
+
+QString KLExportPane::themedStyleSheet() {
+  static const bool initialised = (initExportStyles(), true);
+  (void)initialised;
+  return ZRWidgetsGetThemedStyleSheet(QStringLiteral(":/KestinLayers/Stylesheets/ExportPane.stylesheet"));
+}
+
 KLExportPane::KLExportPane(QWidget* /*parent*/, QWidget* dialog) : MavrelPaneControlsWidget(nullptr), mDialog(dialog) {
-  setStyleSheet(ZRWidgetsGetThemedStyleSheet(QStringLiteral(":/KestinLayers/Stylesheets/ExportPane.stylesheet")));
+  setStyleSheet(themedStyleSheet());
 }
 
 QLabel* KLExportPane::createHeaderLabel(QWidget* pane, const QString& text) {

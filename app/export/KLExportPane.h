@@ -22,6 +22,8 @@ class KLExportPane : public MavrelPaneControlsWidget {
   // `parent` is not used as the widget's parent: the pane is placed in its frame later.
   KLExportPane(QWidget* parent, QWidget* dialog);
 
+  // The themed style sheet of the Export dialog and its panes.
+  static QString themedStyleSheet();
   // A new summary label owned by `pane`; installed as the header widget when `pane` is a
   // MavrelPane, else only made and returned.
   static QLabel* createHeaderLabel(QWidget* pane, const QString& text);

@@ -288,7 +288,9 @@ class KLLayersPlugin : public HBXPluginBase {
   void setMaskingBugOpacity(int percent);
   void switchToolsIfNecessaryBeforeUndo(const QUndoCommand* command);
   void reportLayerChanged(const QUndoCommand* command);
-  void openPaths(const QStringList& paths, int32_t editAction);
+  // A negative action leaves how the photos open to the document manager; otherwise the
+  // request asks for that action, with the add-as-layer question allowed when `mayAsk`.
+  void openPaths(const QStringList& paths, int32_t editAction, bool mayAsk = false);
   QStringList choosePhotos();
   MavrelToolOptionsBar* barForRow(int row) const;
   // Binds the well's bars of the tools that talk to their tool to the document's tools,

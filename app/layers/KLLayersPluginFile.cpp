@@ -60,12 +60,16 @@ QStringList KLLayersPlugin::choosePhotos() {
   return QFileDialog::getOpenFileNames(parent, title, folder, filter);
 }
 
-void KLLayersPlugin::openPaths(const QStringList& paths, int32_t editAction) {
+void KLLayersPlugin::openPaths(const QStringList& paths, int32_t editAction, bool mayAsk) {
   if (paths.isEmpty()) return;
   KLOpenInfo request;
   request.mPhotoPaths = paths;
   request.mPluginID = ZRQtStringUtils::createQStringFromCFStringRef(kZRHBXPluginIDKestinLayers);
-  if (editAction >= 0) request.setActionNoUI(editAction);
+  if (editAction >= 0) {
+    request.setActionNoUI(editAction);
+    // A file the user picks may still be added as a layer of the open document instead.
+    request.mShowDialog = mayAsk;
+  }
   KLDocMgr::sharedInstance()->loadDocs(request);
   validateAllMenus();
 }
@@ -89,7 +93,9 @@ void KLLayersPlugin::OnNewMenuSlot() {
   validateAllMenus();
 }
 
-void KLLayersPlugin::OnOpenMenuSlot() { openPaths(choosePhotos(), -1); }
+// A file the user picks here is the one edited and saved: only photos sent in from another
+// module become copies with their settings applied.
+void KLLayersPlugin::OnOpenMenuSlot() { openPaths(choosePhotos(), kKLDocEditOriginal, true); }
 
 void KLLayersPlugin::OnOpenAsLayersMenuSlot() { openPaths(choosePhotos(), kKLDocEditAsLayer); }
 
@@ -116,7 +122,7 @@ void KLLayersPlugin::fillRecentList() {
 
 void KLLayersPlugin::recentFileOpen() {
   auto* action = qobject_cast<QAction*>(sender());
-  if (action != nullptr) openPaths({action->data().toString()}, -1);
+  if (action != nullptr) openPaths({action->data().toString()}, kKLDocEditOriginal, true);
 }
 
 void KLLayersPlugin::OnClearListSlot() { KLSettings::sharedInstance()->clearRecentFiles(); }

@@ -8,6 +8,7 @@
 
 #include "KLPluginSwitchInfo.h"
 
+#include <HBX/HBXForward.h>
 #include <HBX/HBXTypes.h>
 
 #include <QString>
@@ -56,6 +57,10 @@ class KLPluginDocSide {
   // The current document is shown in the previewer of the kind (1 the old previewer, 2 the
   // core view), made for it where it has none; nothing without a current document.
   virtual void setupCurrentPreviewer(HBXPreviewer kind) = 0;
+  // The current document's drawing stops (false) or starts again (true); its content mode
+  // (what of the target layer and its masks is shown). Nothing without a current document.
+  virtual void setCurrentDrawingEnabled(bool enabled) = 0;
+  virtual void setCurrentMaskMode(ZRPreviewContentMode mode) = 0;
 
   // The undo step of a module's run on the current document. Beginning keeps the document
   // as the run finds it (a run begun before is forgotten); ending pushes the step on that

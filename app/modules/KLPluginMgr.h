@@ -138,6 +138,9 @@ class KLPluginMgr : public QObject {
   // module's warning dialog over the main window.
   typedef std::function<bool()> OpenFilesInLayersQuestion;
   void setOpenFilesInLayersQuestion(const OpenFilesInLayersQuestion& question) { mOpenFilesQuestion = question; }
+  // The kind of host application the conduit serves (0 none, 2 and 3 the two hosts it
+  // knows). Unset: the application's conduit manager.
+  void setConduitHostKindQuery(const std::function<int()>& query) { mConduitHostKind = query; }
   // Only while the browse module is current and no batch runs: a new transaction with the
   // paths and no changes; otherwise nothing.
   void beginTransaction(const QString& path) { beginTransaction(QStringList{path}); }
@@ -163,12 +166,13 @@ class KLPluginMgr : public QObject {
   // +1 in `out`: the current module's stored settings data of the photo (null when it has
   // none or no catalogue id): 0, or the services' failure (logged).
   int32_t getNonDestructiveSettings(const ZRQtPath& path, CFDataRef& out);
-  // The filmstrip's road to another photo in the current non-destructive module: the
-  // current photo is closed (its settings stored), the other opened and handed to the
-  // module with its stored settings. 0; 1005 for an empty path, 1003 without a module or
+  // The filmstrip's road to another photo in the current non-destructive module: the other
+  // photo is opened, the current one closed (its settings stored), and the other handed to
+  // the module with its stored settings. 0; 1005 for an empty path, 1003 without a module or
   // when nothing opened, 1025 for a module that keeps no per-photo settings, 1016 when the
-  // opened photo is not found; else the failure (logged unless a cancel). A photo this call
-  // opened is closed again when its settings cannot be read.
+  // opened photo is not found; else the failure (logged unless a cancel). Until the current
+  // photo is closed any failure leaves the module on it (a photo this call opened is closed
+  // again).
   int32_t openDoc(const ZRQtPath& path);
   // The current document goes to the current module's previewer.
   void setupPreviewer();
@@ -303,6 +307,7 @@ class KLPluginMgr : public QObject {
   KLPluginDocSide* mDocs = nullptr;  // borrowed
   KLPluginProxySession* mProxy = nullptr;  // borrowed
   OpenFilesInLayersQuestion mOpenFilesQuestion;
+  std::function<int()> mConduitHostKind;
   HBXPluginTransaction* mTransaction = nullptr;  // one reference, or null
   int mTransactionChanges = 0;
 

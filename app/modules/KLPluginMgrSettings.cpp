@@ -121,12 +121,12 @@ int32_t KLPluginMgr::openDoc(const ZRQtPath& path) {
   const QString file = path.text();
   if (file.isEmpty()) return loggedResult(kZRBadArgumentErr);
   if (mCurrent == nullptr) return loggedResult(kNothingOpenErr);
-  if (currentDoc().exists) {
-    const int32_t closed = closeDoc();
-    if (closed != 0) return closed;
-  }
   if (!mCurrent->info().nonDestructive) return loggedResult(kNotSupportedErr);
   if (mDocs == nullptr) return loggedResult(kNothingOpenErr);
+  // The next photo opens before the current one is left: a photo that cannot be opened
+  // (the document manager tells the user why), or whose settings cannot be read, leaves
+  // the module on the photo it was on, instead of on none.
+  const KLPluginDocState left = currentDoc();
   KLOpenInfo open;
   open.mPhotoPaths = QStringList{file};
   open.mRawPhoto = isCameraRaw(file);
@@ -135,15 +135,23 @@ int32_t KLPluginMgr::openDoc(const ZRQtPath& path) {
   open.mPluginID = mCurrent->info().pluginID;
   if (mDocs->loadDocs(open) <= 0) return loggedResult(kNothingOpenErr);
   if (!mDocs->makeCurrent(file)) return loggedResult(kZRNotFoundErr);
+  auto giveUp = [&](int32_t result) {
+    mDocs->closeCurrent(KLPluginDocSide::kCloseWithoutSaving);
+    if (left.exists) mDocs->makeCurrent(left.originalPath);
+    return result;
+  };
+  HBXRunInfo next;
+  const int32_t read = getPresetForPhoto(path, mCurrent->info().pluginID, next);
+  if (read != 0 && read != kExploreNoServiceErr) return giveUp(read);
+  if (left.exists) {
+    mDocs->makeCurrent(left.originalPath);
+    const int32_t closed = closeDoc();
+    mDocs->makeCurrent(file);
+    if (closed != 0) return giveUp(closed);
+  }
   HBXRunInfo& run = mCurrent->runInfo();
   run.openedAsPhoto = true;
-  run.setPreset(nullptr);
-  const int32_t read = getPresetForPhoto(path, mCurrent->info().pluginID, run);
-  if (read != 0 && read != kExploreNoServiceErr) {
-    // The photo is not left open without the settings the module would start from.
-    mDocs->closeCurrent(KLPluginDocSide::kCloseWithoutSaving);
-    return read;
-  }
+  run.setPreset(next.preset());
   setupPreviewer();
   return loggedResult(mCurrent->instance()->openDoc(run));
 }
@@ -169,5 +177,7 @@ int32_t KLPluginMgr::closeDoc() {
   if (run.preset() != nullptr && run.preset()->info() != nullptr)
     saveNonDestructiveSettings(ZRQtPath(doc.originalPath, false), run.preset()->info(),
                                QString::fromLatin1(kContextCloseDoc));
+  // The settings belonged to the photo left; the next photo starts from its own.
+  run.setPreset(nullptr);
   return 0;
 }

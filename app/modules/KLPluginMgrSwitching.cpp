@@ -2,6 +2,7 @@
 // deactivation, activation, personalities and the module buttons' state.
 #include "KLPluginMgr.h"
 
+#include "KLConduitMgr.h"
 #include "KLHostConfig.h"
 #include "KLMainWindow.h"
 #include "KLOpenFilesInLayersDlg.h"
@@ -36,6 +37,8 @@ QString q(CFStringRef s) { return ZRQtStringUtils::createQStringFromCFStringRef(
 constexpr int32_t kCanceledErr = 1007;
 // The display mode every activation starts in ('dSin').
 constexpr ZRPreviewDisplayMode kDisplayModeSingle = HBXFourCC("dSin");
+// The content mode every activation starts the document in: the composite, no mask ('cmSN').
+constexpr ZRPreviewContentMode kContentModeComposite = HBXFourCC("cmSN");
 
 bool isEditing(const KLPlugin* plugin) { return plugin != nullptr && plugin->info().pluginID == q(kZRHBXPluginIDProcess); }
 bool isLayers(const KLPlugin* plugin) { return plugin != nullptr && plugin->isLayers(); }
@@ -98,8 +101,29 @@ void KLPluginMgr::switchToPluginSlot(const QString& key) {
     request.personalitySwitch = true;
   }
   if (!personality.isEmpty()) request.personalityID = personality;
+  // The photo's settings as they stand go to the catalogue before the switch, so the module
+  // the photo goes to finds them; what was stored before is kept to put back when the
+  // switch does not happen.
+  const KLPluginDocState doc = currentDoc();
+  const ZRQtPath photo(doc.originalPath, false);
+  CFDataRef before = nullptr;
+  bool stored = false;
+  if (doc.exists && mCurrent != nullptr && mCurrent->info().nonDestructive && !doc.targetLayerSmart) {
+    getNonDestructiveSettings(photo, before);  // a failure is logged where it happens
+    CFDataRef current = nullptr;
+    const int32_t made = mCurrent->instance()->makeCurrentNonDestructiveSettings(current);
+    if (made == 0 && current != nullptr) {
+      stored = saveNonDestructiveSettings(photo, current, QString::fromLatin1(kContextSwitch)) == 0;
+    } else if (made != 0 && made != kCanceledErr) {
+      ZRLogUTF8("KLPluginMgr: the module's settings for the switch could not be made (%d)\n", made);
+    }
+    if (current != nullptr) CFRelease(current);
+  }
   getSelectionForPluginSwitch(request);
-  switchToPluginID(request);
+  const bool started = switchToPluginID(request);
+  if (!started && stored && before != nullptr && mCurrent != nullptr && mCurrent->info().nonDestructive)
+    saveNonDestructiveSettings(photo, before, QString::fromLatin1(kContextSwitch));
+  if (before != nullptr) CFRelease(before);
 }
 
 void KLPluginMgr::getSelectionForPluginSwitch(KLPluginSwitchInfo& request) {
@@ -578,6 +602,7 @@ void KLPluginMgr::activatePlugin(KLPluginSwitchInfo& request) {
   // The photo is shown in the previewer the module draws into before the module starts.
   setupPreviewer();
   if (mWindow != nullptr) mWindow->setDisplayMode(kDisplayModeSingle, false);
+  if (mDocs != nullptr && doc.exists) mDocs->setCurrentMaskMode(kContentModeComposite);
   activatePlugin2(request);
   if (mWindow != nullptr) mWindow->setApplyButtonsEnabled(true);
 }
@@ -731,6 +756,8 @@ void KLPluginMgr::changeEnvironment(KLPluginSwitchInfo& request) {
 
 int32_t KLPluginMgr::switchPersonality(KLPluginSwitchInfo& request) {
   if (mCurrent == nullptr || (mWindow != nullptr && mWindow->isClosing())) return 0;
+  // The photo is not drawn while the stack changes hands between the personalities.
+  if (mDocs != nullptr) mDocs->setCurrentDrawingEnabled(false);
   HBXRunInfo& run = mCurrent->runInfo();
   // The personality being left still holds the settings object it was given and writes it
   // out when the module leaves it, inside the module's switch: the old object lives until
@@ -738,15 +765,34 @@ int32_t KLPluginMgr::switchPersonality(KLPluginSwitchInfo& request) {
   const std::unique_ptr<HBXSettings> leaving(run.takeSettings());
   run.setSettings(settingsFor(request.personalityID.isEmpty() ? request.pluginID : request.personalityID));
   run.personalityID = request.personalityID;
+  const KLPluginDocState doc = currentDoc();
+  if (mCurrent->info().nonDestructive && doc.exists) {
+    CFDataRef current = nullptr;
+    const int32_t made = mCurrent->instance()->makeCurrentNonDestructiveSettings(current);
+    if (made == 0 && current != nullptr)
+      saveNonDestructiveSettings(ZRQtPath(doc.originalPath, false), current,
+                                 QString::fromLatin1(kContextSwitchPersonality));
+    else if (made != 0 && made != kCanceledErr)
+      ZRLogUTF8("KLPluginMgr: the module's settings for the personality could not be made (%d)\n", made);
+    if (current != nullptr) CFRelease(current);
+  }
   const int32_t result = mCurrent->instance()->switchPersonality(run);
   mCurrentPersonality = run.personalityID;
+  if (mDocs != nullptr) mDocs->setCurrentDrawingEnabled(true);
   updateModuleButtonCheckState();
   return result;
 }
 
 bool KLPluginMgr::isCropAvailable() const {
   if (mCurrent != nullptr && mCurrent->runInfo().hostKind == kHBXHostKindProxy) return false;
-  return !isLayers(mPrevious);
+  if (isLayers(mPrevious)) return false;
+  // A photo that the host application of the conduit's second kind sent is cropped there.
+  constexpr int kConduitHostCropsItself = 2;
+  if (mCurrent != nullptr && mCurrent->runInfo().docMode == kHBXDocModeHostApp) {
+    const int hostKind = mConduitHostKind ? mConduitHostKind() : KLConduitMgr::sharedInstance()->hostKind();
+    if (hostKind == kConduitHostCropsItself) return false;
+  }
+  return true;
 }
 
 // ---- Module buttons ----------------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "KLDebugDlg.h"
 
+#include "KLDoc.h"
+#include "KLDocMgr.h"
 #include "KLSettings.h"
 #include "KLUtils.h"
 
@@ -15,6 +17,7 @@
 #include <ZRQtCore/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelCheckBox.h>
 #include <ZRWidgets/MavrelMessageBox.h>
+#include <ZRWidgets/MavrelPreviewWidget.h>
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -126,8 +129,14 @@ KLDebugDlgEnvironment KLDebugDlgEnvironment::standard() {
     CFRelease(list);
     return static_cast<int32_t>(0);
   };
-  // No document preview is reachable from here in this build; the composite dump says so.
-  environment.currentPreviewView = []() -> __ZRPreviewView* { return nullptr; };
+  // The current document's preview, when it shows in the old previewer (the core view of
+  // the editing module has no preview view of the imaging library to dump).
+  environment.currentPreviewView = []() -> __ZRPreviewView* {
+    KLDoc* doc = KLDocMgr::sharedInstance()->current();
+    if (doc == nullptr || doc->previewType() != kHBXPreviewerOld) return nullptr;
+    MavrelPreviewWidget* preview = doc->previewWidget();
+    return preview != nullptr ? preview->imagingViewRef() : nullptr;
+  };
   return environment;
 }
 

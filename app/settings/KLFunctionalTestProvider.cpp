@@ -1,6 +1,8 @@
 #include "KLFunctionalTestProvider.h"
 
+#include "BRAlbumsPane.h"
 #include "BRController.h"
+#include "BRFoldersPane.h"
 #include "BRGridController.h"
 #include "BRModelAdaptor.h"
 #include "BRPlugin.h"
@@ -299,6 +301,8 @@ void KLFunctionalTestProvider::setupBrowseIntegration(QScriptEngine* engine) {
   BRController* controller = plugin->controller();
   if (controller == nullptr) return;
   publish("BRController", controller);
+  publish("BRFoldersPane", controller->foldersPane());
+  publish("BRAlbumsPane", controller->albumsPane());
   publish("BRPreview", controller->browsePreview());
   publish("BRGridController", controller->gridController());
   publish("Model", controller->modelAdaptor());

@@ -1,5 +1,8 @@
 #include "KLFilmstrip.h"
 
+#include "BRFilmstripLeader.h"
+#include "BRGridController.h"
+#include "KLFilmstripView.h"
 #include "KLSettings.h"
 
 #include <ZRCore/ZRErrors.h>
@@ -14,7 +17,12 @@ KLFilmstrip::~KLFilmstrip() {
 
 bool KLFilmstrip::isExpanded() const { return KLSettings::sharedInstance()->isFilmstripExpanded(); }
 
-void KLFilmstrip::setExpanded(bool expanded) { KLSettings::sharedInstance()->setFilmstripExpanded(expanded); }
+void KLFilmstrip::setExpanded(bool expanded) {
+  KLSettings* settings = KLSettings::sharedInstance();
+  if (settings->isFilmstripExpanded() == expanded) return;
+  settings->setFilmstripExpanded(expanded);
+  emit expandedChanged(expanded);
+}
 
 void KLFilmstrip::setLeader(QObject* leader) {
   if (mLeader) disconnect(mLeader, nullptr, this, nullptr);
@@ -22,6 +30,20 @@ void KLFilmstrip::setLeader(QObject* leader) {
   if (mLeader)
     connect(mLeader, &MavrelBrowserController::itemsInitialized, this,
             [this] { emit filmstripContentChanged(mLeader ? mLeader->gridKeysCount() : 0); });
+  connectView();
+}
+
+void KLFilmstrip::setView(KLFilmstripView* view) {
+  if (mView && mView != view) mView->setLeader(nullptr, nullptr);
+  mView = view;
+  connectView();
+}
+
+void KLFilmstrip::connectView() {
+  if (!mView) return;
+  // The browse grid leads the strip with its own leader; another leader has no pictures.
+  auto* grid = qobject_cast<BRGridController*>(mLeader.data());
+  mView->setLeader(grid != nullptr ? grid->filmstripLeader() : nullptr, mLeader.data());
 }
 
 void KLFilmstrip::setActivePlugin(HBXPluginInterface* module, HBXUndoStack* undoStack,

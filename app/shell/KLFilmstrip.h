@@ -1,8 +1,9 @@
 // KLFilmstrip: the strip of photos under the preview as modules reach it through the host.
 // It follows a leader grid (the browse grid): its selection is the leader's, its arrows move
-// the leader's selection, and its expanded state is kept in the settings. The strip's own
-// row of thumbnails and the commands on the selection (delete, rating, colour) come with the
-// detail view and the browse commands; until then those commands answer 1025.
+// the leader's selection, and its expanded state is kept in the settings. Its row of
+// thumbnails (KLFilmstripView, the main window's) shows the grid's photos; where the window
+// shows it is the window's. The commands on the selection (delete, rating, colour) answer
+// 1025: no module of this build asks the filmstrip for them.
 // Main thread.
 #pragma once
 
@@ -12,6 +13,8 @@
 #include <QObject>
 #include <QPointer>
 
+
+class KLFilmstripView;
 
 class KLFilmstrip : public QObject, public HBXFilmstrip {
   Q_OBJECT
@@ -28,6 +31,8 @@ class KLFilmstrip : public QObject, public HBXFilmstrip {
   void setActivePlugin(HBXPluginInterface* module, HBXUndoStack* undoStack,
                        IZRNDProgressProvider* progressProvider) override;
   HBXPluginInterface* activePlugin() const { return mModule; }
+  // The row of thumbnails that shows the leader's photos (borrowed; null for none).
+  void setView(KLFilmstripView* view);
 
   QList<ZRExploreKey> sortedSelectionKeys() override;
   ZRExploreKey mostSelectedKey() override;
@@ -55,9 +60,14 @@ class KLFilmstrip : public QObject, public HBXFilmstrip {
 
  signals:
   void filmstripContentChanged(int count);
+  // setExpanded changed the expanded state.
+  void expandedChanged(bool expanded);
 
  private:
+  void connectView();
+
   QPointer<MavrelBrowserController> mLeader;
+  QPointer<KLFilmstripView> mView;
   HBXPluginInterface* mModule = nullptr;     // lent
   HBXUndoStack* mUndoStack = nullptr;        // lent
   IZRNDProgressProvider* mProgress = nullptr;  // retained

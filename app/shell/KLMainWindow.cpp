@@ -1,5 +1,6 @@
 #include "KLMainWindow.h"
 
+#include "KLPaneListScrollArea.h"
 #include "KLToolOptionsRow.h"
 
 #include "KLDoc.h"
@@ -29,6 +30,7 @@
 #include "KLExploreUpgradeDatabaseCmd.h"
 #include "KLSidecarUpdateDialog.h"
 #include "KLFilmstrip.h"
+#include "KLFilmstripView.h"
 #include "KLHostConfig.h"
 #include "KLLaunchArguments.h"
 #include "KLOpenInfo.h"
@@ -59,6 +61,7 @@
 #include <ZRQtCore/ZRQtPhotoBuilder.h>
 #include <ZRQtCore/ZRExploreService.h>
 #include <ZRQtCore/ZRNDService.h>
+#include <ZRQtCore/ZRPhotoSettingsCacheMgr.h>
 #include <ZRQtCore/ZRImageCacheMgr.h>
 #include <ZRQtCore/ZRPreviewSvc.h>
 #include <ZRQtCore/ZRCoreView.h>
@@ -250,10 +253,7 @@ int32_t KLMainWindow::createPanels() {
     panes->setObjectName(QString::fromLatin1(name) + QStringLiteral("Panes"));
     layout->addWidget(head);
     layout->addWidget(panes);
-    auto* scroll = new QScrollArea();
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(content);
+    auto* scroll = new KLPaneListScrollArea(content);
     return std::make_pair(scroll, layout);
   };
   auto overall = panesPage("OverallSettings", mOverallSettingsAddPanes, mOverallSettingsPanes);
@@ -339,6 +339,14 @@ QWidget* KLMainWindow::createModuleArea() {
   mToolOptions->hide();
   column->addWidget(new KLToolOptionsRow(mToolOptions));
   column->addWidget(mEnvironmentStack, 1);
+  // The filmstrip's thumbnails under the module's view.
+  mFilmstripView = new KLFilmstripView();
+  mFilmstripView->hide();
+  column->addWidget(mFilmstripView);
+  if (mFilmstrip != nullptr) {
+    mFilmstrip->setView(mFilmstripView);
+    connect(mFilmstrip, &KLFilmstrip::expandedChanged, this, &KLMainWindow::updateFilmstripVisibility);
+  }
   row->addLayout(column, 1);
   mToolView = std::make_unique<KLToolViewCtrlr>();
   mToolView->setPluginMgr(pluginMgr());
@@ -441,6 +449,7 @@ int32_t KLMainWindow::initializePlugins() {
   PCStackTester().test();
   connect(manager, &KLPluginMgr::moduleButtonClicked, manager, &KLPluginMgr::switchToPluginSlot,
           Qt::UniqueConnection);
+  connectModulePanels();
   connect(manager, &KLPluginMgr::pluginSwitched, this, [this] { updateWindowTitle(); }, Qt::UniqueConnection);
   manager->setPluginsEnabled(true, 1);
   // Modules reach the browse module's services through the host once the modules run.
@@ -890,6 +899,7 @@ void KLMainWindow::shutdownServices() {
   if (mExploreListener != nullptr)
     if (ZRExploreService* catalogue = ZRExploreService::sharedInstance()) catalogue->removeListener(mExploreListener);
   if (mStartedNDService) {
+    ZRPhotoSettingsCacheMgr::sharedInstance()->detach();
     ZRQtPhotoBuilder::setSettingsBridge(nullptr);
     ZRNDService::shutdownService();
   }

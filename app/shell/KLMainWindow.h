@@ -52,6 +52,8 @@ typedef BaseNetService __ZRNetService;
 
 class KLDoc;
 class KLDocEditOptions;
+class KLFilmstrip;
+class KLFilmstripView;
 class KLDocTab;
 class KLNavigator;
 class KLPreviewOffOverlay;
@@ -120,6 +122,9 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   // indexes 1 to 3); its controller and the navigator's.
   ZRCoreView* preview2() const { return mBrowseCoreView; }
   bool isFilmstripViewAllowed() const { return mFilmstripViewAllowed; }
+  // The filmstrip's row of thumbnails shows while the filmstrip is expanded in a view that
+  // allows it (the detail, compare and editing views of a module that allows it).
+  void updateFilmstripVisibility();
   // The apply buttons (for the module flow and tests).
   QPushButton* doneButton() const { return mDoneButton; }
   QPushButton* cancelButton() const { return mCancelButton; }
@@ -285,6 +290,12 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
 
   void readWindowSettings();
   void writeWindowSettings();
+  // The side panels and their widths are kept per module: the settings read and write them
+  // in the current module's group. Activating a module shows its panels as they were left
+  // in it; moving the splitter stores the widths for the module (after a pause).
+  void connectModulePanels();
+  void restoreModulePanels();
+  void storeModulePanelWidths();
 
   // ---- Documents --------------------------------------------------------------------------------
   // A decoded photo becomes a document (or layers of the current one, for the add-as-layer
@@ -472,6 +483,7 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   void addNavigatorWidget(KLDoc* doc);
   void removeNavigatorWidget(KLDoc* doc);
   QSplitter* mHorzSplitter = nullptr;
+  QTimer* mPanelWidthsTimer = nullptr;  // child; stores the splitter's widths after a drag
   QStackedWidget* mEnvironmentStack = nullptr;
   MavrelVToolbar* mModuleToolbar = nullptr;
   QWidget* mModuleFrame = nullptr;
@@ -513,7 +525,8 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   MavrelSortComboBox* mSortCombo = nullptr;
   MavrelSmallBigSliderWidget* mSizeSlider = nullptr;
   QCheckBox* mShowSubfolders = nullptr;
-  HBXFilmstrip* mFilmstrip = nullptr;  // owned
+  KLFilmstrip* mFilmstrip = nullptr;  // owned
+  KLFilmstripView* mFilmstripView = nullptr;  // child
   bool mStartedCatalogue = false;
   KLExploreSvcListener* mExploreListener = nullptr;  // on the catalogue's thread
   bool mStartedPreviews = false;

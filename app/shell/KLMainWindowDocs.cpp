@@ -8,6 +8,7 @@
 #include "KLDocMgr.h"
 #include "KLDocTab.h"
 #include "KLDrawMgr.h"
+#include "KLFormatOptions.h"
 #include "KLHostConfig.h"
 #include "KLNDSidecarPathResolver.h"
 #include "KLSidecarUpdateDialog.h"
@@ -24,6 +25,7 @@
 #include <ZRAppKit/ZRAlertAnswerer.h>
 #include <ZRQtCore/ZRExploreService.h>
 #include <ZRQtCore/ZRNDService.h>
+#include <ZRQtCore/ZRPhotoSettingsCacheMgr.h>
 #include <ZRQtCore/ZRPreviewSvc.h>
 #include <ZRQtCore/ZRQtPhotoBuilder.h>
 #include <ZRWidgets/MavrelMessageBox.h>
@@ -205,6 +207,16 @@ int32_t KLMainWindow::DoSave(KLDoc* doc, KLSaveInfo& info) {
     }
     ZRImageFormatType format = formatOfPath(path);
     if (format == 0) format = kZRImageFormatPSD;
+    // A copy saved as JPEG is saved at the quality the user picks; a cancel ends the save.
+    if (info.mSaveCopy && format == kZRImageFormatJPEG) {
+      KLFormatOptions options(this);
+      const int quality = options.run();
+      if (quality < 0) {
+        info.mCanceled = true;
+        return kUserCancelledErr;
+      }
+      info.mJPEGQuality = quality;
+    }
     const int32_t result = KLDocMgr::sharedInstance()->saveDoc(this, doc, path, format, info.mJPEGQuality,
                                                               info.mAsCopy || info.mSaveCopy, info.mSettingsPreset);
     if (result == 0) {
@@ -304,6 +316,9 @@ int32_t KLMainWindow::initializeNDService() {
   resolver->Release();
   if (result != 0) return result;
   mStartedNDService = true;
+  // Each store of a photo's settings lets the cache manager drop the stored results of
+  // edits the new settings no longer hold.
+  ZRPhotoSettingsCacheMgr::sharedInstance()->attach(ZRNDService::sharedInstance());
   // Thumbnails and previews show each photo's settings from now on.
   auto* bridge = new KLPhotoSettingsBridge();
   ZRQtPhotoBuilder::setSettingsBridge(bridge);

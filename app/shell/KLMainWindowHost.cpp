@@ -8,6 +8,7 @@
 #include "KLDocMgr.h"
 #include "KLDrawMgr.h"
 #include "KLEmitter.h"
+#include "KLFilmstripView.h"
 #include "KLHostConfig.h"
 #include "KLImportPresetCmd.h"
 #include "KLPluginMgr.h"
@@ -109,6 +110,14 @@ void KLMainWindow::setViewByIndex(HBXViewIndex index, bool filmstripViewAllowed)
   mFilmstripViewAllowed = filmstripViewAllowed;
   showBrowseView(index);
   if (KLPlugin* current = pluginMgr()->currentPlugin()) current->runInfo().lastView = index;
+  updateFilmstripVisibility();
+}
+
+void KLMainWindow::updateFilmstripVisibility() {
+  if (mFilmstripView == nullptr) return;
+  const bool photoView = mViewIndex == kHBXViewIndexDetail || mViewIndex == kHBXViewIndexCompare ||
+                         mViewIndex == kHBXViewIndexCoreView;
+  mFilmstripView->setVisible(photoView && mFilmstripViewAllowed && isFilmstripExpanded());
 }
 
 
@@ -143,12 +152,12 @@ void KLMainWindow::selectRightTabWidget(const QString& name) {
 
 bool KLMainWindow::connectToLeftTabSelectedSignal(QObject* receiver, const char* slot) {
   if (receiver == nullptr || slot == nullptr) return false;
-  return static_cast<bool>(connect(this, SIGNAL(leftTabSelected(QString)), receiver, slot));
+  return static_cast<bool>(connect(this, SIGNAL(leftTabSelected(QString)), receiver, slot, Qt::UniqueConnection));
 }
 
 bool KLMainWindow::connectToRightTabSelectedSignal(QObject* receiver, const char* slot) {
   if (receiver == nullptr || slot == nullptr) return false;
-  return static_cast<bool>(connect(this, SIGNAL(rightTabSelected(QString)), receiver, slot));
+  return static_cast<bool>(connect(this, SIGNAL(rightTabSelected(QString)), receiver, slot, Qt::UniqueConnection));
 }
 
 bool KLMainWindow::disconnectFromLeftTabSelectedSignal(QObject* receiver, const char* slot) {

@@ -1,5 +1,7 @@
 #include "KLPreviewSvcMetadataTools.h"
 
+#include "KLSettings.h"
+
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRQtCore/ZRExploreItemLocker.h>
@@ -66,6 +68,11 @@ int32_t KLPreviewSvcMetadataTools::getMetadata(const ZRExploreKey& key, int32_t&
   firstText = values.make();
   secondText = values.model();
   size = ZRSize{values.width(), values.height()};
+  // A raw decode corrects for the photo's own lens unless the user turned that off.
+  if (KLSettings::sharedInstance()->mApplyLensCorrectionToRaw) {
+    const int32_t made = values.createLensCorrectionData(lensData);
+    if (made != 0) return Logged(made);
+  }
   return 0;
 }
 

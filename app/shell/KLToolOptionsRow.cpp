@@ -13,7 +13,7 @@ KLToolOptionsRow::KLToolOptionsRow(QStackedWidget* bars, QWidget* parent) : QScr
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   // The row takes the width its column gives; a long bar scrolls inside it.
-  setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   mBars->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   setWidget(mBars);
   connect(mBars, &QStackedWidget::currentChanged, this, &KLToolOptionsRow::follow);
@@ -29,9 +29,17 @@ int KLToolOptionsRow::neededHeight() const {
   return height + (scrolls ? horizontalScrollBar()->sizeHint().height() : 0);
 }
 
-QSize KLToolOptionsRow::sizeHint() const { return QSize(0, neededHeight()); }
+// The row asks for the least width of the bar it shows (a hidden bar of another tool asks
+// for nothing); where the window cannot give it, the bar scrolls, so the row's own least
+// width stays 0 and a long bar never makes the window wider than the screen.
+QSize KLToolOptionsRow::sizeHint() const { return QSize(barWidth(), neededHeight()); }
 
 QSize KLToolOptionsRow::minimumSizeHint() const { return QSize(0, neededHeight()); }
+
+int KLToolOptionsRow::barWidth() const {
+  QWidget* bar = mBars->currentWidget();
+  return bar != nullptr ? bar->minimumSizeHint().width() : 0;
+}
 
 void KLToolOptionsRow::follow() {
   setVisible(mBars->currentWidget() != nullptr);

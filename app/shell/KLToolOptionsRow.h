@@ -24,6 +24,7 @@ class KLToolOptionsRow : public QScrollArea {
   // Follows the shown bar: hidden without one, its height that of the bar.
   void follow();
   int neededHeight() const;
+  int barWidth() const;
 
   QStackedWidget* mBars = nullptr;
 };

@@ -624,8 +624,9 @@ TEST_F(browse_commands_controller, QuickExportSavesTheOneSelectedPhotoAsACopyWit
   ZRAlertAnswerer::setAnswerer([&asked](const ZRAlertRequest& request) {
     asked.append(request.kind + QLatin1Char(':') +
                  (request.kind == QLatin1String("save-file") ? request.text : request.title + QLatin1Char(' ') + request.text));
-    // The proposed name is taken; a failure's box is closed (Cancel).
-    return request.kind == QLatin1String("save-file") ? 0 : -1;
+    // The proposed name is taken, and the JPEG quality as offered; a failure's box is
+    // closed (Cancel).
+    return request.kind == QLatin1String("save-file") || request.kind == QLatin1String("jpeg-quality") ? 0 : -1;
   });
   const QByteArray original = apptest::readBytes(pathOf(QStringLiteral("c.jpg")));
 
@@ -641,7 +642,8 @@ TEST_F(browse_commands_controller, QuickExportSavesTheOneSelectedPhotoAsACopyWit
   selectWithMost({QStringLiteral("c.jpg")}, QStringLiteral("c.jpg"));
   mController->onQuickExport();
   const QString copy = pathOf(QStringLiteral("c copy.jpg"));
-  EXPECT_EQ(QStringList{QStringLiteral("save-file:") + copy}, asked);
+  // A JPEG copy asks for its quality.
+  EXPECT_EQ((QStringList{QStringLiteral("save-file:") + copy, QStringLiteral("jpeg-quality:Format Options 100")}), asked);
   ASSERT_TRUE(QFileInfo::exists(copy));
   EXPECT_EQ(original, apptest::readBytes(pathOf(QStringLiteral("c.jpg"))));
   const double before = meanOf(pathOf(QStringLiteral("c.jpg")));

@@ -419,7 +419,9 @@ TEST_F(BrowseEndToEnd, Check0StatusCountSliderCellSizeAndNaturalNameOrder) {
   // Eight columns share the view's width; three are as large as a cell may be.
   EXPECT_EQ(8, grid()->numColumns());
   EXPECT_LE(small.width() * 8, browse()->browsePreview()->gridView()->width());
-  EXPECT_GT(big.width(), small.width() * 3 / 2) << big.width() << " against " << small.width();
+  // Three columns are as large as a cell may be; eight share the view, so they are smaller
+  // (by how much depends on the window's width).
+  EXPECT_GT(big.width(), small.width()) << big.width() << " against " << small.width();
   EXPECT_GT(big.height(), small.height());
 
   // Another order first, then the name sort from the View menu.

@@ -660,8 +660,10 @@ TEST_F(browse_strategy, FilmstripFollowsTheGridAndOpensPhotosInOtherModules) {
   leader->setDocumentHooks([&] { return openDoc; }, [&](const QString& path) { opened << path; });
 
   // The grid is active: the filmstrip's click selects in the grid and opens nothing.
+  leader->selectionChanged(a);
   leader->selectionChanged(b);
   EXPECT_EQ(b, grid()->mostSelectedKey());
+  EXPECT_EQ(QList<ZRExploreKey>{b}, grid()->selectionKeys()) << "the photo chosen alone";
   EXPECT_TRUE(opened.isEmpty());
   // Its double click is the grid's own double click (which shows the photo large), not the
   // grid's plain-click activation.

@@ -223,6 +223,48 @@ TEST_F(doc_masks, TheCompositeMaskInARectangleIsTheBrushMaskWithoutHiddenOnes) {
   ZRImageRelease(mask);
 }
 
+// The layer's mask as an RGB picture (the mask's value in the three colours, opaque), for
+// the modules that show a mask in colour; an unknown layer answers -1.
+TEST_F(doc_masks, TheRgbLayerMaskIsTheMaskInGreyOnOpaquePixels) {
+  KLDoc* doc = makeDoc({{"Layer", {1, 0, 0, 1}}});
+  KLLayer* layer = doc->GetLayerAtIndex(0);
+  brushMask(layer, 15);
+  __ZRImage* rgb = nullptr;
+  EXPECT_EQ(-1, doc->createRGBLayerMask(987654, 0, rgb));
+  EXPECT_EQ(nullptr, rgb);
+  ASSERT_EQ(0, doc->createRGBLayerMask(layer->GetLayerID(), 0, rgb));
+  ASSERT_NE(nullptr, rgb);
+  EXPECT_EQ(4, ZRImageGetNumPlanes(rgb));
+  const std::vector<float> pixels = layertest::readAll(rgb);
+  const int32_t width = ZRImageGetBounds(rgb).width;
+  for (int32_t x : {2, 30}) {
+    SCOPED_TRACE(x);
+    const float want = x < 15 ? 0.0f : 1.0f;
+    for (int p = 0; p < 3; ++p) EXPECT_NEAR(want, pixels[static_cast<size_t>((5 * width + x) * 4 + p)], 0.01f);
+    EXPECT_NEAR(1.0f, pixels[static_cast<size_t>((5 * width + x) * 4 + 3)], 0.01f);
+  }
+  ZRImageRelease(rgb);
+}
+
+// After the canvas changed (a resize applied), the crop starts again from the whole canvas,
+// unturned and centred on it.
+TEST_F(doc_masks, ResettingTheCropDataTakesTheWholeCanvas) {
+  KLDoc* doc = makeDoc({{"Layer", {1, 0, 0, 1}}});
+  doc->setCropScene(ZRPreviewScene{ZRRectF{3, 4, 5, 6}, 2.0f, 2.0f});
+  doc->resetCropData();
+  const ZRPreviewScene scene = doc->cropScene();
+  EXPECT_FLOAT_EQ(0.0f, scene.rect.x);
+  EXPECT_FLOAT_EQ(0.0f, scene.rect.y);
+  EXPECT_FLOAT_EQ(40.0f, scene.rect.width);
+  EXPECT_FLOAT_EQ(20.0f, scene.rect.height);
+  EXPECT_FLOAT_EQ(1.0f, scene.magX);
+  const ZROrientation orientation = doc->cropOrientation();
+  EXPECT_FLOAT_EQ(20.0f, orientation.centerX);
+  EXPECT_FLOAT_EQ(10.0f, orientation.centerY);
+  EXPECT_FLOAT_EQ(0.0f, orientation.angle);
+  EXPECT_FLOAT_EQ(1.0f, orientation.scaleX);
+}
+
 TEST_F(doc_masks, MasksByTypeThroughTheDocumentInterface) {
   KLDoc* doc = makeDoc({{"Layer", {1, 0, 0, 1}}});
   const int32_t id = doc->layerIDAtIndex(0);

@@ -1,7 +1,8 @@
 // The preview service's catalogue metadata tools against an in-memory catalogue: what a
 // decode is told about a photo, and how a decoded file's metadata is stored — a new record
 // for a photo without one, the catalogue's own orientation kept and reported, the lens
-// taken only from a raw file's previews. Start-up installs the tools in the preview service.
+// taken only from a raw file's previews, and the photo's own lens handed to a raw decode.
+// Start-up installs the tools in the preview service.
 #include "AppTestSupport.h"
 #include "KLMainWindow.h"
 #include "KLPreviewSvcMetadataTools.h"
@@ -15,7 +16,9 @@
 #include <ZRQtCore/ZRExplorePhoto.h>
 #include <ZRQtCore/ZRExploreTypes.h>
 
+#include <ZRDocument/ZRImageFormatOptions.h>
 #include <ZRDocument/ZRMetaData.h>
+#include <ZRQtCore/ZRQtStringUtils.h>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +117,74 @@ TEST_F(DocMetadataTools, TellsADecodeWhatTheCatalogueKnows) {
     EXPECT_EQ(c.size.width, bounds.width);
     EXPECT_EQ(c.size.height, bounds.height);
   }
+}
+
+// A raw decode is told the photo's own lens (the camera, the lens, aperture and focal
+// length as catalogued) while lens correction is on; a photo that names no lens or lacks
+// the numbers gets none, and none goes out while the user has turned correction off.
+TEST_F(DocMetadataTools, TellsADecodeThePhotosOwnLens) {
+  struct Case {
+    const char* name;
+    QString lensMake, lensModel, lens;
+    double aperture, focal;
+    bool correctionOn;
+    QString wantModel;  // empty: no lens data
+  };
+  const Case cases[] = {
+      {"lens make and model", QStringLiteral("Acme"), QStringLiteral("Zoom 24-70"), QString(), 4.0, 35.0, true,
+       QStringLiteral("Zoom 24-70")},
+      {"only the one-line lens text", QString(), QString(), QStringLiteral("Prime 50"), 1.8, 50.0, true,
+       QStringLiteral("Prime 50")},
+      {"correction turned off", QStringLiteral("Acme"), QStringLiteral("Zoom 24-70"), QString(), 4.0, 35.0, false,
+       QString()},
+      {"no lens named", QString(), QString(), QString(), 4.0, 35.0, true, QString()},
+      {"no focal length", QStringLiteral("Acme"), QStringLiteral("Zoom 24-70"), QString(), 4.0, 0.0, true,
+       QString()},
+  };
+  auto& correction = KLSettings::sharedInstance()->mApplyLensCorrectionToRaw;
+  const bool wasOn = static_cast<bool>(correction);
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ZRExploreKey key = addPhoto(QStringLiteral("/pics/lens_%1.DNG").arg(n++).toLatin1().constData(), 1);
+    ZRExplorePhoto* photo = nullptr;
+    ASSERT_EQ(0, catalogue->readPhotoCopy(key, photo, nullptr));
+    ZRExploreMetadataProperties* properties = photo->getMetadataProperties();
+    ASSERT_NE(nullptr, properties);
+    properties->setLensMake(c.lensMake);
+    properties->setLensModel(c.lensModel);
+    properties->setLens(c.lens);
+    properties->setReal(ZRExploreMetadataProperties::kAperture, c.aperture);
+    properties->setReal(ZRExploreMetadataProperties::kFocalLength, c.focal);
+    properties->Release();
+    ASSERT_EQ(0, catalogue->update(photo, kExploreUpdateMetadata));
+    photo->Release();
+
+    correction = c.correctionOn;
+    int32_t orientation = 0, second = 0;
+    QString make, model;
+    CImageFormatLensData* lens = nullptr;
+    ZRSize size{0, 0};
+    EXPECT_EQ(0, tools->getMetadata(key, orientation, second, make, model, lens, size));
+    EXPECT_EQ(QStringLiteral("Acme"), make) << "the camera is told either way";
+    if (c.wantModel.isEmpty()) {
+      EXPECT_EQ(nullptr, lens);
+    } else {
+      ASSERT_NE(nullptr, lens);
+      CFStringRef cameraMake = nullptr, cameraModel = nullptr, lensMake = nullptr, lensModel = nullptr;
+      float first = 0, secondValue = 0, third = 0;
+      ASSERT_EQ(0, ZRImageFormatGetLensCorrectionData2(lens, &cameraMake, &cameraModel, &lensMake, &lensModel, &first,
+                                                       &secondValue, &third));
+      EXPECT_EQ(QStringLiteral("Acme"), ZRQtStringUtils::createQStringFromCFStringRef(cameraMake));
+      EXPECT_EQ(QStringLiteral("Snapper 5"), ZRQtStringUtils::createQStringFromCFStringRef(cameraModel));
+      EXPECT_EQ(c.wantModel, ZRQtStringUtils::createQStringFromCFStringRef(lensModel));
+      EXPECT_FLOAT_EQ(static_cast<float>(c.aperture), first);
+      EXPECT_FLOAT_EQ(static_cast<float>(c.focal), secondValue);
+      EXPECT_GT(third, 0.0f);
+      ZRImageFormatReleaseLensCorrectionData(lens);
+    }
+  }
+  correction = wasOn;
 }
 
 TEST_F(DocMetadataTools, StoresADecodedFilesMetadataKeepingTheCataloguesOrientation) {

@@ -5,6 +5,8 @@
 #include "AppTestSupport.h"
 #include "DocTestSupport.h"
 #include "KLCursorChanger.h"
+#include "KLDebugDlg.h"
+#include "KLDocMgr.h"
 #include "KLDocTab.h"
 #include "KLEmitter.h"
 #include "KLImageDataProvider.h"
@@ -199,6 +201,12 @@ TEST(DocPreview, ADocumentOfTheOldPreviewerIsShownInItsTabsPreviewWidget) {
   EXPECT_EQ(kZRPreviewDisplaySplitH, ZRPreviewViewGetDisplayMode(widget->imagingViewRef()));
   ZRPreviewModelRelease(other);
   EXPECT_TRUE(doc->setDisplayMode(kZRPreviewDisplaySingle, false));
+
+  // The debug dialog's composite dump takes the current document's preview.
+  KLDoc* previous = KLDocMgr::sharedInstance()->current();
+  KLDocMgr::sharedInstance()->setCurrent(doc, false);
+  EXPECT_EQ(widget->imagingViewRef(), KLDebugDlgEnvironment::standard().currentPreviewView());
+  KLDocMgr::sharedInstance()->setCurrent(previous, false);
 
   // The hub's compatibility mode reaches the current model.
   KLEmitter::getSharedInstance()->emitCompatibilityModeChanged(true);

@@ -146,8 +146,11 @@ TEST_F(EditingModule, ActivationBuildsTheStackAndShowsThePersonality) {
     EXPECT_EQ(1, mHost.count(QStringLiteral("trackFeatureOncePerRun:") + q(c.tracked)));
     EXPECT_EQ(c.toneAndColor, toneAndColor() != nullptr);
     EXPECT_FALSE(mHost.calls().contains(QStringLiteral("exitPlugin:2")));
+    // The presets and filters tabs are followed while the module is active.
+    EXPECT_EQ(1, mHost.count(QStringLiteral("connectToLeftTabSelectedSignal")));
 
     ASSERT_EQ(0, deactivate(run, kHBXExitModeLeave));
+    EXPECT_EQ(1, mHost.count(QStringLiteral("disconnectFromLeftTabSelectedSignal")));
     EXPECT_EQ(nullptr, mView->dataProvider());
     EXPECT_EQ(nullptr, mModule->currentPersonality());
     EXPECT_EQ(nullptr, toneAndColor()) << "the panes go with the personality";

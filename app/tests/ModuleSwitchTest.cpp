@@ -43,6 +43,8 @@
 #include <QTimer>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace {
 
 QString q(CFStringRef s) { return ZRQtStringUtils::createQStringFromCFStringRef(s); }
@@ -77,6 +79,7 @@ class RecordingModule : public HBXPluginInterface {
       }
     }
     lastDocMode = run.docMode;
+    lastCropAvailable = run.cropAvailable;
     lastOpenedAsPhoto = run.openedAsPhoto;
     lastTargetLayerSmart = run.targetLayerSmart;
     return 0;
@@ -111,6 +114,14 @@ class RecordingModule : public HBXPluginInterface {
   }
   int32_t switchPersonality(HBXRunInfo& run) override {
     mLog << QStringLiteral("switchPersonality %1 %2").arg(mInfo.name, run.personalityID);
+    if (duringPersonalitySwitch) duringPersonalitySwitch();
+    return 0;
+  }
+  int32_t makeCurrentNonDestructiveSettings(CFDataRef& settings) override {
+    settings = currentSettings.isEmpty()
+                   ? nullptr
+                   : CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(currentSettings.constData()),
+                                  static_cast<CFIndex>(currentSettings.size()));
     return 0;
   }
   int32_t filesToOpenOnSwitch(QStringList& files, HBXDocContextMap*& contexts) override {
@@ -142,6 +153,9 @@ class RecordingModule : public HBXPluginInterface {
   QList<HBXPreset*> startPresets;  // the preset of each activation
   QStringList handedItems;         // the transaction handed over at activation
   int32_t lastDocMode = 0;
+  bool lastCropAvailable = false;  // the run record's crop flag at activation
+  QByteArray currentSettings;      // what makeCurrentNonDestructiveSettings answers (none when empty)
+  std::function<void()> duringPersonalitySwitch;
   bool lastOpenedAsPhoto = false;
   bool lastTargetLayerSmart = false;
   bool lastSmartTarget = false;    // the run record's smart-target flag at deactivation
@@ -217,6 +231,12 @@ class FakeDocs : public KLPluginDocSide {
     if (!docs.isEmpty()) docs.last().marked = marked;
   }
   void setupCurrentPreviewer(HBXPreviewer kind) override { previewers << int(kind); }
+  void setCurrentDrawingEnabled(bool enabled) override {
+    if (!docs.isEmpty()) drawing = enabled;
+  }
+  void setCurrentMaskMode(ZRPreviewContentMode mode) override {
+    if (!docs.isEmpty()) maskModes << mode;
+  }
   void closeMarkedDocuments() override {
     for (int i = docs.size() - 1; i >= 0; --i) {
       if (!docs[i].marked) continue;
@@ -266,6 +286,8 @@ class FakeDocs : public KLPluginDocSide {
   QStringList log;
   QList<int> previewers;  // the kinds of previewer the current document was moved to, in order
   QStringList runs;  // the undo steps of module runs: begun (the module's name) and ended
+  bool drawing = true;                  // the current document is drawn
+  QList<ZRPreviewContentMode> maskModes;  // the content modes the current document was given
   bool opens = true;
   bool saves = true;
   QString homeOfOpened;
@@ -1440,6 +1462,13 @@ TEST_F(ModuleSwitchTest, TheFilmstripOpensAnotherPhotoInTheNonDestructiveModule)
                                                  static_cast<int>(CFDataGetLength(read))));
   CFRelease(read);
 
+  // A photo that cannot be opened leaves the module on its photo, which it never left.
+  mLog.clear();
+  mDocs.opens = false;
+  EXPECT_EQ(1003, mManager->openDoc(ZRQtPath(f("c.jpg"))));
+  EXPECT_TRUE(mLog.isEmpty()) << mLog.join(QLatin1Char(',')).toStdString();
+  EXPECT_EQ(b, mDocs.currentDocument().originalPath);
+
   mEditing.endPreset = nullptr;
   mWindow.reset();
   mManager.reset();
@@ -1448,6 +1477,153 @@ TEST_F(ModuleSwitchTest, TheFilmstripOpensAnotherPhotoInTheNonDestructiveModule)
   ZRExploreService::setSharedInstance(nullptr);
   service->Release();
   catalogue->Release();
+}
+
+
+// The settings stores of the photo as the settings service announces them: each store's
+// context and data, in order.
+class SettingsStores : public ZRNDService::Listener {
+ public:
+  void message(const QList<ZRNDServiceMsg>& messages) override {
+    for (const ZRNDServiceMsg& m : messages) {
+      if (m.kind() != kZRNDMsgSettingsChanged || m.record() == nullptr || m.record()->data() == nullptr) continue;
+      CFDataRef data = m.record()->data();
+      stores << m.context() + QLatin1Char('=') +
+                    QString::fromUtf8(QByteArray(reinterpret_cast<const char*>(CFDataGetBytePtr(data)),
+                                                 static_cast<int>(CFDataGetLength(data))));
+    }
+  }
+  QStringList stores;
+};
+
+// A catalogue and settings service for the test's photos, installed as the shared ones
+// while it lives.
+struct PhotoServices {
+  PhotoServices() {
+    ZRExploreService::setSharedInstance(catalogue);
+    ZRNDService::setSharedInstance(settings);
+    settings->addListener(&stores, 0);
+  }
+  ~PhotoServices() {
+    settings->removeListener(&stores);
+    ZRNDService::setSharedInstance(nullptr);
+    ZRExploreService::setSharedInstance(nullptr);
+    settings->Release();
+    catalogue->Release();
+  }
+  void addPhoto(const QString& path, const char* stored) {
+    ZRExploreBaseItem* item = nullptr;
+    bool made = false;
+    ASSERT_EQ(0, catalogue->makePhoto(ZRQtPath(path), item, made, nullptr));
+    if (item != nullptr) item->Release();
+    if (stored == nullptr) return;
+    QString guid;
+    ASSERT_EQ(0, catalogue->guidFromPath(ZRQtPath(path), guid));
+    auto* record = new ZRNDPresetWrapper();
+    CFDataRef data = dataOf(stored);
+    record->setData(data);
+    CFRelease(data);
+    ASSERT_EQ(0, settings->setSettingForPhoto(guid, kEditing, record, true, QStringLiteral("test")));
+    record->Release();
+    stores.stores.clear();
+  }
+  FakeCatalogue* catalogue = new FakeCatalogue();
+  FakeNDService* settings = new FakeNDService();
+  SettingsStores stores;
+};
+
+// A module button's click stores the photo's settings as they stand before the switch
+// ("PluginSwitch"), and when no switch comes of it, the settings stored before go back.
+TEST_F(ModuleSwitchTest, AButtonClickStoresThePhotosSettingsAndPutsThemBackWhenNoSwitchHappens) {
+  mWithDocs = true;
+  start();
+  PhotoServices services;
+  const QString a = f("a.jpg");
+  services.addPhoto(a, "before");
+  f("a-edit.jpg");  // the document's file, which the editing module hands to layers
+  mDocs.add(a, kBrowse);
+  switchNow(kEditing);
+  mEditing.currentSettings = "now";
+
+  // The photo cannot be opened in layers: nothing switches.
+  mDocs.opens = false;
+  ASSERT_TRUE(button(kLayers)->isEnabled());
+  button(kLayers)->click();
+  drain();
+  EXPECT_EQ(mManager->pluginForID(kEditing), mManager->currentPlugin());
+  EXPECT_EQ((QStringList{QStringLiteral("PluginSwitch=now"), QStringLiteral("PluginSwitch=before")}),
+            services.stores.stores);
+
+  // Going to browse, the settings as they stand are stored first.
+  services.stores.stores.clear();
+  mDocs.opens = true;
+  button(kBrowse)->click();
+  drain();
+  EXPECT_EQ(mManager->pluginForID(kBrowse), mManager->currentPlugin());
+  ASSERT_FALSE(services.stores.stores.isEmpty());
+  EXPECT_EQ(QStringLiteral("PluginSwitch=now"), services.stores.stores.first());
+  mWindow.reset();
+  mManager.reset();
+}
+
+// A personality switch stores the photo's settings ("PluginSwitchPersonality") and keeps the
+// photo from being drawn while the personalities hand the stack over.
+TEST_F(ModuleSwitchTest, APersonalitySwitchStoresThePhotosSettingsWithTheDrawingStopped) {
+  mWithDocs = true;
+  start();
+  PhotoServices services;
+  const QString a = f("a.jpg");
+  services.addPhoto(a, nullptr);
+  mDocs.add(a, kBrowse);
+  switchNow(QStringLiteral("develop"));
+  ASSERT_EQ(QStringLiteral("develop"), mManager->currentPersonality());
+  mEditing.currentSettings = "developed";
+  bool drawnDuringTheSwitch = true;
+  mEditing.duringPersonalitySwitch = [&] { drawnDuringTheSwitch = mDocs.drawing; };
+  button(QStringLiteral("effects"))->click();
+  drain();
+  EXPECT_EQ(QStringLiteral("effects"), mManager->currentPersonality());
+  EXPECT_TRUE(services.stores.stores.contains(QStringLiteral("PluginSwitchPersonality=developed")))
+      << services.stores.stores.join(QLatin1Char(' ')).toStdString();
+  EXPECT_FALSE(drawnDuringTheSwitch);
+  EXPECT_TRUE(mDocs.drawing);
+  mEditing.duringPersonalitySwitch = nullptr;
+  mWindow.reset();
+  mManager.reset();
+}
+
+// Activation starts the document on its composite ('cmSN') and tells the module whether it
+// may offer cropping.
+TEST_F(ModuleSwitchTest, ActivationShowsTheCompositeAndSaysWhetherCroppingIsOffered) {
+  struct Case {
+    const char* name;
+    bool afterLayers;
+    int32_t docMode;
+    int conduitHost;
+    bool crop;
+  };
+  const Case cases[] = {
+      {"a photo from browse", false, kHBXDocModeNormal, 0, true},
+      {"after the layers module", true, kHBXDocModeNormal, 0, false},
+      {"a photo the conduit's second host sent", false, kHBXDocModeHostApp, 2, false},
+      {"a photo the conduit's third host sent", false, kHBXDocModeHostApp, 3, true},
+  };
+  mWithDocs = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start();
+    mManager->setConduitHostKindQuery([&c] { return c.conduitHost; });
+    switchNow(kBrowse);
+    EXPECT_TRUE(mDocs.maskModes.isEmpty()) << "no document, no content mode";
+    mDocs.add(f("a.jpg"), kBrowse);
+    mDocs.docs.last().state.docMode = c.docMode;
+    if (c.afterLayers) switchNow(kLayers);
+    mDocs.maskModes.clear();
+    switchNow(kEditing);
+    EXPECT_EQ(QList<ZRPreviewContentMode>{HBXFourCC("cmSN")}, mDocs.maskModes);
+    EXPECT_EQ(c.crop, mEditing.lastCropAvailable);
+    EXPECT_EQ(c.crop, mManager->isCropAvailable());
+  }
 }
 
 }  // namespace

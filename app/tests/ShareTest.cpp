@@ -68,6 +68,13 @@ void startServicesOnce() {
   static const bool started = [] {
     EXPECT_EQ(0, ZRColorProfileInitialize(ZRProductGetProduct(kZRProductKestinPhotoTessary)));
     EXPECT_EQ(0, edittest::RegisterStackModelOnce());
+    // Named profiles (the Adobe RGB (1998) of a copy opened into layers) carry a display
+    // cube, made from the monitor's profile, as the running program has one.
+    __ZRColorProfile* srgb = ZRColorProfileCreateStandard(kZRColorProfileSRGB);
+    CFDataRef monitor = ZRColorProfileGetICCData(srgb);
+    EXPECT_EQ(0, ZRColorProfileSetMonitorICCProfile(monitor));
+    CFRelease(monitor);
+    ZRColorProfileRelease(srgb);
     return true;
   }();
   (void)started;
@@ -632,7 +639,9 @@ TEST_F(bridge_share, TheLayersModulesDocumentIsShared) {
   // Named after the document's file (the copy the edit options made of the photo).
   EXPECT_EQ(QFileInfo(doc->docPath()).completeBaseName() + QStringLiteral(".jpg"),
             QFileInfo(handed.urls[0].toLocalFile()).fileName());
-  EXPECT_TRUE(near(centreOf(handed.contents[0]), qRgb(30, 60, 210))) << rgbText(centreOf(handed.contents[0]));
+  // The layers module edits a copy in Adobe RGB (1998) (its copy defaults): the photo's sRGB
+  // blue (30, 60, 210) in that space, which the JPEG is tagged with.
+  EXPECT_TRUE(near(centreOf(handed.contents[0]), qRgb(45, 62, 204))) << rgbText(centreOf(handed.contents[0]));
   EXPECT_EQ(doc, KLDocMgr::sharedInstance()->current()) << "the document stays open";
   EXPECT_TRUE(mAnswers.warnings().empty());
   while (KLDocMgr::sharedInstance()->current() != nullptr) KLDocMgr::sharedInstance()->close(kKLCloseWithoutSaving);

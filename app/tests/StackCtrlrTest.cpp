@@ -20,6 +20,7 @@
 #include "ZRCoreStackBundleToneEnhancer.h"
 
 #include <ZRQtCore/ZRCoreImage.h>
+#include <ZRQtCore/ZRCoreStackCachedItem.h>
 #include <ZRQtCore/ZRCoreStackCachedItemGroup.h>
 #include <ZRQtCore/ZRCoreStackChangeMsg.h>
 #include <ZRQtCore/ZRCoreStackListener.h>
@@ -27,6 +28,9 @@
 #include <ZRQtCore/ZRCoreStackMaskBundleColor.h>
 #include <ZRQtCore/ZRCoreStackMaskBundleInvert.h>
 #include <ZRQtCore/ZRCoreStackMaskGroup.h>
+#include <ZRQtCore/ZRNDPresetWrapper.h>
+#include <ZRQtCore/ZRNDServiceMsg.h>
+#include <ZRQtCore/ZRPhotoSettingsCacheMgr.h>
 #include <ZRQtCore/ZRQtPath.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 
@@ -44,6 +48,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 #include <QStringList>
@@ -1185,6 +1190,69 @@ TEST(StackCtrlrRetouch, AnImageWrittenIntoTheBaseReachesTheNextRender) {
   __ZRImage* any = MakePhoto(2, 2, grey, grey);
   EXPECT_EQ(1016, empty->applyImageToBaseImage(any, false));
   ZRImageRelease(any);
+}
+
+// The settings archive of a stack whose vignette bundles keep results under these keys,
+// as a photo settings record (+1) of the given usage.
+ZRNDPresetWrapper* RecordKeeping(const QStringList& keys, int32_t usage = kZRNDUsagePhotoSettings) {
+  Ref<PCStackCtrlr> stack = NewStack();
+  for (const QString& key : keys) {
+    ZRCoreStackBundle* bundle = AddBundle(stack.get(), PCModel::kGroupEffects, PCModel::kBundleVignette);
+    auto* item = new ZRCoreStackCachedItem(key);
+    bundle->setCachedItem(item);
+    item->Release();
+  }
+  CFDataRef archive = nullptr;
+  EXPECT_EQ(0, stack->createArchive(nullptr, archive));
+  auto* record = new ZRNDPresetWrapper();
+  record->setUsage(usage);
+  record->setData(archive);
+  if (archive) CFRelease(archive);
+  return record;
+}
+
+TEST(StackCtrlrRetouch, TheSettingsCacheDropsTheResultsANewRecordNoLongerUses) {
+  Register();  // installs the stack's callback in the shared manager
+  ZRPhotoSettingsCacheMgr* manager = ZRPhotoSettingsCacheMgr::sharedInstance();
+  // The editing module keeps a photo's results under its catalogue id.
+  const QString model = QStringLiteral("photo-1");
+  auto stored = [&model](const QString& key) { return QFile::exists(ZRCoreStackCachedItem::filePath(model, key)); };
+  struct Case {
+    const char* name;
+    int32_t formerUsage;
+    QStringList newKeys;
+    bool strokeGone, keptStays;
+  } cases[] = {
+      {"one stroke undone", kZRNDUsagePhotoSettings, {"kept-1"}, true, true},
+      {"every stroke kept", kZRNDUsagePhotoSettings, {"kept-1", "stroke-2"}, false, true},
+      {"a preset, not the photo's settings", kZRNDUsagePreset, {"kept-1"}, false, true},
+  };
+  for (const Case& c : cases) {
+    for (const char* key : {"kept-1", "stroke-2"}) {
+      auto* item = new ZRCoreStackCachedItem(key);
+      ASSERT_EQ(0, item->save(model, QByteArray("pixels")));
+      item->Release();
+    }
+    ZRNDPresetWrapper* former = RecordKeeping({"kept-1", "stroke-2"}, c.formerUsage);
+    ZRNDPresetWrapper* now = RecordKeeping(c.newKeys);
+    manager->message({ZRNDServiceMsg(kZRNDMsgSettingsReplaced, "photo-1", "develop", "CloseDoc", former),
+                      ZRNDServiceMsg(kZRNDMsgSettingsChanged, "photo-1", "develop", "CloseDoc", now)});
+    EXPECT_EQ(c.strokeGone, !stored("stroke-2")) << c.name;
+    EXPECT_EQ(c.keptStays, stored("kept-1")) << c.name;
+    EXPECT_TRUE(manager->scheduledKeys(model).isEmpty()) << c.name;
+    former->Release();
+    now->Release();
+  }
+  // A record the stack cannot read schedules nothing.
+  auto* broken = new ZRNDPresetWrapper();
+  broken->setUsage(kZRNDUsagePhotoSettings);
+  CFDataRef junk = CFDataCreate(nullptr, reinterpret_cast<const UInt8*>("not an archive"), 14);
+  broken->setData(junk);
+  CFRelease(junk);
+  manager->message({ZRNDServiceMsg(kZRNDMsgSettingsReplaced, "photo-1", "develop", "CloseDoc", broken)});
+  EXPECT_TRUE(manager->scheduledKeys(model).isEmpty());
+  broken->Release();
+  for (const char* key : {"kept-1", "stroke-2"}) QFile::remove(ZRCoreStackCachedItem::filePath(model, key));
 }
 
 TEST(StackCtrlrRetouch, WhatPreparingThePhotoHasToDo) {

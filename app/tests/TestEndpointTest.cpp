@@ -3,9 +3,13 @@
 // nothing of a run left behind, and the token kept out of the log and private on disk.
 #include "AppTestSupport.h"
 
+#include "BRPlugin.h"
 #include "KLFunctionalTestProvider.h"
 #include "KLHostConfig.h"
+#include "KLMainWindow.h"
+#include "KLPluginMgr.h"
 #include "KLSettings.h"
+#include "KLShutdownCmd.h"
 #include "TLFileTest.h"
 
 #include <ZRCore/ZRHttpMessage.h>
@@ -169,6 +173,33 @@ TEST_F(test_endpoint_Run, RepliesForWhatTheScriptLeavesBehind) {
     EXPECT_EQ(!c.message.isNull(), reply.has("Message"));
     EXPECT_EQ(c.message, reply["Message"]);
   }
+}
+
+// With the browse module running, a script reaches its objects, the folders and albums
+// panes among them, by their names.
+TEST_F(test_endpoint_Run, ScriptsReachTheRunningBrowseModulesObjects) {
+  apptest::clearProductFiles();
+  KLSettings::destroySharedInstance();
+  // The first start's questions (the folder to browse) take what they offer.
+  apptest::ScopedAnswerer answerer({0});
+  auto window = std::make_unique<KLMainWindow>();
+  ASSERT_EQ(0, window->initialize());
+  KLPluginMgr::sharedInstance()->switchToDefaultPlugin();
+  ASSERT_TRUE(apptest::waitUntil([] { return KLPluginMgr::sharedInstance()->pendingEventCount() == 0; }));
+  ASSERT_NE(nullptr, BRPlugin::existingInstance());
+  const Reply reply = run(
+      "var names = ['BRPlugin', 'BRController', 'BRFoldersPane', 'BRAlbumsPane', 'BRPreview', 'BRGridController',\n"
+      "             'Model', 'BRTestingUtils'];\n"
+      "var missing = [];\n"
+      "for (var i = 0; i < names.length; ++i) if (typeof this[names[i]] !== 'object') missing.push(names[i]);\n"
+      "kTestCase = missing.join(',');\n"
+      "success = missing.length == 0;");
+  EXPECT_EQ(QStringLiteral("2"), reply["Success"]) << "missing: " << reply["Test Case"].toStdString();
+  KLShutdownCmd command;
+  window->addShutdownSteps(command);
+  command.execute();
+  window.reset();
+  KLSettings::destroySharedInstance();
 }
 
 TEST_F(test_endpoint_Run, ScriptsThatCannotRunAreNamedInTheMessage) {

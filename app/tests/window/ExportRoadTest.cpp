@@ -209,6 +209,26 @@ TEST_F(ExportRoad, FourPhotosGoOutAsNumberedJpegsAndTheEditedDngAsItsRender) {
   expectTheEditedDng(cameraExport(choice.folder));
 }
 
+// The Export dialog takes its style sheet from the program's own resources: opening it
+// logs no missing resource (the log a user reads with Show Log).
+TEST_F(ExportRoad, OpeningTheExportDialogFindsItsStyleSheet) {
+  ASSERT_TRUE(launchOnTrip());
+  ASSERT_TRUE(exportroad::selectCells({QStringLiteral("IMG_2.jpg")}));
+  bool opened = false;
+  wintest::whenModal([&](QWidget* modal) {
+    if (!exportroad::isExportDialog(modal)) return false;
+    opened = true;
+    wintest::settle(500);
+    shot(QStringLiteral("dialog"));
+    QTest::keyClick(modal, Qt::Key_Escape);
+    return true;
+  });
+  ASSERT_TRUE(wintest::menu({QStringLiteral("File"), QStringLiteral("Export")}));
+  ASSERT_TRUE(opened) << "the Export dialog did not open";
+  const std::string log = exportroad::tailOf(KLUtils::logFilePath(), 1 << 20);
+  EXPECT_EQ(std::string::npos, log.find("ExportPane.stylesheet")) << log;
+}
+
 // A folder holding the truncated JPEG and two good ones goes out (a photo whose preview
 // failed cannot be chosen for export on its own, its folder can): the two are written,
 // the report counts one error, and its "Show Log" shows the log (here, without a viewer,

@@ -284,6 +284,9 @@ bool chooseFromMenu(QMenu* menu, const QString& text) {
     const QRect area = menu->actionGeometry(action);
     if (action->menu() != nullptr) {
       QTest::mouseMove(menu, area.center());
+      // A hover that a synthetic move does not make opens the submenu with a click.
+      if (!waitUntil([&] { return action->menu()->isVisible(); }, 1000))
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, area.center());
       return waitUntil([&] { return action->menu()->isVisible(); }, 5000);
     }
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, area.center());

@@ -11,6 +11,7 @@
 #include <ZRCore/ZRDate.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
+#include <ZRDocument/ZRImageFormatOptions.h>
 #include <ZRDocument/ZRMetaData.h>
 
 #include <CoreFoundation/CFDictionary.h>
@@ -237,6 +238,22 @@ int32_t ZRExploreMetadataProperties::fromZRMetadata(__ZRMetaData* meta, ZRExplor
   props->mModified = false;
   out = props;
   return 0;
+}
+
+int32_t ZRExploreMetadataProperties::createLensCorrectionData(CImageFormatLensData*& out) const {
+  out = nullptr;
+  ZRExploreMetadataLocker lock(this);
+  // The lens's model as the camera wrote it, else the one-line lens description.
+  const QString model = !lensModel().isEmpty() ? lensModel() : lens();
+  if (model.isEmpty() && lensMake().isEmpty()) return 0;
+  const float apertureValue = static_cast<float>(aperture());
+  const float focal = static_cast<float>(focalLength());
+  if (!(apertureValue > 0.0f) || !(focal > 0.0f)) return 0;
+  const auto cf = [](const QString& text) {
+    return CFRef<CFStringRef>(text.isEmpty() ? nullptr : ZRQtStringUtils::createCFStringRefFromQString(text));
+  };
+  return ZRImageFormatCreateLensCorrectionData2(cf(make()).get(), cf(this->model()).get(), cf(lensMake()).get(),
+                                                cf(model).get(), apertureValue, focal, focal, &out);
 }
 
 int32_t ZRExploreMetadataProperties::makeZRMetadataCopy(__ZRMetaData*& out) const {

@@ -4,6 +4,7 @@
 #include <ZRWidgets/MavrelBrowserController.h>
 #include <ZRWidgets/MavrelCommonObjectModel.h>
 #include <ZRWidgets/MavrelGraphicsView.h>
+#include <ZRWidgets/ZRTheme.h>
 
 #include <QVBoxLayout>
 
@@ -21,6 +22,9 @@ BrowserPanel::BrowserPanel(QWidget* owner, QLayout* row) : mOwner(owner) {
   layout->addWidget(mBar);
   mView = new MavrelGraphicsView(owner);
   mView->setGridMode(1);
+  // The list lies on the theme's background, as its items' light captions expect; the
+  // view's own default is the platform's light base colour.
+  mView->setBackgroundBrush(QColor(ZRTheme::BACKGROUND_COLOR));
   layout->addWidget(mView, 1);
   QObject::connect(mBar, &MavrelBrowseOptionsBar::breadcrumbClicked, owner, [this](const ZRExploreKey& key) {
     if (!mController) return;

@@ -28,6 +28,8 @@
 
 #include <stdint.h>
 
+class CImageFormatLensData;
+
 class ZRQTCORE_EXPORT ZRExploreMetadataProperties : public CBaseCore {
  public:
   // The fields, in the order of the catalogue's storage.
@@ -317,6 +319,12 @@ class ZRQTCORE_EXPORT ZRExploreMetadataProperties : public CBaseCore {
   static int32_t fromZRMetadata(__ZRMetaData* meta, ZRExploreMetadataProperties*& out);
   // 0 and a new metadata record (+1 in `out`) holding the set fields; 1002 without memory.
   int32_t makeZRMetadataCopy(__ZRMetaData*& out) const;
+  // The photo's own lens as the raw engine's lens-correction record (+1 in `out`): camera
+  // make and model, lens make and model, aperture, focal length and, standing in for the
+  // 35 mm equivalent the catalogue does not keep, the focal length again. 0 with no record
+  // when the photo names no lens or lacks an aperture or focal length (nothing to correct
+  // for); the record's own failure otherwise.
+  int32_t createLensCorrectionData(CImageFormatLensData*& out) const;
 
  protected:
   ~ZRExploreMetadataProperties() override;

@@ -1,0 +1,167 @@
+// The filmstrip under the editing view, in the real window: View > Filmstrip View shows it
+// with the folder's photos, a click on another photo goes on with that photo in Develop,
+// and the photo left keeps its edits (they are there again when the user comes back to it).
+// In browse, the "Filmstrip" view mode shows the strip under the photo view.
+#include "FilmstripSupport.h"
+#include "WindowTest.h"
+
+#include "KLDoc.h"
+#include "KLDocMgr.h"
+#include "KLMainWindow.h"
+#include "TripFixture.h"
+
+#include <ZRAppKit/ZRWelcomeWindow.h>
+#include <ZRWidgets/MavrelViewModeWidget.h>
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+
+namespace {
+
+using namespace wintest;
+
+class FilmstripWindow : public WindowTest {
+ protected:
+  // The Trip photos in the home's Pictures folder, and the program started on that folder
+  // (named on its command line), so browse shows it.
+  bool startInTrip() {
+    const QString pictures = homePath(QStringLiteral("Pictures"));
+    if (!triptest::MakeTrip(pictures)) return false;
+    mTrip = pictures + QStringLiteral("/Trip");
+    // A first start may still ask for a folder to browse: the same one.
+    chooseFolder(mTrip);
+    if (!launch({mTrip})) return false;
+    // The welcome page of a first start goes with its Close button.
+    if (waitUntil([] { return find<ZRWelcomeWindow>([](ZRWelcomeWindow* w) { return w->isVisible(); }) != nullptr; },
+                  5000)) {
+      auto* welcome = find<ZRWelcomeWindow>([](ZRWelcomeWindow* w) { return w->isVisible(); });
+      if (QAbstractButton* close = button(QStringLiteral("Close"), welcome)) click(close);
+      waitUntil([welcome] { return !welcome->isVisible(); }, 5000);
+    }
+    const bool shown = waitUntil([] { return photoCell(QStringLiteral("IMG_2.jpg")).found(); }, 60000);
+    if (!shown) shot(QStringLiteral("no-grid"));
+    return shown;
+  }
+  static QString currentPhoto() {
+    KLDoc* doc = KLDocMgr::sharedInstance()->current();
+    return doc != nullptr ? QFileInfo(doc->docPath()).fileName() : QString();
+  }
+  static QString exposureText() {
+    QLineEdit* field = exposureField();
+    return field != nullptr ? field->text() : QString();
+  }
+  // Clicks the photo's cell in the filmstrip and waits until Develop shows that photo.
+  bool goToInFilmstrip(const QString& name) {
+    const Cell cell = filmstripCell(name);
+    if (!cell.found()) {
+      ADD_FAILURE() << "no cell for " << name.toStdString() << " in the filmstrip";
+      return false;
+    }
+    click(cell.widget, cell.at);
+    return waitUntil([name] { return currentPhoto() == name && exposureField() != nullptr; }, 60000);
+  }
+
+  QString mTrip;
+};
+
+TEST_F(FilmstripWindow, TheFilmstripsNextPhotoKeepsThePreviousPhotosEdits) {
+  ASSERT_TRUE(startInTrip());
+  shot(QStringLiteral("grid"));
+  const Cell photo = photoCell(QStringLiteral("IMG_2.jpg"));
+  click(photo.widget, photo.at);
+  QAbstractButton* develop = button(QStringLiteral("DEVELOP"));
+  ASSERT_NE(nullptr, develop);
+  click(develop);
+  ASSERT_TRUE(waitUntil([] { return currentPhoto() == QStringLiteral("IMG_2.jpg") && exposureField() != nullptr; },
+                        60000));
+  EXPECT_EQ(nullptr, filmstrip()) << "the filmstrip shows only when asked for";
+
+  // View > Filmstrip View: the strip shows the folder's photos under the photo, the one
+  // being edited marked.
+  ASSERT_TRUE(menu({QStringLiteral("View"), QStringLiteral("View Mode"), QStringLiteral("Filmstrip View")}));
+  ASSERT_TRUE(waitUntil([] { return filmstrip() != nullptr; }, 10000));
+  KLFilmstripView* strip = filmstrip();
+  ASSERT_TRUE(waitUntil([strip] { return strip->count() >= 9; }, 10000)) << strip->count();
+  QStringList names;
+  for (int row = 0; row < strip->count(); ++row) names << strip->item(row)->text();
+  for (const QString& name : triptest::TripFiles()) EXPECT_TRUE(names.contains(name)) << name.toStdString();
+  ASSERT_NE(nullptr, strip->currentItem());
+  EXPECT_EQ(QStringLiteral("IMG_2.jpg"), strip->currentItem()->text());
+  // Its thumbnails are drawn: the strip is not one flat colour.
+  ASSERT_TRUE(waitUntil([strip] {
+    const QImage strip_ = screenOf(strip);
+    int differing = 0;
+    for (int x = 0; x < strip_.width(); x += 3) differing += strip_.pixel(x, strip_.height() / 2) != strip_.pixel(0, 0);
+    return differing > 20;
+  }, 20000));
+  shot(QStringLiteral("filmstrip"));
+
+  // An edit of this photo, then the next photo from the filmstrip: it opens with its own
+  // (untouched) settings.
+  QLineEdit* field = exposureField();
+  ASSERT_NE(nullptr, field);
+  typeInto(field, QStringLiteral("1.00"));
+  ASSERT_TRUE(waitUntil([] { return exposureText().contains(QStringLiteral("1.00")); }, 10000)) << exposureText().toStdString();
+  shot(QStringLiteral("edited"));
+  ASSERT_TRUE(goToInFilmstrip(QStringLiteral("IMG_10.jpg")));
+  ASSERT_TRUE(waitUntil([] { return !exposureText().contains(QStringLiteral("1.00")); }, 10000))
+      << exposureText().toStdString();
+  EXPECT_EQ(QStringLiteral("IMG_10.jpg"), filmstrip()->currentItem() ? filmstrip()->currentItem()->text() : QString());
+  shot(QStringLiteral("next-photo"));
+
+  // Back to the first photo: its edit is there.
+  ASSERT_TRUE(goToInFilmstrip(QStringLiteral("IMG_2.jpg")));
+  EXPECT_TRUE(waitUntil([] { return exposureText().contains(QStringLiteral("1.00")); }, 10000))
+      << exposureText().toStdString();
+  shot(QStringLiteral("back-to-the-first"));
+
+  // A photo that cannot be opened leaves Develop on the photo it was on.
+  const Cell broken = filmstripCell(QStringLiteral("Broken.jpg"));
+  ASSERT_TRUE(broken.found());
+  answerMessage(QStringLiteral("OK"));
+  click(broken.widget, broken.at);
+  settle(3000);
+  EXPECT_TRUE(waitUntil([] { return currentPhoto() == QStringLiteral("IMG_2.jpg") && exposureField() != nullptr; },
+                        30000));
+  EXPECT_TRUE(exposureText().contains(QStringLiteral("1.00"))) << exposureText().toStdString();
+  shot(QStringLiteral("after-the-broken-photo"));
+  EXPECT_TRUE(quit());
+}
+
+// Browse's "Filmstrip" view mode shows the photo with the strip under it; "Photo" hides
+// the strip again.
+TEST_F(FilmstripWindow, BrowsesFilmstripViewModeShowsTheStrip) {
+  ASSERT_TRUE(startInTrip());
+  const Cell photo = photoCell(QStringLiteral("IMG_10.jpg"));
+  click(photo.widget, photo.at);
+  MavrelViewModeWidget* modes = window()->viewModeWidget();
+  ASSERT_NE(nullptr, modes);
+  QAbstractButton* filmstripMode = button(QStringLiteral("Filmstrip"), modes);
+  ASSERT_NE(nullptr, filmstripMode);
+  click(filmstripMode);
+  ASSERT_TRUE(waitUntil([] { return filmstrip() != nullptr; }, 10000));
+  KLFilmstripView* strip = filmstrip();
+  ASSERT_TRUE(waitUntil([strip] { return strip->currentItem() != nullptr; }, 10000));
+  EXPECT_EQ(QStringLiteral("IMG_10.jpg"), strip->currentItem()->text());
+  shot(QStringLiteral("filmstrip-mode"));
+
+  // A click in the strip moves the photo view to that photo.
+  const Cell other = filmstripCell(QStringLiteral("Portrait.jpg"));
+  ASSERT_TRUE(other.found());
+  click(other.widget, other.at);
+  EXPECT_TRUE(waitUntil([strip] { return strip->currentItem() && strip->currentItem()->text() == QStringLiteral("Portrait.jpg"); },
+                        10000));
+  EXPECT_EQ(1, strip->selectedItems().size()) << "the photo chosen alone";
+  shot(QStringLiteral("another-photo"));
+
+  QAbstractButton* photoMode = button(QStringLiteral("Photo"), modes);
+  ASSERT_NE(nullptr, photoMode);
+  click(photoMode);
+  EXPECT_TRUE(waitUntil([] { return filmstrip() == nullptr; }, 10000));
+  shot(QStringLiteral("photo-mode"));
+  EXPECT_TRUE(quit());
+}
+
+}  // namespace
