@@ -602,12 +602,25 @@ TEST_F(BrowseEndToEnd, Check3AlbumBestAddUndoRedoRenameDeleteAndRestore) {
   choose(BRPlugin::kActionDeleteAlbum);
   answer = nullptr;
   EXPECT_TRUE(albumRows().isEmpty());
+  // The list holds room for its rows and no blank one.
+  const auto listHeightInRows = [&] {
+    QCoreApplication::processEvents();
+    QListWidget* list = browse()->albumsPane()->albumsList();
+    const int row = list->count() > 0 ? list->sizeHintForRow(0) : QFontMetrics(list->font()).height() + 4;
+    return double(list->height()) / row;
+  };
+  EXPECT_LT(listHeightInRows(), 0.5) << "a blank row after the delete";
+  mWindow->grab().save(qEnvironmentVariable("ZR_TEST_OUTPUT") + QStringLiteral("/albums-after-delete.png"));
   QList<ZRExploreAlbum*> albums;
   ASSERT_EQ(0, catalogue()->getAllAlbums(albums));
   EXPECT_TRUE(albums.isEmpty());
   for (ZRExploreAlbum* album : albums) album->Release();
   choose(BRPlugin::kActionUndo);
   ASSERT_EQ(QStringList{QStringLiteral("Best of Trip")}, albumRows());
+  const double undone = listHeightInRows();
+  EXPECT_GE(undone, 0.9);
+  EXPECT_LT(undone, 1.5) << "a blank row after the undo";
+  mWindow->grab().save(qEnvironmentVariable("ZR_TEST_OUTPUT") + QStringLiteral("/albums-after-undo.png"));
   const ZRExploreKey restored = browse()->albumsPane()->albumKey(albumRow(QStringLiteral("Best of Trip")));
   EXPECT_EQ(sortedKeys(keysOf(three)), sortedKeys(albumMembers(restored)));
 }
