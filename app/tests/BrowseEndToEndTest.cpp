@@ -51,6 +51,8 @@
 #include <ZRQtCore/ZRNDPresetCategory.h>
 #include <ZRQtCore/ZRNDPresetWrapper.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRWidgets/BItemPixmap.h>
+#include <ZRWidgets/BrowserItem.h>
 #include <ZRWidgets/MavrelBrowseOptionsBar.h>
 #include <ZRWidgets/MavrelNDPresetThumbnailController.h>
 #include <ZRWidgets/MavrelNDPresetsModel.h>
@@ -67,6 +69,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGraphicsScene>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -582,6 +585,33 @@ TEST_F(BrowseEndToEnd, Check3AlbumBestAddUndoRedoRenameDeleteAndRestore) {
   EXPECT_TRUE(albumMembers(best).isEmpty());
   choose(BRPlugin::kActionRedo);
   EXPECT_EQ(sortedKeys(keysOf(three)), sortedKeys(albumMembers(best)));
+
+  // The albums overview from its shortcut; a double click on the album's cell opens it with
+  // its photos.
+  MavrelToolButton* albumsShortcut = nullptr;
+  for (MavrelToolButton* shortcut : mWindow->findChildren<MavrelToolButton*>())
+    if (shortcut->toolTip() == QStringLiteral("See your albums")) albumsShortcut = shortcut;
+  ASSERT_NE(nullptr, albumsShortcut);
+  QTest::mouseClick(albumsShortcut, Qt::LeftButton);
+  EXPECT_TRUE(waitUntil([&] { return grid()->sortedKeys() == QList<ZRExploreKey>{best}; }));
+  BRGridView* view = browse()->browsePreview()->gridView();
+  QPoint cellAt(-1, -1);
+  ASSERT_TRUE(waitUntil([&] {
+    QCoreApplication::processEvents();
+    for (QGraphicsItem* item : view->scene()->items()) {
+      auto* cell = dynamic_cast<BrowserItem*>(item);
+      if (cell == nullptr || cell->text() != QStringLiteral("Best") || !cell->isVisible()) continue;
+      QGraphicsItem* picture = cell->pixmapPart() != nullptr ? static_cast<QGraphicsItem*>(cell->pixmapPart()) : cell;
+      cellAt = view->mapFromScene(picture->sceneBoundingRect().center());
+      return view->viewport()->rect().contains(cellAt);
+    }
+    return false;
+  }));
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cellAt);
+  QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cellAt);
+  EXPECT_TRUE(waitUntil([&] { return browse()->currentViewKey() == best; }));
+  EXPECT_TRUE(waitUntil([&] { return sortedKeys(grid()->sortedKeys()) == sortedKeys(keysOf(three)); }))
+      << grid()->sortedKeys().size() << " shown";
 
   // Opened from its row, the grid shows the three; renamed from the Album menu.
   clickAlbumRow(QStringLiteral("Best"));
