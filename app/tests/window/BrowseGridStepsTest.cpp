@@ -19,7 +19,7 @@ class BrowseGridSteps : public WindowTest {
     return wintest::waitUntil([&] { return wintest::itemCountText() == text; }, 15000);
   }
   static double cellWidth(const QString& name) {
-    BrowserItem* cell = wintest::gridItem(name);
+    BrowserItem* cell = wintest::gridItemInView(name);
     return cell != nullptr ? cell->rect().width() : 0;
   }
   void openTrip() {
@@ -65,7 +65,7 @@ TEST_F(BrowseGridSteps, RatingsByKeyAndTheFilterPanesAtLeastFourStarsLeaveTheRat
     wintest::key(rating.key);
     const int wanted = rating.key - Qt::Key_0;
     EXPECT_TRUE(wintest::waitUntil([&] {
-      BrowserItem* cell = wintest::gridItem(QString::fromLatin1(rating.name));
+      BrowserItem* cell = wintest::gridItemInView(QString::fromLatin1(rating.name));
       return cell != nullptr && cell->hasMetadata() && cell->metadata().rating == wanted;
     }, 10000)) << rating.name;
   }

@@ -36,7 +36,7 @@ TEST_F(BrowseWindowWidth, ADeepFolderAndASelectionLeaveTheWindowsWidthAsItWas) {
   if (phase() == 2) {
     ASSERT_TRUE(launch({trip}));
     wintest::closeWelcomePage();
-    ASSERT_TRUE(wintest::waitUntil([] { return wintest::gridItem(QStringLiteral("IMG_2.jpg")) != nullptr; }));
+    ASSERT_TRUE(wintest::waitUntil([] { return wintest::gridItemInView(QStringLiteral("IMG_2.jpg")) != nullptr; }));
     wintest::settle(1000);
     QFile before(wintest::homePath(QStringLiteral("width")));
     ASSERT_TRUE(before.open(QIODevice::ReadOnly));

@@ -15,19 +15,19 @@ class GridBadges : public WindowTest {
   static bool shows(const QString& name, const std::function<bool(const BItemMetadataParams&)>& wanted) {
     return wintest::waitUntil(
         [&] {
-          BrowserItem* cell = wintest::gridItem(name);
+          BrowserItem* cell = wintest::gridItemInView(name);
           return cell != nullptr && cell->hasMetadata() && wanted(cell->metadata());
         },
         10000);
   }
   static int rating(const QString& name) {
-    BrowserItem* cell = wintest::gridItem(name);
+    BrowserItem* cell = wintest::gridItemInView(name);
     return cell != nullptr && cell->hasMetadata() ? cell->metadata().rating : -2;
   }
   // How blue the star's place on the screen is: a star that is on is drawn in the accent
   // colour, one that is off in grey.
   static double starBlue(const QString& name, int star) {
-    BrowserItem* cell = wintest::gridItem(name);
+    BrowserItem* cell = wintest::gridItemInView(name);
     if (cell == nullptr || cell->starRect(star).isEmpty()) return 0;
     const QImage screen = wintest::screenOf(wintest::gridView()->viewport());
     const QRect place = wintest::gridView()->mapFromScene(cell->mapToScene(cell->starRect(star))).boundingRect();
@@ -80,7 +80,7 @@ TEST_F(GridBadges, KeysAndClicksOnAThumbnailRateLabelLikeAndTurnItsPhotoAndTheCa
   ASSERT_TRUE(triptest::MakeTrip(pictures));
   ASSERT_TRUE(launch({trip}));
   wintest::closeWelcomePage();
-  ASSERT_TRUE(wintest::waitUntil([&] { return wintest::gridItem(img10) != nullptr; }));
+  ASSERT_TRUE(wintest::waitUntil([&] { return wintest::gridItemInView(img10) != nullptr; }));
   // Thumbnails big enough to carry their badges whatever the window's width.
   ASSERT_TRUE(wintest::biggestThumbnails());
   pointerAway();
@@ -91,7 +91,7 @@ TEST_F(GridBadges, KeysAndClicksOnAThumbnailRateLabelLikeAndTurnItsPhotoAndTheCa
   pointerAway();
   EXPECT_TRUE(wintest::waitUntil([&] { return upright(img10); }, 15000)) << "the thumbnail did not turn";
   shot(QStringLiteral("turned"));
-  EXPECT_TRUE(wintest::gridView()->scene() != nullptr && wintest::gridItem(img10)->selectionState() ==
+  EXPECT_TRUE(wintest::gridView()->scene() != nullptr && wintest::gridItemInView(img10)->selectionState() ==
                                                               kZRSelectionStateNotSelected)
       << "a click on a badge selects nothing";
 
@@ -118,10 +118,10 @@ TEST_F(GridBadges, KeysAndClicksOnAThumbnailRateLabelLikeAndTurnItsPhotoAndTheCa
   EXPECT_TRUE(wintest::waitUntil([&] { return chosen; }, 10000)) << "no label menu opened";
   EXPECT_TRUE(shows(portrait, [](const BItemMetadataParams& p) { return p.labelText() == QStringLiteral("Red"); }));
   pointerAway();
-  EXPECT_EQ(wintest::gridItem(portrait)->selectionState(), kZRSelectionStateNotSelected);
+  EXPECT_EQ(wintest::gridItemInView(portrait)->selectionState(), kZRSelectionStateNotSelected);
   {
     // The label dot is drawn red.
-    BrowserItem* cell = wintest::gridItem(portrait);
+    BrowserItem* cell = wintest::gridItemInView(portrait);
     const QImage screen = wintest::screenOf(wintest::gridView()->viewport());
     const QRgb dot = screen.pixel(wintest::onCell(cell, cell->labelRect()));
     EXPECT_GT(qRed(dot), qGreen(dot) + 60) << "the dot is drawn " << QColor(dot).name().toStdString();

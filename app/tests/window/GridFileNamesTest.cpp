@@ -18,7 +18,7 @@ class GridFileNames : public WindowTest {
  protected:
   // Whether the cell captioned `name` draws IMG_10's sand colour in its picture's middle.
   static bool drawsSand(const QString& name) {
-    BrowserItem* cell = wintest::gridItem(name);
+    BrowserItem* cell = wintest::gridItemInView(name);
     if (cell == nullptr || cell->pixmapPart() == nullptr) return false;
     const QImage screen = wintest::screenOf(wintest::gridView()->viewport());
     const QPoint middle = wintest::onCell(cell, cell->pixmapPart()->geometry());
@@ -49,7 +49,7 @@ TEST_F(GridFileNames, AJpegWhoseNameIsNoUtf8ShowsItsPicture) {
   wintest::closeWelcomePage();
   // The program reads the folder's names as it lists them; so does this test, after start.
   const QString name = QFile::decodeName(QByteArray("Sand\xe9.jpg"));
-  ASSERT_TRUE(wintest::waitUntil([&] { return wintest::gridItem(name) != nullptr; })) << "the photo is not shown";
+  ASSERT_TRUE(wintest::waitUntil([&] { return wintest::gridItemInView(name) != nullptr; })) << "the photo is not shown";
   pointerAway();
   EXPECT_TRUE(wintest::waitUntil([&] { return drawsSand(name); }, 20000)) << "the thumbnail is not the photo's picture";
   shot(QStringLiteral("latin1-name"));
@@ -69,11 +69,11 @@ TEST_F(GridFileNames, APhotoCopiedInByAnotherProgramAppearsWithItsPicture) {
   const QString trip = pictures + QStringLiteral("/Trip");
   ASSERT_TRUE(launch({trip}));
   wintest::closeWelcomePage();
-  ASSERT_TRUE(wintest::waitUntil([] { return wintest::gridItem(QStringLiteral("Portrait.jpg")) != nullptr; }));
+  ASSERT_TRUE(wintest::waitUntil([] { return wintest::gridItemInView(QStringLiteral("Portrait.jpg")) != nullptr; }));
   wintest::settle(1000);
   ASSERT_EQ(0, zrtest::RunProgram({"/bin/cp", (trip + QStringLiteral("/IMG_10.jpg")).toStdString(),
                                    (trip + QStringLiteral("/Copied.jpg")).toStdString()}));
-  EXPECT_TRUE(wintest::waitUntil([] { return wintest::gridItem(QStringLiteral("Copied.jpg")) != nullptr; }, 15000))
+  EXPECT_TRUE(wintest::waitUntil([] { return wintest::gridItemInView(QStringLiteral("Copied.jpg")) != nullptr; }, 15000))
       << "the copied photo is not shown";
   pointerAway();
   EXPECT_TRUE(wintest::waitUntil([] { return drawsSand(QStringLiteral("Copied.jpg")); }, 20000))

@@ -24,7 +24,7 @@
 namespace wintest {
 
 // The cell captioned `name`, scrolled into view; null while the grid does not show it.
-inline BrowserItem* gridItem(const QString& name) {
+inline BrowserItem* gridItemInView(const QString& name) {
   BRGridView* view = gridView();
   if (view == nullptr || view->scene() == nullptr) return nullptr;
   for (QGraphicsItem* item : view->scene()->items()) {
@@ -46,11 +46,11 @@ inline QPoint onCell(BrowserItem* cell, const QRectF& part) {
 inline bool clickOnCell(const QString& name, const std::function<QRectF(BrowserItem*)>& part,
                         const std::function<void()>& beforeClick = {}) {
   BrowserItem* cell = nullptr;
-  if (!waitUntil([&] { return (cell = gridItem(name)) != nullptr && !part(cell).isEmpty(); }, 10000)) {
+  if (!waitUntil([&] { return (cell = gridItemInView(name)) != nullptr && !part(cell).isEmpty(); }, 10000)) {
     // The rotate buttons show only while the pointer is over the cell.
     if (cell == nullptr) return false;
     QTest::mouseMove(gridView()->viewport(), onCell(cell, cell->rect()));
-    if (!waitUntil([&] { return (cell = gridItem(name)) != nullptr && !part(cell).isEmpty(); }, 5000)) return false;
+    if (!waitUntil([&] { return (cell = gridItemInView(name)) != nullptr && !part(cell).isEmpty(); }, 5000)) return false;
   }
   const QPoint at = onCell(cell, part(cell));
   QTest::mouseMove(gridView()->viewport(), at);
@@ -64,7 +64,7 @@ inline bool clickOnCell(const QString& name, const std::function<QRectF(BrowserI
 // the grid's background (read in the cell's margin, outside the box). The pointer should
 // not rest on the cell, whose hover shade covers that margin.
 inline QRect drawnThumbnail(const QString& name) {
-  BrowserItem* cell = gridItem(name);
+  BrowserItem* cell = gridItemInView(name);
   if (cell == nullptr || cell->pixmapPart() == nullptr) return QRect();
   const QImage screen = screenOf(gridView()->viewport());
   const QRect box = gridView()->mapFromScene(cell->pixmapPart()->sceneBoundingRect()).boundingRect() & screen.rect();
