@@ -564,11 +564,12 @@ void BRAlbumsPane::onTimer() {
 // ---- Size and expansion -------------------------------------------------------------------------------
 
 void BRAlbumsPane::onVisibleRowCountChanged(int rows) {
-  if (rows <= 0) return;
+  // No rows is a size too: the list of a deleted last album shrinks away instead of keeping
+  // a blank row.
+  if (rows < 0) return;
   BRDragDropListWidget* list = albumsList();
   if (list->count() > 0) mRowHeight = list->sizeHintForRow(0);
-  const QRect geometry = list->geometry();
-  autoResizeHeightIncrement(rows * mRowHeight - (geometry.bottom() - geometry.top()));
+  autoResizeHeightIncrement(rows * mRowHeight - list->height());
 }
 
 void BRAlbumsPane::onExpandedChanged(bool expanded) {

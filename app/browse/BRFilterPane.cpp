@@ -104,8 +104,13 @@ void Ui_BRFilterPane::setupUi(QWidget* pane) {
   star3Button = smallButton(mRatingsButtons, "star3Button", true);
   star4Button = smallButton(mRatingsButtons, "star4Button", true);
   star5Button = smallButton(mRatingsButtons, "star5Button", true);
-  for (MavrelToolButton* star : {star1Button, star2Button, star3Button, star4Button, star5Button})
+  // A star is its icon in every state: a checked button's panel is as light as the filled
+  // star and would hide it.
+  for (MavrelToolButton* star : {star1Button, star2Button, star3Button, star4Button, star5Button}) {
+    star->setStyleSheet(QStringLiteral("MavrelToolButton, MavrelToolButton:checked, MavrelToolButton:pressed "
+                                       "{ border: none; background: transparent; }"));
     mRatingsButtons->layout()->addWidget(star);
+  }
   mColorButtons = group("mColorButtons");
   colorRedButton = smallButton(mColorButtons, "colorRedButton", true);
   colorYellowButton = smallButton(mColorButtons, "colorYellowButton", true);

@@ -3,6 +3,7 @@
 #include "BRGridController.h"
 
 #include "BRFilmstripLeader.h"
+#include "BRItemEditHandler.h"
 
 #include <ZRWidgets/IFilmstripFollower.h>
 
@@ -66,6 +67,7 @@ BRGridController::BRGridController(BRController* controller, int32_t columns, Ma
   mCache->setCallback([self](const ZRExploreKey& key, int32_t serial) {
     if (self) self->onCacheResizeReady(key, serial);
   });
+  loadMetadataOptions();
   setNumColumns(columns);
   setCacheSize();
   if (mModel != nullptr) mModel->setCache(mCache);
@@ -77,9 +79,14 @@ BRGridController::BRGridController(BRController* controller, int32_t columns, Ma
   mRefreshTimer.setInterval(1000);
   connect(&mRefreshTimer, &QTimer::timeout, this, &BRGridController::onRefreshGridTimer, Qt::DirectConnection);
   mFilmstripLeader = new BRFilmstripLeader(mModel, this);
+  // Clicks on an item's stars, flags, label dot and rotate buttons edit its photo.
+  auto* handler = new BRItemEditHandler(this);
+  setEditHandler(handler);
+  handler->Release();
 }
 
 BRGridController::~BRGridController() {
+  setEditHandler(nullptr);
   mFilmstripLeader->Release();
   {
     QWriteLocker locker(&mResultLock);

@@ -13,7 +13,10 @@
 #include "BRBrowsePreflightController.h"
 #include "BRModelAdaptor.h"
 
+#include <ZRWidgets/BrowserItem.h>
 #include <ZRWidgets/MavrelBrowserController.h>
+
+#include <ZRQtCore/ZRCoreStackGeometry.h>
 
 #include <ZRQtCore/ZRExploreServiceChange.h>
 #include <ZRQtCore/ZRExploreSortParams.h>
@@ -166,16 +169,36 @@ class BRGridController : public MavrelBrowserController {
   void onCacheResizeReady(const ZRExploreKey& key, int32_t serial);
 
   // ---- Items ---------------------------------------------------------------------------------
+  // Square cells are reported to the host as a feature used.
+  void setCellStyle(MavrelBrowserCellStyle style) override;
+  // Fills the colour-label table: the six labels a user picks from (names, shortcuts,
+  // icons, colours), then the colours of the alternate label names.
+  void loadMetadataOptions() override;
+  // Fills a colour-label popup's four containers afresh (the items' label menus).
+  static BrowserItem::LabelOptionsCallback makeLabelPopupCallback();
+  const QList<QPair<QString, QString>>& labelNames() const { return mLabelNames; }
+  const QList<QKeySequence>& labelShortcuts() const { return mLabelShortcuts; }
+  const QMap<QString, QColor>& labelColors() const { return mLabelColors; }
   void finishItemInit(BrowserItem* item, const ZRExploreKey& key) override;
   void configureBrowserItem(BrowserItem* item) override;
+  // The item's badges from the photo's catalogue metadata, and the edit handler.
+  void setBrowserItemMetaData(BrowserItem* item) override;
   void updateItemState() override;
   void updateCellText(BrowserItem* item);
+  // A rating, label or like flag set on grid items: an undoable edit, after which the
+  // photos leave the grid when they no longer meet its criteria. 0; 1001 when the browse
+  // controller takes no edit.
+  int32_t metadataEdit(const QList<ZRExploreKey>& keys, const BItemMetadataParams& params);
+  // A quarter turn of the photos (an empty list turns nothing).
+  void rotateKeys(const QList<ZRExploreKey>& keys, ZRCoreRotateDirection direction);
   // A photo whose catalogue metadata changed leaves the grid when it no longer matches
   // the view's criteria. 0; 1063 without the catalogue service.
   int32_t updateBrowserItemFilter(const ZRExploreKey& key);
   // After a rating, label or like-flag edit of the keys: when the model's search node no
   // longer accepts the new values, the keys leave the grid.
   void updateBrowserItemsFilter(const QList<ZRExploreKey>& keys, const BItemMetadataParams& params);
+  void updateBrowserItemsFilter(const QList<ZRExploreKey>& keys, const BItemMetadataParams& params,
+                                ZRExploreSearchNode* node);
 
  signals:
   void toggleZoom();
@@ -185,6 +208,7 @@ class BRGridController : public MavrelBrowserController {
   void scheduleUpdateGrid(bool resetScrollBar);
 
  public slots:
+  void onBrowserItemMetadataChanged(const ZRExploreKey& key, const BItemMetadataParams& params);
   void keyPressed(QKeyEvent* event) override;
   ZRErrorStatus performSearch() override;
   void onScheduleRefreshGrid(int inDelay);
@@ -229,4 +253,9 @@ class BRGridController : public MavrelBrowserController {
   TimerStarter mStartTimer;
   BRBrowsePreflightController mPreflight;
   BRFilmstripLeader* mFilmstripLeader = nullptr;  // one reference, from construction
+  // The colour-label table (loadMetadataOptions).
+  QList<QPair<QString, QString>> mLabelNames;
+  QList<QKeySequence> mLabelShortcuts;
+  QList<QIcon> mLabelIcons;
+  QMap<QString, QColor> mLabelColors;
 };

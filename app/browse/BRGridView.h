@@ -8,4 +8,9 @@ class BRGridView : public MavrelGraphicsView {
 
  public:
   explicit BRGridView(QWidget* parent = nullptr) : MavrelGraphicsView(parent) {}
+
+ protected:
+  // A plain click on the grid's empty space, between or below the thumbnails, clears the
+  // selection, as in a file manager; a click with Shift or Control keeps it.
+  void mousePressEvent(QMouseEvent* event) override;
 };

@@ -5,6 +5,7 @@
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRQtCore/ZRExploreBaseItem.h>
+#include <ZRQtCore/ZRExploreParams.h>
 #include <ZRQtCore/ZRExploreService.h>
 #include <ZRQtCore/ZRPreviewSvc.h>
 
@@ -61,11 +62,28 @@ int32_t BRPreviewWatcher::resume() {
 
 void BRPreviewWatcher::folderChangedStartDelaySlot() { mTimer.start(); }
 
-void BRPreviewWatcher::dataSourceNeedsRescan(const ZRQtPath&) { emit folderChangedSignal(); }
+void BRPreviewWatcher::dataSourceNeedsRescan(const ZRQtPath& folder) {
+  // Changes were missed (the program's own file operation paused the watcher, or the
+  // system's queue overflowed): the folder is read again whole.
+  relist(folder, true);
+  emit folderChangedSignal();
+}
 
-void BRPreviewWatcher::dataSourceChanged(const ZRQtPath&, const ZRExploreDSPathResultList& results) {
+void BRPreviewWatcher::relist(const ZRQtPath& folder, bool removeMissing) {
+  if (mCatalogue == nullptr || folder.isEmpty()) return;
+  ZRExploreParams params;
+  params.removeMissing = removeMissing;
+  ZRExploreKey key;
+  const int32_t result = mCatalogue->explore(ZRQtPath(folder.text(), true), params, key, nullptr);
+  // A folder that went is taken out by its parent's listing.
+  if (result != 0 && result != kUserCancelledErr && result != kZRNotFoundErr)
+    ZRLogUTF8("BRPreviewWatcher::relist() error: %d\n", result);
+}
+
+void BRPreviewWatcher::dataSourceChanged(const ZRQtPath& folder, const ZRExploreDSPathResultList& results) {
   ZRPreviewSvc* previews = ZRPreviewSvc::sharedInstance();
   int32_t changes = 0;
+  bool removed = false;
   QList<ZRQtPath> changed;
   for (const ZRExploreDSPathResult& report : results) {
     int32_t kind = report.kind();
@@ -74,6 +92,7 @@ void BRPreviewWatcher::dataSourceChanged(const ZRQtPath&, const ZRExploreDSPathR
     if (kind == ZRExploreDSPathResult::kAdded) {
       ++changes;
     } else if (kind == ZRExploreDSPathResult::kRemoved) {
+      removed = true;
       if (previews != nullptr) previews->removePreview(report.path());
       if (mController != nullptr) mController->removePhotoFromDiskCache(report.path());
       ++changes;
@@ -84,7 +103,10 @@ void BRPreviewWatcher::dataSourceChanged(const ZRQtPath&, const ZRExploreDSPathR
     }
   }
   // The signal reaches the timer on the main thread (queued from the watcher's thread).
-  if (changes > 0) emit folderChangedSignal();
+  if (changes > 0) {
+    relist(folder, removed);
+    emit folderChangedSignal();
+  }
   if (mCatalogue == nullptr) return;
   for (const ZRQtPath& path : changed) {
     // The file's metadata is read again, so the catalogue shows what it holds now.

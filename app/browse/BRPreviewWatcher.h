@@ -1,6 +1,8 @@
 // BRPreviewWatcher: follows the folders the browse view shows. For each file the folder
 // watcher reports it drops or invalidates the file's previews (preview service and the
-// browse disk caches), reads a changed file's metadata again, and when files came or went
+// browse disk caches), reads a changed file's metadata again, and when files or folders
+// came or went brings the catalogue's listing of the folder up to date (the catalogue
+// follows only the folders it catalogues, and the grid lists what the catalogue holds) and
 // runs the owner's callback once, the delay after the last such change.
 //
 // Threads: watchPath, unwatchPaths, pause and resume on the main thread; reports arrive on
@@ -47,6 +49,10 @@ class BRPreviewWatcher : public QObject, public IZRExploreDSWatcherObserver {
   void folderChangedStartDelaySlot();
 
  private:
+  // Explores the folder itself, not its sub-folders, as opening it did; with `removeMissing`
+  // what is no longer on disk leaves the listing.
+  void relist(const ZRQtPath& folder, bool removeMissing);
+
   BRController* mController;  // borrowed
   std::function<void()> mCallback;
   QList<ZRQtPath> mPaths;

@@ -690,6 +690,10 @@ void KLPluginMgr::activatePlugin2(KLPluginSwitchInfo& request) {
     mWindow->setResetButtonVisible(info.showReset);
     mWindow->setSyncButtonVisible(info.showSync);
     mWindow->updateApplyButtonText(cancelText, doneText, cancelToolTip, doneToolTip);
+    // Done and Cancel finish the work on a document. A module that edits none and has no
+    // save-and-close buttons (the browse module) shows neither, whatever labels its record
+    // gives them: pressed under the grid, they would have no photo to save or close.
+    mWindow->setApplyButtonsVisible(info.documentModule || info.showSaveAndClose);
     mWindow->setSaveAndCloseButtonsVisible(info.showSaveAndClose);
     mWindow->setApplyButtonsEnabled(info.showSaveAndClose);
   }
@@ -699,6 +703,7 @@ void KLPluginMgr::activatePlugin2(KLPluginSwitchInfo& request) {
       mWindow->setResetButtonVisible(false);
       mWindow->setSyncButtonVisible(false);
       mWindow->setSaveAndCloseButtonsVisible(true);
+      mWindow->setApplyButtonsVisible(true);
       mWindow->setApplyButtonsEnabled(true);
     }
     run.layeredEditUi = true;

@@ -27,6 +27,7 @@
 #include <ZRCore/ZRUtils.h>
 #include <ZRQtCore/ZRConfig.h>
 #include <ZRLumex/ZRLumex.h>
+#include <ZRQtCore/ZRQtFileNameCodec.h>
 #include <ZRQtCore/ZRQtPath.h>
 #include <ZRQtCore/ZRQtPathUtils.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
@@ -321,6 +322,8 @@ bool KLApplication::clearSettingsIfAsked(Qt::KeyboardModifiers held, QWidget* pa
 void KLApplication::prepareProcess(const QStringList& arguments) {
   // Avahi's compatibility library otherwise warns on standard error at every start.
   qputenv("AVAHI_COMPAT_NOWARN", "1");
+  // File names that are no UTF-8 must open again by the names their folders list.
+  ZRQtFileNameCodec::installForLocale();
   // Step 1, before the application object: crash tracking and high-DPI scaling.
   KLBadFileTracker::sharedInstance();
   const bool highDPI = !arguments.contains(QStringLiteral("--disable-highdpi"));
@@ -342,6 +345,7 @@ bool KLApplication::start(const QStringList& arguments, int& exitCode) {
 }
 
 int KLApplication::run(int argc, char** argv) {
+  ZRQtFileNameCodec::installForLocale();  // before the arguments, which may name such files
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
   // Usage and version are answered here, before anything needs a display or could hand

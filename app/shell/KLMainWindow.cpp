@@ -85,8 +85,10 @@
 #include <QComboBox>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QMenuBar>
 #include <QPushButton>
@@ -645,8 +647,13 @@ void KLMainWindow::readWindowSettings() {
   settings->readWindowSettings();
   const QSize size = settings->mainWindowSize();
   const QPoint position = settings->mainWindowPosition();
-  if (size.isValid() && size.width() > 0 && size.height() > 0) resize(size);
-  else resize(1280, 800);
+  // A size stored on a bigger screen, or by a window that once grew past its screen,
+  // comes back no bigger than the screen the window opens on.
+  QScreen* screen = position != QPoint(-1, -1) ? QGuiApplication::screenAt(position) : nullptr;
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  const QSize room = screen != nullptr ? screen->availableGeometry().size() : QSize(1280, 800);
+  if (size.isValid() && size.width() > 0 && size.height() > 0) resize(size.boundedTo(room));
+  else resize(QSize(1280, 800).boundedTo(room));
   if (position != QPoint(-1, -1)) move(position);
   const Qt::WindowStates state = Qt::WindowStates(static_cast<int>(settings->mainWindowState()));
   setWindowState(state & (Qt::WindowMaximized | Qt::WindowFullScreen));

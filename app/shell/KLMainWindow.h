@@ -106,6 +106,9 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   void setApplyButtonsEnabled(bool enabled);
   void updateApplyButtonText(const QString& cancelText, const QString& doneText, const QString& cancelToolTip,
                              const QString& doneToolTip);
+  // Whether the module shown has Done and Cancel to offer; a button without a label is
+  // hidden either way.
+  void setApplyButtonsVisible(bool visible);
   void setResetAllButtonVisible(bool visible);
   void setResetButtonVisible(bool visible);
   void setSyncButtonVisible(bool visible);
@@ -495,6 +498,7 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   QPushButton* mCloseButton = nullptr;
   QPushButton* mCancelButton = nullptr;
   QPushButton* mDoneButton = nullptr;
+  bool mApplyButtonsShown = true;
   QVBoxLayout* mRightPanes = nullptr;
   MavrelPanes* mBrowsePanes = nullptr;  // the browse module's panes in the left panel
   // The editing module's pane lists in the right panel's two tabs (children of the tabs).

@@ -73,9 +73,14 @@ void KLMainWindow::updateApplyButtonText(const QString& cancelText, const QStrin
   mCancelButton->setToolTip(cancelToolTip);
   mDoneButton->setText(doneText);
   mDoneButton->setToolTip(doneToolTip);
+  setApplyButtonsVisible(mApplyButtonsShown);
+}
+
+void KLMainWindow::setApplyButtonsVisible(bool visible) {
+  mApplyButtonsShown = visible;
   // A module without apply texts has no apply buttons.
-  mCancelButton->setVisible(!cancelText.isEmpty());
-  mDoneButton->setVisible(!doneText.isEmpty());
+  if (mCancelButton != nullptr) mCancelButton->setVisible(visible && !mCancelButton->text().isEmpty());
+  if (mDoneButton != nullptr) mDoneButton->setVisible(visible && !mDoneButton->text().isEmpty());
 }
 
 void KLMainWindow::setResetAllButtonVisible(bool visible) {

@@ -223,7 +223,11 @@ TEST_F(browse_detail_View, FitPreviewThenActualPixelsAndTheNextPhotoAt100Percent
 
 TEST_F(browse_detail_View, OnlyTheShownPhotosFailureShowsTheUnavailablePicture) {
   open({"a.jpg", "b.jpg", "gone.jpg"});
-  // A photo whose file went away after cataloguing.
+  // A photo whose file went away after cataloguing, and whose record is still there: the
+  // folder watchers are held still, or the browse watcher would bring the folder's listing
+  // up to date first and take the record out.
+  ZRExploreService* catalogue = ZRExploreService::sharedInstance();
+  ASSERT_EQ(0, catalogue->pauseWatchers());
   ASSERT_TRUE(QFile::remove(trip() + QStringLiteral("/gone.jpg")));
   select({"a.jpg"});
   ASSERT_EQ(0, mController->openDetailView(false));
@@ -249,6 +253,7 @@ TEST_F(browse_detail_View, OnlyTheShownPhotosFailureShowsTheUnavailablePicture) 
   ASSERT_TRUE(WaitFor([&] { return detail()->docBounds().width == unavailable.width && detail()->shownProvider() != nullptr; }));
   EXPECT_TRUE(detail()->standInShown());
   EXPECT_EQ(0, jobFor(keyOf("gone.jpg"), detail()->loader()->clientID())) << "no job for a file that is not there";
+  EXPECT_EQ(0, catalogue->resumeWatchers(false));
 }
 
 TEST_F(browse_detail_View, LeavingClearsOnlyItsOwnWorkAndKeepsTheCacheForAQuickReturn) {

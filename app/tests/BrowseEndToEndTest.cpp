@@ -51,6 +51,8 @@
 #include <ZRQtCore/ZRNDPresetCategory.h>
 #include <ZRQtCore/ZRNDPresetWrapper.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRWidgets/BItemPixmap.h>
+#include <ZRWidgets/BrowserItem.h>
 #include <ZRWidgets/MavrelBrowseOptionsBar.h>
 #include <ZRWidgets/MavrelNDPresetThumbnailController.h>
 #include <ZRWidgets/MavrelNDPresetsModel.h>
@@ -67,6 +69,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGraphicsScene>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -585,6 +588,33 @@ TEST_F(BrowseEndToEnd, Check3AlbumBestAddUndoRedoRenameDeleteAndRestore) {
   choose(BRPlugin::kActionRedo);
   EXPECT_EQ(sortedKeys(keysOf(three)), sortedKeys(albumMembers(best)));
 
+  // The albums overview from its shortcut; a double click on the album's cell opens it with
+  // its photos.
+  MavrelToolButton* albumsShortcut = nullptr;
+  for (MavrelToolButton* shortcut : mWindow->findChildren<MavrelToolButton*>())
+    if (shortcut->toolTip() == QStringLiteral("See your albums")) albumsShortcut = shortcut;
+  ASSERT_NE(nullptr, albumsShortcut);
+  QTest::mouseClick(albumsShortcut, Qt::LeftButton);
+  EXPECT_TRUE(waitUntil([&] { return grid()->sortedKeys() == QList<ZRExploreKey>{best}; }));
+  BRGridView* view = browse()->browsePreview()->gridView();
+  QPoint cellAt(-1, -1);
+  ASSERT_TRUE(waitUntil([&] {
+    QCoreApplication::processEvents();
+    for (QGraphicsItem* item : view->scene()->items()) {
+      auto* cell = dynamic_cast<BrowserItem*>(item);
+      if (cell == nullptr || cell->text() != QStringLiteral("Best") || !cell->isVisible()) continue;
+      QGraphicsItem* picture = cell->pixmapPart() != nullptr ? static_cast<QGraphicsItem*>(cell->pixmapPart()) : cell;
+      cellAt = view->mapFromScene(picture->sceneBoundingRect().center());
+      return view->viewport()->rect().contains(cellAt);
+    }
+    return false;
+  }));
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cellAt);
+  QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cellAt);
+  EXPECT_TRUE(waitUntil([&] { return browse()->currentViewKey() == best; }));
+  EXPECT_TRUE(waitUntil([&] { return sortedKeys(grid()->sortedKeys()) == sortedKeys(keysOf(three)); }))
+      << grid()->sortedKeys().size() << " shown";
+
   // Opened from its row, the grid shows the three; renamed from the Album menu.
   clickAlbumRow(QStringLiteral("Best"));
   EXPECT_TRUE(waitUntil([&] { return browse()->currentViewKey() == best; }));
@@ -604,12 +634,25 @@ TEST_F(BrowseEndToEnd, Check3AlbumBestAddUndoRedoRenameDeleteAndRestore) {
   choose(BRPlugin::kActionDeleteAlbum);
   answer = nullptr;
   EXPECT_TRUE(albumRows().isEmpty());
+  // The list holds room for its rows and no blank one.
+  const auto listHeightInRows = [&] {
+    QCoreApplication::processEvents();
+    QListWidget* list = browse()->albumsPane()->albumsList();
+    const int row = list->count() > 0 ? list->sizeHintForRow(0) : QFontMetrics(list->font()).height() + 4;
+    return double(list->height()) / row;
+  };
+  EXPECT_LT(listHeightInRows(), 0.5) << "a blank row after the delete";
+  mWindow->grab().save(qEnvironmentVariable("ZR_TEST_OUTPUT") + QStringLiteral("/albums-after-delete.png"));
   QList<ZRExploreAlbum*> albums;
   ASSERT_EQ(0, catalogue()->getAllAlbums(albums));
   EXPECT_TRUE(albums.isEmpty());
   for (ZRExploreAlbum* album : albums) album->Release();
   choose(BRPlugin::kActionUndo);
   ASSERT_EQ(QStringList{QStringLiteral("Best of Trip")}, albumRows());
+  const double undone = listHeightInRows();
+  EXPECT_GE(undone, 0.9);
+  EXPECT_LT(undone, 1.5) << "a blank row after the undo";
+  mWindow->grab().save(qEnvironmentVariable("ZR_TEST_OUTPUT") + QStringLiteral("/albums-after-undo.png"));
   const ZRExploreKey restored = browse()->albumsPane()->albumKey(albumRow(QStringLiteral("Best of Trip")));
   EXPECT_EQ(sortedKeys(keysOf(three)), sortedKeys(albumMembers(restored)));
 }

@@ -36,6 +36,8 @@
 #include <gtest/gtest.h>
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QComboBox>
 #include <QToolButton>
 #include <QMenu>
@@ -403,24 +405,42 @@ TEST_F(MainWindowTest, CloseRefusalTable) {
   }
 }
 
+// What a window stores when it closes comes back at the next start; a size wider or taller
+// than the screen (stored on a bigger screen, or by a window that once grew past its own)
+// comes back no bigger than the screen, so the window opens wholly on it.
 TEST_F(MainWindowTest, SettingsWrittenOnCloseComeBackAtTheNextStart) {
-  mWindow->resize(900, 640);
-  mWindow->setLeftSidePanelExpanded(false);
-  KLSettings::sharedInstance()->setRedEyeToolSize(33);
-  QCloseEvent event;
-  QCoreApplication::sendEvent(mWindow.get(), &event);
-  EXPECT_TRUE(event.isAccepted());
-  mWindow.reset();
-  KLSettings::destroySharedInstance();
+  const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size();
+  struct Case {
+    QSize closed, reopened;
+  };
+  const Case cases[] = {
+      {room - QSize(80, 60), room - QSize(80, 60)},
+      {room + QSize(100, 40), room},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.closed.width());
+    if (mWindow == nullptr) {
+      mWindow = std::make_unique<KLMainWindow>();
+      ASSERT_EQ(0, mWindow->initialize());
+    }
+    mWindow->resize(c.closed);
+    mWindow->setLeftSidePanelExpanded(false);
+    KLSettings::sharedInstance()->setRedEyeToolSize(33);
+    QCloseEvent event;
+    QCoreApplication::sendEvent(mWindow.get(), &event);
+    EXPECT_TRUE(event.isAccepted());
+    mWindow.reset();
+    KLSettings::destroySharedInstance();
 
-  KLSettings* settings = KLSettings::sharedInstance();
-  EXPECT_EQ(33, settings->redEyeToolSize());
-  settings->readWindowSettings();
-  EXPECT_EQ(QSize(900, 640), settings->mainWindowSize());
-  EXPECT_FALSE(settings->isLeftSidePanelExpanded());
-  KLMainWindow again;
-  ASSERT_EQ(0, again.initialize());
-  EXPECT_EQ(QSize(900, 640), again.size());
+    KLSettings* settings = KLSettings::sharedInstance();
+    EXPECT_EQ(33, settings->redEyeToolSize());
+    settings->readWindowSettings();
+    EXPECT_EQ(c.closed, settings->mainWindowSize());
+    EXPECT_FALSE(settings->isLeftSidePanelExpanded());
+    KLMainWindow again;
+    ASSERT_EQ(0, again.initialize());
+    EXPECT_EQ(c.reopened, again.size());
+  }
 }
 
 // The View menu's action of that text (the menu refreshes its ticks before it shows).

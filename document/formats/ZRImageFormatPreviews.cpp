@@ -23,12 +23,39 @@
 #include <ZRCore/ZRProgress.h>
 #include <ZRCore/ZRThread.h>
 
+#include <climits>
+#include <cstring>
 #include <exception>
+#include <mutex>
+#include <set>
+#include <string>
+#include <utility>
 
 namespace {
 
 int32_t Logged(int32_t result) {
   if (result != 0 && result != kUserCancelledErr) ZR_LOG_EVENT(result);
+  return result;
+}
+
+// A file whose preview cannot be made is named in the log, its path escaped, once for each
+// code: the browse grid asks again for the photos it shows, and the log should say which
+// file is bad rather than repeat a line number.
+int32_t LoggedFor(CFURLRef location, int32_t result, int32_t line) {
+  if (result == 0 || result == kUserCancelledErr) return result;
+  char path[PATH_MAX] = {};
+  if (!location || !CFURLGetFileSystemRepresentation(location, true, reinterpret_cast<UInt8*>(path), sizeof(path)))
+    path[0] = 0;
+  {
+    static std::mutex guard;
+    static std::set<std::pair<std::string, int32_t>> logged;
+    const std::lock_guard<std::mutex> lock(guard);
+    if (!logged.insert({path, result}).second) return result;
+  }
+  char shown[kZRLogOutsideTextBufferSize];
+  ZRLogEscapeOutsideText(path, std::strlen(path), shown, sizeof(shown));
+  ZRLog(CFSTR("No preview of \"%s\": code %d (ZRImageFormatPreviews.cpp:%d).\n"), shown, static_cast<int>(result),
+        static_cast<int>(line));
   return result;
 }
 
@@ -59,7 +86,7 @@ int32_t BuildRawProxy(CFURLRef location, CFStringRef extension, int32_t threads,
   __ZRImage* image = nullptr;
   CImageDocRawData* rawData = nullptr;
   int32_t result = raw.buildProxy(location, threads, options, progress, size, &image, &rawData);
-  if (result != 0 && result != kZRRawEngineGaveUpErr) Logged(result);
+  if (result != 0 && result != kZRRawEngineGaveUpErr) LoggedFor(location, result, __LINE__);
   const int32_t orientation = ZRImageFormatOptionsGetOrientation(options);
   if (result == 0 && image && orientation >= 2) {
     __ZRImage* upright = nullptr;
@@ -172,7 +199,7 @@ int32_t DecodeForPreview(CFURLRef location, __ZRImageFormatOptions* options, __Z
         result = kZRUnexpectedErr;
       }
     }
-    Logged(result);
+    LoggedFor(location, result, __LINE__);
   }
   adapter->Close();
   adapter->Release();
@@ -242,12 +269,12 @@ int32_t ZRImageFormatGetPreviews2(CFURLRef location, __ZRImageFormatOptions* opt
       if (result == kUserCancelledErr) done = true;
       if (result == 0 && found) ZRImageFormatOptionsSetImplementation(options, kZRImageFormatImplLumex);
       if (result == kZRRawEngineGaveUpErr) result = ReadRawFallBack(location, extension, options, progress, found);
-      Logged(result);
+      LoggedFor(location, result, __LINE__);
     } else {
       const ImageFormatRegistry::PreviewExtractor extractor = ImageFormatRegistry::GetPreviewExtractor();
       if (extractor.isSupported && extractor.extract && extractor.isSupported(location)) {
         result = extractor.extract(location, options, progress, nullptr, &found);
-        if (result != 0) done = true;
+        if (result != 0) done = LoggedFor(location, result, __LINE__) != 0;
         if (found) {
           ZRImageFormatOptionsSetImplementation(options, kZRImageFormatImplPreview);
           decode = !metaOnly && !ZRDocGetBestPreview(found);

@@ -172,9 +172,16 @@ TEST_F(BrowseFileOpsFollow, TrashAndRenameInTheGridAreUndoneWithTheCatalogueFoll
 
 namespace {
 
-TEST_F(BrowseFileOpsFollow, ANewFolderFromTheEditMenuIsListedInTheGridAndUndoTakesItAway) {
+// Edit > Add Subfolder in the folder shown, then Undo: the grid lists what the disk holds,
+// in a catalogued folder and in one only browsed alike.
+class BrowseNewFolder : public BrowseFileOpsFollow, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BrowseNewFolder, ANewFolderFromTheEditMenuIsListedInTheGridAndUndoTakesItAway) {
+  const bool catalogued = GetParam();
   const QString folder = startWithThree();
-  ASSERT_TRUE(wintest::catalogueWithAddButton(folder));
+  if (catalogued) {
+    ASSERT_TRUE(wintest::catalogueWithAddButton(folder));
+  }
   ASSERT_TRUE(wintest::waitUntil([&] { return wintest::browse()->currentFolder().text() == folder && wintest::gridNames().size() == 3; }))
       << wintest::gridNames().join(' ').toStdString();
   const QString made = folder + QStringLiteral("/Keepers");
@@ -182,7 +189,7 @@ TEST_F(BrowseFileOpsFollow, ANewFolderFromTheEditMenuIsListedInTheGridAndUndoTak
   ASSERT_TRUE(wintest::menu({QStringLiteral("Edit"), QStringLiteral("Add Subfolder")}));
   ASSERT_TRUE(wintest::waitUntil([&] { return QFileInfo(made).isDir(); }, 10000));
   EXPECT_TRUE(wintest::waitUntil([] { return wintest::gridNames().contains(QStringLiteral("Keepers")); }, 10000))
-      << wintest::gridNames().join(' ').toStdString() << " / " << [] { QStringList k; for (const ZRExploreKey& key : wintest::browse()->gridController()->sortedKeys()) k << key.show(); return k.join(' ').toStdString(); }();
+      << wintest::gridNames().join(' ').toStdString();
   shot(QStringLiteral("new-folder"));
 
   ASSERT_TRUE(wintest::menu({QStringLiteral("Edit"), QStringLiteral("Undo")}));
@@ -192,5 +199,8 @@ TEST_F(BrowseFileOpsFollow, ANewFolderFromTheEditMenuIsListedInTheGridAndUndoTak
   EXPECT_EQ(QStringList({"A.jpg", "B.jpg", "C.jpg"}), wintest::gridNames());
   shot(QStringLiteral("undone"));
 }
+
+INSTANTIATE_TEST_SUITE_P(CataloguedOrBrowsed, BrowseNewFolder, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Catalogued" : "Browsed"; });
 
 }  // namespace

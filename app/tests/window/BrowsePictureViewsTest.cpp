@@ -1,4 +1,4 @@
-// The Compare view of four photos, as a user reaches it
+// The Photo view shown at 100 % and the Compare view of four photos, as a user reaches them
 // from the grid: what the X server shows of the picture views is measured.
 #include "BrowseWindowSupport.h"
 
@@ -56,6 +56,40 @@ class BrowsePictureViews : public WindowTest {
     ASSERT_TRUE(wintest::waitUntil([&] { return wintest::gridShows(folder, 4); })) << wintest::gridNames().join(' ').toStdString();
   }
 };
+
+TEST_F(BrowsePictureViews, ActualPixelsShowsTheMiddleOfALargePhotoFillingTheViewWhereFitShowedItWhole) {
+  ASSERT_TRUE(wintest::showInPhotoView(QStringLiteral("Wide.jpg")));
+  ZRCoreView* view = nullptr;
+  ASSERT_TRUE(wintest::waitUntil([&] { return (view = wintest::shownPictureView()) != nullptr && view->isVisible(); }));
+  // Fit: the whole photo across the view's width, red beside blue, with the view's ground
+  // above and below it. Until the view first draws, the X server still shows the grid there,
+  // whose small thumbnail of the photo is red and blue too: the fitted photo is told apart
+  // by reaching both sides of the view along its middle.
+  const QRect topBand(0, 0, view->width(), view->height() / 10);
+  const QRect leftMiddle(2, view->height() / 2 - 10, view->width() / 8, 20);
+  const QRect rightMiddle(view->width() - 2 - view->width() / 8, view->height() / 2 - 10, view->width() / 8, 20);
+  const auto filled = [](const QImage& seen, QColor colour, QRect area) {
+    return pixelsNear(seen, colour, area) >= ((area.width() + 1) / 2) * ((area.height() + 1) / 2) * 9 / 10;
+  };
+  QImage seen;
+  ASSERT_TRUE(wintest::waitUntil([&] {
+    seen = wintest::screenOf(view);
+    return filled(seen, Qt::red, leftMiddle) && filled(seen, Qt::blue, rightMiddle);
+  }, 15000)) << "red " << pixelsNear(seen, Qt::red, leftMiddle) << ", blue " << pixelsNear(seen, Qt::blue, rightMiddle);
+  EXPECT_EQ(0, pixelsNear(seen, Qt::red, topBand) + pixelsNear(seen, Qt::blue, topBand)) << "the fitted photo reaches the top";
+  shot(QStringLiteral("fit"));
+
+  ASSERT_TRUE(wintest::menu({QStringLiteral("View"), QStringLiteral("Actual Pixels")}));
+  // At 100 % the photo's middle fills the view: red on the left, blue on the right, from the
+  // view's top to its bottom.
+  const QRect leftTop(4, 4, view->width() / 4, view->height() / 4);
+  const QRect rightBottom(view->width() * 3 / 4 - 4, view->height() * 3 / 4 - 4, view->width() / 4, view->height() / 4);
+  EXPECT_TRUE(wintest::waitUntil([&] {
+    seen = wintest::screenOf(view);
+    return filled(seen, Qt::red, leftTop) && filled(seen, Qt::blue, rightBottom);
+  }, 15000)) << "red " << pixelsNear(seen, Qt::red, leftTop) << ", blue " << pixelsNear(seen, Qt::blue, rightBottom);
+  shot(QStringLiteral("actual-pixels"));
+}
 
 TEST_F(BrowsePictureViews, CompareOfFourSelectedPhotosShowsEachOfThem) {
   ASSERT_TRUE(wintest::selectInGrid({QStringLiteral("A.jpg"), QStringLiteral("B.jpg"), QStringLiteral("C.jpg"), QStringLiteral("Wide.jpg")}));

@@ -11,8 +11,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -204,6 +207,46 @@ TEST_F(Previews, NoDocumentWhereNothingCheapServes) {
   EXPECT_EQ(0, ZRImageFormatGetPreviews(raw, kZRPreviewTypeMetaDataOnly, nullptr, nullptr, doc.out()));
   EXPECT_EQ(nullptr, doc.get());
   EXPECT_EQ(0, gLibRaw.reads);
+}
+
+// Collects the lines the log hands to an external logger while it lives.
+struct LogLines {
+  std::vector<std::string> lines;
+  __ZRLogger* logger = ZRLoggerCreate();
+  LogLines() {
+    static const ZRLoggerProcs procs = {
+        [](void* refcon, CFStringRef line) { static_cast<LogLines*>(refcon)->lines.push_back(Utf8(line)); }, nullptr,
+        nullptr};
+    ZRLoggerSetProcs(logger, &procs, this);
+    ZRLogAddLogger(logger);
+  }
+  ~LogLines() {
+    ZRLogRemoveLogger(logger);
+    ZRLoggerRelease(logger);
+  }
+  int32_t naming(const std::string& text) const {
+    return static_cast<int32_t>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.find(text) != std::string::npos;
+    }));
+  }
+};
+
+// A file whose preview fails is named in the log, escaped, once however often it is asked
+// for; another bad file gets its own line.
+TEST_F(Previews, AFileWithoutAPreviewIsNamedInTheLogOnce) {
+  LogLines log;
+  Owned<CFURLRef> bad(File("bad\nname.jpg"));
+  Owned<CFURLRef> other(File("other.jpg"));
+  for (int round = 0; round < 3; ++round) {
+    Doc doc;
+    EXPECT_NE(0, ZRImageFormatGetPreviews(bad, kZRPreviewTypeIntermediate, nullptr, nullptr, doc.out()));
+    EXPECT_EQ(nullptr, doc.get());
+  }
+  Doc doc;
+  EXPECT_NE(0, ZRImageFormatGetPreviews(other, kZRPreviewTypeIntermediate, nullptr, nullptr, doc.out()));
+  EXPECT_EQ(1, log.naming("bad\\nname.jpg")) << "the new line shows escaped, in one line";
+  EXPECT_EQ(0, log.naming("bad\nname.jpg"));
+  EXPECT_EQ(1, log.naming("other.jpg"));
 }
 
 // A PSD preview decodes nothing but what its resources hold, and gives up its smart-object

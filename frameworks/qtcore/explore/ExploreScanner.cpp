@@ -24,6 +24,7 @@ bool fill(const struct stat& info, DiskEntry& entry) {
   entry.modified = millisOf(info.st_mtim);
   entry.changed = millisOf(info.st_ctim);
   entry.fileId = static_cast<int64_t>(info.st_ino);
+  entry.device = static_cast<int64_t>(info.st_dev);
   return true;
 }
 

@@ -18,6 +18,7 @@ struct DiskEntry {
   int64_t modified = 0;  // milliseconds since the epoch
   int64_t changed = 0;   // status change (the nearest Linux has to a creation time)
   int64_t fileId = 0;    // inode
+  int64_t device = 0;    // with the inode, which file or folder this is whatever the path
 };
 
 // 0 and the entries in the folder's own order; the platform's error number when the

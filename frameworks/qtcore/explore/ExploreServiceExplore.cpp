@@ -18,6 +18,8 @@
 #include <ZRCore/ZRLog.h>
 
 #include <QHash>
+#include <QPair>
+#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
@@ -138,6 +140,14 @@ int32_t ExploreServiceImpl::exploreFolders(const ZRQtPath& folder, const ZRExplo
     int32_t depth;
   };
   std::vector<Level> levels{{rootKey.show(), 0}};
+  // Folders already walked, by device and inode: a link back up the tree (`loop -> .`)
+  // leads to one of them again, and walking it would catalogue its photos a second time
+  // under other paths (or, for a link to an ancestor, without end).
+  QSet<QPair<int64_t, int64_t>> walked;
+  {
+    DiskEntry root;
+    if (statEntry(rootKey.show(), root) == 0) walked.insert({root.device, root.fileId});
+  }
   bool stop = false;
   int32_t listed = 0;
   for (size_t next = 0; next < levels.size() && !stop; ++next) {
@@ -357,7 +367,10 @@ int32_t ExploreServiceImpl::exploreFolders(const ZRQtPath& folder, const ZRExplo
     }
     if (params.recursive && (params.maxDepth == 0 || depth < params.maxDepth))
       for (const Step& step : steps)
-        if (step.disk.isFolder) levels.push_back({step.path, depth + 1});
+        if (step.disk.isFolder && !walked.contains({step.disk.device, step.disk.fileId})) {
+          walked.insert({step.disk.device, step.disk.fileId});
+          levels.push_back({step.path, depth + 1});
+        }
   }
   key = rootKey;
   return 0;

@@ -388,17 +388,26 @@ void BrowserItem::mousePressEvent(QGraphicsSceneMouseEvent* event) {
   if (handleBadgeClick(event->pos())) return;
   mPressPosition = event->pos();
   mPressed = true;
-  if (mController) mController->handleItemClick(mKey, event->modifiers());
+  mPressModifiers = event->modifiers();
+  mClickOnRelease = !(mPressModifiers & (Qt::ShiftModifier | Qt::ControlModifier)) &&
+                    mState != kZRSelectionStateNotSelected && mController && mController->selectionKeys().size() > 1;
+  if (mController && !mClickOnRelease) mController->handleItemClick(mKey, mPressModifiers);
 }
 
 void BrowserItem::mouseMoveEvent(QGraphicsSceneMouseEvent* event) {
   if (!mPressed || !(event->buttons() & Qt::LeftButton)) return;
   if ((event->pos() - mPressPosition).manhattanLength() < QApplication::startDragDistance()) return;
   mPressed = false;
+  mClickOnRelease = false;
   if (mController) mController->startDrag(mKey);
 }
 
-void BrowserItem::mouseReleaseEvent(QGraphicsSceneMouseEvent*) { mPressed = false; }
+void BrowserItem::mouseReleaseEvent(QGraphicsSceneMouseEvent*) {
+  mPressed = false;
+  if (!mClickOnRelease) return;
+  mClickOnRelease = false;
+  if (mController) mController->handleItemClick(mKey, mPressModifiers);
+}
 
 void BrowserItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) {
   if (event->button() != Qt::LeftButton || (badgesShown() && badgeRow().contains(event->pos()))) return;

@@ -2,7 +2,11 @@
 
 #include <ZRWidgets/MavrelLabel.h>
 
+#include <algorithm>
+
 #include <QHBoxLayout>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 namespace {
@@ -11,6 +15,27 @@ namespace {
 QString ButtonText(const QString& name) {
   QString text = name;
   return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+// The crumb strip is as tall as its crumbs and, where the bar has room, as wide.
+void fitCrumbStrip(QHBoxLayout* crumbs) {
+  QWidget* holder = crumbs->parentWidget();
+  QWidget* viewport = holder != nullptr ? holder->parentWidget() : nullptr;
+  auto* strip = viewport != nullptr ? qobject_cast<QScrollArea*>(viewport->parentWidget()) : nullptr;
+  if (strip == nullptr) return;
+  // Measured from the crumbs themselves: those just added are not shown yet (a visible
+  // parent shows new children from the event loop), and the layout leaves them out till then.
+  int width = 0, height = 0;
+  for (int i = 0; i < crumbs->count(); ++i) {
+    QWidget* crumb = crumbs->itemAt(i)->widget();
+    if (crumb == nullptr) continue;
+    const QSize wanted = crumb->sizeHint();
+    width += wanted.width() + (width > 0 ? crumbs->spacing() : 0);
+    height = std::max(height, wanted.height());
+  }
+  strip->setFixedHeight(height);
+  strip->setMaximumWidth(width);
+  strip->updateGeometry();
 }
 
 }  // namespace
@@ -27,9 +52,28 @@ MavrelBrowseOptionsBar::MavrelBrowseOptionsBar(QWidget* parent) : MavrelToolOpti
   mRight->setAutoRaise(true);
   layout->addWidget(mLeft);
   layout->addWidget(mRight);
-  mCrumbLayout = new QHBoxLayout();
+  // The crumbs of a deep folder are wider than any window: they sit in a strip that
+  // shrinks with the bar (showing their end, the folder shown) instead of widening the
+  // window past the screen.
+  auto* strip = new QScrollArea(this);
+  strip->setObjectName(QStringLiteral("BreadcrumbStrip"));
+  strip->setFrameShape(QFrame::NoFrame);
+  strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  strip->setWidgetResizable(true);
+  strip->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  strip->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+  strip->viewport()->setAutoFillBackground(false);
+  auto* crumbs = new QWidget(strip);
+  crumbs->setAutoFillBackground(false);
+  mCrumbLayout = new QHBoxLayout(crumbs);
+  mCrumbLayout->setContentsMargins(0, 0, 0, 0);
   mCrumbLayout->setSpacing(0);
-  layout->addLayout(mCrumbLayout);
+  mCrumbLayout->setSizeConstraint(QLayout::SetMinAndMaxSize);
+  strip->setWidget(crumbs);
+  layout->addWidget(strip, 1);
+  QScrollBar* along = strip->horizontalScrollBar();
+  connect(along, &QScrollBar::rangeChanged, along, [along](int, int maximum) { along->setValue(maximum); });
   mText = new MavrelLabel(this);
   layout->addWidget(mText);
   layout->addStretch(1);
@@ -48,6 +92,7 @@ void MavrelBrowseOptionsBar::reset() {
   }
   mCrumbs.clear();
   mText->clear();
+  fitCrumbStrip(mCrumbLayout);
 }
 
 void MavrelBrowseOptionsBar::addBreadcrumb(const QString& name, const ZRExploreKey& key) {
@@ -63,6 +108,7 @@ void MavrelBrowseOptionsBar::addBreadcrumb(const QString& name, const ZRExploreK
   crumb.button->setToolTip(QString());
   crumb.button->setAutoRaise(true);
   mCrumbLayout->addWidget(crumb.button);
+  fitCrumbStrip(mCrumbLayout);
   connect(crumb.button, &QToolButton::clicked, this, [this, key] { emit breadcrumbClicked(key); });
   mCrumbs.append(crumb);
 }
@@ -74,6 +120,7 @@ void MavrelBrowseOptionsBar::back() {
   Crumb last = mCrumbs.takeLast();
   delete last.button;
   delete last.separator;
+  fitCrumbStrip(mCrumbLayout);
   emit breadcrumbClicked(mCrumbs.last().key);
 }
 

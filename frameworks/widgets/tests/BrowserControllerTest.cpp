@@ -3,6 +3,7 @@
 // policy, drops and the metadata badges.
 #include "support/BrowserTestSupport.h"
 
+#include <ZRWidgets/BItemPixmap.h>
 #include <ZRWidgets/BrowserItem.h>
 #include <ZRWidgets/MavrelBrowserItemEditHandler.h>
 #include <ZRWidgets/MavrelBrowserMetadataDelegate.h>
@@ -532,6 +533,35 @@ TEST(BrowserItemTest, BadgesShowTheDelegatesMetadataAndClicksGoToTheEditHandler)
   EXPECT_TRUE(delegate->browsers.isEmpty());
   delegate->Release();
   handler->Release();
+}
+
+// A plain press on a photo of a larger selection keeps the selection (a drag that follows
+// takes all of it); the button coming up without a drag leaves that photo alone selected.
+// A press on a photo outside the selection, or with Control, selects at once.
+TEST(BrowserItemTest, APressOnAPhotoOfTheSelectionKeepsItUntilTheButtonComesUp) {
+  GridFixture grid(3, 6, 450, 400);
+  const auto at = [&](int index) {
+    BrowserItem* item = grid.controller->getBrowserItemByID(grid.keys.at(index));
+    return grid.view.mapFromScene(item->mapToScene(item->pixmapPart()->geometry().center()));
+  };
+  QWidget* viewport = grid.view.viewport();
+  grid.controller->clearAndSetBrowserSelection(QList<ZRExploreKey>{grid.keys.at(0), grid.keys.at(1), grid.keys.at(2)});
+  QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, at(1));
+  EXPECT_EQ(grid.controller->browserSelectionCount(), 3);
+  QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, at(1));
+  EXPECT_EQ(grid.controller->selectionKeys(), QList<ZRExploreKey>{grid.keys.at(1)});
+
+  grid.controller->clearAndSetBrowserSelection(QList<ZRExploreKey>{grid.keys.at(0), grid.keys.at(1)});
+  QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, at(4));
+  EXPECT_EQ(grid.controller->selectionKeys(), QList<ZRExploreKey>{grid.keys.at(4)}) << "outside the selection";
+  QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, at(4));
+  EXPECT_EQ(grid.controller->selectionKeys(), QList<ZRExploreKey>{grid.keys.at(4)});
+
+  grid.controller->clearAndSetBrowserSelection(QList<ZRExploreKey>{grid.keys.at(0), grid.keys.at(1)});
+  QTest::mousePress(viewport, Qt::LeftButton, Qt::ControlModifier, at(1));
+  EXPECT_EQ(grid.controller->selectionKeys(), QList<ZRExploreKey>{grid.keys.at(0)}) << "Control takes it out";
+  QTest::mouseRelease(viewport, Qt::LeftButton, Qt::ControlModifier, at(1));
+  EXPECT_EQ(grid.controller->selectionKeys(), QList<ZRExploreKey>{grid.keys.at(0)});
 }
 
 TEST(BrowserItemTest, CaptionsAndToolTipsAreShownAsPlainText) {

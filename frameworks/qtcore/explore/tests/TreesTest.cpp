@@ -13,6 +13,40 @@
 namespace exploretest {
 namespace {
 
+// Links between folders: one back up the tree leads to a folder already walked and is not
+// walked again (each photo is catalogued once, under its own path); one to a folder outside
+// the tree is walked once.
+TEST_F(ExploreTest, ARecursiveWalkCataloguesEachFolderOnceWhateverLinksLeadBackToIt) {
+  const QString trip = photos() + QStringLiteral("/Trip");
+  const QString other = photos() + QStringLiteral("/Other");
+  writeFile(trip + "/IMG_1.jpg", jpegBytes());
+  writeFile(trip + "/Day2/IMG_2.jpg", jpegBytes());
+  writeFile(other + "/IMG_3.jpg", jpegBytes());
+  struct Link {
+    const char* name;
+    QString target;
+  };
+  const Link links[] = {{"loop", QStringLiteral(".")}, {"up", QStringLiteral("..")},
+                        {"root", trip}, {"elsewhere", other}};
+  for (const Link& link : links)
+    ASSERT_TRUE(QFile::link(link.target, trip + "/Day2/" + link.name)) << link.name;
+  ZRExploreParams params;
+  params.recursive = true;
+  ZRExploreDSPathResultList results;
+  ASSERT_EQ(service()->explore(ZRQtPath(trip, true), params, results, nullptr), 0);
+  QStringList photosFound;
+  for (const ZRExploreDSPathResult& result : results)
+    if (!result.path().isFolder()) photosFound << result.path().text().mid(trip.size() + 1);
+  photosFound.sort();
+  EXPECT_EQ(photosFound, (QStringList{"Day2/IMG_2.jpg", "Day2/elsewhere/IMG_3.jpg", "IMG_1.jpg"}));
+  for (const QString& twice : {QStringLiteral("/Day2/loop/IMG_2.jpg"), QStringLiteral("/Day2/up/IMG_1.jpg"),
+                               QStringLiteral("/Day2/root/Day2/IMG_2.jpg")}) {
+    bool held = true;
+    ASSERT_EQ(service()->exists(ZRExploreKey(trip + twice), held), 0);
+    EXPECT_FALSE(held) << twice.toStdString();
+  }
+}
+
 TEST_F(ExploreTest, ATreeTakenOutComesBackWithItsGuidsAndMetadata) {
   const QString trip = photos() + QStringLiteral("/Trip");
   writeFile(trip + "/IMG_1.jpg", jpegBytes());

@@ -136,4 +136,8 @@ class ZRWIDGETS_EXPORT BrowserItem : public QGraphicsWidget {
   QSizeF mThumbnailSize;
   QPointF mPressPosition;
   bool mPressed = false;
+  // A plain press on a photo of a larger selection may start a drag of the whole selection:
+  // the selection becomes that one photo only when the button comes up without a drag.
+  bool mClickOnRelease = false;
+  Qt::KeyboardModifiers mPressModifiers;
 };
