@@ -28,7 +28,8 @@ $<TARGET_GENEX_EVAL:${name},$<TARGET_PROPERTY:${name},ZR_TEST_PATH_ENTRIES>>    
   return nullptr;
 }
 ")
-  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/testsupport/TestEnvironment.cpp ${_paths})
+  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/testsupport/TestEnvironment.cpp
+                         ${PROJECT_SOURCE_DIR}/testsupport/LeakCheckLibraryPin.cpp ${_paths})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   # Test code is optimised for debugging and for its compile time (half that of -O2); the
   # code under test comes from its libraries, built as the program ships them.

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -541,11 +542,17 @@ TEST(DateTest, TimesThatHaveNoCalendarDateGiveZeroFields) {
 }
 
 TEST(DateTest, CurrentTimeCountsFrom2001WithFineResolution) {
-  const double before = static_cast<double>(time(nullptr)) - kCFAbsoluteTimeIntervalSince1970;
+  // The bounds are read from the system clock to the microsecond: time() reads the kernel's
+  // coarse clock, which may still name the previous second a few milliseconds into the next.
+  const auto sinceEpoch = [] {
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count() -
+           kCFAbsoluteTimeIntervalSince1970;
+  };
+  const double before = sinceEpoch();
   const CFAbsoluteTime now = CFAbsoluteTimeGetCurrent();
-  const double after = static_cast<double>(time(nullptr)) - kCFAbsoluteTimeIntervalSince1970;
-  EXPECT_GE(now, before);
-  EXPECT_LT(now, after + 1);
+  const double after = sinceEpoch();
+  EXPECT_GE(now, before - 1e-6);
+  EXPECT_LE(now, after + 1e-6);
   // The smallest step between readings shows the resolution.
   double smallestStep = 1;
   CFAbsoluteTime previous = CFAbsoluteTimeGetCurrent();
