@@ -1,9 +1,11 @@
-// The run of a batch job: the source tree file by file on the batch queue's thread.
+// The run of a batch job: the source tree file by file on the batch queue's thread, with
+// the photos' opening and steps run ahead on the worker pool when the steps allow it.
 #include "KLBatchJob.h"
 
 #include "KLBatchEntry.h"
 #include "KLBatchMainThread.h"
 #include "KLBatchMgr.h"
+#include "KLBatchPhotoQueue.h"
 #include "KLBatchStep.h"
 #include "KLDoc.h"
 #include "KLDocMgr.h"
@@ -16,6 +18,7 @@
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
+#include <ZRCore/ZRProcess.h>
 #include <ZRCore/ZRProgress.h>
 #include <ZRDocument/ZRDoc.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
@@ -23,6 +26,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -57,7 +63,31 @@ int32_t KLBatchJob::Run() {
   ZRProgressDoProgressBeginStage(mProgress, 0, stage, fileCount);
   CFRelease(stage);
   if (!mRoot) return 0;
+  std::unique_ptr<KLBatchPhotoQueue> queue;
+  const int32_t inFlight = photosInFlight();
+  if (inFlight > 1) {
+    std::vector<std::pair<KLBatchEntry*, ZRQtPath>> found;
+    collectFiles(mRoot, found);
+    std::vector<KLBatchPhotoQueue::Source> sources;
+    sources.reserve(found.size());
+    for (auto& [file, path] : found) sources.push_back({file, path});
+    // The decodes share the processors: each gets its part of them.
+    const int32_t threads = std::max(1, ZRProcessGetNumProcessors() / inFlight);
+    const int64_t available = ZRProcessGetAvailableMem();
+    queue = std::make_unique<KLBatchPhotoQueue>(
+        std::move(sources),
+        [this, threads](const ZRQtPath& path, __ZRProgress* photoProgress, KLDoc*& doc, bool& smart,
+                        int64_t& pixelBytes) {
+          return preparePhoto(path, threads, photoProgress, doc, smart, pixelBytes);
+        },
+        this, inFlight, available > 0 ? available / 2 : 0);
+    mPhotoQueue = queue.get();
+  }
   result = processFolder(mRoot, dest, mProgress);
+  // Photos still in flight (after a cancel or a folder that could not be made) are
+  // finished and dropped before the run ends.
+  mPhotoQueue = nullptr;
+  queue.reset();
   if (result != 0 && result != kUserCancelledErr) ZR_LOG_EVENT(result);
   return result;
 }
@@ -72,6 +102,56 @@ KLBatchStep* KLBatchJob::processPluginPresent() const {
     if (stepAt(i)->pluginID() == develop) return stepAt(i);
   }
   return nullptr;
+}
+
+int32_t KLBatchJob::photosInFlight() const {
+  if (mSourceDoc || sourceModule || editEntry) return 1;
+  for (int32_t i = 0; i < stepCount(); ++i) {
+    KLPlugin* plugin = pluginMgr()->pluginForID(stepAt(i)->pluginID());
+    if (!plugin || !plugin->info().appliesConcurrently) return 1;
+  }
+  const int32_t most = maxPhotosInFlight > 0 ? maxPhotosInFlight : std::min(ZRProcessGetNumProcessors(), kMostPhotosInFlight);
+  return std::max(1, most);
+}
+
+void KLBatchJob::collectFiles(KLBatchEntry* folder, std::vector<std::pair<KLBatchEntry*, ZRQtPath>>& files) const {
+  if (!folder) return;
+  for (int32_t i = 0; i < folder->childCount(); ++i) {
+    KLBatchEntry* child = folder->childAt(i);
+    if (child->type() == kBatchEntryFolder || child->type() == kBatchEntryList) collectFiles(child, files);
+    else files.emplace_back(child, child->fullPath());
+  }
+}
+
+int32_t KLBatchJob::preparePhoto(const ZRQtPath& path, int32_t threads, __ZRProgress* photoProgress, KLDoc*& doc,
+                                 bool& smart, int64_t& pixelBytes) {
+  doc = nullptr;
+  pixelBytes = 0;
+  KLBatchStep* develop = processPluginPresent();
+  const bool applySavedSettings = path.isRawPhoto() && develop && develop->settingForPhoto(path);
+  int32_t result = openPhotoFile(path, applySavedSettings, threads, photoProgress, doc, smart);
+  if (result == 0 && doc) {
+    const ZRRect bounds = doc->canvasRect();
+    pixelBytes = int64_t(bounds.width) * bounds.height * 4 * (doc->depth() > 8 ? 2 : 1);
+  }
+  for (int32_t i = 0; result == 0 && i < stepCount(); ++i) {
+    KLBatchStep* step = stepAt(i);
+    KLPlugin* plugin = pluginMgr()->pluginForID(step->pluginID());
+    if (!plugin) {
+      result = -1;
+      KLErrorLog::write(result, QStringLiteral("(Export) The module %1 of a step is not loaded.")
+                                    .arg(KLErrorLog::outside(step->pluginID())));
+      break;
+    }
+    result = doApply(path, step, plugin->info(), doc, photoProgress, true);
+    if (result != 0) break;
+    result = ZRProgressDoProgressUpdateStage(photoProgress, i + 1);
+  }
+  if (result != 0 && doc) {
+    doc->Release();
+    doc = nullptr;
+  }
+  return result;
 }
 
 int32_t KLBatchJob::processFolder(KLBatchEntry* folder, const ZRQtPath& destFolder, __ZRProgress* progress) {
@@ -149,6 +229,20 @@ int32_t KLBatchJob::processFile(KLBatchEntry* folder, KLBatchEntry* file, const 
   }
 
   setStage(tr("Loading"), name);
+  if (mPhotoQueue) {
+    // Opened and worked on ahead; named and written here, in order.
+    KLDoc* doc = nullptr;
+    bool smart = false;
+    int32_t result = mPhotoQueue->take(
+        file, [this, progress] { return processAnyUserCancel(update(progress, filesDone())); }, doc, smart);
+    if (result == 0 && saveResult) {
+      setStage(tr("Saving"), name);
+      mSmartSource = smart;
+      result = saveDocToFile(doc, file, destFolder, mFileProgress);
+    }
+    if (doc) doc->Release();
+    return finishFile(result, progress);
+  }
   bool belongsToModule = false;
   if (sourceModule) {
     QString input;
