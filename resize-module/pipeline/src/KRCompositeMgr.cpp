@@ -237,14 +237,22 @@ int32_t KRCompositeMgr::createCompositeImages() {
   __ZRImage* preview = nullptr;
   __ZRImage* base = nullptr;
   CFArrayRef mips = nullptr;
-  result = ZRImageCreateCopy(rgb, &preview);
-  bool needBase = false;
-  {
-    const std::lock_guard<std::mutex> hold(mImagesMutex);
-    needBase = mBaseCompositeImage == nullptr;
+  if (mApplyOnly) {
+    // The apply reads the composite at its full size and nothing else: three full-size
+    // copies and the levels would only fill memory.
+    const void* only[] = {rgb};
+    mips = CFArrayCreate(kCFAllocatorDefault, only, 1, ZRUtilsGetArrayCallbacks());
+    if (mips == nullptr) result = kZRAllocationErr;
+  } else {
+    result = ZRImageCreateCopy(rgb, &preview);
+    bool needBase = false;
+    {
+      const std::lock_guard<std::mutex> hold(mImagesMutex);
+      needBase = mBaseCompositeImage == nullptr;
+    }
+    if (result == 0 && needBase) result = ZRImageCreateCopy(rgb, &base);
+    if (result == 0) result = ZRImageCreateMips(rgb, &mips);
   }
-  if (result == 0 && needBase) result = ZRImageCreateCopy(rgb, &base);
-  if (result == 0) result = ZRImageCreateMips(rgb, &mips);
   if (result != 0) {
     ZRImageRelease(rgb);
     if (preview != nullptr) ZRImageRelease(preview);
@@ -327,7 +335,8 @@ int32_t KRCompositeMgr::SetPreviewDirtyAtAllMips() {
   ZRRect bounds{0, 0, 0, 0};
   {
     const std::lock_guard<std::mutex> hold(mImagesMutex);
-    bounds = ZRImageGetBounds(mPreviewImage);
+    // Without a preview (one apply) the composite stands for it: the same size.
+    bounds = ZRImageGetBounds(mPreviewImage != nullptr ? mPreviewImage : mCompositeImage);
   }
   for (int32_t level = 0; level < kMipLevels; ++level) {
     const double m = std::ldexp(1.0, -level);
