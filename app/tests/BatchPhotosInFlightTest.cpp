@@ -6,6 +6,8 @@
 #include "KLBatchNameRule.h"
 #include "KLBatchPhotoQueue.h"
 #include "KLDoc.h"
+#include "KLRawEngine.h"
+#include "LumexTestDng.h"
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRProgress.h>
@@ -277,6 +279,49 @@ TEST_F(batch_photos_in_flight, AModuleThatDoesNotAllowItSeesOnePhotoAtATime) {
   EXPECT_EQ(1, mSideBySide.most.load());
   EXPECT_EQ(6, filesBelow("out").size());
   job->Release();
+}
+
+TEST_F(batch_photos_in_flight, RawPhotosDevelopedSideBySideComeOutAsFileByFile) {
+  ASSERT_TRUE(lumextest::WriteCameraFiles(mRoot.toStdString(), "Acme Snapper 5", ""));
+  ASSERT_EQ(0, KLInitializeRawEngine(mRoot));
+  // Frames of their own: different lights and grey patches.
+  for (int i = 0; i < 6; ++i) {
+    lumextest::DngCamera camera;
+    camera.neutralPatchLevel = uint16_t(2000 + 1500 * i);
+    camera.asShotNeutral[0] = 0.6f + 0.1f * i;
+    ASSERT_TRUE(lumextest::WriteCFADng(at(QStringLiteral("in/frame%1.dng").arg(i)).toStdString(), camera));
+  }
+  std::vector<std::pair<QStringList, std::vector<QByteArray>>> outcomes;
+  for (int32_t inFlight : {1, 6}) {
+    SCOPED_TRACE(inFlight);
+    clearOut();
+    // No step: the development alone, which runs on the workers too.
+    auto* job = new KLBatchJob();
+    job->setPluginMgr(&mManager);
+    ZRBookmark* folder = nullptr;
+    ASSERT_EQ(0, ZRBookmark::create(at("in"), true, folder));
+    job->setSourceFolder(folder);
+    folder->Release();
+    ASSERT_EQ(0, ZRBookmark::create(at("out"), true, folder));
+    job->setDestFolder(folder);
+    folder->Release();
+    job->fileType = kZRImageFormatTIFF;
+    job->existingFiles = kBatchOverwrite;
+    job->maxPhotosInFlight = inFlight;
+    EXPECT_EQ(inFlight, job->photosInFlight());
+    ASSERT_EQ(0, job->prepare({}));
+    job->Run();
+    EXPECT_EQ(0, job->errorCount);
+    EXPECT_EQ(7, job->fileNumber);
+    const QStringList files = filesBelow("out");
+    std::vector<QByteArray> digests;
+    for (const QString& name : files) digests.push_back(digestOf("out/" + name));
+    outcomes.emplace_back(files, digests);
+    job->Release();
+  }
+  EXPECT_EQ(6, outcomes[0].first.size());
+  EXPECT_EQ(outcomes[0].first, outcomes[1].first);
+  EXPECT_EQ(outcomes[0].second, outcomes[1].second);
 }
 
 TEST_F(batch_photos_in_flight, TheQueueKeepsToItsCountAndToItsMemory) {
