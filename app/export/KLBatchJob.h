@@ -282,8 +282,10 @@ class KLBatchJob : public CBaseTask {
                         KLDoc*& doc, bool& smart);
   // A photo file opened and passed through every step on a worker of the photo queue,
   // reporting to the photo's own progress record. 0 or the failure (logged).
-  int32_t preparePhoto(const ZRQtPath& path, int32_t threads, __ZRProgress* progress, KLDoc*& doc, bool& smart,
-                       int64_t& pixelBytes);
+  // `phase` tells the run's thread which step is in hand (0 while the file opens, n for step
+  // n), so that its progress window names it.
+  int32_t preparePhoto(const ZRQtPath& path, int32_t threads, __ZRProgress* progress, std::atomic<int32_t>& phase,
+                       KLDoc*& doc, bool& smart, int64_t& pixelBytes);
   // The job's photo files in the order processFolder meets them.
   void collectFiles(KLBatchEntry* folder, std::vector<std::pair<KLBatchEntry*, ZRQtPath>>& files) const;
 

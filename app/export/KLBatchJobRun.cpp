@@ -76,9 +76,9 @@ int32_t KLBatchJob::Run() {
     const int64_t available = ZRProcessGetAvailableMem();
     queue = std::make_unique<KLBatchPhotoQueue>(
         std::move(sources),
-        [this, threads](const ZRQtPath& path, __ZRProgress* photoProgress, KLDoc*& doc, bool& smart,
-                        int64_t& pixelBytes) {
-          return preparePhoto(path, threads, photoProgress, doc, smart, pixelBytes);
+        [this, threads](const ZRQtPath& path, __ZRProgress* photoProgress, std::atomic<int32_t>& phase, KLDoc*& doc,
+                        bool& smart, int64_t& pixelBytes) {
+          return preparePhoto(path, threads, photoProgress, phase, doc, smart, pixelBytes);
         },
         this, inFlight, available > 0 ? available / 2 : 0);
     mPhotoQueue = queue.get();
@@ -123,8 +123,8 @@ void KLBatchJob::collectFiles(KLBatchEntry* folder, std::vector<std::pair<KLBatc
   }
 }
 
-int32_t KLBatchJob::preparePhoto(const ZRQtPath& path, int32_t threads, __ZRProgress* photoProgress, KLDoc*& doc,
-                                 bool& smart, int64_t& pixelBytes) {
+int32_t KLBatchJob::preparePhoto(const ZRQtPath& path, int32_t threads, __ZRProgress* photoProgress,
+                                 std::atomic<int32_t>& phase, KLDoc*& doc, bool& smart, int64_t& pixelBytes) {
   doc = nullptr;
   pixelBytes = 0;
   KLBatchStep* develop = processPluginPresent();
@@ -143,6 +143,7 @@ int32_t KLBatchJob::preparePhoto(const ZRQtPath& path, int32_t threads, __ZRProg
                                     .arg(KLErrorLog::outside(step->pluginID())));
       break;
     }
+    phase.store(i + 1);
     result = doApply(path, step, plugin->info(), doc, photoProgress, true);
     if (result != 0) break;
     result = ZRProgressDoProgressUpdateStage(photoProgress, i + 1);
@@ -233,8 +234,17 @@ int32_t KLBatchJob::processFile(KLBatchEntry* folder, KLBatchEntry* file, const 
     // Opened and worked on ahead; named and written here, in order.
     KLDoc* doc = nullptr;
     bool smart = false;
-    int32_t result = mPhotoQueue->take(
-        file, [this, progress] { return processAnyUserCancel(update(progress, filesDone())); }, doc, smart);
+    // The window names what the awaited photo is at, as it would file by file.
+    int32_t shown = 0;
+    const auto poll = [&](int32_t phase) {
+      if (phase != shown && phase > 0 && phase <= stepCount()) {
+        shown = phase;
+        KLPlugin* plugin = pluginMgr()->pluginForID(stepAt(phase - 1)->pluginID());
+        if (plugin) setStage(tr("Processing - %1").arg(plugin->info().name), name);
+      }
+      return processAnyUserCancel(update(progress, filesDone()));
+    };
+    int32_t result = mPhotoQueue->take(file, poll, doc, smart);
     if (result == 0 && saveResult) {
       setStage(tr("Saving"), name);
       mSmartSource = smart;

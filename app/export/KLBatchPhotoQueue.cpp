@@ -17,6 +17,7 @@ struct KLBatchPhotoQueue::Photo {
   const KLBatchEntry* file = nullptr;
   ZRQtPath path;
   __ZRProgress* progress = nullptr;  // owned; answers the job's cancel
+  std::atomic<int32_t> phase{0};      // written by the worker, read by the run's thread
   // Written by the worker, read by the run's thread; both under the queue's mutex once the
   // work has finished.
   bool finished = false;
@@ -105,7 +106,7 @@ void KLBatchPhotoQueue::runPhoto(void* pointer) {
   KLDoc* doc = nullptr;
   bool smart = false;
   int64_t pixelBytes = 0;
-  const int32_t result = queue->mWork(photo->path, photo->progress, doc, smart, pixelBytes);
+  const int32_t result = queue->mWork(photo->path, photo->progress, photo->phase, doc, smart, pixelBytes);
   std::lock_guard<std::mutex> lock(queue->mMutex);
   photo->result = result;
   photo->doc = result == 0 ? doc : nullptr;
@@ -136,7 +137,7 @@ int32_t KLBatchPhotoQueue::take(const KLBatchEntry* file, const Poll& poll, KLDo
     startMore(lock);
     if (photo->finished) break;
     lock.unlock();
-    const int32_t answer = poll ? poll() : 0;
+    const int32_t answer = poll ? poll(photo->phase.load()) : 0;
     lock.lock();
     if (answer != 0) return answer;
   }

@@ -19,6 +19,7 @@
 #include <ZRCore/CBaseProgress.h>
 #include <ZRQtCore/ZRQtPath.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -38,12 +39,14 @@ class KLBatchPhotoQueue {
     ZRQtPath path;
   };
   // The work of one photo on a worker: opens `path` into `doc` (+1), applies the steps,
-  // reports through `progress`, says whether it was a smart photo and how many bytes its
-  // pixels take. 0 or the failure (logged by the work).
-  using Work = std::function<int32_t(const ZRQtPath& path, __ZRProgress* progress, KLDoc*& doc, bool& smart,
-                                     int64_t& pixelBytes)>;
-  // Asked while the run's thread waits: non-zero (a cancel) ends the wait with that code.
-  using Poll = std::function<int32_t()>;
+  // reports through `progress` and `phase` (0 while it opens, n while it applies step n),
+  // says whether it was a smart photo and how many bytes its pixels take. 0 or the
+  // failure (logged by the work).
+  using Work = std::function<int32_t(const ZRQtPath& path, __ZRProgress* progress, std::atomic<int32_t>& phase,
+                                     KLDoc*& doc, bool& smart, int64_t& pixelBytes)>;
+  // Asked while the run's thread waits, with the awaited photo's phase: non-zero (a
+  // cancel) ends the wait with that code.
+  using Poll = std::function<int32_t(int32_t phase)>;
 
   // `canceled` is read by the photos' progress records. `maxInFlight` >= 1;
   // `memoryBudget` in bytes (<= 0: no memory bound).

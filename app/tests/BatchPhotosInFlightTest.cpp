@@ -257,6 +257,38 @@ TEST_F(batch_photos_in_flight, ACancelLeavesOnlyWholeResultsAndCountsOnlyThem) {
   }
 }
 
+TEST_F(batch_photos_in_flight, TheWindowNamesTheStepOfThePhotoItWaitsFor) {
+  for (int i = 0; i < 3; ++i) colouredPhoto(QStringLiteral("in/p%1.jpg").arg(i), i);
+  struct Window {
+    QStringList stages;  // every stage name the window showed at an update, once each
+    static int32_t answer(__ZRProgress* progress, ZRProgressCmdType) {
+      auto* window = static_cast<Window*>(ZRProgressGetContext(progress));
+      const QString stage = ZRQtStringUtils::createQStringFromCFStringRef(ZRProgressGetStageName(progress));
+      if (!window->stages.contains(stage)) window->stages << stage;
+      return 0;
+    }
+  } window;
+  __ZRProgress* record = ZRProgressCreate();
+  ZRProgressSetCB(record, &Window::answer, &window);
+  KLBatchJob* job = makeJob(kSideBySideID);
+  job->maxPhotosInFlight = 3;
+  job->setProgress(record);
+  // The first photo stays long in its step: the run waits for it there.
+  mSideBySide.onApply = [](int call) {
+    if (call == 1) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return int32_t(0);
+  };
+  ASSERT_EQ(0, job->prepare({}));
+  job->Run();
+  mSideBySide.onApply = nullptr;
+  EXPECT_EQ(4, job->fileNumber);
+  EXPECT_TRUE(window.stages.contains(QStringLiteral("Processing - ") + mSideBySide.mInfo.name))
+      << window.stages.join(QStringLiteral(", ")).toStdString();
+  EXPECT_TRUE(window.stages.contains(QStringLiteral("Saving"))) << window.stages.join(QStringLiteral(", ")).toStdString();
+  job->Release();
+  ZRProgressRelease(record);
+}
+
 TEST_F(batch_photos_in_flight, AModuleThatDoesNotAllowItSeesOnePhotoAtATime) {
   SideBySideModule alone{QStringLiteral("com.example.one-at-a-time"), false};
   ASSERT_EQ(0, mManager.addBuiltInPlugin(&alone));
@@ -347,7 +379,8 @@ TEST_F(batch_photos_in_flight, TheQueueKeepsToItsCountAndToItsMemory) {
       sources.push_back({entry, ZRQtPath(at(QStringLiteral("in/%1.jpg").arg(i)))});
     }
     std::atomic<int> running{0}, most{0};
-    auto work = [&](const ZRQtPath&, __ZRProgress*, KLDoc*& doc, bool& smart, int64_t& pixelBytes) {
+    auto work = [&](const ZRQtPath&, __ZRProgress*, std::atomic<int32_t>&, KLDoc*& doc, bool& smart,
+                    int64_t& pixelBytes) {
       const int now = ++running;
       int seen = most.load();
       while (now > seen && !most.compare_exchange_weak(seen, now)) {
