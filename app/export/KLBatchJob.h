@@ -163,10 +163,11 @@ class KLBatchJob : public CBaseTask {
   // How many photos the run opens and works on at once: 1 (file by file) when the photos
   // come from a document or a module, the first file was edited interactively, or a
   // step's module is not loaded or does not allow applies side by side; else
-  // maxPhotosInFlight, or without one the processors (at most kMostPhotosInFlight).
-  // Memory bounds the count further while the run goes (KLBatchPhotoQueue).
+  // maxPhotosInFlight, or without one half the processors (at least 2 where there are
+  // two, at most kMostPhotosInFlight). Memory bounds the count further while the run
+  // goes (KLBatchPhotoQueue).
   int32_t photosInFlight() const;
-  static constexpr int32_t kMostPhotosInFlight = 16;
+  static constexpr int32_t kMostPhotosInFlight = 8;
 
   // ---- One photo ------------------------------------------------------------------------------
   // The photo file as a one-layer working document (+1 in `doc`): decoded with the batch

@@ -110,8 +110,12 @@ int32_t KLBatchJob::photosInFlight() const {
     KLPlugin* plugin = pluginMgr()->pluginForID(stepAt(i)->pluginID());
     if (!plugin || !plugin->info().appliesConcurrently) return 1;
   }
-  const int32_t most = maxPhotosInFlight > 0 ? maxPhotosInFlight : std::min(ZRProcessGetNumProcessors(), kMostPhotosInFlight);
-  return std::max(1, most);
+  if (maxPhotosInFlight > 0) return maxPhotosInFlight;
+  // Each photo's decode and steps use several threads of their own, and every photo in
+  // flight holds its full-size pixels: half as many photos as processors keep the machine
+  // busy without faulting in memory that the next photos could have reused.
+  const int32_t processors = ZRProcessGetNumProcessors();
+  return std::clamp(processors / 2, std::min(processors, 2), kMostPhotosInFlight);
 }
 
 void KLBatchJob::collectFiles(KLBatchEntry* folder, std::vector<std::pair<KLBatchEntry*, ZRQtPath>>& files) const {

@@ -198,6 +198,17 @@ int32_t KRCompositeMgr::compositeOfDocument(bool forApply, __ZRImage** image) {
   }
   const bool smaller = bounds.width < canvas.width || bounds.height < canvas.height;
   if (smaller || (!forApply && !mDoc->masks(id).isEmpty())) return mDoc->createImageForLayers(ids, 0, kCompositeFlags, *image);
+  if (mApplyOnly && !forApply) {
+    // The layer's cached copy, taken at the canvas by load before anything changed, is
+    // already what a copy here would be; nothing writes into it, so one apply shares it.
+    auto cached = mLayerCache.find(id);
+    if (cached != mLayerCache.end() && cached->second.image != nullptr &&
+        ZRImageGetBounds(cached->second.image).width == bounds.width &&
+        ZRImageGetBounds(cached->second.image).height == bounds.height) {
+      *image = ZRImageRetain(cached->second.image);
+      return 0;
+    }
+  }
   // A copy, never the layer itself: a new size grows the document's layers in place, and a
   // composite that shared the layer's pixels would be read at the new size with the photo
   // moved in it.
