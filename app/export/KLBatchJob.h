@@ -24,8 +24,9 @@
 // steps, naming, conversion, save), counting written and failed files, while the main
 // thread waits in the progress window. When every step's module allows applies side by
 // side and the photos come from files, the opening and the steps of the next photos run
-// ahead on the worker pool (KLBatchPhotoQueue) while the queue's thread names and saves
-// them in order, so the files written, their names and the counts stay the same. What the run asks of the main window, the open
+// ahead on the worker pool (KLBatchPhotoQueue) while the queue's thread names them in
+// order and has them written on the pool too (KLBatchWriteQueue), hearing of each write in
+// that order, so the files written, their names and the counts stay the same. What the run asks of the main window, the open
 // documents and the modules' interactive side is done on the main thread, blocking.
 //
 // Reference counted (CBaseTask). Filled and stored on the main thread.
@@ -55,6 +56,7 @@ class HBXPluginInterface;
 class KLBatchEntry;
 class KLBatchMgr;
 class KLBatchPhotoQueue;
+class KLBatchWriteQueue;
 class KLBatchStep;
 class KLDoc;
 class KLPluginMgr;
@@ -212,6 +214,7 @@ class KLBatchJob : public CBaseTask {
 
   // Converts the document to `colorProfileName`: 0 or the conversion's code.
   int32_t applyColorProfile(KLDoc* doc);
+  int32_t applyColorProfile(KLDoc* doc, __ZRProgress* progress);
   // Names, converts and writes one result (createOutputLocation, then the colour
   // conversion unless it goes back where it came from, then the document's save, which
   // replaces a file only when the whole write succeeded). 0; 1005 without a document or
@@ -287,6 +290,14 @@ class KLBatchJob : public CBaseTask {
   // n), so that its progress window names it.
   int32_t preparePhoto(const ZRQtPath& path, int32_t threads, __ZRProgress* progress, std::atomic<int32_t>& phase,
                        KLDoc*& doc, bool& smart, int64_t& pixelBytes);
+  // saveDocToFile's three parts. The place of the output (naming, the smart photo's
+  // guard); the conversion and the write, reporting to `progress` (any thread, for a
+  // document no other thread touches); the notice to the modules and the host's file time
+  // (the run's thread).
+  int32_t placeOutput(KLDoc* doc, KLBatchEntry* file, const ZRQtPath& destFolder, ZRQtPath& location, int32_t& type);
+  int32_t writeOutput(KLDoc* doc, const ZRQtPath& source, const ZRQtPath& location, int32_t type,
+                      __ZRProgress* progress);
+  void noticeOutput(KLDoc* doc, const ZRQtPath& source, const ZRQtPath& location);
   // The job's photo files in the order processFolder meets them.
   void collectFiles(KLBatchEntry* folder, std::vector<std::pair<KLBatchEntry*, ZRQtPath>>& files) const;
 
@@ -296,6 +307,7 @@ class KLBatchJob : public CBaseTask {
   // replace the source file. Only the run's thread touches it.
   bool mSmartSource = false;
   KLBatchPhotoQueue* mPhotoQueue = nullptr;  // the run's, while it runs with photos side by side
+  KLBatchWriteQueue* mWriteQueue = nullptr;  // the same run's writes
 
   ZRBookmark* mSourceFolder = nullptr;  // retained
   ZRBookmark* mDestFolder = nullptr;    // retained

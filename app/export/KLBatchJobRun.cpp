@@ -6,6 +6,7 @@
 #include "KLBatchMainThread.h"
 #include "KLBatchMgr.h"
 #include "KLBatchPhotoQueue.h"
+#include "KLBatchWriteQueue.h"
 #include "KLBatchStep.h"
 #include "KLDoc.h"
 #include "KLDocMgr.h"
@@ -64,6 +65,7 @@ int32_t KLBatchJob::Run() {
   CFRelease(stage);
   if (!mRoot) return 0;
   std::unique_ptr<KLBatchPhotoQueue> queue;
+  std::unique_ptr<KLBatchWriteQueue> writes;
   const int32_t inFlight = photosInFlight();
   if (inFlight > 1) {
     std::vector<std::pair<KLBatchEntry*, ZRQtPath>> found;
@@ -82,12 +84,30 @@ int32_t KLBatchJob::Run() {
         },
         this, inFlight, available > 0 ? available / 2 : 0);
     mPhotoQueue = queue.get();
+    writes = std::make_unique<KLBatchWriteQueue>(
+        [this](KLDoc* doc, const ZRQtPath& source, const ZRQtPath& location, int32_t type, __ZRProgress* writeProgress) {
+          return writeOutput(doc, source, location, type, writeProgress);
+        },
+        [this](KLDoc* doc, const ZRQtPath& source, const ZRQtPath& location, int32_t written) {
+          if (written == 0) noticeOutput(doc, source, location);
+          finishFile(written, mProgress);
+        },
+        [this] { processAnyUserCancel(update(mProgress, filesDone())); }, this, inFlight);
+    mWriteQueue = writes.get();
   }
   result = processFolder(mRoot, dest, mProgress);
   // Photos still in flight (after a cancel or a folder that could not be made) are
-  // finished and dropped before the run ends.
+  // finished and dropped before the run ends; the writes are all heard of, and the
+  // window's bar then shows every file.
   mPhotoQueue = nullptr;
   queue.reset();
+  if (writes) {
+    writes->waitAll();
+    const int32_t last = processAnyUserCancel(update(mProgress, filesDone()));
+    if (result == 0) result = last;
+  }
+  mWriteQueue = nullptr;
+  writes.reset();
   if (result != 0 && result != kUserCancelledErr) ZR_LOG_EVENT(result);
   return result;
 }
@@ -252,7 +272,16 @@ int32_t KLBatchJob::processFile(KLBatchEntry* folder, KLBatchEntry* file, const 
     if (result == 0 && saveResult) {
       setStage(tr("Saving"), name);
       mSmartSource = smart;
-      result = saveDocToFile(doc, file, destFolder, mFileProgress);
+      ZRQtPath location;
+      int32_t type = 0;
+      result = placeOutput(doc, file, destFolder, location, type);
+      if (result == 0) {
+        // Named here, in order; written on the pool and counted when the write is heard of.
+        mWriteQueue->start(doc, file->fullPath(), location, type);
+        doc->Release();
+        mWriteQueue->finishDone();
+        return 0;
+      }
     }
     if (doc) doc->Release();
     return finishFile(result, progress);

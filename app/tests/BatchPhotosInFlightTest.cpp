@@ -209,6 +209,36 @@ TEST_F(batch_photos_in_flight, WritesTheSameFilesNamesBytesAndCountsAsFileByFile
   }
 }
 
+TEST_F(batch_photos_in_flight, ResultsOfTheSameNameLandAsTheyWouldFileByFile) {
+  // Three photos of one name in three folders, written into one folder: replaced in turn,
+  // or kept with variants of the name, whose choice depends on what is already written.
+  for (int i = 0; i < 3; ++i) colouredPhoto(QStringLiteral("in/%1/x.jpg").arg(QChar('a' + i)), 3 * i);
+  colouredPhoto(QStringLiteral("in/y.jpg"), 10);
+  for (int32_t existing : {int32_t(kBatchOverwrite), int32_t(kBatchPreventOverwrite)}) {
+    SCOPED_TRACE(existing == kBatchOverwrite ? "overwrite" : "keep existing files");
+    std::vector<std::pair<QStringList, std::vector<QByteArray>>> outcomes;
+    for (int32_t inFlight : {1, 4}) {
+      clearOut();
+      KLBatchJob* job = makeJob(kSideBySideID);
+      job->includeSubfolders = true;
+      job->existingFiles = existing;
+      job->maxPhotosInFlight = inFlight;
+      ASSERT_EQ(0, job->prepare({}));
+      job->Run();
+      EXPECT_EQ(0, job->errorCount);
+      EXPECT_EQ(5, job->fileNumber);
+      const QStringList files = filesBelow("out");
+      std::vector<QByteArray> digests;
+      for (const QString& name : files) digests.push_back(digestOf("out/" + name));
+      outcomes.emplace_back(files, digests);
+      job->Release();
+    }
+    EXPECT_EQ(existing == kBatchOverwrite ? 2 : 4, outcomes[0].first.size());
+    EXPECT_EQ(outcomes[0].first, outcomes[1].first);
+    EXPECT_EQ(outcomes[0].second, outcomes[1].second);
+  }
+}
+
 TEST_F(batch_photos_in_flight, ACancelLeavesOnlyWholeResultsAndCountsOnlyThem) {
   for (int i = 0; i < 16; ++i) colouredPhoto(QStringLiteral("in/p%1.jpg").arg(i, 2, 10, QLatin1Char('0')), i);
   struct Canceller {
