@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -74,6 +76,28 @@ Alternated Alternate(int rounds, Ours&& ours, Peer&& peer) {
     out.ratios.push_back(b > 0 ? a / b : 0);
   }
   return out;
+}
+
+// The folder a bench works in: `name` below the folder given on the command line (made
+// absolute against the current folder: the library's bookmarks and the peers' working
+// folders take absolute paths only), or below $TMPDIR, or below /tmp.
+inline std::string WorkFolder(const char* argument, const char* name) {
+  const char* tmp = std::getenv("TMPDIR");
+  const char* base = argument && *argument ? argument : (tmp && *tmp ? tmp : "/tmp");
+  std::error_code error;
+  std::filesystem::path folder = std::filesystem::absolute(base, error);
+  if (error) folder = base;
+  return (folder.lexically_normal() / name).string();
+}
+
+// The machine's one-minute load average, to print beside a figure measured on it.
+inline double LoadAverage() {
+  double load = 0;
+  if (FILE* file = std::fopen("/proc/loadavg", "r")) {
+    if (std::fscanf(file, "%lf", &load) != 1) load = 0;
+    std::fclose(file);
+  }
+  return load;
 }
 
 using zrtest::RunProgram;

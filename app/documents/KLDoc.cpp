@@ -37,6 +37,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <atomic>
+
 int32_t KLDoc::sNextDocID = 0;
 
 namespace {
@@ -80,7 +82,8 @@ struct KLDoc::LoadSnapshot {
   }
 };
 
-KLDoc::KLDoc() : mDocID(++sNextDocID), mDocEmitter(new KLDocEmitter()) {}
+// Batch workers make documents side by side: the number is taken atomically.
+KLDoc::KLDoc() : mDocID(std::atomic_ref<int32_t>(sNextDocID).fetch_add(1) + 1), mDocEmitter(new KLDocEmitter()) {}
 
 KLDoc::~KLDoc() {
   releaseGroup();

@@ -5,6 +5,7 @@
 #include "KLBatchMainThread.h"
 #include "KLBatchNameRule.h"
 #include "KLBatchStep.h"
+#include "KLBatchWriteQueue.h"
 #include "KLBatchStoredValues.h"
 #include "KLDoc.h"
 #include "KLPluginMgr.h"
@@ -356,6 +357,8 @@ int32_t KLBatchJob::createOutputLocation(const KLBatchEntry* file, const ZRQtPat
     return kZRBadArgumentErr;
   }
 
+  // What is on disk decides the name: an earlier result still being written is there.
+  if (mWriteQueue) mWriteQueue->waitFor(plain);
   const bool sameFolder = ZRQtPath(folder.text(), true) == ZRQtPath(sourceFolder.text(), true);
   bool unique = false;
   if (sameFolder) {
@@ -367,6 +370,8 @@ int32_t KLBatchJob::createOutputLocation(const KLBatchEntry* file, const ZRQtPat
     location = plain;
     return 0;
   }
+  // A free variant is one that no earlier result will take either.
+  if (mWriteQueue) mWriteQueue->waitAll();
   CFURLRef folderURL = ZRQtPath(folder.text(), true).makeCFUrl();
   CFStringRef name = ZRQtStringUtils::createCFStringRefFromQString(fileName);
   CFURLRef variant = folderURL ? ZRFileMgrCreateUniquePathName(folderURL, name, true, ZRLocaleGetString(CFSTR("copy")), nullptr)
@@ -457,10 +462,12 @@ void KLBatchJob::setProgressTitle(__ZRProgress* progress, const QString& name) c
   CFRelease(text);
 }
 
-int32_t KLBatchJob::applyColorProfile(KLDoc* doc) {
+int32_t KLBatchJob::applyColorProfile(KLDoc* doc) { return applyColorProfile(doc, mFileProgress); }
+
+int32_t KLBatchJob::applyColorProfile(KLDoc* doc, __ZRProgress* progress) {
   if (!doc || !doc->nativeDoc()) return kZRBadArgumentErr;
   CFStringRef name = ZRQtStringUtils::createCFStringRefFromQString(colorProfileName);
-  const int32_t result = ZRDocConvertColorProfileName(doc->nativeDoc(), name, mFileProgress);
+  const int32_t result = ZRDocConvertColorProfileName(doc->nativeDoc(), name, progress);
   CFRelease(name);
   return result;
 }
@@ -468,6 +475,14 @@ int32_t KLBatchJob::applyColorProfile(KLDoc* doc) {
 int32_t KLBatchJob::saveDocToFile(KLDoc* doc, KLBatchEntry* file, const ZRQtPath& destFolder, __ZRProgress* progress) {
   ZRQtPath location;
   int32_t type = 0;
+  int32_t result = placeOutput(doc, file, destFolder, location, type);
+  if (result == 0) result = writeOutput(doc, file->fullPath(), location, type, progress);
+  if (result == 0) noticeOutput(doc, file->fullPath(), location);
+  return result;
+}
+
+int32_t KLBatchJob::placeOutput(KLDoc* doc, KLBatchEntry* file, const ZRQtPath& destFolder, ZRQtPath& location,
+                                int32_t& type) {
   // Placed first: the name rules advance for every file handed in, written or not.
   const int32_t placed = createOutputLocation(file, destFolder, location, type);
   if (!doc || !file) return kZRBadArgumentErr;
@@ -479,10 +494,15 @@ int32_t KLBatchJob::saveDocToFile(KLDoc* doc, KLBatchEntry* file, const ZRQtPath
     return -2;
   }
   doc->setOriginalPath(source.text());
+  return 0;
+}
+
+int32_t KLBatchJob::writeOutput(KLDoc* doc, const ZRQtPath& source, const ZRQtPath& location, int32_t type,
+                                __ZRProgress* progress) {
   // Layered formats keep the document's layers; every other format is written from a copy.
   const bool asCopy = type != kZRImageFormatPSD && type != kZRImageFormatPSB;
   if (dest != kBatchDestRoundTrip) {
-    const int32_t converted = applyColorProfile(doc);
+    const int32_t converted = applyColorProfile(doc, progress);
     if (converted != 0) {
       if (converted != kUserCancelledErr) {
         logFile(converted, "(Export) The color profile for file %1 failed to be applied.  File was not saved.", source);
@@ -497,6 +517,10 @@ int32_t KLBatchJob::saveDocToFile(KLDoc* doc, KLBatchEntry* file, const ZRQtPath
     if (saved != kUserCancelledErr) logFile(saved, "(Export) The file %1 failed to save.", source);
     return saved;
   }
+  return 0;
+}
+
+void KLBatchJob::noticeOutput(KLDoc* doc, const ZRQtPath& source, const ZRQtPath& location) {
   // The modules hear of the new file on the main thread, where they live.
   const HBXDocSaveMsg notice(location.text(), source.text(), doc->docContext());
   KLBatchMainThread::call([&] { pluginMgr()->docDidSave(notice); });
@@ -509,5 +533,4 @@ int32_t KLBatchJob::saveDocToFile(KLDoc* doc, KLBatchEntry* file, const ZRQtPath
       written.setFileTime(now, QFileDevice::FileModificationTime);
     }
   }
-  return 0;
 }

@@ -22,7 +22,11 @@
 // Running: the manager prepares the job on the main thread and pushes it onto its task
 // queue; Run works through the source tree file by file on the queue's thread (open, module
 // steps, naming, conversion, save), counting written and failed files, while the main
-// thread waits in the progress window. What the run asks of the main window, the open
+// thread waits in the progress window. When every step's module allows applies side by
+// side and the photos come from files, the opening and the steps of the next photos run
+// ahead on the worker pool (KLBatchPhotoQueue) while the queue's thread names them in
+// order and has them written on the pool too (KLBatchWriteQueue), hearing of each write in
+// that order, so the files written, their names and the counts stay the same. What the run asks of the main window, the open
 // documents and the modules' interactive side is done on the main thread, blocking.
 //
 // Reference counted (CBaseTask). Filled and stored on the main thread.
@@ -44,11 +48,15 @@
 
 #include <atomic>
 #include <stdint.h>
+#include <utility>
+#include <vector>
 
 struct HBXPluginInfo;
 class HBXPluginInterface;
 class KLBatchEntry;
 class KLBatchMgr;
+class KLBatchPhotoQueue;
+class KLBatchWriteQueue;
 class KLBatchStep;
 class KLDoc;
 class KLPluginMgr;
@@ -154,6 +162,14 @@ class KLBatchJob : public CBaseTask {
   int32_t filesDone() const { return fileNumber - 1 + errorCount; }
   // The first step of the develop module (lent), or null.
   KLBatchStep* processPluginPresent() const;
+  // How many photos the run opens and works on at once: 1 (file by file) when the photos
+  // come from a document or a module, the first file was edited interactively, or a
+  // step's module is not loaded or does not allow applies side by side; else
+  // maxPhotosInFlight, or without one half the processors (at least 2 where there are
+  // two, at most kMostPhotosInFlight). Memory bounds the count further while the run
+  // goes (KLBatchPhotoQueue).
+  int32_t photosInFlight() const;
+  static constexpr int32_t kMostPhotosInFlight = 8;
 
   // ---- One photo ------------------------------------------------------------------------------
   // The photo file as a one-layer working document (+1 in `doc`): decoded with the batch
@@ -172,6 +188,10 @@ class KLBatchJob : public CBaseTask {
   // target's first brush mask, opacity and blend mode are carried to the new target.
   // 1005 without a document; else 0, 1007 or the first failure.
   int32_t doApply(const ZRQtPath& path, KLBatchStep* step, const HBXPluginInfo& info, KLDoc* doc);
+  // The same, reporting to `progress`; with `ownPreset` the module gets copies of the
+  // step's presets, so that photos worked on side by side never share one.
+  int32_t doApply(const ZRQtPath& path, KLBatchStep* step, const HBXPluginInfo& info, KLDoc* doc,
+                  __ZRProgress* progress, bool ownPreset);
 
   // The module manager the steps run through (borrowed; null: the shared one).
   void setPluginMgr(KLPluginMgr* manager) { mPluginMgr = manager; }
@@ -194,6 +214,7 @@ class KLBatchJob : public CBaseTask {
 
   // Converts the document to `colorProfileName`: 0 or the conversion's code.
   int32_t applyColorProfile(KLDoc* doc);
+  int32_t applyColorProfile(KLDoc* doc, __ZRProgress* progress);
   // Names, converts and writes one result (createOutputLocation, then the colour
   // conversion unless it goes back where it came from, then the document's save, which
   // replaces a file only when the whole write succeeded). 0; 1005 without a document or
@@ -237,6 +258,8 @@ class KLBatchJob : public CBaseTask {
   bool rememberSettings = true;
   bool runExport = true;
   int32_t host = 0;
+  // The most photos a run works on at once; 0: as many as the machine has processors.
+  int32_t maxPhotosInFlight = 0;
   QString startModuleID;
   bool fromPreset = false;
   ZRQtPath origPath;
@@ -254,12 +277,33 @@ class KLBatchJob : public CBaseTask {
   static void logFile(int32_t code, const char* message, const ZRQtPath& path);
   // A one-layer document of the image (300 ppi, target layer 0) with the profile; +1.
   int32_t createDocFromImage(__ZRImage* image, __ZRColorProfile* profile, KLDoc*& doc);
+  // createDocFromFile without touching the job: the decode's threads, the smart flag out.
+  int32_t openPhotoFile(const ZRQtPath& path, bool applySavedSettings, int32_t threads, __ZRProgress* progress,
+                        KLDoc*& doc, bool& smart);
+  // A photo file opened and passed through every step on a worker of the photo queue,
+  // reporting to the photo's own progress record. 0 or the failure (logged).
+  // `phase` tells the run's thread which step is in hand (0 while the file opens, n for step
+  // n), so that its progress window names it.
+  int32_t preparePhoto(const ZRQtPath& path, int32_t threads, __ZRProgress* progress, std::atomic<int32_t>& phase,
+                       KLDoc*& doc, bool& smart, int64_t& pixelBytes);
+  // saveDocToFile's three parts. The place of the output (naming, the smart photo's
+  // guard); the conversion and the write, reporting to `progress` (any thread, for a
+  // document no other thread touches); the notice to the modules and the host's file time
+  // (the run's thread).
+  int32_t placeOutput(KLDoc* doc, KLBatchEntry* file, const ZRQtPath& destFolder, ZRQtPath& location, int32_t& type);
+  int32_t writeOutput(KLDoc* doc, const ZRQtPath& source, const ZRQtPath& location, int32_t type,
+                      __ZRProgress* progress);
+  void noticeOutput(KLDoc* doc, const ZRQtPath& source, const ZRQtPath& location);
+  // The job's photo files in the order processFolder meets them.
+  void collectFiles(KLBatchEntry* folder, std::vector<std::pair<KLBatchEntry*, ZRQtPath>>& files) const;
 
   KLPluginMgr* mPluginMgr = nullptr;  // borrowed
   KLBatchMgr* mBatchMgr = nullptr;    // borrowed
   // The photo in hand was a smart photo whose layers were simplified: its output must not
   // replace the source file. Only the run's thread touches it.
   bool mSmartSource = false;
+  KLBatchPhotoQueue* mPhotoQueue = nullptr;  // the run's, while it runs with photos side by side
+  KLBatchWriteQueue* mWriteQueue = nullptr;  // the same run's writes
 
   ZRBookmark* mSourceFolder = nullptr;  // retained
   ZRBookmark* mDestFolder = nullptr;    // retained

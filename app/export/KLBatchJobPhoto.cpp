@@ -44,10 +44,18 @@ void logUnlessCancelled(int32_t code) {
 
 int32_t KLBatchJob::createDocFromFile(const ZRQtPath& path, bool applySavedSettings, __ZRProgress* progress,
                                       KLDoc*& doc) {
+  bool smart = false;
+  const int32_t result = openPhotoFile(path, applySavedSettings, ZRProcessGetNumProcessors(), progress, doc, smart);
+  mSmartSource = smart;
+  return result;
+}
+
+int32_t KLBatchJob::openPhotoFile(const ZRQtPath& path, bool applySavedSettings, int32_t threads,
+                                  __ZRProgress* progress, KLDoc*& doc, bool& smart) {
   doc = nullptr;
-  mSmartSource = false;
+  smart = false;
   KLPhotoBuilder builder;
-  builder.setThreadCount(ZRProcessGetNumProcessors());
+  builder.setThreadCount(threads);
   builder.setRenderWithSettings(applySavedSettings);
   builder.setProgress(progress);
   // Layered files are read with their layers, not as their composite alone: only then can
@@ -93,7 +101,7 @@ int32_t KLBatchJob::createDocFromFile(const ZRQtPath& path, bool applySavedSetti
       return -2;
     }
     ZRDocSimplifyAllLayers(native, false);
-    mSmartSource = true;
+    smart = true;
   }
 
   if (ZRDocGetCompositeImage(native)) {
@@ -222,6 +230,32 @@ int32_t KLBatchJob::createDocFromDocOrPlugin(__ZRProgress* progress, KLDoc*& doc
 }
 
 int32_t KLBatchJob::doApply(const ZRQtPath& path, KLBatchStep* step, const HBXPluginInfo& info, KLDoc* doc) {
+  return doApply(path, step, info, doc, mFileProgress, false);
+}
+
+namespace {
+
+// +1: a preset of the same store, name and data blocks; the module may load its extended
+// data for this photo's document without touching the step's preset.
+HBXPreset* copyOf(const HBXPreset& preset) {
+  auto* copy = new HBXPreset();
+  copy->setCategory(preset.category());
+  copy->setName(preset.name());
+  copy->setType(preset.type());
+  int32_t result = copy->setInfo(preset.info());
+  if (result == 0) result = copy->setInfoExtended(preset.infoExtended());
+  if (result == 0) result = copy->setExtendedData(preset.extendedData());
+  if (result != 0) {
+    copy->Release();
+    return nullptr;
+  }
+  return copy;
+}
+
+}  // namespace
+
+int32_t KLBatchJob::doApply(const ZRQtPath& path, KLBatchStep* step, const HBXPluginInfo& info, KLDoc* doc,
+                            __ZRProgress* progress, bool ownPreset) {
   if (!doc) {
     KLErrorLog::write(kZRBadArgumentErr, QStringLiteral("(Export) Input Document is empty."));
     return kZRBadArgumentErr;
@@ -255,11 +289,14 @@ int32_t KLBatchJob::doApply(const ZRQtPath& path, KLBatchStep* step, const HBXPl
   if (ZRNDPresetWrapper* saved = step->settingForPhoto(path)) {
     auto* preset = new HBXPreset();
     result = preset->setInfo(saved->data());
-    if (result == 0) result = pluginMgr()->apply(step->pluginID(), &batchDoc, preset, mFileProgress);
+    if (result == 0) result = pluginMgr()->apply(step->pluginID(), &batchDoc, preset, progress);
     preset->Release();
   }
   if (result == 0 && step->preset()) {
-    result = pluginMgr()->apply(step->pluginID(), &batchDoc, step->preset(), mFileProgress);
+    HBXPreset* preset = ownPreset ? copyOf(*step->preset()) : step->preset();
+    if (!preset) result = kZRNoMemoryErr;
+    else result = pluginMgr()->apply(step->pluginID(), &batchDoc, preset, progress);
+    if (ownPreset && preset) preset->Release();
   }
   if (result == 0 && info.layerResult) {
     const int32_t newTarget = doc->targetLayer();

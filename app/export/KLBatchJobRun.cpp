@@ -1,9 +1,12 @@
-// The run of a batch job: the source tree file by file on the batch queue's thread.
+// The run of a batch job: the source tree file by file on the batch queue's thread, with
+// the photos' opening and steps run ahead on the worker pool when the steps allow it.
 #include "KLBatchJob.h"
 
 #include "KLBatchEntry.h"
 #include "KLBatchMainThread.h"
 #include "KLBatchMgr.h"
+#include "KLBatchPhotoQueue.h"
+#include "KLBatchWriteQueue.h"
 #include "KLBatchStep.h"
 #include "KLDoc.h"
 #include "KLDocMgr.h"
@@ -16,6 +19,7 @@
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
+#include <ZRCore/ZRProcess.h>
 #include <ZRCore/ZRProgress.h>
 #include <ZRCore/ZRPathComponent.h>
 #include <ZRDocument/ZRDoc.h>
@@ -24,6 +28,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -58,7 +65,50 @@ int32_t KLBatchJob::Run() {
   ZRProgressDoProgressBeginStage(mProgress, 0, stage, fileCount);
   CFRelease(stage);
   if (!mRoot) return 0;
+  std::unique_ptr<KLBatchPhotoQueue> queue;
+  std::unique_ptr<KLBatchWriteQueue> writes;
+  const int32_t inFlight = photosInFlight();
+  if (inFlight > 1) {
+    std::vector<std::pair<KLBatchEntry*, ZRQtPath>> found;
+    collectFiles(mRoot, found);
+    std::vector<KLBatchPhotoQueue::Source> sources;
+    sources.reserve(found.size());
+    for (auto& [file, path] : found) sources.push_back({file, path});
+    // The decodes share the processors: each gets its part of them.
+    const int32_t threads = std::max(1, ZRProcessGetNumProcessors() / inFlight);
+    const int64_t available = ZRProcessGetAvailableMem();
+    queue = std::make_unique<KLBatchPhotoQueue>(
+        std::move(sources),
+        [this, threads](const ZRQtPath& path, __ZRProgress* photoProgress, std::atomic<int32_t>& phase, KLDoc*& doc,
+                        bool& smart, int64_t& pixelBytes) {
+          return preparePhoto(path, threads, photoProgress, phase, doc, smart, pixelBytes);
+        },
+        this, inFlight, available > 0 ? available / 2 : 0);
+    mPhotoQueue = queue.get();
+    writes = std::make_unique<KLBatchWriteQueue>(
+        [this](KLDoc* doc, const ZRQtPath& source, const ZRQtPath& location, int32_t type, __ZRProgress* writeProgress) {
+          return writeOutput(doc, source, location, type, writeProgress);
+        },
+        [this](KLDoc* doc, const ZRQtPath& source, const ZRQtPath& location, int32_t written) {
+          if (written == 0) noticeOutput(doc, source, location);
+          finishFile(written, mProgress);
+        },
+        [this] { processAnyUserCancel(update(mProgress, filesDone())); }, this, inFlight);
+    mWriteQueue = writes.get();
+  }
   result = processFolder(mRoot, dest, mProgress);
+  // Photos still in flight (after a cancel or a folder that could not be made) are
+  // finished and dropped before the run ends; the writes are all heard of, and the
+  // window's bar then shows every file.
+  mPhotoQueue = nullptr;
+  queue.reset();
+  if (writes) {
+    writes->waitAll();
+    const int32_t last = processAnyUserCancel(update(mProgress, filesDone()));
+    if (result == 0) result = last;
+  }
+  mWriteQueue = nullptr;
+  writes.reset();
   if (result != 0 && result != kUserCancelledErr) ZR_LOG_EVENT(result);
   return result;
 }
@@ -73,6 +123,61 @@ KLBatchStep* KLBatchJob::processPluginPresent() const {
     if (stepAt(i)->pluginID() == develop) return stepAt(i);
   }
   return nullptr;
+}
+
+int32_t KLBatchJob::photosInFlight() const {
+  if (mSourceDoc || sourceModule || editEntry) return 1;
+  for (int32_t i = 0; i < stepCount(); ++i) {
+    KLPlugin* plugin = pluginMgr()->pluginForID(stepAt(i)->pluginID());
+    if (!plugin || !plugin->info().appliesConcurrently) return 1;
+  }
+  if (maxPhotosInFlight > 0) return maxPhotosInFlight;
+  // Each photo's decode and steps use several threads of their own, and every photo in
+  // flight holds its full-size pixels: half as many photos as processors keep the machine
+  // busy without faulting in memory that the next photos could have reused.
+  const int32_t processors = ZRProcessGetNumProcessors();
+  return std::clamp(processors / 2, std::min(processors, 2), kMostPhotosInFlight);
+}
+
+void KLBatchJob::collectFiles(KLBatchEntry* folder, std::vector<std::pair<KLBatchEntry*, ZRQtPath>>& files) const {
+  if (!folder) return;
+  for (int32_t i = 0; i < folder->childCount(); ++i) {
+    KLBatchEntry* child = folder->childAt(i);
+    if (child->type() == kBatchEntryFolder || child->type() == kBatchEntryList) collectFiles(child, files);
+    else files.emplace_back(child, child->fullPath());
+  }
+}
+
+int32_t KLBatchJob::preparePhoto(const ZRQtPath& path, int32_t threads, __ZRProgress* photoProgress,
+                                 std::atomic<int32_t>& phase, KLDoc*& doc, bool& smart, int64_t& pixelBytes) {
+  doc = nullptr;
+  pixelBytes = 0;
+  KLBatchStep* develop = processPluginPresent();
+  const bool applySavedSettings = path.isRawPhoto() && develop && develop->settingForPhoto(path);
+  int32_t result = openPhotoFile(path, applySavedSettings, threads, photoProgress, doc, smart);
+  if (result == 0 && doc) {
+    const ZRRect bounds = doc->canvasRect();
+    pixelBytes = int64_t(bounds.width) * bounds.height * 4 * (doc->depth() > 8 ? 2 : 1);
+  }
+  for (int32_t i = 0; result == 0 && i < stepCount(); ++i) {
+    KLBatchStep* step = stepAt(i);
+    KLPlugin* plugin = pluginMgr()->pluginForID(step->pluginID());
+    if (!plugin) {
+      result = -1;
+      KLErrorLog::write(result, QStringLiteral("(Export) The module %1 of a step is not loaded.")
+                                    .arg(KLErrorLog::outside(step->pluginID())));
+      break;
+    }
+    phase.store(i + 1);
+    result = doApply(path, step, plugin->info(), doc, photoProgress, true);
+    if (result != 0) break;
+    result = ZRProgressDoProgressUpdateStage(photoProgress, i + 1);
+  }
+  if (result != 0 && doc) {
+    doc->Release();
+    doc = nullptr;
+  }
+  return result;
 }
 
 int32_t KLBatchJob::processFolder(KLBatchEntry* folder, const ZRQtPath& destFolder, __ZRProgress* progress) {
@@ -150,6 +255,38 @@ int32_t KLBatchJob::processFile(KLBatchEntry* folder, KLBatchEntry* file, const 
   }
 
   setStage(tr("Loading"), name);
+  if (mPhotoQueue) {
+    // Opened and worked on ahead; named and written here, in order.
+    KLDoc* doc = nullptr;
+    bool smart = false;
+    // The window names what the awaited photo is at, as it would file by file.
+    int32_t shown = 0;
+    const auto poll = [&](int32_t phase) {
+      if (phase != shown && phase > 0 && phase <= stepCount()) {
+        shown = phase;
+        KLPlugin* plugin = pluginMgr()->pluginForID(stepAt(phase - 1)->pluginID());
+        if (plugin) setStage(tr("Processing - %1").arg(plugin->info().name), name);
+      }
+      return processAnyUserCancel(update(progress, filesDone()));
+    };
+    int32_t result = mPhotoQueue->take(file, poll, doc, smart);
+    if (result == 0 && saveResult) {
+      setStage(tr("Saving"), name);
+      mSmartSource = smart;
+      ZRQtPath location;
+      int32_t type = 0;
+      result = placeOutput(doc, file, destFolder, location, type);
+      if (result == 0) {
+        // Named here, in order; written on the pool and counted when the write is heard of.
+        mWriteQueue->start(doc, file->fullPath(), location, type);
+        doc->Release();
+        mWriteQueue->finishDone();
+        return 0;
+      }
+    }
+    if (doc) doc->Release();
+    return finishFile(result, progress);
+  }
   bool belongsToModule = false;
   if (sourceModule) {
     QString input;

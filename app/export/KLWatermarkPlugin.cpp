@@ -23,6 +23,8 @@ int32_t KLWatermarkPlugin::info(HBXPluginInfo& info) {
   info.name = ZRQtStringUtils::createQStringFromCFStringRef(kZRProductKestinWatermark);
   info.pluginID = ZRQtStringUtils::createQStringFromCFStringRef(kZRHBXPluginIDKestinWatermark);
   info.appliesInBatch = true;
+  // Each apply is a KLWatermark of its own on the photo's document: nothing is shared.
+  info.appliesConcurrently = true;
   return 0;
 }
 

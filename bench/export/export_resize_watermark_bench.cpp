@@ -1,11 +1,13 @@
 // A 6000 × 4000 fixture TIFF exported at a 2048-pixel long edge with a PNG watermark
 // through the batch engine (the resize module's photo-size step, then the watermark
 // module), beside ImageMagick's `convert -resize 2048x2048 … -composite` doing the same
-// to the same files, in the same run. Each timing is the best of three into empty folders.
-//   export_resize_watermark_bench [folder]   (default: $TMPDIR or /tmp)
+// to the same files, in the same run: each round runs ours once and convert once, into
+// empty folders.
+//   export_resize_watermark_bench [--rounds N] [folder]   (default: $TMPDIR or /tmp)
 // Bar: the batch engine is no slower than convert. Without convert on the PATH only the
 // batch engine is timed and the peer is reported as skipped.
 #include "BenchHelp.h"
+#include "BenchSupport.h"
 
 #include "KLBatchJob.h"
 #include "KLBatchStep.h"
@@ -40,11 +42,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
 constexpr int kCopies = 4;
-constexpr int kRepeats = 3;
 constexpr int kWidth = 6000, kHeight = 4000, kEdge = 2048;
 
 QString q(CFStringRef text) { return ZRQtStringUtils::createQStringFromCFStringRef(text); }
@@ -96,16 +98,25 @@ HBXPreset* presetWithData(CFDataRef data) {
 }
 
 // One batch job over the folder into `out`: the long edge to 2048, then the mark, as TIFF.
+// -1 when the job cannot be set up or prepared.
 double timeBatchEngine(KLPluginMgr* manager, const QString& in, const QString& out, const QString& mark, int& written) {
+  written = 0;
+  ZRBookmark* source = nullptr;
+  ZRBookmark* destination = nullptr;
+  ZRBookmark* file = nullptr;
+  if (ZRBookmark::create(in, true, source) != 0 || ZRBookmark::create(out, true, destination) != 0 ||
+      ZRBookmark::create(mark, false, file) != 0) {
+    std::printf("no bookmark for %s, %s or %s\n", qPrintable(in), qPrintable(out), qPrintable(mark));
+    for (ZRBookmark* made : {source, destination, file})
+      if (made) made->Release();
+    return -1;
+  }
   auto* job = new KLBatchJob();
   job->setPluginMgr(manager);
-  ZRBookmark* folder = nullptr;
-  ZRBookmark::create(in, true, folder);
-  job->setSourceFolder(folder);
-  folder->Release();
-  ZRBookmark::create(out, true, folder);
-  job->setDestFolder(folder);
-  folder->Release();
+  job->setSourceFolder(source);
+  source->Release();
+  job->setDestFolder(destination);
+  destination->Release();
   job->sourceKind = kBatchSourceFolder;
   job->dest = kBatchDestFolder;
   job->fileType = kZRImageFormatTIFF;
@@ -136,8 +147,6 @@ double timeBatchEngine(KLPluginMgr* manager, const QString& in, const QString& o
   watermark.setSize(50);
   watermark.setOpacity(100);
   watermark.setLocation(WatermarkLocationCenter);
-  ZRBookmark* file = nullptr;
-  ZRBookmark::create(mark, false, file);
   watermark.setFileBookmark(file);
   file->Release();
   auto* markStep = new KLBatchStep();
@@ -197,23 +206,33 @@ QSize sizeOf(const QString& folder) {
 
 }  // namespace
 
-const char kUsage[] = R"(Usage: export_resize_watermark_bench [folder]
+const char kUsage[] = R"(Usage: export_resize_watermark_bench [--rounds N] [folder]
 
 Exports 4 copies of a 6000 x 4000 fixture TIFF at a 2048-pixel long edge with a 400 x 200
 PNG watermark (half the photo's size, centred) as TIFFs through the batch engine (the
 resize module's photo-size step, then the watermark module), beside ImageMagick's
 convert -resize 2048x2048 ... -composite doing the same to the same files (one process a
-photo), in the same run; each the best of three into empty folders. Prints both times
-and their ratio. Bar: the batch engine is no slower than convert; without convert
-(Debian package imagemagick) the peer is skipped. The files go to
-`folder`/export_resize_watermark_bench (default $TMPDIR or /tmp) and are removed at the end.
+photo), in the same run. Each round runs the batch engine once and convert once, into
+empty folders; prints both times and their ratio per round, and the best and median
+ratio with the load average. The peer resizes with its own default filter, not the
+batch engine's algorithm. Bar: the batch engine is no slower than convert (best ratio at
+most 1); without convert (Debian package imagemagick) the peer is skipped.
+  --rounds N   alternated rounds (default 3)
+  folder       where the files go, below it in export_resize_watermark_bench (default
+               $TMPDIR or /tmp; a relative folder is taken from the current folder); they
+               are removed at the end.
 )";
 
 int main(int argc, char** argv) {
   if (bench::AnswerHelp(argc, argv, kUsage)) return 0;
-  const char* tmp = std::getenv("TMPDIR");
-  const QString base = QString::fromLocal8Bit(argc > 1 ? argv[1] : (tmp != nullptr ? tmp : "/tmp")) +
-                       QStringLiteral("/export_resize_watermark_bench");
+  int rounds = 3;
+  const char* folderArgument = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
+    else folderArgument = argv[i];
+  }
+  const QString base =
+      QString::fromStdString(bench::WorkFolder(folderArgument, "export_resize_watermark_bench"));
   for (const char* sub : {"data", "config", "cache"}) {
     const QString folder = base + QStringLiteral("/home/") + QLatin1String(sub);
     QDir().mkpath(folder);
@@ -263,53 +282,64 @@ int main(int argc, char** argv) {
   manager.addBuiltInPlugin(&watermark);
   watermark.startup(&host, nullptr);
 
-  double ours = 1e30;
-  int written = 0;
-  for (int r = 0; r < kRepeats; ++r) {
-    const QString out = base + QStringLiteral("/ours");
-    if (!freshFolder(out)) return 1;
+  std::printf("load average %.1f at the start\n", bench::LoadAverage());
+  const QString out = base + QStringLiteral("/ours");
+  const QString peerOut = base + QStringLiteral("/convert");
+  bool oursFailed = false;
+  bool checked = false;
+  auto ours = [&] {
+    int written = 0;
+    if (oursFailed || !freshFolder(out)) {
+      oursFailed = true;
+      return;
+    }
     const double seconds = timeBatchEngine(&manager, in, out, mark, written);
     if (seconds < 0 || written != kCopies || filesIn(out) != kCopies) {
       std::printf("the batch engine wrote %d of %d files\n", filesIn(out), kCopies);
-      return 1;
+      oursFailed = true;
     }
-    if (r == 0) {
+    if (!oursFailed && !checked) {
+      checked = true;
       const QSize size = sizeOf(out);
       std::printf("batch engine output: %d x %d\n", size.width(), size.height());
-      if (size != QSize(kEdge, kEdge * kHeight / kWidth)) return 1;
+      if (size != QSize(kEdge, kEdge * kHeight / kWidth)) oursFailed = true;
     }
-    ours = std::min(ours, seconds);
-  }
-  std::printf("batch engine: %d TIFFs of %d x %d to a %d long edge with the mark in %.3f s (%.1f ms a file)\n", kCopies,
-              kWidth, kHeight, kEdge, ours, 1000 * ours / kCopies);
+  };
 
   const QString program = QStandardPaths::findExecutable(QStringLiteral("convert"), {QStringLiteral("/usr/bin")});
   int status = 0;
   if (program.isEmpty()) {
     std::printf("convert: not installed (Debian package imagemagick), peer skipped\n");
-  } else {
-    double peer = 1e30;
-    for (int r = 0; r < kRepeats && peer > 0; ++r) {
-      const QString out = base + QStringLiteral("/convert");
-      if (!freshFolder(out)) return 1;
-      const double seconds = timeConvert(program, inputs, out, mark);
-      if (seconds < 0) {
-        peer = -1;
-        break;
-      }
-      if (filesIn(out) != kCopies) std::printf("convert wrote %d of %d files\n", filesIn(out), kCopies);
-      if (r == 0) std::printf("convert output: %d x %d\n", sizeOf(out).width(), sizeOf(out).height());
-      peer = std::min(peer, seconds);
+    for (int r = 0; r < rounds && !oursFailed; ++r) {
+      const double seconds = bench::BestSeconds(1, ours);
+      std::printf("batch engine round %d: %.3f s\n", r + 1, seconds);
     }
-    if (peer > 0) {
-      std::printf("convert (%s): %d TIFFs in %.3f s (%.1f ms a file)\n", qPrintable(program), kCopies, peer,
-                  1000 * peer / kCopies);
-      std::printf("ratio batch engine / convert: %.3f (bar: at most 1)\n", ours / peer);
-      status = ours <= peer ? 0 : 2;
-    } else {
+  } else {
+    bool peerFailed = false;
+    bool peerChecked = false;
+    auto peer = [&] {
+      if (peerFailed || !freshFolder(peerOut) || timeConvert(program, inputs, peerOut, mark) < 0) {
+        peerFailed = true;
+        return;
+      }
+      if (filesIn(peerOut) != kCopies) std::printf("convert wrote %d of %d files\n", filesIn(peerOut), kCopies);
+      if (!peerChecked) {
+        peerChecked = true;
+        std::printf("convert output: %d x %d\n", sizeOf(peerOut).width(), sizeOf(peerOut).height());
+      }
+    };
+    const bench::Alternated times = bench::Alternate(rounds, ours, peer);
+    if (!oursFailed && !peerFailed) {
+      std::printf("%d TIFFs of %d x %d to a %d long edge with the mark, convert %s\n", kCopies, kWidth, kHeight,
+                  kEdge, qPrintable(program));
+      times.print("batch engine / convert");
+      std::printf("load average %.1f at the end; bar: best ratio at most 1\n", bench::LoadAverage());
+      status = times.bestRatio() <= 1 ? 0 : 2;
+    } else if (peerFailed) {
       std::printf("convert: could not export the files, peer skipped\n");
     }
   }
+  if (oursFailed) status = 1;
   manager.shutdown();
   QDir(base).removeRecursively();
   return status;

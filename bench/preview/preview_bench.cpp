@@ -9,6 +9,7 @@
 // Bars: the first pass no slower than vipsthumbnail; the second at least 20 times faster
 // than the first.
 #include "BenchHelp.h"
+#include "BenchPhoto.h"
 #include "BenchSupport.h"
 
 #include <ZRQtCore/ZRImageCacheMgr.h>
@@ -19,7 +20,7 @@
 #include <ZRDocument/ZRDoc.h>
 
 #include <QBuffer>
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -28,6 +29,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <spawn.h>
 #include <string>
@@ -41,27 +43,16 @@ namespace {
 constexpr int kPhotos = 200;
 constexpr int kWidth = 6000;
 constexpr int kHeight = 4000;
-constexpr int kRepeats = 3;
 constexpr int kBox = 256;
 const char kVips[] = "/usr/bin/vipsthumbnail";
 
-// Four different photos (gradients and shapes, so the coder has work to do), written as
-// JPEGs of quality 90; the 200 files take them in turn.
+// Four different photos of photo-like content (a lit gradient, shapes, text and noise, so
+// that the decoders have a photo's work to do), written as JPEGs of quality 90; the 200
+// files take them in turn.
 bool makePhotos(const QString& folder) {
   std::vector<QByteArray> variants;
   for (int v = 0; v < 4; ++v) {
-    QImage image(kWidth, kHeight, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient gradient(0, 0, kWidth, kHeight);
-    gradient.setColorAt(0, QColor::fromHsv(60 * v, 200, 230));
-    gradient.setColorAt(1, QColor::fromHsv(60 * v + 120, 180, 60));
-    painter.fillRect(image.rect(), gradient);
-    for (int i = 0; i < 400; ++i) {
-      painter.setBrush(QColor::fromHsv((i * 37 + v * 11) % 360, 150 + i % 100, 100 + (i * 7) % 150));
-      painter.drawEllipse(QPoint((i * 7919 + v * 131) % kWidth, (i * 104729 + v * 71) % kHeight), 40 + i % 300,
-                          30 + (i * 3) % 200);
-    }
-    painter.end();
+    const QImage image = bench::PhotoLikeImage(kWidth, kHeight, uint32_t(v + 1));
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -194,23 +185,35 @@ bool vipsPass(const QStringList& paths, const QString& out, int processes) {
 
 }  // namespace
 
-const char kUsage[] = R"(Usage: preview_bench [folder]
+const char kUsage[] = R"(Usage: preview_bench [--rounds N] [folder]
 
-256-pixel thumbnails of 200 JPEGs of 24 megapixels (6000 x 4000, no embedded thumbnail,
-written by the benchmark) through the preview service with all threads, its pictures
-written into a disk cache; beside it, in the same run, vipsthumbnail (libvips-tools) on
-the same files, as one process and as one process per processor; then the same requests on
-a new service answered from the disk cache. Each timing is the best of three, with the
-files in the page cache. Bars: the first pass no slower than vipsthumbnail, the second at
-least 20 times faster than the first. The files go to `folder`/preview_bench (default
-$TMPDIR or /tmp) and are removed at the end.
+256-pixel thumbnails of 200 JPEGs of 24 megapixels (6000 x 4000, photo-like content: a lit
+gradient, shapes, text and sensor noise; no embedded thumbnail, written by the benchmark)
+through the preview service with all threads, its pictures written into a disk cache;
+beside it, in the same run, vipsthumbnail (libvips-tools) on the same files as one process
+per processor, each round running the first pass once and vipsthumbnail once (ratio per
+round, best and median, with the load average); then vipsthumbnail as one process and the
+same requests on a new service answered from the disk cache, each the best of the rounds.
+The files are in the page cache. The peer does not run the same algorithm: vipsthumbnail
+shrinks the JPEG while decoding it and resamples with its own kernel. Bars: the first pass
+no slower than vipsthumbnail (best ratio at most 1), the second at least 20 times faster
+than the first. The files go to `folder`/preview_bench (default $TMPDIR or /tmp; a relative
+folder is taken from the current folder) and are removed at the end.
+  --rounds N   alternated rounds (default 3)
 )";
 
 int main(int argc, char** argv) {
   if (bench::AnswerHelp(argc, argv, kUsage)) return 0;
-  QCoreApplication application(argc, argv);  // Qt Sql's driver, for the disk cache's index
-  const char* tmp = std::getenv("TMPDIR");
-  const QString base = QString::fromLocal8Bit(argc > 1 ? argv[1] : (tmp ? tmp : "/tmp")) + "/preview_bench";
+  int rounds = 3;
+  const char* folderArgument = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
+    else folderArgument = argv[i];
+  }
+  // Qt Sql's driver for the disk cache's index; the fonts of the photos' text.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication application(argc, argv);
+  const QString base = QString::fromStdString(bench::WorkFolder(folderArgument, "preview_bench"));
   const QString photos = base + "/photos";
   QDir(base).removeRecursively();
   std::printf("writing %d photos of %d x %d ...\n", kPhotos, kWidth, kHeight);
@@ -227,20 +230,26 @@ int main(int argc, char** argv) {
   int run = 0;
   ZRImageCacheParams* cache = nullptr;
   int failures = 0;
+  std::printf("load average %.1f at the start\n", bench::LoadAverage());
+  bool vipsOk = true;
   // The first pass: every picture decoded; each run starts from an empty disk cache.
-  const double first = bench::BestSeconds(kRepeats, [&] {
-    if (cache) cache->Release();
-    cache = new ZRImageCacheParams();
-    cache->setCacheFolder(ZRQtPath(base + QStringLiteral("/cache%1/FastBrowse").arg(run), true));
-    cache->setDatabaseFile(ZRQtPath(base + QStringLiteral("/index%1/FastBrowse.db").arg(run)));
-    cache->setSizes({{kPreviewSvcKindThumbnail, ZRSize{160, 120}}, {kPreviewSvcKindPreview, ZRSize{kBox, kBox}}});
-    ++run;
-    previewPass(paths, cache, waiter);
-    failures += waiter.failed();
-  });
+  const bench::Alternated firstPass = bench::Alternate(
+      rounds,
+      [&] {
+        if (cache) cache->Release();
+        cache = new ZRImageCacheParams();
+        cache->setCacheFolder(ZRQtPath(base + QStringLiteral("/cache%1/FastBrowse").arg(run), true));
+        cache->setDatabaseFile(ZRQtPath(base + QStringLiteral("/index%1/FastBrowse.db").arg(run)));
+        cache->setSizes({{kPreviewSvcKindThumbnail, ZRSize{160, 120}}, {kPreviewSvcKindPreview, ZRSize{kBox, kBox}}});
+        ++run;
+        previewPass(paths, cache, waiter);
+        failures += waiter.failed();
+      },
+      [&] { vipsOk = vipsPass(paths, base + "/vips", processors) && vipsOk; });
+  const double first = firstPass.bestOurs();
   const int firstLargest = waiter.largest();
   const int firstSmallest = waiter.smallest();
-  const double second = bench::BestSeconds(kRepeats, [&] {
+  const double second = bench::BestSeconds(rounds, [&] {
     previewPass(paths, cache, waiter);
     failures += waiter.failed();
   });
@@ -248,10 +257,8 @@ int main(int argc, char** argv) {
   cache->Release();
   ZRImageCacheMgr::closeUnused();
 
-  bool vipsOk = true;
-  const double vipsOne = bench::BestSeconds(kRepeats, [&] { vipsOk = vipsPass(paths, base + "/vips", 1) && vipsOk; });
-  const double vipsMany =
-      bench::BestSeconds(kRepeats, [&] { vipsOk = vipsPass(paths, base + "/vips", processors) && vipsOk; });
+  const double vipsOne = bench::BestSeconds(rounds, [&] { vipsOk = vipsPass(paths, base + "/vips", 1) && vipsOk; });
+  const double vipsMany = firstPass.bestPeer();
   const int vipsMade = QDir(base + "/vips").entryList(QDir::Files).size();
   QDir(base).removeRecursively();
 
@@ -264,7 +271,9 @@ int main(int argc, char** argv) {
   std::printf("vipsthumbnail, one process:                %7.3f s\n", vipsOne);
   std::printf("vipsthumbnail, %2d processes:               %7.3f s  (%s, %d thumbnails)\n", processors, vipsMany,
               vipsOk ? "ran" : "FAILED", vipsMade);
-  std::printf("first pass / fastest vipsthumbnail: %.2f (bar: at most 1)\n", first / vipsBest);
+  firstPass.print("first pass / vipsthumbnail processes");
+  std::printf("first pass / fastest vipsthumbnail: %.2f (bar: at most 1); load average %.1f at the end\n",
+              first / vipsBest, bench::LoadAverage());
   std::printf("first pass / second pass: %.1f (bar: at least 20)\n", first / second);
   const bool met = failures == 0 && vipsOk && fromDisk == kPhotos && first <= vipsBest && first / second >= 20.0;
   std::printf("%s\n", met ? "bars met" : "bars NOT met");

@@ -81,6 +81,8 @@ CImageTileArena::Arena* CImageTileArena::NewArena(size_t size) {
 }
 
 void CImageTileArena::Unmap(Arena* arena) {
+  for (int32_t slot : arena->freeSlots)
+    if (arena->dirty[static_cast<size_t>(slot)]) mWarmBytes -= arena->stride;
   mByBase.erase(reinterpret_cast<uintptr_t>(arena->base));
   auto [first, last] = mBySize.equal_range(arena->blockSize);
   for (auto at = first; at != last; ++at) {
@@ -116,6 +118,11 @@ void* CImageTileArena::Take(size_t size, bool zeroed) {
     slot = arena->freeSlots.back();
     arena->freeSlots.pop_back();
     clean = !arena->dirty[static_cast<size_t>(slot)];
+    if (!clean) {
+      mWarmBytes -= arena->stride;
+      --arena->dirtySlots;
+      arena->dirty[static_cast<size_t>(slot)] = false;
+    }
   } else {
     slot = arena->fresh++;
     clean = true;
@@ -140,17 +147,53 @@ bool CImageTileArena::Give(void* block, size_t size) {
   if (offset % arena->stride != 0 || size != arena->blockSize || static_cast<int32_t>(slot) >= arena->fresh ||
       std::find(arena->freeSlots.begin(), arena->freeSlots.end(), static_cast<int32_t>(slot)) != arena->freeSlots.end())
     return true;
-  if (arena->used == 1) {
+  const bool warm = mWarmBytes + arena->stride <= mWarmBudget;
+  if (arena->used == 1 && !warm && arena->dirtySlots == 0) {
     --mBlocksOut;
     Unmap(arena);
     return true;
   }
-  // The pages go back to the system now; the slot reads as zeros when next touched.
-  arena->dirty[slot] = madvise(block, arena->stride, MADV_DONTNEED) != 0;
+  if (warm) {
+    // Kept: the next block of this size reuses the pages as they are.
+    arena->dirty[slot] = true;
+  } else {
+    // The pages go back to the system now; the slot reads as zeros when next touched.
+    arena->dirty[slot] = madvise(block, arena->stride, MADV_DONTNEED) != 0;
+  }
+  if (arena->dirty[slot]) {
+    mWarmBytes += arena->stride;
+    ++arena->dirtySlots;
+  }
   arena->freeSlots.push_back(static_cast<int32_t>(slot));
   --arena->used;
   --mBlocksOut;
   return true;
+}
+
+void CImageTileArena::Trim() {
+  std::lock_guard<std::mutex> guard(mLock);
+  std::vector<Arena*> empty;
+  for (auto& [base, arena] : mByBase) {
+    if (arena->used == 0) {
+      empty.push_back(arena);
+      continue;
+    }
+    for (int32_t slot : arena->freeSlots) {
+      const auto index = static_cast<size_t>(slot);
+      if (!arena->dirty[index]) continue;
+      if (madvise(arena->base + index * arena->stride, arena->stride, MADV_DONTNEED) == 0) {
+        arena->dirty[index] = false;
+        --arena->dirtySlots;
+        mWarmBytes -= arena->stride;
+      }
+    }
+  }
+  for (Arena* arena : empty) Unmap(arena);
+}
+
+size_t CImageTileArena::GetWarmBytes() {
+  std::lock_guard<std::mutex> guard(mLock);
+  return mWarmBytes;
 }
 
 size_t CImageTileArena::GetArenaCount() {

@@ -6,9 +6,14 @@
 // pages (and once per 4 KiB, as before, where it does not).
 //
 // An arena holds blocks of one size only, each at a 4 KiB-aligned slot. A block given back
-// has its pages returned to the system at once (so purging tiles still lowers the process's
-// memory) and reads as zeros when it is handed out again; an arena whose blocks are all
-// back is unmapped.
+// keeps its pages while the blocks kept so make no more than the arena set's warm budget:
+// the next image of that tile size takes them without a fault, without the kernel zeroing
+// them and without the TLB flushes of giving them back (a batch that opens photo after
+// photo would otherwise fault in every tile of every photo afresh). Beyond the budget a
+// block's pages are returned to the system at once (so purging tiles still lowers the
+// process's memory). A kept block is zeroed by Take when asked; a returned one reads as
+// zeros anyway. An arena whose blocks are all back is unmapped, unless it keeps a block
+// warm; Trim returns every kept page and unmaps the arenas no block is out of.
 //
 // Thread-safe; the lock is a leaf: only the system's memory calls are made while it is
 // held.
@@ -27,7 +32,10 @@ class CImageTileArena {
   // An arena is sized to hold about this many bytes of blocks (at least one block).
   static constexpr size_t kTargetArenaBytes = 32 * 1024 * 1024;
 
+  // No block is kept warm.
   CImageTileArena() = default;
+  // Blocks given back keep their pages up to `warmBudget` bytes in all.
+  explicit CImageTileArena(size_t warmBudget) : mWarmBudget(warmBudget) {}
   CImageTileArena(const CImageTileArena&) = delete;
   CImageTileArena& operator=(const CImageTileArena&) = delete;
   // Unmaps every arena; blocks still out become invalid.
@@ -39,9 +47,13 @@ class CImageTileArena {
   // pointer there that is not a block out is ignored), false when it lies in none.
   bool Give(void* block, size_t size);
 
+  // Returns the pages of every block kept warm and unmaps the arenas with no block out.
+  void Trim();
+
   // For reports and tests.
   size_t GetArenaCount();
   size_t GetBlocksOut();
+  size_t GetWarmBytes();
 
  private:
   struct Arena {
@@ -53,7 +65,10 @@ class CImageTileArena {
     int32_t used = 0;
     int32_t fresh = 0;               // slots [fresh, slots) were never handed out: zero
     std::vector<int32_t> freeSlots;  // given back; reserved to `slots`, so pushing never allocates
-    std::vector<bool> dirty;         // a given-back slot whose pages could not be returned
+    // A given-back slot whose pages are still the process's: kept warm, or their return
+    // failed. Such a slot is zeroed when a zeroed block is asked for.
+    std::vector<bool> dirty;
+    int32_t dirtySlots = 0;  // given-back slots that are dirty
   };
 
   Arena* NewArena(size_t size);
@@ -64,4 +79,6 @@ class CImageTileArena {
   std::map<uintptr_t, Arena*> mByBase;     // every arena, by its base address
   std::multimap<size_t, Arena*> mBySize;   // every arena, by its block size
   size_t mBlocksOut = 0;
+  const size_t mWarmBudget = 0;
+  size_t mWarmBytes = 0;  // the strides of the dirty given-back slots of every arena
 };

@@ -3,6 +3,9 @@
 #include "CImageBlockCache.h"
 #include "CImageTileArena.h"
 
+#include <ZRCore/ZRProcess.h>
+
+#include <algorithm>
 #include <cstdlib>
 
 namespace CImageTileHeap {
@@ -11,7 +14,7 @@ namespace {
 
 CImageTileArena& GetArena() {
   // Never destroyed: tiles freed by static destructors at exit may still give blocks back.
-  static CImageTileArena* const arena = new CImageTileArena();
+  static CImageTileArena* const arena = new CImageTileArena(WarmBudget());
   return *arena;
 }
 
@@ -40,7 +43,17 @@ void* TakeZeroed(size_t size) { return GetCache().TakeZeroed(size); }
 
 void Give(void* block, size_t size) { GetCache().Give(block, size); }
 
-void Trim() { GetCache().Trim(); }
+size_t WarmBudget() {
+  const int64_t memory = ZRProcessGetPhysicalMem();
+  return memory > 0 ? std::min(kMaxWarmBytes, size_t(memory) / 16) : 0;
+}
+
+void Trim() {
+  GetCache().Trim();
+  GetArena().Trim();
+}
+
+size_t GetArenaWarmBytes() { return GetArena().GetWarmBytes(); }
 
 size_t GetCachedBytes() { return GetCache().GetCachedBytes(); }
 

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <thread>
@@ -117,6 +120,74 @@ TEST(CImageTileArena, ThreadsTakingAndGivingNeverShareABlock) {
   EXPECT_EQ(arena.GetArenaCount(), 0u);
 }
 
+// Whether every page of the block is in memory.
+bool Resident(const void* block, size_t size) {
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  std::vector<unsigned char> pages((size + page - 1) / page);
+  if (mincore(const_cast<void*>(block), size, pages.data()) != 0) return false;
+  return std::all_of(pages.begin(), pages.end(), [](unsigned char each) { return (each & 1) != 0; });
+}
+
+TEST(CImageTileArena, GivenBackBlocksKeepTheirPagesUpToTheWarmBudget) {
+  const size_t stride = (kTile + CImageTileArena::kSlotAlignment - 1) / CImageTileArena::kSlotAlignment *
+                        CImageTileArena::kSlotAlignment;
+  CImageTileArena arena(2 * stride);
+  std::vector<uint8_t*> blocks;
+  for (int index = 0; index < 4; ++index) {
+    auto* block = static_cast<uint8_t*>(arena.Take(kTile, false));
+    ASSERT_NE(block, nullptr);
+    std::memset(block, 0x5A, kTile);
+    blocks.push_back(block);
+  }
+  // The first two given back stay in memory with their bytes; the budget returns the rest.
+  for (uint8_t* block : blocks) EXPECT_TRUE(arena.Give(block, kTile));
+  EXPECT_EQ(arena.GetWarmBytes(), 2 * stride);
+  EXPECT_TRUE(Resident(blocks[0], kTile));
+  EXPECT_TRUE(Resident(blocks[1], kTile));
+  EXPECT_FALSE(Resident(blocks[2], kTile));
+  // The arena stays mapped for its warm blocks, though none is out.
+  EXPECT_EQ(arena.GetArenaCount(), 1u);
+  EXPECT_EQ(arena.GetBlocksOut(), 0u);
+  // A warm block comes back as it was when its contents do not matter, and as zeros when
+  // they do; either way it leaves the warm bytes.
+  std::vector<uint8_t*> again;
+  for (int index = 0; index < 4; ++index) again.push_back(static_cast<uint8_t*>(arena.Take(kTile, index == 1)));
+  EXPECT_EQ(arena.GetWarmBytes(), 0u);
+  std::vector<uint8_t*> sorted = again, original = blocks;
+  std::sort(sorted.begin(), sorted.end());
+  std::sort(original.begin(), original.end());
+  EXPECT_EQ(sorted, original) << "the slots given back are the ones handed out again";
+  for (int index = 0; index < 4; ++index) {
+    const auto at = std::find(blocks.begin(), blocks.end(), again[index]) - blocks.begin();
+    const bool kept = at < 2 && index != 1;
+    // Kept pages keep their bytes (no fault, no zeroing); returned pages read as zeros.
+    EXPECT_TRUE(AllBytes(again[index], kTile, kept ? 0x5A : 0)) << index;
+  }
+  for (uint8_t* block : again) arena.Give(block, kTile);
+  // A trim gives every kept page back and unmaps the arena no block is out of.
+  EXPECT_EQ(arena.GetWarmBytes(), 2 * stride);
+  arena.Trim();
+  EXPECT_EQ(arena.GetWarmBytes(), 0u);
+  EXPECT_EQ(arena.GetArenaCount(), 0u);
+}
+
+TEST(CImageTileArena, ATrimKeepsTheBlocksThatAreOut) {
+  CImageTileArena arena(CImageTileArena::kTargetArenaBytes);
+  auto* out = static_cast<uint8_t*>(arena.Take(kTile, false));
+  auto* back = static_cast<uint8_t*>(arena.Take(kTile, false));
+  ASSERT_NE(out, nullptr);
+  ASSERT_NE(back, nullptr);
+  std::memset(out, 0x11, kTile);
+  std::memset(back, 0x22, kTile);
+  arena.Give(back, kTile);
+  EXPECT_TRUE(Resident(back, kTile));
+  arena.Trim();
+  EXPECT_FALSE(Resident(back, kTile));
+  EXPECT_EQ(arena.GetArenaCount(), 1u);
+  EXPECT_TRUE(AllBytes(out, kTile, 0x11));
+  arena.Give(out, kTile);
+}
+
 TEST(CImageTileHeap, BlocksTheCacheLetsGoReturnToTheArenas) {
   CImageTileHeap::Trim();
   const size_t before = CImageTileHeap::GetArenaBlocksOut();
@@ -129,6 +200,7 @@ TEST(CImageTileHeap, BlocksTheCacheLetsGoReturnToTheArenas) {
   EXPECT_EQ(CImageTileHeap::GetArenaBlocksOut(), before + CImageTileHeap::kMaxCachedBlocks);
   CImageTileHeap::Trim();
   EXPECT_EQ(CImageTileHeap::GetArenaBlocksOut(), before);
+  EXPECT_EQ(CImageTileHeap::GetArenaWarmBytes(), 0u) << "a trim keeps no pages warm";
   // Small blocks never come from an arena.
   void* small = CImageTileHeap::Take(1024);
   EXPECT_EQ(CImageTileHeap::GetArenaBlocksOut(), before);

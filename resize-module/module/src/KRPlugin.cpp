@@ -115,6 +115,9 @@ int32_t KRPlugin::info(HBXPluginInfo& record) {
   record.environment = QString::fromLatin1(kHBXPluginEnvironmentDocuments);
   // A batch step of its own, and the module whose step resizes (export offers it then).
   record.appliesInBatch = true;
+  // A batch apply builds its own action, model and preset dictionary for its document
+  // (KRPluginBatch.cpp) and writes no preference, so photos may be resized side by side.
+  record.appliesConcurrently = true;
   record.resizeStep = true;
   record.documentModule = true;
   record.needsShutdown = true;

@@ -198,6 +198,17 @@ int32_t KRCompositeMgr::compositeOfDocument(bool forApply, __ZRImage** image) {
   }
   const bool smaller = bounds.width < canvas.width || bounds.height < canvas.height;
   if (smaller || (!forApply && !mDoc->masks(id).isEmpty())) return mDoc->createImageForLayers(ids, 0, kCompositeFlags, *image);
+  if (mApplyOnly && !forApply) {
+    // The layer's cached copy, taken at the canvas by load before anything changed, is
+    // already what a copy here would be; nothing writes into it, so one apply shares it.
+    auto cached = mLayerCache.find(id);
+    if (cached != mLayerCache.end() && cached->second.image != nullptr &&
+        ZRImageGetBounds(cached->second.image).width == bounds.width &&
+        ZRImageGetBounds(cached->second.image).height == bounds.height) {
+      *image = ZRImageRetain(cached->second.image);
+      return 0;
+    }
+  }
   // A copy, never the layer itself: a new size grows the document's layers in place, and a
   // composite that shared the layer's pixels would be read at the new size with the photo
   // moved in it.
@@ -237,14 +248,22 @@ int32_t KRCompositeMgr::createCompositeImages() {
   __ZRImage* preview = nullptr;
   __ZRImage* base = nullptr;
   CFArrayRef mips = nullptr;
-  result = ZRImageCreateCopy(rgb, &preview);
-  bool needBase = false;
-  {
-    const std::lock_guard<std::mutex> hold(mImagesMutex);
-    needBase = mBaseCompositeImage == nullptr;
+  if (mApplyOnly) {
+    // The apply reads the composite at its full size and nothing else: three full-size
+    // copies and the levels would only fill memory.
+    const void* only[] = {rgb};
+    mips = CFArrayCreate(kCFAllocatorDefault, only, 1, ZRUtilsGetArrayCallbacks());
+    if (mips == nullptr) result = kZRAllocationErr;
+  } else {
+    result = ZRImageCreateCopy(rgb, &preview);
+    bool needBase = false;
+    {
+      const std::lock_guard<std::mutex> hold(mImagesMutex);
+      needBase = mBaseCompositeImage == nullptr;
+    }
+    if (result == 0 && needBase) result = ZRImageCreateCopy(rgb, &base);
+    if (result == 0) result = ZRImageCreateMips(rgb, &mips);
   }
-  if (result == 0 && needBase) result = ZRImageCreateCopy(rgb, &base);
-  if (result == 0) result = ZRImageCreateMips(rgb, &mips);
   if (result != 0) {
     ZRImageRelease(rgb);
     if (preview != nullptr) ZRImageRelease(preview);
@@ -327,7 +346,8 @@ int32_t KRCompositeMgr::SetPreviewDirtyAtAllMips() {
   ZRRect bounds{0, 0, 0, 0};
   {
     const std::lock_guard<std::mutex> hold(mImagesMutex);
-    bounds = ZRImageGetBounds(mPreviewImage);
+    // Without a preview (one apply) the composite stands for it: the same size.
+    bounds = ZRImageGetBounds(mPreviewImage != nullptr ? mPreviewImage : mCompositeImage);
   }
   for (int32_t level = 0; level < kMipLevels; ++level) {
     const double m = std::ldexp(1.0, -level);

@@ -98,6 +98,8 @@ int64_t VTAction::Start(HBXHost* host, HBXDoc* doc, bool preview, __ZRProgress* 
 
   if (mCompositeMgr != nullptr) mCompositeMgr->Release();
   mCompositeMgr = new KRCompositeMgr(doc);
+  // Without a preview nobody looks at the module's window: one full-size composite serves.
+  mCompositeMgr->setApplyOnly(!preview);
   ZRProgressDoProgressUpdateStage(progress, 20);
   if (failed(mCompositeMgr->load(), __LINE__)) return mLastError;
   ZRProgressDoProgressUpdateStage(progress, 30);

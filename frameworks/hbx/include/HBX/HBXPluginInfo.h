@@ -10,6 +10,7 @@
 //                     acceptsFiles, nonDestructive
 //   the 32-bit value after the blocks: previewer
 // The other fields are set by name: setupLayerGroup, appliesInBatch (the batch flag),
+// appliesConcurrently (a batch step's apply may run on several photos at once),
 // mergesMasksForTarget, allowsMaskBrushing, resizeStep (the flag a resize step sets; export
 // from such a module offers develop and effects presets instead of resize steps) and
 // layerResult (a batch step's result takes over the target layer's opacity, blend mode and
@@ -59,6 +60,9 @@ struct HBXPluginInfo {
   // Set by name.
   bool setupLayerGroup = false;    // the target layer gets a layer group on activation
   bool appliesInBatch = false;     // the module can be a batch step
+  // Its batch apply may run for several photos at once, each on its own document and
+  // preset: it keeps no state of one apply that another reads or writes.
+  bool appliesConcurrently = false;
   bool mergesMasksForTarget = false;
   bool allowsMaskBrushing = false;  // the document primes the brush for the target's mask
   bool resizeStep = false;

@@ -63,6 +63,12 @@ class KRCompositeMgr : public CBaseCore {
 
   explicit KRCompositeMgr(HBXDoc* doc);
 
+  // A manager for one apply with no window to show it (export, batch, tiles): the
+  // composite is built at its full size only, without the preview's copy, the copy kept
+  // for a reset and the reduced levels, which only the module's window reads. Set before
+  // the composites are built.
+  void setApplyOnly(bool applyOnly) { mApplyOnly = applyOnly; }
+
   // Caches every layer's image and every one of its masks (by mask id), each taken at the
   // canvas. A mask smaller than the canvas is logged (-1) and kept as refused.
   int32_t load();
@@ -141,4 +147,5 @@ class KRCompositeMgr : public CBaseCore {
   __ZRImage* mIntermediateCompositeImage = nullptr;  // owned; guarded
   __ZRImage* mPreviewImage = nullptr;                // owned; guarded
   CFArrayRef mCompositeMips = nullptr;               // owned; guarded
+  bool mApplyOnly = false;
 };
