@@ -1,5 +1,6 @@
 // The options bars: the pan-and-zoom bar shows the zoom its module hands it without
 // answering, and announces what the user picks.
+#include <ZRWidgets/MavrelCropOptionsBar.h>
 #include <ZRWidgets/MavrelPanAndZoomOptionsBar.h>
 #include <ZRWidgets/MavrelPopupMenuButton.h>
 #include <ZRWidgets/MavrelRetouchBrushOptionsBar.h>
@@ -10,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
@@ -29,6 +32,29 @@ QAction* menuEntry(MavrelPanAndZoomOptionsBar& bar, ZRPreviewZoomStop stop) {
   for (QAction* action : bar.zoomStopButton()->menu()->actions())
     if (action->data().toUInt() == stop) return action;
   return nullptr;
+}
+
+// Squeezed to less than it asks for (its row scrolls then), the crop bar still shows its
+// width and height whole: "1200" and "800", not their last digits.
+TEST_F(OptionsBarsTest, CropBarShowsItsWidthAndHeightWholeWhenSqueezed) {
+  QWidget row;
+  auto* bar = new MavrelCropOptionsBar(&row);
+  bar->setWidthAndBlockSignals(1200);
+  bar->setHeightAndBlockSignals(800);
+  bar->setGeometry(0, 0, bar->minimumSizeHint().width(), bar->sizeHint().height());
+  row.resize(bar->size());
+  row.show();
+  QApplication::processEvents();
+  bar->layout()->activate();
+  int fields = 0;
+  // The width and height fields are the bar's own line edits.
+  for (QLineEdit* field : bar->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly)) {
+    const QString text = field->text();
+    ++fields;
+    EXPECT_GE(field->contentsRect().width() - 4, field->fontMetrics().horizontalAdvance(text))
+        << text.toStdString() << " in " << field->width() << " px";
+  }
+  EXPECT_EQ(2, fields);
 }
 
 TEST_F(OptionsBarsTest, PanAndZoomBarShowsWithoutSignalsAndAnnouncesChoices) {
