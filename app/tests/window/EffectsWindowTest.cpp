@@ -194,4 +194,25 @@ TEST_F(EffectsWindow, MChoosesTheMaskingBugWhoseClickMasksTheFilterAndUndoTakesI
   EXPECT_TRUE(wintest::messagesShown().isEmpty()) << wintest::messagesShown().join(QStringLiteral(" | ")).toStdString();
 }
 
+// A photo taken from Browse into Develop may be cropped: the crop button is enabled, and C
+// chooses the crop tool with its own bar.
+TEST_F(EffectsWindow, APhotoFromBrowseIsOfferedTheCropToolInDevelop) {
+  ASSERT_TRUE(startOnTrip());
+  ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), QStringLiteral("IMG_2.jpg")));
+  devtest::waitForPicture();
+  auto* crop = wintest::find<MavrelToolButton>(
+      [](MavrelToolButton* b) { return b->isVisible() && b->toolTip() == QStringLiteral("Crop Tool"); });
+  ASSERT_NE(nullptr, crop);
+  EXPECT_TRUE(crop->isEnabled());
+  window()->activateWindow();
+  wintest::waitUntil([this] { return QApplication::activeWindow() == window(); }, 5000);
+  wintest::key(Qt::Key_C);
+  EXPECT_TRUE(wintest::waitUntil([crop] { return crop->isChecked(); }, 5000)) << "C checks the crop button";
+  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  ASSERT_NE(nullptr, doc);
+  EXPECT_TRUE(wintest::waitUntil([doc] { return doc->toolManager()->CurrentToolName() == kHBXPreviewerToolCrop2; }, 5000));
+  shot(QStringLiteral("crop"));
+  EXPECT_TRUE(wintest::messagesShown().isEmpty()) << wintest::messagesShown().join(QStringLiteral(" | ")).toStdString();
+}
+
 }  // namespace
