@@ -496,6 +496,9 @@ int32_t BRModelAdaptor::explorePath(const ZRQtPath& path, const ZRQtPathFilter& 
   // Nothing else reads or writes the folder's items while it is explored. Only what was
   // paused is resumed: an unmatched resume is refused by the services.
   bool watchers = false, cataloguer = false, previews = false;
+  // What exploring answered: a folder that was not explored fails the call, however the
+  // services resume, so that a browser does not show an empty folder as a listed one.
+  int32_t explored = kZRObjectNotObtainedErr;
   if (mCatalogue != nullptr) {
     const ZRExploreParams params(filter, recursive, limitDepth ? maxDepth : 0, itemTypes, {}, metadata);
     int32_t code = mCatalogue->pauseWatchers();
@@ -504,6 +507,7 @@ int32_t BRModelAdaptor::explorePath(const ZRQtPath& path, const ZRQtPathFilter& 
     if (code == 0 && mPreviewSvc != nullptr) previews = (code = mPreviewSvc->pause()) == 0;
     if (code == 0) code = mCatalogue->explore(ZRQtPath(path.text(), true), params, key, progress);
     logUnlessCancelled(code, __LINE__);
+    explored = code;
   }
   int32_t resumed = 0;
   if (previews) {
@@ -515,5 +519,5 @@ int32_t BRModelAdaptor::explorePath(const ZRQtPath& path, const ZRQtPathFilter& 
     logUnlessCancelled(resumed, __LINE__);
   }
   if (watchers) logUnlessCancelled(mCatalogue->resumeWatchers(false), __LINE__);
-  return resumed;
+  return explored != 0 ? explored : resumed;
 }

@@ -59,8 +59,20 @@ KLLayersPlugin::KLLayersPlugin() : HBXPluginBase(6), mProductName(text(kZRProduc
 
 KLLayersPlugin::~KLLayersPlugin() {
   if (sInstance == this) sInstance = nullptr;
+  releaseBrowser();
+  if (mMetadataDelegate != nullptr) mMetadataDelegate->Release();
+  if (mFileOpDelegate != nullptr) mFileOpDelegate->Release();
+  removeShortcuts();
+  for (QMenu* menu : mMenus) delete menu;
+  delete mLayerOpacityMapper.data();
+  delete mBrushOpacityMapper.data();
+  delete mPane;
+}
+
+void KLLayersPlugin::releaseBrowser() {
   // No service call may reach the listener or the delegate once they go.
   if (mBrowserInitialized) disconnectMainBrowser(mMainBrowser);
+  mBrowserInitialized = false;
   if (mBrowserCache != nullptr) mBrowserCache->Release();
   mBrowserCache = nullptr;
   if (mMainBrowser != nullptr) {
@@ -69,13 +81,7 @@ KLLayersPlugin::~KLLayersPlugin() {
     mMainBrowser = nullptr;
   }
   delete mPreviewListener;
-  if (mMetadataDelegate != nullptr) mMetadataDelegate->Release();
-  if (mFileOpDelegate != nullptr) mFileOpDelegate->Release();
-  removeShortcuts();
-  for (QMenu* menu : mMenus) delete menu;
-  delete mLayerOpacityMapper.data();
-  delete mBrushOpacityMapper.data();
-  delete mPane;
+  mPreviewListener = nullptr;
 }
 
 QString KLLayersPlugin::productName() { return KLHostConfig::sharedInstance()->productName(); }
@@ -114,6 +120,10 @@ int32_t KLLayersPlugin::startup(HBXHost* host, HBXSettings* settings) {
   connect(mBrushOpacityMapper.data(), &QSignalMapper::mappedInt, KLLayersController::sharedInstance(),
           &KLLayersController::updateMaskingBrushOpacity);
   if (mMetadataDelegate == nullptr) mMetadataDelegate = new KLBrowseMetadataDelegate();
+  // Started again for another main window, the module meets the catalogue and preview
+  // services that window started: the mini browser built on the earlier window's services
+  // (shut down with it) would list no folder, so it is built anew on the running ones.
+  if (mBrowserInitialized) releaseBrowser();
   if (mMainBrowser == nullptr) {
     mMainBrowser = new MavrelLayersBrowser();
     mMainBrowser->setObjectName(QStringLiteral("LayersMiniBrowser"));

@@ -254,6 +254,9 @@ class KLLayersPlugin : public HBXPluginBase {
  private:
   // Mini browser set-up (first activation) and its wiring (every activation).
   void initializeBrowser();
+  // Takes the mini browser down with its cache and preview listener (made again by the
+  // next startup and activation).
+  void releaseBrowser();
   void initBrowserDir(const QString& folderPath, bool isBrowser, bool isExtras, const QString& tabName);
   void openBrowser();
   void connectMainBrowser(MavrelLayersBrowser* browser);

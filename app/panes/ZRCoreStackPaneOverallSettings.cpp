@@ -432,6 +432,10 @@ void ZRCoreStackPaneOverallSettings::fitHeightToSections() {
 
 void ZRCoreStackPaneOverallSettings::setFiltersWidgetVisible(bool visible) {
   const bool wasShown = mUi->paneLayout->indexOf(mUi->filtersTableView) >= 0 && mUi->filtersTableView->isVisibleTo(this);
+  // The list has the keyboard after the click that chose a filter. Hidden with it, it would
+  // hand the keyboard to the pane's next field, and the tool keys typed next (M for the
+  // masking bug) would go into that field instead of reaching the window's tool well.
+  if (!visible && mUi->filtersTableView->hasFocus()) mUi->filtersTableView->clearFocus();
   setSectionVisible(mUi->filtersTableView, visible);
   // An empty slot waits in the effects stack for the filter the user picks.
   if (visible && !wasShown && mEffects && mRegistry) mRegistry->insertBundle(QStringLiteral("bundle_empty"));

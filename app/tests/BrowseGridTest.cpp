@@ -246,6 +246,22 @@ TEST(BrowseGridPreviews, ResizeCacheHoldsSixScreensBelowFiveColumnsAndThreeFromT
 
 // ---- Representative photos ---------------------------------------------------------------------------------
 
+// Exploring a folder answers its key with success only when the catalogue explored it: a
+// catalogue that has been shut down (the one an earlier window started) fails the call, so
+// a browser does not show the folder as listed and empty.
+TEST_F(BrowseGridTest, ExploringAFolderFailsWithoutARunningCatalogue) {
+  writeFile(photos() + QStringLiteral("/IMG_1.jpg"));
+  for (const bool running : {true, false}) {
+    SCOPED_TRACE(running ? "running" : "shut down");
+    BRModelAdaptor model;
+    if (!running) ZRExploreService::shutdownService();
+    ZRExploreKey key;
+    const int32_t result = model.explorePath(ZRQtPath(photos(), true), ZRQtPathFilter(), 1, false, 3, false, 0, nullptr, key);
+    EXPECT_EQ(running, result == 0) << result;
+    EXPECT_EQ(running, key.isValid());
+  }
+}
+
 TEST_F(BrowseGridTest, RepresentativeWalkLooksAtThreeHundredQueueEntries) {
   struct Case {
     const char* name;

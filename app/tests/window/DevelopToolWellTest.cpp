@@ -86,4 +86,31 @@ TEST_F(DevelopToolWell, TheWellShowsTheDevelopToolsAndTheirKeysChooseThem) {
   EXPECT_TRUE(messagesShown().isEmpty()) << messagesShown().join(QStringLiteral(" | ")).toStdString();
 }
 
+// A photo brought from Layers is a layer of a layered document: Develop does not offer
+// the crop tool for it (its crop would no longer match the document's canvas), so the
+// crop button is shown disabled and C leaves the current tool as it is.
+TEST_F(DevelopToolWell, TheCropToolIsNotOfferedForALayerBroughtFromLayers) {
+  const QString photo = homePath(QStringLiteral("Warm.png"));
+  QImage warm(600, 400, QImage::Format_RGB32);
+  warm.fill(QColor(200, 120, 60));
+  ASSERT_TRUE(warm.save(photo));
+  ASSERT_TRUE(startInLayers());
+  ASSERT_NE(nullptr, openWithFileMenu(photo));
+  MavrelModuleButton* develop = moduleButton(QStringLiteral("Develop"));
+  ASSERT_NE(nullptr, develop);
+  ASSERT_TRUE(waitUntil([develop] { return develop->isEnabled(); }, 5000));
+  click(develop);
+  ASSERT_TRUE(waitUntil([] { return shownTool(QStringLiteral("Zoom Tool")) != nullptr; }, 30000));
+  settle(1000);
+  MavrelToolButton* crop = shownTool(QStringLiteral("Crop Tool"));
+  ASSERT_NE(nullptr, crop);
+  EXPECT_FALSE(crop->isEnabled());
+  const QString before = currentToolName();
+  press(Qt::Key_C);
+  settle(500);
+  EXPECT_EQ(before, currentToolName()) << "C chose a tool";
+  EXPECT_NE(QStringLiteral("P2cr"), currentToolName());
+  shot(QStringLiteral("crop-disabled"));
+}
+
 }  // namespace

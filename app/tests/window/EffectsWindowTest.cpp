@@ -6,7 +6,15 @@
 
 #include "KLMainWindow.h"
 
+#include "KLDoc.h"
+#include "KLDocMgr.h"
+
+#include <HBX/HBXToolManager.h>
+#include <HBX/HBXTypes.h>
+#include <ZRWidgets/MavrelToolButton.h>
 #include <ZRWidgets/MavrelToolButtonItem.h>
+
+#include <QStackedWidget>
 
 namespace {
 
@@ -130,6 +138,81 @@ TEST_F(EffectsWindow, BlackAndWhiteAddedFromTheListTurnsTheViewGrey) {
       << colourfulness(wintest::screenOf(view), drawn);
   shot(QStringLiteral("black-and-white"));
   EXPECT_EQ(QStringLiteral("Undo Add Black & White"), devtest::menuEntryText(QStringLiteral("Edit"), QStringLiteral("Undo")));
+}
+
+// The masks group of Effects' well: its masking-bug button is offered once the photo has a
+// filter to mask, M typed straight after the filter was chosen from the add list chooses
+// it (its button checked, its bar shown), a click on the photo
+// places a bug that brings part of the photo's colour back through the Black & White, and
+// Undo takes the bug away again.
+TEST_F(EffectsWindow, MChoosesTheMaskingBugWhoseClickMasksTheFilterAndUndoTakesItBack) {
+  ASSERT_TRUE(startOnTrip());
+  ASSERT_TRUE(devtest::openIn(QStringLiteral("Effects"), QStringLiteral("IMG_2.jpg")));
+  const QImage plain = devtest::waitForPicture();
+  const QRect drawn = devtest::drawnPictureRect(plain);
+  ZRCoreView* view = devtest::editingView();
+  ASSERT_NE(nullptr, view);
+  ASSERT_TRUE(devtest::addFilter(QStringLiteral("Black & White")));
+  ASSERT_TRUE(wintest::waitUntil([&] { return colourfulness(wintest::screenOf(view), drawn) < 6; }, 15000))
+      << "the filter turns the photo grey first";
+
+  auto* bug = wintest::find<MavrelToolButton>(
+      [](MavrelToolButton* b) { return b->isVisible() && b->toolTip() == QStringLiteral("Masking Bug"); });
+  ASSERT_NE(nullptr, bug) << "Effects' well shows the masking bug";
+  EXPECT_TRUE(wintest::waitUntil([bug] { return bug->isEnabled(); }, 5000)) << "offered with a filter to mask";
+  EXPECT_EQ(QKeySequence(Qt::Key_M), bug->shortcut());
+  window()->activateWindow();
+  wintest::waitUntil([this] { return QApplication::activeWindow() == window(); }, 5000);
+  wintest::key(Qt::Key_M);
+  ASSERT_TRUE(wintest::waitUntil([bug] { return bug->isChecked(); }, 5000)) << "M checks the masking bug";
+  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  ASSERT_NE(nullptr, doc);
+  EXPECT_TRUE(wintest::waitUntil([doc] { return doc->toolManager()->CurrentToolName() == kHBXPreviewerToolMaskBug2; },
+                                 5000))
+      << "M makes the masking bug the document's tool";
+  auto* options = wintest::find<QStackedWidget>(
+      [](QStackedWidget* s) { return s->objectName() == QStringLiteral("ToolOptions"); });
+  ASSERT_NE(nullptr, options);
+  ASSERT_NE(nullptr, options->currentWidget());
+  EXPECT_STREQ("KLMaskBugOptionsBar", options->currentWidget()->metaObject()->className()) << "its own bar shows";
+  wintest::settle(500);
+
+  // A click on the photo, a third of the way in: the bug masks the filter around it.
+  const QPoint at = drawn.topLeft() + QPoint(drawn.width() / 3, drawn.height() / 2);
+  QTest::mouseMove(view, at);
+  wintest::settle(200);
+  wintest::click(view, at);
+  EXPECT_TRUE(wintest::waitUntil([&] { return colourfulness(wintest::screenOf(view), drawn) > 8; }, 15000))
+      << "the bug left the photo grey: " << colourfulness(wintest::screenOf(view), drawn);
+  shot(QStringLiteral("bug-placed"));
+
+  window()->activateWindow();
+  wintest::key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_TRUE(wintest::waitUntil([&] { return colourfulness(wintest::screenOf(view), drawn) < 6; }, 15000))
+      << "Undo took the bug away: " << colourfulness(wintest::screenOf(view), drawn);
+  shot(QStringLiteral("bug-undone"));
+  EXPECT_TRUE(wintest::messagesShown().isEmpty()) << wintest::messagesShown().join(QStringLiteral(" | ")).toStdString();
+}
+
+// A photo taken from Browse into Develop may be cropped: the crop button is enabled, and C
+// chooses the crop tool with its own bar.
+TEST_F(EffectsWindow, APhotoFromBrowseIsOfferedTheCropToolInDevelop) {
+  ASSERT_TRUE(startOnTrip());
+  ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), QStringLiteral("IMG_2.jpg")));
+  devtest::waitForPicture();
+  auto* crop = wintest::find<MavrelToolButton>(
+      [](MavrelToolButton* b) { return b->isVisible() && b->toolTip() == QStringLiteral("Crop Tool"); });
+  ASSERT_NE(nullptr, crop);
+  EXPECT_TRUE(crop->isEnabled());
+  window()->activateWindow();
+  wintest::waitUntil([this] { return QApplication::activeWindow() == window(); }, 5000);
+  wintest::key(Qt::Key_C);
+  EXPECT_TRUE(wintest::waitUntil([crop] { return crop->isChecked(); }, 5000)) << "C checks the crop button";
+  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  ASSERT_NE(nullptr, doc);
+  EXPECT_TRUE(wintest::waitUntil([doc] { return doc->toolManager()->CurrentToolName() == kHBXPreviewerToolCrop2; }, 5000));
+  shot(QStringLiteral("crop"));
+  EXPECT_TRUE(wintest::messagesShown().isEmpty()) << wintest::messagesShown().join(QStringLiteral(" | ")).toStdString();
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <algorithm>
@@ -170,6 +171,66 @@ TEST_F(LayersMasking, TheMaskingBrushPaintsTheMaskAndTheSavedPsdCarriesIt) {
                 subjectFile, backdropFile});
   ASSERT_TRUE(python.waitForFinished(120000));
   EXPECT_EQ(0, python.exitCode()) << python.readAllStandardError().toStdString();
+  EXPECT_TRUE(messagesShown().isEmpty()) << messagesShown().join(QStringLiteral(" | ")).toStdString();
+}
+
+// A photo of one layer, painted out with the masking brush: the canvas no longer shows the
+// layer along the stroke (there is nothing under it), and Undo shows it again. The photo is
+// larger than the canvas, so the view draws it from a reduced level of the layer and its
+// mask; it comes as a PNG through File > Open and as a PSD of one layer.
+TEST_F(LayersMasking, PaintingOutTheOnlyLayerRedrawsTheCanvasAndUndoRedrawsItBack) {
+  ASSERT_TRUE(startInLayers());
+  constexpr int kLargeWidth = 1600, kLargeHeight = 1200;
+  const auto blue = [](int x, int y) {
+    const float texture = float((x / 3 + y / 5) % 4) * 20.0f / 255.0f;
+    return Rgba{40 / 255.0f, 80 / 255.0f, 150 / 255.0f + texture, 1};
+  };
+  const QString png = homePath(QStringLiteral("Flat.png"));
+  {
+    QImage image(kLargeWidth, kLargeHeight, QImage::Format_RGB32);
+    for (int y = 0; y < kLargeHeight; ++y)
+      for (int x = 0; x < kLargeWidth; ++x) {
+        const Rgba c = blue(x, y);
+        image.setPixel(x, y, qRgb(int(c.r * 255), int(c.g * 255), int(c.b * 255)));
+      }
+    ASSERT_TRUE(image.save(png));
+  }
+  const QString psd = homePath(QStringLiteral("Single.psd"));
+  ASSERT_TRUE(writeLayeredPsd(psd, kLargeWidth, kLargeHeight, {{QStringLiteral("Only"), blue}}));
+
+  for (const QString& path : {png, psd}) {
+    SCOPED_TRACE(path.toStdString());
+    // With the first photo still open, the second comes as a photo of its own.
+    if (doc() != nullptr)
+      whenModal([](QWidget* modal) {
+        QAbstractButton* newPhoto = modal->objectName() == QStringLiteral("KLSendToAddAsLayerDlg")
+                                        ? button(QStringLiteral("New Photo"), modal)
+                                        : nullptr;
+        if (newPhoto != nullptr) click(newPhoto);
+        return newPhoto != nullptr;
+      });
+    KLDoc* opened = openWithFileMenu(path);
+    ASSERT_NE(nullptr, opened);
+    ASSERT_EQ(1, layerCount());
+    ASSERT_TRUE(chooseTool(QStringLiteral("ButtonMaskingBrushTool")));
+    auto* out = qobject_cast<QAbstractButton*>(named(QStringLiteral("mPaintOutButton")));
+    ASSERT_NE(nullptr, out) << "the masking brush's bar offers painting out";
+    click(out);
+    settle(300);
+    const ZRRect band{200, 100, 1200, 40};
+    const double shown = canvasLuminance(band);
+    strokeOnCanvas({{100, 120}, {800, 120}, {1500, 120}});
+    ASSERT_FALSE(brushMask(0).empty()) << "the stroke made the layer's mask";
+    EXPECT_LT(brushMask(0).mean(band), 0.1) << "painted out along the stroke";
+    const double hidden = waitForCanvasChange(band, shown, 25);
+    shot(QStringLiteral("painted-out-") + QFileInfo(path).suffix());
+    EXPECT_GT(std::abs(hidden - shown), 25) << "the canvas still shows the layer where it is painted out";
+    EXPECT_NEAR(shown, canvasLuminance({200, 600, 1200, 40}), 6) << "and shows it elsewhere";
+
+    ASSERT_TRUE(undo());
+    EXPECT_NEAR(shown, waitForCanvasNear(band, shown, 6), 6) << "Undo shows the layer again";
+    shot(QStringLiteral("undone-") + QFileInfo(path).suffix());
+  }
   EXPECT_TRUE(messagesShown().isEmpty()) << messagesShown().join(QStringLiteral(" | ")).toStdString();
 }
 

@@ -361,7 +361,9 @@ int32_t HBXBrushToolCtrlrBase::DrawTo(ZRPointF point) {
       doc->invalidateCanvasRect(canvas);
     }
   } else if (doc) {
-    doc->layerMaskPixelsChanged(mStrokeLayerID, mStrokeMaskID, changed, 0);
+    // Option 1 rebuilds the segment in the mask's reduced levels too: a view showing the
+    // photo below 100 % reads those, and would go on showing the mask from before.
+    doc->layerMaskPixelsChanged(mStrokeLayerID, mStrokeMaskID, changed, 1);
   }
   return kZRNoErr;
 }

@@ -58,7 +58,9 @@ int32_t HBXMaskEditedCommand::write(__ZRImage* pixels) {
     ZR_LOG_EVENT(result);
     return result;
   }
-  doc->layerMaskPixelsChanged(layerID(), mMaskID, rect, 0);
+  // The reduced levels are rebuilt from the pixels written back (option 1), so that a view
+  // below 100 % shows the undone or redone stroke as well.
+  doc->layerMaskPixelsChanged(layerID(), mMaskID, rect, 1);
   return kZRNoErr;
 }
 

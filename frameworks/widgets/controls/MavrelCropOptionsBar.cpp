@@ -23,7 +23,14 @@ MavrelCropOptionsBar::MavrelCropOptionsBar(QWidget* parent) : MavrelToolOptionsB
   connect(mMenu, &QMenu::triggered, this, &MavrelCropOptionsBar::presetChangedSignal);
   mWidth = new MavrelDoubleLineEditBase(this);
   mHeight = new MavrelDoubleLineEditBase(this);
-  for (MavrelDoubleLineEditBase* field : {mWidth, mHeight}) field->setRange(0, 1000000);
+  for (MavrelDoubleLineEditBase* field : {mWidth, mHeight}) {
+    field->setRange(0, 1000000);
+    // A bar longer than its row gives its fields their least width: a line edit's own is a
+    // digit or two, and "1,200.00" showed as "00". A size of five digits, with its
+    // separator and decimals, stays readable.
+    field->setMinimumWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("00,000.00")) +
+                           2 * field->fontMetrics().averageCharWidth());
+  }
   connect(mWidth, &MavrelDoubleLineEditBase::valueChanged, this, &MavrelCropOptionsBar::widthChangedSignal);
   connect(mHeight, &MavrelDoubleLineEditBase::valueChanged, this, &MavrelCropOptionsBar::heightChangedSignal);
   mFlip = new QToolButton(this);

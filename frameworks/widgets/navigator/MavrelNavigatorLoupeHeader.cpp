@@ -1,6 +1,9 @@
 #include <ZRWidgets/MavrelNavigatorLoupeHeader.h>
 
+#include <algorithm>
+
 #include <QButtonGroup>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QToolButton>
 
@@ -65,10 +68,44 @@ void MavrelNavigatorLoupeHeader::setButtonsEnabled(bool enabled) {
 
 void MavrelNavigatorLoupeHeader::hideNavigatorPaneButton(bool hide) {
   button(kMavrelNavigatorModeNavigator)->setHidden(hide);
+  fitTabs();
 }
 
-void MavrelNavigatorLoupeHeader::hideLoupePaneButton(bool hide) { button(kMavrelNavigatorModeLoupe)->setHidden(hide); }
+void MavrelNavigatorLoupeHeader::hideLoupePaneButton(bool hide) {
+  button(kMavrelNavigatorModeLoupe)->setHidden(hide);
+  fitTabs();
+}
 
 void MavrelNavigatorLoupeHeader::hideHistogramPaneButton(bool hide) {
   button(kMavrelNavigatorModeHistogram)->setHidden(hide);
+  fitTabs();
+}
+
+void MavrelNavigatorLoupeHeader::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  fitTabs();
+}
+
+void MavrelNavigatorLoupeHeader::fitTabs() {
+  const QList<QAbstractButton*> tabs = mGroup->buttons();
+  QFont font = this->font();
+  const qreal base = font.pointSizeF();
+  if (base <= 0) return;  // a font sized in pixels is left as it is
+  const int spacing = layout() != nullptr ? layout()->spacing() : 0;
+  for (qreal size = base; size > 7; size -= 0.5) {
+    font.setPointSizeF(size);
+    const QFontMetrics metrics(font);
+    int needed = 0, shown = 0;
+    for (QAbstractButton* tab : tabs) {
+      if (tab->isHidden()) continue;
+      // The style's margins around the name stay what they are at any size.
+      const int margins = tab->sizeHint().width() - tab->fontMetrics().horizontalAdvance(tab->text());
+      needed += metrics.horizontalAdvance(tab->text()) + margins;
+      ++shown;
+    }
+    needed += spacing * std::max(0, shown - 1);
+    if (needed <= width()) break;
+  }
+  for (QAbstractButton* tab : tabs)
+    if (tab->font() != font) tab->setFont(font);
 }

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLayout>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -20,6 +22,44 @@ class NavigatorTest : public ::testing::Test {
  protected:
   void SetUp() override { widgetstest::App(); }
 };
+
+// Given less width than the four names need at its font, the header draws them smaller
+// so that every name is whole in its button; with the width for them, or with a tab
+// hidden, they come back to the header's font.
+TEST_F(NavigatorTest, TheHeaderTabsKeepTheirNamesWholeInANarrowColumn) {
+  // Inside a column that sets its width, as the right-hand panel does.
+  QWidget column;
+  column.resize(2000, 40);
+  auto& header = *new MavrelNavigatorLoupeHeader(&column);
+  header.setGeometry(0, 0, 2000, 30);
+  column.show();
+  QApplication::processEvents();
+  const qreal base = header.font().pointSizeF();
+  int natural = 0;
+  for (MavrelNavigatorModeType mode : {kMavrelNavigatorModeNavigator, kMavrelNavigatorModeLoupe,
+                                       kMavrelNavigatorModeHistogram, kMavrelNavigatorModeInfo})
+    natural += header.button(mode)->sizeHint().width() + header.layout()->spacing();
+  const auto names = [&] {
+    QApplication::processEvents();
+    header.layout()->activate();
+    for (MavrelNavigatorModeType mode : {kMavrelNavigatorModeNavigator, kMavrelNavigatorModeLoupe,
+                                         kMavrelNavigatorModeHistogram, kMavrelNavigatorModeInfo}) {
+      QToolButton* tab = header.button(mode);
+      if (tab->isHidden()) continue;
+      EXPECT_GE(tab->width(), tab->fontMetrics().horizontalAdvance(tab->text())) << tab->text().toStdString();
+    }
+    return header.button(kMavrelNavigatorModeInfo)->font().pointSizeF();
+  };
+  EXPECT_EQ(base, names()) << "wide enough";
+  header.setGeometry(0, 0, natural * 70 / 100, 30);
+  const qreal narrow = names();
+  EXPECT_LT(narrow, base) << "squeezed";
+  header.hideLoupePaneButton(true);
+  EXPECT_GT(names(), narrow) << "a hidden tab leaves its room to the others";
+  header.hideLoupePaneButton(false);
+  header.setGeometry(0, 0, natural + 20, 30);
+  EXPECT_EQ(base, names()) << "back to its font";
+}
 
 TEST_F(NavigatorTest, TheHeaderSignalsTheTabChosenByClickOrCode) {
   MavrelNavigatorLoupePane pane;

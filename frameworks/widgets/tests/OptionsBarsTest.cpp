@@ -1,5 +1,9 @@
 // The options bars: the pan-and-zoom bar shows the zoom its module hands it without
 // answering, and announces what the user picks.
+#include <ZRWidgets/MavrelCropOptionsBar.h>
+#include <ZRWidgets/MavrelProxyStyle.h>
+#include <ZRWidgets/MavrelToolButtonTypes.h>
+#include <ZRWidgets/ZRTheme.h>
 #include <ZRWidgets/MavrelPanAndZoomOptionsBar.h>
 #include <ZRWidgets/MavrelPopupMenuButton.h>
 #include <ZRWidgets/MavrelRetouchBrushOptionsBar.h>
@@ -10,7 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include <QApplication>
 #include <QCheckBox>
+#include <QPalette>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
@@ -29,6 +38,60 @@ QAction* menuEntry(MavrelPanAndZoomOptionsBar& bar, ZRPreviewZoomStop stop) {
   for (QAction* action : bar.zoomStopButton()->menu()->actions())
     if (action->data().toUInt() == stop) return action;
   return nullptr;
+}
+
+// Squeezed to less than it asks for (its row scrolls then), the crop bar still shows its
+// width and height whole: "1200" and "800", not their last digits.
+TEST_F(OptionsBarsTest, CropBarShowsItsWidthAndHeightWholeWhenSqueezed) {
+  QWidget row;
+  auto* bar = new MavrelCropOptionsBar(&row);
+  bar->setWidthAndBlockSignals(1200);
+  bar->setHeightAndBlockSignals(800);
+  bar->setGeometry(0, 0, bar->minimumSizeHint().width(), bar->sizeHint().height());
+  row.resize(bar->size());
+  row.show();
+  QApplication::processEvents();
+  bar->layout()->activate();
+  int fields = 0;
+  // The width and height fields are the bar's own line edits.
+  for (QLineEdit* field : bar->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly)) {
+    const QString text = field->text();
+    ++fields;
+    EXPECT_GE(field->contentsRect().width() - 4, field->fontMetrics().horizontalAdvance(text))
+        << text.toStdString() << " in " << field->width() << " px";
+  }
+  EXPECT_EQ(2, fields);
+}
+
+// A well's checked tool button shows its picture as clearly as an unchecked one: the
+// light picture is not drawn on a pale face.
+TEST_F(OptionsBarsTest, ACheckedToolButtonShowsItsPictureClearly) {
+  MavrelProxyStyle style;
+  const auto visible = [&](bool checked) {
+    // On the dark ground of the well.
+    QWidget well;
+    QPalette dark = well.palette();
+    dark.setColor(QPalette::Window, ZRTheme::BACKGROUND_COLOR.color());
+    well.setPalette(dark);
+    well.setAutoFillBackground(true);
+    well.resize(36, 36);
+    auto* button = new MavrelMaskingBrushToolButton(&well);
+    button->setStyle(&style);
+    button->setCheckable(true);
+    button->setChecked(checked);
+    button->setGeometry(0, 0, 36, 36);
+    const QImage face = well.grab().toImage();
+    // The share of the button's inside whose grey level stands 60 apart from its face (as
+    // an inner corner shows it): the picture's strokes.
+    const int ground = qGray(face.pixel(5, 5));
+    int apart = 0;
+    for (int y = 5; y < face.height() - 5; ++y)
+      for (int x = 5; x < face.width() - 5; ++x) apart += std::abs(qGray(face.pixel(x, y)) - ground) > 60;
+    return apart;
+  };
+  const int unchecked = visible(false), checked = visible(true);
+  EXPECT_GT(unchecked, 20);
+  EXPECT_GE(checked, unchecked * 2 / 3) << checked << " pixels stand out checked, " << unchecked << " unchecked";
 }
 
 TEST_F(OptionsBarsTest, PanAndZoomBarShowsWithoutSignalsAndAnnouncesChoices) {

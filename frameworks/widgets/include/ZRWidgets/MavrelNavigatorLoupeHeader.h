@@ -1,6 +1,8 @@
 // MavrelNavigatorLoupeHeader: the tab buttons of the navigator pane (navigator, loupe,
 // histogram, info). Clicking a tab, or selectTab, checks it and signals it; tabs may be
-// hidden one by one and all disabled together. Main thread.
+// hidden one by one and all disabled together. The tabs share the width the header is
+// given: when their names do not fit at the header's font they are drawn smaller (to 7
+// points at least) instead of being cut. Main thread.
 #pragma once
 
 #include <ZRWidgets/MavrelNavigatorModeType.h>
@@ -28,6 +30,9 @@ class ZRWIDGETS_EXPORT MavrelNavigatorLoupeHeader : public QWidget {
   // The tab's button (lent); null for an unknown mode.
   QToolButton* button(MavrelNavigatorModeType mode) const;
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  signals:
   void navigatorSelected();
   void loupeSelected();
@@ -36,6 +41,8 @@ class ZRWIDGETS_EXPORT MavrelNavigatorLoupeHeader : public QWidget {
 
  private:
   void announce(MavrelNavigatorModeType mode);
+  // The largest font, up to the header's own, at which the shown tabs fit its width.
+  void fitTabs();
 
   QButtonGroup* mGroup = nullptr;
   MavrelNavigatorModeType mCurrent = 0;

@@ -1,6 +1,7 @@
 // MavrelProxyStyle: the kit's adjustments over the platform style: no focus frames around
-// item views and sliders (the kit marks focus by colour), and tool tips that show at
-// once. Owned by the widget or application that is given it.
+// item views and sliders (the kit marks focus by colour), tool tips that show at once,
+// and the checked tool button of a well on the theme's mid grey, where its light picture
+// shows. Owned by the widget or application that is given it.
 #pragma once
 
 #include <ZRWidgets/ZRWidgetsExport.h>
