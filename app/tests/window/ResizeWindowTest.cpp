@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTimer>
 #include <QLineEdit>
@@ -241,6 +242,59 @@ TEST_F(ResizeWindow, LayersCloseButtonClosesThePhotoAsFileCloseDoes) {
   EXPECT_TRUE(shown.first().contains(QStringLiteral("save the changes"))) << shown.first().toStdString();
 }
 
+// What a poppler tool prints for the file.
+QString poppler(const QString& tool, const QStringList& arguments) {
+  QProcess process;
+  process.start(tool, arguments);
+  process.waitForFinished(30000);
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+TEST_F(ResizeWindow, LayersPrintToPdfWritesOneA4PageWithThePhotoFitted) {
+  ASSERT_TRUE(launchOnPhotos());
+  ASSERT_TRUE(openInLayers(QStringLiteral("Halves.jpg"))) << "the photo is not open in Layers";
+  const QString pdf = wintest::homePath(QStringLiteral("Halves print.pdf"));
+  // The settings dialog's Print, then the PDF's name in the file chooser.
+  wintest::whenModal([this](QWidget* modal) {
+    if (modal->windowTitle() != QLatin1String("Print Settings")) return false;
+    QAbstractButton* print = wintest::button(QStringLiteral("Print"), modal);
+    if (print == nullptr) return false;
+    // The click comes after this handler has returned: printing opens the file chooser,
+    // which the next handler answers.
+    QTimer::singleShot(1500, print, [this, modal, print] {
+      shot(QStringLiteral("print-settings"));
+      // The preview page shows the photo: its red and blue halves side by side.
+      QWidget* page = modal->findChild<QWidget*>(QStringLiteral("mPreviewGraphicsView"));
+      const QImage preview = wintest::screenOf(page);
+      EXPECT_GT(shareNear(preview, QColor(200, 30, 30)), 0.05) << "the preview page shows no red half";
+      EXPECT_GT(shareNear(preview, QColor(30, 30, 200)), 0.05) << "the preview page shows no blue half";
+      wintest::click(print);
+    });
+    return true;
+  });
+  exportroad::answerSaveChooser(pdf);
+  ASSERT_TRUE(wintest::menu({QStringLiteral("File"), QStringLiteral("Print")}));
+  const bool written = wintest::waitUntil([&pdf] { return QFile(pdf).size() > 0; }, 60000);
+  shot(QStringLiteral("printed"));
+  ASSERT_TRUE(written) << "no PDF; log: " << exportroad::tailOf(KLUtils::logFilePath(), 2000);
+  const QString info = poppler(QStringLiteral("pdfinfo"), {pdf});
+  EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
+  EXPECT_TRUE(info.contains(QStringLiteral("(A4)"))) << info.toStdString();
+  // One picture of the photo's 3 : 2, scaled to fit the page's printable width.
+  QStringList rows = poppler(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).split(QLatin1Char('\n'));
+  rows = rows.mid(2);
+  rows.removeAll(QString());
+  ASSERT_EQ(1, rows.size()) << rows.join(QLatin1Char('\n')).toStdString();
+  const QStringList fields = rows.first().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+  ASSERT_GE(fields.size(), 5);
+  const int width = fields[3].toInt(), height = fields[4].toInt();
+  EXPECT_GT(width, 300) << "the photo is not fitted to the page";
+  EXPECT_NEAR(1.5, static_cast<double>(width) / std::max(1, height), 0.02);
+}
+
+// An export that resizes to a 2048-pixel long edge and stamps a PNG watermark at the bottom
+// right: the file has exactly that size, and the mark's opaque part lands where the
+// placement table puts it (half the photo's size, 16 times the 64 x 32 mark, at the corner).
 TEST_F(ResizeWindow, ExportToALongEdgeOf2048WithAWatermarkGivesThatSizeAndTheMarkAtItsPlace) {
   // The mark: opaque white over its middle (8 .. 56, 8 .. 24), transparent around it.
   QImage mark(64, 32, QImage::Format_ARGB32);
