@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QLineEdit>
+#include <QLocale>
 
 namespace {
 
@@ -69,6 +70,29 @@ class ResizeWindow : public WindowTest {
       ADD_FAILURE() << "the resize panes do not show";
     }
     return shown;
+  }
+
+  // The Document Size pane's width in percent, typed as a user does: the unit chosen by
+  // keyboard (the list of its box opens at the screen's foot), then the value and Return.
+  void typeWidthPercent(const QString& value) {
+    auto* units = resizewin::control<QComboBox>("KRPaneDocumentSize", QStringLiteral("widthComboBox"));
+    ASSERT_NE(nullptr, units);
+    units->setFocus(Qt::TabFocusReason);
+    for (int step = 0; step < units->count() && units->currentText() != QLatin1String("percent"); ++step) {
+      wintest::key(Qt::Key_Down);
+      wintest::settle(100);
+    }
+    ASSERT_EQ(QStringLiteral("percent"), units->currentText());
+    QLineEdit* width = resizewin::control<QLineEdit>("KRPaneDocumentSize", QStringLiteral("widthEdit"));
+    ASSERT_NE(nullptr, width);
+    wintest::typeInto(width, value);
+    wintest::settle(300);
+  }
+
+  // The width the Document Size pane shows, as a number.
+  static double shownWidth() {
+    QLineEdit* width = resizewin::control<QLineEdit>("KRPaneDocumentSize", QStringLiteral("widthEdit"));
+    return width != nullptr ? QLocale().toDouble(width->text()) : -1;
   }
 
   // Selects the photo and clicks the "Layers" module button; true once Layers shows it with
@@ -123,18 +147,7 @@ TEST_F(ResizeWindow, FromBrowseThreeTimesWithTheFractalMethodIsSavedAtThatSizeBy
   ASSERT_TRUE(exportroad::chooseInCombo(resizewin::control<QComboBox>("KRPaneAlgorithm",
                                                                        QStringLiteral("algorithmAlgorithmComboBox")),
                                         QStringLiteral("Vantell")));
-  // The unit by keyboard: the list of this box opens at the screen's foot.
-  auto* units = resizewin::control<QComboBox>("KRPaneDocumentSize", QStringLiteral("widthComboBox"));
-  ASSERT_NE(nullptr, units);
-  units->setFocus(Qt::TabFocusReason);
-  for (int step = 0; step < units->count() && units->currentText() != QLatin1String("percent"); ++step) {
-    wintest::key(Qt::Key_Down);
-    wintest::settle(100);
-  }
-  ASSERT_EQ(QStringLiteral("percent"), units->currentText());
-  QLineEdit* width = resizewin::control<QLineEdit>("KRPaneDocumentSize", QStringLiteral("widthEdit"));
-  ASSERT_NE(nullptr, width);
-  wintest::typeInto(width, QStringLiteral("300"));
+  ASSERT_NO_FATAL_FAILURE(typeWidthPercent(QStringLiteral("300")));
 
   // The preview shows the whole resized photo, not only its first tile: at 900 x 600 the
   // picture spans four tiles, and each part of it has the colour it has in the photo.
@@ -240,6 +253,67 @@ TEST_F(ResizeWindow, LayersCloseButtonClosesThePhotoAsFileCloseDoes) {
   const QStringList shown = wintest::messagesShown();
   ASSERT_EQ(1, shown.size());
   EXPECT_TRUE(shown.first().contains(QStringLiteral("save the changes"))) << shown.first().toStdString();
+}
+
+// A preset saved from the Preset menu comes back from the browser with its size: the click
+// hands the size to the crop tool as a crop of that size, and the crop bar's Apply takes it.
+// Held back while it fails: the crop bar shows no size ("W 00 H 00") after the click, and
+// its Apply answers "Unknown error occurred '1005'" with the width left at 100 %.
+TEST_F(ResizeWindow, DISABLED_ASavedPresetComesBackWithItsSizeThroughTheCropBar) {
+  ASSERT_TRUE(launchOnPhotos());
+  ASSERT_TRUE(resizeFromBrowse(QStringLiteral("Halves.jpg")));
+  ASSERT_NO_FATAL_FAILURE(typeWidthPercent(QStringLiteral("250")));
+  ASSERT_NEAR(250, shownWidth(), 0.01);
+  // The save dialog: the preset's name and a new category typed in, then Save.
+  wintest::whenModal([this](QWidget* modal) {
+    if (modal->objectName() != QLatin1String("HBXPresetDialog")) return false;
+    auto* name = modal->findChild<QLineEdit*>(QStringLiteral("nameEdit"));
+    auto* category = modal->findChild<QComboBox*>(QStringLiteral("categoryCombo"));
+    QAbstractButton* save = wintest::button(QStringLiteral("Save"), modal);
+    if (name == nullptr || category == nullptr || category->lineEdit() == nullptr || save == nullptr) return false;
+    wintest::typeInto(name, QStringLiteral("Wide"), false);
+    wintest::typeInto(category->lineEdit(), QStringLiteral("Prints"), false);
+    shot(QStringLiteral("save-preset"));
+    wintest::click(save);
+    return true;
+  });
+  ASSERT_TRUE(wintest::menu({QStringLiteral("Preset"), QStringLiteral("Save Preset")}));
+  wintest::settle(500);
+  ASSERT_NO_FATAL_FAILURE(typeWidthPercent(QStringLiteral("120")));
+  ASSERT_NEAR(120, shownWidth(), 0.01);
+  // The browser's presets tab, the category, then the preset.
+  auto* browser = wintest::find<QWidget>([](QWidget* widget) {
+    return qstrcmp(widget->metaObject()->className(), "MavrelPresetBrowser") == 0;
+  });
+  ASSERT_NE(nullptr, browser) << "no preset browser";
+  QAbstractButton* presetsTab = wintest::button(QStringLiteral("PRESETS"), browser);
+  if (presetsTab == nullptr) presetsTab = wintest::button(QStringLiteral("Presets"), browser);
+  ASSERT_NE(nullptr, presetsTab) << "no presets tab in the browser";
+  wintest::click(presetsTab);
+  wintest::settle(300);
+  QAbstractButton* mine = wintest::button(QStringLiteral("My Presets"), browser);
+  ASSERT_NE(nullptr, mine) << "no My Presets in the browser";
+  wintest::click(mine);
+  wintest::settle(500);
+  shot(QStringLiteral("my-presets"));
+  ASSERT_TRUE(exportroad::clickCell(QStringLiteral("Prints"))) << "the browser shows no category of the preset";
+  wintest::settle(500);
+  shot(QStringLiteral("before-click"));
+  ASSERT_TRUE(exportroad::clickCell(QStringLiteral("Wide"))) << "the browser shows no saved preset";
+  wintest::settle(500);
+  shot(QStringLiteral("preset-clicked"));
+  // The preset's size comes as a crop of that size, left to the user on the crop tool; the
+  // crop bar's Apply takes it.
+  auto* bar = wintest::find<QWidget>([](QWidget* widget) {
+    return widget->inherits("MavrelCropOptionsBar");
+  });
+  ASSERT_NE(nullptr, bar) << "the crop tool's bar does not show";
+  QAbstractButton* apply = wintest::button(QStringLiteral("Apply"), bar);
+  ASSERT_NE(nullptr, apply);
+  wintest::click(apply);
+  wintest::settle(800);
+  shot(QStringLiteral("crop-applied"));
+  EXPECT_NEAR(250, shownWidth(), 0.01) << "the preset did not bring its width";
 }
 
 // What a poppler tool prints for the file.
