@@ -257,9 +257,7 @@ TEST_F(ResizeWindow, LayersCloseButtonClosesThePhotoAsFileCloseDoes) {
 
 // A preset saved from the Preset menu comes back from the browser with its size: the click
 // hands the size to the crop tool as a crop of that size, and the crop bar's Apply takes it.
-// Held back while it fails: the crop bar shows no size ("W 00 H 00") after the click, and
-// its Apply answers "Unknown error occurred '1005'" with the width left at 100 %.
-TEST_F(ResizeWindow, DISABLED_ASavedPresetComesBackWithItsSizeThroughTheCropBar) {
+TEST_F(ResizeWindow, ASavedPresetComesBackWithItsSizeThroughTheCropBar) {
   ASSERT_TRUE(launchOnPhotos());
   ASSERT_TRUE(resizeFromBrowse(QStringLiteral("Halves.jpg")));
   ASSERT_NO_FATAL_FAILURE(typeWidthPercent(QStringLiteral("250")));
@@ -308,12 +306,25 @@ TEST_F(ResizeWindow, DISABLED_ASavedPresetComesBackWithItsSizeThroughTheCropBar)
     return widget->inherits("MavrelCropOptionsBar");
   });
   ASSERT_NE(nullptr, bar) << "the crop tool's bar does not show";
+  // The bar shows the crop's size, whole: a squeezed field shows only its last digits.
+  for (const char* side : {"width", "height"}) {
+    SCOPED_TRACE(side);
+    // The bar's own fields (a spin box's field belongs to its box), left to right.
+    QList<QLineEdit*> fields = bar->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+    std::sort(fields.begin(), fields.end(), [](QLineEdit* a, QLineEdit* b) { return a->x() < b->x(); });
+    ASSERT_GE(fields.size(), 2);
+    QLineEdit* field = fields.at(qstrcmp(side, "width") == 0 ? 0 : 1);
+    EXPECT_NEAR(250, QLocale().toDouble(field->text()), 0.01) << field->text().toStdString();
+    EXPECT_LE(field->fontMetrics().horizontalAdvance(field->text()) + 4, field->contentsRect().width())
+        << "the field shows only part of " << field->text().toStdString();
+  }
   QAbstractButton* apply = wintest::button(QStringLiteral("Apply"), bar);
   ASSERT_NE(nullptr, apply);
   wintest::click(apply);
   wintest::settle(800);
   shot(QStringLiteral("crop-applied"));
-  EXPECT_NEAR(250, shownWidth(), 0.01) << "the preset did not bring its width";
+  EXPECT_NEAR(250, shownWidth(), 0.01) << "the preset did not bring its width; log: "
+                                       << exportroad::tailOf(KLUtils::logFilePath(), 2000);
 }
 
 // What a poppler tool prints for the file.

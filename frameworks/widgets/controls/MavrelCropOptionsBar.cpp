@@ -23,7 +23,12 @@ MavrelCropOptionsBar::MavrelCropOptionsBar(QWidget* parent) : MavrelToolOptionsB
   connect(mMenu, &QMenu::triggered, this, &MavrelCropOptionsBar::presetChangedSignal);
   mWidth = new MavrelDoubleLineEditBase(this);
   mHeight = new MavrelDoubleLineEditBase(this);
-  for (MavrelDoubleLineEditBase* field : {mWidth, mHeight}) field->setRange(0, 1000000);
+  for (MavrelDoubleLineEditBase* field : {mWidth, mHeight}) {
+    field->setRange(0, 1000000);
+    // A bar short of room squeezes its fields: without a floor a size such as "250.00"
+    // shows only its last digits.
+    field->setMinimumWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("00000.00")) + 14);
+  }
   connect(mWidth, &MavrelDoubleLineEditBase::valueChanged, this, &MavrelCropOptionsBar::widthChangedSignal);
   connect(mHeight, &MavrelDoubleLineEditBase::valueChanged, this, &MavrelCropOptionsBar::heightChangedSignal);
   mFlip = new QToolButton(this);
