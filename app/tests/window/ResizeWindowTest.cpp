@@ -5,6 +5,7 @@
 // an export to a 2048-pixel long edge with a watermark.
 #include "ResizeWindowSupport.h"
 
+#include "KLMainWindow.h"
 #include "KLUtils.h"
 
 #include <ZRWidgets/MavrelCheckBox.h>
@@ -19,6 +20,7 @@
 #include <QTimer>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenuBar>
 
 namespace {
 
@@ -89,11 +91,98 @@ class ResizeWindow : public WindowTest {
     wintest::settle(300);
   }
 
-  // The width the Document Size pane shows, as a number.
-  static double shownWidth() {
-    QLineEdit* width = resizewin::control<QLineEdit>("KRPaneDocumentSize", QStringLiteral("widthEdit"));
-    return width != nullptr ? QLocale().toDouble(width->text()) : -1;
+  // Saves the current settings from Preset › Save Preset... under `name` in the category
+  // "Prints", typed into the save dialog.
+  void savePreset(const QString& name) {
+    wintest::whenModal([this, name](QWidget* modal) {
+      if (modal->objectName() != QLatin1String("HBXPresetDialog")) return false;
+      auto* nameField = modal->findChild<QLineEdit*>(QStringLiteral("nameEdit"));
+      auto* category = modal->findChild<QComboBox*>(QStringLiteral("categoryCombo"));
+      QAbstractButton* save = wintest::button(QStringLiteral("Save"), modal);
+      if (nameField == nullptr || category == nullptr || category->lineEdit() == nullptr || save == nullptr) return false;
+      wintest::typeInto(nameField, name, false);
+      wintest::typeInto(category->lineEdit(), QStringLiteral("Prints"), false);
+      shot(QStringLiteral("save-preset"));
+      wintest::click(save);
+      return true;
+    });
+    ASSERT_TRUE(wintest::menu({QStringLiteral("Preset"), QStringLiteral("Save Preset")}));
+    wintest::settle(500);
   }
+
+  // Opens the user's presets of the category "Prints" in the module's preset browser.
+  void openMyPrints() {
+    auto* browser = wintest::find<QWidget>([](QWidget* widget) { return widget->inherits("MavrelPresetBrowser"); });
+    ASSERT_NE(nullptr, browser) << "no preset browser";
+    if (!exportroad::findCell(QStringLiteral("Prints"))) {
+      QAbstractButton* presetsTab = wintest::button(QStringLiteral("PRESETS"), browser);
+      ASSERT_NE(nullptr, presetsTab) << "no presets tab in the browser";
+      wintest::click(presetsTab);
+      wintest::settle(300);
+      QAbstractButton* mine = wintest::button(QStringLiteral("My Presets"), browser);
+      ASSERT_NE(nullptr, mine) << "no My Presets in the browser";
+      wintest::click(mine);
+      wintest::settle(500);
+    }
+    ASSERT_TRUE(exportroad::clickCell(QStringLiteral("Prints"))) << "the browser shows no category of the preset";
+    wintest::settle(500);
+  }
+
+  // Whether the entry of the menu bar's menu is enabled, as the open menu shows it; the
+  // menu is closed again. -1 when there is no such entry.
+  int menuEntryEnabled(const QString& title, const QString& entry) {
+    QMenuBar* bar = window()->menuBar();
+    QAction* heading = nullptr;
+    for (QAction* action : bar->actions())
+      if (action->isVisible() && action->text().remove(QLatin1Char('&')) == title) heading = action;
+    if (heading == nullptr || heading->menu() == nullptr) return -1;
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(heading).center());
+    QMenu* menu = heading->menu();
+    if (!wintest::waitUntil([menu] { return menu->isVisible(); }, 5000)) return -1;
+    int enabled = -1;
+    for (QAction* action : menu->actions())
+      if (action->text().remove(QLatin1Char('&')) == entry) enabled = action->isEnabled() ? 1 : 0;
+    shot(QStringLiteral("menu-") + title);
+    QTest::keyClick(menu, Qt::Key_Escape);
+    wintest::settle(200);
+    return enabled;
+  }
+
+  // The crop tool's bar shows the crop's size, whole: a squeezed field shows only its last
+  // digits.
+  static void expectCropBarSize(double width, double height) {
+    QWidget* bar = wintest::find<QWidget>([](QWidget* widget) { return widget->inherits("MavrelCropOptionsBar"); });
+    ASSERT_NE(nullptr, bar) << "the crop tool's bar does not show";
+    // The bar's own fields (a spin box's field belongs to its box), left to right.
+    QList<QLineEdit*> fields = bar->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+    std::sort(fields.begin(), fields.end(), [](QLineEdit* a, QLineEdit* b) { return a->x() < b->x(); });
+    ASSERT_GE(fields.size(), 2);
+    const double wanted[] = {width, height};
+    for (int side = 0; side < 2; ++side) {
+      SCOPED_TRACE(side == 0 ? "width" : "height");
+      QLineEdit* field = fields.at(side);
+      EXPECT_NEAR(wanted[side], QLocale().toDouble(field->text()), 0.01) << field->text().toStdString();
+      EXPECT_LE(field->fontMetrics().horizontalAdvance(field->text()) + 4, field->contentsRect().width())
+          << "the field shows only part of " << field->text().toStdString();
+    }
+  }
+
+  // The crop tool's bar's Apply.
+  static void applyCropBar() {
+    QWidget* bar = wintest::find<QWidget>([](QWidget* widget) { return widget->inherits("MavrelCropOptionsBar"); });
+    ASSERT_NE(nullptr, bar) << "the crop tool's bar does not show";
+    QAbstractButton* apply = wintest::button(QStringLiteral("Apply"), bar);
+    ASSERT_NE(nullptr, apply);
+    wintest::click(apply);
+    wintest::settle(800);
+  }
+
+  // The width or height the Document Size pane shows, as a number.
+  static double shown(const char* field) {
+    QLineEdit* edit = resizewin::control<QLineEdit>("KRPaneDocumentSize", QString::fromLatin1(field));
+    return edit != nullptr ? QLocale().toDouble(edit->text()) : -1;
+  }
+  static double shownWidth() { return shown("widthEdit"); }
 
   // Selects the photo and clicks the "Layers" module button; true once Layers shows it with
   // its apply buttons (and so its menus).
@@ -262,69 +351,63 @@ TEST_F(ResizeWindow, ASavedPresetComesBackWithItsSizeThroughTheCropBar) {
   ASSERT_TRUE(resizeFromBrowse(QStringLiteral("Halves.jpg")));
   ASSERT_NO_FATAL_FAILURE(typeWidthPercent(QStringLiteral("250")));
   ASSERT_NEAR(250, shownWidth(), 0.01);
-  // The save dialog: the preset's name and a new category typed in, then Save.
-  wintest::whenModal([this](QWidget* modal) {
-    if (modal->objectName() != QLatin1String("HBXPresetDialog")) return false;
-    auto* name = modal->findChild<QLineEdit*>(QStringLiteral("nameEdit"));
-    auto* category = modal->findChild<QComboBox*>(QStringLiteral("categoryCombo"));
-    QAbstractButton* save = wintest::button(QStringLiteral("Save"), modal);
-    if (name == nullptr || category == nullptr || category->lineEdit() == nullptr || save == nullptr) return false;
-    wintest::typeInto(name, QStringLiteral("Wide"), false);
-    wintest::typeInto(category->lineEdit(), QStringLiteral("Prints"), false);
-    shot(QStringLiteral("save-preset"));
-    wintest::click(save);
-    return true;
-  });
-  ASSERT_TRUE(wintest::menu({QStringLiteral("Preset"), QStringLiteral("Save Preset")}));
-  wintest::settle(500);
+  ASSERT_NO_FATAL_FAILURE(savePreset(QStringLiteral("Wide")));
   ASSERT_NO_FATAL_FAILURE(typeWidthPercent(QStringLiteral("120")));
   ASSERT_NEAR(120, shownWidth(), 0.01);
-  // The browser's presets tab, the category, then the preset.
-  auto* browser = wintest::find<QWidget>([](QWidget* widget) {
-    return qstrcmp(widget->metaObject()->className(), "MavrelPresetBrowser") == 0;
-  });
-  ASSERT_NE(nullptr, browser) << "no preset browser";
-  QAbstractButton* presetsTab = wintest::button(QStringLiteral("PRESETS"), browser);
-  if (presetsTab == nullptr) presetsTab = wintest::button(QStringLiteral("Presets"), browser);
-  ASSERT_NE(nullptr, presetsTab) << "no presets tab in the browser";
-  wintest::click(presetsTab);
-  wintest::settle(300);
-  QAbstractButton* mine = wintest::button(QStringLiteral("My Presets"), browser);
-  ASSERT_NE(nullptr, mine) << "no My Presets in the browser";
-  wintest::click(mine);
-  wintest::settle(500);
-  shot(QStringLiteral("my-presets"));
-  ASSERT_TRUE(exportroad::clickCell(QStringLiteral("Prints"))) << "the browser shows no category of the preset";
-  wintest::settle(500);
+  ASSERT_NO_FATAL_FAILURE(openMyPrints());
   shot(QStringLiteral("before-click"));
   ASSERT_TRUE(exportroad::clickCell(QStringLiteral("Wide"))) << "the browser shows no saved preset";
   wintest::settle(500);
   shot(QStringLiteral("preset-clicked"));
   // The preset's size comes as a crop of that size, left to the user on the crop tool; the
   // crop bar's Apply takes it.
-  auto* bar = wintest::find<QWidget>([](QWidget* widget) {
-    return widget->inherits("MavrelCropOptionsBar");
-  });
-  ASSERT_NE(nullptr, bar) << "the crop tool's bar does not show";
-  // The bar shows the crop's size, whole: a squeezed field shows only its last digits.
-  for (const char* side : {"width", "height"}) {
-    SCOPED_TRACE(side);
-    // The bar's own fields (a spin box's field belongs to its box), left to right.
-    QList<QLineEdit*> fields = bar->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
-    std::sort(fields.begin(), fields.end(), [](QLineEdit* a, QLineEdit* b) { return a->x() < b->x(); });
-    ASSERT_GE(fields.size(), 2);
-    QLineEdit* field = fields.at(qstrcmp(side, "width") == 0 ? 0 : 1);
-    EXPECT_NEAR(250, QLocale().toDouble(field->text()), 0.01) << field->text().toStdString();
-    EXPECT_LE(field->fontMetrics().horizontalAdvance(field->text()) + 4, field->contentsRect().width())
-        << "the field shows only part of " << field->text().toStdString();
-  }
-  QAbstractButton* apply = wintest::button(QStringLiteral("Apply"), bar);
-  ASSERT_NE(nullptr, apply);
-  wintest::click(apply);
-  wintest::settle(800);
-  shot(QStringLiteral("crop-applied"));
+  ASSERT_NO_FATAL_FAILURE(expectCropBarSize(250, 250));
+  ASSERT_NO_FATAL_FAILURE(applyCropBar());
   EXPECT_NEAR(250, shownWidth(), 0.01) << "the preset did not bring its width; log: "
                                        << exportroad::tailOf(KLUtils::logFilePath(), 2000);
+}
+
+// With gallery wrap on, a preset's crop is applied at once: the click brings the preset's
+// size and wings, and the Edit menu then offers Undo. The settings before the click had no
+// wrap, so Undo hands their size back to the crop tool as a crop of that size (no Redo while
+// the crop tool is in use); the crop bar's Apply takes it.
+TEST_F(ResizeWindow, AGalleryWrapPresetIsAppliedAtOnceAndUndoInTheEditMenuBringsBackTheSizeBefore) {
+  ASSERT_TRUE(launchOnPhotos());
+  ASSERT_TRUE(resizeFromBrowse(QStringLiteral("Halves.jpg")));
+  ASSERT_NO_FATAL_FAILURE(typeWidthPercent(QStringLiteral("200")));
+  MavrelPaneControlsWidget* wrap = resizewin::pane("KRPaneGalleryWrap");
+  ASSERT_NE(nullptr, wrap);
+  wintest::click(wrap->onOffCheckBox());
+  wintest::settle(300);
+  ASSERT_TRUE(wrap->isOnOffChecked()) << "gallery wrap did not switch on";
+  ASSERT_TRUE(resizewin::expand("KRPaneGalleryWrap"));
+  shot(QStringLiteral("wrap-on"));
+  ASSERT_NO_FATAL_FAILURE(savePreset(QStringLiteral("Wrapped")));
+  wintest::click(wrap->onOffCheckBox());
+  wintest::settle(300);
+  ASSERT_FALSE(wrap->isOnOffChecked());
+  ASSERT_NO_FATAL_FAILURE(typeWidthPercent(QStringLiteral("120")));
+  EXPECT_EQ(0, menuEntryEnabled(QStringLiteral("Edit"), QStringLiteral("Undo"))) << "nothing to undo yet";
+
+  ASSERT_NO_FATAL_FAILURE(openMyPrints());
+  ASSERT_TRUE(exportroad::clickCell(QStringLiteral("Wrapped"))) << "the browser shows no saved preset";
+  wintest::settle(800);
+  shot(QStringLiteral("preset-clicked"));
+  EXPECT_NEAR(200, shownWidth(), 0.01) << "the preset did not bring its width";
+  EXPECT_NEAR(200, shown("heightEdit"), 0.01) << "the photo did not keep its shape";
+  EXPECT_TRUE(wrap->isOnOffChecked()) << "the preset did not bring its gallery wrap";
+  EXPECT_EQ(1, menuEntryEnabled(QStringLiteral("Edit"), QStringLiteral("Undo")));
+  EXPECT_EQ(0, menuEntryEnabled(QStringLiteral("Edit"), QStringLiteral("Redo")));
+
+  ASSERT_TRUE(wintest::menu({QStringLiteral("Edit"), QStringLiteral("Undo")}));
+  wintest::settle(800);
+  shot(QStringLiteral("undone"));
+  EXPECT_FALSE(wrap->isOnOffChecked()) << "Undo left gallery wrap on";
+  EXPECT_EQ(0, menuEntryEnabled(QStringLiteral("Edit"), QStringLiteral("Undo"))) << "one step of undo only";
+  ASSERT_NO_FATAL_FAILURE(expectCropBarSize(120, 120));
+  ASSERT_NO_FATAL_FAILURE(applyCropBar());
+  EXPECT_NEAR(120, shownWidth(), 0.01) << "Undo did not bring back the width before the click";
+  for (const QString& message : wintest::messagesShown()) ADD_FAILURE() << "shown: " << message.toStdString();
 }
 
 // What a poppler tool prints for the file.
