@@ -395,6 +395,14 @@ TEST_F(ResizeWindow, AGalleryWrapPresetIsAppliedAtOnceAndUndoInTheEditMenuBrings
   shot(QStringLiteral("preset-clicked"));
   EXPECT_NEAR(200, shownWidth(), 0.01) << "the preset did not bring its width";
   EXPECT_NEAR(200, shown("heightEdit"), 0.01) << "the photo did not keep its shape";
+  // The photo's pixels, the wings apart: twice the 300 x 200 photo, not a multiple of its
+  // pixel count.
+  ASSERT_TRUE(resizewin::expand("KRPanePixelDimensions"));
+  for (const auto& [field, pixels] : {std::pair{"widthEdit", 600.0}, std::pair{"heightEdit", 400.0}}) {
+    QLineEdit* edit = resizewin::control<QLineEdit>("KRPanePixelDimensions", QString::fromLatin1(field));
+    ASSERT_NE(nullptr, edit) << field;
+    EXPECT_NEAR(pixels, QLocale().toDouble(edit->text()), 0.5) << field;
+  }
   EXPECT_TRUE(wrap->isOnOffChecked()) << "the preset did not bring its gallery wrap";
   EXPECT_EQ(1, menuEntryEnabled(QStringLiteral("Edit"), QStringLiteral("Undo")));
   EXPECT_EQ(0, menuEntryEnabled(QStringLiteral("Edit"), QStringLiteral("Redo")));
