@@ -418,6 +418,38 @@ TEST_F(ResizeWindow, AGalleryWrapPresetIsAppliedAtOnceAndUndoInTheEditMenuBrings
   for (const QString& message : wintest::messagesShown()) ADD_FAILURE() << "shown: " << message.toStdString();
 }
 
+// Tiling belongs to the preset that has it: a preset without tiling, clicked while the crop
+// of a tiled one is still on the crop tool, leaves tiling off once its crop is applied.
+TEST_F(ResizeWindow, APresetWithoutTilingClickedAfterATiledOneLeavesTilingOff) {
+  ASSERT_TRUE(launchOnPhotos());
+  ASSERT_TRUE(resizeFromBrowse(QStringLiteral("Halves.jpg")));
+  MavrelPaneControlsWidget* tiling = resizewin::pane("KRPaneTiling");
+  ASSERT_NE(nullptr, tiling);
+  ASSERT_NO_FATAL_FAILURE(typeWidthPercent(QStringLiteral("150")));
+  ASSERT_NO_FATAL_FAILURE(savePreset(QStringLiteral("Plain")));
+  ASSERT_NO_FATAL_FAILURE(typeWidthPercent(QStringLiteral("200")));
+  wintest::click(tiling->onOffCheckBox());
+  wintest::settle(300);
+  ASSERT_TRUE(tiling->isOnOffChecked()) << "tiling did not switch on";
+  ASSERT_NO_FATAL_FAILURE(savePreset(QStringLiteral("Tiled")));
+  wintest::click(tiling->onOffCheckBox());
+  wintest::settle(300);
+  ASSERT_FALSE(tiling->isOnOffChecked());
+
+  ASSERT_NO_FATAL_FAILURE(openMyPrints());
+  ASSERT_TRUE(exportroad::clickCell(QStringLiteral("Tiled")));
+  wintest::settle(500);
+  ASSERT_TRUE(exportroad::clickCell(QStringLiteral("Plain")));
+  wintest::settle(500);
+  shot(QStringLiteral("plain-clicked"));
+  ASSERT_NO_FATAL_FAILURE(expectCropBarSize(150, 150));
+  ASSERT_NO_FATAL_FAILURE(applyCropBar());
+  shot(QStringLiteral("crop-applied"));
+  EXPECT_NEAR(150, shownWidth(), 0.01);
+  EXPECT_FALSE(tiling->isOnOffChecked()) << "the tiled preset's tiling came back with the plain one";
+  for (const QString& message : wintest::messagesShown()) ADD_FAILURE() << "shown: " << message.toStdString();
+}
+
 // What a poppler tool prints for the file.
 QString poppler(const QString& tool, const QStringList& arguments) {
   QProcess process;
