@@ -318,8 +318,10 @@ int32_t ScaleDialogModel::ReadModuleSizeGroup(CFDictionaryRef d, bool batch) {
     S.width = tw / S.hmag;
     S.height = th / S.vmag;
   } else {
-    SetCropPreset(m_sizePresetName, Convert(tw, DU_PIXELS, m_docUnits, 0.0f), Convert(th, DU_PIXELS, m_docUnits, 0.0f),
-                  m_docUnits);
+    // A size in percent is a share of the photo's own side: without that side as the
+    // reference the pixel count itself would come back as the percentage.
+    SetCropPreset(m_sizePresetName, Convert(tw, DU_PIXELS, m_docUnits, m_fullScene.width),
+                  Convert(th, DU_PIXELS, m_docUnits, m_fullScene.height), m_docUnits);
     S = getFullScene();
   }
 

@@ -58,26 +58,23 @@ inline bool prepareTrip() {
   return QDir().mkpath(data) && lumextest::WriteCameraFiles(data.toStdString(), "Acme Snapper 5", "");
 }
 
-// Answers the folder chooser that the next question opens (the first start's "which folder
-// to browse") with `folder` typed into its name field, then Return. The name field's
-// completion list may open while the path is typed and would take the Return: it is closed
-// first, and a chooser still open is answered again.
+// Answers the next folder chooser (the first start's "which folder to browse") with `folder`.
+// A chooser of files (a save or an open) is left to its own answer: a folder answer that
+// waits for a question that never came must not type into it.
 inline void answerFolderChooser(const QString& folder) {
   wintest::whenModal([folder](QWidget* modal) {
     auto* chooser = qobject_cast<QFileDialog*>(modal);
-    QLineEdit* field = chooser != nullptr ? chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
-    if (field == nullptr || !field->isVisible()) return false;
-    wintest::typeInto(field, folder, false);
-    wintest::settle(200);
-    if (QWidget* popup = QApplication::activePopupWidget()) QTest::keyClick(popup, Qt::Key_Escape);
-    // A chooser still reading its folder may have taken part of the typing, or may answer
-    // another path for it (its folder, not the file typed): type again.
-    if (field->text() != folder) return false;
-    const QStringList chosen = chooser->selectedFiles();
-    if (chosen.size() != 1 || QDir::cleanPath(chosen.first()) != QDir::cleanPath(folder)) return false;
-    QTest::keyClick(field, Qt::Key_Return);
-    wintest::settle(100);
-    return !chooser->isVisible();
+    if (chooser == nullptr || chooser->fileMode() != QFileDialog::Directory) return false;
+    return wintest::enterPath(chooser, folder);
+  });
+}
+
+// Answers the next chooser of a file to save (print to PDF) with `file`.
+inline void answerSaveChooser(const QString& file) {
+  wintest::whenModal([file](QWidget* modal) {
+    auto* chooser = qobject_cast<QFileDialog*>(modal);
+    if (chooser == nullptr || chooser->acceptMode() != QFileDialog::AcceptSave) return false;
+    return wintest::enterPath(chooser, file);
   });
 }
 
@@ -336,23 +333,10 @@ inline void chooseFromButtonMenu(QAbstractButton* button, const QString& text) {
   wintest::settle(100);
 }
 
-// Clicks the button that opens a folder chooser, and answers it with `folder` typed into
-// its name field.
+// Clicks the button that opens a folder or file chooser, and answers it with `folder` (a
+// folder or a file) typed into its name field.
 inline void chooseFolderThrough(QAbstractButton* button, const QString& folder) {
-  soon([folder] {
-    auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    QLineEdit* field = chooser != nullptr ? chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
-    if (field == nullptr || !field->isVisible()) return false;
-    wintest::typeInto(field, folder, false);
-    wintest::settle(200);
-    // The name field's completion list would take the Return.
-    if (QWidget* popup = QApplication::activePopupWidget()) QTest::keyClick(popup, Qt::Key_Escape);
-    // A chooser still reading its folder may have taken part of the typing: type again.
-    if (field->text() != folder) return false;
-    QTest::keyClick(field, Qt::Key_Return);
-    wintest::settle(100);
-    return !chooser->isVisible();
-  });
+  soon([folder] { return wintest::enterPath(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()), folder); });
   wintest::click(button);
   wintest::settle(100);
 }

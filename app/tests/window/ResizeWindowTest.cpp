@@ -5,6 +5,7 @@
 // an export to a 2048-pixel long edge with a watermark.
 #include "ResizeWindowSupport.h"
 
+#include "KLMainWindow.h"
 #include "KLUtils.h"
 
 #include <ZRWidgets/MavrelCheckBox.h>
@@ -14,9 +15,12 @@
 #include <QPainter>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTimer>
 #include <QLineEdit>
+#include <QLocale>
+#include <QMenuBar>
 
 namespace {
 
@@ -70,6 +74,116 @@ class ResizeWindow : public WindowTest {
     return shown;
   }
 
+  // The Document Size pane's width in percent, typed as a user does: the unit chosen by
+  // keyboard (the list of its box opens at the screen's foot), then the value and Return.
+  void typeWidthPercent(const QString& value) {
+    auto* units = resizewin::control<QComboBox>("KRPaneDocumentSize", QStringLiteral("widthComboBox"));
+    ASSERT_NE(nullptr, units);
+    units->setFocus(Qt::TabFocusReason);
+    for (int step = 0; step < units->count() && units->currentText() != QLatin1String("percent"); ++step) {
+      wintest::key(Qt::Key_Down);
+      wintest::settle(100);
+    }
+    ASSERT_EQ(QStringLiteral("percent"), units->currentText());
+    QLineEdit* width = resizewin::control<QLineEdit>("KRPaneDocumentSize", QStringLiteral("widthEdit"));
+    ASSERT_NE(nullptr, width);
+    wintest::typeInto(width, value);
+    wintest::settle(300);
+  }
+
+  // Saves the current settings from Preset › Save Preset... under `name` in the category
+  // "Prints", typed into the save dialog.
+  void savePreset(const QString& name) {
+    wintest::whenModal([this, name](QWidget* modal) {
+      if (modal->objectName() != QLatin1String("HBXPresetDialog")) return false;
+      auto* nameField = modal->findChild<QLineEdit*>(QStringLiteral("nameEdit"));
+      auto* category = modal->findChild<QComboBox*>(QStringLiteral("categoryCombo"));
+      QAbstractButton* save = wintest::button(QStringLiteral("Save"), modal);
+      if (nameField == nullptr || category == nullptr || category->lineEdit() == nullptr || save == nullptr) return false;
+      wintest::typeInto(nameField, name, false);
+      wintest::typeInto(category->lineEdit(), QStringLiteral("Prints"), false);
+      shot(QStringLiteral("save-preset"));
+      wintest::click(save);
+      return true;
+    });
+    ASSERT_TRUE(wintest::menu({QStringLiteral("Preset"), QStringLiteral("Save Preset")}));
+    wintest::settle(500);
+  }
+
+  // Opens the user's presets of the category "Prints" in the module's preset browser.
+  void openMyPrints() {
+    auto* browser = wintest::find<QWidget>([](QWidget* widget) { return widget->inherits("MavrelPresetBrowser"); });
+    ASSERT_NE(nullptr, browser) << "no preset browser";
+    if (!exportroad::findCell(QStringLiteral("Prints"))) {
+      QAbstractButton* presetsTab = wintest::button(QStringLiteral("PRESETS"), browser);
+      ASSERT_NE(nullptr, presetsTab) << "no presets tab in the browser";
+      wintest::click(presetsTab);
+      wintest::settle(300);
+      QAbstractButton* mine = wintest::button(QStringLiteral("My Presets"), browser);
+      ASSERT_NE(nullptr, mine) << "no My Presets in the browser";
+      wintest::click(mine);
+      wintest::settle(500);
+    }
+    ASSERT_TRUE(exportroad::clickCell(QStringLiteral("Prints"))) << "the browser shows no category of the preset";
+    wintest::settle(500);
+  }
+
+  // Whether the entry of the menu bar's menu is enabled, as the open menu shows it; the
+  // menu is closed again. -1 when there is no such entry.
+  int menuEntryEnabled(const QString& title, const QString& entry) {
+    QMenuBar* bar = window()->menuBar();
+    QAction* heading = nullptr;
+    for (QAction* action : bar->actions())
+      if (action->isVisible() && action->text().remove(QLatin1Char('&')) == title) heading = action;
+    if (heading == nullptr || heading->menu() == nullptr) return -1;
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(heading).center());
+    QMenu* menu = heading->menu();
+    if (!wintest::waitUntil([menu] { return menu->isVisible(); }, 5000)) return -1;
+    int enabled = -1;
+    for (QAction* action : menu->actions())
+      if (action->text().remove(QLatin1Char('&')) == entry) enabled = action->isEnabled() ? 1 : 0;
+    shot(QStringLiteral("menu-") + title);
+    QTest::keyClick(menu, Qt::Key_Escape);
+    wintest::settle(200);
+    return enabled;
+  }
+
+  // The crop tool's bar shows the crop's size, whole: a squeezed field shows only its last
+  // digits.
+  static void expectCropBarSize(double width, double height) {
+    QWidget* bar = wintest::find<QWidget>([](QWidget* widget) { return widget->inherits("MavrelCropOptionsBar"); });
+    ASSERT_NE(nullptr, bar) << "the crop tool's bar does not show";
+    // The bar's own fields (a spin box's field belongs to its box), left to right.
+    QList<QLineEdit*> fields = bar->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+    std::sort(fields.begin(), fields.end(), [](QLineEdit* a, QLineEdit* b) { return a->x() < b->x(); });
+    ASSERT_GE(fields.size(), 2);
+    const double wanted[] = {width, height};
+    for (int side = 0; side < 2; ++side) {
+      SCOPED_TRACE(side == 0 ? "width" : "height");
+      QLineEdit* field = fields.at(side);
+      EXPECT_NEAR(wanted[side], QLocale().toDouble(field->text()), 0.01) << field->text().toStdString();
+      EXPECT_LE(field->fontMetrics().horizontalAdvance(field->text()) + 4, field->contentsRect().width())
+          << "the field shows only part of " << field->text().toStdString();
+    }
+  }
+
+  // The crop tool's bar's Apply.
+  static void applyCropBar() {
+    QWidget* bar = wintest::find<QWidget>([](QWidget* widget) { return widget->inherits("MavrelCropOptionsBar"); });
+    ASSERT_NE(nullptr, bar) << "the crop tool's bar does not show";
+    QAbstractButton* apply = wintest::button(QStringLiteral("Apply"), bar);
+    ASSERT_NE(nullptr, apply);
+    wintest::click(apply);
+    wintest::settle(800);
+  }
+
+  // The width or height the Document Size pane shows, as a number.
+  static double shown(const char* field) {
+    QLineEdit* edit = resizewin::control<QLineEdit>("KRPaneDocumentSize", QString::fromLatin1(field));
+    return edit != nullptr ? QLocale().toDouble(edit->text()) : -1;
+  }
+  static double shownWidth() { return shown("widthEdit"); }
+
   // Selects the photo and clicks the "Layers" module button; true once Layers shows it with
   // its apply buttons (and so its menus).
   bool openInLayers(const QString& photo) {
@@ -122,18 +236,7 @@ TEST_F(ResizeWindow, FromBrowseThreeTimesWithTheFractalMethodIsSavedAtThatSizeBy
   ASSERT_TRUE(exportroad::chooseInCombo(resizewin::control<QComboBox>("KRPaneAlgorithm",
                                                                        QStringLiteral("algorithmAlgorithmComboBox")),
                                         QStringLiteral("Vantell")));
-  // The unit by keyboard: the list of this box opens at the screen's foot.
-  auto* units = resizewin::control<QComboBox>("KRPaneDocumentSize", QStringLiteral("widthComboBox"));
-  ASSERT_NE(nullptr, units);
-  units->setFocus(Qt::TabFocusReason);
-  for (int step = 0; step < units->count() && units->currentText() != QLatin1String("percent"); ++step) {
-    wintest::key(Qt::Key_Down);
-    wintest::settle(100);
-  }
-  ASSERT_EQ(QStringLiteral("percent"), units->currentText());
-  QLineEdit* width = resizewin::control<QLineEdit>("KRPaneDocumentSize", QStringLiteral("widthEdit"));
-  ASSERT_NE(nullptr, width);
-  wintest::typeInto(width, QStringLiteral("300"));
+  ASSERT_NO_FATAL_FAILURE(typeWidthPercent(QStringLiteral("300")));
 
   // The preview shows the whole resized photo, not only its first tile: at 900 x 600 the
   // picture spans four tiles, and each part of it has the colour it has in the photo.
@@ -241,6 +344,165 @@ TEST_F(ResizeWindow, LayersCloseButtonClosesThePhotoAsFileCloseDoes) {
   EXPECT_TRUE(shown.first().contains(QStringLiteral("save the changes"))) << shown.first().toStdString();
 }
 
+// A preset saved from the Preset menu comes back from the browser with its size: the click
+// hands the size to the crop tool as a crop of that size, and the crop bar's Apply takes it.
+TEST_F(ResizeWindow, ASavedPresetComesBackWithItsSizeThroughTheCropBar) {
+  ASSERT_TRUE(launchOnPhotos());
+  ASSERT_TRUE(resizeFromBrowse(QStringLiteral("Halves.jpg")));
+  ASSERT_NO_FATAL_FAILURE(typeWidthPercent(QStringLiteral("250")));
+  ASSERT_NEAR(250, shownWidth(), 0.01);
+  ASSERT_NO_FATAL_FAILURE(savePreset(QStringLiteral("Wide")));
+  ASSERT_NO_FATAL_FAILURE(typeWidthPercent(QStringLiteral("120")));
+  ASSERT_NEAR(120, shownWidth(), 0.01);
+  ASSERT_NO_FATAL_FAILURE(openMyPrints());
+  shot(QStringLiteral("before-click"));
+  ASSERT_TRUE(exportroad::clickCell(QStringLiteral("Wide"))) << "the browser shows no saved preset";
+  wintest::settle(500);
+  shot(QStringLiteral("preset-clicked"));
+  // The preset's size comes as a crop of that size, left to the user on the crop tool; the
+  // crop bar's Apply takes it.
+  ASSERT_NO_FATAL_FAILURE(expectCropBarSize(250, 250));
+  ASSERT_NO_FATAL_FAILURE(applyCropBar());
+  EXPECT_NEAR(250, shownWidth(), 0.01) << "the preset did not bring its width; log: "
+                                       << exportroad::tailOf(KLUtils::logFilePath(), 2000);
+}
+
+// With gallery wrap on, a preset's crop is applied at once: the click brings the preset's
+// size and wings, and the Edit menu then offers Undo. The settings before the click had no
+// wrap, so Undo hands their size back to the crop tool as a crop of that size (no Redo while
+// the crop tool is in use); the crop bar's Apply takes it.
+TEST_F(ResizeWindow, AGalleryWrapPresetIsAppliedAtOnceAndUndoInTheEditMenuBringsBackTheSizeBefore) {
+  ASSERT_TRUE(launchOnPhotos());
+  ASSERT_TRUE(resizeFromBrowse(QStringLiteral("Halves.jpg")));
+  ASSERT_NO_FATAL_FAILURE(typeWidthPercent(QStringLiteral("200")));
+  MavrelPaneControlsWidget* wrap = resizewin::pane("KRPaneGalleryWrap");
+  ASSERT_NE(nullptr, wrap);
+  wintest::click(wrap->onOffCheckBox());
+  wintest::settle(300);
+  ASSERT_TRUE(wrap->isOnOffChecked()) << "gallery wrap did not switch on";
+  ASSERT_TRUE(resizewin::expand("KRPaneGalleryWrap"));
+  shot(QStringLiteral("wrap-on"));
+  ASSERT_NO_FATAL_FAILURE(savePreset(QStringLiteral("Wrapped")));
+  wintest::click(wrap->onOffCheckBox());
+  wintest::settle(300);
+  ASSERT_FALSE(wrap->isOnOffChecked());
+  ASSERT_NO_FATAL_FAILURE(typeWidthPercent(QStringLiteral("120")));
+  EXPECT_EQ(0, menuEntryEnabled(QStringLiteral("Edit"), QStringLiteral("Undo"))) << "nothing to undo yet";
+
+  ASSERT_NO_FATAL_FAILURE(openMyPrints());
+  ASSERT_TRUE(exportroad::clickCell(QStringLiteral("Wrapped"))) << "the browser shows no saved preset";
+  wintest::settle(800);
+  shot(QStringLiteral("preset-clicked"));
+  EXPECT_NEAR(200, shownWidth(), 0.01) << "the preset did not bring its width";
+  EXPECT_NEAR(200, shown("heightEdit"), 0.01) << "the photo did not keep its shape";
+  // The photo's pixels, the wings apart: twice the 300 x 200 photo, not a multiple of its
+  // pixel count.
+  ASSERT_TRUE(resizewin::expand("KRPanePixelDimensions"));
+  for (const auto& [field, pixels] : {std::pair{"widthEdit", 600.0}, std::pair{"heightEdit", 400.0}}) {
+    QLineEdit* edit = resizewin::control<QLineEdit>("KRPanePixelDimensions", QString::fromLatin1(field));
+    ASSERT_NE(nullptr, edit) << field;
+    EXPECT_NEAR(pixels, QLocale().toDouble(edit->text()), 0.5) << field;
+  }
+  EXPECT_TRUE(wrap->isOnOffChecked()) << "the preset did not bring its gallery wrap";
+  EXPECT_EQ(1, menuEntryEnabled(QStringLiteral("Edit"), QStringLiteral("Undo")));
+  EXPECT_EQ(0, menuEntryEnabled(QStringLiteral("Edit"), QStringLiteral("Redo")));
+
+  ASSERT_TRUE(wintest::menu({QStringLiteral("Edit"), QStringLiteral("Undo")}));
+  wintest::settle(800);
+  shot(QStringLiteral("undone"));
+  EXPECT_FALSE(wrap->isOnOffChecked()) << "Undo left gallery wrap on";
+  EXPECT_EQ(0, menuEntryEnabled(QStringLiteral("Edit"), QStringLiteral("Undo"))) << "one step of undo only";
+  ASSERT_NO_FATAL_FAILURE(expectCropBarSize(120, 120));
+  ASSERT_NO_FATAL_FAILURE(applyCropBar());
+  EXPECT_NEAR(120, shownWidth(), 0.01) << "Undo did not bring back the width before the click";
+  for (const QString& message : wintest::messagesShown()) ADD_FAILURE() << "shown: " << message.toStdString();
+}
+
+// Tiling belongs to the preset that has it: a preset without tiling, clicked while the crop
+// of a tiled one is still on the crop tool, leaves tiling off once its crop is applied.
+TEST_F(ResizeWindow, APresetWithoutTilingClickedAfterATiledOneLeavesTilingOff) {
+  ASSERT_TRUE(launchOnPhotos());
+  ASSERT_TRUE(resizeFromBrowse(QStringLiteral("Halves.jpg")));
+  MavrelPaneControlsWidget* tiling = resizewin::pane("KRPaneTiling");
+  ASSERT_NE(nullptr, tiling);
+  ASSERT_NO_FATAL_FAILURE(typeWidthPercent(QStringLiteral("150")));
+  ASSERT_NO_FATAL_FAILURE(savePreset(QStringLiteral("Plain")));
+  ASSERT_NO_FATAL_FAILURE(typeWidthPercent(QStringLiteral("200")));
+  wintest::click(tiling->onOffCheckBox());
+  wintest::settle(300);
+  ASSERT_TRUE(tiling->isOnOffChecked()) << "tiling did not switch on";
+  ASSERT_NO_FATAL_FAILURE(savePreset(QStringLiteral("Tiled")));
+  wintest::click(tiling->onOffCheckBox());
+  wintest::settle(300);
+  ASSERT_FALSE(tiling->isOnOffChecked());
+
+  ASSERT_NO_FATAL_FAILURE(openMyPrints());
+  ASSERT_TRUE(exportroad::clickCell(QStringLiteral("Tiled")));
+  wintest::settle(500);
+  ASSERT_TRUE(exportroad::clickCell(QStringLiteral("Plain")));
+  wintest::settle(500);
+  shot(QStringLiteral("plain-clicked"));
+  ASSERT_NO_FATAL_FAILURE(expectCropBarSize(150, 150));
+  ASSERT_NO_FATAL_FAILURE(applyCropBar());
+  shot(QStringLiteral("crop-applied"));
+  EXPECT_NEAR(150, shownWidth(), 0.01);
+  EXPECT_FALSE(tiling->isOnOffChecked()) << "the tiled preset's tiling came back with the plain one";
+  for (const QString& message : wintest::messagesShown()) ADD_FAILURE() << "shown: " << message.toStdString();
+}
+
+// What a poppler tool prints for the file.
+QString poppler(const QString& tool, const QStringList& arguments) {
+  QProcess process;
+  process.start(tool, arguments);
+  process.waitForFinished(30000);
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+TEST_F(ResizeWindow, LayersPrintToPdfWritesOneA4PageWithThePhotoFitted) {
+  ASSERT_TRUE(launchOnPhotos());
+  ASSERT_TRUE(openInLayers(QStringLiteral("Halves.jpg"))) << "the photo is not open in Layers";
+  const QString pdf = wintest::homePath(QStringLiteral("Halves print.pdf"));
+  // The settings dialog's Print, then the PDF's name in the file chooser.
+  wintest::whenModal([this](QWidget* modal) {
+    if (modal->windowTitle() != QLatin1String("Print Settings")) return false;
+    QAbstractButton* print = wintest::button(QStringLiteral("Print"), modal);
+    if (print == nullptr) return false;
+    // The click comes after this handler has returned: printing opens the file chooser,
+    // which the next handler answers.
+    QTimer::singleShot(1500, print, [this, modal, print] {
+      shot(QStringLiteral("print-settings"));
+      // The preview page shows the photo: its red and blue halves side by side.
+      QWidget* page = modal->findChild<QWidget*>(QStringLiteral("mPreviewGraphicsView"));
+      const QImage preview = wintest::screenOf(page);
+      EXPECT_GT(shareNear(preview, QColor(200, 30, 30)), 0.05) << "the preview page shows no red half";
+      EXPECT_GT(shareNear(preview, QColor(30, 30, 200)), 0.05) << "the preview page shows no blue half";
+      wintest::click(print);
+    });
+    return true;
+  });
+  exportroad::answerSaveChooser(pdf);
+  ASSERT_TRUE(wintest::menu({QStringLiteral("File"), QStringLiteral("Print")}));
+  const bool written = wintest::waitUntil([&pdf] { return QFile(pdf).size() > 0; }, 60000);
+  shot(QStringLiteral("printed"));
+  ASSERT_TRUE(written) << "no PDF; log: " << exportroad::tailOf(KLUtils::logFilePath(), 2000);
+  const QString info = poppler(QStringLiteral("pdfinfo"), {pdf});
+  EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
+  EXPECT_TRUE(info.contains(QStringLiteral("(A4)"))) << info.toStdString();
+  // One picture of the photo's 3 : 2, scaled to fit the page's printable width.
+  QStringList rows = poppler(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).split(QLatin1Char('\n'));
+  rows = rows.mid(2);
+  rows.removeAll(QString());
+  ASSERT_EQ(1, rows.size()) << rows.join(QLatin1Char('\n')).toStdString();
+  const QStringList fields = rows.first().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+  ASSERT_GE(fields.size(), 5);
+  const int width = fields[3].toInt(), height = fields[4].toInt();
+  EXPECT_GT(width, 300) << "the photo is not fitted to the page";
+  EXPECT_NEAR(1.5, static_cast<double>(width) / std::max(1, height), 0.02);
+}
+
+// An export that resizes to a 2048-pixel long edge and stamps a PNG watermark at the bottom
+// right: the file has exactly that size, and the mark's opaque part lands where the
+// placement table puts it (half the photo's size, 16 times the 64 x 32 mark, at the corner).
 TEST_F(ResizeWindow, ExportToALongEdgeOf2048WithAWatermarkGivesThatSizeAndTheMarkAtItsPlace) {
   // The mark: opaque white over its middle (8 .. 56, 8 .. 24), transparent around it.
   QImage mark(64, 32, QImage::Format_ARGB32);

@@ -9,7 +9,6 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
-#include <QCompleter>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileDialog>
@@ -353,22 +352,28 @@ void answerMessage(const QString& buttonText) {
 }
 
 void chooseFolder(const QString& folder) {
-  whenModal([folder](QWidget* modal) {
-    auto* dialog = qobject_cast<QFileDialog*>(modal);
-    if (dialog == nullptr) return false;
-    // The chooser's own name field: typing the path and Return is what a user does.
-    auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    if (field == nullptr) return false;
-    typeInto(field, folder, false);
-    // The name field's completer may have opened its list by now; a Return meant for the
-    // dialog would only pick a completion there.
-    if (QCompleter* completer = field->completer(); completer != nullptr && completer->popup() != nullptr)
-      completer->popup()->hide();
-    QTest::keyClick(field, Qt::Key_Return);
-    // On a loaded machine the dialog may not take the first Return (its folder still being
-    // read): it is answered again at the next look until it closes.
-    return !dialog->isVisible();
-  });
+  whenModal([folder](QWidget* modal) { return enterPath(qobject_cast<QFileDialog*>(modal), folder); });
+}
+
+bool enterPath(QFileDialog* chooser, const QString& path) {
+  auto* field = chooser != nullptr ? chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+  if (field == nullptr || !field->isVisible()) return false;
+  if (QApplication::activeWindow() != chooser) {
+    chooser->activateWindow();
+    if (!waitUntil([chooser] { return QApplication::activeWindow() == chooser; }, 2000))
+      QApplication::setActiveWindow(chooser);
+  }
+  typeInto(field, path, false);
+  settle(200);
+  // The name field's completion list may have opened by now; a Return meant for the chooser
+  // would only pick a completion there.
+  if (QWidget* popup = QApplication::activePopupWidget()) QTest::keyClick(popup, Qt::Key_Escape);
+  if (field->text() != path) return false;
+  const QStringList chosen = chooser->selectedFiles();
+  if (chosen.size() != 1 || QDir::cleanPath(chosen.first()) != QDir::cleanPath(path)) return false;
+  QTest::keyClick(field, Qt::Key_Return);
+  settle(100);
+  return !chooser->isVisible();
 }
 
 QImage screenOf(QWidget* widget) {

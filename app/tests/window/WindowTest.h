@@ -31,6 +31,7 @@ class KLApplication;
 class KLMainWindow;
 class QAbstractButton;
 class QAction;
+class QFileDialog;
 class QMenu;
 
 namespace wintest {
@@ -93,6 +94,14 @@ QStringList messagesShown();
 void answerMessage(const QString& buttonText);
 // Answers the next file or folder chooser by typing `path` into its name field and Return.
 void chooseFolder(const QString& path);
+// Types `path` into a chooser's name field and presses Return, as a user does, once the
+// chooser would take exactly that path; true when it closed on it, false when it is to be
+// answered again (it was still reading its folder and took only part of the typing).
+// Without a window manager nobody hands a chooser that opens the keyboard; until it has it,
+// its name field has no focus and the chooser keeps every folder selected that the path went
+// through while it was typed, and would answer one of them. So the chooser is activated
+// first, as a window manager does when a dialog opens.
+bool enterPath(QFileDialog* chooser, const QString& path);
 // A message box or chooser that no handler takes within 20 s (scaled) fails the test and is
 // closed with Escape, so an unexpected question cannot hold the test until ctest's time
 // ends. Progress windows are left alone.

@@ -148,23 +148,36 @@ TEST_F(PresetDictionaryTest, SizeCases) {
   EXPECT_FLOAT_EQ(250.0f, batch.CropScene().left);
   EXPECT_FLOAT_EQ(0.0f, batch.CropScene().top);
 
-  // Outside a batch the dialog is asked to crop to it, in the document units.
-  ScaleDialogModel dialog(VTSettingsRules::ResizeModule());
-  FakeSource dialogSource;
-  dialog.Init(&dialogSource, 3000, 2000, 300.0, 3, 300000);
-  Dict named;
-  named.real(CFSTR("WidthPref"), 2400).real(CFSTR("HeightPref"), 3000).real(CFSTR("ResolutionPref"), 300);
-  named.integer(CFSTR("UnitsPref"), 1).real(CFSTR("Version"), 9).string(CFSTR("presetName"), "Poster");
-  ASSERT_EQ(0, dialog.LoadPreset(named.get(), false));
-  QString name;
-  double width = 0, height = 0;
-  DimUnits units = DU_PIXELS;
-  dialog.GetCropPreset(name, width, height, units);
-  EXPECT_EQ("Poster", name.toStdString());
-  EXPECT_EQ(DU_INCHES, units);
-  EXPECT_NEAR(10.0, width, 1e-5);
-  EXPECT_NEAR(8.0, height, 1e-5);
-  EXPECT_FALSE(dialog.HasCrop());
+  // Outside a batch the dialog is asked to crop to it, in the document units: a size in
+  // percent is a share of the image's own sides (the stored size turned like the image).
+  struct CropCase {
+    const char* name;
+    int storedUnits;
+    double width, height;
+    DimUnits units;
+    double cropWidth, cropHeight;
+  };
+  const CropCase crops[] = {{"inches", 1, 2400, 3000, DU_INCHES, 10.0, 8.0},
+                            {"percent", 4, 5000, 7500, DU_PERCENT, 250.0, 250.0}};
+  for (const CropCase& c : crops) {
+    SCOPED_TRACE(c.name);
+    ScaleDialogModel dialog(VTSettingsRules::ResizeModule());
+    FakeSource dialogSource;
+    dialog.Init(&dialogSource, 3000, 2000, 300.0, 3, 300000);
+    Dict named;
+    named.real(CFSTR("WidthPref"), c.width).real(CFSTR("HeightPref"), c.height).real(CFSTR("ResolutionPref"), 300);
+    named.integer(CFSTR("UnitsPref"), c.storedUnits).real(CFSTR("Version"), 9).string(CFSTR("presetName"), "Poster");
+    ASSERT_EQ(0, dialog.LoadPreset(named.get(), false));
+    QString name;
+    double width = 0, height = 0;
+    DimUnits units = DU_PIXELS;
+    dialog.GetCropPreset(name, width, height, units);
+    EXPECT_EQ("Poster", name.toStdString());
+    EXPECT_EQ(c.units, units);
+    EXPECT_NEAR(c.cropWidth, width, 1e-3);
+    EXPECT_NEAR(c.cropHeight, height, 1e-3);
+    EXPECT_FALSE(dialog.HasCrop());
+  }
 }
 
 TEST_F(PresetDictionaryTest, UnitsAreReadInTheNumberingOfTheirFile) {

@@ -203,6 +203,9 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   int64_t onCropToolbarWidgetRotated90(bool clockwise);
   int64_t applyCrop(ZRPreviewScene scene, ZROrientation orientation, float angle);
   void setReapplyTiling();
+  // After settings were loaded (a preset click, undo, redo): the switches to turn back on
+  // when the crop ends are those of the loaded settings.
+  void takeCropSwitchesFromLoadedSettings();
   void setReapplyGalleryWrap();
   void reapplyTiling();
   void reapplyGalleryWrap();

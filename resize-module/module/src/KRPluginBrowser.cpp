@@ -172,9 +172,12 @@ void KRPlugin::singleClickPreviewSlot(const ZRExploreKey& key) {
   if (const int32_t status = model->LoadPreset(preset->originalData(), false); status != 0)
     KRLog("KRPlugin::singleClickPreviewSlot()", status);
   const VTEngineSettings after = source ? source->engineSettings() : VTEngineSettings();
+  takeCropSwitchesFromLoadedSettings();
+  // The panes show what was loaded before the preset's crop is placed: a refresh after it
+  // would size the preview again and take the crop the crop tool was just given.
+  if (mDialog) mDialog->RefreshFromModel(true, true, true);
   // The film grain and sharpening panes change size with their switch: redraw then.
   postProcessPreset(before.grainEnabled != after.grainEnabled || before.sharpenEnabled != after.sharpenEnabled);
-  if (mDialog) mDialog->RefreshFromModel(true, true, true);
 }
 
 void KRPlugin::singleClickPreviewSlot2(ZRExploreKey key) { singleClickPreviewSlot(key); }

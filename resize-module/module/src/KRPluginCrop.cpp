@@ -77,6 +77,18 @@ void KRPlugin::reapplyGalleryWrap() {
   mReapplyGalleryWrap = false;
 }
 
+void KRPlugin::takeCropSwitchesFromLoadedSettings() {
+  // What the crop tool switched off belongs to the settings just replaced: were it switched
+  // back on when the crop ends, a tiled preset's tiling would come back with the next one.
+  mReapplyTiling = false;
+  mReapplyGalleryWrap = false;
+  // While the crop tool stays in use, loaded tiling waits for the crop's end as the crop tool
+  // makes it. Gallery wrap is left on: its preset applies its crop at once and leaves the
+  // crop tool.
+  ScaleDialogModel* model = Model();
+  if (mCurrentTool == kToolCrop && model != nullptr && model->m_tilingEnabled) setReapplyTiling();
+}
+
 // ---- Commit, cancel and turn -------------------------------------------------------------------
 
 int64_t KRPlugin::onCropToolbarWidgetCommitted(bool clickPan) {

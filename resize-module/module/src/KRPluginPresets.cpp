@@ -432,7 +432,15 @@ void KRPlugin::postProcessPreset(bool refresh) {
   mDoc->setDrawingEnabled(false);
   const double ppi = model->Resolution(RU_PIXELS_PER_INCH);
   if (mController) mController->SendMessage(DM_RESET_BUTTON_PRESSED, 1, 0.0);
-  ZRPreviewScene scene = model->GetSceneWithAspectRatio(static_cast<float>(width), static_cast<float>(height));
+  // The crop's shape in pixels: a size in percent is a share of each of the photo's sides,
+  // so 200 x 200 percent keeps the photo's own shape, not a square.
+  double aspectWidth = width, aspectHeight = height;
+  if (unit == DU_PERCENT) {
+    const VTScene full = model->getFullScene();
+    aspectWidth = width * full.width;
+    aspectHeight = height * full.height;
+  }
+  ZRPreviewScene scene = model->GetSceneWithAspectRatio(static_cast<float>(aspectWidth), static_cast<float>(aspectHeight));
   ZROrientation orientation = model->m_cropOrientation;
   const bool identity = orientation.offsetX == 0 && orientation.offsetY == 0 && orientation.scaleX == 1.0f &&
                         orientation.scaleY == 1.0f && orientation.centerX == 0 && orientation.centerY == 0 &&

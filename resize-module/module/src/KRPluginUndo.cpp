@@ -63,10 +63,13 @@ void KRPlugin::loadSnapshot(CFDictionaryRef state) {
   model->m_loadTiling = !mBatchRunning;
   const int32_t status = model->LoadPreset(state, false);
   if (status != 0) KRLog("KRPlugin::loadSnapshot()", status);
+  takeCropSwitchesFromLoadedSettings();
+  // The panes show what was loaded before the snapshot's crop is placed: a refresh after it
+  // would size the preview again and take the crop the crop tool was just given.
+  if (mDialog) mDialog->RefreshFromModel(true, true, true);
   // The load only records the snapshot's size as a crop preset: placing it is what brings
   // the size back, as after a preset click.
   postProcessPreset(false);
-  if (mDialog) mDialog->RefreshFromModel(true, true, true);
 }
 
 void KRPlugin::OnUndo() {
