@@ -19,9 +19,12 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QPainter>
+#include <QShowEvent>
 #include <QSlider>
 #include <QStyleOption>
 #include <QTimer>
+
+#include <algorithm>
 
 FTView::FTView(QWidget* parent) : QWidget(parent) {
   mUi.setupUi(this);
@@ -43,6 +46,19 @@ FTView::FTView(QWidget* parent) : QWidget(parent) {
 }
 
 FTView::~FTView() = default;
+
+void FTView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  fitControlColumn();
+}
+
+void FTView::fitControlColumn() {
+  constexpr int kDesignedWidth = 325;
+  // The pane list scrolls and follows the column; the frame above it and the chain buttons
+  // below it are what must fit whole.
+  const int needed = std::max(mUi.frameTitle->sizeHint().width(), mUi.btnSaveChain->parentWidget()->sizeHint().width());
+  mUi.widget_2->setMaximumWidth(std::max(kDesignedWidth, needed));
+}
 
 void FTView::initialize(FTCtrlr* controller) {
   mController = controller;

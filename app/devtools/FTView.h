@@ -55,8 +55,13 @@ class FTView : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
+  // The control column keeps its designed width of 325, widened to what its buttons and
+  // boxes need in the font in use, so that none of their texts is cut.
+  void fitControlColumn();
+
   void onViewModeChanged(int index);
   MavrelPane* frameOf(FTPane* pane) const;
 

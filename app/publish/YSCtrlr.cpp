@@ -311,6 +311,7 @@ void YSCtrlr::complete(YSPublishJob* job) {
   const YSPublishJobType type = job->jobType();
   if (type == kYSPublishJobTypePublish || type == kYSPublishJobTypeUnpublish) {
     if (job->announced()) sendMsg(kYSPublishMsgJobEnded);
+    if (type == kYSPublishJobTypePublish && job->announced()) reportPublishOutcome(job->failureText());
     if (type == kYSPublishJobTypeUnpublish) {
       auto* unpublish = static_cast<YSPublishJobUnpublish*>(job);
       if (unpublish->ranServiceSwitch() && unpublish->serviceSwitchResult() == 0) mSwitchCatalogPending = false;
@@ -325,6 +326,19 @@ void YSCtrlr::complete(YSPublishJob* job) {
   }
   if (job->cloud() && job->cloud()->isResetDetected()) sendMsg(kYSPublishMsgServerReset);
   ++mJobsFinished;
+}
+
+void YSCtrlr::reportPublishOutcome(const QString& failure) {
+  // The queue retries every pass: one failure is told once, until a pass publishes or the
+  // reason changes.
+  if (failure == mLastPublishFailure) return;
+  mLastPublishFailure = failure;
+  if (failure.isEmpty()) return;
+  // Jobs end on the queue's thread; the message is shown on the main thread.
+  QMetaObject::invokeMethod(
+      this,
+      [this, failure] { warn(tr("%1 could not publish your photos").arg(kPublishServiceName), failure, false); },
+      Qt::QueuedConnection);
 }
 
 void YSCtrlr::checkServiceSwitchComplete() {

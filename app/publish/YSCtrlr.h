@@ -166,6 +166,10 @@ class YSCtrlr : public QObject, public YSExploreChangeListener, public YSSetting
   ZRAuthorize* createNewAuthorizationForService(ZRRemoteServiceType type);
   ZRAuthorize* authorizationCopy(const QString& key);
   bool acquireUserAuthorization(QWidget* parent, ZRRemoteServiceType type);
+  // The local-folder drive signs in by its folder: when none that exists is set, the user
+  // is asked for one (a folder chooser over `parent`), and the choice is kept in the
+  // settings. False when the user cancels.
+  bool chooseLocalDriveRootIfNeeded(QWidget* parent, ZRRemoteServiceType type);
   ZRRemoteServiceType switchService(QWidget* parent);
   // The switch after the dialogs: stores the new authorization as the switch record, runs
   // the switch job and, when it failed, abandons the switch (the current service stays).
@@ -232,8 +236,11 @@ class YSCtrlr : public QObject, public YSExploreChangeListener, public YSSetting
   // GUI application on the main thread, else a plain wait).
   void runJobAndWait(QWidget* parent, YSPublishJob* job);
   void warn(const QString& text, const QString& info, bool withCancel);
+  // Tells the user (once per reason) why a publishing pass published nothing or not all.
+  void reportPublishOutcome(const QString& failure);
 
   YSDatabase* mStore = nullptr;
+  QString mLastPublishFailure;  // under mMutex, as complete() runs
   CBaseTaskQueue* mTaskQueue = nullptr;
   std::atomic<bool> mInitialized{false};
   __ZRMutex* mMutex = nullptr;

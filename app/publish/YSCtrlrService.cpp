@@ -4,6 +4,8 @@
 #include "YSCtrlr.h"
 
 #include "YSConfig.h"
+#include "BRFolderChooser.h"
+#include "KLSettings.h"
 #include "YSDatabase.h"
 #include "YSExploreItem.h"
 #include "YSPublishJobReset.h"
@@ -20,7 +22,11 @@
 
 #include <leveldb/write_batch.h>
 
+#include <algorithm>
+
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 
 namespace {
@@ -71,16 +77,36 @@ ZRAuthorize* YSCtrlr::authorizationCopy(const QString& key) {
   return record;
 }
 
+bool YSCtrlr::chooseLocalDriveRootIfNeeded(QWidget* parent, ZRRemoteServiceType type) {
+  if (type != kZRRemoteServiceLocalFolder) return true;
+  ZRRemoteServiceMgr* manager = ZRRemoteServiceMgr::sharedInstance();
+  ZRRemoteSettings remote = manager->settings();
+  if (!remote.localDriveRoot.isEmpty() && QFileInfo(remote.localDriveRoot).isDir()) return true;
+  const QString chosen = BRFolderChooser::chooseFolder(
+      parent, tr("Choose the folder %1 publishes to").arg(kPublishServiceName), QDir::homePath());
+  if (chosen.isEmpty()) return false;
+  // The drive refuses a root that is a link: the folder the link leads to is kept.
+  remote.localDriveRoot = QFileInfo(chosen).canonicalFilePath();
+  if (remote.localDriveRoot.isEmpty()) return false;
+  if (KLSettings* settings = KLSettings::sharedInstance()) settings->setPublishLocalDriveRoot(remote.localDriveRoot);
+  manager->setSettings(remote);
+  return true;
+}
+
 bool YSCtrlr::acquireUserAuthorization(QWidget* parent, ZRRemoteServiceType type) {
-  Q_UNUSED(parent);
   if (!mReachable.load()) {
     warnOperationCanNotBeDoneNotReachable();
     return false;
   }
+  if (!chooseLocalDriveRootIfNeeded(parent, type)) return false;
   ZRAuthorize* record = createNewAuthorizationForService(type);
   if (record == nullptr) return false;
   // The services offered here sign in without a dialog of their own (a local folder).
   if (!record->authorize()) {
+    const ZRRemoteService* service = ZRRemoteServiceMgr::sharedInstance()->remoteServiceWithType(type);
+    if (service != nullptr && !service->isAvailable())
+      warn(tr("%1 cannot be signed in to").arg(service->name()),
+           tr("This build publishes only to a local folder. Choose Local Folder to sign in."), false);
     record->Release();
     return false;
   }
@@ -112,7 +138,7 @@ ZRRemoteServiceType YSCtrlr::switchService(QWidget* parent) {
   YSSwitchServiceDlg dialog(parent);
   const ZRRemoteServiceType chosen = dialog.run(current->serviceType());
   ZRRemoteServiceType switched = 0;
-  if (chosen != 0) {
+  if (chosen != 0 && chooseLocalDriveRootIfNeeded(parent, chosen)) {
     ZRAuthorize* next = createNewAuthorizationForService(chosen);
     if (next != nullptr && next->authorize()) {
       if (next->userId().isEmpty()) next->setUserId(next->id());
@@ -173,12 +199,15 @@ ZRRemoteServiceType YSCtrlr::getCurrentlyAuthorizedService() {
 void YSCtrlr::loadServiceCombo(QComboBox* box) {
   const QList<ZRRemoteService*> services = ZRRemoteServiceMgr::sharedInstance()->remoteDriveServices();
   const ZRRemoteServiceType current = getCurrentlyAuthorizedService();
-  int selected = 0;
+  // Signed out, the first service that can be signed in to is offered, not one that never
+  // authorises.
+  int selected = -1, firstAvailable = -1;
   for (const ZRRemoteService* service : services) {
     if (service->type() == current) selected = box->count();
+    if (firstAvailable < 0 && service->isAvailable()) firstAvailable = box->count();
     box->addItem(QIcon(), service->name(), static_cast<int>(service->type()));
   }
-  box->setCurrentIndex(selected);
+  box->setCurrentIndex(selected >= 0 ? selected : std::max(firstAvailable, 0));
 }
 
 QString YSCtrlr::signedInMessage() {

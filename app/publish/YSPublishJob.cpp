@@ -96,11 +96,26 @@ int32_t YSPublishJob::initialize(YSDatabase* database, YSConfig* config, ZRAutho
   return 0;
 }
 
+QString YSPublishJob::failureText() const {
+  std::lock_guard<std::mutex> lock(mFailureLock);
+  return mFailureText;
+}
+
+void YSPublishJob::setFailureText(const QString& text) {
+  std::lock_guard<std::mutex> lock(mFailureLock);
+  mFailureText = text;
+}
+
 bool YSPublishJob::canTalkToCloud() {
-  if (mDrive == nullptr || mCloud == nullptr || mDrive->auth() == nullptr) return false;
+  setFailureText(QString());
+  if (mDrive == nullptr || mCloud == nullptr || mDrive->auth() == nullptr) {
+    setFailureText(YSCtrlr::tr("%1 is not signed in to a storage service.").arg(YSCtrlr::kPublishServiceName));
+    return false;
+  }
   const bool hadDatabaseId = !mCloud->remoteDatabaseID().isEmpty();
   if (!mDrive->auth()->authorize()) {
     logAt(3, QStringLiteral("Unable to talk to the drive service"));
+    setFailureText(YSCtrlr::tr("The storage service (%1) cannot be used.").arg(mDrive->auth()->serviceName()));
     return false;
   }
   ZRHttpResult result;
@@ -111,6 +126,13 @@ bool YSPublishJob::canTalkToCloud() {
   }
   if (result.errorNumber == 0) return true;
   logAt(1, QStringLiteral("Can't talk to the metadata server: %1").arg(result.errorText));
+  const QString server = mConfig != nullptr ? mConfig->server() : QString();
+  setFailureText(result.errorNumber == ZRCloud::kNotConfiguredErr || server.isEmpty()
+                     ? YSCtrlr::tr("No %1 server is set up (its address and client key), so nothing can be "
+                                   "published.")
+                           .arg(YSCtrlr::kPublishServiceName)
+                     : YSCtrlr::tr("The %1 server at %2 cannot be reached (%3).")
+                           .arg(YSCtrlr::kPublishServiceName, server, result.errorText.left(200)));
   return false;
 }
 
@@ -164,9 +186,13 @@ int32_t YSPublishJobPublish::publish() {
   }
   const int32_t count = static_cast<int32_t>(mIds.size());
   int32_t result = 0;
+  int32_t failed = 0;
   for (int32_t i = 0; i < count; ++i) {
     YSCtrlr::sharedInstance()->setPublishRange(mJobType, i, count);
     result = publishPhoto(mIds.at(i));
+    if (result != 0) ++failed;
+    if (failed != 0)
+      setFailureText(YSCtrlr::tr("%1 of %2 photos could not be published.").arg(failed).arg(count));
     if (GetStop()) {
       logAt(3, QStringLiteral("Stopping: Asked to be stopped."));
       return result;

@@ -58,6 +58,16 @@ class YSPublishJob : public CBaseTask {
   void setAnnounced(bool announced) { mAnnounced = announced; }
   // The result of the last Run (read by the controller after the job ended).
   int32_t runResult() const { return mRunResult.load(); }
+  // Why the last Run did not reach the services or publish every photo, in words for the
+  // user; empty when it did.
+  QString failureText() const;
+
+ protected:
+  void setFailureText(const QString& text);
+
+ private:
+  mutable std::mutex mFailureLock;
+  QString mFailureText;
 
  protected:
   YSDatabase* mDatabase = nullptr;

@@ -127,7 +127,6 @@ void KLPreferencesDialog::construct() {
   initFileFormatMap();
   initializeControls();
   mUi->tabWidget->setCurrentIndex(0);
-  mUi->resolutionFilesLineEdit->setRange(1, 10000);
   QFont small = font();
   small.setPointSizeF(std::max(1.0, small.pointSizeF() - (ZRQtSysInfo::isMacPlatform() ? 2.0 : 1.0)));
   for (QWidget* text : std::initializer_list<QWidget*>{mUi->mFilesInfoTextLabel, mUi->mNoteTextLabel,
@@ -206,7 +205,10 @@ void KLPreferencesDialog::initializeControls() {
   ui.resolutionUnitFilesComboBox->addItem(tr("PPC"), 2);
   setPopupCurrentIndexFromItemValue(ui.resolutionUnitFilesComboBox, options.mResolutionUnit);
   mHeldResolution = options.mResolution;
-  ui.resolutionFilesLineEdit->setText(QString::number(options.mResolution));
+  // The range comes before the value: a range set later would clamp the field's own value
+  // (not the text shown) and show that instead.
+  ui.resolutionFilesLineEdit->setRange(1, 10000);
+  ui.resolutionFilesLineEdit->setValueAndBlockSignals(options.mResolution);
   fillColorProfilePopup(ui.colorSpaceFilesComboBox,
                         options.mColorProfile.isEmpty() ? settings->workingColorSpace() : options.mColorProfile);
   ui.fileFormatFilesComboBox->addItem(tr("PSD (Supports Layers)"), kKLPreferenceDlgDocFormatPSD);

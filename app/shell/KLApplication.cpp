@@ -1,5 +1,7 @@
 #include "KLApplication.h"
 
+#include "KLTextFieldKeyFilter.h"
+
 #include "KLRefineMaskMgr.h"
 #include "ZRCoreStackMaskBundleRefine.h"
 
@@ -140,6 +142,7 @@ void startupMessageHandler(QtMsgType type, const QMessageLogContext& context, co
 KLApplication::KLApplication(int& argc, char** argv) : MavrelApplication(argc, argv) {
   setApplicationName(QStringLiteral("corvane-lumex"));
   setQuitOnLastWindowClosed(true);
+  installEventFilter(new KLTextFieldKeyFilter(this));
   connect(this, &QCoreApplication::aboutToQuit, this, &KLApplication::shutdown);
 }
 

@@ -417,6 +417,10 @@ int32_t KLMainWindow::initializePlugins() {
   int32_t result = manager->initialize();
   // The filter tester joins only under the developer switch.
   if (result == 0) FTPlugin::registerDeveloperModule(manager);
+  // The bundles' host choice comes before the built-in modules are added, so a start module
+  // that is built in (Layers) would be replaced by the default there; it is chosen again
+  // once every module is in.
+  const QString startModule = KLSettings::sharedInstance()->hostPluginID();
   if (result == 0) result = manager->loadPlugins();
   if (result != 0) return result;
   // The application's own manager gets the open documents and the built-in editing module
@@ -441,6 +445,12 @@ int32_t KLMainWindow::initializePlugins() {
     if (KLHostConfig::sharedInstance()->defaultModuleID() == q(kZRHBXPluginIDBrowseLight) &&
         manager->pluginForID(q(kZRHBXPluginIDBrowseLight)) == nullptr)
       manager->addBuiltInPlugin(BLPlugin::sharedInstance());
+  }
+  if (manager->hostPlugin() == nullptr || manager->hostPlugin()->info().pluginID != startModule) {
+    if (manager->pluginForID(startModule) != nullptr) {
+      KLSettings::sharedInstance()->setHostPluginID(startModule);
+      manager->setHostPlugin(startModule);
+    }
   }
   // A sandboxed build brings its factory content inside; it is installed before the
   // modules start, so they find it.

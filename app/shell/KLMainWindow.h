@@ -390,9 +390,11 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   void showDebugDialog();
   void showDebugOptionsDialog();
   // For developers: converts the legacy presets of every "TestPresets" folder of the
-  // application's data locations, on a worker behind a busy progress. The number of
-  // folders converted.
+  // product's data folders, on a worker behind a busy progress. The number of folders
+  // converted.
   int onTestPresetConverter();
+  // The "TestPresets" folders the run above converts.
+  static QStringList testPresetFolders();
   // The share button's menu lists the services that take what a share would take.
   void onShareMenuAboutToShow();
   // One share at a time: renders the pictures behind the progress window, then hands them

@@ -1,22 +1,35 @@
-// The developers' preset-converter run: every "TestPresets" folder of the application's
-// data locations is converted on a worker thread while the main thread shows a busy
-// progress, as a user's legacy presets would be.
+// The developers' preset-converter run: every "TestPresets" folder in the product's own data
+// folders (the user's, then the shared one) is converted on a worker thread while the main
+// thread shows a busy progress, as a user's legacy presets would be.
 #include "KLMainWindow.h"
 
+#include "KLHostConfig.h"
 #include "ZRPresetConverter.h"
 
 #include <ZRCore/ZRLog.h>
+#include <ZRQtCore/ZRQtPathUtils.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 
-#include <QStandardPaths>
+#include <QFileInfo>
 
 #include <thread>
 
+QStringList KLMainWindow::testPresetFolders() {
+  const QString product = KLHostConfig::sharedInstance()->productKey();
+  QStringList folders;
+  for (const ZRQtPath& data : {ZRQtPathUtils::getUserAppDataPathForProduct(product),
+                               ZRQtPathUtils::getSystemDataPathForProduct(product)}) {
+    if (data.text().isEmpty()) continue;
+    const QString folder = data.text() + QStringLiteral("/TestPresets");
+    if (QFileInfo(folder).isDir() && !folders.contains(folder)) folders.append(folder);
+  }
+  return folders;
+}
+
 int KLMainWindow::onTestPresetConverter() {
-  const QStringList folders = QStandardPaths::locateAll(QStandardPaths::AppDataLocation, QStringLiteral("TestPresets"),
-                                                        QStandardPaths::LocateDirectory);
+  const QStringList folders = testPresetFolders();
   if (folders.isEmpty()) {
-    ZRLogUTF8("Test presets: no \"TestPresets\" folder in the data locations.\n");
+    ZRLogUTF8("Test presets: no \"TestPresets\" folder in the product's data folders.\n");
     return 0;
   }
   MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();

@@ -27,10 +27,12 @@ struct Reply {
   QVariantMap entries;  // numbers and texts
 };
 
-// Sends one "layers" command with its parameters (and one extra header, and a body of
-// XML when one is given) from a client thread while the main thread serves it.
-inline Reply ask(uint16_t port, const char* cmd, const std::vector<std::pair<const char*, QString>>& params,
-                 const char* header = nullptr, const char* value = nullptr, const QByteArray& body = QByteArray()) {
+// Sends one request to `uri` (with a command, or none) and its parameters (and one extra
+// header, and a body of XML when one is given) from a client thread while the main thread
+// serves it.
+inline Reply askServer(uint16_t port, CFStringRef uri, const char* cmd,
+                       const std::vector<std::pair<const char*, QString>>& params, const char* header = nullptr,
+                       const char* value = nullptr, const QByteArray& body = QByteArray()) {
   Reply out;
   std::atomic<bool> done{false};
   std::thread client([&] {
@@ -39,9 +41,9 @@ inline Reply ask(uint16_t port, const char* cmd, const std::vector<std::pair<con
     ZRSocketSetTimeouts(socket, 10, 10);
     if (ZRSocketOpen(socket) == 0) {
       __ZRStream* stream = ZRStreamCreateForSocket(socket);
-      CFStringRef command = CFStringCreateWithCString(nullptr, cmd, kCFStringEncodingUTF8);
-      __ZRHttpMessage* request = ZRHttpMessageCreateRequest(CFSTR("layers"), command);
-      CFRelease(command);
+      CFStringRef command = cmd != nullptr ? CFStringCreateWithCString(nullptr, cmd, kCFStringEncodingUTF8) : nullptr;
+      __ZRHttpMessage* request = ZRHttpMessageCreateRequest(uri, command);
+      if (command != nullptr) CFRelease(command);
       for (const auto& param : params) {
         CFStringRef name = CFStringCreateWithCString(nullptr, param.first, kCFStringEncodingUTF8);
         CFStringRef text = ZRQtStringUtils::createCFStringRefFromQString(param.second);
@@ -94,6 +96,12 @@ inline Reply ask(uint16_t port, const char* cmd, const std::vector<std::pair<con
   while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   client.join();
   return out;
+}
+
+// One "layers" command, as a host plug-in sends it.
+inline Reply ask(uint16_t port, const char* cmd, const std::vector<std::pair<const char*, QString>>& params,
+                 const char* header = nullptr, const char* value = nullptr, const QByteArray& body = QByteArray()) {
+  return askServer(port, CFSTR("layers"), cmd, params, header, value, body);
 }
 
 inline Reply askWithBody(uint16_t port, const char* cmd, const std::vector<std::pair<const char*, QString>>& params,

@@ -10,6 +10,7 @@
 #include "LegacyRecordsTestSupport.h"
 
 #include "PCStackCtrlr.h"
+#include "KLHostConfig.h"
 #include "KLMainWindow.h"
 #include "ZRPresetConverter.h"
 
@@ -30,6 +31,7 @@
 #include <ZRWidgets/MavrelProgressMgr.h>
 
 #include <QStandardPaths>
+#include <ZRQtCore/ZRQtPathUtils.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 
 #include <QDir>
@@ -209,13 +211,22 @@ TEST_F(legacy_conversion_run, AFolderOfCategoryFoldersBecomesUserPresets) {
 TEST_F(legacy_conversion_run, TheDevelopersTestRunConvertsEveryTestPresetsFolderOfTheDataLocations) {
   KLMainWindow window;
   EXPECT_EQ(0, window.onTestPresetConverter()) << "no folder, nothing run";
-  const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  const QString data =
+      ZRQtPathUtils::getUserAppDataPathForProduct(KLHostConfig::sharedInstance()->productKey()).text();
+  ASSERT_FALSE(data.isEmpty());
+  const QString generic = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  const QString elsewhere = generic + QStringLiteral("/TestPresets/Elsewhere/Cold.ZREffects");
+  QDir().mkpath(QFileInfo(elsewhere).path());
+  ASSERT_EQ(0, CBaseSafeFileReplace::ReplaceContents(QFile::encodeName(elsewhere).constData(), kSunshine.data(),
+                                                     kSunshine.size()));
+  EXPECT_EQ(0, window.onTestPresetConverter()) << "the generic application folder is not the product's";
   const QString looks = data + QStringLiteral("/TestPresets/Looks/Warm.ZREffects");
   QDir().mkpath(QFileInfo(looks).path());
   ASSERT_EQ(0, CBaseSafeFileReplace::ReplaceContents(QFile::encodeName(looks).constData(), kSunshine.data(),
                                                      kSunshine.size()));
   EXPECT_EQ(1, window.onTestPresetConverter());
   EXPECT_EQ(names("Looks"), QStringList({"Warm"}));
+  EXPECT_TRUE(names("Elsewhere").isEmpty());
   EXPECT_FALSE(MavrelProgressMgr::sharedInstance()->progressRunning());
 }
 

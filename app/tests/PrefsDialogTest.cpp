@@ -273,6 +273,10 @@ TEST_F(prefs_WriteBack, NumbersFromTheEditsAndTheFixedValues) {
     SCOPED_TRACE(c.text.toStdString());
     mSettings->mDocEditOptions.mResolution = 240;
     mSettings->mProcessIn16Bit = false;
+    // The field shows the stored resolution, not the range's least value.
+    EXPECT_EQ(QStringLiteral("240"), open().ui()->resolutionFilesLineEdit->text());
+    mSettings->mDocEditOptions.mResolution = 240;
+    mSettings->mProcessIn16Bit = false;
     KLPreferencesDialog& dialog = open();
     dialog.ui()->resolutionFilesLineEdit->setText(c.text);
     dialog.ui()->mLightroomResolutionEditText->setValue(72.9);

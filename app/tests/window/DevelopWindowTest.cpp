@@ -420,6 +420,31 @@ TEST_F(DevelopWindow, AComboListClosedWithEscapeLeavesThePhotoAsTheComboShowsIt)
   EXPECT_EQ(QStringLiteral("Undo"), devtest::menuEntryText(QStringLiteral("Edit"), QStringLiteral("Undo")));
 }
 
+TEST_F(DevelopWindow, TabInANumberFieldMovesOnAndHidesThePanelsOnlyOutsideOne) {
+  ASSERT_TRUE(startOnTrip());
+  ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), QStringLiteral("IMG_2.jpg")));
+  window()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window(), wintest::scaled(5000)));
+  QLineEdit* exposure = devtest::editOf(QStringLiteral("exposureSlider"));
+  ASSERT_NE(nullptr, exposure);
+  wintest::typeInto(exposure, QStringLiteral("0.50"), false);
+  ASSERT_TRUE(exposure->hasFocus());
+  wintest::key(Qt::Key_Tab);
+  wintest::settle(500);
+  shot(QStringLiteral("tab-in-exposure"));
+  // The pane with the field is still there, and the focus went on from the field.
+  EXPECT_TRUE(exposure->isVisible());
+  EXPECT_FALSE(exposure->hasFocus());
+  // Outside a text field Tab is still Hide Panels.
+  ZRCoreView* view = devtest::editingView();
+  ASSERT_NE(nullptr, view);
+  wintest::click(view);
+  view->setFocus(Qt::MouseFocusReason);
+  wintest::key(Qt::Key_Tab);
+  EXPECT_TRUE(wintest::waitUntil([&] { return !exposure->isVisible(); }, 5000));
+  shot(QStringLiteral("tab-in-view"));
+}
+
 TEST_F(DevelopWindow, TheWheelOverAPaneSliderChangesItOnlyOnceTheSliderHasTheFocus) {
   ASSERT_TRUE(startOnTrip());
   ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), QStringLiteral("IMG_2.jpg")));
