@@ -30,6 +30,7 @@
 #include "KLPluginSwitchInfo.h"
 #include "KLSettings.h"
 #include "KLUtils.h"
+#include "YSCtrlr.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -244,6 +245,9 @@ int32_t BRPlugin::activate(HBXRunInfo& run) {
     mController->gridController()->scheduleRefreshGrid(100);
   mController->pauseFileWatchers(false);
   mRefreshGridOnActivate = false;
+  // Publishing runs while Browse is the module in use: the first resume also starts the
+  // companion service's sync check, without which nothing marked is ever published.
+  if (YSCtrlr* publish = YSCtrlr::sharedInstance()) publish->resume();
   if (run.docMode == kHBXDocModeNormal) showWelcomeOnFirstLaunch();
   KLPluginMgr::sharedInstance()->setPluginsEnabled(true, -1);
   KLSettings::sharedInstance()->setBrowseIsFirstLaunch(false);
@@ -330,6 +334,7 @@ int32_t BRPlugin::deactivate(HBXRunInfo& run, HBXExitMode mode) {
     mController->deactivate();
     mController->pauseFileWatchers(true);
   }
+  if (YSCtrlr* publish = YSCtrlr::sharedInstance()) publish->suspend();
   destroyShortcutKeys();
   removeMenus();
   swapInThumbViewMenuItems();

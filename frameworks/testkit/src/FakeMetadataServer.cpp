@@ -99,7 +99,7 @@ class TlsServer : public QTcpServer {
 
 class FakeMetadataServer::Impl : public QObject {
  public:
-  explicit Impl(bool tls) : mTls(tls) {}
+  Impl(bool tls, quint16 port) : mTls(tls), mWantedPort(port) {}
 
   // Runs on the server's thread.
   void start() {
@@ -115,9 +115,10 @@ class FakeMetadataServer::Impl : public QObject {
         QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
       }
     });
-    mServer->listen(QHostAddress::LocalHost, 0);
+    const bool listening = mServer->listen(QHostAddress::LocalHost, mWantedPort);
     QMutexLocker lock(&mMutex);
-    mPort = mServer->serverPort();
+    mPort = listening ? mServer->serverPort() : 0;
+    mReady = true;
     mStarted.wakeAll();
   }
 
@@ -228,6 +229,8 @@ class FakeMetadataServer::Impl : public QObject {
   mutable QMutex mMutex;          // guards everything below
   QWaitCondition mStarted;
   quint16 mPort = 0;
+  bool mReady = false;  // under mMutex: the server tried to listen
+  const quint16 mWantedPort;
   QList<Request> mRequests;
   QByteArray mDatabaseUuid = "db-1";
   bool mOldDatabase = false;
@@ -254,7 +257,7 @@ QByteArray FakeMetadataServer::Request::header(const QByteArray& name, bool* pre
   return QByteArray();
 }
 
-FakeMetadataServer::FakeMetadataServer(bool tls) {
+FakeMetadataServer::FakeMetadataServer(bool tls, quint16 port) {
   // The server's thread runs an event loop, which needs the application object.
   if (QCoreApplication::instance() == nullptr) {
     static int argc = 1;
@@ -262,13 +265,13 @@ FakeMetadataServer::FakeMetadataServer(bool tls) {
     static char* argv[] = {name, nullptr};
     new QCoreApplication(argc, argv);
   }
-  mImpl.reset(new Impl(tls));
+  mImpl.reset(new Impl(tls, port));
   Impl* impl = mImpl.get();
   impl->moveToThread(&impl->mThread);
   impl->mThread.start();
   QMutexLocker lock(&impl->mMutex);
   QMetaObject::invokeMethod(impl, [impl] { impl->start(); }, Qt::QueuedConnection);
-  while (impl->mPort == 0) impl->mStarted.wait(&impl->mMutex);
+  while (!impl->mReady) impl->mStarted.wait(&impl->mMutex);
 }
 
 FakeMetadataServer::~FakeMetadataServer() {
@@ -276,6 +279,11 @@ FakeMetadataServer::~FakeMetadataServer() {
   QMetaObject::invokeMethod(impl, [impl] { impl->stop(); }, Qt::BlockingQueuedConnection);
   impl->mThread.quit();
   impl->mThread.wait();
+}
+
+bool FakeMetadataServer::listening() const {
+  QMutexLocker lock(&mImpl->mMutex);
+  return mImpl->mPort != 0;
 }
 
 QString FakeMetadataServer::baseAddress() const {

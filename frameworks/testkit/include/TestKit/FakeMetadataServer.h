@@ -31,7 +31,12 @@ class FakeMetadataServer {
     QByteArray header(const QByteArray& name, bool* present = nullptr) const;
   };
 
-  explicit FakeMetadataServer(bool tls = false);
+  // `port`: the loopback port to listen on (0: any free one). A program that reads the
+  // server's address at its start needs it before the server can run (the server makes
+  // the application object when there is none).
+  explicit FakeMetadataServer(bool tls = false, quint16 port = 0);
+  // Whether it listens (a port given may be taken).
+  bool listening() const;
   ~FakeMetadataServer();
   FakeMetadataServer(const FakeMetadataServer&) = delete;
   FakeMetadataServer& operator=(const FakeMetadataServer&) = delete;
