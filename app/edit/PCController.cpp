@@ -365,6 +365,7 @@ int32_t PCController::orientationDidChange(ZRCoreStackChangeMsg* message) {
     if (result != kUserCancelledErr) ZR_LOG_EVENT(result);
     return result;
   }
+  if (mHost) mHost->updateTargetDocNavInfo();
   if (mToolController) mToolController->orientationDidChange();
   return kZRNoErr;
 }

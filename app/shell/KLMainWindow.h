@@ -240,6 +240,7 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   ZRCoreViewController* coreViewController() override;
   ZRCoreViewController* coreViewControllerNav() override;
   HBXDoc* targetDoc() override;
+  void updateTargetDocNavInfo() override;
   int32_t makeDoc(const ZRRect& bounds, int32_t mode, __ZRColorProfile* profile, int32_t depth, int32_t planes,
                   int32_t densityUnits, double densityX, double densityY, HBXDoc*& doc) override;
   int32_t closeDoc(HBXDoc* doc) override;

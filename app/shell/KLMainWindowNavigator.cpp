@@ -4,12 +4,17 @@
 #include "KLMainWindow.h"
 
 #include "KLDoc.h"
+#include "KLDocMgr.h"
 #include "KLDocTab.h"
 #include "KLEmitter.h"
 #include "KLInfoNavigator.h"
 #include "KLNavigator.h"
 #include "KLSettings.h"
 
+#include <ZRDocument/ZRDoc.h>
+#include <ZRQtCore/ZRExploreMetadataProperties.h>
+#include <ZRQtCore/ZRExplorePhoto.h>
+#include <ZRQtCore/ZRExploreService.h>
 #include <ZRWidgets/MavrelInfoNavigator.h>
 #include <ZRWidgets/MavrelNavigatorLoupeControlsWidget.h>
 #include <ZRWidgets/MavrelNavigatorLoupeHeader.h>
@@ -80,6 +85,30 @@ void KLMainWindow::reloadNavigatorInfo(KLDoc* doc) {
   // original file's.
   if (doc->docPath() != doc->originalPath())
     pane->setFileSize(KLInfoNavigator::formatFileSize(QFileInfo(doc->originalPath()).size()));
+}
+
+void KLMainWindow::updateTargetDocNavInfo() {
+  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  MavrelNavigatorLoupeControlsWidget* widget = navigatorWidget(doc);
+  MavrelInfoNavigator* pane = widget != nullptr ? widget->infoNavigator() : nullptr;
+  if (pane == nullptr) return;
+  reloadNavigatorInfo(doc);
+  // A photo turned in a module keeps its file untouched: its turned size is the one the
+  // catalogue records, not the one in the file's metadata.
+  ZRExploreService* catalogue = ZRExploreService::sharedInstance();
+  ZRExplorePhoto* photo = nullptr;
+  if (catalogue == nullptr || catalogue->readPhotoCopy(doc->docPath(), photo, nullptr) != 0 || photo == nullptr)
+    return;
+  if (ZRExploreMetadataProperties* properties = photo->getMetadataProperties()) {
+    const int width = properties->width(), height = properties->height();
+    properties->Release();
+    if (width > 0 && height > 0 && width <= KLInfoNavigator::kMaxPixelSide && height <= KLInfoNavigator::kMaxPixelSide) {
+      __ZRMetaData* meta = doc->nativeDoc() != nullptr ? ZRDocGetMetaData(doc->nativeDoc()) : nullptr;
+      const int ppi = meta != nullptr ? static_cast<int>(KLInfoNavigator::ppiOf(meta)) : -1;
+      pane->setDimensions(KLInfoNavigator::makePixelsAndResolution(width, height, ppi));
+    }
+  }
+  photo->Release();
 }
 
 void KLMainWindow::removeNavigatorWidget(KLDoc* doc) {

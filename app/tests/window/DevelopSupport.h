@@ -193,15 +193,23 @@ inline QRect drawnPictureRect(const QImage& shown, int tolerance = 6) {
   return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-// The picture of the editing view once it shows one (a part that is not background).
+// The picture of the editing view once it shows one (a part that is not background) and
+// the window has settled: the picture stands where it stood a moment before. While the
+// panels of a module that has just started still take their widths, the view's first
+// frames can hold a strip of what was there before.
 inline QImage waitForPicture(int milliseconds = 30000) {
   QImage shown;
+  QRect before;
   wintest::waitUntil(
       [&] {
         ZRCoreView* view = editingView();
         if (view == nullptr) return false;
         shown = wintest::screenOf(view);
-        return !drawnPictureRect(shown).isEmpty();
+        const QRect drawn = drawnPictureRect(shown);
+        const bool settled = !drawn.isEmpty() && drawn == before;
+        before = drawn;
+        if (!settled) wintest::settle(200);
+        return settled;
       },
       milliseconds);
   return shown;

@@ -14,6 +14,8 @@
 #include <ZRQtCore/ZRExplorePhoto.h>
 #include <ZRQtCore/ZRExploreService.h>
 #include <ZRQtCore/ZRQtPath.h>
+#include <ZRWidgets/MavrelInfoNavigator.h>
+#include <ZRWidgets/MavrelLabel.h>
 
 #include <QAbstractButton>
 #include <QMenu>
@@ -81,6 +83,19 @@ QRect waitForShape(bool wide) {
   return drawn;
 }
 
+// The pixel size the info pane in view shows for the photo of that name ("60x40"), or
+// empty while no pane in view names it.
+QString shownDimensions(const QString& name) {
+  const auto valueOf = [](MavrelInfoNavigator* pane, MavrelInfoNavigator::Field field) {
+    auto* label = pane->valueLabel(field);
+    return label != nullptr ? label->text() : QString();
+  };
+  MavrelInfoNavigator* pane = find<MavrelInfoNavigator>([&](MavrelInfoNavigator* candidate) {
+    return candidate->isVisible() && valueOf(candidate, MavrelInfoNavigator::kFileName) == name;
+  });
+  return pane != nullptr ? valueOf(pane, MavrelInfoNavigator::kDimensions).section(QLatin1Char(' '), 0, 0) : QString();
+}
+
 std::string describe(const QRect& r) {
   return std::to_string(r.width()) + " x " + std::to_string(r.height()) + " at " + std::to_string(r.x()) + ", " +
          std::to_string(r.y());
@@ -138,6 +153,9 @@ TEST_F(RotateInDevelopWindow, TheViewAndTheCatalogueRecordShowThePhotoTurnedAndU
     shot(step + QStringLiteral("-develop"));
     const QRect before = waitForShape(true);
     ASSERT_GT(before.width(), before.height()) << describe(before);
+    const QString uprightSize = QStringLiteral("%1x%2").arg(photo.width).arg(photo.height);
+    const QString turnedSize = QStringLiteral("%1x%2").arg(photo.height).arg(photo.width);
+    EXPECT_TRUE(waitUntil([&] { return shownDimensions(name) == uprightSize; }, 20000)) << shownDimensions(name).toStdString();
 
     ASSERT_TRUE(menu({QStringLiteral("Photo"), QStringLiteral("Rotate 90 Degrees CW")}));
     const Geometry turned{6, photo.height, photo.width};
@@ -148,6 +166,9 @@ TEST_F(RotateInDevelopWindow, TheViewAndTheCatalogueRecordShowThePhotoTurnedAndU
     // Drawn whole, in the turned photo's proportions, inside the view.
     EXPECT_NEAR(double(photo.width) / photo.height, double(turnedShape.height()) / turnedShape.width(), 0.06)
         << "the view shows the photo turned: " << describe(turnedShape);
+    // The info pane gives the turned size along with the view.
+    EXPECT_TRUE(waitUntil([&] { return shownDimensions(name) == turnedSize; }, 20000))
+        << shownDimensions(name).toStdString();
     const QSize view = devtest::editingView()->size();
     EXPECT_LE(turnedShape.height(), view.height()) << describe(turnedShape);
     EXPECT_LE(turnedShape.width(), view.width()) << describe(turnedShape);
@@ -161,6 +182,7 @@ TEST_F(RotateInDevelopWindow, TheViewAndTheCatalogueRecordShowThePhotoTurnedAndU
     shot(step + QStringLiteral("-undone"));
     EXPECT_NEAR(double(photo.width) / photo.height, double(undoneShape.width()) / undoneShape.height(), 0.06)
         << "undo shows the photo upright again: " << describe(undoneShape);
+    EXPECT_TRUE(waitUntil([&] { return shownDimensions(name) == uprightSize; }, 20000)) << shownDimensions(name).toStdString();
   }
   EXPECT_TRUE(quit());
 }

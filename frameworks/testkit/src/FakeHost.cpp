@@ -271,6 +271,8 @@ ZRCoreViewController* FakeHost::coreViewControllerNav() { return viewControllerN
 
 HBXDoc* FakeHost::targetDoc() { return target; }
 
+void FakeHost::updateTargetDocNavInfo() { record(QStringLiteral("updateTargetDocNavInfo")); }
+
 int32_t FakeHost::makeDoc(const ZRRect& bounds, int32_t, __ZRColorProfile* profile, int32_t depth, int32_t planes,
                           int32_t, double, double, HBXDoc*& doc) {
   record(QStringLiteral("makeDoc"));

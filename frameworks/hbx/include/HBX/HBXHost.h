@@ -167,6 +167,9 @@ class HBX_EXPORT HBXHost {
   // ---- Documents ----------------------------------------------------------------------------
   // The current document, or null.
   virtual HBXDoc* targetDoc() = 0;
+  // The info pane of the current document shows it again as the catalogue now records it
+  // (a module that turned the photo has written its new size there).
+  virtual void updateTargetDocNavInfo() = 0;
   // A new document of the rectangle, mode, profile (borrowed), depth, planes and density:
   // 0 with `doc` (the host keeps it until closeDoc), or a code.
   virtual int32_t makeDoc(const ZRRect& bounds, int32_t mode, __ZRColorProfile* profile, int32_t depth,
