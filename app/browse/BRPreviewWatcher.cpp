@@ -108,6 +108,9 @@ void BRPreviewWatcher::dataSourceChanged(const ZRQtPath& folder, const ZRExplore
     emit folderChangedSignal();
   }
   if (mCatalogue == nullptr) return;
+  // A settings sidecar written beside a photo shown, by another program or this one, is
+  // to be settled.
+  mCatalogue->noteSidecarChanges(folder, results);
   for (const ZRQtPath& path : changed) {
     // The file's metadata is read again, so the catalogue shows what it holds now.
     ZRExploreBaseItem* item = nullptr;

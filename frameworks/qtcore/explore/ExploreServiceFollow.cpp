@@ -53,6 +53,7 @@ void ExploreServiceImpl::Follower::dataSourceChanged(const ZRQtPath& folder, con
   for (const ZRExploreDSPathResult& entry : results)
     if (entry.kind() == ZRExploreDSPathResult::kRemoved) gone.insert(entry.path().text());
   mService.followFolder(folder, false, gone);
+  mService.noteSidecarChanges(folder, results);
 }
 
 void ExploreServiceImpl::Follower::dataSourceNeedsRescan(const ZRQtPath& folder) {

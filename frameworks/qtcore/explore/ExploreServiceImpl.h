@@ -121,6 +121,8 @@ class ExploreServiceImpl final : public ZRExploreService {
   }
   ZRExploreDSWatcher* dataSourceWatcher() override { return mWatcher.get(); }
   int32_t resumeFavoriteWatchers(bool rescan) override;
+  void noteSidecarChanges(const ZRQtPath& folder, const ZRExploreDSPathResultList& results) override;
+  int32_t resolveSidecarConflict(const ZRExploreKey& key, bool& changed) override;
   int32_t pauseWatchers() override;
   int32_t resumeWatchers(bool rescan) override;
   int32_t pauseCataloger() override;
