@@ -194,6 +194,26 @@ TEST_F(FollowTest, AnOverflowRescansTheFollowedFolders) {
 namespace exploretest {
 namespace {
 
+// A root catalogued after the catalogue began to follow its roots is followed at once,
+// its sub-folders too, not only from the next start on.
+TEST_F(FollowTest, ARootCataloguedLaterIsFollowedAtOnce) {
+  const QString later = photos() + "/Later";
+  writeFile(later + "/Sub/first.jpg", jpegBytes());
+  ZRExploreBaseItem* root = nullptr;
+  bool made = false;
+  ASSERT_EQ(service()->makeFolder(ZRQtPath(later, true), root, made, false), 0);
+  root->setFavoriteRoot(true);
+  root->incrementFavorite();
+  ASSERT_EQ(service()->update(root), 0);
+  root->Release();
+  ASSERT_EQ(service()->catalogFolderSync({ZRExploreKey(later)}, 0, nullptr), 0);
+  ASSERT_TRUE(mLog.waitFor(kExploreMessageAdd, later + "/Sub/first.jpg"));
+  for (const QString& name : {QStringLiteral("/copied.jpg"), QStringLiteral("/Sub/copied.jpg")}) {
+    writeFile(later + name, jpegBytes());
+    EXPECT_TRUE(mLog.waitFor(kExploreMessageAdd, later + name)) << name.toStdString();
+  }
+}
+
 // Settings sidecars written beside catalogued photos: every photo of the sidecar's base name
 // (twins share one) hears of it as a sidecar conflict, a sidecar arriving by a rename too;
 // other files and a sidecar no photo is named after give none. Settling a conflict
