@@ -814,6 +814,60 @@ TEST_F(DevelopWindow, SettingsAnotherProgramPutsIntoAShownPhotosSidecarAreTakenI
   EXPECT_EQ(bytesOf(elsewhere), bytesOf(sidecar));
 }
 
+// A developed photo renamed in the grid (Edit > Rename File): its settings sidecar goes
+// with it under the new name, its thumbnail still shows it as developed, and it opens in
+// Develop with its settings.
+TEST_F(DevelopWindow, ADevelopedPhotoRenamedKeepsItsSidecarItsThumbnailAndItsSettings) {
+  ASSERT_TRUE(startOnTrip());
+  turnOnSidecars();
+  ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), QStringLiteral("IMG_2.jpg")));
+  devtest::waitForPicture();
+  typeExposure(QStringLiteral("1.00"));
+  wintest::settle(500);
+  wintest::click(devtest::moduleButton(QStringLiteral("Browse")));
+  ASSERT_TRUE(wintest::waitUntil([] { return devtest::moduleButton(QStringLiteral("Browse"))->isChecked(); }));
+  ASSERT_TRUE(wintest::waitUntil([] { return QFile::exists(devtest::tripPath(QStringLiteral("IMG_2.corvane"))); }, 10000));
+  devtest::Cell cell = devtest::waitForCell(QStringLiteral("IMG_2.jpg"));
+  ASSERT_TRUE(cell);
+  // The thumbnail as developed, once it has been drawn again with the settings.
+  wintest::settle(2000);
+  double developed = -1;
+  wintest::waitUntil([&] {
+    cell = devtest::findCell(QStringLiteral("IMG_2.jpg"));
+    developed = cell ? wintest::meanLuminance(devtest::screenOfCell(cell)) : -1;
+    return developed > 0;
+  });
+  shot(QStringLiteral("developed"));
+
+  ASSERT_TRUE(devtest::clickCell(QStringLiteral("IMG_2.jpg")));
+  wintest::whenModal([](QWidget* modal) {
+    auto* dialog = qobject_cast<QDialog*>(modal);
+    if (dialog == nullptr || dialog->objectName() != QStringLiteral("KLRenameDialog")) return false;
+    auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("mNameLE"));
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    if (field == nullptr || buttons == nullptr) return false;
+    wintest::typeInto(field, QStringLiteral("Harbour"), false);
+    wintest::click(buttons->button(QDialogButtonBox::Ok));
+    return true;
+  });
+  ASSERT_TRUE(wintest::menu({QStringLiteral("Edit"), QStringLiteral("Rename File")}));
+  ASSERT_TRUE(wintest::waitUntil([] { return QFile::exists(devtest::tripPath(QStringLiteral("Harbour.jpg"))); }));
+  EXPECT_TRUE(wintest::waitUntil([] { return QFile::exists(devtest::tripPath(QStringLiteral("Harbour.corvane"))); }, 10000))
+      << "the settings sidecar did not follow the photo";
+  EXPECT_FALSE(QFile::exists(devtest::tripPath(QStringLiteral("IMG_2.corvane"))));
+  // The renamed photo's thumbnail is the developed picture, not a placeholder.
+  double renamed = -1;
+  EXPECT_TRUE(wintest::waitUntil([&] {
+    const devtest::Cell now = devtest::findCell(QStringLiteral("Harbour.jpg"));
+    renamed = now ? wintest::meanLuminance(devtest::screenOfCell(now)) : -1;
+    return renamed > 0 && std::abs(renamed - developed) < 6;
+  }, 20000)) << "developed " << developed << ", renamed " << renamed;
+  shot(QStringLiteral("renamed"));
+  ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), QStringLiteral("Harbour.jpg")));
+  EXPECT_TRUE(wintest::waitUntil([] { return devtest::editOf(QStringLiteral("exposureSlider"))->text() == QLatin1String("1.00"); }))
+      << devtest::editOf(QStringLiteral("exposureSlider"))->text().toStdString();
+}
+
 // The titles of the panes the right panel shows.
 QStringList paneTitles(QWidget* window) {
   QStringList titles;
