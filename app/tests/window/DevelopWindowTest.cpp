@@ -805,6 +805,10 @@ TEST_F(DevelopWindow, SettingsAnotherProgramPutsIntoAShownPhotosSidecarAreTakenI
   ASSERT_EQ(0, zrtest::RunProgram({"/bin/cp", elsewhere.toStdString(), sidecar.toStdString()}));
   EXPECT_TRUE(wintest::waitUntil([&] { return sidecarDigestOf(QStringLiteral("Frame.dng")) != ownDigest; }, 15000))
       << "the sidecar's settings were not taken in";
+  // The sidecar, written in place, is no photo of the grid.
+  wintest::settle(1500);
+  EXPECT_FALSE(devtest::cellCaptions().contains(QStringLiteral("Frame.corvane")))
+      << devtest::cellCaptions().join(QStringLiteral(", ")).toStdString();
   shot(QStringLiteral("taken-in"));
   ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), QStringLiteral("Frame.dng")));
   EXPECT_TRUE(wintest::waitUntil([] { return devtest::editOf(QStringLiteral("exposureSlider"))->text() == QLatin1String("1.00"); }))
