@@ -299,13 +299,11 @@ void BRController::onResolveSidecarConflicts() {
     work = mSidecarConflicts;
   }
   for (const ZRExploreKey& key : work) {
-    // Resolving a conflict belongs to the catalogue's sidecar support; until it lands, a
-    // conflict is only dropped once its photo is gone from the catalogue.
-    bool exists = false;
-    const int32_t result = service->exists(key, exists);
+    bool changed = false;
+    const int32_t result = service->resolveSidecarConflict(key, changed);
+    // Cancelled: the keys left wait for the next tick.
     if (result == kUserCancelledErr) return;
     logUnlessCancelled("onResolveSidecarConflicts", result);
-    if (result == 0 && exists) continue;
     QMutexLocker locker(&mSidecarLock);
     mSidecarConflicts.remove(key);
   }

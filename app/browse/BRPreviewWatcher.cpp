@@ -108,7 +108,14 @@ void BRPreviewWatcher::dataSourceChanged(const ZRQtPath& folder, const ZRExplore
     emit folderChangedSignal();
   }
   if (mCatalogue == nullptr) return;
+  // A settings sidecar written beside a photo shown, by another program or this one, is
+  // to be settled.
+  mCatalogue->noteSidecarChanges(folder, results);
   for (const ZRQtPath& path : changed) {
+    // Only a photo the listing holds is read again: a sidecar or another file written in
+    // place is no photo, and reading it as one would put it in the grid.
+    bool listed = false;
+    if (mCatalogue->exists(ZRExploreKey(path.text()), listed) != 0 || !listed) continue;
     // The file's metadata is read again, so the catalogue shows what it holds now.
     ZRExploreBaseItem* item = nullptr;
     const int32_t result = mCatalogue->discoverPhoto(path, item, true);

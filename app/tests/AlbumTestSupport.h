@@ -154,6 +154,8 @@ class GuardedCatalogue : public ZRExploreService {
   void setPreviewGenerator(IExplorePreviewBridge* b) override { mReal->setPreviewGenerator(b); }
   ZRExploreDSWatcher* dataSourceWatcher() override { return mReal->dataSourceWatcher(); }
   int32_t resumeFavoriteWatchers(bool r) override { return mReal->resumeFavoriteWatchers(r); }
+  void noteSidecarChanges(const ZRQtPath& f, const ZRExploreDSPathResultList& r) override { mReal->noteSidecarChanges(f, r); }
+  int32_t resolveSidecarConflict(const ZRExploreKey& k, bool& c) override { return mReal->resolveSidecarConflict(k, c); }
   int32_t pauseWatchers() override { return mReal->pauseWatchers(); }
   int32_t resumeWatchers(bool r) override { return mReal->resumeWatchers(r); }
   int32_t pauseCataloger() override { return mReal->pauseCataloger(); }

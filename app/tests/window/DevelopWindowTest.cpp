@@ -3,11 +3,13 @@
 // the Tone & Color pane brightening the view with undo and redo named in the Edit menu,
 // the info pane's facts and the panes' readable labels, photos larger than the view
 // filling it at Fit and showing their pixels at 100 %, the wheel over the panes, leaving
-// Develop by the Browse button and by Done with the settings kept beside the photo, and
-// the switch to Effects and back.
+// Develop by the Browse button and by Done with the settings kept beside the photo,
+// settings another program puts beside a photo taken in, and the switch to Effects and
+// back.
 #include "DevelopSupport.h"
 
 #include "KLMainWindow.h"
+#include "RunProgram.h"
 
 #include <ZRWidgets/MavrelInfoNavigator.h>
 #include <ZRWidgets/MavrelLabel.h>
@@ -761,6 +763,138 @@ TEST_F(DevelopWindow, SettingsThatCannotBeReadAreKeptAsTheyAreTheUserIsToldOnceA
   EXPECT_TRUE(wintest::waitUntil([&] { return bytesOf(sidecar) != stored; }, 10000));
   ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), QStringLiteral("IMG_2.jpg")));
   EXPECT_TRUE(wintest::waitUntil([] { return devtest::editOf(QStringLiteral("exposureSlider"))->text() == QLatin1String("0.50"); }));
+}
+
+// What the settings service last wrote or read in the sidecar beside `photo`, as it keeps
+// it in its store (empty when it keeps none).
+QString sidecarDigestOf(const QString& photo) {
+  QString digest;
+  const QString folder = ZRQtPathUtils::getUserAppDataPathForProduct(kZRProductKestinPhotoTessary).text() + QStringLiteral("/NDService");
+  for (const QFileInfo& store : QDir(folder).entryInfoList(QDir::Files)) {
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("digest-read"));
+      db.setDatabaseName(store.filePath());
+      db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+      if (db.open()) {
+        QSqlQuery rows(db);
+        if (rows.exec(QStringLiteral("SELECT digest, path FROM sidecars")))
+          while (rows.next())
+            if (QFileInfo(rows.value(1).toString()).completeBaseName() == QFileInfo(photo).completeBaseName())
+              digest = rows.value(0).toString();
+        db.close();
+      }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("digest-read"));
+  }
+  return digest;
+}
+
+// Another program (a copy from a second computer, a sync tool) puts older settings into
+// the sidecar of a photo the grid shows: they are taken in, and the photo opens in Develop
+// with them; the program's own writes of the sidecar before were no question.
+TEST_F(DevelopWindow, SettingsAnotherProgramPutsIntoAShownPhotosSidecarAreTakenIn) {
+  ASSERT_TRUE(startOnTrip());
+  turnOnSidecars();
+  ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), QStringLiteral("Frame.dng")));
+  devtest::waitForPicture();
+  typeExposure(QStringLiteral("1.00"));
+  wintest::settle(500);
+  wintest::click(devtest::moduleButton(QStringLiteral("Browse")));
+  ASSERT_TRUE(wintest::waitUntil([] { return devtest::moduleButton(QStringLiteral("Browse"))->isChecked(); }));
+  ASSERT_TRUE(wintest::waitUntil([] { return !sidecarPathOf(QStringLiteral("Frame.dng")).isEmpty(); }, 10000));
+  const QString sidecar = sidecarPathOf(QStringLiteral("Frame.dng"));
+  const QByteArray atOne = bytesOf(sidecar);
+  // What the other program will put back: the sidecar with Exposure at 1.00.
+  const QString elsewhere = wintest::homePath(QStringLiteral("elsewhere.corvane"));
+  ASSERT_TRUE(QFile::copy(sidecar, elsewhere));
+
+  // Here the photo goes on to 0.50.
+  ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), QStringLiteral("Frame.dng")));
+  ASSERT_TRUE(wintest::waitUntil([] { return devtest::editOf(QStringLiteral("exposureSlider"))->text() == QLatin1String("1.00"); }));
+  typeExposure(QStringLiteral("0.50"));
+  wintest::settle(500);
+  wintest::click(devtest::moduleButton(QStringLiteral("Browse")));
+  ASSERT_TRUE(wintest::waitUntil([] { return devtest::moduleButton(QStringLiteral("Browse"))->isChecked(); }));
+  ASSERT_TRUE(wintest::waitUntil([&] { return bytesOf(sidecar) != atOne; }, 10000));
+  ASSERT_TRUE(devtest::waitForCell(QStringLiteral("Frame.dng")));
+  // The program's own writes settle without a question and without writing again.
+  wintest::settle(2500);
+  const QByteArray atHalf = bytesOf(sidecar);
+  const QString ownDigest = sidecarDigestOf(QStringLiteral("Frame.dng"));
+  ASSERT_FALSE(ownDigest.isEmpty());
+  const int told = wintest::messagesShown().size();
+  wintest::settle(2500);
+  EXPECT_EQ(atHalf, bytesOf(sidecar));
+  EXPECT_EQ(told, wintest::messagesShown().size()) << wintest::messagesShown().join(QStringLiteral(" / ")).toStdString();
+
+  ASSERT_EQ(0, zrtest::RunProgram({"/bin/cp", elsewhere.toStdString(), sidecar.toStdString()}));
+  EXPECT_TRUE(wintest::waitUntil([&] { return sidecarDigestOf(QStringLiteral("Frame.dng")) != ownDigest; }, 15000))
+      << "the sidecar's settings were not taken in";
+  // The sidecar, written in place, is no photo of the grid.
+  wintest::settle(1500);
+  EXPECT_FALSE(devtest::cellCaptions().contains(QStringLiteral("Frame.corvane")))
+      << devtest::cellCaptions().join(QStringLiteral(", ")).toStdString();
+  shot(QStringLiteral("taken-in"));
+  ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), QStringLiteral("Frame.dng")));
+  EXPECT_TRUE(wintest::waitUntil([] { return devtest::editOf(QStringLiteral("exposureSlider"))->text() == QLatin1String("1.00"); }))
+      << devtest::editOf(QStringLiteral("exposureSlider"))->text().toStdString();
+  shot(QStringLiteral("develop-from-sidecar"));
+  // Taken as it was: the sidecar is what the other program wrote.
+  EXPECT_EQ(bytesOf(elsewhere), bytesOf(sidecar));
+}
+
+// A developed photo renamed in the grid (Edit > Rename File): its settings sidecar goes
+// with it under the new name, its thumbnail still shows it as developed, and it opens in
+// Develop with its settings.
+TEST_F(DevelopWindow, ADevelopedPhotoRenamedKeepsItsSidecarItsThumbnailAndItsSettings) {
+  ASSERT_TRUE(startOnTrip());
+  turnOnSidecars();
+  ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), QStringLiteral("IMG_2.jpg")));
+  devtest::waitForPicture();
+  typeExposure(QStringLiteral("1.00"));
+  wintest::settle(500);
+  wintest::click(devtest::moduleButton(QStringLiteral("Browse")));
+  ASSERT_TRUE(wintest::waitUntil([] { return devtest::moduleButton(QStringLiteral("Browse"))->isChecked(); }));
+  ASSERT_TRUE(wintest::waitUntil([] { return QFile::exists(devtest::tripPath(QStringLiteral("IMG_2.corvane"))); }, 10000));
+  devtest::Cell cell = devtest::waitForCell(QStringLiteral("IMG_2.jpg"));
+  ASSERT_TRUE(cell);
+  // The thumbnail as developed, once it has been drawn again with the settings.
+  wintest::settle(2000);
+  double developed = -1;
+  wintest::waitUntil([&] {
+    cell = devtest::findCell(QStringLiteral("IMG_2.jpg"));
+    developed = cell ? wintest::meanLuminance(devtest::screenOfCell(cell)) : -1;
+    return developed > 0;
+  });
+  shot(QStringLiteral("developed"));
+
+  ASSERT_TRUE(devtest::clickCell(QStringLiteral("IMG_2.jpg")));
+  wintest::whenModal([](QWidget* modal) {
+    auto* dialog = qobject_cast<QDialog*>(modal);
+    if (dialog == nullptr || dialog->objectName() != QStringLiteral("KLRenameDialog")) return false;
+    auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("mNameLE"));
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    if (field == nullptr || buttons == nullptr) return false;
+    wintest::typeInto(field, QStringLiteral("Harbour"), false);
+    wintest::click(buttons->button(QDialogButtonBox::Ok));
+    return true;
+  });
+  ASSERT_TRUE(wintest::menu({QStringLiteral("Edit"), QStringLiteral("Rename File")}));
+  ASSERT_TRUE(wintest::waitUntil([] { return QFile::exists(devtest::tripPath(QStringLiteral("Harbour.jpg"))); }));
+  EXPECT_TRUE(wintest::waitUntil([] { return QFile::exists(devtest::tripPath(QStringLiteral("Harbour.corvane"))); }, 10000))
+      << "the settings sidecar did not follow the photo";
+  EXPECT_FALSE(QFile::exists(devtest::tripPath(QStringLiteral("IMG_2.corvane"))));
+  // The renamed photo's thumbnail is the developed picture, not a placeholder.
+  double renamed = -1;
+  EXPECT_TRUE(wintest::waitUntil([&] {
+    const devtest::Cell now = devtest::findCell(QStringLiteral("Harbour.jpg"));
+    renamed = now ? wintest::meanLuminance(devtest::screenOfCell(now)) : -1;
+    return renamed > 0 && std::abs(renamed - developed) < 6;
+  }, 20000)) << "developed " << developed << ", renamed " << renamed;
+  shot(QStringLiteral("renamed"));
+  ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), QStringLiteral("Harbour.jpg")));
+  EXPECT_TRUE(wintest::waitUntil([] { return devtest::editOf(QStringLiteral("exposureSlider"))->text() == QLatin1String("1.00"); }))
+      << devtest::editOf(QStringLiteral("exposureSlider"))->text().toStdString();
 }
 
 // The titles of the panes the right panel shows.

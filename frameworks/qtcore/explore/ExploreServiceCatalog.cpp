@@ -103,6 +103,12 @@ int32_t ExploreServiceImpl::catalogFolderSync(const QList<ZRExploreKey>& keys, i
       std::lock_guard<std::mutex> lock(mPauseMutex);
       mCatalogues.remove(root);
     }
+    // Once the catalogue follows its roots, what was just catalogued is followed as well,
+    // not only from the next start on.
+    if (failure == 0 && mFollowingFavorites) {
+      QStringList watched;
+      watchCataloguedFolders(root, watched);
+    }
     postProgress(kExploreMessageProcessingWatchedFolder, root, 100.0f);
     postProgress(kExploreMessageCatalogRootEnd, root, 100.0f);
     if (failure != 0) break;

@@ -53,6 +53,7 @@ void ExploreServiceImpl::Follower::dataSourceChanged(const ZRQtPath& folder, con
   for (const ZRExploreDSPathResult& entry : results)
     if (entry.kind() == ZRExploreDSPathResult::kRemoved) gone.insert(entry.path().text());
   mService.followFolder(folder, false, gone);
+  mService.noteSidecarChanges(folder, results);
 }
 
 void ExploreServiceImpl::Follower::dataSourceNeedsRescan(const ZRQtPath& folder) {
@@ -63,16 +64,30 @@ int32_t ExploreServiceImpl::resumeFavoriteWatchers(bool rescan) {
   if (const int32_t result = usable(nullptr)) return result;
   if (!mWatcher) return kZRObjectNotObtainedErr;
   QStringList folders;
+  int32_t result = watchCataloguedFolders(QString(), folders);
+  if (result != 0 && folders.isEmpty()) return result;
+  // Folders catalogued from now on are followed as soon as they are.
+  mFollowingFavorites = true;
+  if (rescan)
+    for (const QString& folder : folders) followFolder(ZRQtPath(folder, true), true);
+  return result;
+}
+
+int32_t ExploreServiceImpl::watchCataloguedFolders(const QString& below, QStringList& folders) {
+  folders.clear();
+  if (!mWatcher) return kZRObjectNotObtainedErr;
   int32_t result = read([&](ExploreSql& sql) {
     int32_t code = 0;
     ExploreStatement* query = sql.statement(
         QStringLiteral("SELECT f.path FROM items f WHERE f.type = ? AND f.path <> '' AND EXISTS (SELECT 1 FROM items r "
                        "WHERE r.favorite_root = 1 AND r.path <> '' AND (f.path = r.path OR r.path = '/' OR "
-                       "substr(f.path, 1, length(r.path) + 1) = r.path || '/')) ORDER BY f.path"),
+                       "substr(f.path, 1, length(r.path) + 1) = r.path || '/')) AND (? OR f.path = ? OR "
+                       "substr(f.path, 1, length(?) + 1) = ? || '/') ORDER BY f.path"),
         code);
     if (!query) return code;
     StatementDone done(query);
-    code = sql.run(*query, {kExploreItemTypeFolder});
+    const bool all = below.isEmpty() || below == QLatin1String("/");
+    code = sql.run(*query, {kExploreItemTypeFolder, all ? 1 : 0, below, below, below});
     while (code == 0 && query->next()) folders << query->value(0).toString();
     return code;
   });
@@ -82,8 +97,6 @@ int32_t ExploreServiceImpl::resumeFavoriteWatchers(bool rescan) {
     // A folder that cannot be watched (gone, or beyond the system's limit) is passed over.
     if (watched != 0 && watched != ENOENT && watched != ENOSPC && result == 0) result = watched;
   }
-  if (rescan)
-    for (const QString& folder : folders) followFolder(ZRQtPath(folder, true), true);
   return result;
 }
 

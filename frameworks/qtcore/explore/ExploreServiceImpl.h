@@ -121,6 +121,8 @@ class ExploreServiceImpl final : public ZRExploreService {
   }
   ZRExploreDSWatcher* dataSourceWatcher() override { return mWatcher.get(); }
   int32_t resumeFavoriteWatchers(bool rescan) override;
+  void noteSidecarChanges(const ZRQtPath& folder, const ZRExploreDSPathResultList& results) override;
+  int32_t resolveSidecarConflict(const ZRExploreKey& key, bool& changed) override;
   int32_t pauseWatchers() override;
   int32_t resumeWatchers(bool rescan) override;
   int32_t pauseCataloger() override;
@@ -194,6 +196,12 @@ class ExploreServiceImpl final : public ZRExploreService {
     ExploreServiceImpl& mService;
   };
   Follower mFollower{*this};
+  // Watches the catalogued folders inside the catalogued roots, all of them or those at and
+  // below `below`; `folders` gets them. The first failure to watch one (other than its being
+  // gone or the system's limit) is answered; the others are still watched.
+  int32_t watchCataloguedFolders(const QString& below, QStringList& folders);
+  // Set once resumeFavoriteWatchers ran: a root catalogued afterwards is followed at once.
+  std::atomic<bool> mFollowingFavorites{false};
   // Asks the preview maker for what the explore results call for.
   void requestPreviews(const ZRExploreDSPathResultList& results);
   std::mutex mPreviewMutex;  // guards the two below; never held while the bridge is called

@@ -744,7 +744,7 @@ int32_t NDServiceImpl::updateSidecar(const QString& guid, bool force, bool check
   if (sidecar.isEmpty()) return 0;
   if (!force && checkSidecar) {
     // Did the sidecar change on disk since the service last wrote or read it?
-    enum { kKeep, kTake, kAsk } step = kKeep;
+    enum { kKeep, kSame, kTake, kAsk } step = kKeep;
     {
       std::lock_guard<std::mutex> lock(mMutex);
       flushHeldLocked(sidecar.text());
@@ -758,7 +758,11 @@ int32_t NDServiceImpl::updateSidecar(const QString& guid, bool force, bool check
         if (result == 0) result = mStore->loadSidecarState(guid, lastPath, lastDigest);
         if (result != 0) return result;
         const QString diskDigest = digestOfEntry(contents.photos.value(guid));
-        if (diskDigest != digestOfEntry(local)) {
+        if (diskDigest == digestOfEntry(local)) {
+          // The sidecar holds what the store holds, as the service last wrote or read it
+          // there: writing it again would only tell whoever watches the folder of a change.
+          if (diskDigest == lastDigest && lastPath == sidecar.text()) step = kSame;
+        } else {
           // With nothing here to lose the sidecar's settings are taken as they are;
           // otherwise a sidecar changed by someone else is a question.
           if (local.settings.isEmpty() && local.metadata.isEmpty()) step = kTake;
@@ -780,6 +784,7 @@ int32_t NDServiceImpl::updateSidecar(const QString& guid, bool force, bool check
       else if (!useLocal) return 0;
     }
     if (step == kTake) return takeSidecar(guid, sidecar.text());
+    if (step == kSame) return 0;
   }
   if (!mWriteSidecars) return 0;
   std::lock_guard<std::mutex> lock(mMutex);

@@ -629,6 +629,18 @@ int32_t FakeCatalogue::resumeFavoriteWatchers(bool rescan) {
   return 0;
 }
 
+void FakeCatalogue::noteSidecarChanges(const ZRQtPath& folder, const ZRExploreDSPathResultList&) {
+  std::lock_guard<std::mutex> lock(mMutex);
+  mCalls.append(QStringLiteral("noteSidecarChanges:%1").arg(folder.text()));
+}
+
+int32_t FakeCatalogue::resolveSidecarConflict(const ZRExploreKey& key, bool& changed) {
+  std::lock_guard<std::mutex> lock(mMutex);
+  mCalls.append(QStringLiteral("resolveSidecarConflict:%1").arg(key.show()));
+  changed = false;
+  return 0;
+}
+
 int32_t FakeCatalogue::pauseWatchers() {
   std::lock_guard<std::mutex> lock(mMutex);
   ++mWatcherPauses;

@@ -190,3 +190,86 @@ TEST_F(FollowTest, AnOverflowRescansTheFollowedFolders) {
 
 }  // namespace
 }  // namespace exploretest
+
+namespace exploretest {
+namespace {
+
+// A root catalogued after the catalogue began to follow its roots is followed at once,
+// its sub-folders too, not only from the next start on.
+TEST_F(FollowTest, ARootCataloguedLaterIsFollowedAtOnce) {
+  const QString later = photos() + "/Later";
+  writeFile(later + "/Sub/first.jpg", jpegBytes());
+  ZRExploreBaseItem* root = nullptr;
+  bool made = false;
+  ASSERT_EQ(service()->makeFolder(ZRQtPath(later, true), root, made, false), 0);
+  root->setFavoriteRoot(true);
+  root->incrementFavorite();
+  ASSERT_EQ(service()->update(root), 0);
+  root->Release();
+  ASSERT_EQ(service()->catalogFolderSync({ZRExploreKey(later)}, 0, nullptr), 0);
+  ASSERT_TRUE(mLog.waitFor(kExploreMessageAdd, later + "/Sub/first.jpg"));
+  for (const QString& name : {QStringLiteral("/copied.jpg"), QStringLiteral("/Sub/copied.jpg")}) {
+    writeFile(later + name, jpegBytes());
+    EXPECT_TRUE(mLog.waitFor(kExploreMessageAdd, later + name)) << name.toStdString();
+  }
+}
+
+// Settings sidecars written beside catalogued photos: every photo of the sidecar's base name
+// (twins share one) hears of it as a sidecar conflict, a sidecar arriving by a rename too;
+// other files and a sidecar no photo is named after give none. Settling a conflict
+// announces the photo's sidecar change; a key that is no photo has nothing to settle.
+TEST_F(FollowTest, ASettingsSidecarWrittenBesideAPhotoIsASidecarConflictForEveryPhotoOfItsName) {
+  writeFile(path("A/IMG_1.CR2"), jpegBytes());
+  writeFile(path("A/IMG_1.jpg"), jpegBytes());
+  writeFile(path("A/IMG_2.jpg"), jpegBytes());
+  ASSERT_TRUE(waitFor(kExploreMessageAdd, "A/IMG_2.jpg"));
+  ASSERT_TRUE(waitFor(kExploreMessageAdd, "A/IMG_1.jpg"));
+  ASSERT_TRUE(waitFor(kExploreMessageAdd, "A/IMG_1.CR2"));
+  takeChanges();
+  const auto conflicts = [&](const std::vector<ZRExploreServiceChange>& all) {
+    QStringList names;
+    for (const ZRExploreServiceChange& change : all)
+      if (change.kind() == kExploreMessageUpdate && (change.flags() & kExploreHintSidecarConflict)) {
+        EXPECT_EQ(change.itemType(), kExploreItemTypePhoto);
+        EXPECT_EQ(change.guid(), guidOf(QStringLiteral("A/") + QFileInfo(change.key().show()).fileName()));
+        names << QFileInfo(change.key().show()).fileName();
+      }
+    names.removeDuplicates();
+    names.sort();
+    return names;
+  };
+  writeFile(path("A/IMG_1.corvane"), QByteArrayLiteral("<plist/>"));
+  ASSERT_TRUE(mLog.waitUntil([&](const std::vector<ZRExploreServiceChange>& all) { return conflicts(all).size() == 2; }));
+  EXPECT_EQ(conflicts(takeChanges()), (QStringList{"IMG_1.CR2", "IMG_1.jpg"}));
+
+  // A sidecar put in place by a rename, as a program writing through a temporary file does.
+  writeFile(path("A/.IMG_2.tmp"), QByteArrayLiteral("<plist/>"));
+  ASSERT_TRUE(QFile::rename(path("A/.IMG_2.tmp"), path("A/IMG_2.corvane")));
+  ASSERT_TRUE(mLog.waitUntil([&](const std::vector<ZRExploreServiceChange>& all) { return !conflicts(all).isEmpty(); }));
+  EXPECT_EQ(conflicts(takeChanges()), QStringList{"IMG_2.jpg"});
+
+  // Neither a sidecar of no photo's name nor another kind of file is a conflict.
+  writeFile(path("A/Other.corvane"), QByteArrayLiteral("<plist/>"));
+  writeFile(path("A/IMG_2.txt"), QByteArrayLiteral("notes"));
+  writeFile(path("A/marker.jpg"), jpegBytes());
+  ASSERT_TRUE(waitFor(kExploreMessageAdd, "A/marker.jpg"));
+  EXPECT_TRUE(conflicts(takeChanges()).isEmpty());
+
+  bool changed = false;
+  ASSERT_EQ(service()->resolveSidecarConflict(ZRExploreKey(path("A/IMG_1.jpg")), changed), 0);
+  EXPECT_TRUE(changed);
+  ASSERT_TRUE(waitFor(kExploreMessageSidecarChanged, "A/IMG_1.jpg"));
+  for (const ZRExploreServiceChange& change : takeChanges())
+    if (change.kind() == kExploreMessageSidecarChanged) {
+      EXPECT_EQ(change.guid(), guidOf("A/IMG_1.jpg"));
+      EXPECT_EQ(change.itemType(), kExploreItemTypePhoto);
+    }
+  for (const QString& none : {QStringLiteral("A/gone.jpg"), QStringLiteral("A")}) {
+    changed = true;
+    EXPECT_EQ(service()->resolveSidecarConflict(ZRExploreKey(path(none)), changed), 0) << none.toStdString();
+    EXPECT_FALSE(changed) << none.toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace exploretest

@@ -291,6 +291,16 @@ class ZRQTCORE_EXPORT ZRExploreService : public CBaseCore {
   // and moved there change the catalogue as explore would, a move keeping the item's guid,
   // settings and albums; new folders are catalogued and followed too.
   virtual int32_t resumeFavoriteWatchers(bool rescan) = 0;
+  // Settings sidecars: a settings sidecar written or arrived in a followed folder gives each
+  // photo of its base name an Update with kExploreHintSidecarConflict. A watcher of the
+  // caller's own (of a folder shown, which the catalogue may not follow) hands what it saw
+  // there to noteSidecarChanges for the same; a write both hear is announced twice, and the
+  // second settling finds nothing left. resolveSidecarConflict asks for one photo's sidecar to
+  // be settled: it announces a sidecar change (kind 9) of the photo, on which the keeper of
+  // the settings compares the sidecar with what it holds; `changed` tells whether it was
+  // announced (false for a key that is no catalogued photo, which gives 0).
+  virtual void noteSidecarChanges(const ZRQtPath& folder, const ZRExploreDSPathResultList& results) = 0;
+  virtual int32_t resolveSidecarConflict(const ZRExploreKey& key, bool& changed) = 0;
   // Counted: every pause needs its resume, and one caller's resume never restarts what
   // another paused (a resume without a pause changes nothing and gives 1005, logged).
   // Pausing the watchers pauses the data-source watcher: what changes meanwhile is

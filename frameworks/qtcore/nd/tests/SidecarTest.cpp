@@ -633,3 +633,33 @@ TEST_F(SidecarTest, ACopiedPhotoGetsWhatTheSeparateQuestionsGiveIt) {
   EXPECT_EQ(kZRBadArgumentErr, service->copySettingsForCopiedPhoto(ZRQtPath(), makePhoto(QStringLiteral("T.JPG")), photo,
                                                                    makePhoto(QStringLiteral("U.JPG"))));
 }
+
+namespace {
+
+// The file's identity and time: a sidecar written anew (through a temporary file) changes
+// both.
+QString stampOf(const QString& file) {
+  struct stat info;
+  if (::stat(QFile::encodeName(file).constData(), &info) != 0) return QString();
+  return QStringLiteral("%1:%2.%3").arg(info.st_ino).arg(info.st_mtim.tv_sec).arg(info.st_mtim.tv_nsec);
+}
+
+}  // namespace
+
+// Settling a sidecar that holds just what the service last wrote there leaves the file
+// alone, so whoever watches the folder hears of no change (a watcher that settles each
+// change it hears would otherwise go round for ever); forced, it is written again.
+TEST_F(SidecarTest, SettlingASidecarThatHoldsTheStoredSettingsDoesNotWriteIt) {
+  service->setWriteSidecars(true);
+  const QString guid = makePhoto(QStringLiteral("IMG_5.JPG"));
+  const QString sidecar = sidecarOf(QStringLiteral("IMG_5.JPG"));
+  ASSERT_EQ(0, store(guid, "mine"));
+  const QString written = stampOf(sidecar);
+  ASSERT_FALSE(written.isEmpty());
+  EXPECT_EQ(0, service->updateSidecar(guid, false, true));
+  EXPECT_EQ(written, stampOf(sidecar));
+  EXPECT_EQ("mine", inSidecar(sidecar, guid));
+  EXPECT_EQ(0, service->updateSidecar(guid, true, false));
+  EXPECT_NE(written, stampOf(sidecar));
+  EXPECT_EQ("mine", inSidecar(sidecar, guid));
+}

@@ -130,6 +130,10 @@ class FakeCatalogue : public ZRExploreService {
   ZRExploreDSWatcher* dataSourceWatcher() override;
   // Records "resumeFavoriteWatchers:<rescan>"; follows nothing.
   int32_t resumeFavoriteWatchers(bool rescan) override;
+  // Record "noteSidecarChanges:<folder>" and "resolveSidecarConflict:<key>"; a test posts
+  // the changes it needs.
+  void noteSidecarChanges(const ZRQtPath& folder, const ZRExploreDSPathResultList& results) override;
+  int32_t resolveSidecarConflict(const ZRExploreKey& key, bool& changed) override;
   int32_t pauseWatchers() override;
   int32_t resumeWatchers(bool rescan) override;
   int32_t pauseCataloger() override;
