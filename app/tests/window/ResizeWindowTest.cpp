@@ -1,8 +1,9 @@
 // The resize module as a photographer meets it in the main window: taken from Browse with
 // the module button, its panes in frames whose headers switch them on, three times larger
-// with the fractal method and saved at that size by "Done", and the panes held still while
-// the crop tool is in use; the Layers "Close" button, printing a photo to one A4 PDF page, and
-// an export to a 2048-pixel long edge with a watermark.
+// with the fractal method and saved at that size by "Done", tiled 2 x 2, presets saved
+// and clicked, and the panes held still while the crop tool is in use;
+// the Layers "Close" button, printing a photo to one A4 PDF page, and an export to a
+// 2048-pixel long edge with a watermark.
 #include "ResizeWindowSupport.h"
 
 #include "KLMainWindow.h"
@@ -74,17 +75,25 @@ class ResizeWindow : public WindowTest {
     return shown;
   }
 
-  // The Document Size pane's width in percent, typed as a user does: the unit chosen by
-  // keyboard (the list of its box opens at the screen's foot), then the value and Return.
-  void typeWidthPercent(const QString& value) {
-    auto* units = resizewin::control<QComboBox>("KRPaneDocumentSize", QStringLiteral("widthComboBox"));
-    ASSERT_NE(nullptr, units);
-    units->setFocus(Qt::TabFocusReason);
-    for (int step = 0; step < units->count() && units->currentText() != QLatin1String("percent"); ++step) {
-      wintest::key(Qt::Key_Down);
+  // Chooses the entry of a pane's combo box by keyboard: the lists of the boxes open at the
+  // screen's foot, where a click cannot reach their lower entries.
+  static void chooseByKeys(const char* paneClass, const QString& box, const QString& entry) {
+    auto* combo = resizewin::control<QComboBox>(paneClass, box);
+    ASSERT_NE(nullptr, combo) << box.toStdString();
+    const int wanted = combo->findText(entry);
+    ASSERT_GE(wanted, 0) << "no " << entry.toStdString() << " in " << box.toStdString();
+    combo->setFocus(Qt::TabFocusReason);
+    for (int step = 0; step < combo->count() && combo->currentIndex() != wanted; ++step) {
+      wintest::key(combo->currentIndex() < wanted ? Qt::Key_Down : Qt::Key_Up);
       wintest::settle(100);
     }
-    ASSERT_EQ(QStringLiteral("percent"), units->currentText());
+    ASSERT_EQ(entry, combo->currentText()) << box.toStdString();
+  }
+
+  // The Document Size pane's width in percent, typed as a user does: the unit chosen by
+  // keyboard, then the value and Return.
+  void typeWidthPercent(const QString& value) {
+    ASSERT_NO_FATAL_FAILURE(chooseByKeys("KRPaneDocumentSize", QStringLiteral("widthComboBox"), QStringLiteral("percent")));
     QLineEdit* width = resizewin::control<QLineEdit>("KRPaneDocumentSize", QStringLiteral("widthEdit"));
     ASSERT_NE(nullptr, width);
     wintest::typeInto(width, value);
@@ -448,6 +457,71 @@ TEST_F(ResizeWindow, APresetWithoutTilingClickedAfterATiledOneLeavesTilingOff) {
   EXPECT_NEAR(150, shownWidth(), 0.01);
   EXPECT_FALSE(tiling->isOnOffChecked()) << "the tiled preset's tiling came back with the plain one";
   for (const QString& message : wintest::messagesShown()) ADD_FAILURE() << "shown: " << message.toStdString();
+}
+
+// Tiling 2 x 2 as JPEG files into a chosen folder: "Done" writes four tiles named after the
+// photo's file with their row and column (and the number that keeps a name new), each a
+// quarter of the photo with its colours. The photo, from a JPEG, has no transparency.
+TEST_F(ResizeWindow, TilingTwoByTwoWritesFourTilesNamedAfterThePhoto) {
+  const QString folder = wintest::homePath(QStringLiteral("Tiles"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  ASSERT_TRUE(launchOnPhotos());
+  ASSERT_TRUE(resizeFromBrowse(QStringLiteral("Halves.jpg")));
+  MavrelPaneControlsWidget* tiling = resizewin::pane("KRPaneTiling");
+  ASSERT_NE(nullptr, tiling);
+  wintest::click(tiling->onOffCheckBox());
+  wintest::settle(300);
+  ASSERT_TRUE(tiling->isOnOffChecked()) << "tiling did not switch on";
+  ASSERT_TRUE(resizewin::expand("KRPaneTiling"));
+  ASSERT_NO_FATAL_FAILURE(chooseByKeys("KRPaneTiling", QStringLiteral("widthComboBox"), QStringLiteral("columns")));
+  wintest::settle(200);
+  for (const char* field : {"widthEdit", "heightEdit"}) {
+    QLineEdit* edit = resizewin::control<QLineEdit>("KRPaneTiling", QString::fromLatin1(field));
+    ASSERT_NE(nullptr, edit) << field;
+    wintest::typeInto(edit, QStringLiteral("2"));
+    wintest::settle(200);
+  }
+  ASSERT_NO_FATAL_FAILURE(chooseByKeys("KRPaneTiling", QStringLiteral("fileTypeComboBox"), QStringLiteral("JPEG")));
+  exportroad::chooseFolderThrough(resizewin::control<QAbstractButton>("KRPaneTiling", QStringLiteral("filePathButton")),
+                                  folder);
+  wintest::settle(300);
+  shot(QStringLiteral("tiling-set"));
+
+  // The printing hint for tiles, if it is shown, is taken with OK.
+  wintest::answerMessage(QStringLiteral("OK"));
+  QPushButton* done = resizewin::applyButton(QStringLiteral("DoneButton"));
+  ASSERT_NE(nullptr, done);
+  wintest::click(done);
+  QStringList expected;
+  for (const char* place : {"R0C0", "R0C1", "R1C0", "R1C1"})
+    expected << QStringLiteral("Halves %1 1.jpg").arg(QString::fromLatin1(place));
+  QStringList tiles;
+  const bool written = wintest::waitUntil(
+      [&] {
+        tiles = QDir(folder).entryList(QDir::Files, QDir::Name);
+        if (tiles.size() < 4) return false;
+        for (const QString& tile : tiles)
+          if (resizewin::fileSize(folder + QLatin1Char('/') + tile).isEmpty()) return false;
+        return true;
+      },
+      60000);
+  shot(QStringLiteral("tiled"));
+  ASSERT_TRUE(written) << tiles.join(QStringLiteral(", ")).toStdString() << "\nlog: "
+                       << exportroad::tailOf(KLUtils::logFilePath(), 2000);
+  EXPECT_EQ(expected, tiles);
+  // Each tile is its quarter of the photo: the left column red below the green band, the
+  // right column blue.
+  for (int i = 0; i < tiles.size() && i < expected.size(); ++i) {
+    SCOPED_TRACE(tiles.at(i).toStdString());
+    const QImage tile = exportroad::readBack(folder + QLatin1Char('/') + tiles.at(i));
+    ASSERT_EQ(QSize(150, 100), tile.size());
+    const bool left = i % 2 == 0, top = i < 2;
+    const QColor body = left ? QColor(200, 30, 30) : QColor(30, 30, 200);
+    EXPECT_GT(resizewin::shareIn(tile, tile.rect(), QRectF(0.1, 0.4, 0.8, 0.5), body), 0.9);
+    if (top) {
+      EXPECT_GT(resizewin::shareIn(tile, tile.rect(), QRectF(0.1, 0.02, 0.8, 0.1), QColor(30, 180, 30)), 0.9);
+    }
+  }
 }
 
 // What a poppler tool prints for the file.
