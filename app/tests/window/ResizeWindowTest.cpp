@@ -1,7 +1,7 @@
 // The resize module as a photographer meets it in the main window: taken from Browse with
 // the module button, its panes in frames whose headers switch them on, three times larger
-// with the fractal method and saved at that size by "Done", tiled 2 x 2, presets saved
-// and clicked, and the panes held still while the crop tool is in use;
+// with the fractal method and saved at that size by "Done", tiled 2 x 2 and wrapped with
+// wings, presets saved and clicked, and the panes held still while the crop tool is in use;
 // the Layers "Close" button, printing a photo to one A4 PDF page, and an export to a
 // 2048-pixel long edge with a watermark.
 #include "ResizeWindowSupport.h"
@@ -522,6 +522,72 @@ TEST_F(ResizeWindow, TilingTwoByTwoWritesFourTilesNamedAfterThePhoto) {
       EXPECT_GT(resizewin::shareIn(tile, tile.rect(), QRectF(0.1, 0.02, 0.8, 0.1), QColor(30, 180, 30)), 0.9);
     }
   }
+}
+
+// Gallery wrap of 64 pixels (the least the pane takes): "Done" saves the photo with wings of
+// that width on every side, each the mirror of the photo's edge it stands by.
+TEST_F(ResizeWindow, GalleryWrapAddsWingsThatReflectThePhotosEdges) {
+  ASSERT_TRUE(launchOnPhotos());
+  const QStringList before = exportroad::filesIn(resizewin::photoFolder());
+  ASSERT_TRUE(resizeFromBrowse(QStringLiteral("Halves.jpg")));
+  MavrelPaneControlsWidget* wrap = resizewin::pane("KRPaneGalleryWrap");
+  ASSERT_NE(nullptr, wrap);
+  wintest::click(wrap->onOffCheckBox());
+  wintest::settle(300);
+  ASSERT_TRUE(wrap->isOnOffChecked()) << "gallery wrap did not switch on";
+  ASSERT_TRUE(resizewin::expand("KRPaneGalleryWrap"));
+  ASSERT_NO_FATAL_FAILURE(chooseByKeys("KRPaneGalleryWrap", QStringLiteral("typeComboBox"), QStringLiteral("Reflect")));
+  ASSERT_NO_FATAL_FAILURE(chooseByKeys("KRPaneGalleryWrap", QStringLiteral("thicknessComboBox"), QStringLiteral("pixels")));
+  QLineEdit* thickness = resizewin::control<QLineEdit>("KRPaneGalleryWrap", QStringLiteral("thicknessEdit"));
+  ASSERT_NE(nullptr, thickness);
+  wintest::typeInto(thickness, QStringLiteral("64"));
+  wintest::settle(300);
+  // The wings go into the photo's own layer, so the file holds one picture to measure.
+  auto* ownLayer = resizewin::control<QAbstractButton>("KRPaneGalleryWrap", QStringLiteral("addToNewLayerCheckBox"));
+  ASSERT_NE(nullptr, ownLayer);
+  if (ownLayer->isChecked()) wintest::click(ownLayer);
+  wintest::settle(300);
+  ASSERT_FALSE(ownLayer->isChecked());
+  shot(QStringLiteral("wrap-set"));
+
+  QPushButton* done = resizewin::applyButton(QStringLiteral("DoneButton"));
+  ASSERT_NE(nullptr, done);
+  wintest::click(done);
+  QStringList added;
+  const bool saved = wintest::waitUntil(
+      [&] {
+        added = exportroad::filesIn(resizewin::photoFolder());
+        for (const QString& file : before) added.removeAll(file);
+        return !added.isEmpty() && exportroad::readBack(resizewin::photoPath(added.first())).width() > 0;
+      },
+      60000);
+  shot(QStringLiteral("wrapped"));
+  ASSERT_TRUE(saved) << "nothing was written; log: " << exportroad::tailOf(KLUtils::logFilePath(), 2000);
+  ASSERT_EQ(1, added.size()) << added.join(QStringLiteral(", ")).toStdString();
+  const QImage image = exportroad::readBack(resizewin::photoPath(added.first()));
+  ASSERT_EQ(QSize(428, 328), image.size()) << "64 pixels on every side of the 300 x 200 photo";
+  // A wing's pixel d from the photo's edge is the photo's pixel d inside it: the top wing is
+  // green next to the photo (the band is 20 pixels high) and red or blue further out.
+  struct Probe {
+    const char* name;
+    QPoint at;
+    QColor colour;
+  };
+  for (const Probe& probe : {Probe{"the left wing", QPoint(10, 200), QColor(200, 30, 30)},
+                             Probe{"the right wing", QPoint(417, 200), QColor(30, 30, 200)},
+                             Probe{"the top wing by the photo", QPoint(150, 54), QColor(30, 180, 30)},
+                             Probe{"the top wing's outer part on the left", QPoint(150, 10), QColor(200, 30, 30)},
+                             Probe{"the top wing's outer part on the right", QPoint(300, 10), QColor(30, 30, 200)},
+                             Probe{"the bottom wing on the left", QPoint(150, 317), QColor(200, 30, 30)},
+                             Probe{"the bottom wing on the right", QPoint(300, 317), QColor(30, 30, 200)},
+                             Probe{"the photo's red half", QPoint(150, 200), QColor(200, 30, 30)},
+                             Probe{"the photo's blue half", QPoint(300, 200), QColor(30, 30, 200)},
+                             Probe{"the photo's green band", QPoint(214, 74), QColor(30, 180, 30)}}) {
+    SCOPED_TRACE(probe.name);
+    const QRgb pixel = image.pixel(probe.at);
+    EXPECT_TRUE(resizewin::near(pixel, probe.colour)) << qRed(pixel) << "," << qGreen(pixel) << "," << qBlue(pixel);
+  }
+  for (const QString& message : wintest::messagesShown()) ADD_FAILURE() << "shown: " << message.toStdString();
 }
 
 // What a poppler tool prints for the file.
