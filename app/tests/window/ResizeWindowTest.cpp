@@ -590,6 +590,68 @@ TEST_F(ResizeWindow, GalleryWrapAddsWingsThatReflectThePhotosEdges) {
   for (const QString& message : wintest::messagesShown()) ADD_FAILURE() << "shown: " << message.toStdString();
 }
 
+// From Layers, 300 % and "Done": back in Layers the view shows the document at its new size,
+// as large on the screen as the zoom field of the view's bar says, and View > Fit to Screen
+// fits the new size into the view.
+TEST_F(ResizeWindow, FromLayersTheViewFollowsTheNewSizeAfterDone) {
+  ASSERT_TRUE(launchOnPhotos());
+  ASSERT_TRUE(openInLayers(QStringLiteral("Halves.jpg"))) << "the photo is not open in Layers";
+  MavrelModuleButton* resize = exportroad::moduleButton(QStringLiteral("Resize"));
+  ASSERT_NE(nullptr, resize);
+  wintest::click(resize);
+  ASSERT_TRUE(wintest::waitUntil([] {
+    MavrelPaneControlsWidget* size = resizewin::pane("KRPaneDocumentSize");
+    return size != nullptr && size->isVisible();
+  })) << "the resize panes do not show";
+  ASSERT_NO_FATAL_FAILURE(typeWidthPercent(QStringLiteral("300")));
+  wintest::settle(1000);
+  QPushButton* done = resizewin::applyButton(QStringLiteral("DoneButton"));
+  ASSERT_NE(nullptr, done);
+  wintest::click(done);
+  MavrelModuleButton* layers = exportroad::moduleButton(QStringLiteral("Layers"));
+  ASSERT_NE(nullptr, layers);
+  ASSERT_TRUE(wintest::waitUntil([layers] { return layers->isChecked(); }, 60000)) << "Done did not go back to Layers";
+
+  // The zoom the bar's field shows, and the picture's size on the screen: 900 x 600 pixels
+  // at that zoom.
+  const auto zoomShown = [] {
+    QWidget* slider = wintest::find<QWidget>(
+        [](QWidget* widget) { return widget->isVisible() && widget->objectName() == QLatin1String("mZoomSlider"); });
+    QLineEdit* field = slider != nullptr ? slider->findChild<QLineEdit*>() : nullptr;
+    return field != nullptr ? QLocale().toDouble(field->text()) : -1.0;
+  };
+  const auto pictureOnScreen = [] {
+    QWidget* view = resizewin::preview();
+    return view != nullptr ? resizewin::pictureIn(wintest::screenOf(view)) : QRect();
+  };
+  const auto followsZoom = [&] {
+    const double zoom = zoomShown();
+    const QRect picture = pictureOnScreen();
+    return zoom > 0 && picture.width() > 0 && std::abs(picture.width() - 900 * zoom / 100) <= 3 &&
+           std::abs(picture.height() - 600 * zoom / 100) <= 3;
+  };
+  const bool followed = wintest::waitUntil(followsZoom, 10000);
+  shot(QStringLiteral("back-in-layers"));
+  EXPECT_TRUE(followed) << "zoom " << zoomShown() << ", picture "
+                        << pictureOnScreen().width() << " x " << pictureOnScreen().height();
+
+  ASSERT_TRUE(wintest::menu({QStringLiteral("View"), QStringLiteral("Actual Pixels")}));
+  EXPECT_TRUE(wintest::waitUntil([&] { return std::abs(zoomShown() - 100) < 0.01; }, 10000)) << "zoom " << zoomShown();
+  ASSERT_TRUE(wintest::menu({QStringLiteral("View"), QStringLiteral("Fit to Screen")}));
+  wintest::settle(800);
+  shot(QStringLiteral("fitted"));
+  QWidget* view = resizewin::preview();
+  ASSERT_NE(nullptr, view);
+  const QRect picture = pictureOnScreen();
+  EXPECT_TRUE(wintest::waitUntil(followsZoom, 10000))
+      << "zoom " << zoomShown() << ", picture " << picture.width() << " x " << picture.height();
+  // Fitted: the picture meets the view's sides along one direction, and keeps its 3 : 2.
+  EXPECT_TRUE(std::abs(picture.width() - view->width()) <= 4 || std::abs(picture.height() - view->height()) <= 4)
+      << "picture " << picture.width() << " x " << picture.height() << " in a view of " << view->width() << " x "
+      << view->height();
+  EXPECT_NEAR(1.5, static_cast<double>(picture.width()) / std::max(1, picture.height()), 0.03);
+}
+
 // What a poppler tool prints for the file.
 QString poppler(const QString& tool, const QStringList& arguments) {
   QProcess process;
