@@ -652,6 +652,42 @@ TEST_F(ResizeWindow, FromLayersTheViewFollowsTheNewSizeAfterDone) {
   EXPECT_NEAR(1.5, static_cast<double>(picture.width()) / std::max(1, picture.height()), 0.03);
 }
 
+// A photo opened from a JPEG into Layers is saved with File > Save As: the file holds the
+// photo, and neither the next module switch nor the end of the program says it could not be
+// saved.
+TEST_F(ResizeWindow, LayersSaveAsOfAPhotoFromAJpegWritesItAndNothingSaysItFailedLater) {
+  ASSERT_TRUE(launchOnPhotos());
+  ASSERT_TRUE(openInLayers(QStringLiteral("Halves.jpg"))) << "the photo is not open in Layers";
+  const QString saved = wintest::homePath(QStringLiteral("Saved Halves.psd"));
+  exportroad::answerSaveChooser(saved);
+  ASSERT_TRUE(wintest::menu({QStringLiteral("File"), QStringLiteral("Save As")}));
+  const bool written = wintest::waitUntil([&] { return exportroad::readBack(saved).width() > 0; }, 30000);
+  shot(QStringLiteral("saved"));
+  ASSERT_TRUE(written) << "nothing was written; log: " << exportroad::tailOf(KLUtils::logFilePath(), 2000);
+  const QImage image = exportroad::readBack(saved);
+  ASSERT_EQ(QSize(300, 200), image.size());
+  EXPECT_TRUE(resizewin::near(image.pixel(60, 120), QColor(200, 30, 30)));
+  EXPECT_TRUE(resizewin::near(image.pixel(240, 120), QColor(30, 30, 200)));
+  EXPECT_TRUE(resizewin::near(image.pixel(150, 8), QColor(30, 180, 30)));
+
+  // Browse, past the note that the photo stays open in Layers.
+  wintest::whenModal([](QWidget* modal) {
+    if (modal->objectName() != QLatin1String("KLOpenFilesInLayersDlg")) return false;
+    QAbstractButton* ok = wintest::button(QStringLiteral("OK"), modal);
+    if (ok == nullptr) return false;
+    wintest::click(ok);
+    return true;
+  });
+  MavrelModuleButton* browse = exportroad::moduleButton(QStringLiteral("Browse"));
+  ASSERT_NE(nullptr, browse);
+  wintest::click(browse);
+  EXPECT_TRUE(wintest::waitUntil([browse] { return browse->isChecked(); }));
+  wintest::settle(1500);
+  shot(QStringLiteral("in-browse"));
+  EXPECT_TRUE(quit()) << "the program did not end";
+  for (const QString& message : wintest::messagesShown()) ADD_FAILURE() << "shown: " << message.toStdString();
+}
+
 // What a poppler tool prints for the file.
 QString poppler(const QString& tool, const QStringList& arguments) {
   QProcess process;
