@@ -1,8 +1,9 @@
 // The resize module as a photographer meets it in the main window: taken from Browse with
 // the module button, its panes in frames whose headers switch them on, three times larger
-// with the fractal method and saved at that size by "Done", and the panes held still while
-// the crop tool is in use; the Layers "Close" button, printing a photo to one A4 PDF page, and
-// an export to a 2048-pixel long edge with a watermark.
+// with the fractal method and saved at that size by "Done", tiled 2 x 2 and wrapped with
+// wings, presets saved and clicked, and the panes held still while the crop tool is in use;
+// the Layers "Close" button, printing a photo to one A4 PDF page, and an export to a
+// 2048-pixel long edge with a watermark.
 #include "ResizeWindowSupport.h"
 
 #include "KLMainWindow.h"
@@ -74,17 +75,25 @@ class ResizeWindow : public WindowTest {
     return shown;
   }
 
-  // The Document Size pane's width in percent, typed as a user does: the unit chosen by
-  // keyboard (the list of its box opens at the screen's foot), then the value and Return.
-  void typeWidthPercent(const QString& value) {
-    auto* units = resizewin::control<QComboBox>("KRPaneDocumentSize", QStringLiteral("widthComboBox"));
-    ASSERT_NE(nullptr, units);
-    units->setFocus(Qt::TabFocusReason);
-    for (int step = 0; step < units->count() && units->currentText() != QLatin1String("percent"); ++step) {
-      wintest::key(Qt::Key_Down);
+  // Chooses the entry of a pane's combo box by keyboard: the lists of the boxes open at the
+  // screen's foot, where a click cannot reach their lower entries.
+  static void chooseByKeys(const char* paneClass, const QString& box, const QString& entry) {
+    auto* combo = resizewin::control<QComboBox>(paneClass, box);
+    ASSERT_NE(nullptr, combo) << box.toStdString();
+    const int wanted = combo->findText(entry);
+    ASSERT_GE(wanted, 0) << "no " << entry.toStdString() << " in " << box.toStdString();
+    combo->setFocus(Qt::TabFocusReason);
+    for (int step = 0; step < combo->count() && combo->currentIndex() != wanted; ++step) {
+      wintest::key(combo->currentIndex() < wanted ? Qt::Key_Down : Qt::Key_Up);
       wintest::settle(100);
     }
-    ASSERT_EQ(QStringLiteral("percent"), units->currentText());
+    ASSERT_EQ(entry, combo->currentText()) << box.toStdString();
+  }
+
+  // The Document Size pane's width in percent, typed as a user does: the unit chosen by
+  // keyboard, then the value and Return.
+  void typeWidthPercent(const QString& value) {
+    ASSERT_NO_FATAL_FAILURE(chooseByKeys("KRPaneDocumentSize", QStringLiteral("widthComboBox"), QStringLiteral("percent")));
     QLineEdit* width = resizewin::control<QLineEdit>("KRPaneDocumentSize", QStringLiteral("widthEdit"));
     ASSERT_NE(nullptr, width);
     wintest::typeInto(width, value);
@@ -447,6 +456,235 @@ TEST_F(ResizeWindow, APresetWithoutTilingClickedAfterATiledOneLeavesTilingOff) {
   shot(QStringLiteral("crop-applied"));
   EXPECT_NEAR(150, shownWidth(), 0.01);
   EXPECT_FALSE(tiling->isOnOffChecked()) << "the tiled preset's tiling came back with the plain one";
+  for (const QString& message : wintest::messagesShown()) ADD_FAILURE() << "shown: " << message.toStdString();
+}
+
+// Tiling 2 x 2 as JPEG files into a chosen folder: "Done" writes four tiles named after the
+// photo's file with their row and column (and the number that keeps a name new), each a
+// quarter of the photo with its colours. The photo, from a JPEG, has no transparency.
+TEST_F(ResizeWindow, TilingTwoByTwoWritesFourTilesNamedAfterThePhoto) {
+  const QString folder = wintest::homePath(QStringLiteral("Tiles"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  ASSERT_TRUE(launchOnPhotos());
+  ASSERT_TRUE(resizeFromBrowse(QStringLiteral("Halves.jpg")));
+  MavrelPaneControlsWidget* tiling = resizewin::pane("KRPaneTiling");
+  ASSERT_NE(nullptr, tiling);
+  wintest::click(tiling->onOffCheckBox());
+  wintest::settle(300);
+  ASSERT_TRUE(tiling->isOnOffChecked()) << "tiling did not switch on";
+  ASSERT_TRUE(resizewin::expand("KRPaneTiling"));
+  ASSERT_NO_FATAL_FAILURE(chooseByKeys("KRPaneTiling", QStringLiteral("widthComboBox"), QStringLiteral("columns")));
+  wintest::settle(200);
+  for (const char* field : {"widthEdit", "heightEdit"}) {
+    QLineEdit* edit = resizewin::control<QLineEdit>("KRPaneTiling", QString::fromLatin1(field));
+    ASSERT_NE(nullptr, edit) << field;
+    wintest::typeInto(edit, QStringLiteral("2"));
+    wintest::settle(200);
+  }
+  ASSERT_NO_FATAL_FAILURE(chooseByKeys("KRPaneTiling", QStringLiteral("fileTypeComboBox"), QStringLiteral("JPEG")));
+  exportroad::chooseFolderThrough(resizewin::control<QAbstractButton>("KRPaneTiling", QStringLiteral("filePathButton")),
+                                  folder);
+  wintest::settle(300);
+  shot(QStringLiteral("tiling-set"));
+
+  // The printing hint for tiles, if it is shown, is taken with OK.
+  wintest::answerMessage(QStringLiteral("OK"));
+  QPushButton* done = resizewin::applyButton(QStringLiteral("DoneButton"));
+  ASSERT_NE(nullptr, done);
+  wintest::click(done);
+  QStringList expected;
+  for (const char* place : {"R0C0", "R0C1", "R1C0", "R1C1"})
+    expected << QStringLiteral("Halves %1 1.jpg").arg(QString::fromLatin1(place));
+  QStringList tiles;
+  const bool written = wintest::waitUntil(
+      [&] {
+        tiles = QDir(folder).entryList(QDir::Files, QDir::Name);
+        if (tiles.size() < 4) return false;
+        for (const QString& tile : tiles)
+          if (resizewin::fileSize(folder + QLatin1Char('/') + tile).isEmpty()) return false;
+        return true;
+      },
+      60000);
+  shot(QStringLiteral("tiled"));
+  ASSERT_TRUE(written) << tiles.join(QStringLiteral(", ")).toStdString() << "\nlog: "
+                       << exportroad::tailOf(KLUtils::logFilePath(), 2000);
+  EXPECT_EQ(expected, tiles);
+  // Each tile is its quarter of the photo: the left column red below the green band, the
+  // right column blue.
+  for (int i = 0; i < tiles.size() && i < expected.size(); ++i) {
+    SCOPED_TRACE(tiles.at(i).toStdString());
+    const QImage tile = exportroad::readBack(folder + QLatin1Char('/') + tiles.at(i));
+    ASSERT_EQ(QSize(150, 100), tile.size());
+    const bool left = i % 2 == 0, top = i < 2;
+    const QColor body = left ? QColor(200, 30, 30) : QColor(30, 30, 200);
+    EXPECT_GT(resizewin::shareIn(tile, tile.rect(), QRectF(0.1, 0.4, 0.8, 0.5), body), 0.9);
+    if (top) {
+      EXPECT_GT(resizewin::shareIn(tile, tile.rect(), QRectF(0.1, 0.02, 0.8, 0.1), QColor(30, 180, 30)), 0.9);
+    }
+  }
+}
+
+// Gallery wrap of 64 pixels (the least the pane takes): "Done" saves the photo with wings of
+// that width on every side, each the mirror of the photo's edge it stands by.
+TEST_F(ResizeWindow, GalleryWrapAddsWingsThatReflectThePhotosEdges) {
+  ASSERT_TRUE(launchOnPhotos());
+  const QStringList before = exportroad::filesIn(resizewin::photoFolder());
+  ASSERT_TRUE(resizeFromBrowse(QStringLiteral("Halves.jpg")));
+  MavrelPaneControlsWidget* wrap = resizewin::pane("KRPaneGalleryWrap");
+  ASSERT_NE(nullptr, wrap);
+  wintest::click(wrap->onOffCheckBox());
+  wintest::settle(300);
+  ASSERT_TRUE(wrap->isOnOffChecked()) << "gallery wrap did not switch on";
+  ASSERT_TRUE(resizewin::expand("KRPaneGalleryWrap"));
+  ASSERT_NO_FATAL_FAILURE(chooseByKeys("KRPaneGalleryWrap", QStringLiteral("typeComboBox"), QStringLiteral("Reflect")));
+  ASSERT_NO_FATAL_FAILURE(chooseByKeys("KRPaneGalleryWrap", QStringLiteral("thicknessComboBox"), QStringLiteral("pixels")));
+  QLineEdit* thickness = resizewin::control<QLineEdit>("KRPaneGalleryWrap", QStringLiteral("thicknessEdit"));
+  ASSERT_NE(nullptr, thickness);
+  wintest::typeInto(thickness, QStringLiteral("64"));
+  wintest::settle(300);
+  // The wings go into the photo's own layer, so the file holds one picture to measure.
+  auto* ownLayer = resizewin::control<QAbstractButton>("KRPaneGalleryWrap", QStringLiteral("addToNewLayerCheckBox"));
+  ASSERT_NE(nullptr, ownLayer);
+  if (ownLayer->isChecked()) wintest::click(ownLayer);
+  wintest::settle(300);
+  ASSERT_FALSE(ownLayer->isChecked());
+  shot(QStringLiteral("wrap-set"));
+
+  QPushButton* done = resizewin::applyButton(QStringLiteral("DoneButton"));
+  ASSERT_NE(nullptr, done);
+  wintest::click(done);
+  QStringList added;
+  const bool saved = wintest::waitUntil(
+      [&] {
+        added = exportroad::filesIn(resizewin::photoFolder());
+        for (const QString& file : before) added.removeAll(file);
+        return !added.isEmpty() && exportroad::readBack(resizewin::photoPath(added.first())).width() > 0;
+      },
+      60000);
+  shot(QStringLiteral("wrapped"));
+  ASSERT_TRUE(saved) << "nothing was written; log: " << exportroad::tailOf(KLUtils::logFilePath(), 2000);
+  ASSERT_EQ(1, added.size()) << added.join(QStringLiteral(", ")).toStdString();
+  const QImage image = exportroad::readBack(resizewin::photoPath(added.first()));
+  ASSERT_EQ(QSize(428, 328), image.size()) << "64 pixels on every side of the 300 x 200 photo";
+  // A wing's pixel d from the photo's edge is the photo's pixel d inside it: the top wing is
+  // green next to the photo (the band is 20 pixels high) and red or blue further out.
+  struct Probe {
+    const char* name;
+    QPoint at;
+    QColor colour;
+  };
+  for (const Probe& probe : {Probe{"the left wing", QPoint(10, 200), QColor(200, 30, 30)},
+                             Probe{"the right wing", QPoint(417, 200), QColor(30, 30, 200)},
+                             Probe{"the top wing by the photo", QPoint(150, 54), QColor(30, 180, 30)},
+                             Probe{"the top wing's outer part on the left", QPoint(150, 10), QColor(200, 30, 30)},
+                             Probe{"the top wing's outer part on the right", QPoint(300, 10), QColor(30, 30, 200)},
+                             Probe{"the bottom wing on the left", QPoint(150, 317), QColor(200, 30, 30)},
+                             Probe{"the bottom wing on the right", QPoint(300, 317), QColor(30, 30, 200)},
+                             Probe{"the photo's red half", QPoint(150, 200), QColor(200, 30, 30)},
+                             Probe{"the photo's blue half", QPoint(300, 200), QColor(30, 30, 200)},
+                             Probe{"the photo's green band", QPoint(214, 74), QColor(30, 180, 30)}}) {
+    SCOPED_TRACE(probe.name);
+    const QRgb pixel = image.pixel(probe.at);
+    EXPECT_TRUE(resizewin::near(pixel, probe.colour)) << qRed(pixel) << "," << qGreen(pixel) << "," << qBlue(pixel);
+  }
+  for (const QString& message : wintest::messagesShown()) ADD_FAILURE() << "shown: " << message.toStdString();
+}
+
+// From Layers, 300 % and "Done": back in Layers the view shows the document at its new size,
+// as large on the screen as the zoom field of the view's bar says, and View > Fit to Screen
+// fits the new size into the view.
+TEST_F(ResizeWindow, FromLayersTheViewFollowsTheNewSizeAfterDone) {
+  ASSERT_TRUE(launchOnPhotos());
+  ASSERT_TRUE(openInLayers(QStringLiteral("Halves.jpg"))) << "the photo is not open in Layers";
+  MavrelModuleButton* resize = exportroad::moduleButton(QStringLiteral("Resize"));
+  ASSERT_NE(nullptr, resize);
+  wintest::click(resize);
+  ASSERT_TRUE(wintest::waitUntil([] {
+    MavrelPaneControlsWidget* size = resizewin::pane("KRPaneDocumentSize");
+    return size != nullptr && size->isVisible();
+  })) << "the resize panes do not show";
+  ASSERT_NO_FATAL_FAILURE(typeWidthPercent(QStringLiteral("300")));
+  wintest::settle(1000);
+  QPushButton* done = resizewin::applyButton(QStringLiteral("DoneButton"));
+  ASSERT_NE(nullptr, done);
+  wintest::click(done);
+  MavrelModuleButton* layers = exportroad::moduleButton(QStringLiteral("Layers"));
+  ASSERT_NE(nullptr, layers);
+  ASSERT_TRUE(wintest::waitUntil([layers] { return layers->isChecked(); }, 60000)) << "Done did not go back to Layers";
+
+  // The zoom the bar's field shows, and the picture's size on the screen: 900 x 600 pixels
+  // at that zoom.
+  const auto zoomShown = [] {
+    QWidget* slider = wintest::find<QWidget>(
+        [](QWidget* widget) { return widget->isVisible() && widget->objectName() == QLatin1String("mZoomSlider"); });
+    QLineEdit* field = slider != nullptr ? slider->findChild<QLineEdit*>() : nullptr;
+    return field != nullptr ? QLocale().toDouble(field->text()) : -1.0;
+  };
+  const auto pictureOnScreen = [] {
+    QWidget* view = resizewin::preview();
+    return view != nullptr ? resizewin::pictureIn(wintest::screenOf(view)) : QRect();
+  };
+  const auto followsZoom = [&] {
+    const double zoom = zoomShown();
+    const QRect picture = pictureOnScreen();
+    return zoom > 0 && picture.width() > 0 && std::abs(picture.width() - 900 * zoom / 100) <= 3 &&
+           std::abs(picture.height() - 600 * zoom / 100) <= 3;
+  };
+  const bool followed = wintest::waitUntil(followsZoom, 10000);
+  shot(QStringLiteral("back-in-layers"));
+  EXPECT_TRUE(followed) << "zoom " << zoomShown() << ", picture "
+                        << pictureOnScreen().width() << " x " << pictureOnScreen().height();
+
+  ASSERT_TRUE(wintest::menu({QStringLiteral("View"), QStringLiteral("Actual Pixels")}));
+  EXPECT_TRUE(wintest::waitUntil([&] { return std::abs(zoomShown() - 100) < 0.01; }, 10000)) << "zoom " << zoomShown();
+  ASSERT_TRUE(wintest::menu({QStringLiteral("View"), QStringLiteral("Fit to Screen")}));
+  wintest::settle(800);
+  shot(QStringLiteral("fitted"));
+  QWidget* view = resizewin::preview();
+  ASSERT_NE(nullptr, view);
+  const QRect picture = pictureOnScreen();
+  EXPECT_TRUE(wintest::waitUntil(followsZoom, 10000))
+      << "zoom " << zoomShown() << ", picture " << picture.width() << " x " << picture.height();
+  // Fitted: the picture meets the view's sides along one direction, and keeps its 3 : 2.
+  EXPECT_TRUE(std::abs(picture.width() - view->width()) <= 4 || std::abs(picture.height() - view->height()) <= 4)
+      << "picture " << picture.width() << " x " << picture.height() << " in a view of " << view->width() << " x "
+      << view->height();
+  EXPECT_NEAR(1.5, static_cast<double>(picture.width()) / std::max(1, picture.height()), 0.03);
+}
+
+// A photo opened from a JPEG into Layers is saved with File > Save As: the file holds the
+// photo, and neither the next module switch nor the end of the program says it could not be
+// saved.
+TEST_F(ResizeWindow, LayersSaveAsOfAPhotoFromAJpegWritesItAndNothingSaysItFailedLater) {
+  ASSERT_TRUE(launchOnPhotos());
+  ASSERT_TRUE(openInLayers(QStringLiteral("Halves.jpg"))) << "the photo is not open in Layers";
+  const QString saved = wintest::homePath(QStringLiteral("Saved Halves.psd"));
+  exportroad::answerSaveChooser(saved);
+  ASSERT_TRUE(wintest::menu({QStringLiteral("File"), QStringLiteral("Save As")}));
+  const bool written = wintest::waitUntil([&] { return exportroad::readBack(saved).width() > 0; }, 30000);
+  shot(QStringLiteral("saved"));
+  ASSERT_TRUE(written) << "nothing was written; log: " << exportroad::tailOf(KLUtils::logFilePath(), 2000);
+  const QImage image = exportroad::readBack(saved);
+  ASSERT_EQ(QSize(300, 200), image.size());
+  EXPECT_TRUE(resizewin::near(image.pixel(60, 120), QColor(200, 30, 30)));
+  EXPECT_TRUE(resizewin::near(image.pixel(240, 120), QColor(30, 30, 200)));
+  EXPECT_TRUE(resizewin::near(image.pixel(150, 8), QColor(30, 180, 30)));
+
+  // Browse, past the note that the photo stays open in Layers.
+  wintest::whenModal([](QWidget* modal) {
+    if (modal->objectName() != QLatin1String("KLOpenFilesInLayersDlg")) return false;
+    QAbstractButton* ok = wintest::button(QStringLiteral("OK"), modal);
+    if (ok == nullptr) return false;
+    wintest::click(ok);
+    return true;
+  });
+  MavrelModuleButton* browse = exportroad::moduleButton(QStringLiteral("Browse"));
+  ASSERT_NE(nullptr, browse);
+  wintest::click(browse);
+  EXPECT_TRUE(wintest::waitUntil([browse] { return browse->isChecked(); }));
+  wintest::settle(1500);
+  shot(QStringLiteral("in-browse"));
+  EXPECT_TRUE(quit()) << "the program did not end";
   for (const QString& message : wintest::messagesShown()) ADD_FAILURE() << "shown: " << message.toStdString();
 }
 

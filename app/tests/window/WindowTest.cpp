@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -91,8 +92,10 @@ QString describe(QWidget* modal) {
 }
 
 void watchUnanswered(QWidget* modal) {
-  // Progress windows close by themselves; only questions wait for an answer.
-  const bool question = qobject_cast<QMessageBox*>(modal) != nullptr || qobject_cast<QFileDialog*>(modal) != nullptr;
+  // Progress windows close by themselves; every other dialog (a message box, a chooser, a
+  // note of the program's own such as "Open Files in Layers") waits for an answer, and one
+  // nobody gives would hold the test until ctest's time ends.
+  const bool question = qobject_cast<QDialog*>(modal) != nullptr && !modal->inherits("MavrelProgressBase");
   if (!question) return;
   if (watch().unanswered != modal) {
     watch().unanswered = modal;

@@ -102,9 +102,9 @@ void chooseFolder(const QString& path);
 // through while it was typed, and would answer one of them. So the chooser is activated
 // first, as a window manager does when a dialog opens.
 bool enterPath(QFileDialog* chooser, const QString& path);
-// A message box or chooser that no handler takes within 20 s (scaled) fails the test and is
-// closed with Escape, so an unexpected question cannot hold the test until ctest's time
-// ends. Progress windows are left alone.
+// A dialog (message box, chooser or any other) that no handler takes within 20 s (scaled)
+// fails the test and is closed with Escape, so an unexpected question cannot hold the test
+// until ctest's time ends. Progress windows are left alone.
 
 // A copy of what the X server shows of `widget` (the whole widget, children and GL views
 // included).

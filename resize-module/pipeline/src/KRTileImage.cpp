@@ -121,6 +121,20 @@ int32_t KRTileImage::updateStage(__ZRProgress* progress) {
   return ZRProgressDoProgressUpdateStage(progress, mCurrentTile);
 }
 
+int32_t KRTileImage::blitIntoLayer(__ZRImage* image, ZRRect rect, __ZRImage* layerImage, ZRRect layerRect) {
+  if (ZRImageGetNumPlanes(image) == ZRImageGetNumPlanes(layerImage)) return ZRImageBlit(image, rect, layerImage, layerRect, 0);
+  // A photo without transparency (opened from a JPEG or a TIFF) has one plane fewer than a
+  // new layer: its part comes to the layer's layout first, opaque.
+  __ZRImage* part = nullptr;
+  __ZRImage* opaque = nullptr;
+  int32_t result = ZRImageCreateCrop(image, rect, &part);
+  if (result == 0) result = ZRImageConvertToDepthWithTransparency(part, ZRImageGetDepth(layerImage), &opaque);
+  if (result == 0) result = ZRImageBlit(opaque, ZRRect{0, 0, rect.width, rect.height}, layerImage, layerRect, 0);
+  if (opaque != nullptr) ZRImageRelease(opaque);
+  if (part != nullptr) ZRImageRelease(part);
+  return result;
+}
+
 int32_t KRTileImage::saveTile(__ZRImage* image, ZRRect rect, const QString& name, int32_t row, int32_t column,
                               __ZRProgress* progress) {
   mCurrentTile = row * mColumns + column;
@@ -150,7 +164,7 @@ int32_t KRTileImage::saveTile(__ZRImage* image, ZRRect rect, const QString& name
     __ZRImage* layerImage = nullptr;
     if ((result = tile->layerPixels(layer, 0, kHBXPixelOptionWrite, layerImage)) == 0 && layerImage == nullptr)
       result = kZRInvalidDataErr;
-    if (result == 0) result = ZRImageBlit(image, rect, layerImage, layerRect, 0);
+    if (result == 0) result = blitIntoLayer(image, rect, layerImage, layerRect);
     if (result != 0) {
       VT_LOGGED(result);
       break;

@@ -66,6 +66,9 @@ class KRTileImage : public QObject {
   int32_t columns() const { return mColumns; }
 
  private:
+  // Copies the photo's rect into the tile's layer, bringing a photo without transparency to
+  // the layer's planes.
+  static int32_t blitIntoLayer(__ZRImage* image, ZRRect rect, __ZRImage* layerImage, ZRRect layerRect);
   int32_t updateStage(__ZRProgress* progress);
   int32_t progress(__ZRProgress* progress, ZRProgressCmdType command);
   static int32_t progressCB(__ZRProgress* progress, ZRProgressCmdType command);
