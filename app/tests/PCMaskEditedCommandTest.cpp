@@ -238,9 +238,10 @@ TEST_F(pctools_MaskEditedCommand, TheLayerIsDrawnAgainTheWayItsPreviewerNeeds) {
       mLayer->setDirty(false);
       mAbove->setDirty(false);
       redo ? command->redo() : command->undo();
-      // An undo writes the pixels back first and tells the document of its mask.
+      // An undo writes the pixels back first and tells the document of its mask, whose
+      // reduced levels are rebuilt with it (option 1).
       QStringList expected = c.expected;
-      if (!redo) expected.prepend(QStringLiteral("mask %1 %2 options 0").arg(mDocLayer).arg(mMaskID));
+      if (!redo) expected.prepend(QStringLiteral("mask %1 %2 options 1").arg(mDocLayer).arg(mMaskID));
       EXPECT_EQ(expected, mLog.entries);
       EXPECT_TRUE(mAbove->isDirty());
       EXPECT_FALSE(mLayer->isDirty()) << "only the layers above";
@@ -282,7 +283,7 @@ TEST_F(pctools_MaskEditedCommand, ACommandWithoutItsLayerOrDocumentTouchesNothin
     EXPECT_FALSE(mLayer->userEditedBrushMask());
     QStringList layerSteps;
     for (const QString& entry : mLog.entries)
-      if (!entry.startsWith(QStringLiteral("mask %1 %2 options 0").arg(mDocLayer).arg(mMaskID))) layerSteps << entry;
+      if (!entry.startsWith(QStringLiteral("mask %1 %2 options 1").arg(mDocLayer).arg(mMaskID))) layerSteps << entry;
     EXPECT_EQ(QStringList{}, layerSteps) << "no layer drawn, no effect changed";
     // Without an engine the framework's command still writes the pixels.
     EXPECT_EQ(c.withEngine ? 200 : 100, maskSample(mDoc, mDocLayer, mMaskID));
