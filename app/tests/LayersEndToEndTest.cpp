@@ -85,7 +85,9 @@ class LayersEndToEnd : public ::testing::Test {
     static const bool profiles = ZRColorProfileInitialize(ZRProductGetProduct(kZRProductKestinPhotoTessary)) == 0;
     ASSERT_TRUE(profiles);
   }
-  void TearDown() override {
+  void TearDown() override { stop(); }
+  // The window shut down as the program quits, its services with it.
+  void stop() {
     if (!mWindow) return;
     mWindow->close();
     KLShutdownCmd command;
@@ -146,6 +148,30 @@ class LayersEndToEnd : public ::testing::Test {
       return nullptr;
     }
     return KLDocMgr::sharedInstance()->current();
+  }
+  // The Layers module entered without a document, its mini browser sent to the Trip folder
+  // with the folder chooser of its browse menu; whether the PSD is listed there in time.
+  bool miniBrowserListsThePsd() {
+    KLPluginSwitchInfo toLayers(q(kZRHBXPluginIDKestinLayers));
+    toLayers.mode = kSwitchPluginModeNow;
+    if (!KLPluginMgr::sharedInstance()->switchToPluginID(toLayers) || !waitUntil([] { return layersCurrent(); })) {
+      ADD_FAILURE() << "Layers is not entered";
+      return false;
+    }
+    KLLayersPlugin* layers = KLLayersPlugin::sInstance;
+    MavrelLayersBrowser* browser = layers != nullptr ? layers->mainBrowser() : nullptr;
+    if (browser == nullptr || browser->controller() == nullptr) {
+      ADD_FAILURE() << "no mini browser";
+      return false;
+    }
+    KLLayersPlugin::setFolderChooser([this](QWidget*, const QString&, const QString&) { return mTrip; });
+    layers->OnBrowseFlyoutMenuSlot();
+    KLLayersPlugin::setFolderChooser({});
+    const QString psd = mTrip + QStringLiteral("/Layers.psd");
+    return waitUntil([&] {
+      return browser->controller()->setBrowserItemsSelectedByPath({psd}, kZRSelectionStateSelected, true) &&
+             browser->getCurrentItemList().size() == 1;
+    });
   }
   static bool layersCurrent() {
     KLPlugin* current = KLPluginMgr::sharedInstance()->currentPlugin();
@@ -269,6 +295,18 @@ TEST_F(LayersEndToEnd, ThePsdOpensFromTheMiniBrowserAndLeavingAppliesThePendingC
   EXPECT_NEAR(1.5, static_cast<double>(after.width) / after.height, 0.02) << after.width << " x " << after.height;
   EXPECT_TRUE(after.width < before.width || after.height < before.height);
   EXPECT_EQ(nullptr, mWindow->leftGroupStack()->currentWidget()) << "the browser left the panel with its module";
+}
+
+// The program's window shut down after a PSD was opened in Layers from browse, and a new
+// one started in the same process (its catalogue and preview services started anew): the
+// Layers module, started again for it, lists the folder in its mini browser.
+TEST_F(LayersEndToEnd, TheMiniBrowserListsTheFolderForTheNextWindow) {
+  apptest::ScopedAnswerer answerer({0});
+  start();
+  ASSERT_NE(nullptr, openPsdInLayers());
+  stop();
+  start();
+  EXPECT_TRUE(miniBrowserListsThePsd()) << "the PSD is not listed in the mini browser";
 }
 
 // A document that has been in Layers takes Develop's work on its target layer, as one step

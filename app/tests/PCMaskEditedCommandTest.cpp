@@ -238,8 +238,8 @@ TEST_F(pctools_MaskEditedCommand, TheLayerIsDrawnAgainTheWayItsPreviewerNeeds) {
       mLayer->setDirty(false);
       mAbove->setDirty(false);
       redo ? command->redo() : command->undo();
-      // An undo writes the pixels back first and tells the document of its mask, with its
-      // reduced levels rebuilt (option 1).
+      // An undo writes the pixels back first and tells the document of its mask, whose
+      // reduced levels are rebuilt with it (option 1).
       QStringList expected = c.expected;
       if (!redo) expected.prepend(QStringLiteral("mask %1 %2 options 1").arg(mDocLayer).arg(mMaskID));
       EXPECT_EQ(expected, mLog.entries);

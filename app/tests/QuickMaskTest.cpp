@@ -20,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QSlider>
 
@@ -549,3 +550,14 @@ TEST_F(quickmask_tool, TheBarFollowsTheBrushPartOnlyWhileItIsCurrentAndItsButton
 }
 
 }  // namespace
+
+// The bar squeezed to its least width, as a narrow window's options row gives it, keeps a
+// size slider long enough to be dragged.
+TEST(quickmask_bar, TheSizeSliderKeepsItsLengthInASqueezedBar) {
+  apptest::App();
+  KLQuickMaskOptionsBar bar;
+  bar.resize(bar.minimumSizeHint().width(), bar.sizeHint().height());
+  bar.show();
+  QCoreApplication::processEvents();
+  EXPECT_GE(bar.sizeSlider()->width(), 8 * bar.sizeSlider()->fontMetrics().averageCharWidth()) << bar.sizeSlider()->width();
+}

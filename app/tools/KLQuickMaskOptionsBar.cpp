@@ -26,6 +26,9 @@ KLQuickMaskOptionsBar::KLQuickMaskOptionsBar(QWidget* parent)
       mInvert(new QPushButton(tr("Invert"), this)),
       mReset(new QPushButton(tr("Reset"), this)) {
   mSize->setRange(1, KLQuickMaskToolCtrlr::kBrushSizeMax);
+  // The bar is longer than the options row of a narrow window, which then gives each part
+  // its least width: a slider's own is about its handle, too short to be dragged to a size.
+  mSize->setMinimumWidth(mSize->fontMetrics().averageCharWidth() * 14);
   mMode->addItem(tr("Keep"), QVariant::fromValue(uint32_t(kZRBrushModePaintIn)));
   mMode->addItem(tr("Drop"), QVariant::fromValue(uint32_t(kZRBrushModePaintOut)));
   mSubject->setCheckable(true);

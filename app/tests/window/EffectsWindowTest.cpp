@@ -14,6 +14,7 @@
 #include <ZRWidgets/MavrelToolButton.h>
 #include <ZRWidgets/MavrelToolButtonItem.h>
 
+#include <QElapsedTimer>
 #include <QStackedWidget>
 
 namespace {
@@ -68,16 +69,29 @@ void chooseStyle(MavrelToolButtonItem* button) {
 TEST_F(EffectsWindow, VintageAddedFromTheListTakesItsStyleButtonsValuesAndTheViewFollowsWithUndoAndRedo) {
   ASSERT_TRUE(startOnTrip());
   ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), QStringLiteral("IMG_2.jpg")));
-  const QRect drawn = devtest::drawnPictureRect(devtest::waitForPicture());
+  devtest::waitForPicture();
   // Effects is reached from Develop.
   wintest::click(devtest::moduleButton(QStringLiteral("Effects")));
   ASSERT_TRUE(wintest::waitUntil([] {
     return devtest::moduleButton(QStringLiteral("Effects"))->isChecked() && wintest::named(QStringLiteral("addButton")) != nullptr;
   }));
   ZRCoreView* view = devtest::editingView();
-  devtest::waitForPicture();
-  wintest::settle(500);
-  const QImage plain = wintest::screenOf(view);
+  // The view is laid out again as the module's panes come, which on a busy machine can be
+  // well after the photo first shows: what the later steps are measured against is the
+  // photo as drawn in a view whose size has stood still for a second.
+  QSize size = view->size();
+  QElapsedTimer steady;
+  steady.start();
+  QImage plain;
+  ASSERT_TRUE(wintest::waitUntil([&] {
+    if (view->size() != size) {
+      size = view->size();
+      steady.restart();
+    }
+    plain = wintest::screenOf(view);
+    return steady.elapsed() > 1000 && !devtest::drawnPictureRect(plain).isEmpty();
+  }, 20000)) << "the view shows no photo";
+  const QRect drawn = devtest::drawnPictureRect(plain);
   shot(QStringLiteral("effects"));
 
   ASSERT_TRUE(devtest::addFilter(QStringLiteral("Vintage")));
@@ -109,7 +123,8 @@ TEST_F(EffectsWindow, VintageAddedFromTheListTakesItsStyleButtonsValuesAndTheVie
   // Undo takes the style back, redo brings it again.
   ASSERT_TRUE(wintest::menu({QStringLiteral("Edit"), QStringLiteral("Undo Vintage")}));
   EXPECT_TRUE(wintest::waitUntil([&] { return devtest::editOf(QStringLiteral("amountSlider"))->text() == amountBefore; }));
-  EXPECT_TRUE(wintest::waitUntil([&] { return std::abs(warmth(wintest::screenOf(view), drawn) - plainWarmth) < 3; }, 15000));
+  EXPECT_TRUE(wintest::waitUntil([&] { return std::abs(warmth(wintest::screenOf(view), drawn) - plainWarmth) < 3; }, 15000))
+      << warmth(wintest::screenOf(view), drawn) << " for " << plainWarmth;
   shot(QStringLiteral("undone"));
   ASSERT_TRUE(wintest::menu({QStringLiteral("Edit"), QStringLiteral("Redo Vintage")}));
   EXPECT_TRUE(wintest::waitUntil([&] { return devtest::editOf(QStringLiteral("amountSlider"))->text() == warmAmount; }));

@@ -10,8 +10,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QSlider>
 
 #include <algorithm>
+#include <initializer_list>
 #include <numeric>
 #include <vector>
 
@@ -93,6 +95,10 @@ MavrelMaskingBrushOptionsBar::MavrelMaskingBrushOptionsBar(QWidget* parent) : Ma
   mReset = new QPushButton(tr("Reset"), this);
   mReset->setObjectName(QStringLiteral("mResetButton"));
   layout->addWidget(mReset);
+  // A bar longer than its row gets its least width, where a slider shrinks to its handle
+  // and can no longer be dragged: each keeps the length of ten average characters.
+  for (MavrelSteppedHSliderEditWidgetBase* edit : std::initializer_list<MavrelSteppedHSliderEditWidgetBase*>{mSize, mFeather, mOpacity, mThreshold, mTransition})
+    edit->slider()->setMinimumWidth(10 * edit->fontMetrics().averageCharWidth());
   layout->addStretch(1);
   applySizeSteps();
 

@@ -8,8 +8,10 @@
 #include <QHBoxLayout>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QSlider>
 
 #include <algorithm>
+#include <initializer_list>
 
 MavrelRefineBrushOptionsBar::MavrelRefineBrushOptionsBar(QWidget* parent) : MavrelToolOptionsBar(parent) {
   setObjectName(QStringLiteral("MavrelRefineBrushOptionsBar"));
@@ -41,6 +43,10 @@ MavrelRefineBrushOptionsBar::MavrelRefineBrushOptionsBar(QWidget* parent) : Mavr
   mDecontaminate->setObjectName(QStringLiteral("mColorDecontaminationCheckBox"));
   mDecontaminate->setToolTip(tr("Remove the background's colour from the refined edge"));
   layout->addWidget(mDecontaminate);
+  // A bar longer than its row gets its least width, where a slider shrinks to its handle
+  // and can no longer be dragged: each keeps the length of ten average characters.
+  for (MavrelSteppedHSliderEditWidgetBase* edit : std::initializer_list<MavrelSteppedHSliderEditWidgetBase*>{mSize})
+    edit->slider()->setMinimumWidth(10 * edit->fontMetrics().averageCharWidth());
   layout->addStretch(1);
   applySizeSteps();
 

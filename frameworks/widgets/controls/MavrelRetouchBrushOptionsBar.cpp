@@ -9,8 +9,10 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QSignalBlocker>
+#include <QSlider>
 
 #include <algorithm>
+#include <initializer_list>
 #include <vector>
 
 MavrelRetouchBrushOptionsBar::MavrelRetouchBrushOptionsBar(QWidget* parent) : MavrelToolOptionsBar(parent) {
@@ -39,6 +41,10 @@ MavrelRetouchBrushOptionsBar::MavrelRetouchBrushOptionsBar(QWidget* parent) : Ma
   mOpacity->setObjectName(QStringLiteral("mBrushOpacitySlider"));
   mOpacity->init0to100SteppedValues();
   layout->addWidget(mOpacity, 1);
+  // A bar longer than its row gets its least width, where a slider shrinks to its handle
+  // and can no longer be dragged: each keeps the length of ten average characters.
+  for (MavrelSteppedHSliderEditWidgetBase* edit : std::initializer_list<MavrelSteppedHSliderEditWidgetBase*>{mSize, mFeather, mOpacity})
+    edit->slider()->setMinimumWidth(10 * edit->fontMetrics().averageCharWidth());
   layout->addStretch(1);
   applySizeSteps();
 

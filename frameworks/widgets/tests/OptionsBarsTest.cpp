@@ -6,6 +6,8 @@
 #include <ZRWidgets/ZRTheme.h>
 #include <ZRWidgets/MavrelPanAndZoomOptionsBar.h>
 #include <ZRWidgets/MavrelPopupMenuButton.h>
+#include <ZRWidgets/MavrelMaskingBrushOptionsBar.h>
+#include <ZRWidgets/MavrelRefineBrushOptionsBar.h>
 #include <ZRWidgets/MavrelRetouchBrushOptionsBar.h>
 #include <ZRWidgets/MavrelBrushSizeHSliderEditWidgetBase.h>
 #include <ZRWidgets/MavrelSteppedHSliderDoubleEditWidget.h>
@@ -15,6 +17,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,6 +29,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QSlider>
 
 namespace {
 
@@ -61,6 +68,33 @@ TEST_F(OptionsBarsTest, CropBarShowsItsWidthAndHeightWholeWhenSqueezed) {
         << text.toStdString() << " in " << field->width() << " px";
   }
   EXPECT_EQ(2, fields);
+}
+
+// The brush bars squeezed to their least width, as the options row of a narrow window gives
+// them, keep each slider long enough to be dragged rather than shrunk to its handle.
+TEST_F(OptionsBarsTest, BrushBarsKeepTheirSlidersLengthWhenSqueezed) {
+  const std::vector<std::pair<const char*, std::function<QWidget*(QWidget*)>>> bars = {
+      {"retouch", [](QWidget* row) { return new MavrelRetouchBrushOptionsBar(row); }},
+      {"masking brush", [](QWidget* row) { return new MavrelMaskingBrushOptionsBar(row); }},
+      {"refine brush", [](QWidget* row) { return new MavrelRefineBrushOptionsBar(row); }},
+  };
+  for (const auto& [name, make] : bars) {
+    SCOPED_TRACE(name);
+    QWidget row;
+    QWidget* bar = make(&row);
+    bar->setGeometry(0, 0, bar->minimumSizeHint().width(), bar->sizeHint().height());
+    row.resize(bar->size());
+    row.show();
+    QApplication::processEvents();
+    bar->layout()->activate();
+    int sliders = 0;
+    for (QSlider* slider : bar->findChildren<QSlider*>()) {
+      if (!slider->isVisibleTo(bar)) continue;
+      ++sliders;
+      EXPECT_GE(slider->width(), 8 * slider->fontMetrics().averageCharWidth()) << slider->width() << " px";
+    }
+    EXPECT_GT(sliders, 0);
+  }
 }
 
 // A well's checked tool button shows its picture as clearly as an unchecked one: the
