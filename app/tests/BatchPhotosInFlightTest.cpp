@@ -78,7 +78,7 @@ class SideBySideModule : public HBXPluginInterface {
 
 const QString kSideBySideID = QStringLiteral("com.example.side-by-side");
 
-class batch_photos_in_flight : public batchtest::Fixture {
+class BatchPhotosInFlight : public batchtest::Fixture {
  public:
   void SetUp() override {
     batchtest::Fixture::SetUp();
@@ -140,7 +140,7 @@ class batch_photos_in_flight : public batchtest::Fixture {
   SideBySideModule mSideBySide{kSideBySideID, true};
 };
 
-TEST_F(batch_photos_in_flight, WritesTheSameFilesNamesBytesAndCountsAsFileByFile) {
+TEST_F(BatchPhotosInFlight, WritesTheSameFilesNamesBytesAndCountsAsFileByFile) {
   makeTree();
   struct Outcome {
     QStringList files;
@@ -209,7 +209,7 @@ TEST_F(batch_photos_in_flight, WritesTheSameFilesNamesBytesAndCountsAsFileByFile
   }
 }
 
-TEST_F(batch_photos_in_flight, ResultsOfTheSameNameLandAsTheyWouldFileByFile) {
+TEST_F(BatchPhotosInFlight, ResultsOfTheSameNameLandAsTheyWouldFileByFile) {
   // Three photos of one name in three folders, written into one folder: replaced in turn,
   // or kept with variants of the name, whose choice depends on what is already written.
   for (int i = 0; i < 3; ++i) colouredPhoto(QStringLiteral("in/%1/x.jpg").arg(QChar('a' + i)), 3 * i);
@@ -239,7 +239,7 @@ TEST_F(batch_photos_in_flight, ResultsOfTheSameNameLandAsTheyWouldFileByFile) {
   }
 }
 
-TEST_F(batch_photos_in_flight, ACancelLeavesOnlyWholeResultsAndCountsOnlyThem) {
+TEST_F(BatchPhotosInFlight, ACancelLeavesOnlyWholeResultsAndCountsOnlyThem) {
   for (int i = 0; i < 16; ++i) colouredPhoto(QStringLiteral("in/p%1.jpg").arg(i, 2, 10, QLatin1Char('0')), i);
   struct Canceller {
     std::atomic<bool> now{false};
@@ -287,7 +287,7 @@ TEST_F(batch_photos_in_flight, ACancelLeavesOnlyWholeResultsAndCountsOnlyThem) {
   }
 }
 
-TEST_F(batch_photos_in_flight, TheWindowNamesTheStepOfThePhotoItWaitsFor) {
+TEST_F(BatchPhotosInFlight, TheWindowNamesTheStepOfThePhotoItWaitsFor) {
   for (int i = 0; i < 3; ++i) colouredPhoto(QStringLiteral("in/p%1.jpg").arg(i), i);
   struct Window {
     QStringList stages;  // every stage name the window showed at an update, once each
@@ -319,7 +319,7 @@ TEST_F(batch_photos_in_flight, TheWindowNamesTheStepOfThePhotoItWaitsFor) {
   ZRProgressRelease(record);
 }
 
-TEST_F(batch_photos_in_flight, AModuleThatDoesNotAllowItSeesOnePhotoAtATime) {
+TEST_F(BatchPhotosInFlight, AModuleThatDoesNotAllowItSeesOnePhotoAtATime) {
   SideBySideModule alone{QStringLiteral("com.example.one-at-a-time"), false};
   ASSERT_EQ(0, mManager.addBuiltInPlugin(&alone));
   for (int i = 0; i < 6; ++i) colouredPhoto(QStringLiteral("in/p%1.jpg").arg(i), i);
@@ -343,7 +343,7 @@ TEST_F(batch_photos_in_flight, AModuleThatDoesNotAllowItSeesOnePhotoAtATime) {
   job->Release();
 }
 
-TEST_F(batch_photos_in_flight, RawPhotosDevelopedSideBySideComeOutAsFileByFile) {
+TEST_F(BatchPhotosInFlight, RawPhotosDevelopedSideBySideComeOutAsFileByFile) {
   ASSERT_TRUE(lumextest::WriteCameraFiles(mRoot.toStdString(), "Acme Snapper 5", ""));
   ASSERT_EQ(0, KLInitializeRawEngine(mRoot));
   // Frames of their own: different lights and grey patches.
@@ -386,7 +386,7 @@ TEST_F(batch_photos_in_flight, RawPhotosDevelopedSideBySideComeOutAsFileByFile) 
   EXPECT_EQ(outcomes[0].second, outcomes[1].second);
 }
 
-TEST_F(batch_photos_in_flight, TheQueueKeepsToItsCountAndToItsMemory) {
+TEST_F(BatchPhotosInFlight, TheQueueKeepsToItsCountAndToItsMemory) {
   struct Case {
     const char* what;
     int32_t maxInFlight;
