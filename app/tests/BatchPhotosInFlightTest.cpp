@@ -7,8 +7,12 @@
 #include "KLBatchPhotoQueue.h"
 #include "KLDoc.h"
 #include "KLRawEngine.h"
+#include "KLResizePreset.h"
+#include "ZRTestPaths.h"
 #include "LumexTestDng.h"
 
+#include <HBX/HBXPreset.h>
+#include <TestKit/FakeHost.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRProgress.h>
 
@@ -450,3 +454,92 @@ TEST_F(BatchPhotosInFlight, TheQueueKeepsToItsCountAndToItsMemory) {
 }
 
 }  // namespace
+
+TEST_F(BatchPhotosInFlight, TheShippedResizeStepSideBySideWritesTheBytesOfFileByFile) {
+  // The resize module's photo size with its unsharp masking, on photos of their own
+  // content (gradients, a per-photo pattern and edges), four at a time and one at a time:
+  // a module state shared between its applies would mix or change the results.
+  const char* browse = zrTestPath("KL_BROWSE_BUNDLE_DIR");
+  ASSERT_NE(nullptr, browse);
+  KLPluginMgr manager;
+  manager.loadPluginsAtPath(QFileInfo(QString::fromUtf8(browse)).absolutePath());
+  KLPlugin* resize = manager.pluginForID(ZRQtStringUtils::createQStringFromCFStringRef(kZRHBXPluginIDKestinResize));
+  ASSERT_TRUE(resize && resize->instance());
+  ASSERT_TRUE(resize->info().appliesConcurrently);
+  FakeHost host;
+  host.imageSavePath = at("tiles");
+  QDir().mkpath(host.imageSavePath);
+  ASSERT_EQ(0, resize->instance()->startup(&host, nullptr));
+  for (int i = 0; i < 6; ++i) {
+    QImage picture(720, 480, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+      auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+      for (int x = 0; x < picture.width(); ++x) {
+        const bool edge = ((x / (12 + 3 * i)) + (y / (9 + 2 * i))) % 2 == 0;
+        row[x] = qRgb((x * 255 / picture.width() + 40 * i) % 256, edge ? 230 : 20, (x * y / (7 + i)) % 256);
+      }
+    }
+    ASSERT_TRUE(picture.save(at(QStringLiteral("in/r%1.jpg").arg(i)), "JPEG", 92));
+  }
+  KLResizePreset size;
+  size.setDynamic(1);
+  size.setPhotoSizeEnabled(true);
+  size.setResizeToFit(ResizeToFitLongEdge);
+  size.setWidth(300);
+  size.setHeight(300);
+  size.setResizeUnit(DU_PIXELS);
+  size.setResolution(300);
+  size.setResUnit(RU_PIXELS_PER_INCH);
+  size.setSharpeningEnabled(true);
+  size.setSharpeningAlgoType(SAT_MATTE_MEDIUM);
+  size.setSharpeningMethod(ST_UNSHARP_MASK);
+  size.setSharpeningAmount(50);
+  size.setSharpeningRadius(2);
+  std::vector<std::pair<QStringList, std::vector<QByteArray>>> outcomes;
+  for (int32_t inFlight : {1, 4}) {
+    SCOPED_TRACE(inFlight);
+    clearOut();
+    auto* job = new KLBatchJob();
+    job->setPluginMgr(&manager);
+    ZRBookmark* folder = nullptr;
+    ASSERT_EQ(0, ZRBookmark::create(at("in"), true, folder));
+    job->setSourceFolder(folder);
+    folder->Release();
+    ASSERT_EQ(0, ZRBookmark::create(at("out"), true, folder));
+    job->setDestFolder(folder);
+    folder->Release();
+    job->sourceKind = kBatchSourceFolder;
+    job->dest = kBatchDestFolder;
+    job->fileType = kZRImageFormatJPEG;
+    job->quality = 90;
+    job->existingFiles = kBatchOverwrite;
+    job->maxPhotosInFlight = inFlight;
+    auto* step = new KLBatchStep();
+    step->setPluginID(resize->info().pluginID);
+    auto* preset = new HBXPreset();
+    CFDataRef data = size.createXMLData();
+    preset->setInfo(data);
+    CFRelease(data);
+    step->setPreset(preset);
+    preset->Release();
+    job->addStep(step);
+    step->Release();
+    ASSERT_EQ(0, job->prepare({}));
+    EXPECT_EQ(inFlight, job->photosInFlight());
+    job->Run();
+    EXPECT_EQ(0, job->errorCount);
+    EXPECT_EQ(7, job->fileNumber);
+    const QStringList files = filesBelow("out");
+    std::vector<QByteArray> digests;
+    for (const QString& name : files) {
+      digests.push_back(digestOf("out/" + name));
+      EXPECT_EQ(QSize(300, 200), QImage(at("out/" + name)).size()) << name.toStdString();
+    }
+    outcomes.emplace_back(files, digests);
+    job->Release();
+  }
+  EXPECT_EQ(6, outcomes[0].first.size());
+  EXPECT_EQ(outcomes[0].first, outcomes[1].first);
+  EXPECT_EQ(outcomes[0].second, outcomes[1].second);
+  manager.shutdown();
+}
