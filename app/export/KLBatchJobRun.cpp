@@ -92,7 +92,7 @@ int32_t KLBatchJob::Run() {
           if (written == 0) noticeOutput(doc, source, location);
           finishFile(written, mProgress);
         },
-        [this] { processAnyUserCancel(update(mProgress, filesDone())); }, inFlight);
+        [this] { processAnyUserCancel(update(mProgress, filesDone())); }, std::min(inFlight, kMostWritesAtOnce));
     mWriteQueue = writes.get();
   }
   result = processFolder(mRoot, dest, mProgress);
