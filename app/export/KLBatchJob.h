@@ -170,6 +170,10 @@ class KLBatchJob : public CBaseTask {
   // goes (KLBatchPhotoQueue).
   int32_t photosInFlight() const;
   static constexpr int32_t kMostPhotosInFlight = 8;
+  // The most results written at once. A write once started ends whole, so this bounds
+  // what a cancel still lets finish; a result is small beside its photo's work, and two
+  // keep the writes overlapping that work.
+  static constexpr int32_t kMostWritesAtOnce = 2;
 
   // ---- One photo ------------------------------------------------------------------------------
   // The photo file as a one-layer working document (+1 in `doc`): decoded with the batch

@@ -93,7 +93,7 @@ int32_t KLBatchJob::Run() {
           if (written == 0) noticeOutput(doc, source, location);
           finishFile(written, mProgress);
         },
-        [this] { processAnyUserCancel(update(mProgress, filesDone())); }, this, inFlight);
+        [this] { processAnyUserCancel(update(mProgress, filesDone())); }, std::min(inFlight, kMostWritesAtOnce));
     mWriteQueue = writes.get();
   }
   result = processFolder(mRoot, dest, mProgress);
@@ -276,6 +276,12 @@ int32_t KLBatchJob::processFile(KLBatchEntry* folder, KLBatchEntry* file, const 
       ZRQtPath location;
       int32_t type = 0;
       result = placeOutput(doc, file, destFolder, location, type);
+      // A write once started always ends whole: a cancel that came while this one waited
+      // for its turn stops it here, as it would stop the save file by file.
+      if (result == 0) {
+        mWriteQueue->waitForRoom(location);
+        result = processAnyUserCancel(update(progress, filesDone()));
+      }
       if (result == 0) {
         // Named here, in order; written on the pool and counted when the write is heard of.
         mWriteQueue->start(doc, file->fullPath(), location, type);

@@ -1,7 +1,6 @@
 // The results of a batch run written on the shared worker pool, told in order.
 #include "KLBatchWriteQueue.h"
 
-#include "KLBatchJob.h"
 #include "KLDoc.h"
 
 #include <ZRCore/CBaseThreadPool.h>
@@ -17,7 +16,7 @@ struct KLBatchWriteQueue::Pending {
   ZRQtPath source;
   ZRQtPath location;
   int32_t type = 0;
-  __ZRProgress* progress = nullptr;  // owned; answers the job's cancel
+  __ZRProgress* progress = nullptr;  // owned
   bool ended = false;                // under the queue's mutex
   int32_t result = 0;
 
@@ -27,22 +26,10 @@ struct KLBatchWriteQueue::Pending {
   }
 };
 
-namespace {
-
-// A write's progress record: an update answers 1007 once the run is being cancelled.
-int32_t writeProgress(__ZRProgress* progress, ZRProgressCmdType command) {
-  const auto* job = static_cast<const KLBatchJob*>(ZRProgressGetContext(progress));
-  if (command != kZRProgressCmdUpdateStage || !job) return 0;
-  return job->canceled() ? static_cast<int32_t>(kUserCancelledErr) : 0;
-}
-
-}  // namespace
-
-KLBatchWriteQueue::KLBatchWriteQueue(Write write, Finish finish, Poll poll, const KLBatchJob* job, int32_t maxPending)
+KLBatchWriteQueue::KLBatchWriteQueue(Write write, Finish finish, Poll poll, int32_t maxPending)
     : mWrite(std::move(write)),
       mFinish(std::move(finish)),
       mPoll(std::move(poll)),
-      mJob(job),
       mMaxPending(std::max(1, maxPending)) {}
 
 KLBatchWriteQueue::~KLBatchWriteQueue() {
@@ -85,12 +72,17 @@ void KLBatchWriteQueue::waitUntil(std::unique_lock<std::mutex>& lock, const std:
   }
 }
 
-void KLBatchWriteQueue::start(KLDoc* doc, const ZRQtPath& source, const ZRQtPath& location, int32_t type) {
+void KLBatchWriteQueue::waitForRoom(const ZRQtPath& location) {
   std::unique_lock<std::mutex> lock(mMutex);
   waitUntil(lock, [&] {
     return int32_t(mPending.size()) < mMaxPending &&
            std::none_of(mPending.begin(), mPending.end(), [&](Pending* p) { return p->location == location; });
   });
+}
+
+void KLBatchWriteQueue::start(KLDoc* doc, const ZRQtPath& source, const ZRQtPath& location, int32_t type) {
+  waitForRoom(location);
+  std::unique_lock<std::mutex> lock(mMutex);
   auto* pending = new Pending();
   pending->queue = this;
   pending->doc = doc;
@@ -98,8 +90,11 @@ void KLBatchWriteQueue::start(KLDoc* doc, const ZRQtPath& source, const ZRQtPath
   pending->source = source;
   pending->location = location;
   pending->type = type;
+  // A record that never answers a cancel: a started write always ends whole. Writes start
+  // in the run's order, so after a cancel what is written is the run's first photos, as
+  // file by file; a cancel that stopped one write while a later one ended would leave a
+  // gap. At most maxPending writes finish after a cancel.
   pending->progress = ZRProgressCreate();
-  if (pending->progress) ZRProgressSetCB(pending->progress, &writeProgress, const_cast<KLBatchJob*>(mJob));
   mPending.push_back(pending);
   lock.unlock();
   const int32_t pushed = pending->progress ? CBaseThreadPool::GetSharedInstance()->Push(&runWrite, pending)

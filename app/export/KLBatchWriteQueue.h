@@ -7,9 +7,9 @@
 // waits for the writes first.
 //
 // The run's thread calls everything here; a worker only fills its own write's result. A
-// cancel reaches the writes through the job's cancel flag, which their progress records
-// answer with 1007: the document's save then leaves nothing behind. The destructor waits
-// for every write; finish them first with waitAll.
+// cancel stops the run from starting writes but not a write already started: the writes
+// start in the run's order, so the files a cancelled run leaves are its first photos,
+// each whole. The destructor waits for every write; finish them first with waitAll.
 #pragma once
 
 #include <ZRCore/CBaseProgress.h>
@@ -21,7 +21,6 @@
 #include <functional>
 #include <mutex>
 
-class KLBatchJob;
 class KLDoc;
 
 class KLBatchWriteQueue {
@@ -33,16 +32,17 @@ class KLBatchWriteQueue {
   // Told on the run's thread, in the order the writes were started, with each result.
   using Finish = std::function<void(KLDoc* doc, const ZRQtPath& source, const ZRQtPath& location, int32_t result)>;
   // Asked every few hundredths of a second while the run's thread waits (for the window's
-  // cancel); its answer does not end the wait: the writes end by themselves once cancelled.
+  // cancel); its answer does not end the wait: a write started always ends whole.
   using Poll = std::function<void()>;
 
-  KLBatchWriteQueue(Write write, Finish finish, Poll poll, const KLBatchJob* job, int32_t maxPending);
+  KLBatchWriteQueue(Write write, Finish finish, Poll poll, int32_t maxPending);
   ~KLBatchWriteQueue();
   KLBatchWriteQueue(const KLBatchWriteQueue&) = delete;
   KLBatchWriteQueue& operator=(const KLBatchWriteQueue&) = delete;
 
-  // Starts the write of `doc` (retained until it is finished) once fewer than maxPending
-  // writes are pending and none goes to `location`.
+  // Waits until fewer than maxPending writes are pending and none goes to `location`.
+  void waitForRoom(const ZRQtPath& location);
+  // Starts the write of `doc` (retained until it is finished), once there is room for it.
   void start(KLDoc* doc, const ZRQtPath& source, const ZRQtPath& location, int32_t type);
   // Tells the writes at the front that have ended.
   void finishDone();
@@ -62,7 +62,6 @@ class KLBatchWriteQueue {
   Write mWrite;
   Finish mFinish;
   Poll mPoll;
-  const KLBatchJob* mJob;
   const int32_t mMaxPending;
   std::mutex mMutex;  // guards the list and every write's result fields
   std::condition_variable mEnded;

@@ -7,8 +7,12 @@
 #include "KLBatchPhotoQueue.h"
 #include "KLDoc.h"
 #include "KLRawEngine.h"
+#include "KLResizePreset.h"
+#include "ZRTestPaths.h"
 #include "LumexTestDng.h"
 
+#include <HBX/HBXPreset.h>
+#include <TestKit/FakeHost.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRProgress.h>
 
@@ -78,7 +82,7 @@ class SideBySideModule : public HBXPluginInterface {
 
 const QString kSideBySideID = QStringLiteral("com.example.side-by-side");
 
-class batch_photos_in_flight : public batchtest::Fixture {
+class BatchPhotosInFlight : public batchtest::Fixture {
  public:
   void SetUp() override {
     batchtest::Fixture::SetUp();
@@ -140,7 +144,7 @@ class batch_photos_in_flight : public batchtest::Fixture {
   SideBySideModule mSideBySide{kSideBySideID, true};
 };
 
-TEST_F(batch_photos_in_flight, WritesTheSameFilesNamesBytesAndCountsAsFileByFile) {
+TEST_F(BatchPhotosInFlight, WritesTheSameFilesNamesBytesAndCountsAsFileByFile) {
   makeTree();
   struct Outcome {
     QStringList files;
@@ -209,7 +213,7 @@ TEST_F(batch_photos_in_flight, WritesTheSameFilesNamesBytesAndCountsAsFileByFile
   }
 }
 
-TEST_F(batch_photos_in_flight, ResultsOfTheSameNameLandAsTheyWouldFileByFile) {
+TEST_F(BatchPhotosInFlight, ResultsOfTheSameNameLandAsTheyWouldFileByFile) {
   // Three photos of one name in three folders, written into one folder: replaced in turn,
   // or kept with variants of the name, whose choice depends on what is already written.
   for (int i = 0; i < 3; ++i) colouredPhoto(QStringLiteral("in/%1/x.jpg").arg(QChar('a' + i)), 3 * i);
@@ -239,7 +243,7 @@ TEST_F(batch_photos_in_flight, ResultsOfTheSameNameLandAsTheyWouldFileByFile) {
   }
 }
 
-TEST_F(batch_photos_in_flight, ACancelLeavesOnlyWholeResultsAndCountsOnlyThem) {
+TEST_F(BatchPhotosInFlight, ACancelLeavesOnlyWholeResultsAndCountsOnlyThem) {
   for (int i = 0; i < 16; ++i) colouredPhoto(QStringLiteral("in/p%1.jpg").arg(i, 2, 10, QLatin1Char('0')), i);
   struct Canceller {
     std::atomic<bool> now{false};
@@ -287,7 +291,7 @@ TEST_F(batch_photos_in_flight, ACancelLeavesOnlyWholeResultsAndCountsOnlyThem) {
   }
 }
 
-TEST_F(batch_photos_in_flight, TheWindowNamesTheStepOfThePhotoItWaitsFor) {
+TEST_F(BatchPhotosInFlight, TheWindowNamesTheStepOfThePhotoItWaitsFor) {
   for (int i = 0; i < 3; ++i) colouredPhoto(QStringLiteral("in/p%1.jpg").arg(i), i);
   struct Window {
     QStringList stages;  // every stage name the window showed at an update, once each
@@ -319,7 +323,7 @@ TEST_F(batch_photos_in_flight, TheWindowNamesTheStepOfThePhotoItWaitsFor) {
   ZRProgressRelease(record);
 }
 
-TEST_F(batch_photos_in_flight, AModuleThatDoesNotAllowItSeesOnePhotoAtATime) {
+TEST_F(BatchPhotosInFlight, AModuleThatDoesNotAllowItSeesOnePhotoAtATime) {
   SideBySideModule alone{QStringLiteral("com.example.one-at-a-time"), false};
   ASSERT_EQ(0, mManager.addBuiltInPlugin(&alone));
   for (int i = 0; i < 6; ++i) colouredPhoto(QStringLiteral("in/p%1.jpg").arg(i), i);
@@ -343,7 +347,7 @@ TEST_F(batch_photos_in_flight, AModuleThatDoesNotAllowItSeesOnePhotoAtATime) {
   job->Release();
 }
 
-TEST_F(batch_photos_in_flight, RawPhotosDevelopedSideBySideComeOutAsFileByFile) {
+TEST_F(BatchPhotosInFlight, RawPhotosDevelopedSideBySideComeOutAsFileByFile) {
   ASSERT_TRUE(lumextest::WriteCameraFiles(mRoot.toStdString(), "Acme Snapper 5", ""));
   ASSERT_EQ(0, KLInitializeRawEngine(mRoot));
   // Frames of their own: different lights and grey patches.
@@ -386,7 +390,7 @@ TEST_F(batch_photos_in_flight, RawPhotosDevelopedSideBySideComeOutAsFileByFile) 
   EXPECT_EQ(outcomes[0].second, outcomes[1].second);
 }
 
-TEST_F(batch_photos_in_flight, TheQueueKeepsToItsCountAndToItsMemory) {
+TEST_F(BatchPhotosInFlight, TheQueueKeepsToItsCountAndToItsMemory) {
   struct Case {
     const char* what;
     int32_t maxInFlight;
@@ -450,3 +454,92 @@ TEST_F(batch_photos_in_flight, TheQueueKeepsToItsCountAndToItsMemory) {
 }
 
 }  // namespace
+
+TEST_F(BatchPhotosInFlight, TheShippedResizeStepSideBySideWritesTheBytesOfFileByFile) {
+  // The resize module's photo size with its unsharp masking, on photos of their own
+  // content (gradients, a per-photo pattern and edges), four at a time and one at a time:
+  // a module state shared between its applies would mix or change the results.
+  const char* browse = zrTestPath("KL_BROWSE_BUNDLE_DIR");
+  ASSERT_NE(nullptr, browse);
+  KLPluginMgr manager;
+  manager.loadPluginsAtPath(QFileInfo(QString::fromUtf8(browse)).absolutePath());
+  KLPlugin* resize = manager.pluginForID(ZRQtStringUtils::createQStringFromCFStringRef(kZRHBXPluginIDKestinResize));
+  ASSERT_TRUE(resize && resize->instance());
+  ASSERT_TRUE(resize->info().appliesConcurrently);
+  FakeHost host;
+  host.imageSavePath = at("tiles");
+  QDir().mkpath(host.imageSavePath);
+  ASSERT_EQ(0, resize->instance()->startup(&host, nullptr));
+  for (int i = 0; i < 6; ++i) {
+    QImage picture(720, 480, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+      auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+      for (int x = 0; x < picture.width(); ++x) {
+        const bool edge = ((x / (12 + 3 * i)) + (y / (9 + 2 * i))) % 2 == 0;
+        row[x] = qRgb((x * 255 / picture.width() + 40 * i) % 256, edge ? 230 : 20, (x * y / (7 + i)) % 256);
+      }
+    }
+    ASSERT_TRUE(picture.save(at(QStringLiteral("in/r%1.jpg").arg(i)), "JPEG", 92));
+  }
+  KLResizePreset size;
+  size.setDynamic(1);
+  size.setPhotoSizeEnabled(true);
+  size.setResizeToFit(ResizeToFitLongEdge);
+  size.setWidth(300);
+  size.setHeight(300);
+  size.setResizeUnit(DU_PIXELS);
+  size.setResolution(300);
+  size.setResUnit(RU_PIXELS_PER_INCH);
+  size.setSharpeningEnabled(true);
+  size.setSharpeningAlgoType(SAT_MATTE_MEDIUM);
+  size.setSharpeningMethod(ST_UNSHARP_MASK);
+  size.setSharpeningAmount(50);
+  size.setSharpeningRadius(2);
+  std::vector<std::pair<QStringList, std::vector<QByteArray>>> outcomes;
+  for (int32_t inFlight : {1, 4}) {
+    SCOPED_TRACE(inFlight);
+    clearOut();
+    auto* job = new KLBatchJob();
+    job->setPluginMgr(&manager);
+    ZRBookmark* folder = nullptr;
+    ASSERT_EQ(0, ZRBookmark::create(at("in"), true, folder));
+    job->setSourceFolder(folder);
+    folder->Release();
+    ASSERT_EQ(0, ZRBookmark::create(at("out"), true, folder));
+    job->setDestFolder(folder);
+    folder->Release();
+    job->sourceKind = kBatchSourceFolder;
+    job->dest = kBatchDestFolder;
+    job->fileType = kZRImageFormatJPEG;
+    job->quality = 90;
+    job->existingFiles = kBatchOverwrite;
+    job->maxPhotosInFlight = inFlight;
+    auto* step = new KLBatchStep();
+    step->setPluginID(resize->info().pluginID);
+    auto* preset = new HBXPreset();
+    CFDataRef data = size.createXMLData();
+    preset->setInfo(data);
+    CFRelease(data);
+    step->setPreset(preset);
+    preset->Release();
+    job->addStep(step);
+    step->Release();
+    ASSERT_EQ(0, job->prepare({}));
+    EXPECT_EQ(inFlight, job->photosInFlight());
+    job->Run();
+    EXPECT_EQ(0, job->errorCount);
+    EXPECT_EQ(7, job->fileNumber);
+    const QStringList files = filesBelow("out");
+    std::vector<QByteArray> digests;
+    for (const QString& name : files) {
+      digests.push_back(digestOf("out/" + name));
+      EXPECT_EQ(QSize(300, 200), QImage(at("out/" + name)).size()) << name.toStdString();
+    }
+    outcomes.emplace_back(files, digests);
+    job->Release();
+  }
+  EXPECT_EQ(6, outcomes[0].first.size());
+  EXPECT_EQ(outcomes[0].first, outcomes[1].first);
+  EXPECT_EQ(outcomes[0].second, outcomes[1].second);
+  manager.shutdown();
+}

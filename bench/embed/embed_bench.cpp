@@ -3,8 +3,8 @@
 // it, flushed to the disk and renamed over it, the folder flushed once), beside
 // `exiv2 -M"set Xmp.dc.title ..."` on copies of the same files in the same run (one exiv2
 // call for all of them; exiv2 writes through its own temporary data and flushes nothing).
-// Each timing is the best of three, each on fresh copies; the catalogue is made and the
-// titles stored before the clock starts.
+// Three rounds, each running exiv2 once and then ours once on fresh copies, with the ratio
+// of each round; the catalogue is made and the titles stored before the clock starts.
 //   embed_bench [folder]   (default: $TMPDIR or /tmp)
 // Bar: the embedding takes at most twice exiv2's time.
 #include "BenchHelp.h"
@@ -115,8 +115,10 @@ const char kUsage[] = R"(Usage: embed_bench [folder]
 Embedding a catalogue title into 100 JPEGs of 1600 x 1200 pixels in place through the
 browse module's embedding (catalogue read, XMP packet, new contents beside each file,
 flushed and renamed over it), beside `exiv2 -M"set Xmp.dc.title ..."` on copies of the same
-files in the same run, each the best of three on fresh copies. Bar: the embedding takes at
-most twice exiv2's time. The files go to `folder`/embed_bench (default $TMPDIR or /tmp) and
+files in the same run: three rounds on fresh copies, each running exiv2 once and then the
+embedding once, with each round's ratio and the best and median. The peer does the same
+edit but keeps no catalogue and flushes nothing. Bar: the embedding takes at most twice
+exiv2's time (best ratio at most 2). The files go to `folder`/embed_bench (default $TMPDIR or /tmp) and
 are removed at the end.
 )";
 
@@ -149,17 +151,23 @@ int main(int argc, char** argv) {
 
   bool ok = true;
   double exiv2 = 1e30, embedded = 1e30;
+  bench::Alternated times;
   for (int round = 0; round < kRepeats && ok; ++round) {
     ok = copyAll(photos, forExiv2) && copyAll(photos, forUs);
     std::vector<std::string> command{"/usr/bin/exiv2", "-M", "set Xmp.dc.title Harbour at dawn"};
     for (int i = 0; i < kPhotos; ++i) command.push_back((forExiv2 + QLatin1Char('/') + nameOf(i)).toStdString());
-    exiv2 = std::min(exiv2, bench::BestSeconds(1, [&] { ok = ok && bench::RunProgram(command) == 0; }));
+    const double theirs = bench::BestSeconds(1, [&] { ok = ok && bench::RunProgram(command) == 0; });
+    exiv2 = std::min(exiv2, theirs);
     QList<ZRExploreKey> keys;
     ok = ok && catalogueWithTitles(service, forUs, keys);
-    embedded = std::min(embedded, bench::BestSeconds(1, [&] {
+    const double ours = bench::BestSeconds(1, [&] {
       BREmbedMetaData embedding(keys);
       ok = ok && embedding.preflight(false) && embedding.burn() == 0;
-    }));
+    });
+    embedded = std::min(embedded, ours);
+    times.ours.push_back(ours);
+    times.peer.push_back(theirs);
+    times.ratios.push_back(theirs > 0 ? ours / theirs : 0);
   }
   ok = ok && titled(forExiv2) && titled(forUs);
   ZRExploreService::shutdownService();
@@ -168,9 +176,11 @@ int main(int argc, char** argv) {
     std::printf("a run failed (or a file does not read back with its title)\n");
     return 1;
   }
-  const double ratio = embedded / exiv2;
-  std::printf("%d JPEGs of %dx%d, %.1f MB in all\n", kPhotos, kWidth, kHeight, bytes / 1e6);
+  const double ratio = times.bestRatio();
+  std::printf("%d JPEGs of %dx%d, %.1f MB in all; load average %.1f\n", kPhotos, kWidth, kHeight, bytes / 1e6,
+              bench::LoadAverage());
+  times.print("embedding / exiv2");
   std::printf("exiv2 -M \"set Xmp.dc.title\"   %8.1f ms\n", exiv2 * 1e3);
-  std::printf("BREmbedMetaData (in place)     %8.1f ms   %.2f x exiv2 (bar: at most 2.00)\n", embedded * 1e3, ratio);
+  std::printf("BREmbedMetaData (in place)     %8.1f ms   best ratio %.2f (bar: at most 2.00)\n", embedded * 1e3, ratio);
   return ratio <= 2.0 ? 0 : 2;
 }

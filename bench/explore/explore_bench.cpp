@@ -147,8 +147,10 @@ const char kUsage[] = R"(Usage: explore_bench [folder]
 
 Cataloguing 10,000 JPEGs of 32 x 24 pixels with EXIF (make, model, capture date,
 orientation, size) through the catalogue service's explore with their metadata properties,
-beside exiftool -fast2 -json reading the same fields of the same files in the same run,
-each the best of three on an empty catalogue; then a search by parent of all 10,000 photos
+beside exiftool -fast2 -json reading the same fields of the same files in the same run:
+three rounds, each cataloguing once into an empty catalogue and then running exiftool
+once, with each round's ratio and the best and median (the peer only reads and prints the
+fields; it keeps no catalogue); then a search by parent of all 10,000 photos
 sorted by name, the best of ten. Bars: explore at most a third of exiftool's time, the
 search under 50 ms. The files go to `folder`/explore_bench (default $TMPDIR or /tmp) and
 are removed at the end.
@@ -168,7 +170,9 @@ int main(int argc, char** argv) {
   }
   int failures = 0;
   ZRExploreKey folder;
-  const double explore = bench::BestSeconds(kRepeats, [&] {
+  // Each round catalogues once and then runs exiftool once, so a change of load meets both.
+  const std::string folderText = photos.toStdString();
+  const bench::Alternated rounds = bench::Alternate(kRepeats, [&] {
     QDir(database).removeRecursively();
     if (ZRExploreService::startService(ZRQtPath(database, true)) != 0) {
       ++failures;
@@ -177,7 +181,12 @@ int main(int argc, char** argv) {
     if (ZRExploreService::sharedInstance()->explore(ZRQtPath(photos, true), ZRExploreParams(), folder, nullptr) != 0)
       ++failures;
     ZRExploreService::shutdownService();
+  }, [&] {
+    if (runQuiet({"/usr/bin/exiftool", "-q", "-fast2", "-json", "-Make", "-Model", "-DateTimeOriginal", "-Orientation",
+                  "-ImageWidth", "-ImageHeight", folderText}) != 0)
+      ++failures;
   });
+  const double explore = rounds.bestOurs(), exiftool = rounds.bestPeer();
   if (ZRExploreService::startService(ZRQtPath(database, true)) != 0) return 1;
   ZRExploreService* service = ZRExploreService::sharedInstance();
   const bool complete = checkCatalogue(service, photos);
@@ -196,22 +205,17 @@ int main(int argc, char** argv) {
   });
   ZRExploreService::shutdownService();
 
-  const std::string folderText = photos.toStdString();
-  const double exiftool = bench::BestSeconds(kRepeats, [&] {
-    if (runQuiet({"/usr/bin/exiftool", "-q", "-fast2", "-json", "-Make", "-Model", "-DateTimeOriginal", "-Orientation",
-                  "-ImageWidth", "-ImageHeight", folderText}) != 0)
-      ++failures;
-  });
-
-  std::printf("%d JPEGs of 32 x 24 with EXIF, best of %d\n", kPhotos, kRepeats);
-  std::printf("  explore with metadata properties:  %.3f s  %.0f photos/s  %.3fx exiftool  (bar: at most 0.333x)\n",
-              explore, kPhotos / explore, explore / exiftool);
+  std::printf("%d JPEGs of 32 x 24 with EXIF, %d alternated rounds, load average %.1f\n", kPhotos, kRepeats,
+              bench::LoadAverage());
+  rounds.print("  explore / exiftool");
+  std::printf("  explore with metadata properties:  %.3f s  %.0f photos/s  best ratio %.3f  (bar: at most 0.333)\n",
+              explore, kPhotos / explore, rounds.bestRatio());
   std::printf("  exiftool -fast2 -json, same fields: %.3f s  %.0f photos/s\n", exiftool, kPhotos / exiftool);
   std::printf("  search by parent, sorted by name:  %.1f ms for %d photos, best of %d  (bar: under 50 ms)\n",
               search * 1000, found, kSearchRepeats);
   std::printf("  catalogue holds the written fields: %s\n", complete ? "yes" : "NO");
   if (failures) std::printf("  %d runs failed\n", failures);
-  const bool met = explore <= exiftool / 3 && search < 0.050 && found == kPhotos && complete && failures == 0;
+  const bool met = rounds.bestRatio() <= 1.0 / 3 && search < 0.050 && found == kPhotos && complete && failures == 0;
   std::printf("  bars %s\n", met ? "met" : "NOT met");
   QDir(base).removeRecursively();
   return met ? 0 : 1;

@@ -33,8 +33,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -177,6 +175,32 @@ bool runVips(const QString& vips, const QStringList& inputs, const QString& out,
   return ok;
 }
 
+// The larger peak resident memory, in kB, of the two vips processes of one photo, each
+// measured by GNU time around that process alone; 0 when it cannot be measured. The
+// processes the bench starts itself are no measure: a child's peak includes the copy of
+// this process it was forked as before it ran the peer.
+long vipsPeakKB(const QString& vips, const QString& input, const QString& out) {
+  const QString time = QStringLiteral("/usr/bin/time");
+  if (!QFileInfo(time).isExecutable() || !freshFolder(out)) return 0;
+  const QString base = out + QStringLiteral("/photo");
+  const QStringList runs[] = {
+      {QStringLiteral("thumbnail"), input, base + QStringLiteral(".v"), QString::number(kEdge), QStringLiteral("--height"),
+       QString::number(kEdge)},
+      {QStringLiteral("sharpen"), base + QStringLiteral(".v"), base + QStringLiteral(".jpg[Q=%1]").arg(kQuality)}};
+  long peak = 0;
+  for (const QStringList& run : runs) {
+    const QString report = out + QStringLiteral("/peak");
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(time, QStringList{QStringLiteral("-f"), QStringLiteral("%M"), QStringLiteral("-o"), report, vips} + run);
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) return 0;
+    QFile file(report);
+    if (!file.open(QIODevice::ReadOnly)) return 0;
+    peak = std::max(peak, file.readAll().trimmed().split('\n').last().toLong());
+  }
+  return peak;
+}
+
 // The pixel size of the first JPEG of the folder, as the document library reads it.
 QSize sizeOf(const QString& folder) {
   const QStringList files = QDir(folder).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
@@ -212,8 +236,10 @@ applies its unsharp mask to RGB.
 Each round runs the batch engine once and vips once, into empty folders, and prints both
 times and their ratio; then the best and median ratio (bar: at most 1.0), the peak
 resident memory the batch engine added over the process's size before its run, the
-photos it had in flight, and the largest peak of one vips process (bar: at most 2x of one
-vips process per photo in flight), with the load average at the start and the end.
+photos it had in flight, and the larger peak of the two vips processes of one photo,
+measured after the rounds by GNU time (Debian package time) around each alone (bar: at
+most 2x of one vips process per photo in flight), with the load average at the start and
+the end.
   --rounds N   alternated rounds (default 3)
   --copies N   photos exported (default 20)
   --peers N    vips processes at once (default 15)
@@ -336,15 +362,20 @@ int main(int argc, char** argv) {
     const bench::Alternated times = bench::Alternate(rounds, ours, peer);
     if (!oursFailed && !peerFailed) {
       times.print("batch engine / vips");
-      rusage children{};
-      getrusage(RUSAGE_CHILDREN, &children);
-      const double oursMB = (oursPeakKB - oursBeforeKB) / 1024.0, vipsMB = children.ru_maxrss / 1024.0;
+      const double oursMB = (oursPeakKB - oursBeforeKB) / 1024.0,
+                   vipsMB = vipsPeakKB(vips, inputs.first(), peerOut) / 1024.0;
+      const double perPhotoMB = oursMB / std::max(1, inFlight);
       std::printf("peak memory: batch engine %.0f MB over its %.0f MB before the run (%d photos in flight: %.0f MB "
-                  "a photo), one vips process at most %.0f MB; a photo / one vips %.2f (bar: at most 2)\n",
-                  oursMB, oursBeforeKB / 1024.0, inFlight, oursMB / std::max(1, inFlight), vipsMB,
-                  vipsMB > 0 ? oursMB / std::max(1, inFlight) / vipsMB : 0.0);
+                  "a photo)\n",
+                  oursMB, oursBeforeKB / 1024.0, inFlight, perPhotoMB);
+      if (vipsMB > 0) {
+        std::printf("peak memory: one vips process at most %.0f MB; a photo / one vips %.2f (bar: at most 2)\n", vipsMB,
+                    perPhotoMB / vipsMB);
+      } else {
+        std::printf("peak memory: one vips process not measured (GNU time, Debian package time, missing)\n");
+      }
       std::printf("load average %.1f at the end; bar: best ratio at most 1.0\n", bench::LoadAverage());
-      status = times.bestRatio() <= 1.0 ? 0 : 2;
+      status = times.bestRatio() <= 1.0 && (vipsMB <= 0 || perPhotoMB / vipsMB <= 2.0) ? 0 : 2;
     } else if (peerFailed) {
       std::printf("vips: could not export the files, peer skipped\n");
     }

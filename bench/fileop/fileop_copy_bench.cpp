@@ -4,10 +4,11 @@
 // files. Every photo is catalogued and has develop settings, so the copy also makes a
 // catalogue record with the settings and metadata for each copied photo and has the
 // settings service write the copies' sidecars. Each side copies the tree into a fresh
-// folder; three runs, the best of each side reported.
+// folder; three rounds, each the service once and then cp once, with each round's ratio.
 //   fileop_copy_bench [folder]   (default: $TMPDIR or /tmp)
 // Bar: the service's copy takes at most 3 x "cp -a".
 #include "BenchHelp.h"
+#include "BenchSupport.h"
 
 #include "KLFileOpService.h"
 #include "KLFileUtils.h"
@@ -41,8 +42,11 @@ const char kUsage[] =
     "Usage: fileop_copy_bench [folder]\n"
     "Copies a tree of 2,000 files (raw photos with XMP files, JPEG twins and their settings\n"
     "sidecars; every photo catalogued with settings) through the file-operation service and\n"
-    "with \"cp -a\", three times each, and prints the best times and their ratio. The trees\n"
-    "are made in the folder given ($TMPDIR or /tmp by default) and removed afterwards.\n";
+    "with \"cp -a\" in three rounds, each the service once and then cp once, and prints each\n"
+    "round's times and ratio, then the best and median ratio with the load average. The peer\n"
+    "copies only: no catalogue records and no settings sidecars. Bar: best ratio at most 3.\n"
+    "The trees are made in the folder given ($TMPDIR or /tmp by default) and removed\n"
+    "afterwards.\n";
 
 bool writeFile(const QString& path, const QByteArray& bytes) {
   QFile file(path);
@@ -128,6 +132,7 @@ int main(int argc, char** argv) {
   for (const bool sidecars : {false, true}) {
     ZRNDService::sharedInstance()->setWriteSidecars(sidecars);
     qint64 best = -1, bestCp = -1;
+    bench::Alternated times;
     for (int run = 0; run < kRuns; ++run, ++copies) {
       const QString ours = QStringLiteral("%1/ours%2").arg(root).arg(copies);
       const QString theirs = QStringLiteral("%1/cp%2").arg(root).arg(copies);
@@ -153,16 +158,20 @@ int main(int argc, char** argv) {
       cp.waitForFinished(-1);
       const qint64 cpElapsed = clock.elapsed();
       if (cp.exitCode() != 0) return 1;
+      times.ours.push_back(elapsed / 1e3);
+      times.peer.push_back(cpElapsed / 1e3);
+      times.ratios.push_back(cpElapsed > 0 ? double(elapsed) / double(cpElapsed) : 0);
       best = best < 0 ? elapsed : std::min(best, elapsed);
       bestCp = bestCp < 0 ? cpElapsed : std::min(bestCp, cpElapsed);
       std::printf("%s run %d: service %lld ms (%d files), cp -a %lld ms\n", sidecars ? "sidecars" : "store only",
                   run + 1, static_cast<long long>(elapsed), copied, static_cast<long long>(cpElapsed));
     }
-    const double ratio = bestCp > 0 ? static_cast<double>(best) / static_cast<double>(bestCp) : 0;
+    const double ratio = times.bestRatio();
     worst = std::max(worst, ratio);
-    std::printf("%s best: service %lld ms, cp -a %lld ms, ratio %.2f (bar: 3.00)\n",
+    times.print(sidecars ? "sidecars: service / cp -a" : "store only: service / cp -a");
+    std::printf("%s best: service %lld ms, cp -a %lld ms, best ratio %.2f (bar: 3.00); load average %.1f\n",
                 sidecars ? "sidecars" : "store only", static_cast<long long>(best), static_cast<long long>(bestCp),
-                ratio);
+                ratio, bench::LoadAverage());
   }
   const double ratio = worst;
   ZRNDService::shutdownService();

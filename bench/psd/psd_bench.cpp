@@ -172,7 +172,10 @@ const char kUsage[] = R"(Usage: psd_bench [folder]
 The PSD reader and writer on a 6000 x 4000, 16-bit, 3-layer RGB document: writing and
 reading with ZIP and with RLE channels, one channel's RLE and ZIP decoding beside zlib's
 inflate of the same data, and the whole read beside ImageMagick reading the same files in
-the same run. The files go to `folder` (default $TMPDIR or /tmp).
+the same run (convert FILE null:, which decodes every layer and writes nothing): three
+alternated rounds, each ours once and then ImageMagick once, with each round's ratio and
+the best and median. The other timings are the best of three. The files go to `folder`
+(default $TMPDIR or /tmp).
 )";
 
 int main(int argc, char** argv) {
@@ -218,19 +221,26 @@ int main(int argc, char** argv) {
     if (path == rlePath && !haveMagick) continue;
     CFURLRef url = CreateURL(path);
     int32_t layers = 0;
-    const double read = bench::BestSeconds(kRepeats, [&] {
+    const auto ours = [&] {
       __ZRDoc* readDoc = nullptr;
       if (ZRImageFormatCreateDocFromFile(url, nullptr, nullptr, &readDoc) != 0) std::printf("read failed\n");
       layers = readDoc ? ZRDocGetLayerCount(readDoc) : 0;
       if (readDoc) ZRDocRelease(readDoc);
-    });
-    CFRelease(url);
-    std::printf("read %s: %d layers, %.2f s, %.0f MB/s of layer samples\n", path.c_str(), layers, read,
-                MB(layerBytes) / read);
-    if (haveMagick) {
-      const double magick = bench::BestSeconds(kRepeats, [&] { bench::RunProgram({"/usr/bin/convert", path, "null:"}); });
-      std::printf("  ImageMagick reads the same file in %.2f s (ours %.2fx faster)\n", magick, magick / read);
+    };
+    if (!haveMagick) {
+      const double read = bench::BestSeconds(kRepeats, ours);
+      std::printf("read %s: %d layers, %.2f s, %.0f MB/s of layer samples\n", path.c_str(), layers, read,
+                  MB(layerBytes) / read);
+    } else {
+      // Each round reads once with ours and then once with ImageMagick, so a change of load
+      // meets both sides of the round.
+      const bench::Alternated rounds =
+          bench::Alternate(kRepeats, ours, [&] { bench::RunProgram({"/usr/bin/convert", path, "null:"}); });
+      std::printf("read %s: %d layers, %.2f s, %.0f MB/s of layer samples; load average %.1f\n", path.c_str(),
+                  layers, rounds.bestOurs(), MB(layerBytes) / rounds.bestOurs(), bench::LoadAverage());
+      rounds.print("  read / ImageMagick convert");
     }
+    CFRelease(url);
   }
   CFRelease(zipURL);
   return 0;

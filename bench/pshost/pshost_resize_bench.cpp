@@ -3,10 +3,12 @@
 //   pshost-run --bundle CorvaneResize --open in.psd --event <engine automation> --save out.psd
 // and by
 //   convert in.psd -filter Catrom -resize 200% out.psd        (every layer resized)
-// in turn, in the same run. Each figure is the best wall-clock time of the repeats and the
-// largest resident size of the program; the ratio is ours over ImageMagick's.
+// in turn, in the same run: each round runs ours once and then ImageMagick once, and its
+// ratio (ours over ImageMagick's) is printed, then the best and median. The figures are the
+// best wall-clock time of the rounds and the largest resident size of each program.
 //   pshost_resize_bench [--repeats N] [--folder F] [--convert PATH]
 #include "BenchHelp.h"
+#include "BenchSupport.h"
 #include "CPSRunFiles.h"
 
 #include <PSEmulator/PSEmuDocument.h>
@@ -117,8 +119,9 @@ constexpr char kUsage[] =
     "Usage: pshost_resize_bench [--repeats N] [--folder F] [--convert PATH]\n"
     "Enlarges a 1200 x 900, 16-bit, three-layer PSD to 200% with pshost-run and the Corvane Resize\n"
     "bundle, and with ImageMagick (convert in.psd -filter Catrom -resize 200% out.psd), in the same\n"
-    "run; prints the best wall-clock time of N runs (default 3) and the peak memory of each, and\n"
-    "the ratio. F holds the files (default $TMPDIR or /tmp); PATH is ImageMagick's convert\n"
+    "run: N rounds (default 3), each ours once and then convert once, with each round's ratio\n"
+    "and the best and median; then the best wall-clock time and the peak memory of each. The\n"
+    "peer resamples with its own Catmull-Rom filter, not the bundle's algorithm. F holds the files (default $TMPDIR or /tmp); PATH is ImageMagick's convert\n"
     "(default /usr/bin/convert).\n";
 
 }  // namespace
@@ -156,6 +159,7 @@ int main(int argc, char** argv) {
   }
   const bool haveConvert = access(convert.c_str(), X_OK) == 0;
   Figures us, im;
+  bench::Alternated times;
   for (int r = 0; r < repeats; ++r) {
     double seconds = 0;
     long peak = 0;
@@ -165,8 +169,12 @@ int main(int argc, char** argv) {
                 seconds, peak) && us.ok;
     us.seconds = std::min(us.seconds, seconds);
     us.peakKiB = std::max(us.peakKiB, peak);
+    const double oursSeconds = seconds;
     if (haveConvert) {
       im.ok = Run({convert, input, "-filter", "Catrom", "-resize", "200%", theirs}, seconds, peak) && im.ok;
+      times.ours.push_back(oursSeconds);
+      times.peer.push_back(seconds);
+      times.ratios.push_back(seconds > 0 ? oursSeconds / seconds : 0);
       im.seconds = std::min(im.seconds, seconds);
       im.peakKiB = std::max(im.peakKiB, peak);
     }
@@ -186,6 +194,7 @@ int main(int argc, char** argv) {
   }
   std::printf("  ImageMagick convert Catrom  : %7.2f s  peak %6.0f MB%s\n", im.seconds, im.peakKiB / 1024.0,
               im.ok ? "" : "  (FAILED)");
-  std::printf("  ratio (ours / ImageMagick)  : %7.2f\n", us.seconds / im.seconds);
+  times.print("  pshost-run / convert");
+  std::printf("  load average %.1f\n", bench::LoadAverage());
   return us.ok && sized && im.ok ? 0 : 1;
 }

@@ -31,6 +31,14 @@ int32_t CImageDoc::Crop(ZRRect rect) {
     CImageLayer* layer = GetLayerAtIndex(i);
     int32_t result = layer->MakeMutable();
     if (result != 0) return result;
+    // A layer that already is the rectangle, at the origin, would only be copied whole:
+    // a resize crops to the full canvas on every photo it exports.
+    const ZRRect own = layer->GetImage() ? ZRImageGetBounds(layer->GetImage()) : ZRRect{};
+    if (layer->GetImage() && rect.x == 0 && rect.y == 0 && own.x == 0 && own.y == 0 && own.width == rect.width &&
+        own.height == rect.height) {
+      if ((result = layer->SetBounds(own)) != 0) return result;
+      continue;
+    }
     docref::ScopedImage cropped;
     if ((result = ZRImageCreateCrop(layer->GetImage(), rect, cropped.out())) != 0) return result;
     layer->SetImage(cropped.get());

@@ -211,6 +211,32 @@ TEST(DocGeometryTest, CropTakesTheRectangleOfEveryLayer) {
   EXPECT_EQ(ZRDocGetTargetLayer(doc), layer);
 }
 
+TEST(DocGeometryTest, CropToTheWholeCanvasKeepsEveryLayerAndCutsOnlyLargerOnes) {
+  // A crop to the full canvas: the full-size layer keeps its pixels, a layer larger than
+  // the canvas is still cut to it, and a shallow copy cropped so and then painted leaves
+  // its source as it was.
+  Doc doc(MakeGradientDoc());
+  __ZRLayer* wide = AddFilledLayer(doc, "wide", ZRRect{0, 0, 6, 5}, {7, 8, 9, 255});
+  Doc copy;
+  ASSERT_EQ(ZRDocCreateShallowCopy(doc, copy.out()), 0);
+  ASSERT_EQ(ZRDocCrop(copy, ZRRect{0, 0, 4, 4}, nullptr), 0);
+  EXPECT_EQ(ZRDocGetBounds(copy).width, 4);
+  __ZRLayer* gradient = ZRDocGetLayerAtIndex(copy, 0);
+  __ZRLayer* cut = ZRDocGetLayerAtIndex(copy, 1);
+  EXPECT_EQ(ZRLayerGetBounds(gradient).width, 4);
+  EXPECT_EQ(ZRLayerGetBounds(gradient).height, 4);
+  EXPECT_EQ(Pixel8(ZRLayerGetImage(gradient), 3, 2), (std::vector<uint8_t>{30, 20, 0, 255}));
+  EXPECT_EQ(ZRImageGetWidth(ZRLayerGetImage(cut)), 4);
+  EXPECT_EQ(ZRImageGetHeight(ZRLayerGetImage(cut)), 4);
+  EXPECT_EQ(ZRLayerGetBounds(cut).width, 4);
+  EXPECT_EQ(Pixel8(ZRLayerGetImage(cut), 3, 3), (std::vector<uint8_t>{7, 8, 9, 255}));
+  SetPixel8(ZRLayerGetImage(gradient), 0, 0, {99, 99, 99, 99});
+  __ZRImage* source = ZRLayerGetImage(ZRDocGetLayerAtIndex(doc, 0));
+  EXPECT_NE(ZRLayerGetImage(gradient), source);
+  EXPECT_EQ(Pixel8(source, 0, 0), (std::vector<uint8_t>{0, 0, 0, 255}));
+  EXPECT_EQ(ZRImageGetWidth(ZRLayerGetImage(wide)), 6);
+}
+
 TEST(DocGeometryTest, ResizeMovesEveryLayerOntoTheNewCanvas) {
   struct Case {
     ZRResizeMode mode;
