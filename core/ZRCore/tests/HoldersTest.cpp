@@ -1,7 +1,7 @@
 // The one holder of CoreFoundation references and the one holder of counted handles: each
 // reference taken over is released exactly once, whatever path the holder leaves by.
 #include <ZRCore/CBaseCore.h>
-#include <ZRCore/ZRCFRef.h>
+#include <CoreFoundation/ZRCFRef.h>
 #include <ZRCore/ZRHeld.h>
 
 #include <CoreFoundation/CoreFoundation.h>
