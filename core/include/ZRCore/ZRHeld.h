@@ -2,11 +2,13 @@
 // (an image, a colour profile, a document, a progress: anything with a release function
 // of its own). It takes over one reference (+1) and gives it back to the release function
 // when it goes. ZRHeldCore holds a counted object (CBaseCore and its kind: Release()).
+// The release function takes the handle; what it answers (some answer a result code that
+// a release cannot act on) is not looked at.
 #pragma once
 
 #include <utility>
 
-template <typename T, void (*ReleaseFn)(T*)>
+template <typename T, auto ReleaseFn>
 class ZRHeld {
  public:
   explicit ZRHeld(T* value = nullptr) noexcept : mValue(value) {}
@@ -26,7 +28,7 @@ class ZRHeld {
   // Releases the reference held and takes over this one (+1) instead.
   void reset(T* value = nullptr) noexcept {
     T* old = std::exchange(mValue, value);
-    if (old) ReleaseFn(old);
+    if (old) static_cast<void>(ReleaseFn(old));
   }
   // Hands the reference (+1) to the caller; the holder is empty after.
   T* release() noexcept { return std::exchange(mValue, nullptr); }
