@@ -12,6 +12,8 @@
 
 #include <CoreFoundation/CFString.h>
 #include <CoreFoundation/CFURL.h>
+#include <CoreFoundation/ZRCFRef.h>
+#include <ZRCore/ZRHeld.h>
 
 #include "ZRWaitUntilItEnds.h"
 
@@ -74,72 +76,30 @@ inline std::string PathOf(CFURLRef url) {
   return buffer;
 }
 
-// Holds one CoreFoundation reference (+1, taken over at construction or assignment) and
-// releases it at the end of its scope.
+// The core's holders with the conversions tests lean on: a held value passes where the
+// plain reference is asked for, a CoreFoundation holder takes a new reference (+1) by
+// assignment, and its out() is the slot itself.
 template <typename T = CFTypeRef>
-class Owned {
+class Owned : public ZRCFRef<T> {
  public:
-  Owned(T value = nullptr) : mValue(value) {}
-  Owned(Owned&& other) noexcept : mValue(other.mValue) { other.mValue = nullptr; }
-  Owned& operator=(Owned&& other) noexcept {
-    if (this != &other) reset(other.release());
-    return *this;
-  }
-  Owned(const Owned&) = delete;
-  Owned& operator=(const Owned&) = delete;
-  ~Owned() { reset(); }
-
+  Owned(T value = nullptr) : ZRCFRef<T>(value) {}
+  Owned(Owned&&) noexcept = default;
+  Owned& operator=(Owned&&) noexcept = default;
   Owned& operator=(T value) {
-    reset(value);
+    this->reset(value);
     return *this;
   }
-  void reset(T value = nullptr) {
-    if (mValue) CFRelease(mValue);
-    mValue = value;
-  }
-  // Hands the reference (+1) to the caller.
-  T release() {
-    T value = mValue;
-    mValue = nullptr;
-    return value;
-  }
-  T get() const { return mValue; }
-  operator T() const { return mValue; }
+  operator T() const { return this->get(); }
   // For out arguments: the slot, emptied first.
-  T& out() {
-    reset();
-    return mValue;
-  }
-
- private:
-  T mValue;
+  T& out() { return *ZRCFRef<T>::out(); }
 };
 
-// Holds one reference of a library object (+1, taken over) and releases it with the
-// library's own release function at the end of its scope.
-template <typename T, void (*ReleaseFn)(T*)>
-class Held {
+template <typename T, auto ReleaseFn>
+class Held : public ZRHeld<T, ReleaseFn> {
  public:
-  explicit Held(T* value = nullptr) : mValue(value) {}
-  Held(Held&& other) noexcept : mValue(std::exchange(other.mValue, nullptr)) {}
-  Held(const Held&) = delete;
-  Held& operator=(const Held&) = delete;
-  ~Held() { reset(); }
-  void reset(T* value = nullptr) {
-    if (mValue) ReleaseFn(mValue);
-    mValue = value;
-  }
-  T* get() const { return mValue; }
-  // For out arguments: the slot, emptied first.
-  T** out() {
-    reset();
-    return &mValue;
-  }
-  T* operator->() const { return mValue; }
-  operator T*() const { return mValue; }
-
- private:
-  T* mValue;
+  explicit Held(T* value = nullptr) : ZRHeld<T, ReleaseFn>(value) {}
+  Held(Held&&) noexcept = default;
+  operator T*() const { return this->get(); }
 };
 
 // The private folder of this test process (ZR_TEST_HOME, set before main() for every test

@@ -2,6 +2,7 @@
 
 #include "KLUtils.h"
 
+#include <ZRCore/ZRHeld.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRQtCore/ZRExploreAlbum.h>
@@ -26,14 +27,6 @@ void logEvent(int32_t code, int line) {
 }
 
 double elapsedMs(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1000000.0; }
-
-// Releases a catalogue item when the scope ends.
-struct Held {
-  ZRExploreBaseItem* item = nullptr;
-  ~Held() {
-    if (item != nullptr) item->Release();
-  }
-};
 
 }  // namespace
 
@@ -182,13 +175,13 @@ int32_t BRAlbumMgr::readAlbum(ZRExploreAlbum* album, const ZRQtPath& file, ZRExp
       if (result != 0) break;
       ZRExplorePhoto* photo = nullptr;
       result = service->readPhotoCopy(key, photo);
-      Held heldPhoto{photo};
+      ZRHeldCore<ZRExploreBaseItem> heldPhoto(photo);
       if (result != 0) break;
       if (photo == nullptr) {
         ZRExploreBaseItem* made = nullptr;
         bool created = false;
         result = service->makePhoto(path, made, created, session);
-        heldPhoto.item = made;
+        heldPhoto.reset(made);
         // A member that is no photo file (a folder) or whose file went meanwhile is one bad
         // member, not a bad album.
         if (result == kZRBadArgumentErr || result == kZRNotFoundErr) {
@@ -208,7 +201,7 @@ int32_t BRAlbumMgr::readAlbum(ZRExploreAlbum* album, const ZRQtPath& file, ZRExp
         ZRExploreBaseItem* folder = nullptr;
         bool folderMade = false;
         result = service->makeFolder(folderPath, folder, folderMade, true, session);
-        Held heldFolder{folder};
+        ZRHeldCore<ZRExploreBaseItem> heldFolder(folder);
         if (result != 0) break;
         if (folder != nullptr && folderMade) {
           folder->setName(folderPath.filename());

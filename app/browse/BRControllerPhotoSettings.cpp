@@ -44,9 +44,6 @@
 #include <QCoreApplication>
 #include <QSet>
 
-using pccmd::Held;
-using pccmd::HeldCF;
-
 namespace {
 
 int32_t loggedUnlessCancelled(int32_t code) {
@@ -61,14 +58,14 @@ void report(int32_t code) {
 
 // The photo's settings record with its archive (+1 in `record`); kZRNotFoundErr when the
 // photo has none or the record holds no archive.
-int32_t settingsRecordOf(ZRNDService* service, const QString& guid, Held<ZRNDPresetWrapper>& record) {
-  int32_t result = service->getSettingForPhotoCopy(guid, record.out(), true);
+int32_t settingsRecordOf(ZRNDService* service, const QString& guid, ZRHeldCore<ZRNDPresetWrapper>& record) {
+  int32_t result = service->getSettingForPhotoCopy(guid, *record.out(), true);
   if (result == kZRNoErr && (!record || !record->data())) result = kZRNotFoundErr;
   return result;
 }
 
 int32_t settingsRecordOf(ZRNDService* service, ZRExploreService* catalogue, const ZRExploreKey& key,
-                         Held<ZRNDPresetWrapper>& record) {
+                         ZRHeldCore<ZRNDPresetWrapper>& record) {
   QString guid;
   const int32_t result = catalogue->guidForKey(key, guid);
   return result != kZRNoErr ? result : settingsRecordOf(service, guid, record);
@@ -77,12 +74,12 @@ int32_t settingsRecordOf(ZRNDService* service, ZRExploreService* catalogue, cons
 // +1 in `summary`: the parts the archive holds.
 int32_t summaryOf(CFDataRef archive, PCStackSettings*& summary) {
   summary = nullptr;
-  Held<PCStackCtrlr> scratch(new PCStackCtrlr());
+  ZRHeldCore<PCStackCtrlr> scratch(new PCStackCtrlr());
   int32_t result = scratch->loadArchive(archive);
   if (result != kZRNoErr) return result;
-  Held<PCStackSettings> parts(new PCStackSettings());
+  ZRHeldCore<PCStackSettings> parts(new PCStackSettings());
   result = scratch->availableSettings(parts.get());
-  if (result == kZRNoErr) summary = parts.take();
+  if (result == kZRNoErr) summary = parts.release();
   return result;
 }
 
@@ -91,7 +88,7 @@ int32_t summaryOf(CFDataRef archive, PCStackSettings*& summary) {
 // ---- Copy, paste, sync ----------------------------------------------------------------------------
 
 void BRController::copyPhotoSettings() {
-  Held<KLCopyPasteBuffer> buffer(KLCopyPasteBuffer::sharedInstanceAddRef());
+  ZRHeldCore<KLCopyPasteBuffer> buffer(KLCopyPasteBuffer::sharedInstanceAddRef());
   if (!buffer) return report(kZRAllocationErr);
   if (mGridController == nullptr) return;
   ZRExploreKey most;
@@ -99,34 +96,34 @@ void BRController::copyPhotoSettings() {
   mGridController->selectionKeys(most, keys);
   // Nothing selected: nothing to copy, and nothing to say.
   if (!most.isValid()) return;
-  Held<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
+  ZRHeldCore<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
   ZRExploreService* catalogue = ZRExploreService::sharedInstance();
   if (!service || catalogue == nullptr) return report(kZRNotFoundErr);
-  Held<ZRNDPresetWrapper> record;
+  ZRHeldCore<ZRNDPresetWrapper> record;
   int32_t result = settingsRecordOf(service.get(), catalogue, most, record);
   if (result != kZRNoErr) return report(result);
-  Held<PCStackCtrlr> scratch(new PCStackCtrlr());
+  ZRHeldCore<PCStackCtrlr> scratch(new PCStackCtrlr());
   result = scratch->loadArchive(record->data());
-  Held<PCStackSettings> summary(new PCStackSettings());
+  ZRHeldCore<PCStackSettings> summary(new PCStackSettings());
   if (result == kZRNoErr) result = scratch->availableSettings(summary.get());
   if (result != kZRNoErr) return report(result);
-  HeldCF<CFDataRef> archive;
-  result = scratch->createPresetArchive(summary.get(), archive.out());
+  ZRCFRef<CFDataRef> archive;
+  result = scratch->createPresetArchive(summary.get(), *archive.out());
   if (result != kZRNoErr || !archive.get()) return report(result != kZRNoErr ? result : kZRNotFoundErr);
   buffer->setCopyOfSettings(archive.get());
 }
 
 void BRController::pastePhotoSettings() {
-  Held<KLCopyPasteBuffer> buffer(KLCopyPasteBuffer::sharedInstanceAddRef());
+  ZRHeldCore<KLCopyPasteBuffer> buffer(KLCopyPasteBuffer::sharedInstanceAddRef());
   if (!buffer) return report(kZRAllocationErr);
-  HeldCF<CFDataRef> copied(buffer->getCopyOfSettings());
+  ZRCFRef<CFDataRef> copied(buffer->getCopyOfSettings());
   if (!copied.get()) return report(kZRNotFoundErr);
   KLSettings* settings = KLSettings::sharedInstance();
   QList<QString> guids;
   int32_t result = selectionGuids(guids, false);
   if (result != kZRNoErr) return report(result);
-  Held<PCStackSettings> summary;
-  result = summaryOf(copied.get(), summary.out());
+  ZRHeldCore<PCStackSettings> summary;
+  result = summaryOf(copied.get(), *summary.out());
   if (result != kZRNoErr) return report(result);
   const int32_t offered = summary->parts();
   MavrelNDPasteSettingsDialog dialog;
@@ -141,7 +138,7 @@ void BRController::pastePhotoSettings() {
 }
 
 void BRController::syncPhotoSettings() {
-  Held<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
+  ZRHeldCore<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
   ZRExploreService* catalogue = ZRExploreService::sharedInstance();
   if (!service || catalogue == nullptr || mGridController == nullptr) return report(kZRNotFoundErr);
   const ZRExploreKey most = mGridController->mostSelectedKey();
@@ -151,7 +148,7 @@ void BRController::syncPhotoSettings() {
   QList<ZRExploreKey> others = getSelectedKeys(false);
   others.removeAll(most);
   if (others.isEmpty()) return;
-  Held<ZRNDPresetWrapper> record;
+  ZRHeldCore<ZRNDPresetWrapper> record;
   int32_t result = settingsRecordOf(service.get(), catalogue, most, record);
   if (result != kZRNoErr) return report(result);
   QStringList targets;
@@ -159,8 +156,8 @@ void BRController::syncPhotoSettings() {
   loggedUnlessCancelled(catalogue->guidsForKeys(others, targets));
   targets.removeAll(QString());
   if (targets.isEmpty()) return;
-  Held<PCStackSettings> summary;
-  result = summaryOf(record->data(), summary.out());
+  ZRHeldCore<PCStackSettings> summary;
+  result = summaryOf(record->data(), *summary.out());
   if (result != kZRNoErr) return report(result);
   if (summary->parts() == 0) return;
   const QList<QString> changed(targets.begin(), targets.end());
@@ -245,20 +242,20 @@ void BRController::PresetChanged(const std::string& presetPath, int32_t /*hint*/
 }
 
 void BRController::savePhotoSettingsAsPreset() {
-  Held<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
+  ZRHeldCore<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
   KLSettings* settings = KLSettings::sharedInstance();
   const ZRExploreKey most = mGridController != nullptr ? mGridController->mostSelectedKey() : ZRExploreKey();
   if (!service || !most.isValid()) return;
   ZRExploreService* catalogue = ZRExploreService::sharedInstance();
   if (catalogue == nullptr) return report(kZRNotFoundErr);
-  Held<ZRNDPresetWrapper> record;
+  ZRHeldCore<ZRNDPresetWrapper> record;
   int32_t result = settingsRecordOf(service.get(), catalogue, most, record);
   if (result != kZRNoErr) return report(result);
-  Held<PCStackCtrlr> scratch(new PCStackCtrlr());
+  ZRHeldCore<PCStackCtrlr> scratch(new PCStackCtrlr());
   result = scratch->loadArchive(record->data());
   if (result != kZRNoErr) return report(result);
   MavrelNDSavePresetDialog dialog;
-  Held<PCStackSettings> summary(new PCStackSettings());
+  ZRHeldCore<PCStackSettings> summary(new PCStackSettings());
   // Without a summary the dialog keeps every part on offer.
   if (loggedUnlessCancelled(scratch->availableSettings(summary.get())) == kZRNoErr)
     dialog.setEnabledSettings(summary->parts());
@@ -271,9 +268,9 @@ void BRController::savePhotoSettingsAsPreset() {
     settings->mPhotoSettingsSelectionMask = chosen;
     if (!dialog.selectedCategory().isEmpty()) settings->mPhotoSettingsSaveCategory = dialog.selectedCategory();
   }
-  Held<PCStackSettings> parts(PCStackSettings::fromParts(chosen));
-  HeldCF<CFDataRef> archive;
-  result = scratch->createPresetArchive(parts.get(), archive.out());
+  ZRHeldCore<PCStackSettings> parts(PCStackSettings::fromParts(chosen));
+  ZRCFRef<CFDataRef> archive;
+  result = scratch->createPresetArchive(parts.get(), *archive.out());
   if (result != kZRNoErr) return report(result);
   if (!archive.get()) return;
   BRPlugin::sharedInstance()->pushUndoAction(
@@ -282,7 +279,7 @@ void BRController::savePhotoSettingsAsPreset() {
 }
 
 void BRController::updatePresetWithCurrentSettings(const std::string& presetPath) {
-  Held<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
+  ZRHeldCore<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
   KLSettings* settings = KLSettings::sharedInstance();
   QList<QString> guids;
   int32_t result = selectionGuids(guids, false);
@@ -291,27 +288,27 @@ void BRController::updatePresetWithCurrentSettings(const std::string& presetPath
   const std::string path = presetPath.empty() ? selectedPreset() : presetPath;
   if (path.empty()) return report(kZRNotFoundErr);
   if (!service) return report(kZRNotFoundErr);
-  Held<ZRNDPresetWrapper> record;
+  ZRHeldCore<ZRNDPresetWrapper> record;
   result = settingsRecordOf(service.get(), guids.first(), record);
   if (result != kZRNoErr) return report(result);
-  Held<ZRNDPresetWrapper> preset;
-  result = service->getPresetCopy(QString::fromStdString(path), preset.out());
+  ZRHeldCore<ZRNDPresetWrapper> preset;
+  result = service->getPresetCopy(QString::fromStdString(path), *preset.out());
   if (result != kZRNoErr || !preset) return report(result != kZRNoErr ? result : kZRNotFoundErr);
   MavrelNDUpdatePresetDialog dialog;
   dialog.setPresetName(preset->name());
-  Held<PCStackCtrlr> scratch(new PCStackCtrlr());
+  ZRHeldCore<PCStackCtrlr> scratch(new PCStackCtrlr());
   result = scratch->loadArchive(record->data());
   if (result != kZRNoErr) return report(result);
-  Held<PCStackSettings> summary(new PCStackSettings());
+  ZRHeldCore<PCStackSettings> summary(new PCStackSettings());
   if (loggedUnlessCancelled(scratch->availableSettings(summary.get())) == kZRNoErr)
     dialog.setEnabledSettings(summary->parts());
   dialog.setSelectedSettings(settings != nullptr ? settings->mPhotoSettingsSelectionMask : 255);
   if (dialog.DoModal() != QDialog::Accepted) return;
   const int32_t chosen = dialog.selectedSettings();
   if (settings != nullptr) settings->mPhotoSettingsSelectionMask = chosen;
-  Held<PCStackSettings> parts(PCStackSettings::fromParts(chosen));
-  HeldCF<CFDataRef> archive;
-  result = scratch->createPresetArchive(parts.get(), archive.out());
+  ZRHeldCore<PCStackSettings> parts(PCStackSettings::fromParts(chosen));
+  ZRCFRef<CFDataRef> archive;
+  result = scratch->createPresetArchive(parts.get(), *archive.out());
   if (result == kZRNoErr && !archive.get()) result = kZRNoResultErr;
   if (result == kZRNoErr) {
     preset->setData(archive.get());
@@ -399,7 +396,7 @@ bool BRController::canUpdatePresetWithCurrentSettings(const NdeMenuContext& c) {
 }
 bool BRController::canPastePhotoSettings(const NdeMenuContext& c) {
   if (c.photoCount == 0) return false;
-  Held<KLCopyPasteBuffer> buffer(KLCopyPasteBuffer::sharedInstanceAddRef());
+  ZRHeldCore<KLCopyPasteBuffer> buffer(KLCopyPasteBuffer::sharedInstanceAddRef());
   return buffer && buffer->hasCopy();
 }
 bool BRController::canSyncPhotoSettings(const NdeMenuContext& c) { return c.photoCount >= 2 && hasSettings(c); }

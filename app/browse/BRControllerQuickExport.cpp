@@ -14,6 +14,7 @@
 #include "KLPhotoBuilder.h"
 
 #include <HBX/HBXHost.h>
+#include <ZRCore/ZRHeld.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRCore/ZRProcess.h>
@@ -58,12 +59,7 @@ int32_t BRController::createDocFromFile(const ZRQtPath& path, bool raw, __ZRProg
   builder.setRenderWithSettings(true);
   __ZRDoc* native = nullptr;
   int32_t result = builder.createEditableDoc(path, progress, native);
-  struct NativeHold {
-    __ZRDoc* doc;
-    ~NativeHold() {
-      if (doc != nullptr) ZRDocRelease(doc);
-    }
-  } hold{native};
+  const ZRHeld<__ZRDoc, ZRDocRelease> hold(native);
   if (result != 0) {
     logUnlessCancelled(result);
     return result;

@@ -3,6 +3,7 @@
 #include "BRFoldersPaneLog.h"
 #include "BRFoldersPaneModelNode.h"
 
+#include <ZRCore/ZRHeld.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRQtCore/ZRExploreParams.h>
@@ -17,22 +18,6 @@ namespace {
 void logUnlessCancelled(int32_t code, int line) {
   if (code != 0 && code != kUserCancelledErr) ZRLogEvent(code, __FILE__, line);
 }
-
-// Holds one reference of a shared service for a scope.
-template <typename T>
-class ServiceRef {
- public:
-  explicit ServiceRef(T* service) : mService(service) {}
-  ~ServiceRef() {
-    if (mService != nullptr) mService->Release();
-  }
-  ServiceRef(const ServiceRef&) = delete;
-  ServiceRef& operator=(const ServiceRef&) = delete;
-  T* get() const { return mService; }
-
- private:
-  T* mService;
-};
 
 }  // namespace
 
@@ -145,7 +130,7 @@ void BRFoldersPaneScanThread::queueResult(BRFoldersPaneScanRequestContext* conte
 }
 
 void BRFoldersPaneScanThread::scanPathNowUsingExploreService(BRFoldersPaneScanRequestContext* context) {
-  ServiceRef<ZRExploreService> service(ZRExploreService::sharedInstanceAddRef());
+  ZRHeldCore<ZRExploreService> service(ZRExploreService::sharedInstanceAddRef());
   if (context == nullptr || service.get() == nullptr || context->path().isEmpty()) {
     ZR_LOG_EVENT(kZRBadArgumentErr);
     return;
@@ -159,8 +144,8 @@ void BRFoldersPaneScanThread::scanPathNowUsingExploreService(BRFoldersPaneScanRe
 }
 
 void BRFoldersPaneScanThread::updateExploreServiceForPath(BRFoldersPaneScanRequestContext* context) {
-  ServiceRef<ZRExploreService> service(ZRExploreService::sharedInstanceAddRef());
-  ServiceRef<ZRPreviewSvc> previews(ZRPreviewSvc::sharedInstanceAddRef());
+  ZRHeldCore<ZRExploreService> service(ZRExploreService::sharedInstanceAddRef());
+  ZRHeldCore<ZRPreviewSvc> previews(ZRPreviewSvc::sharedInstanceAddRef());
   if (context == nullptr || context->path().isEmpty()) {
     ZR_LOG_EVENT(kZRBadArgumentErr);
     return;

@@ -14,9 +14,6 @@
 
 #include <QCoreApplication>
 
-using pccmd::Held;
-using pccmd::HeldCF;
-
 namespace {
 
 int32_t logged(int32_t code, int line) {
@@ -124,25 +121,25 @@ int32_t BRUndoCmdApplyPreset::saveFormerRecords(ZRNDService* service) {
 
 int32_t BRUndoCmdApplyPreset::applyTo(ZRNDService* service, const QString& photo, ZRNDPresetWrapper* preset) {
   ZRNDPresetWrapper* former = mFormer.value(photo).value(processType());
-  Held<PCStackCtrlr> photoStack(new PCStackCtrlr());
+  ZRHeldCore<PCStackCtrlr> photoStack(new PCStackCtrlr());
   if (former) {
     const int32_t result = photoStack->loadArchiveWithUsage(former->data(), 1);
     if (result != kZRNoErr) return LOGGED(result);
   }
-  Held<PCStackCtrlr> presetStack(new PCStackCtrlr());
+  ZRHeldCore<PCStackCtrlr> presetStack(new PCStackCtrlr());
   int32_t result = presetStack->loadArchiveWithUsage(preset->data(), preset->usage());
   if (result != kZRNoErr) return LOGGED(result);
   // Only the groups the preset holds change; the photo's others stay as they were.
-  Held<PCStackSnapShot> snapshot;
-  result = presetStack->createSnapShot(presetStack->getGroupIDs(), snapshot.out());
+  ZRHeldCore<PCStackSnapShot> snapshot;
+  result = presetStack->createSnapShot(presetStack->getGroupIDs(), *snapshot.out());
   if (result != kZRNoErr) return LOGGED(result);
   result = photoStack->applySnapShot(snapshot.get());
   if (result != kZRNoErr) return LOGGED(result);
-  HeldCF<CFDataRef> archive;
-  result = photoStack->createArchiveWithTarget(nullptr, archive.out());
+  ZRCFRef<CFDataRef> archive;
+  result = photoStack->createArchiveWithTarget(nullptr, *archive.out());
   if (result != kZRNoErr) return LOGGED(result);
   if (!archive.get()) return LOGGED(kZRAllocationErr);
-  Held<ZRNDPresetWrapper> record;
+  ZRHeldCore<ZRNDPresetWrapper> record;
   if (former) {
     record.reset(former->createCopy());
     if (!record) return LOGGED(kZRAllocationErr);
@@ -158,10 +155,10 @@ int32_t BRUndoCmdApplyPreset::applyTo(ZRNDService* service, const QString& photo
 }
 
 int32_t BRUndoCmdApplyPreset::doRedo() {
-  Held<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
+  ZRHeldCore<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
   if (!service) return LOGGED(kZRAllocationErr);
-  Held<ZRNDPresetWrapper> preset;
-  int32_t result = service->getPresetCopy(QString::fromStdString(mPresetPath), preset.out());
+  ZRHeldCore<ZRNDPresetWrapper> preset;
+  int32_t result = service->getPresetCopy(QString::fromStdString(mPresetPath), *preset.out());
   if (result != kZRNoErr) return LOGGED(result);
   if (!preset || !preset->data()) return LOGGED(kZRNotFoundErr);
   // The settings it holds belong to one module; none or several cannot be told apart.
@@ -187,7 +184,7 @@ int32_t BRUndoCmdApplyPreset::doRedo() {
 
 int32_t BRUndoCmdApplyPreset::doUndo() {
   if (!mSaved) return kZRNoResultErr;
-  Held<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
+  ZRHeldCore<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
   if (!service) return LOGGED(kZRAllocationErr);
   // A rollback after a cancel runs on the cancelled progress: its answers stop nothing.
   int32_t result = pccmd::beginStage(mProgress, 0, stageName(), mPhotos.size());

@@ -15,7 +15,7 @@
 
 struct NdeMenuContext {
   // All clear when the most-selected photo has no settings (one reference).
-  pccmd::Held<PCStackSettings> base{new PCStackSettings()};
+  ZRHeldCore<PCStackSettings> base{new PCStackSettings()};
   ZRExploreKey mostSelected;
   QList<ZRExploreKey> selected;
   int32_t photoCount = 0;

@@ -22,6 +22,7 @@
 #include <ZRQtCore/ZRExploreService.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 
+#include <CoreFoundation/ZRCFRef.h>
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRFileMgr.h>
@@ -236,27 +237,21 @@ int32_t KLDoc::lensData(HBXLensData& data) {
     ZR_LOG_EVENT(kZRObjectNotObtainedErr);
     return kZRObjectNotObtainedErr;
   }
-  struct Text {
-    CFStringRef value;
-    ~Text() {
-      if (value != nullptr) CFRelease(value);
-    }
-  };
-  const Text make{ZRMetaDataGetMakeCopy(meta)}, model{ZRMetaDataGetModelCopy(meta)};
-  const Text lensMake{ZRMetaDataGetLensMakeCopy(meta)}, lensModel{ZRMetaDataGetLensModelCopy(meta)};
-  if (make.value != nullptr) data.cameraMake = ZRString(make.value);
-  if (model.value != nullptr) data.cameraModel = ZRString(model.value);
-  if (lensMake.value != nullptr) data.lensMaker = ZRString(lensMake.value);
-  if (lensModel.value != nullptr) data.lensModel = ZRString(lensModel.value);
+  const ZRCFRef<CFStringRef> make(ZRMetaDataGetMakeCopy(meta)), model(ZRMetaDataGetModelCopy(meta));
+  const ZRCFRef<CFStringRef> lensMake(ZRMetaDataGetLensMakeCopy(meta)), lensModel(ZRMetaDataGetLensModelCopy(meta));
+  if (make.get() != nullptr) data.cameraMake = ZRString(make.get());
+  if (model.get() != nullptr) data.cameraModel = ZRString(model.get());
+  if (lensMake.get() != nullptr) data.lensMaker = ZRString(lensMake.get());
+  if (lensModel.get() != nullptr) data.lensModel = ZRString(lensModel.get());
 
   // A photo that names no lens: cameras whose files carry a mistaken or abbreviated name
   // are corrected, and the corrected maker is taken for the lens's maker (the body's own
   // lens line). The raw engine has no lens profiles to match the names against, so the
   // record keeps the photo's own lens names.
-  if (make.value != nullptr && model.value != nullptr && lensMake.value == nullptr && lensModel.value == nullptr) {
+  if (make.get() != nullptr && model.get() != nullptr && lensMake.get() == nullptr && lensModel.get() == nullptr) {
     CFStringRef correctedMake = nullptr, correctedModel = nullptr;
     bool corrected = false;
-    const int32_t result = ZRMetaDataCorrectCameraModel(meta, model.value, &correctedMake, &correctedModel, &corrected);
+    const int32_t result = ZRMetaDataCorrectCameraModel(meta, model.get(), &correctedMake, &correctedModel, &corrected);
     if (result != 0) {
       if (result != kUserCancelledErr) ZRLogUTF8("KLDoc::lensData() %d\n", result);
       return result;

@@ -8,6 +8,7 @@
 #include <HBX/HBXTypes.h>
 #include <ZRImaging/ZRPreviewModel.h>
 
+#include <ZRCore/ZRHeld.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRLog.h>
@@ -37,10 +38,7 @@ int32_t KLDoc::updateOverlayLayer() {
   const ZRColorSpaceType space = ZRDocGetColorSpaceType(mNativeDoc);
   __ZRLayer* native = ZRLayerCreateWithParams(CFSTR("Overlay Layer"), space, depth(), bounds, 1, 0);
   if (native == nullptr) return logged(kZRAllocationErr);
-  struct Release {
-    __ZRLayer* layer;
-    ~Release() { ZRLayerRelease(layer); }
-  } release{native};
+  const ZRHeld<__ZRLayer, ZRLayerRelease> release(native);
   // Colour planes and transparency: grey 1 + 1, CMYK 4 + 1, anything else 3 + 1. The
   // pixels are a placeholder until a tool draws.
   const int32_t planes = space == 1 ? 2 : space == 3 ? 5 : 4;

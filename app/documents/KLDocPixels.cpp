@@ -12,6 +12,7 @@
 #include <ZRImaging/ZRPreviewModel.h>
 #include <ZRImaging/ZRPreviewUtils.h>
 
+#include <ZRCore/ZRHeld.h>
 #include <ZRCore/ZRAffineTransform.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>
@@ -81,13 +82,6 @@ int32_t fillGreyCheckerboard(__ZRImage* image) {
   }
   return 0;
 }
-
-struct DocRef {
-  __ZRDoc* doc = nullptr;
-  ~DocRef() {
-    if (doc != nullptr) ZRDocRelease(doc);
-  }
-};
 
 }  // namespace
 
@@ -191,12 +185,13 @@ int32_t KLDoc::createDocAtMipLevel(const QList<int>& layerIDs, int32_t mipLevel,
   const ZRRect scaled{static_cast<int32_t>(docBounds.x * m), static_cast<int32_t>(docBounds.y * m),
                       std::max(1, static_cast<int32_t>(docBounds.width * m)),
                       std::max(1, static_cast<int32_t>(docBounds.height * m))};
-  DocRef doc;
-  doc.doc = ZRDocCreateWithParams(scaled, ZRDocGetColorSpaceType(mNativeDoc), depth(), 4, ZRDocGetDensityUnit(mNativeDoc),
-                                  ZRDocGetDensityX(mNativeDoc), ZRDocGetDensityY(mNativeDoc));
-  if (doc.doc == nullptr) return logged("KLDoc::createDocAtMipLevel() ", kZRAllocationErr);
-  if (__ZRMetaData* meta = ZRDocGetMetaData(mNativeDoc)) ZRDocSetMetaData(doc.doc, meta);
-  if (__ZRColorProfile* profile = ZRDocGetColorProfile(mNativeDoc)) ZRDocSetColorProfile(doc.doc, profile);
+  ZRHeld<__ZRDoc, ZRDocRelease> doc;
+  doc.reset(ZRDocCreateWithParams(scaled, ZRDocGetColorSpaceType(mNativeDoc), depth(), 4,
+                                  ZRDocGetDensityUnit(mNativeDoc), ZRDocGetDensityX(mNativeDoc),
+                                  ZRDocGetDensityY(mNativeDoc)));
+  if (doc.get() == nullptr) return logged("KLDoc::createDocAtMipLevel() ", kZRAllocationErr);
+  if (__ZRMetaData* meta = ZRDocGetMetaData(mNativeDoc)) ZRDocSetMetaData(doc.get(), meta);
+  if (__ZRColorProfile* profile = ZRDocGetColorProfile(mNativeDoc)) ZRDocSetColorProfile(doc.get(), profile);
 
   int32_t result = 0;
   for (int id : layerIDs) {
@@ -228,7 +223,7 @@ int32_t KLDoc::createDocAtMipLevel(const QList<int>& layerIDs, int32_t mipLevel,
     result = createCompositeMask(id, mipLevel, ZRImageGetBounds(ZRLayerGetImage(native)), mask);
     if (result == 0 && mask != nullptr) result = ZRLayerCreateLayerMask2(native, mask);
     if (mask != nullptr) ZRImageRelease(mask);
-    if (result == 0) ZRDocAddLayer(doc.doc, native, -1, false);
+    if (result == 0) ZRDocAddLayer(doc.get(), native, -1, false);
     ZRLayerRelease(native);
     if (result != 0) break;
   }
@@ -245,12 +240,11 @@ int32_t KLDoc::createDocAtMipLevel(const QList<int>& layerIDs, int32_t mipLevel,
         result = fillGreyCheckerboard(image);
       }
     }
-    if (result == 0) ZRDocAddLayer(doc.doc, background, -1, false);
+    if (result == 0) ZRDocAddLayer(doc.get(), background, -1, false);
     if (background != nullptr) ZRLayerRelease(background);
   }
   if (result != 0) return logged("KLDoc::createDocAtMipLevel() ", result);
-  out = doc.doc;
-  doc.doc = nullptr;
+  out = doc.release();
   return 0;
 }
 
@@ -305,13 +299,13 @@ int32_t KLDoc::createComposite(__ZRDoc* doc, __ZRImage*& image) { return createC
 int32_t KLDoc::createImageForLayers(QList<int>& layerIDs, int32_t mipLevel, HBXCreateImageForLayersFlags flags,
                                     __ZRImage*& image) {
   image = nullptr;
-  DocRef doc;
-  int32_t result = createDocAtMipLevel(layerIDs, mipLevel, flags, doc.doc);
+  ZRHeld<__ZRDoc, ZRDocRelease> doc;
+  int32_t result = createDocAtMipLevel(layerIDs, mipLevel, flags, *doc.out());
   __ZRImage* destination = nullptr;
   if (result == 0)
-    result = ZRImageCreateWithParams2(ZRDocGetBounds(doc.doc), depth(), 4, ZRDocGetColorSpaceType(mNativeDoc), 1,
+    result = ZRImageCreateWithParams2(ZRDocGetBounds(doc.get()), depth(), 4, ZRDocGetColorSpaceType(mNativeDoc), 1,
                                       kZRImageDataSourceTiled, &destination);
-  if (result == 0) result = createCompositeOfDoc(doc.doc, flags, destination);
+  if (result == 0) result = createCompositeOfDoc(doc.get(), flags, destination);
   if (result != 0) {
     if (destination != nullptr) ZRImageRelease(destination);
     return logged("KLDoc::createImageForLayersBelowTarget() ", result);
@@ -367,15 +361,14 @@ int32_t KLDoc::createDocWithLayerIndex(int32_t index, __ZRDoc*& out) {
   out = nullptr;
   KLLayer* layer = GetLayer(index);
   if (layer == nullptr || mNativeDoc == nullptr) return logged("KLDoc::createDocWithLayerIndex() ", kZRBadArgumentErr);
-  DocRef doc;
-  int32_t result = ZRDocCreateEmptyLayerDoc(mNativeDoc, &doc.doc);
+  ZRHeld<__ZRDoc, ZRDocRelease> doc;
+  int32_t result = ZRDocCreateEmptyLayerDoc(mNativeDoc, doc.out());
   __ZRLayer* copy = nullptr;
   if (result == 0) result = ZRLayerCreateCopy(layer->GetLayerRef(), &copy);
   if (result == 0 && copy == nullptr) result = kZRAllocationErr;
-  if (result == 0) ZRDocAddLayer(doc.doc, copy, 0, false);
+  if (result == 0) ZRDocAddLayer(doc.get(), copy, 0, false);
   if (copy != nullptr) ZRLayerRelease(copy);
   if (result != 0) return logged("KLDoc::createDocWithLayerIndex() ", result);
-  out = doc.doc;
-  doc.doc = nullptr;
+  out = doc.release();
   return 0;
 }

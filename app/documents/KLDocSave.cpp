@@ -22,6 +22,7 @@
 #include <ZRQtCore/ZRPreviewSvc.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 
+#include <ZRCore/ZRHeld.h>
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRColorTransform.h>
 #include <ZRCore/ZRErrors.h>
@@ -72,27 +73,6 @@ int32_t beginStage(__ZRProgress* progress, int32_t stage, const char* name, int3
   return result;
 }
 
-struct ImageRef {
-  __ZRImage* image = nullptr;
-  ~ImageRef() { reset(); }
-  void reset(__ZRImage* other = nullptr) {
-    if (image != nullptr) ZRImageRelease(image);
-    image = other;
-  }
-  __ZRImage* take() {
-    __ZRImage* out = image;
-    image = nullptr;
-    return out;
-  }
-};
-
-struct ProfileRef {
-  __ZRColorProfile* profile = nullptr;
-  ~ProfileRef() {
-    if (profile != nullptr) ZRColorProfileRelease(profile);
-  }
-};
-
 // A layer's native mask as it was before a layered save put the mask that the file must
 // show into it.
 struct MaskRestore {
@@ -142,7 +122,7 @@ int32_t KLDoc::save(const QString& path, ZRImageFormatType format, int32_t quali
   __ZRColorProfile* sourceProfile = ZRDocGetColorProfile(mNativeDoc);
   if (sourceProfile != nullptr) ZRColorProfileRetain(sourceProfile);
   ZRExploreMetadataProperties* record = nullptr;
-  ImageRef composite;
+  ZRHeld<__ZRImage, ZRImageRelease> composite;
   __ZRDoc* written = nullptr;
   CFURLRef url = ZRQtStringUtils::createFileSystemRepresentationFromQString(path, false);
   CFURLRef folder = nullptr;
@@ -163,7 +143,7 @@ int32_t KLDoc::save(const QString& path, ZRImageFormatType format, int32_t quali
     ZRDocGetRawData(mNativeDoc, &raw);
     if (preset == nullptr || raw == nullptr) {
       composite.reset(CreateCompositeImage(progress));
-      if (composite.image == nullptr) return kZRNoResultErr;
+      if (composite.get() == nullptr) return kZRNoResultErr;
     }
 
     bool settingsApplied = false;
@@ -179,7 +159,7 @@ int32_t KLDoc::save(const QString& path, ZRImageFormatType format, int32_t quali
       params->setThreadCount(ZRProcessGetNumProcessors());
       params->setDepth(16);
       if (raw != nullptr) params->setRawData(raw);
-      else params->setSourceImage(composite.image);
+      else params->setSourceImage(composite.get());
       if (progress != nullptr) beginStage(progress, 0, "Apply Settings", 1);
       __ZRImage* rendered = nullptr;
       result = settings->applySync(params, rendered);
@@ -217,18 +197,18 @@ int32_t KLDoc::save(const QString& path, ZRImageFormatType format, int32_t quali
     const ZRColorProfileStandardProfile standard = ZRColorProfileGetStandard(sourceProfile);
     const bool convert = !layered && (settingsApplied || standard == kProPhoto22 || standard == 0 ||
                                       (standard == 1 && !mProfileConverted));
-    ProfileRef target;
+    ZRHeld<__ZRColorProfile, ZRColorProfileRelease> target;
     if (convert) {
-      if ((result = createOriginalAssignedColorProfile(target.profile)) != 0) return result;
+      if ((result = createOriginalAssignedColorProfile(*target.out())) != 0) return result;
       // Pixels without a usable profile cannot be converted; they are taken to be in the
       // target profile.
-      if (target.profile != nullptr && sourceProfile != nullptr && ZRColorProfileIsValid(sourceProfile)) {
-        const ZRRect bounds = ZRImageGetBounds(composite.image);
-        result = ZRColorProfileConvertProfile(sourceProfile, target.profile, composite.image, composite.image, bounds, 2);
+      if (target.get() != nullptr && sourceProfile != nullptr && ZRColorProfileIsValid(sourceProfile)) {
+        const ZRRect bounds = ZRImageGetBounds(composite.get());
+        result = ZRColorProfileConvertProfile(sourceProfile, target.get(), composite.get(), composite.get(), bounds, 2);
         if (result != 0) return result;
       }
     }
-    ZRDocSetCompositeImage(mNativeDoc, composite.image);
+    ZRDocSetCompositeImage(mNativeDoc, composite.get());
     compositeSet = true;
 
     if (layered) {
@@ -238,12 +218,12 @@ int32_t KLDoc::save(const QString& path, ZRImageFormatType format, int32_t quali
         MaskRestore entry;
         entry.layer = layer->GetLayerRef();
         ZRLayerRetain(entry.layer);
-        ImageRef mask;
-        if ((result = createCompositeMaskImageForLayer(layer, &mask.image)) != 0) {
+        ZRHeld<__ZRImage, ZRImageRelease> mask;
+        if ((result = createCompositeMaskImageForLayer(layer, mask.out())) != 0) {
           masks.entries.push_back(entry);
           return result;
         }
-        if (mask.image != nullptr) {
+        if (mask.get() != nullptr) {
           __ZRMask* native = ZRLayerGetLayerMask(entry.layer);
           entry.hadMask = native != nullptr;
           if (native != nullptr) {
@@ -256,26 +236,26 @@ int32_t KLDoc::save(const QString& path, ZRImageFormatType format, int32_t quali
           }
           entry.changed = true;
           native = ZRLayerGetLayerMask(entry.layer);
-          ZRMaskSetImage(native, mask.image);
+          ZRMaskSetImage(native, mask.get());
           ZRMaskSetTrimask(native, false);
         }
         masks.entries.push_back(entry);
       }
     } else {
       if ((result = ZRDocCreateNormalizedDoc(mNativeDoc, true, &written)) != 0) return result;
-      if (target.profile != nullptr) {
+      if (target.get() != nullptr) {
         // The written document has its own metadata record, so the document's own keeps
         // describing the document's pixels.
-        ZRDocSetColorProfile(written, target.profile);
+        ZRDocSetColorProfile(written, target.get());
         __ZRMetaData* copy = nullptr;
         if (__ZRMetaData* meta = ZRDocGetMetaData(written); meta != nullptr && ZRMetaDataCreateCopy(meta, &copy) == 0) {
-          ZRMetaDataSetColorSpace(copy, ZRColorProfileGetStandard(target.profile));
+          ZRMetaDataSetColorSpace(copy, ZRColorProfileGetStandard(target.get()));
           ZRDocSetMetaData(written, copy);
           ZRMetaDataRelease(copy);
         }
       }
       if (asCopy) {
-        ZRDocSetCompositeImage(written, composite.image);
+        ZRDocSetCompositeImage(written, composite.get());
       }
     }
     if ((result = setDocMetadataFromDatabase(written)) != 0) return result;
@@ -373,18 +353,19 @@ __ZRImage* KLDoc::CreateCompositeImage(__ZRProgress* progress) {
   if (mNativeDoc == nullptr) return nullptr;
   beginStage(progress, 0, "Creating Composite Photo", std::max(0, layerCount() - 1));
   __ZRLayer* merged = createMergedZRLayer(mLayers, progress);
-  ImageRef image;
+  ZRHeld<__ZRImage, ZRImageRelease> image;
   int32_t result = merged != nullptr ? 0 : kZRNoResultErr;
   if (merged != nullptr) {
     __ZRImage* source = ZRLayerGetImage(merged);
     const ZRRect bounds = ZRDocGetBounds(mNativeDoc);
     result = ZRImageCreateWithParams2(ZRRect{0, 0, bounds.width, bounds.height}, ZRImageGetDepth(source),
                                       ZRImageGetNumPlanes(source), ZRImageGetColorSpaceType(source),
-                                      ZRImageGetTransparency(source), kZRImageDataSourceTiled, &image.image);
-    if (result == 0) result = ZRImageFill(image.image, 0);
-    const ZRRect covered = ZRRectIntersect(ZRImageGetBounds(image.image), ZRImageGetBounds(source));
-    if (result == 0 && !ZRRectEmpty(covered)) result = ZRImageBlit(source, covered, image.image, covered, kZRBlitModeNearest);
-    if (result == 0) result = ZREffectsMakeCompositeImage(image.image, covered);
+                                      ZRImageGetTransparency(source), kZRImageDataSourceTiled, image.out());
+    if (result == 0) result = ZRImageFill(image.get(), 0);
+    const ZRRect covered = ZRRectIntersect(ZRImageGetBounds(image.get()), ZRImageGetBounds(source));
+    if (result == 0 && !ZRRectEmpty(covered))
+      result = ZRImageBlit(source, covered, image.get(), covered, kZRBlitModeNearest);
+    if (result == 0) result = ZREffectsMakeCompositeImage(image.get(), covered);
     ZRLayerRelease(merged);
   }
   if (progress != nullptr) ZRProgressDoProgressEndStage(progress);
@@ -392,7 +373,7 @@ __ZRImage* KLDoc::CreateCompositeImage(__ZRProgress* progress) {
     logged("KLDoc::CreateCompositeImage() ", result);
     return nullptr;
   }
-  return image.take();
+  return image.release();
 }
 
 __ZRLayer* KLDoc::createMergedZRLayer(const QList<KLLayer*>& layers, __ZRProgress* progress) {
@@ -407,7 +388,7 @@ __ZRLayer* KLDoc::createMergedZRLayer(const QList<KLLayer*>& layers, __ZRProgres
   __ZRLayer* result = nullptr;
   int32_t code = ZRLayerCreateCopy(top, &result);
   if (code == 0 && result == nullptr) code = kZRAllocationErr;
-  ImageRef canvas;
+  ZRHeld<__ZRImage, ZRImageRelease> canvas;
   const ZRRect bounds = getRectSupersect(visible);
   if (code == 0) {
     ZRLayerSetSmartInfo(result, nullptr);
@@ -424,11 +405,11 @@ __ZRLayer* KLDoc::createMergedZRLayer(const QList<KLLayer*>& layers, __ZRProgres
     const ZRColorSpaceType space = ZRImageGetColorSpaceType(topImage);
     const int32_t colors = space == kZRColorSpaceCMYK ? 4 : space == kZRColorSpaceGray ? 1 : 3;
     code = ZRImageCreateWithParams2(bounds, ZRImageGetDepth(topImage), colors + 1, space, 1, kZRImageDataSourceTiled,
-                                    &canvas.image);
+                                    canvas.out());
   }
-  if (code == 0) code = ZRImageFill(canvas.image, 0);
+  if (code == 0) code = ZRImageFill(canvas.get(), 0);
   if (code == 0) {
-    ZRLayerSetImage(result, canvas.image);
+    ZRLayerSetImage(result, canvas.get());
     code = ZRLayerSetBounds(result, bounds);
     ZRLayerSetVisible(result, 1);
     ZRLayerSetOpacity(result, 255);
@@ -436,9 +417,9 @@ __ZRLayer* KLDoc::createMergedZRLayer(const QList<KLLayer*>& layers, __ZRProgres
   }
   int32_t step = 0;
   for (int i = static_cast<int>(visible.size()) - 1; code == 0 && i >= 0; --i) {
-    ImageRef mask;
-    code = createCompositeMaskImageForLayer(visible.at(i), &mask.image);
-    if (code == 0) code = ZRRenderer::MergeLayers(visible.at(i)->GetLayerRef(), result, result, mask.image);
+    ZRHeld<__ZRImage, ZRImageRelease> mask;
+    code = createCompositeMaskImageForLayer(visible.at(i), mask.out());
+    if (code == 0) code = ZRRenderer::MergeLayers(visible.at(i)->GetLayerRef(), result, result, mask.get());
     if (code == 0 && progress != nullptr) code = ZRProgressDoProgressUpdateStage(progress, step++);
   }
   if (code == 0) {
@@ -469,33 +450,36 @@ int32_t KLDoc::createCompositeMaskImageForLayer(KLLayer* layer, __ZRImage** out)
   // A bug mask without models draws nothing: the layer shows what its other mask shows.
   if (selector == nullptr && native == nullptr) return 0;
 
-  ImageRef image;
+  ZRHeld<__ZRImage, ZRImageRelease> image;
   const ZRRect bounds = ZRImageGetBounds(layerImage);
   int32_t result = ZRImageCreateWithParams2(bounds, ZRImageGetDepth(layerImage), 1, kZRColorSpaceGray, 0,
-                                            kZRImageDataSourceTiled, &image.image);
+                                            kZRImageDataSourceTiled, image.out());
   if (result != 0) return logged("KLDoc::createCompositeMaskImageForLayer() ", result);
   // Shown in the old previewer, the layer's masks are taken as the preview shows them. Bug
   // models reach the preview only through the masking-bug tool, so a layer with models is
   // drawn from them below.
   KLPreviewWidget* preview = mPreviewerKind == kHBXPreviewerOld ? mPreviewWidget.data() : nullptr;
   if (preview != nullptr && selector == nullptr && layer->GetPreviewLayerRef() != nullptr) {
-    result = preview->getCompositeMaskForLayer(ZRPreviewLayerGetID(layer->GetPreviewLayerRef()),
-                                               ZRQtImageRefMsg(&image.image));
+    // The message's place owns the image while the preview may replace it.
+    __ZRImage* place = image.release();
+    result =
+        preview->getCompositeMaskForLayer(ZRPreviewLayerGetID(layer->GetPreviewLayerRef()), ZRQtImageRefMsg(&place));
+    image.reset(place);
   } else if (selector == nullptr) {
     __ZRImage* maskImage = ZRMaskGetImage(native);
-    result = ZRImageFill(image.image, 0);
+    result = ZRImageFill(image.get(), 0);
     const ZRRect covered = ZRRectIntersect(bounds, ZRImageGetBounds(maskImage));
     if (result == 0 && !ZRRectEmpty(covered))
-      result = ZRImageBlit(maskImage, covered, image.image, covered, kZRBlitModeNearest);
-    if (result == 0 && ZRMaskGetTrimask(native)) result = ZRPreviewMaskConvertTrimaskMaskImageToNormal(image.image);
+      result = ZRImageBlit(maskImage, covered, image.get(), covered, kZRBlitModeNearest);
+    if (result == 0 && ZRMaskGetTrimask(native)) result = ZRPreviewMaskConvertTrimaskMaskImageToNormal(image.get());
   } else {
     // Fills with 1.0 and draws every model in selector order.
-    result = ZRImagingBugModelSelectorApplyToImage(selector, image.image);
+    result = ZRImagingBugModelSelectorApplyToImage(selector, image.get());
     if (result == 0 && native != nullptr)
-      result = ZRPreviewMaskMergeMaskImages(ZRMaskGetImage(native), ZRMaskGetTrimask(native), image.image, bounds);
+      result = ZRPreviewMaskMergeMaskImages(ZRMaskGetImage(native), ZRMaskGetTrimask(native), image.get(), bounds);
   }
   if (result != 0) return logged("KLDoc::createCompositeMaskImageForLayer() ", result);
-  *out = image.take();
+  *out = image.release();
   return 0;
 }
 

@@ -8,8 +8,10 @@
 
 #include <ZRQtCore/ZRQtStringUtils.h>
 
+#include <CoreFoundation/ZRCFRef.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRFileMgr.h>
+#include <ZRCore/ZRHeld.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRDocument/ZRDoc.h>
 #include <ZRDocument/ZRImageFormat.h>
@@ -22,19 +24,7 @@
 
 namespace {
 
-struct CFRef {
-  CFTypeRef ref = nullptr;
-  ~CFRef() {
-    if (ref != nullptr) CFRelease(ref);
-  }
-};
-
-struct MetaRef {
-  __ZRMetaData* meta = nullptr;
-  ~MetaRef() {
-    if (meta != nullptr) ZRMetaDataRelease(meta);
-  }
-};
+using MetaRef = ZRHeld<__ZRMetaData, ZRMetaDataRelease>;
 
 // Whether the Photoshop file holds elements the document library's writer cannot keep: a
 // file rewritten through it would lose them.
@@ -107,23 +97,20 @@ void KLEmbedFromSidecar::run() {
 }
 
 int KLEmbedFromSidecar::embed(const QString& path, MavrelProgressMgr* progress) {
-  CFRef image;
-  image.ref = ZRQtStringUtils::createFileSystemRepresentationFromQString(path, false);
-  auto* url = static_cast<CFURLRef>(image.ref);
+  ZRCFRef<CFURLRef> image(ZRQtStringUtils::createFileSystemRepresentationFromQString(path, false));
+  CFURLRef url = image.get();
   if (url == nullptr) return kZRBadArgumentErr;
-  CFRef sidecarRef;
-  CFURLRef sidecar = nullptr;
-  ZRFileMgrCreateSidecarPathForImage(url, sidecar);
-  sidecarRef.ref = sidecar;
+  ZRCFRef<CFURLRef> sidecarRef;
+  ZRFileMgrCreateSidecarPathForImage(url, *sidecarRef.out());
+  CFURLRef sidecar = sidecarRef.get();
   if (sidecar == nullptr || !ZRFileMgrPathExists(sidecar)) return 0;
 
   const ZRImageFormatType type = ZRImageFormatGetTypeFromPath(url);
   if (type == kZRImageFormatJPEG || type == kZRImageFormatTIFF || type == kZRImageFormatPSD ||
       type == kZRImageFormatPSB) {
-    MetaRef meta;
-    meta.meta = ZRMetaDataCreate();
+    MetaRef meta(ZRMetaDataCreate());
     bool found = false;
-    int32_t result = ZRMetaDataReadXMPSidecarForImage(meta.meta, url, 0, &found);
+    int32_t result = ZRMetaDataReadXMPSidecarForImage(meta.get(), url, 0, &found);
     if (result != 0) return result;
     if (!found) return 0;
     if (type == kZRImageFormatPSD || type == kZRImageFormatPSB) {
@@ -131,23 +118,20 @@ int KLEmbedFromSidecar::embed(const QString& path, MavrelProgressMgr* progress) 
       if ((result = photoshopElementsKept(url, progress, kept)) != 0) return result;
       if (!kept) return kZRNotSupportedErr;
     }
-    CFDataRef packet = nullptr;
-    if ((result = ZRFileMgrGetFileContentsCopy(sidecar, packet)) != 0) return result;
-    CFRef packetRef;
-    packetRef.ref = packet;
+    ZRCFRef<CFDataRef> packetRef;
+    if ((result = ZRFileMgrGetFileContentsCopy(sidecar, *packetRef.out())) != 0) return result;
+    CFDataRef packet = packetRef.get();
     if ((result = ZRMetaDataEmbedXMPPacket(url, packet)) != 0) return result;
-    return ZRMetaDataRemoveXMPSidecarForImage(meta.meta, url, 0);
+    return ZRMetaDataRemoveXMPSidecarForImage(meta.get(), url, 0);
   }
   if (type == kZRImageFormatDNG) {
-    CFDataRef packet = nullptr;
-    int32_t result = ZRFileMgrGetFileContentsCopy(sidecar, packet);
-    CFRef packetRef;
-    packetRef.ref = packet;
+    ZRCFRef<CFDataRef> packetRef;
+    int32_t result = ZRFileMgrGetFileContentsCopy(sidecar, *packetRef.out());
+    CFDataRef packet = packetRef.get();
     if (result == 0) result = ZRMetaDataMergeDng(url, packet);
     if (result != 0) return result;
-    MetaRef meta;
-    meta.meta = ZRMetaDataCreate();
-    ZRMetaDataRemoveXMPSidecarForImage(meta.meta, url, 0);
+    MetaRef meta(ZRMetaDataCreate());
+    ZRMetaDataRemoveXMPSidecarForImage(meta.get(), url, 0);
     return 0;
   }
   return 0;  // the format keeps its sidecar

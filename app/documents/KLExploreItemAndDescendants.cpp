@@ -8,6 +8,7 @@
 #include <ZRQtCore/ZRNDPresetWrapper.h>
 #include <ZRQtCore/ZRNDService.h>
 
+#include <ZRCore/ZRHeld.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
 
@@ -20,21 +21,6 @@ int32_t logged(int32_t code, int line) {
   if (code != 0 && code != kUserCancelledErr) ZRLogEvent(code, __FILE__, line);
   return code;
 }
-
-// Holds one reference to the settings service for the length of a call.
-class NDReference {
- public:
-  NDReference() : mService(ZRNDService::sharedInstanceAddRef()) {}
-  NDReference(const NDReference&) = delete;
-  NDReference& operator=(const NDReference&) = delete;
-  ~NDReference() {
-    if (mService) mService->Release();
-  }
-  ZRNDService* get() const { return mService; }
-
- private:
-  ZRNDService* mService;
-};
 
 }  // namespace
 
@@ -70,7 +56,7 @@ int32_t KLExploreItemAndDescendants::saveItemAndDescendants(const ZRQtPath& path
   if (!catalogue) return logged(kNoCatalogueErr, __LINE__);
   int32_t result = catalogue->getExploreItemAndDescendants(path, mItems);
   if (result != 0) return logged(result, __LINE__);
-  NDReference settings;
+  ZRHeldCore<ZRNDService> settings(ZRNDService::sharedInstanceAddRef());
   if (!settings.get()) return 0;  // no settings to save
   for (ZRExploreBaseItem* item : mItems) {
     if (item->type() != kExploreItemTypePhoto) continue;
@@ -93,7 +79,7 @@ int32_t KLExploreItemAndDescendants::saveItemAndDescendants(const ZRQtPath& path
 int32_t KLExploreItemAndDescendants::restoreItemAndDescendants() const {
   ZRExploreService* catalogue = ZRExploreService::sharedInstance();
   if (!catalogue) return logged(kNoCatalogueErr, __LINE__);
-  NDReference settings;
+  ZRHeldCore<ZRNDService> settings(ZRNDService::sharedInstanceAddRef());
   for (ZRExploreBaseItem* saved : mItems) {
     // Stored as a new record: a copy without its old key, so the snapshot can be played
     // back again. Its metadata counts as changed, so the catalogue stores it with it.

@@ -14,6 +14,7 @@
 #include <ZRQtCore/ZRPreviewSvc.h>
 #include <ZRQtCore/ZRQtPathUtils.h>
 
+#include <ZRCore/ZRHeld.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
 
@@ -43,22 +44,6 @@ ZRQtPath child(const ZRQtPath& folder, const QString& name, bool isFolder) {
   if (!path.append(name, isFolder)) return ZRQtPath();
   return path;
 }
-
-// Holds one reference to a shared service for the length of a step.
-template <typename Service>
-class Reference {
- public:
-  Reference() : mService(Service::sharedInstanceAddRef()) {}
-  Reference(const Reference&) = delete;
-  Reference& operator=(const Reference&) = delete;
-  ~Reference() {
-    if (mService) mService->Release();
-  }
-  Service* get() const { return mService; }
-
- private:
-  Service* mService;
-};
 
 // The suffix an item of a group ends in: a settings sidecar the service's extension.
 QString suffixOf(const KLFileOpItem* item) {
@@ -316,12 +301,12 @@ int32_t KLFileOp::assignRecords(const ZRQtPath& source, const ZRQtPath& destinat
     if (known) known->Release();
     return logged(kZRBadArgumentErr, __LINE__);
   }
-  Reference<ZRExploreService> catalogue;
+  ZRHeldCore<ZRExploreService> catalogue(ZRExploreService::sharedInstanceAddRef());
   if (!catalogue.get()) {
     if (known) known->Release();
     return 0;
   }
-  Reference<ZRNDService> settings;
+  ZRHeldCore<ZRNDService> settings(ZRNDService::sharedInstanceAddRef());
   // The source's record is read once, with its metadata as the catalogue holds it (or as
   // its file says when the catalogue holds none), and the copy's record made once: the
   // settings and the metadata of the copy are both given to that one record.
@@ -417,7 +402,7 @@ int32_t KLFileOp::deleteFile(KLFileOpItem*, const ZRQtPath& path) {
 }
 
 int32_t KLFileOp::removeServiceData(const ZRQtPath& path) {
-  Reference<ZRExploreService> catalogue;
+  ZRHeldCore<ZRExploreService> catalogue(ZRExploreService::sharedInstanceAddRef());
   if (!catalogue.get()) return 0;
   ZRExploreKey key;
   int32_t result = catalogue.get()->keyFromPath(path, key);
@@ -435,7 +420,7 @@ int32_t KLFileOp::removeServiceData(const ZRQtPath& path) {
     return logged(result, __LINE__);
   }
   if (records.isEmpty()) return 0;
-  Reference<ZRNDService> settings;
+  ZRHeldCore<ZRNDService> settings(ZRNDService::sharedInstanceAddRef());
   QList<ZRExploreKey> keys;
   for (ZRExploreBaseItem* record : records) {
     if (result == 0 && settings.get() && record->type() == kExploreItemTypePhoto)
@@ -455,7 +440,7 @@ int32_t KLFileOp::removeServiceData(const ZRQtPath& path) {
 int32_t KLFileOp::moveFile(const ZRQtPath& source, const ZRQtPath& destination) {
   int32_t result = ZRQtPathUtils::moveFile(source, destination);
   if (result != 0) return logged(result, __LINE__);
-  Reference<ZRExploreService> catalogue;
+  ZRHeldCore<ZRExploreService> catalogue(ZRExploreService::sharedInstanceAddRef());
   if (!catalogue.get()) return 0;
   ZRExploreKey key;
   result = catalogue.get()->keyFromPath(source, key);
@@ -468,14 +453,14 @@ int32_t KLFileOp::moveFile(const ZRQtPath& source, const ZRQtPath& destination) 
   record->Release();
   result = catalogue.get()->updatePath(source, destination);
   if (result == 0 && isPhoto) {
-    Reference<ZRNDService> settings;
+    ZRHeldCore<ZRNDService> settings(ZRNDService::sharedInstanceAddRef());
     if (settings.get()) result = settings.get()->updatePath(guid, source, destination);
   }
   return logged(result, __LINE__);
 }
 
 void KLFileOp::cancelBrowseProcessing(const ZRQtPath& path, bool wait) {
-  Reference<ZRPreviewSvc> previews;
+  ZRHeldCore<ZRPreviewSvc> previews(ZRPreviewSvc::sharedInstanceAddRef());
   if (previews.get()) previews.get()->cancelJobByPath(path, false, wait);
 }
 

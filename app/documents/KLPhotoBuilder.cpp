@@ -8,6 +8,7 @@
 #include <HBX/HBXBrowseServices.h>
 #include <ZRImaging/ZRPreviewMask.h>
 
+#include <ZRCore/ZRHeld.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRLog.h>
@@ -25,22 +26,6 @@ int32_t failed(int32_t result) {
   if (result != 0 && result != kUserCancelledErr) ZR_LOG_EVENT(result);
   return result;
 }
-
-// Owns one layer or image reference for the length of a scope.
-struct HeldLayer {
-  __ZRLayer* layer = nullptr;
-  ~HeldLayer() {
-    if (layer != nullptr) ZRLayerRelease(layer);
-  }
-};
-struct HeldImage {
-  __ZRImage* image = nullptr;
-  ~HeldImage() { reset(); }
-  void reset() {
-    if (image != nullptr) ZRImageRelease(image);
-    image = nullptr;
-  }
-};
 
 ZRRect unite(const ZRRect& a, const ZRRect& b) {
   if (a.width <= 0 || a.height <= 0) return b;
@@ -142,24 +127,24 @@ int32_t KLPhotoBuilder::mergeLayers(__ZRDoc* doc, __ZRProgress* progress, __ZRIm
   const ZRRect bounds = getRectSupersect(visible);
   __ZRImage* bottomImage = ZRLayerGetImage(visible.last());
   const int32_t depth = ZRImageGetDepth(bottomImage);
-  HeldLayer canvas;
-  canvas.layer = ZRLayerCreateWithParams(CFSTR("Composite"), kZRColorSpaceRGB, depth, bounds, 1, 0);
-  if (canvas.layer == nullptr) return failed(kZRAllocationErr);
-  HeldImage canvasImage;
-  int32_t result = ZRImageCreateWithParams2(bounds, depth, 4, kZRColorSpaceRGB, 1, kZRImageDataSourceTiled,
-                                            &canvasImage.image);
-  if (result == 0) result = ZRImageFill(canvasImage.image, 0);
+  ZRHeld<__ZRLayer, ZRLayerRelease> canvas;
+  canvas.reset(ZRLayerCreateWithParams(CFSTR("Composite"), kZRColorSpaceRGB, depth, bounds, 1, 0));
+  if (canvas.get() == nullptr) return failed(kZRAllocationErr);
+  ZRHeld<__ZRImage, ZRImageRelease> canvasImage;
+  int32_t result =
+      ZRImageCreateWithParams2(bounds, depth, 4, kZRColorSpaceRGB, 1, kZRImageDataSourceTiled, canvasImage.out());
+  if (result == 0) result = ZRImageFill(canvasImage.get(), 0);
   if (result != 0) return failed(result);
-  ZRLayerSetImage(canvas.layer, canvasImage.image);
-  ZRLayerSetVisible(canvas.layer, 1);
-  ZRLayerSetOpacity(canvas.layer, 255);
+  ZRLayerSetImage(canvas.get(), canvasImage.get());
+  ZRLayerSetVisible(canvas.get(), 1);
+  ZRLayerSetOpacity(canvas.get(), 255);
 
-  HeldImage mask;
+  ZRHeld<__ZRImage, ZRImageRelease> mask;
   int32_t merged = 0;
   for (auto it = visible.crbegin(); it != visible.crend(); ++it) {
     mask.reset();
-    result = createCompositeMaskImageForLayer(*it, &mask.image);
-    if (result == 0) result = ZRRenderer::MergeLayers(*it, canvas.layer, canvas.layer, mask.image);
+    result = createCompositeMaskImageForLayer(*it, mask.out());
+    if (result == 0) result = ZRRenderer::MergeLayers(*it, canvas.get(), canvas.get(), mask.get());
     if (result != 0) return failed(result);
     if (progress != nullptr) {
       result = ZRProgressDoProgressUpdateStage(progress, merged);
@@ -167,6 +152,6 @@ int32_t KLPhotoBuilder::mergeLayers(__ZRDoc* doc, __ZRProgress* progress, __ZRIm
     }
     ++merged;
   }
-  image = ZRImageRetain(ZRLayerGetImage(canvas.layer));
+  image = ZRImageRetain(ZRLayerGetImage(canvas.get()));
   return 0;
 }

@@ -46,9 +46,6 @@
 #include <QGuiApplication>
 #include <QPointer>
 
-using pccmd::Held;
-using pccmd::HeldCF;
-
 namespace {
 
 int32_t partsOf(const PCStackSettings& settings) { return settings.parts(); }
@@ -72,7 +69,7 @@ int32_t PCController::selectedPhotoIds(bool appendMostSelected, QStringList& ids
   keyValid = key.isValid();
   if (!keyValid) return kZRNoErr;
   if (appendMostSelected && !keys.contains(key)) keys.append(key);
-  Held<ZRExploreService> catalogue(ZRExploreService::sharedInstanceAddRef());
+  ZRHeldCore<ZRExploreService> catalogue(ZRExploreService::sharedInstanceAddRef());
   if (!catalogue) return PC_LOGGED(kZRNotFoundErr);
   QStringList guids;
   // A failure leaves the ids found so far; the command goes on with them.
@@ -101,7 +98,7 @@ std::function<void()> PCController::updateMetadataLater() {
 bool PCController::canCopyPhotoSettings() const { return true; }
 
 bool PCController::canPastePhotoSettings() const {
-  Held<KLCopyPasteBuffer> buffer(KLCopyPasteBuffer::sharedInstanceAddRef());
+  ZRHeldCore<KLCopyPasteBuffer> buffer(KLCopyPasteBuffer::sharedInstanceAddRef());
   return buffer && buffer->hasCopy();
 }
 
@@ -115,21 +112,21 @@ bool PCController::canSyncPhotoSettings() const {
 }
 
 void PCController::copyPhotoSettings() {
-  Held<KLCopyPasteBuffer> buffer(KLCopyPasteBuffer::sharedInstanceAddRef());
+  ZRHeldCore<KLCopyPasteBuffer> buffer(KLCopyPasteBuffer::sharedInstanceAddRef());
   if (!buffer) {
     PC_LOGGED(kZRAllocationErr);
     return;
   }
   PCStackCtrlr* stack = stackCtrlr();
   if (!stack) return;
-  Held<PCStackSettings> settings(new PCStackSettings());
+  ZRHeldCore<PCStackSettings> settings(new PCStackSettings());
   int32_t result = stack->availableSettings(settings.get());
   if (result != kZRNoErr) {
     PC_LOGGED(result);
     return;
   }
-  HeldCF<CFDataRef> archive;
-  result = stack->createPresetArchive(settings.get(), archive.out());
+  ZRCFRef<CFDataRef> archive;
+  result = stack->createPresetArchive(settings.get(), *archive.out());
   if (result != kZRNoErr) {
     PC_LOGGED(result);
     return;
@@ -138,12 +135,12 @@ void PCController::copyPhotoSettings() {
 }
 
 void PCController::pastePhotoSettings() {
-  Held<KLCopyPasteBuffer> buffer(KLCopyPasteBuffer::sharedInstanceAddRef());
+  ZRHeldCore<KLCopyPasteBuffer> buffer(KLCopyPasteBuffer::sharedInstanceAddRef());
   if (!buffer) {
     PC_LOGGED(kZRAllocationErr);
     return;
   }
-  HeldCF<CFDataRef> copied(buffer->getCopyOfSettings());
+  ZRCFRef<CFDataRef> copied(buffer->getCopyOfSettings());
   if (!copied.get()) {
     PC_LOGGED(kZRNotFoundErr);
     return;
@@ -155,9 +152,9 @@ void PCController::pastePhotoSettings() {
     PC_LOGGED(kZRNotFoundErr);
     return;
   }
-  Held<PCStackCtrlr> scratch(new PCStackCtrlr());
+  ZRHeldCore<PCStackCtrlr> scratch(new PCStackCtrlr());
   int32_t result = scratch->loadArchive(copied.get());
-  Held<PCStackSettings> available(new PCStackSettings());
+  ZRHeldCore<PCStackSettings> available(new PCStackSettings());
   if (result == kZRNoErr) result = scratch->availableSettings(available.get());
   if (result != kZRNoErr) {
     PC_LOGGED(result);
@@ -175,7 +172,7 @@ void PCController::pastePhotoSettings() {
 void PCController::syncPhotoSettings() {
   PCStackCtrlr* stack = stackCtrlr();
   if (!stack) return;
-  Held<PCStackSettings> available(new PCStackSettings());
+  ZRHeldCore<PCStackSettings> available(new PCStackSettings());
   int32_t result = stack->availableSettings(available.get());
   if (result != kZRNoErr) PC_LOGGED(result);
   const int32_t parts = result == kZRNoErr ? partsOf(*available.get()) : 0;
@@ -191,8 +188,8 @@ void PCController::syncPhotoSettings() {
     PC_LOGGED(kZRNotFoundErr);
     return;
   }
-  HeldCF<CFDataRef> archive;
-  result = stack->createPresetArchive(available.get(), archive.out());
+  ZRCFRef<CFDataRef> archive;
+  result = stack->createPresetArchive(available.get(), *archive.out());
   if (result != kZRNoErr) {
     PC_LOGGED(result);
     return;
@@ -206,7 +203,7 @@ void PCController::savePhotoSettingsAsPreset() {
   PCStackCtrlr* stack = stackCtrlr();
   HBXSettings* store = settings();
   if (!host() || !store || !plugin() || !stack) return;
-  Held<PCStackSettings> available(new PCStackSettings());
+  ZRHeldCore<PCStackSettings> available(new PCStackSettings());
   const int32_t result = stack->availableSettings(available.get());
   if (result != kZRNoErr) {
     PC_LOGGED(result);
@@ -214,7 +211,7 @@ void PCController::savePhotoSettingsAsPreset() {
   }
   const int32_t parts = partsOf(*available.get());
   MavrelNDSavePresetDialog dialog(windowOf(host()));
-  if (Held<ZRNDService> service{ZRNDService::sharedInstanceAddRef()}) {
+  if (ZRHeldCore<ZRNDService> service{ZRNDService::sharedInstanceAddRef()}) {
     QList<ZRNDPresetCategory*> categories;
     PC_LOGGED(service->categoriesByTypeCopy(pcbundle::qstring(kZRHBXPluginIDProcess), categories));
     QMap<QString, QString> names;
@@ -231,9 +228,9 @@ void PCController::savePhotoSettingsAsPreset() {
   if (!remembered.isEmpty()) dialog.setSelectedCategory(remembered);
   if (dialog.DoModal() != QDialog::Accepted) return;
   if (!dialog.selectedCategory().isEmpty()) store->setValue(key, dialog.selectedCategory());
-  Held<PCStackSettings> chosen(settingsOf(dialog.selectedSettings()));
-  HeldCF<CFDataRef> archive;
-  const int32_t archived = stack->createPresetArchive(chosen.get(), archive.out());
+  ZRHeldCore<PCStackSettings> chosen(settingsOf(dialog.selectedSettings()));
+  ZRCFRef<CFDataRef> archive;
+  const int32_t archived = stack->createPresetArchive(chosen.get(), *archive.out());
   if (archived != kZRNoErr || !archive.get()) {
     PC_LOGGED(archived != kZRNoErr ? archived : kZRNoResultErr);
     return;
@@ -255,7 +252,7 @@ void PCController::updateCurrentPreset(const std::string& presetId) {
   PCStackCtrlr* stack = stackCtrlr();
   if (!stack) return;
   MavrelNDUpdatePresetDialog dialog(windowOf(host()));
-  Held<PCStackSettings> available(new PCStackSettings());
+  ZRHeldCore<PCStackSettings> available(new PCStackSettings());
   int32_t parts = 0;
   const int32_t result = stack->availableSettings(available.get());
   if (result == kZRNoErr) {
@@ -265,22 +262,22 @@ void PCController::updateCurrentPreset(const std::string& presetId) {
     PC_LOGGED(result);
   }
   dialog.setSelectedSettings(parts);
-  Held<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
+  ZRHeldCore<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
   if (!service) {
     PC_LOGGED(kZRNotFoundErr);
     return;
   }
-  Held<ZRNDPresetWrapper> preset;
-  const int32_t read = service->getPresetCopy(id, preset.out());
+  ZRHeldCore<ZRNDPresetWrapper> preset;
+  const int32_t read = service->getPresetCopy(id, *preset.out());
   if (read != kZRNoErr || !preset) {
     PC_LOGGED(read != kZRNoErr ? read : kZRNotFoundErr);
     return;
   }
   dialog.setPresetName(preset->name());
   if (dialog.DoModal() != QDialog::Accepted) return;
-  Held<PCStackSettings> chosen(settingsOf(dialog.selectedSettings()));
-  HeldCF<CFDataRef> archive;
-  int32_t saved = stack->createPresetArchive(chosen.get(), archive.out());
+  ZRHeldCore<PCStackSettings> chosen(settingsOf(dialog.selectedSettings()));
+  ZRCFRef<CFDataRef> archive;
+  int32_t saved = stack->createPresetArchive(chosen.get(), *archive.out());
   if (saved == kZRNoErr) {
     preset->setData(archive.get());
     saved = service->savePreset(preset.get(), true);
@@ -378,7 +375,7 @@ void PCController::rotate(const QList<ZRExploreKey>& keys, bool clockwise) {
     PC_LOGGED(kZRBadArgumentErr);
     return;
   }
-  Held<ZRExploreService> catalogue(ZRExploreService::sharedInstanceAddRef());
+  ZRHeldCore<ZRExploreService> catalogue(ZRExploreService::sharedInstanceAddRef());
   QString id;
   const int32_t found = catalogue ? catalogue->guidForKey(keys.first(), id) : kZRNotFoundErr;
   if (found != kZRNoErr) {
@@ -399,7 +396,7 @@ void PCController::rotate(const QList<ZRExploreKey>& keys, bool clockwise) {
 }
 
 QString PCController::currentPhotoGlobalID() const {
-  Held<ZRExploreService> catalogue(ZRExploreService::sharedInstanceAddRef());
+  ZRHeldCore<ZRExploreService> catalogue(ZRExploreService::sharedInstanceAddRef());
   if (!catalogue || !doc()) return QString();
   QString id;
   PC_LOGGED(catalogue->guidFromPath(ZRQtPath(doc()->docPath(), false), id));

@@ -26,6 +26,8 @@
 #include <ZRDocument/ZRLayer.h>
 #include <ZRDocument/ZRMetaData.h>
 
+#include <CoreFoundation/ZRCFRef.h>
+#include <ZRCore/ZRHeld.h>
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRColorTransform.h>
@@ -40,24 +42,8 @@
 
 namespace {
 
-// Releases a counted object of the stack model when the scope ends.
-template <class T>
-struct Releasing {
-  T* value = nullptr;
-  ~Releasing() {
-    if (value) value->Release();
-  }
-};
-
 // The depth of the document a quick export hands to the host.
 constexpr int32_t kQuickExportDepth = 16;
-
-struct ReleasingImage {
-  __ZRImage* value = nullptr;
-  ~ReleasingImage() {
-    if (value) ZRImageRelease(value);
-  }
-};
 
 // Copies the rectangle of the render into the layer's image of the same depth. A render
 // and a layer that differ in planes (with or without transparency) share the colour
@@ -81,13 +67,13 @@ int32_t copyIntoLayer(__ZRImage* source, __ZRImage* layer, ZRRect rect) {
 // The document's layer is 16-bit colour and transparency: a render without a transparency
 // plane (a raw photo's) gets an opaque one, or of another depth is brought to 16 bits, or
 // the layer could not be composited for the export.
-int32_t toLayerPixels(ReleasingImage& image) {
-  if (ZRImageGetTransparency(image.value) != 0 && ZRImageGetDepth(image.value) == kQuickExportDepth) return kZRNoErr;
-  ReleasingImage layerImage;
-  const int32_t result = ZRImageGetTransparency(image.value) == 0
-                             ? ZRImageConvertToDepthWithTransparency(image.value, kQuickExportDepth, &layerImage.value)
-                             : ZRImageConvertToDepth(image.value, kQuickExportDepth, &layerImage.value);
-  if (result == kZRNoErr) std::swap(image.value, layerImage.value);
+int32_t toLayerPixels(ZRHeld<__ZRImage, ZRImageRelease>& image) {
+  if (ZRImageGetTransparency(image.get()) != 0 && ZRImageGetDepth(image.get()) == kQuickExportDepth) return kZRNoErr;
+  ZRHeld<__ZRImage, ZRImageRelease> layerImage;
+  const int32_t result = ZRImageGetTransparency(image.get()) == 0
+                             ? ZRImageConvertToDepthWithTransparency(image.get(), kQuickExportDepth, layerImage.out())
+                             : ZRImageConvertToDepth(image.get(), kQuickExportDepth, layerImage.out());
+  if (result == kZRNoErr) image = std::move(layerImage);
   return result;
 }
 
@@ -112,63 +98,58 @@ int32_t PCPlugin::apply(HBXBatchInfo& batch) {
     service->Release();
     if (found != kZRNoErr) return PC_LOGGED(found);
   }
-  struct NamedData {
-    CFDataRef data;
-    ~NamedData() {
-      if (data) CFRelease(data);
-    }
-  } namedHold{named};
+  const ZRCFRef<CFDataRef> namedHold(named);
   CFDataRef settings = named ? named : preset->info();
   HBXDoc* doc = batch.doc;
   __ZRDoc* native = doc ? doc->nativeDoc() : nullptr;
   if (!native) return PC_LOGGED(kZRBadArgumentErr);
 
   // A controller of its own: the batch runs beside whatever the module shows.
-  Releasing<PCStackCtrlr> stack{new PCStackCtrlr()};
-  stack.value->setThreadCount(ZRProcessGetNumProcessors());
-  stack.value->setLensCorrectionDefault(host() && host()->applyLensCorrectionByDefault());
-  Releasing<ZRCoreStackImageParams> params{new ZRCoreStackImageParams()};
-  params.value->setDoc(native);
+  ZRHeldCore<PCStackCtrlr> stack(new PCStackCtrlr());
+  stack.get()->setThreadCount(ZRProcessGetNumProcessors());
+  stack.get()->setLensCorrectionDefault(host() && host()->applyLensCorrectionByDefault());
+  ZRHeldCore<ZRCoreStackImageParams> params(new ZRCoreStackImageParams());
+  params.get()->setDoc(native);
   // The photo's own pixels (its composite, else its first layer) are the stack's base.
-  if (__ZRImage* pixels = ZRDocGetCompositeOrFirstLayerImage(native)) params.value->setBaseImage(pixels);
-  int32_t result = stack.value->loadImage(params.value);
+  if (__ZRImage* pixels = ZRDocGetCompositeOrFirstLayerImage(native)) params.get()->setBaseImage(pixels);
+  int32_t result = stack.get()->loadImage(params.get());
   if (result != kZRNoErr) return PC_LOGGED(result);
-  Releasing<ZRNDPresetWrapper> wrapper{new ZRNDPresetWrapper()};
-  wrapper.value->setData(settings);
-  wrapper.value->setUsage(PCStackCtrlr::kUsagePhotoSettings);
-  result = stack.value->loadWrappers(wrapper.value, nullptr);
-  if (result == kZRNoErr) result = stack.value->configure();
+  ZRHeldCore<ZRNDPresetWrapper> wrapper(new ZRNDPresetWrapper());
+  wrapper.get()->setData(settings);
+  wrapper.get()->setUsage(PCStackCtrlr::kUsagePhotoSettings);
+  result = stack.get()->loadWrappers(wrapper.get(), nullptr);
+  if (result == kZRNoErr) result = stack.get()->configure();
   if (result != kZRNoErr) return PC_LOGGED(result);
 
   ZRCoreStackCreateImageParams create;
   create.magnification = 1.0f;
   create.name = QStringLiteral("PCPlugin::apply");
-  ReleasingImage image;
+  ZRHeld<__ZRImage, ZRImageRelease> image;
   try {
-    result = stack.value->createZRImage(create, batch.progress, image.value);
+    result = stack.get()->createZRImage(create, batch.progress, *image.out());
   } catch (...) {
     result = kZRNoResultErr;
   }
   if (result != kZRNoErr) return PC_LOGGED(result);
   // Nothing rendered is a failure: the document's pixels must not be passed on as the
   // preset's result, nor tagged with the working space they are not in.
-  if (!image.value || ZRImageGetDepth(image.value) != 16) return PC_LOGGED(kZRNoResultErr);
+  if (!image.get() || ZRImageGetDepth(image.get()) != 16) return PC_LOGGED(kZRNoResultErr);
 
-  const ZRRect bounds = ZRImageGetBounds(image.value);
+  const ZRRect bounds = ZRImageGetBounds(image.get());
   const int32_t target = doc->targetLayer();
   if (target == -1) {
     ZRDocSetImageMode(native, 11);
-    ZRDocSetImagePlanes(native, ZRImageGetNumPlanes(image.value));
+    ZRDocSetImagePlanes(native, ZRImageGetNumPlanes(image.get()));
     ZRDocSetPlaneBytes(native, 2);
     ZRDocSetOriginalDepth(native, 16);
     QString name = tr("Process");
     ZRRect layerBounds = bounds;
     int32_t layerID = -1;
-    result = doc->makeNewLayer(name, 0, 1, image.value, &layerBounds, layerID);
+    result = doc->makeNewLayer(name, 0, 1, image.get(), &layerBounds, layerID);
     if (result != kZRNoErr) return PC_LOGGED(result);
     doc->setTargetLayer(layerID);
   } else {
-    result = doc->updateLayerWithNewImage(target, image.value, bounds);
+    result = doc->updateLayerWithNewImage(target, image.get(), bounds);
     if (result != kZRNoErr) return PC_LOGGED(result);
   }
   ZRDocSetBounds(native, bounds);
@@ -193,19 +174,19 @@ int32_t PCPlugin::burn(HBXDoc* doc, BurnType type) {
   __ZRDoc* native = doc ? doc->nativeDoc() : nullptr;
   if (!native) return PC_LOGGED(kZRBadArgumentErr);
   if (!mStackCtrlr) return PC_LOGGED(kZRNoResultErr);
-  Releasing<PCStackCtrlr> clone;
-  int32_t result = mStackCtrlr->createClonedStackCtrlr(clone.value, false);
+  ZRHeldCore<PCStackCtrlr> clone;
+  int32_t result = mStackCtrlr->createClonedStackCtrlr(*clone.out(), false);
   if (result != kZRNoErr) return PC_LOGGED(result);
-  ReleasingImage image;
-  result = clone.value->createZRImage100(image.value);
+  ZRHeld<__ZRImage, ZRImageRelease> image;
+  result = clone.get()->createZRImage100(*image.out());
   if (result != kZRNoErr) return PC_LOGGED(result);
-  if (!image.value) return PC_LOGGED(kZRNoResultErr);
+  if (!image.get()) return PC_LOGGED(kZRNoResultErr);
   result = toLayerPixels(image);
   if (result != kZRNoErr) return PC_LOGGED(result);
-  const ZRRect bounds = ZRImageGetBounds(image.value);
+  const ZRRect bounds = ZRImageGetBounds(image.get());
   if (__ZRColorProfile* own = doc->colorProfile()) {
     __ZRColorProfile* working = ZRColorProfileCreateStandard(kZRColorProfileProPhoto22);
-    result = working ? ZRColorProfileConvertProfile(working, own, image.value, image.value, bounds, 2)
+    result = working ? ZRColorProfileConvertProfile(working, own, image.get(), image.get(), bounds, 2)
                      : kZRStandardProfileErr1;
     if (working) ZRColorProfileRelease(working);
     if (result != kZRNoErr) return PC_LOGGED(result);
@@ -214,18 +195,18 @@ int32_t PCPlugin::burn(HBXDoc* doc, BurnType type) {
     QString name = tr("Corvane Lumex");
     ZRRect layerBounds = bounds;
     int32_t layerID = -1;
-    return PC_LOGGED(doc->makeNewLayer(name, 0, 1, image.value, &layerBounds, layerID));
+    return PC_LOGGED(doc->makeNewLayer(name, 0, 1, image.get(), &layerBounds, layerID));
   }
   const int32_t target = doc->targetLayer();
   __ZRImage* layer = nullptr;
   result = doc->layerPixels(target, 0, kHBXPixelOptionWrite, layer);
   if (result != kZRNoErr || !layer) return PC_LOGGED(result != kZRNoErr ? result : kZRNotFoundErr);
-  ReleasingImage converted;
-  __ZRImage* source = image.value;
-  if (ZRImageGetDepth(layer) != ZRImageGetDepth(image.value)) {
-    result = ZRImageConvertToDepth(image.value, ZRImageGetDepth(layer), &converted.value);
+  ZRHeld<__ZRImage, ZRImageRelease> converted;
+  __ZRImage* source = image.get();
+  if (ZRImageGetDepth(layer) != ZRImageGetDepth(image.get())) {
+    result = ZRImageConvertToDepth(image.get(), ZRImageGetDepth(layer), converted.out());
     if (result != kZRNoErr) return PC_LOGGED(result);
-    source = converted.value;
+    source = converted.get();
   }
   // Only what lies inside the layer is written.
   const ZRRect layerRect = ZRImageGetBounds(layer);
@@ -256,8 +237,8 @@ int32_t PCPlugin::createCompositeImage(bool thumbnail, __ZRImage** image, __ZRCo
   if (!image) return PC_LOGGED(kZRBadArgumentErr);
   if (!mStackCtrlr) return PC_LOGGED(kZRNoResultErr);
   const ZRRectF filtered = mStackCtrlr->filteredImageRectAt100();
-  Releasing<PCStackCtrlr> clone;
-  int32_t result = mStackCtrlr->createClonedStackCtrlr(clone.value, thumbnail);
+  ZRHeldCore<PCStackCtrlr> clone;
+  int32_t result = mStackCtrlr->createClonedStackCtrlr(*clone.out(), thumbnail);
   if (result != kZRNoErr) return PC_LOGGED(result);
   ZRCoreStackCreateImageParams create;
   create.name = QStringLiteral("createCompositeImage");
@@ -267,11 +248,11 @@ int32_t PCPlugin::createCompositeImage(bool thumbnail, __ZRImage** image, __ZRCo
     const ZRRectF fitted = ZRRectFFitInRectProportional(filtered, box);
     create.magnification = filtered.width > 0 && filtered.height > 0 ? ZRRectFCalcScaleFactor(filtered, fitted) : 1.0f;
   }
-  Releasing<PCRenderImage> render;
-  result = clone.value->createRenderImage(create, progress, render.value);
+  ZRHeldCore<PCRenderImage> render;
+  result = clone.get()->createRenderImage(create, progress, *render.out());
   if (result != kZRNoErr) return PC_LOGGED(result);
   __ZRImage* pixels = nullptr;
-  result = render.value->createPixels(pixels);
+  result = render.get()->createPixels(pixels);
   if (result != kZRNoErr) {
     if (pixels) ZRImageRelease(pixels);
     return PC_LOGGED(result);
@@ -297,24 +278,24 @@ int32_t PCPlugin::quickExport() {
   if (!native || !mStackCtrlr) return PC_LOGGED(kZRBadArgumentErr);
   __ZRColorProfile* profile = doc->colorProfile();  // lent by the document
   __ZRMetaData* metadata = ZRDocGetMetaData(native);
-  Releasing<PCStackCtrlr> clone;
-  int32_t result = mStackCtrlr->createClonedStackCtrlr(clone.value, false);
+  ZRHeldCore<PCStackCtrlr> clone;
+  int32_t result = mStackCtrlr->createClonedStackCtrlr(*clone.out(), false);
   if (result != kZRNoErr) return PC_LOGGED(result);
   ZRCoreStackCreateImageParams create;
   create.magnification = 1.0f;
   create.name = QStringLiteral("quick_export");
-  Releasing<PCRenderImage> render;
-  result = clone.value->createRenderImage(create, nullptr, render.value);
+  ZRHeldCore<PCRenderImage> render;
+  result = clone.get()->createRenderImage(create, nullptr, *render.out());
   if (result != kZRNoErr) return PC_LOGGED(result);
-  render.value->setProfile(profile);
+  render.get()->setProfile(profile);
   PCRenderImageMgr manager;
-  ReleasingImage image;
-  result = manager.createPixels(render.value, image.value);
+  ZRHeld<__ZRImage, ZRImageRelease> image;
+  result = manager.createPixels(render.get(), *image.out());
   if (result != kZRNoErr) return PC_LOGGED(result);
-  if (!image.value) return PC_LOGGED(kZRNoResultErr);
+  if (!image.get()) return PC_LOGGED(kZRNoResultErr);
   result = toLayerPixels(image);
   if (result != kZRNoErr) return PC_LOGGED(result);
-  const ZRRect bounds = ZRImageGetBounds(image.value);
+  const ZRRect bounds = ZRImageGetBounds(image.get());
   __ZRDoc* exported = ZRDocCreateWithParams(bounds, kZRColorSpaceRGB, kQuickExportDepth, 4, 1, 72.0, 72.0);
   if (!exported) return PC_LOGGED(kZRObjectNotObtainedErr);
   __ZRLayer* layer = ZRDocAddLayerParams(exported, CFSTR("Default"), bounds, true, 1, 0, -1);
@@ -322,7 +303,7 @@ int32_t PCPlugin::quickExport() {
     ZRDocRelease(exported);
     return PC_LOGGED(kZRObjectNotObtainedErr);
   }
-  ZRLayerSetImage(layer, image.value);
+  ZRLayerSetImage(layer, image.get());
   if (CFURLRef url = ZRDocGetPath(native)) ZRDocSetPath(exported, url);
   ZRDocSetColorProfile(exported, profile);
   if (metadata) {

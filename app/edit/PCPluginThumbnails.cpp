@@ -29,6 +29,8 @@
 #include <ZRWidgets/MavrelBrowserPreviewParams.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 
+#include <CoreFoundation/ZRCFRef.h>
+#include <ZRCore/ZRHeld.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>
 #include <ZRDocument/ZRDoc.h>
@@ -40,21 +42,6 @@
 #include <QPointer>
 
 namespace {
-
-template <class T>
-struct Releasing {
-  T* value = nullptr;
-  ~Releasing() {
-    if (value) value->Release();
-  }
-};
-
-struct ReleasingData {
-  CFDataRef value = nullptr;
-  ~ReleasingData() {
-    if (value) CFRelease(value);
-  }
-};
 
 // The settings archive wrapped as the browsers take it (+1).
 ZRNDPresetWrapper* wrapSettings(CFDataRef archive) {
@@ -244,29 +231,29 @@ int32_t PCPlugin::updatePresetBrowserThumbnailImpl(bool retouch) {
   int32_t result = kZRNoErr;
   mStackCtrlr->setInsertEffectsGroupAtTarget(mInsertEffects);
   if (presets) {
-    ReleasingData archive;
-    result = mStackCtrlr->createArchiveWithTarget(nullptr, archive.value);
-    if (result == kZRNoErr && archive.value) {
-      Releasing<ZRNDPresetWrapper> wrapper{wrapSettings(archive.value)};
+    ZRCFRef<CFDataRef> archive;
+    result = mStackCtrlr->createArchiveWithTarget(nullptr, *archive.out());
+    if (result == kZRNoErr && archive.get()) {
+      ZRHeldCore<ZRNDPresetWrapper> wrapper(wrapSettings(archive.get()));
       if (presetsShown) {
         // The predicate runs while the browser draws, after this call: it holds what it
         // needs, and the module only while the module lives.
         QPointer<PCPlugin> self(this);
-        presets->setPhotoSettings(wrapper.value, [self, retouch](ZRNDPresetWrapper* preset, ZRNDPresetWrapper* old) {
+        presets->setPhotoSettings(wrapper.get(), [self, retouch](ZRNDPresetWrapper* preset, ZRNDPresetWrapper* old) {
           return retouch || !self || self->resetPresetCache(preset, old);
         });
       } else {
-        mFilterCache = retouch || resetFilterCache(wrapper.value);
+        mFilterCache = retouch || resetFilterCache(wrapper.get());
         if (mFilterCache) {
           if (IZrFilterBrowser* filters = host()->filterBrowser()) {
             const bool cache = mFilterCache;
-            filters->setPhotoSettings(wrapper.value, [cache](ZRNDPresetWrapper*, ZRNDPresetWrapper*) { return cache; });
+            filters->setPhotoSettings(wrapper.get(), [cache](ZRNDPresetWrapper*, ZRNDPresetWrapper*) { return cache; });
           }
         }
       }
       if (mProductFamily && !mDocPath.isEmpty())
-        if (HBXFilmstrip* filmstrip = host()->filmstrip()) filmstrip->setSettingsForPhoto(mDocPath, wrapper.value);
-      setPreviousPresetData(archive.value);
+        if (HBXFilmstrip* filmstrip = host()->filmstrip()) filmstrip->setSettingsForPhoto(mDocPath, wrapper.get());
+      setPreviousPresetData(archive.get());
     } else {
       if (result == kZRNoErr) result = kZRObjectNotObtainedErr;
       PC_LOGGED(result);
@@ -279,27 +266,27 @@ int32_t PCPlugin::updatePresetBrowserThumbnailImpl(bool retouch) {
 
 bool PCPlugin::resetFilterCache(ZRNDPresetWrapper* wrapper) {
   if (!mPreviousPresetData || !wrapper) return true;
-  Releasing<PCStackCtrlr> current, previous;
-  int32_t result = loadScratch(wrapper->data(), wrapper, current.value);
-  if (result == kZRNoErr) result = loadScratch(mPreviousPresetData, nullptr, previous.value);
+  ZRHeldCore<PCStackCtrlr> current, previous;
+  int32_t result = loadScratch(wrapper->data(), wrapper, *current.out());
+  if (result == kZRNoErr) result = loadScratch(mPreviousPresetData, nullptr, *previous.out());
   if (result != kZRNoErr) {
     PC_LOGGED(result);
     return true;
   }
-  return current.value->filterRequiresUpdate(previous.value);
+  return current->filterRequiresUpdate(previous.get());
 }
 
 bool PCPlugin::resetPresetCache(ZRNDPresetWrapper* preset, ZRNDPresetWrapper* old) {
   if (!preset || !old || !mPreviousPresetData) return true;
-  Releasing<PCStackCtrlr> presetStack, previous, oldStack;
-  int32_t result = loadScratch(preset->data(), preset, presetStack.value);
-  if (result == kZRNoErr) result = loadScratch(mPreviousPresetData, nullptr, previous.value);
-  if (result == kZRNoErr) result = loadScratch(old->data(), old, oldStack.value);
+  ZRHeldCore<PCStackCtrlr> presetStack, previous, oldStack;
+  int32_t result = loadScratch(preset->data(), preset, *presetStack.out());
+  if (result == kZRNoErr) result = loadScratch(mPreviousPresetData, nullptr, *previous.out());
+  if (result == kZRNoErr) result = loadScratch(old->data(), old, *oldStack.out());
   if (result != kZRNoErr) {
     PC_LOGGED(result);
     return true;
   }
-  return presetStack.value->presetRequiresUpdate(previous.value, oldStack.value);
+  return presetStack->presetRequiresUpdate(previous.get(), oldStack.get());
 }
 
 // ---- The browsers' source -----------------------------------------------------------------------
@@ -307,29 +294,29 @@ bool PCPlugin::resetPresetCache(ZRNDPresetWrapper* preset, ZRNDPresetWrapper* ol
 int32_t PCPlugin::createBrowserParams(MavrelBrowserPreviewParams*& params) {
   params = new MavrelBrowserPreviewParams();
   if (!mStackCtrlr) return PC_LOGGED(kZRObjectNotObtainedErr);
-  ReleasingData archive;
-  int32_t result = mStackCtrlr->createArchiveWithTarget(nullptr, archive.value);
-  if (result != kZRNoErr || !archive.value) return PC_LOGGED(result != kZRNoErr ? result : kZRObjectNotObtainedErr);
+  ZRCFRef<CFDataRef> archive;
+  int32_t result = mStackCtrlr->createArchiveWithTarget(nullptr, *archive.out());
+  if (result != kZRNoErr || !archive.get()) return PC_LOGGED(result != kZRNoErr ? result : kZRObjectNotObtainedErr);
 
-  Releasing<PCStackCtrlr> scratch{new PCStackCtrlr()};
-  scratch.value->setRenderMode(1);
-  scratch.value->setThreadCount(1);
-  Releasing<ZRCoreStackImageParams> image{new ZRCoreStackImageParams()};
+  ZRHeldCore<PCStackCtrlr> scratch(new PCStackCtrlr());
+  scratch.get()->setRenderMode(1);
+  scratch.get()->setThreadCount(1);
+  ZRHeldCore<ZRCoreStackImageParams> image(new ZRCoreStackImageParams());
   if (mThumbnailDoc) {
-    image.value->setDoc(mThumbnailDoc);
-    image.value->setColorProfile(ZRDocGetColorProfile(mThumbnailDoc));
+    image.get()->setDoc(mThumbnailDoc);
+    image.get()->setColorProfile(ZRDocGetColorProfile(mThumbnailDoc));
   } else if (mThumbnailImage) {
-    image.value->setColorProfile(mStackCtrlr->colorProfile());
-    image.value->setBaseImage(mThumbnailImage);
+    image.get()->setColorProfile(mStackCtrlr->colorProfile());
+    image.get()->setBaseImage(mThumbnailImage);
   } else {
     return kZRNoErr;
   }
-  image.value->setBounds(mUnfilteredRect);
-  image.value->setPreview(true);
-  result = scratch.value->loadImage(image.value);
-  if (result == kZRNoErr) result = scratch.value->loadArchive(archive.value);
-  if (result == kZRNoErr) result = scratch.value->configure();
-  if (result == kZRNoErr) result = scratch.value->rotate(mStackCtrlr->orientation(), true, false);
+  image.get()->setBounds(mUnfilteredRect);
+  image.get()->setPreview(true);
+  result = scratch.get()->loadImage(image.get());
+  if (result == kZRNoErr) result = scratch.get()->loadArchive(archive.get());
+  if (result == kZRNoErr) result = scratch.get()->configure();
+  if (result == kZRNoErr) result = scratch.get()->rotate(mStackCtrlr->orientation(), true, false);
   if (result != kZRNoErr) return PC_LOGGED(result);
   // What presets are drawn on: the small stack rendered whole at the thumbnail's scale.
   __ZRImage* pixels = nullptr;
@@ -338,17 +325,17 @@ int32_t PCPlugin::createBrowserParams(MavrelBrowserPreviewParams*& params) {
   const ZRRectF full = mUnfilteredRect;
   const ZRRect source = mThumbnailImage ? ZRImageGetBounds(mThumbnailImage) : ZRDocGetBounds(mThumbnailDoc);
   create.magnification = full.width > 0 && source.width > 0 ? std::min(1.0f, source.width / full.width) : 1.0f;
-  result = scratch.value->createZRImage(create, nullptr, pixels);
+  result = scratch.get()->createZRImage(create, nullptr, pixels);
   if (result != kZRNoErr) {
     if (pixels) ZRImageRelease(pixels);
     return PC_LOGGED(result);
   }
-  params->setRawData(scratch.value->rawData());
+  params->setRawData(scratch.get()->rawData());
   params->setMapPixels(pixels);
   ZRImageRelease(pixels);
   // The raw decode takes its colour detail from the unrendered source; its edges it finds
   // itself (as the stack controller's configureModel does), so the edge map stays empty.
-  params->setChromaPixels(scratch.value->baseImage());
+  params->setChromaPixels(scratch.get()->baseImage());
   params->setReady(true);
   params->setRectAt100(ZRRect{0, 0, static_cast<int32_t>(full.width), static_cast<int32_t>(full.height)});
   params->setSecondReady(true);
@@ -369,10 +356,10 @@ int32_t PCPlugin::activatePresetThumbnail(HBXRunInfo& run, HBXDoc* doc, int32_t 
     return kZRNoErr;
   }
   clearLoadingKey();
-  ReleasingData archive;
-  int32_t result = mStackCtrlr->createArchiveWithTarget(nullptr, archive.value);
+  ZRCFRef<CFDataRef> archive;
+  int32_t result = mStackCtrlr->createArchiveWithTarget(nullptr, *archive.out());
   if (result != kZRNoErr) return PC_LOGGED(result);
-  setPreviousPresetData(archive.value);
+  setPreviousPresetData(archive.get());
   __ZRImage* pixels = nullptr;
   result = doc->layerPixels(targetLayer, 0, kHBXPixelOptionRead, pixels);  // lent
   if (result != kZRNoErr || !pixels) return PC_LOGGED(result != kZRNoErr ? result : kZRNotFoundErr);
@@ -401,7 +388,7 @@ int32_t PCPlugin::loadDataForBrowsers(const ZRQtPath& path, bool forced) {
   ZRPreviewSvcParams* request = nullptr;
   int32_t result = builder.makeParams(path, request, true);
   if (result != kZRNoErr || !request) return PC_LOGGED(result != kZRNoErr ? result : kZRObjectNotObtainedErr);
-  Releasing<ZRPreviewSvcParams> held{request};
+  ZRHeldCore<ZRPreviewSvcParams> held(request);
   {
     QMutexLocker locker(&mLock);
     mLoadingKey = builder.key();

@@ -18,25 +18,11 @@
 #include <ZRQtCore/ZRCoreStackModel.h>
 #include <ZRQtCore/ZRNDPresetWrapper.h>
 
+#include <CoreFoundation/ZRCFRef.h>
+#include <ZRCore/ZRHeld.h>
 #include <ZRCore/ZRErrors.h>
 
 namespace {
-
-// Releases a reference-counted object when the scope ends.
-template <class T>
-struct Releaser {
-  T* object = nullptr;
-  ~Releaser() {
-    if (object) object->Release();
-  }
-};
-
-struct CFReleaser {
-  CFTypeRef object = nullptr;
-  ~CFReleaser() {
-    if (object) CFRelease(object);
-  }
-};
 
 }  // namespace
 
@@ -66,7 +52,7 @@ int32_t PCStackCtrlr::loadFilterArchive(CFDataRef data) {
   ZRCoreStackNode* node = nullptr;
   result = ZRCoreStackNode::createNodeWithData(kZRCoreStackNodeTypeBundle, data, node);
   if (result != kZRNoErr) return PC_LOGGED(result);
-  Releaser<ZRCoreStackNode> keep{node};
+  ZRHeldCore<ZRCoreStackNode> keep(node);
   auto* bundle = dynamic_cast<ZRCoreStackBundle*>(node);
   if (!bundle) return PC_LOGGED(kZRNotSupportedErr);
 
@@ -88,7 +74,7 @@ int32_t PCStackCtrlr::loadFilterArchive(CFDataRef data) {
     newTarget = target;
   } else {
     target->AddRef();
-    Releaser<ZRCoreStackBundle> keepTarget{target};
+    ZRHeldCore<ZRCoreStackBundle> keepTarget(target);
     result = insertBundleAtIndex(effects, targetIndex, bundle);
     if (result == kZRNoErr) result = removeBundle(target);
     if (result != kZRNoErr) return PC_LOGGED(result);
@@ -106,7 +92,7 @@ int32_t PCStackCtrlr::insertFilterArchive(CFDataRef data, int32_t index) {
   ZRCoreStackNode* node = nullptr;
   result = ZRCoreStackNode::createNodeWithData(kZRCoreStackNodeTypeBundle, data, node);
   if (result != kZRNoErr) return PC_LOGGED(result);
-  Releaser<ZRCoreStackNode> keep{node};
+  ZRHeldCore<ZRCoreStackNode> keep(node);
   auto* bundle = dynamic_cast<ZRCoreStackBundle*>(node);
   if (!bundle) return PC_LOGGED(kZRNotSupportedErr);
   result = insertBundleAtIndex(effects, index, bundle);
@@ -135,11 +121,11 @@ int32_t PCStackCtrlr::applyArchive(CFDataRef data, int32_t usage) {
   if (usage == kUsageFilterPreset) return loadArchiveWithUsage(data, kUsageFilterPreset);
   PCStackCtrlr* scratch = nullptr;
   int32_t result = loadScratch(data, usage, scratch);
-  Releaser<PCStackCtrlr> keepScratch{scratch};
+  ZRHeldCore<PCStackCtrlr> keepScratch(scratch);
   if (result != kZRNoErr) return result;
   PCStackSnapShot* snapshot = nullptr;
   result = scratch->createSnapShot(scratch->getGroupIDs(), snapshot);
-  Releaser<PCStackSnapShot> keepSnapshot{snapshot};
+  ZRHeldCore<PCStackSnapShot> keepSnapshot(snapshot);
   if (result != kZRNoErr) return result;
   if (insertEffectsGroupAtTarget()) {
     return insertEffectsGroupFromSnapShot(snapshot, effectsGroup()->indexOfNode(targetBundle()));
@@ -162,11 +148,11 @@ int32_t PCStackCtrlr::loadWrappers(ZRNDPresetWrapper* presetWrapper, ZRNDPresetW
 int32_t PCStackCtrlr::mergeArchive(CFDataRef data) {
   PCStackCtrlr* scratch = nullptr;
   int32_t result = loadScratch(data, kUsagePhotoSettings, scratch);
-  Releaser<PCStackCtrlr> keepScratch{scratch};
+  ZRHeldCore<PCStackCtrlr> keepScratch(scratch);
   if (result != kZRNoErr) return result;
   PCStackSnapShot* snapshot = nullptr;
   result = scratch->createSnapShot(scratch->getGroupIDs(), snapshot);
-  Releaser<PCStackSnapShot> keepSnapshot{snapshot};
+  ZRHeldCore<PCStackSnapShot> keepSnapshot(snapshot);
   if (result != kZRNoErr) return result;
   return applySnapShot(snapshot);
 }
@@ -175,10 +161,10 @@ int32_t PCStackCtrlr::mergeWithDelegate(PCStackCtrlr* scratch, PCStackSettings* 
   CFDataRef filtered = nullptr;
   int32_t result = scratch->createArchive(settings, filtered);
   if (result != kZRNoErr) return PC_LOGGED(result);
-  CFReleaser keep{filtered};
+  ZRCFRef<> keep(filtered);
   PCStackCtrlr* chosen = nullptr;
   result = loadScratch(filtered, kUsagePhotoSettings, chosen);
-  Releaser<PCStackCtrlr> keepChosen{chosen};
+  ZRHeldCore<PCStackCtrlr> keepChosen(chosen);
   if (result != kZRNoErr) return result;
   // Archives leave empty groups out; a chosen part that is empty at the source empties
   // the same part here (its snapshot makes the group empty).
@@ -189,7 +175,7 @@ int32_t PCStackCtrlr::mergeWithDelegate(PCStackCtrlr* scratch, PCStackSettings* 
   }
   PCStackSnapShot* snapshot = nullptr;
   result = chosen->createSnapShot(ids, snapshot);
-  Releaser<PCStackSnapShot> keepSnapshot{snapshot};
+  ZRHeldCore<PCStackSnapShot> keepSnapshot(snapshot);
   if (result != kZRNoErr) return result;
   return applySnapShot(snapshot);
 }
@@ -197,11 +183,11 @@ int32_t PCStackCtrlr::mergeWithDelegate(PCStackCtrlr* scratch, PCStackSettings* 
 int32_t PCStackCtrlr::mergeArchiveFiltered(int32_t parts, CFDataRef data) {
   PCStackCtrlr* scratch = nullptr;
   int32_t result = loadScratch(data, kUsagePhotoSettings, scratch);
-  Releaser<PCStackCtrlr> keepScratch{scratch};
+  ZRHeldCore<PCStackCtrlr> keepScratch(scratch);
   if (result != kZRNoErr) return result;
   if (scratch->getGroupIDs().isEmpty()) return PC_LOGGED(kZRNotFoundErr);
   auto* settings = new PCStackSettings();
-  Releaser<PCStackSettings> keepSettings{settings};
+  ZRHeldCore<PCStackSettings> keepSettings(settings);
   settings->develop = (parts & kPartsDevelop) != 0;
   settings->effects = (parts & kPartsEffects) != 0;
   settings->effectsMasks = (parts & kPartsEffectsMasks) != 0;
@@ -212,7 +198,7 @@ int32_t PCStackCtrlr::mergeArchiveFiltered(int32_t parts, CFDataRef data) {
 int32_t PCStackCtrlr::syncArchive(CFDataRef data) {
   PCStackCtrlr* scratch = nullptr;
   int32_t result = loadScratch(data, kUsagePhotoSettings, scratch);
-  Releaser<PCStackCtrlr> keepScratch{scratch};
+  ZRHeldCore<PCStackCtrlr> keepScratch(scratch);
   if (result != kZRNoErr) return result;
   // The source's missing parts are made empty, so that they empty the same parts here.
   ZRCoreStackGroup* effects = nullptr;
@@ -220,7 +206,7 @@ int32_t PCStackCtrlr::syncArchive(CFDataRef data) {
   (void)scratch->makeDevelopGroup();
   if (scratch->getGroupIDs().isEmpty()) return PC_LOGGED(kZRNotFoundErr);
   auto* settings = new PCStackSettings();
-  Releaser<PCStackSettings> keepSettings{settings};
+  ZRHeldCore<PCStackSettings> keepSettings(settings);
   settings->develop = true;
   settings->effects = true;
   settings->effectsMasks = true;
@@ -264,7 +250,7 @@ int32_t PCStackCtrlr::availableSettings(PCStackSettings* settings) {
 
 int32_t PCStackCtrlr::availableSettings(CFDataRef data, ZRRectF originalRect, PCStackSettings* settings) {
   auto* scratch = new PCStackCtrlr();
-  Releaser<PCStackCtrlr> keep{scratch};
+  ZRHeldCore<PCStackCtrlr> keep(scratch);
   scratch->setOrigImageRectAt100(originalRect);
   const int32_t result = scratch->loadArchiveWithUsage(data, kUsagePhotoSettings);
   if (result != kZRNoErr) return result;
@@ -275,7 +261,7 @@ int32_t PCStackCtrlr::updateFilteredImageRectAt100WithSettings(ZRNDPresetWrapper
   if (!wrapper) return PC_LOGGED(kZRBadArgumentErr);
   PCStackCtrlr* scratch = nullptr;
   const int32_t result = loadScratch(wrapper->data(), wrapper->usage(), scratch);
-  Releaser<PCStackCtrlr> keep{scratch};
+  ZRHeldCore<PCStackCtrlr> keep(scratch);
   if (result == kZRNoErr) mFilteredRectWithSettings = scratch->filteredImageRectAt100();
   return result;
 }
@@ -310,7 +296,7 @@ bool PCStackCtrlr::retouchChanged(CFDataRef data) const {
   if (!data) return false;
   PCStackCtrlr* scratch = nullptr;
   const int32_t result = loadScratch(data, kUsagePhotoSettings, scratch);
-  Releaser<PCStackCtrlr> keep{scratch};
+  ZRHeldCore<PCStackCtrlr> keep(scratch);
   return result == kZRNoErr && retouchChanged(scratch);
 }
 

@@ -14,18 +14,11 @@
 #include <ZRWidgets/ZRWidgetsImages.h>
 
 #include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRHeld.h>
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRLog.h>
 
 namespace {
-
-template <class T>
-struct Releasing {
-  T* value = nullptr;
-  ~Releasing() {
-    if (value) value->Release();
-  }
-};
 
 // Text from a preset file, short and without line breaks or other controls, for the log.
 QByteArray forLog(const QString& text, int limit) {
@@ -82,21 +75,21 @@ int32_t PCStackTester::testPreset(ZRNDPresetWrapper* preset) {
   QString report;
   int32_t result = kZRNoErr;
   {
-    Releasing<PCStackCtrlr> stack{new PCStackCtrlr()};
-    Releasing<ZRCoreStackImageParams> image{new ZRCoreStackImageParams()};
+    ZRHeldCore<PCStackCtrlr> stack(new PCStackCtrlr());
+    ZRHeldCore<ZRCoreStackImageParams> image(new ZRCoreStackImageParams());
     const ZRRect bounds = ZRImageGetBounds(mTestImage);
-    image.value->setBaseImage(mTestImage);
-    image.value->setBounds(ZRRectF{0, 0, static_cast<float>(bounds.width), static_cast<float>(bounds.height)});
-    result = stack.value->loadImage(image.value);
-    if (result == kZRNoErr) result = stack.value->loadArchiveWithUsage(preset->data(), preset->usage());
-    if (result == kZRNoErr) result = stack.value->configure();
+    image->setBaseImage(mTestImage);
+    image->setBounds(ZRRectF{0, 0, static_cast<float>(bounds.width), static_cast<float>(bounds.height)});
+    result = stack->loadImage(image.get());
+    if (result == kZRNoErr) result = stack->loadArchiveWithUsage(preset->data(), preset->usage());
+    if (result == kZRNoErr) result = stack->configure();
     ZRCoreImage* rendered = nullptr;
     if (result == kZRNoErr) {
       ZRCoreStackCreateImageParams render;
       render.name = QStringLiteral("Test Leaks");
-      (void)stack.value->effectsGroup();
-      (void)stack.value->developGroup();
-      result = stack.value->createImage(render, rendered);
+      (void)stack->effectsGroup();
+      (void)stack->developGroup();
+      result = stack->createImage(render, rendered);
     }
     if (rendered) {
       report = ZRCoreImage::createReport(rendered);

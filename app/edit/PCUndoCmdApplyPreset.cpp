@@ -12,8 +12,6 @@
 
 #include <ZRCore/ZRErrors.h>
 
-using pccmd::Held;
-
 PCUndoCmdApplyPreset::PCUndoCmdApplyPreset(PCStackCtrlr* stackCtrlr, const std::string& presetId, bool insert)
     : mPresetId(presetId), mInsert(insert) {
   pcbundle::retainInto(mStackCtrlr, stackCtrlr);
@@ -57,10 +55,10 @@ void PCUndoCmdApplyPreset::undo() {
 }
 
 int32_t PCUndoCmdApplyPreset::loadNewData() {
-  Held<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
+  ZRHeldCore<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
   if (!service) return PC_LOGGED(kZRNotFoundErr);
-  Held<ZRNDPresetWrapper> preset;
-  const int32_t result = service->getPresetCopy(mPresetId, preset.out());
+  ZRHeldCore<ZRNDPresetWrapper> preset;
+  const int32_t result = service->getPresetCopy(mPresetId, *preset.out());
   if (result != kZRNoErr) return PC_LOGGED(result);
   return mInsert ? insertPreset(preset.get()) : replacePreset(preset.get());
 }
@@ -77,7 +75,7 @@ int32_t PCUndoCmdApplyPreset::replacePreset(ZRNDPresetWrapper* preset) {
     if (result != kZRNoErr) return PC_LOGGED(result);
     return PC_LOGGED(mStackCtrlr->createSnapShot(groups, mAfter));
   }
-  Held<PCStackCtrlr> scratch(new PCStackCtrlr());
+  ZRHeldCore<PCStackCtrlr> scratch(new PCStackCtrlr());
   int32_t result = scratch->loadArchiveWithUsage(preset->data(), preset->usage());
   if (result != kZRNoErr) return PC_LOGGED(result);
   const QStringList groups = scratch->getGroupIDs();
@@ -112,11 +110,11 @@ int32_t PCUndoCmdApplyPreset::insertPreset(ZRNDPresetWrapper* preset) {
     if (result != kZRNoErr) return PC_LOGGED(result);
     return PC_LOGGED(mStackCtrlr->createSnapShot(groups, mAfter));
   }
-  Held<PCStackCtrlr> scratch(new PCStackCtrlr());
+  ZRHeldCore<PCStackCtrlr> scratch(new PCStackCtrlr());
   int32_t result = scratch->loadArchiveWithUsage(preset->data(), preset->usage());
   if (result != kZRNoErr) return PC_LOGGED(result);
-  Held<PCStackSnapShot> inserted;
-  result = scratch->createSnapShot(QStringList{PCModel::kGroupEffects}, inserted.out());
+  ZRHeldCore<PCStackSnapShot> inserted;
+  result = scratch->createSnapShot(QStringList{PCModel::kGroupEffects}, *inserted.out());
   if (result != kZRNoErr) return PC_LOGGED(result);
   const QStringList groups = mStackCtrlr->getGroupIDs();
   result = mStackCtrlr->createSnapShot(groups, mBefore);

@@ -15,9 +15,6 @@
 
 #include <QCoreApplication>
 
-using pccmd::Held;
-using pccmd::HeldCF;
-
 namespace {
 
 const QString& settingType() {
@@ -132,7 +129,7 @@ int32_t PCUndoCmdDeleteBundle::loadPresets() {
 
 int32_t PCUndoCmdDeleteBundle::createNewData(CFDataRef old, CFDataRef& result) {
   result = nullptr;
-  Held<PCStackCtrlr> scratch(new PCStackCtrlr());
+  ZRHeldCore<PCStackCtrlr> scratch(new PCStackCtrlr());
   int32_t code = scratch->loadArchive(old);
   if (code != kZRNoErr) return PC_LOGGED(code);
   ZRCoreStackGroup* group = scratch->groupWithClassID(mGroupId);
@@ -144,7 +141,7 @@ int32_t PCUndoCmdDeleteBundle::createNewData(CFDataRef old, CFDataRef& result) {
 }
 
 int32_t PCUndoCmdDeleteBundle::doRedoForPersistedPhotos() {
-  Held<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
+  ZRHeldCore<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
   if (!service) return PC_LOGGED(kZRNotFoundErr);
   if (!mLoaded) {
     const int32_t result = loadPresets();
@@ -155,8 +152,8 @@ int32_t PCUndoCmdDeleteBundle::doRedoForPersistedPhotos() {
   int32_t done = 0;
   for (PCUndoCmdResetPhotoSettingsItem* item : mItems) {
     if (!item->newData()) {
-      HeldCF<CFDataRef> data;
-      result = createNewData(item->origData(), data.out());
+      ZRCFRef<CFDataRef> data;
+      result = createNewData(item->origData(), *data.out());
       if (result != kZRNoErr) return result;
       item->setNewData(data.get());
     }
@@ -175,7 +172,7 @@ int32_t PCUndoCmdDeleteBundle::doRedoForPersistedPhotos() {
 
 int32_t PCUndoCmdDeleteBundle::doUndoForPersistedPhotos() {
   if (!mLoaded) return PC_LOGGED(kZRNoResultErr);
-  Held<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
+  ZRHeldCore<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
   if (!service) return PC_LOGGED(kZRNotFoundErr);
   pccmd::beginStage(mProgress, 0, QStringLiteral("Updating Settings"), mItems.size());
   int32_t done = 0;

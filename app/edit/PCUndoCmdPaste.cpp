@@ -14,9 +14,6 @@
 
 #include <QCoreApplication>
 
-using pccmd::Held;
-using pccmd::HeldCF;
-
 namespace {
 
 const QString& processType() {
@@ -157,28 +154,28 @@ int32_t PCUndoCmdPaste::loadPriorRecords() {
 }
 
 int32_t PCUndoCmdPaste::pasteOnto(const QString& id) {
-  Held<PCStackCtrlr> scratch(new PCStackCtrlr());
-  HeldCF<CFDataRef> archive;
-  Held<ZRNDPresetWrapper> record;
+  ZRHeldCore<PCStackCtrlr> scratch(new PCStackCtrlr());
+  ZRCFRef<CFDataRef> archive;
+  ZRHeldCore<ZRNDPresetWrapper> record;
   int32_t result = kZRNoErr;
   if (ZRNDPresetWrapper* prior = mPrior.value(id).value(processType())) {
     // The photo keeps what the paste does not bring.
     result = PC_LOGGED(scratch->loadArchive(prior->data()));
     if (result == kZRNoErr)
       result = PC_LOGGED(mMerge ? scratch->mergeArchiveFiltered(mParts, mArchive) : scratch->syncArchive(mArchive));
-    if (result == kZRNoErr) result = PC_LOGGED(scratch->createArchive(nullptr, archive.out()));
+    if (result == kZRNoErr) result = PC_LOGGED(scratch->createArchive(nullptr, *archive.out()));
     if (result == kZRNoErr) record.reset(prior->shallowCopy());
   } else {
     // A photo without settings of the module takes only the parts pasted.
     result = PC_LOGGED(scratch->loadArchive(mArchive));
-    Held<PCStackSettings> settings(new PCStackSettings());
+    ZRHeldCore<PCStackSettings> settings(new PCStackSettings());
     const int32_t parts = mMerge ? mParts : (PCStackCtrlr::kPartsDevelop | PCStackCtrlr::kPartsEffects |
                                              PCStackCtrlr::kPartsEffectsMasks | PCStackCtrlr::kPartsLocalAdjustments);
     settings->develop = (parts & PCStackCtrlr::kPartsDevelop) != 0;
     settings->effects = (parts & PCStackCtrlr::kPartsEffects) != 0;
     settings->effectsMasks = (parts & PCStackCtrlr::kPartsEffectsMasks) != 0;
     settings->localAdjustments = (parts & PCStackCtrlr::kPartsLocalAdjustments) != 0;
-    if (result == kZRNoErr) result = PC_LOGGED(scratch->createPresetArchive(settings.get(), archive.out()));
+    if (result == kZRNoErr) result = PC_LOGGED(scratch->createPresetArchive(settings.get(), *archive.out()));
     if (result == kZRNoErr) record.reset(new ZRNDPresetWrapper());
   }
   if (result != kZRNoErr) return result;

@@ -14,9 +14,6 @@
 
 #include <QCoreApplication>
 
-using pccmd::Held;
-using pccmd::HeldCF;
-
 namespace {
 
 const QString& processType() {
@@ -143,7 +140,7 @@ int32_t PCUndoCmdResetPhotoSettings::loadItems() {
 }
 
 int32_t PCUndoCmdResetPhotoSettings::redoAll() {
-  Held<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
+  ZRHeldCore<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
   if (!service) return PC_LOGGED(kZRNotFoundErr);
   // Records that were not read could not be put back: nothing changes until all are read.
   if (!mLoaded) {
@@ -162,7 +159,7 @@ int32_t PCUndoCmdResetPhotoSettings::redoAll() {
 }
 
 int32_t PCUndoCmdResetPhotoSettings::redoPart() {
-  Held<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
+  ZRHeldCore<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
   if (!service) return PC_LOGGED(kZRNotFoundErr);
   if (!mLoaded) {
     const int32_t result = loadItems();
@@ -172,13 +169,13 @@ int32_t PCUndoCmdResetPhotoSettings::redoPart() {
   int32_t count = 0;
   for (PCUndoCmdResetPhotoSettingsItem* item : mItems) {
     if (!item->newData()) {
-      Held<PCStackCtrlr> scratch(new PCStackCtrlr());
+      ZRHeldCore<PCStackCtrlr> scratch(new PCStackCtrlr());
       int32_t result = PC_LOGGED(scratch->loadArchive(item->origData()));
       const int32_t part = stackPartForType(mType);
       if (result == kZRNoErr && part == 0) result = PC_LOGGED(kZRBadArgumentErr);
       if (result == kZRNoErr) result = PC_LOGGED(scratch->reset(part, true));
-      HeldCF<CFDataRef> archive;
-      if (result == kZRNoErr) result = PC_LOGGED(scratch->createArchive(nullptr, archive.out()));
+      ZRCFRef<CFDataRef> archive;
+      if (result == kZRNoErr) result = PC_LOGGED(scratch->createArchive(nullptr, *archive.out()));
       if (result != kZRNoErr) return result;
       item->setNewData(archive.get());
     }
@@ -193,7 +190,7 @@ int32_t PCUndoCmdResetPhotoSettings::redoPart() {
 }
 
 int32_t PCUndoCmdResetPhotoSettings::undoAll() {
-  Held<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
+  ZRHeldCore<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
   if (!service) return PC_LOGGED(kZRNotFoundErr);
   if (!mLoaded) return kZRNoResultErr;
   int32_t result = pccmd::beginStage(mProgress, 1, QStringLiteral("Undo"), mItems.size());
@@ -211,7 +208,7 @@ int32_t PCUndoCmdResetPhotoSettings::undoAll() {
 }
 
 int32_t PCUndoCmdResetPhotoSettings::undoPart() {
-  Held<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
+  ZRHeldCore<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
   if (!service) return PC_LOGGED(kZRNotFoundErr);
   if (!mLoaded) return kZRNoResultErr;
   pccmd::beginStage(mProgress, 0, QStringLiteral("Updating Settings"), mItems.size());

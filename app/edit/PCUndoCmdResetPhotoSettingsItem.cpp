@@ -26,13 +26,13 @@ void PCUndoCmdResetPhotoSettingsItem::setNewData(CFDataRef data) { pccmd::retain
 int32_t PCUndoCmdResetPhotoSettingsItem::loadForPhotos(const QStringList& photoIds,
                                                        QList<PCUndoCmdResetPhotoSettingsItem*>& items) {
   items.clear();
-  pccmd::Held<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
+  ZRHeldCore<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
   if (!service) return PC_LOGGED(kZRNotFoundErr);
   static const QString type = pcbundle::qstring(kZRHBXPluginIDProcess);
   QList<PCUndoCmdResetPhotoSettingsItem*> loaded;
   for (const QString& id : photoIds) {
-    pccmd::Held<ZRNDPresetWrapper> record;
-    const int32_t result = service->getSettingForPhotoCopy(id, type, record.out());
+    ZRHeldCore<ZRNDPresetWrapper> record;
+    const int32_t result = service->getSettingForPhotoCopy(id, type, *record.out());
     if (result != kZRNoErr) {
       for (PCUndoCmdResetPhotoSettingsItem* item : loaded) item->Release();
       return PC_LOGGED(result);

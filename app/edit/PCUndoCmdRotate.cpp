@@ -28,9 +28,6 @@
 
 #include <algorithm>
 
-using pccmd::Held;
-using pccmd::HeldCF;
-
 const QString PCUndoCmdRotate::kContext = QStringLiteral("user_rotate");
 
 namespace {
@@ -59,7 +56,7 @@ int32_t PCUndoCmdRotate::initialize(BRPlugin* browse, const QList<ZRExploreKey>&
                                     ZRCoreRotateDirection direction) {
   mDirection = direction;
   mBrowse = browse;
-  Held<ZRExploreService> explore(ZRExploreService::sharedInstanceAddRef());
+  ZRHeldCore<ZRExploreService> explore(ZRExploreService::sharedInstanceAddRef());
   if (!explore) return PC_LOGGED(kZRNotFoundErr);
   for (const ZRExploreKey& key : keys) {
     QString id;
@@ -173,8 +170,8 @@ void PCUndoCmdRotate::run() {
 }
 
 int32_t PCUndoCmdRotate::doPersistedPhotos() {
-  Held<ZRNDService> presets(ZRNDService::sharedInstanceAddRef());
-  Held<ZRExploreService> explore(ZRExploreService::sharedInstanceAddRef());
+  ZRHeldCore<ZRNDService> presets(ZRNDService::sharedInstanceAddRef());
+  ZRHeldCore<ZRExploreService> explore(ZRExploreService::sharedInstanceAddRef());
   if (!presets || !explore) return PC_LOGGED(kZRNotFoundErr);
   BRController* browse = mBrowse ? mBrowse->controller() : nullptr;
   if (browse) {
@@ -238,11 +235,11 @@ int32_t PCUndoCmdRotate::prepareSettings(ZRNDService* presets, PCUndoCmdRotateIt
   int32_t result = presets->getSettingTypesForPhoto(item.photoId, types);
   if (result != kZRNoErr) return PC_LOGGED(result);
   if (!types.contains(presetType())) return kZRNoErr;
-  Held<ZRNDPresetWrapper> stored;
-  result = presets->getSettingForPhotoCopy(item.photoId, presetType(), stored.out());
+  ZRHeldCore<ZRNDPresetWrapper> stored;
+  result = presets->getSettingForPhotoCopy(item.photoId, presetType(), *stored.out());
   if (result != kZRNoErr) return PC_LOGGED(result);
   if (!stored || !stored->data()) return kZRNoErr;
-  Held<PCStackCtrlr> stack(new PCStackCtrlr());
+  ZRHeldCore<PCStackCtrlr> stack(new PCStackCtrlr());
   result = stack->loadArchive(stored->data());
   if (result != kZRNoErr) return PC_LOGGED(result);
   if (!stack->settingsSanityCheck(item.orientationBefore, item.sizeBefore.width, item.sizeBefore.height)) {
@@ -263,22 +260,22 @@ int32_t PCUndoCmdRotate::prepareSettings(ZRNDService* presets, PCUndoCmdRotateIt
   stack->setOriginalOrientation(item.orientationBefore);
   result = stack->rotate(item.orientation, false, true);
   if (result != kZRNoErr) return PC_LOGGED(result);
-  HeldCF<CFDataRef> archive;
-  result = stack->createArchive(nullptr, archive.out());
+  ZRCFRef<CFDataRef> archive;
+  result = stack->createArchive(nullptr, *archive.out());
   if (result != kZRNoErr) return PC_LOGGED(result);
   oldArchive = stored->data();
   CFRetain(oldArchive);
   stored->setData(archive.get());
   item.setSettings(archive.get());
-  record = stored.take();
+  record = stored.release();
   return kZRNoErr;
 }
 
 int32_t PCUndoCmdRotate::rotatePersistedPhoto(ZRExploreService* explore, ZRNDService* presets,
                                               PCUndoCmdRotateItem& item, int32_t direction) {
   const QString context = contextForKey(item.key);
-  Held<ZRExploreBaseItem> read;
-  int32_t result = explore->readCopy(item.key, kExploreReadMetadataFromFile, read.out());
+  ZRHeldCore<ZRExploreBaseItem> read;
+  int32_t result = explore->readCopy(item.key, kExploreReadMetadataFromFile, *read.out());
   if (result != kZRNoErr) return PC_LOGGED(result);
   ZRQtPath path;
   result = explore->pathFromKey(item.key, path);
@@ -290,7 +287,7 @@ int32_t PCUndoCmdRotate::rotatePersistedPhoto(ZRExploreService* explore, ZRNDSer
     return kZRNoErr;
   }
   auto* photo = static_cast<ZRExplorePhoto*>(read.get());
-  Held<ZRExploreMetadataProperties> properties(photo->getMetadataProperties());
+  ZRHeldCore<ZRExploreMetadataProperties> properties(photo->getMetadataProperties());
   if (!properties) {
     properties.reset(new ZRExploreMetadataProperties());
     photo->setMetadataProperties(properties.get());
@@ -300,9 +297,9 @@ int32_t PCUndoCmdRotate::rotatePersistedPhoto(ZRExploreService* explore, ZRNDSer
 
   // The settings are checked and turned first: a photo whose settings do not fit stops
   // the run before any of its pictures turn.
-  Held<ZRNDPresetWrapper> record;
-  HeldCF<CFDataRef> oldArchive;
-  result = prepareSettings(presets, item, record.out(), oldArchive.out());
+  ZRHeldCore<ZRNDPresetWrapper> record;
+  ZRCFRef<CFDataRef> oldArchive;
+  result = prepareSettings(presets, item, *record.out(), *oldArchive.out());
   if (result != kZRNoErr) return result;
 
   BRController* browse = mBrowse ? mBrowse->controller() : nullptr;
@@ -340,9 +337,9 @@ int32_t PCUndoCmdRotate::rotatePersistedPhoto(ZRExploreService* explore, ZRNDSer
 }
 
 int32_t PCUndoCmdRotate::rotateCaches(const ZRQtPath& path, bool clockwise, int32_t serial) {
-  Held<ZRPreviewSvc> previews(ZRPreviewSvc::sharedInstanceAddRef());
+  ZRHeldCore<ZRPreviewSvc> previews(ZRPreviewSvc::sharedInstanceAddRef());
   if (!previews) return kZRNoErr;
-  Held<ZRPreviewSvcEntry> entry(previews->checkCacheCopy(path));
+  ZRHeldCore<ZRPreviewSvcEntry> entry(previews->checkCacheCopy(path));
   if (!entry) return kZRNoErr;
   int32_t result = previews->cancelJobByPath(path, false, true);
   if (result != kZRNoErr) return PC_LOGGED(result);

@@ -1,7 +1,7 @@
-// Shared by the editing module's settings commands over catalogue photos: holders that
-// release what they own, the log rule (a failure is logged where it is found, a cancel
-// never), progress stages that accept no progress, and the run of a command's worker
-// thread under its modal progress.
+// Shared by the editing module's settings commands over catalogue photos: the log rule (a
+// failure is logged where it is found, a cancel never), progress stages that accept no
+// progress, and the run of a command's worker thread under its modal progress. What a
+// command holds it holds in the core's holders (ZRHeldCore, ZRCFRef).
 #pragma once
 
 #include "PCBundleSupport.h"
@@ -9,6 +9,8 @@
 #include <ZRCore/CBaseProgress.h>
 
 #include <CoreFoundation/CFBase.h>
+#include <CoreFoundation/ZRCFRef.h>
+#include <ZRCore/ZRHeld.h>
 
 #include <QString>
 #include <QThread>
@@ -19,54 +21,6 @@
 class IZRNDProgressProvider;
 
 namespace pccmd {
-
-// Owns one reference of a counted object (Release()).
-template <class T>
-class Held {
- public:
-  explicit Held(T* value = nullptr) : mValue(value) {}
-  Held(Held&& other) noexcept : mValue(std::exchange(other.mValue, nullptr)) {}
-  Held(const Held&) = delete;
-  Held& operator=(const Held&) = delete;
-  ~Held() { reset(); }
-  void reset(T* value = nullptr) {
-    if (mValue) mValue->Release();
-    mValue = value;
-  }
-  T* get() const { return mValue; }
-  T* operator->() const { return mValue; }
-  explicit operator bool() const { return mValue != nullptr; }
-  T*& out() {
-    reset();
-    return mValue;
-  }
-  T* take() { return std::exchange(mValue, nullptr); }
-
- private:
-  T* mValue;
-};
-
-// Owns one reference of a CoreFoundation object.
-template <class T>
-class HeldCF {
- public:
-  explicit HeldCF(T value = nullptr) : mValue(value) {}
-  HeldCF(const HeldCF&) = delete;
-  HeldCF& operator=(const HeldCF&) = delete;
-  ~HeldCF() { reset(); }
-  void reset(T value = nullptr) {
-    if (mValue) CFRelease(mValue);
-    mValue = value;
-  }
-  T get() const { return mValue; }
-  T& out() {
-    reset();
-    return mValue;
-  }
-
- private:
-  T mValue;
-};
 
 // Retains the new CF value into the slot and releases the old one.
 template <class T>

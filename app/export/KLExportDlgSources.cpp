@@ -16,6 +16,7 @@
 #include "PCStackSettings.h"
 
 #include <HBX/HBXPluginInterface.h>
+#include <ZRCore/ZRHeld.h>
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRErrors.h>
@@ -53,13 +54,6 @@ int32_t logged(int32_t code, int line) {
   return code;
 }
 #define LOGGED(code) logged((code), __LINE__)
-
-struct ImageRef {
-  __ZRImage* value = nullptr;
-  ~ImageRef() {
-    if (value) ZRImageRelease(value);
-  }
-};
 
 // A thumbnail of at most width x height; sides below 1 count as 1, so an empty picture or
 // box never divides by zero.
@@ -284,7 +278,7 @@ int32_t KLExportDlg::createImageFromFile(const ZRQtPath& path, HBXPluginInterfac
                                          bool useFilePreview, int maxWidth, int maxHeight, float gray, QSize& size,
                                          double& resolution, __ZRImage*& image, __ZRProgress* progress, bool render) {
   image = nullptr;
-  ImageRef picture;
+  ZRHeld<__ZRImage, ZRImageRelease> picture;
   int32_t result = 0;
   if (module) {
     KLMainWindow* window = KLMainWindow::sInstance;
@@ -295,13 +289,12 @@ int32_t KLExportDlg::createImageFromFile(const ZRQtPath& path, HBXPluginInterfac
     if (current) current->setMaskMode(kZRPreviewContentNormal, kZRPreviewFacetsDocument, true);
     __ZRColorProfile* profile = nullptr;
     ZRSize composite{0, 0};
-    result = module->createCompositeImage(true, &picture.value, &profile, composite, progress);
+    result = module->createCompositeImage(true, picture.out(), &profile, composite, progress);
     if (profile) ZRColorProfileRelease(profile);
-    if (result == 0 && picture.value && ZRImageGetDepth(picture.value) == 16) {
+    if (result == 0 && picture.get() && ZRImageGetDepth(picture.get()) == 16) {
       __ZRImage* eight = nullptr;
-      result = ZRImageConvertToDepth(picture.value, 8, &eight);
-      ZRImageRelease(picture.value);
-      picture.value = eight;
+      result = ZRImageConvertToDepth(picture.get(), 8, &eight);
+      picture.reset(eight);
     }
     // The view is as it was whatever the module answered.
     if (window) window->setDisplayMode(displayMode, true);
@@ -310,10 +303,10 @@ int32_t KLExportDlg::createImageFromFile(const ZRQtPath& path, HBXPluginInterfac
     size = QSize(composite.width, composite.height);
     if (current && current->nativeDoc()) resolution = ZRDocGetDensityX(current->nativeDoc());
   } else if (doc) {
-    picture.value = doc->CreateCompositeImage(progress);
+    picture.reset(doc->CreateCompositeImage(progress));
     if (doc->nativeDoc()) resolution = ZRDocGetDensityX(doc->nativeDoc());
-    if (picture.value) {
-      const ZRRect bounds = ZRImageGetBounds(picture.value);
+    if (picture.get()) {
+      const ZRRect bounds = ZRImageGetBounds(picture.get());
       size = QSize(bounds.width, bounds.height);
     }
   } else if (render) {
@@ -321,7 +314,7 @@ int32_t KLExportDlg::createImageFromFile(const ZRQtPath& path, HBXPluginInterfac
     builder.setThreadCount(ZRProcessGetNumProcessors());
     __ZRColorProfile* profile = nullptr;
     result = builder.load(path);
-    if (result == 0) result = builder.render(true, picture.value, profile);
+    if (result == 0) result = builder.render(true, *picture.out(), profile);
     if (profile) ZRColorProfileRelease(profile);
     if (result != 0) return LOGGED(result);
     if (ZRExploreMetadataProperties* properties = builder.metadataProperties()) {
@@ -332,8 +325,8 @@ int32_t KLExportDlg::createImageFromFile(const ZRQtPath& path, HBXPluginInterfac
         size = QSize(properties->width(), properties->height());
       }
     }
-    if (size.width() < 1 && picture.value) {
-      const ZRRect bounds = ZRImageGetBounds(picture.value);
+    if (size.width() < 1 && picture.get()) {
+      const ZRRect bounds = ZRImageGetBounds(picture.get());
       size = QSize(bounds.width, bounds.height);
     }
   } else {
@@ -346,46 +339,44 @@ int32_t KLExportDlg::createImageFromFile(const ZRQtPath& path, HBXPluginInterfac
     if (options) ZRImageFormatOptionsRelease(options);
   }
 
-  ImageRef thumbnail;
-  if (picture.value) {
+  ZRHeld<__ZRImage, ZRImageRelease> thumbnail;
+  if (picture.get()) {
     if (maxWidth == 0 || maxHeight == 0) {
       if (size.width() < 0 || size.height() < 0) {
-        const ZRRect bounds = ZRImageGetBounds(picture.value);
+        const ZRRect bounds = ZRImageGetBounds(picture.get());
         size = QSize(bounds.width, bounds.height);
       }
       maxWidth = maxHeight = kMaxPreviewSide;
     }
-    result = thumbnailOf(picture.value, maxWidth, maxHeight, thumbnail.value);
+    result = thumbnailOf(picture.get(), maxWidth, maxHeight, *thumbnail.out());
     if (result != 0) return LOGGED(result);
   }
   // Only a file has an embedded preview: a module's or a document's picture is its own.
-  if (useFilePreview && !thumbnail.value && !path.isEmpty()) {
+  if (useFilePreview && !thumbnail.get() && !path.isEmpty()) {
     CFURLRef url = path.makeCFUrl();
     __ZRDoc* previews = nullptr;
     result = url ? ZRImageFormatGetPreviews(url, 128, nullptr, nullptr, &previews) : kZRBadArgumentErr;
     if (url) CFRelease(url);
     if (result == 0 && previews) {
       if (__ZRImage* embedded = ZRDocGetCompositeOrFirstLayerImage(previews)) {
-        result = thumbnailOf(embedded, kMaxPreviewSide, kMaxPreviewSide, thumbnail.value);
+        result = thumbnailOf(embedded, kMaxPreviewSide, kMaxPreviewSide, *thumbnail.out());
       }
     }
     if (previews) ZRDocRelease(previews);
     if (result != 0) return LOGGED(result);
   }
-  if (!thumbnail.value) {
-    result = createSolidFillImage(400, 400, gray, thumbnail.value);
+  if (!thumbnail.get()) {
+    result = createSolidFillImage(400, 400, gray, *thumbnail.out());
     if (result != 0) return LOGGED(result);
   }
-  if (ZRImageGetNumPlanes(thumbnail.value) == 3) {
+  if (ZRImageGetNumPlanes(thumbnail.get()) == 3) {
     __ZRImage* four = nullptr;
-    result = ZRImageCreateCopyAddingChannels(thumbnail.value, 1, &four);
+    result = ZRImageCreateCopyAddingChannels(thumbnail.get(), 1, &four);
     if (result != 0 || !four) return LOGGED(result != 0 ? result : kZRAllocationErr);
     ZRImageSetTransparency(four, 1);
-    ZRImageRelease(thumbnail.value);
-    thumbnail.value = four;
+    thumbnail.reset(four);
   }
-  image = thumbnail.value;
-  thumbnail.value = nullptr;
+  image = thumbnail.release();
   return 0;
 }
 
@@ -427,13 +418,13 @@ int32_t KLExportDlg::setPreviewImage(__ZRImage* image, ZRSize size, const ZRQtPa
   if (photo.width() < 1 || photo.height() < 1) photo = QSize(std::max(bounds.width, 1), std::max(bounds.height, 1));
   const double W = photo.width(), H = photo.height();
 
-  ImageRef large;
-  int32_t result = thumbnailOf(image, kMaxPreviewSide, kMaxPreviewSide, large.value);
+  ZRHeld<__ZRImage, ZRImageRelease> large;
+  int32_t result = thumbnailOf(image, kMaxPreviewSide, kMaxPreviewSide, *large.out());
   if (result != 0) return LOGGED(result);
-  const ZRRect largeBounds = ZRImageGetBounds(large.value);
-  if (large.value) ZRImageRetain(large.value);
+  const ZRRect largeBounds = ZRImageGetBounds(large.get());
+  if (large.get()) ZRImageRetain(large.get());
   if (mOrigPreview) ZRImageRelease(mOrigPreview);
-  mOrigPreview = large.value;
+  mOrigPreview = large.get();
   mOrigSourceInfo.previewImage = mOrigPreview;
   mOrigSourceInfo.previewRect = QRect(0, 0, largeBounds.width, largeBounds.height);
   mOrigSourceInfo.origWidth = W;
@@ -444,19 +435,19 @@ int32_t KLExportDlg::setPreviewImage(__ZRImage* image, ZRSize size, const ZRQtPa
   mOrigSourceInfo.files = mFiles;
 
   const QSize box = previewBoxSize();
-  ImageRef small;
-  result = thumbnailOf(image, box.width(), box.height(), small.value);
+  ZRHeld<__ZRImage, ZRImageRelease> small;
+  result = thumbnailOf(image, box.width(), box.height(), *small.out());
   if (result != 0) return LOGGED(result);
-  const ZRRect smallBounds = ZRImageGetBounds(small.value);
+  const ZRRect smallBounds = ZRImageGetBounds(small.get());
   mOrigWidth = W;
   mOrigHeight = H;
   mScaleX = smallBounds.width / W;
   mScaleY = smallBounds.height / H;
-  setSourceImage(small.value);
+  setSourceImage(small.get());
   const int left = (box.width() - smallBounds.width) / 2, top = (box.height() - smallBounds.height) / 2;
   mPreviewRect = QRect(left, top, smallBounds.width, smallBounds.height);
-  if (mWatermark) mWatermark->updateSourceImage(small.value, QSize(int(W), int(H)), mPreviewRect, isPhoto);
-  if (mResize) mResize->updateSourceImage(&mOrigSourceInfo, small.value, isPhoto);
+  if (mWatermark) mWatermark->updateSourceImage(small.get(), QSize(int(W), int(H)), mPreviewRect, isPhoto);
+  if (mResize) mResize->updateSourceImage(&mOrigSourceInfo, small.get(), isPhoto);
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "KLPrintPlacement.h"
 
 #include <HBX/HBXPluginInterface.h>
+#include <ZRCore/ZRHeld.h>
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRColorTransform.h>
 #include <ZRCore/ZRErrors.h>
@@ -28,21 +29,6 @@ int32_t logged(int32_t result) {
   if (result != 0 && result != kUserCancelledErr) ZR_LOG_EVENT(result);
   return result;
 }
-
-// Owns one image reference.
-struct ImageRef {
-  __ZRImage* image = nullptr;
-  ~ImageRef() {
-    if (image != nullptr) ZRImageRelease(image);
-  }
-};
-
-struct ProfileRef {
-  __ZRColorProfile* profile = nullptr;
-  ~ProfileRef() {
-    if (profile != nullptr) ZRColorProfileRelease(profile);
-  }
-};
 
 // A module renders its composite in the single view with the plain content: the main
 // window's display mode and the document's mask mode are switched for the call and put
@@ -190,11 +176,11 @@ int32_t KLPrintPage::previewImpl(QSize box, __ZRImage** out, ZRRect* outRect, __
   if (out == nullptr) return logged(kZRBadArgumentErr);
   *out = nullptr;
   if (outRect != nullptr) *outRect = ZRRect{0, 0, 0, 0};
-  ImageRef image;
-  ProfileRef profile;
-  int32_t result = composite(true, &image.image, &profile.profile, progress);
+  ZRHeld<__ZRImage, ZRImageRelease> image;
+  ZRHeld<__ZRColorProfile, ZRColorProfileRelease> profile;
+  int32_t result = composite(true, image.out(), profile.out(), progress);
   if (result != 0) return result;
-  const ZRRect bounds = ZRImageGetBounds(image.image);
+  const ZRRect bounds = ZRImageGetBounds(image.get());
   if (bounds.width <= 0 || bounds.height <= 0) return logged(kZRAllocationErr);
   mImageSize = ZRSize{bounds.width, bounds.height};
   const ZRRect box2 = getMaxPreviewRect(box);
@@ -202,21 +188,20 @@ int32_t KLPrintPage::previewImpl(QSize box, __ZRImage** out, ZRRect* outRect, __
   const KLPrintPlacement placed =
       KLPrintPlacement::compute(box2, kPrintAreaImageScaleFit, ZRPoint{0, 0}, bounds, 0, 0);
   if (!placed.valid) return logged(kZRBadArgumentErr);
-  ImageRef made;
-  result = ZRImageCreateWithParams2(ZRRect{0, 0, placed.visible.width, placed.visible.height},
-                                    ZRImageGetDepth(image.image), ZRImageGetNumPlanes(image.image),
-                                    ZRImageGetColorSpaceType(image.image), ZRImageGetTransparency(image.image),
-                                    kZRImageDataSourceMemory, &made.image);
+  ZRHeld<__ZRImage, ZRImageRelease> made;
+  result =
+      ZRImageCreateWithParams2(ZRRect{0, 0, placed.visible.width, placed.visible.height}, ZRImageGetDepth(image.get()),
+                               ZRImageGetNumPlanes(image.get()), ZRImageGetColorSpaceType(image.get()),
+                               ZRImageGetTransparency(image.get()), kZRImageDataSourceMemory, made.out());
   if (result != 0) return logged(result);
-  result = ZRImageBlit(image.image, placed.source, made.image,
+  result = ZRImageBlit(image.get(), placed.source, made.get(),
                        ZRRect{0, 0, placed.visible.width, placed.visible.height}, kZRBlitModeBilinear2);
   if (result != 0) return logged(result);
-  if (profile.profile != nullptr) {
-    result = ZRColorProfileApplyToImage(profile.profile, made.image);
+  if (profile.get() != nullptr) {
+    result = ZRColorProfileApplyToImage(profile.get(), made.get());
     if (result != 0) return logged(result);
   }
-  *out = made.image;
-  made.image = nullptr;
+  *out = made.release();
   if (outRect != nullptr) *outRect = placed.visible;
   return 0;
 }
@@ -230,39 +215,42 @@ int32_t KLPrintPage::render(ZRRect area, KLPrintAreaImageScaleMode mode, ZRPoint
   loadIfNeeded();
   int32_t result = 0;
   {
-    ImageRef composed;
-    ProfileRef source;
-    result = composite(false, &composed.image, &source.profile, progress);
+    ZRHeld<__ZRImage, ZRImageRelease> composed;
+    ZRHeld<__ZRColorProfile, ZRColorProfileRelease> source;
+    result = composite(false, composed.out(), source.out(), progress);
     if (result == 0) {
-      const ZRRect bounds = ZRImageGetBounds(composed.image);
+      const ZRRect bounds = ZRImageGetBounds(composed.get());
       mImageSize = ZRSize{bounds.width, bounds.height};
-      ImageRef img;
-      result = ZRImageConvertToDepthWithTransparency(composed.image, 8, &img.image);
-      if (result == 0 && img.image == nullptr) result = kZRAllocationErr;
-      const KLPrintPlacement placed = KLPrintPlacement::compute(area, mode, offset, ZRImageGetBounds(img.image),
-                                                                pixelDensity().x, printResolution);
+      ZRHeld<__ZRImage, ZRImageRelease> img;
+      result = ZRImageConvertToDepthWithTransparency(composed.get(), 8, img.out());
+      if (result == 0 && img.get() == nullptr) result = kZRAllocationErr;
+      const KLPrintPlacement placed =
+          KLPrintPlacement::compute(area, mode, offset, ZRImageGetBounds(img.get()), pixelDensity().x, printResolution);
       if (result == 0 && !placed.valid) result = kZRBadArgumentErr;
       if (result == 0 && printerProfile != nullptr) {
         // A photo without a (usable) profile of its own is taken to be in the working
         // space, so it is converted like any other instead of printing blank.
-        ProfileRef working;
-        __ZRColorProfile* from = source.profile;
-        if (from == nullptr || !ZRColorProfileIsValid(from)) from = working.profile = ZRColorProfileCreateStandard(kZRColorProfileProPhoto22);
-        result = from == nullptr ? kZRAllocationErr
-                                 : ZRColorProfileConvertProfile(from, printerProfile, img.image, img.image, placed.source,
-                                                                intent == kPrintCMRenderingIntentPerceptual
-                                                                    ? kZRColorProfileIntentPerceptual
-                                                                    : kZRColorProfileIntentRelativeColorimetric);
+        ZRHeld<__ZRColorProfile, ZRColorProfileRelease> working;
+        __ZRColorProfile* from = source.get();
+        if (from == nullptr || !ZRColorProfileIsValid(from)) {
+          working.reset(ZRColorProfileCreateStandard(kZRColorProfileProPhoto22));
+          from = working.get();
+        }
+        result = from == nullptr
+                     ? kZRAllocationErr
+                     : ZRColorProfileConvertProfile(from, printerProfile, img.get(), img.get(), placed.source,
+                                                    intent == kPrintCMRenderingIntentPerceptual
+                                                        ? kZRColorProfileIntentPerceptual
+                                                        : kZRColorProfileIntentRelativeColorimetric);
       }
-      ImageRef made;
+      ZRHeld<__ZRImage, ZRImageRelease> made;
       if (result == 0)
-        result = ZRImageCreateWithParams2(placed.visible, ZRImageGetDepth(img.image), ZRImageGetNumPlanes(img.image),
-                                          ZRImageGetColorSpaceType(img.image), ZRImageGetTransparency(img.image),
-                                          kZRImageDataSourceMemory, &made.image);
-      if (result == 0) result = ZRImageBlit(img.image, placed.source, made.image, placed.visible, kZRBlitModeBilinear2);
+        result = ZRImageCreateWithParams2(placed.visible, ZRImageGetDepth(img.get()), ZRImageGetNumPlanes(img.get()),
+                                          ZRImageGetColorSpaceType(img.get()), ZRImageGetTransparency(img.get()),
+                                          kZRImageDataSourceMemory, made.out());
+      if (result == 0) result = ZRImageBlit(img.get(), placed.source, made.get(), placed.visible, kZRBlitModeBilinear2);
       if (result == 0) {
-        *out = made.image;
-        made.image = nullptr;
+        *out = made.release();
         if (outRect != nullptr) *outRect = placed.visible;
       }
     }

@@ -4,6 +4,7 @@
 #include "KLLayersLog.h"
 #include "KLUtils.h"
 
+#include <ZRCore/ZRHeld.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>
 #include <ZRDocument/ZRLayerSmart.h>
@@ -26,13 +27,6 @@ namespace {
 
 // Layers are made on the main thread; ids are unique within the run and never reused.
 int32_t sPreviewLayerID = 0;
-
-struct Held {
-  __ZRImage* image = nullptr;
-  ~Held() {
-    if (image) ZRImageRelease(image);
-  }
-};
 
 ZRRect layerRectOf(__ZRImage* image) { return ZRRect{0, 0, ZRImageGetWidth(image), ZRImageGetHeight(image)}; }
 
@@ -607,18 +601,18 @@ int32_t KLLayer::CreateCompositeMaskImage(int32_t level, __ZRImage*& image) {
   __ZRImage* composite = nullptr;
   for (KLMask* mask : mMasks) {
     if (!mask || !mask->getDataSource()) continue;
-    Held levelImage;
-    int32_t result = mask->getDataSource()->GetImageAtLevel(level, 0, levelImage.image);
+    ZRHeld<__ZRImage, ZRImageRelease> levelImage;
+    int32_t result = mask->getDataSource()->GetImageAtLevel(level, 0, *levelImage.out());
     if (result != kZRNoErr) {
       if (composite) ZRImageRelease(composite);
       return result;
     }
     if (!composite) {
-      result = ZRImageCreateCopy(levelImage.image, &composite);
+      result = ZRImageCreateCopy(levelImage.get(), &composite);
       if (result == kZRNoErr && mask->isTrimask()) result = ZRPreviewMaskConvertTrimaskMaskImageToNormal(composite);
     } else {
-      result = ZRPreviewMaskMergeMaskImages(levelImage.image, mask->isTrimask(), composite,
-                                            ZRImageGetBounds(composite));
+      result =
+          ZRPreviewMaskMergeMaskImages(levelImage.get(), mask->isTrimask(), composite, ZRImageGetBounds(composite));
     }
     if (result != kZRNoErr) {
       if (composite) ZRImageRelease(composite);
@@ -631,21 +625,20 @@ int32_t KLLayer::CreateCompositeMaskImage(int32_t level, __ZRImage*& image) {
 
 int32_t KLLayer::CreateRGBMaskImageForMipLevel(int32_t level, __ZRImage*& out) {
   out = nullptr;
-  Held layerImage;
-  int32_t result = GetImageForMipLevel(level, 0, layerImage.image);
+  ZRHeld<__ZRImage, ZRImageRelease> layerImage;
+  int32_t result = GetImageForMipLevel(level, 0, *layerImage.out());
   if (result != kZRNoErr) return result;
-  Held mask;
+  ZRHeld<__ZRImage, ZRImageRelease> mask;
   if (KLLayerDocContext* doc = KLLayerDocContext::current())
-    result = doc->createCompositeMask(mLayerID, level, ZRImageGetBounds(layerImage.image), mask.image);
-  else
-    result = CreateCompositeMaskImage(level, mask.image);
-  if (result != kZRNoErr || !mask.image) return result;
-  const ZRRect bounds = ZRImageGetBounds(mask.image);
-  const int32_t depth = ZRImageGetDepth(mask.image);
+    result = doc->createCompositeMask(mLayerID, level, ZRImageGetBounds(layerImage.get()), *mask.out());
+  else result = CreateCompositeMaskImage(level, *mask.out());
+  if (result != kZRNoErr || !mask.get()) return result;
+  const ZRRect bounds = ZRImageGetBounds(mask.get());
+  const int32_t depth = ZRImageGetDepth(mask.get());
   const int64_t count = int64_t{bounds.width} * bounds.height;
   const int32_t bytes = depth / 8;
   std::vector<uint8_t> grey(static_cast<size_t>(count * bytes));
-  if ((result = ZRImageRead(mask.image, bounds, 0, 0, grey.data(), 0)) != kZRNoErr) return result;
+  if ((result = ZRImageRead(mask.get(), bounds, 0, 0, grey.data(), 0)) != kZRNoErr) return result;
   __ZRImage* rgb = nullptr;
   if ((result = ZRImageCreateWithParams2(bounds, depth, 4, kZRColorSpaceRGB, 1, kZRImageDataSourceMemory, &rgb)) !=
       kZRNoErr)
@@ -784,12 +777,12 @@ void KLLayer::ClearThumbnail() {
 QIcon KLLayer::GetThumbnailIcon(bool canvas) {
   QIcon*& cached = mIcons[canvas ? 1 : 0];
   if (!cached) {
-    Held thumbnail;
+    ZRHeld<__ZRImage, ZRImageRelease> thumbnail;
     const ZRSize size{kThumbnailSide, kThumbnailSide};
-    const int32_t result = canvas ? CreateCanvasThumbnail(size, nullptr, nullptr, thumbnail.image)
-                                  : CreateThumbnail(size, thumbnail.image);
-    if (result != kZRNoErr || !thumbnail.image) return QIcon();
-    const QPixmap pixmap = QPixmap::fromImage(toQImage(thumbnail.image));
+    const int32_t result = canvas ? CreateCanvasThumbnail(size, nullptr, nullptr, *thumbnail.out())
+                                  : CreateThumbnail(size, *thumbnail.out());
+    if (result != kZRNoErr || !thumbnail.get()) return QIcon();
+    const QPixmap pixmap = QPixmap::fromImage(toQImage(thumbnail.get()));
     cached = new QIcon();
     cached->addPixmap(pixmap, QIcon::Normal, QIcon::Off);
     cached->addPixmap(pixmap, QIcon::Selected, QIcon::Off);
@@ -827,32 +820,30 @@ int32_t KLLayer::CreateThumbnail(ZRSize size, __ZRImage*& out) {
   if (bounds.width <= 0 || bounds.height <= 0 || size.width <= 0 || size.height <= 0) return kZRBadArgumentErr;
   const float mag = std::max(float(size.width) / bounds.width, float(size.height) / bounds.height);
   const int32_t level = std::max(0, ZRPreviewMagToLevel(mag));
-  Held mask, layerImage, layerThumb, maskThumb;
-  int32_t result = CreateRGBMaskImageForMipLevel(level, mask.image);
-  if (result == kZRNoErr) result = GetImageForMipLevel(level, 0, layerImage.image);
-  if (result == kZRNoErr) result = KLUtils::CreateThumbnailImage(size, layerImage.image, layerThumb.image, false);
-  if (result == kZRNoErr && mask.image)
-    result = KLUtils::CreateThumbnailImage(size, mask.image, maskThumb.image, false);
+  ZRHeld<__ZRImage, ZRImageRelease> mask, layerImage, layerThumb, maskThumb;
+  int32_t result = CreateRGBMaskImageForMipLevel(level, *mask.out());
+  if (result == kZRNoErr) result = GetImageForMipLevel(level, 0, *layerImage.out());
+  if (result == kZRNoErr) result = KLUtils::CreateThumbnailImage(size, layerImage.get(), *layerThumb.out(), false);
+  if (result == kZRNoErr && mask.get())
+    result = KLUtils::CreateThumbnailImage(size, mask.get(), *maskThumb.out(), false);
   if (result != kZRNoErr) return result;
-  if (!maskThumb.image) {
-    out = layerThumb.image;
-    layerThumb.image = nullptr;
+  if (!maskThumb.get()) {
+    out = layerThumb.release();
     return kZRNoErr;
   }
-  Held both;
-  __ZRImage* model = layerImage.image;
+  ZRHeld<__ZRImage, ZRImageRelease> both;
+  __ZRImage* model = layerImage.get();
   result = ZRImageCreateWithParams2(ZRRect{0, 0, 2 * size.width + 5, size.height}, ZRImageGetDepth(model),
                                     ZRImageGetNumPlanes(model), ZRImageGetColorSpaceType(model),
-                                    ZRImageGetTransparency(model), kZRImageDataSourceMemory, &both.image);
-  if (result == kZRNoErr) result = ZRImageFillTransparent(both.image);
-  const ZRRect lt = ZRImageGetBounds(layerThumb.image), mt = ZRImageGetBounds(maskThumb.image);
-  ZRImageAdjustOrigin(layerThumb.image, ZRPoint{lt.x, (size.height - lt.height) / 2});
-  ZRImageAdjustOrigin(maskThumb.image, ZRPoint{size.width + mt.x + 5, (size.height - mt.height) / 2});
-  if (result == kZRNoErr) result = copyPicture(layerThumb.image, both.image);
-  if (result == kZRNoErr) result = copyPicture(maskThumb.image, both.image);
+                                    ZRImageGetTransparency(model), kZRImageDataSourceMemory, both.out());
+  if (result == kZRNoErr) result = ZRImageFillTransparent(both.get());
+  const ZRRect lt = ZRImageGetBounds(layerThumb.get()), mt = ZRImageGetBounds(maskThumb.get());
+  ZRImageAdjustOrigin(layerThumb.get(), ZRPoint{lt.x, (size.height - lt.height) / 2});
+  ZRImageAdjustOrigin(maskThumb.get(), ZRPoint{size.width + mt.x + 5, (size.height - mt.height) / 2});
+  if (result == kZRNoErr) result = copyPicture(layerThumb.get(), both.get());
+  if (result == kZRNoErr) result = copyPicture(maskThumb.get(), both.get());
   if (result != kZRNoErr) return result;
-  out = both.image;
-  both.image = nullptr;
+  out = both.release();
   return kZRNoErr;
 }
 
@@ -871,50 +862,50 @@ int32_t KLLayer::CreateCanvasThumbnail(ZRSize size, __ZRImage* image, __ZRImage*
   const int32_t offsetY = static_cast<int32_t>((size.height - box.height + 0.5f) * 0.5f);
   const ZRPoint shift{static_cast<int32_t>((layerBounds.x - canvas.x) * s + 0.5f),
                       static_cast<int32_t>((layerBounds.y - canvas.y) * s + 0.5f)};
-  Held layerImage, maskPicture, layerThumb, maskThumb, board, both;
+  ZRHeld<__ZRImage, ZRImageRelease> layerImage, maskPicture, layerThumb, maskThumb, board, both;
   int32_t result = kZRNoErr;
-  if (image) layerImage.image = ZRImageRetain(image);
-  else result = GetImageForMipLevel(level, 0, layerImage.image);
+  if (image) layerImage.reset(ZRImageRetain(image));
+  else result = GetImageForMipLevel(level, 0, *layerImage.out());
   if (result == kZRNoErr) {
-    if (maskImage) maskPicture.image = ZRImageRetain(maskImage);
-    else result = CreateRGBMaskImageForMipLevel(level, maskPicture.image);
+    if (maskImage) maskPicture.reset(ZRImageRetain(maskImage));
+    else result = CreateRGBMaskImageForMipLevel(level, *maskPicture.out());
   }
   const ZRSize layerSize{std::max(1, static_cast<int32_t>(layerBounds.width * s + 0.5f)),
                          std::max(1, static_cast<int32_t>(layerBounds.height * s + 0.5f))};
-  if (result == kZRNoErr) result = KLUtils::CreateThumbnailImage(layerSize, layerImage.image, layerThumb.image, false);
-  if (result == kZRNoErr && maskPicture.image)
-    result = KLUtils::CreateThumbnailImage(layerSize, maskPicture.image, maskThumb.image, false);
-  const int32_t width = maskThumb.image ? 2 * size.width + 5 : size.width;
-  __ZRImage* model = layerImage.image;
-  if (result == kZRNoErr) result = createLike(model, ZRRect{0, 0, width, size.height}, true, &both.image);
-  if (result == kZRNoErr) result = ZRImageFillTransparent(both.image);
+  if (result == kZRNoErr) result = KLUtils::CreateThumbnailImage(layerSize, layerImage.get(), *layerThumb.out(), false);
+  if (result == kZRNoErr && maskPicture.get())
+    result = KLUtils::CreateThumbnailImage(layerSize, maskPicture.get(), *maskThumb.out(), false);
+  const int32_t width = maskThumb.get() ? 2 * size.width + 5 : size.width;
+  __ZRImage* model = layerImage.get();
+  if (result == kZRNoErr) result = createLike(model, ZRRect{0, 0, width, size.height}, true, both.out());
+  if (result == kZRNoErr) result = ZRImageFillTransparent(both.get());
   // The canvas: a checkerboard, with the layer blended over it where it lies.
-  if (result == kZRNoErr) result = createLike(model, box, true, &board.image);
+  if (result == kZRNoErr) result = createLike(model, box, true, board.out());
   // Squares of 5 pixels, white and light grey (0.8 in every colour), as transparency is
   // shown everywhere in the application.
   const float white[4] = {1, 1, 1, 1}, grey[4] = {0.8f, 0.8f, 0.8f, 1};
-  if (result == kZRNoErr) result = ZREffectsFillColor(board.image, box, white);
+  if (result == kZRNoErr) result = ZREffectsFillColor(board.get(), box, white);
   for (int32_t y = 0; result == kZRNoErr && y < box.height; y += 5)
     for (int32_t x = ((y / 5) % 2) * 5; result == kZRNoErr && x < box.width; x += 10)
-      result = ZREffectsFillColor(board.image, ZRRect{x, y, 5, 5}, grey);
+      result = ZREffectsFillColor(board.get(), ZRRect{x, y, 5, 5}, grey);
   if (result == kZRNoErr) {
-    ZRImageAdjustOrigin(board.image, ZRPoint{offsetX, offsetY});
-    result = copyPicture(board.image, both.image);
+    ZRImageAdjustOrigin(board.get(), ZRPoint{offsetX, offsetY});
+    result = copyPicture(board.get(), both.get());
   }
   const ZRRect canvasBox{offsetX, offsetY, box.width, box.height};
   if (result == kZRNoErr) {
-    ZRImageAdjustOrigin(layerThumb.image, ZRPoint{offsetX + shift.x, offsetY + shift.y});
-    const ZRRect part = zreffects::intersectRects(ZRImageGetBounds(layerThumb.image), canvasBox);
+    ZRImageAdjustOrigin(layerThumb.get(), ZRPoint{offsetX + shift.x, offsetY + shift.y});
+    const ZRRect part = zreffects::intersectRects(ZRImageGetBounds(layerThumb.get()), canvasBox);
     if (!zreffects::isEmptyRect(part))
-      result = ZREffectsBlendImagesWithOpacitiesAndMasks(layerThumb.image, nullptr, both.image, nullptr, both.image,
+      result = ZREffectsBlendImagesWithOpacitiesAndMasks(layerThumb.get(), nullptr, both.get(), nullptr, both.get(),
                                                          ZRFourCharCode("norm"), 1.0f, 1.0f, part);
   }
-  if (result == kZRNoErr && maskThumb.image) {
+  if (result == kZRNoErr && maskThumb.get()) {
     const ZRRect white{size.width + offsetX + 5, offsetY, box.width, box.height};
     const float opaqueWhite[4] = {1, 1, 1, 1};
-    result = ZREffectsFillColor(both.image, white, opaqueWhite);
-    ZRImageAdjustOrigin(maskThumb.image, ZRPoint{white.x + shift.x, white.y + shift.y});
-    if (result == kZRNoErr) result = copyPicture(maskThumb.image, both.image, white);
+    result = ZREffectsFillColor(both.get(), white, opaqueWhite);
+    ZRImageAdjustOrigin(maskThumb.get(), ZRPoint{white.x + shift.x, white.y + shift.y});
+    if (result == kZRNoErr) result = copyPicture(maskThumb.get(), both.get(), white);
   }
   if (result != kZRNoErr) {
     // The list never shows an empty icon: at worst the bare canvas.
@@ -925,8 +916,7 @@ int32_t KLLayer::CreateCanvasThumbnail(ZRSize size, __ZRImage* image, __ZRImage*
     out = fallback;
     return kZRNoErr;
   }
-  out = both.image;
-  both.image = nullptr;
+  out = both.release();
   return kZRNoErr;
 }
 

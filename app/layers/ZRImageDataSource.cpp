@@ -2,6 +2,7 @@
 
 #include "KLLayersLog.h"
 
+#include <ZRCore/ZRHeld.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRProcess.h>
@@ -14,13 +15,6 @@
 #include <cstring>
 
 namespace {
-
-struct HeldImage {
-  __ZRImage* image = nullptr;
-  ~HeldImage() {
-    if (image) ZRImageRelease(image);
-  }
-};
 
 int64_t bytesPerPixel(__ZRImage* image) { return int64_t{ZRImageGetNumPlanes(image)} * ZRImageGetDepth(image) / 8; }
 
@@ -217,21 +211,21 @@ int32_t ZRImageDataSource::GetImageBlock(int32_t row, int32_t column, int32_t bl
     ZR_LOG_EVENT(kZRBadArgumentErr);
     return kZRBadArgumentErr;
   }
-  HeldImage levelImage;
-  int32_t result = GetImageAtLevel(level, 0, levelImage.image);
-  HeldImage wrapper;
+  ZRHeld<__ZRImage, ZRImageRelease> levelImage;
+  int32_t result = GetImageAtLevel(level, 0, *levelImage.out());
+  ZRHeld<__ZRImage, ZRImageRelease> wrapper;
   if (result == kZRNoErr)
-    result = ZRImageCreateMemory(ZRRect{0, 0, blockSize, blockSize}, ZRImageGetDepth(levelImage.image),
-                                 ZRImageGetNumPlanes(levelImage.image), ZRImageGetColorSpaceType(levelImage.image),
-                                 ZRImageGetTransparency(levelImage.image), pixels, &wrapper.image);
+    result = ZRImageCreateMemory(ZRRect{0, 0, blockSize, blockSize}, ZRImageGetDepth(levelImage.get()),
+                                 ZRImageGetNumPlanes(levelImage.get()), ZRImageGetColorSpaceType(levelImage.get()),
+                                 ZRImageGetTransparency(levelImage.get()), pixels, wrapper.out());
   if (result != kZRNoErr) {
     KLLayersLogFailure("ZRImageDataSource::GetImageBlock() ", result);
     return result;
   }
   ZRRect rect;
-  CalcTileRect(levelImage.image, row, column, blockSize, rect);
+  CalcTileRect(levelImage.get(), row, column, blockSize, rect);
   if (rect.width != blockSize || rect.height != blockSize)
-    std::memset(pixels, 0, static_cast<size_t>(int64_t{blockSize} * blockSize * bytesPerPixel(levelImage.image)));
+    std::memset(pixels, 0, static_cast<size_t>(int64_t{blockSize} * blockSize * bytesPerPixel(levelImage.get())));
   if (rect.width <= 0 || rect.height <= 0) return kZRNoErr;
   if (ZRImageDataSourceEvents* sink = mEventSink.load()) {
     // The flag is claimed under the lock, so two render threads reading one block at once
@@ -240,14 +234,14 @@ int32_t ZRImageDataSource::GetImageBlock(int32_t row, int32_t column, int32_t bl
     {
       std::lock_guard<std::mutex> lock(mMutex);
       ZRImageMipMapEntry& entry = mLevels[level];
-      if (entry.GetImage() == levelImage.image && !entry.GetBlockState(row, column)) {
+      if (entry.GetImage() == levelImage.get() && !entry.GetBlockState(row, column)) {
         entry.SetBlockState(row, column, true);
         announce = true;
       }
     }
-    if (announce) sink->WillGetBlock(levelImage.image, level, rect);
+    if (announce) sink->WillGetBlock(levelImage.get(), level, rect);
   }
-  result = ZRImageBlit(levelImage.image, rect, wrapper.image,
+  result = ZRImageBlit(levelImage.get(), rect, wrapper.get(),
                        ZRRect{rect.x - column * blockSize, rect.y - row * blockSize, rect.width, rect.height},
                        kZRBlitModeBilinear2);
   if (result != kZRNoErr) KLLayersLogFailure("ZRImageDataSource::GetImageBlock() ", result);
@@ -260,18 +254,18 @@ int32_t ZRImageDataSource::SetImageBlock(int32_t row, int32_t column, int32_t bl
     ZR_LOG_EVENT(kZRBadArgumentErr);
     return kZRBadArgumentErr;
   }
-  HeldImage levelImage;
-  int32_t result = GetImageAtLevel(level, 0, levelImage.image);
-  HeldImage wrapper;
+  ZRHeld<__ZRImage, ZRImageRelease> levelImage;
+  int32_t result = GetImageAtLevel(level, 0, *levelImage.out());
+  ZRHeld<__ZRImage, ZRImageRelease> wrapper;
   if (result == kZRNoErr)
-    result = ZRImageCreateMemory(ZRRect{0, 0, blockSize, blockSize}, ZRImageGetDepth(levelImage.image),
-                                 ZRImageGetNumPlanes(levelImage.image), ZRImageGetColorSpaceType(levelImage.image),
-                                 ZRImageGetTransparency(levelImage.image), const_cast<void*>(pixels), &wrapper.image);
+    result = ZRImageCreateMemory(ZRRect{0, 0, blockSize, blockSize}, ZRImageGetDepth(levelImage.get()),
+                                 ZRImageGetNumPlanes(levelImage.get()), ZRImageGetColorSpaceType(levelImage.get()),
+                                 ZRImageGetTransparency(levelImage.get()), const_cast<void*>(pixels), wrapper.out());
   if (result == kZRNoErr) {
     ZRRect rect;
-    CalcTileRect(levelImage.image, row, column, blockSize, rect);
+    CalcTileRect(levelImage.get(), row, column, blockSize, rect);
     if (rect.width > 0 && rect.height > 0)
-      result = ZRImageBlit(wrapper.image, ZRRect{0, 0, rect.width, rect.height}, levelImage.image, rect,
+      result = ZRImageBlit(wrapper.get(), ZRRect{0, 0, rect.width, rect.height}, levelImage.get(), rect,
                            kZRBlitModeBilinear2);
   }
   if (result != kZRNoErr) KLLayersLogFailure("ZRImageDataSource::SetImageBlock() ", result);
@@ -283,10 +277,10 @@ int32_t ZRImageDataSource::GetImageBlockFast(int32_t row, int32_t column, int32_
   tile = nullptr;
   // A layer filter must see every block, which only the copying read announces.
   if (mEventSink.load()) return kZRNotSupportedErr;
-  HeldImage levelImage;
-  int32_t result = GetImageAtLevel(level, flag, levelImage.image);
+  ZRHeld<__ZRImage, ZRImageRelease> levelImage;
+  int32_t result = GetImageAtLevel(level, flag, *levelImage.out());
   if (result != kZRNoErr) return result;
-  return ZRImageGetNativeTile(levelImage.image, row, column, &tile);
+  return ZRImageGetNativeTile(levelImage.get(), row, column, &tile);
 }
 
 int32_t ZRImageDataSource::GetByteSequence(int32_t offset, int32_t length, int32_t level, void* bytes) {
@@ -294,19 +288,19 @@ int32_t ZRImageDataSource::GetByteSequence(int32_t offset, int32_t length, int32
     ZR_LOG_EVENT(kZRBadArgumentErr);
     return kZRBadArgumentErr;
   }
-  HeldImage levelImage;
-  int32_t result = GetImageAtLevel(level, 0, levelImage.image);
+  ZRHeld<__ZRImage, ZRImageRelease> levelImage;
+  int32_t result = GetImageAtLevel(level, 0, *levelImage.out());
   if (result == kZRNoErr) {
-    const auto* buffer = static_cast<const uint8_t*>(ZRImageLockBuffer(levelImage.image));
+    const auto* buffer = static_cast<const uint8_t*>(ZRImageLockBuffer(levelImage.get()));
     if (!buffer) {
       result = -1;
     } else {
-      const int64_t size = bytesPerPixel(levelImage.image) * ZRImageGetWidth(levelImage.image) *
-                           ZRImageGetHeight(levelImage.image);
+      const int64_t size =
+          bytesPerPixel(levelImage.get()) * ZRImageGetWidth(levelImage.get()) * ZRImageGetHeight(levelImage.get());
       // Only bytes inside the level's buffer are handed out.
       if (int64_t{offset} + length > size) result = kZRBadArgumentErr;
       else std::memcpy(bytes, buffer + offset, static_cast<size_t>(length));
-      ZRImageUnlockBuffer(levelImage.image);
+      ZRImageUnlockBuffer(levelImage.get());
     }
   }
   if (result != kZRNoErr) KLLayersLogFailure("ZRImageDataSource::GetByteSequence() ", result);

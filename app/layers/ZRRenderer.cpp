@@ -6,6 +6,7 @@
 #include "KLLayersLog.h"
 #include "LayerUndoObject.h"
 
+#include <ZRCore/ZRHeld.h>
 #include <ZRCore/ZRAffineTransform.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>
@@ -18,13 +19,6 @@
 #include <vector>
 
 namespace {
-
-struct Held {
-  __ZRImage* image = nullptr;
-  ~Held() {
-    if (image) ZRImageRelease(image);
-  }
-};
 
 ZRRect intersect(ZRRect a, ZRRect b) {
   const int64_t x0 = std::max<int64_t>(a.x, b.x), y0 = std::max<int64_t>(a.y, b.y);
@@ -138,15 +132,15 @@ int32_t ZRRenderer::CropLayer(KLLayer* layer, LayerUndoObject* undo, bool moveTo
   __ZRImage* image = ZRLayerGetImage(native);
   if (!image) return fail(kZRBadArgumentErr);
   if (A.width <= 0 || A.height <= 0) {
-    Held empty;
-    if ((result = createEmptyLike(image, empty.image)) != kZRNoErr) return fail(result);
-    layer->UpdateWithNewImage(empty.image, ZRRect{0, 0, 0, 0});
+    ZRHeld<__ZRImage, ZRImageRelease> empty;
+    if ((result = createEmptyLike(image, *empty.out())) != kZRNoErr) return fail(result);
+    layer->UpdateWithNewImage(empty.get(), ZRRect{0, 0, 0, 0});
     for (int32_t type = 0; type < kKLMaskTypeCount; ++type) {
       KLMask* mask = layer->GetMaskWithType(type);
       if (!mask || !mask->getMaskImage()) continue;
-      Held emptyMask;
-      if ((result = createEmptyLike(mask->getMaskImage(), emptyMask.image)) != kZRNoErr) return fail(result);
-      layer->UpdateMaskWithNewImage(type, emptyMask.image);
+      ZRHeld<__ZRImage, ZRImageRelease> emptyMask;
+      if ((result = createEmptyLike(mask->getMaskImage(), *emptyMask.out())) != kZRNoErr) return fail(result);
+      layer->UpdateMaskWithNewImage(type, emptyMask.get());
     }
     return kZRNoErr;
   }
@@ -157,8 +151,9 @@ int32_t ZRRenderer::CropLayer(KLLayer* layer, LayerUndoObject* undo, bool moveTo
     return ZRRect{A.x - L.x + own.x, A.y - L.y + own.y, A.width, A.height};
   };
   const bool resample = undo->resizeInfo.resize;
-  Held cropped;
-  if ((result = CreateCroppedImageImp(image, cropped.image, partOf(image), S, resample)) != kZRNoErr) return fail(result);
+  ZRHeld<__ZRImage, ZRImageRelease> cropped;
+  if ((result = CreateCroppedImageImp(image, *cropped.out(), partOf(image), S, resample)) != kZRNoErr)
+    return fail(result);
   ZRPoint origin{A.x, A.y};
   if (moveToCropOrigin) {
     const ZRAffineTransform scale = ZRAffineTransformMake(0.0f, scaleX, scaleY, 0.0f, 0.0f, 0.0f, 0.0f);
@@ -166,16 +161,16 @@ int32_t ZRRenderer::CropLayer(KLLayer* layer, LayerUndoObject* undo, bool moveTo
     const ZRPointF l = ZRAffineTransformTransformPointF(ZRPointF{float(L.x), float(L.y)}, scale);
     origin = ZRPoint{std::max(0, static_cast<int32_t>(l.x - r.x)), std::max(0, static_cast<int32_t>(l.y - r.y))};
   }
-  const ZRRect placed{origin.x, origin.y, ZRImageGetWidth(cropped.image), ZRImageGetHeight(cropped.image)};
-  layer->UpdateWithNewImage(cropped.image, placed);
+  const ZRRect placed{origin.x, origin.y, ZRImageGetWidth(cropped.get()), ZRImageGetHeight(cropped.get())};
+  layer->UpdateWithNewImage(cropped.get(), placed);
   for (int32_t type = 0; type < kKLMaskTypeCount; ++type) {
     KLMask* mask = layer->GetMaskWithType(type);
     if (!mask || !mask->getMaskImage()) continue;
-    Held maskCropped;
-    if ((result = CreateCroppedImageImp(mask->getMaskImage(), maskCropped.image, partOf(mask->getMaskImage()), S,
+    ZRHeld<__ZRImage, ZRImageRelease> maskCropped;
+    if ((result = CreateCroppedImageImp(mask->getMaskImage(), *maskCropped.out(), partOf(mask->getMaskImage()), S,
                                         resample)) != kZRNoErr)
       return fail(result);
-    layer->UpdateMaskWithNewImage(type, maskCropped.image);
+    layer->UpdateMaskWithNewImage(type, maskCropped.get());
   }
   return kZRNoErr;
 }
@@ -188,11 +183,11 @@ int32_t ZRRenderer::MergeLayers(__ZRLayer* upper, __ZRLayer* lower, __ZRLayer* d
     ZR_LOG_EVENT(kZRBadArgumentErr);
     return kZRBadArgumentErr;
   }
-  Held upperMaskImage, lowerMaskImage;
+  ZRHeld<__ZRImage, ZRImageRelease> upperMaskImage, lowerMaskImage;
   int32_t result = kZRNoErr;
-  if (upperMask) upperMaskImage.image = ZRImageRetain(upperMask);
-  else result = enabledMaskImage(upper, upperMaskImage.image);
-  if (result == kZRNoErr) result = enabledMaskImage(lower, lowerMaskImage.image);
+  if (upperMask) upperMaskImage.reset(ZRImageRetain(upperMask));
+  else result = enabledMaskImage(upper, *upperMaskImage.out());
+  if (result == kZRNoErr) result = enabledMaskImage(lower, *lowerMaskImage.out());
   if (result != kZRNoErr) return result;
 
   ZRImageSetTransparency(upperImage, static_cast<int32_t>(CFArrayGetCount(ZRLayerGetTransparencies(upper))));
@@ -218,15 +213,16 @@ int32_t ZRRenderer::MergeLayers(__ZRLayer* upper, __ZRLayer* lower, __ZRLayer* d
   place(upperImage, upper);
   place(lowerImage, lower);
   place(destinationImage, destination);
-  place(upperMaskImage.image, upper);
-  place(lowerMaskImage.image, lower);
+  place(upperMaskImage.get(), upper);
+  place(lowerMaskImage.get(), lower);
   // Only what the destination holds is written.
   const ZRRect rect =
       intersect(unite(ZRImageGetBounds(upperImage), ZRImageGetBounds(lowerImage)), ZRImageGetBounds(destinationImage));
   if (rect.width <= 0 || rect.height <= 0) result = kZRNoErr;
-  else result = KLEffectMgr::sharedInstance()->blendImages(
-      upperImage, ZRLayerGetOpacity(upper) / 255.0f, upperMaskImage.image, lowerImage,
-      ZRLayerGetOpacity(lower) / 255.0f, lowerMaskImage.image, destinationImage, rect, ZRLayerGetBlend(upper));
+  else
+    result = KLEffectMgr::sharedInstance()->blendImages(
+        upperImage, ZRLayerGetOpacity(upper) / 255.0f, upperMaskImage.get(), lowerImage,
+        ZRLayerGetOpacity(lower) / 255.0f, lowerMaskImage.get(), destinationImage, rect, ZRLayerGetBlend(upper));
   for (auto it = moved.rbegin(); it != moved.rend(); ++it)
     ZRImageAdjustOrigin(it->image, ZRPoint{it->previous.x, it->previous.y});
   return result;

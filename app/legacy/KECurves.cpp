@@ -1,6 +1,6 @@
 #include "KECurves.h"
 
-#include "KECFRef.h"
+#include <CoreFoundation/ZRCFRef.h>
 
 #include <ZREffects/ZREffects.h>
 
@@ -59,7 +59,7 @@ ZRBezierCurve* KECurves::createDefaultCurve(int32_t id) {
 
 void KECurves::loadCurve(ZRBezierCurve& curve, CFDictionaryRef stored) {
   if (!stored) return;
-  KECFRef<CFMutableDictionaryRef> copy(CFDictionaryCreateMutableCopy(nullptr, 0, stored));
+  ZRCFRef<CFMutableDictionaryRef> copy(CFDictionaryCreateMutableCopy(nullptr, 0, stored));
   if (!copy) {
     ZR_LOG_EVENT(kZRAllocationErr);
     return;

@@ -1,6 +1,6 @@
 #include "KEFilterData.h"
 
-#include "KECFRef.h"
+#include <CoreFoundation/ZRCFRef.h>
 #include "ZRPresetConverter.h"
 
 #include <HBX/EEPreset.h>
@@ -123,7 +123,7 @@ void KEFilterData::setColorValue(CFStringRef key, const ZRColor& color) {
   CFMutableDictionaryRef form = held.presetData();
   if (!form) return;
   // A copy: the colour's own data goes away with it.
-  KECFRef<CFMutableDictionaryRef> copy(ZRDictionary::copyDictionary(form));
+  ZRCFRef<CFMutableDictionaryRef> copy(ZRDictionary::copyDictionary(form));
   if (copy) mCommonData.setDictionaryValue(key, copy.get());
 }
 
@@ -263,7 +263,7 @@ bool KEFilterData::blendOptionsEqual(const KEFilterData& other) const {
 // ---- Style presets ----------------------------------------------------------------------------------
 
 ZRString KEFilterData::systemFolder() {
-  KECFRef<CFStringRef> folder(ZRPresetConverter::getPluginSystemFolderNameStrCopy());
+  ZRCFRef<CFStringRef> folder(ZRPresetConverter::getPluginSystemFolderNameStrCopy());
   return folder ? ZRString(folder.get()) : ZRString();
 }
 

@@ -1,6 +1,6 @@
 #include "KEFilterDataAntique.h"
 
-#include "KECFRef.h"
+#include <CoreFoundation/ZRCFRef.h>
 #include "KEPresetToner.h"
 #include "KETonerPresetFactory.h"
 
@@ -72,7 +72,7 @@ CFMutableDictionaryRef KEFilterDataAntique::presetData() {
   if (KEPresetToner* toner = presetToner()) {
     CFMutableDictionaryRef form = toner->presetData();
     // A copy: the toner's own dictionary changes with the toner and goes with it.
-    KECFRef<CFMutableDictionaryRef> copy(form ? CFDictionaryCreateMutableCopy(nullptr, 0, form) : nullptr);
+    ZRCFRef<CFMutableDictionaryRef> copy(form ? CFDictionaryCreateMutableCopy(nullptr, 0, form) : nullptr);
     if (copy) mCommonData.setDictionaryValue(KeyColor(), copy.get());
   }
   return KEFilterDataTable::presetData();

@@ -1,6 +1,7 @@
 #include "KEFilterDataAssetRecord.h"
 
-#include "KECFRef.h"
+#include <ZRCore/ZRHeld.h>
+#include <CoreFoundation/ZRCFRef.h>
 
 #include <HBX/EEPresetValues.h>
 #include <HBX/HBXAssetCategory.h>
@@ -14,17 +15,6 @@
 #include <ZRQtCore/ZRQtStringUtils.h>
 
 namespace {
-
-// Items and categories handed out by the collection hold one reference for us.
-struct ItemRef {
-  explicit ItemRef(HBXAssetItem* item) : item(item) {}
-  ~ItemRef() {
-    if (item) item->Release();
-  }
-  ItemRef(const ItemRef&) = delete;
-  ItemRef& operator=(const ItemRef&) = delete;
-  HBXAssetItem* item;
-};
 
 bool IsKey(const ZRString& key, CFStringRef name) {
   CFStringRef text = key.toCFString();
@@ -112,7 +102,7 @@ QString KEFilterDataAssetRecord::storedString(CFStringRef key) const {
 }
 
 void KEFilterDataAssetRecord::storeString(CFStringRef key, const QString& value) {
-  KECFRef<CFStringRef> text(ZRQtStringUtils::createCFStringRefFromQString(value));
+  ZRCFRef<CFStringRef> text(ZRQtStringUtils::createCFStringRefFromQString(value));
   mCommonData.setZRStringValue(key, text ? ZRString(text.get()) : ZRString());
 }
 
@@ -149,32 +139,32 @@ void KEFilterDataAssetRecord::validateCurrentItem() {
   std::lock_guard<std::recursive_mutex> lock(mLock);
   if (!mCollection) return;
   {
-    ItemRef current(currentItemCopy());
-    if (current.item) {
+    ZRHeldCore<HBXAssetItem> current(currentItemCopy());
+    if (current.get()) {
       // A stored name without extension takes the item's own name.
-      setItem(untranslatedName(current.item->name()));
+      setItem(untranslatedName(current.get()->name()));
       return;
     }
   }
-  ItemRef first(mCollection->firstCategoryWithItemCopy());
-  if (!first.item) return;
-  setCategory(untranslatedName(first.item->categoryName()), first.item->isUser() ? 1 : 0);
-  setItem(untranslatedName(first.item->name()));
+  ZRHeldCore<HBXAssetItem> first(mCollection->firstCategoryWithItemCopy());
+  if (!first.get()) return;
+  setCategory(untranslatedName(first.get()->categoryName()), first.get()->isUser() ? 1 : 0);
+  setItem(untranslatedName(first.get()->name()));
 }
 
 void KEFilterDataAssetRecord::loadImageAtMipLevel(int mip) {
   // The images are filled under the lock that getImageCopyAtMipLevel and releaseAllImages
   // take, so a copy is never handed out while its slot is being written.
   std::lock_guard<std::recursive_mutex> lock(mLock);
-  ItemRef current(currentItemCopy());
-  if (!current.item) {
+  ZRHeldCore<HBXAssetItem> current(currentItemCopy());
+  if (!current.get()) {
     releaseAllImages();
     return;
   }
   if (mip <= 2) {
-    if (!mStandardImage) mStandardImage = current.item->createStandardImage();
+    if (!mStandardImage) mStandardImage = current.get()->createStandardImage();
   } else if (!mSmallImage) {
-    mSmallImage = current.item->createSmallImage();
+    mSmallImage = current.get()->createSmallImage();
   }
 }
 
@@ -187,8 +177,8 @@ __ZRImage* KEFilterDataAssetRecord::getImageCopyAtMipLevel(int mip) {
 int32_t KEFilterDataAssetRecord::currentItemIndex() const {
   HBXAssetCollection* held = collection();
   if (!held) return 0;
-  ItemRef current(currentItemCopy());
-  const QString shown = current.item ? current.item->name() : translatedName(item());
+  ZRHeldCore<HBXAssetItem> current(currentItemCopy());
+  const QString shown = current.get() ? current.get()->name() : translatedName(item());
   const int index = held->borderComboItemIndex(translatedName(category()), shown, user() != 0);
   return index < 0 ? 0 : index;
 }
@@ -202,10 +192,10 @@ int32_t KEFilterDataAssetRecord::currentCategoryIndex() const {
 
 void KEFilterDataAssetRecord::loadSelection(CFDictionaryRef data, int32_t version) {
   HBXAssetCollection* held = collection();
-  ItemRef first(held ? held->firstCategoryWithItemCopy() : nullptr);
-  const QString fallbackCategory = first.item ? untranslatedName(first.item->categoryName()) : QString();
-  const QString fallbackItem = first.item ? untranslatedName(first.item->name()) : QString();
-  const int32_t fallbackUser = first.item && first.item->isUser() ? 1 : 0;
+  ZRHeldCore<HBXAssetItem> first(held ? held->firstCategoryWithItemCopy() : nullptr);
+  const QString fallbackCategory = first.get() ? untranslatedName(first.get()->categoryName()) : QString();
+  const QString fallbackItem = first.get() ? untranslatedName(first.get()->name()) : QString();
+  const int32_t fallbackUser = first.get() && first.get()->isUser() ? 1 : 0;
 
   auto read = [&](CFStringRef key, const QString& fallback) {
     const void* value = CFDictionaryGetValue(data, key);
@@ -217,22 +207,22 @@ void KEFilterDataAssetRecord::loadSelection(CFDictionaryRef data, int32_t versio
     setCategory(read(mKind.categoryKey, fallbackCategory), EEPresetValues::readInt(data, mKind.userKey, fallbackUser));
     setItem(read(mKind.itemKey, fallbackItem));
     // A selection the collection holds takes the item's own name; one it lacks stays.
-    ItemRef current(currentItemCopy());
-    if (current.item) setItem(untranslatedName(current.item->name()));
+    ZRHeldCore<HBXAssetItem> current(currentItemCopy());
+    if (current.get()) setItem(untranslatedName(current.get()->name()));
     return;
   }
   // The older form named only the file; its name without extension is an item's name.
   QString name = read(mKind.itemKey, fallbackItem);
   const int dot = name.indexOf(QLatin1Char('.'));
   if (dot >= 0) name.truncate(dot);
-  ItemRef found(findItemCopy(held, nullptr, translatedName(name), false));
-  if (!found.item) {
+  ZRHeldCore<HBXAssetItem> found(findItemCopy(held, nullptr, translatedName(name), false));
+  if (!found.get()) {
     setCategory(fallbackCategory, fallbackUser);
     setItem(fallbackItem);
     return;
   }
-  setCategory(untranslatedName(found.item->categoryName()), found.item->isUser() ? 1 : 0);
-  setItem(untranslatedName(found.item->name()));
+  setCategory(untranslatedName(found.get()->categoryName()), found.get()->isUser() ? 1 : 0);
+  setItem(untranslatedName(found.get()->name()));
 }
 
 bool KEFilterDataAssetRecord::selectionEqual(const KEFilterDataAssetRecord& other) const {

@@ -1,6 +1,6 @@
 #include "KEFilterDataBlackWhite.h"
 
-#include "KECFRef.h"
+#include <CoreFoundation/ZRCFRef.h>
 #include "KEPresetToner.h"
 #include "KETonerPresetFactory.h"
 
@@ -70,7 +70,7 @@ QString ToQString(const ZRString& text) {
 }
 
 ZRString ToZRString(const QString& text) {
-  KECFRef<CFStringRef> cf(ZRQtStringUtils::createCFStringRefFromQString(text));
+  ZRCFRef<CFStringRef> cf(ZRQtStringUtils::createCFStringRefFromQString(text));
   return cf ? ZRString(cf.get()) : ZRString();
 }
 
@@ -326,7 +326,7 @@ CFMutableDictionaryRef KEFilterDataBlackWhite::presetData() {
   if (KEPresetToner* toner = presetToner()) {
     CFMutableDictionaryRef form = toner->presetData();
     // A copy: the toner's own dictionary changes with the toner and goes with it.
-    KECFRef<CFMutableDictionaryRef> copy(form ? CFDictionaryCreateMutableCopy(nullptr, 0, form) : nullptr);
+    ZRCFRef<CFMutableDictionaryRef> copy(form ? CFDictionaryCreateMutableCopy(nullptr, 0, form) : nullptr);
     if (copy) mCommonData.setDictionaryValue(KeyToner(), copy.get());
   }
   return KEFilterData::presetData();

@@ -1,6 +1,6 @@
 #include "KEFilterDataColorEnhancer.h"
 
-#include "KECFRef.h"
+#include <CoreFoundation/ZRCFRef.h>
 
 #include <HBX/EEPresetValues.h>
 
@@ -60,10 +60,11 @@ void SetEntry(std::vector<int32_t>& list, int32_t index, int32_t value) {
 }
 
 void StoreList(ZRPresetData& data, CFStringRef key, const std::vector<int32_t>& list) {
-  KECFRef<CFMutableArrayRef> array(CFArrayCreateMutable(nullptr, static_cast<CFIndex>(list.size()), &kCFTypeArrayCallBacks));
+  ZRCFRef<CFMutableArrayRef> array(
+      CFArrayCreateMutable(nullptr, static_cast<CFIndex>(list.size()), &kCFTypeArrayCallBacks));
   if (!array) return;
   for (int32_t value : list) {
-    KECFRef<CFNumberRef> number(CFNumberCreate(nullptr, kCFNumberSInt32Type, &value));
+    ZRCFRef<CFNumberRef> number(CFNumberCreate(nullptr, kCFNumberSInt32Type, &value));
     if (number) CFArrayAppendValue(array.get(), number.get());
   }
   data.setArrayValue(key, array.get());

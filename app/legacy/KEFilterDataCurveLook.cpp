@@ -1,6 +1,6 @@
 #include "KEFilterDataCurveLook.h"
 
-#include "KECFRef.h"
+#include <CoreFoundation/ZRCFRef.h>
 #include "KECurvesPresetFactory.h"
 #include "KEPresetCurves.h"
 
@@ -64,7 +64,7 @@ CFMutableDictionaryRef KEFilterDataCurveLook::presetData() {
   if (curves) {
     CFMutableDictionaryRef form = curves->presetData();
     // A copy: the style's own dictionary changes with the style and goes with it.
-    KECFRef<CFMutableDictionaryRef> copy(form ? CFDictionaryCreateMutableCopy(nullptr, 0, form) : nullptr);
+    ZRCFRef<CFMutableDictionaryRef> copy(form ? CFDictionaryCreateMutableCopy(nullptr, 0, form) : nullptr);
     if (copy) mCommonData.setDictionaryValue(mStyleKey, copy.get());
   }
   return KEFilterDataTable::presetData();

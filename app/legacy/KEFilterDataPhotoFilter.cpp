@@ -1,6 +1,6 @@
 #include "KEFilterDataPhotoFilter.h"
 
-#include "KECFRef.h"
+#include <CoreFoundation/ZRCFRef.h>
 #include "KEPresetPhotoFilter.h"
 
 #include <HBX/EEPresetValues.h>
@@ -213,7 +213,7 @@ void KEFilterDataPhotoFilter::initWithPresetData(CFMutableDictionaryRef data) {
   }
   // Without a stored placement the current one stays.
   if (CFDictionaryRef stored = EEPresetValues::readDictionary(data, KeyPosition())) {
-    KECFRef<CFMutableDictionaryRef> copy(CFDictionaryCreateMutableCopy(nullptr, 0, stored));
+    ZRCFRef<CFMutableDictionaryRef> copy(CFDictionaryCreateMutableCopy(nullptr, 0, stored));
     if (copy) {
       KEPresetPhotoFilter loaded(copy.get());
       selectStoredPreset(loaded);
@@ -228,7 +228,7 @@ CFMutableDictionaryRef KEFilterDataPhotoFilter::presetData() {
   if (KEPresetPhotoFilter* position = presetPhotoFilter()) {
     CFMutableDictionaryRef form = position->presetData();
     // A copy: the preset's own dictionary changes with the preset and goes with it.
-    KECFRef<CFMutableDictionaryRef> copy(form ? CFDictionaryCreateMutableCopy(nullptr, 0, form) : nullptr);
+    ZRCFRef<CFMutableDictionaryRef> copy(form ? CFDictionaryCreateMutableCopy(nullptr, 0, form) : nullptr);
     if (copy) mCommonData.setDictionaryValue(KeyPosition(), copy.get());
   }
   return KEFilterData::presetData();

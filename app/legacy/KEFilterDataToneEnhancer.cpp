@@ -1,6 +1,6 @@
 #include "KEFilterDataToneEnhancer.h"
 
-#include "KECFRef.h"
+#include <CoreFoundation/ZRCFRef.h>
 
 #include <HBX/EEPresetValues.h>
 
@@ -212,7 +212,7 @@ CFMutableDictionaryRef KEFilterDataToneEnhancer::presetData() {
     CFMutableDictionaryRef form = mCurves[static_cast<size_t>(channel)]->presetData();
     if (!form) continue;
     // A copy: the curve's own dictionary is emptied when the record goes.
-    KECFRef<CFMutableDictionaryRef> copy(CFDictionaryCreateMutableCopy(nullptr, 0, form));
+    ZRCFRef<CFMutableDictionaryRef> copy(CFDictionaryCreateMutableCopy(nullptr, 0, form));
     if (copy) mCommonData.setDictionaryValue(KECurves::curveKey(channel), copy.get());
   }
   return KEFilterData::presetData();

@@ -1,6 +1,6 @@
 #include "KEPresetCurves.h"
 
-#include "KECFRef.h"
+#include <CoreFoundation/ZRCFRef.h>
 
 #include <HBX/EEFilterData.h>
 #include <HBX/EEPresetValues.h>
@@ -105,7 +105,7 @@ bool KEPresetCurves::redo(EEUndoCommand* command) { return apply(command, true);
 
 void KEPresetCurves::copyPresetData(CFDictionaryRef data, bool load) {
   if (!load || !data) return;
-  KECFRef<CFMutableDictionaryRef> copy(CFDictionaryCreateMutableCopy(nullptr, 0, data));
+  ZRCFRef<CFMutableDictionaryRef> copy(CFDictionaryCreateMutableCopy(nullptr, 0, data));
   if (copy) ZRPreset::initWithPresetData(copy.get());
 }
 
@@ -131,7 +131,7 @@ CFMutableDictionaryRef KEPresetCurves::presetData() {
     if (!form) continue;
     // A copy: the curve's own dictionary is emptied when the curve goes, and the stored
     // form may outlive it.
-    KECFRef<CFMutableDictionaryRef> copy(CFDictionaryCreateMutableCopy(nullptr, 0, form));
+    ZRCFRef<CFMutableDictionaryRef> copy(CFDictionaryCreateMutableCopy(nullptr, 0, form));
     if (copy) mCommonData.setDictionaryValue(KECurves::curveKey(channel), copy.get());
   }
   return ZRPreset::presetData();
@@ -167,7 +167,7 @@ void KEPresetCurves::copyParameterData(const EEPreset& other) {
 
 void KEPresetCurves::loadStoredStyle(EEFilterData& record, CFDictionaryRef stored) {
   if (!stored) return;
-  KECFRef<CFMutableDictionaryRef> copy(CFDictionaryCreateMutableCopy(nullptr, 0, stored));
+  ZRCFRef<CFMutableDictionaryRef> copy(CFDictionaryCreateMutableCopy(nullptr, 0, stored));
   if (!copy) {
     ZR_LOG_EVENT(kZRAllocationErr);
     return;

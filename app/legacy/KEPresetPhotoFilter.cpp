@@ -1,6 +1,6 @@
 #include "KEPresetPhotoFilter.h"
 
-#include "KECFRef.h"
+#include <CoreFoundation/ZRCFRef.h>
 
 #include <HBX/EEPresetValues.h>
 #include <HBX/EEUndoCommand.h>
@@ -70,7 +70,7 @@ bool KEPresetPhotoFilter::redo(EEUndoCommand* command) { return apply(command, t
 void KEPresetPhotoFilter::copyPresetData(CFDictionaryRef data, bool loadCommon) {
   if (!data) return;
   if (loadCommon) {
-    KECFRef<CFMutableDictionaryRef> copy(CFDictionaryCreateMutableCopy(nullptr, 0, data));
+    ZRCFRef<CFMutableDictionaryRef> copy(CFDictionaryCreateMutableCopy(nullptr, 0, data));
     if (copy) ZRPreset::initWithPresetData(copy.get());
   }
   setDistance(EEPresetValues::readInt(data, KeyDistance(), 0));

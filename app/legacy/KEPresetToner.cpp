@@ -1,6 +1,6 @@
 #include "KEPresetToner.h"
 
-#include "KECFRef.h"
+#include <CoreFoundation/ZRCFRef.h>
 
 #include <HBX/EEFilterData.h>
 #include <HBX/EEPresetValues.h>
@@ -41,7 +41,7 @@ void StoreColor(ZRPresetData& data, CFStringRef key, const ZRColor& color) {
   ZRColor stored(color);
   CFMutableDictionaryRef form = stored.presetData();
   if (!form) return;
-  KECFRef<CFMutableDictionaryRef> copy(ZRDictionary::copyDictionary(form));
+  ZRCFRef<CFMutableDictionaryRef> copy(ZRDictionary::copyDictionary(form));
   if (copy) data.setDictionaryValue(key, copy.get());
 }
 
@@ -124,7 +124,7 @@ bool KEPresetToner::redo(EEUndoCommand* command) { return apply(command, true); 
 void KEPresetToner::copyPresetData(CFDictionaryRef data, bool loadCommon) {
   if (!data) return;
   if (loadCommon) {
-    KECFRef<CFMutableDictionaryRef> copy(CFDictionaryCreateMutableCopy(nullptr, 0, data));
+    ZRCFRef<CFMutableDictionaryRef> copy(CFDictionaryCreateMutableCopy(nullptr, 0, data));
     if (copy) ZRPreset::initWithPresetData(copy.get());
   }
   setHighlightAmount(EEPresetValues::readInt(data, kHighlightAmountKey, kDefaultAmount));
@@ -174,7 +174,7 @@ void KEPresetToner::copyParameterData(const EEPreset& other) {
 
 void KEPresetToner::loadStoredToner(EEFilterData& record, CFDictionaryRef stored) {
   if (!stored) return;
-  KECFRef<CFMutableDictionaryRef> copy(CFDictionaryCreateMutableCopy(nullptr, 0, stored));
+  ZRCFRef<CFMutableDictionaryRef> copy(CFDictionaryCreateMutableCopy(nullptr, 0, stored));
   if (!copy) {
     ZR_LOG_EVENT(kZRAllocationErr);
     return;

@@ -16,6 +16,7 @@
 
 #include <ZREffects/ZREffectsRetouch.h>
 
+#include <ZRCore/ZRHeld.h>
 #include <ZRCore/CImageBlitModes.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>
@@ -35,27 +36,6 @@ const CFStringRef kCloneOffset = CFSTR("kCloneFilterOffset");
 const CFStringRef kCloneOpacity = CFSTR("kCloneFilterOpacity");
 
 bool emptyRect(ZRRect r) { return r.width <= 0 || r.height <= 0; }
-
-// A held image that lets go at the end of the scope.
-struct HeldImage {
-  __ZRImage* image = nullptr;
-  ~HeldImage() {
-    if (image) ZRImageRelease(image);
-  }
-  __ZRImage* take() {
-    __ZRImage* taken = image;
-    image = nullptr;
-    return taken;
-  }
-};
-
-template <class T>
-struct HeldCore {
-  T* object = nullptr;
-  ~HeldCore() {
-    if (object) object->Release();
-  }
-};
 
 // +1: a copy of `rect` of the image that keeps the rectangle's place (a crop starts at
 // the origin).
@@ -98,8 +78,8 @@ int32_t ZRCoreStackBundleRetouch::createStrokeImageWithScale(float scale, ZRCore
 
 int32_t ZRCoreStackBundleRetouch::createStrokeImage(const ZRCoreStackCreateImageParams& params, ZRCoreImage*& out) {
   out = nullptr;
-  HeldCore<ZRCoreImage> stroke;
-  int32_t result = createStrokeImageWithScale(params.completeScaleFactor(), stroke.object);
+  ZRHeldCore<ZRCoreImage> stroke;
+  int32_t result = createStrokeImageWithScale(params.completeScaleFactor(), *stroke.out());
   if (result != kZRNoErr) return result;
   ZRCoreStackCtrlr* controller = stackCtrlr();
   const float scale = params.completeScaleFactor();
@@ -108,18 +88,17 @@ int32_t ZRCoreStackBundleRetouch::createStrokeImage(const ZRCoreStackCreateImage
                                                       photo.height * scale});
   // A stroke beside the photo has nothing to cut: it is handed on as it is, and the
   // render sees that it covers none of the picture.
-  if (!controller || emptyRect(ZRRectIntersect(stroke.object->extent(), photoAtScale))) {
-    out = stroke.object;
-    stroke.object = nullptr;
+  if (!controller || emptyRect(ZRRectIntersect(stroke.get()->extent(), photoAtScale))) {
+    out = stroke.release();
     return kZRNoErr;
   }
-  HeldCore<ZRCoreFilter> crop;
-  result = ZRCoreFilterMgr::sharedInstance()->createFilter(QStringLiteral("ZRCoreFilterCrop"), crop.object);
+  ZRHeldCore<ZRCoreFilter> crop;
+  result = ZRCoreFilterMgr::sharedInstance()->createFilter(QStringLiteral("ZRCoreFilterCrop"), *crop.out());
   if (result != kZRNoErr) return result;
-  crop.object->setParamZRRectF(CFSTR("CropRect"), controller->filteredImageRectAt100());
-  crop.object->setScale(scale);
-  crop.object->setInputImage(0, stroke.object);
-  return crop.object->createOutputImage(out);
+  crop.get()->setParamZRRectF(CFSTR("CropRect"), controller->filteredImageRectAt100());
+  crop.get()->setScale(scale);
+  crop.get()->setInputImage(0, stroke.get());
+  return crop.get()->createOutputImage(out);
 }
 
 ZRCoreFilter* ZRCoreStackBundleRetouch::createScaledFilter(float scale) const {
@@ -157,22 +136,22 @@ int32_t ZRCoreStackBundleRetouch::createFiltersImage(const ZRCoreStackCreateImag
       return kZRNoErr;
     }
   }
-  HeldCore<ZRCoreImage> stroke;
-  int32_t result = createStrokeImage(params, stroke.object);
+  ZRHeldCore<ZRCoreImage> stroke;
+  int32_t result = createStrokeImage(params, *stroke.out());
   if (result != kZRNoErr) return PC_LOGGED(result);
-  if (emptyRect(ZRRectIntersect(stroke.object->extent(), image->extent()))) {
+  if (emptyRect(ZRRectIntersect(stroke.get()->extent(), image->extent()))) {
     image->AddRef();
     out = image;
     return kZRNoErr;
   }
   // The item's filter keeps its full-size values: a copy takes the scaled ones.
-  HeldCore<ZRCoreFilter> filter;
-  filter.object = createScaledFilter(scale);
-  if (!filter.object) return PC_LOGGED(kZRObjectNotObtainedErr);
-  filter.object->setScale(scale);
-  filter.object->setInputImage(0, image);
-  filter.object->setInputImage(1, stroke.object);
-  result = filter.object->createOutputImage(out);
+  ZRHeldCore<ZRCoreFilter> filter;
+  filter.reset(createScaledFilter(scale));
+  if (!filter.get()) return PC_LOGGED(kZRObjectNotObtainedErr);
+  filter.get()->setScale(scale);
+  filter.get()->setInputImage(0, image);
+  filter.get()->setInputImage(1, stroke.get());
+  result = filter.get()->createOutputImage(out);
   return result == kZRNoErr ? kZRNoErr : PC_LOGGED(result);
 }
 
@@ -180,28 +159,28 @@ bool ZRCoreStackBundleRetouch::loadCachedItem(__ZRImage* image, const QString& c
                                               float scale) {
   ZRCoreStackCachedItem* cached = cachedItem();
   if (cacheKey.isEmpty() || !cached || mAfter || !image) return false;
-  HeldImage stored;
-  int32_t result = cached->loadImage(cacheKey, scale, stored.image);
-  if (result != kZRNoErr || !stored.image) {
+  ZRHeld<__ZRImage, ZRImageRelease> stored;
+  int32_t result = cached->loadImage(cacheKey, scale, *stored.out());
+  if (result != kZRNoErr || !stored.get()) {
     if (result != kZRNotFoundErr) PC_LOGGED(result);
     return false;
   }
-  const ZRRect bounds = ZRImageGetBounds(stored.image);
-  HeldImage before;
-  result = cropInPlace(image, bounds, before.image);
+  const ZRRect bounds = ZRImageGetBounds(stored.get());
+  ZRHeld<__ZRImage, ZRImageRelease> before;
+  result = cropInPlace(image, bounds, *before.out());
   if (result != kZRNoErr) {
     PC_LOGGED(result);
     return false;
   }
   if (applyToImage) {
-    result = ZRImageBlit(stored.image, bounds, image, bounds, kZRBlitModeNearest);
+    result = ZRImageBlit(stored.get(), bounds, image, bounds, kZRBlitModeNearest);
     if (result != kZRNoErr) {
       PC_LOGGED(result);
       return false;
     }
   }
-  setBeforeTile(before.image);
-  setAfterTile(stored.image);
+  setBeforeTile(before.get());
+  setAfterTile(stored.get());
   mTileScale = scale;
   return true;
 }
@@ -209,50 +188,48 @@ bool ZRCoreStackBundleRetouch::loadCachedItem(__ZRImage* image, const QString& c
 int32_t ZRCoreStackBundleRetouch::apply(__ZRImage* image, const QString& cacheKey, bool applyToImage, float scale,
                                         bool saveToCache, __ZRProgress* progress) {
   if (!image || !(scale > 0.0f)) return PC_LOGGED(kZRBadArgumentErr);
-  HeldCore<ZRCoreImage> stroke;
-  int32_t result = createStrokeImageWithScale(scale, stroke.object);
+  ZRHeldCore<ZRCoreImage> stroke;
+  int32_t result = createStrokeImageWithScale(scale, *stroke.out());
   if (result != kZRNoErr) return PC_LOGGED(result);
-  const ZRRect area = ZRRectIntersect(stroke.object->extent(), ZRImageGetBounds(image));
+  const ZRRect area = ZRRectIntersect(stroke.get()->extent(), ZRImageGetBounds(image));
   if (emptyRect(area)) return kZRNoErr;  // nothing of the photo under the stroke
 
   if (loadCachedItem(image, cacheKey, applyToImage, scale)) return kZRNoErr;
 
   // The engine reads the coverage from a one-plane mask.
-  HeldImage rendered;
-  result = ZRCoreContext::createZRImageFromRect(stroke.object, ZRRectToZRRectF(area), 1, 0, progress, rendered.image);
+  ZRHeld<__ZRImage, ZRImageRelease> rendered;
+  result = ZRCoreContext::createZRImageFromRect(stroke.get(), ZRRectToZRRectF(area), 1, 0, progress, *rendered.out());
   if (result != kZRNoErr) return PC_LOGGED(result);
-  HeldImage mask;
-  result = ZRImageCreateMaskImageFromImage(rendered.image, &mask.image);
+  ZRHeld<__ZRImage, ZRImageRelease> mask;
+  result = ZRImageCreateMaskImageFromImage(rendered.get(), mask.out());
   if (result != kZRNoErr) return PC_LOGGED(result);
-  HeldImage after;
-  result = cropInPlace(image, area, after.image);
+  ZRHeld<__ZRImage, ZRImageRelease> after;
+  result = cropInPlace(image, area, *after.out());
   if (result != kZRNoErr) return PC_LOGGED(result);
-  HeldImage before;
-  result = ZRImageCreateCopy(after.image, &before.image);
+  ZRHeld<__ZRImage, ZRImageRelease> before;
+  result = ZRImageCreateCopy(after.get(), before.out());
   if (result != kZRNoErr) return PC_LOGGED(result);
-  result = runEngine(image, after.image, mask.image, scale, progress);
+  result = runEngine(image, after.get(), mask.get(), scale, progress);
   if (result != kZRNoErr) return PC_LOGGED(result);
 
   if (saveToCache && !cacheKey.isEmpty()) {
     // A new item joins the bundle only once its pixels are stored: a bundle with an
     // item counts as cached.
-    HeldCore<ZRCoreStackCachedItem> item;
-    item.object = cachedItem();
-    if (item.object)
-      item.object->AddRef();
-    else
-      item.object = new ZRCoreStackCachedItem(QUuid::createUuid().toString(QUuid::WithoutBraces));
-    result = item.object->saveImage(cacheKey, after.image, scale);
+    ZRHeldCore<ZRCoreStackCachedItem> item;
+    item.reset(cachedItem());
+    if (item.get()) item.get()->AddRef();
+    else item.reset(new ZRCoreStackCachedItem(QUuid::createUuid().toString(QUuid::WithoutBraces)));
+    result = item.get()->saveImage(cacheKey, after.get(), scale);
     if (result != kZRNoErr) return PC_LOGGED(result);
-    setCachedItem(item.object);
+    setCachedItem(item.get());
   }
   // The image changes last, once nothing can fail after it.
   if (applyToImage) {
-    result = ZRImageBlit(after.image, area, image, area, kZRBlitModeNearest);
+    result = ZRImageBlit(after.get(), area, image, area, kZRBlitModeNearest);
     if (result != kZRNoErr) return PC_LOGGED(result);
   }
-  setBeforeTile(before.image);
-  setAfterTile(after.image);
+  setBeforeTile(before.get());
+  setAfterTile(after.get());
   mTileScale = scale;
   return kZRNoErr;
 }
@@ -329,11 +306,11 @@ int32_t ZRCoreStackBundleRetouch::loadInfo(IZRCoreStackLoadArchiveDelete* delega
   // filter checks everything in it.
   const void* value = info ? CFDictionaryGetValue(info, kKeyStroke) : nullptr;
   if (value && CFGetTypeID(value) != CFDictionaryGetTypeID()) return PC_LOGGED(kZRMalformedData1Err);
-  HeldCore<ZRCoreFilter> made;
+  ZRHeldCore<ZRCoreFilter> made;
   int32_t result =
-      ZRCoreFilterMgr::sharedInstance()->createFilter(QStringLiteral("ZRCoreFilterRadialGradientStroke"), made.object);
+      ZRCoreFilterMgr::sharedInstance()->createFilter(QStringLiteral("ZRCoreFilterRadialGradientStroke"), *made.out());
   if (result != kZRNoErr) return PC_LOGGED(result);
-  auto* stroke = dynamic_cast<ZRCoreFilterRadialGradientStroke*>(made.object);
+  auto* stroke = dynamic_cast<ZRCoreFilterRadialGradientStroke*>(made.get());
   if (!stroke) return PC_LOGGED(kZRNotSupportedErr);
   result = ZRCoreStackBundle::loadInfo(delegate, info);
   if (result != kZRNoErr) return result;

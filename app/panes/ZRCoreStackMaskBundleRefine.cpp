@@ -18,6 +18,7 @@
 #include <ZREffects/ZREffectsKernels.h>
 #include <ZREffects/ZREffectsRetouch.h>
 
+#include <ZRCore/ZRHeld.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>
 
@@ -38,21 +39,6 @@ ZRCoreStackMaskBundleRefine::Refiner& refiner() {
   return shared;
 }
 
-struct Held {
-  __ZRImage* image = nullptr;
-  ~Held() {
-    if (image) ZRImageRelease(image);
-  }
-};
-
-template <class T>
-struct HeldCore {
-  T* object = nullptr;
-  ~HeldCore() {
-    if (object) object->Release();
-  }
-};
-
 bool emptyRect(ZRRect r) { return r.width <= 0 || r.height <= 0; }
 
 ZRCoreFilter* newFilter(const char* className) {
@@ -64,37 +50,37 @@ ZRCoreFilter* newFilter(const char* className) {
 // One plane of `image` over `rect` as a one-plane float image placed at `rect`.
 int32_t planeOf(ZRCoreImage* image, ZRRect rect, __ZRImage*& out) {
   out = nullptr;
-  Held rendered;
-  int32_t result = ZRCoreContext::createZRImageFromRect(image, ZRRectToZRRectF(rect), 1, 0, nullptr, rendered.image);
+  ZRHeld<__ZRImage, ZRImageRelease> rendered;
+  int32_t result = ZRCoreContext::createZRImageFromRect(image, ZRRectToZRRectF(rect), 1, 0, nullptr, *rendered.out());
   if (result != kZRNoErr) return result;
-  return ZRImageCreateMaskImageFromImage(rendered.image, &out);
+  return ZRImageCreateMaskImageFromImage(rendered.get(), &out);
 }
 
 // The approximation's pixels as the refinement when no refiner is set: the refine-mask
 // filter over the stroke's bounds, written into the mask pixels.
 int32_t approximate(__ZRImage* photo, __ZRImage* trimap, ZRRect strokeBounds, __ZRImage* mask, int32_t flags,
                     float scale) {
-  HeldCore<ZRCoreImage> maskImage, trimapImage, photoImage;
-  int32_t result = ZRCoreImage::createWithImage(mask, 1.0f, maskImage.object);
-  if (result == kZRNoErr) result = ZRCoreImage::createWithImage(trimap, 1.0f, trimapImage.object);
-  if (result == kZRNoErr) result = ZRCoreImage::createWithImage(photo, 1.0f, photoImage.object);
+  ZRHeldCore<ZRCoreImage> maskImage, trimapImage, photoImage;
+  int32_t result = ZRCoreImage::createWithImage(mask, 1.0f, *maskImage.out());
+  if (result == kZRNoErr) result = ZRCoreImage::createWithImage(trimap, 1.0f, *trimapImage.out());
+  if (result == kZRNoErr) result = ZRCoreImage::createWithImage(photo, 1.0f, *photoImage.out());
   if (result != kZRNoErr) return result;
-  HeldCore<ZRCoreFilter> filter;
-  filter.object = newFilter("ZRCoreFilterRefineMask");
-  auto* refine = dynamic_cast<ZRCoreFilterRefineMask*>(filter.object);
+  ZRHeldCore<ZRCoreFilter> filter;
+  filter.reset(newFilter("ZRCoreFilterRefineMask"));
+  auto* refine = dynamic_cast<ZRCoreFilterRefineMask*>(filter.get());
   if (!refine) return kZRObjectNotObtainedErr;
   refine->setFlags(flags);
   refine->setScale(scale);
-  refine->setInputImage(0, maskImage.object);
-  refine->setInputImage(1, trimapImage.object);
-  refine->setInputImage(2, photoImage.object);
-  HeldCore<ZRCoreImage> refined;
-  result = refine->createOutputImage(refined.object);
+  refine->setInputImage(0, maskImage.get());
+  refine->setInputImage(1, trimapImage.get());
+  refine->setInputImage(2, photoImage.get());
+  ZRHeldCore<ZRCoreImage> refined;
+  result = refine->createOutputImage(*refined.out());
   if (result != kZRNoErr) return result;
-  Held pixels;
-  result = planeOf(refined.object, strokeBounds, pixels.image);
+  ZRHeld<__ZRImage, ZRImageRelease> pixels;
+  result = planeOf(refined.get(), strokeBounds, *pixels.out());
   if (result != kZRNoErr) return result;
-  return ZRImageBlit(pixels.image, strokeBounds, mask, strokeBounds, 1);
+  return ZRImageBlit(pixels.get(), strokeBounds, mask, strokeBounds, 1);
 }
 
 // +1 in `out`: `rect` of a one-plane mask as a mask image (the value in three colour
@@ -134,21 +120,21 @@ ZRCoreFilterRefineMask* ZRCoreStackMaskBundleRefine::refineMaskFilter() const {
 
 int32_t ZRCoreStackMaskBundleRefine::setStrokeFilter(ZRCoreFilterRadialGradientStroke* stroke) {
   if (!stroke) return PC_LOGGED(kZRBadArgumentErr);
-  HeldCore<ZRCoreStackMaskBundleBrush> brush;
-  brush.object = new ZRCoreStackMaskBundleBrush();
+  ZRHeldCore<ZRCoreStackMaskBundleBrush> brush;
+  brush.reset(new ZRCoreStackMaskBundleBrush());
   for (const ZRCoreStackStroke& painted : stroke->strokes()) {
     const QVector<StrokeElement>& elements = painted.elements();
     for (int32_t i = 0; i < elements.size(); ++i) {
-      const int32_t result = i == 0 ? brush.object->beginStroke(painted.params(), elements[i])
-                                    : brush.object->addToStroke(elements[i]);
+      const int32_t result =
+          i == 0 ? brush.get()->beginStroke(painted.params(), elements[i]) : brush.get()->addToStroke(elements[i]);
       if (result != kZRNoErr) return PC_LOGGED(result);
     }
   }
-  if (brush.object->strokeCount() == 0) return kZRNotFoundErr;
-  HeldCore<ZRCoreStackMaskGroup> strokes;
-  strokes.object = new ZRCoreStackMaskGroup();
-  int32_t result = strokes.object->insertNodeAtIndex(brush.object, -1);
-  if (result == kZRNoErr) result = setMaskGroup(strokes.object);
+  if (brush.get()->strokeCount() == 0) return kZRNotFoundErr;
+  ZRHeldCore<ZRCoreStackMaskGroup> strokes;
+  strokes.reset(new ZRCoreStackMaskGroup());
+  int32_t result = strokes.get()->insertNodeAtIndex(brush.get(), -1);
+  if (result == kZRNoErr) result = setMaskGroup(strokes.get());
   if (result != kZRNoErr) return PC_LOGGED(result);
   // Pixels refined along other strokes no longer belong to this bundle.
   setMips(nullptr);
@@ -199,13 +185,13 @@ bool ZRCoreStackMaskBundleRefine::loadCachedPixels(const QString& cacheKey) {
   // The scale is the one the pixels were stored with, never assumed.
   float stored = 0.0f;
   if (cached->storedScale(cacheKey, stored) != kZRNoErr) return false;
-  Held pixels;
-  const int32_t result = cached->loadImage(cacheKey, stored, pixels.image);
-  if (result != kZRNoErr || !pixels.image) {
+  ZRHeld<__ZRImage, ZRImageRelease> pixels;
+  const int32_t result = cached->loadImage(cacheKey, stored, *pixels.out());
+  if (result != kZRNoErr || !pixels.get()) {
     if (result != kZRNotFoundErr) PC_LOGGED(result);
     return false;
   }
-  auto* mips = new ZRCoreStackMips(pixels.image);
+  auto* mips = new ZRCoreStackMips(pixels.get());
   setMips(mips);
   mips->Release();
   mPixelScale = stored;
@@ -215,51 +201,49 @@ bool ZRCoreStackMaskBundleRefine::loadCachedPixels(const QString& cacheKey) {
 int32_t ZRCoreStackMaskBundleRefine::cachePixels(const ZRCoreStackCreateImageParams& params, ZRCoreImage* mask,
                                                  ZRCoreImage*& out) {
   const float scale = params.completeScaleFactor();
-  Held stroke;
-  int32_t result = createStrokePixels(scale, stroke.image);
+  ZRHeld<__ZRImage, ZRImageRelease> stroke;
+  int32_t result = createStrokePixels(scale, *stroke.out());
   if (result == kZRNotFoundErr) {  // nothing painted: the mask as it is
     mask->AddRef();
     out = mask;
     return kZRNoErr;
   }
   if (result != kZRNoErr) return PC_LOGGED(result);
-  const ZRRect strokeBounds = ZRRectIntersect(ZRImageGetBounds(stroke.image), mask->extent());
+  const ZRRect strokeBounds = ZRRectIntersect(ZRImageGetBounds(stroke.get()), mask->extent());
   if (emptyRect(strokeBounds) || !params.maskSource) {
     mask->AddRef();
     out = mask;
     return kZRNoErr;
   }
-  Held maskPixels, trimap, photo;
-  result = createMaskPixels(params, mask, maskPixels.image);
-  if (result == kZRNoErr) result = createTrimapPixels(maskPixels.image, stroke.image, trimap.image);
-  if (result == kZRNoErr) result = planeOf(params.maskSource, mask->extent(), photo.image);
+  ZRHeld<__ZRImage, ZRImageRelease> maskPixels, trimap, photo;
+  result = createMaskPixels(params, mask, *maskPixels.out());
+  if (result == kZRNoErr) result = createTrimapPixels(maskPixels.get(), stroke.get(), *trimap.out());
+  if (result == kZRNoErr) result = planeOf(params.maskSource, mask->extent(), *photo.out());
   if (result != kZRNoErr) return PC_LOGGED(result);
   // The photo in colour for the refinement.
-  Held colour;
+  ZRHeld<__ZRImage, ZRImageRelease> colour;
   result = ZRCoreContext::createZRImageFromRect(params.maskSource, ZRRectToZRRectF(mask->extent()), 1, 0,
-                                                mCacheProgress, colour.image);
+                                                mCacheProgress, *colour.out());
   if (result != kZRNoErr) return PC_LOGGED(result);
   const Refiner& refine = refiner();
-  result = refine ? refine(colour.image, trimap.image, strokeBounds, stroke.image, maskPixels.image, mFlags,
-                           mCacheProgress)
-                  : approximate(colour.image, trimap.image, strokeBounds, maskPixels.image, mFlags, scale);
+  result =
+      refine ? refine(colour.get(), trimap.get(), strokeBounds, stroke.get(), maskPixels.get(), mFlags, mCacheProgress)
+             : approximate(colour.get(), trimap.get(), strokeBounds, maskPixels.get(), mFlags, scale);
   // A cancelled refinement leaves no pixels: the next render tries again.
   if (result != kZRNoErr) return PC_LOGGED(result);
-  Held piece;
-  result = colourPiece(maskPixels.image, strokeBounds, piece.image);
+  ZRHeld<__ZRImage, ZRImageRelease> piece;
+  result = colourPiece(maskPixels.get(), strokeBounds, *piece.out());
   if (result != kZRNoErr) return PC_LOGGED(result);
   if (mCacheKind == 2 && !params.modelID.isEmpty()) {
-    HeldCore<ZRCoreStackCachedItem> item;
-    item.object = cachedItem();
-    if (item.object)
-      item.object->AddRef();
-    else
-      item.object = new ZRCoreStackCachedItem(QUuid::createUuid().toString(QUuid::WithoutBraces));
-    result = item.object->saveImage(params.modelID, piece.image, scale);
+    ZRHeldCore<ZRCoreStackCachedItem> item;
+    item.reset(cachedItem());
+    if (item.get()) item.get()->AddRef();
+    else item.reset(new ZRCoreStackCachedItem(QUuid::createUuid().toString(QUuid::WithoutBraces)));
+    result = item.get()->saveImage(params.modelID, piece.get(), scale);
     if (result != kZRNoErr) return PC_LOGGED(result);
-    setCachedItem(item.object);
+    setCachedItem(item.get());
   }
-  auto* mips = new ZRCoreStackMips(piece.image);
+  auto* mips = new ZRCoreStackMips(piece.get());
   setMips(mips);
   mips->Release();
   mPixelScale = scale;
@@ -273,15 +257,15 @@ int32_t ZRCoreStackMaskBundleRefine::createPixelImage(const ZRCoreStackCreateIma
   // The mip for the render's scale relative to the pixels' own (0.25 of pixels made at
   // 0.5 reads their half-size level).
   const float magnification = params.completeScaleFactor() / mPixelScale;
-  HeldCore<ZRCoreImage> pixels;
-  int32_t result = ZRCoreImage::createWithMips(mMips, magnification, nullptr, pixels.object);
+  ZRHeldCore<ZRCoreImage> pixels;
+  int32_t result = ZRCoreImage::createWithMips(mMips, magnification, nullptr, *pixels.out());
   if (result != kZRNoErr) return PC_LOGGED(result);
-  HeldCore<ZRCoreFilter> decal;
-  decal.object = newFilter("ZRCoreFilterDecal");
-  if (!decal.object) return PC_LOGGED(kZRObjectNotObtainedErr);
-  decal.object->setInputImage(0, mask);
-  decal.object->setInputImage(1, pixels.object);
-  result = decal.object->createOutputImage(out);
+  ZRHeldCore<ZRCoreFilter> decal;
+  decal.reset(newFilter("ZRCoreFilterDecal"));
+  if (!decal.get()) return PC_LOGGED(kZRObjectNotObtainedErr);
+  decal.get()->setInputImage(0, mask);
+  decal.get()->setInputImage(1, pixels.get());
+  result = decal.get()->createOutputImage(out);
   return result == kZRNoErr ? kZRNoErr : PC_LOGGED(result);
 }
 
@@ -293,27 +277,27 @@ int32_t ZRCoreStackMaskBundleRefine::createRealBrushImage(const ZRCoreStackCreat
     out = mask;
     return kZRNoErr;
   }
-  HeldCore<ZRCoreImage> stroke;
-  int32_t result = strokes->createMaskImage(params, params.maskSource, stroke.object);
+  ZRHeldCore<ZRCoreImage> stroke;
+  int32_t result = strokes->createMaskImage(params, params.maskSource, *stroke.out());
   if (result != kZRNoErr) return PC_LOGGED(result);
-  HeldCore<ZRCoreFilter> trimap;
-  trimap.object = newFilter("ZRCoreFilterTrimap");
+  ZRHeldCore<ZRCoreFilter> trimap;
+  trimap.reset(newFilter("ZRCoreFilterTrimap"));
   ZRCoreFilterRefineMask* live = refineMaskFilter();
-  if (!trimap.object || !live) return PC_LOGGED(kZRObjectNotObtainedErr);
-  trimap.object->setInputImage(0, mask);
-  trimap.object->setInputImage(1, stroke.object);
-  HeldCore<ZRCoreImage> trimapImage;
-  result = trimap.object->createOutputImage(trimapImage.object);
+  if (!trimap.get() || !live) return PC_LOGGED(kZRObjectNotObtainedErr);
+  trimap.get()->setInputImage(0, mask);
+  trimap.get()->setInputImage(1, stroke.get());
+  ZRHeldCore<ZRCoreImage> trimapImage;
+  result = trimap.get()->createOutputImage(*trimapImage.out());
   if (result != kZRNoErr) return PC_LOGGED(result);
   // A copy: the item's filter is shared by every render of the bundle.
-  HeldCore<ZRCoreFilter> filter;
-  filter.object = live->createCopy();
-  auto* refine = dynamic_cast<ZRCoreFilterRefineMask*>(filter.object);
+  ZRHeldCore<ZRCoreFilter> filter;
+  filter.reset(live->createCopy());
+  auto* refine = dynamic_cast<ZRCoreFilterRefineMask*>(filter.get());
   if (!refine) return PC_LOGGED(kZRObjectNotObtainedErr);
   refine->setFlags(mFlags);
   refine->setScale(params.completeScaleFactor());
   refine->setInputImage(0, mask);
-  refine->setInputImage(1, trimapImage.object);
+  refine->setInputImage(1, trimapImage.get());
   refine->setInputImage(2, params.maskSource);
   result = refine->createOutputImage(out);
   return result == kZRNoErr ? kZRNoErr : PC_LOGGED(result);

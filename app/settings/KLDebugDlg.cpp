@@ -6,6 +6,7 @@
 #include "KLUtils.h"
 
 #include <ZRAppKit/ZRAlertAnswerer.h>
+#include <ZRCore/ZRHeld.h>
 #include <ZRCore/CBaseSafeFileReplace.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>
@@ -84,20 +85,12 @@ T* named(T* widget, const char* name) {
   return widget;
 }
 
-// Holds the current preview model for one call.
-class CurrentModel {
- public:
-  CurrentModel() : mModel(ZRPreviewModelCurrentModel()) {
-    if (mModel != nullptr) ZRPreviewModelRetain(mModel);
-  }
-  ~CurrentModel() {
-    if (mModel != nullptr) ZRPreviewModelRelease(mModel);
-  }
-  __ZRPreviewModel* get() const { return mModel; }
-
- private:
-  __ZRPreviewModel* mModel;
-};
+// The current preview model, held (+1) for one call.
+using CurrentModel = ZRHeld<__ZRPreviewModel, ZRPreviewModelRelease>;
+__ZRPreviewModel* currentModelCopy() {
+  __ZRPreviewModel* model = ZRPreviewModelCurrentModel();
+  return model != nullptr ? ZRPreviewModelRetain(model) : nullptr;
+}
 
 void logDumpResult(const char* what, int32_t code) {
   if (code != 0) ZRLogUTF8("KLDebugDlg: %s failed (%d)\n", what, code);
@@ -302,7 +295,7 @@ void KLDebugDlg::dumpImageForLayer() {
     return;
   const QByteArray folder = outputFolder();
   if (folder.isEmpty()) return;
-  CurrentModel model;
+  const CurrentModel model(currentModelCopy());
   if (model.get() == nullptr) return;
   logDumpResult("layer dump", ZRPreviewModelDebugDumpImageForLayer(model.get(), layer, mip, folder.constData()));
 }
@@ -315,7 +308,7 @@ void KLDebugDlg::dumpMaskForLayer() {
     return;
   const QByteArray folder = outputFolder();
   if (folder.isEmpty()) return;
-  CurrentModel model;
+  const CurrentModel model(currentModelCopy());
   if (model.get() == nullptr) return;
   logDumpResult("mask dump", ZRPreviewModelDebugDumpMaskForLayer(model.get(), layer, mask, mip, folder.constData()));
 }
@@ -348,7 +341,7 @@ void KLDebugDlg::dumpCompositeVRAMTileRowCol() {
     return;
   const QByteArray folder = outputFolder();
   if (folder.isEmpty()) return;
-  CurrentModel model;
+  const CurrentModel model(currentModelCopy());
   if (model.get() == nullptr) return;
   logDumpResult("tile dump",
                 ZRPreviewModelDebugDumpCompositeVRAMTiles(model.get(), row, column, mip, folder.constData()));
@@ -359,14 +352,14 @@ void KLDebugDlg::dumpVRAMTileWithTexName() {
   if (!readNumber("mLineEditDumpVRAMTileTexName", tr("Tile With Texture ID"), 0, INT32_MAX, texture)) return;
   const QByteArray folder = outputFolder();
   if (folder.isEmpty()) return;
-  CurrentModel model;
+  const CurrentModel model(currentModelCopy());
   if (model.get() == nullptr) return;
   logDumpResult("tile dump",
                 ZRPreviewModelDebugDumpCompositeVRAMTileWithTexName(model.get(), texture, folder.constData()));
 }
 
 void KLDebugDlg::dumpResidentTileDB() {
-  CurrentModel model;
+  const CurrentModel model(currentModelCopy());
   if (model.get() != nullptr) ZRPreviewModelDebugDumpResidentTileDB(model.get());
 }
 

@@ -2,6 +2,7 @@
 
 #include "KLSettings.h"
 
+#include <ZRCore/ZRHeld.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRQtCore/ZRExploreItemLocker.h>
@@ -21,15 +22,6 @@ int32_t Logged(int32_t result) {
   return result;
 }
 
-// Releases a catalogue reference on leaving.
-template <typename T>
-struct Held {
-  T* object = nullptr;
-  ~Held() {
-    if (object != nullptr) object->Release();
-  }
-};
-
 }  // namespace
 
 KLPreviewSvcMetadataTools::KLPreviewSvcMetadataTools() : mCatalogue(ZRExploreService::sharedInstanceAddRef()) {}
@@ -41,12 +33,12 @@ KLPreviewSvcMetadataTools::~KLPreviewSvcMetadataTools() {
 int32_t KLPreviewSvcMetadataTools::getDocBounds(const ZRExploreKey& key, ZRSize& size) {
   size = ZRSize{0, 0};
   if (mCatalogue == nullptr) return 0;
-  Held<ZRExplorePhoto> photo;
-  const int32_t result = mCatalogue->readPhotoCopy(key, photo.object);
+  ZRHeldCore<ZRExplorePhoto> photo;
+  const int32_t result = mCatalogue->readPhotoCopy(key, *photo.out());
   if (result != 0) return Logged(result);
-  if (photo.object == nullptr) return 0;
-  Held<ZRExploreMetadataProperties> properties{photo.object->getMetadataProperties()};
-  if (properties.object != nullptr) size = ZRSize{properties.object->width(), properties.object->height()};
+  if (photo.get() == nullptr) return 0;
+  ZRHeldCore<ZRExploreMetadataProperties> properties(photo.get()->getMetadataProperties());
+  if (properties.get() != nullptr) size = ZRSize{properties.get()->width(), properties.get()->height()};
   return 0;
 }
 
@@ -56,13 +48,13 @@ int32_t KLPreviewSvcMetadataTools::getMetadata(const ZRExploreKey& key, int32_t&
   lensData = nullptr;
   size = ZRSize{0, 0};
   if (mCatalogue == nullptr) return 0;
-  Held<ZRExplorePhoto> photo;
-  const int32_t result = mCatalogue->readPhotoCopy(key, photo.object);
+  ZRHeldCore<ZRExplorePhoto> photo;
+  const int32_t result = mCatalogue->readPhotoCopy(key, *photo.out());
   if (result != 0) return Logged(result);
-  if (photo.object == nullptr) return 0;
-  Held<ZRExploreMetadataProperties> properties{photo.object->getMetadataProperties()};
-  if (properties.object == nullptr) return 0;
-  const ZRExploreMetadataProperties& values = *properties.object;
+  if (photo.get() == nullptr) return 0;
+  ZRHeldCore<ZRExploreMetadataProperties> properties(photo.get()->getMetadataProperties());
+  if (properties.get() == nullptr) return 0;
+  const ZRExploreMetadataProperties& values = *properties.get();
   orientation = values.orientation();
   secondOrientation = values.cameraOrientation();
   firstText = values.make();
@@ -81,25 +73,25 @@ int32_t KLPreviewSvcMetadataTools::saveMetadata(const ZRExploreKey& key, ZRImage
                                                 ZRMetaDataOrientation& orientation) {
   orientationChanged = false;
   if (mCatalogue == nullptr) return 0;
-  Held<ZRExplorePhoto> photo;
-  int32_t result = mCatalogue->readPhotoCopy(key, photo.object);
+  ZRHeldCore<ZRExplorePhoto> photo;
+  int32_t result = mCatalogue->readPhotoCopy(key, *photo.out());
   if (result != 0) return Logged(result);
-  if (photo.object == nullptr) return 0;
-  Held<ZRExploreMetadataProperties> stored{photo.object->getMetadataProperties()};
+  if (photo.get() == nullptr) return 0;
+  ZRHeldCore<ZRExploreMetadataProperties> stored(photo.get()->getMetadataProperties());
   bool created = false;
-  if (stored.object == nullptr) {
-    stored.object = new ZRExploreMetadataProperties();
-    photo.object->setMetadataProperties(stored.object);
+  if (stored.get() == nullptr) {
+    stored.reset(new ZRExploreMetadataProperties());
+    photo.get()->setMetadataProperties(stored.get());
     created = true;
   }
-  ZRExploreMetadataProperties& properties = *stored.object;
+  ZRExploreMetadataProperties& properties = *stored.get();
   bool lensChanged = false;
   {
-    ZRExploreItemLocker locked(photo.object);
-    Held<ZRExploreMetadataProperties> incoming;
-    result = ZRExploreMetadataProperties::fromZRMetadata(metadata, incoming.object);
+    ZRExploreItemLocker locked(photo.get());
+    ZRHeldCore<ZRExploreMetadataProperties> incoming;
+    result = ZRExploreMetadataProperties::fromZRMetadata(metadata, *incoming.out());
     if (result != 0) return Logged(result);
-    const ZRExploreMetadataProperties& file = *incoming.object;
+    const ZRExploreMetadataProperties& file = *incoming.get();
     // The catalogue keeps the newer of the two; an older file only fills what it lacks.
     if (created || properties.metadataDate() < file.metadataDate())
       properties.mergeLocked(file, true);
@@ -126,7 +118,7 @@ int32_t KLPreviewSvcMetadataTools::saveMetadata(const ZRExploreKey& key, ZRImage
   }
   if (!properties.isModified()) return 0;
   QString errorText;
-  result = mCatalogue->update(photo.object, lensChanged ? kExploreUpdateLensChange : kExploreUpdateMetadata, nullptr,
+  result = mCatalogue->update(photo.get(), lensChanged ? kExploreUpdateLensChange : kExploreUpdateMetadata, nullptr,
                               errorText);
   return Logged(result);
 }

@@ -10,6 +10,7 @@
 #include "KLSettings.h"
 #include "PCStackCtrlr.h"
 
+#include <ZRCore/ZRHeld.h>
 #include <ZRQtCore/ZRCoreViewLayer.h>
 #include <ZRWidgets/EZRSelectionState.h>
 #include <ZRWidgets/IZRSelection.h>
@@ -30,18 +31,6 @@ using detailtest::WaitFor;
 
 namespace {
 
-template <class T>
-struct Ref {
-  explicit Ref(T* object = nullptr) : p(object) {}
-  ~Ref() {
-    if (p) p->Release();
-  }
-  Ref(const Ref&) = delete;
-  Ref& operator=(const Ref&) = delete;
-  T* operator->() const { return p; }
-  T* get() const { return p; }
-  T* p;
-};
 
 // A stack of a photo of the size over a small grey preview of it (cheap to render).
 PCStackCtrlr* Stack(int width, int height) {
@@ -78,7 +67,7 @@ BRCompareViewItems* Items(int count, int width = 800, int height = 600) {
 
 TEST(browse_compare_Items, CopiesHoldTheirOwnStacksAndTheSetSortsByPosition) {
   apptest::App();
-  Ref<BRCompareViewItems> items(new BRCompareViewItems());
+  ZRHeldCore<BRCompareViewItems> items(new BRCompareViewItems());
   int released = 0;
   for (int index : {2, 0, 1}) {
     auto* item = new BRCompareViewItem();
@@ -110,7 +99,7 @@ TEST(browse_compare_Items, CopiesHoldTheirOwnStacksAndTheSetSortsByPosition) {
   {
     BRCompareViewItems* copy = nullptr;
     items->createCopy(copy);
-    Ref<BRCompareViewItems> owned(copy);
+    ZRHeldCore<BRCompareViewItems> owned(copy);
     BRCompareViewItem* copied = copy->find(Key("K0"));
     ASSERT_NE(nullptr, copied);
     EXPECT_EQ(stack, copied->stackCtrlr);
@@ -150,7 +139,7 @@ class FakeSelection : public IZRSelection {
 
 TEST(browse_compare_Iterator, RowsUpAndDownByTheColumnCount) {
   apptest::App();
-  Ref<FakeSelection> selection(new FakeSelection());
+  ZRHeldCore<FakeSelection> selection(new FakeSelection());
   QList<ZRExploreKey> photos;
   for (int i = 0; i < 7; ++i) photos.append(ZRExploreKey(QStringLiteral("P%1").arg(i)));
   selection->selected = photos;
@@ -250,8 +239,8 @@ struct ViewFixture {
     }
     return nullptr;
   }
-  Ref<BRCompareViewController> controller;
-  Ref<BRCompareViewItems> items;
+  ZRHeldCore<BRCompareViewController> controller;
+  ZRHeldCore<BRCompareViewItems> items;
   bool shift = false;
 };
 

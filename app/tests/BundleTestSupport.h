@@ -6,6 +6,8 @@
 #include "PCFilterTables.h"
 #include "PCStackBundles.h"
 
+#include <ZRCore/ZRHeld.h>
+#include <CoreFoundation/ZRCFRef.h>
 #include <ZRQtCore/ZRCoreStackBundle.h>
 #include <ZRQtCore/ZRCoreStackBundleInfo.h>
 #include <ZRQtCore/ZRCoreStackCtrlr.h>
@@ -34,46 +36,22 @@ inline void RegisterOnce() {
   (void)done;
 }
 
-// Owns one reference (+1, taken over).
+// The core's holders with what these tests use: take() hands the reference on, and out()
+// is the slot itself, emptied first.
 template <class T>
-class Ref {
+class Ref : public ZRHeldCore<T> {
  public:
-  explicit Ref(T* value = nullptr) : mValue(value) {}
-  Ref(Ref&& other) noexcept : mValue(std::exchange(other.mValue, nullptr)) {}
-  Ref(const Ref&) = delete;
-  Ref& operator=(const Ref&) = delete;
-  ~Ref() { reset(); }
-  void reset(T* value = nullptr) {
-    if (mValue) mValue->Release();
-    mValue = value;
-  }
-  T* get() const { return mValue; }
-  T* operator->() const { return mValue; }
-  T* take() { return std::exchange(mValue, nullptr); }
-  T*& out() {
-    reset();
-    return mValue;
-  }
-
- private:
-  T* mValue;
+  explicit Ref(T* value = nullptr) : ZRHeldCore<T>(value) {}
+  Ref(Ref&&) noexcept = default;
+  T* take() { return this->release(); }
+  T*& out() { return *ZRHeldCore<T>::out(); }
 };
 
-// Owns one CoreFoundation reference (+1).
 template <class T>
-class CF {
+class CF : public ZRCFRef<T> {
  public:
-  explicit CF(T value = nullptr) : mValue(value) {}
-  CF(const CF&) = delete;
-  CF& operator=(const CF&) = delete;
-  ~CF() {
-    if (mValue) CFRelease(mValue);
-  }
-  T get() const { return mValue; }
-  T& out() { return mValue; }
-
- private:
-  T mValue;
+  explicit CF(T value = nullptr) : ZRCFRef<T>(value) {}
+  T& out() { return *ZRCFRef<T>::out(); }
 };
 
 // A bundle of the row, taken as T (null when the row or the class is another).

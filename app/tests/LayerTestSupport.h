@@ -1,6 +1,7 @@
 // Shared by the layer-model tests: owned images and layers, pixel reads and fills.
 #pragma once
 
+#include <ZRCore/ZRHeld.h>
 #include <ZRCore/ZRImage.h>
 #include <ZRDocument/ZRLayer.h>
 #include <ZREffects/ZREffects.h>
@@ -15,36 +16,9 @@
 
 namespace layertest {
 
-class Image {
- public:
-  Image() = default;
-  explicit Image(__ZRImage* image) : mImage(image) {}
-  Image(const Image&) = delete;
-  Image& operator=(const Image&) = delete;
-  Image(Image&& other) noexcept : mImage(std::exchange(other.mImage, nullptr)) {}
-  ~Image() {
-    if (mImage) ZRImageRelease(mImage);
-  }
-  __ZRImage* get() const { return mImage; }
-  __ZRImage** out() { return &mImage; }
-
- private:
-  __ZRImage* mImage = nullptr;
-};
-
-class Layer {
- public:
-  explicit Layer(__ZRLayer* layer = nullptr) : mLayer(layer) {}
-  Layer(const Layer&) = delete;
-  Layer& operator=(const Layer&) = delete;
-  ~Layer() {
-    if (mLayer) ZRLayerRelease(mLayer);
-  }
-  __ZRLayer* get() const { return mLayer; }
-
- private:
-  __ZRLayer* mLayer = nullptr;
-};
+// The core's holders of an image and a layer.
+using Image = ZRHeld<__ZRImage, ZRImageRelease>;
+using Layer = ZRHeld<__ZRLayer, ZRLayerRelease>;
 
 inline Image makeImage(ZRRect bounds, int32_t depth, int32_t planes, int32_t transparency = 0) {
   Image image;

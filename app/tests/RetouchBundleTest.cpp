@@ -10,6 +10,7 @@
 #include "ZRCoreStackBundleRetouch.h"
 #include "ZRCoreStackGroupRetouch.h"
 
+#include <ZRCore/ZRHeld.h>
 #include <ZRQtCore/ZRCoreContext.h>
 #include <ZRQtCore/ZRCoreFilterMgr.h>
 #include <ZRQtCore/ZRCoreFilterRadialGradientStroke.h>
@@ -41,17 +42,8 @@ using edittest::Ref;
 
 constexpr int32_t kWidth = 96, kHeight = 64;
 
-// Owns one image reference.
-struct Image {
-  __ZRImage* image = nullptr;
-  Image() = default;
-  explicit Image(__ZRImage* owned) : image(owned) {}
-  Image(const Image&) = delete;
-  Image& operator=(const Image&) = delete;
-  ~Image() {
-    if (image) ZRImageRelease(image);
-  }
-};
+// An image held (+1): the core's holder.
+using Image = ZRHeld<__ZRImage, ZRImageRelease>;
 
 // A photo whose every pixel differs from its neighbours, at full size or scaled.
 __ZRImage* texturedPhoto(float scale = 1.0f) {
@@ -107,7 +99,7 @@ class retouch_bundle : public ::testing::Test {
   __ZRImage* render(ZRCoreStackBundleRetouch* bundle, float magnification) {
     Image photo(texturedPhoto(magnification));
     ZRCoreImage* input = nullptr;
-    EXPECT_EQ(0, ZRCoreImage::createWithImage(photo.image, magnification, input));
+    EXPECT_EQ(0, ZRCoreImage::createWithImage(photo.get(), magnification, input));
     ZRCoreStackCreateImageParams params;
     params.magnification = magnification;
     params.modelID = mStack->modelID();
@@ -116,7 +108,7 @@ class retouch_bundle : public ::testing::Test {
     input->Release();
     __ZRImage* pixels = nullptr;
     if (out) {
-      EXPECT_EQ(0, ZRCoreContext::createZRImageFromRect(out, ZRRectToZRRectF(ZRImageGetBounds(photo.image)), 1, 0,
+      EXPECT_EQ(0, ZRCoreContext::createZRImageFromRect(out, ZRRectToZRRectF(ZRImageGetBounds(photo.get())), 1, 0,
                                                         nullptr, pixels));
       out->Release();
     }
@@ -166,7 +158,7 @@ TEST_F(retouch_bundle, AStrokeOutsideThePhotoLeavesTheInputAndAppliesNothing) {
   ASSERT_NE(nullptr, blemish);
   Image photo(texturedPhoto());
   ZRCoreImage* input = nullptr;
-  ASSERT_EQ(0, ZRCoreImage::createWithImage(photo.image, 1.0f, input));
+  ASSERT_EQ(0, ZRCoreImage::createWithImage(photo.get(), 1.0f, input));
   ZRCoreStackCreateImageParams params;
   params.modelID = mStack->modelID();
   ZRCoreImage* out = nullptr;
@@ -176,8 +168,8 @@ TEST_F(retouch_bundle, AStrokeOutsideThePhotoLeavesTheInputAndAppliesNothing) {
   input->Release();
 
   Image untouched(texturedPhoto());
-  EXPECT_EQ(0, blemish->apply(photo.image, mStack->modelID(), true, 1.0f, true, nullptr));
-  EXPECT_TRUE(ZRImageEqual(untouched.image, photo.image));
+  EXPECT_EQ(0, blemish->apply(photo.get(), mStack->modelID(), true, 1.0f, true, nullptr));
+  EXPECT_TRUE(ZRImageEqual(untouched.get(), photo.get()));
   EXPECT_EQ(nullptr, blemish->afterTile());
   EXPECT_EQ(nullptr, blemish->cachedItem());
 }
@@ -188,24 +180,24 @@ TEST_F(retouch_bundle, ApplyChangesOnlyUnderTheStrokeAndAFailureLeavesPhotoAndTi
   clone->stackItemClone()->setParamZRPointF(CFSTR("kCloneFilterOffset"), ZRPointF{20, 0});
   Image photo(texturedPhoto());
   Image original(texturedPhoto());
-  ASSERT_EQ(0, clone->apply(photo.image, mStack->modelID(), true, 1.0f, false, nullptr));
+  ASSERT_EQ(0, clone->apply(photo.get(), mStack->modelID(), true, 1.0f, false, nullptr));
   ASSERT_NE(nullptr, clone->afterTile());
   ASSERT_NE(nullptr, clone->beforeTile());
   const ZRRect tile = ZRImageGetBounds(clone->afterTile());
-  EXPECT_FALSE(ZRImageEqual(original.image, photo.image));
+  EXPECT_FALSE(ZRImageEqual(original.get(), photo.get()));
   // Outside the tile nothing moved: copy the tile's original pixels back and compare.
-  ASSERT_EQ(0, ZRImageBlit(clone->beforeTile(), tile, photo.image, tile, kZRBlitModeNearest));
-  EXPECT_TRUE(ZRImageEqual(original.image, photo.image));
+  ASSERT_EQ(0, ZRImageBlit(clone->beforeTile(), tile, photo.get(), tile, kZRBlitModeNearest));
+  EXPECT_TRUE(ZRImageEqual(original.get(), photo.get()));
 
   // With an after tile held, the stored pixels are not loaded over it.
-  EXPECT_FALSE(clone->loadCachedItem(photo.image, mStack->modelID(), true, 1.0f));
+  EXPECT_FALSE(clone->loadCachedItem(photo.get(), mStack->modelID(), true, 1.0f));
 
   // An erase that covers the whole photo has nothing to fill from: it fails, and the
   // photo and the tiles stay as they were.
   auto* erase = add<ZRCoreStackBundleRetouchErase>(PCModel::kBundleRetouchErase, {48, 32}, 400);
   ASSERT_NE(nullptr, erase);
-  EXPECT_EQ(1005, erase->apply(photo.image, mStack->modelID(), true, 1.0f, true, nullptr));
-  EXPECT_TRUE(ZRImageEqual(original.image, photo.image));
+  EXPECT_EQ(1005, erase->apply(photo.get(), mStack->modelID(), true, 1.0f, true, nullptr));
+  EXPECT_TRUE(ZRImageEqual(original.get(), photo.get()));
   EXPECT_EQ(nullptr, erase->afterTile());
   EXPECT_EQ(nullptr, erase->cachedItem());
 
@@ -219,9 +211,9 @@ TEST_F(retouch_bundle, ApplyChangesOnlyUnderTheStrokeAndAFailureLeavesPhotoAndTi
   blocker.close();
   auto* blemish = add<ZRCoreStackBundleRetouchBlemish>(PCModel::kBundleRetouchBlemish, {60, 30}, 6);
   ASSERT_NE(nullptr, blemish);
-  EXPECT_NE(0, blemish->apply(photo.image, mStack->modelID(), true, 1.0f, true, nullptr));
+  EXPECT_NE(0, blemish->apply(photo.get(), mStack->modelID(), true, 1.0f, true, nullptr));
   QFile::remove(folder);
-  EXPECT_TRUE(ZRImageEqual(original.image, photo.image));
+  EXPECT_TRUE(ZRImageEqual(original.get(), photo.get()));
   EXPECT_EQ(nullptr, blemish->afterTile());
   EXPECT_EQ(nullptr, blemish->cachedItem());
   EXPECT_EQ(nullptr, erase->afterTile());
@@ -235,7 +227,7 @@ TEST_F(retouch_bundle, CachedPixelsKeepTheirScaleAndNeverStandInForALargerRender
 
   // Edits made on a preview are cached as preview pixels, once.
   Image preview(texturedPhoto(0.5f));
-  ASSERT_EQ(0, blemish->apply(preview.image, key, true, 0.5f, false, nullptr));
+  ASSERT_EQ(0, blemish->apply(preview.get(), key, true, 0.5f, false, nullptr));
   ASSERT_EQ(0, blemish->cacheEdits(key));
   ZRCoreStackCachedItem* item = blemish->cachedItem();
   ASSERT_NE(nullptr, item);
@@ -253,8 +245,8 @@ TEST_F(retouch_bundle, CachedPixelsKeepTheirScaleAndNeverStandInForALargerRender
   held->AddRef();
   blemish->setCachedItem(nullptr);
   Image plainFull(render(blemish, 1.0f));
-  ASSERT_TRUE(cachedFull.image && plainFull.image);
-  EXPECT_TRUE(ZRImageEqual(cachedFull.image, plainFull.image));
+  ASSERT_TRUE(cachedFull.get() && plainFull.get());
+  EXPECT_TRUE(ZRImageEqual(cachedFull.get(), plainFull.get()));
 
   // At the preview's own scale the stored pixels serve, and a restart (no tiles) takes
   // them back into the photo.
@@ -262,12 +254,12 @@ TEST_F(retouch_bundle, CachedPixelsKeepTheirScaleAndNeverStandInForALargerRender
   blemish->setAfterTile(nullptr);
   blemish->setBeforeTile(nullptr);
   Image fresh(texturedPhoto(0.5f));
-  EXPECT_TRUE(blemish->loadCachedItem(fresh.image, key, true, 0.5f));
-  EXPECT_TRUE(ZRImageEqual(preview.image, fresh.image));
+  EXPECT_TRUE(blemish->loadCachedItem(fresh.get(), key, true, 0.5f));
+  EXPECT_TRUE(ZRImageEqual(preview.get(), fresh.get()));
   EXPECT_FLOAT_EQ(0.5f, blemish->tileScale());
   blemish->setAfterTile(nullptr);
   Image full(texturedPhoto());
-  EXPECT_FALSE(blemish->loadCachedItem(full.image, key, true, 1.0f));
+  EXPECT_FALSE(blemish->loadCachedItem(full.get(), key, true, 1.0f));
 }
 
 TEST_F(retouch_bundle, TheStrokeGoesThroughTheArchiveAndMalformedStrokesAreRefused) {
@@ -318,7 +310,7 @@ TEST_F(retouch_bundle, TheGroupsHalfSizeResultServesPreviewsButNeverAFullSizeRen
   EXPECT_FALSE(group->hasGroupCache(key));
 
   Image result(texturedPhoto());
-  ASSERT_EQ(0, group->save(key, result.image, 1.0f));
+  ASSERT_EQ(0, group->save(key, result.get(), 1.0f));
   EXPECT_TRUE(group->hasGroupCache(key));
   float stored = 0.0f;
   ASSERT_EQ(0, group->cachedItem()->storedScale(key, stored));
@@ -326,18 +318,18 @@ TEST_F(retouch_bundle, TheGroupsHalfSizeResultServesPreviewsButNeverAFullSizeRen
 
   // Full size (an export): nothing usable, the photo untouched, the strokes must run.
   Image full(texturedPhoto());
-  ZRImageFillColor(full.image, std::vector<float>{0, 0, 0}.data(), 0, 2);
+  ZRImageFillColor(full.get(), std::vector<float>{0, 0, 0}.data(), 0, 2);
   Image black(texturedPhoto());
-  ZRImageFillColor(black.image, std::vector<float>{0, 0, 0}.data(), 0, 2);
-  EXPECT_FALSE(group->apply(key, full.image, 1.0f));
-  EXPECT_TRUE(ZRImageEqual(black.image, full.image));
+  ZRImageFillColor(black.get(), std::vector<float>{0, 0, 0}.data(), 0, 2);
+  EXPECT_FALSE(group->apply(key, full.get(), 1.0f));
+  EXPECT_TRUE(ZRImageEqual(black.get(), full.get()));
   // A preview at half size takes the stored result.
   Image half(texturedPhoto(0.5f));
-  ZRImageFillColor(half.image, std::vector<float>{0, 0, 0}.data(), 0, 2);
-  EXPECT_TRUE(group->apply(key, half.image, 0.5f));
+  ZRImageFillColor(half.get(), std::vector<float>{0, 0, 0}.data(), 0, 2);
+  EXPECT_TRUE(group->apply(key, half.get(), 0.5f));
   Image want(texturedPhoto(0.5f));
-  EXPECT_TRUE(ZRImageEqual(want.image, half.image));
-  EXPECT_FALSE(group->apply(QString(), half.image, 0.5f));
+  EXPECT_TRUE(ZRImageEqual(want.get(), half.get()));
+  EXPECT_FALSE(group->apply(QString(), half.get(), 0.5f));
 
   // Without strokes the stored result is no part of the archive.
   CFMutableDictionaryRef info = nullptr;

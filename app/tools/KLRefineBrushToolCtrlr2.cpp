@@ -14,6 +14,7 @@
 #include <ZRQtCore/ZRCoreStackMaskGroup.h>
 
 #include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRHeld.h>
 #include <ZRCore/ZRLog.h>
 
 #include <CoreFoundation/CFString.h>
@@ -32,15 +33,6 @@ bool meets(ZRRect stroke, ZRRectF image) {
   return float(stroke.x) < image.x + image.width && image.x < float(stroke.x + stroke.width) &&
          float(stroke.y) < image.y + image.height && image.y < float(stroke.y + stroke.height);
 }
-
-template <class T>
-struct Released {
-  void operator()(T* object) const {
-    if (object) object->Release();
-  }
-};
-template <class T>
-using Held = std::unique_ptr<T, Released<T>>;
 
 }  // namespace
 
@@ -73,13 +65,13 @@ int32_t KLRefineBrushToolCtrlr2::doApply() {
   ZRCoreStackMaskGroup* mask = nullptr;
   int32_t result = bundle->makeMask(mask);
   if (result != kZRNoErr) return logged(result);
-  Held<ZRCoreFilterRadialGradientStroke> stroke(strokeFilterCopy());
+  ZRHeldCore<ZRCoreFilterRadialGradientStroke> stroke(strokeFilterCopy());
   if (!stroke) return kZRAllocationErr;  // logged where it failed
   if (!meets(stroke->strokeExtent(1.0f), stack->origImageRectAt100())) return kZRNoErr;
 
   auto command = std::make_unique<ZRCoreStackCmdBundleChange>(stack, group, bundle);
   command->loadOrigMaskFromBundle(bundle);
-  Held<ZRCoreStackMaskBundleRefine> refine(new ZRCoreStackMaskBundleRefine());
+  ZRHeldCore<ZRCoreStackMaskBundleRefine> refine(new ZRCoreStackMaskBundleRefine());
   result = refine->setStrokeFilter(stroke.get());
   if (result != kZRNoErr) return logged(result);
   refine->setFlags(flags());
@@ -88,7 +80,7 @@ int32_t KLRefineBrushToolCtrlr2::doApply() {
   result = mask->insertNodeAtIndex(refine.get(), -1);
   if (result != kZRNoErr) return logged(result);
 
-  Held<PCStackConfigOpMask> op(new PCStackConfigOpMask());
+  ZRHeldCore<PCStackConfigOpMask> op(new PCStackConfigOpMask());
   PCStackConfig config;
   // The refined pixels are made at the stack's proxy magnification (1 while editing)
   // and kept with the step.

@@ -187,7 +187,7 @@ int32_t ZRMetaDataSetRawIptc(__ZRMetaData* meta, CFDataRef block, int32_t flags)
   if (result != 0) return Logged(result);
   uint8_t digest[kDigestLength];
   if (CFDataGetLength(block) > 0 && ZRUtilsCalculateMD5(block, digest) == 0) {
-    docref::ScopedCF<CFDataRef> data(CFDataCreate(nullptr, digest, kDigestLength));
+    ZRCFRef<CFDataRef> data(CFDataCreate(nullptr, digest, kDigestLength));
     if (!data.get()) return Logged(kZRAllocationErr);
     meta->SetValue(kZRMetaDataNameSpaceGlobal, metafields::Key(metafields::kIptcDigest), data.get());
   }
@@ -216,7 +216,7 @@ int32_t ZRMetaDataSetIptcDigest(__ZRMetaData* meta, CFDataRef digest) {
   ZR_META_REQUIRE(meta, kZRBadArgumentErr);
   ZR_META_REQUIRE(digest, kZRBadArgumentErr);
   if (CFDataGetLength(digest) != kDigestLength) return kZRBadArgumentErr;
-  docref::ScopedCF<CFDataRef> copy(CFDataCreateCopy(nullptr, digest));
+  ZRCFRef<CFDataRef> copy(CFDataCreateCopy(nullptr, digest));
   if (!copy.get()) return Logged(kZRAllocationErr);
   meta->SetValue(kZRMetaDataNameSpaceGlobal, metafields::Key(metafields::kIptcDigest), copy.get());
   return 0;

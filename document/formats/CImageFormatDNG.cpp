@@ -10,6 +10,7 @@
 
 #include <ZRXmpKit/ZRDNG.h>
 
+#include <CoreFoundation/ZRCFRef.h>
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>
@@ -223,10 +224,7 @@ int32_t CImageFormatDNG::CreateDoc(__ZRDoc*& doc) {
     return Logged(kZRAllocationErr);
   }
   if (sixteen) ZRDocSetOptions(doc, static_cast<ZRDocOption>(2));
-  struct Finally {
-    CFStringRef name;
-    ~Finally() { CFRelease(name); }
-  } finally{name};
+  const ZRCFRef<CFStringRef> nameHolder(name);
   if (__ZRProgress* progress = GetProgress()) {
     if (CFStringRef title = ZRLocaleGetString(CFSTR("Parsing DNG"))) ZRProgressDoProgressBeginStage(progress, 0, title, 0);
   }

@@ -7,6 +7,7 @@
 #include <ZRDocument/ZRLayer.h>
 #include <ZRDocument/ZRMetaData.h>
 
+#include <ZRCore/ZRHeld.h>
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>
@@ -102,12 +103,7 @@ int32_t CImageFormatImageIO::Read(__ZRDoc* doc) {
     const QImage picture = small.read();
     if (!picture.isNull()) thumbnail = CreateRGBImage(picture, kZRImageDataSourceTiled);
   }
-  struct Held {
-    __ZRImage* image;
-    ~Held() {
-      if (image) ZRImageRelease(image);
-    }
-  } heldThumbnail{thumbnail};
+  const ZRHeld<__ZRImage, ZRImageRelease> heldThumbnail(thumbnail);
 
   __ZRImageFormatOptions* options = GetOptions();
   const ZRImageDataSourceType source = options ? ZRImageFormatOptionsGetDataSourceType(options) : kZRImageDataSourceTiled;

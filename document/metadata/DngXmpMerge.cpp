@@ -94,7 +94,7 @@ int32_t Merge(CFURLRef location, CFDataRef packet) {
     const TiffIFDEntry* xmp = file.Doc().GetIFD(0)->GetEntry(kTagXmp);
     if (xmp && file.Doc().ReadValue(*xmp, xmppacket::kMaxPacketSize, &existing) == 0 &&
         xmppacket::HoldsProperties(existing.data(), existing.size())) {
-      docref::ScopedCF<CFDataRef> base(CFDataCreate(nullptr, existing.data(), static_cast<CFIndex>(existing.size())));
+      ZRCFRef<CFDataRef> base(CFDataCreate(nullptr, existing.data(), static_cast<CFIndex>(existing.size())));
       result = base.get() ? xmppacket::Merge(base.get(), packet, &combined) : kZRAllocationErr;
     } else {
       combined = static_cast<CFDataRef>(CFRetain(packet));

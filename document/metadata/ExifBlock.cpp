@@ -146,11 +146,11 @@ int32_t Load(MetaData& meta, const uint8_t* bytes, size_t length, bool loadThumb
 
   if (loadThumbnail && data->data && data->size > 0) {
     const MetaDataImageCodec codec = MetaDataGetImageCodec();
-    docref::ScopedCF<CFDataRef> jpeg(CFDataCreate(nullptr, data->data, data->size));
+    ZRCFRef<CFDataRef> jpeg(CFDataCreate(nullptr, data->data, data->size));
     __ZRImage* thumbnail = nullptr;
     const int32_t decoded = !codec.decode ? kZRObjectNotObtainedErr
                             : !jpeg       ? kZRAllocationErr
-                                          : codec.decode(jpeg, ZRSize{0, 0}, &thumbnail);
+                                          : codec.decode(jpeg.get(), ZRSize{0, 0}, &thumbnail);
     if (decoded == 0 && thumbnail)
       meta.SetThumbnail(thumbnail);
     else

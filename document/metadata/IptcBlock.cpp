@@ -186,7 +186,7 @@ int32_t Parse(MetaData& meta, CFDataRef block) {
   const size_t length = static_cast<size_t>(CFDataGetLength(block));
   if (length > kMaxBlockSize) return kZRInvalidDataErr;
   IptcDataPtr data(iptc_data_new());
-  docref::ScopedCF<CFMutableDictionaryRef> fields(ZRUtilsCFDictionaryCreateMutable2());
+  ZRCFRef<CFMutableDictionaryRef> fields(ZRUtilsCFDictionaryCreateMutable2());
   if (!data || !fields.get()) return kZRAllocationErr;
   if (!Load(data.get(), CFDataGetBytePtr(block), length)) return kZRInvalidDataErr;
 

@@ -95,7 +95,7 @@ int32_t ReadTiff(TiffDoc& doc, StreamBytes& file, MetaData& meta, Found* found) 
   if (const TiffIFDEntry* xmp = doc.GetIFD(0)->GetEntry(exiftags::kTagXmp)) {
     std::vector<uint8_t> bytes;
     if (doc.ReadValue(*xmp, xmppacket::kMaxPacketSize, &bytes) == 0) {
-      docref::ScopedCF<CFDataRef> packet(CFDataCreate(nullptr, bytes.data(), static_cast<CFIndex>(bytes.size())));
+      ZRCFRef<CFDataRef> packet(CFDataCreate(nullptr, bytes.data(), static_cast<CFIndex>(bytes.size())));
       // A packet that does not parse is left out; the directories still describe the photo.
       if (packet.get() && xmppacket::Parse(meta, packet.get(), true) == 0) meta.SetRawXMP(packet.get());
     }
@@ -122,19 +122,19 @@ ZRRational Rational(float value) { return ZRUtilsFloatToRational(value); }
 // LibRaw's identification into the record, as the LibRaw reader fills it.
 void FillFromLibRaw(const librawpreview::Result& raw, MetaData& meta) {
   if (!raw.make.empty()) {
-    docref::ScopedCF<CFStringRef> make(metavalue::CreateString(raw.make));
+    ZRCFRef<CFStringRef> make(metavalue::CreateString(raw.make));
     if (make.get()) ZRMetaDataSetMake(&meta, make.get());
   }
   if (!raw.model.empty()) {
-    docref::ScopedCF<CFStringRef> model(metavalue::CreateString(raw.model));
+    ZRCFRef<CFStringRef> model(metavalue::CreateString(raw.model));
     if (model.get()) ZRMetaDataSetModel(&meta, model.get());
   }
   if (!raw.lens.empty()) {
-    docref::ScopedCF<CFStringRef> lens(metavalue::CreateString(raw.lens));
+    ZRCFRef<CFStringRef> lens(metavalue::CreateString(raw.lens));
     if (lens.get()) ZRMetaDataSetLensModel(&meta, lens.get());
   }
   if (!raw.lensMake.empty()) {
-    docref::ScopedCF<CFStringRef> lensMake(metavalue::CreateString(raw.lensMake));
+    ZRCFRef<CFStringRef> lensMake(metavalue::CreateString(raw.lensMake));
     if (lensMake.get()) ZRMetaDataSetLensMake(&meta, lensMake.get());
   }
   if (raw.iso > 0 && raw.iso < 4.0e9f) ZRMetaDataSetISO(&meta, static_cast<uint32_t>(raw.iso));
@@ -205,7 +205,7 @@ int32_t Decode(const Source& source, StreamBytes* file, ZRSize fit, __ZRImage** 
       return file && file->LastResult() != 0 ? file->LastResult() : kZRInvalidDataErr;
     bytes = &read;
   }
-  docref::ScopedCF<CFDataRef> jpeg(CFDataCreate(nullptr, bytes->data(), static_cast<CFIndex>(bytes->size())));
+  ZRCFRef<CFDataRef> jpeg(CFDataCreate(nullptr, bytes->data(), static_cast<CFIndex>(bytes->size())));
   if (!jpeg.get()) return kZRAllocationErr;
   return codec.decode(jpeg.get(), fit, image);
 }
@@ -294,7 +294,7 @@ int32_t BuildDoc(MetaData& meta, const Found& found, StreamBytes* file, const Re
   if (size.width > 0 && size.height > 0) ZRMetaDataSetDimensions(&meta, &size);
   const bool turned = orientation == 6 || orientation == 8;
 
-  docref::Scoped<__ZRDoc, ZRDocRelease> doc(ZRDocCreate());
+  ZRHeld<__ZRDoc, ZRDocRelease> doc(ZRDocCreate());
   if (!doc) return kZRAllocationErr;
   ZRDocSetImageFormat(doc.get(), dng ? kZRImageFormatDNG : kZRImageFormatRaw);
   ZRDocSetImageMode2(doc.get(), 2, 8);
@@ -354,7 +354,7 @@ int32_t Extract(CFURLRef location, const Request& request, __ZRProgress* progres
 
   __ZRStream* stream = ZRStreamCreateForFile(location, CFSTR("re"));
   if (!stream) return kZRAllocationErr;
-  docref::Scoped<__ZRStream, ReleaseStream> held(stream);
+  ZRHeld<__ZRStream, ReleaseStream> held(stream);
   int32_t result = ZRStreamOpen(stream);
   if (result != 0) return result;
 

@@ -32,9 +32,9 @@ void CollectFields(TiffDoc& doc, const TiffIFD& ifd, exiftags::Directory directo
 int32_t Load(MetaData& meta, TiffDoc& doc, ZRMetaDataNameSpace nameSpace) {
   const TiffIFD* ifd0 = doc.GetIFD(0);
   if (!ifd0) return kZRInvalidDataErr;
-  docref::ScopedCF<CFMutableDictionaryRef> image(ZRUtilsCFDictionaryCreateMutable2());
-  docref::ScopedCF<CFMutableDictionaryRef> exif(ZRUtilsCFDictionaryCreateMutable2());
-  docref::ScopedCF<CFMutableDictionaryRef> gps(ZRUtilsCFDictionaryCreateMutable2());
+  ZRCFRef<CFMutableDictionaryRef> image(ZRUtilsCFDictionaryCreateMutable2());
+  ZRCFRef<CFMutableDictionaryRef> exif(ZRUtilsCFDictionaryCreateMutable2());
+  ZRCFRef<CFMutableDictionaryRef> gps(ZRUtilsCFDictionaryCreateMutable2());
   if (!image.get() || !exif.get() || !gps.get()) return kZRAllocationErr;
   CollectFields(doc, *ifd0, exiftags::Directory::Image, image.get());
   if (const TiffIFD* sub = ifd0->GetPointedIFD(exiftags::kTagExifIfd))

@@ -8,6 +8,7 @@
 #include "PhotoshopXmpResource.h"
 #include "XmpPacket.h"
 
+#include <CoreFoundation/ZRCFRef.h>
 #include <ZRCore/CBaseSafeFileReplace.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRFileMgr.h>
@@ -57,13 +58,6 @@ struct Descriptor {
   }
 };
 
-struct DataRef {
-  CFDataRef data = nullptr;
-  ~DataRef() {
-    if (data != nullptr) CFRelease(data);
-  }
-};
-
 // Reads `length` bytes at `offset`. 0, EIO for a file that ends early, or errno.
 int32_t ReadAt(int fd, uint64_t offset, size_t length, uint8_t* out) {
   while (length > 0) {
@@ -100,15 +94,15 @@ int32_t CopyRest(int fd, uint64_t offset, uint64_t size, CBaseSafeFileReplace& r
 
 // The packet to write: the photo's own packet (when it holds properties) with the new
 // packet's properties over it, else the new packet.
-int32_t MergedPacket(const uint8_t* own, size_t ownLength, CFDataRef packet, DataRef& merged) {
+int32_t MergedPacket(const uint8_t* own, size_t ownLength, CFDataRef packet, ZRCFRef<CFDataRef>& merged) {
   if (own == nullptr || ownLength == 0 || !xmppacket::HoldsProperties(own, ownLength)) {
-    merged.data = static_cast<CFDataRef>(CFRetain(packet));
+    merged.reset(static_cast<CFDataRef>(CFRetain(packet)));
     return 0;
   }
-  DataRef base;
-  base.data = CFDataCreate(nullptr, own, static_cast<CFIndex>(ownLength));
-  if (base.data == nullptr) return kZRAllocationErr;
-  return xmppacket::Merge(base.data, packet, &merged.data);
+  ZRCFRef<CFDataRef> base;
+  base.reset(CFDataCreate(nullptr, own, static_cast<CFIndex>(ownLength)));
+  if (base.get() == nullptr) return kZRAllocationErr;
+  return xmppacket::Merge(base.get(), packet, merged.out());
 }
 
 // ---- JPEG and TIFF: exiv2 on the bytes in memory ------------------------------------------------------------
@@ -125,11 +119,11 @@ int32_t WriteThroughExiv2(int fd, uint64_t size, CFDataRef packet, CBaseSafeFile
     if (type != Exiv2::ImageType::jpeg && type != Exiv2::ImageType::tiff) return kZRNotSupportedErr;
     image->readMetadata();
     const std::string own = image->xmpPacket();
-    DataRef merged;
+    ZRCFRef<CFDataRef> merged;
     result = MergedPacket(reinterpret_cast<const uint8_t*>(own.data()), own.size(), packet, merged);
     if (result != 0) return result;
-    image->setXmpPacket(std::string(reinterpret_cast<const char*>(CFDataGetBytePtr(merged.data)),
-                                    static_cast<size_t>(CFDataGetLength(merged.data))));
+    image->setXmpPacket(std::string(reinterpret_cast<const char*>(CFDataGetBytePtr(merged.get())),
+                                    static_cast<size_t>(CFDataGetLength(merged.get()))));
     image->writeXmpFromPacket(true);
     image->writeMetadata();
     Exiv2::BasicIo& io = image->io();
@@ -171,13 +165,13 @@ int32_t WritePhotoshop(int fd, uint64_t size, CFDataRef packet, CBaseSafeFileRep
       result = psdxmp::ParseLayout(head.data(), head.size(), size, &layout, &needed);
     }
     if (result != 0) return result;
-    DataRef merged;
+    ZRCFRef<CFDataRef> merged;
     result = MergedPacket(layout.hasXmp ? head.data() + layout.xmpDataStart : nullptr,
                           static_cast<size_t>(layout.xmpDataLength), packet, merged);
     if (result != 0) return result;
     const std::vector<uint8_t> section =
-        psdxmp::RewriteResources(head.data(), layout, CFDataGetBytePtr(merged.data),
-                                 static_cast<size_t>(CFDataGetLength(merged.data)));
+        psdxmp::RewriteResources(head.data(), layout, CFDataGetBytePtr(merged.get()),
+                                 static_cast<size_t>(CFDataGetLength(merged.get())));
     result = replace.Write(head.data(), static_cast<size_t>(layout.resourcesAt));
     if (result == 0) result = replace.Write(section.data(), section.size());
     if (result == 0) result = CopyRest(fd, layout.resourcesEnd, size, replace);

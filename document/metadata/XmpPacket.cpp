@@ -145,10 +145,10 @@ CFTypeRef CreateTagValue(const exiftags::TagInfo& info, CFTypeRef value) {
 }
 
 struct ParsedFields {
-  docref::ScopedCF<CFMutableDictionaryRef> xmp{ZRUtilsCFDictionaryCreateMutable2()};
-  docref::ScopedCF<CFMutableDictionaryRef> tiff{ZRUtilsCFDictionaryCreateMutable2()};
-  docref::ScopedCF<CFMutableDictionaryRef> exif{ZRUtilsCFDictionaryCreateMutable2()};
-  docref::ScopedCF<CFMutableDictionaryRef> gps{ZRUtilsCFDictionaryCreateMutable2()};
+  ZRCFRef<CFMutableDictionaryRef> xmp{ZRUtilsCFDictionaryCreateMutable2()};
+  ZRCFRef<CFMutableDictionaryRef> tiff{ZRUtilsCFDictionaryCreateMutable2()};
+  ZRCFRef<CFMutableDictionaryRef> exif{ZRUtilsCFDictionaryCreateMutable2()};
+  ZRCFRef<CFMutableDictionaryRef> gps{ZRUtilsCFDictionaryCreateMutable2()};
   bool Made() const { return xmp.get() && tiff.get() && exif.get() && gps.get(); }
 };
 

@@ -69,21 +69,21 @@ void CChannelGroup::AddChannels(CFArrayRef channels) {
 
 CFDictionaryRef CChannelGroup::GetInfoCopy() {
   using namespace docrecord;
-  docref::ScopedCF<CFMutableDictionaryRef> record(CreateRecord());
-  docref::ScopedCF<CFMutableArrayRef> channels(CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks));
+  ZRCFRef<CFMutableDictionaryRef> record(CreateRecord());
+  ZRCFRef<CFMutableArrayRef> channels(CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks));
   if (!record || !channels) return nullptr;
   const CFIndex count = CFArrayGetCount(mChannels);
   for (CFIndex i = 0; i < count; ++i) {
     auto* channel = static_cast<const CImageChannel*>(CFArrayGetValueAtIndex(mChannels, i));
-    docref::ScopedCF<CFDictionaryRef> channelRecord(channel->GetInfoCopy());
+    ZRCFRef<CFDictionaryRef> channelRecord(channel->GetInfoCopy());
     if (!channelRecord) return nullptr;
-    CFArrayAppendValue(channels, channelRecord.get());
+    CFArrayAppendValue(channels.get(), channelRecord.get());
   }
-  SetInt(record, CFSTR("layer_id"), mID);
-  CFDictionarySetValue(record, CFSTR("channels"), channels.get());
-  SetInt(record, CFSTR("depth"), mDepth);
-  SetRect(record, mBounds);
-  if (mName) ZRUtilsCFDictionarySetValueCFStringRef(record, CFSTR("layer_name"), mName);
+  SetInt(record.get(), CFSTR("layer_id"), mID);
+  CFDictionarySetValue(record.get(), CFSTR("channels"), channels.get());
+  SetInt(record.get(), CFSTR("depth"), mDepth);
+  SetRect(record.get(), mBounds);
+  if (mName) ZRUtilsCFDictionarySetValueCFStringRef(record.get(), CFSTR("layer_name"), mName);
   return record.release();
 }
 
@@ -203,7 +203,7 @@ int32_t CChannelGroup::MakeMutable() {
   if (mImage && (result = ZRImageCreateCopy(mImage, image.out())) != 0) return result;
   docref::ScopedImage dstImage;
   if (mDstImage && (result = ZRImageCreateCopy(mDstImage, dstImage.out())) != 0) return result;
-  docref::ScopedCF<CFMutableArrayRef> mips(CFArrayCreateMutable(nullptr, 0, ZRUtilsGetArrayCallbacks()));
+  ZRCFRef<CFMutableArrayRef> mips(CFArrayCreateMutable(nullptr, 0, ZRUtilsGetArrayCallbacks()));
   if (!mips) {
     ZR_LOG_EVENT(kZRAllocationErr);
     return kZRAllocationErr;
@@ -214,12 +214,12 @@ int32_t CChannelGroup::MakeMutable() {
     // The chain begins with the image itself: it must go on doing so with the private
     // image, or work done through the mips (colour conversion) would miss the image.
     if (level == sharedImage && image) {
-      CFArrayAppendValue(mips, image.get());
+      CFArrayAppendValue(mips.get(), image.get());
       continue;
     }
     docref::ScopedImage levelCopy;
     if ((result = ZRImageCreateCopy(level, levelCopy.out())) != 0) return result;
-    CFArrayAppendValue(mips, levelCopy.get());
+    CFArrayAppendValue(mips.get(), levelCopy.get());
   }
   docref::AssignImage(mImage, image.get());
   docref::AssignImage(mDstImage, dstImage.get());

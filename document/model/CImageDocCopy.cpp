@@ -137,7 +137,7 @@ int32_t CImageDoc::CreateNormalizedDoc(bool force, CImageDoc*& out) {
     }
     out->mPlanes = ZRImageGetNumPlanes(image.get());
   }
-  docref::ScopedCF<CFStringRef> name(mLocation ? ZRFileMgrGetFileNameNoExtCopy(mLocation) : nullptr);
+  ZRCFRef<CFStringRef> name(mLocation ? ZRFileMgrGetFileNameNoExtCopy(mLocation) : nullptr);
   CImageLayer* layer =
       out->AddLayerParams(name.get(), out->mBounds, true, extraPlanes != 0 ? extraPlanes : 1, 0, -1);
   if (!layer) return kZRAllocationErr;

@@ -83,9 +83,9 @@ int32_t CImageDoc::LoadInfo(CFDictionaryRef record) {
 
   SetName(ZRUtilsCFDictionaryGetValueCFStringRef(record, CFSTR("doc_name")));
   if (path) {
-    docref::ScopedCF<CFURLRef> location(ZRFileMgrCreateFileSystemRepresentation(static_cast<CFStringRef>(path), false));
+    ZRCFRef<CFURLRef> location(ZRFileMgrCreateFileSystemRepresentation(static_cast<CFStringRef>(path), false));
     if (!location) return Refuse();
-    SetPath(location);
+    SetPath(location.get());
   }
   SetOptions(GetInt(record, CFSTR("doc_15_bit")));
   SetImageMode(static_cast<int16_t>(mode));
@@ -158,44 +158,44 @@ int32_t CImageDoc::RefuseBeyondStore() {
 
 CFDictionaryRef CImageDoc::GetInfoCopy() {
   using namespace docrecord;
-  docref::ScopedCF<CFMutableDictionaryRef> record(CreateRecord());
-  docref::ScopedCF<CFMutableArrayRef> layers(CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks));
+  ZRCFRef<CFMutableDictionaryRef> record(CreateRecord());
+  ZRCFRef<CFMutableArrayRef> layers(CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks));
   if (!record || !layers) return nullptr;
-  if (mName) ZRUtilsCFDictionarySetValueCFStringRef(record, CFSTR("doc_name"), mName);
+  if (mName) ZRUtilsCFDictionarySetValueCFStringRef(record.get(), CFSTR("doc_name"), mName);
   if (mLocation) {
-    docref::ScopedCF<CFStringRef> path(ZRFileMgrGetFileSystemRepresentationCopy(mLocation));
-    if (path) ZRUtilsCFDictionarySetValueCFStringRef(record, CFSTR("doc_path"), path);
+    ZRCFRef<CFStringRef> path(ZRFileMgrGetFileSystemRepresentationCopy(mLocation));
+    if (path) ZRUtilsCFDictionarySetValueCFStringRef(record.get(), CFSTR("doc_path"), path.get());
   }
-  SetInt(record, CFSTR("doc_15_bit"), mOptions);
-  SetInt(record, CFSTR("mode"), mImageMode);
-  SetInt(record, CFSTR("width"), mBounds.width);
-  SetInt(record, CFSTR("height"), mBounds.height);
-  SetInt(record, CFSTR("density_unit"), mDensityUnit);
-  ZRUtilsCFDictionarySetValueDouble(record, CFSTR("density_x"), mDensityX);
-  ZRUtilsCFDictionarySetValueDouble(record, CFSTR("density_y"), mDensityY);
-  SetInt(record, CFSTR("tile_width"), mInTileWidth);
-  SetInt(record, CFSTR("tile_height"), mInTileHeight);
-  SetInt(record, CFSTR("out_tile_width"), mOutTileWidth);
-  SetInt(record, CFSTR("out_tile_height"), mOutTileHeight);
-  SetInt(record, CFSTR("have_mask"), mHaveMask);
-  SetInt(record, CFSTR("filter_rect_x"), mFilterRect.x);
-  SetInt(record, CFSTR("filter_rect_y"), mFilterRect.y);
-  SetInt(record, CFSTR("filter_rect_width"), mFilterRect.width);
-  SetInt(record, CFSTR("filter_rect_height"), mFilterRect.height);
+  SetInt(record.get(), CFSTR("doc_15_bit"), mOptions);
+  SetInt(record.get(), CFSTR("mode"), mImageMode);
+  SetInt(record.get(), CFSTR("width"), mBounds.width);
+  SetInt(record.get(), CFSTR("height"), mBounds.height);
+  SetInt(record.get(), CFSTR("density_unit"), mDensityUnit);
+  ZRUtilsCFDictionarySetValueDouble(record.get(), CFSTR("density_x"), mDensityX);
+  ZRUtilsCFDictionarySetValueDouble(record.get(), CFSTR("density_y"), mDensityY);
+  SetInt(record.get(), CFSTR("tile_width"), mInTileWidth);
+  SetInt(record.get(), CFSTR("tile_height"), mInTileHeight);
+  SetInt(record.get(), CFSTR("out_tile_width"), mOutTileWidth);
+  SetInt(record.get(), CFSTR("out_tile_height"), mOutTileHeight);
+  SetInt(record.get(), CFSTR("have_mask"), mHaveMask);
+  SetInt(record.get(), CFSTR("filter_rect_x"), mFilterRect.x);
+  SetInt(record.get(), CFSTR("filter_rect_y"), mFilterRect.y);
+  SetInt(record.get(), CFSTR("filter_rect_width"), mFilterRect.width);
+  SetInt(record.get(), CFSTR("filter_rect_height"), mFilterRect.height);
   const CFIndex count = CFArrayGetCount(mLayers);
   for (CFIndex i = 0; i < count; ++i) {
-    docref::ScopedCF<CFDictionaryRef> layerRecord(GetLayerAtIndex(i)->GetInfoCopy());
+    ZRCFRef<CFDictionaryRef> layerRecord(GetLayerAtIndex(i)->GetInfoCopy());
     if (!layerRecord) return nullptr;
-    CFArrayAppendValue(layers, layerRecord.get());
+    CFArrayAppendValue(layers.get(), layerRecord.get());
   }
-  CFDictionarySetValue(record, CFSTR("layers"), layers.get());
+  CFDictionarySetValue(record.get(), CFSTR("layers"), layers.get());
   const std::pair<CChannelGroup*, CFStringRef> groups[] = {
       {mAlpha, CFSTR("alpha")}, {mSelection, CFSTR("selection")}, {mNewSelection, CFSTR("new_selection")}};
   for (const auto& [group, key] : groups) {
     if (!group) continue;
-    docref::ScopedCF<CFDictionaryRef> groupRecord(group->GetInfoCopy());
+    ZRCFRef<CFDictionaryRef> groupRecord(group->GetInfoCopy());
     if (!groupRecord) return nullptr;
-    CFDictionarySetValue(record, key, groupRecord.get());
+    CFDictionarySetValue(record.get(), key, groupRecord.get());
   }
   return record.release();
 }

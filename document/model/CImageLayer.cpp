@@ -156,22 +156,22 @@ int32_t CImageLayer::Load(CFDictionaryRef record) {
 
 CFDictionaryRef CImageLayer::GetInfoCopy() {
   using namespace docrecord;
-  docref::ScopedCF<CFMutableDictionaryRef> record(const_cast<CFMutableDictionaryRef>(CChannelGroup::GetInfoCopy()));
-  docref::ScopedCF<CFMutableArrayRef> masks(CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks));
+  ZRCFRef<CFMutableDictionaryRef> record(const_cast<CFMutableDictionaryRef>(CChannelGroup::GetInfoCopy()));
+  ZRCFRef<CFMutableArrayRef> masks(CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks));
   if (!record || !masks) return nullptr;
-  SetInt(record, CFSTR("target"), mTarget);
-  SetInt(record, CFSTR("ps_layer_id"), mPSLayerID);
-  SetInt(record, CFSTR("layer_type"), mLayerType);
-  SetInt(record, CFSTR("blend"), mBlend);
-  SetInt(record, CFSTR("layer_create_empty"), mCreateEmpty);
-  if (mMaskBugSelector) ZRUtilsCFDictionarySetCFDictionary(record, CFSTR("mask_bug_selector"), mMaskBugSelector);
+  SetInt(record.get(), CFSTR("target"), mTarget);
+  SetInt(record.get(), CFSTR("ps_layer_id"), mPSLayerID);
+  SetInt(record.get(), CFSTR("layer_type"), mLayerType);
+  SetInt(record.get(), CFSTR("blend"), mBlend);
+  SetInt(record.get(), CFSTR("layer_create_empty"), mCreateEmpty);
+  if (mMaskBugSelector) ZRUtilsCFDictionarySetCFDictionary(record.get(), CFSTR("mask_bug_selector"), mMaskBugSelector);
   const CFIndex count = CFArrayGetCount(mMasks);
   for (CFIndex i = 0; i < count; ++i) {
-    docref::ScopedCF<CFDictionaryRef> maskRecord(At<CImageMask>(mMasks, i)->GetInfoCopy());
+    ZRCFRef<CFDictionaryRef> maskRecord(At<CImageMask>(mMasks, i)->GetInfoCopy());
     if (!maskRecord) return nullptr;
-    CFArrayAppendValue(masks, maskRecord.get());
+    CFArrayAppendValue(masks.get(), maskRecord.get());
   }
-  CFDictionarySetValue(record, CFSTR("masks"), masks.get());
+  CFDictionarySetValue(record.get(), CFSTR("masks"), masks.get());
   return record.release();
 }
 
@@ -418,9 +418,9 @@ void CImageLayer::SetSmartInfo(CImageLayerSmartInfo* info) {
   SetSmartImage(info->getImage());
   // The record's items may be this layer's own (a record taken from it): keep them alive
   // while the list is rebuilt.
-  docref::ScopedCF<CFArrayRef> items(CFArrayCreateCopy(nullptr, info->getItems()));
+  ZRCFRef<CFArrayRef> items(CFArrayCreateCopy(nullptr, info->getItems()));
   CFArrayRemoveAllValues(mSmartItems);
-  if (items) CFArrayAppendArray(mSmartItems, items, CFRangeMake(0, CFArrayGetCount(items)));
+  if (items) CFArrayAppendArray(mSmartItems, items.get(), CFRangeMake(0, CFArrayGetCount(items.get())));
 }
 
 void CImageLayer::DumpSmartItems() {

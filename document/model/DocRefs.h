@@ -8,6 +8,8 @@
 #include <ZRCore/ZRImage.h>
 
 #include <CoreFoundation/CFBase.h>
+#include <CoreFoundation/ZRCFRef.h>
+#include <ZRCore/ZRHeld.h>
 
 #include <utility>
 
@@ -57,58 +59,10 @@ inline void ClearImage(__ZRImage*& field) {
   field = nullptr;
 }
 
-// Holds one reference (+1, taken over) and releases it at the end of the scope.
-template <typename T, void (*ReleaseFn)(T*)>
-class Scoped {
- public:
-  explicit Scoped(T* value = nullptr) : mValue(value) {}
-  Scoped(const Scoped&) = delete;
-  Scoped& operator=(const Scoped&) = delete;
-  ~Scoped() { reset(); }
-  void reset(T* value = nullptr) {
-    if (mValue) ReleaseFn(mValue);
-    mValue = value;
-  }
-  // Hands the reference to the caller.
-  T* release() { return std::exchange(mValue, nullptr); }
-  T* get() const { return mValue; }
-  T** out() {
-    reset();
-    return &mValue;
-  }
-  T* operator->() const { return mValue; }
-  explicit operator bool() const { return mValue != nullptr; }
-
- private:
-  T* mValue;
-};
-
+// Holders of what a function created, released on every path: the core's holders.
+using ScopedImage = ZRHeld<__ZRImage, ZRImageRelease>;
+using ScopedProfile = ZRHeld<__ZRColorProfile, ZRColorProfileRelease>;
 template <typename T>
-inline void ReleaseCore(T* object) {
-  object->Release();
-}
-
-using ScopedImage = Scoped<__ZRImage, ZRImageRelease>;
-using ScopedProfile = Scoped<__ZRColorProfile, ZRColorProfileRelease>;
-template <typename T>
-using ScopedCore = Scoped<T, ReleaseCore<T>>;
-
-// Holds one CoreFoundation reference (+1, taken over).
-template <typename T>
-class ScopedCF {
- public:
-  explicit ScopedCF(T value = nullptr) : mValue(value) {}
-  ScopedCF(const ScopedCF&) = delete;
-  ScopedCF& operator=(const ScopedCF&) = delete;
-  ~ScopedCF() {
-    if (mValue) CFRelease(mValue);
-  }
-  T release() { return std::exchange(mValue, nullptr); }
-  T get() const { return mValue; }
-  operator T() const { return mValue; }
-
- private:
-  T mValue;
-};
+using ScopedCore = ZRHeldCore<T>;
 
 }  // namespace docref

@@ -88,11 +88,11 @@ int32_t SmartRSRC::Save(__ZRStream* stream) const {
     const SmartRSRCLayer* layer = GetLayerAtIndex(i);
     if ((result = WriteString(stream, layer->GetName())) != 0) break;
     if ((result = ZRStreamWriteInt32(stream, layer->GetPosition())) != 0) break;
-    docref::ScopedCF<CFDataRef> thumbnail;
+    ZRCFRef<CFDataRef> thumbnail;
     if (layer->GetThumbnail()) {
       CFDataRef bytes = nullptr;
       result = EncodeThumbnail(layer->GetThumbnail(), kZRImageFormatPNG, &bytes);
-      docref::ScopedCF<CFDataRef> encoded(bytes);
+      ZRCFRef<CFDataRef> encoded(bytes);
       if (result != 0) break;
       if (bytes && CFDataGetLength(bytes) > INT32_MAX) {
         ZR_LOG_EVENT(kZRBlockTooLongErr);
@@ -141,7 +141,7 @@ int32_t SmartRSRC::Load(__ZRStream* stream) {
 int32_t SmartRSRC::LoadLayer(__ZRStream* stream, SmartRSRCLayer* layer) const {
   CFStringRef name = nullptr;
   int32_t result = ZRStreamReadUnicodeStringWithLenCopy(stream, name);
-  docref::ScopedCF<CFStringRef> nameHolder(name);
+  ZRCFRef<CFStringRef> nameHolder(name);
   if (result != 0) return result;
   layer->SetName(name);
   int32_t position = 0;
@@ -153,7 +153,7 @@ int32_t SmartRSRC::LoadLayer(__ZRStream* stream, SmartRSRCLayer* layer) const {
   if (length > 0) {
     CFDataRef bytes = nullptr;
     if ((result = ZRStreamReadDataCopy(stream, static_cast<size_t>(length), bytes)) != 0) return result;
-    docref::ScopedCF<CFDataRef> bytesHolder(bytes);
+    ZRCFRef<CFDataRef> bytesHolder(bytes);
     docref::ScopedImage thumbnail;
     // Resources of the first version kept JPEG thumbnails; later ones keep PNG.
     result = DecodeThumbnail(bytes, mVersion == 1 ? kZRImageFormatJPEG : kZRImageFormatPNG, thumbnail.out());
@@ -180,7 +180,7 @@ int32_t SmartRSRC::LoadLayer(__ZRStream* stream, SmartRSRCLayer* layer) const {
 int32_t SmartRSRC::LoadItem(__ZRStream* stream, SmartRSRCItem* item) {
   CFStringRef pluginID = nullptr;
   int32_t result = ZRStreamReadUnicodeStringWithLenCopy(stream, pluginID);
-  docref::ScopedCF<CFStringRef> idHolder(pluginID);
+  ZRCFRef<CFStringRef> idHolder(pluginID);
   if (result != 0) return result;
   int32_t position = 0;
   if ((result = ZRStreamReadInt32(stream, position)) != 0) return result;

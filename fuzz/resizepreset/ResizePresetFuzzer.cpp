@@ -1,7 +1,7 @@
 // ".ZRResize" preset files for the resize module: the bytes parsed and applied to a settings
 // model bound to an image source, as the dialog and as a batch run apply them, then every size,
 // tile rectangle and the writer over the settings they left.
-#include <ResizeSettings/CFOwned.h>
+#include <CoreFoundation/ZRCFRef.h>
 #include <ResizeSettings/ScaleDialogModel.h>
 
 #include <stddef.h>
@@ -53,7 +53,7 @@ void Exercise(ScaleDialogModel& model) {
   const VTRect last = model.GetTileRect(columns > 0 ? columns - 1 : 0, rows > 0 ? rows - 1 : 0);
   sink = sink + double(last.right - last.left) + model.NumCols() + model.NumRows();
   (void)sink;
-  CFOwned written(CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
+  ZRCFRef<> written(CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
   if (written.get()) model.SavePreset(static_cast<CFMutableDictionaryRef>(const_cast<void*>(written.get())));
 }
 
@@ -70,9 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     model.LoadFromXMLPreset(text, length);
     Exercise(model);
   }
-  CFOwned wrapped(CFDataCreateWithBytesNoCopy(nullptr, reinterpret_cast<const UInt8*>(bytes.data()),
+  ZRCFRef<> wrapped(CFDataCreateWithBytesNoCopy(nullptr, reinterpret_cast<const UInt8*>(bytes.data()),
                                               CFIndex(bytes.size()), kCFAllocatorNull));
-  CFOwned list(wrapped.get() ? CFPropertyListCreateWithData(nullptr, static_cast<CFDataRef>(wrapped.get()),
+  ZRCFRef<> list(wrapped.get() ? CFPropertyListCreateWithData(nullptr, static_cast<CFDataRef>(wrapped.get()),
                                                             kCFPropertyListImmutable, nullptr, nullptr)
                              : nullptr);
   if (list.get() && CFGetTypeID(list.get()) == CFDictionaryGetTypeID()) {

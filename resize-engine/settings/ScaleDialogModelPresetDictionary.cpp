@@ -8,7 +8,7 @@
 #include "CFText.h"
 #include "PresetFileSystem.h"
 
-#include <ResizeSettings/CFOwned.h>
+#include <CoreFoundation/ZRCFRef.h>
 #include <ResizeSettings/VTBaseUtils.h>
 #include <ResizeSettings/VTSettingsHost.h>
 
@@ -155,8 +155,8 @@ int32_t ScaleDialogModel::WriteModuleKeys(CFMutableDictionaryRef dict) {
   QString presetName;
   if (!m_sizePreset || !QStringOf(CFDictionaryGetValue(m_sizePreset, CFSTR("name")), presetName))
     presetName = QStringLiteral("None");
-  CFOwned name(CreateCFString(presetName));
-  CFOwned tileFileName(CreateCFString(m_tileFileName));
+  ZRCFRef<> name(CreateCFString(presetName));
+  ZRCFRef<> tileFileName(CreateCFString(m_tileFileName));
 
   Writer w(dict);
   w.real(CFSTR("Version"), m_version)
@@ -418,7 +418,7 @@ void ScaleDialogModel::ReadGalleryWrap(CFDictionaryRef d) {
 
 int32_t ScaleDialogModel::StoreToXMLPreset(char*& bytes, size_t& length, const char* author,
                                            const char* description) {
-  CFOwned dict(CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
+  ZRCFRef<> dict(CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
   if (!dict.get()) {
     MavrelErrors::WriteErrorLogEntry(kPropertyListFailed, __FILE__, __LINE__);
     return kPropertyListFailed;
@@ -426,7 +426,7 @@ int32_t ScaleDialogModel::StoreToXMLPreset(char*& bytes, size_t& length, const c
   auto* d = static_cast<CFMutableDictionaryRef>(const_cast<void*>(dict.get()));
   for (const auto& [key, text] : {std::pair{CFSTR("author"), author}, std::pair{CFSTR("description"), description}}) {
     if (!text) continue;
-    CFOwned value(CFStringCreateWithCString(nullptr, text, kCFStringEncodingUTF8));
+    ZRCFRef<> value(CFStringCreateWithCString(nullptr, text, kCFStringEncodingUTF8));
     if (!value.get()) {
       MavrelErrors::WriteErrorLogEntry(kPropertyListFailed, __FILE__, __LINE__);
       return kPropertyListFailed;
@@ -435,7 +435,7 @@ int32_t ScaleDialogModel::StoreToXMLPreset(char*& bytes, size_t& length, const c
   }
   const int32_t saved = SavePreset(d);
   if (saved != 0) return saved;
-  CFOwned data(CFPropertyListCreateData(nullptr, d, kCFPropertyListXMLFormat_v1_0, 0, nullptr));
+  ZRCFRef<> data(CFPropertyListCreateData(nullptr, d, kCFPropertyListXMLFormat_v1_0, 0, nullptr));
   if (!data.get()) {
     MavrelErrors::WriteErrorLogEntry(kPropertyListFailed, __FILE__, __LINE__);
     return kPropertyListFailed;
@@ -457,9 +457,9 @@ int32_t ScaleDialogModel::LoadFromXMLPreset(char*& bytes, size_t& length) {
     MavrelErrors::WriteErrorLogEntry(kPropertyListFailed, __FILE__, __LINE__);
     return kPropertyListFailed;
   }
-  CFOwned data(CFDataCreateWithBytesNoCopy(nullptr, reinterpret_cast<const UInt8*>(bytes), CFIndex(length),
+  ZRCFRef<> data(CFDataCreateWithBytesNoCopy(nullptr, reinterpret_cast<const UInt8*>(bytes), CFIndex(length),
                                            kCFAllocatorNull));
-  CFOwned list(data.get() ? CFPropertyListCreateWithData(nullptr, static_cast<CFDataRef>(data.get()),
+  ZRCFRef<> list(data.get() ? CFPropertyListCreateWithData(nullptr, static_cast<CFDataRef>(data.get()),
                                                          kCFPropertyListImmutable, nullptr, nullptr)
                           : nullptr);
   if (!list.get()) {

@@ -9,7 +9,7 @@
 #include "CFText.h"
 #include "PresetFileSystem.h"
 
-#include <ResizeSettings/CFOwned.h>
+#include <CoreFoundation/ZRCFRef.h>
 #include <ResizeSettings/VTBaseUtils.h>
 #include <ResizeSettings/VTFolders.h>
 #include <ResizeSettings/VTStrings.h>
@@ -57,7 +57,7 @@ CFIndex IndexOfName(CFArrayRef list, CFStringRef name) {
 
 void AppendName(CFMutableArrayRef list, CFStringRef name) {
   if (!list || !name) return;
-  CFOwned entry(CFStringCreateMutableCopy(nullptr, 0, name));
+  ZRCFRef<> entry(CFStringCreateMutableCopy(nullptr, 0, name));
   if (entry.get()) CFArrayAppendValue(list, entry.get());
 }
 
@@ -68,7 +68,7 @@ void RenameInList(CFMutableArrayRef list, CFStringRef oldName, CFStringRef newNa
   if (IndexOfName(list, newName) >= 0) {
     if (old >= 0) CFArrayRemoveValueAtIndex(list, old);
   } else if (old >= 0) {
-    CFOwned entry(CFStringCreateMutableCopy(nullptr, 0, newName));
+    ZRCFRef<> entry(CFStringCreateMutableCopy(nullptr, 0, newName));
     if (entry.get()) CFArraySetValueAtIndex(list, old, entry.get());
   }
 }
@@ -89,7 +89,7 @@ CFMutableArrayRef ScaleDialogModel::ChildrenOf(const void* category) {
   auto* dict = static_cast<CFMutableDictionaryRef>(const_cast<void*>(category));
   CFTypeRef children = CFDictionaryGetValue(dict, CFSTR("children"));
   // The tree's own arrays are mutable; any other list is replaced by a mutable copy.
-  CFOwned list(children && CFGetTypeID(children) == CFArrayGetTypeID()
+  ZRCFRef<> list(children && CFGetTypeID(children) == CFArrayGetTypeID()
                    ? CFArrayCreateMutableCopy(nullptr, 0, static_cast<CFArrayRef>(children))
                    : MutableArray());
   if (!list.get()) return nullptr;
@@ -118,22 +118,22 @@ void ScaleDialogModel::LoadPresets() {
   std::vector<std::string> files, folders;
   if (!m_presets || folder.empty() || !fs::List(folder, PresetExtension(), files, &folders)) return;
   for (const std::string& file : files) {
-    CFOwned name(CreateCFString(file));
+    ZRCFRef<> name(CreateCFString(file));
     AppendName(m_presets, static_cast<CFStringRef>(name.get()));
   }
   for (const std::string& sub : folders) {
-    CFOwned category(
+    ZRCFRef<> category(
         CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
-    CFOwned name(CreateCFString(sub));
+    ZRCFRef<> name(CreateCFString(sub));
     if (!category.get() || !name.get()) continue;
     auto* dict = static_cast<CFMutableDictionaryRef>(const_cast<void*>(category.get()));
     CFDictionarySetValue(dict, CFSTR("name"), name.get());
     std::vector<std::string> children;
     if (fs::List(fs::Join(folder, sub), PresetExtension(), children, nullptr)) {
-      CFOwned list(MutableArray());
+      ZRCFRef<> list(MutableArray());
       if (!list.get()) continue;
       for (const std::string& child : children) {
-        CFOwned childName(CreateCFString(child));
+        ZRCFRef<> childName(CreateCFString(child));
         AppendName(static_cast<CFMutableArrayRef>(const_cast<void*>(list.get())),
                    static_cast<CFStringRef>(childName.get()));
       }
@@ -175,7 +175,7 @@ int32_t ScaleDialogModel::SavePreset(const void* category, const char* name, con
     return kEngineCreateFile;
   }
   if (!existed) {
-    CFOwned entry(CFStringCreateWithCString(nullptr, name, kCFStringEncodingUTF8));
+    ZRCFRef<> entry(CFStringCreateWithCString(nullptr, name, kCFStringEncodingUTF8));
     AppendName(ChildrenOf(category), static_cast<CFStringRef>(entry.get()));
   }
   return 0;
@@ -229,7 +229,7 @@ int32_t ScaleDialogModel::RenamePreset(CFDictionaryRef category, CFStringRef old
     VTBaseUtils::beep();
     return result;
   }
-  CFOwned renamed(CFStringCreateWithCString(nullptr, newName, kCFStringEncodingUTF8));
+  ZRCFRef<> renamed(CFStringCreateWithCString(nullptr, newName, kCFStringEncodingUTF8));
   RenameInList(ChildrenOf(category), oldName, static_cast<CFStringRef>(renamed.get()));
   return 0;
 }
@@ -252,12 +252,12 @@ int32_t ScaleDialogModel::MovePreset(CFDictionaryRef from, CFStringRef name, CFD
     MavrelErrors::WriteErrorLogEntry(kUnreadablePreset, __FILE__, __LINE__);
     return kUnreadablePreset;
   }
-  CFOwned data(CFDataCreateWithBytesNoCopy(nullptr, bytes.data(), CFIndex(bytes.size()), kCFAllocatorNull));
+  ZRCFRef<> data(CFDataCreateWithBytesNoCopy(nullptr, bytes.data(), CFIndex(bytes.size()), kCFAllocatorNull));
   if (!data.get()) {
     MavrelErrors::WriteErrorLogEntry(kPropertyListFailed, __FILE__, __LINE__);
     return kPropertyListFailed;
   }
-  CFOwned list(CFPropertyListCreateWithData(nullptr, static_cast<CFDataRef>(data.get()),
+  ZRCFRef<> list(CFPropertyListCreateWithData(nullptr, static_cast<CFDataRef>(data.get()),
                                             kCFPropertyListMutableContainers, nullptr, nullptr));
   if (!list.get() || CFGetTypeID(list.get()) != CFDictionaryGetTypeID()) {
     MavrelErrors::WriteErrorLogEntry(kBadName, __FILE__, __LINE__);
@@ -266,10 +266,10 @@ int32_t ScaleDialogModel::MovePreset(CFDictionaryRef from, CFStringRef name, CFD
   auto* dict = static_cast<CFMutableDictionaryRef>(const_cast<void*>(list.get()));
   for (const auto& [key, text] : {std::pair{CFSTR("author"), author}, std::pair{CFSTR("description"), description}}) {
     if (!text) continue;
-    CFOwned value(CFStringCreateWithCString(nullptr, text, kCFStringEncodingUTF8));
+    ZRCFRef<> value(CFStringCreateWithCString(nullptr, text, kCFStringEncodingUTF8));
     if (value.get()) CFDictionarySetValue(dict, key, value.get());
   }
-  CFOwned xml(CFPropertyListCreateData(nullptr, dict, kCFPropertyListXMLFormat_v1_0, 0, nullptr));
+  ZRCFRef<> xml(CFPropertyListCreateData(nullptr, dict, kCFPropertyListXMLFormat_v1_0, 0, nullptr));
   if (!xml.get()) {
     MavrelErrors::WriteErrorLogEntry(kPropertyListFailed, __FILE__, __LINE__);
     return kPropertyListFailed;
@@ -281,7 +281,7 @@ int32_t ScaleDialogModel::MovePreset(CFDictionaryRef from, CFStringRef name, CFD
     VTBaseUtils::beep();
     return result;
   }
-  CFOwned moved(CFStringCreateWithCString(nullptr, newName, kCFStringEncodingUTF8));
+  ZRCFRef<> moved(CFStringCreateWithCString(nullptr, newName, kCFStringEncodingUTF8));
   CFStringRef movedName = static_cast<CFStringRef>(moved.get());
   if (from == to) {
     if (oldText != newName) RenameInList(ChildrenOf(from), name, movedName);
@@ -342,8 +342,8 @@ int32_t ScaleDialogModel::GetMetadata(CFDictionaryRef category, CFStringRef name
   if (result != 0) return result;
   std::vector<uint8_t> bytes;
   if (!fs::Read(path + "." + PresetExtension(), bytes)) return 0;
-  CFOwned data(CFDataCreateWithBytesNoCopy(nullptr, bytes.data(), CFIndex(bytes.size()), kCFAllocatorNull));
-  CFOwned list(data.get() ? CFPropertyListCreateWithData(nullptr, static_cast<CFDataRef>(data.get()),
+  ZRCFRef<> data(CFDataCreateWithBytesNoCopy(nullptr, bytes.data(), CFIndex(bytes.size()), kCFAllocatorNull));
+  ZRCFRef<> list(data.get() ? CFPropertyListCreateWithData(nullptr, static_cast<CFDataRef>(data.get()),
                                                          kCFPropertyListImmutable, nullptr, nullptr)
                           : nullptr);
   if (!list.get() || CFGetTypeID(list.get()) != CFDictionaryGetTypeID()) return kPropertyListFailed;
@@ -394,9 +394,9 @@ CFMutableDictionaryRef ScaleDialogModel::CreateCategory(CFStringRef name) {
         Utf8Of(CFDictionaryGetValue(static_cast<CFDictionaryRef>(entry), CFSTR("name")), existing) && existing == text)
       return static_cast<CFMutableDictionaryRef>(const_cast<void*>(entry));
   }
-  CFOwned category(
+  ZRCFRef<> category(
       CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
-  CFOwned children(MutableArray());
+  ZRCFRef<> children(MutableArray());
   if (!category.get() || !children.get()) return nullptr;
   auto* dict = static_cast<CFMutableDictionaryRef>(const_cast<void*>(category.get()));
   CFDictionarySetValue(dict, CFSTR("name"), name);

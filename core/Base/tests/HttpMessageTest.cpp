@@ -10,6 +10,7 @@
 #include "ZRTestSupport.h"
 #include "ZRUtils.h"
 
+#include <ZRCore/ZRHeld.h>
 #include <CoreFoundation/CoreFoundation.h>
 #include <gtest/gtest.h>
 
@@ -32,15 +33,8 @@ std::string DataString(CFDataRef data) {
 // Holds one reference (+1) to a CoreFoundation value.
 using CFRef = zrtest::Owned<>;
 
-// Holds one reference to a message.
-struct MessageRef {
-  explicit MessageRef(__ZRHttpMessage* message) : message(message) {}
-  MessageRef(const MessageRef&) = delete;
-  MessageRef& operator=(const MessageRef&) = delete;
-  ~MessageRef() { ZRHttpMessageRelease(message); }
-  __ZRHttpMessage* operator->() const { return message; }
-  __ZRHttpMessage* message;
-};
+// A message held (+1): the core's holder.
+using MessageRef = ZRHeld<__ZRHttpMessage, ZRHttpMessageRelease>;
 
 // The bytes a message writes.
 std::string Written(__ZRHttpMessage* message) {
@@ -89,27 +83,27 @@ TEST(HttpMessageTest, PingRequestIsFramedExactly) {
             "Content-Type: text/xml; charset=UTF8\r\n"
             "Content-Length: " + std::to_string(body.size()) + "\r\n"
             "\r\n" + body,
-            Written(request.message));
+            Written(request.get()));
 }
 
 TEST(HttpMessageTest, ResponsesCarryTheirStatusWithReasonOKAndTheirContent) {
   MessageRef response(ZRHttpMessageCreateResponse());
-  ZRHttpMessageSetResponseCode(response.message, 404);
-  ZRHttpMessageSetContentInt(response.message, CFSTR("result"), -6969);
-  ZRHttpMessageSetContentString(response.message, CFSTR("connection-id"), CFSTR("connection-id-0"));
-  const std::string bytes = Written(response.message);
+  ZRHttpMessageSetResponseCode(response.get(), 404);
+  ZRHttpMessageSetContentInt(response.get(), CFSTR("result"), -6969);
+  ZRHttpMessageSetContentString(response.get(), CFSTR("connection-id"), CFSTR("connection-id-0"));
+  const std::string bytes = Written(response.get());
   EXPECT_EQ(0u, bytes.find("HTTP/1.1 404 OK\r\n")) << bytes;
 
   MessageRef read(ZRHttpMessageCreateResponse());
-  ASSERT_EQ(0, ReadFrom(read.message, bytes));
+  ASSERT_EQ(0, ReadFrom(read.get(), bytes));
   EXPECT_EQ(404, read->GetStatusCode());
   EXPECT_EQ("text/xml;", Utf8(read->GetContentType()));
-  CFDictionaryRef content = ZRHttpMessageGetContent(read.message);
+  CFDictionaryRef content = ZRHttpMessageGetContent(read.get());
   ASSERT_NE(nullptr, content);
   EXPECT_EQ(-6969, ZRUtilsCFDictionaryGetValueInt(content, CFSTR("result")));
   EXPECT_EQ("connection-id-0", Utf8(ZRUtilsCFDictionaryGetValueCFStringRef(content, CFSTR("connection-id"))));
   // Parsed once, then the same dictionary.
-  EXPECT_EQ(content, ZRHttpMessageGetContent(read.message));
+  EXPECT_EQ(content, ZRHttpMessageGetContent(read.get()));
 }
 
 TEST(HttpMessageTest, ParameterValuesAreEscapedAndReadBackUnchanged) {
@@ -130,75 +124,75 @@ TEST(HttpMessageTest, ParameterValuesAreEscapedAndReadBackUnchanged) {
     SCOPED_TRACE(c.value);
     CFRef value(CFStringCreateWithCString(kCFAllocatorDefault, c.value, kCFStringEncodingUTF8));
     MessageRef request(ZRHttpMessageCreateRequest(CFSTR("layers"), CFSTR("instance")));
-    ZRHttpMessageAddParamString(request.message, CFSTR("arg"), static_cast<CFStringRef>(value.get()));
-    const std::string bytes = Written(request.message);
+    ZRHttpMessageAddParamString(request.get(), CFSTR("arg"), static_cast<CFStringRef>(value.get()));
+    const std::string bytes = Written(request.get());
     EXPECT_EQ(0u, bytes.find(std::string("GET /layers?cmd=instance&arg=") + c.escaped + " HTTP/1.1\r\n")) << bytes;
 
     MessageRef read(new CHTTPMessage(kHTTPMessageRequest));
-    ASSERT_EQ(0, ReadFrom(read.message, bytes));
-    EXPECT_EQ("layers", Utf8(ZRHttpMessageGetUri(read.message)));
-    EXPECT_EQ("instance", Utf8(ZRHttpMessageGetParamCmd(read.message)));
-    EXPECT_EQ(c.value, Utf8(ZRHttpMessageGetParamString(read.message, CFSTR("arg"))));
+    ASSERT_EQ(0, ReadFrom(read.get(), bytes));
+    EXPECT_EQ("layers", Utf8(ZRHttpMessageGetUri(read.get())));
+    EXPECT_EQ("instance", Utf8(ZRHttpMessageGetParamCmd(read.get())));
+    EXPECT_EQ(c.value, Utf8(ZRHttpMessageGetParamString(read.get(), CFSTR("arg"))));
   }
 }
 
 TEST(HttpMessageTest, NumbersAndArraysAsParameters) {
   MessageRef request(ZRHttpMessageCreateRequest(CFSTR("plugin_proxy"), CFSTR("get_image_tile")));
-  ZRHttpMessageAddParamInt(request.message, CFSTR("n"), -42);
+  ZRHttpMessageAddParamInt(request.get(), CFSTR("n"), -42);
   request->SetParam(CFSTR("u"), uint32_t{4000000000u});
   request->SetParamDouble(CFSTR("d"), 0.5);
   const void* ids[] = {CFSTR("1"), CFSTR("2 3")};
   CFRef array(CFArrayCreate(kCFAllocatorDefault, ids, 2, &kCFTypeArrayCallBacks));
-  ZRHttpMessageAddParams(request.message, CFSTR("id"), static_cast<CFArrayRef>(array.get()));
+  ZRHttpMessageAddParams(request.get(), CFSTR("id"), static_cast<CFArrayRef>(array.get()));
   request->SetParamObj(CFSTR("obj"), kCFBooleanTrue);
-  const std::string bytes = Written(request.message);
+  const std::string bytes = Written(request.get());
   // "-", "." and "_" are escaped too.
   EXPECT_EQ(0u, bytes.find("GET /plugin_proxy?cmd=get%5Fimage%5Ftile&n=%2D42&u=4000000000&d=0%2E5&id=1&id=2%203"
                            "&obj=true HTTP/1.1\r\n"))
       << bytes;
 
   MessageRef read(new CHTTPMessage(kHTTPMessageRequest));
-  ASSERT_EQ(0, ReadFrom(read.message, bytes));
-  EXPECT_EQ(-42, ZRHttpMessageGetParamInt(read.message, CFSTR("n")));
-  EXPECT_EQ(0.5, ZRHttpMessageGetParamDouble(read.message, CFSTR("d")));
-  CFRef number(ZRHttpMessageGetParamNumberCopy(read.message, CFSTR("n")));
+  ASSERT_EQ(0, ReadFrom(read.get(), bytes));
+  EXPECT_EQ(-42, ZRHttpMessageGetParamInt(read.get(), CFSTR("n")));
+  EXPECT_EQ(0.5, ZRHttpMessageGetParamDouble(read.get(), CFSTR("d")));
+  CFRef number(ZRHttpMessageGetParamNumberCopy(read.get(), CFSTR("n")));
   ASSERT_NE(nullptr, number.get());
   EXPECT_EQ(-42, ZRUtilsGetIntValue(static_cast<CFNumberRef>(number.get())));
-  EXPECT_EQ(nullptr, ZRHttpMessageGetParamNumberCopy(read.message, CFSTR("missing")));
-  EXPECT_EQ(0, ZRHttpMessageGetParamInt(read.message, CFSTR("missing")));
-  EXPECT_EQ(0.0, ZRHttpMessageGetParamDouble(read.message, CFSTR("missing")));
+  EXPECT_EQ(nullptr, ZRHttpMessageGetParamNumberCopy(read.get(), CFSTR("missing")));
+  EXPECT_EQ(0, ZRHttpMessageGetParamInt(read.get(), CFSTR("missing")));
+  EXPECT_EQ(0.0, ZRHttpMessageGetParamDouble(read.get(), CFSTR("missing")));
   // A repeated name reads as an array; the string getter does not pass it off as a string.
-  EXPECT_EQ(nullptr, ZRHttpMessageGetParamString(read.message, CFSTR("id")));
-  CFRef values(ZRHttpMessageGetParamAsArrayCopy(read.message, CFSTR("id")));
+  EXPECT_EQ(nullptr, ZRHttpMessageGetParamString(read.get(), CFSTR("id")));
+  CFRef values(ZRHttpMessageGetParamAsArrayCopy(read.get(), CFSTR("id")));
   CFArrayRef list = static_cast<CFArrayRef>(values.get());
   ASSERT_EQ(2, CFArrayGetCount(list));
   EXPECT_EQ("1", Utf8(static_cast<CFStringRef>(CFArrayGetValueAtIndex(list, 0))));
   EXPECT_EQ("2 3", Utf8(static_cast<CFStringRef>(CFArrayGetValueAtIndex(list, 1))));
-  CFRef single(ZRHttpMessageGetParamAsArrayCopy(read.message, CFSTR("n")));
+  CFRef single(ZRHttpMessageGetParamAsArrayCopy(read.get(), CFSTR("n")));
   EXPECT_EQ(1, CFArrayGetCount(static_cast<CFArrayRef>(single.get())));
-  CFRef none(ZRHttpMessageGetParamAsArrayCopy(read.message, CFSTR("missing")));
+  CFRef none(ZRHttpMessageGetParamAsArrayCopy(read.get(), CFSTR("missing")));
   EXPECT_EQ(0, CFArrayGetCount(static_cast<CFArrayRef>(none.get())));
 }
 
 TEST(HttpMessageTest, QueryPairsNeedExactlyOneEqualsSign) {
   MessageRef read(new CHTTPMessage(kHTTPMessageRequest));
-  ASSERT_EQ(0, ReadFrom(read.message, "GET /server?cmd=connect&flag&a=b=c&id=1&id=2&bad=%zz&api-version=0 HTTP/1.1\r\n\r\n"));
-  EXPECT_EQ("server", Utf8(ZRHttpMessageGetUri(read.message)));
-  EXPECT_EQ("connect", Utf8(ZRHttpMessageGetParamCmd(read.message)));
-  EXPECT_EQ(nullptr, ZRHttpMessageGetParamRaw(read.message, CFSTR("flag")));
-  EXPECT_EQ(nullptr, ZRHttpMessageGetParamRaw(read.message, CFSTR("a")));
-  EXPECT_EQ(nullptr, ZRHttpMessageGetParamRaw(read.message, CFSTR("bad")));
-  EXPECT_EQ("0", Utf8(ZRHttpMessageGetParamString(read.message, CFSTR("api-version"))));
-  CFRef ids(ZRHttpMessageGetParamAsArrayCopy(read.message, CFSTR("id")));
+  ASSERT_EQ(0, ReadFrom(read.get(), "GET /server?cmd=connect&flag&a=b=c&id=1&id=2&bad=%zz&api-version=0 HTTP/1.1\r\n\r\n"));
+  EXPECT_EQ("server", Utf8(ZRHttpMessageGetUri(read.get())));
+  EXPECT_EQ("connect", Utf8(ZRHttpMessageGetParamCmd(read.get())));
+  EXPECT_EQ(nullptr, ZRHttpMessageGetParamRaw(read.get(), CFSTR("flag")));
+  EXPECT_EQ(nullptr, ZRHttpMessageGetParamRaw(read.get(), CFSTR("a")));
+  EXPECT_EQ(nullptr, ZRHttpMessageGetParamRaw(read.get(), CFSTR("bad")));
+  EXPECT_EQ("0", Utf8(ZRHttpMessageGetParamString(read.get(), CFSTR("api-version"))));
+  CFRef ids(ZRHttpMessageGetParamAsArrayCopy(read.get(), CFSTR("id")));
   EXPECT_EQ(2, CFArrayGetCount(static_cast<CFArrayRef>(ids.get())));
   // Without a body (no Content-Length) the message has none.
-  EXPECT_EQ(nullptr, ZRHttpMessageGetRawContent(read.message));
-  EXPECT_EQ(nullptr, ZRHttpMessageGetContent(read.message));
+  EXPECT_EQ(nullptr, ZRHttpMessageGetRawContent(read.get()));
+  EXPECT_EQ(nullptr, ZRHttpMessageGetContent(read.get()));
 }
 
 TEST(HttpMessageTest, UriComponentsGiveVerbAndObject) {
   MessageRef read(new CHTTPMessage(kHTTPMessageRequest));
-  ASSERT_EQ(0, ReadFrom(read.message, "POST /doc/open HTTP/1.1\r\n\r\n"));
+  ASSERT_EQ(0, ReadFrom(read.get(), "POST /doc/open HTTP/1.1\r\n\r\n"));
   EXPECT_EQ("POST", Utf8(read->GetMethod()));
   CFStringRef verb = nullptr;
   CFStringRef object = nullptr;
@@ -211,7 +205,7 @@ TEST(HttpMessageTest, UriComponentsGiveVerbAndObject) {
 
 TEST(HttpMessageTest, HeadersThatMatterAreReadAndOthersIgnored) {
   MessageRef read(new CHTTPMessage(kHTTPMessageRequest));
-  ASSERT_EQ(0, ReadFrom(read.message,
+  ASSERT_EQ(0, ReadFrom(read.get(),
                         "GET /x HTTP/1.1\r\n"
                         "Host: 127.0.0.1:4000\r\n"
                         "Accept: */*\r\n"
@@ -225,43 +219,43 @@ TEST(HttpMessageTest, HeadersThatMatterAreReadAndOthersIgnored) {
   EXPECT_TRUE(read->IsChunked());
   EXPECT_EQ("text/html;", Utf8(read->GetContentType()));
   EXPECT_EQ(4, read->GetContentLength());
-  EXPECT_EQ("<p/>", DataString(ZRHttpMessageGetRawContent(read.message)));
+  EXPECT_EQ("<p/>", DataString(ZRHttpMessageGetRawContent(read.get())));
   // An HTML body is no property list.
-  EXPECT_EQ(nullptr, ZRHttpMessageGetContent(read.message));
+  EXPECT_EQ(nullptr, ZRHttpMessageGetContent(read.get()));
   EXPECT_NE(nullptr, read->GetParseError());
 }
 
 TEST(HttpMessageTest, ReadHeadersAreFoundWhateverTheirCase) {
   MessageRef read(new CHTTPMessage(kHTTPMessageRequest));
-  ASSERT_EQ(0, ReadFrom(read.message,
+  ASSERT_EQ(0, ReadFrom(read.get(),
                         "GET /x HTTP/1.1\r\n"
                         "origin:   http://evil.example  \r\n"
                         "Sec-Fetch-Site: cross-site\r\n"
                         "Referer:\r\n"
                         "Origin: http://second\r\n"
                         "\r\n"));
-  EXPECT_EQ("http://evil.example", Utf8(ZRHttpMessageGetHeader(read.message, CFSTR("Origin"))));
-  EXPECT_EQ("cross-site", Utf8(ZRHttpMessageGetHeader(read.message, CFSTR("sec-fetch-site"))));
+  EXPECT_EQ("http://evil.example", Utf8(ZRHttpMessageGetHeader(read.get(), CFSTR("Origin"))));
+  EXPECT_EQ("cross-site", Utf8(ZRHttpMessageGetHeader(read.get(), CFSTR("sec-fetch-site"))));
   // Present without a value still counts as present.
-  ASSERT_NE(nullptr, ZRHttpMessageGetHeader(read.message, CFSTR("REFERER")));
-  EXPECT_EQ("", Utf8(ZRHttpMessageGetHeader(read.message, CFSTR("Referer"))));
-  EXPECT_EQ(nullptr, ZRHttpMessageGetHeader(read.message, CFSTR("Host")));
+  ASSERT_NE(nullptr, ZRHttpMessageGetHeader(read.get(), CFSTR("REFERER")));
+  EXPECT_EQ("", Utf8(ZRHttpMessageGetHeader(read.get(), CFSTR("Referer"))));
+  EXPECT_EQ(nullptr, ZRHttpMessageGetHeader(read.get(), CFSTR("Host")));
   // A second read forgets the first one's headers.
-  ASSERT_EQ(0, ReadFrom(read.message, "GET /y HTTP/1.1\r\nHost: localhost:1\r\n\r\n"));
-  EXPECT_EQ(nullptr, ZRHttpMessageGetHeader(read.message, CFSTR("Origin")));
-  EXPECT_EQ("localhost:1", Utf8(ZRHttpMessageGetHeader(read.message, CFSTR("host"))));
+  ASSERT_EQ(0, ReadFrom(read.get(), "GET /y HTTP/1.1\r\nHost: localhost:1\r\n\r\n"));
+  EXPECT_EQ(nullptr, ZRHttpMessageGetHeader(read.get(), CFSTR("Origin")));
+  EXPECT_EQ("localhost:1", Utf8(ZRHttpMessageGetHeader(read.get(), CFSTR("host"))));
 }
 
 TEST(HttpMessageTest, ContentLengthZeroMeansNoBody) {
   MessageRef read(ZRHttpMessageCreateResponse());
-  ASSERT_EQ(0, ReadFrom(read.message, "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\nleftover"));
-  EXPECT_EQ(nullptr, ZRHttpMessageGetRawContent(read.message));
+  ASSERT_EQ(0, ReadFrom(read.get(), "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\nleftover"));
+  EXPECT_EQ(nullptr, ZRHttpMessageGetRawContent(read.get()));
 }
 
 TEST(HttpMessageTest, HtmlContentIsUtf8Text) {
   MessageRef response(ZRHttpMessageCreateResponse());
   response->SetContentHTML(CFSTR("<b>\u00fc</b>"));
-  const std::string bytes = Written(response.message);
+  const std::string bytes = Written(response.get());
   EXPECT_NE(std::string::npos, bytes.find("Content-Type: text/html\r\nContent-Length: 9\r\n\r\n<b>\xC3\xBC</b>")) << bytes;
 }
 
@@ -276,7 +270,7 @@ TEST(HttpMessageTest, PackedBodyCarriesRawBytesBesideTheList) {
   CFDictionarySetValue(dictionary, CFSTR("msg_name"), CFSTR("tile"));
 
   MessageRef request(ZRHttpMessageCreateRequest(CFSTR("server"), CFSTR("message")));
-  ZRHttpMessageSetContent(request.message, dictionary);
+  ZRHttpMessageSetContent(request.get(), dictionary);
   EXPECT_EQ("packed/packed", Utf8(request->GetContentType()));
   // raw length, raw bytes, list length, the list of the other entries.
   CFMutableDictionaryRef rest = CFDictionaryCreateMutableCopy(kCFAllocatorDefault, 0, dictionary);
@@ -284,12 +278,12 @@ TEST(HttpMessageTest, PackedBodyCarriesRawBytesBesideTheList) {
   CFDictionaryRemoveValue(rest, CFSTR("raw"));
   const std::string list = XmlOf(rest);
   const std::string expectedBody = BigEndian32(3) + std::string("\x00\xFF\x7F", 3) + BigEndian32(list.size()) + list;
-  EXPECT_EQ(expectedBody, DataString(ZRHttpMessageGetRawContent(request.message)));
+  EXPECT_EQ(expectedBody, DataString(ZRHttpMessageGetRawContent(request.get())));
 
   MessageRef read(new CHTTPMessage(kHTTPMessageRequest));
-  ASSERT_EQ(0, ReadFrom(read.message, Written(request.message)));
+  ASSERT_EQ(0, ReadFrom(read.get(), Written(request.get())));
   EXPECT_EQ("packed/packed", Utf8(read->GetContentType()));
-  CFDictionaryRef content = ZRHttpMessageGetContent(read.message);
+  CFDictionaryRef content = ZRHttpMessageGetContent(read.get());
   ASSERT_NE(nullptr, content);
   EXPECT_EQ(std::string("\x00\xFF\x7F", 3), DataString(static_cast<CFDataRef>(CFDictionaryGetValue(content, CFSTR("raw")))));
   EXPECT_EQ("tile", Utf8(ZRUtilsCFDictionaryGetValueCFStringRef(content, CFSTR("msg_name"))));
@@ -319,7 +313,7 @@ TEST(HttpMessageTest, PackedBodiesWhoseLengthsDoNotFitGiveNoContent) {
     MessageRef message(ZRHttpMessageCreateResponse());
     CFRef body(CFDataCreate(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(c.body.data()), c.body.size()));
     message->SetContent(CFSTR("packed/packed"), static_cast<CFDataRef>(body.get()));
-    EXPECT_EQ(nullptr, ZRHttpMessageGetContent(message.message));
+    EXPECT_EQ(nullptr, ZRHttpMessageGetContent(message.get()));
   }
   // The well-formed neighbour of those cases parses, so the refusals are about the lengths.
   const std::string good = BigEndian32(1) + "a" + BigEndian32(list.size()) + list;
@@ -374,15 +368,15 @@ TEST(HttpMessageTest, MalformedOrOversizedInputIsRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MessageRef read(new CHTTPMessage(kHTTPMessageRequest));
-    EXPECT_EQ(c.result, ReadFrom(read.message, c.bytes));
-    EXPECT_EQ(nullptr, ZRHttpMessageGetRawContent(read.message));
+    EXPECT_EQ(c.result, ReadFrom(read.get(), c.bytes));
+    EXPECT_EQ(nullptr, ZRHttpMessageGetRawContent(read.get()));
   }
   MessageRef read(new CHTTPMessage(kHTTPMessageRequest));
-  EXPECT_EQ(-1, ZRHttpMessageRead(read.message, nullptr));
-  EXPECT_EQ(-1, ZRHttpMessageWrite(read.message, nullptr));
+  EXPECT_EQ(-1, ZRHttpMessageRead(read.get(), nullptr));
+  EXPECT_EQ(-1, ZRHttpMessageWrite(read.get(), nullptr));
   // Nothing to answer on: the message was not read from a stream.
   MessageRef response(ZRHttpMessageCreateResponse());
-  EXPECT_EQ(-1, ZRHttpMessageSendResponse(response.message, response.message));
+  EXPECT_EQ(-1, ZRHttpMessageSendResponse(response.get(), response.get()));
 }
 
 TEST(HttpMessageTest, LinesAtTheirBoundsAreAccepted) {
@@ -391,12 +385,12 @@ TEST(HttpMessageTest, LinesAtTheirBoundsAreAccepted) {
   std::string headers;
   for (int i = 1; i < kHTTPMaxHeaderCount; ++i) headers += "X-H: 1\r\n";
   MessageRef read(new CHTTPMessage(kHTTPMessageRequest));
-  EXPECT_EQ(0, ReadFrom(read.message, "GET /x HTTP/1.1\r\n" + header + "\r\n" + headers + "\r\n"));
+  EXPECT_EQ(0, ReadFrom(read.get(), "GET /x HTTP/1.1\r\n" + header + "\r\n" + headers + "\r\n"));
 
   // As many repeats of one name as allowed: every value, in order.
   MessageRef many(new CHTTPMessage(kHTTPMessageRequest));
-  ASSERT_EQ(0, ReadFrom(many.message, RepeatedParams(kHTTPMaxParamCount)));
-  CFRef ids(ZRHttpMessageGetParamAsArrayCopy(many.message, CFSTR("id")));
+  ASSERT_EQ(0, ReadFrom(many.get(), RepeatedParams(kHTTPMaxParamCount)));
+  CFRef ids(ZRHttpMessageGetParamAsArrayCopy(many.get(), CFSTR("id")));
   CFArrayRef list = static_cast<CFArrayRef>(ids.get());
   ASSERT_EQ(kHTTPMaxParamCount, CFArrayGetCount(list));
   for (CFIndex i = 0; i < CFArrayGetCount(list); ++i)
@@ -445,21 +439,21 @@ TEST_F(HttpOverSocketTest, RequestAndResponseCrossALoopbackConnection) {
   ASSERT_NE(nullptr, server);
 
   MessageRef request(ZRHttpMessageCreateRequest(CFSTR("server"), CFSTR("connect")));
-  ZRHttpMessageAddParamInt(request.message, CFSTR("api-version"), 0);
-  ASSERT_EQ(0, ZRHttpMessageWrite(request.message, client));
+  ZRHttpMessageAddParamInt(request.get(), CFSTR("api-version"), 0);
+  ASSERT_EQ(0, ZRHttpMessageWrite(request.get(), client));
 
   MessageRef received(new CHTTPMessage(kHTTPMessageRequest));
-  ASSERT_EQ(0, ZRHttpMessageRead(received.message, server));
-  EXPECT_EQ("connect", Utf8(ZRHttpMessageGetParamCmd(received.message)));
-  EXPECT_EQ(0, ZRHttpMessageGetParamInt(received.message, CFSTR("api-version")));
+  ASSERT_EQ(0, ZRHttpMessageRead(received.get(), server));
+  EXPECT_EQ("connect", Utf8(ZRHttpMessageGetParamCmd(received.get())));
+  EXPECT_EQ(0, ZRHttpMessageGetParamInt(received.get(), CFSTR("api-version")));
   MessageRef answer(ZRHttpMessageCreateResponse());
-  ZRHttpMessageSetContentInt(answer.message, CFSTR("result"), 0);
-  ZRHttpMessageSetContentString(answer.message, CFSTR("connection-id"), CFSTR("connection-id-0"));
-  ASSERT_EQ(0, ZRHttpMessageSendResponse(received.message, answer.message));
+  ZRHttpMessageSetContentInt(answer.get(), CFSTR("result"), 0);
+  ZRHttpMessageSetContentString(answer.get(), CFSTR("connection-id"), CFSTR("connection-id-0"));
+  ASSERT_EQ(0, ZRHttpMessageSendResponse(received.get(), answer.get()));
 
   MessageRef reply(ZRHttpMessageCreateResponse());
-  ASSERT_EQ(0, ZRHttpMessageRead(reply.message, client));
-  CFDictionaryRef content = ZRHttpMessageGetContent(reply.message);
+  ASSERT_EQ(0, ZRHttpMessageRead(reply.get(), client));
+  CFDictionaryRef content = ZRHttpMessageGetContent(reply.get());
   ASSERT_NE(nullptr, content);
   EXPECT_EQ("connection-id-0", Utf8(ZRUtilsCFDictionaryGetValueCFStringRef(content, CFSTR("connection-id"))));
 
@@ -468,7 +462,7 @@ TEST_F(HttpOverSocketTest, RequestAndResponseCrossALoopbackConnection) {
   ZRStreamClose(client);
   ZRStreamRelease(client);
   MessageRef none(new CHTTPMessage(kHTTPMessageRequest));
-  EXPECT_EQ(ENOTCONN, ZRHttpMessageRead(none.message, server));
+  EXPECT_EQ(ENOTCONN, ZRHttpMessageRead(none.get(), server));
   ZRStreamRelease(server);
 }
 
@@ -484,21 +478,21 @@ TEST_F(HttpOverSocketTest, BackToBackMessagesInOneWriteAreReadOneAfterTheOther) 
   CFRef owner(dictionary);
   CFDictionarySetValue(dictionary, CFSTR("raw"), raw.get());
   MessageRef first(ZRHttpMessageCreateRequest(CFSTR("server"), CFSTR("message")));
-  ZRHttpMessageSetContent(first.message, dictionary);
+  ZRHttpMessageSetContent(first.get(), dictionary);
   MessageRef second(ZRHttpMessageCreateRequest(CFSTR("layers"), CFSTR("ping")));
-  const std::string both = Written(first.message) + Written(second.message);
+  const std::string both = Written(first.get()) + Written(second.get());
   ASSERT_EQ(0, ZRStreamWrite(client, both.data(), both.size()));
 
   MessageRef readFirst(new CHTTPMessage(kHTTPMessageRequest));
-  ASSERT_EQ(0, ZRHttpMessageRead(readFirst.message, server));
-  CFDictionaryRef content = ZRHttpMessageGetContent(readFirst.message);
+  ASSERT_EQ(0, ZRHttpMessageRead(readFirst.get(), server));
+  CFDictionaryRef content = ZRHttpMessageGetContent(readFirst.get());
   ASSERT_NE(nullptr, content);
   EXPECT_EQ(std::string("\x01\x02\x03\x04\x05", 5), DataString(static_cast<CFDataRef>(CFDictionaryGetValue(content, CFSTR("raw")))));
   MessageRef readSecond(new CHTTPMessage(kHTTPMessageRequest));
-  ASSERT_EQ(0, ZRHttpMessageRead(readSecond.message, server));
-  EXPECT_EQ("layers", Utf8(ZRHttpMessageGetUri(readSecond.message)));
-  EXPECT_EQ("ping", Utf8(ZRHttpMessageGetParamCmd(readSecond.message)));
-  EXPECT_NE(nullptr, ZRHttpMessageGetContent(readSecond.message));
+  ASSERT_EQ(0, ZRHttpMessageRead(readSecond.get(), server));
+  EXPECT_EQ("layers", Utf8(ZRHttpMessageGetUri(readSecond.get())));
+  EXPECT_EQ("ping", Utf8(ZRHttpMessageGetParamCmd(readSecond.get())));
+  EXPECT_NE(nullptr, ZRHttpMessageGetContent(readSecond.get()));
 
   ZRStreamRelease(server);
   ZRStreamRelease(client);
@@ -514,17 +508,17 @@ TEST_F(HttpOverSocketTest, CurlExchangesAMessageWithUs) {
     __ZRStream* stream = AcceptStream();
     if (!stream) return;
     MessageRef request(new CHTTPMessage(kHTTPMessageRequest));
-    readResult = ZRHttpMessageRead(request.message, stream);
+    readResult = ZRHttpMessageRead(request.get(), stream);
     if (readResult == 0) {
-      uri = Utf8(ZRHttpMessageGetUri(request.message));
-      cmd = Utf8(ZRHttpMessageGetParamCmd(request.message));
-      arg = Utf8(ZRHttpMessageGetParamString(request.message, CFSTR("arg")));
+      uri = Utf8(ZRHttpMessageGetUri(request.get()));
+      cmd = Utf8(ZRHttpMessageGetParamCmd(request.get()));
+      arg = Utf8(ZRHttpMessageGetParamString(request.get(), CFSTR("arg")));
       host = Utf8(request->GetHost());
-      CFDictionaryRef content = ZRHttpMessageGetContent(request.message);
+      CFDictionaryRef content = ZRHttpMessageGetContent(request.get());
       sentValue = Utf8(content ? ZRUtilsCFDictionaryGetValueCFStringRef(content, CFSTR("sent")) : nullptr);
       MessageRef response(ZRHttpMessageCreateResponse());
-      ZRHttpMessageSetContentString(response.message, CFSTR("reply"), CFSTR("pong"));
-      ZRHttpMessageSendResponse(request.message, response.message);
+      ZRHttpMessageSetContentString(response.get(), CFSTR("reply"), CFSTR("pong"));
+      ZRHttpMessageSendResponse(request.get(), response.get());
     }
     ZRStreamRelease(stream);
   });

@@ -16,6 +16,7 @@
 #include "ThreadingTestSupport.h"
 #include "ZRUtils.h"
 
+#include <ZRCore/ZRHeld.h>
 #include <CoreFoundation/CoreFoundation.h>
 #include <gtest/gtest.h>
 
@@ -37,22 +38,9 @@ namespace servertest {
 
 using serverpeer::Text;
 
-// Holds one reference to a library object.
+// Holds one reference to a library object: the core's holder.
 template <class T>
-struct Ref {
-  explicit Ref(T* object = nullptr) : object(object) {}
-  Ref(const Ref&) = delete;
-  Ref& operator=(const Ref&) = delete;
-  ~Ref() { reset(); }
-  void reset(T* next = nullptr) {
-    if (object) object->Release();
-    object = next;
-  }
-  T* operator->() const { return object; }
-  T* get() const { return object; }
-  T* object;
-};
-
+using Ref = ZRHeldCore<T>;
 // Holds one reference (+1) to a CoreFoundation value.
 using CFRef = zrtest::Owned<>;
 

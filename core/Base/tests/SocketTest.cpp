@@ -4,6 +4,7 @@
 #include "ZRSocket.h"
 #include "ZRStream.h"
 
+#include <ZRCore/ZRHeld.h>
 #include <CoreFoundation/CoreFoundation.h>
 #include <gtest/gtest.h>
 
@@ -17,17 +18,8 @@
 
 namespace {
 
-// Releases a socket handle at the end of a scope.
-struct SocketRef {
-  explicit SocketRef(__ZRSocket* socket = nullptr) : socket(socket) {}
-  SocketRef(const SocketRef&) = delete;
-  SocketRef& operator=(const SocketRef&) = delete;
-  ~SocketRef() {
-    if (socket) ZRSocketRelease(socket);
-  }
-  __ZRSocket* operator->() const { return socket; }
-  __ZRSocket* socket;
-};
+// A socket held (+1): the core's holder.
+using SocketRef = ZRHeld<__ZRSocket, ZRSocketRelease>;
 
 // The address a descriptor is bound to.
 sockaddr_in BoundAddress(int descriptor) {
@@ -69,9 +61,9 @@ class LoopbackTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(0, ZRSocketInitialize());
-    mListener.socket = ZRSocketCreate();
-    ASSERT_EQ(0, ZRSocketListen(mListener.socket, 0, 8));
-    mPort = ZRSocketGetPort(mListener.socket);
+    mListener.reset(ZRSocketCreate());
+    ASSERT_EQ(0, ZRSocketListen(mListener.get(), 0, 8));
+    mPort = ZRSocketGetPort(mListener.get());
     ASSERT_NE(0, mPort);
   }
 
@@ -83,7 +75,7 @@ class LoopbackTest : public ::testing::Test {
     ASSERT_EQ(0, client->SetTimeoutsMilliseconds(sendTimeout, receiveTimeout));
     ASSERT_EQ(0, ZRSocketOpen(client));
     server = nullptr;
-    ASSERT_EQ(0, ZRSocketAccept(mListener.socket, &server));
+    ASSERT_EQ(0, ZRSocketAccept(mListener.get(), &server));
     ASSERT_NE(nullptr, server);
   }
 
@@ -99,28 +91,28 @@ TEST_F(LoopbackTest, ListeningWithoutAnAddressServesLoopbackOnlyAndGuardsItsPort
   EXPECT_NE(0, SocketOption(mListener->GetSocket(), SO_REUSEADDR));
   EXPECT_EQ(0, SocketOption(mListener->GetSocket(), SO_REUSEPORT));
   SocketRef second(ZRSocketCreate());
-  EXPECT_EQ(EADDRINUSE, ZRSocketListen(second.socket, mPort, 8));
+  EXPECT_EQ(EADDRINUSE, ZRSocketListen(second.get(), mPort, 8));
   EXPECT_EQ(-1, second->GetSocket());
 }
 
 TEST(SocketAddressTest, EveryInterfaceOnlyWhenAskedFor) {
   SocketRef any(ZRSocketCreate());
-  ASSERT_EQ(0, ZRSocketSetAddressAny(any.socket, 0));
-  ASSERT_EQ(0, ZRSocketListen(any.socket, 0, 1));
+  ASSERT_EQ(0, ZRSocketSetAddressAny(any.get(), 0));
+  ASSERT_EQ(0, ZRSocketListen(any.get(), 0, 1));
   EXPECT_EQ(htonl(INADDR_ANY), BoundAddress(any->GetSocket()).sin_addr.s_addr);
   SocketRef loopback(ZRSocketCreate());
-  ASSERT_EQ(0, ZRSocketSetAddressLoopback(loopback.socket, 0));
-  ASSERT_EQ(0, ZRSocketListen(loopback.socket, 0, 1));
+  ASSERT_EQ(0, ZRSocketSetAddressLoopback(loopback.get(), 0));
+  ASSERT_EQ(0, ZRSocketListen(loopback.get(), 0, 1));
   EXPECT_EQ(htonl(INADDR_LOOPBACK), BoundAddress(loopback->GetSocket()).sin_addr.s_addr);
 }
 
 TEST(SocketAddressTest, AddressesFromTextHostNameAndData) {
   SocketRef socket(ZRSocketCreate());
-  EXPECT_EQ(nullptr, ZRSocketGetAddressData(socket.socket));
-  EXPECT_EQ(EDESTADDRREQ, ZRSocketOpen(socket.socket));
+  EXPECT_EQ(nullptr, ZRSocketGetAddressData(socket.get()));
+  EXPECT_EQ(EDESTADDRREQ, ZRSocketOpen(socket.get()));
 
-  ASSERT_EQ(0, ZRSocketSetAddress(socket.socket, CFSTR("10.1.2.3"), 8080));
-  CFDataRef data = ZRSocketGetAddressData(socket.socket);
+  ASSERT_EQ(0, ZRSocketSetAddress(socket.get(), CFSTR("10.1.2.3"), 8080));
+  CFDataRef data = ZRSocketGetAddressData(socket.get());
   ASSERT_NE(nullptr, data);
   ASSERT_EQ(CFIndex(sizeof(sockaddr_in)), CFDataGetLength(data));
   const sockaddr_in* address = reinterpret_cast<const sockaddr_in*>(CFDataGetBytePtr(data));
@@ -128,11 +120,11 @@ TEST(SocketAddressTest, AddressesFromTextHostNameAndData) {
   EXPECT_EQ(8080, ntohs(address->sin_port));
   EXPECT_EQ(inet_addr("10.1.2.3"), address->sin_addr.s_addr);
 
-  EXPECT_EQ(EINVAL, ZRSocketSetAddress(socket.socket, CFSTR("10.1.2"), 1));
-  EXPECT_EQ(EINVAL, ZRSocketSetAddress(socket.socket, CFSTR("localhost"), 1));
+  EXPECT_EQ(EINVAL, ZRSocketSetAddress(socket.get(), CFSTR("10.1.2"), 1));
+  EXPECT_EQ(EINVAL, ZRSocketSetAddress(socket.get(), CFSTR("localhost"), 1));
 
-  ASSERT_EQ(0, ZRSocketSetAddressHostName(socket.socket, CFSTR("localhost"), 5));
-  address = reinterpret_cast<const sockaddr_in*>(CFDataGetBytePtr(ZRSocketGetAddressData(socket.socket)));
+  ASSERT_EQ(0, ZRSocketSetAddressHostName(socket.get(), CFSTR("localhost"), 5));
+  address = reinterpret_cast<const sockaddr_in*>(CFDataGetBytePtr(ZRSocketGetAddressData(socket.get())));
   EXPECT_EQ(htonl(INADDR_LOOPBACK), address->sin_addr.s_addr);
   EXPECT_EQ(5, ntohs(address->sin_port));
 
@@ -144,11 +136,11 @@ TEST(SocketAddressTest, AddressesFromTextHostNameAndData) {
   // Data that is no IPv4 socket address is kept but refused when used.
   const UInt8 shortData[4] = {1, 2, 3, 4};
   CFDataRef bad = CFDataCreate(kCFAllocatorDefault, shortData, sizeof(shortData));
-  ZRSocketSetAddressData(socket.socket, bad);
+  ZRSocketSetAddressData(socket.get(), bad);
   CFRelease(bad);
-  EXPECT_EQ(EINVAL, ZRSocketOpen(socket.socket));
-  EXPECT_EQ(EINVAL, ZRSocketListen(socket.socket, 0, 1));
-  EXPECT_EQ(EINVAL, ZRSocketSetTimeouts(socket.socket, -1, 0));
+  EXPECT_EQ(EINVAL, ZRSocketOpen(socket.get()));
+  EXPECT_EQ(EINVAL, ZRSocketListen(socket.get(), 0, 1));
+  EXPECT_EQ(EINVAL, ZRSocketSetTimeouts(socket.get(), -1, 0));
 }
 
 TEST_F(LoopbackTest, ConnectedPairCarriesBytesBothWays) {
@@ -157,20 +149,20 @@ TEST_F(LoopbackTest, ConnectedPairCarriesBytesBothWays) {
   ASSERT_NO_FATAL_FAILURE(Connect(clientHandle, serverHandle));
   SocketRef client(clientHandle), server(serverHandle);
   // The accepted socket knows its peer and has no time-outs of its own.
-  CFDataRef peer = ZRSocketGetAddressData(server.socket);
+  CFDataRef peer = ZRSocketGetAddressData(server.get());
   ASSERT_NE(nullptr, peer);
   const sockaddr_in* peerAddress = reinterpret_cast<const sockaddr_in*>(CFDataGetBytePtr(peer));
   EXPECT_EQ(htonl(INADDR_LOOPBACK), peerAddress->sin_addr.s_addr);
   EXPECT_EQ(BoundAddress(client->GetSocket()).sin_port, peerAddress->sin_port);
   EXPECT_EQ(0, server->GetReceiveTimeout());
 
-  Write(client.socket, "hello");
-  EXPECT_EQ("hello", Read(server.socket, 5));
-  Write(server.socket, "world!");
-  EXPECT_EQ("world!", Read(client.socket, 6));
+  Write(client.get(), "hello");
+  EXPECT_EQ("hello", Read(server.get(), 5));
+  Write(server.get(), "world!");
+  EXPECT_EQ("world!", Read(client.get(), 6));
   char byte = 0;
-  Write(client.socket, "z");
-  ASSERT_EQ(0, ZRSocketReadChar(server.socket, &byte));
+  Write(client.get(), "z");
+  ASSERT_EQ(0, ZRSocketReadChar(server.get(), &byte));
   EXPECT_EQ('z', byte);
 }
 
@@ -179,16 +171,16 @@ TEST_F(LoopbackTest, ReadChunkKeepsWhatIsBufferedBeyondTheRequest) {
   __ZRSocket* serverHandle = nullptr;
   ASSERT_NO_FATAL_FAILURE(Connect(clientHandle, serverHandle));
   SocketRef client(clientHandle), server(serverHandle);
-  Write(client.socket, "0123456789abcdefghij");
+  Write(client.get(), "0123456789abcdefghij");
   // The character read pulls all 20 bytes into the receive buffer.
   char first = 0;
-  ASSERT_EQ(0, ZRSocketReadChar(server.socket, &first));
+  ASSERT_EQ(0, ZRSocketReadChar(server.get(), &first));
   EXPECT_EQ('0', first);
-  EXPECT_EQ("123456789a", Read(server.socket, 10));
-  EXPECT_EQ("bcdefghij", Read(server.socket, 9));
+  EXPECT_EQ("123456789a", Read(server.get(), 10));
+  EXPECT_EQ("bcdefghij", Read(server.get(), 9));
   // Then the socket itself is read again.
-  Write(client.socket, "next");
-  EXPECT_EQ("next", Read(server.socket, 4));
+  Write(client.get(), "next");
+  EXPECT_EQ("next", Read(server.get(), 4));
 }
 
 TEST_F(LoopbackTest, ReadAllWaitsForTheWholeCountAndOtherwiseTakesWhatCame) {
@@ -196,13 +188,13 @@ TEST_F(LoopbackTest, ReadAllWaitsForTheWholeCountAndOtherwiseTakesWhatCame) {
   __ZRSocket* serverHandle = nullptr;
   ASSERT_NO_FATAL_FAILURE(Connect(clientHandle, serverHandle));
   SocketRef client(clientHandle), server(serverHandle);
-  Write(client.socket, "abc");
-  EXPECT_EQ("abc", Read(server.socket, 10, /*readAll=*/false));
+  Write(client.get(), "abc");
+  EXPECT_EQ("abc", Read(server.get(), 10, /*readAll=*/false));
 
-  Write(client.socket, "abc");
+  Write(client.get(), "abc");
   std::string whole;
-  std::thread reader([&] { whole = Read(server.socket, 6, /*readAll=*/true); });
-  Write(client.socket, "def");
+  std::thread reader([&] { whole = Read(server.get(), 6, /*readAll=*/true); });
+  Write(client.get(), "def");
   reader.join();
   EXPECT_EQ("abcdef", whole);
 }
@@ -212,27 +204,27 @@ TEST_F(LoopbackTest, ClosedPeerEndsReadsAndWritesWithResults) {
   __ZRSocket* serverHandle = nullptr;
   ASSERT_NO_FATAL_FAILURE(Connect(clientHandle, serverHandle));
   SocketRef client(clientHandle), server(serverHandle);
-  Write(client.socket, "ab");
-  EXPECT_EQ(0, ZRSocketClose(client.socket));
+  Write(client.get(), "ab");
+  EXPECT_EQ(0, ZRSocketClose(client.get()));
   EXPECT_EQ(-1, client->GetSocket());
   int32_t result = 0;
   // What was sent before the close still arrives; then the end is ENOTCONN.
-  EXPECT_EQ("ab", Read(server.socket, 4, true, &result));
+  EXPECT_EQ("ab", Read(server.get(), 4, true, &result));
   EXPECT_EQ(ENOTCONN, result);
   char byte = 0;
-  EXPECT_EQ(ENOTCONN, ZRSocketReadChar(server.socket, &byte));
+  EXPECT_EQ(ENOTCONN, ZRSocketReadChar(server.get(), &byte));
   // Sending to a peer that is gone is a result (the peer answers with a reset), never
   // SIGPIPE, which would end this test program.
   int32_t sendResult = 0;
   const std::string block(1024, 'x');
   for (int i = 0; i < 1000 && sendResult == 0; ++i) {
     size_t length = block.size();
-    sendResult = ZRSocketWriteChunk(server.socket, block.data(), &length);
+    sendResult = ZRSocketWriteChunk(server.get(), block.data(), &length);
   }
   EXPECT_TRUE(sendResult == EPIPE || sendResult == ECONNRESET) << sendResult;
   // A closed socket reads and writes nothing.
   size_t length = 1;
-  EXPECT_EQ(ENOTCONN, ZRSocketWriteChunk(client.socket, "x", &length));
+  EXPECT_EQ(ENOTCONN, ZRSocketWriteChunk(client.get(), "x", &length));
   EXPECT_EQ(0u, length);
 }
 
@@ -243,25 +235,25 @@ TEST_F(LoopbackTest, ReceiveTimeOutsEndWaitingReadsWithEAGAIN) {
   ASSERT_NO_FATAL_FAILURE(Connect(clientHandle, serverHandle, 0, 50));
   SocketRef client(clientHandle), server(serverHandle);
   int32_t result = 0;
-  EXPECT_EQ("", Read(client.socket, 1, true, &result));
+  EXPECT_EQ("", Read(client.get(), 1, true, &result));
   EXPECT_EQ(EAGAIN, result);
   // ...and those given to an accepted socket at once.
   ASSERT_EQ(0, server->SetTimeoutsMilliseconds(0, 50));
-  Write(client.socket, "a");
-  EXPECT_EQ("a", Read(server.socket, 2, true, &result));
+  Write(client.get(), "a");
+  EXPECT_EQ("a", Read(server.get(), 2, true, &result));
   EXPECT_EQ(EAGAIN, result);
   char byte = 0;
-  EXPECT_EQ(EAGAIN, ZRSocketReadChar(server.socket, &byte));
+  EXPECT_EQ(EAGAIN, ZRSocketReadChar(server.get(), &byte));
 }
 
 TEST_F(LoopbackTest, ConnectingToAClosedPortIsRefused) {
   SocketRef probe(ZRSocketCreate());
-  ASSERT_EQ(0, ZRSocketListen(probe.socket, 0, 1));
-  const uint16_t freePort = ZRSocketGetPort(probe.socket);
-  ZRSocketClose(probe.socket);
+  ASSERT_EQ(0, ZRSocketListen(probe.get(), 0, 1));
+  const uint16_t freePort = ZRSocketGetPort(probe.get());
+  ZRSocketClose(probe.get());
   SocketRef client(ZRSocketCreate());
-  ASSERT_EQ(0, ZRSocketSetAddressLoopback(client.socket, freePort));
-  EXPECT_EQ(ECONNREFUSED, ZRSocketOpen(client.socket));
+  ASSERT_EQ(0, ZRSocketSetAddressLoopback(client.get(), freePort));
+  EXPECT_EQ(ECONNREFUSED, ZRSocketOpen(client.get()));
   EXPECT_EQ(-1, client->GetSocket());
 }
 
@@ -269,24 +261,24 @@ TEST_F(LoopbackTest, ConnectingToAClosedPortIsRefused) {
 // answered and the connect time-out (shortened here from its 10 seconds) ends the wait.
 TEST(SocketConnectTest, ConnectingWithoutAnswerTimesOut) {
   SocketRef listener(ZRSocketCreate());
-  ASSERT_EQ(0, ZRSocketListen(listener.socket, 0, 0));
-  const uint16_t port = ZRSocketGetPort(listener.socket);
+  ASSERT_EQ(0, ZRSocketListen(listener.get(), 0, 0));
+  const uint16_t port = ZRSocketGetPort(listener.get());
   SocketRef queued(ZRSocketCreate());
-  ASSERT_EQ(0, ZRSocketSetAddressLoopback(queued.socket, port));
-  ASSERT_EQ(0, ZRSocketOpen(queued.socket));
+  ASSERT_EQ(0, ZRSocketSetAddressLoopback(queued.get(), port));
+  ASSERT_EQ(0, ZRSocketOpen(queued.get()));
   SocketRef unanswered(ZRSocketCreate());
-  ASSERT_EQ(0, ZRSocketSetAddressLoopback(unanswered.socket, port));
+  ASSERT_EQ(0, ZRSocketSetAddressLoopback(unanswered.get(), port));
   EXPECT_EQ(EINVAL, unanswered->SetConnectTimeoutMilliseconds(0));
   ASSERT_EQ(0, unanswered->SetConnectTimeoutMilliseconds(100));
-  EXPECT_EQ(ETIMEDOUT, ZRSocketOpen(unanswered.socket));
+  EXPECT_EQ(ETIMEDOUT, ZRSocketOpen(unanswered.get()));
   EXPECT_EQ(-1, unanswered->GetSocket());
 }
 
 TEST_F(LoopbackTest, ClosingFromAnotherThreadEndsAWaitingAccept) {
   int32_t result = 0;
   __ZRSocket* accepted = nullptr;
-  std::thread waiter([&] { result = ZRSocketAccept(mListener.socket, &accepted); });
-  ZRSocketClose(mListener.socket);
+  std::thread waiter([&] { result = ZRSocketAccept(mListener.get(), &accepted); });
+  ZRSocketClose(mListener.get());
   waiter.join();
   EXPECT_NE(0, result);
   EXPECT_EQ(nullptr, accepted);
@@ -298,21 +290,21 @@ TEST_F(LoopbackTest, ClosingFromAnotherThreadEndsAWaitingRead) {
   ASSERT_NO_FATAL_FAILURE(Connect(clientHandle, serverHandle));
   SocketRef client(clientHandle), server(serverHandle);
   int32_t result = 0;
-  std::thread reader([&] { Read(server.socket, 1, true, &result); });
-  ZRSocketClose(server.socket);
+  std::thread reader([&] { Read(server.get(), 1, true, &result); });
+  ZRSocketClose(server.get());
   reader.join();
   EXPECT_EQ(ENOTCONN, result);
 }
 
 TEST_F(LoopbackTest, SocketStreamConnectsAndSharesTheSocketBuffer) {
   SocketRef client(ZRSocketCreate());
-  ASSERT_EQ(0, ZRSocketSetAddressLoopback(client.socket, mPort));
-  __ZRStream* clientStream = ZRStreamCreateForSocket(client.socket);
+  ASSERT_EQ(0, ZRSocketSetAddressLoopback(client.get(), mPort));
+  __ZRStream* clientStream = ZRStreamCreateForSocket(client.get());
   ASSERT_EQ(0, ZRStreamOpen(clientStream));  // connects
   __ZRSocket* acceptedHandle = nullptr;
-  ASSERT_EQ(0, ZRSocketAccept(mListener.socket, &acceptedHandle));
+  ASSERT_EQ(0, ZRSocketAccept(mListener.get(), &acceptedHandle));
   SocketRef accepted(acceptedHandle);
-  __ZRStream* serverStream = ZRStreamCreateForSocket(accepted.socket);
+  __ZRStream* serverStream = ZRStreamCreateForSocket(accepted.get());
   ASSERT_EQ(0, ZRStreamOpen(serverStream));  // already connected: nothing to do
 
   ASSERT_EQ(0, ZRStreamWriteString(clientStream, CFSTR("line\r\nrest")));
@@ -322,7 +314,7 @@ TEST_F(LoopbackTest, SocketStreamConnectsAndSharesTheSocketBuffer) {
   EXPECT_STREQ("line", line);
   free(line);
   // The stream has no buffer of its own: what the line read took in ahead is the socket's.
-  EXPECT_EQ("rest", Read(accepted.socket, 4));
+  EXPECT_EQ("rest", Read(accepted.get(), 4));
 
   ZRStreamRelease(serverStream);
   ZRStreamRelease(clientStream);

@@ -13,6 +13,8 @@
 #include <lcms2.h>
 
 #include <CoreFoundation/CoreFoundation.h>
+#include <CoreFoundation/ZRCFRef.h>
+#include <ZRCore/ZRHeld.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -27,34 +29,11 @@ namespace profiletest {
 using zrtest::MakeTempFolder;
 using zrtest::TestRoot;
 
-// Releases a CoreFoundation object at the end of a scope.
+// The core's holders under the names these tests use.
 template <typename T>
-struct CFHolder {
-  T ref = nullptr;
-  CFHolder() = default;
-  explicit CFHolder(T value) : ref(value) {}
-  CFHolder(const CFHolder&) = delete;
-  CFHolder& operator=(const CFHolder&) = delete;
-  ~CFHolder() {
-    if (ref) CFRelease(ref);
-  }
-  T get() const { return ref; }
-};
-
-// Releases a profile or description at the end of a scope.
+using CFHolder = ZRCFRef<T>;
 template <typename T>
-struct CoreHolder {
-  T* ref = nullptr;
-  CoreHolder() = default;
-  explicit CoreHolder(T* value) : ref(value) {}
-  CoreHolder(const CoreHolder&) = delete;
-  CoreHolder& operator=(const CoreHolder&) = delete;
-  ~CoreHolder() {
-    if (ref) ref->Release();
-  }
-  T* get() const { return ref; }
-  T* operator->() const { return ref; }
-};
+using CoreHolder = ZRHeldCore<T>;
 
 inline CFStringRef MakeString(const std::string& text) {
   return CFStringCreateWithCString(kCFAllocatorDefault, text.c_str(), kCFStringEncodingUTF8);

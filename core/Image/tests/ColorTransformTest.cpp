@@ -35,13 +35,13 @@ class ColorTransformTest : public profiletest::ProfileFoldersTest {
   void SetUp() override {
     ProfileFoldersTest::SetUp();
     colorprofile_state::ReplaceMonitorProfile(nullptr);
-    mSRGB.ref = ZRColorProfileCreateStandard(kZRColorProfileSRGB);
-    mProPhoto22.ref = ZRColorProfileCreateStandard(kZRColorProfileProPhoto22);
+    mSRGB.reset(ZRColorProfileCreateStandard(kZRColorProfileSRGB));
+    mProPhoto22.reset(ZRColorProfileCreateStandard(kZRColorProfileProPhoto22));
     ASSERT_NE(mSRGB.get(), nullptr);
     ASSERT_NE(mProPhoto22.get(), nullptr);
-    mGray22.ref = ProfileFromBytes(GrayProfileBytes(2.2));
-    mGray10.ref = ProfileFromBytes(GrayProfileBytes(1.0));
-    mCMYK.ref = ProfileFromBytes(CMYKProfileBytes());
+    mGray22.reset(ProfileFromBytes(GrayProfileBytes(2.2)));
+    mGray10.reset(ProfileFromBytes(GrayProfileBytes(1.0)));
+    mCMYK.reset(ProfileFromBytes(CMYKProfileBytes()));
   }
   void TearDown() override {
     colorprofile_state::ReplaceMonitorProfile(nullptr);

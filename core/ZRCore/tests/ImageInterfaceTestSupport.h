@@ -8,6 +8,8 @@
 #include "ZRUtils.h"
 
 #include <CoreFoundation/CoreFoundation.h>
+#include <CoreFoundation/ZRCFRef.h>
+#include <ZRCore/ZRHeld.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -52,57 +54,11 @@ class LogCollector {
   std::vector<std::string> mLines;
 };
 
-// Releases an image handle at the end of a scope.
-class ImageRef {
- public:
-  ImageRef() = default;
-  explicit ImageRef(__ZRImage* held) : mImage(held) {}
-  ~ImageRef() {
-    if (mImage) ZRImageRelease(mImage);
-  }
-  ImageRef(const ImageRef&) = delete;
-  ImageRef& operator=(const ImageRef&) = delete;
-  __ZRImage* get() const { return mImage; }
-  __ZRImage** out() {
-    if (mImage) ZRImageRelease(mImage);
-    mImage = nullptr;
-    return &mImage;
-  }
-
- private:
-  __ZRImage* mImage = nullptr;
-};
-
-// Releases a tile handle at the end of a scope.
-class TileRef {
- public:
-  explicit TileRef(__ZRTile* held) : mTile(held) {}
-  ~TileRef() {
-    if (mTile) ZRTileRelease(mTile);
-  }
-  TileRef(const TileRef&) = delete;
-  TileRef& operator=(const TileRef&) = delete;
-  __ZRTile* get() const { return mTile; }
-
- private:
-  __ZRTile* mTile;
-};
-
-// Releases a CoreFoundation object at the end of a scope.
+// The core's holders under the names these tests use.
+using ImageRef = ZRHeld<__ZRImage, ZRImageRelease>;
+using TileRef = ZRHeld<__ZRTile, ZRTileRelease>;
 template <typename T>
-class CFRef {
- public:
-  explicit CFRef(T held) : mObject(held) {}
-  ~CFRef() {
-    if (mObject) CFRelease(mObject);
-  }
-  CFRef(const CFRef&) = delete;
-  CFRef& operator=(const CFRef&) = delete;
-  T get() const { return mObject; }
-
- private:
-  T mObject;
-};
+using CFRef = ZRCFRef<T>;
 
 // A byte of a pattern that differs between neighbouring pixels, rows and planes.
 inline uint8_t PatternByte(int64_t x, int64_t y, int64_t byteInPixel, uint8_t salt = 0) {

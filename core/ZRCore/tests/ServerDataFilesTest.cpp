@@ -11,6 +11,7 @@
 #include "ZRUtils.h"
 #include "ZRWaitUntilItEnds.h"
 
+#include <CoreFoundation/ZRCFRef.h>
 #include <CoreFoundation/CoreFoundation.h>
 #include <gtest/gtest.h>
 
@@ -33,19 +34,9 @@ extern char** environ;
 
 namespace {
 
-// Releases a CoreFoundation object (+1) at the end of a scope.
+// Holds a CoreFoundation object (+1): the core's holder.
 template <typename T>
-struct Held {
-  T ref = nullptr;
-  Held() = default;
-  explicit Held(T value) : ref(value) {}
-  Held(const Held&) = delete;
-  Held& operator=(const Held&) = delete;
-  ~Held() {
-    if (ref) CFRelease(ref);
-  }
-};
-
+using Held = ZRCFRef<T>;
 std::string ProductFolder(const char* productName, const char* version = "2017") {
   return std::string(std::getenv("XDG_DATA_HOME")) + "/Mavrel/" + productName + " " + version;
 }
@@ -300,12 +291,12 @@ TEST(CmdLineArgsFile, ArgumentsAreHandedOverOnce) {
   const std::vector<std::string> sent = {"--host=photoshop", "/photos/Café & <Crème>.jpg", "", "--one-plugin",
                                          "  spaced  "};
   Held<CFArrayRef> arguments(CreateArguments(sent));
-  ASSERT_EQ(ZRUtilsWriteCmdLineArgs(kZRProductKestinResize, arguments.ref), 0);
+  ASSERT_EQ(ZRUtilsWriteCmdLineArgs(kZRProductKestinResize, arguments.get()), 0);
   EXPECT_TRUE(std::filesystem::is_regular_file(file));
 
   Held<CFArrayRef> received;
-  ASSERT_EQ(ZRUtilsReadCmdLineArgs(kZRProductKestinResize, received.ref), 0);
-  EXPECT_EQ(Texts(received.ref), sent);
+  ASSERT_EQ(ZRUtilsReadCmdLineArgs(kZRProductKestinResize, *received.out()), 0);
+  EXPECT_EQ(Texts(received.get()), sent);
   EXPECT_FALSE(std::filesystem::exists(file)) << "the arguments are taken once";
 
   CFArrayRef again = reinterpret_cast<CFArrayRef>(1);
@@ -322,14 +313,14 @@ TEST(CmdLineArgsFile, ArgumentsOutsideTheFormOfACommandLineAreRefused) {
   Held<CFStringRef> nulText(CFStringCreateWithCharacters(nullptr, nulUnits, 4));
   Held<CFNumberRef> number(ZRUtilsCFNumberCreateSInt32(7));
   Held<CFMutableArrayRef> withNumber(CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks));
-  CFArrayAppendValue(withNumber.ref, CFSTR("--firstRun"));
-  CFArrayAppendValue(withNumber.ref, number.ref);
+  CFArrayAppendValue(withNumber.get(), CFSTR("--firstRun"));
+  CFArrayAppendValue(withNumber.get(), number.get());
   Held<CFMutableArrayRef> withNul(CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks));
-  CFArrayAppendValue(withNul.ref, nulText.ref);
+  CFArrayAppendValue(withNul.get(), nulText.get());
   const UniChar halfPairUnits[] = {'-', 0xD800, 'x'};
   Held<CFStringRef> halfPairText(CFStringCreateWithCharacters(nullptr, halfPairUnits, 3));
   Held<CFMutableArrayRef> withHalfPair(CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks));
-  CFArrayAppendValue(withHalfPair.ref, halfPairText.ref);
+  CFArrayAppendValue(withHalfPair.get(), halfPairText.get());
   Held<CFArrayRef> longest(CreateArguments({std::string(131071, 'a')}));
   Held<CFArrayRef> tooLong(CreateArguments({std::string(131072, 'a')}));
   Held<CFArrayRef> tooMuch(CreateArguments(std::vector<std::string>(17, std::string(128 * 1024 - 1, 'b'))));
@@ -340,12 +331,12 @@ TEST(CmdLineArgsFile, ArgumentsOutsideTheFormOfACommandLineAreRefused) {
     CFArrayRef arguments;
   };
   const Case refused[] = {
-      {"a number among the strings", withNumber.ref},
-      {"a NUL inside an argument", withNul.ref},
-      {"half of a surrogate pair, which has no UTF-8 form", withHalfPair.ref},
-      {"one argument of 131072 bytes", tooLong.ref},
-      {"more than 2 MiB in all", tooMuch.ref},
-      {"65537 arguments", tooMany.ref},
+      {"a number among the strings", withNumber.get()},
+      {"a NUL inside an argument", withNul.get()},
+      {"half of a surrogate pair, which has no UTF-8 form", withHalfPair.get()},
+      {"one argument of 131072 bytes", tooLong.get()},
+      {"more than 2 MiB in all", tooMuch.get()},
+      {"65537 arguments", tooMany.get()},
       {"no array", nullptr},
   };
   for (const Case& c : refused) {
@@ -355,10 +346,10 @@ TEST(CmdLineArgsFile, ArgumentsOutsideTheFormOfACommandLineAreRefused) {
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_EQ(log.count("Event (1005)"), 1);
   }
-  ASSERT_EQ(ZRUtilsWriteCmdLineArgs(kZRProductKestinEffects, longest.ref), 0) << "the longest argument is taken";
+  ASSERT_EQ(ZRUtilsWriteCmdLineArgs(kZRProductKestinEffects, longest.get()), 0) << "the longest argument is taken";
   Held<CFArrayRef> received;
-  ASSERT_EQ(ZRUtilsReadCmdLineArgs(kZRProductKestinEffects, received.ref), 0);
-  EXPECT_EQ(CFArrayGetCount(received.ref), 1);
+  ASSERT_EQ(ZRUtilsReadCmdLineArgs(kZRProductKestinEffects, *received.out()), 0);
+  EXPECT_EQ(CFArrayGetCount(received.get()), 1);
 
   // Files written by another process with the same faults: -1, and the file stays.
   const std::string big = "<string>" + std::string(128 * 1024 - 1, 'b') + "</string>";
@@ -437,7 +428,7 @@ class SandboxProbe : public ::testing::Environment {
 
 TEST(CmdLineArgsFile, ASandboxedProcessReadsTheArgumentsOfTheUnsandboxedFolder) {
   Held<CFArrayRef> arguments(CreateArguments({"--plugin=x", "/photos/a.jpg"}));
-  ASSERT_EQ(ZRUtilsWriteCmdLineArgs(kZRProductKestinMask, arguments.ref), 0);
+  ASSERT_EQ(ZRUtilsWriteCmdLineArgs(kZRProductKestinMask, arguments.get()), 0);
 
   int pipeEnds[2];
   ASSERT_EQ(pipe(pipeEnds), 0);
@@ -482,20 +473,20 @@ TEST(BlobResource, FilesInsideTheResourcesFolderOnly) {
 
   Held<CFStringRef> relative(Cf(folder + "/cameras/list.txt"));
   CFDataRef data = nullptr;
-  ASSERT_EQ(ZRUtilsGetBlobResourceCopy(nullptr, nullptr, relative.ref, data), 0);
+  ASSERT_EQ(ZRUtilsGetBlobResourceCopy(nullptr, nullptr, relative.get(), data), 0);
   ASSERT_NE(data, nullptr);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(CFDataGetBytePtr(data)), CFDataGetLength(data)),
             "camera list");
   CFRelease(data);
 
   Held<CFStringRef> missing(Cf(folder + "/cameras/none.txt"));
-  EXPECT_EQ(ZRUtilsGetBlobResourceCopy(nullptr, nullptr, missing.ref, data), ENOENT);
+  EXPECT_EQ(ZRUtilsGetBlobResourceCopy(nullptr, nullptr, missing.get(), data), ENOENT);
   EXPECT_EQ(data, nullptr);
   for (const std::string& hostile : {folder + "/../" + folder + "/cameras/list.txt", std::string("../../etc/passwd"),
                                      folder + "/cameras/..", std::string("")}) {
     SCOPED_TRACE(hostile);
     Held<CFStringRef> path(Cf(hostile));
-    EXPECT_EQ(ZRUtilsGetBlobResourceCopy(nullptr, nullptr, path.ref, data), 1005);
+    EXPECT_EQ(ZRUtilsGetBlobResourceCopy(nullptr, nullptr, path.get(), data), 1005);
     EXPECT_EQ(data, nullptr);
   }
   std::filesystem::remove_all(root);
@@ -526,7 +517,7 @@ TEST(PixelDump, RawBytesUnderANameThatTellsTheirShape) {
     Held<CFStringRef> prefix(c.prefix ? Cf(c.prefix) : nullptr);
     const std::string path = folder.path() + "/" + c.name;
     WriteText(path, std::string(1000, 'x'));  // replaced, not appended to
-    ASSERT_EQ(ZRUtilsDumpMemoryAsImage(pixels.data(), 5, 3, c.bits, c.channels, prefix.ref, url), 0);
+    ASSERT_EQ(ZRUtilsDumpMemoryAsImage(pixels.data(), 5, 3, c.bits, c.channels, prefix.get(), url), 0);
     ASSERT_EQ(std::filesystem::file_size(path), c.bytes);
     std::vector<uint8_t> written(c.bytes);
     const int descriptor = open(path.c_str(), O_RDONLY);

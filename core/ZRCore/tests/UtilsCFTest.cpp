@@ -3,6 +3,7 @@
 #include "CBaseCore.h"
 #include "ZRUtils.h"
 
+#include <CoreFoundation/ZRCFRef.h>
 #include <CoreFoundation/CoreFoundation.h>
 #include <gtest/gtest.h>
 
@@ -13,19 +14,8 @@
 
 namespace {
 
-// Releases a CoreFoundation value at the end of a scope.
-class CFHolder {
- public:
-  explicit CFHolder(CFTypeRef value) : mValue(value) {}
-  ~CFHolder() {
-    if (mValue) CFRelease(mValue);
-  }
-  CFHolder(const CFHolder&) = delete;
-  CFHolder& operator=(const CFHolder&) = delete;
-
- private:
-  CFTypeRef mValue;
-};
+// The core's holder, for values a test only keeps until its end.
+using CFHolder = ZRCFRef<>;
 
 CFStringRef CreateFromUnits(const std::vector<UniChar>& units) {
   return CFStringCreateWithCharacters(kCFAllocatorDefault, units.data(), static_cast<CFIndex>(units.size()));

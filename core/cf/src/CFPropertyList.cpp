@@ -125,14 +125,14 @@ CFTypeRef deepCopy(CFTypeRef value, const ValueFactory& factory, int depth) {
     const auto array = static_cast<CFArrayRef>(value);
     CFMutableArrayRef created = factory.newArray();
     if (!created) return nullptr;
-    OwnedRef copy(created);
+    ZRCFRef<> copy(created);
     const CFIndex count = CFArrayGetCount(array);
     for (CFIndex i = 0; i < count; ++i) {
-      OwnedRef element(deepCopy(CFArrayGetValueAtIndex(array, i), factory, depth + 1));
+      ZRCFRef<> element(deepCopy(CFArrayGetValueAtIndex(array, i), factory, depth + 1));
       if (!element) return nullptr;
       CFArrayAppendValue(created, element.get());
     }
-    copy.take();
+    copy.release();
     return factory.finishArray(created);
   }
   if (type == CFDictionaryGetTypeID()) {
@@ -143,15 +143,15 @@ CFTypeRef deepCopy(CFTypeRef value, const ValueFactory& factory, int depth) {
     CFDictionaryGetKeysAndValues(dictionary, keys.data(), values.data());
     CFMutableDictionaryRef created = factory.newDictionary();
     if (!created) return nullptr;
-    OwnedRef copy(created);
+    ZRCFRef<> copy(created);
     for (size_t i = 0; i < keys.size(); ++i) {
       if (!keys[i] || CFGetTypeID(keys[i]) != CFStringGetTypeID()) return nullptr;
-      OwnedRef key(zrcfCreateString(zrcfQString(static_cast<CFStringRef>(keys[i]))));
-      OwnedRef element(deepCopy(values[i], factory, depth + 1));
+      ZRCFRef<> key(zrcfCreateString(zrcfQString(static_cast<CFStringRef>(keys[i]))));
+      ZRCFRef<> element(deepCopy(values[i], factory, depth + 1));
       if (!element) return nullptr;
       CFDictionarySetValue(created, key.get(), element.get());
     }
-    copy.take();
+    copy.release();
     return factory.finishDictionary(created);
   }
   return nullptr;

@@ -35,9 +35,9 @@ class BinaryReader {
   }
 
   CFPropertyListRef read(QString* error) {
-    OwnedRef result(readTrailerAndTop());
+    ZRCFRef<> result(readTrailerAndTop());
     if (!result) *error = QStringLiteral("Binary property list: %1").arg(mError);
-    return result.take();
+    return result.release();
   }
 
  private:
@@ -196,15 +196,15 @@ class BinaryReader {
     if (count > (mTableOffset - position) / mReferenceSize) return failed(QStringLiteral("an array runs past the end of the objects"));
     CFMutableArrayRef created = mFactory.newArray();
     if (!created) return failed(QStringLiteral("could not create an array"));
-    OwnedRef array(created);
+    ZRCFRef<> array(created);
     for (uint64_t i = 0; i < count; ++i) {
       uint64_t reference = 0;
       if (!readReference(position + i * mReferenceSize, &reference)) return nullptr;
-      OwnedRef element(readObject(reference, depth + 1));
+      ZRCFRef<> element(readObject(reference, depth + 1));
       if (!element) return nullptr;
       CFArrayAppendValue(created, element.get());
     }
-    array.take();
+    array.release();
     return made(mFactory.finishArray(created));
   }
 
@@ -214,7 +214,7 @@ class BinaryReader {
     if (count > (mTableOffset - position) / mReferenceSize / 2) return failed(QStringLiteral("a dictionary runs past the end of the objects"));
     CFMutableDictionaryRef created = mFactory.newDictionary();
     if (!created) return failed(QStringLiteral("could not create a dictionary"));
-    OwnedRef dictionary(created);
+    ZRCFRef<> dictionary(created);
     const uint64_t valuesStart = position + count * mReferenceSize;
     for (uint64_t i = 0; i < count; ++i) {
       uint64_t keyReference = 0;
@@ -222,13 +222,13 @@ class BinaryReader {
       if (!readReference(position + i * mReferenceSize, &keyReference)) return nullptr;
       if (!readReference(valuesStart + i * mReferenceSize, &valueReference)) return nullptr;
       // Keys are read as immutable strings whatever the options say.
-      OwnedRef key(readKey(keyReference));
+      ZRCFRef<> key(readKey(keyReference));
       if (!key) return nullptr;
-      OwnedRef value(readObject(valueReference, depth + 1));
+      ZRCFRef<> value(readObject(valueReference, depth + 1));
       if (!value) return nullptr;
       CFDictionarySetValue(created, key.get(), value.get());
     }
-    dictionary.take();
+    dictionary.release();
     return made(mFactory.finishDictionary(created));
   }
 

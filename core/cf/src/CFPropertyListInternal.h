@@ -1,9 +1,10 @@
-// Shared pieces of the property-list readers and writer: an owning reference, the
-// factory that makes values with the requested mutability, and the text forms of the
-// scalar kinds used by the XML form.
+// Shared pieces of the property-list readers and writer: the factory that makes values
+// with the requested mutability, and the text forms of the scalar kinds used by the XML
+// form.
 #pragma once
 
 #include <CoreFoundation/CFPropertyList.h>
+#include <CoreFoundation/ZRCFRef.h>
 
 #include <QByteArray>
 #include <QString>
@@ -17,34 +18,6 @@ namespace zrcf_plist {
 // Nesting deeper than this is refused when reading, writing, validating and copying: it
 // keeps hostile input and self-containing containers from exhausting the stack.
 constexpr int kMaxDepth = 512;
-
-// Holds one reference (+1) and releases it at the end of its scope.
-class OwnedRef {
- public:
-  OwnedRef() = default;
-  explicit OwnedRef(CFTypeRef ref) : mRef(ref) {}
-  OwnedRef(const OwnedRef&) = delete;
-  OwnedRef& operator=(const OwnedRef&) = delete;
-  ~OwnedRef() {
-    if (mRef) CFRelease(mRef);
-  }
-  CFTypeRef get() const { return mRef; }
-  explicit operator bool() const { return mRef != nullptr; }
-  // Releases the held reference and holds this one (+1) instead.
-  void reset(CFTypeRef ref = nullptr) {
-    if (mRef) CFRelease(mRef);
-    mRef = ref;
-  }
-  // Hands the reference to the caller (+1).
-  CFTypeRef take() {
-    CFTypeRef ref = mRef;
-    mRef = nullptr;
-    return ref;
-  }
-
- private:
-  CFTypeRef mRef = nullptr;
-};
 
 // Makes the values of a property list being read or copied; containers are filled
 // mutable and frozen by finish*() unless the options ask for mutable containers.

@@ -86,9 +86,9 @@ class XmlReader {
       : mBegin(text.constData()), mAt(text.constData()), mEnd(text.constData() + text.size()), mFactory(factory) {}
 
   CFPropertyListRef readDocument(QString* error) {
-    OwnedRef result(readRoot());
+    ZRCFRef<> result(readRoot());
     if (!result) *error = mError;
-    return result.take();
+    return result.release();
   }
 
  private:
@@ -100,7 +100,7 @@ class XmlReader {
     QString name;
     bool selfClosing = false;
     if (!readStartTag(&name, &selfClosing)) return nullptr;
-    OwnedRef value;
+    ZRCFRef<> value;
     if (name == u"plist") {
       if (selfClosing) return failed(QStringLiteral("empty <plist> element"));
       if (!skipMisc(false)) return nullptr;
@@ -118,7 +118,7 @@ class XmlReader {
     }
     if (!skipMisc(false)) return nullptr;
     if (mAt != mEnd) return failed(QStringLiteral("unexpected content after the property list"));
-    return value.take();
+    return value.release();
   }
 
   static bool isValueElement(const QString& name) {
@@ -184,7 +184,7 @@ class XmlReader {
   CFTypeRef readArray(bool selfClosing, int depth) {
     CFMutableArrayRef created = mFactory.newArray();
     if (!created) return failed(QStringLiteral("could not create an array"));
-    OwnedRef array(created);
+    ZRCFRef<> array(created);
     if (!selfClosing) {
       for (;;) {
         if (!skipMisc(false)) return nullptr;
@@ -192,19 +192,19 @@ class XmlReader {
           if (!readEndTag(u"array")) return nullptr;
           break;
         }
-        OwnedRef element(readChildValue(u"array", depth + 1));
+        ZRCFRef<> element(readChildValue(u"array", depth + 1));
         if (!element) return nullptr;
         CFArrayAppendValue(created, element.get());
       }
     }
-    array.take();
+    array.release();
     return made(mFactory.finishArray(created));
   }
 
   CFTypeRef readDictionary(bool selfClosing, int depth) {
     CFMutableDictionaryRef created = mFactory.newDictionary();
     if (!created) return failed(QStringLiteral("could not create a dictionary"));
-    OwnedRef dictionary(created);
+    ZRCFRef<> dictionary(created);
     if (!selfClosing) {
       for (;;) {
         if (!skipMisc(false)) return nullptr;
@@ -222,14 +222,14 @@ class XmlReader {
         if (!keySelfClosing && !readText(name, &keyText)) return nullptr;
         if (!skipMisc(false)) return nullptr;
         if (atEndTag() || mAt == mEnd) return failed(QStringLiteral("no value for key \"%1\"").arg(keyText.left(40)));
-        OwnedRef value(readChildValue(u"dict", depth + 1));
+        ZRCFRef<> value(readChildValue(u"dict", depth + 1));
         if (!value) return nullptr;
         // Keys are immutable whatever the options say.
-        OwnedRef key(zrcfCreateString(keyText));
+        ZRCFRef<> key(zrcfCreateString(keyText));
         CFDictionarySetValue(created, key.get(), value.get());
       }
     }
-    dictionary.take();
+    dictionary.release();
     return made(mFactory.finishDictionary(created));
   }
 

@@ -25,7 +25,7 @@ constexpr char kHeader[] =
 constexpr char kFooter[] = "</plist>\n";
 
 QString typeName(CFTypeRef value) {
-  const OwnedRef name(CFCopyTypeIDDescription(CFGetTypeID(value)));
+  const ZRCFRef<> name(CFCopyTypeIDDescription(CFGetTypeID(value)));
   return name ? zrcfQString(static_cast<CFStringRef>(name.get())) : QStringLiteral("unknown type");
 }
 

@@ -3,6 +3,7 @@
 // developed again with other parameters, copies, and the 1068 that sends callers to
 // another reader.
 #include "ZRTestPaths.h"
+#include <ZRCore/ZRHeld.h>
 #include <ZRLumex/ZRLumex.h>
 
 #include "LumexCameras.h"
@@ -60,12 +61,8 @@ CFURLRef Dng(const std::string& name, const DngCamera& camera = {}) {
   return FileURL(path);
 }
 
-struct Image {
-  __ZRImage* image = nullptr;
-  ~Image() {
-    if (image) ZRImageRelease(image);
-  }
-};
+// An image held (+1): the core's holder.
+using Image = ZRHeld<__ZRImage, ZRImageRelease>;
 
 struct Record {
   ZRLumexData* data = nullptr;
@@ -201,19 +198,19 @@ TEST(LumexEngine, DevelopsSupportedCamerasIntoSixteenBitProPhotoRGB) {
   Owned<CFURLRef> file(Dng("develop.dng"));
   for (const bool alpha : {false, true}) {
     Image developed;
-    ASSERT_EQ(0, ZRLumexDecode3(file, 2, alpha, nullptr, nullptr, nullptr, &developed.image));
-    ASSERT_NE(nullptr, developed.image);
-    EXPECT_EQ(16, ZRImageGetDepth(developed.image));
-    EXPECT_EQ(alpha ? 4 : 3, ZRImageGetNumPlanes(developed.image));
-    const ZRRect bounds = ZRImageGetBounds(developed.image);
+    ASSERT_EQ(0, ZRLumexDecode3(file, 2, alpha, nullptr, nullptr, nullptr, developed.out()));
+    ASSERT_NE(nullptr, developed.get());
+    EXPECT_EQ(16, ZRImageGetDepth(developed.get()));
+    EXPECT_EQ(alpha ? 4 : 3, ZRImageGetNumPlanes(developed.get()));
+    const ZRRect bounds = ZRImageGetBounds(developed.get());
     EXPECT_NEAR(kDngWidth, bounds.width, 4);
     EXPECT_NEAR(kDngHeight, bounds.height, 4);
     // The left half is red, the right half green.
-    EXPECT_GT(Mean(developed.image, 0, 4, bounds.width / 2 - 4), Mean(developed.image, 1, 4, bounds.width / 2 - 4));
-    EXPECT_GT(Mean(developed.image, 1, bounds.width / 2 + 4, bounds.width - 4),
-              Mean(developed.image, 0, bounds.width / 2 + 4, bounds.width - 4));
+    EXPECT_GT(Mean(developed.get(), 0, 4, bounds.width / 2 - 4), Mean(developed.get(), 1, 4, bounds.width / 2 - 4));
+    EXPECT_GT(Mean(developed.get(), 1, bounds.width / 2 + 4, bounds.width - 4),
+              Mean(developed.get(), 0, bounds.width / 2 + 4, bounds.width - 4));
     if (alpha) {
-      EXPECT_EQ(1.0, Mean(developed.image, 3, 0, bounds.width));
+      EXPECT_EQ(1.0, Mean(developed.get(), 3, 0, bounds.width));
     }
   }
 }
@@ -225,9 +222,9 @@ TEST(LumexEngine, FilesItCannotServeAre1068AndBadArguments1005) {
   Owned<CFURLRef> missing(FileURL(Folder() + "/missing.nef"));
   for (CFURLRef file : {other.get(), text.get(), missing.get()}) {
     Image image;
-    EXPECT_EQ(kZRRawEngineGaveUpErr, ZRLumexDecode3(file, 1, false, nullptr, nullptr, nullptr, &image.image))
+    EXPECT_EQ(kZRRawEngineGaveUpErr, ZRLumexDecode3(file, 1, false, nullptr, nullptr, nullptr, image.out()))
         << zrtest::PathOf(file);
-    EXPECT_EQ(nullptr, image.image);
+    EXPECT_EQ(nullptr, image.get());
     Record record;
     EXPECT_EQ(kZRRawEngineGaveUpErr, ZRLumexDecodeForGPU(file, 1, nullptr, nullptr, &record.data));
     EXPECT_EQ(nullptr, record.data);
@@ -240,10 +237,10 @@ TEST(LumexEngine, FilesItCannotServeAre1068AndBadArguments1005) {
   EXPECT_EQ(0, ZRLumexIsCameraSupported(good, &supported));
   EXPECT_TRUE(supported);
   Image image;
-  EXPECT_EQ(kZRBadArgumentErr, ZRLumexDecode3(good, 0, false, nullptr, nullptr, nullptr, &image.image));
-  EXPECT_EQ(kZRBadArgumentErr, ZRLumexDecode3(nullptr, 1, false, nullptr, nullptr, nullptr, &image.image));
+  EXPECT_EQ(kZRBadArgumentErr, ZRLumexDecode3(good, 0, false, nullptr, nullptr, nullptr, image.out()));
+  EXPECT_EQ(kZRBadArgumentErr, ZRLumexDecode3(nullptr, 1, false, nullptr, nullptr, nullptr, image.out()));
   EXPECT_EQ(kZRBadArgumentErr, ZRLumexIsCameraSupported(good, nullptr));
-  EXPECT_EQ(kZRBadArgumentErr, ZRLumexBuildProxyFromData(nullptr, 1, nullptr, nullptr, &image.image));
+  EXPECT_EQ(kZRBadArgumentErr, ZRLumexBuildProxyFromData(nullptr, 1, nullptr, nullptr, image.out()));
   EXPECT_EQ(kZRBadArgumentErr, ZRLumexCreateCopy(nullptr, nullptr));
   ZRLumexRelease(nullptr);
 }
@@ -341,17 +338,17 @@ TEST(LumexEngine, ProxiesFitTheSizeAndDevelopAgainFromTheirRecordAndItsCopy) {
   Owned<CFURLRef> file(Dng("proxy.dng"));
   Image proxy;
   Record record;
-  ASSERT_EQ(0, ZRLumexBuildProxy3(file, 1, nullptr, nullptr, nullptr, nullptr, ZRSize{16, 16}, &proxy.image,
+  ASSERT_EQ(0, ZRLumexBuildProxy3(file, 1, nullptr, nullptr, nullptr, nullptr, ZRSize{16, 16}, proxy.out(),
                                   &record.data));
-  ASSERT_NE(nullptr, proxy.image);
+  ASSERT_NE(nullptr, proxy.get());
   ASSERT_NE(nullptr, record.data);
-  const ZRRect bounds = ZRImageGetBounds(proxy.image);
+  const ZRRect bounds = ZRImageGetBounds(proxy.get());
   EXPECT_LE(bounds.width, 16);
   EXPECT_LE(bounds.height, 16);
   EXPECT_GE(bounds.width, 15);
-  EXPECT_EQ(8, ZRImageGetDepth(proxy.image));
+  EXPECT_EQ(8, ZRImageGetDepth(proxy.get()));
   EXPECT_EQ(1u, (FieldAt<uint64_t>(record.data, 40)));
-  EXPECT_EQ(proxy.image, record.data->proxy);
+  EXPECT_EQ(proxy.get(), record.data->proxy);
 
   // Two stops up and two down, from the record alone and from an independent copy that
   // outlives the original.
@@ -367,17 +364,17 @@ TEST(LumexEngine, ProxiesFitTheSizeAndDevelopAgainFromTheirRecordAndItsCopy) {
   EXPECT_EQ(1u, (FieldAt<uint64_t>(copy.data, 40)));
   for (ZRLumexData* data : {record.data, copy.data}) {
     Image darker, brighter;
-    ASSERT_EQ(0, ZRLumexBuildProxyFromData(data, 1, &dark, nullptr, &darker.image));
-    ASSERT_EQ(0, ZRLumexBuildProxyFromData(data, 1, &bright, nullptr, &brighter.image));
-    const ZRRect size = ZRImageGetBounds(brighter.image);
+    ASSERT_EQ(0, ZRLumexBuildProxyFromData(data, 1, &dark, nullptr, darker.out()));
+    ASSERT_EQ(0, ZRLumexBuildProxyFromData(data, 1, &bright, nullptr, brighter.out()));
+    const ZRRect size = ZRImageGetBounds(brighter.get());
     EXPECT_EQ(bounds.width, size.width);
     EXPECT_EQ(bounds.height, size.height);
-    EXPECT_GT(Mean(brighter.image, 1, size.width / 2, size.width), Mean(darker.image, 1, size.width / 2, size.width) + 0.05);
+    EXPECT_GT(Mean(brighter.get(), 1, size.width / 2, size.width), Mean(darker.get(), 1, size.width / 2, size.width) + 0.05);
   }
   ZRLumexRelease(record.data);
   record.data = nullptr;
   Image again;
-  EXPECT_EQ(0, ZRLumexBuildProxyFromData(copy.data, 1, &bright, nullptr, &again.image));
+  EXPECT_EQ(0, ZRLumexBuildProxyFromData(copy.data, 1, &bright, nullptr, again.out()));
 }
 
 TEST(LumexEngine, CameraSupportAndDataByName) {
@@ -407,7 +404,7 @@ TEST(LumexEngine, CameraSupportAndDataByName) {
   EXPECT_EQ(0, data.sensorSize.width);
   Owned<CFURLRef> file(Dng("six.dng", DngCamera{"Acme", "Snapper 6", 1}));
   Image image;
-  ASSERT_EQ(0, ZRLumexDecode3(file, 1, false, nullptr, nullptr, nullptr, &image.image));
+  ASSERT_EQ(0, ZRLumexDecode3(file, 1, false, nullptr, nullptr, nullptr, image.out()));
   ASSERT_EQ(0, ZRLumexLookupCameraData(acme, six, &data));
   EXPECT_EQ(kDngWidth, data.sensorSize.width);
   EXPECT_EQ(kDngHeight, data.sensorSize.height);
@@ -425,8 +422,8 @@ TEST(LumexEngine, ACancelledProgressStopsTheDevelopmentWith1007) {
   __ZRProgress* progress = ZRProgressCreate();
   ZRProgressSetCB(progress, &CancelWhenDeveloping, nullptr);
   Image image;
-  EXPECT_EQ(kUserCancelledErr, ZRLumexDecode3(file, 1, false, nullptr, nullptr, progress, &image.image));
-  EXPECT_EQ(nullptr, image.image);
+  EXPECT_EQ(kUserCancelledErr, ZRLumexDecode3(file, 1, false, nullptr, nullptr, progress, image.out()));
+  EXPECT_EQ(nullptr, image.get());
   ZRProgressRelease(progress);
 }
 

@@ -4,18 +4,16 @@
 
 #include <ZRQtCore/ZRCoreFilterAssets.h>
 
+#include <ZRCore/ZRHeld.h>
+
 #include <memory>
 
 namespace {
 
 // The two collections the installed lister reads, each with the reference the lister holds.
 struct Held {
-  HBXAssetCollection* textures = nullptr;
-  HBXAssetCollection* borders = nullptr;
-  ~Held() {
-    if (textures) textures->Release();
-    if (borders) borders->Release();
-  }
+  ZRHeldCore<HBXAssetCollection> textures;
+  ZRHeldCore<HBXAssetCollection> borders;
 };
 
 }  // namespace
@@ -24,12 +22,13 @@ void HBXAssetFilterLister::install(HBXAssetCollection* textures, HBXAssetCollect
   auto held = std::make_shared<Held>();
   if (textures) textures->AddRef();
   if (borders) borders->AddRef();
-  held->textures = textures;
-  held->borders = borders;
+  held->textures.reset(textures);
+  held->borders.reset(borders);
   // The lister owns the references: they go when the filters' assets drop it.
   ZRCoreFilterAssets::setLister([held](ZRCoreFilterAssets::Kind kind, const QString& category, bool user) {
     QVector<ZRCoreFilterAssets::Item> items;
-    const HBXAssetCollection* collection = kind == ZRCoreFilterAssets::kTexture ? held->textures : held->borders;
+    const HBXAssetCollection* collection =
+        kind == ZRCoreFilterAssets::kTexture ? held->textures.get() : held->borders.get();
     if (collection == nullptr) return items;
     for (const HBXAssetCollection::ItemFile& file : collection->itemFiles(category, user))
       if (!file.filePath.isEmpty()) items.push_back({file.name, file.filePath});

@@ -1,7 +1,7 @@
 #include <HBX/HBXAssetPath.h>
 
 #include "HBXAssetFiles.h"
-#include "HBXCFRef.h"
+#include <CoreFoundation/ZRCFRef.h>
 
 #include <ZRCore/CBaseCoreFile.h>
 #include <ZRCore/ZRErrors.h>
@@ -52,10 +52,10 @@ int32_t HBXAssetPath::resolve(int32_t kind, bool create, QString& folder) const 
     if (result != 0) folder.clear();
     return result;
   }
-  HBXCFRef<CFStringRef> name(ZRQtStringUtils::createCFStringRefFromQString(mProductName));
+  ZRCFRef<CFStringRef> name(ZRQtStringUtils::createCFStringRefFromQString(mProductName));
   __ZRProduct* product = name ? ZRProductGetProduct(name.get()) : nullptr;
   if (product == nullptr) return kZRNotFoundErr;
-  HBXCFRef<CFStringRef> category(mCategory.isEmpty() ? nullptr
+  ZRCFRef<CFStringRef> category(mCategory.isEmpty() ? nullptr
                                                      : ZRQtStringUtils::createCFStringRefFromQString(mCategory));
   CFURLRef url = nullptr;
   const int32_t result = ZRProductGetSupportURLCopy(product, isUser(), kind, category.get(), create, url);

@@ -5,7 +5,7 @@
 #include <HBX/HBXRunInfo.h>
 #include <HBX/HBXSettings.h>
 
-#include "HBXCFRef.h"
+#include <CoreFoundation/ZRCFRef.h>
 #include "HBXCFString.h"
 
 #include <ZRCore/ZRErrors.h>
@@ -86,7 +86,7 @@ QString HBXPluginBase::productName() {
   HBXPluginInfo description;
   if (info(description) != 0) return QString();
   if (!description.pluginID.isEmpty()) {
-    HBXCFRef<CFStringRef> pluginID(HBXCreateCFString(description.pluginID));
+    ZRCFRef<CFStringRef> pluginID(HBXCreateCFString(description.pluginID));
     if (__ZRProduct* product = pluginID ? ZRProductGetProductWithHBXPluginID(pluginID.get()) : nullptr) {
       const QString name = HBXQString(ZRProductGetDisplayName(product));
       if (!name.isEmpty()) return name;

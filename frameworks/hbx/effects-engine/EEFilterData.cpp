@@ -5,7 +5,7 @@
 #include <HBX/EEUndoCommand.h>
 
 #include "EEFolderFiles.h"
-#include "HBXCFRef.h"
+#include <CoreFoundation/ZRCFRef.h>
 
 #include <ZRDocument/ZRDoc.h>
 #include <ZRDocument/ZRImageFormat.h>
@@ -49,7 +49,7 @@ ZRString ToZRString(const QString& text) {
 
 // +1: the dictionary of a style preset file's bytes, or null when they hold none.
 CFMutableDictionaryRef CreateDictionaryFromBytes(const QByteArray& bytes) {
-  HBXCFRef<CFDataRef> data(
+  ZRCFRef<CFDataRef> data(
       CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(bytes.constData()), static_cast<CFIndex>(bytes.size())));
   if (!data) return nullptr;
   CFPropertyListRef list = CFPropertyListCreateWithData(nullptr, data.get(), kCFPropertyListMutableContainers,
@@ -107,7 +107,7 @@ int32_t EEFilterData::initPresets(const ZRString& folder, const ZRString& subfol
     for (const QString& name : names) {
       QByteArray bytes;
       if (eefiles::readRegularFile(styleFolder + QLatin1Char('/') + name, kMaxStyleFileBytes, bytes) != 0) continue;
-      HBXCFRef<CFMutableDictionaryRef> stored(CreateDictionaryFromBytes(bytes));
+      ZRCFRef<CFMutableDictionaryRef> stored(CreateDictionaryFromBytes(bytes));
       if (!stored) continue;
       ZRPreset* made = factory->create();
       EEPreset* preset = dynamic_cast<EEPreset*>(made);
@@ -140,7 +140,7 @@ void EEFilterData::resetEngineValues() {
 
 void EEFilterData::reset() {
   resetEngineValues();
-  HBXCFRef<CFMutableDictionaryRef> defaults(
+  ZRCFRef<CFMutableDictionaryRef> defaults(
       mDefaultPresetData ? CFDictionaryCreateMutableCopy(nullptr, 0, mDefaultPresetData)
                          : CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks,
                                                      &kCFTypeDictionaryValueCallBacks));
@@ -229,12 +229,12 @@ CFMutableDictionaryRef EEFilterData::presetData() {
   if (mKey && mFilterDataID.toCFString()) mCommonData.setStringValue(mKey, mFilterDataID.toCFString());
   mCommonData.setBooleanValue(KeyEnabled(), mEnabled);
   mCommonData.setBooleanValue(KeyInvertMask(), mInvertMask);
-  HBXCFRef<CFMutableDictionaryRef> blending(mBlendOptions.createDictionary());
+  ZRCFRef<CFMutableDictionaryRef> blending(mBlendOptions.createDictionary());
   if (blending) mCommonData.setDictionaryValue(KeyBlendingOptions(), blending.get());
   CFMutableDictionaryRef common = mCommonData.getPresetData();
   if (common) {
     if (mBugMask && ZRImagingBugModelSelectorSize(mBugMask) > 0) {
-      HBXCFRef<CFDictionaryRef> bugMask(ZRImagingBugModelSelectorCreateDictionary(mBugMask));
+      ZRCFRef<CFDictionaryRef> bugMask(ZRImagingBugModelSelectorCreateDictionary(mBugMask));
       if (bugMask) CFDictionarySetValue(common, KeyBugMask(), bugMask.get());
     } else {
       CFDictionaryRemoveValue(common, KeyBugMask());
@@ -326,7 +326,7 @@ int32_t EEFilterData::selectStoredPreset(const EEPreset& stored) {
 __ZRImage* EEFilterData::loadImageFile(const ZRString& path) {
   const QString file = ToQString(path);
   if (!eefiles::isRegularFile(file)) return nullptr;
-  HBXCFRef<CFURLRef> url(ZRFileMgrCreateFileSystemRepresentation(path.toCFString(), false));
+  ZRCFRef<CFURLRef> url(ZRFileMgrCreateFileSystemRepresentation(path.toCFString(), false));
   if (!url) return nullptr;
   __ZRDoc* doc = nullptr;
   if (ZRImageFormatCreateDocFromFile(url.get(), nullptr, nullptr, &doc) != kZRNoErr || !doc) {

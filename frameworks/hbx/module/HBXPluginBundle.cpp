@@ -2,7 +2,7 @@
 #include <HBX/HBXPluginInterface.h>
 #include <HBX/HBXTypes.h>
 
-#include "HBXCFRef.h"
+#include <CoreFoundation/ZRCFRef.h>
 #include "HBXCFString.h"
 
 #include <ZRCore/ZRErrors.h>
@@ -26,7 +26,7 @@ QString PathOf(CFURLRef url) {
 // Logs why the bundle was refused, once, and answers the refusal's result.
 int32_t Refuse(CFURLRef url, int32_t result, const QString& reason, HBXPluginLoadFailure failure,
                int32_t apiVersion, HBXPluginLoadError* error) {
-  HBXCFRef<CFStringRef> text(HBXCreateCFString(QStringLiteral("The module bundle %1 was refused: %2")
+  ZRCFRef<CFStringRef> text(HBXCreateCFString(QStringLiteral("The module bundle %1 was refused: %2")
                                                    .arg(PathOf(url), reason)));
   ZRLogWithParams(1, CFSTR("HBX"), result, CFSTR("%@"), text.get());
   if (error) {
@@ -54,11 +54,11 @@ int32_t HBXPluginBundle::loadChecked(CFURLRef url, HBXPluginBundle*& bundle, HBX
   if (loaded != 0 || !created)
     return Refuse(url, loaded != 0 ? loaded : -1, QStringLiteral("it is not a bundle"), kHBXPluginLoadNoBundle, 0,
                   error);
-  HBXCFRef<CFBundleRef> framework(created);
+  ZRCFRef<CFBundleRef> framework(created);
 
   // The shared object is opened with a handle of its own, so that a refused bundle can be
   // closed again: nothing of it stays mapped in the process.
-  HBXCFRef<CFURLRef> executable(CFBundleCopyExecutableURL(framework.get()));
+  ZRCFRef<CFURLRef> executable(CFBundleCopyExecutableURL(framework.get()));
   void* handle = nullptr;
   if (!executable || ZRProcessLoadDylib(executable.get(), handle) != 0 || !handle)
     return Refuse(url, -1, QStringLiteral("its shared object is missing or cannot be opened"),

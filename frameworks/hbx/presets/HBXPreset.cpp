@@ -1,7 +1,7 @@
 #include <HBX/HBXPreset.h>
 
 #include "HBXCFDictionaryEntries.h"
-#include "HBXCFRef.h"
+#include <CoreFoundation/ZRCFRef.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
@@ -41,7 +41,7 @@ CFStringRef CreateFormKey(bool sixteenBitOption, int32_t bitDepth) {
 CFMutableDictionaryRef CreateEntries(CFDataRef block) {
   if (!block || CFDataGetLength(block) == 0)
     return CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
-  HBXCFRef<CFPropertyListRef> list(CFPropertyListCreateWithData(nullptr, block, kCFPropertyListImmutable, nullptr, nullptr));
+  ZRCFRef<CFPropertyListRef> list(CFPropertyListCreateWithData(nullptr, block, kCFPropertyListImmutable, nullptr, nullptr));
   if (!list || CFGetTypeID(list.get()) != CFDictionaryGetTypeID()) return nullptr;
   const auto dictionary = static_cast<CFDictionaryRef>(list.get());
   for (const auto& [key, value] : HBXDictionaryEntries(dictionary))
@@ -96,8 +96,8 @@ int32_t HBXPreset::loadInfoExtended(bool sixteenBitOption, int32_t bitDepth) {
   CFStringRef keyRef = nullptr;
   CFMutableDictionaryRef entriesRef = nullptr;
   const int32_t opened = openForm(sixteenBitOption, bitDepth, keyRef, entriesRef);
-  HBXCFRef<CFStringRef> key(keyRef);
-  HBXCFRef<CFMutableDictionaryRef> entries(entriesRef);
+  ZRCFRef<CFStringRef> key(keyRef);
+  ZRCFRef<CFMutableDictionaryRef> entries(entriesRef);
   if (opened != 0) {
     // Data loaded for another document must not be replayed on this one.
     if (opened == kZRInvalidDataErr) setExtendedData(nullptr);
@@ -110,8 +110,8 @@ int32_t HBXPreset::saveInfoExtended(bool sixteenBitOption, int32_t bitDepth) {
   CFStringRef keyRef = nullptr;
   CFMutableDictionaryRef entriesRef = nullptr;
   const int32_t opened = openForm(sixteenBitOption, bitDepth, keyRef, entriesRef);
-  HBXCFRef<CFStringRef> key(keyRef);
-  HBXCFRef<CFMutableDictionaryRef> entries(entriesRef);
+  ZRCFRef<CFStringRef> key(keyRef);
+  ZRCFRef<CFMutableDictionaryRef> entries(entriesRef);
   if (opened != 0) return opened;
   if (mExtendedData)
     CFDictionarySetValue(entries.get(), key.get(), mExtendedData);
@@ -122,7 +122,7 @@ int32_t HBXPreset::saveInfoExtended(bool sixteenBitOption, int32_t bitDepth) {
     mInfoExtended = nullptr;
     return 0;
   }
-  HBXCFRef<CFDataRef> block(CFPropertyListCreateData(nullptr, entries.get(), kCFPropertyListXMLFormat_v1_0, 0, nullptr));
+  ZRCFRef<CFDataRef> block(CFPropertyListCreateData(nullptr, entries.get(), kCFPropertyListXMLFormat_v1_0, 0, nullptr));
   if (!block) return kZRNoMemoryErr;
   if (mInfoExtended) CFRelease(mInfoExtended);
   mInfoExtended = block.release();

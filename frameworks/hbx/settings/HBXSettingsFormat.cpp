@@ -1,7 +1,7 @@
 #include "HBXSettingsFormat.h"
 
 #include "HBXCFDictionaryEntries.h"
-#include "HBXCFRef.h"
+#include <CoreFoundation/ZRCFRef.h>
 #include "HBXCFString.h"
 
 #include <ZRCore/ZRErrors.h>
@@ -103,33 +103,33 @@ CFTypeRef CreateStored(const QVariant& value) {
     case QMetaType::QByteArray:
       return CreateData(value.toByteArray());
     case QMetaType::QStringList: {
-      HBXCFRef<CFMutableArrayRef> array(CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks));
+      ZRCFRef<CFMutableArrayRef> array(CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks));
       if (!array) return nullptr;
       for (const QString& text : value.toStringList()) {
-        HBXCFRef<CFStringRef> string(HBXCreateCFString(text));
+        ZRCFRef<CFStringRef> string(HBXCreateCFString(text));
         if (!string) return nullptr;
         CFArrayAppendValue(array.get(), string.get());
       }
       return array.release();
     }
     case QMetaType::QVariantList: {
-      HBXCFRef<CFMutableArrayRef> array(CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks));
+      ZRCFRef<CFMutableArrayRef> array(CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks));
       if (!array) return nullptr;
       for (const QVariant& element : value.toList()) {
-        HBXCFRef<CFTypeRef> stored(CreateStored(element));
+        ZRCFRef<CFTypeRef> stored(CreateStored(element));
         if (!stored) return nullptr;
         CFArrayAppendValue(array.get(), stored.get());
       }
       return CreateWrapper(CFSTR("@list"), array.get());
     }
     case QMetaType::QVariantMap: {
-      HBXCFRef<CFMutableDictionaryRef> dictionary(
+      ZRCFRef<CFMutableDictionaryRef> dictionary(
           CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
       if (!dictionary) return nullptr;
       const QVariantMap map = value.toMap();
       for (auto entry = map.cbegin(); entry != map.cend(); ++entry) {
-        HBXCFRef<CFStringRef> key(HBXCreateCFString(entry.key()));
-        HBXCFRef<CFTypeRef> stored(CreateStored(entry.value()));
+        ZRCFRef<CFStringRef> key(HBXCreateCFString(entry.key()));
+        ZRCFRef<CFTypeRef> stored(CreateStored(entry.value()));
         if (!key || !stored) return nullptr;
         CFDictionarySetValue(dictionary.get(), key.get(), stored.get());
       }
@@ -146,7 +146,7 @@ CFTypeRef CreateStored(const QVariant& value) {
     out << value;
     if (out.status() != QDataStream::Ok) return nullptr;
   }
-  HBXCFRef<CFDataRef> data(CreateData(streamed));
+  ZRCFRef<CFDataRef> data(CreateData(streamed));
   return data ? CreateWrapper(CFSTR("@variant"), data.get()) : nullptr;
 }
 
@@ -274,9 +274,9 @@ bool HBXSettingsParse(const QByteArray& bytes, QSettings::SettingsMap& map) {
   map.clear();
   // A new store's file is empty.
   if (bytes.isEmpty()) return true;
-  HBXCFRef<CFDataRef> data(CreateData(bytes));
+  ZRCFRef<CFDataRef> data(CreateData(bytes));
   if (!data) return false;
-  HBXCFRef<CFPropertyListRef> list(
+  ZRCFRef<CFPropertyListRef> list(
       CFPropertyListCreateWithData(nullptr, data.get(), kCFPropertyListImmutable, nullptr, nullptr));
   if (!list || CFGetTypeID(list.get()) != CFDictionaryGetTypeID()) {
     ZR_LOG_EVENT(kZRInvalidDataErr);
@@ -291,12 +291,12 @@ bool HBXSettingsParse(const QByteArray& bytes, QSettings::SettingsMap& map) {
 }
 
 bool HBXSettingsSerialize(const QSettings::SettingsMap& map, QByteArray& bytes) {
-  HBXCFRef<CFMutableDictionaryRef> dictionary(
+  ZRCFRef<CFMutableDictionaryRef> dictionary(
       CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
   if (!dictionary) return false;
   for (auto entry = map.cbegin(); entry != map.cend(); ++entry) {
-    HBXCFRef<CFStringRef> key(HBXCreateCFString(entry.key()));
-    HBXCFRef<CFTypeRef> stored(CreateStored(entry.value()));
+    ZRCFRef<CFStringRef> key(HBXCreateCFString(entry.key()));
+    ZRCFRef<CFTypeRef> stored(CreateStored(entry.value()));
     if (!key || !stored) {
       // A value Qt cannot stream (a type without stream operators) is not stored.
       ZRLogWithParams(1, CFSTR("HBXSettings"), kZRBadArgumentErr, CFSTR("The setting %@ cannot be stored."), key.get());
@@ -304,7 +304,7 @@ bool HBXSettingsSerialize(const QSettings::SettingsMap& map, QByteArray& bytes) 
     }
     CFDictionarySetValue(dictionary.get(), key.get(), stored.get());
   }
-  HBXCFRef<CFDataRef> data(
+  ZRCFRef<CFDataRef> data(
       CFPropertyListCreateData(nullptr, dictionary.get(), kCFPropertyListXMLFormat_v1_0, 0, nullptr));
   if (!data) return false;
   bytes = BytesOf(data.get());

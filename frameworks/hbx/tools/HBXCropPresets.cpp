@@ -1,6 +1,6 @@
 #include <HBX/HBXCropPresets.h>
 
-#include "HBXCFRef.h"
+#include <CoreFoundation/ZRCFRef.h>
 #include "HBXCFString.h"
 
 #include <ZRCore/CBaseCoreFile.h>
@@ -87,15 +87,15 @@ QString defaultUserPresetsPath() {
   CFURLRef url = nullptr;
   if (ZRFileMgrGetFolderPathCopy(nullptr, kZRFolderTypeUserAppSupport, CFSTR("Crop Presets"), url) != 0 || !url)
     return QString();
-  HBXCFRef<CFURLRef> folder(url);
-  HBXCFRef<CFStringRef> path(CBaseCoreFile::GetFileSystemRepresentationCopy(folder.get()));
+  ZRCFRef<CFURLRef> folder(url);
+  ZRCFRef<CFStringRef> path(CBaseCoreFile::GetFileSystemRepresentationCopy(folder.get()));
   return path ? HBXQString(path.get()) + QStringLiteral("/Custom Sizes.plist") : QString();
 }
 
 CFStringRef key(const char* text) { return CFStringCreateWithCString(nullptr, text, kCFStringEncodingUTF8); }
 
 const void* value(CFDictionaryRef dictionary, const char* name) {
-  HBXCFRef<CFStringRef> k(key(name));
+  ZRCFRef<CFStringRef> k(key(name));
   return CFDictionaryGetValue(dictionary, k.get());
 }
 
@@ -106,17 +106,17 @@ bool numberValue(CFDictionaryRef dictionary, const char* name, double& out) {
 }
 
 void setValue(CFMutableDictionaryRef dictionary, const char* name, CFTypeRef item) {
-  HBXCFRef<CFStringRef> k(key(name));
+  ZRCFRef<CFStringRef> k(key(name));
   CFDictionarySetValue(dictionary, k.get(), item);
 }
 
 void setNumber(CFMutableDictionaryRef dictionary, const char* name, double number) {
-  HBXCFRef<CFNumberRef> item(CFNumberCreate(nullptr, kCFNumberDoubleType, &number));
+  ZRCFRef<CFNumberRef> item(CFNumberCreate(nullptr, kCFNumberDoubleType, &number));
   setValue(dictionary, name, item.get());
 }
 
 void setInteger(CFMutableDictionaryRef dictionary, const char* name, int32_t number) {
-  HBXCFRef<CFNumberRef> item(CFNumberCreate(nullptr, kCFNumberSInt32Type, &number));
+  ZRCFRef<CFNumberRef> item(CFNumberCreate(nullptr, kCFNumberSInt32Type, &number));
   setValue(dictionary, name, item.get());
 }
 
@@ -214,9 +214,9 @@ void HBXCropPresets::loadUserPresets() {
 int32_t HBXCropPresets::ParseUserPresets(const QByteArray& bytes,
                                          std::vector<std::unique_ptr<HBXCropToolData>>& sizes) {
   sizes.clear();
-  HBXCFRef<CFDataRef> data(
+  ZRCFRef<CFDataRef> data(
       CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(bytes.constData()), CFIndex(bytes.size())));
-  HBXCFRef<CFPropertyListRef> list(
+  ZRCFRef<CFPropertyListRef> list(
       data ? CFPropertyListCreateWithData(nullptr, data.get(), kCFPropertyListImmutable, nullptr, nullptr) : nullptr);
   auto refuse = [&sizes]() {
     sizes.clear();
@@ -250,15 +250,15 @@ int32_t HBXCropPresets::ParseUserPresets(const QByteArray& bytes,
 }
 
 QByteArray HBXCropPresets::SerializeUserPresets(const std::vector<std::unique_ptr<HBXCropToolData>>& sizes) {
-  HBXCFRef<CFMutableDictionaryRef> root(
+  ZRCFRef<CFMutableDictionaryRef> root(
       CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
-  HBXCFRef<CFMutableArrayRef> entries(CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks));
+  ZRCFRef<CFMutableArrayRef> entries(CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks));
   if (!root || !entries) return QByteArray();
   setInteger(root.get(), "Version", kFileVersion);
   for (const auto& size : sizes) {
-    HBXCFRef<CFMutableDictionaryRef> entry(
+    ZRCFRef<CFMutableDictionaryRef> entry(
         CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
-    HBXCFRef<CFStringRef> name(HBXCreateCFString(size->presetName()));
+    ZRCFRef<CFStringRef> name(HBXCreateCFString(size->presetName()));
     if (!entry || !name) return QByteArray();
     setValue(entry.get(), "Name", name.get());
     setNumber(entry.get(), "Width", size->horizontalValue());
@@ -267,7 +267,7 @@ QByteArray HBXCropPresets::SerializeUserPresets(const std::vector<std::unique_pt
     CFArrayAppendValue(entries.get(), entry.get());
   }
   setValue(root.get(), "CustomSizes", entries.get());
-  HBXCFRef<CFDataRef> data(CFPropertyListCreateData(nullptr, root.get(), kCFPropertyListXMLFormat_v1_0, 0, nullptr));
+  ZRCFRef<CFDataRef> data(CFPropertyListCreateData(nullptr, root.get(), kCFPropertyListXMLFormat_v1_0, 0, nullptr));
   if (!data) return QByteArray();
   return QByteArray(reinterpret_cast<const char*>(CFDataGetBytePtr(data.get())), int(CFDataGetLength(data.get())));
 }

@@ -2,7 +2,7 @@
 #include <HBX/HBXToolCtrlrBase.h>
 #include <HBX/HBXToolUndoRedoCommand.h>
 
-#include "HBXCFRef.h"
+#include <CoreFoundation/ZRCFRef.h>
 #include "HBXCFString.h"
 
 #include <ZRWidgets/MavrelPreviewWidget.h>
@@ -47,7 +47,7 @@ int32_t HBXToolCtrlrBase::Init(MavrelPreviewWidget* widget, HBXCursorChanger* cu
   if (__ZRPreviewOverlay* overlay = CreateOverlay()) {
     SetOverlayRef(overlay);
     ZRPreviewOverlayRelease(overlay);  // SetOverlayRef keeps its own reference
-    HBXCFRef<CFStringRef> id(HBXCreateCFString(OverlayID()));
+    ZRCFRef<CFStringRef> id(HBXCreateCFString(OverlayID()));
     const int32_t result = ZRPreviewOverlayInit(mOverlay, id.get(), previewViewRef(), &OverlayHandler, this);
     if (result != kZRNoErr) {
       ZR_LOG_EVENT(result);
@@ -77,7 +77,7 @@ void HBXToolCtrlrBase::SetOverlayRef(__ZRPreviewOverlay* overlay) {
   }
   mOverlay = overlay;
   if (mOverlay) {
-    HBXCFRef<CFStringRef> id(HBXCreateCFString(OverlayID()));
+    ZRCFRef<CFStringRef> id(HBXCreateCFString(OverlayID()));
     ZRPreviewOverlaySetMessageHandler(mOverlay, id.get(), &OverlayHandler, this);
   }
 }

@@ -7,6 +7,7 @@
 #include "ZRQtMountTable.h"
 #include "ZRQtTrashInfo.h"
 
+#include <CoreFoundation/ZRCFRef.h>
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRFileMgr.h>
@@ -25,23 +26,6 @@ namespace {
 constexpr ZRProductSupportType kSupportProductFolder = 1;
 constexpr ZRProductSupportType kSupportCommonFolder = 18;
 
-// Owns one CoreFoundation reference.
-template <typename T>
-class CFHolder {
- public:
-  explicit CFHolder(T value = nullptr) : mValue(value) {}
-  CFHolder(const CFHolder&) = delete;
-  CFHolder& operator=(const CFHolder&) = delete;
-  ~CFHolder() {
-    if (mValue) CFRelease(mValue);
-  }
-  T get() const { return mValue; }
-  T* out() { return &mValue; }
-
- private:
-  T mValue;
-};
-
 // The URL of a non-empty path (+1 held), or null with 1005 logged.
 CFURLRef loggedURL(const ZRQtPath& path) {
   if (path.isEmpty()) {
@@ -55,7 +39,7 @@ ZRQtPath productFolder(CFStringRef productKey, bool user, const QString& subFold
   if (!productKey || (!subFolder.isEmpty() && !ZRIsOnePathComponent(subFolder))) return ZRQtPath();
   __ZRProduct* product = ZRProductGetProduct(productKey);
   if (!product) return ZRQtPath();
-  CFHolder<CFURLRef> url;
+  ZRCFRef<CFURLRef> url;
   if (ZRProductGetSupportURLCopy(product, user, kSupportProductFolder, nullptr, false, *url.out()) != 0 || !url.get()) {
     return ZRQtPath();
   }
@@ -75,7 +59,7 @@ QString standardFolder(QStandardPaths::StandardLocation location) {
 // ---- Product and standard folders --------------------------------------------------------
 
 ZRQtPath ZRQtPathUtils::getUserAppDataPathForProduct(const QString& productKey, const QString& subFolder) {
-  CFHolder<CFStringRef> key(ZRQtStringUtils::createCFStringRefFromQString(productKey));
+  ZRCFRef<CFStringRef> key(ZRQtStringUtils::createCFStringRefFromQString(productKey));
   return productFolder(key.get(), true, subFolder);
 }
 
@@ -84,7 +68,7 @@ ZRQtPath ZRQtPathUtils::getUserAppDataPathForProduct(CFStringRef productKey, con
 }
 
 ZRQtPath ZRQtPathUtils::getSystemDataPathForProduct(const QString& productKey) {
-  CFHolder<CFStringRef> key(ZRQtStringUtils::createCFStringRefFromQString(productKey));
+  ZRCFRef<CFStringRef> key(ZRQtStringUtils::createCFStringRefFromQString(productKey));
   return productFolder(key.get(), false, QString());
 }
 
@@ -97,7 +81,7 @@ QString ZRQtPathUtils::getCommonFolderPath(bool user) {
   // any product of the current version names it.
   __ZRProduct* product = ZRProductGetProduct(kZRProductKestinPhotoTessary);
   if (!product) return QString();
-  CFHolder<CFURLRef> url;
+  ZRCFRef<CFURLRef> url;
   if (ZRProductGetSupportURLCopy(product, user, kSupportCommonFolder, nullptr, false, *url.out()) != 0) {
     return QString();
   }
@@ -107,9 +91,9 @@ QString ZRQtPathUtils::getCommonFolderPath(bool user) {
 int32_t ZRQtPathUtils::getFolderPath(CFStringRef bundleID, int32_t type, const QString& relativePath,
                                      ZRQtPath& path) {
   path.clear();
-  CFHolder<CFStringRef> relative(relativePath.isEmpty() ? nullptr
+  ZRCFRef<CFStringRef> relative(relativePath.isEmpty() ? nullptr
                                                         : ZRQtStringUtils::createCFStringRefFromQString(relativePath));
-  CFHolder<CFURLRef> url;
+  ZRCFRef<CFURLRef> url;
   const int32_t result = ZRFileMgrGetFolderPathCopy(bundleID, type, relative.get(), *url.out());
   if (result != 0) return result;
   if (!url.get()) return kZRNotFoundErr;
@@ -121,9 +105,9 @@ int32_t ZRQtPathUtils::getFileVersionInfo(const ZRQtPath& path, bool isFolder, Q
                                           ZRVersionInfo& version) {
   version = {0, 0, 0};
   ZRQtPath bundle(path.text(), isFolder);
-  CFHolder<CFURLRef> url(loggedURL(bundle));
+  ZRCFRef<CFURLRef> url(loggedURL(bundle));
   if (!url.get()) return kZRBadArgumentErr;
-  CFHolder<CFStringRef> bundleName;
+  ZRCFRef<CFStringRef> bundleName;
   const int32_t result = ZRFileMgrGetFileVersionInfoCopy(url.get(), *bundleName.out(), version);
   if (result == 0 && bundleName.get()) name = ZRQtStringUtils::createQStringFromCFStringRef(bundleName.get());
   return result;
@@ -156,13 +140,13 @@ ZRQtPath ZRQtPathUtils::createTemporaryPathFor(const ZRQtPath& destination) {
 void ZRQtPathUtils::removeLeftoverCopies() { zrqt::removeLeftoverCopies(); }
 
 int32_t ZRQtPathUtils::deleteItem(const ZRQtPath& path) {
-  CFHolder<CFURLRef> url(loggedURL(path));
+  ZRCFRef<CFURLRef> url(loggedURL(path));
   if (!url.get()) return kZRBadArgumentErr;
   return ZRFileMgrDeleteFile(url.get());
 }
 
 int32_t ZRQtPathUtils::createFolder(const ZRQtPath& path) {
-  CFHolder<CFURLRef> url(loggedURL(ZRQtPath(path.text(), true)));
+  ZRCFRef<CFURLRef> url(loggedURL(ZRQtPath(path.text(), true)));
   if (!url.get()) return kZRBadArgumentErr;
   return ZRFileMgrCreateDirectory(url.get());
 }
@@ -174,17 +158,17 @@ ZRQtPath ZRQtPathUtils::createPathWithUniqueName(const ZRQtPath& base, const QSt
   }
   // The copy hands over the destination folder, the move the full destination path.
   const ZRQtPath folder = base.filename() == name ? base.pathOnly() : ZRQtPath(base.text(), true);
-  CFHolder<CFURLRef> folderURL(loggedURL(folder));
-  CFHolder<CFStringRef> text(ZRQtStringUtils::createCFStringRefFromQString(name));
+  ZRCFRef<CFURLRef> folderURL(loggedURL(folder));
+  ZRCFRef<CFStringRef> text(ZRQtStringUtils::createCFStringRefFromQString(name));
   if (!folderURL.get()) return ZRQtPath();
-  CFHolder<CFURLRef> unique(ZRFileMgrCreateUniquePathName(folderURL.get(), text.get(), isFile, nullptr, nullptr));
+  ZRCFRef<CFURLRef> unique(ZRFileMgrCreateUniquePathName(folderURL.get(), text.get(), isFile, nullptr, nullptr));
   return unique.get() ? ZRQtPath(unique.get(), !isFile) : ZRQtPath();
 }
 
 // ---- Trash ------------------------------------------------------------------------------------
 
 bool ZRQtPathUtils::canRecycleItem(const ZRQtPath& path) {
-  CFHolder<CFURLRef> url(loggedURL(path));
+  ZRCFRef<CFURLRef> url(loggedURL(path));
   return url.get() && ZRFileMgrCanRecycleItem(url.get());
 }
 
@@ -197,9 +181,9 @@ bool ZRQtPathUtils::canRecycleItems(const QList<ZRQtPath>& paths) {
 
 int32_t ZRQtPathUtils::recyleItem(const ZRQtPath& path, ZRQtPath& trashed) {
   trashed.clear();
-  CFHolder<CFURLRef> url(loggedURL(path));
+  ZRCFRef<CFURLRef> url(loggedURL(path));
   if (!url.get()) return kZRBadArgumentErr;
-  CFHolder<CFURLRef> inTrash;
+  ZRCFRef<CFURLRef> inTrash;
   const int32_t result = ZRFileMgrRecycleItemCopy(url.get(), *inTrash.out());
   if (result == 0 && inTrash.get()) trashed.setPath(inTrash.get(), path.isFolder());
   return result;
@@ -224,8 +208,8 @@ int32_t ZRQtPathUtils::restoreRecycledItem(ZRQtPath& original, const ZRQtPath& t
     ZR_LOG_EVENT(kZRBadArgumentErr);
     return kZRBadArgumentErr;
   }
-  CFHolder<CFURLRef> from(loggedURL(trashed));
-  CFHolder<CFURLRef> to(loggedURL(original));
+  ZRCFRef<CFURLRef> from(loggedURL(trashed));
+  ZRCFRef<CFURLRef> to(loggedURL(original));
   if (!from.get() || !to.get()) return kZRBadArgumentErr;
   return ZRFileMgrRestoreRecycledItem(to.get(), from.get());
 }
@@ -243,8 +227,8 @@ QList<ZRQtPath> ZRQtPathUtils::getVolumes() {
 QString ZRQtPathUtils::getPrettyVolumeName(const ZRQtPath& path, bool extended) {
   const ZRQtPath root = path.fullVolume();
   if (root.isEmpty()) return QString();
-  CFHolder<CFStringRef> text(root.makeCFString());
-  CFHolder<CFStringRef> name(ZRFileMgrGetVolumeDisplayNameCopy(text.get()));
+  ZRCFRef<CFStringRef> text(root.makeCFString());
+  ZRCFRef<CFStringRef> name(ZRFileMgrGetVolumeDisplayNameCopy(text.get()));
   return ZRQtStringUtils::createQStringFromCFStringRef(name.get());
 }
 
@@ -275,7 +259,7 @@ bool ZRQtPathUtils::isFolder(const QString& path) { return pathExists(path, true
 
 int32_t ZRQtPathUtils::dirPathWriteable(const ZRQtPath& folder, bool& writeable) {
   writeable = false;
-  CFHolder<CFURLRef> url(loggedURL(ZRQtPath(folder.text(), true)));
+  ZRCFRef<CFURLRef> url(loggedURL(ZRQtPath(folder.text(), true)));
   if (!url.get()) return kZRBadArgumentErr;
   return ZRFileMgrGetFolderWritable(url.get(), writeable);
 }

@@ -1,10 +1,11 @@
-// Small CoreFoundation helpers of the catalogue service: a holder of one reference and
-// the conversions of the metadata record's value forms to Qt values.
+// Small CoreFoundation helpers of the catalogue service: the conversions of the metadata
+// record's value forms to Qt values.
 #pragma once
 
 #include <CoreFoundation/CFArray.h>
 #include <CoreFoundation/CFNumber.h>
 #include <CoreFoundation/CFString.h>
+#include <CoreFoundation/ZRCFRef.h>
 
 #include <QString>
 #include <QStringList>
@@ -12,23 +13,6 @@
 #include <optional>
 
 namespace explore {
-
-// Owns one CoreFoundation reference (+1, taken over).
-template <typename T = CFTypeRef>
-class CFRef {
- public:
-  explicit CFRef(T value = nullptr) : mValue(value) {}
-  CFRef(const CFRef&) = delete;
-  CFRef& operator=(const CFRef&) = delete;
-  ~CFRef() {
-    if (mValue) CFRelease(mValue);
-  }
-  T get() const { return mValue; }
-  explicit operator bool() const { return mValue != nullptr; }
-
- private:
-  T mValue;
-};
 
 // A string's text; the first element of a list; the decimal form of a number; the null
 // string otherwise.

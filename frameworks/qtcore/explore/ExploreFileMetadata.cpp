@@ -15,7 +15,7 @@ namespace explore {
 
 int32_t readFileMetadata(const QString& path, ZRExploreMetadataProperties*& properties) {
   properties = nullptr;
-  CFRef<CFURLRef> url(ZRQtStringUtils::createFileSystemRepresentationFromQString(path, false));
+  ZRCFRef<CFURLRef> url(ZRQtStringUtils::createFileSystemRepresentationFromQString(path, false));
   if (!url) return kZRBadArgumentErr;
   __ZRImageFormatOptions* options = ZRImageFormatOptionsCreate();
   if (!options) return kZRAllocationErr;
@@ -51,7 +51,7 @@ bool isImageFileName(const QString& name) {
   const QString suffix = name.mid(dot + 1);
   for (const QString& sidecar : ZRExploreParams::kMetadataFileExtensions)
     if (suffix.compare(sidecar, Qt::CaseInsensitive) == 0) return false;
-  CFRef<CFStringRef> text(ZRQtStringUtils::createCFStringRefFromQString(name));
+  ZRCFRef<CFStringRef> text(ZRQtStringUtils::createCFStringRefFromQString(name));
   return ZRImageFormatGetTypeFromName(text.get()) != 0;
 }
 

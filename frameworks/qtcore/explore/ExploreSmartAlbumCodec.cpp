@@ -70,7 +70,7 @@ class Writer {
   CFMutableDictionaryRef get() const { return mDictionary.get(); }
 
   void number(const char* key, int64_t value) {
-    CFRef<CFNumberRef> number(CFNumberCreate(nullptr, kCFNumberSInt64Type, &value));
+    ZRCFRef<CFNumberRef> number(CFNumberCreate(nullptr, kCFNumberSInt64Type, &value));
     put(key, number.get());
   }
   void flag(const char* key, bool value) {
@@ -78,23 +78,23 @@ class Writer {
   }
   void text(const char* key, const QString& value) {
     if (value.isEmpty()) return;
-    CFRef<CFTypeRef> text(createTextValue(value));
+    ZRCFRef<CFTypeRef> text(createTextValue(value));
     put(key, text.get());
   }
   void texts(const char* key, const QStringList& values) {
     if (values.isEmpty()) return;
-    CFRef<CFMutableArrayRef> array(CFArrayCreateMutable(nullptr, values.size(), &kCFTypeArrayCallBacks));
+    ZRCFRef<CFMutableArrayRef> array(CFArrayCreateMutable(nullptr, values.size(), &kCFTypeArrayCallBacks));
     for (const QString& value : values) {
-      CFRef<CFTypeRef> text(createTextValue(value));
+      ZRCFRef<CFTypeRef> text(createTextValue(value));
       CFArrayAppendValue(array.get(), text.get());
     }
     put(key, array.get());
   }
   void numbers(const char* key, const QList<int32_t>& values) {
     if (values.isEmpty()) return;
-    CFRef<CFMutableArrayRef> array(CFArrayCreateMutable(nullptr, values.size(), &kCFTypeArrayCallBacks));
+    ZRCFRef<CFMutableArrayRef> array(CFArrayCreateMutable(nullptr, values.size(), &kCFTypeArrayCallBacks));
     for (const int32_t value : values) {
-      CFRef<CFNumberRef> number(CFNumberCreate(nullptr, kCFNumberSInt32Type, &value));
+      ZRCFRef<CFNumberRef> number(CFNumberCreate(nullptr, kCFNumberSInt32Type, &value));
       CFArrayAppendValue(array.get(), number.get());
     }
     put(key, array.get());
@@ -102,10 +102,10 @@ class Writer {
 
  private:
   void put(const char* key, CFTypeRef value) {
-    CFRef<CFStringRef> name(CFStringCreateWithCString(nullptr, key, kCFStringEncodingUTF8));
+    ZRCFRef<CFStringRef> name(CFStringCreateWithCString(nullptr, key, kCFStringEncodingUTF8));
     CFDictionarySetValue(mDictionary.get(), name.get(), value);
   }
-  CFRef<CFMutableDictionaryRef> mDictionary;
+  ZRCFRef<CFMutableDictionaryRef> mDictionary;
 };
 
 // ---- Reading ---------------------------------------------------------------------------------
@@ -115,7 +115,7 @@ class Reader {
   explicit Reader(CFDictionaryRef dictionary) : mDictionary(dictionary) {}
 
   CFTypeRef value(const char* key) const {
-    CFRef<CFStringRef> name(CFStringCreateWithCString(nullptr, key, kCFStringEncodingUTF8));
+    ZRCFRef<CFStringRef> name(CFStringCreateWithCString(nullptr, key, kCFStringEncodingUTF8));
     return CFDictionaryGetValue(mDictionary, name.get());
   }
   bool number(const char* key, int64_t low, int64_t high, int64_t& out) const {
@@ -225,7 +225,7 @@ int32_t encodeSmartAlbumCriteria(const Params& params, QByteArray& bytes) {
   if (params.height() > 0) w.number("Height", params.height());
   if (params.orientation() != Params::kOrientationNone) w.number("Orientation", params.orientation());
   if (params.fileType() != Params::kFileTypeNone) w.number("FileType", params.fileType());
-  CFRef<CFDataRef> data(CFPropertyListCreateXMLData(nullptr, w.get()));
+  ZRCFRef<CFDataRef> data(CFPropertyListCreateXMLData(nullptr, w.get()));
   if (!data) {
     ZRLogUTF8("Catalogue: a smart album's criteria could not be stored.\n");
     return EXPLORE_LOGGED(kZRAllocationErr);
@@ -236,10 +236,10 @@ int32_t encodeSmartAlbumCriteria(const Params& params, QByteArray& bytes) {
 }
 
 int32_t decodeSmartAlbumCriteria(const QByteArray& bytes, Params& params) {
-  CFRef<CFDataRef> data(
+  ZRCFRef<CFDataRef> data(
       CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(bytes.constData()), static_cast<CFIndex>(bytes.size())));
   if (!data) return kZRAllocationErr;
-  CFRef<CFPropertyListRef> list(CFPropertyListCreateWithData(nullptr, data.get(), 0, nullptr, nullptr));
+  ZRCFRef<CFPropertyListRef> list(CFPropertyListCreateWithData(nullptr, data.get(), 0, nullptr, nullptr));
   if (!list || CFGetTypeID(list.get()) != CFDictionaryGetTypeID()) return kZRInvalidDataErr;
   const Reader r(static_cast<CFDictionaryRef>(list.get()));
   int64_t version = 0;

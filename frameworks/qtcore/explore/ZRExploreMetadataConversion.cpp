@@ -20,7 +20,6 @@
 #include <new>
 #include <optional>
 
-using explore::CFRef;
 using Props = ZRExploreMetadataProperties;
 
 namespace {
@@ -90,17 +89,17 @@ QString flashText(int32_t code) {
 }
 
 CFTypeRef valueCopy(__ZRMetaData* meta, ZRMetaDataNameSpace nameSpace, const char* key) {
-  CFRef<CFStringRef> name(CFStringCreateWithCString(nullptr, key, kCFStringEncodingUTF8));
+  ZRCFRef<CFStringRef> name(CFStringCreateWithCString(nullptr, key, kCFStringEncodingUTF8));
   return name ? ZRMetaDataGetValueCopy(meta, nameSpace, name.get()) : nullptr;
 }
 
 QString textValue(__ZRMetaData* meta, ZRMetaDataNameSpace nameSpace, const char* key) {
-  CFRef<> value(valueCopy(meta, nameSpace, key));
+  ZRCFRef<> value(valueCopy(meta, nameSpace, key));
   return explore::textsOf(value.get()).join(QStringLiteral(", "));
 }
 
 std::optional<double> numberValue(__ZRMetaData* meta, ZRMetaDataNameSpace nameSpace, const char* key) {
-  CFRef<> value(valueCopy(meta, nameSpace, key));
+  ZRCFRef<> value(valueCopy(meta, nameSpace, key));
   return explore::numberOf(value.get());
 }
 
@@ -109,7 +108,7 @@ void setTextIfAny(Props& props, Props::Field field, const QString& text) {
 }
 
 void setTextCopy(Props& props, Props::Field field, CFStringRef text) {
-  CFRef<CFStringRef> held(text);
+  ZRCFRef<CFStringRef> held(text);
   setTextIfAny(props, field, ZRQtStringUtils::createQStringFromCFStringRef(held.get()));
 }
 
@@ -128,12 +127,12 @@ ZRRational rationalOf(double value, int32_t denominator) {
 
 void put(CFMutableDictionaryRef dictionary, const char* key, CFTypeRef value) {
   if (!value) return;
-  CFRef<CFStringRef> name(CFStringCreateWithCString(nullptr, key, kCFStringEncodingUTF8));
+  ZRCFRef<CFStringRef> name(CFStringCreateWithCString(nullptr, key, kCFStringEncodingUTF8));
   if (name) CFDictionarySetValue(dictionary, name.get(), value);
 }
 
 void putText(CFMutableDictionaryRef dictionary, const char* key, const QString& text) {
-  CFRef<CFStringRef> value(ZRQtStringUtils::createCFStringRefFromQString(text));
+  ZRCFRef<CFStringRef> value(ZRQtStringUtils::createCFStringRefFromQString(text));
   put(dictionary, key, value.get());
 }
 
@@ -141,7 +140,7 @@ CFArrayRef createTextArray(const QStringList& texts) {
   CFMutableArrayRef array = CFArrayCreateMutable(nullptr, texts.size(), &kCFTypeArrayCallBacks);
   if (!array) return nullptr;
   for (const QString& text : texts) {
-    CFRef<CFStringRef> value(ZRQtStringUtils::createCFStringRefFromQString(text));
+    ZRCFRef<CFStringRef> value(ZRQtStringUtils::createCFStringRefFromQString(text));
     CFArrayAppendValue(array, value.get());
   }
   return array;
@@ -220,10 +219,10 @@ int32_t ZRExploreMetadataProperties::fromZRMetadata(__ZRMetaData* meta, ZRExplor
   setTextIfAny(*props, kCopyright, textValue(meta, G, "Copyright"));
   setTextIfAny(*props, kLabel, textValue(meta, G, "Label"));
   {
-    CFRef<> keywords(valueCopy(meta, G, "Keywords"));
+    ZRCFRef<> keywords(valueCopy(meta, G, "Keywords"));
     const QStringList list = explore::textsOf(keywords.get());
     if (!list.isEmpty()) props->setKeywords(list, false);
-    CFRef<> artists(valueCopy(meta, G, "Artist"));
+    ZRCFRef<> artists(valueCopy(meta, G, "Artist"));
     const QStringList creators = explore::textsOf(artists.get());
     if (!creators.isEmpty()) props->setArtists(creators, false);
   }
@@ -261,7 +260,7 @@ int32_t ZRExploreMetadataProperties::makeZRMetadataCopy(__ZRMetaData*& out) cons
   ZRExploreMetadataLocker lock(this);
   __ZRMetaData* meta = ZRMetaDataCreate();
   if (!meta) return kZRAllocationErr;
-  const auto cf = [](const QString& text) { return CFRef<CFStringRef>(ZRQtStringUtils::createCFStringRefFromQString(text)); };
+  const auto cf = [](const QString& text) { return ZRCFRef<CFStringRef>(ZRQtStringUtils::createCFStringRefFromQString(text)); };
 
   if (isSet(kMake)) ZRMetaDataSetMake(meta, cf(make()).get());
   if (isSet(kModel)) ZRMetaDataSetModel(meta, cf(model()).get());
@@ -297,13 +296,13 @@ int32_t ZRExploreMetadataProperties::makeZRMetadataCopy(__ZRMetaData*& out) cons
   }
   if (isSet(kUserComment)) ZRMetaDataSetUserComments(meta, cf(userComments()).get());
   if (isSet(kArtists)) {
-    CFRef<CFArrayRef> artistList(createTextArray(artists()));
+    ZRCFRef<CFArrayRef> artistList(createTextArray(artists()));
     if (artistList) ZRMetaDataSetArtists(meta, artistList.get());
   }
 
   int32_t result = 0;
-  CFRef<CFMutableDictionaryRef> global(createDictionary());
-  CFRef<CFMutableDictionaryRef> xmp(createDictionary());
+  ZRCFRef<CFMutableDictionaryRef> global(createDictionary());
+  ZRCFRef<CFMutableDictionaryRef> xmp(createDictionary());
   if (!global || !xmp) result = kZRAllocationErr;
   if (result == 0) {
     if (isSet(kTitle)) putText(global.get(), "Title", title());
@@ -311,12 +310,12 @@ int32_t ZRExploreMetadataProperties::makeZRMetadataCopy(__ZRMetaData*& out) cons
     if (isSet(kCopyright)) putText(global.get(), "Copyright", copyright());
     if (isSet(kLabel) && !label().isEmpty()) putText(global.get(), "Label", label());
     if (isSet(kKeywords)) {
-      CFRef<CFArrayRef> list(createTextArray(keywords()));
+      ZRCFRef<CFArrayRef> list(createTextArray(keywords()));
       put(global.get(), "Keywords", list.get());
     }
     if (isSet(kRating)) {
       const int32_t value = integer(kRating);
-      CFRef<CFNumberRef> number(CFNumberCreate(nullptr, kCFNumberSInt32Type, &value));
+      ZRCFRef<CFNumberRef> number(CFNumberCreate(nullptr, kCFNumberSInt32Type, &value));
       put(global.get(), "Rating", number.get());
     }
     for (const IptcSource& source : kIptcSources)

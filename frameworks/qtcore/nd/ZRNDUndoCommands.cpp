@@ -7,6 +7,7 @@
 
 #include "NDSupport.h"
 
+#include <ZRCore/ZRHeld.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRProgress.h>
 
@@ -15,22 +16,6 @@
 #include <thread>
 
 namespace {
-
-// The shared service with one reference for the length of a call.
-class ServiceRef {
- public:
-  ServiceRef() : mService(ZRNDService::sharedInstanceAddRef()) {}
-  ~ServiceRef() {
-    if (mService) mService->Release();
-  }
-  ServiceRef(const ServiceRef&) = delete;
-  ServiceRef& operator=(const ServiceRef&) = delete;
-  ZRNDService* operator->() const { return mService; }
-  explicit operator bool() const { return mService != nullptr; }
-
- private:
-  ZRNDService* mService;
-};
 
 int32_t noService() { return nd::logged(kZRNotFoundErr, "no settings service"); }
 
@@ -55,7 +40,7 @@ ZRNDUndoCmdSaveSettings::~ZRNDUndoCmdSaveSettings() {
 }
 
 void ZRNDUndoCmdSaveSettings::redo() {
-  ServiceRef service;
+  ZRHeldCore<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
   if (!service) {
     mResult = noService();
     return;
@@ -83,7 +68,7 @@ void ZRNDUndoCmdSaveSettings::redo() {
 }
 
 void ZRNDUndoCmdSaveSettings::undo() {
-  ServiceRef service;
+  ZRHeldCore<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
   if (!service) {
     mResult = noService();
     return;
@@ -130,7 +115,7 @@ int32_t ZRNDUndoCmdReset::execute(bool undoing) {
 }
 
 int32_t ZRNDUndoCmdReset::run(bool undoing, __ZRProgress* progress) {
-  ServiceRef service;
+  ZRHeldCore<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
   if (!service) return noService();
   int32_t result = 0;
   if (!mFormerLoaded) {
@@ -175,7 +160,7 @@ ZRNDUndoCmdHideUnhidePresetCategory::~ZRNDUndoCmdHideUnhidePresetCategory() = de
 
 int32_t ZRNDUndoCmdHideUnhidePresetCategory::setHidden(const QList<QString>& uuids, bool hidden,
                                                        QList<QString>* changed) {
-  ServiceRef service;
+  ZRHeldCore<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
   if (!service) return noService();
   for (const QString& uuid : uuids) {
     ZRNDPresetCategory* category = nullptr;
@@ -196,7 +181,7 @@ void ZRNDUndoCmdHideUnhidePresetCategory::redo() {
     QList<QString> targets = mCategoryUUIDs;
     if (targets.isEmpty() && !mHide) {
       // "Show every hidden category": the ones hidden now.
-      ServiceRef service;
+      ZRHeldCore<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
       if (!service) {
         mResult = noService();
         return;

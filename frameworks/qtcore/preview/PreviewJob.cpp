@@ -6,6 +6,7 @@
 #include <ZRQtCore/ZRPreviewSvcTypes.h>
 
 #include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRHeld.h>
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRCore/ZRProgress.h>
@@ -38,29 +39,8 @@ bool serves(int32_t width, int32_t height, int32_t level, const WorkSpec& spec, 
 
 bool cancelled(__ZRProgress* progress) { return progress && ZRProgressGetCancel(progress); }
 
-class Holder {
- public:
-  explicit Holder(__ZRDoc* doc = nullptr) : mDoc(doc) {}
-  ~Holder() {
-    if (mDoc) ZRDocRelease(mDoc);
-  }
-  Holder(const Holder&) = delete;
-  Holder& operator=(const Holder&) = delete;
-  __ZRDoc* get() const { return mDoc; }
-  __ZRDoc*& out() { return mDoc; }
-  __ZRDoc* take() {
-    __ZRDoc* doc = mDoc;
-    mDoc = nullptr;
-    return doc;
-  }
-  void reset(__ZRDoc* doc) {
-    if (mDoc) ZRDocRelease(mDoc);
-    mDoc = doc;
-  }
-
- private:
-  __ZRDoc* mDoc;
-};
+// A document read or made here (+1), released on every path.
+using Holder = ZRHeld<__ZRDoc, ZRDocRelease>;
 
 void replacePicture(JobOutcome& outcome, __ZRImage* picture) {
   if (outcome.picture) ZRImageRelease(outcome.picture);
@@ -191,19 +171,19 @@ int32_t renderSettings(const JobContext& context, Work& work, Holder& decoded, J
     source.reset(decoded.get());
     ZRDocRetain(decoded.get());
   } else {
-    const int32_t made = makeDocument(outcome.picture, nullptr, work.entry->documentSize(), nullptr, source.out());
+    const int32_t made = makeDocument(outcome.picture, nullptr, work.entry->documentSize(), nullptr, *source.out());
     if (made != 0) return made;
   }
   Holder rendered;
   const int32_t result = context.bridge->applySettings(source.get(), params->presetObject(), params->threadCount(),
-                                                       work.progress, rendered.out());
+                                                       work.progress, *rendered.out());
   if (result != 0) return result;
   __ZRImage* picture = documentPicture(rendered.get());
   __ZRImage* fit = nullptr;
   const int32_t fitResult = picture ? fitted(picture, spec.size, fit) : kZRObjectNotObtainedErr;
   if (fitResult != 0) return fitResult;
   replacePicture(outcome, fit);
-  if (decoded.get()) decoded.reset(rendered.take());
+  if (decoded.get()) decoded.reset(rendered.release());
   outcome.variant = spec.variant;
   outcome.settingsApplied = true;
   return 0;
@@ -229,7 +209,7 @@ int32_t makeOutcomeDocument(Work& work, Holder& embedded, Holder& decoded, JobOu
     // pictures made.
     if (outcome.level != kPreviewSvcLevelFullSize) ZRDocSetIntermediatePreview(decoded.get(), preview);
     if (thumbnail) ZRDocSetThumbnail(decoded.get(), thumbnail);
-    outcome.doc = decoded.take();
+    outcome.doc = decoded.release();
   } else {
     __ZRMetaData* meta = embedded.get() ? ZRDocGetMetaData(embedded.get()) : nullptr;
     result = makeDocument(preview, thumbnail, work.entry->documentSize(), meta, outcome.doc);
@@ -305,7 +285,7 @@ void runJob(const JobContext& context, Work& work, JobOutcome& outcome) {
   const bool embeddedAllowed =
       spec.useEmbedded && !(spec.kindFlags & (kPreviewSvcKindFullSize | kPreviewSvcKindAccurate | kPreviewSvcKindRawProxy));
   if (!outcome.picture && embeddedAllowed && !cancelled(work.progress)) {
-    outcome.status = context.decoder->readEmbedded(request, work.progress, embedded.out(), outcome.implementation);
+    outcome.status = context.decoder->readEmbedded(request, work.progress, *embedded.out(), outcome.implementation);
     __ZRImage* candidate = embeddedPicture(embedded.get(), spec.kindFlags);
     const ZRSize box = spec.size;
     if (outcome.status == 0 && candidate &&
@@ -323,7 +303,7 @@ void runJob(const JobContext& context, Work& work, JobOutcome& outcome) {
   }
   // The decode.
   if (!outcome.picture && outcome.status == 0 && !cancelled(work.progress)) {
-    outcome.status = context.decoder->decode(request, work.progress, decoded.out(), outcome.implementation);
+    outcome.status = context.decoder->decode(request, work.progress, *decoded.out(), outcome.implementation);
     __ZRImage* source = outcome.status == 0 ? documentPicture(decoded.get()) : nullptr;
     if (outcome.status == 0 && !source) outcome.status = kZRInvalidDataErr;
     if (outcome.status == 0) {

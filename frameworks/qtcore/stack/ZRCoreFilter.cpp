@@ -12,7 +12,6 @@
 
 #include <cmath>
 
-using zrstack::CFOwned;
 
 namespace {
 

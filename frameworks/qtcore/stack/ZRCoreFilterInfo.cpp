@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-using zrstack::CFOwned;
 
 namespace {
 
@@ -38,7 +37,7 @@ ZRCoreFilterInfo::ZRCoreFilterInfo(const QString& className, const QString& name
     ZRCoreFilterParamInfo& param = mParams[i];
     param.keyRef = zrstack::toCFString(param.key);
     mIndexes.insert(param.key, i);
-    CFOwned<CFDictionaryRef> entry(createParamDictionary(param));
+    ZRCFRef<CFDictionaryRef> entry(createParamDictionary(param));
     CFArrayAppendValue(array, entry.get());
   }
   CFMutableDictionaryRef info = zrstack::createDictionary();

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 
-using zrstack::CFOwned;
 
 bool ZRCoreFilterParamValue::operator==(const ZRCoreFilterParamValue& other) const {
   if (type != other.type) return false;

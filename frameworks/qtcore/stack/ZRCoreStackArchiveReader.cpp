@@ -12,7 +12,6 @@
 
 #include <ZRCore/ZRErrors.h>
 
-using zrstack::CoreOwned;
 
 namespace {
 
@@ -66,14 +65,14 @@ int32_t ZRCoreStackArchiveReader::readGroup(CFDictionaryRef info, IZRCoreStackLo
   ZRCoreStackNode* node = nullptr;
   result = ZRCoreStackNode::createNodeOfType(kZRCoreStackNodeTypeGroup, classID, node);
   if (result != kZRNoErr) return result;
-  CoreOwned<ZRCoreStackGroup> made(dynamic_cast<ZRCoreStackGroup*>(node));
+  ZRHeldCore<ZRCoreStackGroup> made(dynamic_cast<ZRCoreStackGroup*>(node));
   if (!made) {
     node->Release();
     return kZRNotSupportedErr;
   }
   result = made->loadInfo(delegate, info);
   if (result != kZRNoErr) return result;
-  group = made.take();
+  group = made.release();
   return kZRNoErr;
 }
 
@@ -96,7 +95,7 @@ int32_t ZRCoreStackArchiveReader::readBundle(CFDictionaryRef info, const QString
   ZRCoreStackNode* node = nullptr;
   result = ZRCoreStackNode::createNodeOfType(nodeType, classID, node);
   if (result != kZRNoErr) return result;
-  CoreOwned<ZRCoreStackBundle> made(dynamic_cast<ZRCoreStackBundle*>(node));
+  ZRHeldCore<ZRCoreStackBundle> made(dynamic_cast<ZRCoreStackBundle*>(node));
   if (!made) {
     node->Release();
     return kZRNotSupportedErr;
@@ -111,6 +110,6 @@ int32_t ZRCoreStackArchiveReader::readBundle(CFDictionaryRef info, const QString
   made->setClassID(classID);
   result = made->loadInfo(delegate, info);
   if (result != kZRNoErr) return result;
-  bundle = made.take();
+  bundle = made.release();
   return kZRNoErr;
 }

@@ -17,7 +17,6 @@
 
 #include <QVector>
 
-using zrstack::CFOwned;
 
 const CFStringRef kZRCoreStackKeyBlendingOptions = CFSTR("blending_options");
 const CFStringRef kZRCoreStackKeyMask = CFSTR("mask2");
@@ -49,7 +48,7 @@ struct ZRCoreStackBundle::Staged {
   bool hasPresetStyleID = false;
   QString presetStyleID;
   bool hasMask = false;
-  zrstack::CoreOwned<ZRCoreStackMaskGroup> mask;
+  ZRHeldCore<ZRCoreStackMaskGroup> mask;
 };
 
 ZRCoreStackBundle::ZRCoreStackBundle() : ZRCoreStackNode(kZRCoreStackNodeTypeBundle) {}

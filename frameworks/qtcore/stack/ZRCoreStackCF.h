@@ -1,68 +1,17 @@
 // Small helpers the stack's archive code shares: checked reads of property-list values
-// (a value of the wrong kind is reported, never taken for a default) and an owner of one
-// CoreFoundation reference. Internal to the stack.
+// (a value of the wrong kind is reported, never taken for a default). Internal to the
+// stack; references are held in the core's holders (ZRCFRef, ZRHeldCore).
 #pragma once
 
 #include <CoreFoundation/CoreFoundation.h>
+#include <CoreFoundation/ZRCFRef.h>
+#include <ZRCore/ZRHeld.h>
 
 #include <QString>
 
 #include <stdint.h>
 
 namespace zrstack {
-
-// Owns one CoreFoundation reference (+1, taken at construction or reset).
-template <typename T>
-class CFOwned {
- public:
-  explicit CFOwned(T value = nullptr) : mValue(value) {}
-  CFOwned(const CFOwned&) = delete;
-  CFOwned& operator=(const CFOwned&) = delete;
-  ~CFOwned() { reset(); }
-  T get() const { return mValue; }
-  T* out() {
-    reset();
-    return &mValue;
-  }
-  void reset(T value = nullptr) {
-    if (mValue) CFRelease(mValue);
-    mValue = value;
-  }
-  T take() {
-    T value = mValue;
-    mValue = nullptr;
-    return value;
-  }
-  explicit operator bool() const { return mValue != nullptr; }
-
- private:
-  T mValue;
-};
-
-// Owns one reference of a library object (CBaseCore: +1, taken at construction or reset).
-template <typename T>
-class CoreOwned {
- public:
-  explicit CoreOwned(T* value = nullptr) : mValue(value) {}
-  CoreOwned(const CoreOwned&) = delete;
-  CoreOwned& operator=(const CoreOwned&) = delete;
-  ~CoreOwned() { reset(); }
-  T* get() const { return mValue; }
-  T* operator->() const { return mValue; }
-  void reset(T* value = nullptr) {
-    if (mValue) mValue->Release();
-    mValue = value;
-  }
-  T* take() {
-    T* value = mValue;
-    mValue = nullptr;
-    return value;
-  }
-  explicit operator bool() const { return mValue != nullptr; }
-
- private:
-  T* mValue;
-};
 
 inline bool isType(CFTypeRef value, CFTypeID type) { return value && CFGetTypeID(value) == type; }
 inline bool isDictionary(CFTypeRef value) { return isType(value, CFDictionaryGetTypeID()); }

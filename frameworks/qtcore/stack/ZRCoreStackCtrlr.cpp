@@ -31,8 +31,6 @@
 
 #include <memory>
 
-using zrstack::CFOwned;
-using zrstack::CoreOwned;
 
 namespace {
 
@@ -120,14 +118,14 @@ int32_t ZRCoreStackCtrlr::createBundleInstance(ZRCoreStackBundleInfo* info, ZRCo
   ZRCoreStackNode* node = nullptr;
   int32_t result = ZRCoreStackNode::createNodeOfType(kZRCoreStackNodeTypeBundle, info->bundleClassID(), node);
   if (result != kZRNoErr) return logged(result);
-  CoreOwned<ZRCoreStackBundle> made(dynamic_cast<ZRCoreStackBundle*>(node));
+  ZRHeldCore<ZRCoreStackBundle> made(dynamic_cast<ZRCoreStackBundle*>(node));
   if (!made) {
     node->Release();
     return logged(kZRNotSupportedErr);
   }
   result = made->initWithBundleInfo(info);
   if (result != kZRNoErr) return logged(result);
-  bundle = made.take();
+  bundle = made.release();
   return kZRNoErr;
 }
 
@@ -257,7 +255,7 @@ int32_t ZRCoreStackCtrlr::removeGroup(ZRCoreStackGroup* group) {
   const int32_t index = mModel->indexOfNode(group);
   if (index < 0) return logged(kZRNotFoundErr);
   if (mTargetBundle && mTargetBundle->parent() == group) setTargetBundle(nullptr);
-  CoreOwned<ZRCoreStackGroup> keep(group);
+  ZRHeldCore<ZRCoreStackGroup> keep(group);
   group->AddRef();
   mModel->removeNodeAtIndex(index);
   sendChange(group->classID(), group, kZRCoreStackChangeRemoved, index);
@@ -278,7 +276,7 @@ int32_t ZRCoreStackCtrlr::insertBundleAtIndex(ZRCoreStackGroup* group, int32_t i
 int32_t ZRCoreStackCtrlr::removeBundle(ZRCoreStackBundle* bundle) {
   ZRCoreStackGroup* group = ZRCoreStackGroupFromBundle(bundle);
   if (!group || !ownsBundle(bundle)) return logged(kZRNotFoundErr);
-  CoreOwned<ZRCoreStackBundle> keep(bundle);
+  ZRHeldCore<ZRCoreStackBundle> keep(bundle);
   bundle->AddRef();
   if (bundle == mLiveBundle) endLiveUpdate();
   if (bundle == mStrokeBundle) {
@@ -299,7 +297,7 @@ int32_t ZRCoreStackCtrlr::moveBundleToIndex(ZRCoreStackBundle* bundle, int32_t i
   const int32_t to = index == -1 ? group->bundleCount() - 1 : index;
   if (to < 0 || to >= group->bundleCount()) return logged(kZRBadArgumentErr);
   if (to == from) return kZRNoErr;
-  CoreOwned<ZRCoreStackBundle> keep(bundle);
+  ZRHeldCore<ZRCoreStackBundle> keep(bundle);
   bundle->AddRef();
   group->removeNodeAtIndex(from);
   group->insertNodeAtIndex(bundle, to);
@@ -454,7 +452,7 @@ int32_t ZRCoreStackCtrlr::addToStroke(const StrokeElement& element) {
 
 int32_t ZRCoreStackCtrlr::endStroke() {
   if (!mStrokeBundle) return logged(kZRBadArgumentErr);
-  CoreOwned<ZRCoreStackBundle> bundle(mStrokeBundle);
+  ZRHeldCore<ZRCoreStackBundle> bundle(mStrokeBundle);
   mStrokeBundle = nullptr;
   const int32_t result = bundle->endStroke();
   if (result != kZRNoErr) return logged(result);
@@ -469,7 +467,7 @@ int32_t ZRCoreStackCtrlr::startBug() {
 
 int32_t ZRCoreStackCtrlr::addBug(__ZRPreviewBugModel* model) {
   if (!mTargetBundle) return logged(kZRNotFoundErr);
-  CoreOwned<ZRCoreStackBundle> bundle(mTargetBundle);
+  ZRHeldCore<ZRCoreStackBundle> bundle(mTargetBundle);
   bundle->AddRef();
   const int32_t result = bundle->addBugModel(model);
   if (result != kZRNoErr) return logged(result);
@@ -480,7 +478,7 @@ int32_t ZRCoreStackCtrlr::addBug(__ZRPreviewBugModel* model) {
 
 int32_t ZRCoreStackCtrlr::deleteBug(__ZRPreviewBugModel* model) {
   if (!mTargetBundle) return logged(kZRNotFoundErr);
-  CoreOwned<ZRCoreStackBundle> bundle(mTargetBundle);
+  ZRHeldCore<ZRCoreStackBundle> bundle(mTargetBundle);
   bundle->AddRef();
   const int32_t result = bundle->deleteBugModel(model);
   if (result != kZRNoErr) return logged(result);

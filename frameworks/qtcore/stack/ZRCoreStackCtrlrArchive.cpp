@@ -16,8 +16,6 @@
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
 
-using zrstack::CFOwned;
-using zrstack::CoreOwned;
 
 namespace {
 
@@ -76,7 +74,7 @@ int32_t ZRCoreStackCtrlr::createArchiveWithTarget(IZRCoreStackCreateArchiveDeleg
 int32_t ZRCoreStackCtrlr::createArchiveData(IZRCoreStackCreateArchiveDelegate* delegate, bool withTarget,
                                             CFDataRef& data) {
   data = nullptr;
-  CFOwned<CFMutableDictionaryRef> root(zrstack::createDictionary());
+  ZRCFRef<CFMutableDictionaryRef> root(zrstack::createDictionary());
   zrstack::setInt(root.get(), zrstack::kKeyArchiveVersion(), kZRCoreStackArchiveVersion);
   if (!delegate || delegate->modelSettings()) {
     CFMutableDictionaryRef model = zrstack::createDictionary();
@@ -93,7 +91,7 @@ int32_t ZRCoreStackCtrlr::createArchiveData(IZRCoreStackCreateArchiveDelegate* d
     CFMutableDictionaryRef info = nullptr;
     const int32_t result = group->createInfo(delegate, info);
     if (result != kZRNoErr) return failed(result);
-    CFOwned<CFMutableDictionaryRef> owned(info);
+    ZRCFRef<CFMutableDictionaryRef> owned(info);
     CFArrayRef children = static_cast<CFArrayRef>(CFDictionaryGetValue(info, zrstack::kKeyChildren()));
     // With a delegate, a group that lost every bundle stays out unless it asks for it.
     if (delegate && (!children || CFArrayGetCount(children) == 0) && !delegate->saveEmpty()) continue;
@@ -123,7 +121,7 @@ int32_t ZRCoreStackCtrlr::loadArchive(CFDataRef data) {
 int32_t ZRCoreStackCtrlr::configureArchive(IZRCoreStackLoadArchiveDelete* delegate) {
   if (!mArchive) return kZRNoErr;
   if (CFDataGetLength(mArchive) > zrstack::kMaxArchiveBytes) return failed(kZRMalformedData1Err);
-  CFOwned<CFPropertyListRef> plist(CFPropertyListCreateWithData(nullptr, mArchive, 0, nullptr, nullptr));
+  ZRCFRef<CFPropertyListRef> plist(CFPropertyListCreateWithData(nullptr, mArchive, 0, nullptr, nullptr));
   if (!zrstack::isDictionary(plist.get())) return failed(kZRMalformedData1Err);
   const auto root = static_cast<CFDictionaryRef>(plist.get());
 

@@ -12,7 +12,6 @@
 
 #include <ZRCore/ZRErrors.h>
 
-using zrstack::CFOwned;
 
 ZRCoreStackGroup::ZRCoreStackGroup() : ZRCoreStackNode(kZRCoreStackNodeTypeGroup) {}
 ZRCoreStackGroup::ZRCoreStackGroup(int32_t type) : ZRCoreStackNode(type) {}

@@ -75,7 +75,7 @@ int32_t ZRCoreStackMaskBundleBug::storeShape(CFDictionaryRef shape) {
     return kZRNoErr;
   }
   // The XML form both checks that the shape is a property list and bounds its size.
-  zrstack::CFOwned<CFDataRef> xml(CFPropertyListCreateXMLData(nullptr, shape));
+  ZRCFRef<CFDataRef> xml(CFPropertyListCreateXMLData(nullptr, shape));
   if (!xml || CFDataGetLength(xml.get()) > kMaxShapeBytes) return kZRBadArgumentErr;
   CFDictionaryRef copy = static_cast<CFDictionaryRef>(CFPropertyListCreateDeepCopy(nullptr, shape, kCFPropertyListImmutable));
   if (!copy) return kZRAllocationErr;

@@ -24,7 +24,6 @@
 
 #include <typeinfo>
 
-using zrstack::CFOwned;
 
 namespace {
 
@@ -108,7 +107,7 @@ int32_t ZRCoreStackNode::createNodeWithData(int32_t type, CFDataRef data, ZRCore
     ZR_LOG_EVENT(kZRMalformedData1Err);
     return kZRMalformedData1Err;
   }
-  CFOwned<CFPropertyListRef> plist(CFPropertyListCreateWithData(nullptr, data, 0, nullptr, nullptr));
+  ZRCFRef<CFPropertyListRef> plist(CFPropertyListCreateWithData(nullptr, data, 0, nullptr, nullptr));
   ZRCoreStackBundle* bundle = nullptr;
   const int32_t result = zrstack::isDictionary(plist.get())
                              ? ZRCoreStackArchiveReader::readBundle(static_cast<CFDictionaryRef>(plist.get()), QString(),

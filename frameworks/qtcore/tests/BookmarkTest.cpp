@@ -1,5 +1,6 @@
 // Bookmarks: the byte form and the information dictionary, read with bounds; check-outs;
 // the manager.
+#include <ZRCore/ZRHeld.h>
 #include <ZRQtCore/ZRBookmark.h>
 #include <ZRQtCore/ZRBookmarkManager.h>
 
@@ -17,15 +18,6 @@
 
 namespace {
 
-// Holds one bookmark reference.
-struct Held {
-  explicit Held(ZRBookmark* bookmark = nullptr) : bookmark(bookmark) {}
-  ~Held() {
-    if (bookmark) bookmark->Release();
-  }
-  ZRBookmark* operator->() const { return bookmark; }
-  ZRBookmark* bookmark;
-};
 
 QByteArray bytes(std::initializer_list<int> head, const QByteArray& tail = QByteArray()) {
   QByteArray out;
@@ -36,11 +28,11 @@ QByteArray bytes(std::initializer_list<int> head, const QByteArray& tail = QByte
 TEST(Bookmark, BytesRoundTrip) {
   ZRBookmark* made = nullptr;
   ASSERT_EQ(0, ZRBookmark::create(QString::fromUtf8("/photos/Ünïcode folder/"), true, made));
-  Held original(made);
+  ZRHeldCore<ZRBookmark> original(made);
   const QByteArray saved = original->save();
   EXPECT_EQ(bytes({1, 1}, "/photos/\xC3\x9Cn\xC3\xAF" "code folder"), saved);
 
-  Held loaded(new ZRBookmark());
+  ZRHeldCore<ZRBookmark> loaded(new ZRBookmark());
   ASSERT_EQ(0, loaded->load(saved));
   EXPECT_EQ(original->path(), loaded->path());
   EXPECT_TRUE(loaded->isFolder());
@@ -71,7 +63,7 @@ TEST(Bookmark, ForeignOrDamagedBytesAreRefusedWhole) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Held bookmark(new ZRBookmark());
+    ZRHeldCore<ZRBookmark> bookmark(new ZRBookmark());
     ASSERT_EQ(0, bookmark->load(bytes({1, 0}, "/kept")));
     EXPECT_EQ(c.result, bookmark->load(c.data));
     if (c.result != 0) {
@@ -83,10 +75,10 @@ TEST(Bookmark, ForeignOrDamagedBytesAreRefusedWhole) {
 TEST(Bookmark, InformationDictionaryRoundTripAndChecks) {
   ZRBookmark* made = nullptr;
   ASSERT_EQ(0, ZRBookmark::create("/photos/a.jpg", false, made));
-  Held original(made);
+  ZRHeldCore<ZRBookmark> original(made);
   CFDictionaryRef info = original->getInfoCopy();
   ASSERT_NE(nullptr, info);
-  Held loaded(new ZRBookmark());
+  ZRHeldCore<ZRBookmark> loaded(new ZRBookmark());
   EXPECT_EQ(0, loaded->load(info));
   EXPECT_EQ("/photos/a.jpg", loaded->path());
   EXPECT_FALSE(loaded->isFolder());
@@ -114,7 +106,7 @@ TEST(Bookmark, InformationDictionaryRoundTripAndChecks) {
   EXPECT_EQ(1005, loaded->load(static_cast<CFDictionaryRef>(nullptr)));
   EXPECT_EQ("/photos/a.jpg", loaded->path());
   CFRelease(info);
-  EXPECT_EQ(nullptr, Held(new ZRBookmark())->getInfoCopy());
+  EXPECT_EQ(nullptr, ZRHeldCore<ZRBookmark>(new ZRBookmark())->getInfoCopy());
 }
 
 TEST(Bookmark, CreateRefusesWhatCannotBeAPath) {
@@ -131,7 +123,7 @@ TEST(Bookmark, CheckoutNeedsTheItemAndCountsUses) {
   ASSERT_TRUE(dir.isValid());
   ZRBookmark* made = nullptr;
   ASSERT_EQ(0, ZRBookmark::create(dir.path(), true, made));
-  Held folder(made);
+  ZRHeldCore<ZRBookmark> folder(made);
   EXPECT_FALSE(folder->hasAccess());
   EXPECT_EQ(0, folder->checkout());
   EXPECT_EQ(0, folder->checkout());
@@ -147,7 +139,7 @@ TEST(Bookmark, CheckoutNeedsTheItemAndCountsUses) {
   ASSERT_EQ(0, folder->setPath(dir.path() + "/gone"));
   EXPECT_EQ(ENOENT, folder->checkout());
   EXPECT_EQ(0, folder->checkoutCount());
-  EXPECT_EQ(1005, Held(new ZRBookmark())->checkout());
+  EXPECT_EQ(1005, ZRHeldCore<ZRBookmark>(new ZRBookmark())->checkout());
   EXPECT_TRUE(ZRBookmark::hasSandboxAccess(dir.path(), true));
 }
 

@@ -7,6 +7,7 @@
 #include <CoreFoundation/CFDictionary.h>
 #include <CoreFoundation/CFString.h>
 #include <CoreFoundation/CFURL.h>
+#include <CoreFoundation/ZRCFRef.h>
 
 #include <ZRCore/ZRProcess.h>
 
@@ -25,16 +26,8 @@ namespace {
 constexpr CFIndex kMaxPlugins = 64;
 constexpr CFIndex kMaxText = 256;
 
-struct CFReleaser {
-  void operator()(const void* object) const {
-    if (object) CFRelease(object);
-  }
-};
-template <class T>
-using CFHolder = std::unique_ptr<std::remove_pointer_t<T>, CFReleaser>;
-
 bool Text(CFDictionaryRef dictionary, const char* key, std::string& text) {
-  CFHolder<CFStringRef> name(CFStringCreateWithCString(nullptr, key, kCFStringEncodingUTF8));
+  ZRCFRef<CFStringRef> name(CFStringCreateWithCString(nullptr, key, kCFStringEncodingUTF8));
   const void* value = CFDictionaryGetValue(dictionary, name.get());
   if (!value || CFGetTypeID(value) != CFStringGetTypeID()) return false;
   char buffer[kMaxText];
@@ -45,7 +38,7 @@ bool Text(CFDictionaryRef dictionary, const char* key, std::string& text) {
 
 // The "Extensions" of a format plug-in: at least one, each a short text without a dot.
 bool Extensions(CFDictionaryRef dictionary, std::vector<std::string>& extensions) {
-  CFHolder<CFStringRef> key(CFStringCreateWithCString(nullptr, "Extensions", kCFStringEncodingUTF8));
+  ZRCFRef<CFStringRef> key(CFStringCreateWithCString(nullptr, "Extensions", kCFStringEncodingUTF8));
   const void* value = CFDictionaryGetValue(dictionary, key.get());
   if (!value || CFGetTypeID(value) != CFArrayGetTypeID()) return false;
   const CFArrayRef list = static_cast<CFArrayRef>(value);
@@ -101,21 +94,21 @@ int32_t Load(CPSHost& host, const std::string& folder, std::string& error) {
     return fnfErr;
   }
   const std::string path = resolved;
-  CFHolder<CFURLRef> url(CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(path.data()),
-                                                                 static_cast<CFIndex>(path.size()), true));
-  CFHolder<CFBundleRef> bundle(url ? CFBundleCreate(nullptr, url.get()) : nullptr);
+  ZRCFRef<CFURLRef> url(CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(path.data()),
+                                                                static_cast<CFIndex>(path.size()), true));
+  ZRCFRef<CFBundleRef> bundle(url ? CFBundleCreate(nullptr, url.get()) : nullptr);
   if (!bundle) {
     error = "not a bundle: " + path;
     return paramErr;
   }
-  CFHolder<CFURLRef> executable(CFBundleCopyExecutableURL(bundle.get()));
+  ZRCFRef<CFURLRef> executable(CFBundleCopyExecutableURL(bundle.get()));
   char library[PATH_MAX];
   if (!executable || !CFURLGetFileSystemRepresentation(executable.get(), true, reinterpret_cast<UInt8*>(library), sizeof library)) {
     error = "the bundle names no shared object (CFBundleExecutable): " + path;
     return paramErr;
   }
   CFDictionaryRef info = CFBundleGetInfoDictionary(bundle.get());
-  CFHolder<CFStringRef> listKey(CFStringCreateWithCString(nullptr, "PSHostPlugIns", kCFStringEncodingUTF8));
+  ZRCFRef<CFStringRef> listKey(CFStringCreateWithCString(nullptr, "PSHostPlugIns", kCFStringEncodingUTF8));
   const void* list = info ? CFDictionaryGetValue(info, listKey.get()) : nullptr;
   if (!list || CFGetTypeID(list) != CFArrayGetTypeID() || CFArrayGetCount(static_cast<CFArrayRef>(list)) > kMaxPlugins) {
     error = "Info.plist has no list of plug-ins (PSHostPlugIns) of at most 64 entries";
@@ -146,7 +139,7 @@ int32_t Load(CPSHost& host, const std::string& folder, std::string& error) {
       error = "plug-in " + std::to_string(i) + " has an unknown kind " + kind;
       return paramErr;
     }
-    CFHolder<CFStringRef> symbolName(CFStringCreateWithCString(nullptr, entryName.c_str(), kCFStringEncodingUTF8));
+    ZRCFRef<CFStringRef> symbolName(CFStringCreateWithCString(nullptr, entryName.c_str(), kCFStringEncodingUTF8));
     void* entry = nullptr;
     if (!symbolName || ZRProcessGetDylibFunctionPointForName(handle, symbolName.get(), entry) != 0 || !entry) {
       error = "the shared object exports no " + entryName;

@@ -30,6 +30,8 @@
 
 #include <ZRDocument/ZRDoc.h>
 
+#include <CoreFoundation/ZRCFRef.h>
+#include <ZRCore/ZRHeld.h>
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRPresetManager.h>
@@ -77,14 +79,6 @@ float Colour(double value) { return static_cast<float>(std::clamp(value, 0.0, 1.
 
 QString Text(CFStringRef string) { return ZRQtStringUtils::createQStringFromCFStringRef(string); }
 
-// Releases a Core Foundation object when the scope ends.
-struct CFHold {
-  CFTypeRef object = nullptr;
-  ~CFHold() {
-    if (object) CFRelease(object);
-  }
-};
-
 }  // namespace
 
 // ---- A dynamic preset for one document --------------------------------------------------------
@@ -99,12 +93,13 @@ int32_t KRPlugin::createPresetFromData(CFDataRef data, HBXDoc* doc, CFMutableDic
   const ZRRect bounds = ZRDocGetBounds(native);
   const int32_t W = bounds.width, H = bounds.height;
 
-  CFHold parsed{ZRUtilsCreatePropertyListFromXMLData(nullptr, data, kCFPropertyListMutableContainersAndLeaves, nullptr)};
-  if (parsed.object == nullptr || CFGetTypeID(parsed.object) != CFDictionaryGetTypeID()) {
+  ZRCFRef<> parsed(
+      ZRUtilsCreatePropertyListFromXMLData(nullptr, data, kCFPropertyListMutableContainersAndLeaves, nullptr));
+  if (parsed.get() == nullptr || CFGetTypeID(parsed.get()) != CFDictionaryGetTypeID()) {
     KRLog("KRPlugin::createPresetFromData() the data is no property-list dictionary", -1);
     return -1;
   }
-  auto* dict = static_cast<CFMutableDictionaryRef>(const_cast<void*>(parsed.object));
+  auto* dict = static_cast<CFMutableDictionaryRef>(const_cast<void*>(parsed.get()));
   DynamicKeys keys(dict);
   // Without "Dynamic" the data already is a full preset.
   if (!keys.on(CFSTR("Dynamic"))) {
@@ -166,10 +161,7 @@ int32_t KRPlugin::createPresetFromData(CFDataRef data, HBXDoc* doc, CFMutableDic
 
   // A scratch source and model for this document only: they never touch the photo.
   VTCustomDataSource* source = new VTCustomDataSource();
-  struct SourceHold {
-    VTCustomDataSource* source;
-    ~SourceHold() { source->Release(); }
-  } sourceHold{source};
+  const ZRHeldCore<VTCustomDataSource> sourceHold(source);
   source->InitWithHBXDoc(W, H, doc, nullptr);
   const int32_t sampleBytes = std::max(1, ZRDocGetDepth(native) / 8);
   const int32_t columnBytes = std::max(1, ZRDocGetImagePlanes(native)) * sampleBytes;
@@ -251,8 +243,8 @@ int32_t KRPlugin::createPresetFromData(CFDataRef data, HBXDoc* doc, CFMutableDic
     model.EnableTile(true);
     model.m_tileFileName = tileName.toStdString();
     HBXHost* h = host();
-    CFHold savePath{h ? h->imageSavePathCopy() : nullptr};
-    model.m_tileFolder = savePath.object ? Text(static_cast<CFStringRef>(savePath.object)).toStdString() : std::string();
+    ZRCFRef<> savePath(h ? h->imageSavePathCopy() : nullptr);
+    model.m_tileFolder = savePath.get() ? Text(static_cast<CFStringRef>(savePath.get())).toStdString() : std::string();
     const bool byCount = keys.on(CFSTR("TilingUseCount"));
     model.TileUseCount(byCount);
     if (byCount) {

@@ -9,6 +9,7 @@
 #include <HBX/HBXDrawMgr.h>
 #include <HBX/HBXHost.h>
 
+#include <ZRCore/ZRHeld.h>
 #include <ZRCore/BaseTileColumnSet.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>
@@ -39,10 +40,7 @@ int32_t KRDrawDeferred::drawTile(const ZRRect& bounds) {
   // The draw keeps its own reference: a crop that replaces the preview cannot free it
   // under the draw.
   ZRImageRetain(preview);
-  struct Held {
-    __ZRImage* image;
-    ~Held() { ZRImageRelease(image); }
-  } held{preview};
+  const ZRHeld<__ZRImage, ZRImageRelease> held(preview);
   const ZRPoint coords = KRTileTracker::TileCoords(bounds);
   if (stopped()) return 0;
   __ZRTile* tile = nullptr;

@@ -10,6 +10,7 @@
 #include <ZRWidgets/MavrelProgressMgr.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 
+#include <CoreFoundation/ZRCFRef.h>
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRFileMgr.h>
@@ -35,13 +36,6 @@ QString WithoutExtension(const QString& name) {
   const int dot = name.lastIndexOf(QLatin1Char('.'));
   return dot >= 0 ? name.left(dot) : name;
 }
-
-struct CFHolder {
-  CFTypeRef object = nullptr;
-  ~CFHolder() {
-    if (object != nullptr) CFRelease(object);
-  }
-};
 
 }  // namespace
 
@@ -73,8 +67,8 @@ int32_t KRTileImage::init(HBXHost* host, VTGetSceneData* record, ZRDensityUnits 
   mResolution = static_cast<double>(b.resolution);
   mDensityUnits = units;
   if (mFolderPath != nullptr) CFRelease(mFolderPath);
-  CFHolder folder{ZRQtStringUtils::createCFStringRefFromQString(QString::fromStdString(b.tileFolderPath))};
-  mFolderPath = ZRFileMgrCreateFileSystemRepresentation(static_cast<CFStringRef>(folder.object), true);
+  ZRCFRef<CFStringRef> folder{ZRQtStringUtils::createCFStringRefFromQString(QString::fromStdString(b.tileFolderPath))};
+  mFolderPath = ZRFileMgrCreateFileSystemRepresentation(folder.get(), true);
   setColorProfile(profile);
   if (b.tileFileType < 0 || b.tileFileType > 4) {
     mFileType = -1;
@@ -100,8 +94,9 @@ int32_t KRTileImage::tileImage(__ZRImage* image, const QString& name) {
     mRows = getVerticalTileCount(bounds.height, mTileHeight, mTileOverlap);
   }
   __ZRProgress* shared = sharedProgress();
-  CFHolder title{ZRQtStringUtils::createCFStringRefFromQString(QCoreApplication::translate("KRTileImage", "Tiling Photo"))};
-  if (shared != nullptr) ZRProgressSetTitle(shared, static_cast<CFStringRef>(title.object));
+  ZRCFRef<CFStringRef> title{
+      ZRQtStringUtils::createCFStringRefFromQString(QCoreApplication::translate("KRTileImage", "Tiling Photo"))};
+  if (shared != nullptr) ZRProgressSetTitle(shared, title.get());
   int32_t result = ZRProgressDoProgressBeginStage(shared, 0, CFSTR(""), mColumns * mRows);
   if (result != 0) return result;
   for (int32_t r = 0; result == 0 && r < mRows; ++r) {
@@ -115,9 +110,9 @@ int32_t KRTileImage::tileImage(__ZRImage* image, const QString& name) {
 }
 
 int32_t KRTileImage::updateStage(__ZRProgress* progress) {
-  CFHolder stage{ZRQtStringUtils::createCFStringRefFromQString(
+  ZRCFRef<CFStringRef> stage{ZRQtStringUtils::createCFStringRefFromQString(
       QCoreApplication::translate("KRTileImage", "%1 of %2").arg(mCurrentTile).arg(mColumns * mRows))};
-  if (progress != nullptr) ZRProgressSetStageName(progress, static_cast<CFStringRef>(stage.object));
+  if (progress != nullptr) ZRProgressSetStageName(progress, stage.get());
   return ZRProgressDoProgressUpdateStage(progress, mCurrentTile);
 }
 
@@ -141,9 +136,9 @@ int32_t KRTileImage::saveTile(__ZRImage* image, ZRRect rect, const QString& name
   if (updateStage(progress) == kUserCancelledErr) return kUserCancelledErr;
   if (mHost == nullptr || image == nullptr || ZRRectEmpty(rect)) return VT_LOGGED(kZRBadArgumentErr);
   const QString fileName = WithoutExtension(name) + QStringLiteral(" R%1C%2").arg(row).arg(column) + mExtension;
-  CFHolder text{ZRQtStringUtils::createCFStringRefFromQString(fileName)};
-  CFHolder path{ZRFileMgrCreateUniquePathName(mFolderPath, static_cast<CFStringRef>(text.object), true, CFSTR(""), nullptr)};
-  if (path.object == nullptr) return VT_LOGGED(kZRBadArgumentErr);
+  ZRCFRef<CFStringRef> text{ZRQtStringUtils::createCFStringRefFromQString(fileName)};
+  ZRCFRef<CFURLRef> path{ZRFileMgrCreateUniquePathName(mFolderPath, text.get(), true, CFSTR(""), nullptr)};
+  if (!path) return VT_LOGGED(kZRBadArgumentErr);
 
   HBXDoc* tile = nullptr;
   int32_t result = mHost->makeDoc(ZRRect{0, 0, rect.width, rect.height}, 2, mColorProfile, ZRImageGetDepth(image),
@@ -180,7 +175,7 @@ int32_t KRTileImage::saveTile(__ZRImage* image, ZRRect rect, const QString& name
       if (!tile->layerVisible(layer, -1)) tile->setLayerVisible(layer, true, -1);
     }
     __ZRImageFormatOptions* options = ZRImageFormatOptionsCreate();
-    result = ZRImageFormatSaveDoc(static_cast<CFURLRef>(path.object), mFileType, options, tile->nativeDoc(), mProgress);
+    result = ZRImageFormatSaveDoc(path.get(), mFileType, options, tile->nativeDoc(), mProgress);
     if (options != nullptr) ZRImageFormatOptionsRelease(options);
     if (result != 0) VT_LOGGED(result);
   } while (false);

@@ -10,6 +10,7 @@
 
 #include <ResizeSettings/VTBaseUtils.h>
 
+#include <CoreFoundation/ZRCFRef.h>
 #include <ZRCore/ZRAffineTransform.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>
@@ -89,12 +90,7 @@ int64_t VTAction::Start(HBXHost* host, HBXDoc* doc, bool preview, __ZRProgress* 
   ZRProgressDoProgressBeginStage(progress, 0, stage, 100);
   if (stage != nullptr) CFRelease(stage);
   CFStringRef savePath = host != nullptr ? host->imageSavePathCopy() : nullptr;
-  struct SavePath {
-    CFStringRef path;
-    ~SavePath() {
-      if (path != nullptr) CFRelease(path);
-    }
-  } savePathHolder{savePath};
+  const ZRCFRef<CFStringRef> savePathHolder(savePath);
 
   if (mCompositeMgr != nullptr) mCompositeMgr->Release();
   mCompositeMgr = new KRCompositeMgr(doc);

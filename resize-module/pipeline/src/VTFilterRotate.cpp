@@ -8,6 +8,8 @@
 
 #include <HBX/HBXDoc.h>
 
+#include <CoreFoundation/ZRCFRef.h>
+#include <ZRCore/ZRHeld.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
@@ -16,17 +18,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-struct Released {
-  __ZRImage* image = nullptr;
-  ~Released() {
-    if (image != nullptr) ZRImageRelease(image);
-  }
-};
-
-}  // namespace
 
 VTFilter::Turn VTFilter::PlanTurn(ZRRect bounds, const VTScene& scene, float angle, bool squareAllowed) {
   Turn turn{};
@@ -82,27 +73,22 @@ int32_t VTFilter::RotateLayerData(VTRotateLayerData* d, bool first) {
   const QString text =
       QCoreApplication::translate("VTFilter", "Layer: %1").arg(mDoc->layerName(d->layerId));
   CFStringRef title = ZRQtStringUtils::createCFStringRefFromQString(text);
-  struct Title {
-    CFStringRef text;
-    ~Title() {
-      if (text != nullptr) CFRelease(text);
-    }
-  } titleHolder{title};
+  const ZRCFRef<CFStringRef> titleHolder(title);
 
   __ZRImage* image = nullptr;
   int32_t result = mDoc->layerPixels(d->layerId, 0, kHBXPixelOptionRead, image);
   if (result == 0 && image == nullptr) result = kZRInvalidDataErr;
   if (result != 0) return result;
   const Turn turn = PlanTurn(ZRImageGetBounds(image), d->scene, d->angle, first);
-  Released turned;
-  if ((result = TurnImage(image, turn, title, &turned.image)) != 0) return result;
+  ZRHeld<__ZRImage, ZRImageRelease> turned;
+  if ((result = TurnImage(image, turn, title, turned.out())) != 0) return result;
 
   // The layer keeps the canvas origin: the turned image (or its band) starts there.
-  Released cut;
+  ZRHeld<__ZRImage, ZRImageRelease> cut;
   if (turn.square) {
-    if ((result = ZRImageCreateCrop(turned.image, turn.cut, &cut.image)) != 0) return result;
+    if ((result = ZRImageCreateCrop(turned.get(), turn.cut, cut.out())) != 0) return result;
   } else {
-    cut.image = ZRImageRetain(turned.image);
+    cut.reset(ZRImageRetain(turned.get()));
   }
   const ZRRect placed = turn.square ? ZRRect{0, 0, turn.cut.width, turn.cut.height} : turn.rect;
 
@@ -122,18 +108,18 @@ int32_t VTFilter::RotateLayerData(VTRotateLayerData* d, bool first) {
     __ZRImage* mask = nullptr;
     result = mDoc->maskPixels(d->layerId, maskId, 0, kHBXPixelOptionWrite, mask);
     if (result == 0 && mask == nullptr) result = kZRInvalidDataErr;
-    Released turnedMask, cutMask;
-    if (result == 0) result = TurnImage(mask, turn, title, &turnedMask.image);
-    if (result == 0 && turn.square) result = ZRImageCreateCrop(turnedMask.image, turn.cut, &cutMask.image);
+    ZRHeld<__ZRImage, ZRImageRelease> turnedMask, cutMask;
+    if (result == 0) result = TurnImage(mask, turn, title, turnedMask.out());
+    if (result == 0 && turn.square) result = ZRImageCreateCrop(turnedMask.get(), turn.cut, cutMask.out());
     if (result != 0) {
       releaseMasks();
       return result;
     }
-    __ZRImage* kept = turn.square ? cutMask.image : turnedMask.image;
+    __ZRImage* kept = turn.square ? cutMask.get() : turnedMask.get();
     masks.push_back(TurnedMask{maskId, ZRImageRetain(kept)});
   }
 
-  if ((result = mDoc->updateLayerWithNewImage(d->layerId, cut.image, placed)) != 0) {
+  if ((result = mDoc->updateLayerWithNewImage(d->layerId, cut.get(), placed)) != 0) {
     releaseMasks();
     return result;
   }

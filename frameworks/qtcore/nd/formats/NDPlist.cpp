@@ -9,6 +9,7 @@
 #include <CoreFoundation/CFNumber.h>
 #include <CoreFoundation/CFPropertyList.h>
 #include <CoreFoundation/CFString.h>
+#include <CoreFoundation/ZRCFRef.h>
 
 #include <QDateTime>
 
@@ -23,25 +24,6 @@ namespace {
 constexpr double kReferenceDateOffset = 978307200.0;
 // Dates beyond year 9999 have no text in the XML form; keep well inside.
 constexpr double kLatestSeconds = 253402300799.0;
-
-class Holder {
- public:
-  explicit Holder(CFTypeRef value) : mValue(value) {}
-  Holder(const Holder&) = delete;
-  Holder& operator=(const Holder&) = delete;
-  ~Holder() {
-    if (mValue) CFRelease(mValue);
-  }
-  CFTypeRef get() const { return mValue; }
-  CFTypeRef take() {
-    CFTypeRef value = mValue;
-    mValue = nullptr;
-    return value;
-  }
-
- private:
-  CFTypeRef mValue;
-};
 
 QString textOf(CFStringRef string) {
   const CFIndex length = CFStringGetLength(string);
@@ -156,7 +138,7 @@ CFTypeRef fromVariant(const QVariant& value, int depth) {
     const QVariantList list = value.toList();
     CFMutableArrayRef array = CFArrayCreateMutable(nullptr, list.size(), &kCFTypeArrayCallBacks);
     for (const QVariant& element : list) {
-      Holder item(fromVariant(element, depth + 1));
+      ZRCFRef<> item(fromVariant(element, depth + 1));
       if (!item.get()) {
         CFRelease(array);
         return nullptr;
@@ -170,8 +152,8 @@ CFTypeRef fromVariant(const QVariant& value, int depth) {
     CFMutableDictionaryRef dictionary =
         CFDictionaryCreateMutable(nullptr, map.size(), &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
     for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
-      Holder key(createString(it.key()));
-      Holder item(fromVariant(it.value(), depth + 1));
+      ZRCFRef<> key(createString(it.key()));
+      ZRCFRef<> item(fromVariant(it.value(), depth + 1));
       if (!key.get() || !item.get()) {
         CFRelease(dictionary);
         return nullptr;
@@ -204,11 +186,11 @@ QByteArray writePlist(const QVariant& tree) {
 bool readPlistThroughCore(const QByteArray& bytes, QVariant& tree) {
   tree = QVariant();
   if (bytes.isEmpty()) return false;
-  Holder data(CFDataCreateWithBytesNoCopy(nullptr, reinterpret_cast<const UInt8*>(bytes.constData()), bytes.size(),
+  ZRCFRef<> data(CFDataCreateWithBytesNoCopy(nullptr, reinterpret_cast<const UInt8*>(bytes.constData()), bytes.size(),
                                           kCFAllocatorNull));
   if (!data.get()) return false;
   CFStringRef error = nullptr;
-  Holder list(CFPropertyListCreateWithData(nullptr, static_cast<CFDataRef>(data.get()), kCFPropertyListImmutable,
+  ZRCFRef<> list(CFPropertyListCreateWithData(nullptr, static_cast<CFDataRef>(data.get()), kCFPropertyListImmutable,
                                            nullptr, &error));
   if (error) CFRelease(error);
   if (!list.get()) return false;
@@ -216,9 +198,9 @@ bool readPlistThroughCore(const QByteArray& bytes, QVariant& tree) {
 }
 
 QByteArray writePlistThroughCore(const QVariant& tree) {
-  Holder list(fromVariant(tree, 0));
+  ZRCFRef<> list(fromVariant(tree, 0));
   if (!list.get()) return QByteArray();
-  Holder data(CFPropertyListCreateXMLData(nullptr, list.get()));
+  ZRCFRef<> data(CFPropertyListCreateXMLData(nullptr, list.get()));
   if (!data.get()) return QByteArray();
   auto bytes = static_cast<CFDataRef>(data.get());
   return QByteArray(reinterpret_cast<const char*>(CFDataGetBytePtr(bytes)), static_cast<int>(CFDataGetLength(bytes)));

@@ -5,24 +5,16 @@
 
 #include <CoreFoundation/CFNumber.h>
 #include <CoreFoundation/CFString.h>
+#include <CoreFoundation/ZRCFRef.h>
 
 namespace zrfilters {
 
 namespace {
 
 // A key text as a CFString for the call (the filter's getters take CFStringRef).
-class Key {
- public:
-  explicit Key(const char* text) : mKey(CFStringCreateWithCString(nullptr, text, kCFStringEncodingUTF8)) {}
-  Key(const Key&) = delete;
-  ~Key() {
-    if (mKey) CFRelease(mKey);
-  }
-  operator CFStringRef() const { return mKey; }
-
- private:
-  CFStringRef mKey;
-};
+ZRCFRef<CFStringRef> Key(const char* text) {
+  return ZRCFRef<CFStringRef>(CFStringCreateWithCString(nullptr, text, kCFStringEncodingUTF8));
+}
 
 class MixImage : public ZRCoreImage {
  public:
@@ -66,14 +58,14 @@ class MixImage : public ZRCoreImage {
 
 }  // namespace
 
-float floatParam(const ZRCoreFilter& filter, const char* key) { return filter.paramFloat(Key(key)); }
-int32_t intParam(const ZRCoreFilter& filter, const char* key) { return filter.paramInt(Key(key)); }
-bool boolParam(const ZRCoreFilter& filter, const char* key) { return filter.paramBool(Key(key)); }
-ZRVec3F vec3Param(const ZRCoreFilter& filter, const char* key) { return filter.paramZRVec3F(Key(key)); }
-ZRVec2F vec2Param(const ZRCoreFilter& filter, const char* key) { return filter.paramZRVec2F(Key(key)); }
-QString stringParam(const ZRCoreFilter& filter, const char* key) { return filter.paramString(Key(key)); }
+float floatParam(const ZRCoreFilter& filter, const char* key) { return filter.paramFloat(Key(key).get()); }
+int32_t intParam(const ZRCoreFilter& filter, const char* key) { return filter.paramInt(Key(key).get()); }
+bool boolParam(const ZRCoreFilter& filter, const char* key) { return filter.paramBool(Key(key).get()); }
+ZRVec3F vec3Param(const ZRCoreFilter& filter, const char* key) { return filter.paramZRVec3F(Key(key).get()); }
+ZRVec2F vec2Param(const ZRCoreFilter& filter, const char* key) { return filter.paramZRVec2F(Key(key).get()); }
+QString stringParam(const ZRCoreFilter& filter, const char* key) { return filter.paramString(Key(key).get()); }
 float floatParamAt(const ZRCoreFilter& filter, const char* key, int32_t index) {
-  return filter.paramFloatAtIndex(Key(key), index);
+  return filter.paramFloatAtIndex(Key(key).get(), index);
 }
 
 ZRCoreImage* makeMixImage(ZRCoreImage* first, ZRCoreImage* second, ZRCoreImage* third, const char* kind, MixOp op) {
@@ -173,9 +165,9 @@ CFDictionaryRef createFloatDictionary(const std::vector<std::pair<const char*, f
   CFMutableDictionaryRef dictionary =
       CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
   for (const auto& entry : values) {
-    Key key(entry.first);
+    const ZRCFRef<CFStringRef> key = Key(entry.first);
     CFNumberRef number = CFNumberCreate(nullptr, kCFNumberFloat32Type, &entry.second);
-    CFDictionarySetValue(dictionary, key, number);
+    CFDictionarySetValue(dictionary, key.get(), number);
     CFRelease(number);
   }
   return dictionary;

@@ -3,6 +3,8 @@
 // build a stack and read its archives.
 #pragma once
 
+#include <ZRCore/ZRHeld.h>
+#include <CoreFoundation/ZRCFRef.h>
 #include <ZRQtCore/ZRCoreStackBundle.h>
 #include <ZRQtCore/ZRCoreStackCtrlr.h>
 #include <ZRQtCore/ZRCoreStackGroup.h>
@@ -20,52 +22,23 @@
 
 namespace stacktest {
 
-// Owns one reference of a library object (+1, taken over).
+// The core's holders with the conversions these tests use: a held value passes where the
+// plain reference is asked for, and out() is the slot itself, emptied first.
 template <class T>
-class Ref {
+class Ref : public ZRHeldCore<T> {
  public:
-  explicit Ref(T* value = nullptr) : mValue(value) {}
-  Ref(Ref&& other) noexcept : mValue(std::exchange(other.mValue, nullptr)) {}
-  Ref(const Ref&) = delete;
-  Ref& operator=(const Ref&) = delete;
-  ~Ref() { reset(); }
-  void reset(T* value = nullptr) {
-    if (mValue) mValue->Release();
-    mValue = value;
-  }
-  T* get() const { return mValue; }
-  T* operator->() const { return mValue; }
-  operator T*() const { return mValue; }
-  T*& out() {
-    reset();
-    return mValue;
-  }
-
- private:
-  T* mValue;
+  explicit Ref(T* value = nullptr) : ZRHeldCore<T>(value) {}
+  Ref(Ref&&) noexcept = default;
+  operator T*() const { return this->get(); }
+  T*& out() { return *ZRHeldCore<T>::out(); }
 };
 
-// Owns one CoreFoundation reference (+1).
 template <class T>
-class CF {
+class CF : public ZRCFRef<T> {
  public:
-  explicit CF(T value = nullptr) : mValue(value) {}
-  CF(const CF&) = delete;
-  CF& operator=(const CF&) = delete;
-  ~CF() { reset(); }
-  void reset(T value = nullptr) {
-    if (mValue) CFRelease(mValue);
-    mValue = value;
-  }
-  T get() const { return mValue; }
-  operator T() const { return mValue; }
-  T& out() {
-    reset();
-    return mValue;
-  }
-
- private:
-  T mValue;
+  explicit CF(T value = nullptr) : ZRCFRef<T>(value) {}
+  operator T() const { return this->get(); }
+  T& out() { return *ZRCFRef<T>::out(); }
 };
 
 inline const char* kEffects = "group_effects";

@@ -1,6 +1,6 @@
 #include "BatchSettings.h"
 
-#include <ResizeSettings/CFOwned.h>
+#include <CoreFoundation/ZRCFRef.h>
 
 #include <PSCommon/MavrelFileUtils.h>
 
@@ -32,7 +32,7 @@ int32_t Whole(double x) { return static_cast<int32_t>(x + 0.5); }
 CFStringRef Key(const char* key) { return CFStringCreateWithCString(nullptr, key, kCFStringEncodingUTF8); }
 
 bool Put(CFMutableDictionaryRef dict, const char* key, CFTypeRef value) {
-  CFOwned k(Key(key)), v(value);
+  ZRCFRef<> k(Key(key)), v(value);
   if (!k || !v) return false;
   CFDictionarySetValue(dict, static_cast<CFStringRef>(k.get()), v.get());
   return true;
@@ -57,7 +57,7 @@ bool PutString(CFMutableDictionaryRef dict, const char* key, const std::string& 
 }
 
 CFTypeRef Get(CFDictionaryRef dict, const char* key) {
-  CFOwned k(Key(key));
+  ZRCFRef<> k(Key(key));
   return k ? CFDictionaryGetValue(dict, static_cast<CFStringRef>(k.get())) : nullptr;
 }
 
@@ -142,8 +142,8 @@ std::string UpToLastDot(const std::string& name) {
 // ---- resize options in property lists ----------------------------------------------------
 
 bool SaveResize(CFMutableDictionaryRef dict, const char* resizeKey, const char* profileKey, const ResizeOptions& o) {
-  CFOwned resize(CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
-  CFOwned profile(CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
+  ZRCFRef<> resize(CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
+  ZRCFRef<> profile(CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
   if (!resize || !profile) return false;
   auto* r = static_cast<CFMutableDictionaryRef>(const_cast<void*>(resize.get()));
   auto* p = static_cast<CFMutableDictionaryRef>(const_cast<void*>(profile.get()));
@@ -470,14 +470,14 @@ int32_t BatchSettings::Validate() const {
 }
 
 bool BatchSettings::Save(char*& bytes, size_t& length) const {
-  CFOwned root(CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
+  ZRCFRef<> root(CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
   if (!root) return false;
   auto* d = static_cast<CFMutableDictionaryRef>(const_cast<void*>(root.get()));
   auto namings = [d](const char* key, const char* typeKey, const char* textKey, const Namings& list) {
-    CFOwned array(CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks));
+    ZRCFRef<> array(CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks));
     if (!array) return false;
     for (const auto& n : list) {
-      CFOwned entry(CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
+      ZRCFRef<> entry(CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
       if (!entry) return false;
       auto* e = static_cast<CFMutableDictionaryRef>(const_cast<void*>(entry.get()));
       if (!PutInt(e, typeKey, n->mType) || !PutString(e, textKey, n->mText)) return false;
@@ -513,7 +513,7 @@ bool BatchSettings::Save(char*& bytes, size_t& length) const {
       PutBool(d, "SecWatermarkEnabled", mSecWatermarkEnabled) && PutInt(d, "WatermarkPostion", mWatermarkPosition) &&
       PutString(d, "WatermarkFile", mWatermarkFile);
   if (!made) return false;
-  CFOwned data(CFPropertyListCreateData(nullptr, d, kCFPropertyListXMLFormat_v1_0, 0, nullptr));
+  ZRCFRef<> data(CFPropertyListCreateData(nullptr, d, kCFPropertyListXMLFormat_v1_0, 0, nullptr));
   if (!data) return false;
   CFDataRef bytesRef = static_cast<CFDataRef>(data.get());
   length = size_t(CFDataGetLength(bytesRef));
@@ -528,9 +528,9 @@ bool BatchSettings::Load(const char* bytes, size_t length) {
   t.mDateText = mDateText;
   t.mSampleDocumentName = mSampleDocumentName;
   t.mSampleFileName = mSampleFileName;
-  CFOwned data(CFDataCreateWithBytesNoCopy(nullptr, reinterpret_cast<const UInt8*>(bytes), CFIndex(length), kCFAllocatorNull));
+  ZRCFRef<> data(CFDataCreateWithBytesNoCopy(nullptr, reinterpret_cast<const UInt8*>(bytes), CFIndex(length), kCFAllocatorNull));
   if (!data) return false;
-  CFOwned list(CFPropertyListCreateWithData(nullptr, static_cast<CFDataRef>(data.get()), kCFPropertyListImmutable, nullptr,
+  ZRCFRef<> list(CFPropertyListCreateWithData(nullptr, static_cast<CFDataRef>(data.get()), kCFPropertyListImmutable, nullptr,
                                         nullptr));
   if (!list || CFGetTypeID(list.get()) != CFDictionaryGetTypeID()) return false;
   CFDictionaryRef d = static_cast<CFDictionaryRef>(list.get());
@@ -645,9 +645,9 @@ int32_t BatchSettings::LoadPreset(const std::string& path) try {
     ENGINE_LOG_ERROR(kNoPropertyList);
     return kNoPropertyList;
   }
-  CFOwned data(CFDataCreate(nullptr, bytes, CFIndex(length)));
+  ZRCFRef<> data(CFDataCreate(nullptr, bytes, CFIndex(length)));
   free(bytes);
-  CFOwned list(data ? CFPropertyListCreateWithData(nullptr, static_cast<CFDataRef>(data.get()), kCFPropertyListImmutable,
+  ZRCFRef<> list(data ? CFPropertyListCreateWithData(nullptr, static_cast<CFDataRef>(data.get()), kCFPropertyListImmutable,
                                                nullptr, nullptr)
                 : nullptr);
   if (!list) {

@@ -6,6 +6,8 @@
 
 #include <ResizeEngine/MavrelErrors.h>
 
+#include <CoreFoundation/ZRCFRef.h>
+#include <ZRCore/ZRHeld.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRCore/ZRTile.h>
 #include <ZRDocument/ZRAlpha.h>
@@ -30,27 +32,6 @@ PSSuiteHolder<PSHandleSuite2> gHandleSuite(kPSHandleSuite, kPSHandleSuiteVersion
 constexpr int32_t kBadArgument = 1005;
 constexpr int32_t kCannotCreate = 1002;
 constexpr int32_t kNoMemory = -108;
-
-// Releases a CF object on every path.
-struct CFHold {
-  CFTypeRef object = nullptr;
-  explicit CFHold(CFTypeRef o = nullptr) : object(o) {}
-  ~CFHold() {
-    if (object) CFRelease(object);
-  }
-  CFHold(const CFHold&) = delete;
-  CFHold& operator=(const CFHold&) = delete;
-};
-
-struct TileHold {
-  __ZRTile* tile;
-  explicit TileHold(__ZRTile* t) : tile(t) {}
-  ~TileHold() {
-    if (tile) ZRTileRelease(tile);
-  }
-  TileHold(const TileHold&) = delete;
-  TileHold& operator=(const TileHold&) = delete;
-};
 
 void SetLists(PSChannels& lists, ReadChannelDesc* composite, ReadChannelDesc* transparency, ReadChannelDesc* mask) {
   lists.mCompositeChannels = composite;
@@ -321,11 +302,12 @@ int32_t CDocBuilder::ReadChannelPixels(__ZRImage* image, CFArrayRef descriptions
   const PSChannelPortsSuite1* ports = gPorts.get();
   if (!ports) return kBadArgument;
   const int32_t depth = ZRImageGetDepth(image);
-  TileHold scratch(ZRTileCreateWithParams(bounds.x, bounds.y, bounds.width, bounds.height, 1, depth, true));
-  if (!scratch.tile) return kNoMemory;
+  ZRHeld<__ZRTile, ZRTileRelease> scratch(
+      ZRTileCreateWithParams(bounds.x, bounds.y, bounds.width, bounds.height, 1, depth, true));
+  if (!scratch.get()) return kNoMemory;
   const int64_t planeRowBytes = SampleBytes(bounds.width, depth);
   if (planeRowBytes * 8 > INT32_MAX) return kBadArgument;
-  PixelMemoryDesc memory{ZRTileGetDataPtr(scratch.tile), static_cast<int32_t>(planeRowBytes * 8), depth, 0, depth};
+  PixelMemoryDesc memory{ZRTileGetDataPtr(scratch.get()), static_cast<int32_t>(planeRowBytes * 8), depth, 0, depth};
   for (CFIndex i = 0; i < n; ++i) {
     auto* desc = static_cast<ReadChannelDesc*>(const_cast<void*>(CFArrayGetValueAtIndex(descriptions, i)));
     VRect area = rect;
@@ -350,11 +332,12 @@ int32_t CDocBuilder::WriteChannelPixels(__ZRImage* image, CFArrayRef channels, C
   const ZRRect area = ToZRRect(rect);
   if (area.width <= 0 || area.height <= 0) return 0;
   const int32_t depth = ZRImageGetDepth(image);
-  TileHold scratch(ZRTileCreateWithParams(area.x, area.y, area.width, area.height, 1, depth, true));
-  if (!scratch.tile) return kNoMemory;
+  ZRHeld<__ZRTile, ZRTileRelease> scratch(
+      ZRTileCreateWithParams(area.x, area.y, area.width, area.height, 1, depth, true));
+  if (!scratch.get()) return kNoMemory;
   const int64_t planeRowBytes = SampleBytes(area.width, depth);
   if (planeRowBytes * 8 > INT32_MAX) return kBadArgument;
-  PixelMemoryDesc memory{ZRTileGetDataPtr(scratch.tile), static_cast<int32_t>(planeRowBytes * 8), depth, 0, depth};
+  PixelMemoryDesc memory{ZRTileGetDataPtr(scratch.get()), static_cast<int32_t>(planeRowBytes * 8), depth, 0, depth};
   for (CFIndex i = 0; i < n && i < available; ++i) {
     auto* channel = static_cast<CImageChannel*>(const_cast<void*>(CFArrayGetValueAtIndex(channels, i)));
     if (!ZRChannelGetDirty(channel)) continue;
@@ -412,7 +395,7 @@ int32_t CDocBuilder::MultiplySelection(__ZRDoc* doc, __ZRImage* layerImage) cons
 int32_t CDocBuilder::CreateDocument(__ZRDoc* doc, int32_t pluginType, int32_t selectionDoc) {
   ReadImageDocumentDesc* info = GetDocInfo();
   if (!doc || !info || !info->targetCompositeChannels) return kBadArgument;
-  CFHold name(GetDocumentNameCopy());
+  ZRCFRef<> name(GetDocumentNameCopy());
   ZRDocSetImageMode(doc, static_cast<int16_t>(info->imageMode));
   if (selectionDoc && info->selection) {
     const ZRRect s = ToZRRect(info->selection->bounds);
@@ -429,39 +412,39 @@ int32_t CDocBuilder::CreateDocument(__ZRDoc* doc, int32_t pluginType, int32_t se
   ZRDocSetInTileHeight(doc, tile.v);
   ZRDocSetOutTileWidth(doc, tile.h);
   ZRDocSetOutTileHeight(doc, tile.v);
-  if (name.object) ZRDocSetName(doc, static_cast<CFStringRef>(name.object));
+  if (name.get()) ZRDocSetName(doc, static_cast<CFStringRef>(name.get()));
 
   if (info->alphaChannels) {
-    CFHold channels(CreateDocChannels(doc, info->alphaChannels, kZRChannelTypeAlpha, false, nullptr));
+    ZRCFRef<> channels(CreateDocChannels(doc, info->alphaChannels, kZRChannelTypeAlpha, false, nullptr));
     CImageAlpha* alpha = ZRAlphaCreate();
-    if (!alpha || !channels.object) {
+    if (!alpha || !channels.get()) {
       if (alpha) ZRAlphaRelease(alpha);
       return kNoMemory;
     }
-    ZRAlphaAddChannels(alpha, static_cast<CFArrayRef>(channels.object));
+    ZRAlphaAddChannels(alpha, static_cast<CFArrayRef>(channels.get()));
     ZRDocSetAlphaGroup(doc, alpha);
     int32_t result = ZRAlphaCreateImage(alpha);
     if (result == 0) {
-      CFHold descriptions(GetChannelsCopy(info->alphaChannels));
-      result = ReadChannelPixels(ZRAlphaGetImage(alpha), static_cast<CFArrayRef>(descriptions.object),
+      ZRCFRef<> descriptions(GetChannelsCopy(info->alphaChannels));
+      result = ReadChannelPixels(ZRAlphaGetImage(alpha), static_cast<CFArrayRef>(descriptions.get()),
                                  ToVRect(ZRAlphaGetBounds(alpha)));
     }
     ZRAlphaRelease(alpha);
     if (result != 0) return result;
   }
   if (info->selection) {
-    CFHold channels(CreateDocChannels(doc, info->selection, 5, false, nullptr));
+    ZRCFRef<> channels(CreateDocChannels(doc, info->selection, 5, false, nullptr));
     CImageSelection* selection = ZRSelectionCreate();
-    if (!selection || !channels.object) {
+    if (!selection || !channels.get()) {
       if (selection) ZRSelectionRelease(selection);
       return kNoMemory;
     }
-    ZRSelectionAddChannels(selection, static_cast<CFArrayRef>(channels.object));
+    ZRSelectionAddChannels(selection, static_cast<CFArrayRef>(channels.get()));
     ZRDocSetSelection(doc, selection);
     int32_t result = ZRSelectionCreateImage(selection);
     if (result == 0) {
-      CFHold descriptions(GetChannelsCopy(info->selection));
-      result = ReadChannelPixels(ZRSelectionGetImage(selection), static_cast<CFArrayRef>(descriptions.object),
+      ZRCFRef<> descriptions(GetChannelsCopy(info->selection));
+      result = ReadChannelPixels(ZRSelectionGetImage(selection), static_cast<CFArrayRef>(descriptions.get()),
                                  ToVRect(ZRSelectionGetBounds(selection)));
     }
     ZRSelectionRelease(selection);
@@ -472,13 +455,13 @@ int32_t CDocBuilder::CreateDocument(__ZRDoc* doc, int32_t pluginType, int32_t se
     ZRDocSetFilterRect(doc, ZRRect{r.left, r.top, r.right - r.left, r.bottom - r.top});
     ZRDocSetHaveMask(doc, mFilterRecord->haveMask);
   } else if (pluginType == kProxyPluginSelection) {
-    CFHold channels(CreateNewSelection(doc));
+    ZRCFRef<> channels(CreateNewSelection(doc));
     CImageSelection* selection = ZRSelectionCreate();
-    if (!selection || !channels.object) {
+    if (!selection || !channels.get()) {
       if (selection) ZRSelectionRelease(selection);
       return kNoMemory;
     }
-    ZRSelectionAddChannels(selection, static_cast<CFArrayRef>(channels.object));
+    ZRSelectionAddChannels(selection, static_cast<CFArrayRef>(channels.get()));
     ZRDocSetNewSelection(doc, selection);
     const int32_t result = ZRSelectionCreateImage(selection);
     ZRSelectionRelease(selection);
@@ -512,9 +495,10 @@ int32_t CDocBuilder::CreateLayer(__ZRDoc* doc, CFStringRef name, int32_t psLayer
     SetLists(lists, info->targetCompositeChannels, info->targetTransparency, info->targetLayerMask);
 
   int32_t counter = 0;
-  CFHold composite(CreateDocChannels(doc, lists.mCompositeChannels, kZRChannelTypeColor, selectionDoc, &counter));
-  CFHold transparency(CreateDocChannels(doc, lists.mTransparency, kZRChannelTypeTransparency, selectionDoc, &counter));
-  if (!composite.object || !transparency.object) {
+  ZRCFRef<> composite(CreateDocChannels(doc, lists.mCompositeChannels, kZRChannelTypeColor, selectionDoc, &counter));
+  ZRCFRef<> transparency(
+      CreateDocChannels(doc, lists.mTransparency, kZRChannelTypeTransparency, selectionDoc, &counter));
+  if (!composite.get() || !transparency.get()) {
     ZRLayerRelease(layer);
     return kNoMemory;
   }
@@ -524,14 +508,14 @@ int32_t CDocBuilder::CreateLayer(__ZRDoc* doc, CFStringRef name, int32_t psLayer
   ZRLayerSetPSLayerID(layer, storedID);
   ZRLayerSetLayerType(layer, layerType);
   ZRLayerSetTarget(layer, target);
-  ZRLayerAddChannels(layer, static_cast<CFArrayRef>(composite.object));
-  ZRLayerAddChannels(layer, static_cast<CFArrayRef>(transparency.object));
+  ZRLayerAddChannels(layer, static_cast<CFArrayRef>(composite.get()));
+  ZRLayerAddChannels(layer, static_cast<CFArrayRef>(transparency.get()));
   if (selectionDoc) ZRLayerSetBounds(layer, ZRDocGetBounds(doc));
   ZRDocAddLayer(doc, layer, index, false);
   if (lists.mLayerMask) ZRLayerCreateLayerMask(layer);
   const int32_t layerID = ZRLayerGetID(layer);
   int32_t result = CreateLayerImage(doc, layerID, lists);
-  if (result == 0 && CFArrayGetCount(static_cast<CFArrayRef>(transparency.object)) == 0) {
+  if (result == 0 && CFArrayGetCount(static_cast<CFArrayRef>(transparency.get())) == 0) {
     // A layer without transparency (a background) gets an opaque plane, so that the
     // application always sees colour planes followed by transparency.
     ZRLayerAddChannelParams(layer, kZRChannelTypeTransparency, ctTransparency);
@@ -551,7 +535,7 @@ int32_t CDocBuilder::CreateLayerImage(__ZRDoc* doc, int32_t layerID, const PSCha
   __ZRMask* mask = ZRLayerGetLayerMask(layer);
   CFArrayRef layerList = nullptr, maskList = nullptr;
   GetLayerChannelsCopy(channels, layerList, maskList);
-  CFHold holdLayer(layerList), holdMask(maskList);
+  ZRCFRef<> holdLayer(layerList), holdMask(maskList);
   int32_t result = ZRLayerCreateImage(layer);
   if (result != 0) return result;
   CImageSelection* selection = ZRDocGetSelection(doc);
@@ -582,7 +566,7 @@ int32_t CDocBuilder::ApplyLayerImage(__ZRDoc* doc, int32_t layerID, bool useMask
     GetLayerChannelsCopy(target, descriptions, maskList);
     if (maskList) CFRelease(maskList);
   }
-  CFHold holdDescriptions(descriptions);
+  ZRCFRef<> holdDescriptions(descriptions);
   CImageSelection* selection = ZRDocGetSelection(doc);
   ZRRect frame = ZRLayerGetBounds(layer), area = frame;
   if (ZRDocGetSelectionDoc(doc) && selection) frame = area = ZRSelectionGetBounds(selection);
@@ -598,17 +582,18 @@ int32_t CDocBuilder::ApplyAlpha(__ZRDoc* doc) {
   ReadImageDocumentDesc* info = GetDocInfo();
   CImageAlpha* alpha = doc ? ZRDocGetAlphaGroup(doc) : nullptr;
   if (!info || !alpha) return kBadArgument;
-  CFHold descriptions(GetChannelsCopy(info->alphaChannels));
+  ZRCFRef<> descriptions(GetChannelsCopy(info->alphaChannels));
   return WriteChannelPixels(ZRAlphaGetImage(alpha), ZRAlphaGetChannels(alpha),
-                            static_cast<CFArrayRef>(descriptions.object), ToVRect(ZRAlphaGetBounds(alpha)), false);
+                            static_cast<CFArrayRef>(descriptions.get()), ToVRect(ZRAlphaGetBounds(alpha)), false);
 }
 
 int32_t CDocBuilder::ApplyNewSelection(__ZRDoc* doc) {
   CImageSelection* selection = doc ? ZRDocGetNewSelection(doc) : nullptr;
   if (!mSelectRecord || !selection) return kBadArgument;
-  CFHold descriptions(GetWriteChannelsCopy(mSelectRecord->newSelection));
+  ZRCFRef<> descriptions(GetWriteChannelsCopy(mSelectRecord->newSelection));
   return WriteChannelPixels(ZRSelectionGetImage(selection), ZRSelectionGetChannels(selection),
-                            static_cast<CFArrayRef>(descriptions.object), ToVRect(ZRSelectionGetBounds(selection)), true);
+                            static_cast<CFArrayRef>(descriptions.get()), ToVRect(ZRSelectionGetBounds(selection)),
+                            true);
 }
 
 int32_t CDocBuilder::ApplySelectionPath(__ZRDoc* doc) {
