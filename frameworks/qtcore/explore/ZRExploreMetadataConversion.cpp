@@ -249,7 +249,7 @@ int32_t ZRExploreMetadataProperties::createLensCorrectionData(CImageFormatLensDa
   const float focal = static_cast<float>(focalLength());
   if (!(apertureValue > 0.0f) || !(focal > 0.0f)) return 0;
   const auto cf = [](const QString& text) {
-    return CFRef<CFStringRef>(text.isEmpty() ? nullptr : ZRQtStringUtils::createCFStringRefFromQString(text));
+    return ZRCFRef<CFStringRef>(text.isEmpty() ? nullptr : ZRQtStringUtils::createCFStringRefFromQString(text));
   };
   return ZRImageFormatCreateLensCorrectionData2(cf(make()).get(), cf(this->model()).get(), cf(lensMake()).get(),
                                                 cf(model).get(), apertureValue, focal, focal, &out);
