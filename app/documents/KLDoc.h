@@ -391,11 +391,6 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   // from then on it has an undo stack and announces layer changes.
   void bindPreviewModel(__ZRPreviewModel* model);
 
-  // The file replacement a save ends with (the core's one-rename replacement unless a test
-  // puts another in; null puts the core's back).
-  typedef int32_t (*FileReplacer)(CFURLRef temporary, CFURLRef target, CFURLRef& result);
-  static void setFileReplacer(FileReplacer replacer);
-
   // Applies the pending transform of every layer in transform mode.
   int32_t SaveTransformChanges(__ZRProgress* progress);
   // +1: the visible layers flattened over the document bounds; null when nothing is visible
@@ -590,7 +585,6 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   ZRSize GetCanvasSize() const;
 
  private:
-  static FileReplacer sFileReplacer;
   ZRAffineTransform appliedTransform(KLLayer* layer) const;
   void takeOverNativeLayers();
   int32_t restoreGroupMasks(KLLayer* layer);

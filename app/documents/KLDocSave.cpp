@@ -1,4 +1,5 @@
-// Saving a document and making its composites: the save through a temporary file, the
+// Saving a document and making its composites: the save (the format framework writes the
+// file beside the original and replaces it only once the whole write succeeded), the
 // flattening of visible layers, the mask a layer shows, the catalogue's metadata and
 // colour profile for the written file, smart-layer thumbnails and copies of the native
 // document.
@@ -26,7 +27,6 @@
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRColorTransform.h>
 #include <ZRCore/ZRErrors.h>
-#include <ZRCore/ZRFileMgr.h>
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRCore/ZRProcess.h>
@@ -43,8 +43,6 @@
 #include <QFileInfo>
 
 #include <vector>
-
-KLDoc::FileReplacer KLDoc::sFileReplacer = nullptr;
 
 namespace {
 
@@ -108,8 +106,6 @@ struct MaskRestoreList {
 
 }  // namespace
 
-void KLDoc::setFileReplacer(FileReplacer replacer) { sFileReplacer = replacer; }
-
 // ---- Saving ---------------------------------------------------------------------------------
 
 int32_t KLDoc::save(const QString& path, ZRImageFormatType format, int32_t quality, bool asCopy,
@@ -125,9 +121,6 @@ int32_t KLDoc::save(const QString& path, ZRImageFormatType format, int32_t quali
   ZRHeld<__ZRImage, ZRImageRelease> composite;
   __ZRDoc* written = nullptr;
   CFURLRef url = ZRQtStringUtils::createFileSystemRepresentationFromQString(path, false);
-  CFURLRef folder = nullptr;
-  CFURLRef temporary = nullptr;
-  CFURLRef finalURL = nullptr;
   __ZRImageFormatOptions* options = nullptr;
   MaskRestoreList masks;
   const ZRRect originalBounds = ZRDocGetBounds(mNativeDoc);
@@ -183,11 +176,8 @@ int32_t KLDoc::save(const QString& path, ZRImageFormatType format, int32_t quali
       settingsApplied = true;
     }
 
-    folder = CFURLCreateCopyDeletingLastPathComponent(nullptr, url);
     if ((result = saveThumbnailsForSmartLayers()) != 0) return result;
 
-    CFStringRef base = CFSTR("temp");
-    if ((result = ZRFileMgrCreateUniqueFileNameTemp(folder, base, nullptr, temporary)) != 0) return result;
     options = ZRImageFormatOptionsCreate();
     ZRImageFormatOptionsSetJpegQuality(options, quality);
 
@@ -260,11 +250,11 @@ int32_t KLDoc::save(const QString& path, ZRImageFormatType format, int32_t quali
     }
     if ((result = setDocMetadataFromDatabase(written)) != 0) return result;
     if (asCopy && (result = updateMetadataForExport(written)) != 0) return result;
-    if ((result = ZRImageFormatSaveDoc(temporary, format, options, written, progress)) != 0) return result;
+    // One replace: the format framework writes beside the file and puts the new file in
+    // its place only when the write and the close succeeded, and then takes away an XMP
+    // sidecar the written file makes stale. A failed save leaves the user's file as it was.
+    if ((result = ZRImageFormatSaveDoc(url, format, options, written, progress)) != 0) return result;
     masks.restore();
-
-    const FileReplacer replace = sFileReplacer != nullptr ? sFileReplacer : &ZRFileMgrReplaceFileWithFile;
-    if ((result = replace(temporary, url, finalURL)) != 0) return result;
 
     // The file is in place: only now is the document the file's.
     if (!asCopy) {
@@ -274,19 +264,6 @@ int32_t KLDoc::save(const QString& path, ZRImageFormatType format, int32_t quali
       ++mFileCount;
     }
 
-    // Clean-up codes are reported in the log; the file is written, so the save succeeded.
-    CFURLRef temporaryFolder = CFURLCreateCopyDeletingLastPathComponent(nullptr, temporary);
-    if (temporaryFolder != nullptr) {
-      if (!CFEqual(temporaryFolder, folder)) {
-        const int32_t removed = ZRFileMgrDeleteFolder(temporaryFolder);
-        if (removed != 0) ZRLogUTF8("Could not delete temporary folder.\n");
-      }
-      CFRelease(temporaryFolder);
-    }
-    if (!asCopy) {
-      const int32_t removed = ZRMetaDataRemoveXMPSidecarForImage(ZRDocGetMetaData(written), finalURL, 0);
-      if (removed != 0 && removed != 2) ZRLogUTF8("Could not delete xmp sidecar file: %d.\n", removed);
-    }
     if (ZRPreviewSvc* previews = ZRPreviewSvc::sharedInstance()) previews->invalidatePreview(ZRQtPath(path), true);
     return 0;
   };
@@ -300,18 +277,6 @@ int32_t KLDoc::save(const QString& path, ZRImageFormatType format, int32_t quali
   logged("KLDoc::save() ", result);
   if (compositeSet) ZRDocSetCompositeImage(mNativeDoc, nullptr);
   if (written != nullptr) ZRDocRelease(written);
-  if (temporary != nullptr) {
-    if (ZRFileMgrPathExists(temporary)) ZRFileMgrDeleteFile(temporary);
-    if (result != 0) {
-      CFURLRef temporaryFolder = CFURLCreateCopyDeletingLastPathComponent(nullptr, temporary);
-      if (temporaryFolder != nullptr && folder != nullptr && !CFEqual(temporaryFolder, folder))
-        ZRFileMgrDeleteFolder(temporaryFolder);
-      if (temporaryFolder != nullptr) CFRelease(temporaryFolder);
-    }
-    CFRelease(temporary);
-  }
-  if (finalURL != nullptr) CFRelease(finalURL);
-  if (folder != nullptr) CFRelease(folder);
   if (url != nullptr) CFRelease(url);
   if (options != nullptr) ZRImageFormatOptionsRelease(options);
   if (sourceProfile != nullptr) ZRColorProfileRelease(sourceProfile);

@@ -4,6 +4,7 @@
 // wrongly stored ProPhoto record is written as sRGB.
 #include "DocTestSupport.h"
 
+#include <FileSizeLimit.h>
 #include <TestKit/FakeCatalogue.h>
 #include <ZRTestSupport.h>
 
@@ -59,11 +60,6 @@ std::vector<float> pixelAt(__ZRImage* image, int32_t x, int32_t y) {
   return std::vector<float>(all.begin() + static_cast<long>(at), all.begin() + static_cast<long>(at + planes));
 }
 
-int32_t failingReplace(CFURLRef, CFURLRef, CFURLRef& result) {
-  result = nullptr;
-  return EACCES;
-}
-
 // Renders settings by painting the whole image green, or fails with the given code.
 class GreenPresetProcessor : public IZRNDServicePresetProcessor {
  public:
@@ -92,7 +88,6 @@ class doc_save : public ::testing::Test {
     ZRExploreService::setSharedInstance(mCatalogue);
   }
   void TearDown() override {
-    KLDoc::setFileReplacer(nullptr);
     for (KLDoc* doc : mDocs) doc->Release();
     ZRExploreService::setSharedInstance(nullptr);
     mCatalogue->Release();
@@ -251,7 +246,9 @@ TEST_F(doc_save, LayeredSaveWritesTheMaskALayerShowsAndPutsTheLayersMasksBack) {
   EXPECT_EQ(0, python.exitCode()) << python.readAllStandardError().toStdString();
 }
 
-TEST_F(doc_save, AFailedReplacementLeavesTheFileAndTheDocumentsState) {
+// A disk that fills during the write: the save fails, the photo on disk is the one that was
+// there, nothing of the failed write stays beside it, and the document is still unsaved.
+TEST_F(doc_save, AFailedWriteLeavesTheFileAndTheDocumentsState) {
   KLDoc* doc = redOverBlue();
   const QString file = path("kept.jpg");
   {
@@ -261,17 +258,19 @@ TEST_F(doc_save, AFailedReplacementLeavesTheFileAndTheDocumentsState) {
   }
   const QString before = doc->docPath();
   const int32_t files = doc->fileCount();
-  KLDoc::setFileReplacer(&failingReplace);
   zrtest::LogCapture log;
-  EXPECT_EQ(EACCES, doc->save(file, kZRImageFormatJPEG, 90, false, nullptr, nullptr)) << log.all();
+  {
+    zrtest::ScopedFileSizeLimit full(64);
+    ASSERT_TRUE(full.Active());
+    EXPECT_EQ(EFBIG, doc->save(file, kZRImageFormatJPEG, 90, false, nullptr, nullptr)) << log.all();
+  }
   EXPECT_EQ(QByteArray("the photo as it was"), fileBytes(file)) << log.all();
   EXPECT_EQ(1, doc->dirty());
   EXPECT_EQ(before, doc->docPath());
   EXPECT_EQ(files, doc->fileCount());
   EXPECT_EQ(QStringList{QStringLiteral("kept.jpg")}, QDir(mFolder.path()).entryList(QDir::Files | QDir::Hidden));
 
-  // The same save goes through once the replacement works.
-  KLDoc::setFileReplacer(nullptr);
+  // The same save goes through once the disk has room.
   EXPECT_EQ(0, doc->save(file, kZRImageFormatJPEG, 90, false, nullptr, nullptr));
   EXPECT_NE(QByteArray("the photo as it was"), fileBytes(file));
   EXPECT_EQ(0, doc->dirty());
