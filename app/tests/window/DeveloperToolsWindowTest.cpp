@@ -26,6 +26,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 using wintest::WindowTest;
@@ -64,10 +66,17 @@ class DeveloperTools : public WindowTest {
     }
     return nullptr;
   }
+  // The chain's panes as the user sees them, top to bottom (the order the widgets were made
+  // in is not the chain's order once a chain is loaded).
   static QStringList paneTitles() {
-    QStringList titles;
+    QList<QWidget*> panes;
     for (QWidget* widget : wintest::allWidgets())
-      if (widget->inherits("FTPane") && widget->isVisible()) titles.append(widget->windowTitle());
+      if (widget->inherits("FTPane") && widget->isVisible()) panes.append(widget);
+    std::stable_sort(panes.begin(), panes.end(), [](QWidget* a, QWidget* b) {
+      return a->mapToGlobal(QPoint(0, 0)).y() < b->mapToGlobal(QPoint(0, 0)).y();
+    });
+    QStringList titles;
+    for (QWidget* pane : panes) titles.append(pane->windowTitle());
     return titles;
   }
   // The tester's preview: the core view inside its window.
