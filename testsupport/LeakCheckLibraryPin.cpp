@@ -1,4 +1,5 @@
-// Linked into every test executable. In a build with AddressSanitizer the leak check runs
+// Linked into every test executable, and in sanitizer builds into the program the tests
+// start on their X servers. In a build with AddressSanitizer the leak check runs
 // after the libraries' own exit code, and some of that code unloads libraries it loaded
 // (the GL dispatch library unloads Mesa's GLX vendor library). Once unloaded, a library's
 // data is no longer scanned, so the blocks only it still pointed to are reported as leaks,
@@ -16,6 +17,7 @@
 
 #ifdef ZR_LEAK_CHECK_AT_EXIT
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
 #include <link.h>
 
@@ -41,5 +43,25 @@ struct LeakCheckLibraryPin {
 
 LeakCheckLibraryPin gLeakCheckLibraryPin;
 
+bool IsSystemLibrary(void* handle) {
+  struct link_map* map = nullptr;
+  if (dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr || map->l_name == nullptr) return false;
+  const char* name = map->l_name;
+  return std::strncmp(name, "/lib/", 5) == 0 || std::strncmp(name, "/usr/lib/", 9) == 0 ||
+         std::strncmp(name, "/lib64/", 7) == 0;
+}
+
 }  // namespace
+
+// Some libraries are unloaded before the exit: the program closes its GL display with its
+// application object, and Mesa then unloads its rendering driver, whose one-time blocks are
+// still held by what stays loaded. In a program that exports its symbols (the application,
+// the window tests) this dlclose comes first: a system library stays mapped, one of ours
+// (a plug-in bundle) is unloaded as ever.
+extern "C" __attribute__((visibility("default"))) int dlclose(void* handle) {
+  if (IsSystemLibrary(handle)) return 0;
+  using Close = int (*)(void*);
+  static const Close next = reinterpret_cast<Close>(dlsym(RTLD_NEXT, "dlclose"));
+  return next != nullptr ? next(handle) : -1;
+}
 #endif

@@ -1,6 +1,7 @@
 #include "TestKit/FakeMetadataServer.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
@@ -8,10 +9,11 @@
 #include <QSslKey>
 #include <QSslSocket>
 #include <QTcpServer>
-#include <QThread>
 #include <QUrl>
 #include <QUrlQuery>
 #include <QWaitCondition>
+
+#include <thread>
 
 namespace {
 
@@ -101,10 +103,16 @@ class FakeMetadataServer::Impl : public QObject {
  public:
   Impl(bool tls, quint16 port) : mTls(tls), mWantedPort(port) {}
 
-  // Runs on the server's thread.
-  void start() {
+  // The server's thread: its event loop runs until the server is destroyed.
+  void run() {
+    QEventLoop loop;
+    start(&loop);
+    loop.exec();
+    stop();
+  }
+
+  void start(QEventLoop* loop) {
     mServer = new TlsServer(mTls);
-    mServer->moveToThread(QThread::currentThread());
     QObject::connect(mServer, &QTcpServer::newConnection, mServer, [this] {
       while (QTcpSocket* socket = mServer->nextPendingConnection()) {
         auto buffer = std::make_shared<QByteArray>();
@@ -117,6 +125,7 @@ class FakeMetadataServer::Impl : public QObject {
     });
     const bool listening = mServer->listen(QHostAddress::LocalHost, mWantedPort);
     QMutexLocker lock(&mMutex);
+    mLoop = loop;
     mPort = listening ? mServer->serverPort() : 0;
     mReady = true;
     mStarted.wakeAll();
@@ -243,7 +252,11 @@ class FakeMetadataServer::Impl : public QObject {
   } mNext;
   bool mStall = false;
   QJsonArray mMerged;
-  QThread mThread;
+  QEventLoop* mLoop = nullptr;  // the server thread's, set before mReady
+  // A thread joined, not a QThread: QThread::wait() returns before the thread has ended
+  // and run its thread-local destructors (the TLS library keeps a random generator per
+  // thread there), so a process could end with them still held and reported as leaks.
+  std::thread mThread;
 };
 
 QByteArray FakeMetadataServer::Request::header(const QByteArray& name, bool* present) const {
@@ -267,18 +280,22 @@ FakeMetadataServer::FakeMetadataServer(bool tls, quint16 port) {
   }
   mImpl.reset(new Impl(tls, port));
   Impl* impl = mImpl.get();
-  impl->moveToThread(&impl->mThread);
-  impl->mThread.start();
+  impl->mThread = std::thread([impl] { impl->run(); });
   QMutexLocker lock(&impl->mMutex);
-  QMetaObject::invokeMethod(impl, [impl] { impl->start(); }, Qt::QueuedConnection);
   while (!impl->mReady) impl->mStarted.wait(&impl->mMutex);
 }
 
 FakeMetadataServer::~FakeMetadataServer() {
   Impl* impl = mImpl.get();
-  QMetaObject::invokeMethod(impl, [impl] { impl->stop(); }, Qt::BlockingQueuedConnection);
-  impl->mThread.quit();
-  impl->mThread.wait();
+  QEventLoop* loop = nullptr;
+  {
+    QMutexLocker lock(&impl->mMutex);
+    loop = impl->mLoop;
+  }
+  // Queued to the loop's own thread, which takes it once the loop turns; the server is
+  // deleted there before the thread ends.
+  QMetaObject::invokeMethod(loop, [loop] { loop->quit(); }, Qt::QueuedConnection);
+  impl->mThread.join();
 }
 
 bool FakeMetadataServer::listening() const {
