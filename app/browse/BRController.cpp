@@ -84,6 +84,7 @@ BRController::BRController(HBXHost* host, QObject* parent)
   }
   connect(this, &BRController::selectDefaultSourceSignal, this, &BRController::selectDefaultSource,
           Qt::QueuedConnection);
+  connect(mModel, &BRModelAdaptor::itemImageReady, this, &BRController::onItemImageReady);
   connect(mSidecarTimer, &QTimer::timeout, this, &BRController::onResolveSidecarConflicts);
   connect(mReprocessTimer, &QTimer::timeout, this, &BRController::reprocessPhotoPreviews);
   mReprocessTimer->start(100);

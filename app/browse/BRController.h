@@ -360,6 +360,8 @@ class BRController : public QObject,
   void removePreviewGenerator();
   BRPreviewGeneratorBridge* previewGenerator() const { return mPreviewBridge; }
   void reprioritizeProcessingForViewChange(const QList<ZRExploreKey>& keys);
+  // The preview service lets go of the pictures it holds in memory for the photos in view.
+  void clearPreviewServiceEntries();
   int32_t resetProcessingErrors(const QList<QString>& ids);
   bool isPhotoInView(const ZRExploreKey& key) const;
   void update(const ZRExploreKey& key);
@@ -726,6 +728,8 @@ class BRController : public QObject,
   void onRotateClicked(const ZRExploreKey& key, bool clockwise);
   void onZoomSliderValueChanged(int value);
   void onUpdateMetaDataInfo(const QList<ZRExploreKey>& keys);
+  // A photo's preview came in: the info shown for that photo is read again.
+  void onItemImageReady(const ZRExploreKey& key);
   // The albums pane picked an album (an invalid key: none any more) or a smart album.
   void onAlbumSelectionChanged(const ZRExploreKey& key);
   void onSmartAlbumSelectionChanged(ZRExploreSearchParams* params);

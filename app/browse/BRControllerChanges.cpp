@@ -9,6 +9,7 @@
 #include "BRController.h"
 #include "BRPreviewGeneratorBridge.h"
 
+#include "BRDetailViewIterator.h"
 #include "BRGridController.h"
 #include "BRModelAdaptor.h"
 #include "BRPreview.h"
@@ -18,6 +19,7 @@
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
+#include <ZRQtCore/ZRExploreBaseItem.h>
 #include <ZRQtCore/ZRExplorePhoto.h>
 #include <ZRQtCore/ZRExploreService.h>
 #include <ZRQtCore/ZRImageCache.h>
@@ -365,6 +367,36 @@ int32_t BRController::resetProcessingErrors(const QList<QString>& ids) {
     }
   }
   return last;
+}
+
+void BRController::clearPreviewServiceEntries() {
+  if (mPreviewSvc == nullptr || mGridController == nullptr) return;
+  // The photos a user sees: the compare view shows the selection, the grid its visible
+  // cells, and the detail view its photo over them.
+  QList<ZRExploreKey> keys;
+  if (mCompareView) {
+    keys = mGridController->selectionKeys();
+  } else {
+    keys = mGridController->visibleKeys();
+    if (mDetailView && mDetailIterator != nullptr) {
+      const ZRExploreKey current = mDetailIterator->current();
+      if (current.isValid() && !keys.contains(current)) keys.append(current);
+    }
+  }
+  ZRExploreService* service = ZRExploreService::sharedInstance();
+  if (service == nullptr) return;
+  QList<ZRQtPath> paths;
+  for (const ZRExploreKey& key : keys) {
+    ZRExploreBaseItem* item = nullptr;
+    const int32_t result = service->readCopy(key, kExploreReadItemOnly, item);
+    if (result != 0) logUnlessCancelled("clearPreviewServiceEntries", result);
+    if (item == nullptr) continue;
+    if (!item->path().isEmpty()) paths.append(item->path());
+    item->Release();
+  }
+  // An empty list would empty the service's whole memory cache: with nothing in view
+  // nothing is dropped.
+  if (!paths.isEmpty()) mPreviewSvc->emptyMemoryCache(paths);
 }
 
 bool BRController::isPhotoInView(const ZRExploreKey& key) const {

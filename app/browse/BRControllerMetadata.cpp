@@ -45,6 +45,10 @@ void BRController::onUpdateMetaDataInfo(const QList<ZRExploreKey>& keys) {
   if (mActive) bringBrowseNavigatorToFront();
 }
 
+void BRController::onItemImageReady(const ZRExploreKey& key) {
+  if (mInfoKey.isValid() && mInfoKey == key) onUpdateMetaDataInfo({key});
+}
+
 void BRController::updateMetadataEditPane() {
   // The whole selection of the view: the pane's edits go to every selected photo, so it
   // shows their merged values ("<Mixed>" where they differ).

@@ -230,6 +230,7 @@ int32_t BRGridController::onNewImageReady(const ZRPreviewSvcInfo& info) {
     // Redone when it next comes into view.
     mCache->setStale(key);
   }
+  if (mModel != nullptr) mModel->previewArrived(key);
   return 0;
 }
 

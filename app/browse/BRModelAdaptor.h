@@ -176,6 +176,12 @@ class BRModelAdaptor : public MavrelCommonObjectModel {
   QString getPreviewModeString() const;
   QSize sizeForPreview() const;
   void clearPreviewQueue() {}
+  // A preview job for the item finished (main thread): those showing the item's facts
+  // hear of it through itemImageReady.
+  void previewArrived(const ZRExploreKey& key) { emit itemImageReady(key); }
+
+ signals:
+  void itemImageReady(const ZRExploreKey& key);
 
  private:
   // +1 (or null): the parameters taken under their lock, for any thread.

@@ -9,6 +9,7 @@
 #include "BRDetailViewIterator.h"
 #include "BRGridController.h"
 #include "BRGridView.h"
+#include "BRModelAdaptor.h"
 #include "BRPreview.h"
 #include "KLSettings.h"
 
@@ -33,6 +34,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -382,6 +384,120 @@ TEST_F(browse_compare_View, SelectionLimitAndWhatLeavingClears) {
   EXPECT_TRUE(mService->pendingJobs().contains(otherJob));
   EXPECT_TRUE(grid()->setBrowserItemSelectedByKey(keyOf(names.at(15)), kZRSelectionStateSelected))
       << "the grid has no limit of its own";
+}
+
+// ---- Pictures of the photos in view ------------------------------------------------------------------
+
+// The file names of the paths the preview service was last told to let go of, sorted.
+QStringList EmptiedNames(const FakePreviewSvc* service) {
+  QStringList names;
+  for (const QString& path : service->lastEmptiedPaths()) names.append(QFileInfo(path).fileName());
+  names.sort();
+  return names;
+}
+
+TEST_F(browse_detail_View, ThePicturesLetGoAreThoseOfThePhotosEachViewShows) {
+  QStringList names;
+  for (int i = 0; i < 40; ++i) names << QStringLiteral("p%1.jpg").arg(i, 2, 10, QLatin1Char('0'));
+  open(names);
+  auto namesOf = [&](const QList<ZRExploreKey>& keys) {
+    QStringList out;
+    for (const QString& name : names)
+      if (keys.contains(keyOf(name))) out.append(name);
+    return out;
+  };
+  const int emptyingsBefore = mService->calls().filter(QStringLiteral("emptyMemoryCache:")).size();
+
+  // The grid: its visible cells, not the photos scrolled out of view.
+  const QStringList visible = namesOf(grid()->visibleKeys());
+  ASSERT_FALSE(visible.isEmpty());
+  ASSERT_LT(visible.size(), names.size()) << "some photos are out of view";
+  mController->clearPreviewServiceEntries();
+  EXPECT_EQ(visible, EmptiedNames(mService));
+
+  // The detail view: its photo as well, even when the grid's cells do not show it.
+  select({names.first()});
+  ASSERT_EQ(0, mController->openDetailView(false));
+  const QStringList visibleBehindDetail = namesOf(grid()->visibleKeys());
+  QString outOfView;
+  for (const QString& name : names)
+    if (!visibleBehindDetail.contains(name)) outOfView = name;
+  ASSERT_FALSE(outOfView.isEmpty());
+  ASSERT_TRUE(mController->detailViewIterator()->setCurrent(keyOf(outOfView), false));
+  mController->clearPreviewServiceEntries();
+  QStringList withDetail = visibleBehindDetail;
+  withDetail.append(outOfView);
+  withDetail.sort();
+  EXPECT_EQ(withDetail, EmptiedNames(mService));
+
+  // The compare view: the photos compared, and not the grid's cells.
+  mController->openGridView();
+  const QStringList compared{names.at(0), names.at(21), names.at(39)};
+  select(compared);
+  ASSERT_EQ(0, mController->openCompareView(false));
+  ASSERT_TRUE(compare()->isActive());
+  mController->clearPreviewServiceEntries();
+  EXPECT_EQ(compared, EmptiedNames(mService));
+  EXPECT_EQ(emptyingsBefore + 3, mService->calls().filter(QStringLiteral("emptyMemoryCache:")).size());
+}
+
+TEST_F(browse_detail_View, WithNoPhotoInViewThePreviewServiceKeepsItsPictures) {
+  // An empty list would tell the service to let go of every picture it holds.
+  QDir().mkpath(trip());
+  open({});
+  ASSERT_TRUE(grid()->visibleKeys().isEmpty());
+  ZRPreviewSvcEntry* held = mService->makeCacheCopy(ZRQtPath(mPhotos.path() + QStringLiteral("/elsewhere.jpg")), {});
+  ASSERT_NE(nullptr, held);
+  held->Release();
+  mController->clearPreviewServiceEntries();
+  EXPECT_TRUE(mService->calls().filter(QStringLiteral("emptyMemoryCache:")).isEmpty());
+  ZRPreviewSvcEntry* still = mService->checkCacheCopy(ZRQtPath(mPhotos.path() + QStringLiteral("/elsewhere.jpg")));
+  EXPECT_NE(nullptr, still);
+  if (still != nullptr) still->Release();
+}
+
+// ---- A preview coming in refreshes the info shown -----------------------------------------------------
+
+TEST_F(browse_detail_View, AGridPreviewComingInRefreshesTheInfoOnlyOfThePhotoItShows) {
+  open({"a.jpg", "b.jpg"});
+  select({"a.jpg"});
+  mController->onUpdateMetaDataInfo({keyOf("a.jpg")});
+  ASSERT_EQ(keyOf("a.jpg"), mController->infoNavigatorKey());
+  // Whatever the selection still had queued has run.
+  QCoreApplication::processEvents();
+  QSignalSpy refreshed(mController.get(), &BRController::updateMetaDataPane);
+
+  // A finished job of the grid's client, as the preview service reports it.
+  auto finishGridJob = [&](const QString& name) {
+    auto* params = new ZRPreviewSvcParams(ZRQtPath(trip() + QLatin1Char('/') + name));
+    params->setKey(keyOf(name));
+    params->setClientName(QStringLiteral("BrowseGridView"));
+    params->setClientID(mController->modelAdaptor()->clientID());
+    ASSERT_EQ(0, mService->queueJob(params));
+    const int32_t job = params->jobID();
+    params->Release();
+    ASSERT_EQ(0, mService->finishJob(job, nullptr));
+  };
+  QSignalSpy arrived(mController->modelAdaptor(), &BRModelAdaptor::itemImageReady);
+  finishGridJob(QStringLiteral("b.jpg"));
+  ASSERT_TRUE(WaitFor([&] { return arrived.count() == 1; }));
+  EXPECT_EQ(keyOf("b.jpg"), arrived.at(0).at(0).value<ZRExploreKey>());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(0, refreshed.count()) << "another photo's preview leaves the info as it is";
+
+  finishGridJob(QStringLiteral("a.jpg"));
+  ASSERT_TRUE(WaitFor([&] { return arrived.count() == 2; }));
+  EXPECT_EQ(1, refreshed.count()) << "the shown photo's info is read again, once";
+  EXPECT_EQ(keyOf("a.jpg"), mController->infoNavigatorKey());
+
+  // With no photo shown nothing is read again.
+  mController->onUpdateMetaDataInfo({});
+  ASSERT_FALSE(mController->infoNavigatorKey().isValid());
+  QCoreApplication::processEvents();
+  refreshed.clear();
+  mController->onItemImageReady(ZRExploreKey());
+  mController->onItemImageReady(keyOf("a.jpg"));
+  EXPECT_EQ(0, refreshed.count());
 }
 
 }  // namespace

@@ -92,6 +92,11 @@ QStringList FakePreviewSvc::calls() const {
   return mCalls;
 }
 
+QStringList FakePreviewSvc::lastEmptiedPaths() const {
+  std::lock_guard<std::mutex> lock(mMutex);
+  return mLastEmptied;
+}
+
 QList<int32_t> FakePreviewSvc::pendingJobs() const {
   std::lock_guard<std::mutex> lock(mMutex);
   return mJobs.keys();
@@ -382,6 +387,8 @@ int32_t FakePreviewSvc::updateUrl(const ZRQtPath& from, const ZRQtPath& to) {
 int32_t FakePreviewSvc::emptyMemoryCache(const QList<ZRQtPath>& paths) {
   std::lock_guard<std::mutex> lock(mMutex);
   mCalls.append(QStringLiteral("emptyMemoryCache:%1").arg(paths.size()));
+  mLastEmptied.clear();
+  for (const ZRQtPath& path : paths) mLastEmptied.append(path.text());
   if (paths.isEmpty()) {
     for (ZRPreviewSvcEntry* entry : mEntries) entry->Release();
     mEntries.clear();

@@ -41,6 +41,8 @@ class FakePreviewSvc : public ZRPreviewSvc {
   // "invalidatePreview:<path>:<all>", "removePreview:<path>", "removeExclusion:<path>",
   // "emptyMemoryCache:<n>", "changeFSM:<from>:<to>:<restart>", "updateUrl:<from>:<to>".
   QStringList calls() const;
+  // The paths the last emptyMemoryCache call named, in its order.
+  QStringList lastEmptiedPaths() const;
   // The ids of the jobs not ended, in the order they came.
   QList<int32_t> pendingJobs() const;
   // The request of a pending job (lent), or null.
@@ -114,6 +116,7 @@ class FakePreviewSvc : public ZRPreviewSvc {
 
   mutable std::mutex mMutex;  // guards everything below
   QStringList mCalls;
+  QStringList mLastEmptied;
   QMap<int32_t, Job> mJobs;  // by id, so in the order they came
   QHash<QString, ZRPreviewSvcEntry*> mEntries;  // retained
   QList<IPreviewSvcListener*> mListeners;
