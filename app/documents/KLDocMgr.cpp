@@ -370,15 +370,16 @@ void KLDocMgr::loadDocsSlot(KLOpenInfo* request) { mLoadResult = loadDocs(*reque
 
 void KLDocMgr::taskCompleted() { MavrelProgressMgr::sharedInstance()->endProgress(); }
 
+void KLDocMgr::showOpenErrorBox(QWidget* parent, const QString& name, int code) {
+  MavrelMessageBox::warning(parent, KLHostConfig::sharedInstance()->productName(),
+                            tr("An error (%1) occurred opening the requested photo: %2").arg(code).arg(name),
+                            QMessageBox::Ok);
+}
+
 bool KLDocMgr::validateDoc(QWidget* parent, KLDocMsg& record, bool quiet, const QString& pluginID) {
   const QString product = KLHostConfig::sharedInstance()->productName();
   if (record.result() != 0 || record.doc() == nullptr) {
-    if (!quiet)
-      MavrelMessageBox::warning(parent, product,
-                                tr("An error (%1) occurred opening the requested photo: %2")
-                                    .arg(record.result() != 0 ? record.result() : -1)
-                                    .arg(record.path()),
-                                QMessageBox::Ok);
+    if (!quiet) showOpenErrorBox(parent, record.path(), record.result() != 0 ? record.result() : -1);
     return false;
   }
   __ZRDoc* doc = record.doc();

@@ -6,6 +6,7 @@
 #include "KLLayersEmitter.h"
 #include "KLLayersPane.h"
 #include "KLLayersPlugin.h"
+#include "KLMainWindow.h"
 #include "KLMaskBugToolCtrlr.h"
 #include "KLQuickMaskToolCtrlr.h"
 #include "KLSettings.h"
@@ -19,7 +20,10 @@
 #include <HBX/HBXTransformToolCtrlr.h>
 #include <HBX/HBXTrimToolCtrlr.h>
 #include <ZRWidgets/MavrelBrushSizeHS.h>
+#include <ZRWidgets/MavrelKestinBrushHelpDialog.h>
 #include <ZRWidgets/MavrelPreviewWidget.h>
+#include <ZRQtCore/ZRAutoUpdateTestUI.h>
+#include <ZRQtCore/ZRCrashReportTestUI.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 
 #include <ZRImaging/ZRPreviewView.h>
@@ -618,4 +622,17 @@ void KLLayersController::trackFeatureOncePerSession(CFStringRef feature) {
   if (mTracked.contains(name)) return;
   mTracked.insert(name);
   trackFeature(feature);
+}
+
+void KLLayersController::testAutoUpdateUI() { ZRAutoUpdateTestUI(QStringLiteral("all"), KLMainWindow::sInstance); }
+
+void KLLayersController::testCrashReportUI() { ZRCrashReportTestUI(KLMainWindow::sInstance); }
+
+void KLLayersController::testZRWidgetsUI() {
+  MavrelKestinBrushHelpDialog dialog(KLMainWindow::sInstance);
+  dialog.exec();
+}
+
+void KLLayersController::testOpenGLErrorUI() {
+  if (KLMainWindow::sInstance != nullptr) KLMainWindow::sInstance->showDocOpenedErrorDialog(QStringLiteral("Test Photo"), 1018);
 }

@@ -133,6 +133,14 @@ class KLLayersController : public QObject {
   void showGrayscaleMask();
   void showHideMask(bool show);
   void setMaskModeEnabled(bool enabled);
+  // The developers' "Test UI" entries of the Help menu: each shows, modally over the main
+  // window, a window a user meets only in rare moments (an update notice, the crash report
+  // form, the edge-aware brush's help, the error of a photo that could not be opened), so
+  // its wording and look can be checked on demand.
+  void testAutoUpdateUI();
+  void testCrashReportUI();
+  void testZRWidgetsUI();
+  void testOpenGLErrorUI();
 
  private:
   KLLayersController();

@@ -505,6 +505,16 @@ void KLLayersPlugin::buildHelpMenu() {
   if (KLSettings::sharedInstance()->mShowDebug != 0) {
     menu->addSeparator();
     menu->addAction(QStringLiteral("Debug..."));
+    QMenu* testUI = menu->addMenu(QStringLiteral("Test UI"));
+    KLLayersController* controller = KLLayersController::sharedInstance();
+    connect(testUI->addAction(QStringLiteral("Auto Update UI")), &QAction::triggered, controller,
+            &KLLayersController::testAutoUpdateUI);
+    connect(testUI->addAction(QStringLiteral("Crash Report UI")), &QAction::triggered, controller,
+            &KLLayersController::testCrashReportUI);
+    connect(testUI->addAction(QStringLiteral("ZRWidgets UI")), &QAction::triggered, controller,
+            &KLLayersController::testZRWidgetsUI);
+    connect(testUI->addAction(QStringLiteral("OpenGL Error UI")), &QAction::triggered, controller,
+            &KLLayersController::testOpenGLErrorUI);
     addTestCrashReportMenu(menu);
   }
 }

@@ -304,6 +304,8 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   // ---- Documents --------------------------------------------------------------------------------
   // A decoded photo becomes a document (or layers of the current one, for the add-as-layer
   // action): copies get a free "name copy" path beside the photo, originals keep theirs.
+  // Tells the user the photo `name` could not be opened, with the failure's code.
+  void showDocOpenedErrorDialog(const QString& name, int code);
   int32_t handleDocOpened(__ZRDoc* doc, bool openInTab, KLDocEditOptions& options, HBXPreviewer kind,
                           bool profileConverted) override;
   // +1 in `out`: a new document loaded from the decoded photo.

@@ -128,6 +128,10 @@ int32_t KLMainWindow::createKLDoc(__ZRDoc* doc, KLDocEditOptions& options, HBXPr
   return 0;
 }
 
+void KLMainWindow::showDocOpenedErrorDialog(const QString& name, int code) {
+  KLDocMgr::showOpenErrorBox(this, name, code);
+}
+
 int32_t KLMainWindow::handleDocOpened(__ZRDoc* doc, bool openInTab, KLDocEditOptions& options, HBXPreviewer kind,
                                       bool profileConverted) {
   if (doc == nullptr) return kZRBadArgumentErr;

@@ -1,7 +1,8 @@
 // The developers' tools as a developer reaches them: with "ShowDebug" set to 1 in the
 // settings file (edited while the program is not running, as the README says) the Tester
 // module runs a filter chain on its test picture, saves it and loads it back, and Help >
-// Test Preset Converter turns a folder of legacy presets into presets of the editing module.
+// Test Preset Converter turns a folder of legacy presets into presets of the editing module,
+// and the Layers module's Help > Test UI shows the windows a user meets only in rare moments.
 #include "DevelopSupport.h"
 #include "TripFixture.h"
 #include "WindowTest.h"
@@ -12,14 +13,18 @@
 #include <ZRQtCore/ZRQtPathUtils.h>
 #include <ZRWidgets/BrowserItem.h>
 #include <ZRWidgets/MavrelGraphicsView.h>
+#include <ZRWidgets/MavrelModuleButton.h>
 #include <ZRWidgets/MavrelPresetBrowser.h>
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGraphicsScene>
+#include <QGroupBox>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -278,6 +283,82 @@ TEST_F(DeveloperTools, LegacyPresetsOfTheTestFolderBecomePresetsOfTheBrowserAndO
     return std::abs(now - was) > 3.0;
   }, 20000)) << "mean before " << was << ", after " << now;
   shot(QStringLiteral("applied"));
+  EXPECT_TRUE(quit());
+}
+
+TEST_F(DeveloperTools, LayersTestUIEntriesEachOpenTheirWindowAndCloseWithItsButton) {
+  if (phase() == 1) {
+    EXPECT_TRUE(turnOnShowDebugAndRestart());
+    return;
+  }
+  wintest::chooseFolder(wintest::homePath(QString()));
+  ASSERT_TRUE(launch());
+  devtest::closeWelcome();
+  MavrelModuleButton* layers = wintest::find<MavrelModuleButton>([](MavrelModuleButton* button) {
+    return button->text().remove(QLatin1Char('&')).compare(QStringLiteral("Layers"), Qt::CaseInsensitive) == 0;
+  });
+  ASSERT_NE(nullptr, layers);
+  wintest::click(layers);
+  wintest::settle(1000);
+
+  struct Case {
+    QString entry;
+    QString closeButton;
+    QString shotName;
+    QString title;
+    QStringList texts;  // each must be among the window's texts
+  };
+  const Case cases[] = {
+      {QStringLiteral("Auto Update UI"), QStringLiteral("Close"), QStringLiteral("test-ui-auto-update"),
+       QStringLiteral("Auto Update Test"),
+       {QStringLiteral("Test window: the update notices a user would get (all)."), QStringLiteral("Update Available"),
+        QStringLiteral("A new version is available. Install it with your system's package manager."),
+        QStringLiteral("No Update Available")}},
+      {QStringLiteral("Crash Report UI"), QStringLiteral("Close"), QStringLiteral("test-ui-crash-report"),
+       QStringLiteral("Crash Report Test"),
+       {QStringLiteral("Test window: the crash report form. Nothing is sent from here."), QStringLiteral("Crash Report"),
+        QStringLiteral("What were you doing when it happened?")}},
+      {QStringLiteral("ZRWidgets UI"), QStringLiteral("OK"), QStringLiteral("test-ui-kestin-brush-help"),
+       QStringLiteral("Kestin Brush"), {QStringLiteral("Paint along the edges of the photo")}},
+      {QStringLiteral("OpenGL Error UI"), QStringLiteral("OK"), QStringLiteral("test-ui-open-error"),
+       QStringLiteral("Corvane Lumex"),
+       {QStringLiteral("An error (1018) occurred opening the requested photo: Test Photo")}},
+  };
+  // What the modal window shows: its title, and the texts of its labels and group boxes.
+  struct Shown {
+    QString title;
+    QStringList texts;
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.entry.toStdString());
+    Shown shown;
+    bool closed = false;
+    wintest::whenModal([&](QWidget* modal) {
+      if (qobject_cast<QDialog*>(modal) == nullptr) return false;
+      wintest::settle(300);
+      shown.title = modal->windowTitle();
+      for (QWidget* child : modal->findChildren<QWidget*>()) {
+        if (!child->isVisible()) continue;
+        if (auto* label = qobject_cast<QLabel*>(child); label != nullptr && !label->text().isEmpty())
+          shown.texts.append(label->text());
+        if (auto* box = qobject_cast<QGroupBox*>(child)) shown.texts.append(box->title());
+      }
+      shot(test.shotName);
+      QAbstractButton* close = wintest::button(test.closeButton, modal);
+      if (close == nullptr) return false;
+      wintest::click(close);
+      closed = true;
+      return true;
+    });
+    ASSERT_TRUE(wintest::menu({QStringLiteral("Help"), QStringLiteral("Test UI"), test.entry}));
+    EXPECT_TRUE(wintest::waitUntil([&] { return closed; }, 20000)) << "no window with a " << test.closeButton.toStdString()
+                                                                   << " button";
+    EXPECT_TRUE(wintest::waitUntil([] { return QApplication::activeModalWidget() == nullptr; }, 5000));
+    EXPECT_EQ(test.title, shown.title);
+    for (const QString& text : test.texts)
+      EXPECT_TRUE(shown.texts.contains(text)) << text.toStdString() << " not in: "
+                                              << shown.texts.join(QStringLiteral(" | ")).toStdString();
+  }
   EXPECT_TRUE(quit());
 }
 

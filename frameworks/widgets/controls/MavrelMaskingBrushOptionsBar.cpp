@@ -1,6 +1,7 @@
 #include <ZRWidgets/MavrelMaskingBrushOptionsBar.h>
 
 #include <ZRWidgets/MavrelBrushSizeHSliderEditWidgetBase.h>
+#include <ZRWidgets/MavrelKestinBrushHelpDialog.h>
 #include <ZRWidgets/MavrelLabel.h>
 #include <ZRWidgets/MavrelSteppedHSliderEditWidgetBase.h>
 
@@ -74,7 +75,7 @@ MavrelMaskingBrushOptionsBar::MavrelMaskingBrushOptionsBar(QWidget* parent) : Ma
 
   mKestin = new QCheckBox(tr("Kestin Brush"), this);
   mKestin->setObjectName(QStringLiteral("mKestinBrushCheckBox"));
-  mKestin->setToolTip(tr("Paint along the edges of the photo"));
+  mKestin->setToolTip(MavrelKestinBrushHelpDialog::summary());
   layout->addWidget(mKestin);
   layout->addWidget(new MavrelLabel(tr("Threshold"), this));
   mThreshold = new MavrelSteppedHSliderEditWidgetBase(this);
