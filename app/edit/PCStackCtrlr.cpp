@@ -18,6 +18,7 @@
 
 #include <ZRDocument/ZRDoc.h>
 #include <ZRDocument/ZRDocRawData.h>
+#include <ZRDocument/ZRMetaData.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>
@@ -227,6 +228,9 @@ int32_t PCStackCtrlr::loadImage(ZRCoreStackImageParams* params) {
   CImageDocRawData* rawData = nullptr;
   if (params->doc() && ZRDocGetRawData(params->doc(), &rawData) != kZRNoErr) rawData = nullptr;
   setRawData(rawData);
+  ZRMetaDataOrientation orientation = 0;
+  __ZRMetaData* meta = params->doc() ? ZRDocGetMetaData(params->doc()) : nullptr;
+  mDocOrientation = meta && ZRMetaDataGetOrientation(meta, &orientation) ? orientation : 0;
   return kZRNoErr;
 }
 
@@ -313,6 +317,7 @@ int32_t PCStackCtrlr::createClonedStackCtrlr(PCStackCtrlr*& clone, bool flag) {
     made->setLensCorrectionDefault(lensCorrectionDefault());
     made->setStageOneMode(stageOneMode());
     made->setOrigImageRectAt100(origImageRectAt100());
+    made->mDocOrientation = mDocOrientation;
     result = made->loadArchive(archiveData);
   }
   if (result == kZRNoErr) result = made->configure();

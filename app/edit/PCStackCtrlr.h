@@ -31,6 +31,7 @@
 #include <stdint.h>
 
 struct HBXLensData;
+struct ZRDocRawParameters;
 class PCRenderImage;
 class PCStackConfigOpRetouch;
 class PCStackSettings;
@@ -230,6 +231,10 @@ class PCStackCtrlr : public ZRCoreStackCtrlr {
   int32_t makeOriginalRawData(CImageDocRawData*& rawData);
   // +1: the undeveloped photo's pixels at the proxy magnification, made once.
   int32_t imagePixelsAt100Copy(__ZRImage*& image);
+  // +1: the photo's raw data developed again by the raw engine with the parameters (null
+  // or all zero: as the camera shot it) on the controller's threads, stood upright as the
+  // metadata of the document it was loaded from says. 1006 for a photo without raw data.
+  int32_t createOrientedProxyPixels(const ZRDocRawParameters* rawParameters, __ZRImage*& image);
   // +1: a rectangle of the photo through the tone-and-colour bundle alone.
   int32_t createZRIMageForRect(ZRRect rect, __ZRImage*& image);
   ZRRectF filteredImageRectAt100() const override;
@@ -347,6 +352,9 @@ class PCStackCtrlr : public ZRCoreStackCtrlr {
   ZRCoreImage* mSpotColorImage = nullptr;          // one reference
   CImageDocRawData* mRawData = nullptr;            // retained
   __ZRImage* mOwnBase = nullptr;                   // retained: the copy ownBaseImage made
+  // The orientation the loaded document's metadata gives (0: none): the raw data is the
+  // camera's frame as shot, which the document's own pixels already stand upright from.
+  int32_t mDocOrientation = 0;
   ZRRectF mFilteredRectWithSettings = {0, 0, 0, 0};
   bool mInsertEffectsGroupAtTarget = false;
   bool mCanRotate = true;

@@ -25,6 +25,7 @@
 #include <ZRQtCore/ZRCoreStackTypes.h>
 
 #include <ZRDocument/ZRDocRawData.h>
+#include <ZRDocument/ZRImageFormat.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>
@@ -207,6 +208,25 @@ int32_t PCStackCtrlr::imagePixelsAt100Copy(__ZRImage*& image) {
   ZRImageRetain(mOrigPixels);
   image = mOrigPixels;
   return kZRNoErr;
+}
+
+int32_t PCStackCtrlr::createOrientedProxyPixels(const ZRDocRawParameters* rawParameters, __ZRImage*& image) {
+  image = nullptr;
+  if (!mRawData) return PC_LOGGED(kZRInvalidDataErr);
+  // The document library logs its own failures.
+  __ZRImage* proxy = nullptr;
+  int32_t result = ZRImageFormatBuildRawProxyFromData(mRawData, threadCount(), rawParameters, nullptr, &proxy);
+  if (result != kZRNoErr) {
+    if (proxy) ZRImageRelease(proxy);
+    return result;
+  }
+  if (mDocOrientation == 0) {
+    image = proxy;
+    return kZRNoErr;
+  }
+  result = ZRImageFormatCreateOrientedImage(proxy, mDocOrientation, ZRImageGetDataSourceType(proxy), &image);
+  ZRImageRelease(proxy);
+  return result;
 }
 
 int32_t PCStackCtrlr::createZRIMageForRect(ZRRect rect, __ZRImage*& image) {

@@ -23,6 +23,7 @@
 #include <ZRQtCore/ZRCoreStackCachedItem.h>
 #include <ZRQtCore/ZRCoreStackCachedItemGroup.h>
 #include <ZRQtCore/ZRCoreStackChangeMsg.h>
+#include <ZRQtCore/ZRCoreStackImageParams.h>
 #include <ZRQtCore/ZRCoreStackListener.h>
 #include <ZRQtCore/ZRCoreStackMaskBundleBrush.h>
 #include <ZRQtCore/ZRCoreStackMaskBundleColor.h>
@@ -40,11 +41,15 @@
 #include <ZRDocument/ZRDocRawData.h>
 #include <ZRDocument/ZRImageFormat.h>
 #include <ZRDocument/ZRImageFormatOptions.h>
+#include <ZRDocument/ZRMetaData.h>
 
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRImage.h>
+#include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRProduct.h>
+
+#include <ZRTestSupport.h>
 
 #include <gtest/gtest.h>
 
@@ -55,12 +60,22 @@
 
 #include <cmath>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace {
 
 using bundletest::CF;
 using bundletest::Ref;
+
+// The colour profiles a raw photo is read and developed with.
+void InitializeProfiles() {
+  static const bool done = [] {
+    EXPECT_EQ(0, ZRColorProfileInitialize(ZRProductGetProduct(kZRProductKestinPhotoTessary)));
+    return true;
+  }();
+  (void)done;
+}
 
 void Register() {
   static const bool done = [] {
@@ -984,11 +999,7 @@ TEST(StackCtrlrImages, ImagesByTypeAndName) {
 // the same settings gives the same pixels, and those of a fresh controller.
 TEST(StackCtrlrImages, ARawPhotoRendersTheSameFullSizePixelsEveryTime) {
   apptest::App();
-  static const bool profiles = [] {
-    EXPECT_EQ(0, ZRColorProfileInitialize(ZRProductGetProduct(kZRProductKestinPhotoTessary)));
-    return true;
-  }();
-  (void)profiles;
+  InitializeProfiles();
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   ASSERT_TRUE(lumextest::WriteCameraFiles(folder.path().toStdString(), "Acme Snapper 5", ""));
@@ -1072,6 +1083,132 @@ TEST(StackCtrlrImages, ARawPhotoRendersTheSameFullSizePixelsEveryTime) {
   }
   ZRDocRelease(record);
   ZRDocRelease(developed);
+}
+
+// The mean of each of the first three channels of a rectangle of a picture of 8 or 16 bits.
+std::vector<double> MeanChannels(__ZRImage* image, ZRRect rect) {
+  const int32_t planes = ZRImageGetNumPlanes(image);
+  const int32_t bytes = ZRImageGetDepth(image) / 8;
+  std::vector<uint8_t> samples(static_cast<size_t>(rect.width) * rect.height * planes * bytes);
+  ZRImageRead(image, rect, 0, -1, samples.data(), 0);
+  std::vector<double> means(3, 0.0);
+  const size_t pixels = static_cast<size_t>(rect.width) * rect.height;
+  for (size_t pixel = 0; pixel < pixels; ++pixel) {
+    for (size_t channel = 0; channel < 3; ++channel) {
+      const uint8_t* at = samples.data() + (pixel * planes + channel) * bytes;
+      means[channel] += bytes == 2 ? (at[0] | at[1] << 8) / 257.0 : at[0];
+    }
+  }
+  for (double& mean : means) mean /= static_cast<double>(pixels);
+  return means;
+}
+
+// Whether the red channel leads in a rectangle of the picture (the fixture's red half) or
+// the green one (its green half).
+bool Reddish(__ZRImage* image, ZRRect rect) {
+  const std::vector<double> means = MeanChannels(image, rect);
+  return means[0] > means[1];
+}
+
+// The raw data is the camera's frame as shot (red left, green right): the proxy developed
+// again from it is stood upright as the loaded document's metadata says, with the
+// caller's parameters; a clone keeps the orientation, a photo without raw data has no proxy.
+TEST(StackCtrlrImages, ProxiesFromTheRawDataStandAsTheDocumentSays) {
+  apptest::App();
+  InitializeProfiles();
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  ASSERT_TRUE(lumextest::WriteCameraFiles(folder.path().toStdString(), "Acme Snapper 5", ""));
+  ASSERT_EQ(0, KLInitializeRawEngine(folder.path()));
+  const QString path = folder.path() + QStringLiteral("/Frame.dng");
+  ASSERT_TRUE(lumextest::WriteCFADng(path.toStdString()));
+  const auto read = [&path](bool rawRecord) {
+    __ZRImageFormatOptions* options = ZRImageFormatOptionsCreate();
+    ZRImageFormatOptionsSetLoadGPUData(options, rawRecord);
+    CFURLRef url = ZRQtPath(path).makeCFUrl();
+    __ZRDoc* doc = nullptr;
+    EXPECT_EQ(0, ZRImageFormatCreateDocFromFile(url, nullptr, options, &doc));
+    CFRelease(url);
+    ZRImageFormatOptionsRelease(options);
+    return std::unique_ptr<__ZRDoc, void (*)(__ZRDoc*)>(doc, ZRDocRelease);
+  };
+  // The developed photo gives the base pixels, the raw engine's record the raw data.
+  const auto developed = read(false);
+  ASSERT_NE(nullptr, developed.get());
+  __ZRImage* pixels = ZRDocGetCompositeOrFirstLayerImage(developed.get());
+  ASSERT_NE(nullptr, pixels);
+  struct Case {
+    ZRMetaDataOrientation orientation;  // 0: the metadata gives none
+    bool leftOnTop;                     // when turned: the frame's left half ends up on top, else at the bottom
+    bool turned;
+  };
+  const Case cases[] = {{1, false, false}, {6, true, true}, {8, false, true}, {0, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.orientation);
+    const auto doc = read(true);
+    ASSERT_NE(nullptr, doc.get());
+    __ZRMetaData* meta = ZRDocGetMetaData(doc.get());
+    ZRMetaDataOrientation given = 0;
+    ASSERT_FALSE(ZRMetaDataGetOrientation(meta, &given)) << given;
+    if (c.orientation != 0) {
+      ASSERT_EQ(0, ZRMetaDataSetOrientation(meta, c.orientation));
+    }
+
+    Register();
+    Ref<PCStackCtrlr> stack(new PCStackCtrlr());
+    stack->setThreadCount(2);
+    Ref<ZRCoreStackImageParams> params(new ZRCoreStackImageParams());
+    params->setDoc(doc.get());
+    params->setBaseImage(pixels);
+    ASSERT_EQ(0, stack->loadImage(params.get()));
+    ASSERT_NE(nullptr, stack->rawData());
+
+    __ZRImage* made = nullptr;
+    ASSERT_EQ(0, stack->createOrientedProxyPixels(nullptr, made));
+    ASSERT_NE(nullptr, made);
+    std::unique_ptr<__ZRImage, void (*)(__ZRImage*)> proxy(made, [](__ZRImage* image) { ZRImageRelease(image); });
+    const int32_t width = ZRImageGetWidth(proxy.get()), height = ZRImageGetHeight(proxy.get());
+    EXPECT_EQ(c.turned, width < height) << width << " x " << height;
+    if (c.turned) {
+      const ZRRect top{0, 0, width, height / 4}, bottom{0, height - height / 4, width, height / 4};
+      EXPECT_EQ(c.leftOnTop, Reddish(proxy.get(), top));
+      EXPECT_EQ(!c.leftOnTop, Reddish(proxy.get(), bottom));
+    } else {
+      EXPECT_TRUE(Reddish(proxy.get(), ZRRect{0, 0, width / 4, height}));
+      EXPECT_FALSE(Reddish(proxy.get(), ZRRect{width - width / 4, 0, width / 4, height}));
+    }
+
+    // The caller's parameters develop it: two stops more are brighter everywhere.
+    ZRDocRawParameters brighter{};
+    brighter.exposure = 2;
+    made = nullptr;
+    ASSERT_EQ(0, stack->createOrientedProxyPixels(&brighter, made));
+    std::unique_ptr<__ZRImage, void (*)(__ZRImage*)> bright(made, [](__ZRImage* image) { ZRImageRelease(image); });
+    ASSERT_EQ(width, ZRImageGetWidth(bright.get()));
+    ASSERT_EQ(height, ZRImageGetHeight(bright.get()));
+    const ZRRect all{0, 0, width, height};
+    EXPECT_GT(MeanChannels(bright.get(), all)[1], MeanChannels(proxy.get(), all)[1]);
+
+    if (c.turned) {
+      ASSERT_EQ(0, stack->configure());
+      PCStackCtrlr* cloned = nullptr;
+      ASSERT_EQ(0, stack->createClonedStackCtrlr(cloned, false));
+      Ref<PCStackCtrlr> clone(cloned);
+      made = nullptr;
+      ASSERT_EQ(0, clone->createOrientedProxyPixels(nullptr, made));
+      EXPECT_EQ(width, ZRImageGetWidth(made));
+      EXPECT_EQ(height, ZRImageGetHeight(made));
+      ZRImageRelease(made);
+    }
+  }
+
+  // A photo that is not raw: an error, logged once, and no image.
+  zrtest::LogCapture log;
+  Ref<PCStackCtrlr> plain = NewStack();
+  __ZRImage* none = reinterpret_cast<__ZRImage*>(0x1);
+  EXPECT_EQ(kZRInvalidDataErr, plain->createOrientedProxyPixels(nullptr, none));
+  EXPECT_EQ(nullptr, none);
+  EXPECT_EQ(1, log.events(kZRInvalidDataErr)) << log.all();
 }
 
 TEST(StackCtrlrImages, PointsMapThroughTheCropAndBack) {

@@ -276,6 +276,21 @@ int32_t ZRImageFormatCreateThumbnailFromImage(__ZRImage* image, int32_t width, i
   return 0;
 }
 
+int32_t ZRImageFormatCreateOrientedImage(__ZRImage* image, int32_t orientation, ZRImageDataSourceType source,
+                                         __ZRImage** oriented) {
+  if (!oriented) return Logged(kZRBadArgumentErr);
+  *oriented = nullptr;
+  if (!image) return Logged(kZRBadArgumentErr);
+  __ZRImage* out = nullptr;
+  const int32_t result = CImageFormat::CreateOrientedImage(image, orientation, source, out);
+  if (result != 0) {
+    if (out) ZRImageRelease(out);
+    return Logged(result);
+  }
+  *oriented = out;
+  return 0;
+}
+
 ZRImageFormatType ZRImageFormatGetTypeFromPath(CFURLRef location) { return CImageFormat::GetTypeFromPath(location); }
 ZRImageFormatType ZRImageFormatGetTypeFromName(CFStringRef name) { return CImageFormat::GetTypeFromName(name); }
 

@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 namespace {
@@ -314,6 +315,59 @@ TEST(FormatData, ImagesThroughDataAndThumbnails) {
   EXPECT_EQ(160, ZRImageGetWidth(thumbnail));
   EXPECT_EQ(101, ZRImageGetHeight(thumbnail));
   EXPECT_EQ(kZRImageDataSourceMemory, ZRImageGetDataSourceType(thumbnail));
+}
+
+// Each EXIF orientation code stands a 3 × 2 picture upright: every pixel of the result is
+// the one of the stored picture the code names; codes outside 2 to 8 give the image itself.
+TEST(FormatData, OrientedImagesStandUpright) {
+  // Every pixel tells where it came from.
+  const std::vector<uint8_t> stored = {10, 20, 30, 40, 50, 60};
+  Image image;
+  ASSERT_EQ(0, ZRImageCreateWithParams2(ZRRect{0, 0, 3, 2}, 8, 1, kZRColorSpaceGray, 0, kZRImageDataSourceTiled,
+                                        image.out()));
+  ASSERT_EQ(0, ZRImageWrite(image, ZRRect{0, 0, 3, 2}, 0, -1, stored.data(), 0));
+  ASSERT_EQ(stored, Pixels(image));
+  const auto at = [&stored](int x, int y) { return stored[static_cast<size_t>(y * 3 + x)]; };
+  // The stored pixel at each (x, y) of the upright picture (width W = 3, height H = 2).
+  struct Case {
+    int32_t orientation;
+    bool sidesSwapped;
+    std::function<uint8_t(int, int)> source;
+  };
+  const Case cases[] = {
+      {2, false, [&](int x, int y) { return at(2 - x, y); }},
+      {3, false, [&](int x, int y) { return at(2 - x, 1 - y); }},
+      {4, false, [&](int x, int y) { return at(x, 1 - y); }},
+      {5, true, [&](int x, int y) { return at(y, x); }},
+      {6, true, [&](int x, int y) { return at(y, 1 - x); }},
+      {7, true, [&](int x, int y) { return at(2 - y, 1 - x); }},
+      {8, true, [&](int x, int y) { return at(2 - y, x); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.orientation);
+    Image upright;
+    ASSERT_EQ(0, ZRImageFormatCreateOrientedImage(image, c.orientation, kZRImageDataSourceMemory, upright.out()));
+    ASSERT_NE(image.get(), upright.get());
+    const int width = c.sidesSwapped ? 2 : 3, height = c.sidesSwapped ? 3 : 2;
+    ASSERT_EQ(width, ZRImageGetWidth(upright));
+    ASSERT_EQ(height, ZRImageGetHeight(upright));
+    EXPECT_EQ(kZRImageDataSourceMemory, ZRImageGetDataSourceType(upright));
+    const std::vector<uint8_t> pixels = Pixels(upright);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        EXPECT_EQ(c.source(x, y), pixels[static_cast<size_t>(y * width + x)]) << "at " << x << ", " << y;
+  }
+  for (const int32_t orientation : {0, 1, 9}) {
+    Image same;
+    ASSERT_EQ(0, ZRImageFormatCreateOrientedImage(image, orientation, kZRImageDataSourceMemory, same.out()));
+    EXPECT_EQ(image.get(), same.get()) << orientation;
+  }
+  zrtest::LogCapture log;
+  __ZRImage* none = reinterpret_cast<__ZRImage*>(0x1);
+  EXPECT_EQ(kZRBadArgumentErr, ZRImageFormatCreateOrientedImage(nullptr, 6, kZRImageDataSourceMemory, &none));
+  EXPECT_EQ(nullptr, none);
+  EXPECT_EQ(kZRBadArgumentErr, ZRImageFormatCreateOrientedImage(image, 6, kZRImageDataSourceMemory, nullptr));
+  EXPECT_EQ(2, log.events(kZRBadArgumentErr));
 }
 
 // The record's metadata round-trips through a resource block: EXIF fields, the IPTC block

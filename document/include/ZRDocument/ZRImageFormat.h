@@ -24,6 +24,7 @@
 #include <ZRCore/CBaseProgress.h>
 #include <ZRCore/CBaseStream.h>
 #include <ZRCore/ZRGeometry.h>
+#include <ZRCore/ZRImageTypes.h>
 
 #include <CoreFoundation/CFArray.h>
 #include <CoreFoundation/CFData.h>
@@ -67,6 +68,11 @@ ZRDOCUMENT_EXPORT int32_t ZRImageFormatSaveImageToData(__ZRImage* image, ZRImage
 // proportions (bilinear).
 ZRDOCUMENT_EXPORT int32_t ZRImageFormatCreateThumbnailFromImage(__ZRImage* image, int32_t width, int32_t height,
                                                                 __ZRImage** thumbnail);
+// The image stood upright as the EXIF orientation code says: for 2 to 8 a turned and
+// mirrored copy (+1 in *oriented, cleared first) whose pixels live as `source` says; for
+// any other code the image itself, retained. 1005 (logged) for a null argument.
+ZRDOCUMENT_EXPORT int32_t ZRImageFormatCreateOrientedImage(__ZRImage* image, int32_t orientation,
+                                                           ZRImageDataSourceType source, __ZRImage** oriented);
 
 // A block of PSD image resources (as JPEG and TIFF files embed them) read into a new
 // document (+1 in *doc, cleared first); a length of 0 gives 0 and no document.
