@@ -21,10 +21,13 @@ void ExploreServiceImpl::noteSidecarChanges(const ZRQtPath& folder, const ZRExpl
   for (const ZRExploreDSPathResult& entry : results) {
     const ZRQtPath& path = entry.path();
     if (path.isFolder() || !path.isCorvane()) continue;
-    // A move names both of its folders; the sidecar belongs to the one it arrived in.
-    const bool arrived = entry.kind() == ZRExploreDSPathResult::kAdded ||
-                         entry.kind() == ZRExploreDSPathResult::kChanged ||
-                         (entry.kind() == ZRExploreDSPathResult::kMoved && entry.flag());
+    // A move names both of its folders; the sidecar belongs to the one it arrived in. A
+    // sidecar just created may still be empty: it counts once written and closed (its
+    // change), so that one write is one conflict and the keeper reads it whole.
+    const bool arrived = entry.kind() == ZRExploreDSPathResult::kChanged ||
+                         ((entry.kind() == ZRExploreDSPathResult::kAdded ||
+                           entry.kind() == ZRExploreDSPathResult::kMoved) &&
+                          entry.flag());
     if (!arrived || path.pathOnly().text() != folder.text()) continue;
     bases.insert(path.baseName());
   }

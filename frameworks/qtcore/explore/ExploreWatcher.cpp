@@ -256,7 +256,8 @@ class ExploreWatcher final : public ZRExploreDSWatcher {
     if (event.mask & IN_MOVED_TO) {
       const auto from = mPending.find(event.cookie);
       if (from == mPending.end()) {
-        found.add(folder, ZRExploreDSPathResult(path, ZRExploreDSPathResult::kAdded));
+        // Moved in whole from elsewhere: no close of a write follows, unlike a creation.
+        found.add(folder, ZRExploreDSPathResult(path, ZRExploreDSPathResult::kAdded, true));
       } else {
         const ZRExploreDSPathResult before(from->path, ZRExploreDSPathResult::kMoved, false);
         const ZRExploreDSPathResult after(path, ZRExploreDSPathResult::kMoved, true);

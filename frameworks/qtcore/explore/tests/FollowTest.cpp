@@ -238,7 +238,19 @@ TEST_F(FollowTest, ASettingsSidecarWrittenBesideAPhotoIsASidecarConflictForEvery
     names.sort();
     return names;
   };
-  writeFile(path("A/IMG_1.corvane"), QByteArrayLiteral("<plist/>"));
+  {
+    // Still being written, the sidecar is no conflict yet: the keeper would read it half
+    // written. A photo made meanwhile is heard after the sidecar's creation was.
+    QFile sidecar(path("A/IMG_1.corvane"));
+    ASSERT_TRUE(sidecar.open(QIODevice::WriteOnly));
+    ASSERT_EQ(sidecar.write("<pli", 4), 4);
+    ASSERT_TRUE(sidecar.flush());
+    writeFile(path("A/during.jpg"), jpegBytes());
+    ASSERT_TRUE(waitFor(kExploreMessageAdd, "A/during.jpg"));
+    EXPECT_TRUE(conflicts(takeChanges()).isEmpty());
+    ASSERT_EQ(sidecar.write("st/>", 4), 4);
+  }
+  // Written and closed: one conflict for each twin, and no second one heard later.
   ASSERT_TRUE(mLog.waitUntil([&](const std::vector<ZRExploreServiceChange>& all) { return conflicts(all).size() == 2; }));
   EXPECT_EQ(conflicts(takeChanges()), (QStringList{"IMG_1.CR2", "IMG_1.jpg"}));
 

@@ -16,8 +16,8 @@
 namespace exploretest {
 namespace {
 
-// Keeps every report as text: "<folder> <kind>[+] <name>" ("+" marks a move's new place)
-// and "<folder> rescan".
+// Keeps every report as text: "<folder> <kind>[+] <name>" ("+" marks a move's new place
+// and an addition moved in whole) and "<folder> rescan".
 class Recorder : public IZRExploreDSWatcherObserver {
  public:
   explicit Recorder(QString base) : mBase(std::move(base)) {}
@@ -107,7 +107,7 @@ TEST_F(WatcherTest, ChangesOnDiskAreReportedAsTheyHappen) {
          writeFile(path("outside/z.jpg"), jpegBytes());
          ASSERT_TRUE(QFile::rename(path("outside/z.jpg"), path("A/z.jpg")));
        },
-       {"A 2 z.jpg"}},
+       {"A 2+ z.jpg"}},
       {"moved out: a removal once the window passed",
        [&] { ASSERT_TRUE(QFile::rename(path("A/z.jpg"), path("outside/z.jpg"))); }, {"A 3 z.jpg"}},
       {"a folder made", [&] { ASSERT_TRUE(QDir().mkdir(path("A/sub"))); }, {"A 2 sub"}},

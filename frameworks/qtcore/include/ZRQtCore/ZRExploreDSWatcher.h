@@ -5,7 +5,9 @@
 // (written and closed), and a move or rename as one pair of kind 5 entries, the old place
 // (flag false) then the new one (flag true), told to the observers of both folders. A
 // move whose other half never comes (the entry went to or came from an unwatched place)
-// becomes a removal or an addition once the move window has passed.
+// becomes a removal once the move window has passed, or an addition with the flag true.
+// An addition with the flag false is an entry created here: a file may still be being
+// written then, and its change follows once it is written and closed.
 //
 // Pauses are counted: while any caller's pause holds, nothing is reported, but nothing is
 // lost either: the folders touched meanwhile are reported for a rescan at the last resume.
