@@ -275,6 +275,7 @@ int32_t KLFileOpServiceDelegateShared::renameCompletion(KLFileOpMsg& message) {
   KLFileOpItemGroups* groups = message.resultItems();
   ZRExploreService* catalogue = ZRExploreService::sharedInstance();
   ZRPreviewSvc* previews = ZRPreviewSvc::sharedInstance();
+  bool renamedFile = false;
   if (groups) {
     for (KLFileOpItemGroup* group : groups->groups()) {
       for (KLFileOpItem* item : group->items()) {
@@ -312,10 +313,17 @@ int32_t KLFileOpServiceDelegateShared::renameCompletion(KLFileOpMsg& message) {
         // The Photo view names the renamed photo and steps on from it.
         if (!source.isFolder() && mController) mController->updateViewAfterFileRename(source, destination);
         if (source.isFolder()) break;  // a folder group: its first item
+        renamedFile = true;
       }
     }
   }
   if (mBrowser) mBrowser->scheduleReinitGrid();
+  // The renamed photo keeps its old place in the grid's order only until the grid is
+  // listed again: that is done now rather than when the folder's change is next heard,
+  // seconds later, so the arrow keys of the Photo view never step in an order that then
+  // changes under them.
+  if (renamedFile && mController)
+    if (BRGridController* grid = mController->gridController()) grid->scheduleRefreshGrid(0);
   return result;
 }
 

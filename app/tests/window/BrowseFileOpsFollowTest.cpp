@@ -28,6 +28,11 @@ class BrowseFileOpsFollow : public WindowTest {
     return folder;
   }
   static QString shownName() { return QFileInfo(wintest::browse()->detailKey().show()).fileName(); }
+  // The options bar's count as the Photo view shows it: "3 of 3" for the last photo.
+  static QString countText() {
+    auto* bar = wintest::find<MavrelBrowseOptionsBar>([](MavrelBrowseOptionsBar* b) { return b->isVisible(); });
+    return bar != nullptr ? bar->numberOfItemsText() : QString();
+  }
   // The arrow key in the picture view, and the name of the photo it shows then.
   static QString step(int arrow) {
     const QString before = wintest::browse()->detailKey().show();
@@ -100,11 +105,13 @@ TEST_F(BrowseFileOpsFollow, APhotoRenamedInThePhotoViewIsShownDescribedAndSteppe
   EXPECT_EQ(QStringLiteral("alpha"), wintest::fieldText(QStringLiteral("mKeywordsText")));
   shot(QStringLiteral("renamed"));
 
+  // In the name order the grid is sorted by, the photo now comes last of the three.
+  EXPECT_TRUE(wintest::waitUntil([] { return countText() == QStringLiteral("3 of 3"); })) << countText().toStdString();
+
   // Away and back by the arrow keys: the photo under its new name, still described.
   ASSERT_TRUE(wintest::focusPictureView());
-  const QString away = step(Qt::Key_Right);
-  EXPECT_NE(QStringLiteral("Harbour.jpg"), away);
-  EXPECT_EQ(QStringLiteral("Harbour.jpg"), step(Qt::Key_Left)) << "away at " << away.toStdString();
+  EXPECT_EQ(QStringLiteral("C.jpg"), step(Qt::Key_Left));
+  EXPECT_EQ(QStringLiteral("Harbour.jpg"), step(Qt::Key_Right)) << countText().toStdString();
   EXPECT_TRUE(wintest::waitUntil([] { return wintest::fieldText(QStringLiteral("mKeywordsText")) == QStringLiteral("alpha"); }))
       << wintest::fieldText(QStringLiteral("mKeywordsText")).toStdString();
   shot(QStringLiteral("back"));
