@@ -7,9 +7,14 @@
 
 #include <ZRCore/CBaseCore.h>
 #include <ZRCore/ZRColorProfile.h>
+#include <ZRCore/ZRErrorMessages.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRWidgets/MavrelMessageBox.h>
+
+#include <QCoreApplication>
+#include <QFileInfo>
 
 KLPrintJob::KLPrintJob() : mPages(CFArrayCreateMutable(nullptr, 0, &CBaseCore::sArrayCallbacks)) {}
 
@@ -66,7 +71,7 @@ void KLPrintJob::addImageSource(const QString& path) {
 
 long KLPrintJob::countPages() const { return static_cast<long>(CFArrayGetCount(mPages)); }
 
-bool KLPrintJob::start(QWidget*) {
+bool KLPrintJob::start(QWidget* parent) {
   mLastResult = 0;
   mLastOutputFile.clear();
   if (countPages() == 0) return false;
@@ -99,6 +104,27 @@ bool KLPrintJob::start(QWidget*) {
   mLastResult = job->Run();
   const bool succeeded = job->succeeded();
   mLastOutputFile = job->outputFile();
+  const QString chosen = job->chosenFile();
   job->Release();
+  if (!succeeded && mLastResult != kUserCancelledErr) tellFailure(parent, chosen);
   return succeeded;
+}
+
+void KLPrintJob::tellFailure(QWidget* parent, const QString& file) const {
+  QString text;
+  if (!file.isEmpty() && QFileInfo(file).isDir()) {
+    text = QCoreApplication::translate("KLPrintJob",
+                                       "The photo was not printed: \"%1\" is a folder. Print again and choose a file name.")
+               .arg(file);
+  } else {
+    char reason[256];
+    ZRErrorsFormat(mLastResult, reason, sizeof reason);
+    text = file.isEmpty()
+               ? QCoreApplication::translate("KLPrintJob", "The photo could not be printed: %1.").arg(QString::fromUtf8(reason))
+               : QCoreApplication::translate("KLPrintJob", "The photo could not be printed to \"%1\": %2.")
+                     .arg(file, QString::fromUtf8(reason));
+  }
+  MavrelMessageBox box(QMessageBox::Warning, QCoreApplication::translate("KLPrintJob", "Print"), text, QMessageBox::Ok,
+                       parent);
+  box.exec();
 }

@@ -28,7 +28,8 @@ class KLPrintJob : public HBXPrintJob {
   HBXPrintSettings* settings() override;
   void addImageSource(HBXPluginInterface* module) override;
   // Prints every page: true when all of them reached the printer. False without pages,
-  // when the printer profile cannot be opened, or when printing fails (logged).
+  // when the printer profile cannot be opened, or when printing fails (logged, and told to
+  // the user in a message over `parent`, naming the PDF file when there is one).
   bool start(QWidget* parent) override;
 
   KLPrintSettings* printSettings();  // lent; made with the defaults on first use
@@ -44,6 +45,8 @@ class KLPrintJob : public HBXPrintJob {
   QString lastOutputFile() const { return mLastOutputFile; }
 
  private:
+  void tellFailure(QWidget* parent, const QString& file) const;
+
   KLPrintSettings* mSettings = nullptr;  // retained
   CFMutableArrayRef mPages;              // owns its pages
   int32_t mLastResult = 0;

@@ -12,7 +12,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QPrinter>
 #include <QStandardPaths>
 
@@ -44,14 +43,12 @@ QString KLPrintSpoolerJob::choosePdfPath() const {
     proposed = QDir(folder).filePath(QStringLiteral("Print.pdf"));
   }
   const QString title = QCoreApplication::translate("KLPrintSpoolerJob", "Print to PDF");
-  int answer = 0;
-  if (ZRAlertAnswerer::answer(ZRAlertRequest{QStringLiteral("save-file"), title, proposed, {}}, &answer))
-    return answer == 0 ? proposed : QString();
-  return QFileDialog::getSaveFileName(nullptr, title, proposed, QStringLiteral("PDF (*.pdf)"));
+  return ZRAlertAnswerer::chooseSaveFile(nullptr, title, proposed, QStringLiteral("PDF (*.pdf)"));
 }
 
 int32_t KLPrintSpoolerJob::Run() {
   mSucceeded = false;
+  mChosenFile.clear();
   QPrinter printer(QPrinter::HighResolution);
   mDriver.configure(printer);
   KLPrintView view(mPages, mArea, mScaleMode, mOffset, mProfile, mIntent, mPrintResolution);
@@ -62,6 +59,7 @@ int32_t KLPrintSpoolerJob::Run() {
   }
   const QString path = choosePdfPath();
   if (path.isEmpty()) return kUserCancelledErr;
+  mChosenFile = path;
   CBaseSafeFileReplace replace;
   int32_t result = replace.Begin(QFile::encodeName(path).constData());
   if (result != 0) {

@@ -34,6 +34,8 @@ class KLPrintSpoolerJob : public CBaseTask {
   bool succeeded() const { return mSucceeded; }
   // The PDF file written by the last successful run.
   QString outputFile() const { return mOutputFile; }
+  // The PDF file the last run was to write, written or not (empty when none was chosen).
+  QString chosenFile() const { return mChosenFile; }
 
  private:
   QString choosePdfPath() const;
@@ -48,4 +50,5 @@ class KLPrintSpoolerJob : public CBaseTask {
   KLPrintCMRenderingIntent mIntent;
   bool mSucceeded = false;
   QString mOutputFile;
+  QString mChosenFile;
 };

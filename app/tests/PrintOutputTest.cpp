@@ -407,6 +407,44 @@ TEST_F(PrintOutput, AFailingPageStopsThePrintAndLeavesNoPdf) {
   EXPECT_EQ(1, broken.calls);
   EXPECT_EQ(QByteArray("earlier print"), apptest::readFile(pdf));
   EXPECT_EQ(QStringList{QStringLiteral("broken.pdf")}, QDir(mFolder.path()).entryList(QDir::Files));
+  // The user is told, naming the file.
+  ASSERT_EQ(2u, answerer.requests.size());
+  EXPECT_EQ(QStringLiteral("warning"), answerer.requests[1].kind);
+  EXPECT_TRUE(answerer.requests[1].text.contains(QStringLiteral("could not be printed to \"%1\"").arg(pdf)))
+      << answerer.requests[1].text.toStdString();
+}
+
+// A PDF whose file cannot be written prints nothing, leaves what was there as it was, and
+// says why in words: a folder of the file's name, a folder that does not exist.
+TEST_F(PrintOutput, APdfThatCannotBeWrittenIsRefusedAndToldInWords) {
+  const QString folder = mFolder.filePath(QStringLiteral("Prints.pdf"));
+  ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/inside")));
+  const struct {
+    QString pdf;
+    QString said;
+  } cases[] = {
+      {folder, QStringLiteral("\"%1\" is a folder").arg(folder)},
+      {mFolder.filePath(QStringLiteral("No Such Folder/one.pdf")),
+       QStringLiteral("could not be printed to \"%1\"").arg(mFolder.filePath(QStringLiteral("No Such Folder/one.pdf")))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pdf.toStdString());
+    const float red[3] = {1, 0, 0};
+    KLPrintJob job;
+    job.addImageSource(*makeDoc(40, 30, red, kZRColorProfileSRGB));
+    useA4Pdf(job, c.pdf, 100);
+    apptest::ScopedAnswerer answerer({0});
+    EXPECT_FALSE(job.start(nullptr));
+    EXPECT_NE(0, job.lastResult());
+    EXPECT_TRUE(job.lastOutputFile().isEmpty());
+    ASSERT_EQ(2u, answerer.requests.size());
+    EXPECT_EQ(QStringLiteral("warning"), answerer.requests[1].kind);
+    EXPECT_TRUE(answerer.requests[1].text.contains(c.said)) << answerer.requests[1].text.toStdString();
+  }
+  // The folder keeps what it held, and nothing of the print is left beside it.
+  EXPECT_EQ(QStringList{QStringLiteral("inside")}, QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot));
+  EXPECT_EQ(QStringList{QStringLiteral("Prints.pdf")},
+            QDir(mFolder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
 }
 
 TEST_F(PrintOutput, ProfileThatCannotBeOpenedPrintsNothing) {

@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QMenuBar>
 
 namespace {
@@ -745,6 +746,94 @@ TEST_F(ResizeWindow, LayersPrintToPdfWritesOneA4PageWithThePhotoFitted) {
   const int width = fields[3].toInt(), height = fields[4].toInt();
   EXPECT_GT(width, 300) << "the photo is not fitted to the page";
   EXPECT_NEAR(1.5, static_cast<double>(width) / std::max(1, height), 0.02);
+}
+
+// Answers the next Print Settings dialog with its Print button. The click comes after the
+// handler has returned: printing opens the file chooser, which the next handler answers.
+void answerPrintSettings() {
+  wintest::whenModal([](QWidget* modal) {
+    if (modal->windowTitle() != QLatin1String("Print Settings")) return false;
+    QAbstractButton* print = wintest::button(QStringLiteral("Print"), modal);
+    if (print == nullptr) return false;
+    QTimer::singleShot(1000, print, [print] { wintest::click(print); });
+    return true;
+  });
+}
+
+// The PDF's chooser given a folder opens it and asks on, so the file is named inside it;
+// a PDF that cannot be written (its folder does not exist) is not printed and the user is
+// told why, naming the file.
+TEST_F(ResizeWindow, LayersPrintToPdfOpensAFolderItIsGivenAndSaysInWordsWhenThePdfCannotBeWritten) {
+  ASSERT_TRUE(launchOnPhotos());
+  ASSERT_TRUE(openInLayers(QStringLiteral("Halves.jpg"))) << "the photo is not open in Layers";
+  const QString folder = wintest::homePath(QStringLiteral("Prints"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString pdf = QDir(folder).filePath(QStringLiteral("Halves.pdf"));
+
+  answerPrintSettings();
+  bool openedFolder = false;
+  wintest::whenModal([&](QWidget* modal) {
+    auto* chooser = qobject_cast<QFileDialog*>(modal);
+    if (chooser == nullptr || chooser->acceptMode() != QFileDialog::AcceptSave) return false;
+    if (!openedFolder) {
+      // The chooser opens in the home folder; the folder's name is typed there and Return
+      // pressed, as a user does.
+      auto* field = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      if (field == nullptr || !field->isVisible()) return false;
+      if (QDir::cleanPath(chooser->directory().absolutePath()) != QDir::cleanPath(QFileInfo(folder).path())) {
+        ADD_FAILURE() << "the chooser shows " << chooser->directory().absolutePath().toStdString();
+        return true;
+      }
+      chooser->activateWindow();
+      if (!wintest::waitUntil([chooser] { return QApplication::activeWindow() == chooser; }, 2000))
+        QApplication::setActiveWindow(chooser);
+      wintest::typeInto(field, QFileInfo(folder).fileName(), false);
+      wintest::settle(200);
+      if (QWidget* popup = QApplication::activePopupWidget()) QTest::keyClick(popup, Qt::Key_Escape);
+      QTest::keyClick(field, Qt::Key_Return);
+      wintest::settle(200);
+      if (!chooser->isVisible()) {
+        ADD_FAILURE() << "the chooser closed on a folder";
+        return true;
+      }
+      if (QDir::cleanPath(chooser->directory().absolutePath()) != QDir::cleanPath(folder)) return false;  // again
+      openedFolder = true;
+      shot(QStringLiteral("chooser-in-folder"));
+    }
+    return wintest::enterPath(chooser, pdf);
+  });
+  ASSERT_TRUE(wintest::menu({QStringLiteral("File"), QStringLiteral("Print")}));
+  const bool written = wintest::waitUntil([&pdf] { return QFile(pdf).size() > 0; }, 60000);
+  shot(QStringLiteral("printed-in-folder"));
+  ASSERT_TRUE(written) << "no PDF; log: " << exportroad::tailOf(KLUtils::logFilePath(), 2000);
+  EXPECT_TRUE(openedFolder);
+  EXPECT_TRUE(QFileInfo(folder).isDir());
+  EXPECT_TRUE(poppler(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("(A4)")));
+  for (const QString& message : wintest::messagesShown())
+    EXPECT_FALSE(message.contains(QStringLiteral("print"), Qt::CaseInsensitive)) << "shown: " << message.toStdString();
+
+  const QString lost = wintest::homePath(QStringLiteral("No Such Folder/Halves.pdf"));
+  answerPrintSettings();
+  exportroad::answerSaveChooser(lost);
+  wintest::whenModal([this](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    QAbstractButton* ok = box != nullptr ? wintest::button(QStringLiteral("OK"), box) : nullptr;
+    if (ok == nullptr) return false;
+    shot(QStringLiteral("told"));
+    wintest::click(ok);
+    return true;
+  });
+  ASSERT_TRUE(wintest::menu({QStringLiteral("File"), QStringLiteral("Print")}));
+  const QString said = QStringLiteral("could not be printed to \"%1\"").arg(lost);
+  const bool told = wintest::waitUntil(
+      [&said] {
+        for (const QString& message : wintest::messagesShown())
+          if (message.contains(said)) return true;
+        return false;
+      },
+      60000);
+  EXPECT_TRUE(told) << "shown: " << wintest::messagesShown().join(QLatin1Char('\n')).toStdString();
+  EXPECT_FALSE(QFileInfo::exists(QFileInfo(lost).path()));
 }
 
 // An export that resizes to a 2048-pixel long edge and stamps a PNG watermark at the bottom

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMutex>
 #include <QThread>
 #include <QVariant>
@@ -64,9 +65,26 @@ bool ZRAlertAnswerer::answer(const ZRAlertRequest& request, int* result) {
   return true;
 }
 
-QString ZRAlertAnswerer::chooseSaveFile(QWidget* parent, const QString& caption, const QString& proposed) {
+QString ZRAlertAnswerer::chooseSaveFile(QWidget* parent, const QString& caption, const QString& proposed,
+                                        const QString& filter) {
   ZRAlertRequest request{QStringLiteral("save-file"), caption, proposed, {}};
   int chosen = 0;
   if (answer(request, &chosen)) return chosen == 0 ? proposed : QString();
-  return QFileDialog::getSaveFileName(parent, caption, proposed);
+  QFileDialog chooser(parent, caption, proposed, filter);
+  chooser.setAcceptMode(QFileDialog::AcceptSave);
+  chooser.setFileMode(QFileDialog::AnyFile);
+  // The answer is the file the chooser accepted, taken when it accepted it. Asked again
+  // once it has closed, the chooser answers with what its list has selected, else the name
+  // typed, else the folder it shows: a name that had not arrived in its field, or a folder
+  // left selected while the name was typed, would come back as the file to write.
+  QString accepted;
+  QObject::connect(&chooser, &QFileDialog::fileSelected, &chooser, [&accepted](const QString& file) { accepted = file; });
+  while (chooser.exec() == QDialog::Accepted) {
+    const QFileInfo info(accepted);
+    if (!accepted.isEmpty() && !info.isDir()) return accepted;
+    // No file to write: the chooser shows the folder it was given, and asks again.
+    if (info.isDir()) chooser.setDirectory(info.absoluteFilePath());
+    accepted.clear();
+  }
+  return QString();
 }

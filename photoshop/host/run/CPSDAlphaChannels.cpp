@@ -81,6 +81,12 @@ void ReadPhotoshopFile(const std::string& path, std::vector<uint8_t>& bytes, uin
   if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) bytes.clear();
 }
 
+// Writers end a name with zeros, or not; either way the name is the same, and written
+// back (always as the Unicode block) it must read the same again.
+void TrimZeros(std::u16string& name) {
+  while (!name.empty() && name.back() == u'\0') name.pop_back();
+}
+
 bool ReadNames(Cursor& in, uint32_t id, uint64_t size, Layout& layout) {
   const size_t end = in.At() + static_cast<size_t>(size);
   if (id == kResourceAlphaNamesUnicode) {
@@ -89,8 +95,7 @@ bool ReadNames(Cursor& in, uint32_t id, uint64_t size, Layout& layout) {
       if (units > kMaxNameUnits || in.At() + uint64_t{units} * 2 > end) return false;
       std::u16string name;
       for (uint32_t u = 0; u < units; ++u) name.push_back(static_cast<char16_t>(in.Unsigned(2)));
-      // Writers end a name with a zero unit, or not.
-      while (!name.empty() && name.back() == u'\0') name.pop_back();
+      TrimZeros(name);
       layout.unicode.push_back(std::move(name));
     }
   } else {
@@ -99,6 +104,7 @@ bool ReadNames(Cursor& in, uint32_t id, uint64_t size, Layout& layout) {
       if (in.At() + count > end) return false;
       std::u16string name;
       for (uint32_t u = 0; u < count; ++u) name.push_back(static_cast<char16_t>(in.Unsigned(1)));
+      TrimZeros(name);
       layout.pascal.push_back(std::move(name));
     }
   }
@@ -135,7 +141,8 @@ bool ReadLayout(const std::vector<uint8_t>& bytes, Layout& layout) {
     in.Skip(nameLength + ((nameLength + 1) % 2));  // the name is padded to an even length
     const uint64_t size = in.Unsigned(4);
     const uint64_t padded = size + (size % 2);
-    if (in.Failed() || padded > layout.resourcesEnd - in.At()) return false;
+    // A block whose name runs past the section's end would put its data outside it.
+    if (in.Failed() || in.At() > layout.resourcesEnd || padded > layout.resourcesEnd - in.At()) return false;
     const size_t next = in.At() + static_cast<size_t>(padded);
     if (id == kResourceAlphaNamesUnicode || id == kResourceAlphaNamesPascal) {
       Cursor block(bytes, in.At());
@@ -190,10 +197,10 @@ void Unpredict(uint8_t* plane, size_t bytes, uint32_t columns, uint32_t depth) {
   }
 }
 
-// Every plane of the merged image, one after the other (big-endian samples), in `planes`.
-bool DecodeMerged(const std::vector<uint8_t>& bytes, const Layout& layout, std::vector<uint8_t>& planes) {
+// Every plane of the merged image, one after the other (big-endian samples), in `planes`;
+// the caller has checked that they fit in memory.
+bool DecodeMerged(const std::vector<uint8_t>& bytes, const Layout& layout, size_t planeBytes, std::vector<uint8_t>& planes) {
   const size_t rowBytes = static_cast<size_t>(layout.columns) * (layout.depth / 8);
-  const size_t planeBytes = rowBytes * layout.rows;
   planes.assign(planeBytes * layout.channels, 0);
   Cursor in(bytes, layout.layersEnd);
   const uint64_t compression = in.Unsigned(2);
@@ -244,8 +251,10 @@ int32_t Split(const std::string& path, std::vector<Channel>& channels, std::vect
     if (!ReadLayout(bytes, layout)) return noErr;  // no file of ours to mend: the library says why
     const std::vector<std::u16string>& names = layout.unicode.empty() ? layout.pascal : layout.unicode;
     // Names that would take colour channels for alpha channels name none.
+    // An image without pixels has no channels to take: the library's reader says what it
+    // makes of it.
     if (names.empty() || layout.colour == 0 || layout.channels < layout.colour + names.size() ||
-        (layout.depth != 8 && layout.depth != 16))
+        (layout.depth != 8 && layout.depth != 16) || layout.rows == 0 || layout.columns == 0)
       return noErr;
     // The named channels end the merged image; one called "Transparency" is the merged
     // image's own transparency, no alpha channel.
@@ -254,15 +263,19 @@ int32_t Split(const std::string& path, std::vector<Channel>& channels, std::vect
     for (size_t i = 0; i < names.size(); ++i)
       if (!IsTransparencyName(names[i])) alphas.insert(first + static_cast<uint32_t>(i));
     if (alphas.empty()) return noErr;
-    const uint64_t planeBytes = uint64_t{layout.columns} * layout.rows * (layout.depth / 8);
-    const uint64_t needed = planeBytes * layout.channels;
-    if (needed > maxBytes) {
-      error = "cannot open " + path + ": its merged image needs " + std::to_string(needed >> 20) + " MiB, more than the " +
-              std::to_string(maxBytes >> 20) + " MiB (half of this machine's memory) a document may take";
+    // Sides of 2^32 - 1 give sizes past 64 bits: such a size is more than any machine holds.
+    uint64_t planeBytes = 0, needed = 0;
+    const bool overflows =
+        __builtin_mul_overflow(uint64_t{layout.columns} * layout.rows, uint64_t{layout.depth / 8}, &planeBytes) ||
+        __builtin_mul_overflow(planeBytes, uint64_t{layout.channels}, &needed);
+    if (overflows || needed > maxBytes) {
+      error = "cannot open " + path + ": its merged image needs " +
+              (overflows ? std::string("more bytes than a 64-bit size holds") : std::to_string(needed >> 20) + " MiB") +
+              ", more than the " + std::to_string(maxBytes >> 20) + " MiB (half of this machine's memory) a document may take";
       return memFullErr;
     }
     std::vector<uint8_t> planes;
-    if (!DecodeMerged(bytes, layout, planes)) {
+    if (!DecodeMerged(bytes, layout, static_cast<size_t>(planeBytes), planes)) {
       error = "the merged image of " + path + " is damaged or cut short";
       return eofErr;
     }

@@ -40,7 +40,10 @@ class ZRAlertAnswerer {
   static bool answer(const ZRAlertRequest& request, int* result);
 
   // The file a save goes to: the answerer (kind "save-file", the caption as the title and
-  // the proposed path as the text; 0 takes it, anything else cancels) or the file chooser.
+  // the proposed path as the text; 0 takes it, anything else cancels) or the file chooser,
+  // showing the files that `filter` names (all when empty). The chooser's answer is the
+  // file it accepted, never a folder: a folder it is given it opens, and asks again.
   // Empty when cancelled.
-  static QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& proposed);
+  static QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& proposed,
+                                const QString& filter = QString());
 };
