@@ -1,6 +1,10 @@
 #include "Convolution.h"
 
+#include "ConvolutionAvx2.h"
+#include "FloatPassesAvx2.h"
 #include "ScaleSamples.h"
+
+#include <type_traits>
 
 #include <ResizeEngine/EngineAssert.h>
 #include <ResizeEngine/EngineErrors.h>
@@ -76,16 +80,35 @@ int Convolution<T>::convolve(int component) {
     columns[static_cast<size_t>(i)] = static_cast<ptrdiff_t>(Reflect(i - half, width)) * input.Increment();
   }
   const double* weights = mKernel->mElements.get();
+  // Bytes whose every tap of an output lies inside the row (columns half .. width - half - 1)
+  // are summed side by side in vector form, with the same operations in the same order.
+  const bool wide = std::is_same<T, unsigned char>::value && avx2::Available() && width > 2 * half;
+  const int64_t inside = wide ? width - 2 * half : 0;
+  std::vector<double> wideSums;
+  try {
+    wideSums.resize(static_cast<size_t>(inside));
+  } catch (const std::bad_alloc&) {
+    ENGINE_LOG_ERROR(ErrorAllocation);
+    return ErrorAllocation;
+  }
   for (int64_t y = 0; y < height; ++y) {
     uint8_t* out = output.PixelAddress(c, output.Left(), static_cast<int32_t>(output.Top() + y));
+    if (inside > 0) {
+      // Output x = half + i reads source columns i .. i + size - 1 of each mask row.
+      avx2::ConvolveSums(&rows[static_cast<size_t>(y)], 0, input.Increment(), inside, size, weights, wideSums.data());
+    }
     for (int64_t x = 0; x < width; ++x, out += output.Increment()) {
       double sum = 0.0;
-      for (int ky = 0; ky < size; ++ky) {
-        const uint8_t* row = rows[static_cast<size_t>(y + ky)];
-        const double* w = weights + static_cast<size_t>(ky) * size;
-        const ptrdiff_t* column = &columns[static_cast<size_t>(x)];
-        for (int kx = 0; kx < size; ++kx) {
-          sum += w[kx] * static_cast<double>(scale::Load<T>(row + column[kx]));
+      if (x >= half && x - half < inside) {
+        sum = wideSums[static_cast<size_t>(x - half)];
+      } else {
+        for (int ky = 0; ky < size; ++ky) {
+          const uint8_t* row = rows[static_cast<size_t>(y + ky)];
+          const double* w = weights + static_cast<size_t>(ky) * size;
+          const ptrdiff_t* column = &columns[static_cast<size_t>(x)];
+          for (int kx = 0; kx < size; ++kx) {
+            sum += w[kx] * static_cast<double>(scale::Load<T>(row + column[kx]));
+          }
         }
       }
       const double v = sum * scale + mZeroBias;

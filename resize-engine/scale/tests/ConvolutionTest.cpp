@@ -1,12 +1,18 @@
-// Kernel masks and the convolution: mirrored edges, clamping, narrow tiles.
+// Kernel masks and the convolution: mirrored edges, clamping, narrow tiles, and the vector
+// form of the 8-bit sums giving the baseline's samples.
 #include "ScaleTestSupport.h"
 
 #include "Convolution.h"
+#include "FloatPassesAvx2.h"
+#include "ConvolutionAvx2.h"
+#include "SharpenFilterTemplate.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -113,6 +119,63 @@ TEST(Convolution, TilesNarrowerThanTheMaskStayInside) {
     in.View().Fill(90);
     Convolve<unsigned char>(box, in, out);
     for (int64_t v : out.Samples()) EXPECT_EQ(v, 90) << size.first << "x" << size.second;
+  }
+}
+
+TEST(Convolution, TheVectorFormGivesTheBaselinesSamples) {
+  // Every tile width around the vector blocks (16 and 4 outputs) and the mask's reach, on
+  // planar and interleaved samples, with a Gaussian whose sums land on every rounding.
+  if (!avx2::Available()) GTEST_SKIP() << "no vector form on this processor";
+  std::unique_ptr<KernelMask> gaussian(SharpenFilterTemplate<unsigned char>::GenerateGaussianKernel(2.0f));
+  ASSERT_NE(gaussian, nullptr);
+  std::unique_ptr<KernelMask> wide(SharpenFilterTemplate<unsigned char>::GenerateGaussianKernel(5.5f));
+  ASSERT_NE(wide, nullptr);
+  for (const KernelMask* mask : {gaussian.get(), wide.get()}) {
+    for (uint32_t width : {1u, 4u, 5u, 6u, 9u, 20u, 21u, 23u, 37u, 64u, 101u}) {
+      for (const bool planar : {true, false}) {
+        SCOPED_TRACE(std::to_string(mask->mSize) + " taps, width " + std::to_string(width) +
+                     (planar ? ", planar" : ", interleaved"));
+        TestImage in(width, 7, 3, 8, planar), vectorOut(width, 7, 3, 8, planar), baselineOut(width, 7, 3, 8, planar);
+        std::mt19937 random(width * 31 + mask->mSize);
+        std::uniform_int_distribution<int> pick(0, 255);
+        for (unsigned short c = 0; c < 3; ++c)
+          for (uint32_t y = 0; y < 7; ++y)
+            for (uint32_t x = 0; x < width; ++x) in.Set(x, y, c, pick(random));
+        ImageView input = in.View(), vectorView = vectorOut.View(), baselineView = baselineOut.View();
+        Convolution<unsigned char> convolution;
+        convolution.kernel(const_cast<KernelMask*>(mask));
+        convolution.setInputImageTile(&input);
+        convolution.setZeroBias(3);
+        for (const bool vector : {true, false}) {
+          avx2::Allow(vector);
+          convolution.setOutputImageTile(vector ? &vectorView : &baselineView);
+          for (unsigned short c = 0; c < 3; ++c) ASSERT_EQ(convolution.convolve(c), 0);
+        }
+        avx2::Allow(true);
+        // The sums themselves, bit for bit: each output adds its taps row by row, left to
+        // right, as the baseline does.
+        const int size = mask->mSize;
+        if (width >= static_cast<uint32_t>(size)) {
+          const int64_t count = width - size + 1;
+          std::vector<const uint8_t*> rows;
+          for (int ky = 0; ky < size; ++ky) rows.push_back(input.PixelAddress(1, 0, ky % 7));
+          std::vector<double> sums(static_cast<size_t>(count));
+          avx2::ConvolveSums(rows.data(), 0, input.Increment(), count, size, mask->mElements.get(), sums.data());
+          for (int64_t i = 0; i < count; ++i) {
+            double sum = 0.0;
+            for (int ky = 0; ky < size; ++ky)
+              for (int kx = 0; kx < size; ++kx)
+                sum += mask->mElements[static_cast<size_t>(ky * size + kx)] *
+                       static_cast<double>(rows[static_cast<size_t>(ky)][(i + kx) * input.Increment()]);
+            ASSERT_EQ(0, std::memcmp(&sum, &sums[static_cast<size_t>(i)], sizeof sum)) << "sum " << i;
+          }
+        }
+        for (unsigned short c = 0; c < 3; ++c)
+          for (uint32_t y = 0; y < 7; ++y)
+            for (uint32_t x = 0; x < width; ++x)
+              ASSERT_EQ(vectorOut.Get(x, y, c), baselineOut.Get(x, y, c)) << "at " << x << ", " << y << ", " << c;
+      }
+    }
   }
 }
 

@@ -39,6 +39,27 @@ void ReleaseImage(__ZRImage*& image) {
   image = nullptr;
 }
 
+bool SameRect(const ZRRect& a, const ZRRect& b) {
+  return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+// A new image (+1) of the kind, layout and attributes of `image`, with no pixels yet: what
+// a size change that keeps no pixels would leave of it, without touching it. Its tiles get
+// memory only when written.
+int32_t EmptyImageLike(__ZRImage* image, __ZRImage** result) {
+  *result = nullptr;
+  ZRImageCreateParams params{};
+  int32_t status = ZRImageGetCreateParams(image, &params);
+  if (status == 0) status = ZRImageCreateWithParams3(&params, result);
+  if (status != 0) return status;
+  ZRImageSetType(*result, ZRImageGetType(image));
+  ZRImageSetRate(*result, ZRImageGetRate(image));
+  ZRImageSetPadding(*result, ZRImageGetPadding(image));
+  ZRImageSetID(*result, ZRImageGetID(image));
+  ZRImageSetMipLevel(*result, ZRImageGetMipLevel(image));
+  return 0;
+}
+
 }  // namespace
 
 void ZRImageInfo::Update(__ZRImage* image) {
@@ -107,8 +128,23 @@ int32_t KRCompositeMgr::load() {
     if (result != 0) return VT_LOGGED(result);
     CachedLayerData entry;
     entry.layerId = id;
-    result = imageAtCanvas(id, image, mDoc->layerImageCurrentTransform(id), false, &entry.image);
-    if (result != 0) return VT_LOGGED(result);
+    const ZRRect canvas = mDoc->canvasRect();
+    const ZRRect bounds = ZRImageGetBounds(image);
+    ZRImageCreateParams params{};
+    const bool tiled = ZRImageGetCreateParams(image, &params) == 0 &&
+                       (params.dataSourceType == kZRImageDataSourceTiled ||
+                        params.dataSourceType == kZRImageDataSourceTiledDefault);
+    if (mApplyOnly && tiled && SameRect(bounds, ZRRect{0, 0, canvas.width, canvas.height}) &&
+        SameRect(mDoc->layerBounds(id), bounds)) {
+      // A copy would only be what the layer is now, and one apply reads it once: the apply
+      // detaches the layer from its image before it changes the layer's pixels.
+      entry.image = ZRImageRetain(image);
+      entry.shared = true;
+      entry.sharedBounds = bounds;
+    } else {
+      result = imageAtCanvas(id, image, mDoc->layerImageCurrentTransform(id), false, &entry.image);
+      if (result != 0) return VT_LOGGED(result);
+    }
     for (int maskId : mDoc->masks(id)) {
       __ZRImage* mask = nullptr;
       result = mDoc->maskPixels(id, maskId, 0, kHBXPixelOptionWrite, mask);
@@ -143,7 +179,45 @@ int32_t KRCompositeMgr::CachedLayerImage(int32_t layerId, __ZRImage** image) {
   *image = nullptr;
   const auto found = mLayerCache.find(layerId);
   if (found == mLayerCache.end()) return VT_LOGGED(kZRNotFoundErr);
+  // A shared image that changed its size was changed in place by the host: its pixels are
+  // no longer the photo's.
+  if (found->second.shared && !SameRect(ZRImageGetBounds(found->second.image), found->second.sharedBounds))
+    return VT_LOGGED(kZRInvalidDataErr);
   *image = found->second.image;
+  return 0;
+}
+
+int32_t KRCompositeMgr::DetachSharedLayers() {
+  for (auto& [id, entry] : mLayerCache) {
+    if (!entry.shared) continue;
+    __ZRImage* current = nullptr;
+    if (mDoc->layerPixels(id, 0, kHBXPixelOptionRead, current) != 0 || current != entry.image) continue;
+    __ZRImage* empty = nullptr;
+    int32_t result = EmptyImageLike(current, &empty);
+    if (result == 0) result = mDoc->updateLayerWithNewImage(id, empty, ZRImageGetBounds(current));
+    if (empty != nullptr) ZRImageRelease(empty);
+    if (result != 0) return VT_LOGGED(result);
+  }
+  return 0;
+}
+
+int32_t KRCompositeMgr::DetachCachedLayer(int32_t layerId, __ZRImage** image) {
+  *image = nullptr;
+  const auto found = mLayerCache.find(layerId);
+  if (found == mLayerCache.end()) return VT_LOGGED(kZRNotFoundErr);
+  CachedLayerData& entry = found->second;
+  if (entry.shared) {
+    __ZRImage* copy = nullptr;
+    const int32_t result = ZRImageCreateCopy(entry.image, &copy);
+    if (result != 0) {
+      if (copy != nullptr) ZRImageRelease(copy);
+      return VT_LOGGED(result);
+    }
+    ReleaseImage(entry.image);
+    entry.image = copy;
+    entry.shared = false;
+  }
+  *image = entry.image;
   return 0;
 }
 
@@ -199,8 +273,9 @@ int32_t KRCompositeMgr::compositeOfDocument(bool forApply, __ZRImage** image) {
   const bool smaller = bounds.width < canvas.width || bounds.height < canvas.height;
   if (smaller || (!forApply && !mDoc->masks(id).isEmpty())) return mDoc->createImageForLayers(ids, 0, kCompositeFlags, *image);
   if (mApplyOnly && !forApply) {
-    // The layer's cached copy, taken at the canvas by load before anything changed, is
-    // already what a copy here would be; nothing writes into it, so one apply shares it.
+    // The layer's cached image, taken at the canvas by load before anything changed, is
+    // already what a copy here would be; the apply writes into it only after detaching it
+    // (DetachSharedLayers, DetachCachedLayer), so one apply shares it.
     auto cached = mLayerCache.find(id);
     if (cached != mLayerCache.end() && cached->second.image != nullptr &&
         ZRImageGetBounds(cached->second.image).width == bounds.width &&
@@ -242,7 +317,22 @@ int32_t KRCompositeMgr::createCompositeImages() {
   int32_t result = compositeOfDocument(false, &built);
   if (result != 0) return VT_LOGGED(result);
   __ZRImage* rgb = nullptr;
-  result = ConvertToRGB(built, &rgb);
+  bool hasPixels = true;
+  if (mApplyOnly && ZRImageGetTransparency(built) != 0) {
+    // One apply scales the layers from their cache and reads of the composite only its
+    // layout; the gallery wrap, the one reader of its pixels, builds it again from the
+    // written layers first. The colours over white would be a full-size image nobody reads.
+    const ZRImageInfo info(built);
+    result = ZRImageCreateWithParams2(info.bounds, info.depth, info.numPlanes - 1, info.colorSpaceType, 0, 0, &rgb);
+    if (result != 0) {
+      ZRImageRelease(built);
+      if (rgb != nullptr) ZRImageRelease(rgb);
+      return VT_LOGGED(result);
+    }
+    hasPixels = false;
+  } else {
+    result = ConvertToRGB(built, &rgb);
+  }
   ZRImageRelease(built);
   if (result != 0) return result;
   __ZRImage* preview = nullptr;
@@ -280,8 +370,14 @@ int32_t KRCompositeMgr::createCompositeImages() {
     if (base != nullptr) mBaseCompositeImage = base;
     if (mCompositeMips != nullptr) CFRelease(mCompositeMips);
     mCompositeMips = mips;
+    mCompositeHasPixels = hasPixels;
   }
   return SetPreviewDirtyAtAllMips();
+}
+
+bool KRCompositeMgr::CompositeHasPixels() const {
+  const std::lock_guard<std::mutex> hold(mImagesMutex);
+  return mCompositeHasPixels;
 }
 
 int32_t KRCompositeMgr::RebuildCompositeMipsForApply() {
@@ -307,13 +403,14 @@ int32_t KRCompositeMgr::RebuildCompositeMipsForApply() {
     mCompositeMips = mips;
     ReleaseImage(mCompositeImage);
     mCompositeImage = rgb;
+    mCompositeHasPixels = true;
   }
   return SetPreviewDirtyAtAllMips();
 }
 
 __ZRImage* KRCompositeMgr::CompositeImage() {
   const std::lock_guard<std::mutex> hold(mImagesMutex);
-  return mCompositeImage;
+  return mCompositeHasPixels ? mCompositeImage : nullptr;
 }
 
 __ZRImage* KRCompositeMgr::CompositeImageAtMip(int32_t level) {
@@ -401,6 +498,7 @@ int32_t KRCompositeMgr::replacePreviewImage(ZRRect rect, __ZRImage* image) {
     mPreviewImage = ZRImageRetain(preview);
     if (mCompositeMips != nullptr) CFRelease(mCompositeMips);
     mCompositeMips = mips;
+    mCompositeHasPixels = true;
   }
   if (mPreviewLayerId != -1) result = mDoc->updateLayerWithNewImage(mPreviewLayerId, preview, rect);
   ZRImageRelease(preview);

@@ -157,6 +157,12 @@ int32_t VTAction::resizeCanvas(int32_t width, int32_t height, float resolution, 
 int32_t VTAction::resizeDocument(int32_t width, int32_t height, float resolution, ZRResizeMode mode, bool force) {
   if (width < 1 || height < 1 || !(resolution > 0.0f)) return 0;
   if (!force && width == mWidth && height == mHeight && Near(resolution, mResolution)) return 0;
+  // A new size that keeps no pixels: the layers that share their image with the cache take
+  // new ones, so that the resize does not empty the pixels the layers are scaled from.
+  if (mode == kZRResizeBoundsOnly && (width != mWidth || height != mHeight)) {
+    const int32_t detached = mCompositeMgr->DetachSharedLayers();
+    if (detached != 0) return detached;
+  }
   const int32_t result = resizeCanvas(width, height, resolution, mode);
   if (result != 0) return result;
   mWidth = width;

@@ -237,6 +237,12 @@ int64_t VTAction::Tile() {
 
 int64_t VTAction::addGalleryWrap(VTScene& scene, VTGetSceneData* record) {
   if (record == nullptr || !record->batch.wrapEnabled) return 0;
+  // The wings are painted from the composite's pixels, which one apply only laid out: they
+  // are built from the document before its canvas grows.
+  if (!mCompositeMgr->CompositeHasPixels()) {
+    const int32_t built = mCompositeMgr->RebuildCompositeMipsForApply();
+    if (built != 0) return VT_LOGGED(built);
+  }
   const int32_t wrap = 2 * record->batch.wrapThickness;
   int32_t result = resizeCanvas(wrap + scene.pixelWidth(), wrap + scene.pixelHeight(), record->resolution, kZRResizeCenter);
   if (result != 0) return VT_LOGGED(result);

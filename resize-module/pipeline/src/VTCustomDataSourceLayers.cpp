@@ -92,6 +92,9 @@ int32_t VTCustomDataSource::writeOneLayer(VTWriteLayerData* d) {
   const int32_t total = static_cast<int32_t>(masks.size()) + planes;
   __ZRImage* cached = nullptr;
   int32_t result = composites->CachedLayerImage(d->layerId, &cached);
+  // The scaled planes are written into the layer's image, which must not be the one they
+  // are read from.
+  if (result == 0 && cached == d->image) result = composites->DetachCachedLayer(d->layerId, &cached);
   // Every mask must have its own unscaled copy before the first plane is written: a layer
   // is written whole or not at all.
   if (result == 0 && (result = composites->CheckCachedMasks(d->layerId)) != 0) VT_LOGGED(result);

@@ -46,6 +46,7 @@ int32_t VTImageAccess::init(HBXDoc* doc, KRCompositeMgr* compositeMgr) {
   mNativeDoc = doc->nativeDoc();
   mCompositeMgr = compositeMgr;
   mComposite = compositeMgr->CopyCompositeImageAtMip(0);
+  mCompositeHasPixels = compositeMgr->CompositeHasPixels();
   mTargetLayer = doc->targetLayer();
   mTargetImage = nullptr;
   if (doc->layerPixels(mTargetLayer, 0, kHBXPixelOptionWrite, mTargetImage) != 0) mTargetImage = nullptr;
@@ -99,6 +100,7 @@ int32_t VTImageAccess::targetPlaneBytes() const { return ZRImageGetPlaneBytes(mT
 
 int32_t VTImageAccess::readChannel(const ChannelSpec* spec, VTImageTile& tile) {
   if (spec == nullptr || spec->image == nullptr || tile.bits() == nullptr) return VT_LOGGED(kZRBadArgumentErr);
+  if (spec->image == mComposite && !mCompositeHasPixels) return VT_LOGGED(kZRNoResultErr);
   const int32_t result =
       ZRImageRead2(spec->image, RectOf(tile), spec->channel, spec->channel, tile.bits(), tile.rowBytes(), 0);
   return result != 0 ? VT_LOGGED(result) : 0;
@@ -106,6 +108,7 @@ int32_t VTImageAccess::readChannel(const ChannelSpec* spec, VTImageTile& tile) {
 
 int32_t VTImageAccess::readMergedCompositeChannel(VTImageTile& tile) {
   if (mComposite == nullptr || tile.bits() == nullptr || tile.planes() < 1) return VT_LOGGED(kZRBadArgumentErr);
+  if (!mCompositeHasPixels) return VT_LOGGED(kZRNoResultErr);
   const int32_t result = ZRImageRead2(mComposite, RectOf(tile), 0, tile.planes() - 1, tile.bits(), tile.rowBytes(), 0);
   return result != 0 ? VT_LOGGED(result) : 0;
 }

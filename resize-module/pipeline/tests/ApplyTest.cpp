@@ -425,6 +425,56 @@ std::vector<uint8_t> Doubled(FakeHost& host, const VTEngineSettings& settings) {
   return pixels;
 }
 
+// The layer's pixels after one resize of a patterned photo, started for the preview or for
+// one apply; `original` gets the layer's image as it was before the resize (+1).
+std::vector<uint8_t> Resized(FakeHost& host, bool preview, int32_t percent, bool sharpen, __ZRImage** original) {
+  FakeDoc doc(ZRRect{0, 0, 90, 60});
+  doc.setDisplayName(QStringLiteral("Photo.jpg"));
+  host.target = &doc;
+  const int32_t id = pipetest::AddLayer(doc, "Photo", pipetest::Pattern);
+  doc.setTargetLayer(id);
+  *original = ZRImageRetain(doc.layerImage(id));
+  auto* action = new VTAction();
+  std::vector<uint8_t> pixels;
+  if (action->Start(&host, &doc, preview, nullptr) == 0) {
+    VTSettingsSource* source = action->GetModel()->DataSource();
+    EXPECT_NE(nullptr, source);
+    VTEngineSettings settings;
+    settings.sharpenEnabled = sharpen;
+    if (source) source->setEngineSettings(settings);
+    EXPECT_EQ(0, action->GetModel()->WidthD(percent, DU_PERCENT));
+    EXPECT_EQ(0, action->Apply(nullptr));
+    EXPECT_EQ(90 * percent / 100, ZRImageGetWidth(doc.layerImage(id)));
+    pixels = pipetest::ReadAll(doc.layerImage(id));
+  }
+  action->Release();
+  host.target = nullptr;
+  return pixels;
+}
+
+TEST_F(Resize, OneApplyScalesFromTheLayersOwnImageAsThePreviewDoesFromItsCopy) {
+  // One apply reads the layer's own image where the preview reads a copy of it: the resize
+  // of the canvas and the written planes must not reach the pixels being scaled.
+  struct Case {
+    const char* what;
+    int32_t percent;
+    bool sharpen;
+  } cases[] = {{"three times larger", 300, false}, {"at its own size, sharpened", 100, true},
+               {"half the size, sharpened", 50, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    __ZRImage* before = nullptr;
+    const std::vector<uint8_t> previewed = Resized(host, true, c.percent, c.sharpen, &before);
+    const std::vector<uint8_t> photo = pipetest::ReadAll(before);
+    ZRImageRelease(before);
+    const std::vector<uint8_t> applied = Resized(host, false, c.percent, c.sharpen, &before);
+    ASSERT_FALSE(applied.empty());
+    EXPECT_EQ(previewed, applied);
+    EXPECT_EQ(photo, pipetest::ReadAll(before)) << "the photo's own image is left as it was";
+    ZRImageRelease(before);
+  }
+}
+
 TEST_F(Resize, EachTextureSettingChangesTheDoubledPhoto) {
   const VTEngineSettings defaults;  // texture 3, threshold 25, smoothness 0: the engine's own
   const std::vector<uint8_t> plain = Doubled(host, defaults);

@@ -1,6 +1,7 @@
 // The engine image source on a host document: preview blocks that meet without seams, the
 // parts outside the document, the settings it keeps in range, one scale at a time, the
-// sample sizes it scales, the scratch store's grid and the merged channels of a composite.
+// sample sizes it scales, the scratch store's grid, the merged channels of a composite, and
+// the layer cache and composite of one apply.
 #include "PipelineTestSupport.h"
 
 #include <ResizePipeline/KRCompositeMgr.h>
@@ -155,6 +156,101 @@ TEST(ImageSource, TheTargetsTransparencyIsItsLastPlane) {
   ASSERT_EQ(0, b.source->imageAccess().writeTargetTransparency(tile));
   EXPECT_EQ((Pixel{90, 255, 0, 0}), pipetest::PixelAt(b.doc.layerImage(id), 3, 3));
   EXPECT_EQ(kZRBadArgumentErr, b.source->imageAccess().writeTargetChannel(2, tile)) << "one past the last plane";
+}
+
+TEST(ImageSource, OneApplyCachesTheLayersOwnImageAndLaysTheCompositeOutOnly) {
+  // One apply reads the layer once, from the cache: a copy there and the composite's colours
+  // over white would be full-size images that nothing reads. The preview needs both.
+  for (const bool applyOnly : {true, false}) {
+    SCOPED_TRACE(applyOnly ? "one apply" : "preview");
+    Bound b(ZRRect{0, 0, 40, 30});
+    const int32_t id = pipetest::AddLayer(b.doc, "Pattern", pipetest::Pattern);
+    __ZRImage* own = b.doc.layerImage(id);
+    const std::vector<uint8_t> photo = pipetest::ReadAll(own);
+    b.doc.setTargetLayer(id);
+    b.composites = new KRCompositeMgr(&b.doc);
+    b.composites->setApplyOnly(applyOnly);
+    ASSERT_EQ(0, b.composites->load());
+    b.source = new VTCustomDataSource();
+    ASSERT_EQ(0, b.source->InitWithHBXDoc(40, 30, &b.doc, b.composites));
+    __ZRImage* cached = nullptr;
+    ASSERT_EQ(0, b.composites->CachedLayerImage(id, &cached));
+    EXPECT_EQ(applyOnly, cached == own);
+    EXPECT_EQ(photo, pipetest::ReadAll(cached));
+
+    // The composite's layout is the engine's either way: three colour planes at the canvas.
+    VTImageAccess& access = b.source->imageAccess();
+    EXPECT_EQ(3, access.mergedChannelCount());
+    EXPECT_EQ(3, access.mergedCompositeNumPlanes());
+    EXPECT_EQ(0, access.mergedCompositeTransparency());
+    EXPECT_EQ(3, access.getCompositeColBytes());
+    EXPECT_EQ(!applyOnly, b.composites->CompositeHasPixels());
+    EXPECT_EQ(applyOnly, b.composites->CompositeImage() == nullptr);
+    VTImageTile tile;
+    ASSERT_EQ(0, tile.init(VTScene{1.0f, 1.0f, 0, 0, 40, 30}, 3, 1, true));
+    if (applyOnly) {
+      EXPECT_EQ(kZRNoResultErr, access.readMergedCompositeChannel(tile)) << "no pixels to read yet";
+      EXPECT_EQ(kZRNoResultErr, access.readMergedChannel(0, tile));
+      // Built from the layers, as the gallery wrap asks before it reads the composite.
+      ASSERT_EQ(0, b.composites->RebuildCompositeMipsForApply());
+      ASSERT_EQ(0, b.source->InitWithHBXDoc(40, 30, &b.doc, b.composites));
+      EXPECT_TRUE(b.composites->CompositeHasPixels());
+    }
+    ASSERT_EQ(0, b.source->imageAccess().readMergedCompositeChannel(tile));
+    const uint8_t* pixel = static_cast<const uint8_t*>(tile.bits()) + 7 * tile.rowBytes() + 11 * 3;
+    EXPECT_EQ(pipetest::Pattern(11, 7)[0], pixel[0]);
+    EXPECT_EQ(pipetest::Pattern(11, 7)[2], pixel[2]);
+  }
+}
+
+TEST(ImageSource, ALayerSharingItsImageWithTheCacheIsDetachedBeforeItChanges) {
+  Bound b(ZRRect{0, 0, 40, 30});
+  const int32_t id = pipetest::AddLayer(b.doc, "Pattern", pipetest::Pattern);
+  __ZRImage* own = ZRImageRetain(b.doc.layerImage(id));
+  const std::vector<uint8_t> photo = pipetest::ReadAll(own);
+  b.composites = new KRCompositeMgr(&b.doc);
+  b.composites->setApplyOnly(true);
+  ASSERT_EQ(0, b.composites->load());
+
+  // Before a resize that keeps no pixels: the layer takes an empty image of its own kind.
+  ASSERT_EQ(0, b.composites->DetachSharedLayers());
+  __ZRImage* fresh = b.doc.layerImage(id);
+  EXPECT_NE(own, fresh);
+  EXPECT_TRUE(ZRRectEqual(ZRImageGetBounds(own), ZRImageGetBounds(fresh)));
+  EXPECT_EQ(ZRImageGetNumPlanes(own), ZRImageGetNumPlanes(fresh));
+  EXPECT_EQ(ZRImageGetDepth(own), ZRImageGetDepth(fresh));
+  EXPECT_EQ(ZRImageGetTransparency(own), ZRImageGetTransparency(fresh));
+  EXPECT_EQ(std::vector<uint8_t>(photo.size(), 0), pipetest::ReadAll(fresh));
+  __ZRImage* cached = nullptr;
+  ASSERT_EQ(0, b.composites->CachedLayerImage(id, &cached));
+  EXPECT_EQ(own, cached);
+  ZRRect smaller{0, 0, 20, 15};
+  ASSERT_EQ(0, b.doc.resizeCanvas(smaller, kZRResizeBoundsOnly, 0));
+  ASSERT_EQ(0, b.composites->CachedLayerImage(id, &cached));
+  EXPECT_EQ(photo, pipetest::ReadAll(cached)) << "the cache keeps the photo through the resize";
+  EXPECT_EQ(0, b.composites->DetachSharedLayers()) << "nothing left to detach";
+
+  // A layer written at its own size: the cache takes a copy first.
+  Bound same(ZRRect{0, 0, 40, 30});
+  const int32_t other = pipetest::AddLayer(same.doc, "Pattern", pipetest::Pattern);
+  same.composites = new KRCompositeMgr(&same.doc);
+  same.composites->setApplyOnly(true);
+  ASSERT_EQ(0, same.composites->load());
+  ASSERT_EQ(0, same.composites->DetachCachedLayer(other, &cached));
+  EXPECT_NE(same.doc.layerImage(other), cached);
+  EXPECT_EQ(photo, pipetest::ReadAll(cached));
+  ZRImageFill(same.doc.layerImage(other), 0);
+  EXPECT_EQ(photo, pipetest::ReadAll(cached));
+
+  // A host that resized the shared image in place has lost the photo: refused, not read.
+  Bound inPlace(ZRRect{0, 0, 40, 30});
+  const int32_t third = pipetest::AddLayer(inPlace.doc, "Pattern", pipetest::Pattern);
+  inPlace.composites = new KRCompositeMgr(&inPlace.doc);
+  inPlace.composites->setApplyOnly(true);
+  ASSERT_EQ(0, inPlace.composites->load());
+  ASSERT_EQ(0, inPlace.doc.resizeCanvas(smaller, kZRResizeBoundsOnly, 0));
+  EXPECT_EQ(kZRInvalidDataErr, inPlace.composites->CachedLayerImage(third, &cached));
+  ZRImageRelease(own);
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 // its chain of half-size mips (what the engine image source scales), copies of the
 // composite for resetting the preview, the image of the preview layer that shows the
 // resized result, the record of which preview tiles are up to date (KRTileTracker), and a
-// cache of every layer's pixels and masks taken when the resize starts. One manager per
-// resize action.
+// cache of every layer's pixels and masks taken when the resize starts (for one apply, the
+// layer's own image where it covers the canvas). One manager per resize action.
 //
 // Ownership: images handed out by the accessors are lent unless the name says Copy (+1).
 // The host document is lent and outlives the manager.
@@ -65,18 +65,27 @@ class KRCompositeMgr : public CBaseCore {
 
   // A manager for one apply with no window to show it (export, batch, tiles): the
   // composite is built at its full size only, without the preview's copy, the copy kept
-  // for a reset and the reduced levels, which only the module's window reads. Set before
-  // the composites are built.
+  // for a reset and the reduced levels, which only the module's window reads, and a
+  // composite that would need its colours laid over white is only laid out until the
+  // apply rebuilds it. Set before the composites are built.
   void setApplyOnly(bool applyOnly) { mApplyOnly = applyOnly; }
 
   // Caches every layer's image and every one of its masks (by mask id), each taken at the
-  // canvas. A mask smaller than the canvas is logged (-1) and kept as refused.
+  // canvas. A mask smaller than the canvas is logged (-1) and kept as refused. For one
+  // apply, a layer whose image already is the canvas is cached as that very image, not a
+  // copy: the apply gives such a layer a new image before it changes the layer's pixels
+  // (DetachSharedLayers, DetachCachedLayer).
   int32_t load();
   // Builds the composites and puts the preview layer ("KestinResize Preview") into the
   // document, remembering the target layer.
   int32_t makePreviewLayer();
 
-  __ZRImage* CompositeImage();  // lent
+  // The composite, lent; null while it has its layout only (below).
+  __ZRImage* CompositeImage();
+  // False while the composite of one apply is its layout alone, without pixels: until
+  // RebuildCompositeMipsForApply builds it from the written layers, readers of its pixels
+  // must refuse.
+  bool CompositeHasPixels() const;
   int32_t PreviewLayerID() const { return mPreviewLayerId; }
   int32_t OriginalTargetLayerID() const { return mOriginalTargetLayerId; }
   // The composite at a mip level, lent; the composites are built first when there are no
@@ -94,6 +103,15 @@ class KRCompositeMgr : public CBaseCore {
   // 0 when every mask the layer has now is in the cache; else the code CachedMaskImage
   // would answer for the first one that is not (not logged).
   int32_t CheckCachedMasks(int32_t layerId);
+  // Before a change of the canvas's size that keeps no pixels (kZRResizeBoundsOnly): every
+  // layer whose image is its cached one gets a new image of the same kind and size, with no
+  // pixels yet, so that the resize leaves the cached pixels as they were. The first failure
+  // (logged), with the layers before it detached.
+  int32_t DetachSharedLayers();
+  // Before the layer's own image is written while the cache holds that same image: the
+  // cache takes a copy of it instead (lent in `image`). 0 with the image the cache holds
+  // now; 1016 (logged) for an unknown layer; the copy's failure (logged).
+  int32_t DetachCachedLayer(int32_t layerId, __ZRImage** image);
 
   // The RGB form of an image (+1 in `result`): an image without a transparency plane is
   // its own RGB form; one with it becomes an image without it, the colour multiplied by
@@ -122,6 +140,9 @@ class KRCompositeMgr : public CBaseCore {
   struct CachedLayerData {
     int32_t layerId = -1;
     __ZRImage* image = nullptr;  // owned
+    // The image is the layer's own (one apply), not a copy; its bounds when it was cached.
+    bool shared = false;
+    ZRRect sharedBounds{0, 0, 0, 0};
     // Every mask by id; null for a mask the cache refused.
     std::map<int32_t, __ZRImage*> masks;  // owned
   };
@@ -147,5 +168,6 @@ class KRCompositeMgr : public CBaseCore {
   __ZRImage* mIntermediateCompositeImage = nullptr;  // owned; guarded
   __ZRImage* mPreviewImage = nullptr;                // owned; guarded
   CFArrayRef mCompositeMips = nullptr;               // owned; guarded
+  bool mCompositeHasPixels = true;                   // guarded
   bool mApplyOnly = false;
 };

@@ -60,6 +60,8 @@ class VTImageAccess {
   // The target image's bytes per sample (0 when unbound).
   int32_t targetPlaneBytes() const;
 
+  // Reads of the composite's pixels fail (1003, logged) while it is laid out only
+  // (KRCompositeMgr::CompositeHasPixels when bound).
   int32_t readChannel(const ChannelSpec* spec, VTImageTile& tile);
   // The composite's planes 0 .. tile planes − 1, interleaved.
   int32_t readMergedCompositeChannel(VTImageTile& tile);
@@ -96,6 +98,7 @@ class VTImageAccess {
   KRCompositeMgr* mCompositeMgr = nullptr;
   __ZRDoc* mNativeDoc = nullptr;
   __ZRImage* mComposite = nullptr;  // retained: the level-0 composite
+  bool mCompositeHasPixels = false;
   __ZRImage* mTargetImage = nullptr;
   int32_t mTargetLayer = -1;
   int32_t mImageMode = -1;
