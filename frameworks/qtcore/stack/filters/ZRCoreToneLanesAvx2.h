@@ -5,7 +5,7 @@
 // the functions ask for AVX2 alone.
 #pragma once
 
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__x86_64__)
 
 #include "ZRCoreToneOps.h"
 
@@ -66,19 +66,27 @@ class Curve {
     const __m256 beyond =
         select(_mm256_cmp_ps(v, one, _CMP_GT_OQ), above, _mm256_and_ps(_mm256_cmp_ps(v, zero, _CMP_LT_OQ), below));
 
-    // Entries (value, step) gathered as 64-bit pairs: samples 0, 1, 4, 5 and 2, 3, 6, 7, so
-    // that one in-lane shuffle each sorts values and steps back into sample order.
-    const __m256i pairs = _mm256_permute4x64_epi64(index, 0xD8);  // i0 i1 i4 i5 | i2 i3 i6 i7
-    const long long* table = reinterpret_cast<const long long*>(mTable);
-    const __m256 g0 = _mm256_castsi256_ps(_mm256_i32gather_epi64(table, _mm256_castsi256_si128(pairs), 8));
-    const __m256 g1 = _mm256_castsi256_ps(_mm256_i32gather_epi64(table, _mm256_extracti128_si256(pairs, 1), 8));
-    // g0: v0 s0 v1 s1 | v4 s4 v5 s5; g1: v2 s2 v3 s3 | v6 s6 v7 s7.
-    const __m256 values = _mm256_shuffle_ps(g0, g1, 0x88), steps = _mm256_shuffle_ps(g0, g1, 0xDD);
+    // Entries (value, step) loaded as 64-bit pairs, one plain load each: on the processors
+    // this runs on, eight loads beat the gather instructions. Samples k and k + 4 share a
+    // register, in the low halves of its two 128-bit lanes, so that two unpacks and two
+    // shuffles sort values and steps back into sample order.
+    const __m128i low = _mm256_castsi256_si128(index), high = _mm256_extracti128_si256(index, 1);
+    const uint64_t i01 = static_cast<uint64_t>(_mm_cvtsi128_si64(low)), i23 = static_cast<uint64_t>(_mm_extract_epi64(low, 1));
+    const uint64_t i45 = static_cast<uint64_t>(_mm_cvtsi128_si64(high)), i67 = static_cast<uint64_t>(_mm_extract_epi64(high, 1));
+    const __m256 e04 = pair(i01 & 0xFFFFFFFFu, i45 & 0xFFFFFFFFu), e15 = pair(i01 >> 32, i45 >> 32);
+    const __m256 e26 = pair(i23 & 0xFFFFFFFFu, i67 & 0xFFFFFFFFu), e37 = pair(i23 >> 32, i67 >> 32);
+    const __m256 e0145 = _mm256_unpacklo_ps(e04, e15);  // v0 v1 s0 s1 | v4 v5 s4 s5
+    const __m256 e2367 = _mm256_unpacklo_ps(e26, e37);  // v2 v3 s2 s3 | v6 v7 s6 s7
+    const __m256 values = _mm256_shuffle_ps(e0145, e2367, 0x44), steps = _mm256_shuffle_ps(e0145, e2367, 0xEE);
     return _mm256_add_ps(_mm256_add_ps(values, _mm256_mul_ps(t, steps)), beyond);
   }
 
  private:
-  ZR_AVX2 __m128 entry(int32_t index) const {
+  // Entries `low` and `high` (0 .. kSize - 1) in the low halves of the two 128-bit lanes.
+  ZR_AVX2 __m256 pair(uint64_t low, uint64_t high) const {
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(entry(low)), entry(high), 1);
+  }
+  ZR_AVX2 __m128 entry(uint64_t index) const {
     return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(mTable + index)));
   }
 
