@@ -181,4 +181,86 @@ TEST(ToneLanes, TheDevelopPointOperationGivesTheSameBitsAtEveryWidth) {
   }
 }
 
+// Develop operations in a row run as one pass; the pixels must be those of one pass after
+// the other (the first rendered into a float image, the second over that image), at every
+// width: with the vignette in the first operation (run over the row before the fused
+// groups), in the second (which then runs on its own), and three in a row.
+TEST(ToneLanes, DevelopOperationsInARowGiveTheBitsOfOnePassAfterTheOther) {
+  constexpr int32_t kWidth = 203, kHeight = 29;
+  Image photo = makeFloatPhoto(kWidth, kHeight);
+  Ref<ZRCoreImage> base = source(photo);
+  struct Op {
+    std::array<float, 3> gains;
+    float vignette;
+    ToneSettings tone;
+    ColorSettings color;
+  };
+  ToneSettings develop, enhancer, exposure;
+  develop.exposure = 0.4f, develop.contrast = 0.3f, develop.blacks = 0.2f;
+  enhancer.shadows = 0.3f, enhancer.highlights = -0.3f, enhancer.brightness = -0.2f;
+  exposure.exposure = -0.5f;
+  ColorSettings saturation, vibrance;
+  saturation.saturation = 0.2f;
+  vibrance.vibrance = 0.6f;
+  const Op plainDevelop{{1, 1, 1}, 0, develop, saturation}, tone{{1, 1, 1}, 0, enhancer, ColorSettings{}};
+  const Op balanced{{1.2f, 1.0f, 0.8f}, 0, develop, vibrance}, vignetted{{0.9f, 1.0f, 1.1f}, -0.5f, enhancer, saturation};
+  const Op gainsOnly{{1.1f, 0.9f, 1.0f}, 0, exposure, ColorSettings{}}, colourOnly{{1, 1, 1}, 0, ToneSettings{}, vibrance};
+  struct Case {
+    const char* name;
+    std::vector<Op> ops;
+  };
+  const Case cases[] = {
+      {"develop, tone", {plainDevelop, tone}},
+      {"gains and vibrance, tone", {balanced, tone}},
+      {"vignette first", {vignetted, plainDevelop}},
+      {"vignette second", {balanced, vignetted}},
+      {"gains only, colour only", {gainsOnly, colourOnly}},
+      {"three in a row", {balanced, tone, colourOnly}},
+  };
+  auto make = [&](ZRCoreImage* input, const Op& op) {
+    VignetteSettings vignette;
+    vignette.amount = op.vignette;
+    vignette.frame = base->extent();
+    return Ref<ZRCoreImage>(zrfilters::createDevelopPointImage(input, op.gains, vignette, op.tone, op.color));
+  };
+  for (const Case& c : cases) {
+    // One pass after the other, each over a float image of the pass before.
+    std::vector<Image> passes;
+    std::vector<Ref<ZRCoreImage>> held;
+    {
+      LaneWidth set(1);
+      ZRCoreImage* input = base;
+      for (const Op& op : c.ops) {
+        held.push_back(make(input, op));
+        ASSERT_TRUE(held.back().get()) << c.name;
+        ZRCoreContext context;
+        context.setDepth(32);
+        context.setThreadCount(1);
+        Image out;
+        ASSERT_EQ(0, context.render(held.back(), held.back()->extent(), out.out()));
+        passes.push_back(std::move(out));
+        held.push_back(source(passes.back()));
+        input = held.back();
+      }
+    }
+    const std::vector<float> expected = readPixels(passes.back());
+    std::vector<Ref<ZRCoreImage>> chain;
+    ZRCoreImage* top = base;
+    for (const Op& op : c.ops) {
+      chain.push_back(make(top, op));
+      top = chain.back();
+    }
+    for (int32_t width : widths()) {
+      SCOPED_TRACE(std::string(c.name) + ", width " + std::to_string(width));
+      LaneWidth set(width);
+      const std::vector<float> pixels = renderFloats(top);
+      ASSERT_EQ(expected.size(), pixels.size());
+      for (size_t i = 0; i < pixels.size(); ++i) {
+        ASSERT_TRUE(sameSample(expected[i], pixels[i]))
+            << "sample " << i << ": " << expected[i] << " in separate passes, " << pixels[i];
+      }
+    }
+  }
+}
+
 }  // namespace
