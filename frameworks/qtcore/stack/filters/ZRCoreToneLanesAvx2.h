@@ -1,8 +1,9 @@
 // Internal: eight pixels at a time through the tone curve and the colour work, in AVX2,
 // for processors that have it (the callers ask laneWidth() first). Lane for lane the same
-// operations as the four-pixel SSE2 code in ZRCoreToneLanes.h and the one-sample code in
-// ZRCoreToneOps, in the same order: the outputs keep every bit. No fused multiply-add:
-// the functions ask for AVX2 alone.
+// arithmetic as the four-pixel SSE2 code in ZRCoreToneLanes.h and the one-sample code in
+// ZRCoreToneOps, in the same order: the outputs keep every bit. Where fewer instructions
+// reach a result (the table index, the end slopes), they compute the same float from the
+// same operands. No fused multiply-add: the functions ask for AVX2 alone.
 #pragma once
 
 #if defined(__x86_64__)
@@ -46,9 +47,6 @@ ZR_AVX2 inline void store8(float* rgba, Pixels8 q) {
   _mm256_storeu_ps(rgba + 24, q.a);
 }
 
-// `mask ? yes : no`, lane by lane, for masks of whole lanes (as comparisons make them).
-ZR_AVX2 inline __m256 select(__m256 mask, __m256 yes, __m256 no) { return _mm256_blendv_ps(no, yes, mask); }
-
 // ToneCurve::apply of eight samples.
 class Curve {
  public:
@@ -59,12 +57,14 @@ class Curve {
     const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
     const __m256 c = _mm256_min_ps(_mm256_max_ps(v, zero), one);
     const __m256 position = _mm256_mul_ps(c, _mm256_set1_ps(float(ToneCurve::kSize)));
-    __m256i index = _mm256_cvttps_epi32(position);
-    index = _mm256_add_epi32(index, _mm256_cmpeq_epi32(index, _mm256_set1_epi32(ToneCurve::kSize)));
+    // Only c == 1 reaches kSize: one entry back.
+    const __m256i index = _mm256_min_epi32(_mm256_cvttps_epi32(position), _mm256_set1_epi32(ToneCurve::kSize - 1));
     const __m256 t = _mm256_sub_ps(position, _mm256_cvtepi32_ps(index));
-    const __m256 above = _mm256_mul_ps(_mm256_sub_ps(v, one), mSlope1), below = _mm256_mul_ps(v, mSlope0);
-    const __m256 beyond =
-        select(_mm256_cmp_ps(v, one, _CMP_GT_OQ), above, _mm256_and_ps(_mm256_cmp_ps(v, zero, _CMP_LT_OQ), below));
+    // Past an end, v - c is v - 1 (above) or v - 0, which is v (below): its sign picks the
+    // slope. Inside 0 .. 1, and for NaN, v and c are not unequal, and the lane is +0.
+    const __m256 past = _mm256_sub_ps(v, c);
+    const __m256 beyond = _mm256_and_ps(_mm256_cmp_ps(v, c, _CMP_NEQ_OQ),
+                                        _mm256_mul_ps(past, _mm256_blendv_ps(mSlope1, mSlope0, past)));
 
     // Entries (value, step) loaded as 64-bit pairs, one plain load each: on the processors
     // this runs on, eight loads beat the gather instructions. Samples k and k + 4 share a

@@ -96,6 +96,50 @@ TEST(ToneLanes, TheCurveGivesTheSameBitsAtEveryWidth) {
   }
 }
 
+// A dense sweep against the one-sample formula: every 16-bit sample (as the photo's
+// 16-bit rows give it) at the gains of an exposure, and float bit patterns spread over
+// the whole range (both signs, denormals, infinities and NaNs), through curves whose end
+// slopes differ in size and sign.
+TEST(ToneLanes, EveryLaneWidthGivesTheOneSampleCurveOverADenseSweep) {
+  std::vector<float> samples;
+  for (float gain : {1.0f, 1.1353f, 0.8706f}) {
+    for (uint32_t k = 0; k <= 65535; ++k) samples.push_back(static_cast<float>(k) / 65535.0f * gain);
+  }
+  for (uint64_t bits = 0; bits <= 0xFFFFFFFFu; bits += 977) {
+    const auto pattern = static_cast<uint32_t>(bits);
+    float v;
+    std::memcpy(&v, &pattern, sizeof v);
+    samples.push_back(v);
+  }
+  std::vector<float> pixels;  // three samples and an alpha of 0.5 a pixel
+  for (size_t i = 0; i < samples.size(); i += 3) {
+    for (size_t c = 0; c < 3; ++c) pixels.push_back(i + c < samples.size() ? samples[i + c] : 0.25f);
+    pixels.push_back(0.5f);
+  }
+  ToneSettings tone, steep, falling;
+  tone.shadows = 0.3f, tone.highlights = -0.3f, tone.contrast = 0.3f;
+  steep.blacks = -1.0f, steep.whites = 1.0f, steep.contrast = 1.0f, steep.brightness = 1.0f;
+  falling.dehaze = 1.0f, falling.contrast = -1.0f, falling.shadows = -1.0f, falling.highlights = -1.0f;
+  for (const ToneSettings& settings : {tone, steep, falling}) {
+    const zrfilters::ToneCurve curve(settings);
+    std::vector<float> expected = pixels;
+    for (size_t i = 0; i < expected.size(); i += 4) {
+      for (size_t c = 0; c < 3; ++c) expected[i + c] = curve.apply(pixels[i + c]);
+    }
+    for (int32_t width : widths()) {
+      SCOPED_TRACE("width " + std::to_string(width) + ", slopes " + std::to_string(curve.slope0()) + " and " +
+                   std::to_string(curve.slope1()));
+      LaneWidth set(width);
+      std::vector<float> out = pixels;
+      curve.applyRGB(out.data(), static_cast<int64_t>(out.size() / 4));
+      for (size_t i = 0; i < out.size(); ++i) {
+        ASSERT_TRUE(sameSample(expected[i], out[i]))
+            << "sample " << i << " (" << pixels[i] << "): " << expected[i] << " expected, " << out[i];
+      }
+    }
+  }
+}
+
 // A float photo: photo-like content over -0.2 .. 1.2 with special values strewn in.
 Image makeFloatPhoto(int32_t width, int32_t height) {
   Image photo;
