@@ -38,6 +38,15 @@ std::atomic<int32_t>& laneSetting() {
 ZR_AVX2 int64_t applyRGB8(const ToneCurve& toneCurve, float* rgba, int64_t count) {
   const lanes8::Curve curve(toneCurve);
   int64_t done = 0;
+  // Two groups at a time: one group's look-ups wait for their indices, the other's fill
+  // the time between.
+  for (; done + 16 <= count; done += 16) {
+    float* p = rgba + done * 4;
+    lanes8::Pixels8 q0 = lanes8::load8(p), q1 = lanes8::load8(p + 32);
+    q0.r = curve(q0.r), q1.r = curve(q1.r), q0.g = curve(q0.g), q1.g = curve(q1.g);
+    q0.b = curve(q0.b), q1.b = curve(q1.b);
+    lanes8::store8(p, q0), lanes8::store8(p + 32, q1);
+  }
   for (; done + 8 <= count; done += 8) {
     float* p = rgba + done * 4;
     lanes8::Pixels8 q = lanes8::load8(p);
@@ -192,13 +201,23 @@ class DevelopPointImage : public zrrender::PointImage {
     const __m256 g0 = _mm256_set1_ps(mGain[0]), g1 = _mm256_set1_ps(mGain[1]), g2 = _mm256_set1_ps(mGain[2]);
     const lanes8::Curve curve(mCurve);
     const lanes8::Color color(mColor);
-    int64_t done = 0;
-    for (; done + 8 <= count; done += 8) {
-      float* p = px + done * 4;
-      lanes8::Pixels8 q = lanes8::load8(p);
+    auto group = [&](lanes8::Pixels8& q) ZR_AVX2 {
       if (GainsOn) q.r = _mm256_mul_ps(q.r, g0), q.g = _mm256_mul_ps(q.g, g1), q.b = _mm256_mul_ps(q.b, g2);
       if (CurveOn) q.r = curve(q.r), q.g = curve(q.g), q.b = curve(q.b);
       if (ColorOn) color(q);
+    };
+    int64_t done = 0;
+    // Two groups at a time, as in fused8.
+    for (; done + 16 <= count; done += 16) {
+      float* p = px + done * 4;
+      lanes8::Pixels8 q0 = lanes8::load8(p), q1 = lanes8::load8(p + 32);
+      group(q0), group(q1);
+      lanes8::store8(p, q0), lanes8::store8(p + 32, q1);
+    }
+    for (; done + 8 <= count; done += 8) {
+      float* p = px + done * 4;
+      lanes8::Pixels8 q = lanes8::load8(p);
+      group(q);
       lanes8::store8(p, q);
     }
     return done;
@@ -303,6 +322,16 @@ class DevelopPointImage : public zrrender::PointImage {
   ZR_AVX2 int64_t fused8(const DevelopPointImage& next, Stages mine, Stages theirs, float* px, int64_t count) const {
     const Lanes8 first(*this, mine), second(next, theirs);
     int64_t done = 0;
+    // Two groups at a time: the stages are long chains of dependent steps (a table look-up
+    // waits for its index, the next stage for the look-up), and the other group's steps
+    // fill the time between.
+    for (; done + 16 <= count; done += 16) {
+      float* p = px + done * 4;
+      lanes8::Pixels8 q0 = lanes8::load8(p), q1 = lanes8::load8(p + 32);
+      first(q0), first(q1);
+      second(q0), second(q1);
+      lanes8::store8(p, q0), lanes8::store8(p + 32, q1);
+    }
     for (; done + 8 <= count; done += 8) {
       float* p = px + done * 4;
       lanes8::Pixels8 q = lanes8::load8(p);
