@@ -1,11 +1,12 @@
 // Internal: eight pixels at a time through the tone curve and the colour work, in AVX2,
 // for processors that have it (the callers ask laneWidth() first). Lane for lane the same
-// operations as the four-pixel SSE2 code in ZRCoreToneLanes.h and the one-sample code in
-// ZRCoreToneOps, in the same order: the outputs keep every bit. No fused multiply-add:
-// the functions ask for AVX2 alone.
+// arithmetic as the four-pixel SSE2 code in ZRCoreToneLanes.h and the one-sample code in
+// ZRCoreToneOps, in the same order: the outputs keep every bit. Where fewer instructions
+// reach a result (the table index, the end slopes), they compute the same float from the
+// same operands. No fused multiply-add: the functions ask for AVX2 alone.
 #pragma once
 
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__x86_64__)
 
 #include "ZRCoreToneOps.h"
 
@@ -46,9 +47,6 @@ ZR_AVX2 inline void store8(float* rgba, Pixels8 q) {
   _mm256_storeu_ps(rgba + 24, q.a);
 }
 
-// `mask ? yes : no`, lane by lane, for masks of whole lanes (as comparisons make them).
-ZR_AVX2 inline __m256 select(__m256 mask, __m256 yes, __m256 no) { return _mm256_blendv_ps(no, yes, mask); }
-
 // ToneCurve::apply of eight samples.
 class Curve {
  public:
@@ -59,26 +57,36 @@ class Curve {
     const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
     const __m256 c = _mm256_min_ps(_mm256_max_ps(v, zero), one);
     const __m256 position = _mm256_mul_ps(c, _mm256_set1_ps(float(ToneCurve::kSize)));
-    __m256i index = _mm256_cvttps_epi32(position);
-    index = _mm256_add_epi32(index, _mm256_cmpeq_epi32(index, _mm256_set1_epi32(ToneCurve::kSize)));
+    // Only c == 1 reaches kSize: one entry back.
+    const __m256i index = _mm256_min_epi32(_mm256_cvttps_epi32(position), _mm256_set1_epi32(ToneCurve::kSize - 1));
     const __m256 t = _mm256_sub_ps(position, _mm256_cvtepi32_ps(index));
-    const __m256 above = _mm256_mul_ps(_mm256_sub_ps(v, one), mSlope1), below = _mm256_mul_ps(v, mSlope0);
-    const __m256 beyond =
-        select(_mm256_cmp_ps(v, one, _CMP_GT_OQ), above, _mm256_and_ps(_mm256_cmp_ps(v, zero, _CMP_LT_OQ), below));
+    // Past an end, v - c is v - 1 (above) or v - 0, which is v (below): its sign picks the
+    // slope. Inside 0 .. 1, and for NaN, v and c are not unequal, and the lane is +0.
+    const __m256 past = _mm256_sub_ps(v, c);
+    const __m256 beyond = _mm256_and_ps(_mm256_cmp_ps(v, c, _CMP_NEQ_OQ),
+                                        _mm256_mul_ps(past, _mm256_blendv_ps(mSlope1, mSlope0, past)));
 
-    // Entries (value, step) gathered as 64-bit pairs: samples 0, 1, 4, 5 and 2, 3, 6, 7, so
-    // that one in-lane shuffle each sorts values and steps back into sample order.
-    const __m256i pairs = _mm256_permute4x64_epi64(index, 0xD8);  // i0 i1 i4 i5 | i2 i3 i6 i7
-    const long long* table = reinterpret_cast<const long long*>(mTable);
-    const __m256 g0 = _mm256_castsi256_ps(_mm256_i32gather_epi64(table, _mm256_castsi256_si128(pairs), 8));
-    const __m256 g1 = _mm256_castsi256_ps(_mm256_i32gather_epi64(table, _mm256_extracti128_si256(pairs, 1), 8));
-    // g0: v0 s0 v1 s1 | v4 s4 v5 s5; g1: v2 s2 v3 s3 | v6 s6 v7 s7.
-    const __m256 values = _mm256_shuffle_ps(g0, g1, 0x88), steps = _mm256_shuffle_ps(g0, g1, 0xDD);
+    // Entries (value, step) loaded as 64-bit pairs, one plain load each: on the processors
+    // this runs on, eight loads beat the gather instructions. Samples k and k + 4 share a
+    // register, in the low halves of its two 128-bit lanes, so that two unpacks and two
+    // shuffles sort values and steps back into sample order.
+    const __m128i low = _mm256_castsi256_si128(index), high = _mm256_extracti128_si256(index, 1);
+    const uint64_t i01 = static_cast<uint64_t>(_mm_cvtsi128_si64(low)), i23 = static_cast<uint64_t>(_mm_extract_epi64(low, 1));
+    const uint64_t i45 = static_cast<uint64_t>(_mm_cvtsi128_si64(high)), i67 = static_cast<uint64_t>(_mm_extract_epi64(high, 1));
+    const __m256 e04 = pair(i01 & 0xFFFFFFFFu, i45 & 0xFFFFFFFFu), e15 = pair(i01 >> 32, i45 >> 32);
+    const __m256 e26 = pair(i23 & 0xFFFFFFFFu, i67 & 0xFFFFFFFFu), e37 = pair(i23 >> 32, i67 >> 32);
+    const __m256 e0145 = _mm256_unpacklo_ps(e04, e15);  // v0 v1 s0 s1 | v4 v5 s4 s5
+    const __m256 e2367 = _mm256_unpacklo_ps(e26, e37);  // v2 v3 s2 s3 | v6 v7 s6 s7
+    const __m256 values = _mm256_shuffle_ps(e0145, e2367, 0x44), steps = _mm256_shuffle_ps(e0145, e2367, 0xEE);
     return _mm256_add_ps(_mm256_add_ps(values, _mm256_mul_ps(t, steps)), beyond);
   }
 
  private:
-  ZR_AVX2 __m128 entry(int32_t index) const {
+  // Entries `low` and `high` (0 .. kSize - 1) in the low halves of the two 128-bit lanes.
+  ZR_AVX2 __m256 pair(uint64_t low, uint64_t high) const {
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(entry(low)), entry(high), 1);
+  }
+  ZR_AVX2 __m128 entry(uint64_t index) const {
     return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(mTable + index)));
   }
 

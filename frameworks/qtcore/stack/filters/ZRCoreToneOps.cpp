@@ -38,6 +38,15 @@ std::atomic<int32_t>& laneSetting() {
 ZR_AVX2 int64_t applyRGB8(const ToneCurve& toneCurve, float* rgba, int64_t count) {
   const lanes8::Curve curve(toneCurve);
   int64_t done = 0;
+  // Two groups at a time: one group's look-ups wait for their indices, the other's fill
+  // the time between.
+  for (; done + 16 <= count; done += 16) {
+    float* p = rgba + done * 4;
+    lanes8::Pixels8 q0 = lanes8::load8(p), q1 = lanes8::load8(p + 32);
+    q0.r = curve(q0.r), q1.r = curve(q1.r), q0.g = curve(q0.g), q1.g = curve(q1.g);
+    q0.b = curve(q0.b), q1.b = curve(q1.b);
+    lanes8::store8(p, q0), lanes8::store8(p + 32, q1);
+  }
   for (; done + 8 <= count; done += 8) {
     float* p = rgba + done * 4;
     lanes8::Pixels8 q = lanes8::load8(p);
@@ -131,19 +140,8 @@ class DevelopPointImage : public zrrender::PointImage {
   // colour a group of pixels at a time (eight or four, as laneWidth says), each group
   // through the stages in turn while it is in registers.
   void processRow(float* px, int64_t count, int64_t x, int64_t y) const override {
-    const bool gains = mGain[0] != 1.0f || mGain[1] != 1.0f || mGain[2] != 1.0f;
-    if (!mVignette.isIdentity()) {
-      const float g0 = mGain[0], g1 = mGain[1], g2 = mGain[2];
-      const double dy2 = (y + 0.5 - mCy) * (y + 0.5 - mCy);
-      float* p = px;
-      for (int64_t i = 0; i < count; ++i, p += 4) {
-        const double dx = x + i + 0.5 - mCx;
-        const double r2 = (dx * dx + dy2) / mR2;
-        const float v = static_cast<float>(std::pow(1.0 + mVignette.amount * std::pow(r2, mVignettePower), 1.0 / kGamma));
-        p[0] *= g0 * v, p[1] *= g1 * v, p[2] *= g2 * v;
-      }
-    }
-    const bool gainsHere = mVignette.isIdentity() && gains, colorOn = !mColor.isIdentity();
+    vignetteRow(px, count, x, y);
+    const bool gainsHere = stagesAfterVignette().gains, colorOn = !mColor.isIdentity();
     // The stages as template flags, so that each combination is one loop without tests.
     if (gainsHere) {
       if (mCurveOn) {
@@ -160,6 +158,41 @@ class DevelopPointImage : public zrrender::PointImage {
     }
   }
 
+
+  // Two develop operations in a row run as one pass, each group of pixels through this
+  // one's stages and then the next one's: the same operations on each pixel in the same
+  // order as two passes. Not when the next one has a vignette, which runs over a whole
+  // row chunk before its other stages.
+  bool fusesWith(const PointImage& next) const override {
+    const auto* other = dynamic_cast<const DevelopPointImage*>(&next);
+    return other && other->mVignette.isIdentity();
+  }
+
+  void processRowThen(const PointImage& nextImage, float* px, int64_t count, int64_t x, int64_t y) const override {
+    const auto& next = static_cast<const DevelopPointImage&>(nextImage);
+    vignetteRow(px, count, x, y);
+    const Stages mine = stagesAfterVignette(), theirs = next.stagesAfterVignette();
+    int64_t done = 0;
+    const int32_t width = laneWidth();
+#if defined(ZR_TONE_LANES8)
+    if (width >= 8) done = fused8(next, mine, theirs, px, count);
+#endif
+#if defined(__SSE2__)
+    if (width >= 4) {
+      const Lanes4 first(*this, mine), second(next, theirs);
+      for (; done + 4 <= count; done += 4) {
+        float* p = px + done * 4;
+        lanes::Pixels4 q = lanes::load4(p);
+        first(q), second(q);
+        lanes::store4(p, q);
+      }
+    }
+#endif
+    for (float* p = px + done * 4; done < count; ++done, p += 4) {
+      pixel(p, mine), next.pixel(p, theirs);
+    }
+  }
+
  private:
 #if defined(ZR_TONE_LANES8)
   // The stages over whole groups of eight pixels; answers how many it did.
@@ -168,13 +201,23 @@ class DevelopPointImage : public zrrender::PointImage {
     const __m256 g0 = _mm256_set1_ps(mGain[0]), g1 = _mm256_set1_ps(mGain[1]), g2 = _mm256_set1_ps(mGain[2]);
     const lanes8::Curve curve(mCurve);
     const lanes8::Color color(mColor);
-    int64_t done = 0;
-    for (; done + 8 <= count; done += 8) {
-      float* p = px + done * 4;
-      lanes8::Pixels8 q = lanes8::load8(p);
+    auto group = [&](lanes8::Pixels8& q) ZR_AVX2 {
       if (GainsOn) q.r = _mm256_mul_ps(q.r, g0), q.g = _mm256_mul_ps(q.g, g1), q.b = _mm256_mul_ps(q.b, g2);
       if (CurveOn) q.r = curve(q.r), q.g = curve(q.g), q.b = curve(q.b);
       if (ColorOn) color(q);
+    };
+    int64_t done = 0;
+    // Two groups at a time, as in fused8.
+    for (; done + 16 <= count; done += 16) {
+      float* p = px + done * 4;
+      lanes8::Pixels8 q0 = lanes8::load8(p), q1 = lanes8::load8(p + 32);
+      group(q0), group(q1);
+      lanes8::store8(p, q0), lanes8::store8(p + 32, q1);
+    }
+    for (; done + 8 <= count; done += 8) {
+      float* p = px + done * 4;
+      lanes8::Pixels8 q = lanes8::load8(p);
+      group(q);
       lanes8::store8(p, q);
     }
     return done;
@@ -207,6 +250,97 @@ class DevelopPointImage : public zrrender::PointImage {
       if (ColorOn) colorPixel(p);
     }
   }
+
+  // Which stages run a group at a time: the gains only where no vignette has applied them
+  // over the row chunk already.
+  struct Stages {
+    bool gains, curve, color;
+  };
+  Stages stagesAfterVignette() const {
+    const bool gains = mGain[0] != 1.0f || mGain[1] != 1.0f || mGain[2] != 1.0f;
+    return {mVignette.isIdentity() && gains, mCurveOn, !mColor.isIdentity()};
+  }
+
+  // The vignette, with the gains, over a row chunk (nothing without a vignette).
+  void vignetteRow(float* px, int64_t count, int64_t x, int64_t y) const {
+    if (mVignette.isIdentity()) return;
+    const float g0 = mGain[0], g1 = mGain[1], g2 = mGain[2];
+    const double dy2 = (y + 0.5 - mCy) * (y + 0.5 - mCy);
+    float* p = px;
+    for (int64_t i = 0; i < count; ++i, p += 4) {
+      const double dx = x + i + 0.5 - mCx;
+      const double r2 = (dx * dx + dy2) / mR2;
+      const float v = static_cast<float>(std::pow(1.0 + mVignette.amount * std::pow(r2, mVignettePower), 1.0 / kGamma));
+      p[0] *= g0 * v, p[1] *= g1 * v, p[2] *= g2 * v;
+    }
+  }
+
+  // The stages of one pixel.
+  void pixel(float* p, Stages on) const {
+    if (on.gains) p[0] *= mGain[0], p[1] *= mGain[1], p[2] *= mGain[2];
+    if (on.curve) p[0] = mCurve.apply(p[0]), p[1] = mCurve.apply(p[1]), p[2] = mCurve.apply(p[2]);
+    if (on.color) colorPixel(p);
+  }
+
+#if defined(__SSE2__)
+  // The stages of four pixels, made once before a loop like lanes::Curve.
+  struct Lanes4 {
+    Lanes4(const DevelopPointImage& op, Stages stages)
+        : g0(_mm_set1_ps(op.mGain[0])), g1(_mm_set1_ps(op.mGain[1])), g2(_mm_set1_ps(op.mGain[2])),
+          curve(op.mCurve), color(op.mColor), on(stages) {}
+    void operator()(lanes::Pixels4& q) const {
+      if (on.gains) q.r = _mm_mul_ps(q.r, g0), q.g = _mm_mul_ps(q.g, g1), q.b = _mm_mul_ps(q.b, g2);
+      if (on.curve) q.r = curve(q.r), q.g = curve(q.g), q.b = curve(q.b);
+      if (on.color) color(q);
+    }
+    __m128 g0, g1, g2;
+    lanes::Curve curve;
+    lanes::Color color;
+    Stages on;
+  };
+#endif
+
+#if defined(ZR_TONE_LANES8)
+  // The stages of eight pixels.
+  struct Lanes8 {
+    ZR_AVX2 Lanes8(const DevelopPointImage& op, Stages stages)
+        : g0(_mm256_set1_ps(op.mGain[0])), g1(_mm256_set1_ps(op.mGain[1])), g2(_mm256_set1_ps(op.mGain[2])),
+          curve(op.mCurve), color(op.mColor), on(stages) {}
+    ZR_AVX2 void operator()(lanes8::Pixels8& q) const {
+      if (on.gains) q.r = _mm256_mul_ps(q.r, g0), q.g = _mm256_mul_ps(q.g, g1), q.b = _mm256_mul_ps(q.b, g2);
+      if (on.curve) q.r = curve(q.r), q.g = curve(q.g), q.b = curve(q.b);
+      if (on.color) color(q);
+    }
+    __m256 g0, g1, g2;
+    lanes8::Curve curve;
+    lanes8::Color color;
+    Stages on;
+  };
+
+  // This operation's stages and then `next`'s over whole groups of eight pixels; answers
+  // how many it did.
+  ZR_AVX2 int64_t fused8(const DevelopPointImage& next, Stages mine, Stages theirs, float* px, int64_t count) const {
+    const Lanes8 first(*this, mine), second(next, theirs);
+    int64_t done = 0;
+    // Two groups at a time: the stages are long chains of dependent steps (a table look-up
+    // waits for its index, the next stage for the look-up), and the other group's steps
+    // fill the time between.
+    for (; done + 16 <= count; done += 16) {
+      float* p = px + done * 4;
+      lanes8::Pixels8 q0 = lanes8::load8(p), q1 = lanes8::load8(p + 32);
+      first(q0), first(q1);
+      second(q0), second(q1);
+      lanes8::store8(p, q0), lanes8::store8(p + 32, q1);
+    }
+    for (; done + 8 <= count; done += 8) {
+      float* p = px + done * 4;
+      lanes8::Pixels8 q = lanes8::load8(p);
+      first(q), second(q);
+      lanes8::store8(p, q);
+    }
+    return done;
+  }
+#endif
 
   // Saturation and vibrance of one pixel about its luminosity.
   void colorPixel(float* p) const {

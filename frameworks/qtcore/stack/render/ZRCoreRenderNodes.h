@@ -14,6 +14,16 @@ class PointImage : public ZRCoreImage {
  public:
   explicit PointImage(ZRCoreImage* input) : ZRCoreImage(input->extent(), {input}) {}
 
+  // Operations that can run `next` (the point operation over this one's output) in the
+  // same pass, each group of pixels through both while it is in registers, say so; the
+  // renderer then calls processRowThen instead of the two processRow calls. The pixels
+  // must come out as the two calls would give them, bit for bit.
+  virtual bool fusesWith(const PointImage& next) const { return false; }
+  virtual void processRowThen(const PointImage& next, float* rgba, int64_t count, int64_t x, int64_t y) const {
+    processRow(rgba, count, x, y);
+    next.processRow(rgba, count, x, y);
+  }
+
  protected:
   bool isPointwise() const override { return true; }
 };

@@ -1,8 +1,10 @@
 // The pull renderer: a rectangle of a node is made from its inputs' regions of interest,
 // depth first. Chains of point operations run in place, row by row, on the buffer of the
 // first node below them that is not one, so a long chain of tone and colour steps costs
-// one pass over memory that stays in cache.
+// one pass over memory that stays in cache; neighbours in a chain that know how to run
+// as one pass do.
 #include "ZRCoreRender.h"
+#include "ZRCoreRenderNodes.h"
 
 #include <ZRCore/ZRErrors.h>
 
@@ -65,12 +67,36 @@ int32_t Renderer::render(const ZRCoreImage* image, Tile& out) {
     }
     int32_t result = render(base, target);
     if (result != kZRNoErr) return result;
+    // The steps in the order they run, each with the next one when the two run as one
+    // pass.
+    struct Step {
+      const ZRCoreImage* image;
+      const PointImage* point = nullptr;  // with `fused`: the image as a point operation
+      const PointImage* fused = nullptr;  // the next step, run in the same pass
+    };
+    std::vector<Step> steps;
+    for (auto at = chain.rbegin(); at != chain.rend(); ++at) {
+      Step step{*at};
+      const auto* point = dynamic_cast<const PointImage*>(*at);
+      const auto* next = at + 1 != chain.rend() ? dynamic_cast<const PointImage*>(*(at + 1)) : nullptr;
+      if (point && next && point->fusesWith(*next)) {
+        step.point = point, step.fused = next;
+        ++at;
+      }
+      steps.push_back(step);
+    }
     for (int64_t y = inside.y; y < int64_t{inside.y} + inside.height; ++y) {
       if (cancelled()) return kUserCancelledErr;
       for (int64_t x = inside.x; x < int64_t{inside.x} + inside.width; x += kRowChunk) {
         const int64_t count = std::min<int64_t>(kRowChunk, int64_t{inside.x} + inside.width - x);
         float* row = target.pixel(x, y);
-        for (auto step = chain.rbegin(); step != chain.rend(); ++step) (*step)->processRow(row, count, x, y);
+        for (const Step& step : steps) {
+          if (step.fused) {
+            step.point->processRowThen(*step.fused, row, count, x, y);
+          } else {
+            step.image->processRow(row, count, x, y);
+          }
+        }
       }
     }
     return kZRNoErr;

@@ -96,6 +96,50 @@ TEST(ToneLanes, TheCurveGivesTheSameBitsAtEveryWidth) {
   }
 }
 
+// A dense sweep against the one-sample formula: every 16-bit sample (as the photo's
+// 16-bit rows give it) at the gains of an exposure, and float bit patterns spread over
+// the whole range (both signs, denormals, infinities and NaNs), through curves whose end
+// slopes differ in size and sign.
+TEST(ToneLanes, EveryLaneWidthGivesTheOneSampleCurveOverADenseSweep) {
+  std::vector<float> samples;
+  for (float gain : {1.0f, 1.1353f, 0.8706f}) {
+    for (uint32_t k = 0; k <= 65535; ++k) samples.push_back(static_cast<float>(k) / 65535.0f * gain);
+  }
+  for (uint64_t bits = 0; bits <= 0xFFFFFFFFu; bits += 977) {
+    const auto pattern = static_cast<uint32_t>(bits);
+    float v;
+    std::memcpy(&v, &pattern, sizeof v);
+    samples.push_back(v);
+  }
+  std::vector<float> pixels;  // three samples and an alpha of 0.5 a pixel
+  for (size_t i = 0; i < samples.size(); i += 3) {
+    for (size_t c = 0; c < 3; ++c) pixels.push_back(i + c < samples.size() ? samples[i + c] : 0.25f);
+    pixels.push_back(0.5f);
+  }
+  ToneSettings tone, steep, falling;
+  tone.shadows = 0.3f, tone.highlights = -0.3f, tone.contrast = 0.3f;
+  steep.blacks = -1.0f, steep.whites = 1.0f, steep.contrast = 1.0f, steep.brightness = 1.0f;
+  falling.dehaze = 1.0f, falling.contrast = -1.0f, falling.shadows = -1.0f, falling.highlights = -1.0f;
+  for (const ToneSettings& settings : {tone, steep, falling}) {
+    const zrfilters::ToneCurve curve(settings);
+    std::vector<float> expected = pixels;
+    for (size_t i = 0; i < expected.size(); i += 4) {
+      for (size_t c = 0; c < 3; ++c) expected[i + c] = curve.apply(pixels[i + c]);
+    }
+    for (int32_t width : widths()) {
+      SCOPED_TRACE("width " + std::to_string(width) + ", slopes " + std::to_string(curve.slope0()) + " and " +
+                   std::to_string(curve.slope1()));
+      LaneWidth set(width);
+      std::vector<float> out = pixels;
+      curve.applyRGB(out.data(), static_cast<int64_t>(out.size() / 4));
+      for (size_t i = 0; i < out.size(); ++i) {
+        ASSERT_TRUE(sameSample(expected[i], out[i]))
+            << "sample " << i << " (" << pixels[i] << "): " << expected[i] << " expected, " << out[i];
+      }
+    }
+  }
+}
+
 // A float photo: photo-like content over -0.2 .. 1.2 with special values strewn in.
 Image makeFloatPhoto(int32_t width, int32_t height) {
   Image photo;
@@ -176,6 +220,88 @@ TEST(ToneLanes, TheDevelopPointOperationGivesTheSameBitsAtEveryWidth) {
       for (size_t i = 0; i < pixels.size(); ++i) {
         ASSERT_TRUE(sameSample(reference[i], pixels[i]))
             << "sample " << i << ": " << reference[i] << " one at a time, " << pixels[i];
+      }
+    }
+  }
+}
+
+// Develop operations in a row run as one pass; the pixels must be those of one pass after
+// the other (the first rendered into a float image, the second over that image), at every
+// width: with the vignette in the first operation (run over the row before the fused
+// groups), in the second (which then runs on its own), and three in a row.
+TEST(ToneLanes, DevelopOperationsInARowGiveTheBitsOfOnePassAfterTheOther) {
+  constexpr int32_t kWidth = 203, kHeight = 29;
+  Image photo = makeFloatPhoto(kWidth, kHeight);
+  Ref<ZRCoreImage> base = source(photo);
+  struct Op {
+    std::array<float, 3> gains;
+    float vignette;
+    ToneSettings tone;
+    ColorSettings color;
+  };
+  ToneSettings develop, enhancer, exposure;
+  develop.exposure = 0.4f, develop.contrast = 0.3f, develop.blacks = 0.2f;
+  enhancer.shadows = 0.3f, enhancer.highlights = -0.3f, enhancer.brightness = -0.2f;
+  exposure.exposure = -0.5f;
+  ColorSettings saturation, vibrance;
+  saturation.saturation = 0.2f;
+  vibrance.vibrance = 0.6f;
+  const Op plainDevelop{{1, 1, 1}, 0, develop, saturation}, tone{{1, 1, 1}, 0, enhancer, ColorSettings{}};
+  const Op balanced{{1.2f, 1.0f, 0.8f}, 0, develop, vibrance}, vignetted{{0.9f, 1.0f, 1.1f}, -0.5f, enhancer, saturation};
+  const Op gainsOnly{{1.1f, 0.9f, 1.0f}, 0, exposure, ColorSettings{}}, colourOnly{{1, 1, 1}, 0, ToneSettings{}, vibrance};
+  struct Case {
+    const char* name;
+    std::vector<Op> ops;
+  };
+  const Case cases[] = {
+      {"develop, tone", {plainDevelop, tone}},
+      {"gains and vibrance, tone", {balanced, tone}},
+      {"vignette first", {vignetted, plainDevelop}},
+      {"vignette second", {balanced, vignetted}},
+      {"gains only, colour only", {gainsOnly, colourOnly}},
+      {"three in a row", {balanced, tone, colourOnly}},
+  };
+  auto make = [&](ZRCoreImage* input, const Op& op) {
+    VignetteSettings vignette;
+    vignette.amount = op.vignette;
+    vignette.frame = base->extent();
+    return Ref<ZRCoreImage>(zrfilters::createDevelopPointImage(input, op.gains, vignette, op.tone, op.color));
+  };
+  for (const Case& c : cases) {
+    // One pass after the other, each over a float image of the pass before.
+    std::vector<Image> passes;
+    std::vector<Ref<ZRCoreImage>> held;
+    {
+      LaneWidth set(1);
+      ZRCoreImage* input = base;
+      for (const Op& op : c.ops) {
+        held.push_back(make(input, op));
+        ASSERT_TRUE(held.back().get()) << c.name;
+        ZRCoreContext context;
+        context.setDepth(32);
+        context.setThreadCount(1);
+        Image out;
+        ASSERT_EQ(0, context.render(held.back(), held.back()->extent(), out.out()));
+        passes.push_back(std::move(out));
+        held.push_back(source(passes.back()));
+        input = held.back();
+      }
+    }
+    const std::vector<float> expected = readPixels(passes.back());
+    std::vector<Ref<ZRCoreImage>> chain;
+    ZRCoreImage* top = base;
+    for (const Op& op : c.ops) {
+      chain.push_back(make(top, op));
+      top = chain.back();
+    }
+    for (int32_t width : widths()) {
+      SCOPED_TRACE(std::string(c.name) + ", width " + std::to_string(width));
+      LaneWidth set(width);
+      const std::vector<float> pixels = renderFloats(top);
+      ASSERT_EQ(expected.size(), pixels.size());
+      for (size_t i = 0; i < pixels.size(); ++i) {
+        ASSERT_TRUE(sameSample(expected[i], pixels[i]))
+            << "sample " << i << ": " << expected[i] << " in separate passes, " << pixels[i];
       }
     }
   }
