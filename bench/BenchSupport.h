@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -82,19 +83,19 @@ struct Alternated {
   void print(const char* label) const {
     for (size_t i = 0; i < ratios.size(); ++i) {
       if (i < oursProcessor.size() && i < peerProcessor.size()) {
-        std::printf("%s round %zu: ours %.4f s (processor %.2f s), peer %.4f s (processor %.2f s), ratio %.3f\n",
+        std::printf("%s round %zu: ours %.4g s (processor %.3g s), peer %.4g s (processor %.3g s), ratio %.4g\n",
                     label, i + 1, ours[i], oursProcessor[i], peer[i], peerProcessor[i], ratios[i]);
       } else {
-        std::printf("%s round %zu: ours %.4f s, peer %.4f s, ratio %.3f\n", label, i + 1, ours[i], peer[i], ratios[i]);
+        std::printf("%s round %zu: ours %.4g s, peer %.4g s, ratio %.4g\n", label, i + 1, ours[i], peer[i], ratios[i]);
       }
     }
-    std::printf("%s ratio best %.3f median %.3f (ours best %.4f s, peer best %.4f s, %zu rounds)\n", label,
+    std::printf("%s ratio best %.4g median %.4g (ours best %.4g s, peer best %.4g s, %zu rounds)\n", label,
                 bestRatio(), medianRatio(), bestOurs(), bestPeer(), ratios.size());
     if (!oursProcessor.empty() && oursProcessor.size() == peerProcessor.size()) {
       std::vector<double> processorRatios;
       for (size_t i = 0; i < oursProcessor.size(); ++i)
         processorRatios.push_back(peerProcessor[i] > 0 ? oursProcessor[i] / peerProcessor[i] : 0);
-      std::printf("%s processor time ratio best %.3f median %.3f\n", label, best(processorRatios),
+      std::printf("%s processor time ratio best %.4g median %.4g\n", label, best(processorRatios),
                   median(processorRatios));
     }
   }
@@ -122,12 +123,19 @@ struct InTurn {
   double best(size_t contender) const { return Alternated::best(seconds[contender]); }
 
   // The rounds of `ours` against `peer`: ratio ours / peer per round.
-  Alternated versus(size_t ours, size_t peer) const {
+  Alternated versus(size_t ours, size_t peer) const { return versusFastest(ours, {peer}); }
+
+  // The rounds of `ours` against the fastest of `peers` in each round (several ways of
+  // running the same peer tool).
+  Alternated versusFastest(size_t ours, std::initializer_list<size_t> peers) const {
     Alternated out;
-    for (size_t i = 0; i < seconds[ours].size() && i < seconds[peer].size(); ++i) {
-      out.add(seconds[ours][i], seconds[peer][i]);
+    for (size_t i = 0; i < seconds[ours].size(); ++i) {
+      size_t fastest = *peers.begin();
+      for (const size_t peer : peers)
+        if (seconds[peer][i] < seconds[fastest][i]) fastest = peer;
+      out.add(seconds[ours][i], seconds[fastest][i]);
       out.oursProcessor.push_back(processor[ours][i]);
-      out.peerProcessor.push_back(processor[peer][i]);
+      out.peerProcessor.push_back(processor[fastest][i]);
     }
     return out;
   }

@@ -279,13 +279,15 @@ int main(int argc, char** argv) {
   std::printf("vipsthumbnail, one process:                %7.3f s\n", vipsOne);
   std::printf("vipsthumbnail, %2d processes:               %7.3f s  (%s, %d thumbnails)\n", processors, vipsMany,
               vipsOk ? "ran" : "FAILED", vipsMade);
-  const bench::Alternated againstMany = times.versus(0, 1), againstOne = times.versus(0, 3);
+  times.versus(0, 1).print("first pass / vipsthumbnail processes");
+  times.versus(0, 3).print("first pass / vipsthumbnail one process");
+  // Each round's first pass against the faster of that round's two vipsthumbnail runs.
+  const bench::Alternated fastest = times.versusFastest(0, {1, 3});
+  fastest.print("first pass / faster vipsthumbnail");
   const bench::Alternated cached = times.versus(2, 0);
-  againstMany.print("first pass / vipsthumbnail processes");
-  againstOne.print("first pass / vipsthumbnail one process");
   cached.print("second pass / first pass");
-  const double firstRatio = std::min(againstMany.bestRatio(), againstOne.bestRatio());
-  std::printf("first pass / fastest vipsthumbnail: best %.2f (bar: at most 1); load average %.1f at the end\n",
+  const double firstRatio = fastest.bestRatio();
+  std::printf("first pass / faster vipsthumbnail: best %.2f (bar: at most 1); load average %.1f at the end\n",
               firstRatio, bench::LoadAverage());
   std::printf("second pass / first pass: best %.3f (bar: at most 0.05, 20 times faster)\n", cached.bestRatio());
   const bool met =
