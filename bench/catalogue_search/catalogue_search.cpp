@@ -1,8 +1,8 @@
 // Searching the catalogue: 10,000 small JPEGs, each with an XMP rating and keywords, are
 // catalogued; then "rating at least 4 and keyword sea" is searched through the catalogue
-// service (the best of ten), and exiftool -fast2 -if answers the same question over the
-// same files in the same run.
-//   catalogue_search [folder]   (default: $TMPDIR or /tmp)
+// service, and exiftool -fast2 -if answers the same question over the same files, one
+// after the other in each round.
+//   catalogue_search [--rounds N] [folder]   (default: 3 rounds, $TMPDIR or /tmp)
 // Bars: the search under 100 ms, and at least 50 times faster than exiftool.
 #include "BenchHelp.h"
 #include "BenchSupport.h"
@@ -16,8 +16,10 @@
 #include <QFile>
 #include <QImage>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
 #include <string>
@@ -29,7 +31,6 @@ extern char** environ;
 namespace {
 
 constexpr int kPhotos = 10000;
-constexpr int kSearchRepeats = 10;
 
 int ratingOf(int i) { return i % 6; }
 QStringList keywordsOf(int i) {
@@ -132,20 +133,31 @@ int ensureMetadata(ZRExploreService* service, const QString& folder) {
 
 }  // namespace
 
-const char kUsage[] = R"(Usage: catalogue_search [folder]
+const char kUsage[] = R"(Usage: catalogue_search [--rounds N] [folder]
 
 Catalogues 10,000 JPEGs of 32 x 24 pixels, each with an XMP rating and keywords, then
-searches "rating at least 4 and keyword sea" through the catalogue service (the best of
-ten) beside exiftool -fast2 -if asking the same of the same files in the same run. Bars:
-the search under 100 ms and at least 50 times faster than exiftool. The files go to
-`folder`/catalogue_search (default $TMPDIR or /tmp) and are removed at the end.
+searches "rating at least 4 and keyword sea" through the catalogue service beside
+exiftool -fast2 -if asking the same of the same files: each round runs the search once and
+then exiftool once, and prints both wall and processor times and the round's ratio
+(search / exiftool); then the best and median ratio, with the load average. Bars: the
+best search under 100 ms, and the search at least 50 times faster than exiftool (best
+ratio at most 0.02). The files go to `folder`/catalogue_search (default $TMPDIR or /tmp)
+and are removed at the end.
+  --rounds N   rounds (default 3)
 )";
 
 int main(int argc, char** argv) {
   if (bench::AnswerHelp(argc, argv, kUsage)) return 0;
+  int rounds = 3;
+  const char* folderArgument = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
+    else folderArgument = argv[i];
+  }
   QCoreApplication application(argc, argv);  // the catalogue's notification thread needs one
   const char* tmp = std::getenv("TMPDIR");
-  const QString base = QString::fromLocal8Bit(argc > 1 ? argv[1] : (tmp ? tmp : "/tmp")) + "/catalogue_search";
+  const QString base =
+      QString::fromLocal8Bit(folderArgument ? folderArgument : (tmp ? tmp : "/tmp")) + "/catalogue_search";
   const QString photos = base + "/photos";
   QDir(base).removeRecursively();
   if (!QDir().mkpath(photos) || !makePhotos(photos)) {
@@ -166,32 +178,37 @@ int main(int argc, char** argv) {
   params.addKeyword(QStringLiteral("sea"));
   int failures = written < 0 ? 1 : 0;
   int32_t found = 0;
-  const double search = bench::BestSeconds(kSearchRepeats, [&] {
-    ZRExploreResultView* view = nullptr;
-    if (service->searchSync(params, ZRExploreSortParams(), view) != 0) ++failures;
-    if (view) {
-      found = view->count();
-      view->Release();
-    }
-  });
-  ZRExploreService::shutdownService();
-
   int exiftoolFound = -1;
-  const double exiftool = bench::BestSeconds(1, [&] {
-    exiftoolFound = runCountingLines({"/usr/bin/exiftool", "-q", "-q", "-fast2", "-if",
-                                      "$XMP:Rating >= 4 and $XMP:Subject =~ /\\bsea\\b/", "-p", "$FileName",
-                                      photos.toStdString()});
-  });
+  std::printf("load average %.1f at the start\n", bench::LoadAverage());
+  const bench::Alternated times = bench::Alternate(
+      rounds,
+      [&] {
+        ZRExploreResultView* view = nullptr;
+        if (service->searchSync(params, ZRExploreSortParams(), view) != 0) ++failures;
+        if (view) {
+          found = view->count();
+          view->Release();
+        }
+      },
+      [&] {
+        exiftoolFound = runCountingLines({"/usr/bin/exiftool", "-q", "-q", "-fast2", "-if",
+                                          "$XMP:Rating >= 4 and $XMP:Subject =~ /\\bsea\\b/", "-p", "$FileName",
+                                          photos.toStdString()});
+      });
+  ZRExploreService::shutdownService();
+  const double search = times.bestOurs();
 
   std::printf("%d JPEGs of 32 x 24 with an XMP rating and keywords (%s)\n", kPhotos,
               written > 0 ? "the catalogue took them from its own writes" : "the catalogue read them from the files");
-  std::printf("  catalogue search, rating >= 4 and keyword sea: %.2f ms for %d photos, best of %d  (bar: under 100 ms)\n",
-              search * 1000, found, kSearchRepeats);
-  std::printf("  exiftool -fast2 -if, same question:            %.3f s for %d photos  (%.0fx the search; bar: at least 50x)\n",
-              exiftool, exiftoolFound, exiftool / search);
+  std::printf("  catalogue search, rating >= 4 and keyword sea: best %.2f ms for %d photos  (bar: under 100 ms)\n",
+              search * 1000, found);
+  std::printf("  exiftool -fast2 -if, same question:            best %.3f s for %d photos\n", times.bestPeer(),
+              exiftoolFound);
+  times.print("  search / exiftool");
+  std::printf("  load average %.1f at the end\n", bench::LoadAverage());
   if (failures) std::printf("  %d runs failed\n", failures);
-  const bool met = search < 0.100 && exiftool >= 50 * search && found == expected && exiftoolFound == expected &&
-                   failures == 0;
+  const bool met = search < 0.100 && times.bestRatio() <= 1.0 / 50 && found == expected &&
+                   exiftoolFound == expected && failures == 0;
   std::printf("  expected %d; bars %s\n", expected, met ? "met" : "NOT met");
   QDir(base).removeRecursively();
   return met ? 0 : 1;

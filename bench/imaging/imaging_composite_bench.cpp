@@ -3,8 +3,8 @@
 // flattening the same document saved as a PSD, in the same run. The upper four layers are
 // half transparent in gradients and two of them have layer opacity, so every layer is laid
 // on every pixel. ImageMagick's time includes reading the file; ours is reported both
-// without and with our own read of that file.
-//   imaging_composite_bench [folder]   (default: $TMPDIR or /tmp)
+// without and with our own read of that file. Each round runs the three once, in turn.
+//   imaging_composite_bench [--rounds N] [folder]   (default: 3 rounds, $TMPDIR or /tmp)
 #include "BenchHelp.h"
 #include "BenchSupport.h"
 
@@ -19,8 +19,10 @@
 
 #include <ZRCore/ZRImage.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -29,7 +31,6 @@ namespace {
 constexpr int32_t kWidth = 6000;
 constexpr int32_t kHeight = 4000;
 constexpr int32_t kLayers = 5;
-constexpr int kRepeats = 3;  // each timing is the best of this many runs
 
 // A layer's pixels: colour gradients, alpha 255 for the bottom one and a gradient above.
 __ZRImage* MakeImage(int32_t layer) {
@@ -109,18 +110,29 @@ void ReleaseModel(__ZRPreviewModel* model, std::vector<__ZRPreviewDataSource*>& 
 
 }  // namespace
 
-const char kUsage[] = R"(Usage: imaging_composite_bench [folder]
+const char kUsage[] = R"(Usage: imaging_composite_bench [--rounds N] [folder]
 
 The preview view's composite of a 5-layer 6000 x 4000 8-bit RGB document at mip 0 (a fresh
-view each time, so every tile is made) beside ImageMagick's `convert layers.psd -flatten`
-of the same document saved as a PSD, in one run; each time is the best of three. The PSD
-goes to `folder` (default $TMPDIR or /tmp) and is removed at the end.
+view each time, so every tile is made) beside ImageMagick's `convert layers.psd -flatten
+null:` of the same document saved as a PSD, in one run. Each round runs, in turn, our
+composite, our read of the PSD and composite, and ImageMagick once, and prints each one's
+wall and processor time and the round's ratios to ImageMagick; then the best and median
+ratio, with the load average. ImageMagick's time includes reading the file. Bar: the
+composite at most 2 times ImageMagick's time (best ratio). The PSD goes to `folder`
+(default $TMPDIR or /tmp) and is removed at the end.
+  --rounds N   rounds (default 3)
 )";
 
 int main(int argc, char** argv) {
   if (bench::AnswerHelp(argc, argv, kUsage)) return 0;
+  int rounds = 3;
+  const char* folderArgument = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
+    else folderArgument = argv[i];
+  }
   const char* tmp = std::getenv("TMPDIR");
-  const std::string folder = argc > 1 ? argv[1] : (tmp ? tmp : "/tmp");
+  const std::string folder = folderArgument ? folderArgument : (tmp ? tmp : "/tmp");
   const std::string psdPath = folder + "/imaging-bench-layers.psd";
 
   __ZRDoc* doc = ZRDocCreateWithParams(ZRRect{0, 0, kWidth, kHeight}, kZRColorSpaceRGB, 8, 3, 1, 300, 300);
@@ -140,32 +152,6 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  std::vector<__ZRPreviewDataSource*> sources;
-  __ZRPreviewModel* model = MakeModel(doc, sources);
-  int32_t failure = 0;
-  const double ours = bench::BestSeconds(kRepeats, [&] {
-    const int32_t result = Composite(model);
-    if (result != 0) failure = result;
-  });
-  ReleaseModel(model, sources);
-  if (failure != 0) {
-    std::printf("composite failed: %d\n", failure);
-    return 1;
-  }
-
-  const double oursWithRead = bench::BestSeconds(kRepeats, [&] {
-    __ZRDoc* read = nullptr;
-    if (ZRImageFormatCreateDocFromFile(url, nullptr, nullptr, &read) != 0 || !read) {
-      failure = 1;
-      return;
-    }
-    std::vector<__ZRPreviewDataSource*> readSources;
-    __ZRPreviewModel* readModel = MakeModel(read, readSources);
-    if (Composite(readModel) != 0) failure = 1;
-    ReleaseModel(readModel, readSources);
-    ZRDocRelease(read);
-  });
-
   // The system's ImageMagick policy caps the pixel cache below what five 24-megapixel
   // layers need; a policy of our own, found first through MAGICK_CONFIGURE_PATH, gives the
   // peer the room, so it is timed doing the work rather than refusing it.
@@ -183,18 +169,54 @@ int main(int argc, char** argv) {
     std::fclose(policy);
   }
   setenv("MAGICK_CONFIGURE_PATH", policyFolder.c_str(), 1);
+
+  std::vector<__ZRPreviewDataSource*> sources;
+  __ZRPreviewModel* model = MakeModel(doc, sources);
+  int32_t failure = 0;
+  bool readFailed = false;
   int magickStatus = 0;
-  const double magick = bench::BestSeconds(kRepeats, [&] {
-    // Written nowhere ("null:"), so the peer is timed reading and flattening only.
-    magickStatus = bench::RunProgram({"/usr/bin/convert", psdPath, "-flatten", "null:"});
-  });
-  std::printf("composite of %d layers, %d x %d, mip 0: %.3f s (%.0f Mpixel-layers/s)\n", kLayers, kWidth, kHeight, ours,
-              kLayers * static_cast<double>(kWidth) * kHeight / 1e6 / ours);
-  std::printf("read of the PSD and composite: %.3f s%s\n", oursWithRead, failure ? " (read failed)" : "");
+  std::printf("load average %.1f at the start\n", bench::LoadAverage());
+  const bench::InTurn times = bench::TimeInTurn(
+      rounds, {{[&] {
+                 if (const int32_t result = Composite(model); result != 0) failure = result;
+               }},
+               {[&] {
+                 __ZRDoc* read = nullptr;
+                 if (ZRImageFormatCreateDocFromFile(url, nullptr, nullptr, &read) != 0 || !read) {
+                   readFailed = true;
+                   return;
+                 }
+                 std::vector<__ZRPreviewDataSource*> readSources;
+                 __ZRPreviewModel* readModel = MakeModel(read, readSources);
+                 if (Composite(readModel) != 0) readFailed = true;
+                 ReleaseModel(readModel, readSources);
+                 ZRDocRelease(read);
+               }},
+               {[&] {
+                 // Written nowhere ("null:"), so the peer is timed reading and flattening only.
+                 if (const int status = bench::RunProgram({"/usr/bin/convert", psdPath, "-flatten", "null:"});
+                     status != 0)
+                   magickStatus = status;
+               }}});
+  ReleaseModel(model, sources);
+  if (failure != 0) {
+    std::printf("composite failed: %d\n", failure);
+    return 1;
+  }
+  const double ours = times.best(0);
+  std::printf("composite of %d layers, %d x %d, mip 0: best %.3f s (%.0f Mpixel-layers/s)\n", kLayers, kWidth,
+              kHeight, ours, kLayers * static_cast<double>(kWidth) * kHeight / 1e6 / ours);
+  std::printf("read of the PSD and composite: best %.3f s%s\n", times.best(1), readFailed ? " (read failed)" : "");
+  int status = 0;
   if (magickStatus == 0) {
-    std::printf("ImageMagick convert layers.psd -flatten null: %.3f s\n", magick);
-    std::printf("composite / ImageMagick: %.2f (bar: at most 2.00); with our read: %.2f\n", ours / magick,
-                oursWithRead / magick);
+    std::printf("ImageMagick convert layers.psd -flatten null: best %.3f s\n", times.best(2));
+    const bench::Alternated composite = times.versus(0, 2);
+    composite.print("composite / ImageMagick");
+    if (!readFailed) times.versus(1, 2).print("read and composite / ImageMagick");
+    const bool met = composite.bestRatio() <= 2.0;
+    std::printf("composite / ImageMagick at most 2 (best ratio): %s; load average %.1f at the end\n",
+                met ? "met" : "NOT met", bench::LoadAverage());
+    status = met ? 0 : 2;
   } else {
     std::printf("ImageMagick (/usr/bin/convert) not usable (status %d): no comparison\n", magickStatus);
   }
@@ -203,5 +225,5 @@ int main(int argc, char** argv) {
   bench::RunProgram({"/bin/rmdir", policyFolder});
   CFRelease(url);
   ZRDocRelease(doc);
-  return 0;
+  return status;
 }

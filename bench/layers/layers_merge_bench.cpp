@@ -3,9 +3,9 @@
 // is blended on every pixel) merged into one through the document's undoable "Merge
 // Layers", beside ImageMagick's `convert layers.psd -flatten null:` of the same document
 // saved as a PSD, in one run. ImageMagick's time includes reading the file; ours is given
-// without and with our own read of that file into a document. Each time is the best of
-// three.
-//   layers_merge_bench [folder]   (default: $TMPDIR or /tmp)
+// without and with our own read of that file into a document. Each round runs the three
+// once, in turn, and gives the ratios of that round.
+//   layers_merge_bench [--rounds N] [folder]   (default: 3 rounds, $TMPDIR or /tmp)
 #include "BenchHelp.h"
 #include "BenchSupport.h"
 
@@ -20,8 +20,10 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -30,7 +32,6 @@ namespace {
 constexpr int32_t kWidth = 4000;
 constexpr int32_t kHeight = 3000;
 constexpr int32_t kLayers = 10;
-constexpr int kRepeats = 3;
 
 __ZRImage* MakeImage(int32_t layer) {
   __ZRImage* image = nullptr;
@@ -88,58 +89,37 @@ int32_t MergeAll(__ZRDoc* native, __ZRPreviewModel* model) {
 
 }  // namespace
 
-const char kUsage[] = R"(Usage: layers_merge_bench [folder]
+const char kUsage[] = R"(Usage: layers_merge_bench [--rounds N] [folder]
 
 The Layers pane's undoable merge of 10 layers of 4000 x 3000 (8-bit RGB with transparency,
 every layer blended on every pixel) beside ImageMagick's `convert layers.psd -flatten null:`
-of the same document saved as a PSD, in one run; each time is the best of three. The PSD
-goes to `folder` (default $TMPDIR or /tmp) and is removed at the end.
+of the same document saved as a PSD, in one run. Each round runs, in turn, our merge of a
+fresh copy of the document, our read of the PSD and merge, and ImageMagick once, and
+prints each one's wall and processor time and the round's ratios to ImageMagick; then the
+best and median ratio, with the load average. ImageMagick's time includes reading the
+file. Bar: the merge at most 2 times ImageMagick's time (best ratio). The PSD goes to
+`folder` (default $TMPDIR or /tmp) and is removed at the end.
+  --rounds N   rounds (default 3)
 )";
 
 int main(int argc, char** argv) {
   if (bench::AnswerHelp(argc, argv, kUsage)) return 0;
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  int rounds = 3;
+  const char* folderArgument = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
+    else folderArgument = argv[i];
+  }
   QApplication app(argc, argv);
   const char* tmp = std::getenv("TMPDIR");
-  const std::string folder = argc > 1 ? argv[1] : (tmp ? tmp : "/tmp");
+  const std::string folder = folderArgument ? folderArgument : (tmp ? tmp : "/tmp");
   const std::string psdPath = folder + "/layers-merge-bench.psd";
 
   __ZRDoc* source = MakeDoc();
   CFURLRef url = CreateURL(psdPath);
   if (ZRImageFormatSaveDoc(url, kZRImageFormatPSD, nullptr, source, nullptr) != 0) {
     std::printf("could not write %s\n", psdPath.c_str());
-    return 1;
-  }
-  __ZRPreviewModel* model = ZRPreviewModelCreate();
-  int32_t failure = 0;
-  // Each run merges a fresh copy: the merge replaces the layers it is given.
-  const double ours = [&] {
-    double best = 1e30;
-    for (int i = 0; i < kRepeats; ++i) {
-      __ZRDoc* copy = nullptr;
-      if (ZRDocCreateShallowCopy(source, &copy) != 0 || copy == nullptr) {
-        failure = 1;
-        break;
-      }
-      best = std::min(best, bench::BestSeconds(1, [&] {
-        if (const int32_t result = MergeAll(copy, model); result != 0) failure = result;
-      }));
-      ZRDocRelease(copy);
-    }
-    return best;
-  }();
-  const double oursWithRead = bench::BestSeconds(kRepeats, [&] {
-    __ZRDoc* read = nullptr;
-    if (ZRImageFormatCreateDocFromFile(url, nullptr, nullptr, &read) != 0 || read == nullptr) {
-      failure = 1;
-      return;
-    }
-    if (MergeAll(read, model) != 0) failure = 1;
-    ZRDocRelease(read);
-  });
-  ZRPreviewModelRelease(model);
-  if (failure != 0) {
-    std::printf("merge failed: %d\n", failure);
     return 1;
   }
 
@@ -160,16 +140,58 @@ int main(int argc, char** argv) {
     std::fclose(policy);
   }
   setenv("MAGICK_CONFIGURE_PATH", policyFolder.c_str(), 1);
+
+  __ZRPreviewModel* model = ZRPreviewModelCreate();
+  int32_t failure = 0;
   int magickStatus = 0;
-  const double magick = bench::BestSeconds(kRepeats, [&] {
-    magickStatus = bench::RunProgram({"/usr/bin/convert", psdPath, "-flatten", "null:"});
-  });
-  std::printf("merge of %d layers, %d x %d (undoable Merge Layers): %.3f s\n", kLayers, kWidth, kHeight, ours);
-  std::printf("read of the PSD and merge: %.3f s\n", oursWithRead);
+  __ZRDoc* copy = nullptr;
+  std::printf("load average %.1f at the start\n", bench::LoadAverage());
+  const bench::InTurn times = bench::TimeInTurn(
+      rounds,
+      {// Each run merges a fresh copy: the merge replaces the layers it is given.
+       {[&] {
+          if (copy == nullptr) return;
+          if (const int32_t result = MergeAll(copy, model); result != 0) failure = result;
+        },
+        [&] {
+          if (ZRDocCreateShallowCopy(source, &copy) != 0) copy = nullptr;
+          if (copy == nullptr) failure = 1;
+        },
+        [&] {
+          if (copy != nullptr) ZRDocRelease(copy);
+          copy = nullptr;
+        }},
+       {[&] {
+         __ZRDoc* read = nullptr;
+         if (ZRImageFormatCreateDocFromFile(url, nullptr, nullptr, &read) != 0 || read == nullptr) {
+           failure = 1;
+           return;
+         }
+         if (MergeAll(read, model) != 0) failure = 1;
+         ZRDocRelease(read);
+       }},
+       {[&] {
+         if (const int status = bench::RunProgram({"/usr/bin/convert", psdPath, "-flatten", "null:"}); status != 0)
+           magickStatus = status;
+       }}});
+  ZRPreviewModelRelease(model);
+  if (failure != 0) {
+    std::printf("merge failed: %d\n", failure);
+    return 1;
+  }
+  std::printf("merge of %d layers, %d x %d (undoable Merge Layers): best %.3f s\n", kLayers, kWidth, kHeight,
+              times.best(0));
+  std::printf("read of the PSD and merge: best %.3f s\n", times.best(1));
+  int status = 0;
   if (magickStatus == 0) {
-    std::printf("ImageMagick convert layers.psd -flatten null: %.3f s\n", magick);
-    std::printf("merge / ImageMagick: %.2f (bar: at most 2.00); with our read: %.2f\n", ours / magick,
-                oursWithRead / magick);
+    std::printf("ImageMagick convert layers.psd -flatten null: best %.3f s\n", times.best(2));
+    const bench::Alternated merge = times.versus(0, 2);
+    merge.print("merge / ImageMagick");
+    times.versus(1, 2).print("read and merge / ImageMagick");
+    const bool met = merge.bestRatio() <= 2.0;
+    std::printf("merge / ImageMagick at most 2 (best ratio): %s; load average %.1f at the end\n",
+                met ? "met" : "NOT met", bench::LoadAverage());
+    status = met ? 0 : 2;
   } else {
     std::printf("ImageMagick (/usr/bin/convert) not usable (status %d): no comparison\n", magickStatus);
   }
@@ -178,5 +200,5 @@ int main(int argc, char** argv) {
   bench::RunProgram({"/bin/rmdir", policyFolder});
   CFRelease(url);
   ZRDocRelease(source);
-  return 0;
+  return status;
 }

@@ -2,10 +2,11 @@
 // thumbnail) through the preview service with all its threads, writing them into a disk
 // cache; beside it, in the same run, vipsthumbnail making the same thumbnails of the same
 // files, once as one process given every file and once as one process per processor given
-// a share of them. Then a second pass of the same requests on a new service (an empty
-// memory cache) that the disk cache answers. Every timing is the best of three; the files
-// are read once before anything is timed, so every contender finds them in the page cache.
-//   preview_bench [folder]   (default: $TMPDIR or /tmp)
+// a share of them; and a second pass of the same requests on a new service (an empty
+// memory cache) that the disk cache answers. Each round runs the four once, in turn; the
+// files are read once before anything is timed, so every contender finds them in the page
+// cache.
+//   preview_bench [--rounds N] [folder]   (default: 3 rounds, $TMPDIR or /tmp)
 // Bars: the first pass no slower than vipsthumbnail; the second at least 20 times faster
 // than the first.
 #include "BenchHelp.h"
@@ -191,13 +192,15 @@ const char kUsage[] = R"(Usage: preview_bench [--rounds N] [folder]
 gradient, shapes, text and sensor noise; no embedded thumbnail, written by the benchmark)
 through the preview service with all threads, its pictures written into a disk cache;
 beside it, in the same run, vipsthumbnail (libvips-tools) on the same files as one process
-per processor, each round running the first pass once and vipsthumbnail once (ratio per
-round, best and median, with the load average); then vipsthumbnail as one process and the
-same requests on a new service answered from the disk cache, each the best of the rounds.
-The files are in the page cache. The peer does not run the same algorithm: vipsthumbnail
+per processor and as one process, and the same requests on a new service answered from the
+disk cache the first pass filled. Each round runs, in turn, the first pass, vipsthumbnail
+as processes, the second pass and vipsthumbnail as one process, once each, and prints
+their wall and processor times and the round's ratios (first pass / each vipsthumbnail,
+second pass / first pass); then the best and median ratios, with the load average. The
+files are in the page cache. The peer does not run the same algorithm: vipsthumbnail
 shrinks the JPEG while decoding it and resamples with its own kernel. Bars: the first pass
-no slower than vipsthumbnail (best ratio at most 1), the second at least 20 times faster
-than the first. The files go to `folder`/preview_bench (default $TMPDIR or /tmp; a relative
+no slower than the faster vipsthumbnail (best ratio at most 1), the second at least 20
+times faster than the first (best ratio second / first at most 0.05). The files go to `folder`/preview_bench (default $TMPDIR or /tmp; a relative
 folder is taken from the current folder) and are removed at the end.
   --rounds N   alternated rounds (default 3)
 )";
@@ -232,37 +235,42 @@ int main(int argc, char** argv) {
   int failures = 0;
   std::printf("load average %.1f at the start\n", bench::LoadAverage());
   bool vipsOk = true;
-  // The first pass: every picture decoded; each run starts from an empty disk cache.
-  const bench::Alternated firstPass = bench::Alternate(
+  int fromDisk = kPhotos;  // the fewest of a second pass
+  int firstSmallest = 1 << 30, firstLargest = 0;  // the pictures' sides over the first passes
+  const bench::InTurn times = bench::TimeInTurn(
       rounds,
-      [&] {
-        if (cache) cache->Release();
-        cache = new ZRImageCacheParams();
-        cache->setCacheFolder(ZRQtPath(base + QStringLiteral("/cache%1/FastBrowse").arg(run), true));
-        cache->setDatabaseFile(ZRQtPath(base + QStringLiteral("/index%1/FastBrowse.db").arg(run)));
-        cache->setSizes({{kPreviewSvcKindThumbnail, ZRSize{160, 120}}, {kPreviewSvcKindPreview, ZRSize{kBox, kBox}}});
-        ++run;
-        previewPass(paths, cache, waiter);
-        failures += waiter.failed();
-      },
-      [&] { vipsOk = vipsPass(paths, base + "/vips", processors) && vipsOk; });
-  const double first = firstPass.bestOurs();
-  const int firstLargest = waiter.largest();
-  const int firstSmallest = waiter.smallest();
-  const double second = bench::BestSeconds(rounds, [&] {
-    previewPass(paths, cache, waiter);
-    failures += waiter.failed();
-  });
-  const int fromDisk = waiter.fromDisk();
-  cache->Release();
+      {// The first pass: every picture decoded; each one starts from an empty disk cache.
+       {[&] {
+          previewPass(paths, cache, waiter);
+          failures += waiter.failed();
+        },
+        [&] {
+          if (cache) cache->Release();
+          cache = new ZRImageCacheParams();
+          cache->setCacheFolder(ZRQtPath(base + QStringLiteral("/cache%1/FastBrowse").arg(run), true));
+          cache->setDatabaseFile(ZRQtPath(base + QStringLiteral("/index%1/FastBrowse.db").arg(run)));
+          cache->setSizes({{kPreviewSvcKindThumbnail, ZRSize{160, 120}}, {kPreviewSvcKindPreview, ZRSize{kBox, kBox}}});
+          ++run;
+        },
+        [&] {
+          firstSmallest = std::min(firstSmallest, waiter.smallest());
+          firstLargest = std::max(firstLargest, waiter.largest());
+        }},
+       {[&] { vipsOk = vipsPass(paths, base + "/vips", processors) && vipsOk; }},
+       // The second pass: a new service, the disk cache of this round's first pass.
+       {[&] {
+          previewPass(paths, cache, waiter);
+          failures += waiter.failed();
+        },
+        {},
+        [&] { fromDisk = std::min(fromDisk, waiter.fromDisk()); }},
+       {[&] { vipsOk = vipsPass(paths, base + "/vips", 1) && vipsOk; }}});
+  if (cache) cache->Release();
   ZRImageCacheMgr::closeUnused();
-
-  const double vipsOne = bench::BestSeconds(rounds, [&] { vipsOk = vipsPass(paths, base + "/vips", 1) && vipsOk; });
-  const double vipsMany = firstPass.bestPeer();
+  const double first = times.best(0), vipsMany = times.best(1), second = times.best(2), vipsOne = times.best(3);
   const int vipsMade = QDir(base + "/vips").entryList(QDir::Files).size();
   QDir(base).removeRecursively();
 
-  const double vipsBest = std::min(vipsOne, vipsMany);
   std::printf("processors: %d\n", processors);
   std::printf("preview service, first pass (decode):     %7.3f s  (%d failures; sides %d..%d px)\n", first, failures,
               firstSmallest, firstLargest);
@@ -271,11 +279,19 @@ int main(int argc, char** argv) {
   std::printf("vipsthumbnail, one process:                %7.3f s\n", vipsOne);
   std::printf("vipsthumbnail, %2d processes:               %7.3f s  (%s, %d thumbnails)\n", processors, vipsMany,
               vipsOk ? "ran" : "FAILED", vipsMade);
-  firstPass.print("first pass / vipsthumbnail processes");
-  std::printf("first pass / fastest vipsthumbnail: %.2f (bar: at most 1); load average %.1f at the end\n",
-              first / vipsBest, bench::LoadAverage());
-  std::printf("first pass / second pass: %.1f (bar: at least 20)\n", first / second);
-  const bool met = failures == 0 && vipsOk && fromDisk == kPhotos && first <= vipsBest && first / second >= 20.0;
+  times.versus(0, 1).print("first pass / vipsthumbnail processes");
+  times.versus(0, 3).print("first pass / vipsthumbnail one process");
+  // Each round's first pass against the faster of that round's two vipsthumbnail runs.
+  const bench::Alternated fastest = times.versusFastest(0, {1, 3});
+  fastest.print("first pass / faster vipsthumbnail");
+  const bench::Alternated cached = times.versus(2, 0);
+  cached.print("second pass / first pass");
+  const double firstRatio = fastest.bestRatio();
+  std::printf("first pass / faster vipsthumbnail: best %.2f (bar: at most 1); load average %.1f at the end\n",
+              firstRatio, bench::LoadAverage());
+  std::printf("second pass / first pass: best %.3f (bar: at most 0.05, 20 times faster)\n", cached.bestRatio());
+  const bool met =
+      failures == 0 && vipsOk && fromDisk == kPhotos && firstRatio <= 1.0 && cached.bestRatio() <= 1.0 / 20;
   std::printf("%s\n", met ? "bars met" : "bars NOT met");
   return met ? 0 : 1;
 }

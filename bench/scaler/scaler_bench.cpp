@@ -178,9 +178,12 @@ int ZoomAgainstCubic(int rounds, double megapixels) {
                                true);
     };
     auto cubic = [&] { cv::resize(input, peer, peer.size(), 0, 0, cv::INTER_CUBIC); };
-    zoom();  // warm-up: first touches, thread and allocator start-up
-    cubic();
-    const bench::Alternated result = bench::Alternate(rounds, zoom, cubic);
+    // Warm-up: first touches, thread and allocator start-up; it also measures how many runs
+    // of the peer take as long as one of ours.
+    const bench::InTurn warmUp = bench::TimeInTurn(1, {{zoom}, {cubic}});
+    const int cubicRepeats =
+        std::clamp(static_cast<int>(std::lround(warmUp.best(0) / std::max(warmUp.best(1), 1e-6))), 1, 20);
+    const bench::Alternated result = bench::TimeInTurn(rounds, {{zoom}, {cubic, {}, {}, cubicRepeats}}).versus(0, 1);
     if (status != 0) {
       std::printf("%d-bit: the zoom failed with %d\n", depth == CV_8U ? 8 : 16, status);
       ++failures;
@@ -192,6 +195,8 @@ int ZoomAgainstCubic(int rounds, double megapixels) {
       for (size_t b = 0; b < ours.cols * ours.elemSize(); ++b) hash = (hash ^ row[b]) * 1099511628211ull;
     }
     const std::string label = depth == CV_8U ? "8-bit zoom/cubic" : "16-bit zoom/cubic";
+    std::printf("%s: the peer runs %d times in each of its turns (its time per run is their mean)\n", label.c_str(),
+                cubicRepeats);
     result.print(label.c_str());
     std::printf("%s output %016llx, load average %.1f\n", label.c_str(), static_cast<unsigned long long>(hash),
                 LoadAverage());
@@ -214,10 +219,13 @@ byte-identical (exit status 1 otherwise).
 
 The zoom form times the fractal zoom (algorithm 15, the penalty on, all the engine's
 workers) against OpenCV's cv::resize INTER_CUBIC 2x (OpenCV's own threads) in alternation,
-one of each per round, on a photograph-like RGB picture (shading, soft and hard edges,
+ours and then the peer in each round, on a photograph-like RGB picture (shading, soft and hard edges,
 texture, text, sensor noise) of about the given size, in 8 and then 16 bits. It prints
-every round's times and ratio (zoom / cubic), the best and median ratio, the load average
-and a digest of the zoom's output. The two are not the same algorithm: the zoom searches
+every round's wall and processor times and ratio (zoom / cubic), the best and median
+ratio, the same of the processor times, the load average and a digest of the zoom's
+output. The peer, much quicker, runs as many times in each of its turns as take about one
+run of ours (its time per run is their mean): both turns of a round then span about the
+same stretch of the machine's load. The two are not the same algorithm: the zoom searches
 each block's domains, the peer interpolates. Pin both sides to the same processors with
 taskset to compare like with like.
 )";
