@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -42,17 +44,59 @@ TEST(SharedRunTest, EveryIndexRunsOnceOnNoMoreThreadsThanAllowed) {
   struct Case {
     size_t count;
     size_t maxThreads;
+    int32_t budget;  // workers left to runs of its kind; -1: no budget
   };
-  const Case cases[] = {{0, 4}, {1, 4}, {7, 0}, {7, 1}, {3, 64}, {500, 4}, {500, 32}};
+  const Case cases[] = {{0, 4, -1},   {1, 4, -1},  {7, 0, -1},  {7, 1, -1}, {3, 64, -1},
+                        {500, 4, -1}, {500, 32, -1}, {500, 8, 0}, {500, 8, 2}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.count << " indices, " << c.maxThreads << " threads");
+    SCOPED_TRACE(testing::Message() << c.count << " indices, " << c.maxThreads << " threads, budget " << c.budget);
     Tally tally(c.count);
-    CBaseSharedRun::Run(c.count, c.maxThreads, &CountIndex, &tally);
+    std::atomic<int32_t> budget{c.budget};
+    CBaseSharedRun::Run(c.count, c.maxThreads, &CountIndex, &tally, c.budget >= 0 ? &budget : nullptr);
     for (size_t i = 0; i < c.count; ++i) EXPECT_EQ(1, tally.runs[i].load()) << "index " << i;
-    const size_t allowed = std::min(c.count, std::max<size_t>(c.maxThreads, 1));
+    size_t allowed = std::min(c.count, std::max<size_t>(c.maxThreads, 1));
+    if (c.budget >= 0) allowed = std::min(allowed, static_cast<size_t>(c.budget) + 1);
     EXPECT_LT(tally.highestSlot.load(), static_cast<int32_t>(std::max<size_t>(allowed, 1)));
-    EXPECT_LE(tally.threads.size(), allowed);
+    EXPECT_LE(tally.threads.size(), std::max<size_t>(allowed, 1));
+    if (c.budget < 0) continue;
+    // Every worker gives its unit back; one that came too late does so on its own thread.
+    const auto limit = std::chrono::steady_clock::now() + zrtest::kSafetyLimit;
+    while (budget.load() != c.budget && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+    EXPECT_EQ(c.budget, budget.load());
   }
+}
+
+// Each index stays until every thread the runs could have is inside at once, or a quiet
+// period has passed, so that the most threads ever inside together shows the bound.
+struct Crowd {
+  std::mutex mutex;
+  std::condition_variable changed;
+  int32_t inside = 0;
+  int32_t most = 0;
+  int32_t full = 0;
+};
+
+void StayInCrowd(void* context, size_t, int32_t) {
+  auto* crowd = static_cast<Crowd*>(context);
+  std::unique_lock<std::mutex> lock(crowd->mutex);
+  crowd->most = std::max(crowd->most, ++crowd->inside);
+  crowd->changed.notify_all();
+  crowd->changed.wait_for(lock, zrtest::kQuietPeriod, [crowd] { return crowd->inside >= crowd->full; });
+  --crowd->inside;
+}
+
+TEST(SharedRunTest, RunsSharingABudgetTogetherKeepToItsWorkers) {
+  // Two runs of four threads each could have eight inside; the budget leaves them two
+  // workers besides their two callers.
+  Crowd crowd;
+  crowd.full = 8;
+  std::atomic<int32_t> budget{2};
+  std::thread first([&] { CBaseSharedRun::Run(8, 4, &StayInCrowd, &crowd, &budget); });
+  std::thread second([&] { CBaseSharedRun::Run(8, 4, &StayInCrowd, &crowd, &budget); });
+  first.join();
+  second.join();
+  EXPECT_LE(crowd.most, 4);
+  EXPECT_GE(crowd.most, 2);
 }
 
 // Index 0 waits until another thread has taken index 1: it passes only when a worker of the

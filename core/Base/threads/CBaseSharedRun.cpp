@@ -18,6 +18,7 @@ struct SharedRun {
   std::atomic<size_t> next{0};
   // Workers still to be asked for; each asker takes one before it pushes.
   std::atomic<size_t> toAsk{0};
+  std::atomic<int32_t>* budget = nullptr;  // borrowed; null: no bound across runs
   std::mutex mutex;  // see the header comment
   std::condition_variable left;
   bool open = true;      // guarded by mutex: workers may still join
@@ -34,6 +35,20 @@ void TakeIndices(SharedRun& run, int32_t slot) {
 
 void WorkerMain(void* pointer);
 
+// Takes one unit of the run's budget; true when there was one (or there is no budget).
+bool TakeFromBudget(SharedRun& run) {
+  if (run.budget == nullptr) return true;
+  int32_t left = run.budget->load(std::memory_order_relaxed);
+  do {
+    if (left <= 0) return false;
+  } while (!run.budget->compare_exchange_weak(left, left - 1, std::memory_order_relaxed));
+  return true;
+}
+
+void GiveBackToBudget(SharedRun& run) {
+  if (run.budget != nullptr) run.budget->fetch_add(1, std::memory_order_relaxed);
+}
+
 // Asks the pool for one more worker while the run wants any. A push that fails (no thread
 // could be made; logged by the pool) ends the asking: the threads at work do the rest.
 void AskForWorker(const std::shared_ptr<SharedRun>& run) {
@@ -41,9 +56,15 @@ void AskForWorker(const std::shared_ptr<SharedRun>& run) {
   do {
     if (wanted == 0 || run->next.load(std::memory_order_relaxed) >= run->count) return;
   } while (!run->toAsk.compare_exchange_weak(wanted, wanted - 1, std::memory_order_relaxed));
+  if (!TakeFromBudget(*run)) {
+    // Other runs hold every worker the budget allows: the threads at work do the rest.
+    run->toAsk.store(0, std::memory_order_relaxed);
+    return;
+  }
   auto* reference = new (std::nothrow) std::shared_ptr<SharedRun>(run);  // the worker's, deleted by it
   if (reference == nullptr || CBaseThreadPool::GetSharedInstance()->Push(&WorkerMain, reference) != 0) {
     delete reference;
+    GiveBackToBudget(*run);
     run->toAsk.store(0, std::memory_order_relaxed);
   }
 }
@@ -54,19 +75,25 @@ void WorkerMain(void* pointer) {
   int32_t slot = 0;
   {
     std::lock_guard<std::mutex> lock(run->mutex);
-    if (!run->open) return;  // the caller is done with the work: its context may be gone
+    if (!run->open) {
+      // The caller is done with the work, whose context may be gone.
+      GiveBackToBudget(*run);
+      return;
+    }
     ++run->atWork;
     slot = ++run->joined;
   }
   AskForWorker(run);
   TakeIndices(*run, slot);
+  GiveBackToBudget(*run);
   std::lock_guard<std::mutex> lock(run->mutex);
   if (--run->atWork == 0) run->left.notify_all();
 }
 
 }  // namespace
 
-void CBaseSharedRun::Run(size_t count, size_t maxThreads, Job job, void* context) {
+void CBaseSharedRun::Run(size_t count, size_t maxThreads, Job job, void* context,
+                         std::atomic<int32_t>* workerBudget) {
   if (count == 0) return;
   const size_t threads = std::min(count, std::max<size_t>(maxThreads, 1));
   if (threads == 1) {
@@ -83,6 +110,7 @@ void CBaseSharedRun::Run(size_t count, size_t maxThreads, Job job, void* context
   run->job = job;
   run->context = context;
   run->count = count;
+  run->budget = workerBudget;
   run->toAsk.store(threads - 1, std::memory_order_relaxed);
   AskForWorker(run);
   TakeIndices(*run, 0);

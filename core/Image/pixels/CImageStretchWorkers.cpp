@@ -3,6 +3,7 @@
 #include "CBaseSharedRun.h"
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -30,9 +31,13 @@ void CImageStretchWorkers::Run(int32_t count, int32_t grain, Work work, void* co
     if (count > 0) work(context, 0, count, 0);
     return;
   }
+  // Every blit of the process shares the processors less one workers, as many as
+  // GetSlotCount counts besides the calling thread: blits running side by side split
+  // them instead of each asking for all.
+  static std::atomic<int32_t> sWorkerBudget{GetSlotCount() - 1};
   Pieces pieces{work, context, count, grain};
   const auto pieceCount = static_cast<size_t>((static_cast<int64_t>(count) + grain - 1) / grain);
-  CBaseSharedRun::Run(pieceCount, static_cast<size_t>(GetSlotCount()), &RunPiece, &pieces);
+  CBaseSharedRun::Run(pieceCount, static_cast<size_t>(GetSlotCount()), &RunPiece, &pieces, &sWorkerBudget);
 }
 
 int32_t CImageStretchWorkers::GetSlotCount() {

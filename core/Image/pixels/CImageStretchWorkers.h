@@ -3,7 +3,9 @@
 // CImageBlitAccess allows helpers (lent rows, native tiles under their use locks, and the
 // Read and Write of image kinds that take no record mutex); the blit's thread keeps every
 // image mutex. The thread that asks for work always takes pieces itself, so work is done
-// even when no worker could be started or every worker is late.
+// even when no worker could be started or every worker is late. All blits of the process
+// together use at most the processors less one workers; a blit that finds them taken by
+// others makes its rows alone or with fewer.
 #pragma once
 
 #include <stdint.h>
