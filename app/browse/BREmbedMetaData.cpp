@@ -5,6 +5,7 @@
 #include "KLUtils.h"
 
 #include <ZRCore/CBaseSafeFileReplace.h>
+#include <ZRCore/CBaseThreadPool.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRFileMgr.h>
 #include <ZRCore/ZRLog.h>
@@ -27,7 +28,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <thread>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -297,6 +297,14 @@ int32_t BREmbedMetaData::embedDNG(CFURLRef url, ZRExploreMetadataProperties* rec
 
 // ---- The pipeline ---------------------------------------------------------------------------------------------
 
+void BREmbedMetaData::workerMain(void* start) {
+  const auto* given = static_cast<const WorkerStart*>(start);
+  BREmbedMetaData* self = given->self;
+  self->workerLoop(given->jobs);
+  std::lock_guard<std::mutex> lock(self->mLock);
+  if (--self->mWorkersAtWork == 0) self->mChanged.notify_all();
+}
+
 void BREmbedMetaData::workerLoop(std::vector<std::unique_ptr<Job>>* jobs) {
   const size_t lookahead = static_cast<size_t>(mWorkers) * kLookaheadPerWorker;
   for (;;) {
@@ -331,14 +339,28 @@ int32_t BREmbedMetaData::runJobs(std::vector<std::unique_ptr<Job>>& jobs, Mavrel
     mBytesInFlight = 0;
     mStop = false;
   }
-  std::vector<std::thread> workers;
+  WorkerStart start{this, &jobs};
   const int count = std::min<int>(mWorkers, static_cast<int>(jobs.size()));
-  for (int i = 0; i < count; ++i) workers.emplace_back(&BREmbedMetaData::workerLoop, this, &jobs);
+  int workers = 0;
+  for (int i = 0; i < count; ++i) {
+    {
+      std::lock_guard<std::mutex> lock(mLock);
+      ++mWorkersAtWork;  // before the push: the worker may be done before it returns
+    }
+    if (CBaseThreadPool::GetSharedInstance()->Push(&BREmbedMetaData::workerMain, &start) != 0) {
+      std::lock_guard<std::mutex> lock(mLock);
+      --mWorkersAtWork;
+      break;  // fewer workers (the pool logged why)
+    }
+    ++workers;
+  }
   int32_t result = 0;
   QSet<QString> folders;
   for (size_t index = 0; index < jobs.size(); ++index) {
     Job& job = *jobs[index];
-    {
+    if (workers == 0) {
+      prepare(job);  // no worker could be had: this thread prepares each job in turn
+    } else {
       std::unique_lock<std::mutex> lock(mLock);
       mChanged.wait(lock, [&] { return job.done; });
     }
@@ -357,11 +379,11 @@ int32_t BREmbedMetaData::runJobs(std::vector<std::unique_ptr<Job>>& jobs, Mavrel
     }
   }
   {
-    std::lock_guard<std::mutex> lock(mLock);
+    std::unique_lock<std::mutex> lock(mLock);
     mStop = true;
+    mChanged.notify_all();
+    mChanged.wait(lock, [this] { return mWorkersAtWork == 0; });
   }
-  mChanged.notify_all();
-  for (std::thread& worker : workers) worker.join();
   // One flush per folder for the renames made in it.
   for (const QString& folder : folders)
     CBaseSafeFileReplace::SyncFolderOf(QFile::encodeName(folder + QStringLiteral("/.")).constData());

@@ -9,15 +9,15 @@
 //
 // Each file's new contents go to a temporary file beside it that is flushed to the disk and
 // renamed over the file (the safe replacement of the document library). Several photos are
-// prepared at once by a few workers, so their flushes overlap, but the files are replaced
+// prepared at once by a few workers of the process's pool, so their flushes overlap, but the files are replaced
 // strictly in selection order: the first failing photo stops the run with the photos
 // before it embedded and every later one untouched (their temporary files removed).
 //
 // Threads: the object's thread (run) reads the catalogue, builds the packets and replaces
 // the files; the workers only prepare. mLock guards the job states, the next job to take,
-// the bytes in preparation and the stop flag; the workers and run take it, briefly, and
-// never while preparing a file. The workers are joined before run returns, and run before
-// burn returns.
+// the bytes in preparation, the stop flag and the count of workers at work; the workers and
+// run take it, briefly, and never while preparing a file. run waits until no worker is at
+// work before it returns, and burn waits for run.
 #pragma once
 
 #include <ZRQtCore/ZRExploreKey.h>
@@ -79,6 +79,13 @@ class BREmbedMetaData : public QThread {
   int32_t commit(Job& job, bool syncFolder);
   int32_t runJobs(std::vector<std::unique_ptr<Job>>& jobs, MavrelProgressMgr* progress);
   void workerLoop(std::vector<std::unique_ptr<Job>>* jobs);
+  // What a run gives the pool's items: kept by the run until the last worker has left.
+  struct WorkerStart {
+    BREmbedMetaData* self;
+    std::vector<std::unique_ptr<Job>>* jobs;
+  };
+  // A pool item: the worker loop of one run (`start`: its WorkerStart), then its leaving.
+  static void workerMain(void* start);
 
   const QList<ZRExploreKey> mKeys;
   int32_t mResult = 0;
@@ -93,4 +100,5 @@ class BREmbedMetaData : public QThread {
   size_t mNextToCommit = 0;     // guarded: the next job run replaces
   uint64_t mBytesInFlight = 0;  // guarded: sizes of the files being prepared
   bool mStop = false;           // guarded
+  int mWorkersAtWork = 0;       // guarded: pushed to the pool and not yet done
 };

@@ -4,6 +4,7 @@
 #include <ZRQtCore/ZRExploreService.h>
 #include <ZRQtCore/ZRQtPathUtils.h>
 
+#include <ZRCore/CBaseThreadPool.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
 
@@ -12,7 +13,7 @@
 KLFileOpCopyAhead::~KLFileOpCopyAhead() { finish(); }
 
 void KLFileOpCopyAhead::add(const KLFileOpItem* item, const ZRQtPath& destination, bool readsRecord) {
-  if (!mHelpers.empty() || mFinished || !item || destination.isEmpty()) return;
+  if (mHelperCount > 0 || mFinished || !item || destination.isEmpty()) return;
   Slot slot;
   slot.item = item;
   slot.source = item->fullPath();
@@ -22,17 +23,30 @@ void KLFileOpCopyAhead::add(const KLFileOpItem* item, const ZRQtPath& destinatio
 }
 
 void KLFileOpCopyAhead::start() {
-  if (!mHelpers.empty() || mFinished || mSlots.size() < 2) return;
+  if (mHelperCount > 0 || mFinished || mSlots.size() < 2) return;
   if (std::any_of(mSlots.begin(), mSlots.end(), [](const Slot& slot) { return slot.readsRecord; }))
     mCatalogue = ZRExploreService::sharedInstanceAddRef();
   const size_t threads = std::min(mSlots.size(), static_cast<size_t>(kThreads));
   for (size_t i = 0; i < threads; ++i) {
-    try {
-      mHelpers.emplace_back([this] { work(); });
-    } catch (...) {
-      break;  // fewer helpers; the operation copies what none of them reached
+    {
+      std::lock_guard<std::mutex> lock(mMutex);
+      ++mHelpersAtWork;  // before the push: the helper may be done before it returns
     }
+    if (CBaseThreadPool::GetSharedInstance()->Push(&KLFileOpCopyAhead::helperMain, this) != 0) {
+      // Fewer helpers (the pool logged why); the operation copies what none of them reached.
+      std::lock_guard<std::mutex> lock(mMutex);
+      --mHelpersAtWork;
+      break;
+    }
+    ++mHelperCount;
   }
+}
+
+void KLFileOpCopyAhead::helperMain(void* copyAhead) {
+  auto* self = static_cast<KLFileOpCopyAhead*>(copyAhead);
+  self->work();
+  std::lock_guard<std::mutex> lock(self->mMutex);
+  if (--self->mHelpersAtWork == 0) self->mHelperLeft.notify_all();
 }
 
 size_t KLFileOpCopyAhead::indexOf(const KLFileOpItem* item) const {
@@ -46,7 +60,7 @@ size_t KLFileOpCopyAhead::indexOf(const KLFileOpItem* item) const {
 }
 
 bool KLFileOpCopyAhead::has(const KLFileOpItem* item, const ZRQtPath& destination) const {
-  if (mHelpers.empty()) return false;
+  if (mHelperCount == 0) return false;
   const size_t index = indexOf(item);
   return index < mSlots.size() && mSlots[index].destination == destination;
 }
@@ -114,11 +128,11 @@ void KLFileOpCopyAhead::finish() {
   if (mFinished) return;
   mFinished = true;
   {
-    std::lock_guard<std::mutex> lock(mMutex);
+    std::unique_lock<std::mutex> lock(mMutex);
     mStopping = true;
+    mRoom.notify_all();
+    mHelperLeft.wait(lock, [this] { return mHelpersAtWork == 0; });
   }
-  mRoom.notify_all();
-  for (std::thread& helper : mHelpers) helper.join();
   // Copies the operation never took are not its own: they go again.
   for (Slot& slot : mSlots) {
     if (slot.record) slot.record->Release();

@@ -1,5 +1,5 @@
-// KLFileOpCopyAhead: the file copies of one freshly made folder, run ahead on a few helper
-// threads while the operation's thread gives the copies before them their records and
+// KLFileOpCopyAhead: the file copies of one freshly made folder, run ahead by a few helpers
+// on workers of the process's pool while the operation's thread gives the copies before them their records and
 // settings. The operation still goes through the folder item after item: it takes each
 // copy's result in its turn (waiting for it when the helpers are behind), so failures and
 // a cancel are met in the same order as without helpers. What the helpers copied that
@@ -21,18 +21,17 @@ class ZRExploreService;
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 class KLFileOpCopyAhead {
  public:
-  // How many helper threads copy, and how many copies they may be ahead of the operation.
+  // How many helpers copy, and how many copies they may be ahead of the operation.
   static constexpr int kThreads = 3;
   static constexpr size_t kWindow = 32;
 
   KLFileOpCopyAhead() = default;
-  // Stops the helpers, joins them and deletes every copy not taken (and lets go of the
-  // records read for them).
+  // Stops the helpers, waits until none is at work any more and deletes every copy not
+  // taken (and lets go of the records read for them).
   ~KLFileOpCopyAhead();
   KLFileOpCopyAhead(const KLFileOpCopyAhead&) = delete;
   KLFileOpCopyAhead& operator=(const KLFileOpCopyAhead&) = delete;
@@ -43,7 +42,7 @@ class KLFileOpCopyAhead {
   size_t count() const { return mSlots.size(); }
   // Starts the helpers (none for fewer than two copies: the operation copies those itself).
   void start();
-  bool started() const { return !mHelpers.empty(); }
+  bool started() const { return mHelperCount > 0; }
   // Whether the item's copy to `destination` is one of the helpers'.
   bool has(const KLFileOpItem* item, const ZRQtPath& destination) const;
   // The result of the item's copy once it is done (ZRQtPathUtils::copyFile's); from then
@@ -65,6 +64,7 @@ class KLFileOpCopyAhead {
     ZRExplorePhoto* record = nullptr;  // one reference, the slot's until taken
   };
 
+  static void helperMain(void* copyAhead);
   void work();
   // The source's record for the slot, when the catalogue has one (a helper's, unlocked).
   void readRecord(Slot& slot);
@@ -72,18 +72,20 @@ class KLFileOpCopyAhead {
   size_t indexOf(const KLFileOpItem* item) const;
 
   std::vector<Slot> mSlots;  // fixed once started; the states under mMutex
-  std::vector<std::thread> mHelpers;
+  size_t mHelperCount = 0;  // the helpers the pool took; the operation's thread only
   ZRExploreService* mCatalogue = nullptr;  // one reference while records are read
   // Taken by the helpers and the operation's thread; guards every slot's state and result,
-  // mNext, mTaken and mStopping.
+  // mNext, mTaken, mStopping and mHelpersAtWork.
   std::mutex mMutex;
   // Waking a thread costs about what a small copy does: each side is woken only when it
   // waits, and helpers that ran out of window only once half of it was taken.
   std::condition_variable mDone;  // the slot the operation waits for is done
   std::condition_variable mRoom;  // there is room in the window again, or the helpers stop
+  std::condition_variable mHelperLeft;  // a helper is done; finish waits for the last
   size_t mNext = 0;               // the first slot no helper took yet
   size_t mTaken = 0;              // one past the last slot the operation took
   int mHelpersWaiting = 0;
+  int mHelpersAtWork = 0;  // pushed to the pool and not yet done
   bool mOperationWaiting = false;
   bool mStopping = false;
   bool mFinished = false;

@@ -7,7 +7,6 @@
 #include <ZREffects/ZREffectsRetouch.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 
-#include <ZRCore/CBaseTaskQueue.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRLog.h>
@@ -35,8 +34,8 @@ struct KLRefineMaskRequest {
 
 namespace {
 
-// Guards the queue pointer and the engine call: taken by initialize, setMatteFunction and
-// every request for the moment it reads them.
+// Guards the engine call: taken by setMatteFunction and every request for the moment it
+// reads it.
 std::mutex& managerMutex() {
   static std::mutex mutex;
   return mutex;
@@ -62,7 +61,7 @@ void releaseAll(std::initializer_list<__ZRImage*> images) {
 
 }  // namespace
 
-KLRefineMaskMgr::KLRefineMaskMgr() { initialize(); }
+KLRefineMaskMgr::KLRefineMaskMgr() : mQueue("RefineMaskMgr", ZRProcessGetNumProcessors()) {}
 
 KLRefineMaskMgr* KLRefineMaskMgr::sharedInstance() {
   // Never destroyed: tile jobs of a request may still complete while the process ends.
@@ -70,25 +69,7 @@ KLRefineMaskMgr* KLRefineMaskMgr::sharedInstance() {
   return manager;
 }
 
-int32_t KLRefineMaskMgr::initialize() {
-  auto* queue = new CBaseTaskQueue();
-  CFStringRef name = CFStringCreateWithCString(nullptr, "RefineMaskMgr", kCFStringEncodingUTF8);
-  const int32_t result = queue->Initialize(name, 0, ZRProcessGetNumProcessors());
-  CFRelease(name);
-  if (result != kZRNoErr) ZR_LOG_EVENT(result);
-  CBaseTaskQueue* former = nullptr;
-  {
-    std::lock_guard<std::mutex> lock(managerMutex());
-    former = mQueue;
-    mQueue = queue;
-  }
-  // A former queue finishes the jobs it has before it goes.
-  if (former != nullptr) {
-    former->Stop();
-    former->Release();
-  }
-  return 0;
-}
+int32_t KLRefineMaskMgr::initialize() { return mQueue.remake(); }
 
 KLRefineMaskMgr::MatteFunction KLRefineMaskMgr::setMatteFunction(MatteFunction function) {
   std::lock_guard<std::mutex> lock(managerMutex());
@@ -106,20 +87,8 @@ void KLRefineMaskMgr::setProgress(__ZRProgress* progress) { tCallerProgress = pr
 __ZRProgress* KLRefineMaskMgr::progress() const { return tCallerProgress; }
 
 void KLRefineMaskMgr::addRefineMaskJob(KLRefineMaskJob* job) {
-  CBaseTaskQueue* queue = nullptr;
-  {
-    std::lock_guard<std::mutex> lock(managerMutex());
-    queue = mQueue;
-    if (queue != nullptr) queue->AddRef();
-  }
-  if (queue == nullptr) {
-    // Nobody runs it: it completes as refused, so its request does not wait for it.
-    job->TaskComplete();
-    return;
-  }
   // A refused job's TaskComplete runs all the same (with its refused result).
-  queue->Push(job);
-  queue->Release();
+  mQueue.push(job);
 }
 
 int32_t KLRefineMaskMgr::refineStackMask(__ZRImage* photo, __ZRImage* trimap, ZRRect strokeBounds, __ZRImage* stroke,

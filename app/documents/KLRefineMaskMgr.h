@@ -9,6 +9,8 @@
 // its caller and reports to the progress record the caller set, if any.
 #pragma once
 
+#include "KLManagedTaskQueue.h"
+
 #include <ZRCore/CBaseProgress.h>
 #include <ZRCore/ZRGeometry.h>
 #include <ZRCore/ZRImageTypes.h>
@@ -17,7 +19,6 @@
 
 #include <memory>
 
-class CBaseTaskQueue;
 class KLRefineMaskJob;
 struct KLRefineMaskRequest;
 
@@ -79,5 +80,5 @@ class KLRefineMaskMgr {
   static void jobComplete(KLRefineMaskRequest& request, int32_t result);
   MatteFunction matteFunction() const;
 
-  CBaseTaskQueue* mQueue = nullptr;  // made by initialize; set before any request runs
+  KLManagedTaskQueue mQueue;  // a worker per processor
 };

@@ -8,7 +8,6 @@
 #include <ZREffects/ZREffects.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 
-#include <ZRCore/CBaseTaskQueue.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRLog.h>
@@ -32,15 +31,6 @@ struct KLPolygonalMaskRun {
   int32_t result = kZRNoErr;
   bool window = false;
 };
-
-namespace {
-
-std::mutex& managerMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
-}  // namespace
 
 ZRRectF KLPolygonalMaskJob::computeBoundingRectOfPolygon(const std::vector<ZRPointF>& corners) {
   if (corners.empty()) return ZRRectF{0, 0, 0, 0};
@@ -122,31 +112,14 @@ void KLPolygonalMaskJob::TaskComplete() {
   mRun->condition.notify_all();
 }
 
-KLPolygonalMaskMgr::KLPolygonalMaskMgr() { initialize(); }
+KLPolygonalMaskMgr::KLPolygonalMaskMgr() : mQueue("PolygonalMaskMgr", 1) {}
 
 KLPolygonalMaskMgr* KLPolygonalMaskMgr::sharedInstance() {
   static KLPolygonalMaskMgr* manager = new KLPolygonalMaskMgr();
   return manager;
 }
 
-int32_t KLPolygonalMaskMgr::initialize() {
-  auto* queue = new CBaseTaskQueue();
-  CFStringRef name = CFStringCreateWithCString(nullptr, "PolygonalMaskMgr", kCFStringEncodingUTF8);
-  const int32_t result = queue->Initialize(name, 0, 1);
-  CFRelease(name);
-  if (result != kZRNoErr) ZR_LOG_EVENT(result);
-  CBaseTaskQueue* former = nullptr;
-  {
-    std::lock_guard<std::mutex> lock(managerMutex());
-    former = mQueue;
-    mQueue = queue;
-  }
-  if (former != nullptr) {
-    former->Stop();
-    former->Release();
-  }
-  return 0;
-}
+int32_t KLPolygonalMaskMgr::initialize() { return mQueue.remake(); }
 
 int32_t KLPolygonalMaskMgr::applyPolygonalMask(KLPolygonalMaskToolCtrlr* tool, const std::vector<ZRPointF>& corners,
                                                const ZRPointF& click, int feather, __ZRImage** work, int depth,
@@ -180,18 +153,7 @@ int32_t KLPolygonalMaskMgr::applyPolygonalMask(KLPolygonalMaskToolCtrlr* tool, c
   job->setBitDepth(depth);
   job->setIsInside(clickedInside);
   job->setRun(run);
-  CBaseTaskQueue* queue = nullptr;
-  {
-    std::lock_guard<std::mutex> lock(managerMutex());
-    queue = mQueue;
-    if (queue != nullptr) queue->AddRef();
-  }
-  if (queue != nullptr) {
-    queue->Push(job);
-    queue->Release();
-  } else {
-    job->TaskComplete();
-  }
+  mQueue.push(job);  // a refused job still completes
   job->Release();
   if (progress != nullptr) {
     progress->runProgress();

@@ -7,6 +7,8 @@
 // KLPolygonalMaskJob: the run's one job.
 #pragma once
 
+#include "KLManagedTaskQueue.h"
+
 #include <ZRCore/CBaseTask.h>
 #include <ZRCore/ZRGeometry.h>
 #include <ZRCore/ZRImageTypes.h>
@@ -16,7 +18,6 @@
 #include <memory>
 #include <vector>
 
-class CBaseTaskQueue;
 class HBXDoc;
 class KLPolygonalMaskToolCtrlr;
 struct KLPolygonalMaskRun;
@@ -81,5 +82,5 @@ class KLPolygonalMaskMgr {
 
  private:
   KLPolygonalMaskMgr();
-  CBaseTaskQueue* mQueue = nullptr;  // guarded by the manager's mutex (KLPolygonalMaskMgr.cpp)
+  KLManagedTaskQueue mQueue;  // one job at a time
 };

@@ -6,7 +6,6 @@
 #include <ZRWidgets/MavrelProgressMgr.h>
 
 #include <ZRCore/CBaseTask.h>
-#include <ZRCore/CBaseTaskQueue.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRCore/ZRProcess.h>
@@ -19,12 +18,6 @@
 #include <mutex>
 
 namespace {
-
-// Guards the manager's queue pointer (initialize against the runs that push).
-std::mutex& managerMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
 
 // One run: its two stages and their latch. The mutex is taken by the job on the worker and
 // by the waiting thread; it guards `pending` and `result`.
@@ -88,31 +81,14 @@ class KLQuickMaskJob : public CBaseTask {
 
 }  // namespace
 
-KLQuickMaskMgr::KLQuickMaskMgr() { initialize(); }
+KLQuickMaskMgr::KLQuickMaskMgr() : mQueue("QuickMaskMgr", ZRProcessGetNumProcessors()) {}
 
 KLQuickMaskMgr* KLQuickMaskMgr::sharedInstance() {
   static KLQuickMaskMgr* manager = new KLQuickMaskMgr();
   return manager;
 }
 
-int32_t KLQuickMaskMgr::initialize() {
-  auto* queue = new CBaseTaskQueue();
-  CFStringRef name = CFStringCreateWithCString(nullptr, "QuickMaskMgr", kCFStringEncodingUTF8);
-  const int32_t result = queue->Initialize(name, 0, ZRProcessGetNumProcessors());
-  CFRelease(name);
-  if (result != kZRNoErr) ZR_LOG_EVENT(result);
-  CBaseTaskQueue* former = nullptr;
-  {
-    std::lock_guard<std::mutex> lock(managerMutex());
-    former = mQueue;
-    mQueue = queue;
-  }
-  if (former != nullptr) {
-    former->Stop();
-    former->Release();
-  }
-  return 0;
-}
+int32_t KLQuickMaskMgr::initialize() { return mQueue.remake(); }
 
 int32_t KLQuickMaskMgr::applyQuickMask(KLQuickMaskToolCtrlr* tool, cv::Rect rect, int iterations, int mode,
                                        __ZRImage** before, __ZRImage** after, bool showProgress) {
@@ -135,19 +111,8 @@ int32_t KLQuickMaskMgr::applyQuickMask(KLQuickMaskToolCtrlr* tool, cv::Rect rect
     progress->setCancelEnabled(false);
     progress->beginStage(0, QCoreApplication::translate("KLQuickMaskMgr", "Applying Quick Mask"), run->pending);
   }
-  CBaseTaskQueue* queue = nullptr;
-  {
-    std::lock_guard<std::mutex> lock(managerMutex());
-    queue = mQueue;
-    if (queue != nullptr) queue->AddRef();
-  }
   auto* job = new KLQuickMaskJob(run, tool, rect, iterations, mode, before, after);
-  if (queue != nullptr) {
-    queue->Push(job);  // a refused job still completes
-    queue->Release();
-  } else {
-    job->TaskComplete();
-  }
+  mQueue.push(job);  // a refused job still completes
   job->Release();
   if (progress != nullptr) {
     progress->runProgress();

@@ -5,11 +5,12 @@
 // each other.
 #pragma once
 
+#include "KLManagedTaskQueue.h"
+
 #include <opencv2/core.hpp>
 
 #include <ZRCore/ZRImageTypes.h>
 
-class CBaseTaskQueue;
 class KLQuickMaskToolCtrlr;
 
 class KLQuickMaskMgr {
@@ -29,5 +30,5 @@ class KLQuickMaskMgr {
 
  private:
   KLQuickMaskMgr();
-  CBaseTaskQueue* mQueue = nullptr;  // guarded by the manager's mutex (KLQuickMaskMgr.cpp)
+  KLManagedTaskQueue mQueue;  // a worker per processor
 };

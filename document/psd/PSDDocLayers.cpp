@@ -11,6 +11,7 @@
 #include <ZRDocument/ZRLayer.h>
 #include <ZRDocument/ZRMask.h>
 
+#include <ZRCore/CBaseRunOnThreads.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRLog.h>
@@ -21,7 +22,6 @@
 #include <atomic>
 #include <mutex>
 #include <new>
-#include <system_error>
 #include <thread>
 
 namespace {
@@ -152,45 +152,32 @@ int32_t PSDDoc::ReadLayerPixels(__ZRStream* stream, int64_t dataStart) {
     starts.push_back(position);
     position += static_cast<int64_t>(record->GetChannelDataLength());
   }
-  // Layers are independent images: they are read side by side, each by one thread, sharing
-  // the stream through `lock` (it guards the stream's position and reads). The calling
-  // thread reads too and alone reports progress; the first failure stops every reader.
+  // Layers are independent images: they are read side by side, each by one thread (the
+  // calling one and workers of the process's pool), sharing the stream through `lock` (it
+  // guards the stream's position and reads). The calling thread alone reports progress;
+  // the first failure stops every reader.
   std::mutex lock;
   const PSDSharedStream shared(stream, &lock);
-  std::atomic<size_t> next{0};
   std::atomic<int32_t> failure{0};
   std::atomic<int32_t> channelsDone{0};
   const auto fail = [&](int32_t result) {
     int32_t none = 0;
     failure.compare_exchange_strong(none, result);
   };
-  const auto readOne = [&]() -> bool {
-    const size_t i = next.fetch_add(1);
-    if (i >= mLayers.size() || failure.load() != 0) return false;
+  const std::thread::id caller = std::this_thread::get_id();
+  const size_t readers = std::min<size_t>(kMaxLayerReaders, std::max(1u, std::thread::hardware_concurrency()));
+  CBaseRunOnThreads(mLayers.size(), readers, [&](size_t i) {
+    if (failure.load() != 0) return;
     PSDLayerRec* record = mLayers[i];
     int32_t channels = 0;
     int32_t result = record->ReadPixels(shared, starts[i], mRect, channels);
     if (result == 0 && record->mLayer) result = ZRLayerCreateMips(record->mLayer);
     if (result != 0) fail(result);
     channelsDone.fetch_add(channels);
-    return result == 0;
-  };
-  std::vector<std::thread> helpers;
-  const size_t wanted = std::min<size_t>({mLayers.size() > 0 ? mLayers.size() - 1 : 0, kMaxLayerReaders - 1,
-                                          std::max(1u, std::thread::hardware_concurrency()) - 1});
-  try {
-    for (size_t i = 0; i < wanted; ++i) helpers.emplace_back([&] {
-      while (readOne()) {
-      }
-    });
-  } catch (const std::system_error&) {
-    // Fewer threads than asked for: those that started, and this one, read everything.
-  }
-  while (readOne()) {
+    if (result != 0 || std::this_thread::get_id() != caller) return;
     const int32_t update = ZRProgressDoProgressUpdateStage(mProgress, channelsDone.load());
     if (update != 0) fail(update);
-  }
-  for (std::thread& helper : helpers) helper.join();
+  });
   if (failure.load() != 0) return failure.load();
   return ZRProgressDoProgressUpdateStage(mProgress, channelsDone.load());
 }

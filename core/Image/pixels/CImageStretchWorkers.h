@@ -1,12 +1,11 @@
-// Helper threads that share the making of a stretch band's rows with the blit's thread.
-// They reach the images only in the ways CImageBlitAccess allows helpers (lent rows,
-// native tiles under their use locks, and the Read and Write of image kinds that take no
-// record mutex); the blit's thread keeps every image mutex. The thread that asks for work
-// always takes pieces itself, so work is done even when every helper is busy with another
-// blit.
-//
-// Lock: the pool's mutex guards the list of open jobs and each job's count of helpers at
-// work on it; taken by Run and by the helpers, never while a piece runs.
+// Shares the making of a stretch band's rows between the blit's thread and workers of the
+// process's pool (through CBaseSharedRun). The workers reach the images only in the ways
+// CImageBlitAccess allows helpers (lent rows, native tiles under their use locks, and the
+// Read and Write of image kinds that take no record mutex); the blit's thread keeps every
+// image mutex. The thread that asks for work always takes pieces itself, so work is done
+// even when no worker could be started or every worker is late. All blits of the process
+// together use at most the processors less one workers; a blit that finds them taken by
+// others makes its rows alone or with fewer.
 #pragma once
 
 #include <stdint.h>
@@ -30,7 +29,7 @@ class CImageStretchWorkers {
   // same tile of a tiled image (each tile serves one thread at a time).
   static void Interleave(int32_t count, int32_t parts, int32_t* order);
 
-  // How many threads may work on one Run: the helpers (the processors less one, none
-  // when threads could not be started) and the calling thread.
+  // How many threads may work on one Run, the calling thread included: the processors, at
+  // most 32. Fewer work on a Run when the pool could not start a worker.
   static int32_t GetSlotCount();
 };

@@ -3,11 +3,11 @@
 
 #include "ZRImaging/ZRPreviewUtils.h"
 
+#include <ZRCore/CBaseRunOnThreads.h>
 #include <ZRCore/ZRAffineTransform.h>
 #include <ZRCore/ZRImage.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <thread>
 
@@ -41,23 +41,12 @@ ZRSize LevelSize(ZRSize size, int32_t level) {
                 std::max(1, static_cast<int32_t>(size.height * s + 0.5))};
 }
 
-// Runs work(i) for i in 0 .. count - 1 on a few threads.
+// Runs work(i) for i in 0 .. count - 1 on a few threads: the calling one and workers of the
+// process's pool.
 template <class Work>
 void Parallel(size_t count, Work work) {
   const size_t threads = std::min<size_t>(count, std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8));
-  if (threads <= 1) {
-    for (size_t i = 0; i < count; ++i) work(i);
-    return;
-  }
-  std::atomic<size_t> next{0};
-  std::vector<std::thread> pool;
-  pool.reserve(threads);
-  for (size_t t = 0; t < threads; ++t) {
-    pool.emplace_back([&] {
-      for (size_t i = next++; i < count; i = next++) work(i);
-    });
-  }
-  for (auto& thread : pool) thread.join();
+  CBaseRunOnThreads(count, threads, work);
 }
 
 // The magnifications ZoomIn and ZoomOut step through.
