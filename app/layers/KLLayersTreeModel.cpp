@@ -7,8 +7,10 @@
 #include <QDataStream>
 #include <QIcon>
 #include <QMimeData>
+#include <QSet>
 
 #include <algorithm>
+#include <type_traits>
 
 const char KLLayersTreeModel::kMimeType[] = "application/x-KLLayersTreeModeldroppedindexes";
 
@@ -21,15 +23,22 @@ KLLayersTreeModel::KLLayersTreeModel(QObject* parent) : KLTreeItemModel(parent) 
 }
 
 KLLayersTreeModel::~KLLayersTreeModel() {
+  clearRows();
   if (mDoc != nullptr) mDoc->Release();
 }
 
 void KLLayersTreeModel::SetLayersDoc(KLDoc* doc) {
   beginResetModel();
   if (doc != nullptr) doc->AddRef();
+  clearRows();
   if (mDoc != nullptr) mDoc->Release();
   mDoc = doc;
-  mOpen = Open::None;
+  for (int i = 0; mDoc != nullptr && i < mDoc->childCount(); ++i) {
+    if (KLTreeItem* layer = mDoc->childAtIndex(i)) {
+      mRows.append(Row(layer));
+      adopt(mRows.last());
+    }
+  }
   endResetModel();
 }
 
@@ -37,6 +46,155 @@ KLTreeItem* KLLayersTreeModel::rootItem() const { return mDoc; }
 
 void KLLayersTreeModel::MoveLayers(QList<int>& rows, int destination) {
   if (mDoc != nullptr) mDoc->MoveLayers(rows, destination);
+}
+
+// ---- Rows as announced --------------------------------------------------------------------------------
+
+QModelIndex KLLayersTreeModel::index(int row, int column, const QModelIndex& parent) const {
+  if (column != 0 || row < 0) return QModelIndex();
+  if (!parent.isValid()) return row < mRows.size() ? createIndex(row, 0, mRows.at(row).node) : QModelIndex();
+  const int layerRow = parent.model() == this ? rowOf(nodeFromIndex(parent)) : -1;
+  if (layerRow < 0 || row >= mRows.at(layerRow).children.size()) return QModelIndex();
+  return createIndex(row, 0, mRows.at(layerRow).children.at(row));
+}
+
+QModelIndex KLLayersTreeModel::parent(const QModelIndex& child) const {
+  if (!child.isValid() || child.model() != this) return QModelIndex();
+  const KLTreeItem* node = nodeFromIndex(child);
+  for (int row = 0; row < mRows.size(); ++row) {
+    if (mRows.at(row).children.contains(const_cast<KLTreeItem*>(node))) return createIndex(row, 0, mRows.at(row).node);
+  }
+  return QModelIndex();
+}
+
+int KLLayersTreeModel::rowCount(const QModelIndex& parent) const {
+  if (parent.column() > 0) return 0;
+  if (!parent.isValid()) return mRows.size();
+  const int layerRow = parent.model() == this ? rowOf(nodeFromIndex(parent)) : -1;
+  return layerRow >= 0 ? mRows.at(layerRow).children.size() : 0;
+}
+
+int KLLayersTreeModel::rowOf(const KLTreeItem* node) const {
+  for (int row = 0; row < mRows.size(); ++row) {
+    if (mRows.at(row).node == node) return row;
+  }
+  return -1;
+}
+
+void KLLayersTreeModel::adopt(Row& row) {
+  row.node->AddRef();
+  for (int i = 0; i < row.node->childCount(); ++i) {
+    if (KLTreeItem* child = row.node->childAtIndex(i)) {
+      child->AddRef();
+      row.children.append(child);
+    }
+  }
+}
+
+void KLLayersTreeModel::adopt(KLTreeItem*& child) { child->AddRef(); }
+
+void KLLayersTreeModel::letGo(Row& row) {
+  for (KLTreeItem* child : row.children) child->Release();
+  row.children.clear();
+  row.node->Release();
+}
+
+void KLLayersTreeModel::letGo(KLTreeItem*& child) { child->Release(); }
+
+void KLLayersTreeModel::clearRows() {
+  for (Row& row : mRows) letGo(row);
+  mRows.clear();
+}
+
+template <typename Entry>
+void KLLayersTreeModel::syncLevel(QList<Entry>& rows, const QList<KLTreeItem*>& live, const QModelIndex& parent) {
+  auto node = [](const Entry& entry) -> KLTreeItem* {
+    if constexpr (std::is_same_v<Entry, Row>) return entry.node;
+    else return entry;
+  };
+  // What went: runs of rows, from the bottom, so the rows above keep their numbers.
+  const QSet<KLTreeItem*> stays(live.begin(), live.end());
+  for (int last = rows.size() - 1; last >= 0;) {
+    if (stays.contains(node(rows.at(last)))) {
+      --last;
+      continue;
+    }
+    int first = last;
+    while (first > 0 && !stays.contains(node(rows.at(first - 1)))) --first;
+    beginRemoveRows(parent, first, last);
+    QList<Entry> gone;
+    for (int row = last; row >= first; --row) gone.append(rows.takeAt(row));
+    endRemoveRows();
+    // Let go only once the views have forgotten the rows: it may be the nodes' last hold.
+    for (Entry& entry : gone) letGo(entry);
+    last = first - 1;
+  }
+  // What moved: the rows left, in the document's order. One row taken elsewhere is one
+  // move; anything else is put right a row at a time.
+  QSet<KLTreeItem*> shown;
+  for (const Entry& entry : rows) shown.insert(node(entry));
+  QList<KLTreeItem*> order;
+  for (KLTreeItem* item : live) {
+    if (shown.contains(item)) order.append(item);
+  }
+  for (;;) {
+    int first = 0;
+    while (first < rows.size() && node(rows.at(first)) == order.at(first)) ++first;
+    if (first == rows.size()) break;
+    int last = rows.size() - 1;
+    while (node(rows.at(last)) == order.at(last)) --last;
+    bool down = node(rows.at(first)) == order.at(last);
+    for (int i = first; down && i < last; ++i) down = node(rows.at(i + 1)) == order.at(i);
+    bool up = !down && node(rows.at(last)) == order.at(first);
+    for (int i = first; up && i < last; ++i) up = node(rows.at(i)) == order.at(i + 1);
+    int from = last, to = first;
+    if (down) {
+      from = first;
+      to = last;
+    } else if (!up) {
+      from = first + 1;
+      while (node(rows.at(from)) != order.at(first)) ++from;
+    }
+    // Qt names the gap the row goes to: one further when it moves down.
+    beginMoveRows(parent, from, from, parent, to > from ? to + 1 : to);
+    rows.move(from, to);
+    endMoveRows();
+  }
+  // What came: runs of the document's rows the model does not show yet.
+  for (int at = 0, i = 0; i < live.size();) {
+    if (at < rows.size() && node(rows.at(at)) == live.at(i)) {
+      ++at;
+      ++i;
+      continue;
+    }
+    int end = i;
+    while (end < live.size() && !shown.contains(live.at(end))) ++end;
+    beginInsertRows(parent, at, at + (end - i) - 1);
+    for (int k = i; k < end; ++k) {
+      rows.insert(at + (k - i), Entry(live.at(k)));
+      adopt(rows[at + (k - i)]);
+    }
+    endInsertRows();
+    at += end - i;
+    i = end;
+  }
+}
+
+void KLLayersTreeModel::sync() {
+  if (mDoc == nullptr) return;
+  QList<KLTreeItem*> layers;
+  for (int i = 0; i < mDoc->childCount(); ++i) {
+    if (KLTreeItem* layer = mDoc->childAtIndex(i)) layers.append(layer);
+  }
+  syncLevel(mRows, layers, QModelIndex());
+  for (int row = 0; row < mRows.size(); ++row) {
+    KLTreeItem* layer = mRows.at(row).node;
+    QList<KLTreeItem*> items;
+    for (int i = 0; i < layer->childCount(); ++i) {
+      if (KLTreeItem* item = layer->childAtIndex(i)) items.append(item);
+    }
+    syncLevel(mRows[row].children, items, index(row, 0));
+  }
 }
 
 // ---- Data ----------------------------------------------------------------------------------------------
@@ -70,27 +228,34 @@ bool KLLayersTreeModel::setData(const QModelIndex& index, const QVariant& value,
   if (!index.isValid() || mDoc == nullptr) return false;
   KLTreeItem* item = nodeFromIndex(index);
   if (item == nullptr) return false;
-  if (item->type() == 2 && role == Qt::EditRole) {
-    const int32_t id = mDoc->layerIDAtIndex(index.row());
-    QString name = value.toString();
-    if (name == mDoc->layerName(id)) return false;
-    mDoc->setLayerName(id, name);
-    emit dataChanged(index, index);
-    return true;
-  }
-  if (role != Qt::CheckStateRole) return false;
-  const bool visible = value.toInt() == Qt::Checked;
+  // The document's own positions: the rows may not have caught up with it yet.
   if (item->type() == 2) {
+    const int layer = mDoc->indexOfChild(item, nullptr);
+    if (layer < 0) return false;
+    if (role == Qt::EditRole) {
+      const int32_t id = mDoc->layerIDAtIndex(layer);
+      QString name = value.toString();
+      if (name == mDoc->layerName(id)) return false;
+      mDoc->setLayerName(id, name);
+      emit dataChanged(index, index);
+      return true;
+    }
+    if (role != Qt::CheckStateRole) return false;
+    const bool visible = value.toInt() == Qt::Checked;
     // The solo toggle owns the check boxes until it ends.
-    if (hasSavedCheckStates() || visible == mDoc->IsLayerVisible(index.row())) return false;
-    mDoc->ShowLayer(index.row(), visible);
+    if (hasSavedCheckStates() || visible == mDoc->IsLayerVisible(layer)) return false;
+    mDoc->ShowLayer(layer, visible);
     emit dataChanged(index, index);
     return true;
   }
-  if (item->type() == 3) {
-    const int layerRow = index.parent().row();
-    if (visible == mDoc->IsSmartItemVisible(layerRow, index.row())) return false;
-    mDoc->ShowSmartItem(layerRow, index.row(), visible);
+  if (item->type() == 3 && role == Qt::CheckStateRole) {
+    KLTreeItem* owner = nodeFromIndex(index.parent());
+    const int layer = owner != nullptr && owner != mDoc ? mDoc->indexOfChild(owner, nullptr) : -1;
+    const int position = layer >= 0 ? owner->indexOfChild(item, nullptr) : -1;
+    if (position < 0) return false;
+    const bool visible = value.toInt() == Qt::Checked;
+    if (visible == mDoc->IsSmartItemVisible(layer, position)) return false;
+    mDoc->ShowSmartItem(layer, position, visible);
     emit dataChanged(index, index);
     return true;
   }
@@ -222,89 +387,9 @@ void KLLayersTreeModel::LayersChanged(const QList<int>& rows) {
 
 // ---- Document-model messages -----------------------------------------------------------------------
 
-void KLLayersTreeModel::begin(Open kind, bool ok) {
-  if (mOpen != Open::None) return;
-  if (ok) {
-    mOpen = kind;
-    return;
-  }
-  mOpen = kind == Open::Remove ? Open::SkippedRemove : kind == Open::Insert ? Open::SkippedInsert : Open::SkippedMove;
-}
-
-void KLLayersTreeModel::end(Open kind) {
-  const Open skipped =
-      kind == Open::Remove ? Open::SkippedRemove : kind == Open::Insert ? Open::SkippedInsert : Open::SkippedMove;
-  if (mOpen == skipped) {
-    mOpen = Open::None;
-    return;
-  }
-  // An end without its begin is dropped.
-  if (mOpen != kind) return;
-  mOpen = Open::None;
-  if (kind == Open::Remove) endRemoveRows();
-  else if (kind == Open::Insert) endInsertRows();
-  else endMoveRows();
-}
-
 void KLLayersTreeModel::handleDocModelMsg(const KLDocModelMsg& message) {
+  // Whatever the message says, and whether it comes before the change or after it, the
+  // rows become the document's: a begin and an end around each change of the model's own.
   if (mDoc == nullptr || message.mDocID != mDoc->docID()) return;
-  const QModelIndex root;
-  const int a1 = message.mRow, a2 = message.mDestinationRow, a3 = message.mChildRow, a4 = message.mCount;
-  switch (message.mCommand) {
-    case kKLDocModelMsgRowsWillBeRemoved: {
-      // Sent before the layers go: the rows are still there.
-      const bool ok = mOpen == Open::None && a4 > 0 && a1 >= 0 && a1 + a4 <= rowCount();
-      if (ok) beginRemoveRows(root, a1, a1 + a4 - 1);
-      begin(Open::Remove, ok);
-      break;
-    }
-    case kKLDocModelMsgRowsRemoved:
-    case kKLDocModelMsgSmartItemsRemoved:
-      end(Open::Remove);
-      break;
-    case kKLDocModelMsgRowsWillBeInserted: {
-      const bool ok = mOpen == Open::None && a4 > 0 && a1 >= 0 && a1 <= rowCount();
-      if (ok) beginInsertRows(root, a1, a1 + a4 - 1);
-      begin(Open::Insert, ok);
-      break;
-    }
-    case kKLDocModelMsgRowsInserted:
-    case kKLDocModelMsgSmartItemsInserted:
-      end(Open::Insert);
-      break;
-    case kKLDocModelMsgRowsAddedOneByOne:
-      if (mOpen != Open::None) break;
-      for (int row : message.mRows) {
-        if (row < 0 || row > rowCount()) continue;
-        beginInsertRows(root, row, row);
-        endInsertRows();
-      }
-      break;
-    case kKLDocModelMsgSmartItemsWillBeInserted: {
-      const QModelIndex layer = index(a1, 0);
-      const bool ok = mOpen == Open::None && a4 > 0 && layer.isValid() && a3 >= 0 && a3 <= rowCount(layer);
-      if (ok) beginInsertRows(layer, a3, a3 + a4 - 1);
-      begin(Open::Insert, ok);
-      break;
-    }
-    case kKLDocModelMsgSmartItemsWillBeRemoved: {
-      const QModelIndex layer = index(a1, 0);
-      const bool ok = mOpen == Open::None && a4 > 0 && layer.isValid() && a3 >= 0 && a3 + a4 <= rowCount(layer);
-      if (ok) beginRemoveRows(layer, a3, a3 + a4 - 1);
-      begin(Open::Remove, ok);
-      break;
-    }
-    case kKLDocModelMsgRowWillMove: {
-      bool ok = mOpen == Open::None && a1 >= 0 && a1 < rowCount() && a2 >= 0 && a2 < rowCount() && a1 != a2;
-      // Qt names the gap the row goes to: one further when the row moves down.
-      if (ok) ok = beginMoveRows(root, a1, a1, root, a2 > a1 ? a2 + 1 : a2);
-      begin(Open::Move, ok);
-      break;
-    }
-    case kKLDocModelMsgRowMoved:
-      end(Open::Move);
-      break;
-    default:
-      break;
-  }
+  sync();
 }

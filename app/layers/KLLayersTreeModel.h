@@ -15,8 +15,14 @@
 //
 // Where it departs from a plain tree model: no row accepts drops (the view moves the layers
 // itself, through MoveLayers, so Qt never moves rows behind the document's back), and rows
-// change only when the document says so: the document-model messages (handleDocModelMsg)
-// are turned into the begin/end calls, and an end without its begin is dropped.
+// change only when the document says so. The model shows the rows it has announced, not
+// the document's live lists: each document-model message of its document
+// (handleDocModelMsg) brings them to the document's layers and smart items, announcing
+// every row removed, moved and inserted between its begin and its end. The document tells
+// of added layers only after it has added them, and of some changes not at all; the
+// model's rows stay what the views were told until the next message. It keeps the nodes it
+// shows (retained) until it has announced their removal, so a row the document let go is
+// still there to read until then.
 //
 // Solo toggle: saveCheckStatesIfAllowed then toggleCheckState(row) shows that layer alone;
 // the same again brings the saved states back. Any change of the rows ends a solo toggle
@@ -68,6 +74,9 @@ class KLLayersTreeModel : public KLTreeItemModel {
   bool isTogglingCheckStates(const QModelIndex& index) const;
   bool hasSavedCheckStates() const { return !mSavedStates.isEmpty(); }
 
+  QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
+  QModelIndex parent(const QModelIndex& child) const override;
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;
   bool setData(const QModelIndex& index, const QVariant& value, int role) override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
@@ -88,13 +97,27 @@ class KLLayersTreeModel : public KLTreeItemModel {
   virtual void onToggleCheckStatesOverride(const QList<Qt::CheckState>& states);
 
  private:
-  // The row change begun by a document-model message and not yet ended.
-  enum class Open { None, Remove, Insert, Move, SkippedRemove, SkippedInsert, SkippedMove };
-  void begin(Open kind, bool ok);
-  void end(Open kind);
+  // A top-level row as announced: its layer and the layer's smart items (all retained).
+  struct Row {
+    Row(KLTreeItem* item) : node(item) {}
+    KLTreeItem* node;
+    QList<KLTreeItem*> children;
+  };
+  // Brings the announced rows to the document's, each change between its begin and end.
+  void sync();
+  // One level: `rows` becomes `live` through removals, moves and insertions under `parent`.
+  template <typename Entry>
+  void syncLevel(QList<Entry>& rows, const QList<KLTreeItem*>& live, const QModelIndex& parent);
+  void adopt(Row& row);
+  void adopt(KLTreeItem*& child);
+  void letGo(Row& row);
+  void letGo(KLTreeItem*& child);
+  void clearRows();
+  // The top-level row showing the node (-1: none).
+  int rowOf(const KLTreeItem* node) const;
 
   KLDoc* mDoc = nullptr;  // retained
+  QList<Row> mRows;
   QList<Qt::CheckState> mSavedStates;
   QPersistentModelIndex mToggleIndex;
-  Open mOpen = Open::None;
 };

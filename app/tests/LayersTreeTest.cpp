@@ -1,6 +1,7 @@
 // The Layers pane's list: the layers tree model (roles, edits, the solo toggle, dragged
-// rows read back defensively, the document-model messages as row changes) and the tree view
-// (drops into a gap, clicks that may and may not change the selection).
+// rows read back defensively, the document's changes as row changes announced around
+// them, under Qt's model tester) and the tree view (drops into a gap, clicks that may and
+// may not change the selection).
 #include "LayersTestSupport.h"
 
 #include "KLEmitter.h"
@@ -10,7 +11,9 @@
 
 #include <HBX/HBXPreset.h>
 #include <ZRCore/CBaseProductConstants.h>
+#include <ZRDocument/ZRLayerSmart.h>
 
+#include <QAbstractItemModelTester>
 #include <QDataStream>
 #include <QDropEvent>
 #include <QMimeData>
@@ -19,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -160,45 +164,149 @@ TEST_F(layers_tree, DraggedRowsAreReadBackSortedAndForgedPayloadsAreRefused) {
   }
 }
 
-TEST_F(layers_tree, DocumentModelMessagesBecomeRowChangesInPairs) {
+// The rows the model shows, top first (a layer's smart items after it, indented).
+QStringList rowsOf(const KLLayersTreeModel& model) {
+  QStringList out;
+  for (int row = 0; row < model.rowCount(); ++row) {
+    const QModelIndex layer = model.index(row, 0);
+    out << model.data(layer, Qt::DisplayRole).toString();
+    for (int item = 0; item < model.rowCount(layer); ++item)
+      out << "  " + model.data(model.index(item, 0, layer), Qt::DisplayRole).toString();
+  }
+  return out;
+}
+
+// What the document holds, in the same form.
+QStringList rowsOf(KLDoc* doc) {
+  QStringList out;
+  for (KLLayer* layer : doc->layerArray()) {
+    out << layerstest::nameOf(layer);
+    for (int item = 0; item < layer->childCount(); ++item) out << "  " + layer->childAtIndex(item)->displayName();
+  }
+  return out;
+}
+
+// How many rows the model's signals announced.
+int rowsIn(const QSignalSpy& spy) {
+  int rows = 0;
+  for (const QList<QVariant>& signal : spy) rows += signal.at(2).toInt() - signal.at(1).toInt() + 1;
+  return rows;
+}
+
+TEST_F(layers_tree, TheRowsFollowTheDocumentsOwnChangesEachAnnouncedAroundIt) {
   KLDoc* doc = docWithModel(5);
   KLLayersTreeModel& model = *mModel;
+  // Fatal: a row count that does not match what was announced ends the test here.
+  const QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+  QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+  QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+  auto smartItem = [] {
+    auto* preset = new HBXPreset();
+    auto* item = new KLLayerSmartItem();
+    EXPECT_EQ(0, item->initialize(ZRQtStringUtils::createQStringFromCFStringRef(kZRHBXPluginIDDevelop), preset));
+    preset->Release();
+    return item;
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    int inserted, removed, moved;  // rows announced
+  };
+  const Step steps[] = {
+      {"a layer deleted", [&] { doc->DeleteLayer(2); }, 0, 1, 0},
+      // The document tells of added layers after it has added them.
+      {"the delete undone", [&] { doc->undoStack()->undo(); }, 1, 0, 0},
+      {"a layer moved down", [&] { QList<int> rows{0}; doc->MoveLayers(rows, 3); }, 0, 0, 1},
+      {"the move undone", [&] { doc->undoStack()->undo(); }, 0, 0, 1},
+      {"two layers duplicated", [&] { QList<int> rows{1, 3}; ASSERT_EQ(0, doc->DuplicateLayers(rows)); }, 2, 0, 0},
+      {"a layer from the composite", [&] { QList<int> rows{0, 2}; ASSERT_EQ(0, doc->NewLayerFromComposite(rows)); },
+       1, 0, 0},
+      {"a fill layer", [&] { ASSERT_EQ(0, doc->createFillLayer(1)); }, 1, 0, 0},
+      {"two layers merged", [&] { QList<int> rows{1, 2}; ASSERT_EQ(0, doc->MergeLayers(rows)); }, 1, 2, 0},
+      // The sources come back one by one, told of as a list.
+      {"the merge undone", [&] { doc->undoStack()->undo(); }, 2, 1, 0},
+      {"layers of another photo",
+       [&] {
+         __ZRDoc* photo = doctest::makeLayeredDoc(16, 16, 8, {{"a", {0, 1, 0, 1}}, {"b", {0, 0, 1, 1}}});
+         ASSERT_EQ(0, doc->loadNativeDoc(photo, kKLDocLoadAddLayers, 0, kHBXPreviewerOld, false));
+         ZRDocRelease(photo);
+       },
+       2, 0, 0},
+      {"two smart items inserted",
+       [&] {
+         ASSERT_EQ(0, doc->GetLayerAtIndex(1)->makeSmart());
+         for (int i = 0; i < 2; ++i) {
+           KLLayerSmartItem* item = smartItem();
+           doc->InsertSmartItem(1, 0, item, false);
+           item->Release();
+         }
+       },
+       2, 0, 0},
+      {"a smart item removed", [&] { doc->RemoveSmartItem(1, 1); }, 0, 1, 0},
+      {"the removal undone", [&] { doc->undoStack()->undo(); }, 1, 0, 0},
+      // New smart information in place of the old: new items for the old ones.
+      {"the smart items replaced",
+       [&] {
+         __ZRLayerSmartInfo* current = doc->GetLayerAtIndex(1)->GetSmartInfoCopy();
+         ASSERT_NE(nullptr, current);
+         __ZRLayerSmartInfo* copy = nullptr;
+         ASSERT_EQ(0, ZRLayerSmartInfoCreateCopy(current, false, &copy));
+         doc->DoSetLayerSmart(1, copy);
+         ZRLayerSmartInfoRelease(copy);
+         ZRLayerSmartInfoRelease(current);
+       },
+       2, 2, 0},
+      {"everything undone", [&] { while (doc->undoStack()->canUndo()) doc->undoStack()->undo(); }, -1, -1, -1},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    inserted.clear();
+    removed.clear();
+    moved.clear();
+    step.change();
+    EXPECT_EQ(rowsOf(doc), rowsOf(model));
+    if (step.inserted < 0) continue;
+    EXPECT_EQ(step.inserted, rowsIn(inserted));
+    EXPECT_EQ(step.removed, rowsIn(removed));
+    EXPECT_EQ(step.moved, rowsIn(moved));
+  }
+}
+
+TEST_F(layers_tree, MessagesThatDoNotMatchTheDocumentChangeNoRows) {
+  KLDoc* doc = docWithModel(5);
+  KLLayersTreeModel& model = *mModel;
+  const QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
   QSignalSpy moving(&model, &QAbstractItemModel::rowsAboutToBeMoved);
   QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
   QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
   const int id = doc->docID();
-  auto move = [&](int from, int to) {
-    KLDocModelMsg begin(kKLDocModelMsgRowWillMove, id, from, 0, 1);
-    begin.mDestinationRow = to;
-    model.handleDocModelMsg(begin);
-    model.handleDocModelMsg(KLDocModelMsg(kKLDocModelMsgRowMoved, id, from, 0, 1));
+  KLDocModelMsg move(kKLDocModelMsgRowWillMove, id, 1, 0, 1);
+  move.mDestinationRow = 3;
+  const KLDocModelMsg messages[] = {
+      move,
+      KLDocModelMsg(kKLDocModelMsgRowMoved, id, 1, 0, 1),
+      KLDocModelMsg(kKLDocModelMsgRowsWillBeRemoved, id, 1, 0, 0),
+      KLDocModelMsg(kKLDocModelMsgRowsRemoved, id, 1, 0, 1),
+      KLDocModelMsg(kKLDocModelMsgRowsInserted, id, 1, 0, 1),
+      KLDocModelMsg(kKLDocModelMsgRowsWillBeRemoved, id, 3, 0, 9),
+      KLDocModelMsg(kKLDocModelMsgSmartItemsInserted, id, 0, 0, 2),
   };
-  // Qt names the gap the row moves to: one further when it moves down.
-  move(1, 3);
-  move(3, 1);
-  ASSERT_EQ(2, moving.size());
-  EXPECT_EQ(4, moving.at(0).at(4).toInt());
-  EXPECT_EQ(1, moving.at(1).at(4).toInt());
-
-  // A begin of no rows is skipped with its end; an end without a begin is dropped; another
-  // document's messages change nothing.
-  model.handleDocModelMsg(KLDocModelMsg(kKLDocModelMsgRowsWillBeRemoved, id, 1, 0, 0));
-  model.handleDocModelMsg(KLDocModelMsg(kKLDocModelMsgRowsRemoved, id, 1, 0, 0));
-  model.handleDocModelMsg(KLDocModelMsg(kKLDocModelMsgRowsRemoved, id, 1, 0, 1));
-  model.handleDocModelMsg(KLDocModelMsg(kKLDocModelMsgRowsInserted, id, 1, 0, 1));
-  model.handleDocModelMsg(KLDocModelMsg(kKLDocModelMsgRowsWillBeRemoved, id + 1000, 1, 0, 1));
-  model.handleDocModelMsg(KLDocModelMsg(kKLDocModelMsgRowsWillBeRemoved, id, 3, 0, 9));
-  model.handleDocModelMsg(KLDocModelMsg(kKLDocModelMsgRowsRemoved, id, 3, 0, 9));
+  for (const KLDocModelMsg& message : messages) model.handleDocModelMsg(message);
+  EXPECT_EQ(0, moving.size());
   EXPECT_EQ(0, removed.size());
   EXPECT_EQ(0, inserted.size());
 
-  // The document's own changes arrive as matching pairs.
-  doc->DeleteLayer(2);
+  // Another document's message leaves a change of this one untold until its own comes;
+  // the rows stay readable meanwhile, the layer let go among them.
+  KLLayer* second = doc->GetLayerAtIndex(1);
+  doc->DoDeleteLayer(second, 1, 0);
+  model.handleDocModelMsg(KLDocModelMsg(kKLDocModelMsgRowsRemoved, id + 1000, 1, 0, 1));
+  ASSERT_EQ(5, model.rowCount());
+  EXPECT_EQ(QStringLiteral("1"), model.data(model.index(1, 0), Qt::DisplayRole).toString());
+  model.handleDocModelMsg(KLDocModelMsg(kKLDocModelMsgRowsRemoved, id, 1, 0, 1));
   ASSERT_EQ(1, removed.size());
-  EXPECT_EQ(4, model.rowCount());
-  doc->undoStack()->undo();
-  EXPECT_EQ(1, inserted.size());
-  EXPECT_EQ(5, model.rowCount());
+  EXPECT_EQ((QStringList{"0", "2", "3", "4"}), rowsOf(model));
 }
 
 // ---- The view ---------------------------------------------------------------------------------------------

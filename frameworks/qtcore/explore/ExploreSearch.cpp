@@ -10,8 +10,6 @@
 
 #include <QStringList>
 
-#include <sqlite3.h>
-
 namespace explore {
 
 namespace {
@@ -307,12 +305,6 @@ int32_t paramsMatch(const Params& params, const ZRExploreResultView::Entry& entr
   return 0;
 }
 
-QString textColumn(sqlite3_stmt* statement, int column) {
-  const void* text = sqlite3_column_text16(statement, column);
-  if (!text) return QString();
-  return QString(static_cast<const QChar*>(text), sqlite3_column_bytes16(statement, column) / 2);
-}
-
 }  // namespace
 
 QString likeContains(const QString& text) { return likePattern(text, Params::kTextContains); }
@@ -356,30 +348,28 @@ int32_t runSearch(ExploreSql& sql, const ZRExploreSearchNode& node, ZRExploreRes
   buildCondition(node, condition);
   int32_t result = 0;
   // In name order: a listing sorted by name then needs no sort of its own.
-  sqlite3_stmt* statement = sql.rawStatement(kEntrySelect + condition.sql + QStringLiteral(" ORDER BY i.name_key"),
-                                             condition.values, result);
+  ZRQtSqliteStatement* statement = sql.rawStatement(
+      kEntrySelect + condition.sql + QStringLiteral(" ORDER BY i.name_key"), condition.values, result);
   if (!statement) return result;
-  int step = SQLITE_ROW;
-  while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+  while (statement->step(result)) {
     ZRExploreResultView::Entry entry;
-    entry.key = ZRExploreKey(textColumn(statement, 0));
-    entry.type = sqlite3_column_int(statement, 1);
-    entry.parent = ZRExploreKey(textColumn(statement, 2));
+    entry.key = ZRExploreKey(statement->text(0));
+    entry.type = statement->int32(1);
+    entry.parent = ZRExploreKey(statement->text(2));
     if (isPathKey(entry.key.show())) entry.path = entry.key.show();
-    entry.name = textColumn(statement, 3);
-    entry.nameKey = textColumn(statement, 4);
-    entry.modified = sqlite3_column_int64(statement, 5);
-    entry.searchText = textColumn(statement, 6);
-    entry.size = sqlite3_column_int64(statement, 7);
-    entry.captured = sqlite3_column_int64(statement, 8);
-    entry.rating = sqlite3_column_int(statement, 9);
-    entry.label = textColumn(statement, 10);
-    entry.metaText = textColumn(statement, 11);
+    entry.name = statement->text(3);
+    entry.nameKey = statement->text(4);
+    entry.modified = statement->int64(5);
+    entry.searchText = statement->text(6);
+    entry.size = statement->int64(7);
+    entry.captured = statement->int64(8);
+    entry.rating = statement->int32(9);
+    entry.label = statement->text(10);
+    entry.metaText = statement->text(11);
     view.append(std::move(entry));
   }
-  if (step != SQLITE_DONE) result = sql.rawFailure("search");
   // No read snapshot is held between calls.
-  sqlite3_reset(statement);
+  statement->reset();
   return result;
 }
 

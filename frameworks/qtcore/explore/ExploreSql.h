@@ -1,17 +1,19 @@
 // One connection to the catalogue database (opened through Qt Sql's SQLite driver, its
-// statements run by SQLite itself: ExploreStatement) with its prepared statements, used by
-// one thread at a time: a reader thread's own, or the writer's, which the writer thread
-// lends to a write session's thread for one write or read at a time (ExploreWriter;
-// SQLite's connections may pass between threads so long as no two use one at once).
+// statements run by SQLite itself on the driver's handle: ZRQtSqlite, ExploreStatement)
+// with its prepared statements, used by one thread at a time: a reader thread's own, or the
+// writer's, which the writer thread lends to a write session's thread for one write or read
+// at a time (ExploreWriter; SQLite's connections may pass between threads so long as no two
+// use one at once).
 //
 // Every value reaches SQL as a bound parameter; statement texts are constants of the
-// catalogue's code. Failures are logged once here (SQLite's text, cut short) and
-// answered as result codes: 1006 for a damaged database, 1002 without memory, the
-// platform's error number for I/O (EIO, ENOSPC, EROFS, EACCES), 1005 for a broken
-// constraint, 1001 for anything else.
+// catalogue's code. Failures are logged once (ZRQtSqlite: the database named, SQLite's
+// text cut short, the statement) and answered as result codes: 1006 for a damaged
+// database, 1002 without memory, the platform's error number for I/O (EIO, ENOSPC, EROFS,
+// EACCES), 1005 for a broken constraint, 1001 for anything else.
 #pragma once
 
 #include "ExploreStatement.h"
+#include "ZRQtSqlite.h"
 
 #include <QHash>
 #include <QSqlDatabase>
@@ -21,9 +23,6 @@
 
 #include <memory>
 #include <stdint.h>
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace explore {
 
@@ -51,13 +50,11 @@ class ExploreSql {
   // The mapped code of the last failure of a Qt Sql query or of the connection, logged.
   int32_t failure(const QSqlError& error, const char* what);
 
-  // The listing read (thousands of rows) goes to SQLite itself, on the connection Qt Sql
-  // opened (its driver hands out the handle): per-value variants would cost it more than
-  // the reading. The statement of the text, prepared once, reset and bound with the values
-  // (numbers, texts, booleans). Null and the failure in `result` otherwise.
-  sqlite3_stmt* rawStatement(const QString& sql, const QVariantList& values, int32_t& result);
-  // The mapped code of SQLite's last failure on the connection, logged.
-  int32_t rawFailure(const char* what);
+  // The listing read (thousands of rows) reads SQLite's columns itself: per-value variants
+  // would cost it more than the reading. The statement of the text, prepared once, reset
+  // and bound with the values, to be stepped and reset by the caller. Null and the
+  // failure in `result` otherwise.
+  ZRQtSqliteStatement* rawStatement(const QString& sql, const QVariantList& values, int32_t& result);
 
   QSqlDatabase& database() { return mDatabase; }
   const QString& connectionName() const { return mName; }
@@ -67,9 +64,8 @@ class ExploreSql {
 
   QSqlDatabase mDatabase;
   QString mName;
+  ZRQtSqlite mConnection{"Catalogue database"};  // on the driver's handle, lent
   QHash<QString, ExploreStatement*> mStatements;  // owned; finalized before the connection closes
-  QHash<QString, sqlite3_stmt*> mRawStatements;   // owned; finalized before the connection closes
-  sqlite3* mHandle = nullptr;                     // the driver's, lent
 };
 
 // Ends a statement's reading when it goes out of scope, so the connection holds no read

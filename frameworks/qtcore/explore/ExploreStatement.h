@@ -1,18 +1,22 @@
-// One prepared statement of a catalogue connection, stepped through SQLite itself. Qt Sql's
-// driver rebuilds a record of every column's name, table and type on each run, which for
-// the item reads of a copy or a move cost more than SQLite's own work; this keeps the
-// little of QSqlQuery the catalogue uses (rows one after another, values as variants)
-// without that.
+// One prepared statement of a catalogue connection, stepped through SQLite itself
+// (ZRQtSqliteStatement). Qt Sql's driver rebuilds a record of every column's name, table
+// and type on each run, which for the item reads of a copy or a move cost more than
+// SQLite's own work; this keeps the little of QSqlQuery the catalogue uses (a run that
+// answers its failure at once, then rows one after another, values as variants) without
+// that.
 //
-// Values read as the driver read them: INTEGER a qlonglong, REAL a double, TEXT a
-// QString, BLOB a QByteArray, NULL a variant that is null.
+// Values bind and read as ZRQtSqliteStatement binds and reads them: a null QString is an
+// empty text, a variant without a value NULL; INTEGER reads as a qlonglong, REAL a
+// double, TEXT a QString, BLOB a QByteArray, NULL a variant that is null.
 #pragma once
 
+#include "ZRQtSqliteStatement.h"
+
 #include <QVariant>
+#include <QVariantList>
 
+#include <memory>
 #include <stdint.h>
-
-struct sqlite3_stmt;
 
 namespace explore {
 
@@ -20,8 +24,7 @@ class ExploreSql;
 
 class ExploreStatement {
  public:
-  ExploreStatement(ExploreSql& owner, sqlite3_stmt* statement);
-  ~ExploreStatement();
+  explicit ExploreStatement(std::unique_ptr<ZRQtSqliteStatement> statement);
   ExploreStatement(const ExploreStatement&) = delete;
   ExploreStatement& operator=(const ExploreStatement&) = delete;
 
@@ -36,11 +39,13 @@ class ExploreStatement {
 
  private:
   friend class ExploreSql;
-  // Binds the values in order and takes the first step: 0 or the mapped failure.
+  // Binds the values in order and takes the first step, so that a write's failure is its
+  // run's result: 0 or the mapped failure.
   int32_t run(const QVariantList& values);
+  // The statement itself, for the reads that go to SQLite's columns directly.
+  ZRQtSqliteStatement& statement() { return *mStatement; }
 
-  ExploreSql& mOwner;
-  sqlite3_stmt* mStatement;  // owned
+  std::unique_ptr<ZRQtSqliteStatement> mStatement;
   bool mOnRow = false;       // `next` has moved to a row
   bool mRowWaiting = false;  // the first step found a row `next` has not handed out
   bool mStepping = false;    // more rows may follow

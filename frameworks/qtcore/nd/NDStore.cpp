@@ -1,42 +1,14 @@
 #include "NDStore.h"
 
 #include "NDPlist.h"
+#include "ZRQtSqliteStatement.h"
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
 
-#include <QFile>
-
-#include <sqlite3.h>
-
-#include <cerrno>
-
 namespace nd {
 
 namespace {
-
-int32_t mappedCode(int code) {
-  switch (code & 0xFF) {  // the primary code of an extended one
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-      return kZRInvalidDataErr;
-    case SQLITE_NOMEM:
-      return kZRAllocationErr;
-    case SQLITE_IOERR:
-      return EIO;
-    case SQLITE_FULL:
-      return ENOSPC;
-    case SQLITE_READONLY:
-      return EROFS;
-    case SQLITE_PERM:
-    case SQLITE_CANTOPEN:
-      return EACCES;
-    case SQLITE_CONSTRAINT:
-      return kZRBadArgumentErr;
-    default:
-      return kZRUnexpectedErr;
-  }
-}
 
 int32_t damagedRow(const char* table) {
   ZRLogUTF8("Settings database: a row of %s could not be read as a record.\n", table);
@@ -54,32 +26,33 @@ bool categoryFromBlob(const QByteArray& blob, CategoryFields& category) {
 
 }  // namespace
 
-// One prepared statement: bind in order, step, read columns. Prepared once per text and
-// kept by the store (reset when it goes); a text already in use at the time (a statement
-// run while another of the same text steps) gets one of its own, finalized when it goes.
+// A lease of one prepared statement: bound in order, stepped, its columns read. Prepared
+// once per text and kept by the store (reset when the lease ends); a text already leased
+// at the time (a statement run while another of the same text steps) gets one of its own,
+// finalized when the lease ends. The first failure sticks: later binds and steps do
+// nothing, and result() answers it.
 class NDStore::Statement {
  public:
   Statement(NDStore& store, const char* sql) : mStore(store) {
     PreparedStatement& kept = store.mPrepared[sql];
     if (kept.statement && !kept.inUse) {
-      mStatement = kept.statement;
+      mStatement = kept.statement.get();
       mKept = &kept;
-    } else if (sqlite3_prepare_v2(store.mHandle, sql, -1, &mStatement, nullptr) != SQLITE_OK) {
-      mResult = store.failure("prepare");
+    } else if ((mResult = store.mConnection.prepare(sql, !kept.statement, mOwn)) != 0) {
       return;
     } else if (!kept.statement) {
-      kept.statement = mStatement;
+      kept.statement = std::move(mOwn);
+      mStatement = kept.statement.get();
       mKept = &kept;
+    } else {
+      mStatement = mOwn.get();
     }
     if (mKept) mKept->inUse = true;
   }
   ~Statement() {
-    if (!mKept) {
-      sqlite3_finalize(mStatement);
-      return;
-    }
-    sqlite3_reset(mStatement);
-    sqlite3_clear_bindings(mStatement);
+    if (!mKept) return;
+    mStatement->reset();
+    mStatement->clearBindings();
     mKept->inUse = false;
   }
   Statement(const Statement&) = delete;
@@ -88,30 +61,20 @@ class NDStore::Statement {
   int32_t result() const { return mResult; }
 
   Statement& bind(const QString& text) {
-    if (mResult == 0 &&
-        sqlite3_bind_text16(mStatement, ++mIndex, text.utf16(), text.size() * 2, SQLITE_TRANSIENT) != SQLITE_OK)
-      mResult = mStore.failure("bind");
+    if (mResult == 0) mResult = mStatement->bindText(++mIndex, text);
     return *this;
   }
   Statement& bind(const QByteArray& bytes) {
-    if (mResult == 0 &&
-        sqlite3_bind_blob(mStatement, ++mIndex, bytes.constData(), bytes.size(), SQLITE_TRANSIENT) != SQLITE_OK)
-      mResult = mStore.failure("bind");
+    if (mResult == 0) mResult = mStatement->bindBlob(++mIndex, bytes);
     return *this;
   }
   Statement& bind(qint64 number) {
-    if (mResult == 0 && sqlite3_bind_int64(mStatement, ++mIndex, number) != SQLITE_OK) mResult = mStore.failure("bind");
+    if (mResult == 0) mResult = mStatement->bindInt64(++mIndex, number);
     return *this;
   }
 
   // True while a row is there; a failure ends the rows and sets the result.
-  bool next() {
-    if (mResult != 0) return false;
-    const int stepped = sqlite3_step(mStatement);
-    if (stepped == SQLITE_ROW) return true;
-    if (stepped != SQLITE_DONE) mResult = mStore.failure("statement");
-    return false;
-  }
+  bool next() { return mResult == 0 && mStatement->step(mResult); }
   // Runs a statement that returns no rows (a write).
   int32_t run() {
     if (mResult == 0) mResult = mStore.beforeWrite();
@@ -121,34 +84,22 @@ class NDStore::Statement {
     return mResult;
   }
 
-  QString text(int column) const {
-    const auto* characters = static_cast<const char16_t*>(sqlite3_column_text16(mStatement, column));
-    const int bytes = sqlite3_column_bytes16(mStatement, column);
-    return characters ? QString::fromUtf16(characters, bytes / 2) : QString();
-  }
-  QByteArray blob(int column) const {
-    const void* bytes = sqlite3_column_blob(mStatement, column);
-    const int length = sqlite3_column_bytes(mStatement, column);
-    return bytes ? QByteArray(static_cast<const char*>(bytes), length) : QByteArray();
-  }
+  QString text(int column) const { return mStatement->text(column); }
+  QByteArray blob(int column) const { return mStatement->blob(column); }
 
  private:
   NDStore& mStore;
-  sqlite3_stmt* mStatement = nullptr;
-  PreparedStatement* mKept = nullptr;  // the store's, when the statement is the kept one
+  ZRQtSqliteStatement* mStatement = nullptr;
+  std::unique_ptr<ZRQtSqliteStatement> mOwn;  // a statement of this lease alone
+  PreparedStatement* mKept = nullptr;         // the store's, when the statement is the kept one
   int mIndex = 0;
   int32_t mResult = 0;
 };
 
 int32_t NDStore::open(const QString& path, std::unique_ptr<NDStore>& out) {
   out.reset();
-  sqlite3* handle = nullptr;
-  const QByteArray file = QFile::encodeName(path);
-  const int opened = sqlite3_open_v2(file.constData(), &handle,
-                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
-  std::unique_ptr<NDStore> store(new NDStore(handle));
-  if (opened != SQLITE_OK) return store->failure("open");
-  sqlite3_busy_timeout(handle, 10000);
+  std::unique_ptr<NDStore> store(new NDStore());
+  if (const int32_t opened = store->mConnection.open(path, 10000)) return opened;
   // WAL keeps readers of other processes (a second instance starting) off the writer's
   // way; foreign keys keep memberships in step with their presets and categories.
   int32_t result = store->exec("PRAGMA journal_mode = WAL");
@@ -195,25 +146,9 @@ int32_t NDStore::open(const QString& path, std::unique_ptr<NDStore>& out) {
   return result;
 }
 
-NDStore::NDStore(sqlite3* handle) : mHandle(handle) {}
-
 NDStore::~NDStore() {
-  for (auto& kept : mPrepared) sqlite3_finalize(kept.second.statement);
-  sqlite3_close_v2(mHandle);
-}
-
-int32_t NDStore::failure(const char* what) {
-  const int native = mHandle ? sqlite3_extended_errcode(mHandle) : SQLITE_NOMEM;
-  const int32_t code = mappedCode(native);
-  // SQLite's text names tables and constraints, never values; cut short all the same.
-  const QByteArray text = mHandle ? QByteArray(sqlite3_errmsg(mHandle)).left(200) : QByteArray("no connection");
-  ZRLogUTF8("Settings database %s failed (%d, sqlite %d): %s\n", what, code, native, text.constData());
-  ZR_LOG_EVENT(code);
-  return code;
-}
-
-int32_t NDStore::exec(const char* sql) {
-  return sqlite3_exec(mHandle, sql, nullptr, nullptr, nullptr) == SQLITE_OK ? 0 : failure("command");
+  // The statements go before their connection.
+  mPrepared.clear();
 }
 
 int32_t NDStore::begin() {
@@ -233,7 +168,7 @@ int32_t NDStore::commit() {
   const int32_t result = exec(savepoint ? "RELEASE nd_write" : "COMMIT");
   if (result != 0) {
     if (savepoint) noteFailure(result);
-    else sqlite3_exec(mHandle, "ROLLBACK", nullptr, nullptr, nullptr);  // a failed COMMIT may leave it open
+    else mConnection.tryExec("ROLLBACK");  // a failed COMMIT may leave it open
   }
   return result;
 }
@@ -242,13 +177,13 @@ void NDStore::rollback() {
   const bool savepoint = !mSavepoints.empty() && mSavepoints.back();
   if (!mSavepoints.empty()) mSavepoints.pop_back();
   if (!savepoint) {
-    sqlite3_exec(mHandle, "ROLLBACK", nullptr, nullptr, nullptr);
+    mConnection.tryExec("ROLLBACK");
     return;
   }
   // Only this write goes; what the batch wrote before it stays for its commit.
-  if (sqlite3_get_autocommit(mHandle) == 0) {
-    sqlite3_exec(mHandle, "ROLLBACK TO nd_write", nullptr, nullptr, nullptr);
-    sqlite3_exec(mHandle, "RELEASE nd_write", nullptr, nullptr, nullptr);
+  if (mConnection.inTransaction()) {
+    mConnection.tryExec("ROLLBACK TO nd_write");
+    mConnection.tryExec("RELEASE nd_write");
   }
   noteFailure(0);
 }
@@ -286,14 +221,14 @@ int32_t NDStore::beforeWrite() {
 int32_t NDStore::commitBatchTransaction() {
   if (!mBatchOpen) return 0;
   mBatchOpen = false;
-  if (sqlite3_get_autocommit(mHandle) != 0) return 0;  // rolled back already: noteFailure kept why
+  if (!mConnection.inTransaction()) return 0;  // rolled back already: noteFailure kept why
   const int32_t result = exec("COMMIT");
-  if (result != 0) sqlite3_exec(mHandle, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (result != 0) mConnection.tryExec("ROLLBACK");
   return result;
 }
 
 void NDStore::noteFailure(int32_t code) {
-  if (!mBatchOpen || sqlite3_get_autocommit(mHandle) == 0) return;
+  if (!mBatchOpen || mConnection.inTransaction()) return;
   // SQLite ended the batch's transaction itself (I/O, a full disk): its writes so far are
   // gone, which its end reports; the next write opens a new one.
   mBatchOpen = false;
@@ -359,7 +294,7 @@ int32_t NDStore::addSetting(const QString& guid, const QString& type, const Reco
   if (blob.isEmpty()) return kZRBadArgumentErr;
   Statement statement(*this, "INSERT OR IGNORE INTO settings (guid, type, record) VALUES (?, ?, ?)");
   const int32_t result = statement.bind(guid).bind(type).bind(blob).run();
-  added = result == 0 && sqlite3_changes(mHandle) > 0;
+  added = result == 0 && mConnection.changes() > 0;
   return result;
 }
 
@@ -482,7 +417,7 @@ int32_t NDStore::storeCategory(const CategoryFields& category) {
   // An update in place, not a replacement: a replaced row would take its memberships with it.
   Statement update(*this, "UPDATE categories SET name = ?, record = ? WHERE uuid = ?");
   int32_t result = update.bind(category.name).bind(blob).bind(category.uuid).run();
-  if (result != 0 || sqlite3_changes(mHandle) > 0) return result;
+  if (result != 0 || mConnection.changes() > 0) return result;
   Statement insert(*this, "INSERT INTO categories (uuid, name, record) VALUES (?, ?, ?)");
   return insert.bind(category.uuid).bind(category.name).bind(blob).run();
 }
@@ -523,7 +458,7 @@ int32_t NDStore::storePreset(const RecordFields& preset) {
   Statement update(*this, "UPDATE presets SET name = ?, record = ? WHERE uuid = ?");
   int32_t result = update.bind(preset.name).bind(blob).bind(preset.uuid).run();
   if (result != 0) return result;
-  if (sqlite3_changes(mHandle) == 0) {
+  if (mConnection.changes() == 0) {
     Statement insert(*this, "INSERT INTO presets (uuid, name, record) VALUES (?, ?, ?)");
     result = insert.bind(preset.uuid).bind(preset.name).bind(blob).run();
     if (result != 0) return result;

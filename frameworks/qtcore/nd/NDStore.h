@@ -17,6 +17,7 @@
 #pragma once
 
 #include "NDRecords.h"
+#include "ZRQtSqlite.h"
 
 #include <QList>
 #include <QMap>
@@ -32,8 +33,7 @@
 #include <unordered_map>
 #include <vector>
 
-struct sqlite3;
-struct sqlite3_stmt;
+class ZRQtSqliteStatement;
 
 namespace nd {
 
@@ -110,9 +110,8 @@ class NDStore {
 
  private:
   class Statement;
-  explicit NDStore(sqlite3* handle);
-  int32_t failure(const char* what);
-  int32_t exec(const char* sql);
+  NDStore() = default;
+  int32_t exec(const char* sql) { return mConnection.exec(sql); }
   // Before any write: the batch's transaction is committed when another thread writes, or
   // opened when the batch's thread writes and none is open.
   int32_t beforeWrite();
@@ -121,10 +120,11 @@ class NDStore {
   // batch's earlier writes with it.
   void noteFailure(int32_t code);
 
-  sqlite3* mHandle;  // owned
-  // Statements prepared once, by the address of their text (every text is a literal).
+  ZRQtSqlite mConnection{"Settings database"};
+  // Statements prepared once, by the address of their text (every text is a literal);
+  // finalized before the connection closes.
   struct PreparedStatement {
-    sqlite3_stmt* statement = nullptr;  // owned
+    std::unique_ptr<ZRQtSqliteStatement> statement;
     bool inUse = false;
   };
   std::unordered_map<const char*, PreparedStatement> mPrepared;
