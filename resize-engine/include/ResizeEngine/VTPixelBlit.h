@@ -1,15 +1,14 @@
-// Copies between rectangles of interleaved pixel memory, as the resize module's and the
-// engine plug-ins' blitters (VTBlitter) both do them: a plain copy when the two rectangles
-// have one size, else a stretch by nearest neighbour (modes 0 and 1) or a scale by the
-// engine (modes 2 and 3: bicubic and reduction), and then a mirror of the destination
-// rectangle (flip 1 left to right, 2 top to bottom, 3 both).
+// Copies between rectangles of interleaved pixel memory, the arithmetic of VTBlitter: a
+// plain copy when the two rectangles have one size, else a stretch by nearest neighbour
+// (modes 0 and 1) or a scale by the engine (modes 2 and 3: bicubic and reduction), and then
+// a mirror of the destination rectangle (flip 1 left to right, 2 top to bottom, 3 both).
 //
 // Rectangles are in pixels of their own memory (rows `rowBytes` apart, `components`
 // samples of `bytesPerComponent` bytes per pixel); the caller keeps them inside it. A call
 // these functions refuse (a mode they do not have, a pixel layout the engine cannot scale,
-// rectangles of different sizes for the plain copy) answers kRefused, which each blitter
-// reports in its own code; the engine's failures come back as they are. No state: any
-// thread.
+// rectangles of different sizes for the plain copy) answers kRefused, which VTBlitter
+// reports in the code of its caller's rules; the engine's failures come back as they are.
+// No state: any thread.
 #pragma once
 
 #include <ResizeEngine/ResizeEngineExport.h>

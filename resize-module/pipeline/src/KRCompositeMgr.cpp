@@ -1,6 +1,6 @@
 #include <ResizePipeline/KRCompositeMgr.h>
 
-#include "VTLog.h"
+#include <ResizeEngine/VTLog.h>
 
 #include <HBX/HBXDoc.h>
 

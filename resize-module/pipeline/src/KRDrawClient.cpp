@@ -3,7 +3,7 @@
 #include <ResizePipeline/KRCompositeMgr.h>
 #include <ResizePipeline/VTAction.h>
 
-#include "VTLog.h"
+#include <ResizeEngine/VTLog.h>
 
 #include <HBX/HBXDoc.h>
 #include <HBX/HBXDrawMgr.h>

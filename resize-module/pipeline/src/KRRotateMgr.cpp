@@ -1,6 +1,6 @@
 #include <ResizePipeline/KRRotateMgr.h>
 
-#include "VTLog.h"
+#include <ResizeEngine/VTLog.h>
 
 #include <ZREffects/ZREffects.h>
 #include <ZRQtCore/ZRQtStringUtils.h>

@@ -2,7 +2,7 @@
 
 #include <ResizePipeline/VTAction.h>
 
-#include "VTLog.h"
+#include <ResizeEngine/VTLog.h>
 
 #include <HBX/HBXDoc.h>
 #include <HBX/HBXHost.h>

@@ -2,7 +2,7 @@
 // without applying.
 #include <ResizePipeline/VTAction.h>
 
-#include "VTLog.h"
+#include <ResizeEngine/VTLog.h>
 
 #include <HBX/HBXDoc.h>
 #include <HBX/HBXDrawMgr.h>

@@ -4,7 +4,7 @@
 
 #include <ResizePipeline/KRTileImage.h>
 
-#include "VTLog.h"
+#include <ResizeEngine/VTLog.h>
 
 #include <HBX/HBXDoc.h>
 #include <HBX/HBXHost.h>

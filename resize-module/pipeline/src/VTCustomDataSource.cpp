@@ -3,7 +3,7 @@
 
 #include <ResizePipeline/KRCompositeMgr.h>
 
-#include "VTLog.h"
+#include <ResizeEngine/VTLog.h>
 
 #include <ZRCore/ZRErrors.h>
 

@@ -4,7 +4,7 @@
 
 #include <ResizePipeline/KRCompositeMgr.h>
 
-#include "VTLog.h"
+#include <ResizeEngine/VTLog.h>
 
 #include <ResizeEngine/VTTextureSettings.h>
 #include <ZRCore/ZRErrors.h>
@@ -70,8 +70,8 @@ int32_t VTCustomDataSource::beginVTScaleLocked(const VTScene& in, const VTScene&
 int32_t VTCustomDataSource::runScaleLocked(VTImageTile& in, VTImageTile& out, VTRect* nextIn, VTRect* nextOut,
                                            int* percent, bool* done) {
   if (!mPass.isOpen()) return VT_LOGGED(kZRBadArgumentErr);
-  const int32_t result = mPass.step(in.bits(), in.rowBytes(), in.pixelBytes(), in.scene(), out.bits(), out.rowBytes(),
-                                    out.pixelBytes(), out.scene(), nextIn, nextOut, percent, done);
+  const int32_t result = mPass.step(in.bits(), in.rowBytes(), in.colBytes(), in.scene(), out.bits(), out.rowBytes(),
+                                    out.colBytes(), out.scene(), nextIn, nextOut, percent, done);
   return result != 0 ? VT_LOGGED(result) : 0;
 }
 
@@ -131,7 +131,7 @@ int32_t VTCustomDataSource::extractLocked(VTImageTile& tile, const Params& p) {
   }
   // The request's own pixels out of the padded result; what lies outside the document
   // stays 0.
-  if (result == 0) result = tile.subTileFromTile(tile.scene(), mOutputTile);
+  if (result == 0) result = tile.copyOverlap(tile.scene(), mOutputTile);
   const int32_t ended = endScaleLocked();
   return result != 0 ? result : ended;
 }
@@ -192,7 +192,7 @@ int32_t VTCustomDataSource::blockNormalLocked(int32_t row, int32_t column, int32
   // what fits, so the caller's memory is never written past the block.
   if ((result = tile.alloc()) != 0) return VT_LOGGED(result);
   if ((result = extractLocked(tile, p)) != 0) return result;
-  const int64_t rowBytes = static_cast<int64_t>(blockSize) * tile.pixelBytes();
+  const int64_t rowBytes = static_cast<int64_t>(blockSize) * tile.colBytes();
   std::memset(buffer, 0, static_cast<size_t>(rowBytes * blockSize));
   const int64_t rows = std::min(blockSize, tile.pixelHeight());
   const int64_t length = std::min<int64_t>(rowBytes, tile.rowBytes());
@@ -228,7 +228,7 @@ int32_t VTCustomDataSource::beginLayerScale(const STScaleControlStruct& control,
 int32_t VTCustomDataSource::layerChannelLocked(__ZRImage* image, int32_t channel, VTImageTile* out, const VTScene& in,
                                                VTRect* nextIn, VTRect* nextOut, int* percent, bool* done) {
   if (image == nullptr || out == nullptr || !mPass.isOpen()) return VT_LOGGED(kZRBadArgumentErr);
-  int32_t result = mInputTile.init(in, 1, out->bytesPerSample(), true);
+  int32_t result = mInputTile.init(in, 1, out->bytesPerComponent(), true);
   if (result != 0) return VT_LOGGED(result);
   if (channel <= ZRImageGetHiPlane(image)) {
     const ZRRect rect{static_cast<int32_t>(in.left), static_cast<int32_t>(in.top), static_cast<int32_t>(in.width),

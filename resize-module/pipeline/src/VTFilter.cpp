@@ -2,7 +2,7 @@
 
 #include <ResizePipeline/KRCompositeMgr.h>
 
-#include "VTLog.h"
+#include <ResizeEngine/VTLog.h>
 
 #include <HBX/HBXDoc.h>
 

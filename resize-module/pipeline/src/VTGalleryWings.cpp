@@ -3,9 +3,9 @@
 #include <ResizePipeline/VTCustomDataSource.h>
 
 #include <ResizePipeline/KRCompositeMgr.h>
-#include <ResizePipeline/VTBlitter.h>
+#include <ResizeEngine/VTBlitter.h>
 
-#include "VTLog.h"
+#include <ResizeEngine/VTLog.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>
@@ -104,7 +104,7 @@ int32_t VTCustomDataSource::BoxBlur(int32_t radius, VTImageTile* tile) {
   if (tile == nullptr || tile->bits() == nullptr) return VT_LOGGED(kZRBadArgumentErr);
   const int32_t result = VTGalleryWrapPixels::BoxBlur(tile->bits(), tile->pixelWidth(), tile->pixelHeight(),
                                                       tile->rowBytes(), tile->planes(), tile->planes(),
-                                                      tile->bytesPerSample(), radius);
+                                                      tile->bytesPerComponent(), radius);
   if (result == VTGalleryWrapPixels::kRefused) return VT_LOGGED(kZRBadArgumentErr);
   if (result == VTGalleryWrapPixels::kNoMemory) return VT_LOGGED(kZRAllocationErr);
   return result;
@@ -129,7 +129,7 @@ int32_t VTCustomDataSource::oneWingLocked(VTImageTile* wingTile, const VTScene& 
   const VTRect from{0, 0, mSourceTile.pixelHeight(), mSourceTile.pixelWidth()};
   const bool sameSize = to.right == from.right && to.bottom == from.bottom;
   result = VTBlitter::blit(wingTile->bits(), mSourceTile.bits(), to, from, wingTile->rowBytes(), mSourceTile.rowBytes(),
-                           bytes, planes, sameSize ? 0 : 3, flip);
+                           bytes, planes, sameSize ? 0 : 3, flip, kVTModuleBlitRules);
   if (result != 0) return VT_LOGGED(result);
   if (soft && (result = BoxBlur(5, wingTile)) != 0) return result;
   const float a = p.overlay[3];
@@ -170,14 +170,14 @@ int32_t VTCustomDataSource::updateWingCacheLocked(WingCache& cache, int32_t mipL
 int32_t VTCustomDataSource::BlitOneWingComponent(VTImageTile& block, const VTImageTile& component,
                                                  const VTScene& blockScene) {
   if (block.bits() == nullptr || component.bits() == nullptr || component.neededBytes() == 0) return 0;
-  if (block.planes() != component.planes() || block.bytesPerSample() != component.bytesPerSample())
+  if (block.planes() != component.planes() || block.bytesPerComponent() != component.bytesPerComponent())
     return VT_LOGGED(kZRBadArgumentErr);
   VTRect from, to;
   if (!VTGalleryWrapPixels::OverlapRects(blockScene, component.scene(), block.pixelWidth(), block.pixelHeight(),
                                          component.pixelWidth(), component.pixelHeight(), &from, &to))
     return 0;
   const int32_t result = VTBlitter::blit(block.bits(), component.bits(), to, from, block.rowBytes(), component.rowBytes(),
-                                         block.bytesPerSample(), block.planes(), 0, 0);
+                                         block.bytesPerComponent(), block.planes(), 0, 0, kVTModuleBlitRules);
   return result != 0 ? VT_LOGGED(result) : 0;
 }
 
@@ -229,7 +229,7 @@ int32_t VTCustomDataSource::blockWithGalleryWrapLocked(int32_t row, int32_t colu
     if ((result = BlitOneWingComponent(block, mSourceTile, blockScene)) != 0) return result;
   }
   if (!direct) {
-    const int64_t rowBytes = static_cast<int64_t>(blockSize) * block.pixelBytes();
+    const int64_t rowBytes = static_cast<int64_t>(blockSize) * block.colBytes();
     std::memset(buffer, 0, static_cast<size_t>(rowBytes * blockSize));
     const int64_t rows = std::min(blockSize, block.pixelHeight());
     const int64_t length = std::min<int64_t>(rowBytes, block.rowBytes());
@@ -256,7 +256,7 @@ int32_t VTCustomDataSource::writeGalleryWings(VTWriteGalleryWrapData* data) {
   for (int32_t c = 0; c < access.mergedChannelCount(); ++c) {
     for (const VTImageTile& wingTile : output.wings) {
       if (wingTile.neededBytes() == 0) continue;
-      std::unique_ptr<VTImageTile> plane = wingTile.subTileFromPlane(c);
+      std::unique_ptr<VTImageTile> plane(wingTile.subTileFromPlane(c));
       if (!plane) return kZRAllocationErr;
       if ((result = access.writeTargetChannel(c, *plane)) != 0) return result;
       if (c == 0 && opaque) {

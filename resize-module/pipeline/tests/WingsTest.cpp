@@ -38,7 +38,7 @@ std::pair<int, int> Range(const VTImageTile* wing) {
   int low = 255, high = 0;
   for (int32_t y = 0; y < wing->pixelHeight(); ++y)
     for (int32_t x = 0; x < wing->pixelWidth(); ++x) {
-      const int v = static_cast<const uint8_t*>(wing->bits())[y * wing->rowBytes() + x * wing->pixelBytes()];
+      const int v = static_cast<const uint8_t*>(wing->bits())[y * wing->rowBytes() + x * wing->colBytes()];
       low = std::min(low, v);
       high = std::max(high, v);
     }
@@ -109,7 +109,7 @@ TEST(Wings, ADeepGreyDocumentHasItsStripsStretched) {
   ASSERT_EQ(0, b.source->GetImageBlock(0, 0, kBlock, 0, block.data()));
   const VTImageTile* left = b.source->wing(GW::kLeft, 0);
   ASSERT_EQ(1, left->planes());
-  ASSERT_EQ(2, left->bytesPerSample());
+  ASSERT_EQ(2, left->bytesPerComponent());
   uint16_t sample = 0;
   std::memcpy(&sample, static_cast<const uint8_t*>(left->bits()) + 20 * left->rowBytes() + 4, 2);
   EXPECT_NEAR(32768, sample, 300);

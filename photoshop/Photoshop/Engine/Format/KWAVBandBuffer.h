@@ -3,7 +3,7 @@
 // the row pitch that the codec's band records point at.
 #pragma once
 
-#include <PSEngine/VTImageTile.h>
+#include <PSEngine/VTHostTiles.h>
 
 #include <stdint.h>
 

@@ -5,7 +5,7 @@
 #include "KWAVBandBuffer.h"
 #include "VTHandle.h"
 
-#include <PSEngine/VTImageTile.h>
+#include <PSEngine/VTHostTiles.h>
 
 #include <ResizeEngine/STCodec.h>
 

@@ -9,7 +9,7 @@
 #include "UserData.h"
 
 #include <PSEngine/VTFileUtils.h>
-#include <PSEngine/VTImageTile.h>
+#include <PSEngine/VTHostTiles.h>
 
 #include <ResizeEngine/STCodec.h>
 

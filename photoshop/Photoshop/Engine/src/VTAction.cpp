@@ -4,7 +4,7 @@
 
 #include "BatchSettings.h"
 #include "PSActionKit.h"
-#include "VTLog.h"
+#include <ResizeEngine/VTLog.h>
 
 #include <PSCommon/MavrelPhotoshopUtils.h>
 #include <PSCommon/PSActionHelpers.h>

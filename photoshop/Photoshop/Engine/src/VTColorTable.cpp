@@ -5,7 +5,7 @@
 
 #include <PSEngine/VTErrors.h>
 
-#include "VTLog.h"
+#include <ResizeEngine/VTLog.h>
 
 #include <PSHostAPI/PIColorSpace.h>
 #include <PSHostAPI/PSSuiteHolder.h>

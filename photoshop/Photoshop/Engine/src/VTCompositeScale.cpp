@@ -4,7 +4,7 @@
 
 #include <PSEngine/VTErrors.h>
 
-#include "VTLog.h"
+#include <ResizeEngine/VTLog.h>
 
 #include <ResizeEngine/VTGalleryWrapPixels.h>
 #include <ResizeEngine/VTTextureSettings.h>

@@ -8,7 +8,7 @@
 #include <ResizeSettings/ScaleDialogModel.h>
 
 #include "PSActionKit.h"
-#include "VTLog.h"
+#include <ResizeEngine/VTLog.h>
 
 #include <PSCommon/MavrelPhotoshopUtils.h>
 #include <PSCommon/PlatformSpecific.h>

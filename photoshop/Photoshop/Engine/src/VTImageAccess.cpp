@@ -2,7 +2,7 @@
 
 #include <PSEngine/VTErrors.h>
 
-#include "VTLog.h"
+#include <ResizeEngine/VTLog.h>
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
 // Host buffers, tiles (layout, conversions, sub-tiles) and the blitter's copy modes.
 #include <PSEngine/VTErrors.h>
-#include <PSEngine/VTImageTile.h>
+#include <PSEngine/VTHostTiles.h>
 
 #include "EngineTestSupport.h"
 #include "ZRTestSupport.h"

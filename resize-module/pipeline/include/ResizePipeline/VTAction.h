@@ -10,6 +10,11 @@
 // when it started (unless the resize was applied, which gives it back layer by layer).
 // Main thread; the scaler, the rotate jobs and the tile files do their work inside the
 // calls. Reference counted (CBaseCore); host and document are lent and outlive it.
+//
+// The engine plug-ins' VTAction (PSEngine/VTAction.h) has the name but another job: it is an
+// automation plug-in that changes the document only by playing the host's events and hands
+// the pixel work to the engine filter plug-in through command records. The two share the
+// engine's tiles, blitter, scenes and settings, never a library of their own.
 #pragma once
 
 #include <ResizePipeline/KRCompositeMgr.h>

@@ -25,7 +25,7 @@
 #pragma once
 
 #include <ResizePipeline/VTImageAccess.h>
-#include <ResizePipeline/VTImageTile.h>
+#include <ResizeEngine/VTImageTile.h>
 
 #include <ResizeEngine/STScaler.h>
 #include <ResizeEngine/VTGalleryWrapPixels.h>

@@ -7,6 +7,10 @@
 //
 // Main thread; the rotate jobs and the scaler do their work on worker threads and the
 // calls return when it is done.
+//
+// The engine plug-ins' VTFilter (PSEngine/VTFilter.h) has the name but another job: it is a
+// filter plug-in that the host plays with command descriptors, one per pixel step, and that
+// keeps channels in scratch files between plays.
 #pragma once
 
 #include <ResizePipeline/VTCustomDataSource.h>

@@ -12,9 +12,14 @@
 // the manager replaces (a crop, a reset) stays alive for a preview that still reads it.
 // Threads: bound on the main thread while no scale runs (the image source's scale lock);
 // the reads of the composite run on the drawing threads under that lock too.
+//
+// The engine plug-ins' VTImageAccess (PSEngine/VTImageAccess.h) reaches the document only
+// through the host's channel ports during one filter call, with the host scaling and alpha
+// channels, and its store copies whole channels into scratch files. The pixels of both
+// travel in the engine's one VTImageTile.
 #pragma once
 
-#include <ResizePipeline/VTImageTile.h>
+#include <ResizeEngine/VTImageTile.h>
 
 #include <ZRCore/ZRImageTypes.h>
 #include <ZRDocument/ZRDocTypes.h>

@@ -1,6 +1,10 @@
 // The records that travel between the resize action, its filter driver and the tiling
 // output during one resize. Value records; the action owns the scene record for the whole
 // resize.
+//
+// The engine plug-ins' records (PSEngine/VTRecords.h) travel between two plug-ins inside
+// command descriptors, with the scaler's control record and scratch files; these never leave
+// the module and hold what its action and filter driver share.
 #pragma once
 
 #include <ResizeEngine/VTScene.h>

@@ -6,7 +6,7 @@
 #include "VTCodes.h"
 #include "VTHandle.h"
 
-#include <PSEngine/VTImageTile.h>
+#include <PSEngine/VTHostTiles.h>
 
 #include "CPSSuites.h"
 

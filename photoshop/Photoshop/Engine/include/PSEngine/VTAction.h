@@ -1,5 +1,9 @@
 // The engine automation plug-in: resizes the open document inside the host by playing the
 // host's own events for the document and the engine filter once per pixel step.
+// The resize module's VTAction (ResizePipeline/VTAction.h) has the name but another job: it
+// is an object of the module that works on the application's document directly, while this
+// one is a plug-in that owns no pixels and only asks the host to play events. They share the
+// engine's tiles, blitter, scenes and settings, never a library of their own.
 #pragma once
 
 #include <PSEngine/VTPluginBase.h>

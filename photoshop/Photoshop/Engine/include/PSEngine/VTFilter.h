@@ -1,5 +1,8 @@
 // The engine filter plug-in: played by the engine automation once per pixel step, with a
 // command descriptor whose record it resolves through the bundle's live-object registry.
+// The resize module's VTFilter (ResizePipeline/VTFilter.h) has the name but another job: the
+// module's is an object its action owns and calls directly, with no host messages, no
+// command records and no scratch files; this one answers the host's filter selectors.
 #pragma once
 
 #include <PSEngine/VTPSFilterRecordDataSource.h>

@@ -1,10 +1,14 @@
 // The document's channels as the host shows them to the filter (merged composite, target
 // layer, alpha channels, every layer's composite channels), read scaled into tiles and
 // written back; whole channels kept in scratch files of 512 × 512 tiles; host properties.
+// The resize module's VTImageAccess (ResizePipeline/VTImageAccess.h) reaches another kind of
+// document: the images of the document library, read and written in place, with no alpha
+// channels and no host scaling, and channels described by image and plane instead of the
+// host's channel descriptions. The pixels of both travel in the engine's one VTImageTile.
 #pragma once
 
 #include <PSEngine/VTFileUtils.h>
-#include <PSEngine/VTImageTile.h>
+#include <PSEngine/VTHostTiles.h>
 
 #include <PSHostAPI/PIFilter.h>
 

@@ -1,6 +1,9 @@
 // The records the engine automation hands the engine filter, one per command. They live
 // in the automation's memory for one play and travel inside the command descriptor as
 // tokens of the bundle's live-object registry, never as addresses.
+// The resize module's VTRecords (ResizePipeline/VTRecords.h) are value records that never
+// leave the module's memory; these travel to another plug-in inside command descriptors and
+// carry the scaler's control record and the scratch files.
 #pragma once
 
 #include <PSEngine/VTFileUtils.h>

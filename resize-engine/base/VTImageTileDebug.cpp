@@ -1,7 +1,6 @@
 // Debugging aids of tiles: raw dumps, a checkerboard, filled rectangles and a label with
 // the tile's coordinates.
-#include <PSEngine/VTFileUtils.h>
-#include <PSEngine/VTImageTile.h>
+#include <ResizeEngine/VTImageTile.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -22,16 +21,16 @@ constexpr uint8_t kDigits[10][7] = {
 }  // namespace
 
 int32_t VTImageTile::dumpToDesktop(const char* prefix, const char* folder) const {
-  char directory[kVTMaxPath + 1] = {};
+  char directory[1024] = {};
   if (folder) std::snprintf(directory, sizeof directory, "%s/", folder);
-  else if (VTFileUtils::getScratchDirPath(directory) != 0 || VTFileUtils::makePrivateDirectory(directory) != 0) return -1;
+  else if (host().debugFolder(directory, sizeof directory) != 0) return -1;
   char colour[16];
   if (mPlanes == 1) std::snprintf(colour, sizeof colour, "GRAY");
   else if (mPlanes == 3) std::snprintf(colour, sizeof colour, "RGB");
   else if (mPlanes == 4) std::snprintf(colour, sizeof colour, "CMYK");
   else std::snprintf(colour, sizeof colour, "?%d?", static_cast<int>(mPlanes));
-  const VRect r = pixelRect();
-  char path[kVTMaxPath + 256];
+  const VTRect r = pixelRect();
+  char path[sizeof directory + 256];
   std::snprintf(path, sizeof path, "%s%s%s%s%dx%dx%dbit-%d-%d.raw", directory, prefix ? prefix : "", prefix ? "-" : "", colour,
                 static_cast<int>(pixelWidth()), static_cast<int>(pixelHeight()), mBytesPerComponent == 2 ? 16 : 8,
                 static_cast<int>(r.left), static_cast<int>(r.top));
@@ -56,10 +55,14 @@ void VTImageTile::checkerboard(int32_t count) {
                   ((x / square) % 2) != ((y / square) % 2) ? 255 : 0, static_cast<size_t>(mPlanes));
 }
 
-void VTImageTile::fillRectangle(const VRect& rect, uint32_t colour) {
+void VTImageTile::fillRect(const VTRect& rect, uint32_t colour) {
   if (!bits() || mColBytes <= 0) return;
-  const int32_t left = std::max(0, rect.left), top = std::max(0, rect.top);
-  const int32_t right = std::min(pixelWidth(), rect.right), bottom = std::min(pixelHeight(), rect.bottom);
+  // A buffer of our own that is not sized for the tile yet is not written.
+  if (!mExternal && neededBytes() > VTBuffer::size()) return;
+  const int32_t left = static_cast<int32_t>(std::max<int64_t>(0, rect.left));
+  const int32_t top = static_cast<int32_t>(std::max<int64_t>(0, rect.top));
+  const int32_t right = static_cast<int32_t>(std::min<int64_t>(pixelWidth(), rect.right));
+  const int32_t bottom = static_cast<int32_t>(std::min<int64_t>(pixelHeight(), rect.bottom));
   if (right <= left || bottom <= top) return;
   auto* base = static_cast<uint8_t*>(bits());
   uint8_t* first = base + static_cast<int64_t>(top) * mRowBytes + static_cast<int64_t>(left) * mColBytes;
@@ -71,9 +74,9 @@ void VTImageTile::fillRectangle(const VRect& rect, uint32_t colour) {
 
 void VTImageTile::drawCoordDecal() {
   if (pixelWidth() < 147 || pixelHeight() < 12 || !bits()) return;
-  fillRectangle(VRect{3, 3, 12, 147}, 0xFFFFFF);
-  const VRect r = pixelRect();
-  const int32_t numbers[4] = {r.left, r.top, r.right, r.bottom};
+  fillRect(VTRect{3, 3, 12, 147}, 0xFFFFFF);
+  const VTRect r = pixelRect();
+  const int64_t numbers[4] = {r.left, r.top, r.right, r.bottom};
   auto* base = static_cast<uint8_t*>(bits());
   for (int k = 0; k < 4; ++k) {
     char text[16];
