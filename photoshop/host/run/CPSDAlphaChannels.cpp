@@ -61,6 +61,7 @@ struct Layout {
   uint32_t colour = 0;  // the colour channels of the mode; 0 for a mode without a fixed count
   size_t resources = 0;                                  // where the section's length is
   size_t resourcesEnd = 0;
+  size_t blocksEnd = 0;  // where the last whole block ends: bytes after it are too few for one
   std::vector<std::pair<size_t, size_t>> namesBlocks;   // [begin, end) of each names resource
   std::vector<std::u16string> unicode, pascal;
   size_t layersEnd = 0;                                   // where the merged image starts
@@ -151,6 +152,7 @@ bool ReadLayout(const std::vector<uint8_t>& bytes, Layout& layout) {
     }
     in.Skip(padded);
   }
+  layout.blocksEnd = in.At();
   Cursor layers(bytes, layout.resourcesEnd);
   const uint64_t section = layers.Unsigned(layout.version == 2 ? 8 : 4);
   if (!layers.Skip(section)) return false;
@@ -324,7 +326,9 @@ int32_t AddNames(std::vector<uint8_t>& file, const std::vector<std::u16string>& 
   const size_t dataLength = block.size() - 12;
   Put(block, 8, dataLength, 4);
   if (dataLength % 2) block.push_back(0);
-  file.insert(file.begin() + static_cast<std::ptrdiff_t>(layout.resourcesEnd), block.begin(), block.end());
+  // After the last whole block: bytes after it that are too few for a block (padding of
+  // some writers) would otherwise be read as the start of the new one.
+  file.insert(file.begin() + static_cast<std::ptrdiff_t>(layout.blocksEnd), block.begin(), block.end());
   Put(file, layout.resources, layout.resourcesEnd - (layout.resources + 4) + block.size(), 4);
   return noErr;
 }
