@@ -5,6 +5,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 inline uint16_t Load16(const uint8_t* at) {
@@ -34,6 +38,29 @@ void CopyPixels(const uint8_t* from, int64_t fromPixel, uint8_t* to, int64_t toP
     from += fromPixel;
     to += toPixel;
   }
+}
+
+// One byte of every 4-byte pixel into contiguous bytes (`from` at the pixel's byte): the
+// scaler reads the planes of 8-bit RGBA images one at a time.
+// Sixteen pixels a step where the pixels' memory reaches; the last pixels one by one, so
+// that no load or store goes past the row's last pixel.
+void ByteOfFour(const uint8_t* from, uint8_t* to, int32_t width) {
+  int32_t pixel = 0;
+#if defined(__SSE2__)
+  const __m128i low = _mm_set1_epi32(0xff);
+  // Sixteen pixels read 64 bytes from `from`, which may lie up to three bytes into its
+  // pixel: the step stops while at least one pixel is left for the loop below.
+  for (; pixel + 16 < width; pixel += 16) {
+    const uint8_t* at = from + static_cast<ptrdiff_t>(pixel) * 4;
+    const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), low);
+    const __m128i b = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16)), low);
+    const __m128i c = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 32)), low);
+    const __m128i d = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 48)), low);
+    const __m128i words = _mm_packs_epi32(a, b), more = _mm_packs_epi32(c, d);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + pixel), _mm_packus_epi16(words, more));
+  }
+#endif
+  for (; pixel < width; ++pixel) to[pixel] = from[static_cast<ptrdiff_t>(pixel) * 4];
 }
 
 }  // namespace
@@ -83,6 +110,10 @@ void CImagePixelTransfer::ApplyRow(uint8_t* image, uint8_t* buffer, int32_t widt
       // The common sample sizes get a copy of fixed length, which the compiler turns into
       // plain loads and stores: a library call per pixel costs more than the copy itself.
       const size_t count = static_cast<size_t>(mPlaneCount) * mPlaneBytes;
+      if (count == 1 && mIsRead && mImageColBytes == 4 && toPixel == 1) {
+        ByteOfFour(from, to, width);
+        break;
+      }
       switch (count) {
         case 1: CopyPixels<1>(from, fromPixel, to, toPixel, width); break;
         case 2: CopyPixels<2>(from, fromPixel, to, toPixel, width); break;

@@ -228,6 +228,28 @@ TEST_P(ReadWriteContract, PixelsAreAddressedInBoundsCoordinates) {
         EXPECT_EQ(wide[static_cast<size_t>(row) * 6 + x * 2 + (plane - 1)], imagetest::Pattern16(-503 + x, row, plane));
 }
 
+TEST_P(ReadWriteContract, OnePlaneOfFourByteSamplesReadsIntoPackedBytes) {
+  // Every plane of 8-bit RGBA alone, over widths around the reader's blocks of sixteen
+  // pixels, at a rectangle that starts inside the image: each byte is its own pixel's.
+  ImagePtr image = Make(ZRRect{0, 0, 120, 3}, 8, 4);
+  std::vector<uint8_t> all(120 * 3 * 4);
+  for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<uint8_t>(i * 7 + i / 5);
+  ASSERT_EQ(image->Write(ZRRect{0, 0, 120, 3}, 0, -1, all.data(), 0, 0), 0);
+  for (int32_t width : {1, 15, 16, 17, 32, 33, 48, 97, 117}) {
+    for (int32_t plane = 0; plane < 4; ++plane) {
+      SCOPED_TRACE(::testing::Message() << "width " << width << ", plane " << plane);
+      std::vector<uint8_t> bytes(static_cast<size_t>(width) * 2 + 1, 0xee);
+      ASSERT_EQ(image->Read(ZRRect{3, 1, width, 2}, plane, plane, bytes.data(), width, 0), 0);
+      for (int32_t row = 0; row < 2; ++row)
+        for (int32_t x = 0; x < width; ++x)
+          ASSERT_EQ(bytes[static_cast<size_t>(row * width + x)],
+                    all[(static_cast<size_t>(row + 1) * 120 + 3 + x) * 4 + plane])
+              << "row " << row << ", x " << x;
+      EXPECT_EQ(bytes.back(), 0xee) << "nothing past the rectangle";
+    }
+  }
+}
+
 TEST_P(ReadWriteContract, SixteenBitSampleRules) {
   ImagePtr image = Make(ZRRect{0, 0, 4, 1}, 16, 2);
   // Reading with 16: the high byte of each sample, packed as 1-byte samples.
