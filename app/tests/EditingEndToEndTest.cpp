@@ -246,8 +246,9 @@ class EditingEndToEnd : public ::testing::Test {
       return v->pendingRenderCount() == 0 && v->shownMagnification(ZRCoreViewController::kAfterPart) > 0 &&
              !v->shownIsStandIn(ZRCoreViewController::kAfterPart);
     }));
-    // With OpenGL (under a display server) the view's framebuffer where the photo lies;
-    // without (the offscreen platform makes no context) the picture the view was given.
+    // With OpenGL (under a display server) the view's framebuffer where the photo lies, with
+    // what the chosen tool draws over it (a brush's circle, a gradient's lines); without (the
+    // offscreen platform makes no context) the picture the view was given, with none of that.
     ZRCoreView* widget = v->view();
     if (widget != nullptr && widget->isVisible() && widget->context() != nullptr && widget->context()->isValid()) {
       const QImage frame = widget->grabFramebuffer();
@@ -522,6 +523,12 @@ TEST_F(EditingEndToEnd, ABrushedAndABuggedLocalAdjustmentStayConfinedAfterReopen
     QCoreApplication::sendEvent(widget, &move);
   }
   QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, at(0.08f, 1.0f));
+  // The brush's circle is drawn where the pointer is, over the photo: it moves off the photo
+  // before the picture is looked at.
+  {
+    QMouseEvent away(QEvent::MouseMove, QPoint(2, 2), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &away);
+  }
   ASSERT_NE(nullptr, brushed->maskGroup());
   ASSERT_FALSE(brushed->maskGroup()->strokes().isEmpty()) << "the stroke reached the adjustment's mask";
   // The Adjustment pane's exposure brightens what was painted.
@@ -562,6 +569,12 @@ TEST_F(EditingEndToEnd, ABrushedAndABuggedLocalAdjustmentStayConfinedAfterReopen
   tools->maskBugOptionsBar()->addButton()->click();
   ASSERT_EQ(1, bugged->bugCount());
   setExposure(bugged, QStringLiteral("-1.50"));
+  // The gradient's lines and handle are drawn over the photo while its tool is chosen; the
+  // photo is looked at with the view tool, as it is when opened again.
+  MavrelToolButton* viewButton = tools->toolButton(PCToolController::kToolPanAndZoom);
+  ASSERT_NE(nullptr, viewButton);
+  viewButton->click();
+  EXPECT_EQ(PCToolController::kToolPanAndZoom, tools->currentTool());
   const std::vector<double> confined = cellLuminances(shownPicture(), kColumns, kRows);
   int darker = 0, unchanged = 0;
   // The gradient bug darkens the photo towards one edge and leaves the far side as it was.
@@ -575,7 +588,6 @@ TEST_F(EditingEndToEnd, ABrushedAndABuggedLocalAdjustmentStayConfinedAfterReopen
 
   // 3. Leave the photo and open it again: both adjustments with their masks, the same
   // picture.
-  tools->setCurrentTool(PCToolController::kToolPanAndZoom, true);
   MavrelModuleButton* browseButton = moduleButton(q(kZRHBXPluginIDBrowse));
   ASSERT_NE(nullptr, browseButton);
   browseButton->click();
