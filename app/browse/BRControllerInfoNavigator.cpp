@@ -88,6 +88,13 @@ void BRController::loadInfoNavigator(const ZRExploreKey& key) {
 }
 
 void BRController::deactivateInfoNavigator() {
+  // A photo opened in another module puts its document's page in front before this module
+  // is left, and an update of this module's page still on its way brings that page back
+  // over it: the other module would show this page, which never follows its document (a
+  // turn, say). Leaving, this module gives the front back to the page it took it from.
+  KLNavigator* navigator = navigatorOf(mHost);
+  if (navigator != nullptr && mInfoNavigator != nullptr && navigator->currentControl() == mInfoNavigator.data())
+    navigator->setCurrentToLastSavedWidget();
   // The other modules' pages have every tab but the loupe.
   MavrelNavigatorLoupeHeader* header = navigatorHeaderOf(mHost);
   if (header == nullptr) return;

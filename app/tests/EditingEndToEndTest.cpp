@@ -806,11 +806,15 @@ namespace {
 // shows the settings (the settings service renders it through the preset processor).
 class edit_commands_m2 : public EditingEndToEnd {
  protected:
+  // The thumbnail's mean luminance once the grid has scrolled its cell into view, as a user
+  // scrolls to look at it: a cell below the window's edge is drawn, and so measured, only
+  // when it shows. -1 while the cell shows no picture.
   double thumbnailLuminance(const QString& name) const {
     BRGridController* grid = browse()->gridController();
     ZRExploreKey key;
     if (ZRExploreService::sharedInstance()->keyFromPath(ZRQtPath(mTrip + QLatin1Char('/') + name, false), key) != 0)
       return -1;
+    grid->ensureItemVisible(key);
     BrowserItem* item = grid->getBrowserItemByID(key);
     return item && !item->image().isNull() ? meanLuminance(item->image()) : -1;
   }
@@ -831,10 +835,8 @@ TEST_F(edit_commands_m2, CopyAndPasteOntoThreePhotosChangesTheirThumbnailsAndRec
   ASSERT_TRUE(waitUntil([&] { return currentFolder() == mTrip; }));
   const QStringList others{QStringLiteral("IMG_2.jpg"), QStringLiteral("IMG_10.jpg"), QStringLiteral("Scan16.tif")};
   QMap<QString, double> before;
-  ASSERT_TRUE(waitUntil([&] {
-    for (const QString& name : others) before[name] = thumbnailLuminance(name);
-    return std::all_of(before.begin(), before.end(), [](double v) { return v >= 0; });
-  }));
+  for (const QString& name : others)
+    ASSERT_TRUE(waitUntil([&] { return (before[name] = thumbnailLuminance(name)) >= 0; })) << name.toStdString();
   for (const QString& name : others) EXPECT_FALSE(hasRecord(name)) << name.toStdString();
 
   // Develop the DNG one stop up and copy its settings.
@@ -873,13 +875,9 @@ TEST_F(edit_commands_m2, CopyAndPasteOntoThreePhotosChangesTheirThumbnailsAndRec
   ASSERT_NE(nullptr, browseButton);
   browseButton->click();
   ASSERT_TRUE(waitUntil([&] { return browseCurrent(); }));
-  EXPECT_TRUE(waitUntil([&] {
-    for (const QString& name : others)
-      if (thumbnailLuminance(name) < before.value(name) + 5.0) return false;
-    return true;
-  })) << "thumbnails: " << thumbnailLuminance(others[0]) << " " << thumbnailLuminance(others[1]) << " "
-      << thumbnailLuminance(others[2]) << " before " << before.value(others[0]) << " " << before.value(others[1]) << " "
-      << before.value(others[2]);
+  for (const QString& name : others)
+    EXPECT_TRUE(waitUntil([&] { return thumbnailLuminance(name) >= before.value(name) + 5.0; }))
+        << name.toStdString() << ": " << thumbnailLuminance(name) << ", before " << before.value(name);
 }
 
 }  // namespace
