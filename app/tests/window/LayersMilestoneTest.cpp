@@ -16,6 +16,7 @@
 #include "KLPreviewWidget.h"
 #include "KLTransformOptionsBar.h"
 
+#include <ZRQtCore/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelButton.h>
 #include <ZRWidgets/MavrelHSliderEditWidget.h>
 #include <ZRWidgets/MavrelSteppedPopupSliderEditWidget.h>
@@ -115,6 +116,66 @@ TEST_F(LayersWindow, ThePsdListsItsLayersAndHidingFadingAndUndoRedrawTheCanvas) 
   ASSERT_TRUE(undo());
   EXPECT_EQ(100, doc->GetLayerOpacity(0));
   EXPECT_NEAR(yellow, waitForCanvasChange(left, half), 10) << "undo shows the layer opaque again";
+}
+
+// Layer > Duplicate and Layer > New Stamped Layer add rows the list shows at once, in the
+// document's order with the new layer selected, and Edit > Undo takes each row away again:
+// the document tells of added layers only after adding them, and the list still shows
+// every row it holds.
+TEST_F(LayersWindow, DuplicatedAndStampedLayersAreListedWhereTheDocumentHasThemAndUndoTakesThemAway) {
+  ASSERT_TRUE(startInLayers());
+  KLDoc* doc = openTwoLayers();
+  ASSERT_NE(nullptr, doc);
+  auto documentNames = [&] {
+    QStringList names;
+    for (KLLayer* layer : doc->layerArray())
+      names << ZRQtStringUtils::createQStringFromCFStringRef(layer->LayerName());
+    return names;
+  };
+  // Every row laid out by the view, one under the other.
+  auto rowsShown = [&] {
+    int shown = 0, bottom = -1;
+    for (int row = 0; row < layersList()->model()->rowCount(); ++row) {
+      const QRect rect = layersList()->visualRect(layersList()->model()->index(row, 0));
+      if (!rect.isEmpty() && rect.top() >= bottom) ++shown;
+      bottom = rect.bottom();
+    }
+    return shown;
+  };
+  const QRect top = rowRect(0);
+  click(layersList()->viewport(), top.center());
+  struct Step {
+    QStringList path;
+    int rows;
+    const char* shot;
+  };
+  const Step steps[] = {
+      {{QStringLiteral("Layer"), QStringLiteral("Duplicate")}, 3, "duplicated"},
+      {{QStringLiteral("Layer"), QStringLiteral("New Stamped Layer")}, 4, "stamped"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.shot);
+    QList<int32_t> before;
+    for (KLLayer* layer : doc->layerArray()) before << layer->GetLayerID();
+    ASSERT_TRUE(menu(step.path));
+    ASSERT_TRUE(waitUntil([&] { return layerCount() == step.rows; }));
+    settle(200);
+    EXPECT_EQ(documentNames(), listedNames());
+    EXPECT_EQ(step.rows, rowsShown());
+    const QList<int> selected = layersList()->selectedRows();
+    ASSERT_EQ(1, selected.size());
+    EXPECT_FALSE(before.contains(doc->GetLayerAtIndex(selected.first())->GetLayerID())) << "the new layer is selected";
+    shot(QString::fromLatin1(step.shot));
+  }
+  for (int rows : {3, 2}) {
+    ASSERT_TRUE(undo());
+    ASSERT_TRUE(waitUntil([&] { return layerCount() == rows; }));
+    settle(200);
+    EXPECT_EQ(documentNames(), listedNames());
+    EXPECT_EQ(rows, rowsShown());
+  }
+  EXPECT_EQ(QStringList({QStringLiteral("Top"), QStringLiteral("Bottom")}), listedNames());
+  shot(QStringLiteral("undone"));
 }
 
 // Edit > Adjust Canvas Size: the width typed in pixels stays what is typed (Backspace takes
