@@ -62,10 +62,8 @@ int32_t KLPrintSpoolerJob::Run() {
   mChosenFile = path;
   CBaseSafeFileReplace replace;
   int32_t result = replace.Begin(QFile::encodeName(path).constData());
-  if (result != 0) {
-    ZR_LOG_EVENT(result);
-    return result;
-  }
+  // The safe replace has logged its refusal, naming the file.
+  if (result != 0) return result;
   printer.setOutputFileName(QFile::decodeName(replace.GetTemporaryPath()));
   result = view.print(printer);
   if (result == 0) result = replace.Commit();

@@ -47,7 +47,10 @@ CBaseSafeFileReplace::~CBaseSafeFileReplace() {
 
 int32_t CBaseSafeFileReplace::Fail(int32_t error) {
   Abort();
-  ZRLogWithParams(1, CFSTR("ZRFile"), error, CFSTR("Could not replace a file safely (error %d)"), error);
+  // The path is the user's: escaped and cut, so that one failure is one line naming it.
+  char shown[kZRLogOutsideTextBufferSize];
+  ZRLogEscapeOutsideText(mTargetPath.data(), mTargetPath.size(), shown, sizeof shown);
+  ZRLogWithParams(1, CFSTR("ZRFile"), error, CFSTR("Could not replace \"%s\" safely (error %d)"), shown, error);
   return error;
 }
 

@@ -9,6 +9,7 @@
 #include "CBaseCoreFile.h"
 #include "CBaseSafeFileReplace.h"
 #include "ZRErrors.h"
+#include "ZRLog.h"
 #include "ZRStream.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,35 @@ TEST(SafeFileReplace, FailuresKeepTheTargetAndSuccessReplacesIt) {
   EXPECT_EQ("new", zrtest::FileBytes(folder.path("new.txt")));
   EXPECT_EQ(ENOENT, CBaseSafeFileReplace::ReplaceContents(folder.path("no/such/file").c_str(), "x", 1));
   EXPECT_EQ("link.psd\nnew.txt\nphoto.psd\nsub\n", zrtest::FolderNames(folder.path()));
+}
+
+// A refusal is logged once, naming the file it concerns, with its control characters
+// escaped: the log is how a maintainer learns which of the user's files was kept.
+TEST(SafeFileReplace, ARefusalIsLoggedOnceNamingItsFile) {
+  struct Recorder {
+    std::vector<std::string> lines;
+    __ZRLogger* logger = ZRLoggerCreate();
+    Recorder() {
+      static const ZRLoggerProcs procs = {
+          [](void* refcon, CFStringRef line) { static_cast<Recorder*>(refcon)->lines.push_back(Utf8(line)); },
+          nullptr, nullptr};
+      ZRLoggerSetProcs(logger, &procs, this);
+      ZRLogAddLogger(logger);
+    }
+    ~Recorder() {
+      ZRLogRemoveLogger(logger);
+      ZRLoggerRelease(logger);
+    }
+  };
+  TempFolder folder;
+  const std::string name = "Prints\nfolder";
+  MakeFolder(folder.path(name));
+  Recorder log;
+  EXPECT_EQ(EISDIR, CBaseSafeFileReplace::ReplaceContents(folder.path(name).c_str(), "x", 1));
+  int naming = 0;
+  for (const std::string& line : log.lines) naming += line.find("Prints\\nfolder\" safely (error 21)") != std::string::npos;
+  EXPECT_EQ(1, naming) << ::testing::PrintToString(log.lines);
+  EXPECT_EQ(1u, log.lines.size()) << ::testing::PrintToString(log.lines);
 }
 
 // Prepared replacements: the new contents are flushed and wait beside their targets until
