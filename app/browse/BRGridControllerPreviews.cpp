@@ -7,7 +7,6 @@
 #include "BRController.h"
 #include "BRModelAdaptor.h"
 
-#include <ZRCore/CBaseTask.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRLog.h>
@@ -26,6 +25,8 @@
 
 #include <QGraphicsScene>
 #include <QReadLocker>
+#include <QRunnable>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -42,19 +43,12 @@ constexpr int32_t kPreflightLimit = 1000;
 // The place of the preflight of the grid's keys. It obtains the services a preflight needs
 // and queues nothing: what it would queue (through task batches, whose count the preflight
 // controller learns) is not settled, so it stays inert.
-class BRPreflightWorker : public CBaseTask {
+class BRPreflightWorker : public QRunnable {
  public:
   BRPreflightWorker(BRController* controller, BRBrowsePreflightController* preflight, QList<ZRExploreKey> keys)
       : mController(controller), mPreflight(preflight), mKeys(std::move(keys)) {}
 
-  int32_t Run() override {
-    preflightImpl(mKeys);
-    return 0;
-  }
-  void TaskComplete() override {}
-
- protected:
-  ~BRPreflightWorker() override = default;
+  void run() override { preflightImpl(mKeys); }
 
  private:
   void preflightImpl(const QList<ZRExploreKey>& keys) {
@@ -321,9 +315,7 @@ void BRGridController::preflightPreviewsNow(int32_t first, int32_t count) {
   if (scene() == nullptr || scene()->items(scene()->sceneRect()).isEmpty()) return;
   const QList<ZRExploreKey> collected = preflightKeys(first, count);
   if (collected.isEmpty()) return;
-  auto* worker = new BRPreflightWorker(mController, &mPreflight, collected);
-  mPreflightQueue.push(worker);
-  worker->Release();
+  QThreadPool::globalInstance()->start(new BRPreflightWorker(mController, &mPreflight, collected), 0);
 }
 
 void BRGridController::startPostflightTimer() {

@@ -1,5 +1,5 @@
 // KLManagedTaskQueue: the named task queue an owner keeps for its background jobs (the mask
-// managers, the grid's preflight). Pushes go to the current queue; a queue made again (a
+// managers). Pushes go to the current queue; a queue made again (a
 // manager's initialize) takes the next pushes at once while the former one finishes every
 // task it holds, waiting and running, before it goes. When the holder goes, its queue is
 // stopped first: no task outlives the owner whose members it borrows.
