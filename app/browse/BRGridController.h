@@ -12,6 +12,7 @@
 
 #include "BRBrowsePreflightController.h"
 #include "BRModelAdaptor.h"
+#include "KLManagedTaskQueue.h"
 
 #include <ZRWidgets/BrowserItem.h>
 #include <ZRWidgets/MavrelBrowserController.h>
@@ -258,4 +259,7 @@ class BRGridController : public MavrelBrowserController {
   QList<QKeySequence> mLabelShortcuts;
   QList<QIcon> mLabelIcons;
   QMap<QString, QColor> mLabelColors;
+  // The preflight workers, one after another in the order asked. Declared last, so that it
+  // is stopped, and its workers are done, before what they borrow goes.
+  KLManagedTaskQueue mPreflightQueue{"BRGridPreflight", 1};
 };

@@ -7,6 +7,7 @@
 #include "BRController.h"
 #include "BRModelAdaptor.h"
 
+#include <ZRCore/CBaseTask.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRLog.h>
@@ -25,8 +26,6 @@
 
 #include <QGraphicsScene>
 #include <QReadLocker>
-#include <QRunnable>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -43,12 +42,19 @@ constexpr int32_t kPreflightLimit = 1000;
 // The place of the preflight of the grid's keys. It obtains the services a preflight needs
 // and queues nothing: what it would queue (through task batches, whose count the preflight
 // controller learns) is not settled, so it stays inert.
-class BRPreflightWorker : public QRunnable {
+class BRPreflightWorker : public CBaseTask {
  public:
   BRPreflightWorker(BRController* controller, BRBrowsePreflightController* preflight, QList<ZRExploreKey> keys)
       : mController(controller), mPreflight(preflight), mKeys(std::move(keys)) {}
 
-  void run() override { preflightImpl(mKeys); }
+  int32_t Run() override {
+    preflightImpl(mKeys);
+    return 0;
+  }
+  void TaskComplete() override {}
+
+ protected:
+  ~BRPreflightWorker() override = default;
 
  private:
   void preflightImpl(const QList<ZRExploreKey>& keys) {
@@ -315,7 +321,9 @@ void BRGridController::preflightPreviewsNow(int32_t first, int32_t count) {
   if (scene() == nullptr || scene()->items(scene()->sceneRect()).isEmpty()) return;
   const QList<ZRExploreKey> collected = preflightKeys(first, count);
   if (collected.isEmpty()) return;
-  QThreadPool::globalInstance()->start(new BRPreflightWorker(mController, &mPreflight, collected), 0);
+  auto* worker = new BRPreflightWorker(mController, &mPreflight, collected);
+  mPreflightQueue.push(worker);
+  worker->Release();
 }
 
 void BRGridController::startPostflightTimer() {
