@@ -197,7 +197,9 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   void warnUserOfMultipleSelections();
   void warnUserOfMaxMaskBugs();
   bool askSimplyLayer(HBXDoc* doc, HBXPreviewerToolName tool, const QString& title) override;
-  void showKestinBrushExampleDialogIfAllowed() override {}
+  // The edge-aware brush's help, shown when the brush is turned on until the user ticks
+  // its "Don't show this again" (setting ShowKestinBrushExampleDialog).
+  void showKestinBrushExampleDialogIfAllowed() override;
   MavrelSortComboBox* sortComboBox() override { return mSortCombo; }
   MavrelSmallBigSliderWidget* smallBigSliderWidget() override { return mSizeSlider; }
   QComboBox* previewModeComboBox() override;

@@ -27,6 +27,7 @@
 #include <ZRCore/ZRLog.h>
 #include <ZRWidgets/MavrelPane.h>
 #include <ZRWidgets/MavrelPaneControlsWidget.h>
+#include <ZRWidgets/MavrelKestinBrushHelpDialog.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 #include <ZRWidgets/MavrelToolButton.h>
 #include <ZRWidgets/MavrelToolOptionsBar.h>
@@ -310,6 +311,15 @@ void KLMainWindow::warnUserOfMaxMaskBugs() {
   box.setInformativeText(tr("You can use a maximum of six Masking Bugs per layer. Try editing your existing Masking "
                             "Bugs or use the Masking Brush instead."));
   box.exec();
+}
+
+void KLMainWindow::showKestinBrushExampleDialogIfAllowed() {
+  KLSettings* settings = KLSettings::sharedInstance();
+  if (!settings->showKestinBrushExampleDialog()) return;
+  MavrelKestinBrushHelpDialog box(this);
+  box.addDontShowAgainCheckBox();
+  box.exec();
+  if (box.isDontShowMeThisAgainChecked()) settings->setShowKestinBrushExampleDialog(false);
 }
 
 // ---- Preview -----------------------------------------------------------------------------------------

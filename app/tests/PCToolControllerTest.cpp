@@ -455,8 +455,15 @@ TEST_F(pctools_Install, TheMaskingBrushBarEditsTheCurrentRowAndNeverShowsErasing
   // the tool its mode while the bar keeps showing the chosen one.
   tools->toolButton(PCToolController::kToolMaskingBrush)->click();
   EXPECT_EQ(PCToolController::kToolMaskingBrush, bar->tool());
+  const QString help = QStringLiteral("showKestinBrushExampleDialogIfAllowed");
   bar->kestinBrushBox()->setCheckState(Qt::Checked);
   EXPECT_TRUE(brush->smartBrush);
+  EXPECT_EQ(1, mHost.count(help)) << "turning the brush on asks the host for its help";
+  bar->kestinBrushBox()->setCheckState(Qt::Unchecked);
+  EXPECT_FALSE(brush->smartBrush);
+  EXPECT_EQ(1, mHost.count(help)) << "turning it off asks nothing";
+  bar->kestinBrushBox()->setCheckState(Qt::Checked);
+  EXPECT_EQ(2, mHost.count(help)) << "each turning-on asks once";
   emit bar->kestinBrushThresholdChanged(33);
   EXPECT_EQ(33, brush->smartThreshold);
   tools->setEraseModeEnabled(true);
