@@ -234,6 +234,8 @@ class BRGridController : public MavrelBrowserController {
   void showResult(ZRExploreResultView* result);
   void startTimer(QTimer& timer, int32_t milliseconds);
   ZRExploreSortParams sortForThreads() const;
+  // Tells the filmstrip that a photo's new preview is there (or on its way to the cache).
+  void notifyFilmstripImageReady(const ZRExploreKey& key);
 
   QMutex mItemMutex;
   QTimer mPostflightTimer;

@@ -5,6 +5,7 @@
 #include "BRGridController.h"
 
 #include "BRController.h"
+#include "BRFilmstripLeader.h"
 #include "BRModelAdaptor.h"
 
 #include <ZRCore/CBaseTask.h>
@@ -22,6 +23,7 @@
 #include <ZRQtCore/ZRPreviewSvcInfo.h>
 #include <ZRQtCore/ZRPreviewSvcParams.h>
 #include <ZRQtCore/ZRPreviewSvcRunnable.h>
+#include <ZRWidgets/IFilmstripFollower.h>
 #include <ZRWidgets/MavrelBrowserCache.h>
 
 #include <QGraphicsScene>
@@ -207,6 +209,7 @@ void BRGridController::updateFromPreviewSvc(ZRPreviewSvcEntry* entry, const QStr
   mCache->queuePreviewForResize(key, image, mModel->pixelSize(), serial);
   ZRImageRelease(image);
   scheduleBrowserItemMetaDataUpdate(key);
+  notifyFilmstripImageReady(key);
 }
 
 int32_t BRGridController::onNewImageReady(const ZRPreviewSvcInfo& info) {
@@ -237,14 +240,27 @@ int32_t BRGridController::onNewImageReady(const ZRPreviewSvcInfo& info) {
     mCache->setStale(key);
   }
   if (mModel != nullptr) mModel->previewArrived(key);
+  // The filmstrip under an editing module shows these photos while the grid is hidden, so
+  // it hears of every new preview, not only of those the grid resizes for its cells.
+  notifyFilmstripImageReady(key);
   return 0;
+}
+
+void BRGridController::notifyFilmstripImageReady(const ZRExploreKey& key) {
+  IFilmstripFollower* follower = mFilmstripLeader != nullptr ? mFilmstripLeader->follower() : nullptr;
+  if (follower != nullptr && mModel != nullptr && !mModel->isContainer(key)) follower->imageReady(key);
 }
 
 void BRGridController::onPreviewError(const ZRPreviewSvcInfo& info) {
   const ZRExploreKey key = info.key();
   if (!key.isValid()) return;
-  if (info.entry() != nullptr && info.entry()->error() != 0 && getBrowserItemByID(key) != nullptr)
-    scheduleBrowserItemUpdate(key);
+  if (info.entry() != nullptr && info.entry()->error() != 0) {
+    if (getBrowserItemByID(key) != nullptr) scheduleBrowserItemUpdate(key);
+    // The filmstrip redraws the photo's cell too, whether or not the grid has a cell for it
+    // now (it has none while an editing module shows).
+    IFilmstripFollower* follower = mFilmstripLeader != nullptr ? mFilmstripLeader->follower() : nullptr;
+    if (follower != nullptr && mModel != nullptr && !mModel->isContainer(key)) follower->itemChanged(key);
+  }
   if (info.failureKind() == 2) handleMissingPreview(key);
 }
 

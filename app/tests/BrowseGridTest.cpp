@@ -5,6 +5,7 @@
 
 #include "BRBrowsePreflightController.h"
 #include "BRController.h"
+#include "BRFilmstripLeader.h"
 #include "BRFolderViewStrategy.h"
 #include "BRGridController.h"
 #include "BRGridView.h"
@@ -31,6 +32,7 @@
 #include <ZRQtCore/ZRPreviewSvc.h>
 #include <ZRQtCore/ZRPreviewSvcParams.h>
 #include <ZRWidgets/BrowserItem.h>
+#include <ZRWidgets/IFilmstripFollower.h>
 #include <ZRWidgets/MavrelBrowserCache.h>
 #include <ZRWidgets/MavrelGraphicsView.h>
 
@@ -460,6 +462,46 @@ TEST_F(BrowseGridTest, FinishedPreviewOfAnOffScreenKeyMarksItStale) {
   EXPECT_TRUE(stale);
   EXPECT_EQ(0, grid->browserCache()->queuedCount());
   entry->Release();
+  previews->Release();
+  grid->Release();
+}
+
+// The filmstrip under an editing module has no grid cells to learn from: it hears of every
+// finished preview (the grid shows none of these photos) and of every failed one.
+TEST_F(BrowseGridTest, TheFilmstripHearsOfFinishedAndFailedPreviews) {
+  struct Follower : IFilmstripFollower {
+    void datasetChanged() override {}
+    void imageReady(const ZRExploreKey& key) override { ready.append(key); }
+    void itemChanged(const ZRExploreKey& key) override { changed.append(key); }
+    void metadataChanged(const ZRExploreKey&) override {}
+    void rekeyed(const ZRExploreKey&, const ZRExploreKey&) override {}
+    QList<ZRExploreKey> ready;
+    QList<ZRExploreKey> changed;
+  } follower;
+  catalogue({"a.jpg", "b.jpg"});
+  const ZRExploreKey done = keyOf("a.jpg");
+  const ZRExploreKey failed = keyOf("b.jpg");
+  BRModelAdaptor model;
+  MavrelGraphicsView view;
+  auto* grid = new BRGridController(nullptr, 4, &view, &model);
+  grid->filmstripLeader()->setFollower(&follower);
+  FakePreviewSvc* previews = new FakePreviewSvc();
+  ZRPreviewSvcEntry* doneEntry = previews->makeCacheCopy(ZRQtPath(photos() + "/a.jpg"), done);
+  ZRPreviewSvcEntry* failedEntry = previews->makeCacheCopy(ZRQtPath(photos() + "/b.jpg"), failed);
+  failedEntry->setError(kZRObjectNotObtainedErr);
+  ZRPreviewSvcInfo finished(doneEntry, nullptr);
+  finished.setKey(done);
+  ZRPreviewSvcInfo failure(failedEntry, nullptr);
+  failure.setKey(failed);
+
+  EXPECT_EQ(0, grid->onNewImageReady(finished));
+  grid->onPreviewError(failure);
+  EXPECT_EQ(QList<ZRExploreKey>{done}, follower.ready);
+  EXPECT_EQ(QList<ZRExploreKey>{failed}, follower.changed);
+
+  grid->filmstripLeader()->setFollower(nullptr);
+  doneEntry->Release();
+  failedEntry->Release();
   previews->Release();
   grid->Release();
 }
