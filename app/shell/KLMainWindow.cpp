@@ -217,6 +217,7 @@ int32_t KLMainWindow::createPanels() {
   };
   mLeftTabs = new QTabWidget();
   mLeftTabs->setObjectName(QStringLiteral("LeftTabs"));
+  mLeftTabs->setElideMode(Qt::ElideRight);
   // The browse module puts its panes (sources, albums, filter, recent) at the top of the
   // left panel's first tab.
   QWidget* browse = page();
@@ -236,6 +237,9 @@ int32_t KLMainWindow::createPanels() {
   createLeftGroupPage();
   mRightTabs = new QTabWidget();
   mRightTabs->setObjectName(QStringLiteral("RightTabs"));
+  // A tab name longer than its share of a narrow panel ends in "…" instead of being cut
+  // mid-letter behind the scroll arrows.
+  mRightTabs->setElideMode(Qt::ElideRight);
   // The editing module's pane lists: under each tab the head panes (the Overall Settings
   // pane), then the filter panes, then the panes other modules add, in one scrolling page.
   auto panesPage = [&](const char* name, MavrelPanes*& head, MavrelPanes*& panes) {
@@ -944,8 +948,10 @@ QWidget* KLMainWindow::createBrowseEnvironment() {
   bar->setObjectName(QStringLiteral("BrowseToolbar"));
   auto* barLayout = new QHBoxLayout(bar);
   barLayout->setContentsMargins(8, 4, 8, 4);
-  // In a narrow window the bar's controls give way rather than the panels beside the browser.
-  bar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  // The controls keep their own sizes, so the view-mode buttons show their whole names; in a
+  // column narrower than the bar, the bar scrolls sideways in its row (as a tool's options do)
+  // rather than squeezing them or widening the window.
+  bar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   mShowSubfolders = new QCheckBox(tr("Show Subfolders"));
   mShowSubfolders->setObjectName(QStringLiteral("ShowSubfoldersCheckBox"));
   mShowSubfolders->hide();
@@ -964,7 +970,11 @@ QWidget* KLMainWindow::createBrowseEnvironment() {
   mPreviewModeCombo = new QComboBox();
   mPreviewModeCombo->setObjectName(QStringLiteral("PreviewModeComboBox"));
   barLayout->addWidget(mPreviewModeCombo);
-  layout->addWidget(bar);
+  auto* barPage = new QStackedWidget();
+  barPage->addWidget(bar);
+  auto* barRow = new KLToolOptionsRow(barPage);
+  barRow->setObjectName(QStringLiteral("BrowseToolbarRow"));
+  layout->addWidget(barRow);
   mViewStack = new QStackedWidget();
   mViewStack->setObjectName(QStringLiteral("ViewStack"));
   mBrowsePreview = new BRPreview();

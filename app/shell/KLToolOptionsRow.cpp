@@ -1,5 +1,6 @@
 #include "KLToolOptionsRow.h"
 
+#include <QEvent>
 #include <QScrollBar>
 #include <QStackedWidget>
 
@@ -17,6 +18,7 @@ KLToolOptionsRow::KLToolOptionsRow(QStackedWidget* bars, QWidget* parent) : QScr
   mBars->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   setWidget(mBars);
   connect(mBars, &QStackedWidget::currentChanged, this, &KLToolOptionsRow::follow);
+  mBars->installEventFilter(this);
   follow();
 }
 
@@ -46,9 +48,21 @@ void KLToolOptionsRow::follow() {
   setFixedHeight(neededHeight());
 }
 
+void KLToolOptionsRow::fitHeight() {
+  const int height = neededHeight();
+  if (height != this->height()) setFixedHeight(height);
+}
+
 void KLToolOptionsRow::resizeEvent(QResizeEvent* event) {
   QScrollArea::resizeEvent(event);
   // A narrower row may now need the scroll bar, a wider one no longer.
-  const int height = neededHeight();
-  if (height != this->height()) setFixedHeight(height);
+  fitHeight();
+}
+
+bool KLToolOptionsRow::eventFilter(QObject* watched, QEvent* event) {
+  // A bar that grows or shrinks while shown (controls shown for one view only) may start or
+  // stop needing the scroll bar: the row's height follows once the bar's layout has settled.
+  if (watched == mBars && event->type() == QEvent::LayoutRequest)
+    QMetaObject::invokeMethod(this, &KLToolOptionsRow::fitHeight, Qt::QueuedConnection);
+  return QScrollArea::eventFilter(watched, event);
 }
