@@ -9,25 +9,9 @@ KLManagedTaskQueue::KLManagedTaskQueue(const char* name, int32_t maximumRunning)
   remake();
 }
 
-KLManagedTaskQueue::~KLManagedTaskQueue() {
-  CBaseTaskQueue* queue = nullptr;
-  {
-    std::lock_guard<std::mutex> lock(mMutex);
-    queue = mQueue;
-    mQueue = nullptr;
-  }
-  if (queue != nullptr) {
-    queue->Stop();
-    queue->Release();
-  }
-}
+KLManagedTaskQueue::~KLManagedTaskQueue() { replace(nullptr); }
 
-int32_t KLManagedTaskQueue::remake() {
-  auto* queue = new CBaseTaskQueue();
-  CFStringRef name = CFStringCreateWithCString(nullptr, mName.c_str(), kCFStringEncodingUTF8);
-  const int32_t result = queue->Initialize(name, 0, mMaximumRunning);
-  CFRelease(name);
-  if (result != kZRNoErr) ZR_LOG_EVENT(result);
+void KLManagedTaskQueue::replace(CBaseTaskQueue* queue) {
   CBaseTaskQueue* former = nullptr;
   {
     std::lock_guard<std::mutex> lock(mMutex);
@@ -39,7 +23,16 @@ int32_t KLManagedTaskQueue::remake() {
     former->Stop();
     former->Release();
   }
-  return 0;
+}
+
+int32_t KLManagedTaskQueue::remake() {
+  auto* queue = new CBaseTaskQueue();
+  CFStringRef name = CFStringCreateWithCString(nullptr, mName.c_str(), kCFStringEncodingUTF8);
+  const int32_t result = queue->Initialize(name, 0, mMaximumRunning);
+  CFRelease(name);
+  if (result != kZRNoErr) ZR_LOG_EVENT(result);
+  replace(queue);
+  return result;
 }
 
 int32_t KLManagedTaskQueue::push(CBaseTask* task) {

@@ -27,7 +27,8 @@ class KLManagedTaskQueue {
 
   // Makes a fresh queue for the next pushes, then stops the former one, which waits for
   // the tasks it holds. Must not be called from one of those tasks. A queue that could
-  // not be set up is logged and kept: it refuses every push. 0.
+  // not be set up is logged and kept: it refuses every push. 0, or the queue's set-up
+  // failure.
   int32_t remake();
   // Queues `task` (borrowed; the queue retains it until it has run). A task the queue
   // refuses still has its TaskComplete called, so nobody waits for it forever. The
@@ -35,6 +36,8 @@ class KLManagedTaskQueue {
   int32_t push(CBaseTask* task);
 
  private:
+  // Puts `queue` (its reference taken over, or null) in place and stops the former one.
+  void replace(CBaseTaskQueue* queue);
   const std::string mName;
   const int32_t mMaximumRunning;
   std::mutex mMutex;  // see the header comment
