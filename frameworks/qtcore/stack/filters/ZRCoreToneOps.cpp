@@ -11,6 +11,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <mutex>
+#include <vector>
 
 namespace zrfilters {
 
@@ -171,7 +173,66 @@ class DevelopPointImage : public zrrender::PointImage {
   void processRowThen(const PointImage& nextImage, float* px, int64_t count, int64_t x, int64_t y) const override {
     const auto& next = static_cast<const DevelopPointImage&>(nextImage);
     vignetteRow(px, count, x, y);
-    const Stages mine = stagesAfterVignette(), theirs = next.stagesAfterVignette();
+    fusedRow(next, stagesAfterVignette(), next.stagesAfterVignette(), px, count);
+  }
+
+  // Without a vignette, the gains and the curve treat each channel on its own and see only
+  // its sample: over integer samples they are tables, built on first use (a render's
+  // threads may ask at once) and kept while the operation lives.
+  const zrrender::SampleTables* sampleTables(int32_t depth) const override {
+    const Stages on = stagesAfterVignette();
+    if (!mVignette.isIdentity() || !(on.gains || on.curve) || (depth != 8 && depth != 16)) return nullptr;
+    SampleTableSet& set = mSampleTables[depth == 8 ? 0 : 1];
+    std::call_once(set.once, [&] { buildTables(depth, on, set); });
+    return &set.tables;
+  }
+
+  void processRowAfterTables(float* px, int64_t count, int64_t, int64_t) const override {
+    if (!mColor.isIdentity()) stages<false, false, true>(px, count);
+  }
+
+  void processRowAfterTablesThen(const PointImage& nextImage, float* px, int64_t count, int64_t,
+                                 int64_t) const override {
+    const auto& next = static_cast<const DevelopPointImage&>(nextImage);
+    fusedRow(next, Stages{false, false, !mColor.isIdentity()}, next.stagesAfterVignette(), px, count);
+  }
+
+ private:
+  // Which stages run a group at a time: the gains only where no vignette has applied them
+  // over the row chunk already.
+  struct Stages {
+    bool gains, curve, color;
+  };
+  struct SampleTableSet {
+    std::once_flag once;
+    std::vector<float> memory;
+    zrrender::SampleTables tables;
+  };
+
+  // Entry s of channel c: the sample as a read makes it a float, times the gain, through
+  // the curve, as the group and one-pixel code compute them. Channels with the same gain
+  // share a table.
+  void buildTables(int32_t depth, Stages on, SampleTableSet& set) const {
+    const int32_t size = 1 << depth;
+    const float unit = depth == 8 ? 1.0f / 255.0f : 1.0f / 65535.0f;
+    set.memory.resize(static_cast<size_t>(size) * 3);
+    for (int c = 0; c < 3; ++c) {
+      int shared = 0;
+      while (shared < c && mGain[shared] != mGain[c]) ++shared;
+      float* table = set.memory.data() + static_cast<size_t>(shared) * size;
+      set.tables.channel[c] = table;
+      if (shared != c) continue;
+      for (int32_t sample = 0; sample < size; ++sample) {
+        float v = static_cast<float>(sample) * unit;
+        if (on.gains) v *= mGain[c];
+        if (on.curve) v = mCurve.apply(v);
+        table[sample] = v;
+      }
+    }
+  }
+
+  // This operation's `mine` stages and then `next`'s `theirs`, a group of pixels at a time.
+  void fusedRow(const DevelopPointImage& next, Stages mine, Stages theirs, float* px, int64_t count) const {
     int64_t done = 0;
     const int32_t width = laneWidth();
 #if defined(ZR_TONE_LANES8)
@@ -193,7 +254,6 @@ class DevelopPointImage : public zrrender::PointImage {
     }
   }
 
- private:
 #if defined(ZR_TONE_LANES8)
   // The stages over whole groups of eight pixels; answers how many it did.
   template <bool GainsOn, bool CurveOn, bool ColorOn>
@@ -251,11 +311,6 @@ class DevelopPointImage : public zrrender::PointImage {
     }
   }
 
-  // Which stages run a group at a time: the gains only where no vignette has applied them
-  // over the row chunk already.
-  struct Stages {
-    bool gains, curve, color;
-  };
   Stages stagesAfterVignette() const {
     const bool gains = mGain[0] != 1.0f || mGain[1] != 1.0f || mGain[2] != 1.0f;
     return {mVignette.isIdentity() && gains, mCurveOn, !mColor.isIdentity()};
@@ -362,6 +417,7 @@ class DevelopPointImage : public zrrender::PointImage {
   bool mCurveOn;
   ToneCurve mCurve;
   double mCx, mCy, mR2, mVignettePower;
+  mutable SampleTableSet mSampleTables[2];  // 8 and 16 bits
 };
 
 // Fixed point of the clarity blur: 20 fraction bits; luminosity held to 0 .. 4.

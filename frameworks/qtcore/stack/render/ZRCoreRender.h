@@ -43,6 +43,27 @@ struct OwnedTile {
   }
 };
 
+// Per-channel tables over the values of an integer sample (8 or 16 bits): entry s of
+// `channel[c]` is what a point operation's first stages make of channel c's sample s
+// (converted to a float as a read converts it). A point operation whose first stages treat
+// each channel on its own, from its sample alone, gives them, and a leaf of integer
+// samples converts through them: one load a sample instead of those stages.
+struct SampleTables {
+  const float* channel[3] = {nullptr, nullptr, nullptr};
+};
+
+// A leaf that can convert its samples through tables. `depth` is its samples' depth when
+// it can (8 or 16), else 0; renderThroughTables then fills `out` (inside its extent) as
+// renderTile would, with red, green and blue each through its table.
+class SampleLeaf {
+ public:
+  virtual int32_t tableDepth() const = 0;
+  virtual int32_t renderThroughTables(const SampleTables& tables, Tile& out) const = 0;
+
+ protected:
+  ~SampleLeaf() = default;
+};
+
 // Renders rectangles of a graph. One renderer serves one thread; `cancel` (may be null)
 // is looked at between nodes and rows: when it turns true rendering stops with 1007.
 class Renderer {
