@@ -210,23 +210,40 @@ class DevelopPointImage : public zrrender::PointImage {
   };
 
   // Entry s of channel c: the sample as a read makes it a float, times the gain, through
-  // the curve, as the group and one-pixel code compute them. Channels with the same gain
-  // share a table.
+  // the curve, as the group and one-pixel code compute them (the groups build the tables,
+  // a band of grey pixels at a time). Channels with the same gain share a table.
   void buildTables(int32_t depth, Stages on, SampleTableSet& set) const {
     const int32_t size = 1 << depth;
     const float unit = depth == 8 ? 1.0f / 255.0f : 1.0f / 65535.0f;
     set.memory.resize(static_cast<size_t>(size) * 3);
+    float* table[3];
+    bool own[3];
     for (int c = 0; c < 3; ++c) {
       int shared = 0;
       while (shared < c && mGain[shared] != mGain[c]) ++shared;
-      float* table = set.memory.data() + static_cast<size_t>(shared) * size;
-      set.tables.channel[c] = table;
-      if (shared != c) continue;
-      for (int32_t sample = 0; sample < size; ++sample) {
-        float v = static_cast<float>(sample) * unit;
-        if (on.gains) v *= mGain[c];
-        if (on.curve) v = mCurve.apply(v);
-        table[sample] = v;
+      table[c] = set.memory.data() + static_cast<size_t>(shared) * size;
+      set.tables.channel[c] = table[c];
+      own[c] = shared == c;
+    }
+    constexpr int32_t kBand = 1024;
+    std::vector<float> band(kBand * 4);
+    for (int32_t first = 0; first < size; first += kBand) {
+      const int32_t count = std::min(kBand, size - first);
+      for (int32_t i = 0; i < count; ++i) {
+        const float v = static_cast<float>(first + i) * unit;
+        band[size_t(i) * 4] = band[size_t(i) * 4 + 1] = band[size_t(i) * 4 + 2] = v;
+        band[size_t(i) * 4 + 3] = 1.0f;
+      }
+      if (on.gains && on.curve) {
+        stages<true, true, false>(band.data(), count);
+      } else if (on.gains) {
+        stages<true, false, false>(band.data(), count);
+      } else {
+        stages<false, true, false>(band.data(), count);
+      }
+      for (int c = 0; c < 3; ++c) {
+        if (!own[c]) continue;
+        for (int32_t i = 0; i < count; ++i) table[c][first + i] = band[size_t(i) * 4 + size_t(c)];
       }
     }
   }

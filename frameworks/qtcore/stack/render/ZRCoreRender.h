@@ -66,9 +66,12 @@ class SampleLeaf {
 
 // Renders rectangles of a graph. One renderer serves one thread; `cancel` (may be null)
 // is looked at between nodes and rows: when it turns true rendering stops with 1007.
+// `pixels` is the size of the whole render the renderer takes part in: sample tables are
+// used (and built the first time) only for renders of at least as many pixels as a table
+// has entries, which pay for its building.
 class Renderer {
  public:
-  explicit Renderer(const std::atomic<bool>* cancel) : mCancel(cancel) {}
+  explicit Renderer(const std::atomic<bool>* cancel, int64_t pixels = 0) : mCancel(cancel), mPixels(pixels) {}
 
   // Makes `rect` of the image into `out`, which covers exactly `rect` (allocated by the
   // caller). Pixels outside the image's extent are transparent black.
@@ -86,6 +89,7 @@ class Renderer {
   OwnedTile& buffer(size_t level, size_t input);
 
   const std::atomic<bool>* mCancel;
+  int64_t mPixels;
   std::vector<std::vector<std::unique_ptr<OwnedTile>>> mBuffers;
   size_t mLevel = 0;
 };
