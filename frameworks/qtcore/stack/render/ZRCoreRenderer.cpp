@@ -70,7 +70,8 @@ int32_t Renderer::render(const ZRCoreImage* image, Tile& out) {
     const auto* leaf = dynamic_cast<const SampleLeaf*>(base);
     const auto* lowest = dynamic_cast<const PointImage*>(chain.back());
     const int32_t depth = leaf && lowest ? leaf->tableDepth() : 0;
-    const SampleTables* tables = depth != 0 && mPixels >= (int64_t{1} << depth) ? lowest->sampleTables(depth) : nullptr;
+    const SampleTables* tables =
+        depth != 0 && mPixels >= (int64_t{1} << depth) ? lowest->sampleTables(depth) : nullptr;
     int32_t result = tables ? leaf->renderThroughTables(*tables, target) : render(base, target);
     if (result != kZRNoErr) return result;
     // The steps in the order they run, each with the next one when the two run as one
