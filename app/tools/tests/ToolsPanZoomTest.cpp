@@ -9,7 +9,7 @@
 #include <HBX/HBXPanZoomToolCtrlr.h>
 #include <HBX/HBXZoomToolCtrlr.h>
 
-#include "../../frameworks/qtcore/view/tests/ViewTestSupport.h"
+#include "../../../frameworks/qtcore/view/tests/ViewTestSupport.h"
 
 #include <TestKit/FakeDoc.h>
 

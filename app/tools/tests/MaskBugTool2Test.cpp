@@ -11,7 +11,7 @@
 #include "PCModel.h"
 #include "PCPlugin.h"
 #include "PCStackCtrlr.h"
-#include "../../frameworks/qtcore/view/tests/ViewTestSupport.h"
+#include "../../../frameworks/qtcore/view/tests/ViewTestSupport.h"
 
 #include <HBX/HBXUndoStack.h>
 #include <TestKit/FakeDoc.h>

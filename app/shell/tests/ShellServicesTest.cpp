@@ -5,7 +5,7 @@
 #include "FreshSettingsTest.h"
 #include "BRFoldersPaneModel.h"
 
-#include "../../core/Base/tests/AvahiTestFixture.h"
+#include "../../../core/Base/tests/AvahiTestFixture.h"
 
 #include "KLApplication.h"
 #include "KLHostConfig.h"

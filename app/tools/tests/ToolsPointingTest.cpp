@@ -7,7 +7,7 @@
 #include "KLToolManager.h"
 #include "ZRTestSupport.h"
 
-#include "../../frameworks/qtcore/view/tests/ViewTestSupport.h"
+#include "../../../frameworks/qtcore/view/tests/ViewTestSupport.h"
 
 #include <TestKit/FakeDoc.h>
 #include <TestKit/FakeHost.h>
