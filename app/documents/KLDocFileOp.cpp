@@ -1,7 +1,6 @@
 #include "KLDocFileOp.h"
 
 #include "KLDoc.h"
-#include "KLDocMgr.h"
 #include "KLMainWindow.h"
 #include "KLPhotoBuilder.h"
 #include "KLSettings.h"
@@ -85,7 +84,10 @@ int32_t KLDocFileOp::Run() {
   return 0;
 }
 
-void KLDocFileOp::TaskComplete() { KLDocMgr::sharedInstance()->taskCompleted(); }
+void KLDocFileOp::TaskComplete() {
+  mCompleted = true;
+  if (mCompletion) mCompletion();
+}
 
 QString KLDocFileOp::titleFor(const QString& path, int32_t index, int32_t count) const {
   const QString verb = mMode == 1 ? tr("Loading") : tr("Saving");

@@ -29,13 +29,13 @@
 #include <ZRImaging/ZRPreviewDataSource.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRCore/ZRProcess.h>
-#include <ZRCore/ZRThread.h>
 #include <ZRDocument/ZRDoc.h>
 #include <ZRDocument/ZRMetaData.h>
 #include <ZRDocument/ZRSmartRSRC.h>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -70,6 +70,8 @@ KLDocMgr::KLDocMgr() : mQueue(new CBaseTaskQueue()) {
   connect(this, &KLDocMgr::loadDocsOnMainThread, this, &KLDocMgr::loadDocsSlot, Qt::BlockingQueuedConnection);
   connect(this, &KLDocMgr::closeCurrentDocOnMainThread, this, &KLDocMgr::closeCurrentDocSlot,
           Qt::BlockingQueuedConnection);
+  // A job's end closes the progress window from the main thread, where the window lives.
+  connect(this, &KLDocMgr::jobCompleted, this, &KLDocMgr::taskCompleted, Qt::QueuedConnection);
   // The images the preview makes for itself are the documents' kind of data source.
   ZRPreviewDataSourceRegisterFactoryHandler(&KLDocMgr::dataSourceFactoryHandler);
 }
@@ -312,16 +314,17 @@ int KLDocMgr::loadDocs(KLOpenInfo& request) {
   } else {
     progress->beginProgress(mainWindow(), nullptr);
     if (request.mProgressSetting != -1) progress->setDelay(request.mProgressSetting);
-    mQueue->Push(job);
+    push(job);
     progress->runProgress();
     progress->endProgress();
+    // A cancelled job completes on its worker thread with the queue's reference; its
+    // results are dropped.
     if (progress->canceled()) return finish(0);
+    waitForCompletion(job);
   }
 
   if (request.mPluginID == fromCF(kZRHBXPluginIDKestinResize)) options.mSmart = false;
   options.mNonDestructivePlugin = request.mNonDestructivePlugin;
-
-  while (job->running()) ZRThreadSleep(static_cast<uint32_t>(mPollInterval));
 
   KLDocWindow* docs = window();
   for (KLDocMsg record : job->results()) {
@@ -369,6 +372,22 @@ int32_t KLDocMgr::loadProxyDoc(__ZRDoc* doc, const QString& pluginID) {
 void KLDocMgr::loadDocsSlot(KLOpenInfo* request) { mLoadResult = loadDocs(*request); }
 
 void KLDocMgr::taskCompleted() { MavrelProgressMgr::sharedInstance()->endProgress(); }
+
+void KLDocMgr::push(KLDocFileOp* job) {
+  job->setCompletion([this] { emit jobCompleted(); });
+  mQueue->Push(job);
+}
+
+void KLDocMgr::waitForCompletion(const KLDocFileOp* job) {
+  if (job->completed()) return;
+  QEventLoop wait;
+  // Connected before the second look: a completion sent after it is delivered to the loop,
+  // one sent before it is seen by it.
+  connect(this, &KLDocMgr::jobCompleted, &wait, [&wait, job] {
+    if (job->completed()) wait.quit();
+  }, Qt::QueuedConnection);
+  if (!job->completed()) wait.exec(QEventLoop::ExcludeUserInputEvents);
+}
 
 void KLDocMgr::showOpenErrorBox(QWidget* parent, const QString& name, int code) {
   MavrelMessageBox::warning(parent, KLHostConfig::sharedInstance()->productName(),
@@ -504,9 +523,9 @@ int32_t KLDocMgr::saveDoc(QWidget* parent, KLDoc* doc, QString& path, ZRImageFor
     MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
     progress->beginProgress(parent, nullptr);
     job->initializeSave(doc, path, asCopy, format, quality, preset);
-    mQueue->Push(job);
+    push(job);
     progress->runProgress();
-    while (job->running()) ZRThreadSleep(static_cast<uint32_t>(mPollInterval));
+    waitForCompletion(job);
     result = job->saveResult();
     progress->endProgress();
   }
