@@ -48,6 +48,8 @@ class KLDocFileOp : public CBaseTask {
   void setRawHint(bool on) { mRawHint = on; }
   void setNonDestructiveComposite(bool on) { mNonDestructiveComposite = on; }
   void setColorProfileName(const QString& name) { mColorProfile = name; }
+  // Whether raw photos are developed with their lens corrections (the user's setting).
+  void setApplyLensCorrection(bool on) { mApplyLensCorrection = on; }
 
   // Called once on the worker thread when the queue is done with the job, after
   // `completed` holds. Set before the push.
@@ -97,6 +99,7 @@ class KLDocFileOp : public CBaseTask {
   std::atomic<bool> mCompleted{false};
   std::function<void()> mCompletion;
   bool mNonDestructiveComposite = false;
+  bool mApplyLensCorrection = false;
   QString mColorProfile;
   ZRNDPresetWrapper* mSettingsPreset = nullptr;  // borrowed
 };

@@ -304,6 +304,7 @@ int KLDocMgr::loadDocs(KLOpenInfo& request) {
   job->setKeepPSDLayers(options.mKeepPSDLayers);
   job->setRawHint(request.mRawPhoto);
   job->setNonDestructiveComposite(request.mNonDestructivePlugin);
+  job->setApplyLensCorrection(KLSettings::sharedInstance()->mApplyLensCorrectionToRaw);
   if (options.mAction == kKLDocEditCopy) job->setColorProfileName(options.mColorProfile);
 
   if (previews != nullptr) paused = previews->pause() == 0;
