@@ -7,8 +7,7 @@
 #include "KLHostConfig.h"
 #include "KLMainWindow.h"
 #include "KLOpenInfo.h"
-#include "KLPlugin.h"
-#include "KLPluginMgr.h"
+#include "KLDocModules.h"
 #include "KLSendTo.h"
 #include "ZRImageDataSource.h"
 #include "KLSendToAddAsLayerDlg.h"
@@ -52,11 +51,6 @@ QString fromCF(CFStringRef text) {
 
 QWidget* mainWindow() { return KLMainWindow::sInstance; }
 
-bool isNonDestructive(const QString& moduleID) {
-  KLPlugin* plugin = moduleID.isEmpty() ? nullptr : KLPluginMgr::sharedInstance()->pluginForID(moduleID);
-  return plugin != nullptr && plugin->info().nonDestructive;
-}
-
 }  // namespace
 
 KLDocMgr* KLDocMgr::sharedInstance() {
@@ -97,6 +91,14 @@ int32_t KLDocMgr::dataSourceFactoryHandler(ZRRect bounds, int32_t depth, int32_t
 KLDocMgr::~KLDocMgr() {
   mToolbox = nullptr;
   for (KLDoc* doc : mDocs) doc->Release();
+}
+
+bool KLDocMgr::isNonDestructive(const QString& moduleID) const {
+  return mModules != nullptr && mModules->isModuleNonDestructive(moduleID);
+}
+
+HBXPreviewer KLDocMgr::previewerFor(const QString& moduleID) const {
+  return mModules != nullptr && mModules->moduleUsesNewPreviewer(moduleID) ? kHBXPreviewerCoreView : kHBXPreviewerOld;
 }
 
 KLDocWindow* KLDocMgr::window() const {
@@ -201,8 +203,7 @@ bool KLDocMgr::externalEditNeedLoadDoc(KLOpenInfo& request) {
 
 bool KLDocMgr::acquireEditOptions(KLOpenInfo& request, KLDocEditOptions& options) {
   const bool alt = (QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier) != 0;
-  KLPluginMgr* modules = KLPluginMgr::sharedInstance();
-  const QString current = modules->curPluginID();
+  const QString current = mModules != nullptr ? mModules->currentModuleID() : QString();
   const QString layersID = fromCF(kZRHBXPluginIDKestinLayers);
   const QString resizeID = fromCF(kZRHBXPluginIDKestinResize);
   bool showSetting = KLSettings::sharedInstance()->showDocEditOptions();
@@ -270,8 +271,7 @@ int KLDocMgr::loadDocs(KLOpenInfo& request) {
   const int n = static_cast<int>(request.mPhotoPaths.size());
   MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
   const bool progressRunning = progress->progressRunning();
-  const HBXPreviewer kind =
-      KLPluginMgr::sharedInstance()->doesPluginUseNewPreviewer(request.mPluginID) ? kHBXPreviewerCoreView : kHBXPreviewerOld;
+  const HBXPreviewer kind = previewerFor(request.mPluginID);
   KLDocEditOptions options;
   ZRPreviewSvc* previews = ZRPreviewSvc::sharedInstanceAddRef();
   bool paused = false;
@@ -363,8 +363,7 @@ int32_t KLDocMgr::loadProxyDoc(__ZRDoc* doc, const QString& pluginID) {
   KLDocEditOptions options;
   // The document is the host's own: edited as it is, never as a copy beside a file.
   options.mAction = kKLDocEditOriginal;
-  const HBXPreviewer kind =
-      KLPluginMgr::sharedInstance()->doesPluginUseNewPreviewer(pluginID) ? kHBXPreviewerCoreView : kHBXPreviewerOld;
+  const HBXPreviewer kind = previewerFor(pluginID);
   const int32_t result = docs->handleDocOpened(doc, true, options, kind, false);
   if (result != 0) ZRLogUTF8("KLDocMgr::loadProxyDoc() %d\n", result);
   return result;
@@ -448,8 +447,8 @@ bool KLDocMgr::validateDocSmart(QWidget* parent, __ZRDoc* doc, bool quiet, const
   bool ok = true;
   if (CFArrayRef ids = ZRDocGetAllSmartItemPluginIDsCopy(doc)) {
     for (CFIndex i = 0; i < CFArrayGetCount(ids) && ok; ++i)
-      if (KLPluginMgr::sharedInstance()->pluginForID(fromCF(static_cast<CFStringRef>(CFArrayGetValueAtIndex(ids, i)))) ==
-          nullptr)
+      if (mModules == nullptr ||
+          !mModules->isModuleInstalled(fromCF(static_cast<CFStringRef>(CFArrayGetValueAtIndex(ids, i)))))
         ok = false;
     CFRelease(ids);
   }

@@ -36,6 +36,7 @@ class CBaseTaskQueue;
 class KLDoc;
 class KLDocEditOptions;
 class KLDocFileOp;
+class KLDocModules;
 class KLDocWindow;
 class KLOpenInfo;
 class KLSaveInfo;
@@ -67,6 +68,10 @@ class KLDocMgr : public QObject {
   void setWindow(KLDocWindow* window) { mWindow = window; }
   KLDocWindow* window() const;
   void setToolbox(KLToolbox* toolbox) { mToolbox = toolbox; }
+  // The modules the photos open for (borrowed; the application's module manager). Unset,
+  // no module is known: none is current, none is installed.
+  void setModules(KLDocModules* modules) { mModules = modules; }
+  KLDocModules* modules() const { return mModules; }
   void setEditOptionsDialog(const EditOptionsDialog& dialog) { mEditOptionsDialog = dialog; }
 
   int32_t initialize();
@@ -153,6 +158,8 @@ class KLDocMgr : public QObject {
   // thread's events (not the user's input, as the progress loop before its window shows)
   // until the completion arrives.
   void waitForCompletion(const KLDocFileOp* job);
+  bool isNonDestructive(const QString& moduleID) const;
+  HBXPreviewer previewerFor(const QString& moduleID) const;
 
   QList<KLDoc*> mDocs;  // each retained
   KLDoc* mCurrent = nullptr;
@@ -162,5 +169,6 @@ class KLDocMgr : public QObject {
   int mLoadResult = 0;
   KLToolbox* mToolbox = nullptr;
   KLDocWindow* mWindow = nullptr;
+  KLDocModules* mModules = nullptr;
   EditOptionsDialog mEditOptionsDialog;
 };
