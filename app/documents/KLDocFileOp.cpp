@@ -1,10 +1,8 @@
 #include "KLDocFileOp.h"
 
 #include "KLDoc.h"
-#include "KLDocMgr.h"
 #include "KLMainWindow.h"
 #include "KLPhotoBuilder.h"
-#include "KLSettings.h"
 
 #include <ZRToolbox/ZRAnalyticsKeys.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
@@ -85,7 +83,10 @@ int32_t KLDocFileOp::Run() {
   return 0;
 }
 
-void KLDocFileOp::TaskComplete() { KLDocMgr::sharedInstance()->taskCompleted(); }
+void KLDocFileOp::TaskComplete() {
+  mCompleted = true;
+  if (mCompletion) mCompletion();
+}
 
 QString KLDocFileOp::titleFor(const QString& path, int32_t index, int32_t count) const {
   const QString verb = mMode == 1 ? tr("Loading") : tr("Saving");
@@ -155,7 +156,6 @@ void KLDocFileOp::load() {
   __ZRProgress* progress = manager->progress();
   const int32_t count = static_cast<int32_t>(mFiles.size());
   int32_t code = 0;
-  const bool lensCorrection = KLSettings::sharedInstance()->mApplyLensCorrectionToRaw;
   for (int32_t i = 0; i < count && !GetStop(); ++i) {
     const QString& file = mFiles.at(i);
     KLDocMsg record;
@@ -170,7 +170,7 @@ void KLDocFileOp::load() {
     builder.setThreadCount(ZRProcessGetNumProcessors());
     builder.setRawHint(mRawHint);
     builder.setRenderWithSettings(mRenderWithSettings);
-    builder.setApplyLensCorrection(lensCorrection);
+    builder.setApplyLensCorrection(mApplyLensCorrection);
     if (mNonDestructiveComposite) builder.setNonDestructiveComposite(true);
     const ZRQtPath path(file);
     code = builder.load(path);

@@ -5,9 +5,10 @@
 // An open decodes its files one after another with a KLPhotoBuilder and leaves one result
 // record (KLDocMsg) per file, in file order; a failing file keeps its code and the others
 // are still decoded. Cancelling the shared progress stops the job at the next failure check
-// and drops the records not yet made. The job reports through the shared progress manager
-// and ends it when it completes (TaskComplete). `running` is true exactly while Run runs;
-// the manager polls it after its progress loop and reads the results only afterwards.
+// and drops the records not yet made. The job reports through the shared progress manager;
+// its end reaches the manager through the completion it was given (TaskComplete, on the
+// queue's worker thread), and the results are read only once `completed` holds. `running`
+// is true exactly while Run runs.
 #pragma once
 
 #include "KLDocMsg.h"
@@ -22,6 +23,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 
 class KLDoc;
 class ZRNDPresetWrapper;
@@ -46,8 +48,16 @@ class KLDocFileOp : public CBaseTask {
   void setRawHint(bool on) { mRawHint = on; }
   void setNonDestructiveComposite(bool on) { mNonDestructiveComposite = on; }
   void setColorProfileName(const QString& name) { mColorProfile = name; }
+  // Whether raw photos are developed with their lens corrections (the user's setting).
+  void setApplyLensCorrection(bool on) { mApplyLensCorrection = on; }
+
+  // Called once on the worker thread when the queue is done with the job, after
+  // `completed` holds. Set before the push.
+  void setCompletion(const std::function<void()>& completion) { mCompletion = completion; }
 
   bool running() const { return mRunning.load(); }
+  // Whether the queue is done with the job (TaskComplete ran): its results are final.
+  bool completed() const { return mCompleted.load(); }
   const QList<KLDocMsg>& results() const { return mResults; }
   int32_t saveResult() const { return mSaveResult; }
   int32_t mode() const { return mMode; }
@@ -86,7 +96,10 @@ class KLDocFileOp : public CBaseTask {
   bool mRenderWithSettings = false;
   bool mKeepPSDLayers = false;
   std::atomic<bool> mRunning{false};
+  std::atomic<bool> mCompleted{false};
+  std::function<void()> mCompletion;
   bool mNonDestructiveComposite = false;
+  bool mApplyLensCorrection = false;
   QString mColorProfile;
   ZRNDPresetWrapper* mSettingsPreset = nullptr;  // borrowed
 };

@@ -7,8 +7,7 @@
 #include "KLHostConfig.h"
 #include "KLMainWindow.h"
 #include "KLOpenInfo.h"
-#include "KLPlugin.h"
-#include "KLPluginMgr.h"
+#include "KLDocModules.h"
 #include "KLSendTo.h"
 #include "ZRImageDataSource.h"
 #include "KLSendToAddAsLayerDlg.h"
@@ -29,13 +28,13 @@
 #include <ZRImaging/ZRPreviewDataSource.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRCore/ZRProcess.h>
-#include <ZRCore/ZRThread.h>
 #include <ZRDocument/ZRDoc.h>
 #include <ZRDocument/ZRMetaData.h>
 #include <ZRDocument/ZRSmartRSRC.h>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -52,11 +51,6 @@ QString fromCF(CFStringRef text) {
 
 QWidget* mainWindow() { return KLMainWindow::sInstance; }
 
-bool isNonDestructive(const QString& moduleID) {
-  KLPlugin* plugin = moduleID.isEmpty() ? nullptr : KLPluginMgr::sharedInstance()->pluginForID(moduleID);
-  return plugin != nullptr && plugin->info().nonDestructive;
-}
-
 }  // namespace
 
 KLDocMgr* KLDocMgr::sharedInstance() {
@@ -70,6 +64,8 @@ KLDocMgr::KLDocMgr() : mQueue(new CBaseTaskQueue()) {
   connect(this, &KLDocMgr::loadDocsOnMainThread, this, &KLDocMgr::loadDocsSlot, Qt::BlockingQueuedConnection);
   connect(this, &KLDocMgr::closeCurrentDocOnMainThread, this, &KLDocMgr::closeCurrentDocSlot,
           Qt::BlockingQueuedConnection);
+  // A job's end closes the progress window from the main thread, where the window lives.
+  connect(this, &KLDocMgr::jobCompleted, this, &KLDocMgr::taskCompleted, Qt::QueuedConnection);
   // The images the preview makes for itself are the documents' kind of data source.
   ZRPreviewDataSourceRegisterFactoryHandler(&KLDocMgr::dataSourceFactoryHandler);
 }
@@ -95,6 +91,14 @@ int32_t KLDocMgr::dataSourceFactoryHandler(ZRRect bounds, int32_t depth, int32_t
 KLDocMgr::~KLDocMgr() {
   mToolbox = nullptr;
   for (KLDoc* doc : mDocs) doc->Release();
+}
+
+bool KLDocMgr::isNonDestructive(const QString& moduleID) const {
+  return mModules != nullptr && mModules->isModuleNonDestructive(moduleID);
+}
+
+HBXPreviewer KLDocMgr::previewerFor(const QString& moduleID) const {
+  return mModules != nullptr && mModules->moduleUsesNewPreviewer(moduleID) ? kHBXPreviewerCoreView : kHBXPreviewerOld;
 }
 
 KLDocWindow* KLDocMgr::window() const {
@@ -199,8 +203,7 @@ bool KLDocMgr::externalEditNeedLoadDoc(KLOpenInfo& request) {
 
 bool KLDocMgr::acquireEditOptions(KLOpenInfo& request, KLDocEditOptions& options) {
   const bool alt = (QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier) != 0;
-  KLPluginMgr* modules = KLPluginMgr::sharedInstance();
-  const QString current = modules->curPluginID();
+  const QString current = mModules != nullptr ? mModules->currentModuleID() : QString();
   const QString layersID = fromCF(kZRHBXPluginIDKestinLayers);
   const QString resizeID = fromCF(kZRHBXPluginIDKestinResize);
   bool showSetting = KLSettings::sharedInstance()->showDocEditOptions();
@@ -268,8 +271,7 @@ int KLDocMgr::loadDocs(KLOpenInfo& request) {
   const int n = static_cast<int>(request.mPhotoPaths.size());
   MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
   const bool progressRunning = progress->progressRunning();
-  const HBXPreviewer kind =
-      KLPluginMgr::sharedInstance()->doesPluginUseNewPreviewer(request.mPluginID) ? kHBXPreviewerCoreView : kHBXPreviewerOld;
+  const HBXPreviewer kind = previewerFor(request.mPluginID);
   KLDocEditOptions options;
   ZRPreviewSvc* previews = ZRPreviewSvc::sharedInstanceAddRef();
   bool paused = false;
@@ -302,6 +304,7 @@ int KLDocMgr::loadDocs(KLOpenInfo& request) {
   job->setKeepPSDLayers(options.mKeepPSDLayers);
   job->setRawHint(request.mRawPhoto);
   job->setNonDestructiveComposite(request.mNonDestructivePlugin);
+  job->setApplyLensCorrection(KLSettings::sharedInstance()->mApplyLensCorrectionToRaw);
   if (options.mAction == kKLDocEditCopy) job->setColorProfileName(options.mColorProfile);
 
   if (previews != nullptr) paused = previews->pause() == 0;
@@ -312,16 +315,17 @@ int KLDocMgr::loadDocs(KLOpenInfo& request) {
   } else {
     progress->beginProgress(mainWindow(), nullptr);
     if (request.mProgressSetting != -1) progress->setDelay(request.mProgressSetting);
-    mQueue->Push(job);
+    push(job);
     progress->runProgress();
     progress->endProgress();
+    // A cancelled job completes on its worker thread with the queue's reference; its
+    // results are dropped.
     if (progress->canceled()) return finish(0);
+    waitForCompletion(job);
   }
 
   if (request.mPluginID == fromCF(kZRHBXPluginIDKestinResize)) options.mSmart = false;
   options.mNonDestructivePlugin = request.mNonDestructivePlugin;
-
-  while (job->running()) ZRThreadSleep(static_cast<uint32_t>(mPollInterval));
 
   KLDocWindow* docs = window();
   for (KLDocMsg record : job->results()) {
@@ -359,8 +363,7 @@ int32_t KLDocMgr::loadProxyDoc(__ZRDoc* doc, const QString& pluginID) {
   KLDocEditOptions options;
   // The document is the host's own: edited as it is, never as a copy beside a file.
   options.mAction = kKLDocEditOriginal;
-  const HBXPreviewer kind =
-      KLPluginMgr::sharedInstance()->doesPluginUseNewPreviewer(pluginID) ? kHBXPreviewerCoreView : kHBXPreviewerOld;
+  const HBXPreviewer kind = previewerFor(pluginID);
   const int32_t result = docs->handleDocOpened(doc, true, options, kind, false);
   if (result != 0) ZRLogUTF8("KLDocMgr::loadProxyDoc() %d\n", result);
   return result;
@@ -369,6 +372,22 @@ int32_t KLDocMgr::loadProxyDoc(__ZRDoc* doc, const QString& pluginID) {
 void KLDocMgr::loadDocsSlot(KLOpenInfo* request) { mLoadResult = loadDocs(*request); }
 
 void KLDocMgr::taskCompleted() { MavrelProgressMgr::sharedInstance()->endProgress(); }
+
+void KLDocMgr::push(KLDocFileOp* job) {
+  job->setCompletion([this] { emit jobCompleted(); });
+  mQueue->Push(job);
+}
+
+void KLDocMgr::waitForCompletion(const KLDocFileOp* job) {
+  if (job->completed()) return;
+  QEventLoop wait;
+  // Connected before the second look: a completion sent after it is delivered to the loop,
+  // one sent before it is seen by it.
+  connect(this, &KLDocMgr::jobCompleted, &wait, [&wait, job] {
+    if (job->completed()) wait.quit();
+  }, Qt::QueuedConnection);
+  if (!job->completed()) wait.exec(QEventLoop::ExcludeUserInputEvents);
+}
 
 void KLDocMgr::showOpenErrorBox(QWidget* parent, const QString& name, int code) {
   MavrelMessageBox::warning(parent, KLHostConfig::sharedInstance()->productName(),
@@ -428,8 +447,8 @@ bool KLDocMgr::validateDocSmart(QWidget* parent, __ZRDoc* doc, bool quiet, const
   bool ok = true;
   if (CFArrayRef ids = ZRDocGetAllSmartItemPluginIDsCopy(doc)) {
     for (CFIndex i = 0; i < CFArrayGetCount(ids) && ok; ++i)
-      if (KLPluginMgr::sharedInstance()->pluginForID(fromCF(static_cast<CFStringRef>(CFArrayGetValueAtIndex(ids, i)))) ==
-          nullptr)
+      if (mModules == nullptr ||
+          !mModules->isModuleInstalled(fromCF(static_cast<CFStringRef>(CFArrayGetValueAtIndex(ids, i)))))
         ok = false;
     CFRelease(ids);
   }
@@ -504,9 +523,9 @@ int32_t KLDocMgr::saveDoc(QWidget* parent, KLDoc* doc, QString& path, ZRImageFor
     MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
     progress->beginProgress(parent, nullptr);
     job->initializeSave(doc, path, asCopy, format, quality, preset);
-    mQueue->Push(job);
+    push(job);
     progress->runProgress();
-    while (job->running()) ZRThreadSleep(static_cast<uint32_t>(mPollInterval));
+    waitForCompletion(job);
     result = job->saveResult();
     progress->endProgress();
   }

@@ -7,8 +7,9 @@
 // when a progress runs already), each decoded file is validated (failures, unsupported
 // colour modes, unsupported Photoshop elements and legacy smart photos are told to the user
 // unless the request is quiet) and each accepted one goes to the window, which makes it a
-// document in a tab. After the progress loop the manager polls the job's running flag
-// (every 100 ms unless set otherwise) before it reads the results.
+// document in a tab. The job's completion, sent from the queue's worker thread, ends the
+// progress window's loop; the results are read only once the job has completed, and while
+// the manager waits for that the main thread goes on serving its events (it never sleeps).
 //
 // Closing with a save: a document whose save failed stays open and the answer is false, so
 // closeAll stops there with the unsaved work in front of the user.
@@ -34,6 +35,8 @@
 class CBaseTaskQueue;
 class KLDoc;
 class KLDocEditOptions;
+class KLDocFileOp;
+class KLDocModules;
 class KLDocWindow;
 class KLOpenInfo;
 class KLSaveInfo;
@@ -65,10 +68,11 @@ class KLDocMgr : public QObject {
   void setWindow(KLDocWindow* window) { mWindow = window; }
   KLDocWindow* window() const;
   void setToolbox(KLToolbox* toolbox) { mToolbox = toolbox; }
+  // The modules the photos open for (borrowed; the application's module manager). Unset,
+  // no module is known: none is current, none is installed.
+  void setModules(KLDocModules* modules) { mModules = modules; }
+  KLDocModules* modules() const { return mModules; }
   void setEditOptionsDialog(const EditOptionsDialog& dialog) { mEditOptionsDialog = dialog; }
-  // Milliseconds between the looks at a finished open job's running flag (100).
-  void setPollInterval(int milliseconds) { mPollInterval = milliseconds > 0 ? milliseconds : 1; }
-  int pollInterval() const { return mPollInterval; }
 
   int32_t initialize();
 
@@ -102,7 +106,7 @@ class KLDocMgr : public QObject {
   // with the failure's code. Modal over `parent`.
   static void showOpenErrorBox(QWidget* parent, const QString& name, int code);
   bool validateDocSmart(QWidget* parent, __ZRDoc* doc, bool quiet, const QString& pluginID);
-  // Ends the shared progress; the jobs call it when they complete.
+  // Ends the shared progress: the manager's jobs have completed (main thread).
   void taskCompleted();
 
   // ---- Names of copies -------------------------------------------------------------------------
@@ -133,6 +137,9 @@ class KLDocMgr : public QObject {
                                           __ZRPreviewDataSource** out);
 
  signals:
+  // An open or save job the manager pushed has completed; sent from the queue's worker
+  // thread, so it reaches the main thread's receivers queued.
+  void jobCompleted();
   void loadDocsOnMainThread(KLOpenInfo* request);
   void closeCurrentDocOnMainThread();
 
@@ -144,6 +151,16 @@ class KLDocMgr : public QObject {
   KLDocMgr();
   ~KLDocMgr() override;
 
+  // Pushes the job on the queue; its completion is sent as jobCompleted.
+  void push(KLDocFileOp* job);
+  // Returns once the pushed job has completed. The progress loop normally ends with the
+  // job, but other work may end the shared progress first; the wait then serves the main
+  // thread's events (not the user's input, as the progress loop before its window shows)
+  // until the completion arrives.
+  void waitForCompletion(const KLDocFileOp* job);
+  bool isNonDestructive(const QString& moduleID) const;
+  HBXPreviewer previewerFor(const QString& moduleID) const;
+
   QList<KLDoc*> mDocs;  // each retained
   KLDoc* mCurrent = nullptr;
   CBaseTaskQueue* mQueue = nullptr;
@@ -152,6 +169,6 @@ class KLDocMgr : public QObject {
   int mLoadResult = 0;
   KLToolbox* mToolbox = nullptr;
   KLDocWindow* mWindow = nullptr;
+  KLDocModules* mModules = nullptr;
   EditOptionsDialog mEditOptionsDialog;
-  int mPollInterval = 100;
 };

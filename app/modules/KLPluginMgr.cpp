@@ -207,6 +207,11 @@ void KLPluginMgr::reportPluginLoadFailure(QWidget* parent) {
 
 QString KLPluginMgr::curPluginID() const { return mCurrent != nullptr ? mCurrent->info().pluginID : QString(); }
 
+bool KLPluginMgr::isModuleNonDestructive(const QString& moduleID) const {
+  KLPlugin* plugin = moduleID.isEmpty() ? nullptr : pluginForID(moduleID);
+  return plugin != nullptr && plugin->info().nonDestructive;
+}
+
 bool KLPluginMgr::doesPluginUseNewPreviewer(const QString& pluginID) const {
   if (mCurrent == nullptr) return false;
   const KLPlugin* plugin = pluginForID(pluginID);

@@ -15,6 +15,7 @@
 // Main thread only; nothing is locked.
 #pragma once
 
+#include "KLDocModules.h"
 #include "KLPlugin.h"
 #include "KLPluginDocSide.h"
 #include "KLPluginProxySession.h"
@@ -60,7 +61,7 @@ class QSignalMapper;
 class QTimer;
 class QWidget;
 
-class KLPluginMgr : public QObject {
+class KLPluginMgr : public QObject, public KLDocModules {
   Q_OBJECT
 
  public:
@@ -236,6 +237,11 @@ class KLPluginMgr : public QObject {
   // Whether the module of the identifier (the current one when none has it) shows its photos
   // in the new previewer; false while no module is current.
   bool doesPluginUseNewPreviewer(const QString& pluginID) const;
+  // What the document manager asks of the modules.
+  QString currentModuleID() const override { return curPluginID(); }
+  bool isModuleInstalled(const QString& moduleID) const override { return pluginForID(moduleID) != nullptr; }
+  bool isModuleNonDestructive(const QString& moduleID) const override;
+  bool moduleUsesNewPreviewer(const QString& moduleID) const override { return doesPluginUseNewPreviewer(moduleID); }
   const QString& currentPersonality() const { return mCurrentPersonality; }
   KLPlugin* previousPlugin() const { return mPrevious; }
   bool filmstripViewAllowed() const { return mFilmstripViewAllowed; }

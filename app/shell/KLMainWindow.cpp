@@ -434,6 +434,8 @@ int32_t KLMainWindow::initializePlugins() {
       static KLDocMgrPluginSide sDocs;
       manager->setDocSide(&sDocs);
     }
+    // The documents open for the modules this manager runs.
+    KLDocMgr::sharedInstance()->setModules(manager);
     // Proxy runs of the Photoshop plug-in open their documents in this window.
     KLProxyMgr::sharedInstance()->setMainWindow(this);
     manager->setProxySession(KLProxyMgr::sharedInstance());

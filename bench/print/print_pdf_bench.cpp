@@ -141,7 +141,6 @@ int main(int argc, char** argv) {
   }
   BenchWindow window;
   KLDocMgr::sharedInstance()->setWindow(&window);
-  KLDocMgr::sharedInstance()->setPollInterval(1);
   MavrelProgressMgr::sharedInstance()->setDelay(3600 * 1000);
   // The PDF file chooser takes its proposal.
   ZRAlertAnswerer::setAnswerer([](const ZRAlertRequest&) { return 0; });

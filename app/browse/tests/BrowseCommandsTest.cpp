@@ -596,7 +596,6 @@ TEST_F(browse_commands_controller, QuickExportSavesTheOneSelectedPhotoAsACopyWit
   KLMainWindow window;
   ASSERT_EQ(0, window.initialize());
   KLDocMgr* docs = KLDocMgr::sharedInstance();
-  docs->setPollInterval(1);
   mService->installPresetProcessor(new KLPresetProcessor());
   Ref<PCStackCtrlr> dark = NewStack();
   dark->colorToneBundle()->setExposure(-2.0f);

@@ -174,7 +174,6 @@ class BrowseEndToEnd : public ::testing::Test {
     mWindow->resize(1400, 900);
     mWindow->show();
     QApplication::setActiveWindow(mWindow.get());
-    KLDocMgr::sharedInstance()->setPollInterval(1);
     KLPluginMgr::sharedInstance()->switchToDefaultPlugin();
     ASSERT_TRUE(waitUntil([] { return KLPluginMgr::sharedInstance()->pendingEventCount() == 0; }));
     // The welcome of a first start is not the checks' business.

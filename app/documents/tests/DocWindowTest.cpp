@@ -35,7 +35,6 @@ class DocWindow : public ::testing::Test {
     ASSERT_TRUE(mFolder.isValid());
     mWindow = std::make_unique<KLMainWindow>();
     ASSERT_EQ(0, mWindow->initialize());
-    KLDocMgr::sharedInstance()->setPollInterval(1);
   }
   void TearDown() override {
     KLDocMgr* docs = KLDocMgr::sharedInstance();

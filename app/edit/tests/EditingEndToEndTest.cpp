@@ -208,7 +208,6 @@ class EditingEndToEnd : public ::testing::Test {
     ASSERT_EQ(0, mWindow->initialize());
     mWindow->resize(1400, 900);
     mWindow->show();
-    KLDocMgr::sharedInstance()->setPollInterval(1);
     KLPluginMgr::sharedInstance()->switchToDefaultPlugin();
     ASSERT_TRUE(waitUntil([] { return KLPluginMgr::sharedInstance()->pendingEventCount() == 0; }));
   }

@@ -54,7 +54,6 @@ class batch_manager : public batchtest::Fixture {
     });
     KLDocMgr* documents = KLDocMgr::sharedInstance();
     documents->setWindow(&mWindow);
-    documents->setPollInterval(1);
     KLSettings::sharedInstance()->mDocEditOptions.mImageSavePath = QStringLiteral("/the/users/folder");
   }
   void TearDown() override {

@@ -251,7 +251,6 @@ class export_m2 : public ::testing::Test {
     ASSERT_EQ(0, mWindow->initialize());
     mWindow->resize(1400, 900);
     mWindow->show();
-    KLDocMgr::sharedInstance()->setPollInterval(1);
     KLPluginMgr::sharedInstance()->switchToDefaultPlugin();
     ASSERT_TRUE(waitUntil([] { return KLPluginMgr::sharedInstance()->pendingEventCount() == 0; }));
     browse()->openPath(ZRQtPath(mTrip, true), true);

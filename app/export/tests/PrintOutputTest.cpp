@@ -135,7 +135,6 @@ class PrintOutput : public ::testing::Test {
     ASSERT_TRUE(mFolder.isValid());
     KLDocMgr* docs = KLDocMgr::sharedInstance();
     docs->setWindow(&mWindow);
-    docs->setPollInterval(1);
   }
   void TearDown() override {
     KLDocMgr* docs = KLDocMgr::sharedInstance();
@@ -624,7 +623,6 @@ TEST(PrintMainWindow, PrintActiveContentPrintsTheCurrentDocument) {
     auto window = std::make_unique<KLMainWindow>();
     ASSERT_EQ(0, window->initialize());
     KLDocMgr* docs = KLDocMgr::sharedInstance();
-    docs->setPollInterval(1);
     KLOpenInfo request;
     request.mPhotoPaths = QStringList{file};
     request.setActionNoUI(kKLDocEditOriginal);

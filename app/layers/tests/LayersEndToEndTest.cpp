@@ -106,7 +106,6 @@ class LayersEndToEnd : public ::testing::Test {
     ASSERT_EQ(0, mWindow->initialize());
     mWindow->resize(1400, 900);
     mWindow->show();
-    KLDocMgr::sharedInstance()->setPollInterval(1);
     KLPluginMgr::sharedInstance()->switchToDefaultPlugin();
     ASSERT_TRUE(waitUntil([] { return KLPluginMgr::sharedInstance()->pendingEventCount() == 0; }));
   }

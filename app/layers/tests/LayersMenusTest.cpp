@@ -83,7 +83,6 @@ class layers_menus : public ::testing::Test {
     plugin()->buildMenusIfNecessary();
     KLDocMgr* docs = KLDocMgr::sharedInstance();
     docs->setWindow(&mWindow);
-    docs->setPollInterval(1);
     KLToolFactory::add(kHBXPreviewerToolCrop,
                        [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new GesturingCrop(); });
   }

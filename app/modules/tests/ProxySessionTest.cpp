@@ -385,7 +385,6 @@ class ProxySession : public ::testing::Test {
     ASSERT_EQ(0, mWindow->initialize());
     ASSERT_NE(0, mWindow->serverPort());
     mWindow->setLaunchFinished(true);
-    KLDocMgr::sharedInstance()->setPollInterval(1);
     KLProxyMgr::sharedInstance()->setQuitHandler([this] { ++mQuits; });
   }
   void TearDown() override {
