@@ -21,6 +21,7 @@
 // Main thread only.
 #pragma once
 
+#include "KLDocSaver.h"
 #include "KLLayerDocContext.h"
 #include "KLTreeItem.h"
 
@@ -53,7 +54,6 @@ class KLToolManager;
 class LayerUndoObject;
 class ZRBookmark;
 class ZRNDPresetWrapper;
-class ZRExploreMetadataProperties;
 
 // What a load is asked to do.
 typedef int32_t KLDocLoadStatus;
@@ -100,6 +100,7 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   void init(ZRCoreView* view);
   void setPreviewType(HBXPreviewer kind);
   HBXPreviewer previewType() const { return mPreviewerKind; }
+  KLPreviewWidget* legacyPreviewWidget() const;  // kind 1, or null
   bool hasPreview() const { return mPreviewModel != nullptr; }
 
   // ---- Fields --------------------------------------------------------------------------------
@@ -109,6 +110,7 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   int32_t dirty() const { return mDirty; }
   void SetDirty(int32_t dirty) { mDirty = dirty; }
   bool untitled() const { return mUntitled != 0; }
+  void setUntitled(bool untitled) { mUntitled = untitled ? 1 : 0; }
   int32_t originalDepth() const { return mOriginalDepth; }
   const QString& homePluginID() const { return mHomePluginID; }
   void setHomePluginID(const QString& id) { mHomePluginID = id; }
@@ -132,6 +134,7 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   void setDocContext(HBXDocContext* context);  // retained
   HBXDocContext* docContext() const { return mDocContext; }
   void setBookmark(ZRBookmark* bookmark);  // retained
+  ZRBookmark* bookmark() const { return mBookmark; }
   // The document's own signal object for draw messages (owned by the document).
   KLDocEmitter* docEmitter() const { return mDocEmitter; }
   int drawMsgReceiverCount() const;
@@ -177,11 +180,19 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   int32_t loadNativeDoc(__ZRDoc* doc, KLDocLoadStatus status, int32_t index, HBXPreviewer kind, bool takeComposite);
 
   // ---- Saving --------------------------------------------------------------------------------
-  // Writes the native document to `path` as `format` (the file is replaced only when the
-  // whole write succeeded). A save that is not a copy makes the path the document's own and
-  // clears the dirty and untitled flags; every successful save counts a file.
+  // The document's saving side (KLDocSaver.h): the save, composites, metadata and copies.
+  KLDocSaver& saver() { return mSaver; }
   int32_t save(const QString& path, ZRImageFormatType format, int32_t quality, bool asCopy,
-               ZRNDPresetWrapper* preset, __ZRProgress* progress);
+               ZRNDPresetWrapper* preset, __ZRProgress* progress) {
+    return mSaver.save(path, format, quality, asCopy, preset, progress);
+  }
+  int32_t SaveTransformChanges(__ZRProgress* progress) { return mSaver.SaveTransformChanges(progress); }
+  __ZRImage* CreateCompositeImage(__ZRProgress* progress) { return mSaver.CreateCompositeImage(progress); }
+  static ZRRect getRectSupersect(const QList<KLLayer*>& layers) { return KLDocSaver::getRectSupersect(layers); }
+  int32_t setDocMetadataFromDatabase(__ZRDoc* doc) { return mSaver.setDocMetadataFromDatabase(doc); }
+  int32_t setMetadata(KLDoc* other) { return mSaver.setMetadata(other); }
+  __ZRDoc* deepCopy() { return mSaver.deepCopy(); }
+  __ZRDoc* shallowCopy() { return mSaver.shallowCopy(); }
 
   // ---- KLTreeItem ----------------------------------------------------------------------------
   int type() const override { return 1; }
@@ -384,34 +395,12 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   void setViewController(ZRCoreViewController* controller) override;
 
  public:
-  // ==== Saving, composites, layer operations, geometry and pixels ==============================
-  // (KLDocSave.cpp, KLDocLayerOps.cpp, KLDocGeometry.cpp, KLDocPixels.cpp.)
+  // ==== Composites of layers, layer operations, geometry and pixels ==============================
+  // (KLDocLayerOps.cpp, KLDocGeometry.cpp, KLDocPixels.cpp.)
 
   // Binds the document to the old previewer's model (retained) before its layers are made:
   // from then on it has an undo stack and announces layer changes.
   void bindPreviewModel(__ZRPreviewModel* model);
-
-  // Applies the pending transform of every layer in transform mode.
-  int32_t SaveTransformChanges(__ZRProgress* progress);
-  // +1: the visible layers flattened over the document bounds; null when nothing is visible
-  // or a step fails.
-  __ZRImage* CreateCompositeImage(__ZRProgress* progress);
-  // +1: one native layer holding the visible layers of `layers` (top first) blended from the
-  // bottom up; null when none is visible, on a failure or a cancel.
-  __ZRLayer* createMergedZRLayer(const QList<KLLayer*>& layers, __ZRProgress* progress);
-  // +1 in `out`: the mask a layer shows (bug mask and enabled layer mask combined), one
-  // plane, normal form; null when the layer has no mask that matters.
-  int32_t createCompositeMaskImageForLayer(KLLayer* layer, __ZRImage** out);
-  static ZRRect getRectSupersect(const QList<KLLayer*>& layers);
-  int32_t getMetadataFromDatabaseCopy(ZRExploreMetadataProperties*& out);
-  int32_t setDocMetadataFromDatabase(__ZRDoc* doc);
-  int32_t setMetadata(KLDoc* other);
-  int32_t createOriginalAssignedColorProfile(__ZRColorProfile*& out);
-  int32_t updateMetadataForExport(__ZRDoc* doc);
-  int32_t saveThumbnailsForSmartLayers();
-  int32_t updateNativeLayersWithBugSelectors();
-  __ZRDoc* deepCopy();
-  __ZRDoc* shallowCopy();
 
   // +1 in `out`: a document of the listed layers at the mip level (in list order), with a
   // background unless flags bit 1 (transparent with bit 2, else a grey checkerboard).
@@ -603,7 +592,7 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   std::map<int32_t, ZROrientation> mLayerOrientations;  // layer id → orientation at crop start
   HBXCropType mCropType = kHBXCropTypeNone;
   QMutex mLayerPixelsMutex{QMutex::Recursive};
-  // ==== End of saving, composites, layer operations, geometry and pixels ======================
+  // ==== End of composites of layers, layer operations, geometry and pixels ======================
 
  protected:
   ~KLDoc() override;
@@ -651,6 +640,7 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   HBXPreviewer mPreviewerKind = kHBXPreviewerNone;
   bool mProfileConverted = false;
   KLDocEmitter* mDocEmitter = nullptr;  // owned
+  KLDocSaver mSaver{*this};
   // Receivers of draw messages, each retained while registered. Draw messages may be sent
   // from the drawing threads while receivers register on the main thread: mDrawMsgMutex
   // guards the set, and is not held while a receiver is called.

@@ -1,5 +1,5 @@
 // The document's interface operations beyond the object itself: previewer access, zoom,
-// layer attributes, and the editing side. The rest of the editing side lives in KLDocSave,
+// layer attributes, and the editing side. The rest of the editing side lives in KLDocSaver,
 // KLDocLayerOps, KLDocMasks, KLDocSmartLayers, KLDocLayerGroup, KLDocGeometry, KLDocCrop,
 // KLDocPixels, KLDocDrawMsgs and KLDocOverlays.
 #include "KLDoc.h"

@@ -248,7 +248,7 @@ int32_t KLDoc::DoMergeLayersStage1(const QList<KLLayer*>& layers, __ZRLayer*& me
   const bool report = manager->progressRunning();
   if (report) manager->beginStage(0, QCoreApplication::translate("KLDoc", "Merging Layers"),
                                   std::max(0, static_cast<int>(layers.size()) - 1));
-  merged = createMergedZRLayer(layers, report ? manager->progress() : nullptr);
+  merged = mSaver.createMergedZRLayer(layers, report ? manager->progress() : nullptr);
   if (report) manager->endStage();
   return 0;
 }
