@@ -108,7 +108,7 @@ KLDoc::~KLDoc() {
   if (mOverlayLayer != nullptr) mOverlayLayer->Release();  // the preview model went above
   if (KLLayerDocContext::current() == this) KLLayerDocContext::setCurrent(nullptr);
   delete mDocEmitter;
-  releaseDrawMsgReceivers();
+  mDrawing.releaseDrawMsgReceivers();
 }
 
 // ---- Binding and fields ------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 // Main thread only.
 #pragma once
 
+#include "KLDocDrawing.h"
 #include "KLDocSaver.h"
 #include "KLLayerDocContext.h"
 #include "KLTreeItem.h"
@@ -101,6 +102,7 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   void setPreviewType(HBXPreviewer kind);
   HBXPreviewer previewType() const { return mPreviewerKind; }
   KLPreviewWidget* legacyPreviewWidget() const;  // kind 1, or null
+  MavrelImagingWidget* secondPreview() const;     // the navigator's, or null
   bool hasPreview() const { return mPreviewModel != nullptr; }
 
   // ---- Fields --------------------------------------------------------------------------------
@@ -137,7 +139,6 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   ZRBookmark* bookmark() const { return mBookmark; }
   // The document's own signal object for draw messages (owned by the document).
   KLDocEmitter* docEmitter() const { return mDocEmitter; }
-  int drawMsgReceiverCount() const;
 
   // ---- Names -----------------------------------------------------------------------------
   int32_t docType() const;
@@ -178,6 +179,11 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   // Puts a decoded native document into this one. A failure leaves the document as it was
   // before the call: layers, native document, target, flags.
   int32_t loadNativeDoc(__ZRDoc* doc, KLDocLoadStatus status, int32_t index, HBXPreviewer kind, bool takeComposite);
+
+  // ---- Drawing -------------------------------------------------------------------------------
+  // The document's drawing side (KLDocDrawing.h): draw messages, custom overlays, the view,
+  // zoom and point operations; the interface's operations of that side delegate to it.
+  KLDocDrawing& drawing() { return mDrawing; }
 
   // ---- Saving --------------------------------------------------------------------------------
   // The document's saving side (KLDocSaver.h): the save, composites, metadata and copies.
@@ -239,31 +245,39 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   int32_t refineMaskWithTrimap(__ZRImage* image, __ZRImage* trimap, ZRRect rect, __ZRImage* mask, __ZRImage* edges,
                                __ZRImage* result, uint32_t flags, bool final) override;
   __ZRColorProfile* colorProfile() override;
-  int32_t registerDrawMsgs(HBXDrawMsgInterface* receiver) override;
-  int32_t unregisterDrawMsgs(HBXDrawMsgInterface* receiver) override;
-  void sendDrawMsg(const HBXDrawMsg& message) override;
-  int32_t visibleScene(ZRPreviewScene& scene) override;
-  float devicePixelRatio() const override;
-  int32_t getPreviewCenter(ZRPoint* center) override;
-  int32_t setPreviewCenter(ZRPoint center) override;
-  int32_t centerPreviewImage() override;
-  void zoomIn() override;
-  void zoomOut() override;
-  void zoomFit() override;
-  void zoomActualSize() override;
-  void zoomFill() override;
-  void zoomFill(ZRRect rect) override;
-  float currentZoom() override;
-  ZRPreviewZoomStop currentZoomStop() override;
-  ZRPreviewZoomStop zoomStopFromMag(float magnification) override;
-  float magFromZoomStop(ZRPreviewZoomStop stop) override;
-  void zoomToStop(ZRPreviewZoomStop stop) override;
-  void zoomTo(float magnification) override;
-  void zoomToMagCurrentCenter(float magnification) override;
-  bool registerZoomStopChanged(QObject* receiver, const char* slot) override;
-  bool unregisterZoomStopChanged(QObject* receiver, const char* slot) override;
-  bool registerZoomFill(QObject* receiver, const char* slot) override;
-  bool unregisterZoomFill(QObject* receiver, const char* slot) override;
+  int32_t registerDrawMsgs(HBXDrawMsgInterface* receiver) override { return mDrawing.registerDrawMsgs(receiver); }
+  int32_t unregisterDrawMsgs(HBXDrawMsgInterface* receiver) override { return mDrawing.unregisterDrawMsgs(receiver); }
+  void sendDrawMsg(const HBXDrawMsg& message) override { mDrawing.sendDrawMsg(message); }
+  int32_t visibleScene(ZRPreviewScene& scene) override { return mDrawing.visibleScene(scene); }
+  float devicePixelRatio() const override { return mDrawing.devicePixelRatio(); }
+  int32_t getPreviewCenter(ZRPoint* center) override { return mDrawing.getPreviewCenter(center); }
+  int32_t setPreviewCenter(ZRPoint center) override { return mDrawing.setPreviewCenter(center); }
+  int32_t centerPreviewImage() override { return mDrawing.centerPreviewImage(); }
+  void zoomIn() override { mDrawing.zoomIn(); }
+  void zoomOut() override { mDrawing.zoomOut(); }
+  void zoomFit() override { mDrawing.zoomFit(); }
+  void zoomActualSize() override { mDrawing.zoomActualSize(); }
+  void zoomFill() override { mDrawing.zoomFill(); }
+  void zoomFill(ZRRect rect) override { mDrawing.zoomFill(rect); }
+  float currentZoom() override { return mDrawing.currentZoom(); }
+  ZRPreviewZoomStop currentZoomStop() override { return mDrawing.currentZoomStop(); }
+  ZRPreviewZoomStop zoomStopFromMag(float magnification) override { return mDrawing.zoomStopFromMag(magnification); }
+  float magFromZoomStop(ZRPreviewZoomStop stop) override { return mDrawing.magFromZoomStop(stop); }
+  void zoomToStop(ZRPreviewZoomStop stop) override { mDrawing.zoomToStop(stop); }
+  void zoomTo(float magnification) override { mDrawing.zoomTo(magnification); }
+  void zoomToMagCurrentCenter(float magnification) override { mDrawing.zoomToMagCurrentCenter(magnification); }
+  bool registerZoomStopChanged(QObject* receiver, const char* slot) override {
+    return mDrawing.registerZoomStopChanged(receiver, slot);
+  }
+  bool unregisterZoomStopChanged(QObject* receiver, const char* slot) override {
+    return mDrawing.unregisterZoomStopChanged(receiver, slot);
+  }
+  bool registerZoomFill(QObject* receiver, const char* slot) override {
+    return mDrawing.registerZoomFill(receiver, slot);
+  }
+  bool unregisterZoomFill(QObject* receiver, const char* slot) override {
+    return mDrawing.unregisterZoomFill(receiver, slot);
+  }
   void setLayerVisible(int32_t layerID, bool visible, ZRPreviewDisplayModeFacet facet) override;
   bool layerVisible(int32_t layerID, ZRPreviewDisplayModeFacet facet) override;
   void setLayerBlendMode(int32_t layerID, ZRBlendMode mode) override;
@@ -275,10 +289,10 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   int32_t layerPixels(int32_t layerID, int32_t mipLevel, HBXPixelOption option, __ZRImage*& image) override;
   int32_t layerPixels2(int32_t layerID, int32_t mipLevel, HBXPixelOption option, ZRDatasourceFlag flag,
                        __ZRImage*& image) override;
-  int32_t mipMapLevel(HBXPreviewPart part) override;
-  float screenMag() override;
-  float minMag() override;
-  float maxMag() override;
+  int32_t mipMapLevel(HBXPreviewPart part) override { return mDrawing.mipMapLevel(part); }
+  float screenMag() override { return mDrawing.screenMag(); }
+  float minMag() override { return mDrawing.minMag(); }
+  float maxMag() override { return mDrawing.maxMag(); }
   int32_t previewPixels(int32_t mipLevel, ZRPreviewDisplayModeFacet facet, bool flag, __ZRImage*& image) override;
   void setDocDirty(bool dirty) override { mDirty = dirty ? 1 : 0; }
   HBXUndoStack* undoStack() override { return mPreviewModel != nullptr ? &mUndoStack : nullptr; }
@@ -297,8 +311,8 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   int32_t setShaderAttachment(int32_t layerID, __ZRPreviewShaderAttachment* attachment,
                               ZRPreviewShaderAttachPoint point) override;
   void removeShaderAttachment(int32_t layerID, ZRPreviewShaderAttachPoint point) override;
-  void lockDrawing() override;
-  void unlockDrawing() override;
+  void lockDrawing() override { mDrawing.lockDrawing(); }
+  void unlockDrawing() override { mDrawing.unlockDrawing(); }
   void makeCurrent() override {}
   void startBusyWaitCursor(int32_t milliseconds) override;
   void setBusyWaitCursorLocked(bool locked) override;
@@ -366,12 +380,12 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
                                __ZRImage*& image) override;
   int32_t createImageForLayers(std::deque<int>& layerIDs, int32_t mipLevel, HBXCreateImageForLayersFlags flags,
                                __ZRImage*& image) override;
-  ZRPoint previewToLocalPoint(ZRPoint point) override;
-  ZRPoint previewToImagePoint(ZRPoint point) override;
-  ZRPoint localToCanvasPoint(ZRPoint point) override;
-  ZRPoint imageToLocalPoint(ZRPoint point) override;
+  ZRPoint previewToLocalPoint(ZRPoint point) override { return mDrawing.previewToLocalPoint(point); }
+  ZRPoint previewToImagePoint(ZRPoint point) override { return mDrawing.previewToImagePoint(point); }
+  ZRPoint localToCanvasPoint(ZRPoint point) override { return mDrawing.localToCanvasPoint(point); }
+  ZRPoint imageToLocalPoint(ZRPoint point) override { return mDrawing.imageToLocalPoint(point); }
   MavrelPreviewWidget* previewWidget() override;
-  bool isPreviewerThreaded() override;
+  bool isPreviewerThreaded() override { return mDrawing.isPreviewerThreaded(); }
   int32_t layerIntersectionWithCanvasRect(int32_t layerID, ZRRect canvasRect, int32_t mipLevel,
                                           QList<HBXTileRect>& tiles) override;
   int32_t layerIntersectionWithCanvasRect(int32_t layerID, ZRRect canvasRect, int32_t mipLevel,
@@ -381,9 +395,13 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   ZRRect canvasRect() override { return static_cast<const KLDoc*>(this)->canvasRect(); }
   ZRAffineTransform layerImageCurrentTransform(int32_t layerID) override;
   ZRAffineTransform layerMaskCurrentTransform(int32_t layerID, int32_t maskID) override;
-  int32_t createCustomOverlay(void** overlay) override;
-  int32_t registerOverlay(HBXOverlay* overlay, void (*handler)(ZRMessageParams*), void* context) override;
-  int32_t unregisterOverlay(HBXOverlay* overlay, void (*handler)(ZRMessageParams*), void* context) override;
+  int32_t createCustomOverlay(void** overlay) override { return mDrawing.createCustomOverlay(overlay); }
+  int32_t registerOverlay(HBXOverlay* overlay, void (*handler)(ZRMessageParams*), void* context) override {
+    return mDrawing.registerOverlay(overlay, handler, context);
+  }
+  int32_t unregisterOverlay(HBXOverlay* overlay, void (*handler)(ZRMessageParams*), void* context) override {
+    return mDrawing.unregisterOverlay(overlay, handler, context);
+  }
   int32_t registerLayerFilter(int32_t layerID, QObject* receiver, const char* slot) override;
   int32_t unregisterLayerFilter(int32_t layerID, QObject* receiver, const char* slot) override;
   __ZRImage* canvasThumbnail(int32_t layerID, ZRSize size, __ZRImage* image, __ZRImage* mask) override;
@@ -603,7 +621,6 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   int32_t loadLayers(__ZRDoc* doc, KLDocLoadStatus status, int32_t index, unsigned addFlags, int32_t& added);
   void restore(LoadSnapshot& snapshot);
   KLToolManager* ensureToolManager();
-  void releaseDrawMsgReceivers();
   // The main window's host interface for the tools, or null without a main window.
   static HBXHost* hostInterface();
 
@@ -641,9 +658,5 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   bool mProfileConverted = false;
   KLDocEmitter* mDocEmitter = nullptr;  // owned
   KLDocSaver mSaver{*this};
-  // Receivers of draw messages, each retained while registered. Draw messages may be sent
-  // from the drawing threads while receivers register on the main thread: mDrawMsgMutex
-  // guards the set, and is not held while a receiver is called.
-  mutable QMutex mDrawMsgMutex;
-  std::set<HBXDrawMsgInterface*> mDrawMsgReceivers;
+  KLDocDrawing mDrawing{*this};
 };

@@ -271,7 +271,7 @@ TEST_F(doc_draw, DrawMessagesReachEachRegisteredReceiverOnceAndReceiversAreHeld)
   ASSERT_EQ(0, doc->registerDrawMsgs(&stays));
   ASSERT_EQ(0, doc->registerDrawMsgs(&stays));  // once is enough: one registration, one reference
   ASSERT_EQ(0, doc->registerDrawMsgs(&leaves));
-  EXPECT_EQ(2, doc->drawMsgReceiverCount());
+  EXPECT_EQ(2, doc->drawing().drawMsgReceiverCount());
   EXPECT_EQ(2, stays.references);
 
   // A receiver that unregisters from its own handler neither blocks the others nor itself.
