@@ -22,6 +22,7 @@
 #pragma once
 
 #include "KLDocDrawing.h"
+#include "KLDocEditCommands.h"
 #include "KLDocSaver.h"
 #include "KLLayerDocContext.h"
 #include "KLTreeItem.h"
@@ -41,7 +42,6 @@
 #include <QString>
 
 #include <map>
-#include <set>
 
 class HBXDocContext;
 class HBXHost;
@@ -431,16 +431,18 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   // +1 in `out`: a document like this one holding a copy of the layer at the index.
   int32_t createDocWithLayerIndex(int32_t index, __ZRDoc*& out);
 
-  // Layer operations with undo (public ones push a command; Do ones change the document).
-  void DeleteLayer(long index);
-  void DeleteLayers(QList<int>& indexes);
-  int32_t DuplicateLayers(QList<int>& indexes);
-  int32_t MergeLayers(QList<int>& indexes);
-  // `destination` is a gap of the list: 0 above the top layer, the count below the bottom.
-  void MoveLayers(QList<int>& indexes, int destination);
-  void ShowLayer(int index, bool visible);
-  void BlendLayer(int index, ZRBlendMode mode, bool preview);
-  void OpacifyLayers(QList<int>& indexes, int opacity, ZRPreviewDisplayModeFacet facet, bool preview);
+  // Layer operations with undo: the editing commands (KLDocEditCommands.h) push them; the
+  // Do operations here change the document.
+  KLDocEditCommands& editCommands() { return mEditCommands; }
+  void DeleteLayers(QList<int>& indexes) { mEditCommands.DeleteLayers(indexes); }
+  int32_t DuplicateLayers(QList<int>& indexes) { return mEditCommands.DuplicateLayers(indexes); }
+  int32_t MergeLayers(QList<int>& indexes) { return mEditCommands.MergeLayers(indexes); }
+  void MoveLayers(QList<int>& indexes, int destination) { mEditCommands.MoveLayers(indexes, destination); }
+  void ShowLayer(int index, bool visible) { mEditCommands.ShowLayer(index, visible); }
+  void BlendLayer(int index, ZRBlendMode mode, bool preview) { mEditCommands.BlendLayer(index, mode, preview); }
+  void OpacifyLayers(QList<int>& indexes, int opacity, ZRPreviewDisplayModeFacet facet, bool preview) {
+    mEditCommands.OpacifyLayers(indexes, opacity, facet, preview);
+  }
   // `sources` are undo objects (their layer index names the source); copies go to
   // `position` in source order. `out` (may be null) receives the copies.
   int32_t DoDuplicateLayers(CFArrayRef sources, int position, bool emitSignal, QList<KLLayer*>* out);
@@ -465,16 +467,16 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   ZRBlendMode GetLayerBlendMode(int index) const;
   void LayerChanged(int index);
   void LayersChanged(QList<int>& indexes);
-  // A new layer of what the listed layers show together, at the first index (sources kept).
-  int32_t NewLayerFromComposite(QList<int>& indexes);
+  int32_t NewLayerFromComposite(QList<int>& indexes) { return mEditCommands.NewLayerFromComposite(indexes); }
 
   // Colour-fill layers. createFillLayer adds one at the index (the layers pane then colours
-  // it and pushes fillLayer); editFillLayer pushes an edit already made to the layer, with
-  // the look it had before.
+  // it and pushes fillLayer, an editing command).
   int32_t createFillLayer(int index);
   int32_t setFillLayerColor(int index, const QColor& color);
-  void fillLayer(int index);
-  void editFillLayer(int index, __ZRImage* previous, ZRBlendMode mode, int opacity);
+  void fillLayer(int index) { mEditCommands.fillLayer(index); }
+  void editFillLayer(int index, __ZRImage* previous, ZRBlendMode mode, int opacity) {
+    mEditCommands.editFillLayer(index, previous, mode, opacity);
+  }
 
   // Masks.
   int32_t findMask(int32_t layerID, HBXMaskType type);
@@ -659,4 +661,5 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   KLDocEmitter* mDocEmitter = nullptr;  // owned
   KLDocSaver mSaver{*this};
   KLDocDrawing mDrawing{*this};
+  KLDocEditCommands mEditCommands{*this};
 };
