@@ -1,5 +1,5 @@
 // The document object: construction, names and paths, the layer array with its two
-// primitives (DoAddLayer, DoDeleteLayer), the target layer and loading (saving is in KLDocSave.cpp).
+// primitives (DoAddLayer, DoDeleteLayer), the target layer and loading (saving is KLDocSaver's).
 #include "KLDoc.h"
 
 #include "KLDocEmitter.h"
