@@ -1,5 +1,5 @@
 // The document object: construction, names and paths, the layer array with its two
-// primitives (DoAddLayer, DoDeleteLayer), the target layer and loading (saving is in KLDocSave.cpp).
+// primitives (DoAddLayer, DoDeleteLayer), the target layer and loading (saving is KLDocSaver's).
 #include "KLDoc.h"
 
 #include "KLDocEmitter.h"
@@ -108,7 +108,7 @@ KLDoc::~KLDoc() {
   if (mOverlayLayer != nullptr) mOverlayLayer->Release();  // the preview model went above
   if (KLLayerDocContext::current() == this) KLLayerDocContext::setCurrent(nullptr);
   delete mDocEmitter;
-  releaseDrawMsgReceivers();
+  mDrawing.releaseDrawMsgReceivers();
 }
 
 // ---- Binding and fields ------------------------------------------------------------------------

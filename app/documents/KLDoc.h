@@ -21,6 +21,9 @@
 // Main thread only.
 #pragma once
 
+#include "KLDocDrawing.h"
+#include "KLDocEditCommands.h"
+#include "KLDocSaver.h"
 #include "KLLayerDocContext.h"
 #include "KLTreeItem.h"
 
@@ -39,7 +42,6 @@
 #include <QString>
 
 #include <map>
-#include <set>
 
 class HBXDocContext;
 class HBXHost;
@@ -53,7 +55,6 @@ class KLToolManager;
 class LayerUndoObject;
 class ZRBookmark;
 class ZRNDPresetWrapper;
-class ZRExploreMetadataProperties;
 
 // What a load is asked to do.
 typedef int32_t KLDocLoadStatus;
@@ -100,6 +101,8 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   void init(ZRCoreView* view);
   void setPreviewType(HBXPreviewer kind);
   HBXPreviewer previewType() const { return mPreviewerKind; }
+  KLPreviewWidget* legacyPreviewWidget() const;  // kind 1, or null
+  MavrelImagingWidget* secondPreview() const;     // the navigator's, or null
   bool hasPreview() const { return mPreviewModel != nullptr; }
 
   // ---- Fields --------------------------------------------------------------------------------
@@ -109,6 +112,7 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   int32_t dirty() const { return mDirty; }
   void SetDirty(int32_t dirty) { mDirty = dirty; }
   bool untitled() const { return mUntitled != 0; }
+  void setUntitled(bool untitled) { mUntitled = untitled ? 1 : 0; }
   int32_t originalDepth() const { return mOriginalDepth; }
   const QString& homePluginID() const { return mHomePluginID; }
   void setHomePluginID(const QString& id) { mHomePluginID = id; }
@@ -132,9 +136,9 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   void setDocContext(HBXDocContext* context);  // retained
   HBXDocContext* docContext() const { return mDocContext; }
   void setBookmark(ZRBookmark* bookmark);  // retained
+  ZRBookmark* bookmark() const { return mBookmark; }
   // The document's own signal object for draw messages (owned by the document).
   KLDocEmitter* docEmitter() const { return mDocEmitter; }
-  int drawMsgReceiverCount() const;
 
   // ---- Names -----------------------------------------------------------------------------
   int32_t docType() const;
@@ -176,12 +180,25 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   // before the call: layers, native document, target, flags.
   int32_t loadNativeDoc(__ZRDoc* doc, KLDocLoadStatus status, int32_t index, HBXPreviewer kind, bool takeComposite);
 
+  // ---- Drawing -------------------------------------------------------------------------------
+  // The document's drawing side (KLDocDrawing.h): draw messages, custom overlays, the view,
+  // zoom and point operations; the interface's operations of that side delegate to it.
+  KLDocDrawing& drawing() { return mDrawing; }
+
   // ---- Saving --------------------------------------------------------------------------------
-  // Writes the native document to `path` as `format` (the file is replaced only when the
-  // whole write succeeded). A save that is not a copy makes the path the document's own and
-  // clears the dirty and untitled flags; every successful save counts a file.
+  // The document's saving side (KLDocSaver.h): the save, composites, metadata and copies.
+  KLDocSaver& saver() { return mSaver; }
   int32_t save(const QString& path, ZRImageFormatType format, int32_t quality, bool asCopy,
-               ZRNDPresetWrapper* preset, __ZRProgress* progress);
+               ZRNDPresetWrapper* preset, __ZRProgress* progress) {
+    return mSaver.save(path, format, quality, asCopy, preset, progress);
+  }
+  int32_t SaveTransformChanges(__ZRProgress* progress) { return mSaver.SaveTransformChanges(progress); }
+  __ZRImage* CreateCompositeImage(__ZRProgress* progress) { return mSaver.CreateCompositeImage(progress); }
+  static ZRRect getRectSupersect(const QList<KLLayer*>& layers) { return KLDocSaver::getRectSupersect(layers); }
+  int32_t setDocMetadataFromDatabase(__ZRDoc* doc) { return mSaver.setDocMetadataFromDatabase(doc); }
+  int32_t setMetadata(KLDoc* other) { return mSaver.setMetadata(other); }
+  __ZRDoc* deepCopy() { return mSaver.deepCopy(); }
+  __ZRDoc* shallowCopy() { return mSaver.shallowCopy(); }
 
   // ---- KLTreeItem ----------------------------------------------------------------------------
   int type() const override { return 1; }
@@ -228,31 +245,39 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   int32_t refineMaskWithTrimap(__ZRImage* image, __ZRImage* trimap, ZRRect rect, __ZRImage* mask, __ZRImage* edges,
                                __ZRImage* result, uint32_t flags, bool final) override;
   __ZRColorProfile* colorProfile() override;
-  int32_t registerDrawMsgs(HBXDrawMsgInterface* receiver) override;
-  int32_t unregisterDrawMsgs(HBXDrawMsgInterface* receiver) override;
-  void sendDrawMsg(const HBXDrawMsg& message) override;
-  int32_t visibleScene(ZRPreviewScene& scene) override;
-  float devicePixelRatio() const override;
-  int32_t getPreviewCenter(ZRPoint* center) override;
-  int32_t setPreviewCenter(ZRPoint center) override;
-  int32_t centerPreviewImage() override;
-  void zoomIn() override;
-  void zoomOut() override;
-  void zoomFit() override;
-  void zoomActualSize() override;
-  void zoomFill() override;
-  void zoomFill(ZRRect rect) override;
-  float currentZoom() override;
-  ZRPreviewZoomStop currentZoomStop() override;
-  ZRPreviewZoomStop zoomStopFromMag(float magnification) override;
-  float magFromZoomStop(ZRPreviewZoomStop stop) override;
-  void zoomToStop(ZRPreviewZoomStop stop) override;
-  void zoomTo(float magnification) override;
-  void zoomToMagCurrentCenter(float magnification) override;
-  bool registerZoomStopChanged(QObject* receiver, const char* slot) override;
-  bool unregisterZoomStopChanged(QObject* receiver, const char* slot) override;
-  bool registerZoomFill(QObject* receiver, const char* slot) override;
-  bool unregisterZoomFill(QObject* receiver, const char* slot) override;
+  int32_t registerDrawMsgs(HBXDrawMsgInterface* receiver) override { return mDrawing.registerDrawMsgs(receiver); }
+  int32_t unregisterDrawMsgs(HBXDrawMsgInterface* receiver) override { return mDrawing.unregisterDrawMsgs(receiver); }
+  void sendDrawMsg(const HBXDrawMsg& message) override { mDrawing.sendDrawMsg(message); }
+  int32_t visibleScene(ZRPreviewScene& scene) override { return mDrawing.visibleScene(scene); }
+  float devicePixelRatio() const override { return mDrawing.devicePixelRatio(); }
+  int32_t getPreviewCenter(ZRPoint* center) override { return mDrawing.getPreviewCenter(center); }
+  int32_t setPreviewCenter(ZRPoint center) override { return mDrawing.setPreviewCenter(center); }
+  int32_t centerPreviewImage() override { return mDrawing.centerPreviewImage(); }
+  void zoomIn() override { mDrawing.zoomIn(); }
+  void zoomOut() override { mDrawing.zoomOut(); }
+  void zoomFit() override { mDrawing.zoomFit(); }
+  void zoomActualSize() override { mDrawing.zoomActualSize(); }
+  void zoomFill() override { mDrawing.zoomFill(); }
+  void zoomFill(ZRRect rect) override { mDrawing.zoomFill(rect); }
+  float currentZoom() override { return mDrawing.currentZoom(); }
+  ZRPreviewZoomStop currentZoomStop() override { return mDrawing.currentZoomStop(); }
+  ZRPreviewZoomStop zoomStopFromMag(float magnification) override { return mDrawing.zoomStopFromMag(magnification); }
+  float magFromZoomStop(ZRPreviewZoomStop stop) override { return mDrawing.magFromZoomStop(stop); }
+  void zoomToStop(ZRPreviewZoomStop stop) override { mDrawing.zoomToStop(stop); }
+  void zoomTo(float magnification) override { mDrawing.zoomTo(magnification); }
+  void zoomToMagCurrentCenter(float magnification) override { mDrawing.zoomToMagCurrentCenter(magnification); }
+  bool registerZoomStopChanged(QObject* receiver, const char* slot) override {
+    return mDrawing.registerZoomStopChanged(receiver, slot);
+  }
+  bool unregisterZoomStopChanged(QObject* receiver, const char* slot) override {
+    return mDrawing.unregisterZoomStopChanged(receiver, slot);
+  }
+  bool registerZoomFill(QObject* receiver, const char* slot) override {
+    return mDrawing.registerZoomFill(receiver, slot);
+  }
+  bool unregisterZoomFill(QObject* receiver, const char* slot) override {
+    return mDrawing.unregisterZoomFill(receiver, slot);
+  }
   void setLayerVisible(int32_t layerID, bool visible, ZRPreviewDisplayModeFacet facet) override;
   bool layerVisible(int32_t layerID, ZRPreviewDisplayModeFacet facet) override;
   void setLayerBlendMode(int32_t layerID, ZRBlendMode mode) override;
@@ -264,10 +289,10 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   int32_t layerPixels(int32_t layerID, int32_t mipLevel, HBXPixelOption option, __ZRImage*& image) override;
   int32_t layerPixels2(int32_t layerID, int32_t mipLevel, HBXPixelOption option, ZRDatasourceFlag flag,
                        __ZRImage*& image) override;
-  int32_t mipMapLevel(HBXPreviewPart part) override;
-  float screenMag() override;
-  float minMag() override;
-  float maxMag() override;
+  int32_t mipMapLevel(HBXPreviewPart part) override { return mDrawing.mipMapLevel(part); }
+  float screenMag() override { return mDrawing.screenMag(); }
+  float minMag() override { return mDrawing.minMag(); }
+  float maxMag() override { return mDrawing.maxMag(); }
   int32_t previewPixels(int32_t mipLevel, ZRPreviewDisplayModeFacet facet, bool flag, __ZRImage*& image) override;
   void setDocDirty(bool dirty) override { mDirty = dirty ? 1 : 0; }
   HBXUndoStack* undoStack() override { return mPreviewModel != nullptr ? &mUndoStack : nullptr; }
@@ -286,8 +311,8 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   int32_t setShaderAttachment(int32_t layerID, __ZRPreviewShaderAttachment* attachment,
                               ZRPreviewShaderAttachPoint point) override;
   void removeShaderAttachment(int32_t layerID, ZRPreviewShaderAttachPoint point) override;
-  void lockDrawing() override;
-  void unlockDrawing() override;
+  void lockDrawing() override { mDrawing.lockDrawing(); }
+  void unlockDrawing() override { mDrawing.unlockDrawing(); }
   void makeCurrent() override {}
   void startBusyWaitCursor(int32_t milliseconds) override;
   void setBusyWaitCursorLocked(bool locked) override;
@@ -355,12 +380,12 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
                                __ZRImage*& image) override;
   int32_t createImageForLayers(std::deque<int>& layerIDs, int32_t mipLevel, HBXCreateImageForLayersFlags flags,
                                __ZRImage*& image) override;
-  ZRPoint previewToLocalPoint(ZRPoint point) override;
-  ZRPoint previewToImagePoint(ZRPoint point) override;
-  ZRPoint localToCanvasPoint(ZRPoint point) override;
-  ZRPoint imageToLocalPoint(ZRPoint point) override;
+  ZRPoint previewToLocalPoint(ZRPoint point) override { return mDrawing.previewToLocalPoint(point); }
+  ZRPoint previewToImagePoint(ZRPoint point) override { return mDrawing.previewToImagePoint(point); }
+  ZRPoint localToCanvasPoint(ZRPoint point) override { return mDrawing.localToCanvasPoint(point); }
+  ZRPoint imageToLocalPoint(ZRPoint point) override { return mDrawing.imageToLocalPoint(point); }
   MavrelPreviewWidget* previewWidget() override;
-  bool isPreviewerThreaded() override;
+  bool isPreviewerThreaded() override { return mDrawing.isPreviewerThreaded(); }
   int32_t layerIntersectionWithCanvasRect(int32_t layerID, ZRRect canvasRect, int32_t mipLevel,
                                           QList<HBXTileRect>& tiles) override;
   int32_t layerIntersectionWithCanvasRect(int32_t layerID, ZRRect canvasRect, int32_t mipLevel,
@@ -370,9 +395,13 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   ZRRect canvasRect() override { return static_cast<const KLDoc*>(this)->canvasRect(); }
   ZRAffineTransform layerImageCurrentTransform(int32_t layerID) override;
   ZRAffineTransform layerMaskCurrentTransform(int32_t layerID, int32_t maskID) override;
-  int32_t createCustomOverlay(void** overlay) override;
-  int32_t registerOverlay(HBXOverlay* overlay, void (*handler)(ZRMessageParams*), void* context) override;
-  int32_t unregisterOverlay(HBXOverlay* overlay, void (*handler)(ZRMessageParams*), void* context) override;
+  int32_t createCustomOverlay(void** overlay) override { return mDrawing.createCustomOverlay(overlay); }
+  int32_t registerOverlay(HBXOverlay* overlay, void (*handler)(ZRMessageParams*), void* context) override {
+    return mDrawing.registerOverlay(overlay, handler, context);
+  }
+  int32_t unregisterOverlay(HBXOverlay* overlay, void (*handler)(ZRMessageParams*), void* context) override {
+    return mDrawing.unregisterOverlay(overlay, handler, context);
+  }
   int32_t registerLayerFilter(int32_t layerID, QObject* receiver, const char* slot) override;
   int32_t unregisterLayerFilter(int32_t layerID, QObject* receiver, const char* slot) override;
   __ZRImage* canvasThumbnail(int32_t layerID, ZRSize size, __ZRImage* image, __ZRImage* mask) override;
@@ -384,34 +413,12 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   void setViewController(ZRCoreViewController* controller) override;
 
  public:
-  // ==== Saving, composites, layer operations, geometry and pixels ==============================
-  // (KLDocSave.cpp, KLDocLayerOps.cpp, KLDocGeometry.cpp, KLDocPixels.cpp.)
+  // ==== Composites of layers, layer operations, geometry and pixels ==============================
+  // (KLDocLayerOps.cpp, KLDocGeometry.cpp, KLDocPixels.cpp.)
 
   // Binds the document to the old previewer's model (retained) before its layers are made:
   // from then on it has an undo stack and announces layer changes.
   void bindPreviewModel(__ZRPreviewModel* model);
-
-  // Applies the pending transform of every layer in transform mode.
-  int32_t SaveTransformChanges(__ZRProgress* progress);
-  // +1: the visible layers flattened over the document bounds; null when nothing is visible
-  // or a step fails.
-  __ZRImage* CreateCompositeImage(__ZRProgress* progress);
-  // +1: one native layer holding the visible layers of `layers` (top first) blended from the
-  // bottom up; null when none is visible, on a failure or a cancel.
-  __ZRLayer* createMergedZRLayer(const QList<KLLayer*>& layers, __ZRProgress* progress);
-  // +1 in `out`: the mask a layer shows (bug mask and enabled layer mask combined), one
-  // plane, normal form; null when the layer has no mask that matters.
-  int32_t createCompositeMaskImageForLayer(KLLayer* layer, __ZRImage** out);
-  static ZRRect getRectSupersect(const QList<KLLayer*>& layers);
-  int32_t getMetadataFromDatabaseCopy(ZRExploreMetadataProperties*& out);
-  int32_t setDocMetadataFromDatabase(__ZRDoc* doc);
-  int32_t setMetadata(KLDoc* other);
-  int32_t createOriginalAssignedColorProfile(__ZRColorProfile*& out);
-  int32_t updateMetadataForExport(__ZRDoc* doc);
-  int32_t saveThumbnailsForSmartLayers();
-  int32_t updateNativeLayersWithBugSelectors();
-  __ZRDoc* deepCopy();
-  __ZRDoc* shallowCopy();
 
   // +1 in `out`: a document of the listed layers at the mip level (in list order), with a
   // background unless flags bit 1 (transparent with bit 2, else a grey checkerboard).
@@ -424,16 +431,18 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   // +1 in `out`: a document like this one holding a copy of the layer at the index.
   int32_t createDocWithLayerIndex(int32_t index, __ZRDoc*& out);
 
-  // Layer operations with undo (public ones push a command; Do ones change the document).
-  void DeleteLayer(long index);
-  void DeleteLayers(QList<int>& indexes);
-  int32_t DuplicateLayers(QList<int>& indexes);
-  int32_t MergeLayers(QList<int>& indexes);
-  // `destination` is a gap of the list: 0 above the top layer, the count below the bottom.
-  void MoveLayers(QList<int>& indexes, int destination);
-  void ShowLayer(int index, bool visible);
-  void BlendLayer(int index, ZRBlendMode mode, bool preview);
-  void OpacifyLayers(QList<int>& indexes, int opacity, ZRPreviewDisplayModeFacet facet, bool preview);
+  // Layer operations with undo: the editing commands (KLDocEditCommands.h) push them; the
+  // Do operations here change the document.
+  KLDocEditCommands& editCommands() { return mEditCommands; }
+  void DeleteLayers(QList<int>& indexes) { mEditCommands.DeleteLayers(indexes); }
+  int32_t DuplicateLayers(QList<int>& indexes) { return mEditCommands.DuplicateLayers(indexes); }
+  int32_t MergeLayers(QList<int>& indexes) { return mEditCommands.MergeLayers(indexes); }
+  void MoveLayers(QList<int>& indexes, int destination) { mEditCommands.MoveLayers(indexes, destination); }
+  void ShowLayer(int index, bool visible) { mEditCommands.ShowLayer(index, visible); }
+  void BlendLayer(int index, ZRBlendMode mode, bool preview) { mEditCommands.BlendLayer(index, mode, preview); }
+  void OpacifyLayers(QList<int>& indexes, int opacity, ZRPreviewDisplayModeFacet facet, bool preview) {
+    mEditCommands.OpacifyLayers(indexes, opacity, facet, preview);
+  }
   // `sources` are undo objects (their layer index names the source); copies go to
   // `position` in source order. `out` (may be null) receives the copies.
   int32_t DoDuplicateLayers(CFArrayRef sources, int position, bool emitSignal, QList<KLLayer*>* out);
@@ -458,16 +467,16 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   ZRBlendMode GetLayerBlendMode(int index) const;
   void LayerChanged(int index);
   void LayersChanged(QList<int>& indexes);
-  // A new layer of what the listed layers show together, at the first index (sources kept).
-  int32_t NewLayerFromComposite(QList<int>& indexes);
+  int32_t NewLayerFromComposite(QList<int>& indexes) { return mEditCommands.NewLayerFromComposite(indexes); }
 
   // Colour-fill layers. createFillLayer adds one at the index (the layers pane then colours
-  // it and pushes fillLayer); editFillLayer pushes an edit already made to the layer, with
-  // the look it had before.
+  // it and pushes fillLayer, an editing command).
   int32_t createFillLayer(int index);
   int32_t setFillLayerColor(int index, const QColor& color);
-  void fillLayer(int index);
-  void editFillLayer(int index, __ZRImage* previous, ZRBlendMode mode, int opacity);
+  void fillLayer(int index) { mEditCommands.fillLayer(index); }
+  void editFillLayer(int index, __ZRImage* previous, ZRBlendMode mode, int opacity) {
+    mEditCommands.editFillLayer(index, previous, mode, opacity);
+  }
 
   // Masks.
   int32_t findMask(int32_t layerID, HBXMaskType type);
@@ -603,7 +612,7 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   std::map<int32_t, ZROrientation> mLayerOrientations;  // layer id → orientation at crop start
   HBXCropType mCropType = kHBXCropTypeNone;
   QMutex mLayerPixelsMutex{QMutex::Recursive};
-  // ==== End of saving, composites, layer operations, geometry and pixels ======================
+  // ==== End of composites of layers, layer operations, geometry and pixels ======================
 
  protected:
   ~KLDoc() override;
@@ -614,7 +623,6 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   int32_t loadLayers(__ZRDoc* doc, KLDocLoadStatus status, int32_t index, unsigned addFlags, int32_t& added);
   void restore(LoadSnapshot& snapshot);
   KLToolManager* ensureToolManager();
-  void releaseDrawMsgReceivers();
   // The main window's host interface for the tools, or null without a main window.
   static HBXHost* hostInterface();
 
@@ -651,9 +659,7 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   HBXPreviewer mPreviewerKind = kHBXPreviewerNone;
   bool mProfileConverted = false;
   KLDocEmitter* mDocEmitter = nullptr;  // owned
-  // Receivers of draw messages, each retained while registered. Draw messages may be sent
-  // from the drawing threads while receivers register on the main thread: mDrawMsgMutex
-  // guards the set, and is not held while a receiver is called.
-  mutable QMutex mDrawMsgMutex;
-  std::set<HBXDrawMsgInterface*> mDrawMsgReceivers;
+  KLDocSaver mSaver{*this};
+  KLDocDrawing mDrawing{*this};
+  KLDocEditCommands mEditCommands{*this};
 };

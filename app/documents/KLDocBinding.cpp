@@ -111,6 +111,8 @@ void KLDoc::clearLegacyPreview() {
 }
 
 MavrelPreviewWidget* KLDoc::previewWidget() { return mPreviewWidget.data(); }
+KLPreviewWidget* KLDoc::legacyPreviewWidget() const { return mPreviewWidget.data(); }
+MavrelImagingWidget* KLDoc::secondPreview() const { return mSecondPreview.data(); }
 
 int32_t KLDoc::centerLayer(KLLayer* layer) {
   KLPreviewWidget* widget = mPreviewWidget.data();

@@ -1,7 +1,7 @@
-// The document's interface operations beyond the object itself: previewer access, zoom,
-// layer attributes, and the editing side. The rest of the editing side lives in KLDocSave,
-// KLDocLayerOps, KLDocMasks, KLDocSmartLayers, KLDocLayerGroup, KLDocGeometry, KLDocCrop,
-// KLDocPixels, KLDocDrawMsgs and KLDocOverlays.
+// The document's interface operations beyond the object itself: previewer access, layer
+// attributes, and the editing side. The rest of the editing side lives in KLDocLayerOps,
+// KLDocMasks, KLDocSmartLayers, KLDocLayerGroup, KLDocGeometry, KLDocCrop and KLDocPixels;
+// saving is KLDocSaver's, and draw messages, overlays and zoom are KLDocDrawing's.
 #include "KLDoc.h"
 #include "KLMaskBugToolCtrlr.h"
 #include "KLToolManager.h"

@@ -1,8 +1,7 @@
-// Colour-fill layers of a document: a new layer of one colour, its colour, and the undo
-// steps for a fill layer added or edited through the layers pane.
+// Colour-fill layers of a document: a new layer of one colour and its colour (their undo
+// steps are editing commands, KLDocEditCommands).
 #include "KLDoc.h"
 
-#include "FillLayerCommands.h"
 #include "KLEmitter.h"
 #include "KLLayer.h"
 
@@ -27,18 +26,4 @@ int32_t KLDoc::setFillLayerColor(int index, const QColor& color) {
   refresh(4);
   LayerChanged(index);
   return result;
-}
-
-void KLDoc::fillLayer(int index) {
-  KLLayer* layer = GetLayer(index);
-  HBXUndoStack* stack = undoStack();
-  if (layer == nullptr || stack == nullptr) return;
-  stack->push(new NewFillLayerCommand(this, index, layer));
-}
-
-void KLDoc::editFillLayer(int index, __ZRImage* previous, ZRBlendMode mode, int opacity) {
-  KLLayer* layer = GetLayer(index);
-  HBXUndoStack* stack = undoStack();
-  if (layer == nullptr || stack == nullptr) return;
-  stack->push(new EditFillLayerCommand(this, index, layer, previous, mode, opacity));
 }

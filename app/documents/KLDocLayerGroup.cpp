@@ -213,7 +213,7 @@ int32_t KLDoc::mergeLayerMasksForTarget() {
   KLMask* brush = layer->GetMaskWithType(kKLMaskTypeBrush);
   if (layer->GetMaskWithType(kKLMaskTypeBug) == nullptr && (brush == nullptr || !brush->isTrimask())) return 0;
   __ZRImage* composite = nullptr;
-  int32_t result = createCompositeMaskImageForLayer(layer, &composite);
+  int32_t result = mSaver.createCompositeMaskImageForLayer(layer, &composite);
   if (result == 0 && composite != nullptr) {
     // The new mask is made before the old ones go.
     const int32_t id = layer->GetLayerID();

@@ -1,24 +1,17 @@
 // Layer operations of a document: deleting, duplicating, merging, moving, showing,
-// blending and opacity, with the undo commands the layers pane pushes and the operations
-// modules reach through the document interface (new layers, delete, duplicate, merge,
-// flatten, move).
+// blending and opacity as the undo commands (KLDocEditCommands) and the operations modules
+// reach through the document interface (new layers, delete, duplicate, merge, flatten,
+// move) carry them out.
 //
-// Index lists from callers are sorted and freed of repeats first. A duplicate or merge that
-// fails part way puts back what it had added or removed, so the document is either changed
-// completely or not at all.
+// A duplicate or merge that fails part way puts back what it had added or removed, so the
+// document is either changed completely or not at all.
 #include "KLDoc.h"
 
-#include "DeleteLayerCommand.h"
-#include "DuplicateLayerCommand.h"
 #include "KLDocMergeThread.h"
 #include "KLEmitter.h"
 #include "KLLayer.h"
 #include "KLMask.h"
 #include "LayerUndoObject.h"
-#include "LayerAttributeCommands.h"
-#include "MergeLayersCommand.h"
-#include "NewLayerFromCompositeCommand.h"
-#include "MoveLayersCommand.h"
 
 #include <ZRImaging/ZRImagingBugModelSelector.h>
 #include <ZRImaging/ZRPreviewModel.h>
@@ -43,11 +36,6 @@ int32_t logged(const char* text, int32_t result) {
   return result;
 }
 
-void sortUnique(QList<int>& indexes) {
-  std::sort(indexes.begin(), indexes.end());
-  indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
-}
-
 }  // namespace
 
 void KLDoc::bindPreviewModel(__ZRPreviewModel* model) {
@@ -57,22 +45,6 @@ void KLDoc::bindPreviewModel(__ZRPreviewModel* model) {
 }
 
 // ---- Deleting ---------------------------------------------------------------------------------------
-
-void KLDoc::DeleteLayer(long index) {
-  if (index < 0 || index >= mLayers.size()) return;
-  KLLayer* layer = mLayers.at(static_cast<int>(index));
-  if (HBXUndoStack* stack = undoStack()) stack->push(new DeleteLayerCommand(this, static_cast<int>(index), layer));
-  else DoDeleteLayer(layer, index, false);
-}
-
-void KLDoc::DeleteLayers(QList<int>& indexes) {
-  sortUnique(indexes);
-  HBXUndoStack* stack = undoStack();
-  if (stack != nullptr) stack->beginMacro(QCoreApplication::translate("KLDoc", "Delete Layers"));
-  // From the highest index down, so the indexes still to come stay valid.
-  while (!indexes.isEmpty()) DeleteLayer(indexes.takeLast());
-  if (stack != nullptr) stack->endMacro();
-}
 
 int32_t KLDoc::deleteLayer(int32_t layerID) {
   KLLayer* layer = layerWithID(layerID);
@@ -86,24 +58,6 @@ int32_t KLDoc::deleteLayer(int32_t layerID) {
 }
 
 // ---- Duplicating ------------------------------------------------------------------------------------
-
-int32_t KLDoc::DuplicateLayers(QList<int>& indexes) {
-  sortUnique(indexes);
-  if (indexes.isEmpty() || indexes.first() < 0 || indexes.last() >= mLayers.size()) return kZRBadArgumentErr;
-  if (HBXUndoStack* stack = undoStack()) {
-    auto* command = new DuplicateLayerCommand(this, indexes, indexes.first());
-    stack->push(command);
-    // The stack keeps the command; a command whose redo failed changed nothing.
-    const int32_t result = command->result();
-    if (result != 0) stack->undo();
-    return result;
-  }
-  CFMutableArrayRef sources = LayerUndoObjectUtils::CreateUndoObjectArrayForIndexes(indexes, this);
-  if (sources == nullptr) return kZRBadArgumentErr;
-  const int32_t result = DoDuplicateLayers(sources, indexes.first(), false, nullptr);
-  CFRelease(sources);
-  return result;
-}
 
 int32_t KLDoc::DoDuplicateLayers(CFArrayRef sources, int position, bool emitSignal, QList<KLLayer*>* out) {
   const CFIndex count = sources != nullptr ? CFArrayGetCount(sources) : 0;
@@ -199,35 +153,6 @@ int32_t KLDoc::duplicateLayer(int32_t layerID, int32_t& newLayerID) {
 
 // ---- Merging ---------------------------------------------------------------------------------------
 
-int32_t KLDoc::MergeLayers(QList<int>& indexes) {
-  sortUnique(indexes);
-  if (indexes.isEmpty() || indexes.first() < 0 || indexes.last() >= mLayers.size()) return kZRBadArgumentErr;
-  if (HBXUndoStack* stack = undoStack()) {
-    auto* command = new MergeLayersCommand(this, indexes);
-    stack->push(command);
-    const int32_t result = command->result();
-    if (result != 0) stack->undo();
-    return result;
-  }
-  QList<KLLayer*> layers;
-  for (int index : indexes) layers.append(mLayers.at(index));
-  KLLayer* merged = nullptr;
-  return DoMergeLayers(layers, indexes, true, merged);
-}
-
-int32_t KLDoc::NewLayerFromComposite(QList<int>& indexes) {
-  sortUnique(indexes);
-  if (indexes.isEmpty() || indexes.first() < 0 || indexes.last() >= mLayers.size()) return kZRBadArgumentErr;
-  HBXUndoStack* stack = undoStack();
-  if (stack == nullptr) return kZRNotFoundErr;
-  auto* command = new NewLayerFromCompositeCommand(this, indexes);
-  stack->push(command);
-  // A command whose redo failed changed nothing; it is stepped over.
-  const int32_t result = command->result();
-  if (result != 0) stack->undo();
-  return result;
-}
-
 int32_t KLDoc::DoMergeLayers(const QList<KLLayer*>& layers, const QList<int>& indexes, bool deleteSources,
                              KLLayer*& out) {
   out = nullptr;
@@ -248,7 +173,7 @@ int32_t KLDoc::DoMergeLayersStage1(const QList<KLLayer*>& layers, __ZRLayer*& me
   const bool report = manager->progressRunning();
   if (report) manager->beginStage(0, QCoreApplication::translate("KLDoc", "Merging Layers"),
                                   std::max(0, static_cast<int>(layers.size()) - 1));
-  merged = createMergedZRLayer(layers, report ? manager->progress() : nullptr);
+  merged = mSaver.createMergedZRLayer(layers, report ? manager->progress() : nullptr);
   if (report) manager->endStage();
   return 0;
 }
@@ -400,51 +325,6 @@ void KLDoc::DoMoveLayer(int from, int to, bool emitSignal) {
   if (mNativeDoc != nullptr) ZRDocMoveLayer(mNativeDoc, from, to);
   mDirty = 1;
   if (notify) KLEmitter::getSharedInstance()->emitDocModelMsg(KLDocModelMsg(kKLDocModelMsgRowMoved, mDocID, from, 0, 1));
-}
-
-void KLDoc::MoveLayers(QList<int>& indexes, int destination) {
-  sortUnique(indexes);
-  if (indexes.isEmpty() || indexes.first() < 0 || indexes.last() >= mLayers.size()) return;
-  auto* command = new MoveLayersCommand(this, indexes, destination);
-  if (HBXUndoStack* stack = undoStack()) {
-    stack->push(command);
-  } else {
-    command->redo();
-    delete command;
-  }
-}
-
-void KLDoc::ShowLayer(int index, bool visible) {
-  if (GetLayer(index) == nullptr) return;
-  if (HBXUndoStack* stack = undoStack()) stack->push(new SetLayerVisibleCommand(this, index, visible));
-  else DoShowLayer(index, visible, 1, true);
-}
-
-void KLDoc::BlendLayer(int index, ZRBlendMode mode, bool preview) {
-  if (GetLayer(index) == nullptr) return;
-  if (preview) {
-    SetLayerBlendMode(index, mode, true);
-    refresh(12);
-    LayerChanged(index);
-  } else if (HBXUndoStack* stack = undoStack()) {
-    stack->push(new BlendLayerCommand(this, index, mode));
-  } else {
-    DoBlendLayer(index, mode, true, false);
-  }
-}
-
-void KLDoc::OpacifyLayers(QList<int>& indexes, int opacity, ZRPreviewDisplayModeFacet facet, bool preview) {
-  if (preview) {
-    QList<int> opacities;
-    for (int i = 0; i < indexes.size(); ++i) opacities.append(opacity);
-    DoOpacifyLayers(indexes, opacities, true, true, facet);
-  } else if (HBXUndoStack* stack = undoStack()) {
-    stack->push(new OpacifyLayersCommand(this, indexes, opacity, facet));
-  } else {
-    QList<int> opacities;
-    for (int i = 0; i < indexes.size(); ++i) opacities.append(opacity);
-    DoOpacifyLayers(indexes, opacities, true, false, facet);
-  }
 }
 
 void KLDoc::DoShowLayer(int index, bool visible, ZRPreviewDisplayModeFacet facet, bool refresh) {

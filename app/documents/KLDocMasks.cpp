@@ -157,7 +157,7 @@ int32_t KLDoc::flattenMasksForLayer(int32_t layerID) {
   if (layer == nullptr) return logged("KLDoc::flattenMasksForLayer() ", kZRBadArgumentErr);
   if (layer->GetMaskWithType(kKLMaskTypeBug) == nullptr) return 0;
   __ZRImage* composite = nullptr;
-  int32_t result = createCompositeMaskImageForLayer(layer, &composite);
+  int32_t result = mSaver.createCompositeMaskImageForLayer(layer, &composite);
   if (result == 0 && composite == nullptr) {
     // A bug mask without models shows everything.
     result = ZRImageCreateWithParams2(layer->GetImageBounds(), ZRImageGetDepth(ZRLayerGetImage(layer->GetLayerRef())), 1,

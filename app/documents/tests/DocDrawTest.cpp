@@ -271,7 +271,7 @@ TEST_F(doc_draw, DrawMessagesReachEachRegisteredReceiverOnceAndReceiversAreHeld)
   ASSERT_EQ(0, doc->registerDrawMsgs(&stays));
   ASSERT_EQ(0, doc->registerDrawMsgs(&stays));  // once is enough: one registration, one reference
   ASSERT_EQ(0, doc->registerDrawMsgs(&leaves));
-  EXPECT_EQ(2, doc->drawMsgReceiverCount());
+  EXPECT_EQ(2, doc->drawing().drawMsgReceiverCount());
   EXPECT_EQ(2, stays.references);
 
   // A receiver that unregisters from its own handler neither blocks the others nor itself.
@@ -293,6 +293,27 @@ TEST_F(doc_draw, DrawMessagesReachEachRegisteredReceiverOnceAndReceiversAreHeld)
   EXPECT_EQ(1, leaves.references);
   doc->Release();
   EXPECT_EQ(1, stays.references);
+}
+
+// Each document keeps receivers of its own: a message of one document reaches none of
+// another's, and each document lets go only of its own receivers when it goes.
+TEST_F(doc_draw, DrawMessagesStayWithTheDocumentTheyAreSentTo) {
+  auto* first = new KLDoc();
+  auto* second = new KLDoc();
+  Receiver ofFirst, ofSecond;
+  ASSERT_EQ(0, first->registerDrawMsgs(&ofFirst));
+  ASSERT_EQ(0, second->registerDrawMsgs(&ofSecond));
+  first->sendDrawMsg(KLDrawMsg(0, ZRRect{0, 0, 10, 10}, 1, 2));
+  second->sendDrawMsg(KLDrawMsg(1, ZRRect{0, 0, 10, 10}, 1, 3));
+  EXPECT_EQ((std::vector<int32_t>{0}), ofFirst.types);
+  EXPECT_EQ((std::vector<int32_t>{1}), ofSecond.types);
+  EXPECT_EQ((std::vector<int32_t>{3}), ofSecond.mips);
+  EXPECT_EQ(1, first->drawing().drawMsgReceiverCount());
+  first->Release();
+  EXPECT_EQ(1, ofFirst.references);
+  EXPECT_EQ(2, ofSecond.references);
+  second->Release();
+  EXPECT_EQ(1, ofSecond.references);
 }
 
 TEST_F(doc_draw, APreviewPassIsAnnouncedToModulesAndItsTilesReachTheManager) {

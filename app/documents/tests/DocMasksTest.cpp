@@ -125,14 +125,14 @@ TEST_F(doc_masks, BugMasksFlattenIntoTheBrushMaskAndBrushMasksInvert) {
   EXPECT_TRUE(brush->isTrimask());
   EXPECT_EQ(brush->getID(), doc->findMask(id, kKLMaskTypeBrush));
   __ZRImage* flat = nullptr;
-  ASSERT_EQ(0, doc->createCompositeMaskImageForLayer(layer, &flat));
+  ASSERT_EQ(0, doc->saver().createCompositeMaskImageForLayer(layer, &flat));
   ASSERT_NE(nullptr, flat);
   EXPECT_NEAR(1.0f, maskAt(flat, 20, 10), 0.02f);  // the bug's centre
   EXPECT_NEAR(0.0f, maskAt(flat, 0, 0), 0.02f);
   ZRImageRelease(flat);
 
   ASSERT_EQ(0, doc->invertAllMasksForLayer(id, false));
-  ASSERT_EQ(0, doc->createCompositeMaskImageForLayer(layer, &flat));
+  ASSERT_EQ(0, doc->saver().createCompositeMaskImageForLayer(layer, &flat));
   EXPECT_NEAR(0.0f, maskAt(flat, 20, 10), 0.02f);
   EXPECT_NEAR(1.0f, maskAt(flat, 0, 0), 0.02f);
   ZRImageRelease(flat);
@@ -155,7 +155,7 @@ TEST_F(doc_masks, ShownInThePreviewALayersMaskIsWhatThePreviewShows) {
   std::vector<std::vector<float>> masks;
   for (KLDoc* doc : {hidden, shown}) {
     __ZRImage* mask = nullptr;
-    ASSERT_EQ(0, doc->createCompositeMaskImageForLayer(doc->GetLayerAtIndex(0), &mask));
+    ASSERT_EQ(0, doc->saver().createCompositeMaskImageForLayer(doc->GetLayerAtIndex(0), &mask));
     ASSERT_NE(nullptr, mask);
     masks.push_back(layertest::readAll(mask));
     ZRImageRelease(mask);
@@ -318,7 +318,7 @@ TEST_F(doc_masks, TheTargetsLayerGroupCarriesItsLookAndMasksAndGivesThemBack) {
   ASSERT_NE(nullptr, layer->GetMaskWithType(kKLMaskTypeBug));
   EXPECT_TRUE(doc->hasBugMasks(layer));
   __ZRImage* shown = nullptr;
-  ASSERT_EQ(0, doc->createCompositeMaskImageForLayer(layer, &shown));
+  ASSERT_EQ(0, doc->saver().createCompositeMaskImageForLayer(layer, &shown));
   EXPECT_NEAR(0.0f, maskAt(shown, 2, 10), 0.02f);
   EXPECT_NEAR(1.0f, maskAt(shown, 20, 10), 0.02f);
   ZRImageRelease(shown);
@@ -338,7 +338,7 @@ TEST_F(doc_masks, ResettingMasksIsOneUndoStepThatBringsThemBack) {
   ASSERT_NE(nullptr, layer->GetMaskWithType(kKLMaskTypeBrush));
   EXPECT_TRUE(doc->hasBugMasks(layer));
   __ZRImage* shown = nullptr;
-  ASSERT_EQ(0, doc->createCompositeMaskImageForLayer(layer, &shown));
+  ASSERT_EQ(0, doc->saver().createCompositeMaskImageForLayer(layer, &shown));
   EXPECT_NEAR(0.0f, maskAt(shown, 2, 10), 0.02f);
   EXPECT_NEAR(1.0f, maskAt(shown, 20, 10), 0.02f);
   ZRImageRelease(shown);
@@ -430,9 +430,9 @@ TEST_F(doc_masks, ABugMaskWithoutModelsShowsWhatTheOtherMaskShows) {
   }
   brushMask(doc->GetLayerAtIndex(1), 10);
   __ZRImage* mask = reinterpret_cast<__ZRImage*>(1);
-  ASSERT_EQ(0, doc->createCompositeMaskImageForLayer(doc->GetLayerAtIndex(0), &mask));
+  ASSERT_EQ(0, doc->saver().createCompositeMaskImageForLayer(doc->GetLayerAtIndex(0), &mask));
   EXPECT_EQ(nullptr, mask) << "no mask: the layer shows whole";
-  ASSERT_EQ(0, doc->createCompositeMaskImageForLayer(doc->GetLayerAtIndex(1), &mask));
+  ASSERT_EQ(0, doc->saver().createCompositeMaskImageForLayer(doc->GetLayerAtIndex(1), &mask));
   ASSERT_NE(nullptr, mask);
   EXPECT_NEAR(0.0f, maskAt(mask, 2, 5), 0.01f);
   EXPECT_NEAR(1.0f, maskAt(mask, 30, 5), 0.01f);

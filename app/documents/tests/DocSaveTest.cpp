@@ -203,6 +203,24 @@ TEST_F(doc_save, LayeredFormatsKeepLayersOthersAreWrittenFromTheComposite) {
   EXPECT_EQ(static_cast<int>(std::size(cases)), QDir(mFolder.path()).entryList(QDir::Files | QDir::Hidden).size());
 }
 
+// Each document saves through a saving side of its own: the save makes only its own
+// document the file's.
+TEST_F(doc_save, ASaveMakesOnlyItsOwnDocumentTheFiles) {
+  KLDoc* saved = redOverBlue();
+  KLDoc* other = redOverBlue();
+  const QString otherPath = other->docPath();
+  const int32_t otherFiles = other->fileCount();
+  const QString file = path("own.psd");
+  ASSERT_EQ(0, saved->save(file, kZRImageFormatPSD, 100, false, nullptr, nullptr));
+  EXPECT_EQ(file, saved->docPath());
+  EXPECT_EQ(0, saved->dirty());
+  EXPECT_FALSE(saved->untitled());
+  EXPECT_EQ(otherPath, other->docPath());
+  EXPECT_EQ(1, other->dirty());
+  EXPECT_TRUE(other->untitled());
+  EXPECT_EQ(otherFiles, other->fileCount());
+}
+
 TEST_F(doc_save, LayeredSaveWritesTheMaskALayerShowsAndPutsTheLayersMasksBack) {
   KLDoc* doc = redOverBlue();
   KLLayer* red = doc->GetLayerAtIndex(0);

@@ -207,9 +207,9 @@ TEST_F(layers_pane, TheRightButtonOpensTheMenuOfWhatIsUnderIt) {
 TEST_F(layers_pane, AnotherDocumentsMessagesChangeNoRows) {
   KLDoc* shown = show(mDocs.numbered(3));
   KLDoc* other = mDocs.numbered(3);
-  other->DeleteLayer(0);
+  other->editCommands().DeleteLayer(0);
   EXPECT_EQ(3, view()->rowCount());
-  shown->DeleteLayer(0);
+  shown->editCommands().DeleteLayer(0);
   EXPECT_EQ(2, view()->rowCount());
 }
 

@@ -214,7 +214,7 @@ TEST_F(layers_tree, TheRowsFollowTheDocumentsOwnChangesEachAnnouncedAroundIt) {
     int inserted, removed, moved;  // rows announced
   };
   const Step steps[] = {
-      {"a layer deleted", [&] { doc->DeleteLayer(2); }, 0, 1, 0},
+      {"a layer deleted", [&] { doc->editCommands().DeleteLayer(2); }, 0, 1, 0},
       // The document tells of added layers after it has added them.
       {"the delete undone", [&] { doc->undoStack()->undo(); }, 1, 0, 0},
       {"a layer moved down", [&] { QList<int> rows{0}; doc->MoveLayers(rows, 3); }, 0, 0, 1},

@@ -3,6 +3,8 @@
 // flattening of visible layers, the mask a layer shows, the catalogue's metadata and
 // colour profile for the written file, smart-layer thumbnails and copies of the native
 // document.
+#include "KLDocSaver.h"
+
 #include "KLDoc.h"
 
 #include "KLLayer.h"
@@ -108,14 +110,14 @@ struct MaskRestoreList {
 
 // ---- Saving ---------------------------------------------------------------------------------
 
-int32_t KLDoc::save(const QString& path, ZRImageFormatType format, int32_t quality, bool asCopy,
+int32_t KLDocSaver::save(const QString& path, ZRImageFormatType format, int32_t quality, bool asCopy,
                     ZRNDPresetWrapper* preset, __ZRProgress* progress) {
-  if (mNativeDoc == nullptr || path.isEmpty()) return logged("KLDoc::save() ", kZRBadArgumentErr);
+  if (mDoc.nativeDoc() == nullptr || path.isEmpty()) return logged("KLDocSaver::save() ", kZRBadArgumentErr);
 
   ZRNDService* settings = ZRNDService::sharedInstanceAddRef();
   bool checkedOut = false;
-  if (mBookmark != nullptr) checkedOut = mBookmark->checkout() == 0;
-  __ZRColorProfile* sourceProfile = ZRDocGetColorProfile(mNativeDoc);
+  if (mDoc.bookmark() != nullptr) checkedOut = mDoc.bookmark()->checkout() == 0;
+  __ZRColorProfile* sourceProfile = ZRDocGetColorProfile(mDoc.nativeDoc());
   if (sourceProfile != nullptr) ZRColorProfileRetain(sourceProfile);
   ZRExploreMetadataProperties* record = nullptr;
   ZRHeld<__ZRImage, ZRImageRelease> composite;
@@ -123,7 +125,7 @@ int32_t KLDoc::save(const QString& path, ZRImageFormatType format, int32_t quali
   CFURLRef url = ZRQtStringUtils::createFileSystemRepresentationFromQString(path, false);
   __ZRImageFormatOptions* options = nullptr;
   MaskRestoreList masks;
-  const ZRRect originalBounds = ZRDocGetBounds(mNativeDoc);
+  const ZRRect originalBounds = ZRDocGetBounds(mDoc.nativeDoc());
   bool boundsSwapped = false;
   bool compositeSet = false;
 
@@ -133,7 +135,7 @@ int32_t KLDoc::save(const QString& path, ZRImageFormatType format, int32_t quali
     if ((result = SaveTransformChanges(progress)) != 0) return result;
 
     CImageDocRawData* raw = nullptr;
-    ZRDocGetRawData(mNativeDoc, &raw);
+    ZRDocGetRawData(mDoc.nativeDoc(), &raw);
     if (preset == nullptr || raw == nullptr) {
       composite.reset(CreateCompositeImage(progress));
       if (composite.get() == nullptr) return kZRNoResultErr;
@@ -146,7 +148,7 @@ int32_t KLDoc::save(const QString& path, ZRImageFormatType format, int32_t quali
       auto* params = new ZRNDApplyParams();
       params->setPreset(preset);
       params->setProgress(progress);
-      params->setImageRect(ZRDocGetBounds(mNativeDoc));
+      params->setImageRect(ZRDocGetBounds(mDoc.nativeDoc()));
       params->setOrientation(record != nullptr ? record->orientation() : 1);
       params->setColorProfile(sourceProfile);
       params->setThreadCount(ZRProcessGetNumProcessors());
@@ -169,7 +171,7 @@ int32_t KLDoc::save(const QString& path, ZRImageFormatType format, int32_t quali
       sourceProfile = ZRColorProfileCreateStandard(kProPhoto22);
       const int32_t orientation = record != nullptr ? record->orientation() : 1;
       if (raw != nullptr && (orientation == 6 || orientation == 8)) {
-        ZRDocSetBounds(mNativeDoc, ZRRect{originalBounds.x, originalBounds.y, originalBounds.height,
+        ZRDocSetBounds(mDoc.nativeDoc(), ZRRect{originalBounds.x, originalBounds.y, originalBounds.height,
                                           originalBounds.width});
         boundsSwapped = true;
       }
@@ -186,7 +188,7 @@ int32_t KLDoc::save(const QString& path, ZRImageFormatType format, int32_t quali
     // would make the two disagree, so a layered file keeps the document's own profile.
     const ZRColorProfileStandardProfile standard = ZRColorProfileGetStandard(sourceProfile);
     const bool convert = !layered && (settingsApplied || standard == kProPhoto22 || standard == 0 ||
-                                      (standard == 1 && !mProfileConverted));
+                                      (standard == 1 && !mDoc.profileConverted()));
     ZRHeld<__ZRColorProfile, ZRColorProfileRelease> target;
     if (convert) {
       if ((result = createOriginalAssignedColorProfile(*target.out())) != 0) return result;
@@ -198,13 +200,13 @@ int32_t KLDoc::save(const QString& path, ZRImageFormatType format, int32_t quali
         if (result != 0) return result;
       }
     }
-    ZRDocSetCompositeImage(mNativeDoc, composite.get());
+    ZRDocSetCompositeImage(mDoc.nativeDoc(), composite.get());
     compositeSet = true;
 
     if (layered) {
-      written = mNativeDoc;
+      written = mDoc.nativeDoc();
       ZRDocRetain(written);
-      for (KLLayer* layer : mLayers) {
+      for (KLLayer* layer : mDoc.layerArray()) {
         MaskRestore entry;
         entry.layer = layer->GetLayerRef();
         ZRLayerRetain(entry.layer);
@@ -232,7 +234,7 @@ int32_t KLDoc::save(const QString& path, ZRImageFormatType format, int32_t quali
         masks.entries.push_back(entry);
       }
     } else {
-      if ((result = ZRDocCreateNormalizedDoc(mNativeDoc, true, &written)) != 0) return result;
+      if ((result = ZRDocCreateNormalizedDoc(mDoc.nativeDoc(), true, &written)) != 0) return result;
       if (target.get() != nullptr) {
         // The written document has its own metadata record, so the document's own keeps
         // describing the document's pixels.
@@ -258,10 +260,10 @@ int32_t KLDoc::save(const QString& path, ZRImageFormatType format, int32_t quali
 
     // The file is in place: only now is the document the file's.
     if (!asCopy) {
-      ZRDocSetPath(mNativeDoc, url);
-      mDirty = 0;
-      mUntitled = 0;
-      ++mFileCount;
+      ZRDocSetPath(mDoc.nativeDoc(), url);
+      mDoc.SetDirty(0);
+      mDoc.setUntitled(false);
+      mDoc.setFileCount(mDoc.fileCount() + 1);
     }
 
     if (ZRPreviewSvc* previews = ZRPreviewSvc::sharedInstance()) previews->invalidatePreview(ZRQtPath(path), true);
@@ -270,12 +272,12 @@ int32_t KLDoc::save(const QString& path, ZRImageFormatType format, int32_t quali
   result = run();
 
   masks.restore();
-  if (result != 0 && boundsSwapped) ZRDocSetBounds(mNativeDoc, originalBounds);
+  if (result != 0 && boundsSwapped) ZRDocSetBounds(mDoc.nativeDoc(), originalBounds);
   if (record != nullptr) record->Release();
   if (settings != nullptr) settings->Release();
-  if (checkedOut) mBookmark->checkin();
-  logged("KLDoc::save() ", result);
-  if (compositeSet) ZRDocSetCompositeImage(mNativeDoc, nullptr);
+  if (checkedOut) mDoc.bookmark()->checkin();
+  logged("KLDocSaver::save() ", result);
+  if (compositeSet) ZRDocSetCompositeImage(mDoc.nativeDoc(), nullptr);
   if (written != nullptr) ZRDocRelease(written);
   if (url != nullptr) CFRelease(url);
   if (options != nullptr) ZRImageFormatOptionsRelease(options);
@@ -283,20 +285,20 @@ int32_t KLDoc::save(const QString& path, ZRImageFormatType format, int32_t quali
   return result;
 }
 
-int32_t KLDoc::SaveTransformChanges(__ZRProgress* progress) {
-  int32_t result = beginStage(progress, 10, "Applying Transforms", layerCount());
-  for (int i = 0; result == 0 && i < mLayers.size(); ++i) {
-    KLLayer* layer = mLayers.at(i);
-    if (layer->InTransformMode()) result = TransformLayer(i, layer->GetOrientation(), false);
+int32_t KLDocSaver::SaveTransformChanges(__ZRProgress* progress) {
+  int32_t result = beginStage(progress, 10, "Applying Transforms", mDoc.layerCount());
+  for (int i = 0; result == 0 && i < mDoc.layerArray().size(); ++i) {
+    KLLayer* layer = mDoc.layerArray().at(i);
+    if (layer->InTransformMode()) result = mDoc.TransformLayer(i, layer->GetOrientation(), false);
     if (result == 0 && progress != nullptr) result = ZRProgressDoProgressUpdateStage(progress, i + 1);
   }
   if (progress != nullptr) ZRProgressDoProgressEndStage(progress);
-  return logged("KLDoc::SaveTransformChanges() ", result);
+  return logged("KLDocSaver::SaveTransformChanges() ", result);
 }
 
 // ---- Composites ------------------------------------------------------------------------------
 
-ZRRect KLDoc::getRectSupersect(const QList<KLLayer*>& layers) {
+ZRRect KLDocSaver::getRectSupersect(const QList<KLLayer*>& layers) {
   ZRRect bounds{0, 0, 0, 0};
   bool first = true;
   for (KLLayer* layer : layers) {
@@ -314,15 +316,15 @@ ZRRect KLDoc::getRectSupersect(const QList<KLLayer*>& layers) {
   return bounds;
 }
 
-__ZRImage* KLDoc::CreateCompositeImage(__ZRProgress* progress) {
-  if (mNativeDoc == nullptr) return nullptr;
-  beginStage(progress, 0, "Creating Composite Photo", std::max(0, layerCount() - 1));
-  __ZRLayer* merged = createMergedZRLayer(mLayers, progress);
+__ZRImage* KLDocSaver::CreateCompositeImage(__ZRProgress* progress) {
+  if (mDoc.nativeDoc() == nullptr) return nullptr;
+  beginStage(progress, 0, "Creating Composite Photo", std::max(0, mDoc.layerCount() - 1));
+  __ZRLayer* merged = createMergedZRLayer(mDoc.layerArray(), progress);
   ZRHeld<__ZRImage, ZRImageRelease> image;
   int32_t result = merged != nullptr ? 0 : kZRNoResultErr;
   if (merged != nullptr) {
     __ZRImage* source = ZRLayerGetImage(merged);
-    const ZRRect bounds = ZRDocGetBounds(mNativeDoc);
+    const ZRRect bounds = ZRDocGetBounds(mDoc.nativeDoc());
     result = ZRImageCreateWithParams2(ZRRect{0, 0, bounds.width, bounds.height}, ZRImageGetDepth(source),
                                       ZRImageGetNumPlanes(source), ZRImageGetColorSpaceType(source),
                                       ZRImageGetTransparency(source), kZRImageDataSourceTiled, image.out());
@@ -335,13 +337,13 @@ __ZRImage* KLDoc::CreateCompositeImage(__ZRProgress* progress) {
   }
   if (progress != nullptr) ZRProgressDoProgressEndStage(progress);
   if (result != 0) {
-    logged("KLDoc::CreateCompositeImage() ", result);
+    logged("KLDocSaver::CreateCompositeImage() ", result);
     return nullptr;
   }
   return image.release();
 }
 
-__ZRLayer* KLDoc::createMergedZRLayer(const QList<KLLayer*>& layers, __ZRProgress* progress) {
+__ZRLayer* KLDocSaver::createMergedZRLayer(const QList<KLLayer*>& layers, __ZRProgress* progress) {
   QList<KLLayer*> visible;
   for (KLLayer* layer : layers)
     if (layer != nullptr && layer->GetVisible() && ZRLayerGetImage(layer->GetLayerRef()) != nullptr) visible.append(layer);
@@ -394,14 +396,14 @@ __ZRLayer* KLDoc::createMergedZRLayer(const QList<KLLayer*>& layers, __ZRProgres
     ZRLayerSetName(result, ZRLayerGetName(visible.last()->GetLayerRef()));
   }
   if (code != 0) {
-    logged("KLDoc::createMergedZRLayer() ", code);
+    logged("KLDocSaver::createMergedZRLayer() ", code);
     if (result != nullptr) ZRLayerRelease(result);
     return nullptr;
   }
   return result;
 }
 
-int32_t KLDoc::createCompositeMaskImageForLayer(KLLayer* layer, __ZRImage** out) {
+int32_t KLDocSaver::createCompositeMaskImageForLayer(KLLayer* layer, __ZRImage** out) {
   if (out == nullptr || layer == nullptr) return kZRBadArgumentErr;
   *out = nullptr;
   if (layer->MaskCount() == 0) return 0;
@@ -419,11 +421,11 @@ int32_t KLDoc::createCompositeMaskImageForLayer(KLLayer* layer, __ZRImage** out)
   const ZRRect bounds = ZRImageGetBounds(layerImage);
   int32_t result = ZRImageCreateWithParams2(bounds, ZRImageGetDepth(layerImage), 1, kZRColorSpaceGray, 0,
                                             kZRImageDataSourceTiled, image.out());
-  if (result != 0) return logged("KLDoc::createCompositeMaskImageForLayer() ", result);
+  if (result != 0) return logged("KLDocSaver::createCompositeMaskImageForLayer() ", result);
   // Shown in the old previewer, the layer's masks are taken as the preview shows them. Bug
   // models reach the preview only through the masking-bug tool, so a layer with models is
   // drawn from them below.
-  KLPreviewWidget* preview = mPreviewerKind == kHBXPreviewerOld ? mPreviewWidget.data() : nullptr;
+  KLPreviewWidget* preview = mDoc.previewType() == kHBXPreviewerOld ? mDoc.legacyPreviewWidget() : nullptr;
   if (preview != nullptr && selector == nullptr && layer->GetPreviewLayerRef() != nullptr) {
     // The message's place owns the image while the preview may replace it.
     __ZRImage* place = image.release();
@@ -443,33 +445,33 @@ int32_t KLDoc::createCompositeMaskImageForLayer(KLLayer* layer, __ZRImage** out)
     if (result == 0 && native != nullptr)
       result = ZRPreviewMaskMergeMaskImages(ZRMaskGetImage(native), ZRMaskGetTrimask(native), image.get(), bounds);
   }
-  if (result != 0) return logged("KLDoc::createCompositeMaskImageForLayer() ", result);
+  if (result != 0) return logged("KLDocSaver::createCompositeMaskImageForLayer() ", result);
   *out = image.release();
   return 0;
 }
 
 // ---- Catalogue metadata and profiles ------------------------------------------------------------
 
-int32_t KLDoc::getMetadataFromDatabaseCopy(ZRExploreMetadataProperties*& out) {
+int32_t KLDocSaver::getMetadataFromDatabaseCopy(ZRExploreMetadataProperties*& out) {
   out = nullptr;
   ZRExploreService* catalogue = ZRExploreService::sharedInstanceAddRef();
-  if (catalogue == nullptr) return logged("KLDoc::getMetadataFromDatabaseCopy() ", kCatalogueMissing);
+  if (catalogue == nullptr) return logged("KLDocSaver::getMetadataFromDatabaseCopy() ", kCatalogueMissing);
   int32_t result = 0;
-  if (!mOriginalPath.isEmpty()) {
+  if (!mDoc.originalPath().isEmpty()) {
     ZRExploreKey key;
-    result = catalogue->keyFromPath(ZRQtPath(mOriginalPath), key);
+    result = catalogue->keyFromPath(ZRQtPath(mDoc.originalPath()), key);
     ZRExplorePhoto* photo = nullptr;
     if (result == 0) result = catalogue->readPhotoCopy(key, photo, nullptr);
     if (result == 0 && photo != nullptr) out = photo->getMetadataProperties();
     if (photo != nullptr) photo->Release();
   }
   catalogue->Release();
-  return logged("KLDoc::getMetadataFromDatabaseCopy() ", result);
+  return logged("KLDocSaver::getMetadataFromDatabaseCopy() ", result);
 }
 
-int32_t KLDoc::setDocMetadataFromDatabase(__ZRDoc* doc) {
+int32_t KLDocSaver::setDocMetadataFromDatabase(__ZRDoc* doc) {
   if (doc == nullptr) return kZRBadArgumentErr;
-  if (mOriginalPath.isEmpty()) return 0;
+  if (mDoc.originalPath().isEmpty()) return 0;
   ZRExploreMetadataProperties* record = nullptr;
   // A photo the catalogue does not know keeps the metadata it has.
   if (getMetadataFromDatabaseCopy(record) != 0 || record == nullptr) return 0;
@@ -481,19 +483,19 @@ int32_t KLDoc::setDocMetadataFromDatabase(__ZRDoc* doc) {
     else ZRDocSetMetaData(doc, meta);
   }
   if (meta != nullptr) ZRMetaDataRelease(meta);
-  return logged("KLDoc::setDocMetadataFromDatabase() ", result);
+  return logged("KLDocSaver::setDocMetadataFromDatabase() ", result);
 }
 
-int32_t KLDoc::setMetadata(KLDoc* other) {
+int32_t KLDocSaver::setMetadata(KLDoc* other) {
   if (other == nullptr) return -1;
-  if (mNativeDoc == nullptr || other->mNativeDoc == nullptr) return 0;
-  __ZRMetaData* mine = ZRDocGetMetaData(mNativeDoc);
-  __ZRMetaData* theirs = ZRDocGetMetaData(other->mNativeDoc);
+  if (mDoc.nativeDoc() == nullptr || other->nativeDoc() == nullptr) return 0;
+  __ZRMetaData* mine = ZRDocGetMetaData(mDoc.nativeDoc());
+  __ZRMetaData* theirs = ZRDocGetMetaData(other->nativeDoc());
   if (mine == nullptr || theirs == nullptr) return 0;
-  return logged("KLDoc::setMetadata() ", ZRMetaDataMerge(mine, theirs));
+  return logged("KLDocSaver::setMetadata() ", ZRMetaDataMerge(mine, theirs));
 }
 
-int32_t KLDoc::createOriginalAssignedColorProfile(__ZRColorProfile*& out) {
+int32_t KLDocSaver::createOriginalAssignedColorProfile(__ZRColorProfile*& out) {
   out = nullptr;
   ZRExploreMetadataProperties* record = nullptr;
   int32_t result = getMetadataFromDatabaseCopy(record);
@@ -501,7 +503,7 @@ int32_t KLDoc::createOriginalAssignedColorProfile(__ZRColorProfile*& out) {
   const int32_t code = record != nullptr ? record->integer(ZRExploreMetadataProperties::kColorProfile) : 0;
   if (record != nullptr) record->Release();
   if (code == kProPhoto22) {
-    const QString name = QFileInfo(mOriginalPath).fileName();
+    const QString name = QFileInfo(mDoc.originalPath()).fileName();
     ZRLogUTF8("Color profile for %s is stored wrong in database (ProPhoto 22)\n", name.toUtf8().constData());
     out = ZRColorProfileCreateStandard(kSRGB);
   } else if (code >= 2) {
@@ -515,7 +517,7 @@ int32_t KLDoc::createOriginalAssignedColorProfile(__ZRColorProfile*& out) {
       CFRelease(text);
       if (result != 0) {
         if (profile != nullptr) ZRColorProfileRelease(profile);
-        return logged("KLDoc::createOriginalAssignedColorProfile() ", result);
+        return logged("KLDocSaver::createOriginalAssignedColorProfile() ", result);
       }
       out = profile;
     }
@@ -524,10 +526,10 @@ int32_t KLDoc::createOriginalAssignedColorProfile(__ZRColorProfile*& out) {
   return 0;
 }
 
-int32_t KLDoc::updateMetadataForExport(__ZRDoc* doc) {
-  if (doc == nullptr) return logged("KLDoc::updateMetadataForExport() ", kZRBadArgumentErr);
+int32_t KLDocSaver::updateMetadataForExport(__ZRDoc* doc) {
+  if (doc == nullptr) return logged("KLDocSaver::updateMetadataForExport() ", kZRBadArgumentErr);
   __ZRMetaData* meta = ZRDocGetMetaData(doc);
-  if (meta == nullptr) return logged("KLDoc::updateMetadataForExport() ", kZRObjectNotObtainedErr);
+  if (meta == nullptr) return logged("KLDocSaver::updateMetadataForExport() ", kZRObjectNotObtainedErr);
   CFArrayRef layers = ZRDocGetLayers(doc);
   const CFIndex count = layers != nullptr ? CFArrayGetCount(layers) : 0;
   for (CFIndex i = 0; i < count; ++i) {
@@ -548,7 +550,7 @@ int32_t KLDoc::updateMetadataForExport(__ZRDoc* doc) {
   if (ZRDocGetThumbnail(doc) == nullptr) {
     __ZRImage* thumbnail = nullptr;
     const int32_t result = ZRImageFormatCreateThumbnailFromImage(image, 160, 120, &thumbnail);
-    if (result != 0) return logged("KLDoc::updateMetadataForExport() ", result);
+    if (result != 0) return logged("KLDocSaver::updateMetadataForExport() ", result);
     ZRDocSetThumbnail(doc, thumbnail);
     ZRMetaDataSetThumbnail(meta, thumbnail);
     ZRImageRelease(thumbnail);
@@ -558,16 +560,16 @@ int32_t KLDoc::updateMetadataForExport(__ZRDoc* doc) {
 
 // ---- Smart layers and copies -------------------------------------------------------------------
 
-int32_t KLDoc::saveThumbnailsForSmartLayers() {
-  if (mNativeDoc == nullptr) return 0;
-  if (__ZRMetaData* meta = ZRDocGetMetaData(mNativeDoc)) ZRMetaDataSetSmartRSRC(meta, nullptr);
-  for (KLLayer* layer : mLayers) {
+int32_t KLDocSaver::saveThumbnailsForSmartLayers() {
+  if (mDoc.nativeDoc() == nullptr) return 0;
+  if (__ZRMetaData* meta = ZRDocGetMetaData(mDoc.nativeDoc())) ZRMetaDataSetSmartRSRC(meta, nullptr);
+  for (KLLayer* layer : mDoc.layerArray()) {
     if (!layer->isSmart()) continue;
     __ZRImage* thumbnail = nullptr;
     const int32_t result = layer->CreateCanvasThumbnail(ZRSize{48, 48}, nullptr, nullptr, thumbnail);
     if (result != 0 || thumbnail == nullptr) {
       if (thumbnail != nullptr) ZRImageRelease(thumbnail);
-      return logged("KLDoc::saveThumbnailsForSmartLayers() ", result != 0 ? result : kZRAllocationErr);
+      return logged("KLDocSaver::saveThumbnailsForSmartLayers() ", result != 0 ? result : kZRAllocationErr);
     }
     ZRLayerSetThumbnail(layer->GetLayerRef(), thumbnail);
     ZRImageRelease(thumbnail);
@@ -575,8 +577,8 @@ int32_t KLDoc::saveThumbnailsForSmartLayers() {
   return 0;
 }
 
-int32_t KLDoc::updateNativeLayersWithBugSelectors() {
-  for (KLLayer* layer : mLayers) {
+int32_t KLDocSaver::updateNativeLayersWithBugSelectors() {
+  for (KLLayer* layer : mDoc.layerArray()) {
     KLMask* bug = layer->GetMaskWithType(kKLMaskTypeBug);
     if (bug == nullptr) continue;
     __ZRImagingBugModelSelector* selector = bug->getBugModelSelectorRef();
@@ -589,20 +591,20 @@ int32_t KLDoc::updateNativeLayersWithBugSelectors() {
   return 0;
 }
 
-__ZRDoc* KLDoc::deepCopy() {
-  if (mNativeDoc == nullptr || updateNativeLayersWithBugSelectors() != 0) return nullptr;
+__ZRDoc* KLDocSaver::deepCopy() {
+  if (mDoc.nativeDoc() == nullptr || updateNativeLayersWithBugSelectors() != 0) return nullptr;
   __ZRDoc* copy = nullptr;
-  if (ZRDocCreateCopy(mNativeDoc, &copy) != 0) {
+  if (ZRDocCreateCopy(mDoc.nativeDoc(), &copy) != 0) {
     if (copy != nullptr) ZRDocRelease(copy);
     return nullptr;
   }
   return copy;
 }
 
-__ZRDoc* KLDoc::shallowCopy() {
-  if (mNativeDoc == nullptr || updateNativeLayersWithBugSelectors() != 0) return nullptr;
+__ZRDoc* KLDocSaver::shallowCopy() {
+  if (mDoc.nativeDoc() == nullptr || updateNativeLayersWithBugSelectors() != 0) return nullptr;
   __ZRDoc* copy = nullptr;
-  if (ZRDocCreateShallowCopy(mNativeDoc, &copy) != 0) {
+  if (ZRDocCreateShallowCopy(mDoc.nativeDoc(), &copy) != 0) {
     if (copy != nullptr) ZRDocRelease(copy);
     return nullptr;
   }
