@@ -9,6 +9,8 @@
 #include "BRPreviewGeneratorBridge.h"
 #include "BRPreviewWatcher.h"
 #include "BRAlbumsPane.h"
+#include "BRBreadcrumbMgr.h"
+#include "BRViewBreadcrumbs.h"
 #include "BRFilterPane.h"
 #include "BRFoldersPane.h"
 #include "BRMetaDataPane.h"
@@ -64,6 +66,14 @@ BRController::BRController(HBXHost* host, QObject* parent)
       mReprocessTimer(new QTimer(this)),
       mSidecarTimer(new QTimer(this)),
       mPresetThumbTimer(new QTimer(this)) {
+  BRViewBreadcrumbs::View view;
+  view.strategy = [this] { return getCurrentViewStrategy(); };
+  view.type = [this] { return mCurrentType; };
+  view.key = [this] { return currentViewKey(); };
+  view.smartAlbumName = [this] { return mLocation != nullptr ? mLocation->smartAlbumName() : QString(); };
+  view.detailView = [this] { return isDetailView(); };
+  view.compareView = [this] { return isCompareView(); };
+  mCrumbs = std::make_unique<BRViewBreadcrumbs>(std::move(view), [this] { return makeBreadcrumbMgr(); });
   mLocation = new BRViewLocation();
   mPreviewSvc = ZRPreviewSvc::sharedInstanceAddRef();
   if (mPreviewSvc != nullptr) mPreviewSvc->addListener(this);
@@ -461,3 +471,45 @@ int32_t BRController::addResult(const ZRExploreBaseItem* item, bool last) {
   if (result != 0 && result != kUserCancelledErr) ZR_LOG_EVENT(result);
   return result;
 }
+
+// ---- Breadcrumbs -----------------------------------------------------------------------------------------
+
+BRBreadcrumbMgr* BRController::makeBreadcrumbMgr() {
+  MavrelBrowseOptionsBar* bar = browseOptionsBar();
+  auto* manager = new BRBreadcrumbMgr(this, bar);
+  manager->setDetailViewFunc([this](ZRExploreKey& key, QString& title) {
+    key = mDetailKey;
+    title = mDetailController != nullptr ? mDetailController->titleString() : QString();
+    return isDetailView();
+  });
+  manager->setCompareViewFunc([this](ZRExploreKey& key, QString& title) {
+    key = mCompareController != nullptr ? mCompareController->currentPhoto()
+                                         : mGridController != nullptr ? mGridController->mostSelectedKey()
+                                                                      : ZRExploreKey();
+    title = mCompareController != nullptr ? mCompareController->titleString() : QString();
+    return isCompareView();
+  });
+  connect(bar, &MavrelBrowseOptionsBar::breadcrumbClicked, this, [this](const ZRExploreKey& key) {
+    if (mBrowsePreview != nullptr && key.isValid()) mBrowsePreview->jumpToDirSlot(key);
+  });
+  // The bar's arrows step as the arrow keys do in the view shown.
+  connect(bar, &MavrelBrowseOptionsBar::leftButtonClicked, this, [this] {
+    if (mBrowsePreview != nullptr) mBrowsePreview->onLeftArrowClicked();
+  });
+  connect(bar, &MavrelBrowseOptionsBar::rightButtonClicked, this, [this] {
+    if (mBrowsePreview != nullptr) mBrowsePreview->onRightArrowClicked();
+  });
+  return manager;
+}
+
+BRBreadcrumbMgr* BRController::breadcrumbMgr() { return mCrumbs->manager(); }
+
+void BRController::rebuildBreadcrumbs() { mCrumbs->rebuild(); }
+
+void BRController::buildCurrentViewStrategyBreadcrumbs() { mCrumbs->buildForStrategy(ZRExploreKey()); }
+
+void BRController::buildCurrentViewStrategyBreadcrumbs(const ZRExploreKey& key) { mCrumbs->buildForStrategy(key); }
+
+void BRController::buildSmartAlbumBreadcrumbs(const QString& name) { mCrumbs->buildForSmartAlbum(name); }
+
+void BRController::jumpToParentDir() { mCrumbs->jumpToParent(); }

@@ -50,6 +50,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 class BRAlbumsPane;
 class KLDoc;
@@ -63,6 +64,7 @@ struct NdeMenuContext;
 class PCStackSettings;
 class QAbstractButton;
 class BRBreadcrumbMgr;
+class BRViewBreadcrumbs;
 class BRCompareController;
 class PCUndoCmdRotateItem;
 class BRDetailViewController;
@@ -761,6 +763,8 @@ class BRController : public QObject,
   // forget what they cached of it.
   void photoSettingsChangedInViews(const ZRExploreKey& key);
   void releaseFastBrowseCache();
+  // The crumbs' manager with the options bar's clicks wired to the central widget.
+  BRBreadcrumbMgr* makeBreadcrumbMgr();
   bool onMainThread() const;
   QList<ZRQtPath> displayedFavorites() const;
   void startupAlbumsPane();
@@ -843,7 +847,7 @@ class BRController : public QObject,
   QPointer<BRFilterPane> mFilterPane;      // the host's while shown, else this controller's
   QPointer<BRMetaDataPane> mMetaDataPane;  // the host's while shown, else this controller's
   bool mOwnsOptionsBar = false;
-  BRBreadcrumbMgr* mBreadcrumbs = nullptr;  // a child of the controller
+  std::unique_ptr<BRViewBreadcrumbs> mCrumbs;  // its manager a child of the controller
   BRPreviewGeneratorBridge* mPreviewBridge = nullptr;  // one reference while installed
   BRPreviewWatcher* mPreviewWatcher = nullptr;         // a child of the controller, from start-up
 
