@@ -10,6 +10,7 @@
 #include "BRPreviewWatcher.h"
 #include "BRAlbumsPane.h"
 #include "BRBreadcrumbMgr.h"
+#include "BRChangeHandler.h"
 #include "BRViewBreadcrumbs.h"
 #include "BRFilterPane.h"
 #include "BRFoldersPane.h"
@@ -63,8 +64,6 @@ BRController::BRController(HBXHost* host, QObject* parent)
     : QObject(parent),
       mHost(host),
       mSources(BRDefaultSourceProviders::systemProviders()),
-      mReprocessTimer(new QTimer(this)),
-      mSidecarTimer(new QTimer(this)),
       mPresetThumbTimer(new QTimer(this)) {
   BRViewBreadcrumbs::View view;
   view.strategy = [this] { return getCurrentViewStrategy(); };
@@ -75,6 +74,28 @@ BRController::BRController(HBXHost* host, QObject* parent)
   view.compareView = [this] { return isCompareView(); };
   mCrumbs = std::make_unique<BRViewBreadcrumbs>(std::move(view), [this] { return makeBreadcrumbMgr(); });
   mLocation = new BRViewLocation();
+  BRChangeHandler::Module module;
+  module.grid = [this] { return mGridController.data(); };
+  module.model = [this] { return mModel; };
+  module.location = [this] { return mLocation; };
+  module.preview = [this] { return mBrowsePreview.data(); };
+  module.diskCaches = [this] {
+    QList<ZRImageCache*> caches;
+    for (ZRImageCache* cache : {mFastCache, mWatchedCache})
+      if (cache != nullptr) caches.append(cache);
+    return caches;
+  };
+  module.previewService = [this] { return mPreviewSvc; };
+  module.shuttingDown = [this] { return mShuttingDown.load(); };
+  module.settingsChangedInViews = [this](const ZRExploreKey& key) { photoSettingsChangedInViews(key); };
+  // The compare view draws the photo again at once.
+  module.settingsMessage = [this](const QString& guid) {
+    if (isCompareView()) compareViewHintSettingsChanged(guid);
+  };
+  module.presetOrientationChanged = [this] { updatePresetBrowserOrientation(); };
+  module.locationLost = [this] { emit selectDefaultSourceSignal(); };
+  module.metadataChanged = [this](const QList<ZRExploreKey>& keys) { emit scheduleMetadataUpdate(keys); };
+  mChanges = std::make_unique<BRChangeHandler>(std::move(module));
   mPreviewSvc = ZRPreviewSvc::sharedInstanceAddRef();
   if (mPreviewSvc != nullptr) mPreviewSvc->addListener(this);
   initializeWatchedContentDiskCache();
@@ -95,9 +116,6 @@ BRController::BRController(HBXHost* host, QObject* parent)
   connect(this, &BRController::selectDefaultSourceSignal, this, &BRController::selectDefaultSource,
           Qt::QueuedConnection);
   connect(mModel, &BRModelAdaptor::itemImageReady, this, &BRController::onItemImageReady);
-  connect(mSidecarTimer, &QTimer::timeout, this, &BRController::onResolveSidecarConflicts);
-  connect(mReprocessTimer, &QTimer::timeout, this, &BRController::reprocessPhotoPreviews);
-  mReprocessTimer->start(100);
   mPresetThumbTimer->setInterval(750);
   mPresetThumbTimer->setSingleShot(true);
   connect(mPresetThumbTimer, &QTimer::timeout, this, [this] { updatePresetBrowserThumb(false); });
@@ -304,7 +322,7 @@ void BRController::activate() {
 
 void BRController::deactivate() {
   deactivateInfoNavigator();
-  mSidecarTimer->stop();
+  mChanges->stopResolvingSidecarConflicts();
   mPresetThumbTimer->stop();
   // The preset thumbnails were drawn on this module's photo; the next module shows its own.
   if (IZrPresetBrowser* presets = mHost != nullptr ? mHost->presetBrowser() : nullptr)
@@ -351,11 +369,7 @@ void BRController::shutdown() {
     teardownInfoNavigator();
     delete mInfoNavigator.data();
   }
-  if (mKickStartTimer != nullptr) {
-    mKickStartTimer->stop();
-    mKickStartTimer->deleteLater();
-    mKickStartTimer = nullptr;
-  }
+  mChanges->stopKickStart();
 }
 
 // ---- Browse tab and panes ---------------------------------------------------------------------------

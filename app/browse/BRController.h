@@ -4,9 +4,9 @@
 //
 // Threads: every operation runs on the main thread except the service callbacks
 // (`message`, `previewReady`, `previewError`, `getCache`), which arrive on the services'
-// threads. They touch only the locked lists and hand everything else to the main thread
-// through the event loop. No code path holds the reprocess lock and the sidecar lock at
-// once, and neither lock is held across a call into a service, a cache or a widget.
+// threads. The first three go to the change handler (BRChangeHandler.h), which touches only
+// its locked lists there and hands everything else to the main thread; `getCache` reads the
+// cache parameters under their lock.
 #pragma once
 
 #include "BRChangeRouting.h"
@@ -64,6 +64,7 @@ struct NdeMenuContext;
 class PCStackSettings;
 class QAbstractButton;
 class BRBreadcrumbMgr;
+class BRChangeHandler;
 class BRViewBreadcrumbs;
 class BRCompareController;
 class PCUndoCmdRotateItem;
@@ -351,7 +352,6 @@ class BRController : public QObject,
   void addToSkipReprocessList(const QString& id);
   QStringList reprocessList() const;
   QStringList skipReprocessList() const;
-  QSet<ZRExploreKey> sidecarConflicts() const;
   void startResolvingSidecarConflicts();
   void clearSidecarConflicts();
   void kickStartCatalog();
@@ -754,7 +754,6 @@ class BRController : public QObject,
  private:
   void setupSearchAndMetadataPanes();
   void showSearchAndMetadataPanes(bool show);
-  void executeRoute(const ZRExploreServiceChange& change, const QList<BRChangeAction>& actions);
   // The detail iterator and the detail and compare controllers, made at start-up and
   // stopped (their threads joined) at shut-down (BRControllerViews.cpp).
   void startupViews();
@@ -792,19 +791,11 @@ class BRController : public QObject,
   bool mWriteErrorWarned = false;
   std::function<int64_t(const ZRQtPath&)> mFreeBytes;
 
-  // Reprocessing and sidecar conflicts.
-  mutable QMutex mReprocessLock;
-  QStringList mReprocessList;
-  QStringList mSkipList;
-  mutable QMutex mSidecarLock;
-  QSet<ZRExploreKey> mSidecarConflicts;
-  QTimer* mReprocessTimer;
-  QTimer* mSidecarTimer;
+  std::unique_ptr<BRChangeHandler> mChanges;  // the service messages, reprocessing, sidecars
   QTimer* mPresetThumbTimer;
   // Whether the preset browser draws on parameters of a turned photo this module handed it;
   // the next photo it is told of replaces them.
   bool mPresetParamsHanded = false;
-  QTimer* mKickStartTimer = nullptr;
   int32_t mPreviewClientID = -1;
 
   // View state.
