@@ -11,6 +11,10 @@
 #include "BRAlbumsPane.h"
 #include "BRBreadcrumbMgr.h"
 #include "BRChangeHandler.h"
+#include "BRUndoCmdEditMetaData.h"
+#include "KLPlugin.h"
+#include "KLPluginMgr.h"
+#include <HBX/HBXPluginInterface.h>
 #include "BRViewBreadcrumbs.h"
 #include "BRFilterPane.h"
 #include "BRFoldersPane.h"
@@ -96,6 +100,22 @@ BRController::BRController(HBXHost* host, QObject* parent)
   module.locationLost = [this] { emit selectDefaultSourceSignal(); };
   module.metadataChanged = [this](const QList<ZRExploreKey>& keys) { emit scheduleMetadataUpdate(keys); };
   mChanges = std::make_unique<BRChangeHandler>(std::move(module));
+  BRItemEditor::Module edits;
+  edits.grid = [this] { return mGridController.data(); };
+  edits.preview = [this] { return mBrowsePreview.data(); };
+  edits.active = [this] { return mActive; };
+  edits.makeEdit = [this](const QList<ZRExploreKey>& keys, const BREditMetaDataMsg& message) {
+    return new BRUndoCmdEditMetaData(this, keys, message);
+  };
+  edits.pushUndo = [](QUndoCommand* command) { BRPlugin::sharedInstance()->pushUndoAction(command); };
+  edits.undoStack = [] { return BRPlugin::sharedInstance()->undoStack(); };
+  edits.clearUndo = [] { BRPlugin::sharedInstance()->clearUndoStack(); };
+  edits.rotateInCurrentModule = [](const QList<ZRExploreKey>& keys, bool clockwise) {
+    KLPluginMgr* manager = KLPluginMgr::sharedInstance();
+    KLPlugin* current = manager != nullptr ? manager->currentPlugin() : nullptr;
+    if (current != nullptr && current->instance() != nullptr) current->instance()->rotate(keys, clockwise);
+  };
+  mEdits = std::make_unique<BRItemEditor>(std::move(edits));
   mPreviewSvc = ZRPreviewSvc::sharedInstanceAddRef();
   if (mPreviewSvc != nullptr) mPreviewSvc->addListener(this);
   initializeWatchedContentDiskCache();

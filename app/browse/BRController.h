@@ -12,6 +12,7 @@
 #include "BRChangeRouting.h"
 #include "BREditMetaDataMsg.h"
 #include "BRGridController.h"
+#include "BRItemEditor.h"
 #include "BRPhotoSource.h"
 #include <ZRWidgets/MavrelBrowseOptionsBar.h>
 #include <ZRWidgets/MavrelToolButton.h>
@@ -442,16 +443,9 @@ class BRController : public QObject,
   static BrowserItemUserFlag userFlagForSender(QObject* sender);
   // Quarter turns. 0 in every case; a failed first run clears the browse undo stack.
   int32_t rotate(const QList<ZRExploreKey>& keys, ZRCoreRotateDirection direction);
-  // The editing module's rotate command as the browse module pushes it: initialised with
-  // the photos and the direction, run by the push, its result read after the first run.
-  class IRotateCommand : public QUndoCommand {
-   public:
-    virtual int32_t initialize(const QList<ZRExploreKey>& keys, ZRCoreRotateDirection direction) = 0;
-    virtual int32_t result() const = 0;
-  };
-  // Makes the rotate command; until the editing module installs its maker there is none,
-  // and a rotation in the browse module is refused (1063, logged).
-  typedef std::function<IRotateCommand*()> RotateCommandMaker;
+  // The editing module's rotate command and its maker (BRItemEditor.h).
+  using IRotateCommand = BRItemEditor::IRotateCommand;
+  using RotateCommandMaker = BRItemEditor::RotateCommandMaker;
   static void setRotateCommandMaker(RotateCommandMaker maker);
   // The keys the detail view shows: the grid's most selected key when it is valid.
   QSet<ZRExploreKey> detailViewKeys() const;
@@ -463,8 +457,8 @@ class BRController : public QObject,
   void updatePresetBrowserOrientation(const QList<PCUndoCmdRotateItem>& items);
   // Auto-advance: the setting on and an edit inside a scope that asks for it.
   bool isAutoAdvanceActive() const;
-  void beginAutoAdvanceScope() { ++mAutoAdvanceScope; }
-  void endAutoAdvanceScope() { if (mAutoAdvanceScope > 0) --mAutoAdvanceScope; }
+  void beginAutoAdvanceScope() { mEdits->beginAutoAdvanceScope(); }
+  void endAutoAdvanceScope() { mEdits->endAutoAdvanceScope(); }
 
   // ---- Photo settings commands (BRControllerPhotoSettings.cpp) ---------------------------------
   // Each change is one command on the browse undo stack under a modal progress; failures
@@ -848,7 +842,7 @@ class BRController : public QObject,
   ZRExploreKey mInfoKey;
 
   // Edits and metadata.
-  int32_t mAutoAdvanceScope = 0;
+  std::unique_ptr<BRItemEditor> mEdits;  // ratings, labels, like flags, quarter turns
   ZRExploreMetadataProperties* mSelectedMetadata = nullptr;  // one reference, or null
   QString mFileName;
   bool mPerformancePaneShown = false;
