@@ -109,7 +109,6 @@ BRController::BRController(HBXHost* host, QObject* parent)
   };
   edits.pushUndo = [](QUndoCommand* command) { BRPlugin::sharedInstance()->pushUndoAction(command); };
   edits.undoStack = [] { return BRPlugin::sharedInstance()->undoStack(); };
-  edits.clearUndo = [] { BRPlugin::sharedInstance()->clearUndoStack(); };
   edits.rotateInCurrentModule = [](const QList<ZRExploreKey>& keys, bool clockwise) {
     KLPluginMgr* manager = KLPluginMgr::sharedInstance();
     KLPlugin* current = manager != nullptr ? manager->currentPlugin() : nullptr;

@@ -138,7 +138,7 @@ int32_t BRItemEditor::rotate(const QList<ZRExploreKey>& keys, ZRCoreRotateDirect
       // itself from the stack (it is gone then): only one still on top is asked.
       const bool onTop = stack && stack->index() > 0 && stack->command(stack->index() - 1) == command;
       // No undo step may refer to a half-done rotation: the command has shown its error.
-      if (onTop && command->result() != 0) mModule.clearUndo();
+      if (onTop && command->result() != 0) stack->clear();
     }
   } else {
     mModule.rotateInCurrentModule(keys, direction == kZRCoreRotate90);

@@ -40,10 +40,9 @@ class BRItemEditor {
     std::function<bool()> active;
     // The metadata edit of the keys, not yet preflighted (the caller owns it).
     std::function<BRUndoCmdEditMetaData*(const QList<ZRExploreKey>&, const BREditMetaDataMsg&)> makeEdit;
-    // The browse undo stack: push runs the command; clear forgets every step.
+    // Pushes onto the browse undo stack, which runs the command.
     std::function<void(QUndoCommand*)> pushUndo;
     std::function<HBXUndoStack*()> undoStack;
-    std::function<void()> clearUndo;
     // A rotation asked for while another module is active goes to that module.
     std::function<void(const QList<ZRExploreKey>&, bool clockwise)> rotateInCurrentModule;
   };

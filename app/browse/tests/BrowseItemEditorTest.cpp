@@ -45,7 +45,6 @@ struct Recorder {
       delete command;
     };
     m.undoStack = [] { return nullptr; };
-    m.clearUndo = [] {};
     m.rotateInCurrentModule = [this](const QList<ZRExploreKey>& keys, bool clockwise) {
       turns << Turn{keys, clockwise};
     };
