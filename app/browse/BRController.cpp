@@ -9,6 +9,13 @@
 #include "BRPreviewGeneratorBridge.h"
 #include "BRPreviewWatcher.h"
 #include "BRAlbumsPane.h"
+#include "BRBreadcrumbMgr.h"
+#include "BRChangeHandler.h"
+#include "BRUndoCmdEditMetaData.h"
+#include "KLPlugin.h"
+#include "KLPluginMgr.h"
+#include <HBX/HBXPluginInterface.h>
+#include "BRViewBreadcrumbs.h"
 #include "BRFilterPane.h"
 #include "BRFoldersPane.h"
 #include "BRMetaDataPane.h"
@@ -61,10 +68,53 @@ BRController::BRController(HBXHost* host, QObject* parent)
     : QObject(parent),
       mHost(host),
       mSources(BRDefaultSourceProviders::systemProviders()),
-      mReprocessTimer(new QTimer(this)),
-      mSidecarTimer(new QTimer(this)),
       mPresetThumbTimer(new QTimer(this)) {
+  BRViewBreadcrumbs::View view;
+  view.strategy = [this] { return getCurrentViewStrategy(); };
+  view.type = [this] { return mCurrentType; };
+  view.key = [this] { return currentViewKey(); };
+  view.smartAlbumName = [this] { return mLocation != nullptr ? mLocation->smartAlbumName() : QString(); };
+  view.detailView = [this] { return isDetailView(); };
+  view.compareView = [this] { return isCompareView(); };
+  mCrumbs = std::make_unique<BRViewBreadcrumbs>(std::move(view), [this] { return makeBreadcrumbMgr(); });
   mLocation = new BRViewLocation();
+  BRChangeHandler::Module module;
+  module.grid = [this] { return mGridController.data(); };
+  module.model = [this] { return mModel; };
+  module.location = [this] { return mLocation; };
+  module.preview = [this] { return mBrowsePreview.data(); };
+  module.diskCaches = [this] {
+    QList<ZRImageCache*> caches;
+    for (ZRImageCache* cache : {mFastCache, mWatchedCache})
+      if (cache != nullptr) caches.append(cache);
+    return caches;
+  };
+  module.previewService = [this] { return mPreviewSvc; };
+  module.shuttingDown = [this] { return mShuttingDown.load(); };
+  module.settingsChangedInViews = [this](const ZRExploreKey& key) { photoSettingsChangedInViews(key); };
+  // The compare view draws the photo again at once.
+  module.settingsMessage = [this](const QString& guid) {
+    if (isCompareView()) compareViewHintSettingsChanged(guid);
+  };
+  module.presetOrientationChanged = [this] { updatePresetBrowserOrientation(); };
+  module.locationLost = [this] { emit selectDefaultSourceSignal(); };
+  module.metadataChanged = [this](const QList<ZRExploreKey>& keys) { emit scheduleMetadataUpdate(keys); };
+  mChanges = std::make_unique<BRChangeHandler>(std::move(module));
+  BRItemEditor::Module edits;
+  edits.grid = [this] { return mGridController.data(); };
+  edits.preview = [this] { return mBrowsePreview.data(); };
+  edits.active = [this] { return mActive; };
+  edits.makeEdit = [this](const QList<ZRExploreKey>& keys, const BREditMetaDataMsg& message) {
+    return new BRUndoCmdEditMetaData(this, keys, message);
+  };
+  edits.pushUndo = [](QUndoCommand* command) { BRPlugin::sharedInstance()->pushUndoAction(command); };
+  edits.undoStack = [] { return BRPlugin::sharedInstance()->undoStack(); };
+  edits.rotateInCurrentModule = [](const QList<ZRExploreKey>& keys, bool clockwise) {
+    KLPluginMgr* manager = KLPluginMgr::sharedInstance();
+    KLPlugin* current = manager != nullptr ? manager->currentPlugin() : nullptr;
+    if (current != nullptr && current->instance() != nullptr) current->instance()->rotate(keys, clockwise);
+  };
+  mEdits = std::make_unique<BRItemEditor>(std::move(edits));
   mPreviewSvc = ZRPreviewSvc::sharedInstanceAddRef();
   if (mPreviewSvc != nullptr) mPreviewSvc->addListener(this);
   initializeWatchedContentDiskCache();
@@ -85,9 +135,6 @@ BRController::BRController(HBXHost* host, QObject* parent)
   connect(this, &BRController::selectDefaultSourceSignal, this, &BRController::selectDefaultSource,
           Qt::QueuedConnection);
   connect(mModel, &BRModelAdaptor::itemImageReady, this, &BRController::onItemImageReady);
-  connect(mSidecarTimer, &QTimer::timeout, this, &BRController::onResolveSidecarConflicts);
-  connect(mReprocessTimer, &QTimer::timeout, this, &BRController::reprocessPhotoPreviews);
-  mReprocessTimer->start(100);
   mPresetThumbTimer->setInterval(750);
   mPresetThumbTimer->setSingleShot(true);
   connect(mPresetThumbTimer, &QTimer::timeout, this, [this] { updatePresetBrowserThumb(false); });
@@ -294,7 +341,7 @@ void BRController::activate() {
 
 void BRController::deactivate() {
   deactivateInfoNavigator();
-  mSidecarTimer->stop();
+  mChanges->stopResolvingSidecarConflicts();
   mPresetThumbTimer->stop();
   // The preset thumbnails were drawn on this module's photo; the next module shows its own.
   if (IZrPresetBrowser* presets = mHost != nullptr ? mHost->presetBrowser() : nullptr)
@@ -341,11 +388,7 @@ void BRController::shutdown() {
     teardownInfoNavigator();
     delete mInfoNavigator.data();
   }
-  if (mKickStartTimer != nullptr) {
-    mKickStartTimer->stop();
-    mKickStartTimer->deleteLater();
-    mKickStartTimer = nullptr;
-  }
+  mChanges->stopKickStart();
 }
 
 // ---- Browse tab and panes ---------------------------------------------------------------------------
@@ -461,3 +504,45 @@ int32_t BRController::addResult(const ZRExploreBaseItem* item, bool last) {
   if (result != 0 && result != kUserCancelledErr) ZR_LOG_EVENT(result);
   return result;
 }
+
+// ---- Breadcrumbs -----------------------------------------------------------------------------------------
+
+BRBreadcrumbMgr* BRController::makeBreadcrumbMgr() {
+  MavrelBrowseOptionsBar* bar = browseOptionsBar();
+  auto* manager = new BRBreadcrumbMgr(this, bar);
+  manager->setDetailViewFunc([this](ZRExploreKey& key, QString& title) {
+    key = mDetailKey;
+    title = mDetailController != nullptr ? mDetailController->titleString() : QString();
+    return isDetailView();
+  });
+  manager->setCompareViewFunc([this](ZRExploreKey& key, QString& title) {
+    key = mCompareController != nullptr ? mCompareController->currentPhoto()
+                                         : mGridController != nullptr ? mGridController->mostSelectedKey()
+                                                                      : ZRExploreKey();
+    title = mCompareController != nullptr ? mCompareController->titleString() : QString();
+    return isCompareView();
+  });
+  connect(bar, &MavrelBrowseOptionsBar::breadcrumbClicked, this, [this](const ZRExploreKey& key) {
+    if (mBrowsePreview != nullptr && key.isValid()) mBrowsePreview->jumpToDirSlot(key);
+  });
+  // The bar's arrows step as the arrow keys do in the view shown.
+  connect(bar, &MavrelBrowseOptionsBar::leftButtonClicked, this, [this] {
+    if (mBrowsePreview != nullptr) mBrowsePreview->onLeftArrowClicked();
+  });
+  connect(bar, &MavrelBrowseOptionsBar::rightButtonClicked, this, [this] {
+    if (mBrowsePreview != nullptr) mBrowsePreview->onRightArrowClicked();
+  });
+  return manager;
+}
+
+BRBreadcrumbMgr* BRController::breadcrumbMgr() { return mCrumbs->manager(); }
+
+void BRController::rebuildBreadcrumbs() { mCrumbs->rebuild(); }
+
+void BRController::buildCurrentViewStrategyBreadcrumbs() { mCrumbs->buildForStrategy(ZRExploreKey()); }
+
+void BRController::buildCurrentViewStrategyBreadcrumbs(const ZRExploreKey& key) { mCrumbs->buildForStrategy(key); }
+
+void BRController::buildSmartAlbumBreadcrumbs(const QString& name) { mCrumbs->buildForSmartAlbum(name); }
+
+void BRController::jumpToParentDir() { mCrumbs->jumpToParent(); }

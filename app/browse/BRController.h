@@ -4,14 +4,15 @@
 //
 // Threads: every operation runs on the main thread except the service callbacks
 // (`message`, `previewReady`, `previewError`, `getCache`), which arrive on the services'
-// threads. They touch only the locked lists and hand everything else to the main thread
-// through the event loop. No code path holds the reprocess lock and the sidecar lock at
-// once, and neither lock is held across a call into a service, a cache or a widget.
+// threads. The first three go to the change handler (BRChangeHandler.h), which touches only
+// its locked lists there and hands everything else to the main thread; `getCache` reads the
+// cache parameters under their lock.
 #pragma once
 
 #include "BRChangeRouting.h"
 #include "BREditMetaDataMsg.h"
 #include "BRGridController.h"
+#include "BRItemEditor.h"
 #include "BRPhotoSource.h"
 #include <ZRWidgets/MavrelBrowseOptionsBar.h>
 #include <ZRWidgets/MavrelToolButton.h>
@@ -50,6 +51,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 class BRAlbumsPane;
 class KLDoc;
@@ -63,6 +65,8 @@ struct NdeMenuContext;
 class PCStackSettings;
 class QAbstractButton;
 class BRBreadcrumbMgr;
+class BRChangeHandler;
+class BRViewBreadcrumbs;
 class BRCompareController;
 class PCUndoCmdRotateItem;
 class BRDetailViewController;
@@ -349,7 +353,6 @@ class BRController : public QObject,
   void addToSkipReprocessList(const QString& id);
   QStringList reprocessList() const;
   QStringList skipReprocessList() const;
-  QSet<ZRExploreKey> sidecarConflicts() const;
   void startResolvingSidecarConflicts();
   void clearSidecarConflicts();
   void kickStartCatalog();
@@ -440,16 +443,9 @@ class BRController : public QObject,
   static BrowserItemUserFlag userFlagForSender(QObject* sender);
   // Quarter turns. 0 in every case; a failed first run clears the browse undo stack.
   int32_t rotate(const QList<ZRExploreKey>& keys, ZRCoreRotateDirection direction);
-  // The editing module's rotate command as the browse module pushes it: initialised with
-  // the photos and the direction, run by the push, its result read after the first run.
-  class IRotateCommand : public QUndoCommand {
-   public:
-    virtual int32_t initialize(const QList<ZRExploreKey>& keys, ZRCoreRotateDirection direction) = 0;
-    virtual int32_t result() const = 0;
-  };
-  // Makes the rotate command; until the editing module installs its maker there is none,
-  // and a rotation in the browse module is refused (1063, logged).
-  typedef std::function<IRotateCommand*()> RotateCommandMaker;
+  // The editing module's rotate command and its maker (BRItemEditor.h).
+  using IRotateCommand = BRItemEditor::IRotateCommand;
+  using RotateCommandMaker = BRItemEditor::RotateCommandMaker;
   static void setRotateCommandMaker(RotateCommandMaker maker);
   // The keys the detail view shows: the grid's most selected key when it is valid.
   QSet<ZRExploreKey> detailViewKeys() const;
@@ -461,8 +457,8 @@ class BRController : public QObject,
   void updatePresetBrowserOrientation(const QList<PCUndoCmdRotateItem>& items);
   // Auto-advance: the setting on and an edit inside a scope that asks for it.
   bool isAutoAdvanceActive() const;
-  void beginAutoAdvanceScope() { ++mAutoAdvanceScope; }
-  void endAutoAdvanceScope() { if (mAutoAdvanceScope > 0) --mAutoAdvanceScope; }
+  void beginAutoAdvanceScope() { mEdits->beginAutoAdvanceScope(); }
+  void endAutoAdvanceScope() { mEdits->endAutoAdvanceScope(); }
 
   // ---- Photo settings commands (BRControllerPhotoSettings.cpp) ---------------------------------
   // Each change is one command on the browse undo stack under a modal progress; failures
@@ -752,7 +748,6 @@ class BRController : public QObject,
  private:
   void setupSearchAndMetadataPanes();
   void showSearchAndMetadataPanes(bool show);
-  void executeRoute(const ZRExploreServiceChange& change, const QList<BRChangeAction>& actions);
   // The detail iterator and the detail and compare controllers, made at start-up and
   // stopped (their threads joined) at shut-down (BRControllerViews.cpp).
   void startupViews();
@@ -761,6 +756,8 @@ class BRController : public QObject,
   // forget what they cached of it.
   void photoSettingsChangedInViews(const ZRExploreKey& key);
   void releaseFastBrowseCache();
+  // The crumbs' manager with the options bar's clicks wired to the central widget.
+  BRBreadcrumbMgr* makeBreadcrumbMgr();
   bool onMainThread() const;
   QList<ZRQtPath> displayedFavorites() const;
   void startupAlbumsPane();
@@ -788,19 +785,11 @@ class BRController : public QObject,
   bool mWriteErrorWarned = false;
   std::function<int64_t(const ZRQtPath&)> mFreeBytes;
 
-  // Reprocessing and sidecar conflicts.
-  mutable QMutex mReprocessLock;
-  QStringList mReprocessList;
-  QStringList mSkipList;
-  mutable QMutex mSidecarLock;
-  QSet<ZRExploreKey> mSidecarConflicts;
-  QTimer* mReprocessTimer;
-  QTimer* mSidecarTimer;
+  std::unique_ptr<BRChangeHandler> mChanges;  // the service messages, reprocessing, sidecars
   QTimer* mPresetThumbTimer;
   // Whether the preset browser draws on parameters of a turned photo this module handed it;
   // the next photo it is told of replaces them.
   bool mPresetParamsHanded = false;
-  QTimer* mKickStartTimer = nullptr;
   int32_t mPreviewClientID = -1;
 
   // View state.
@@ -843,7 +832,7 @@ class BRController : public QObject,
   QPointer<BRFilterPane> mFilterPane;      // the host's while shown, else this controller's
   QPointer<BRMetaDataPane> mMetaDataPane;  // the host's while shown, else this controller's
   bool mOwnsOptionsBar = false;
-  BRBreadcrumbMgr* mBreadcrumbs = nullptr;  // a child of the controller
+  std::unique_ptr<BRViewBreadcrumbs> mCrumbs;  // its manager a child of the controller
   BRPreviewGeneratorBridge* mPreviewBridge = nullptr;  // one reference while installed
   BRPreviewWatcher* mPreviewWatcher = nullptr;         // a child of the controller, from start-up
 
@@ -853,7 +842,7 @@ class BRController : public QObject,
   ZRExploreKey mInfoKey;
 
   // Edits and metadata.
-  int32_t mAutoAdvanceScope = 0;
+  std::unique_ptr<BRItemEditor> mEdits;  // ratings, labels, like flags, quarter turns
   ZRExploreMetadataProperties* mSelectedMetadata = nullptr;  // one reference, or null
   QString mFileName;
   bool mPerformancePaneShown = false;

@@ -1,45 +1,11 @@
-// BRController: ratings, colour labels and like flags of the selection as undoable
-// metadata edits, and quarter turns.
+// BRController: the menu entries and shortcuts of ratings, colour labels, like flags and
+// quarter turns, handed to the item editor with the photos of the view.
 #include "BRController.h"
 
-#include "BRGridController.h"
-#include "BRModelAdaptor.h"
-#include "BRPlugin.h"
-#include "BRPreview.h"
-#include "BRUndoCmdEditMetaData.h"
 #include "BRUtils.h"
-#include "KLPlugin.h"
-#include "KLPluginMgr.h"
-#include "KLSettings.h"
-
-#include <HBX/HBXPluginInterface.h>
-#include <ZRCore/ZRErrors.h>
-#include <ZRCore/ZRLog.h>
-#include <ZRWidgets/MavrelProgressMgr.h>
 
 #include <QAction>
-#include <QMutex>
 #include <QShortcut>
-
-#include <atomic>
-
-namespace {
-
-QMutex& rotateMakerLock() {
-  static QMutex lock;
-  return lock;
-}
-
-BRController::RotateCommandMaker& rotateMaker() {
-  static BRController::RotateCommandMaker maker;
-  return maker;
-}
-
-// Set while a rotation runs: the command's progress window runs a nested event loop in
-// which a second request may arrive.
-std::atomic<int> sRotating{0};
-
-}  // namespace
 
 // ---- One photo -----------------------------------------------------------------------------------------
 
@@ -55,76 +21,20 @@ void BRController::saveUserFlag(const ZRExploreKey& key, BrowserItemUserFlag fla
 
 // ---- The selection -------------------------------------------------------------------------------------
 
-namespace {
-
-BItemMetadataParams unchangedParams() {
-  BItemMetadataParams params;
-  params.rating = -1;
-  params.userFlag = kBrowserItemUserFlagUnchanged;
-  params.colorLabel = QVariant();
-  params.isPhotoshopDocument = false;
-  params.catalogueFlag = false;
-  params.hasSettings = 0;
-  return params;
-}
-
-}  // namespace
-
-bool BRController::saveRating(const QList<ZRExploreKey>& keys, int32_t rating) {
-  // Ratings run from 0 to 5; anything else is no rating and changes nothing.
-  if (keys.isEmpty() || rating < 0 || rating > 5) return false;
-  BItemMetadataParams params = unchangedParams();
-  params.rating = rating;
-  const bool pushed = pushBrowseItemMetaDataChange(keys, params);
-  if (pushed && mGridController != nullptr) mGridController->updateBrowserItemsFilter(keys, params);
-  return pushed;
-}
+bool BRController::saveRating(const QList<ZRExploreKey>& keys, int32_t rating) { return mEdits->saveRating(keys, rating); }
 
 bool BRController::saveLabel(const QList<ZRExploreKey>& keys, const QString& label) {
-  if (keys.isEmpty()) return false;
-  BItemMetadataParams params = unchangedParams();
-  params.colorLabel = label.isEmpty() || label == QLatin1String("None") ? QString(QLatin1String("")) : label;
-  const bool pushed = pushBrowseItemMetaDataChange(keys, params);
-  if (pushed && mGridController != nullptr) mGridController->updateBrowserItemsFilter(keys, params);
-  return pushed;
+  return mEdits->saveLabel(keys, label);
 }
 
 bool BRController::saveUserFlag(const QList<ZRExploreKey>& keys, BrowserItemUserFlag flag) {
-  if (keys.isEmpty()) return false;
-  if (flag != kBrowserItemUserFlagNone && flag != kBrowserItemUserFlagDisliked && flag != kBrowserItemUserFlagLiked)
-    return false;
-  BItemMetadataParams params = unchangedParams();
-  params.userFlag = flag;
-  const bool pushed = pushBrowseItemMetaDataChange(keys, params);
-  if (pushed && mGridController != nullptr) mGridController->updateBrowserItemsFilter(keys, params);
-  return pushed;
+  return mEdits->saveUserFlag(keys, flag);
 }
 
-bool BRController::isAutoAdvanceActive() const {
-  return mAutoAdvanceScope > 0 && KLSettings::sharedInstance()->browseDoAutoAdvance();
-}
+bool BRController::isAutoAdvanceActive() const { return mEdits->isAutoAdvanceActive(); }
 
 bool BRController::pushBrowseItemMetaDataChange(const QList<ZRExploreKey>& keys, const BItemMetadataParams& params) {
-  const BREditMetaDataMsg message(params);
-  if (keys.isEmpty() || message.metaDataType() < 0) return false;
-  auto* command = new BRUndoCmdEditMetaData(this, keys, message);
-  if (!command->preflight()) {
-    delete command;
-    return false;
-  }
-  if (isAutoAdvanceActive()) {
-    // The actions stay with the command: undoing an advanced edit moves back even after
-    // auto-advance was switched off.
-    QPointer<BRPreview> preview = mBrowsePreview;
-    command->setAfterRedo([preview] {
-      if (preview != nullptr) preview->moveToNextItemInView();
-    });
-    command->setAfterUndo([preview] {
-      if (preview != nullptr) preview->moveToPreviousItemInView();
-    });
-  }
-  BRPlugin::sharedInstance()->pushUndoAction(command);
-  return true;
+  return mEdits->pushBrowseItemMetaDataChange(keys, params);
 }
 
 void BRController::onBrowseItemMetaDataChanged(const ZRExploreKey& key, const BItemMetadataParams& params) {
@@ -177,8 +87,7 @@ void BRController::onMenuUserFlagChanged() {
 // ---- Rotation ------------------------------------------------------------------------------------------
 
 void BRController::setRotateCommandMaker(RotateCommandMaker maker) {
-  QMutexLocker lock(&rotateMakerLock());
-  rotateMaker() = std::move(maker);
+  BRItemEditor::setRotateCommandMaker(std::move(maker));
 }
 
 void BRController::onRotateClicked(const ZRExploreKey& key, bool clockwise) {
@@ -186,41 +95,5 @@ void BRController::onRotateClicked(const ZRExploreKey& key, bool clockwise) {
 }
 
 int32_t BRController::rotate(const QList<ZRExploreKey>& keys, ZRCoreRotateDirection direction) {
-  if (sRotating.fetch_add(1) != 0) {
-    sRotating.fetch_sub(1);
-    return 0;
-  }
-  if (keys.isEmpty() || (direction != kZRCoreRotateCW && direction != kZRCoreRotateCCW)) {
-    sRotating.fetch_sub(1);
-    return 0;
-  }
-  if (isActive()) {
-    RotateCommandMaker maker;
-    {
-      QMutexLocker lock(&rotateMakerLock());
-      maker = rotateMaker();
-    }
-    IRotateCommand* command = maker ? maker() : nullptr;
-    if (command == nullptr) {
-      // The editing module's rotate command is not there: nothing turns, nothing is pushed.
-      ZRLogEvent(1063, "BRController::rotate", __LINE__);
-    } else if (command->initialize(keys, direction) != 0 || MavrelProgressMgr::sharedInstance()->progressRunning()) {
-      delete command;
-    } else {
-      BRPlugin* plugin = BRPlugin::sharedInstance();
-      HBXUndoStack* stack = plugin->undoStack();
-      plugin->pushUndoAction(command);
-      // A command whose run failed has turned back what it turned and may have dropped
-      // itself from the stack (it is gone then): only one still on top is asked.
-      const bool onTop = stack && stack->index() > 0 && stack->command(stack->index() - 1) == command;
-      // No undo step may refer to a half-done rotation: the command has shown its error.
-      if (onTop && command->result() != 0) plugin->clearUndoStack();
-    }
-  } else if (KLPluginMgr* manager = KLPluginMgr::sharedInstance()) {
-    KLPlugin* current = manager->currentPlugin();
-    if (current != nullptr && current->instance() != nullptr)
-      current->instance()->rotate(keys, direction == kZRCoreRotateCW);
-  }
-  sRotating.fetch_sub(1);
-  return 0;
+  return mEdits->rotate(keys, direction);
 }

@@ -445,15 +445,15 @@ TEST_F(LayersEndToEnd, ACropOfThreeToTwoAndACanvasOneHundredPixelsLargerAreEachU
 // the same preview gives the PSD back as it was, layers, visibility and pixels.
 namespace {
 
-struct LayerState {
+struct ResizedLayerState {
   QString name;
   bool visible;
   ZRRect bounds;
   std::vector<uint8_t> pixels;
 };
 
-std::vector<LayerState> layerStates(KLDoc* doc) {
-  std::vector<LayerState> states;
+std::vector<ResizedLayerState> layerStates(KLDoc* doc) {
+  std::vector<ResizedLayerState> states;
   for (int32_t index = 0; index < doc->layerCount(); ++index) {
     const int32_t id = doc->layerIDAtIndex(index);
     __ZRImage* image = nullptr;
@@ -562,14 +562,14 @@ TEST_F(ResizeEndToEnd, CancelAfterA300PercentPreviewLeavesThePsdAsItWas) {
   start();
   KLDoc* doc = openPsdInLayers();
   ASSERT_NE(nullptr, doc);
-  const std::vector<LayerState> before = layerStates(doc);
+  const std::vector<ResizedLayerState> before = layerStates(doc);
   const ZRRect canvas = doc->canvasRect();
   previewThreeTimes(false);
   press("CancelButton");
   doc = KLDocMgr::sharedInstance()->current();
   ASSERT_NE(nullptr, doc);
   EXPECT_TRUE(ZRRectEqual(canvas, doc->canvasRect()));
-  const std::vector<LayerState> after = layerStates(doc);
+  const std::vector<ResizedLayerState> after = layerStates(doc);
   ASSERT_EQ(before.size(), after.size());
   for (size_t i = 0; i < before.size(); ++i) {
     SCOPED_TRACE(before[i].name.toStdString());
