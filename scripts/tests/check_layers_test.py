@@ -311,6 +311,11 @@ class KnownCrossingsTest(unittest.TestCase):
                 self.assertIn(f"{KNOWN}:{number}: {gone}: no longer crosses; delete this line "
                               f"(or rewrite the list: scripts/check-layers --write-known)", out)
 
+    def test_a_line_listed_twice_fails(self):
+        code, out = run_on({**self.CROSSINGS, **self.known(*self.LINES, self.LINES[0])})
+        self.assertEqual(code, 1, out)
+        self.assertIn(f"{KNOWN}:5: {self.LINES[0]}: listed again (line 2); delete this line", out)
+
     def test_the_list_excuses_no_crossing_of_the_floors(self):
         line = "core/Base/x.cpp -> frameworks/hbx/include/HBX/HBXHost.h"
         code, out = run_on({"core/Base/x.cpp": "#include <HBX/HBXHost.h>\n", **self.known(line)})
