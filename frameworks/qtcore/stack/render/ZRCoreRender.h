@@ -2,6 +2,7 @@
 #pragma once
 
 #include <ZRQtCore/ZRCoreImage.h>
+#include <ZRQtCore/ZRCoreWorkingSpace.h>
 
 #include <ZREffects/ZREffectsKernels.h>
 
@@ -12,11 +13,6 @@
 #include <vector>
 
 namespace zrrender {
-
-// The working space built from its definition (ProPhoto primaries, D50 white, a pure
-// 2.2 power curve), so that rendering and display conversion need no profile file. The
-// caller closes it (null when Little CMS cannot make it).
-cmsHPROFILE createWorkingSpaceProfile();
 
 // A rectangle of RGBA float pixels in a node's coordinates (four samples a pixel).
 struct Tile : zreffects::FloatView {
