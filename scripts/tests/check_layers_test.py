@@ -2,6 +2,7 @@
 """The layer check on small trees made for each case: it must pass a tree whose
 dependencies run down and name every upward include, link and folder reference with its
 file and line."""
+import contextlib
 import os
 import subprocess
 import sys
@@ -42,15 +43,59 @@ BASE = {
 }
 
 
-def run_on(extra):
+# The application's rooms, each with a header of its own; every include here runs down.
+APP = {
+    "app/settings/KLSettings.h": "#pragma once\n",
+    "app/documents/KLDocMgr.h": '#pragma once\n#include "KLSettings.h"\n',
+    "app/shell/KLEmitter.h": '#pragma once\n#include "KLPluginMgr.h"\n',
+    "app/shell/KLMainWindow.cpp": '#include "KLMainWindow.h"\n#include "BRController.h"\n#include "KLExportDlg.h"\n',
+    "app/modules/KLPluginMgr.h": '#pragma once\n#include "KLDocMgr.h"\n',
+    "app/modules/KLPluginMgr.cpp": '#include "KLPluginMgr.h"\n#include "KLEmitter.h"\n',
+    "app/panes/ZRCoreStackPane.h": '#pragma once\n#include "KLToolManager.h"\n',
+    "app/tools/KLToolManager.h": '#pragma once\n#include "KLDoc.h"\n',
+    "app/tools/KLToolManager.cpp": '#include "ZRCoreStackPane.h"\n#include "KLDocMgr.h"\n',
+    "app/browse/BRController.h": '#pragma once\n#include "KLEmitter.h"\n',
+    "app/edit/PCController.h": '#pragma once\n#include "KLToolManager.h"\n#include "ZRCoreStackPane.h"\n',
+    "app/layers/KLLayer.h": '#pragma once\n#include "KLToolManager.h"\n',
+    "app/export/KLExportDlg.h": '#pragma once\n#include "KLPluginMgr.h"\n',
+    "app/publish/YSCtrlr.h": "#pragma once\n",
+    "app/legacy/ZRPresetConverter.h": "#pragma once\n",
+    "app/devtools/FTCtrlr.h": "#pragma once\n",
+    "app/extras/ExtrasPictures.h": "#pragma once\n",
+    "app/main/main.cpp": '#include "KLMainWindow.h"\n',
+    "app/tests/AppTestSupport.h": '#pragma once\n#include "KLMainWindow.h"\n',
+}
+KNOWN = "scripts/app-floors-known.txt"
+
+
+def make_tree(root, extra):
+    for path, text in {**BASE, **APP, **extra}.items():
+        full = os.path.join(root, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "w") as f:
+            f.write(text)
+
+
+def check(root, *arguments):
+    done = subprocess.run([sys.executable, CHECK, *arguments, root], capture_output=True, text=True)
+    return done.returncode, done.stdout
+
+
+@contextlib.contextmanager
+def tree(extra):
     with tempfile.TemporaryDirectory() as root:
-        for path, text in {**BASE, **extra}.items():
-            full = os.path.join(root, path)
-            os.makedirs(os.path.dirname(full), exist_ok=True)
-            with open(full, "w") as f:
-                f.write(text)
-        done = subprocess.run([sys.executable, CHECK, root], capture_output=True, text=True)
-        return done.returncode, done.stdout
+        make_tree(root, extra)
+        yield root
+
+
+def run_on(extra):
+    with tree(extra) as root:
+        return check(root)
+
+
+def read(root, path):
+    with open(os.path.join(root, path)) as f:
+        return f.read()
 
 
 class CheckLayersTest(unittest.TestCase):
@@ -192,6 +237,187 @@ class CheckLayersTest(unittest.TestCase):
     def test_floors_beside_may_use_everything(self):
         code, out = run_on({"testsupport/T.cpp": '#include "../app/shell/KLMainWindow.h"\n'})
         self.assertEqual(code, 0, out)
+
+
+class AppSubFloorsTest(unittest.TestCase):
+    def test_includes_down_the_application_and_inside_its_meetings_pass(self):
+        code, out = run_on({
+            # a module uses the editing kit, the kit the documents, the kit's two rooms each other
+            "app/edit/PCController.cpp": '#include "KLToolManager.h"\n#include "KLEmitter.h"\n',
+            "app/layers/KLLayerDocs.h": '#pragma once\n#include "KLDocMgr.h"\n',
+            "app/panes/ZRCoreStackPane.cpp": '#include "KLToolManager.h"\n',
+            # the main window and main/ use every room below
+            "app/shell/KLMainWindowDocs.cpp": '#include "KLLayer.h"\n#include "YSCtrlr.h"\n#include "FTCtrlr.h"\n',
+            # a module's bundle folder is the module's
+            "app/browse/bundle/Bundle.cpp": '#include "../BRController.h"\n',
+            # the application's own CMake file names its folders
+            "app/CMakeLists.txt": "add_library(corvane_lumex_app STATIC a.cpp)\n"
+                                  "target_link_libraries(corvane_lumex_app PUBLIC HBX)\n"
+                                  "target_include_directories(corvane_lumex_app PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/browse)\n",
+        })
+        self.assertEqual(code, 0, out)
+        self.assertIn("0 crossings of the application's sub-floors", out)
+
+    def test_tests_of_the_application_reach_anything_in_it(self):
+        code, out = run_on({
+            "app/settings/tests/SettingsTest.cpp": '#include "KLMainWindow.h"\n#include "BRController.h"\n'
+                                                   '#include "AppTestSupport.h"\n',
+            "app/tests/window/LayersWindowTest.cpp": '#include "KLLayer.h"\n#include "KLExportDlg.h"\n',
+            "app/tests/LayerTestSupport.h": '#pragma once\n#include "PCController.h"\n',
+            "app/documents/tests/CMakeLists.txt": "target_include_directories(t PRIVATE ${PROJECT_SOURCE_DIR}/app/browse)\n",
+            # a test program defined beside a room's code
+            "app/browse/CMakeLists.txt": "add_library(kl_browse STATIC a.cpp)\n",
+            "app/settings/CMakeLists.txt": "zr_add_test_executable(settings_tests SOURCES a.cpp LIBS kl_browse)\n",
+        })
+        self.assertEqual(code, 0, out)
+
+    def test_crossings_of_the_sub_floors_are_named_with_file_and_line(self):
+        cases = [
+            ("a module reaches another", {"app/browse/BRControllerEdits.cpp": '#include <x>\n#include "KLLayer.h"\n'},
+             'app/browse/BRControllerEdits.cpp:2: #include "KLLayer.h" (app/layers/KLLayer.h) '
+             "reaches app/layers sideways from app/browse (one sub-floor of the application, rooms apart)"),
+            ("a module reaches the main window", {"app/export/KLExportDlg.cpp": '#include "KLMainWindow.h"\n'},
+             'app/export/KLExportDlg.cpp:1: #include "KLMainWindow.h" (app/shell/KLMainWindow.h) '
+             "reaches the main window (sub-floor 6 of the application) from app/export (sub-floor 5)"),
+            ("the settings reach a module", {"app/settings/KLSettings.cpp": '#include "BRController.h"\n'},
+             'app/settings/KLSettings.cpp:1: #include "BRController.h" (app/browse/BRController.h) '
+             "reaches app/browse (sub-floor 5 of the application) from app/settings (sub-floor 1)"),
+            ("the settings reach up by a relative path", {"app/settings/KLSettings.cpp": '#include "../documents/KLDocMgr.h"\n'},
+             "reaches app/documents (sub-floor 2 of the application) from app/settings (sub-floor 1)"),
+            ("a shell service reaches the main window", {"app/shell/KLApplication.cpp": '#include "KLMainWindow.h"\n'},
+             "app/shell/KLApplication.cpp:1: #include \"KLMainWindow.h\" (app/shell/KLMainWindow.h) "
+             "reaches the main window (sub-floor 6 of the application) from app/shell (sub-floor 3)"),
+            ("the documents reach the module manager", {"app/documents/KLDocMgr.cpp": '#include "KLPluginMgr.h"\n'},
+             "reaches app/modules (sub-floor 3 of the application) from app/documents (sub-floor 2)"),
+            ("the editing kit reaches a module", {"app/tools/KLCropTool.cpp": '#include "PCController.h"\n'},
+             "reaches app/edit (sub-floor 5 of the application) from app/tools (sub-floor 4)"),
+            ("the picture program reaches the settings", {"app/extras/ExtrasBorders.cpp": '#include "KLSettings.h"\n'},
+             "reaches app/settings sideways from app/extras"),
+            ("the application's code reaches its tests", {"app/shell/KLUtils.cpp": '#include "AppTestSupport.h"\n'},
+             "(app/tests/AppTestSupport.h) reaches app/tests (sub-floor 7 of the application) from app/shell"),
+            ("a room's code reaches its own tests", {
+                "app/browse/tests/BrowseFixture.h": "#pragma once\n",
+                "app/browse/BRController.cpp": '#include "tests/BrowseFixture.h"\n'},
+             "(app/browse/tests/BrowseFixture.h) reaches app/tests (sub-floor 7 of the application) from app/browse"),
+            ("a room links another", {
+                "app/browse/CMakeLists.txt": "add_library(kl_browse STATIC a.cpp)\n",
+                "app/settings/CMakeLists.txt": "add_library(kl_settings STATIC a.cpp)\n"
+                                               "target_link_libraries(kl_settings PRIVATE kl_browse)\n"},
+             "app/settings/CMakeLists.txt:2: links kl_browse reaches app/browse (sub-floor 5 of the application) "
+             "from app/settings (sub-floor 1)"),
+            ("a room names another's folder", {"app/documents/CMakeLists.txt":
+                 "add_library(kl_docs STATIC a.cpp)\ntarget_include_directories(kl_docs PRIVATE ${PROJECT_SOURCE_DIR}/app/edit)\n"},
+             "app/documents/CMakeLists.txt:2: names ${PROJECT_SOURCE_DIR}/app/edit reaches app/edit"),
+            ("a folder without a sub-floor", {"app/newroom/KLNew.h": "#pragma once\n"},
+             "app/newroom: a folder of the application without a sub-floor"),
+        ]
+        for name, extra, expected in cases:
+            with self.subTest(name):
+                code, out = run_on(extra)
+                self.assertEqual(code, 1, out)
+                self.assertIn(expected, out)
+                if "without a sub-floor" not in expected:
+                    self.assertIn(f"not in {KNOWN}", out)
+
+
+class KnownCrossingsTest(unittest.TestCase):
+    CROSSINGS = {
+        "app/settings/KLSettings.cpp": '#include "BRController.h"\n#include "KLEmitter.h"\n',
+        "app/export/KLExportDlg.cpp": '#include "KLMainWindow.h"\n',
+    }
+    LINES = ["app/export/KLExportDlg.cpp -> app/shell/KLMainWindow.h",
+             "app/settings/KLSettings.cpp -> app/browse/BRController.h",
+             "app/settings/KLSettings.cpp -> app/shell/KLEmitter.h"]
+
+    def known(self, *lines):
+        return {KNOWN: "# may only shrink\n" + "".join(line + "\n" for line in lines)}
+
+    def test_listed_crossings_pass_and_each_unlisted_one_fails(self):
+        code, out = run_on({**self.CROSSINGS, **self.known(*self.LINES)})
+        self.assertEqual(code, 0, out)
+        self.assertIn("3 crossings of the application's sub-floors still listed", out)
+        # a line excuses its own file and header, no other header of the file and no other file
+        for missing in range(len(self.LINES)):
+            with self.subTest(missing=self.LINES[missing]):
+                lines = self.LINES[:missing] + self.LINES[missing + 1:]
+                code, out = run_on({**self.CROSSINGS, **self.known(*lines)})
+                self.assertEqual(code, 1, out)
+                file, header = self.LINES[missing].split(" -> ")
+                self.assertIn(f"{file}:", out)
+                self.assertIn(f"({header}) reaches", out)
+                self.assertIn(f"not in {KNOWN} (cut it: the list may only shrink)", out)
+                self.assertIn("check-layers: 1 dependencies that do not run down", out)
+
+    def test_a_listed_crossing_that_is_gone_fails_and_asks_for_its_line_to_go(self):
+        cases = [
+            ("the include was cut", {"app/settings/KLSettings.cpp": '#include "KLEmitter.h"\n'},
+             "app/settings/KLSettings.cpp -> app/browse/BRController.h", 3),
+            ("the file was removed", {"app/settings/KLSettings.cpp": None},
+             "app/settings/KLSettings.cpp -> app/browse/BRController.h", 3),
+            ("the header moved down to a room it may use", {
+                "app/browse/BRController.h": None, "app/shell/BRController.h": "#pragma once\n"},
+             "app/settings/KLSettings.cpp -> app/browse/BRController.h", 3),
+        ]
+        for name, change, gone, number in cases:
+            with self.subTest(name), tree({**self.CROSSINGS, **self.known(*self.LINES)}) as root:
+                for path, text in change.items():
+                    if text is None:
+                        os.remove(os.path.join(root, path))
+                    else:
+                        with open(os.path.join(root, path), "w") as f:
+                            f.write(text)
+                code, out = check(root)
+                self.assertEqual(code, 1, out)
+                self.assertIn(f"{KNOWN}:{number}: {gone}: no longer crosses; delete this line "
+                              f"(or rewrite the list: scripts/check-layers --write-known)", out)
+
+    def test_a_line_listed_twice_fails(self):
+        code, out = run_on({**self.CROSSINGS, **self.known(*self.LINES, self.LINES[0])})
+        self.assertEqual(code, 1, out)
+        self.assertIn(f"{KNOWN}:5: {self.LINES[0]}: listed again (line 2); delete this line", out)
+
+    def test_the_list_excuses_no_crossing_of_the_floors(self):
+        line = "core/Base/x.cpp -> frameworks/hbx/include/HBX/HBXHost.h"
+        code, out = run_on({"core/Base/x.cpp": "#include <HBX/HBXHost.h>\n", **self.known(line)})
+        self.assertEqual(code, 1, out)
+        self.assertIn("core/Base/x.cpp:1: #include <HBX/HBXHost.h>", out)
+        self.assertIn(f"{KNOWN}:2: {line}: no longer crosses", out)
+
+    def test_write_known_rewrites_the_list_sorted_and_names_what_it_added(self):
+        with tree(self.CROSSINGS) as root:
+            code, out = check(root, "--write-known")
+            self.assertEqual(code, 1, out)  # every line is new to a tree without a list
+            for line in self.LINES:
+                self.assertIn(f"{KNOWN}: new line: {line}", out)
+            self.assertIn(f"{KNOWN} holds 3 crossings (was 0: 0 gone, 3 new)", out)
+            written = read(root, KNOWN)
+            body = [line for line in written.splitlines() if line and not line.startswith("#")]
+            self.assertEqual(body, self.LINES)
+            self.assertIn("may only shrink", written)
+            self.assertEqual(check(root)[0], 0)
+            # a second rewrite of an exact list changes nothing and adds nothing
+            code, out = check(root, "--write-known")
+            self.assertEqual(code, 0, out)
+            self.assertIn("holds 3 crossings (was 3: 0 gone, 0 new)", out)
+            self.assertEqual(read(root, KNOWN), written)
+            # a cut crossing leaves the list; a new one joins it, named, and the rewrite says so
+            with open(os.path.join(root, "app/settings/KLSettings.cpp"), "w") as f:
+                f.write('#include "KLEmitter.h"\n')
+            with open(os.path.join(root, "app/layers/KLLayer.cpp"), "w") as f:
+                f.write('#include "BRController.h"\n')
+            code, out = check(root, "--write-known")
+            self.assertEqual(code, 1, out)
+            self.assertIn(f"{KNOWN}: new line: app/layers/KLLayer.cpp -> app/browse/BRController.h", out)
+            self.assertIn("holds 3 crossings (was 3: 1 gone, 1 new)", out)
+            self.assertNotIn("KLSettings.cpp -> app/browse/BRController.h", read(root, KNOWN))
+            self.assertEqual(check(root)[0], 0)
+
+    def test_write_known_still_names_crossings_of_the_floors(self):
+        with tree({"core/Base/x.cpp": "#include <HBX/HBXHost.h>\n"}) as root:
+            code, out = check(root, "--write-known")
+            self.assertEqual(code, 1, out)
+            self.assertIn("core/Base/x.cpp:1: #include <HBX/HBXHost.h>", out)
+            self.assertNotIn("core/Base", read(root, KNOWN))
 
 
 if __name__ == "__main__":
