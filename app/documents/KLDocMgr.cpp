@@ -1,11 +1,11 @@
 #include "KLDocMgr.h"
 
+#include "KLAppWindow.h"
 #include "KLDoc.h"
 #include "KLDocFileOp.h"
 #include "KLDocWindow.h"
 #include "KLEmitter.h"
 #include "KLHostConfig.h"
-#include "KLMainWindow.h"
 #include "KLOpenInfo.h"
 #include "KLPlugin.h"
 #include "KLPluginMgr.h"
@@ -50,7 +50,7 @@ QString fromCF(CFStringRef text) {
   return out;
 }
 
-QWidget* mainWindow() { return KLMainWindow::sInstance; }
+QWidget* mainWindow() { return KLAppWindow::dialogParent(); }
 
 bool isNonDestructive(const QString& moduleID) {
   KLPlugin* plugin = moduleID.isEmpty() ? nullptr : KLPluginMgr::sharedInstance()->pluginForID(moduleID);
@@ -99,7 +99,8 @@ KLDocMgr::~KLDocMgr() {
 
 KLDocWindow* KLDocMgr::window() const {
   if (mWindow != nullptr) return mWindow;
-  return KLMainWindow::sInstance;
+  // Without one of its own, the installed application window when it shows documents.
+  return dynamic_cast<KLDocWindow*>(KLAppWindow::installed());
 }
 
 int32_t KLDocMgr::initialize() {

@@ -55,7 +55,7 @@ struct KLBatchDoc {
 };
 
 class MavrelVToolbar;
-class KLMainWindow;
+class KLModuleWindow;
 class QSignalMapper;
 class QTimer;
 class QWidget;
@@ -201,8 +201,8 @@ class KLPluginMgr : public QObject {
 
   // ---- Switching --------------------------------------------------------------------------
   // The window the modules run in (borrowed; may be null in tests of the registry).
-  void setMainWindow(KLMainWindow* window) { mWindow = window; }
-  KLMainWindow* mainWindow() const { return mWindow; }
+  void setMainWindow(KLModuleWindow* window) { mWindow = window; }
+  KLModuleWindow* mainWindow() const { return mWindow; }
   // The general request: true when the switch was started.
   bool switchToPluginID(KLPluginSwitchInfo& request);
   // The host module of the settings.
@@ -312,7 +312,7 @@ class KLPluginMgr : public QObject {
   int mTransactionChanges = 0;
 
   // Switch state.
-  KLMainWindow* mWindow = nullptr;   // borrowed
+  KLModuleWindow* mWindow = nullptr;   // borrowed
   KLPlugin* mCurrent = nullptr;      // lent from mPlugins
   KLPlugin* mPrevious = nullptr;     // lent from mPlugins
   QString mCurrentPersonality;

@@ -120,6 +120,7 @@ QString& serviceNameOverride() {
 
 KLMainWindow::KLMainWindow(QWidget* parent) : MavrelMainWindow(parent) {
   sInstance = this;
+  KLAppWindow::install(this);
   setObjectName(QStringLiteral("KLMainWindow"));
 }
 
@@ -153,6 +154,7 @@ KLMainWindow::~KLMainWindow() {
   for (KLDoc* doc : mMadeDocs) doc->Release();
   mMadeDocs.clear();
   KLLayersController::deleteInstance();
+  KLAppWindow::uninstall(this);
   if (sInstance == this) sInstance = nullptr;
 }
 
