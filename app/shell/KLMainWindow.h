@@ -12,6 +12,7 @@
 
 #include "KLDocWindow.h"
 #include "KLModuleWindow.h"
+#include "KLWindowServices.h"
 
 #include <HBX/HBXHost.h>
 #include <ZRQtCore/ZRQtServerMsg.h>
@@ -29,7 +30,6 @@
 
 class QMenu;
 class BRPreview;
-class KLExploreSvcListener;
 class QCheckBox;
 class QComboBox;
 class QSplitter;
@@ -65,6 +65,7 @@ class MavrelFilterBrowser;
 class MavrelPresetBrowser;
 class MavrelPane;
 class LayerUndoObject;
+class KLShareCtrlr;
 class KLShareJob;
 class QAction;
 class QTimer;
@@ -363,18 +364,9 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   bool isServicePublished() const { return mNetService != nullptr; }
 
   // ---- Sharing ----------------------------------------------------------------------------
-  // What a share would take now: the browser's selected photos, the layers module's current
-  // document, another module's picture. The count, and the job filled with them.
-  int getShareJobActiveContent();
+  // The share button and its menu, the share job and its outcome; null before initialize.
+  KLShareCtrlr* share() const { return mShare.get(); }
   void createShareJobActiveContent(KLShareJob* job) override;
-  // The share button (shown while a share service is offered) and its menu of services;
-  // the current job, kept until 2000 ms after the service's outcome or the next share.
-  QToolButton* shareButton() const { return mShareButton; }
-  QMenu* shareMenu() const { return mShareMenu; }
-  KLShareJob* shareJob() const { return mShareJob.get(); }
-  QTimer* shareCleanupTimer() const { return mShareCleanupTimer; }
-  bool isSharing() const { return mSharing; }
-  static constexpr int kShareCleanupDelay = 2000;
 
   // The local command server's port; 0 when it is not running.
   uint16_t serverPort() const;
@@ -405,15 +397,7 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   int onTestPresetConverter() override;
   // The "TestPresets" folders the run above converts.
   static QStringList testPresetFolders();
-  // The share button's menu lists the services that take what a share would take.
-  void onShareMenuAboutToShow();
-  // One share at a time: renders the pictures behind the progress window, then hands them
-  // to the chosen service.
-  void onShareMenuTriggered(QAction* action);
-  void onShareImagesReady();
-  void onShareFinished();
-  void onShareFailed(const QString& message);
-  void onShareCleanup();
+  // The share button follows what the current module offers.
   void onUpdateShareExportButtons() override;
 
  protected:
@@ -434,14 +418,6 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   int32_t initializeExport();
   // The share folder (emptied of an earlier run's pictures), the share button and its menu.
   int32_t initializeSharing();
-  // Starts the catalogue and preview services unless they run already (tests put fakes in
-  // place); the window stops the ones it started at shut-down.
-  int32_t initializeServices();
-  // The settings service with the application's sidecar resolver; started unless a
-  // service runs already (tests put a stand-in in place).
-  int32_t initializeNDService();
-  // Hands the preview service the catalogue metadata tools (when a preview service runs).
-  int32_t initializePreviewService();
   // The left panel's preset browser (the editing module's looks, in "PRESETS") and filter
   // browser (the filters' styles, in "FILTERS"), over the settings service's presets,
   // each drawing its presets on the photo the editing module hands it.
@@ -543,10 +519,8 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   QCheckBox* mShowSubfolders = nullptr;
   KLFilmstrip* mFilmstrip = nullptr;  // owned
   KLFilmstripView* mFilmstripView = nullptr;  // child
-  bool mStartedCatalogue = false;
-  KLExploreSvcListener* mExploreListener = nullptr;  // on the catalogue's thread
-  bool mStartedPreviews = false;
-  bool mStartedNDService = false;
+  // The catalogue, preview and settings services the window started (stopped at shut-down).
+  KLWindowServices mServices;
   QTabWidget* mDocTabs = nullptr;
   QPointer<KLPluginMgr> mPluginMgr;  // borrowed; null for the shared one
   QPointer<ZRWelcomeWindow> mWelcome;  // child window, deleted when closed
@@ -576,16 +550,5 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   LayerUndoObject* mCopiedMask = nullptr;  // retained
   std::vector<KLDoc*> mMadeDocs;  // one reference each, from makeDoc to closeDoc
   uint32_t mMaskModeBeforeClipping = 0;    // a ZRPreviewContentMode; 0 while not clipping
-  // Sharing (KLMainWindowShare.cpp).
-  QToolButton* mShareButton = nullptr;  // child of the module frame
-  QMenu* mShareMenu = nullptr;          // child of the window
-  QTimer* mShareCleanupTimer = nullptr; // child of the window: deletes the finished job
-  std::unique_ptr<KLShareJob> mShareJob;
-  bool mSharing = false;            // from the choice of a service to its outcome
-  bool mShareHandedOver = false;    // the pictures went to the service
-  bool mShareProgressOpen = false;  // the share's progress runs
-  int mSavedProgressDelay = 0;      // the progress manager's delay before the share
-  // The end of a share, whatever ended it: the progress, the button and the delay come
-  // back, and the job goes after the clean-up delay.
-  void finishShare();
+  std::unique_ptr<KLShareCtrlr> mShare;
 };
