@@ -287,7 +287,7 @@ void BRController::activate() {
     mHost->selectLeftTabWidget(tr("BROWSE"));
   }
   setupToolWellShortcuts();
-  if (mPreviewSvc != nullptr && mModel != nullptr && mModel->clientID() >= 0) mPreviewSvc->resumeByClient(mModel->clientID());
+  pauseFavoritePreviewGeneration(false);
   if (mBrowsePreview != nullptr) mBrowsePreview->activate();
   onSelectionChanged();
 }
@@ -302,7 +302,9 @@ void BRController::deactivate() {
   mPresetParamsHanded = false;
   mActive = false;
   if (mModel != nullptr) mModel->deactivate();
-  if (mPreviewSvc != nullptr && mModel != nullptr && mModel->clientID() >= 0) mPreviewSvc->pauseByClient(mModel->clientID());
+  // Only the favourite previews wait while browse is away: the grid's client goes on making
+  // the thumbnails the filmstrip asks for under the editing modules.
+  pauseFavoritePreviewGeneration(true);
   if (mHost != nullptr) mHost->setToolWellAlwaysOn(false);
   if (mFoldersPane != nullptr) mFoldersPane->deactivatePane();
   if (mAlbumsPane != nullptr) mAlbumsPane->deactivatePane();

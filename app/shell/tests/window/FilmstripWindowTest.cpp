@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QSet>
 
 namespace {
 
@@ -161,6 +162,61 @@ TEST_F(FilmstripWindow, BrowsesFilmstripViewModeShowsTheStrip) {
   click(photoMode);
   EXPECT_TRUE(waitUntil([] { return filmstrip() == nullptr; }, 10000));
   shot(QStringLiteral("photo-mode"));
+  EXPECT_TRUE(quit());
+}
+
+
+// A folder larger than the grid's first screen: under Develop the filmstrip shows the
+// pictures of every photo, also of those the grid never laid out (the grid is inactive
+// there and draws nothing).
+TEST_F(FilmstripWindow, TheFilmstripDrawsPhotosTheGridNeverShowed) {
+  const QString folder = homePath(QStringLiteral("Pictures/Many"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  constexpr int kPhotos = 80;
+  for (int i = 0; i < kPhotos; ++i) {
+    QImage image(240, 160, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        image.setPixel(x, y, qRgb((x * 255 / 240 + i * 29) % 256, (y * 255 / 160 + i * 53) % 256, (x + y + i * 7) % 256));
+    ASSERT_TRUE(image.save(folder + QStringLiteral("/Many_%1.jpg").arg(i, 2, 10, QLatin1Char('0')), "JPEG", 90));
+  }
+  chooseFolder(folder);
+  ASSERT_TRUE(launch({folder}));
+  if (waitUntil([] { return find<ZRWelcomeWindow>([](ZRWelcomeWindow* w) { return w->isVisible(); }) != nullptr; },
+                5000)) {
+    auto* welcome = find<ZRWelcomeWindow>([](ZRWelcomeWindow* w) { return w->isVisible(); });
+    if (QAbstractButton* close = button(QStringLiteral("Close"), welcome)) click(close);
+    waitUntil([welcome] { return !welcome->isVisible(); }, 5000);
+  }
+  ASSERT_TRUE(waitUntil([] { return photoCell(QStringLiteral("Many_00.jpg")).found(); }, 60000));
+  // The last photos lie below the grid's first screen.
+  EXPECT_FALSE(photoCell(QStringLiteral("Many_79.jpg")).found());
+  const Cell first = photoCell(QStringLiteral("Many_00.jpg"));
+  click(first.widget, first.at);
+  QAbstractButton* develop = button(QStringLiteral("DEVELOP"));
+  ASSERT_NE(nullptr, develop);
+  click(develop);
+  ASSERT_TRUE(waitUntil([] { return currentPhoto() == QStringLiteral("Many_00.jpg") && exposureField() != nullptr; },
+                        60000));
+  ASSERT_TRUE(menu({QStringLiteral("View"), QStringLiteral("View Mode"), QStringLiteral("Filmstrip View")}));
+  ASSERT_TRUE(waitUntil([] { return filmstrip() != nullptr && filmstrip()->count() == kPhotos; }, 20000));
+  KLFilmstripView* strip = filmstrip();
+  // A cell shows its photo when it holds many colours; the waiting frame holds three.
+  auto drawn = [strip](const QString& name) {
+    const Cell cell = filmstripCell(name);
+    if (!cell.found()) return false;
+    const QImage seen = screenOf(strip);
+    const QRect rect = strip->visualItemRect(strip->item(strip->row(strip->itemAt(cell.at))))
+                           .translated(strip->viewport()->mapTo(strip, QPoint(0, 0)));
+    QSet<QRgb> colours;
+    for (int y = rect.top(); y < rect.top() + rect.height() * 2 / 3; y += 2)
+      for (int x = rect.left(); x < rect.right(); x += 2)
+        if (seen.rect().contains(x, y)) colours.insert(seen.pixel(x, y));
+    return colours.size() > 40;
+  };
+  for (const QString& name : {QStringLiteral("Many_79.jpg"), QStringLiteral("Many_60.jpg"), QStringLiteral("Many_41.jpg")})
+    EXPECT_TRUE(waitUntil([&] { return drawn(name); }, 30000)) << name.toStdString();
+  shot(QStringLiteral("far-photos"));
   EXPECT_TRUE(quit());
 }
 
