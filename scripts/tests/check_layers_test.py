@@ -20,7 +20,7 @@ BASE = {
     "resize-engine/CMakeLists.txt": "add_library(ResizeEngine STATIC a.cpp)\n",
     "frameworks/effects/include/ZREffects/ZREffects.h": "#pragma once\n",
     "frameworks/toolbox/include/ZRToolbox/ZRAnalytics.h": "#pragma once\n",
-    "frameworks/qtcore/include/ZRQtCore/ZRExploreService.h": '#pragma once\n#include <ZREffects/ZREffects.h>\n',
+    "frameworks/qtcore/explore/include/ZRQtCore/ZRExploreService.h": '#pragma once\n#include <ZREffects/ZREffects.h>\n',
     "frameworks/qtcore/CMakeLists.txt": "add_library(ZRQtCore SHARED a.cpp)\n"
                                         "target_link_libraries(ZRQtCore PUBLIC ZRDocument11)\n",
     "frameworks/testkit/include/TestKit/FakeDoc.h": '#pragma once\n#include <HBX/HBXHost.h>\n',
@@ -110,6 +110,66 @@ class CheckLayersTest(unittest.TestCase):
              "frameworks/qtcore/src/Fake.cpp:1: #include <TestKit/FakeDoc.h>"),
             ("a framework without a sub-floor", {"frameworks/newkit/include/N.h": "#pragma once\n"},
              "frameworks/newkit: a framework without a sub-floor"),
+        ]
+        for name, extra, expected in cases:
+            with self.subTest(name):
+                code, out = run_on(extra)
+                self.assertEqual(code, 1, out)
+                self.assertIn(expected, out)
+
+    def test_qtcore_services_use_only_the_services_below_them(self):
+        code, out = run_on({
+            "frameworks/qtcore/base/include/ZRQtCore/ZRQtPath.h": "#pragma once\n",
+            "frameworks/qtcore/config/ZRConfig.cpp": "#include <ZRQtCore/ZRQtPath.h>\n",
+            "frameworks/qtcore/imagecache/include/ZRQtCore/ZRImageCache.h":
+                "#pragma once\n#include <ZRQtCore/ZRExploreService.h>\n",
+            "frameworks/qtcore/preview/PreviewQueue.cpp": "#include <ZRQtCore/ZRImageCache.h>\n",
+            "frameworks/qtcore/explore/CMakeLists.txt": "add_library(ZRQtExplore SHARED a.cpp)\n",
+            "frameworks/qtcore/preview/CMakeLists.txt": "add_library(ZRQtPreview SHARED a.cpp)\n"
+                                                        "target_link_libraries(ZRQtPreview PUBLIC ZRQtExplore)\n",
+            "frameworks/qtcore/tests/PathTest.cpp": "#include <ZRQtCore/ZRQtPath.h>\n",
+        })
+        self.assertEqual(code, 0, out)
+
+    def test_qtcore_services_that_reach_up_or_sideways_are_named(self):
+        explore = {"frameworks/qtcore/explore/CMakeLists.txt": "add_library(ZRQtExplore SHARED a.cpp)\n"}
+        cases = [
+            ("base includes the catalogue", {"frameworks/qtcore/base/ZRQtPath.cpp":
+                 "#include <ZRQtCore/ZRExploreService.h>\n"},
+             "frameworks/qtcore/base/ZRQtPath.cpp:1: #include <ZRQtCore/ZRExploreService.h> "
+             "(frameworks/qtcore/explore/include/ZRQtCore/ZRExploreService.h) reaches frameworks/qtcore/explore "
+             "(sub-floor 2 of qtcore's services) from frameworks/qtcore/base (sub-floor 1)"),
+            ("a folder of base includes the catalogue", {"frameworks/qtcore/config/ZRConfig.cpp":
+                 '#include "ZRQtCore/ZRExploreService.h"\n'},
+             "frameworks/qtcore/config/ZRConfig.cpp:1: #include \"ZRQtCore/ZRExploreService.h\" "
+             "(frameworks/qtcore/explore/include/ZRQtCore/ZRExploreService.h) reaches frameworks/qtcore/explore"),
+            ("the stack includes the catalogue", {"frameworks/qtcore/stack/ZRCoreStackItem.cpp":
+                 "#include <ZRQtCore/ZRExploreService.h>\n"},
+             "frameworks/qtcore/stack/ZRCoreStackItem.cpp:1: #include <ZRQtCore/ZRExploreService.h> "
+             "(frameworks/qtcore/explore/include/ZRQtCore/ZRExploreService.h) reaches frameworks/qtcore/explore "
+             "sideways from frameworks/qtcore/stack (one sub-floor of qtcore's services)"),
+            ("the catalogue includes a header of the previews' second folder",
+             {"frameworks/qtcore/imagecache/include/ZRQtCore/ZRImageCache.h": "#pragma once\n",
+              "frameworks/qtcore/explore/ExploreServiceImpl.cpp": "// x\n#include <ZRQtCore/ZRImageCache.h>\n"},
+             "frameworks/qtcore/explore/ExploreServiceImpl.cpp:2: #include <ZRQtCore/ZRImageCache.h> "
+             "(frameworks/qtcore/imagecache/include/ZRQtCore/ZRImageCache.h) reaches frameworks/qtcore/preview "
+             "(sub-floor 3 of qtcore's services) from frameworks/qtcore/explore (sub-floor 2)"),
+            ("a service's tests include one above it", {"frameworks/qtcore/explore/tests/WriterTest.cpp":
+                 "#include <ZRQtCore/ZRCoreView.h>\n",
+                 "frameworks/qtcore/view/include/ZRQtCore/ZRCoreView.h": "#pragma once\n"},
+             "frameworks/qtcore/explore/tests/WriterTest.cpp:1: #include <ZRQtCore/ZRCoreView.h> "
+             "(frameworks/qtcore/view/include/ZRQtCore/ZRCoreView.h) reaches frameworks/qtcore/view"),
+            ("the stack links the catalogue", {**explore, "frameworks/qtcore/stack/CMakeLists.txt":
+                 "add_library(ZRQtStack SHARED a.cpp)\ntarget_link_libraries(ZRQtStack PRIVATE ZRQtExplore)\n"},
+             "frameworks/qtcore/stack/CMakeLists.txt:2: links ZRQtExplore reaches frameworks/qtcore/explore "
+             "sideways from frameworks/qtcore/stack"),
+            ("base names the catalogue's folder", {"frameworks/qtcore/base/CMakeLists.txt":
+                 "add_library(ZRQtCoreBase SHARED a.cpp)\n"
+                 "target_include_directories(ZRQtCoreBase PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/../explore)\n"},
+             "frameworks/qtcore/base/CMakeLists.txt:2: names ${CMAKE_CURRENT_SOURCE_DIR}/../explore "
+             "reaches frameworks/qtcore/explore"),
+            ("a folder of qtcore without a service", {"frameworks/qtcore/newservice/N.cpp": "int n;\n"},
+             "frameworks/qtcore/newservice: a folder of qtcore without a service"),
         ]
         for name, extra, expected in cases:
             with self.subTest(name):

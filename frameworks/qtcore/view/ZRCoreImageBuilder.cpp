@@ -1,8 +1,7 @@
 #include <ZRQtCore/ZRCoreImageBuilder.h>
 
 #include <ZRQtCore/ZRCoreImage.h>
-
-#include "ZRCoreRender.h"
+#include <ZRQtCore/ZRCoreWorkingSpace.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>

@@ -4,8 +4,7 @@
 
 #include <ZRQtCore/ZRCoreContext.h>
 #include <ZRQtCore/ZRCoreImage.h>
-
-#include "ZRCoreRender.h"
+#include <ZRQtCore/ZRCoreWorkingSpace.h>
 
 #include <ZREffects/ZREffectsKernels.h>
 
