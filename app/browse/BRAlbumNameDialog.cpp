@@ -1,7 +1,7 @@
 #include "BRAlbumNameDialog.h"
 
 #include "BRAlbumsPane.h"
-#include "KLMainWindow.h"
+#include "KLAppWindow.h"
 
 #include <ZRAppKit/ZRAlertAnswerer.h>
 #include <ZRQtCore/ZRExploreAlbum.h>
@@ -72,7 +72,7 @@ BRAlbumNameDialog::BRAlbumNameDialog(QWidget* parent)
 BRAlbumNameDialog::~BRAlbumNameDialog() { mUi.albumName->setValidator(nullptr); }
 
 bool BRAlbumNameDialog::runForPane(BRAlbumsPane* pane, BRAlbumParams& params) {
-  BRAlbumNameDialog dialog(KLMainWindow::sInstance);
+  BRAlbumNameDialog dialog(KLAppWindow::dialogParent());
   return dialog.run(pane, params);
 }
 

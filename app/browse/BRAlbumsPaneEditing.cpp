@@ -9,7 +9,7 @@
 #include "BRUndoCmdDeleteAlbum.h"
 #include "BRUndoCmdRenameAlbum.h"
 #include "BRUndoCmdSmartAlbum.h"
-#include "KLMainWindow.h"
+#include "KLAppWindow.h"
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
@@ -112,7 +112,7 @@ void BRAlbumsPane::onCreateSmartAlbum() {
   ZRExploreService* service = ZRExploreService::sharedInstance();
   QList<ZRExploreKey> roots;
   if (service == nullptr || service->getRootFavorites(roots) != 0 || roots.isEmpty()) {
-    MavrelMessageBox::critical(KLMainWindow::sInstance, tr("Can't Create a Smart Album"),
+    MavrelMessageBox::critical(KLAppWindow::dialogParent(), tr("Can't Create a Smart Album"),
                                tr("Smart Albums search your Cataloged Folders. You haven't added any Cataloged "
                                   "Folders yet. Add a Cataloged Folder and try again."));
     return;

@@ -7,7 +7,7 @@
 #include "BRDetailViewController.h"
 #include "BRModelAdaptor.h"
 #include "KLInfoNavigator.h"
-#include "KLMainWindow.h"
+#include "KLModuleWindow.h"
 #include "KLNavigator.h"
 #include "KLSettings.h"
 
@@ -20,12 +20,12 @@ namespace {
 
 // The window's navigator and the tabs above it; null for a host that has none.
 KLNavigator* navigatorOf(HBXHost* host) {
-  auto* window = dynamic_cast<KLMainWindow*>(host);
+  auto* window = dynamic_cast<KLModuleWindow*>(host);
   return window != nullptr ? window->navigator() : nullptr;
 }
 
 MavrelNavigatorLoupeHeader* navigatorHeaderOf(HBXHost* host) {
-  auto* window = dynamic_cast<KLMainWindow*>(host);
+  auto* window = dynamic_cast<KLModuleWindow*>(host);
   MavrelNavigatorLoupePane* pane = window != nullptr ? window->navigatorPaneContainer() : nullptr;
   return pane != nullptr ? pane->header() : nullptr;
 }

@@ -10,7 +10,7 @@
 #include "KLDocMsg.h"
 #include "KLErrorLog.h"
 #include "KLHostConfig.h"
-#include "KLMainWindow.h"
+#include "KLModuleWindow.h"
 #include "KLPhotoBuilder.h"
 
 #include <HBX/HBXHost.h>
@@ -122,7 +122,7 @@ void BRController::onQuickExport() {
   docs->setCurrent(previous, true);
   if (previous != nullptr) previous->Release();
 
-  if (KLMainWindow::sInstance != nullptr) KLMainWindow::sInstance->setApplyButtonsEnabled(true);
+  if (KLModuleWindow* window = KLModuleWindow::installedModuleWindow()) window->setApplyButtonsEnabled(true);
   if (BRRecentPane* recent = recentPane()) recent->loadRecentItems();
   if (mHost != nullptr) mHost->trackFeature(kZRAnalyticsBrowseQuickExport);
 }

@@ -1,6 +1,6 @@
 #include "BRDetailViewLoadCmd.h"
 
-#include "KLMainWindow.h"
+#include "KLAppWindow.h"
 #include "PCStackCtrlr.h"
 
 #include <ZRCore/ZRErrors.h>
@@ -132,7 +132,7 @@ int32_t BRDetailViewLoadCmd::load(__ZRDoc* doc, bool fullSize, CFDataRef setting
       mBusy.unlock();
       return kBusyErr;
     }
-    if (progress->beginProgress(KLMainWindow::sInstance) != 0) {
+    if (progress->beginProgress(KLAppWindow::dialogParent()) != 0) {
       mBusy.unlock();
       return kBusyErr;
     }

@@ -1,7 +1,7 @@
 #include "BREmbedMetaData.h"
 
 #include "BRUtils.h"
-#include "KLMainWindow.h"
+#include "KLAppWindow.h"
 #include "KLUtils.h"
 
 #include <ZRCore/CBaseSafeFileReplace.h>
@@ -68,7 +68,7 @@ int32_t photoshopFileKept(CFURLRef url, bool& kept) {
 }
 
 void warnPermissionDenied(bool folder) {
-  MavrelMessageBox::warning(KLMainWindow::sInstance, trEmbed("Permission Denied"),
+  MavrelMessageBox::warning(KLAppWindow::dialogParent(), trEmbed("Permission Denied"),
                             trEmbed("This %1 can't be modified because it is read-only or you do not have permission.")
                                 .arg(folder ? trEmbed("folder") : trEmbed("file")));
 }
@@ -137,7 +137,7 @@ bool BREmbedMetaData::confirm(int count) {
   const QString noun = count < 2 ? trEmbed("Photo") : trEmbed("Photos");
   MavrelMessageBox box(QString(), trEmbed("Embed Metadata in %1 %2?").arg(count).arg(noun),
                        trEmbed("You are about to embed metadata into supported photo types. This cannot be undone."),
-                       QMessageBox::Ok | QMessageBox::Cancel, KLMainWindow::sInstance);
+                       QMessageBox::Ok | QMessageBox::Cancel, KLAppWindow::dialogParent());
   box.setDefaultButton(QMessageBox::NoButton);
   box.exec();
   return box.clickedButton() != nullptr && box.clickedButton() == box.button(QMessageBox::Ok);
@@ -147,7 +147,7 @@ bool BREmbedMetaData::confirm(int count) {
 
 int32_t BREmbedMetaData::burn() {
   MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
-  mWithProgress = progress->beginProgress(KLMainWindow::sInstance, nullptr, kMavrelProgressTypeStages) == 0;
+  mWithProgress = progress->beginProgress(KLAppWindow::dialogParent(), nullptr, kMavrelProgressTypeStages) == 0;
   if (mWithProgress) {
     progress->setCancelEnabled(false);
     progress->setTitle(trEmbed("Embed Metadata"));
@@ -169,7 +169,7 @@ int32_t BREmbedMetaData::burn() {
                          trEmbed("The metadata of %1 Photoshop files was not embedded.").arg(mRefused.size()),
                          trEmbed("They hold elements that would be lost if they were written again:\n%1")
                              .arg(names.join(QLatin1Char('\n'))),
-                         QMessageBox::Ok, KLMainWindow::sInstance);
+                         QMessageBox::Ok, KLAppWindow::dialogParent());
     box.exec();
   }
   return mResult;

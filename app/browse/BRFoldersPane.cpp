@@ -15,7 +15,7 @@
 #include "BRFoldersPaneUtils.h"
 #include "BRFoldersViewDelegate.h"
 #include "BRPlugin.h"
-#include "KLMainWindow.h"
+#include "KLAppWindow.h"
 #include "KLSourcesModel.h"
 
 #include <ZRCore/ZRProcess.h>
@@ -211,7 +211,7 @@ void BRFoldersPane::deactivatePane() {
 
 QWidget* BRFoldersPane::mainWindow() const {
   if (mController != nullptr && mController->hostWindow() != nullptr) return mController->hostWindow();
-  if (KLMainWindow::sInstance != nullptr) return KLMainWindow::sInstance;
+  if (QWidget* window = KLAppWindow::dialogParent()) return window;
   return const_cast<BRFoldersPane*>(this)->window();
 }
 

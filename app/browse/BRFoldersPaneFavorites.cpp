@@ -10,7 +10,7 @@
 #include "BRRecentPane.h"
 #include "BRUndoCmdAddFavoriteFolder.h"
 #include "BRUndoCmdRemoveFavoriteFolder.h"
-#include "KLMainWindow.h"
+#include "KLAppWindow.h"
 #include "KLSettings.h"
 #include "KLSourcesModel.h"
 
@@ -36,7 +36,7 @@ bool BRFoldersPane::onAddCatalogedFolder() {
                            "Cataloging a folder enables searching, viewing sub-folder contents, and auto-tracking of "
                            "changes in the folder. It will also cache previews for viewing photos instantly. It can take "
                            "time, but is done in the background."),
-                       QMessageBox::NoButton, KLMainWindow::sInstance);
+                       QMessageBox::NoButton, KLAppWindow::dialogParent());
   box.addButton(QCoreApplication::translate(context, "Cancel"), QMessageBox::RejectRole);
   QPushButton* add = box.addButton(QCoreApplication::translate(context, "Add"), QMessageBox::AcceptRole);
   box.setDefaultButton(add);

@@ -3,7 +3,7 @@
 // every deactivation. Every entry that a refresh or a command reaches is registered in the
 // action map under its identifier.
 #include "BRPlugin.h"
-#include "KLMainWindow.h"
+#include "KLModuleWindow.h"
 
 #include "KLExternalEditorMgr.h"
 
@@ -532,7 +532,7 @@ void BRPlugin::buildHelpMenu() {
   }
   if (settings->mShowDebug != 0) {
     connect(entry(kActionTestPresetConverter, tr("Test Preset Converter"), nullptr), &QAction::triggered, this, [] {
-      if (KLMainWindow::sInstance != nullptr) KLMainWindow::sInstance->onTestPresetConverter();
+      if (KLModuleWindow* window = KLModuleWindow::installedModuleWindow()) window->onTestPresetConverter();
     });
     const int before = help->actions().size();
     addTestCrashReportMenu(help);

@@ -1,6 +1,6 @@
 #include "BRSearchProgress.h"
 
-#include "KLMainWindow.h"
+#include "KLAppWindow.h"
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
@@ -15,7 +15,7 @@ namespace brsearch {
 
 bool runBehindProgress(QThread& thread, const std::function<void()>& inlineRun) {
   MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
-  if (progress->beginProgress(KLMainWindow::sInstance, nullptr, kMavrelProgressTypeStages) != 0) {
+  if (progress->beginProgress(KLAppWindow::dialogParent(), nullptr, kMavrelProgressTypeStages) != 0) {
     inlineRun();
     return false;
   }

@@ -1,6 +1,6 @@
 #include "BRSmartAlbumDialog.h"
 
-#include "KLMainWindow.h"
+#include "KLAppWindow.h"
 
 #include <ZRAppKit/ZRAlertAnswerer.h>
 #include <ZRQtCore/ZRExploreSearchParams.h>
@@ -305,7 +305,7 @@ bool BRSmartAlbumDialog::complete() {
   ZRExploreSearchParams params;
   getSearchParams(params);
   if (params.isUserCriteriaEmpty()) {
-    MavrelMessageBox::warning(KLMainWindow::sInstance, trDialog("Missing search criteria"),
+    MavrelMessageBox::warning(KLAppWindow::dialogParent(), trDialog("Missing search criteria"),
                               trDialog("Please enter at least one search criteria."));
     return false;
   }

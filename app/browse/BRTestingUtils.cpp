@@ -6,8 +6,8 @@
 #include "BRModelAdaptor.h"
 #include "BRPlugin.h"
 #include "BRPreview.h"
+#include "KLAppWindow.h"
 #include "KLImageCachePurgeCmd.h"
-#include "KLMainWindow.h"
 #include "KLSourcesModel.h"
 
 #include <ZRCore/ZRImage.h>
@@ -49,7 +49,7 @@ void BRTestingUtils::emptyDiskCache() {
   command.setTitle(QCoreApplication::translate("BRTestingUtils", "Clearing the Browse Cache..."));
   command.setCache(cache);
   command.setProgress(MavrelProgressMgr::sharedInstance());
-  const int32_t result = command.purge(false, KLMainWindow::sInstance);
+  const int32_t result = command.purge(false, KLAppWindow::dialogParent());
   if (result != 0) ZRLogUTF8("BRTestingUtils: the browse disk cache could not be emptied (%d)\n", result);
 }
 

@@ -3,7 +3,7 @@
 #include "BRAlbumMembership.h"
 #include "BRController.h"
 #include "BRPlugin.h"
-#include "KLMainWindow.h"
+#include "KLAppWindow.h"
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
@@ -62,7 +62,7 @@ int32_t BRUndoCmdAddToAlbum::preflight(bool& ok) {
     ZRQtPath path = photo->path();
     photo->Release();
     if (path.determineVolumeID() == 0) {
-      MavrelMessageBox::critical(KLMainWindow::sInstance, trAlbum("Cannot Add Photo"),
+      MavrelMessageBox::critical(KLAppWindow::dialogParent(), trAlbum("Cannot Add Photo"),
                                  trAlbum("One or more photos cannot be added because they reside on a unsupported volume."));
       ok = false;
       return 0;

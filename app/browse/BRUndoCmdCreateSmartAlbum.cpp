@@ -2,7 +2,7 @@
 
 #include "BRAlbumsPane.h"
 #include "BRSmartAlbumDialog.h"
-#include "KLMainWindow.h"
+#include "KLAppWindow.h"
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
@@ -50,7 +50,7 @@ bool BRUndoCmdCreateSmartAlbum::nameIsFree(const QString& name) const {
 
 void BRUndoCmdCreateSmartAlbum::redo() {
   if (mSmartAlbum == nullptr) {
-    BRSmartAlbumDialog dialog(KLMainWindow::sInstance);
+    BRSmartAlbumDialog dialog(KLAppWindow::dialogParent());
     dialog.setNameCheck([this](const QString& name) { return nameIsFree(name); });
     ZRExploreSearchParams* made = nullptr;
     if (dialog.run(made)) mSmartAlbum = made;
@@ -69,7 +69,7 @@ int32_t BRUndoCmdCreateSmartAlbum::saveSmartAlbum() {
   mSaveResult = 0;
   MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
   progress->setTitle(QCoreApplication::translate("QThread", "Saving Smart Album"));
-  const bool begun = progress->beginProgress(KLMainWindow::sInstance) == 0;
+  const bool begun = progress->beginProgress(KLAppWindow::dialogParent()) == 0;
   if (begun) progress->setCancelEnabled(false);
   start(QThread::HighPriority);
   if (begun) {

@@ -4,7 +4,7 @@
 #include "BRPlugin.h"
 #include "BRRecentPane.h"
 #include "IBRFoldersPane.h"
-#include "KLMainWindow.h"
+#include "KLAppWindow.h"
 #include "KLSourcesModel.h"
 
 #include <ZRCore/ZRLog.h>
@@ -40,7 +40,7 @@ int32_t BRUndoCmdRemoveFavoriteFolder::executeCommand() {
   mResult = 0;
   MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
   progress->setTitle(text());
-  const bool begun = progress->beginProgress(KLMainWindow::sInstance) == 0;
+  const bool begun = progress->beginProgress(KLAppWindow::dialogParent()) == 0;
   if (begun) {
     progress->setCancelEnabled(false);
     progress->beginStage(0, stage, 0);

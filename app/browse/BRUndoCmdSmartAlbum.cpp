@@ -4,7 +4,7 @@
 #include "BRPlugin.h"
 #include "BRSmartAlbumDialog.h"
 #include "BRUtils.h"
-#include "KLMainWindow.h"
+#include "KLAppWindow.h"
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
@@ -35,7 +35,7 @@ void reportAndClear(int32_t code, const QString& title, const QString& name) {
 void runBehindProgress(QThread* thread, const QString& title, bool cancel, const QString& stage) {
   MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
   progress->setTitle(title);
-  const bool begun = progress->beginProgress(KLMainWindow::sInstance, nullptr, kMavrelProgressTypeStages) == 0;
+  const bool begun = progress->beginProgress(KLAppWindow::dialogParent(), nullptr, kMavrelProgressTypeStages) == 0;
   if (begun) {
     progress->setCancelEnabled(cancel);
     if (!stage.isEmpty()) progress->beginStage(0, stage, 0);
@@ -157,7 +157,7 @@ void BRUndoCmdEditSmartAlbum::redo() {
     return;
   }
   if (!mEdited) {
-    BRSmartAlbumDialog dialog(KLMainWindow::sInstance);
+    BRSmartAlbumDialog dialog(KLAppWindow::dialogParent());
     BRAlbumsPane* pane = mPane;
     dialog.setNameCheck([pane](const QString& name) { return pane == nullptr || !pane->smartAlbumExist(name); });
     mOldName = mSmartAlbum->name();

@@ -1,6 +1,6 @@
 #include "BRUtils.h"
 
-#include "KLMainWindow.h"
+#include "KLAppWindow.h"
 #include "KLUtils.h"
 
 #include <ZRCore/ZRLog.h>
@@ -31,7 +31,7 @@ void BRUtils::reportError(int32_t code, const QString& title, const QString& det
   ZRLogWithParams(1, source, code, CFSTR("%@"), text);
   if (source) CFRelease(source);
   if (text) CFRelease(text);
-  MavrelMessageBox box(KLMainWindow::sInstance);
+  MavrelMessageBox box(KLAppWindow::dialogParent());
   box.setWindowTitle(title);
   box.setText(message);
   box.setIcon(QMessageBox::Warning);

@@ -8,7 +8,7 @@
 #include "BRPlugin.h"
 #include "BRPreview.h"
 #include "BRTestingUtils.h"
-#include "KLMainWindow.h"
+#include "KLAppWindow.h"
 #include "KLSettings.h"
 #include "KLUtils.h"
 #include "ZRQtPathQObjectSubclass.h"
@@ -31,6 +31,7 @@
 #include <QScriptEngine>
 #include <QScriptValue>
 #include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -95,8 +96,8 @@ QScriptValue scriptPrint(QScriptContext* context, QScriptEngine* engine, void*) 
 QScriptValue scriptQuit(QScriptContext*, QScriptEngine* engine, void*) {
   // Through the window's close path, so a refused close and the settings write still
   // apply; queued, so the reply leaves first.
-  if (KLMainWindow::sInstance != nullptr)
-    QMetaObject::invokeMethod(KLMainWindow::sInstance, "close", Qt::QueuedConnection);
+  if (QWidget* window = KLAppWindow::dialogParent())
+    QMetaObject::invokeMethod(window, "close", Qt::QueuedConnection);
   else
     QMetaObject::invokeMethod(QCoreApplication::instance(), "quit", Qt::QueuedConnection);
   return engine->undefinedValue();
@@ -120,7 +121,7 @@ QScriptValue scriptSleep(QScriptContext* context, QScriptEngine* engine, void*) 
 }
 
 QScriptValue scriptAlert(QScriptContext* context, QScriptEngine* engine, void*) {
-  MavrelMessageBox::warning(KLMainWindow::sInstance, QStringLiteral("Functional Test Alert"), argumentText(context),
+  MavrelMessageBox::warning(KLAppWindow::dialogParent(), QStringLiteral("Functional Test Alert"), argumentText(context),
                             MavrelMessageBox::Ok, MavrelMessageBox::NoButton);
   return engine->undefinedValue();
 }

@@ -4,8 +4,8 @@
 #include "FTPane.h"
 #include "FTTestPictures.h"
 #include "FTView.h"
+#include "KLAppWindow.h"
 #include "KLHostConfig.h"
-#include "KLMainWindow.h"
 #include "KLSettings.h"
 #include "SupportedImageTypes.h"
 
@@ -51,6 +51,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QWidget>
 
 namespace {
 
@@ -129,7 +130,7 @@ int32_t FTCtrlr::startup(HBXHost* host) {
 }
 
 QWidget* FTCtrlr::dialogParent() const {
-  if (KLMainWindow::sInstance) return KLMainWindow::sInstance;
+  if (QWidget* window = KLAppWindow::dialogParent()) return window;
   return mView;
 }
 
@@ -219,7 +220,7 @@ int32_t FTCtrlr::loadOrigImage(const ZRQtPath& path) {
 
 int32_t FTCtrlr::save() {
   if (!mStackCtrlr || !mStackCtrlr->imageLoaded()) return kZRNoErr;
-  const QString path = mChoosers.saveFile(KLMainWindow::sInstance, tr("Save Photo"), QString(), tr("Photoshop (*.psd)"));
+  const QString path = mChoosers.saveFile(KLAppWindow::dialogParent(), tr("Save Photo"), QString(), tr("Photoshop (*.psd)"));
   if (path.isEmpty()) return kZRNoErr;
   return savePhotoTo(path);
 }
@@ -737,5 +738,5 @@ void FTCtrlr::redo() {
 }
 
 void FTCtrlr::quit() {
-  if (KLMainWindow::sInstance) KLMainWindow::sInstance->close();
+  if (QWidget* window = KLAppWindow::dialogParent()) window->close();
 }

@@ -4,11 +4,12 @@
 
 #include "KLEmitter.h"
 
+#include "KLAppWindow.h"
 #include "KLLayer.h"
-#include "KLMainWindow.h"
 #include "KLPreviewWidget.h"
 #include "KLToolManager.h"
 
+#include <HBX/HBXHost.h>
 #include <HBX/HBXToolCtrlrBase.h>
 #include <ZRImaging/ZRPreviewModel.h>
 #include <ZRImaging/ZRPreviewView.h>
@@ -80,7 +81,7 @@ int32_t KLDoc::init(KLPreviewWidget* preview, MavrelImagingWidget* second, HBXPr
   return updateOverlayLayer();
 }
 
-HBXHost* KLDoc::hostInterface() { return KLMainWindow::sInstance; }
+HBXHost* KLDoc::hostInterface() { return KLAppWindow::installedHost(); }
 
 void KLDoc::setCurrent() {
   if (mPreviewerKind == kHBXPreviewerOld && mPreviewWidget != nullptr) ZRPreviewModelSetCurrentModel(mPreviewModel);

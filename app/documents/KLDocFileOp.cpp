@@ -1,9 +1,11 @@
 #include "KLDocFileOp.h"
 
+#include "KLAppWindow.h"
 #include "KLDoc.h"
-#include "KLMainWindow.h"
+#include "KLDocMgr.h"
 #include "KLPhotoBuilder.h"
 
+#include <HBX/HBXHost.h>
 #include <ZRToolbox/ZRAnalyticsKeys.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 
@@ -41,7 +43,7 @@ void trackFeature(CFStringRef feature) {
   QCoreApplication* app = QCoreApplication::instance();
   if (app == nullptr) return;
   QMetaObject::invokeMethod(app, [feature] {
-    if (KLMainWindow::sInstance != nullptr) KLMainWindow::sInstance->trackFeature(feature);
+    if (HBXHost* host = KLAppWindow::installedHost()) host->trackFeature(feature);
   }, Qt::QueuedConnection);
 }
 

@@ -5,10 +5,10 @@
 // part way leaves the layer with the masks it had.
 #include "KLDoc.h"
 
+#include "KLAppWindow.h"
 #include "KLDocMgr.h"
 #include "KLLayer.h"
 #include "KLMask.h"
-#include "KLMainWindow.h"
 #include "LayerUndoObject.h"
 
 #include <ZRImaging/ZRImagingBugModelSelector.h>
@@ -143,7 +143,7 @@ bool KLDoc::burnBugMasksPrompt(HBXBurnBugMaskReason reason) {
     return true;
   }
   MavrelMessageBox box(QMessageBox::Warning, QCoreApplication::translate("QObject", "Bug Masks"), word + scope,
-                       QMessageBox::Ok | QMessageBox::Cancel, KLMainWindow::sInstance);
+                       QMessageBox::Ok | QMessageBox::Cancel, KLAppWindow::dialogParent());
   box.setInformativeText(QCoreApplication::translate(
       "QObject",
       "Simplifying masks flattens the Masking Bugs and Masking Brush together. Your Masking Bugs will no longer be "

@@ -1,8 +1,8 @@
 #include "KLDocMergeThread.h"
 
+#include "KLAppWindow.h"
 #include "KLDoc.h"
 #include "KLLayer.h"
-#include "KLMainWindow.h"
 
 #include <ZRWidgets/MavrelProgressMgr.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
@@ -32,7 +32,7 @@ int32_t KLDocMergeThread::apply() {
   QCoreApplication* app = QCoreApplication::instance();
   MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
   const bool onMainThread = app != nullptr && QThread::currentThread() == app->thread();
-  if (onMainThread && progress->beginProgress(KLMainWindow::sInstance, nullptr, kMavrelProgressTypeStages) == 0) {
+  if (onMainThread && progress->beginProgress(KLAppWindow::dialogParent(), nullptr, kMavrelProgressTypeStages) == 0) {
     progress->setCancelEnabled(false);
     if (!mLayers.isEmpty() && mLayers.first() != nullptr)
       progress->setTitle(ZRQtStringUtils::createQStringFromCFStringRef(mLayers.first()->LayerName()));

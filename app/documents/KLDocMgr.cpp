@@ -1,11 +1,11 @@
 #include "KLDocMgr.h"
 
+#include "KLAppWindow.h"
 #include "KLDoc.h"
 #include "KLDocFileOp.h"
 #include "KLDocWindow.h"
 #include "KLEmitter.h"
 #include "KLHostConfig.h"
-#include "KLMainWindow.h"
 #include "KLOpenInfo.h"
 #include "KLDocModules.h"
 #include "KLSendTo.h"
@@ -49,7 +49,7 @@ QString fromCF(CFStringRef text) {
   return out;
 }
 
-QWidget* mainWindow() { return KLMainWindow::sInstance; }
+QWidget* mainWindow() { return KLAppWindow::dialogParent(); }
 
 }  // namespace
 
@@ -103,7 +103,8 @@ HBXPreviewer KLDocMgr::previewerFor(const QString& moduleID) const {
 
 KLDocWindow* KLDocMgr::window() const {
   if (mWindow != nullptr) return mWindow;
-  return KLMainWindow::sInstance;
+  // Without one of its own, the installed application window when it shows documents.
+  return dynamic_cast<KLDocWindow*>(KLAppWindow::installed());
 }
 
 int32_t KLDocMgr::initialize() {

@@ -1,10 +1,9 @@
 #include "KLDocMgrPluginSide.h"
 
-#include "KLMainWindow.h"
-
 #include "InvokePluginCommand.h"
 #include "KLDoc.h"
 #include "KLDocMgr.h"
+#include "KLDocWindow.h"
 #include "KLLayer.h"
 #include "KLLayerSmartItem.h"
 #include "KLOpenInfo.h"
@@ -81,7 +80,8 @@ void KLDocMgrPluginSide::setupCurrentPreviewer(HBXPreviewer kind) {
   // The previewers live in the main window's document tabs: without the window there is
   // nothing to show the document in.
   KLDoc* doc = docs()->current();
-  if (doc != nullptr && KLMainWindow::sInstance != nullptr) KLMainWindow::sInstance->setupPreviewer(doc, kind);
+  KLDocWindow* window = docs()->window();
+  if (doc != nullptr && window != nullptr) window->setupPreviewer(doc, kind);
 }
 
 void KLDocMgrPluginSide::setCurrentDrawingEnabled(bool enabled) {

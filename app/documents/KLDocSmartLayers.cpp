@@ -3,9 +3,9 @@
 // its Do operation otherwise.
 #include "KLDoc.h"
 
+#include "KLAppWindow.h"
 #include "KLEmitter.h"
 #include "KLLayer.h"
-#include "KLMainWindow.h"
 #include "KLMask.h"
 #include "KLSmartItemCompositor.h"
 #include "LayerMaskCommands.h"
@@ -217,7 +217,7 @@ bool KLDoc::IsSmartItemVisible(int index, int item) const {
 
 int32_t KLDoc::recompositeSmartLayer(int index) {
   auto* compositor = new KLSmartItemCompositor();
-  compositor->initialize(KLMainWindow::sInstance, this, index, kKLCompositeResetToSmartImage);
+  compositor->initialize(KLAppWindow::dialogParent(), this, index, kKLCompositeResetToSmartImage);
   const int32_t result = compositor->compositeAll();
   compositor->deleteLater();
   return result;

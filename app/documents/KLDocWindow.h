@@ -1,6 +1,7 @@
 // KLDocWindow: what the document manager asks of the window that shows documents: turning
 // a decoded file into a document tab, saving, closing and asking about the current
-// document. The main window is the one; tests put their own in its place.
+// document, showing a document in a module's previewer and telling of a photo that did not
+// open. The main window is the one; tests put their own in its place.
 #pragma once
 
 #include <HBX/HBXTypes.h>
@@ -11,6 +12,7 @@
 class KLDoc;
 class KLDocEditOptions;
 class KLSaveInfo;
+class QString;
 
 class KLDocWindow {
  public:
@@ -29,4 +31,10 @@ class KLDocWindow {
   // The tab of the document, -1 when it has none; RemoveTab closes a tab.
   virtual int tabIndexOfDoc(KLDoc* doc) = 0;
   virtual void RemoveTab(int index) = 0;
+  // The document is shown in the previewer a module asks for.
+  virtual void setupPreviewer(KLDoc* doc, HBXPreviewer kind) = 0;
+  // Fills the info pane of the document's navigator from the document and its file.
+  virtual void reloadNavigatorInfo(KLDoc* doc) = 0;
+  // Tells the user the photo `name` could not be opened, with the failure's code.
+  virtual void showDocOpenedErrorDialog(const QString& name, int code) = 0;
 };

@@ -1,6 +1,6 @@
 #include "KLEmbedFromSidecar.h"
 
-#include "KLMainWindow.h"
+#include "KLAppWindow.h"
 #include "KLUtils.h"
 
 #include <ZRWidgets/MavrelMessageBox.h>
@@ -49,7 +49,7 @@ KLEmbedFromSidecar::KLEmbedFromSidecar(const QStringList& paths) : QThread(nullp
 bool KLEmbedFromSidecar::preflight(bool ask) {
   for (const QString& path : mPaths) {
     if (KLUtils::isPathWriteable(QFileInfo(path).absolutePath())) continue;
-    MavrelMessageBox::warning(KLMainWindow::sInstance, tr("Permission Denied"),
+    MavrelMessageBox::warning(KLAppWindow::dialogParent(), tr("Permission Denied"),
                               tr("You do not have permission to change the files in this folder."));
     return false;
   }
@@ -63,7 +63,7 @@ bool KLEmbedFromSidecar::confirm(int count) {
                           "Please click OK if you wish to continue.")
                            .arg(count)
                            .arg(count < 2 ? tr("photo") : tr("photos")),
-                       QMessageBox::NoButton, KLMainWindow::sInstance);
+                       QMessageBox::NoButton, KLAppWindow::dialogParent());
   QPushButton* ok = box.addButton(tr("OK"), QMessageBox::AcceptRole);
   box.addButton(tr("Cancel"), QMessageBox::RejectRole);
   box.exec();
@@ -72,7 +72,7 @@ bool KLEmbedFromSidecar::confirm(int count) {
 
 int KLEmbedFromSidecar::burn() {
   MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
-  progress->beginProgress(KLMainWindow::sInstance, nullptr, static_cast<MavrelProgressType>(0));
+  progress->beginProgress(KLAppWindow::dialogParent(), nullptr, static_cast<MavrelProgressType>(0));
   progress->setCancelEnabled(false);
   progress->setTitle(tr("Embed Metadata"));
   start(QThread::HighPriority);

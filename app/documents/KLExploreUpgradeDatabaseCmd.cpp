@@ -1,6 +1,6 @@
 #include "KLExploreUpgradeDatabaseCmd.h"
 
-#include "KLMainWindow.h"
+#include "KLAppWindow.h"
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
@@ -19,7 +19,7 @@ KLExploreUpgradeDatabaseCmd::~KLExploreUpgradeDatabaseCmd() { wait(); }
 int32_t KLExploreUpgradeDatabaseCmd::upgrade() {
   mResult = 0;
   const QString title = QCoreApplication::translate("KLExploreUpgradeDatabaseCmd", "Database Upgrade");
-  const int32_t begun = mProgress->beginProgress(KLMainWindow::sInstance, nullptr, kMavrelProgressTypeStages);
+  const int32_t begun = mProgress->beginProgress(KLAppWindow::dialogParent(), nullptr, kMavrelProgressTypeStages);
   if (begun != 0) return begun;
   mProgress->setTitle(title);
   mProgress->setCancelEnabled(false);

@@ -2,9 +2,9 @@
 // its progress stages and its error reports.
 #include "KLFileOp.h"
 
+#include "KLAppWindow.h"
 #include "KLFileOpService.h"
 #include "KLFileOpSettingsCopier.h"
-#include "KLMainWindow.h"
 
 #include <ZRQtCore/ZRExploreService.h>
 #include <ZRQtCore/ZRNDService.h>
@@ -104,7 +104,7 @@ int32_t KLFileOp::apply() {
     run();
   } else {
     MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
-    const int32_t begun = progress->beginProgress(KLMainWindow::sInstance, nullptr, kMavrelProgressTypeStages);
+    const int32_t begun = progress->beginProgress(KLAppWindow::dialogParent(), nullptr, kMavrelProgressTypeStages);
     if (begun != 0) {
       // Another progress runs: no window of our own, the work runs here.
       mSynchronous = true;

@@ -1,6 +1,6 @@
 #include "KLFileOpRename.h"
 
-#include "KLMainWindow.h"
+#include "KLAppWindow.h"
 #include "KLUtils.h"
 
 #include <ZRQtCore/ZRQtPathUtils.h>
@@ -105,7 +105,7 @@ void KLFileOpRename::reportError(int32_t code, const QString&) {
   const QString reason = isFileTemporarilyUnavailableError(code)
                              ? tr("A folder or file is currently busy.  Try again later.")
                              : tr("%1 files could not be renamed because of errors.").arg(mFailed);
-  MavrelMessageBox box(KLMainWindow::sInstance);
+  MavrelMessageBox box(KLAppWindow::dialogParent());
   box.setIcon(QMessageBox::Warning);
   box.setWindowTitle(tr("Error Renaming Files"));
   box.setText(reason + tr("\n\nPress the Show Log button to see the errors."));

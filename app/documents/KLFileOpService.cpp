@@ -1,10 +1,10 @@
 #include "KLFileOpService.h"
 
+#include "KLAppWindow.h"
 #include "KLBatchRenameDialog.h"
 #include "KLFileOpDelete.h"
 #include "KLFileOpUndoCmd.h"
 #include "KLFileUtils.h"
-#include "KLMainWindow.h"
 #include "KLRenameDialog.h"
 #include "KLUtils.h"
 
@@ -155,7 +155,7 @@ int32_t KLFileOpService::recycleSelection(KLFileOpItemGroups* groups) {
   const int visible = groups->getVisibleCount();
   const QString trash = ZRQtSysInfo::isMacPlatform() ? tr("Trash") : tr("Recycle Bin");
   QWidget* parent = parentWindow();
-  if (!parent) parent = KLMainWindow::sInstance;
+  if (!parent) parent = KLAppWindow::dialogParent();
   if (!areSourcesWriteable(groups) || itemsAreVolume(groups)) return kRefused;
   const bool toTrash = ZRQtPathUtils::canRecycleItems(groups->paths());
   if (visible < 1) return kRefused;

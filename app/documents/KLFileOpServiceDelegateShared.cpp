@@ -8,11 +8,11 @@
 #include "BRGridController.h"
 #include "BRModelAdaptor.h"
 #include "BRPlugin.h"
+#include "KLAppWindow.h"
+#include "KLAssetMgr.h"
 #include "KLFileOpService.h"
 #include "KLFileUtils.h"
-#include "KLAssetMgr.h"
 #include "KLHostConfig.h"
-#include "KLMainWindow.h"
 #include "KLOpenInfo.h"
 #include "KLPhotoSettingsLookup.h"
 #include "KLPluginMgr.h"
@@ -50,7 +50,7 @@ QStringList texts(const QList<ZRQtPath>& paths) {
 
 KLFileOpServiceDelegateShared::~KLFileOpServiceDelegateShared() { QObject::disconnect(mDropConnection); }
 
-QWidget* KLFileOpServiceDelegateShared::parentWindow() { return KLMainWindow::sInstance; }
+QWidget* KLFileOpServiceDelegateShared::parentWindow() { return KLAppWindow::dialogParent(); }
 
 bool KLFileOpServiceDelegateShared::isBrowseGrid() const {
   return mController != nullptr && mBrowser && mBrowser == mController->gridController();

@@ -1,7 +1,7 @@
 #include "KLImportPresetCmd.h"
 
+#include "KLAppWindow.h"
 #include "KLErrorLog.h"
-#include "KLMainWindow.h"
 #include "KLUtils.h"
 #include "ZRPresetConverter.h"
 
@@ -50,13 +50,13 @@ void KLImportPresetCmd::undo() { mResult = kZRNotSupportedErr; }
 int32_t KLImportPresetCmd::import() {
   if (mPaths.isEmpty()) {
     const QStringList files = chooseFiles ? chooseFiles(translated("Import Presets"), mFilter)
-                                          : QFileDialog::getOpenFileNames(KLMainWindow::sInstance, translated("Import Presets"),
+                                          : QFileDialog::getOpenFileNames(KLAppWindow::dialogParent(), translated("Import Presets"),
                                                                           QString(), mFilter);
     for (const QString& file : files) mPaths.append(ZRQtPath(file));
     if (mPaths.isEmpty()) return 0;
   }
   MavrelCategorySelectDialog dialog(
-      KLMainWindow::sInstance, [this](const QString& name) { return categoryExists(name); },
+      KLAppWindow::dialogParent(), [this](const QString& name) { return categoryExists(name); },
       [this](const QString& name) { addCategory(name); }, [this] { return getCategories(); });
   if (dialog.exec() != QDialog::Accepted || dialog.categoryName().isEmpty()) return 0;
   mCategoryName = dialog.categoryName();
@@ -67,7 +67,7 @@ int32_t KLImportPresetCmd::import() {
 
 int32_t KLImportPresetCmd::execute() {
   MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
-  progress->beginProgress(KLMainWindow::sInstance, nullptr, kMavrelProgressTypeStages);
+  progress->beginProgress(KLAppWindow::dialogParent(), nullptr, kMavrelProgressTypeStages);
   progress->setTitle(translated("Importing presets"));
   progress->setCancelEnabled(true);
   start(QThread::HighPriority);
@@ -164,12 +164,12 @@ int32_t KLImportPresetCmd::convertLegacyEffectsPreset(const ZRQtPath& path, cons
 void KLImportPresetCmd::showSummaryDialog() {
   const QString title = translated("Preset Import");
   if (mErrors == 0) {
-    MavrelMessageBox::information(KLMainWindow::sInstance, title, translated("Imported %1 presets.").arg(mImported),
+    MavrelMessageBox::information(KLAppWindow::dialogParent(), title, translated("Imported %1 presets.").arg(mImported),
                                   MavrelMessageBox::Ok);
     return;
   }
   MavrelMessageBox box(QMessageBox::Warning, title, translated("Imported %1 presets with %2 errors.").arg(mImported).arg(mErrors),
-                       MavrelMessageBox::NoButton, KLMainWindow::sInstance);
+                       MavrelMessageBox::NoButton, KLAppWindow::dialogParent());
   box.addButton(translated("Close"), QMessageBox::AcceptRole);
   QPushButton* showLog = box.addButton(translated("Show Log"), QMessageBox::RejectRole);
   box.exec();

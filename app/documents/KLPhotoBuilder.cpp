@@ -2,10 +2,11 @@
 
 #include "BRController.h"
 #include "BRPlugin.h"
-#include "KLMainWindow.h"
+#include "KLAppWindow.h"
 #include "ZRRenderer.h"
 
 #include <HBX/HBXBrowseServices.h>
+#include <HBX/HBXHost.h>
 #include <ZRImaging/ZRPreviewMask.h>
 
 #include <ZRCore/ZRHeld.h>
@@ -42,8 +43,8 @@ ZRRect unite(const ZRRect& a, const ZRRect& b) {
 KLPhotoBuilder::KLPhotoBuilder() {
   setCachedImageFunction([](const ZRQtPath& path, int width, int height, __ZRImage*& image) -> int32_t {
     image = nullptr;
-    HBXBrowseServices* services = KLMainWindow::sInstance != nullptr ? KLMainWindow::sInstance->getBrowseServices()
-                                                                     : nullptr;
+    HBXHost* host = KLAppWindow::installedHost();
+    HBXBrowseServices* services = host != nullptr ? host->getBrowseServices() : nullptr;
     if (services == nullptr) return kZRObjectNotObtainedErr;
     return services->getCachedImage(path, width, height, image);
   });

@@ -1,6 +1,6 @@
 #include "KLRefineMaskMgr.h"
 
-#include "KLMainWindow.h"
+#include "KLAppWindow.h"
 #include "KLRefineMaskJob.h"
 #include "KLUtils.h"
 
@@ -135,7 +135,7 @@ int32_t KLRefineMaskMgr::apply(__ZRImage* source, __ZRImage* trimap, ZRRect rect
     progressMgr = MavrelProgressMgr::sharedInstance();
     // One modal window at a time: inside another run's window this request only blocks.
     if (progressMgr->progressRunning() ||
-        progressMgr->beginProgress(KLMainWindow::sInstance, nullptr, kMavrelProgressTypeStages) != 0)
+        progressMgr->beginProgress(KLAppWindow::dialogParent(), nullptr, kMavrelProgressTypeStages) != 0)
       progressMgr = nullptr;
   }
   request->window = progressMgr != nullptr;

@@ -1,9 +1,10 @@
 #include "KLSidecarUpdateDialog.h"
 
-#include "KLMainWindow.h"
+#include "KLAppWindow.h"
 #include "KLSettings.h"
 
 #include <HBX/HBXBrowseServices.h>
+#include <HBX/HBXHost.h>
 #include <ZRQtCore/ZRExploreService.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
@@ -118,8 +119,8 @@ bool KLSidecarUpdateDialog::runOnMainThread(const ZRQtPath& photo, bool& useLoca
 }
 
 bool KLSidecarUpdateDialog::decideHere(const ZRQtPath& photo, Params& params) {
-  KLMainWindow* window = KLMainWindow::sInstance;
-  HBXBrowseServices* services = window ? window->getBrowseServices() : nullptr;
+  HBXHost* host = KLAppWindow::installedHost();
+  HBXBrowseServices* services = host ? host->getBrowseServices() : nullptr;
   if (services) {
     ZRExploreService* catalogue = ZRExploreService::sharedInstance();
     ZRExploreKey folder;
@@ -153,7 +154,7 @@ void KLSidecarUpdateDialog::run(const QString& name, bool& useLocalSettings, boo
     updateFromSidecar = true;
     return;
   }
-  MavrelMessageBox box(KLMainWindow::sInstance);
+  MavrelMessageBox box(KLAppWindow::dialogParent());
   box.setWindowTitle(name);
   box.setText(tr("Update %1").arg(name));
   box.setInformativeText(tr("Changes to this photos's metadata or settings have been detected in its sidecar file. Do "
@@ -166,8 +167,8 @@ void KLSidecarUpdateDialog::run(const QString& name, bool& useLocalSettings, boo
   if (box.clickedButton() == local) useLocalSettings = true;
   if (box.clickedButton() == fromSidecar) updateFromSidecar = true;
   if (all->isChecked()) applyToAll = true;
-  KLMainWindow* window = KLMainWindow::sInstance;
-  if (HBXBrowseServices* services = window ? window->getBrowseServices() : nullptr) {
+  HBXHost* host = KLAppWindow::installedHost();
+  if (HBXBrowseServices* services = host ? host->getBrowseServices() : nullptr) {
     if (applyToAll) services->setFolderSidecarSettings(useLocalSettings, updateFromSidecar);
     else services->setFolderSidecarSettings(false, false);
   }

@@ -2,10 +2,11 @@
 
 #include "BRCloudSourceDialog.h"
 #include "BRNoFoldersFoundDialog.h"
-#include "KLMainWindow.h"
+#include "KLAppWindow.h"
 #include "KLSettings.h"
 #include "KLUtils.h"
 
+#include <HBX/HBXHost.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRQtCore/ZRBookmark.h>
@@ -18,6 +19,7 @@
 #include <QMetaObject>
 #include <QStandardPaths>
 #include <QThread>
+#include <QWidget>
 
 const QString KLSourcesModel::kDropboxLabel = QStringLiteral("Dropbox");
 const QString KLSourcesModel::kGoogleDriveLabel = QStringLiteral("Google Drive");
@@ -71,18 +73,18 @@ KLSourcesModel::CloudSource* makeCloudSource(const CloudService& service) {
                                          QString::fromLatin1(service.icon));
 }
 
-// Usage tracking belongs to the main window, which lives on the main thread.
+// Usage tracking belongs to the application window, which lives on the main thread.
 void trackOnMainThread(const QString& feature) {
-  KLMainWindow* window = KLMainWindow::sInstance;
+  QWidget* window = KLAppWindow::dialogParent();
   if (window == nullptr) return;
   if (QThread::currentThread() == window->thread()) {
-    window->trackFeature(feature);
+    KLAppWindow::installedHost()->trackFeature(feature);
     return;
   }
   QMetaObject::invokeMethod(
       window,
       [feature] {
-        if (KLMainWindow::sInstance != nullptr) KLMainWindow::sInstance->trackFeature(feature);
+        if (HBXHost* host = KLAppWindow::installedHost()) host->trackFeature(feature);
       },
       Qt::QueuedConnection);
 }
@@ -381,7 +383,7 @@ ZRQtPath KLSourcesModel::getUltimateDefaultFolder() {
 }
 
 ZRQtPath KLSourcesModel::noFolderFoundPromptUser(const ZRQtPath& missing) {
-  BRNoFoldersFoundDialog dialog(KLMainWindow::sInstance, missing);
+  BRNoFoldersFoundDialog dialog(KLAppWindow::dialogParent(), missing);
   if (dialog.exec() != QDialog::Accepted) return ZRQtPath();
   return dialog.folderPath();
 }

@@ -3,8 +3,8 @@
 #include "BRController.h"
 #include "BRGridController.h"
 #include "BRPlugin.h"
+#include "KLAppWindow.h"
 #include "KLErrorLog.h"
-#include "KLMainWindow.h"
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRQtCore/ZRExploreBaseItem.h>
@@ -63,7 +63,7 @@ int32_t KLToggleLensCorrectionCmd::toggle(bool) {
 int32_t KLToggleLensCorrectionCmd::execute() {
   mResult = 0;
   MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
-  progress->beginProgress(KLMainWindow::sInstance, nullptr, kMavrelProgressTypeStages);
+  progress->beginProgress(KLAppWindow::dialogParent(), nullptr, kMavrelProgressTypeStages);
   progress->setTitle(translated("Updating Lens Correction"));
   progress->setCancelEnabled(false);
   start(QThread::HighPriority);

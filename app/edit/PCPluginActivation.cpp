@@ -7,7 +7,6 @@
 #include "KLDoc.h"
 #include "KLDocMgr.h"
 #include "KLFileUtils.h"
-#include "KLMainWindow.h"
 #include "KLSettings.h"
 #include "PCController.h"
 #include "PCEmitter.h"
@@ -102,10 +101,8 @@ int32_t PCPlugin::activate(HBXRunInfo& run) {
     filters->setAcceptPreviewPredicate([] { return true; });
   if (doc) mHomePluginID = doc->homePluginID();
   // The right-hand tabs switch the FILTERS tab in the effects personality.
-  if (auto* window = qobject_cast<KLMainWindow*>(host() ? host()->hostWindow() : nullptr)) {
-    connect(window, &KLMainWindow::rightTabSelected, this, &PCPlugin::rightTabSelected, Qt::UniqueConnection);
+  if (host() != nullptr && host()->connectToRightTabSelectedSignal(this, SLOT(rightTabSelected(QString))))
     mTabsConnected = true;
-  }
   // The presets and filters tabs redraw their thumbnails on the photo when they show.
   if (host()) host()->connectToLeftTabSelectedSignal(this, SLOT(leftTabSelected(QString)));
   if (host()) host()->setDisplayMode(kSingle, true);
@@ -400,8 +397,7 @@ int32_t PCPlugin::deactivate(HBXRunInfo& run, HBXExitMode mode) {
   clearLoadingKey();
   mCatalogueID.clear();
   if (mTabsConnected) {
-    if (auto* window = qobject_cast<KLMainWindow*>(host() ? host()->hostWindow() : nullptr))
-      disconnect(window, &KLMainWindow::rightTabSelected, this, &PCPlugin::rightTabSelected);
+    if (host() != nullptr) host()->disconnectFromRightTabSelectedSignal(this, SLOT(rightTabSelected(QString)));
     mTabsConnected = false;
   }
   if (host()) host()->disconnectFromLeftTabSelectedSignal(this, SLOT(leftTabSelected(QString)));

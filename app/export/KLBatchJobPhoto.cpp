@@ -1,16 +1,17 @@
 // One photo of a batch: opened as a working document, and one module step applied to it.
 #include "KLBatchJob.h"
 
+#include "KLAppWindow.h"
 #include "KLBatchMainThread.h"
 #include "KLBatchStep.h"
 #include "KLDoc.h"
 #include "KLDocMgr.h"
 #include "KLErrorLog.h"
-#include "KLMainWindow.h"
 #include "KLPhotoBuilder.h"
 #include "KLPluginMgr.h"
 #include "KLSettings.h"
 
+#include <HBX/HBXHost.h>
 #include <HBX/HBXPluginInfo.h>
 #include <HBX/HBXPluginInterface.h>
 #include <HBX/HBXPreset.h>
@@ -204,7 +205,7 @@ int32_t KLBatchJob::createDocFromDocOrPlugin(__ZRProgress* progress, KLDoc*& doc
       if (profile) ZRColorProfileRetain(profile);
       return;
     }
-    KLMainWindow* window = KLMainWindow::sInstance;
+    HBXHost* window = KLAppWindow::installedHost();
     KLDoc* current = KLDocMgr::sharedInstance()->current();
     const ZRPreviewDisplayMode mode = window ? window->displayMode() : kZRPreviewDisplaySingle;
     const ZRPreviewContentMode content = current ? current->maskMode(kZRPreviewFacetSingle) : kZRPreviewContentNormal;

@@ -1,12 +1,13 @@
 #include "KLBatchMgr.h"
 
+#include "KLAppWindow.h"
 #include "KLBatchEntry.h"
 #include "KLBatchJob.h"
 #include "KLBatchParams.h"
 #include "KLBatchStep.h"
 #include "KLDoc.h"
 #include "KLDocMgr.h"
-#include "KLMainWindow.h"
+#include "KLDocWindow.h"
 #include "KLOpenInfo.h"
 #include "KLPluginMgr.h"
 #include "KLPluginSwitchInfo.h"
@@ -248,7 +249,7 @@ void KLBatchMgr::report(KLBatchJob* job) {
   if (!job || job->hostRun || job->errorCount < 1) return;
   const QString text = tr("%1 Photos Exported.\n\n").arg(job->fileNumber - 1) +
                        tr("There were %1 errors. Press the Show Log button to see the errors.").arg(job->errorCount);
-  MavrelMessageBox box(QMessageBox::Warning, tr("Export Report"), text, QMessageBox::NoButton, KLMainWindow::sInstance);
+  MavrelMessageBox box(QMessageBox::Warning, tr("Export Report"), text, QMessageBox::NoButton, KLAppWindow::dialogParent());
   box.addButton(tr("Close"), QMessageBox::AcceptRole);
   QPushButton* showLog = box.addButton(tr("Show Log"), QMessageBox::RejectRole);
   box.exec();
@@ -272,7 +273,7 @@ void KLBatchMgr::signalBatchComplete(bool canceled) {
     // in front: any other document may hold the user's unsaved work.
     if (mCloseDocAtEnd && mOpenedDoc && documents->current() == mOpenedDoc) {
       mOpenedDoc->SetDirty(0);
-      if (KLMainWindow::sInstance) KLMainWindow::sInstance->DoClose();
+      if (KLDocWindow* window = documents->window()) window->DoClose();
       else documents->close(kKLCloseWithoutSaving);
     }
     releaseCurJob();

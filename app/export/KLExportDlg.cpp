@@ -10,10 +10,10 @@
 #include "KLExportPresetStepPane.h"
 #include "KLExportResize.h"
 #include "KLExportWatermark.h"
-#include "KLMainWindow.h"
 #include "KLPlugin.h"
 #include "KLPluginMgr.h"
 
+#include <HBX/HBXHost.h>
 #include <HBX/HBXPluginInfo.h>
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRImage.h>
@@ -79,7 +79,7 @@ KLExportDlg::KLExportDlg(QWidget* parent, KLPluginMgr* pluginMgr)
 
   addOptionPanes();
 
-  mMainWindow = qobject_cast<KLMainWindow*>(parent);
+  if (dynamic_cast<HBXHost*>(parent) != nullptr) mMainWindow = parent;
   if (parent) parent->installEventFilter(this);
 
   mPreviewService = ZRPreviewSvc::sharedInstanceAddRef();
@@ -516,7 +516,7 @@ void KLExportDlg::showEvent(QShowEvent* event) {
   const QPoint g = window->mapToGlobal(QPoint(0, 0));
   const int W = window->width(), H = window->height();
   int w = width();
-  if (mMainWindow) w = std::max(w, int(mMainWindow->getVisibleRightSideWidth()));
+  if (auto* host = dynamic_cast<HBXHost*>(mMainWindow.data())) w = std::max(w, int(host->getVisibleRightSideWidth()));
   move(g.x() + W - w, g.y());
   resize(w, H);
   auto* slide = new QPropertyAnimation(this, "geometry", this);

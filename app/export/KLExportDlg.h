@@ -54,7 +54,6 @@ class KLExportEffectsPane;
 class KLExportEnhancePane;
 class KLExportResize;
 class KLExportWatermark;
-class KLMainWindow;
 class KLPluginMgr;
 class MavrelMenu;
 class MavrelPane;
@@ -288,7 +287,7 @@ class KLExportDlg : public QDialog, public IPreviewSvcListener {
   MavrelPane* mStepFrames[8] = {};              // the resize and watermark frames by id
 
   KLPluginMgr* mPluginMgr;  // borrowed
-  QPointer<KLMainWindow> mMainWindow;
+  QPointer<QWidget> mMainWindow;  // the parent when it is the modules' host
   __ZRProgress* mProgress = nullptr;  // retained
   ZRPreviewSvc* mPreviewService = nullptr;  // retained
   int32_t mPreviewClientID = -1;

@@ -4,17 +4,18 @@
 #include "KLExportResize.h"
 #include "KLExportWatermark.h"
 
+#include "KLAppWindow.h"
 #include "KLBatchEntry.h"
 #include "KLBatchFileLoader.h"
 #include "KLBatchJob.h"
 #include "KLDoc.h"
 #include "KLDocMgr.h"
 #include "KLHostConfig.h"
-#include "KLMainWindow.h"
 #include "KLPhotoBuilder.h"
 #include "PCStackCtrlr.h"
 #include "PCStackSettings.h"
 
+#include <HBX/HBXHost.h>
 #include <HBX/HBXPluginInterface.h>
 #include <ZRCore/ZRHeld.h>
 #include <ZRCore/CBaseProductConstants.h>
@@ -281,7 +282,7 @@ int32_t KLExportDlg::createImageFromFile(const ZRQtPath& path, HBXPluginInterfac
   ZRHeld<__ZRImage, ZRImageRelease> picture;
   int32_t result = 0;
   if (module) {
-    KLMainWindow* window = KLMainWindow::sInstance;
+    HBXHost* window = KLAppWindow::installedHost();
     KLDoc* current = KLDocMgr::sharedInstance()->current();
     const ZRPreviewDisplayMode displayMode = window ? window->displayMode() : 0;
     const ZRPreviewContentMode maskMode = current ? current->maskMode(kZRPreviewFacetSingle) : 0;

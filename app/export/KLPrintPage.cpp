@@ -1,12 +1,13 @@
 #include "KLPrintPage.h"
 
+#include "KLAppWindow.h"
 #include "KLDoc.h"
 #include "KLDocMgr.h"
-#include "KLMainWindow.h"
 #include "KLOpenInfo.h"
 #include "KLPrintPagePreviewThread.h"
 #include "KLPrintPlacement.h"
 
+#include <HBX/HBXHost.h>
 #include <HBX/HBXPluginInterface.h>
 #include <ZRCore/ZRHeld.h>
 #include <ZRCore/ZRColorProfile.h>
@@ -36,7 +37,7 @@ int32_t logged(int32_t result) {
 class ModuleModeSwitch {
  public:
   ModuleModeSwitch() {
-    mWindow = KLMainWindow::sInstance;
+    mWindow = KLAppWindow::installedHost();
     if (mWindow != nullptr) {
       mDisplayMode = mWindow->displayMode();
       mWindow->setDisplayMode(kZRPreviewDisplaySingle, true);
@@ -59,7 +60,7 @@ class ModuleModeSwitch {
   ModuleModeSwitch& operator=(const ModuleModeSwitch&) = delete;
 
  private:
-  KLMainWindow* mWindow = nullptr;
+  HBXHost* mWindow = nullptr;
   ZRPreviewDisplayMode mDisplayMode = kZRPreviewDisplaySingle;
   KLDoc* mDoc = nullptr;
   ZRPreviewContentMode mMaskMode = kZRPreviewContentNormal;
@@ -169,7 +170,7 @@ int32_t KLPrintPage::preview(QSize box, __ZRImage** out, ZRRect* outRect, __ZRPr
   if (progress != nullptr || mPluginSource != nullptr || QThread::currentThread() != QCoreApplication::instance()->thread())
     return previewImpl(box, out, outRect, progress);
   KLPrintPagePreviewThread worker(*this);
-  return worker.load(box, out, outRect, KLMainWindow::sInstance);
+  return worker.load(box, out, outRect, KLAppWindow::dialogParent());
 }
 
 int32_t KLPrintPage::previewImpl(QSize box, __ZRImage** out, ZRRect* outRect, __ZRProgress* progress) {

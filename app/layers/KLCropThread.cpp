@@ -1,8 +1,8 @@
 #include "KLCropThread.h"
 
+#include "KLAppWindow.h"
 #include "KLDoc.h"
 #include "KLLayer.h"
-#include "KLMainWindow.h"
 #include "LayerUndoObject.h"
 #include "ZRRenderer.h"
 
@@ -59,7 +59,7 @@ int32_t KLCropThread::apply(QList<int>& done) {
   QCoreApplication* app = QCoreApplication::instance();
   MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
   const bool onMainThread = app != nullptr && QThread::currentThread() == app->thread();
-  if (onMainThread && progress->beginProgress(KLMainWindow::sInstance, nullptr, kMavrelProgressTypeStages) == 0) {
+  if (onMainThread && progress->beginProgress(KLAppWindow::dialogParent(), nullptr, kMavrelProgressTypeStages) == 0) {
     progress->setTitle(title());
     progress->setCancelEnabled(false);
     start(QThread::HighPriority);

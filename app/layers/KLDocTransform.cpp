@@ -1,8 +1,8 @@
 #include "KLDocTransform.h"
 
+#include "KLAppWindow.h"
 #include "KLDoc.h"
 #include "KLLayer.h"
-#include "KLMainWindow.h"
 
 #include <ZRWidgets/MavrelProgressMgr.h>
 
@@ -55,7 +55,7 @@ int32_t KLDocTransform::apply() {
   const bool onMainThread = app != nullptr && QThread::currentThread() == app->thread();
   mRanOnWorker = false;
   if (onMainThread && !progress->progressRunning() &&
-      progress->beginProgress(KLMainWindow::sInstance, nullptr, kMavrelProgressTypeStages) == 0) {
+      progress->beginProgress(KLAppWindow::dialogParent(), nullptr, kMavrelProgressTypeStages) == 0) {
     progress->setCancelEnabled(false);
     progress->setTitle(mDoc->displayName());
     mRanOnWorker = true;

@@ -1,12 +1,14 @@
 #include "KLLayersController.h"
 
+#include "KLAppWindow.h"
 #include "KLDoc.h"
+#include "KLDocMgr.h"
+#include "KLDocWindow.h"
 #include "KLEmitter.h"
 #include "KLLayer.h"
 #include "KLLayersEmitter.h"
 #include "KLLayersPane.h"
 #include "KLLayersPlugin.h"
-#include "KLMainWindow.h"
 #include "KLMaskBugToolCtrlr.h"
 #include "KLQuickMaskToolCtrlr.h"
 #include "KLSettings.h"
@@ -624,15 +626,16 @@ void KLLayersController::trackFeatureOncePerSession(CFStringRef feature) {
   trackFeature(feature);
 }
 
-void KLLayersController::testAutoUpdateUI() { ZRAutoUpdateTestUI(QStringLiteral("all"), KLMainWindow::sInstance); }
+void KLLayersController::testAutoUpdateUI() { ZRAutoUpdateTestUI(QStringLiteral("all"), KLAppWindow::dialogParent()); }
 
-void KLLayersController::testCrashReportUI() { ZRCrashReportTestUI(KLMainWindow::sInstance); }
+void KLLayersController::testCrashReportUI() { ZRCrashReportTestUI(KLAppWindow::dialogParent()); }
 
 void KLLayersController::testZRWidgetsUI() {
-  MavrelKestinBrushHelpDialog dialog(KLMainWindow::sInstance);
+  MavrelKestinBrushHelpDialog dialog(KLAppWindow::dialogParent());
   dialog.exec();
 }
 
 void KLLayersController::testOpenGLErrorUI() {
-  if (KLMainWindow::sInstance != nullptr) KLMainWindow::sInstance->showDocOpenedErrorDialog(QStringLiteral("Test Photo"), 1018);
+  if (KLDocWindow* window = KLDocMgr::sharedInstance()->window())
+    window->showDocOpenedErrorDialog(QStringLiteral("Test Photo"), 1018);
 }

@@ -3,6 +3,7 @@
 #include "KLDoc.h"
 #include "KLDocEditOptions.h"
 #include "KLDocMgr.h"
+#include "KLDocWindow.h"
 #include "KLEmitter.h"
 #include "KLLayer.h"
 #include "KLLayersController.h"
@@ -10,7 +11,6 @@
 #include "KLLayersPlugin.h"
 #include "KLLayersTreeModel.h"
 #include "KLLayersTreeView.h"
-#include "KLMainWindow.h"
 #include "KLSettings.h"
 #include "LayerUndoObject.h"
 
@@ -344,14 +344,15 @@ void KLLayersPane::OnCopyLayerSlot() {
 }
 
 void KLLayersPane::OnPasteLayerSlot() {
-  if (mCopiedLayer == nullptr || KLMainWindow::sInstance == nullptr) return;
+  KLDocWindow* window = KLDocMgr::sharedInstance()->window();
+  if (mCopiedLayer == nullptr || window == nullptr) return;
   // Each paste gets a copy of its own: the pasted layer is edited in the document while
   // the copy stays for the next paste.
   __ZRDoc* copy = nullptr;
   if (ZRDocCreateCopy(mCopiedLayer, &copy) != 0 || copy == nullptr) return;
   auto* options = new KLDocEditOptions();
   options->mAction = kKLDocEditAsLayer;
-  KLMainWindow::sInstance->handleDocOpened(copy, true, *options, kHBXPreviewerOld, false);
+  window->handleDocOpened(copy, true, *options, kHBXPreviewerOld, false);
   options->Release();
   ZRDocRelease(copy);
 }

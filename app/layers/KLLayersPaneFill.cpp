@@ -3,11 +3,11 @@
 // document is as it was before.
 #include "KLLayersPane.h"
 
+#include "KLAppWindow.h"
 #include "KLDoc.h"
 #include "KLLayer.h"
-#include "KLMainWindow.h"
-#include "KLNewFillLayerDialog.h"
 #include "KLLayersPaneUi.h"
+#include "KLNewFillLayerDialog.h"
 #include "KLSettings.h"
 
 #include <ZRCore/ZRImage.h>
@@ -50,7 +50,7 @@ void KLLayersPane::onNewColorFillLayer() {
   if (created == 0) {
     KLSettings* settings = KLSettings::sharedInstance();
     KLNewFillLayerDialog dialog(doc, row, settings->fillLayerBlendMode(), settings->fillLayerOpacity(),
-                                KLMainWindow::sInstance);
+                                KLAppWindow::dialogParent());
     if (runFillDialog(mForm.get(), dialog) == QDialog::Accepted) {
       doc->fillLayer(row);
     } else if (KLLayer* layer = doc->GetLayer(row)) {
@@ -72,7 +72,7 @@ void KLLayersPane::onEditColorFillLayer() {
   const int opacity = doc->GetLayerOpacity(row);
   const int32_t id = layer->GetLayerID();
   ZROrientation orientation = doc->getLayerOrientation(id);
-  KLNewFillLayerDialog dialog(doc, row, mode, opacity, KLMainWindow::sInstance);
+  KLNewFillLayerDialog dialog(doc, row, mode, opacity, KLAppWindow::dialogParent());
   if (runFillDialog(mForm.get(), dialog) == QDialog::Accepted) {
     // The command keeps the values from before the dialog for its undo.
     doc->editFillLayer(row, before, mode, opacity);

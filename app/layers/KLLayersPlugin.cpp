@@ -5,15 +5,15 @@
 #include "KLBrowseMetadataDelegate.h"
 #include "KLCOBPreviewListener.h"
 #include "KLDoc.h"
-#include "KLFileOpServiceDelegateShared.h"
 #include "KLDocMgr.h"
+#include "KLDocWindow.h"
 #include "KLEmitter.h"
+#include "KLFileOpServiceDelegateShared.h"
 #include "KLLayer.h"
 #include "KLLayersController.h"
 #include "KLLayersEmitter.h"
 #include "KLLayersPane.h"
 #include "KLLayersTreeView.h"
-#include "KLMainWindow.h"
 #include "KLSettings.h"
 
 #include <HBX/HBXCropToolCtrlr.h>
@@ -276,7 +276,8 @@ void KLLayersPlugin::onTargetDocChanged(KLDoc* doc) {
 
 void KLLayersPlugin::updateInfoPane() {
   auto* doc = host() != nullptr ? dynamic_cast<KLDoc*>(host()->targetDoc()) : nullptr;
-  KLMainWindow* window = KLMainWindow::sInstance;
+  // The host that shows documents in tabs has their navigators.
+  auto* window = dynamic_cast<KLDocWindow*>(host());
   if (doc == nullptr || window == nullptr || window->tabIndexOfDoc(doc) < 0) return;
   window->reloadNavigatorInfo(doc);
 }

@@ -1,9 +1,9 @@
 #include "SmartItemCommands.h"
 
+#include "KLAppWindow.h"
 #include "KLDoc.h"
 #include "KLLayer.h"
 #include "KLLayerSmartItem.h"
-#include "KLMainWindow.h"
 #include "KLSmartItemCompositor.h"
 
 #include <ZRCore/ZRErrors.h>
@@ -134,7 +134,7 @@ void EditSmartItemCmd::updateSmartItem(__ZRLayerSmartItem* state, const char* wh
   ZRLayerSmartItemSetVisible(native, ZRLayerSmartItemGetVisible(state));
   item->initialize(native);
   auto* compositor = new KLSmartItemCompositor();
-  compositor->initialize(KLMainWindow::sInstance, mDoc, mLayerIndex, kKLCompositeResetToSmartImage);
+  compositor->initialize(KLAppWindow::dialogParent(), mDoc, mLayerIndex, kKLCompositeResetToSmartImage);
   compositor->compositeAll();
   compositor->deleteLater();
   mDoc->refresh(4);

@@ -1,12 +1,12 @@
 #include "KLAssetMgrDlg.h"
 
+#include "KLAppWindow.h"
 #include "KLAssetImportJob.h"
 #include "KLAssetItemModel.h"
 #include "KLAssetModel.h"
 #include "KLChooseCategoryDlg.h"
 #include "KLHostConfig.h"
 #include "KLItemViewDelegate.h"
-#include "KLMainWindow.h"
 #include "KLPluginMgr.h"
 #include "KLTreeView.h"
 #include "KLUtils.h"
@@ -15,6 +15,7 @@
 #include <HBX/HBXAssetCategory.h>
 #include <HBX/HBXAssetItem.h>
 #include <HBX/HBXAssetNames.h>
+#include <HBX/HBXHost.h>
 #include <HBX/HBXPluginInfo.h>
 
 #include <ZRCore/CBaseTaskQueue.h>
@@ -52,7 +53,7 @@ __ZRProduct* productNamed(const QString& name) {
 }
 
 void track(CFStringRef feature) {
-  if (KLMainWindow::sInstance) KLMainWindow::sInstance->trackFeature(feature);
+  if (HBXHost* host = KLAppWindow::installedHost()) host->trackFeature(feature);
 }
 
 QToolButton* textButton(QWidget* parent, const char* name) {

@@ -5,11 +5,11 @@
 #include "BRAlbumsPane.h"
 #include "BRController.h"
 #include "BRPlugin.h"
+#include "KLAppWindow.h"
 #include "KLBatchMgr.h"
 #include "KLBatchParams.h"
 #include "KLDocMgr.h"
 #include "KLHostConfig.h"
-#include "KLMainWindow.h"
 #include "KLOpenInfo.h"
 #include "KLPluginMgr.h"
 #include "KLPluginWizard.h"
@@ -31,10 +31,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QWidget>
 
 namespace {
 
-QWidget* window() { return KLMainWindow::sInstance; }
+QWidget* window() { return KLAppWindow::dialogParent(); }
 
 QString productName() { return KLHostConfig::sharedInstance()->productName(); }
 
@@ -76,20 +77,21 @@ void KLConduitAppEnv::cancelCurrentModule() {
 void KLConduitAppEnv::clearModuleEvents() { KLPluginMgr::sharedInstance()->clearPluginEvents(); }
 
 void KLConduitAppEnv::bringMainWindowToFront() {
-  if (KLMainWindow::sInstance != nullptr) KLMainWindow::sInstance->bringToFront();
+  if (KLAppWindow* window = KLAppWindow::installed()) window->bringToFront();
 }
 
 void KLConduitAppEnv::activateMainWindow() {
-  if (KLMainWindow::sInstance != nullptr) KLMainWindow::sInstance->activateWindow();
+  if (QWidget* widget = window()) widget->activateWindow();
 }
 
 bool KLConduitAppEnv::launchFinished() {
-  return KLMainWindow::sInstance != nullptr && KLMainWindow::sInstance->launchFinished();
+  KLAppWindow* window = KLAppWindow::installed();
+  return window != nullptr && window->launchFinished();
 }
 
 void KLConduitAppEnv::quit() {
   // Through the close path, which refuses while work runs and writes the settings.
-  if (KLMainWindow::sInstance != nullptr) KLMainWindow::sInstance->close();
+  if (QWidget* widget = window()) widget->close();
 }
 
 void KLConduitAppEnv::warn(const QString& title, const QString& text) { MavrelMessageBox::warning(window(), title, text); }

@@ -1,7 +1,7 @@
 #include "KLDefaultPresets.h"
 
+#include "KLAppWindow.h"
 #include "KLErrorLog.h"
-#include "KLMainWindow.h"
 #include "KLSettings.h"
 
 #include <ZRCore/CUnZipArchive.h>
@@ -106,7 +106,7 @@ int32_t KLDefaultPresets::update() {
 
 int32_t KLDefaultPresets::install() {
   MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
-  progress->beginProgress(KLMainWindow::sInstance, nullptr, kMavrelProgressTypeStages);
+  progress->beginProgress(KLAppWindow::dialogParent(), nullptr, kMavrelProgressTypeStages);
   progress->setTitle(tr("Install Presets"));
   progress->setCancelEnabled(false);
   start();

@@ -1,6 +1,7 @@
 #include "KLExternalEditorMgr.h"
 
 #include "BREmbedMetaData.h"
+#include "KLAppWindow.h"
 #include "KLDesktopEntry.h"
 #include "KLDoc.h"
 #include "KLDocMgr.h"
@@ -10,7 +11,6 @@
 #include "KLFileOpService.h"
 #include "KLFileUtils.h"
 #include "KLHostConfig.h"
-#include "KLMainWindow.h"
 #include "KLOpenInfo.h"
 #include "KLSendToExternalAppDlg.h"
 #include "KLSettings.h"
@@ -33,7 +33,7 @@
 
 namespace {
 
-QWidget* window() { return KLMainWindow::sInstance; }
+QWidget* window() { return KLAppWindow::dialogParent(); }
 
 // Desktop entries may sit in vendor folders below an application folder.
 constexpr int kMaxSearchDepth = 3;

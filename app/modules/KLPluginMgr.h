@@ -56,7 +56,7 @@ struct KLBatchDoc {
 };
 
 class MavrelVToolbar;
-class KLMainWindow;
+class KLModuleWindow;
 class QSignalMapper;
 class QTimer;
 class QWidget;
@@ -202,8 +202,8 @@ class KLPluginMgr : public QObject, public KLDocModules {
 
   // ---- Switching --------------------------------------------------------------------------
   // The window the modules run in (borrowed; may be null in tests of the registry).
-  void setMainWindow(KLMainWindow* window) { mWindow = window; }
-  KLMainWindow* mainWindow() const { return mWindow; }
+  void setMainWindow(KLModuleWindow* window) { mWindow = window; }
+  KLModuleWindow* mainWindow() const { return mWindow; }
   // The general request: true when the switch was started.
   bool switchToPluginID(KLPluginSwitchInfo& request);
   // The host module of the settings.
@@ -318,7 +318,7 @@ class KLPluginMgr : public QObject, public KLDocModules {
   int mTransactionChanges = 0;
 
   // Switch state.
-  KLMainWindow* mWindow = nullptr;   // borrowed
+  KLModuleWindow* mWindow = nullptr;   // borrowed
   KLPlugin* mCurrent = nullptr;      // lent from mPlugins
   KLPlugin* mPrevious = nullptr;     // lent from mPlugins
   QString mCurrentPersonality;

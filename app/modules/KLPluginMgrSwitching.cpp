@@ -4,13 +4,14 @@
 
 #include "KLConduitMgr.h"
 #include "KLHostConfig.h"
-#include "KLMainWindow.h"
+#include "KLModuleWindow.h"
 #include "KLOpenFilesInLayersDlg.h"
 #include "KLOpenInfo.h"
 #include "KLSettings.h"
 #include "KLUtils.h"
 
 #include <HBX/HBXDocContext.h>
+#include <HBX/HBXHost.h>
 #include <HBX/HBXPluginInterface.h>
 #include <HBX/HBXPluginTransaction.h>
 #include <HBX/HBXPreset.h>
@@ -26,6 +27,7 @@
 
 #include <QFileInfo>
 #include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 #include <memory>
@@ -164,7 +166,7 @@ bool KLPluginMgr::switchToPluginID(KLPluginSwitchInfo& request) {
   // Documents left open in layers stay open behind browse; the user is told and may stay.
   if (KLSettings::sharedInstance()->mWarnOpenFilesInLayers != 0 && isLayers(mCurrent) && isBrowse(target) &&
       mDocs != nullptr && mDocs->openDocumentCount() > 0 &&
-      !(mOpenFilesQuestion ? mOpenFilesQuestion() : KLOpenFilesInLayersDlg(mWindow).run())) {
+      !(mOpenFilesQuestion ? mOpenFilesQuestion() : KLOpenFilesInLayersDlg(KLAppWindow::widgetOf(mWindow)).run())) {
     updateModuleButtonCheckState();
     return false;
   }
@@ -177,7 +179,7 @@ bool KLPluginMgr::switchToPluginID(KLPluginSwitchInfo& request) {
   if (!files.isEmpty()) {
     const QStringList onlyFiles = KLUtils::getFilesInList(files);
     if (onlyFiles.size() != files.size()) {
-      MavrelMessageBox::warning(mWindow, tr("Warning: Subdirectories Not Processed"),
+      MavrelMessageBox::warning(KLAppWindow::widgetOf(mWindow), tr("Warning: Subdirectories Not Processed"),
                                 tr("Your selection contains a folder. The folder and its contents will not be used. If "
                                    "you would like to use the contents of a folder, open the folder and select the "
                                    "photos inside."));
@@ -233,7 +235,7 @@ bool KLPluginMgr::openFilesForSwitch(KLPluginSwitchInfo& request, KLPlugin* targ
       if (!mDocs->isOpen(file)) continue;
       QString name = target->info().name;
       if (name.isEmpty()) name = pluginNameForID(request.personalityID);
-      MavrelMessageBox::warning(mWindow, tr("Warning: File already open in Layers"),
+      MavrelMessageBox::warning(KLAppWindow::widgetOf(mWindow), tr("Warning: File already open in Layers"),
                                 tr("The photo %1 is already open in Layers. Please close it before continuing, or "
                                    "access %2 while in Layers.")
                                     .arg(QFileInfo(file).fileName(), name));
@@ -268,7 +270,7 @@ QString KLPluginMgr::environmentOf(const KLPluginSwitchInfo& request) {
 int32_t KLPluginMgr::switchToPlugin(KLPluginSwitchInfo& request) {
   KLPlugin* target = request.plugin;
   if (target != nullptr) {
-    if (mWindow != nullptr) mWindow->setShowPreviewEnabled(true);
+    if (mWindow != nullptr) mWindow->host()->setShowPreviewEnabled(true);
     const KLLayerEditInfo asked = request.layerEdit;
     updateSwitchInfoForReedit(request);
     if (asked.isValid() && mDocs != nullptr) {
@@ -287,7 +289,7 @@ int32_t KLPluginMgr::switchToPlugin(KLPluginSwitchInfo& request) {
                              tr("The results from editing steps that occurred after the current one will be hidden "
                                 "while you adjust this one. When you apply your changes the later steps will appear "
                                 "again."),
-                             MavrelMessageBox::Ok, mWindow, true);
+                             MavrelMessageBox::Ok, KLAppWindow::widgetOf(mWindow), true);
         box.exec();
         if (box.isDontShowMeThisAgainChecked()) settings->setShowLaterResultsAreHidden(false);
       }
@@ -299,7 +301,7 @@ int32_t KLPluginMgr::switchToPlugin(KLPluginSwitchInfo& request) {
       if (loaded != 0) {
         MavrelMessageBox box(QString(), tr("Cannot Edit Smart Photo"),
                              tr("The Smart Photo cannot be edited. It may be damaged or from an unsupported version."),
-                             MavrelMessageBox::Ok, mWindow);
+                             MavrelMessageBox::Ok, KLAppWindow::widgetOf(mWindow));
         box.exec();
         return loaded;
       }
@@ -423,7 +425,7 @@ void KLPluginMgr::exitPlugin2(HBXExitMode mode, SwitchPluginMode switchMode, boo
     const bool changes = mTransaction != nullptr && mTransactionChanges > 0;
     const auto buttons = changes ? MavrelMessageBox::Save | MavrelMessageBox::Discard | MavrelMessageBox::Cancel
                                  : MavrelMessageBox::Ok | MavrelMessageBox::Cancel;
-    const auto answer = MavrelMessageBox::question(mWindow, KLHostConfig::sharedInstance()->productName(),
+    const auto answer = MavrelMessageBox::question(KLAppWindow::widgetOf(mWindow), KLHostConfig::sharedInstance()->productName(),
                                                    tr("Are you sure you want to cancel editing?\n\nAny work will be lost."),
                                                    buttons, MavrelMessageBox::Cancel);
     if (answer == MavrelMessageBox::Cancel) return;
@@ -601,7 +603,7 @@ void KLPluginMgr::activatePlugin(KLPluginSwitchInfo& request) {
   updateModuleButtonCheckState();
   // The photo is shown in the previewer the module draws into before the module starts.
   setupPreviewer();
-  if (mWindow != nullptr) mWindow->setDisplayMode(kDisplayModeSingle, false);
+  if (mWindow != nullptr) mWindow->host()->setDisplayMode(kDisplayModeSingle, false);
   if (mDocs != nullptr && doc.exists) mDocs->setCurrentMaskMode(kContentModeComposite);
   activatePlugin2(request);
   if (mWindow != nullptr) mWindow->setApplyButtonsEnabled(true);
@@ -709,8 +711,8 @@ void KLPluginMgr::activatePlugin2(KLPluginSwitchInfo& request) {
     run.layeredEditUi = true;
   }
   if (mWindow != nullptr) {
-    mWindow->validateToolWell();
-    mWindow->update();
+    mWindow->host()->validateToolWell();
+    mWindow->widget()->update();
   }
   if (!request.personalityID.isEmpty()) run.personalityID = request.personalityID;
 
@@ -744,14 +746,14 @@ void KLPluginMgr::activatePlugin2(KLPluginSwitchInfo& request) {
     run.lastView = view;
   }
   mFilmstripViewAllowed = allowed;
-  if (mWindow != nullptr) mWindow->setViewByIndex(view, allowed);
+  if (mWindow != nullptr) mWindow->host()->setViewByIndex(view, allowed);
 
   const int32_t result = module->instance()->activate(run);
   if (result != 0) ZRLogUTF8("KLPluginMgr: %s did not activate (%d)\n", info.pluginID.toUtf8().constData(), result);
   if (mWindow != nullptr) {
     mWindow->setModuleFrameVisible(module->visibleModuleSelector());
     if (module->isLayers() || module->isResize())
-      QTimer::singleShot(0, mWindow, &KLMainWindow::showHiddenPreviewsSlot);
+      QTimer::singleShot(0, mWindow->widget(), [window = mWindow] { window->showHiddenPreviewsSlot(); });
   }
 }
 

@@ -1,6 +1,6 @@
 #include "KLPluginWizard.h"
 
-#include "KLMainWindow.h"
+#include "KLModuleWindow.h"
 #include "KLOpenInfo.h"
 #include "KLPluginMgr.h"
 #include "KLSettings.h"
@@ -41,7 +41,7 @@ void KLPluginWizard::setPreset(HBXPreset* preset) {
 void KLPluginWizard::setRunningFlag(bool running) {
   mRunning = running;
   // The main window refuses to close while the wizard runs.
-  if (KLMainWindow* window = manager()->mainWindow()) window->setModuleWizardRunning(running);
+  if (KLModuleWindow* window = manager()->mainWindow()) window->setModuleWizardRunning(running);
 }
 
 void KLPluginWizard::start(const QStringList& files, const QString& moduleID, const QString& personality,

@@ -1,8 +1,8 @@
 #include "KLPresetPkgMgr.h"
 
+#include "KLAppWindow.h"
 #include "KLAssetMgr.h"
 #include "KLErrorLog.h"
-#include "KLMainWindow.h"
 #include "KLPresetPkgEntry.h"
 #include "KLPresetPkgReader.h"
 #include "KLUtils.h"
@@ -498,7 +498,7 @@ int32_t KLPresetPkgMgr::installRawPresets() {
 bool KLPresetPkgMgr::askToInstallPackage(const QString& name) {
   const bool visible = mProgress && mProgress->isVisible();
   if (visible) mProgress->hide();
-  const bool yes = MavrelMessageBox::question(KLMainWindow::sInstance, tr("Install Preset Package"),
+  const bool yes = MavrelMessageBox::question(KLAppWindow::dialogParent(), tr("Install Preset Package"),
                                               tr("This will install the \"%1\" preset package.  Do you want to continue?")
                                                   .arg(name),
                                               MavrelMessageBox::Yes | MavrelMessageBox::No,
@@ -515,7 +515,7 @@ void KLPresetPkgMgr::packageInstallReport(const QString& name) {
   if (result.errors > 0) {
     text += tr("There were %1 errors. Press the Show Log button to see the errors.").arg(result.errors);
     MavrelMessageBox box(QMessageBox::Warning, tr("Install Preset Package"), text, MavrelMessageBox::NoButton,
-                         KLMainWindow::sInstance);
+                         KLAppWindow::dialogParent());
     box.addButton(tr("Close"), QMessageBox::AcceptRole);
     QPushButton* showLog = box.addButton(tr("Show Log"), QMessageBox::RejectRole);
     box.exec();
@@ -523,7 +523,7 @@ void KLPresetPkgMgr::packageInstallReport(const QString& name) {
   } else {
     text += tr("There were no errors.");
     MavrelMessageBox box(QMessageBox::Question, tr("Install Preset Package"), text, MavrelMessageBox::NoButton,
-                         KLMainWindow::sInstance);
+                         KLAppWindow::dialogParent());
     box.addButton(tr("Close"), QMessageBox::AcceptRole);
     box.exec();
   }
@@ -534,7 +534,7 @@ void KLPresetPkgMgr::beginProgress() {
   mStarted = clock();
   mLastEvents = mStarted;
   mShown = false;
-  mProgress = new MavrelProgress(KLMainWindow::sInstance);
+  mProgress = new MavrelProgress(KLAppWindow::dialogParent());
   mProgress->setWindowTitle(tr("Installing Preset Package"));
   mProgress->setStageValue(0, 0);
   mProgress->setShowCancelButton(false);

@@ -1,6 +1,6 @@
 #include "KLProxyDoc.h"
 
-#include "KLMainWindow.h"
+#include "KLAppWindow.h"
 #include "KLSettings.h"
 
 #include <ProxyProtocol/CProxyPluginAPI.h>
@@ -52,7 +52,7 @@ int32_t KLProxyDoc::getDocCopy(__ZRDoc*& doc) {
   if (progress->progressRunning()) {
     mResult = runWithProgress(nullptr);
   } else {
-    mResult = progress->beginProgress(KLMainWindow::sInstance, nullptr);
+    mResult = progress->beginProgress(KLAppWindow::dialogParent(), nullptr);
     if (mResult == 0) {
       progress->setCancelEnabled(false);
       progress->setTitle(tr("Progress"));

@@ -5,7 +5,7 @@
 #include "KLDoc.h"
 #include "KLDocMgr.h"
 #include "KLHostConfig.h"
-#include "KLMainWindow.h"
+#include "KLModuleWindow.h"
 #include "KLPlugin.h"
 #include "KLPluginMgr.h"
 #include "KLProxyDoc.h"
@@ -29,6 +29,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
+#include <QWidget>
 
 namespace {
 
@@ -190,11 +191,11 @@ void KLProxyMgr::runPluginSlot() {
     runCompleted(nullptr, kHBXExitModeCancel);
     KLBatchParams params;
     params.hostRun = true;
-    KLBatchMgr::sharedInstance()->run(params, mWindow);
+    KLBatchMgr::sharedInstance()->run(params, KLAppWindow::widgetOf(mWindow));
     return;
   }
   if (loadDoc() != 0) {
-    MavrelMessageBox box(mWindow);
+    MavrelMessageBox box(KLAppWindow::widgetOf(mWindow));
     box.setIcon(QMessageBox::Warning);
     box.setWindowTitle(KLHostConfig::sharedInstance()->productName());
     box.setText(tr("The document failed to load."));
@@ -205,7 +206,7 @@ void KLProxyMgr::runPluginSlot() {
     quitApplication();
     return;
   }
-  if (mWindow != nullptr) mWindow->repaint();
+  if (mWindow != nullptr) mWindow->widget()->repaint();
   if (mCancelPending) {
     abandonRun();
     return;
@@ -344,7 +345,7 @@ void KLProxyMgr::applyChangesTimerSlot() {
   if (mRecord == nullptr) return;
   KLDoc* doc = KLDocMgr::sharedInstance()->current();
   if (mWindow != nullptr) mWindow->bringToFront();
-  MavrelMessageBox box(mWindow);
+  MavrelMessageBox box(KLAppWindow::widgetOf(mWindow));
   box.setIcon(QMessageBox::Question);
   box.setWindowTitle(KLHostConfig::sharedInstance()->productName());
   box.setText(tr("Do you want to save changes you made in the document \"%1\"?")

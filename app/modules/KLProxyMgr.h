@@ -39,7 +39,7 @@
 class CProxyPluginAPI;
 class CRunInfo;
 class HBXPreset;
-class KLMainWindow;
+class KLModuleWindow;
 class KLPlugin;
 class KLPluginMgr;
 
@@ -59,7 +59,7 @@ class KLProxyMgr : public QObject, public KLPluginProxySession {
 
   // The window the run's document opens in (borrowed; may be null). The main window sets
   // itself; its proxy-run flag follows the run record.
-  void setMainWindow(KLMainWindow* window) { mWindow = window; }
+  void setMainWindow(KLModuleWindow* window) { mWindow = window; }
   // The module manager of the runs (borrowed); the shared one when none is set.
   void setPluginMgr(KLPluginMgr* manager) { mPluginMgr = manager; }
   KLPluginMgr* pluginMgr() const;
@@ -125,7 +125,7 @@ class KLProxyMgr : public QObject, public KLPluginProxySession {
   int32_t mLayerAbove = -1;
   int32_t mHostTargetLayer = -1;
   int32_t mLocalTargetLayer = -1;
-  KLMainWindow* mWindow = nullptr;  // borrowed
+  KLModuleWindow* mWindow = nullptr;  // borrowed
   KLPluginMgr* mPluginMgr = nullptr;  // borrowed
   std::function<void()> mQuit;
 };

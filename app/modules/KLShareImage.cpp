@@ -1,14 +1,15 @@
 #include "KLShareImage.h"
 
+#include "KLAppWindow.h"
 #include "KLBatchMainThread.h"
 #include "KLDoc.h"
 #include "KLDocMgr.h"
 #include "KLErrorLog.h"
-#include "KLMainWindow.h"
 #include "KLPhotoBuilder.h"
 #include "KLShareJob.h"
 #include "KLUtils.h"
 
+#include <HBX/HBXHost.h>
 #include <HBX/HBXPluginInterface.h>
 
 #include <ZRCore/ZRErrors.h>
@@ -233,7 +234,7 @@ bool KLShareImage::renderModule(__ZRImage*& image, __ZRColorProfile*& profile, K
   int32_t result = 0;
   // The view modes, the current document and the module are the main thread's.
   KLBatchMainThread::call([&] {
-    KLMainWindow* window = KLMainWindow::sInstance;
+    HBXHost* window = KLAppWindow::installedHost();
     current = KLDocMgr::sharedInstance()->current();
     if (current != nullptr) {
       current->AddRef();

@@ -1,7 +1,7 @@
 #include "KLShareJob.h"
 
 #include "KLEmitter.h"
-#include "KLMainWindow.h"
+#include "KLModuleWindow.h"
 #include "KLShareImage.h"
 
 #include <HBX/HBXShareManager.h>
@@ -69,12 +69,11 @@ void KLShareJob::startShare(HBXShareService* service) {
 
 void KLShareJob::processImages() {
   if (isRunning() || mDone.load()) return;  // a job renders once
-  if (KLMainWindow* window = KLMainWindow::sInstance) window->createShareJobActiveContent(this);
+  if (KLModuleWindow* window = KLModuleWindow::installedModuleWindow()) window->createShareJobActiveContent(this);
   if (mTasks.isEmpty()) return;
   MavrelProgressMgr* progressMgr = MavrelProgressMgr::sharedInstance();
-  KLMainWindow* window = KLMainWindow::sInstance;
   // Another progress that runs keeps its window; the share then renders without one.
-  mProgressBegun = progressMgr->beginProgress(window != nullptr ? window->hostWindow() : nullptr, nullptr,
+  mProgressBegun = progressMgr->beginProgress(KLAppWindow::dialogParent(), nullptr,
                                               kMavrelProgressTypeStages) == 0;
   if (mProgressBegun) {
     progressMgr->setCancelEnabled(false);

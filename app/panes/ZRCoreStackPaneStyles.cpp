@@ -1,7 +1,7 @@
 // ZRCoreStackPane: the styles of a filter (see the header's Styles section).
 #include "ZRCoreStackPane.h"
 
-#include "KLMainWindow.h"
+#include "KLAppWindow.h"
 #include "PCBundleSupport.h"
 #include "PCModel.h"
 #include "PCStackSettings.h"
@@ -492,7 +492,7 @@ void ZRCoreStackPane::doUpdateStyle() {
     style->Release();
     return;
   }
-  MavrelMessageBox box(KLMainWindow::sInstance);
+  MavrelMessageBox box(KLAppWindow::dialogParent());
   box.setWindowTitle(tr("Update Style"));
   box.setText(tr("Update Style?"));
   box.setInformativeText(tr("Would you like to update the %1 style with the current settings?").arg(style->name()));
@@ -519,7 +519,7 @@ void ZRCoreStackPane::doUpdateStyle() {
 }
 
 void ZRCoreStackPane::doSaveStyle() {
-  ZRCoreSaveStyleDialog dialog(KLMainWindow::sInstance, this);
+  ZRCoreSaveStyleDialog dialog(KLAppWindow::dialogParent(), this);
   if (dialog.exec() != QDialog::Accepted || !mBundle) return;
   CFDataRef data = createCurrentStyleData();
   ZRNDPresetWrapper* style = createNewUserStyle(dialog.getName(), data);
@@ -548,7 +548,7 @@ void ZRCoreStackPane::doSaveStyle() {
 }
 
 void ZRCoreStackPane::doDeleteStyle() {
-  ZRCoreDeleteStyleDialog dialog(KLMainWindow::sInstance, this);
+  ZRCoreDeleteStyleDialog dialog(KLAppWindow::dialogParent(), this);
   if (dialog.exec() != QDialog::Accepted) return;
   if (!deleteUserStyle(dialog.presetStyleID())) return;
   if (mBundle && dialog.presetStyleID() == mBundle->presetStyleID()) mBundle->setPresetStyleID(QString());

@@ -2,8 +2,8 @@
 // shortcut and the store dump.
 #include "YSCtrlr.h"
 
+#include "KLAppWindow.h"
 #include "KLHostConfig.h"
-#include "KLMainWindow.h"
 #include "KLPreferencesDialog.h"
 #include "YSDatabase.h"
 
@@ -114,7 +114,7 @@ bool YSCtrlr::configureIfNotAuthorized() {
 }
 
 void YSCtrlr::showPublishSettings() {
-  KLPreferencesDialog dialog(KLMainWindow::sInstance);
+  KLPreferencesDialog dialog(KLAppWindow::dialogParent());
   dialog.selectFotrelTab();
   dialog.exec();
 }

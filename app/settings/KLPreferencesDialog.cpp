@@ -1,13 +1,14 @@
 #include "KLPreferencesDialog.h"
 
+#include "KLAppWindow.h"
 #include "KLConstants.h"
 #include "KLEmitter.h"
 #include "KLHostConfig.h"
-#include "KLMainWindow.h"
 #include "KLPluginMgr.h"
 #include "KLSettings.h"
 #include "KLSourcesModel.h"
 
+#include <HBX/HBXHost.h>
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRErrors.h>
@@ -375,8 +376,8 @@ void KLPreferencesDialog::accept() {
     service->setWriteSidecars(sidecars);
     service->Release();
   }
-  if (sidecars && KLMainWindow::sInstance != nullptr)
-    KLMainWindow::sInstance->trackFeatureOncePerRun(kZRAnalyticsUsingCorvaneSidecars);
+  HBXHost* host = KLAppWindow::installedHost();
+  if (sidecars && host != nullptr) host->trackFeatureOncePerRun(kZRAnalyticsUsingCorvaneSidecars);
 
   if (mFotrelOffered) writeFotrelValues(settings);
   // One save once every value is in place: a process that ends right after OK finds all of

@@ -5,9 +5,9 @@
 #include "BRFolderChooser.h"
 #include "BRPlugin.h"
 #include "BRUtils.h"
+#include "KLAppWindow.h"
 #include "KLHostConfig.h"
 #include "KLImageCachePurgeCmd.h"
-#include "KLMainWindow.h"
 #include "KLSettings.h"
 #include "KLToggleLensCorrectionCmd.h"
 #include "KLUtils.h"
@@ -89,7 +89,7 @@ KLPreferencesEnvironment KLPreferencesEnvironment::standard() {
     command.setTitle(QCoreApplication::translate("KLPreferencesDialog", "Clearing the Browse Cache..."));
     command.setCache(cache);
     command.setProgress(MavrelProgressMgr::sharedInstance());
-    return command.purge(false, KLMainWindow::sInstance);
+    return command.purge(false, KLAppWindow::dialogParent());
   };
   environment.toggleLensCorrection = [](bool on) {
     KLToggleLensCorrectionCmd command;

@@ -26,9 +26,6 @@
 #include "KLEmitter.h"
 #include "KLFunctionalTestProvider.h"
 #include "KLToolViewCtrlr.h"
-#include "KLExploreSvcListener.h"
-#include "KLExploreUpgradeDatabaseCmd.h"
-#include "KLSidecarUpdateDialog.h"
 #include "KLFilmstrip.h"
 #include "KLFilmstripView.h"
 #include "KLHostConfig.h"
@@ -40,8 +37,8 @@
 #include "KLProxyMgr.h"
 #include "KLWatermarkPlugin.h"
 #include "KLSettings.h"
+#include "KLShareCtrlr.h"
 #include "KLShareJob.h"
-#include "KLAssetMgr.h"
 #include "KLShutdownCmd.h"
 #include "KLToolbox.h"
 #include "KLUtils.h"
@@ -58,12 +55,6 @@
 #include <ZRCore/ZRNetService.h>
 #include <ZRCore/ZRProduct.h>
 #include <ZRCore/ZRUtils.h>
-#include <ZRQtCore/ZRQtPhotoBuilder.h>
-#include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRNDService.h>
-#include <ZRQtCore/ZRPhotoSettingsCacheMgr.h>
-#include <ZRQtCore/ZRImageCacheMgr.h>
-#include <ZRQtCore/ZRPreviewSvc.h>
 #include <ZRQtCore/ZRCoreView.h>
 #include <ZRQtCore/ZRQtLocalServer.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
@@ -120,14 +111,13 @@ QString& serviceNameOverride() {
 
 KLMainWindow::KLMainWindow(QWidget* parent) : MavrelMainWindow(parent) {
   sInstance = this;
+  KLAppWindow::install(this);
   setObjectName(QStringLiteral("KLMainWindow"));
 }
 
 KLMainWindow::~KLMainWindow() {
   // A share ends with the window: its pictures go and the progress delay comes back.
-  if (mShareCleanupTimer != nullptr) mShareCleanupTimer->stop();
-  if (mSharing) MavrelProgressMgr::sharedInstance()->setDelay(mSavedProgressDelay);
-  mShareJob.reset();
+  mShare.reset();
   // Modules started against this window are shut down before it goes (the quit path has
   // done so already): a module kept for a later window must not ask this one anything.
   if (pluginMgr() != nullptr) {
@@ -153,6 +143,7 @@ KLMainWindow::~KLMainWindow() {
   for (KLDoc* doc : mMadeDocs) doc->Release();
   mMadeDocs.clear();
   KLLayersController::deleteInstance();
+  KLAppWindow::uninstall(this);
   if (sInstance == this) sInstance = nullptr;
 }
 
@@ -160,29 +151,29 @@ int32_t KLMainWindow::initialize() {
   struct Step {
     const char* name;
     int line;
-    int32_t (KLMainWindow::*run)();
+    std::function<int32_t()> run;
   };
   // The window's start-up; later parts of the application add their steps (services,
   // modules, filmstrip, export, sharing) to this table in their order.
   const Step steps[] = {
-      {"layers controller", __LINE__, &KLMainWindow::startLayersController},
-      {"analytics", __LINE__, &KLMainWindow::startToolbox},
-      {"colour management", __LINE__, &KLMainWindow::initializeColorManagement},
-      {"panels", __LINE__, &KLMainWindow::createPanels},
-      {"menu bar", __LINE__, &KLMainWindow::createMenus},
-      {"services", __LINE__, &KLMainWindow::initializeServices},
-      {"settings service", __LINE__, &KLMainWindow::initializeNDService},
-      {"preview service", __LINE__, &KLMainWindow::initializePreviewService},
-      {"preset browser", __LINE__, &KLMainWindow::createPresetBrowser},
-      {"filter browser", __LINE__, &KLMainWindow::createFilterBrowser},
-      {"modules", __LINE__, &KLMainWindow::initializePlugins},
-      {"export", __LINE__, &KLMainWindow::initializeExport},
-      {"sharing", __LINE__, &KLMainWindow::initializeSharing},
-      {"local command server", __LINE__, &KLMainWindow::startServer},
+      {"layers controller", __LINE__, [this] { return startLayersController(); }},
+      {"analytics", __LINE__, [this] { return startToolbox(); }},
+      {"colour management", __LINE__, [this] { return initializeColorManagement(); }},
+      {"panels", __LINE__, [this] { return createPanels(); }},
+      {"menu bar", __LINE__, [this] { return createMenus(); }},
+      {"services", __LINE__, [this] { return mServices.startCatalogueAndPreviews(this); }},
+      {"settings service", __LINE__, [this] { return mServices.startSettingsService(); }},
+      {"preview service", __LINE__, [this] { return mServices.startPreviewTools(); }},
+      {"preset browser", __LINE__, [this] { return createPresetBrowser(); }},
+      {"filter browser", __LINE__, [this] { return createFilterBrowser(); }},
+      {"modules", __LINE__, [this] { return initializePlugins(); }},
+      {"export", __LINE__, [this] { return initializeExport(); }},
+      {"sharing", __LINE__, [this] { return initializeSharing(); }},
+      {"local command server", __LINE__, [this] { return startServer(); }},
   };
   updateWindowTitle();
   for (const Step& step : steps) {
-    const int32_t result = (this->*step.run)();
+    const int32_t result = step.run();
     if (result != 0) {
       ZRLogUTF8("KLMainWindow::initialize: step \"%s\" failed with %d (line %d)\n", step.name, result, step.line);
       return result;
@@ -190,6 +181,19 @@ int32_t KLMainWindow::initialize() {
   }
   readWindowSettings();
   return 0;
+}
+
+int32_t KLMainWindow::initializeSharing() {
+  mShare = std::make_unique<KLShareCtrlr>(this, mModuleFrame, [this] { return pluginMgr(); });
+  return 0;
+}
+
+void KLMainWindow::createShareJobActiveContent(KLShareJob* job) {
+  if (mShare != nullptr) mShare->createShareJobActiveContent(job);
+}
+
+void KLMainWindow::onUpdateShareExportButtons() {
+  if (mShare != nullptr) mShare->updateButton();
 }
 
 int32_t KLMainWindow::startLayersController() {
@@ -871,71 +875,9 @@ void KLMainWindow::closeEvent(QCloseEvent* event) {
 
 // ---- Services and the browse environment ------------------------------------------------------
 
-int32_t KLMainWindow::initializeServices() {
-  // The settings service asks whether a changed sidecar wins through this one instance.
-  KLSidecarUpdateDialog::initialize(this);
-  if (ZRExploreService::sharedInstance() == nullptr) {
-    // An older catalogue is converted behind the progress window rather than inside the
-    // start, where the user would see nothing happen for as long as it takes.
-    const int32_t result = ZRExploreService::startService(ZRQtPath(), false, true);
-    if (result != 0) return result;
-    mStartedCatalogue = true;
-    if (ZRExploreService::sharedInstance()->needsUpgrade()) {
-      KLExploreUpgradeDatabaseCmd command(MavrelProgressMgr::sharedInstance());
-      const int32_t upgraded = command.upgrade();
-      if (upgraded == ZRExploreService::kDatabaseConversionErr)
-        MavrelMessageBox::critical(this, KLHostConfig::sharedInstance()->productName(),
-                                   tr("Photo Database Conversion Error"));
-      // A catalogue left at its older version answers nothing the modules ask of it: the
-      // start ends, and the file stays for a later version to convert.
-      if (upgraded != 0) {
-        ZRExploreService::shutdownService();
-        mStartedCatalogue = false;
-        return upgraded;
-      }
-    }
-  }
-  if (ZRPreviewSvc::sharedInstance() == nullptr) {
-    const int32_t result = ZRPreviewSvc::startService();
-    if (result != 0) return result;
-    mStartedPreviews = true;
-  }
-  // The texture and border filters find their pictures in the extras collections.
-  KLAssetMgr::sharedInstance()->installFilterPictures();
-  // Publishing follows the catalogue from here on; a failure leaves it off and is logged.
-  YSCtrlr::sharedInstance()->initialize(this);
-  // The folders tree publishes through the controller from here on.
-  YSBrowseHooks::install();
-  // Settings sidecars follow catalogue changes on the catalogue's own thread.
-  if (mStartedCatalogue && mExploreListener == nullptr) {
-    ZRExploreService* catalogue = ZRExploreService::sharedInstance();
-    mExploreListener = new KLExploreSvcListener();
-    if (QThread* thread = catalogue->serviceThread()) mExploreListener->moveToThread(thread);
-    catalogue->addListener(mExploreListener, KLExploreSvcListener::kListenerPriority);
-  }
-  return 0;
-}
-
 void KLMainWindow::shutdownServices() {
   deletePresetBrowsers();
-  KLAssetMgr::sharedInstance()->removeFilterPictures();
-  if (mExploreListener != nullptr)
-    if (ZRExploreService* catalogue = ZRExploreService::sharedInstance()) catalogue->removeListener(mExploreListener);
-  if (mStartedNDService) {
-    ZRPhotoSettingsCacheMgr::sharedInstance()->detach();
-    ZRQtPhotoBuilder::setSettingsBridge(nullptr);
-    ZRNDService::shutdownService();
-  }
-  if (mStartedPreviews) ZRPreviewSvc::shutdownService();
-  if (mStartedCatalogue) ZRExploreService::shutdownService();
-  // The catalogue's thread has ended: nothing runs the listener's events any more.
-  delete mExploreListener;
-  mExploreListener = nullptr;
-  mStartedNDService = mStartedPreviews = mStartedCatalogue = false;
-  // The modules have let go of their picture caches: each one closes now, its writer thread
-  // finishing the pictures still queued and its index closed cleanly, rather than being cut
-  // off when the process ends.
-  ZRImageCacheMgr::closeUnused();
+  mServices.shutdown();
 }
 
 QWidget* KLMainWindow::createBrowseEnvironment() {

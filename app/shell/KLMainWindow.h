@@ -11,6 +11,8 @@
 #pragma once
 
 #include "KLDocWindow.h"
+#include "KLModuleWindow.h"
+#include "KLWindowServices.h"
 
 #include <HBX/HBXHost.h>
 #include <ZRQtCore/ZRQtServerMsg.h>
@@ -28,7 +30,6 @@
 
 class QMenu;
 class BRPreview;
-class KLExploreSvcListener;
 class QCheckBox;
 class QComboBox;
 class QSplitter;
@@ -64,11 +65,12 @@ class MavrelFilterBrowser;
 class MavrelPresetBrowser;
 class MavrelPane;
 class LayerUndoObject;
+class KLShareCtrlr;
 class KLShareJob;
 class QAction;
 class QTimer;
 
-class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow {
+class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow, public KLModuleWindow {
   Q_OBJECT
 
  public:
@@ -81,8 +83,8 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   // step's result (logged with its line).
   int32_t initialize();
 
-  bool isClosing() const { return mClosing; }
-  bool launchFinished() const { return mLaunchFinished; }
+  bool isClosing() const override { return mClosing; }
+  bool launchFinished() const override { return mLaunchFinished; }
   void setLaunchFinished(bool finished) { mLaunchFinished = finished; }
 
   // The module manager the window runs (borrowed); the shared one unless set before
@@ -94,30 +96,34 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   KLToolViewCtrlr* toolViewCtrlr() const { return mToolView.get(); }
 
   // Environments: one central widget per module environment, shown one at a time.
-  QString pluginEnvironment() const { return mEnvironment; }
-  void setPluginEnvironment(const QString& name);
+  QString pluginEnvironment() const override { return mEnvironment; }
+  void setPluginEnvironment(const QString& name) override;
 
   void updateWindowTitle();
-  void bringToFront();
+  void bringToFront() override;
+
+  // ---- KLAppWindow --------------------------------------------------------------------------
+  QWidget* widget() override { return this; }
+  HBXHost* host() override { return this; }
 
   // ---- Module flow --------------------------------------------------------------------------
   // Whether the requested document module may start now: not while a switch is under way.
-  bool shouldSwitchToPlugin(KLPluginSwitchInfo& request);
-  void setApplyButtonsEnabled(bool enabled);
+  bool shouldSwitchToPlugin(KLPluginSwitchInfo& request) override;
+  void setApplyButtonsEnabled(bool enabled) override;
   void updateApplyButtonText(const QString& cancelText, const QString& doneText, const QString& cancelToolTip,
-                             const QString& doneToolTip);
+                             const QString& doneToolTip) override;
   // Whether the module shown has Done and Cancel to offer; a button without a label is
   // hidden either way.
-  void setApplyButtonsVisible(bool visible);
-  void setResetAllButtonVisible(bool visible);
-  void setResetButtonVisible(bool visible);
-  void setSyncButtonVisible(bool visible);
-  void setSaveAndCloseButtonsVisible(bool visible);
-  void setModuleFrameVisible(bool visible);
+  void setApplyButtonsVisible(bool visible) override;
+  void setResetAllButtonVisible(bool visible) override;
+  void setResetButtonVisible(bool visible) override;
+  void setSyncButtonVisible(bool visible) override;
+  void setSaveAndCloseButtonsVisible(bool visible) override;
+  void setModuleFrameVisible(bool visible) override;
   bool isModuleFrameVisible() const;
   // The filmstrip lands with the browse module; until then it is never expanded.
-  bool isFilmstripExpanded() const;
-  void setFilmstripExpanded(bool expanded);
+  bool isFilmstripExpanded() const override;
+  void setFilmstripExpanded(bool expanded) override;
   // The browse module's central widget (view index 6), made with the window.
   BRPreview* browsePreview() const { return mBrowsePreview; }
   HBXViewIndex viewIndex() const { return mViewIndex; }
@@ -131,11 +137,11 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   // The apply buttons (for the module flow and tests).
   QPushButton* doneButton() const { return mDoneButton; }
   QPushButton* cancelButton() const { return mCancelButton; }
-  bool isBatchRunning() const { return mBatchRunning; }
-  bool isModuleWizardRunning() const { return mWizardRunning; }
-  bool isProxyRunActive() const { return mProxyRunActive; }
+  bool isBatchRunning() const override { return mBatchRunning; }
+  bool isModuleWizardRunning() const override { return mWizardRunning; }
+  bool isProxyRunActive() const override { return mProxyRunActive; }
   // Launched for one module ("--one-plugin"): the module buttons stay disabled.
-  bool launchedForSingleModule() const { return mSingleModule; }
+  bool launchedForSingleModule() const override { return mSingleModule; }
   void setLaunchedForSingleModule(bool single) { mSingleModule = single; }
 
   // ---- HBXHost ------------------------------------------------------------------------------
@@ -307,7 +313,7 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   // A decoded photo becomes a document (or layers of the current one, for the add-as-layer
   // action): copies get a free "name copy" path beside the photo, originals keep theirs.
   // Tells the user the photo `name` could not be opened, with the failure's code.
-  void showDocOpenedErrorDialog(const QString& name, int code);
+  void showDocOpenedErrorDialog(const QString& name, int code) override;
   int32_t handleDocOpened(__ZRDoc* doc, bool openInTab, KLDocEditOptions& options, HBXPreviewer kind,
                           bool profileConverted) override;
   // +1 in `out`: a new document loaded from the decoded photo.
@@ -324,24 +330,24 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   QTabWidget* docTabs() const { return mDocTabs; }
   // The navigator pane at the top of the right panel: its tabs (header()) and the
   // navigator stack in it, which holds one navigator-and-loupe widget per document tab.
-  MavrelNavigatorLoupePane* navigatorPaneContainer() const { return mNavigatorPane; }
+  MavrelNavigatorLoupePane* navigatorPaneContainer() const override { return mNavigatorPane; }
   // The left panel's group page (its tab shows while a module's browser is there): the
   // front browser's group buttons above the stack of browsers.
   MavrelGroupButtonsWidget* leftGroupButtons() const { return mLeftGroupButtons; }
   QStackedWidget* leftGroupStack() const { return mLeftGroupStack; }
-  KLNavigator* navigator() const { return mNavigator; }
+  KLNavigator* navigator() const override { return mNavigator; }
   // The navigator widget of the document's tab, or null.
   MavrelNavigatorLoupeControlsWidget* navigatorWidget(const KLDoc* doc) const;
   // Fills the info pane of the document's navigator widget from the document and its file.
-  void reloadNavigatorInfo(KLDoc* doc);
+  void reloadNavigatorInfo(KLDoc* doc) override;
   // The document is shown in the previewer a module asks for (its tab makes the view it
   // lacks); the navigator offers what that previewer has: the core view has no loupe yet.
-  void setupPreviewer(KLDoc* doc, HBXPreviewer kind);
+  void setupPreviewer(KLDoc* doc, HBXPreviewer kind) override;
 
   // Work that keeps the window from closing; later parts of the application set these.
-  void setModuleWizardRunning(bool running) { mWizardRunning = running; }
+  void setModuleWizardRunning(bool running) override { mWizardRunning = running; }
   void setBatchRunning(bool running) { mBatchRunning = running; }
-  void setProxyRunActive(bool active) { mProxyRunActive = active; }
+  void setProxyRunActive(bool active) override { mProxyRunActive = active; }
   void setDocumentOpen(bool open) { mDocOpen = open; }
   // Whether the window may close now; false also warns the user.
   bool canClose();
@@ -358,18 +364,9 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   bool isServicePublished() const { return mNetService != nullptr; }
 
   // ---- Sharing ----------------------------------------------------------------------------
-  // What a share would take now: the browser's selected photos, the layers module's current
-  // document, another module's picture. The count, and the job filled with them.
-  int getShareJobActiveContent();
-  void createShareJobActiveContent(KLShareJob* job);
-  // The share button (shown while a share service is offered) and its menu of services;
-  // the current job, kept until 2000 ms after the service's outcome or the next share.
-  QToolButton* shareButton() const { return mShareButton; }
-  QMenu* shareMenu() const { return mShareMenu; }
-  KLShareJob* shareJob() const { return mShareJob.get(); }
-  QTimer* shareCleanupTimer() const { return mShareCleanupTimer; }
-  bool isSharing() const { return mSharing; }
-  static constexpr int kShareCleanupDelay = 2000;
+  // The share button and its menu, the share job and its outcome; null before initialize.
+  KLShareCtrlr* share() const { return mShare.get(); }
+  void createShareJobActiveContent(KLShareJob* job) override;
 
   // The local command server's port; 0 when it is not running.
   uint16_t serverPort() const;
@@ -389,7 +386,7 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
  public slots:
   // For the layers and resize modules after activation; their hidden previews land with
   // them.
-  void showHiddenPreviewsSlot() {}
+  void showHiddenPreviewsSlot() override {}
   void serverRequestSlot(const ZRQtServerMsg& message);
   void fileOpenSlot(const QStringList& arguments);
   void showDebugDialog();
@@ -397,19 +394,11 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   // For developers: converts the legacy presets of every "TestPresets" folder of the
   // product's data folders, on a worker behind a busy progress. The number of folders
   // converted.
-  int onTestPresetConverter();
+  int onTestPresetConverter() override;
   // The "TestPresets" folders the run above converts.
   static QStringList testPresetFolders();
-  // The share button's menu lists the services that take what a share would take.
-  void onShareMenuAboutToShow();
-  // One share at a time: renders the pictures behind the progress window, then hands them
-  // to the chosen service.
-  void onShareMenuTriggered(QAction* action);
-  void onShareImagesReady();
-  void onShareFinished();
-  void onShareFailed(const QString& message);
-  void onShareCleanup();
-  void onUpdateShareExportButtons();
+  // The share button follows what the current module offers.
+  void onUpdateShareExportButtons() override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -429,14 +418,6 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   int32_t initializeExport();
   // The share folder (emptied of an earlier run's pictures), the share button and its menu.
   int32_t initializeSharing();
-  // Starts the catalogue and preview services unless they run already (tests put fakes in
-  // place); the window stops the ones it started at shut-down.
-  int32_t initializeServices();
-  // The settings service with the application's sidecar resolver; started unless a
-  // service runs already (tests put a stand-in in place).
-  int32_t initializeNDService();
-  // Hands the preview service the catalogue metadata tools (when a preview service runs).
-  int32_t initializePreviewService();
   // The left panel's preset browser (the editing module's looks, in "PRESETS") and filter
   // browser (the filters' styles, in "FILTERS"), over the settings service's presets,
   // each drawing its presets on the photo the editing module hands it.
@@ -538,10 +519,8 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   QCheckBox* mShowSubfolders = nullptr;
   KLFilmstrip* mFilmstrip = nullptr;  // owned
   KLFilmstripView* mFilmstripView = nullptr;  // child
-  bool mStartedCatalogue = false;
-  KLExploreSvcListener* mExploreListener = nullptr;  // on the catalogue's thread
-  bool mStartedPreviews = false;
-  bool mStartedNDService = false;
+  // The catalogue, preview and settings services the window started (stopped at shut-down).
+  KLWindowServices mServices;
   QTabWidget* mDocTabs = nullptr;
   QPointer<KLPluginMgr> mPluginMgr;  // borrowed; null for the shared one
   QPointer<ZRWelcomeWindow> mWelcome;  // child window, deleted when closed
@@ -571,16 +550,5 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   LayerUndoObject* mCopiedMask = nullptr;  // retained
   std::vector<KLDoc*> mMadeDocs;  // one reference each, from makeDoc to closeDoc
   uint32_t mMaskModeBeforeClipping = 0;    // a ZRPreviewContentMode; 0 while not clipping
-  // Sharing (KLMainWindowShare.cpp).
-  QToolButton* mShareButton = nullptr;  // child of the module frame
-  QMenu* mShareMenu = nullptr;          // child of the window
-  QTimer* mShareCleanupTimer = nullptr; // child of the window: deletes the finished job
-  std::unique_ptr<KLShareJob> mShareJob;
-  bool mSharing = false;            // from the choice of a service to its outcome
-  bool mShareHandedOver = false;    // the pictures went to the service
-  bool mShareProgressOpen = false;  // the share's progress runs
-  int mSavedProgressDelay = 0;      // the progress manager's delay before the share
-  // The end of a share, whatever ended it: the progress, the button and the delay come
-  // back, and the job goes after the clean-up delay.
-  void finishShare();
+  std::unique_ptr<KLShareCtrlr> mShare;
 };

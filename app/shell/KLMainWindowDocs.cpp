@@ -10,24 +10,15 @@
 #include "KLDrawMgr.h"
 #include "KLFormatOptions.h"
 #include "KLHostConfig.h"
-#include "KLNDSidecarPathResolver.h"
 #include "KLSidecarUpdateDialog.h"
 #include "KLOpenInfo.h"
-#include "KLPhotoSettingsBridge.h"
-#include "KLPresetProcessor.h"
 #include "KLPreviewOffOverlay.h"
-#include "KLPreviewSvcMetadataTools.h"
 #include "KLSettings.h"
 #include "KLToolManager.h"
 #include "KLUtils.h"
 
 #include <HBX/HBXDocContext.h>
 #include <ZRAppKit/ZRAlertAnswerer.h>
-#include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRNDService.h>
-#include <ZRQtCore/ZRPhotoSettingsCacheMgr.h>
-#include <ZRQtCore/ZRPreviewSvc.h>
-#include <ZRQtCore/ZRQtPhotoBuilder.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 
 #include <ZRCore/ZRErrors.h>
@@ -293,51 +284,4 @@ bool KLMainWindow::verifyWithUser() {
   if (DoSave(doc, info) != 0) return false;
   DoClose();
   return true;
-}
-
-// ---- The settings service ------------------------------------------------------------------------
-
-int32_t KLMainWindow::initializeNDService() {
-  if (ZRNDService::sharedInstance() != nullptr) return 0;
-  ZRNDServiceInitParams params;
-  params.dataStoreFolder = KLUtils::userAppDataPath();
-  params.dataStoreFolder.append(QStringLiteral("NDService"), true);
-  params.userPresetsFolder = KLUtils::userAppDataPath();
-  params.userPresetsFolder.append(QStringLiteral("Presets"), true);
-  params.systemPresetsFolder = ZRQtPath(QCoreApplication::applicationDirPath(), true).pathOnly();
-  params.systemPresetsFolder.append(QStringLiteral("share"), true);
-  params.systemPresetsFolder.append(QStringLiteral("Presets"), true);
-  if (ZRExploreService* catalogue = ZRExploreService::sharedInstance())
-    params.catalogueGuid = catalogue->getDatabaseGuid();
-  params.writeSidecars = KLSettings::sharedInstance()->mWriteNonDestructiveSidecars;
-  // The service keeps the resolver; the window keeps no reference of its own.
-  auto* resolver = new KLNDSidecarPathResolver();
-  params.sidecarPathResolver = resolver;
-  // The service owns the processor that renders photos with their settings.
-  params.presetProcessor = new KLPresetProcessor();
-  params.sidecarDecision = kKLSidecarUpdateDialogFunc;
-  const int32_t result = ZRNDService::startService(params);
-  resolver->Release();
-  if (result != 0) return result;
-  mStartedNDService = true;
-  // Each store of a photo's settings lets the cache manager drop the stored results of
-  // edits the new settings no longer hold.
-  ZRPhotoSettingsCacheMgr::sharedInstance()->attach(ZRNDService::sharedInstance());
-  // Thumbnails and previews show each photo's settings from now on.
-  auto* bridge = new KLPhotoSettingsBridge();
-  ZRQtPhotoBuilder::setSettingsBridge(bridge);
-  bridge->Release();
-  return 0;
-}
-
-// ---- The preview service's metadata tools ---------------------------------------------------------
-
-int32_t KLMainWindow::initializePreviewService() {
-  ZRPreviewSvc* previews = ZRPreviewSvc::sharedInstance();
-  if (previews == nullptr) return 0;
-  // The service retains the tools; the window keeps no reference of its own.
-  auto* tools = new KLPreviewSvcMetadataTools();
-  previews->setMetadataTools(tools);
-  tools->Release();
-  return 0;
 }

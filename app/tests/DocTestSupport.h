@@ -89,6 +89,9 @@ class RecordingWindow : public KLDocWindow {
   bool verifyWithUser() override { return true; }
   int tabIndexOfDoc(KLDoc*) override { return -1; }
   void RemoveTab(int) override {}
+  void setupPreviewer(KLDoc*, HBXPreviewer) override {}
+  void reloadNavigatorInfo(KLDoc*) override {}
+  void showDocOpenedErrorDialog(const QString&, int) override {}
 
   std::vector<KLDoc*> docs;  // retained
 };

@@ -1,6 +1,6 @@
 #include "KLBlemishBrushThread.h"
 
-#include "KLMainWindow.h"
+#include "KLAppWindow.h"
 
 #include <ZRWidgets/MavrelProgressMgr.h>
 
@@ -19,7 +19,7 @@ int32_t KLBlemishBrushThread::apply() {
   MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
   const bool onMainThread = app != nullptr && QThread::currentThread() == app->thread();
   if (onMainThread && !progress->progressRunning() &&
-      progress->beginProgress(KLMainWindow::sInstance, nullptr, kMavrelProgressTypeStages) == 0) {
+      progress->beginProgress(KLAppWindow::dialogParent(), nullptr, kMavrelProgressTypeStages) == 0) {
     progress->setCancelEnabled(false);
     start(QThread::HighPriority);
     progress->runProgressIndeterminate(QCoreApplication::translate("KLBlemishBrushThread", "Retouching Photo..."));

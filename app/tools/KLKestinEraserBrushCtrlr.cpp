@@ -1,6 +1,6 @@
 #include "KLKestinEraserBrushCtrlr.h"
 
-#include "KLMainWindow.h"
+#include "KLAppWindow.h"
 
 #include <ZRWidgets/MavrelProgressMgr.h>
 
@@ -31,7 +31,7 @@ class KLKestinEraserThread : public QThread {
     MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
     const bool onMainThread = app != nullptr && QThread::currentThread() == app->thread();
     if (onMainThread && !progress->progressRunning() &&
-        progress->beginProgress(KLMainWindow::sInstance, nullptr, kMavrelProgressTypeStages) == 0) {
+        progress->beginProgress(KLAppWindow::dialogParent(), nullptr, kMavrelProgressTypeStages) == 0) {
       progress->setTitle(QCoreApplication::translate("KLKestinEraserThread", "Erasing Object..."));
       progress->setCancelEnabled(false);
       mProgress = progress->progress();

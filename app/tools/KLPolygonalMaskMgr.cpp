@@ -1,6 +1,6 @@
 #include "KLPolygonalMaskMgr.h"
 
-#include "KLMainWindow.h"
+#include "KLAppWindow.h"
 #include "KLPolygonalMaskToolCtrlr.h"
 
 #include <HBX/HBXDoc.h>
@@ -135,7 +135,7 @@ int32_t KLPolygonalMaskMgr::applyPolygonalMask(KLPolygonalMaskToolCtrlr* tool, c
   if (app != nullptr && QThread::currentThread() == app->thread()) {
     progress = MavrelProgressMgr::sharedInstance();
     if (progress->progressRunning() ||
-        progress->beginProgress(KLMainWindow::sInstance, nullptr, kMavrelProgressTypeStages) != 0)
+        progress->beginProgress(KLAppWindow::dialogParent(), nullptr, kMavrelProgressTypeStages) != 0)
       progress = nullptr;
   }
   run->window = progress != nullptr;

@@ -1,6 +1,6 @@
 #include "KLQuickMaskMgr.h"
 
-#include "KLMainWindow.h"
+#include "KLAppWindow.h"
 #include "KLQuickMaskToolCtrlr.h"
 
 #include <ZRWidgets/MavrelProgressMgr.h>
@@ -102,7 +102,7 @@ int32_t KLQuickMaskMgr::applyQuickMask(KLQuickMaskToolCtrlr* tool, cv::Rect rect
   if (showProgress && app != nullptr && QThread::currentThread() == app->thread()) {
     progress = MavrelProgressMgr::sharedInstance();
     if (progress->progressRunning() ||
-        progress->beginProgress(KLMainWindow::sInstance, nullptr, kMavrelProgressTypeStages) != 0)
+        progress->beginProgress(KLAppWindow::dialogParent(), nullptr, kMavrelProgressTypeStages) != 0)
       progress = nullptr;
   }
   run->window = progress != nullptr;

@@ -1,12 +1,12 @@
 #include "KLQuickMaskToolCtrlr.h"
 
+#include "KLAppWindow.h"
 #include "KLEmitter.h"
+#include "KLMaskEditedChild.h"
 #include "KLQuickMaskMgr.h"
 #include "KLQuickMaskOptionsBar.h"
 #include "KLQuickMaskParts.h"
-#include "KLMainWindow.h"
 #include "KLSettings.h"
-#include "KLMaskEditedChild.h"
 #include "QuickMaskCommand.h"
 #include "QuickMaskToolCommandFactory.h"
 
@@ -226,7 +226,7 @@ void KLQuickMaskToolCtrlr::TOBSubjectToolToggle() {
   const int32_t layer = TargetLayer();
   if (!BoxPartActive() && doc != nullptr && layer >= 0 && doc->maskWithType(layer, 0) != -1 &&
       KLSettings::sharedInstance()->warnQuickMaskResetBrushMask() != 0) {
-    KLQuickMaskWarningDlg dialog(KLMainWindow::sInstance);
+    KLQuickMaskWarningDlg dialog(KLAppWindow::dialogParent());
     if (!dialog.run()) return;
   }
   if (BoxPartActive()) mBoxPart->ResetOverlay();

@@ -1,12 +1,12 @@
 #include "KLRetouchBrushToolCtrlr.h"
 
+#include "KLAppWindow.h"
 #include "KLBlemishBrushToolCtrlr.h"
 #include "KLCloneBrushToolCtrlr.h"
-#include "KLKestinEraserBrushCtrlr.h"
 #include "KLDoc.h"
 #include "KLEmitter.h"
 #include "KLHostConfig.h"
-#include "KLMainWindow.h"
+#include "KLKestinEraserBrushCtrlr.h"
 
 #include <HBX/HBXToolUndoRedoCommand.h>
 #include <HBX/HBXUndoStack.h>
@@ -311,7 +311,7 @@ void KLRetouchBrushToolCtrlr::HandleCloneBrushEvent(ZRMessageParams* params) {
       if (layer == -1 || mClone->IsInBrushStroke()) return;
       mClone->SetTargetImageLayerID(layer);
       if (mClone->AnchorState() == 0) {
-        MavrelMessageBox::warning(KLMainWindow::sInstance, KLHostConfig::sharedInstance()->productName(),
+        MavrelMessageBox::warning(KLAppWindow::dialogParent(), KLHostConfig::sharedInstance()->productName(),
                                   QCoreApplication::translate("KLRetouchBrushToolCtrlr",
                                                               "The clone brush requires an anchor point. Please "
                                                               "(Ctrl-click) to select an anchor point first."));

@@ -1,7 +1,7 @@
 #include "KLRetouchToolCtrlrClone2.h"
 
+#include "KLAppWindow.h"
 #include "KLHostConfig.h"
-#include "KLMainWindow.h"
 #include "PCModel.h"
 #include "PCStackCtrlr.h"
 #include "ZRCoreStackBundleRetouch.h"
@@ -120,7 +120,7 @@ bool KLRetouchToolCtrlrClone2::startCloneStroke(const QPointF& viewPoint) {
     return false;
   }
   if (!mAnchorSet) {
-    MavrelMessageBox::warning(KLMainWindow::sInstance, KLHostConfig::sharedInstance()->productName(),
+    MavrelMessageBox::warning(KLAppWindow::dialogParent(), KLHostConfig::sharedInstance()->productName(),
                               QCoreApplication::translate("KLRetouchToolCtrlrClone2",
                                                           "The clone brush requires an anchor point. Please "
                                                           "(Ctrl-click) to select an anchor point first."));

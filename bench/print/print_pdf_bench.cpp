@@ -71,6 +71,9 @@ class BenchWindow : public KLDocWindow {
   bool verifyWithUser() override { return true; }
   int tabIndexOfDoc(KLDoc*) override { return -1; }
   void RemoveTab(int) override {}
+  void setupPreviewer(KLDoc*, HBXPreviewer) override {}
+  void reloadNavigatorInfo(KLDoc*) override {}
+  void showDocOpenedErrorDialog(const QString&, int) override {}
 };
 
 bool writeFixture(const QString& path) {

@@ -1,7 +1,4 @@
-// The share button: the services the share manager offers for what the user is looking at,
-// the share job that renders the pictures behind the progress window, and what follows the
-// service's outcome.
-#include "KLMainWindow.h"
+#include "KLShareCtrlr.h"
 
 #include "BRPlugin.h"
 #include "KLDocMgr.h"
@@ -25,38 +22,45 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-int32_t KLMainWindow::initializeSharing() {
+KLShareCtrlr::KLShareCtrlr(QWidget* window, QWidget* moduleFrame, std::function<KLPluginMgr*()> pluginMgr)
+    : mWindow(window), mPluginMgr(std::move(pluginMgr)) {
   // Without its folder a share fails picture by picture and says so; the window still runs.
   KLShareImage::prepareShareTempFolder();
-  mShareMenu = new QMenu(this);
+  mShareMenu = new QMenu(window);
   mShareMenu->setObjectName(QStringLiteral("ShareMenu"));
-  mShareButton = new QToolButton(mModuleFrame);
+  mShareButton = new QToolButton(moduleFrame);
   mShareButton->setObjectName(QStringLiteral("ShareButton"));
   mShareButton->setText(tr("Share"));
   mShareButton->setToolTip(tr("Sharing..."));
   mShareButton->setPopupMode(QToolButton::InstantPopup);
   mShareButton->setMenu(mShareMenu);
-  if (auto* layout = qobject_cast<QVBoxLayout*>(mModuleFrame->layout())) layout->addWidget(mShareButton, 0, Qt::AlignHCenter);
+  if (auto* layout = qobject_cast<QVBoxLayout*>(moduleFrame->layout())) layout->addWidget(mShareButton, 0, Qt::AlignHCenter);
   mShareCleanupTimer = new QTimer(this);
   mShareCleanupTimer->setSingleShot(true);
   mShareCleanupTimer->setInterval(kShareCleanupDelay);
-  connect(mShareCleanupTimer, &QTimer::timeout, this, &KLMainWindow::onShareCleanup);
-  connect(mShareMenu, &QMenu::aboutToShow, this, &KLMainWindow::onShareMenuAboutToShow);
-  connect(mShareMenu, &QMenu::triggered, this, &KLMainWindow::onShareMenuTriggered);
+  connect(mShareCleanupTimer, &QTimer::timeout, this, [this] { mShareJob.reset(); });
+  connect(mShareMenu, &QMenu::aboutToShow, this, &KLShareCtrlr::onMenuAboutToShow);
+  connect(mShareMenu, &QMenu::triggered, this, &KLShareCtrlr::onMenuTriggered);
   KLEmitter* hub = KLEmitter::getSharedInstance();
-  connect(hub, &KLEmitter::imagesReady, this, &KLMainWindow::onShareImagesReady);
-  connect(hub, &KLEmitter::browseSelectionChanged, this, &KLMainWindow::onUpdateShareExportButtons);
+  connect(hub, &KLEmitter::imagesReady, this, &KLShareCtrlr::onImagesReady);
+  connect(hub, &KLEmitter::browseSelectionChanged, this, &KLShareCtrlr::updateButton);
   HBXShareManager* manager = HBXShareManager::sharedInstance();
-  connect(manager, &HBXShareManager::shareServiceSuccess, this, &KLMainWindow::onShareFinished);
-  connect(manager, &HBXShareManager::shareServicePicked, this, &KLMainWindow::onShareFinished);
-  connect(manager, &HBXShareManager::shareServiceFailure, this, &KLMainWindow::onShareFailed);
-  connect(manager, &HBXShareManager::servicesChanged, this, &KLMainWindow::onUpdateShareExportButtons);
-  onUpdateShareExportButtons();
-  return 0;
+  connect(manager, &HBXShareManager::shareServiceSuccess, this, &KLShareCtrlr::onFinished);
+  connect(manager, &HBXShareManager::shareServicePicked, this, &KLShareCtrlr::onFinished);
+  connect(manager, &HBXShareManager::shareServiceFailure, this, &KLShareCtrlr::onFailed);
+  connect(manager, &HBXShareManager::servicesChanged, this, &KLShareCtrlr::updateButton);
+  updateButton();
 }
 
-int KLMainWindow::getShareJobActiveContent() {
-  KLPlugin* current = pluginMgr() != nullptr ? pluginMgr()->currentPlugin() : nullptr;
+KLShareCtrlr::~KLShareCtrlr() {
+  mShareCleanupTimer->stop();
+  if (mSharing) MavrelProgressMgr::sharedInstance()->setDelay(mSavedProgressDelay);
+  mShareJob.reset();
+}
+
+int KLShareCtrlr::getShareJobActiveContent() {
+  KLPluginMgr* manager = mPluginMgr();
+  KLPlugin* current = manager != nullptr ? manager->currentPlugin() : nullptr;
   if (current == nullptr) return 0;
   if (current->isBrowseOrBrowseLite()) {
     QList<ZRQtPath> paths;
@@ -67,8 +71,9 @@ int KLMainWindow::getShareJobActiveContent() {
   return 1;
 }
 
-void KLMainWindow::createShareJobActiveContent(KLShareJob* job) {
-  KLPlugin* current = pluginMgr() != nullptr ? pluginMgr()->currentPlugin() : nullptr;
+void KLShareCtrlr::createShareJobActiveContent(KLShareJob* job) {
+  KLPluginMgr* manager = mPluginMgr();
+  KLPlugin* current = manager != nullptr ? manager->currentPlugin() : nullptr;
   if (job == nullptr || current == nullptr) return;
   if (current->isBrowseOrBrowseLite()) {
     QList<ZRQtPath> paths;
@@ -81,7 +86,7 @@ void KLMainWindow::createShareJobActiveContent(KLShareJob* job) {
   }
 }
 
-void KLMainWindow::onShareMenuAboutToShow() {
+void KLShareCtrlr::onMenuAboutToShow() {
   // The services are asked with placeholders: the pictures are made only once one is chosen.
   const QList<QImage> items(QVector<QImage>(getShareJobActiveContent()).toList());
   mShareMenu->clear();
@@ -98,7 +103,7 @@ void KLMainWindow::onShareMenuAboutToShow() {
   }
 }
 
-void KLMainWindow::onShareMenuTriggered(QAction* action) {
+void KLShareCtrlr::onMenuTriggered(QAction* action) {
   if (action == nullptr || mSharing) return;
   mShareCleanupTimer->stop();
   mShareJob.reset();
@@ -109,7 +114,7 @@ void KLMainWindow::onShareMenuTriggered(QAction* action) {
   progress->setDelay(0);
   mSharing = true;
   mShareHandedOver = false;
-  onUpdateShareExportButtons();
+  updateButton();
   mShareJob = std::make_unique<KLShareJob>();
   mShareJob->startShare(service);
   service->Release();
@@ -134,7 +139,7 @@ void KLMainWindow::onShareMenuTriggered(QAction* action) {
   }
 }
 
-void KLMainWindow::onShareImagesReady() {
+void KLShareCtrlr::onImagesReady() {
   if (!mSharing || mShareHandedOver || mShareJob == nullptr || !mShareJob->isDone()) return;
   mShareHandedOver = true;
   const QList<QUrl> urls = mShareJob->getImagesToShare();
@@ -157,18 +162,18 @@ void KLMainWindow::onShareImagesReady() {
   service->shareWithItems(tr("#Corvanepics"), written);
 }
 
-void KLMainWindow::onShareFinished() {
+void KLShareCtrlr::onFinished() {
   if (!mSharing) return;  // an outcome of no share of ours
   finishShare();
 }
 
-void KLMainWindow::onShareFailed(const QString& message) {
+void KLShareCtrlr::onFailed(const QString& message) {
   if (!mSharing) return;
   finishShare();
-  MavrelMessageBox::warning(this, QString(), message);
+  MavrelMessageBox::warning(mWindow, QString(), message);
 }
 
-void KLMainWindow::finishShare() {
+void KLShareCtrlr::finishShare() {
   MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
   if (mShareProgressOpen) {
     progress->endStage();
@@ -177,14 +182,11 @@ void KLMainWindow::finishShare() {
   progress->setDelay(mSavedProgressDelay);
   mSharing = false;
   mShareHandedOver = false;
-  onUpdateShareExportButtons();
+  updateButton();
   mShareCleanupTimer->start();
 }
 
-void KLMainWindow::onShareCleanup() { mShareJob.reset(); }
-
-void KLMainWindow::onUpdateShareExportButtons() {
-  if (mShareButton == nullptr) return;
+void KLShareCtrlr::updateButton() {
   // The desktop offers no share service of its own: without a service the button goes.
   mShareButton->setVisible(HBXShareManager::sharedInstance()->hasServices());
   mShareButton->setEnabled(!mSharing && getShareJobActiveContent() > 0);

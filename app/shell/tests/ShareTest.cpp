@@ -16,6 +16,7 @@
 #include "KLMainWindow.h"
 #include "KLPluginMgr.h"
 #include "KLSettings.h"
+#include "KLShareCtrlr.h"
 #include "KLShareImage.h"
 #include "KLShareJob.h"
 #include "KLShutdownCmd.h"
@@ -481,12 +482,12 @@ class bridge_share : public ::testing::Test {
   }
   // Opens the share menu as a user does; its entries.
   QList<QAction*> openMenu() {
-    emit mWindow->shareMenu()->aboutToShow();
-    return mWindow->shareMenu()->actions();
+    emit mWindow->share()->shareMenu()->aboutToShow();
+    return mWindow->share()->shareMenu()->actions();
   }
   // Chooses the entry and lets the service's outcome arrive.
   void share(QAction* entry) {
-    emit mWindow->shareMenu()->triggered(entry);
+    emit mWindow->share()->shareMenu()->triggered(entry);
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
   }
@@ -503,7 +504,7 @@ TEST_F(bridge_share, TheBrowserSelectionIsRenderedAndHandedToTheChosenService) {
   MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
   progress->setDelay(1234);
   select({QStringLiteral("a.jpg"), QStringLiteral("broken.jpg"), QStringLiteral("c.png")});
-  QToolButton* button = mWindow->shareButton();
+  QToolButton* button = mWindow->share()->shareButton();
   ASSERT_NE(nullptr, button);
   EXPECT_FALSE(button->isHidden());
   EXPECT_TRUE(button->isEnabled());
@@ -515,14 +516,14 @@ TEST_F(bridge_share, TheBrowserSelectionIsRenderedAndHandedToTheChosenService) {
   EXPECT_FALSE(entries[0]->icon().isNull());
   EXPECT_EQ(QList<int>{3}, mService->questions()) << "asked with as many items as photos are selected";
   {
-    mWindow->shareMenu()->popup(button->mapToGlobal(QPoint(0, button->height())));
+    mWindow->share()->shareMenu()->popup(button->mapToGlobal(QPoint(0, button->height())));
     QCoreApplication::processEvents();
     const QString out = qEnvironmentVariable("ZR_TEST_OUTPUT");
     if (!out.isEmpty()) {
-      mWindow->shareMenu()->grab().save(out + QStringLiteral("/share-menu.png"));
+      mWindow->share()->shareMenu()->grab().save(out + QStringLiteral("/share-menu.png"));
       mWindow->grab().save(out + QStringLiteral("/share-button.png"));
     }
-    mWindow->shareMenu()->hide();
+    mWindow->share()->shareMenu()->hide();
   }
 
   // The progress window shows at once, without a Cancel button.
@@ -532,7 +533,7 @@ TEST_F(bridge_share, TheBrowserSelectionIsRenderedAndHandedToTheChosenService) {
     ++shownCount;
     shown = qobject_cast<MavrelProgress*>(progress->window());
   });
-  share(mWindow->shareMenu()->actions().value(0));
+  share(mWindow->share()->shareMenu()->actions().value(0));
   QObject::disconnect(watch);
 
   ASSERT_EQ(1, mService->handOvers().size());
@@ -556,16 +557,16 @@ TEST_F(bridge_share, TheBrowserSelectionIsRenderedAndHandedToTheChosenService) {
 
   // The service said it shared them: the button is back, so is the delay; the files stay
   // for the service a while and then go with the job.
-  EXPECT_FALSE(mWindow->isSharing());
+  EXPECT_FALSE(mWindow->share()->isSharing());
   EXPECT_TRUE(button->isEnabled());
   EXPECT_EQ(1234, progress->delay());
-  QTimer* cleanup = mWindow->shareCleanupTimer();
+  QTimer* cleanup = mWindow->share()->shareCleanupTimer();
   EXPECT_TRUE(cleanup->isActive());
   EXPECT_EQ(2000, cleanup->interval());
   EXPECT_EQ(2, shareFolderEntries().size());
   cleanup->setInterval(0);  // the clock moves on
   cleanup->start();
-  ASSERT_TRUE(waitUntil([&] { return mWindow->shareJob() == nullptr; }));
+  ASSERT_TRUE(waitUntil([&] { return mWindow->share()->shareJob() == nullptr; }));
   EXPECT_TRUE(shareFolderEntries().isEmpty());
 }
 
@@ -590,9 +591,9 @@ TEST_F(bridge_share, TheServicesOutcomeEndsTheShareOneShareAtATime) {
     ASSERT_NE(nullptr, entry);
     share(entry);
     ASSERT_EQ(before + 1, mService->handOvers().size());
-    EXPECT_EQ(!c.endsShare, mWindow->isSharing());
-    EXPECT_EQ(c.endsShare, mWindow->shareButton()->isEnabled());
-    EXPECT_EQ(c.endsShare, mWindow->shareCleanupTimer()->isActive());
+    EXPECT_EQ(!c.endsShare, mWindow->share()->isSharing());
+    EXPECT_EQ(c.endsShare, mWindow->share()->shareButton()->isEnabled());
+    EXPECT_EQ(c.endsShare, mWindow->share()->shareCleanupTimer()->isActive());
     const auto warnings = mAnswers.warnings();
     if (c.answer == FakeShareService::kAnswerFailure) {
       ASSERT_EQ(1u, warnings.size());
@@ -603,12 +604,12 @@ TEST_F(bridge_share, TheServicesOutcomeEndsTheShareOneShareAtATime) {
     }
     if (!c.endsShare) {
       // A second choice while the first share waits for its service changes nothing.
-      KLShareJob* job = mWindow->shareJob();
+      KLShareJob* job = mWindow->share()->shareJob();
       share(entry);
       EXPECT_EQ(before + 1, mService->handOvers().size());
-      EXPECT_EQ(job, mWindow->shareJob());
+      EXPECT_EQ(job, mWindow->share()->shareJob());
       HBXShareManager::sharedInstance()->reportSuccess();
-      ASSERT_TRUE(waitUntil([&] { return !mWindow->isSharing(); }));
+      ASSERT_TRUE(waitUntil([&] { return !mWindow->share()->isSharing(); }));
     }
   }
 }
@@ -630,8 +631,8 @@ TEST_F(bridge_share, TheLayersModulesDocumentIsShared) {
            KLDocMgr::sharedInstance()->current() != nullptr;
   }));
   KLDoc* doc = KLDocMgr::sharedInstance()->current();
-  EXPECT_EQ(1, mWindow->getShareJobActiveContent());
-  EXPECT_TRUE(mWindow->shareButton()->isEnabled()) << "the button follows the module switch";
+  EXPECT_EQ(1, mWindow->share()->getShareJobActiveContent());
+  EXPECT_TRUE(mWindow->share()->shareButton()->isEnabled()) << "the button follows the module switch";
   share(openMenu().value(0));
   ASSERT_EQ(1, mService->handOvers().size());
   const FakeShareService::HandOver& handed = mService->handOvers()[0];
@@ -679,14 +680,14 @@ TEST_F(bridge_share, NothingToShareOffersAndStartsNothing) {
     // An empty selection: the button is off, the service is asked about no item and the
     // menu stays empty; a choice all the same starts no job.
     select({});
-    EXPECT_FALSE(mWindow->shareButton()->isEnabled());
+    EXPECT_FALSE(mWindow->share()->shareButton()->isEnabled());
     EXPECT_TRUE(openMenu().isEmpty());
     EXPECT_EQ(QList<int>{0}, mService->questions());
     QAction entry(QStringLiteral("Test Share"));
     entry.setData(QStringLiteral("Test Share"));
     share(&entry);
     EXPECT_TRUE(mService->handOvers().isEmpty());
-    EXPECT_FALSE(mWindow->isSharing());
+    EXPECT_FALSE(mWindow->share()->isSharing());
     EXPECT_FALSE(progress->progressRunning());
     EXPECT_EQ(0, shownCount);
     EXPECT_EQ(MavrelProgressMgr::kDefaultDelay, progress->delay());
@@ -698,8 +699,8 @@ TEST_F(bridge_share, NothingToShareOffersAndStartsNothing) {
     share(openMenu().value(0));
     ASSERT_TRUE(waitUntil([&] { return !mAnswers.warnings().empty(); }));
     EXPECT_TRUE(mService->handOvers().isEmpty());
-    EXPECT_FALSE(mWindow->isSharing());
-    EXPECT_TRUE(mWindow->shareButton()->isEnabled());
+    EXPECT_FALSE(mWindow->share()->isSharing());
+    EXPECT_TRUE(mWindow->share()->shareButton()->isEnabled());
     EXPECT_EQ(MavrelProgressMgr::kDefaultDelay, progress->delay());
     EXPECT_FALSE(progress->progressRunning());
   }
@@ -707,7 +708,7 @@ TEST_F(bridge_share, NothingToShareOffersAndStartsNothing) {
     // No service at all: no button, no entries.
     HBXShareManager::sharedInstance()->removeCustomService(mService);
     select({QStringLiteral("a.jpg")});
-    EXPECT_TRUE(mWindow->shareButton()->isHidden());
+    EXPECT_TRUE(mWindow->share()->shareButton()->isHidden());
     EXPECT_TRUE(openMenu().isEmpty());
   }
   QObject::disconnect(watch);

@@ -1,0 +1,3 @@
+#include "KLModuleWindow.h"
+
+KLModuleWindow* KLModuleWindow::installedModuleWindow() { return dynamic_cast<KLModuleWindow*>(installed()); }

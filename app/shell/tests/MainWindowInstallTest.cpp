@@ -1,0 +1,45 @@
+// The main window installs itself as the application window while it exists: the code
+// below it finds it as the dialogs' parent, the modules' host, the module window and the
+// document manager's window, and finds none once it is gone. A second window made while
+// the first lives takes over; when it goes, none is installed until one installs itself.
+#include "AppTestSupport.h"
+#include "KLAppWindow.h"
+#include "KLDocMgr.h"
+#include "KLDocWindow.h"
+#include "KLMainWindow.h"
+#include "KLModuleWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+TEST(MainWindowInstall, TheWindowIsInstalledWhileItExists) {
+  apptest::App();
+  ASSERT_EQ(nullptr, KLAppWindow::installed());
+  KLDocMgr* docs = KLDocMgr::sharedInstance();
+  KLDocWindow* ownWindow = docs->window();
+  docs->setWindow(nullptr);
+  {
+    KLMainWindow window;
+    EXPECT_EQ(static_cast<KLAppWindow*>(&window), KLAppWindow::installed());
+    EXPECT_EQ(static_cast<QWidget*>(&window), KLAppWindow::dialogParent());
+    EXPECT_EQ(static_cast<HBXHost*>(&window), KLAppWindow::installedHost());
+    EXPECT_EQ(static_cast<KLModuleWindow*>(&window), KLModuleWindow::installedModuleWindow());
+    EXPECT_EQ(static_cast<KLDocWindow*>(&window), docs->window());
+
+    auto second = std::make_unique<KLMainWindow>();
+    EXPECT_EQ(static_cast<QWidget*>(second.get()), KLAppWindow::dialogParent());
+    second.reset();
+    EXPECT_EQ(nullptr, KLAppWindow::installed()) << "the newer window took over and went";
+    KLAppWindow::install(&window);
+  }
+  EXPECT_EQ(nullptr, KLAppWindow::installed());
+  EXPECT_EQ(nullptr, KLAppWindow::dialogParent());
+  EXPECT_EQ(nullptr, KLModuleWindow::installedModuleWindow());
+  EXPECT_EQ(nullptr, docs->window());
+  docs->setWindow(ownWindow);
+}
+
+}  // namespace
