@@ -10,8 +10,9 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <utility>
 
-ZRQtSqlite::ZRQtSqlite(const char* name) : mName(name) {}
+ZRQtSqlite::ZRQtSqlite(QByteArray name) : mName(std::move(name)) {}
 
 ZRQtSqlite::~ZRQtSqlite() {
   if (mOwned) sqlite3_close_v2(mHandle);
@@ -107,10 +108,10 @@ int32_t ZRQtSqlite::failure(const char* what, const char* sql) const {
   if (sql) {
     QByteArray statement = QByteArray(sql).simplified();
     if (statement.size() > 120) statement = statement.left(117) + "...";
-    ZRLogUTF8("%s: %s failed (%d, sqlite %d): %s [%s]\n", mName, what, code, native, text.constData(),
+    ZRLogUTF8("%s: %s failed (%d, sqlite %d): %s [%s]\n", mName.constData(), what, code, native, text.constData(),
               statement.constData());
   } else {
-    ZRLogUTF8("%s: %s failed (%d, sqlite %d): %s\n", mName, what, code, native, text.constData());
+    ZRLogUTF8("%s: %s failed (%d, sqlite %d): %s\n", mName.constData(), what, code, native, text.constData());
   }
   ZR_LOG_EVENT(code);
   return code;

@@ -25,8 +25,9 @@ class ZRQtSqliteStatement;
 
 class ZRQtSqlite {
  public:
-  // `name` names the database in the log ("Catalogue database"); a literal.
-  explicit ZRQtSqlite(const char* name);
+  // `name` names the database in the log ("Catalogue database", or with the file of a
+  // store that exists once per file); never a value of a row.
+  explicit ZRQtSqlite(QByteArray name);
   // Closes the connection it opened (a lent one stays its owner's). Every statement
   // prepared on it must be gone before.
   ~ZRQtSqlite();
@@ -65,10 +66,10 @@ class ZRQtSqlite {
   int64_t lastInsertId() const;
   // Whether a transaction is open (SQLite ends one itself after some failures).
   bool inTransaction() const;
-  const char* name() const { return mName; }
+  const char* name() const { return mName.constData(); }
 
  private:
-  const char* mName;
+  const QByteArray mName;
   sqlite3* mHandle = nullptr;
   bool mOwned = false;
 };

@@ -1,17 +1,19 @@
-// The cataloguer: folder trees brought into the catalogue with their metadata on a pool of
-// threads, folder by folder (each one an explore of its own), with progress messages.
+// The cataloguer: folder trees brought into the catalogue with their metadata by a few
+// workers, folder by folder (each one an explore of its own), with progress messages. The
+// workers are the calling thread and workers of the process's pool (CBaseRunOnThreads): each
+// takes folders from the tree's queue until it is empty and no folder is being explored that
+// could add more, so a worker only ever waits for one that is at work.
 #include "ExploreServiceImpl.h"
 
 #include "ExplorePaths.h"
 
 #include <ZRQtCore/ZRConfig.h>
 
+#include <ZRCore/CBaseRunOnThreads.h>
 #include <ZRCore/ZRErrors.h>
-
 
 #include <deque>
 #include <thread>
-#include <vector>
 
 namespace explore {
 
@@ -96,9 +98,9 @@ int32_t ExploreServiceImpl::catalogFolderSync(const QList<ZRExploreKey>& keys, i
         changed.notify_all();
       }
     };
-    std::vector<std::thread> pool;
-    for (int32_t i = 0; i < threads; ++i) pool.emplace_back(worker);
-    for (std::thread& thread : pool) thread.join();
+    // Each job is one worker's loop. A loop that the pool gets to late, or that runs after
+    // another on the same thread, finds the queue empty and nobody at work, and ends.
+    CBaseRunOnThreads(static_cast<size_t>(threads), static_cast<size_t>(threads), [&](size_t) { worker(); });
     {
       std::lock_guard<std::mutex> lock(mPauseMutex);
       mCatalogues.remove(root);

@@ -105,7 +105,8 @@ class ExploreServiceImpl final : public ZRExploreService {
   int32_t catalogFolderSync(const QList<ZRExploreKey>& keys, int32_t depth, __ZRProgress* progress) override;
   int32_t getWatchedFolderScanProgress(const ZRQtPath& path) override;
   int32_t getRootFavorites(QList<ZRExploreKey>& keys) override;
-  // The pool's size for a "catalog_cores" value on a machine of that many processors.
+  // How many threads catalogue at once for a "catalog_cores" value on a machine of that
+  // many processors.
   static int32_t catalogCores(int32_t configured, int32_t processors) {
     processors = processors < 1 ? 1 : processors;
     if (configured == -1) return processors / 2 < 1 ? 1 : processors / 2;

@@ -1,11 +1,11 @@
 #include "ImageCacheIndex.h"
 
-#include "ExploreSql.h"
+#include "ZRQtSqlite.h"
+#include "ZRQtSqliteStatement.h"
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
 
-#include <QAtomicInteger>
 #include <QVariant>
 
 namespace imagecache {
@@ -13,20 +13,23 @@ namespace imagecache {
 namespace {
 
 constexpr int kSchemaVersion = 1;
+// Another process (a second copy of the application, a reader) may hold the write lock
+// for one commit: waiting for it beats failing a read or a write.
+constexpr int kBusyTimeoutMs = 10000;
 
 const char kColumns[] = "path, kind, variant, level, width, height, file, bytes, used";
 
-PictureRow rowOf(const explore::ExploreStatement& query) {
+PictureRow rowOf(const ZRQtSqliteStatement& query) {
   PictureRow row;
-  row.path = query.value(0).toString();
-  row.kind = query.value(1).toInt();
-  row.variant = query.value(2).toString();
-  row.level = query.value(3).toInt();
-  row.width = query.value(4).toInt();
-  row.height = query.value(5).toInt();
-  row.file = query.value(6).toString();
-  row.bytes = query.value(7).toLongLong();
-  row.used = query.value(8).toLongLong();
+  row.path = query.text(0);
+  row.kind = query.int32(1);
+  row.variant = query.text(2);
+  row.level = query.int32(3);
+  row.width = query.int32(4);
+  row.height = query.int32(5);
+  row.file = query.text(6);
+  row.bytes = query.int64(7);
+  row.used = query.int64(8);
   return row;
 }
 
@@ -37,57 +40,95 @@ QString columnsSelect(const char* rest) {
 }  // namespace
 
 ImageCacheIndex::ImageCacheIndex() = default;
-ImageCacheIndex::~ImageCacheIndex() = default;
+ImageCacheIndex::~ImageCacheIndex() { close(); }
 
 int32_t ImageCacheIndex::open(const QString& databaseFile) {
-  // Each index has its own connection name: several caches, in any thread, never share one.
-  static QAtomicInteger<int> sCount;
-  const QString name = QStringLiteral("ZRImageCache-%1").arg(sCount.fetchAndAddRelaxed(1));
-  int32_t result = explore::ExploreSql::open(databaseFile, name, false, mSql);
+  close();
+  mConnection = std::make_unique<ZRQtSqlite>("Image cache index " + databaseFile.left(300).toUtf8());
+  int32_t result = mConnection->open(databaseFile, kBusyTimeoutMs);
   if (result != 0) return result;
   for (const char* pragma : {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = NORMAL"}) {
-    result = mSql->execDirect(QString::fromLatin1(pragma));
+    result = mConnection->exec(pragma);
     if (result != 0) return result;
   }
-  result = mSql->execDirect(QStringLiteral("CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value TEXT NOT NULL)"));
+  result = mConnection->exec("CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value TEXT NOT NULL)");
   if (result == 0) {
-    result = mSql->execDirect(QStringLiteral(
+    result = mConnection->exec(
         "CREATE TABLE IF NOT EXISTS pictures (path TEXT NOT NULL, kind INTEGER NOT NULL, variant TEXT NOT NULL, "
         "level INTEGER NOT NULL, width INTEGER NOT NULL, height INTEGER NOT NULL, file TEXT NOT NULL, "
-        "bytes INTEGER NOT NULL, written INTEGER NOT NULL, used INTEGER NOT NULL, PRIMARY KEY (path, kind, variant))"));
+        "bytes INTEGER NOT NULL, written INTEGER NOT NULL, used INTEGER NOT NULL, PRIMARY KEY (path, kind, variant))");
   }
-  if (result == 0) result = mSql->execDirect(QStringLiteral("CREATE INDEX IF NOT EXISTS pictures_used ON pictures (used)"));
+  if (result == 0) result = mConnection->exec("CREATE INDEX IF NOT EXISTS pictures_used ON pictures (used)");
   if (result != 0) return result;
-  explore::ExploreStatement* query = mSql->statement(QStringLiteral("SELECT value FROM meta WHERE key = 'schema_version'"), result);
+  ZRQtSqliteStatement* query =
+      statement(QStringLiteral("SELECT value FROM meta WHERE key = 'schema_version'"), {}, result);
   if (!query) return result;
   int version = 0;
-  {
-    explore::StatementDone done(query);
-    result = mSql->run(*query, {});
-    if (result != 0) return result;
-    if (query->next()) version = query->value(0).toInt();
-  }
+  if (query->step(result)) version = query->int32(0);
+  query->reset();
+  if (result != 0) return result;
   if (version > kSchemaVersion) {
     ZRLogUTF8("Image cache: the index %s was written by a newer version (%d).\n", databaseFile.toUtf8().constData(),
               version);
     return kZRNotSupportedErr;
   }
   if (version < kSchemaVersion) {
-    result = mSql->exec(QStringLiteral("INSERT OR REPLACE INTO meta (key, value) VALUES ('schema_version', ?)"),
-                        {QString::number(kSchemaVersion)});
+    result = exec(QStringLiteral("INSERT OR REPLACE INTO meta (key, value) VALUES ('schema_version', ?)"),
+                  {QString::number(kSchemaVersion)});
   }
   return result;
 }
 
-void ImageCacheIndex::close() { mSql.reset(); }
+void ImageCacheIndex::close() {
+  mStatements.clear();
+  mConnection.reset();
+}
+
+ZRQtSqliteStatement* ImageCacheIndex::statement(const QString& sql, const QVariantList& values, int32_t& result) {
+  result = 0;
+  if (!mConnection || !mConnection->isOpen()) {
+    result = kZRObjectNotObtainedErr;
+    return nullptr;
+  }
+  auto found = mStatements.find(sql);
+  if (found == mStatements.end()) {
+    std::unique_ptr<ZRQtSqliteStatement> prepared;
+    result = mConnection->prepare(sql, true, prepared);
+    if (result != 0) return nullptr;
+    found = mStatements.emplace(sql, std::move(prepared)).first;
+  }
+  ZRQtSqliteStatement* query = found->second.get();
+  result = query->bindAll(values);
+  return result == 0 ? query : nullptr;
+}
+
+int32_t ImageCacheIndex::exec(const QString& sql, const QVariantList& values) {
+  int32_t result = 0;
+  ZRQtSqliteStatement* query = statement(sql, values, result);
+  if (!query) return result;
+  while (query->step(result)) {
+  }
+  query->reset();
+  return result;
+}
 
 int32_t ImageCacheIndex::select(const QString& sql, const QVariantList& values, QList<PictureRow>& rows) {
   int32_t result = 0;
-  explore::ExploreStatement* query = mSql->statement(sql, result);
+  ZRQtSqliteStatement* query = statement(sql, values, result);
   if (!query) return result;
-  explore::StatementDone done(query);
-  result = mSql->run(*query, values);
-  while (result == 0 && query->next()) rows.append(rowOf(*query));
+  while (query->step(result)) rows.append(rowOf(*query));
+  query->reset();
+  return result;
+}
+
+template <class Work>
+int32_t ImageCacheIndex::inTransaction(Work work) {
+  int32_t result = mConnection ? mConnection->exec("BEGIN IMMEDIATE") : kZRObjectNotObtainedErr;
+  if (result != 0) return result;
+  result = work();
+  if (result == 0) result = mConnection->exec("COMMIT");
+  // The failure is logged already; a failed COMMIT may leave the transaction open.
+  if (result != 0) mConnection->tryExec("ROLLBACK");
   return result;
 }
 
@@ -124,50 +165,44 @@ int32_t ImageCacheIndex::rows(const QString& path, QList<PictureRow>& rows) {
 
 int32_t ImageCacheIndex::put(const PictureRow& row, QString& replacedFile) {
   replacedFile.clear();
-  int32_t result = mSql->execDirect(QStringLiteral("BEGIN IMMEDIATE"));
-  if (result != 0) return result;
   PictureRow old;
   bool found = false;
-  result = find(row.path, row.kind, row.variant, old, found);
-  if (result == 0) {
-    result = mSql->exec(QStringLiteral("INSERT OR REPLACE INTO pictures (path, kind, variant, level, width, height, "
-                                       "file, bytes, written, used) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                        {row.path, row.kind, row.variant, row.level, row.width, row.height, row.file,
-                         qlonglong(row.bytes), qlonglong(row.used), qlonglong(row.used)});
-  }
-  if (result == 0) result = mSql->execDirect(QStringLiteral("COMMIT"));
-  if (result != 0) {
-    mSql->execDirect(QStringLiteral("ROLLBACK"));
-    return result;
-  }
+  const int32_t result = inTransaction([&]() {
+    int32_t code = find(row.path, row.kind, row.variant, old, found);
+    if (code == 0) {
+      code = exec(QStringLiteral("INSERT OR REPLACE INTO pictures (path, kind, variant, level, width, height, "
+                                 "file, bytes, written, used) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                  {row.path, row.kind, row.variant, row.level, row.width, row.height, row.file,
+                   qlonglong(row.bytes), qlonglong(row.used), qlonglong(row.used)});
+    }
+    return code;
+  });
+  if (result != 0) return result;
   if (found && old.file != row.file) replacedFile = old.file;
   return 0;
 }
 
 int32_t ImageCacheIndex::touch(const PictureRow& row, int64_t used) {
-  return mSql->exec(QStringLiteral("UPDATE pictures SET used = ? WHERE path = ? AND kind = ? AND variant = ? AND file = ?"),
-                    {qlonglong(used), row.path, row.kind, row.variant, row.file});
+  return exec(QStringLiteral("UPDATE pictures SET used = ? WHERE path = ? AND kind = ? AND variant = ? AND file = ?"),
+              {qlonglong(used), row.path, row.kind, row.variant, row.file});
 }
 
 int32_t ImageCacheIndex::removeRow(const PictureRow& row) {
-  return mSql->exec(QStringLiteral("DELETE FROM pictures WHERE path = ? AND kind = ? AND variant = ? AND file = ?"),
-                    {row.path, row.kind, row.variant, row.file});
+  return exec(QStringLiteral("DELETE FROM pictures WHERE path = ? AND kind = ? AND variant = ? AND file = ?"),
+              {row.path, row.kind, row.variant, row.file});
 }
 
 int32_t ImageCacheIndex::removePath(const QString& path, bool userOnly, QStringList& files) {
   QList<PictureRow> found;
-  int32_t result = mSql->execDirect(QStringLiteral("BEGIN IMMEDIATE"));
+  const int32_t result = inTransaction([&]() {
+    int32_t code = rows(path, found);
+    if (code == 0) {
+      code = userOnly ? exec(QStringLiteral("DELETE FROM pictures WHERE path = ? AND variant <> ''"), {path})
+                      : exec(QStringLiteral("DELETE FROM pictures WHERE path = ?"), {path});
+    }
+    return code;
+  });
   if (result != 0) return result;
-  result = rows(path, found);
-  if (result == 0) {
-    result = userOnly ? mSql->exec(QStringLiteral("DELETE FROM pictures WHERE path = ? AND variant <> ''"), {path})
-                      : mSql->exec(QStringLiteral("DELETE FROM pictures WHERE path = ?"), {path});
-  }
-  if (result == 0) result = mSql->execDirect(QStringLiteral("COMMIT"));
-  if (result != 0) {
-    mSql->execDirect(QStringLiteral("ROLLBACK"));
-    return result;
-  }
   for (const PictureRow& row : found)
     if (!userOnly || !row.variant.isEmpty()) files.append(row.file);
   return 0;
@@ -176,16 +211,13 @@ int32_t ImageCacheIndex::removePath(const QString& path, bool userOnly, QStringL
 int32_t ImageCacheIndex::rename(const QString& from, const QString& to, QStringList& files) {
   if (from == to) return 0;
   QList<PictureRow> displaced;
-  int32_t result = mSql->execDirect(QStringLiteral("BEGIN IMMEDIATE"));
+  const int32_t result = inTransaction([&]() {
+    int32_t code = rows(to, displaced);
+    if (code == 0) code = exec(QStringLiteral("DELETE FROM pictures WHERE path = ?"), {to});
+    if (code == 0) code = exec(QStringLiteral("UPDATE pictures SET path = ? WHERE path = ?"), {to, from});
+    return code;
+  });
   if (result != 0) return result;
-  result = rows(to, displaced);
-  if (result == 0) result = mSql->exec(QStringLiteral("DELETE FROM pictures WHERE path = ?"), {to});
-  if (result == 0) result = mSql->exec(QStringLiteral("UPDATE pictures SET path = ? WHERE path = ?"), {to, from});
-  if (result == 0) result = mSql->execDirect(QStringLiteral("COMMIT"));
-  if (result != 0) {
-    mSql->execDirect(QStringLiteral("ROLLBACK"));
-    return result;
-  }
   for (const PictureRow& row : displaced) files.append(row.file);
   return 0;
 }
@@ -193,11 +225,10 @@ int32_t ImageCacheIndex::rename(const QString& from, const QString& to, QStringL
 int32_t ImageCacheIndex::totalBytes(int64_t& bytes) {
   bytes = 0;
   int32_t result = 0;
-  explore::ExploreStatement* query = mSql->statement(QStringLiteral("SELECT COALESCE(SUM(bytes), 0) FROM pictures"), result);
+  ZRQtSqliteStatement* query = statement(QStringLiteral("SELECT COALESCE(SUM(bytes), 0) FROM pictures"), {}, result);
   if (!query) return result;
-  explore::StatementDone done(query);
-  result = mSql->run(*query, {});
-  if (result == 0 && query->next()) bytes = query->value(0).toLongLong();
+  if (query->step(result)) bytes = query->int64(0);
+  query->reset();
   return result;
 }
 
@@ -207,15 +238,12 @@ int32_t ImageCacheIndex::leastRecentlyUsed(int32_t count, QList<PictureRow>& row
 
 int32_t ImageCacheIndex::removeAll(QStringList& files) {
   QList<PictureRow> all;
-  int32_t result = mSql->execDirect(QStringLiteral("BEGIN IMMEDIATE"));
+  const int32_t result = inTransaction([&]() {
+    int32_t code = rows(QString(), all);
+    if (code == 0) code = exec(QStringLiteral("DELETE FROM pictures"), {});
+    return code;
+  });
   if (result != 0) return result;
-  result = rows(QString(), all);
-  if (result == 0) result = mSql->execDirect(QStringLiteral("DELETE FROM pictures"));
-  if (result == 0) result = mSql->execDirect(QStringLiteral("COMMIT"));
-  if (result != 0) {
-    mSql->execDirect(QStringLiteral("ROLLBACK"));
-    return result;
-  }
   for (const PictureRow& row : all) files.append(row.file);
   return 0;
 }

@@ -1,10 +1,12 @@
 // The index of a disk cache: one row per stored picture (path, kind, variant, level,
-// size, file name, bytes, when written and when last used) in an SQLite database through
-// Qt Sql (WAL mode, so another process reads while this one writes). Every value is a
-// bound parameter.
+// size, file name, bytes, when written and when last used) in an SQLite database on a
+// connection of its own (ZRQtSqlite; WAL mode, so another process reads while this one
+// writes). Every value is a bound parameter. Failures are logged once, under the name
+// "Image cache index" with the index's file: a process holds several caches.
 //
 // One object per cache, used only on the cache's index thread (ImageCacheThread).
-// Results are 0 or the codes of ExploreSql (1006 damaged, errno for I/O, 1001 other).
+// Results are 0 or the codes of ZRQtSqlite (1006 damaged, errno for I/O, 1005 a broken
+// constraint, 1001 other).
 #pragma once
 
 #include "ImageCacheFiles.h"
@@ -12,13 +14,14 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
+#include <map>
 #include <memory>
 #include <stdint.h>
 
-namespace explore {
-class ExploreSql;
-}
+class ZRQtSqlite;
+class ZRQtSqliteStatement;
 
 namespace imagecache {
 
@@ -31,7 +34,7 @@ class ImageCacheIndex {
 
   // Opens (or makes) the database. 1025 for an index of a newer version.
   int32_t open(const QString& databaseFile);
-  // Closes the connection (on the thread that opened it).
+  // Finalizes the statements and closes the connection.
   void close();
 
   // The row of path, kind and variant.
@@ -60,8 +63,19 @@ class ImageCacheIndex {
   int32_t removeAll(QStringList& files);
 
  private:
+  // The prepared statement of the text (prepared once), bound with the values; null and
+  // the failure in `result` otherwise. The caller steps it and resets it.
+  ZRQtSqliteStatement* statement(const QString& sql, const QVariantList& values, int32_t& result);
+  // Runs a statement that returns no rows.
+  int32_t exec(const QString& sql, const QVariantList& values);
   int32_t select(const QString& sql, const QVariantList& values, QList<PictureRow>& rows);
-  std::unique_ptr<explore::ExploreSql> mSql;
+  // BEGIN IMMEDIATE, the work, then COMMIT; ROLLBACK when either fails.
+  template <class Work>
+  int32_t inTransaction(Work work);
+
+  std::unique_ptr<ZRQtSqlite> mConnection;
+  // By their text; finalized before the connection closes.
+  std::map<QString, std::unique_ptr<ZRQtSqliteStatement>> mStatements;
 };
 
 }  // namespace imagecache

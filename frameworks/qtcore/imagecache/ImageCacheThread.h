@@ -1,6 +1,6 @@
-// The thread a disk cache's index is used on: Qt Sql's connections belong to the thread
-// that opened them, so every index operation of a cache runs, one after the other, on this
-// one thread. call() runs a task there and waits for its answer; post() queues one.
+// The thread a disk cache's index is used on: every index operation of a cache runs, one
+// after the other, on this one thread, so its connection is never used by two at once.
+// call() runs a task there and waits for its answer; post() queues one.
 #pragma once
 
 #include <condition_variable>

@@ -107,6 +107,13 @@ Work* PreviewQueue::takeNext(bool servicePaused) {
   return chosen;
 }
 
+bool PreviewQueue::canTakeNext(bool servicePaused) const {
+  if (servicePaused) return false;
+  for (const std::unique_ptr<Work>& work : mWorks)
+    if (!work->running && bestStartable(*work)) return true;
+  return false;
+}
+
 std::unique_ptr<Work> PreviewQueue::finish(Work* work) {
   for (auto it = mWorks.begin(); it != mWorks.end(); ++it) {
     if (it->get() != work) continue;

@@ -90,6 +90,8 @@ class PreviewQueue {
 
   // The next work to run, marked running under its client; null when none may start.
   Work* takeNext(bool servicePaused);
+  // Whether takeNext would answer a work now.
+  bool canTakeNext(bool servicePaused) const;
   // A running work is over: it leaves the queue and its client's count. The caller owns it.
   std::unique_ptr<Work> finish(Work* work);
 

@@ -6,6 +6,7 @@
 
 #include <ZRQtCore/ZRQtPhotoBuilder.h>
 
+#include <ZRCore/CBaseThreadPool.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRCore/ZRProcess.h>
@@ -35,12 +36,12 @@ bool keptBy(const QList<ZRExploreKey>& keep, const Work& work, const Ticket& tic
 }  // namespace
 
 PreviewSvcImpl::PreviewSvcImpl(const ZRPreviewSvcConfig& config)
-    : mMemory(memoryBudget(config)), mDecoder(config.decoder) {
+    : mMaxRunners(config.threads > 0 ? config.threads : std::max<int32_t>(1, ZRProcessGetNumProcessors())),
+      mMemory(memoryBudget(config)),
+      mDecoder(config.decoder) {
   if (mDecoder) mDecoder->AddRef();
   else mDecoder = new PreviewDocDecoder();
   mFsmClient = mQueue.makeClient(QString::fromLatin1(kPreviewSvcFSMUserId));
-  const int32_t threads = config.threads > 0 ? config.threads : std::max<int32_t>(1, ZRProcessGetNumProcessors());
-  for (int32_t i = 0; i < threads; ++i) mWorkers.emplace_back([this]() { workerLoop(); });
 }
 
 PreviewSvcImpl::~PreviewSvcImpl() {
@@ -55,13 +56,10 @@ void PreviewSvcImpl::shutdown() {
     if (mStop) return;
   }
   drop([](const Ticket&, const Work&) { return true; }, true);
-  {
-    std::lock_guard<std::mutex> lock(mMutex);
-    mStop = true;
-  }
-  mWake.notify_all();
-  for (std::thread& worker : mWorkers) worker.join();
-  mWorkers.clear();
+  std::unique_lock<std::mutex> lock(mMutex);
+  mStop = true;
+  // Runners finish the work they hold, find the service stopped and leave.
+  mRunnerLeft.wait(lock, [this]() { return mRunners == 0; });
 }
 
 // ---- Clients and requests --------------------------------------------------------------------
@@ -102,7 +100,6 @@ int32_t PreviewSvcImpl::enqueueLocked(ZRPreviewSvcEntry* entry, ZRPreviewSvcPara
   params->setQueued(true);
   params->setCancelled(false);
   if (entry->state() != kPreviewSvcStateFailed) entry->setState(kPreviewSvcStateProcessing);
-  mWake.notify_one();
   return 0;
 }
 
@@ -133,9 +130,13 @@ int32_t PreviewSvcImpl::queueJob(ZRPreviewSvcEntry* entry, ZRPreviewSvcParams* p
     step = next < machine->stepCount() ? next : machine->stepCount() - 1;
   }
   const WorkSpec spec = specFor(params, machine, step);
-  std::lock_guard<std::mutex> lock(mMutex);
-  if (mStop) return kZRObjectNotObtainedErr;
-  const int32_t result = enqueueLocked(entry, params, spec);
+  int32_t result = 0;
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (mStop) return kZRObjectNotObtainedErr;
+    result = enqueueLocked(entry, params, spec);
+  }
+  wakeRunners();
   queued = result == 0;
   return result;
 }
@@ -166,8 +167,11 @@ ZRPreviewSvcEntry* PreviewSvcImpl::getPreviewCopy(ZRPreviewSvcParams* params) {
     }
     if (!memento->isFinal(*machine)) {
       const WorkSpec spec = specFor(params, machine, memento->nextStep());
-      std::lock_guard<std::mutex> lock(mMutex);
-      if (!mStop && !mQueue.hasWorkFor(entry, machine)) enqueueLocked(entry, params, spec);
+      {
+        std::lock_guard<std::mutex> lock(mMutex);
+        if (!mStop && !mQueue.hasWorkFor(entry, machine)) enqueueLocked(entry, params, spec);
+      }
+      wakeRunners();
     }
     return entry;
   }
@@ -178,8 +182,11 @@ ZRPreviewSvcEntry* PreviewSvcImpl::getPreviewCopy(ZRPreviewSvcParams* params) {
     ZRImageRelease(image);
     return entry;
   }
-  std::lock_guard<std::mutex> lock(mMutex);
-  if (!mStop) enqueueLocked(entry, params, spec);
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (!mStop) enqueueLocked(entry, params, spec);
+  }
+  wakeRunners();
   return entry;
 }
 
@@ -215,7 +222,7 @@ int32_t PreviewSvcImpl::drop(Drop select, bool stopRunning) {
         stopRunning);
   }
   endUnrun(removed);
-  mWake.notify_all();
+  wakeRunners();
   return matched;
 }
 
@@ -285,14 +292,14 @@ int32_t PreviewSvcImpl::setPriorityByClientID(int32_t clientID, int32_t priority
     std::lock_guard<std::mutex> lock(mMutex);
     mQueue.client(clientID).priority = priority;
   }
-  mWake.notify_all();
+  wakeRunners();
   return 0;
 }
 
 int32_t PreviewSvcImpl::rebalancePriorities() {
   // The order is taken from the records' cache priorities each time a work is chosen;
-  // waking the workers is all a change of them needs.
-  mWake.notify_all();
+  // waking the runners is all a change of them needs.
+  wakeRunners();
   return 0;
 }
 
@@ -301,7 +308,7 @@ int32_t PreviewSvcImpl::setMaxThreadsForClient(int32_t clientID, int32_t threads
     std::lock_guard<std::mutex> lock(mMutex);
     mQueue.client(clientID).maxThreads = threads > 0 ? threads : 0;
   }
-  mWake.notify_all();
+  wakeRunners();
   return 0;
 }
 
@@ -314,7 +321,7 @@ int32_t PreviewSvcImpl::pauseCount(int32_t& count, int32_t delta) {
     }
     count += delta;
   }
-  mWake.notify_all();
+  wakeRunners();
   return 0;
 }
 
@@ -334,7 +341,7 @@ int32_t PreviewSvcImpl::resumeByClient(int32_t clientID) {
     }
     --client.pauses;
   }
-  mWake.notify_all();
+  wakeRunners();
   return 0;
 }
 
@@ -454,20 +461,48 @@ int32_t PreviewSvcImpl::addListener(IPreviewSvcListener* listener) { return mLis
 
 void PreviewSvcImpl::removeListener(IPreviewSvcListener* listener) { mListeners.remove(listener); }
 
-// ---- Workers ----------------------------------------------------------------------------------------
+// ---- Runners ----------------------------------------------------------------------------------------
 
-void PreviewSvcImpl::workerLoop() {
+bool PreviewSvcImpl::wantRunnerLocked() {
+  if (mStop || mRunners >= mMaxRunners || !mQueue.canTakeNext(mPauses > 0)) return false;
+  ++mRunners;
+  return true;
+}
+
+void PreviewSvcImpl::pushRunner() {
+  if (CBaseThreadPool::GetSharedInstance()->Push(&PreviewSvcImpl::runnerMain, this) == 0) return;
+  // The pool logged why; the works wait for the runner the next request or change starts.
+  std::lock_guard<std::mutex> lock(mMutex);
+  if (--mRunners == 0) mRunnerLeft.notify_all();
+}
+
+void PreviewSvcImpl::wakeRunners() {
+  bool wanted = false;
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    wanted = wantRunnerLocked();
+  }
+  if (wanted) pushRunner();
+}
+
+void PreviewSvcImpl::runnerMain(void* service) { static_cast<PreviewSvcImpl*>(service)->runWorks(); }
+
+void PreviewSvcImpl::runWorks() {
   for (;;) {
     Work* work = nullptr;
+    bool another = false;
     {
-      std::unique_lock<std::mutex> lock(mMutex);
-      for (;;) {
-        if (mStop) return;
-        work = mQueue.takeNext(mPauses > 0);
-        if (work) break;
-        mWake.wait(lock);
+      std::lock_guard<std::mutex> lock(mMutex);
+      if (!mStop) work = mQueue.takeNext(mPauses > 0);
+      if (!work) {
+        // Nothing of the service is touched once the mutex is let go: shutdown may be
+        // waiting for this very runner to free the service.
+        if (--mRunners == 0) mRunnerLeft.notify_all();
+        return;
       }
+      another = wantRunnerLocked();
     }
+    if (another) pushRunner();
     JobContext context;
     context.decoder = mDecoder;
     context.bridge = ZRQtPhotoBuilder::settingsBridgeCopy();
@@ -493,7 +528,6 @@ void PreviewSvcImpl::workerLoop() {
       ended = mQueue.finish(work);
     }
     mWorkEnded.notify_all();
-    mWake.notify_all();
     // The budget and the record's state-machine step are brought up to date before anyone
     // hears of the job, so what they see next is within the budget and current.
     enforceMemory();
@@ -572,6 +606,7 @@ void PreviewSvcImpl::queueNextStep(Work& work, const JobOutcome& outcome) {
     std::lock_guard<std::mutex> lock(mMutex);
     if (!mStop && !mQueue.hasWorkFor(work.entry, spec.machine)) enqueueLocked(work.entry, next, following);
   }
+  wakeRunners();
   next->Release();
 }
 

@@ -1,6 +1,13 @@
 // The preview service itself (ZRPreviewSvc): the queue of works and clients under one
-// mutex, the worker threads that run the works (PreviewJob), the memory cache of records,
-// the listeners and the helpers the application installs.
+// mutex, the runners that run the works (PreviewJob), the memory cache of records, the
+// listeners and the helpers the application installs.
+//
+// Runners: items of the process's pool (CBaseThreadPool), at most the configured number at
+// once. A runner takes works until none may start and then leaves, so an idle service
+// holds no thread. Whatever may let a work start (a request, a resume, a changed limit)
+// starts a runner when there is room for one, and a runner that takes a work starts the
+// next while more may start; a runner leaves in the same hold of mMutex in which it found
+// nothing to take, so a work queued meanwhile always finds room for a runner of its own.
 //
 // Locks, in the order they may be taken: mMutex (the queue, the pause count, the stop
 // flag) before a record's own mutex; mHelpersMutex (the metadata tools and the disk-cache
@@ -16,8 +23,6 @@
 
 #include <condition_variable>
 #include <mutex>
-#include <thread>
-#include <vector>
 
 namespace preview {
 
@@ -26,7 +31,7 @@ struct JobOutcome;
 class PreviewSvcImpl : public ZRPreviewSvc {
  public:
   explicit PreviewSvcImpl(const ZRPreviewSvcConfig& config);
-  // Cancels the jobs, waits for the running ones and ends the workers; once.
+  // Cancels the jobs and waits for the running ones and for every runner to leave; once.
   void shutdown();
 
   int32_t makeClientID(const QString& name) override;
@@ -77,27 +82,39 @@ class PreviewSvcImpl : public ZRPreviewSvc {
  private:
   // What a request asks the service to make (the machine's step when it names one).
   WorkSpec specFor(ZRPreviewSvcParams* params, const ZRPreviewSvcFSM* machine, int32_t step) const;
-  // Queues the request as part of a work for the entry. mMutex held.
+  // Queues the request as part of a work for the entry. mMutex held; the caller starts a
+  // runner for it (wakeRunners) once it has let go of the mutex.
   int32_t enqueueLocked(ZRPreviewSvcEntry* entry, ZRPreviewSvcParams* params, const WorkSpec& spec);
   // Removes the selected requests (see PreviewQueue::dropTickets) and ends them.
   template <class Drop>
   int32_t drop(Drop select, bool stopRunning);
   // Ends requests that will not run: cancelled, completion called with 1007.
   void endUnrun(const QList<ZRPreviewSvcParams*>& requests);
-  void workerLoop();
+  // Counts one more runner when the service may take one and a work may start now; the
+  // caller then pushes it (pushRunner) after letting go of the mutex. mMutex held.
+  bool wantRunnerLocked();
+  // Hands a runner counted by wantRunnerLocked to the pool; one that could not be had is
+  // counted off again, and the works wait for the next runner started.
+  void pushRunner();
+  // Starts a runner when one is wanted. mMutex not held.
+  void wakeRunners();
+  static void runnerMain(void* service);
+  // A runner: takes and runs works until none may start or the service stops.
+  void runWorks();
   void deliver(Work& work, const JobOutcome& outcome);
   void queueNextStep(Work& work, const JobOutcome& outcome);
   void enforceMemory();
   int32_t pauseCount(int32_t& count, int32_t delta);
 
   mutable std::mutex mMutex;            // see the head of the file
-  std::condition_variable mWake;        // a work may start, or the service stops
   std::condition_variable mWorkEnded;   // a running work ended
+  std::condition_variable mRunnerLeft;  // the last runner left
   PreviewQueue mQueue;
   int32_t mPauses = 0;
   bool mStop = false;
   int32_t mFsmClient = 0;
-  std::vector<std::thread> mWorkers;
+  const int32_t mMaxRunners;
+  int32_t mRunners = 0;  // pushed to the pool (or about to be) and not yet left
   PreviewMemoryCache mMemory;
   PreviewListeners mListeners;
   IZRPreviewSvcDecoder* mDecoder;                    // retained

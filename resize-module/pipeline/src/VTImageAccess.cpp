@@ -151,8 +151,7 @@ int32_t VTImageStore::init(HBXDoc* doc, int32_t width, int32_t height, KRComposi
   mPlaneBytes = mAccess.targetPlaneBytes();
   mPixelBytes = mChannelCount * mPlaneBytes;
   mImageMode = mAccess.imageMode();
-  mTilesAcross = width / mTileSize + (width % mTileSize != 0 ? 1 : 0);
-  mTilesDown = height / mTileSize + (height % mTileSize != 0 ? 1 : 0);
+  mGrid = VTTileGrid(width, height, mTileSize);
   const float side = static_cast<float>(mTileSize);
   result = mTile.init(VTScene{1.0f, 1.0f, 0, 0, side, side}, 1, mPlaneBytes, false);
   mTile.dealloc();

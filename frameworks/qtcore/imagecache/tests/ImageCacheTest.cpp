@@ -2,7 +2,7 @@
 // removal, renaming and moving the folder; eviction of what was used least recently; a
 // second process sees the same entries; damaged or hostile rows and files read as misses;
 // folders private to the user, with a fall-back when the root is missing; write errors
-// reported.
+// reported; failures of the index logged under its own name.
 #include "ImageCacheFiles.h"
 
 #include "../../preview/tests/PreviewTestSupport.h"
@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "ZRTestPaths.h"
+#include "ZRTestSupport.h"
 
 namespace previewtest {
 namespace {
@@ -422,6 +423,52 @@ TEST_F(ImageCache, AFailedWriteIsReported) {
   // Nothing a write could not store is stored: bad kinds and levels are refused.
   EXPECT_EQ(kZRBadArgumentErr, cache->write(ZRQtPath(QStringLiteral("/p/a.jpg")), image, 3, 4, false, QString(), nullptr));
   EXPECT_EQ(kZRBadArgumentErr, cache->write(ZRQtPath(QStringLiteral("/p/a.jpg")), image, 4, 9, false, QString(), nullptr));
+}
+
+// A failure of the index is logged once, naming the image cache index and its file (a
+// process holds several caches), never as another store's.
+TEST_F(ImageCache, AnIndexFailureIsLoggedAsTheImageCacheIndexs) {
+  struct Case {
+    const char* title;
+    const char* setUp;  // SQL run on the index from outside once a picture of /p/a.jpg is in
+    bool write;         // a write of /p/b.jpg fails, or else a read of /p/a.jpg
+  };
+  const Case cases[] = {
+      {"a write the database refuses",
+       "CREATE TRIGGER refuse BEFORE INSERT ON pictures BEGIN SELECT RAISE(ABORT, 'refused'); END", true},
+      {"a read of a table that went", "DROP TABLE pictures", false},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    // A cache of its own for each case.
+    ++number;
+    mParams->setCacheFolder(ZRQtPath(mTemp.path() + QStringLiteral("/root/Failing%1").arg(number), true));
+    mParams->setDatabaseFile(ZRQtPath(mTemp.path() + QStringLiteral("/data/Failing%1.db").arg(number)));
+    ZRImageCache* cache = open();
+    ASSERT_NE(nullptr, cache);
+    ImageRef image;
+    image.p = picture(16, 16, 0.5f);
+    ASSERT_EQ(0, cache->write(ZRQtPath(QStringLiteral("/p/a.jpg")), image, kImageCacheKindPreview, 4, false, QString(),
+                              nullptr));
+    sql(c.setUp);
+    zrtest::LogCapture log;
+    if (c.write) {
+      EXPECT_NE(0, cache->write(ZRQtPath(QStringLiteral("/p/b.jpg")), image, kImageCacheKindPreview, 4, false,
+                                QString(), nullptr));
+    } else {
+      ImageRef read;
+      int32_t level = 0;
+      EXPECT_NE(0, cache->read(ZRQtPath(QStringLiteral("/p/a.jpg")), kImageCacheKindPreview, 4, nullptr, read.p, level));
+      EXPECT_EQ(nullptr, read.p);
+    }
+    const std::string named = "Image cache index " + mParams->databaseFile().text().toStdString() + ": ";
+    EXPECT_EQ(1, log.count(named)) << log.all();
+    EXPECT_EQ(0, log.count("Catalogue")) << log.all();
+    mCache->Release();
+    mCache = nullptr;
+    ZRImageCacheMgr::closeUnused();
+  }
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -220,8 +221,12 @@ class BlockingDecoder : public IZRPreviewSvcDecoder {
   int32_t decode(const ZRPreviewSvcDecodeRequest& request, __ZRProgress* progress, __ZRDoc*& doc,
                  ZRImageFormatImplementation&) override {
     doc = nullptr;
-    // A cancel of the job wakes the wait below.
+    // A cancel of the job wakes the wait below. The progress calls back under its own
+    // mutex, so the wait reads what the call-back noted under this one, never the progress:
+    // that would take the two mutexes the other way round. A cancel before the call-back
+    // was added is read here, before the wait.
     if (progress) ZRProgressAddCancelCB(progress, &BlockingDecoder::cancelled, this);
+    const bool cancelledBefore = progress && ZRProgressGetCancel(progress);
     std::unique_lock<std::mutex> lock(mMutex);
     const int index = static_cast<int>(mStarted.size());
     mStarted.push_back(request.path.baseName().toStdString());
@@ -229,11 +234,16 @@ class BlockingDecoder : public IZRPreviewSvcDecoder {
     mMaxRunning = std::max(mMaxRunning, mRunning);
     mChanged.notify_all();
     const bool released = mChanged.wait_for(lock, kWait, [&]() {
-      return mReleased > index || mReleaseAll || (progress && ZRProgressGetCancel(progress));
+      return mReleased > index || mReleaseAll || cancelledBefore || mCancelled.count(progress) > 0;
     });
     --mRunning;
     lock.unlock();
     if (progress) ZRProgressRemoveCancelCB(progress, &BlockingDecoder::cancelled, this);
+    {
+      // A later job's progress may be made at the same address.
+      std::lock_guard<std::mutex> forget(mMutex);
+      mCancelled.erase(progress);
+    }
     if (!released) return kZRUnexpectedErr;
     if (progress && ZRProgressGetCancel(progress)) return kUserCancelledErr;
     __ZRImage* picture = solidPicture(32, 24, 0.5f, 0.5f, 0.5f);
@@ -261,9 +271,10 @@ class BlockingDecoder : public IZRPreviewSvcDecoder {
     std::lock_guard<std::mutex> lock(mMutex);
     return mStarted;
   }
-  static void cancelled(__ZRProgress*, void* refcon, bool) {
+  static void cancelled(__ZRProgress* progress, void* refcon, bool cancel) {
     auto* self = static_cast<BlockingDecoder*>(refcon);
     std::lock_guard<std::mutex> lock(self->mMutex);
+    if (cancel) self->mCancelled.insert(progress);
     self->mChanged.notify_all();
   }
   int maxRunning() {
@@ -275,6 +286,7 @@ class BlockingDecoder : public IZRPreviewSvcDecoder {
   std::mutex mMutex;
   std::condition_variable mChanged;
   std::vector<std::string> mStarted;
+  std::set<__ZRProgress*> mCancelled;  // the progresses of decodes cancelled while they wait
   int mReleased = 0;
   bool mReleaseAll = false;
   int mRunning = 0;

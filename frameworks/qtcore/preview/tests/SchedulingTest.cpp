@@ -5,8 +5,10 @@
 
 #include <ZRQtCore/ZRPreviewSvc.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
+#include <string>
 #include <thread>
 
 namespace previewtest {
@@ -309,6 +311,52 @@ TEST_F(Scheduling, RemovingAListenerWaitsForItsCallToReturn) {
   queue({"l2", "A", 50});
   ASSERT_TRUE(mListener.waitFor(2));
   EXPECT_EQ(1, slow.calls);
+}
+
+// However the jobs arrive (queued while the service is paused, or into a running service),
+// no more of them decode at once than the service was made for, as many as that while
+// enough wait, and every one of them runs.
+TEST_F(Scheduling, AsManyJobsRunAtOnceAsTheServiceWasMadeFor) {
+  struct Case {
+    int32_t threads;
+    int jobs;
+    bool queuedWhilePaused;
+  };
+  const Case cases[] = {{1, 3, true}, {2, 5, true}, {4, 6, true}, {3, 6, false}, {4, 2, false}};
+  const char* names[] = {"j0", "j1", "j2", "j3", "j4", "j5"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.jobs) + " jobs on " + std::to_string(c.threads) +
+                 (c.queuedWhilePaused ? ", queued while paused" : ", queued running"));
+    start(c.threads);
+    if (c.queuedWhilePaused) {
+      ASSERT_EQ(0, mService->pause());
+    }
+    for (int i = 0; i < c.jobs; ++i) queue({names[i], i % 2 == 0 ? "A" : "B", 50});
+    if (c.queuedWhilePaused) {
+      ASSERT_EQ(0, mService->resume());
+    }
+    const int together = std::min<int>(c.threads, c.jobs);
+    ASSERT_TRUE(mDecoder->waitStarted(together));
+    // Given the chance, no further decode starts while these hold every place.
+    std::this_thread::sleep_for(kGrace);
+    EXPECT_EQ(static_cast<size_t>(together), mDecoder->started().size());
+    mDecoder->releaseAll();
+    ASSERT_TRUE(mListener.waitFor(static_cast<size_t>(c.jobs)));
+    EXPECT_EQ(together, mDecoder->maxRunning());
+    for (int i = 0; i < c.jobs; ++i) EXPECT_EQ(0, waitEnded(names[i])) << names[i];
+  }
+}
+
+// Each job is queued as soon as the one before was delivered, while the service's only
+// runner goes back for more, finds nothing and leaves: every job still runs.
+TEST_F(Scheduling, AJobQueuedAsTheRunnerLeavesStillRuns) {
+  start(1);
+  mDecoder->releaseAll();
+  for (int i = 0; i < 300; ++i) {
+    const std::string name = "r" + std::to_string(i);
+    queue({name.c_str(), "A", 50});
+    ASSERT_EQ(0, waitEnded(name)) << name << " never ran";
+  }
 }
 
 // Every client asks for an id of its own; ids are never the shared -1 nor reused.

@@ -11,6 +11,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <mutex>
+#include <vector>
 
 namespace zrfilters {
 
@@ -171,7 +173,83 @@ class DevelopPointImage : public zrrender::PointImage {
   void processRowThen(const PointImage& nextImage, float* px, int64_t count, int64_t x, int64_t y) const override {
     const auto& next = static_cast<const DevelopPointImage&>(nextImage);
     vignetteRow(px, count, x, y);
-    const Stages mine = stagesAfterVignette(), theirs = next.stagesAfterVignette();
+    fusedRow(next, stagesAfterVignette(), next.stagesAfterVignette(), px, count);
+  }
+
+  // Without a vignette, the gains and the curve treat each channel on its own and see only
+  // its sample: over integer samples they are tables, built on first use (a render's
+  // threads may ask at once) and kept while the operation lives.
+  const zrrender::SampleTables* sampleTables(int32_t depth) const override {
+    const Stages on = stagesAfterVignette();
+    if (!mVignette.isIdentity() || !(on.gains || on.curve) || (depth != 8 && depth != 16)) return nullptr;
+    SampleTableSet& set = mSampleTables[depth == 8 ? 0 : 1];
+    std::call_once(set.once, [&] { buildTables(depth, on, set); });
+    return &set.tables;
+  }
+
+  void processRowAfterTables(float* px, int64_t count, int64_t, int64_t) const override {
+    if (!mColor.isIdentity()) stages<false, false, true>(px, count);
+  }
+
+  void processRowAfterTablesThen(const PointImage& nextImage, float* px, int64_t count, int64_t,
+                                 int64_t) const override {
+    const auto& next = static_cast<const DevelopPointImage&>(nextImage);
+    fusedRow(next, Stages{false, false, !mColor.isIdentity()}, next.stagesAfterVignette(), px, count);
+  }
+
+ private:
+  // Which stages run a group at a time: the gains only where no vignette has applied them
+  // over the row chunk already.
+  struct Stages {
+    bool gains, curve, color;
+  };
+  struct SampleTableSet {
+    std::once_flag once;
+    std::vector<float> memory;
+    zrrender::SampleTables tables;
+  };
+
+  // Entry s of channel c: the sample as a read makes it a float, times the gain, through
+  // the curve, as the group and one-pixel code compute them (the groups build the tables,
+  // a band of grey pixels at a time). Channels with the same gain share a table.
+  void buildTables(int32_t depth, Stages on, SampleTableSet& set) const {
+    const int32_t size = 1 << depth;
+    const float unit = depth == 8 ? 1.0f / 255.0f : 1.0f / 65535.0f;
+    set.memory.resize(static_cast<size_t>(size) * 3);
+    float* table[3];
+    bool own[3];
+    for (int c = 0; c < 3; ++c) {
+      int shared = 0;
+      while (shared < c && mGain[shared] != mGain[c]) ++shared;
+      table[c] = set.memory.data() + static_cast<size_t>(shared) * size;
+      set.tables.channel[c] = table[c];
+      own[c] = shared == c;
+    }
+    constexpr int32_t kBand = 1024;
+    std::vector<float> band(kBand * 4);
+    for (int32_t first = 0; first < size; first += kBand) {
+      const int32_t count = std::min(kBand, size - first);
+      for (int32_t i = 0; i < count; ++i) {
+        const float v = static_cast<float>(first + i) * unit;
+        band[size_t(i) * 4] = band[size_t(i) * 4 + 1] = band[size_t(i) * 4 + 2] = v;
+        band[size_t(i) * 4 + 3] = 1.0f;
+      }
+      if (on.gains && on.curve) {
+        stages<true, true, false>(band.data(), count);
+      } else if (on.gains) {
+        stages<true, false, false>(band.data(), count);
+      } else {
+        stages<false, true, false>(band.data(), count);
+      }
+      for (int c = 0; c < 3; ++c) {
+        if (!own[c]) continue;
+        for (int32_t i = 0; i < count; ++i) table[c][first + i] = band[size_t(i) * 4 + size_t(c)];
+      }
+    }
+  }
+
+  // This operation's `mine` stages and then `next`'s `theirs`, a group of pixels at a time.
+  void fusedRow(const DevelopPointImage& next, Stages mine, Stages theirs, float* px, int64_t count) const {
     int64_t done = 0;
     const int32_t width = laneWidth();
 #if defined(ZR_TONE_LANES8)
@@ -193,7 +271,6 @@ class DevelopPointImage : public zrrender::PointImage {
     }
   }
 
- private:
 #if defined(ZR_TONE_LANES8)
   // The stages over whole groups of eight pixels; answers how many it did.
   template <bool GainsOn, bool CurveOn, bool ColorOn>
@@ -251,11 +328,6 @@ class DevelopPointImage : public zrrender::PointImage {
     }
   }
 
-  // Which stages run a group at a time: the gains only where no vignette has applied them
-  // over the row chunk already.
-  struct Stages {
-    bool gains, curve, color;
-  };
   Stages stagesAfterVignette() const {
     const bool gains = mGain[0] != 1.0f || mGain[1] != 1.0f || mGain[2] != 1.0f;
     return {mVignette.isIdentity() && gains, mCurveOn, !mColor.isIdentity()};
@@ -362,6 +434,7 @@ class DevelopPointImage : public zrrender::PointImage {
   bool mCurveOn;
   ToneCurve mCurve;
   double mCx, mCy, mR2, mVignettePower;
+  mutable SampleTableSet mSampleTables[2];  // 8 and 16 bits
 };
 
 // Fixed point of the clarity blur: 20 fraction bits; luminosity held to 0 .. 4.

@@ -80,7 +80,7 @@ struct RenderJob {
   // workers at once work on different tiles while tiles still finish row by row for the
   // progress.
   void work() {
-    zrrender::Renderer renderer(&stop);
+    zrrender::Renderer renderer(&stop, int64_t{rect.width} * rect.height);
     zrrender::OwnedTile tile;
     const int64_t perRow = int64_t{columns} * pieces, total = int64_t{tileCount} * pieces;
     for (;;) {

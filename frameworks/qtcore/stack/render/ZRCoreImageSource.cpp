@@ -16,6 +16,10 @@
 #include <cmath>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zrrender {
 
 namespace {
@@ -29,7 +33,40 @@ struct WorkingSpaceTransform {
   }
 };
 
-class SourceImage : public ZRCoreImage {
+// One row of samples through the tables into RGBA floats: grey samples feed all three
+// channels' tables, the alpha is converted as a read converts it.
+template <class T>
+void expandThrough(const T* in, int32_t planes, int64_t count, const SampleTables& tables, float* out) {
+  const float unit = sizeof(T) == 1 ? 1.0f / 255.0f : 1.0f / 65535.0f;
+  const float *red = tables.channel[0], *green = tables.channel[1], *blue = tables.channel[2];
+  if (planes == 3) {
+#if defined(__SSE2__)
+    // A pixel's four floats in one store: the loads of the next pixels need not wait on
+    // four separate stores.
+    for (int64_t i = 0; i < count; ++i, in += 3, out += 4) {
+      _mm_storeu_ps(out, _mm_setr_ps(red[in[0]], green[in[1]], blue[in[2]], 1.0f));
+    }
+#else
+    for (int64_t i = 0; i < count; ++i, in += 3, out += 4) {
+      out[0] = red[in[0]], out[1] = green[in[1]], out[2] = blue[in[2]], out[3] = 1.0f;
+    }
+#endif
+  } else if (planes == 4) {
+    for (int64_t i = 0; i < count; ++i, in += 4, out += 4) {
+      out[0] = red[in[0]], out[1] = green[in[1]], out[2] = blue[in[2]], out[3] = static_cast<float>(in[3]) * unit;
+    }
+  } else {
+    for (int64_t i = 0; i < count; ++i, in += planes, out += 4) {
+      out[0] = red[in[0]], out[1] = green[in[0]], out[2] = blue[in[0]];
+      out[3] = planes == 2 ? static_cast<float>(in[1]) * unit : 1.0f;
+    }
+  }
+}
+
+// Staging for one read stays below this many bytes.
+constexpr int64_t kStagingBytes = int64_t{4} << 20;
+
+class SourceImage : public ZRCoreImage, public SampleLeaf {
  public:
   // Takes over one reference of `image`.
   SourceImage(__ZRImage* image, std::shared_ptr<WorkingSpaceTransform> transform)
@@ -39,6 +76,42 @@ class SourceImage : public ZRCoreImage {
   ~SourceImage() override { ZRImageRelease(mImage); }
   const char* kind() const override { return "source"; }
   bool splitsFreely() const override { return true; }
+
+  // Samples taken as they are (no conversion into the working space) of 8 or 16 bits.
+  int32_t tableDepth() const override {
+    const int32_t depth = ZRImageGetDepth(mImage);
+    return !mTransform && (depth == 8 || depth == 16) ? depth : 0;
+  }
+
+  int32_t renderThroughTables(const SampleTables& tables, Tile& out) const override {
+    const int32_t depth = ZRImageGetDepth(mImage), planes = std::min(ZRImageGetNumPlanes(mImage), 4);
+    const int64_t rowBytes = int64_t{out.rect.width} * planes * (depth / 8);
+    const int64_t rows =
+        std::max<int64_t>(1, std::min<int64_t>(out.rect.height, kStagingBytes / std::max<int64_t>(1, rowBytes)));
+    // Zeroed for a store that holds one colour, which answers a read without writing to
+    // it; memory and tiled stores write every byte read.
+    const size_t bytes = static_cast<size_t>(rowBytes * rows);
+    const ZRImageDataSourceType kind = ZRImageGetDataSourceType(mImage);
+    const bool written = kind == kZRImageDataSourceMemory || kind == kZRImageDataSourceTiled ||
+                         kind == kZRImageDataSourceTiledDefault;
+    std::unique_ptr<uint8_t[]> staging(written ? new uint8_t[bytes] : new uint8_t[bytes]());
+    for (int64_t top = 0; top < out.rect.height; top += rows) {
+      const int32_t height = static_cast<int32_t>(std::min<int64_t>(rows, out.rect.height - top));
+      const ZRRect band{out.rect.x, static_cast<int32_t>(out.rect.y + top), out.rect.width, height};
+      const int32_t read = ZRImageRead2(mImage, band, 0, planes - 1, staging.get(), static_cast<int32_t>(rowBytes), 0);
+      if (read != kZRNoErr) return read;
+      for (int32_t row = 0; row < height; ++row) {
+        const uint8_t* samples = staging.get() + row * rowBytes;
+        float* pixels = out.pixel(band.x, int64_t{band.y} + row);
+        if (depth == 8) {
+          expandThrough(samples, planes, band.width, tables, pixels);
+        } else {
+          expandThrough(reinterpret_cast<const uint16_t*>(samples), planes, band.width, tables, pixels);
+        }
+      }
+    }
+    return kZRNoErr;
+  }
 
   int32_t renderTile(const std::vector<Tile>&, Tile& out) const override {
     int32_t result = read(out);

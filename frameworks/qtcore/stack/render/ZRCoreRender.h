@@ -39,11 +39,35 @@ struct OwnedTile {
   }
 };
 
+// Per-channel tables over the values of an integer sample (8 or 16 bits): entry s of
+// `channel[c]` is what a point operation's first stages make of channel c's sample s
+// (converted to a float as a read converts it). A point operation whose first stages treat
+// each channel on its own, from its sample alone, gives them, and a leaf of integer
+// samples converts through them: one load a sample instead of those stages.
+struct SampleTables {
+  const float* channel[3] = {nullptr, nullptr, nullptr};
+};
+
+// A leaf that can convert its samples through tables. `depth` is its samples' depth when
+// it can (8 or 16), else 0; renderThroughTables then fills `out` (inside its extent) as
+// renderTile would, with red, green and blue each through its table.
+class SampleLeaf {
+ public:
+  virtual int32_t tableDepth() const = 0;
+  virtual int32_t renderThroughTables(const SampleTables& tables, Tile& out) const = 0;
+
+ protected:
+  ~SampleLeaf() = default;
+};
+
 // Renders rectangles of a graph. One renderer serves one thread; `cancel` (may be null)
 // is looked at between nodes and rows: when it turns true rendering stops with 1007.
+// `pixels` is the size of the whole render the renderer takes part in: sample tables are
+// used (and built the first time) only for renders of at least as many pixels as a table
+// has entries, which pay for its building.
 class Renderer {
  public:
-  explicit Renderer(const std::atomic<bool>* cancel) : mCancel(cancel) {}
+  explicit Renderer(const std::atomic<bool>* cancel, int64_t pixels = 0) : mCancel(cancel), mPixels(pixels) {}
 
   // Makes `rect` of the image into `out`, which covers exactly `rect` (allocated by the
   // caller). Pixels outside the image's extent are transparent black.
@@ -61,6 +85,7 @@ class Renderer {
   OwnedTile& buffer(size_t level, size_t input);
 
   const std::atomic<bool>* mCancel;
+  int64_t mPixels;
   std::vector<std::vector<std::unique_ptr<OwnedTile>>> mBuffers;
   size_t mLevel = 0;
 };

@@ -24,6 +24,18 @@ class PointImage : public ZRCoreImage {
     next.processRow(rgba, count, x, y);
   }
 
+  // Operations whose first stages are per-channel tables over `depth`-bit samples (see
+  // SampleTables) give them here, built once and kept with the operation; null when they
+  // have none. Under a leaf that converted through them, the renderer calls the
+  // AfterTables forms, which run only the stages after the tables.
+  virtual const SampleTables* sampleTables(int32_t depth) const { return nullptr; }
+  virtual void processRowAfterTables(float* rgba, int64_t count, int64_t x, int64_t y) const {}
+  virtual void processRowAfterTablesThen(const PointImage& next, float* rgba, int64_t count, int64_t x,
+                                         int64_t y) const {
+    processRowAfterTables(rgba, count, x, y);
+    next.processRow(rgba, count, x, y);
+  }
+
  protected:
   bool isPointwise() const override { return true; }
 };

@@ -65,20 +65,30 @@ int32_t Renderer::render(const ZRCoreImage* image, Tile& out) {
       chain.push_back(base);
       base = base->inputAt(0);
     }
-    int32_t result = render(base, target);
+    // A leaf of integer samples under an operation that starts with per-channel tables
+    // converts through them, and the operation then runs only its later stages.
+    const auto* leaf = dynamic_cast<const SampleLeaf*>(base);
+    const auto* lowest = dynamic_cast<const PointImage*>(chain.back());
+    const int32_t depth = leaf && lowest ? leaf->tableDepth() : 0;
+    const SampleTables* tables =
+        depth != 0 && mPixels >= (int64_t{1} << depth) ? lowest->sampleTables(depth) : nullptr;
+    int32_t result = tables ? leaf->renderThroughTables(*tables, target) : render(base, target);
     if (result != kZRNoErr) return result;
     // The steps in the order they run, each with the next one when the two run as one
     // pass.
     struct Step {
       const ZRCoreImage* image;
-      const PointImage* point = nullptr;  // with `fused`: the image as a point operation
+      const PointImage* point = nullptr;  // with `fused` or `afterTables`: the image as a point operation
       const PointImage* fused = nullptr;  // the next step, run in the same pass
+      bool afterTables = false;           // the leaf ran the first stages
     };
     std::vector<Step> steps;
     for (auto at = chain.rbegin(); at != chain.rend(); ++at) {
       Step step{*at};
       const auto* point = dynamic_cast<const PointImage*>(*at);
       const auto* next = at + 1 != chain.rend() ? dynamic_cast<const PointImage*>(*(at + 1)) : nullptr;
+      step.afterTables = tables && at == chain.rbegin();
+      if (step.afterTables) step.point = point;
       if (point && next && point->fusesWith(*next)) {
         step.point = point, step.fused = next;
         ++at;
@@ -91,7 +101,10 @@ int32_t Renderer::render(const ZRCoreImage* image, Tile& out) {
         const int64_t count = std::min<int64_t>(kRowChunk, int64_t{inside.x} + inside.width - x);
         float* row = target.pixel(x, y);
         for (const Step& step : steps) {
-          if (step.fused) {
+          if (step.afterTables) {
+            step.fused ? step.point->processRowAfterTablesThen(*step.fused, row, count, x, y)
+                       : step.point->processRowAfterTables(row, count, x, y);
+          } else if (step.fused) {
             step.point->processRowThen(*step.fused, row, count, x, y);
           } else {
             step.image->processRow(row, count, x, y);

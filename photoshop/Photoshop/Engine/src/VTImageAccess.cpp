@@ -186,8 +186,7 @@ int32_t VTImageStore::init(FilterRecord* record, int32_t width, int32_t height) 
   if (mBytesPerComponent < 1 || mBytesPerComponent > 4) return kVTErrBadParam;
   mBytesPerPixel = mBytesPerComponent * mComponents;
   mImageMode = record->imageMode;
-  mTilesAcross = (width + kTileSize - 1) / kTileSize;
-  mTilesDown = (height + kTileSize - 1) / kTileSize;
+  mGrid = VTTileGrid(width, height, kTileSize);
   mScratch.init(VTScene{1.0f, 1.0f, 0, 0, kTileSize, kTileSize}, 1, mBytesPerComponent, false);
   const int32_t allocated = mScratch.alloc();
   if (allocated != 0) {
@@ -212,13 +211,10 @@ int32_t VTImageStore::saveOneScratchFile(const ChannelSpec* spec, VTFileSpec* fi
   if (!spec || !spec->desc) return kVTErrBadParam;
   const int32_t w = spec->desc->bounds.right - spec->desc->bounds.left;
   const int32_t h = spec->desc->bounds.bottom - spec->desc->bounds.top;
-  for (int32_t r = 0; r < mTilesDown; ++r) {
-    for (int32_t c = 0; c < mTilesAcross; ++c) {
-      VRect rect;
-      rect.top = kTileSize * r;
-      rect.left = kTileSize * c;
-      rect.bottom = std::min(h, kTileSize * (r + 1));
-      rect.right = std::min(w, kTileSize * (c + 1));
+  for (int32_t r = 0; r < mGrid.down(); ++r) {
+    for (int32_t c = 0; c < mGrid.across(); ++c) {
+      // A channel smaller than the grid leaves empty records past its edge.
+      const VRect rect = mGrid.tileRect(c, r, w, h);
       const int32_t result = saveOneChannelTile(spec, file, rect);
       if (result != 0) {
         // Records are found by their position, so nothing after a failed one is usable.
@@ -260,9 +256,9 @@ int32_t VTImageStore::saveOneChannelTile(const ChannelSpec* spec, VTFileSpec* fi
 }
 
 int32_t VTImageStore::readOneTile(VTFileSpec* file, int32_t column, int32_t row, VTImageTile& tile) {
-  if (!file || !file->file || column < 0 || row < 0 || column >= mTilesAcross || row >= mTilesDown) return kVTErrBadParam;
+  if (!file || !file->file || !mGrid.contains(column, row)) return kVTErrBadParam;
   tile.dealloc();
-  const int64_t offset = (static_cast<int64_t>(mTilesAcross) * row + column) * recordBytes();
+  const int64_t offset = mGrid.index(column, row) * recordBytes();
   if (fseeko(file->file, static_cast<off_t>(offset), SEEK_SET) != 0) {
     const int32_t error = StreamError();
     VT_LOG(error, kStoreUnit);
@@ -280,7 +276,8 @@ int32_t VTImageStore::readOneTile(VTFileSpec* file, int32_t column, int32_t row,
     VT_LOG(kVTErrBadParam, kStoreUnit);
     return kVTErrBadParam;
   }
-  tile.init(VTScene{1.0f, 1.0f, static_cast<float>(kTileSize * column), static_cast<float>(kTileSize * row),
+  const VTRect place = mGrid.tileRect(column, row);
+  tile.init(VTScene{1.0f, 1.0f, static_cast<float>(place.left), static_cast<float>(place.top),
                     static_cast<float>(width), static_cast<float>(height)},
             1, mBytesPerComponent, false);
   if (width == 0 || height == 0) return 0;
@@ -298,12 +295,7 @@ int32_t VTImageStore::readOneTile(VTFileSpec* file, int32_t column, int32_t row,
 }
 
 void VTImageStore::sceneToTileRect(const VTScene& scene, VRect& out) const {
-  const VRect r = scene.getVRect();
-  auto clamp = [](int32_t v, int32_t high) { return std::max(0, std::min(v, high)); };
-  out.left = clamp(r.left / kTileSize, mTilesAcross - 1);
-  out.top = clamp(r.top / kTileSize, mTilesDown - 1);
-  out.right = clamp((r.right - 1) / kTileSize, mTilesAcross - 1);
-  out.bottom = clamp((r.bottom - 1) / kTileSize, mTilesDown - 1);
+  out = mGrid.tilesUnder(scene.getVRect());
 }
 
 // --- MavrelFilterPluginUtilities ---------------------------------------------------------

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <ResizeEngine/VTImageTile.h>
+#include <ResizeEngine/VTTileGrid.h>
 
 #include <ZRCore/ZRImageTypes.h>
 #include <ZRDocument/ZRDocTypes.h>
@@ -118,7 +119,7 @@ class VTImageAccess {
 
 class VTImageStore {
  public:
-  static constexpr int32_t kTileSize = 512;
+  static constexpr int32_t kTileSize = VTTileGrid::kTileSize;
 
   VTImageStore() = default;
   VTImageStore(const VTImageStore&) = delete;
@@ -133,8 +134,8 @@ class VTImageStore {
   int32_t pixelBytes() const { return mPixelBytes; }
   int32_t planeBytes() const { return mPlaneBytes; }
   int32_t imageMode() const { return mImageMode; }
-  int32_t tilesAcross() const { return mTilesAcross; }
-  int32_t tilesDown() const { return mTilesDown; }
+  int32_t tilesAcross() const { return mGrid.across(); }
+  int32_t tilesDown() const { return mGrid.down(); }
 
  private:
   HBXDoc* mDoc = nullptr;
@@ -145,6 +146,5 @@ class VTImageStore {
   int32_t mPlaneBytes = 0;
   VTImageTile mTile;
   int32_t mImageMode = -1;
-  int32_t mTilesAcross = 0;
-  int32_t mTilesDown = 0;
+  VTTileGrid mGrid;
 };

@@ -261,12 +261,13 @@ class ZRQTCORE_EXPORT ZRExploreService : public CBaseCore {
 
   // ---- Cataloguing ---------------------------------------------------------------------------
   // Catalogues the folders of the keys and `depth` levels below them (0: every level),
-  // metadata included, on a pool of "catalog_cores" threads (configuration group
-  // "browse": -1 half the processors, 0 and other negatives 1, at most the processors),
-  // and returns when done. Each folder of a key reports kind 10 as it begins, kind 5 with
-  // the share of its folders done (percent), and kind 11 at the end; every folder reports
-  // kind 4 when its turn comes and 6 when it is done. While the cataloguer is paused the
-  // pool waits. The first failure, or 1007 when the progress was cancelled.
+  // metadata included, on "catalog_cores" threads, the calling one and workers of the
+  // process's pool (configuration group "browse": -1 half the processors, 0 and other
+  // negatives 1, at most the processors), and returns when done. Each folder of a key
+  // reports kind 10 as it begins, kind 5 with the share of its folders done (percent), and
+  // kind 11 at the end; every folder reports kind 4 when its turn comes and 6 when it is
+  // done. While the cataloguer is paused these threads wait. The first failure, or 1007
+  // when the progress was cancelled.
   virtual int32_t catalogFolderSync(const QList<ZRExploreKey>& keys, int32_t depth, __ZRProgress* progress) = 0;
   // How far the cataloguing of the folder that holds the path has got (0 to 100; 100 when
   // none runs).

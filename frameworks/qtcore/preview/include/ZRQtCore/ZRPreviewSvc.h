@@ -20,8 +20,9 @@
 // shutdownService both answer null. Tests install a stand-in (FakePreviewSvc of the test
 // kit) with setSharedInstance, or make services of their own with createService.
 //
-// Threads: every operation may be called from any thread. Jobs run on the service's worker
-// threads; completion functions and listeners are called there. removeListener waits
+// Threads: every operation may be called from any thread. Jobs run on workers of the
+// process's pool, as many at once as the service was made for, and none while nothing is
+// to be done; completion functions and listeners are called there. removeListener waits
 // until the listener is no longer being called (unless called from inside the listener).
 //
 // Results are 0 or a code: 1005 bad argument, 1016 no such job, 1007 cancelled (never
@@ -51,7 +52,7 @@
 
 // How a service is made.
 struct ZRPreviewSvcConfig {
-  // Worker threads; 0: as many as the process has processors.
+  // How many jobs run at once; 0: as many as the process has processors.
   int32_t threads = 0;
   // The most bytes the pictures of the memory cache take; 0: `memoryPercent` of the
   // physical memory.
@@ -69,7 +70,7 @@ class ZRQTCORE_EXPORT ZRPreviewSvc : public CBaseCore {
   // Makes the shared service. 1025 when one runs already.
   static int32_t startService(const ZRPreviewSvcConfig& config = ZRPreviewSvcConfig());
   // Cancels the jobs, waits for the running ones and drops the shared service. Not from
-  // the service's own threads.
+  // a job's completion function or a listener.
   static void shutdownService();
   // Puts `service` (retained; may be null) in place of the shared service.
   static void setSharedInstance(ZRPreviewSvc* service);

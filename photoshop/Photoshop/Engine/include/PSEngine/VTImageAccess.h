@@ -12,6 +12,8 @@
 
 #include <PSHostAPI/PIFilter.h>
 
+#include <ResizeEngine/VTTileGrid.h>
+
 #include <cstdint>
 #include <vector>
 
@@ -75,7 +77,7 @@ class VTImageAccess {
 
 class VTImageStore {
  public:
-  static constexpr int32_t kTileSize = 512;
+  static constexpr int32_t kTileSize = VTTileGrid::kTileSize;
 
   VTImageStore() = default;
   ~VTImageStore() = default;
@@ -95,8 +97,8 @@ class VTImageStore {
   // The inclusive range of grid tiles under the scene's destination rectangle.
   void sceneToTileRect(const VTScene& scene, VRect& out) const;
 
-  int32_t tilesAcross() const { return mTilesAcross; }
-  int32_t tilesDown() const { return mTilesDown; }
+  int32_t tilesAcross() const { return mGrid.across(); }
+  int32_t tilesDown() const { return mGrid.down(); }
   int32_t bytesPerComponent() const { return mBytesPerComponent; }
   // 4 + 512 × 512 × bytes per component.
   int64_t recordBytes() const { return 4 + int64_t{kTileSize} * kTileSize * mBytesPerComponent; }
@@ -110,8 +112,7 @@ class VTImageStore {
   int32_t mBytesPerComponent = 0;
   VTImageTile mScratch;
   int32_t mImageMode = 0;
-  int32_t mTilesAcross = 0;
-  int32_t mTilesDown = 0;
+  VTTileGrid mGrid;
 };
 
 class MavrelFilterPluginUtilities {
