@@ -50,10 +50,11 @@ inline double Fraction(const uint8_t* bytes, size_t index) {
   else return v;
 }
 
-// Blends one layer onto the running composite (colour interleaved in `out`, coverage in
-// `alpha`): normal blending with its opacity, transparency and enabled mask.
+// Blends the pixels [first, first + count) of one layer onto the running composite of that
+// band (colour interleaved in `out`, coverage in `alpha`, both indexed from the band's first
+// pixel): normal blending with its opacity, transparency and enabled mask.
 template <typename S>
-void BlendLayer(const PSEmuLayer& layer, size_t count, std::vector<double>& out, std::vector<double>& alpha) {
+void BlendLayer(const PSEmuLayer& layer, size_t first, size_t count, double* out, double* alpha) {
   const size_t planes = layer.colour.size();
   const double opacity = layer.opacity / 255.0;
   const uint8_t* transparency = layer.transparency.bytes.empty() ? nullptr : layer.transparency.bytes.data();
@@ -61,15 +62,21 @@ void BlendLayer(const PSEmuLayer& layer, size_t count, std::vector<double>& out,
   std::vector<const uint8_t*> colour(planes);
   for (size_t c = 0; c < planes; ++c) colour[c] = layer.colour[c].bytes.data();
   for (size_t i = 0; i < count; ++i) {
-    double a = opacity * (transparency ? Fraction<S>(transparency, i) : 1.0);
-    if (mask) a *= Fraction<S>(mask, i);
+    const size_t at = first + i;
+    double a = opacity * (transparency ? Fraction<S>(transparency, at) : 1.0);
+    if (mask) a *= Fraction<S>(mask, at);
     if (a <= 0.0) continue;
     const double outA = a + alpha[i] * (1.0 - a);
     double* o = &out[i * planes];
-    for (size_t c = 0; c < planes; ++c) o[c] = (Fraction<S>(colour[c], i) * a + o[c] * alpha[i] * (1.0 - a)) / outA;
+    for (size_t c = 0; c < planes; ++c) o[c] = (Fraction<S>(colour[c], at) * a + o[c] * alpha[i] * (1.0 - a)) / outA;
     alpha[i] = outA;
   }
 }
+
+// Pixels composed at a time: every pixel's blend is its own, so the running composite needs
+// only a band's worth of doubles, not eight bytes a channel for the whole document (which at
+// twice a photo's size was larger than the document itself).
+constexpr size_t kCompositeBandPixels = size_t(1) << 16;
 
 }  // namespace
 
@@ -113,8 +120,6 @@ void Composite(const PSEmuContent& content, std::vector<PSEmuPlane>& colour, PSE
   const size_t count = Count(content);
   colour.assign(static_cast<size_t>(content.colourPlanes), content.BlankPlane());
   transparency = content.BlankPlane();
-  std::vector<double> out(count * static_cast<size_t>(content.colourPlanes), 0.0);
-  std::vector<double> alpha(count, 0.0);
   // Which layers a hidden group hides: walking top down, a group's start comes before its
   // contents and its end after them.
   std::vector<bool> hiddenByGroup(content.layers.size(), false);
@@ -130,19 +135,32 @@ void Composite(const PSEmuContent& content, std::vector<PSEmuPlane>& colour, PSE
       hiddenByGroup[k] = inHidden;
     }
   }
+  std::vector<const PSEmuLayer*> shown;
   for (size_t k = 0; k < content.layers.size(); ++k) {
     const PSEmuLayer& layer = content.layers[k];
     if (layer.kind != PSEmuLayerKind::Pixel || hiddenByGroup[k]) continue;
     if (!layer.visible || layer.colour.size() != colour.size()) continue;
-    switch (depth) {
-      case 16: BlendLayer<uint16_t>(layer, count, out, alpha); break;
-      case 32: BlendLayer<float>(layer, count, out, alpha); break;
-      default: BlendLayer<uint8_t>(layer, count, out, alpha); break;
-    }
+    shown.push_back(&layer);
   }
-  for (size_t i = 0; i < count; ++i) {
-    for (size_t c = 0; c < colour.size(); ++c) SetSample(colour[c], i, depth, out[i * colour.size() + c]);
-    SetSample(transparency, i, depth, alpha[i]);
+  const size_t planes = colour.size();
+  const size_t band = std::min(count, kCompositeBandPixels);
+  std::vector<double> out(band * planes);
+  std::vector<double> alpha(band);
+  for (size_t first = 0; first < count; first += band) {
+    const size_t n = std::min(band, count - first);
+    std::fill(out.begin(), out.end(), 0.0);
+    std::fill(alpha.begin(), alpha.end(), 0.0);
+    for (const PSEmuLayer* layer : shown) {
+      switch (depth) {
+        case 16: BlendLayer<uint16_t>(*layer, first, n, out.data(), alpha.data()); break;
+        case 32: BlendLayer<float>(*layer, first, n, out.data(), alpha.data()); break;
+        default: BlendLayer<uint8_t>(*layer, first, n, out.data(), alpha.data()); break;
+      }
+    }
+    for (size_t i = 0; i < n; ++i) {
+      for (size_t c = 0; c < planes; ++c) SetSample(colour[c], first + i, depth, out[i * planes + c]);
+      SetSample(transparency, first + i, depth, alpha[i]);
+    }
   }
 }
 

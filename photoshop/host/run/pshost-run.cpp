@@ -272,7 +272,8 @@ int32_t OpenDocument(const Arguments& arguments, int32_t& documentID, std::strin
   return result;
 }
 
-int32_t SaveDocument(const PSEmuDocument& document, const std::string& path, std::string& problem) {
+// The save of the current document, the last thing the run does.
+int32_t SaveDocument(PSEmuDocument& document, const std::string& path, std::string& problem) {
   if (PSFormatEntry format = PSEmulatorHost::FormatForExtension(Extension(path))) {
     // A format plug-in writes a flat image: the visible layers as the host composes them.
     PSEmuContent flat = document.content;
@@ -285,7 +286,14 @@ int32_t SaveDocument(const PSEmuDocument& document, const std::string& path, std
     if (result != 0) problem = "cannot write " + path + ": " + (error.empty() ? "" : error + ": ") + CPSRunFiles::Message(result);
     return result;
   }
-  return CPSRunFiles::Save(document.content, document.title, path, problem);
+  // No plug-in runs after this, and the document's history states and snapshots (each a full
+  // copy, the last state as large as the result) are of no use to the document library's
+  // save: the content is taken out and the document closed first, so that the save's own
+  // copies for the file take their place instead of adding to them.
+  PSEmuContent content = std::move(document.content);
+  const std::u16string title = document.title;
+  PSEmulatorHost::CloseDocument(document.documentID);
+  return CPSRunFiles::Save(content, title, path, problem);
 }
 
 int Run(const Arguments& arguments) {
@@ -346,7 +354,7 @@ int Run(const Arguments& arguments) {
   }
   if (status == 0 && !arguments.save.empty()) {
     progress.Step("saving " + arguments.save);
-    const PSEmuDocument* document = PSEmulatorHost::CurrentDocument();
+    PSEmuDocument* document = PSEmulatorHost::CurrentDocument();
     if (!document) {
       progress.End();
       Fail("no document is left to save");
