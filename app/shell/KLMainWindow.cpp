@@ -143,6 +143,7 @@ KLMainWindow::~KLMainWindow() {
   for (KLDoc* doc : mMadeDocs) doc->Release();
   mMadeDocs.clear();
   KLLayersController::deleteInstance();
+  if (KLDocMgr::sharedInstance()->toolbox() == mToolbox.get()) KLDocMgr::sharedInstance()->setToolbox(nullptr);
   KLAppWindow::uninstall(this);
   if (sInstance == this) sInstance = nullptr;
 }
@@ -204,6 +205,7 @@ int32_t KLMainWindow::startLayersController() {
 int32_t KLMainWindow::startToolbox() {
   mToolbox = std::make_unique<KLToolbox>();
   mToolbox->start(QDateTime::currentDateTimeUtc());
+  KLDocMgr::sharedInstance()->setToolbox(mToolbox.get());
   return 0;
 }
 
