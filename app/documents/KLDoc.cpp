@@ -13,6 +13,7 @@
 
 #include <HBX/HBXDocContext.h>
 #include <HBX/HBXLensData.h>
+#include <HBX/HBXToolCtrlrBase.h>
 #include <ZRImaging/ZRPreviewModel.h>
 #include <ZRImaging/ZRPreviewView.h>
 #include <ZRQtCore/ZRBookmark.h>

@@ -15,6 +15,7 @@
 #include "KLUtils.h"
 #include "ZRImageDataSource.h"
 
+#include <HBX/HBXToolCtrlrBase.h>
 #include <ZREffects/ZREffectsRetouch.h>
 #include <ZRImaging/ZRPreviewMask.h>
 #include <ZRImaging/ZRPreviewModel.h>
