@@ -143,7 +143,8 @@ KLMainWindow::~KLMainWindow() {
   for (KLDoc* doc : mMadeDocs) doc->Release();
   mMadeDocs.clear();
   KLLayersController::deleteInstance();
-  if (KLDocMgr::sharedInstance()->toolbox() == mToolbox.get()) KLDocMgr::sharedInstance()->setToolbox(nullptr);
+  // The document manager outlives the window: it reports to no services object that goes.
+  if (KLDocMgr* docs = KLDocMgr::sharedInstance(); docs->toolbox() == mToolbox.get()) docs->setToolbox(nullptr);
   KLAppWindow::uninstall(this);
   if (sInstance == this) sInstance = nullptr;
 }
