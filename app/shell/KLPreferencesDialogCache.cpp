@@ -4,7 +4,6 @@
 #include "BRController.h"
 #include "BRFolderChooser.h"
 #include "BRPlugin.h"
-#include "BRUtils.h"
 #include "KLAppWindow.h"
 #include "KLHostConfig.h"
 #include "KLImageCachePurgeCmd.h"
@@ -185,7 +184,7 @@ void KLPreferencesDialog::onChooseBrowseCacheLocation() {
     warn(tr("The selected location must have enough free space to move the cache. "));
     return;
   }
-  const QString cacheName = BRUtils::getBrowseDiskCacheFolderName();
+  const QString cacheName = KLSettings::browseDiskCacheFolderName();
   if (destination.filename() != cacheName) destination.append(cacheName, true);
   if (destination.exists()) {
     warn(tr("The selected location already exists."));
