@@ -12,8 +12,8 @@
 #include "BRPreview.h"
 #include "BRUtils.h"
 #include "BRViewLocation.h"
-#include "KLBatchMgr.h"
 #include "KLBatchParams.h"
+#include "KLBatchRunner.h"
 #include "KLFileOpService.h"
 #include "KLSettings.h"
 #include "KLUtils.h"
@@ -35,10 +35,14 @@
 
 namespace {
 
+// The application's batch runner, when one is installed.
+int32_t runInstalled(KLBatchParams* params, QWidget* window) {
+  KLBatchRunner* runner = KLBatchRunner::installed();
+  return runner != nullptr ? runner->run(*params, window) : static_cast<int32_t>(kZRObjectNotObtainedErr);
+}
+
 BRPlugin::BatchRunner& runnerSlot() {
-  static BRPlugin::BatchRunner runner = [](KLBatchParams* params, QWidget* window) {
-    return KLBatchMgr::sharedInstance()->run(*params, window);
-  };
+  static BRPlugin::BatchRunner runner = runInstalled;
   return runner;
 }
 
@@ -61,8 +65,8 @@ class WatchersPausedScope {
 }  // namespace
 
 void BRPlugin::setBatchRunner(BatchRunner runner) {
-  // Without a runner of its own the export goes to the batch manager, as every export does.
-  if (!runner) runner = [](KLBatchParams* params, QWidget* window) { return KLBatchMgr::sharedInstance()->run(*params, window); };
+  // Without a runner of its own the export goes to the application's, as every export does.
+  if (!runner) runner = runInstalled;
   runnerSlot() = std::move(runner);
 }
 

@@ -6,8 +6,8 @@
 #include "BRController.h"
 #include "BRPlugin.h"
 #include "KLAppWindow.h"
-#include "KLBatchMgr.h"
 #include "KLBatchParams.h"
+#include "KLBatchRunner.h"
 #include "KLDocMgr.h"
 #include "KLHostConfig.h"
 #include "KLOpenInfo.h"
@@ -160,7 +160,8 @@ bool KLConduitAppEnv::openForLayers(const QStringList& files, int editAction, bo
 
 bool KLConduitAppEnv::runBatch(const QStringList& files, const QString& pluginID, HBXPreset* preset, bool exportModule,
                                int hostKind, const std::function<void(bool)>& completed) {
-  KLBatchMgr* batches = KLBatchMgr::sharedInstance();
+  KLBatchRunner* batches = KLBatchRunner::installed();
+  if (batches == nullptr) return false;
   KLBatchParams* params = new KLBatchParams();
   for (const QString& file : files) params->files.append(ZRQtPath(file));
   params->hostRun = true;
@@ -174,7 +175,7 @@ bool KLConduitAppEnv::runBatch(const QStringList& files, const QString& pluginID
   }
   QObject::disconnect(mBatchDone);
   auto* connection = &mBatchDone;
-  mBatchDone = QObject::connect(batches, &KLBatchMgr::batchComplete, batches, [connection, completed](bool canceled) {
+  mBatchDone = QObject::connect(batches, &KLBatchRunner::batchComplete, batches, [connection, completed](bool canceled) {
     QObject::disconnect(*connection);
     completed(canceled);
   });
@@ -187,7 +188,9 @@ bool KLConduitAppEnv::runBatch(const QStringList& files, const QString& pluginID
   return true;
 }
 
-void KLConduitAppEnv::cancelExport() { KLBatchMgr::sharedInstance()->externalCancel(); }
+void KLConduitAppEnv::cancelExport() {
+  if (KLBatchRunner* batches = KLBatchRunner::installed()) batches->externalCancel();
+}
 
 void KLConduitAppEnv::runWizard(const QStringList& files, const QString& pluginID, const QString& personality, bool smart,
                                 const std::function<void()>& completed) {

@@ -143,6 +143,7 @@ KLMainWindow::~KLMainWindow() {
   for (KLDoc* doc : mMadeDocs) doc->Release();
   mMadeDocs.clear();
   KLLayersController::deleteInstance();
+  KLBatchRunner::uninstall(KLBatchMgr::sharedInstance());
   KLAppWindow::uninstall(this);
   if (sInstance == this) sInstance = nullptr;
 }
@@ -416,6 +417,8 @@ QWidget* KLMainWindow::createModuleArea() {
 
 int32_t KLMainWindow::initializeExport() {
   KLExportDlg::registerWithBatchMgr(KLBatchMgr::sharedInstance());
+  // The modules and the module manager's services start their exports and batches here.
+  KLBatchRunner::install(KLBatchMgr::sharedInstance());
   return 0;
 }
 
