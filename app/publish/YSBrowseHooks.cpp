@@ -1,7 +1,7 @@
 #include "YSBrowseHooks.h"
 
 #include "BRAlbumsPublishHooks.h"
-#include "BRFoldersPaneModel.h"
+#include "BRFoldersPublishHooks.h"
 #include "YSCtrlr.h"
 #include "YSExploreItem.h"
 
@@ -10,7 +10,7 @@
 #include <ZRQtCore/ZRExploreService.h>
 
 void YSBrowseHooks::install() {
-  BRFoldersPaneModel::PublishHooks hooks;
+  BRFoldersPublishHooks hooks;
   // Each call asks the controller in place at that moment, so a controller put in place
   // later (tests) is the one that answers.
   hooks.isPaused = [] { return YSCtrlr::sharedInstance()->suspendCount() != 0; };
@@ -30,7 +30,7 @@ void YSBrowseHooks::install() {
     if (result != 0) return result;
     return item.updatePublishState(publish);
   };
-  BRFoldersPaneModel::setPublishHooks(hooks);
+  BRFoldersPublishHooks::install(hooks);
 
   // The albums pane knows albums and smart albums by the ids publishing gives them.
   BRAlbumsPublishHooks albums;
@@ -66,6 +66,6 @@ void YSBrowseHooks::install() {
 }
 
 void YSBrowseHooks::clear() {
-  BRFoldersPaneModel::setPublishHooks(BRFoldersPaneModel::PublishHooks());
+  BRFoldersPublishHooks::install(BRFoldersPublishHooks());
   BRAlbumsPublishHooks::install(BRAlbumsPublishHooks());
 }
