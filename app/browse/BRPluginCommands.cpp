@@ -12,12 +12,12 @@
 #include "BRPreview.h"
 #include "BRUtils.h"
 #include "BRViewLocation.h"
+#include "BRMenuPublishHooks.h"
 #include "KLBatchParams.h"
 #include "KLBatchRunner.h"
 #include "KLFileOpService.h"
 #include "KLSettings.h"
 #include "KLUtils.h"
-#include "YSCtrlr.h"
 
 #include <HBX/HBXAssetMgr.h>
 #include <HBX/HBXFilmstrip.h>
@@ -382,5 +382,6 @@ void BRPlugin::onAutoAdvanceChangedSlot() {
 void BRPlugin::setAutoAdvance(bool on) { KLSettings::sharedInstance()->setBrowseDoAutoAdvance(on); }
 
 void BRPlugin::onPauseResumeFotrel() {
-  if (YSCtrlr* publish = YSCtrlr::sharedInstance()) publish->setPause(publish->suspendCount() == 0);
+  const BRMenuPublishHooks& publish = BRMenuPublishHooks::hooks();
+  if (publish.setPaused && publish.isPaused) publish.setPaused(!publish.isPaused());
 }
