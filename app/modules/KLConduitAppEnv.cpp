@@ -1,13 +1,9 @@
 #include "KLConduitAppEnv.h"
 
-#include "BRAlbumNameDialog.h"
-#include "BRAlbumParams.h"
-#include "BRAlbumsPane.h"
-#include "BRController.h"
-#include "BRPlugin.h"
 #include "KLAppWindow.h"
 #include "KLBatchParams.h"
 #include "KLBatchRunner.h"
+#include "KLConduitBrowseHooks.h"
 #include "KLDocMgr.h"
 #include "KLHostConfig.h"
 #include "KLOpenInfo.h"
@@ -251,34 +247,30 @@ int32_t KLConduitAppEnv::discoverPhoto(const QString& photo) {
 }
 
 bool KLConduitAppEnv::browseModuleAvailable() {
-  BRPlugin* browse = BRPlugin::existingInstance();
-  return browse != nullptr && browse->controller() != nullptr && browse->controller()->albumsPane() != nullptr;
+  const KLConduitBrowseHooks& browse = KLConduitBrowseHooks::hooks();
+  return browse.available && browse.available();
 }
 
-bool KLConduitAppEnv::albumNameValid(const QString& name) { return BRAlbumNameDialog::isValidName(name); }
+bool KLConduitAppEnv::albumNameValid(const QString& name) {
+  const KLConduitBrowseHooks& browse = KLConduitBrowseHooks::hooks();
+  return browse.albumNameValid && browse.albumNameValid(name);
+}
 
 bool KLConduitAppEnv::albumNameUnique(const QString& name) {
   if (!browseModuleAvailable()) return false;
-  bool unique = false;
-  return BRPlugin::existingInstance()->controller()->albumsPane()->albumNameIsUnique(name, unique) == 0 && unique;
+  const KLConduitBrowseHooks& browse = KLConduitBrowseHooks::hooks();
+  return browse.albumNameUnique && browse.albumNameUnique(name);
 }
 
 int32_t KLConduitAppEnv::createAlbum(const QString& name, const QStringList& photos) {
-  if (!browseModuleAvailable()) return kZRObjectNotObtainedErr;
-  BRAlbumParams params;
-  params.name = name;
-  QList<ZRQtPath> files;
-  for (const QString& photo : photos) files.append(ZRQtPath(photo));
-  return BRPlugin::existingInstance()->controller()->albumsPane()->createMigrationAlbum(params, files);
+  const KLConduitBrowseHooks& browse = KLConduitBrowseHooks::hooks();
+  if (!browseModuleAvailable() || !browse.createAlbum) return kZRObjectNotObtainedErr;
+  return browse.createAlbum(name, photos);
 }
 
 void KLConduitAppEnv::addCataloguedFolders(const QStringList& folders) {
-  BRPlugin* browse = BRPlugin::existingInstance();
-  BRController* controller = browse != nullptr ? browse->controller() : nullptr;
-  if (controller == nullptr) return;
-  controller->setCurrentViewStrategyType(kBRViewStrategyFavoritesOverview, false);
-  // Folder paths: a path made without the folder flag is refused as "not a folder".
-  for (const QString& folder : folders) controller->addFavoriteFolderConfirm(ZRQtPath(folder, true), true, false);
+  const KLConduitBrowseHooks& browse = KLConduitBrowseHooks::hooks();
+  if (!browse.addCataloguedFolders || !browse.addCataloguedFolders(folders)) return;
   ZRExploreService* catalogue = ZRExploreService::sharedInstanceAddRef();
   if (catalogue == nullptr) return;
   catalogue->resumeFavoriteWatchers(true);

@@ -17,7 +17,12 @@
 #include "BRPreview.h"
 #include "KLBrowseServices.h"
 #include "BRDebugDialog.h"
+#include "BRAlbumNameDialog.h"
+#include "BRAlbumParams.h"
+#include "BRAlbumsPane.h"
+#include "BRController.h"
 #include "BRPlugin.h"
+#include "KLConduitBrowseHooks.h"
 #include "KLConduitMgr.h"
 #include "KLConfigDlg.h"
 #include "KLDefaultPresets.h"
@@ -105,6 +110,43 @@ const char kEmptyEnvironment[] = "empty";
 QString& serviceNameOverride() {
   static QString name;
   return name;
+}
+
+// The browse module's albums pane, or null while the module does not run.
+BRAlbumsPane* browseAlbums() {
+  BRPlugin* browse = BRPlugin::existingInstance();
+  BRController* controller = browse != nullptr ? browse->controller() : nullptr;
+  return controller != nullptr ? controller->albumsPane() : nullptr;
+}
+
+void installConduitBrowseHooks() {
+  KLConduitBrowseHooks hooks;
+  hooks.available = [] { return browseAlbums() != nullptr; };
+  hooks.albumNameValid = [](const QString& name) { return BRAlbumNameDialog::isValidName(name); };
+  hooks.albumNameUnique = [](const QString& name) {
+    BRAlbumsPane* albums = browseAlbums();
+    bool unique = false;
+    return albums != nullptr && albums->albumNameIsUnique(name, unique) == 0 && unique;
+  };
+  hooks.createAlbum = [](const QString& name, const QStringList& photos) -> int32_t {
+    BRAlbumsPane* albums = browseAlbums();
+    if (albums == nullptr) return kZRObjectNotObtainedErr;
+    BRAlbumParams params;
+    params.name = name;
+    QList<ZRQtPath> files;
+    for (const QString& photo : photos) files.append(ZRQtPath(photo));
+    return albums->createMigrationAlbum(params, files);
+  };
+  hooks.addCataloguedFolders = [](const QStringList& folders) {
+    BRPlugin* browse = BRPlugin::existingInstance();
+    BRController* controller = browse != nullptr ? browse->controller() : nullptr;
+    if (controller == nullptr) return false;
+    controller->setCurrentViewStrategyType(kBRViewStrategyFavoritesOverview, false);
+    // Folder paths: a path made without the folder flag is refused as "not a folder".
+    for (const QString& folder : folders) controller->addFavoriteFolderConfirm(ZRQtPath(folder, true), true, false);
+    return true;
+  };
+  KLConduitBrowseHooks::install(hooks);
 }
 
 }  // namespace
@@ -443,6 +485,8 @@ int32_t KLMainWindow::initializePlugins() {
     }
     // The documents open for the modules this manager runs.
     KLDocMgr::sharedInstance()->setModules(manager);
+    // The conduit's host applications reach the browse module's albums and folders.
+    installConduitBrowseHooks();
     // Proxy runs of the Photoshop plug-in open their documents in this window.
     KLProxyMgr::sharedInstance()->setMainWindow(this);
     manager->setProxySession(KLProxyMgr::sharedInstance());
