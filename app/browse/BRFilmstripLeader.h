@@ -30,7 +30,7 @@ class BRFilmstripLeader : public IFilmstripLeader {
   ZRExploreKey getObjectIDByPath(const ZRQtPath& path) override;
   int32_t serial(const ZRExploreKey& key) override;
   void setFollower(IFilmstripFollower* follower) override { mFollower = follower; }
-  IFilmstripFollower* follower() const { return mFollower; }
+  IFilmstripFollower* follower() const override { return mFollower; }
   void selectionChanged(const ZRExploreKey& key) override;
   void doubleClick(const ZRExploreKey& key) override;
   MavrelBrowserItemEditHandler* editHandler() override;

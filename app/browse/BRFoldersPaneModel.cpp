@@ -6,6 +6,7 @@
 #include "BRFoldersPaneLog.h"
 #include "BRFoldersPaneModelHiddenRoot.h"
 #include "BRFoldersPaneModelNode.h"
+#include "BRFoldersPublishHooks.h"
 
 #include <ZRQtCore/ZRQtPathUtils.h>
 
@@ -15,18 +16,6 @@
 #include <QUrl>
 
 BRFoldersPaneModel* BRFoldersPaneModel::mFoldersPaneModelSingleton = nullptr;
-
-namespace {
-
-BRFoldersPaneModel::PublishHooks& hooksSlot() {
-  static BRFoldersPaneModel::PublishHooks hooks;
-  return hooks;
-}
-
-}  // namespace
-
-void BRFoldersPaneModel::setPublishHooks(const PublishHooks& hooks) { hooksSlot() = hooks; }
-const BRFoldersPaneModel::PublishHooks& BRFoldersPaneModel::publishHooks() { return hooksSlot(); }
 
 BRFoldersPaneModel::BRFoldersPaneModel(QObject* parent) : QAbstractItemModel(parent) {
   ZRQtPath::registerMetaType();
@@ -552,7 +541,8 @@ int BRFoldersPaneModel::calcHoverBadge(const QModelIndex& index) const {
 QString BRFoldersPaneModel::getHelpText(const QModelIndex& index) const {
   const BRFoldersPaneModelNode* node = index.isValid() ? nodeFromIndex(index) : nullptr;
   if (node == nullptr) return QString();
-  if (node->animating()) return publishHooks().publishText ? publishHooks().publishText() : QString();
+  const BRFoldersPublishHooks& hooks = BRFoldersPublishHooks::hooks();
+  if (node->animating()) return hooks.publishText ? hooks.publishText() : QString();
   return node->published() ? QCoreApplication::translate("BRFoldersPaneModel", "Press to Unpublish")
                            : QCoreApplication::translate("BRFoldersPaneModel", "Press to Publish");
 }

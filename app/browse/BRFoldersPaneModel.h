@@ -67,18 +67,6 @@ class BRFoldersPaneModel : public QAbstractItemModel, public IZRExploreDSWatcher
     kInfoPublishing = 0x80,
   };
 
-  // What publishing asks of the publish controller; installed by the publish side. Without
-  // it nothing is paused, the status text is empty and publishing a folder fails with 1026
-  // (the node keeps its state).
-  struct PublishHooks {
-    std::function<bool()> isPaused;
-    std::function<QString()> publishText;
-    // Publishes (true) or unpublishes the catalogue folder of the guid; 0 or the failure.
-    std::function<int32_t(const QString& guid, bool publish)> updatePublishState;
-  };
-  static void setPublishHooks(const PublishHooks& hooks);
-  static const PublishHooks& publishHooks();
-
   // Whether a folder chosen to replace a missing catalogued folder may become one (the
   // folders pane installs its check, which tells the user why not). Without one: an
   // existing folder that is not catalogued yet.

@@ -2,6 +2,7 @@
 
 #include "BRFoldersPaneLog.h"
 #include "BRFoldersPaneModel.h"
+#include "BRFoldersPublishHooks.h"
 #include "KLHostConfig.h"
 #include "KLUtils.h"
 
@@ -462,7 +463,7 @@ void BRFoldersPaneModelNode::setupPublishing() {
   mExploreID = folder->guid();
   mPublished = folder->isPublished();
   if (mPublished) {
-    const BRFoldersPaneModel::PublishHooks& hooks = BRFoldersPaneModel::publishHooks();
+    const BRFoldersPublishHooks& hooks = BRFoldersPublishHooks::hooks();
     mPaused = hooks.isPaused ? hooks.isPaused() : false;
   }
   folder->Release();
@@ -470,7 +471,7 @@ void BRFoldersPaneModelNode::setupPublishing() {
 
 void BRFoldersPaneModelNode::setPublished(bool published) {
   if (!canPublish()) return;
-  const BRFoldersPaneModel::PublishHooks& hooks = BRFoldersPaneModel::publishHooks();
+  const BRFoldersPublishHooks& hooks = BRFoldersPublishHooks::hooks();
   const int32_t result = hooks.updatePublishState ? hooks.updatePublishState(mExploreID, published) : kZRObjectNotObtainedErr;
   if (result != 0) {
     logUnlessCancelled(result, __LINE__);

@@ -2,6 +2,7 @@
 
 #include "BRFoldersPaneLog.h"
 #include "BRFoldersPaneModel.h"
+#include "BRFoldersPublishHooks.h"
 
 #include <ZRQtCore/ZRBookmarkManager.h>
 #include <ZRQtCore/ZRExploreService.h>
@@ -103,7 +104,7 @@ void BRFoldersPaneModelRootFavorite::doResolvePath(QWidget* parent) {
 QString BRFoldersPaneModelRootFavorite::toolTip() const {
   if (!mPath.exists()) return QStringLiteral("Click to locate your %1 folder.").arg(mPath.text());
   if (mPublished) {
-    const BRFoldersPaneModel::PublishHooks& hooks = BRFoldersPaneModel::publishHooks();
+    const BRFoldersPublishHooks& hooks = BRFoldersPublishHooks::hooks();
     return hooks.publishText ? hooks.publishText() : QString();
   }
   float percent = 0.0f;

@@ -11,7 +11,9 @@
 #pragma once
 
 #include "BRBrowsePreflightController.h"
+#include "BRFilmstripLeader.h"
 #include "BRModelAdaptor.h"
+#include "KLFilmstripSource.h"
 #include "KLManagedTaskQueue.h"
 
 #include <ZRWidgets/BrowserItem.h>
@@ -32,7 +34,6 @@
 #include <functional>
 
 class BRController;
-class BRFilmstripLeader;
 class ZRConfig;
 class MavrelBrowserCache;
 class ZRExploreBaseItem;
@@ -58,7 +59,7 @@ struct BrowsePerformanceStats {
   int32_t avgFourthTime = 0;
 };
 
-class BRGridController : public MavrelBrowserController {
+class BRGridController : public MavrelBrowserController, public KLFilmstripSource {
   Q_OBJECT
 
  public:
@@ -71,7 +72,7 @@ class BRGridController : public MavrelBrowserController {
 
   BRModelAdaptor* modelAdaptor() const { return mModel; }
   // The leader the filmstrip follows (lent).
-  BRFilmstripLeader* filmstripLeader() const { return mFilmstripLeader; }
+  BRFilmstripLeader* filmstripLeader() const override { return mFilmstripLeader; }
   void setTimerStarter(TimerStarter starter) { mStartTimer = std::move(starter); }
   const QTimer& refreshTimer() const { return mRefreshTimer; }
   // Reads the grid's debug switches of group "browse".

@@ -7,6 +7,7 @@
 
 #include "BRAlbumEditors.h"
 #include "BRAlbumsPane.h"
+#include "BRMenuPublishHooks.h"
 #include "BRController.h"
 #include "BRFileOpUndoCmdProxy.h"
 #include "BRDiagnostics.h"
@@ -30,7 +31,6 @@
 #include "KLPluginSwitchInfo.h"
 #include "KLSettings.h"
 #include "KLUtils.h"
-#include "YSCtrlr.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -247,7 +247,7 @@ int32_t BRPlugin::activate(HBXRunInfo& run) {
   mRefreshGridOnActivate = false;
   // Publishing runs while Browse is the module in use: the first resume also starts the
   // companion service's sync check, without which nothing marked is ever published.
-  if (YSCtrlr* publish = YSCtrlr::sharedInstance()) publish->resume();
+  if (const auto& resume = BRMenuPublishHooks::hooks().resume) resume();
   if (run.docMode == kHBXDocModeNormal) showWelcomeOnFirstLaunch();
   KLPluginMgr::sharedInstance()->setPluginsEnabled(true, -1);
   KLSettings::sharedInstance()->setBrowseIsFirstLaunch(false);
@@ -334,7 +334,7 @@ int32_t BRPlugin::deactivate(HBXRunInfo& run, HBXExitMode mode) {
     mController->deactivate();
     mController->pauseFileWatchers(true);
   }
-  if (YSCtrlr* publish = YSCtrlr::sharedInstance()) publish->suspend();
+  if (const auto& suspend = BRMenuPublishHooks::hooks().suspend) suspend();
   destroyShortcutKeys();
   removeMenus();
   swapInThumbViewMenuItems();

@@ -12,12 +12,12 @@
 #include "BRPreview.h"
 #include "BRUtils.h"
 #include "BRViewLocation.h"
-#include "KLBatchMgr.h"
+#include "BRMenuPublishHooks.h"
 #include "KLBatchParams.h"
+#include "KLBatchRunner.h"
 #include "KLFileOpService.h"
 #include "KLSettings.h"
 #include "KLUtils.h"
-#include "YSCtrlr.h"
 
 #include <HBX/HBXAssetMgr.h>
 #include <HBX/HBXFilmstrip.h>
@@ -35,10 +35,14 @@
 
 namespace {
 
+// The application's batch runner, when one is installed.
+int32_t runInstalled(KLBatchParams* params, QWidget* window) {
+  KLBatchRunner* runner = KLBatchRunner::installed();
+  return runner != nullptr ? runner->run(*params, window) : static_cast<int32_t>(kZRObjectNotObtainedErr);
+}
+
 BRPlugin::BatchRunner& runnerSlot() {
-  static BRPlugin::BatchRunner runner = [](KLBatchParams* params, QWidget* window) {
-    return KLBatchMgr::sharedInstance()->run(*params, window);
-  };
+  static BRPlugin::BatchRunner runner = runInstalled;
   return runner;
 }
 
@@ -61,8 +65,8 @@ class WatchersPausedScope {
 }  // namespace
 
 void BRPlugin::setBatchRunner(BatchRunner runner) {
-  // Without a runner of its own the export goes to the batch manager, as every export does.
-  if (!runner) runner = [](KLBatchParams* params, QWidget* window) { return KLBatchMgr::sharedInstance()->run(*params, window); };
+  // Without a runner of its own the export goes to the application's, as every export does.
+  if (!runner) runner = runInstalled;
   runnerSlot() = std::move(runner);
 }
 
@@ -378,5 +382,6 @@ void BRPlugin::onAutoAdvanceChangedSlot() {
 void BRPlugin::setAutoAdvance(bool on) { KLSettings::sharedInstance()->setBrowseDoAutoAdvance(on); }
 
 void BRPlugin::onPauseResumeFotrel() {
-  if (YSCtrlr* publish = YSCtrlr::sharedInstance()) publish->setPause(publish->suspendCount() == 0);
+  const BRMenuPublishHooks& publish = BRMenuPublishHooks::hooks();
+  if (publish.setPaused && publish.isPaused) publish.setPaused(!publish.isPaused());
 }

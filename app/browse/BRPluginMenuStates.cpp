@@ -8,15 +8,15 @@
 #include "BRFilterPane.h"
 #include "BRFoldersPane.h"
 #include "BRGridController.h"
+#include "BRMenuPublishHooks.h"
 #include "BRModelAdaptor.h"
 #include "BRPreview.h"
 #include "BRUtils.h"
+#include "KLConstants.h"
 #include "KLFileOpService.h"
 #include "KLHostConfig.h"
 #include "KLSettings.h"
 #include "KLUtils.h"
-#include "YSCtrlr.h"
-#include "YSExploreItem.h"
 
 #include <HBX/HBXFilmstrip.h>
 #include <HBX/HBXHost.h>
@@ -319,12 +319,12 @@ void BRPlugin::validateBackgroundColorMenuEntries() {
 
 void BRPlugin::onAboutToShowFotrelMenu() {
   QMenu* fotrel = menu(kMenuFotrel);
-  YSCtrlr* publish = YSCtrlr::sharedInstance();
+  const BRMenuPublishHooks& publish = BRMenuPublishHooks::hooks();
   QAction* pause = action(kActionPausePublishing);
   if (fotrel == nullptr || pause == nullptr) return;
-  const bool authorized = publish != nullptr && publish->isAuthorized();
-  const bool suspended = publish != nullptr && publish->suspendCount() != 0;
-  const bool syncing = publish != nullptr && publish->isSyncing();
+  const bool authorized = publish.isAuthorized && publish.isAuthorized();
+  const bool suspended = publish.isPaused && publish.isPaused();
+  const bool syncing = publish.isSyncing && publish.isSyncing();
   enable(action(kActionSyncNow), authorized);
   pause->setEnabled(authorized);
   pause->setText(suspended ? tr("Resume Publishing") : tr("Pause Publishing"));
@@ -337,45 +337,45 @@ void BRPlugin::onAboutToShowFotrelMenu() {
     else if (entries[i]->parent() == fotrel)
       entries[i]->deleteLater();
   }
-  const int count = publish != nullptr ? publish->countOfPublishedItems() : 0;
-  if (count <= 0) return;
+  const QList<BRMenuPublishHooks::Item> items = publish.activeItems ? publish.activeItems() : QList<BRMenuPublishHooks::Item>();
+  if (items.isEmpty()) return;
   fotrel->addSeparator();
   fotrel->addAction(QStringLiteral("Published Items:"))->setEnabled(false);
   const QString icon = suspended ? QStringLiteral(":/ZRWidgets/Browse/BrowsePause.png")
                        : syncing ? QStringLiteral(":/ZRWidgets/Browse/BrowseSpinner_0.png")
                                  : QStringLiteral(":/ZRWidgets/Browse/Publish.png");
   const QPixmap pixmap = ZRWidgetsGenerateColorPixmap(ZRWidgetsLoadImage(icon), QColor(ZRTheme::BACKGROUND_COLOR));
-  const QString service = YSCtrlr::kPublishServiceName;
-  for (int i = 0; i < count; ++i) {
-    YSPublishedItem* item = publish->publishedItemAtIndex(i);
-    if (item == nullptr || !item->isActive()) continue;
-    QMenu* sub = fotrel->addMenu(QIcon(pixmap), escaped(item->displayName()));
-    const QString id = item->exploreId();
-    const YSPublishedItemType type = item->type();
-    const QString name = item->displayName();
+  const QString service = KLConstants::publishServiceName();
+  for (const BRMenuPublishHooks::Item& item : items) {
+    QMenu* sub = fotrel->addMenu(QIcon(pixmap), escaped(item.displayName));
+    const QString id = item.exploreId;
+    const int32_t type = item.type;
+    const QString name = item.displayName;
     connect(sub->addAction(tr("Show In Browse")), &QAction::triggered, this, [this, id, type, name] {
-      YSExploreItem bound;
-      if (bound.initialize(id, type) != 0 || mController == nullptr) return;
+      const BRMenuPublishHooks& publish = BRMenuPublishHooks::hooks();
+      ZRExploreKey key;
+      ZRQtPath path;
+      if (!publish.locate || publish.locate(id, type, key, path) != 0 || mController == nullptr) return;
       BRFilterPane* filters = mController->filterPane();
-      if (type == kYSPublishedItemTypeAlbum) {
+      if (type == BRMenuPublishHooks::kPublishedAlbum) {
         if (filters != nullptr) filters->reset(kBRViewStrategyAlbum, false, true);
-        mController->selectAlbum(bound.exploreKey(), false);
-      } else if (type == kYSPublishedItemTypeFolder) {
+        mController->selectAlbum(key, false);
+      } else if (type == BRMenuPublishHooks::kPublishedFolder) {
         if (filters != nullptr) filters->reset(kBRViewStrategyFolder, false, true);
-        if (BRFoldersPane* folders = mController->foldersPane()) folders->selectPath(bound.path(), 0);
-      } else if (type == kYSPublishedItemTypeSmartAlbum) {
+        if (BRFoldersPane* folders = mController->foldersPane()) folders->selectPath(path, 0);
+      } else if (type == BRMenuPublishHooks::kPublishedSmartAlbum) {
         if (filters != nullptr) filters->reset(kBRViewStrategySmartAlbum, false, true);
         mController->openSmartAlbum(name, false);
       }
     });
     connect(sub->addAction(tr("Unpublish from %1").arg(service)), &QAction::triggered, this, [this, id, type] {
-      YSCtrlr* controller = YSCtrlr::sharedInstance();
-      if (controller == nullptr || mController == nullptr) return;
-      if (!controller->allowPublish()) {
-        controller->warnOperationCanNotBeDone();
+      const BRMenuPublishHooks& publish = BRMenuPublishHooks::hooks();
+      if (mController == nullptr) return;
+      if (!publish.allowPublish || !publish.allowPublish()) {
+        if (publish.warnOperationCanNotBeDone) publish.warnOperationCanNotBeDone();
         return;
       }
-      if (type == kYSPublishedItemTypeFolder) {
+      if (type == BRMenuPublishHooks::kPublishedFolder) {
         if (BRFoldersPane* folders = mController->foldersPane()) folders->setFolderPublishState(id, false);
       } else if (BRAlbumsPane* albums = mController->albumsPane()) {
         albums->setAlbumPublishState(id, false);

@@ -9,13 +9,13 @@
 
 #include "BRAlbumsPane.h"
 #include "BRController.h"
+#include "BRMenuPublishHooks.h"
 #include "BRNDMenuContext.h"
 #include "BRPreview.h"
 #include "BRUtils.h"
+#include "KLConstants.h"
 #include "KLHostConfig.h"
 #include "KLSettings.h"
-#include "YSConfig.h"
-#include "YSCtrlr.h"
 
 #include <HBX/HBXHost.h>
 #include <ZRQtCore/IZRNDMenuProvider.h>
@@ -433,22 +433,22 @@ void BRPlugin::buildPresetBrowserMenuItems(QMenu* view) {
 // ---- Companion service -----------------------------------------------------------------------------
 
 void BRPlugin::buildFotrelMenu() {
-  const QString service = YSCtrlr::kPublishServiceName;
+  const QString service = KLConstants::publishServiceName();
   auto* fotrel = new QMenu(service);
   mMenus.insert(kMenuFotrel, fotrel);
   connect(fotrel, &QMenu::aboutToShow, this, &BRPlugin::onAboutToShowFotrelMenu);
-  YSCtrlr* publish = YSCtrlr::sharedInstance();
   QAction* configure = addAction(fotrel, kActionConfigurePublish, tr("Configure %1...").arg(service));
   configure->setMenuRole(QAction::NoRole);
   connect(configure, &QAction::triggered, this, [] {
-    if (YSCtrlr* controller = YSCtrlr::sharedInstance()) controller->showPublishSettings();
+    if (const auto& show = BRMenuPublishHooks::hooks().showSettings) show();
   });
-  if (publish != nullptr && publish->config() != nullptr && publish->config()->debug()) {
+  const auto& debug = BRMenuPublishHooks::hooks().offersDebugCommands;
+  if (debug && debug()) {
     connect(addAction(fotrel, kActionSyncNow, tr("Sync Now")), &QAction::triggered, this, [] {
-      if (YSCtrlr* controller = YSCtrlr::sharedInstance()) controller->syncNow();
+      if (const auto& sync = BRMenuPublishHooks::hooks().syncNow) sync();
     });
     connect(addAction(fotrel, kActionDumpDatabase, tr("Dump Database")), &QAction::triggered, this, [] {
-      if (YSCtrlr* controller = YSCtrlr::sharedInstance()) controller->dumpDB();
+      if (const auto& dump = BRMenuPublishHooks::hooks().dumpDatabase) dump();
     });
   }
   connect(addAction(fotrel, kActionPausePublishing, tr("Pause Publishing")), &QAction::triggered, this,

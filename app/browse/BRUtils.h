@@ -61,7 +61,6 @@ class BRUtils {
   // releases); the catalogue's code on failure.
   static int32_t getAllAlbumsSorted(QList<ZRExploreAlbum*>& albums);
   static void sortAlbums(QList<ZRExploreAlbum*>& albums);
-  static QString getBrowseDiskCacheFolderName() { return QStringLiteral("KestinBrowseCache"); }
 
   // ---- Ratings, colour labels and like flags ------------------------------------------------
   // The dynamic properties that carry a menu entry's value.

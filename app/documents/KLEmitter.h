@@ -25,8 +25,6 @@ class KLEmitter : public QObject {
   void emitPreviewBackgroundColorChanged(const QColor& color) { emit previewBackgroundColorChanged(color); }
   void emitCompatibilityModeChanged(bool on) { emit compatibilityModeChanged(on); }
   void emitfoldersPreferencesChanged() { emit foldersPreferencesChanged(); }
-  void emitLeftSidePanelExpanded(bool expanded) { emit leftSidePanelExpanded(expanded); }
-  void emitRightSidePanelExpanded(bool expanded) { emit rightSidePanelExpanded(expanded); }
   void emitImagesReady();
   void emitBrowseSelectionChanged() { emit browseSelectionChanged(); }
   void emitRefresh() { emit refresh(); }
@@ -90,8 +88,6 @@ class KLEmitter : public QObject {
   void previewBackgroundColorChanged(QColor color);
   void compatibilityModeChanged(bool on);
   void foldersPreferencesChanged();
-  void leftSidePanelExpanded(bool expanded);
-  void rightSidePanelExpanded(bool expanded);
   void imagesReady();
   void browseSelectionChanged();
   void refresh();

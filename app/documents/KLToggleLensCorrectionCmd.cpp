@@ -1,8 +1,5 @@
 #include "KLToggleLensCorrectionCmd.h"
 
-#include "BRController.h"
-#include "BRGridController.h"
-#include "BRPlugin.h"
 #include "KLAppWindow.h"
 #include "KLErrorLog.h"
 
@@ -14,7 +11,6 @@
 #include <ZRQtCore/ZRExploreSortParams.h>
 #include <ZRQtCore/ZRImageCache.h>
 #include <ZRQtCore/ZRPreviewSvc.h>
-#include <ZRWidgets/MavrelBrowserCache.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 
 #include <QCoreApplication>
@@ -45,19 +41,6 @@ void KLToggleLensCorrectionCmd::setCaches(const QList<ZRImageCache*>& caches) {
   mCaches.clear();
   for (ZRImageCache* cache : caches)
     if (cache) mCaches.append(cache);
-}
-
-int32_t KLToggleLensCorrectionCmd::toggle(bool) {
-  BRPlugin* browse = BRPlugin::existingInstance();
-  BRController* controller = browse ? browse->controller() : nullptr;
-  if (controller) setCaches({controller->fastBrowseCache(), controller->watchedContentCache()});
-  const int32_t result = execute();
-  MavrelBrowserCache* thumbnails = controller && controller->gridController() ? controller->gridController()->browserCache() : nullptr;
-  if (thumbnails) {
-    thumbnails->clearQueue(true);
-    thumbnails->clear();
-  }
-  return result;
 }
 
 int32_t KLToggleLensCorrectionCmd::execute() {

@@ -1,7 +1,7 @@
 // KLToggleLensCorrectionCmd: throws away every cached picture of the catalogue's photos, so
-// that they are made again with the changed lens-correction setting: from the browse
-// module's two disk caches and from the preview service, behind the progress window, and
-// then empties the browse module's thumbnail cache. The caller stores the setting itself.
+// that they are made again with the changed lens-correction setting: from the disk caches
+// it is given (the browse module's two) and from the preview service, behind the progress
+// window. The caller empties the thumbnails the module shows and stores the setting itself.
 //
 // Results are truthful: a search that fails answers its code (the thumbnail cache is
 // cleared all the same); one photo that cannot be read or removed is logged and the
@@ -24,11 +24,8 @@ class KLToggleLensCorrectionCmd : public QThread {
   KLToggleLensCorrectionCmd();
   ~KLToggleLensCorrectionCmd() override;
 
-  // `on` is not used: the caller stores the setting after the call.
-  int32_t toggle(bool on);
   int32_t execute();
-  // The disk caches to clean (each retained; null entries are left out). toggle takes the
-  // browse module's two when the module exists; tests give their own.
+  // The disk caches to clean (each retained; null entries are left out).
   void setCaches(const QList<ZRImageCache*>& caches);
 
  protected:

@@ -1,4 +1,5 @@
-// KLBatchMgr: the one way every export and batch of the application runs. A caller fills a
+// KLBatchMgr: the one way every export and batch of the application runs (the batch runner
+// the application installs for the modules, KLBatchRunner). A caller fills a
 // KLBatchParams and calls run on the main thread; the manager makes the job (directly for a
 // host application's request naming a module, else through the Export dialog), gathers its
 // sources, and runs it on its task queue "BatchMgr" (10 waiting, 1 running) behind the
@@ -14,9 +15,9 @@
 // Main thread, except taskComplete (the job's queue thread) and the job's own work.
 #pragma once
 
+#include "KLBatchRunner.h"
 #include "KLPluginSwitchInfo.h"
 
-#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -31,7 +32,7 @@ class KLDoc;
 class KLPluginMgr;
 class ZRBookmark;
 
-class KLBatchMgr : public QObject {
+class KLBatchMgr : public KLBatchRunner {
   Q_OBJECT
 
  public:
@@ -47,9 +48,9 @@ class KLBatchMgr : public QObject {
 
   // Runs an export or batch. 0, the failure of the queue's set-up or of gathering the
   // sources, or kBusyErr.
-  int32_t run(KLBatchParams& params, QWidget* parent);
+  int32_t run(KLBatchParams& params, QWidget* parent) override;
   // Whether a batch is in hand: its dialog up, waiting in a module or running.
-  bool isRunning() const;
+  bool isRunning() const override;
 
   // Fills a job from the template: the Export dialog's createJob. Answers the job to run
   // (+1) or null when the dialog gave none; a job with runExport false is one whose
@@ -74,7 +75,7 @@ class KLBatchMgr : public QObject {
   void taskComplete();
   // A host application's cancel: rejects the dialog, or cancels the job (leaving the
   // module in hand as cancelled while one waits).
-  void externalCancel();
+  void externalCancel() override;
 
   // The module manager runs go through (borrowed; null: the shared one).
   void setPluginMgr(KLPluginMgr* manager) { mPluginMgr = manager; }
@@ -90,9 +91,6 @@ class KLBatchMgr : public QObject {
   // `index` in its module (true when it started; the first also opens the first file).
   static int32_t editStep(const KLBatchJob* job);
   bool runStep(int index);
-
- signals:
-  void batchComplete(bool canceled);
 
  public slots:
   void pluginDeactivated(const KLPluginDeactivateInfo& info);

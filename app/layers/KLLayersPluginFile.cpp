@@ -2,8 +2,8 @@
 // save, revert and print. Opening goes through the document manager for this module.
 #include "KLLayersPlugin.h"
 
-#include "KLBatchMgr.h"
 #include "KLBatchParams.h"
+#include "KLBatchRunner.h"
 #include "KLDoc.h"
 #include "KLDocEditOptions.h"
 #include "KLDocMgr.h"
@@ -182,8 +182,10 @@ void KLLayersPlugin::onExportSlot() {
   if (model != nullptr) model->setPauseFSWatcher(true);
   params->isExport = true;
   QWidget* parent = host() != nullptr ? host()->hostWindow() : nullptr;
-  const int32_t result =
-      batchRunner() ? batchRunner()(*params, parent) : KLBatchMgr::sharedInstance()->run(*params, parent);
+  KLBatchRunner* installed = KLBatchRunner::installed();
+  const int32_t result = batchRunner()              ? batchRunner()(*params, parent)
+                         : installed != nullptr     ? installed->run(*params, parent)
+                                                    : static_cast<int32_t>(kZRObjectNotObtainedErr);
   if (result != 0 && result != kUserCancelledErr) ZR_LOG_EVENT(result);
   if (model != nullptr) model->setPauseFSWatcher(false);
   params->Release();

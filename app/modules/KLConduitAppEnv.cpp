@@ -1,13 +1,9 @@
 #include "KLConduitAppEnv.h"
 
-#include "BRAlbumNameDialog.h"
-#include "BRAlbumParams.h"
-#include "BRAlbumsPane.h"
-#include "BRController.h"
-#include "BRPlugin.h"
 #include "KLAppWindow.h"
-#include "KLBatchMgr.h"
 #include "KLBatchParams.h"
+#include "KLBatchRunner.h"
+#include "KLConduitBrowseHooks.h"
 #include "KLDocMgr.h"
 #include "KLHostConfig.h"
 #include "KLOpenInfo.h"
@@ -160,7 +156,8 @@ bool KLConduitAppEnv::openForLayers(const QStringList& files, int editAction, bo
 
 bool KLConduitAppEnv::runBatch(const QStringList& files, const QString& pluginID, HBXPreset* preset, bool exportModule,
                                int hostKind, const std::function<void(bool)>& completed) {
-  KLBatchMgr* batches = KLBatchMgr::sharedInstance();
+  KLBatchRunner* batches = KLBatchRunner::installed();
+  if (batches == nullptr) return false;
   KLBatchParams* params = new KLBatchParams();
   for (const QString& file : files) params->files.append(ZRQtPath(file));
   params->hostRun = true;
@@ -174,7 +171,7 @@ bool KLConduitAppEnv::runBatch(const QStringList& files, const QString& pluginID
   }
   QObject::disconnect(mBatchDone);
   auto* connection = &mBatchDone;
-  mBatchDone = QObject::connect(batches, &KLBatchMgr::batchComplete, batches, [connection, completed](bool canceled) {
+  mBatchDone = QObject::connect(batches, &KLBatchRunner::batchComplete, batches, [connection, completed](bool canceled) {
     QObject::disconnect(*connection);
     completed(canceled);
   });
@@ -187,7 +184,9 @@ bool KLConduitAppEnv::runBatch(const QStringList& files, const QString& pluginID
   return true;
 }
 
-void KLConduitAppEnv::cancelExport() { KLBatchMgr::sharedInstance()->externalCancel(); }
+void KLConduitAppEnv::cancelExport() {
+  if (KLBatchRunner* batches = KLBatchRunner::installed()) batches->externalCancel();
+}
 
 void KLConduitAppEnv::runWizard(const QStringList& files, const QString& pluginID, const QString& personality, bool smart,
                                 const std::function<void()>& completed) {
@@ -248,34 +247,30 @@ int32_t KLConduitAppEnv::discoverPhoto(const QString& photo) {
 }
 
 bool KLConduitAppEnv::browseModuleAvailable() {
-  BRPlugin* browse = BRPlugin::existingInstance();
-  return browse != nullptr && browse->controller() != nullptr && browse->controller()->albumsPane() != nullptr;
+  const KLConduitBrowseHooks& browse = KLConduitBrowseHooks::hooks();
+  return browse.available && browse.available();
 }
 
-bool KLConduitAppEnv::albumNameValid(const QString& name) { return BRAlbumNameDialog::isValidName(name); }
+bool KLConduitAppEnv::albumNameValid(const QString& name) {
+  const KLConduitBrowseHooks& browse = KLConduitBrowseHooks::hooks();
+  return browse.albumNameValid && browse.albumNameValid(name);
+}
 
 bool KLConduitAppEnv::albumNameUnique(const QString& name) {
   if (!browseModuleAvailable()) return false;
-  bool unique = false;
-  return BRPlugin::existingInstance()->controller()->albumsPane()->albumNameIsUnique(name, unique) == 0 && unique;
+  const KLConduitBrowseHooks& browse = KLConduitBrowseHooks::hooks();
+  return browse.albumNameUnique && browse.albumNameUnique(name);
 }
 
 int32_t KLConduitAppEnv::createAlbum(const QString& name, const QStringList& photos) {
-  if (!browseModuleAvailable()) return kZRObjectNotObtainedErr;
-  BRAlbumParams params;
-  params.name = name;
-  QList<ZRQtPath> files;
-  for (const QString& photo : photos) files.append(ZRQtPath(photo));
-  return BRPlugin::existingInstance()->controller()->albumsPane()->createMigrationAlbum(params, files);
+  const KLConduitBrowseHooks& browse = KLConduitBrowseHooks::hooks();
+  if (!browseModuleAvailable() || !browse.createAlbum) return kZRObjectNotObtainedErr;
+  return browse.createAlbum(name, photos);
 }
 
 void KLConduitAppEnv::addCataloguedFolders(const QStringList& folders) {
-  BRPlugin* browse = BRPlugin::existingInstance();
-  BRController* controller = browse != nullptr ? browse->controller() : nullptr;
-  if (controller == nullptr) return;
-  controller->setCurrentViewStrategyType(kBRViewStrategyFavoritesOverview, false);
-  // Folder paths: a path made without the folder flag is refused as "not a folder".
-  for (const QString& folder : folders) controller->addFavoriteFolderConfirm(ZRQtPath(folder, true), true, false);
+  const KLConduitBrowseHooks& browse = KLConduitBrowseHooks::hooks();
+  if (!browse.addCataloguedFolders || !browse.addCataloguedFolders(folders)) return;
   ZRExploreService* catalogue = ZRExploreService::sharedInstanceAddRef();
   if (catalogue == nullptr) return;
   catalogue->resumeFavoriteWatchers(true);

@@ -1,8 +1,8 @@
 // KLModuleWindow: what the module manager, the proxy sessions and the modules ask of the
 // window that shows the modules: the module flow's state (switching, batch, wizard, proxy
 // run, closing), the apply buttons and the module frame under the environment, the
-// filmstrip's state, the navigator pane, the share's content and the developers' preset
-// converter. The main window is the one; it is reached through the module manager it
+// filmstrip's state, the navigator pane, the share's content, the preferences and the
+// developers' preset converter. The main window is the one; it is reached through the module manager it
 // runs, or as the installed application window.
 //
 // Main thread only.
@@ -63,6 +63,9 @@ class KLModuleWindow : public KLAppWindow {
 
   // Fills the share job with what a share would take now.
   virtual void createShareJobActiveContent(KLShareJob* job) = 0;
+  // Opens the application's preferences on the companion service's tab and returns when
+  // they close.
+  virtual void showPublishPreferences() = 0;
   // For developers: converts the legacy presets of the "TestPresets" folders; the number
   // of folders converted.
   virtual int onTestPresetConverter() = 0;

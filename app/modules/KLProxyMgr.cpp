@@ -1,7 +1,7 @@
 #include "KLProxyMgr.h"
 
-#include "KLBatchMgr.h"
 #include "KLBatchParams.h"
+#include "KLBatchRunner.h"
 #include "KLDoc.h"
 #include "KLDocMgr.h"
 #include "KLHostConfig.h"
@@ -191,7 +191,10 @@ void KLProxyMgr::runPluginSlot() {
     runCompleted(nullptr, kHBXExitModeCancel);
     KLBatchParams params;
     params.hostRun = true;
-    KLBatchMgr::sharedInstance()->run(params, KLAppWindow::widgetOf(mWindow));
+    if (KLBatchRunner* batches = KLBatchRunner::installed())
+      batches->run(params, KLAppWindow::widgetOf(mWindow));
+    else
+      ZR_LOG_EVENT(kZRObjectNotObtainedErr);
     return;
   }
   if (loadDoc() != 0) {

@@ -1,16 +1,19 @@
 #include "YSBrowseHooks.h"
 
 #include "BRAlbumsPublishHooks.h"
-#include "BRFoldersPaneModel.h"
+#include "BRFoldersPublishHooks.h"
+#include "BRMenuPublishHooks.h"
+#include "YSConfig.h"
 #include "YSCtrlr.h"
 #include "YSExploreItem.h"
+#include "YSPublishedItem.h"
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRQtCore/ZRExploreKey.h>
 #include <ZRQtCore/ZRExploreService.h>
 
 void YSBrowseHooks::install() {
-  BRFoldersPaneModel::PublishHooks hooks;
+  BRFoldersPublishHooks hooks;
   // Each call asks the controller in place at that moment, so a controller put in place
   // later (tests) is the one that answers.
   hooks.isPaused = [] { return YSCtrlr::sharedInstance()->suspendCount() != 0; };
@@ -30,7 +33,7 @@ void YSBrowseHooks::install() {
     if (result != 0) return result;
     return item.updatePublishState(publish);
   };
-  BRFoldersPaneModel::setPublishHooks(hooks);
+  BRFoldersPublishHooks::install(hooks);
 
   // The albums pane knows albums and smart albums by the ids publishing gives them.
   BRAlbumsPublishHooks albums;
@@ -63,9 +66,48 @@ void YSBrowseHooks::install() {
     return QObject::connect(YSCtrlr::sharedInstance(), &YSCtrlr::serviceSwitchComplete, receiver, [handler] { handler(); });
   };
   BRAlbumsPublishHooks::install(albums);
+
+  // The browse module's companion-service menu and its activation.
+  BRMenuPublishHooks menu;
+  menu.resume = [] { YSCtrlr::sharedInstance()->resume(); };
+  menu.suspend = [] { YSCtrlr::sharedInstance()->suspend(); };
+  menu.isPaused = [] { return YSCtrlr::sharedInstance()->suspendCount() != 0; };
+  menu.setPaused = [](bool pause) { YSCtrlr::sharedInstance()->setPause(pause); };
+  menu.isAuthorized = [] { return YSCtrlr::sharedInstance()->isAuthorized(); };
+  menu.isSyncing = [] { return YSCtrlr::sharedInstance()->isSyncing(); };
+  menu.allowPublish = [] { return YSCtrlr::sharedInstance()->allowPublish(); };
+  menu.warnOperationCanNotBeDone = [] { YSCtrlr::sharedInstance()->warnOperationCanNotBeDone(); };
+  menu.activeItems = [] {
+    YSCtrlr* publish = YSCtrlr::sharedInstance();
+    QList<BRMenuPublishHooks::Item> items;
+    const int count = publish->countOfPublishedItems();
+    for (int i = 0; i < count; ++i) {
+      YSPublishedItem* item = publish->publishedItemAtIndex(i);
+      if (item == nullptr || !item->isActive()) continue;
+      items.append(BRMenuPublishHooks::Item{item->exploreId(), item->type(), item->displayName()});
+    }
+    return items;
+  };
+  menu.locate = [](const QString& exploreId, int32_t type, ZRExploreKey& key, ZRQtPath& path) -> int32_t {
+    YSExploreItem item;
+    const int32_t result = item.initialize(exploreId, type);
+    if (result != 0) return result;
+    key = item.exploreKey();
+    path = item.path();
+    return 0;
+  };
+  menu.showSettings = [] { YSCtrlr::sharedInstance()->showPublishSettings(); };
+  menu.syncNow = [] { YSCtrlr::sharedInstance()->syncNow(); };
+  menu.dumpDatabase = [] { YSCtrlr::sharedInstance()->dumpDB(); };
+  menu.offersDebugCommands = [] {
+    YSConfig* config = YSCtrlr::sharedInstance()->config();
+    return config != nullptr && config->debug();
+  };
+  BRMenuPublishHooks::install(menu);
 }
 
 void YSBrowseHooks::clear() {
-  BRFoldersPaneModel::setPublishHooks(BRFoldersPaneModel::PublishHooks());
+  BRFoldersPublishHooks::install(BRFoldersPublishHooks());
   BRAlbumsPublishHooks::install(BRAlbumsPublishHooks());
+  BRMenuPublishHooks::install(BRMenuPublishHooks());
 }

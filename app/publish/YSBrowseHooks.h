@@ -1,7 +1,8 @@
 // YSBrowseHooks: what the folders tree and the albums pane ask of publishing (whether
 // publishing is paused, the status text while a publish runs, publishing or unpublishing
-// a catalogue folder, album or smart album, and its messages),
-// answered by the process's publish controller. The browse side knows nothing of
+// a catalogue folder, album or smart album, and its messages) and what the browse module's
+// companion-service menu and its activation ask of it, answered by the process's publish
+// controller. The browse side knows nothing of
 // publishing, so the shell installs these once the controller has started and clears them
 // in the shut-down stages; without them publishing a folder fails and changes nothing.
 //

@@ -2,6 +2,7 @@
 // completion.
 #include "YSCtrlr.h"
 
+#include "KLConstants.h"
 #include "KLHostConfig.h"
 #include "KLSettings.h"
 #include "YSConfig.h"
@@ -31,7 +32,7 @@
 #include <chrono>
 #include <thread>
 
-const QString YSCtrlr::kPublishServiceName = QStringLiteral("Fotrel");
+const QString YSCtrlr::kPublishServiceName = KLConstants::publishServiceName();
 
 namespace {
 std::atomic<YSCtrlr*> gOverride{nullptr};

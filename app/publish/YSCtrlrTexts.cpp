@@ -2,9 +2,8 @@
 // shortcut and the store dump.
 #include "YSCtrlr.h"
 
-#include "KLAppWindow.h"
 #include "KLHostConfig.h"
-#include "KLPreferencesDialog.h"
+#include "KLModuleWindow.h"
 #include "YSDatabase.h"
 
 #include <ZRQtCore/ZRQtPath.h>
@@ -114,9 +113,8 @@ bool YSCtrlr::configureIfNotAuthorized() {
 }
 
 void YSCtrlr::showPublishSettings() {
-  KLPreferencesDialog dialog(KLAppWindow::dialogParent());
-  dialog.selectFotrelTab();
-  dialog.exec();
+  // The preferences are the window's; without a window there is nowhere to show them.
+  if (KLModuleWindow* window = KLModuleWindow::installedModuleWindow()) window->showPublishPreferences();
 }
 
 void YSCtrlr::dumpDB() {

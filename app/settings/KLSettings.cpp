@@ -1,8 +1,6 @@
 #include "KLSettings.h"
 
-#include "BRUtils.h"
 #include "BRViewLocation.h"
-#include "KLEmitter.h"
 #include "KLHostConfig.h"
 #include "KLUtils.h"
 
@@ -602,7 +600,6 @@ void KLSettings::setLeftSidePanelExpanded(bool expanded) {
   if (!group.isEmpty()) mStore->beginGroup(group);
   mStore->setValue(QStringLiteral("LeftSidePanelExpanded"), expanded);
   if (!group.isEmpty()) mStore->endGroup();
-  KLEmitter::getSharedInstance()->emitLeftSidePanelExpanded(expanded);
 }
 
 bool KLSettings::isRightSidePanelExpanded() const {
@@ -620,7 +617,6 @@ void KLSettings::setRightSidePanelExpanded(bool expanded) {
   if (!group.isEmpty()) mStore->beginGroup(group);
   mStore->setValue(QStringLiteral("RightSidePanelExpanded"), expanded);
   if (!group.isEmpty()) mStore->endGroup();
-  KLEmitter::getSharedInstance()->emitRightSidePanelExpanded(expanded);
 }
 
 QString KLSettings::horzSplitterKey(bool left, bool right) const {
@@ -772,7 +768,7 @@ QString KLSettings::workingColorSpace() const {
 
 ZRQtPath KLSettings::DefaultBrowseCachePath() {
   ZRQtPath path = ZRQtPathUtils::getUserAppDataPathForProduct(KLHostConfig::sharedInstance()->productKey());
-  if (!path.isEmpty()) path.append(BRUtils::getBrowseDiskCacheFolderName(), true);
+  if (!path.isEmpty()) path.append(browseDiskCacheFolderName(), true);
   return path;
 }
 

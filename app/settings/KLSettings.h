@@ -147,6 +147,8 @@ class KLSettings : public QObject {
   static QString lastOpenedDir();
   QString workingColorSpace() const;
   static ZRQtPath DefaultBrowseCachePath();
+  // The last name of the browse disk cache's folder, wherever the user keeps it.
+  static QString browseDiskCacheFolderName() { return QStringLiteral("KestinBrowseCache"); }
   static QString DefaultMemoryCachePath();
   static int defaultBrowseDiskCacheSize() { return 5000; }
   // Fills `dict` (borrowed) with the round-trip options.

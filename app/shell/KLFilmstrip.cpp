@@ -1,7 +1,6 @@
 #include "KLFilmstrip.h"
 
-#include "BRFilmstripLeader.h"
-#include "BRGridController.h"
+#include "KLFilmstripSource.h"
 #include "KLFilmstripView.h"
 #include "KLSettings.h"
 
@@ -41,9 +40,10 @@ void KLFilmstrip::setView(KLFilmstripView* view) {
 
 void KLFilmstrip::connectView() {
   if (!mView) return;
-  // The browse grid leads the strip with its own leader; another leader has no pictures.
-  auto* grid = qobject_cast<BRGridController*>(mLeader.data());
-  mView->setLeader(grid != nullptr ? grid->filmstripLeader() : nullptr, mLeader.data());
+  // A grid that is a source (the browse grid) leads the strip's pictures; another leads
+  // its selection only.
+  auto* source = dynamic_cast<KLFilmstripSource*>(mLeader.data());
+  mView->setLeader(source != nullptr ? source->filmstripLeader() : nullptr, mLeader.data());
 }
 
 void KLFilmstrip::setActivePlugin(HBXPluginInterface* module, HBXUndoStack* undoStack,

@@ -1,8 +1,7 @@
 #include "KLFilmstripView.h"
 
-#include "BRFilmstripLeader.h"
-
 #include <ZRWidgets/EZRSelectionState.h>
+#include <ZRWidgets/IFilmstripLeader.h>
 #include <ZRWidgets/MavrelBrowserController.h>
 #include <ZRWidgets/ZRWidgetsStyle.h>
 #include <ZRQtCore/ZRExploreResultView.h>
@@ -84,7 +83,7 @@ KLFilmstripView::KLFilmstripView(QWidget* parent) : QListWidget(parent) {
 
 KLFilmstripView::~KLFilmstripView() { setLeader(nullptr, nullptr); }
 
-void KLFilmstripView::setLeader(BRFilmstripLeader* leader, MavrelBrowserController* grid) {
+void KLFilmstripView::setLeader(IFilmstripLeader* leader, MavrelBrowserController* grid) {
   if (leader != mLeader) {
     if (leader != nullptr) leader->AddRef();
     if (mLeader != nullptr) {

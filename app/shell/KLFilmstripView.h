@@ -18,7 +18,7 @@
 #include <QPointer>
 #include <QTimer>
 
-class BRFilmstripLeader;
+class IFilmstripLeader;
 class MavrelBrowserController;
 
 class KLFilmstripView : public QListWidget, public IFilmstripFollower {
@@ -29,8 +29,8 @@ class KLFilmstripView : public QListWidget, public IFilmstripFollower {
   ~KLFilmstripView() override;
 
   // The leader (retained) and the grid whose selection the strip shows; null for none.
-  void setLeader(BRFilmstripLeader* leader, MavrelBrowserController* grid);
-  BRFilmstripLeader* leader() const { return mLeader; }
+  void setLeader(IFilmstripLeader* leader, MavrelBrowserController* grid);
+  IFilmstripLeader* leader() const { return mLeader; }
 
   // The photos shown, in order.
   const QList<ZRExploreKey>& keys() const { return mKeys; }
@@ -56,7 +56,7 @@ class KLFilmstripView : public QListWidget, public IFilmstripFollower {
   void onItemClicked(QListWidgetItem* item);
   void onItemDoubleClicked(QListWidgetItem* item);
 
-  BRFilmstripLeader* mLeader = nullptr;  // one reference
+  IFilmstripLeader* mLeader = nullptr;  // one reference
   QPointer<MavrelBrowserController> mGrid;
   QMetaObject::Connection mSelectionConnection;
   QList<ZRExploreKey> mKeys;  // one per row

@@ -17,7 +17,12 @@
 #include "BRPreview.h"
 #include "KLBrowseServices.h"
 #include "BRDebugDialog.h"
+#include "BRAlbumNameDialog.h"
+#include "BRAlbumParams.h"
+#include "BRAlbumsPane.h"
+#include "BRController.h"
 #include "BRPlugin.h"
+#include "KLConduitBrowseHooks.h"
 #include "KLConduitMgr.h"
 #include "KLConfigDlg.h"
 #include "KLDefaultPresets.h"
@@ -107,6 +112,43 @@ QString& serviceNameOverride() {
   return name;
 }
 
+// The browse module's albums pane, or null while the module does not run.
+BRAlbumsPane* browseAlbums() {
+  BRPlugin* browse = BRPlugin::existingInstance();
+  BRController* controller = browse != nullptr ? browse->controller() : nullptr;
+  return controller != nullptr ? controller->albumsPane() : nullptr;
+}
+
+void installConduitBrowseHooks() {
+  KLConduitBrowseHooks hooks;
+  hooks.available = [] { return browseAlbums() != nullptr; };
+  hooks.albumNameValid = [](const QString& name) { return BRAlbumNameDialog::isValidName(name); };
+  hooks.albumNameUnique = [](const QString& name) {
+    BRAlbumsPane* albums = browseAlbums();
+    bool unique = false;
+    return albums != nullptr && albums->albumNameIsUnique(name, unique) == 0 && unique;
+  };
+  hooks.createAlbum = [](const QString& name, const QStringList& photos) -> int32_t {
+    BRAlbumsPane* albums = browseAlbums();
+    if (albums == nullptr) return kZRObjectNotObtainedErr;
+    BRAlbumParams params;
+    params.name = name;
+    QList<ZRQtPath> files;
+    for (const QString& photo : photos) files.append(ZRQtPath(photo));
+    return albums->createMigrationAlbum(params, files);
+  };
+  hooks.addCataloguedFolders = [](const QStringList& folders) {
+    BRPlugin* browse = BRPlugin::existingInstance();
+    BRController* controller = browse != nullptr ? browse->controller() : nullptr;
+    if (controller == nullptr) return false;
+    controller->setCurrentViewStrategyType(kBRViewStrategyFavoritesOverview, false);
+    // Folder paths: a path made without the folder flag is refused as "not a folder".
+    for (const QString& folder : folders) controller->addFavoriteFolderConfirm(ZRQtPath(folder, true), true, false);
+    return true;
+  };
+  KLConduitBrowseHooks::install(hooks);
+}
+
 }  // namespace
 
 KLMainWindow::KLMainWindow(QWidget* parent) : MavrelMainWindow(parent) {
@@ -145,6 +187,7 @@ KLMainWindow::~KLMainWindow() {
   KLLayersController::deleteInstance();
   // The document manager outlives the window: it reports to no services object that goes.
   if (KLDocMgr* docs = KLDocMgr::sharedInstance(); docs->toolbox() == mToolbox.get()) docs->setToolbox(nullptr);
+  KLBatchRunner::uninstall(KLBatchMgr::sharedInstance());
   KLAppWindow::uninstall(this);
   if (sInstance == this) sInstance = nullptr;
 }
@@ -419,6 +462,8 @@ QWidget* KLMainWindow::createModuleArea() {
 
 int32_t KLMainWindow::initializeExport() {
   KLExportDlg::registerWithBatchMgr(KLBatchMgr::sharedInstance());
+  // The modules and the module manager's services start their exports and batches here.
+  KLBatchRunner::install(KLBatchMgr::sharedInstance());
   return 0;
 }
 
@@ -443,6 +488,8 @@ int32_t KLMainWindow::initializePlugins() {
     }
     // The documents open for the modules this manager runs.
     KLDocMgr::sharedInstance()->setModules(manager);
+    // The conduit's host applications reach the browse module's albums and folders.
+    installConduitBrowseHooks();
     // Proxy runs of the Photoshop plug-in open their documents in this window.
     KLProxyMgr::sharedInstance()->setMainWindow(this);
     manager->setProxySession(KLProxyMgr::sharedInstance());

@@ -286,6 +286,7 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   void trackFeatureStop(CFStringRef feature) override;
   void trackFeatureValue(CFStringRef feature, long value) override;
   void doPreferences() override;
+  void showPublishPreferences() override;
   // The about box: the product, its version and build.
   void doAbout() override;
   void doHelp() override {}

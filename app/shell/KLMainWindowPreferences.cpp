@@ -9,6 +9,12 @@ void KLMainWindow::doPreferences() {
   dialog.exec();
 }
 
+void KLMainWindow::showPublishPreferences() {
+  KLPreferencesDialog dialog(this);
+  dialog.selectFotrelTab();
+  dialog.exec();
+}
+
 void KLMainWindow::showDebugOptionsDialog() {
   KLDebugDlg dialog(this);
   dialog.exec();

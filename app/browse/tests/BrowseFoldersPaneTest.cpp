@@ -6,6 +6,7 @@
 
 #include "BRAlbumsPublishHooks.h"
 #include "BRCatalogCmd.h"
+#include "BRFoldersPublishHooks.h"
 #include "BRFoldersMultiSynchSelectionModel.h"
 #include "BRFoldersPane.h"
 #include "BRFoldersPaneCataloguer.h"
@@ -124,7 +125,7 @@ class PaneWorld : public ::testing::Test {
     KLFileOpService::sharedInstance()->clearUndoStack();
     mPane.reset();
     BRAlbumsPublishHooks::install(BRAlbumsPublishHooks());
-    BRFoldersPaneModel::setPublishHooks(BRFoldersPaneModel::PublishHooks());
+    BRFoldersPublishHooks::install(BRFoldersPublishHooks());
     KLSourcesModel::setVolumeListForTesting({});
     ZRExploreService::shutdownService();
     ZRPreviewSvc::setSharedInstance(nullptr);
@@ -923,12 +924,12 @@ TEST_F(browse_folders_pane_menu, PublishingGoesThroughTheHooksAndAFolderThatLeft
   tripWorld();
   BRFoldersPane* pane = mPane.get();
   QStringList written;
-  BRFoldersPaneModel::PublishHooks folderHooks;
+  BRFoldersPublishHooks folderHooks;
   folderHooks.updatePublishState = [&written](const QString& guid, bool publish) {
     written << QStringLiteral("%1:%2").arg(guid).arg(publish);
     return 0;
   };
-  BRFoldersPaneModel::setPublishHooks(folderHooks);
+  BRFoldersPublishHooks::install(folderHooks);
   bool allowed = false;
   int warnings = 0;
   QStringList read;

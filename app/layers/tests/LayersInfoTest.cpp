@@ -3,7 +3,7 @@
 #include "AppTestSupport.h"
 #include "DocTestSupport.h"
 
-#include "../../layers/KLInfoNavigator.h"
+#include "../../shell/KLInfoNavigator.h"
 
 #include <ZRDocument/ZRDoc.h>
 #include <ZRDocument/ZRMetaData.h>

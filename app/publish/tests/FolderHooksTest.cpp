@@ -6,6 +6,7 @@
 #include "BRAlbumListItem.h"
 #include "BRAlbumsPane.h"
 #include "BRFoldersPaneModel.h"
+#include "BRFoldersPublishHooks.h"
 #include "BRFoldersPaneModelHiddenRoot.h"
 #include "BRFoldersPaneModelSourceRoots.h"
 #include "YSBrowseHooks.h"
@@ -108,7 +109,7 @@ TEST(publish_ctrlr, FolderPublishedFromTheTreeReachesTheController) {
 TEST(publish_ctrlr, FolderUnknownToTheCatalogueIsNotPublished) {
   PublishWorld world;
   HooksInstalled hooks;
-  const auto& update = BRFoldersPaneModel::publishHooks().updatePublishState;
+  const auto& update = BRFoldersPublishHooks::hooks().updatePublishState;
   ASSERT_TRUE(update);
   EXPECT_NE(update(QStringLiteral("no-such-guid"), true), 0);
   EXPECT_EQ(world.controller->countOfPublishedItems(), 0);

@@ -4,6 +4,7 @@
 #include "AppTestSupport.h"
 #include "FreshSettingsTest.h"
 #include "BRFoldersPaneModel.h"
+#include "BRFoldersPublishHooks.h"
 
 #include "../../../core/Base/tests/AvahiTestFixture.h"
 
@@ -118,7 +119,7 @@ TEST_F(ShellServicesTest, ShutdownStopsTheWindowsServer) {
   ASSERT_EQ(0, window.initialize());
   ASSERT_NE(0, window.serverPort());
   // The folders tree publishes through the controller while the window runs.
-  EXPECT_TRUE(BRFoldersPaneModel::publishHooks().updatePublishState);
+  EXPECT_TRUE(BRFoldersPublishHooks::hooks().updatePublishState);
   KLShutdownCmd command;
   window.addShutdownSteps(command);
   // A picture cache a module used and let go: its index stays open in write-ahead mode.
@@ -136,7 +137,7 @@ TEST_F(ShellServicesTest, ShutdownStopsTheWindowsServer) {
   command.execute();
   EXPECT_EQ(0, window.serverPort());
   EXPECT_FALSE(window.isServicePublished());
-  EXPECT_FALSE(BRFoldersPaneModel::publishHooks().updatePublishState);
+  EXPECT_FALSE(BRFoldersPublishHooks::hooks().updatePublishState);
   // Closed on the way out: the last connection folds the journal into the index.
   EXPECT_FALSE(QFileInfo::exists(journal));
 }

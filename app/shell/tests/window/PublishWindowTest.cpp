@@ -203,6 +203,27 @@ class PublishWindow : public WindowTest {
   }
 };
 
+// Fotrel > Configure Fotrel opens the preferences with the service's page in front.
+TEST_F(PublishWindow, ConfigureOpensThePreferencesOnTheServicePage) {
+  startCatalogued();
+  bool shown = false, onServicePage = false;
+  wintest::whenModal([&](QWidget* modal) {
+    auto* tabs = modal->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    auto* signIn = modal->findChild<QPushButton*>(QStringLiteral("btnSignIn"));
+    auto* buttons = modal->findChild<QDialogButtonBox*>();
+    if (tabs == nullptr || signIn == nullptr || buttons == nullptr) return false;
+    shown = true;
+    onServicePage = tabs->currentWidget() != nullptr && tabs->currentWidget()->isAncestorOf(signIn);
+    shot(QStringLiteral("service-page"));
+    wintest::click(buttons->button(QDialogButtonBox::Cancel));
+    return true;
+  });
+  ASSERT_TRUE(wintest::menu({QStringLiteral("Fotrel"), QStringLiteral("Configure Fotrel")}));
+  EXPECT_TRUE(wintest::waitUntil([&] { return shown; }, 20000));
+  EXPECT_TRUE(onServicePage);
+  EXPECT_TRUE(quit());
+}
+
 TEST_F(PublishWindow, WithoutAServerAPublishIsToldAsAFailure) {
   const QString folder = startCatalogued();
   const QString drive = wintest::homePath(QStringLiteral("Drive"));

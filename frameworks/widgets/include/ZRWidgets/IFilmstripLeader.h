@@ -36,6 +36,7 @@ class ZRWIDGETS_EXPORT IFilmstripLeader : public CBaseCore {
   virtual int32_t serial(const ZRExploreKey& key) = 0;
   // The follower (lent, not counted; null to forget it).
   virtual void setFollower(IFilmstripFollower* follower) = 0;
+  virtual IFilmstripFollower* follower() const = 0;
   // The filmstrip's selection changed; the key is its most selected item.
   virtual void selectionChanged(const ZRExploreKey& key) = 0;
   virtual void doubleClick(const ZRExploreKey& key) = 0;

@@ -2,9 +2,9 @@
 #include "KLPreferencesDialog.h"
 
 #include "BRController.h"
+#include "BRGridController.h"
 #include "BRFolderChooser.h"
 #include "BRPlugin.h"
-#include "BRUtils.h"
 #include "KLAppWindow.h"
 #include "KLHostConfig.h"
 #include "KLImageCachePurgeCmd.h"
@@ -19,6 +19,7 @@
 #include <ZRQtCore/ZRBookmarkManager.h>
 #include <ZRQtCore/ZRQtPathUtils.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRWidgets/MavrelBrowserCache.h>
 #include <ZRWidgets/MavrelHSliderEditWidgetBase.h>
 #include <ZRWidgets/MavrelLabel.h>
 #include <ZRWidgets/MavrelMessageBox.h>
@@ -91,9 +92,19 @@ KLPreferencesEnvironment KLPreferencesEnvironment::standard() {
     command.setProgress(MavrelProgressMgr::sharedInstance());
     return command.purge(false, KLAppWindow::dialogParent());
   };
-  environment.toggleLensCorrection = [](bool on) {
+  // The setting itself is stored by the dialog after the call.
+  environment.toggleLensCorrection = [](bool) {
+    BRPlugin* browse = BRPlugin::existingInstance();
+    BRController* controller = browse != nullptr ? browse->controller() : nullptr;
     KLToggleLensCorrectionCmd command;
-    return command.toggle(on);
+    if (controller != nullptr) command.setCaches({controller->fastBrowseCache(), controller->watchedContentCache()});
+    const int32_t result = command.execute();
+    BRGridController* grid = controller != nullptr ? controller->gridController() : nullptr;
+    if (MavrelBrowserCache* thumbnails = grid != nullptr ? grid->browserCache() : nullptr) {
+      thumbnails->clearQueue(true);
+      thumbnails->clear();
+    }
+    return result;
   };
   return environment;
 }
@@ -185,7 +196,7 @@ void KLPreferencesDialog::onChooseBrowseCacheLocation() {
     warn(tr("The selected location must have enough free space to move the cache. "));
     return;
   }
-  const QString cacheName = BRUtils::getBrowseDiskCacheFolderName();
+  const QString cacheName = KLSettings::browseDiskCacheFolderName();
   if (destination.filename() != cacheName) destination.append(cacheName, true);
   if (destination.exists()) {
     warn(tr("The selected location already exists."));

@@ -3,8 +3,9 @@
 // scratch-folder and browse-cache groups, Services, and the companion service Fotrel).
 // Values reach the settings only on OK, which writes every value and then saves the store
 // once; the cache moves, the companion account's buttons and "Restore Hidden Preset
-// Categories" act at once and are not undone by Cancel. Opened modally by the main window
-// (doPreferences) and by the publish controller (on the Fotrel tab). Main thread.
+// Categories" act at once and are not undone by Cancel. Opened modally by the main window,
+// for its command (doPreferences) and on the Fotrel tab when the publish controller asks
+// for it (showPublishPreferences). Main thread.
 #pragma once
 
 #include "KLPreferencesDialogUi.h"
