@@ -109,7 +109,8 @@ int32_t BRItemEditor::rotate(const QList<ZRExploreKey>& keys, ZRCoreRotateDirect
     if (command == nullptr) {
       // The editing module's rotate command is not there: nothing turns, nothing is pushed.
       ZRLogEvent(1063, "BRController::rotate", __LINE__);
-    } else if (command->initialize(mModule.rotateViews, keys, direction) != 0 || MavrelProgressMgr::sharedInstance()->progressRunning()) {
+    } else if (command->initialize(mModule.rotateViews, keys, direction) != 0 ||
+               MavrelProgressMgr::sharedInstance()->progressRunning()) {
       delete command;
     } else {
       HBXUndoStack* stack = mModule.undoStack();
