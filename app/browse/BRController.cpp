@@ -20,6 +20,7 @@
 #include "BRFoldersPane.h"
 #include "BRMetaDataPane.h"
 #include "BRRecentPane.h"
+#include "BRRotateViews.h"
 
 #include <ZRWidgets/MavrelBrowseOptionsBar.h>
 
@@ -114,6 +115,7 @@ BRController::BRController(HBXHost* host, QObject* parent)
     KLPlugin* current = manager != nullptr ? manager->currentPlugin() : nullptr;
     if (current != nullptr && current->instance() != nullptr) current->instance()->rotate(keys, clockwise);
   };
+  edits.rotateViews = std::make_shared<BRRotateViews>(this);
   mEdits = std::make_unique<BRItemEditor>(std::move(edits));
   mPreviewSvc = ZRPreviewSvc::sharedInstanceAddRef();
   if (mPreviewSvc != nullptr) mPreviewSvc->addListener(this);

@@ -443,10 +443,6 @@ class BRController : public QObject,
   static BrowserItemUserFlag userFlagForSender(QObject* sender);
   // Quarter turns. 0 in every case; a failed first run clears the browse undo stack.
   int32_t rotate(const QList<ZRExploreKey>& keys, ZRCoreRotateDirection direction);
-  // The editing module's rotate command and its maker (BRItemEditor.h).
-  using IRotateCommand = BRItemEditor::IRotateCommand;
-  using RotateCommandMaker = BRItemEditor::RotateCommandMaker;
-  static void setRotateCommandMaker(RotateCommandMaker maker);
   // The keys the detail view shows: the grid's most selected key when it is valid.
   QSet<ZRExploreKey> detailViewKeys() const;
   // After a rotation (main thread): each turned photo leaves the local cache of resized

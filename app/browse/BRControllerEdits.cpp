@@ -86,10 +86,6 @@ void BRController::onMenuUserFlagChanged() {
 
 // ---- Rotation ------------------------------------------------------------------------------------------
 
-void BRController::setRotateCommandMaker(RotateCommandMaker maker) {
-  BRItemEditor::setRotateCommandMaker(std::move(maker));
-}
-
 void BRController::onRotateClicked(const ZRExploreKey& key, bool clockwise) {
   rotate({key}, clockwise ? kZRCoreRotateCW : kZRCoreRotateCCW);
 }

@@ -8,8 +8,8 @@
 #include "BRNDProgressProvider.h"
 #include "BRPlugin.h"
 #include "BRUndoCmdApplyPreset.h"
-#include "BRUtils.h"
 #include "KLCopyPasteBuffer.h"
+#include "KLPhotoErrorReport.h"
 #include "KLPhotoSettingsLookup.h"
 #include "KLSettings.h"
 #include "KLUtils.h"
@@ -53,7 +53,7 @@ int32_t loggedUnlessCancelled(int32_t code) {
 
 // A failed user command: shown once (which logs it); a cancel shows nothing.
 void report(int32_t code) {
-  BRUtils::reportError(code, QCoreApplication::translate("BRController", "Photo Settings"), QString());
+  KLPhotoErrorReport::show(code, QCoreApplication::translate("BRController", "Photo Settings"), QString());
 }
 
 // The photo's settings record with its archive (+1 in `record`); kZRNotFoundErr when the

@@ -1,7 +1,7 @@
 #include "BREmbedMetaData.h"
 
-#include "BRUtils.h"
 #include "KLAppWindow.h"
+#include "KLPhotoErrorReport.h"
 #include "KLUtils.h"
 
 #include <ZRCore/CBaseSafeFileReplace.h>
@@ -160,7 +160,7 @@ int32_t BREmbedMetaData::burn() {
     run();
   }
   mWithProgress = false;
-  if (mResult != 0) BRUtils::reportError(mResult, trEmbed("Embed Metadata"), QString());
+  if (mResult != 0) KLPhotoErrorReport::show(mResult, trEmbed("Embed Metadata"), QString());
   if (!mRefused.isEmpty()) {
     QStringList names;
     for (const QString& path : mRefused.mid(0, kMaxNamesReported)) names << QFileInfo(path).fileName();

@@ -4,28 +4,18 @@
 #include "BRPreview.h"
 #include "BRUndoCmdEditMetaData.h"
 #include "KLSettings.h"
+#include "PCRotateCommand.h"
 
 #include <HBX/HBXUndoStack.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 
-#include <QMutex>
 #include <QPointer>
 
 #include <atomic>
 #include <utility>
 
 namespace {
-
-QMutex& rotateMakerLock() {
-  static QMutex lock;
-  return lock;
-}
-
-BRItemEditor::RotateCommandMaker& rotateMaker() {
-  static BRItemEditor::RotateCommandMaker maker;
-  return maker;
-}
 
 // Set while a rotation runs: the command's progress window runs a nested event loop in
 // which a second request may arrive.
@@ -45,11 +35,6 @@ BItemMetadataParams unchangedParams() {
 }  // namespace
 
 BRItemEditor::BRItemEditor(Module module) : mModule(std::move(module)) {}
-
-void BRItemEditor::setRotateCommandMaker(RotateCommandMaker maker) {
-  QMutexLocker lock(&rotateMakerLock());
-  rotateMaker() = std::move(maker);
-}
 
 bool BRItemEditor::pushAndFilter(const QList<ZRExploreKey>& keys, const BItemMetadataParams& params) {
   const bool pushed = pushBrowseItemMetaDataChange(keys, params);
@@ -120,16 +105,12 @@ int32_t BRItemEditor::rotate(const QList<ZRExploreKey>& keys, ZRCoreRotateDirect
     return 0;
   }
   if (mModule.active()) {
-    RotateCommandMaker maker;
-    {
-      QMutexLocker lock(&rotateMakerLock());
-      maker = rotateMaker();
-    }
-    IRotateCommand* command = maker ? maker() : nullptr;
+    PCRotateCommand* command = PCRotateCommand::make();
     if (command == nullptr) {
       // The editing module's rotate command is not there: nothing turns, nothing is pushed.
       ZRLogEvent(1063, "BRController::rotate", __LINE__);
-    } else if (command->initialize(keys, direction) != 0 || MavrelProgressMgr::sharedInstance()->progressRunning()) {
+    } else if (command->initialize(mModule.rotateViews, keys, direction) != 0 ||
+               MavrelProgressMgr::sharedInstance()->progressRunning()) {
       delete command;
     } else {
       HBXUndoStack* stack = mModule.undoStack();

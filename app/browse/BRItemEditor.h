@@ -1,6 +1,6 @@
 // BRItemEditor: ratings, colour labels and like flags of photos as undoable metadata edits
 // on the browse undo stack, with auto-advance inside a scope that asks for it, and quarter
-// turns through the editing module's rotate command. Main thread.
+// turns through the editing module's rotate command (PCRotateCommand). Main thread.
 #pragma once
 
 #include "BREditMetaDataMsg.h"
@@ -13,26 +13,16 @@
 #include <QUndoCommand>
 
 #include <functional>
+#include <memory>
 
 class BRGridController;
 class BRPreview;
 class BRUndoCmdEditMetaData;
 class HBXUndoStack;
+class PCRotateViews;
 
 class BRItemEditor {
  public:
-  // The editing module's rotate command as the browse module pushes it: initialised with
-  // the photos and the direction, run by the push, its result read after the first run.
-  class IRotateCommand : public QUndoCommand {
-   public:
-    virtual int32_t initialize(const QList<ZRExploreKey>& keys, ZRCoreRotateDirection direction) = 0;
-    virtual int32_t result() const = 0;
-  };
-  // Makes the rotate command; until the editing module installs its maker there is none,
-  // and a rotation in the browse module is refused (1063, logged).
-  typedef std::function<IRotateCommand*()> RotateCommandMaker;
-  static void setRotateCommandMaker(RotateCommandMaker maker);
-
   // What the edits reach of the module; each answers now, when asked.
   struct Module {
     std::function<BRGridController*()> grid;
@@ -45,6 +35,8 @@ class BRItemEditor {
     std::function<HBXUndoStack*()> undoStack;
     // A rotation asked for while another module is active goes to that module.
     std::function<void(const QList<ZRExploreKey>&, bool clockwise)> rotateInCurrentModule;
+    // The views that follow a quarter turn, handed to the rotate command; may be null.
+    std::shared_ptr<PCRotateViews> rotateViews;
   };
 
   explicit BRItemEditor(Module module);
@@ -54,6 +46,7 @@ class BRItemEditor {
   bool saveUserFlag(const QList<ZRExploreKey>& keys, BrowserItemUserFlag flag);
   bool pushBrowseItemMetaDataChange(const QList<ZRExploreKey>& keys, const BItemMetadataParams& params);
   // Quarter turns. 0 in every case; a failed first run clears the browse undo stack.
+  // Without the editing module's rotate command nothing turns (1063, logged).
   int32_t rotate(const QList<ZRExploreKey>& keys, ZRCoreRotateDirection direction);
 
   // Auto-advance: the setting on and an edit inside a scope that asks for it.

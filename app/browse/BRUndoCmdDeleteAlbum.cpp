@@ -2,7 +2,7 @@
 
 #include "BRAlbumsPane.h"
 #include "BRPlugin.h"
-#include "BRUtils.h"
+#include "KLPhotoErrorReport.h"
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
@@ -25,7 +25,7 @@ int32_t logged(int32_t code, int line) {
 // Reported once where it happened, and nothing is left to undo.
 void reportAndClear(int32_t code, const QString& title, const QString& details) {
   if (code == 0) return;
-  BRUtils::reportError(code, title, details);
+  KLPhotoErrorReport::show(code, title, details);
   BRPlugin::sharedInstance()->clearUndoStack();
 }
 

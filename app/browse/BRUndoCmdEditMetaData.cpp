@@ -3,7 +3,7 @@
 #include "BRController.h"
 #include "BRFolderChooser.h"
 #include "BRGridController.h"
-#include "BRUtils.h"
+#include "KLPhotoErrorReport.h"
 #include "KLUtils.h"
 
 #include <ZRCore/ZRErrors.h>
@@ -91,7 +91,7 @@ void BRUndoCmdEditMetaData::redo() {
     if (mController != nullptr) mController->updateMetadataEditPane();
     // A rating the catalogue could not store (a full disk) looks to the user like one that
     // was never given: they are told why, in words.
-    BRUtils::reportError(mResult.load(), text(), QString());
+    KLPhotoErrorReport::show(mResult.load(), text(), QString());
     return;
   }
   if (mAfterRedo) mAfterRedo();
@@ -109,7 +109,7 @@ void BRUndoCmdEditMetaData::undo() {
   mRedoing = false;
   runWithProgress(false, trEdit("Saving Metadata"));
   refreshAfterRun();
-  BRUtils::reportError(mResult.load(), text(), QString());
+  KLPhotoErrorReport::show(mResult.load(), text(), QString());
   BRGridController* grid = mController != nullptr ? mController->gridController() : nullptr;
   if (grid != nullptr) {
     if (mReinitNeeded)

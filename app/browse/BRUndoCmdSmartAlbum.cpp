@@ -3,8 +3,8 @@
 #include "BRAlbumsPane.h"
 #include "BRPlugin.h"
 #include "BRSmartAlbumDialog.h"
-#include "BRUtils.h"
 #include "KLAppWindow.h"
+#include "KLPhotoErrorReport.h"
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
@@ -27,7 +27,7 @@ int32_t logged(int32_t code, int line) {
 // Reported once where it happened, and nothing is left to undo. A cancel is neither.
 void reportAndClear(int32_t code, const QString& title, const QString& name) {
   if (code == 0 || code == kUserCancelledErr) return;
-  BRUtils::reportError(code, title, name);
+  KLPhotoErrorReport::show(code, title, name);
   BRPlugin::sharedInstance()->clearUndoStack();
 }
 

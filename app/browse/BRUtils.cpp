@@ -1,45 +1,10 @@
 #include "BRUtils.h"
 
-#include "KLAppWindow.h"
-#include "KLUtils.h"
-
-#include <ZRCore/ZRLog.h>
 #include <ZRQtCore/ZRExploreAlbum.h>
 #include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRQtErrorText.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
-#include <ZRWidgets/MavrelMessageBox.h>
 #include <ZRWidgets/ZRWidgetsSort.h>
 
-#include <QPushButton>
-
 #include <algorithm>
-
-QString BRUtils::errorSource(const QString& title, const QString& details) {
-  QString source = tr("Photo Error");
-  if (!title.isEmpty()) source += QStringLiteral(" %1").arg(title);
-  if (!details.isEmpty()) source += QStringLiteral(" (%1)").arg(details);
-  return source;
-}
-
-void BRUtils::reportError(int32_t code, const QString& title, const QString& details) {
-  if (code == 0 || code == kUserCancelledErr) return;
-  const QString message = ZRQtErrorText::instance()->getFileSystemErrorText(code);
-  CFStringRef source = ZRQtStringUtils::createCFStringRefFromQString(errorSource(title, details));
-  CFStringRef text = ZRQtStringUtils::createCFStringRefFromQString(message);
-  // The message is data: it goes through a fixed pattern.
-  ZRLogWithParams(1, source, code, CFSTR("%@"), text);
-  if (source) CFRelease(source);
-  if (text) CFRelease(text);
-  MavrelMessageBox box(KLAppWindow::dialogParent());
-  box.setWindowTitle(title);
-  box.setText(message);
-  box.setIcon(QMessageBox::Warning);
-  box.addButton(tr("Close"), QMessageBox::AcceptRole);
-  QPushButton* showLog = box.addButton(tr("Show Log"), QMessageBox::RejectRole);
-  box.exec();
-  if (box.clickedButton() == showLog) KLUtils::openLog();
-}
 
 bool BRUtils::isVisible(const QString& name) {
   if (name == QLatin1String(".") || name == QLatin1String("..")) return false;

@@ -50,10 +50,6 @@ class BRUtils {
   Q_DECLARE_TR_FUNCTIONS(BRUtils)
 
  public:
-  // Shows and logs a failed photo operation; 0 and 1007 show nothing.
-  static void reportError(int32_t code, const QString& title, const QString& details);
-  // The log source of reportError: "Photo Error", the title and the details in brackets.
-  static QString errorSource(const QString& title, const QString& details);
   static bool isVisible(const QString& name);
   static bool isVisible(const ZRQtPath& path) { return isVisible(path.filename()); }
   static QString trFilterPanePresetDisplayName(const QString& name);

@@ -225,6 +225,9 @@ void PCController::cleanup(bool flag) {
 
 // ---- Accessors ---------------------------------------------------------------------------
 
+// Through toolController(): a personality that answers its own tool controller answers the panes with it too.
+IPaneToolSessions* PCController::oneShotTools() const { return toolController(); }
+
 ZRCoreViewController* PCController::coreViewController() const {
   return mHost ? mHost->coreViewController() : nullptr;
 }

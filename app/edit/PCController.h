@@ -7,15 +7,17 @@
 // refreshing the core view and the panes, offers the host's view, window and help
 // commands to the menus, and saves the edited photo into the browse cache.
 //
-// Filter panes reach the personality through it: they make their bundle the stack's
-// target, run the mask commands, move bundles when a pane frame is dragged, reset the
-// personality and save its settings as a preset; they reach the tool controller, the
-// signal hub and the host through it.
+// Filter panes reach the personality through it (IPaneController): they make their bundle
+// the stack's target, run the mask commands, move bundles when a pane frame is dragged,
+// reset the personality and save its settings as a preset; they reach the tool
+// controller's one-shot sessions, the signal hub and the host through it.
 //
 // Results are codes (0 success); a failure is logged where it is found, a cancel (1007)
 // never. Reference counted (CBaseCore). Main thread, except blockEvents and
 // eventsBlocked, which any thread may call.
 #pragma once
+
+#include "IPaneController.h"
 
 #include <HBX/HBXForward.h>
 #include <HBX/HBXMenuItemStatus.h>
@@ -79,7 +81,11 @@ struct PCControllerInitParams {
   PCStackCtrlr* stackCtrlr = nullptr;
 };
 
-class PCController : public QObject, public CBaseCore, public ZRCoreStackListener, public IZrPresetBrowserListener {
+class PCController : public QObject,
+                     public CBaseCore,
+                     public ZRCoreStackListener,
+                     public IZrPresetBrowserListener,
+                     public IPaneController {
   Q_OBJECT
 
  public:
@@ -97,7 +103,7 @@ class PCController : public QObject, public CBaseCore, public ZRCoreStackListene
   virtual int32_t finalConfiguration(HBXRunInfo& run);
   virtual int32_t info(HBXPluginInfo& info, HBXPluginPersonality& personality) = 0;
   // The personality's reset of its own part of the photo's settings.
-  virtual void reset() = 0;
+  void reset() override = 0;
 
   // ---- Life ------------------------------------------------------------------------------
   // The menu controller becomes createMenuController(): 0.
@@ -112,10 +118,11 @@ class PCController : public QObject, public CBaseCore, public ZRCoreStackListene
 
   // ---- Accessors (lent) ------------------------------------------------------------------
   virtual PCView* view() const { return mView; }
-  virtual PCEmitter* emitter() const { return mEmitter; }
-  virtual HBXHost* host() const { return mHost; }
-  virtual HBXDoc* doc() const { return mDoc; }
+  PCEmitter* emitter() const override { return mEmitter; }
+  HBXHost* host() const override { return mHost; }
+  HBXDoc* doc() const override { return mDoc; }
   virtual PCToolController* toolController() const { return mToolController; }
+  IPaneToolSessions* oneShotTools() const override;
   HBXSettings* settings() const { return mSettings; }
   void setSettings(HBXSettings* settings) { mSettings = settings; }
   HBXUndoStack& undoStack() const { return mUndoStack; }
@@ -130,7 +137,7 @@ class PCController : public QObject, public CBaseCore, public ZRCoreStackListene
   const QString& personalityID() const { return mPersonalityID; }
   void setPersonalityID(const QString& id) { mPersonalityID = id; }
   // The id the preset service files the personality's styles under.
-  virtual QString pluginID() const { return mPersonalityID; }
+  QString pluginID() const override { return mPersonalityID; }
   bool isActivated() const { return mActivated; }
   bool cleanupFlag() const { return mCleanupFlag; }
   // The host's core view controllers (null without a host).
@@ -188,7 +195,7 @@ class PCController : public QObject, public CBaseCore, public ZRCoreStackListene
   void stackDidChange(bool wholeStack) override;
   void didChangeTargetBundle(ZRCoreStackBundle* bundle) override;
   void stackDidChangeRetouch() override;
-  virtual void setTargetBundle(ZRCoreStackBundle* bundle);
+  void setTargetBundle(ZRCoreStackBundle* bundle) override;
   // The photo's orientation changed: the catalogue record follows.
   int32_t orientationDidChange(ZRCoreStackChangeMsg* message);
 
@@ -253,11 +260,11 @@ class PCController : public QObject, public CBaseCore, public ZRCoreStackListene
 
   // What filter panes ask besides the commands below. A mask can be pasted onto a bundle
   // that takes masks while the stack holds a copied one.
-  virtual bool canPasteMask(ZRCoreStackBundle* bundle);
+  bool canPasteMask(ZRCoreStackBundle* bundle) override;
   bool isShowMaskEnabled() const;
-  virtual QMenu* getMaskMenu();
-  virtual void resetAdjustment();
-  virtual void savePhotoSettingsAsPreset();
+  QMenu* getMaskMenu() override;
+  void resetAdjustment() override;
+  void savePhotoSettingsAsPreset() override;
 
   // The personality's window shortcuts (PCControllerShortcuts.cpp): the brush keys re-emit
   // the emitter's signals, O toggles the mask display, and the filmstrip keys delete,
@@ -275,10 +282,10 @@ class PCController : public QObject, public CBaseCore, public ZRCoreStackListene
   // The mask commands on the target bundle (PCControllerMasks.cpp): each pushes one step
   // when the stack's operation succeeds and pushes nothing, leaving the bundle as it was,
   // when it fails.
-  virtual void invertMask();
-  virtual void resetAllMasks();
-  virtual void copyMask();
-  virtual void pasteMask();
+  void invertMask() override;
+  void resetAllMasks() override;
+  void copyMask() override;
+  void pasteMask() override;
   void createLuminosityMask();
   // The mask in the preview: switched on only with a target bundle; red overlay or grey.
   void toggleShowMask();
@@ -315,7 +322,7 @@ class PCController : public QObject, public CBaseCore, public ZRCoreStackListene
   void toggleNavigatorPaneExpansionSlot();
   void onShowQVBMenuSlot();
   // A pane frame was dragged from one place in its list to another.
-  virtual void moveBundle(int from, int to);
+  void moveBundle(int from, int to) override;
   void blockEventsSlot(bool block);
   void qvbLaunchedSlot();
   void qvbFinishedSlot(int result);

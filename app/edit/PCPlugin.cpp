@@ -7,7 +7,6 @@
 
 #include "KLAssetMgr.h"
 
-#include "BRController.h"
 #include "DPController.h"
 #include "DPEmitter.h"
 #include "DPToolController.h"
@@ -18,6 +17,7 @@
 #include "PCController.h"
 #include "PCMaskEditedUndoRedoCommand.h"
 #include "PCPersonality.h"
+#include "PCRotateCommand.h"
 #include "PCStackCtrlr.h"
 #include "PCToolController.h"
 #include "PCUndoCmdRotate.h"
@@ -183,7 +183,7 @@ int32_t PCPlugin::startup(HBXHost* host, HBXSettings* settings) {
   delete progress;
   mLocalAddPanes = host->localAdjustmentsAddPanes();
   // The browse module's rotations turn photos with their settings through this module.
-  BRController::setRotateCommandMaker([] { return new PCUndoCmdRotate(); });
+  PCRotateCommand::setMaker([] { return new PCUndoCmdRotate(); });
   connect(KLAssetMgr::sharedInstance(), &KLAssetMgr::assetsChanged, this, &PCPlugin::assetsChangedSlot,
           Qt::UniqueConnection);
   return kZRNoErr;
@@ -192,7 +192,7 @@ int32_t PCPlugin::startup(HBXHost* host, HBXSettings* settings) {
 int32_t PCPlugin::shutdown() {
   disconnect(KLAssetMgr::sharedInstance(), &KLAssetMgr::assetsChanged, this, &PCPlugin::assetsChangedSlot);
   finishDeferredOperations();
-  BRController::setRotateCommandMaker(nullptr);
+  PCRotateCommand::setMaker(nullptr);
   mLocalAddPanes = nullptr;
   return kZRNoErr;
 }

@@ -23,6 +23,8 @@
 // Reference counted (CBaseCore) and a QObject. Main thread.
 #pragma once
 
+#include "IPaneToolSessions.h"
+
 #include <HBX/HBXTypes.h>
 
 #include <ZRImaging/ZRImagingTypes.h>
@@ -65,7 +67,7 @@ class PCPanAndZoomOptionsBar;
 class PCRefineBrushOptionsBar;
 class PCView;
 
-class PCToolController : public QObject, public CBaseCore {
+class PCToolController : public QObject, public CBaseCore, public IPaneToolSessions {
   Q_OBJECT
 
  public:
@@ -83,17 +85,17 @@ class PCToolController : public QObject, public CBaseCore {
     kToolChiselBrush = 7,
     kToolBlurBrush = 8,
     kToolPanAndZoom = 9,
-    kToolCentering = 10,
-    kToolColorDropper = 11,
-    kToolMagicDropper = 12,
-    kToolBlendDropper = 13,
+    kToolCentering = IPaneToolSessions::kToolCentering,
+    kToolColorDropper = IPaneToolSessions::kToolColorDropper,
+    kToolMagicDropper = IPaneToolSessions::kToolMagicDropper,
+    kToolBlendDropper = IPaneToolSessions::kToolBlendDropper,
     kToolPolygonalMask = 14,
     kToolRetouchBrush = 15,
     kToolKestinEraser = 16,
     kToolRedEye = 17,
     kToolCrop = 18,
-    kToolGrayDropper = 19,
-    kToolCenteringDropper = 20,
+    kToolGrayDropper = IPaneToolSessions::kToolGrayDropper,
+    kToolCenteringDropper = IPaneToolSessions::kToolCenteringDropper,
     kToolCloneStamp = 25,
   };
   static constexpr int kToolCount = 26;
@@ -142,8 +144,8 @@ class PCToolController : public QObject, public CBaseCore {
   // A pane's one-use tool: a running session ends first; the tool current before the
   // session comes back at its end (Escape, a click outside the preview, or the pane's own
   // end).
-  virtual void beginOneShotToolSession(int tool);
-  virtual void endOneShotToolSession();
+  void beginOneShotToolSession(int tool) override;
+  void endOneShotToolSession() override;
   // Save unless the crop tool is current with a change: then the user is asked to apply
   // it (Save, which applies) or drop it (Discard, which resets it and answers Save);
   // closing the box answers Cancel.

@@ -1,9 +1,8 @@
 #include "PCUndoCmdRotate.h"
 
-#include "BRModelAdaptor.h"
-#include "BRPlugin.h"
-#include "BRUtils.h"
+#include "KLPhotoErrorReport.h"
 #include "PCPreviewImageLoader.h"
+#include "PCRotateViews.h"
 #include "PCStackCtrlr.h"
 #include "PCUndoCmdSupport.h"
 
@@ -52,10 +51,11 @@ PCUndoCmdRotate::~PCUndoCmdRotate() {
   if (mStackCtrlr) mStackCtrlr->Release();
 }
 
-int32_t PCUndoCmdRotate::initialize(BRPlugin* browse, const QList<ZRExploreKey>& keys,
+int32_t PCUndoCmdRotate::initialize(const std::shared_ptr<PCRotateViews>& views, const QList<ZRExploreKey>& keys,
                                     ZRCoreRotateDirection direction) {
   mDirection = direction;
-  mBrowse = browse;
+  mViews = views;
+  mWithViews = views != nullptr;
   ZRHeldCore<ZRExploreService> explore(ZRExploreService::sharedInstanceAddRef());
   if (!explore) return PC_LOGGED(kZRNotFoundErr);
   for (const ZRExploreKey& key : keys) {
@@ -72,10 +72,6 @@ int32_t PCUndoCmdRotate::initialize(PCStackCtrlr* stackCtrlr, ZRCoreRotateDirect
   pcbundle::retainInto(mStackCtrlr, stackCtrlr);
   mDirection = direction;
   return kZRNoErr;
-}
-
-int32_t PCUndoCmdRotate::initialize(const QList<ZRExploreKey>& keys, ZRCoreRotateDirection direction) {
-  return initialize(BRPlugin::existingInstance(), keys, direction);
 }
 
 int32_t PCUndoCmdRotate::runDirection() const {
@@ -103,7 +99,7 @@ void PCUndoCmdRotate::runOnMainThread() {
   if (!mMessage.isEmpty()) {
     MavrelMessageBox::warning(QApplication::activeWindow(), tr("Rotate Photo"), mMessage);
   } else if (mResult != kZRNoErr) {
-    BRUtils::reportError(mResult, tr("Rotate Photo"), QString());
+    KLPhotoErrorReport::show(mResult, tr("Rotate Photo"), QString());
   }
   // Whatever turned in this run has been turned back: the step is dropped.
   if (mResult != kZRNoErr) setObsolete(true);
@@ -142,11 +138,11 @@ int32_t PCUndoCmdRotate::execute() {
 }
 
 void PCUndoCmdRotate::onUpdateView() {
-  if (mBrowse && mBrowse->controller()) mBrowse->controller()->updateOrientation(mItems);
+  if (const std::shared_ptr<PCRotateViews> views = mViews.lock()) views->updateOrientation(mItems);
 }
 
 void PCUndoCmdRotate::onSetKeyDoc() {
-  if (mBrowse && mBrowse->controller()) mBrowse->controller()->updatePresetBrowserOrientation(mItems);
+  if (const std::shared_ptr<PCRotateViews> views = mViews.lock()) views->updatePresetBrowserOrientation(mItems);
 }
 
 int32_t PCUndoCmdRotate::loadKeyDoc() {
@@ -173,10 +169,11 @@ int32_t PCUndoCmdRotate::doPersistedPhotos() {
   ZRHeldCore<ZRNDService> presets(ZRNDService::sharedInstanceAddRef());
   ZRHeldCore<ZRExploreService> explore(ZRExploreService::sharedInstanceAddRef());
   if (!presets || !explore) return PC_LOGGED(kZRNotFoundErr);
-  BRController* browse = mBrowse ? mBrowse->controller() : nullptr;
-  if (browse) {
-    mDetailViewKeys = browse->detailViewKeys();
-    if (browse->modelAdaptor()) browse->modelAdaptor()->setPauseFSWatcher(true);
+  // Held for the whole run: the views stay while their photos turn.
+  const std::shared_ptr<PCRotateViews> views = mViews.lock();
+  if (views) {
+    mDetailViewKeys = views->detailViewKeys();
+    views->setPauseFileWatcher(true);
   } else {
     mDetailViewKeys.clear();
   }
@@ -197,10 +194,10 @@ int32_t PCUndoCmdRotate::doPersistedPhotos() {
     rollBack(explore.get(), presets.get(), mItems, opposite(runDirection()));
     mItems.clear();
   }
-  if (browse) {
+  if (views) {
     emit updateView();
     loadKeyDoc();
-    if (browse->modelAdaptor()) browse->modelAdaptor()->setPauseFSWatcher(false);
+    views->setPauseFileWatcher(false);
   }
   return result;
 }
@@ -224,7 +221,7 @@ int32_t PCUndoCmdRotate::doPersistedPhoto(ZRExploreService* explore, ZRNDService
 }
 
 QString PCUndoCmdRotate::contextForKey(const ZRExploreKey& key) const {
-  return key.isValid() && mBrowse ? kContext : QString();
+  return key.isValid() && mWithViews ? kContext : QString();
 }
 
 int32_t PCUndoCmdRotate::prepareSettings(ZRNDService* presets, PCUndoCmdRotateItem& item,
@@ -302,8 +299,8 @@ int32_t PCUndoCmdRotate::rotatePersistedPhoto(ZRExploreService* explore, ZRNDSer
   result = prepareSettings(presets, item, *record.out(), *oldArchive.out());
   if (result != kZRNoErr) return result;
 
-  BRController* browse = mBrowse ? mBrowse->controller() : nullptr;
-  const int32_t serial = browse && browse->modelAdaptor() ? browse->modelAdaptor()->makeSerial(item.key) : -1;
+  const std::shared_ptr<PCRotateViews> views = mViews.lock();
+  const int32_t serial = views ? views->makeSerial(item.key) : -1;
   const bool clockwise = direction == kZRCoreRotate90;
   result = rotateCaches(path, clockwise, serial);
   if (result != kZRNoErr) return PC_LOGGED(result);
@@ -332,7 +329,7 @@ int32_t PCUndoCmdRotate::rotatePersistedPhoto(ZRExploreService* explore, ZRNDSer
     turnCachesBack();
     return PC_LOGGED(result);
   }
-  if (browse && mDetailViewKeys.contains(item.key)) item.setPhoto(photo);
+  if (views && mDetailViewKeys.contains(item.key)) item.setPhoto(photo);
   return kZRNoErr;
 }
 

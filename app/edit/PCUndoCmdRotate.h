@@ -2,11 +2,11 @@
 // size in the catalogue, their cached previews and their settings of the editing module
 // together (settings are made for one orientation of a photo). Either the photo open in
 // the editing module (through its stack controller) or photos of the catalogue; the browse
-// module makes it for the photos selected in its views and hands itself in, so that its
-// views follow.
+// module makes it for the photos selected in its views and hands those views in, so that
+// they follow.
 //
 // Catalogue photos turn on the command's own thread while the shared progress manager's
-// window runs on the main thread; the worker hands the browse views' refresh to the main
+// window runs on the main thread; the worker hands the views' refresh to the main
 // thread through a blocking queued signal. Each run (redo, undo) turns the photos from the
 // catalogue's current state, in the stored direction or, while undoing, the other way.
 //
@@ -17,7 +17,7 @@
 // claims a rotation that did not happen. Photoshop documents are left alone.
 #pragma once
 
-#include "BRController.h"
+#include "PCRotateCommand.h"
 #include "PCUndoCmdRotateItem.h"
 
 #include <ZRQtCore/ZRCoreStackGeometry.h>
@@ -30,15 +30,16 @@
 #include <QThread>
 
 #include <functional>
+#include <memory>
 #include <stdint.h>
 
-class BRPlugin;
+class PCRotateViews;
 class PCStackCtrlr;
 class ZRNDPresetWrapper;
 class ZRNDService;
 class ZRQtPath;
 
-class PCUndoCmdRotate : public QThread, public BRController::IRotateCommand {
+class PCUndoCmdRotate : public QThread, public PCRotateCommand {
   Q_OBJECT
 
  public:
@@ -52,12 +53,11 @@ class PCUndoCmdRotate : public QThread, public BRController::IRotateCommand {
   ~PCUndoCmdRotate() override;
 
   // Catalogue photos: the keys become catalogue ids in order; the first key that has none
-  // fails (the ids found before it stay). `browse` may be null.
-  int32_t initialize(BRPlugin* browse, const QList<ZRExploreKey>& keys, ZRCoreRotateDirection direction);
+  // fails (the ids found before it stay). `views` may be null.
+  int32_t initialize(const std::shared_ptr<PCRotateViews>& views, const QList<ZRExploreKey>& keys,
+                     ZRCoreRotateDirection direction) override;
   // The open photo: its stack controller (retained) turns. 0.
   int32_t initialize(PCStackCtrlr* stackCtrlr, ZRCoreRotateDirection direction);
-  // As the browse module makes it: its photos, with the browse module.
-  int32_t initialize(const QList<ZRExploreKey>& keys, ZRCoreRotateDirection direction) override;
 
   void redo() override;
   void undo() override;
@@ -79,8 +79,7 @@ class PCUndoCmdRotate : public QThread, public BRController::IRotateCommand {
   int32_t rotateCaches(const ZRQtPath& path, bool clockwise, int32_t serial);
   QString contextForKey(const ZRExploreKey& key) const;
   // Worker thread: a decoded document of each turned photo the detail view shows, so the
-  // preset browsers can draw on it turned; then the browse module is told on the main
-  // thread. 0.
+  // preset browsers can draw on it turned; then the views are told on the main thread. 0.
   int32_t loadKeyDoc();
   int32_t execute();
 
@@ -115,7 +114,10 @@ class PCUndoCmdRotate : public QThread, public BRController::IRotateCommand {
   std::function<void()> mCompletion;
   QList<PCUndoCmdRotateItem> mItems;
   bool mReversing = false;
-  BRPlugin* mBrowse = nullptr;  // lent: the browse module lives until shut-down
+  // The views that follow the turn: gone when they are (the command may outlive them on an
+  // undo stack). Made with views, the writes carry the browse module's change context.
+  std::weak_ptr<PCRotateViews> mViews;
+  bool mWithViews = false;
   QSet<ZRExploreKey> mDetailViewKeys;
   int32_t mResult = 0;
   QString mMessage;

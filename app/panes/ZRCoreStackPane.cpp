@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "PCBundleSupport.h"
-#include "PCController.h"
+#include "IPaneController.h"
 #include "PCEmitter.h"
-#include "PCToolController.h"
+#include "IPaneToolSessions.h"
 #include "ZRCoreStackOptionsWidget.h"
 
 #include <HBX/HBXHost.h>
@@ -147,7 +147,7 @@ int32_t ZRCoreStackPane::initialize(ZRCoreStackPaneParams& params) {
   if (params.controller) {
     mController = params.controller;
     mPluginID = mController->pluginID();
-    mToolController = mController->toolController();
+    mToolController = mController->oneShotTools();
     mEmitter = mController->emitter();
     mHost = mController->host();
     if (mHost && !mAssetMgr) mAssetMgr = mHost->sharedAssetMgr();
@@ -179,7 +179,7 @@ int32_t ZRCoreStackPane::reinitialize(ZRCoreStackPaneParams& params) {
   if (params.controller) {
     mController = params.controller;
     mPluginID = mController->pluginID();
-    mToolController = mController->toolController();
+    mToolController = mController->oneShotTools();
     mEmitter = mController->emitter();
     mHost = mController->host();
     if (mHost && !mAssetMgr) mAssetMgr = mHost->sharedAssetMgr();
@@ -1181,7 +1181,7 @@ void ZRCoreStackPane::onBlendingOptionsRangeDropperClicked(bool checked) {
     if (mToolController) mToolController->endOneShotToolSession();
     return;
   }
-  if (mToolController) mToolController->beginOneShotToolSession(PCToolController::kToolColorDropper);
+  if (mToolController) mToolController->beginOneShotToolSession(IPaneToolSessions::kToolColorDropper);
   connectDropperSignals(true);
 }
 

@@ -73,9 +73,9 @@ class MavrelSteppedHSliderDoubleEditWidgetBase;
 class MavrelToolButtonGroup;
 class MavrelToolButtonItem;
 class MavrelSteppedHSliderEditWidgetBase;
-class PCController;
+class IPaneController;
 class PCEmitter;
-class PCToolController;
+class IPaneToolSessions;
 class QAbstractButton;
 class QAction;
 class QComboBox;
@@ -123,8 +123,8 @@ class ZRCoreStackPane : public MavrelPaneControlsWidget, public CBaseCore {
   ZRCoreStackGroup* group() const { return mGroup; }       // lent
   ZRCoreStackCtrlr* stackCtrlr() const { return mStackCtrlr; }
   HBXUndoStack* undoStack() const { return mUndoStack; }
-  PCController* controller() const { return mController; }
-  PCToolController* toolController() const { return mToolController; }
+  IPaneController* controller() const { return mController; }
+  IPaneToolSessions* toolController() const { return mToolController; }
   PCEmitter* emitter() const { return mEmitter; }
   // The host's extras manager (null without a host), taken by initialize.
   HBXAssetMgr* assetMgr() const { return mAssetMgr; }
@@ -413,7 +413,7 @@ class ZRCoreStackPane : public MavrelPaneControlsWidget, public CBaseCore {
   HBXAssetMgr* mAssetMgr = nullptr;
   HBXAssetCollection* mTextureCollection = nullptr;
   HBXAssetCollection* mBorderCollection = nullptr;
-  PCController* mController = nullptr;
-  PCToolController* mToolController = nullptr;
+  IPaneController* mController = nullptr;
+  IPaneToolSessions* mToolController = nullptr;
   PCEmitter* mEmitter = nullptr;
 };

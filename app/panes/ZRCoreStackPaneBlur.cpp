@@ -1,7 +1,7 @@
 #include "ZRCoreStackPaneBlur.h"
 
 #include "PCBundleSupport.h"
-#include "PCToolController.h"
+#include "IPaneToolSessions.h"
 #include "ZRCorePaneFormParts.h"
 #include "ZRCoreStackBundleBlur.h"
 #include "ZRCoreStackPaneCentering.h"
@@ -210,7 +210,7 @@ ZRCoreStackPaneBlur::ZRCoreStackPaneBlur(QWidget* parent) : ZRCoreStackPane(pare
       [this](float x, float y) {
         if (auto* blur = dynamic_cast<ZRCoreStackBundleBlur*>(bundle())) blur->setRadialBlurCenterPoint(x, y);
       },
-      PCToolController::kToolCentering);
+      IPaneToolSessions::kToolCentering);
   mTypeConnection = connect(mUi->typeComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
                             &ZRCoreStackPaneBlur::onTypeComboBoxCurrentIndexChanged);
   mCenterConnection =

@@ -1,7 +1,7 @@
 #include "ZRCoreStackPaneCentering.h"
 
 #include "PCEmitter.h"
-#include "PCToolController.h"
+#include "IPaneToolSessions.h"
 #include "ZRCoreStackPane.h"
 
 #include <ZRQtCore/ZRCoreStackCtrlr.h>
@@ -21,7 +21,7 @@ void ZRCoreStackPaneCentering::disconnectHub() {
 }
 
 void ZRCoreStackPaneCentering::buttonClicked(bool checked) {
-  PCToolController* tools = mPane->toolController();
+  IPaneToolSessions* tools = mPane->toolController();
   if (!checked) {
     if (tools) tools->endOneShotToolSession();
     return;
@@ -55,7 +55,7 @@ void ZRCoreStackPaneCentering::pointChanged(float, float) {
   // The point of the last live step is the one kept: the release adds nothing to it.
   if (mCommand.push()) mPane->reload();
   if (mButton && mButton->isChecked()) {
-    if (PCToolController* tools = mPane->toolController()) tools->endOneShotToolSession();
+    if (IPaneToolSessions* tools = mPane->toolController()) tools->endOneShotToolSession();
   }
 }
 

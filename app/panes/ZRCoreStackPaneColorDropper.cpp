@@ -1,7 +1,7 @@
 #include "ZRCoreStackPaneColorDropper.h"
 
 #include "PCEmitter.h"
-#include "PCToolController.h"
+#include "IPaneToolSessions.h"
 #include "ZRCoreStackPane.h"
 #include "ZRCoreStackPaneEdits.h"
 
@@ -26,7 +26,7 @@ void ZRCoreStackPaneColorDropper::render() {
 }
 
 void ZRCoreStackPaneColorDropper::buttonClicked() {
-  PCToolController* tools = mPane->toolController();
+  IPaneToolSessions* tools = mPane->toolController();
   if (!mButton || !mButton->isChecked()) {
     if (tools) tools->endOneShotToolSession();
     return;
@@ -77,7 +77,7 @@ void ZRCoreStackPaneColorDropper::colorChanged(const ZRColor& color, bool choose
     render();
   }
   if (mButton && mButton->isChecked()) {
-    if (PCToolController* tools = mPane->toolController()) tools->endOneShotToolSession();
+    if (IPaneToolSessions* tools = mPane->toolController()) tools->endOneShotToolSession();
   }
 }
 

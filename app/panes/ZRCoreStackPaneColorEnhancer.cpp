@@ -1,7 +1,7 @@
 #include "ZRCoreStackPaneColorEnhancer.h"
 
 #include "PCBundleSupport.h"
-#include "PCToolController.h"
+#include "IPaneToolSessions.h"
 #include "ZRCorePaneFormParts.h"
 #include "ZRCoreStackBundleColor.h"
 #include "ZRCoreStackPaneColorDropper.h"
@@ -290,7 +290,7 @@ ZRCoreStackPaneColorEnhancer::ZRCoreStackPaneColorEnhancer(QWidget* parent)
   // entry takes that (the dropper refreshes its after-state).
   gray.afterPush = [this] { followValues(); };
   mGrayDropper = std::make_unique<ZRCoreStackPaneColorDropper>(this, mUi->grayDropperButton,
-                                                               PCToolController::kToolGrayDropper, gray);
+                                                               IPaneToolSessions::kToolGrayDropper, gray);
 }
 
 ZRCoreStackPaneColorEnhancer::~ZRCoreStackPaneColorEnhancer() {

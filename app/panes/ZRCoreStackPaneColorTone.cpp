@@ -3,7 +3,7 @@
 #include "PCBundleSupport.h"
 #include "PCEmitter.h"
 #include "PCStackCtrlr.h"
-#include "PCToolController.h"
+#include "IPaneToolSessions.h"
 #include "ZRCoreStackBundleColorTone.h"
 
 #include <HBX/HBXUndoStack.h>
@@ -593,10 +593,10 @@ void ZRCoreStackPaneColorTone::itemDescChanged(ZRCoreStackPaneItemDesc* binding)
 // ---- Gray point ------------------------------------------------------------------------------------
 
 void ZRCoreStackPaneColorTone::onGrayDropperClickedSlot() {
-  PCToolController* tools = toolController();
+  IPaneToolSessions* tools = toolController();
   if (!tools) return;
   if (mUi->grayDropperButton->isChecked()) {
-    tools->beginOneShotToolSession(PCToolController::kToolCenteringDropper);
+    tools->beginOneShotToolSession(IPaneToolSessions::kToolCenteringDropper);
     if (PCEmitter* hub = emitter()) {
       mSessionConnections = {
           connect(hub, &PCEmitter::centerPointChanged, this, &ZRCoreStackPaneColorTone::centerPointChanged),
@@ -638,7 +638,7 @@ void ZRCoreStackPaneColorTone::centerPointChanged(float x, float y) {
     itemDescChanged(itemForKey(QStringLiteral("tintSlider")));
     reload();
   }
-  if (PCToolController* tools = toolController()) tools->endOneShotToolSession();
+  if (IPaneToolSessions* tools = toolController()) tools->endOneShotToolSession();
 }
 
 void ZRCoreStackPaneColorTone::oneShotToolSessionComplete() {

@@ -1,7 +1,7 @@
 #include "ZRCoreStackPaneCtrlr.h"
 
 #include "PCBundleSupport.h"
-#include "PCController.h"
+#include "IPaneController.h"
 #include "ZRCoreStackPane.h"
 
 #include <HBX/HBXUndoStack.h>
@@ -87,20 +87,23 @@ ZRCoreStackPaneInfo* ZRCoreStackPaneCtrlr::registrationForPane(ZRCoreStackPane* 
 
 // --- controller and frames ----------------------------------------------------------
 
-void ZRCoreStackPaneCtrlr::connectFrame(MavrelPane* frame, PCController* controller, bool on) {
-  if (!frame || !controller || !frame->isMovable()) return;
+void ZRCoreStackPaneCtrlr::connectFrame(MavrelPane* frame, bool on) {
+  if (!frame || !frame->isMovable()) return;
   if (on)
-    connect(frame, &MavrelPane::paneMoved, controller, &PCController::moveBundle, Qt::UniqueConnection);
+    connect(frame, &MavrelPane::paneMoved, this, &ZRCoreStackPaneCtrlr::onPaneMoved, Qt::UniqueConnection);
   else
-    disconnect(frame, &MavrelPane::paneMoved, controller, &PCController::moveBundle);
+    disconnect(frame, &MavrelPane::paneMoved, this, &ZRCoreStackPaneCtrlr::onPaneMoved);
 }
 
-void ZRCoreStackPaneCtrlr::setPCController(PCController* controller) {
+void ZRCoreStackPaneCtrlr::onPaneMoved(int from, int to) {
+  // The controller of the moment: frames stay connected while controllers change.
+  if (mController) mController->moveBundle(from, to);
+}
+
+void ZRCoreStackPaneCtrlr::setPCController(IPaneController* controller) {
   for (int i = 0; mPaneContainer && i < mPanes.size() && i < mPaneContainer->paneCount(); ++i) {
     auto* frame = qobject_cast<MavrelPane*>(mPaneContainer->paneAt(i));
     if (!frame) continue;
-    connectFrame(frame, mController, false);
-    connectFrame(frame, controller, true);
     if (auto* pane = qobject_cast<ZRCoreStackPane*>(frame->controlsWidget())) {
       ZRCoreStackPaneParams params;
       params.stackCtrlr = mStackCtrlr;
@@ -134,7 +137,7 @@ void ZRCoreStackPaneCtrlr::showPanels() {
     if (frameForPane(pane)) continue;  // already shown
     MavrelPane* frame = makeFrame(pane);
     mPaneContainer->addPane(frame);
-    connectFrame(frame, mController, true);
+    connectFrame(frame, true);
   }
   if (mKeepSelection && !mPanes.isEmpty() && mPaneContainer->isVisible())
     mPaneContainer->setSelectedPane(frameForPane(mPanes.first()));
@@ -143,7 +146,7 @@ void ZRCoreStackPaneCtrlr::showPanels() {
 void ZRCoreStackPaneCtrlr::hidePanels() {
   if (!mPaneContainer) return;
   for (ZRCoreStackPane* pane : mPanes) {
-    connectFrame(frameForPane(pane), mController, false);
+    connectFrame(frameForPane(pane), false);
     mPaneContainer->removeControlsWidget(pane);
   }
 }
@@ -220,7 +223,7 @@ int32_t ZRCoreStackPaneCtrlr::createPane(ZRCoreStackBundle* bundle, int index, b
   if (show && mPaneContainer) {
     MavrelPane* frame = makeFrame(pane);
     mPaneContainer->insertPane(frame, position, true);
-    connectFrame(frame, mController, true);
+    connectFrame(frame, true);
     mPaneContainer->ensurePaneVisible(frame);
   }
   return kZRNoErr;
@@ -247,7 +250,7 @@ int32_t ZRCoreStackPaneCtrlr::destroyPane(ZRCoreStackBundle* bundle) {
   int position = 0;
   if (!paneForBundle(bundle, position)) return kZRNoErr;
   ZRCoreStackPane* pane = mPanes[position];
-  connectFrame(frameForPane(pane), mController, false);
+  connectFrame(frameForPane(pane), false);
   if (mKeepSelection && mPaneContainer && mPaneContainer->isVisible() && mStackCtrlr) {
     if (position + 1 < mPanes.size())
       mStackCtrlr->setTargetBundle(mPanes[position + 1]->bundle());

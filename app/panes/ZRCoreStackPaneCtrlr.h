@@ -1,8 +1,8 @@
 // ZRCoreStackPaneCtrlr: the pane registry of one stack group shown in one pane list. It
 // maps bundle class ids to registered pane factories, keeps the live filter panes of the
 // group in display order (by display weight in a sorted registry, else by stack index),
-// wraps each pane in a frame of the pane list, wires a movable frame's drag to the
-// personality controller's moveBundle, keeps the selected frame in step with the stack's
+// wraps each pane in a frame of the pane list, hands a movable frame's drag to the
+// personality controller's moveBundle (IPaneController), keeps the selected frame in step with the stack's
 // target bundle, and adds bundles of a class through the undo stack (insertBundle).
 //
 // The owner makes the registry, calls setPCController, fills the stack controller, undo
@@ -35,7 +35,7 @@ class HBXHost;
 class HBXUndoStack;
 class MavrelPane;
 class MavrelPanes;
-class PCController;
+class IPaneController;
 class ZRCoreStackBundle;
 class ZRCoreStackCtrlr;
 class ZRCoreStackPane;
@@ -53,8 +53,8 @@ class ZRCoreStackPaneCtrlr : public QObject, public CBaseCore {
   ZRCoreStackPaneInfo* stackPaneInfoWithID(const QString& classID) const;
   const QMap<QString, ZRCoreStackPaneInfo*>& registrations() const { return mRegistrations; }
 
-  void setPCController(PCController* controller);
-  PCController* controller() const { return mController; }
+  void setPCController(IPaneController* controller);
+  IPaneController* controller() const { return mController; }
 
   void setHost(HBXHost* host) { mHost = host; }
   HBXHost* host() const { return mHost; }
@@ -104,9 +104,14 @@ class ZRCoreStackPaneCtrlr : public QObject, public CBaseCore {
   void alwaysEnsureSelection();
   void updateMaskingOptionsThumbnail();
 
+ private slots:
+  // A movable frame was dragged: the controller moves its bundle.
+  void onPaneMoved(int from, int to);
+
  private:
   MavrelPane* makeFrame(ZRCoreStackPane* pane);
-  void connectFrame(MavrelPane* frame, PCController* controller, bool connect);
+  // A movable frame's drag reaches onPaneMoved while the frame is shown.
+  void connectFrame(MavrelPane* frame, bool connect);
   ZRCoreStackPaneInfo* registrationForPane(ZRCoreStackPane* pane) const;
   static bool isEmptySlot(ZRCoreStackBundle* bundle);
   // A live pane was deleted as a widget (its frame or list went first): the registry
@@ -123,7 +128,7 @@ class ZRCoreStackPaneCtrlr : public QObject, public CBaseCore {
   HBXUndoStack* mUndoStack = nullptr;
   QString mGroupClassID;
   QPointer<MavrelPanes> mPaneContainer;
-  PCController* mController = nullptr;
+  IPaneController* mController = nullptr;
   bool mSorted = false;
   bool mKeepSelection = false;
 };

@@ -4,7 +4,7 @@
 #include <QMenu>
 
 #include "PCBundleSupport.h"
-#include "PCController.h"
+#include "IPaneController.h"
 #include "ZRCorePaneFormParts.h"
 #include "ZRCoreStackBundleChildLensCorrection.h"
 #include "ZRCoreStackPaneEdits.h"
@@ -338,7 +338,7 @@ QString ZRCoreStackPaneLensCorrection::lensText(const HBXLensData& data) {
 }
 
 void ZRCoreStackPaneLensCorrection::initializeLensInfo() {
-  PCController* pc = controller();
+  IPaneController* pc = controller();
   HBXDoc* doc = pc ? pc->doc() : nullptr;
   if (!doc) return;
   HBXLensData data;

@@ -1,7 +1,7 @@
 #include "ZRCoreStackPaneLensFlare.h"
 
 #include "PCBundleSupport.h"
-#include "PCToolController.h"
+#include "IPaneToolSessions.h"
 #include "ZRCorePaneFormParts.h"
 #include "ZRCoreStackBundleLensFlare.h"
 #include "ZRCoreStackPaneCentering.h"
@@ -204,13 +204,13 @@ ZRCoreStackPaneLensFlare::ZRCoreStackPaneLensFlare(QWidget* parent)
       [this](float x, float y) {
         if (ZRCoreStackBundleLensFlare* flare = lensFlare()) flare->setLightSrcCenterPoint(x, y);
       },
-      PCToolController::kToolCentering);
+      IPaneToolSessions::kToolCentering);
   mCamera = std::make_unique<ZRCoreStackPaneCentering>(
       this, mUi->cameraCenterButton,
       [this](float x, float y) {
         if (ZRCoreStackBundleLensFlare* flare = lensFlare()) flare->setCameraCenterPoint(x, y);
       },
-      PCToolController::kToolCentering);
+      IPaneToolSessions::kToolCentering);
   Ui_ZRCoreStackPaneLensFlare* ui = mUi;
   mConnections = {
       connect(ui->raysSlider, &MavrelHSliderEditWidgetBase::valueChanging, this,

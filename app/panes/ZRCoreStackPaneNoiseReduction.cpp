@@ -1,7 +1,7 @@
 #include "ZRCoreStackPaneNoiseReduction.h"
 
 #include "PCBundleSupport.h"
-#include "PCToolController.h"
+#include "IPaneToolSessions.h"
 #include "ZRCorePaneFormParts.h"
 #include "ZRCoreStackBundleNoiseReduction.h"
 #include "ZRCoreStackPaneColorDropper.h"
@@ -160,7 +160,7 @@ ZRCoreStackPaneNoiseReduction::ZRCoreStackPaneNoiseReduction(QWidget* parent)
   };
   // The list offers "Custom" as soon as the dropper is armed.
   hooks.beforeSession = [this] { addCustomBlendingApplyOption(true); };
-  mDropper = std::make_unique<ZRCoreStackPaneColorDropper>(this, mUi->dropButton, PCToolController::kToolBlendDropper,
+  mDropper = std::make_unique<ZRCoreStackPaneColorDropper>(this, mUi->dropButton, IPaneToolSessions::kToolBlendDropper,
                                                            hooks);
   connect(mUi->luminanceSlider, &MavrelHSliderEditWidgetBase::sliderReleased, this,
           &ZRCoreStackPaneNoiseReduction::onLuminanceSliderReleased);

@@ -2,8 +2,8 @@
 
 #include "ZRCorePaneFormParts.h"
 #include "PCBundleSupport.h"
-#include "PCController.h"
-#include "PCToolController.h"
+#include "IPaneController.h"
+#include "IPaneToolSessions.h"
 #include "ZRCoreStackBundleOverallSettings.h"
 #include "ZRCoreStackFiltersTableView.h"
 #include "ZRCoreStackOptionsWidget.h"

@@ -37,7 +37,7 @@ struct ZRCoreStackPaneOverallSettingsParams {
   bool checkMarks = false;   // the list marks the bundles that are present
   bool effects = false;      // effects icon; opening the list first inserts an empty slot
   HBXUndoStack* undoStack = nullptr;
-  PCController* controller = nullptr;
+  IPaneController* controller = nullptr;
   ZRCoreStackPaneCtrlr* registry = nullptr;
   ZRCoreStackBundle* bundle = nullptr;
   ZRCoreStackCtrlr* stackCtrlr = nullptr;

@@ -2,7 +2,7 @@
 
 #include "PCBundleSupport.h"
 #include "PCEmitter.h"
-#include "PCToolController.h"
+#include "IPaneToolSessions.h"
 #include "ZRCoreStackPane.h"
 #include "ZRCoreStackPaneItemDesc.h"
 #include "ZRCoreStackPaneToner.h"
@@ -295,7 +295,7 @@ void ZRCoreStackPaneOverlayEdits::colorChanged(const ZRColor& color) {
   if (openedHere) render();
   mPane->reload();
   if (mUi.dropper && mUi.dropper->isChecked())
-    if (PCToolController* tools = mPane->toolController()) tools->endOneShotToolSession();
+    if (IPaneToolSessions* tools = mPane->toolController()) tools->endOneShotToolSession();
 }
 
 void ZRCoreStackPaneOverlayEdits::pickerChanging(const QColor& color) {
@@ -337,7 +337,7 @@ void ZRCoreStackPaneOverlayEdits::disconnectDropper() {
 }
 
 void ZRCoreStackPaneOverlayEdits::dropperClicked(bool checked) {
-  PCToolController* tools = mPane->toolController();
+  IPaneToolSessions* tools = mPane->toolController();
   PCEmitter* hub = mPane->emitter();
   if (!checked) {
     if (tools) tools->endOneShotToolSession();
@@ -352,7 +352,7 @@ void ZRCoreStackPaneOverlayEdits::dropperClicked(bool checked) {
   disconnectDropper();
   // The session starts before the pane listens: the end of the session it replaces goes
   // to whoever ran that one.
-  tools->beginOneShotToolSession(PCToolController::kToolColorDropper);
+  tools->beginOneShotToolSession(IPaneToolSessions::kToolColorDropper);
   mDropperConnections = {
       QObject::connect(hub, &PCEmitter::dropperColorChanging, mPane, [this](const ZRColor& c) { colorChanging(c); }),
       QObject::connect(hub, &PCEmitter::dropperColorChanged, mPane, [this](const ZRColor& c) { colorChanged(c); }),

@@ -10,7 +10,7 @@
 #include <stdint.h>
 
 class HBXUndoStack;
-class PCController;
+class IPaneController;
 class ZRCoreStackBundle;
 class ZRCoreStackCtrlr;
 
@@ -18,7 +18,7 @@ struct ZRCoreStackPaneParams {
   ZRCoreStackBundle* bundle = nullptr;
   ZRCoreStackCtrlr* stackCtrlr = nullptr;
   HBXUndoStack* undoStack = nullptr;
-  PCController* controller = nullptr;
+  IPaneController* controller = nullptr;
   bool wholeStackLiveUpdate = false;
   int32_t displayWeight = 0;
   QString styleCategoryType;

@@ -1,7 +1,7 @@
 #include "ZRCoreStackPaneSkinRetouching.h"
 
 #include "PCBundleSupport.h"
-#include "PCToolController.h"
+#include "IPaneToolSessions.h"
 #include "ZRCorePaneFormParts.h"
 #include "ZRCoreStackPaneColorDropper.h"
 
@@ -157,7 +157,7 @@ ZRCoreStackPaneSkinRetouching::ZRCoreStackPaneSkinRetouching(QWidget* parent)
   hooks.write = [this](const ZRColor& color) { setPortraitEnhancerSkinColor(bundle(), color); };
   hooks.showColor = [this](const ZRColor& color) { updateColorButton(color); };
   mDropper = std::make_unique<ZRCoreStackPaneColorDropper>(this, mUi->skinColorDropperButton,
-                                                           PCToolController::kToolColorDropper, hooks);
+                                                           IPaneToolSessions::kToolColorDropper, hooks);
   mConnections = {
       connect(mUi->skinColorDropperButton, &QAbstractButton::clicked, this,
               &ZRCoreStackPaneSkinRetouching::onDropperColorClicked),

@@ -2,7 +2,7 @@
 
 #include "PCBundleSupport.h"
 #include "PCEmitter.h"
-#include "PCToolController.h"
+#include "IPaneToolSessions.h"
 #include "ZRCoreStackPane.h"
 
 #include <ZRQtCore/ZRCoreStackBundle.h>
@@ -38,7 +38,7 @@ float ZRCoreStackPaneTargetBrightness::stepValue(float value, float x, float anc
 }
 
 void ZRCoreStackPaneTargetBrightness::buttonClicked() {
-  PCToolController* tools = mPane->toolController();
+  IPaneToolSessions* tools = mPane->toolController();
   if (!mButton || !mButton->isChecked()) {
     if (tools) tools->endOneShotToolSession();
     return;
@@ -47,7 +47,7 @@ void ZRCoreStackPaneTargetBrightness::buttonClicked() {
     if (mCommand.push()) mPane->reload();
     disconnectHub();
   }
-  if (tools) tools->beginOneShotToolSession(PCToolController::kToolMagicDropper);
+  if (tools) tools->beginOneShotToolSession(IPaneToolSessions::kToolMagicDropper);
   if (PCEmitter* hub = mPane->emitter())
     mConnections = {QObject::connect(hub, &PCEmitter::clearOneShotToolSession, mPane, [this] { sessionCleared(); })};
 }
@@ -76,7 +76,7 @@ void ZRCoreStackPaneTargetBrightness::changing(ZRPointF point, int range, ZRPoin
 
 void ZRCoreStackPaneTargetBrightness::changed(int) {
   mCommand.push();
-  if (PCToolController* tools = mPane->toolController()) tools->endOneShotToolSession();
+  if (IPaneToolSessions* tools = mPane->toolController()) tools->endOneShotToolSession();
 }
 
 void ZRCoreStackPaneTargetBrightness::sessionCleared() {

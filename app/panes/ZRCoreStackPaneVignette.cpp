@@ -1,7 +1,7 @@
 #include "ZRCoreStackPaneVignette.h"
 
 #include "PCBundleSupport.h"
-#include "PCToolController.h"
+#include "IPaneToolSessions.h"
 #include "ZRCorePaneFormParts.h"
 #include "ZRCoreStackPaneCentering.h"
 
@@ -134,7 +134,7 @@ ZRCoreStackPaneVignette::ZRCoreStackPaneVignette(QWidget* parent)
         if (ZRCoreStackItem* vignette = bundle() ? bundle()->stackItemAtIndex(0) : nullptr)
           vignette->setParamZRPointF(CFSTR("VignetteCenter"), ZRPointF{x, y});
       },
-      PCToolController::kToolCentering);
+      IPaneToolSessions::kToolCentering);
   mButtonConnection =
       connect(mUi->centerButton, &QAbstractButton::clicked, this, &ZRCoreStackPaneVignette::onCenteringButtonClicked);
 }

@@ -14,6 +14,8 @@
 #include "BRUndoCmdGetMetaData.h"
 #include "BRUtils.h"
 #include "KLSettings.h"
+#include "PCRotateCommand.h"
+#include "PCRotateViews.h"
 
 #include <TestKit/FakeHost.h>
 #include <ZRAppKit/ZRAlertAnswerer.h>
@@ -296,7 +298,7 @@ class browse_edits_photos : public ::testing::Test {
     ASSERT_EQ(0, ZRExploreService::startService(ZRQtPath(mDatabase.path(), true)));
   }
   void TearDown() override {
-    BRController::setRotateCommandMaker(nullptr);
+    PCRotateCommand::setMaker(nullptr);
     BRPlugin::sharedInstance()->clearUndoStack();
     if (mController) mController->shutdown();
     mController.reset();
@@ -492,11 +494,14 @@ TEST_F(browse_edits_photos, PhotoFlaggedOutOfALikedFilterLeavesTheGrid) {
 }
 
 // A rotate command standing in for the editing module's: it answers the result it is told.
-class FakeRotate : public BRController::IRotateCommand {
+class FakeRotate : public PCRotateCommand {
  public:
-  FakeRotate(int32_t initResult, int32_t runResult, QList<ZRCoreRotateDirection>* runs)
-      : mInit(initResult), mRun(runResult), mRuns(runs) {}
-  int32_t initialize(const QList<ZRExploreKey>&, ZRCoreRotateDirection direction) override {
+  FakeRotate(int32_t initResult, int32_t runResult, QList<ZRCoreRotateDirection>* runs,
+             std::shared_ptr<PCRotateViews>* views = nullptr)
+      : mInit(initResult), mRun(runResult), mRuns(runs), mViews(views) {}
+  int32_t initialize(const std::shared_ptr<PCRotateViews>& views, const QList<ZRExploreKey>&,
+                     ZRCoreRotateDirection direction) override {
+    if (mViews) *mViews = views;
     mDirection = direction;
     return mInit;
   }
@@ -508,6 +513,7 @@ class FakeRotate : public BRController::IRotateCommand {
   int32_t mInit;
   int32_t mRun;
   QList<ZRCoreRotateDirection>* mRuns;
+  std::shared_ptr<PCRotateViews>* mViews;
   ZRCoreRotateDirection mDirection = kZRCoreRotateNone;
 };
 
@@ -540,11 +546,22 @@ TEST_F(browse_edits_photos, RotationPushesTheCommandAndAFailedFirstRunClearsTheB
     stack->clear();
     mController->saveRating(keys, 2);
     QList<ZRCoreRotateDirection> runs;
-    BRController::setRotateCommandMaker([&] { return new FakeRotate(c.init, c.run, &runs); });
+    PCRotateCommand::setMaker([&] { return new FakeRotate(c.init, c.run, &runs); });
     EXPECT_EQ(0, mController->rotate(keys, c.direction));
     EXPECT_EQ(c.ran ? QList<ZRCoreRotateDirection>{c.direction} : QList<ZRCoreRotateDirection>{}, runs);
     EXPECT_EQ(c.historyKept, stack->canUndo());
   }
+
+  // The command is handed the views that follow the turn: this controller's own.
+  std::shared_ptr<PCRotateViews> views;
+  QList<ZRCoreRotateDirection> runs;
+  PCRotateCommand::setMaker([&] { return new FakeRotate(0, 0, &runs, &views); });
+  EXPECT_EQ(0, mController->rotate(keys, kZRCoreRotateCW));
+  ASSERT_NE(nullptr, views);
+  EXPECT_EQ(mController->detailViewKeys(), views->detailViewKeys());
+  const int32_t serial = views->makeSerial(keys[0]);
+  EXPECT_GT(serial, 0);
+  EXPECT_EQ(serial, mController->modelAdaptor()->serial(keys[0])) << "the serial of the controller's model";
 }
 
 

@@ -6,6 +6,7 @@
 #include "BRItemEditor.h"
 #include "BRUndoCmdEditMetaData.h"
 #include "KLSettings.h"
+#include "PCRotateCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -121,7 +122,7 @@ TEST_F(browse_item_editor, TurnsGoToTheActiveModuleWhileBrowseIsAway) {
       {{}, kZRCoreRotate90, {}},
   };
   int made = 0;
-  BRItemEditor::setRotateCommandMaker([&made]() -> BRItemEditor::IRotateCommand* {
+  PCRotateCommand::setMaker([&made]() -> PCRotateCommand* {
     ++made;
     return nullptr;
   });
@@ -141,7 +142,7 @@ TEST_F(browse_item_editor, TurnsGoToTheActiveModuleWhileBrowseIsAway) {
   EXPECT_EQ(0, editor.rotate(keys, kZRCoreRotate90));
   EXPECT_EQ(1, made);
   EXPECT_TRUE(recorder.turns.isEmpty());
-  BRItemEditor::setRotateCommandMaker(nullptr);
+  PCRotateCommand::setMaker(nullptr);
 }
 
 TEST_F(browse_item_editor, AutoAdvanceScopesNestAndNeverGoBelowNone) {

@@ -17,6 +17,7 @@
 #include "KLEmitter.h"
 #include "KLExploreSvcListener.h"
 #include "KLMountWatcher.h"
+#include "KLPhotoErrorReport.h"
 #include "KLPluginMgr.h"
 #include "KLSettings.h"
 
@@ -703,8 +704,8 @@ TEST_F(BrowseTest, VisibilityRuleAndAlbumOrder) {
   }
   EXPECT_EQ((QStringList{QStringLiteral("a2"), QStringLiteral("A10"), QStringLiteral("b")}), names);
   EXPECT_EQ(QStringLiteral("Photo Error Rotate Photo (disk)"),
-            BRUtils::errorSource(QStringLiteral("Rotate Photo"), QStringLiteral("disk")));
-  EXPECT_EQ(QStringLiteral("Photo Error"), BRUtils::errorSource(QString(), QString()));
+            KLPhotoErrorReport::source(QStringLiteral("Rotate Photo"), QStringLiteral("disk")));
+  EXPECT_EQ(QStringLiteral("Photo Error"), KLPhotoErrorReport::source(QString(), QString()));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "AppTestSupport.h"
 #include "BrowseDetailTestSupport.h"
 #include "EditCommandsTestSupport.h"
+#include "PCRotateViews.h"
 #include "PCUndoCmdRotate.h"
 
 #include <TestKit/FakeCatalogue.h>
@@ -21,7 +22,12 @@
 #include <ZRDocument/ZRDoc.h>
 #include <ZRDocument/ZRDocRawData.h>
 
+#include <QSet>
+#include <QStringList>
+
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -182,6 +188,60 @@ TEST_F(edit_commands_rotate, TheOpenPhotoTurnsThroughItsStack) {
   stack.undo();
   EXPECT_EQ(1, open->orientation());
   EXPECT_FLOAT_EQ(600, open->origImageRectAt100().width);
+}
+
+// Views that record what a turn asks of them (from the worker, then the main thread, never
+// at once).
+class RecordingViews : public PCRotateViews {
+ public:
+  QSet<ZRExploreKey> shown;
+  QStringList calls;
+  QList<ZRExploreKey> oriented;
+  int32_t serial = 0;
+
+  QSet<ZRExploreKey> detailViewKeys() const override { return shown; }
+  void setPauseFileWatcher(bool pause) override { calls << QString::fromLatin1(pause ? "pause" : "resume"); }
+  int32_t makeSerial(const ZRExploreKey&) override {
+    calls << QStringLiteral("serial");
+    return ++serial;
+  }
+  void updateOrientation(const QList<PCUndoCmdRotateItem>& items) override {
+    calls << QStringLiteral("orientation");
+    oriented.clear();
+    for (const PCUndoCmdRotateItem& item : items) oriented << item.key;
+  }
+  void updatePresetBrowserOrientation(const QList<PCUndoCmdRotateItem>& items) override {
+    calls << QStringLiteral("presets %1").arg(items.size());
+  }
+};
+
+TEST_F(edit_commands_rotate, TheViewsThatShowThePhotosFollowTheTurnWhileTheyLast) {
+  const QList<ZRExploreKey> keys{photo("a.jpg", 1, 600, 400), photo("b.jpg", 1, 600, 400)};
+  auto views = std::make_shared<RecordingViews>();
+  views->shown = {keys[1]};
+  apptest::ScopedAnswerer answerer({0});
+  HBXUndoStack stack;
+  auto* command = new PCUndoCmdRotate();
+  ASSERT_EQ(0, command->initialize(views, keys, kZRCoreRotate90));
+  stack.push(command);
+  ASSERT_EQ(0, command->result());
+  EXPECT_EQ((QStringList{"pause", "serial", "serial", "orientation", "presets 2", "resume"}), views->calls)
+      << "the watcher is paused for the whole run and every turned photo gets a new serial";
+  EXPECT_EQ(keys, views->oriented);
+  ASSERT_EQ(2, command->items().size());
+  EXPECT_EQ(nullptr, command->items()[0].photo());
+  EXPECT_NE(nullptr, command->items()[1].photo()) << "the photo the detail view shows is drawn again turned";
+
+  // The command stays on the stack after the views are gone: it turns without them.
+  std::weak_ptr<RecordingViews> gone = views;
+  views.reset();
+  ASSERT_TRUE(gone.expired()) << "the command keeps no hold on the views";
+  stack.undo();
+  EXPECT_EQ(0, command->result());
+  EXPECT_EQ(Shape({1, 600, 400}), shapeOf("a.jpg"));
+  EXPECT_EQ(Shape({1, 600, 400}), shapeOf("b.jpg"));
+  ASSERT_EQ(2, command->items().size());
+  EXPECT_EQ(nullptr, command->items()[1].photo()) << "without views no detail document is made";
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
-// Shared by the editing module's settings commands over catalogue photos: the log rule (a
-// failure is logged where it is found, a cancel never), progress stages that accept no
-// progress, and the run of a command's worker thread under its modal progress. What a
-// command holds it holds in the core's holders (ZRHeldCore, ZRCFRef).
+// Shared by the settings commands over catalogue photos (the editing module's and the
+// browse module's): the log rule (a failure is logged where it is found, a cancel never),
+// progress stages that accept no progress, and the run of a command's worker thread
+// under its modal progress. What a command holds it holds in the core's holders
+// (ZRHeldCore, ZRCFRef).
 #pragma once
 
 #include "PCBundleSupport.h"

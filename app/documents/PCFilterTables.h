@@ -1,7 +1,7 @@
 // PCFilterTables: the filter table of the application: for each stack group, which
 // bundles it may hold, their filters in order, render and display order, style category
 // and the single-use, permanent, blendable and empty-slot flags. Five JSON texts, one per
-// group (resources ":/panes/filtertables/<group>.json"), registered with the stack
+// group (resources ":/documents/filtertables/<group>.json"), registered with the stack
 // framework in a fixed order.
 #pragma once
 

@@ -24,7 +24,7 @@ QByteArray tableText(const QString& groupClassID) {
   if (!groupClassIDs().contains(groupClassID)) return QByteArray();
   static const bool initialised = (initTableResources(), true);
   (void)initialised;
-  QFile file(QStringLiteral(":/panes/filtertables/%1.json").arg(groupClassID));
+  QFile file(QStringLiteral(":/documents/filtertables/%1.json").arg(groupClassID));
   if (!file.open(QIODevice::ReadOnly)) return QByteArray();
   return file.readAll();
 }

@@ -1,11 +1,12 @@
-// PCStackCtrlr: the adjustment stack of one photo in the editing module. It registers the
-// stack's node classes and bundle tables once at start-up, builds the standard groups
-// (develop, overall settings, effects, local adjustments, retouch) with their permanent
-// bundles, loads, applies, merges, synchronises and compares settings archives (through a
-// scratch controller that holds no image where the settings are not this photo's),
-// takes snapshots and resets parts of the stack, turns the photo with all its settings,
-// takes lens data and picked white balance, and makes the images the module, the browse
-// views and export need from the stack.
+// PCStackCtrlr: the adjustment stack of one photo, through which every module reads,
+// changes and stores a photo's settings (the editing module, the browse views, export,
+// layers). It registers the stack's node classes and bundle tables once at start-up,
+// builds the standard groups (develop, overall settings, effects, local adjustments,
+// retouch) with their permanent bundles, loads, applies, merges, synchronises and
+// compares settings archives (through a scratch controller that holds no image where the
+// settings are not this photo's), takes snapshots and resets parts of the stack, turns
+// the photo with all its settings, takes lens data and picked white balance, and makes
+// the images the module, the browse views and export need from the stack.
 //
 // Every operation answers a result code (0 or the code of the step that failed, logged
 // once where it is found, never a cancel). A controller belongs to one thread at a time.
