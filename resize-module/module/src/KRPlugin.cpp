@@ -68,7 +68,7 @@ KRPlugin::KRPlugin()
     : mProductName(Text(kZRProductKestinResize)), mRecentlyUsed(tr("Recently Used")) {}
 
 KRPlugin::~KRPlugin() {
-  ResetUndoRedo();
+  mHistory.ResetUndoRedo();
   mSettings = nullptr;
   // The crop tool goes back to the host in its own wiring.
   unhookCropTool();

@@ -22,6 +22,7 @@
 #include "KRPanePixelDimensions.h"
 #include "KRPaneSharpening.h"
 #include "KRPaneTiling.h"
+#include "KRSettingsHistory.h"
 
 #include <HBX/HBXDrawMsg.h>
 #include <HBX/HBXHost.h>
@@ -217,16 +218,11 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   int64_t lastCropStatus() const { return mLastCropStatus; }
 
   // ---- Undo, redo and reset ----
-  void SaveForUndo(const QString& unused);
-  void SaveForRedo(const QString& unused);
-  void OnUndo();
-  void OnRedo();
-  void ResetUndoRedo();
+  // One step of undo and one of redo over the settings.
+  KRSettingsHistory& history() { return mHistory; }
   // The interface's own reset stays reachable beside the module's.
   using HBXPluginBase::resetAll;
   void resetAll(bool fromMenu);
-  bool canUndo() const { return mUndoState != nullptr; }
-  bool canRedo() const { return mRedoState != nullptr; }
 
   bool paneExpanded(int pane) const { return mPaneExpanded[static_cast<size_t>(pane)]; }
   void setPaneExpanded(int pane, bool expanded) { mPaneExpanded[static_cast<size_t>(pane)] = expanded; }
@@ -241,8 +237,8 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   void onPrint() override;
   void OnApply();
   void OnCancel();
-  void OnUndoSlot() { OnUndo(); }
-  void OnRedoSlot() { OnRedo(); }
+  void OnUndoSlot() { mHistory.OnUndo(); }
+  void OnRedoSlot() { mHistory.OnRedo(); }
   void OnResetAll() { resetAll(true); }
   void setToolModeSlot(int tool) { setCurrentTool(tool, false); }
   void zoomFill();
@@ -435,8 +431,7 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   int mSettleMs = 250;
 
   KRDocSnapshot mBefore;  // the photo at activation, for a Done that fails
-  CFMutableDictionaryRef mUndoState = nullptr;  // owned
-  CFMutableDictionaryRef mRedoState = nullptr;  // owned
+  KRSettingsHistory mHistory{[this] { return snapshot(); }, [this](CFDictionaryRef state) { loadSnapshot(state); }};
 
   // The composite for printing, made on the main thread: the image (+1), the photo's size and
   // its profile (+1).

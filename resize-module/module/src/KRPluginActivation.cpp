@@ -402,7 +402,7 @@ int32_t KRPlugin::deactivate(HBXRunInfo& run, HBXExitMode mode) {
         mDoc->layerImagePixelsChanged(id, mDoc->layerBounds(id), 0);
     }
   }
-  ResetUndoRedo();
+  mHistory.ResetUndoRedo();
   mBefore.clear();
   VTPrefsEx::SetSettings(nullptr);
   mSettingsStore.reset();
