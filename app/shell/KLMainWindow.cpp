@@ -38,7 +38,6 @@
 #include "KLShareCtrlr.h"
 #include "KLShareJob.h"
 #include "KLShutdownCmd.h"
-#include "KLStartupSequence.h"
 #include "KLToolbox.h"
 #include "KLUtils.h"
 #include "PCPlugin.h"
@@ -147,26 +146,37 @@ KLMainWindow::~KLMainWindow() {
 }
 
 int32_t KLMainWindow::initialize() {
+  struct Step {
+    const char* name;
+    int line;
+    std::function<int32_t()> run;
+  };
   // The window's start-up; later parts of the application add their steps (services,
   // modules, filmstrip, export, sharing) to this table in their order.
-  KLStartupSequence steps;
-  steps.add(QStringLiteral("layers controller"), __LINE__, [this] { return startLayersController(); });
-  steps.add(QStringLiteral("analytics"), __LINE__, [this] { return startToolbox(); });
-  steps.add(QStringLiteral("colour management"), __LINE__, [this] { return initializeColorManagement(); });
-  steps.add(QStringLiteral("panels"), __LINE__, [this] { return createPanels(); });
-  steps.add(QStringLiteral("menu bar"), __LINE__, [this] { return mMenus.build(); });
-  steps.add(QStringLiteral("services"), __LINE__, [this] { return mServices.startCatalogueAndPreviews(this); });
-  steps.add(QStringLiteral("settings service"), __LINE__, [this] { return mServices.startSettingsService(); });
-  steps.add(QStringLiteral("preview service"), __LINE__, [this] { return mServices.startPreviewTools(); });
-  steps.add(QStringLiteral("preset browser"), __LINE__, [this] { return createPresetBrowser(); });
-  steps.add(QStringLiteral("filter browser"), __LINE__, [this] { return createFilterBrowser(); });
-  steps.add(QStringLiteral("modules"), __LINE__, [this] { return initializePlugins(); });
-  steps.add(QStringLiteral("export"), __LINE__, [this] { return initializeExport(); });
-  steps.add(QStringLiteral("sharing"), __LINE__, [this] { return initializeSharing(); });
-  steps.add(QStringLiteral("local command server"), __LINE__, [this] { return startServer(); });
+  const Step steps[] = {
+      {"layers controller", __LINE__, [this] { return startLayersController(); }},
+      {"analytics", __LINE__, [this] { return startToolbox(); }},
+      {"colour management", __LINE__, [this] { return initializeColorManagement(); }},
+      {"panels", __LINE__, [this] { return createPanels(); }},
+      {"menu bar", __LINE__, [this] { return mMenus.build(); }},
+      {"services", __LINE__, [this] { return mServices.startCatalogueAndPreviews(this); }},
+      {"settings service", __LINE__, [this] { return mServices.startSettingsService(); }},
+      {"preview service", __LINE__, [this] { return mServices.startPreviewTools(); }},
+      {"preset browser", __LINE__, [this] { return createPresetBrowser(); }},
+      {"filter browser", __LINE__, [this] { return createFilterBrowser(); }},
+      {"modules", __LINE__, [this] { return initializePlugins(); }},
+      {"export", __LINE__, [this] { return initializeExport(); }},
+      {"sharing", __LINE__, [this] { return initializeSharing(); }},
+      {"local command server", __LINE__, [this] { return startServer(); }},
+  };
   updateWindowTitle();
-  const int32_t result = steps.run();
-  if (result != 0) return result;
+  for (const Step& step : steps) {
+    const int32_t result = step.run();
+    if (result != 0) {
+      ZRLogUTF8("KLMainWindow::initialize: step \"%s\" failed with %d (line %d)\n", step.name, result, step.line);
+      return result;
+    }
+  }
   mPlacement.read();
   return 0;
 }
