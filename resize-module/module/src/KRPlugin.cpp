@@ -82,7 +82,6 @@ KRPlugin::~KRPlugin() {
   if (mAction) mAction->Release();
   if (mCompositeSlot.image) ZRImageRelease(mCompositeSlot.image);
   if (mCompositeSlot.profile) ZRColorProfileRelease(mCompositeSlot.profile);
-  delete mToolMapper;
   removeMenus();
   delete mFilmGrainPane.data();
   delete mSharpeningPane.data();

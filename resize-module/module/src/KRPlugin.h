@@ -23,6 +23,7 @@
 #include "KRPaneSharpening.h"
 #include "KRPaneTiling.h"
 #include "KRSettingsHistory.h"
+#include "KRToolButtons.h"
 
 #include <HBX/HBXDrawMsg.h>
 #include <HBX/HBXHost.h>
@@ -64,7 +65,6 @@ class MavrelToolButton;
 class QAction;
 class QFileSystemWatcher;
 class QMenu;
-class QSignalMapper;
 class ScaleDialog;
 class ScaleDialogController;
 class ScaleDialogModel;
@@ -191,8 +191,7 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   int currentTool() const { return mCurrentTool; }
   void SelectPanTool();
   void SelectCropTool();
-  bool toolsAdded() const { return mToolsAdded; }
-  KRPanAndZoomOptionsBar* panAndZoomBar() const { return mPanZoomBar; }
+  KRPanAndZoomOptionsBar* panAndZoomBar() const { return mTools.panAndZoomBar(); }
 
   // ---- Crop and turns ----
   void setCropScene(ZRPreviewScene scene);
@@ -357,7 +356,6 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   VTAction* mAction = nullptr;        // one reference
   ScaleDialogController* mController = nullptr;  // owned
   ScaleDialog* mDialog = nullptr;     // owned
-  QSignalMapper* mToolMapper = nullptr;  // owned, outlives visits
   QFileSystemWatcher* mPresetWatcher = nullptr;  // a child, while a visit watches
   // The panes, made at the first visit and owned to the end (the host's pane column only
   // shows them).
@@ -397,14 +395,8 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   QAction* mHidePanelsAction = nullptr;
   QAction* mPhotoAction = nullptr;
   bool mAssetsRegistered = false;
-  MavrelToolButton* mCropButton = nullptr;  // owned while the tools are added
-  MavrelToolButton* mPanButton = nullptr;
-  MavrelToolButton* mZoomButton = nullptr;
-  KRPanAndZoomOptionsBar* mPanZoomBar = nullptr;
-  std::unique_ptr<HBXToolList> mCropList;  // while the tools are added
-  std::unique_ptr<HBXToolList> mViewList;
+  KRToolButtons mTools{*this};  // the crop, pan and zoom buttons while a visit shows them
   int mCurrentTool = kToolNone;
-  bool mToolsAdded = false;
   std::array<bool, kPaneCount> mPaneExpanded{true, false, false, false, false, false, false};
 
   // Crop state.
