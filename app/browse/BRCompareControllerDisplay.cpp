@@ -136,7 +136,7 @@ void BRCompareController::onMouseRelease(QMouseEvent* event) {
 }
 
 void BRCompareController::onMouseDoubleClick(QMouseEvent*) {
-  if (mController != nullptr) mController->pushActiveView(1);
+  if (mController != nullptr) mController->views()->pushActiveView(1);
 }
 
 // ---- Cursors ---------------------------------------------------------------------------------------

@@ -70,6 +70,12 @@ BRController::BRController(HBXHost* host, QObject* parent)
       mHost(host),
       mSources(BRDefaultSourceProviders::systemProviders()),
       mPresetThumbTimer(new QTimer(this)) {
+  BRViewSwitcher::Module views;
+  views.gridPreviewsFirst = [this] {
+    if (mPreviewSvc != nullptr && mModel != nullptr) mPreviewSvc->setPriorityByClientID(mModel->clientID(), 0);
+  };
+  views.presetThumbsLater = [this] { mPresetThumbTimer->start(); };
+  mViews = std::make_unique<BRViewSwitcher>(*this, std::move(views));
   BRViewBreadcrumbs::View view;
   view.strategy = [this] { return getCurrentViewStrategy(); };
   view.type = [this] { return mCurrentType; };
@@ -92,10 +98,10 @@ BRController::BRController(HBXHost* host, QObject* parent)
   };
   module.previewService = [this] { return mPreviewSvc; };
   module.shuttingDown = [this] { return mShuttingDown.load(); };
-  module.settingsChangedInViews = [this](const ZRExploreKey& key) { photoSettingsChangedInViews(key); };
+  module.settingsChangedInViews = [this](const ZRExploreKey& key) { mViews->photoSettingsChanged(key); };
   // The compare view draws the photo again at once.
   module.settingsMessage = [this](const QString& guid) {
-    if (isCompareView()) compareViewHintSettingsChanged(guid);
+    if (isCompareView()) mViews->compareViewSettingsChanged(guid);
   };
   module.presetOrientationChanged = [this] { updatePresetBrowserOrientation(); };
   module.locationLost = [this] { emit selectDefaultSourceSignal(); };
@@ -155,7 +161,7 @@ BRController::~BRController() {
   mPresetMenuContext->Release();
   // The host may have gone before its controller: it is not asked to let go of the buttons.
   tearDownToolWellShortcuts(false);
-  shutdownViews();
+  mViews->shutdown();
   if (ZRExploreService* catalogue = ZRExploreService::sharedInstance()) catalogue->removeListener(this);
   if (ZRNDService* settings = ZRNDService::sharedInstanceAddRef()) {
     settings->removeListener(this);
@@ -226,7 +232,7 @@ void BRController::startup(BRGridView* gridView, BRPreview* browsePreview) {
   // activateItemSignal answers a plain click, which only selects here: the browser stays in
   // the grid while the user picks photos.
   if (mHost != nullptr && mHost->filmstrip() != nullptr) mHost->filmstrip()->setLeader(mGridController);
-  startupViews();
+  mViews->startup();
   installPreviewGenerator();
   if (mRecentPane == nullptr) {
     mRecentPane = new BRRecentPane();
@@ -294,12 +300,12 @@ void BRController::activate() {
                                   [this](const QPoint& screen) {
                                     if (mBrowsePreview) onGridAndDetailContextMenu(mBrowsePreview->mapFromGlobal(screen));
                                   });
-  if (mDetailController != nullptr)
-    mActiveConnections << connect(mDetailController, &BRDetailViewController::rightClick, this, [this](QPoint local) {
+  if (BRDetailViewController* detail = mViews->detailViewController())
+    mActiveConnections << connect(detail, &BRDetailViewController::rightClick, this, [this](QPoint local) {
       onViewContextMenu(kHBXViewIndexDetail, local);
     });
-  if (mCompareController != nullptr)
-    mActiveConnections << connect(mCompareController, &BRCompareController::rightClick, this, [this](QPoint local) {
+  if (BRCompareController* compare = mViews->compareController())
+    mActiveConnections << connect(compare, &BRCompareController::rightClick, this, [this](QPoint local) {
       onViewContextMenu(kHBXViewIndexCompare, local);
     });
   if (mHost != nullptr) {
@@ -331,7 +337,7 @@ void BRController::activate() {
     if (mAlbumsPane != nullptr) mAlbumsPane->activatePane();
     showSearchAndMetadataPanes(true);
     if (MavrelViewModeWidget* modes = mHost->viewModeWidget())
-      mActiveConnections << connect(modes, &MavrelViewModeWidget::viewModeClicked, this, &BRController::onViewModeClicked);
+      mActiveConnections << connect(modes, &MavrelViewModeWidget::viewModeClicked, mViews.get(), &BRViewSwitcher::onViewModeClicked);
     mHost->setLeftTabWidgetVisible(tr("BROWSE"), true);
     mHost->selectLeftTabWidget(tr("BROWSE"));
   }
@@ -372,7 +378,7 @@ void BRController::deactivate() {
 
 void BRController::shutdown() {
   mShuttingDown = true;
-  shutdownViews();
+  mViews->shutdown();
   // The discovery thread uses this controller's model: it stops before either goes.
   BRFolderPreviewDiscoveryThread::shutdownFor(this);
   removePreviewGenerator();
@@ -513,15 +519,16 @@ BRBreadcrumbMgr* BRController::makeBreadcrumbMgr() {
   MavrelBrowseOptionsBar* bar = browseOptionsBar();
   auto* manager = new BRBreadcrumbMgr(this, bar);
   manager->setDetailViewFunc([this](ZRExploreKey& key, QString& title) {
-    key = mDetailKey;
-    title = mDetailController != nullptr ? mDetailController->titleString() : QString();
+    key = mViews->detailKey();
+    BRDetailViewController* detail = mViews->detailViewController();
+    title = detail != nullptr ? detail->titleString() : QString();
     return isDetailView();
   });
   manager->setCompareViewFunc([this](ZRExploreKey& key, QString& title) {
-    key = mCompareController != nullptr ? mCompareController->currentPhoto()
-                                         : mGridController != nullptr ? mGridController->mostSelectedKey()
-                                                                      : ZRExploreKey();
-    title = mCompareController != nullptr ? mCompareController->titleString() : QString();
+    BRCompareController* compare = mViews->compareController();
+    key = compare != nullptr ? compare->currentPhoto()
+                             : mGridController != nullptr ? mGridController->mostSelectedKey() : ZRExploreKey();
+    title = compare != nullptr ? compare->titleString() : QString();
     return isCompareView();
   });
   connect(bar, &MavrelBrowseOptionsBar::breadcrumbClicked, this, [this](const ZRExploreKey& key) {

@@ -18,6 +18,7 @@
 #include <ZRWidgets/MavrelToolButton.h>
 #include "BRPreview.h"
 #include "BRViewStrategy.h"
+#include "BRViewSwitcher.h"
 
 #include <HBX/HBXTypes.h>
 #include <ZRQtCore/IPreviewSvcDiskCacheProvider.h>
@@ -97,9 +98,6 @@ class ZRImageCache;
 class ZRImageCacheParams;
 class ZRPreviewSvc;
 typedef __ZRImage ZRImage;
-
-// The view-mode buttons of the host: 0 grid, 1 detail, 2 detail with filmstrip, 3 compare.
-typedef int32_t ViewMode;
 
 // A quarter turn: 2 clockwise, 3 counter-clockwise (the stack's own turn codes).
 constexpr ZRCoreRotateDirection kZRCoreRotateCW = kZRCoreRotate90;
@@ -243,62 +241,35 @@ class BRController : public QObject,
   bool canDeselect() const;
 
   // ---- View modes and selection ---------------------------------------------------------------
-  bool isDetailView() const { return mDetailView; }
-  bool isCompareView() const { return mCompareView; }
-  bool isGridView() const { return !mDetailView && !mCompareView; }
-  void openGridView();
-  int32_t openDetailView(bool unused);
-  int32_t openDetailView(const ZRQtPath& path);
-  int32_t openCompareView(bool unused);
-  bool findStartingDetailViewSelection();
-  bool canEnterCompareView() const;
-  void returnToView();
-  void pushActiveView(ViewMode mode);
-  bool popActiveView();
-  void clearPushedActiveView() { mPushedView = -1; }
-  ViewMode pushedView() const { return mPushedView; }
-  void lockCurrentView(bool lock) { mViewLocked = lock; }
-  bool isCurrentViewLocked() const { return mViewLocked; }
+  // The grid, detail and compare views and the move between them.
+  BRViewSwitcher* views() const { return mViews.get(); }
+  bool isDetailView() const { return mViews->isDetailView(); }
+  bool isCompareView() const { return mViews->isCompareView(); }
+  bool isGridView() const { return mViews->isGridView(); }
+  void openGridView() { mViews->openGridView(); }
+  int32_t openDetailView(bool) { return mViews->openDetailView(); }
+  int32_t openCompareView(bool) { return mViews->openCompareView(); }
+  bool popActiveView() { return mViews->popActiveView(); }
+  BRDetailViewController* detailViewController() const { return mViews->detailViewController(); }
+  BRCompareController* compareController() const { return mViews->compareController(); }
   void selectAll();
   void selectNone();
   QList<ZRExploreKey> getSelectedKeys(bool allItems) const;
   // The detail view's photo, the compare view's most selected photo, or the grid selection.
   QList<ZRExploreKey> getSelectedKeysForView(bool allItems) const;
   int32_t selectionGuids(QList<QString>& guids, bool allItems) const;
-  ZRExploreKey detailKey() const { return mDetailKey; }
   // The options bar's arrows: off in the grid with all or nothing selected; in the Photo
   // view by the photos before and after the shown one; else by the grid's selectable items
   // before and after the most selected one. Then the view-mode buttons.
   void updateNavigationButtonStates();
   // The Photo, Filmstrip and Compare buttons together (Thumbnails is left alone).
   void updateViewModeButtons(bool enabled);
-  // The detail and compare views (made at start-up; null before).
-  BRDetailViewIterator* detailViewIterator() const { return mDetailIterator; }
-  BRDetailViewController* detailViewController() const { return mDetailController; }
-  BRCompareController* compareController() const { return mCompareController; }
-  // The previous or next photo of the detail view: through the filmstrip when it is
-  // expanded, else through the detail view's iterator.
-  void handleLeftArrow();
-  void handleRightArrow();
-  // The view-mode buttons of the host: 0 thumbnails, 1 photo, 2 photo with filmstrip,
-  // 3 compare.
-  void onViewModeClicked(int mode);
-  // A photo went (to the trash or for good): the Photo view with its filmstrip no longer
-  // steps to it.
-  void removeKeyFromBrowser(const ZRExploreKey& key);
-  // The Photo view with no photo left to show gives way to the grid.
-  void openGridViewIfNothingShowable();
   // Photos back from the trash: in the grid they alone are selected, and shown.
   void setSelectionForRestore(KLFileOpMsg& message);
   // Selects the restored files when the grid lists them all, else tries again shortly.
   void selectRestoredPaths();
   // In the grid, the first of the selection is scrolled into view.
   void ensureGridSelectedItemVisible();
-  // The compare view moved to another photo.
-  void onCompareViewImageChanged(const ZRExploreKey& key);
-  // A photo's develop settings changed (its catalogue identifier): the compare view draws
-  // it again when it is one of the photos compared.
-  int32_t compareViewHintSettingsChanged(const QString& guid);
   // The catalogue identifiers of getSelectedKeysForView.
   QList<QString> getSelectedGuidsForView(bool allItems) const;
 
@@ -707,9 +678,6 @@ class BRController : public QObject,
   void onImageCacheWriteError(int code);
   void onSelectionChanged();
   void onGridViewItemsInitialzied();
-  // The detail view's iterator moved to another photo.
-  void onDetailViewImageChanged(const ZRExploreKey& key);
-  void onFilmstripSelectionChanged();
   void onClearRamCache();
   // The overlay's text as plain lines in the log; nothing when it is empty.
   void onLogPerformance();
@@ -744,13 +712,6 @@ class BRController : public QObject,
  private:
   void setupSearchAndMetadataPanes();
   void showSearchAndMetadataPanes(bool show);
-  // The detail iterator and the detail and compare controllers, made at start-up and
-  // stopped (their threads joined) at shut-down (BRControllerViews.cpp).
-  void startupViews();
-  void shutdownViews();
-  // A photo's develop settings changed: the view that shows it draws it again, the others
-  // forget what they cached of it.
-  void photoSettingsChangedInViews(const ZRExploreKey& key);
   void releaseFastBrowseCache();
   // The crumbs' manager with the options bar's clicks wired to the central widget.
   BRBreadcrumbMgr* makeBreadcrumbMgr();
@@ -788,22 +749,12 @@ class BRController : public QObject,
   bool mPresetParamsHanded = false;
   int32_t mPreviewClientID = -1;
 
-  // View state.
-  bool mDetailView = false;
-  bool mCompareView = false;
-  ViewMode mPushedView = -1;
-  bool mViewLocked = false;
-  bool mFilmstripExpanded = true;
-  ZRExploreKey mDetailKey;
-  ZRExploreKey mComparedKey;  // the compare view's framed photo last described
+  std::unique_ptr<BRViewSwitcher> mViews;
   // Files back from the trash, to select once the grid lists them (setSelectionForRestore).
   QList<ZRQtPath> mRestoredPaths;
   int mRestoreSelectionTries = 0;
   static constexpr int kRestoreSelectionTries = 40;
   static constexpr int kRestoreSelectionRetryMs = 250;
-  BRDetailViewIterator* mDetailIterator = nullptr;      // a child of the controller, from start-up
-  BRDetailViewController* mDetailController = nullptr;  // owned, from start-up
-  BRCompareController* mCompareController = nullptr;    // owned, from start-up
   bool mShowSubFolders = false;
   bool mWatchersPaused = false;
   QList<ZRQtPath> mWatchedPaths;

@@ -100,16 +100,7 @@ void BRController::clearPreviewServiceEntries() {
   if (mPreviewSvc == nullptr || mGridController == nullptr) return;
   // The photos a user sees: the compare view shows the selection, the grid its visible
   // cells, and the detail view its photo over them.
-  QList<ZRExploreKey> keys;
-  if (mCompareView) {
-    keys = mGridController->selectionKeys();
-  } else {
-    keys = mGridController->visibleKeys();
-    if (mDetailView && mDetailIterator != nullptr) {
-      const ZRExploreKey current = mDetailIterator->current();
-      if (current.isValid() && !keys.contains(current)) keys.append(current);
-    }
-  }
+  const QList<ZRExploreKey> keys = mViews->keysInView(mGridController->visibleKeys());
   ZRExploreService* service = ZRExploreService::sharedInstance();
   if (service == nullptr) return;
   QList<ZRQtPath> paths;

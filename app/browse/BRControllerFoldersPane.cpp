@@ -32,12 +32,12 @@ void BRController::startupFoldersPane() {
 }
 
 void BRController::onSourceFolderSelectionChanged(const BRPhotoSource& source, const ZRQtPath& path) {
-  clearPushedActiveView();
+  mViews->clearPushedActiveView();
   mPhotoSource = source;
   if (source.path.isEmpty()) mPhotoSource = BRPhotoSource(KLSourcesModel::getFavoriteGivenPath(path), kBRSourceTypeFavorite);
   if (!path.isEmpty()) openFolder(path);
   if (isDetailView() || isCompareView()) {
-    if (!isCurrentViewLocked()) {
+    if (!mViews->isCurrentViewLocked()) {
       if (mGridController != nullptr) mGridController->clearBrowserItemSelectionNoEmit();
       openGridView();
     }

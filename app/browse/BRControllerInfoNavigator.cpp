@@ -43,7 +43,7 @@ void BRController::setupInfoNavigator(bool infoOnly) {
     mInfoNavigator->setObjectName(QStringLiteral("BrowseInfoNavigator"));
     mInfoNavigatorConnections << connect(mInfoNavigator.data(), &MavrelNavigatorLoupeControlsWidget::enableClippingMask,
                                          this, [this](bool on) {
-                                           if (mDetailController != nullptr) mDetailController->enableClippingMask(on);
+                                           if (BRDetailViewController* detail = mViews->detailViewController()) detail->enableClippingMask(on);
                                          });
   }
   if (!navigator->containsWidget(mInfoNavigator)) navigator->addWidget(mInfoNavigator);

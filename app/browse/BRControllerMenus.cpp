@@ -44,33 +44,10 @@ void BRController::createMenuContext(MenuSelectionContext& context) const {
   context.allContainers = context.containerCount == context.selectionCount;
 }
 
-void BRController::zoomInAtCenter() {
-  if (mDetailView && mDetailController != nullptr)
-    mDetailController->zoomInAtCenter();
-  else if (mCompareView && mCompareController != nullptr)
-    mCompareController->zoomInAtCenter();
-}
-
-void BRController::zoomOutAtCenter() {
-  if (mDetailView && mDetailController != nullptr)
-    mDetailController->zoomOutAtCenter();
-  else if (mCompareView && mCompareController != nullptr)
-    mCompareController->zoomOutAtCenter();
-}
-
-void BRController::zoomFit() {
-  if (mDetailView && mDetailController != nullptr)
-    mDetailController->zoomFit();
-  else if (mCompareView && mCompareController != nullptr)
-    mCompareController->zoomFit();
-}
-
-void BRController::zoomActualPixels() {
-  if (mDetailView && mDetailController != nullptr)
-    mDetailController->zoomActualPixels();
-  else if (mCompareView && mCompareController != nullptr)
-    mCompareController->zoomActualPixels();
-}
+void BRController::zoomInAtCenter() { mViews->zoomInAtCenter(); }
+void BRController::zoomOutAtCenter() { mViews->zoomOutAtCenter(); }
+void BRController::zoomFit() { mViews->zoomFit(); }
+void BRController::zoomActualPixels() { mViews->zoomActualPixels(); }
 
 namespace {
 
@@ -87,26 +64,15 @@ void BRController::toggleFiltersPane() { toggle(filterPane()); }
 void BRController::toggleMetaDataPane() { toggle(metaDataPane()); }
 
 void BRController::deselectDetailedItem() {
-  if (!mDetailView) return;
-  BRGridController* grid = gridController();
-  if (grid != nullptr && grid->lastSelectedKey().isValid() && mDetailIterator != nullptr) {
-    bool nothingLeft = false;
-    mDetailIterator->deselectCurrent(nothingLeft);
-    if (nothingLeft) {
-      grid->clearLastSelectedKey();
-      openGridView();
-    }
-  }
-  updateNumberOfItems();
+  if (isDetailView()) mViews->deselectShown();
 }
 
 void BRController::deselectComparedItem() {
-  if (mCompareView && mCompareController != nullptr) mCompareController->deselectMostSelectedItem();
+  if (isCompareView()) mViews->deselectShown();
 }
 
 void BRController::onToggleEnableClippingMask() {
   if (mHost == nullptr) return;
   const bool enable = !mHost->isShowClippingEnabled();
-  if (mDetailController != nullptr) mDetailController->enableClippingMask(enable);
-  if (mCompareController != nullptr) mCompareController->enableClippingMask(enable);
+  mViews->enableClippingMask(enable);
 }

@@ -26,8 +26,10 @@ void BRController::updateOrientation(const QList<PCUndoCmdRotateItem>& items) {
   for (const PCUndoCmdRotateItem& item : items) {
     if (!item.rotated) continue;
     removeFromLocalResizedImageCache(item.key);
-    if (mDetailController) mDetailController->updateOrientation(item.key, item.orientationBefore, item.orientation);
-    if (mCompareController) mCompareController->updateOrientation(item.key, item.orientationBefore, item.orientation);
+    if (BRDetailViewController* detail = mViews->detailViewController())
+      detail->updateOrientation(item.key, item.orientationBefore, item.orientation);
+    if (BRCompareController* compare = mViews->compareController())
+      compare->updateOrientation(item.key, item.orientationBefore, item.orientation);
     invalidatePreview(item.key, true, false);
     if (mGridController) {
       mGridController->scheduleBrowserItemUpdate(item.key);

@@ -111,12 +111,12 @@ void BRController::openPath(const ZRQtPath& path, bool resetSearch) {
   } else {
     const ZRQtPath folder = path.pathOnly();
     const ZRExploreKey key = mModel->getObjectIDByPath(path);
-    lockCurrentView(true);
+    mViews->lockCurrentView(true);
     mBrowsePreview->openFolder(ZRQtPath(folder.text(), true), false, key.isValid() ? QList<ZRExploreKey>{key} : QList<ZRExploreKey>{});
-    lockCurrentView(false);
+    mViews->lockCurrentView(false);
     if (key.isValid() && mGridController != nullptr)
       mGridController->setBrowserItemSelectedByKeyNoEmit(key, kZRSelectionStateMostSelected);
-    openDetailView(path);
+    mViews->openDetailView(path);
   }
   updateNavigationButtonStates();
 }
@@ -348,8 +348,8 @@ BR_CAPABILITY(canRename)
 #undef BR_CAPABILITY
 
 bool BRController::canDeselect() const {
-  if (mDetailView) return true;
+  if (isDetailView()) return true;
   if (mGridController == nullptr) return false;
-  if (mCompareView) return mGridController->selectionKeys().size() > 1;
+  if (isCompareView()) return mGridController->selectionKeys().size() > 1;
   return !mGridController->selectedPaths().isEmpty();
 }

@@ -309,7 +309,7 @@ void BRController::updateNumberOfItems() {
     counts.setAside = counts.selectionCount - grid->supportedSelectionKeys().size();
     const ZRExploreKey current = grid->getCurrentItemKey();
     counts.currentPosition = current.isValid() ? grid->getGridItemPosition(current) + 1 : 0;
-    const ZRExploreKey shown = isDetailView() ? mDetailKey : isCompareView() ? grid->mostSelectedKey() : ZRExploreKey();
+    const ZRExploreKey shown = isDetailView() ? mViews->detailKey() : isCompareView() ? grid->mostSelectedKey() : ZRExploreKey();
     counts.hasShown = shown.isValid();
     counts.shownIndex = counts.hasShown ? grid->sortedSelectionKeys().indexOf(shown) : -1;
   }
@@ -323,9 +323,8 @@ void BRController::updateViewAfterFileRename(const ZRQtPath& oldPath, const ZRQt
   ZRExploreKey oldKey;
   if (ZRExploreService* service = ZRExploreService::sharedInstance()) service->keyFromPath(oldPath, oldKey);
   if (!newKey.isValid()) return;
-  const bool shown = oldKey.isValid() && (oldKey == mDetailKey || oldKey == mInfoKey);
-  if (mDetailIterator != nullptr && oldKey.isValid()) mDetailIterator->rekey(oldKey, newKey);
-  if (oldKey.isValid() && mDetailKey == oldKey) mDetailKey = newKey;
+  const bool shown = oldKey.isValid() && (oldKey == mViews->detailKey() || oldKey == mInfoKey);
+  mViews->rekey(oldKey, newKey);
   if (isDetailView()) {
     // The crumb of the photo names it anew.
     rebuildBreadcrumbs();
@@ -341,9 +340,10 @@ void BRController::updateNavigationButtonStates() {
   if (grid != nullptr) {
     const int32_t selected = grid->browserSelectionCount();
     const bool wholeOrNothing = selected == 0 || selected == grid->gridKeysCount();
-    if (isDetailView() && mDetailIterator != nullptr) {
-      left = mDetailIterator->hasPrevious();
-      right = mDetailIterator->hasNext();
+    BRDetailViewIterator* iterator = mViews->detailViewIterator();
+    if (isDetailView() && iterator != nullptr) {
+      left = iterator->hasPrevious();
+      right = iterator->hasNext();
     } else if (isCompareView() || !wholeOrNothing) {
       left = grid->previousSelectableItem().isValid();
       right = grid->nextSelectableItem().isValid();

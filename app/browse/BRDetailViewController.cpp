@@ -90,7 +90,7 @@ BRDetailViewController::BRDetailViewController(BRController* controller) : mCont
 
   mReleaseTimer.setInterval(kReleaseIntervalMs);
   connect(&mReleaseTimer, &QTimer::timeout, this, &BRDetailViewController::releaseStackControllers);
-  mPreflight = new BRDetailViewPreflightController(this, mCache, controller != nullptr ? controller->detailViewIterator() : nullptr);
+  mPreflight = new BRDetailViewPreflightController(this, mCache, controller != nullptr ? controller->views()->detailViewIterator() : nullptr);
 
   if (mHost != nullptr) mCoreView = qobject_cast<ZRCoreView*>(mHost->getViewByIndex(1));
   QImage unavailable = ZRWidgetsLoadImage(QStringLiteral(":/ZRWidgets/MavrelImageUnavailable"));

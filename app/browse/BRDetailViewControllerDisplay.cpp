@@ -132,12 +132,12 @@ void BRDetailViewController::onKeyPress(QKeyEvent* event) {
     case Qt::Key_Left:
       log(QStringLiteral("BRDetailViewController::onKeyPress(left)"));
       mPreflight->hintPrevious();
-      if (mController != nullptr) mController->handleLeftArrow();
+      if (mController != nullptr) mController->views()->handleLeftArrow();
       break;
     case Qt::Key_Right:
       log(QStringLiteral("BRDetailViewController::onKeyPress(right)"));
       mPreflight->hintNext();
-      if (mController != nullptr) mController->handleRightArrow();
+      if (mController != nullptr) mController->views()->handleRightArrow();
       break;
     case Qt::Key_Up:
       if ((modifiers & Qt::ControlModifier) != 0 && mController != nullptr) mController->jumpToParentDir();

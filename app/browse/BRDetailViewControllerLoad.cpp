@@ -300,7 +300,7 @@ void BRDetailViewController::previewReady(const ZRExploreKey& key, ZRPreviewSvcR
     queueCommand(kCmdLoadPreview, key, true, false);
     return;
   }
-  BRDetailViewIterator* iterator = mController != nullptr ? mController->detailViewIterator() : nullptr;
+  BRDetailViewIterator* iterator = mController != nullptr ? mController->views()->detailViewIterator() : nullptr;
   if (iterator == nullptr) return;
   if (key != iterator->getNextKey(ZRExploreKey()) && key != iterator->getPreviousKey(ZRExploreKey())) return;
   log(QStringLiteral("BRDetailViewController::previewReady() Results are future, prepare on background thread."));

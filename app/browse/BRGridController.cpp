@@ -236,7 +236,7 @@ void BRGridController::keyPressed(QKeyEvent* event) {
   const bool extend = event->modifiers() & Qt::ShiftModifier;
   switch (event->key()) {
     case Qt::Key_Space:
-      if (mController != nullptr) mController->returnToView();
+      if (mController != nullptr) mController->views()->returnToView();
       break;
     case Qt::Key_Escape:
       break;

@@ -230,7 +230,7 @@ int32_t BRPreview::openKey(const ZRExploreKey& key, bool force, const QList<ZREx
   mGridController->openContainer(key);
   if (!initialSelection.isEmpty()) mGridController->setBrowserItemSelectedByKey(initialSelection, kZRSelectionStateSelected);
   if (host != nullptr) host->trackFeatureValue(CFSTR("BrowseCellCount"), mGridController->gridKeysCount());
-  if (!mController->isCurrentViewLocked()) mController->buildCurrentViewStrategyBreadcrumbs(key);
+  if (!mController->views()->isCurrentViewLocked()) mController->buildCurrentViewStrategyBreadcrumbs(key);
   // The location is kept for the next start.
   KLSettings::sharedInstance()->setBrowseLastBrowsedPath(location);
   mController->updateNavigationButtonStates();
@@ -418,7 +418,7 @@ void BRPreview::onSelectionChanged() {
 }
 
 void BRPreview::leftArrowClicked(QKeyEvent* event) {
-  BRDetailViewIterator* iterator = mController->detailViewIterator();
+  BRDetailViewIterator* iterator = mController->views()->detailViewIterator();
   if (mController->isDetailView() && iterator != nullptr && iterator->wantEvents()) {
     // The photo view steps through its photos; the grid's selection follows.
     iterator->previous(true);
@@ -430,7 +430,7 @@ void BRPreview::leftArrowClicked(QKeyEvent* event) {
 }
 
 void BRPreview::rightArrowClicked(QKeyEvent* event) {
-  BRDetailViewIterator* iterator = mController->detailViewIterator();
+  BRDetailViewIterator* iterator = mController->views()->detailViewIterator();
   if (mController->isDetailView() && iterator != nullptr && iterator->wantEvents()) {
     iterator->next(true);
     mController->updateNavigationButtonStates();
@@ -484,7 +484,7 @@ void BRPreview::keyPressEvent(QKeyEvent* event) {
         mGridController->keyPressed(event);
       break;
     case Qt::Key_Space:
-      mController->returnToView();
+      mController->views()->returnToView();
       break;
     case Qt::Key_C:
     case Qt::Key_V:

@@ -104,7 +104,7 @@ int32_t BRPreview::rotateSelection(ZRCoreRotateDirection direction) {
   if (mController == nullptr || mGridController == nullptr) return 0;
   QList<ZRExploreKey> keys;
   if (mController->isDetailView()) {
-    if (mController->detailKey().isValid()) keys << mController->detailKey();
+    if (mController->views()->detailKey().isValid()) keys << mController->views()->detailKey();
   } else if (mController->isCompareView()) {
     if (mGridController->mostSelectedKey().isValid()) keys << mGridController->mostSelectedKey();
   } else {

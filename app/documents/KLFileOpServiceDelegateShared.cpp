@@ -232,7 +232,7 @@ int32_t KLFileOpServiceDelegateShared::recycleCompletion(KLFileOpMsg& message) {
       if (mController && mController->currentFolder().text() == path.text()) mController->jumpToParentDir();
       if (mBrowser) mBrowser->removeBrowserItemSelectionByKeyNoEmit(it.value());
       // The Photo view does not step to a photo that went.
-      if (mController) mController->removeKeyFromBrowser(it.value());
+      if (mController) mController->views()->removeKey(it.value());
       if (catalogue) {
         ZRExploreKey key;
         if (catalogue->keyFromPath(path, key) == 0 && key.isValid()) result = catalogue->remove(key, false);
@@ -244,7 +244,7 @@ int32_t KLFileOpServiceDelegateShared::recycleCompletion(KLFileOpMsg& message) {
   }
   if (mController) {
     if (BRGridController* grid = mController->gridController()) grid->scheduleRefreshGrid(100);
-    mController->openGridViewIfNothingShowable();
+    mController->views()->openGridViewIfNothingShowable();
   } else if (mBrowser) {
     mBrowser->scheduleReinitGrid();
   }

@@ -16,7 +16,6 @@
 #include "BRGridView.h"
 #include "BRPreview.h"
 #include "KLBrowseServices.h"
-#include "BRDebugDialog.h"
 #include "BRAlbumNameDialog.h"
 #include "BRAlbumParams.h"
 #include "BRAlbumsPane.h"
@@ -205,7 +204,7 @@ int32_t KLMainWindow::initialize() {
       {"analytics", __LINE__, [this] { return startToolbox(); }},
       {"colour management", __LINE__, [this] { return initializeColorManagement(); }},
       {"panels", __LINE__, [this] { return createPanels(); }},
-      {"menu bar", __LINE__, [this] { return createMenus(); }},
+      {"menu bar", __LINE__, [this] { return mMenus.build(); }},
       {"services", __LINE__, [this] { return mServices.startCatalogueAndPreviews(this); }},
       {"settings service", __LINE__, [this] { return mServices.startSettingsService(); }},
       {"preview service", __LINE__, [this] { return mServices.startPreviewTools(); }},
@@ -224,7 +223,7 @@ int32_t KLMainWindow::initialize() {
       return result;
     }
   }
-  readWindowSettings();
+  mPlacement.read();
   return 0;
 }
 
@@ -334,18 +333,19 @@ int32_t KLMainWindow::createPanels() {
   connect(mRightTabs, &QTabWidget::currentChanged, this,
           [this](int index) { emit rightTabSelected(mRightTabs->tabText(index)); });
 
-  mHorzSplitter = new QSplitter(Qt::Horizontal);
-  mHorzSplitter->setObjectName(QStringLiteral("HorzSplitter"));
-  mHorzSplitter->addWidget(mLeftTabs);
-  mHorzSplitter->addWidget(createModuleArea());
+  auto* splitter = new QSplitter(Qt::Horizontal);
+  splitter->setObjectName(QStringLiteral("HorzSplitter"));
+  splitter->addWidget(mLeftTabs);
+  splitter->addWidget(createModuleArea());
   createNavigatorPane();
-  mHorzSplitter->addWidget(mRightPanel);
-  mHorzSplitter->setChildrenCollapsible(true);
+  splitter->addWidget(mRightPanel);
+  splitter->setChildrenCollapsible(true);
   // The module area takes what the window gains or a hidden panel frees; the panels keep
   // their widths.
-  mHorzSplitter->setStretchFactor(kLeftPanelIndex, 0);
-  mHorzSplitter->setStretchFactor(1, 1);
-  mHorzSplitter->setStretchFactor(kRightPanelIndex, 0);
+  splitter->setStretchFactor(KLWindowPlacement::kLeftPanelIndex, 0);
+  splitter->setStretchFactor(1, 1);
+  splitter->setStretchFactor(KLWindowPlacement::kRightPanelIndex, 0);
+  mPlacement.setPanels(splitter, mLeftTabs, mRightTabs, mRightPanel);
 
   // The module toolbar runs down the window's left edge, beside the panels.
   mModuleFrame = new QWidget();
@@ -361,7 +361,7 @@ int32_t KLMainWindow::createPanels() {
   centralLayout->setContentsMargins(0, 0, 0, 0);
   centralLayout->setSpacing(0);
   centralLayout->addWidget(mModuleFrame);
-  centralLayout->addWidget(mHorzSplitter, 1);
+  centralLayout->addWidget(splitter, 1);
   setCentralWidget(central);
   return 0;
 }
@@ -521,7 +521,7 @@ int32_t KLMainWindow::initializePlugins() {
   PCStackTester().test();
   connect(manager, &KLPluginMgr::moduleButtonClicked, manager, &KLPluginMgr::switchToPluginSlot,
           Qt::UniqueConnection);
-  connectModulePanels();
+  mPlacement.followModules(manager);
   connect(manager, &KLPluginMgr::pluginSwitched, this, [this] { updateWindowTitle(); }, Qt::UniqueConnection);
   manager->setPluginsEnabled(true, 1);
   // Modules reach the browse module's services through the host once the modules run.
@@ -542,114 +542,9 @@ KLPluginMgr* KLMainWindow::pluginMgr() const {
   return !mPluginMgr.isNull() ? mPluginMgr.data() : KLPluginMgr::sharedInstance();
 }
 
-int32_t KLMainWindow::createMenus() {
-  // The menu titles in the theme's colours: the platform style writes them dark, which
-  // cannot be read on the window's dark background.
-  menuBar()->setStyleSheet(ZRWidgetsReplaceThemedProperties(QStringLiteral(
-      "QMenuBar { background: THEME_BACKGROUND_COLOR; color: THEME_TEXT_COLOR; }"
-      "QMenuBar::item { background: transparent; padding: 4px 8px; }"
-      "QMenuBar::item:selected { background: THEME_HEADER_BACKGROUND_COLOR; color: THEME_SELECTED_TEXT_COLOR; }")));
-  QMenu* file = new QMenu(tr("File"), this);
-  QAction* quit = file->addAction(tr("Quit"));
-  quit->setShortcut(QKeySequence::Quit);
-  connect(quit, &QAction::triggered, this, &QWidget::close);
-  addMenu(file);
-  addMenu(new QMenu(tr("Edit"), this));
-  QMenu* view = new QMenu(tr("View"), this);
-  QAction* left = view->addAction(tr("Show Left Panel"));
-  left->setCheckable(true);
-  connect(left, &QAction::toggled, this, &KLMainWindow::setLeftSidePanelExpanded);
-  QAction* right = view->addAction(tr("Show Right Panel"));
-  right->setCheckable(true);
-  connect(right, &QAction::toggled, this, &KLMainWindow::setRightSidePanelExpanded);
-  connect(view, &QMenu::aboutToShow, this, [this, left, right] {
-    left->setChecked(isLeftSidePanelExpanded());
-    right->setChecked(isRightSidePanelExpanded());
-  });
-  addMenu(view);
-  QMenu* window = new QMenu(tr("Window"), this);
-  QAction* maximize = window->addAction(tr("Maximize"));
-  connect(maximize, &QAction::triggered, this, [this] { isMaximized() ? showNormal() : showMaximized(); });
-  QAction* minimize = window->addAction(tr("Minimize"));
-  minimize->setShortcut(ZRQtSysInfo::minimizeScreenKeySequence());
-  connect(minimize, &QAction::triggered, this, &QWidget::showMinimized);
-  addMenu(window);
-  QMenu* help = new QMenu(tr("Help"), this);
-  help->addAction(tr("Debug..."));
-  // The developers' debug options are offered only while browse debugging is on.
-  if (KLSettings::sharedInstance()->mBrowseDebug != 0) {
-    connect(help->addAction(tr("Debug Options...")), &QAction::triggered, this, &KLMainWindow::showDebugOptionsDialog);
-    connect(help->addAction(tr("Browse Debug Options...")), &QAction::triggered, this,
-            [this] { BRDebugDialog::showDebugDialog(this); });
-    BRPlugin::sharedInstance()->addDebugMenuEntries(help);
-  }
-  addMenu(help);
-  for (QAction* action : menuBar()->actions())
-    if (QMenu* menu = action->menu()) mHostMenus.append(menu);
-  return 0;
-}
+void KLMainWindow::addMenu(QMenu* menu) { mMenus.add(menu); }
 
-void KLMainWindow::addMenu(QMenu* menu) {
-  if (menu == nullptr) return;
-  if (menu->title() == QLatin1String("Help")) {
-    const bool debug = ZRQtSysInfo::isDebugBuild() || KLSettings::sharedInstance()->mShowDebug != 0;
-    // A product without an update check (no feed serves this platform: the system's
-    // packages bring updates) offers no entry that would do nothing.
-    const bool updates = KLHostConfig::sharedInstance()->updateCheckEnabled();
-    for (QAction* action : menu->actions()) {
-      if (action->text() == QLatin1String("Debug...") && debug)
-        connect(action, &QAction::triggered, this, &KLMainWindow::showDebugDialog, Qt::UniqueConnection);
-      if (action->text() == QLatin1String("Check for Updates") && !updates) menu->removeAction(action);
-    }
-  }
-  // Menus keep their shortcuts active through the window.
-  for (QAction* action : menu->actions())
-    if (!action->shortcut().isEmpty()) addAction(action);
-  menuBar()->addMenu(menu);
-  // A module's menu stands in for the window's own menu of the same title while it is in
-  // the bar (the window's shortcuts stay active).
-  for (QMenu* own : mHostMenus)
-    if (own != menu && own->title() == menu->title()) own->menuAction()->setVisible(false);
-  // Keys that two enabled entries hold run neither: the window's own entry steps aside
-  // for the module's while the module's menu is in the bar.
-  QSet<QString> held;
-  for (QAction* action : menu->actions())
-    for (const QKeySequence& keys : action->shortcuts()) held.insert(keys.toString());
-  for (QMenu* own : mHostMenus) {
-    if (own == menu) continue;
-    for (QAction* action : own->actions()) {
-      if (!action->isEnabled() || mYieldedEntries.contains(action)) continue;
-      for (const QKeySequence& keys : action->shortcuts()) {
-        if (!held.contains(keys.toString())) continue;
-        action->setEnabled(false);
-        mYieldedEntries.insert(action, menu);
-        break;
-      }
-    }
-  }
-}
-
-void KLMainWindow::removeMenu(QMenu* menu) {
-  if (menu == nullptr) return;
-  for (QAction* action : menu->actions()) removeAction(action);
-  for (auto it = mYieldedEntries.begin(); it != mYieldedEntries.end();) {
-    if (it.value() != menu) {
-      ++it;
-      continue;
-    }
-    it.key()->setEnabled(true);
-    it = mYieldedEntries.erase(it);
-  }
-  menuBar()->removeAction(menu->menuAction());
-  for (QMenu* own : mHostMenus) {
-    if (own == menu || own->title() != menu->title()) continue;
-    bool covered = false;
-    for (QAction* action : menuBar()->actions())
-      covered = covered || (action->menu() != nullptr && action->menu() != own && action->isVisible() &&
-                            action->menu()->title() == own->title());
-    own->menuAction()->setVisible(!covered);
-  }
-}
+void KLMainWindow::removeMenu(QMenu* menu) { mMenus.remove(menu); }
 
 void KLMainWindow::showDebugDialog() {
   KLConfigDlg dialog(this);
@@ -679,75 +574,10 @@ void KLMainWindow::bringToFront() {
   activateWindow();
 }
 
-// Whether the panel is meant to show (also while the window itself is hidden).
-bool KLMainWindow::isLeftSidePanelExpanded() { return mLeftTabs != nullptr && !mLeftTabs->isHidden(); }
-bool KLMainWindow::isRightSidePanelExpanded() { return mRightTabs != nullptr && !mRightTabs->isHidden(); }
-
-void KLMainWindow::setLeftSidePanelExpanded(bool expanded) {
-  if (mLeftTabs == nullptr) return;
-  mLeftTabs->setVisible(expanded);
-  KLSettings::sharedInstance()->setLeftSidePanelExpanded(expanded);
-  if (expanded) givePanelUsableWidth(kLeftPanelIndex);
-}
-
-void KLMainWindow::setRightSidePanelExpanded(bool expanded) {
-  if (mRightTabs == nullptr) return;
-  mRightTabs->setVisible(expanded);
-  if (mRightPanel != nullptr) mRightPanel->setVisible(expanded);
-  KLSettings::sharedInstance()->setRightSidePanelExpanded(expanded);
-  if (expanded) givePanelUsableWidth(kRightPanelIndex);
-}
-
-void KLMainWindow::givePanelUsableWidth(int index) {
-  // A panel that was hidden when the splitter sizes were stored is read back with no
-  // width, and the splitter keeps that 0 when the panel shows again. It gets the width
-  // stored for it while it showed (else the default), taken from the module area.
-  QList<int> sizes = mHorzSplitter->sizes();
-  if (sizes.size() != 3 || sizes[index] > 0) return;
-  QWidget* panel = mHorzSplitter->widget(index);
-  const int width = std::max(KLSettings::sharedInstance()->getHorzSplitterSizes().value(index),
-                             panel->minimumSizeHint().width());
-  sizes[1] = std::max(0, sizes[1] - width);
-  sizes[index] = width;
-  mHorzSplitter->setSizes(sizes);
-}
-
-void KLMainWindow::readWindowSettings() {
-  KLSettings* settings = KLSettings::sharedInstance();
-  settings->readWindowSettings();
-  const QSize size = settings->mainWindowSize();
-  const QPoint position = settings->mainWindowPosition();
-  // A size stored on a bigger screen, or by a window that once grew past its screen,
-  // comes back no bigger than the screen the window opens on.
-  QScreen* screen = position != QPoint(-1, -1) ? QGuiApplication::screenAt(position) : nullptr;
-  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
-  const QSize room = screen != nullptr ? screen->availableGeometry().size() : QSize(1280, 800);
-  if (size.isValid() && size.width() > 0 && size.height() > 0) resize(size.boundedTo(room));
-  else resize(QSize(1280, 800).boundedTo(room));
-  if (position != QPoint(-1, -1)) move(position);
-  const Qt::WindowStates state = Qt::WindowStates(static_cast<int>(settings->mainWindowState()));
-  setWindowState(state & (Qt::WindowMaximized | Qt::WindowFullScreen));
-  mLeftTabs->setVisible(settings->isLeftSidePanelExpanded());
-  mRightTabs->setVisible(settings->isRightSidePanelExpanded());
-  if (mRightPanel != nullptr) mRightPanel->setVisible(settings->isRightSidePanelExpanded());
-  QList<int> sizes = settings->getHorzSplitterSizes();
-  if (sizes.size() == 3) mHorzSplitter->setSizes(sizes);
-}
-
-void KLMainWindow::writeWindowSettings() {
-  KLSettings* settings = KLSettings::sharedInstance();
-  settings->setMainWindowState(static_cast<uint32_t>(static_cast<int>(windowState())));
-  const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
-  settings->setMainWindowPosition(normal.topLeft());
-  settings->setMainWindowSize(normal.size());
-  settings->writeWindowSettings();
-  if (mHorzSplitter != nullptr) {
-    QList<int> sizes = mHorzSplitter->sizes();
-    if (mLeftTabs->isHidden()) sizes[0] = 0;
-    if (mRightTabs->isHidden()) sizes[2] = 0;
-    settings->setHorzSplitterSizes(sizes);
-  }
-}
+bool KLMainWindow::isLeftSidePanelExpanded() { return mPlacement.isLeftPanelExpanded(); }
+bool KLMainWindow::isRightSidePanelExpanded() { return mPlacement.isRightPanelExpanded(); }
+void KLMainWindow::setLeftSidePanelExpanded(bool expanded) { mPlacement.setLeftPanelExpanded(expanded); }
+void KLMainWindow::setRightSidePanelExpanded(bool expanded) { mPlacement.setRightPanelExpanded(expanded); }
 
 // ---- Local command server -------------------------------------------------------------------------
 
@@ -916,7 +746,7 @@ void KLMainWindow::closeEvent(QCloseEvent* event) {
   // The modules leave and shut down before the settings are written: what they store on
   // the way out goes with them.
   pluginMgr()->shutdown();
-  writeWindowSettings();
+  mPlacement.write();
   KLSettings::sharedInstance()->writeSettings();
   KLSettings::sharedInstance()->saveToDisk();
   stopServer();

@@ -1,7 +1,8 @@
-// KLMainWindow: the application's single main window and the modules' host: the menu bar,
-// the module toolbar, the left and right side panels, the environment stack in the centre
-// (where modules show their views) with the apply buttons under it, window settings, the
-// close path and the local command server's dispatch.
+// KLMainWindow: the application's single main window and the modules' host: the menu bar
+// (KLWindowMenus), the module toolbar, the left and right side panels, the environment
+// stack in the centre (where modules show their views) with the apply buttons under it, the
+// window's placement (KLWindowPlacement), the close path and the local command server's
+// dispatch.
 //
 // As HBXHost it offers the modules what exists of the application; operations whose part
 // of the application has not landed (documents, tool well, browse views, panes, previews,
@@ -12,6 +13,8 @@
 
 #include "KLDocWindow.h"
 #include "KLModuleWindow.h"
+#include "KLWindowMenus.h"
+#include "KLWindowPlacement.h"
 #include "KLWindowServices.h"
 
 #include <HBX/HBXHost.h>
@@ -301,15 +304,6 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   // The welcome page while it shows (lent), else null.
   ZRWelcomeWindow* welcomeWindow() const;
 
-  void readWindowSettings();
-  void writeWindowSettings();
-  // The side panels and their widths are kept per module: the settings read and write them
-  // in the current module's group. Activating a module shows its panels as they were left
-  // in it; moving the splitter stores the widths for the module (after a pause).
-  void connectModulePanels();
-  void restoreModulePanels();
-  void storeModulePanelWidths();
-
   // ---- Documents --------------------------------------------------------------------------------
   // A decoded photo becomes a document (or layers of the current one, for the add-as-layer
   // action): copies get a free "name copy" path beside the photo, originals keep theirs.
@@ -407,7 +401,6 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
  private:
   // The frame in the pane column that holds a module's panel, or null.
   MavrelPane* panelFrame(MavrelPaneControlsWidget* pane) const;
-  int32_t createMenus();
   int32_t createPanels();
   int32_t startServer();
   int32_t startLayersController();
@@ -438,11 +431,6 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   // a failure is logged and start-up goes on.
   void publishService();
   void withdrawService();
-  // The splitter places of the side panels.
-  static constexpr int kLeftPanelIndex = 0;
-  static constexpr int kRightPanelIndex = 2;
-  // A shown panel without width gets its stored (or default) width back.
-  void givePanelUsableWidth(int index);
 
   QTabWidget* mLeftTabs = nullptr;
   QTabWidget* mRightTabs = nullptr;
@@ -474,8 +462,6 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   void showFrontLeftGroup();
   void addNavigatorWidget(KLDoc* doc);
   void removeNavigatorWidget(KLDoc* doc);
-  QSplitter* mHorzSplitter = nullptr;
-  QTimer* mPanelWidthsTimer = nullptr;  // child; stores the splitter's widths after a drag
   QStackedWidget* mEnvironmentStack = nullptr;
   MavrelVToolbar* mModuleToolbar = nullptr;
   QWidget* mModuleFrame = nullptr;
@@ -498,8 +484,6 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   QStackedWidget* mViewStack = nullptr;
   // The tool well: the bar of tool buttons left of the module's view, the chosen tool's
   // option bar above it, both run by the tool view controller.
-  QList<QMenu*> mHostMenus;  // the window's own menus (children), shown while no module menu has their title
-  QHash<QAction*, QMenu*> mYieldedEntries;  // own entries whose keys a module's menu in the bar holds, and that menu
   MavrelVToolbar* mToolBar = nullptr;
   QStackedWidget* mToolOptions = nullptr;
   std::unique_ptr<KLToolViewCtrlr> mToolView;
@@ -520,6 +504,9 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   QCheckBox* mShowSubfolders = nullptr;
   KLFilmstrip* mFilmstrip = nullptr;  // owned
   KLFilmstripView* mFilmstripView = nullptr;  // child
+  KLWindowMenus mMenus{*this};  // the menu bar: the window's own menus and the modules'
+  // The window's size, place and state and its side panels, as stored and per module.
+  KLWindowPlacement mPlacement{*this};
   // The catalogue, preview and settings services the window started (stopped at shut-down).
   KLWindowServices mServices;
   QTabWidget* mDocTabs = nullptr;

@@ -217,7 +217,7 @@ TEST_F(browse_detail_View, FitPreviewThenActualPixelsAndTheNextPhotoAt100Percent
   EXPECT_EQ(QStringLiteral("@100%"), detail()->titleString());
 
   // The right arrow: the next photo comes at 100 % directly.
-  mController->handleRightArrow();
+  mController->views()->handleRightArrow();
   ASSERT_TRUE(WaitFor([&] { return detail()->currentKey() == keyOf("b.jpg"); }));
   EXPECT_NE(0, waitForJob(keyOf("b.jpg"), kPreviewSvcKindFullSize));
   EXPECT_EQ(QList<ZRExploreKey>{keyOf("b.jpg")}, grid()->selectionKeys()) << "the grid's selection follows";
@@ -423,7 +423,7 @@ TEST_F(browse_detail_View, ThePicturesLetGoAreThoseOfThePhotosEachViewShows) {
   for (const QString& name : names)
     if (!visibleBehindDetail.contains(name)) outOfView = name;
   ASSERT_FALSE(outOfView.isEmpty());
-  ASSERT_TRUE(mController->detailViewIterator()->setCurrent(keyOf(outOfView), false));
+  ASSERT_TRUE(mController->views()->detailViewIterator()->setCurrent(keyOf(outOfView), false));
   mController->clearPreviewServiceEntries();
   QStringList withDetail = visibleBehindDetail;
   withDetail.append(outOfView);

@@ -68,7 +68,7 @@ KRPlugin::KRPlugin()
     : mProductName(Text(kZRProductKestinResize)), mRecentlyUsed(tr("Recently Used")) {}
 
 KRPlugin::~KRPlugin() {
-  ResetUndoRedo();
+  mHistory.ResetUndoRedo();
   mSettings = nullptr;
   // The crop tool goes back to the host in its own wiring.
   unhookCropTool();
@@ -82,7 +82,6 @@ KRPlugin::~KRPlugin() {
   if (mAction) mAction->Release();
   if (mCompositeSlot.image) ZRImageRelease(mCompositeSlot.image);
   if (mCompositeSlot.profile) ZRColorProfileRelease(mCompositeSlot.profile);
-  delete mToolMapper;
   removeMenus();
   delete mFilmGrainPane.data();
   delete mSharpeningPane.data();

@@ -22,6 +22,8 @@
 #include "KRPanePixelDimensions.h"
 #include "KRPaneSharpening.h"
 #include "KRPaneTiling.h"
+#include "KRSettingsHistory.h"
+#include "KRToolButtons.h"
 
 #include <HBX/HBXDrawMsg.h>
 #include <HBX/HBXHost.h>
@@ -63,7 +65,6 @@ class MavrelToolButton;
 class QAction;
 class QFileSystemWatcher;
 class QMenu;
-class QSignalMapper;
 class ScaleDialog;
 class ScaleDialogController;
 class ScaleDialogModel;
@@ -190,8 +191,7 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   int currentTool() const { return mCurrentTool; }
   void SelectPanTool();
   void SelectCropTool();
-  bool toolsAdded() const { return mToolsAdded; }
-  KRPanAndZoomOptionsBar* panAndZoomBar() const { return mPanZoomBar; }
+  KRPanAndZoomOptionsBar* panAndZoomBar() const { return mTools.panAndZoomBar(); }
 
   // ---- Crop and turns ----
   void setCropScene(ZRPreviewScene scene);
@@ -217,16 +217,11 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   int64_t lastCropStatus() const { return mLastCropStatus; }
 
   // ---- Undo, redo and reset ----
-  void SaveForUndo(const QString& unused);
-  void SaveForRedo(const QString& unused);
-  void OnUndo();
-  void OnRedo();
-  void ResetUndoRedo();
+  // One step of undo and one of redo over the settings.
+  KRSettingsHistory& history() { return mHistory; }
   // The interface's own reset stays reachable beside the module's.
   using HBXPluginBase::resetAll;
   void resetAll(bool fromMenu);
-  bool canUndo() const { return mUndoState != nullptr; }
-  bool canRedo() const { return mRedoState != nullptr; }
 
   bool paneExpanded(int pane) const { return mPaneExpanded[static_cast<size_t>(pane)]; }
   void setPaneExpanded(int pane, bool expanded) { mPaneExpanded[static_cast<size_t>(pane)] = expanded; }
@@ -241,8 +236,8 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   void onPrint() override;
   void OnApply();
   void OnCancel();
-  void OnUndoSlot() { OnUndo(); }
-  void OnRedoSlot() { OnRedo(); }
+  void OnUndoSlot() { mHistory.OnUndo(); }
+  void OnRedoSlot() { mHistory.OnRedo(); }
   void OnResetAll() { resetAll(true); }
   void setToolModeSlot(int tool) { setCurrentTool(tool, false); }
   void zoomFill();
@@ -361,7 +356,6 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   VTAction* mAction = nullptr;        // one reference
   ScaleDialogController* mController = nullptr;  // owned
   ScaleDialog* mDialog = nullptr;     // owned
-  QSignalMapper* mToolMapper = nullptr;  // owned, outlives visits
   QFileSystemWatcher* mPresetWatcher = nullptr;  // a child, while a visit watches
   // The panes, made at the first visit and owned to the end (the host's pane column only
   // shows them).
@@ -401,14 +395,8 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   QAction* mHidePanelsAction = nullptr;
   QAction* mPhotoAction = nullptr;
   bool mAssetsRegistered = false;
-  MavrelToolButton* mCropButton = nullptr;  // owned while the tools are added
-  MavrelToolButton* mPanButton = nullptr;
-  MavrelToolButton* mZoomButton = nullptr;
-  KRPanAndZoomOptionsBar* mPanZoomBar = nullptr;
-  std::unique_ptr<HBXToolList> mCropList;  // while the tools are added
-  std::unique_ptr<HBXToolList> mViewList;
+  KRToolButtons mTools{*this};  // the crop, pan and zoom buttons while a visit shows them
   int mCurrentTool = kToolNone;
-  bool mToolsAdded = false;
   std::array<bool, kPaneCount> mPaneExpanded{true, false, false, false, false, false, false};
 
   // Crop state.
@@ -435,8 +423,7 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   int mSettleMs = 250;
 
   KRDocSnapshot mBefore;  // the photo at activation, for a Done that fails
-  CFMutableDictionaryRef mUndoState = nullptr;  // owned
-  CFMutableDictionaryRef mRedoState = nullptr;  // owned
+  KRSettingsHistory mHistory{[this] { return snapshot(); }, [this](CFDictionaryRef state) { loadSnapshot(state); }};
 
   // The composite for printing, made on the main thread: the image (+1), the photo's size and
   // its profile (+1).

@@ -134,10 +134,6 @@ int32_t KRPlugin::activate(HBXRunInfo& run) {
     mDoc->registerZoomFill(this, SLOT(zoomFill()));
     hookCropTool();
     mProxyRun = run.hostKind == kHBXHostKindProxy;
-    if (mToolMapper == nullptr) {
-      mToolMapper = new QSignalMapper();
-      connect(mToolMapper, &QSignalMapper::mappedInt, this, &KRPlugin::setToolModeSlot);
-    }
     QObject::disconnect(mCompositeConnection);
     mCompositeConnection = connect(KREmitter::instance(), &KREmitter::renderPrintComposite, this,
                                    &KRPlugin::renderPrintCompositeSlot, Qt::BlockingQueuedConnection);
@@ -152,7 +148,7 @@ int32_t KRPlugin::activate(HBXRunInfo& run) {
     }
     if (mBatchRunning) mAction->GetModel()->EnableTile(false);
     showPresetBrowser(run.applyAtOnce);
-    if (run.preset() != nullptr && mCurrentTool != kToolCrop && mPanButton) SelectPanTool();
+    if (run.preset() != nullptr && mCurrentTool != kToolCrop) SelectPanTool();
     mDialog->setValidateTextFields(false);
     mDialog->RefreshFromModel(false, true, true);
     mDialog->setValidateTextFields(true);
@@ -402,7 +398,7 @@ int32_t KRPlugin::deactivate(HBXRunInfo& run, HBXExitMode mode) {
         mDoc->layerImagePixelsChanged(id, mDoc->layerBounds(id), 0);
     }
   }
-  ResetUndoRedo();
+  mHistory.ResetUndoRedo();
   mBefore.clear();
   VTPrefsEx::SetSettings(nullptr);
   mSettingsStore.reset();

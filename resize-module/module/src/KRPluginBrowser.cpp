@@ -162,7 +162,7 @@ void KRPlugin::singleClickPreviewSlot(const ZRExploreKey& key) {
   KRPresetFactory factory;
   PresetHold loaded{store->loadPreset(Z(category), &factory, Z(name))};
   if (loaded.preset == nullptr) return;
-  SaveForUndo(QString());
+  mHistory.SaveForUndo(QString());
   auto* preset = dynamic_cast<KRPreset*>(loaded.preset);
   ScaleDialogModel* model = Model();
   if (preset == nullptr || preset->originalData() == nullptr || model == nullptr) return;

@@ -127,7 +127,7 @@ int64_t KRPlugin::onCropToolbarWidgetCommitted(bool clickPan) {
   reapplyTiling();
   reapplyGalleryWrap();
   mCropEngaged = false;
-  ResetUndoRedo();
+  mHistory.ResetUndoRedo();
   if (clickPan) SelectPanTool();
   return 0;
 }
@@ -157,7 +157,7 @@ int64_t KRPlugin::onCropToolbarWidgetCanceled(bool reapply) {
   }
   if (MavrelCropOptionsBar* bar = tool->ToolOptionBar()) bar->enableApplyReset(true);
   mCropEngaged = false;
-  ResetUndoRedo();
+  mHistory.ResetUndoRedo();
   return status;
 }
 

@@ -216,8 +216,8 @@ int KRPlugin::buildHelpMenu() {
 void KRPlugin::validateEditMenu() {
   if (mUndoAction == nullptr) return;
   const bool cropping = mCurrentTool == kToolCrop;
-  mUndoAction->setEnabled(canUndo() && !cropping);
-  mRedoAction->setEnabled(canRedo() && !cropping);
+  mUndoAction->setEnabled(mHistory.canUndo() && !cropping);
+  mRedoAction->setEnabled(mHistory.canRedo() && !cropping);
   for (QAction* action : {mCutAction, mCopyAction, mPasteAction}) action->setEnabled(false);
 }
 

@@ -1,9 +1,8 @@
-// The tools of the module: the host's crop tool (borrowed and hooked up for a visit), and
-// pan and zoom with the module's option bar; the switch between them.
+// The tools of the module: the host's crop tool (borrowed and hooked up for a visit), the
+// tool buttons (KRToolButtons) and the switch between the tools.
 #include "KRPlugin.h"
 
 #include "DialogMessage.h"
-#include "KRPanAndZoomOptionsBar.h"
 #include "ScaleDialogController.h"
 
 #include <ResizePipeline/VTAction.h>
@@ -16,10 +15,8 @@
 #include <HBX/HBXToolManager.h>
 
 #include <ZRWidgets/MavrelCropOptionsBar.h>
-#include <ZRWidgets/MavrelToolButtonTypes.h>
 
 #include <QMetaMethod>
-#include <QSignalMapper>
 
 namespace {
 
@@ -108,71 +105,18 @@ void KRPlugin::restoreRotation() {
 // ---- Tool buttons ------------------------------------------------------------------------------
 
 int KRPlugin::addTools() {
-  if (mToolsAdded) return 0;
-  HBXHost* h = host();
-  if (h == nullptr || mToolMapper == nullptr) return 0;
-  mToolsAdded = true;
-  mCropButton = new MavrelCropToolButton();
-  connect(mCropButton, &QAbstractButton::clicked, mToolMapper, qOverload<>(&QSignalMapper::map));
-  mToolMapper->setMapping(mCropButton, kToolCrop);
-  mCropButton->setShortcut(QKeySequence(Qt::Key_C));
-  mCropList = std::make_unique<HBXToolList>();
-  mCropList->append(qMakePair(mCropButton, static_cast<MavrelToolOptionsBar*>(cropBar())));
-  h->addTools(mCropList.get(), tr("CROP"));
-
-  mPanButton = new MavrelPanToolButton();
-  connect(mPanButton, &QAbstractButton::clicked, mToolMapper, qOverload<>(&QSignalMapper::map));
-  mToolMapper->setMapping(mPanButton, kToolPan);
-  mPanButton->setShortcut(QKeySequence(Qt::Key_H));
-  connect(mPanButton, &MavrelToolButton::buttonDoubleClicked, this, [] {
-    if (mDoc) mDoc->zoomToStop(kZRPreviewZoomFit);
-  });
-  mPanZoomBar = new KRPanAndZoomOptionsBar(nullptr, this);
-
-  mZoomButton = new MavrelZoomToolButton();
-  connect(mZoomButton, &QAbstractButton::clicked, mToolMapper, qOverload<>(&QSignalMapper::map));
-  mToolMapper->setMapping(mZoomButton, kToolZoom);
-  mZoomButton->setShortcut(QKeySequence(Qt::Key_Z));
-  connect(mZoomButton, &MavrelToolButton::buttonDoubleClicked, this, [] {
-    if (mDoc) mDoc->zoomToStop(kZRPreviewZoomActual);
-  });
-  mViewList = std::make_unique<HBXToolList>();
-  mViewList->append(qMakePair(mPanButton, static_cast<MavrelToolOptionsBar*>(mPanZoomBar)));
-  mViewList->append(qMakePair(mZoomButton, static_cast<MavrelToolOptionsBar*>(mPanZoomBar)));
-  h->addTools(mViewList.get(), tr("VIEW"));
-  mCurrentTool = kToolNone;
+  if (mTools.add(host(), cropBar())) mCurrentTool = kToolNone;
   return 0;
 }
 
 void KRPlugin::removeTools() {
   mCurrentTool = kToolNone;
-  if (!mToolsAdded) return;
-  mToolsAdded = false;
-  HBXHost* h = host();
-  // The host lets go of every button before any is deleted: it looks each one up.
-  if (h && mViewList) h->removeTools(mViewList.get());
-  // The crop option bar is the crop tool's; it is only forgotten.
-  if (h && mCropList) h->removeTools(mCropList.get());
-  mCropList.reset();
-  for (MavrelToolButton* button : {mZoomButton, mPanButton, mCropButton}) {
-    if (button == nullptr) continue;
-    if (mToolMapper) mToolMapper->removeMappings(button);
-    button->disconnect();
-    delete button;
-  }
-  mZoomButton = mPanButton = mCropButton = nullptr;
-  delete mPanZoomBar;
-  mPanZoomBar = nullptr;
-  mViewList.reset();
+  mTools.remove(host());
 }
 
-void KRPlugin::SelectPanTool() {
-  if (mPanButton) mPanButton->click();
-}
+void KRPlugin::SelectPanTool() { mTools.clickPan(); }
 
-void KRPlugin::SelectCropTool() {
-  if (mCropButton) mCropButton->click();
-}
+void KRPlugin::SelectCropTool() { mTools.clickCrop(); }
 
 // ---- The switch --------------------------------------------------------------------------------
 

@@ -1,5 +1,5 @@
-// One step of undo and one of redo over whole settings snapshots (preset dictionaries),
-// and "Reset All".
+// The settings snapshots the one-step undo and redo keep (KRSettingsHistory), and "Reset
+// All".
 #include "KRPlugin.h"
 
 #include "DialogMessage.h"
@@ -40,22 +40,6 @@ CFMutableDictionaryRef KRPlugin::snapshot() {
   return state;
 }
 
-void KRPlugin::SaveForUndo(const QString&) {
-  if (mUndoState) CFRelease(mUndoState);
-  mUndoState = snapshot();
-}
-
-void KRPlugin::SaveForRedo(const QString&) {
-  if (mRedoState) CFRelease(mRedoState);
-  mRedoState = snapshot();
-}
-
-void KRPlugin::ResetUndoRedo() {
-  if (mUndoState) CFRelease(mUndoState);
-  if (mRedoState) CFRelease(mRedoState);
-  mUndoState = mRedoState = nullptr;
-}
-
 void KRPlugin::loadSnapshot(CFDictionaryRef state) {
   ScaleDialogModel* model = Model();
   if (model == nullptr) return;
@@ -70,24 +54,6 @@ void KRPlugin::loadSnapshot(CFDictionaryRef state) {
   // The load only records the snapshot's size as a crop preset: placing it is what brings
   // the size back, as after a preset click.
   postProcessPreset(false);
-}
-
-void KRPlugin::OnUndo() {
-  if (mUndoState == nullptr) return;
-  SaveForRedo(QString());
-  CFMutableDictionaryRef state = mUndoState;
-  mUndoState = nullptr;
-  loadSnapshot(state);
-  CFRelease(state);
-}
-
-void KRPlugin::OnRedo() {
-  if (mRedoState == nullptr) return;
-  SaveForUndo(QString());
-  CFMutableDictionaryRef state = mRedoState;
-  mRedoState = nullptr;
-  loadSnapshot(state);
-  CFRelease(state);
 }
 
 void KRPlugin::resetAll(bool fromMenu) {

@@ -38,8 +38,8 @@ TEST(ResizeMenus, TheCropToolDisablesZoomUndoAndRedo) {
   krtest::Visit visit;
   ASSERT_EQ(0, visit.enter());
   KRPlugin& plugin = *visit.plugin;
-  plugin.SaveForUndo(QString());
-  plugin.SaveForRedo(QString());
+  plugin.history().SaveForUndo(QString());
+  plugin.history().SaveForRedo(QString());
   const QStringList zoom{QStringLiteral("Zoom In"), QStringLiteral("Zoom Out"), QStringLiteral("Fit to Screen"),
                          QStringLiteral("Actual Pixels")};
   const QStringList edit{QStringLiteral("Undo"), QStringLiteral("Redo"), QStringLiteral("Cut"), QStringLiteral("Copy"),

@@ -208,9 +208,9 @@ TEST_F(resize_presets_browser, AClickLoadsThePresetOfItsStoreAndAPathOfNoPresetN
     emit browser()->singleClickPreviewSignal(key(path));
     EXPECT_EQ(64, model->NumCols()) << path;
   }
-  EXPECT_FALSE(visit.plugin->canUndo());
+  EXPECT_FALSE(visit.plugin->history().canUndo());
   emit browser()->singleClickPreviewSignal(key("User:Portraits:Soft"));
-  EXPECT_TRUE(visit.plugin->canUndo()) << "the settings before the preset";
+  EXPECT_TRUE(visit.plugin->history().canUndo()) << "the settings before the preset";
   EXPECT_EQ(KRPlugin::kToolCrop, visit.plugin->currentTool()) << "the preset's size waits on the crop tool";
   commit();
   EXPECT_EQ(32, model->NumCols());

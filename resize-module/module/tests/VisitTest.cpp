@@ -214,14 +214,14 @@ TEST(ResizeVisit, AFailedCommitKeepsTheTurnTheCropAndTheUndoStep) {
   ASSERT_EQ(0, visit.enter());
   visit.plugin->SelectCropTool();
   ASSERT_EQ(0, visit.plugin->onCropToolbarWidgetRotated90(true));
-  visit.plugin->SaveForUndo(QString());
+  visit.plugin->history().SaveForUndo(QString());
   // A crop of nothing cannot be applied.
   visit.crop.scene = ZRPreviewScene{ZRRectF{0, 0, 0, 0}, 1.0f, 1.0f};
   Answers answers(0);
   EXPECT_NE(0, visit.plugin->onCropToolbarWidgetCommitted(true));
   EXPECT_EQ(90, visit.plugin->pendingRotation());
   EXPECT_TRUE(visit.plugin->cropEngaged());
-  EXPECT_TRUE(visit.plugin->canUndo());
+  EXPECT_TRUE(visit.plugin->history().canUndo());
   EXPECT_EQ(KRPlugin::kToolCrop, visit.plugin->currentTool()) << "the pan tool is not chosen after a failure";
   EXPECT_EQ(1, answers.asked.size()) << "the failure is reported";
 }
@@ -243,20 +243,20 @@ TEST(ResizeVisit, UndoAndRedoStepThroughTheLastSettingsChange) {
     auto strength = [&visit] { return visit.plugin->action()->GetFilter()->Source()->engineSettings().grainStrength; };
     controller->SendMessage(DM_GRAIN_STRENGTH_SLIDER_CHANGED, 30, 0.0);
     ASSERT_EQ(0, model->WidthD(300, DU_PERCENT));
-    visit.plugin->SaveForUndo(QString());
+    visit.plugin->history().SaveForUndo(QString());
     controller->SendMessage(DM_GRAIN_STRENGTH_SLIDER_CHANGED, 70, 0.0);
     ASSERT_EQ(0, model->WidthD(150, DU_PERCENT));
     ASSERT_EQ(96, model->NumCols());
-    visit.plugin->OnUndo();
+    visit.plugin->history().OnUndo();
     EXPECT_EQ(30, strength());
-    EXPECT_FALSE(visit.plugin->canUndo());
-    visit.plugin->OnUndo();
+    EXPECT_FALSE(visit.plugin->history().canUndo());
+    visit.plugin->history().OnUndo();
     EXPECT_EQ(30, strength()) << "one step only";
-    ASSERT_TRUE(visit.plugin->canRedo());
+    ASSERT_TRUE(visit.plugin->history().canRedo());
     if (c.redo) {
-      visit.plugin->OnRedo();
-      EXPECT_TRUE(visit.plugin->canUndo());
-      EXPECT_FALSE(visit.plugin->canRedo());
+      visit.plugin->history().OnRedo();
+      EXPECT_TRUE(visit.plugin->history().canUndo());
+      EXPECT_FALSE(visit.plugin->history().canRedo());
     }
     EXPECT_EQ(c.strength, strength());
     // The size comes back as the crop tool's size, which the user takes by committing the
@@ -271,7 +271,7 @@ TEST(ResizeVisit, UndoAndRedoStepThroughTheLastSettingsChange) {
     model->GetCropPreset(cropName, cropWidth, cropHeight, cropUnit);
     EXPECT_EQ(0, cropWidth) << "no crop preset is left behind in the model";
     ASSERT_EQ(0, visit.leave(kHBXExitModeCancel));
-    EXPECT_FALSE(visit.plugin->canUndo()) << "no step survives the visit";
+    EXPECT_FALSE(visit.plugin->history().canUndo()) << "no step survives the visit";
   }
 }
 

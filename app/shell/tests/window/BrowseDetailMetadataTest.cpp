@@ -40,8 +40,8 @@ TEST_F(BrowseDetailMetadata, ArrowKeysInThePhotoViewShowTheNextPhotosKeywordsAnd
   ASSERT_TRUE(wintest::focusPictureView());
   wintest::key(Qt::Key_Right);
   ASSERT_TRUE(wintest::waitUntil([&] {
-    return wintest::browse()->detailKey().show() == folder + QStringLiteral("/B.jpg");
-  })) << wintest::browse()->detailKey().show().toStdString();
+    return wintest::browse()->views()->detailKey().show() == folder + QStringLiteral("/B.jpg");
+  })) << wintest::browse()->views()->detailKey().show().toStdString();
   EXPECT_TRUE(wintest::waitUntil([] { return wintest::fieldText(QStringLiteral("mKeywordsText")) == QStringLiteral("beta"); }))
       << "the pane still shows " << wintest::fieldText(QStringLiteral("mKeywordsText")).toStdString();
   // The EXIF section names the file.

@@ -27,7 +27,7 @@ class BrowseFileOpsFollow : public WindowTest {
         << wintest::gridNames().join(' ').toStdString();
     return folder;
   }
-  static QString shownName() { return QFileInfo(wintest::browse()->detailKey().show()).fileName(); }
+  static QString shownName() { return QFileInfo(wintest::browse()->views()->detailKey().show()).fileName(); }
   // The options bar's count as the Photo view shows it: "3 of 3" for the last photo.
   static QString countText() {
     auto* bar = wintest::find<MavrelBrowseOptionsBar>([](MavrelBrowseOptionsBar* b) { return b->isVisible(); });
@@ -35,9 +35,9 @@ class BrowseFileOpsFollow : public WindowTest {
   }
   // The arrow key in the picture view, and the name of the photo it shows then.
   static QString step(int arrow) {
-    const QString before = wintest::browse()->detailKey().show();
+    const QString before = wintest::browse()->views()->detailKey().show();
     wintest::key(arrow);
-    wintest::waitUntil([&] { return wintest::browse()->detailKey().show() != before; }, 5000);
+    wintest::waitUntil([&] { return wintest::browse()->views()->detailKey().show() != before; }, 5000);
     wintest::settle(300);
     return shownName();
   }
@@ -97,8 +97,8 @@ TEST_F(BrowseFileOpsFollow, APhotoRenamedInThePhotoViewIsShownDescribedAndSteppe
   renameTo(QStringLiteral("Harbour"));
   ASSERT_TRUE(wintest::menu({QStringLiteral("Edit"), QStringLiteral("Rename File")}));
   ASSERT_TRUE(wintest::waitUntil([&] { return QFileInfo::exists(folder + QStringLiteral("/Harbour.jpg")); }));
-  EXPECT_TRUE(wintest::waitUntil([&] { return wintest::browse()->detailKey().show() == folder + QStringLiteral("/Harbour.jpg"); }))
-      << wintest::browse()->detailKey().show().toStdString();
+  EXPECT_TRUE(wintest::waitUntil([&] { return wintest::browse()->views()->detailKey().show() == folder + QStringLiteral("/Harbour.jpg"); }))
+      << wintest::browse()->views()->detailKey().show().toStdString();
   EXPECT_TRUE(wintest::waitUntil([] { return wintest::fieldText(QStringLiteral("mFileNameEdit")) == QStringLiteral("Harbour.jpg"); }))
       << wintest::fieldText(QStringLiteral("mFileNameEdit")).toStdString();
   // Its keywords came along with it.

@@ -61,8 +61,8 @@ TEST_F(BrowseNavigation, TheOptionsBarArrowsStepTheGridAndThePhotoViewAndAreOffA
   ASSERT_TRUE(wintest::showInPhotoView(QStringLiteral("A.jpg")));
   EXPECT_TRUE(wintest::waitUntil([] { return arrows() == QStringLiteral("- right"); })) << arrows().toStdString();
   wintest::click(wintest::optionsBarArrow(Qt::RightArrow));
-  EXPECT_TRUE(wintest::waitUntil([&] { return wintest::browse()->detailKey().show() == folder + "/B.jpg"; }))
-      << wintest::browse()->detailKey().show().toStdString();
+  EXPECT_TRUE(wintest::waitUntil([&] { return wintest::browse()->views()->detailKey().show() == folder + "/B.jpg"; }))
+      << wintest::browse()->views()->detailKey().show().toStdString();
   EXPECT_TRUE(wintest::waitUntil([] { return wintest::fieldText(QStringLiteral("mKeywordsText")) == QStringLiteral("beta"); }))
       << wintest::fieldText(QStringLiteral("mKeywordsText")).toStdString();
   EXPECT_TRUE(wintest::waitUntil([] { return arrows() == QStringLiteral("left right"); })) << arrows().toStdString();

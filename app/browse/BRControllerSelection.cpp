@@ -1,0 +1,134 @@
+// BRController: the grid selection, the selection queries the commands use, and the photos
+// selected again after they come back from the trash.
+#include "BRController.h"
+
+#include "BRGridController.h"
+#include "BRModelAdaptor.h"
+#include "BRPreview.h"
+#include "KLFileOpItemGroups.h"
+#include "KLFileOpMsg.h"
+#include "KLPluginMgr.h"
+
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRLog.h>
+#include <ZRQtCore/ZRExploreService.h>
+#include <ZRWidgets/EZRSelectionState.h>
+
+#include <QPointer>
+#include <QTimer>
+
+void BRController::selectAll() {
+  if (mGridController != nullptr) mGridController->selectAll();
+}
+
+void BRController::selectNone() {
+  if (mGridController != nullptr) mGridController->selectNone();
+}
+
+QList<ZRExploreKey> BRController::getSelectedKeys(bool allItems) const {
+  if (mGridController == nullptr) return {};
+  return allItems ? mGridController->selectionKeys() : mGridController->supportedSelectionKeys();
+}
+
+QList<ZRExploreKey> BRController::getSelectedKeysForView(bool allItems) const {
+  return mViews->shownKeys([this, allItems] { return getSelectedKeys(allItems); });
+}
+
+int32_t BRController::selectionGuids(QList<QString>& guids, bool allItems) const {
+  guids.clear();
+  ZRExploreService* service = ZRExploreService::sharedInstance();
+  if (service == nullptr) return kZRObjectNotObtainedErr;
+  for (const ZRExploreKey& key : getSelectedKeysForView(allItems)) {
+    QString guid;
+    const int32_t result = service->guidForKey(key, guid);
+    if (result != 0) return result;
+    if (!guid.isEmpty()) guids.append(guid);
+  }
+  return 0;
+}
+
+void BRController::onSelectionChanged() {
+  mViews->followSelection();
+  // The module buttons follow the most selected item: none, a container, or a photo.
+  if (mGridController != nullptr) {
+    const ZRExploreKey most = mGridController->mostSelectedKey();
+    const int state = !most.isValid() ? -1 : mGridController->isContainer(most) ? 0 : 1;
+    KLPluginMgr::sharedInstance()->setPluginsEnabled(true, state);
+  }
+  mPresetThumbTimer->start();
+  // The central widget shows the new item count and navigation.
+  if (mBrowsePreview != nullptr) mBrowsePreview->onSelectionChanged();
+  // The metadata pane shows the selection's merged metadata, the info tab the photo the
+  // view points at.
+  if (mActive) {
+    updateMetadataEditPane();
+    loadInfoNavigator(isDetailView() ? mViews->detailKey() : mGridController != nullptr ? mGridController->mostSelectedKey() : ZRExploreKey());
+  }
+  emit browseSelectionChanged();
+}
+
+void BRController::onGridViewItemsInitialzied() {
+  mViews->onGridItemsInitialized();
+  updateNumberOfItems();
+  updateNavigationButtonStates();
+}
+
+
+void BRController::setSelectionForRestore(KLFileOpMsg& message) {
+  if (!isGridView() || mGridController == nullptr || message.resultItems() == nullptr) return;
+  const QList<ZRQtPath> restored = message.resultItems()->finalPaths();
+  if (restored.isEmpty()) return;
+  mRestoredPaths = restored;
+  mRestoreSelectionTries = 0;
+  selectRestoredPaths();
+}
+
+void BRController::selectRestoredPaths() {
+  // The restored files come back into the catalogue and the grid's listing a moment after
+  // the restore completes: selected by path before that, they would not be found and
+  // nothing would be selected. They are selected once the grid lists them all.
+  if (mRestoredPaths.isEmpty() || !isGridView() || mGridController == nullptr || mModel == nullptr) {
+    mRestoredPaths.clear();
+    return;
+  }
+  bool listed = true;
+  for (const ZRQtPath& path : mRestoredPaths) {
+    const ZRExploreKey key = mModel->getObjectIDByPath(path);
+    if (!key.isValid() || !mGridController->gridKeysContains(key)) listed = false;
+  }
+  if (listed) {
+    QStringList texts;
+    for (const ZRQtPath& path : mRestoredPaths) texts.append(path.text());
+    mRestoredPaths.clear();
+    mGridController->clearBrowserItemSelection();
+    mGridController->setBrowserItemsSelectedByPath(texts, kZRSelectionStateSelected, true);
+    ensureGridSelectedItemVisible();
+    return;
+  }
+  // Given up after about ten seconds: the files went elsewhere or the grid shows another place.
+  if (++mRestoreSelectionTries > kRestoreSelectionTries) {
+    mRestoredPaths.clear();
+    return;
+  }
+  QPointer<BRController> self(this);
+  QTimer::singleShot(kRestoreSelectionRetryMs, this, [self] {
+    if (self) self->selectRestoredPaths();
+  });
+}
+
+void BRController::ensureGridSelectedItemVisible() {
+  if (!isGridView() || mGridController == nullptr) return;
+  const QList<ZRExploreKey> selected = mGridController->sortedSelectionKeys();
+  if (!selected.isEmpty()) mGridController->ensureItemVisible(selected.first());
+}
+
+QList<QString> BRController::getSelectedGuidsForView(bool allItems) const {
+  QList<QString> guids;
+  ZRExploreService* service = ZRExploreService::sharedInstance();
+  if (service == nullptr) return guids;
+  for (const ZRExploreKey& key : getSelectedKeysForView(allItems)) {
+    QString guid;
+    if (service->guidForKey(key, guid) == 0 && !guid.isEmpty()) guids.append(guid);
+  }
+  return guids;
+}
