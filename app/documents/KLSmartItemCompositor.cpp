@@ -18,6 +18,7 @@
 #include <ZRDocument/ZRLayer.h>
 
 #include <QCoreApplication>
+#include <QWidget>
 
 namespace {
 

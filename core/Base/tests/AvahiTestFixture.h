@@ -38,6 +38,10 @@ class AvahiDaemonTest : public ::testing::Test {
   static void SetUpTestSuite() {
     // Avahi's library otherwise warns on standard error that it is a compatibility layer.
     setenv("AVAHI_COMPAT_NOWARN", "1", 1);
+    // The daemons speak on the system bus the script starts, at its usual address; a test
+    // executable that keeps its program off the machine's bus (the application's) must not
+    // keep these tests off it too.
+    unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
     const std::string script = FixtureScript();
     if (script.empty() || !std::filesystem::exists(script)) {
       sStatus = 1;
