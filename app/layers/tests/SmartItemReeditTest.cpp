@@ -172,7 +172,7 @@ class bridge_smart_items : public ::testing::Test {
 
   StepModule mModule;
   KLPluginMgr mManager;
-  KLDocMgrPluginSide mSide;
+  KLDocMgrPluginSide mSide{*KLDocMgr::sharedInstance()};
   layerstest::Docs mDocs;
   KLDoc* mDoc = nullptr;
 };
