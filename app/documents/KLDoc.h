@@ -574,7 +574,6 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   }
   void SetTransformToolForLayer(KLLayer* layer) { mLayerTransforms.SetTransformToolForLayer(layer); }
   ZROrientation GetAnchorOri() const { return mLayerTransforms.GetAnchorOri(); }
-  void SetAnchorOri(const ZROrientation& orientation) { mLayerTransforms.SetAnchorOri(orientation); }
   int32_t DoResizeCanvas(ZRPreviewScene scene, double resolution, ZRPoint offset, CFArrayRef undoObjects) {
     return mCanvas.DoResizeCanvas(scene, resolution, offset, undoObjects);
   }
@@ -584,10 +583,8 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   int32_t DoCropDocument(CFArrayRef layers, ZRPreviewScene scene, HBXResizeInfo info, ZROrientation orientation) {
     return mCanvas.DoCropDocument(layers, scene, info, orientation);
   }
-  ZRPreviewScene canvasScene() const { return mCanvas.canvasScene(); }
   int32_t setCanvasScene(const ZRPreviewScene& scene) { return mCanvas.setCanvasScene(scene); }
   HBXCropType cropType() const { return mCanvas.cropType(); }
-  void setCropType(HBXCropType type) { mCanvas.setCropType(type); }
   void cancelCropIfActive() { mCanvas.cancelCropIfActive(); }
   void reinitCropIfActive() { mCanvas.reinitCropIfActive(); }
   void InitializeLayerOrientations() { mCanvas.InitializeLayerOrientations(); }
@@ -598,9 +595,6 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   }
   int32_t TrimLayers(const QList<int>& indexes, ZRPreviewScene scene) { return mCanvas.TrimLayers(indexes, scene); }
   int32_t DoTrimLayers(const QList<int>& indexes, ZRRect rect) { return mCanvas.DoTrimLayers(indexes, rect); }
-  ZRPreviewScene cropScene() const { return mCanvas.cropScene(); }
-  void setCropScene(const ZRPreviewScene& scene) { mCanvas.setCropScene(scene); }
-  ZROrientation cropOrientation() const { return mCanvas.cropOrientation(); }
   static ZRAffineTransform OrientationToTransform(ZROrientation orientation);
   static bool AreTransformsEqual(const ZRAffineTransform& a, const ZRAffineTransform& b);
   ZRSize GetCanvasSize() const { return mCanvas.GetCanvasSize(); }

@@ -164,7 +164,7 @@ TEST_F(doc_geometry, TheRotatedCanvasSwapsItsSidesAndCentresTheDocument) {
   EXPECT_EQ(-500.0f, orientation.offsetX);
   EXPECT_EQ(500.0f, orientation.offsetY);
   // A crop already showing that scene needs no offset.
-  doc->setCropScene(scene);
+  doc->canvas().setCropScene(scene);
   ASSERT_EQ(0, doc->RotateCanvasAndDocument(scene, orientation));
   EXPECT_EQ(0.0f, orientation.offsetX);
   EXPECT_EQ(0.0f, orientation.offsetY);
