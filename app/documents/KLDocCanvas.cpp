@@ -2,9 +2,9 @@
 // canvas resizes with and without undo, trimming layers to a box, and the layer
 // orientations a crop works with.
 //
-// Every operation checks its sizes before it changes anything, and puts back what it
-// changed when a later step fails, so a refused or failed operation leaves the document as
-// it was.
+// Every crop, resize and trim checks its sizes before it changes anything, and puts back
+// what it changed when a later step fails, so a refused or failed one leaves the document
+// as it was.
 #include "KLDocCanvas.h"
 
 #include "CropDocumentCommand.h"

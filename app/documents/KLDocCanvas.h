@@ -3,9 +3,9 @@
 // interface's resize, crop and canvas size without), trimming layers to a box, and the
 // layer orientations a crop turns and moves together.
 //
-// Every operation checks its sizes before it changes anything, and puts back what it
-// changed when a later step fails, so a refused or failed operation leaves the document as
-// it was. It reads the document through the document's own interface and marks it dirty
+// Every crop, resize and trim checks its sizes before it changes anything, and puts back
+// what it changed when a later step fails, so a refused or failed one leaves the document
+// as it was. It reads the document through the document's own interface and marks it dirty
 // through its setter.
 //
 // Main thread only.
