@@ -230,6 +230,14 @@ bool KLDoc::hasDocOption16Bit() const { return mNativeDoc != nullptr && ZRDocGet
 
 ZRRect KLDoc::canvasRect() const { return mNativeDoc != nullptr ? ZRDocGetBounds(mNativeDoc) : ZRRect{0, 0, 0, 0}; }
 
+ZRAffineTransform KLDoc::OrientationToTransform(ZROrientation orientation) {
+  return KLLayer::OrientationToTransform(orientation);
+}
+
+bool KLDoc::AreTransformsEqual(const ZRAffineTransform& a, const ZRAffineTransform& b) {
+  return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
+}
+
 __ZRColorProfile* KLDoc::colorProfile() { return mNativeDoc != nullptr ? ZRDocGetColorProfile(mNativeDoc) : nullptr; }
 
 int32_t KLDoc::lensData(HBXLensData& data) {

@@ -13,17 +13,23 @@
 // no layer-model messages. Operations that the previewer kind does not support answer 1025
 // or a neutral value.
 //
-// The layer operations with undo, masks and smart layers, canvas geometry, deferred drawing
-// and the pixel side of the interface are the document's editing side; until they are
-// built here their interface operations answer kZRNotSupportedErr, or the neutral value of
+// Its sides are classes of their own that it makes and owns, and its operations of those
+// sides forward to them: saving (KLDocSaver), drawing (KLDocDrawing), the undoable layer
+// edits (KLDocEditCommands), masks (KLDocMasks), smart layers (KLDocSmartLayers), layer
+// transforms (KLDocLayerTransforms) and canvas edits (KLDocCanvas). Interface operations
+// of the editing side that are not built answer kZRNotSupportedErr, or the neutral value of
 // a query (KLDocEditing.cpp lists them).
 //
 // Main thread only.
 #pragma once
 
+#include "KLDocCanvas.h"
 #include "KLDocDrawing.h"
 #include "KLDocEditCommands.h"
+#include "KLDocLayerTransforms.h"
+#include "KLDocMasks.h"
 #include "KLDocSaver.h"
+#include "KLDocSmartLayers.h"
 #include "KLLayerDocContext.h"
 #include "KLTreeItem.h"
 
@@ -41,7 +47,6 @@
 #include <QPointer>
 #include <QString>
 
-#include <map>
 
 class HBXDocContext;
 class HBXHost;
@@ -215,9 +220,13 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   int32_t createMaskForBrushing(KLLayer* layer) override;
   KLLayer* layerAtIndex(int32_t index) const override { return GetLayerAtIndex(index); }
   int32_t indexOfLayerWithID(int32_t layerID) const override;
-  __ZRImagingBugModelSelector* maskBugModelSelector(int32_t layerID, int32_t maskID) override;
+  __ZRImagingBugModelSelector* maskBugModelSelector(int32_t layerID, int32_t maskID) override {
+    return mMasks.maskBugModelSelector(layerID, maskID);
+  }
   void setMaskBugModelSelector(int32_t layerID, int32_t maskID, __ZRImagingBugModelSelector* selector,
-                               int32_t flags) override;
+                               int32_t flags) override {
+    mMasks.setMaskBugModelSelector(layerID, maskID, selector, flags);
+  }
   void resetMaskBugSelectorCache(int32_t layerID) override;
 
   // ---- HBXDoc ----------------------------------------------------------------------------------
@@ -235,9 +244,11 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   __ZRDoc* nativeDoc() override { return mNativeDoc; }
   CImageDocRawData* rawData() const override { return mRawData; }
   bool stagedForGPU() const override { return mRawData != nullptr; }
-  int32_t resizeImage(ZRSize size, double resolution) override;
-  int32_t cropImage(ZRRect rect) override;
-  int32_t resizeCanvas(ZRRect& rect, ZRResizeMode mode, HBXResizeOptions options) override;
+  int32_t resizeImage(ZRSize size, double resolution) override { return mCanvas.resizeImage(size, resolution); }
+  int32_t cropImage(ZRRect rect) override { return mCanvas.cropImage(rect); }
+  int32_t resizeCanvas(ZRRect& rect, ZRResizeMode mode, HBXResizeOptions options) override {
+    return mCanvas.resizeCanvas(rect, mode, options);
+  }
   void setMaskMode(ZRPreviewContentMode mode, ZRPreviewDisplayModeFacet facets, bool notify) override;
   ZRPreviewContentMode maskMode(ZRPreviewDisplayModeFacet facet) override;
   int32_t refineMaskWithBrushStroke(__ZRImage* image, int32_t radius, ZRRect rect, __ZRImage* mask, __ZRImage* trimap,
@@ -335,12 +346,14 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   int32_t flatten(bool flag, int32_t& newLayerID) override;
   int32_t changeLayerID(int32_t layerID, int32_t newLayerID) override;
   HBXToolManager* toolManager() override;
-  void initCropTool(HBXCropType type, bool zoomToFit) override;
-  void cancelCrop() override;
-  void resetCropData() override;
+  void initCropTool(HBXCropType type, bool zoomToFit) override { mCanvas.initCropTool(type, zoomToFit); }
+  void cancelCrop() override { mCanvas.cancelCrop(); }
+  void resetCropData() override { mCanvas.resetCropData(); }
   int32_t cropDocument(HBXUndoStack* undoStack, ZRPreviewScene& oldScene, ZRPreviewScene& newScene,
                        HBXResizeInfo& oldResize, HBXResizeInfo& newResize, ZROrientation& oldOrientation,
-                       ZROrientation& newOrientation) override;
+                       ZROrientation& newOrientation) override {
+    return mCanvas.cropDocument(undoStack, oldScene, newScene, oldResize, newResize, oldOrientation, newOrientation);
+  }
   ZROrientation getLayerOrientation(int32_t layerID) override;
   void setLayerOrientation(int32_t layerID, ZROrientation& orientation) override;
   int32_t duplicateLayer(int32_t layerID, int32_t& newLayerID) override;
@@ -355,17 +368,25 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
     return static_cast<const KLDoc*>(this)->indexOfLayerWithID(layerID);
   }
   bool isLayerSmart(int32_t layerID) override;
-  int32_t makeMask(int32_t layerID, HBXMaskType type, __ZRImage* image, int32_t& maskID, bool flag) override;
+  int32_t makeMask(int32_t layerID, HBXMaskType type, __ZRImage* image, int32_t& maskID, bool flag) override {
+    return mMasks.makeMask(layerID, type, image, maskID, flag);
+  }
   bool isTrimask(int32_t layerID, int32_t maskID) override;
-  int32_t changeMaskID(int32_t layerID, int32_t maskID, int32_t newMaskID) override;
+  int32_t changeMaskID(int32_t layerID, int32_t maskID, int32_t newMaskID) override {
+    return mMasks.changeMaskID(layerID, maskID, newMaskID);
+  }
   int32_t maskPixels(int32_t layerID, int32_t maskID, int32_t mipLevel, HBXPixelOption option,
-                     __ZRImage*& image) override;
-  int32_t flattenMasksForLayer(int32_t layerID) override;
-  int32_t flattenMasksForAllLayers() override;
-  bool burnBugMasksPrompt(HBXBurnBugMaskReason reason) override;
-  int32_t removeMask(int32_t layerID, HBXMaskType type) override;
-  int32_t removeAllMasks(int32_t layerID) override;
-  int32_t invertAllMasksForLayer(int32_t layerID, bool flattenBugs) override;
+                     __ZRImage*& image) override {
+    return mMasks.maskPixels(layerID, maskID, mipLevel, option, image);
+  }
+  int32_t flattenMasksForLayer(int32_t layerID) override { return mMasks.flattenMasksForLayer(layerID); }
+  int32_t flattenMasksForAllLayers() override { return mMasks.flattenMasksForAllLayers(); }
+  bool burnBugMasksPrompt(HBXBurnBugMaskReason reason) override { return mMasks.burnBugMasksPrompt(reason); }
+  int32_t removeMask(int32_t layerID, HBXMaskType type) override { return mMasks.removeMask(layerID, type); }
+  int32_t removeAllMasks(int32_t layerID) override { return mMasks.removeAllMasks(layerID); }
+  int32_t invertAllMasksForLayer(int32_t layerID, bool flattenBugs) override {
+    return mMasks.invertAllMasksForLayer(layerID, flattenBugs);
+  }
   int32_t createRGBLayerMask(int32_t layerID, int32_t mipLevel, __ZRImage*& image) override;
   QList<int> masks(int32_t layerID) override;
   std::deque<int> masksToDeque(int32_t layerID) override;
@@ -414,7 +435,8 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
 
  public:
   // ==== Composites of layers, layer operations, geometry and pixels ==============================
-  // (KLDocLayerOps.cpp, KLDocGeometry.cpp, KLDocPixels.cpp.)
+  // (KLDocLayerOps.cpp, KLDocPixels.cpp; the masks, smart layers, transforms and canvas edits
+  // forward to the classes that hold them.)
 
   // Binds the document to the old previewer's model (retained) before its layers are made:
   // from then on it has an undo stack and announces layer changes.
@@ -478,25 +500,25 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
     mEditCommands.editFillLayer(index, previous, mode, opacity);
   }
 
-  // Masks.
-  int32_t findMask(int32_t layerID, HBXMaskType type);
-  bool hasBugMasks(KLLayer* layer);
-  bool hasBugMasks();
-  LayerUndoObject* copyLayerMask(int index);  // +1
-  int32_t DoResetAllMasks(LayerUndoObject* undo, int index);
-  int32_t DoInvertMasksForLayer(int index, bool flattenBugs);
-  int32_t DoPasteLayerMasks(CFArrayRef undoObjects, LayerUndoObject* copy);
-  // Puts the masks `undo` holds into the layer, placed where they were on the canvas;
-  // the layer's own masks are replaced only when all new ones could be made.
-  int32_t DoPasteLayerMask(LayerUndoObject* undo, KLLayer* layer);
-
-  void ResetAllMasksForSelectedLayer();
-  void InvertAllMasksForSelectedLayer();
-  int32_t pasteLayerMask(HBXUndoStack* stack, LayerUndoObject* copy, QList<int>& indexes);
-  // The current masking brush (a mask-brush or brush-overlay tool) switches between painting
-  // in and out; the new mode is announced (0 when no such tool is current).
-  void toggleBrushMode();
-  LayerUndoObject* createAndCopyLuminosityMask(int index);  // +1
+  // Masks: the document's mask edits (KLDocMasks.h).
+  KLDocMasks& maskEdits() { return mMasks; }
+  int32_t findMask(int32_t layerID, HBXMaskType type) { return mMasks.findMask(layerID, type); }
+  bool hasBugMasks(KLLayer* layer) { return mMasks.hasBugMasks(layer); }
+  bool hasBugMasks() { return mMasks.hasBugMasks(); }
+  LayerUndoObject* copyLayerMask(int index) { return mMasks.copyLayerMask(index); }  // +1
+  int32_t DoResetAllMasks(LayerUndoObject* undo, int index) { return mMasks.DoResetAllMasks(undo, index); }
+  int32_t DoInvertMasksForLayer(int index, bool flattenBugs) { return mMasks.DoInvertMasksForLayer(index, flattenBugs); }
+  int32_t DoPasteLayerMasks(CFArrayRef undoObjects, LayerUndoObject* copy) {
+    return mMasks.DoPasteLayerMasks(undoObjects, copy);
+  }
+  int32_t DoPasteLayerMask(LayerUndoObject* undo, KLLayer* layer) { return mMasks.DoPasteLayerMask(undo, layer); }
+  void ResetAllMasksForSelectedLayer() { mMasks.ResetAllMasksForSelectedLayer(); }
+  void InvertAllMasksForSelectedLayer() { mMasks.InvertAllMasksForSelectedLayer(); }
+  int32_t pasteLayerMask(HBXUndoStack* stack, LayerUndoObject* copy, QList<int>& indexes) {
+    return mMasks.pasteLayerMask(stack, copy, indexes);
+  }
+  void toggleBrushMode() { mMasks.toggleBrushMode(); }
+  LayerUndoObject* createAndCopyLuminosityMask(int index) { return mMasks.createAndCopyLuminosityMask(index); }  // +1
   // Gets the new target layer's brush mask ready for the masking brush while a module that
   // brushes masks is current (or none is): its pixels at the views' mip levels are loaded
   // and kept in memory, and a layer without a brush mask gets a spare one of its size and
@@ -505,24 +527,26 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   int32_t prepareLayerForBrushing(KLLayer* oldTarget, KLLayer* newTarget);
   KLMask* spareBrushMask() const { return mSpareBrushMask; }  // lent, or null
 
-  // Smart layers.
-  int32_t SetLayerSmart(int index, int smart);
-  int32_t SetLayersSmart(const QList<int>& indexes, int smart);
-  int32_t SimplifyAllSmartLayers();
-  int32_t MakeTargetLayerSmart();
-  void DoSetLayerSmart(int index, __ZRLayerSmartInfo* info);
-  bool IsSmartItemVisible(int index, int item) const;
-  // Undoable: show or hide, insert (recomposite: whether the layer must be redrawn from its
-  // items now) and remove a smart item of the layer at the index.
-  void ShowSmartItem(int index, int item, bool visible);
-  void InsertSmartItem(int index, int position, KLLayerSmartItem* item, bool recomposite);
-  void RemoveSmartItem(int index, int position);
-  void DoShowSmartItem(int index, int item, bool visible, bool refresh);
-  void DoInsertSmartItem(int index, int position, KLLayerSmartItem* item, bool recomposite);
-  void DoRemoveSmartItem(int index, int position, bool refresh);
-  // Replays the layer's smart items from its smart image (the items' modules rebuild its
-  // pixels): 0 or the failure, the layer unchanged then.
-  int32_t recompositeSmartLayer(int index);
+  // Smart layers: the document's smart-layer edits (KLDocSmartLayers.h).
+  KLDocSmartLayers& smartLayers() { return mSmartLayers; }
+  int32_t SetLayerSmart(int index, int smart) { return mSmartLayers.SetLayerSmart(index, smart); }
+  int32_t SetLayersSmart(const QList<int>& indexes, int smart) { return mSmartLayers.SetLayersSmart(indexes, smart); }
+  int32_t SimplifyAllSmartLayers() { return mSmartLayers.SimplifyAllSmartLayers(); }
+  int32_t MakeTargetLayerSmart() { return mSmartLayers.MakeTargetLayerSmart(); }
+  void DoSetLayerSmart(int index, __ZRLayerSmartInfo* info) { mSmartLayers.DoSetLayerSmart(index, info); }
+  bool IsSmartItemVisible(int index, int item) const { return mSmartLayers.IsSmartItemVisible(index, item); }
+  void ShowSmartItem(int index, int item, bool visible) { mSmartLayers.ShowSmartItem(index, item, visible); }
+  void InsertSmartItem(int index, int position, KLLayerSmartItem* item, bool recomposite) {
+    mSmartLayers.InsertSmartItem(index, position, item, recomposite);
+  }
+  void RemoveSmartItem(int index, int position) { mSmartLayers.RemoveSmartItem(index, position); }
+  void DoShowSmartItem(int index, int item, bool visible, bool refresh) {
+    mSmartLayers.DoShowSmartItem(index, item, visible, refresh);
+  }
+  void DoInsertSmartItem(int index, int position, KLLayerSmartItem* item, bool recomposite) {
+    mSmartLayers.DoInsertSmartItem(index, position, item, recomposite);
+  }
+  void DoRemoveSmartItem(int index, int position, bool refresh) { mSmartLayers.DoRemoveSmartItem(index, position, refresh); }
 
   // The layer group of the target layer while a module changes its pixels.
   int32_t setupLayerGroupForTarget();
@@ -532,70 +556,50 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   int32_t convertLayerMaskForTarget();
   void clearLayerFilter();
 
-  // Geometry.
-  int32_t TransformLayer(int index, ZROrientation orientation, bool previewOnly);
-  int32_t ResetTransformChanges();
-  // Resamples the layer through the transform on the transform worker behind the progress
-  // window (in place when one is already open); 1005 for a transform that is not finite or
-  // flattens the layer, before any work. 0, or the code (the layer is then unchanged).
-  int32_t DoTransformLayer(int index, ZRAffineTransform transform);
-  int32_t DoTransformLayerImpl(int index, ZRAffineTransform transform);
-  // Whether the transform can be applied: finite and not flattening.
-  static bool IsTransformUsable(const ZRAffineTransform& transform);
-  // Hands a layer its resampled image and mask images (one per mask type, null to keep the
-  // mask as it is; all borrowed): 0 or the layer's code (the layer is then unchanged).
-  int32_t takeTransformedImages(KLLayer* layer, __ZRImage* image, __ZRImage* const* masks);
-  // +1: the image moved through the transform onto a new image of the transformed bounds
-  // (origin (0, 0)); uncovered parts are 0 for an image and 1.0 (shown) for a mask.
-  __ZRImage* TransformOneImage(__ZRImage* image, ZRAffineTransform transform, bool isMask);
-  int32_t DoResizeCanvas(ZRPreviewScene scene, double resolution, ZRPoint offset, CFArrayRef undoObjects);
-  // Pushes a canvas resize to the scene (pixels) at the resolution (pixels per inch), every
-  // layer moved by the anchor; 0, or the code when the canvas cannot be read or the size is
-  // refused (nothing is pushed then).
-  int32_t ResizeCanvas(ZRPreviewScene canvas, double resolution, ZRPoint anchor);
-  // One destructive crop through the layer records (LayerUndoObject) on the crop thread;
-  // nothing to do when the scene is the canvas, the orientation moves nothing and nothing
-  // is resized. 0, or the code of the failure (the canvas, bounds and densities are then as
-  // before; the layers are the caller's to put back).
-  int32_t DoCropDocument(CFArrayRef layers, ZRPreviewScene scene, HBXResizeInfo info, ZROrientation orientation);
-  // The canvas at magnification 1: the preview's, else the document's bounds.
-  ZRPreviewScene canvasScene() const;
-  // Gives the preview the canvas size of the scene; 1005 for a size below 1 or above the
-  // largest side.
-  int32_t setCanvasScene(const ZRPreviewScene& scene);
-  HBXCropType cropType() const { return mCropType; }
-  void setCropType(HBXCropType type) { mCropType = type; }
-  // Cancels or starts again the crop when a crop tool is the current tool.
-  void cancelCropIfActive();
-  void reinitCropIfActive();
-  void InitializeLayerOrientations();
-  void ClearLayerOrientations();
-  void TransformDocument(const ZROrientation& delta);
-  int32_t RotateCanvasAndDocument(ZRPreviewScene& scene, ZROrientation& orientation);
-  // Pushes one undoable trim of the layers at the indexes to the box (its corner truncated,
-  // its size rounded); 0, or the code when nothing was trimmed (nothing is pushed then).
-  int32_t TrimLayers(const QList<int>& indexes, ZRPreviewScene scene);
-  // Cuts each layer at the indexes and its masks to its intersection with the rectangle:
-  // all or nothing (when one fails every layer is put back). 0 or the first failure.
-  int32_t DoTrimLayers(const QList<int>& indexes, ZRRect rect);
-  // After a trim or its undo: the layers' pixels and masks are announced, the preview is
-  // redrawn, the trim tool is reset, the commit buttons hide and a crop starts again.
-  void trimLayersDone(const QList<int>& indexes);
-  // Prepares the transform tool for the layer: its orientation becomes the anchor that
-  // Escape returns to, and the tool gets the layer's unscaled size and orientation.
-  void SetTransformToolForLayer(KLLayer* layer);
-  ZROrientation GetAnchorOri() const { return mAnchorOri; }
-  void SetAnchorOri(const ZROrientation& orientation) { mAnchorOri = orientation; }
-  ZRPreviewScene cropScene() const { return mCropScene; }
-  void setCropScene(const ZRPreviewScene& scene) { mCropScene = scene; }
-  ZROrientation cropOrientation() const { return mCropOrientation; }
+  // Layer transforms (KLDocLayerTransforms.h) and canvas edits (KLDocCanvas.h).
+  KLDocLayerTransforms& layerTransforms() { return mLayerTransforms; }
+  KLDocCanvas& canvas() { return mCanvas; }
+  int32_t TransformLayer(int index, ZROrientation orientation, bool previewOnly) {
+    return mLayerTransforms.TransformLayer(index, orientation, previewOnly);
+  }
+  int32_t ResetTransformChanges() { return mLayerTransforms.ResetTransformChanges(); }
+  int32_t DoTransformLayer(int index, ZRAffineTransform transform) {
+    return mLayerTransforms.DoTransformLayer(index, transform);
+  }
+  int32_t DoTransformLayerImpl(int index, ZRAffineTransform transform) {
+    return mLayerTransforms.DoTransformLayerImpl(index, transform);
+  }
+  __ZRImage* TransformOneImage(__ZRImage* image, ZRAffineTransform transform, bool isMask) {
+    return KLDocLayerTransforms::TransformOneImage(image, transform, isMask);
+  }
+  void SetTransformToolForLayer(KLLayer* layer) { mLayerTransforms.SetTransformToolForLayer(layer); }
+  ZROrientation GetAnchorOri() const { return mLayerTransforms.GetAnchorOri(); }
+  int32_t DoResizeCanvas(ZRPreviewScene scene, double resolution, ZRPoint offset, CFArrayRef undoObjects) {
+    return mCanvas.DoResizeCanvas(scene, resolution, offset, undoObjects);
+  }
+  int32_t ResizeCanvas(ZRPreviewScene canvas, double resolution, ZRPoint anchor) {
+    return mCanvas.ResizeCanvas(canvas, resolution, anchor);
+  }
+  int32_t DoCropDocument(CFArrayRef layers, ZRPreviewScene scene, HBXResizeInfo info, ZROrientation orientation) {
+    return mCanvas.DoCropDocument(layers, scene, info, orientation);
+  }
+  int32_t setCanvasScene(const ZRPreviewScene& scene) { return mCanvas.setCanvasScene(scene); }
+  HBXCropType cropType() const { return mCanvas.cropType(); }
+  void cancelCropIfActive() { mCanvas.cancelCropIfActive(); }
+  void reinitCropIfActive() { mCanvas.reinitCropIfActive(); }
+  void InitializeLayerOrientations() { mCanvas.InitializeLayerOrientations(); }
+  void ClearLayerOrientations() { mCanvas.ClearLayerOrientations(); }
+  void TransformDocument(const ZROrientation& delta) { mCanvas.TransformDocument(delta); }
+  int32_t RotateCanvasAndDocument(ZRPreviewScene& scene, ZROrientation& orientation) {
+    return mCanvas.RotateCanvasAndDocument(scene, orientation);
+  }
+  int32_t TrimLayers(const QList<int>& indexes, ZRPreviewScene scene) { return mCanvas.TrimLayers(indexes, scene); }
+  int32_t DoTrimLayers(const QList<int>& indexes, ZRRect rect) { return mCanvas.DoTrimLayers(indexes, rect); }
   static ZRAffineTransform OrientationToTransform(ZROrientation orientation);
   static bool AreTransformsEqual(const ZRAffineTransform& a, const ZRAffineTransform& b);
-  ZRSize GetCanvasSize() const;
+  ZRSize GetCanvasSize() const { return mCanvas.GetCanvasSize(); }
 
  private:
-  ZRAffineTransform appliedTransform(KLLayer* layer) const;
-  void takeOverNativeLayers();
   int32_t restoreGroupMasks(KLLayer* layer);
   void releaseGroup();
   __ZRPreviewLayer* mGroup = nullptr;  // retained while the group is set up
@@ -605,12 +609,6 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   bool mGroupBrushTrimask = false;
   CFDictionaryRef mGroupBugModels = nullptr;  // retained
   bool mGroupActive = false;
-  std::map<int32_t, ZRAffineTransform> mAppliedTransforms;  // layer id → last committed transform
-  ZROrientation mAnchorOri{0, 0, 1, 1, 0, 0, 0};
-  ZRPreviewScene mCropScene{};
-  ZROrientation mCropOrientation{0, 0, 1, 1, 0, 0, 0};
-  std::map<int32_t, ZROrientation> mLayerOrientations;  // layer id → orientation at crop start
-  HBXCropType mCropType = kHBXCropTypeNone;
   QMutex mLayerPixelsMutex{QMutex::Recursive};
   // ==== End of composites of layers, layer operations, geometry and pixels ======================
 
@@ -662,4 +660,8 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   KLDocSaver mSaver{*this};
   KLDocDrawing mDrawing{*this};
   KLDocEditCommands mEditCommands{*this};
+  KLDocMasks mMasks{*this};
+  KLDocSmartLayers mSmartLayers{*this};
+  KLDocLayerTransforms mLayerTransforms{*this};
+  KLDocCanvas mCanvas{*this};
 };

@@ -1,6 +1,7 @@
 // The document's interface operations beyond the object itself: previewer access, layer
 // attributes, and the editing side. The rest of the editing side lives in KLDocLayerOps,
-// KLDocMasks, KLDocSmartLayers, KLDocLayerGroup, KLDocGeometry, KLDocCrop and KLDocPixels;
+// KLDocLayerGroup and KLDocPixels; mask edits are KLDocMasks', smart layers
+// KLDocSmartLayers', layer transforms KLDocLayerTransforms' and canvas edits KLDocCanvas';
 // saving is KLDocSaver's, and draw messages, overlays and zoom are KLDocDrawing's.
 #include "KLDoc.h"
 #include "KLDocMaskBugTool.h"

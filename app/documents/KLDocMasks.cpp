@@ -1,15 +1,23 @@
-// Masks of a document's layers: masks by type through the document interface, flattening
-// bug masks into the brush mask, resetting, inverting, copying and pasting masks.
+// The mask edits of a document: masks by type through the document interface, flattening
+// bug masks into the brush mask, resetting, inverting, copying and pasting masks, and the
+// layers pane's undoable mask operations.
 //
 // A paste builds every new mask first and only then swaps them in, so a paste that fails
 // part way leaves the layer with the masks it had.
-#include "KLDoc.h"
+#include "KLDocMasks.h"
 
 #include "KLAppWindow.h"
+#include "KLDoc.h"
 #include "KLDocMgr.h"
+#include "KLEmitter.h"
 #include "KLLayer.h"
 #include "KLMask.h"
+#include "LayerMaskCommands.h"
 #include "LayerUndoObject.h"
+
+#include <HBX/HBXBrushOverlayToolCtrlr.h>
+#include <HBX/HBXMaskBrushToolCtrlr.h>
+#include <HBX/HBXToolManager.h>
 
 #include <ZRImaging/ZRImagingBugModelSelector.h>
 #include <ZRImaging/ZRPreviewMask.h>
@@ -20,6 +28,7 @@
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRDocument/ZRLayer.h>
+#include <ZREffects/ZREffects.h>
 
 #include <QCoreApplication>
 
@@ -40,13 +49,23 @@ ZRRect rectOf(const ZRRectF& rect) {
   return ZRRect{left, top, right - left, bottom - top};
 }
 
+// Runs the command on the stack, or at once (and then drops it) without one.
+void perform(HBXUndoStack* stack, QUndoCommand* command) {
+  if (stack != nullptr) {
+    stack->push(command);
+  } else {
+    command->redo();
+    delete command;
+  }
+}
+
 }  // namespace
 
 // ---- Masks by type ------------------------------------------------------------------------------
 
-int32_t KLDoc::makeMask(int32_t layerID, HBXMaskType type, __ZRImage* image, int32_t& maskID, bool flag) {
+int32_t KLDocMasks::makeMask(int32_t layerID, HBXMaskType type, __ZRImage* image, int32_t& maskID, bool flag) {
   maskID = -1;
-  KLLayer* layer = layerWithID(layerID);
+  KLLayer* layer = mDoc.layerWithID(layerID);
   if (layer == nullptr) return kZRNotFoundErr;
   KLMask* mask = layer->GetMaskWithType(type);
   if (mask == nullptr) {
@@ -57,21 +76,22 @@ int32_t KLDoc::makeMask(int32_t layerID, HBXMaskType type, __ZRImage* image, int
   }
   if (mask == nullptr) return kZRNoResultErr;
   maskID = mask->getID();
-  mDirty = 1;
+  mDoc.SetDirty(1);
   return 0;
 }
 
-int32_t KLDoc::changeMaskID(int32_t layerID, int32_t maskID, int32_t newMaskID) {
-  KLLayer* layer = layerWithID(layerID);
+int32_t KLDocMasks::changeMaskID(int32_t layerID, int32_t maskID, int32_t newMaskID) {
+  KLLayer* layer = mDoc.layerWithID(layerID);
   KLMask* mask = layer != nullptr ? layer->GetMaskWithID(maskID) : nullptr;
   if (mask == nullptr) return kZRNotFoundErr;
   mask->setID(newMaskID);
   return 0;
 }
 
-int32_t KLDoc::maskPixels(int32_t layerID, int32_t maskID, int32_t mipLevel, HBXPixelOption option, __ZRImage*& image) {
+int32_t KLDocMasks::maskPixels(int32_t layerID, int32_t maskID, int32_t mipLevel, HBXPixelOption option,
+                               __ZRImage*& image) {
   image = nullptr;
-  KLLayer* layer = layerWithID(layerID);
+  KLLayer* layer = mDoc.layerWithID(layerID);
   KLMask* mask = layer != nullptr ? layer->GetMaskWithID(maskID) : nullptr;
   if (mask == nullptr || mask->getDataSource() == nullptr) return -1;
   int32_t result = option == 1 ? mask->MakeMutable() : 0;
@@ -88,45 +108,45 @@ int32_t KLDoc::maskPixels(int32_t layerID, int32_t maskID, int32_t mipLevel, HBX
   return 0;
 }
 
-int32_t KLDoc::findMask(int32_t layerID, HBXMaskType type) {
-  for (int id : masks(layerID))
-    if (maskType(layerID, id) == type) return id;
+int32_t KLDocMasks::findMask(int32_t layerID, HBXMaskType type) {
+  for (int id : mDoc.masks(layerID))
+    if (mDoc.maskType(layerID, id) == type) return id;
   return -1;
 }
 
-int32_t KLDoc::removeMask(int32_t layerID, HBXMaskType type) {
-  KLLayer* layer = layerWithID(layerID);
+int32_t KLDocMasks::removeMask(int32_t layerID, HBXMaskType type) {
+  KLLayer* layer = mDoc.layerWithID(layerID);
   if (layer == nullptr) return -1;
-  mDirty = 1;
+  mDoc.SetDirty(1);
   return layer->RemoveMask(type);
 }
 
-int32_t KLDoc::removeAllMasks(int32_t layerID) {
-  KLLayer* layer = layerWithID(layerID);
+int32_t KLDocMasks::removeAllMasks(int32_t layerID) {
+  KLLayer* layer = mDoc.layerWithID(layerID);
   if (layer == nullptr) return -1;
-  mDirty = 1;
+  mDoc.SetDirty(1);
   return layer->RemoveMasks(kKLRemoveMasksWithDocumentMask);
 }
 
-int32_t KLDoc::invertAllMasksForLayer(int32_t layerID, bool flattenBugs) {
-  const int32_t index = indexOfLayerWithID(layerID);
+int32_t KLDocMasks::invertAllMasksForLayer(int32_t layerID, bool flattenBugs) {
+  const int32_t index = mDoc.indexOfLayerWithID(layerID);
   if (index < 0) return -1;
   return DoInvertMasksForLayer(index, flattenBugs);
 }
 
-bool KLDoc::hasBugMasks(KLLayer* layer) {
+bool KLDocMasks::hasBugMasks(KLLayer* layer) {
   KLMask* bug = layer != nullptr ? layer->GetMaskWithType(kKLMaskTypeBug) : nullptr;
   __ZRImagingBugModelSelector* selector = bug != nullptr ? bug->getBugModelSelectorRef() : nullptr;
   return selector != nullptr && ZRImagingBugModelSelectorSize(selector) > 0;
 }
 
-bool KLDoc::hasBugMasks() {
-  for (KLLayer* layer : mLayers)
+bool KLDocMasks::hasBugMasks() {
+  for (KLLayer* layer : mDoc.layerArray())
     if (hasBugMasks(layer)) return true;
   return false;
 }
 
-bool KLDoc::burnBugMasksPrompt(HBXBurnBugMaskReason reason) {
+bool KLDocMasks::burnBugMasksPrompt(HBXBurnBugMaskReason reason) {
   QString word;
   QString scope;
   if (reason == HBXFourCC("BBMc")) {
@@ -135,7 +155,7 @@ bool KLDoc::burnBugMasksPrompt(HBXBurnBugMaskReason reason) {
     scope = QCoreApplication::translate("QObject", " will simplify the mask on all layers.");
   } else if (reason == HBXFourCC("BBMt") || reason == HBXFourCC("BBMx")) {
     KLDoc* current = KLDocMgr::sharedInstance()->current();
-    KLDoc* doc = current != nullptr ? current : this;
+    KLDoc* doc = current != nullptr ? current : &mDoc;
     if (!doc->hasBugMasks(doc->GetTargetLayer())) return true;
     word = QCoreApplication::translate("QObject", reason == HBXFourCC("BBMt") ? "Trim" : "Transform");
     scope = QCoreApplication::translate("QObject", " will simplify the mask on the current layer.");
@@ -152,12 +172,12 @@ bool KLDoc::burnBugMasksPrompt(HBXBurnBugMaskReason reason) {
   return box.exec() == QMessageBox::Ok;
 }
 
-int32_t KLDoc::flattenMasksForLayer(int32_t layerID) {
-  KLLayer* layer = layerWithID(layerID);
+int32_t KLDocMasks::flattenMasksForLayer(int32_t layerID) {
+  KLLayer* layer = mDoc.layerWithID(layerID);
   if (layer == nullptr) return logged("KLDoc::flattenMasksForLayer() ", kZRBadArgumentErr);
   if (layer->GetMaskWithType(kKLMaskTypeBug) == nullptr) return 0;
   __ZRImage* composite = nullptr;
-  int32_t result = mSaver.createCompositeMaskImageForLayer(layer, &composite);
+  int32_t result = mDoc.saver().createCompositeMaskImageForLayer(layer, &composite);
   if (result == 0 && composite == nullptr) {
     // A bug mask without models shows everything.
     result = ZRImageCreateWithParams2(layer->GetImageBounds(), ZRImageGetDepth(ZRLayerGetImage(layer->GetLayerRef())), 1,
@@ -171,12 +191,12 @@ int32_t KLDoc::flattenMasksForLayer(int32_t layerID) {
   if (result == 0 && brush != nullptr) brush->setTrimask(true);
   if (result == 0) result = layer->RemoveMask(kKLMaskTypeBug);
   if (composite != nullptr) ZRImageRelease(composite);
-  if (result == 0) mDirty = 1;
+  if (result == 0) mDoc.SetDirty(1);
   return logged("KLDoc::flattenMasksForLayer() ", result);
 }
 
-int32_t KLDoc::flattenMasksForAllLayers() {
-  for (KLLayer* layer : mLayers) {
+int32_t KLDocMasks::flattenMasksForAllLayers() {
+  for (KLLayer* layer : mDoc.layerArray()) {
     if (layer->GetMaskWithType(kKLMaskTypeBug) == nullptr) continue;
     const int32_t result = flattenMasksForLayer(layer->GetLayerID());
     if (result != 0) return result;
@@ -186,16 +206,16 @@ int32_t KLDoc::flattenMasksForAllLayers() {
 
 // ---- The masking tool's selectors ------------------------------------------------------------------
 
-__ZRImagingBugModelSelector* KLDoc::maskBugModelSelector(int32_t layerID, int32_t maskID) {
-  KLLayer* layer = layerWithID(layerID);
+__ZRImagingBugModelSelector* KLDocMasks::maskBugModelSelector(int32_t layerID, int32_t maskID) {
+  KLLayer* layer = mDoc.layerWithID(layerID);
   KLMask* mask = layer != nullptr ? layer->GetMaskWithID(maskID) : nullptr;
   return mask != nullptr ? mask->getBugModelSelectorRef() : nullptr;
 }
 
-void KLDoc::setMaskBugModelSelector(int32_t layerID, int32_t maskID, __ZRImagingBugModelSelector* selector,
+void KLDocMasks::setMaskBugModelSelector(int32_t layerID, int32_t maskID, __ZRImagingBugModelSelector* selector,
                                     int32_t flags) {
   (void)flags;
-  KLLayer* layer = layerWithID(layerID);
+  KLLayer* layer = mDoc.layerWithID(layerID);
   KLMask* mask = layer != nullptr ? layer->GetMaskWithID(maskID) : nullptr;
   if (mask == nullptr) return;
   mask->setBugModelSelectorRef(selector);
@@ -204,15 +224,17 @@ void KLDoc::setMaskBugModelSelector(int32_t layerID, int32_t maskID, __ZRImaging
 
 // ---- Reset, invert, copy and paste -------------------------------------------------------------------
 
-LayerUndoObject* KLDoc::copyLayerMask(int index) { return LayerUndoObjectUtils::CreateUndoObjectForLayer(index, this); }
+LayerUndoObject* KLDocMasks::copyLayerMask(int index) {
+  return LayerUndoObjectUtils::CreateUndoObjectForLayer(index, &mDoc);
+}
 
-int32_t KLDoc::DoResetAllMasks(LayerUndoObject* undo, int index) {
+int32_t KLDocMasks::DoResetAllMasks(LayerUndoObject* undo, int index) {
   int32_t result = 0;
   if (undo != nullptr) {
-    KLLayer* layer = GetLayer(undo->layerIndex);
+    KLLayer* layer = mDoc.GetLayer(undo->layerIndex);
     result = layer != nullptr ? DoPasteLayerMask(undo, layer) : kZRBadArgumentErr;
   } else {
-    KLLayer* layer = GetLayer(index);
+    KLLayer* layer = mDoc.GetLayer(index);
     if (layer == nullptr) return logged("KLDoc::DoResetAllMasks() ", kZRBadArgumentErr);
     if (KLMask* bug = layer->GetMaskWithType(kKLMaskTypeBug)) {
       __ZRImagingBugModelSelector* empty = ZRImagingBugModelSelectorCreate();
@@ -222,12 +244,12 @@ int32_t KLDoc::DoResetAllMasks(LayerUndoObject* undo, int index) {
     result = layer->RemoveMasks(kKLRemoveMasksWithDocumentMask);
     layer->ClearThumbnail();
   }
-  mDirty = 1;
+  mDoc.SetDirty(1);
   return logged("KLDoc::DoResetAllMasks() ", result);
 }
 
-int32_t KLDoc::DoInvertMasksForLayer(int index, bool flattenBugs) {
-  KLLayer* layer = GetLayer(index);
+int32_t KLDocMasks::DoInvertMasksForLayer(int index, bool flattenBugs) {
+  KLLayer* layer = mDoc.GetLayer(index);
   if (layer == nullptr) return 0;
   int32_t result = 0;
   if (flattenBugs) {
@@ -243,35 +265,35 @@ int32_t KLDoc::DoInvertMasksForLayer(int index, bool flattenBugs) {
   if (result == 0) result = ZRPreviewMaskInvertMaskImage(inverted, brush->isTrimask());
   if (result == 0) layer->UpdateMaskWithNewImage(kKLMaskTypeBrush, inverted);
   if (inverted != nullptr) ZRImageRelease(inverted);
-  if (result == 0) mDirty = 1;
+  if (result == 0) mDoc.SetDirty(1);
   return logged("KLDoc::DoInvertMasksForLayer() ", result);
 }
 
-int32_t KLDoc::DoPasteLayerMasks(CFArrayRef undoObjects, LayerUndoObject* copy) {
+int32_t KLDocMasks::DoPasteLayerMasks(CFArrayRef undoObjects, LayerUndoObject* copy) {
   const CFIndex count = undoObjects != nullptr ? CFArrayGetCount(undoObjects) : 0;
   bool changed = false;
   for (CFIndex i = 0; i < count; ++i) {
     auto* undo = static_cast<LayerUndoObject*>(const_cast<void*>(CFArrayGetValueAtIndex(undoObjects, i)));
-    KLLayer* layer = undo != nullptr ? GetLayer(undo->layerIndex) : nullptr;
+    KLLayer* layer = undo != nullptr ? mDoc.GetLayer(undo->layerIndex) : nullptr;
     const int32_t result = layer != nullptr ? DoPasteLayerMask(copy != nullptr ? copy : undo, layer) : kZRBadArgumentErr;
     if (result != 0) {
-      if (changed) mDirty = 1;
+      if (changed) mDoc.SetDirty(1);
       return logged("KLDoc::DoPasteLayerMasks() ", result);
     }
     changed = true;
   }
-  if (changed) mDirty = 1;
+  if (changed) mDoc.SetDirty(1);
   return 0;
 }
 
-int32_t KLDoc::DoPasteLayerMask(LayerUndoObject* undo, KLLayer* layer) {
+int32_t KLDocMasks::DoPasteLayerMask(LayerUndoObject* undo, KLLayer* layer) {
   if (undo == nullptr || layer == nullptr) return logged("KLDoc::DoPasteLayerMask() ", kZRBadArgumentErr);
   __ZRImage* layerImage = ZRLayerGetImage(layer->GetLayerRef());
   if (layerImage == nullptr) return logged("KLDoc::DoPasteLayerMask() ", kZRNoResultErr);
   const ZRRect layerBounds = ZRImageGetBounds(layerImage);
   // Canvas placements: where the copied mask was, and where this layer is.
-  const ZRAffineTransform from = OrientationToTransform(undo->orientation);
-  const ZRAffineTransform to = OrientationToTransform(
+  const ZRAffineTransform from = KLDoc::OrientationToTransform(undo->orientation);
+  const ZRAffineTransform to = KLDoc::OrientationToTransform(
       layer->GetPreviewLayerRef() != nullptr ? layer->GetOrientation()
                                              : KLLayer::PlacedOrientation(ZRLayerGetBounds(layer->GetLayerRef())));
 
@@ -290,7 +312,7 @@ int32_t KLDoc::DoPasteLayerMask(LayerUndoObject* undo, KLLayer* layer) {
   for (KLMaskType type = 0; result == 0 && type < kKLMaskTypeCount; ++type) {
     __ZRImage* stored = undo->GetMaskImageWithType(type);
     if (stored == nullptr) continue;
-    const bool trimask = type == kKLMaskTypeBrush && mTrimask;
+    const bool trimask = type == kKLMaskTypeBrush && mDoc.wantTrimask();
     __ZRImage* image = nullptr;
     result = ZRImageCreateWithParams2(layerBounds, ZRImageGetDepth(stored), ZRImageGetNumPlanes(stored),
                                       ZRImageGetColorSpaceType(stored), ZRImageGetTransparency(stored),
@@ -351,7 +373,81 @@ int32_t KLDoc::DoPasteLayerMask(LayerUndoObject* undo, KLLayer* layer) {
     if (result == 0 && bug != nullptr) setMaskBugModelSelector(layer->GetLayerID(), bug->getID(), selector, 3);
   }
   releaseBuilt();
-  mDirty = 1;
+  mDoc.SetDirty(1);
   return logged("KLDoc::DoPasteLayerMask() ", result);
 }
 
+
+// ---- Masks of the selected layer ------------------------------------------------------------------
+
+void KLDocMasks::ResetAllMasksForSelectedLayer() {
+  const int index = mDoc.indexOfLayer(mDoc.GetTargetLayer());
+  if (index < 0) return;
+  LayerUndoObject* before = LayerUndoObjectUtils::CreateUndoObjectForLayer(index, &mDoc);
+  if (before == nullptr) return;
+  perform(mDoc.undoStack(), new ResetMaskCommand(&mDoc, before));
+  before->Release();
+}
+
+void KLDocMasks::InvertAllMasksForSelectedLayer() {
+  KLLayer* layer = mDoc.GetTargetLayer();
+  const int index = mDoc.indexOfLayer(layer);
+  if (index < 0) return;
+  if (layer->GetMaskWithType(kKLMaskTypeBrush) == nullptr) {
+    KLMask* mask = nullptr;
+    if (logged("KLDoc::InvertAllMasksForSelectedLayer() ",
+               layer->CreateMaskWithType(kKLMaskTypeBrush, nullptr, mask, mDoc.wantTrimask())) != 0)
+      return;
+  }
+  LayerUndoObject* before = LayerUndoObjectUtils::CreateUndoObjectForLayer(index, &mDoc);
+  if (before == nullptr) return;
+  perform(mDoc.undoStack(), new InvertMaskCommand(&mDoc, before));
+  before->Release();
+}
+
+int32_t KLDocMasks::pasteLayerMask(HBXUndoStack* stack, LayerUndoObject* copy, QList<int>& indexes) {
+  if (copy == nullptr) return 0;
+  auto* command = new PasteLayerMaskCommand(&mDoc, indexes, copy);
+  if (stack == nullptr) {
+    command->redo();
+    const int32_t result = command->result();
+    delete command;
+    return result;
+  }
+  stack->push(command);
+  return command->result();
+}
+
+void KLDocMasks::toggleBrushMode() {
+  HBXToolManager* tools = mDoc.toolManager();
+  if (tools == nullptr) return;
+  HBXToolCtrlrBase* tool = tools->CurrentTool();
+  auto next = [](ZRBrushMode mode) -> ZRBrushMode { return mode == HBXFourCC("ptIN") ? HBXFourCC("pOUT") : HBXFourCC("ptIN"); };
+  ZRBrushMode mode = 0;
+  if (auto* overlay = dynamic_cast<HBXBrushOverlayToolCtrlr*>(tool)) {
+    mode = next(overlay->BrushMode());
+    overlay->SetBrushMode(mode);
+  } else if (auto* brush = dynamic_cast<HBXMaskBrushToolCtrlr*>(tool)) {
+    mode = next(brush->Mode());
+    brush->SetMode(mode);
+  }
+  KLEmitter::getSharedInstance()->emitBrushModeChanged(mode);
+  mDoc.refresh(2);
+}
+
+LayerUndoObject* KLDocMasks::createAndCopyLuminosityMask(int index) {
+  KLLayer* layer = mDoc.GetLayer(index);
+  __ZRImage* image = layer != nullptr ? ZRLayerGetImage(layer->GetLayerRef()) : nullptr;
+  if (image == nullptr) return nullptr;
+  const ZRRect bounds = ZRImageGetBounds(image);
+  __ZRImage* mask = nullptr;
+  int32_t result = ZRImageCreateWithParams2(bounds, ZRImageGetDepth(image), 1, kZRColorSpaceGray, 0,
+                                            kZRImageDataSourceMemory, &mask);
+  if (result == 0) result = ZREffectsConvertImageMode(image, mask, bounds, kZREffectsImageModeLuminosity);
+  if (result == 0 && mDoc.wantTrimask()) result = ZRPreviewMaskConvertNormalMaskImageToTrimask(mask);
+  LayerUndoObject* copy = result == 0 ? LayerUndoObjectUtils::CreateUndoObjectForLayer(index, &mDoc) : nullptr;
+  if (copy != nullptr) copy->SetMaskImageWithType(mask, kKLMaskTypeBrush);
+  if (mask != nullptr) ZRImageRelease(mask);
+  logged("KLDoc::createAndCopyLuminosityMask() ", result);
+  return copy;
+}

@@ -17,8 +17,6 @@
 
 #include <HBX/HBXUndoStack.h>
 
-KLDocMgr* KLDocMgrPluginSide::docs() const { return mDocs != nullptr ? mDocs : KLDocMgr::sharedInstance(); }
-
 int KLDocMgrPluginSide::openDocumentCount() const { return docs()->count(); }
 
 KLPluginDocState KLDocMgrPluginSide::currentDocument() const {

@@ -14,8 +14,8 @@ class KLLayerSmartItem;
 
 class KLDocMgrPluginSide : public KLPluginDocSide {
  public:
-  // `docs` borrowed; null: the shared document manager.
-  explicit KLDocMgrPluginSide(KLDocMgr* docs = nullptr) : mDocs(docs) {}
+  // `docs` borrowed: the manager whose documents the modules see.
+  explicit KLDocMgrPluginSide(KLDocMgr& docs) : mDocs(docs) {}
   ~KLDocMgrPluginSide() override;
   KLDocMgrPluginSide(const KLDocMgrPluginSide&) = delete;
   KLDocMgrPluginSide& operator=(const KLDocMgrPluginSide&) = delete;
@@ -48,12 +48,12 @@ class KLDocMgrPluginSide : public KLPluginDocSide {
   void setCurrentClean() override;
 
  private:
-  KLDocMgr* docs() const;
+  KLDocMgr* docs() const { return &mDocs; }
   bool isOpen(KLDoc* doc) const;
   // The current document's item at `edit` (borrowed), or null.
   KLLayerSmartItem* itemAt(const KLLayerEditInfo& edit) const;
 
-  KLDocMgr* mDocs;
+  KLDocMgr& mDocs;
   // The step of the module run under way and its document, held until the run ends so
   // that a document closed meanwhile is still there to compare and release.
   InvokePluginCommand* mRun = nullptr;  // owned until pushed

@@ -75,7 +75,7 @@ int32_t KLDocTransform::apply() {
   }
   // The layer list may have changed while the loop ran: the layer is looked up again.
   layer = mDoc->GetLayer(mIndex);
-  const int32_t taken = layer != nullptr ? mDoc->takeTransformedImages(layer, mMoved, mMovedMasks.data())
+  const int32_t taken = layer != nullptr ? mDoc->layerTransforms().takeTransformedImages(layer, mMoved, mMovedMasks.data())
                                          : kZRNotFoundErr;
   releaseImages();
   if (taken != 0) ZR_LOG_EVENT(taken);

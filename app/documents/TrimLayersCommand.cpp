@@ -116,5 +116,5 @@ void TrimLayersCommand::undoLayers() {
   }
   QList<int> indexes;
   for (const Entry& entry : mEntries) indexes.append(entry.index);
-  mDoc->trimLayersDone(indexes);
+  mDoc->canvas().trimLayersDone(indexes);
 }

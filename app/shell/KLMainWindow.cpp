@@ -483,7 +483,7 @@ int32_t KLMainWindow::initializePlugins() {
   // (a manager set for a test brings its own).
   if (manager == KLPluginMgr::sharedInstance()) {
     if (manager->docSide() == nullptr) {
-      static KLDocMgrPluginSide sDocs;
+      static KLDocMgrPluginSide sDocs(*KLDocMgr::sharedInstance());
       manager->setDocSide(&sDocs);
     }
     // The documents open for the modules this manager runs.

@@ -46,7 +46,7 @@ ZRPreviewScene KLCropToolCtrlr::canvasScene() {
   ZRPreviewScene scene{ZRRectF{0, 0, 0, 0}, 1, 1};
   if (__ZRPreviewView* view = previewViewRef(); view != nullptr && ZRPreviewViewGetCanvasScene(view, &scene) == 0)
     return scene;
-  if (KLDoc* doc = klDoc()) return doc->canvasScene();
+  if (KLDoc* doc = klDoc()) return doc->canvas().canvasScene();
   return mDocumentScene;
 }
 

@@ -76,7 +76,7 @@ class crop_document : public ::testing::Test {
     doc->bindPreviewModel(mModel);
     EXPECT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
     ZRDocRelease(native);
-    doc->setCropType(kHBXCropTypeDocument);
+    doc->canvas().setCropType(kHBXCropTypeDocument);
     mDocs.push_back(doc);
     return doc;
   }
@@ -102,7 +102,7 @@ class crop_document : public ::testing::Test {
     ZRImagingBugModelSelectorRelease(selector);
   }
   static int32_t crop(KLDoc* doc, ZRPreviewScene to, HBXResizeInfo info = {}, ZROrientation moved = {0, 0, 1, 1, 0, 0, 0}) {
-    ZRPreviewScene from = doc->canvasScene();
+    ZRPreviewScene from = doc->canvas().canvasScene();
     HBXResizeInfo before{false, 1, 1, 72, 72, 1};
     ZROrientation unmoved{0, 0, 1, 1, from.rect.width / 2, from.rect.height / 2, 0};
     return doc->cropDocument(doc->undoStack(), from, to, before, info, unmoved, moved);
@@ -248,7 +248,7 @@ TEST_F(crop_document, OnlyADocumentCropOnAStackIsPushed) {
   HBXResizeInfo info{};
   ZROrientation o{0, 0, 1, 1, 20, 15, 0};
   EXPECT_EQ(kZRBadArgumentErr, doc->cropDocument(nullptr, from, to, info, info, o, o));
-  doc->setCropType(kHBXCropTypeNone);
+  doc->canvas().setCropType(kHBXCropTypeNone);
   EXPECT_EQ(0, doc->cropDocument(doc->undoStack(), from, to, info, info, o, o));
   EXPECT_EQ(0, doc->undoStack()->count());
   EXPECT_TRUE(sameRect(ZRRect{0, 0, 40, 30}, ZRDocGetBounds(doc->nativeDoc())));

@@ -1,4 +1,5 @@
-// Canvas geometry of a document: a moved layer lands on whole pixels, rotations compose
+// Canvas geometry of a document: a moved layer lands on whole pixels, a layer the document
+// library moved is compared with its new place, rotations compose
 // within -180 .. 180, the rotated canvas and its offset, sizes refused before anything
 // changes, what a transform leaves uncovered in an image and in a mask, and the tiles and
 // bounds of layers at a mip level.
@@ -85,6 +86,26 @@ TEST_F(doc_geometry, APureMoveLandsOnWholePixelsAwayFromZero) {
   EXPECT_EQ(kZRBadArgumentErr, doc->TransformLayer(3, ZROrientation{1, 1, 1, 1, 0, 0, 0}, false));
 }
 
+TEST_F(doc_geometry, ALayerTheDocumentLibraryMovedIsComparedWithItsNewPlace) {
+  // The transform a layer last took stops counting once the document library crops the
+  // document under it: the layer shown where it now lies is no pending change, and the
+  // place of its last transform, now elsewhere, is one.
+  KLDoc* doc = makeDoc(40, 30, {{"Patch", {1, 0, 0, 1}, 255, ZRRect{0, 0, 10, 8}}}, false);
+  KLLayer* layer = doc->GetLayerAtIndex(0);
+  const ZROrientation moved{6, 4, 1, 1, 5, 4, 0};
+  ASSERT_EQ(0, doc->TransformLayer(0, moved, false));
+  ASSERT_TRUE(sameRect(ZRRect{6, 4, 10, 8}, ZRLayerGetBounds(layer->GetLayerRef())));
+  ASSERT_FALSE(layer->InTransformMode());
+
+  ASSERT_EQ(0, doc->cropImage(ZRRect{2, 2, 30, 20}));
+  const ZRRect now = ZRLayerGetBounds(layer->GetLayerRef());
+  ASSERT_FALSE(sameRect(ZRRect{6, 4, 10, 8}, now)) << text(now);
+  ASSERT_EQ(0, doc->TransformLayer(0, KLLayer::PlacedOrientation(now), true));
+  EXPECT_FALSE(layer->InTransformMode());
+  ASSERT_EQ(0, doc->TransformLayer(0, moved, true));
+  EXPECT_TRUE(layer->InTransformMode());
+}
+
 TEST_F(doc_geometry, ATransformLeavesUncoveredImageClearAndUncoveredMaskShown) {
   KLDoc* doc = makeDoc(64, 64, {{"Square", {1, 0, 0, 1}, 255, ZRRect{0, 0, 32, 32}}}, false);
   KLLayer* layer = doc->GetLayerAtIndex(0);
@@ -143,7 +164,7 @@ TEST_F(doc_geometry, TheRotatedCanvasSwapsItsSidesAndCentresTheDocument) {
   EXPECT_EQ(-500.0f, orientation.offsetX);
   EXPECT_EQ(500.0f, orientation.offsetY);
   // A crop already showing that scene needs no offset.
-  doc->setCropScene(scene);
+  doc->canvas().setCropScene(scene);
   ASSERT_EQ(0, doc->RotateCanvasAndDocument(scene, orientation));
   EXPECT_EQ(0.0f, orientation.offsetX);
   EXPECT_EQ(0.0f, orientation.offsetY);

@@ -250,15 +250,15 @@ TEST_F(doc_masks, TheRgbLayerMaskIsTheMaskInGreyOnOpaquePixels) {
 // unturned and centred on it.
 TEST_F(doc_masks, ResettingTheCropDataTakesTheWholeCanvas) {
   KLDoc* doc = makeDoc({{"Layer", {1, 0, 0, 1}}});
-  doc->setCropScene(ZRPreviewScene{ZRRectF{3, 4, 5, 6}, 2.0f, 2.0f});
+  doc->canvas().setCropScene(ZRPreviewScene{ZRRectF{3, 4, 5, 6}, 2.0f, 2.0f});
   doc->resetCropData();
-  const ZRPreviewScene scene = doc->cropScene();
+  const ZRPreviewScene scene = doc->canvas().cropScene();
   EXPECT_FLOAT_EQ(0.0f, scene.rect.x);
   EXPECT_FLOAT_EQ(0.0f, scene.rect.y);
   EXPECT_FLOAT_EQ(40.0f, scene.rect.width);
   EXPECT_FLOAT_EQ(20.0f, scene.rect.height);
   EXPECT_FLOAT_EQ(1.0f, scene.magX);
-  const ZROrientation orientation = doc->cropOrientation();
+  const ZROrientation orientation = doc->canvas().cropOrientation();
   EXPECT_FLOAT_EQ(20.0f, orientation.centerX);
   EXPECT_FLOAT_EQ(10.0f, orientation.centerY);
   EXPECT_FLOAT_EQ(0.0f, orientation.angle);

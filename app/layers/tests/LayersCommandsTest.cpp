@@ -290,7 +290,7 @@ TEST_F(layers_cmd, AModuleRunsStepGoesOnItsDocumentOrPutsItBack) {
   KLDocMgr* docs = KLDocMgr::sharedInstance();
   ASSERT_EQ(0, docs->insertDoc(doc, 0));
   docs->setCurrent(doc, false);
-  KLDocMgrPluginSide side;
+  KLDocMgrPluginSide side(*docs);
   EXPECT_FALSE(side.currentDocument().shownInLayers);
   KLLayersPlugin::sharedInstance()->onTargetDocChanged(doc);
   EXPECT_TRUE(side.currentDocument().shownInLayers);

@@ -114,7 +114,7 @@ TEST_F(retouch_milestone, CropCanvasTransformBlemishAndCloneEachUndoAndRedo) {
   ZRDocSetDensityX(mDoc->nativeDoc(), 72);
   ZRDocSetDensityY(mDoc->nativeDoc(), 72);
   ZRDocSetDensityUnit(mDoc->nativeDoc(), 1);
-  mDoc->setCropType(kHBXCropTypeDocument);  // the crop tool's document crop
+  mDoc->canvas().setCropType(kHBXCropTypeDocument);  // the crop tool's document crop
   mDoc->SetTargetLayer(0);
   {
     std::vector<float> p = layertest::readAll(image());
@@ -132,7 +132,7 @@ TEST_F(retouch_milestone, CropCanvasTransformBlemishAndCloneEachUndoAndRedo) {
   LayerState before = stateOf(layer());
   ZRRect canvasBefore = canvas();
   {
-    ZRPreviewScene from = mDoc->canvasScene();
+    ZRPreviewScene from = mDoc->canvas().canvasScene();
     ZRPreviewScene to{ZRRectF{0, 0, 96, 64}, 1, 1};
     HBXResizeInfo was{false, 1, 1, 72, 72, 1};
     HBXResizeInfo info{};

@@ -151,7 +151,7 @@ class bridge_smart_items : public ::testing::Test {
     mDoc->SetTargetLayer(0);
     ASSERT_EQ(0, KLDocMgr::sharedInstance()->insertDoc(mDoc, 0));
     KLDocMgr::sharedInstance()->setCurrent(mDoc, false);
-    ASSERT_EQ(0, mDoc->recompositeSmartLayer(0));
+    ASSERT_EQ(0, mDoc->smartLayers().recompositeSmartLayer(0));
     mModule.replays.clear();
   }
   void drain() {
@@ -172,7 +172,7 @@ class bridge_smart_items : public ::testing::Test {
 
   StepModule mModule;
   KLPluginMgr mManager;
-  KLDocMgrPluginSide mSide;
+  KLDocMgrPluginSide mSide{*KLDocMgr::sharedInstance()};
   layerstest::Docs mDocs;
   KLDoc* mDoc = nullptr;
 };

@@ -55,7 +55,7 @@ class crop_tool : public ::testing::Test {
     mDoc->bindPreviewModel(mDocModel);
     EXPECT_EQ(0, mDoc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
     ZRDocRelease(native);
-    mDoc->setCropType(kHBXCropTypeDocument);
+    mDoc->canvas().setCropType(kHBXCropTypeDocument);
     mWidget = std::make_unique<MavrelPreviewWidget>();
     mWidget->resize(800, 600);
     mModel = ZRPreviewModelCreate();

@@ -170,7 +170,7 @@ class transform_tool_doc : public ::testing::Test {
     mLayer = mDoc->GetTargetLayer();
     ASSERT_NE(nullptr, mLayer);
     mAnchor = mLayer->GetOrientation();
-    mDoc->SetAnchorOri(mAnchor);
+    mDoc->layerTransforms().SetAnchorOri(mAnchor);
     mTool->SetTransformOrientation(mAnchor);
   }
   void TearDown() override {
