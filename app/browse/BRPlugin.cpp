@@ -12,6 +12,7 @@
 #include "BRFileOpUndoCmdProxy.h"
 #include "BRDiagnostics.h"
 #include "BRGridController.h"
+#include "BRFileOpBrowseSide.h"
 #include "KLFileOpServiceDelegateShared.h"
 #include "BRGridView.h"
 #include "BRLegacyAlbumImportCmd.h"
@@ -101,8 +102,10 @@ BRPlugin::~BRPlugin() {
   if (mPerformanceTimer != nullptr) mPerformanceTimer->deleteLater();
   if (mFileOpDelegate != nullptr) {
     mFileOpDelegate->deactivate();
+    mFileOpDelegate->setBrowseSide(nullptr);
     mFileOpDelegate->Release();
   }
+  mFileOpBrowseSide.reset();
   delete mController;
   if (instanceSlot() == this) instanceSlot() = nullptr;
 }
@@ -153,7 +156,10 @@ int32_t BRPlugin::startup(HBXHost* host, HBXSettings* settings) {
   BRPreview* preview = host != nullptr ? qobject_cast<BRPreview*>(host->getViewByIndex(6)) : nullptr;
   mController->startup(grid, preview);
   if (mFileOpDelegate == nullptr) mFileOpDelegate = new KLFileOpServiceDelegateShared();
-  mFileOpDelegate->setBrowseController(mController);
+  // The delegate reaches this start-up's controller through a side made around it.
+  mFileOpDelegate->setBrowseSide(nullptr);
+  mFileOpBrowseSide = std::make_unique<BRFileOpBrowseSide>(mController);
+  mFileOpDelegate->setBrowseSide(mFileOpBrowseSide.get());
   mFileOpDelegate->setBrowser(mController->gridController());
   if (!mStateMade) {
     mStateMade = true;
@@ -178,9 +184,10 @@ int32_t BRPlugin::shutdown() {
   setSettingsValue(QStringLiteral("BrowseTabSelected"), mBrowseTabSelected);
   if (mFileOpDelegate != nullptr) {
     mFileOpDelegate->deactivate();
-    mFileOpDelegate->setBrowseController(nullptr);
+    mFileOpDelegate->setBrowseSide(nullptr);
     mFileOpDelegate->setBrowser(nullptr);
   }
+  mFileOpBrowseSide.reset();
   if (mController != nullptr) mController->shutdown();
   // The menus' entries reach the controller and its panes: they go with it, and a later
   // activation builds them for the controller of that start-up.

@@ -25,9 +25,11 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class BRController;
 class KLBatchParams;
+class BRFileOpBrowseSide;
 class KLFileOpServiceDelegateShared;
 class ZRExploreSearchNode;
 class HBXPluginTransaction;
@@ -296,4 +298,5 @@ class BRPlugin : public HBXPluginBase {
   QPointer<QMenu> mFilterLabelMenu, mFilterRatingMenu, mFilterLikesMenu, mSortMenu;
   QPointer<QAction> mViewMarker;  // the View menu's separator after "Smaller Thumbnails"
   KLFileOpServiceDelegateShared* mFileOpDelegate = nullptr;  // one reference, made at start-up
+  std::unique_ptr<BRFileOpBrowseSide> mFileOpBrowseSide;  // around the start-up's controller
 };

@@ -32,6 +32,7 @@
 #include <QString>
 #include <QUndoStack>
 
+class KLFileOpModules;
 class KLFileOpUndoCmd;
 class QMimeData;
 
@@ -48,6 +49,9 @@ class KLFileOpService : public QObject {
   // Retains the new delegate before releasing the old one; null unregisters.
   void setDelegate(KLFileOpServiceDelegate* delegate);
   KLFileOpServiceDelegate* delegate() const { return mDelegate; }
+  // The modules' side of the operations (borrowed; null while none is installed).
+  void setModules(KLFileOpModules* modules) { mModules = modules; }
+  KLFileOpModules* modules() const { return mModules; }
 
   int32_t copySelection(KLFileOpItemGroups* groups);
   int32_t moveSelection(KLFileOpItemGroups* groups);
@@ -112,4 +116,5 @@ class KLFileOpService : public QObject {
 
   QUndoStack mUndoStack;
   KLFileOpServiceDelegate* mDelegate = nullptr;  // one reference
+  KLFileOpModules* mModules = nullptr;
 };

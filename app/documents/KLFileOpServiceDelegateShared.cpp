@@ -1,22 +1,12 @@
 #include "KLFileOpServiceDelegateShared.h"
 
-#include "BRPrepareFolderRename.h"
-
-#include "BRController.h"
-#include "BRFoldersPane.h"
-#include "BRFoldersPaneModel.h"
-#include "BRGridController.h"
-#include "BRModelAdaptor.h"
-#include "BRPlugin.h"
 #include "KLAppWindow.h"
-#include "KLAssetMgr.h"
+#include "KLFileOpBrowseSide.h"
+#include "KLFileOpModules.h"
 #include "KLFileOpService.h"
 #include "KLFileUtils.h"
 #include "KLHostConfig.h"
 #include "KLOpenInfo.h"
-#include "KLPhotoSettingsLookup.h"
-#include "KLPluginMgr.h"
-#include "KLPresetPkgMgr.h"
 #include "KLUtils.h"
 
 #include <ZRQtCore/ZRExploreService.h>
@@ -28,7 +18,6 @@
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
 
-#include <memory>
 #include <QMap>
 #include <QPushButton>
 #include <QTimer>
@@ -46,6 +35,8 @@ QStringList texts(const QList<ZRQtPath>& paths) {
   return list;
 }
 
+KLFileOpModules* installedFileOpModules() { return KLFileOpService::sharedInstance()->modules(); }
+
 }  // namespace
 
 KLFileOpServiceDelegateShared::~KLFileOpServiceDelegateShared() { QObject::disconnect(mDropConnection); }
@@ -53,7 +44,7 @@ KLFileOpServiceDelegateShared::~KLFileOpServiceDelegateShared() { QObject::disco
 QWidget* KLFileOpServiceDelegateShared::parentWindow() { return KLAppWindow::dialogParent(); }
 
 bool KLFileOpServiceDelegateShared::isBrowseGrid() const {
-  return mController != nullptr && mBrowser && mBrowser == mController->gridController();
+  return mBrowse != nullptr && mBrowser && mBrowse->isGrid(mBrowser.data());
 }
 
 void KLFileOpServiceDelegateShared::activate() {
@@ -78,7 +69,8 @@ void KLFileOpServiceDelegateShared::onBrowserDropSignal(const MavrelFileOpMsg& m
     if (!path.isEmpty() && path.text().startsWith(QLatin1Char('/'))) dropped.append(path.text());
   KLOpenInfo request(dropped);
   if (!request.mPresetPackages.isEmpty()) {
-    KLPresetPkgMgr::sharedInstance()->scheduleInstall(request.mPresetPackages);
+    if (KLFileOpModules* modules = installedFileOpModules())
+      modules->installPresetPackages(request.mPresetPackages);
     return;
   }
   if (!request.mPresetFiles.isEmpty()) {
@@ -96,15 +88,14 @@ void KLFileOpServiceDelegateShared::onBrowserDropSignal(const MavrelFileOpMsg& m
   else if (message.fileOpCode() == MavrelFileOpMsg::kFileOpMove) result = service->moveSelection(groups);
   groups->Release();
   logFailure(result == -1 ? 0 : result, __LINE__);
-  if (mController) BRPlugin::sharedInstance()->addFileOpServiceUndoProxy();
+  if (mBrowse) mBrowse->addUndoProxy();
 }
 
 void KLFileOpServiceDelegateShared::onImportPresets() {
   if (mPendingPresets.isEmpty()) return;
   const QStringList files = mPendingPresets;
   mPendingPresets.clear();
-  // The settings service's presets and each module's own files go their separate ways.
-  KLPluginMgr::sharedInstance()->importPresets(files);
+  if (KLFileOpModules* modules = installedFileOpModules()) modules->importPresets(files);
 }
 
 // ---- Begin and end -------------------------------------------------------------------------------
@@ -114,27 +105,27 @@ int32_t KLFileOpServiceDelegateShared::fileOperationBegin(KLFileOpMsg& message) 
   ZRExploreService* catalogue = ZRExploreService::sharedInstance();
   ZRExploreDSWatcher* watcher = catalogue ? catalogue->dataSourceWatcher() : nullptr;
   if (watcher && watcher->fileOperationBegin() == 0) mWatcherPaused = true;
-  BRFoldersPane* pane = mController ? mController->foldersPane() : nullptr;
-  if (pane) pane->onFileOperationBegin();
+  if (mBrowse) mBrowse->foldersPaneOperationBegin();
   const KLFileOpCmd command = message.command();
-  auto* grid = qobject_cast<BRGridController*>(mBrowser.data());
+  // Only the browse module's grid shares its pictures.
+  const bool grid = isBrowseGrid();
   if (command == kFileOpCmdMove || command == kFileOpCmdRecycle || command == kFileOpCmdDelete) {
     if (!folders.isEmpty()) {
-      if (grid) grid->nonShareableFileOpBegin();
+      if (grid) mBrowse->gridNonShareableBegin();
       if (watcher)
         for (const ZRQtPath& folder : folders) watcher->fileOperationRemovesFolder(folder);
     }
   } else if (command == kFileOpCmdRename) {
     ZRPreviewSvc* previews = ZRPreviewSvc::sharedInstance();
     if (previews && previews->pause() == 0) mPreviewsPaused = true;
-    if (!folders.isEmpty() && grid) grid->nonShareableFileOpBegin();
-    if (pane && pane->model() && message.resultItems()) pane->model()->onRenamePathsBegin(folders);
+    if (!folders.isEmpty() && grid) mBrowse->gridNonShareableBegin();
+    if (mBrowse && message.resultItems()) mBrowse->foldersPaneRenameBegin(folders);
   }
   return 0;
 }
 
 int32_t KLFileOpServiceDelegateShared::fileOperationEnd(KLFileOpMsg&) {
-  if (BRFoldersPane* pane = mController ? mController->foldersPane() : nullptr) pane->onFileOperationEnd();
+  if (mBrowse) mBrowse->foldersPaneOperationEnd();
   // Whatever the operation's result: every pause of its begin is resumed here.
   if (mPreviewsPaused) {
     mPreviewsPaused = false;
@@ -171,11 +162,11 @@ int32_t KLFileOpServiceDelegateShared::updatePath(KLFileOpItem* item) {
   // The operation has moved the records already; a second call finds nothing to move.
   const int32_t result = catalogue->updatePath(item->fullPath(), item->destination());
   if (result != 0) return result;
-  if (mBrowser && mController) {
-    if (BRGridController* grid = mController->gridController()) grid->scheduleRefreshGrid(100);
+  if (mBrowser && mBrowse) {
+    mBrowse->scheduleRefreshGrid(100);
     if (MavrelCommonObjectModel* model = mBrowser->model()) model->updateModelMapPath(item->fullPath(), item->destination());
   }
-  if (mController) mController->removePhotoFromDiskCache(item->fullPath());
+  if (mBrowse) mBrowse->removePhotoFromDiskCache(item->fullPath());
   return 0;
 }
 
@@ -206,7 +197,7 @@ int32_t KLFileOpServiceDelegateShared::copyMoveCompletion(KLFileOpMsg& message) 
     for (KLFileOpItemGroup* group : groups->groups())
       for (KLFileOpItem* item : group->items()) updatePath(item);
   setSelectionForTransaction(message, true);
-  if (mController) mController->openGridView();
+  if (mBrowse) mBrowse->openGridView();
   return 0;
 }
 
@@ -229,22 +220,22 @@ int32_t KLFileOpServiceDelegateShared::recycleCompletion(KLFileOpMsg& message) {
     ZRPreviewSvc* previews = ZRPreviewSvc::sharedInstance();
     for (auto it = keys.constBegin(); it != keys.constEnd(); ++it) {
       const ZRQtPath path(it.key(), false);
-      if (mController && mController->currentFolder().text() == path.text()) mController->jumpToParentDir();
+      if (mBrowse) mBrowse->leaveFolder(path);
       if (mBrowser) mBrowser->removeBrowserItemSelectionByKeyNoEmit(it.value());
       // The Photo view does not step to a photo that went.
-      if (mController) mController->views()->removeKey(it.value());
+      if (mBrowse) mBrowse->forgetKey(it.value());
       if (catalogue) {
         ZRExploreKey key;
         if (catalogue->keyFromPath(path, key) == 0 && key.isValid()) result = catalogue->remove(key, false);
         logFailure(result, __LINE__);
       }
       if (previews) previews->removePreview(path);
-      if (mController) mController->removePhotoFromDiskCache(path);
+      if (mBrowse) mBrowse->removePhotoFromDiskCache(path);
     }
   }
-  if (mController) {
-    if (BRGridController* grid = mController->gridController()) grid->scheduleRefreshGrid(100);
-    mController->views()->openGridViewIfNothingShowable();
+  if (mBrowse) {
+    mBrowse->scheduleRefreshGrid(100);
+    mBrowse->openGridViewIfNothingShowable();
   } else if (mBrowser) {
     mBrowser->scheduleReinitGrid();
   }
@@ -254,9 +245,9 @@ int32_t KLFileOpServiceDelegateShared::recycleCompletion(KLFileOpMsg& message) {
 int32_t KLFileOpServiceDelegateShared::restoreCompletion(KLFileOpMsg& message) {
   if (!message.firstResultItem()) return 0;
   updateViewImmediate(message);
-  if (mController) {
-    mController->setSelectionForRestore(message);
-    if (BRGridController* grid = mController->gridController()) grid->scheduleRefreshGrid(100);
+  if (mBrowse) {
+    mBrowse->setSelectionForRestore(message);
+    mBrowse->scheduleRefreshGrid(100);
   }
   return 0;
 }
@@ -265,8 +256,7 @@ int32_t KLFileOpServiceDelegateShared::folderCompletion(KLFileOpMsg& message) {
   KLFileOpItemGroup* group = message.firstResultItem();
   if (!group) return 0;
   updateViewImmediate(message);
-  BRFoldersPane* pane = mController ? mController->foldersPane() : nullptr;
-  if (KLFileOpItem* primary = group->findPrimaryFile(); pane && primary) pane->revealPath(primary->fullPath());
+  if (KLFileOpItem* primary = group->findPrimaryFile(); mBrowse && primary) mBrowse->foldersPaneReveal(primary->fullPath());
   return 0;
 }
 
@@ -284,8 +274,8 @@ int32_t KLFileOpServiceDelegateShared::renameCompletion(KLFileOpMsg& message) {
         // Only what was renamed; a photo's sidecars follow the photo.
         if (destination.isEmpty() || source.isEmpty() || source.isXMP() || source.isCorvane()) continue;
         // A folder's rename takes the browse view along once the group is done.
-        std::unique_ptr<BRPrepareFolderRename> follow;
-        if (source.isFolder()) follow = std::make_unique<BRPrepareFolderRename>(mController);
+        const bool follow = mBrowse && source.isFolder();
+        if (follow) mBrowse->folderRenameBegin();
         ZRExploreKey oldKey, newKey;
         if (catalogue) {
           catalogue->keyFromPath(source, oldKey);
@@ -295,23 +285,21 @@ int32_t KLFileOpServiceDelegateShared::renameCompletion(KLFileOpMsg& message) {
               watcher->fileOperationMovesFolder(source, destination);
         }
         if (previews) previews->updateUrl(source, destination);
-        if (mController) mController->removePhotoFromDiskCache(source);
+        if (mBrowse) mBrowse->removePhotoFromDiskCache(source);
         if (catalogue) logFailure(catalogue->updatePath(source, destination), __LINE__);
         // The thumbnail's settings marker stays with the renamed photo.
-        if (!source.isFolder() && oldKey.isValid() && newKey.isValid())
-          logFailure(KLPhotoSettingsLookup::sharedInstance()->rekey({oldKey}, {newKey}), __LINE__);
+        if (KLFileOpModules* modules = installedFileOpModules();
+            modules && !source.isFolder() && oldKey.isValid() && newKey.isValid())
+          logFailure(modules->rekeyPhotoSettings(oldKey, newKey), __LINE__);
         if (mBrowser && oldKey.isValid() && newKey.isValid() && mBrowser->gridKeysContains(oldKey)) {
           result = mBrowser->rename(oldKey, newKey, false);
           logFailure(result, __LINE__);
         }
-        if (source.isFolder())
-          if (BRFoldersPane* pane = mController ? mController->foldersPane() : nullptr; pane && pane->model())
-            pane->model()->onRenamePathsEnd({source}, {destination});
-        if (source.isFolder() && mController && isBrowseGrid())
-          if (BRGridController* grid = mController->gridController()) grid->updateViewAfterRename(newKey);
-        if (follow) follow->setPaths(source, destination);
+        if (source.isFolder() && mBrowse) mBrowse->foldersPaneRenameEnd(source, destination);
+        if (source.isFolder() && isBrowseGrid()) mBrowse->gridAfterFolderRename(newKey);
+        if (follow) mBrowse->folderRenameEnd(source, destination);
         // The Photo view names the renamed photo and steps on from it.
-        if (!source.isFolder() && mController) mController->updateViewAfterFileRename(source, destination);
+        if (!source.isFolder() && mBrowse) mBrowse->viewAfterFileRename(source, destination);
         if (source.isFolder()) break;  // a folder group: its first item
         renamedFile = true;
       }
@@ -322,8 +310,7 @@ int32_t KLFileOpServiceDelegateShared::renameCompletion(KLFileOpMsg& message) {
   // listed again: that is done now rather than when the folder's change is next heard,
   // seconds later, so the arrow keys of the Photo view never step in an order that then
   // changes under them.
-  if (renamedFile && mController)
-    if (BRGridController* grid = mController->gridController()) grid->scheduleRefreshGrid(0);
+  if (renamedFile && mBrowse) mBrowse->scheduleRefreshGrid(0);
   return result;
 }
 
@@ -332,7 +319,7 @@ int32_t KLFileOpServiceDelegateShared::renameCompletion(KLFileOpMsg& message) {
 bool KLFileOpServiceDelegateShared::isPathWriteable(const ZRQtPath& path) {
   const bool writeable = KLUtils::isPathWriteable(path);
   if (writeable) return true;
-  const bool extras = mController && mController->modelAdaptor() && mController->modelAdaptor()->isExtrasPath(path);
+  const bool extras = mBrowse && mBrowse->isExtrasPath(path);
   if (extras) {
     const QString product = KLHostConfig::sharedInstance()->productName();
     MavrelMessageBox box(QMessageBox::Warning, tr("The folder cannot be changed, it is used by %1").arg(product),
@@ -343,7 +330,8 @@ bool KLFileOpServiceDelegateShared::isPathWriteable(const ZRQtPath& path) {
     box.button(QMessageBox::Ok)->setText(tr(" Manage Extras... "));
     box.button(QMessageBox::Cancel)->setText(tr("Ok"));
     box.exec();
-    if (box.clickedButton() == box.button(QMessageBox::Ok)) KLAssetMgr::sharedInstance()->manageAssets(parentWindow());
+    KLFileOpModules* modules = installedFileOpModules();
+    if (modules && box.clickedButton() == box.button(QMessageBox::Ok)) modules->manageAssets(parentWindow());
   } else {
     KLFileOpService::sharedInstance()->warnPermissionDenied(true);
   }

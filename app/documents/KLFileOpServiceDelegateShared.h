@@ -22,7 +22,7 @@
 #include <QPointer>
 #include <QStringList>
 
-class BRController;
+class KLFileOpBrowseSide;
 class KLFileOpItem;
 
 class KLFileOpServiceDelegateShared : public QObject, public KLFileOpServiceDelegate {
@@ -39,10 +39,11 @@ class KLFileOpServiceDelegateShared : public QObject, public KLFileOpServiceDele
   QWidget* parentWindow() override;
 
   // The browser whose drops and selection this delegate handles (borrowed), and the browse
-  // module's controller (borrowed; null for the layers module's browser).
+  // module's side of the operations (borrowed; null for the layers module's browser).
   void setBrowser(MavrelBrowserController* browser) { mBrowser = browser; }
   MavrelBrowserController* browser() const { return mBrowser; }
-  void setBrowseController(BRController* controller) { mController = controller; }
+  void setBrowseSide(KLFileOpBrowseSide* browse) { mBrowse = browse; }
+  KLFileOpBrowseSide* browseSide() const { return mBrowse; }
 
   // Registers with the service and hears the browser's drops; deactivate undoes both.
   void activate();
@@ -69,7 +70,7 @@ class KLFileOpServiceDelegateShared : public QObject, public KLFileOpServiceDele
   bool isBrowseGrid() const;
 
   QPointer<MavrelBrowserController> mBrowser;
-  BRController* mController = nullptr;
+  KLFileOpBrowseSide* mBrowse = nullptr;
   QStringList mPendingPresets;
   QMetaObject::Connection mDropConnection;
   // The begin of the operation under way paused these; its end resumes them.

@@ -1,8 +1,7 @@
 #include "KLPhotoBuilder.h"
 
-#include "BRController.h"
-#include "BRPlugin.h"
 #include "KLAppWindow.h"
+#include "KLPhotoCacheParamsSource.h"
 #include "ZRRenderer.h"
 
 #include <HBX/HBXBrowseServices.h>
@@ -74,11 +73,7 @@ int32_t KLPhotoBuilder::createEditableDoc(const ZRQtPath& path, __ZRProgress* pr
 
 int32_t KLPhotoBuilder::makeCacheParams(const ZRExploreKey& key, ZRImageCacheParams*& params) {
   params = nullptr;
-  BRPlugin* plugin = BRPlugin::existingInstance();
-  BRController* controller = plugin != nullptr ? plugin->controller() : nullptr;
-  if (controller == nullptr) return 0;
-  // The controller's answer is already the caller's reference.
-  params = controller->getCacheParamsForPhoto(key, nullptr);
+  if (KLPhotoCacheParamsSource* source = KLPhotoCacheParamsSource::installed()) params = source->cacheParamsForPhoto(key);
   return 0;
 }
 

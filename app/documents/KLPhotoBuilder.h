@@ -1,6 +1,6 @@
 // KLPhotoBuilder: the application's photo builder. Beside what the base loads and renders it
 // supplies how a layered Photoshop file without a stored composite is merged into one, the
-// disk-cache parameters of a catalogued photo (the browse controller's), and the fetch of
+// disk-cache parameters of a catalogued photo (the installed source's), and the fetch of
 // cached pictures from the browser's disk cache (through the main window's browse
 // services).
 //
@@ -26,8 +26,8 @@ class KLPhotoBuilder : public ZRQtPhotoBuilder {
   // and saved (a flat photo becomes one layer with a transparency plane). The reader's
   // failure otherwise, `doc` null.
   int32_t createEditableDoc(const ZRQtPath& path, __ZRProgress* progress, __ZRDoc*& doc);
-  // The browse controller's cache parameters of the photo (+1, or null when the browse
-  // module does not run).
+  // The installed source's cache parameters of the photo (+1, or null when none is
+  // installed or the browse module does not run).
   int32_t makeCacheParams(const ZRExploreKey& key, ZRImageCacheParams*& params) override;
 
   // The union of the layers' bounds; empty for no layers.

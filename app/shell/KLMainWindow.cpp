@@ -14,6 +14,7 @@
 #include "KLLayersPlugin.h"
 
 #include "BRGridView.h"
+#include "BRPhotoCacheParams.h"
 #include "BRPreview.h"
 #include "KLBrowseServices.h"
 #include "BRAlbumNameDialog.h"
@@ -28,6 +29,8 @@
 #include "KLDocMgr.h"
 #include "KLDocMgrPluginSide.h"
 #include "KLEmitter.h"
+#include "KLFileOpModuleSide.h"
+#include "KLFileOpService.h"
 #include "KLFunctionalTestProvider.h"
 #include "KLToolViewCtrlr.h"
 #include "KLFilmstrip.h"
@@ -148,11 +151,26 @@ void installConduitBrowseHooks() {
   KLConduitBrowseHooks::install(hooks);
 }
 
+KLFileOpModuleSide* fileOpModuleSide() {
+  static KLFileOpModuleSide sModules;
+  return &sModules;
+}
+
+BRPhotoCacheParams* browseCacheParamsSource() {
+  static BRPhotoCacheParams sSource;
+  return &sSource;
+}
+
 }  // namespace
 
 KLMainWindow::KLMainWindow(QWidget* parent) : MavrelMainWindow(parent) {
   sInstance = this;
   KLAppWindow::install(this);
+  // Drops of presets, the settings markers of renamed photos and the extras manager reach
+  // the modules from the file operations while a window runs them.
+  KLFileOpService::sharedInstance()->setModules(fileOpModuleSide());
+  // Photo builders take the browse module's disk-cache parameters of a catalogued photo.
+  KLPhotoCacheParamsSource::install(browseCacheParamsSource());
   setObjectName(QStringLiteral("KLMainWindow"));
 }
 
@@ -188,7 +206,11 @@ KLMainWindow::~KLMainWindow() {
   if (KLDocMgr* docs = KLDocMgr::sharedInstance(); docs->toolbox() == mToolbox.get()) docs->setToolbox(nullptr);
   KLBatchRunner::uninstall(KLBatchMgr::sharedInstance());
   KLAppWindow::uninstall(this);
-  if (sInstance == this) sInstance = nullptr;
+  if (sInstance == this) {
+    sInstance = nullptr;
+    KLFileOpService::sharedInstance()->setModules(nullptr);
+    KLPhotoCacheParamsSource::uninstall(browseCacheParamsSource());
+  }
 }
 
 int32_t KLMainWindow::initialize() {

@@ -5,8 +5,12 @@
 #include "EditCommandsTestSupport.h"
 #include "FileOpTestSupport.h"
 
+#include "BRFileOpBrowseSide.h"
+#include "KLFileOpModuleSide.h"
 #include "KLFileOpServiceDelegateShared.h"
 #include "KLPhotoSettingsLookup.h"
+
+#include <memory>
 
 namespace fileoptest {
 namespace {
@@ -23,6 +27,8 @@ class fileop_browse : public apptest::BrowsePhotos {
     params.sidecarPathResolver = resolver;
     ASSERT_EQ(0, ZRNDService::startService(params));
     resolver->Release();
+    // The side the main window installs for the file operations.
+    KLFileOpService::sharedInstance()->setModules(&mModules);
   }
   void TearDown() override {
     if (mDelegate) {
@@ -30,13 +36,15 @@ class fileop_browse : public apptest::BrowsePhotos {
       mDelegate->Release();
     }
     KLFileOpService::sharedInstance()->clearUndoStack();
+    KLFileOpService::sharedInstance()->setModules(nullptr);
     ZRNDService::shutdownService();
     BrowsePhotos::TearDown();
   }
   void openWithDelegate(const QStringList& names) {
     open(names);
     mDelegate = new KLFileOpServiceDelegateShared();
-    mDelegate->setBrowseController(mController.get());
+    mBrowseSide = std::make_unique<BRFileOpBrowseSide>(mController.get());
+    mDelegate->setBrowseSide(mBrowseSide.get());
     mDelegate->setBrowser(grid());
     mDelegate->activate();
   }
@@ -66,6 +74,8 @@ class fileop_browse : public apptest::BrowsePhotos {
   }
 
   KLFileOpServiceDelegateShared* mDelegate = nullptr;
+  KLFileOpModuleSide mModules;
+  std::unique_ptr<BRFileOpBrowseSide> mBrowseSide;
 };
 
 TEST_F(fileop_browse, RenameNewFolderTrashAndRestoreWithUndoAndTheCatalogueAndSidecarsFollow) {

@@ -27,6 +27,9 @@
 #include "BRPreview.h"
 #include "BRSmartAlbumDialog.h"
 #include "KLDocMgr.h"
+#include "KLFileOpBrowseSide.h"
+#include "KLFileOpService.h"
+#include "KLFileOpServiceDelegateShared.h"
 #include "KLMainWindow.h"
 #include "KLPluginMgr.h"
 #include "KLRawEngine.h"
@@ -730,6 +733,14 @@ TEST_F(BrowseEndToEnd, Check5DetailAndCompareViewsAndFileCommandsWithUndo) {
   EXPECT_TRUE(waitUntil([&] { return browse()->compareController()->itemCount() == 4; }));
   choose(BRPlugin::kActionThumbnailView);
   ASSERT_TRUE(browse()->isGridView());
+
+  // The file commands the grid starts reach the browse view through the side the module
+  // gave the file operations' delegate, which is the one registered.
+  KLFileOpServiceDelegateShared* delegate = plugin()->fileOpDelegate();
+  ASSERT_NE(nullptr, delegate);
+  EXPECT_EQ(static_cast<KLFileOpServiceDelegate*>(delegate), KLFileOpService::sharedInstance()->delegate());
+  ASSERT_NE(nullptr, delegate->browseSide());
+  EXPECT_TRUE(delegate->browseSide()->isGrid(browse()->gridController()));
 
   // Rename: the record keeps its guid and the settings sidecar takes the new name.
   const QString guid2 = guidOf(QStringLiteral("IMG_2.jpg"));

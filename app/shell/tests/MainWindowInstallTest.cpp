@@ -2,11 +2,15 @@
 // below it finds it as the dialogs' parent, the modules' host, the module window and the
 // document manager's window, and finds none once it is gone. A second window made while
 // the first lives takes over; when it goes, none is installed until one installs itself.
+// The file operations reach the modules, and the photo builders the browse module's cache
+// parameters, through what the window installs, and through nothing once it is gone.
 #include "AppTestSupport.h"
 #include "KLAppWindow.h"
 #include "KLDocMgr.h"
 #include "KLDocWindow.h"
+#include "KLFileOpService.h"
 #include "KLMainWindow.h"
+#include "KLPhotoCacheParamsSource.h"
 #include "KLModuleWindow.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +32,8 @@ TEST(MainWindowInstall, TheWindowIsInstalledWhileItExists) {
     EXPECT_EQ(static_cast<HBXHost*>(&window), KLAppWindow::installedHost());
     EXPECT_EQ(static_cast<KLModuleWindow*>(&window), KLModuleWindow::installedModuleWindow());
     EXPECT_EQ(static_cast<KLDocWindow*>(&window), docs->window());
+    EXPECT_NE(nullptr, KLFileOpService::sharedInstance()->modules());
+    EXPECT_NE(nullptr, KLPhotoCacheParamsSource::installed());
 
     auto second = std::make_unique<KLMainWindow>();
     EXPECT_EQ(static_cast<QWidget*>(second.get()), KLAppWindow::dialogParent());
@@ -39,6 +45,8 @@ TEST(MainWindowInstall, TheWindowIsInstalledWhileItExists) {
   EXPECT_EQ(nullptr, KLAppWindow::dialogParent());
   EXPECT_EQ(nullptr, KLModuleWindow::installedModuleWindow());
   EXPECT_EQ(nullptr, docs->window());
+  EXPECT_EQ(nullptr, KLFileOpService::sharedInstance()->modules());
+  EXPECT_EQ(nullptr, KLPhotoCacheParamsSource::installed());
   docs->setWindow(ownWindow);
 }
 
