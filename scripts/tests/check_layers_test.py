@@ -173,6 +173,11 @@ class CheckLayersTest(unittest.TestCase):
             "frameworks/qtcore/preview/CMakeLists.txt": "add_library(ZRQtPreview SHARED a.cpp)\n"
                                                         "target_link_libraries(ZRQtPreview PUBLIC ZRQtExplore)\n",
             "frameworks/qtcore/tests/PathTest.cpp": "#include <ZRQtCore/ZRQtPath.h>\n",
+            "frameworks/qtcore/pixels/include/ZRQtCore/ZRCoreImage.h": "#pragma once\n#include <ZRQtCore/ZRQtPath.h>\n",
+            "frameworks/qtcore/pixels/CMakeLists.txt": "add_library(ZRQtPixels SHARED a.cpp)\n",
+            "frameworks/qtcore/stack/ZRCoreFilter.cpp": "#include <ZRQtCore/ZRCoreImage.h>\n",
+            "frameworks/qtcore/stack/CMakeLists.txt": "add_library(ZRQtStack SHARED a.cpp)\n"
+                                                      "target_link_libraries(ZRQtStack PUBLIC ZRQtPixels)\n",
         })
         self.assertEqual(code, 0, out)
 
@@ -183,7 +188,7 @@ class CheckLayersTest(unittest.TestCase):
                  "#include <ZRQtCore/ZRExploreService.h>\n"},
              "frameworks/qtcore/base/ZRQtPath.cpp:1: #include <ZRQtCore/ZRExploreService.h> "
              "(frameworks/qtcore/explore/include/ZRQtCore/ZRExploreService.h) reaches frameworks/qtcore/explore "
-             "(sub-floor 2 of qtcore's services) from frameworks/qtcore/base (sub-floor 1)"),
+             "(sub-floor 3 of qtcore's services) from frameworks/qtcore/base (sub-floor 1)"),
             ("a folder of base includes the catalogue", {"frameworks/qtcore/config/ZRConfig.cpp":
                  '#include "ZRQtCore/ZRExploreService.h"\n'},
              "frameworks/qtcore/config/ZRConfig.cpp:1: #include \"ZRQtCore/ZRExploreService.h\" "
@@ -198,7 +203,7 @@ class CheckLayersTest(unittest.TestCase):
               "frameworks/qtcore/explore/ExploreServiceImpl.cpp": "// x\n#include <ZRQtCore/ZRImageCache.h>\n"},
              "frameworks/qtcore/explore/ExploreServiceImpl.cpp:2: #include <ZRQtCore/ZRImageCache.h> "
              "(frameworks/qtcore/imagecache/include/ZRQtCore/ZRImageCache.h) reaches frameworks/qtcore/preview "
-             "(sub-floor 3 of qtcore's services) from frameworks/qtcore/explore (sub-floor 2)"),
+             "(sub-floor 4 of qtcore's services) from frameworks/qtcore/explore (sub-floor 3)"),
             ("a service's tests include one above it", {"frameworks/qtcore/explore/tests/WriterTest.cpp":
                  "#include <ZRQtCore/ZRCoreView.h>\n",
                  "frameworks/qtcore/view/include/ZRQtCore/ZRCoreView.h": "#pragma once\n"},
@@ -213,6 +218,24 @@ class CheckLayersTest(unittest.TestCase):
                  "target_include_directories(ZRQtCoreBase PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/../explore)\n"},
              "frameworks/qtcore/base/CMakeLists.txt:2: names ${CMAKE_CURRENT_SOURCE_DIR}/../explore "
              "reaches frameworks/qtcore/explore"),
+            ("the pixel operations include the stack's filter", {
+                 "frameworks/qtcore/stack/include/ZRQtCore/ZRCoreFilter.h": "#pragma once\n",
+                 "frameworks/qtcore/pixels/ops/ZRCoreLookOps.h": "#pragma once\n#include <ZRQtCore/ZRCoreFilter.h>\n"},
+             "frameworks/qtcore/pixels/ops/ZRCoreLookOps.h:2: #include <ZRQtCore/ZRCoreFilter.h> "
+             "(frameworks/qtcore/stack/include/ZRQtCore/ZRCoreFilter.h) reaches frameworks/qtcore/stack "
+             "(sub-floor 3 of qtcore's services) from frameworks/qtcore/pixels (sub-floor 2)"),
+            ("the pixel library links the stack", {
+                 "frameworks/qtcore/stack/CMakeLists.txt": "add_library(ZRQtStack SHARED a.cpp)\n",
+                 "frameworks/qtcore/pixels/CMakeLists.txt":
+                     "add_library(ZRQtPixels SHARED a.cpp)\ntarget_link_libraries(ZRQtPixels PRIVATE ZRQtStack)\n"},
+             "frameworks/qtcore/pixels/CMakeLists.txt:2: links ZRQtStack reaches frameworks/qtcore/stack "
+             "(sub-floor 3 of qtcore's services) from frameworks/qtcore/pixels (sub-floor 2)"),
+            ("base includes the pixel library", {
+                 "frameworks/qtcore/pixels/include/ZRQtCore/ZRCoreImage.h": "#pragma once\n",
+                 "frameworks/qtcore/base/ZRQtImage.cpp": "#include <ZRQtCore/ZRCoreImage.h>\n"},
+             "frameworks/qtcore/base/ZRQtImage.cpp:1: #include <ZRQtCore/ZRCoreImage.h> "
+             "(frameworks/qtcore/pixels/include/ZRQtCore/ZRCoreImage.h) reaches frameworks/qtcore/pixels "
+             "(sub-floor 2 of qtcore's services) from frameworks/qtcore/base (sub-floor 1)"),
             ("a folder of qtcore without a service", {"frameworks/qtcore/newservice/N.cpp": "int n;\n"},
              "frameworks/qtcore/newservice: a folder of qtcore without a service"),
         ]

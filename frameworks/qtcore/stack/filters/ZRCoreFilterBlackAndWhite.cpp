@@ -2,6 +2,7 @@
 
 #include <ZRQtCore/ZRCoreImage.h>
 
+#include "ZRCoreFilterParams.h"
 #include "ZRCoreGrainTile.h"
 #include "ZRCoreLookOps.h"
 

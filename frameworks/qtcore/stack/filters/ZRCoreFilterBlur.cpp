@@ -1,5 +1,6 @@
 #include <ZRQtCore/ZRCoreFilterBlur.h>
 
+#include "ZRCoreFilterParams.h"
 #include "ZRCoreNeighbourhoodOps.h"
 
 #include <ZRCore/ZRErrors.h>

@@ -1,6 +1,7 @@
 #include <ZRQtCore/ZRCoreFilterDetail.h>
 
 #include "ZRCoreDetailOps.h"
+#include "ZRCoreFilterParams.h"
 #include "ZRCoreNeighbourhoodOps.h"
 
 #include <ZRCore/ZRErrors.h>

@@ -2,6 +2,7 @@
 
 #include <ZRQtCore/ZRCoreFilterAssets.h>
 
+#include "ZRCoreFilterParams.h"
 #include "ZRCoreNeighbourhoodOps.h"
 
 #include <ZRCore/ZRErrors.h>

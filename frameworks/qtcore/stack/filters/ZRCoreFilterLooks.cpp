@@ -2,6 +2,7 @@
 
 #include <ZRQtCore/ZRCoreImage.h>
 
+#include "ZRCoreFilterParams.h"
 #include "ZRCoreLookOps.h"
 
 #include <ZRCore/ZRErrors.h>

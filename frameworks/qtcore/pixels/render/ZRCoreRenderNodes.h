@@ -10,7 +10,7 @@
 namespace zrrender {
 
 // A point operation over one input, extent kept; subclasses give processRow.
-class PointImage : public ZRCoreImage {
+class ZRQTCORE_EXPORT PointImage : public ZRCoreImage {
  public:
   explicit PointImage(ZRCoreImage* input) : ZRCoreImage(input->extent(), {input}) {}
 
@@ -37,16 +37,20 @@ class PointImage : public ZRCoreImage {
   }
 
  protected:
+  // Defined in the library, so that the class's virtual table and type information are
+  // one copy: the renderer tells point operations made in other libraries by them.
+  ~PointImage() override;
+
   bool isPointwise() const override { return true; }
 };
 
 // The input's pixels of `rect` (whole pixels) moved to start at (0, 0): pixel (x, y) of
 // the output is pixel (x + rect.x, y + rect.y) of the input, exactly.
-ZRCoreImage* createCropImage(ZRCoreImage* input, ZRRect rect);
+ZRQTCORE_EXPORT ZRCoreImage* createCropImage(ZRCoreImage* input, ZRRect rect);
 
 // A 3 x 3 projective map, row by row: (x, y) -> ((m0 x + m1 y + m2) / w, (m3 x + m4 y +
 // m5) / w) with w = m6 x + m7 y + m8.
-struct Projective {
+struct ZRQTCORE_EXPORT Projective {
   double m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 
   bool apply(ZRPointF& p) const;
@@ -62,18 +66,18 @@ struct Projective {
 // The input resampled (bilinear) through `forward` (input to output coordinates) over
 // `extent`; pixels that map outside the input's extent are transparent. Null when the
 // map cannot be inverted (logged 1005).
-ZRCoreImage* createWarpImage(ZRCoreImage* input, ZRRect extent, const Projective& forward);
+ZRQTCORE_EXPORT ZRCoreImage* createWarpImage(ZRCoreImage* input, ZRRect extent, const Projective& forward);
 // The input scaled about the origin; the extent is the scaled extent, rounded outwards.
-ZRCoreImage* createScaleImage(ZRCoreImage* input, double scale);
+ZRQTCORE_EXPORT ZRCoreImage* createScaleImage(ZRCoreImage* input, double scale);
 // The bounding whole-pixel rectangle of a rectangle through a map (edges within 1/256 of
 // a whole pixel snap to it, so exact turns keep their sizes).
-ZRRect boundingRect(ZRRect rect, const Projective& map);
+ZRQTCORE_EXPORT ZRRect boundingRect(ZRRect rect, const Projective& map);
 // The whole-pixel size of that bounding rectangle measured from its exact corners (a turn
 // of an odd side by a quarter keeps the side, though its corners fall on half pixels).
-ZRSize boundingSize(ZRRect rect, const Projective& map);
+ZRQTCORE_EXPORT ZRSize boundingSize(ZRRect rect, const Projective& map);
 
 // A radial lens warp about the centre of the input's extent: a point at distance r
 // (relative to the half diagonal) moves to r (1 + k r^2); extent kept.
-ZRCoreImage* createRadialWarpImage(ZRCoreImage* input, double k);
+ZRQTCORE_EXPORT ZRCoreImage* createRadialWarpImage(ZRCoreImage* input, double k);
 
 }  // namespace zrrender

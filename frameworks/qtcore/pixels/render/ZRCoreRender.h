@@ -65,7 +65,7 @@ class SampleLeaf {
 // `pixels` is the size of the whole render the renderer takes part in: sample tables are
 // used (and built the first time) only for renders of at least as many pixels as a table
 // has entries, which pay for its building.
-class Renderer {
+class ZRQTCORE_EXPORT Renderer {
  public:
   explicit Renderer(const std::atomic<bool>* cancel, int64_t pixels = 0) : mCancel(cancel), mPixels(pixels) {}
 

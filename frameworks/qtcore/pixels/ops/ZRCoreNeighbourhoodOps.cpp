@@ -108,22 +108,4 @@ double renderLength(double fullSizePixels, float scale) {
   return std::min(v, double(zreffects::kMaxOutset));
 }
 
-Frame renderFrame(const ZRCoreFilter& filter) {
-  const ZRRectF r = filter.referenceRect();
-  Frame f;
-  // A rectangle that is not a sensible photo (not finite, or beyond any photo's size) is
-  // not laid out on: positions then fall back to the input's extent.
-  const double limit = 1e9;
-  const bool sane = std::isfinite(r.x) && std::isfinite(r.y) && std::fabs(r.x) < limit && std::fabs(r.y) < limit &&
-                    r.width > 0 && r.height > 0 && r.width < limit && r.height < limit;
-  if (sane) {
-    const double s = filter.scale();
-    f.x = r.x * s, f.y = r.y * s, f.width = r.width * s, f.height = r.height * s;
-  } else if (ZRCoreImage* input = filter.inputImage(0)) {
-    const ZRRect e = input->extent();
-    f.x = e.x, f.y = e.y, f.width = std::max(1, e.width), f.height = std::max(1, e.height);
-  }
-  return f;
-}
-
 }  // namespace zrfilters

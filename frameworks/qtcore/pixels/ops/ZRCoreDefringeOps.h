@@ -17,6 +17,6 @@ struct DefringeSettings {
 
 // +1: the input with its fringes reduced, edges looked for within a few full-size pixels
 // at the render scale; null when nothing changes.
-ZRCoreImage* createDefringedImage(ZRCoreImage* input, const DefringeSettings& settings, float scale);
+ZRQTCORE_EXPORT ZRCoreImage* createDefringedImage(ZRCoreImage* input, const DefringeSettings& settings, float scale);
 
 }  // namespace zrfilters

@@ -9,6 +9,8 @@
 
 namespace zrrender {
 
+PointImage::~PointImage() = default;
+
 namespace {
 
 class CropImage : public ZRCoreImage {

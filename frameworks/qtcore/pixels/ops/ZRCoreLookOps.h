@@ -1,10 +1,8 @@
-// Internal: what the tone, colour, black-and-white and look filters share. Point
-// operations built from a function object, operations over two or three inputs that line
-// up pixel for pixel, the levels-and-curve tone stage, position-seeded grain and the
-// reading of float parameters.
+// What the tone, colour, black-and-white and look filters share. Point operations built
+// from a function object, operations over two or three inputs that line up pixel for
+// pixel, the levels-and-curve tone stage and position-seeded grain.
 #pragma once
 
-#include <ZRQtCore/ZRCoreFilter.h>
 #include <ZRQtCore/ZRCoreImage.h>
 
 #include <ZREffects/ZREffectsColor.h>
@@ -14,10 +12,6 @@
 #include "ZRCoreToneOps.h"
 
 #include <ZRCore/ZRImageTypes.h>
-
-#include <CoreFoundation/CFDictionary.h>
-
-#include <QString>
 
 #include <algorithm>
 #include <array>
@@ -35,15 +29,6 @@ inline float smoothstep(float a, float b, float v) {
   return t * t * (3 - 2 * t);
 }
 inline float mix(float a, float b, float t) { return a + (b - a) * t; }
-
-// Reads a parameter by its key text.
-float floatParam(const ZRCoreFilter& filter, const char* key);
-int32_t intParam(const ZRCoreFilter& filter, const char* key);
-bool boolParam(const ZRCoreFilter& filter, const char* key);
-ZRVec3F vec3Param(const ZRCoreFilter& filter, const char* key);
-ZRVec2F vec2Param(const ZRCoreFilter& filter, const char* key);
-QString stringParam(const ZRCoreFilter& filter, const char* key);
-float floatParamAt(const ZRCoreFilter& filter, const char* key, int32_t index);
 
 // A point operation whose work is `op(rgba, count, x, y)` over a row chunk; the op is
 // copied into the node, so the node does not change when the filter does.
@@ -70,13 +55,14 @@ ZRCoreImage* makePointImage(ZRCoreImage* input, const char* kind, Op op) {
 // `op(out, first, second, third, x, y)` per pixel; `first` is input 0's pixel, `second`
 // and `third` are null where that input has no pixel (beyond its extent, or not given).
 using MixOp = std::function<void(float*, const float*, const float*, const float*, int64_t, int64_t)>;
-ZRCoreImage* makeMixImage(ZRCoreImage* first, ZRCoreImage* second, ZRCoreImage* third, const char* kind, MixOp op);
+ZRQTCORE_EXPORT ZRCoreImage* makeMixImage(ZRCoreImage* first, ZRCoreImage* second, ZRCoreImage* third, const char* kind,
+                                          MixOp op);
 
 // The tone stage of the tone enhancer and of black and white: the develop curve
 // (contrast, brightness, shadows, highlights) and then levels: blacks move the black
 // point (-1 takes 0.4 to black, +1 lifts black to 0.4 of the way up), whites the white
 // point (+1 takes 0.6 to white, -1 lowers white to 1 / 1.4).
-struct ToneStage {
+struct ZRQTCORE_EXPORT ToneStage {
   ToneSettings curveSettings;  // exposure, blacks and whites unused
   float blackPoint = 0, whitePoint = 1;
   bool curveOn = false;
@@ -90,16 +76,17 @@ struct ToneStage {
 // Grain of `amount` and `size` (full-size pixels, the grain's cell) at render pixel (x, y)
 // of a render at `scale`: value noise over a lattice seeded by the position alone, in
 // -0.5 .. 0.5.
-float grainAt(int64_t x, int64_t y, float size, float scale, uint32_t seed);
+ZRQTCORE_EXPORT float grainAt(int64_t x, int64_t y, float size, float scale, uint32_t seed);
 // Adds grain to a row chunk: most in the midtones.
-void addGrain(float* rgba, int64_t count, int64_t x, int64_t y, float amount, float size, float scale, uint32_t seed);
+ZRQTCORE_EXPORT void addGrain(float* rgba, int64_t count, int64_t x, int64_t y, float amount, float size, float scale,
+                              uint32_t seed);
 
 // Curve tables of 256 entries for red, green and blue (one channel after the other),
 // shared by the nodes made from them.
 using RGBCurves = std::array<float, 256 * 3>;
-bool isIdentity(const RGBCurves& curves);
+ZRQTCORE_EXPORT bool isIdentity(const RGBCurves& curves);
 // From 256 interleaved (red, green, blue) entries, each held to 0 .. 1 (NaN as 0).
-std::shared_ptr<const RGBCurves> curvesFrom(const float* interleaved);
+ZRQTCORE_EXPORT std::shared_ptr<const RGBCurves> curvesFrom(const float* interleaved);
 inline void applyCurves(const RGBCurves& curves, float* p) {
   for (int c = 0; c < 3; ++c) p[c] = zreffects::curveLookup(curves.data() + c * 256, 256, p[c]);
 }
@@ -111,22 +98,8 @@ inline int32_t handOn(ZRCoreImage* input, ZRCoreImage*& out) {
   return 0;
 }
 
-// 1005 (logged) without input 0.
-int32_t needInput0(const ZRCoreFilter& filter, ZRCoreImage*& out);
-
-}  // namespace zrfilters
-
-namespace zrfilters {
-
 // The whole of an image as RGBA floats (the automatic computations read small mips).
 // 0; 1005 for a null image or one of more than four planes; codes of the image store.
-int32_t readImageRGBA(__ZRImage* image, std::vector<float>& rgba);
-
-// +1: a dictionary of float values under the given keys, as applyInfo takes them.
-CFDictionaryRef createFloatDictionary(const std::vector<std::pair<const char*, float>>& values);
-
-// A value held to the range of the filter class's parameter (the table's limits), and
-// NaN taken as the default, so automatic values always load.
-float holdToParam(const char* filterClass, const char* key, float value);
+ZRQTCORE_EXPORT int32_t readImageRGBA(__ZRImage* image, std::vector<float>& rgba);
 
 }  // namespace zrfilters

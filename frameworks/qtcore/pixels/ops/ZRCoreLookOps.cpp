@@ -1,20 +1,12 @@
 #include "ZRCoreLookOps.h"
 
 #include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRLog.h>
-
-#include <CoreFoundation/CFNumber.h>
-#include <CoreFoundation/CFString.h>
-#include <CoreFoundation/ZRCFRef.h>
 
 namespace zrfilters {
 
 namespace {
-
-// A key text as a CFString for the call (the filter's getters take CFStringRef).
-ZRCFRef<CFStringRef> Key(const char* text) {
-  return ZRCFRef<CFStringRef>(CFStringCreateWithCString(nullptr, text, kCFStringEncodingUTF8));
-}
 
 class MixImage : public ZRCoreImage {
  public:
@@ -57,16 +49,6 @@ class MixImage : public ZRCoreImage {
 };
 
 }  // namespace
-
-float floatParam(const ZRCoreFilter& filter, const char* key) { return filter.paramFloat(Key(key).get()); }
-int32_t intParam(const ZRCoreFilter& filter, const char* key) { return filter.paramInt(Key(key).get()); }
-bool boolParam(const ZRCoreFilter& filter, const char* key) { return filter.paramBool(Key(key).get()); }
-ZRVec3F vec3Param(const ZRCoreFilter& filter, const char* key) { return filter.paramZRVec3F(Key(key).get()); }
-ZRVec2F vec2Param(const ZRCoreFilter& filter, const char* key) { return filter.paramZRVec2F(Key(key).get()); }
-QString stringParam(const ZRCoreFilter& filter, const char* key) { return filter.paramString(Key(key).get()); }
-float floatParamAt(const ZRCoreFilter& filter, const char* key, int32_t index) {
-  return filter.paramFloatAtIndex(Key(key).get(), index);
-}
 
 ZRCoreImage* makeMixImage(ZRCoreImage* first, ZRCoreImage* second, ZRCoreImage* third, const char* kind, MixOp op) {
   if (second && third) return new MixImage(first, second, third, kind, std::move(op));
@@ -129,24 +111,6 @@ std::shared_ptr<const RGBCurves> curvesFrom(const float* interleaved) {
   return curves;
 }
 
-int32_t needInput0(const ZRCoreFilter& filter, ZRCoreImage*& out) {
-  out = nullptr;
-  if (!filter.inputImage(0)) {
-    ZR_LOG_EVENT(kZRBadArgumentErr);
-    return kZRBadArgumentErr;
-  }
-  return kZRNoErr;
-}
-
-}  // namespace zrfilters
-
-#include <ZRQtCore/ZRCoreFilterMgr.h>
-#include <ZRQtCore/ZRCoreFilterParamInfo.h>
-
-#include <ZRCore/ZRImage.h>
-
-namespace zrfilters {
-
 int32_t readImageRGBA(__ZRImage* image, std::vector<float>& rgba) {
   rgba.clear();
   const int32_t planes = image ? ZRImageGetNumPlanes(image) : 0;
@@ -159,26 +123,6 @@ int32_t readImageRGBA(__ZRImage* image, std::vector<float>& rgba) {
   rgba.resize(static_cast<size_t>(zreffects::pixelCount(bounds) * 4));
   zreffects::FloatView view{rgba.data(), bounds, 4, int64_t{bounds.width} * 4};
   return zreffects::readPixelsRGBA(image, planes, view);
-}
-
-CFDictionaryRef createFloatDictionary(const std::vector<std::pair<const char*, float>>& values) {
-  CFMutableDictionaryRef dictionary =
-      CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
-  for (const auto& entry : values) {
-    const ZRCFRef<CFStringRef> key = Key(entry.first);
-    CFNumberRef number = CFNumberCreate(nullptr, kCFNumberFloat32Type, &entry.second);
-    CFDictionarySetValue(dictionary, key.get(), number);
-    CFRelease(number);
-  }
-  return dictionary;
-}
-
-float holdToParam(const char* filterClass, const char* key, float value) {
-  const ZRCoreFilterInfo* info = ZRCoreFilterMgr::sharedInstance()->filterInfo(QString::fromLatin1(filterClass));
-  const ZRCoreFilterParamInfo* param = info ? info->paramInfo(QString::fromLatin1(key)) : nullptr;
-  if (!param) return std::isfinite(value) ? value : 0.0f;
-  if (!std::isfinite(value)) return param->defaultValue.floats.value(0, 0.0f);
-  return static_cast<float>(std::min(std::max(double(value), param->minimum), param->maximum));
 }
 
 }  // namespace zrfilters
