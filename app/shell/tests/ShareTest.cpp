@@ -527,11 +527,18 @@ TEST_F(bridge_share, TheBrowserSelectionIsRenderedAndHandedToTheChosenService) {
   }
 
   // The progress window shows at once, without a Cancel button.
+  // The window is read while it is up: once the share ends it goes, and whether it is gone by
+  // the time the warning arrives depends on when deferred deletes run.
   QPointer<MavrelProgress> shown;
   int shownCount = 0;
+  bool cancelHiddenWhileShown = false;
   QMetaObject::Connection watch = QObject::connect(progress, &MavrelProgressMgr::windowShownSignal, [&] {
     ++shownCount;
     shown = qobject_cast<MavrelProgress*>(progress->window());
+    // The share hides the button in its own slot on this signal, which runs after this one.
+    QTimer::singleShot(0, progress, [&] {
+      if (shown) cancelHiddenWhileShown = shown->cancelButton()->isHidden();
+    });
   });
   share(mWindow->share()->shareMenu()->actions().value(0));
   QObject::disconnect(watch);
@@ -548,8 +555,7 @@ TEST_F(bridge_share, TheBrowserSelectionIsRenderedAndHandedToTheChosenService) {
   EXPECT_EQ(QStringLiteral("Unable to share the following image(s): broken.jpg\n"), mAnswers.warnings()[0].text);
 
   EXPECT_EQ(1, shownCount);
-  ASSERT_FALSE(shown.isNull());
-  EXPECT_TRUE(shown->cancelButton()->isHidden());
+  EXPECT_TRUE(cancelHiddenWhileShown);
   EXPECT_EQ(QStringLiteral("Finishing..."),
             ZRQtStringUtils::createQStringFromCFStringRef(ZRProgressGetStageName(progress->progress())));
   EXPECT_EQ(3, ZRProgressGetStageValue(progress->progress()));
