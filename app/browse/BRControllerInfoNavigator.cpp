@@ -11,6 +11,7 @@
 #include "KLNavigator.h"
 #include "KLSettings.h"
 
+#include <HBX/HBXHost.h>
 #include <ZRWidgets/MavrelInfoNavigator.h>
 #include <ZRWidgets/MavrelNavigatorLoupeControlsWidget.h>
 #include <ZRWidgets/MavrelNavigatorLoupeHeader.h>

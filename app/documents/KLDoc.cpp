@@ -6,13 +6,14 @@
 
 #include "KLEmitter.h"
 #include "KLLayer.h"
-#include "KLMaskBugToolCtrlr.h"
+#include "KLDocMaskBugTool.h"
 #include "KLPreviewWidget.h"
 #include "KLSettings.h"
 #include "KLToolManager.h"
 
 #include <HBX/HBXDocContext.h>
 #include <HBX/HBXLensData.h>
+#include <HBX/HBXToolCtrlrBase.h>
 #include <ZRImaging/ZRPreviewModel.h>
 #include <ZRImaging/ZRPreviewView.h>
 #include <ZRQtCore/ZRBookmark.h>
@@ -499,7 +500,7 @@ void KLDoc::setTargetLayerInternal(KLLayer* layer) {
   if (changed) KLEmitter::getSharedInstance()->emitTargetLayerChanged(layer);
   // The mask bug tool follows the target layer while it is the current tool.
   if (changed && mToolManager != nullptr && mToolManager->CurrentToolName() == kHBXPreviewerToolMaskBug) {
-    if (auto* tool = dynamic_cast<KLMaskBugToolCtrlr*>(mToolManager->GetTool(kHBXPreviewerToolMaskBug)))
+    if (auto* tool = dynamic_cast<KLDocMaskBugTool*>(mToolManager->GetTool(kHBXPreviewerToolMaskBug)))
       tool->OnTargetLayerChanged();
   }
 }

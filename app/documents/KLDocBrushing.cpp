@@ -3,13 +3,11 @@
 // stroke, and a layer without a brush mask has a spare one waiting.
 #include "KLDoc.h"
 
+#include "KLDocMgr.h"
+#include "KLDocModules.h"
 #include "KLLayer.h"
 #include "KLMask.h"
-#include "KLPlugin.h"
-#include "KLPluginMgr.h"
 #include "ZRImageDataSource.h"
-
-#include <HBX/HBXPluginInfo.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>
@@ -26,8 +24,8 @@ void keepResident(KLMask* mask, bool keep) {
 
 int32_t KLDoc::prepareLayerForBrushing(KLLayer* oldTarget, KLLayer* newTarget) {
   // Only a module that paints masks (or the document on its own) has strokes to prepare.
-  if (KLPlugin* module = KLPluginMgr::sharedInstance()->currentPlugin();
-      module != nullptr && !module->info().allowsMaskBrushing)
+  if (const KLDocModules* modules = KLDocMgr::sharedInstance()->modules();
+      modules != nullptr && !modules->currentModuleAllowsMaskBrushing())
     return kZRNoErr;
   if (oldTarget != nullptr && oldTarget != newTarget) keepResident(oldTarget->GetMaskWithType(kKLMaskTypeBrush), false);
   __ZRImage* image = newTarget != nullptr ? ZRLayerGetImage(newTarget->GetLayerRef()) : nullptr;

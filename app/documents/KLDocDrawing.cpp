@@ -14,11 +14,11 @@
 #include "KLDocEmitter.h"
 #include "KLOverlay.h"
 #include "KLPreviewWidget.h"
-#include "KLToolManager.h"
-#include "KLZoomToolCtrlr.h"
 
 #include <HBX/HBXDrawMsg.h>
 #include <HBX/HBXToolCtrlrBase.h>
+#include <HBX/HBXToolManager.h>
+#include <HBX/HBXZoomToolCtrlr.h>
 #include <ZRImaging/ZRPreviewOverlay.h>
 #include <ZRImaging/ZRPreviewUtils.h>
 #include <ZRImaging/ZRPreviewView.h>
@@ -296,10 +296,10 @@ float KLDocDrawing::magFromZoomStop(ZRPreviewZoomStop stop) {
 // ---- Zooming -------------------------------------------------------------------------------------
 
 // The old previewer's zoom tool, or null.
-static KLZoomToolCtrlr* zoomTool(KLDoc* doc, HBXPreviewer kind) {
+static HBXZoomToolCtrlr* zoomTool(KLDoc* doc, HBXPreviewer kind) {
   if (kind != kHBXPreviewerOld) return nullptr;
   HBXToolManager* tools = doc->toolManager();
-  return qobject_cast<KLZoomToolCtrlr*>(tools != nullptr ? tools->GetTool(kHBXPreviewerToolZoom) : nullptr);
+  return qobject_cast<HBXZoomToolCtrlr*>(tools != nullptr ? tools->GetTool(kHBXPreviewerToolZoom) : nullptr);
 }
 
 // Hands a zoom to the old previewer's zoom tool through the slot of that name; false when
@@ -328,14 +328,13 @@ void KLDocDrawing::zoomActualSize() {
   else toZoomTool(&mDoc, mDoc.previewType(), "ZoomActualSizeSlot");
 }
 
-void KLDocDrawing::zoomFill() {
-  if (KLZoomToolCtrlr* zoom = zoomTool(&mDoc, mDoc.previewType())) zoom->EmitZoomFillSignal();
-}
+// The zoom tool announces the fill to the preview widget, which fills the view.
+void KLDocDrawing::zoomFill() { toZoomTool(&mDoc, mDoc.previewType(), "zoomFillSignal"); }
 
 void KLDocDrawing::zoomFill(ZRRect rect) { toZoomTool(&mDoc, mDoc.previewType(), "ZoomFillRectSlot", Q_ARG(ZRRect, rect)); }
 
 void KLDocDrawing::zoomToStop(ZRPreviewZoomStop stop) {
-  if (KLZoomToolCtrlr* zoom = zoomTool(&mDoc, mDoc.previewType())) zoom->ZoomToStop(stop);
+  if (HBXZoomToolCtrlr* zoom = zoomTool(&mDoc, mDoc.previewType())) zoom->ZoomToStop(stop);
 }
 
 void KLDocDrawing::zoomTo(float magnification) {
@@ -347,7 +346,7 @@ void KLDocDrawing::zoomTo(float magnification) {
 
 void KLDocDrawing::zoomToMagCurrentCenter(float magnification) {
   if (mDoc.previewType() == kHBXPreviewerCoreView) zoomTo(magnification);
-  else if (KLZoomToolCtrlr* zoom = zoomTool(&mDoc, mDoc.previewType())) zoom->ZoomToMagCurrentCenter(magnification);
+  else if (HBXZoomToolCtrlr* zoom = zoomTool(&mDoc, mDoc.previewType())) zoom->ZoomToMagCurrentCenter(magnification);
 }
 
 // The zoom tool announces through the preview widget; modules connect to the widget by the

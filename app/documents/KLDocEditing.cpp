@@ -3,7 +3,7 @@
 // KLDocMasks, KLDocSmartLayers, KLDocLayerGroup, KLDocGeometry, KLDocCrop and KLDocPixels;
 // saving is KLDocSaver's, and draw messages, overlays and zoom are KLDocDrawing's.
 #include "KLDoc.h"
-#include "KLMaskBugToolCtrlr.h"
+#include "KLDocMaskBugTool.h"
 #include "KLToolManager.h"
 
 #include "KLEmitter.h"
@@ -15,6 +15,7 @@
 #include "KLUtils.h"
 #include "ZRImageDataSource.h"
 
+#include <HBX/HBXToolCtrlrBase.h>
 #include <ZREffects/ZREffectsRetouch.h>
 #include <ZRImaging/ZRPreviewMask.h>
 #include <ZRImaging/ZRPreviewModel.h>
@@ -220,7 +221,7 @@ int32_t KLDoc::createCompositeMask(int32_t layerID, int32_t level, ZRRect rect, 
   // The bug mask's pixels are computed from its bugs: brought up to date at this level
   // before they are read.
   if (bug != nullptr) {
-    if (auto* tool = dynamic_cast<KLMaskBugToolCtrlr*>(toolManager()->GetTool(kHBXPreviewerToolMaskBug))) {
+    if (auto* tool = dynamic_cast<KLDocMaskBugTool*>(toolManager()->GetTool(kHBXPreviewerToolMaskBug))) {
       const int32_t updated = tool->UpdateBugMaskAtMip(layerID, 1, level);
       if (updated != 0) return updated;
     }
@@ -309,7 +310,7 @@ int32_t KLDoc::createMaskForBrushing(KLLayer* layer) {
 void KLDoc::resetMaskBugSelectorCache(int32_t layerID) {
   // Only a mask bug tool that exists has rendered anything to forget.
   if (mToolManager == nullptr) return;
-  if (auto* tool = dynamic_cast<KLMaskBugToolCtrlr*>(mToolManager->GetTool(kHBXPreviewerToolMaskBug)))
+  if (auto* tool = dynamic_cast<KLDocMaskBugTool*>(mToolManager->GetTool(kHBXPreviewerToolMaskBug)))
     tool->ResetSelectorCache(layerID);
 }
 

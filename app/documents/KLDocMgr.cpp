@@ -3,18 +3,18 @@
 #include "KLAppWindow.h"
 #include "KLDoc.h"
 #include "KLDocFileOp.h"
+#include "KLDocModules.h"
+#include "KLDocUsage.h"
 #include "KLDocWindow.h"
 #include "KLEmitter.h"
 #include "KLHostConfig.h"
 #include "KLOpenInfo.h"
-#include "KLDocModules.h"
 #include "KLSendTo.h"
-#include "ZRImageDataSource.h"
 #include "KLSendToAddAsLayerDlg.h"
 #include "KLSendToExternalAppDlg.h"
 #include "KLSettings.h"
-#include "KLToolbox.h"
 #include "KLUtils.h"
+#include "ZRImageDataSource.h"
 
 #include <ZRQtCore/ZRPreviewSvc.h>
 #include <ZRQtCore/ZRQtPath.h>

@@ -40,7 +40,7 @@ class KLDocModules;
 class KLDocWindow;
 class KLOpenInfo;
 class KLSaveInfo;
-class KLToolbox;
+class KLDocUsage;
 class QWidget;
 class ZRNDPresetWrapper;
 
@@ -67,7 +67,10 @@ class KLDocMgr : public QObject {
   // The window the documents live in (borrowed); the main window when none is set.
   void setWindow(KLDocWindow* window) { mWindow = window; }
   KLDocWindow* window() const;
-  void setToolbox(KLToolbox* toolbox) { mToolbox = toolbox; }
+  // Where the use of the documents is reported (borrowed; the main window's services
+  // object while the window lives). Unset, nothing is reported.
+  void setToolbox(KLDocUsage* toolbox) { mToolbox = toolbox; }
+  KLDocUsage* toolbox() const { return mToolbox; }
   // The modules the photos open for (borrowed; the application's module manager). Unset,
   // no module is known: none is current, none is installed.
   void setModules(KLDocModules* modules) { mModules = modules; }
@@ -167,7 +170,7 @@ class KLDocMgr : public QObject {
   bool mInitialized = false;
   KLDoc* mSavingDoc = nullptr;
   int mLoadResult = 0;
-  KLToolbox* mToolbox = nullptr;
+  KLDocUsage* mToolbox = nullptr;
   KLDocWindow* mWindow = nullptr;
   KLDocModules* mModules = nullptr;
   EditOptionsDialog mEditOptionsDialog;

@@ -15,6 +15,7 @@
 // Main thread only; nothing is locked.
 #pragma once
 
+#include "KLBatchDoc.h"
 #include "KLDocModules.h"
 #include "KLPlugin.h"
 #include "KLPluginDocSide.h"
@@ -45,15 +46,6 @@ class HBXHost;
 class HBXPluginTransaction;
 class HBXPreset;
 class HBXSettings;
-
-// A document given to a batch step: its module interface and its form (the 16-bit edit
-// option and the bit depth), which picks the preset's recordings made on documents of that
-// form.
-struct KLBatchDoc {
-  HBXDoc* doc = nullptr;  // lent
-  bool sixteenBitEdit = false;
-  int32_t bitDepth = 8;
-};
 
 class MavrelVToolbar;
 class KLModuleWindow;
@@ -242,6 +234,13 @@ class KLPluginMgr : public QObject, public KLDocModules {
   bool isModuleInstalled(const QString& moduleID) const override { return pluginForID(moduleID) != nullptr; }
   bool isModuleNonDestructive(const QString& moduleID) const override;
   bool moduleUsesNewPreviewer(const QString& moduleID) const override { return doesPluginUseNewPreviewer(moduleID); }
+  bool currentModuleAllowsMaskBrushing() const override {
+    return mCurrent == nullptr || mCurrent->info().allowsMaskBrushing;
+  }
+  int32_t applyModule(const QString& moduleID, const KLBatchDoc* doc, HBXPreset* preset,
+                      __ZRProgress* progress) override {
+    return apply(moduleID, doc, preset, progress);
+  }
   const QString& currentPersonality() const { return mCurrentPersonality; }
   KLPlugin* previousPlugin() const { return mPrevious; }
   bool filmstripViewAllowed() const { return mFilmstripViewAllowed; }

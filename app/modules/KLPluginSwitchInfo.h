@@ -7,6 +7,8 @@
 // only switch the personality. Main thread.
 #pragma once
 
+#include "KLLayerEditInfo.h"
+
 #include <HBX/HBXTypes.h>
 #include <ZRCore/CBaseCore.h>
 
@@ -23,13 +25,6 @@ class KLPlugin;
 // How a switch runs: through the event queue, one step per tick, or every step at once.
 typedef int SwitchPluginMode;
 enum : SwitchPluginMode { kSwitchPluginModeNow = 0, kSwitchPluginModeQueued = 1 };
-
-// The smart item to re-edit: layer index and item index, both -1 when none.
-struct KLLayerEditInfo {
-  int layer = -1;
-  int item = -1;
-  bool isValid() const { return layer >= 0 && item >= 0; }
-};
 
 class KLPluginSwitchInfo {
  public:

@@ -143,6 +143,8 @@ KLMainWindow::~KLMainWindow() {
   for (KLDoc* doc : mMadeDocs) doc->Release();
   mMadeDocs.clear();
   KLLayersController::deleteInstance();
+  // The document manager outlives the window: it reports to no services object that goes.
+  if (KLDocMgr* docs = KLDocMgr::sharedInstance(); docs->toolbox() == mToolbox.get()) docs->setToolbox(nullptr);
   KLAppWindow::uninstall(this);
   if (sInstance == this) sInstance = nullptr;
 }
@@ -204,6 +206,7 @@ int32_t KLMainWindow::startLayersController() {
 int32_t KLMainWindow::startToolbox() {
   mToolbox = std::make_unique<KLToolbox>();
   mToolbox->start(QDateTime::currentDateTimeUtc());
+  KLDocMgr::sharedInstance()->setToolbox(mToolbox.get());
   return 0;
 }
 

@@ -9,6 +9,8 @@
 // Main thread (it reads and writes the settings object).
 #pragma once
 
+#include "KLDocUsage.h"
+
 #include <ZRToolbox/ZRUpdateChecker.h>
 
 #include <CoreFoundation/CFString.h>
@@ -18,7 +20,7 @@
 
 class KLSettings;
 
-class KLToolbox : public IZRUpdateSettings {
+class KLToolbox : public IZRUpdateSettings, public KLDocUsage {
  public:
   // `settings` borrowed; null means the shared settings object.
   explicit KLToolbox(KLSettings* settings = nullptr);
@@ -32,7 +34,7 @@ class KLToolbox : public IZRUpdateSettings {
 
   bool analyticsEnabled() const;
   void trackFeature(CFStringRef feature);
-  void trackFeature(const QString& feature);
+  void trackFeature(const QString& feature) override;
   void trackFeatureOncePerRun(CFStringRef feature);
   void trackFeatureStart(CFStringRef feature);
   void trackFeatureStop(CFStringRef feature);

@@ -18,6 +18,7 @@
 // one. Main thread, except the tasks and MaskTileComplete.
 #pragma once
 
+#include "KLDocMaskBugTool.h"
 #include "KLMaskBugBarTool.h"
 
 #include <HBX/HBXMaskBugMsg.h>
@@ -42,7 +43,7 @@ class KLMaskBugPresets;
 class KLMaskBugTask;
 class QTimer;
 
-class KLMaskBugToolCtrlr : public HBXMaskBugToolCtrlr, public KLMaskBugBarTool {
+class KLMaskBugToolCtrlr : public HBXMaskBugToolCtrlr, public KLMaskBugBarTool, public KLDocMaskBugTool {
   Q_OBJECT
 
  public:
@@ -174,7 +175,7 @@ class KLMaskBugToolCtrlr : public HBXMaskBugToolCtrlr, public KLMaskBugBarTool {
   // pixels.
   ZRPointF MousePointToImagePointRI(KLLayer* layer, ZRPoint point);
   int32_t PrepareMask(KLDoc* doc, KLLayer* layer);
-  void OnTargetLayerChanged();
+  void OnTargetLayerChanged() override;
   void HandleUndoRedo(bool force, bool flag);
 
   // ---- Options bar
@@ -198,11 +199,11 @@ class KLMaskBugToolCtrlr : public HBXMaskBugToolCtrlr, public KLMaskBugBarTool {
   void TOBDeleteBugButtonClicked() override;
 
   // ---- Rendering
-  int32_t UpdateBugMaskAtMip(int layerID, HBXUpateBugMaskFlags flags, int mip);
+  int32_t UpdateBugMaskAtMip(int layerID, HBXUpateBugMaskFlags flags, int mip) override;
   int32_t UpdateBugMask(int layerID, HBXUpateBugMaskFlags flags);
   bool BugMaskNeedsUpdate(int layerID, int mip);
   void ResetSelectorCache();
-  void ResetSelectorCache(int layerID);
+  void ResetSelectorCache(int layerID) override;
   int32_t UpdateBugMaskThumb(int layerID, HBXUpateBugMaskFlags flags, int mip);
   // Called by each task of a render when it has run (on a worker thread).
   void MaskTileComplete(KLMaskBugTask* task);

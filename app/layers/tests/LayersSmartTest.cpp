@@ -6,6 +6,7 @@
 // document's target layer, or fails, as the item's data says ("add 10", "fail 1234").
 #include "LayersTestSupport.h"
 
+#include "KLDocMgr.h"
 #include "KLLayerSmartItem.h"
 #include "KLPluginMgr.h"
 #include "KLSmartItemCompositor.h"
@@ -359,6 +360,30 @@ TEST(layers_smart_History, AStoredDescriptionBecomesARowPerLayerAndStep) {
   for (const QModelIndex& index : {model.index(0, 0), model.index(0, 0, sea)})
     EXPECT_EQ(Qt::ItemFlags(Qt::ItemIsEnabled), model.flags(index));
   EXPECT_EQ(sea, model.parent(model.index(0, 0, sea)));
+}
+
+// Without modules of its own, a replay runs its items on the modules the application
+// installed on the document manager; with none installed anywhere it fails with the
+// not-found code and leaves the layer as it was.
+TEST_F(layers_smart, TheReplayRunsOnTheModulesInstalledOnTheDocumentManager) {
+  KLSmartItemCompositor::setDefaultPluginMgr(nullptr);
+  KLDocMgr* docs = KLDocMgr::sharedInstance();
+  KLDocModules* installed = docs->modules();
+  docs->setModules(&mManager);
+  KLDoc* doc = smartDoc({"add 1", "add 2"});
+  EXPECT_EQ(0, composite(doc, -2, 0));
+  EXPECT_EQ((QStringList{"add 2", "add 1"}), mModule.calls);
+  EXPECT_NEAR(20 + 2 + 1, red(doc), 0.6f);
+
+  docs->setModules(nullptr);
+  mModule.calls.clear();
+  paint(doc, 90);
+  zrtest::LogCapture log;
+  EXPECT_EQ(kZRNotFoundErr, composite(doc, -2, 0));
+  EXPECT_TRUE(mModule.calls.isEmpty());
+  EXPECT_NEAR(90, red(doc), 0.6f);
+  EXPECT_EQ(1, log.total()) << log.all();
+  docs->setModules(installed);
 }
 
 }  // namespace

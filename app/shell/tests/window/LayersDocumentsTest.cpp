@@ -1,16 +1,20 @@
 // Documents of the Layers module in the real window: the navigator's info pane describes
 // the open document; closing the document empties the Layers pane; a second PSD opens
-// beside the first.
+// beside the first; an opened photo is counted in the usage analytics.
 #include "LayersWindowTest.h"
 
 #include "KLDoc.h"
 #include "KLDocMgr.h"
 #include "KLLayersTreeView.h"
 
+#include <CoreFoundation/CFString.h>
+#include <ZRCore/ZRLog.h>
 #include <ZRWidgets/MavrelInfoNavigator.h>
 #include <ZRWidgets/MavrelNavigatorLoupeHeader.h>
 
 #include <QAbstractButton>
+#include <QMutex>
+#include <QStringList>
 
 namespace {
 
@@ -23,6 +27,38 @@ class LayersDocuments : public LayersWindowTest {
                            {{QStringLiteral("Top"), [red](int, int) { return Rgba{red, 0.8f, 0.2f, 1}; }, {0, 0, 200, 300}},
                             {QStringLiteral("Bottom"), [](int, int) { return Rgba{0, 0, 0.6f, 1}; }}});
   }
+};
+
+// Reads the usage reports ("Feature ..." lines) the process log writes while it lives.
+class UsageLines {
+ public:
+  UsageLines() : mLogger(ZRLoggerCreate()) {
+    const ZRLoggerProcs procs = {&UsageLines::line, nullptr, nullptr};
+    ZRLoggerSetProcs(mLogger, &procs, this);
+    ZRLogAddLogger(mLogger);
+  }
+  ~UsageLines() {
+    ZRLogRemoveLogger(mLogger);
+    ZRLoggerRelease(mLogger);
+  }
+  QStringList lines() {
+    QMutexLocker lock(&mMutex);
+    return mLines;
+  }
+
+ private:
+  static void line(void* refcon, CFStringRef text) {
+    auto* self = static_cast<UsageLines*>(refcon);
+    QString line(static_cast<int>(CFStringGetLength(text)), Qt::Uninitialized);
+    CFStringGetCharacters(text, CFRangeMake(0, line.size()), reinterpret_cast<UniChar*>(line.data()));
+    const int at = line.indexOf(QLatin1String("Feature "));
+    if (at < 0) return;
+    QMutexLocker lock(&self->mMutex);
+    self->mLines.append(line.mid(at).trimmed());
+  }
+  __ZRLogger* mLogger;
+  QMutex mMutex;
+  QStringList mLines;
 };
 
 // The navigator's info tab shows the open PSD: its name and type, its pixel size with its
@@ -93,6 +129,18 @@ TEST_F(LayersDocuments, ASecondPsdOpensWhileTheFirstIsOpen) {
   EXPECT_EQ(2, KLDocMgr::sharedInstance()->count());
   EXPECT_EQ(QStringList({QStringLiteral("Top"), QStringLiteral("Bottom")}), listedNames());
   shot(QStringLiteral("second"));
+}
+
+// A photo opened with File > Open is counted in the usage analytics by its file type, as
+// every opened document is: the document manager reports to the main window's services.
+TEST_F(LayersDocuments, AnOpenedPhotoIsCountedInTheUsageAnalytics) {
+  ASSERT_TRUE(startInLayers());
+  const QString psd = homePath(QStringLiteral("Counted.psd"));
+  ASSERT_TRUE(writeScene(psd, 1));
+  UsageLines usage;
+  ASSERT_NE(nullptr, openWithFileMenu(psd));
+  const QStringList lines = usage.lines();
+  EXPECT_EQ(1, lines.count(QStringLiteral("Feature DocumentsOpened.PSD"))) << lines.join(QStringLiteral(" | ")).toStdString();
 }
 
 }  // namespace

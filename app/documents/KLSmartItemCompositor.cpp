@@ -1,10 +1,12 @@
 #include "KLSmartItemCompositor.h"
 
+#include "KLBatchDoc.h"
 #include "KLDoc.h"
+#include "KLDocMgr.h"
+#include "KLDocModules.h"
 #include "KLLayer.h"
 #include "KLLayerSmartItem.h"
 #include "KLLayersLog.h"
-#include "KLPluginMgr.h"
 
 #include <HBX/HBXPreset.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
@@ -44,14 +46,14 @@ void KLSmartItemCompositor::initialize(QWidget* parent, KLDoc* document, int lay
 
 namespace {
 // Set on the main thread while no compositor runs; the threads only read it.
-KLPluginMgr* sDefaultPluginMgr = nullptr;
+KLDocModules* sDefaultPluginMgr = nullptr;
 }  // namespace
 
-void KLSmartItemCompositor::setDefaultPluginMgr(KLPluginMgr* manager) { sDefaultPluginMgr = manager; }
+void KLSmartItemCompositor::setDefaultPluginMgr(KLDocModules* modules) { sDefaultPluginMgr = modules; }
 
-KLPluginMgr* KLSmartItemCompositor::pluginMgr() const {
+KLDocModules* KLSmartItemCompositor::pluginMgr() const {
   if (mPluginMgr != nullptr) return mPluginMgr;
-  return sDefaultPluginMgr != nullptr ? sDefaultPluginMgr : KLPluginMgr::sharedInstance();
+  return sDefaultPluginMgr != nullptr ? sDefaultPluginMgr : KLDocMgr::sharedInstance()->modules();
 }
 
 int32_t KLSmartItemCompositor::compositeAll() {
@@ -84,6 +86,7 @@ int32_t KLSmartItemCompositor::composite(int from, int to, int recordedItem) {
     mItems.append(item);
   }
   mResult.store(kZRNoErr);
+  mRunModules = pluginMgr();
 
   MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
   QCoreApplication* app = QCoreApplication::instance();
@@ -178,7 +181,8 @@ int32_t KLSmartItemCompositor::apply(KLDoc* temporary, KLLayerSmartItem* item, b
     } else {
       ZRColorProfileRetain(profile);
       const KLBatchDoc doc{temporary, temporary->hasDocOption16Bit(), temporary->depth()};
-      result = pluginMgr()->apply(item->moduleID(), &doc, preset, mProgress);
+      result = mRunModules != nullptr ? mRunModules->applyModule(item->moduleID(), &doc, preset, mProgress)
+                                      : kZRNotFoundErr;
       logged("KLSmartItemCompositor::apply() ", result);
       if (result == kZRNoErr) result = applyColorProfile(temporary, profile);
       ZRColorProfileRelease(profile);

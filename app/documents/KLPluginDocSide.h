@@ -6,12 +6,13 @@
 // Main thread only.
 #pragma once
 
-#include "KLPluginSwitchInfo.h"
+#include "KLLayerEditInfo.h"
 
 #include <HBX/HBXForward.h>
 #include <HBX/HBXTypes.h>
 
 #include <QString>
+#include <QStringList>
 
 class HBXPreset;
 class KLOpenInfo;

@@ -28,8 +28,8 @@
 #include <atomic>
 
 class KLDoc;
+class KLDocModules;
 class KLLayerSmartItem;
-class KLPluginMgr;
 class QWidget;
 
 typedef int32_t KLCompositeAction;
@@ -54,10 +54,11 @@ class KLSmartItemCompositor : public QThread {
   // Every item: composite(item count - 1, 0, -1).
   int32_t compositeAll();
 
-  // The module manager that runs the items (borrowed): this compositor's, else the one set
-  // for every compositor (tests), else the application's.
-  void setPluginMgr(KLPluginMgr* manager) { mPluginMgr = manager; }
-  static void setDefaultPluginMgr(KLPluginMgr* manager);
+  // The modules that run the items (borrowed): this compositor's, else the ones set for
+  // every compositor (tests), else those the application installed on the document
+  // manager. Without any, a replay fails with the not-found code.
+  void setPluginMgr(KLDocModules* modules) { mPluginMgr = modules; }
+  static void setDefaultPluginMgr(KLDocModules* modules);
 
  protected:
   void run() override;
@@ -73,7 +74,7 @@ class KLSmartItemCompositor : public QThread {
   int32_t applyColorProfile(KLDoc* temporary, __ZRColorProfile* profile);
   // Copies the replayed pixels into the layer and reports the change: 0 or the failure.
   int32_t writeBack(KLDoc* temporary);
-  KLPluginMgr* pluginMgr() const;
+  KLDocModules* pluginMgr() const;
 
   QPointer<QWidget> mParent;
   KLDoc* mDoc = nullptr;  // not retained
@@ -82,7 +83,9 @@ class KLSmartItemCompositor : public QThread {
   int mTo = -1;
   int mRecordedItem = -1;
   KLCompositeAction mAction = kKLCompositeResetToSmartImage;
-  KLPluginMgr* mPluginMgr = nullptr;  // borrowed; null: the shared one
+  KLDocModules* mPluginMgr = nullptr;  // borrowed; null: the default, else the installed ones
+  // The modules a replay runs with, chosen on the main thread before it starts (borrowed).
+  KLDocModules* mRunModules = nullptr;
   // Handed to the thread by composite() before it starts and read back after it ended.
   KLDoc* mTemporary = nullptr;              // retained while a composite runs
   QList<KLLayerSmartItem*> mItems;          // retained while a composite runs, index order
