@@ -639,3 +639,7 @@ void KLLayersController::testOpenGLErrorUI() {
   if (KLDocWindow* window = KLDocMgr::sharedInstance()->window())
     window->showDocOpenedErrorDialog(QStringLiteral("Test Photo"), 1018);
 }
+
+// The tool with the open edit listens on the module's emitter.
+void KLLayersController::cancelToolEdit() { KLLayersEmitter::sharedInstance()->emitToolbarWidgetCancel(); }
+void KLLayersController::commitToolEdit() { KLLayersEmitter::sharedInstance()->emitToolbarWidgetCommit(); }

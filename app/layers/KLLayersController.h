@@ -13,6 +13,10 @@
 // the Layers module, deleted by the main window (deleteInstance). Main thread only.
 #pragma once
 
+#include "KLBrushToolHost.h"
+#include "KLLayerToolHost.h"
+#include "KLZoomHost.h"
+
 #include <HBX/HBXForward.h>
 #include <HBX/HBXTypes.h>
 #include <ZRCore/ZRGeometry.h>
@@ -36,12 +40,11 @@ class KLLayer;
 class KLLayersPane;
 class KLToolManager;
 
-class KLLayersController : public QObject {
+class KLLayersController : public QObject, public KLZoomHost, public KLBrushToolHost, public KLLayerToolHost {
   Q_OBJECT
 
  public:
   static constexpr int kBrushSizeMin = 1;
-  static constexpr int kBrushSizeMax = 2500;
   static constexpr int kStep = 5;
 
   static KLLayersController* sharedInstance();
@@ -50,46 +53,49 @@ class KLLayersController : public QObject {
   void initialize(HBXHost* host, HBXToolManager* toolManager, KLLayersPane* pane);
   void uninitialize();
 
-  KLDoc* currentDoc() const { return mDoc; }
-  KLToolManager* toolManager() const { return mToolManager; }
+  KLDoc* currentDoc() const override { return mDoc; }
+  KLToolManager* toolManager() const override { return mToolManager; }
   HBXUndoStack* undoStack() const;
   KLLayer* getTargetLayer() const;
   QList<int> getSelectedIndexes() const { return mSelected; }
-  ZRSize getCanvasSize() const;
+  ZRSize getCanvasSize() const override;
   ZRPreviewContentMode maskDisplayMode() const { return mMaskMode; }
   bool maskDisplayOn() const { return mMaskDisplayOn; }
 
   // Brush values of the named tools (nothing without the tool).
-  void updateMaskingBrushSize(int size);
-  void updateMaskingBrushFeatherSize(int feather);
+  void updateMaskingBrushSize(int size) override;
+  void updateMaskingBrushFeatherSize(int feather) override;
   void updateRefineBrushSize(int size);
   void updatePolygonalMaskFeatherSize(int feather);
   // The current retouch brush or clone stamp.
-  void updateRetouchBrushSize(int size);
+  void updateRetouchBrushSize(int size) override;
   void updateCloneStampBrushSize(int size);
-  void updateRetouchBrushFeatherSize(int feather);
+  void updateRetouchBrushFeatherSize(int feather) override;
   // `slot` 1 the retouch brush's bar, 2 the clone stamp's.
-  void updateRetouchBrushOpacity(int opacity, int slot);
-  int retouchBrushOpacity(int slot) const;
-  void updateSmartBrushEnableState(bool on);
-  void updateSmartBrushTransition(int transition);
-  void updateSmartBrushThreshold(int threshold);
-  void updateEraseModeEnableState(bool on);
-  void redEyeToolSizeChanged(int size);
-  void redEyeThresholdChanged(int threshold);
-  void redEyeBrightnessChanged(int brightness);
+  void updateRetouchBrushOpacity(int opacity, int slot) override;
+  int retouchBrushOpacity(int slot) const override;
+  void updateSmartBrushEnableState(bool on) override;
+  void updateSmartBrushTransition(int transition) override;
+  void updateSmartBrushThreshold(int threshold) override;
+  void updateEraseModeEnableState(bool on) override;
+  void redEyeToolSizeChanged(int size) override;
+  void redEyeThresholdChanged(int threshold) override;
+  void redEyeBrightnessChanged(int brightness) override;
 
   // Geometry and zoom of the current document.
-  void transformLayer(KLLayer* layer, ZROrientation orientation, bool previewOnly);
-  ZRPreviewScene getTrimScene() const;
-  void setTrimScene(ZRPreviewScene scene);
-  float currentZoom() const;
-  ZRPreviewZoomStop currentZoomStop() const;
-  ZRPreviewZoomStop zoomStopFromMag(float magnification) const;
-  void zoomToStop(ZRPreviewZoomStop stop);
-  void zoomTo(float magnification);
-  void zoomFit();
-  void zoomFill();
+  void transformLayer(KLLayer* layer, ZROrientation orientation, bool previewOnly) override;
+  ZRPreviewScene getTrimScene() const override;
+  void setTrimScene(ZRPreviewScene scene) override;
+  float currentZoom() const override;
+  ZRPreviewZoomStop currentZoomStop() const override;
+  ZRPreviewZoomStop zoomStopFromMag(float magnification) const override;
+  void zoomToStop(ZRPreviewZoomStop stop) override;
+  void zoomTo(float magnification) override;
+  void zoomFit() override;
+  void zoomFill() override;
+  // The open edit of the transform or trim tool ends: undone, or applied.
+  void cancelToolEdit() override;
+  void commitToolEdit() override;
   void setMaskMode(ZRPreviewContentMode mode, ZRPreviewDisplayModeFacet facet);
   // The preview's place on the screen (for a split display, the part that shows the
   // result); empty without a document or host.
@@ -110,8 +116,8 @@ class KLLayersController : public QObject {
   void disconnectFromQuickMaskSignals();
   void onDocWillBeRemoved();
   void toggleBrushMode();
-  void brushModeChangedSlot(ZRBrushMode mode);
-  void updateMaskingBrushOpacity(int opacity);
+  void brushModeChangedSlot(ZRBrushMode mode) override;
+  void updateMaskingBrushOpacity(int opacity) override;
   void decrementBrushOpacity();
   void incrementBrushOpacity();
   void decrementBrushFeather();
@@ -122,8 +128,8 @@ class KLLayersController : public QObject {
   void incrementRedEyeToolSize();
   void incrementBlendMode();
   void decrementBlendMode();
-  void onInvertAllMasks();
-  void resetAllMasksForTargetLayer();
+  void onInvertAllMasks() override;
+  void resetAllMasksForTargetLayer() override;
   void invertAllMasksForTargetLayer();
   void onBeforePreviewModeChanged(int mode);
   void onAfterPreviewModeChanged(int mode);

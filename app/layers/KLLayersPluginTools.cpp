@@ -129,16 +129,20 @@ QList<MavrelToolButton*> KLLayersPlugin::toolButtons() const {
 
 void KLLayersPlugin::addTools() {
   removeTools();
-  mPanZoomBar = new KLPanAndZoomOptionsBar();
-  mTransformBar = new KLTransformOptionsBar();
-  mTrimBar = new KLTrimOptionsBar();
-  mKestinEraserBar = new KLKestinEraserOptionsBar();
-  mRetouchBar = new KLRetouchBrushOptionsBar();
-  mCloneStampBar = new KLCloneStampOptionsBar();
-  mRedEyeBar = new KLRedEyeOptionsBar(KLLayersController::sharedInstance());
+  // The controller is the bars' host: their values and edits go through it.
+  KLLayersController* controller = KLLayersController::sharedInstance();
+  mPanZoomBar = new KLPanAndZoomOptionsBar(controller);
+  mTransformBar = new KLTransformOptionsBar(controller);
+  mTrimBar = new KLTrimOptionsBar(controller);
+  QObject::connect(KLLayersEmitter::sharedInstance(), &KLLayersEmitter::updateCropSceneSignal, mTrimBar.data(),
+                   &KLTrimOptionsBar::updateControlsWithScene);
+  mKestinEraserBar = new KLKestinEraserOptionsBar(controller);
+  mRetouchBar = new KLRetouchBrushOptionsBar(controller);
+  mCloneStampBar = new KLCloneStampOptionsBar(controller);
+  mRedEyeBar = new KLRedEyeOptionsBar(controller);
   // The bars the tools bind themselves to (bindToolBars) start unbound.
   mCropBar = new KLCropOptionsBar(nullptr, nullptr);
-  mMaskingBrushBar = new KLMaskingBrushOptionsBar();
+  mMaskingBrushBar = new KLMaskingBrushOptionsBar(controller);
   mQuickMaskBar = new KLQuickMaskOptionsBar();
   mMaskBugBar = new KLMaskBugOptionsBar(nullptr, nullptr);
   mPolygonalMaskBar = new KLPolygonalMaskOptionsBar();

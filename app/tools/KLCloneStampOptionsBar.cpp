@@ -1,4 +1,4 @@
 #include "KLCloneStampOptionsBar.h"
 
-KLCloneStampOptionsBar::KLCloneStampOptionsBar(QWidget* parent)
-    : KLRetouchBrushOptionsBar(kHBXPreviewerToolCloneStamp, 2, parent) {}
+KLCloneStampOptionsBar::KLCloneStampOptionsBar(KLBrushToolHost* host, QWidget* parent)
+    : KLRetouchBrushOptionsBar(host, kHBXPreviewerToolCloneStamp, 2, parent) {}

@@ -1,5 +1,5 @@
 // KLCloneStampOptionsBar: the options bar of the Layers module's clone stamp ('PTcs'):
-// the retouch brush's bar for the clone stamp and its opacity (the layers controller's
+// the retouch brush's bar for the clone stamp and its opacity (its brush host's
 // slot 2). Reference counted; main thread.
 #pragma once
 
@@ -9,5 +9,5 @@ class KLCloneStampOptionsBar : public KLRetouchBrushOptionsBar {
   Q_OBJECT
 
  public:
-  explicit KLCloneStampOptionsBar(QWidget* parent = nullptr);
+  explicit KLCloneStampOptionsBar(KLBrushToolHost* host, QWidget* parent = nullptr);
 };

@@ -1,6 +1,6 @@
 #include "KLKestinEraserOptionsBar.h"
 
-KLKestinEraserOptionsBar::KLKestinEraserOptionsBar(QWidget* parent)
-    : KLRetouchBrushOptionsBar(kHBXPreviewerToolKestinEraser, 0, parent) {
+KLKestinEraserOptionsBar::KLKestinEraserOptionsBar(KLBrushToolHost* host, QWidget* parent)
+    : KLRetouchBrushOptionsBar(host, kHBXPreviewerToolKestinEraser, 0, parent) {
   setMaximumBrushSize(500);
 }

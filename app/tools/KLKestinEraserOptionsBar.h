@@ -9,5 +9,5 @@ class KLKestinEraserOptionsBar : public KLRetouchBrushOptionsBar {
   Q_OBJECT
 
  public:
-  explicit KLKestinEraserOptionsBar(QWidget* parent = nullptr);
+  explicit KLKestinEraserOptionsBar(KLBrushToolHost* host, QWidget* parent = nullptr);
 };

@@ -1,7 +1,7 @@
 #include "KLMaskingBrushOptionsBar.h"
 
 #include "KLEmitter.h"
-#include "KLLayersController.h"
+#include "KLBrushToolHost.h"
 #include "KLSettings.h"
 #include "KLToolManager.h"
 
@@ -13,8 +13,9 @@ Qt::CheckState checked(bool on) { return on ? Qt::Checked : Qt::Unchecked; }
 
 }  // namespace
 
-KLMaskingBrushOptionsBar::KLMaskingBrushOptionsBar(QWidget* parent) : MavrelMaskingBrushOptionsBar(parent) {
-  setMaximumBrushSize(KLLayersController::kBrushSizeMax);
+KLMaskingBrushOptionsBar::KLMaskingBrushOptionsBar(KLBrushToolHost* host, QWidget* parent)
+    : MavrelMaskingBrushOptionsBar(parent), mHost(host) {
+  setMaximumBrushSize(KLBrushToolHost::kBrushSizeMax);
   connect(this, &KLMaskingBrushOptionsBar::brushSizeChanging, this, &KLMaskingBrushOptionsBar::onBrushSizeSliderChanged);
   connect(this, &KLMaskingBrushOptionsBar::brushSizeChanged, this, &KLMaskingBrushOptionsBar::onBrushSizeSliderChanged);
   connect(this, &KLMaskingBrushOptionsBar::brushSizeWacomStateChanged, this,
@@ -41,10 +42,12 @@ KLMaskingBrushOptionsBar::KLMaskingBrushOptionsBar(QWidget* parent) : MavrelMask
           &KLMaskingBrushOptionsBar::onKestinBrushThresholdChanged);
   connect(this, &KLMaskingBrushOptionsBar::eraseModeStateChanged, this,
           &KLMaskingBrushOptionsBar::onEraseModeStateChanged);
-  KLLayersController* controller = KLLayersController::sharedInstance();
-  connect(this, &KLMaskingBrushOptionsBar::invertClicked, controller, &KLLayersController::onInvertAllMasks);
-  connect(this, &KLMaskingBrushOptionsBar::resetClicked, controller, &KLLayersController::resetAllMasksForTargetLayer);
-  connect(this, &KLMaskingBrushOptionsBar::brushModeChanged, controller, &KLLayersController::brushModeChangedSlot);
+  if (mHost != nullptr) {
+    connect(this, &KLMaskingBrushOptionsBar::invertClicked, this, [this] { mHost->onInvertAllMasks(); });
+    connect(this, &KLMaskingBrushOptionsBar::resetClicked, this, [this] { mHost->resetAllMasksForTargetLayer(); });
+    connect(this, &KLMaskingBrushOptionsBar::brushModeChanged, this,
+            [this](ZRBrushMode mode) { mHost->brushModeChangedSlot(mode); });
+  }
   KLEmitter* hub = KLEmitter::getSharedInstance();
   connect(hub, &KLEmitter::brushSizeChanged, this, &KLMaskingBrushOptionsBar::updateBrushSizeSlider);
   connect(hub, &KLEmitter::brushFeatherChanged, this, &KLMaskingBrushOptionsBar::updateBrushFeatherSlider);
@@ -69,15 +72,13 @@ KLMaskingBrushOptionsBar::~KLMaskingBrushOptionsBar() {
   KLEmitter::getSharedInstance()->disconnect(this);
 }
 
-HBXBrushToolCtrlrBase* KLMaskingBrushOptionsBar::tool() {
-  KLLayersController* controller = KLLayersController::sharedInstance();
-  KLToolManager* tools = controller != nullptr ? controller->toolManager() : nullptr;
+HBXBrushToolCtrlrBase* KLMaskingBrushOptionsBar::tool() const {
+  KLToolManager* tools = mHost != nullptr ? mHost->toolManager() : nullptr;
   return tools != nullptr ? dynamic_cast<HBXBrushToolCtrlrBase*>(tools->GetTool(kHBXPreviewerToolMaskBrush)) : nullptr;
 }
 
-bool KLMaskingBrushOptionsBar::toolIsCurrent() {
-  KLLayersController* controller = KLLayersController::sharedInstance();
-  KLToolManager* tools = controller != nullptr ? controller->toolManager() : nullptr;
+bool KLMaskingBrushOptionsBar::toolIsCurrent() const {
+  KLToolManager* tools = mHost != nullptr ? mHost->toolManager() : nullptr;
   return tools != nullptr && tools->CurrentToolName() == kHBXPreviewerToolMaskBrush && tool() != nullptr;
 }
 
@@ -106,13 +107,13 @@ void KLMaskingBrushOptionsBar::updatePressureControlsBrushOpacityButton(bool on)
 }
 
 void KLMaskingBrushOptionsBar::onBrushSizeSliderChanged(int size) {
-  if (tool() != nullptr) KLLayersController::sharedInstance()->updateMaskingBrushSize(size);
+  if (tool() != nullptr) mHost->updateMaskingBrushSize(size);
 }
 void KLMaskingBrushOptionsBar::onBrushFeatherSliderChanged(int feather) {
-  if (tool() != nullptr) KLLayersController::sharedInstance()->updateMaskingBrushFeatherSize(feather);
+  if (tool() != nullptr) mHost->updateMaskingBrushFeatherSize(feather);
 }
 void KLMaskingBrushOptionsBar::onBrushOpacitySliderChanged(int opacity) {
-  if (tool() != nullptr) KLLayersController::sharedInstance()->updateMaskingBrushOpacity(opacity);
+  if (tool() != nullptr) mHost->updateMaskingBrushOpacity(opacity);
 }
 
 void KLMaskingBrushOptionsBar::onBrushSizeWacomStateChanged(int state) {
@@ -132,23 +133,23 @@ void KLMaskingBrushOptionsBar::onBrushOpacityWacomStateChanged(int state) {
 }
 
 void KLMaskingBrushOptionsBar::onKestinBrushStateChanged(int state) {
-  if (tool() != nullptr) KLLayersController::sharedInstance()->updateSmartBrushEnableState(state == Qt::Checked);
+  if (tool() != nullptr) mHost->updateSmartBrushEnableState(state == Qt::Checked);
 }
 
 void KLMaskingBrushOptionsBar::onKestinBrushTransitionChanged(int value) {
   if (tool() == nullptr) return;
-  KLLayersController::sharedInstance()->updateSmartBrushTransition(value);
+  mHost->updateSmartBrushTransition(value);
   KLSettings::sharedInstance()->setSmartBrushTransition(value);
 }
 
 void KLMaskingBrushOptionsBar::onKestinBrushThresholdChanged(int value) {
   if (tool() == nullptr) return;
-  KLLayersController::sharedInstance()->updateSmartBrushThreshold(value);
+  mHost->updateSmartBrushThreshold(value);
   KLSettings::sharedInstance()->setSmartBrushThreshold(value);
 }
 
 void KLMaskingBrushOptionsBar::onEraseModeStateChanged(int state) {
-  if (tool() != nullptr) KLLayersController::sharedInstance()->updateEraseModeEnableState(state == Qt::Checked);
+  if (tool() != nullptr) mHost->updateEraseModeEnableState(state == Qt::Checked);
 }
 
 void KLMaskingBrushOptionsBar::onUpdateBrushMode(ZRBrushMode mode) {

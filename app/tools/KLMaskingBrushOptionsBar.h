@@ -3,9 +3,9 @@
 // mode, the Kestin Brush (edge-aware brush) with its threshold and transition, the pen
 // pressure switches for size and opacity, and the invert and reset buttons) bound to the
 // tool. It keeps no values: they live in the tool,
-// the layers controller and the settings. Its controls go to the layers controller (which
+// the layers controller and the settings. Its controls go to its brush host (lent; the Layers controller, which
 // clamps them and announces them through KLEmitter, whose signals bring them back here);
-// showing a value never signals. Without the controller, its tool manager or the tool,
+// showing a value never signals. Without the host, its tool manager or the tool,
 // every slot does nothing. Reference counted; main thread.
 #pragma once
 
@@ -14,12 +14,13 @@
 #include <ZRWidgets/MavrelMaskingBrushOptionsBar.h>
 
 class HBXBrushToolCtrlrBase;
+class KLBrushToolHost;
 
 class KLMaskingBrushOptionsBar : public MavrelMaskingBrushOptionsBar {
   Q_OBJECT
 
  public:
-  explicit KLMaskingBrushOptionsBar(QWidget* parent = nullptr);
+  explicit KLMaskingBrushOptionsBar(KLBrushToolHost* host, QWidget* parent = nullptr);
   ~KLMaskingBrushOptionsBar() override;
 
   void updateControls() override;
@@ -49,7 +50,9 @@ class KLMaskingBrushOptionsBar : public MavrelMaskingBrushOptionsBar {
   void showEvent(QShowEvent* event) override;
 
  private:
-  // The masking brush (lent), or null without the controller, its manager or the tool.
-  static HBXBrushToolCtrlrBase* tool();
-  static bool toolIsCurrent();
+  // The masking brush (lent), or null without the host, its manager or the tool.
+  HBXBrushToolCtrlrBase* tool() const;
+  bool toolIsCurrent() const;
+
+  KLBrushToolHost* mHost;  // not owned
 };

@@ -1,11 +1,12 @@
 #include "KLPanAndZoomOptionsBar.h"
 
 #include "KLEmitter.h"
-#include "KLLayersController.h"
+#include "KLZoomHost.h"
 
 #include <HBX/HBXTypes.h>
 
-KLPanAndZoomOptionsBar::KLPanAndZoomOptionsBar(QWidget* parent) : MavrelPanAndZoomOptionsBar(parent) {
+KLPanAndZoomOptionsBar::KLPanAndZoomOptionsBar(KLZoomHost* host, QWidget* parent)
+    : MavrelPanAndZoomOptionsBar(parent), mHost(host) {
   KLEmitter* hub = KLEmitter::getSharedInstance();
   connect(hub, &KLEmitter::zoomStopChanged, this, &KLPanAndZoomOptionsBar::onZoomStopChanged);
   connect(hub, &KLEmitter::imagingSceneChanged, this, &KLPanAndZoomOptionsBar::updateControls);
@@ -15,11 +16,11 @@ KLPanAndZoomOptionsBar::KLPanAndZoomOptionsBar(QWidget* parent) : MavrelPanAndZo
 }
 
 void KLPanAndZoomOptionsBar::updateZoomSliderValue() {
-  setZoomValueAndBlockSignals(KLLayersController::sharedInstance()->currentZoom() * 100.0);
+  if (mHost != nullptr) setZoomValueAndBlockSignals(mHost->currentZoom() * 100.0);
 }
 
 void KLPanAndZoomOptionsBar::updateZoomStop() {
-  setZoomStopAndBlockSignals(KLLayersController::sharedInstance()->currentZoomStop());
+  if (mHost != nullptr) setZoomStopAndBlockSignals(mHost->currentZoomStop());
 }
 
 void KLPanAndZoomOptionsBar::updateControls() {
@@ -33,24 +34,24 @@ void KLPanAndZoomOptionsBar::showEvent(QShowEvent* event) {
 }
 
 void KLPanAndZoomOptionsBar::onZoomSliderValueChanged(double percent) {
-  KLLayersController::sharedInstance()->zoomTo(static_cast<float>(percent / 100.0));
+  if (mHost != nullptr) mHost->zoomTo(static_cast<float>(percent / 100.0));
 }
 
 void KLPanAndZoomOptionsBar::onZoomStopControlClicked(ZRPreviewZoomStop stop) {
-  KLLayersController* controller = KLLayersController::sharedInstance();
+  if (mHost == nullptr) return;
   if (stop == HBXFourCC("z100") || stop == HBXFourCC("z25p") || stop == HBXFourCC("z50p") || stop == HBXFourCC("zAct"))
-    controller->zoomToStop(stop);
+    mHost->zoomToStop(stop);
   else if (stop == HBXFourCC("zFit"))
-    controller->zoomFit();
+    mHost->zoomFit();
   else if (stop == HBXFourCC("zOth"))
-    controller->zoomFill();
+    mHost->zoomFill();
   updateZoomSliderValue();
 }
 
 void KLPanAndZoomOptionsBar::onZoomStopChanged(ZRPreviewZoomStop stop) {
-  KLLayersController* controller = KLLayersController::sharedInstance();
-  const float magnification = controller->currentZoom();
-  if (stop == HBXFourCC("zOth") || stop == HBXFourCC("zFil")) stop = controller->zoomStopFromMag(magnification);
+  if (mHost == nullptr) return;
+  const float magnification = mHost->currentZoom();
+  if (stop == HBXFourCC("zOth") || stop == HBXFourCC("zFil")) stop = mHost->zoomStopFromMag(magnification);
   setZoomStopAndBlockSignals(stop);
   setZoomValueAndBlockSignals(magnification * 100.0);
 }

@@ -1,6 +1,6 @@
 // KLPanAndZoomOptionsBar: the options bar of the Layers module's pan and zoom tools: zoom
-// stops and a zoom slider in percent, bound to the layers controller's zoom of the current
-// document. It follows the document: the hub's zoom-stop and scene changes (and every
+// stops and a zoom slider in percent, bound to the zoom of the current document through its
+// host (lent; without one the bar does nothing). It follows the document: the hub's zoom-stop and scene changes (and every
 // show) put the document's zoom into the controls without their signals.
 //
 // Reference counted like every options bar; main thread only.
@@ -8,13 +8,15 @@
 
 #include <ZRWidgets/MavrelPanAndZoomOptionsBar.h>
 
+class KLZoomHost;
+
 class QShowEvent;
 
 class KLPanAndZoomOptionsBar : public MavrelPanAndZoomOptionsBar {
   Q_OBJECT
 
  public:
-  explicit KLPanAndZoomOptionsBar(QWidget* parent = nullptr);
+  explicit KLPanAndZoomOptionsBar(KLZoomHost* host, QWidget* parent = nullptr);
 
   void updateControls() override;
   void updateZoomSliderValue();
@@ -31,4 +33,7 @@ class KLPanAndZoomOptionsBar : public MavrelPanAndZoomOptionsBar {
 
  protected:
   void showEvent(QShowEvent* event) override;
+
+ private:
+  KLZoomHost* mHost;  // not owned
 };

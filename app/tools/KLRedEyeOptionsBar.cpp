@@ -1,7 +1,7 @@
 #include "KLRedEyeOptionsBar.h"
 
 #include "KLEmitter.h"
-#include "KLLayersController.h"
+#include "KLBrushToolHost.h"
 #include "KLToolManager.h"
 
 #include <HBX/HBXRetouchToolCtrlrs.h>
@@ -33,7 +33,7 @@ MavrelVThinLine* thinLine(QWidget* parent, const char* name) {
 
 }  // namespace
 
-KLRedEyeOptionsBar::KLRedEyeOptionsBar(KLLayersController* controller, QWidget* parent)
+KLRedEyeOptionsBar::KLRedEyeOptionsBar(KLBrushToolHost* controller, QWidget* parent)
     : MavrelToolOptionsBar(parent), mController(controller) {
   setObjectName(QStringLiteral("KLRedEyeOptionsBar"));
   setWindowTitle(tr("KLRedEyeOptionsBar"));

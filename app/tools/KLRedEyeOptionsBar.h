@@ -1,7 +1,7 @@
 // KLRedEyeOptionsBar: the options bar of the Layers module's red-eye tool ('PTre'): the
 // tool size on the 32 sizes of kToolSizeValues and "Protect Skin", which sets a colour
 // threshold of 1.5 (checked) or 1.0 (unchecked). The threshold and brightness widgets
-// exist but stay hidden and disabled. Changes go to the layers controller, which changes
+// exist but stay hidden and disabled. Changes go to the bar's brush host, which changes
 // the tool and announces the values through KLEmitter; the announcements come back here
 // without signals. Reference counted; main thread.
 #pragma once
@@ -10,7 +10,7 @@
 
 #include <vector>
 
-class KLLayersController;
+class KLBrushToolHost;
 class MavrelBrushSizePopupSliderEditWidget;
 class MavrelCheckBox;
 class MavrelOverflowToolButton;
@@ -26,7 +26,7 @@ class KLRedEyeOptionsBar : public MavrelToolOptionsBar {
   static constexpr int kPlainThreshold = 100;
   static const std::vector<int> kToolSizeValues;
 
-  explicit KLRedEyeOptionsBar(KLLayersController* controller, QWidget* parent = nullptr);
+  explicit KLRedEyeOptionsBar(KLBrushToolHost* controller, QWidget* parent = nullptr);
   ~KLRedEyeOptionsBar() override;
 
   // Size, threshold (and the check box) and brightness of the tool, without signals.
@@ -58,7 +58,7 @@ class KLRedEyeOptionsBar : public MavrelToolOptionsBar {
  private:
   void showProtectSkin(int threshold);
 
-  KLLayersController* mController = nullptr;  // not owned
+  KLBrushToolHost* mController = nullptr;  // not owned
   MavrelBrushSizePopupSliderEditWidget* mToolSize = nullptr;
   MavrelVThinLine* mLine = nullptr;
   MavrelCheckBox* mThresholdBox = nullptr;

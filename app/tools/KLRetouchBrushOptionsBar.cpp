@@ -1,21 +1,22 @@
 #include "KLRetouchBrushOptionsBar.h"
 
 #include "KLEmitter.h"
-#include "KLLayersController.h"
+#include "KLBrushToolHost.h"
 #include "KLSettings.h"
 #include "KLToolManager.h"
 
 #include <HBX/HBXBrushToolCtrlrBase.h>
 
-KLRetouchBrushOptionsBar::KLRetouchBrushOptionsBar(QWidget* parent)
-    : KLRetouchBrushOptionsBar(kHBXPreviewerToolRetouchBrush, 1, parent) {
+KLRetouchBrushOptionsBar::KLRetouchBrushOptionsBar(KLBrushToolHost* host, QWidget* parent)
+    : KLRetouchBrushOptionsBar(host, kHBXPreviewerToolRetouchBrush, 1, parent) {
   // The retouch brush takes the shared pressure setting when the bar is made.
   if (HBXBrushToolCtrlrBase* brush = tool())
     brush->SetPressureControlsBrushSize(KLSettings::sharedInstance()->pressureControlsRetouchBrushSize());
 }
 
-KLRetouchBrushOptionsBar::KLRetouchBrushOptionsBar(HBXPreviewerToolName toolID, int opacitySlot, QWidget* parent)
-    : MavrelRetouchBrushOptionsBar(parent), mToolID(toolID), mOpacitySlot(opacitySlot) {
+KLRetouchBrushOptionsBar::KLRetouchBrushOptionsBar(KLBrushToolHost* host, HBXPreviewerToolName toolID, int opacitySlot,
+                                                   QWidget* parent)
+    : MavrelRetouchBrushOptionsBar(parent), mHost(host), mToolID(toolID), mOpacitySlot(opacitySlot) {
   connect(this, &MavrelRetouchBrushOptionsBar::brushSizeChanging, this, &KLRetouchBrushOptionsBar::onBrushSizeChanged);
   connect(this, &MavrelRetouchBrushOptionsBar::brushSizeChanged, this, &KLRetouchBrushOptionsBar::onBrushSizeChanged);
   connect(this, &MavrelRetouchBrushOptionsBar::brushSizeWacomStateChanged, this,
@@ -44,12 +45,12 @@ KLRetouchBrushOptionsBar::~KLRetouchBrushOptionsBar() {
 }
 
 HBXBrushToolCtrlrBase* KLRetouchBrushOptionsBar::tool() const {
-  KLToolManager* tools = KLLayersController::sharedInstance()->toolManager();
+  KLToolManager* tools = mHost != nullptr ? mHost->toolManager() : nullptr;
   return tools ? dynamic_cast<HBXBrushToolCtrlrBase*>(tools->GetTool(mToolID)) : nullptr;
 }
 
 bool KLRetouchBrushOptionsBar::toolIsCurrent() const {
-  KLToolManager* tools = KLLayersController::sharedInstance()->toolManager();
+  KLToolManager* tools = mHost != nullptr ? mHost->toolManager() : nullptr;
   return tools && tools->CurrentToolName() == mToolID;
 }
 
@@ -64,7 +65,7 @@ void KLRetouchBrushOptionsBar::updateControls() {
   setBrushSizeAndBlockSignals(brush->BrushSize());
   if (hasFeatherAndOpacity()) {
     setBrushFeatherAndBlockSignals(brush->Feather());
-    setBrushOpacityAndBlockSignals(KLLayersController::sharedInstance()->retouchBrushOpacity(mOpacitySlot));
+    setBrushOpacityAndBlockSignals(mHost->retouchBrushOpacity(mOpacitySlot));
   }
   setBrushSizeWacomStateAndBlockSignals(brush->PressureControlsBrushSize() ? Qt::Checked : Qt::Unchecked);
   setOpacityAndFeatherVisible(hasFeatherAndOpacity());
@@ -72,15 +73,15 @@ void KLRetouchBrushOptionsBar::updateControls() {
 }
 
 void KLRetouchBrushOptionsBar::onBrushSizeChanged(int size) {
-  KLLayersController::sharedInstance()->updateRetouchBrushSize(size);
+  if (mHost != nullptr) mHost->updateRetouchBrushSize(size);
 }
 
 void KLRetouchBrushOptionsBar::onBrushFeatherChanged(int feather) {
-  KLLayersController::sharedInstance()->updateRetouchBrushFeatherSize(feather);
+  if (mHost != nullptr) mHost->updateRetouchBrushFeatherSize(feather);
 }
 
 void KLRetouchBrushOptionsBar::onBrushOpacityChanged(int opacity) {
-  KLLayersController::sharedInstance()->updateRetouchBrushOpacity(opacity, mOpacitySlot);
+  if (mHost != nullptr) mHost->updateRetouchBrushOpacity(opacity, mOpacitySlot);
 }
 
 void KLRetouchBrushOptionsBar::onBrushSizeWacomStateChanged(int state) {

@@ -1,6 +1,6 @@
 // KLRetouchBrushOptionsBar: the options bar of the Layers module's retouch brush ('PTrb'):
 // size with pen pressure, feather and opacity. It keeps no values: changes go to the
-// layers controller, which changes the tool and announces the new value through
+// bar's brush host (lent; the Layers controller in the application), which changes the tool and announces the new value through
 // KLEmitter; the announcements move the bar's widgets only while its own tool is current
 // (every brush shares them). The pen-pressure setting is one for all the retouch bars;
 // each bar sets only its own tool's flag. The clone stamp's and the content-aware
@@ -13,12 +13,13 @@
 #include <ZRWidgets/MavrelRetouchBrushOptionsBar.h>
 
 class HBXBrushToolCtrlrBase;
+class KLBrushToolHost;
 
 class KLRetouchBrushOptionsBar : public MavrelRetouchBrushOptionsBar {
   Q_OBJECT
 
  public:
-  explicit KLRetouchBrushOptionsBar(QWidget* parent = nullptr);
+  explicit KLRetouchBrushOptionsBar(KLBrushToolHost* host, QWidget* parent = nullptr);
   ~KLRetouchBrushOptionsBar() override;
 
   HBXPreviewerToolName toolID() const { return mToolID; }
@@ -35,17 +36,18 @@ class KLRetouchBrushOptionsBar : public MavrelRetouchBrushOptionsBar {
   void updateBrushOpacitySlider(int opacity);
 
  protected:
-  // `opacitySlot` is the layers controller's (1 the retouch brush, 2 the clone stamp, 0
+  // `opacitySlot` is the host's (1 the retouch brush, 2 the clone stamp, 0
   // for a bar without feather and opacity).
-  KLRetouchBrushOptionsBar(HBXPreviewerToolName toolID, int opacitySlot, QWidget* parent);
+  KLRetouchBrushOptionsBar(KLBrushToolHost* host, HBXPreviewerToolName toolID, int opacitySlot, QWidget* parent);
   void showEvent(QShowEvent* event) override;
 
  private:
-  // The bar's tool (lent), or null without the layers controller's tool manager or tool.
+  // The bar's tool (lent), or null without the host, its tool manager or the tool.
   HBXBrushToolCtrlrBase* tool() const;
   bool toolIsCurrent() const;
   bool hasFeatherAndOpacity() const { return mOpacitySlot != 0; }
 
+  KLBrushToolHost* mHost;  // not owned
   HBXPreviewerToolName mToolID;
   int mOpacitySlot;
 };

@@ -4,8 +4,7 @@
 #include "KLDocMgr.h"
 #include "KLEmitter.h"
 #include "KLLayer.h"
-#include "KLLayersController.h"
-#include "KLLayersEmitter.h"
+#include "KLLayerToolHost.h"
 
 #include <HBX/HBXTransformToolCtrlr.h>
 #include <HBX/HBXToolManager.h>
@@ -49,7 +48,8 @@ QSpinBox* sizeField(QWidget* parent, const QString& name, const QString& tip) {
 
 }  // namespace
 
-KLTransformOptionsBar::KLTransformOptionsBar(QWidget* parent) : MavrelToolOptionsBar(parent) {
+KLTransformOptionsBar::KLTransformOptionsBar(KLLayerToolHost* host, QWidget* parent)
+    : MavrelToolOptionsBar(parent), mHost(host) {
   setObjectName(QStringLiteral("KLTransformOptionsBar"));
   resize(594, 29);
   setMinimumHeight(20);
@@ -159,13 +159,14 @@ ZRSizeF KLTransformOptionsBar::layerSize() const {
 
 template <class Edit>
 bool KLTransformOptionsBar::edit(Edit&& change) {
+  if (mHost == nullptr) return false;
   if (mLayer == nullptr) {
     KLEmitter::getSharedInstance()->emitWarnOfMultipleSelections();
     return false;
   }
   ZROrientation o = mLayer->GetOrientation();
   if (!change(o)) return true;
-  KLLayersController::sharedInstance()->transformLayer(mLayer, o, true);
+  mHost->transformLayer(mLayer, o, true);
   updateControls();
   return true;
 }
@@ -276,7 +277,8 @@ void KLTransformOptionsBar::onFlipHorizontalClicked() {
 }
 
 void KLTransformOptionsBar::onFillClicked() {
-  const ZRSize canvas = KLLayersController::sharedInstance()->getCanvasSize();
+  if (mHost == nullptr) return;
+  const ZRSize canvas = mHost->getCanvasSize();
   const ZRSizeF size = layerSize();
   const bool done = edit([&](ZROrientation& o) {
     bool refused = false;
@@ -284,7 +286,7 @@ void KLTransformOptionsBar::onFillClicked() {
     return !refused;
   });
   if (!done || mLayer == nullptr) return;
-  if (KLDoc* doc = KLLayersController::sharedInstance()->currentDoc())
+  if (KLDoc* doc = mHost->currentDoc())
     if (HBXToolManager* tools = doc->toolManager())
       if (auto* tool = dynamic_cast<HBXTransformToolCtrlr*>(tools->GetTool(kHBXPreviewerToolTransform))) {
         tool->SetTransformSize(size);
@@ -293,12 +295,12 @@ void KLTransformOptionsBar::onFillClicked() {
 }
 
 void KLTransformOptionsBar::onCancelClicked() {
-  KLLayersEmitter::sharedInstance()->emitToolbarWidgetCancel();
+  if (mHost != nullptr) mHost->cancelToolEdit();
   onResetBaseScale();
 }
 
 void KLTransformOptionsBar::onApplyClicked() {
-  KLLayersEmitter::sharedInstance()->emitToolbarWidgetCommit();
+  if (mHost != nullptr) mHost->commitToolEdit();
   onResetBaseScale();
 }
 

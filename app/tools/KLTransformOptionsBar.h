@@ -19,13 +19,14 @@ class MavrelButton;
 class MavrelPopupSliderEditWidget;
 class MavrelSteppedPopupSliderEditWidget;
 class MavrelTransformButtons;
+class KLLayerToolHost;
 class QSpinBox;
 
 class KLTransformOptionsBar : public MavrelToolOptionsBar {
   Q_OBJECT
 
  public:
-  explicit KLTransformOptionsBar(QWidget* parent = nullptr);
+  explicit KLTransformOptionsBar(KLLayerToolHost* host, QWidget* parent = nullptr);
   ~KLTransformOptionsBar() override;
 
   void updateControls() override;
@@ -80,4 +81,5 @@ class KLTransformOptionsBar : public MavrelToolOptionsBar {
   float mBaseScaleX = 1.0f;
   float mBaseScaleY = 1.0f;
   KLLayer* mLayer = nullptr;  // not owned; the hub says when it changes
+  KLLayerToolHost* mHost;     // not owned
 };

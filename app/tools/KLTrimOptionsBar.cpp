@@ -2,8 +2,7 @@
 
 #include "KLDocMgr.h"
 #include "KLEmitter.h"
-#include "KLLayersController.h"
-#include "KLLayersEmitter.h"
+#include "KLLayerToolHost.h"
 
 #include <ZRWidgets/MavrelButton.h>
 #include <ZRWidgets/MavrelLabel.h>
@@ -16,7 +15,7 @@
 #include <climits>
 #include <cmath>
 
-KLTrimOptionsBar::KLTrimOptionsBar(QWidget* parent) : MavrelToolOptionsBar(parent) {
+KLTrimOptionsBar::KLTrimOptionsBar(KLLayerToolHost* host, QWidget* parent) : MavrelToolOptionsBar(parent), mHost(host) {
   setObjectName(QStringLiteral("KLTrimOptionsBar"));
   resize(452, 29);
   auto* layout = new QHBoxLayout(this);
@@ -50,8 +49,6 @@ KLTrimOptionsBar::KLTrimOptionsBar(QWidget* parent) : MavrelToolOptionsBar(paren
   connect(mHeight, qOverload<int>(&QSpinBox::valueChanged), this, &KLTrimOptionsBar::onHeightChanged);
   connect(mCancel, &QPushButton::clicked, this, &KLTrimOptionsBar::onCancelClicked);
   connect(mApply, &QPushButton::clicked, this, &KLTrimOptionsBar::onApplyClicked);
-  connect(KLLayersEmitter::sharedInstance(), &KLLayersEmitter::updateCropSceneSignal, this,
-          &KLTrimOptionsBar::updateControlsWithScene);
   KLEmitter* hub = KLEmitter::getSharedInstance();
   connect(hub, &KLEmitter::hideToolbarCommitWidget, this, &KLTrimOptionsBar::hideCancelApply);
   connect(hub, &KLEmitter::showToolbarCommitWidget, this, &KLTrimOptionsBar::showCancelApply);
@@ -60,7 +57,9 @@ KLTrimOptionsBar::KLTrimOptionsBar(QWidget* parent) : MavrelToolOptionsBar(paren
 
 KLTrimOptionsBar::~KLTrimOptionsBar() = default;
 
-void KLTrimOptionsBar::updateControls() { updateControlsWithScene(KLLayersController::sharedInstance()->getTrimScene()); }
+void KLTrimOptionsBar::updateControls() {
+  if (mHost != nullptr) updateControlsWithScene(mHost->getTrimScene());
+}
 
 void KLTrimOptionsBar::updateControlsWithScene(ZRPreviewScene scene) {
   const QSignalBlocker blockWidth(mWidth), blockHeight(mHeight);
@@ -70,19 +69,25 @@ void KLTrimOptionsBar::updateControlsWithScene(ZRPreviewScene scene) {
 }
 
 void KLTrimOptionsBar::onWidthChanged(int width) {
-  ZRPreviewScene scene = KLLayersController::sharedInstance()->getTrimScene();
+  if (mHost == nullptr) return;
+  ZRPreviewScene scene = mHost->getTrimScene();
   scene.rect.width = static_cast<float>(width);
-  KLLayersController::sharedInstance()->setTrimScene(scene);
+  mHost->setTrimScene(scene);
 }
 
 void KLTrimOptionsBar::onHeightChanged(int height) {
-  ZRPreviewScene scene = KLLayersController::sharedInstance()->getTrimScene();
+  if (mHost == nullptr) return;
+  ZRPreviewScene scene = mHost->getTrimScene();
   scene.rect.height = static_cast<float>(height);
-  KLLayersController::sharedInstance()->setTrimScene(scene);
+  mHost->setTrimScene(scene);
 }
 
-void KLTrimOptionsBar::onCancelClicked() { KLLayersEmitter::sharedInstance()->emitToolbarWidgetCancel(); }
-void KLTrimOptionsBar::onApplyClicked() { KLLayersEmitter::sharedInstance()->emitToolbarWidgetCommit(); }
+void KLTrimOptionsBar::onCancelClicked() {
+  if (mHost != nullptr) mHost->cancelToolEdit();
+}
+void KLTrimOptionsBar::onApplyClicked() {
+  if (mHost != nullptr) mHost->commitToolEdit();
+}
 
 void KLTrimOptionsBar::showCancelApply() {
   mCancel->setEnabled(true);

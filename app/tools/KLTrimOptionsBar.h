@@ -7,6 +7,7 @@
 
 #include <ZRCore/ZRGeometry.h>
 
+class KLLayerToolHost;
 class MavrelButton;
 class MavrelLabel;
 class QSpinBox;
@@ -15,7 +16,7 @@ class KLTrimOptionsBar : public MavrelToolOptionsBar {
   Q_OBJECT
 
  public:
-  explicit KLTrimOptionsBar(QWidget* parent = nullptr);
+  explicit KLTrimOptionsBar(KLLayerToolHost* host, QWidget* parent = nullptr);
   ~KLTrimOptionsBar() override;
 
   void updateControls() override;
@@ -26,6 +27,7 @@ class KLTrimOptionsBar : public MavrelToolOptionsBar {
   MavrelButton* applyButton() const { return mApply; }
 
  public slots:
+  // The box moved: its maker connects the host's announcements here.
   void updateControlsWithScene(ZRPreviewScene scene);
   void onWidthChanged(int width);
   void onHeightChanged(int height);
@@ -45,4 +47,5 @@ class KLTrimOptionsBar : public MavrelToolOptionsBar {
   MavrelButton* mCancel;
   MavrelButton* mApply;
   QString mInfoText;
+  KLLayerToolHost* mHost;  // not owned
 };

@@ -307,8 +307,8 @@ class AppSubFloorsTest(unittest.TestCase):
              "reaches app/browse (sub-floor 5 of the application) from app/settings (sub-floor 1)"),
             ("the settings reach up by a relative path", {"app/settings/KLSettings.cpp": '#include "../documents/KLDocMgr.h"\n'},
              "reaches app/documents (sub-floor 2 of the application) from app/settings (sub-floor 1)"),
-            ("a shell service reaches the main window", {"app/shell/KLApplication.cpp": '#include "KLMainWindow.h"\n'},
-             "app/shell/KLApplication.cpp:1: #include \"KLMainWindow.h\" (app/shell/KLMainWindow.h) "
+            ("a shell service reaches the main window", {"app/shell/KLToolbox.cpp": '#include "KLMainWindow.h"\n'},
+             "app/shell/KLToolbox.cpp:1: #include \"KLMainWindow.h\" (app/shell/KLMainWindow.h) "
              "reaches the main window (sub-floor 6 of the application) from app/shell (sub-floor 3)"),
             ("the documents reach the module manager", {"app/documents/KLDocMgr.cpp": '#include "KLPluginMgr.h"\n'},
              "reaches app/modules (sub-floor 3 of the application) from app/documents (sub-floor 2)"),

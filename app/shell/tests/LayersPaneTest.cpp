@@ -343,7 +343,7 @@ TEST_F(layers_pane_Controller, ThePanAndZoomBarZoomsTheDocumentAndShowsItsZoom) 
   tab.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&tab));
   controller()->onTargetDocChanged(doc);
-  KLPanAndZoomOptionsBar bar;
+  KLPanAndZoomOptionsBar bar(controller());
   bar.show();
 
   emit bar.zoomValueChanged(50.0);

@@ -5,11 +5,15 @@
 // taking it back. The well's buttons show their pictures and tips.
 #include "LayersWindowSupport.h"
 
+#include "KLLayersController.h"
 #include "KLMainWindow.h"
+#include "KLTrimOptionsBar.h"
 
+#include <ZRWidgets/MavrelButton.h>
 #include <ZRWidgets/MavrelVToolbar.h>
 
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QtTest/QTest>
 
 #include <functional>
@@ -314,5 +318,46 @@ TEST_F(LayersToolWell, TheButtonsShowTheirToolsPictureNameAndKey) {
   shot(QStringLiteral("well"));
 }
 
-}  // namespace
+// The trim bar works on the box through the module that made it: a box dragged on the
+// canvas shows its size in the bar, a width typed in the bar resizes the box, and the bar's
+// Apply trims the layer in one undo step.
+TEST_F(LayersToolWell, TheTrimBarShowsTheBoxResizesItAndAppliesTheTrim) {
+  KLDoc* doc = start();
+  ASSERT_NE(nullptr, doc);
+  const QImage before = layerPixels(doc);
+  wintest::click(toolButton(QStringLiteral("ButtonTrimTool")));
+  ASSERT_TRUE(wintest::waitUntil([&] { return toolName(doc) == QLatin1String("PTtr"); }, 5000));
+  auto* bar = qobject_cast<KLTrimOptionsBar*>(shownBar());
+  ASSERT_NE(nullptr, bar);
+  EXPECT_EQ(0, bar->widthField()->value());
 
+  dragOnCanvas(QPointF(100, 100), QPointF(900, 600));
+  ASSERT_TRUE(wintest::waitUntil([&] { return bar->widthField()->value() > 0 && bar->heightField()->value() > 0; },
+                                 5000))
+      << "the bar did not follow the box";
+  EXPECT_GT(bar->widthField()->value(), bar->heightField()->value()) << "a box wider than tall";
+  const ZRPreviewScene drawn = KLLayersController::sharedInstance()->getTrimScene();
+  EXPECT_EQ(bar->widthField()->value(), static_cast<int>(drawn.rect.width));
+  EXPECT_EQ(bar->heightField()->value(), static_cast<int>(drawn.rect.height));
+
+  wintest::click(bar->widthField());
+  QTest::keyClick(bar->widthField(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(bar->widthField(), QStringLiteral("300"));
+  wintest::settle(300);
+  EXPECT_TRUE(wintest::waitUntil(
+      [] { return static_cast<int>(KLLayersController::sharedInstance()->getTrimScene().rect.width) == 300; }, 5000))
+      << "the typed width left the box " << KLLayersController::sharedInstance()->getTrimScene().rect.width << " wide";
+  EXPECT_EQ(static_cast<int>(drawn.rect.height),
+            static_cast<int>(KLLayersController::sharedInstance()->getTrimScene().rect.height));
+
+  const int was = doc->undoStack()->index();
+  ASSERT_TRUE(bar->applyButton()->isEnabled());
+  wintest::click(bar->applyButton());
+  EXPECT_TRUE(wintest::waitUntil([&] { return doc->undoStack()->index() == was + 1; }, 10000))
+      << "Apply made " << doc->undoStack()->index() - was << " undo steps";
+  EXPECT_TRUE(wintest::waitUntil([&] { return differingPixels(before, layerPixels(doc)) > 0; }, 10000))
+      << "Apply left the layer as it was";
+  for (const QString& message : wintest::messagesShown()) ADD_FAILURE() << "a message showed: " << message.toStdString();
+}
+
+}  // namespace
