@@ -2,8 +2,8 @@
 
 #include "KLAppWindow.h"
 #include "KLErrorLog.h"
+#include "KLLegacyPresetHooks.h"
 #include "KLUtils.h"
-#include "ZRPresetConverter.h"
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRQtCore/ZRNDService.h>
@@ -155,10 +155,8 @@ bool KLImportPresetCmd::isLegacyEffectsPreset(const ZRQtPath& path) {
 }
 
 int32_t KLImportPresetCmd::convertLegacyEffectsPreset(const ZRQtPath& path, const QString& category) {
-  ZRPresetConverter converter;
   // A preset the category already has is left as it is, as every import of presets does.
-  converter.noOverwrite = true;
-  return converter.convertAPreset(category, QFileInfo(path.text()).completeBaseName(), path.text());
+  return KLLegacyPresetHooks::convert(category, QFileInfo(path.text()).completeBaseName(), path.text());
 }
 
 void KLImportPresetCmd::showSummaryDialog() {

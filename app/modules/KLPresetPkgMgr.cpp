@@ -3,10 +3,10 @@
 #include "KLAppWindow.h"
 #include "KLAssetMgr.h"
 #include "KLErrorLog.h"
+#include "KLLegacyPresetHooks.h"
 #include "KLPresetPkgEntry.h"
 #include "KLPresetPkgReader.h"
 #include "KLUtils.h"
-#include "ZRPresetConverter.h"
 
 #include <ZRCore/CBaseSafeFileReplace.h>
 #include <ZRCore/CBaseProductConstants.h>
@@ -393,10 +393,8 @@ int32_t KLPresetPkgMgr::installLegacyEffectsPreset(const QString& category, cons
   const QString extracted = privateFile();
   int32_t result = mReader->extract(extracted);
   if (result == 0) {
-    ZRPresetConverter converter;
     // A preset the category already has is left as it is.
-    converter.noOverwrite = true;
-    result = converter.convertAPreset(category, QFileInfo(fileName).completeBaseName(), extracted);
+    result = KLLegacyPresetHooks::convert(category, QFileInfo(fileName).completeBaseName(), extracted);
   }
   if (result != 0)
     KLErrorLog::write(result, QStringLiteral("Install Failed - %1").arg(KLErrorLog::outside(mReader->name())));

@@ -13,6 +13,7 @@
 #include "KLUtils.h"
 #include "YSBrowseHooks.h"
 #include "YSCtrlr.h"
+#include "ZRPresetConverterHooks.h"
 
 #include <ZRQtCore/ZRExploreService.h>
 #include <ZRQtCore/ZRImageCacheMgr.h>
@@ -72,6 +73,7 @@ int32_t KLWindowServices::startCatalogueAndPreviews(QWidget* window) {
 }
 
 void KLWindowServices::shutdown() {
+  ZRPresetConverterHooks::clear();
   KLAssetMgr::sharedInstance()->removeFilterPictures();
   if (mExploreListener != nullptr)
     if (ZRExploreService* catalogue = ZRExploreService::sharedInstance()) catalogue->removeListener(mExploreListener);
@@ -93,6 +95,8 @@ void KLWindowServices::shutdown() {
 }
 
 int32_t KLWindowServices::startSettingsService() {
+  // Imported and installed legacy effects presets become presets of this service.
+  ZRPresetConverterHooks::install();
   if (ZRNDService::sharedInstance() != nullptr) return 0;
   ZRNDServiceInitParams params;
   params.dataStoreFolder = KLUtils::userAppDataPath();

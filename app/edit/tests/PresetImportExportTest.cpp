@@ -10,6 +10,7 @@
 #include "PCModel.h"
 #include "PCPlugin.h"
 #include "PCStackCtrlr.h"
+#include "ZRPresetConverterHooks.h"
 
 #include <TestKit/FakeNDService.h>
 #include <ZRCore/CBaseProductConstants.h>
@@ -63,10 +64,12 @@ class PresetImportFixture : public ::testing::Test {
     apptest::App();
     // Legacy files are converted into stack bundles, as after start-up.
     ASSERT_EQ(0, edittest::RegisterStackModelOnce());
+    ZRPresetConverterHooks::install();
     ASSERT_TRUE(mDir.isValid());
     install(new FakeNDService());
   }
   void TearDown() override {
+    ZRPresetConverterHooks::clear();
     ZRNDService::setSharedInstance(nullptr);
     service->Release();
     KLImportPresetCmd::chooseFiles = nullptr;
@@ -158,6 +161,35 @@ TEST_F(preset_import, CountsFollowWhatTheServiceTookAndWhatLegacyFilesGave) {
   presets->Release();
   mine->Release();
   EXPECT_TRUE(KLImportPresetCmd::isLegacyEffectsPreset(ZRQtPath("/a/b.ZrEffects")));
+}
+
+// The legacy converter is the legacy module's, reached through the hooks the window installs
+// with the settings service: without them a legacy file is an error and makes no preset,
+// while the other files of the same import still arrive.
+TEST_F(preset_import, WithNoLegacyConverterInstalledALegacyFileIsAnErrorAndMakesNothing) {
+  ZRPresetConverterHooks::clear();
+  service->setIngestResult(0, 2);
+  KLImportPresetCmd command(files({"good look.ZREffects", "pack.zrp"}));
+  apptest::ScopedAnswerer answers({0});
+  command.redo();
+  EXPECT_EQ(0, command.result());
+  EXPECT_EQ(2, command.importedCount());
+  EXPECT_EQ(1, command.errorCount());
+  ZRNDPresetCategory* mine = nullptr;
+  ASSERT_EQ(0, service->getCategoryByNameCopy("User", "Mine", mine, 0));
+  ASSERT_NE(nullptr, mine);
+  IZRNDServicePresetIterator* presets = nullptr;
+  ASSERT_EQ(0, service->presetsByCategoryCopy(mine, presets));
+  EXPECT_EQ(0, presets->count());
+  presets->Release();
+  mine->Release();
+  // Installed again, the same file converts.
+  ZRPresetConverterHooks::install();
+  KLImportPresetCmd again(files({"good look.ZREffects"}));
+  apptest::ScopedAnswerer second({0});
+  again.redo();
+  EXPECT_EQ(1, again.importedCount());
+  EXPECT_EQ(0, again.errorCount());
 }
 
 // The editing module takes the legacy effects presets handed to it by the module registry

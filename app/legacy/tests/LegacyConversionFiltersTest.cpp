@@ -466,12 +466,18 @@ class LegacyConversionAssets : public ::testing::Test {
     apptest::App();
     textures = Folder(8);
     borders = Folder(6);
-    for (const QString& folder : {textures, borders}) QDir(folder).removeRecursively();
+    // An empty path is the working folder: a set-up that stopped before the folders were
+    // made must not take the working folder with it.
+    for (const QString& folder : {textures, borders})
+      if (!folder.isEmpty()) QDir(folder).removeRecursively();
     WriteImage(textures + "/Paper/Paper.png");
     WriteImage(borders + "/Frames/Frame.png");
   }
   void TearDown() override {
-    for (const QString& folder : {textures, borders}) QDir(folder).removeRecursively();
+    // An empty path is the working folder: a set-up that stopped before the folders were
+    // made must not take the working folder with it.
+    for (const QString& folder : {textures, borders})
+      if (!folder.isEmpty()) QDir(folder).removeRecursively();
   }
   QString textures;
   QString borders;

@@ -61,7 +61,10 @@ class LegacyAssets : public ::testing::Test {
     ASSERT_TRUE(extrastest::shippedExtrasHidden());
     textures = UserKindFolder(8);
     borders = UserKindFolder(6);
-    for (const QString& folder : {textures, borders}) QDir(folder).removeRecursively();
+    // An empty path is the working folder: a set-up that stopped before the folders were
+    // made must not take the working folder with it.
+    for (const QString& folder : {textures, borders})
+      if (!folder.isEmpty()) QDir(folder).removeRecursively();
     WriteImage(textures + "/Canvas/Burlap.jpg", false);
     WriteImage(textures + "/Paper/Paper.png", false);
     WriteImage(textures + "/Paper/Rice.png", false);
@@ -72,7 +75,10 @@ class LegacyAssets : public ::testing::Test {
     WriteImage(borders + "/More/Frame.png", true);
   }
   void TearDown() override {
-    for (const QString& folder : {textures, borders}) QDir(folder).removeRecursively();
+    // An empty path is the working folder: a set-up that stopped before the folders were
+    // made must not take the working folder with it.
+    for (const QString& folder : {textures, borders})
+      if (!folder.isEmpty()) QDir(folder).removeRecursively();
   }
   QString textures;
   QString borders;

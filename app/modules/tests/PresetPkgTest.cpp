@@ -6,6 +6,7 @@
 #include "PresetPkgTestSupport.h"
 
 #include "KLPresetPkgMgr.h"
+#include "ZRPresetConverterHooks.h"
 
 #include <TestKit/FakeNDService.h>
 #include <ZRQtCore/IZRNDServicePresetIterator.h>
@@ -69,6 +70,7 @@ class PresetPkgFixture : public ::testing::Test {
     apptest::App();
     // Legacy presets in packages are converted into stack bundles, as after start-up.
     ASSERT_EQ(0, edittest::RegisterStackModelOnce());
+    ZRPresetConverterHooks::install();
     apptest::clearProductFiles();
     ASSERT_TRUE(mDir.isValid());
     manager = KLPresetPkgMgr::sharedInstance();
@@ -81,6 +83,7 @@ class PresetPkgFixture : public ::testing::Test {
     ZRNDService::setSharedInstance(service);
   }
   void TearDown() override {
+    ZRPresetConverterHooks::clear();
     ZRNDService::setSharedInstance(nullptr);
     service->Release();
     ZRAlertAnswerer::setAnswerer({});

@@ -196,4 +196,40 @@ TEST_F(LaunchArguments, APresetNamedAtLaunchIsImportedIntoTheCategoryTheUserChoo
   EXPECT_TRUE(quit());
 }
 
+// A legacy effects preset named at launch is converted by the legacy module's converter,
+// which the running program puts in place with its settings service.
+TEST_F(LaunchArguments, ALegacyEffectsPresetNamedAtLaunchIsConvertedIntoTheChosenCategory) {
+  const QString preset = wintest::homePath(QStringLiteral("Old Sun.ZREffects"));
+  {
+    QFile file(preset);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>layerList</key><array><dict>"
+        "<key>filterType</key><string>filterSunshine</string></dict></array></dict></plist>");
+  }
+  wintest::whenModal([](QWidget* modal) {
+    auto* dialog = qobject_cast<MavrelCategorySelectDialog*>(modal);
+    if (dialog == nullptr) return false;
+    wintest::typeInto(dialog->newCategoryEdit(), QStringLiteral("Old Looks"), false);
+    wintest::click(dialog->addButton());
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    if (buttons == nullptr || buttons->button(QDialogButtonBox::Ok) == nullptr) return false;
+    wintest::click(buttons->button(QDialogButtonBox::Ok));
+    return true;
+  });
+  wintest::answerMessage(QStringLiteral("OK"));
+  const QString pictures = wintest::homePath(QStringLiteral("Pictures"));
+  ASSERT_TRUE(QDir().mkpath(pictures));
+  wintest::chooseFolder(pictures);
+  ASSERT_TRUE(launch({preset}));
+  wintest::closeWelcomePage();
+  EXPECT_TRUE(wintest::messagesShown().join(QLatin1Char('\n')).contains(QStringLiteral("Imported 1 presets.")))
+      << wintest::messagesShown().join(QStringLiteral(" | ")).toStdString();
+  ZRNDService* service = ZRNDService::sharedInstance();
+  ASSERT_NE(nullptr, service);
+  EXPECT_EQ(QStringList{QStringLiteral("Old Sun")},
+            service->presetNamesInCategory({QStringLiteral("User")}, QStringLiteral("Old Looks")));
+  EXPECT_TRUE(quit());
+}
+
 }  // namespace

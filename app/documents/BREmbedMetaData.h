@@ -6,6 +6,8 @@
 // replaced. It runs on its own thread behind the modal progress window "Embed Metadata";
 // the browse module asks first (preflight(true)), the external-editor road does not. It
 // cannot be undone.
+// It stands with the file operations below the modules, since both the browse module and
+// the external-editor road run it.
 //
 // Each file's new contents go to a temporary file beside it that is flushed to the disk and
 // renamed over the file (the safe replacement of the document library). Several photos are
