@@ -566,9 +566,6 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   int32_t DoTransformLayer(int index, ZRAffineTransform transform) {
     return mLayerTransforms.DoTransformLayer(index, transform);
   }
-  int32_t DoTransformLayerImpl(int index, ZRAffineTransform transform) {
-    return mLayerTransforms.DoTransformLayerImpl(index, transform);
-  }
   __ZRImage* TransformOneImage(__ZRImage* image, ZRAffineTransform transform, bool isMask) {
     return KLDocLayerTransforms::TransformOneImage(image, transform, isMask);
   }

@@ -125,37 +125,6 @@ int32_t KLDocLayerTransforms::DoTransformLayer(int index, ZRAffineTransform tran
   return result;
 }
 
-int32_t KLDocLayerTransforms::DoTransformLayerImpl(int index, ZRAffineTransform transform) {
-  KLLayer* layer = mDoc.GetLayer(index);
-  if (layer == nullptr) return logged("KLDoc::DoTransformLayerImpl() error in transform ", kZRBadArgumentErr);
-  if (!IsTransformUsable(transform)) return logged("KLDoc::DoTransformLayerImpl() error in transform ", kZRBadArgumentErr);
-  __ZRImage* image = ZRLayerGetImage(layer->GetLayerRef());
-  if (image == nullptr) return logged("KLDoc::DoTransformLayerImpl() error in transform ", kZRNoResultErr);
-
-  // Everything is transformed first and only then handed to the layer, so a mask that
-  // cannot be made leaves the layer as it was.
-  __ZRImage* moved = TransformOneImage(image, transform, false);
-  if (moved == nullptr) return logged("KLDoc::DoTransformLayerImpl() error in transform ", kZRNoResultErr);
-  __ZRImage* masks[kKLMaskTypeCount] = {nullptr, nullptr, nullptr};
-  auto releaseAll = [&]() {
-    ZRImageRelease(moved);
-    for (__ZRImage* mask : masks)
-      if (mask != nullptr) ZRImageRelease(mask);
-  };
-  for (KLMaskType type = 0; type < kKLMaskTypeCount; ++type) {
-    KLMask* mask = layer->GetMaskWithType(type);
-    if (mask == nullptr || mask->getMaskImage() == nullptr) continue;
-    masks[type] = TransformOneImage(mask->getMaskImage(), transform, true);
-    if (masks[type] == nullptr) {
-      releaseAll();
-      return logged("KLDoc::DoTransformLayerImpl() error in transform ", kZRNoResultErr);
-    }
-  }
-  const int32_t result = takeTransformedImages(layer, moved, masks);
-  releaseAll();
-  return logged("KLDoc::DoTransformLayerImpl() error in transform ", result);
-}
-
 int32_t KLDocLayerTransforms::takeTransformedImages(KLLayer* layer, __ZRImage* image, __ZRImage* const* masks) {
   if (layer == nullptr || image == nullptr) return kZRBadArgumentErr;
   const ZRRect bounds = ZRImageGetBounds(image);

@@ -35,7 +35,6 @@ class KLDocLayerTransforms {
   // window (in place when one is already open); 1005 for a transform that is not finite or
   // flattens the layer, before any work. 0, or the code (the layer is then unchanged).
   int32_t DoTransformLayer(int index, ZRAffineTransform transform);
-  int32_t DoTransformLayerImpl(int index, ZRAffineTransform transform);
   // Whether the transform can be applied: finite and not flattening.
   static bool IsTransformUsable(const ZRAffineTransform& transform);
   // Hands a layer its resampled image and mask images (one per mask type, null to keep the

@@ -2,6 +2,7 @@
 
 #include "KLEffectMgr.h"
 #include "KLLayer.h"
+#include "KLLayerCrop.h"
 #include "KLLayerDocContext.h"
 #include "KLLayersLog.h"
 #include "LayerUndoObject.h"
@@ -16,6 +17,7 @@
 #include <ZRImaging/ZRPreviewMask.h>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace {
@@ -35,15 +37,6 @@ ZRRect unite(ZRRect a, ZRRect b) {
   const int64_t y1 = std::max<int64_t>(int64_t{a.y} + a.height, int64_t{b.y} + b.height);
   return ZRRect{static_cast<int32_t>(x0), static_cast<int32_t>(y0), static_cast<int32_t>(x1 - x0),
                 static_cast<int32_t>(y1 - y0)};
-}
-
-// The empty picture a layer outside the crop keeps: the store has no zero-sized images, so
-// one pixel of 0 stands for it, with the layer's bounds (0, 0, 0, 0).
-int32_t createEmptyLike(__ZRImage* model, __ZRImage*& out) {
-  int32_t result = ZRImageCreateWithParams2(ZRRect{0, 0, 1, 1}, ZRImageGetDepth(model), ZRImageGetNumPlanes(model),
-                                            ZRImageGetColorSpaceType(model), 0, kZRImageDataSourceTiled, &out);
-  if (result == kZRNoErr) result = ZRImageFill(out, 0);
-  return result;
 }
 
 // A layer's enabled layer mask in the blend's normal form (+1), null when it has none.
@@ -120,59 +113,13 @@ int32_t ZRRenderer::CropLayer(KLLayer* layer, LayerUndoObject* undo, bool moveTo
     return result;
   }
 
-  const ZRRect L = ZRLayerGetBounds(native);
-  const ZRRect R = undo->cropRect;
-  const ZRRect A = intersect(R, L);
-  const float scaleX = undo->resizeInfo.scaleX, scaleY = undo->resizeInfo.scaleY;
-  const ZRRect S{0, 0, static_cast<int32_t>(A.width * scaleX + 0.5f), static_cast<int32_t>(A.height * scaleY + 0.5f)};
-  auto fail = [](int32_t code) {
-    KLLayersLogFailure("ZRRenderer::CropLayer() ", code);
-    return code;
-  };
-  __ZRImage* image = ZRLayerGetImage(native);
-  if (!image) return fail(kZRBadArgumentErr);
-  if (A.width <= 0 || A.height <= 0) {
-    ZRHeld<__ZRImage, ZRImageRelease> empty;
-    if ((result = createEmptyLike(image, *empty.out())) != kZRNoErr) return fail(result);
-    layer->UpdateWithNewImage(empty.get(), ZRRect{0, 0, 0, 0});
-    for (int32_t type = 0; type < kKLMaskTypeCount; ++type) {
-      KLMask* mask = layer->GetMaskWithType(type);
-      if (!mask || !mask->getMaskImage()) continue;
-      ZRHeld<__ZRImage, ZRImageRelease> emptyMask;
-      if ((result = createEmptyLike(mask->getMaskImage(), *emptyMask.out())) != kZRNoErr) return fail(result);
-      layer->UpdateMaskWithNewImage(type, emptyMask.get());
-    }
-    return kZRNoErr;
-  }
-  // The part to keep in an image's own coordinates: a layer's image (or mask) need not
-  // start at (0, 0).
-  auto partOf = [&](__ZRImage* of) {
-    const ZRRect own = ZRImageGetBounds(of);
-    return ZRRect{A.x - L.x + own.x, A.y - L.y + own.y, A.width, A.height};
-  };
-  const bool resample = undo->resizeInfo.resize;
-  ZRHeld<__ZRImage, ZRImageRelease> cropped;
-  if ((result = CreateCroppedImageImp(image, *cropped.out(), partOf(image), S, resample)) != kZRNoErr)
-    return fail(result);
-  ZRPoint origin{A.x, A.y};
-  if (moveToCropOrigin) {
-    const ZRAffineTransform scale = ZRAffineTransformMake(0.0f, scaleX, scaleY, 0.0f, 0.0f, 0.0f, 0.0f);
-    const ZRPointF r = ZRAffineTransformTransformPointF(ZRPointF{float(R.x), float(R.y)}, scale);
-    const ZRPointF l = ZRAffineTransformTransformPointF(ZRPointF{float(L.x), float(L.y)}, scale);
-    origin = ZRPoint{std::max(0, static_cast<int32_t>(l.x - r.x)), std::max(0, static_cast<int32_t>(l.y - r.y))};
-  }
-  const ZRRect placed{origin.x, origin.y, ZRImageGetWidth(cropped.get()), ZRImageGetHeight(cropped.get())};
-  layer->UpdateWithNewImage(cropped.get(), placed);
-  for (int32_t type = 0; type < kKLMaskTypeCount; ++type) {
-    KLMask* mask = layer->GetMaskWithType(type);
-    if (!mask || !mask->getMaskImage()) continue;
-    ZRHeld<__ZRImage, ZRImageRelease> maskCropped;
-    if ((result = CreateCroppedImageImp(mask->getMaskImage(), *maskCropped.out(), partOf(mask->getMaskImage()), S,
-                                        resample)) != kZRNoErr)
-      return fail(result);
-    layer->UpdateMaskWithNewImage(type, maskCropped.get());
-  }
-  return kZRNoErr;
+  std::array<__ZRImage*, kKLMaskTypeCount> masks{};
+  for (KLMaskType type = 0; type < kKLMaskTypeCount; ++type)
+    if (KLMask* mask = layer->GetMaskWithType(type)) masks[type] = mask->getMaskImage();
+  KLLayerCrop crop;
+  result = crop.make(ZRLayerGetImage(native), ZRLayerGetBounds(native), masks, *undo, moveToCropOrigin);
+  if (result == kZRNoErr) crop.takeInto(layer);
+  return result;
 }
 
 int32_t ZRRenderer::MergeLayers(__ZRLayer* upper, __ZRLayer* lower, __ZRLayer* destination, __ZRImage* upperMask) {

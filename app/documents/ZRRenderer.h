@@ -1,6 +1,6 @@
 // ZRRenderer: operations that change layer pixels wholesale. CropLayer puts a layer into
 // the state a snapshot describes (restoring its image and masks, or cutting the layer and
-// its masks to a crop rectangle with an optional rescale); MergeLayers composites one
+// its masks to a crop rectangle with an optional rescale, through KLLayerCrop); MergeLayers composites one
 // document layer onto another into a destination layer through the effect manager.
 #pragma once
 

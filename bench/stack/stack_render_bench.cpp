@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -121,13 +122,18 @@ void copyOnce(__ZRImage* photo, int32_t threads) {
   const int32_t columns = (kCrop.width + 511) / 512, tiles = columns * ((kCrop.height + 511) / 512);
   std::atomic<int32_t> next{0};
   auto work = [&] {
-    std::vector<uint16_t> buffer(512 * 512 * 3);
+    // On a cache line, as the render's staging is: the C library's block copy runs at
+    // little more than half speed into a destination that is not, and the floor must not
+    // move with where the heap happens to put the buffer.
+    std::vector<uint16_t> memory(512 * 512 * 3 + 32);
+    const auto address = reinterpret_cast<uintptr_t>(memory.data());
+    uint16_t* const buffer = memory.data() + ((64 - address % 64) % 64) / 2;
     for (int32_t i = next++; i < tiles; i = next++) {
       const ZRRect to{(i % columns) * 512, (i / columns) * 512, std::min(512, kCrop.width - (i % columns) * 512),
                       std::min(512, kCrop.height - (i / columns) * 512)};
       const ZRRect from{to.x + kCrop.x, to.y + kCrop.y, to.width, to.height};
-      if (ZRImageRead2(photo, from, 0, 2, buffer.data(), to.width * 6, 0) != 0 ||
-          ZRImageWrite2(copy, to, 0, 2, buffer.data(), to.width * 6, 0) != 0) {
+      if (ZRImageRead2(photo, from, 0, 2, buffer, to.width * 6, 0) != 0 ||
+          ZRImageWrite2(copy, to, 0, 2, buffer, to.width * 6, 0) != 0) {
         std::fprintf(stderr, "copy failed\n");
         std::exit(1);
       }

@@ -11,10 +11,19 @@
 #include <ZRImaging/ZRPreviewBugModel.h>
 #include <ZRImaging/ZRPreviewModel.h>
 
+#include <ZRWidgets/MavrelProgressMgr.h>
+
 #include <ZRCore/ZRErrors.h>
+
+#include <QCoreApplication>
+#include <QSemaphore>
+#include <QStringList>
+#include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 
 namespace {
@@ -240,6 +249,124 @@ TEST_F(crop_document, UndoPutsBackImagesBoundsBrushMasksAndBugsAndRedoBurnsTheBu
 
   doc->undoStack()->redo();
   expectSame(cropped, stateOf(doc->GetLayerAtIndex(0)));
+}
+
+// The document's side of the layers as the crop sees it, told apart by the thread that
+// asks. A layer that is given a brush mask off the main thread holds that thread there
+// until the main thread has looked at the layers once more, so a look lands while the
+// crop is half done whenever the crop changes layers on its worker.
+class WatchingContext : public KLLayerDocContext {
+ public:
+  explicit WatchingContext(KLDoc* doc) : mDoc(doc) {}
+
+  bool wantTrimask() const override { return mDoc->wantTrimask(); }
+  ZRRect canvasRect() const override { return mDoc->canvasRect(); }
+  int32_t createCompositeMask(int32_t layerID, int32_t level, ZRRect bounds, __ZRImage*& image) override {
+    return mDoc->createCompositeMask(layerID, level, bounds, image);
+  }
+  int32_t createMaskForBrushing(KLLayer* layer) override {
+    if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+      ++mOffMainThread;
+      mWorkerWaiting.release();
+      mLooked.tryAcquire(1, 10000);
+    }
+    return mDoc->createMaskForBrushing(layer);
+  }
+  KLLayer* layerAtIndex(int32_t index) const override { return mDoc->layerAtIndex(index); }
+  int32_t indexOfLayerWithID(int32_t layerID) const override { return mDoc->indexOfLayerWithID(layerID); }
+  __ZRImagingBugModelSelector* maskBugModelSelector(int32_t layerID, int32_t maskID) override {
+    return mDoc->maskBugModelSelector(layerID, maskID);
+  }
+  void setMaskBugModelSelector(int32_t layerID, int32_t maskID, __ZRImagingBugModelSelector* selector,
+                               int32_t flags) override {
+    if (QThread::currentThread() != QCoreApplication::instance()->thread()) ++mOffMainThread;
+    mDoc->setMaskBugModelSelector(layerID, maskID, selector, flags);
+  }
+  void resetMaskBugSelectorCache(int32_t layerID) override { mDoc->resetMaskBugSelectorCache(layerID); }
+
+  // The main thread has looked: a worker held in createMaskForBrushing goes on.
+  void looked() {
+    if (mWorkerWaiting.tryAcquire()) mLooked.release();
+  }
+  int offMainThread() const { return mOffMainThread.load(); }
+
+ private:
+  KLDoc* mDoc;
+  std::atomic<int> mOffMainThread{0};
+  QSemaphore mWorkerWaiting;
+  QSemaphore mLooked;
+};
+
+// While the crop's worker runs, the main thread's loop goes on (the layers list repaints
+// from the layers' thumbnails in it): every layer it looks at is still the layer of before
+// the crop, and the layers are changed on the main thread alone once the worker ended.
+TEST_F(crop_document, TheLayersStayAsTheyWereForTheMainThreadWhileTheWorkerCrops) {
+  KLDoc* doc = makeDoc(60, 40, {{"Top", {1, 0, 0, 1}, 255, ZRRect{5, 5, 40, 30}}, {"Bottom", {0, 0, 1, 1}}});
+  addMasks(doc->GetLayerAtIndex(0));
+  addMasks(doc->GetLayerAtIndex(1));
+  CropDocumentCommandHard records(doc, scene(0, 0, 60, 40), scene(10, 10, 30, 20), HBXResizeInfo{}, HBXResizeInfo{},
+                                  ZROrientation{0, 0, 1, 1, 30, 20, 0}, ZROrientation{0, 0, 1, 1, 30, 20, 0});
+  // The layers as a crop left them: other images than the snapshots hold, and no brush
+  // masks (the crop burnt and dropped them), so putting them back changes every layer and
+  // gives it a new brush mask through the document.
+  std::vector<LayerState> snapshots;
+  std::vector<layertest::Image> images;
+  std::vector<ZRRect> bounds;
+  for (int32_t i = 0; i < doc->layerCount(); ++i) {
+    KLLayer* layer = doc->GetLayerAtIndex(i);
+    snapshots.push_back(stateOf(layer));
+    ASSERT_EQ(0, layer->RemoveMask(kKLMaskTypeBrush));
+    __ZRImage* copy = nullptr;
+    ASSERT_EQ(0, ZRImageCreateCopy(ZRLayerGetImage(layer->GetLayerRef()), &copy));
+    images.emplace_back(copy);
+    bounds.push_back(ZRLayerGetBounds(layer->GetLayerRef()));
+    ASSERT_EQ(0, layer->UpdateWithNewImage(copy, bounds.back()));
+  }
+
+  WatchingContext context(doc);
+  KLLayerDocContext* front = KLLayerDocContext::current();
+  KLLayerDocContext::setCurrent(&context);
+  int looks = 0;
+  QStringList changed;
+  QTimer look;
+  look.setInterval(1);
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    if (!MavrelProgressMgr::sharedInstance()->progressRunning()) return;
+    ++looks;
+    for (int32_t i = 0; i < doc->layerCount(); ++i) {
+      KLLayer* layer = doc->GetLayerAtIndex(i);
+      layer->GetCanvasThumbnail();  // as the layers list asks while it repaints
+      if (ZRLayerGetImage(layer->GetLayerRef()) != images[static_cast<size_t>(i)].get() ||
+          !sameRect(bounds[static_cast<size_t>(i)], ZRLayerGetBounds(layer->GetLayerRef())) ||
+          layer->GetMaskWithType(kKLMaskTypeBrush) != nullptr)
+        changed << QString::number(i);
+    }
+    context.looked();
+  });
+  look.start();
+  QList<int> done;
+  int32_t result = 0;
+  {
+    KLCropThread thread(doc, records.beforeList(), scene(0, 0, 60, 40), HBXResizeInfo{},
+                        ZROrientation{0, 0, 1, 1, 30, 20, 0});
+    result = thread.apply(done);
+  }
+  look.stop();
+  KLLayerDocContext::setCurrent(front);
+
+  ASSERT_EQ(0, result);
+  EXPECT_EQ((QList<int>{0, 1}), done);
+  EXPECT_TRUE(changed.isEmpty()) << "layers changed under the main thread: " << changed.join(' ').toStdString()
+                                 << " (in " << looks << " looks)";
+  EXPECT_EQ(0, context.offMainThread());
+  for (int32_t i = 0; i < doc->layerCount(); ++i) {
+    SCOPED_TRACE(i);
+    const LayerState now = stateOf(doc->GetLayerAtIndex(i));
+    EXPECT_TRUE(sameRect(snapshots[static_cast<size_t>(i)].bounds, now.bounds))
+        << text(snapshots[static_cast<size_t>(i)].bounds) << " " << text(now.bounds);
+    EXPECT_EQ(snapshots[static_cast<size_t>(i)].pixels, now.pixels);
+    EXPECT_EQ(snapshots[static_cast<size_t>(i)].brush, now.brush);
+  }
 }
 
 TEST_F(crop_document, OnlyADocumentCropOnAStackIsPushed) {

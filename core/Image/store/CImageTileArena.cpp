@@ -105,7 +105,19 @@ CImageTileArena::Arena* CImageTileArena::FindArena(const void* block) {
 
 void* CImageTileArena::Take(size_t size, bool zeroed) {
   if (size == 0) return nullptr;
-  std::lock_guard<std::mutex> guard(mLock);
+  uint8_t* block = nullptr;
+  bool clean = true;
+  {
+    std::lock_guard<std::mutex> guard(mLock);
+    block = TakeLocked(size, clean);
+  }
+  // The slot is the caller's alone from here: the zeroing (a whole tile's bytes) runs
+  // outside the lock, so that threads taking tiles at once do not wait for each other's.
+  if (block && zeroed && !clean) std::memset(block, 0, size);
+  return block;
+}
+
+uint8_t* CImageTileArena::TakeLocked(size_t size, bool& clean) {
   Arena* arena = nullptr;
   auto [first, last] = mBySize.equal_range(size);
   for (auto at = first; at != last && !arena; ++at)
@@ -113,7 +125,6 @@ void* CImageTileArena::Take(size_t size, bool zeroed) {
   if (!arena) arena = NewArena(size);
   if (!arena) return nullptr;
   int32_t slot;
-  bool clean;
   if (!arena->freeSlots.empty()) {
     slot = arena->freeSlots.back();
     arena->freeSlots.pop_back();
@@ -129,9 +140,7 @@ void* CImageTileArena::Take(size_t size, bool zeroed) {
   }
   ++arena->used;
   ++mBlocksOut;
-  uint8_t* block = arena->base + static_cast<size_t>(slot) * arena->stride;
-  if (zeroed && !clean) std::memset(block, 0, size);
-  return block;
+  return arena->base + static_cast<size_t>(slot) * arena->stride;
 }
 
 bool CImageTileArena::Give(void* block, size_t size) {

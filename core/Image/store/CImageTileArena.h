@@ -16,7 +16,7 @@
 // warm; Trim returns every kept page and unmaps the arenas no block is out of.
 //
 // Thread-safe; the lock is a leaf: only the system's memory calls are made while it is
-// held.
+// held (a kept block is zeroed after it).
 #pragma once
 
 #include <map>
@@ -71,6 +71,9 @@ class CImageTileArena {
     int32_t dirtySlots = 0;  // given-back slots that are dirty
   };
 
+  // Under mLock: a slot of `size` bytes out of an arena (a new one when none has room), or
+  // null; `clean` tells whether its bytes are zeros.
+  uint8_t* TakeLocked(size_t size, bool& clean);
   Arena* NewArena(size_t size);
   void Unmap(Arena* arena);
   Arena* FindArena(const void* block);

@@ -120,6 +120,42 @@ TEST(CImageTileArena, ThreadsTakingAndGivingNeverShareABlock) {
   EXPECT_EQ(arena.GetArenaCount(), 0u);
 }
 
+// Blocks kept warm are zeroed outside the arena's lock: a block handed to one thread must
+// come back all zeros however many threads take and give kept blocks at the same time,
+// and no block may be zeroed while another thread already holds it.
+TEST(CImageTileArena, ThreadsTakingKeptBlocksGetThemZeroedAndUnshared) {
+  constexpr size_t kSize = 256 * 1024;
+  constexpr int kThreads = 6;
+  constexpr int kRounds = 60;
+  constexpr int kHeld = 4;
+  // Every block given back stays warm, so each zeroed take finds a dirty slot.
+  CImageTileArena arena(kThreads * kHeld * 2 * kSize);
+  std::vector<int> faults(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int id = 0; id < kThreads; ++id) {
+    threads.emplace_back([&arena, &faults, id] {
+      for (int round = 0; round < kRounds; ++round) {
+        std::vector<uint8_t*> mine;
+        for (int count = 0; count < kHeld; ++count) {
+          auto* block = static_cast<uint8_t*>(arena.Take(kSize, true));
+          if (!block || !AllBytes(block, kSize, 0)) ++faults[id];
+          if (block) std::memset(block, id + 1, kSize);
+          mine.push_back(block);
+        }
+        std::this_thread::yield();
+        for (uint8_t* block : mine) {
+          if (block && !AllBytes(block, kSize, static_cast<uint8_t>(id + 1))) ++faults[id];
+          arena.Give(block, kSize);
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int id = 0; id < kThreads; ++id) EXPECT_EQ(faults[id], 0) << id;
+  EXPECT_EQ(arena.GetBlocksOut(), 0u);
+  EXPECT_GT(arena.GetWarmBytes(), 0u) << "the blocks were kept warm, so the takes zeroed them";
+}
+
 // Whether every page of the block is in memory.
 bool Resident(const void* block, size_t size) {
   const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));

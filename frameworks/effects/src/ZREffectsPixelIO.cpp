@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -174,21 +175,29 @@ namespace {
 
 // A staging buffer that keeps its memory from band to band. Reading starts it zeroed, as
 // a store that holds one colour answers a read without writing to it; writing fills every
-// byte before the store reads it, so it starts unset.
+// byte before the store reads it, so it starts unset. It starts on a cache line: the C
+// library's block copy runs at little more than half speed into a destination that does
+// not (measured on the processors this runs on), and the heap hands out 16-byte alignment
+// only.
 class Staging {
  public:
   explicit Staging(bool zeroed) : mZeroed(zeroed) {}
   uint8_t* take(size_t bytes) {
     if (bytes > mCapacity) {
-      mMemory.reset(mZeroed ? new uint8_t[bytes]() : new uint8_t[bytes]);
+      const size_t padded = bytes + kAlignment - 1;
+      mMemory.reset(mZeroed ? new uint8_t[padded]() : new uint8_t[padded]);
       mCapacity = bytes;
+      const auto address = reinterpret_cast<uintptr_t>(mMemory.get());
+      mStart = mMemory.get() + (kAlignment - address % kAlignment) % kAlignment;
     }
-    return mMemory.get();
+    return mStart;
   }
 
  private:
+  static constexpr size_t kAlignment = 64;
   bool mZeroed;
   std::unique_ptr<uint8_t[]> mMemory;
+  uint8_t* mStart = nullptr;
   size_t mCapacity = 0;
 };
 

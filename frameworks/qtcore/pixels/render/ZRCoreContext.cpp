@@ -144,7 +144,8 @@ class RenderTask : public CBaseTask {
   int32_t* mRunning;
 };
 
-// Runs the job on `threads` workers of a task queue and waits for all of them.
+// Runs the job on `threads` workers, the calling thread and `threads - 1` of a task queue,
+// and waits for all of them.
 int32_t runOnQueue(RenderJob& job, int32_t threads) {
   CBaseTaskQueue* queue = new CBaseTaskQueue();
   CFStringRef name = CFSTR("CoreStackRender");
@@ -152,7 +153,7 @@ int32_t runOnQueue(RenderJob& job, int32_t threads) {
   std::mutex mutex;
   std::condition_variable finished;
   int32_t running = 0;
-  for (int32_t i = 0; result == kZRNoErr && i < threads; ++i) {
+  for (int32_t i = 1; result == kZRNoErr && i < threads; ++i) {
     RenderTask* task = new RenderTask(&job, &mutex, &finished, &running);
     {
       std::lock_guard<std::mutex> lock(mutex);
@@ -162,6 +163,9 @@ int32_t runOnQueue(RenderJob& job, int32_t threads) {
     result = queue->Push(task);
     task->Release();
   }
+  // The calling thread is one of the workers: it starts at once, while the queue hands its
+  // tasks to threads of the pool one at a time (the last of them some milliseconds later).
+  if (result == kZRNoErr) job.work();
   {
     std::unique_lock<std::mutex> lock(mutex);
     finished.wait(lock, [&] { return running == 0; });

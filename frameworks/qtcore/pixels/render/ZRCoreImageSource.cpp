@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 #if defined(__SSE2__)
@@ -65,6 +66,12 @@ void expandThrough(const T* in, int32_t planes, int64_t count, const SampleTable
 
 // Staging for one read stays below this many bytes.
 constexpr int64_t kStagingBytes = int64_t{4} << 20;
+constexpr size_t kStagingAlignment = 64;
+
+uint8_t* alignedStart(uint8_t* memory) {
+  const auto address = reinterpret_cast<uintptr_t>(memory);
+  return memory + ((kStagingAlignment - address % kStagingAlignment) % kStagingAlignment);
+}
 
 class SourceImage : public ZRCoreImage, public SampleLeaf {
  public:
@@ -94,14 +101,19 @@ class SourceImage : public ZRCoreImage, public SampleLeaf {
     const ZRImageDataSourceType kind = ZRImageGetDataSourceType(mImage);
     const bool written = kind == kZRImageDataSourceMemory || kind == kZRImageDataSourceTiled ||
                          kind == kZRImageDataSourceTiledDefault;
-    std::unique_ptr<uint8_t[]> staging(written ? new uint8_t[bytes] : new uint8_t[bytes]());
+    // The staging starts on a cache line: the C library's block copy that fills it runs at
+    // little more than half speed into a destination that does not (measured on the
+    // processors this runs on), and the heap hands out 16-byte alignment only.
+    const size_t padded = bytes + kStagingAlignment - 1;
+    std::unique_ptr<uint8_t[]> memory(written ? new uint8_t[padded] : new uint8_t[padded]());
+    uint8_t* const staging = alignedStart(memory.get());
     for (int64_t top = 0; top < out.rect.height; top += rows) {
       const int32_t height = static_cast<int32_t>(std::min<int64_t>(rows, out.rect.height - top));
       const ZRRect band{out.rect.x, static_cast<int32_t>(out.rect.y + top), out.rect.width, height};
-      const int32_t read = ZRImageRead2(mImage, band, 0, planes - 1, staging.get(), static_cast<int32_t>(rowBytes), 0);
+      const int32_t read = ZRImageRead2(mImage, band, 0, planes - 1, staging, static_cast<int32_t>(rowBytes), 0);
       if (read != kZRNoErr) return read;
       for (int32_t row = 0; row < height; ++row) {
-        const uint8_t* samples = staging.get() + row * rowBytes;
+        const uint8_t* samples = staging + row * rowBytes;
         float* pixels = out.pixel(band.x, int64_t{band.y} + row);
         if (depth == 8) {
           expandThrough(samples, planes, band.width, tables, pixels);
