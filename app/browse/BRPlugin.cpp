@@ -94,7 +94,10 @@ BRPlugin* BRPlugin::sharedInstance() {
 
 BRPlugin* BRPlugin::existingInstance() { return instanceSlot(); }
 
-BRPlugin::BRPlugin() : HBXPluginBase(0) { mUndoStack.setUndoLimit(1); }
+BRPlugin::BRPlugin() : HBXPluginBase(0), mMounts(new KLMountWatcher()) {
+  mMounts->setParent(this);
+  mUndoStack.setUndoLimit(1);
+}
 
 BRPlugin::~BRPlugin() {
   // At the program's end the host may have gone before the module.
@@ -211,7 +214,7 @@ int32_t BRPlugin::activate(HBXRunInfo& run) {
   // Made on every activation and undone on every deactivation: one of each while active.
   mActiveConnections << connect(KLEmitter::getSharedInstance(), &KLEmitter::foldersPreferencesChanged, this,
                                 &BRPlugin::onFoldersPreferencesChanged);
-  mActiveConnections << connect(KLMountWatcher::sharedInstance(), &KLMountWatcher::deviceConfigChanged, mController,
+  mActiveConnections << connect(mMounts, &KLMountWatcher::deviceConfigChanged, mController,
                                 &BRController::deviceConfigChanged);
   // Photos sent to an external editor join the recent files.
   mActiveConnections << connect(KLExternalEditorMgr::sharedInstance(), &KLExternalEditorMgr::favoriteAdded, this,

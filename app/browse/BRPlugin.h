@@ -31,6 +31,7 @@ class BRController;
 class KLBatchParams;
 class BRFileOpBrowseSide;
 class KLFileOpServiceDelegateShared;
+class KLMountWatcher;
 class ZRExploreSearchNode;
 class HBXPluginTransaction;
 class QTimer;
@@ -59,6 +60,8 @@ class BRPlugin : public HBXPluginBase {
   bool welcomeFinished() const { return mWelcomeFinished; }
 
   BRController* controller() const { return mController; }
+  // Tells the browser of mounted and unmounted volumes while the module is active.
+  KLMountWatcher* mountWatcher() const { return mMounts; }
   HBXUndoStack* undoStack() { return &mUndoStack; }
   bool browseTabSelected() const { return mBrowseTabSelected; }
   bool refreshGridOnActivate() const { return mRefreshGridOnActivate; }
@@ -285,6 +288,7 @@ class BRPlugin : public HBXPluginBase {
 
   HBXUndoStack mUndoStack;
   BRController* mController = nullptr;  // owned
+  KLMountWatcher* mMounts;               // child
   bool mStateMade = false;
   bool mBrowseTabSelected = true;
   bool mRefreshGridOnActivate = false;

@@ -1,7 +1,9 @@
 #include "KLDocMgr.h"
+#include "AddLayersCommand.h"
 
 #include "KLAppWindow.h"
 #include "KLDoc.h"
+#include "KLDocEditOptions.h"
 #include "KLDocFileOp.h"
 #include "KLDocModules.h"
 #include "KLDocUsage.h"
@@ -16,6 +18,7 @@
 #include "KLUtils.h"
 #include "ZRImageDataSource.h"
 
+#include <HBX/HBXDocContext.h>
 #include <ZRQtCore/ZRPreviewSvc.h>
 #include <ZRQtCore/ZRQtPath.h>
 #include <ZRToolbox/ZRAnalyticsKeys.h>
@@ -333,7 +336,7 @@ int KLDocMgr::loadDocs(KLOpenInfo& request) {
     if (!validateDoc(mainWindow(), record, request.mQuiet, request.mPluginID)) continue;
     if (docs == nullptr) continue;
     const int32_t result =
-        docs->handleDocOpened(record.doc(), request.mOpenInTab, options, kind, record.profileConverted());
+        handleDocOpened(record.doc(), request.mOpenInTab, options, kind, record.profileConverted());
     if (result == 0) {
       ++opened;
       lastError = 0;
@@ -365,9 +368,82 @@ int32_t KLDocMgr::loadProxyDoc(__ZRDoc* doc, const QString& pluginID) {
   // The document is the host's own: edited as it is, never as a copy beside a file.
   options.mAction = kKLDocEditOriginal;
   const HBXPreviewer kind = previewerFor(pluginID);
-  const int32_t result = docs->handleDocOpened(doc, true, options, kind, false);
+  const int32_t result = handleDocOpened(doc, true, options, kind, false);
   if (result != 0) ZRLogUTF8("KLDocMgr::loadProxyDoc() %d\n", result);
   return result;
+}
+
+namespace {
+
+// The extension an edited copy takes for its format; empty keeps the photo's own.
+QString extensionOfFormat(ZRImageFormatType format) {
+  switch (format) {
+    case kZRImageFormatPSD: return QStringLiteral("psd");
+    case 7: return QStringLiteral("psb");
+    default: return QString();
+  }
+}
+
+}  // namespace
+
+int32_t KLDocMgr::createKLDoc(__ZRDoc* doc, KLDocEditOptions& options, HBXPreviewer kind, KLDoc*& out) {
+  out = nullptr;
+  auto* document = new KLDoc();
+  document->setPreviewType(kind);
+  const int32_t result = document->loadNativeDoc(doc, kKLDocLoadFile, -1, kind, false);
+  if (result != 0) {
+    document->Release();
+    return result;
+  }
+  const QString path = document->docPath();
+  document->setOriginalPath(path);
+  document->setHomePluginID(options.mHomePluginID);
+  document->setEditKind(options.mEditKind);
+  if (options.docContexts() != nullptr) document->setDocContext(options.docContexts()->context(path));
+  out = document;
+  return 0;
+}
+
+// The window only shows what it is handed: the document is named, added and made current
+// here, so nothing during the hand-over reaches back into the manager.
+int32_t KLDocMgr::handleDocOpened(__ZRDoc* doc, bool openInTab, KLDocEditOptions& options, HBXPreviewer kind,
+                                  bool profileConverted) {
+  KLDocWindow* docs = window();
+  if (doc == nullptr || docs == nullptr) return kZRBadArgumentErr;
+  KLDoc* target = mCurrent;
+  if (options.mAction == kKLDocEditAsLayer && target != nullptr) {
+    // The photo's layers go on top of the current document's, as one undo step.
+    const int before = target->layerCount();
+    const int32_t result = target->loadNativeDoc(doc, kKLDocLoadAddLayers, 0, kind, false);
+    if (result == 0) target->SetDirty(1);
+    if (result == 0 && target->layerCount() > before && target->undoStack() != nullptr)
+      target->undoStack()->push(new AddLayersCommand(target, 0, target->layerCount() - before));
+    return result;
+  }
+  KLDoc* document = nullptr;
+  const int32_t result = createKLDoc(doc, options, kind, document);
+  if (result != 0) {
+    ZRLogUTF8("KLDocMgr::handleDocOpened: %d\n", result);
+    return result;
+  }
+  document->setProfileConverted(profileConverted);
+  if (options.mAction == kKLDocEditOriginal) {
+    document->setFileCount(1);
+  } else {
+    // An edited copy gets a free name beside the photo (or in the chosen folder) in the
+    // format of the copy; it has no file yet.
+    QString path = document->docPath();
+    const QString ext = extensionOfFormat(options.mFileFormat);
+    if (!ext.isEmpty()) path = QFileInfo(path).path() + QLatin1Char('/') + QFileInfo(path).completeBaseName() +
+                               QLatin1Char('.') + ext;
+    document->setDocPath(createUniqueFileName(path, options.mSmart, options.mSaveFolder));
+    document->SetDirty(1);
+  }
+  insertDoc(document, -1);
+  docs->showOpenedDoc(document, openInTab);
+  setCurrent(document, true);
+  document->Release();
+  return 0;
 }
 
 void KLDocMgr::loadDocsSlot(KLOpenInfo* request) { mLoadResult = loadDocs(*request); }

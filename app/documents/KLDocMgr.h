@@ -101,6 +101,12 @@ class KLDocMgr : public QObject {
   // the window, current from then on, with no home module and no file of its own to save
   // to. `pluginID` is the module it is opened for (its previewer). 0 or the failure.
   int32_t loadProxyDoc(__ZRDoc* doc, const QString& pluginID);
+  // A decoded photo becomes a document (or layers of the current one, for the add-as-layer
+  // action): copies get a free "name copy" path beside the photo, originals keep theirs. The
+  // new document joins the open ones, the window shows it (in a tab when asked) and it
+  // becomes current. 0, or the failure (nothing is added then).
+  int32_t handleDocOpened(__ZRDoc* doc, bool openInTab, KLDocEditOptions& options, HBXPreviewer kind,
+                          bool profileConverted);
   bool acquireEditOptions(KLOpenInfo& request, KLDocEditOptions& options);
   bool externalEditNeedLoadDoc(KLOpenInfo& request);
   bool multipleFilesWarning(int count);
@@ -162,6 +168,9 @@ class KLDocMgr : public QObject {
   // until the completion arrives.
   void waitForCompletion(const KLDocFileOp* job);
   bool isNonDestructive(const QString& moduleID) const;
+  // +1 in `out`: a new document loaded from the decoded photo, with the edit options' home
+  // module, edit kind and document context.
+  int32_t createKLDoc(__ZRDoc* doc, KLDocEditOptions& options, HBXPreviewer kind, KLDoc*& out);
   HBXPreviewer previewerFor(const QString& moduleID) const;
 
   QList<KLDoc*> mDocs;  // each retained

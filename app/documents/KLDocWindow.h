@@ -1,5 +1,5 @@
-// KLDocWindow: what the document manager asks of the window that shows documents: turning
-// a decoded file into a document tab, saving, closing and asking about the current
+// KLDocWindow: what the document manager asks of the window that shows documents: showing
+// a newly opened document in a tab, saving, closing and asking about the current
 // document, showing a document in a module's previewer and telling of a photo that did not
 // open. The main window is the one; tests put their own in its place.
 #pragma once
@@ -18,9 +18,10 @@ class KLDocWindow {
  public:
   virtual ~KLDocWindow() = default;
 
-  // Makes the decoded document a KLDoc (in a tab when asked) and makes it current: 0.
-  virtual int32_t handleDocOpened(__ZRDoc* doc, bool openInTab, KLDocEditOptions& options, HBXPreviewer kind,
-                                  bool profileConverted) = 0;
+  // A document the manager has just opened and added (borrowed): the window shows it, in a
+  // tab of its own and selected when `inTab`. The manager makes it current afterwards; the
+  // window calls nothing of the manager's meanwhile.
+  virtual void showOpenedDoc(KLDoc* doc, bool inTab) = 0;
   // Saves the document as the request says: 0, 1007 when the user cancelled, or the failure.
   virtual int32_t DoSave(KLDoc* doc, KLSaveInfo& info) = 0;
   // Closes the current document without asking.

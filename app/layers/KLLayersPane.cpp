@@ -3,7 +3,6 @@
 #include "KLDoc.h"
 #include "KLDocEditOptions.h"
 #include "KLDocMgr.h"
-#include "KLDocWindow.h"
 #include "KLEmitter.h"
 #include "KLLayer.h"
 #include "KLLayersController.h"
@@ -32,8 +31,8 @@
 
 #include <algorithm>
 
-KLLayersPane::KLLayersPane(HBXHost* host, QWidget* parent)
-    : MavrelPaneControlsWidget(parent), mForm(std::make_unique<Ui_KLLayersPane>()), mHost(host) {
+KLLayersPane::KLLayersPane(HBXHost* host, KLLayersPlugin* module, QWidget* parent)
+    : MavrelPaneControlsWidget(parent), mForm(std::make_unique<Ui_KLLayersPane>()), mHost(host), mModule(module) {
   mForm->setupUi(this);
   setFocusPolicy(Qt::NoFocus);
   setFont(MavrelFont::kFont);
@@ -252,15 +251,11 @@ void KLLayersPane::OnLayersChanged(const QList<int>& indexes, bool dontUpdateCon
 
 // ---- Layer actions ----------------------------------------------------------------------------------------
 
-namespace {
-
 // A crop or trim still pending on the layers would be lost or land on the wrong layers:
 // the user settles it first, and may stop the action.
-bool toolChangesSettled() {
-  return KLLayersPlugin::sharedInstance()->askToSaveToolChanges(true, false) != QMessageBox::Cancel;
+bool KLLayersPane::toolChangesSettled() const {
+  return mModule->askToSaveToolChanges(true, false) != QMessageBox::Cancel;
 }
-
-}  // namespace
 
 void KLLayersPane::OnDeleteSelectedLayers() {
   KLDoc* doc = GetLayersDoc();
@@ -344,15 +339,14 @@ void KLLayersPane::OnCopyLayerSlot() {
 }
 
 void KLLayersPane::OnPasteLayerSlot() {
-  KLDocWindow* window = KLDocMgr::sharedInstance()->window();
-  if (mCopiedLayer == nullptr || window == nullptr) return;
+  if (mCopiedLayer == nullptr) return;
   // Each paste gets a copy of its own: the pasted layer is edited in the document while
   // the copy stays for the next paste.
   __ZRDoc* copy = nullptr;
   if (ZRDocCreateCopy(mCopiedLayer, &copy) != 0 || copy == nullptr) return;
   auto* options = new KLDocEditOptions();
   options->mAction = kKLDocEditAsLayer;
-  window->handleDocOpened(copy, true, *options, kHBXPreviewerOld, false);
+  KLDocMgr::sharedInstance()->handleDocOpened(copy, true, *options, kHBXPreviewerOld, false);
   options->Release();
   ZRDocRelease(copy);
 }

@@ -31,6 +31,7 @@
 
 class HBXHost;
 class KLDoc;
+class KLLayersPlugin;
 class KLLayersTreeModel;
 class KLNewFillLayerDialog;
 class KLPluginMgr;
@@ -45,8 +46,9 @@ class KLLayersPane : public MavrelPaneControlsWidget {
   typedef std::function<int(KLNewFillLayerDialog& dialog)> FillDialogRunner;
   static void setFillDialogRunner(const FillDialogRunner& runner);
 
-  // `host` (borrowed) is the main window's host interface; may be null in tests.
-  explicit KLLayersPane(HBXHost* host, QWidget* parent = nullptr);
+  // `host` (borrowed) is the main window's host interface; may be null in tests. `module`
+  // (borrowed) is the layers module that shows the pane.
+  KLLayersPane(HBXHost* host, KLLayersPlugin* module, QWidget* parent = nullptr);
   ~KLLayersPane() override;
 
   void activate() override;
@@ -131,12 +133,15 @@ class KLLayersPane : public MavrelPaneControlsWidget {
   void onDeleteSmartItem();
 
  private:
+  // The module settles pending tool changes first; false when the user stopped the action.
+  bool toolChangesSettled() const;
   void stepBlendMode(int step);
   void editSmartItem(const QModelIndex& index);
 
   std::unique_ptr<Ui_KLLayersPane> mForm;
   __ZRDoc* mCopiedLayer = nullptr;  // retained
   HBXHost* mHost;
+  KLLayersPlugin* mModule;
   KLPluginMgr* mPluginMgr = nullptr;  // borrowed; null: the shared one
   bool mChangingDocument = false;
   QList<QMetaObject::Connection> mConnections;  // made by activate, removed by deactivate

@@ -138,7 +138,7 @@ QList<int> KLLayersPlugin::selectedLayers() const { return mPane != nullptr ? mP
 
 int32_t KLLayersPlugin::activate(HBXRunInfo& run) {
   HBXPluginBase::activate(run);
-  if (mPane == nullptr) mPane = new KLLayersPane(host());
+  if (mPane == nullptr) mPane = new KLLayersPane(host(), this);
   KLEmitter* hub = KLEmitter::getSharedInstance();
   KLLayersEmitter* layers = KLLayersEmitter::sharedInstance();
   mConnections << connect(hub, &KLEmitter::targetDocumentChanged, this,

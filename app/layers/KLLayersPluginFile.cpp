@@ -78,12 +78,11 @@ void KLLayersPlugin::OnNewMenuSlot() {
   KLNewFileDialog dialog(host() != nullptr ? host()->hostWindow() : nullptr);
   if (dialog.exec() != QDialog::Accepted) return;
   KLDocMgr* docs = KLDocMgr::sharedInstance();
-  KLDocWindow* window = docs->window();
-  if (dialog.getDoc() != nullptr && window != nullptr) {
+  if (dialog.getDoc() != nullptr) {
     KLDocEditOptions options;
     options.mAction = kKLDocEditOriginal;
     options.mHomePluginID = ZRQtStringUtils::createQStringFromCFStringRef(kZRHBXPluginIDKestinLayers);
-    if (window->handleDocOpened(dialog.getDoc(), true, options, kHBXPreviewerOld, false) == 0) {
+    if (docs->handleDocOpened(dialog.getDoc(), true, options, kHBXPreviewerOld, false) == 0) {
       if (KLDoc* doc = docs->current()) {
         doc->zoomFit();
         doc->refresh(kNewDocRefresh);

@@ -27,7 +27,7 @@ bool entryExists(const QString& path) {
 
 }  // namespace
 
-KLShareJob::KLShareJob() {
+KLShareJob::KLShareJob(HBXShareManager* shares) : mShares(shares) {
   mProgress = ZRProgressCreate();
   if (mProgress != nullptr) ZRProgressSetCB(mProgress, &KLShareJob::progressCB, this);
 }
@@ -111,7 +111,7 @@ void KLShareJob::run() {
   mDone.store(true);
   KLEmitter::getSharedInstance()->emitImagesReady();
   const QString message = errorMessage(errorImagePaths());
-  if (!message.isEmpty()) HBXShareManager::sharedInstance()->showMessage(message);
+  if (!message.isEmpty()) mShares->showMessage(message);
 }
 
 void KLShareJob::taskComplete() {

@@ -31,6 +31,7 @@
 #include <atomic>
 
 class CBaseTaskQueue;
+class HBXShareManager;
 class HBXPluginInterface;
 class HBXShareService;
 class KLDoc;
@@ -38,7 +39,8 @@ class KLShareImage;
 
 class KLShareJob : public QThread {
  public:
-  KLShareJob();
+  // The pictures that fail are told of through `shares` (borrowed, outlives the job).
+  explicit KLShareJob(HBXShareManager* shares);
   ~KLShareJob() override;
 
   void addImageSource(HBXPluginInterface* module);
@@ -82,6 +84,7 @@ class KLShareJob : public QThread {
   static int32_t progressCB(__ZRProgress* progress, ZRProgressCmdType command);
   int32_t progress(ZRProgressCmdType command);
 
+  HBXShareManager* mShares;     // borrowed
   QList<KLShareImage*> mTasks;  // one reference each; main thread, fixed once the thread runs
   HBXShareService* mService = nullptr;  // retained
   __ZRProgress* mProgress = nullptr;     // owned

@@ -55,6 +55,7 @@
 #include "YSCtrlr.h"
 
 #include <HBX/HBXBrowseServices.h>
+#include <HBX/HBXShareManager.h>
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRHttpMessage.h>
@@ -250,7 +251,8 @@ int32_t KLMainWindow::initialize() {
 }
 
 int32_t KLMainWindow::initializeSharing() {
-  mShare = std::make_unique<KLShareCtrlr>(this, mModuleFrame, [this] { return pluginMgr(); });
+  mShare = std::make_unique<KLShareCtrlr>(this, mModuleFrame, [this] { return pluginMgr(); },
+                                          HBXShareManager::sharedInstance());
   return 0;
 }
 

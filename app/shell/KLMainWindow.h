@@ -305,14 +305,10 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   ZRWelcomeWindow* welcomeWindow() const;
 
   // ---- Documents --------------------------------------------------------------------------------
-  // A decoded photo becomes a document (or layers of the current one, for the add-as-layer
-  // action): copies get a free "name copy" path beside the photo, originals keep theirs.
   // Tells the user the photo `name` could not be opened, with the failure's code.
   void showDocOpenedErrorDialog(const QString& name, int code) override;
-  int32_t handleDocOpened(__ZRDoc* doc, bool openInTab, KLDocEditOptions& options, HBXPreviewer kind,
-                          bool profileConverted) override;
-  // +1 in `out`: a new document loaded from the decoded photo.
-  int32_t createKLDoc(__ZRDoc* doc, KLDocEditOptions& options, HBXPreviewer kind, KLDoc*& out);
+  // The newly opened document's tab and navigator, selected.
+  void showOpenedDoc(KLDoc* doc, bool inTab) override;
   // Saves through the document queue; a failure offers Retry, Save As and Cancel. Save-as
   // asks for the path. 0, 1007 when cancelled, or the failure.
   int32_t DoSave(KLDoc* doc, KLSaveInfo& info) override;

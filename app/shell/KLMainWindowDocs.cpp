@@ -1,10 +1,8 @@
-// The main window's documents: a decoded photo becomes a document in a tab, the current
+// The main window's documents: a newly opened document gets a tab of its own, the current
 // document follows the selected tab, and saving and closing ask the user where needed.
 #include "KLMainWindow.h"
 
-#include "AddLayersCommand.h"
 #include "KLDoc.h"
-#include "KLDocEditOptions.h"
 #include "KLDocMgr.h"
 #include "KLDocTab.h"
 #include "KLDrawMgr.h"
@@ -31,6 +29,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QTabWidget>
 
@@ -43,14 +42,6 @@ ZRImageFormatType formatOfPath(const QString& path) {
   const ZRImageFormatType type = url != nullptr ? ZRImageFormatGetTypeFromPath(url) : 0;
   if (url != nullptr) CFRelease(url);
   return type;
-}
-
-QString extensionOfFormat(ZRImageFormatType format) {
-  switch (format) {
-    case kZRImageFormatPSD: return QStringLiteral("psd");
-    case 7: return QStringLiteral("psb");
-    default: return QString();
-  }
 }
 
 }  // namespace
@@ -101,72 +92,20 @@ HBXToolManager* KLMainWindow::toolManager() {
 
 // ---- Opening -------------------------------------------------------------------------------------
 
-int32_t KLMainWindow::createKLDoc(__ZRDoc* doc, KLDocEditOptions& options, HBXPreviewer kind, KLDoc*& out) {
-  out = nullptr;
-  auto* document = new KLDoc();
-  document->setPreviewType(kind);
-  const int32_t result = document->loadNativeDoc(doc, kKLDocLoadFile, -1, kind, false);
-  if (result != 0) {
-    document->Release();
-    return result;
-  }
-  const QString path = document->docPath();
-  document->setOriginalPath(path);
-  document->setHomePluginID(options.mHomePluginID);
-  document->setEditKind(options.mEditKind);
-  if (options.docContexts() != nullptr) document->setDocContext(options.docContexts()->context(path));
-  out = document;
-  return 0;
-}
-
 void KLMainWindow::showDocOpenedErrorDialog(const QString& name, int code) {
   KLDocMgr::showOpenErrorBox(this, name, code);
 }
 
-int32_t KLMainWindow::handleDocOpened(__ZRDoc* doc, bool openInTab, KLDocEditOptions& options, HBXPreviewer kind,
-                                      bool profileConverted) {
-  if (doc == nullptr) return kZRBadArgumentErr;
-  KLDocMgr* docs = KLDocMgr::sharedInstance();
-  KLDoc* current = docs->current();
-  if (options.mAction == kKLDocEditAsLayer && current != nullptr) {
-    // The photo's layers go on top of the current document's, as one undo step.
-    const int before = current->layerCount();
-    const int32_t result = current->loadNativeDoc(doc, kKLDocLoadAddLayers, 0, kind, false);
-    if (result == 0) current->SetDirty(1);
-    if (result == 0 && current->layerCount() > before && current->undoStack() != nullptr)
-      current->undoStack()->push(new AddLayersCommand(current, 0, current->layerCount() - before));
-    return result;
-  }
-  KLDoc* document = nullptr;
-  int32_t result = createKLDoc(doc, options, kind, document);
-  if (result != 0) {
-    ZRLogUTF8("KLMainWindow::handleDocOpened: %d\n", result);
-    return result;
-  }
-  document->setProfileConverted(profileConverted);
-  if (options.mAction == kKLDocEditOriginal) {
-    document->setFileCount(1);
-  } else {
-    // An edited copy gets a free name beside the photo (or in the chosen folder) in the
-    // format of the copy; it has no file yet.
-    QString path = document->docPath();
-    const QString ext = extensionOfFormat(options.mFileFormat);
-    if (!ext.isEmpty()) path = QFileInfo(path).path() + QLatin1Char('/') + QFileInfo(path).completeBaseName() +
-                               QLatin1Char('.') + ext;
-    document->setDocPath(docs->createUniqueFileName(path, options.mSmart, options.mSaveFolder));
-    document->SetDirty(1);
-  }
-  docs->insertDoc(document, -1);
-  if (openInTab && mDocTabs != nullptr) {
-    auto* tab = new KLDocTab(document);
-    const int index = mDocTabs->addTab(tab, document->displayName());
-    mDocTabs->setTabToolTip(index, document->docPath());
-    addNavigatorWidget(document);
-    mDocTabs->setCurrentIndex(index);
-  }
-  docs->setCurrent(document, true);
-  document->Release();
-  return 0;
+void KLMainWindow::showOpenedDoc(KLDoc* document, bool inTab) {
+  if (!inTab || document == nullptr || mDocTabs == nullptr) return;
+  // Selecting the new tab would make its document current through the tab slot; the
+  // manager does that itself once the tab shows.
+  const QSignalBlocker quiet(mDocTabs);
+  auto* tab = new KLDocTab(document);
+  const int index = mDocTabs->addTab(tab, document->displayName());
+  mDocTabs->setTabToolTip(index, document->docPath());
+  addNavigatorWidget(document);
+  mDocTabs->setCurrentIndex(index);
 }
 
 // ---- Saving and closing -------------------------------------------------------------------------

@@ -6,11 +6,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-KLMountWatcher* KLMountWatcher::sharedInstance() {
-  static KLMountWatcher* const instance = new KLMountWatcher();
-  return instance;
-}
-
 KLMountWatcher::KLMountWatcher(const QString& table, QObject* parent) : QObject(parent), mTable(table) {
   QFile file(mTable);
   if (file.open(QIODevice::ReadOnly)) mLast = file.readAll();

@@ -1,8 +1,8 @@
 // KLMountWatcher: tells when a volume was mounted or unmounted. The kernel marks the mount
 // table (/proc/self/mountinfo) with an exceptional condition on every change of the
 // process's mounts; a socket notifier on it turns that into deviceConfigChanged() on the
-// main thread. Tests may read another table file, which is then never signalled, and call
-// check() themselves.
+// main thread. The browse module keeps one while it lives. Tests may read another table
+// file, which is then never signalled, and call check() themselves.
 #pragma once
 
 #include <QObject>
@@ -14,7 +14,6 @@ class KLMountWatcher : public QObject {
   Q_OBJECT
 
  public:
-  static KLMountWatcher* sharedInstance();
   explicit KLMountWatcher(const QString& table = QStringLiteral("/proc/self/mountinfo"), QObject* parent = nullptr);
   ~KLMountWatcher() override;
 

@@ -22,8 +22,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-KLShareCtrlr::KLShareCtrlr(QWidget* window, QWidget* moduleFrame, std::function<KLPluginMgr*()> pluginMgr)
-    : mWindow(window), mPluginMgr(std::move(pluginMgr)) {
+KLShareCtrlr::KLShareCtrlr(QWidget* window, QWidget* moduleFrame, std::function<KLPluginMgr*()> pluginMgr,
+                           HBXShareManager* shares)
+    : mWindow(window), mPluginMgr(std::move(pluginMgr)), mShares(shares) {
   // Without its folder a share fails picture by picture and says so; the window still runs.
   KLShareImage::prepareShareTempFolder();
   mShareMenu = new QMenu(window);
@@ -44,11 +45,10 @@ KLShareCtrlr::KLShareCtrlr(QWidget* window, QWidget* moduleFrame, std::function<
   KLEmitter* hub = KLEmitter::getSharedInstance();
   connect(hub, &KLEmitter::imagesReady, this, &KLShareCtrlr::onImagesReady);
   connect(hub, &KLEmitter::browseSelectionChanged, this, &KLShareCtrlr::updateButton);
-  HBXShareManager* manager = HBXShareManager::sharedInstance();
-  connect(manager, &HBXShareManager::shareServiceSuccess, this, &KLShareCtrlr::onFinished);
-  connect(manager, &HBXShareManager::shareServicePicked, this, &KLShareCtrlr::onFinished);
-  connect(manager, &HBXShareManager::shareServiceFailure, this, &KLShareCtrlr::onFailed);
-  connect(manager, &HBXShareManager::servicesChanged, this, &KLShareCtrlr::updateButton);
+  connect(mShares, &HBXShareManager::shareServiceSuccess, this, &KLShareCtrlr::onFinished);
+  connect(mShares, &HBXShareManager::shareServicePicked, this, &KLShareCtrlr::onFinished);
+  connect(mShares, &HBXShareManager::shareServiceFailure, this, &KLShareCtrlr::onFailed);
+  connect(mShares, &HBXShareManager::servicesChanged, this, &KLShareCtrlr::updateButton);
   updateButton();
 }
 
@@ -90,8 +90,7 @@ void KLShareCtrlr::onMenuAboutToShow() {
   // The services are asked with placeholders: the pictures are made only once one is chosen.
   const QList<QImage> items(QVector<QImage>(getShareJobActiveContent()).toList());
   mShareMenu->clear();
-  HBXShareManager* manager = HBXShareManager::sharedInstance();
-  for (const QList<HBXShareService*>& services : {manager->getSystemServices(), manager->getCustomServices()}) {
+  for (const QList<HBXShareService*>& services : {mShares->getSystemServices(), mShares->getCustomServices()}) {
     for (HBXShareService* service : services) {
       if (!service->canShareWithItems(items)) continue;
       const QString name = service->shareServiceName();
@@ -107,7 +106,7 @@ void KLShareCtrlr::onMenuTriggered(QAction* action) {
   if (action == nullptr || mSharing) return;
   mShareCleanupTimer->stop();
   mShareJob.reset();
-  HBXShareService* service = HBXShareManager::sharedInstance()->allocServiceByName(action->data().toString());
+  HBXShareService* service = mShares->allocServiceByName(action->data().toString());
   if (service == nullptr) return;
   MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
   mSavedProgressDelay = progress->delay();
@@ -115,7 +114,7 @@ void KLShareCtrlr::onMenuTriggered(QAction* action) {
   mSharing = true;
   mShareHandedOver = false;
   updateButton();
-  mShareJob = std::make_unique<KLShareJob>();
+  mShareJob = std::make_unique<KLShareJob>(mShares);
   mShareJob->startShare(service);
   service->Release();
   if (mShareJob->countImages() == 0) {
@@ -188,6 +187,6 @@ void KLShareCtrlr::finishShare() {
 
 void KLShareCtrlr::updateButton() {
   // The desktop offers no share service of its own: without a service the button goes.
-  mShareButton->setVisible(HBXShareManager::sharedInstance()->hasServices());
+  mShareButton->setVisible(mShares->hasServices());
   mShareButton->setEnabled(!mSharing && getShareJobActiveContent() > 0);
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class HBXShareManager;
 class KLPluginMgr;
 class KLShareJob;
 class QAction;
@@ -27,8 +28,10 @@ class KLShareCtrlr : public QObject {
 
   // The share folder is emptied of an earlier run's pictures; the button goes into the
   // module frame's column, the menu and the outcome's warnings over `window`. The module
-  // manager decides what a share would take (asked each time: tests set their own).
-  KLShareCtrlr(QWidget* window, QWidget* moduleFrame, std::function<KLPluginMgr*()> pluginMgr);
+  // manager decides what a share would take (asked each time: tests set their own). The
+  // share services come from `shares` (borrowed, outlives the controller).
+  KLShareCtrlr(QWidget* window, QWidget* moduleFrame, std::function<KLPluginMgr*()> pluginMgr,
+               HBXShareManager* shares);
   // A share ends with the window: its pictures go and the progress delay comes back.
   ~KLShareCtrlr() override;
 
@@ -61,6 +64,7 @@ class KLShareCtrlr : public QObject {
 
   QWidget* mWindow;  // borrowed
   std::function<KLPluginMgr*()> mPluginMgr;
+  HBXShareManager* mShares;  // borrowed
   QToolButton* mShareButton = nullptr;  // child of the module frame
   QMenu* mShareMenu = nullptr;          // child of the window
   QTimer* mShareCleanupTimer = nullptr; // child of this: deletes the finished job

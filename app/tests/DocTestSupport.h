@@ -6,6 +6,7 @@
 #include "AppTestSupport.h"
 #include "KLDoc.h"
 #include "KLDocEditOptions.h"
+#include "KLDocMgr.h"
 #include "KLDocWindow.h"
 #include "KLLayer.h"
 #include "LayerTestSupport.h"
@@ -66,23 +67,16 @@ inline bool writeDoc(__ZRDoc* doc, const QString& path, ZRImageFormatType format
   return result == 0;
 }
 
-// The window side for the document manager: each accepted photo becomes a KLDoc (kept
-// here, in order); saving and closing are recorded.
+// The window side for the document manager: each document it opens is kept here, in
+// order; saving and closing are recorded.
 class RecordingWindow : public KLDocWindow {
  public:
   ~RecordingWindow() override {
     for (KLDoc* doc : docs) doc->Release();
   }
-  int32_t handleDocOpened(__ZRDoc* doc, bool, KLDocEditOptions&, HBXPreviewer kind, bool) override {
-    auto* document = new KLDoc();
-    document->setPreviewType(kind);
-    const int32_t result = document->loadNativeDoc(doc, kKLDocLoadFile, -1, kind, false);
-    if (result != 0) {
-      document->Release();
-      return result;
-    }
-    docs.push_back(document);
-    return 0;
+  void showOpenedDoc(KLDoc* doc, bool) override {
+    doc->AddRef();
+    docs.push_back(doc);
   }
   int32_t DoSave(KLDoc*, KLSaveInfo&) override { return 0; }
   void DoClose() override {}
@@ -95,5 +89,13 @@ class RecordingWindow : public KLDocWindow {
 
   std::vector<KLDoc*> docs;  // retained
 };
+
+// Takes every open document out of the manager: the manager is the process's, and a test's
+// documents must not become the next one's.
+inline void forgetOpenDocs() {
+  KLDocMgr* docs = KLDocMgr::sharedInstance();
+  docs->setCurrent(nullptr, false);
+  while (docs->count() > 0) docs->removeDoc(docs->docAtIndex(0), false);
+}
 
 }  // namespace doctest

@@ -51,21 +51,11 @@ const char kUsage[] =
     "prints the best times and their ratio. The files are made in the folder given ($TMPDIR\n"
     "or /tmp by default) and removed afterwards.\n";
 
-// The document manager's window for files opened only to be printed: each opened photo
-// joins the open documents, as the main window does.
+// The document manager's window for files opened only to be printed: nothing shows.
 class BenchWindow : public KLDocWindow {
  public:
-  int32_t handleDocOpened(__ZRDoc* doc, bool, KLDocEditOptions&, HBXPreviewer kind, bool) override {
-    auto* document = new KLDoc();
-    document->setPreviewType(kind);
-    const int32_t result = document->loadNativeDoc(doc, kKLDocLoadFile, -1, kind, false);
-    if (result == 0) {
-      KLDocMgr::sharedInstance()->insertDoc(document, -1);
-      KLDocMgr::sharedInstance()->setCurrent(document, false);
-    }
-    document->Release();
-    return result;
-  }
+  // The manager adds and makes current each opened document itself.
+  void showOpenedDoc(KLDoc*, bool) override {}
   int32_t DoSave(KLDoc*, KLSaveInfo&) override { return 0; }
   void DoClose() override {}
   bool verifyWithUser() override { return true; }

@@ -468,7 +468,7 @@ TEST_F(BrowseTest, ActivationConnectsOnceWhateverHowOften) {
     HBXRunInfo run;
     ASSERT_EQ(0, plugin->activate(run));
     devices.clear();
-    emit KLMountWatcher::sharedInstance()->deviceConfigChanged();
+    emit plugin->mountWatcher()->deviceConfigChanged();
     EXPECT_EQ(1, devices.count());
     // The preferences' scroll-wheel choice reaches the grid while the module is active.
     KLEmitter::getSharedInstance()->emitScrollingControlsOptionChanged(round);
@@ -487,7 +487,7 @@ TEST_F(BrowseTest, ActivationConnectsOnceWhateverHowOften) {
     EXPECT_EQ(QStringLiteral("folder"), answerer.requests.back().kind);
     ASSERT_EQ(0, plugin->deactivate(run, kHBXExitModeCancel));
     devices.clear();
-    emit KLMountWatcher::sharedInstance()->deviceConfigChanged();
+    emit plugin->mountWatcher()->deviceConfigChanged();
     EXPECT_EQ(0, devices.count());
     KLEmitter::getSharedInstance()->emitScrollingControlsOptionChanged(0);
     EXPECT_EQ(round, controller->gridController()->scrollingControlsOption());

@@ -57,7 +57,7 @@ class batch_manager : public batchtest::Fixture {
     KLSettings::sharedInstance()->mDocEditOptions.mImageSavePath = QStringLiteral("/the/users/folder");
   }
   void TearDown() override {
-    KLDocMgr::sharedInstance()->setCurrent(nullptr, false);
+    doctest::forgetOpenDocs();
     KLDocMgr::sharedInstance()->setWindow(nullptr);
     ZRDesktopServices::setOpener({});
     ZRAlertAnswerer::setAnswerer({});

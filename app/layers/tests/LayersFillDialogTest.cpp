@@ -9,6 +9,7 @@
 #include "KLHostConfig.h"
 #include "KLLayer.h"
 #include "KLLayersPane.h"
+#include "KLLayersPlugin.h"
 #include "KLLayersTreeView.h"
 #include "KLNewFillLayerDialog.h"
 #include "KLNewFillLayerPreset.h"
@@ -37,7 +38,7 @@ class layers_fill_dialog : public ::testing::Test {
  protected:
   void SetUp() override {
     apptest::App();
-    mPane = std::make_unique<KLLayersPane>(&mHost);
+    mPane = std::make_unique<KLLayersPane>(&mHost, KLLayersPlugin::sharedInstance());
     mPane->activate();
   }
   void TearDown() override {

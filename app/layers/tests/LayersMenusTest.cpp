@@ -89,7 +89,7 @@ class layers_menus : public ::testing::Test {
   void TearDown() override {
     KLDocMgr* docs = KLDocMgr::sharedInstance();
     plugin()->onTargetDocChanged(nullptr);
-    docs->setCurrent(nullptr, false);
+    doctest::forgetOpenDocs();
     docs->setWindow(nullptr);
     KLFileOpService::sharedInstance()->clearUndoStack();
     tooltest::restoreTools({kHBXPreviewerToolCrop});

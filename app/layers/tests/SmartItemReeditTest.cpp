@@ -14,6 +14,7 @@
 #include "KLDocMgrPluginSide.h"
 #include "KLLayerSmartItem.h"
 #include "KLLayersPane.h"
+#include "KLLayersPlugin.h"
 #include "KLLayersTreeView.h"
 #include "KLPluginMgr.h"
 #include "KLSettings.h"
@@ -319,7 +320,7 @@ TEST_F(bridge_smart_items, TheLayersPaneReEditsTheItemDoubleClickedOrEditedFromI
   apptest::ScopedAnswerer answers({0});
   open({"add 1", "add 2", "add 4"});
   FakeHost host;
-  KLLayersPane pane(&host);
+  KLLayersPane pane(&host, KLLayersPlugin::sharedInstance());
   pane.setPluginMgr(&mManager);
   pane.resize(280, 420);
   pane.activate();

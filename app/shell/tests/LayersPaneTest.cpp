@@ -12,6 +12,7 @@
 #include "KLLayersController.h"
 #include "KLLayersEmitter.h"
 #include "KLLayersPane.h"
+#include "KLLayersPlugin.h"
 #include "KLLayersTreeModel.h"
 #include "KLLayersTreeView.h"
 #include "KLMainWindow.h"
@@ -58,7 +59,7 @@ class layers_pane : public ::testing::Test {
  protected:
   void SetUp() override {
     apptest::App();
-    mPane = std::make_unique<KLLayersPane>(&mHost);
+    mPane = std::make_unique<KLLayersPane>(&mHost, KLLayersPlugin::sharedInstance());
     mPane->resize(280, 420);
     mPane->activate();
     // As the layers module forwards it.

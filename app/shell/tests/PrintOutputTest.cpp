@@ -77,21 +77,6 @@ class FakePrintModule : public HBXPluginInterface {
   ZRVec2F mDensity;
 };
 
-// The window side of the document manager as the main window does it: each opened photo
-// joins the open documents and becomes current.
-class PrintTestWindow : public doctest::RecordingWindow {
- public:
-  int32_t handleDocOpened(__ZRDoc* doc, bool openInTab, KLDocEditOptions& options, HBXPreviewer kind,
-                          bool converted) override {
-    const int32_t result = RecordingWindow::handleDocOpened(doc, openInTab, options, kind, converted);
-    if (result == 0) {
-      KLDocMgr::sharedInstance()->insertDoc(docs.back(), -1);
-      KLDocMgr::sharedInstance()->setCurrent(docs.back(), true);
-    }
-    return result;
-  }
-};
-
 // Colours within one step of each other (the image and the one-colour conversions may
 // round apart).
 ::testing::AssertionResult near(const std::vector<int>& a, const std::vector<int>& b) {
@@ -180,7 +165,7 @@ class PrintOutput : public ::testing::Test {
   }
 
   QTemporaryDir mFolder;
-  PrintTestWindow mWindow;
+  doctest::RecordingWindow mWindow;
   std::vector<KLDoc*> mDocs;
 };
 
