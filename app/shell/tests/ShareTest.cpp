@@ -532,11 +532,13 @@ TEST_F(bridge_share, TheBrowserSelectionIsRenderedAndHandedToTheChosenService) {
   QPointer<MavrelProgress> shown;
   int shownCount = 0;
   bool cancelHiddenWhileShown = false;
+  // Owns the look below, so that it never runs after this test's locals are gone.
+  QObject lookScope;
   QMetaObject::Connection watch = QObject::connect(progress, &MavrelProgressMgr::windowShownSignal, [&] {
     ++shownCount;
     shown = qobject_cast<MavrelProgress*>(progress->window());
     // The share hides the button in its own slot on this signal, which runs after this one.
-    QTimer::singleShot(0, progress, [&] {
+    QTimer::singleShot(0, &lookScope, [&] {
       if (shown) cancelHiddenWhileShown = shown->cancelButton()->isHidden();
     });
   });
