@@ -19,11 +19,6 @@ QString q(CFStringRef s) { return ZRQtStringUtils::createQStringFromCFStringRef(
 
 }  // namespace
 
-BLPlugin* BLPlugin::sharedInstance() {
-  static BLPlugin* instance = new BLPlugin();
-  return instance;
-}
-
 BLPlugin::BLPlugin() : HBXPluginBase(0) {}
 
 BLPlugin::~BLPlugin() {

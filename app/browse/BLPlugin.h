@@ -2,8 +2,8 @@
 // next to the other built-in modules, when the product starts in it. It shows a drop zone
 // and offers three commands through its File menu and its view: open photos, export and
 // quit. Its two menus are built at the first activation and kept; each activation puts
-// them into the menu bar and each deactivation takes them out. A process-wide singleton.
-// Main thread.
+// them into the menu bar and each deactivation takes them out. The module manager keeps it
+// until its shutdown. Main thread.
 #pragma once
 
 #include "BLView.h"
@@ -20,7 +20,8 @@ class BLPlugin : public HBXPluginBase {
   Q_OBJECT
 
  public:
-  static BLPlugin* sharedInstance();
+  BLPlugin();
+  ~BLPlugin() override;
 
   int32_t info(HBXPluginInfo& info) override;
   int32_t startup(HBXHost* host, HBXSettings* settings) override;
@@ -38,8 +39,6 @@ class BLPlugin : public HBXPluginBase {
   void exitSlot();
 
  private:
-  BLPlugin();
-  ~BLPlugin() override;
   void buildFileMenu();
   void buildHelpMenu();
 

@@ -14,10 +14,7 @@
 #include <QAction>
 #include <QMenu>
 
-FTPlugin* FTPlugin::sharedInstance() {
-  static FTPlugin* const sInstance = new FTPlugin();
-  return sInstance;
-}
+#include <memory>
 
 bool FTPlugin::developerSwitchOn() { return KLSettings::sharedInstance()->mShowDebug != 0; }
 
@@ -25,7 +22,7 @@ bool FTPlugin::registerDeveloperModule(KLPluginMgr* manager) {
   if (!manager || !developerSwitchOn()) return false;
   const QString id = ZRQtStringUtils::createQStringFromCFStringRef(kZRHBXPluginIDFilterTest);
   if (manager->pluginForID(id)) return false;
-  return manager->addBuiltInPlugin(sharedInstance()) == 0;
+  return manager->addBuiltInPlugin(std::make_unique<FTPlugin>()) == 0;
 }
 
 FTPlugin::FTPlugin() : HBXPluginBase(0) {}

@@ -21,9 +21,8 @@ class FTPlugin : public HBXPluginBase {
   Q_OBJECT
 
  public:
-  static FTPlugin* sharedInstance();
-  // Adds the shared module to the manager's built-in modules when the developer switch is
-  // on and the manager does not hold it yet: whether it was added.
+  // Hands a new module to the manager's built-in modules when the developer switch is on
+  // and the manager does not hold one yet: whether it was added.
   static bool registerDeveloperModule(KLPluginMgr* manager);
   static bool developerSwitchOn();
 
@@ -53,7 +52,7 @@ class FTPlugin : public HBXPluginBase {
   void buildEditMenu();
   void buildHelpMenu();
 
-  FTCtrlr* mController = nullptr;  // owned; lives to the end of the process
+  FTCtrlr* mController = nullptr;  // owned; lives as long as the module
   QMenu* mFileMenu = nullptr;      // owned
   QMenu* mEditMenu = nullptr;      // owned
   QMenu* mHelpMenu = nullptr;      // owned

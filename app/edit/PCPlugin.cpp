@@ -47,13 +47,6 @@ int32_t logged(int32_t code, int line) {
 
 }  // namespace
 
-PCPlugin* PCPlugin::sharedInstance() {
-  // Lives from the module manager's load to the end of the process, as the manager keeps
-  // the modules until shut-down.
-  static PCPlugin* const sInstance = new PCPlugin();
-  return sInstance;
-}
-
 HBXPluginInterface* PCPlugin::CreateInstance() { return static_cast<HBXPluginInterface*>(new PCPlugin()); }
 
 int32_t PCPlugin::GetAPIVersion() { return kHBXAPIVersion; }

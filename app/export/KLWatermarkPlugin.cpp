@@ -14,11 +14,6 @@
 
 #include <QMetaObject>
 
-KLWatermarkPlugin* KLWatermarkPlugin::sharedInstance() {
-  static KLWatermarkPlugin* instance = new KLWatermarkPlugin();
-  return instance;
-}
-
 int32_t KLWatermarkPlugin::info(HBXPluginInfo& info) {
   info.name = ZRQtStringUtils::createQStringFromCFStringRef(kZRProductKestinWatermark);
   info.pluginID = ZRQtStringUtils::createQStringFromCFStringRef(kZRHBXPluginIDKestinWatermark);

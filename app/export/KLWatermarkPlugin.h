@@ -20,8 +20,6 @@ class KLWatermarkPlugin : public QObject, public HBXPluginInterface {
   KLWatermarkPlugin() = default;
   ~KLWatermarkPlugin() override = default;
 
-  static KLWatermarkPlugin* sharedInstance();
-
   int32_t info(HBXPluginInfo& info) override;
   int32_t startup(HBXHost* host, HBXSettings* settings) override;
   int32_t shutdown() override { return 0; }

@@ -24,8 +24,8 @@ class KLPlugin : public CBaseCore {
 
   KLPlugin() = default;
 
-  // A built-in module: takes the interface (borrowed, lives as long as the process) and
-  // reads its description. The description's result.
+  // A built-in module: takes the interface (borrowed; the manager takes the entry out of its
+  // lists before it deletes a module it was handed) and reads its description. The description's result.
   int32_t setInstance(HBXPluginInterface* instance);
   // Loads and checks the bundle: 0, or the failure with its message in `error` (empty when
   // the module's own description failed).

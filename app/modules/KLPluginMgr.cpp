@@ -25,6 +25,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -58,6 +59,7 @@ KLPluginMgr::~KLPluginMgr() {
   if (mProvidesExtensions) KLOpenInfo::setPresetExtensionsProvider({});
   clearPluginEvents();
   releaseTransaction();
+  releaseOwnedModules();
   for (KLPlugin* plugin : mPlugins) plugin->Release();
   mModuleSettings.clear();
 }
@@ -88,6 +90,33 @@ int32_t KLPluginMgr::addBuiltInPlugin(HBXPluginInterface* instance) {
   }
   plugin->Release();
   return result;
+}
+
+int32_t KLPluginMgr::addBuiltInPlugin(std::unique_ptr<HBXPluginInterface> module) {
+  HBXPluginInterface* instance = module.get();
+  const int32_t result = addBuiltInPlugin(instance);
+  if (result == 0) mOwnedModules.push_back(std::move(module));
+  return result;
+}
+
+void KLPluginMgr::releaseOwnedModules() {
+  while (!mOwnedModules.empty()) {
+    std::unique_ptr<HBXPluginInterface> module = std::move(mOwnedModules.back());
+    mOwnedModules.pop_back();
+    for (int i = mPlugins.size() - 1; i >= 0; --i) {
+      KLPlugin* plugin = mPlugins.at(i);
+      if (plugin->instance() != module.get()) continue;
+      mPlugins.removeAt(i);
+      mBatchPlugins.removeAll(plugin);
+      mButtonPlugins.removeAll(plugin);
+      for (auto key = mButtonKeys.begin(); key != mButtonKeys.end();)
+        key = key.value() == plugin->info().pluginID ? mButtonKeys.erase(key) : std::next(key);
+      if (mHostPlugin == plugin) mHostPlugin = nullptr;
+      if (mCurrent == plugin) mCurrent = nullptr;
+      if (mPrevious == plugin) mPrevious = nullptr;
+      plugin->Release();
+    }
+  }
 }
 
 void KLPluginMgr::addPlugin(KLPlugin* plugin) {
@@ -236,6 +265,9 @@ void KLPluginMgr::shutdown() {
   }
   // What the modules stored, on the way out too, reaches the disk before the process ends.
   for (const std::unique_ptr<HBXSettings>& store : mModuleSettings) store->sync();
+  // The modules handed over go while the services they used are still there (the window
+  // shuts its services down after the modules).
+  releaseOwnedModules();
 }
 
 KLPlugin* KLPluginMgr::pluginForID(const QString& id) const {

@@ -2,7 +2,9 @@
 // folders, loads and checks them, keeps the modules in load order, starts them and puts
 // their buttons into the module toolbar, looks modules up and routes preset files to them.
 //
-// Built-in modules join with addBuiltInPlugin as their parts of the application land.
+// Built-in modules join with addBuiltInPlugin. The ones handed over are the manager's: it
+// deletes them at its shutdown, once every module has shut down and before the services
+// they used go; a later main window hands over new ones.
 //
 // Switching: a request (KLPluginSwitchInfo) is checked, then either run at once or queued
 // as events (deactivate, change environment, activate, hand files, switch personality)
@@ -30,6 +32,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <HBX/HBXPluginInterface.h>
 #include <ZRCore/CBaseProgress.h>
 #include <ZRQtCore/ZRQtPath.h>
 
@@ -73,16 +76,20 @@ class KLPluginMgr : public QObject, public KLDocModules {
   // Scans a folder for "*.hbxplugin" bundles at any depth. Every folder is visited once by
   // its canonical path, so links that loop end.
   void loadPluginsAtPath(const QString& folder);
-  // A built-in module (borrowed interface).
+  // A built-in module that stays its maker's (borrowed interface).
   int32_t addBuiltInPlugin(HBXPluginInterface* instance);
+  // A built-in module handed over: the manager keeps it until its shutdown (or its end, when
+  // it never shuts down), and deletes it at once when its description fails (the result).
+  int32_t addBuiltInPlugin(std::unique_ptr<HBXPluginInterface> module);
   // Starts the modules with the host and settings and puts the buttons of the started
   // modules into the toolbar (borrowed, may be null) in the fixed module order.
   int32_t startupPlugins(HBXHost* host, MavrelVToolbar* toolbar);
   // Shows the collected load errors once (warning box over `parent`) and clears them.
   void reportPluginLoadFailure(QWidget* parent = nullptr);
   // At exit: leaves the current module (with no module to go to), then shuts down, in load
-  // order, every module that asks for it. Runs once; later calls do nothing, so both the
-  // window's close and the application's quit may ask for it.
+  // order, every module that asks for it, and deletes the built-in modules it was handed
+  // (the last handed over first). Runs once; later calls do nothing, so both the window's
+  // close and the application's quit may ask for it.
   void shutdown();
 
   KLPlugin* pluginForID(const QString& id) const;
@@ -288,12 +295,17 @@ class KLPluginMgr : public QObject, public KLDocModules {
   // no home module).
   bool endProxyRun(KLPlugin* module, HBXPreset* preset, const KLPluginDocState& doc);
   void releaseTransaction();
+  // The handed-over modules leave every list and are deleted, the last handed over first.
+  void releaseOwnedModules();
   static bool isCameraRaw(const QString& path);
 
   QList<KLPlugin*> mPlugins;  // one reference each, load order
   // The settings stores lent to the started modules: written out when the modules have shut
   // down, deleted after the modules are released.
   std::vector<std::unique_ptr<HBXSettings>> mModuleSettings;
+  // The built-in modules handed over, in the order they came; their entries in mPlugins
+  // lend them.
+  std::vector<std::unique_ptr<HBXPluginInterface>> mOwnedModules;
   QList<KLPlugin*> mBatchPlugins;
   QList<KLPlugin*> mButtonPlugins;
   QStringList mFolders;

@@ -21,6 +21,7 @@
 
 #include <HBX/HBXFilterPipeWorker.h>
 #include <HBX/HBXGPUPipeWorker.h>
+#include <HBX/HBXShareManager.h>
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRLog.h>
@@ -249,6 +250,8 @@ int32_t KLApplication::startup(const QStringList& arguments, bool& handedOff) {
     if (handedOff) return 0;
     mMainWindow = std::make_unique<KLMainWindow>();
     mMainWindow->setLaunchedForSingleModule(mArguments.onePlugin);
+    // The plug-in framework's share services are the process's.
+    mMainWindow->setShareManager(HBXShareManager::sharedInstance());
     const int32_t result = mMainWindow->initialize();
     if (result != 0) return result;
     mMainWindow->show();

@@ -55,7 +55,6 @@
 #include "YSCtrlr.h"
 
 #include <HBX/HBXBrowseServices.h>
-#include <HBX/HBXShareManager.h>
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRHttpMessage.h>
@@ -251,8 +250,8 @@ int32_t KLMainWindow::initialize() {
 }
 
 int32_t KLMainWindow::initializeSharing() {
-  mShare = std::make_unique<KLShareCtrlr>(this, mModuleFrame, [this] { return pluginMgr(); },
-                                          HBXShareManager::sharedInstance());
+  if (mShares != nullptr)
+    mShare = std::make_unique<KLShareCtrlr>(this, mModuleFrame, [this] { return pluginMgr(); }, mShares);
   return 0;
 }
 
@@ -517,18 +516,20 @@ int32_t KLMainWindow::initializePlugins() {
     // Proxy runs of the Photoshop plug-in open their documents in this window.
     KLProxyMgr::sharedInstance()->setMainWindow(this);
     manager->setProxySession(KLProxyMgr::sharedInstance());
+    // The built-in modules are made here and handed to the manager, which deletes them at
+    // its shutdown; the layers module stays the process's.
     if (!KLHostConfig::sharedInstance()->resizeStandalone() && manager->pluginForID(q(kZRHBXPluginIDProcess)) == nullptr)
-      manager->addBuiltInPlugin(PCPlugin::sharedInstance());
+      manager->addBuiltInPlugin(std::make_unique<PCPlugin>());
     if (KLHostConfig::sharedInstance()->includesLayers() && manager->pluginForID(q(kZRHBXPluginIDKestinLayers)) == nullptr)
       manager->addBuiltInPlugin(KLLayersPlugin::sharedInstance());
     // The watermark step of exports runs in this module.
     if (!KLHostConfig::sharedInstance()->resizeStandalone() &&
         manager->pluginForID(q(kZRHBXPluginIDKestinWatermark)) == nullptr)
-      manager->addBuiltInPlugin(KLWatermarkPlugin::sharedInstance());
+      manager->addBuiltInPlugin(std::make_unique<KLWatermarkPlugin>());
     // The small start module, for a product that starts in it.
     if (KLHostConfig::sharedInstance()->defaultModuleID() == q(kZRHBXPluginIDBrowseLight) &&
         manager->pluginForID(q(kZRHBXPluginIDBrowseLight)) == nullptr)
-      manager->addBuiltInPlugin(BLPlugin::sharedInstance());
+      manager->addBuiltInPlugin(std::make_unique<BLPlugin>());
   }
   if (manager->hostPlugin() == nullptr || manager->hostPlugin()->info().pluginID != startModule) {
     if (manager->pluginForID(startModule) != nullptr) {

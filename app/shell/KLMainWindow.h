@@ -69,6 +69,7 @@ class MavrelPresetBrowser;
 class MavrelPane;
 class LayerUndoObject;
 class KLShareCtrlr;
+class HBXShareManager;
 class KLShareJob;
 class QAction;
 class QTimer;
@@ -90,6 +91,9 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   bool launchFinished() const override { return mLaunchFinished; }
   void setLaunchFinished(bool finished) { mLaunchFinished = finished; }
 
+  // The share services the share button offers (borrowed), given by the window's maker
+  // before initialize; a window given none has no share button.
+  void setShareManager(HBXShareManager* shares) { mShares = shares; }
   // The module manager the window runs (borrowed); the shared one unless set before
   // initialize (tests).
   void setPluginMgr(KLPluginMgr* manager);
@@ -534,5 +538,6 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   LayerUndoObject* mCopiedMask = nullptr;  // retained
   std::vector<KLDoc*> mMadeDocs;  // one reference each, from makeDoc to closeDoc
   uint32_t mMaskModeBeforeClipping = 0;    // a ZRPreviewContentMode; 0 while not clipping
+  HBXShareManager* mShares = nullptr;  // borrowed
   std::unique_ptr<KLShareCtrlr> mShare;
 };

@@ -21,6 +21,8 @@
 #include <QLabel>
 #include <QMenu>
 
+#include <memory>
+
 namespace {
 
 QStringList entriesOf(QMenu* menu) {
@@ -40,11 +42,14 @@ class browse_light : public ::testing::Test {
     HBXRunInfo run;
     plugin()->deactivate(run, kHBXExitModeCancel);
     plugin()->shutdown();
+    // The application's environment page would hold the view; the fake host only notes it.
+    delete plugin()->view();
     BLCtrlr::setFileChooser({});
     BRPlugin::setBatchRunner({});
   }
-  static BLPlugin* plugin() { return BLPlugin::sharedInstance(); }
+  BLPlugin* plugin() const { return mModule.get(); }
   FakeHost mHost;
+  std::unique_ptr<BLPlugin> mModule = std::make_unique<BLPlugin>();
 };
 
 TEST_F(browse_light, ActivationsPutTheSameTwoMenusIntoTheBarAndTakeThemOut) {

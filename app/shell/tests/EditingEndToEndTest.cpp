@@ -469,10 +469,10 @@ TEST_F(EditingEndToEnd, ABrushedAndABuggedLocalAdjustmentStayConfinedAfterReopen
   const std::vector<double> before = cellLuminances(shownPicture(), kColumns, kRows);
   ASSERT_EQ(size_t(kColumns * kRows), before.size());
 
-  PCPersonality* personality = PCPlugin::sharedInstance()->currentPersonality();
+  PCPersonality* personality = mainwindowtest::editingModule()->currentPersonality();
   ASSERT_NE(nullptr, personality);
   PCToolController* tools = personality->toolController();
-  PCController* controller = PCPlugin::sharedInstance()->currentController();
+  PCController* controller = mainwindowtest::editingModule()->currentController();
   ASSERT_NE(nullptr, tools);
   ASSERT_NE(nullptr, controller);
   PCStackCtrlr* stack = controller->stackCtrlr();
@@ -592,7 +592,7 @@ TEST_F(EditingEndToEnd, ABrushedAndABuggedLocalAdjustmentStayConfinedAfterReopen
   browseButton->click();
   ASSERT_TRUE(waitUntil([&] { return browseCurrent(); }));
   developPhoto(photo);
-  stack = PCPlugin::sharedInstance()->currentController()->stackCtrlr();
+  stack = mainwindowtest::editingModule()->currentController()->stackCtrlr();
   ZRCoreStackGroup* group = stack->groupWithClassID(PCModel::kGroupAdjustment);
   ASSERT_NE(nullptr, group);
   ASSERT_EQ(2, group->bundleCount());
@@ -676,7 +676,7 @@ TEST_F(EditingEndToEnd, DevelopOffersEveryDevelopPaneForTheDng) {
   browse()->openPath(ZRQtPath(mTrip, true), true);
   ASSERT_TRUE(waitUntil([&] { return currentFolder() == mTrip; }));
   developPhoto(mTrip + QStringLiteral("/Frame.dng"));
-  PCPersonality* develop = PCPlugin::sharedInstance()->currentPersonality();
+  PCPersonality* develop = mainwindowtest::editingModule()->currentPersonality();
   ASSERT_NE(nullptr, develop);
   ASSERT_NE(nullptr, develop->view());
   ASSERT_NE(nullptr, develop->controller());
@@ -848,7 +848,8 @@ TEST_F(edit_commands_m2, CopyAndPasteOntoThreePhotosChangesTheirThumbnailsAndRec
   exposure->selectAll();
   QTest::keyClicks(exposure, QStringLiteral("1.00"));
   QTest::keyClick(exposure, Qt::Key_Return);
-  PCPlugin* module = PCPlugin::sharedInstance();
+  PCPlugin* module = mainwindowtest::editingModule();
+  ASSERT_NE(nullptr, module);
   ASSERT_EQ(0, module->copyPhotoSettings());
 
   // The three others join the filmstrip's selection; the developed photo stays the one

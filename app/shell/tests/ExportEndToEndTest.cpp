@@ -370,7 +370,7 @@ TEST_F(export_m2, AnEditedPhotoGoesOutAsTheApplicationsFullSizeRender) {
     exposure->selectAll();
     QTest::keyClicks(exposure, value);
     QTest::keyClick(exposure, Qt::Key_Return);
-    PCController* controller = PCPlugin::sharedInstance()->currentController();
+    PCController* controller = mainwindowtest::editingModule()->currentController();
     ASSERT_NE(nullptr, controller);
     ASSERT_NE(nullptr, controller->stackCtrlr());
     ASSERT_EQ(0, controller->stackCtrlr()->createZRImage100(render));

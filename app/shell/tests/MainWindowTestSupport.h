@@ -1,10 +1,12 @@
-// Shared by the end-to-end tests that drive the main window: its module buttons and which
-// module is current once the module manager has nothing pending.
+// Shared by the end-to-end tests that drive the main window: its module buttons, which
+// module is current once the module manager has nothing pending, and the editing module the
+// manager runs.
 #pragma once
 
 #include "KLMainWindow.h"
 #include "KLPlugin.h"
 #include "KLPluginMgr.h"
+#include "PCPlugin.h"
 
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
@@ -29,6 +31,14 @@ inline bool editingCurrent() {
   KLPlugin* current = KLPluginMgr::sharedInstance()->currentPlugin();
   return current && current->info().pluginID == ZRQtStringUtils::createQStringFromCFStringRef(kZRHBXPluginIDProcess) &&
          KLPluginMgr::sharedInstance()->pendingEventCount() == 0;
+}
+
+// The manager's editing module, found by its identifier as the application's callers find a
+// module (null while the manager holds none).
+inline PCPlugin* editingModule() {
+  KLPlugin* module =
+      KLPluginMgr::sharedInstance()->pluginForID(ZRQtStringUtils::createQStringFromCFStringRef(kZRHBXPluginIDProcess));
+  return module != nullptr ? dynamic_cast<PCPlugin*>(module->instance()) : nullptr;
 }
 
 inline bool browseCurrent() {

@@ -30,6 +30,7 @@
 
 #include <TestKit/FakeCatalogue.h>
 #include <TestKit/FakeNDService.h>
+#include <ZRQtCore/ZRNDService.h>
 #include <ZRQtCore/ZRExploreBaseItem.h>
 #include <ZRQtCore/ZRNDPresetWrapper.h>
 
@@ -44,6 +45,9 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -166,6 +170,24 @@ class RecordingModule : public HBXPluginInterface {
 
  private:
   QStringList& mLog;
+};
+
+// A module handed over to the manager: it also notes when it is deleted (with what `whenDeleted`
+// sees then); its description may fail.
+class HandedOverModule : public RecordingModule {
+ public:
+  HandedOverModule(QStringList& log, const QString& id, const QString& button)
+      : RecordingModule(log, id, button), mEnds(log) {}
+  ~HandedOverModule() override {
+    mEnds << QStringLiteral("deleted %1").arg(mInfo.name) + (whenDeleted ? QLatin1Char(' ') + whenDeleted() : QString());
+  }
+  int32_t info(HBXPluginInfo& info) override { return infoResult != 0 ? infoResult : RecordingModule::info(info); }
+
+  int32_t infoResult = 0;
+  std::function<QString()> whenDeleted;
+
+ private:
+  QStringList& mEnds;
 };
 
 // The open documents, kept as a list whose last entry is the current one; records what the
@@ -342,6 +364,8 @@ class ModuleSwitchTest : public ::testing::Test {
     mWindow.reset();
     mManager = std::make_unique<KLPluginMgr>();
     for (RecordingModule* module : {&mBrowse, &mEditing, &mLayers, &mResize}) ASSERT_EQ(0, mManager->addBuiltInPlugin(module));
+    for (std::unique_ptr<HBXPluginInterface>& module : mHandedOver) ASSERT_EQ(0, mManager->addBuiltInPlugin(std::move(module)));
+    mHandedOver.clear();
     mWindow = std::make_unique<KLMainWindow>();
     mWindow->setPluginMgr(mManager.get());
     ASSERT_EQ(0, mWindow->initialize());
@@ -379,6 +403,8 @@ class ModuleSwitchTest : public ::testing::Test {
   RecordingModule mEditing{mLog, kEditing, QStringLiteral("Edit")};
   RecordingModule mLayers{mLog, kLayers, QStringLiteral("Layers")};
   RecordingModule mResize{mLog, kResize, QStringLiteral("Resize")};
+  // start() hands these to the manager after the four modules it lends.
+  std::vector<std::unique_ptr<HBXPluginInterface>> mHandedOver;
   std::unique_ptr<KLPluginMgr> mManager;
   std::unique_ptr<KLMainWindow> mWindow;
   FakeDocs mDocs;
@@ -876,6 +902,73 @@ TEST_F(ModuleSwitchTest, QuitWithoutCloseShutsTheModulesDown) {
   QFile written(file);
   ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << file.toStdString();
   EXPECT_TRUE(written.readAll().contains("storedAtShutdown"));
+}
+
+// The modules handed to the manager are its own: at the quit they are deleted once every
+// module has shut down, the last handed over first, while the window's services still run;
+// the lent modules stay. Their entries go with them, a second shutdown does nothing more,
+// and a later window can hand over a new module of the same identifier.
+TEST_F(ModuleSwitchTest, HandedOverModulesAreDeletedAfterTheShutdownAndBeforeTheServices) {
+  const QString first = QStringLiteral("com.test.first");
+  const QString second = QStringLiteral("com.test.second");
+  mBrowse.mInfo.needsShutdown = true;
+  for (const auto& [id, name] : {std::pair{first, QStringLiteral("First")}, std::pair{second, QStringLiteral("Second")}}) {
+    auto module = std::make_unique<HandedOverModule>(mLog, id, name);
+    module->mInfo.needsShutdown = true;
+    module->whenDeleted = [] {
+      return ZRNDService::sharedInstance() != nullptr ? QStringLiteral("(settings service running)")
+                                                      : QStringLiteral("(settings service gone)");
+    };
+    mHandedOver.push_back(std::move(module));
+  }
+  start();
+  ASSERT_NE(nullptr, ZRNDService::sharedInstance()) << "the window runs the settings service";
+  ASSERT_EQ(6, mManager->plugins().size());
+  mWindow->registerEnvironment(first + QStringLiteral(".env"), new QWidget());
+  switchNow(first);
+  ASSERT_EQ(first, mManager->curPluginID());
+  mLog.clear();
+
+  KLShutdownCmd command;
+  mWindow->addShutdownSteps(command);
+  command.execute();
+  EXPECT_EQ((QStringList{QStringLiteral("deactivate First 2 next="), QStringLiteral("shutdown Browse"),
+                         QStringLiteral("shutdown First"), QStringLiteral("shutdown Second"),
+                         QStringLiteral("deleted Second (settings service running)"),
+                         QStringLiteral("deleted First (settings service running)")}),
+            mLog);
+  EXPECT_EQ(nullptr, ZRNDService::sharedInstance()) << "the services stopped after the modules";
+  EXPECT_EQ(nullptr, mManager->pluginForID(first));
+  EXPECT_EQ(nullptr, mManager->pluginForID(second));
+  EXPECT_EQ(4, mManager->plugins().size());
+  EXPECT_NE(nullptr, mManager->pluginForID(kBrowse)) << "a lent module stays";
+  EXPECT_FALSE(mManager->buttonKeys().contains(first));
+  for (KLPlugin* plugin : mManager->buttonPlugins()) EXPECT_NE(second, plugin->info().pluginID);
+
+  mLog.clear();
+  mManager->shutdown();
+  mWindow.reset();
+  EXPECT_TRUE(mLog.isEmpty()) << mLog.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(0, mManager->addBuiltInPlugin(std::make_unique<HandedOverModule>(mLog, first, QStringLiteral("First again"))));
+  EXPECT_NE(nullptr, mManager->pluginForID(first));
+}
+
+// A handed-over module whose description fails is deleted at once; one the manager holds
+// goes with a manager that never shut down.
+TEST_F(ModuleSwitchTest, HandedOverModulesGoWithAFailedDescriptionOrWithTheManager) {
+  {
+    KLPluginMgr manager;
+    auto refused = std::make_unique<HandedOverModule>(mLog, QStringLiteral("com.test.refused"), QStringLiteral("Refused"));
+    refused->infoResult = kZRNotFoundErr;
+    EXPECT_EQ(kZRNotFoundErr, manager.addBuiltInPlugin(std::move(refused)));
+    EXPECT_EQ(QStringList{QStringLiteral("deleted Refused")}, mLog);
+    EXPECT_TRUE(manager.plugins().isEmpty());
+    mLog.clear();
+    ASSERT_EQ(0, manager.addBuiltInPlugin(
+                     std::make_unique<HandedOverModule>(mLog, QStringLiteral("com.test.kept"), QStringLiteral("Kept"))));
+    EXPECT_TRUE(mLog.isEmpty());
+  }
+  EXPECT_EQ(QStringList{QStringLiteral("deleted Kept")}, mLog);
 }
 
 // ---- Documents and transactions -------------------------------------------------------------------

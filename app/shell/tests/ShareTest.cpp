@@ -448,6 +448,7 @@ class bridge_share : public ::testing::Test {
     mService = new FakeShareService(QStringLiteral("Test Share"));
     ASSERT_TRUE(HBXShareManager::sharedInstance()->addCustomService(mService));
     mWindow = std::make_unique<KLMainWindow>();
+    mWindow->setShareManager(HBXShareManager::sharedInstance());
     ASSERT_EQ(0, mWindow->initialize());
     mWindow->resize(1200, 800);
     mWindow->show();

@@ -10,6 +10,7 @@
 #include "DocTestSupport.h"
 #include "KLMainWindow.h"
 #include "KLUtils.h"
+#include "MainWindowTestSupport.h"
 #include "PCController.h"
 #include "PCPlugin.h"
 #include "PCStackCtrlr.h"
@@ -63,7 +64,8 @@ class ExportRoad : public WindowTest {
 
   // The full-size render of the photo open in Develop (+1), or null.
   static __ZRImage* renderInDevelop() {
-    PCController* controller = PCPlugin::sharedInstance()->currentController();
+    PCPlugin* module = mainwindowtest::editingModule();
+    PCController* controller = module != nullptr ? module->currentController() : nullptr;
     PCStackCtrlr* stack = controller != nullptr ? controller->stackCtrlr() : nullptr;
     __ZRImage* render = nullptr;
     if (stack == nullptr || stack->createZRImage100(render) != 0) return nullptr;
@@ -79,7 +81,11 @@ class ExportRoad : public WindowTest {
     wintest::click(module);
     __ZRImage* render = nullptr;
     ASSERT_TRUE(wintest::waitUntil(
-        [&] { return module->isChecked() && PCPlugin::sharedInstance()->currentController() != nullptr; }, 60000))
+        [&] {
+          PCPlugin* editing = mainwindowtest::editingModule();
+          return module->isChecked() && editing != nullptr && editing->currentController() != nullptr;
+        },
+        60000))
         << name.toStdString() << " did not open the DNG";
     wintest::settle(500);
     render = renderInDevelop();
