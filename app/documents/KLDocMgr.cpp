@@ -426,6 +426,16 @@ int32_t KLDocMgr::handleDocOpened(__ZRDoc* doc, bool openInTab, KLDocEditOptions
     ZRLogUTF8("KLDocMgr::handleDocOpened: %d\n", result);
     return result;
   }
+  if (options.mAction == kKLDocEditOriginal) {
+    // The photo itself is open already: a second document of the same file would overwrite
+    // the first one's saves, so the open one is only brought forward.
+    if (KLDoc* open = docWithPath(document->docPath())) {
+      document->Release();
+      docs->showOpenedDoc(open, openInTab);
+      setCurrent(open, true);
+      return 0;
+    }
+  }
   document->setProfileConverted(profileConverted);
   if (options.mAction == kKLDocEditOriginal) {
     document->setFileCount(1);

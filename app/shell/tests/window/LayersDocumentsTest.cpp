@@ -1,6 +1,7 @@
 // Documents of the Layers module in the real window: the navigator's info pane describes
 // the open document; closing the document empties the Layers pane; a second PSD opens
-// beside the first; an opened photo is counted in the usage analytics.
+// beside the first; a photo opened again only brings its tab forward; an opened photo is
+// counted in the usage analytics.
 #include "LayersWindowTest.h"
 
 #include "KLDoc.h"
@@ -15,6 +16,7 @@
 #include <QAbstractButton>
 #include <QMutex>
 #include <QStringList>
+#include <QTabWidget>
 
 namespace {
 
@@ -129,6 +131,47 @@ TEST_F(LayersDocuments, ASecondPsdOpensWhileTheFirstIsOpen) {
   EXPECT_EQ(2, KLDocMgr::sharedInstance()->count());
   EXPECT_EQ(QStringList({QStringLiteral("Top"), QStringLiteral("Bottom")}), listedNames());
   shot(QStringLiteral("second"));
+}
+
+// File > Open of a photo that is already open, as a new photo: no second document of the
+// same file is made (two of them would overwrite each other's saves); its tab is selected
+// and it is the current document again.
+TEST_F(LayersDocuments, APhotoOpenedAgainOnlySelectsItsTab) {
+  ASSERT_TRUE(startInLayers());
+  const QString first = homePath(QStringLiteral("First.psd")), second = homePath(QStringLiteral("Second.psd"));
+  ASSERT_TRUE(writeScene(first, 1));
+  ASSERT_TRUE(writeScene(second, 0));
+  // With a document open Layers asks whether the photo is a layer of it or a photo of its
+  // own: a new photo, each time.
+  const auto asNewPhoto = [this] {
+    whenModal([this](QWidget* modal) {
+      if (modal->objectName() != QStringLiteral("KLSendToAddAsLayerDlg")) return false;
+      QAbstractButton* newPhoto = button(QStringLiteral("New Photo"), modal);
+      if (newPhoto == nullptr) return false;
+      click(newPhoto);
+      return true;
+    });
+  };
+  KLDoc* one = openWithFileMenu(first);
+  ASSERT_NE(nullptr, one);
+  asNewPhoto();
+  KLDoc* two = openWithFileMenu(second);
+  ASSERT_NE(nullptr, two);
+  auto* tabs = find<QTabWidget>([](QTabWidget* w) { return w->objectName() == QStringLiteral("DocumentTabs"); });
+  ASSERT_NE(nullptr, tabs);
+  ASSERT_EQ(2, tabs->count());
+
+  asNewPhoto();
+  answerFileChooser(first);
+  ASSERT_TRUE(menu({QStringLiteral("File"), QStringLiteral("Open")}));
+  EXPECT_TRUE(waitUntil([&] { return doc() == one; }, 30000)) << "the first photo is current again";
+  settle(500);
+  shot(QStringLiteral("reopened"));
+  EXPECT_TRUE(messagesShown().isEmpty()) << messagesShown().join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(2, KLDocMgr::sharedInstance()->count());
+  EXPECT_EQ(2, tabs->count());
+  EXPECT_EQ(first, tabs->tabToolTip(tabs->currentIndex()));
+  EXPECT_EQ(QStringList({QStringLiteral("Top"), QStringLiteral("Bottom")}), listedNames());
 }
 
 // A photo opened with File > Open is counted in the usage analytics by its file type, as
