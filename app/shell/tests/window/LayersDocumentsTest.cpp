@@ -1,7 +1,7 @@
 // Documents of the Layers module in the real window: the navigator's info pane describes
 // the open document; closing the document empties the Layers pane; a second PSD opens
-// beside the first; a photo opened again only brings its tab forward; an opened photo is
-// counted in the usage analytics.
+// beside the first; a photo opened again only brings its tab forward; opened and saved
+// photos are counted in the usage analytics.
 #include "LayersWindowTest.h"
 
 #include "KLDoc.h"
@@ -14,6 +14,7 @@
 #include <ZRWidgets/MavrelNavigatorLoupeHeader.h>
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QMutex>
 #include <QStringList>
 #include <QTabWidget>
@@ -174,16 +175,31 @@ TEST_F(LayersDocuments, APhotoOpenedAgainOnlySelectsItsTab) {
   EXPECT_EQ(QStringList({QStringLiteral("Top"), QStringLiteral("Bottom")}), listedNames());
 }
 
-// A photo opened with File > Open is counted in the usage analytics by its file type, as
-// every opened document is: the document manager reports to the main window's services.
+// A photo opened with File > Open is counted in the usage analytics by its file type and
+// its size, and saved with File > Save As by the type it is saved in, as every document
+// is: the document manager reports to the main window's services.
 TEST_F(LayersDocuments, AnOpenedPhotoIsCountedInTheUsageAnalytics) {
   ASSERT_TRUE(startInLayers());
   const QString psd = homePath(QStringLiteral("Counted.psd"));
-  ASSERT_TRUE(writeScene(psd, 1));
+  // 2048 x 1024 pixels: two megapixels, so the rounded size is not the rounding of nothing.
+  ASSERT_TRUE(writeLayeredPsd(psd, 2048, 1024,
+                              {{QStringLiteral("Only"), [](int, int) { return Rgba{0.5f, 0.5f, 0.5f, 1}; }}}));
   UsageLines usage;
   ASSERT_NE(nullptr, openWithFileMenu(psd));
-  const QStringList lines = usage.lines();
-  EXPECT_EQ(1, lines.count(QStringLiteral("Feature DocumentsOpened.PSD"))) << lines.join(QStringLiteral(" | ")).toStdString();
+  QStringList lines = usage.lines();
+  const auto all = [&] { return lines.join(QStringLiteral(" | ")).toStdString(); };
+  EXPECT_EQ(1, lines.count(QStringLiteral("Feature DocumentsOpened.PSD"))) << all();
+  EXPECT_EQ(1, lines.count(QStringLiteral("Feature DocumentSizesOpened = 2"))) << all();
+  EXPECT_EQ(1, lines.count(QStringLiteral("Feature DocumentSizesOpened.2048x1024"))) << all();
+  EXPECT_EQ(0, lines.count(QStringLiteral("Feature DocumentsSaved.PSD"))) << all();
+
+  const QString saved = homePath(QStringLiteral("Counted again.psd"));
+  answerFileChooser(saved);
+  ASSERT_TRUE(menu({QStringLiteral("File"), QStringLiteral("Save As")}));
+  ASSERT_TRUE(waitUntil([&] { return QFile::exists(saved) && QFile(saved).size() > 0; }, 30000)) << "the PSD is saved";
+  settle(300);
+  lines = usage.lines();
+  EXPECT_EQ(1, lines.count(QStringLiteral("Feature DocumentsSaved.PSD"))) << all();
 }
 
 }  // namespace
