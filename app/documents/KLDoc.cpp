@@ -9,7 +9,7 @@
 #include "KLDocMaskBugTool.h"
 #include "KLPreviewWidget.h"
 #include "KLSettings.h"
-#include "KLToolManager.h"
+#include "KLDocToolManager.h"
 
 #include <HBX/HBXDocContext.h>
 #include <HBX/HBXLensData.h>
@@ -121,14 +121,14 @@ void KLDoc::init(ZRCoreView* view) {
     mToolManager->Dispose();
     mToolManager->Release();
   }
-  mToolManager = new KLToolManager(kHBXPreviewerCoreView);
-  mToolManager->Init(nullptr, hostInterface(), this);
+  mToolManager = KLDocToolManager::make(kHBXPreviewerCoreView);
+  if (mToolManager != nullptr) mToolManager->Init(nullptr, hostInterface(), this);
 }
 
-KLToolManager* KLDoc::ensureToolManager() {
+KLDocToolManager* KLDoc::ensureToolManager() {
   if (mToolManager == nullptr) {
-    mToolManager = new KLToolManager(mPreviewerKind);
-    mToolManager->Init(nullptr, hostInterface(), this);
+    mToolManager = KLDocToolManager::make(mPreviewerKind);
+    if (mToolManager != nullptr) mToolManager->Init(nullptr, hostInterface(), this);
   }
   return mToolManager;
 }

@@ -56,7 +56,7 @@ class KLPreviewWidget;
 class MavrelImagingWidget;
 class KLMask;
 class KLLayerSmartItem;
-class KLToolManager;
+class KLDocToolManager;
 class LayerUndoObject;
 class ZRBookmark;
 class ZRNDPresetWrapper;
@@ -345,6 +345,7 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   void setScreenDrawingEnabled(bool enabled) override;
   int32_t flatten(bool flag, int32_t& newLayerID) override;
   int32_t changeLayerID(int32_t layerID, int32_t newLayerID) override;
+  // Made on first request through the installed maker (KLDocToolManager); null without one.
   HBXToolManager* toolManager() override;
   void initCropTool(HBXCropType type, bool zoomToFit) override { mCanvas.initCropTool(type, zoomToFit); }
   void cancelCrop() override { mCanvas.cancelCrop(); }
@@ -617,7 +618,7 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   void setTargetLayerInternal(KLLayer* layer);
   int32_t loadLayers(__ZRDoc* doc, KLDocLoadStatus status, int32_t index, unsigned addFlags, int32_t& added);
   void restore(LoadSnapshot& snapshot);
-  KLToolManager* ensureToolManager();
+  KLDocToolManager* ensureToolManager();
   // The main window's host interface for the tools, or null without a main window.
   static HBXHost* hostInterface();
 
@@ -641,7 +642,7 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   bool mFirstTargeting = true;
   bool mTrimask = true;
   KLMask* mSpareBrushMask = nullptr;  // retained; the brush mask the target's first stroke takes
-  KLToolManager* mToolManager = nullptr;  // retained
+  KLDocToolManager* mToolManager = nullptr;  // retained; null while none is made
   QString mHomePluginID;
   QString mOriginalPath;
   int32_t mFileCount = 0;

@@ -6,8 +6,8 @@
 
 #include "KLAppWindow.h"
 #include "KLLayer.h"
+#include "KLDocToolManager.h"
 #include "KLPreviewWidget.h"
-#include "KLToolManager.h"
 
 #include <HBX/HBXHost.h>
 #include <HBX/HBXToolCtrlrBase.h>
@@ -27,9 +27,9 @@ int32_t KLDoc::init(KLPreviewWidget* preview, MavrelImagingWidget* second, HBXPr
   mPreviewerKind = kind;
   mPreviewWidget = preview;
   mSecondPreview = second;
-  if (mToolManager == nullptr) mToolManager = new KLToolManager(kind);
+  if (mToolManager == nullptr) mToolManager = KLDocToolManager::make(kind);
   else mToolManager->setPreviewerKind(kind);
-  mToolManager->Init(preview, hostInterface(), this);
+  if (mToolManager != nullptr) mToolManager->Init(preview, hostInterface(), this);
   if (kind != kHBXPreviewerOld || preview == nullptr) return 0;
   // The zoom controls of the window follow the preview's zoom stop.
   QObject::connect(preview, &MavrelPreviewWidget::zoomStopChanged, KLEmitter::getSharedInstance(),

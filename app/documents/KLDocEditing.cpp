@@ -5,12 +5,11 @@
 // saving is KLDocSaver's, and draw messages, overlays and zoom are KLDocDrawing's.
 #include "KLDoc.h"
 #include "KLDocMaskBugTool.h"
-#include "KLToolManager.h"
+#include "KLDocToolManager.h"
 
 #include "KLEmitter.h"
 #include "KLLayer.h"
 #include "KLMask.h"
-#include "KLToolManager.h"
 #include "KLPreviewWidget.h"
 #include "KLRefineMaskMgr.h"
 #include "KLUtils.h"
@@ -222,7 +221,9 @@ int32_t KLDoc::createCompositeMask(int32_t layerID, int32_t level, ZRRect rect, 
   // The bug mask's pixels are computed from its bugs: brought up to date at this level
   // before they are read.
   if (bug != nullptr) {
-    if (auto* tool = dynamic_cast<KLDocMaskBugTool*>(toolManager()->GetTool(kHBXPreviewerToolMaskBug))) {
+    HBXToolManager* tools = toolManager();
+    if (auto* tool = tools != nullptr ? dynamic_cast<KLDocMaskBugTool*>(tools->GetTool(kHBXPreviewerToolMaskBug))
+                                      : nullptr) {
       const int32_t updated = tool->UpdateBugMaskAtMip(layerID, 1, level);
       if (updated != 0) return updated;
     }

@@ -20,7 +20,7 @@
 // (key releases while a space-pan runs, focus losses) from construction to destruction.
 #pragma once
 
-#include <HBX/HBXToolManager.h>
+#include "KLDocToolManager.h"
 
 #include <QList>
 #include <QObject>
@@ -35,7 +35,7 @@ class QTimer;
 class QWheelEvent;
 class QWidget;
 
-class KLToolManager : public QObject, public HBXToolManager {
+class KLToolManager : public QObject, public KLDocToolManager {
   Q_OBJECT
 
  public:
@@ -62,7 +62,7 @@ class KLToolManager : public QObject, public HBXToolManager {
   void SetDoc(HBXDoc* doc);
   HBXCursorChanger* CursorChanger() override;
   void StartBusyWaitCursor(int32_t milliseconds) override;
-  void SetBusyWaitCursorLocked(bool locked);
+  void SetBusyWaitCursorLocked(bool locked) override;
   void StopBusyWaitCursor() override;
   void ResetAllTools();
   void DisableAllTools();
@@ -73,7 +73,7 @@ class KLToolManager : public QObject, public HBXToolManager {
   bool DisconnectSlot(const QObject* sender, const char* signal, const char* slot) override;
   void setViewController(ZRCoreViewController* controller) override;
 
-  void Dispose();
+  void Dispose() override;
   // Lets every tool go except the pan, pan-zoom and zoom tools; no current tool remains,
   // and a running space-pan ends.
   void RemoveAllTools();
@@ -81,7 +81,7 @@ class KLToolManager : public QObject, public HBXToolManager {
   // otherwise.
   void setUseNewPreview(bool on);
   void targetLayerSmartStateChanged(bool smart);
-  void setPreviewerKind(HBXPreviewer kind) { mKind = kind; }
+  void setPreviewerKind(HBXPreviewer kind) override { mKind = kind; }
 
   bool spacePanActive() const { return mSpacePan; }
   HBXPreviewerToolName savedTool() const { return mSavedTool; }

@@ -1,0 +1,22 @@
+// Installs the documents' tool manager maker while the program loads. Documents are made
+// in programs without a main window too (batch jobs, the share image, benches, the tests of
+// the modules), and each needs the tools its photos' masks are drawn with; an install
+// before main() reaches every program that links the application, where a step of the
+// window's start-up would reach only the window's. The application library's link options
+// name klToolManagerMakerLinked, so that the linker keeps this file in every such program
+// though nothing calls into it.
+#include "KLDocToolManager.h"
+#include "KLToolManager.h"
+
+namespace {
+
+KLDocToolManager* makeToolManager(HBXPreviewer kind) { return new KLToolManager(kind); }
+
+const bool gInstalled = [] {
+  KLDocToolManager::setMaker(&makeToolManager);
+  return true;
+}();
+
+}  // namespace
+
+extern "C" bool klToolManagerMakerLinked() { return gInstalled; }
