@@ -12,7 +12,7 @@
 //
 // Everything runs on the main thread, except createCompositeImage, which a host worker may
 // call: the pixels are still read on the main thread, through one blocking queued call, one
-// request at a time.
+// request at a time (KRCompositeHandoff).
 #pragma once
 
 #include "KRCompositeHandoff.h"
