@@ -2,7 +2,6 @@
 // draw messages.
 #include "KRPlugin.h"
 
-#include "KREmitter.h"
 #include "KRLog.h"
 #include "KRPanAndZoomOptionsBar.h"
 #include "KRPaneAlgorithm.h"
@@ -71,17 +70,8 @@ KRPlugin::~KRPlugin() {
   mHistory.ResetUndoRedo();
   mSettings = nullptr;
   // The crop tool goes back to the host in its own wiring.
-  unhookCropTool();
-  if (HBXCropToolCtrlr* tool = cropTool()) {
-    mHookedTool = tool;
-    mCropToolbarRewired = true;
-    restoreRotation();
-    tool->SetUndoStack(nullptr);
-    tool->UnregisterUndoRedoCommandFactory();
-  }
+  mCrop.giveBack(cropTool());
   if (mAction) mAction->Release();
-  if (mCompositeSlot.image) ZRImageRelease(mCompositeSlot.image);
-  if (mCompositeSlot.profile) ZRColorProfileRelease(mCompositeSlot.profile);
   removeMenus();
   delete mFilmGrainPane.data();
   delete mSharpeningPane.data();
@@ -152,16 +142,10 @@ bool KRPlugin::inputFilePath(QString& path) {
 
 // ---- The composite image -----------------------------------------------------------------------
 
-void KRPlugin::renderPrintCompositeSlot(int mipLevel) {
-  Composite made = makeComposite(mipLevel);
-  std::lock_guard<std::mutex> lock(mCompositeSlotLock);
-  if (mCompositeSlot.image) ZRImageRelease(mCompositeSlot.image);
-  if (mCompositeSlot.profile) ZRColorProfileRelease(mCompositeSlot.profile);
-  mCompositeSlot = made;
-}
+void KRPlugin::renderPrintCompositeSlot(int mipLevel) { mComposites.answer(makeComposite(mipLevel)); }
 
-KRPlugin::Composite KRPlugin::makeComposite(int mipLevel) {
-  Composite made;
+KRCompositeHandoff::Composite KRPlugin::makeComposite(int mipLevel) {
+  KRCompositeHandoff::Composite made;
   if (mDoc == nullptr) return made;
   // Everything here is the document's and the main thread's: cursor, drawing and pixels.
   mDoc->startBusyWaitCursor(0);
@@ -191,17 +175,7 @@ int32_t KRPlugin::createCompositeImage(bool atPreviewLevel, __ZRImage** image, _
   if (!mActive.load()) return kZRNoResultErr;
   // -1 asks for the document's preview level.
   const int level = atPreviewLevel ? -1 : 0;
-  Composite made;
-  if (OnMainThread()) {
-    made = makeComposite(level);
-  } else {
-    std::lock_guard<std::mutex> request(mCompositeRequest);
-    // The main thread makes it; this thread waits (a blocking queued call).
-    KREmitter::instance()->emitRenderPrintComposite(level);
-    std::lock_guard<std::mutex> lock(mCompositeSlotLock);
-    made = mCompositeSlot;
-    mCompositeSlot = Composite{};
-  }
+  const KRCompositeHandoff::Composite made = OnMainThread() ? makeComposite(level) : mComposites.request(level);
   if (made.image == nullptr) {
     if (made.profile) ZRColorProfileRelease(made.profile);
     return kZRAllocationErr;

@@ -1,19 +1,22 @@
 // KRPlugin: the resize module's single plug-in object, the root of the module. It answers
 // the host's questions (name, captions, canvas size, pixel density, composite image) and,
 // for each visit of the module, builds and tears down what one resize needs: the resize
-// action, the dialog controller and view, the draw client, the crop tool hook-up and the
-// tools (KRPluginActivation.cpp). It drives the host's crop tool (crop, turn, commit and
-// cancel: KRPluginCrop.cpp), keeps the current tool (KRPluginTools.cpp) and a one-step undo
-// of settings (KRPluginUndo.cpp).
+// action, the dialog controller and view, the draw client, the crop tool hook-up, the menus
+// (KRPluginMenus) and the tools (KRPluginActivation.cpp). It drives the host's crop tool
+// (crop, turn, commit and cancel: KRPluginCrop.cpp; the hook-up and the crop's state are
+// KRCropState's), keeps the current tool (KRPluginTools.cpp) and a one-step undo of settings
+// (KRSettingsHistory, KRPluginUndo.cpp).
 //
 // Leaving the module is always posted: the host's exit switches modules at once, which must
 // never happen inside activate or inside the menu or button that asked for it.
 //
 // Everything runs on the main thread, except createCompositeImage, which a host worker may
 // call: the pixels are still read on the main thread, through one blocking queued call, one
-// request at a time.
+// request at a time (KRCompositeHandoff).
 #pragma once
 
+#include "KRCompositeHandoff.h"
+#include "KRCropState.h"
 #include "KRDocSnapshot.h"
 #include "KRPaneAlgorithm.h"
 #include "KRPaneDocumentSize.h"
@@ -22,6 +25,7 @@
 #include "KRPanePixelDimensions.h"
 #include "KRPaneSharpening.h"
 #include "KRPaneTiling.h"
+#include "KRPluginMenus.h"
 #include "KRSettingsHistory.h"
 #include "KRToolButtons.h"
 
@@ -49,7 +53,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 class HBXBatchInfo;
@@ -61,8 +64,6 @@ class KRDrawClient;
 class KRPanAndZoomOptionsBar;
 class KRSettingsStore;
 class MavrelCropOptionsBar;
-class MavrelToolButton;
-class QAction;
 class QFileSystemWatcher;
 class QMenu;
 class ScaleDialog;
@@ -177,11 +178,11 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   // Null in a visit during a batch.
   KRPaneTiling* tilingPane() const { return mTilingPane.data(); }
 
-  // ---- Menus (KRPluginMenus.cpp) ----
+  // ---- Menus (KRPluginMenus; the plug-in's side in KRPluginCommands.cpp) ----
   int addMenus(HBXRunInfo& run);
   void removeMenus();
-  const std::vector<QMenu*>& menus() const { return mMenus; }
-  QMenu* helpMenu() const { return mHelpMenu; }
+  const std::vector<QMenu*>& menus() const { return mMenuBar.menus(); }
+  QMenu* helpMenu() const { return mMenuBar.helpMenu(); }
   bool soloMode() const;
 
   // ---- Tools ----
@@ -209,12 +210,12 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   void setReapplyGalleryWrap();
   void reapplyTiling();
   void reapplyGalleryWrap();
-  bool isReapplyTiling() const { return mReapplyTiling; }
-  bool isReapplyGalleryWrap() const { return mReapplyGalleryWrap; }
-  int pendingRotation() const { return mPendingRotation; }
-  bool cropEngaged() const { return mCropEngaged; }
+  bool isReapplyTiling() const { return mCrop.reapplyTiling(); }
+  bool isReapplyGalleryWrap() const { return mCrop.reapplyGalleryWrap(); }
+  int pendingRotation() const { return mCrop.pendingRotation(); }
+  bool cropEngaged() const { return mCrop.engaged(); }
   // The status of the last crop, turn or crop commit (0 when it worked).
-  int64_t lastCropStatus() const { return mLastCropStatus; }
+  int64_t lastCropStatus() const { return mCrop.lastStatus(); }
 
   // ---- Undo, redo and reset ----
   // One step of undo and one of redo over the settings.
@@ -323,7 +324,6 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   int32_t readNamedPreset(const HBXPreset& preset, CFMutableDictionaryRef& dictionary);
   int32_t runPreset(HBXBatchInfo& batch, bool resizeImage);
   MavrelCropOptionsBar* cropBar() const;
-  QMenu* newMenu(const QString& title);
   int buildFileMenu();
   int buildEditMenu();
   int buildPresetMenu();
@@ -333,10 +333,6 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   void setBackground(int which);
   // Ends a visit, whatever was built of it; `mode` as the host gave it.
   int64_t teardown(HBXRunInfo& run, HBXExitMode mode, int64_t result);
-  void hookCropTool();
-  void unhookCropTool();
-  void rewireRotation();
-  void restoreRotation();
   void readPaneStates();
   void writePaneStates();
   // Posts the host's exit with the mode; it runs once the current event is over.
@@ -371,46 +367,13 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   int mBrowserGroup = 8;
   bool mPanesMade = false;
 
-  // The menus of a visit (owned, no Qt parent) and the actions their checks touch (the
-  // menus'); the background submenu is the View menu's child.
-  std::vector<QMenu*> mMenus;
-  QMenu* mHelpMenu = nullptr;
-  QMenu* mBackgroundMenu = nullptr;
-  bool mMenusBuilt = false;
-  QAction* mUndoAction = nullptr;
-  QAction* mRedoAction = nullptr;
-  QAction* mCutAction = nullptr;
-  QAction* mCopyAction = nullptr;
-  QAction* mPasteAction = nullptr;
-  QAction* mZoomInAction = nullptr;
-  QAction* mZoomOutAction = nullptr;
-  QAction* mFitAction = nullptr;
-  QAction* mActualPixelsAction = nullptr;
-  QAction* mClippingAction = nullptr;
-  std::array<QAction*, 4> mBackgroundActions{};
-  QAction* mDeletePresetAction = nullptr;
-  QAction* mEditPresetAction = nullptr;
-  QAction* mSoloAction = nullptr;
-  QAction* mShowPanelAction = nullptr;
-  QAction* mHidePanelsAction = nullptr;
-  QAction* mPhotoAction = nullptr;
+  KRPluginMenus mMenuBar{*this};  // the menus of a visit and their entries
   bool mAssetsRegistered = false;
   KRToolButtons mTools{*this};  // the crop, pan and zoom buttons while a visit shows them
   int mCurrentTool = kToolNone;
   std::array<bool, kPaneCount> mPaneExpanded{true, false, false, false, false, false, false};
 
-  // Crop state.
-  bool mCropToolbarRewired = false;
-  bool mCropEngaged = false;
-  bool mPresetCropPending = false;
-  bool mReapplyGalleryWrap = false;
-  bool mReapplyTiling = false;
-  bool mCropChanged = false;
-  int mCropAngle = 0;
-  int mPendingRotation = 0;
-  int64_t mLastCropStatus = 0;
-  bool mCropHooked = false;
-  HBXCropToolCtrlr* mHookedTool = nullptr;  // the crop tool this visit hooked up (host's)
+  KRCropState mCrop{*this};  // the crop tool's hook-up and the crop under way
 
   // Run-record values of the visit.
   std::atomic<bool> mActive{false};  // read by a worker asking for the composite
@@ -425,20 +388,7 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   KRDocSnapshot mBefore;  // the photo at activation, for a Done that fails
   KRSettingsHistory mHistory{[this] { return snapshot(); }, [this](CFDictionaryRef state) { loadSnapshot(state); }};
 
-  // The composite for printing, made on the main thread: the image (+1), the photo's size and
-  // its profile (+1).
-  struct Composite {
-    __ZRImage* image = nullptr;
-    ZRSize size{0, 0};
-    __ZRColorProfile* profile = nullptr;
-  };
-  Composite makeComposite(int mipLevel);
-
-  // A worker's request: one at a time (mCompositeRequest, held by the worker for the whole
-  // request); the main thread answers into mCompositeSlot (mCompositeSlotLock guards it,
-  // taken by the main thread to write and by the worker to take the answer).
-  std::mutex mCompositeRequest;
-  std::mutex mCompositeSlotLock;
-  Composite mCompositeSlot;
-  QMetaObject::Connection mCompositeConnection;
+  // The composite for printing, made on the main thread.
+  KRCompositeHandoff::Composite makeComposite(int mipLevel);
+  KRCompositeHandoff mComposites;  // a worker's request answered on the main thread
 };

@@ -3,7 +3,6 @@
 #include "KRPlugin.h"
 
 #include "DialogMessage.h"
-#include "KREmitter.h"
 #include "KRLog.h"
 #include "KRSettingsStore.h"
 #include "ScaleDialog.h"
@@ -132,11 +131,9 @@ int32_t KRPlugin::activate(HBXRunInfo& run) {
     mDoc->registerDrawMsgs(this);
     mDoc->registerZoomStopChanged(this, SLOT(onDocZoomStopChanged(ZRPreviewZoomStop)));
     mDoc->registerZoomFill(this, SLOT(zoomFill()));
-    hookCropTool();
+    mCrop.hook(cropTool(), &mUndoStack);
     mProxyRun = run.hostKind == kHBXHostKindProxy;
-    QObject::disconnect(mCompositeConnection);
-    mCompositeConnection = connect(KREmitter::instance(), &KREmitter::renderPrintComposite, this,
-                                   &KRPlugin::renderPrintCompositeSlot, Qt::BlockingQueuedConnection);
+    mComposites.listen(*this);
     addMenus(run);
     if (const int panes = addPanels(); panes != 0) result = panes;
   }
@@ -191,8 +188,8 @@ bool KRPlugin::shouldDeactivate(HBXRunInfo&, HBXExitMode mode) {
 
 QMessageBox::StandardButton KRPlugin::AskToSaveToolChanges() {
   HBXCropToolCtrlr* tool = cropTool();
-  const bool pending = mReapplyGalleryWrap || mPresetCropPending || mCropAngle != 0 || (tool && tool->IsModified());
-  if (tool == nullptr || mCurrentTool != kToolCrop || !mCropEngaged || !pending || tool->CropType() != 0)
+  const bool pending = mCrop.changesPending(tool && tool->IsModified());
+  if (tool == nullptr || mCurrentTool != kToolCrop || !mCrop.engaged() || !pending || tool->CropType() != 0)
     return QMessageBox::Save;
   MavrelMessageBox box(host() ? host()->hostWindow() : nullptr);
   box.setWindowTitle(ZRQtStringUtils::createQStringFromCFStringRef(ZRProductGetName(ZRProductGetProduct(kZRProductDevelop))));
@@ -360,10 +357,7 @@ int32_t KRPlugin::deactivate(HBXRunInfo& run, HBXExitMode mode) {
   EnablePanels(true);
   writePaneStates();
   writePaneSettings();
-  mPresetCropPending = false;
-  mCropAngle = 0;
-  mPendingRotation = 0;
-  mCropEngaged = false;
+  mCrop.endVisit();
   const bool proxy = mProxyRun;
   mProxyRun = false;
   if (HBXCropToolCtrlr* tool = cropTool()) {
@@ -373,14 +367,14 @@ int32_t KRPlugin::deactivate(HBXRunInfo& run, HBXExitMode mode) {
   removePanels();
   removeMenus();
   removeTools();
-  unhookCropTool();
+  mCrop.unhook();
   if (mAction && mAction->GetCompositeMgr()) mAction->GetCompositeMgr()->unloadComposite();
   if (mDialog) mDialog->SetPreviewMode(2);
   delete mController;
   mController = nullptr;
   delete mDialog;
   mDialog = nullptr;
-  QObject::disconnect(mCompositeConnection);
+  mComposites.stopListening();
   if (mDrawClient) {
     mDrawClient->Release();
     mDrawClient = nullptr;

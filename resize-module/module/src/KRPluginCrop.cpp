@@ -36,10 +36,10 @@ int64_t WithProgress(HBXHost* host, const QString& title, Work work) {
 int64_t KRPlugin::applyCrop(ZRPreviewScene scene, ZROrientation orientation, float angle) {
   if (mAction == nullptr) return kZRNoResultErr;
   KRLog("exit with crop apply", 0);
-  mLastCropStatus = WithProgress(host(), tr("Applying Crop..."), [&](__ZRProgress* progress) {
+  mCrop.setLastStatus(WithProgress(host(), tr("Applying Crop..."), [&](__ZRProgress* progress) {
     return mAction->ApplyCrop(progress, scene, orientation, static_cast<int32_t>(angle));
-  });
-  return mLastCropStatus;
+  }));
+  return mCrop.lastStatus();
 }
 
 void KRPlugin::setCropScene(ZRPreviewScene scene) {
@@ -57,31 +57,31 @@ ZRPreviewScene KRPlugin::getCropScene() {
 
 void KRPlugin::setReapplyTiling() {
   if (mController) mController->SendMessage(DM_TILING_ENABLED_CHANGED, 0, 0.0);
-  mReapplyTiling = true;
+  mCrop.setReapplyTiling(true);
 }
 
 void KRPlugin::setReapplyGalleryWrap() {
   if (mController) mController->SendMessage(DM_GALLERYWRAP_ENABLED_CHANGED, 0, 0.0);
-  mReapplyGalleryWrap = true;
+  mCrop.setReapplyGalleryWrap(true);
 }
 
 void KRPlugin::reapplyTiling() {
-  if (!mReapplyTiling) return;
+  if (!mCrop.reapplyTiling()) return;
   if (mController) mController->SendMessage(DM_TILING_ENABLED_CHANGED, 1, 0.0);
-  mReapplyTiling = false;
+  mCrop.setReapplyTiling(false);
 }
 
 void KRPlugin::reapplyGalleryWrap() {
-  if (!mReapplyGalleryWrap) return;
+  if (!mCrop.reapplyGalleryWrap()) return;
   if (mController) mController->SendMessage(DM_GALLERYWRAP_ENABLED_CHANGED, 1, 0.0);
-  mReapplyGalleryWrap = false;
+  mCrop.setReapplyGalleryWrap(false);
 }
 
 void KRPlugin::takeCropSwitchesFromLoadedSettings() {
   // What the crop tool switched off belongs to the settings just replaced: were it switched
   // back on when the crop ends, a tiled preset's tiling would come back with the next one.
-  mReapplyTiling = false;
-  mReapplyGalleryWrap = false;
+  mCrop.setReapplyTiling(false);
+  mCrop.setReapplyGalleryWrap(false);
   // While the crop tool stays in use, loaded tiling waits for the crop's end as the crop tool
   // makes it. Gallery wrap is left on: its preset applies its crop at once and leaves the
   // crop tool.
@@ -97,12 +97,8 @@ int64_t KRPlugin::onCropToolbarWidgetCommitted(bool clickPan) {
   if (mDoc == nullptr || tool == nullptr) return 0;
   const ZRPreviewScene scene = tool->GetCropScene();
   ZROrientation orientation = tool->GetDocumentOrientation();
-  int rotation = mPendingRotation;
-  if (rotation != 0) {
-    orientation.angle = static_cast<float>(tool->GetAngle());
-    if (rotation == -270) rotation = 270;
-    else if (rotation == -180) rotation = 180;
-  }
+  const int rotation = mCrop.rotationToApply();
+  if (rotation != 0) orientation.angle = static_cast<float>(tool->GetAngle());
   QString name;
   int units = 0;
   tool->GetPreset(name, units);
@@ -118,15 +114,15 @@ int64_t KRPlugin::onCropToolbarWidgetCommitted(bool clickPan) {
   const int dimensionUnits = tool->GetDimensionUnits();
   mDoc->setDrawingEnabled(false);
   if (mDocumentSizePane) mDocumentSizePane->setCropPresetToResize(name, units, dimensionUnits, true);
-  if (mPendingRotation != 0) {
-    mPendingRotation = 0;
+  if (mCrop.pendingRotation() != 0) {
+    mCrop.setPendingRotation(0);
     tool->SetDocumentOrientation(orientation);
   }
   mDoc->setDrawingEnabled(true);
   mDoc->refresh(12);
   reapplyTiling();
   reapplyGalleryWrap();
-  mCropEngaged = false;
+  mCrop.setEngaged(false);
   mHistory.ResetUndoRedo();
   if (clickPan) SelectPanTool();
   return 0;
@@ -138,8 +134,7 @@ int64_t KRPlugin::onCropToolbarWidgetCanceled(bool reapply) {
   mDoc->setDrawingEnabled(false);
   tool->ResetState();
   const int64_t status = mController ? mController->SendMessage(DM_RESET_BUTTON_PRESSED, 0, 0.0) : 0;
-  mPendingRotation = 0;
-  mCropChanged = false;
+  mCrop.setPendingRotation(0);
   QString name;
   int units = 0;
   int dimensionUnits = kHBXCropDimensionUnitsNone;
@@ -156,7 +151,7 @@ int64_t KRPlugin::onCropToolbarWidgetCanceled(bool reapply) {
     if (mDocumentSizePane) mDocumentSizePane->setCropPresetToResize(name, units, dimensionUnits, false);
   }
   if (MavrelCropOptionsBar* bar = tool->ToolOptionBar()) bar->enableApplyReset(true);
-  mCropEngaged = false;
+  mCrop.setEngaged(false);
   mHistory.ResetUndoRedo();
   return status;
 }
@@ -164,9 +159,7 @@ int64_t KRPlugin::onCropToolbarWidgetCanceled(bool reapply) {
 int64_t KRPlugin::onCropToolbarWidgetRotated90(bool clockwise) {
   HBXCropToolCtrlr* tool = mActive ? cropTool() : nullptr;
   if (mDoc == nullptr || tool == nullptr || mAction == nullptr) return 0;
-  int next = mPendingRotation + (clockwise ? 90 : -90);
-  if (next == -360) next = 0;
-  if (next == 270) next = -90;
+  const int next = mCrop.turned(clockwise);
   const int dimensionUnits = tool->GetDimensionUnits();
   const int resolutionUnits = tool->GetResolutionUnits();
   const int resolution = tool->GetResolution();
@@ -179,7 +172,7 @@ int64_t KRPlugin::onCropToolbarWidgetRotated90(bool clockwise) {
   const int64_t status = WithProgress(host(), tr("Rotate photo 90 degree..."), [&](__ZRProgress* progress) {
     return mAction->UpdateFromRotatedDoc(progress, clockwise);
   });
-  mLastCropStatus = status;
+  mCrop.setLastStatus(status);
   // The tool gets its settings back whether or not the photo turned.
   mDoc->initCropTool(0, true);
   tool->SetDimensionUnits(dimensionUnits);
@@ -195,6 +188,6 @@ int64_t KRPlugin::onCropToolbarWidgetRotated90(bool clockwise) {
     if (mController) mController->reportError(static_cast<int>(status));
     return status;
   }
-  mPendingRotation = next;
+  mCrop.setPendingRotation(next);
   return 0;
 }

@@ -404,7 +404,7 @@ void KRPlugin::postProcessPreset(bool refresh) {
     mDocumentSizePane->onUpdateInternalCropPreset(QString::fromLatin1(kHBXCropCustomCategoryStr), width, height,
                                                   KRPaneDocumentSize::modelUnitsToIndex(unit));
   model->SetCropPreset(QString(), 0, 0, DU_PIXELS);
-  mCropEngaged = false;
+  mCrop.setEngaged(false);
   VTSettingsSource* source = model->DataSource();
   if (source == nullptr || !source->galleryWrapOn()) {
     // The crop is left to the user, on the crop tool.
@@ -413,9 +413,9 @@ void KRPlugin::postProcessPreset(bool refresh) {
     if (!drawing) mDoc->setDrawingEnabled(true);
     model->cropScene(VTScene{});
     SelectCropTool();
-    if (mCurrentTool == kToolCrop && !mCropEngaged) {
-      mCropEngaged = true;
-      mPresetCropPending = true;
+    if (mCurrentTool == kToolCrop && !mCrop.engaged()) {
+      mCrop.setEngaged(true);
+      mCrop.setPresetCropPending(true);
     }
     if (!drawing) mDoc->setDrawingEnabled(false);
     return;

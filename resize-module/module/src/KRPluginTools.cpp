@@ -1,5 +1,5 @@
-// The tools of the module: the host's crop tool (borrowed and hooked up for a visit), the
-// tool buttons (KRToolButtons) and the switch between the tools.
+// The tools of the module: the host's crop tool (borrowed for a visit; its hook-up is
+// KRCropState's), the tool buttons (KRToolButtons) and the switch between the tools.
 #include "KRPlugin.h"
 
 #include "DialogMessage.h"
@@ -16,8 +16,6 @@
 
 #include <ZRWidgets/MavrelCropOptionsBar.h>
 
-#include <QMetaMethod>
-
 namespace {
 
 constexpr HBXPreviewerToolName kCropTool = ZRFourCharCode("PTcr");
@@ -31,13 +29,6 @@ HBXPreviewerToolName ToolName(int tool) {
   }
 }
 
-// Connects the bar's signal to one of the bar's own slots by the slot's signature, once.
-void ConnectToOwnSlot(MavrelCropOptionsBar* bar, void (MavrelCropOptionsBar::*signal)(), const char* slot) {
-  const int index = bar->metaObject()->indexOfSlot(slot);
-  if (index < 0) return;
-  QObject::connect(bar, QMetaMethod::fromSignal(signal), bar, bar->metaObject()->method(index), Qt::UniqueConnection);
-}
-
 }  // namespace
 
 HBXCropToolCtrlr* KRPlugin::cropTool() const {
@@ -46,61 +37,7 @@ HBXCropToolCtrlr* KRPlugin::cropTool() const {
   return tools ? dynamic_cast<HBXCropToolCtrlr*>(tools->GetTool(kCropTool)) : nullptr;
 }
 
-MavrelCropOptionsBar* KRPlugin::cropBar() const {
-  HBXCropToolCtrlr* tool = mHookedTool ? mHookedTool : cropTool();
-  return tool ? tool->ToolOptionBar() : nullptr;
-}
-
-// ---- Crop tool hook-up -------------------------------------------------------------------------
-
-void KRPlugin::hookCropTool() {
-  HBXCropToolCtrlr* tool = cropTool();
-  if (tool == nullptr) return;
-  mHookedTool = tool;
-  tool->SetUndoStack(&mUndoStack);
-  // Disconnected first, so a second visit never adds a second connection.
-  tool->DisconnectApplyCropSignalToReceiver(this, SLOT(onCropToolbarWidgetCommitted()));
-  tool->DisconnectResetCropSignalToReceiver(this, SLOT(onCropToolbarWidgetCanceled()));
-  tool->ConnectApplyCropSignalToReceiver(this, SLOT(onCropToolbarWidgetCommitted()));
-  tool->ConnectResetCropSignalToReceiver(this, SLOT(onCropToolbarWidgetCanceled()));
-  mCropHooked = true;
-}
-
-void KRPlugin::unhookCropTool() {
-  if (!mCropHooked || mHookedTool == nullptr) return;
-  HBXCropToolCtrlr* tool = mHookedTool;
-  tool->DisconnectApplyCropSignalToReceiver(this, SLOT(onCropToolbarWidgetCommitted()));
-  tool->DisconnectResetCropSignalToReceiver(this, SLOT(onCropToolbarWidgetCanceled()));
-  restoreRotation();
-  tool->SetUndoStack(nullptr);
-  tool->UnregisterUndoRedoCommandFactory();
-  mCropHooked = false;
-  mHookedTool = nullptr;
-}
-
-void KRPlugin::rewireRotation() {
-  MavrelCropOptionsBar* bar = cropBar();
-  if (bar == nullptr || mCropToolbarRewired) return;
-  QObject::disconnect(bar, &MavrelCropOptionsBar::rotateDocumentCWClickedSignal, bar, nullptr);
-  QObject::disconnect(bar, &MavrelCropOptionsBar::rotateDocumentCCWClickedSignal, bar, nullptr);
-  connect(bar, &MavrelCropOptionsBar::rotateDocumentCWClickedSignal, this,
-          qOverload<>(&KRPlugin::onCropToolbarWidgetRotatedCW), Qt::UniqueConnection);
-  connect(bar, &MavrelCropOptionsBar::rotateDocumentCCWClickedSignal, this,
-          qOverload<>(&KRPlugin::onCropToolbarWidgetRotatedCCW), Qt::UniqueConnection);
-  if (mProxyRun) bar->enableDocumentRotation(false);
-  mCropToolbarRewired = true;
-}
-
-void KRPlugin::restoreRotation() {
-  MavrelCropOptionsBar* bar = cropBar();
-  if (bar == nullptr || !mCropToolbarRewired) return;
-  disconnect(bar, &MavrelCropOptionsBar::rotateDocumentCWClickedSignal, this, nullptr);
-  disconnect(bar, &MavrelCropOptionsBar::rotateDocumentCCWClickedSignal, this, nullptr);
-  ConnectToOwnSlot(bar, &MavrelCropOptionsBar::rotateDocumentCWClickedSignal, "onRotateDocumentCWClickedSlot()");
-  ConnectToOwnSlot(bar, &MavrelCropOptionsBar::rotateDocumentCCWClickedSignal, "onRotateDocumentCCWClickedSlot()");
-  bar->enableDocumentRotation(true);
-  mCropToolbarRewired = false;
-}
+MavrelCropOptionsBar* KRPlugin::cropBar() const { return mCrop.bar(cropTool()); }
 
 // ---- Tool buttons ------------------------------------------------------------------------------
 
@@ -158,7 +95,7 @@ void KRPlugin::setCurrentTool(int tool, bool force) {
   if (tool != kToolCrop || model == nullptr) return;
   if (model->DataSource() && model->DataSource()->galleryWrapOn()) setReapplyGalleryWrap();
   if (model->m_tilingEnabled) setReapplyTiling();
-  mCropEngaged = true;
+  mCrop.setEngaged(true);
   QString presetName = QString::fromLatin1(kHBXCropFreeFormCategoryStr);
   int presetValue = 0;
   int dimensionUnits = kHBXCropDimensionUnitsPixels;
@@ -174,10 +111,10 @@ void KRPlugin::setCurrentTool(int tool, bool force) {
     resolutionUnits = crop->GetResolutionUnits();
   }
   const VTScene scene = model->CropScene();
-  mCropAngle = static_cast<int>(model->DataSource() ? model->DataSource()->cropAngleDegrees() : 0);
-  rewireRotation();
+  mCrop.setAngle(static_cast<int>(model->DataSource() ? model->DataSource()->cropAngleDegrees() : 0));
+  mCrop.rewireRotation(cropBar(), mProxyRun);
   const bool emptyScene = scene.width == 0 && scene.height == 0;
-  if (emptyScene && presetName == QLatin1String(kHBXCropFreeFormCategoryStr) && mCropAngle == 0) {
+  if (emptyScene && presetName == QLatin1String(kHBXCropFreeFormCategoryStr) && mCrop.angle() == 0) {
     if (tools) tools->SetCurrentTool(kCropTool, 0);
     if (mDoc) mDoc->initCropTool(0, true);
   } else {

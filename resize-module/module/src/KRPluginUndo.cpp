@@ -76,14 +76,14 @@ void KRPlugin::resetAll(bool fromMenu) {
   ScaleDialogModel* model = Model();
   HBXCropToolCtrlr* tool = cropTool();
   if (model == nullptr || model->m_previewTool != 1 || mDoc == nullptr || tool == nullptr) return;
-  mCropEngaged = true;
+  mCrop.setEngaged(true);
   mDoc->setDrawingEnabled(false);
   tool->ResetState();
-  mCropAngle = 0;
-  mPresetCropPending = false;
+  mCrop.setAngle(0);
+  mCrop.setPresetCropPending(false);
   mDoc->initCropTool(0, true);
   mDoc->setDrawingEnabled(true);
   mDoc->refresh(12);
   if (MavrelCropOptionsBar* bar = tool->ToolOptionBar()) bar->enableApplyReset(true);
-  mCropEngaged = false;
+  mCrop.setEngaged(false);
 }

@@ -1,5 +1,6 @@
 // The module's menus on visits: what the crop tool disables, one set of menus per visit with
-// nothing left behind, the background colour entries and the About entry's product.
+// nothing left behind, the background colour entries, the Window menu's checks and photo
+// entry, and the About entry's product.
 #include "ModuleTestSupport.h"
 
 #include <QAction>
@@ -98,6 +99,42 @@ TEST(ResizeMenus, ABackgroundColourIsTheOnlyOneChecked) {
     EXPECT_EQ(QString::fromLatin1(colour) == QStringLiteral("Dark Gray"),
               Entry(view, QString::fromLatin1(colour))->isChecked())
         << colour;
+}
+
+// Each time the Window menu opens it shows the state as it is then: the solo switch as the
+// entry left it in the settings, the control panel shown or not as the host has it, and the
+// photo entry naming the document.
+TEST(ResizeMenus, TheWindowMenuShowsSoloModeThePanelsAndThePhotoAsTheyAreWhenItOpens) {
+  krtest::Visit visit;
+  ASSERT_EQ(0, visit.enter());
+  QMenu* window = MenuTitled(*visit.plugin, QStringLiteral("Window"));
+  ASSERT_NE(nullptr, window);
+  QAction* solo = Entry(window, QStringLiteral("Solo Mode"));
+  QAction* panel = Entry(window, QStringLiteral("Show Control Panel"));
+  QAction* hide = Entry(window, QStringLiteral("Hide Panels"));
+  ASSERT_TRUE(solo && panel && hide);
+  const bool soloAtStart = visit.plugin->soloMode();
+  const int soloCallsAtStart = visit.host.count(QStringLiteral("setPanesSoloEnabled"));
+  const struct {
+    bool toggleSolo;
+    bool panelShown;
+  } steps[] = {{false, true}, {true, false}, {true, true}, {false, false}};
+  bool soloNow = soloAtStart;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(testing::Message() << "toggle " << step.toggleSolo << " panel " << step.panelShown);
+    if (step.toggleSolo) {
+      solo->trigger();
+      soloNow = !soloNow;
+    }
+    visit.host.setRightSidePanelExpanded(step.panelShown);
+    emit window->aboutToShow();
+    EXPECT_EQ(soloNow, solo->isChecked());
+    EXPECT_EQ(soloNow, visit.plugin->soloMode()) << "the switch is kept in the settings";
+    EXPECT_EQ(step.panelShown, panel->isChecked());
+    EXPECT_EQ(!step.panelShown, hide->isChecked());
+  }
+  EXPECT_EQ(soloCallsAtStart + 2, visit.host.count(QStringLiteral("setPanesSoloEnabled"))) << "each toggle tells the host";
+  EXPECT_NE(nullptr, Entry(window, QStringLiteral("Photo.psd"))) << "the photo entry names the document";
 }
 
 TEST(ResizeMenus, AboutNamesTheFamilyApplicationWhenItHostsTheModule) {

@@ -302,8 +302,9 @@ class VisitOf : private WithApp {
     static int sVisits = 0;
     mStoreName = QStringLiteral("KestinResizeTest%1").arg(++sVisits);
   }
+  // A test may end the plug-in itself.
   ~VisitOf() {
-    if (plugin->isActive()) plugin->deactivate(*run, kHBXExitModeCancel);
+    if (plugin && plugin->isActive()) plugin->deactivate(*run, kHBXExitModeCancel);
   }
 
   // A new run record with its own settings store.

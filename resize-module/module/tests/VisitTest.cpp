@@ -124,6 +124,23 @@ TEST(ResizeVisit, TheCropToolIsHookedUpOncePerVisitAndHandedBackAfterIt) {
   EXPECT_EQ(resets, visit.crop.calls.count(QStringLiteral("ResetState"))) << "another module's crop does not reach us";
 }
 
+// When the plug-in goes in the middle of a crop (the module unloaded with the application),
+// the host's crop tool is left in its own wiring for the modules that stay.
+TEST(ResizeVisit, APlugInThatGoesWhileCroppingLeavesTheCropToolInItsOwnWiring) {
+  Visit visit;
+  ASSERT_EQ(0, visit.enter());
+  visit.plugin->SelectCropTool();
+  ASSERT_EQ(KRPlugin::kToolCrop, visit.plugin->currentTool());
+  emit visit.crop.bar.rotateDocumentCWClickedSignal();
+  ASSERT_EQ(0, visit.crop.bar.ownTurns);
+  ASSERT_NE(nullptr, visit.crop.undoStack());
+  visit.plugin.reset();
+
+  EXPECT_EQ(nullptr, visit.crop.undoStack());
+  emit visit.crop.bar.rotateDocumentCWClickedSignal();
+  EXPECT_EQ(1, visit.crop.bar.ownTurns) << "the bar turns by itself again";
+}
+
 TEST(ResizeVisit, ShouldDeactivateAsksOnlyWhatTheExitNeeds) {
   struct Case {
     const char* name;

@@ -1,7 +1,8 @@
 // The resize module as a photographer meets it in the main window: taken from Browse with
 // the module button, its panes in frames whose headers switch them on, three times larger
 // with the fractal method and saved at that size by "Done", tiled 2 x 2 and wrapped with
-// wings, presets saved and clicked, and the panes held still while the crop tool is in use;
+// wings, presets saved and clicked, the panes held still while the crop tool is in use, and
+// the module's own menu keys and entries;
 // the Layers "Close" button, printing a photo to one A4 PDF page, and an export to a
 // 2048-pixel long edge with a watermark.
 #include "ResizeWindowSupport.h"
@@ -425,6 +426,53 @@ TEST_F(ResizeWindow, AGalleryWrapPresetIsAppliedAtOnceAndUndoInTheEditMenuBrings
   ASSERT_NO_FATAL_FAILURE(expectCropBarSize(120, 120));
   ASSERT_NO_FATAL_FAILURE(applyCropBar());
   EXPECT_NEAR(120, shownWidth(), 0.01) << "Undo did not bring back the width before the click";
+  for (const QString& message : wintest::messagesShown()) ADD_FAILURE() << "shown: " << message.toStdString();
+}
+
+// The module's own menus answer their keys and entries in the main window: Ctrl+2 (Window ›
+// Pixel Dimensions) opens the pane and closes it again, and View › Preview Background Color
+// paints the preview's background in the colour chosen, which the submenu then shows checked.
+TEST_F(ResizeWindow, TheWindowMenusKeyFoldsAPaneAndTheViewMenuPaintsThePreviewBackground) {
+  ASSERT_TRUE(launchOnPhotos());
+  ASSERT_TRUE(resizeFromBrowse(QStringLiteral("Halves.jpg")));
+  MavrelPaneControlsWidget* pixels = resizewin::pane("KRPanePixelDimensions");
+  ASSERT_NE(nullptr, pixels);
+  const bool expandedAtStart = pixels->isExpanded();
+  for (const bool expanded : {!expandedAtStart, expandedAtStart}) {
+    SCOPED_TRACE(expanded);
+    wintest::key(Qt::Key_2, Qt::ControlModifier);
+    EXPECT_TRUE(wintest::waitUntil([&] { return pixels->isExpanded() == expanded; }, 5000))
+        << "Ctrl+2 did not fold the Pixel Dimensions pane";
+  }
+
+  const struct {
+    const char* entry;
+    QColor colour;
+  } backgrounds[] = {{"White", QColor(255, 255, 255)}, {"Black", QColor(0, 0, 0)}};
+  for (const auto& background : backgrounds) {
+    SCOPED_TRACE(background.entry);
+    const QString entry = QString::fromLatin1(background.entry);
+    ASSERT_TRUE(wintest::menu({QStringLiteral("View"), QStringLiteral("Preview Background Color"), entry}));
+    wintest::settle(500);
+    QWidget* view = resizewin::preview();
+    ASSERT_NE(nullptr, view);
+    const QImage grab = view->grab().toImage();
+    shot(QStringLiteral("background-") + entry);
+    ASSERT_FALSE(grab.isNull());
+    EXPECT_TRUE(resizewin::near(grab.pixel(2, 2), background.colour, 24))
+        << "the preview's corner is " << QColor(grab.pixel(2, 2)).name().toStdString();
+    // Opening the View menu brings its checks up to date.
+    ASSERT_EQ(1, menuEntryEnabled(QStringLiteral("View"), QStringLiteral("Zoom In")));
+    QAction* chosen = nullptr;
+    for (QAction* title : window()->menuBar()->actions())
+      if (title->isVisible() && title->menu() && title->text().remove(QLatin1Char('&')) == QStringLiteral("View"))
+        for (QAction* action : title->menu()->actions())
+          if (action->menu() && action->text() == QStringLiteral("Preview Background Color"))
+            for (QAction* colour : action->menu()->actions())
+              if (colour->text() == entry) chosen = colour;
+    ASSERT_NE(nullptr, chosen) << "no such entry in the background submenu";
+    EXPECT_TRUE(chosen->isChecked()) << "the submenu does not show the colour chosen";
+  }
   for (const QString& message : wintest::messagesShown()) ADD_FAILURE() << "shown: " << message.toStdString();
 }
 
