@@ -250,8 +250,6 @@ class BRController : public QObject,
   int32_t openDetailView(bool) { return mViews->openDetailView(); }
   int32_t openCompareView(bool) { return mViews->openCompareView(); }
   bool popActiveView() { return mViews->popActiveView(); }
-  BRDetailViewController* detailViewController() const { return mViews->detailViewController(); }
-  BRCompareController* compareController() const { return mViews->compareController(); }
   void selectAll();
   void selectNone();
   QList<ZRExploreKey> getSelectedKeys(bool allItems) const;

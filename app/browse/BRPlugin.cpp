@@ -333,8 +333,8 @@ int32_t BRPlugin::deactivate(HBXRunInfo& run, HBXExitMode mode) {
   // The detail and compare views draw into the host's core view, which the next module
   // takes over: they stop (their queued loads with them) before that module starts.
   if (mController != nullptr) {
-    if (BRDetailViewController* detail = mController->detailViewController()) detail->deactivate(run);
-    if (BRCompareController* compare = mController->compareController()) compare->deactivate(run);
+    if (BRDetailViewController* detail = mController->views()->detailViewController()) detail->deactivate(run);
+    if (BRCompareController* compare = mController->views()->compareController()) compare->deactivate(run);
   }
   HBXPluginBase::deactivate(run, mode);
   for (const QMetaObject::Connection& connection : mActiveConnections) disconnect(connection);
