@@ -181,8 +181,8 @@ TEST_F(BrowseTest, DefaultSourceTakesCataloguedThenVolumeThenCloudThenAsks) {
 TEST_F(BrowseTest, DiskCacheParametersFollowTheKindTableAndTheSizeSetting) {
   KLSettings::sharedInstance()->setBrowseDiskCacheSize(6000);
   BRController controller(&mHost);
-  ASSERT_TRUE(controller.isDiskCacheEnabled());
-  ZRImageCacheParams* fast = controller.fastBrowseParams();
+  ASSERT_TRUE(controller.diskCaches()->isDiskCacheEnabled());
+  ZRImageCacheParams* fast = controller.diskCaches()->fastBrowseParams();
   ASSERT_NE(nullptr, fast);
   // Megabytes to bytes in 64 bits: 6000 MB is past 32 bits.
   EXPECT_EQ(6000LL * 1048576LL, fast->maxSize());
@@ -193,19 +193,19 @@ TEST_F(BrowseTest, DiskCacheParametersFollowTheKindTableAndTheSizeSetting) {
   const QString cacheRoot = KLSettings::DefaultBrowseCachePath().text();
   EXPECT_EQ(QDir::cleanPath(cacheRoot + QStringLiteral("/FastBrowse")), QDir::cleanPath(fast->cacheFolder().text()));
   EXPECT_EQ(QDir::cleanPath(cacheRoot + QStringLiteral("/FastBrowse.db")), QDir::cleanPath(fast->databaseFile().text()));
-  ZRImageCacheParams* watched = controller.watchedContentParams();
+  ZRImageCacheParams* watched = controller.diskCaches()->watchedContentParams();
   ASSERT_NE(nullptr, watched);
   EXPECT_EQ(QDir::cleanPath(cacheRoot + QStringLiteral("/WatchedContent.db")),
             QDir::cleanPath(watched->databaseFile().text()));
 
   // A size of 0 leaves the fast-browse cache off; a later good size brings it back.
   KLSettings::sharedInstance()->setBrowseDiskCacheSize(0);
-  EXPECT_EQ(kZRBadArgumentErr, controller.initializeDiskCache());
-  EXPECT_FALSE(controller.isDiskCacheEnabled());
-  EXPECT_EQ(nullptr, controller.fastBrowseParams());
+  EXPECT_EQ(kZRBadArgumentErr, controller.diskCaches()->initializeDiskCache());
+  EXPECT_FALSE(controller.diskCaches()->isDiskCacheEnabled());
+  EXPECT_EQ(nullptr, controller.diskCaches()->fastBrowseParams());
   KLSettings::sharedInstance()->setBrowseDiskCacheSize(10);
-  EXPECT_EQ(0, controller.initializeDiskCache());
-  EXPECT_TRUE(controller.isDiskCacheEnabled());
+  EXPECT_EQ(0, controller.diskCaches()->initializeDiskCache());
+  EXPECT_TRUE(controller.diskCaches()->isDiskCacheEnabled());
 }
 
 TEST_F(BrowseTest, MissingCacheLocationWarnsOnceAndFallsBackToTheDefault) {
@@ -242,11 +242,11 @@ TEST_F(BrowseTest, MissingCacheLocationWarnsOnceAndFallsBackToTheDefault) {
     if (c.warnings > 0) {
       EXPECT_EQ(QStringLiteral("Disk Cache Location"), requests.front().title);
     }
-    ASSERT_NE(nullptr, controller.fastBrowseParams());
+    ASSERT_NE(nullptr, controller.diskCaches()->fastBrowseParams());
     EXPECT_EQ(QDir::cleanPath(fallback + QStringLiteral("/FastBrowse")),
-              QDir::cleanPath(controller.fastBrowseParams()->cacheFolder().text()));
+              QDir::cleanPath(controller.diskCaches()->fastBrowseParams()->cacheFolder().text()));
     EXPECT_EQ(QDir::cleanPath(fallback + QStringLiteral("/WatchedContent")),
-              QDir::cleanPath(controller.watchedContentParams()->cacheFolder().text()));
+              QDir::cleanPath(controller.diskCaches()->watchedContentParams()->cacheFolder().text()));
     // The missing location is never made again at its stored place.
     EXPECT_FALSE(QFileInfo::exists(gone));
     EXPECT_EQ(c.stored ? QDir::cleanPath(fallback) : gone, QDir::cleanPath(settings->browseDiskCacheLocation().text()));
@@ -255,22 +255,22 @@ TEST_F(BrowseTest, MissingCacheLocationWarnsOnceAndFallsBackToTheDefault) {
 
 TEST_F(BrowseTest, WriteErrorOnAFullVolumeTurnsTheCacheOffAndWarnsOnce) {
   BRController controller(&mHost);
-  ASSERT_TRUE(controller.isDiskCacheEnabled());
+  ASSERT_TRUE(controller.diskCaches()->isDiskCacheEnabled());
   int64_t free = 1024;
-  controller.setFreeBytesProvider([&free](const ZRQtPath&) { return free; });
+  controller.diskCaches()->setFreeBytesProvider([&free](const ZRQtPath&) { return free; });
   apptest::ScopedAnswerer answerer({0});
   QSignalSpy quitting(QCoreApplication::instance(), &QCoreApplication::aboutToQuit);
 
-  controller.onImageCacheWriteError(28);  // space left: nothing happens
-  EXPECT_TRUE(controller.isDiskCacheEnabled());
+  controller.diskCaches()->onImageCacheWriteError(28);  // space left: nothing happens
+  EXPECT_TRUE(controller.diskCaches()->isDiskCacheEnabled());
   EXPECT_TRUE(answerer.requests.empty());
 
   free = 0;
-  controller.onImageCacheWriteError(28);
-  EXPECT_FALSE(controller.isDiskCacheEnabled());
+  controller.diskCaches()->onImageCacheWriteError(28);
+  EXPECT_FALSE(controller.diskCaches()->isDiskCacheEnabled());
   ASSERT_EQ(1u, answerer.requests.size());
   EXPECT_EQ(QStringLiteral("Out of Disk Space"), answerer.requests.front().title);
-  controller.onImageCacheWriteError(28);
+  controller.diskCaches()->onImageCacheWriteError(28);
   EXPECT_EQ(1u, answerer.requests.size());
   QCoreApplication::processEvents();
   EXPECT_EQ(0, quitting.count());
@@ -280,7 +280,7 @@ TEST_F(BrowseTest, CacheParametersHandedToServiceThreadsAreTheirsToRelease) {
   BRController controller(&mHost);
   ZRImageCacheParams* lent = controller.getCache(ZRExploreKey(QStringLiteral("/not/catalogued.jpg")));
   ASSERT_NE(nullptr, lent);
-  EXPECT_EQ(lent, controller.fastBrowseParams());
+  EXPECT_EQ(lent, controller.diskCaches()->fastBrowseParams());
   // Switching the cache off on the main thread drops the controller's reference and its
   // model's; the one handed out is the caller's and keeps the parameters alive.
   const int32_t before = lent->GetRefCount();
