@@ -240,11 +240,13 @@ int32_t BRDiskCaches::initializeDiskCache() {
   connect(mFastCache, &ZRImageCache::writeError, this, &BRDiskCaches::onImageCacheWriteError, Qt::QueuedConnection);
   mWriteErrorWarned = false;
   if (ZRPreviewSvc* service = previewService()) service->setPreflightDiskCacheProvider(mOwner.provider);
+  if (mOwner.fastBrowseChanged) mOwner.fastBrowseChanged();
   return 0;
 }
 
 void BRDiskCaches::releaseFastBrowseCache() {
   if (ZRPreviewSvc* service = previewService()) service->setPreflightDiskCacheProvider(nullptr);
+  const bool wasOpen = mFastCache != nullptr;
   if (mFastCache != nullptr) {
     disconnect(mFastCache, nullptr, this, nullptr);
     mFastCache->Release();
@@ -256,7 +258,9 @@ void BRDiskCaches::releaseFastBrowseCache() {
     params = mFastParams;
     mFastParams = nullptr;
   }
-  // Threads that asked for the parameters hold their own references.
+  // The owner lets go of its copies before the last reference here goes; threads that
+  // asked for the parameters hold their own references.
+  if ((wasOpen || params != nullptr) && mOwner.fastBrowseChanged) mOwner.fastBrowseChanged();
   if (params != nullptr) params->Release();
 }
 
@@ -265,7 +269,6 @@ void BRDiskCaches::setDiskCacheEnabled(bool enabled) {
     initializeDiskCache();
   else
     releaseFastBrowseCache();
-  if (mOwner.fastBrowseChanged) mOwner.fastBrowseChanged();
 }
 
 void BRDiskCaches::close() {

@@ -43,8 +43,8 @@ class BRDiskCaches : public QObject {
     std::function<QWidget*()> dialogParent;
     // The watched-content cache opened: the catalogue's watchers may start.
     std::function<void()> watchedContentOpened;
-    // The fast-browse cache was switched: those who keep its parameters take them again
-    // from `fastBrowseParams`.
+    // The fast-browse cache opened or went off (also after a write error): those who keep
+    // its parameters take them again from `fastBrowseParams`.
     std::function<void()> fastBrowseChanged;
   };
 

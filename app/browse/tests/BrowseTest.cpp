@@ -9,6 +9,7 @@
 #include "BRDiagnostics.h"
 #include "BRGridController.h"
 #include "BRGridView.h"
+#include "BRModelAdaptor.h"
 #include "BRPlugin.h"
 #include "BRPreview.h"
 #include "BRUtils.h"
@@ -24,6 +25,7 @@
 #include <HBX/HBXPluginInterface.h>
 #include <HBX/HBXRunInfo.h>
 #include <TestKit/FakeHost.h>
+#include <TestKit/FakePreviewSvc.h>
 #include <ZRTestSupport.h>
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRErrors.h>
@@ -37,6 +39,8 @@
 #include "ZRTestPaths.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -274,6 +278,52 @@ TEST_F(BrowseTest, WriteErrorOnAFullVolumeTurnsTheCacheOffAndWarnsOnce) {
   EXPECT_EQ(1u, answerer.requests.size());
   QCoreApplication::processEvents();
   EXPECT_EQ(0, quitting.count());
+}
+
+// The preview service asks the controller for a photo's cache, and the grid's model hands
+// the fast-browse parameters to its requests, only while that cache is open: switched off by
+// hand or by a full volume, no more previews go into it.
+TEST_F(BrowseTest, TheFastBrowseCacheIsOfferedOnlyWhileItIsOpen) {
+  auto* service = new FakePreviewSvc();
+  ZRPreviewSvc::setSharedInstance(service);
+  {
+    BRController controller(&mHost);
+    apptest::ScopedAnswerer answerer({0});
+    int64_t free = 1024;
+    controller.diskCaches()->setFreeBytesProvider([&free](const ZRQtPath&) { return free; });
+    const ZRExploreKey photo(QStringLiteral("/not/catalogued.jpg"));
+    struct Step {
+      const char* name;
+      std::function<void()> run;
+      bool open;
+    };
+    const Step steps[] = {
+        {"opened with the controller", [] {}, true},
+        {"switched off", [&] { controller.setDiskCacheEnabled(false); }, false},
+        {"switched on", [&] { controller.setDiskCacheEnabled(true); }, true},
+        {"a write error with space left", [&] { controller.diskCaches()->onImageCacheWriteError(28); }, true},
+        {"a write error on a full volume",
+         [&] {
+           free = 0;
+           controller.diskCaches()->onImageCacheWriteError(28);
+         },
+         false},
+        {"switched on again", [&] { controller.setDiskCacheEnabled(true); }, true},
+    };
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.name);
+      step.run();
+      ZRImageCacheParams* fast = controller.diskCaches()->fastBrowseParams();
+      EXPECT_EQ(step.open, fast != nullptr);
+      EXPECT_EQ(step.open, controller.diskCaches()->isDiskCacheEnabled());
+      EXPECT_EQ(step.open ? static_cast<IPreviewSvcDiskCacheProvider*>(&controller) : nullptr,
+                service->diskCacheProvider());
+      EXPECT_EQ(fast, controller.modelAdaptor()->getCacheParamsForPhoto(photo, nullptr));
+    }
+  }
+  EXPECT_EQ(nullptr, service->diskCacheProvider()) << "the controller is gone";
+  ZRPreviewSvc::setSharedInstance(nullptr);
+  service->Release();
 }
 
 TEST_F(BrowseTest, CacheParametersHandedToServiceThreadsAreTheirsToRelease) {
