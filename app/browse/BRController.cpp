@@ -90,12 +90,7 @@ BRController::BRController(HBXHost* host, QObject* parent)
   module.model = [this] { return mModel; };
   module.location = [this] { return mLocation; };
   module.preview = [this] { return mBrowsePreview.data(); };
-  module.diskCaches = [this] {
-    QList<ZRImageCache*> caches;
-    for (ZRImageCache* cache : {mFastCache, mWatchedCache})
-      if (cache != nullptr) caches.append(cache);
-    return caches;
-  };
+  module.diskCaches = [this] { return mDiskCaches->openCaches(); };
   module.previewService = [this] { return mPreviewSvc; };
   module.shuttingDown = [this] { return mShuttingDown.load(); };
   module.settingsChangedInViews = [this](const ZRExploreKey& key) { mViews->photoSettingsChanged(key); };
@@ -125,8 +120,17 @@ BRController::BRController(HBXHost* host, QObject* parent)
   mEdits = std::make_unique<BRItemEditor>(std::move(edits));
   mPreviewSvc = ZRPreviewSvc::sharedInstanceAddRef();
   if (mPreviewSvc != nullptr) mPreviewSvc->addListener(this);
-  initializeWatchedContentDiskCache();
-  if (KLSettings::sharedInstance()->mBrowseDiskCacheEnabled) initializeDiskCache();
+  BRDiskCaches::Owner caches;
+  caches.previewService = [this] { return mPreviewSvc; };
+  caches.provider = this;
+  caches.dialogParent = [this] { return hostWindow(); };
+  caches.watchedContentOpened = [this] { kickStartCatalog(); };
+  caches.fastBrowseChanged = [this] {
+    if (mModel != nullptr) mModel->setDiskCacheParams(mDiskCaches->fastBrowseParams());
+  };
+  mDiskCaches = std::make_unique<BRDiskCaches>(std::move(caches));
+  mDiskCaches->initializeWatchedContentDiskCache();
+  if (KLSettings::sharedInstance()->mBrowseDiskCacheEnabled) mDiskCaches->initializeDiskCache();
   initializeModel();
   if (mHost != nullptr) {
     if (QComboBox* modes = mHost->previewModeComboBox()) {
@@ -168,16 +172,16 @@ BRController::~BRController() {
     settings->Release();
   }
   // The disk cache goes first: letting it go tells the preview service, still held here.
-  releaseFastBrowseCache();
+  mDiskCaches->releaseFastBrowseCache();
   if (mPreviewSvc != nullptr) {
     mPreviewSvc->removeListener(this);
     mPreviewSvc->Release();
     mPreviewSvc = nullptr;
   }
-  if (mWatchedCache != nullptr) mWatchedCache->Release();
-  if (mWatchedParams != nullptr) mWatchedParams->Release();
+  mDiskCaches->close();
   qDeleteAll(mStrategies);
   delete mModel;
+  mModel = nullptr;
   mLocation->Release();
   if (mSelectedMetadata != nullptr) mSelectedMetadata->Release();
   BRFolderPreviewDiscoveryThread::shutdownFor(this);
@@ -192,6 +196,8 @@ BRController::~BRController() {
   if (mFilterPane != nullptr && mFilterPane->parent() == nullptr) delete mFilterPane.data();
   if (mMetaDataPane != nullptr && mMetaDataPane->parent() == nullptr) delete mMetaDataPane.data();
 }
+
+ZRImageCacheParams* BRController::getCache(const ZRExploreKey& key) { return mDiskCaches->getCacheParamsForPhoto(key, nullptr); }
 
 BRRecentPane* BRController::recentPane() const { return mRecentPane.data(); }
 
@@ -212,8 +218,8 @@ void BRController::initializeModel() {
   mModel->setSortType(static_cast<ZRExploreSortParams::SortType>(settings->browseSortType()));
   mModel->setAscendingSort(settings->browseSortAscending());
   mModel->setShowFirstSubPhoto(settings->mBrowseShowFirstSubPhoto);
-  mModel->setDiskCacheParams(mFastParams);
-  mModel->setWatchedContentCacheParams(mWatchedParams);
+  mModel->setDiskCacheParams(mDiskCaches->fastBrowseParams());
+  mModel->setWatchedContentCacheParams(mDiskCaches->watchedContentParams());
 }
 
 void BRController::startup(BRGridView* gridView, BRPreview* browsePreview) {
@@ -389,8 +395,7 @@ void BRController::shutdown() {
   if (mHost != nullptr && mHost->filmstrip() != nullptr) mHost->filmstrip()->setLeader(nullptr);
   if (mGridController != nullptr) disconnect(mGridController, nullptr, this, nullptr);
   if (mBrowsePreview != nullptr) mBrowsePreview->shutdown();
-  if (mFastCache != nullptr) mFastCache->sync();
-  if (mWatchedCache != nullptr) mWatchedCache->sync();
+  mDiskCaches->sync();
   if (mModel != nullptr) mModel->shutdown();
   if (mInfoNavigator != nullptr) {
     teardownInfoNavigator();

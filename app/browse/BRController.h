@@ -5,11 +5,12 @@
 // Threads: every operation runs on the main thread except the service callbacks
 // (`message`, `previewReady`, `previewError`, `getCache`), which arrive on the services'
 // threads. The first three go to the change handler (BRChangeHandler.h), which touches only
-// its locked lists there and hands everything else to the main thread; `getCache` reads the
-// cache parameters under their lock.
+// its locked lists there and hands everything else to the main thread; `getCache` goes to the
+// disk caches (BRDiskCaches.h), which read their parameters under their lock.
 #pragma once
 
 #include "BRChangeRouting.h"
+#include "BRDiskCaches.h"
 #include "BREditMetaDataMsg.h"
 #include "BRGridController.h"
 #include "BRItemEditor.h"
@@ -250,8 +251,6 @@ class BRController : public QObject,
   int32_t openDetailView(bool) { return mViews->openDetailView(); }
   int32_t openCompareView(bool) { return mViews->openCompareView(); }
   bool popActiveView() { return mViews->popActiveView(); }
-  BRDetailViewController* detailViewController() const { return mViews->detailViewController(); }
-  BRCompareController* compareController() const { return mViews->compareController(); }
   void selectAll();
   void selectNone();
   QList<ZRExploreKey> getSelectedKeys(bool allItems) const;
@@ -273,13 +272,26 @@ class BRController : public QObject,
   // The catalogue identifiers of getSelectedKeysForView.
   QList<QString> getSelectedGuidsForView(bool allItems) const;
 
-  // ---- Disk caches -------------------------------------------------------------------------------
-  int32_t initializeWatchedContentDiskCache();
-  int32_t initializeDiskCache();
-  int32_t makeDiskCacheParams(ZRImageCacheParams*& params);
-  int32_t makeDiskCacheLocation(ZRQtPath& path, const QString& folderName);
-  void setDiskCacheEnabled(bool enabled);
-  bool isDiskCacheEnabled() const { return mFastCache != nullptr; }
+  // ---- Disk caches (BRDiskCaches.h) -------------------------------------------------------------
+  BRDiskCaches* diskCaches() const { return mDiskCaches.get(); }
+  void setDiskCacheEnabled(bool enabled) { mDiskCaches->setDiskCacheEnabled(enabled); }
+  // The provider operation the preview service asks while the fast-browse cache is open:
+  // the parameters of the cache that holds the photo's previews, as a reference the caller
+  // releases (null for none).
+  ZRImageCacheParams* getCache(const ZRExploreKey& key) override;
+  ZRImageCacheParams* getCacheParamsForPhoto(const ZRExploreKey& key, ZRExplorePhoto* photo) {
+    return mDiskCaches->getCacheParamsForPhoto(key, photo);
+  }
+  int32_t moveFastBrowseCacheLocation(const ZRQtPath& newRoot, MavrelProgressMgr* progress) {
+    return mDiskCaches->moveFastBrowseCacheLocation(newRoot, progress);
+  }
+  int32_t moveWatchedContentCacheLocation(const ZRQtPath& newRoot, MavrelProgressMgr* progress) {
+    return mDiskCaches->moveWatchedContentCacheLocation(newRoot, progress);
+  }
+  int32_t getCachedImage(const ZRQtPath& path, int32_t kind, int32_t level, ZRImage*& image) {
+    return mDiskCaches->getCachedImage(path, kind, level, image);
+  }
+  void removePhotoFromDiskCache(const ZRQtPath& path) { mDiskCaches->removePhotoFromDiskCache(path); }
 
   // The developers' performance overlay over the central widget: made once when shown,
   // removed when hidden; the shown flag follows every call.
@@ -288,25 +300,6 @@ class BRController : public QObject,
   QLabel* performanceOverlay() const;
   // Sets the overlay's text while it exists.
   void setPerformanceData(const QString& html);
-  // The provider operation: the parameters of the cache that holds the photo's previews,
-  // as a reference the caller releases (null for none).
-  ZRImageCacheParams* getCache(const ZRExploreKey& key) override;
-  ZRImageCacheParams* getCacheParamsForPhoto(const ZRExploreKey& key, ZRExplorePhoto* photo);
-  ZRImageCacheParams* fastBrowseParams() const { return mFastParams; }
-  ZRImageCacheParams* watchedContentParams() const { return mWatchedParams; }
-  // The two caches (lent; null while off).
-  ZRImageCache* fastBrowseCache() const { return mFastCache; }
-  ZRImageCache* watchedContentCache() const { return mWatchedCache; }
-  // Moves one cache's picture files below a new root (into its own folder there): 0 when
-  // the cache has no parameters, else the move's code. Neither the parameters nor the
-  // stored location change here.
-  int32_t moveFastBrowseCacheLocation(const ZRQtPath& newRoot, MavrelProgressMgr* progress);
-  int32_t moveWatchedContentCacheLocation(const ZRQtPath& newRoot, MavrelProgressMgr* progress);
-  int32_t getCachedImage(const ZRQtPath& path, int32_t kind, int32_t level, ZRImage*& image);
-  void removePhotoFromDiskCache(const ZRQtPath& path);
-  void showDiskCacheLocWarningDialog(ZRQtPath& path);
-  // Free bytes of the cache location's volume; tests put their own answer in place.
-  void setFreeBytesProvider(std::function<int64_t(const ZRQtPath&)> provider) { mFreeBytes = std::move(provider); }
 
   // ---- Previews and catalogue changes ---------------------------------------------------------
   void message(const QList<ZRExploreServiceChange>& changes) override;
@@ -675,7 +668,6 @@ class BRController : public QObject,
   void reprocessPhotoPreviews();
   void onResolveSidecarConflicts();
   void onKickStartCatalog();
-  void onImageCacheWriteError(int code);
   void onSelectionChanged();
   void onGridViewItemsInitialzied();
   void onClearRamCache();
@@ -712,7 +704,6 @@ class BRController : public QObject,
  private:
   void setupSearchAndMetadataPanes();
   void showSearchAndMetadataPanes(bool show);
-  void releaseFastBrowseCache();
   // The crumbs' manager with the options bar's clicks wired to the central widget.
   BRBreadcrumbMgr* makeBreadcrumbMgr();
   bool onMainThread() const;
@@ -731,16 +722,7 @@ class BRController : public QObject,
   ZRPreviewSvc* mPreviewSvc = nullptr;  // one reference, or null without the service
   BRDefaultSourceProviders mSources;
 
-  // Disk caches.
-  ZRImageCacheParams* mFastParams = nullptr;     // one reference; null while off
-  ZRImageCache* mFastCache = nullptr;            // one reference; null while off
-  ZRImageCacheParams* mWatchedParams = nullptr;  // one reference
-  ZRImageCache* mWatchedCache = nullptr;         // one reference
-  mutable QMutex mCacheParamsLock;               // guards the two parameter pointers for getCache
-  QMutex mWriteErrorLock;
-  bool mLocationWarning = true;
-  bool mWriteErrorWarned = false;
-  std::function<int64_t(const ZRQtPath&)> mFreeBytes;
+  std::unique_ptr<BRDiskCaches> mDiskCaches;  // from construction; closed at destruction
 
   std::unique_ptr<BRChangeHandler> mChanges;  // the service messages, reprocessing, sidecars
   QTimer* mPresetThumbTimer;

@@ -13,7 +13,7 @@ void BRController::installPreviewGenerator() {
   ZRExploreService* catalogue = ZRExploreService::sharedInstance();
   if (mPreviewBridge != nullptr || catalogue == nullptr || mPreviewSvc == nullptr) return;
   mPreviewBridge = new BRPreviewGeneratorBridge();
-  mPreviewBridge->setDiskCacheParams(mWatchedParams);
+  mPreviewBridge->setDiskCacheParams(mDiskCaches->watchedContentParams());
   mPreviewBridge->loadConfig(ZRConfig::sharedInstance());
   const int32_t level = KLSettings::sharedInstance()->mIndexingLevel;
   IFavoritePreviewStrategy* policy = level == 1 ? static_cast<IFavoritePreviewStrategy*>(new BRFitSizeFavoriteStrategy())

@@ -190,7 +190,7 @@ void BRDebugDialog::save() {
   BRController* c = controller();
   if (c == nullptr) return;
   c->configurePerformancePane(checkBox("mThumbViewPerformanceHUD")->isChecked());
-  if (cacheOn != c->isDiskCacheEnabled()) c->setDiskCacheEnabled(cacheOn);
+  if (cacheOn != c->diskCaches()->isDiskCacheEnabled()) c->setDiskCacheEnabled(cacheOn);
 }
 
 void BRDebugDialog::onOK() {

@@ -333,8 +333,8 @@ int32_t BRPlugin::deactivate(HBXRunInfo& run, HBXExitMode mode) {
   // The detail and compare views draw into the host's core view, which the next module
   // takes over: they stop (their queued loads with them) before that module starts.
   if (mController != nullptr) {
-    if (BRDetailViewController* detail = mController->detailViewController()) detail->deactivate(run);
-    if (BRCompareController* compare = mController->compareController()) compare->deactivate(run);
+    if (BRDetailViewController* detail = mController->views()->detailViewController()) detail->deactivate(run);
+    if (BRCompareController* compare = mController->views()->compareController()) compare->deactivate(run);
   }
   HBXPluginBase::deactivate(run, mode);
   for (const QMetaObject::Connection& connection : mActiveConnections) disconnect(connection);
@@ -592,11 +592,11 @@ int32_t BRPlugin::dumpDiskCacheDatabase() {
       ZRAlertAnswerer::chooseSaveFile(parent, tr("Save Disk Cache Database..."), proposedDumpPath(QStringLiteral("cachedb.txt")));
   if (file.isEmpty()) return kUserCancelledErr;
   QString dump;
-  if (mController != nullptr && mController->fastBrowseCache() != nullptr)
-    dump += QStringLiteral("************** Fast Browse Cache **************\r\n") + mController->fastBrowseCache()->dumpToString();
-  if (mController != nullptr && mController->watchedContentCache() != nullptr)
+  if (mController != nullptr && mController->diskCaches()->fastBrowseCache() != nullptr)
+    dump += QStringLiteral("************** Fast Browse Cache **************\r\n") + mController->diskCaches()->fastBrowseCache()->dumpToString();
+  if (mController != nullptr && mController->diskCaches()->watchedContentCache() != nullptr)
     dump += QStringLiteral("************** Favorites Browse Cache **************\r\n") +
-            mController->watchedContentCache()->dumpToString();
+            mController->diskCaches()->watchedContentCache()->dumpToString();
   const QByteArray bytes = dump.toUtf8();
   const QByteArray path = QFile::encodeName(file);
   const int32_t result =

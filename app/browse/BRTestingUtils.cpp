@@ -43,7 +43,7 @@ void BRTestingUtils::useDiskCache(bool use) {
 
 void BRTestingUtils::emptyDiskCache() {
   BRController* c = controller();
-  ZRImageCache* cache = c != nullptr && c->isDiskCacheEnabled() ? c->fastBrowseCache() : nullptr;
+  ZRImageCache* cache = c != nullptr && c->diskCaches()->isDiskCacheEnabled() ? c->diskCaches()->fastBrowseCache() : nullptr;
   if (cache == nullptr) return;
   KLImageCachePurgeCmd command;
   command.setTitle(QCoreApplication::translate("BRTestingUtils", "Clearing the Browse Cache..."));

@@ -80,11 +80,11 @@ KLPreferencesEnvironment KLPreferencesEnvironment::standard() {
   };
   environment.hasBrowseDiskCache = [] {
     BRPlugin* plugin = BRPlugin::existingInstance();
-    return plugin != nullptr && plugin->controller() != nullptr && plugin->controller()->isDiskCacheEnabled();
+    return plugin != nullptr && plugin->controller() != nullptr && plugin->controller()->diskCaches()->isDiskCacheEnabled();
   };
   environment.purgeBrowseCache = [] {
     BRPlugin* plugin = BRPlugin::existingInstance();
-    ZRImageCache* cache = plugin != nullptr && plugin->controller() != nullptr ? plugin->controller()->fastBrowseCache() : nullptr;
+    ZRImageCache* cache = plugin != nullptr && plugin->controller() != nullptr ? plugin->controller()->diskCaches()->fastBrowseCache() : nullptr;
     if (cache == nullptr) return static_cast<int32_t>(kZRObjectNotObtainedErr);
     KLImageCachePurgeCmd command;
     command.setTitle(QCoreApplication::translate("KLPreferencesDialog", "Clearing the Browse Cache..."));
@@ -97,7 +97,7 @@ KLPreferencesEnvironment KLPreferencesEnvironment::standard() {
     BRPlugin* browse = BRPlugin::existingInstance();
     BRController* controller = browse != nullptr ? browse->controller() : nullptr;
     KLToggleLensCorrectionCmd command;
-    if (controller != nullptr) command.setCaches({controller->fastBrowseCache(), controller->watchedContentCache()});
+    if (controller != nullptr) command.setCaches({controller->diskCaches()->fastBrowseCache(), controller->diskCaches()->watchedContentCache()});
     const int32_t result = command.execute();
     BRGridController* grid = controller != nullptr ? controller->gridController() : nullptr;
     if (MavrelBrowserCache* thumbnails = grid != nullptr ? grid->browserCache() : nullptr) {

@@ -109,8 +109,8 @@ class ViewsTest : public ::testing::Test {
     detail()->loader()->setClock([this] { return mClock.load(); });
   }
   BRGridController* grid() { return mController->gridController(); }
-  BRDetailViewController* detail() { return mController->detailViewController(); }
-  BRCompareController* compare() { return mController->compareController(); }
+  BRDetailViewController* detail() { return mController->views()->detailViewController(); }
+  BRCompareController* compare() { return mController->views()->compareController(); }
   void select(const QStringList& names) {
     QList<ZRExploreKey> keys;
     for (const QString& name : names) keys.append(keyOf(name));

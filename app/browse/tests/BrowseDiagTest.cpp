@@ -139,7 +139,7 @@ TEST_F(browse_diag_TestingUtils, EmptyingTheDiskCacheRemovesItsPicturesAndWithou
   mUtils->emptyDiskCache();  // no cache: nothing to do, no window
   EXPECT_FALSE(MavrelProgressMgr::sharedInstance()->progressRunning());
   mUtils->useDiskCache(true);
-  ZRImageCache* cache = mController->fastBrowseCache();
+  ZRImageCache* cache = mController->diskCaches()->fastBrowseCache();
   ASSERT_NE(nullptr, cache);
   const ZRQtPath photo(mPhotos.path() + QStringLiteral("/a.jpg"));
   __ZRImage* image = nullptr;

@@ -431,7 +431,7 @@ TEST_F(browse_strategy, DamagedPhotoIsNotTriedAgainUntilItsFileChanges) {
   policy->setFileDate([&](const ZRQtPath&) { return fileDate; });
   QList<QPair<ZRExploreKey, int32_t>> notes;
   BRFavoritePreviewParams params;
-  params.diskCacheParams = mController->watchedContentParams();
+  params.diskCacheParams = mController->diskCaches()->watchedContentParams();
   params.clientID = 42;
   params.notify = [&](const ZRExploreKey& key, int32_t code) { notes.append({key, code}); };
   ASSERT_NE(params.diskCacheParams, nullptr);
@@ -484,7 +484,7 @@ TEST_F(browse_strategy, HealthyPhotoAskedTwiceBeforeItsJobEndsQueuesOneJob) {
   const QString path = trip + "/ok.jpg";
   auto* policy = new RecordingPolicy();
   BRFavoritePreviewParams params;
-  params.diskCacheParams = mController->watchedContentParams();
+  params.diskCacheParams = mController->diskCaches()->watchedContentParams();
   for (int round = 0; round < 2; ++round) {
     bool cached = true, wanted = false;
     EXPECT_EQ(0, policy->checkFavoritePreview(params, ZRQtPath(path), keyOf(path), cached, wanted));

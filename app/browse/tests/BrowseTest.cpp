@@ -9,6 +9,7 @@
 #include "BRDiagnostics.h"
 #include "BRGridController.h"
 #include "BRGridView.h"
+#include "BRModelAdaptor.h"
 #include "BRPlugin.h"
 #include "BRPreview.h"
 #include "BRUtils.h"
@@ -24,6 +25,7 @@
 #include <HBX/HBXPluginInterface.h>
 #include <HBX/HBXRunInfo.h>
 #include <TestKit/FakeHost.h>
+#include <TestKit/FakePreviewSvc.h>
 #include <ZRTestSupport.h>
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRErrors.h>
@@ -37,6 +39,8 @@
 #include "ZRTestPaths.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -181,8 +185,8 @@ TEST_F(BrowseTest, DefaultSourceTakesCataloguedThenVolumeThenCloudThenAsks) {
 TEST_F(BrowseTest, DiskCacheParametersFollowTheKindTableAndTheSizeSetting) {
   KLSettings::sharedInstance()->setBrowseDiskCacheSize(6000);
   BRController controller(&mHost);
-  ASSERT_TRUE(controller.isDiskCacheEnabled());
-  ZRImageCacheParams* fast = controller.fastBrowseParams();
+  ASSERT_TRUE(controller.diskCaches()->isDiskCacheEnabled());
+  ZRImageCacheParams* fast = controller.diskCaches()->fastBrowseParams();
   ASSERT_NE(nullptr, fast);
   // Megabytes to bytes in 64 bits: 6000 MB is past 32 bits.
   EXPECT_EQ(6000LL * 1048576LL, fast->maxSize());
@@ -193,19 +197,19 @@ TEST_F(BrowseTest, DiskCacheParametersFollowTheKindTableAndTheSizeSetting) {
   const QString cacheRoot = KLSettings::DefaultBrowseCachePath().text();
   EXPECT_EQ(QDir::cleanPath(cacheRoot + QStringLiteral("/FastBrowse")), QDir::cleanPath(fast->cacheFolder().text()));
   EXPECT_EQ(QDir::cleanPath(cacheRoot + QStringLiteral("/FastBrowse.db")), QDir::cleanPath(fast->databaseFile().text()));
-  ZRImageCacheParams* watched = controller.watchedContentParams();
+  ZRImageCacheParams* watched = controller.diskCaches()->watchedContentParams();
   ASSERT_NE(nullptr, watched);
   EXPECT_EQ(QDir::cleanPath(cacheRoot + QStringLiteral("/WatchedContent.db")),
             QDir::cleanPath(watched->databaseFile().text()));
 
   // A size of 0 leaves the fast-browse cache off; a later good size brings it back.
   KLSettings::sharedInstance()->setBrowseDiskCacheSize(0);
-  EXPECT_EQ(kZRBadArgumentErr, controller.initializeDiskCache());
-  EXPECT_FALSE(controller.isDiskCacheEnabled());
-  EXPECT_EQ(nullptr, controller.fastBrowseParams());
+  EXPECT_EQ(kZRBadArgumentErr, controller.diskCaches()->initializeDiskCache());
+  EXPECT_FALSE(controller.diskCaches()->isDiskCacheEnabled());
+  EXPECT_EQ(nullptr, controller.diskCaches()->fastBrowseParams());
   KLSettings::sharedInstance()->setBrowseDiskCacheSize(10);
-  EXPECT_EQ(0, controller.initializeDiskCache());
-  EXPECT_TRUE(controller.isDiskCacheEnabled());
+  EXPECT_EQ(0, controller.diskCaches()->initializeDiskCache());
+  EXPECT_TRUE(controller.diskCaches()->isDiskCacheEnabled());
 }
 
 TEST_F(BrowseTest, MissingCacheLocationWarnsOnceAndFallsBackToTheDefault) {
@@ -242,11 +246,11 @@ TEST_F(BrowseTest, MissingCacheLocationWarnsOnceAndFallsBackToTheDefault) {
     if (c.warnings > 0) {
       EXPECT_EQ(QStringLiteral("Disk Cache Location"), requests.front().title);
     }
-    ASSERT_NE(nullptr, controller.fastBrowseParams());
+    ASSERT_NE(nullptr, controller.diskCaches()->fastBrowseParams());
     EXPECT_EQ(QDir::cleanPath(fallback + QStringLiteral("/FastBrowse")),
-              QDir::cleanPath(controller.fastBrowseParams()->cacheFolder().text()));
+              QDir::cleanPath(controller.diskCaches()->fastBrowseParams()->cacheFolder().text()));
     EXPECT_EQ(QDir::cleanPath(fallback + QStringLiteral("/WatchedContent")),
-              QDir::cleanPath(controller.watchedContentParams()->cacheFolder().text()));
+              QDir::cleanPath(controller.diskCaches()->watchedContentParams()->cacheFolder().text()));
     // The missing location is never made again at its stored place.
     EXPECT_FALSE(QFileInfo::exists(gone));
     EXPECT_EQ(c.stored ? QDir::cleanPath(fallback) : gone, QDir::cleanPath(settings->browseDiskCacheLocation().text()));
@@ -255,32 +259,78 @@ TEST_F(BrowseTest, MissingCacheLocationWarnsOnceAndFallsBackToTheDefault) {
 
 TEST_F(BrowseTest, WriteErrorOnAFullVolumeTurnsTheCacheOffAndWarnsOnce) {
   BRController controller(&mHost);
-  ASSERT_TRUE(controller.isDiskCacheEnabled());
+  ASSERT_TRUE(controller.diskCaches()->isDiskCacheEnabled());
   int64_t free = 1024;
-  controller.setFreeBytesProvider([&free](const ZRQtPath&) { return free; });
+  controller.diskCaches()->setFreeBytesProvider([&free](const ZRQtPath&) { return free; });
   apptest::ScopedAnswerer answerer({0});
   QSignalSpy quitting(QCoreApplication::instance(), &QCoreApplication::aboutToQuit);
 
-  controller.onImageCacheWriteError(28);  // space left: nothing happens
-  EXPECT_TRUE(controller.isDiskCacheEnabled());
+  controller.diskCaches()->onImageCacheWriteError(28);  // space left: nothing happens
+  EXPECT_TRUE(controller.diskCaches()->isDiskCacheEnabled());
   EXPECT_TRUE(answerer.requests.empty());
 
   free = 0;
-  controller.onImageCacheWriteError(28);
-  EXPECT_FALSE(controller.isDiskCacheEnabled());
+  controller.diskCaches()->onImageCacheWriteError(28);
+  EXPECT_FALSE(controller.diskCaches()->isDiskCacheEnabled());
   ASSERT_EQ(1u, answerer.requests.size());
   EXPECT_EQ(QStringLiteral("Out of Disk Space"), answerer.requests.front().title);
-  controller.onImageCacheWriteError(28);
+  controller.diskCaches()->onImageCacheWriteError(28);
   EXPECT_EQ(1u, answerer.requests.size());
   QCoreApplication::processEvents();
   EXPECT_EQ(0, quitting.count());
+}
+
+// The preview service asks the controller for a photo's cache, and the grid's model hands
+// the fast-browse parameters to its requests, only while that cache is open: switched off by
+// hand or by a full volume, no more previews go into it.
+TEST_F(BrowseTest, TheFastBrowseCacheIsOfferedOnlyWhileItIsOpen) {
+  auto* service = new FakePreviewSvc();
+  ZRPreviewSvc::setSharedInstance(service);
+  {
+    BRController controller(&mHost);
+    apptest::ScopedAnswerer answerer({0});
+    int64_t free = 1024;
+    controller.diskCaches()->setFreeBytesProvider([&free](const ZRQtPath&) { return free; });
+    const ZRExploreKey photo(QStringLiteral("/not/catalogued.jpg"));
+    struct Step {
+      const char* name;
+      std::function<void()> run;
+      bool open;
+    };
+    const Step steps[] = {
+        {"opened with the controller", [] {}, true},
+        {"switched off", [&] { controller.setDiskCacheEnabled(false); }, false},
+        {"switched on", [&] { controller.setDiskCacheEnabled(true); }, true},
+        {"a write error with space left", [&] { controller.diskCaches()->onImageCacheWriteError(28); }, true},
+        {"a write error on a full volume",
+         [&] {
+           free = 0;
+           controller.diskCaches()->onImageCacheWriteError(28);
+         },
+         false},
+        {"switched on again", [&] { controller.setDiskCacheEnabled(true); }, true},
+    };
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.name);
+      step.run();
+      ZRImageCacheParams* fast = controller.diskCaches()->fastBrowseParams();
+      EXPECT_EQ(step.open, fast != nullptr);
+      EXPECT_EQ(step.open, controller.diskCaches()->isDiskCacheEnabled());
+      EXPECT_EQ(step.open ? static_cast<IPreviewSvcDiskCacheProvider*>(&controller) : nullptr,
+                service->diskCacheProvider());
+      EXPECT_EQ(fast, controller.modelAdaptor()->getCacheParamsForPhoto(photo, nullptr));
+    }
+  }
+  EXPECT_EQ(nullptr, service->diskCacheProvider()) << "the controller is gone";
+  ZRPreviewSvc::setSharedInstance(nullptr);
+  service->Release();
 }
 
 TEST_F(BrowseTest, CacheParametersHandedToServiceThreadsAreTheirsToRelease) {
   BRController controller(&mHost);
   ZRImageCacheParams* lent = controller.getCache(ZRExploreKey(QStringLiteral("/not/catalogued.jpg")));
   ASSERT_NE(nullptr, lent);
-  EXPECT_EQ(lent, controller.fastBrowseParams());
+  EXPECT_EQ(lent, controller.diskCaches()->fastBrowseParams());
   // Switching the cache off on the main thread drops the controller's reference and its
   // model's; the one handed out is the caller's and keeps the parameters alive.
   const int32_t before = lent->GetRefCount();

@@ -719,7 +719,7 @@ TEST_F(BrowseEndToEnd, Check5DetailAndCompareViewsAndFileCommandsWithUndo) {
 
   select({QStringLiteral("IMG_2.jpg")});
   choose(BRPlugin::kActionPhotoView);
-  BRDetailViewController* detail = browse()->detailViewController();
+  BRDetailViewController* detail = browse()->views()->detailViewController();
   ASSERT_TRUE(waitUntil([&] { return browse()->isDetailView() && detail->loadLevel() >= 2; }));
   choose(BRPlugin::kActionActualPixels);
   EXPECT_TRUE(waitUntil([&] { return detail->fullResShown(); }));
@@ -730,7 +730,7 @@ TEST_F(BrowseEndToEnd, Check5DetailAndCompareViewsAndFileCommandsWithUndo) {
           QStringLiteral("Portrait.jpg")});
   choose(BRPlugin::kActionCompareView);
   EXPECT_TRUE(browse()->isCompareView());
-  EXPECT_TRUE(waitUntil([&] { return browse()->compareController()->itemCount() == 4; }));
+  EXPECT_TRUE(waitUntil([&] { return browse()->views()->compareController()->itemCount() == 4; }));
   choose(BRPlugin::kActionThumbnailView);
   ASSERT_TRUE(browse()->isGridView());
 

@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
     if (mode == QLatin1String("detail")) {
       grid->clearAndSetBrowserSelection(QList<ZRExploreKey>{grid->firstPhotoKey()});
       if (browse->openDetailView(false) != 0) return fail("the detail view did not open");
-      BRDetailViewController* detail = browse->detailViewController();
+      BRDetailViewController* detail = browse->views()->detailViewController();
       if (!waitFor([&] { return detail->loadLevel() >= 2 && !detail->standInShown(); })) return fail("no fit preview");
       detail->zoomActualPixels();
       if (!waitFor([&] {
@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
     } else if (mode == QLatin1String("compare")) {
       grid->selectAll();
       if (browse->openCompareView(false) != 0) return fail("the compare view did not open");
-      BRCompareController* compare = browse->compareController();
+      BRCompareController* compare = browse->views()->compareController();
       const int photos = grid->supportedSelectionKeys().size();
       BRCompareViewController* layout = compare->viewController();
       const auto drawn = [&] {

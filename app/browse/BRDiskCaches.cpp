@@ -1,20 +1,16 @@
-// BRController: the two browse disk caches. The fast-browse cache ("FastBrowse") keeps the
-// previews of photos met anywhere and can be switched off; the watched-content cache
-// ("WatchedContent") keeps those of catalogued folders and is always open. Both lie below
-// the configured location, their databases in "KestinBrowseCache" of the application's
-// data folder.
-#include "BRController.h"
-#include "BRModelAdaptor.h"
+// BRDiskCaches: where the two caches live, the parameters they open with, switching the
+// fast-browse cache, moving both, the cache for a photo and the out-of-space check.
+#include "BRDiskCaches.h"
 
 #include "BRUtils.h"
 #include "KLSettings.h"
 #include "KLUtils.h"
 
-#include <HBX/HBXHost.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRFileMgr.h>
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRLog.h>
+#include <ZRQtCore/IPreviewSvcDiskCacheProvider.h>
 #include <ZRQtCore/ZRExploreFolder.h>
 #include <ZRQtCore/ZRExplorePhoto.h>
 #include <ZRQtCore/ZRExploreService.h>
@@ -27,10 +23,14 @@
 #include <ZRWidgets/MavrelMessageBox.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 
+#include <QCoreApplication>
 #include <QMutexLocker>
 #include <QPushButton>
 
 namespace {
+
+// The texts keep the translation context of the browse controller they were written for.
+QString controllerText(const char* text) { return QCoreApplication::translate("BRController", text); }
 
 const char kFastBrowseFolder[] = "FastBrowse";
 const char kWatchedContentFolder[] = "WatchedContent";
@@ -69,7 +69,15 @@ int64_t volumeFreeBytes(const ZRQtPath& path) {
 
 }  // namespace
 
-int32_t BRController::makeDiskCacheLocation(ZRQtPath& path, const QString& folderName) {
+BRDiskCaches::BRDiskCaches(Owner owner, QObject* parent) : QObject(parent), mOwner(std::move(owner)) {}
+
+BRDiskCaches::~BRDiskCaches() { close(); }
+
+ZRPreviewSvc* BRDiskCaches::previewService() const { return mOwner.previewService ? mOwner.previewService() : nullptr; }
+
+QWidget* BRDiskCaches::dialogParent() const { return mOwner.dialogParent ? mOwner.dialogParent() : nullptr; }
+
+int32_t BRDiskCaches::makeDiskCacheLocation(ZRQtPath& path, const QString& folderName) {
   KLSettings* settings = KLSettings::sharedInstance();
   path = settings->browseDiskCacheLocation();
   const ZRQtPath fallback = KLSettings::DefaultBrowseCachePath();
@@ -111,10 +119,10 @@ int32_t moveCacheBelow(ZRImageCacheParams* params, const ZRQtPath& newRoot, cons
 
 }  // namespace
 
-int32_t BRController::moveFastBrowseCacheLocation(const ZRQtPath& newRoot, MavrelProgressMgr* progress) {
+int32_t BRDiskCaches::moveFastBrowseCacheLocation(const ZRQtPath& newRoot, MavrelProgressMgr* progress) {
   ZRImageCacheParams* params = nullptr;
   {
-    QMutexLocker lock(&mCacheParamsLock);
+    QMutexLocker lock(&mParamsLock);
     params = mFastParams;
     if (params) params->AddRef();
   }
@@ -123,10 +131,10 @@ int32_t BRController::moveFastBrowseCacheLocation(const ZRQtPath& newRoot, Mavre
   return result;
 }
 
-int32_t BRController::moveWatchedContentCacheLocation(const ZRQtPath& newRoot, MavrelProgressMgr* progress) {
+int32_t BRDiskCaches::moveWatchedContentCacheLocation(const ZRQtPath& newRoot, MavrelProgressMgr* progress) {
   ZRImageCacheParams* params = nullptr;
   {
-    QMutexLocker lock(&mCacheParamsLock);
+    QMutexLocker lock(&mParamsLock);
     params = mWatchedParams;
     if (params) params->AddRef();
   }
@@ -135,18 +143,18 @@ int32_t BRController::moveWatchedContentCacheLocation(const ZRQtPath& newRoot, M
   return result;
 }
 
-void BRController::showDiskCacheLocWarningDialog(ZRQtPath& path) {
+void BRDiskCaches::showDiskCacheLocWarningDialog(ZRQtPath& path) {
   KLSettings* settings = KLSettings::sharedInstance();
   if (!settings->isMemoryCacheShowPathNotExistWarning()) return;
-  MavrelMessageBox box(hostWindow());
-  box.setWindowTitle(tr("Disk Cache Location"));
-  box.setText(tr("The disk cache location cannot be found."));
+  MavrelMessageBox box(dialogParent());
+  box.setWindowTitle(controllerText("Disk Cache Location"));
+  box.setText(controllerText("The disk cache location cannot be found."));
   box.setInformativeText(
-      tr("The location %1 cannot be found.  The default location will be used for this section or you can reset to "
-         "the default.")
+      controllerText("The location %1 cannot be found.  The default location will be used for this section or you "
+                     "can reset to the default.")
           .arg(path.text()));
-  QPushButton* reset = box.addButton(tr("Reset"), QMessageBox::ResetRole);
-  box.addButton(tr("OK"), QMessageBox::AcceptRole);
+  QPushButton* reset = box.addButton(controllerText("Reset"), QMessageBox::ResetRole);
+  box.addButton(controllerText("OK"), QMessageBox::AcceptRole);
   box.exec();
   const ZRQtPath fallback = KLSettings::DefaultBrowseCachePath();
   if (!ZRQtPathUtils::pathExists(fallback, true)) ZRQtPathUtils::createFolder(fallback);
@@ -154,10 +162,10 @@ void BRController::showDiskCacheLocWarningDialog(ZRQtPath& path) {
   if (box.clickedButton() == reset) settings->setBrowseDiskCacheLocation(fallback);
 }
 
-int32_t BRController::initializeWatchedContentDiskCache() {
+int32_t BRDiskCaches::initializeWatchedContentDiskCache() {
   auto* params = new ZRImageCacheParams();
   {
-    QMutexLocker locker(&mCacheParamsLock);
+    QMutexLocker locker(&mParamsLock);
     if (mWatchedParams != nullptr) mWatchedParams->Release();
     mWatchedParams = params;
   }
@@ -176,11 +184,11 @@ int32_t BRController::initializeWatchedContentDiskCache() {
   }
   if (mWatchedCache != nullptr) mWatchedCache->Release();
   mWatchedCache = cache;
-  kickStartCatalog();
+  if (mOwner.watchedContentOpened) mOwner.watchedContentOpened();
   return 0;
 }
 
-int32_t BRController::makeDiskCacheParams(ZRImageCacheParams*& params) {
+int32_t BRDiskCaches::makeDiskCacheParams(ZRImageCacheParams*& params) {
   params = nullptr;
   const QMap<int, ZRSize> sizes = cacheSizes();
   auto* made = new ZRImageCacheParams();
@@ -208,7 +216,7 @@ int32_t BRController::makeDiskCacheParams(ZRImageCacheParams*& params) {
   return result;
 }
 
-int32_t BRController::initializeDiskCache() {
+int32_t BRDiskCaches::initializeDiskCache() {
   releaseFastBrowseCache();
   ZRImageCacheParams* params = nullptr;
   int32_t result = makeDiskCacheParams(params);
@@ -224,19 +232,21 @@ int32_t BRController::initializeDiskCache() {
     return result;
   }
   {
-    QMutexLocker locker(&mCacheParamsLock);
+    QMutexLocker locker(&mParamsLock);
     mFastParams = params;
   }
   mFastCache = cache;
   // Write errors come from the cache's writer thread; the check runs on this thread.
-  connect(mFastCache, &ZRImageCache::writeError, this, &BRController::onImageCacheWriteError, Qt::QueuedConnection);
+  connect(mFastCache, &ZRImageCache::writeError, this, &BRDiskCaches::onImageCacheWriteError, Qt::QueuedConnection);
   mWriteErrorWarned = false;
-  if (mPreviewSvc != nullptr) mPreviewSvc->setPreflightDiskCacheProvider(this);
+  if (ZRPreviewSvc* service = previewService()) service->setPreflightDiskCacheProvider(mOwner.provider);
+  if (mOwner.fastBrowseChanged) mOwner.fastBrowseChanged();
   return 0;
 }
 
-void BRController::releaseFastBrowseCache() {
-  if (mPreviewSvc != nullptr) mPreviewSvc->setPreflightDiskCacheProvider(nullptr);
+void BRDiskCaches::releaseFastBrowseCache() {
+  if (ZRPreviewSvc* service = previewService()) service->setPreflightDiskCacheProvider(nullptr);
+  const bool wasOpen = mFastCache != nullptr;
   if (mFastCache != nullptr) {
     disconnect(mFastCache, nullptr, this, nullptr);
     mFastCache->Release();
@@ -244,31 +254,56 @@ void BRController::releaseFastBrowseCache() {
   }
   ZRImageCacheParams* params = nullptr;
   {
-    QMutexLocker locker(&mCacheParamsLock);
+    QMutexLocker locker(&mParamsLock);
     params = mFastParams;
     mFastParams = nullptr;
   }
-  // Threads that asked getCache hold their own references.
+  // The owner lets go of its copies before the last reference here goes; threads that
+  // asked for the parameters hold their own references.
+  if ((wasOpen || params != nullptr) && mOwner.fastBrowseChanged) mOwner.fastBrowseChanged();
   if (params != nullptr) params->Release();
 }
 
-void BRController::setDiskCacheEnabled(bool enabled) {
+void BRDiskCaches::setDiskCacheEnabled(bool enabled) {
   if (enabled)
     initializeDiskCache();
   else
     releaseFastBrowseCache();
-  if (mModel != nullptr) mModel->setDiskCacheParams(mFastParams);
 }
 
-ZRImageCacheParams* BRController::getCache(const ZRExploreKey& key) { return getCacheParamsForPhoto(key, nullptr); }
+void BRDiskCaches::close() {
+  releaseFastBrowseCache();
+  ZRImageCache* cache = mWatchedCache;
+  ZRImageCacheParams* params = nullptr;
+  {
+    QMutexLocker locker(&mParamsLock);
+    params = mWatchedParams;
+    mWatchedParams = nullptr;
+  }
+  mWatchedCache = nullptr;
+  if (cache != nullptr) cache->Release();
+  if (params != nullptr) params->Release();
+}
 
-ZRImageCacheParams* BRController::getCacheParamsForPhoto(const ZRExploreKey& key, ZRExplorePhoto* photo) {
+void BRDiskCaches::sync() {
+  if (mFastCache != nullptr) mFastCache->sync();
+  if (mWatchedCache != nullptr) mWatchedCache->sync();
+}
+
+QList<ZRImageCache*> BRDiskCaches::openCaches() const {
+  QList<ZRImageCache*> caches;
+  for (ZRImageCache* cache : {mFastCache, mWatchedCache})
+    if (cache != nullptr) caches.append(cache);
+  return caches;
+}
+
+ZRImageCacheParams* BRDiskCaches::getCacheParamsForPhoto(const ZRExploreKey& key, ZRExplorePhoto* photo) {
   ZRImageCacheParams* fast = nullptr;
   ZRImageCacheParams* watched = nullptr;
   {
     // References are taken under the lock, so a release on the main thread cannot free
     // the parameters between the answer and the caller's use of them.
-    QMutexLocker locker(&mCacheParamsLock);
+    QMutexLocker locker(&mParamsLock);
     if (mFastParams == nullptr && mWatchedParams == nullptr) return nullptr;
     fast = mFastParams;
     watched = mWatchedParams;
@@ -292,7 +327,7 @@ ZRImageCacheParams* BRController::getCacheParamsForPhoto(const ZRExploreKey& key
   return answer;
 }
 
-int32_t BRController::getCachedImage(const ZRQtPath& path, int32_t kind, int32_t level, ZRImage*& image) {
+int32_t BRDiskCaches::getCachedImage(const ZRQtPath& path, int32_t kind, int32_t level, ZRImage*& image) {
   image = nullptr;
   if (path.isEmpty()) {
     ZRLogUTF8("BRController::getCachedImage: empty path\n");
@@ -316,12 +351,12 @@ int32_t BRController::getCachedImage(const ZRQtPath& path, int32_t kind, int32_t
   return result;
 }
 
-void BRController::removePhotoFromDiskCache(const ZRQtPath& path) {
+void BRDiskCaches::removePhotoFromDiskCache(const ZRQtPath& path) {
   // Called from the folder watcher's thread too: the parameters are taken, with a
   // reference, under the lock the main thread lets them go under.
   ZRImageCacheParams* held[2] = {nullptr, nullptr};
   {
-    QMutexLocker locker(&mCacheParamsLock);
+    QMutexLocker locker(&mParamsLock);
     held[0] = mFastParams;
     held[1] = mWatchedParams;
     for (ZRImageCacheParams* params : held)
@@ -338,7 +373,7 @@ void BRController::removePhotoFromDiskCache(const ZRQtPath& path) {
   }
 }
 
-void BRController::onImageCacheWriteError(int code) {
+void BRDiskCaches::onImageCacheWriteError(int code) {
   (void)code;
   if (!mWriteErrorLock.tryLock()) return;
   const ZRQtPath location = KLSettings::sharedInstance()->browseDiskCacheLocation();
@@ -350,9 +385,10 @@ void BRController::onImageCacheWriteError(int code) {
     releaseFastBrowseCache();
     if (!mWriteErrorWarned) {
       mWriteErrorWarned = true;
-      MavrelMessageBox::warning(hostWindow(), tr("Out of Disk Space"),
-                                tr("The volume that contains Browse's disk cache is out of space. Please free up "
-                                   "space. Browse keeps no more previews on disk until it is switched on again."));
+      MavrelMessageBox::warning(dialogParent(), controllerText("Out of Disk Space"),
+                                controllerText("The volume that contains Browse's disk cache is out of space. Please "
+                                               "free up space. Browse keeps no more previews on disk until it is "
+                                               "switched on again."));
     }
   }
   mWriteErrorLock.unlock();
