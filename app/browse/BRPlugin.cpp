@@ -23,6 +23,7 @@
 #include "BRRecentPane.h"
 #include "BREditInMenu.h"
 #include "BRViewLocation.h"
+#include "KLCobModelAdaptor.h"
 #include "KLEmitter.h"
 #include "KLHostConfig.h"
 #include "KLImageCacheMoveCmd.h"
@@ -155,6 +156,8 @@ int32_t BRPlugin::startup(HBXHost* host, HBXSettings* settings) {
   }
   if (mController == nullptr) mController = new BRController(host);
   BRAlbumEditors::install();
+  // The layers module's mini browser lists its tabs through this module's catalogue model.
+  KLCobModelAdaptor::installMaker();
   BRGridView* grid = host != nullptr ? qobject_cast<BRGridView*>(host->getViewByIndex(0)) : nullptr;
   BRPreview* preview = host != nullptr ? qobject_cast<BRPreview*>(host->getViewByIndex(6)) : nullptr;
   mController->startup(grid, preview);

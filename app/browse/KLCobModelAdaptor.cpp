@@ -28,6 +28,10 @@ KLCobModelAdaptor::KLCobModelAdaptor(QObject* parent) : BRModelAdaptor(parent) {
 
 KLCobModelAdaptor::~KLCobModelAdaptor() = default;
 
+void KLCobModelAdaptor::installMaker() {
+  KLLayersBrowserModel::installMaker([]() -> KLLayersBrowserModel* { return new KLCobModelAdaptor(); });
+}
+
 void KLCobModelAdaptor::setDescendAllDirectories(bool descend) {
   mDescendAll = descend;
   mDescendDepth = 0;

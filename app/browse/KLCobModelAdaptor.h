@@ -1,4 +1,5 @@
-// KLCobModelAdaptor: the model behind one tab of the layers module's mini browser. The
+// KLCobModelAdaptor: the model behind one tab of the layers module's mini browser, which
+// reaches it through KLLayersBrowserModel (the browse module installs the maker). The
 // folder tab lists the folder the user browses to; the extras tab lists one or two
 // top-level folders (the product's extras and the user's) under one virtual "Extras" root
 // that the catalogue keeps. Listings come from catalogue searches by parent, as the browse
@@ -9,6 +10,7 @@
 #pragma once
 
 #include "BRModelAdaptor.h"
+#include "KLLayersBrowserModel.h"
 
 #include <ZRQtCore/ZRExploreKey.h>
 #include <ZRQtCore/ZRQtPath.h>
@@ -21,32 +23,44 @@
 
 #include <atomic>
 
-class KLCobModelAdaptor : public BRModelAdaptor {
+class KLCobModelAdaptor : public BRModelAdaptor, public KLLayersBrowserModel {
   Q_OBJECT
+  Q_INTERFACES(KLLayersBrowserModel)
 
  public:
   explicit KLCobModelAdaptor(QObject* parent = nullptr);
   ~KLCobModelAdaptor() override;
 
+  // Makes the layers module's browser models from now on.
+  static void installMaker();
+
+  MavrelCommonObjectModel* objectModel() override { return this; }
+  void setCache(MavrelBrowserCache* cache) override { BRModelAdaptor::setCache(cache); }
+  ZRExploreSearchNode* searchNode() override { return BRModelAdaptor::searchNode(); }
+  using BRModelAdaptor::setExtrasPath;
+  using BRModelAdaptor::setUserExtrasPath;
+  void setExtrasPath(const ZRQtPath& path) override { BRModelAdaptor::setExtrasPath(path); }
+  void setUserExtrasPath(const ZRQtPath& path) override { BRModelAdaptor::setUserExtrasPath(path); }
+
   // The folder tab's model (true) lists the folders the user opens on disk: a folder the
   // model has not listed yet in this run is explored (its own items only) before it is
   // searched, so that opening a sub-folder shows what it holds.
-  void setIsBrowser(bool isBrowser) { mIsBrowser = isBrowser; }
+  void setIsBrowser(bool isBrowser) override { mIsBrowser = isBrowser; }
   bool isBrowser() const { return mIsBrowser; }
   // The files that folder exploration takes.
-  void setFileFilter(const ZRQtPathFilter& filter) { mFileFilter = filter; }
+  void setFileFilter(const ZRQtPathFilter& filter) override { mFileFilter = filter; }
   const ZRQtPathFilter& fileFilter() const { return mFileFilter; }
 
   // Resets the descend depth to 0.
-  void setDescendAllDirectories(bool descend);
-  bool descendAllDirectories() const { return mDescendAll; }
+  void setDescendAllDirectories(bool descend) override;
+  bool descendAllDirectories() const override { return mDescendAll; }
   void setDescendDepth(int depth) { mDescendDepth = depth; }
   int descendDepth() const { return mDescendDepth; }
   // Names of extras sub-folders that listings leave out.
-  void setIgnoreFolderList(const QList<QString>& names) { mIgnoredFolders = names; }
+  void setIgnoreFolderList(const QList<QString>& names) override { mIgnoredFolders = names; }
   const QStringList& ignoreFolderList() const { return mIgnoredFolders; }
   // Adds a top-level folder under its display name; an empty path or name is ignored.
-  void setTopLevelDir(const ZRQtPath& path, const QString& displayName);
+  void setTopLevelDir(const ZRQtPath& path, const QString& displayName) override;
   const QStringList& topLevelNames() const { return mTopLevelNames; }
   ZRQtPath topLevelDir(const QString& name) const { return mTopLevelDirs.value(name); }
 
@@ -58,14 +72,14 @@ class KLCobModelAdaptor : public BRModelAdaptor {
   // Makes the virtual "Extras" root in the catalogue over the two folders' keys (either
   // may be invalid) and answers its key; an invalid key with no top-level folder or when
   // the catalogue refused the root.
-  ZRExploreKey browseExtras(const ZRExploreKey& firstKey, const ZRExploreKey& secondKey);
+  ZRExploreKey browseExtras(const ZRExploreKey& firstKey, const ZRExploreKey& secondKey) override;
   // The folder the first top-level folder lies in, once browseExtras ran.
   const ZRQtPath& basePath() const { return mBasePath; }
 
   // For the mini browser's preview listener (any thread).
   int32_t previewListenerID() const { return mPreviewListenerID.load(); }
-  void setPreviewListenerID(int32_t id) { mPreviewListenerID.store(id); }
-  QSize thumbnailSize() const;
+  void setPreviewListenerID(int32_t id) override { mPreviewListenerID.store(id); }
+  QSize thumbnailSize() const override;
   void setThumbnailSize(const QSize& size);
 
  private:

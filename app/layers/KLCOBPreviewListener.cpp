@@ -1,6 +1,6 @@
 #include "KLCOBPreviewListener.h"
 
-#include "KLCobModelAdaptor.h"
+#include "KLLayersBrowserModel.h"
 
 #include <ZRCore/ZRImage.h>
 #include <ZRQtCore/ZRPreviewSvcEntry.h>
@@ -8,6 +8,7 @@
 #include <ZRQtCore/ZRPreviewSvcParams.h>
 #include <ZRWidgets/MavrelBrowserCache.h>
 #include <ZRWidgets/MavrelBrowserController.h>
+#include <ZRWidgets/MavrelCommonObjectModel.h>
 
 #include <QMetaObject>
 
@@ -41,7 +42,7 @@ void KLCOBPreviewListener::previewReady(const ZRPreviewSvcInfo& info) {
   QMetaObject::invokeMethod(
       this,
       [this, key, picture, serial] {
-        auto* model = mController != nullptr ? qobject_cast<KLCobModelAdaptor*>(mController->model()) : nullptr;
+        auto* model = mController != nullptr ? qobject_cast<KLLayersBrowserModel*>(mController->model()) : nullptr;
         if (model == nullptr || mCache == nullptr) return;
         const QSize size = model->thumbnailSize().isEmpty() ? mController->cellSize() : model->thumbnailSize();
         if (!size.isEmpty()) mCache->queuePreviewForResize(key, picture.get(), size, serial);

@@ -6,11 +6,11 @@
 
 #include "KLBrowseMetadataDelegate.h"
 #include "KLCOBPreviewListener.h"
-#include "KLCobModelAdaptor.h"
 #include "KLFileOpItemGroups.h"
 #include "KLFileOpService.h"
 #include "KLFileOpServiceDelegateShared.h"
 #include "KLFileUtils.h"
+#include "KLLayersBrowserModel.h"
 #include "KLSettings.h"
 #include "KLSourcesModel.h"
 #include "KLUtils.h"
@@ -28,6 +28,7 @@
 #include <ZRQtCore/ZRPreviewSvc.h>
 #include <ZRQtCore/ZRQtPathFilter.h>
 #include <ZRWidgets/MavrelBrowserCache.h>
+#include <ZRWidgets/MavrelCommonObjectModel.h>
 #include <ZRWidgets/MavrelLayersBrowser.h>
 #include <ZRWidgets/MavrelLayersBrowserController.h>
 #include <ZRWidgets/MavrelMessageBox.h>
@@ -136,7 +137,7 @@ void KLLayersPlugin::initializeBrowser() {
     if (ZRPreviewSvc* previews = ZRPreviewSvc::sharedInstance()) {
       mPreviewListener->setListenerID(previews->addListener(mPreviewListener));
       MavrelLayersBrowserController* controller = mMainBrowser != nullptr ? mMainBrowser->controller() : nullptr;
-      if (auto* model = controller != nullptr ? qobject_cast<KLCobModelAdaptor*>(controller->model()) : nullptr)
+      if (auto* model = controller != nullptr ? qobject_cast<KLLayersBrowserModel*>(controller->model()) : nullptr)
         model->setPreviewListenerID(mPreviewListener->listenerID());
     }
   }
@@ -150,15 +151,19 @@ void KLLayersPlugin::initializeBrowser() {
 
 void KLLayersPlugin::initBrowserDir(const QString& folderPath, bool isBrowser, bool isExtras, const QString& tabName) {
   if (mMainBrowser == nullptr) return;
+  KLLayersBrowserModel* model = KLLayersBrowserModel::make();
+  if (model == nullptr) {
+    ZRLogUTF8("KLLayersPlugin::initBrowserDir() has no browser model: the browse module has not started.\n");
+    return;
+  }
   const ZRQtPathFilter filter = supportedTypes();
-  auto* model = new KLCobModelAdaptor();
   model->setIsBrowser(isBrowser);
   model->setFileFilter(filter);
   // The folder tab has no name of its own: the model's identifier labels it and is the
   // tab's remembered identifier.
-  if (!isExtras) model->setIDString(QStringLiteral("Folders"));
+  if (!isExtras) model->objectModel()->setIDString(QStringLiteral("Folders"));
   // By file name, ascending; folders first as everywhere in the browsers.
-  model->setSortParams(ZRExploreSortParams(true, ZRExploreSortParams::kSortFileName, true));
+  model->objectModel()->setSortParams(ZRExploreSortParams(true, ZRExploreSortParams::kSortFileName, true));
   model->setCache(mBrowserCache);
   ZRExploreKey key;
   int32_t tabID = kFolderTab;
@@ -167,12 +172,12 @@ void KLLayersPlugin::initBrowserDir(const QString& folderPath, bool isBrowser, b
     auto* command = new MavrelProcessDirCmd();
     command->setFilterTypes(filter);
     command->setIncludeSubFolders(recursive);
-    const int32_t result = command->process(ZRQtPath(path, true), model, loaded);
+    const int32_t result = command->process(ZRQtPath(path, true), model->objectModel(), loaded);
     command->deleteLater();
     return result;
   };
   if (isExtras) {
-    model->setHidePath(true);
+    model->objectModel()->setHidePath(true);
     model->setDescendAllDirectories(true);
     model->setIgnoreFolderList({kSmallFolderName});
     HBXAssetMgr* assets = host() != nullptr ? host()->sharedAssetMgr() : nullptr;
@@ -208,7 +213,8 @@ void KLLayersPlugin::initBrowserDir(const QString& folderPath, bool isBrowser, b
     tabID = kExtrasTab;
   }
   if (mMainBrowser->controller() == nullptr) {
-    auto* controller = new MavrelLayersBrowserController(mMainBrowser->getColumnMode(), mMainBrowser->view(), model, mMainBrowser);
+    auto* controller = new MavrelLayersBrowserController(mMainBrowser->getColumnMode(), mMainBrowser->view(),
+                                                       model->objectModel(), mMainBrowser);
     controller->setMetadataDelegate(mMetadataDelegate);
     mMainBrowser->setController(controller);
     controller->setFilter(filter);
@@ -230,7 +236,7 @@ void KLLayersPlugin::initBrowserDir(const QString& folderPath, bool isBrowser, b
       model->searchNode()->params().setParents(parents);
     }
   }
-  if (!mMainBrowser->addModel(model, tabID, false, isExtras, ZRQtPath(tabName), key)) delete model;
+  if (!mMainBrowser->addModel(model->objectModel(), tabID, false, isExtras, ZRQtPath(tabName), key)) delete model;
 }
 
 void KLLayersPlugin::openBrowser() {

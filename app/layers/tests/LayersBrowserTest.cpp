@@ -11,6 +11,7 @@
 #include "KLCobModelAdaptor.h"
 #include "KLDocMgr.h"
 #include "KLFileOpService.h"
+#include "KLLayersBrowserModel.h"
 #include "KLLayersPlugin.h"
 #include "KLSettings.h"
 #include "KLSourcesModel.h"
@@ -110,6 +111,8 @@ class layers_browser : public ::testing::Test {
     mAssets.userPath = mExtras.path() + QStringLiteral("/User");
     mHost.assetMgr = &mAssets;
     mPrevious = KLLayersPlugin::sInstance;
+    // What the browse module installs when it starts, which no module of this test does.
+    KLCobModelAdaptor::installMaker();
   }
   void TearDown() override {
     destroyModule();
@@ -121,6 +124,7 @@ class layers_browser : public ::testing::Test {
     mPreviews->Release();
     ZRExploreService::shutdownService();
     KLSettings::destroySharedInstance();
+    KLLayersBrowserModel::installMaker({});
   }
 
   // A module of its own for the test (the shared one keeps its browser for the process).
@@ -483,6 +487,44 @@ TEST_F(layers_browser, TheColumnModeFollowsTheViewMenuAndCtrlB) {
   EXPECT_TRUE(entry(module()->viewMenu(), QStringLiteral("One Column Thumbnail"))->isChecked());
   deactivate();
   EXPECT_EQ(nullptr, module()->shortcut(30));
+}
+
+// Each tab's model comes from the maker the browse module installs, and the layers module
+// finds its own operations on it again through the browser controller: the folder tab's
+// model explores folders and carries the preview listener's identifier.
+TEST_F(layers_browser, TheTabsModelsComeFromTheInstalledMakerAndCarryTheListenersID) {
+  int made = 0;
+  KLLayersBrowserModel::installMaker([&made]() -> KLLayersBrowserModel* {
+    ++made;
+    return new KLCobModelAdaptor();
+  });
+  activate();
+  EXPECT_EQ(2, made) << "one model for the folder tab and one for the extras tab";
+  ASSERT_NE(nullptr, controller());
+  auto* model = qobject_cast<KLCobModelAdaptor*>(controller()->model());
+  ASSERT_NE(nullptr, model);
+  EXPECT_TRUE(model->isBrowser());
+  EXPECT_EQ(QStringLiteral("Folders"), model->getIDString());
+  ASSERT_NE(nullptr, module()->previewListener());
+  EXPECT_NE(-1, module()->previewListener()->listenerID());
+  EXPECT_EQ(module()->previewListener()->listenerID(), model->previewListenerID());
+  EXPECT_EQ(model, qobject_cast<KLLayersBrowserModel*>(controller()->model())->objectModel());
+}
+
+// Without the browse module's maker the mini browser has no tab; the module still enters
+// and leaves, and its browser commands find nothing to act on.
+TEST_F(layers_browser, WithoutAModelMakerTheBrowserGetsNoTabAndTheModuleStillRuns) {
+  KLLayersBrowserModel::installMaker({});
+  EXPECT_EQ(nullptr, KLLayersBrowserModel::make());
+  activate();
+  ASSERT_NE(nullptr, browser());
+  EXPECT_EQ(nullptr, controller());
+  EXPECT_TRUE(module()->paths().isEmpty());
+  module()->onCOBAddFolderClicked();
+  module()->OnOpenBrowsedMenuSlot();
+  deactivate();
+  activate();
+  EXPECT_EQ(nullptr, controller());
 }
 
 // A preview that the service finishes on one of its threads reaches the browser's cache

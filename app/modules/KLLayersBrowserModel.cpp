@@ -1,0 +1,17 @@
+#include "KLLayersBrowserModel.h"
+
+namespace {
+
+KLLayersBrowserModel::Maker& slot() {
+  static KLLayersBrowserModel::Maker maker;
+  return maker;
+}
+
+}  // namespace
+
+void KLLayersBrowserModel::installMaker(const Maker& maker) { slot() = maker; }
+
+KLLayersBrowserModel* KLLayersBrowserModel::make() {
+  const Maker& maker = slot();
+  return maker ? maker() : nullptr;
+}
