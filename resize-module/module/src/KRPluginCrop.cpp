@@ -119,6 +119,8 @@ int64_t KRPlugin::onCropToolbarWidgetCommitted(bool clickPan) {
     tool->SetDocumentOrientation(orientation);
   }
   mDoc->setDrawingEnabled(true);
+  // The menu's entries are what the keys act on, so they follow the crop at once.
+  validateEditMenu();
   mDoc->refresh(12);
   reapplyTiling();
   reapplyGalleryWrap();
@@ -151,6 +153,7 @@ int64_t KRPlugin::onCropToolbarWidgetCanceled(bool reapply) {
     if (mDocumentSizePane) mDocumentSizePane->setCropPresetToResize(name, units, dimensionUnits, false);
   }
   if (MavrelCropOptionsBar* bar = tool->ToolOptionBar()) bar->enableApplyReset(true);
+  validateEditMenu();
   mCrop.setEngaged(false);
   mHistory.ResetUndoRedo();
   return status;
@@ -183,6 +186,7 @@ int64_t KRPlugin::onCropToolbarWidgetRotated90(bool clockwise) {
   mDoc->setDrawingEnabled(true);
   mDoc->refresh(12);
   if (MavrelCropOptionsBar* bar = tool->ToolOptionBar()) bar->enableApplyReset(true);
+  validateEditMenu();
   if (status != 0) {
     KRLog("KRPlugin::onCropToolbarWidgetRotated90()", static_cast<int32_t>(status));
     if (mController) mController->reportError(static_cast<int>(status));

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 QMenu* MenuTitled(KRPlugin& plugin, const QString& title) {
@@ -58,6 +60,32 @@ TEST(ResizeMenus, TheCropToolDisablesZoomUndoAndRedo) {
     // Cut, Copy and Paste never are.
     EXPECT_EQ((std::vector<bool>{c.enabled, c.enabled, false, false, false}),
               EnabledOnShow(MenuTitled(plugin, QStringLiteral("Edit")), edit));
+  }
+}
+
+// Applying, resetting or turning the crop brings the Edit menu up to date at once, not only
+// when the menu next opens: its entries are what the keys act on.
+TEST(ResizeMenus, EachCropStepBringsTheEditMenuUpToDate) {
+  const struct {
+    const char* step;
+    std::function<int64_t(KRPlugin&)> run;
+  } steps[] = {{"apply", [](KRPlugin& plugin) { return plugin.onCropToolbarWidgetCommitted(false); }},
+               {"reset", [](KRPlugin& plugin) { return plugin.onCropToolbarWidgetCanceled(true); }},
+               {"turn", [](KRPlugin& plugin) { return plugin.onCropToolbarWidgetRotated90(true); }}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.step);
+    krtest::Visit visit;
+    ASSERT_EQ(0, visit.enter());
+    KRPlugin& plugin = *visit.plugin;
+    plugin.setCurrentTool(KRPlugin::kToolPan, true);
+    plugin.history().SaveForUndo(QString());
+    QMenu* edit = MenuTitled(plugin, QStringLiteral("Edit"));
+    ASSERT_EQ(std::vector<bool>{true}, EnabledOnShow(edit, {QStringLiteral("Undo")}));
+    plugin.setCurrentTool(KRPlugin::kToolCrop, true);
+    visit.crop.scene = ZRPreviewScene{ZRRectF{0, 0, 64, 48}, 1.0f, 1.0f};  // the whole photo
+    ASSERT_EQ(0, step.run(plugin));
+    // While the crop tool is in use Undo is off.
+    EXPECT_FALSE(Entry(edit, QStringLiteral("Undo"))->isEnabled());
   }
 }
 
