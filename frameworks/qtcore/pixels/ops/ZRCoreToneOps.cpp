@@ -18,6 +18,13 @@ namespace zrfilters {
 
 namespace {
 
+// A float as a 16-bit write stores it: held to 0 .. 1 (NaN as 0), scaled and rounded.
+uint16_t sample16(float v) {
+  v = v > 0.0f ? v : 0.0f;
+  v = v < 1.0f ? v : 1.0f;
+  return static_cast<uint16_t>(static_cast<int32_t>(v * 65535.0f + 0.5f));
+}
+
 int32_t widestLanes() {
 #if defined(ZR_TONE_LANES8)
   __builtin_cpu_init();
@@ -195,6 +202,45 @@ class DevelopPointImage : public zrrender::PointImage {
                                  int64_t) const override {
     const auto& next = static_cast<const DevelopPointImage&>(nextImage);
     fusedRow(next, Stages{false, false, !mColor.isIdentity()}, next.stagesAfterVignette(), px, count);
+  }
+
+  // Under tables only the colour work is left of this operation, and the next one has no
+  // vignette when they fuse: no stage depends on the position.
+  bool packsSamples16(const PointImage* next) const override {
+    return mVignette.isIdentity() && (!next || fusesWith(*next));
+  }
+
+  void packSamples16(const PointImage* nextImage, const zrrender::SampleTables& tables, const uint16_t* in,
+                     int64_t count, uint16_t* out) const override {
+    // Without a next operation, this one stands in for it with no stage on.
+    const auto& next = nextImage ? static_cast<const DevelopPointImage&>(*nextImage) : *this;
+    const Stages mine{false, false, !mColor.isIdentity()};
+    const Stages theirs = nextImage ? next.stagesAfterVignette() : Stages{false, false, false};
+    const float *red = tables.channel[0], *green = tables.channel[1], *blue = tables.channel[2];
+    int64_t done = 0;
+    const int32_t width = laneWidth();
+#if defined(ZR_TONE_LANES8)
+    if (width >= 8) done = packSamples8(next, mine, theirs, tables, in, count, out);
+#endif
+#if defined(__SSE2__)
+    if (width >= 4) {
+      const Lanes4 first(*this, mine), second(next, theirs);
+      for (; done + 4 <= count; done += 4) {
+        const uint16_t* s = in + done * 3;
+        lanes::Pixels4 q{_mm_setr_ps(red[s[0]], red[s[3]], red[s[6]], red[s[9]]),
+                         _mm_setr_ps(green[s[1]], green[s[4]], green[s[7]], green[s[10]]),
+                         _mm_setr_ps(blue[s[2]], blue[s[5]], blue[s[8]], blue[s[11]]), _mm_set1_ps(1.0f)};
+        first(q), second(q);
+        lanes::storeSamples16(out + done * 3, q);
+      }
+    }
+#endif
+    for (; done < count; ++done) {
+      const uint16_t* s = in + done * 3;
+      float p[4] = {red[s[0]], green[s[1]], blue[s[2]], 1.0f};
+      pixel(p, mine), next.pixel(p, theirs);
+      for (int c = 0; c < 3; ++c) out[done * 3 + c] = sample16(p[c]);
+    }
   }
 
  private:
@@ -409,6 +455,32 @@ class DevelopPointImage : public zrrender::PointImage {
       lanes8::Pixels8 q = lanes8::load8(p);
       first(q), second(q);
       lanes8::store8(p, q);
+    }
+    return done;
+  }
+#endif
+
+#if defined(ZR_TONE_LANES8)
+  // packSamples16 over whole groups of eight pixels; answers how many it did.
+  ZR_AVX2 int64_t packSamples8(const DevelopPointImage& next, Stages mine, Stages theirs,
+                               const zrrender::SampleTables& tables, const uint16_t* in, int64_t count,
+                               uint16_t* out) const {
+    const Lanes8 first(*this, mine), second(next, theirs);
+    const float *red = tables.channel[0], *green = tables.channel[1], *blue = tables.channel[2];
+    int64_t done = 0;
+    // Two groups at a time, as in fused8; both are read before either is written, as the
+    // rows may be the same.
+    for (; done + 16 <= count; done += 16) {
+      const uint16_t* s = in + done * 3;
+      lanes8::Pixels8 q0 = lanes8::lookUp8(red, green, blue, s), q1 = lanes8::lookUp8(red, green, blue, s + 24);
+      first(q0), first(q1);
+      second(q0), second(q1);
+      lanes8::storeSamples16(out + done * 3, q0), lanes8::storeSamples16(out + done * 3 + 24, q1);
+    }
+    for (; done + 8 <= count; done += 8) {
+      lanes8::Pixels8 q = lanes8::lookUp8(red, green, blue, in + done * 3);
+      first(q), second(q);
+      lanes8::storeSamples16(out + done * 3, q);
     }
     return done;
   }
