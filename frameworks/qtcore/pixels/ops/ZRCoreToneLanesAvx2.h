@@ -13,6 +13,10 @@
 #include <immintrin.h>
 
 #define ZR_AVX2 __attribute__((target("avx2")))
+// The steps of a group, inlined into the loops that use them whatever their size: as calls,
+// their vector arguments and results go through memory.
+#define ZR_AVX2_INLINED __attribute__((target("avx2"), always_inline))
+#define ZR_AVX2_STEP ZR_AVX2_INLINED inline
 #define ZR_TONE_LANES8 1
 
 namespace zrfilters {
@@ -53,7 +57,7 @@ class Curve {
   ZR_AVX2 explicit Curve(const ToneCurve& curve)
       : mTable(curve.table()), mSlope0(_mm256_set1_ps(curve.slope0())), mSlope1(_mm256_set1_ps(curve.slope1())) {}
 
-  ZR_AVX2 __m256 operator()(__m256 v) const {
+  ZR_AVX2_STEP __m256 operator()(__m256 v) const {
     const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
     const __m256 c = _mm256_min_ps(_mm256_max_ps(v, zero), one);
     const __m256 position = _mm256_mul_ps(c, _mm256_set1_ps(float(ToneCurve::kSize)));
@@ -83,10 +87,10 @@ class Curve {
 
  private:
   // Entries `low` and `high` (0 .. kSize - 1) in the low halves of the two 128-bit lanes.
-  ZR_AVX2 __m256 pair(uint64_t low, uint64_t high) const {
+  ZR_AVX2_STEP __m256 pair(uint64_t low, uint64_t high) const {
     return _mm256_insertf128_ps(_mm256_castps128_ps256(entry(low)), entry(high), 1);
   }
-  ZR_AVX2 __m128 entry(uint64_t index) const {
+  ZR_AVX2_STEP __m128 entry(uint64_t index) const {
     return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(mTable + index)));
   }
 
@@ -94,7 +98,7 @@ class Curve {
   __m256 mSlope0, mSlope1;
 };
 
-ZR_AVX2 inline __m256 luminosity(const Pixels8& q) {
+ZR_AVX2_STEP __m256 luminosity(const Pixels8& q) {
   return _mm256_add_ps(
       _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(0.30f), q.r), _mm256_mul_ps(_mm256_set1_ps(0.59f), q.g)),
       _mm256_mul_ps(_mm256_set1_ps(0.11f), q.b));
@@ -108,7 +112,7 @@ class Color {
         mVibrance(_mm256_set1_ps(settings.vibrance)),
         mVibranceOn(settings.vibrance != 0) {}
 
-  ZR_AVX2 void operator()(Pixels8& q) const {
+  ZR_AVX2_STEP void operator()(Pixels8& q) const {
     const __m256 l = luminosity(q);
     __m256 factor = mSaturation;
     if (mVibranceOn) {
@@ -133,7 +137,7 @@ class Color {
 
 // Eight RGB pixels of 16-bit samples (24 samples from `samples`) through per-channel
 // tables, pixel k in lane k (the lane order of load8 matters only to store8); alpha 1.
-ZR_AVX2 inline Pixels8 lookUp8(const float* red, const float* green, const float* blue, const uint16_t* s) {
+ZR_AVX2_STEP Pixels8 lookUp8(const float* red, const float* green, const float* blue, const uint16_t* s) {
   return Pixels8{_mm256_setr_ps(red[s[0]], red[s[3]], red[s[6]], red[s[9]], red[s[12]], red[s[15]], red[s[18]], red[s[21]]),
                  _mm256_setr_ps(green[s[1]], green[s[4]], green[s[7]], green[s[10]], green[s[13]], green[s[16]],
                                 green[s[19]], green[s[22]]),
@@ -144,7 +148,7 @@ ZR_AVX2 inline Pixels8 lookUp8(const float* red, const float* green, const float
 
 // One channel of eight pixels as a 16-bit write stores it (see sample16 in ZRCoreToneOps):
 // held to 0 .. 1 (maxps and minps pick as its selects do, NaN as 0), scaled and rounded.
-ZR_AVX2 inline __m256i whole16(__m256 v) {
+ZR_AVX2_STEP __m256i whole16(__m256 v) {
   const __m256 held = _mm256_min_ps(_mm256_max_ps(v, _mm256_setzero_ps()), _mm256_set1_ps(1.0f));
   return _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(held, _mm256_set1_ps(65535.0f)), _mm256_set1_ps(0.5f)));
 }
@@ -152,7 +156,7 @@ ZR_AVX2 inline __m256i whole16(__m256 v) {
 // Red, green and blue of eight pixels in lane order (as lookUp8 gives them) stored as 24
 // interleaved 16-bit samples. Each 128-bit half holds four pixels and is interleaved on
 // its own: the byte shuffles pick red and green from one register and blue from another.
-ZR_AVX2 inline void storeSamples16(uint16_t* out, const Pixels8& q) {
+ZR_AVX2_STEP void storeSamples16(uint16_t* out, const Pixels8& q) {
   // Per half: r0 r1 r2 r3 g0 g1 g2 g3, and b0 b1 b2 b3 twice (all within 0 .. 65535, so
   // the saturating packs keep them).
   const __m256i rg = _mm256_packus_epi32(whole16(q.r), whole16(q.g));

@@ -25,6 +25,16 @@ uint16_t sample16(float v) {
   return static_cast<uint16_t>(static_cast<int32_t>(v * 65535.0f + 0.5f));
 }
 
+// f.template operator()<...>() with the run-time flags as template arguments, in order.
+template <bool... Fixed, class F>
+auto withFlags(F&& f) {
+  return f.template operator()<Fixed...>();
+}
+template <bool... Fixed, class F, class... Rest>
+auto withFlags(F&& f, bool first, Rest... rest) {
+  return first ? withFlags<Fixed..., true>(f, rest...) : withFlags<Fixed..., false>(f, rest...);
+}
+
 int32_t widestLanes() {
 #if defined(ZR_TONE_LANES8)
   __builtin_cpu_init();
@@ -220,7 +230,15 @@ class DevelopPointImage : public zrrender::PointImage {
     int64_t done = 0;
     const int32_t width = laneWidth();
 #if defined(ZR_TONE_LANES8)
-    if (width >= 8) done = packSamples8(next, mine, theirs, tables, in, count, out);
+    if (width >= 8) {
+      // The stages as template flags: no tests in the loop, and only the constants of the
+      // stages that run kept in registers (two groups at a time need most of them).
+      done = withFlags(
+          [&]<bool MineColor, bool Gains, bool Curve, bool Color>() {
+            return packSamples8<MineColor, Gains, Curve, Color>(next, tables, in, count, out);
+          },
+          mine.color, theirs.gains, theirs.curve, theirs.color);
+    }
 #endif
 #if defined(__SSE2__)
     if (width >= 4) {
@@ -324,7 +342,7 @@ class DevelopPointImage : public zrrender::PointImage {
     const __m256 g0 = _mm256_set1_ps(mGain[0]), g1 = _mm256_set1_ps(mGain[1]), g2 = _mm256_set1_ps(mGain[2]);
     const lanes8::Curve curve(mCurve);
     const lanes8::Color color(mColor);
-    auto group = [&](lanes8::Pixels8& q) ZR_AVX2 {
+    auto group = [&](lanes8::Pixels8& q) ZR_AVX2_INLINED {
       if (GainsOn) q.r = _mm256_mul_ps(q.r, g0), q.g = _mm256_mul_ps(q.g, g1), q.b = _mm256_mul_ps(q.b, g2);
       if (CurveOn) q.r = curve(q.r), q.g = curve(q.g), q.b = curve(q.b);
       if (ColorOn) color(q);
@@ -424,7 +442,7 @@ class DevelopPointImage : public zrrender::PointImage {
     ZR_AVX2 Lanes8(const DevelopPointImage& op, Stages stages)
         : g0(_mm256_set1_ps(op.mGain[0])), g1(_mm256_set1_ps(op.mGain[1])), g2(_mm256_set1_ps(op.mGain[2])),
           curve(op.mCurve), color(op.mColor), on(stages) {}
-    ZR_AVX2 void operator()(lanes8::Pixels8& q) const {
+    ZR_AVX2_INLINED void operator()(lanes8::Pixels8& q) const {
       if (on.gains) q.r = _mm256_mul_ps(q.r, g0), q.g = _mm256_mul_ps(q.g, g1), q.b = _mm256_mul_ps(q.b, g2);
       if (on.curve) q.r = curve(q.r), q.g = curve(q.g), q.b = curve(q.b);
       if (on.color) color(q);
@@ -461,11 +479,22 @@ class DevelopPointImage : public zrrender::PointImage {
 #endif
 
 #if defined(ZR_TONE_LANES8)
-  // packSamples16 over whole groups of eight pixels; answers how many it did.
-  ZR_AVX2 int64_t packSamples8(const DevelopPointImage& next, Stages mine, Stages theirs,
-                               const zrrender::SampleTables& tables, const uint16_t* in, int64_t count,
-                               uint16_t* out) const {
-    const Lanes8 first(*this, mine), second(next, theirs);
+  // packSamples16 over whole groups of eight pixels, with this operation's colour work
+  // when MineColor and the next one's stages after it; answers how many it did.
+  template <bool MineColor, bool Gains, bool Curve, bool Color>
+  ZR_AVX2 int64_t packSamples8(const DevelopPointImage& next, const zrrender::SampleTables& tables,
+                               const uint16_t* in, int64_t count, uint16_t* out) const {
+    const lanes8::Color color(mColor);
+    const __m256 g0 = _mm256_set1_ps(next.mGain[0]), g1 = _mm256_set1_ps(next.mGain[1]),
+                 g2 = _mm256_set1_ps(next.mGain[2]);
+    const lanes8::Curve nextCurve(next.mCurve);
+    const lanes8::Color nextColor(next.mColor);
+    auto group = [&](lanes8::Pixels8& q) ZR_AVX2_INLINED {
+      if constexpr (MineColor) color(q);
+      if constexpr (Gains) q.r = _mm256_mul_ps(q.r, g0), q.g = _mm256_mul_ps(q.g, g1), q.b = _mm256_mul_ps(q.b, g2);
+      if constexpr (Curve) q.r = nextCurve(q.r), q.g = nextCurve(q.g), q.b = nextCurve(q.b);
+      if constexpr (Color) nextColor(q);
+    };
     const float *red = tables.channel[0], *green = tables.channel[1], *blue = tables.channel[2];
     int64_t done = 0;
     // Two groups at a time, as in fused8; both are read before either is written, as the
@@ -473,13 +502,12 @@ class DevelopPointImage : public zrrender::PointImage {
     for (; done + 16 <= count; done += 16) {
       const uint16_t* s = in + done * 3;
       lanes8::Pixels8 q0 = lanes8::lookUp8(red, green, blue, s), q1 = lanes8::lookUp8(red, green, blue, s + 24);
-      first(q0), first(q1);
-      second(q0), second(q1);
+      group(q0), group(q1);
       lanes8::storeSamples16(out + done * 3, q0), lanes8::storeSamples16(out + done * 3 + 24, q1);
     }
     for (; done + 8 <= count; done += 8) {
       lanes8::Pixels8 q = lanes8::lookUp8(red, green, blue, in + done * 3);
-      first(q), second(q);
+      group(q);
       lanes8::storeSamples16(out + done * 3, q);
     }
     return done;
