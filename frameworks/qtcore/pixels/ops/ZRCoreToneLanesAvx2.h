@@ -146,10 +146,13 @@ ZR_AVX2_STEP Pixels8 lookUp8(const float* red, const float* green, const float* 
                  _mm256_set1_ps(1.0f)};
 }
 
-// One channel of eight pixels as a 16-bit write stores it (see sample16 in ZRCoreToneOps):
-// held to 0 .. 1 (maxps and minps pick as its selects do, NaN as 0), scaled and rounded.
+// One channel of eight pixels on the way to 16-bit samples as a write stores them (see
+// sample16 in ZRCoreToneOps): scaled and rounded, held to 1 first. The pack that follows
+// holds the rest: a value below 0 truncates to 0 or below, and a NaN (kept by minps, which
+// answers its second operand then) to the integer the conversion gives for it, the most
+// negative; the unsigned saturation makes them 0, as sample16 does.
 ZR_AVX2_STEP __m256i whole16(__m256 v) {
-  const __m256 held = _mm256_min_ps(_mm256_max_ps(v, _mm256_setzero_ps()), _mm256_set1_ps(1.0f));
+  const __m256 held = _mm256_min_ps(_mm256_set1_ps(1.0f), v);
   return _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(held, _mm256_set1_ps(65535.0f)), _mm256_set1_ps(0.5f)));
 }
 
@@ -157,8 +160,8 @@ ZR_AVX2_STEP __m256i whole16(__m256 v) {
 // interleaved 16-bit samples. Each 128-bit half holds four pixels and is interleaved on
 // its own: the byte shuffles pick red and green from one register and blue from another.
 ZR_AVX2_STEP void storeSamples16(uint16_t* out, const Pixels8& q) {
-  // Per half: r0 r1 r2 r3 g0 g1 g2 g3, and b0 b1 b2 b3 twice (all within 0 .. 65535, so
-  // the saturating packs keep them).
+  // Per half: r0 r1 r2 r3 g0 g1 g2 g3, and b0 b1 b2 b3 twice, each held to 0 .. 65535 by
+  // the unsigned saturation.
   const __m256i rg = _mm256_packus_epi32(whole16(q.r), whole16(q.g));
   const __m256i blue = whole16(q.b);
   const __m256i bb = _mm256_packus_epi32(blue, blue);
