@@ -101,6 +101,11 @@ void KLMainWindow::showOpenedDoc(KLDoc* document, bool inTab) {
   // Selecting the new tab would make its document current through the tab slot; the
   // manager does that itself once the tab shows.
   const QSignalBlocker quiet(mDocTabs);
+  // A document opened again keeps its one tab.
+  if (const int open = tabIndexOfDoc(document); open >= 0) {
+    mDocTabs->setCurrentIndex(open);
+    return;
+  }
   auto* tab = new KLDocTab(document);
   const int index = mDocTabs->addTab(tab, document->displayName());
   mDocTabs->setTabToolTip(index, document->docPath());
