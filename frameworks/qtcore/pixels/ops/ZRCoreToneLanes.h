@@ -113,6 +113,22 @@ class Color {
   bool mVibranceOn;
 };
 
+// Red, green and blue of four pixels as a 16-bit write stores them (see sample16 in
+// ZRCoreToneOps): held to 0 .. 1 (maxps and minps pick as its selects do, NaN as 0),
+// scaled and rounded, then interleaved into twelve samples.
+inline void storeSamples16(uint16_t* out, const Pixels4& q) {
+  const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), full = _mm_set1_ps(65535.0f), half = _mm_set1_ps(0.5f);
+  alignas(16) int32_t whole[3][4];
+  const __m128 planes[3] = {q.r, q.g, q.b};
+  for (int c = 0; c < 3; ++c) {
+    const __m128 held = _mm_min_ps(_mm_max_ps(planes[c], zero), one);
+    _mm_store_si128(reinterpret_cast<__m128i*>(whole[c]), _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(held, full), half)));
+  }
+  for (int k = 0; k < 4; ++k) {
+    for (int c = 0; c < 3; ++c) out[k * 3 + c] = static_cast<uint16_t>(whole[c][k]);
+  }
+}
+
 }  // namespace lanes
 }  // namespace zrfilters
 

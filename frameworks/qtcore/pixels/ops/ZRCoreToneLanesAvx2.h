@@ -13,6 +13,10 @@
 #include <immintrin.h>
 
 #define ZR_AVX2 __attribute__((target("avx2")))
+// The steps of a group, inlined into the loops that use them whatever their size: as calls,
+// their vector arguments and results go through memory.
+#define ZR_AVX2_INLINED __attribute__((target("avx2"), always_inline))
+#define ZR_AVX2_STEP ZR_AVX2_INLINED inline
 #define ZR_TONE_LANES8 1
 
 namespace zrfilters {
@@ -53,7 +57,7 @@ class Curve {
   ZR_AVX2 explicit Curve(const ToneCurve& curve)
       : mTable(curve.table()), mSlope0(_mm256_set1_ps(curve.slope0())), mSlope1(_mm256_set1_ps(curve.slope1())) {}
 
-  ZR_AVX2 __m256 operator()(__m256 v) const {
+  ZR_AVX2_STEP __m256 operator()(__m256 v) const {
     const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
     const __m256 c = _mm256_min_ps(_mm256_max_ps(v, zero), one);
     const __m256 position = _mm256_mul_ps(c, _mm256_set1_ps(float(ToneCurve::kSize)));
@@ -83,10 +87,10 @@ class Curve {
 
  private:
   // Entries `low` and `high` (0 .. kSize - 1) in the low halves of the two 128-bit lanes.
-  ZR_AVX2 __m256 pair(uint64_t low, uint64_t high) const {
+  ZR_AVX2_STEP __m256 pair(uint64_t low, uint64_t high) const {
     return _mm256_insertf128_ps(_mm256_castps128_ps256(entry(low)), entry(high), 1);
   }
-  ZR_AVX2 __m128 entry(uint64_t index) const {
+  ZR_AVX2_STEP __m128 entry(uint64_t index) const {
     return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(mTable + index)));
   }
 
@@ -94,7 +98,7 @@ class Curve {
   __m256 mSlope0, mSlope1;
 };
 
-ZR_AVX2 inline __m256 luminosity(const Pixels8& q) {
+ZR_AVX2_STEP __m256 luminosity(const Pixels8& q) {
   return _mm256_add_ps(
       _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(0.30f), q.r), _mm256_mul_ps(_mm256_set1_ps(0.59f), q.g)),
       _mm256_mul_ps(_mm256_set1_ps(0.11f), q.b));
@@ -108,7 +112,7 @@ class Color {
         mVibrance(_mm256_set1_ps(settings.vibrance)),
         mVibranceOn(settings.vibrance != 0) {}
 
-  ZR_AVX2 void operator()(Pixels8& q) const {
+  ZR_AVX2_STEP void operator()(Pixels8& q) const {
     const __m256 l = luminosity(q);
     __m256 factor = mSaturation;
     if (mVibranceOn) {
@@ -130,6 +134,54 @@ class Color {
   __m256 mSaturation, mVibrance;
   bool mVibranceOn;
 };
+
+// Eight RGB pixels of 16-bit samples (24 samples from `samples`) through per-channel
+// tables, pixel k in lane k (the lane order of load8 matters only to store8); alpha 1.
+ZR_AVX2_STEP Pixels8 lookUp8(const float* red, const float* green, const float* blue, const uint16_t* s) {
+  return Pixels8{_mm256_setr_ps(red[s[0]], red[s[3]], red[s[6]], red[s[9]], red[s[12]], red[s[15]], red[s[18]], red[s[21]]),
+                 _mm256_setr_ps(green[s[1]], green[s[4]], green[s[7]], green[s[10]], green[s[13]], green[s[16]],
+                                green[s[19]], green[s[22]]),
+                 _mm256_setr_ps(blue[s[2]], blue[s[5]], blue[s[8]], blue[s[11]], blue[s[14]], blue[s[17]],
+                                blue[s[20]], blue[s[23]]),
+                 _mm256_set1_ps(1.0f)};
+}
+
+// One channel of eight pixels on the way to 16-bit samples as a write stores them (see
+// sample16 in ZRCoreToneOps): scaled and rounded, held to 1 first. The pack that follows
+// holds the rest: a value below 0 truncates to 0 or below, and a NaN (kept by minps, which
+// answers its second operand then) to the integer the conversion gives for it, the most
+// negative; the unsigned saturation makes them 0, as sample16 does.
+ZR_AVX2_STEP __m256i whole16(__m256 v) {
+  const __m256 held = _mm256_min_ps(_mm256_set1_ps(1.0f), v);
+  return _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(held, _mm256_set1_ps(65535.0f)), _mm256_set1_ps(0.5f)));
+}
+
+// Red, green and blue of eight pixels in lane order (as lookUp8 gives them) stored as 24
+// interleaved 16-bit samples. Each 128-bit half holds four pixels and is interleaved on
+// its own: the byte shuffles pick red and green from one register and blue from another.
+ZR_AVX2_STEP void storeSamples16(uint16_t* out, const Pixels8& q) {
+  // Per half: r0 r1 r2 r3 g0 g1 g2 g3, and b0 b1 b2 b3 twice, each held to 0 .. 65535 by
+  // the unsigned saturation.
+  const __m256i rg = _mm256_packus_epi32(whole16(q.r), whole16(q.g));
+  const __m256i blue = whole16(q.b);
+  const __m256i bb = _mm256_packus_epi32(blue, blue);
+  // The first eight samples of four pixels, r0 g0 b0 r1 g1 b1 r2 g2, and the last four,
+  // b2 r3 g3 b3 (-1 picks a zero byte).
+  const __m256i firstRG = _mm256_setr_epi8(0, 1, 8, 9, -1, -1, 2, 3, 10, 11, -1, -1, 4, 5, 12, 13,  //
+                                           0, 1, 8, 9, -1, -1, 2, 3, 10, 11, -1, -1, 4, 5, 12, 13);
+  const __m256i firstB = _mm256_setr_epi8(-1, -1, -1, -1, 0, 1, -1, -1, -1, -1, 2, 3, -1, -1, -1, -1,  //
+                                          -1, -1, -1, -1, 0, 1, -1, -1, -1, -1, 2, 3, -1, -1, -1, -1);
+  const __m256i lastRG = _mm256_setr_epi8(-1, -1, 6, 7, 14, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,  //
+                                          -1, -1, 6, 7, 14, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+  const __m256i lastB = _mm256_setr_epi8(4, 5, -1, -1, -1, -1, 6, 7, -1, -1, -1, -1, -1, -1, -1, -1,  //
+                                         4, 5, -1, -1, -1, -1, 6, 7, -1, -1, -1, -1, -1, -1, -1, -1);
+  const __m256i first = _mm256_or_si256(_mm256_shuffle_epi8(rg, firstRG), _mm256_shuffle_epi8(bb, firstB));
+  const __m256i last = _mm256_or_si256(_mm256_shuffle_epi8(rg, lastRG), _mm256_shuffle_epi8(bb, lastB));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(first));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 8), _mm256_castsi256_si128(last));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 12), _mm256_extracti128_si256(first, 1));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 20), _mm256_extracti128_si256(last, 1));
+}
 
 }  // namespace lanes8
 }  // namespace zrfilters

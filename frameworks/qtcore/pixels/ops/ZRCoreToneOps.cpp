@@ -18,6 +18,23 @@ namespace zrfilters {
 
 namespace {
 
+// A float as a 16-bit write stores it: held to 0 .. 1 (NaN as 0), scaled and rounded.
+uint16_t sample16(float v) {
+  v = v > 0.0f ? v : 0.0f;
+  v = v < 1.0f ? v : 1.0f;
+  return static_cast<uint16_t>(static_cast<int32_t>(v * 65535.0f + 0.5f));
+}
+
+// f.template operator()<...>() with the run-time flags as template arguments, in order.
+template <bool... Fixed, class F>
+auto withFlags(F&& f) {
+  return f.template operator()<Fixed...>();
+}
+template <bool... Fixed, class F, class... Rest>
+auto withFlags(F&& f, bool first, Rest... rest) {
+  return first ? withFlags<Fixed..., true>(f, rest...) : withFlags<Fixed..., false>(f, rest...);
+}
+
 int32_t widestLanes() {
 #if defined(ZR_TONE_LANES8)
   __builtin_cpu_init();
@@ -197,6 +214,53 @@ class DevelopPointImage : public zrrender::PointImage {
     fusedRow(next, Stages{false, false, !mColor.isIdentity()}, next.stagesAfterVignette(), px, count);
   }
 
+  // Under tables only the colour work is left of this operation, and the next one has no
+  // vignette when they fuse: no stage depends on the position.
+  bool packsSamples16(const PointImage* next) const override {
+    return mVignette.isIdentity() && (!next || fusesWith(*next));
+  }
+
+  void packSamples16(const PointImage* nextImage, const zrrender::SampleTables& tables, const uint16_t* in,
+                     int64_t count, uint16_t* out) const override {
+    // Without a next operation, this one stands in for it with no stage on.
+    const auto& next = nextImage ? static_cast<const DevelopPointImage&>(*nextImage) : *this;
+    const Stages mine{false, false, !mColor.isIdentity()};
+    const Stages theirs = nextImage ? next.stagesAfterVignette() : Stages{false, false, false};
+    const float *red = tables.channel[0], *green = tables.channel[1], *blue = tables.channel[2];
+    int64_t done = 0;
+    const int32_t width = laneWidth();
+#if defined(ZR_TONE_LANES8)
+    if (width >= 8) {
+      // The stages as template flags: no tests in the loop, and only the constants of the
+      // stages that run kept in registers (two groups at a time need most of them).
+      done = withFlags(
+          [&]<bool MineColor, bool Gains, bool Curve, bool Color>() {
+            return packSamples8<MineColor, Gains, Curve, Color>(next, tables, in, count, out);
+          },
+          mine.color, theirs.gains, theirs.curve, theirs.color);
+    }
+#endif
+#if defined(__SSE2__)
+    if (width >= 4) {
+      const Lanes4 first(*this, mine), second(next, theirs);
+      for (; done + 4 <= count; done += 4) {
+        const uint16_t* s = in + done * 3;
+        lanes::Pixels4 q{_mm_setr_ps(red[s[0]], red[s[3]], red[s[6]], red[s[9]]),
+                         _mm_setr_ps(green[s[1]], green[s[4]], green[s[7]], green[s[10]]),
+                         _mm_setr_ps(blue[s[2]], blue[s[5]], blue[s[8]], blue[s[11]]), _mm_set1_ps(1.0f)};
+        first(q), second(q);
+        lanes::storeSamples16(out + done * 3, q);
+      }
+    }
+#endif
+    for (; done < count; ++done) {
+      const uint16_t* s = in + done * 3;
+      float p[4] = {red[s[0]], green[s[1]], blue[s[2]], 1.0f};
+      pixel(p, mine), next.pixel(p, theirs);
+      for (int c = 0; c < 3; ++c) out[done * 3 + c] = sample16(p[c]);
+    }
+  }
+
  private:
   // Which stages run a group at a time: the gains only where no vignette has applied them
   // over the row chunk already.
@@ -278,7 +342,7 @@ class DevelopPointImage : public zrrender::PointImage {
     const __m256 g0 = _mm256_set1_ps(mGain[0]), g1 = _mm256_set1_ps(mGain[1]), g2 = _mm256_set1_ps(mGain[2]);
     const lanes8::Curve curve(mCurve);
     const lanes8::Color color(mColor);
-    auto group = [&](lanes8::Pixels8& q) ZR_AVX2 {
+    auto group = [&](lanes8::Pixels8& q) ZR_AVX2_INLINED {
       if (GainsOn) q.r = _mm256_mul_ps(q.r, g0), q.g = _mm256_mul_ps(q.g, g1), q.b = _mm256_mul_ps(q.b, g2);
       if (CurveOn) q.r = curve(q.r), q.g = curve(q.g), q.b = curve(q.b);
       if (ColorOn) color(q);
@@ -378,7 +442,7 @@ class DevelopPointImage : public zrrender::PointImage {
     ZR_AVX2 Lanes8(const DevelopPointImage& op, Stages stages)
         : g0(_mm256_set1_ps(op.mGain[0])), g1(_mm256_set1_ps(op.mGain[1])), g2(_mm256_set1_ps(op.mGain[2])),
           curve(op.mCurve), color(op.mColor), on(stages) {}
-    ZR_AVX2 void operator()(lanes8::Pixels8& q) const {
+    ZR_AVX2_INLINED void operator()(lanes8::Pixels8& q) const {
       if (on.gains) q.r = _mm256_mul_ps(q.r, g0), q.g = _mm256_mul_ps(q.g, g1), q.b = _mm256_mul_ps(q.b, g2);
       if (on.curve) q.r = curve(q.r), q.g = curve(q.g), q.b = curve(q.b);
       if (on.color) color(q);
@@ -409,6 +473,42 @@ class DevelopPointImage : public zrrender::PointImage {
       lanes8::Pixels8 q = lanes8::load8(p);
       first(q), second(q);
       lanes8::store8(p, q);
+    }
+    return done;
+  }
+#endif
+
+#if defined(ZR_TONE_LANES8)
+  // packSamples16 over whole groups of eight pixels, with this operation's colour work
+  // when MineColor and the next one's stages after it; answers how many it did.
+  template <bool MineColor, bool Gains, bool Curve, bool Color>
+  ZR_AVX2 int64_t packSamples8(const DevelopPointImage& next, const zrrender::SampleTables& tables,
+                               const uint16_t* in, int64_t count, uint16_t* out) const {
+    const lanes8::Color color(mColor);
+    const __m256 g0 = _mm256_set1_ps(next.mGain[0]), g1 = _mm256_set1_ps(next.mGain[1]),
+                 g2 = _mm256_set1_ps(next.mGain[2]);
+    const lanes8::Curve nextCurve(next.mCurve);
+    const lanes8::Color nextColor(next.mColor);
+    auto group = [&](lanes8::Pixels8& q) ZR_AVX2_INLINED {
+      if constexpr (MineColor) color(q);
+      if constexpr (Gains) q.r = _mm256_mul_ps(q.r, g0), q.g = _mm256_mul_ps(q.g, g1), q.b = _mm256_mul_ps(q.b, g2);
+      if constexpr (Curve) q.r = nextCurve(q.r), q.g = nextCurve(q.g), q.b = nextCurve(q.b);
+      if constexpr (Color) nextColor(q);
+    };
+    const float *red = tables.channel[0], *green = tables.channel[1], *blue = tables.channel[2];
+    int64_t done = 0;
+    // Two groups at a time, as in fused8; both are read before either is written, as the
+    // rows may be the same.
+    for (; done + 16 <= count; done += 16) {
+      const uint16_t* s = in + done * 3;
+      lanes8::Pixels8 q0 = lanes8::lookUp8(red, green, blue, s), q1 = lanes8::lookUp8(red, green, blue, s + 24);
+      group(q0), group(q1);
+      lanes8::storeSamples16(out + done * 3, q0), lanes8::storeSamples16(out + done * 3 + 24, q1);
+    }
+    for (; done + 8 <= count; done += 8) {
+      lanes8::Pixels8 q = lanes8::lookUp8(red, green, blue, in + done * 3);
+      group(q);
+      lanes8::storeSamples16(out + done * 3, q);
     }
     return done;
   }

@@ -34,6 +34,7 @@ struct RenderJob {
   int32_t columns = 0;
   int32_t tileCount = 0;
   int32_t planes = 3;
+  int32_t depth = 16;
   __ZRImage* output = nullptr;
   __ZRProgress* progress = nullptr;
   bool bands = false;       // the graph splits freely
@@ -82,6 +83,7 @@ struct RenderJob {
   void work() {
     zrrender::Renderer renderer(&stop, int64_t{rect.width} * rect.height);
     zrrender::OwnedTile tile;
+    zrrender::AlignedBytes samples;  // for bands rendered straight into 16-bit samples
     const int64_t perRow = int64_t{columns} * pieces, total = int64_t{tileCount} * pieces;
     for (;;) {
       const int64_t item = nextPiece.fetch_add(1);
@@ -95,7 +97,9 @@ struct RenderJob {
       const int32_t bandRows = bands ? bandRowsFor(whole.width) : whole.height;
       int32_t result = kZRNoErr;
       for (int32_t y = top; result == kZRNoErr && y < bottom; y += bandRows) {
-        tile.allocate(ZRRect{whole.x, whole.y + y, whole.width, std::min(bandRows, bottom - y)});
+        const ZRRect band{whole.x, whole.y + y, whole.width, std::min(bandRows, bottom - y)};
+        if (depth == 16 && planes == 3 && writeSamples16(renderer, band, samples, result)) continue;
+        tile.allocate(band);
         result = renderer.render(image, tile.tile);
         if (result == kZRNoErr) result = write(tile.tile);
       }
@@ -119,6 +123,17 @@ struct RenderJob {
   }
 
   int32_t write(const zrrender::Tile& tile) const { return zreffects::writePixelsRGBA(output, planes, tile); }
+
+  // A band rendered straight into 16-bit RGB samples and written as they are, where the
+  // graph allows it (false otherwise, nothing done): the same store call as write makes.
+  bool writeSamples16(zrrender::Renderer& renderer, ZRRect band, zrrender::AlignedBytes& samples,
+                      int32_t& result) const {
+    const int64_t rowSamples = int64_t{band.width} * 3;
+    auto* staging = reinterpret_cast<uint16_t*>(samples.take(static_cast<size_t>(rowSamples * band.height) * 2, false));
+    if (!renderer.renderSamples16(image, band, staging, rowSamples, result)) return false;
+    if (result == kZRNoErr) result = ZRImageWrite2(output, band, 0, 2, staging, static_cast<int32_t>(rowSamples * 2), 0);
+    return true;
+  }
 };
 
 // A worker of the render queue: renders tiles of the job, then counts itself out.
@@ -207,6 +222,7 @@ int32_t ZRCoreContext::render(ZRCoreImage* image, ZRRect rect, __ZRImage*& out) 
   }
   job.tileCount = static_cast<int32_t>(job.columns * rows);
   job.planes = planes();
+  job.depth = mDepth;
   job.progress = mProgress;
   job.plan();
   int32_t result = ZRImageCreateWithParams2(rect, mDepth, job.planes, kZRColorSpaceRGB, mTransparency ? 1 : 0,

@@ -66,11 +66,10 @@ void expandThrough(const T* in, int32_t planes, int64_t count, const SampleTable
 
 // Staging for one read stays below this many bytes.
 constexpr int64_t kStagingBytes = int64_t{4} << 20;
-constexpr size_t kStagingAlignment = 64;
 
-uint8_t* alignedStart(uint8_t* memory) {
-  const auto address = reinterpret_cast<uintptr_t>(memory);
-  return memory + ((kStagingAlignment - address % kStagingAlignment) % kStagingAlignment);
+bool writesEveryByte(__ZRImage* image) {
+  const ZRImageDataSourceType kind = ZRImageGetDataSourceType(image);
+  return kind == kZRImageDataSourceMemory || kind == kZRImageDataSourceTiled || kind == kZRImageDataSourceTiledDefault;
 }
 
 class SourceImage : public ZRCoreImage, public SampleLeaf {
@@ -97,16 +96,8 @@ class SourceImage : public ZRCoreImage, public SampleLeaf {
         std::max<int64_t>(1, std::min<int64_t>(out.rect.height, kStagingBytes / std::max<int64_t>(1, rowBytes)));
     // Zeroed for a store that holds one colour, which answers a read without writing to
     // it; memory and tiled stores write every byte read.
-    const size_t bytes = static_cast<size_t>(rowBytes * rows);
-    const ZRImageDataSourceType kind = ZRImageGetDataSourceType(mImage);
-    const bool written = kind == kZRImageDataSourceMemory || kind == kZRImageDataSourceTiled ||
-                         kind == kZRImageDataSourceTiledDefault;
-    // The staging starts on a cache line: the C library's block copy that fills it runs at
-    // little more than half speed into a destination that does not (measured on the
-    // processors this runs on), and the heap hands out 16-byte alignment only.
-    const size_t padded = bytes + kStagingAlignment - 1;
-    std::unique_ptr<uint8_t[]> memory(written ? new uint8_t[padded] : new uint8_t[padded]());
-    uint8_t* const staging = alignedStart(memory.get());
+    AlignedBytes memory;
+    uint8_t* const staging = memory.take(static_cast<size_t>(rowBytes * rows), !writesEveryByte(mImage));
     for (int64_t top = 0; top < out.rect.height; top += rows) {
       const int32_t height = static_cast<int32_t>(std::min<int64_t>(rows, out.rect.height - top));
       const ZRRect band{out.rect.x, static_cast<int32_t>(out.rect.y + top), out.rect.width, height};
@@ -123,6 +114,14 @@ class SourceImage : public ZRCoreImage, public SampleLeaf {
       }
     }
     return kZRNoErr;
+  }
+
+  int32_t samplePlanes() const override {
+    return tableDepth() != 0 && writesEveryByte(mImage) ? ZRImageGetNumPlanes(mImage) : 0;
+  }
+
+  int32_t readSamples(ZRRect rect, uint8_t* out, int64_t rowBytes) const override {
+    return ZRImageRead2(mImage, rect, 0, ZRImageGetNumPlanes(mImage) - 1, out, static_cast<int32_t>(rowBytes), 0);
   }
 
   int32_t renderTile(const std::vector<Tile>&, Tile& out) const override {

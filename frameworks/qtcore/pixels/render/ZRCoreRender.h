@@ -9,6 +9,7 @@
 #include <lcms2.h>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -55,6 +56,11 @@ class SampleLeaf {
  public:
   virtual int32_t tableDepth() const = 0;
   virtual int32_t renderThroughTables(const SampleTables& tables, Tile& out) const = 0;
+  // The planes of the leaf's samples where it can hand them over as they are stored
+  // (tableDepth() bits each, every byte of a read written), else 0; readSamples then reads
+  // `rect` (inside its extent) into rows `rowBytes` apart.
+  virtual int32_t samplePlanes() const = 0;
+  virtual int32_t readSamples(ZRRect rect, uint8_t* out, int64_t rowBytes) const = 0;
 
  protected:
   ~SampleLeaf() = default;
@@ -73,6 +79,16 @@ class ZRQTCORE_EXPORT Renderer {
   // caller). Pixels outside the image's extent are transparent black.
   int32_t render(const ZRCoreImage* image, Tile& out);
 
+  // Makes `rect` of the image straight into 16-bit RGB samples, rows `rowSamples` apart,
+  // where the graph allows it: whole-pixel moves over one point operation, or two that run
+  // as one pass, over a leaf of 16-bit RGB samples, `rect` inside every extent, and the
+  // lowest operation able to run from the samples through its tables to 16-bit samples
+  // (PointImage::packsSamples16). The samples are the ones render and a 16-bit write of
+  // its pixels give, bit for bit, without RGBA floats in between. Answers false, having
+  // done nothing, where the graph does not allow it; else true, with the outcome in
+  // `result`.
+  bool renderSamples16(const ZRCoreImage* image, ZRRect rect, uint16_t* out, int64_t rowSamples, int32_t& result);
+
   // True when every pixel of the image is made from the same pixel (moved by whole
   // pixels) of leaves that split freely: rendering a rectangle in parts then costs what
   // rendering it whole does, and gives the same pixels.
@@ -88,6 +104,30 @@ class ZRQTCORE_EXPORT Renderer {
   int64_t mPixels;
   std::vector<std::vector<std::unique_ptr<OwnedTile>>> mBuffers;
   size_t mLevel = 0;
+};
+
+// Bytes that start on a cache line, kept from one use to the next: the C library's block
+// copy runs at little more than half speed into a destination that does not (measured on
+// the processors this runs on), and the heap hands out 16-byte alignment only.
+class AlignedBytes {
+ public:
+  // At least `bytes` bytes; new memory is zeroed when `zeroed` (a store that holds one
+  // colour answers a read without writing to it), and memory kept keeps its contents.
+  uint8_t* take(size_t bytes, bool zeroed) {
+    if (bytes > mCapacity) {
+      constexpr size_t kAlignment = 64;
+      mMemory.reset(zeroed ? new uint8_t[bytes + kAlignment - 1]() : new uint8_t[bytes + kAlignment - 1]);
+      const auto address = reinterpret_cast<uintptr_t>(mMemory.get());
+      mStart = mMemory.get() + (kAlignment - address % kAlignment) % kAlignment;
+      mCapacity = bytes;
+    }
+    return mStart;
+  }
+
+ private:
+  std::unique_ptr<uint8_t[]> mMemory;
+  uint8_t* mStart = nullptr;
+  size_t mCapacity = 0;
 };
 
 // Rows of a tile are the unit point operations run on; this many pixels at a time stay in

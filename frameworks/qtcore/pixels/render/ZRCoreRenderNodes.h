@@ -36,6 +36,16 @@ class ZRQTCORE_EXPORT PointImage : public ZRCoreImage {
     next.processRow(rgba, count, x, y);
   }
 
+  // Operations that can also run from 16-bit RGB samples through their 16-bit tables and
+  // their later stages, then `next`'s when it is not null (an operation this one fuses
+  // with), straight to 16-bit RGB samples say so: packSamples16 then gives what the tables,
+  // processRowAfterTables(Then) and a 16-bit write of the floats give, bit for bit, each
+  // group of pixels in registers from the samples to the samples. `in` and `out` may be
+  // the same row. Only for operations whose results do not depend on the position.
+  virtual bool packsSamples16(const PointImage* next) const { return false; }
+  virtual void packSamples16(const PointImage* next, const SampleTables& tables, const uint16_t* in, int64_t count,
+                             uint16_t* out) const {}
+
  protected:
   // Defined in the library, so that the class's virtual table and type information are
   // one copy: the renderer tells point operations made in other libraries by them.

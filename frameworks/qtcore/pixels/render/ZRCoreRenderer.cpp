@@ -30,7 +30,55 @@ Tile subTile(const Tile& tile, ZRRect rect) {
   return sub;
 }
 
+bool inside(ZRRect rect, ZRRect extent) {
+  const ZRRect common = zreffects::intersectRects(rect, extent);
+  return common.x == rect.x && common.y == rect.y && common.width == rect.width && common.height == rect.height;
+}
+
 }  // namespace
+
+bool Renderer::renderSamples16(const ZRCoreImage* image, ZRRect rect, uint16_t* out, int64_t rowSamples,
+                               int32_t& result) {
+  if (zreffects::isEmptyRect(rect)) return false;
+  // Whole-pixel moves, each over a rectangle its input has whole (nothing transparent to
+  // fill in).
+  ZRPoint offset;
+  while (inside(rect, image->extent()) && !image->isPointwise() && image->inputCount() == 1 &&
+         image->translationOfInput(offset)) {
+    rect.x += offset.x;
+    rect.y += offset.y;
+    image = image->inputAt(0);
+  }
+  if (!inside(rect, image->extent()) || !image->isPointwise() || image->inputCount() != 1) return false;
+  const PointImage* lowest = dynamic_cast<const PointImage*>(image);
+  const PointImage* next = nullptr;
+  const ZRCoreImage* base = image->inputAt(0);
+  if (base->isPointwise() && base->inputCount() == 1) {
+    next = lowest;
+    lowest = dynamic_cast<const PointImage*>(base);
+    base = base->inputAt(0);
+  }
+  const auto* leaf = dynamic_cast<const SampleLeaf*>(base);
+  if (!lowest || !leaf || leaf->tableDepth() != 16 || leaf->samplePlanes() != 3 || !inside(rect, base->extent()) ||
+      mPixels < (int64_t{1} << 16) || (next && !lowest->fusesWith(*next)) || !lowest->packsSamples16(next)) {
+    return false;
+  }
+  const SampleTables* tables = lowest->sampleTables(16);
+  if (!tables) return false;
+  if (cancelled()) {
+    result = kUserCancelledErr;
+    return true;
+  }
+  // The samples are read where their results go: each group of pixels is converted in
+  // place.
+  result = leaf->readSamples(rect, reinterpret_cast<uint8_t*>(out), rowSamples * 2);
+  for (int64_t y = 0; result == kZRNoErr && y < rect.height; ++y) {
+    if (cancelled()) result = kUserCancelledErr;
+    uint16_t* row = out + y * rowSamples;
+    if (result == kZRNoErr) lowest->packSamples16(next, *tables, row, rect.width, row);
+  }
+  return true;
+}
 
 OwnedTile& Renderer::buffer(size_t level, size_t input) {
   if (mBuffers.size() <= level) mBuffers.resize(level + 1);
