@@ -45,7 +45,6 @@ class QToolButton;
 class ZRCoreView;
 class ZRWelcomeWindow;
 class QTabWidget;
-class ZRQtLocalServer;
 class KLShutdownCmd;
 class KLToolbox;
 class KLPluginMgr;
@@ -55,8 +54,6 @@ class KLOpenInfo;
 class MavrelVToolbar;
 class QPushButton;
 class QVBoxLayout;
-class BaseNetService;
-typedef BaseNetService __ZRNetService;
 
 class KLDoc;
 class KLDocEditOptions;
@@ -499,7 +496,7 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   // The document tabs and what is asked of the user about their documents.
   KLWindowDocuments mDocuments;
   QPointer<KLPluginMgr> mPluginMgr;  // borrowed; null for the shared one
-  KLWelcomePage mWelcome{*this};
+  KLWelcomePage mWelcome{*this};  // the welcome page and who waits for it to close
   QPointer<KLPreviewOffOverlay> mPreviewOff;  // child window, from addPreviewButton to removePreviewButton
   HBXBrowseServices* mBrowseServices = nullptr;  // retained
   ZRPreviewDisplayMode mDisplayMode = 0;
