@@ -42,6 +42,8 @@
 #include <QGuiApplication>
 #include <QPushButton>
 
+#include <cmath>
+
 namespace {
 
 QString fromCF(CFStringRef text) {
@@ -340,13 +342,7 @@ int KLDocMgr::loadDocs(KLOpenInfo& request) {
     if (result == 0) {
       ++opened;
       lastError = 0;
-      if (mToolbox != nullptr) {
-        const QString ext = QFileInfo(record.path()).suffix().toUpper();
-        const QString smart = ext == QLatin1String("PSD") && ZRDocIsSmart(record.doc())
-                                  ? QStringLiteral(" (Smart Photo)")
-                                  : QString();
-        mToolbox->trackFeature(fromCF(kZRAnalyticsDocumentsOpened) + QLatin1Char('.') + ext + smart);
-      }
+      trackDocOpened(record.doc(), record.path());
     } else {
       lastError = result;
     }
@@ -426,6 +422,16 @@ int32_t KLDocMgr::handleDocOpened(__ZRDoc* doc, bool openInTab, KLDocEditOptions
     ZRLogUTF8("KLDocMgr::handleDocOpened: %d\n", result);
     return result;
   }
+  if (options.mAction == kKLDocEditOriginal) {
+    // The photo itself is open already: a second document of the same file would overwrite
+    // the first one's saves, so the open one is only brought forward.
+    if (KLDoc* open = docWithPath(document->docPath())) {
+      document->Release();
+      docs->showOpenedDoc(open, openInTab);
+      setCurrent(open, true);
+      return 0;
+    }
+  }
   document->setProfileConverted(profileConverted);
   if (options.mAction == kKLDocEditOriginal) {
     document->setFileCount(1);
@@ -444,6 +450,24 @@ int32_t KLDocMgr::handleDocOpened(__ZRDoc* doc, bool openInTab, KLDocEditOptions
   setCurrent(document, true);
   document->Release();
   return 0;
+}
+
+void KLDocMgr::trackDocFeature(CFStringRef key, __ZRDoc* doc, const QString& path) {
+  if (mToolbox == nullptr) return;
+  const QString ext = QFileInfo(path).suffix().toUpper();
+  const QString smart =
+      doc != nullptr && ext == QLatin1String("PSD") && ZRDocIsSmart(doc) ? QStringLiteral(" (Smart Photo)") : QString();
+  mToolbox->trackFeature(fromCF(key) + QLatin1Char('.') + ext + smart);
+}
+
+void KLDocMgr::trackDocOpened(__ZRDoc* doc, const QString& path) {
+  if (mToolbox == nullptr) return;
+  trackDocFeature(kZRAnalyticsDocumentsOpened, doc, path);
+  if (doc == nullptr) return;
+  const ZRRect bounds = ZRDocGetBounds(doc);
+  const long width = bounds.width, height = bounds.height;
+  mToolbox->trackFeatureValue(kZRAnalyticsDocumentSizesOpened, std::lround(double(width) * double(height) / 1048576.0));
+  mToolbox->trackFeature(QStringLiteral("%1.%2x%3").arg(fromCF(kZRAnalyticsDocumentSizesOpened)).arg(width).arg(height));
 }
 
 void KLDocMgr::loadDocsSlot(KLOpenInfo* request) { mLoadResult = loadDocs(*request); }
@@ -597,6 +621,7 @@ int32_t KLDocMgr::saveDoc(QWidget* parent, KLDoc* doc, QString& path, ZRImageFor
   mSavingDoc = doc;
   int32_t result = initialize();
   if (result == 0) {
+    if (doc != nullptr) trackDocFeature(kZRAnalyticsDocumentsSaved, doc->nativeDoc(), path);
     MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
     progress->beginProgress(parent, nullptr);
     job->initializeSave(doc, path, asCopy, format, quality, preset);

@@ -104,7 +104,8 @@ class KLDocMgr : public QObject {
   // A decoded photo becomes a document (or layers of the current one, for the add-as-layer
   // action): copies get a free "name copy" path beside the photo, originals keep theirs. The
   // new document joins the open ones, the window shows it (in a tab when asked) and it
-  // becomes current. 0, or the failure (nothing is added then).
+  // becomes current; an original that is open already is only brought forward. 0, or the
+  // failure (nothing is added then).
   int32_t handleDocOpened(__ZRDoc* doc, bool openInTab, KLDocEditOptions& options, HBXPreviewer kind,
                           bool profileConverted);
   bool acquireEditOptions(KLOpenInfo& request, KLDocEditOptions& options);
@@ -172,6 +173,11 @@ class KLDocMgr : public QObject {
   // module, edit kind and document context.
   int32_t createKLDoc(__ZRDoc* doc, KLDocEditOptions& options, HBXPreviewer kind, KLDoc*& out);
   HBXPreviewer previewerFor(const QString& moduleID) const;
+  // Usage analytics, nothing without a toolbox: "<key>.<EXT>", with " (Smart Photo)" for a
+  // smart PSD.
+  void trackDocFeature(CFStringRef key, __ZRDoc* doc, const QString& path);
+  // An opened photo: by its type, then its size in megapixels and as "<width>x<height>".
+  void trackDocOpened(__ZRDoc* doc, const QString& path);
 
   QList<KLDoc*> mDocs;  // each retained
   KLDoc* mCurrent = nullptr;

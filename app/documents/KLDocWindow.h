@@ -20,7 +20,8 @@ class KLDocWindow {
 
   // A document the manager has just opened and added (borrowed): the window shows it, in a
   // tab of its own and selected when `inTab`. The manager makes it current afterwards; the
-  // window calls nothing of the manager's meanwhile.
+  // window calls nothing of the manager's meanwhile. A document that already has its tab
+  // (the photo was opened again) only has that tab selected.
   virtual void showOpenedDoc(KLDoc* doc, bool inTab) = 0;
   // Saves the document as the request says: 0, 1007 when the user cancelled, or the failure.
   virtual int32_t DoSave(KLDoc* doc, KLSaveInfo& info) = 0;

@@ -1,6 +1,7 @@
 #include "PCStackBundles.h"
 
 #include "PCBundleSupport.h"
+#include "PCModel.h"
 #include "ZRCoreStackBundleAdjustment.h"
 #include "ZRCoreStackBundleBlackAndWhite.h"
 #include "ZRCoreStackBundleBlur.h"
@@ -16,8 +17,8 @@
 #include "ZRCoreStackBundleLensFlare.h"
 #include "ZRCoreStackBundleNoiseReduction.h"
 #include "ZRCoreStackBundleOverallSettings.h"
-#include "ZRCoreStackBundleRetouch.h"
 #include "ZRCoreStackBundlePhotoFilter.h"
+#include "ZRCoreStackBundleRetouch.h"
 #include "ZRCoreStackBundleSharpening.h"
 #include "ZRCoreStackBundleSplitTone.h"
 #include "ZRCoreStackBundleTexturizer.h"
@@ -28,7 +29,11 @@
 #include "ZRCoreStackGroupRetouch.h"
 #include "ZRCoreStackMaskBundleRefine.h"
 
-#include <ZRQtCore/ZRCoreStackNode.h>
+#include <ZRQtCore/ZRCoreStackMaskBundleBrush.h>
+#include <ZRQtCore/ZRCoreStackMaskBundleBug.h>
+#include <ZRQtCore/ZRCoreStackMaskBundleColor.h>
+#include <ZRQtCore/ZRCoreStackMaskBundleInvert.h>
+#include <ZRQtCore/ZRCoreStackMaskBundleLuminosity.h>
 
 #include <ZRCore/ZRErrors.h>
 
@@ -39,53 +44,59 @@ ZRCoreStackNode* make() {
   return new T();
 }
 
-struct Entry {
-  const char* classID;
-  ZRCoreStackNode::Factory factory;
-};
-
-const Entry kEntries[] = {
-    {"bundle_color_tone", make<ZRCoreStackBundleColorTone>},
-    {"bundle_lens_correction", make<ZRCoreStackBundleChildLensCorrection>},
-    {"bundle_details", make<ZRCoreStackBundleChildDetails>},
-    {"bundle_crop", make<ZRCoreStackBundleCrop>},
-    {"bundle_transform", make<ZRCoreStackBundleTransform>},
-    {"bundle_tone", make<ZRCoreStackBundleToneEnhancer>},
-    {"bundle_curves", make<ZRCoreStackBundleToneEnhancer>},
-    {"bundle_tone_enhancer", make<ZRCoreStackBundleToneEnhancer>},
-    {"bundle_color", make<ZRCoreStackBundleColor>},
-    {"bundle_color_enhancer", make<ZRCoreStackBundleColor>},
-    {"bundle_black_and_white", make<ZRCoreStackBundleBlackAndWhite>},
-    {"bundle_effects_black_and_white", make<ZRCoreStackBundleEffectsBlackAndWhite>},
-    {"bundle_lens_flare", make<ZRCoreStackBundleLensFlare>},
-    {"bundle_vintage", make<ZRCoreStackBundleVintage>},
-    {"bundle_cross_process", make<ZRCoreStackBundleCrossProcess>},
-    {"bundle_blur", make<ZRCoreStackBundleBlur>},
-    {"bundle_sharpening", make<ZRCoreStackBundleSharpening>},
-    {"bundle_noise_reduction", make<ZRCoreStackBundleNoiseReduction>},
-    {"bundle_lens_blur", make<ZRCoreStackBundleLensBlur>},
-    {"bundle_overall_settings", make<ZRCoreStackBundleOverallSettings>},
-    {"bundle_adjustment", make<ZRCoreStackBundleAdjustment>},
-    {"bundle_split_tone", make<ZRCoreStackBundleSplitTone>},
-    {"bundle_photo_filter", make<ZRCoreStackBundlePhotoFilter>},
-    {"bundle_textures", make<ZRCoreStackBundleTexturizer>},
-    {"bundle_borders", make<ZRCoreStackBundleBorders>},
-    {"bundle_vignette", make<ZRCoreStackBundleVignette>},
-    {"bundle_retouch_blemish", make<ZRCoreStackBundleRetouchBlemish>},
-    {"bundle_retouch_clone", make<ZRCoreStackBundleRetouchClone>},
-    {"bundle_retouch_erase", make<ZRCoreStackBundleRetouchErase>},
-    {"group_retouch", make<ZRCoreStackGroupRetouch>},
-    {"mask_bundle_id_refine", make<ZRCoreStackMaskBundleRefine>},
-};
-
 }  // namespace
 
 namespace PCStackBundles {
 
+// In registration order. Several ids share a class: the tone, curves and tone-enhancer
+// bundles are one class, as are the colour and colour-enhancer bundles.
+const std::vector<NodeClass>& nodeClasses() {
+  static const std::vector<NodeClass> rows = {
+      {PCModel::kBundleTone, make<ZRCoreStackBundleToneEnhancer>},
+      {PCModel::kBundleColor, make<ZRCoreStackBundleColor>},
+      {PCModel::kBundleColorTone, make<ZRCoreStackBundleColorTone>},
+      {PCModel::kBundleBlackAndWhite, make<ZRCoreStackBundleBlackAndWhite>},
+      {PCModel::kBundleNoiseReduction, make<ZRCoreStackBundleNoiseReduction>},
+      {PCModel::kBundleSharpening, make<ZRCoreStackBundleSharpening>},
+      {PCModel::kBundleSplitTone, make<ZRCoreStackBundleSplitTone>},
+      {PCModel::kBundleBlur, make<ZRCoreStackBundleBlur>},
+      {PCModel::kBundleColorEnhancer, make<ZRCoreStackBundleColor>},
+      {PCModel::kBundleCurves, make<ZRCoreStackBundleToneEnhancer>},
+      {PCModel::kBundleToneEnhancer, make<ZRCoreStackBundleToneEnhancer>},
+      {PCModel::kBundleVintage, make<ZRCoreStackBundleVintage>},
+      {PCModel::kBundleCrossProcess, make<ZRCoreStackBundleCrossProcess>},
+      {PCModel::kBundleEffectsBlackAndWhite, make<ZRCoreStackBundleEffectsBlackAndWhite>},
+      {PCModel::kBundleLensFlare, make<ZRCoreStackBundleLensFlare>},
+      {PCModel::kBundleOverallSettings, make<ZRCoreStackBundleOverallSettings>},
+      {PCModel::kBundleLensBlur, make<ZRCoreStackBundleLensBlur>},
+      {PCModel::kBundlePhotoFilter, make<ZRCoreStackBundlePhotoFilter>},
+      {PCModel::kBundleTransform, make<ZRCoreStackBundleTransform>},
+      {PCModel::kBundleAdjustment, make<ZRCoreStackBundleAdjustment>},
+      {PCModel::kBundleCrop, make<ZRCoreStackBundleCrop>},
+      {PCModel::kBundleBorders, make<ZRCoreStackBundleBorders>},
+      {PCModel::kBundleVignette, make<ZRCoreStackBundleVignette>},
+      {PCModel::kBundleTextures, make<ZRCoreStackBundleTexturizer>},
+      {PCModel::kBundleDetails, make<ZRCoreStackBundleChildDetails>},
+      {PCModel::kBundleLensCorrection, make<ZRCoreStackBundleChildLensCorrection>},
+      {PCModel::kBundleRetouchBlemish, make<ZRCoreStackBundleRetouchBlemish>},
+      {PCModel::kBundleRetouchClone, make<ZRCoreStackBundleRetouchClone>},
+      {PCModel::kBundleRetouchErase, make<ZRCoreStackBundleRetouchErase>},
+      {PCModel::kGroupRetouch, make<ZRCoreStackGroupRetouch>},
+      {QString::fromLatin1(ZRCoreStackMaskBundleRefine::kMaskBundleClassID), make<ZRCoreStackMaskBundleRefine>},
+      {QString::fromLatin1(ZRCoreStackMaskBundleBrush::kMaskBundleClassID), make<ZRCoreStackMaskBundleBrush>},
+      {QString::fromLatin1(ZRCoreStackMaskBundleInvert::kMaskBundleClassID), make<ZRCoreStackMaskBundleInvert>},
+      {QString::fromLatin1(ZRCoreStackMaskBundleColor::kMaskBundleClassID), make<ZRCoreStackMaskBundleColor>},
+      {QString::fromLatin1(ZRCoreStackMaskBundleLuminosity::kMaskBundleClassID),
+       make<ZRCoreStackMaskBundleLuminosity>},
+      {QString::fromLatin1(ZRCoreStackMaskBundleBug::kMaskBundleClassID), make<ZRCoreStackMaskBundleBug>},
+  };
+  return rows;
+}
+
 int32_t registerNodeFactories() {
   ZRCoreStackBundleColorTone::initStatics();
-  for (const Entry& entry : kEntries) {
-    const int32_t result = ZRCoreStackNode::registerNode(QString::fromLatin1(entry.classID), entry.factory);
+  for (const NodeClass& node : nodeClasses()) {
+    const int32_t result = ZRCoreStackNode::registerNode(node.classID, node.factory);
     if (result != kZRNoErr) return PC_LOGGED(result);
   }
   return kZRNoErr;
@@ -93,7 +104,7 @@ int32_t registerNodeFactories() {
 
 QStringList registeredClassIDs() {
   QStringList ids;
-  for (const Entry& entry : kEntries) ids.append(QString::fromLatin1(entry.classID));
+  for (const NodeClass& node : nodeClasses()) ids.append(node.classID);
   return ids;
 }
 

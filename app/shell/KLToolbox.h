@@ -38,7 +38,7 @@ class KLToolbox : public IZRUpdateSettings, public KLDocUsage {
   void trackFeatureOncePerRun(CFStringRef feature);
   void trackFeatureStart(CFStringRef feature);
   void trackFeatureStop(CFStringRef feature);
-  void trackFeatureValue(CFStringRef feature, long value);
+  void trackFeatureValue(CFStringRef feature, long value) override;
 
   // IZRUpdateSettings over the application's settings.
   bool checkForUpdatesOnLaunch() override;

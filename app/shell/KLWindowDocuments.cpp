@@ -86,6 +86,11 @@ void KLWindowDocuments::show(KLDoc* document, bool inTab) {
   // Selecting the new tab would make its document current through the tab slot; the
   // manager does that itself once the tab shows.
   const QSignalBlocker quiet(mTabs);
+  // A document opened again keeps its one tab.
+  if (const int open = indexOf(document); open >= 0) {
+    mTabs->setCurrentIndex(open);
+    return;
+  }
   auto* shown = new KLDocTab(document);
   const int index = mTabs->addTab(shown, document->displayName());
   mTabs->setTabToolTip(index, document->docPath());

@@ -39,7 +39,8 @@ class KLWindowDocuments {
   // -1 when the document has no tab.
   int indexOf(KLDoc* doc) const;
 
-  // A document the manager has just opened: in a tab of its own, selected, when `inTab`.
+  // A document the manager has just opened: in a tab of its own, selected, when `inTab`;
+  // one that has its tab already (opened again) only has that tab selected.
   void show(KLDoc* doc, bool inTab);
   void removeTab(int index);
   // Saves through the document queue; a failure offers Retry, Save As and Cancel. Save-as

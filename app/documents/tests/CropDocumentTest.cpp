@@ -5,6 +5,7 @@
 #include "DocTestSupport.h"
 #include "KLCropThread.h"
 #include "KLMask.h"
+#include "LayerGeometryTestSupport.h"
 #include "LayerUndoObject.h"
 
 #include <ZRImaging/ZRImagingBugModelSelector.h>
@@ -88,27 +89,6 @@ class crop_document : public ::testing::Test {
     doc->canvas().setCropType(kHBXCropTypeDocument);
     mDocs.push_back(doc);
     return doc;
-  }
-  // A brush mask hiding the layer's left half, a round bug on top.
-  static void addMasks(KLLayer* layer) {
-    const ZRRect bounds = layer->GetImageBounds();
-    layertest::Image image = layertest::makeImage(bounds, 8, 1);
-    std::vector<float> pixels(static_cast<size_t>(bounds.width) * bounds.height);
-    for (int32_t y = 0; y < bounds.height; ++y)
-      for (int32_t x = 0; x < bounds.width; ++x)
-        pixels[static_cast<size_t>(y) * bounds.width + x] = x < bounds.width / 2 ? 0 : 1;
-    layertest::writeAll(image.get(), pixels);
-    KLMask* mask = nullptr;
-    ASSERT_EQ(0, layer->CreateMaskWithType(kKLMaskTypeBrush, image.get(), mask, false));
-    ASSERT_EQ(0, layer->CreateMaskWithType(kKLMaskTypeBug, nullptr, mask, false));
-    __ZRImagingBugModelSelector* selector = ZRImagingBugModelSelectorCreate();
-    __ZRPreviewBugModel* bug = ZRPreviewBugModelCreate();
-    ASSERT_EQ(0, ZRPreviewBugModelSetBugShape(bug, kZRPreviewBugShapeRound));
-    ASSERT_EQ(0, ZRPreviewBugModelSetHorzRadiusPercent(bug, 0.25f));
-    ASSERT_EQ(0, ZRImagingBugModelSelectorInsertBugModel(selector, bug, 0));
-    ZRPreviewBugModelRelease(bug);
-    mask->setBugModelSelectorRef(selector);
-    ZRImagingBugModelSelectorRelease(selector);
   }
   static int32_t crop(KLDoc* doc, ZRPreviewScene to, HBXResizeInfo info = {}, ZROrientation moved = {0, 0, 1, 1, 0, 0, 0}) {
     ZRPreviewScene from = doc->canvas().canvasScene();
@@ -205,8 +185,8 @@ TEST_F(crop_document, ACropThatFailsLeavesEveryLayerMaskAndTheCanvasAsTheyWere) 
                                    {"Middle", {0, 1, 0, 1}, 255, ZRRect{10, 10, 40, 30}},
                                    {"Far", {0, 0, 1, 1}, 255, ZRRect{299000, 0, 10, 10}},
                                    {"Bottom", {1, 1, 0, 1}, 255, ZRRect{0, 0, 100, 80}}});
-    addMasks(doc->GetLayerAtIndex(0));
-    addMasks(doc->GetLayerAtIndex(1));
+    geometrytest::addMasks(doc->GetLayerAtIndex(0));
+    geometrytest::addMasks(doc->GetLayerAtIndex(1));
     std::vector<LayerState> before;
     for (int32_t i = 0; i < doc->layerCount(); ++i) before.push_back(stateOf(doc->GetLayerAtIndex(i)));
 
@@ -228,7 +208,7 @@ TEST_F(crop_document, ACropThatFailsLeavesEveryLayerMaskAndTheCanvasAsTheyWere) 
 TEST_F(crop_document, UndoPutsBackImagesBoundsBrushMasksAndBugsAndRedoBurnsTheBugs) {
   KLDoc* doc = makeDoc(80, 60, {{"Top", {1, 0, 0, 1}, 255, ZRRect{5, 5, 50, 40}}, {"Bottom", {0, 0, 1, 1}}});
   layertest::fillPattern(ZRLayerGetImage(doc->GetLayerAtIndex(0)->GetLayerRef()), 3);
-  addMasks(doc->GetLayerAtIndex(0));
+  geometrytest::addMasks(doc->GetLayerAtIndex(0));
   const LayerState top = stateOf(doc->GetLayerAtIndex(0));
   const LayerState bottom = stateOf(doc->GetLayerAtIndex(1));
 
@@ -302,8 +282,8 @@ class WatchingContext : public KLLayerDocContext {
 // the crop, and the layers are changed on the main thread alone once the worker ended.
 TEST_F(crop_document, TheLayersStayAsTheyWereForTheMainThreadWhileTheWorkerCrops) {
   KLDoc* doc = makeDoc(60, 40, {{"Top", {1, 0, 0, 1}, 255, ZRRect{5, 5, 40, 30}}, {"Bottom", {0, 0, 1, 1}}});
-  addMasks(doc->GetLayerAtIndex(0));
-  addMasks(doc->GetLayerAtIndex(1));
+  geometrytest::addMasks(doc->GetLayerAtIndex(0));
+  geometrytest::addMasks(doc->GetLayerAtIndex(1));
   CropDocumentCommandHard records(doc, scene(0, 0, 60, 40), scene(10, 10, 30, 20), HBXResizeInfo{}, HBXResizeInfo{},
                                   ZROrientation{0, 0, 1, 1, 30, 20, 0}, ZROrientation{0, 0, 1, 1, 30, 20, 0});
   // The layers as a crop left them: other images than the snapshots hold, and no brush

@@ -1,6 +1,7 @@
 // Documents of the Layers module in the real window: the navigator's info pane describes
 // the open document; closing the document empties the Layers pane; a second PSD opens
-// beside the first; an opened photo is counted in the usage analytics.
+// beside the first; a photo opened again only brings its tab forward; opened and saved
+// photos are counted in the usage analytics.
 #include "LayersWindowTest.h"
 
 #include "KLDoc.h"
@@ -13,8 +14,10 @@
 #include <ZRWidgets/MavrelNavigatorLoupeHeader.h>
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QMutex>
 #include <QStringList>
+#include <QTabWidget>
 
 namespace {
 
@@ -131,16 +134,72 @@ TEST_F(LayersDocuments, ASecondPsdOpensWhileTheFirstIsOpen) {
   shot(QStringLiteral("second"));
 }
 
-// A photo opened with File > Open is counted in the usage analytics by its file type, as
-// every opened document is: the document manager reports to the main window's services.
+// File > Open of a photo that is already open, as a new photo: no second document of the
+// same file is made (two of them would overwrite each other's saves); its tab is selected
+// and it is the current document again.
+TEST_F(LayersDocuments, APhotoOpenedAgainOnlySelectsItsTab) {
+  ASSERT_TRUE(startInLayers());
+  const QString first = homePath(QStringLiteral("First.psd")), second = homePath(QStringLiteral("Second.psd"));
+  ASSERT_TRUE(writeScene(first, 1));
+  ASSERT_TRUE(writeScene(second, 0));
+  // With a document open Layers asks whether the photo is a layer of it or a photo of its
+  // own: a new photo, each time.
+  const auto asNewPhoto = [this] {
+    whenModal([this](QWidget* modal) {
+      if (modal->objectName() != QStringLiteral("KLSendToAddAsLayerDlg")) return false;
+      QAbstractButton* newPhoto = button(QStringLiteral("New Photo"), modal);
+      if (newPhoto == nullptr) return false;
+      click(newPhoto);
+      return true;
+    });
+  };
+  KLDoc* one = openWithFileMenu(first);
+  ASSERT_NE(nullptr, one);
+  asNewPhoto();
+  KLDoc* two = openWithFileMenu(second);
+  ASSERT_NE(nullptr, two);
+  auto* tabs = find<QTabWidget>([](QTabWidget* w) { return w->objectName() == QStringLiteral("DocumentTabs"); });
+  ASSERT_NE(nullptr, tabs);
+  ASSERT_EQ(2, tabs->count());
+
+  asNewPhoto();
+  answerFileChooser(first);
+  ASSERT_TRUE(menu({QStringLiteral("File"), QStringLiteral("Open")}));
+  EXPECT_TRUE(waitUntil([&] { return doc() == one; }, 30000)) << "the first photo is current again";
+  settle(500);
+  shot(QStringLiteral("reopened"));
+  EXPECT_TRUE(messagesShown().isEmpty()) << messagesShown().join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(2, KLDocMgr::sharedInstance()->count());
+  EXPECT_EQ(2, tabs->count());
+  EXPECT_EQ(first, tabs->tabToolTip(tabs->currentIndex()));
+  EXPECT_EQ(QStringList({QStringLiteral("Top"), QStringLiteral("Bottom")}), listedNames());
+}
+
+// A photo opened with File > Open is counted in the usage analytics by its file type and
+// its size, and saved with File > Save As by the type it is saved in, as every document
+// is: the document manager reports to the main window's services.
 TEST_F(LayersDocuments, AnOpenedPhotoIsCountedInTheUsageAnalytics) {
   ASSERT_TRUE(startInLayers());
   const QString psd = homePath(QStringLiteral("Counted.psd"));
-  ASSERT_TRUE(writeScene(psd, 1));
+  // 2048 x 1024 pixels: two megapixels, so the rounded size is not the rounding of nothing.
+  ASSERT_TRUE(writeLayeredPsd(psd, 2048, 1024,
+                              {{QStringLiteral("Only"), [](int, int) { return Rgba{0.5f, 0.5f, 0.5f, 1}; }}}));
   UsageLines usage;
   ASSERT_NE(nullptr, openWithFileMenu(psd));
-  const QStringList lines = usage.lines();
-  EXPECT_EQ(1, lines.count(QStringLiteral("Feature DocumentsOpened.PSD"))) << lines.join(QStringLiteral(" | ")).toStdString();
+  QStringList lines = usage.lines();
+  const auto all = [&] { return lines.join(QStringLiteral(" | ")).toStdString(); };
+  EXPECT_EQ(1, lines.count(QStringLiteral("Feature DocumentsOpened.PSD"))) << all();
+  EXPECT_EQ(1, lines.count(QStringLiteral("Feature DocumentSizesOpened = 2"))) << all();
+  EXPECT_EQ(1, lines.count(QStringLiteral("Feature DocumentSizesOpened.2048x1024"))) << all();
+  EXPECT_EQ(0, lines.count(QStringLiteral("Feature DocumentsSaved.PSD"))) << all();
+
+  const QString saved = homePath(QStringLiteral("Counted again.psd"));
+  answerFileChooser(saved);
+  ASSERT_TRUE(menu({QStringLiteral("File"), QStringLiteral("Save As")}));
+  ASSERT_TRUE(waitUntil([&] { return QFile::exists(saved) && QFile(saved).size() > 0; }, 30000)) << "the PSD is saved";
+  settle(300);
+  lines = usage.lines();
+  EXPECT_EQ(1, lines.count(QStringLiteral("Feature DocumentsSaved.PSD"))) << all();
 }
 
 }  // namespace
