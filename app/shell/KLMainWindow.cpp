@@ -1,16 +1,13 @@
 #include "KLMainWindow.h"
 
 #include "KLPaneListScrollArea.h"
+#include "KLPreviewOffOverlay.h"
 #include "KLToolOptionsRow.h"
 
 #include "KLDoc.h"
-#include "KLMonitorProfile.h"
-#include "KLBatchMgr.h"
-#include "KLExportDlg.h"
 
 #include "BLPlugin.h"
 
-#include "KLLayersController.h"
 #include "KLLayersPlugin.h"
 
 #include "BRGridView.h"
@@ -47,7 +44,6 @@
 #include "KLShareCtrlr.h"
 #include "KLShareJob.h"
 #include "KLShutdownCmd.h"
-#include "KLToolbox.h"
 #include "KLUtils.h"
 #include "PCPlugin.h"
 #include "PCStackTester.h"
@@ -59,9 +55,6 @@
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRHttpMessage.h>
 #include <ZRCore/ZRLog.h>
-#include <ZRCore/ZRNetService.h>
-#include <ZRCore/ZRProduct.h>
-#include <ZRCore/ZRUtils.h>
 #include <ZRQtCore/ZRCoreView.h>
 #include <ZRQtCore/ZRQtLocalServer.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
@@ -82,7 +75,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCloseEvent>
-#include <QDateTime>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -108,11 +100,6 @@ namespace {
 QString q(CFStringRef s) { return ZRQtStringUtils::createQStringFromCFStringRef(s); }
 
 const char kEmptyEnvironment[] = "empty";
-
-QString& serviceNameOverride() {
-  static QString name;
-  return name;
-}
 
 // The browse module's albums pane, or null while the module does not run.
 BRAlbumsPane* browseAlbums() {
@@ -163,7 +150,13 @@ BRPhotoCacheParams* browseCacheParamsSource() {
 
 }  // namespace
 
-KLMainWindow::KLMainWindow(QWidget* parent) : MavrelMainWindow(parent) {
+KLMainWindow::KLMainWindow(QWidget* parent)
+    : MavrelMainWindow(parent),
+      mDocuments(*this, {[this](KLDoc* doc) { addNavigatorWidget(doc); },
+                         [this](KLDoc* doc) {
+                           removeNavigatorWidget(doc);
+                           if (mPreviewOff != nullptr) mPreviewOff->clearPreviewer();
+                         }}) {
   sInstance = this;
   KLAppWindow::install(this);
   // Drops of presets, the settings markers of renamed photos and the extras manager reach
@@ -194,17 +187,13 @@ KLMainWindow::~KLMainWindow() {
     if (entry.browser != nullptr) entry.browser->setParent(nullptr);
   mLeftGroupEntries.clear();
   if (mBrowseServices != nullptr) mBrowseServices->Release();
-  withdrawService();
-  if (mServer != nullptr) mServer->stop();
+  mStartup.server().stop(false);
   releaseBrowseCoreView();
   setCopiedMask(nullptr);
   // Scratch documents a module made and did not close.
   for (KLDoc* doc : mMadeDocs) doc->Release();
   mMadeDocs.clear();
-  KLLayersController::deleteInstance();
-  // The document manager outlives the window: it reports to no services object that goes.
-  if (KLDocMgr* docs = KLDocMgr::sharedInstance(); docs->toolbox() == mToolbox.get()) docs->setToolbox(nullptr);
-  KLBatchRunner::uninstall(KLBatchMgr::sharedInstance());
+  mStartup.shutdown();
   KLAppWindow::uninstall(this);
   if (sInstance == this) {
     sInstance = nullptr;
@@ -214,37 +203,16 @@ KLMainWindow::~KLMainWindow() {
 }
 
 int32_t KLMainWindow::initialize() {
-  struct Step {
-    const char* name;
-    int line;
-    std::function<int32_t()> run;
-  };
-  // The window's start-up; later parts of the application add their steps (services,
-  // modules, filmstrip, export, sharing) to this table in their order.
-  const Step steps[] = {
-      {"layers controller", __LINE__, [this] { return startLayersController(); }},
-      {"analytics", __LINE__, [this] { return startToolbox(); }},
-      {"colour management", __LINE__, [this] { return initializeColorManagement(); }},
-      {"panels", __LINE__, [this] { return createPanels(); }},
-      {"menu bar", __LINE__, [this] { return mMenus.build(); }},
-      {"services", __LINE__, [this] { return mServices.startCatalogueAndPreviews(this); }},
-      {"settings service", __LINE__, [this] { return mServices.startSettingsService(); }},
-      {"preview service", __LINE__, [this] { return mServices.startPreviewTools(); }},
-      {"preset browser", __LINE__, [this] { return createPresetBrowser(); }},
-      {"filter browser", __LINE__, [this] { return createFilterBrowser(); }},
-      {"modules", __LINE__, [this] { return initializePlugins(); }},
-      {"export", __LINE__, [this] { return initializeExport(); }},
-      {"sharing", __LINE__, [this] { return initializeSharing(); }},
-      {"local command server", __LINE__, [this] { return startServer(); }},
-  };
   updateWindowTitle();
-  for (const Step& step : steps) {
-    const int32_t result = step.run();
-    if (result != 0) {
-      ZRLogUTF8("KLMainWindow::initialize: step \"%s\" failed with %d (line %d)\n", step.name, result, step.line);
-      return result;
-    }
-  }
+  KLWindowStartup::WindowSteps steps;
+  steps.panels = [this] { return createPanels(); };
+  steps.menuBar = [this] { return mMenus.build(); };
+  steps.presetBrowser = [this] { return createPresetBrowser(); };
+  steps.filterBrowser = [this] { return createFilterBrowser(); };
+  steps.modules = [this] { return initializePlugins(); };
+  steps.sharing = [this] { return initializeSharing(); };
+  const int32_t result = mStartup.run(steps);
+  if (result != 0) return result;
   mPlacement.read();
   return 0;
 }
@@ -262,20 +230,6 @@ void KLMainWindow::createShareJobActiveContent(KLShareJob* job) {
 void KLMainWindow::onUpdateShareExportButtons() {
   if (mShare != nullptr) mShare->updateButton();
 }
-
-int32_t KLMainWindow::startLayersController() {
-  KLLayersController::sharedInstance();
-  return 0;
-}
-
-int32_t KLMainWindow::startToolbox() {
-  mToolbox = std::make_unique<KLToolbox>();
-  mToolbox->start(QDateTime::currentDateTimeUtc());
-  KLDocMgr::sharedInstance()->setToolbox(mToolbox.get());
-  return 0;
-}
-
-int32_t KLMainWindow::initializeColorManagement() { return KLMonitorProfile::install(); }
 
 int32_t KLMainWindow::createPanels() {
   // Panel pages take the theme's background until modules fill them.
@@ -400,7 +354,7 @@ QWidget* KLMainWindow::createModuleArea() {
   empty->setObjectName(QStringLiteral("EmptyModuleArea"));
   registerEnvironment(QString::fromLatin1(kEmptyEnvironment), empty);
   registerEnvironment(QString::fromLatin1(kHBXPluginEnvironmentLayers), createBrowseEnvironment());
-  registerEnvironment(QString::fromLatin1(kHBXPluginEnvironmentDocuments), createDocumentsEnvironment());
+  registerEnvironment(QString::fromLatin1(kHBXPluginEnvironmentDocuments), mDocuments.createEnvironment());
   setPluginEnvironment(QString::fromLatin1(kEmptyEnvironment));
   // The tool well stands beside every environment: the modules' tool groups.
   auto* row = new QHBoxLayout();
@@ -481,13 +435,6 @@ QWidget* KLMainWindow::createModuleArea() {
   setApplyButtonsEnabled(false);
   layout->addWidget(mApplyBar);
   return area;
-}
-
-int32_t KLMainWindow::initializeExport() {
-  KLExportDlg::registerWithBatchMgr(KLBatchMgr::sharedInstance());
-  // The modules and the module manager's services start their exports and batches here.
-  KLBatchRunner::install(KLBatchMgr::sharedInstance());
-  return 0;
 }
 
 int32_t KLMainWindow::initializePlugins() {
@@ -606,73 +553,15 @@ void KLMainWindow::setRightSidePanelExpanded(bool expanded) { mPlacement.setRigh
 
 // ---- Local command server -------------------------------------------------------------------------
 
-int32_t KLMainWindow::startServer() {
-  mServer = new ZRQtLocalServer(this);
-  connect(mServer, &ZRQtLocalServer::serverRequest, this, &KLMainWindow::serverRequestSlot);
-  const int32_t result = mServer->start(0);
-  if (result != 0) return result;
-  CFStringRef key = ZRQtStringUtils::createCFStringRefFromQString(KLHostConfig::sharedInstance()->productKey());
-  const int32_t written = key != nullptr ? ZRUtilsWriteServerData(key, mServer->port()) : -108;
-  if (key != nullptr) CFRelease(key);
-  // Without the file a second start cannot find this one, but this instance still works.
-  if (written != 0) ZR_LOG_EVENT(written);
-  ZRLogUTF8("Local command server listening on 127.0.0.1:%u\n", static_cast<unsigned>(mServer->port()));
-  publishService();
-  return 0;
-}
-
-void KLMainWindow::publishService() {
-  // Peers that look the product up by discovery browse for its display name; the server
-  // listens on loopback only, so the publication stays on this machine too.
-  CFStringRef key = ZRQtStringUtils::createCFStringRefFromQString(KLHostConfig::sharedInstance()->productKey());
-  __ZRProduct* product = key != nullptr ? ZRProductGetProduct(key) : nullptr;
-  if (key != nullptr) CFRelease(key);
-  CFStringRef name = product != nullptr ? ZRProductGetDisplayName(product) : nullptr;
-  if (!serviceNameOverride().isEmpty()) name = ZRQtStringUtils::createCFStringRefFromQString(serviceNameOverride());
-  else if (name != nullptr) CFRetain(name);
-  if (name == nullptr || mServer == nullptr) {
-    if (name != nullptr) CFRelease(name);
-    return;
-  }
-  mNetService = ZRNetServiceCreate();
-  int32_t result = mNetService != nullptr ? ZRNetServiceInitialize(mNetService, CFSTR("local"), name,
-                                                                    CFSTR("_mavrel._tcp."), mServer->port(), true)
-                                          : -108;
-  CFRelease(name);
-  if (result == 0) result = ZRNetServicePublish(mNetService);
-  if (result != 0) {
-    // Without a discovery daemon peers still find the server through "ServerData.plist".
-    ZRLogUTF8("KLMainWindow: the command server is not published (%d)\n", result);
-    withdrawService();
-  }
-}
-
-void KLMainWindow::setServiceName(const QString& name) { serviceNameOverride() = name; }
-
-void KLMainWindow::withdrawService() {
-  if (mNetService == nullptr) return;
-  ZRNetServiceRelease(mNetService);
-  mNetService = nullptr;
-}
-
-void KLMainWindow::stopServer() {
-  withdrawService();
-  if (mServer == nullptr || mServer->port() == 0) return;
-  mServer->stop();
-  CFStringRef key = ZRQtStringUtils::createCFStringRefFromQString(KLHostConfig::sharedInstance()->productKey());
-  if (key != nullptr) {
-    ZRUtilsDeleteServerData(key);
-    CFRelease(key);
-  }
-}
+void KLMainWindow::setServiceName(const QString& name) { KLWindowCommandServer::setServiceName(name); }
 
 void KLMainWindow::addShutdownSteps(KLShutdownCmd& command) {
-  ZRQtLocalServer* server = mServer;
+  ZRQtLocalServer* server = mStartup.server().localServer();
   // The bridge's closing flag is guarded by its own lock, so the thread may set it.
   command.addThreadStep(QStringLiteral("local command server closing"), [server] {
     if (server != nullptr) server->setClosing(true);
   });
-  command.addMainThreadStep(QStringLiteral("local command server"), [this] { stopServer(); });
+  command.addMainThreadStep(QStringLiteral("local command server"), [this] { mStartup.server().stop(true); });
   // A quit that did not pass through closing the window still shuts the modules down.
   command.addMainThreadStep(QStringLiteral("modules"), [this] { pluginMgr()->shutdown(); });
   // Publishing stops while the catalogue still runs (its last messages delivered), and its
@@ -685,8 +574,6 @@ void KLMainWindow::addShutdownSteps(KLShutdownCmd& command) {
   // The services the window started stop after the modules, which listen to them.
   command.addMainThreadStep(QStringLiteral("services"), [this] { shutdownServices(); });
 }
-
-uint16_t KLMainWindow::serverPort() const { return mServer != nullptr ? mServer->port() : 0; }
 
 void KLMainWindow::serverRequestSlot(const ZRQtServerMsg& message) {
   __ZRHttpMessage* request = message.request();
@@ -767,14 +654,14 @@ void KLMainWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   mClosing = true;
-  if (mServer != nullptr) mServer->setClosing(true);
+  if (ZRQtLocalServer* server = mStartup.server().localServer()) server->setClosing(true);
   // The modules leave and shut down before the settings are written: what they store on
   // the way out goes with them.
   pluginMgr()->shutdown();
   mPlacement.write();
   KLSettings::sharedInstance()->writeSettings();
   KLSettings::sharedInstance()->saveToDisk();
-  stopServer();
+  mStartup.server().stop(true);
   event->accept();
 }
 
@@ -782,7 +669,7 @@ void KLMainWindow::closeEvent(QCloseEvent* event) {
 
 void KLMainWindow::shutdownServices() {
   deletePresetBrowsers();
-  mServices.shutdown();
+  mStartup.stopServices();
 }
 
 QWidget* KLMainWindow::createBrowseEnvironment() {

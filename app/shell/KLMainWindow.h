@@ -1,8 +1,10 @@
 // KLMainWindow: the application's single main window and the modules' host: the menu bar
 // (KLWindowMenus), the module toolbar, the left and right side panels, the environment
 // stack in the centre (where modules show their views) with the apply buttons under it, the
-// window's placement (KLWindowPlacement), the close path and the local command server's
-// dispatch.
+// window's placement (KLWindowPlacement), the welcome page (KLWelcomePage), the close path
+// and the local command server's dispatch. Its start-up runs through KLWindowStartup, which
+// also holds what the start-up starts besides the window's own parts (the services object,
+// the process services, the command server).
 //
 // As HBXHost it offers the modules what exists of the application; operations whose part
 // of the application has not landed (documents, tool well, browse views, panes, previews,
@@ -13,9 +15,11 @@
 
 #include "KLDocWindow.h"
 #include "KLModuleWindow.h"
+#include "KLWelcomePage.h"
+#include "KLWindowDocuments.h"
 #include "KLWindowMenus.h"
 #include "KLWindowPlacement.h"
-#include "KLWindowServices.h"
+#include "KLWindowStartup.h"
 
 #include <HBX/HBXHost.h>
 #include <ZRQtCore/ZRQtServerMsg.h>
@@ -41,7 +45,6 @@ class QToolButton;
 class ZRCoreView;
 class ZRWelcomeWindow;
 class QTabWidget;
-class ZRQtLocalServer;
 class KLShutdownCmd;
 class KLToolbox;
 class KLPluginMgr;
@@ -51,8 +54,6 @@ class KLOpenInfo;
 class MavrelVToolbar;
 class QPushButton;
 class QVBoxLayout;
-class BaseNetService;
-typedef BaseNetService __ZRNetService;
 
 class KLDoc;
 class KLDocEditOptions;
@@ -302,8 +303,8 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   void doProvideFeedback() override {}
   void doHelpImproveMavrelProducts() override {}
   void doShowLog() override;
-  // Modeless; at launch only while "ShowWelcome" is on and once per run. The page's box
-  // writes "ShowWelcome" when it closes.
+  // The welcome page (KLWelcomePage): modeless; at launch only while "ShowWelcome" is on
+  // and once per run. The page's box writes "ShowWelcome" when it closes.
   void doShowWelcome(const QString& productName, bool atLaunch, std::function<void()> closed) override;
   // The welcome page while it shows (lent), else null.
   ZRWelcomeWindow* welcomeWindow() const;
@@ -311,7 +312,7 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   // ---- Documents --------------------------------------------------------------------------------
   // Tells the user the photo `name` could not be opened, with the failure's code.
   void showDocOpenedErrorDialog(const QString& name, int code) override;
-  // The newly opened document's tab and navigator, selected.
+  // The newly opened document's tab and navigator, selected (KLWindowDocuments).
   void showOpenedDoc(KLDoc* doc, bool inTab) override;
   // Saves through the document queue; a failure offers Retry, Save As and Cancel. Save-as
   // asks for the path. 0, 1007 when cancelled, or the failure.
@@ -322,7 +323,7 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   int tabIndexOfDoc(KLDoc* doc) override;
   void RemoveTab(int index) override;
   KLDocTab* getDocTab(int index) const;
-  QTabWidget* docTabs() const { return mDocTabs; }
+  QTabWidget* docTabs() const { return mDocuments.tabs(); }
   // The navigator pane at the top of the right panel: its tabs (header()) and the
   // navigator stack in it, which holds one navigator-and-loupe widget per document tab.
   MavrelNavigatorLoupePane* navigatorPaneContainer() const override { return mNavigatorPane; }
@@ -348,7 +349,7 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   bool canClose();
 
   // The application services object (update check, analytics); lent.
-  KLToolbox* toolbox() const { return mToolbox.get(); }
+  KLToolbox* toolbox() const { return mStartup.toolbox(); }
   // The window's part of the shut-down: the command server stops taking requests on the
   // shut-down thread and is stopped and unpublished on the main thread.
   void addShutdownSteps(KLShutdownCmd& command);
@@ -356,7 +357,7 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   // display name, which peers browse for. Tests running windows side by side set their own.
   static void setServiceName(const QString& name);
   // Whether the command server is published for discovery.
-  bool isServicePublished() const { return mNetService != nullptr; }
+  bool isServicePublished() const { return mStartup.server().isPublished(); }
 
   // ---- Sharing ----------------------------------------------------------------------------
   // The share button and its menu, the share job and its outcome; null before initialize.
@@ -364,7 +365,7 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   void createShareJobActiveContent(KLShareJob* job) override;
 
   // The local command server's port; 0 when it is not running.
-  uint16_t serverPort() const;
+  uint16_t serverPort() const { return mStartup.server().port(); }
   // Opens what a launch or a second start names (KLMainWindowOpen.cpp): preset packages
   // are installed, preset files imported, and photos and folders go with a switch to the
   // module the request names, else the host module: a module that edits documents opens
@@ -402,14 +403,7 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   // The frame in the pane column that holds a module's panel, or null.
   MavrelPane* panelFrame(MavrelPaneControlsWidget* pane) const;
   int32_t createPanels();
-  int32_t startServer();
-  int32_t startLayersController();
-  int32_t startToolbox();
-  // The display's colour profile for the colour engine (KLMonitorProfile).
-  int32_t initializeColorManagement();
   int32_t initializePlugins();
-  // Every export that needs it shows the Export dialog over this window.
-  int32_t initializeExport();
   // The share folder (emptied of an earlier run's pictures), the share button and its menu.
   int32_t initializeSharing();
   // The left panel's preset browser (the editing module's looks, in "PRESETS") and filter
@@ -419,18 +413,11 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   int32_t createFilterBrowser();
   // The browsers go before the services they read (at shut-down, after the modules).
   void deletePresetBrowsers();
-  QWidget* createDocumentsEnvironment();
-  void onDocTabChanged(int index);
   void shutdownServices();
   // The browse environment: the browse tool bar over the stack of views (grid and browse
   // widget first).
   QWidget* createBrowseEnvironment();
   QWidget* createModuleArea();
-  void stopServer();
-  // Publishes the command server for discovery ("_mavrel._tcp." in "local", on loopback);
-  // a failure is logged and start-up goes on.
-  void publishService();
-  void withdrawService();
 
   QTabWidget* mLeftTabs = nullptr;
   QTabWidget* mRightTabs = nullptr;
@@ -507,14 +494,14 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   KLWindowMenus mMenus{*this};  // the menu bar: the window's own menus and the modules'
   // The window's size, place and state and its side panels, as stored and per module.
   KLWindowPlacement mPlacement{*this};
-  // The catalogue, preview and settings services the window started (stopped at shut-down).
-  KLWindowServices mServices;
-  QTabWidget* mDocTabs = nullptr;
+  // The start-up's steps and what they started that is not the window's own: the services
+  // object, the process services, the command server (stopped at shut-down).
+  KLWindowStartup mStartup{*this, [this](const ZRQtServerMsg& message) { serverRequestSlot(message); }};
+  // The document tabs and what is asked of the user about their documents.
+  KLWindowDocuments mDocuments;
   QPointer<KLPluginMgr> mPluginMgr;  // borrowed; null for the shared one
-  QPointer<ZRWelcomeWindow> mWelcome;  // child window, deleted when closed
+  KLWelcomePage mWelcome{*this};  // the welcome page and who waits for it to close
   QPointer<KLPreviewOffOverlay> mPreviewOff;  // child window, from addPreviewButton to removePreviewButton
-  std::vector<std::function<void()>> mWelcomeClosed;  // run when the page closes
-  bool mWelcomeShownAtLaunch = false;
   HBXBrowseServices* mBrowseServices = nullptr;  // retained
   ZRPreviewDisplayMode mDisplayMode = 0;
   HBXViewIndex mViewIndex = -1;
@@ -526,9 +513,6 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   bool mSingleModule = false;
   QMap<QString, QWidget*> mEnvironments;  // widgets owned by the stack
   QString mEnvironment;
-  ZRQtLocalServer* mServer = nullptr;  // child of the window
-  __ZRNetService* mNetService = nullptr;  // one reference while published
-  std::unique_ptr<KLToolbox> mToolbox;
   bool mClosing = false;
   bool mLaunchFinished = false;
   bool mWizardRunning = false;

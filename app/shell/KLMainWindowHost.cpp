@@ -22,7 +22,6 @@
 #include "LayerUndoObject.h"
 
 #include <HBX/HBXBrowseServices.h>
-#include <ZRAppKit/ZRWelcomeWindow.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRWidgets/MavrelPane.h>
@@ -496,31 +495,31 @@ void KLMainWindow::exportPresetCategory(const QString& category, const QString& 
 
 bool KLMainWindow::applyLensCorrectionByDefault() { return KLSettings::sharedInstance()->mApplyLensCorrectionToRaw; }
 
-bool KLMainWindow::analyticsEnabled() { return mToolbox != nullptr && mToolbox->analyticsEnabled(); }
+bool KLMainWindow::analyticsEnabled() { return toolbox() != nullptr && toolbox()->analyticsEnabled(); }
 
 void KLMainWindow::trackFeature(CFStringRef feature) {
-  if (mToolbox != nullptr) mToolbox->trackFeature(feature);
+  if (toolbox() != nullptr) toolbox()->trackFeature(feature);
 }
 void KLMainWindow::trackFeature(const QString& feature) {
-  if (mToolbox != nullptr) mToolbox->trackFeature(feature);
+  if (toolbox() != nullptr) toolbox()->trackFeature(feature);
 }
 void KLMainWindow::trackFeatureOncePerRun(CFStringRef feature) {
-  if (mToolbox != nullptr) mToolbox->trackFeatureOncePerRun(feature);
+  if (toolbox() != nullptr) toolbox()->trackFeatureOncePerRun(feature);
 }
 void KLMainWindow::trackFeatureStart(CFStringRef feature) {
-  if (mToolbox != nullptr) mToolbox->trackFeatureStart(feature);
+  if (toolbox() != nullptr) toolbox()->trackFeatureStart(feature);
 }
 void KLMainWindow::trackFeatureStop(CFStringRef feature) {
-  if (mToolbox != nullptr) mToolbox->trackFeatureStop(feature);
+  if (toolbox() != nullptr) toolbox()->trackFeatureStop(feature);
 }
 void KLMainWindow::trackFeatureValue(CFStringRef feature, long value) {
-  if (mToolbox != nullptr) mToolbox->trackFeatureValue(feature, value);
+  if (toolbox() != nullptr) toolbox()->trackFeatureValue(feature, value);
 }
 
 // ---- Commands ----------------------------------------------------------------------------------------
 
 void KLMainWindow::doCheckUpdate() {
-  if (mToolbox != nullptr) mToolbox->start(QDateTime::currentDateTimeUtc());
+  if (toolbox() != nullptr) toolbox()->start(QDateTime::currentDateTimeUtc());
 }
 
 void KLMainWindow::doShowLog() { KLUtils::openLog(); }
@@ -530,36 +529,8 @@ void KLMainWindow::doAbout() {
   MavrelMessageBox::information(this, tr("About %1").arg(product), KLUsage::versionText().trimmed());
 }
 
-ZRWelcomeWindow* KLMainWindow::welcomeWindow() const { return mWelcome.data(); }
+ZRWelcomeWindow* KLMainWindow::welcomeWindow() const { return mWelcome.page(); }
 
 void KLMainWindow::doShowWelcome(const QString& productName, bool atLaunch, std::function<void()> closed) {
-  KLSettings* settings = KLSettings::sharedInstance();
-  if (atLaunch && (mWelcomeShownAtLaunch || !settings->showWelcome())) {
-    if (closed) closed();
-    return;
-  }
-  if (atLaunch) mWelcomeShownAtLaunch = true;
-  bool showAtLaunch = settings->showWelcome();
-  if (ZRWelcomeWindow::answer(productName, showAtLaunch)) {
-    settings->setShowWelcome(showAtLaunch);
-    if (closed) closed();
-    return;
-  }
-  if (closed) mWelcomeClosed.push_back(std::move(closed));
-  if (mWelcome) {
-    mWelcome->raise();
-    return;
-  }
-  mWelcome = new ZRWelcomeWindow(productName, showAtLaunch, this);
-  mWelcome->setAttribute(Qt::WA_DeleteOnClose);
-  // At launch the page opens beside the window without taking the keyboard from it.
-  if (atLaunch) mWelcome->setAttribute(Qt::WA_ShowWithoutActivating);
-  ZRWelcomeWindow* page = mWelcome.data();
-  connect(page, &QDialog::finished, this, [this, page] {
-    KLSettings::sharedInstance()->setShowWelcome(page->showAtLaunch());
-    std::vector<std::function<void()>> waiting;
-    waiting.swap(mWelcomeClosed);
-    for (const std::function<void()>& call : waiting) call();
-  });
-  mWelcome->show();
+  mWelcome.show(productName, atLaunch, std::move(closed));
 }
