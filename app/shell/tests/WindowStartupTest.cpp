@@ -5,47 +5,24 @@
 #include "KLDocMgr.h"
 #include "KLToolbox.h"
 #include "KLWindowStartup.h"
+#include "ZRTestSupport.h"
 
 #include <ZRCore/ZRErrors.h>
-#include <ZRCore/ZRLog.h>
 
 #include <gtest/gtest.h>
 
-#include <QMutex>
 #include <QStringList>
 #include <QWidget>
 
 namespace {
 
-// The process log's lines while it lives.
-class LogLines {
- public:
-  LogLines() : mLogger(ZRLoggerCreate()) {
-    const ZRLoggerProcs procs = {&LogLines::line, nullptr, nullptr};
-    ZRLoggerSetProcs(mLogger, &procs, this);
-    ZRLogAddLogger(mLogger);
-  }
-  ~LogLines() {
-    ZRLogRemoveLogger(mLogger);
-    ZRLoggerRelease(mLogger);
-  }
-  QStringList matching(const QString& text) {
-    QMutexLocker lock(&mMutex);
-    return mLines.filter(text);
-  }
-
- private:
-  static void line(void* refcon, CFStringRef text) {
-    auto* self = static_cast<LogLines*>(refcon);
-    QString line(static_cast<int>(CFStringGetLength(text)), Qt::Uninitialized);
-    CFStringGetCharacters(text, CFRangeMake(0, line.size()), reinterpret_cast<UniChar*>(line.data()));
-    QMutexLocker lock(&self->mMutex);
-    self->mLines.append(line.trimmed());
-  }
-  __ZRLogger* mLogger;
-  QMutex mMutex;
-  QStringList mLines;
-};
+// The log lines that hold `text`.
+QStringList matching(const zrtest::LogCapture& log, const QString& text) {
+  QStringList found;
+  for (const std::string& line : log.lines())
+    if (QString::fromStdString(line).contains(text)) found.append(QString::fromStdString(line).trimmed());
+  return found;
+}
 
 class WindowStartupTest : public apptest::FreshSettingsTest {};
 
@@ -65,7 +42,7 @@ TEST_F(WindowStartupTest, StepsRunInOrderUpToTheFirstThatFails) {
     SCOPED_TRACE(c.failing != nullptr ? c.failing : "none fails");
     QWidget window;
     KLWindowStartup startup(window, [](const ZRQtServerMsg&) {});
-    LogLines log;
+    zrtest::LogCapture log;
     QString ran;
     bool toolboxBeforePanels = false;
     bool serverBeforeSharing = false;
@@ -94,7 +71,7 @@ TEST_F(WindowStartupTest, StepsRunInOrderUpToTheFirstThatFails) {
     EXPECT_TRUE(toolboxBeforePanels);
     EXPECT_FALSE(serverBeforeSharing);
     EXPECT_EQ(c.failing == nullptr, startup.server().port() != 0);
-    const QStringList failures = log.matching(QStringLiteral("KLMainWindow::initialize: step"));
+    const QStringList failures = matching(log, QStringLiteral("KLMainWindow::initialize: step"));
     if (c.failing == nullptr) {
       EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
     } else {
@@ -116,7 +93,7 @@ TEST_F(WindowStartupTest, StepsRunInOrderUpToTheFirstThatFails) {
 TEST_F(WindowStartupTest, AWindowStepLeftOutEndsTheStartup) {
   QWidget window;
   KLWindowStartup startup(window, [](const ZRQtServerMsg&) {});
-  LogLines log;
+  zrtest::LogCapture log;
   bool modulesRan = false;
   KLWindowStartup::WindowSteps steps;
   steps.panels = [] { return 0; };
@@ -129,7 +106,7 @@ TEST_F(WindowStartupTest, AWindowStepLeftOutEndsTheStartup) {
   steps.sharing = [] { return 0; };
   EXPECT_EQ(kZRBadArgumentErr, startup.run(steps));
   EXPECT_FALSE(modulesRan);
-  EXPECT_EQ(1, log.matching(QStringLiteral("step \"preset browser\" failed")).size());
+  EXPECT_EQ(1, matching(log, QStringLiteral("step \"preset browser\" failed")).size());
   startup.stopServices();
   startup.shutdown();
 }

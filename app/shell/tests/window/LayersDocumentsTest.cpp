@@ -7,15 +7,13 @@
 #include "KLDoc.h"
 #include "KLDocMgr.h"
 #include "KLLayersTreeView.h"
+#include "ZRTestSupport.h"
 
-#include <CoreFoundation/CFString.h>
-#include <ZRCore/ZRLog.h>
 #include <ZRWidgets/MavrelInfoNavigator.h>
 #include <ZRWidgets/MavrelNavigatorLoupeHeader.h>
 
 #include <QAbstractButton>
 #include <QFile>
-#include <QMutex>
 #include <QStringList>
 #include <QTabWidget>
 
@@ -32,37 +30,16 @@ class LayersDocuments : public LayersWindowTest {
   }
 };
 
-// Reads the usage reports ("Feature ..." lines) the process log writes while it lives.
-class UsageLines {
- public:
-  UsageLines() : mLogger(ZRLoggerCreate()) {
-    const ZRLoggerProcs procs = {&UsageLines::line, nullptr, nullptr};
-    ZRLoggerSetProcs(mLogger, &procs, this);
-    ZRLogAddLogger(mLogger);
-  }
-  ~UsageLines() {
-    ZRLogRemoveLogger(mLogger);
-    ZRLoggerRelease(mLogger);
-  }
-  QStringList lines() {
-    QMutexLocker lock(&mMutex);
-    return mLines;
-  }
-
- private:
-  static void line(void* refcon, CFStringRef text) {
-    auto* self = static_cast<UsageLines*>(refcon);
-    QString line(static_cast<int>(CFStringGetLength(text)), Qt::Uninitialized);
-    CFStringGetCharacters(text, CFRangeMake(0, line.size()), reinterpret_cast<UniChar*>(line.data()));
+// The usage reports ("Feature ..." lines) the process log has written.
+QStringList usageLines(const zrtest::LogCapture& log) {
+  QStringList found;
+  for (const std::string& text : log.lines()) {
+    const QString line = QString::fromStdString(text);
     const int at = line.indexOf(QLatin1String("Feature "));
-    if (at < 0) return;
-    QMutexLocker lock(&self->mMutex);
-    self->mLines.append(line.mid(at).trimmed());
+    if (at >= 0) found.append(line.mid(at).trimmed());
   }
-  __ZRLogger* mLogger;
-  QMutex mMutex;
-  QStringList mLines;
-};
+  return found;
+}
 
 // The navigator's info tab shows the open PSD: its name and type, its pixel size with its
 // resolution, and the size of its file.
@@ -184,9 +161,9 @@ TEST_F(LayersDocuments, AnOpenedPhotoIsCountedInTheUsageAnalytics) {
   // 2048 x 1024 pixels: two megapixels, so the rounded size is not the rounding of nothing.
   ASSERT_TRUE(writeLayeredPsd(psd, 2048, 1024,
                               {{QStringLiteral("Only"), [](int, int) { return Rgba{0.5f, 0.5f, 0.5f, 1}; }}}));
-  UsageLines usage;
+  zrtest::LogCapture usage;
   ASSERT_NE(nullptr, openWithFileMenu(psd));
-  QStringList lines = usage.lines();
+  QStringList lines = usageLines(usage);
   const auto all = [&] { return lines.join(QStringLiteral(" | ")).toStdString(); };
   EXPECT_EQ(1, lines.count(QStringLiteral("Feature DocumentsOpened.PSD"))) << all();
   EXPECT_EQ(1, lines.count(QStringLiteral("Feature DocumentSizesOpened = 2"))) << all();
@@ -198,7 +175,7 @@ TEST_F(LayersDocuments, AnOpenedPhotoIsCountedInTheUsageAnalytics) {
   ASSERT_TRUE(menu({QStringLiteral("File"), QStringLiteral("Save As")}));
   ASSERT_TRUE(waitUntil([&] { return QFile::exists(saved) && QFile(saved).size() > 0; }, 30000)) << "the PSD is saved";
   settle(300);
-  lines = usage.lines();
+  lines = usageLines(usage);
   EXPECT_EQ(1, lines.count(QStringLiteral("Feature DocumentsSaved.PSD"))) << all();
 }
 
