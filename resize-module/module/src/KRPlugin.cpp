@@ -71,6 +71,12 @@ KRPlugin::~KRPlugin() {
   mSettings = nullptr;
   // The crop tool goes back to the host in its own wiring.
   mCrop.giveBack(cropTool());
+  // A plug-in that goes in the middle of a visit (unloaded with the application) still owns
+  // the visit's dialog and its controller.
+  delete mController;
+  mController = nullptr;
+  delete mDialog;
+  mDialog = nullptr;
   if (mAction) mAction->Release();
   removeMenus();
   delete mFilmGrainPane.data();
