@@ -1,11 +1,14 @@
 #include "CBaseRunOnThreads.h"
 #include "CBaseSharedRun.h"
+#include "CBaseThread.h"
+#include "CBaseThreadPool.h"
 #include "ThreadingTestSupport.h"
 #include "ZRThread.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <atomic>
@@ -64,6 +67,25 @@ TEST(SharedRunTest, EveryIndexRunsOnceOnNoMoreThreadsThanAllowed) {
     while (budget.load() != c.budget && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
     EXPECT_EQ(c.budget, budget.load());
   }
+}
+
+// Workers asked for together, some of which the pool cannot start: every index still runs
+// once, on the threads that did start, and the units of the lost workers go back to the
+// budget.
+TEST(SharedRunTest, WorkersThatCouldNotStartLeaveTheirIndicesToTheOthersAndTheirUnitsBack) {
+  // More workers than the pool has idle ones, so that some need new threads, a few of
+  // which fail to start.
+  const size_t maxThreads = static_cast<size_t>(CBaseThreadPool::GetSharedInstance()->GetIdleThreadCount()) + 8;
+  Tally tally(400);
+  std::atomic<int32_t> budget{static_cast<int32_t>(maxThreads)};
+  CBaseThread::FailNextStartsForTesting(EAGAIN, 3);
+  CBaseSharedRun::Run(400, maxThreads, &CountIndex, &tally, &budget);
+  CBaseThread::FailNextStartsForTesting(0, 0);  // disarms any failure left over
+  for (size_t i = 0; i < 400; ++i) EXPECT_EQ(1, tally.runs[i].load()) << "index " << i;
+  const auto limit = std::chrono::steady_clock::now() + zrtest::kSafetyLimit;
+  while (budget.load() != static_cast<int32_t>(maxThreads) && std::chrono::steady_clock::now() < limit)
+    std::this_thread::yield();
+  EXPECT_EQ(static_cast<int32_t>(maxThreads), budget.load());
 }
 
 // Each index stays until every thread the runs could have is inside at once, or a quiet

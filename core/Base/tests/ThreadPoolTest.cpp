@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <functional>
 #include <set>
+#include <vector>
 
 using zrtest::Counter;
 using zrtest::Gate;
@@ -327,6 +328,48 @@ TEST(ThreadPoolTest, PushReportsAWorkerThatCouldNotBeStartedAndTheItemNeverRuns)
   EXPECT_EQ(0, pool->Push(&BlockingItem, &next));
   EXPECT_TRUE(next.finished.WaitFor(1));
   EXPECT_EQ(0, lost.started.Get());
+}
+
+// Items of one PushEach each run once on a worker of their own, all at once, and an item
+// whose worker could not be started is reported in its own place and never runs, while the
+// items after it still go.
+TEST(ThreadPoolTest, PushEachHandsOverEveryItemAndReportsEachOneThatCouldNotStart) {
+  struct Case {
+    int32_t failingStarts;  // thread starts that fail, from the first item's on
+    size_t count;
+  };
+  for (const Case& c : {Case{0, 6}, Case{1, 6}, Case{2, 5}, Case{0, 0}}) {
+    SCOPED_TRACE(testing::Message() << c.count << " items, " << c.failingStarts << " failing starts");
+    CBaseThreadPool* pool = NewPatientPool();  // no idle worker: every item needs a new one
+    std::vector<BlockingItems> items(c.count);
+    std::vector<void*> pointers;
+    for (BlockingItems& item : items) pointers.push_back(&item);
+    std::vector<int32_t> results(c.count, -1);
+    if (c.failingStarts > 0) CBaseThread::FailNextStartsForTesting(EAGAIN, c.failingStarts);
+    const size_t handedOver = pool->PushEach(&BlockingItem, pointers.data(), c.count, results.data());
+    EXPECT_EQ(c.count - static_cast<size_t>(c.failingStarts), handedOver);
+    for (size_t i = 0; i < c.count; ++i) {
+      const bool lost = i < static_cast<size_t>(c.failingStarts);
+      EXPECT_EQ(lost ? EAGAIN : 0, results[i]) << "item " << i;
+      // Every item that went waits in its gate: they run side by side, one per worker.
+      if (!lost) {
+        EXPECT_TRUE(items[i].started.WaitFor(1)) << "item " << i;
+      }
+    }
+    EXPECT_EQ(static_cast<int32_t>(handedOver), pool->GetBusyThreadCount());
+    for (size_t i = 0; i < c.count; ++i) {
+      items[i].release.Open();
+      const bool lost = i < static_cast<size_t>(c.failingStarts);
+      if (!lost) {
+        EXPECT_TRUE(items[i].finished.WaitFor(1)) << "item " << i;
+      }
+    }
+    for (size_t i = 0; i < static_cast<size_t>(c.failingStarts) && i < c.count; ++i)
+      EXPECT_EQ(0, items[i].started.Get()) << "item " << i;
+    std::set<int32_t> threads;
+    for (const BlockingItems& item : items) threads.insert(item.threadIDs.begin(), item.threadIDs.end());
+    EXPECT_EQ(handedOver, threads.size());
+  }
 }
 
 TEST(ThreadPoolTest, PoolWhoseDispatcherCouldNotStartStartsItOnThePush) {

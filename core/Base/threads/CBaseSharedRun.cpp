@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -16,8 +17,6 @@ struct SharedRun {
   void* context = nullptr;  // borrowed from the caller, who waits for every joined worker
   size_t count = 0;
   std::atomic<size_t> next{0};
-  // Workers still to be asked for; each asker takes one before it pushes.
-  std::atomic<size_t> toAsk{0};
   std::atomic<int32_t>* budget = nullptr;  // borrowed; null: no bound across runs
   std::mutex mutex;  // see the header comment
   std::condition_variable left;
@@ -35,37 +34,45 @@ void TakeIndices(SharedRun& run, int32_t slot) {
 
 void WorkerMain(void* pointer);
 
-// Takes one unit of the run's budget; true when there was one (or there is no budget).
-bool TakeFromBudget(SharedRun& run) {
-  if (run.budget == nullptr) return true;
+// Takes up to `wanted` units of the run's budget; the number taken (all of them when there
+// is no budget).
+size_t TakeFromBudget(SharedRun& run, size_t wanted) {
+  if (run.budget == nullptr) return wanted;
   int32_t left = run.budget->load(std::memory_order_relaxed);
+  int32_t taken;
   do {
-    if (left <= 0) return false;
-  } while (!run.budget->compare_exchange_weak(left, left - 1, std::memory_order_relaxed));
-  return true;
+    taken = static_cast<int32_t>(std::min<size_t>(wanted, static_cast<size_t>(std::max(left, 0))));
+    if (taken == 0) return 0;
+  } while (!run.budget->compare_exchange_weak(left, left - taken, std::memory_order_relaxed));
+  return static_cast<size_t>(taken);
 }
 
-void GiveBackToBudget(SharedRun& run) {
-  if (run.budget != nullptr) run.budget->fetch_add(1, std::memory_order_relaxed);
+void GiveBackToBudget(SharedRun& run, int32_t units = 1) {
+  if (run.budget != nullptr) run.budget->fetch_add(units, std::memory_order_relaxed);
 }
 
-// Asks the pool for one more worker while the run wants any. A push that fails (no thread
-// could be made; logged by the pool) ends the asking: the threads at work do the rest.
-void AskForWorker(const std::shared_ptr<SharedRun>& run) {
-  size_t wanted = run->toAsk.load(std::memory_order_relaxed);
-  do {
-    if (wanted == 0 || run->next.load(std::memory_order_relaxed) >= run->count) return;
-  } while (!run->toAsk.compare_exchange_weak(wanted, wanted - 1, std::memory_order_relaxed));
-  if (!TakeFromBudget(*run)) {
-    // Other runs hold every worker the budget allows: the threads at work do the rest.
-    run->toAsk.store(0, std::memory_order_relaxed);
+// Asks the pool for `wanted` workers at once, as many as the budget leaves, so that they
+// start side by side. Workers the pool cannot start (no thread could be made; logged by
+// the pool) give their units back: the threads at work do the rest.
+void AskForWorkers(const std::shared_ptr<SharedRun>& run, size_t wanted) {
+  wanted = TakeFromBudget(*run, wanted);
+  if (wanted == 0) return;
+  std::vector<void*> references;
+  std::vector<int32_t> results;
+  try {
+    references.reserve(wanted);
+    results.resize(wanted);
+    for (size_t i = 0; i < wanted; ++i) references.push_back(new std::shared_ptr<SharedRun>(run));  // the worker's
+  } catch (const std::bad_alloc&) {
+    for (void* reference : references) delete static_cast<std::shared_ptr<SharedRun>*>(reference);
+    GiveBackToBudget(*run, static_cast<int32_t>(wanted));
     return;
   }
-  auto* reference = new (std::nothrow) std::shared_ptr<SharedRun>(run);  // the worker's, deleted by it
-  if (reference == nullptr || CBaseThreadPool::GetSharedInstance()->Push(&WorkerMain, reference) != 0) {
-    delete reference;
+  CBaseThreadPool::GetSharedInstance()->PushEach(&WorkerMain, references.data(), wanted, results.data());
+  for (size_t i = 0; i < wanted; ++i) {
+    if (results[i] == 0) continue;  // the worker deletes its reference
+    delete static_cast<std::shared_ptr<SharedRun>*>(references[i]);
     GiveBackToBudget(*run);
-    run->toAsk.store(0, std::memory_order_relaxed);
   }
 }
 
@@ -83,7 +90,6 @@ void WorkerMain(void* pointer) {
     ++run->atWork;
     slot = ++run->joined;
   }
-  AskForWorker(run);
   TakeIndices(*run, slot);
   GiveBackToBudget(*run);
   std::lock_guard<std::mutex> lock(run->mutex);
@@ -111,8 +117,7 @@ void CBaseSharedRun::Run(size_t count, size_t maxThreads, Job job, void* context
   run->context = context;
   run->count = count;
   run->budget = workerBudget;
-  run->toAsk.store(threads - 1, std::memory_order_relaxed);
-  AskForWorker(run);
+  AskForWorkers(run, threads - 1);
   TakeIndices(*run, 0);
   std::unique_lock<std::mutex> lock(run->mutex);
   run->open = false;

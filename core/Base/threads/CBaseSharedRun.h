@@ -3,10 +3,10 @@
 // is left, and returns once every index is done and no worker is inside the work any more.
 //
 // The calling thread always takes indices itself, so the work is done even when no worker
-// could be started or every worker is late. Workers are asked for one after another: the
-// caller asks for the first, and each worker asks for the next before it takes indices,
-// so the caller starts working after one hand-over instead of waiting for all of them. A
-// worker that arrives after the caller has found every index taken leaves at once, without
+// could be started or every worker is late. The caller asks for all its workers in one
+// hand-over of the pool, so that they start side by side instead of each after the one
+// before (a chain of wake-ups that a busy machine stretches to milliseconds). A worker
+// that arrives after the caller has found every index taken leaves at once, without
 // touching the work or its context: the caller waits only for the workers that joined.
 //
 // A budget, when given, bounds the workers of every run that shares it: a run takes one

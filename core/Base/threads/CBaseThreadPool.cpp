@@ -4,6 +4,7 @@
 #include "ZRThread.h"
 
 #include <algorithm>
+#include <vector>
 
 CBaseThreadPool* CBaseThreadPool::GetSharedInstance() {
   // Initialised once, thread-safely, on first use; never destroyed, because workers and
@@ -81,6 +82,40 @@ int32_t CBaseThreadPool::Push(ZRThreadPoolProcPtr procedure, void* pointer) {
   }
   item->Release();
   return result;
+}
+
+size_t CBaseThreadPool::PushEach(ZRThreadPoolProcPtr procedure, void* const* pointers, size_t count, int32_t* results) {
+  std::vector<CBaseThreadPoolTask*> items;
+  items.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    auto* item = new CBaseThreadPoolTask();  // our reference, dropped on return
+    item->SetProc(procedure, pointers[i]);
+    items.push_back(item);
+  }
+  size_t handedOver = 0;
+  {
+    StMutexLocker lock(mItemsMutex);
+    const int32_t result = StartServiceThreads();
+    for (size_t i = 0; i < count; ++i) {
+      if (result != 0) {
+        items[i]->mHandedOver = true;
+        items[i]->mHandOverResult = result;
+        continue;
+      }
+      items[i]->AddRef();  // the pending list's reference
+      mPendingItems.push_back(items[i]);
+    }
+    if (result == 0 && count > 0) mItemsCondition->Signal();
+    for (CBaseThreadPoolTask* item : items) {
+      while (!item->mHandedOver) mHandOverCondition->Wait(mItemsMutex, CBaseCondition::kWaitForever);
+    }
+    for (size_t i = 0; i < count; ++i) {
+      results[i] = items[i]->mHandOverResult;
+      if (results[i] == 0) ++handedOver;
+    }
+  }
+  for (CBaseThreadPoolTask* item : items) item->Release();
+  return handedOver;
 }
 
 void* CBaseThreadPool::DispatcherMain(CBaseThread*, void* pool) {

@@ -58,6 +58,11 @@ class ZRCORE_EXPORT CBaseThreadPool : public CBaseCore {
   // be created for it (the item then never runs; the failure is logged where the thread
   // was started). Items start in submission order; any number run at once.
   int32_t Push(ZRThreadPoolProcPtr procedure, void* pointer);
+  // Submits procedure(pointers[i]) for every i below count and returns once the
+  // dispatcher has handed all of them over, in one round: the workers start side by side
+  // instead of each after the hand-over of the one before. results[i] is Push's answer
+  // for item i (an item that got an error never runs). Returns the number handed over.
+  size_t PushEach(ZRThreadPoolProcPtr procedure, void* const* pointers, size_t count, int32_t* results);
 
   // Counts of workers, for diagnostics and tests. Each takes the threads mutex.
   int32_t GetThreadCount();

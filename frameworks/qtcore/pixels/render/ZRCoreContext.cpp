@@ -4,8 +4,7 @@
 
 #include "ZRCoreRender.h"
 
-#include <ZRCore/CBaseTask.h>
-#include <ZRCore/CBaseTaskQueue.h>
+#include <ZRCore/CBaseRunOnThreads.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRLog.h>
@@ -17,7 +16,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 
@@ -136,60 +134,6 @@ struct RenderJob {
   }
 };
 
-// A worker of the render queue: renders tiles of the job, then counts itself out.
-class RenderTask : public CBaseTask {
- public:
-  RenderTask(RenderJob* job, std::mutex* mutex, std::condition_variable* finished, int32_t* running)
-      : mJob(job), mMutex(mutex), mFinished(finished), mRunning(running) {}
-
-  int32_t Run() override {
-    mJob->work();
-    return kZRNoErr;
-  }
-  void TaskComplete() override {
-    std::lock_guard<std::mutex> lock(*mMutex);
-    --*mRunning;
-    mFinished->notify_all();
-  }
-
- private:
-  RenderJob* mJob;
-  std::mutex* mMutex;
-  std::condition_variable* mFinished;
-  int32_t* mRunning;
-};
-
-// Runs the job on `threads` workers, the calling thread and `threads - 1` of a task queue,
-// and waits for all of them.
-int32_t runOnQueue(RenderJob& job, int32_t threads) {
-  CBaseTaskQueue* queue = new CBaseTaskQueue();
-  CFStringRef name = CFSTR("CoreStackRender");
-  int32_t result = queue->Initialize(name, 0, threads);
-  std::mutex mutex;
-  std::condition_variable finished;
-  int32_t running = 0;
-  for (int32_t i = 1; result == kZRNoErr && i < threads; ++i) {
-    RenderTask* task = new RenderTask(&job, &mutex, &finished, &running);
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      ++running;
-    }
-    // A refused push still completes the task, which counts itself out.
-    result = queue->Push(task);
-    task->Release();
-  }
-  // The calling thread is one of the workers: it starts at once, while the queue hands its
-  // tasks to threads of the pool one at a time (the last of them some milliseconds later).
-  if (result == kZRNoErr) job.work();
-  {
-    std::unique_lock<std::mutex> lock(mutex);
-    finished.wait(lock, [&] { return running == 0; });
-  }
-  queue->Stop();
-  queue->Release();
-  return result;
-}
-
 }  // namespace
 
 QString ZRCoreContext::descriptor() const {
@@ -237,12 +181,9 @@ int32_t ZRCoreContext::render(ZRCoreImage* image, ZRRect rect, __ZRImage*& out) 
   }
   if (!job.stop.load()) {
     const int32_t threads = static_cast<int32_t>(std::min<int64_t>(mThreadCount, int64_t{job.tileCount} * job.pieces));
-    if (threads <= 1) {
-      job.work();
-    } else {
-      result = runOnQueue(job, threads);
-      if (result != kZRNoErr) job.fail(result);
-    }
+    // The calling thread works too; the other workers of the pool are asked for at once,
+    // so that they start side by side rather than one hand-over after another.
+    CBaseRunOnThreads(static_cast<size_t>(threads), static_cast<size_t>(threads), [&job](size_t) { job.work(); });
   }
   if (mProgress) mProgress->EndStage();
   if (job.firstError != kZRNoErr) {

@@ -1,7 +1,7 @@
 // ZRCoreContext: turns a rectangle of a lazy image (ZRCoreImage) into pixels of the
 // image store. The rectangle is cut into tiles (512 x 512 by default) that render
-// independently on a pool of threads (the task queue "CoreStackRender" on the core
-// worker pool), so one thread and many give the same bytes.
+// independently on the calling thread and workers of the core worker pool, so one
+// thread and many give the same bytes.
 //
 // A progress (borrowed, may be null) gets one stage with a step per tile; its callback
 // is called from the render's threads, one call at a time. Its answer 1007 (or its
