@@ -5,6 +5,7 @@
 // A paste builds every new mask first and only then swaps them in, so a paste that fails
 // part way leaves the layer with the masks it had.
 #include "KLDocMasks.h"
+#include "KLPerformCommand.h"
 
 #include "KLAppWindow.h"
 #include "KLDoc.h"
@@ -49,15 +50,6 @@ ZRRect rectOf(const ZRRectF& rect) {
   return ZRRect{left, top, right - left, bottom - top};
 }
 
-// Runs the command on the stack, or at once (and then drops it) without one.
-void perform(HBXUndoStack* stack, QUndoCommand* command) {
-  if (stack != nullptr) {
-    stack->push(command);
-  } else {
-    command->redo();
-    delete command;
-  }
-}
 
 }  // namespace
 
@@ -385,7 +377,7 @@ void KLDocMasks::ResetAllMasksForSelectedLayer() {
   if (index < 0) return;
   LayerUndoObject* before = LayerUndoObjectUtils::CreateUndoObjectForLayer(index, &mDoc);
   if (before == nullptr) return;
-  perform(mDoc.undoStack(), new ResetMaskCommand(&mDoc, before));
+  KLPerformCommand(mDoc.undoStack(), new ResetMaskCommand(&mDoc, before));
   before->Release();
 }
 
@@ -401,7 +393,7 @@ void KLDocMasks::InvertAllMasksForSelectedLayer() {
   }
   LayerUndoObject* before = LayerUndoObjectUtils::CreateUndoObjectForLayer(index, &mDoc);
   if (before == nullptr) return;
-  perform(mDoc.undoStack(), new InvertMaskCommand(&mDoc, before));
+  KLPerformCommand(mDoc.undoStack(), new InvertMaskCommand(&mDoc, before));
   before->Release();
 }
 

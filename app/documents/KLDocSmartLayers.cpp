@@ -1,6 +1,7 @@
 // The smart-layer edits of a document: each change goes through an undo command when the
 // document has an undo stack, and straight to its Do operation otherwise.
 #include "KLDocSmartLayers.h"
+#include "KLPerformCommand.h"
 
 #include "KLAppWindow.h"
 #include "KLDoc.h"
@@ -25,15 +26,6 @@ int32_t logged(const char* text, int32_t result) {
   return result;
 }
 
-// Runs the command on the stack, or at once (and then drops it) without one.
-void perform(HBXUndoStack* stack, QUndoCommand* command) {
-  if (stack != nullptr) {
-    stack->push(command);
-  } else {
-    command->redo();
-    delete command;
-  }
-}
 
 }  // namespace
 
@@ -51,7 +43,7 @@ int32_t KLDocSmartLayers::SetLayerSmart(int index, int smart) {
   __ZRLayerSmartInfo* info = ZRLayerSmartInfoCreateWithParams(smart, copy);
   if (copy != nullptr) ZRImageRelease(copy);
   if (info == nullptr) return logged("KLDoc::SetLayerSmart() ", kZRAllocationErr);
-  perform(mDoc.undoStack(), new SetLayerSmartCmd(&mDoc, index, info));
+  KLPerformCommand(mDoc.undoStack(), new SetLayerSmartCmd(&mDoc, index, info));
   ZRLayerSmartInfoRelease(info);
   return 0;
 }
