@@ -74,7 +74,8 @@ class CImageRecFile : public CImageRec {
   // The read and write contract of CImageRec. 1005 (logged) for an empty rectangle, one
   // outside the bounds, a null buffer or planes out of range; 1020 for a depth other than
   // 8, 16 or 32; a tile's load failure as it comes (tiles already done keep what was
-  // written). Writing marks each touched tile dirty.
+  // written). Writing marks each touched tile dirty; a write of all planes with
+  // kZRImageIOWriteCoversTiles leaves the tiles it first touches uncleared inside the bounds.
   int32_t Read(const ZRRect& rect, int32_t lo, int32_t hi, uint8_t* out, int64_t bufferRowBytes,
                ZRImageIOFlags flags) override;
   int32_t Write(const ZRRect& rect, int32_t lo, int32_t hi, const uint8_t* in, int64_t bufferRowBytes,
@@ -123,7 +124,10 @@ class CImageRecFile : public CImageRec {
   void FreeTiles();                                // likewise
   void DetachGrid();                               // the manager forgets the tiles, then FreeTiles
   void AdjustTileRects();
-  int32_t GetNativeTileLocked(int32_t row, int32_t col, ZRImageNativeTileFlags flags, CImageTile*& out);
+  // `covered`: the caller writes every pixel of the bounds in the tile before anything
+  // reads it, so a tile touched for the first time is not zeroed inside them.
+  int32_t GetNativeTileLocked(int32_t row, int32_t col, ZRImageNativeTileFlags flags, CImageTile*& out,
+                              bool covered = false);
   int32_t ReadWrite(bool read, const ZRRect& rect, int32_t lo, int32_t hi, uint8_t* buffer, int64_t bufferRowBytes,
                     ZRImageIOFlags flags);
 

@@ -18,7 +18,7 @@ int32_t CImageRecFile::GetNativeTile(int32_t row, int32_t col, ZRImageNativeTile
 }
 
 int32_t CImageRecFile::GetNativeTileLocked(int32_t row, int32_t col, ZRImageNativeTileFlags flags,
-                                           CImageTile*& out) {
+                                           CImageTile*& out, bool covered) {
   out = nullptr;
   if (row < 0 || col < 0 || row >= mTileRows || col >= mTileCols) {
     ZR_LOG_EVENT(kZRNoTileErr);
@@ -36,7 +36,7 @@ int32_t CImageRecFile::GetNativeTileLocked(int32_t row, int32_t col, ZRImageNati
         // First touch: the tile's pixels start as zeros (or as its one colour), so that
         // unwritten parts (and the parts of edge tiles beyond the bounds) read the same
         // every time.
-        result = tile->ReallocInitial();
+        result = covered ? tile->ReallocCovered(mBounds) : tile->ReallocInitial();
         if (result == 0) tile->SetMaterialised(true);
       }
       if (result != 0) {
@@ -108,6 +108,9 @@ int32_t CImageRecFile::ReadWrite(bool read, const ZRRect& rect, int32_t lo, int3
   }
   const int64_t pixelBytes = plan.GetBufferPixelBytes();
   if (bufferRowBytes <= 0) bufferRowBytes = rect.width * pixelBytes;
+  // Only a writer of whole pixels can keep the promise for every byte of them.
+  const bool covered = !read && (flags & kZRImageIOWriteCoversTiles) && lo == 0 &&
+                       int64_t{(hi == -1 ? mHiPlane : hi) + 1} * mPlaneBytes == mColBytes;
   int32_t firstRow, firstCol, lastRow, lastCol;
   GetTileRange(rect, firstRow, firstCol, lastRow, lastCol);
   const int64_t rectRight = static_cast<int64_t>(rect.x) + rect.width;
@@ -115,7 +118,7 @@ int32_t CImageRecFile::ReadWrite(bool read, const ZRRect& rect, int32_t lo, int3
   for (int32_t row = firstRow; row <= lastRow; ++row) {
     for (int32_t col = firstCol; col <= lastCol; ++col) {
       CImageTile* tile = nullptr;
-      result = GetNativeTileLocked(row, col, 0, tile);
+      result = GetNativeTileLocked(row, col, 0, tile, covered);
       if (result != 0) return result;
       // The part of the rectangle inside this tile.
       const int32_t left = std::max(rect.x, tile->GetX());

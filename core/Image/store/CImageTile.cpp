@@ -90,6 +90,34 @@ int32_t CImageTile::ReallocInitial() {
   return 0;
 }
 
+int32_t CImageTile::ReallocCovered(const ZRRect& covered) {
+  if (mSolid) return ReallocInitial();
+  const int32_t result = Realloc();
+  if (result != 0) return result;
+  uint8_t* pixels = GetDataPtr();
+  if (!pixels) return 0;
+  // The covered part in the tile's own rows and columns, clipped to the tile.
+  const int64_t left = std::clamp<int64_t>(int64_t{covered.x} - mX, 0, mWidth);
+  const int64_t top = std::clamp<int64_t>(int64_t{covered.y} - mY, 0, mHeight);
+  const int64_t right = std::clamp<int64_t>(int64_t{covered.x} + covered.width - mX, left, mWidth);
+  const int64_t bottom = std::clamp<int64_t>(int64_t{covered.y} + covered.height - mY, top, mHeight);
+  const int64_t rowBytes = mRowBytes, colBytes = mColBytes;
+  if (right == left || bottom == top) {
+    std::memset(pixels, 0, static_cast<size_t>(GetLoadedSize()));
+    return 0;
+  }
+  std::memset(pixels, 0, static_cast<size_t>(top * rowBytes));
+  if (left > 0 || right < mWidth) {
+    for (int64_t row = top; row < bottom; ++row) {
+      uint8_t* line = pixels + row * rowBytes;
+      std::memset(line, 0, static_cast<size_t>(left * colBytes));
+      std::memset(line + right * colBytes, 0, static_cast<size_t>(rowBytes - right * colBytes));
+    }
+  }
+  std::memset(pixels + bottom * rowBytes, 0, static_cast<size_t>((mHeight - bottom) * rowBytes));
+  return 0;
+}
+
 void CImageTile::GiveBackMemory() {
   switch (mMemKind) {
     case kMemoryData:

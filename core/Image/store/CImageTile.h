@@ -63,6 +63,11 @@ class CImageTile : public CBaseCore, public CBaseNode {
   bool SolidPixelEquals(const uint8_t* pixel, int32_t bytes) const;
   // Realloc() with the memory filled with the solid pixel, or zeroed without one.
   int32_t ReallocInitial();
+  // ReallocInitial() for a writer that writes every pixel of `covered` (the part of the
+  // tile inside its image's bounds) before anything reads it: without a solid pixel only
+  // the bytes outside `covered` are zeroed, so the tile is not cleared only to be
+  // overwritten. The contents inside stay undefined until written.
+  int32_t ReallocCovered(const ZRRect& covered);
   // Every field back to the default constructor's values without giving anything back:
   // only for a tile that holds no memory and no objects. 0.
   int32_t Init();

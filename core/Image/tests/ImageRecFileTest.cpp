@@ -1,4 +1,5 @@
 // The tiled record: its grid, native tiles, residency, re-bounding and first-touch memory.
+#include "CImageTileHeap.h"
 #include "ImageTestSupport.h"
 #include "ZRErrors.h"
 #include "ZRLog.h"
@@ -110,6 +111,67 @@ TEST_F(TiledImageTest, NewTilesAndEdgePixelsBeyondTheBoundsReadAsZero) {
   for (int64_t index = 0; index < tile->GetAllocSize(); ++index) allZero = allZero && pixels[index] == 0;
   EXPECT_TRUE(allZero);
   tile->ReleaseUse();
+}
+
+TEST_F(TiledImageTest, OnlyAWriteOfWholePixelsThatCoversItsTilesLeavesThemUnclearedAndOnlyInsideTheBounds) {
+  // Tiles of 512 from (-20, 10); the bounds end 188 columns into the second column of
+  // tiles and 18 rows into the second row. The tiles get blocks the heap had cached,
+  // filled here with 0xa5, so what a first touch did not zero shows.
+  const ZRRect bounds{-20, 10, 700, 530};
+  const size_t tileBytes = static_cast<size_t>(imagetest::TileBytes(16, 3));
+  const struct {
+    const char* name;
+    ZRImageIOFlags flags;
+    int32_t hi;
+    ZRRect write;
+    int32_t row, col;
+    ZRRect kept;  // in tile pixels: left as it was
+  } cases[] = {
+      {"promised, whole pixels", kZRImageIOWriteCoversTiles, -1, {-20, 10, 512, 8}, 0, 0, {0, 0, 512, 512}},
+      {"promised, every plane named", kZRImageIOWriteCoversTiles, 2, {-20, 10, 512, 8}, 0, 0, {0, 0, 512, 512}},
+      {"promised, the corner tile", kZRImageIOWriteCoversTiles, -1, {492, 522, 188, 4}, 1, 1, {0, 0, 188, 18}},
+      {"promised, a part of an edge tile", kZRImageIOWriteCoversTiles | kZRImageIOSwapBytes, -1, {600, 30, 20, 20}, 0, 1,
+       {0, 0, 188, 512}},
+      {"promised, some planes only", kZRImageIOWriteCoversTiles, 1, {-20, 10, 512, 8}, 0, 0, {0, 0, 0, 0}},
+      {"no promise", 0, -1, {-20, 10, 512, 8}, 0, 0, {0, 0, 0, 0}},
+      {"no promise, the corner tile", 0, -1, {492, 522, 188, 4}, 1, 1, {0, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CImageTileHeap::Trim();
+    std::vector<void*> blocks;
+    for (int index = 0; index < 4; ++index) blocks.push_back(CImageTileHeap::Take(tileBytes));
+    for (void* block : blocks) {
+      ASSERT_NE(block, nullptr);
+      std::memset(block, 0xa5, tileBytes);
+    }
+    for (void* block : blocks) CImageTileHeap::Give(block, tileBytes);
+    CImageRecFile* image = MakeTiled(bounds, 16, 3);
+    ASSERT_NE(image, nullptr);
+    const std::vector<uint16_t> samples(size_t(c.write.width) * c.write.height * 3, 0x0101);
+    EXPECT_EQ(image->Write(c.write, 0, c.hi, reinterpret_cast<const uint8_t*>(samples.data()), 0, c.flags), 0);
+    CImageTile* tile = nullptr;
+    ASSERT_EQ(image->GetNativeTile(c.row, c.col, 0, tile), 0);
+    const uint8_t* pixels = tile->GetDataPtr();
+    const ZRRect written{c.write.x - tile->GetX(), c.write.y - tile->GetY(), c.write.width, c.write.height};
+    const int32_t writtenBytes = c.hi == -1 ? 6 : (c.hi + 1) * 2;
+    auto inside = [](const ZRRect& r, int32_t x, int32_t y) {
+      return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+    };
+    int64_t wrong = 0;
+    for (int32_t y = 0; y < 512; ++y) {
+      for (int32_t x = 0; x < 512; ++x) {
+        for (int32_t b = 0; b < 6; ++b) {
+          const uint8_t expected = inside(written, x, y) && b < writtenBytes ? 0x01 : inside(c.kept, x, y) ? 0xa5 : 0;
+          wrong += pixels[(size_t(y) * 512 + x) * 6 + b] != expected;
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+    tile->ReleaseUse();
+    image->Release();
+  }
+  CImageTileHeap::Trim();
 }
 
 TEST_F(TiledImageTest, DoNotLoadHandsTheTileOutLockedWithoutMemory) {

@@ -94,6 +94,60 @@ TEST(CImageTileHeap, BigBlocksComeBackForTheSameSizeWithinTheBounds) {
   CImageTileHeap::Trim();
 }
 
+TEST(CImageTile, ACoveredReallocZeroesOnlyWhatLiesOutsideTheCoveredPart) {
+  // 128 x 96 pixels of 16-bit RGB at (100, 50): a block the heap caches, so the tile gets
+  // back the block filled here and what was not zeroed shows as 0xa5.
+  constexpr int32_t kX = 100, kY = 50, kWidth = 128, kHeight = 96, kColBytes = 6;
+  constexpr size_t kSize = size_t{kWidth} * kHeight * kColBytes;
+  static_assert(kSize >= CImageTileHeap::kMinCachedBytes);
+  const struct {
+    const char* name;
+    ZRRect covered;
+    ZRRect kept;  // in tile pixels: what must still hold the old bytes
+  } cases[] = {
+      {"the whole tile", {kX, kY, kWidth, kHeight}, {0, 0, kWidth, kHeight}},
+      {"more than the tile", {0, 0, 1000, 1000}, {0, 0, kWidth, kHeight}},
+      {"a part inside", {kX + 10, kY + 7, 20, 30}, {10, 7, 20, 30}},
+      {"past the left and top", {kX - 10, kY - 10, 50, 20}, {0, 0, 40, 10}},
+      {"bounds ending inside the tile", {0, 0, kX + 70, kY + 41}, {0, 0, 70, 41}},
+      {"one column at the right", {kX + kWidth - 1, kY, 1, kHeight}, {kWidth - 1, 0, 1, kHeight}},
+      {"beside the tile", {kX + kWidth, kY, 10, kHeight}, {0, 0, 0, 0}},
+      {"empty", {kX, kY, 0, kHeight}, {0, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CImageTileHeap::Trim();
+    void* old = CImageTileHeap::Take(kSize);
+    ASSERT_NE(old, nullptr);
+    std::memset(old, 0xa5, kSize);
+    CImageTileHeap::Give(old, kSize);
+    CImageTile tile(kX, kY, kWidth, kHeight, 3, 16);
+    tile.SetMemKind(CImageTile::kMemoryHeap);
+    ASSERT_EQ(tile.ReallocCovered(c.covered), 0);
+    ASSERT_EQ(tile.GetDataPtr(), old);
+    const uint8_t* pixels = tile.GetDataPtr();
+    int64_t wrong = 0;
+    for (int32_t y = 0; y < kHeight; ++y) {
+      for (int32_t x = 0; x < kWidth; ++x) {
+        const bool kept = x >= c.kept.x && x < c.kept.x + c.kept.width && y >= c.kept.y && y < c.kept.y + c.kept.height;
+        for (int32_t b = 0; b < kColBytes; ++b)
+          wrong += pixels[(size_t(y) * kWidth + x) * kColBytes + b] != (kept ? 0xa5 : 0);
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+  // A tile that stands for one colour starts as that colour, covered or not.
+  CImageTile solid(kX, kY, kWidth, kHeight, 3, 16);
+  solid.SetMemKind(CImageTile::kMemoryHeap);
+  const uint8_t pixel[kColBytes] = {1, 2, 3, 4, 5, 6};
+  ASSERT_EQ(solid.SetSolidPixel(pixel, kColBytes), 0);
+  ASSERT_EQ(solid.ReallocCovered({kX, kY, 10, 10}), 0);
+  int64_t wrong = 0;
+  for (size_t at = 0; at < kSize; ++at) wrong += solid.GetDataPtr()[at] != pixel[at % kColBytes];
+  EXPECT_EQ(wrong, 0);
+  CImageTileHeap::Trim();
+}
+
 TEST(CImageTile, SizesBeyondThe32BitLayoutAreRefusedWithNoMemory) {
   CImageTile tile(0, 0, 1, 4, 1, 8);
   tile.SetMemKind(CImageTile::kMemoryHeap);

@@ -34,6 +34,7 @@ enum : ZRImageDataSourceType {
 typedef int32_t ZRImageType;
 
 // Sample conversions of rectangle reads and writes; they apply to 16-bit images only.
+// kZRImageIOWriteCoversTiles is no conversion but a writer's promise, for any depth.
 typedef uint32_t ZRImageIOFlags;
 enum : ZRImageIOFlags {
   kZRImageIOExpand15To16 = 1,   // 0..32768 stretched to 0..65535
@@ -42,6 +43,12 @@ enum : ZRImageIOFlags {
   kZRImageIOSwapBytesAlt = 8,   // the same
   kZRImageIORead16As8 = 16,     // reading: the buffer takes the high byte of each sample
   kZRImageIOWrite8Into16 = 32,  // writing: each 1-byte buffer sample b is stored as b * 257
+  // Writing all planes of a tiled image: every pixel of the bounds in each tile this
+  // write is the first to touch gets written (by this write or later ones) before
+  // anything reads it, so such a tile is not zeroed first inside the bounds (its pixels
+  // beyond them still are). Until then those pixels are undefined. Ignored by other
+  // images and by writes of some planes only.
+  kZRImageIOWriteCoversTiles = 64,
 };
 
 typedef uint32_t ZRImageNativeTileFlags;

@@ -124,12 +124,16 @@ struct RenderJob {
 
   // A band rendered straight into 16-bit RGB samples and written as they are, where the
   // graph allows it (false otherwise, nothing done): the same store call as write makes.
+  // The render writes every pixel of its output, and an output it did not finish is
+  // released unseen, so the output's fresh tiles need not be zeroed before the bands
+  // cover them.
   bool writeSamples16(zrrender::Renderer& renderer, ZRRect band, zrrender::AlignedBytes& samples,
                       int32_t& result) const {
     const int64_t rowSamples = int64_t{band.width} * 3;
     auto* staging = reinterpret_cast<uint16_t*>(samples.take(static_cast<size_t>(rowSamples * band.height) * 2, false));
     if (!renderer.renderSamples16(image, band, staging, rowSamples, result)) return false;
-    if (result == kZRNoErr) result = ZRImageWrite2(output, band, 0, 2, staging, static_cast<int32_t>(rowSamples * 2), 0);
+    if (result == kZRNoErr)
+      result = ZRImageWrite2(output, band, 0, 2, staging, static_cast<int32_t>(rowSamples * 2), kZRImageIOWriteCoversTiles);
     return true;
   }
 };
