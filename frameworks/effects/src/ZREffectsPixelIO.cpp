@@ -231,7 +231,7 @@ int32_t readPixelsRGBA(__ZRImage* image, int32_t imagePlanes, const FloatView& v
   });
 }
 
-int32_t writePixelsRGBA(__ZRImage* image, int32_t imagePlanes, const FloatView& view) {
+int32_t writePixelsRGBA(__ZRImage* image, int32_t imagePlanes, const FloatView& view, ZRImageIOFlags flags) {
   int32_t sampleBytes = 0;
   int32_t result = checkRGBA(image, imagePlanes, view, &sampleBytes);
   if (result != kZRNoErr) return result;
@@ -243,7 +243,7 @@ int32_t writePixelsRGBA(__ZRImage* image, int32_t imagePlanes, const FloatView& 
     for (int32_t row = 0; row < band.height; ++row) {
       packRowRGBA(view.pixel(band.x, int64_t{band.y} + row), depth, imagePlanes, band.width, samples + row * rowBytes);
     }
-    return ZRImageWrite2(image, band, 0, imagePlanes - 1, samples, static_cast<int32_t>(rowBytes), 0);
+    return ZRImageWrite2(image, band, 0, imagePlanes - 1, samples, static_cast<int32_t>(rowBytes), flags);
   });
 }
 

@@ -47,7 +47,10 @@ ZREFFECTS_EXPORT int32_t writePixels(__ZRImage* image, const FloatView& view);
 // and alpha for grey with alpha, RGB, RGBA). One pass between the image's samples and the view, for the render engine's
 // tiles.
 ZREFFECTS_EXPORT int32_t readPixelsRGBA(__ZRImage* image, int32_t imagePlanes, const FloatView& view);
-ZREFFECTS_EXPORT int32_t writePixelsRGBA(__ZRImage* image, int32_t imagePlanes, const FloatView& view);
+// `flags` go with every write to the store (kZRImageIOWriteCoversTiles for a writer that
+// covers every pixel of the image before anything reads it).
+ZREFFECTS_EXPORT int32_t writePixelsRGBA(__ZRImage* image, int32_t imagePlanes, const FloatView& view,
+                                         ZRImageIOFlags flags = 0);
 
 // Float samples to and from an image depth, `count` samples.
 ZREFFECTS_EXPORT void samplesToFloat(const void* samples, int32_t depth, int64_t count, float* out);

@@ -120,13 +120,15 @@ struct RenderJob {
     }
   }
 
-  int32_t write(const zrrender::Tile& tile) const { return zreffects::writePixelsRGBA(output, planes, tile); }
+  // The render writes every pixel of its output, and an output it did not finish is
+  // released unseen, so the output's fresh tiles need not be zeroed before the bands cover
+  // them.
+  int32_t write(const zrrender::Tile& tile) const {
+    return zreffects::writePixelsRGBA(output, planes, tile, kZRImageIOWriteCoversTiles);
+  }
 
   // A band rendered straight into 16-bit RGB samples and written as they are, where the
   // graph allows it (false otherwise, nothing done): the same store call as write makes.
-  // The render writes every pixel of its output, and an output it did not finish is
-  // released unseen, so the output's fresh tiles need not be zeroed before the bands
-  // cover them.
   bool writeSamples16(zrrender::Renderer& renderer, ZRRect band, zrrender::AlignedBytes& samples,
                       int32_t& result) const {
     const int64_t rowSamples = int64_t{band.width} * 3;

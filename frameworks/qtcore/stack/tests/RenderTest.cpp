@@ -453,6 +453,67 @@ TEST(RenderTiles, CancellingStopsTheRenderAndLeavesNothingBehind) {
   }
 }
 
+// Leaves blocks of tile memory that hold `byte` in every place for the next images of the
+// layout: an image of sixteen tiles, written whole and released.
+void leaveTileMemoryHolding(int32_t depth, int32_t planes, uint8_t byte) {
+  Image used;
+  ASSERT_EQ(0, ZRImageCreateWithParams2({0, 0, 2048, 2048}, depth, planes, kZRColorSpaceRGB, planes == 4 ? 1 : 0,
+                                        kZRImageDataSourceTiled, &used.out()));
+  const int32_t rowBytes = 2048 * planes * depth / 8;
+  const std::vector<uint8_t> bytes(size_t(rowBytes) * 2048, byte);
+  ASSERT_EQ(0, ZRImageWrite2(used, {0, 0, 2048, 2048}, 0, planes - 1, bytes.data(), rowBytes, 0));
+}
+
+TEST(RenderTiles, AnOutputOnUsedTileMemoryHoldsOnlyWhatTheRenderWrote) {
+  // The output's tiles may take blocks that other images gave back, and the render does
+  // not have them cleared first: rendered over blocks that held one byte and then over
+  // blocks that held another, every sample must come out the same.
+  Image photo = makePhoto(700, 300, 16, scene);
+  Ref<ZRCoreImage> base = source(photo);
+  Ref<ZRCoreFilter> develop = makeFilter("ZRCoreFilterRAWDecodeStage2");
+  setFloat(develop, "ToneEnhancerExposure", 0.4f);
+  setFloat(develop, "ColorEnhancerSaturation", 0.2f);
+  Ref<ZRCoreImage> point = apply(develop, base);
+  Ref<ZRCoreImage> tiled = developStack(base, 1.0f);
+  const ZRRect inside{3, 2, 650, 290}, past{-40, -10, 760, 330};
+  struct Case {
+    const char* name;
+    ZRCoreImage* image;
+    int32_t depth;
+    bool alpha;
+    ZRRect rect;
+  };
+  const Case cases[] = {
+      {"16-bit RGB inside the photo, straight from samples", point, 16, false, inside},
+      {"16-bit RGB past the photo, straight and through floats", point, 16, false, past},
+      {"8-bit RGB past the photo", point, 8, false, past},
+      {"16-bit RGBA past the photo", point, 16, true, past},
+      {"32-bit RGB past the photo", point, 32, false, past},
+      {"16-bit RGB of a stack rendered in whole tiles", tiled, 16, false, {0, 0, 700, 300}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32_t planes = c.alpha ? 4 : 3;
+    const int32_t rowBytes = c.rect.width * planes * c.depth / 8;
+    std::vector<uint8_t> seen[2];
+    for (int turn = 0; turn < 2; ++turn) {
+      leaveTileMemoryHolding(c.depth, planes, turn == 0 ? 0xa5 : 0x5a);
+      ZRCoreContext context;
+      context.setDepth(c.depth);
+      context.setTransparency(c.alpha);
+      context.setThreadCount(2);
+      context.setTileSize(128);
+      Image out;
+      ASSERT_EQ(0, context.render(c.image, c.rect, out.out()));
+      seen[turn].assign(size_t(rowBytes) * c.rect.height, 0);
+      ASSERT_EQ(0, ZRImageRead2(out, ZRImageGetBounds(out), 0, planes - 1, seen[turn].data(), rowBytes, 0));
+    }
+    size_t differing = 0;
+    for (size_t i = 0; i < seen[0].size(); ++i) differing += seen[0][i] != seen[1][i];
+    EXPECT_EQ(0u, differing);
+  }
+}
+
 struct StageLog {
   int32_t count = -1;
   std::vector<int32_t> values;
