@@ -249,6 +249,9 @@ int32_t KLFileOp::processFolder(KLFileOpItemGroup* group, KLFileOpItem* item, co
     if (result != 0) break;
   }
   inside->Release();
+  // The folder's photos are all handed on: their sidecars can be written while the next
+  // folder is copied.
+  if (result == 0 && mSettingsCopier) mSettingsCopier->writeHeldSidecars();
   mCopyAhead = outer;
   // A failure or a cancel leaves no copy the operation did not take for its own.
   ahead.finish();
