@@ -37,11 +37,12 @@ class KLFileOpSettingsCopier {
   // a cancel raised here is met by the operation within as many photos.
   static constexpr size_t kAhead = 16;
   // While the thread writes held sidecars no photo is handled, so none can fail: the
-  // operation goes on handing photos on, up to this many.
-  static constexpr size_t kAheadWhileWriting = 128;
-  // Photos handed on since the last write below which a folder's end writes nothing yet
-  // (many small folders keep their sidecars' flushes together at the end).
-  static constexpr size_t kWriteAtLeast = 32;
+  // operation goes on handing photos on, up to this many, rather than wait for the disk.
+  static constexpr size_t kAheadWhileWriting = 512;
+  // Photos handed on since the last write below which a folder's end writes nothing yet.
+  // Each write waits for the disk to flush its files once: small folders keep theirs
+  // together, and a large copy has its sidecars written in a few rounds, not one a folder.
+  static constexpr size_t kWriteAtLeast = 128;
 
   struct Photo {
     ZRQtPath source;

@@ -6,6 +6,7 @@
 
 #include "KLBatchNameEditor.h"
 #include "KLBatchRenameDialog.h"
+#include "KLFileOpSettingsCopier.h"
 #include "KLRenameFileRuleContainer.h"
 
 #include <TestKit/FakeNDService.h>
@@ -423,7 +424,8 @@ class RecordsSidecarWrites : public FakeNDService {
 // the rest waits for the batch's end. A failed write stops nothing: every photo is copied
 // with its settings, and the failure is the copy's answer.
 TEST_F(fileop_faults, ACopiedTreeWritesItsSidecarsFolderByFolderAndAFailedWriteIsTheAnswer) {
-  const QMap<QString, int> folders{{"Trip/A", 40}, {"Trip/B", 40}, {"Trip/C", 3}, {"Trip/D", 3}};
+  // Whatever order the folders come in, the sidecars are written once before the end.
+  const QMap<QString, int> folders{{"Trip/A", 80}, {"Trip/B", 80}, {"Trip/C", 3}, {"Trip/D", 3}};
   ZRNDService::shutdownService();
   auto* settings = new RecordsSidecarWrites();
   ZRNDService::setSharedInstance(settings);
@@ -435,11 +437,11 @@ TEST_F(fileop_faults, ACopiedTreeWritesItsSidecarsFolderByFolderAndAFailedWriteI
   Answers quiet([](const ZRAlertRequest&) { return 0; });
   EXPECT_EQ(copy({folder("Trip")}, "Other"), EIO);
 
-  ASSERT_EQ(settings->writes.size(), 2);
+  ASSERT_EQ(settings->writes.size(), 1);
   QSet<QString> before;
   for (const RecordsSidecarWrites::Write& write : settings->writes) {
     EXPECT_EQ(write.thread, settings->batchThread);
-    // Whole folders only, and at least 32 photos more than at the write before.
+    // Whole folders only, and at least kWriteAtLeast photos more than at the write before.
     int whole = 0;
     for (auto it = folders.constBegin(); it != folders.constEnd(); ++it) {
       const QString copied = at("Other/" + it.key());
@@ -450,13 +452,13 @@ TEST_F(fileop_faults, ACopiedTreeWritesItsSidecarsFolderByFolderAndAFailedWriteI
       whole += count;
     }
     EXPECT_EQ(whole, write.handled.size());
-    EXPECT_GE(write.handled.size() - before.size(), 32);
+    EXPECT_GE(write.handled.size() - before.size(), static_cast<int>(KLFileOpSettingsCopier::kWriteAtLeast));
     before = QSet<QString>(write.handled.begin(), write.handled.end());
   }
-  EXPECT_EQ(settings->handled.size(), 86);
+  EXPECT_EQ(settings->handled.size(), 166);
   for (auto it = folders.constBegin(); it != folders.constEnd(); ++it) {
     for (int i = 0; i < it.value(); ++i) {
-      const QString name = QStringLiteral("p%1.jpg").arg(i, 2, 10, QLatin1Char('0'));
+      const QString name = QStringLiteral("p%1.jpg").arg(i, 2, 10, QLatin1Char('0'));  // as writePhotos names them
       EXPECT_EQ(settingsOf("Other/" + it.key() + QLatin1Char('/') + name), name.toUtf8()) << name.toStdString();
     }
   }
