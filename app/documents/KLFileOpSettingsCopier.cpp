@@ -37,12 +37,25 @@ int32_t KLFileOpSettingsCopier::start() {
 void KLFileOpSettingsCopier::add(Photo photo) {
   {
     std::unique_lock<std::mutex> lock(mMutex);
-    if (mQueue.size() >= kAhead) {
+    const auto room = [&]() { return mQueue.size() < (mWriting ? kAheadWhileWriting : kAhead); };
+    if (!room()) {
       mAdding = true;
-      mRoom.wait(lock, [&]() { return mQueue.size() < kAhead; });
+      mRoom.wait(lock, room);
       mAdding = false;
     }
     mQueue.push_back(std::move(photo));
+  }
+  mWork.notify_one();
+}
+
+void KLFileOpSettingsCopier::writeHeldSidecars() {
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    // One is enough when the last thing given already asks for it.
+    if (!mQueue.empty() && mQueue.back().writeHeld) return;
+    Photo marker;
+    marker.writeHeld = true;
+    mQueue.push_back(std::move(marker));
   }
   mWork.notify_one();
 }
@@ -81,9 +94,19 @@ void KLFileOpSettingsCopier::loop() {
       photo = std::move(mQueue.front());
       mQueue.pop_front();
       mBusy = true;
+      mWriting = photo.writeHeld && mSinceWritten >= kWriteAtLeast;
       if (mAdding) mRoom.notify_one();
     }
-    fail(copy(photo));
+    if (!photo.writeHeld) {
+      ++mSinceWritten;
+      fail(copy(photo));
+    } else if (mWriting) {
+      // The batch keeps a failure of these writes for its end.
+      mSettings->writeSidecarBatchSoFar();
+      mSinceWritten = 0;
+      std::lock_guard<std::mutex> lock(mMutex);
+      mWriting = false;
+    }
   }
   mBatchEnd = mSettings->endSidecarBatch();
 }

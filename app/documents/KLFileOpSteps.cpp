@@ -249,6 +249,9 @@ int32_t KLFileOp::processFolder(KLFileOpItemGroup* group, KLFileOpItem* item, co
     if (result != 0) break;
   }
   inside->Release();
+  // The folder's photos are all handed on: their sidecars can be written while the next
+  // folder is copied.
+  if (result == 0 && mSettingsCopier) mSettingsCopier->writeHeldSidecars();
   mCopyAhead = outer;
   // A failure or a cancel leaves no copy the operation did not take for its own.
   ahead.finish();
@@ -260,10 +263,14 @@ int32_t KLFileOp::copyFile(KLFileOpItem* item, const ZRQtPath& destination, bool
   if (mSettingsCopier) {
     if (const int32_t failed = mSettingsCopier->failure()) return logged(failed, __LINE__);
   }
-  const ZRQtPath folder = destination.pathOnly();
-  const QString base = destination.baseName();
-  item->setDestinationXMPExisted(taken(child(folder, base + QStringLiteral(".xmp"), false)));
-  item->setDestinationSettingsSidecarExisted(taken(child(folder, base + ZRNDService::kSidecarExtension, false)));
+  // A folder the operation made (the one whose copies run ahead) held nothing before it:
+  // asking would only wait for the folder's lock behind the copies being made in it.
+  if (!mCopyAhead) {
+    const ZRQtPath folder = destination.pathOnly();
+    const QString base = destination.baseName();
+    item->setDestinationXMPExisted(taken(child(folder, base + QStringLiteral(".xmp"), false)));
+    item->setDestinationSettingsSidecarExisted(taken(child(folder, base + ZRNDService::kSidecarExtension, false)));
+  }
   int32_t result = 0;
   ZRExplorePhoto* known = nullptr;  // the source's record, read beside a copy made ahead
   if (replace && taken(destination)) {

@@ -6,6 +6,7 @@
 
 #include "KLBatchNameEditor.h"
 #include "KLBatchRenameDialog.h"
+#include "KLFileOpSettingsCopier.h"
 #include "KLRenameFileRuleContainer.h"
 
 #include <TestKit/FakeNDService.h>
@@ -13,7 +14,10 @@
 
 #include <QComboBox>
 
+#include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <thread>
 #include <optional>
 #include <cerrno>
 #include <csignal>
@@ -369,6 +373,95 @@ TEST_F(fileop_faults, ACopiedPhotoWhoseSettingsFailStopsTheCopyAndItCanBeUndone)
   }
   EXPECT_TRUE(settingsOf("Other/p10.jpg").isEmpty());
   expectWholeCopiesTheUndoTakesBack("Trip", "Other", copied, "Other");
+  ZRNDService::setSharedInstance(nullptr);
+  settings->Release();
+  ASSERT_EQ(0, startSettings());
+}
+
+// Records, on the thread of each call, the copies given their settings and the writes of
+// the sidecars held so far; the first such write fails, and the batch's end answers it as
+// the settings service does.
+class RecordsSidecarWrites : public FakeNDService {
+ public:
+  struct Write {
+    std::thread::id thread;
+    QStringList handled;  // the copies given their settings before the write
+  };
+  std::mutex mutex;
+  std::thread::id batchThread;
+  QStringList handled;
+  QList<Write> writes;
+  int32_t failure = 0;
+
+  int32_t beginSidecarBatch() override {
+    std::lock_guard<std::mutex> lock(mutex);
+    batchThread = std::this_thread::get_id();
+    return 0;
+  }
+  int32_t endSidecarBatch() override {
+    std::lock_guard<std::mutex> lock(mutex);
+    return failure;
+  }
+  int32_t writeSidecarBatchSoFar() override {
+    std::lock_guard<std::mutex> lock(mutex);
+    writes.append({std::this_thread::get_id(), handled});
+    if (writes.size() > 1) return 0;
+    failure = EIO;
+    return failure;
+  }
+  int32_t copySettingsForCopiedPhoto(const ZRQtPath& source, const QString& sourceGuid, const ZRQtPath& copy,
+                                     const QString& copyGuid) override {
+    const int32_t result = FakeNDService::copySettingsForCopiedPhoto(source, sourceGuid, copy, copyGuid);
+    std::lock_guard<std::mutex> lock(mutex);
+    handled.append(copy.text());
+    return result;
+  }
+};
+
+// A folder tree is copied with its sidecars written folder by folder as the copy goes on:
+// on the batch's thread, each time once a whole folder's photos (and those of the folders
+// before it) have their settings, and only when enough photos came since the last write;
+// the rest waits for the batch's end. A failed write stops nothing: every photo is copied
+// with its settings, and the failure is the copy's answer.
+TEST_F(fileop_faults, ACopiedTreeWritesItsSidecarsFolderByFolderAndAFailedWriteIsTheAnswer) {
+  // Whatever order the folders come in, the sidecars are written once before the end.
+  const QMap<QString, int> folders{{"Trip/A", 80}, {"Trip/B", 80}, {"Trip/C", 3}, {"Trip/D", 3}};
+  ZRNDService::shutdownService();
+  auto* settings = new RecordsSidecarWrites();
+  ZRNDService::setSharedInstance(settings);
+  for (auto it = folders.constBegin(); it != folders.constEnd(); ++it) {
+    for (const QString& name : writePhotos(it.key(), it.value(), 2, 500))
+      storeSettings(it.key() + QLatin1Char('/') + name, name.toUtf8());
+  }
+  ASSERT_TRUE(QDir().mkpath(at("Other")));
+  Answers quiet([](const ZRAlertRequest&) { return 0; });
+  EXPECT_EQ(copy({folder("Trip")}, "Other"), EIO);
+
+  ASSERT_EQ(settings->writes.size(), 1);
+  QSet<QString> before;
+  for (const RecordsSidecarWrites::Write& write : settings->writes) {
+    EXPECT_EQ(write.thread, settings->batchThread);
+    // Whole folders only, and at least kWriteAtLeast photos more than at the write before.
+    int whole = 0;
+    for (auto it = folders.constBegin(); it != folders.constEnd(); ++it) {
+      const QString copied = at("Other/" + it.key());
+      const int count = static_cast<int>(std::count_if(write.handled.begin(), write.handled.end(), [&](const QString& path) {
+        return QFileInfo(path).path() == copied;
+      }));
+      EXPECT_TRUE(count == 0 || count == it.value()) << it.key().toStdString() << ": " << count;
+      whole += count;
+    }
+    EXPECT_EQ(whole, write.handled.size());
+    EXPECT_GE(write.handled.size() - before.size(), static_cast<int>(KLFileOpSettingsCopier::kWriteAtLeast));
+    before = QSet<QString>(write.handled.begin(), write.handled.end());
+  }
+  EXPECT_EQ(settings->handled.size(), 166);
+  for (auto it = folders.constBegin(); it != folders.constEnd(); ++it) {
+    for (int i = 0; i < it.value(); ++i) {
+      const QString name = QStringLiteral("p%1.jpg").arg(i, 2, 10, QLatin1Char('0'));  // as writePhotos names them
+      EXPECT_EQ(settingsOf("Other/" + it.key() + QLatin1Char('/') + name), name.toUtf8()) << name.toStdString();
+    }
+  }
   ZRNDService::setSharedInstance(nullptr);
   settings->Release();
   ASSERT_EQ(0, startSettings());

@@ -192,7 +192,12 @@ int32_t RemoveTree(const QByteArray& path) {
 int32_t CopyTree(const QByteArray& from, const QByteArray& to) {
   struct stat info, existing;
   if (::lstat(from.constData(), &info) != 0) return errno;
-  if (::lstat(to.constData(), &existing) == 0) return EEXIST;
+  // Files, folders, links and pipes are made by calls that refuse a name already taken
+  // (EEXIST, before anything is made); only what is not copied at all asks first. A look-up
+  // of a missing name waits for the folder's lock behind whatever is being made in it.
+  const bool madeRefusingTaken =
+      S_ISREG(info.st_mode) || S_ISDIR(info.st_mode) || S_ISLNK(info.st_mode) || S_ISFIFO(info.st_mode);
+  if (!madeRefusingTaken && ::lstat(to.constData(), &existing) == 0) return EEXIST;
   bool madeFolder = false;
   const int32_t result = CopyItem(from, to, info, &madeFolder);
   // Only what this call made is removed: a file copy removes its own file, and a folder

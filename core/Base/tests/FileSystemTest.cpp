@@ -412,6 +412,56 @@ TEST(FileMgrItems, CopyKeepsContentsPermissionsAndLinks) {
 }
 
 
+// A copy never replaces nor enters what is at its destination, whatever either is: each
+// kind of item copied onto each kind of taken name answers EEXIST and leaves it as it was.
+TEST(FileMgrItems, CopyOntoATakenNameChangesNothingThere) {
+  struct Kind {
+    const char* name;
+    void (*make)(const std::string& path);
+  };
+  const Kind sources[] = {
+      {"file", [](const std::string& path) { WriteFile(path, "new"); }},
+      {"folder", [](const std::string& path) {
+         MakeFolder(path);
+         WriteFile(path + "/inside", "new");
+       }},
+      {"link", [](const std::string& path) { ASSERT_EQ(::symlink("new-target", path.c_str()), 0); }},
+      {"pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+  };
+  const Kind taken[] = {
+      {"file", [](const std::string& path) { WriteFile(path, "old"); }},
+      {"folder", [](const std::string& path) {
+         MakeFolder(path);
+         WriteFile(path + "/kept", "old");
+       }},
+      {"dangling link", [](const std::string& path) { ASSERT_EQ(::symlink("nowhere", path.c_str()), 0); }},
+  };
+  for (const Kind& source : sources) {
+    for (const Kind& target : taken) {
+      SCOPED_TRACE(std::string(source.name) + " onto " + target.name);
+      TempFolder tree;
+      source.make(tree.path("from"));
+      target.make(tree.path("to"));
+      Owned<CFURLRef> from(FileURL(tree.path("from"), std::string(source.name) == "folder"));
+      Owned<CFURLRef> to(FileURL(tree.path("to"), std::string(target.name) == "folder"));
+      EXPECT_EQ(ZRFileMgrCopyFile(from, to), EEXIST);
+      const std::string kind(target.name);
+      if (kind == "file") EXPECT_EQ(ReadFile(tree.path("to")), "old");
+      if (kind == "folder") {
+        EXPECT_EQ(ReadFile(tree.path("to/kept")), "old");
+        EXPECT_FALSE(Exists(tree.path("to/inside")));
+        EXPECT_FALSE(Exists(tree.path("to/from")));
+      }
+      if (kind == "dangling link") {
+        char link[64] = {};
+        ASSERT_GT(::readlink(tree.path("to").c_str(), link, sizeof(link) - 1), 0);
+        EXPECT_STREQ(link, "nowhere");
+        EXPECT_FALSE(Exists(tree.path("nowhere")));
+      }
+    }
+  }
+}
+
 // Every size comes out whole: empty, smaller than one transfer, several transfers, and a
 // file of /proc whose size says 0 although it reads as text.
 TEST(FileMgrItems, CopiedDataIsWholeAtEverySize) {

@@ -10,7 +10,13 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <mutex>
 #include <utility>
+
+void ZRQtSqlite::stopAllocationCounts() {
+  static std::once_flag once;
+  std::call_once(once, []() { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
 
 ZRQtSqlite::ZRQtSqlite(QByteArray name) : mName(std::move(name)) {}
 
@@ -22,6 +28,7 @@ int32_t ZRQtSqlite::open(const QString& path, int busyTimeoutMs) {
   if (mOwned) sqlite3_close_v2(mHandle);
   mHandle = nullptr;
   mOwned = true;
+  stopAllocationCounts();
   const QByteArray file = QFile::encodeName(path);
   // SQLite hands out a connection even when it fails to open, to tell why.
   const int opened = sqlite3_open_v2(file.constData(), &mHandle,

@@ -34,6 +34,14 @@ class ZRQtSqlite {
   ZRQtSqlite(const ZRQtSqlite&) = delete;
   ZRQtSqlite& operator=(const ZRQtSqlite&) = delete;
 
+  // Unless told otherwise before its first use, SQLite counts every allocation of every
+  // connection under one lock of the process: connections worked from several threads at
+  // once (a file operation's catalogue and settings store) then queue on it. Nothing here
+  // reads those counts or sets a heap limit, so they are turned off; whatever opens a
+  // database, through this class or another library, calls this first. Once SQLite is in
+  // use it refuses the setting and keeps counting, which changes nothing else.
+  static void stopAllocationCounts();
+
   // Opens (or creates) the database file for reading and writing, on a connection that any
   // thread may use, waiting up to `busyTimeoutMs` for another connection's lock. 0 or the
   // mapped failure, logged.

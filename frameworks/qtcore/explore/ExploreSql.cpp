@@ -11,6 +11,7 @@ namespace explore {
 int32_t ExploreSql::open(const QString& path, const QString& connectionName, bool readOnly,
                          std::unique_ptr<ExploreSql>& out) {
   out.reset();
+  ZRQtSqlite::stopAllocationCounts();
   QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
   if (!database.isValid()) {
     ZRLogUTF8("Catalogue: the SQLite driver of Qt Sql is missing.\n");

@@ -819,6 +819,12 @@ int32_t NDServiceImpl::endSidecarBatch() {
   return result;
 }
 
+int32_t NDServiceImpl::writeSidecarBatchSoFar() {
+  std::lock_guard<std::mutex> lock(mMutex);
+  if (!batchedHereLocked() || mHeld.isEmpty()) return 0;
+  return flushAllHeldLocked();
+}
+
 bool NDServiceImpl::batchedHereLocked() const {
   return mBatchDepth > 0 && mBatchOwner == std::this_thread::get_id();
 }

@@ -78,6 +78,7 @@ class NDServiceImpl : public ZRNDService {
   int32_t updateFromSidecarByPhotoPath(const ZRQtPath& photo, bool& changed) override;
   int32_t beginSidecarBatch() override;
   int32_t endSidecarBatch() override;
+  int32_t writeSidecarBatchSoFar() override;
 
   int32_t applySync(ZRNDApplyParams* params, __ZRImage*& result) override;
 

@@ -120,6 +120,8 @@ int32_t ZRNDService::beginSidecarBatch() { return 0; }
 
 int32_t ZRNDService::endSidecarBatch() { return 0; }
 
+int32_t ZRNDService::writeSidecarBatchSoFar() { return 0; }
+
 int32_t ZRNDService::applySync(ZRNDApplyParams* params, __ZRImage** result) {
   if (!result) {
     ZR_LOG_EVENT(kZRBadArgumentErr);

@@ -488,6 +488,46 @@ TEST_F(SidecarTest, ABatchCommitsItsSettingsOnceAndAFailedWriteRollsBackAlone) {
   EXPECT_TRUE(stored(refused).isNull());
 }
 
+// Writing what a batch holds so far writes those sidecars as its end would, and leaves the
+// batch open: later writes are held again (a sidecar written already takes them in at the
+// end, its earlier photos kept), the settings stay uncommitted until the end, a failure
+// is answered there as well, and another thread has nothing of the batch to write.
+TEST_F(SidecarTest, ABatchWrittenSoFarStaysOpen) {
+  service->setWriteSidecars(true);
+  const QString raw = makePhoto(QStringLiteral("IMG_40.CR2"));
+  const QString jpeg = makePhoto(QStringLiteral("IMG_40.JPG"));
+  const QString lost = makePhoto(QStringLiteral("no such folder/IMG_41.CR2"));
+  const QString later = makePhoto(QStringLiteral("IMG_42.CR2"));
+  const QString twins = sidecarOf(QStringLiteral("IMG_40.CR2"));
+  OutsideConnection outside(mFolder.filePath(QStringLiteral("NDService/")) + ZRNDService::kDatabaseFileName);
+
+  EXPECT_EQ(0, service->writeSidecarBatchSoFar());  // no batch: nothing to write
+  ASSERT_EQ(0, service->beginSidecarBatch());
+  ASSERT_EQ(0, store(raw, "raw"));
+  ASSERT_EQ(0, store(lost, "lost"));
+  int32_t elsewhere = -1;
+  std::thread other([&]() { elsewhere = service->writeSidecarBatchSoFar(); });
+  other.join();
+  EXPECT_EQ(0, elsewhere);
+  EXPECT_FALSE(QFile::exists(twins));
+
+  EXPECT_NE(0, service->writeSidecarBatchSoFar());
+  EXPECT_EQ("raw", inSidecar(twins, raw));
+  EXPECT_EQ(0, outside.rows(raw));
+  EXPECT_EQ(0, service->writeSidecarBatchSoFar());  // nothing held any more
+
+  ASSERT_EQ(0, store(jpeg, "jpeg"));
+  ASSERT_EQ(0, store(later, "later"));
+  EXPECT_TRUE(inSidecar(twins, jpeg).isNull());
+  EXPECT_FALSE(QFile::exists(sidecarOf(QStringLiteral("IMG_42.CR2"))));
+  EXPECT_NE(0, service->endSidecarBatch());  // the failure written so far
+  EXPECT_EQ("raw", inSidecar(twins, raw));
+  EXPECT_EQ("jpeg", inSidecar(twins, jpeg));
+  EXPECT_EQ("later", inSidecar(sidecarOf(QStringLiteral("IMG_42.CR2")), later));
+  EXPECT_EQ(1, outside.rows(raw));
+  EXPECT_EQ(1, outside.rows(later));
+}
+
 // A sidecar the service read before is read again once anything changed the file, even a
 // rewrite in place of the same size with its old modification time put back.
 TEST_F(SidecarTest, ASidecarRewrittenInPlaceIsReadAgain) {

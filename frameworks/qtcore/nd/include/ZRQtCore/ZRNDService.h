@@ -157,6 +157,11 @@ class ZRQTCORE_EXPORT ZRNDService : public CBaseCore {
   // Stand-ins hold nothing and answer 0.
   virtual int32_t beginSidecarBatch();
   virtual int32_t endSidecarBatch();
+  // Writes what the calling thread's batch holds so far and keeps the batch open, its
+  // store's transaction too: work that has finished with a group of sidecars (a folder
+  // copied) has them written while it goes on. A failure of those writes is the batch's,
+  // answered by its end as well. 0 on a thread that holds no batch.
+  virtual int32_t writeSidecarBatchSoFar();
 
   // ---- Rendering -------------------------------------------------------------------------
   // Hands the request to the preset processor: its image +1 in `result`. 1026 without a
