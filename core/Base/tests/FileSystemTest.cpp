@@ -446,7 +446,9 @@ TEST(FileMgrItems, CopyOntoATakenNameChangesNothingThere) {
       Owned<CFURLRef> to(FileURL(tree.path("to"), std::string(target.name) == "folder"));
       EXPECT_EQ(ZRFileMgrCopyFile(from, to), EEXIST);
       const std::string kind(target.name);
-      if (kind == "file") EXPECT_EQ(ReadFile(tree.path("to")), "old");
+      if (kind == "file") {
+        EXPECT_EQ(ReadFile(tree.path("to")), "old");
+      }
       if (kind == "folder") {
         EXPECT_EQ(ReadFile(tree.path("to/kept")), "old");
         EXPECT_FALSE(Exists(tree.path("to/inside")));
