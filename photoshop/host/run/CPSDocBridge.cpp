@@ -3,6 +3,7 @@
 #include <PSEmulator/PSEmulatorHost.h>
 #include <PSHostAPI/PIErrors.h>
 
+#include <ZRCore/CBaseRunOnThreads.h>
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRUtils.h>
@@ -16,6 +17,7 @@
 #include <CoreFoundation/CFString.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -25,6 +27,8 @@ namespace CPSDocBridge {
 namespace {
 
 constexpr int32_t kMaxSide = 300000;
+// Threads that write a document's layer planes into its images at once.
+constexpr size_t kPlaneWriters = 8;
 
 std::u16string Text(CFStringRef string) {
   if (!string) return {};
@@ -315,6 +319,14 @@ int32_t Build(Content& content, const std::u16string& title, __ZRDoc** out) {
   try {
     // The merged image is made first, while every layer is still whole.
     result = SetComposite(doc, content);
+    using Plane = std::remove_reference_t<decltype((content.selection))>;  // const for content that stays
+    // The layers' planes go into their images once every layer is made, side by side.
+    struct Put {
+      __ZRImage* image;
+      int32_t plane;
+      Plane* source;
+    };
+    std::vector<Put> puts;
     // Top first, as the library keeps them.
     for (size_t k = content.layers.size(); k-- > 0 && result == noErr;) {
       auto& host = content.layers[k];
@@ -331,18 +343,33 @@ int32_t Build(Content& content, const std::u16string& title, __ZRDoc** out) {
       ZRLayerSetBackground(layer, host.background ? 1 : 0);
       if ((result = ZRLayerCreateImage(layer)) != noErr) break;
       __ZRImage* image = ZRLayerGetImage(layer);
-      for (int32_t c = 0; c < content.colourPlanes && result == noErr; ++c)
-        result = PutPlane(image, c, content, host.colour[static_cast<size_t>(c)]);
-      if (result == noErr && !host.background) result = PutPlane(image, content.colourPlanes, content, host.transparency);
-      if (result == noErr && host.hasMask && (result = ZRLayerCreateLayerMask(layer)) == noErr) {
+      for (int32_t c = 0; c < content.colourPlanes; ++c) puts.push_back(Put{image, c, &host.colour[static_cast<size_t>(c)]});
+      if (!host.background) puts.push_back(Put{image, content.colourPlanes, &host.transparency});
+      if (host.hasMask && (result = ZRLayerCreateLayerMask(layer)) == noErr) {
         __ZRMask* mask = ZRLayerGetLayerMask(layer);
         if (mask && ZRMaskGetImage(mask)) {
           ZRMaskSetEnabled(mask, host.maskEnabled);
-          result = PutPlane(ZRMaskGetImage(mask), 0, content, host.mask);
+          puts.push_back(Put{ZRMaskGetImage(mask), 0, &host.mask});
         }
       }
     }
-    using Plane = std::remove_reference_t<decltype((content.selection))>;  // const for content that stays
+    if (result == noErr) {
+      // Each write touches only its own plane (an image's own lock serialises writes into
+      // it); the first failure in the order of the planes is the result.
+      std::vector<int32_t> results(puts.size(), noErr);
+      std::atomic<bool> failed{false};
+      CBaseRunOnThreads(puts.size(), kPlaneWriters, [&](size_t i) {
+        if (failed.load()) return;
+        try {
+          results[i] = PutPlane(puts[i].image, puts[i].plane, content, *puts[i].source);
+        } catch (const std::bad_alloc&) {
+          results[i] = memFullErr;
+        }
+        if (results[i] != noErr) failed.store(true);
+      });
+      for (int32_t r : results)
+        if (result == noErr) result = r;
+    }
     auto group = [&](std::vector<Plane*> planes, const std::vector<std::u16string>& names, CFMutableArrayRef channels) {
       for (size_t i = 0; i < planes.size(); ++i) {
         CImageChannel* channel = ZRChannelCreate();
