@@ -32,7 +32,7 @@ constexpr uint32_t kTagLayer32 = psd::FourCC("Lr32");
 constexpr size_t kMaxLayerReaders = 4;
 // At most this many threads compress the channels of one file; as many compressed channels
 // wait for their turn in the file at most, so the memory a write takes stays bounded.
-constexpr size_t kMaxChannelWriters = 8;
+constexpr size_t kMaxChannelWriters = 12;
 // Decoded bytes a channel compressor holds at a time (its band of rows).
 constexpr size_t kWriterBandBytes = 256u << 10;
 
