@@ -420,7 +420,6 @@ int32_t PSDPixelStorage::EncodeZip(__ZRImage* image, int32_t plane, bool predict
       ZR_LOG_EVENT(kZRNoMemoryErr);
       return kZRNoMemoryErr;
     }
-    out.size += count;
     return 0;
   });
 }

@@ -40,7 +40,6 @@ class PSDPixelStorage {
   // A plane's compressed bytes held in memory: pieces in the order they go into the file.
   struct EncodedPlane {
     std::vector<std::vector<uint8_t>> pieces;
-    uint64_t size = 0;
   };
 
   // The file's sample size for an image of the depth.
