@@ -88,6 +88,9 @@ class PSDDoc : public CBaseCore {
   int32_t WriteTargetLayer(__ZRStream* stream);
   int32_t WriteLayerAndMaskInfo(__ZRStream* stream);
   int32_t WriteLayerInfo(__ZRStream* stream);
+  // The channel data of every record whose channels compress apart, compressed side by
+  // side and written in order; `counter` counts the channels written for the progress.
+  int32_t WriteLayerPixelsApart(__ZRStream* stream, int32_t& counter);
   int32_t WriteComposite(__ZRStream* stream);
   bool SkipMetaData() const;
 

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -29,6 +30,11 @@ namespace {
 constexpr uint32_t kTagLayer32 = psd::FourCC("Lr32");
 // At most this many threads read the layers of one file.
 constexpr size_t kMaxLayerReaders = 4;
+// At most this many threads compress the channels of one file; as many compressed channels
+// wait for their turn in the file at most, so the memory a write takes stays bounded.
+constexpr size_t kMaxChannelWriters = 12;
+// Decoded bytes a channel compressor holds at a time (its band of rows).
+constexpr size_t kWriterBandBytes = 256u << 10;
 
 }  // namespace
 
@@ -301,8 +307,10 @@ int32_t PSDDoc::WriteLayerInfo(__ZRStream* stream) {
   }
   if (result == 0) result = ZRProgressDoProgressBeginStage(mProgress, psd::kStageLayers, PSDStrings::Layers(), total);
   int32_t counter = 0;
+  const bool apart = std::all_of(mLayers.begin(), mLayers.end(), [](const PSDLayerRec* r) { return r->EncodesChannelsApart(); });
+  if (result == 0 && apart) result = WriteLayerPixelsApart(stream, counter);
   for (PSDLayerRec* record : mLayers)
-    if (result == 0) result = record->WritePixels(stream, mProgress, counter);
+    if (result == 0 && !apart) result = record->WritePixels(stream, mProgress, counter);
   int64_t end = 0;
   if (result == 0) result = ZRStreamGetPos2(stream, end);
   if (result == 0 && ((end - start) & 1)) result = ZRStreamWritePad(stream, 1);
@@ -310,4 +318,72 @@ int32_t PSDDoc::WriteLayerInfo(__ZRStream* stream) {
     if (result == 0) result = record->UpdateChannelDataLengths(stream);
   if (result == 0) result = ZRProgressDoProgressEndStage(mProgress);
   return result;
+}
+
+int32_t PSDDoc::WriteLayerPixelsApart(__ZRStream* stream, int32_t& counter) {
+  struct Channel {
+    PSDLayerRec* record;
+    size_t index;
+    PSDPixelStorage::EncodedPlane data;
+    bool encoded = false;
+  };
+  std::vector<Channel> channels;
+  try {
+    for (PSDLayerRec* record : mLayers)
+      for (size_t c = 0; c < record->mChannels.size(); ++c) channels.push_back(Channel{record, c, {}, false});
+  } catch (const std::bad_alloc&) {
+    ZR_LOG_EVENT(kZRNoMemoryErr);
+    return kZRNoMemoryErr;
+  }
+  // Channels are taken in file order. A compressor starts channel i only when fewer than
+  // `window` channels before it still wait to be written; whoever finishes the channel the
+  // file is waiting for writes it and every finished one after it. `lock` guards the stream,
+  // `written`, `failure` and the channels' `encoded` and `data` once a compressor is done.
+  const size_t threads = std::min<size_t>(kMaxChannelWriters, std::max(1u, std::thread::hardware_concurrency()));
+  const size_t window = threads;
+  std::mutex lock;
+  std::condition_variable turn;
+  size_t written = 0;
+  int32_t failure = 0;
+  const std::thread::id caller = std::this_thread::get_id();
+  CBaseRunOnThreads(channels.size(), threads, [&](size_t i) {
+    {
+      std::unique_lock<std::mutex> hold(lock);
+      turn.wait(hold, [&] { return failure != 0 || i < written + window; });
+      if (failure != 0) return;
+    }
+    Channel& channel = channels[i];
+    PSDPixelStorage storage(channel.record->mPromote, kWriterBandBytes);
+    PSDPixelStorage::EncodedPlane data;
+    int32_t result = channel.record->EncodeChannel(channel.index, storage, data);
+    int32_t done = 0;
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      if (failure == 0 && result != 0) failure = result;
+      channel.data = std::move(data);
+      channel.encoded = true;
+      while (failure == 0 && written < channels.size() && channels[written].encoded) {
+        Channel& next = channels[written];
+        result = next.record->WriteEncodedChannel(stream, next.index, next.data);
+        next.data = PSDPixelStorage::EncodedPlane();
+        if (result != 0) failure = result;
+        ++written;
+      }
+      done = static_cast<int32_t>(written);
+    }
+    turn.notify_all();
+    // Progress is reported from the calling thread only, as the readers do.
+    if (std::this_thread::get_id() != caller) return;
+    const int32_t update = ZRProgressDoProgressUpdateStage(mProgress, counter + done);
+    if (update != 0) {
+      {
+        std::lock_guard<std::mutex> hold(lock);
+        if (failure == 0) failure = update;
+      }
+      turn.notify_all();
+    }
+  });
+  if (failure != 0) return failure;
+  counter += static_cast<int32_t>(written);
+  return ZRProgressDoProgressUpdateStage(mProgress, counter);
 }

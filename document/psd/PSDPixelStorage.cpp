@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr size_t kBandBytes = 4u << 20;   // decoded bytes per band (all planes)
 constexpr size_t kZipChunk = 256u << 10;  // compressed bytes read or written at a time
 
 void Swap32(uint8_t* bytes, size_t count) {
@@ -47,8 +46,8 @@ int32_t PSDPixelStorage::Grow(std::vector<uint8_t>& buffer, size_t size) {
   return 0;
 }
 
-int32_t PSDPixelStorage::BandRows(size_t rowBytes, int32_t height) {
-  const size_t rows = rowBytes == 0 ? 1 : std::max<size_t>(1, kBandBytes / rowBytes);
+int32_t PSDPixelStorage::BandRows(size_t rowBytes, int32_t height) const {
+  const size_t rows = rowBytes == 0 ? 1 : std::max<size_t>(1, mBandBytes / rowBytes);
   return static_cast<int32_t>(std::min<size_t>(rows, static_cast<size_t>(height)));
 }
 
@@ -405,6 +404,36 @@ int32_t PSDPixelStorage::WriteChannelPixels(__ZRStream* stream, __ZRImage* image
 
 int32_t PSDPixelStorage::WriteZip(__ZRStream* stream, __ZRImage* image, int32_t plane, bool prediction,
                                   uint64_t& written) {
+  return DeflatePlane(image, plane, prediction, [&](const uint8_t* bytes, size_t count) {
+    const int32_t wrote = ZRStreamWrite(stream, bytes, count);
+    if (wrote == 0) written += count;
+    return wrote;
+  });
+}
+
+int32_t PSDPixelStorage::EncodeZip(__ZRImage* image, int32_t plane, bool prediction, EncodedPlane& out) {
+  out = EncodedPlane();
+  return DeflatePlane(image, plane, prediction, [&](const uint8_t* bytes, size_t count) -> int32_t {
+    try {
+      out.pieces.emplace_back(bytes, bytes + count);
+    } catch (const std::bad_alloc&) {
+      ZR_LOG_EVENT(kZRNoMemoryErr);
+      return kZRNoMemoryErr;
+    }
+    return 0;
+  });
+}
+
+int32_t PSDPixelStorage::WriteEncoded(__ZRStream* stream, const EncodedPlane& plane) {
+  for (const std::vector<uint8_t>& piece : plane.pieces) {
+    const int32_t result = ZRStreamWrite(stream, piece.data(), piece.size());
+    if (result != 0) return result;
+  }
+  return 0;
+}
+
+int32_t PSDPixelStorage::DeflatePlane(__ZRImage* image, int32_t plane, bool prediction,
+                                      const std::function<int32_t(const uint8_t*, size_t)>& sink) {
   const int32_t width = ZRImageGetWidth(image);
   const int32_t height = ZRImageGetHeight(image);
   const int32_t fileDepth = FileSampleBytes(ZRImageGetDepth(image)) * 8;
@@ -426,9 +455,8 @@ int32_t PSDPixelStorage::WriteZip(__ZRStream* stream, __ZRImage* image, int32_t 
       if (status == Z_STREAM_ERROR) return -1;
       const size_t produced = kZipChunk - zip.avail_out;
       if (produced > 0) {
-        const int32_t wrote = ZRStreamWrite(stream, mCompressed.data(), produced);
+        const int32_t wrote = sink(mCompressed.data(), produced);
         if (wrote != 0) return wrote;
-        written += produced;
       }
       if (flush == Z_FINISH && status == Z_STREAM_END) return 0;
     } while (zip.avail_out == 0 || zip.avail_in > 0 || flush == Z_FINISH);

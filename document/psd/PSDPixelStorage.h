@@ -14,7 +14,9 @@
 // writes are passed up.
 //
 // One object serves one read or write (its buffers are reused between planes); it takes
-// no locks. Streams and images are borrowed.
+// no locks. Streams and images are borrowed. A ZIP plane may also be compressed into
+// memory (EncodeZip), so that planes compress on several threads, each with its own object,
+// while one writer puts their bytes into the stream in order.
 #pragma once
 
 #include "PSDSharedStream.h"
@@ -23,13 +25,22 @@
 #include <ZRCore/CBaseStream.h>
 #include <ZRCore/ZRImageTypes.h>
 
+#include <functional>
 #include <stddef.h>
 #include <stdint.h>
 #include <vector>
 
 class PSDPixelStorage {
  public:
-  explicit PSDPixelStorage(bool promote) : mPromote(promote) {}
+  // `bandBytes` bounds the decoded bytes of one band (all planes of it when reading).
+  explicit PSDPixelStorage(bool promote, size_t bandBytes = kDefaultBandBytes) : mPromote(promote), mBandBytes(bandBytes) {}
+
+  static constexpr size_t kDefaultBandBytes = 4u << 20;
+
+  // A plane's compressed bytes held in memory: pieces in the order they go into the file.
+  struct EncodedPlane {
+    std::vector<std::vector<uint8_t>> pieces;
+  };
 
   // The file's sample size for an image of the depth.
   int32_t FileSampleBytes(int32_t imageDepth) const;
@@ -59,6 +70,11 @@ class PSDPixelStorage {
   // `rowCounts` (the image's height many entries). `written` receives the bytes written.
   int32_t WriteChannelPixels(__ZRStream* stream, __ZRImage* image, psd::PSDCompressionType compression,
                              int32_t plane, uint32_t* rowCounts, uint64_t& written);
+  // Compresses plane `plane` of the image with ZIP (with prediction when asked) into `out`:
+  // the bytes WriteChannelPixels would write for it.
+  int32_t EncodeZip(__ZRImage* image, int32_t plane, bool prediction, EncodedPlane& out);
+  // Writes the pieces of an encoded plane into the stream.
+  static int32_t WriteEncoded(__ZRStream* stream, const EncodedPlane& plane);
 
  private:
   int32_t Grow(std::vector<uint8_t>& buffer, size_t size);
@@ -69,11 +85,15 @@ class PSDPixelStorage {
   // Interleaves the planes' band rows into pixels in the image's byte order and writes
   // them with one call.
   int32_t WriteInterleaved(const std::vector<uint8_t*>& planes, int32_t firstRow, int32_t rowCount, __ZRImage* image);
+  // Compresses the plane and hands each compressed piece to `sink` as it comes out.
+  int32_t DeflatePlane(__ZRImage* image, int32_t plane, bool prediction,
+                       const std::function<int32_t(const uint8_t*, size_t)>& sink);
   int32_t WriteZip(__ZRStream* stream, __ZRImage* image, int32_t plane, bool prediction, uint64_t& written);
   // Rows per band for rows of `rowBytes`.
-  static int32_t BandRows(size_t rowBytes, int32_t height);
+  int32_t BandRows(size_t rowBytes, int32_t height) const;
 
   bool mPromote;
+  size_t mBandBytes;
   std::vector<uint8_t> mBand;        // decoded rows of one band
   std::vector<uint8_t> mCompressed;  // compressed bytes of one band
   std::vector<uint8_t> mPixels;      // interleaved pixels of one band

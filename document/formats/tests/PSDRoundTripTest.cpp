@@ -7,8 +7,13 @@
 #include <ZRDocument/ZRLayerSmart.h>
 #include <ZRDocument/ZRMask.h>
 
+#include <ZRCore/ZRProgress.h>
 #include <ZRCore/ZRStream.h>
 
+#include <zlib.h>
+
+#include <algorithm>
+#include <string>
 #include <tuple>
 
 namespace {
@@ -401,3 +406,115 @@ TEST(PSDComposite, SidesBeyondThePSDLimitNeedPSB) {
 }
 
 }  // namespace
+
+namespace {
+
+// Plane `plane` of the image as the file keeps it: 16-bit samples big-endian.
+std::vector<uint8_t> FilePlane(__ZRImage* image, int32_t plane) {
+  const ZRRect bounds = ZRImageGetBounds(image);
+  const size_t sample = static_cast<size_t>(ZRImageGetDepth(image) / 8);
+  std::vector<uint8_t> bytes(static_cast<size_t>(bounds.width) * static_cast<size_t>(bounds.height) * sample);
+  if (ZRImageRead(image, bounds, plane, plane, bytes.data(), 0) != 0) return {};
+  if (sample == 2)
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) std::swap(bytes[i], bytes[i + 1]);
+  return bytes;
+}
+
+// One channel's data as the layer section holds it: the ZIP compression word, then the
+// plane deflated at the writer's level.
+void AppendZipChannel(std::vector<uint8_t>& out, const std::vector<uint8_t>& plane) {
+  out.push_back(0);
+  out.push_back(2);
+  uLongf size = compressBound(static_cast<uLong>(plane.size()));
+  std::vector<uint8_t> packed(size);
+  ASSERT_EQ(Z_OK, compress2(packed.data(), &size, plane.data(), static_cast<uLong>(plane.size()), 1));
+  out.insert(out.end(), packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(size));
+}
+
+}  // namespace
+
+// 16-bit layers compress their channels side by side: more channels than compress at once,
+// of unlike sizes (so they finish out of order), one layer with a mask. The layer section
+// must hold every channel in the order of the records, bottom layer first and each
+// channel as the one-at-a-time writer wrote it, and read back as written.
+TEST(PSDLayers, ChannelsCompressedSideBySideLandInFileOrder) {
+  for (ZRImageFormatType type : {kZRImageFormatPSD, kZRImageFormatPSB}) {
+    Doc doc(MakeDoc(kZRColorSpaceRGB, 16, 96, 64));
+    std::vector<__ZRLayer*> layers;  // top first, as the document keeps them
+    for (uint32_t l = 0; l < 6; ++l) {
+      const ZRRect bounds{static_cast<int32_t>(l) * 3, static_cast<int32_t>(l), 96 - static_cast<int32_t>(l) * 11,
+                          64 - static_cast<int32_t>(l) * 7};
+      layers.insert(layers.begin(), AddPatternLayer(doc, "Layer " + std::to_string(l), bounds, 3 + l * 5, 0));
+    }
+    __ZRMask* mask = ZRMaskCreate(ZRRect{8, 4, 40, 30}, 16);
+    ZRMaskSetMaskType(mask, 1);
+    Image maskImage(MakePatternImage(40, 30, 16, 1, kZRColorSpaceGray, 0, 12));
+    ZRMaskSetImage(mask, maskImage);
+    ZRLayerAddMask(layers[2], mask);
+    ZRMaskRelease(mask);
+
+    std::vector<uint8_t> expected;
+    for (size_t k = layers.size(); k-- > 0;) {
+      __ZRImage* image = ZRLayerGetImage(layers[k]);
+      for (int32_t p = 0; p < ZRImageGetNumPlanes(image); ++p) AppendZipChannel(expected, FilePlane(image, p));
+      if (k == 2) AppendZipChannel(expected, FilePlane(maskImage, 0));
+    }
+
+    Owned<CFDataRef> data(Save(doc, type));
+    ASSERT_NE(nullptr, data.get());
+    const std::vector<uint8_t> bytes = Bytes(data);
+    EXPECT_NE(bytes.end(), std::search(bytes.begin(), bytes.end(), expected.begin(), expected.end()))
+        << "the channels in record order, each deflated whole";
+
+    Doc read;
+    ASSERT_EQ(0, Load(data, type, read.out()));
+    ASSERT_EQ(6, ZRDocGetLayerCount(read));
+    for (int32_t i = 0; i < 6; ++i)
+      EXPECT_EQ(Pixels(ZRLayerGetImage(layers[static_cast<size_t>(i)])), Pixels(ZRLayerGetImage(ZRDocGetLayerAtIndex(read, i))))
+          << "layer " << i;
+    __ZRMask* readMask = ZRLayerGetLayerMask(ZRDocGetLayerAtIndex(read, 2));
+    ASSERT_NE(nullptr, readMask);
+    EXPECT_EQ(Pixels(maskImage), Pixels(ZRMaskGetImage(readMask)));
+  }
+}
+
+namespace {
+
+// Cancels the save at the first progress step of the layer stage, or at the step that
+// reports every channel written; counts the steps it saw.
+struct CancelAt {
+  bool whenAllWritten = false;
+  int32_t seen = 0;
+};
+
+int32_t CancelLayerStep(__ZRProgress* progress, ZRProgressCmdType command) {
+  auto* cancel = static_cast<CancelAt*>(ZRProgressGetContext(progress));
+  if (command != kZRProgressCmdUpdateStage || ZRProgressGetStage(progress) != psd::kStageLayers) return 0;
+  ++cancel->seen;
+  const bool all = ZRProgressGetStageValue(progress) == ZRProgressGetStageCount(progress);
+  return !cancel->whenAllWritten || all ? kUserCancelledErr : 0;
+}
+
+}  // namespace
+
+// A save cancelled while its channels compress side by side stops with the cancel, whether
+// other channels are still compressing or all are written, instead of finishing or waiting
+// for channels that will never be written; no step is reported after the cancel.
+TEST(PSDLayers, ACancelWhileChannelsCompressStopsTheSave) {
+  Doc doc(MakeDoc(kZRColorSpaceRGB, 16, 300, 200));
+  for (uint32_t l = 0; l < 5; ++l) AddPatternLayer(doc, "Layer " + std::to_string(l), ZRRect{0, 0, 300, 200}, l + 1);
+  for (bool whenAllWritten : {false, true}) {
+    CancelAt cancel{whenAllWritten, 0};
+    __ZRProgress* progress = ZRProgressCreate();
+    ZRProgressSetCB(progress, &CancelLayerStep, &cancel);
+    Stream stream(ZRStreamCreateForData(nullptr));
+    ASSERT_EQ(0, ZRStreamOpen(stream));
+    Options options(ZRImageFormatOptionsCreate());
+    EXPECT_EQ(kUserCancelledErr, ZRImageFormatSaveDocToStream(stream, kZRImageFormatPSD, options, doc, progress))
+        << (whenAllWritten ? "cancelled once all were written" : "cancelled at the first step");
+    if (!whenAllWritten) {
+      EXPECT_EQ(1, cancel.seen);
+    }
+    ZRProgressRelease(progress);
+  }
+}

@@ -1,10 +1,15 @@
 #include "CPSPixelOps.h"
 
+#include <ZRCore/CBaseRunOnThreads.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <functional>
+#include <mutex>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace CPSPixelOps {
@@ -21,15 +26,43 @@ double WhiteOf(const PSEmuContent& content, size_t channel) {
   return 1.0;
 }
 
-// Calls `change` for every plane of the content with the fill value of new areas.
+// Threads that change planes at once (each plane by one thread), and that compose bands.
+constexpr size_t kPlaneThreads = 8;
+
+// Runs job(0) .. job(count - 1) side by side. What one of them throws (a failed
+// allocation) stops those not yet begun and is thrown again here, on the calling thread,
+// as the loop this stands for would have thrown it.
+void SideBySide(size_t count, const std::function<void(size_t)>& job) {
+  std::mutex lock;  // guards `failure`
+  std::exception_ptr failure;
+  CBaseRunOnThreads(count, kPlaneThreads, [&](size_t i) {
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      if (failure) return;
+    }
+    try {
+      job(i);
+    } catch (...) {
+      std::lock_guard<std::mutex> hold(lock);
+      if (!failure) failure = std::current_exception();
+    }
+  });
+  if (failure) std::rethrow_exception(failure);
+}
+
+// Calls `change` for every plane of the content with the fill value of new areas. Planes
+// are changed side by side: `change` may touch only the plane it is given, and read what
+// every call reads.
 void EachPlane(PSEmuContent& content, const std::function<void(PSEmuPlane&, double)>& change) {
+  std::vector<std::pair<PSEmuPlane*, double>> planes;
   for (PSEmuLayer& layer : content.layers) {
-    for (size_t c = 0; c < layer.colour.size(); ++c) change(layer.colour[c], layer.background ? WhiteOf(content, c) : 0.0);
-    if (!layer.transparency.bytes.empty()) change(layer.transparency, 0.0);
-    if (layer.hasMask) change(layer.mask, 1.0);
+    for (size_t c = 0; c < layer.colour.size(); ++c) planes.emplace_back(&layer.colour[c], layer.background ? WhiteOf(content, c) : 0.0);
+    if (!layer.transparency.bytes.empty()) planes.emplace_back(&layer.transparency, 0.0);
+    if (layer.hasMask) planes.emplace_back(&layer.mask, 1.0);
   }
-  for (PSEmuAlpha& alpha : content.alphas) change(alpha.plane, 0.0);
-  if (content.hasSelection) change(content.selection, 0.0);
+  for (PSEmuAlpha& alpha : content.alphas) planes.emplace_back(&alpha.plane, 0.0);
+  if (content.hasSelection) planes.emplace_back(&content.selection, 0.0);
+  SideBySide(planes.size(), [&](size_t i) { change(*planes[i].first, planes[i].second); });
 }
 
 double Cubic(double x) {
@@ -144,12 +177,15 @@ void Composite(const PSEmuContent& content, std::vector<PSEmuPlane>& colour, PSE
   }
   const size_t planes = colour.size();
   const size_t band = std::min(count, kCompositeBandPixels);
-  std::vector<double> out(band * planes);
-  std::vector<double> alpha(band);
-  for (size_t first = 0; first < count; first += band) {
+  if (band == 0) return;
+  // Bands are composed side by side, each into its own buffers and its own pixels of the
+  // result; the layers are only read.
+  const size_t bands = (count + band - 1) / band;
+  SideBySide(bands, [&](size_t b) {
+    const size_t first = b * band;
     const size_t n = std::min(band, count - first);
-    std::fill(out.begin(), out.end(), 0.0);
-    std::fill(alpha.begin(), alpha.end(), 0.0);
+    std::vector<double> out(n * planes, 0.0);
+    std::vector<double> alpha(n, 0.0);
     for (const PSEmuLayer* layer : shown) {
       switch (depth) {
         case 16: BlendLayer<uint16_t>(*layer, first, n, out.data(), alpha.data()); break;
@@ -161,7 +197,7 @@ void Composite(const PSEmuContent& content, std::vector<PSEmuPlane>& colour, PSE
       for (size_t c = 0; c < planes; ++c) SetSample(colour[c], first + i, depth, out[i * planes + c]);
       SetSample(transparency, first + i, depth, alpha[i]);
     }
-  }
+  });
 }
 
 void Flatten(PSEmuContent& content) {

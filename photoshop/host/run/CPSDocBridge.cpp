@@ -3,6 +3,7 @@
 #include <PSEmulator/PSEmulatorHost.h>
 #include <PSHostAPI/PIErrors.h>
 
+#include <ZRCore/CBaseRunOnThreads.h>
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRUtils.h>
@@ -16,14 +17,18 @@
 #include <CoreFoundation/CFString.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 namespace CPSDocBridge {
 namespace {
 
 constexpr int32_t kMaxSide = 300000;
+// Threads that write a document's layer planes into its images at once.
+constexpr size_t kPlaneWriters = 8;
 
 std::u16string Text(CFStringRef string) {
   if (!string) return {};
@@ -86,12 +91,34 @@ int32_t ReadPlane(__ZRImage* image, ZRRect placed, int32_t plane, const PSEmuCon
   return noErr;
 }
 
-int32_t WritePlane(__ZRImage* image, int32_t plane, const PSEmuContent& content, const PSEmuPlane& source) {
-  std::vector<uint8_t> bytes = source.bytes;
-  ToLibrary(bytes, content.Depth());
+int32_t WriteRows(__ZRImage* image, int32_t plane, const PSEmuContent& content, const std::vector<uint8_t>& bytes) {
   const ZRRect bounds = ZRImageGetBounds(image);
   return ZRImageWrite2(image, ZRRect{bounds.x, bounds.y, content.width, content.height}, plane, plane, bytes.data(),
                        static_cast<int32_t>(static_cast<size_t>(content.width) * content.BytesPerSample()), 0);
+}
+
+int32_t WritePlane(__ZRImage* image, int32_t plane, const PSEmuContent& content, const PSEmuPlane& source) {
+  std::vector<uint8_t> bytes = source.bytes;
+  ToLibrary(bytes, content.Depth());
+  return WriteRows(image, plane, content, bytes);
+}
+
+// The same for a plane nobody reads afterwards: its samples are converted where they lie
+// and the plane is freed once the image holds it, so no second copy is made.
+int32_t MovePlane(__ZRImage* image, int32_t plane, const PSEmuContent& content, PSEmuPlane& source) {
+  ToLibrary(source.bytes, content.Depth());
+  const int32_t result = WriteRows(image, plane, content, source.bytes);
+  source = PSEmuPlane();
+  return result;
+}
+
+// A plane of the content into the image: copied from content that stays, moved out of
+// content that is being taken apart.
+int32_t PutPlane(__ZRImage* image, int32_t plane, const PSEmuContent& content, const PSEmuPlane& source) {
+  return WritePlane(image, plane, content, source);
+}
+int32_t PutPlane(__ZRImage* image, int32_t plane, const PSEmuContent& content, PSEmuPlane& source) {
+  return MovePlane(image, plane, content, source);
 }
 
 // The channels of a group as names, and its planes.
@@ -124,8 +151,8 @@ int32_t SetComposite(__ZRDoc* doc, const PSEmuContent& content) {
                                             ZRDocGetColorSpaceType(doc), transparent ? 1 : 0,
                                             kZRImageDataSourceTiledDefault, &image);
   for (int32_t c = 0; result == noErr && c < content.colourPlanes; ++c)
-    result = WritePlane(image, c, content, colour[static_cast<size_t>(c)]);
-  if (result == noErr && transparent) result = WritePlane(image, content.colourPlanes, content, transparency);
+    result = MovePlane(image, c, content, colour[static_cast<size_t>(c)]);
+  if (result == noErr && transparent) result = MovePlane(image, content.colourPlanes, content, transparency);
   if (result == noErr) ZRDocSetCompositeImage(doc, image);
   if (image) ZRImageRelease(image);
   return result;
@@ -143,7 +170,7 @@ int32_t SetCompositeWithAlphas(__ZRDoc* doc, const PSEmuContent& content) {
   int32_t result = ZRImageCreateWithParams2(ZRRect{0, 0, content.width, content.height}, content.Depth(), planes,
                                             ZRDocGetColorSpaceType(doc), 0, kZRImageDataSourceTiledDefault, &image);
   for (int32_t c = 0; result == noErr && c < content.colourPlanes; ++c)
-    result = WritePlane(image, c, content, colour[static_cast<size_t>(c)]);
+    result = MovePlane(image, c, content, colour[static_cast<size_t>(c)]);
   for (size_t a = 0; result == noErr && a < content.alphas.size(); ++a)
     result = WritePlane(image, content.colourPlanes + static_cast<int32_t>(a), content, content.alphas[a].plane);
   if (result == noErr) ZRDocSetCompositeImage(doc, image);
@@ -268,7 +295,13 @@ int32_t ToContent(__ZRDoc* doc, PSEmuContent& content, std::u16string& title, ui
   }
 }
 
-int32_t FromContent(const PSEmuContent& content, const std::u16string& title, __ZRDoc** out) {
+namespace {
+
+// The library document of the content. Content given as changeable is taken apart: its
+// planes move into the document one by one (the content is left without them), so that
+// the two never both hold the image.
+template <typename Content>
+int32_t Build(Content& content, const std::u16string& title, __ZRDoc** out) {
   if (!out) return paramErr;
   *out = nullptr;
   __ZRDoc* doc = ZRDocCreate();
@@ -284,9 +317,19 @@ int32_t FromContent(const PSEmuContent& content, const std::u16string& title, __
   if (name) CFRelease(name);
   int32_t result = noErr;
   try {
+    // The merged image is made first, while every layer is still whole.
+    result = SetComposite(doc, content);
+    using Plane = std::remove_reference_t<decltype((content.selection))>;  // const for content that stays
+    // The layers' planes go into their images once every layer is made, side by side.
+    struct Put {
+      __ZRImage* image;
+      int32_t plane;
+      Plane* source;
+    };
+    std::vector<Put> puts;
     // Top first, as the library keeps them.
     for (size_t k = content.layers.size(); k-- > 0 && result == noErr;) {
-      const PSEmuLayer& host = content.layers[k];
+      auto& host = content.layers[k];
       if (host.kind != PSEmuLayerKind::Pixel) continue;
       CFStringRef layerName = NewString(host.name);
       __ZRLayer* layer = ZRDocAddLayerParams(doc, layerName, bounds, host.id == content.TargetID(), host.background ? 0 : 1, 0, -1);
@@ -300,18 +343,34 @@ int32_t FromContent(const PSEmuContent& content, const std::u16string& title, __
       ZRLayerSetBackground(layer, host.background ? 1 : 0);
       if ((result = ZRLayerCreateImage(layer)) != noErr) break;
       __ZRImage* image = ZRLayerGetImage(layer);
-      for (int32_t c = 0; c < content.colourPlanes && result == noErr; ++c)
-        result = WritePlane(image, c, content, host.colour[static_cast<size_t>(c)]);
-      if (result == noErr && !host.background) result = WritePlane(image, content.colourPlanes, content, host.transparency);
-      if (result == noErr && host.hasMask && (result = ZRLayerCreateLayerMask(layer)) == noErr) {
+      for (int32_t c = 0; c < content.colourPlanes; ++c) puts.push_back(Put{image, c, &host.colour[static_cast<size_t>(c)]});
+      if (!host.background) puts.push_back(Put{image, content.colourPlanes, &host.transparency});
+      if (host.hasMask && (result = ZRLayerCreateLayerMask(layer)) == noErr) {
         __ZRMask* mask = ZRLayerGetLayerMask(layer);
         if (mask && ZRMaskGetImage(mask)) {
           ZRMaskSetEnabled(mask, host.maskEnabled);
-          result = WritePlane(ZRMaskGetImage(mask), 0, content, host.mask);
+          puts.push_back(Put{ZRMaskGetImage(mask), 0, &host.mask});
         }
       }
     }
-    auto group = [&](std::vector<const PSEmuPlane*> planes, const std::vector<std::u16string>& names, CFMutableArrayRef channels) {
+    if (result == noErr) {
+      // Each write touches only its own plane (an image's own lock serialises writes into
+      // it); the first failure in the order of the planes is the result.
+      std::vector<int32_t> results(puts.size(), noErr);
+      std::atomic<bool> failed{false};
+      CBaseRunOnThreads(puts.size(), kPlaneWriters, [&](size_t i) {
+        if (failed.load()) return;
+        try {
+          results[i] = PutPlane(puts[i].image, puts[i].plane, content, *puts[i].source);
+        } catch (const std::bad_alloc&) {
+          results[i] = memFullErr;
+        }
+        if (results[i] != noErr) failed.store(true);
+      });
+      for (int32_t r : results)
+        if (result == noErr) result = r;
+    }
+    auto group = [&](std::vector<Plane*> planes, const std::vector<std::u16string>& names, CFMutableArrayRef channels) {
       for (size_t i = 0; i < planes.size(); ++i) {
         CImageChannel* channel = ZRChannelCreate();
         if (!channel) return memFullErr;
@@ -326,9 +385,9 @@ int32_t FromContent(const PSEmuContent& content, const std::u16string& title, __
       return noErr;
     };
     if (result == noErr && !content.alphas.empty()) {
-      std::vector<const PSEmuPlane*> planes;
+      std::vector<Plane*> planes;
       std::vector<std::u16string> names;
-      for (const PSEmuAlpha& alpha : content.alphas) {
+      for (auto& alpha : content.alphas) {
         planes.push_back(&alpha.plane);
         names.push_back(alpha.name);
       }
@@ -341,7 +400,7 @@ int32_t FromContent(const PSEmuContent& content, const std::u16string& title, __
         ZRDocSetAlphaGroup(doc, alpha);
         result = ZRAlphaCreateImage(alpha);
         for (size_t i = 0; i < planes.size() && result == noErr; ++i)
-          result = WritePlane(ZRAlphaGetImage(alpha), static_cast<int32_t>(i), content, *planes[i]);
+          result = PutPlane(ZRAlphaGetImage(alpha), static_cast<int32_t>(i), content, *planes[i]);
       }
       if (alpha) ZRAlphaRelease(alpha);
       if (channels) CFRelease(channels);
@@ -355,12 +414,11 @@ int32_t FromContent(const PSEmuContent& content, const std::u16string& title, __
         ZRSelectionAddChannels(selection, channels);
         ZRDocSetSelection(doc, selection);
         result = ZRSelectionCreateImage(selection);
-        if (result == noErr) result = WritePlane(ZRSelectionGetImage(selection), 0, content, content.selection);
+        if (result == noErr) result = PutPlane(ZRSelectionGetImage(selection), 0, content, content.selection);
       }
       if (selection) ZRSelectionRelease(selection);
       if (channels) CFRelease(channels);
     }
-    if (result == noErr) result = SetComposite(doc, content);
     if (result == noErr && !content.iccProfile.empty()) {
       __ZRColorProfile* profile = ZRColorProfileCreate();
       CFDataRef icc = CFDataCreate(nullptr, content.iccProfile.data(), static_cast<CFIndex>(content.iccProfile.size()));
@@ -377,6 +435,16 @@ int32_t FromContent(const PSEmuContent& content, const std::u16string& title, __
   }
   *out = doc;
   return noErr;
+}
+
+}  // namespace
+
+int32_t FromContent(const PSEmuContent& content, const std::u16string& title, __ZRDoc** doc) {
+  return Build(content, title, doc);
+}
+
+int32_t FromContent(PSEmuContent&& content, const std::u16string& title, __ZRDoc** doc) {
+  return Build(content, title, doc);
 }
 
 }  // namespace CPSDocBridge

@@ -26,6 +26,10 @@ int32_t ToContent(__ZRDoc* doc, PSEmuContent& content, std::u16string& title, ui
 // A new library document (+1 in *doc) of the content, with the composite of its visible
 // layers as the document's merged image: 0 or the library's error.
 int32_t FromContent(const PSEmuContent& content, const std::u16string& title, __ZRDoc** doc);
+// The same, taking the content apart: each plane is freed as soon as the document holds
+// it, so that the content and the document never both hold the whole image. Its planes
+// are of no use afterwards, whatever the result.
+int32_t FromContent(PSEmuContent&& content, const std::u16string& title, __ZRDoc** doc);
 // Makes the document's merged image the composite of the visible layers followed by the
 // alpha channels, as a PSD keeps them, without a merged transparency (the layers keep
 // their own): 0 or the library's error.

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace CPSRunFiles {
 namespace {
@@ -132,17 +133,25 @@ int32_t SavePhotoshopWithAlphas(__ZRDoc* doc, const PSEmuContent& content, ZRIma
 
 }  // namespace
 
-int32_t Save(const PSEmuContent& content, const std::u16string& title, const std::string& path, std::string& error) {
+namespace {
+
+// The library document of the content, then the file. A PSD or PSB with alpha channels
+// needs the content again after the document is made (for its merged image), so only
+// other files let `make` take the content apart.
+template <typename Make>
+int32_t SaveDoc(const PSEmuContent& content, const std::u16string& title, const std::string& path, std::string& error,
+                Make make) {
   CFURLRef url = NewURL(path);
   if (!url) {
     error = "not a path: " + path;
     return kZRBadArgumentErr;
   }
-  __ZRDoc* doc = nullptr;
-  int32_t result = CPSDocBridge::FromContent(content, title, &doc);
   const ZRImageFormatType type = ZRImageFormatGetTypeFromPath(url);
-  if (result == 0 && !content.alphas.empty() && !content.layers.empty() &&
-      (type == kZRImageFormatPSD || type == kZRImageFormatPSB)) {
+  const bool alphas = !content.alphas.empty() && !content.layers.empty() &&
+                      (type == kZRImageFormatPSD || type == kZRImageFormatPSB);
+  __ZRDoc* doc = nullptr;
+  int32_t result = alphas ? CPSDocBridge::FromContent(content, title, &doc) : make(&doc);
+  if (result == 0 && alphas) {
     result = SavePhotoshopWithAlphas(doc, content, type, path, error);
   } else if (result == 0) {
     result = ZRImageFormatSaveDoc(url, type, nullptr, doc, nullptr);
@@ -153,6 +162,17 @@ int32_t Save(const PSEmuContent& content, const std::u16string& title, const std
   if (doc) ZRDocRelease(doc);
   CFRelease(url);
   return result;
+}
+
+}  // namespace
+
+int32_t Save(const PSEmuContent& content, const std::u16string& title, const std::string& path, std::string& error) {
+  return SaveDoc(content, title, path, error, [&](__ZRDoc** doc) { return CPSDocBridge::FromContent(content, title, doc); });
+}
+
+int32_t Save(PSEmuContent&& content, const std::u16string& title, const std::string& path, std::string& error) {
+  return SaveDoc(content, title, path, error,
+                 [&](__ZRDoc** doc) { return CPSDocBridge::FromContent(std::move(content), title, doc); });
 }
 
 }  // namespace CPSRunFiles

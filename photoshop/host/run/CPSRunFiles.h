@@ -19,5 +19,8 @@ std::string Message(int32_t code);
 
 // Writes the content to the file: 0, or the library's error (a message in `error`).
 int32_t Save(const PSEmuContent& content, const std::u16string& title, const std::string& path, std::string& error);
+// The same for content nobody needs afterwards: its planes are freed as the file's
+// document takes them, so that the save does not hold the image twice.
+int32_t Save(PSEmuContent&& content, const std::u16string& title, const std::string& path, std::string& error);
 
 }  // namespace CPSRunFiles

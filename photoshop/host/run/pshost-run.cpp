@@ -23,12 +23,15 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
 
 // Descriptor files larger than this are refused before they are read.
 constexpr long kMaxDescriptorBytes = 1 << 20;
+// Allocations from this size on are mapped apart from the heap.
+constexpr int kLargeBlockBytes = 1 << 20;
 
 struct Arguments {
   std::vector<std::string> bundles;
@@ -288,12 +291,16 @@ int32_t SaveDocument(PSEmuDocument& document, const std::string& path, std::stri
   }
   // No plug-in runs after this, and the document's history states and snapshots (each a full
   // copy, the last state as large as the result) are of no use to the document library's
-  // save: the content is taken out and the document closed first, so that the save's own
-  // copies for the file take their place instead of adding to them.
+  // save: the content is taken out and the document closed first, and the save takes the
+  // content apart as the file's document takes its planes, so that the save's own copies
+  // for the file take their place instead of adding to them.
   PSEmuContent content = std::move(document.content);
   const std::u16string title = document.title;
   PSEmulatorHost::CloseDocument(document.documentID);
-  return CPSRunFiles::Save(content, title, path, problem);
+  // What the play and the closed document freed goes back to the system now: the
+  // allocator would otherwise keep it, beside what the save is about to build.
+  malloc_trim(0);
+  return CPSRunFiles::Save(std::move(content), title, path, problem);
 }
 
 int Run(const Arguments& arguments) {
@@ -373,6 +380,10 @@ int Run(const Arguments& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Planes are large and short-lived (a layer's input, its scaled result, the file's
+  // copies): blocks from this size on come straight from the system and go back to it
+  // when freed, instead of staying with the allocator beside the next step's.
+  mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
   Arguments arguments;
   std::string problem;
   if (!Parse(argc, argv, arguments, problem)) return Usage(problem);

@@ -13,7 +13,9 @@
 
 #include <QtCore/QTemporaryDir>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 using namespace pshosttest;
 
@@ -239,6 +241,77 @@ TEST(DocBridgeTest, ADocumentWhosePlanesPassTheLimitIsRefusedBeforeTheyAreMade) 
   error.clear();
   EXPECT_EQ(CPSRunFiles::Open(path, content, title, error, 11 * 24), 0) << error;
   EXPECT_EQ(content.layers.size(), 3u);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<uint8_t> FileBytes(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  if (FILE* file = std::fopen(path.c_str(), "rb")) {
+    uint8_t buffer[65536];
+    size_t read = 0;
+    while ((read = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.insert(bytes.end(), buffer, buffer + read);
+    std::fclose(file);
+  }
+  return bytes;
+}
+
+// Every plane byte the content still holds.
+size_t HeldBytes(const PSEmuContent& content) {
+  size_t held = content.selection.bytes.size();
+  for (const PSEmuLayer& layer : content.layers) {
+    for (const PSEmuPlane& plane : layer.colour) held += plane.bytes.size();
+    held += layer.transparency.bytes.size() + layer.mask.bytes.size();
+  }
+  for (const PSEmuAlpha& alpha : content.alphas) held += alpha.plane.bytes.size();
+  return held;
+}
+
+// A save that takes the content apart (its planes freed as the file's document takes them,
+// the merged image made while they are all there) writes the very file the save of content
+// that stays writes, at both depths, with masks, a selection and the hidden layer; only
+// content with alpha channels, whose merged image is made after the document, stays whole.
+TEST(DocBridgeTest, ASaveThatTakesTheContentApartWritesTheSameFile) {
+  struct Case {
+    const char* name;
+    PSEmuContent (*make)(int32_t);
+    bool alphas;
+  };
+  const Case cases[] = {
+      {"stacked", &Stacked, false},
+      {"masked with a selection", [](int32_t mode) {
+         PSEmuContent content = Rich(mode);
+         content.alphas.clear();
+         return content;
+       }, false},
+      {"with an alpha channel", &Rich, true},
+  };
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  for (const Case& c : cases) {
+    for (int32_t mode : {3, 11}) {
+      SCOPED_TRACE(std::string(c.name) + " mode " + std::to_string(mode));
+      PSEmuContent kept = c.make(mode);
+      // A profile of its own: the one a file gets without it carries the time it was made.
+      if (kept.iccProfile.empty()) kept.iccProfile = CPSProfiles::Make("sRGB IEC61966-2.1");
+      PSEmuContent taken = kept;
+      const std::string copied = folder.filePath("copied.psd").toStdString();
+      const std::string moved = folder.filePath("moved.psd").toStdString();
+      std::string error;
+      ASSERT_EQ(CPSRunFiles::Save(kept, u"same", copied, error), 0) << error;
+      ASSERT_EQ(CPSRunFiles::Save(std::move(taken), u"same", moved, error), 0) << error;
+      const std::vector<uint8_t> expected = FileBytes(copied);
+      ASSERT_FALSE(expected.empty());
+      EXPECT_TRUE(FileBytes(moved) == expected) << "the files differ";
+      if (c.alphas) {
+        EXPECT_EQ(HeldBytes(taken), HeldBytes(kept));
+      } else {
+        EXPECT_EQ(HeldBytes(taken), 0u) << "planes left behind";
+      }
+    }
+  }
 }
 
 }  // namespace
