@@ -37,9 +37,10 @@ namespace {
 // The most bytes of photos taken and not yet replaced (each is held in memory while its new
 // contents are made, and then waits as a temporary file); one photo is always let through.
 constexpr uint64_t kMaxBytesInFlight = 512ull << 20;
-// The pool's workers of one run. Each flushes the photo it made before it takes the next,
-// so this many flushes wait for the disk together (the file system writes flushes that wait
-// together in one journal commit); only mWorkers of them make contents at a time.
+// The pool's workers of one run. Each waits for the flush of the photo it made before it
+// takes the next, so up to this many flushes wait for the disk while the next photos are
+// made; only mWorkers of them make contents at a time, and the disk is never left idle
+// while a photo's bytes are worked on.
 constexpr int kFlushesInFlight = 32;
 // How many photos may be taken ahead of the replacing: prepared files wait on the disk.
 constexpr size_t kLookahead = 2 * kFlushesInFlight;
