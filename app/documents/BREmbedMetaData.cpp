@@ -320,29 +320,35 @@ void BREmbedMetaData::workerMain(void* start) {
   if (--self->mWorkersAtWork == 0) self->mChanged.notify_all();
 }
 
+bool BREmbedMetaData::canTake(const std::vector<std::unique_ptr<Job>>& jobs) const {
+  if (mStop || mNextToTake >= jobs.size() || mMaking >= mWorkers || mNextToTake >= mNextToCommit + kLookahead)
+    return false;
+  const uint64_t size = jobs[mNextToTake]->size;
+  return mBytesInFlight == 0 || mBytesInFlight + size <= kMaxBytesInFlight;
+}
+
 void BREmbedMetaData::workerLoop(std::vector<std::unique_ptr<Job>>* jobs) {
   for (;;) {
     Job* job = nullptr;
+    bool more = false;
     {
       std::unique_lock<std::mutex> lock(mLock);
-      mChanged.wait(lock, [&] {
-        if (mStop) return true;
-        if (mNextToTake >= jobs->size()) return mListed;  // the whole list is taken
-        const uint64_t size = (*jobs)[mNextToTake]->size;
-        return mMaking < mWorkers && mNextToTake < mNextToCommit + kLookahead &&
-               (mBytesInFlight == 0 || mBytesInFlight + size <= kMaxBytesInFlight);
-      });
+      // The whole list taken ends the loop (mListed: no job is still to come).
+      mTakeable.wait(lock, [&] { return mStop || (mListed && mNextToTake >= jobs->size()) || canTake(*jobs); });
       if (mStop || mNextToTake >= jobs->size()) return;
       job = (*jobs)[mNextToTake++].get();
       mBytesInFlight += job->size;
       ++mMaking;
+      more = canTake(*jobs);
     }
+    // One worker is woken for each photo that can be taken, not all of them each time.
+    if (more) mTakeable.notify_one();
     write(*job);
     {
       std::lock_guard<std::mutex> lock(mLock);
       --mMaking;
     }
-    mChanged.notify_all();  // the next photo may be made while this one's flush waits
+    mTakeable.notify_one();  // the next photo may be made while this one's flush waits
     flush(*job);
     {
       std::lock_guard<std::mutex> lock(mLock);
@@ -393,13 +399,13 @@ int32_t BREmbedMetaData::runJobs(int32_t& readFailure, MavrelProgressMgr* progre
       std::lock_guard<std::mutex> lock(mLock);
       jobs.push_back(std::move(job));
     }
-    mChanged.notify_all();
+    mTakeable.notify_one();
   }
   {
     std::lock_guard<std::mutex> lock(mLock);
     mListed = true;
   }
-  mChanged.notify_all();
+  mTakeable.notify_all();
   int32_t result = 0;
   QSet<QString> folders;
   for (size_t index = 0; index < jobs.size(); ++index) {
@@ -419,7 +425,8 @@ int32_t BREmbedMetaData::runJobs(int32_t& readFailure, MavrelProgressMgr* progre
       if (workers > 0) mBytesInFlight -= job.size;
       if (result != 0) mStop = true;
     }
-    mChanged.notify_all();
+    if (result != 0) mTakeable.notify_all();
+    else mTakeable.notify_one();  // room for one more photo ahead
     if (result != 0) break;
     if (progress != nullptr) {
       if (progress->canceled()) break;
@@ -429,7 +436,7 @@ int32_t BREmbedMetaData::runJobs(int32_t& readFailure, MavrelProgressMgr* progre
   {
     std::unique_lock<std::mutex> lock(mLock);
     mStop = true;
-    mChanged.notify_all();
+    mTakeable.notify_all();
     mChanged.wait(lock, [this] { return mWorkersAtWork == 0; });
   }
   // One flush per folder for the renames made in it.

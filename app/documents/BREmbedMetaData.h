@@ -94,6 +94,8 @@ class BREmbedMetaData : public QThread {
   // the files in order; `readFailure` gets a read that ended the list.
   int32_t runJobs(int32_t& readFailure, MavrelProgressMgr* progress);
   void workerLoop(std::vector<std::unique_ptr<Job>>* jobs);
+  // Under mLock: whether a worker may take the next job now.
+  bool canTake(const std::vector<std::unique_ptr<Job>>& jobs) const;
   // What a run gives the pool's items: kept by the run until the last worker has left.
   struct WorkerStart {
     BREmbedMetaData* self;
@@ -111,7 +113,8 @@ class BREmbedMetaData : public QThread {
 
   // The pipeline's shared state (see the class comment).
   std::mutex mLock;
-  std::condition_variable mChanged;
+  std::condition_variable mChanged;   // for run: a job done, the last worker gone
+  std::condition_variable mTakeable;  // for the workers: a job to take, or the end
   size_t mNextToTake = 0;       // guarded: the next job a worker prepares
   size_t mNextToCommit = 0;     // guarded: the next job run replaces
   uint64_t mBytesInFlight = 0;  // guarded: sizes of the photos taken and not yet replaced

@@ -259,21 +259,28 @@ TEST_F(browse_embed, AWriteThatFailsStopsTheRunLeavingThatFileAndItsSidecar) {
 
 // More photos than are prepared at once, each with its own title: the photos before the one
 // that cannot be written hold their own titles, that one and every later one keep their
-// bytes, no temporary file is left, and the report names the failing photo.
+// bytes, no temporary file is left, and the report names the failing photo. Each round has
+// photos of its own (a photo written back by the test would be read into the catalogue
+// again by the folder's watcher).
 TEST_F(browse_embed, WithManyPhotosInFlightTheFailingOneIsNamedAndTheOrderIsKept) {
-  QStringList names;
-  for (int i = 0; i < 70; ++i) names << QStringLiteral("p%1.jpg").arg(i, 2, 10, QLatin1Char('0'));
+  const std::vector<int> rounds{1, 4};
   const int failing = 45;
   QDir().mkpath(folder());
-  ASSERT_TRUE(apptest::writeBytes(pathOf(names[failing]), noisyJpeg(300, 200)));
-  open(names);
-  const qint64 small = QFileInfo(pathOf(names[0])).size();
-  ASSERT_LT(small * 8, QFileInfo(pathOf(names[failing])).size());
-  title(names);
+  QStringList all;
+  for (int workers : rounds) {
+    for (int i = 0; i < 70; ++i) all << QStringLiteral("w%1_p%2.jpg").arg(workers).arg(i, 2, 10, QLatin1Char('0'));
+    ASSERT_TRUE(apptest::writeBytes(pathOf(all[all.size() - 70 + failing]), noisyJpeg(300, 200)));
+  }
+  open(all);
+  const qint64 small = QFileInfo(pathOf(all[0])).size();
+  ASSERT_LT(small * 8, QFileInfo(pathOf(all[failing])).size());
+  title(all);
   QMap<QString, QByteArray> before;
-  for (const QString& name : names) before.insert(name, apptest::readBytes(pathOf(name)));
-  for (int workers : {1, 4}) {
+  for (const QString& name : all) before.insert(name, apptest::readBytes(pathOf(name)));
+  for (size_t round = 0; round < rounds.size(); ++round) {
+    const int workers = rounds[round];
     SCOPED_TRACE(workers);
+    const QStringList names = all.mid(static_cast<int>(round) * 70, 70);
     PressAnswerer close(QStringLiteral("Close"));
     zrtest::LogCapture log;
     BREmbedMetaData embedding(keysOf(names));
@@ -297,12 +304,12 @@ TEST_F(browse_embed, WithManyPhotosInFlightTheFailingOneIsNamedAndTheOrderIsKept
         EXPECT_EQ(before.value(names[i]), after);
       }
     }
-    EXPECT_EQ(names, QDir(folder()).entryList(QDir::Files | QDir::Hidden, QDir::Name));
+    QStringList sorted = all;
+    sorted.sort();
+    EXPECT_EQ(sorted, QDir(folder()).entryList(QDir::Files | QDir::Hidden, QDir::Name));
     ASSERT_EQ(1u, close.requests.size());
     EXPECT_EQ(QStringLiteral("Embed Metadata"), close.requests[0].title);
     EXPECT_EQ(1, log.count("Embed Metadata (" + names[failing].toStdString() + ")")) << log.all();
-    // Back to the photos without their packets for the next round.
-    for (int i = 0; i < failing; ++i) ASSERT_TRUE(apptest::writeBytes(pathOf(names[i]), before.value(names[i])));
   }
 }
 
