@@ -34,11 +34,16 @@
 
 namespace {
 
-// The most bytes of photos in preparation at once (each is held in memory while its new
-// contents are made); one photo is always let through.
+// The most bytes of photos taken and not yet replaced (each is held in memory while its new
+// contents are made, and then waits as a temporary file); one photo is always let through.
 constexpr uint64_t kMaxBytesInFlight = 512ull << 20;
-// How far the workers may run ahead of the replacing: prepared files wait on the disk.
-constexpr size_t kLookaheadPerWorker = 2;
+// The pool's workers of one run. Each waits for the flush of the photo it made before it
+// takes the next, so up to this many flushes wait for the disk while the next photos are
+// made; only mWorkers of them make contents at a time, and the disk is never left idle
+// while a photo's bytes are worked on.
+constexpr int kFlushesInFlight = 32;
+// How many photos may be taken ahead of the replacing: prepared files wait on the disk.
+constexpr size_t kLookahead = 2 * kFlushesInFlight;
 // Names of refused files listed in the report, at most.
 constexpr int kMaxNamesReported = 10;
 
@@ -78,12 +83,14 @@ void warnPermissionDenied(bool folder) {
 // One photo on its way into its file.
 struct BREmbedMetaData::Job {
   QString path;
-  CFURLRef url = nullptr;          // +1
-  CFDataRef packet = nullptr;      // +1: the catalogue's metadata as XMP
-  __ZRMetaData* meta = nullptr;    // +1: the same metadata, for the sidecar rule
+  CFURLRef url = nullptr;                        // +1
+  ZRExploreMetadataProperties* record = nullptr;  // +1: the catalogue's metadata, until the packet is built
   ZRImageFormatType type = 0;
   uint64_t size = 0;
   // Set by the worker that prepares the job, read by run once done is set (both under mLock).
+  CFDataRef packet = nullptr;    // +1: the catalogue's metadata as XMP
+  __ZRMetaData* meta = nullptr;  // +1: the same metadata, for the sidecar rule
+  int32_t packetCode = 0;        // a packet that could not be built: ends the run there
   bool done = false;
   bool refused = false;
   int32_t code = 0;
@@ -93,6 +100,7 @@ struct BREmbedMetaData::Job {
     ZRMetaDataEmbeddingRelease(embedding);  // an uncommitted temporary file goes with it
     if (meta != nullptr) ZRMetaDataRelease(meta);
     if (packet != nullptr) CFRelease(packet);
+    if (record != nullptr) record->Release();
     if (url != nullptr) CFRelease(url);
   }
 };
@@ -160,7 +168,9 @@ int32_t BREmbedMetaData::burn() {
     run();
   }
   mWithProgress = false;
-  if (mResult != 0) KLPhotoErrorReport::show(mResult, trEmbed("Embed Metadata"), QString());
+  if (mResult != 0)
+    KLPhotoErrorReport::show(mResult, trEmbed("Embed Metadata"),
+                             mFailedFile.isEmpty() ? QString() : QFileInfo(mFailedFile).fileName());
   if (!mRefused.isEmpty()) {
     QStringList names;
     for (const QString& path : mRefused.mid(0, kMaxNamesReported)) names << QFileInfo(path).fileName();
@@ -180,16 +190,9 @@ void BREmbedMetaData::run() {
   const bool withProgress = mWithProgress;
   if (withProgress) progress->beginStage(0, QString(), static_cast<int32_t>(mKeys.size()));
   mRefused.clear();
-  // The catalogue is read and the packets built first; a read that fails ends the list
-  // there, and the photos before it are still embedded.
+  mFailedFile.clear();
   int32_t readFailure = 0;
-  std::vector<std::unique_ptr<Job>> jobs;
-  for (const ZRExploreKey& key : mKeys) {
-    std::unique_ptr<Job> job = makeJob(key, readFailure);
-    if (readFailure != 0) break;
-    if (job) jobs.push_back(std::move(job));
-  }
-  const int32_t result = runJobs(jobs, withProgress ? progress : nullptr);
+  const int32_t result = runJobs(readFailure, withProgress ? progress : nullptr);
   mResult = result != 0 ? result : readFailure;
   if (withProgress) {
     progress->endStage();
@@ -222,23 +225,40 @@ std::unique_ptr<BREmbedMetaData::Job> BREmbedMetaData::makeJob(ZRExplorePhoto* p
   ZRExploreMetadataProperties* record = photo->getMetadataProperties();
   if (record == nullptr) return nullptr;  // nothing to embed
   auto job = std::make_unique<Job>();
+  job->record = record;
   code = photo->makePath(job->url);
   if (code == 0) {
     job->type = ZRImageFormatGetTypeFromPath(job->url);
     job->path = photo->path().text();
     job->size = static_cast<uint64_t>(std::max<qint64>(0, QFileInfo(job->path).size()));
   }
-  if (code == 0 && takesXmpInPlace(job->type)) {
-    code = record->makeZRMetadataCopy(job->meta);
-    if (code == 0) code = ZRMetaDataGetXMP(job->meta, &job->packet, 0);
-  }
-  record->Release();
-  // Formats that take no packet, and a record with nothing to write, are passed over.
-  if (code != 0 || !takesXmpInPlace(job->type) || job->packet == nullptr) return nullptr;
+  // Formats that take no packet are passed over.
+  if (code != 0 || !takesXmpInPlace(job->type)) return nullptr;
   return job;
 }
 
+bool BREmbedMetaData::buildPacket(Job& job) {
+  if (job.packet == nullptr && job.record != nullptr) {
+    job.packetCode = job.record->makeZRMetadataCopy(job.meta);
+    if (job.packetCode == 0) job.packetCode = ZRMetaDataGetXMP(job.meta, &job.packet, 0);
+    job.record->Release();
+    job.record = nullptr;
+  }
+  // A record with nothing to write is passed over.
+  return job.packetCode == 0 && job.packet != nullptr;
+}
+
 void BREmbedMetaData::prepare(Job& job) {
+  write(job);
+  flush(job);
+}
+
+void BREmbedMetaData::flush(Job& job) {
+  if (job.code == 0 && job.embedding != nullptr) job.code = ZRMetaDataFlushXMPEmbedding(job.embedding);
+}
+
+void BREmbedMetaData::write(Job& job) {
+  if (!buildPacket(job)) return;
   if (job.type == kZRImageFormatPSD || job.type == kZRImageFormatPSB) {
     bool kept = false;
     job.code = photoshopFileKept(job.url, kept);
@@ -248,10 +268,12 @@ void BREmbedMetaData::prepare(Job& job) {
       return;
     }
   }
-  job.code = ZRMetaDataPrepareXMPEmbedding(job.url, job.packet, &job.embedding);
+  job.code = ZRMetaDataWriteXMPEmbedding(job.url, job.packet, &job.embedding);
 }
 
 int32_t BREmbedMetaData::commit(Job& job, bool syncFolder) {
+  if (job.packetCode != 0) return job.packetCode;
+  if (job.packet == nullptr) return 0;  // nothing to write
   if (job.refused) {
     mRefused << job.path;
     return 0;
@@ -273,12 +295,6 @@ int32_t BREmbedMetaData::embed(ZRExplorePhoto* photo, MavrelProgressMgr* progres
   int32_t code = 0;
   std::unique_ptr<Job> job = makeJob(photo, code);
   if (code != 0 || !job) return code;
-  if (job->type == kZRImageFormatDNG) {
-    ZRExploreMetadataProperties* record = photo->getMetadataProperties();
-    code = embedDNG(job->url, record);
-    if (record != nullptr) record->Release();
-    return code;
-  }
   prepare(*job);
   return commit(*job, true);
 }
@@ -288,9 +304,8 @@ int32_t BREmbedMetaData::embedDNG(CFURLRef url, ZRExploreMetadataProperties* rec
   Job job;
   job.url = static_cast<CFURLRef>(CFRetain(url));
   job.type = kZRImageFormatDNG;
-  int32_t code = record->makeZRMetadataCopy(job.meta);
-  if (code == 0) code = ZRMetaDataGetXMP(job.meta, &job.packet, 0);
-  if (code != 0 || job.packet == nullptr) return code;
+  job.record = record;
+  record->AddRef();
   prepare(job);
   return commit(job, true);
 }
@@ -305,55 +320,92 @@ void BREmbedMetaData::workerMain(void* start) {
   if (--self->mWorkersAtWork == 0) self->mChanged.notify_all();
 }
 
+bool BREmbedMetaData::canTake(const std::vector<std::unique_ptr<Job>>& jobs) const {
+  if (mStop || mNextToTake >= jobs.size() || mMaking >= mWorkers || mNextToTake >= mNextToCommit + kLookahead)
+    return false;
+  const uint64_t size = jobs[mNextToTake]->size;
+  return mBytesInFlight == 0 || mBytesInFlight + size <= kMaxBytesInFlight;
+}
+
 void BREmbedMetaData::workerLoop(std::vector<std::unique_ptr<Job>>* jobs) {
-  const size_t lookahead = static_cast<size_t>(mWorkers) * kLookaheadPerWorker;
   for (;;) {
     Job* job = nullptr;
+    bool more = false;
     {
       std::unique_lock<std::mutex> lock(mLock);
-      mChanged.wait(lock, [&] {
-        if (mStop || mNextToTake >= jobs->size()) return true;
-        const uint64_t size = (*jobs)[mNextToTake]->size;
-        return mNextToTake < mNextToCommit + lookahead &&
-               (mBytesInFlight == 0 || mBytesInFlight + size <= kMaxBytesInFlight);
-      });
+      // The whole list taken ends the loop (mListed: no job is still to come).
+      mTakeable.wait(lock, [&] { return mStop || (mListed && mNextToTake >= jobs->size()) || canTake(*jobs); });
       if (mStop || mNextToTake >= jobs->size()) return;
       job = (*jobs)[mNextToTake++].get();
       mBytesInFlight += job->size;
+      ++mMaking;
+      more = canTake(*jobs);
     }
-    prepare(*job);
+    // One worker is woken for each photo that can be taken, not all of them each time.
+    if (more) mTakeable.notify_one();
+    write(*job);
     {
       std::lock_guard<std::mutex> lock(mLock);
-      mBytesInFlight -= job->size;
+      --mMaking;
+    }
+    mTakeable.notify_one();  // the next photo may be made while this one's flush waits
+    flush(*job);
+    {
+      std::lock_guard<std::mutex> lock(mLock);
       job->done = true;
     }
     mChanged.notify_all();
   }
 }
 
-int32_t BREmbedMetaData::runJobs(std::vector<std::unique_ptr<Job>>& jobs, MavrelProgressMgr* progress) {
+int32_t BREmbedMetaData::runJobs(int32_t& readFailure, MavrelProgressMgr* progress) {
+  std::vector<std::unique_ptr<Job>> jobs;
+  jobs.reserve(static_cast<size_t>(mKeys.size()));
   {
     std::lock_guard<std::mutex> lock(mLock);
     mNextToTake = 0;
     mNextToCommit = 0;
     mBytesInFlight = 0;
+    mMaking = 0;
+    mListed = false;
     mStop = false;
   }
   WorkerStart start{this, &jobs};
-  const int count = std::min<int>(mWorkers, static_cast<int>(jobs.size()));
-  int workers = 0;
-  for (int i = 0; i < count; ++i) {
+  const size_t count = std::min<size_t>(kFlushesInFlight, static_cast<size_t>(mKeys.size()));
+  std::vector<void*> starts(count, &start);
+  std::vector<int32_t> pushed(count, 0);
+  size_t workers = 0;
+  if (count > 0) {
     {
       std::lock_guard<std::mutex> lock(mLock);
-      ++mWorkersAtWork;  // before the push: the worker may be done before it returns
+      mWorkersAtWork += static_cast<int>(count);  // before the push: a worker may be done before it returns
     }
-    if (CBaseThreadPool::GetSharedInstance()->Push(&BREmbedMetaData::workerMain, &start) != 0) {
+    workers = CBaseThreadPool::GetSharedInstance()->PushEach(&BREmbedMetaData::workerMain, starts.data(), count,
+                                                             pushed.data());
+    if (workers < count) {  // fewer workers (the pool logged why)
       std::lock_guard<std::mutex> lock(mLock);
-      --mWorkersAtWork;
-      break;  // fewer workers (the pool logged why)
+      mWorkersAtWork -= static_cast<int>(count - workers);
     }
-    ++workers;
   }
+  // The catalogue is read while the workers start on the first photos (they build the
+  // packets); a read that fails ends the list there, and the photos before it are still
+  // embedded.
+  readFailure = 0;
+  for (const ZRExploreKey& key : mKeys) {
+    std::unique_ptr<Job> job = makeJob(key, readFailure);
+    if (readFailure != 0) break;
+    if (!job) continue;
+    {
+      std::lock_guard<std::mutex> lock(mLock);
+      jobs.push_back(std::move(job));
+    }
+    mTakeable.notify_one();
+  }
+  {
+    std::lock_guard<std::mutex> lock(mLock);
+    mListed = true;
+  }
+  mTakeable.notify_all();
   int32_t result = 0;
   QSet<QString> folders;
   for (size_t index = 0; index < jobs.size(); ++index) {
@@ -366,12 +418,15 @@ int32_t BREmbedMetaData::runJobs(std::vector<std::unique_ptr<Job>>& jobs, Mavrel
     }
     result = commit(job, false);
     if (result == 0 && job.embedding != nullptr) folders.insert(QFileInfo(job.path).absolutePath());
+    if (result != 0) mFailedFile = job.path;
     {
       std::lock_guard<std::mutex> lock(mLock);
       mNextToCommit = index + 1;
+      if (workers > 0) mBytesInFlight -= job.size;
       if (result != 0) mStop = true;
     }
-    mChanged.notify_all();
+    if (result != 0) mTakeable.notify_all();
+    else mTakeable.notify_one();  // room for one more photo ahead
     if (result != 0) break;
     if (progress != nullptr) {
       if (progress->canceled()) break;
@@ -381,7 +436,7 @@ int32_t BREmbedMetaData::runJobs(std::vector<std::unique_ptr<Job>>& jobs, Mavrel
   {
     std::unique_lock<std::mutex> lock(mLock);
     mStop = true;
-    mChanged.notify_all();
+    mTakeable.notify_all();
     mChanged.wait(lock, [this] { return mWorkersAtWork == 0; });
   }
   // One flush per folder for the renames made in it.

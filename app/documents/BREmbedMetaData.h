@@ -10,16 +10,20 @@
 // the external-editor road run it.
 //
 // Each file's new contents go to a temporary file beside it that is flushed to the disk and
-// renamed over the file (the safe replacement of the document library). Several photos are
-// prepared at once by a few workers of the process's pool, so their flushes overlap, but the files are replaced
-// strictly in selection order: the first failing photo stops the run with the photos
-// before it embedded and every later one untouched (their temporary files removed).
+// renamed over the file (the safe replacement of the document library). Photos are
+// prepared by workers of the process's pool: a few at a time build the packet and make the
+// new contents, and each worker then waits for its photo's flush, so many flushes overlap
+// while the next photos are made. The files are replaced strictly in selection order: the
+// first failing photo stops the run with the photos before it embedded and every later one
+// untouched (their temporary files removed), and its report names it.
 //
-// Threads: the object's thread (run) reads the catalogue, builds the packets and replaces
-// the files; the workers only prepare. mLock guards the job states, the next job to take,
-// the bytes in preparation, the stop flag and the count of workers at work; the workers and
-// run take it, briefly, and never while preparing a file. run waits until no worker is at
-// work before it returns, and burn waits for run.
+// Threads: the object's thread (run) reads the catalogue and replaces the files; the
+// workers only prepare, starting on the first photos while the catalogue is still read.
+// mLock guards the list of jobs while it grows, the job states, the next job to take, the
+// bytes taken and not yet replaced, the count of workers making contents, the stop flag
+// and the count of workers at work; the workers and run take it, briefly, and never while
+// preparing a file. run waits until no worker is at work before it returns, and burn
+// waits for run.
 #pragma once
 
 #include <ZRQtCore/ZRExploreKey.h>
@@ -63,7 +67,10 @@ class BREmbedMetaData : public QThread {
   int32_t result() const { return mResult; }
   // The Photoshop files the last run left alone (elements the writer cannot keep).
   QStringList refusedFiles() const { return mRefused; }
-  // How many photos are prepared at once (1: one after the other; at least 1).
+  // The photo whose failure ended the last run (its report names it); empty for none.
+  QString failedFile() const { return mFailedFile; }
+  // How many photos' new contents are made at once (1: one after the other; at least 1);
+  // their flushes overlap regardless.
   void setParallelism(int workers) { mWorkers = workers < 1 ? 1 : workers; }
 
  protected:
@@ -75,12 +82,20 @@ class BREmbedMetaData : public QThread {
   // failure that ends the run.
   std::unique_ptr<Job> makeJob(const ZRExploreKey& key, int32_t& code);
   std::unique_ptr<Job> makeJob(ZRExplorePhoto* photo, int32_t& code);
-  // The worker's half: the refusal check and the prepared temporary file.
+  // The worker's half: the packet, the refusal check and the new contents (write), then
+  // their flush (flush); prepare does both.
+  static bool buildPacket(Job& job);
+  static void write(Job& job);
+  static void flush(Job& job);
   static void prepare(Job& job);
   // The replacing half, in order: the rename and then the sidecar.
   int32_t commit(Job& job, bool syncFolder);
-  int32_t runJobs(std::vector<std::unique_ptr<Job>>& jobs, MavrelProgressMgr* progress);
+  // Reads the catalogue into the list of jobs while the workers prepare them, and replaces
+  // the files in order; `readFailure` gets a read that ended the list.
+  int32_t runJobs(int32_t& readFailure, MavrelProgressMgr* progress);
   void workerLoop(std::vector<std::unique_ptr<Job>>* jobs);
+  // Under mLock: whether a worker may take the next job now.
+  bool canTake(const std::vector<std::unique_ptr<Job>>& jobs) const;
   // What a run gives the pool's items: kept by the run until the last worker has left.
   struct WorkerStart {
     BREmbedMetaData* self;
@@ -93,14 +108,18 @@ class BREmbedMetaData : public QThread {
   int32_t mResult = 0;
   bool mWithProgress = false;  // burn runs the progress window the run reports to
   QStringList mRefused;
+  QString mFailedFile;
   int mWorkers;
 
   // The pipeline's shared state (see the class comment).
   std::mutex mLock;
-  std::condition_variable mChanged;
+  std::condition_variable mChanged;   // for run: a job done, the last worker gone
+  std::condition_variable mTakeable;  // for the workers: a job to take, or the end
   size_t mNextToTake = 0;       // guarded: the next job a worker prepares
   size_t mNextToCommit = 0;     // guarded: the next job run replaces
-  uint64_t mBytesInFlight = 0;  // guarded: sizes of the files being prepared
+  uint64_t mBytesInFlight = 0;  // guarded: sizes of the photos taken and not yet replaced
+  int mMaking = 0;              // guarded: workers making a photo's new contents
+  bool mListed = false;         // guarded: every job of the run is in the list
   bool mStop = false;           // guarded
   int mWorkersAtWork = 0;       // guarded: pushed to the pool and not yet done
 };

@@ -202,7 +202,7 @@ Kind Classify(CFURLRef image, const uint8_t* magic, size_t length) {
 
 }  // namespace
 
-int32_t ZRMetaDataPrepareXMPEmbedding(CFURLRef image, CFDataRef packet, __ZRMetaDataEmbedding** embedding) {
+int32_t ZRMetaDataWriteXMPEmbedding(CFURLRef image, CFDataRef packet, __ZRMetaDataEmbedding** embedding) {
   if (embedding != nullptr) *embedding = nullptr;
   if (image == nullptr || packet == nullptr || embedding == nullptr) return Logged(kZRBadArgumentErr);
   const auto* bytes = CFDataGetBytePtr(packet);
@@ -237,11 +237,26 @@ int32_t ZRMetaDataPrepareXMPEmbedding(CFURLRef image, CFDataRef packet, __ZRMeta
       case Kind::kUnsupported: result = kZRNotSupportedErr; break;
     }
   }
-  if (result == 0) result = made->replace.Prepare();
   // On failure the replacement goes with `made`, and its temporary file with it.
   if (result != 0) return Logged(result);
   *embedding = made.release();
   return 0;
+}
+
+int32_t ZRMetaDataFlushXMPEmbedding(__ZRMetaDataEmbedding* embedding) {
+  if (embedding == nullptr) return Logged(kZRBadArgumentErr);
+  return Logged(embedding->replace.Prepare());
+}
+
+int32_t ZRMetaDataPrepareXMPEmbedding(CFURLRef image, CFDataRef packet, __ZRMetaDataEmbedding** embedding) {
+  int32_t result = ZRMetaDataWriteXMPEmbedding(image, packet, embedding);
+  if (result != 0) return result;
+  result = ZRMetaDataFlushXMPEmbedding(*embedding);
+  if (result != 0) {
+    ZRMetaDataEmbeddingRelease(*embedding);
+    *embedding = nullptr;
+  }
+  return result;
 }
 
 int32_t ZRMetaDataCommitXMPEmbedding(__ZRMetaDataEmbedding* embedding, bool syncFolder) {

@@ -12,6 +12,7 @@
 #include <FileSizeLimit.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRDocument/ZRImageFormat.h>
+#include <ZRTestSupport.h>
 #include <ZRWidgets/MavrelLineEdit.h>
 
 #include <QProcess>
@@ -253,6 +254,62 @@ TEST_F(browse_embed, AWriteThatFailsStopsTheRunLeavingThatFileAndItsSidecar) {
     EXPECT_EQ(QStringLiteral("Embed Metadata"), close.requests[0].title);
     // Back to a photo without the packet for the next round.
     ASSERT_TRUE(apptest::writeBytes(pathOf("a.jpg"), before.value("a.jpg")));
+  }
+}
+
+// More photos than are prepared at once, each with its own title: the photos before the one
+// that cannot be written hold their own titles, that one and every later one keep their
+// bytes, no temporary file is left, and the report names the failing photo. Each round has
+// photos of its own (a photo written back by the test would be read into the catalogue
+// again by the folder's watcher).
+TEST_F(browse_embed, WithManyPhotosInFlightTheFailingOneIsNamedAndTheOrderIsKept) {
+  const std::vector<int> rounds{1, 4};
+  const int failing = 45;
+  QDir().mkpath(folder());
+  QStringList all;
+  for (int workers : rounds) {
+    for (int i = 0; i < 70; ++i) all << QStringLiteral("w%1_p%2.jpg").arg(workers).arg(i, 2, 10, QLatin1Char('0'));
+    ASSERT_TRUE(apptest::writeBytes(pathOf(all[all.size() - 70 + failing]), noisyJpeg(300, 200)));
+  }
+  open(all);
+  const qint64 small = QFileInfo(pathOf(all[0])).size();
+  ASSERT_LT(small * 8, QFileInfo(pathOf(all[failing])).size());
+  title(all);
+  QMap<QString, QByteArray> before;
+  for (const QString& name : all) before.insert(name, apptest::readBytes(pathOf(name)));
+  for (size_t round = 0; round < rounds.size(); ++round) {
+    const int workers = rounds[round];
+    SCOPED_TRACE(workers);
+    const QStringList names = all.mid(static_cast<int>(round) * 70, 70);
+    PressAnswerer close(QStringLiteral("Close"));
+    zrtest::LogCapture log;
+    BREmbedMetaData embedding(keysOf(names));
+    embedding.setParallelism(workers);
+    ASSERT_TRUE(embedding.preflight(false));
+    int32_t result = 0;
+    {
+      zrtest::ScopedFileSizeLimit full(static_cast<uint64_t>(small * 4));
+      ASSERT_TRUE(full.Active());
+      result = embedding.burn();
+    }
+    EXPECT_EQ(EFBIG, result);
+    EXPECT_EQ(pathOf(names[failing]), embedding.failedFile());
+    for (int i = 0; i < names.size(); ++i) {
+      SCOPED_TRACE(names[i].toStdString());
+      const QByteArray after = apptest::readBytes(pathOf(names[i]));
+      if (i < failing) {
+        EXPECT_TRUE(after.contains(("Harbour " + names[i]).toUtf8()));
+        EXPECT_EQ(scanData(before.value(names[i])), scanData(after));
+      } else {
+        EXPECT_EQ(before.value(names[i]), after);
+      }
+    }
+    QStringList sorted = all;
+    sorted.sort();
+    EXPECT_EQ(sorted, QDir(folder()).entryList(QDir::Files | QDir::Hidden, QDir::Name));
+    ASSERT_EQ(1u, close.requests.size());
+    EXPECT_EQ(QStringLiteral("Embed Metadata"), close.requests[0].title);
+    EXPECT_EQ(1, log.count("Embed Metadata (" + names[failing].toStdString() + ")")) << log.all();
   }
 }
 

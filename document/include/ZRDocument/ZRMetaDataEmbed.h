@@ -31,9 +31,19 @@ typedef struct __ZRMetaDataEmbedding __ZRMetaDataEmbedding;
 // BigTIFF DNG); the file's code when it cannot be read or written (ENOSPC, EFBIG, EACCES).
 ZRDOCUMENT_EXPORT int32_t ZRMetaDataPrepareXMPEmbedding(CFURLRef image, CFDataRef packet,
                                                         __ZRMetaDataEmbedding** embedding);
-// Replaces the photo by the prepared contents in one rename; with `syncFolder` the folder
-// is flushed as well (a caller that replaces many files in one folder flushes it once,
-// CBaseSafeFileReplace::SyncFolderOf). 0 or the rename's error (the photo then unchanged).
+// The two halves of the preparation, for a caller that keeps the work on the bytes apart
+// from the waits for the disk (a few threads make new contents, many more wait for their
+// flushes). Write: the photo's new contents in the temporary file, not yet flushed; the
+// same arguments and codes as the preparation, without the flush's. Flush: the flush of a
+// written embedding (borrowed), once; 0 or the flush's error (ENOSPC, EIO), the temporary
+// file then gone and only Release left to call.
+ZRDOCUMENT_EXPORT int32_t ZRMetaDataWriteXMPEmbedding(CFURLRef image, CFDataRef packet,
+                                                      __ZRMetaDataEmbedding** embedding);
+ZRDOCUMENT_EXPORT int32_t ZRMetaDataFlushXMPEmbedding(__ZRMetaDataEmbedding* embedding);
+// Replaces the photo by the prepared contents in one rename (flushing them first when they
+// were only written); with `syncFolder` the folder is flushed as well (a caller that
+// replaces many files in one folder flushes it once, CBaseSafeFileReplace::SyncFolderOf).
+// 0 or the flush's or the rename's error (the photo then unchanged).
 ZRDOCUMENT_EXPORT int32_t ZRMetaDataCommitXMPEmbedding(__ZRMetaDataEmbedding* embedding, bool syncFolder);
 // Drops the embedding; a temporary file that was not committed is removed.
 ZRDOCUMENT_EXPORT void ZRMetaDataEmbeddingRelease(__ZRMetaDataEmbedding* embedding);
