@@ -17,9 +17,15 @@ function(zr_add_test_executable name)
   file(GENERATE OUTPUT ${_paths} CONTENT
 "// Made by the build (cmake/Testing.cmake): the paths of this build that the tests of
 // ${name} need.
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 const char* zrTestPath(const char* name) {
+  // ZR_TEST_PATH_<name> in the environment names another one: the installed programs and
+  // bundles, for the tests that check an installed tree.
+  const std::string variable = std::string(\"ZR_TEST_PATH_\") + name;
+  if (const char* other = std::getenv(variable.c_str()); other && *other) return other;
   static const char* const kPaths[][2] = {
 $<TARGET_GENEX_EVAL:${name},$<TARGET_PROPERTY:${name},ZR_TEST_PATH_ENTRIES>>    {nullptr, nullptr}};
   for (const auto& entry : kPaths) {

@@ -20,6 +20,7 @@
 #include <ZRQtCore/ZRNDService.h>
 #include <ZRQtCore/ZRPhotoSettingsCacheMgr.h>
 #include <ZRQtCore/ZRPreviewSvc.h>
+#include <ZRQtCore/ZRQtPathUtils.h>
 #include <ZRQtCore/ZRQtPhotoBuilder.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
@@ -103,9 +104,12 @@ int32_t KLWindowServices::startSettingsService() {
   params.dataStoreFolder.append(QStringLiteral("NDService"), true);
   params.userPresetsFolder = KLUtils::userAppDataPath();
   params.userPresetsFolder.append(QStringLiteral("Presets"), true);
-  params.systemPresetsFolder = ZRQtPath(QCoreApplication::applicationDirPath(), true).pathOnly();
-  params.systemPresetsFolder.append(QStringLiteral("share"), true);
-  params.systemPresetsFolder.append(QStringLiteral("Presets"), true);
+  // The factory styles ship in the program's resources folder, wherever it was installed.
+  ZRQtPath resources;
+  if (ZRQtPathUtils::getFolderPath(nullptr, kZRFolderTypeResources, QString(), resources) == 0 && !resources.isEmpty()) {
+    params.systemPresetsFolder = resources;
+    params.systemPresetsFolder.append(QStringLiteral("Presets"), true);
+  }
   if (ZRExploreService* catalogue = ZRExploreService::sharedInstance())
     params.catalogueGuid = catalogue->getDatabaseGuid();
   params.writeSidecars = KLSettings::sharedInstance()->mWriteNonDestructiveSidecars;

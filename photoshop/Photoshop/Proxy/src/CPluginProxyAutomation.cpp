@@ -50,6 +50,25 @@ CFStringRef CopyPluginName(SPPluginRef plugin) {
                                       static_cast<CFIndex>(length - 1));
 }
 
+// An installed bundle names the program it was installed with by a path relative to the
+// bundle's own folder, so that the installed tree may be moved: such a path is made whole
+// here. An absolute path (a bundle in the build tree) stays as it is.
+void ResolveExecPath(CRunInfo* record, CFBundleRef bundle) {
+  CFStringRef path = record->GetExecPath();
+  if (path == nullptr || CFStringGetLength(path) == 0 || CFStringHasPrefix(path, CFSTR("/"))) return;
+  CFURLRef folderURL = CFBundleCopyBundleURL(bundle);
+  CFStringRef folder = folderURL ? CFURLCopyFileSystemPath(folderURL, kCFURLPOSIXPathStyle) : nullptr;
+  if (folderURL) CFRelease(folderURL);
+  if (folder == nullptr) return;
+  CFMutableStringRef whole = CFStringCreateMutableCopy(nullptr, 0, folder);
+  CFRelease(folder);
+  if (whole == nullptr) return;
+  CFStringAppend(whole, CFSTR("/"));
+  CFStringAppend(whole, path);
+  record->SetExecPath(whole);
+  CFRelease(whole);
+}
+
 // Reads "HBXProxyInfo.plist" from the resources of the plug-in's own bundle: 0, or the
 // failure (the record is then unchanged).
 int32_t LoadBundleAppInfo(CRunInfo* record, CFStringRef bundleID) {
@@ -61,6 +80,7 @@ int32_t LoadBundleAppInfo(CRunInfo* record, CFStringRef bundleID) {
   CFRelease(file);
   if (result == 0) result = record->LoadAppInfo(bytes);
   if (bytes) CFRelease(bytes);
+  if (result == 0) ResolveExecPath(record, bundle);
   return result;
 }
 
