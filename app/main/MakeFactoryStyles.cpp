@@ -1,7 +1,7 @@
 // make_factory_styles: writes the factory styles the program ships (the built-in styles
 // that a filter pane's style buttons name) as preset files into a folder, the program's
-// system presets folder (share/Presets beside it), which the settings service reads as
-// factory presets when it starts.
+// system presets folder (Presets in its resources folder, share/corvane below its prefix),
+// which the settings service reads as factory presets when it starts.
 //
 // Each style is made as a user makes one: the filter's bundle, set to the style's values
 // (and for a curve look to one of its built-in curve styles), archived as the pane's
