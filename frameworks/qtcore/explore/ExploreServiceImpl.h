@@ -170,9 +170,11 @@ class ExploreServiceImpl final : public ZRExploreService {
   int32_t removeItemTree(WriteContext& context, const ItemRow& row, bool removeReferences);
   // The photo or folder item of a path, made from what the disk says (+1); not stored.
   int32_t makePathItem(const ZRQtPath& path, const DiskEntry& entry, ZRExploreBaseItem*& item);
+  // `tree`: the root of the whole tree being catalogued when the folder is one part of it
+  // (a link leading back into the tree is passed over); empty for the folder itself.
   int32_t exploreFolders(const ZRQtPath& folder, const ZRExploreParams& params, ZRExploreKey& key,
                          ZRExploreDSPathResultList* results, __ZRProgress* progress,
-                         const QSet<QString>* gone = nullptr);
+                         const QSet<QString>* gone = nullptr, const QString& tree = QString());
 
   QString mDatabasePath;
   QString mDatabaseGuid;
@@ -222,6 +224,19 @@ class ExploreServiceImpl final : public ZRExploreService {
   // whole.
   // An explore of the folder; without `removeMissing` only the paths in `gone` leave.
   void followFolder(const ZRQtPath& folder, bool removeMissing, const QSet<QString>& gone = {});
+  // Symbolic links to folders (ExploreServiceLinks.cpp). Whether the folder entry `link`
+  // is passed over because the folder it leads to is reached another way: inside one of
+  // the `walked` trees (real paths), a catalogued root, or the folder of another catalogued
+  // link, or holding one of them. A link that is followed is noted, and held to while its
+  // folder's explore writes (folderLinksWritten ends that for the links in a folder).
+  bool passOverFolderLink(const QString& link, const QStringList& walked);
+  void folderLinksWritten(const QString& folder);
+  // The real path of a file or folder (every link resolved); empty when it cannot be had.
+  static QString realFolder(const QString& path);
+  std::mutex mLinksMutex;  // guards the three below
+  bool mLinksLoaded = false;
+  QHash<QString, QString> mLinkedFolders;  // catalogued link -> the real folder it leads to
+  QSet<QString> mPendingLinks;             // links followed whose items are being written
   // Sends progress messages (kinds 4 to 6, 10, 11) of a folder.
   void postProgress(ZRExploreMessage kind, const QString& folder, float percent);
   // Blocks the calling cataloguer thread while the cataloguer is paused; false when the

@@ -290,7 +290,8 @@ class ZRQTCORE_EXPORT ZRExploreService : public CBaseCore {
   // Follows every catalogued folder inside the catalogued roots on disk from now on (and
   // brings them up to date first with `rescan`): files created, changed, deleted, renamed
   // and moved there change the catalogue as explore would, a move keeping the item's guid,
-  // settings and albums; new folders are catalogued and followed too.
+  // settings and albums; new folders are catalogued and followed too. The rescan runs on the
+  // watcher's thread: this returns once the folders are watched, before it is done.
   virtual int32_t resumeFavoriteWatchers(bool rescan) = 0;
   // Settings sidecars: a settings sidecar written or arrived in a followed folder gives each
   // photo of its base name an Update with kExploreHintSidecarConflict. A watcher of the
