@@ -37,6 +37,7 @@ class ExploreServiceImpl final : public ZRExploreService {
   void close();
 
   bool startedWithCorruptDatabase() const override { return mCorrupt; }
+  QString databaseFolder() const override { return mDatabasePath.left(mDatabasePath.lastIndexOf(QLatin1Char('/'))); }
   QString getDatabaseGuid() const override { return mDatabaseGuid; }
   bool needsUpgrade() const override { return mPendingVersion.load() != 0; }
   int32_t upgrade() override;
@@ -74,6 +75,7 @@ class ExploreServiceImpl final : public ZRExploreService {
   int32_t discoverPhoto(const ZRQtPath& path, ZRExploreBaseItem*& item, bool rereadMetadata) override;
   int32_t update(ZRExploreBaseItem* item, int32_t selector, ZRExploreServiceSession* session,
                  QString& errorText) override;
+  int32_t updateAll(const QList<ZRExploreBaseItem*>& items, int32_t selector, QString& errorText) override;
   int32_t updatePath(const ZRQtPath& oldPath, const ZRQtPath& newPath, ZRExploreServiceSession* session) override;
   int32_t remove(const ZRExploreKey& key, bool removeReferences, ZRExploreServiceSession* session) override;
   int32_t getExploreItemAndDescendants(const ZRQtPath& path, QList<ZRExploreBaseItem*>& items) override;
@@ -162,6 +164,11 @@ class ExploreServiceImpl final : public ZRExploreService {
   ZRExploreSearchParams* smartAlbumCopy(const char* column, const QString& value);
   // The texts of one statement's first column (empty on a failure, which is logged).
   QStringList readTexts(const QString& statement);
+  // update and updateAll: the values of an item taken outside the write (the checks of its
+  // key and path), then their write inside one.
+  struct ItemUpdate;
+  int32_t prepareUpdate(ZRExploreBaseItem* item, int32_t selector, QString& errorText, ItemUpdate& update);
+  int32_t writeUpdate(WriteContext& context, const std::shared_ptr<ItemUpdate>& update);
   // Inside a write: adds a new item and announces it (Add, and the parent folder's
   // Update). The values' guid is kept unless it is empty or another item holds it; the
   // guid used is written back into the values.
