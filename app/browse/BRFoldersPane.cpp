@@ -102,6 +102,8 @@ BRFoldersPane::BRFoldersPane(QWidget* parent) : MavrelPaneControlsWidget(parent)
   style->setParent(tree);
   tree->setStyle(style);
   connect(&mAnimationTimer, &QTimer::timeout, this, &BRFoldersPane::onAnimationTimer);
+  mFavoriteRetryTimer.setInterval(kFavoriteRetryMs);
+  connect(&mFavoriteRetryTimer, &QTimer::timeout, this, &BRFoldersPane::retryFavorites);
   connect(mDelegate, &BRFoldersViewDelegate::badgeItemClicked, this, &BRFoldersPane::onPublishItemClicked);
   // The missing-folder dialog and the catalogued-folder check of the tree's nodes are the
   // pane's own.
@@ -132,6 +134,7 @@ BRFoldersPane::~BRFoldersPane() {
   }
   mRowCountTimer.stop();
   mAnimationTimer.stop();
+  mFavoriteRetryTimer.stop();
   mUi->mBrowseSourcesView->setPane(nullptr);
   mUi->mBrowseSourcesView->setItemDelegate(nullptr);
   mUi->mBrowseSourcesView->setModel(nullptr);

@@ -200,8 +200,13 @@ class BRFoldersPane : public MavrelPaneControlsWidget,
   void addFavoriteSource(const ZRQtPath& path);
   void addFavoriteSourceConfirm(const ZRQtPath& path, bool confirm, bool allowExisting);
   // Marks the folders (every one is checked first) and catalogues the new ones in the
-  // background.
+  // background. A folder the catalogue could not mark (a full disk) is explained to the
+  // user in words and tried again every kFavoriteRetryMs until it is marked, then
+  // catalogued as if just added.
   void addFavoriteSourceImpl(const QList<ZRQtPath>& paths, bool allowExisting);
+  static constexpr int kFavoriteRetryMs = 3000;
+  // The folders waiting to be tried again.
+  QList<ZRQtPath> favoritesToRetry() const { return mFavoritesToRetry; }
   BRFoldersPaneCataloguer* cataloguer() const { return mCataloguer; }
   // The confirmation box: true only for "Add".
   static bool onAddCatalogedFolder();
@@ -260,6 +265,10 @@ class BRFoldersPane : public MavrelPaneControlsWidget,
   void trackFolderClick(const QModelIndex& index);
   // Starts the row-count timer with the row-count delay.
   void startRowCountTimer();
+  // Marks the folder in the catalogue; when it is marked, catalogues it in the background
+  // and gives it its entitlement. The failure's code otherwise (0 when marked).
+  int32_t markFavorite(const ZRQtPath& folder);
+  void retryFavorites();
   bool isSandboxed() const;
 
   Ui_BRFoldersPane* mUi;                     // owned
@@ -287,6 +296,8 @@ class BRFoldersPane : public MavrelPaneControlsWidget,
   QAtomicInt mAnimationCount{0};
   BRFoldersViewDelegate* mDelegate = nullptr;  // a child of the pane
   BRFoldersPaneCataloguer* mCataloguer = nullptr;  // owned; stopped before the pane goes
+  QList<ZRQtPath> mFavoritesToRetry;  // folders the catalogue could not mark yet
+  QTimer mFavoriteRetryTimer;
   ZRQtPath mContextPath;
   bool mActive = false;
   QList<QMetaObject::Connection> mActiveConnections;

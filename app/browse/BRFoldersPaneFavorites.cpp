@@ -14,7 +14,9 @@
 #include "KLSettings.h"
 #include "KLSourcesModel.h"
 
+#include <ZRCore/ZRErrors.h>
 #include <ZRQtCore/ZRBookmarkManager.h>
+#include <ZRQtCore/ZRExploreService.h>
 #include <ZRQtCore/ZRQtPathUtils.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 
@@ -66,16 +68,48 @@ void BRFoldersPane::addFavoriteSourceImpl(const QList<ZRQtPath>& paths, bool all
   // call with nothing half done.
   for (const ZRQtPath& folder : folders)
     if (!BRFoldersPaneUtils::isValidFavoritePath(mainWindow(), folder, mModel, allowExisting)) return;
-  ZRBookmarkManager* bookmarks = ZRBookmarkManager::sharedInstance();
   for (const ZRQtPath& folder : folders) {
-    // Cataloguing takes time: it runs in the background while the badge shows its progress.
-    if (KLSourcesModel::addFavorite(folder) && mCataloguer != nullptr) mCataloguer->queue(folder);
-    if (bookmarks != nullptr) bookmarks->addEntitledPath(folder);
-    refreshSources();
-    // Recent entries inside the folder can be opened again.
-    if (BRRecentPane* recent = mController != nullptr ? mController->recentPane() : nullptr) recent->onFavoriteAdded(folder);
+    const int32_t failure = markFavorite(folder);
+    if (failure != 0 && failure != kUserCancelledErr) {
+      // A folder that silently stayed out of the catalogue would look catalogued to nobody
+      // and never be: the user learns why, and it is tried again until it can be marked.
+      if (!mFavoritesToRetry.contains(folder)) mFavoritesToRetry.append(folder);
+      if (!mFavoriteRetryTimer.isActive()) mFavoriteRetryTimer.start();
+      ZRExploreService* service = ZRExploreService::sharedInstance();
+      MavrelMessageBox::warning(
+          mainWindow(), QCoreApplication::translate("BRFoldersPane", "Add Cataloged Folder"),
+          BRFoldersPaneUtils::favoriteNotMarkedText(folder, failure, service != nullptr ? service->databaseFolder() : QString()));
+    }
   }
   startRowCountTimer();
+}
+
+int32_t BRFoldersPane::markFavorite(const ZRQtPath& folder) {
+  int32_t failure = 0;
+  if (!KLSourcesModel::addFavorite(folder, &failure)) return failure != 0 ? failure : kZRUnexpectedErr;
+  // Cataloguing takes time: it runs in the background while the badge shows its progress.
+  if (mCataloguer != nullptr) mCataloguer->queue(folder);
+  if (ZRBookmarkManager* bookmarks = ZRBookmarkManager::sharedInstance()) bookmarks->addEntitledPath(folder);
+  refreshSources();
+  // Recent entries inside the folder can be opened again.
+  if (BRRecentPane* recent = mController != nullptr ? mController->recentPane() : nullptr) recent->onFavoriteAdded(folder);
+  return 0;
+}
+
+void BRFoldersPane::retryFavorites() {
+  const QList<ZRQtPath> waiting = mFavoritesToRetry;
+  bool marked = false;
+  for (const ZRQtPath& folder : waiting) {
+    // Gone from disk, nothing is left to catalogue; marked now, it waits no more either.
+    if (!QFileInfo(folder.text()).isDir()) {
+      mFavoritesToRetry.removeAll(folder);
+    } else if (markFavorite(folder) == 0) {
+      mFavoritesToRetry.removeAll(folder);
+      marked = true;
+    }
+  }
+  if (mFavoritesToRetry.isEmpty()) mFavoriteRetryTimer.stop();
+  if (marked) startRowCountTimer();
 }
 
 void BRFoldersPane::onAddAsFavoriteClicked() {
@@ -139,6 +173,9 @@ void BRFoldersPane::removeFavoriteSourceImpl(const ZRQtPath& path) {
 }
 
 void BRFoldersPane::onFavoriteRemovedFromSources(const ZRQtPath& path) {
+  // A folder taken back (the add undone) is no longer tried again.
+  mFavoritesToRetry.removeAll(path);
+  if (mFavoritesToRetry.isEmpty()) mFavoriteRetryTimer.stop();
   // The folder's access was given back: its recent entries can no longer be opened.
   if (BRRecentPane* recent = mController != nullptr ? mController->recentPane() : nullptr) recent->onFavoriteRemoved(path);
 }

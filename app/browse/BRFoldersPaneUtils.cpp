@@ -4,9 +4,13 @@
 #include "BRFoldersPaneModel.h"
 
 #include <ZRQtCore/ZRConfig.h>
+#include <ZRQtCore/ZRQtErrorText.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 
 #include <QCoreApplication>
+#include <QDir>
+
+#include <cerrno>
 
 namespace {
 
@@ -61,4 +65,20 @@ bool BRFoldersPaneUtils::isValidFavoritePath(QWidget* parent, const ZRQtPath& pa
   MavrelMessageBox::warning(parent, trUtils("Cannot add new Cataloged Folder"),
                             trUtils("The Cataloged Folder could not be added because it already exists."));
   return false;
+}
+
+QString BRFoldersPaneUtils::favoriteNotMarkedText(const ZRQtPath& folder, int32_t failure, const QString& catalogue) {
+  const char* context = "BRFoldersPane";
+  const QString name = QDir::toNativeSeparators(folder.text());
+  const QString place = catalogue.isEmpty() ? QCoreApplication::translate(context, "the catalog")
+                                            : QStringLiteral("\u201c%1\u201d").arg(QDir::toNativeSeparators(catalogue));
+  QString cause;
+  if (failure == ENOSPC)
+    cause = QCoreApplication::translate(context, "There is no space left on the device that holds %1.").arg(place);
+  else
+    cause = QCoreApplication::translate(context, "The catalog in %1 could not be written: %2.")
+                .arg(place, ZRQtErrorText::instance()->getFileSystemErrorText(failure));
+  return QCoreApplication::translate(context, "\u201c%1\u201d could not be added as a cataloged folder. %2 It is added as "
+                                              "soon as the catalog can be written again.")
+      .arg(name, cause);
 }

@@ -32,6 +32,10 @@ class BRFoldersPaneUtils {
   // model and for an empty path. The path must be marked as a folder and lie on a
   // supported volume; unless `allowExisting`, it must not be catalogued already.
   static bool isValidFavoritePath(QWidget* parent, const ZRQtPath& path, BRFoldersPaneModel* model, bool allowExisting);
+  // What the user is told when the catalogue could not mark the folder: the cause in words
+  // from the failure's code (for a full disk or quota, that no space is left on the device
+  // that holds `catalogue`, the catalogue's folder), and that it is tried again.
+  static QString favoriteNotMarkedText(const ZRQtPath& folder, int32_t failure, const QString& catalogue);
 
  private:
   BRFoldersPaneUtils() = default;

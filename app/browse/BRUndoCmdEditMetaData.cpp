@@ -153,6 +153,15 @@ void BRUndoCmdEditMetaData::refreshAfterRun() {
   mWritten.clear();
 }
 
+namespace {
+
+void releaseAll(QList<ZRExplorePhoto*>& photos) {
+  for (ZRExplorePhoto* photo : photos) photo->Release();
+  photos.clear();
+}
+
+}  // namespace
+
 void BRUndoCmdEditMetaData::runRedo(ZRExploreService* service) {
   MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
   int32_t result = 0;
@@ -160,6 +169,10 @@ void BRUndoCmdEditMetaData::runRedo(ZRExploreService* service) {
   mResortNeeded = false;
   const BREditMetaDataType type = mEdit.metaDataType();
   ZRExploreMetadataProperties* editRecord = mEdit.metaData();
+  // Every photo is read and changed first, then all are stored in one write: an edit the
+  // process does not live to finish leaves none of them changed, never a part.
+  QList<ZRExplorePhoto*> photos;
+  QList<ZRExploreKey> keys;
   for (int32_t index = 0; index < mKeys.size(); ++index) {
     if (mWithProgress && progress->canceled()) break;
     const ZRExploreKey& key = mKeys[index];
@@ -195,37 +208,46 @@ void BRUndoCmdEditMetaData::runRedo(ZRExploreService* service) {
         record->mergeLocked(*editRecord, false);
       }
     }
-    const int32_t written = writeBack(service, photo);
     record->Release();
-    item->Release();
-    if (written != 0) {
-      logFailure(written, __LINE__);
-      result = written;
-      break;
-    }
-    noteWritten(key);
-    result = 0;
+    photos.append(photo);
+    keys.append(key);
     if (mWithProgress) progress->updateStage(index);
   }
-  const bool cancelled = mWithProgress && progress->canceled();
-  if (cancelled || result != 0) {
-    // A cancelled or failed edit leaves no selection half written: what was written goes
-    // back, and the code of the cause stays the result.
+  if (mWithProgress && progress->canceled()) {
+    // Nothing was written: there is nothing to put back.
+    releaseAll(photos);
+    mSnapshot.clear();
+    mResult.store(kUserCancelledErr);
+    return;
+  }
+  result = photos.isEmpty() ? 0 : writeBack(service, photos);
+  releaseAll(photos);
+  if (result != 0) {
+    logFailure(result, __LINE__);
+    mSnapshot.clear();  // none of the photos changed
+    mResult.store(result);
+    return;
+  }
+  for (const ZRExploreKey& key : keys) noteWritten(key);
+  if (mWithProgress && progress->canceled()) {
+    // Cancelled while the photos were stored: they are put back as they were.
     runUndo(service);
-    result = cancelled ? kUserCancelledErr : result;
+    result = kUserCancelledErr;
   }
   mResult.store(result);
 }
 
-int32_t BRUndoCmdEditMetaData::writeBack(ZRExploreService* service, ZRExplorePhoto* photo) {
+int32_t BRUndoCmdEditMetaData::writeBack(ZRExploreService* service, const QList<ZRExplorePhoto*>& photos) {
   QString errorText;
-  return service->update(photo, kExploreUpdateMetadata, nullptr, errorText);
+  return service->updateAll(QList<ZRExploreBaseItem*>(photos.begin(), photos.end()), kExploreUpdateMetadata, errorText);
 }
 
 void BRUndoCmdEditMetaData::runUndo(ZRExploreService* service) {
   int32_t result = 0;
   mReinitNeeded = false;
   mResortNeeded = false;
+  QList<ZRExplorePhoto*> photos;
+  QList<ZRExploreKey> keys;
   for (auto it = mSnapshot.begin(); it != mSnapshot.end(); ++it) {
     ZRExploreMetadataProperties* snapshot = it.value().metaData();
     if (snapshot == nullptr) continue;
@@ -246,16 +268,19 @@ void BRUndoCmdEditMetaData::runUndo(ZRExploreService* service) {
     if (record != nullptr) {
       ZRExploreMetadataLocker lock(record);
       record->mergeLocked(*snapshot, true);
+      record->Release();
     }
-    result = writeBack(service, photo);
-    if (record != nullptr) record->Release();
-    photo->Release();
-    if (result != 0) {
-      logFailure(result, __LINE__);
-      break;
-    }
-    noteWritten(it.key());
+    photos.append(photo);
+    keys.append(it.key());
   }
+  // All put back in one write, or none.
+  if (result == 0 && !photos.isEmpty()) {
+    result = writeBack(service, photos);
+    logFailure(result, __LINE__);
+  }
+  releaseAll(photos);
+  if (result == 0)
+    for (const ZRExploreKey& key : keys) noteWritten(key);
   mSnapshot.clear();
   mResult.store(result);
 }

@@ -1,9 +1,12 @@
 // BRUndoCmdEditMetaData: writes one metadata edit into each selected photo's catalogue
 // record, keeps what it overwrote and puts it back on undo. From two photos on (and for
 // every undo) the loop runs on the command's own thread while the main thread shows the
-// modal progress window; a single photo is written on the calling thread. A cancelled
-// redo, or one whose write fails, restores the photos it had already written; an undo
-// passes over photos that left the catalogue and restores the others.
+// modal progress window; a single photo is written on the calling thread. The photos are
+// read and changed one by one and then stored in one write of the catalogue, so an edit
+// stays whole or leaves nothing, even when the process is killed half-way: a cancel while
+// they are read, or a write that fails, leaves every photo as it was, and a cancel while
+// they are stored puts them back. An undo passes over photos that left the catalogue and
+// restores the others, also in one write.
 //
 // The grid and the metadata pane are refreshed on the main thread after the loop: the
 // loop only collects the keys it wrote.
@@ -43,9 +46,10 @@ class BRUndoCmdEditMetaData : public QThread, public QUndoCommand {
   QList<ZRExploreKey> snapshotKeys() const { return mSnapshot.keys(); }
 
  protected:
-  // Stores one photo's record in the catalogue (update with the metadata selector); the
-  // one place the loops write, so a test can make a write fail or cancel part way.
-  virtual int32_t writeBack(ZRExploreService* service, ZRExplorePhoto* photo);
+  // Stores the photos' records in the catalogue in one step (updateAll with the metadata
+  // selector); the one place redo and undo write, so a test can make the write fail or
+  // cancel while it runs.
+  virtual int32_t writeBack(ZRExploreService* service, const QList<ZRExplorePhoto*>& photos);
 
  private:
   void runWithProgress(bool cancelEnabled, const QString& stage);

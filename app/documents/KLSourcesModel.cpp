@@ -218,9 +218,9 @@ ZRQtPath KLSourcesModel::getFavoriteGivenPath(const ZRQtPath& path) {
 
 // ---- Marks ---------------------------------------------------------------------------------------------
 
-bool KLSourcesModel::addFavorite(const ZRQtPath& path) {
+bool KLSourcesModel::addFavorite(const ZRQtPath& path, int32_t* failure) {
   trackOnMainThread(QStringLiteral("BrowseAddCatalogedFolder"));
-  return setFavoritePropertyOnFolder(path, true);
+  return setMarkOnFolder(path, true, true, failure);
 }
 
 int32_t KLSourcesModel::removeFavorite(const ZRQtPath& path) {
@@ -237,11 +237,13 @@ bool KLSourcesModel::setFavoritePropertyOnFolder(const ZRQtPath& path, bool on) 
 
 bool KLSourcesModel::setWatchedPropertyOnFolder(const ZRQtPath& path, bool on) { return setMarkOnFolder(path, on, false); }
 
-bool KLSourcesModel::setMarkOnFolder(const ZRQtPath& path, bool on, bool favourite) {
+bool KLSourcesModel::setMarkOnFolder(const ZRQtPath& path, bool on, bool favourite, int32_t* failure) {
+  if (failure != nullptr) *failure = kZRObjectNotObtainedErr;
   ZRExploreService* service = ZRExploreService::sharedInstanceAddRef();
   if (service == nullptr) return false;
   if (path.isEmpty()) {
     service->Release();
+    if (failure != nullptr) *failure = kZRBadArgumentErr;
     return false;
   }
   const ZRQtPath folder(path.text(), true);
@@ -250,8 +252,9 @@ bool KLSourcesModel::setMarkOnFolder(const ZRQtPath& path, bool on, bool favouri
   ZRExploreDSWatcher* watcher = favourite ? service->dataSourceWatcher() : nullptr;
   bool watcherPaused = false;
   bool stored = false;
+  int32_t result = 0;
   do {
-    int32_t result = service->keyFromPath(folder, key);
+    result = service->keyFromPath(folder, key);
     if (result == 0) result = service->readCopy(key, kExploreReadItemOnly, item);
     if (result != 0) {
       logUnlessCancelled(result, __LINE__);
@@ -304,6 +307,7 @@ bool KLSourcesModel::setMarkOnFolder(const ZRQtPath& path, bool on, bool favouri
   if (watcherPaused) logUnlessCancelled(watcher->resume(), __LINE__);
   if (item != nullptr) item->Release();
   service->Release();
+  if (failure != nullptr) *failure = stored ? 0 : (result != 0 ? result : kZRUnexpectedErr);
   return stored;
 }
 

@@ -83,7 +83,9 @@ class KLSourcesModel {
   static ZRQtPath getFavoriteGivenPath(const ZRQtPath& path);
 
   // ---- Marks in the catalogue -----------------------------------------------------------------
-  static bool addFavorite(const ZRQtPath& path);
+  // `failure` (when given) receives 0, or the code of what failed (the catalogue's: the
+  // system's error number of a write the disk refused).
+  static bool addFavorite(const ZRQtPath& path, int32_t* failure = nullptr);
   static int32_t removeFavorite(const ZRQtPath& path);  // 0, or 1001
   static bool setFavoritePropertyOnFolder(const ZRQtPath& path, bool on);
   static bool renameFavorite(const ZRQtPath& oldPath, const ZRQtPath& newPath);
@@ -122,7 +124,7 @@ class KLSourcesModel {
 
  private:
   KLSourcesModel() = default;
-  static bool setMarkOnFolder(const ZRQtPath& path, bool on, bool favourite);
+  static bool setMarkOnFolder(const ZRQtPath& path, bool on, bool favourite, int32_t* failure = nullptr);
 };
 
 // The folders pane's view of the source types.

@@ -4,6 +4,9 @@
 // publishing and catalogue messages, and catalogued folders made and removed.
 #include "AlbumTestSupport.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "BRAlbumsPublishHooks.h"
 #include "BRCatalogCmd.h"
 #include "BRFoldersPublishHooks.h"
@@ -189,6 +192,29 @@ class PaneWorld : public ::testing::Test {
 // ---- Sources, selection and announcements ---------------------------------------------------------------------
 
 using browse_folders_pane = PaneWorld;
+
+// What the user reads when the catalogue could not mark a folder: the cause from the
+// failure's own code and the place it concerns.
+TEST(browse_folders_pane_texts, AFolderTheCatalogueCouldNotMarkIsExplainedFromTheFailure) {
+  struct Case {
+    int32_t failure;
+    const char* catalogue;
+    QString cause;
+  };
+  const Case cases[] = {
+      {ENOSPC, "/data/cat", QStringLiteral("There is no space left on the device that holds \u201c/data/cat\u201d.")},
+      {ENOSPC, "", QStringLiteral("There is no space left on the device that holds the catalog.")},
+      {EFBIG, "/data/cat", QStringLiteral("The catalog in \u201c/data/cat\u201d could not be written: %1.").arg(QString::fromLocal8Bit(strerror(EFBIG)))},
+      {EDQUOT, "/data/cat", QStringLiteral("The catalog in \u201c/data/cat\u201d could not be written: %1.").arg(QString::fromLocal8Bit(strerror(EDQUOT)))},
+  };
+  for (const Case& c : cases) {
+    const QString text =
+        BRFoldersPaneUtils::favoriteNotMarkedText(ZRQtPath(QStringLiteral("/home/u/Trip"), true), c.failure, QString::fromLatin1(c.catalogue));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("\u201c/home/u/Trip\u201d could not be added as a cataloged folder."))) << text.toStdString();
+    EXPECT_TRUE(text.contains(c.cause)) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("It is added as soon as the catalog can be written again."))) << text.toStdString();
+  }
+}
 
 TEST_F(browse_folders_pane, AFolderUnderTwoSourcesIsShownInTheSelectedOneElseTheLongestAndHighlightedInTheOther) {
   tripWorld();

@@ -432,6 +432,10 @@ TEST_F(browse_folders_model, AFolderIsMarkedBeforeItsPhotosAreCataloguedAndTheNe
   ZRExploreService::shutdownService();
   ASSERT_EQ(0, ZRExploreService::startService(ZRQtPath(mDatabase.path(), true)));
   ASSERT_EQ(0, ZRExploreService::sharedInstance()->resumeFavoriteWatchers(true));
+  // The rescan runs on the catalogue's own thread.
+  QElapsedTimer waited;
+  waited.start();
+  while (photosBelow() < 120 && waited.elapsed() < 20000) QThread::msleep(10);
   EXPECT_EQ(120, photosBelow());
 }
 

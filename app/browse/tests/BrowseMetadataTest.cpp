@@ -234,21 +234,21 @@ TEST_F(browse_metadata_photos, ReadsAndEditsBehindTheProgressLeaveNoProgressRunn
 
 // ---- The edit command ---------------------------------------------------------------------------------------
 
-// The edit command whose catalogue writes a test steers: a cancel as the write of a given
-// photo begins, or a write that fails.
+// The edit command whose catalogue writes a test steers: a cancel while the photos are
+// stored, or a write that fails.
 class SteeredEdit : public BRUndoCmdEditMetaData {
  public:
   using BRUndoCmdEditMetaData::BRUndoCmdEditMetaData;
-  int cancelAtWrite = -1;  // 1-based
-  int failAtWrite = -1;
+  bool cancelAtWrite = false;
+  bool failAtWrite = false;
   int writes = 0;
 
  protected:
-  int32_t writeBack(ZRExploreService* service, ZRExplorePhoto* photo) override {
+  int32_t writeBack(ZRExploreService* service, const QList<ZRExplorePhoto*>& photos) override {
     ++writes;
-    if (writes == failAtWrite) return EIO;
-    const int32_t result = BRUndoCmdEditMetaData::writeBack(service, photo);
-    if (writes == cancelAtWrite) MavrelProgressMgr::sharedInstance()->cancel();
+    if (failAtWrite) return EIO;
+    const int32_t result = BRUndoCmdEditMetaData::writeBack(service, photos);
+    if (cancelAtWrite && writes == 1) MavrelProgressMgr::sharedInstance()->cancel();
     return result;
   }
 };
@@ -283,20 +283,20 @@ TEST_F(browse_metadata_photos, CancelledOrFailedEditLeavesEveryPhotoAsBefore) {
   for (const QString& name : names) store(name, [&](Props& p) { p.setHeadline("old " + name, true); });
   struct Case {
     const char* name;
-    int cancelAt;
-    int failAt;
+    bool cancel;
+    bool fail;
     int32_t result;
   };
   const Case cases[] = {
-      {"cancelled at the 40th photo", 40, -1, kUserCancelledErr},
-      {"the 60th write fails", -1, 60, EIO},
+      {"cancelled while the photos are stored", true, false, kUserCancelledErr},
+      {"the write fails", false, true, EIO},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto* command = new SteeredEdit(mController.get(), keysOf(names),
                                     BREditMetaDataMsg(kBREditHeadline, QStringLiteral("new")));
-    command->cancelAtWrite = c.cancelAt;
-    command->failAtWrite = c.failAt;
+    command->cancelAtWrite = c.cancel;
+    command->failAtWrite = c.fail;
     apptest::ScopedAnswerer answers({0});
     BRPlugin::sharedInstance()->pushUndoAction(command);
     EXPECT_EQ(c.result, command->result());
@@ -305,7 +305,8 @@ TEST_F(browse_metadata_photos, CancelledOrFailedEditLeavesEveryPhotoAsBefore) {
     if (!answers.requests.empty()) {
       EXPECT_EQ(QStringLiteral("Input/output error"), answers.requests[0].text);
     }
-    EXPECT_GE(command->writes, c.cancelAt > 0 ? c.cancelAt : c.failAt);
+    // One write for the edit, and for a cancel one more that puts every photo back.
+    EXPECT_EQ(command->writes, c.cancel ? 2 : 1);
     EXPECT_TRUE(command->snapshotKeys().isEmpty());
     for (const QString& name : names)
       ASSERT_EQ("old " + name, storedValue(name, [](const Props& p) { return p.headline(); })) << name.toStdString();

@@ -50,6 +50,10 @@ int32_t scanFolder(const QString& folder, QVector<DiskEntry>& entries) {
     if (fstatat(descriptor, item->d_name, &info, 0) != 0) continue;  // gone meanwhile, or a broken link
     DiskEntry entry;
     if (!fill(info, entry)) continue;
+    struct stat own;
+    entry.link = item->d_type == DT_LNK ||
+                 (item->d_type == DT_UNKNOWN && fstatat(descriptor, item->d_name, &own, AT_SYMLINK_NOFOLLOW) == 0 &&
+                  S_ISLNK(own.st_mode));
     entry.name = QFile::decodeName(item->d_name);
     entries.append(entry);
   }
@@ -62,6 +66,8 @@ int32_t statEntry(const QString& path, DiskEntry& entry) {
   struct stat info;
   if (stat(QFile::encodeName(path).constData(), &info) != 0) return errno;
   if (!fill(info, entry)) return ENOENT;
+  struct stat own;
+  entry.link = lstat(QFile::encodeName(path).constData(), &own) == 0 && S_ISLNK(own.st_mode);
   const int slash = path.lastIndexOf('/');
   entry.name = path.mid(slash + 1);
   return 0;

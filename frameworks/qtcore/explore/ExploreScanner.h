@@ -1,7 +1,8 @@
 // What one folder holds on disk: every entry's name, kind, size, dates and file number
 // (inode), read with one directory pass and one stat per entry. Symbolic links are
-// followed; entries that are neither files nor folders, and entries that vanish while the
-// folder is read, are left out. Callable from any thread.
+// followed (and marked, so a link to a folder can be told from the folder itself); entries
+// that are neither files nor folders, and entries that vanish while the folder is read,
+// are left out. Callable from any thread.
 #pragma once
 
 #include <QString>
@@ -19,6 +20,7 @@ struct DiskEntry {
   int64_t changed = 0;   // status change (the nearest Linux has to a creation time)
   int64_t fileId = 0;    // inode
   int64_t device = 0;    // with the inode, which file or folder this is whatever the path
+  bool link = false;     // the entry is a symbolic link (the facts above are its target's)
 };
 
 // 0 and the entries in the folder's own order; the platform's error number when the

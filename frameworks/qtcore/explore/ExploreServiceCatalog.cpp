@@ -65,7 +65,8 @@ int32_t ExploreServiceImpl::catalogFolderSync(const QList<ZRExploreKey>& keys, i
         if (result == 0) {
           postProgress(kExploreMessageStartProcessingWatchedFolder, folder.path, 0.0f);
           ZRExploreKey ignored;
-          result = exploreFolders(ZRQtPath(folder.path, true), ZRExploreParams(), ignored, &found, progress);
+          result = exploreFolders(ZRQtPath(folder.path, true), ZRExploreParams(), ignored, &found, progress, nullptr,
+                                  folder.level > 0 ? root : QString());
           if (result == 0) requestPreviews(found);
           // A sub-folder that went while the tree was catalogued is passed over.
           if (result == kZRNotFoundErr && folder.level > 0) result = 0;

@@ -129,7 +129,7 @@ int32_t ExploreServiceImpl::explore(const ZRQtPath& folder, const ZRExploreParam
 
 int32_t ExploreServiceImpl::exploreFolders(const ZRQtPath& folder, const ZRExploreParams& params, ZRExploreKey& key,
                                            ZRExploreDSPathResultList* results, __ZRProgress* progress,
-                                           const QSet<QString>* named) {
+                                           const QSet<QString>* named, const QString& tree) {
   key.clear();
   ZRExploreKey rootKey;
   if (const int32_t result = keyFromPath(folder, rootKey)) return result;
@@ -148,6 +148,8 @@ int32_t ExploreServiceImpl::exploreFolders(const ZRQtPath& folder, const ZRExplo
     DiskEntry root;
     if (statEntry(rootKey.show(), root) == 0) walked.insert({root.device, root.fileId});
   }
+  // The real paths of the trees walked, for links to folders (found on the first link).
+  QStringList walkedTrees;
   bool stop = false;
   int32_t listed = 0;
   for (size_t next = 0; next < levels.size() && !stop; ++next) {
@@ -183,6 +185,14 @@ int32_t ExploreServiceImpl::exploreFolders(const ZRQtPath& folder, const ZRExplo
         continue;
       const ExploreItemType type = entry.isFolder ? kExploreItemTypeFolder : kExploreItemTypePhoto;
       if (params.recursion && !params.recursion(depth, entryPath, type, index, disk.size(), stop)) continue;
+      if (entry.isFolder && entry.link) {
+        if (walkedTrees.isEmpty()) walkedTrees << realFolder(rootKey.show()) << (tree.isEmpty() ? QString() : realFolder(tree));
+        if (passOverFolderLink(path, walkedTrees)) {
+          // Not there for the catalogue: an item an earlier run gave it goes with a rescan.
+          onDisk.remove(path);
+          continue;
+        }
+      }
       Step step;
       step.disk = entry;
       step.path = path;
@@ -348,6 +358,7 @@ int32_t ExploreServiceImpl::exploreFolders(const ZRQtPath& folder, const ZRExplo
       if (written != 0) return written;
       done = end;
     } while (done < work.size());
+    folderLinksWritten(here);
 
     if (results) {
       for (const Step& step : steps) {

@@ -68,8 +68,10 @@ int32_t ExploreServiceImpl::resumeFavoriteWatchers(bool rescan) {
   if (result != 0 && folders.isEmpty()) return result;
   // Folders catalogued from now on are followed as soon as they are.
   mFollowingFavorites = true;
-  if (rescan)
-    for (const QString& folder : folders) followFolder(ZRQtPath(folder, true), true);
+  // Bringing them up to date can take long (a big tree, every photo's metadata): it runs on
+  // the watcher's thread, where their changes are followed too, never on the caller's (the
+  // window's, at start-up).
+  if (rescan) mWatcher->rescanFolders(folders);
   return result;
 }
 

@@ -37,6 +37,7 @@ class ExploreServiceImpl final : public ZRExploreService {
   void close();
 
   bool startedWithCorruptDatabase() const override { return mCorrupt; }
+  QString databaseFolder() const override { return mDatabasePath.left(mDatabasePath.lastIndexOf(QLatin1Char('/'))); }
   QString getDatabaseGuid() const override { return mDatabaseGuid; }
   bool needsUpgrade() const override { return mPendingVersion.load() != 0; }
   int32_t upgrade() override;
@@ -74,6 +75,7 @@ class ExploreServiceImpl final : public ZRExploreService {
   int32_t discoverPhoto(const ZRQtPath& path, ZRExploreBaseItem*& item, bool rereadMetadata) override;
   int32_t update(ZRExploreBaseItem* item, int32_t selector, ZRExploreServiceSession* session,
                  QString& errorText) override;
+  int32_t updateAll(const QList<ZRExploreBaseItem*>& items, int32_t selector, QString& errorText) override;
   int32_t updatePath(const ZRQtPath& oldPath, const ZRQtPath& newPath, ZRExploreServiceSession* session) override;
   int32_t remove(const ZRExploreKey& key, bool removeReferences, ZRExploreServiceSession* session) override;
   int32_t getExploreItemAndDescendants(const ZRQtPath& path, QList<ZRExploreBaseItem*>& items) override;
@@ -162,6 +164,11 @@ class ExploreServiceImpl final : public ZRExploreService {
   ZRExploreSearchParams* smartAlbumCopy(const char* column, const QString& value);
   // The texts of one statement's first column (empty on a failure, which is logged).
   QStringList readTexts(const QString& statement);
+  // update and updateAll: the values of an item taken outside the write (the checks of its
+  // key and path), then their write inside one.
+  struct ItemUpdate;
+  int32_t prepareUpdate(ZRExploreBaseItem* item, int32_t selector, QString& errorText, ItemUpdate& update);
+  int32_t writeUpdate(WriteContext& context, const std::shared_ptr<ItemUpdate>& update);
   // Inside a write: adds a new item and announces it (Add, and the parent folder's
   // Update). The values' guid is kept unless it is empty or another item holds it; the
   // guid used is written back into the values.
@@ -170,9 +177,11 @@ class ExploreServiceImpl final : public ZRExploreService {
   int32_t removeItemTree(WriteContext& context, const ItemRow& row, bool removeReferences);
   // The photo or folder item of a path, made from what the disk says (+1); not stored.
   int32_t makePathItem(const ZRQtPath& path, const DiskEntry& entry, ZRExploreBaseItem*& item);
+  // `tree`: the root of the whole tree being catalogued when the folder is one part of it
+  // (a link leading back into the tree is passed over); empty for the folder itself.
   int32_t exploreFolders(const ZRQtPath& folder, const ZRExploreParams& params, ZRExploreKey& key,
                          ZRExploreDSPathResultList* results, __ZRProgress* progress,
-                         const QSet<QString>* gone = nullptr);
+                         const QSet<QString>* gone = nullptr, const QString& tree = QString());
 
   QString mDatabasePath;
   QString mDatabaseGuid;
@@ -222,6 +231,19 @@ class ExploreServiceImpl final : public ZRExploreService {
   // whole.
   // An explore of the folder; without `removeMissing` only the paths in `gone` leave.
   void followFolder(const ZRQtPath& folder, bool removeMissing, const QSet<QString>& gone = {});
+  // Symbolic links to folders (ExploreServiceLinks.cpp). Whether the folder entry `link`
+  // is passed over because the folder it leads to is reached another way: inside one of
+  // the `walked` trees (real paths), a catalogued root, or the folder of another catalogued
+  // link, or holding one of them. A link that is followed is noted, and held to while its
+  // folder's explore writes (folderLinksWritten ends that for the links in a folder).
+  bool passOverFolderLink(const QString& link, const QStringList& walked);
+  void folderLinksWritten(const QString& folder);
+  // The real path of a file or folder (every link resolved); empty when it cannot be had.
+  static QString realFolder(const QString& path);
+  std::mutex mLinksMutex;  // guards the three below
+  bool mLinksLoaded = false;
+  QHash<QString, QString> mLinkedFolders;  // catalogued link -> the real folder it leads to
+  QSet<QString> mPendingLinks;             // links followed whose items are being written
   // Sends progress messages (kinds 4 to 6, 10, 11) of a folder.
   void postProgress(ZRExploreMessage kind, const QString& folder, float percent);
   // Blocks the calling cataloguer thread while the cataloguer is paused; false when the

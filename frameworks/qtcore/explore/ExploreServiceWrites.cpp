@@ -1,4 +1,4 @@
-// The catalogue service's writes: update, makePhoto, makeFolder, discoverPhoto,
+// The catalogue service's writes: update, updateAll, makePhoto, makeFolder, discoverPhoto,
 // updatePath and remove. Each runs as one task of the writer; what it announces reaches
 // the listeners after its transaction committed.
 #include "ExploreServiceImpl.h"
@@ -152,39 +152,48 @@ int32_t ExploreServiceImpl::removeItemTree(WriteContext& context, const ItemRow&
   return result;
 }
 
-int32_t ExploreServiceImpl::update(ZRExploreBaseItem* item, int32_t selector, ZRExploreServiceSession* session,
-                                   QString& errorText) {
-  errorText.clear();
+// What update stores of one item: its values, taken from it outside the write, and the
+// caller's objects to mark once the write committed.
+struct ExploreServiceImpl::ItemUpdate {
+  ~ItemUpdate() {
+    if (properties) properties->Release();
+  }
+  ZRExploreBaseItem* item = nullptr;                  // the caller's, borrowed
+  ZRExploreMetadataProperties* properties = nullptr;  // its metadata object (owned reference)
+  std::shared_ptr<ItemValues> values = std::make_shared<ItemValues>();
+  int32_t selector = 0;
+  bool storeMetadata = false;
+  QString guid;
+};
+
+int32_t ExploreServiceImpl::prepareUpdate(ZRExploreBaseItem* item, int32_t selector, QString& errorText,
+                                          ItemUpdate& update) {
   if (!item) {
     errorText = QStringLiteral("no item");
     return EXPLORE_LOGGED(kZRBadArgumentErr);
   }
-  if (const int32_t result = usable(session)) return result;
-  auto values = std::make_shared<ItemValues>();
+  update.item = item;
+  update.selector = selector;
+  ItemValues* values = update.values.get();
   bool metadataModified = false;
-  ZRExploreMetadataProperties* properties = nullptr;  // the caller's object, to mark stored
   {
     ZRExploreItemLocker lock(item);
     snapshot(*item, true, *values);
-    if (auto* photo = dynamic_cast<ZRExplorePhoto*>(item)) properties = photo->getMetadataProperties();
+    if (auto* photo = dynamic_cast<ZRExplorePhoto*>(item)) update.properties = photo->getMetadataProperties();
   }
-  if (properties) {
-    ZRExploreMetadataLocker lock(properties);
-    metadataModified = properties->isModified();
+  if (update.properties) {
+    ZRExploreMetadataLocker lock(update.properties);
+    metadataModified = update.properties->isModified();
   }
-  const auto done = [&](int32_t result) {
-    if (properties) properties->Release();
-    return result;
-  };
   if (hasPath(*values)) {
     if (!values->path.startsWith('/')) {
       errorText = QStringLiteral("a file or folder item needs its absolute path");
-      return done(EXPLORE_LOGGED(kZRBadArgumentErr));
+      return EXPLORE_LOGGED(kZRBadArgumentErr);
     }
     const QString key = ZRQtPath(values->path).text();
     if (!values->key.isEmpty() && values->key != key) {
       errorText = QStringLiteral("the item's key is not its path's: a move goes through updatePath");
-      return done(EXPLORE_LOGGED(kZRBadArgumentErr));
+      return EXPLORE_LOGGED(kZRBadArgumentErr);
     }
     values->key = key;
     values->path = key;
@@ -195,85 +204,128 @@ int32_t ExploreServiceImpl::update(ZRExploreBaseItem* item, int32_t selector, ZR
     const ZRExploreKey key = ZRExploreSmartAlbumProxy::keyForGuid(values->guid);
     if (!key.isValid() || (!values->key.isEmpty() && values->key != key.show())) {
       errorText = QStringLiteral("a smart album's item needs the smart album's guid");
-      return done(EXPLORE_LOGGED(kZRBadArgumentErr));
+      return EXPLORE_LOGGED(kZRBadArgumentErr);
     }
     values->key = key.show();
     values->path.clear();
   } else if (values->key.isEmpty()) {
     if (values->type != kExploreItemTypeAlbum && values->type != kExploreItemTypeFolder) {
       errorText = QStringLiteral("no item of this kind can be stored");
-      return done(EXPLORE_LOGGED(kZRBadArgumentErr));
+      return EXPLORE_LOGGED(kZRBadArgumentErr);
     }
     values->path.clear();
     values->key = (values->type == kExploreItemTypeAlbum ? QStringLiteral("album:") : QStringLiteral("virtual:")) +
                   ZRQtStringUtils::createUniqueID();
   }
-  const bool storeMetadata = values->metadata && (metadataModified || (selector & (kExploreUpdateMetadata | kExploreUpdateLensChange)));
-  QString guid;
-  int32_t result = write(
-      [this, values, selector, storeMetadata, item, properties, &guid](WriteContext& context) {
-        ItemRow row;
-        int32_t written = findItem(context.sql, values->key, row);
-        if (written != 0) return written;
-        if (row.id == 0) {
-          if (values->type == kExploreItemTypeSmartAlbum) {
-            SmartAlbumRow album;
-            written = findSmartAlbum(context.sql, "guid", values->guid, album);
-            if (written == 0 && album.guid.isEmpty()) written = EXPLORE_LOGGED(kZRNotFoundErr);
-            if (written != 0) return written;
-            values->name = album.name;
-          }
-          int64_t id = 0;
-          written = addItem(context, *values, id);
-          guid = values->guid;
-        } else {
-          if (row.type != values->type) return EXPLORE_LOGGED(kZRBadArgumentErr);
-          guid = row.guid;
-          ZRExploreHints flags = kExploreHintNone;
-          if (storeMetadata) flags |= kExploreHintMetadataChange;
-          if (selector & kExploreUpdateLensChange) flags |= kExploreHintLensChange;
-          if (row.published != values->published) flags |= kExploreHintPublishChange;
-          if (row.watchCount != values->watchCount) flags |= kExploreHintWatchChange;
-          if (!storeMetadata && values->metadata) {
-            values->metadata->Release();
-            values->metadata = nullptr;
-          }
-          QList<ZRExploreKey> membersBefore;
-          if (values->storesChildren && row.type == kExploreItemTypeAlbum)
-            written = storedChildren(context.sql, row.key, membersBefore);
-          if (written == 0) written = updateItem(context, row.id, *values);
-          if (written != 0) return written;
-          ZRExploreServiceChange change(kExploreMessageUpdate, row.type, ZRExploreKey(row.key));
-          change.setGuid(row.guid);
-          change.setFlags(flags);
-          context.announce(change);
-          if (values->storesChildren && row.type == kExploreItemTypeAlbum)
-            announceMembers(context, row, membersBefore, values->children);
-          if (row.parentKey != values->parentKey) {
-            written = announceFolderChange(context, row.parentKey, kExploreHintRemoveFromFolder, change.key(), guid);
-            if (written == 0)
-              written = announceFolderChange(context, values->parentKey, kExploreHintAddToFolder, change.key(), guid);
-          }
-        }
-        if (written == 0 && values->type == kExploreItemTypePhoto) written = applyMemberships(context, *values);
-        if (written == 0) {
-          context.afterCommit.push_back([item, properties, storeMetadata, key = values->key, &guid]() {
-            item->setID(ZRExploreKey(key));
-            item->setGuid(guid);
-            // The membership changes are written: what the photo holds now is what was read.
-            if (auto* photo = dynamic_cast<ZRExplorePhoto*>(item)) photo->setAlbumMemberships(photo->albumMemberships());
-            if (properties && storeMetadata) {
-              ZRExploreMetadataLocker lock(properties);
-              properties->setModified(false);
-            }
-          });
-        }
-        return written;
-      },
-      session);
+  update.storeMetadata =
+      values->metadata && (metadataModified || (selector & (kExploreUpdateMetadata | kExploreUpdateLensChange)));
+  return 0;
+}
+
+int32_t ExploreServiceImpl::writeUpdate(WriteContext& context, const std::shared_ptr<ItemUpdate>& update) {
+  const std::shared_ptr<ItemValues>& values = update->values;
+  const int32_t selector = update->selector;
+  const bool storeMetadata = update->storeMetadata;
+  QString& guid = update->guid;
+  ItemRow row;
+  int32_t written = findItem(context.sql, values->key, row);
+  if (written != 0) return written;
+  if (row.id == 0) {
+    if (values->type == kExploreItemTypeSmartAlbum) {
+      SmartAlbumRow album;
+      written = findSmartAlbum(context.sql, "guid", values->guid, album);
+      if (written == 0 && album.guid.isEmpty()) written = EXPLORE_LOGGED(kZRNotFoundErr);
+      if (written != 0) return written;
+      values->name = album.name;
+    }
+    int64_t id = 0;
+    written = addItem(context, *values, id);
+    guid = values->guid;
+  } else {
+    if (row.type != values->type) return EXPLORE_LOGGED(kZRBadArgumentErr);
+    guid = row.guid;
+    ZRExploreHints flags = kExploreHintNone;
+    if (storeMetadata) flags |= kExploreHintMetadataChange;
+    if (selector & kExploreUpdateLensChange) flags |= kExploreHintLensChange;
+    if (row.published != values->published) flags |= kExploreHintPublishChange;
+    if (row.watchCount != values->watchCount) flags |= kExploreHintWatchChange;
+    if (!storeMetadata && values->metadata) {
+      values->metadata->Release();
+      values->metadata = nullptr;
+    }
+    QList<ZRExploreKey> membersBefore;
+    if (values->storesChildren && row.type == kExploreItemTypeAlbum)
+      written = storedChildren(context.sql, row.key, membersBefore);
+    if (written == 0) written = updateItem(context, row.id, *values);
+    if (written != 0) return written;
+    ZRExploreServiceChange change(kExploreMessageUpdate, row.type, ZRExploreKey(row.key));
+    change.setGuid(row.guid);
+    change.setFlags(flags);
+    context.announce(change);
+    if (values->storesChildren && row.type == kExploreItemTypeAlbum)
+      announceMembers(context, row, membersBefore, values->children);
+    if (row.parentKey != values->parentKey) {
+      written = announceFolderChange(context, row.parentKey, kExploreHintRemoveFromFolder, change.key(), guid);
+      if (written == 0)
+        written = announceFolderChange(context, values->parentKey, kExploreHintAddToFolder, change.key(), guid);
+    }
+  }
+  if (written == 0 && values->type == kExploreItemTypePhoto) written = applyMemberships(context, *values);
+  if (written == 0) {
+    context.afterCommit.push_back([update]() {
+      ZRExploreBaseItem* item = update->item;
+      item->setID(ZRExploreKey(update->values->key));
+      item->setGuid(update->guid);
+      // The membership changes are written: what the photo holds now is what was read.
+      if (auto* photo = dynamic_cast<ZRExplorePhoto*>(item)) photo->setAlbumMemberships(photo->albumMemberships());
+      if (update->properties && update->storeMetadata) {
+        ZRExploreMetadataLocker lock(update->properties);
+        update->properties->setModified(false);
+      }
+    });
+  }
+  return written;
+}
+
+int32_t ExploreServiceImpl::update(ZRExploreBaseItem* item, int32_t selector, ZRExploreServiceSession* session,
+                                   QString& errorText) {
+  errorText.clear();
+  if (!item) {
+    errorText = QStringLiteral("no item");
+    return EXPLORE_LOGGED(kZRBadArgumentErr);
+  }
+  if (const int32_t result = usable(session)) return result;
+  auto update = std::make_shared<ItemUpdate>();
+  if (const int32_t result = prepareUpdate(item, selector, errorText, *update)) return result;
+  const int32_t result =
+      write([this, update](WriteContext& context) { return writeUpdate(context, update); }, session);
   if (result != 0 && result != kUserCancelledErr)
     errorText = QStringLiteral("the catalogue could not store the item (%1)").arg(result);
-  return done(result);
+  return result;
+}
+
+int32_t ExploreServiceImpl::updateAll(const QList<ZRExploreBaseItem*>& items, int32_t selector, QString& errorText) {
+  errorText.clear();
+  if (const int32_t result = usable(nullptr)) return result;
+  std::vector<std::shared_ptr<ItemUpdate>> updates;
+  updates.reserve(static_cast<size_t>(items.size()));
+  for (ZRExploreBaseItem* item : items) {
+    updates.push_back(std::make_shared<ItemUpdate>());
+    if (const int32_t result = prepareUpdate(item, selector, errorText, *updates.back())) return result;
+  }
+  if (updates.empty()) return 0;
+  // One task: the writer runs it in a savepoint of its own, so a failure of any item takes
+  // back the others as well, and a kill before the commit leaves none of them written.
+  const int32_t result = write(
+      [this, updates](WriteContext& context) {
+        for (const std::shared_ptr<ItemUpdate>& update : updates)
+          if (const int32_t written = writeUpdate(context, update)) return written;
+        return 0;
+      },
+      nullptr);
+  if (result != 0 && result != kUserCancelledErr)
+    errorText = QStringLiteral("the catalogue could not store the items (%1)").arg(result);
+  return result;
 }
 
 int32_t ExploreServiceImpl::makePathItem(const ZRQtPath& path, const DiskEntry& entry, ZRExploreBaseItem*& item) {

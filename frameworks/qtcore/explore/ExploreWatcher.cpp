@@ -136,6 +136,15 @@ class ExploreWatcher final : public ZRExploreDSWatcher {
     fileOperationRemovesFolder(from);
   }
 
+  void rescanFolders(const QStringList& folders) override {
+    if (folders.isEmpty()) return;
+    {
+      std::lock_guard<std::mutex> lock(mMutex);
+      for (const QString& folder : folders) mAsked.insert(folder);
+    }
+    wake();
+  }
+
   void setMoveWindow(std::chrono::milliseconds window) override {
     std::lock_guard<std::mutex> lock(mMutex);
     mMoveWindow = window;
@@ -300,6 +309,8 @@ class ExploreWatcher final : public ZRExploreDSWatcher {
         found.order.clear();
         found.results.clear();
       }
+      found.rescans.unite(mAsked);
+      mAsked.clear();
       if (!mUnwatched.isEmpty() && Clock::now() >= mNextLookAgain) {
         mNextLookAgain = Clock::now() + mLookAgain;
         for (const QString& folder : mUnwatched.keys()) found.rescans.insert(folder);
@@ -368,6 +379,7 @@ class ExploreWatcher final : public ZRExploreDSWatcher {
   QHash<uint32_t, PendingMove> mPending;  // first halves of moves, by cookie
   QSet<QString> mTouched;                 // folders with changes while paused
   QSet<QString> mGone;                    // folders a file operation took away while paused
+  QSet<QString> mAsked;                   // folders a caller asked to have rescanned
   // Folders refused a watch by the system's limit, with their observers.
   QHash<QString, QList<IZRExploreDSWatcherObserver*>> mUnwatched;
   std::chrono::milliseconds mLookAgain{60000};

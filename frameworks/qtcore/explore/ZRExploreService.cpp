@@ -117,6 +117,12 @@ int32_t ZRExploreService::update(ZRExploreBaseItem* item, int32_t selector) {
   return update(item, selector, nullptr, errorText);
 }
 
+int32_t ZRExploreService::updateAll(const QList<ZRExploreBaseItem*>& items, int32_t selector, QString& errorText) {
+  for (ZRExploreBaseItem* item : items)
+    if (const int32_t result = update(item, selector, nullptr, errorText)) return result;
+  return 0;
+}
+
 void ZRExploreService::setMountTableFile(const QString&) {}
 
 int32_t ZRExploreService::dumpDatabase(const ZRQtPath&) { return kZRNotSupportedErr; }
@@ -128,6 +134,8 @@ int32_t ZRExploreService::getExploreItemAndDescendants(const ZRQtPath&, QList<ZR
 int32_t ZRExploreService::reparent(ZRExploreBaseItem*) { return kZRNotSupportedErr; }
 
 bool ZRExploreService::needsUpgrade() const { return false; }
+
+QString ZRExploreService::databaseFolder() const { return QString(); }
 
 int32_t ZRExploreService::upgrade() { return 0; }
 

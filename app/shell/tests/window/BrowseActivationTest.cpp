@@ -10,7 +10,12 @@
 
 #include <ZRQtCore/ZRExploreService.h>
 
+#include "FileSizeLimit.h"
+
 #include <QListWidget>
+
+#include <cerrno>
+#include <cstring>
 #include <QMessageBox>
 #include <QTreeView>
 
@@ -65,6 +70,73 @@ TEST_F(BrowseActivation, ThePlusButtonOfTheFoldersPaneCataloguesTheChosenFolder)
   ASSERT_NE(nullptr, pane);
   EXPECT_TRUE(wintest::waitUntil([&] { return pane->model()->doesFavoriteExist(ZRQtPath(trip, true)); }));
   shot(QStringLiteral("catalogued"));
+}
+
+// The "+" on a disk that cannot take the catalogue's write: the user is told why in words
+// built from the system's error, and the folder is catalogued once there is room again.
+TEST_F(BrowseActivation, AFolderAddedWhenTheCatalogueCannotBeWrittenIsExplainedAndCataloguedLater) {
+  startIn(QStringLiteral("Shown"), 1);
+  const QString trip = wintest::homePath(QStringLiteral("Trip"));
+  ASSERT_TRUE(wintest::makePhotos(trip, {wintest::PhotoSpec(QStringLiteral("Sea.jpg")), wintest::PhotoSpec(QStringLiteral("Sand.jpg"))}));
+  QAbstractButton* add = wintest::button(QStringLiteral("Add new Cataloged Folder"));
+  ASSERT_NE(nullptr, add);
+  wintest::whenModal([&](QWidget* modal) {
+    auto* chooser = qobject_cast<QFileDialog*>(modal);
+    return chooser != nullptr && wintest::typeFolderIntoChooser(chooser, trip);
+  });
+  wintest::answerMessage(QStringLiteral("Add"));
+  // The explanation, seen while it shows (saved once files may grow again), then closed.
+  QImage seen;
+  wintest::whenModal([&](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (box == nullptr || !box->text().contains(QStringLiteral("could not be added"))) return false;
+    seen = wintest::screenOf(box);
+    for (QAbstractButton* button : box->buttons())
+      if (button->text().remove(QLatin1Char('&')) == QStringLiteral("OK")) {
+        wintest::click(button);
+        return true;
+      }
+    return false;
+  });
+  const int before = wintest::messagesShown().size();
+  {
+    // No file may grow past its first kilobyte: the catalogue's write fails as on a full disk.
+    zrtest::ScopedFileSizeLimit full(1024);
+    ASSERT_TRUE(full.Active());
+    wintest::click(add);
+    wintest::waitUntil([&] { return wintest::messagesShown().size() > before + 1; }, 10000);
+  }
+  const QStringList shown = wintest::messagesShown().mid(before);
+  ASSERT_EQ(2, shown.size()) << shown.join(QStringLiteral(" | ")).toStdString();
+  const QString told = shown.last();
+  EXPECT_TRUE(told.contains(QStringLiteral("\u201c%1\u201d could not be added as a cataloged folder").arg(trip))) << told.toStdString();
+  // Where, and the cause in the words of the error the catalogue met (the file-size limit
+  // stands for the full disk here: SQLite reports its refused write as an I/O error; a full
+  // disk's ENOSPC reads "no space left on the device that holds" the catalogue).
+  const QString place = QStringLiteral("The catalog in \u201c%1\u201d could not be written: ")
+                            .arg(ZRExploreService::sharedInstance()->databaseFolder());
+  EXPECT_TRUE(told.contains(place + QString::fromLocal8Bit(strerror(EIO)))) << told.toStdString();
+  EXPECT_FALSE(cataloguedRoots().contains(trip));
+  EXPECT_FALSE(seen.isNull());
+  if (!seen.isNull()) {
+    const QString folder = qEnvironmentVariable("ZR_TEST_OUTPUT") + QStringLiteral("/shots/BrowseActivation.") +
+                           QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    QDir().mkpath(folder);
+    seen.save(folder + QStringLiteral("/the-box.png"));
+  }
+  shot(QStringLiteral("told"));
+
+  // With room again the folder is catalogued, photos and all, and shows in the pane.
+  EXPECT_TRUE(wintest::waitUntil([&] { return cataloguedRoots().contains(trip); }, 20000))
+      << cataloguedRoots().join(' ').toStdString();
+  EXPECT_TRUE(wintest::waitUntil([&] {
+    bool there = false;
+    return ZRExploreService::sharedInstance()->exists(ZRExploreKey(trip + QStringLiteral("/Sand.jpg")), there) == 0 && there;
+  }));
+  BRFoldersPane* pane = wintest::browse()->foldersPane();
+  ASSERT_NE(nullptr, pane);
+  EXPECT_TRUE(wintest::waitUntil([&] { return pane->model()->doesFavoriteExist(ZRQtPath(trip, true)); }));
+  shot(QStringLiteral("catalogued later"));
 }
 
 TEST_F(BrowseActivation, AFolderAHostHandsOverJoinsRecentAndTheClearButtonEmptiesTheList) {

@@ -305,3 +305,65 @@ TEST_F(ExploreTest, ReopeningKeepsItemsMetadataAndTheDatabaseGuid) {
 
 }  // namespace
 }  // namespace exploretest
+
+namespace exploretest {
+namespace {
+
+// Several items stored as one: all of them, or, when one of them cannot be stored, none.
+TEST_F(ExploreTest, UpdateAllStoresEveryItemOrNone) {
+  for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) writeFile(photos() + "/" + name, jpegBytes());
+  ASSERT_TRUE(QDir().mkpath(photos() + "/folder"));
+  ASSERT_EQ(service()->catalogFolderSync({ZRExploreKey(photos())}, 0, nullptr), 0);
+  const auto ratingOf = [&](const QString& name) {
+    ZRExplorePhoto* photo = nullptr;
+    EXPECT_EQ(service()->readPhotoCopy(ZRExploreKey(photos() + "/" + name), photo), 0);
+    if (!photo) return -1;
+    ZRExploreMetadataProperties* properties = photo->getMetadataProperties();
+    int32_t rating = 0;
+    if (properties) {
+      ZRExploreMetadataLocker lock(properties);
+      rating = properties->integer(ZRExploreMetadataProperties::kRating);
+      properties->Release();
+    }
+    photo->Release();
+    return rating;
+  };
+  struct Case {
+    const char* name;
+    bool withBadItem;  // last, a photo item at the path of the folder's item
+    int32_t rating;
+    int32_t stored;
+  };
+  const Case cases[] = {{"the last item cannot be stored", true, 4, 0}, {"every item can be", false, 5, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QList<ZRExploreBaseItem*> items;
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) {
+      ZRExplorePhoto* photo = nullptr;
+      ASSERT_EQ(service()->readPhotoCopy(ZRExploreKey(photos() + "/" + name), photo), 0);
+      ASSERT_TRUE(photo);
+      auto* properties = new ZRExploreMetadataProperties();
+      {
+        ZRExploreMetadataLocker lock(properties);
+        properties->setRating(c.rating);
+      }
+      photo->setMetadataProperties(properties);
+      properties->Release();
+      items << photo;
+    }
+    if (c.withBadItem) {
+      auto* bad = new ZRExplorePhoto();
+      bad->setPath(ZRQtPath(photos() + "/folder"), false);
+      items << bad;
+    }
+    QString errorText;
+    const int32_t result = service()->updateAll(items, kExploreUpdateMetadata, errorText);
+    EXPECT_EQ(result == 0, !c.withBadItem) << result;
+    EXPECT_EQ(errorText.isEmpty(), !c.withBadItem);
+    for (ZRExploreBaseItem* item : items) item->Release();
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) EXPECT_EQ(ratingOf(name), c.stored) << name;
+  }
+}
+
+}  // namespace
+}  // namespace exploretest

@@ -87,11 +87,17 @@ TEST_F(VolumesTest, VolumesComeAndGoAndTheirRecordsStay) {
   ASSERT_EQ(service()->exists(ZRExploreKey(card() + "/a.jpg"), there), 0);
   EXPECT_TRUE(there) << "the record of a photo on a volume that went stays";
 
-  // Back again, it is brought up to date.
+  // Back again, it is brought up to date (on the watcher's thread).
   ASSERT_TRUE(QFile::rename(photos() + "/kept.jpg", card() + "/b.jpg"));
   writeTable(true);
   ASSERT_EQ(service()->lookForNewSources(), 0);
   EXPECT_TRUE(service()->isVolumeOnline(ZRQtPath(card(), true)));
+  // The photo renamed while away keeps its item: it moves there.
+  ASSERT_TRUE(mLog.waitUntil([&](const std::vector<ZRExploreServiceChange>& all) {
+    for (const ZRExploreServiceChange& change : all)
+      if (change.key().show() == card() + "/b.jpg") return true;
+    return false;
+  }));
   ASSERT_EQ(service()->exists(ZRExploreKey(card() + "/b.jpg"), there), 0);
   EXPECT_TRUE(there);
   const QStringList messages = volumeMessages();

@@ -72,6 +72,11 @@ class ZRQTCORE_EXPORT ZRExploreDSWatcher {
     return resume();
   }
 
+  // Reports each of the folders to its observers for a rescan, on the watcher's thread (held
+  // back while paused, as everything else), so a caller on another thread does not wait for
+  // the work a rescan sets off. Folders nobody watches are passed over.
+  virtual void rescanFolders(const QStringList& folders) = 0;
+
   // How long the first half of a move waits for its second half (100 ms by default).
   virtual void setMoveWindow(std::chrono::milliseconds window) = 0;
   // How often folders beyond the watch limit are reported for a rescan (60 s by default).

@@ -91,6 +91,9 @@ class ZRQTCORE_EXPORT ZRExploreService : public CBaseCore {
 
   // ---- The database -------------------------------------------------------------------------
   virtual bool startedWithCorruptDatabase() const = 0;
+  // The folder the database file lies in (what a failed write names for the user); empty
+  // for stand-ins.
+  virtual QString databaseFolder() const;
   // Whether the catalogue was opened at an older version and waits for upgrade(); until
   // then every other operation answers 1025. Stand-ins never wait.
   virtual bool needsUpgrade() const;
@@ -189,6 +192,11 @@ class ZRQTCORE_EXPORT ZRExploreService : public CBaseCore {
   virtual int32_t update(ZRExploreBaseItem* item, int32_t selector, ZRExploreServiceSession* session,
                          QString& errorText) = 0;
   int32_t update(ZRExploreBaseItem* item, int32_t selector = kExploreUpdateItem);
+  // Stores the items as update does, all in one transaction: either every one of them is
+  // stored or, when one fails (or the process ends before the commit), none is. The first
+  // failure is answered, with its description in `errorText`. Stand-ins store them one by
+  // one.
+  virtual int32_t updateAll(const QList<ZRExploreBaseItem*>& items, int32_t selector, QString& errorText);
   // The items of a moved or renamed file or folder follow it (everything below a folder
   // too), keeping their guids: each is announced as an Update carrying its previous key.
   // 0 when the catalogue holds nothing at the old path.
@@ -290,7 +298,8 @@ class ZRQTCORE_EXPORT ZRExploreService : public CBaseCore {
   // Follows every catalogued folder inside the catalogued roots on disk from now on (and
   // brings them up to date first with `rescan`): files created, changed, deleted, renamed
   // and moved there change the catalogue as explore would, a move keeping the item's guid,
-  // settings and albums; new folders are catalogued and followed too.
+  // settings and albums; new folders are catalogued and followed too. The rescan runs on the
+  // watcher's thread: this returns once the folders are watched, before it is done.
   virtual int32_t resumeFavoriteWatchers(bool rescan) = 0;
   // Settings sidecars: a settings sidecar written or arrived in a followed folder gives each
   // photo of its base name an Update with kExploreHintSidecarConflict. A watcher of the
