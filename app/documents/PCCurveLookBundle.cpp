@@ -3,6 +3,7 @@
 #include "PCBundleSupport.h"
 
 #include <ZRQtCore/ZRCoreFilter.h>
+#include <ZRQtCore/ZRCoreFilterLooks.h>
 
 #include <ZRCore/ZRErrors.h>
 
@@ -16,6 +17,9 @@ void PCCurveLookBundle::updateCurves(ZRBezierCurve* composite, ZRBezierCurve* re
   ZRBezierCurve* const curves[4] = {red, green, blue, composite};
   getCombinedCurvesData(curves, table);
   filter->setCurveTable(1, tableBytes(table));
+  // A look renders from the curves it is handed (the table above is what the archive and
+  // comparisons see): without this the pane's curve styles never reached the pixels.
+  if (auto* look = dynamic_cast<ZRCoreFilterCurveLook*>(filter)) look->updateCurves(table);
   invalidateEffectImage();
 }
 

@@ -8,6 +8,8 @@
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
 
+#include <cmath>
+
 using namespace zrfilters;
 
 namespace {
@@ -205,13 +207,23 @@ ZRCoreFilterCurveLook::ZRCoreFilterCurveLook(const ZRCoreFilterInfo* info) : ZRC
 ZRCoreFilterCurveLook::~ZRCoreFilterCurveLook() = default;
 
 void ZRCoreFilterCurveLook::copyStateInto(ZRCoreFilter& copy) const {
-  if (auto* look = dynamic_cast<ZRCoreFilterCurveLook*>(&copy)) look->mCurves = mCurves;
+  if (auto* look = dynamic_cast<ZRCoreFilterCurveLook*>(&copy)) {
+    look->mCurves = mCurves;
+    look->mOwnCurves = mOwnCurves;
+  }
 }
 
 int32_t ZRCoreFilterCurveLook::updateCurves(const float (*table)[3]) {
   if (!table) {
     ZR_LOG_EVENT(kZRBadArgumentErr);
     return kZRBadArgumentErr;
+  }
+  bool identity = true;
+  for (int i = 0; i < 256 && identity; ++i)
+    for (int c = 0; c < 3; ++c) identity = identity && std::abs(table[i][c] - float(i) / 255.0f) < 1e-5f;
+  if (identity) {
+    mCurves = mOwnCurves;
+    return kZRNoErr;
   }
   auto copy = std::make_shared<Table>();
   copy->curves = *curvesFrom(&table[0][0]);
@@ -243,7 +255,7 @@ ZRCoreFilterCrossProcess::ZRCoreFilterCrossProcess(const ZRCoreFilterInfo* info)
   auto table = std::make_shared<Table>();
   table->curves = *ownCurves([](float v) { return sCurve(v, 0.6f); }, [](float v) { return 0.03f + 0.97f * sCurve(v, 0.3f); },
                              [](float v) { return 0.15f + 0.7f * v; });
-  mCurves = table;
+  setOwnCurves(table);
 }
 
 int32_t ZRCoreFilterCrossProcess::createOutputImage(ZRCoreImage*& out) const {
@@ -271,7 +283,7 @@ ZRCoreFilterVintage::ZRCoreFilterVintage(const ZRCoreFilterInfo* info) : ZRCoreF
   auto table = std::make_shared<Table>();
   table->curves = *ownCurves([](float v) { return 0.1f + 0.88f * std::pow(v, 0.95f); },
                              [](float v) { return 0.08f + 0.84f * v; }, [](float v) { return 0.12f + 0.7f * v; });
-  mCurves = table;
+  setOwnCurves(table);
 }
 
 int32_t ZRCoreFilterVintage::createOutputImage(ZRCoreImage*& out) const {

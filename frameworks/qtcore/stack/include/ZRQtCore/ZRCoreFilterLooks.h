@@ -105,7 +105,8 @@ class ZRQTCORE_EXPORT ZRCoreFilterSunshine : public ZRCoreFilter {
 class ZRQTCORE_EXPORT ZRCoreFilterCurveLook : public ZRCoreFilter {
  public:
   // The combined curves: 256 entries of (red, green, blue), entry i the output for input
-  // i / 255. 0; 1005 for null (nothing changes).
+  // i / 255. Curves that change nothing give the look its own curves back. 0; 1005 for
+  // null (nothing changes).
   int32_t updateCurves(const float (*table)[3]);
 
  protected:
@@ -115,7 +116,10 @@ class ZRQTCORE_EXPORT ZRCoreFilterCurveLook : public ZRCoreFilter {
   // The curves handed, or the look's own.
   struct Table;
   std::shared_ptr<const Table> curves() const { return mCurves; }
+  // Set by each look's constructor: its own curves, and the ones it renders with.
+  void setOwnCurves(std::shared_ptr<const Table> own) { mCurves = mOwnCurves = std::move(own); }
   std::shared_ptr<const Table> mCurves;
+  std::shared_ptr<const Table> mOwnCurves;
 };
 
 class ZRQTCORE_EXPORT ZRCoreFilterCrossProcess : public ZRCoreFilterCurveLook {
