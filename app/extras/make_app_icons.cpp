@@ -5,7 +5,7 @@
 // The icon is a lens seen from the front, an aperture of six blades on a dark rounded
 // square, with a warm-to-cool glass: drawn as paths at each size rather than scaled down
 // from the largest, so the small sizes stay sharp.
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -86,7 +86,7 @@ QImage drawIcon(int size) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QGuiApplication app(argc, argv);
+  QCoreApplication app(argc, argv);
   if (argc != 4) {
     std::fprintf(stderr, "usage: make_app_icons ROOT NAME STAMP\n");
     return 2;
