@@ -55,8 +55,15 @@ class CImageFormatJPEG : public CImageFormat {
   // Decodes the rows into the image; `rows` receives how many hold the file's data (all of
   // them unless the data ended early).
   int32_t DecodeRows(__ZRImage* image, int32_t components, bool addAlpha, ZRImageIOFlags flags, int32_t& rows);
-  // Whether the decoder needed bytes the stream no longer had.
+  // Whether some scan's data ended before its picture did (or a progressive file before its
+  // last scans).
   bool DataEndedEarly() const;
+  // How many output rows the file's bytes reached, as far as the decoder has read.
+  int64_t RowsGiven() const;
+  bool CoefficientsMissing() const;
+  int64_t RowsTheBytesCanFill() const;
+  // Called on the decoder's warning that a scan's data ran into a marker.
+  void NoteScanEnded(j_decompress_ptr cinfo);
   // The layer of a partial read cut to its first `rows` rows, the document's bounds with it.
   int32_t KeepDecodedRows(__ZRDoc* doc, __ZRLayer* layer, int32_t rows);
   int32_t SetUpCompress(int32_t width, int32_t height, int32_t components, J_COLOR_SPACE space, int32_t quality,
@@ -91,7 +98,10 @@ class CImageFormatJPEG : public CImageFormat {
   ImageFormatJPEGDataSrc mDataSrc;
   std::jmp_buf mJump;
   int mLibraryCode = 0;
-  bool mDataMissing = false;          // the decoder met the end of the data where it needed bits
+  int mScansEnded = 0;                // scans whose data ended before their picture did
+  int mLastEndedScan = -1;            // the scan number of the last of them
+  int64_t mReachedIMCURows = 0;       // the farthest row of blocks those scans reached
+  bool mScansMissing = false;         // a progressive file lacks some coefficients entirely
   int64_t mStreamLength = 0;          // of the stream being read
   __ZRStream* mStream = nullptr;      // owned
   CFStringRef mFileName = nullptr;    // owned; the file's name without extension
