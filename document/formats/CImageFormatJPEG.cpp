@@ -154,7 +154,12 @@ void CImageFormatJPEG::NoteScanEnded(j_decompress_ptr cinfo) {
   mReachedIMCURows = std::max<int64_t>({mReachedIMCURows, cinfo->input_iMCU_row, 1});
 }
 
-int32_t CImageFormatJPEG::LibraryResult() const { return mLibraryCode != 0 ? mLibraryCode : -1; }
+int32_t CImageFormatJPEG::LibraryResult() const {
+  // A failed read or write of the stream is reported with the stream's own code.
+  const bool streamFailed = mLibraryCode == ImageFormatJPEGDataSrc::kReadFailed || mLibraryCode == ImageFormatJPEGDataSrc::kWriteFailed;
+  if (streamFailed && mDataSrc.StreamResult() != 0) return mDataSrc.StreamResult();
+  return mLibraryCode != 0 ? mLibraryCode : -1;
+}
 
 bool CImageFormatJPEG::DataEndedEarly() const {
   if (mScansEnded > 0 || mScansMissing) return true;
