@@ -186,6 +186,53 @@ TEST(RunTest, SizesTheHostCannotHoldAreRefusedBeforeAnyPixelIsMade) {
   }
 }
 
+// A JPEG of a few hundred bytes that declares 20000 x 20000 and closes its scan after ten
+// bytes with a real end of image opens as the strip its bytes give, and is saved as that.
+TEST(RunTest, AJPEGThatDeclaresMoreThanItsBytesHoldOpensAsItsStrip) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const std::string small = folder.filePath("small.jpg").toStdString();
+  std::string error;
+  ASSERT_EQ(CPSRunFiles::Save(Content(16, 16, 3, {}), u"small", small, error), 0) << error;
+  QFile file(QString::fromStdString(small));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QByteArray jpeg = file.readAll();
+  file.close();
+  // The frame's size, then the scan's first ten bytes and the end of the image.
+  int at = 2, scan = -1;
+  while (at + 4 <= jpeg.size() && static_cast<uint8_t>(jpeg[at]) == 0xFF) {
+    const int marker = static_cast<uint8_t>(jpeg[at + 1]);
+    const int length = (static_cast<uint8_t>(jpeg[at + 2]) << 8) | static_cast<uint8_t>(jpeg[at + 3]);
+    if (marker == 0xC0 || marker == 0xC2) {
+      for (int offset : {5, 7}) {
+        jpeg[at + offset] = static_cast<char>(20000 >> 8);
+        jpeg[at + offset + 1] = static_cast<char>(20000 & 0xFF);
+      }
+    }
+    if (marker == 0xDA) {
+      scan = at + 2 + length;
+      break;
+    }
+    at += 2 + length;
+  }
+  ASSERT_GT(scan, 0);
+  jpeg.truncate(scan + 10);
+  jpeg.append("\xFF\xD9", 2);
+  QFile bomb(folder.filePath("bomb.jpg"));
+  ASSERT_TRUE(bomb.open(QIODevice::WriteOnly));
+  bomb.write(jpeg);
+  bomb.close();
+
+  const RunOutcome run = PshostRun({"--open", bomb.fileName(), "--save", folder.filePath("out.psd")});
+  ASSERT_EQ(run.status, 0) << run.errors.toStdString();
+  PSEmuContent saved;
+  std::u16string title;
+  ASSERT_EQ(CPSRunFiles::Open(folder.filePath("out.psd").toStdString(), saved, title, error), 0) << error;
+  EXPECT_EQ(saved.width, 20000);
+  EXPECT_GE(saved.height, 1);
+  EXPECT_LE(saved.height, 64);
+}
+
 // 16-bit samples of a file pass through the host's 0..32768, so a value may come back one
 // step away; 0 and 65535 come back as they were.
 void ExpectSamplesNear(const QJsonArray& got, const QJsonArray& want, const std::string& what) {
