@@ -624,20 +624,25 @@ TEST(JPEGFiles, ScanDataThatRunsIntoAnyMarkerIsAPartialRead) {
       {"8-bit grey", ScanCutBefore(grey, 10, eoi), 20000, 3},
       {"CMYK", ScanCutBefore(cmyk, 10, eoi), 20000, 4},
   };
+  // Whole, as the program and pshost-run open it, and as a browse preview at a scale.
+  Options preview(ZRImageFormatOptionsCreate());
+  ZRImageFormatOptionsSetRequestedPreviewSize(preview, ZRSize{256, 256});
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    zrtest::LogCapture log;
-    Doc doc;
-    ASSERT_EQ(0, ReadJPEG(c.bytes, doc.out()));
-    EXPECT_EQ(1, ZRDocGetStatus(doc));
-    __ZRImage* image = FirstLayerImage(doc);
-    ASSERT_NE(nullptr, image);
-    EXPECT_EQ(c.width, ZRImageGetWidth(image));
-    EXPECT_EQ(c.planes, ZRImageGetNumPlanes(image));
-    EXPECT_GE(ZRImageGetHeight(image), 1);
-    EXPECT_LE(ZRImageGetHeight(image), 64);
-    EXPECT_LE(ZRDocGetBounds(doc).height, 64);
-    EXPECT_EQ(1, log.count("ends early")) << log.all();
+    for (__ZRImageFormatOptions* options : {static_cast<__ZRImageFormatOptions*>(nullptr), preview.get()}) {
+      SCOPED_TRACE(std::string(c.name) + (options ? ", as a preview" : ""));
+      zrtest::LogCapture log;
+      Doc doc;
+      ASSERT_EQ(0, ReadJPEG(c.bytes, doc.out(), options));
+      EXPECT_EQ(1, ZRDocGetStatus(doc));
+      __ZRImage* image = FirstLayerImage(doc);
+      ASSERT_NE(nullptr, image);
+      EXPECT_EQ(options ? c.width / 8 : c.width, ZRImageGetWidth(image));
+      EXPECT_EQ(c.planes, ZRImageGetNumPlanes(image));
+      EXPECT_GE(ZRImageGetHeight(image), 1);
+      EXPECT_LE(ZRImageGetHeight(image), 64);
+      EXPECT_LE(ZRDocGetBounds(doc).height, 64 * (options ? 8 : 1));
+      EXPECT_EQ(1, log.count("ends early")) << log.all();
+    }
   }
 }
 
