@@ -2,6 +2,7 @@
 // changes a document read from a PSD file, and the result is saved as PSD and read back.
 #include "ZRTestPaths.h"
 #include "PSHostTestSupport.h"
+#include "JPEGFixtures.h"
 #include "PsdToolsReader.h"
 
 #include "CPSDocBridge.h"
@@ -196,31 +197,13 @@ TEST(RunTest, AJPEGThatDeclaresMoreThanItsBytesHoldOpensAsItsStrip) {
   ASSERT_EQ(CPSRunFiles::Save(Content(16, 16, 3, {}), u"small", small, error), 0) << error;
   QFile file(QString::fromStdString(small));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  QByteArray jpeg = file.readAll();
+  const QByteArray read = file.readAll();
   file.close();
-  // The frame's size, then the scan's first ten bytes and the end of the image.
-  int at = 2, scan = -1;
-  while (at + 4 <= jpeg.size() && static_cast<uint8_t>(jpeg[at]) == 0xFF) {
-    const int marker = static_cast<uint8_t>(jpeg[at + 1]);
-    const int length = (static_cast<uint8_t>(jpeg[at + 2]) << 8) | static_cast<uint8_t>(jpeg[at + 3]);
-    if (marker == 0xC0 || marker == 0xC2) {
-      for (int offset : {5, 7}) {
-        jpeg[at + offset] = static_cast<char>(20000 >> 8);
-        jpeg[at + offset + 1] = static_cast<char>(20000 & 0xFF);
-      }
-    }
-    if (marker == 0xDA) {
-      scan = at + 2 + length;
-      break;
-    }
-    at += 2 + length;
-  }
-  ASSERT_GT(scan, 0);
-  jpeg.truncate(scan + 10);
-  jpeg.append("\xFF\xD9", 2);
+  const std::vector<uint8_t> jpeg = zrtest::jpeg::ScanCutBefore(
+      zrtest::jpeg::Declaring(std::vector<uint8_t>(read.begin(), read.end()), 20000, 20000), 10, {0xFF, 0xD9});
   QFile bomb(folder.filePath("bomb.jpg"));
   ASSERT_TRUE(bomb.open(QIODevice::WriteOnly));
-  bomb.write(jpeg);
+  bomb.write(reinterpret_cast<const char*>(jpeg.data()), static_cast<qint64>(jpeg.size()));
   bomb.close();
 
   const RunOutcome run = PshostRun({"--open", bomb.fileName(), "--save", folder.filePath("out.psd")});
