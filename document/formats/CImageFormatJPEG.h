@@ -4,11 +4,13 @@
 // markers give the colour profile, the resolution and the metadata blocks; a document is
 // written from its first layer's image with its profile and metadata blocks.
 //
-// A file whose data ends before its picture does is a partial read: the document holds the
-// rows its bytes gave, with status 1 (the file holds more than the layer shows), and the
-// log says so. Only what the bytes can fill is built: a few bytes that declare a huge
-// picture give a strip, not gigabytes of blank rows, and libjpeg's own buffers are held to
-// what the file's size can describe.
+// A file whose data ends before its picture does is a partial read, whether the bytes run
+// out or the scan's data runs into a marker (the end of the image, a restart, another scan,
+// tables, garbage) while blocks are still due: the document holds the rows its bytes gave,
+// with status 1 (the file holds more than the layer shows), and the log says so. Only what
+// the bytes can fill is built: a few bytes that declare a huge picture give a strip, not
+// gigabytes of blank rows, and libjpeg's own buffers are held to what the file's size can
+// describe. A progressive file that lacks whole scans is a partial read of every row.
 //
 // libjpeg reports fatal errors through the error exit, which jumps back to the setjmp of
 // the step that drives the library; the jumps cross only libjpeg's frames and the data
