@@ -249,6 +249,14 @@ class KLBatchJob : public CBaseTask {
   int32_t fileCount = 0;
   int32_t fileNumber = 1;
   int32_t errorCount = 0;
+  // A photo the run did not write: the photo, the folder its output was to go into and
+  // the failure's code. Kept by the run's thread for the report after it.
+  struct Failure {
+    ZRQtPath photo;
+    ZRQtPath folder;
+    int32_t code = 0;
+  };
+  const std::vector<Failure>& failures() const { return mFailures; }
   QList<ZRQtPath> files;
   HBXPluginInterface* sourceModule = nullptr;  // not retained
   int32_t existingFiles = kBatchPreventOverwrite;
@@ -275,8 +283,9 @@ class KLBatchJob : public CBaseTask {
   static int32_t fileProgressCallback(__ZRProgress* progress, ZRProgressCmdType command);
   // Sets the stage name of the run's record and the title for the file in hand.
   void setStage(const QString& stage, const QString& fileName);
-  // The result of one file (counting it) as processFile's last step describes.
-  int32_t finishFile(int32_t result, __ZRProgress* progress);
+  // The result of one file (counting it) as processFile's last step describes; a failure
+  // is kept with the photo and the folder of its output, and logged in words.
+  int32_t finishFile(int32_t result, __ZRProgress* progress, const ZRQtPath& photo, const ZRQtPath& folder);
   // The (Export) message for a file, with the code.
   static void logFile(int32_t code, const char* message, const ZRQtPath& path);
   // A one-layer document of the image (300 ppi, target layer 0) with the profile; +1.
@@ -318,6 +327,7 @@ class KLBatchJob : public CBaseTask {
   __ZRProgress* mProgress = nullptr;      // retained
   __ZRProgress* mFileProgress = nullptr;  // owned; its callback is this job's
   std::atomic<bool> mCanceled{false};      // set by the main thread's cancel, read by the run
+  std::vector<Failure> mFailures;          // the run's thread's, read after the run
   QString mSavedImageFolder;
   bool mImageFolderApplied = false;
   bool mSourceCheckedOut = false;  // prepare checked the bookmark out; checked in at the end

@@ -6,6 +6,7 @@
 #include "KLBatchMainThread.h"
 #include "KLBatchMgr.h"
 #include "KLBatchPhotoQueue.h"
+#include "KLBatchReportText.h"
 #include "KLBatchWriteQueue.h"
 #include "KLBatchStep.h"
 #include "KLDoc.h"
@@ -91,7 +92,7 @@ int32_t KLBatchJob::Run() {
         },
         [this](KLDoc* doc, const ZRQtPath& source, const ZRQtPath& location, int32_t written) {
           if (written == 0) noticeOutput(doc, source, location);
-          finishFile(written, mProgress);
+          finishFile(written, mProgress, source, location.pathOnly());
         },
         [this] { processAnyUserCancel(update(mProgress, filesDone())); }, std::min(inFlight, kMostWritesAtOnce));
     mWriteQueue = writes.get();
@@ -213,7 +214,7 @@ int32_t KLBatchJob::processFolder(KLBatchEntry* folder, const ZRQtPath& destFold
   return 0;
 }
 
-int32_t KLBatchJob::finishFile(int32_t result, __ZRProgress* progress) {
+int32_t KLBatchJob::finishFile(int32_t result, __ZRProgress* progress, const ZRQtPath& photo, const ZRQtPath& folder) {
   if (result == 0) {
     ++fileNumber;
     return 0;
@@ -225,6 +226,10 @@ int32_t KLBatchJob::finishFile(int32_t result, __ZRProgress* progress) {
     --errorCount;
     return kUserCancelledErr;
   }
+  // One line a photo that says which and why in words, beside the lines of the code.
+  KLErrorLog::write(result, QStringLiteral("(Export) %1 was not exported: %2")
+                                .arg(KLErrorLog::outside(photo.text()), KLBatchReportText::reason(result, KLErrorLog::outside(folder.text()))));
+  mFailures.push_back(Failure{photo, folder, result});
   return result;
 }
 
@@ -233,6 +238,8 @@ int32_t KLBatchJob::processFile(KLBatchEntry* folder, KLBatchEntry* file, const 
   if (!folder || !file) return kZRBadArgumentErr;
   const QString name = file->fullName();
   const ZRQtPath path = file->fullPath();
+  // Where the output was to go: the destination, or beside the photo.
+  const ZRQtPath outputFolder = destFolder.isEmpty() ? path.pathOnly() : destFolder;
   mSmartSource = false;
 
   if (file == editEntry) {
@@ -251,7 +258,7 @@ int32_t KLBatchJob::processFile(KLBatchEntry* folder, KLBatchEntry* file, const 
       KLErrorLog::write(kZRAllocationErr, QStringLiteral("(Export) Input Document is empty."));
       result = kZRAllocationErr;
     }
-    return finishFile(result, progress);
+    return finishFile(result, progress, path, outputFolder);
   }
 
   setStage(tr("Loading"), name);
@@ -291,7 +298,7 @@ int32_t KLBatchJob::processFile(KLBatchEntry* folder, KLBatchEntry* file, const 
       }
     }
     if (doc) doc->Release();
-    return finishFile(result, progress);
+    return finishFile(result, progress, path, outputFolder);
   }
   bool belongsToModule = false;
   if (sourceModule) {
@@ -365,5 +372,5 @@ int32_t KLBatchJob::processFile(KLBatchEntry* folder, KLBatchEntry* file, const 
     }
   }
   if (doc) doc->Release();
-  return finishFile(result, progress);
+  return finishFile(result, progress, path, outputFolder);
 }

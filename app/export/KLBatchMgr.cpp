@@ -1,4 +1,5 @@
 #include "KLBatchMgr.h"
+#include "KLBatchReportText.h"
 
 #include "KLAppWindow.h"
 #include "KLBatchEntry.h"
@@ -247,9 +248,10 @@ int KLBatchMgr::exec() {
 
 void KLBatchMgr::report(KLBatchJob* job) {
   if (!job || job->hostRun || job->errorCount < 1) return;
-  const QString text = tr("%1 Photos Exported.\n\n").arg(job->fileNumber - 1) +
-                       tr("There were %1 errors. Press the Show Log button to see the errors.").arg(job->errorCount);
+  const QString text = KLBatchReportText::summary(job->fileNumber - 1, job->failures(), KLUtils::logFilePath());
   MavrelMessageBox box(QMessageBox::Warning, tr("Export Report"), text, QMessageBox::NoButton, KLAppWindow::dialogParent());
+  // The reasons photo by photo, also when the log could not take them.
+  box.setDetailedText(KLBatchReportText::details(job->failures()));
   box.addButton(tr("Close"), QMessageBox::AcceptRole);
   QPushButton* showLog = box.addButton(tr("Show Log"), QMessageBox::RejectRole);
   box.exec();

@@ -134,21 +134,79 @@ void CImageFormatJPEG::ErrorExit(j_common_ptr cinfo) {
 void CImageFormatJPEG::OutputMessage(j_common_ptr) {}
 
 // Warnings are counted, as libjpeg's own handler does, and one of them kept: the entropy
-// decoder reports, once a scan, that it reached a marker while it still needed bits. With
-// a source that ran dry, that marker is the end of the data.
+// decoder reports, once a data segment, that it reached a marker while it still needed
+// bits. A whole segment never needs bits past its end, so whatever the marker (the end of
+// the image, a restart, another scan, tables, garbage), the blocks from there on are made
+// of no bytes at all.
 void CImageFormatJPEG::EmitMessage(j_common_ptr cinfo, int level) {
   if (level >= 0) return;  // trace messages
-  if (cinfo->err->msg_code == JWRN_HIT_MARKER && cinfo->client_data)
-    static_cast<CImageFormatJPEG*>(cinfo->client_data)->mDataMissing = true;
+  if (cinfo->err->msg_code == JWRN_HIT_MARKER && cinfo->client_data && cinfo->is_decompressor)
+    static_cast<CImageFormatJPEG*>(cinfo->client_data)->NoteScanEnded(reinterpret_cast<j_decompress_ptr>(cinfo));
   ++cinfo->err->num_warnings;
 }
 
-int32_t CImageFormatJPEG::LibraryResult() const { return mLibraryCode != 0 ? mLibraryCode : -1; }
+void CImageFormatJPEG::NoteScanEnded(j_decompress_ptr cinfo) {
+  if (cinfo->input_scan_number == mLastEndedScan) return;
+  mLastEndedScan = cinfo->input_scan_number;
+  ++mScansEnded;
+  // The rows of blocks before the one being decoded came whole from the scan's bytes;
+  // the one being decoded holds some of them, and is kept only when it is all there is.
+  mReachedIMCURows = std::max<int64_t>({mReachedIMCURows, cinfo->input_iMCU_row, 1});
+}
+
+int32_t CImageFormatJPEG::LibraryResult() const {
+  // A failed read or write of the stream is reported with the stream's own code.
+  const bool streamFailed = mLibraryCode == ImageFormatJPEGDataSrc::kReadFailed || mLibraryCode == ImageFormatJPEGDataSrc::kWriteFailed;
+  if (streamFailed && mDataSrc.StreamResult() != 0) return mDataSrc.StreamResult();
+  return mLibraryCode != 0 ? mLibraryCode : -1;
+}
 
 bool CImageFormatJPEG::DataEndedEarly() const {
-  // The arithmetic decoder stops at a marker without a word: there the end of the data
-  // while libjpeg still asked for bytes is all there is to go by.
-  return mDataSrc.RanDry() && (mDataMissing || (mDecompress && mDecompress->arith_code));
+  if (mScansEnded > 0 || mScansMissing) return true;
+  // The arithmetic decoder stops at a marker without a word, and reads past the end of a
+  // whole scan as well: there the end of the data while libjpeg still asked for bytes is
+  // all there is to go by.
+  return mDataSrc.RanDry() && mDecompress && mDecompress->arith_code;
+}
+
+int64_t CImageFormatJPEG::RowsGiven() const {
+  const int64_t height = mDecompress->output_height;
+  // A scan of arithmetic-coded data read as it comes stops where its source ran dry.
+  if (mDecompress->arith_code && mDataSrc.RanDry() && !jpeg_has_multiple_scans(mDecompress))
+    return mDecompress->output_scanline;
+  // Each scan covers the whole picture: one that reached its end gave every row something.
+  if (mScansEnded == 0 || mScansEnded < mDecompress->input_scan_number) return height;
+  const int64_t perIMCURow = int64_t{mDecompress->max_v_samp_factor} * mDecompress->min_DCT_scaled_size;
+  return std::min(height, mReachedIMCURows * perIMCURow);
+}
+
+// The most rows a file of one Huffman-coded scan can fill from its bytes: every block takes
+// at least two bits (the shortest codes of its DC difference and of its end of block), so
+// a file of n bytes holds at most 4n blocks. Beyond them the image is never made: a few
+// bytes declaring a huge picture need no store for it. Arithmetic coding can take less
+// than a bit a block, and a file of several scans is held to the decoder's memory
+// allowance instead: for those, every row.
+int64_t CImageFormatJPEG::RowsTheBytesCanFill() const {
+  const int64_t height = mDecompress->output_height;
+  if (mDecompress->arith_code || jpeg_has_multiple_scans(mDecompress)) return height;
+  int64_t blocksPerIMCURow = 0;
+  for (int c = 0; c < mDecompress->num_components; ++c)
+    blocksPerIMCURow += int64_t{mDecompress->comp_info[c].width_in_blocks} * mDecompress->comp_info[c].v_samp_factor;
+  if (blocksPerIMCURow <= 0) return height;
+  const int64_t blocks = std::min<int64_t>(mStreamLength, INT64_MAX / 8) * 4;
+  const int64_t iMCURows = blocks / blocksPerIMCURow + 1;  // and the row where they end
+  const int64_t perIMCURow = int64_t{mDecompress->max_v_samp_factor} * mDecompress->min_DCT_scaled_size;
+  return iMCURows > height / std::max<int64_t>(perIMCURow, 1) ? height : std::min(height, iMCURows * perIMCURow);
+}
+
+// Whether some coefficient of some component never came in any scan: a progressive file
+// that ended before its last scans, whatever marker closed it.
+bool CImageFormatJPEG::CoefficientsMissing() const {
+  if (!mDecompress->progressive_mode || !mDecompress->coef_bits) return false;
+  for (int c = 0; c < mDecompress->num_components; ++c)
+    for (int k = 0; k < DCTSIZE2; ++k)
+      if (mDecompress->coef_bits[c][k] < 0) return true;
+  return false;
 }
 
 // ---- Reading --------------------------------------------------------------------------------
@@ -159,7 +217,10 @@ int32_t CImageFormatJPEG::SetUpDecompress() {
   if (!mDecompress) return kZRAllocationErr;
   mDecompress->err = &mError;
   mDecompress->client_data = this;
-  mDataMissing = false;
+  mScansEnded = 0;
+  mLastEndedScan = -1;
+  mReachedIMCURows = 0;
+  mScansMissing = false;
   if (setjmp(mJump)) return LibraryResult();
   jpeg_create_decompress(mDecompress);
   mDataSrc.AttachSource(mDecompress, mStream);
@@ -190,10 +251,10 @@ int32_t CImageFormatJPEG::StartDecompress(bool fastPreview, int32_t scaleDenomin
 }
 
 // Rows go into the image a band at a time: one write per band costs the tiled store far
-// less than one per row, and the band is small beside the image. A file of one scan is
-// decoded as its data comes: once the data has ended, what follows would be made of no
-// bytes at all, and the rows stop there. A file of several scans has been read whole by
-// the time rows come out, every row with what the scans gave it.
+// less than one per row, and the band is small beside the image. Only the rows the file's
+// bytes reached are made: a file of one scan is decoded as its data comes, and once the
+// scan's data has ended the rows stop; a file of several scans has been read whole by the
+// time rows come out, and stops where the farthest scan ended.
 int32_t CImageFormatJPEG::DecodeRows(__ZRImage* image, int32_t components, bool addAlpha, ZRImageIOFlags flags,
                                      int32_t& decoded) {
   decoded = 0;
@@ -204,22 +265,24 @@ int32_t CImageFormatJPEG::DecodeRows(__ZRImage* image, int32_t components, bool 
   if (setjmp(mJump)) return LibraryResult();
   jpeg_start_decompress(mDecompress);
   mDecompressStarted = true;
+  mScansMissing = CoefficientsMissing();
   // The band holds the image's planes; the decoder must fill exactly its colour part.
   if (mDecompress->output_components != components || mDecompress->output_width != static_cast<JDIMENSION>(bounds.width) ||
-      mDecompress->output_height != static_cast<JDIMENSION>(bounds.height))
+      mDecompress->output_height < static_cast<JDIMENSION>(bounds.height))
     return kZRInvalidDataErr;
-  const bool streamed = !jpeg_has_multiple_scans(mDecompress);
-  bool ended = false;
-  for (int32_t top = 0; top < bounds.height && !ended; top += kBandRows) {
+  int64_t given = RowsGiven();
+  for (int32_t top = 0; top < bounds.height && top < given; top += kBandRows) {
     const int32_t rows = std::min(kBandRows, bounds.height - top);
     for (int32_t r = 0; r < rows; ++r) mRowPointers[static_cast<size_t>(r)] = mRow.data() + rowBytes * r;
     int32_t done = 0;
-    while (done < rows && !ended) {
+    while (done < rows && top + done < given) {
       const JDIMENSION got = jpeg_read_scanlines(mDecompress, mRowPointers.data() + done, static_cast<JDIMENSION>(rows - done));
       if (got == 0) return kZRInvalidDataErr;
       done += static_cast<int32_t>(got);
-      ended = streamed && DataEndedEarly();
+      given = RowsGiven();
     }
+    done = static_cast<int32_t>(std::min<int64_t>(done, given - top));
+    if (done <= 0) break;
     if (addAlpha) {
       // Pixels move back from the last one, each followed by an opaque alpha sample.
       for (int32_t r = 0; r < done; ++r) {
@@ -258,7 +321,8 @@ int32_t CImageFormatJPEG::KeepDecodedRows(__ZRDoc* doc, __ZRLayer* layer, int32_
   // The document's full-size bounds shrink by the same share when a preview was decoded at
   // a scale.
   const ZRRect full = ZRDocGetBounds(doc);
-  const int64_t fullRows = (int64_t{rows} * full.height + bounds.height - 1) / bounds.height;
+  const int64_t outputRows = std::max<int64_t>(mDecompress->output_height, 1);
+  const int64_t fullRows = (int64_t{rows} * full.height + outputRows - 1) / outputRows;
   ZRDocSetBounds(doc, ZRRect{full.x, full.y, full.width, static_cast<int32_t>(std::max<int64_t>(fullRows, 1))});
   ZRDocSetFilterRect(doc, kept);
   return 0;
@@ -548,7 +612,8 @@ int32_t CImageFormatJPEG::CreateDoc(__ZRDoc*& doc) {
   if (!layer) return kZRAllocationErr;
   const int32_t planes = components + (addAlpha ? 1 : 0);
   __ZRImage* image = nullptr;
-  result = ZRImageCreateWithParams2(rect, depth, planes, space, addAlpha ? 1 : 0, source, &image);
+  const ZRRect filled{rect.x, rect.y, rect.width, static_cast<int32_t>(RowsTheBytesCanFill())};
+  result = ZRImageCreateWithParams2(filled, depth, planes, space, addAlpha ? 1 : 0, source, &image);
   if (result != 0) return result;
   ZRLayerSetImage(layer, image);
   ZRImageRelease(image);
@@ -565,7 +630,7 @@ int32_t CImageFormatJPEG::CreateDoc(__ZRDoc*& doc) {
   int32_t decoded = 0;
   result = DecodeRows(image, components, addAlpha, depth == 16 ? ZRImageIOFlags{kZRImageIOWrite8Into16} : 0, decoded);
   if (result != 0) return result;
-  if (DataEndedEarly()) {
+  if (DataEndedEarly() || decoded < rect.height) {
     // Shown as what it is: the rows the data gave, never a plain success.
     if (decoded <= 0) return kZRInvalidDataErr;
     if (decoded < rect.height && (result = KeepDecodedRows(doc, layer, decoded)) != 0) return result;

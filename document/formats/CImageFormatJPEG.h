@@ -4,11 +4,13 @@
 // markers give the colour profile, the resolution and the metadata blocks; a document is
 // written from its first layer's image with its profile and metadata blocks.
 //
-// A file whose data ends before its picture does is a partial read: the document holds the
-// rows its bytes gave, with status 1 (the file holds more than the layer shows), and the
-// log says so. Only what the bytes can fill is built: a few bytes that declare a huge
-// picture give a strip, not gigabytes of blank rows, and libjpeg's own buffers are held to
-// what the file's size can describe.
+// A file whose data ends before its picture does is a partial read, whether the bytes run
+// out or the scan's data runs into a marker (the end of the image, a restart, another scan,
+// tables, garbage) while blocks are still due: the document holds the rows its bytes gave,
+// with status 1 (the file holds more than the layer shows), and the log says so. Only what
+// the bytes can fill is built: a few bytes that declare a huge picture give a strip, not
+// gigabytes of blank rows, and libjpeg's own buffers are held to what the file's size can
+// describe. A progressive file that lacks whole scans is a partial read of every row.
 //
 // libjpeg reports fatal errors through the error exit, which jumps back to the setjmp of
 // the step that drives the library; the jumps cross only libjpeg's frames and the data
@@ -55,8 +57,15 @@ class CImageFormatJPEG : public CImageFormat {
   // Decodes the rows into the image; `rows` receives how many hold the file's data (all of
   // them unless the data ended early).
   int32_t DecodeRows(__ZRImage* image, int32_t components, bool addAlpha, ZRImageIOFlags flags, int32_t& rows);
-  // Whether the decoder needed bytes the stream no longer had.
+  // Whether some scan's data ended before its picture did (or a progressive file before its
+  // last scans).
   bool DataEndedEarly() const;
+  // How many output rows the file's bytes reached, as far as the decoder has read.
+  int64_t RowsGiven() const;
+  bool CoefficientsMissing() const;
+  int64_t RowsTheBytesCanFill() const;
+  // Called on the decoder's warning that a scan's data ran into a marker.
+  void NoteScanEnded(j_decompress_ptr cinfo);
   // The layer of a partial read cut to its first `rows` rows, the document's bounds with it.
   int32_t KeepDecodedRows(__ZRDoc* doc, __ZRLayer* layer, int32_t rows);
   int32_t SetUpCompress(int32_t width, int32_t height, int32_t components, J_COLOR_SPACE space, int32_t quality,
@@ -91,7 +100,10 @@ class CImageFormatJPEG : public CImageFormat {
   ImageFormatJPEGDataSrc mDataSrc;
   std::jmp_buf mJump;
   int mLibraryCode = 0;
-  bool mDataMissing = false;          // the decoder met the end of the data where it needed bits
+  int mScansEnded = 0;                // scans whose data ended before their picture did
+  int mLastEndedScan = -1;            // the scan number of the last of them
+  int64_t mReachedIMCURows = 0;       // the farthest row of blocks those scans reached
+  bool mScansMissing = false;         // a progressive file lacks some coefficients entirely
   int64_t mStreamLength = 0;          // of the stream being read
   __ZRStream* mStream = nullptr;      // owned
   CFStringRef mFileName = nullptr;    // owned; the file's name without extension

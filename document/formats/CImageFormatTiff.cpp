@@ -21,8 +21,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -105,11 +106,14 @@ int32_t CImageFormatTiff::Close() {
   const bool flushed = TIFFGetMode(mTiff) == O_RDONLY || TIFFFlush(mTiff) == 1;
   TIFFClose(mTiff);
   mTiff = nullptr;
-  return flushed ? 0 : -1;
+  return flushed ? 0 : WriteFailure();
 }
+
+int32_t CImageFormatTiff::WriteFailure() const { return mDeviceError != 0 ? mDeviceError : -1; }
 
 int32_t CImageFormatTiff::Open(CFURLRef location, CFStringRef mode) {
   Close();
+  mDeviceError = 0;
   SetFilePath(location);
   const std::string path = PathOf(location);
   if (path.empty()) return kZRBadArgumentErr;
@@ -130,6 +134,7 @@ int32_t CImageFormatTiff::Open(CFURLRef location, CFStringRef mode) {
 int32_t CImageFormatTiff::Open(__ZRStream* stream) {
   if (!stream) return kZRBadArgumentErr;
   Close();
+  mDeviceError = 0;
   ZRStreamRetain(stream);
   if (mStream) ZRStreamRelease(mStream);
   mStream = stream;
@@ -152,11 +157,15 @@ TIFFOpenOptions* CImageFormatTiff::CreateOpenOptions() {
 }
 
 int CImageFormatTiff::ErrorHandler(TIFF*, void* client, const char* module, const char* format, va_list arguments) {
+  // libtiff reports a failed write of the file right after it: the system's code tells a
+  // full disk from any other failure, and the save answers with it.
+  const int error = errno;
   char message[512] = {};
   std::vsnprintf(message, sizeof message, format ? format : "", arguments);
   auto* self = static_cast<CImageFormatTiff*>(client);
   // The module is libtiff's file name ("dummy" for a stream) or the routine that failed.
   if (self) self->SetLastErrorText(std::string("TIFF ") + (module ? module : "") + ": " + message);
+  if (self && self->mDeviceError == 0 && (error == ENOSPC || error == EDQUOT || error == EFBIG)) self->mDeviceError = error;
   return 1;  // handled: nothing goes to the process's error output
 }
 
@@ -173,7 +182,12 @@ tmsize_t CImageFormatTiff::ReadProc(thandle_t client, void* buffer, tmsize_t siz
 
 tmsize_t CImageFormatTiff::WriteProc(thandle_t client, void* buffer, tmsize_t size) {
   auto* self = static_cast<CImageFormatTiff*>(client);
-  if (size < 0 || ZRStreamWrite(self->mStream, buffer, static_cast<size_t>(size)) != 0) return 0;
+  if (size < 0) return 0;
+  const int32_t written = ZRStreamWrite(self->mStream, buffer, static_cast<size_t>(size));
+  if (written != 0) {
+    if (self->mDeviceError == 0 && (written == ENOSPC || written == EDQUOT || written == EFBIG)) self->mDeviceError = written;
+    return 0;
+  }
   return size;
 }
 
@@ -541,10 +555,10 @@ int32_t CImageFormatTiff::WriteRows(__ZRDoc* doc, __ZRImage* image) {
     result = ZRImageRead2(image, ZRRect{bounds.x, bounds.y + y, bounds.width, 1}, 0, -1, mBuffer.data(), 0, flags);
     if (result != 0) break;
     if (cmyk) InvertInks(mBuffer.data(), static_cast<size_t>(bounds.width), planes, sampleBytes);
-    if (TIFFWriteScanline(mTiff, mBuffer.data(), static_cast<uint32_t>(y), 0) < 0) result = -1;
+    if (TIFFWriteScanline(mTiff, mBuffer.data(), static_cast<uint32_t>(y), 0) < 0) result = WriteFailure();
     if (result == 0) result = ZRProgressDoProgressUpdateStage(progress, y);
   }
-  if (result == 0 && !TIFFWriteDirectory(mTiff)) result = -1;
+  if (result == 0 && !TIFFWriteDirectory(mTiff)) result = WriteFailure();
   const int32_t ended = ZRProgressDoProgressEndStage(progress);
   return result != 0 ? result : ended;
 }

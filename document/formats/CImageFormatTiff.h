@@ -50,11 +50,16 @@ class CImageFormatTiff : public CImageFormat {
   // libtiff's errors of this adapter's file become its last error text; its warnings are
   // dropped (what they report either reaches the caller as a result or does not matter).
   static int ErrorHandler(TIFF* tiff, void* client, const char* module, const char* format, va_list arguments);
+  // A failed write's result: the disk's code when it was the disk, else -1.
+  int32_t WriteFailure() const;
   static int WarningHandler(TIFF* tiff, void* client, const char* module, const char* format, va_list arguments);
   // The open options that route libtiff's messages to this adapter (caller frees them).
   TIFFOpenOptions* CreateOpenOptions();
 
   TIFF* mTiff = nullptr;          // owned; closed by Close
   __ZRStream* mStream = nullptr;  // owned; only when opened on a stream
+  // The system's code of the first failed write when it is the disk's (full, or a file
+  // that cannot grow): what a failed save answers instead of -1.
+  int32_t mDeviceError = 0;
   std::vector<uint8_t> mBuffer;   // a scan line or a strip
 };

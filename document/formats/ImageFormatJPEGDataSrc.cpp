@@ -22,6 +22,7 @@ void ImageFormatJPEGDataSrc::Bind(__ZRStream* stream) {
   if (stream) ZRStreamRetain(stream);
   if (mStream) ZRStreamRelease(mStream);
   mStream = stream;
+  mStreamResult = 0;
 }
 
 void ImageFormatJPEGDataSrc::AttachSource(j_decompress_ptr cinfo, __ZRStream* stream) {
@@ -58,7 +59,7 @@ void ImageFormatJPEGDataSrc::InitSource(j_decompress_ptr cinfo) {
 boolean ImageFormatJPEGDataSrc::FillBuffer(j_decompress_ptr cinfo) {
   ImageFormatJPEGDataSrc* self = reinterpret_cast<Source*>(cinfo->src)->owner;
   size_t got = 0;
-  if (ZRStreamRead(self->mStream, self->mBuffer.data(), kBufferSize, &got) != 0)
+  if ((self->mStreamResult = ZRStreamRead(self->mStream, self->mBuffer.data(), kBufferSize, &got)) != 0)
     Fail(reinterpret_cast<j_common_ptr>(cinfo), kReadFailed);
   if (got == 0) {
     self->mRanDry = true;
@@ -95,7 +96,7 @@ void ImageFormatJPEGDataSrc::InitDest(j_compress_ptr cinfo) {
 
 boolean ImageFormatJPEGDataSrc::EmptyOutputBuffer(j_compress_ptr cinfo) {
   ImageFormatJPEGDataSrc* self = reinterpret_cast<Destination*>(cinfo->dest)->owner;
-  if (ZRStreamWrite(self->mStream, self->mBuffer.data(), kBufferSize) != 0)
+  if ((self->mStreamResult = ZRStreamWrite(self->mStream, self->mBuffer.data(), kBufferSize)) != 0)
     Fail(reinterpret_cast<j_common_ptr>(cinfo), kWriteFailed);
   InitDest(cinfo);
   return TRUE;
@@ -104,6 +105,6 @@ boolean ImageFormatJPEGDataSrc::EmptyOutputBuffer(j_compress_ptr cinfo) {
 void ImageFormatJPEGDataSrc::TermDest(j_compress_ptr cinfo) {
   ImageFormatJPEGDataSrc* self = reinterpret_cast<Destination*>(cinfo->dest)->owner;
   const size_t used = kBufferSize - self->mDestination.pub.free_in_buffer;
-  if (used > 0 && ZRStreamWrite(self->mStream, self->mBuffer.data(), used) != 0)
+  if (used > 0 && (self->mStreamResult = ZRStreamWrite(self->mStream, self->mBuffer.data(), used)) != 0)
     Fail(reinterpret_cast<j_common_ptr>(cinfo), kWriteFailed);
 }

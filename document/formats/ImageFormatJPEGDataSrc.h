@@ -32,6 +32,9 @@ class ImageFormatJPEGDataSrc {
 
   // Whether the stream ended while libjpeg still asked for bytes since AttachSource.
   bool RanDry() const { return mRanDry; }
+  // The stream's own code for the read or write that failed (kReadFailed, kWriteFailed):
+  // what the caller reports, a full disk as a full disk. 0 before any failure.
+  int32_t StreamResult() const { return mStreamResult; }
 
  private:
   struct Source {
@@ -58,5 +61,6 @@ class ImageFormatJPEGDataSrc {
   std::vector<JOCTET> mBuffer;
   bool mStartOfFile = false;
   bool mRanDry = false;
+  int32_t mStreamResult = 0;
   __ZRStream* mStream = nullptr;  // owned
 };

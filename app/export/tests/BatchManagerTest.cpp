@@ -208,9 +208,9 @@ TEST_F(batch_manager, ARunGoesThroughTheQueueReportsAndPutsTheSaveFolderBack) {
   EXPECT_EQ(QStringLiteral("/the/users/folder"), KLSettings::sharedInstance()->mDocEditOptions.mImageSavePath);
   ASSERT_EQ(1u, alerts.size());
   EXPECT_EQ(QStringLiteral("Export Report"), alerts[0].title);
-  EXPECT_EQ(QStringLiteral("2 Photos Exported.\n\nThere were 1 errors. Press the Show Log button to see the errors."),
+  EXPECT_EQ(QStringLiteral("2 Photos Exported.\n\nThere was 1 error. Press the Show Log button to see the errors."),
             alerts[0].text);
-  EXPECT_EQ((QStringList{"Close", "Show Log"}), alerts[0].buttons);
+  EXPECT_EQ((QStringList{"Close", "Show Log", "Show Details..."}), alerts[0].buttons);
   EXPECT_EQ(std::vector<QUrl>{QUrl::fromLocalFile(at("out"))}, opened);
   EXPECT_FALSE(KLSettings::sharedInstance()->mBatchSettingsBM.isEmpty());
   EXPECT_FALSE(mBatch.isRunning());

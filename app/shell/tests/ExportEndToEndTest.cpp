@@ -455,7 +455,7 @@ TEST_F(export_m2, ABrokenPhotoIsReportedAndACancelLeavesOnlyWholeFiles) {
   EXPECT_EQ(2, outFiles().size());
   ASSERT_EQ(1u, alerts.size());
   EXPECT_EQ(QStringLiteral("Export Report"), alerts.front().title);
-  EXPECT_TRUE(alerts.front().text.contains(QStringLiteral("There were 1 errors"))) << alerts.front().text.toStdString();
+  EXPECT_TRUE(alerts.front().text.contains(QStringLiteral("There was 1 error."))) << alerts.front().text.toStdString();
 
   // Ten larger photos; the batch is cancelled from its progress window once the first
   // result is there.

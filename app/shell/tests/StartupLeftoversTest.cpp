@@ -1,8 +1,10 @@
 // Whole starts of the program over what runs killed on their way left behind: the image
 // store's scratch folders and the hidden partial copies of ended processes go at the next
-// start; those of running processes, and everything that only looks like them, stay.
+// start, and so do the hidden temporaries of saves killed before their rename; those of
+// running processes, and everything that only looks like them, stay.
 #include "AppProcessTest.h"
 #include "KilledCopy.h"
+#include "KilledSave.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +77,34 @@ TEST_F(StartupLeftovers, APartialCopyOfAKilledRunGoesAtTheNextStart) {
   EXPECT_FALSE(QFileInfo::exists(killed.temporary)) << killed.temporary.toStdString();
   EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/IMG_0159.jpg")));
   EXPECT_TRUE(log().contains("Removed a partial copy")) << log().constData();
+}
+
+// An export or save killed before its rename leaves its hidden ".<name>.<id>-<n>.tmp"
+// beside the photo; the next start removes it. The photo and a dot-file of the user's that
+// only looks like one stay.
+TEST_F(StartupLeftovers, AnUnfinishedSaveOfAKilledRunGoesAtTheNextStart) {
+  const QString folder = mHome.path() + QStringLiteral("/Pictures/Trip");
+  const QString photo = folder + QStringLiteral("/IMG_0159.jpg");
+  const QByteArray original(393216, '\x5a');
+  ASSERT_TRUE(writeFile(photo, original));
+  const pid_t killed = zrtest::BeginASaveThatWaits(
+      photo.toStdString(), {{"HOME", mEnv.value(QStringLiteral("HOME")).toStdString()},
+                            {"XDG_CACHE_HOME", mEnv.value(QStringLiteral("XDG_CACHE_HOME")).toStdString()}});
+  ASSERT_GT(killed, 0);
+  ASSERT_TRUE(zrtest::KillTheSave(killed));
+  const QStringList left = QDir(folder).entryList({QStringLiteral(".IMG_0159.jpg.*.tmp")}, QDir::Files | QDir::Hidden);
+  ASSERT_EQ(1, left.size()) << "the kill left no temporary";
+  const QString lookalike = folder + QStringLiteral("/.IMG_0159.jpg.%1.tmp").arg(killed);
+  ASSERT_TRUE(writeFile(lookalike, QByteArray("the user's")));
+
+  startAndWait();
+
+  EXPECT_FALSE(QFileInfo::exists(folder + QLatin1Char('/') + left.first())) << left.first().toStdString();
+  QFile kept(photo);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(kept.readAll() == original);
+  EXPECT_TRUE(QFileInfo::exists(lookalike));
+  EXPECT_TRUE(log().contains("Removed an unfinished save")) << log().constData();
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "CBaseSafeFileReplace.h"
 
 #include "CBaseRunOnThreads.h"
+#include "CBaseTemporaryLedger.h"
 
 #include "ZRErrors.h"
 #include "ZRLog.h"
+#include "ZRProcess.h"
 
 #include <QRandomGenerator>
 
@@ -36,6 +38,15 @@ int32_t SyncFolder(const std::string& folder) {
   int32_t result = ::fsync(descriptor) == 0 || errno == EINVAL ? 0 : errno;
   if (::close(descriptor) != 0 && result == 0) result = errno;
   return result;
+}
+
+// The folder as an absolute path, for the ledger: a relative one is taken from the
+// working folder.
+std::string AbsoluteFolder(const std::string& folder) {
+  if (!folder.empty() && folder[0] == '/') return folder;
+  char working[PATH_MAX];
+  if (!::getcwd(working, sizeof working)) return folder;
+  return folder == "." ? std::string(working) : std::string(working) + "/" + folder;
 }
 
 }  // namespace
@@ -83,7 +94,10 @@ int32_t CBaseSafeFileReplace::Begin(const char* targetPath) {
   const std::string::size_type slash = mTargetPath.rfind('/');
   mFolder = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : mTargetPath.substr(0, slash);
   const std::string name = slash == std::string::npos ? mTargetPath : mTargetPath.substr(slash + 1);
-  const std::string stem = mFolder + "/." + name.substr(0, kKeptNameBytes) + ".";
+  // The name carries this process's id, and the folder goes into the ledger first, so
+  // that a later start removes what a kill before the rename leaves here.
+  const std::string stem = mFolder + "/." + name.substr(0, kKeptNameBytes) + "." + std::to_string(ZRProcessGetPID()) + "-";
+  CBaseTemporaryLedgerRecordFolder(AbsoluteFolder(mFolder));
   for (int attempt = 0; attempt < kMaxTemporaryNameTries && mDescriptor < 0; ++attempt) {
     const std::string candidate = stem + std::to_string(QRandomGenerator::global()->generate64()) + ".tmp";
     mDescriptor = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

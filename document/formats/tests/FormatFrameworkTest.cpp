@@ -292,7 +292,8 @@ TEST(FormatFiles, ASaveOnAFullDiskFailsAndKeepsTheOriginal) {
         ASSERT_TRUE(limit.Active());
         result = ZRImageFormatSaveDoc(url, c.type, nullptr, doc, nullptr);
       }
-      EXPECT_NE(0, result);
+      // The disk's own code, so that a full disk is reported as what it is.
+      EXPECT_EQ(EFBIG, result);
       EXPECT_TRUE(zrtest::FileBytes(path) == original) << "the original was replaced";
       EXPECT_EQ(std::vector<std::string>{c.name}, FolderEntries(folder));
     }

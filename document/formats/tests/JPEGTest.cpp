@@ -4,6 +4,7 @@
 // decoded at a scale, colour spaces by file name, and damaged files.
 #include "ZRTestPaths.h"
 #include "FormatsTestSupport.h"
+#include "JPEGFixtures.h"
 
 #include <ZRDocument/ZRMetaData.h>
 
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <jpeglib.h>
 #include <lcms2.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -20,30 +22,13 @@
 namespace {
 
 using namespace fmttest;
+using namespace zrtest::jpeg;
 
 std::string DataPath(const std::string& name) { return std::string(zrTestPath("ZR_FORMATS_TEST_DATA")) + "/jpeg/" + name; }
 
 int32_t ReadJPEG(const std::vector<uint8_t>& bytes, __ZRDoc** doc, __ZRImageFormatOptions* options = nullptr) {
   Owned<CFDataRef> data(CFDataCreate(nullptr, bytes.data(), static_cast<CFIndex>(bytes.size())));
   return Load(data, kZRImageFormatJPEG, doc, options);
-}
-
-struct Segment {
-  int marker;
-  size_t at;      // where its payload starts
-  size_t length;  // of its payload
-};
-
-// The marker segments before the scan data.
-std::vector<Segment> Segments(const std::vector<uint8_t>& jpeg) {
-  std::vector<Segment> segments;
-  size_t at = 2;
-  while (at + 4 <= jpeg.size() && jpeg[at] == 0xFF && jpeg[at + 1] != 0xDA) {
-    const size_t length = (size_t{jpeg[at + 2]} << 8) | jpeg[at + 3];
-    segments.push_back(Segment{jpeg[at + 1], at + 4, length - 2});
-    at += 2 + length;
-  }
-  return segments;
 }
 
 std::vector<Segment> SegmentsOf(const std::vector<uint8_t>& jpeg, int marker, const char* signature) {
@@ -419,31 +404,10 @@ TEST(JPEGFiles, DamagedFiles) {
   }
 }
 
-// Where the scan data of a file begins: after its start-of-scan segment.
-size_t ScanDataStart(const std::vector<uint8_t>& jpeg) {
-  size_t at = 2;
-  while (at + 4 <= jpeg.size() && jpeg[at] == 0xFF) {
-    const size_t length = (size_t{jpeg[at + 2]} << 8) | jpeg[at + 3];
-    if (jpeg[at + 1] == 0xDA) return at + 2 + length;
-    at += 2 + length;
-  }
-  return jpeg.size();
-}
-
-// The file with the size its frame header declares changed.
-std::vector<uint8_t> Declaring(std::vector<uint8_t> jpeg, uint16_t width, uint16_t height) {
-  for (const Segment& s : Segments(jpeg)) {
-    if (s.marker < 0xC0 || s.marker > 0xC2) continue;
-    jpeg[s.at + 1] = static_cast<uint8_t>(height >> 8);
-    jpeg[s.at + 2] = static_cast<uint8_t>(height);
-    jpeg[s.at + 3] = static_cast<uint8_t>(width >> 8);
-    jpeg[s.at + 4] = static_cast<uint8_t>(width);
-  }
-  return jpeg;
-}
-
-// A JPEG of smooth ramps made by libjpeg itself, progressive when asked.
-std::vector<uint8_t> EncodedByLibjpeg(int width, int height, bool progressive) {
+// A JPEG of smooth ramps made by libjpeg itself (RGB, grey or CMYK samples), progressive
+// when asked, with a restart marker every `restartRows` rows of blocks when asked.
+std::vector<uint8_t> EncodedByLibjpeg(int width, int height, bool progressive, J_COLOR_SPACE space = JCS_RGB,
+                                      int restartRows = 0) {
   jpeg_compress_struct cinfo{};
   jpeg_error_mgr error{};
   cinfo.err = jpeg_std_error(&error);
@@ -451,19 +415,22 @@ std::vector<uint8_t> EncodedByLibjpeg(int width, int height, bool progressive) {
   unsigned char* out = nullptr;
   unsigned long size = 0;
   jpeg_mem_dest(&cinfo, &out, &size);
+  const int components = space == JCS_GRAYSCALE ? 1 : space == JCS_CMYK ? 4 : 3;
   cinfo.image_width = static_cast<JDIMENSION>(width);
   cinfo.image_height = static_cast<JDIMENSION>(height);
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_RGB;
+  cinfo.input_components = components;
+  cinfo.in_color_space = space;
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, 90, TRUE);
+  cinfo.restart_in_rows = restartRows;
   if (progressive) jpeg_simple_progression(&cinfo);
   jpeg_start_compress(&cinfo, TRUE);
-  std::vector<JSAMPLE> row(static_cast<size_t>(width) * 3);
+  std::vector<JSAMPLE> row(static_cast<size_t>(width) * components);
   while (cinfo.next_scanline < cinfo.image_height) {
     const int y = static_cast<int>(cinfo.next_scanline);
     for (int x = 0; x < width; ++x)
-      for (int p = 0; p < 3; ++p) row[static_cast<size_t>(x) * 3 + p] = static_cast<JSAMPLE>((x * 200 / width + y * 40 / height + p * 30) & 0xFF);
+      for (int p = 0; p < components; ++p)
+        row[static_cast<size_t>(x) * components + p] = static_cast<JSAMPLE>((x * 200 / width + y * 40 / height + p * 30) & 0xFF);
     JSAMPROW rows[1] = {row.data()};
     jpeg_write_scanlines(&cinfo, rows, 1);
   }
@@ -472,6 +439,12 @@ std::vector<uint8_t> EncodedByLibjpeg(int width, int height, bool progressive) {
   std::vector<uint8_t> bytes(out, out + size);
   std::free(out);
   return bytes;
+}
+
+std::vector<uint8_t> Joined(std::initializer_list<std::vector<uint8_t>> parts) {
+  std::vector<uint8_t> all;
+  for (const std::vector<uint8_t>& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
 }
 
 // A file whose data ends before its picture does opens as the partial read it is: the
@@ -549,6 +522,188 @@ TEST(JPEGFiles, ProgressiveFilesThatEndEarly) {
   hostile.resize(ScanDataStart(hostile) + 10);
   Doc refused;
   EXPECT_NE(0, ReadJPEG(hostile, refused.out()));
+}
+
+// Scan data that runs into a marker while the picture still needs blocks ends there,
+// whatever the marker: a few bytes declaring 20000 x 20000 and closed by a real end of
+// image, a restart, another scan, tables, an application segment or garbage open as the
+// same strip a cut file gives, never as a whole picture of made-up rows.
+TEST(JPEGFiles, ScanDataThatRunsIntoAnyMarkerIsAPartialRead) {
+  const std::vector<uint8_t> rgb = Declaring(EncodedByLibjpeg(16, 16, false), 20000, 20000);
+  const std::vector<uint8_t> grey = Declaring(EncodedByLibjpeg(16, 16, false, JCS_GRAYSCALE), 20000, 20000);
+  const std::vector<uint8_t> cmyk = Declaring(EncodedByLibjpeg(16, 16, false, JCS_CMYK), 20000, 20000);
+  const std::vector<uint8_t> restarts = Declaring(EncodedByLibjpeg(64, 64, false, JCS_RGB, 1), 20000, 20000);
+  const std::vector<uint8_t> eoi = {0xFF, 0xD9};
+  const std::vector<uint8_t> com = {0xFF, 0xFE, 0x00, 0x06, 'n', 'o', 't', 'e'};
+  const std::vector<uint8_t> app1 = {0xFF, 0xE1, 0x00, 0x08, 'E', 'x', 'i', 'f', 0, 0};
+  std::vector<uint8_t> resets;
+  for (int i = 0; i < 64; ++i) resets.insert(resets.end(), {0xFF, static_cast<uint8_t>(0xD0 + i % 8)});
+  std::vector<uint8_t> garbage;
+  for (int i = 0; i < 400; ++i) garbage.push_back(static_cast<uint8_t>((i * 97 + 13) % 251 == 3 ? 0xFF : (i * 37) & 0xFF));
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    int32_t width;
+    int32_t planes;
+  };
+  const Case cases[] = {
+      {"an end of image after 10 bytes", ScanCutBefore(rgb, 10, eoi), 20000, 3},
+      {"an end of image right after 2 bytes", ScanCutBefore(rgb, 2, eoi), 20000, 3},
+      {"bytes after the end of image", ScanCutBefore(rgb, 10, Joined({eoi, garbage})), 20000, 3},
+      {"a restart marker, then the end", ScanCutBefore(rgb, 10, Joined({{0xFF, 0xD0}, eoi})), 20000, 3},
+      {"a restart marker where the data is cut", ScanCutBefore(rgb, 10, {0xFF, 0xD0}), 20000, 3},
+      {"a run of restart markers of a file with restarts", ScanCutBefore(restarts, 10, Joined({resets, eoi})), 20000, 3},
+      {"another scan", ScanCutBefore(rgb, 10, Joined({SegmentBytes(rgb, 0xDA), {1, 2, 3, 4}, eoi})), 20000, 3},
+      {"an application segment", ScanCutBefore(rgb, 10, Joined({app1, eoi})), 20000, 3},
+      {"a comment", ScanCutBefore(rgb, 10, Joined({com, eoi})), 20000, 3},
+      {"Huffman tables", ScanCutBefore(rgb, 10, Joined({SegmentBytes(rgb, 0xC4), eoi})), 20000, 3},
+      {"quantisation tables", ScanCutBefore(rgb, 10, Joined({SegmentBytes(rgb, 0xDB), eoi})), 20000, 3},
+      {"garbage, then the end", ScanCutBefore(rgb, 10, Joined({garbage, eoi})), 20000, 3},
+      {"8-bit grey", ScanCutBefore(grey, 10, eoi), 20000, 3},
+      {"CMYK", ScanCutBefore(cmyk, 10, eoi), 20000, 4},
+  };
+  // Whole, as the program and pshost-run open it, and as a browse preview at a scale.
+  Options preview(ZRImageFormatOptionsCreate());
+  ZRImageFormatOptionsSetRequestedPreviewSize(preview, ZRSize{256, 256});
+  for (const Case& c : cases) {
+    for (__ZRImageFormatOptions* options : {static_cast<__ZRImageFormatOptions*>(nullptr), preview.get()}) {
+      SCOPED_TRACE(std::string(c.name) + (options ? ", as a preview" : ""));
+      zrtest::LogCapture log;
+      Doc doc;
+      ASSERT_EQ(0, ReadJPEG(c.bytes, doc.out(), options));
+      EXPECT_EQ(1, ZRDocGetStatus(doc));
+      __ZRImage* image = FirstLayerImage(doc);
+      ASSERT_NE(nullptr, image);
+      EXPECT_EQ(options ? c.width / 8 : c.width, ZRImageGetWidth(image));
+      EXPECT_EQ(c.planes, ZRImageGetNumPlanes(image));
+      EXPECT_GE(ZRImageGetHeight(image), 1);
+      EXPECT_LE(ZRImageGetHeight(image), 64);
+      EXPECT_LE(ZRDocGetBounds(doc).height, 64 * (options ? 8 : 1));
+      EXPECT_EQ(1, log.count("ends early")) << log.all();
+    }
+  }
+}
+
+// Whole files with restart markers, and whole files of every colour kind, stay whole
+// reads; a file cut just before its end marker still holds all its rows, and a file with
+// a damaged restart interval keeps the rows before the damage.
+TEST(JPEGFiles, WholeScansStayWholeReads) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  };
+  const std::vector<uint8_t> photo = EncodedByLibjpeg(600, 400, false, JCS_RGB, 2);
+  const Case whole[] = {
+      {"restart markers every two rows of blocks", photo},
+      {"grey", EncodedByLibjpeg(300, 200, false, JCS_GRAYSCALE)},
+      {"CMYK", EncodedByLibjpeg(300, 200, false, JCS_CMYK)},
+      {"cut inside its end marker", std::vector<uint8_t>(photo.begin(), photo.end() - 1)},
+      {"bytes after its end marker", Joined({photo, {0, 1, 2, 0xFF, 0xD9}})},
+  };
+  for (const Case& c : whole) {
+    SCOPED_TRACE(c.name);
+    Doc doc;
+    ASSERT_EQ(0, ReadJPEG(c.bytes, doc.out()));
+    EXPECT_EQ(2, ZRDocGetStatus(doc));
+  }
+  // Half the scan, then the end: the rows before the cut are the whole file's rows.
+  Doc full;
+  ASSERT_EQ(0, ReadJPEG(photo, full.out()));
+  const size_t scan = ScanDataStart(photo);
+  Doc half;
+  ASSERT_EQ(0, ReadJPEG(ScanCutBefore(photo, (photo.size() - scan) / 2, {0xFF, 0xD9}), half.out()));
+  EXPECT_EQ(1, ZRDocGetStatus(half));
+  const int32_t rows = ZRImageGetHeight(FirstLayerImage(half));
+  EXPECT_GE(rows, 100);
+  EXPECT_LE(rows, 300);
+  const std::vector<uint8_t> read = Pixels(FirstLayerImage(half));
+  const std::vector<uint8_t> expected = Pixels(FirstLayerImage(full));
+  const size_t trusted = static_cast<size_t>(rows - 16) * 600 * 3;
+  EXPECT_TRUE(std::equal(read.begin(), read.begin() + static_cast<long>(trusted), expected.begin()));
+}
+
+// A progressive file closed by its end marker before its last scans holds every row, but
+// less than its picture: a partial read. Its first scan cut short keeps only the rows
+// that scan reached.
+TEST(JPEGFiles, ProgressiveFilesWithTooFewScans) {
+  const std::vector<uint8_t> photo = EncodedByLibjpeg(600, 400, true);
+  // The first scan whole: up to the second start of scan.
+  const size_t first = ScanDataStart(photo);
+  size_t second = first;
+  while (second + 1 < photo.size() && !(photo[second] == 0xFF && photo[second + 1] == 0xDA)) ++second;
+  ASSERT_LT(second + 1, photo.size());
+  std::vector<uint8_t> dcOnly(photo.begin(), photo.begin() + static_cast<long>(second));
+  dcOnly.insert(dcOnly.end(), {0xFF, 0xD9});
+  Doc blurred;
+  ASSERT_EQ(0, ReadJPEG(dcOnly, blurred.out()));
+  EXPECT_EQ(1, ZRDocGetStatus(blurred));
+  EXPECT_EQ(400, ZRImageGetHeight(FirstLayerImage(blurred)));
+
+  const std::vector<uint8_t> bomb = Declaring(EncodedByLibjpeg(16, 16, true), 2000, 2000);
+  for (const std::vector<uint8_t>& tail : {std::vector<uint8_t>{0xFF, 0xD9}, std::vector<uint8_t>{}}) {
+    SCOPED_TRACE(tail.empty() ? "cut" : "closed by its end marker");
+    zrtest::LogCapture log;
+    Doc strip;
+    ASSERT_EQ(0, ReadJPEG(ScanCutBefore(bomb, 10, tail), strip.out())) << log.all();
+    EXPECT_EQ(1, ZRDocGetStatus(strip));
+    EXPECT_EQ(2000, ZRImageGetWidth(FirstLayerImage(strip)));
+    EXPECT_LE(ZRImageGetHeight(FirstLayerImage(strip)), 64);
+  }
+}
+
+// A figure of /proc/self/status in kB ("VmRSS", "VmHWM"), or -1.
+long StatusKilobytes(const char* field) {
+  long value = -1;
+  if (FILE* status = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    const size_t length = std::strlen(field);
+    while (std::fgets(line, sizeof line, status))
+      if (std::strncmp(line, field, length) == 0 && line[length] == ':') value = std::strtol(line + length + 1, nullptr, 10);
+    std::fclose(status);
+  }
+  return value;
+}
+
+// What a hostile file makes the reader take is held to what its bytes can fill: in a child
+// process, files of a few hundred bytes declaring 20000 x 20000 and 65500 x 65500 (1.2 and
+// 12.9 GB of pixels) open as strips, and the child's peak of resident memory grows by far
+// less than their pictures (the tiled store's strips of full tiles, a few tens of MB).
+TEST(JPEGFiles, HostileFilesTakeNoMoreMemoryThanTheirBytesFill) {
+  constexpr long kMostKilobytes = 512 * 1024;
+  const std::vector<uint8_t> small = EncodedByLibjpeg(16, 16, false);
+  const std::vector<std::vector<uint8_t>> files = {ScanCutBefore(Declaring(small, 20000, 20000), 10, {0xFF, 0xD9}),
+                                                   ScanCutBefore(Declaring(small, 65500, 65500), 10, {0xFF, 0xD9}),
+                                                   ScanCutBefore(Declaring(small, 65500, 65500), 10, {0xFF, 0xD0})};
+  for (const std::vector<uint8_t>& bytes : files) {
+    int report[2];
+    ASSERT_EQ(0, ::pipe(report));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(report[0]);
+      // The peak starts again from what the child holds now.
+      FILE* clear = std::fopen("/proc/self/clear_refs", "w");
+      const bool reset = clear && std::fputs("5", clear) >= 0 && std::fclose(clear) == 0;
+      const long before = StatusKilobytes("VmRSS");
+      __ZRDoc* doc = nullptr;
+      const int32_t result = ReadJPEG(bytes, &doc);
+      const long grown = reset && before >= 0 ? StatusKilobytes("VmHWM") - before : -1;
+      const long answer[2] = {result == 0 && doc && ZRDocGetStatus(doc) == 1 && ZRImageGetHeight(FirstLayerImage(doc)) <= 64,
+                              grown};
+      _exit(::write(report[1], answer, sizeof answer) == sizeof answer ? 0 : 1);
+    }
+    ::close(report[1]);
+    long answer[2] = {0, -1};
+    const bool heard = ::read(report[0], answer, sizeof answer) == sizeof answer;
+    ::close(report[0]);
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    ASSERT_TRUE(heard && WIFEXITED(status)) << "the read died of signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(1, answer[0]) << "not opened as a strip";
+    if (answer[1] >= 0) {
+      EXPECT_LT(answer[1], kMostKilobytes) << "kB more at the peak";
+    }
+  }
 }
 
 // A PSD file carries its composite's thumbnail as a JPEG image resource.

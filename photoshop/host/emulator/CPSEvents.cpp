@@ -197,6 +197,14 @@ uint64_t PlaneCount(const PSEmuContent& content) {
   return planes;
 }
 
+// Whether the host can hold the content's planes at the new size: a size it cannot is
+// refused before any plane of it is made.
+bool HostCanHold(const CPSHost& host, const PSEmuContent& content, int32_t width, int32_t height) {
+  if (width <= 0 || height <= 0) return true;  // refused by the operation itself
+  const uint64_t samples = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+  return PlaneCount(content) * samples * content.BytesPerSample() <= host.MaxDocumentBytes();
+}
+
 int32_t ImageSize(CPSHost& host, const CPSDescriptor* d) {
   PSEmuDocument* document = host.Current();
   if (!document) return errAENoSuchObject;
@@ -212,10 +220,7 @@ int32_t ImageSize(CPSHost& host, const CPSDescriptor* d) {
     // One side alone keeps the proportions.
     if (!w) width = Whole(static_cast<double>(content.width) * height / content.height);
     if (!h) height = Whole(static_cast<double>(content.height) * width / content.width);
-    // A size whose planes the machine cannot hold is refused before any is made.
-    if (width > 0 && height > 0 && PlaneCount(content) * static_cast<uint64_t>(width) * static_cast<uint64_t>(height) *
-                                           content.BytesPerSample() > host.MaxDocumentBytes())
-      return memFullErr;
+    if (!HostCanHold(host, content, width, height)) return memFullErr;
     const CPSValue* interpolation = Key(d, PSCode::Interpolation, typeEnumerated);
     const bool nearest = interpolation && static_cast<uint32_t>(interpolation->integer) == PSFourCC("Nrst");
     if (!CPSPixelOps::ImageSize(content, width, height, !nearest)) return paramErr;
@@ -239,6 +244,7 @@ int32_t CanvasSize(CPSHost& host, const CPSDescriptor* d) {
   const CPSValue* h = d ? d->Find(PSCode::Height) : nullptr;
   if ((w && !Pixels(w, content.hResolution, content.width, width)) || (h && !Pixels(h, content.vResolution, content.height, height)))
     return paramErr;
+  if (!HostCanHold(host, content, width, height)) return memFullErr;
   if (!CPSPixelOps::CanvasSize(content, width, height)) return paramErr;
   document->content = std::move(content);
   host.Changed(*document, u"Canvas Size");

@@ -281,6 +281,36 @@ TEST_F(EventsTest, UnknownEventsAreRecordedAndNotAvailable) {
   EXPECT_EQ(merge, nullptr);
 }
 
+// Image Size and Canvas Size to a size whose planes pass what the host lets a document
+// hold are refused with the memory code before any plane is made: the document stays as it
+// was. Within the limit both go through.
+TEST_F(EventsTest, SizesPastWhatADocumentMayHoldAreRefusedFirst) {
+  AddDocument(Content(4, 2, 3, {u"A"}));
+  // Seven planes of one byte a sample (the background's three, the layer's three and its
+  // transparency): 100 x 100 needs 70,000 bytes, 20 x 10 needs 1,400.
+  PSEmulatorHost::SetMaxDocumentBytes(10000);
+  struct Case {
+    const char* event;
+    int32_t width, height;
+    int32_t result;
+  };
+  const Case cases[] = {{"CnvS", 100, 100, memFullErr}, {"ImgS", 100, 100, memFullErr}, {"CnvS", 20, 10, 0}, {"ImgS", 40, 20, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.event);
+    const PSEmuContent was = Doc().content;
+    PIActionDescriptor size = NewDescriptor();
+    descriptors->PutUnitFloat(size, PSFourCC("Wdth"), PSFourCC("#Pxl"), c.width);
+    descriptors->PutUnitFloat(size, PSFourCC("Hght"), PSFourCC("#Pxl"), c.height);
+    EXPECT_EQ(Play(PSFourCC(*reinterpret_cast<const char(*)[5]>(c.event)), size), c.result);
+    EXPECT_EQ(Doc().content.width, c.result == 0 ? c.width : was.width);
+    EXPECT_EQ(Doc().content.height, c.result == 0 ? c.height : was.height);
+    if (c.result != 0) {
+      EXPECT_EQ(Doc().content.layers[1].colour[0].bytes, was.layers[1].colour[0].bytes);
+    }
+  }
+  PSEmulatorHost::SetMaxDocumentBytes(0);
+}
+
 TEST_F(EventsTest, DocumentGeometryEventsReshapeEveryLayer) {
   PSEmuContent content = Content(4, 2, 3, {u"A"});
   // Column x of layer A holds the value x * 10 in every channel.

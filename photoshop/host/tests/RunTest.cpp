@@ -2,6 +2,7 @@
 // changes a document read from a PSD file, and the result is saved as PSD and read back.
 #include "ZRTestPaths.h"
 #include "PSHostTestSupport.h"
+#include "JPEGFixtures.h"
 #include "PsdToolsReader.h"
 
 #include "CPSDocBridge.h"
@@ -142,6 +143,77 @@ TEST(RunTest, AFileWithoutAnEventIsOpenedAndSavedAsItIs) {
   for (size_t l = 0; l < before.layers.size(); ++l)
     for (size_t c = 0; c < before.layers[l].colour.size(); ++c)
       EXPECT_EQ(after.layers[l].colour[c].bytes, before.layers[l].colour[c].bytes) << l << " " << c;
+}
+
+// Image Size and Canvas Size to a size whose planes no machine of today could hold are
+// refused with the memory code before a plane is made, and nothing is saved; a size the
+// host can hold is carried out.
+TEST(RunTest, SizesTheHostCannotHoldAreRefusedBeforeAnyPixelIsMade) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const std::string input = folder.filePath("in.psd").toStdString();
+  std::string error;
+  ASSERT_EQ(CPSRunFiles::Save(Content(6, 4, 3, {u"A"}), u"in", input, error), 0) << error;
+  struct Case {
+    const char* event;
+    int width, height;
+    const char* result;
+  };
+  const Case cases[] = {{"CnvS", 300000, 300000, "result -108 "}, {"ImgS", 300000, 300000, "result -108 "},
+                        {"CnvS", 12, 8, "result 0 "}, {"ImgS", 12, 8, "result 0 "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.event) + " " + std::to_string(c.width) + " x " + std::to_string(c.height));
+    QFile descriptor(folder.filePath("size.json"));
+    ASSERT_TRUE(descriptor.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    descriptor.write(QStringLiteral(R"([["Wdth", {"unit": "#Pxl", "value": %1}], ["Hght", {"unit": "#Pxl", "value": %2}]])")
+                         .arg(c.width)
+                         .arg(c.height)
+                         .toUtf8());
+    descriptor.close();
+    const QString output = folder.filePath("out.psd");
+    QFile::remove(output);
+    const RunOutcome run = PshostRun({"--open", QString::fromStdString(input), "--event", c.event, "--descriptor",
+                                      descriptor.fileName(), "--save", output});
+    EXPECT_TRUE(run.output.startsWith(c.result)) << run.output.toStdString() << run.errors.toStdString();
+    const bool done = std::string(c.result) == "result 0 ";
+    EXPECT_EQ(run.status, done ? 0 : 1) << run.errors.toStdString();
+    EXPECT_EQ(QFile::exists(output), done);
+    if (!done) continue;
+    PSEmuContent saved;
+    std::u16string title;
+    ASSERT_EQ(CPSRunFiles::Open(output.toStdString(), saved, title, error), 0) << error;
+    EXPECT_EQ(saved.width, c.width);
+    EXPECT_EQ(saved.height, c.height);
+  }
+}
+
+// A JPEG of a few hundred bytes that declares 20000 x 20000 and closes its scan after ten
+// bytes with a real end of image opens as the strip its bytes give, and is saved as that.
+TEST(RunTest, AJPEGThatDeclaresMoreThanItsBytesHoldOpensAsItsStrip) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const std::string small = folder.filePath("small.jpg").toStdString();
+  std::string error;
+  ASSERT_EQ(CPSRunFiles::Save(Content(16, 16, 3, {}), u"small", small, error), 0) << error;
+  QFile file(QString::fromStdString(small));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray read = file.readAll();
+  file.close();
+  const std::vector<uint8_t> jpeg = zrtest::jpeg::ScanCutBefore(
+      zrtest::jpeg::Declaring(std::vector<uint8_t>(read.begin(), read.end()), 20000, 20000), 10, {0xFF, 0xD9});
+  QFile bomb(folder.filePath("bomb.jpg"));
+  ASSERT_TRUE(bomb.open(QIODevice::WriteOnly));
+  bomb.write(reinterpret_cast<const char*>(jpeg.data()), static_cast<qint64>(jpeg.size()));
+  bomb.close();
+
+  const RunOutcome run = PshostRun({"--open", bomb.fileName(), "--save", folder.filePath("out.psd")});
+  ASSERT_EQ(run.status, 0) << run.errors.toStdString();
+  PSEmuContent saved;
+  std::u16string title;
+  ASSERT_EQ(CPSRunFiles::Open(folder.filePath("out.psd").toStdString(), saved, title, error), 0) << error;
+  EXPECT_EQ(saved.width, 20000);
+  EXPECT_GE(saved.height, 1);
+  EXPECT_LE(saved.height, 64);
 }
 
 // 16-bit samples of a file pass through the host's 0..32768, so a value may come back one

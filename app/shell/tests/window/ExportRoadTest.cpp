@@ -8,6 +8,7 @@
 #include "ExportRoadSupport.h"
 
 #include "DocTestSupport.h"
+#include "FileSizeLimit.h"
 #include "KLMainWindow.h"
 #include "KLUtils.h"
 #include "MainWindowTestSupport.h"
@@ -23,6 +24,8 @@
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QtTest/QTest>
+
+#include <optional>
 
 namespace {
 
@@ -276,7 +279,7 @@ TEST_F(ExportRoad, ABatchWithTheBrokenJpegWritesTheOthersAndReportsOneFailure) {
       << exportroad::tailOf(KLUtils::logFilePath());
   const QStringList messages = wintest::messagesShown();
   ASSERT_GE(messages.size(), 1);
-  EXPECT_EQ(QStringLiteral("Export Report\n2 Photos Exported.\n\nThere were 1 errors. Press the Show Log button to see the errors."),
+  EXPECT_EQ(QStringLiteral("Export Report\n2 Photos Exported.\n\nThere was 1 error. Press the Show Log button to see the errors."),
             messages.first());
   if (!viewer) {
     ASSERT_EQ(2, messages.size()) << messages.join(QStringLiteral(" | ")).toStdString();
@@ -284,8 +287,58 @@ TEST_F(ExportRoad, ABatchWithTheBrokenJpegWritesTheOthersAndReportsOneFailure) {
     // The log names the file that failed.
     QFile log(KLUtils::logFilePath());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(log.readAll().contains("Broken.jpg")) << exportroad::tailOf(KLUtils::logFilePath());
+    // The log names the photo that failed and why, in words.
+    const QByteArray lines = log.readAll();
+    EXPECT_TRUE(lines.contains("Broken.jpg was not exported: ")) << exportroad::tailOf(KLUtils::logFilePath());
   }
+}
+
+// Two photos exported onto a disk that fills at once: nothing is written, and the report
+// says why in words (the device that holds the destination), that the log on that same
+// disk may lack the lines, and lists each photo with its reason under its details.
+TEST_F(ExportRoad, AnExportOntoAFullDiskSaysWhyInWords) {
+  ASSERT_TRUE(launchOnTrip());
+  ASSERT_TRUE(exportroad::selectCells({QStringLiteral("IMG_10.jpg"), QStringLiteral("IMG_2.jpg")}));
+  ExportChoice choice;
+  choice.folder = outFolder(QStringLiteral("full"));
+  choice.text = QStringLiteral("Trip_");
+  QString details;
+  // No file can grow past 2 kB while the batch runs, the log's included; the disk has room
+  // again once the report shows (for the screenshots).
+  std::optional<zrtest::ScopedFileSizeLimit> full;
+  wintest::whenModal([this, &details, &full](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (box == nullptr || box->windowTitle() != QStringLiteral("Export Report")) return false;
+    full.reset();
+    details = box->detailedText();
+    shot(QStringLiteral("full-disk-report"));
+    if (QAbstractButton* more = wintest::button(QStringLiteral("Show Details..."), box)) {
+      wintest::click(more);
+      wintest::settle(300);
+      shot(QStringLiteral("full-disk-report-details"));
+    }
+    QAbstractButton* close = wintest::button(QStringLiteral("Close"), box);
+    if (close == nullptr) return false;
+    wintest::click(close);
+    return true;
+  });
+  full.emplace(2048);
+  ASSERT_TRUE(full->Active());
+  exportThrough({QStringLiteral("File"), QStringLiteral("Export")}, choice);
+  full.reset();
+  EXPECT_EQ(QStringList(), QDir(choice.folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+  const QStringList messages = wintest::messagesShown();
+  ASSERT_GE(messages.size(), 1);
+  const QString cause = QStringLiteral("The file grew larger than the device that holds %1 allows.").arg(choice.folder);
+  EXPECT_EQ((QStringLiteral("Export Report\n0 Photos Exported.\n\nThere were 2 errors. ") + cause +
+             QStringLiteral(" The log is on the same device and may lack these errors: Show Details lists them."
+                            " Press the Show Log button to see the errors."))
+                .toStdString(),
+            messages.first().toStdString());
+  const QString trip = exportroad::tripFolder();
+  EXPECT_EQ((trip + QStringLiteral("/IMG_2.jpg: ") + cause + QLatin1Char('\n') + trip + QStringLiteral("/IMG_10.jpg: ") + cause)
+                .toStdString(),
+            details.toStdString());
 }
 
 // Ten large photos; the batch is cancelled from its progress window once three are out:
