@@ -311,6 +311,8 @@ TEST_F(ProxyAcceptance, AnApplicationWithADocumentOpenAnswersInUse) {
   EXPECT_TRUE(refused.output.startsWith("result -128 ")) << refused.output.toStdString();
   EXPECT_TRUE(refused.errors.contains("This plug-in is in use by another application. Please close it and try again."))
       << refused.errors.toStdString();
+  // The user cancelled nothing: the refusal is all the host reports.
+  EXPECT_FALSE(refused.errors.contains("cancelled")) << refused.errors.toStdString();
   EXPECT_FALSE(QFile::exists(second));
   // Neither the application nor the first run noticed.
   EXPECT_EQ(mApplication.state(), QProcess::Running);
