@@ -195,6 +195,64 @@ class ResizeWindow : public WindowTest {
   }
   static double shownWidth() { return shown("widthEdit"); }
 
+  // Exports the photo from the grid with File › Export to a long edge of 2048 pixels with
+  // `mark` as its watermark in the bottom-right corner (the pane's own size and inset), the
+  // file named after `prefix`; `image` is the file read back.
+  void exportWithWatermark(const QImage& mark, const QString& prefix, QImage& image) {
+    const QString markPath = wintest::homePath(prefix + QStringLiteral("Mark.png"));
+    ASSERT_TRUE(mark.save(markPath, "PNG"));
+    const QString out = wintest::homePath(QStringLiteral("Pictures/Out"));
+    ASSERT_TRUE(QDir().mkpath(out));
+    ASSERT_TRUE(launchOnPhotos());
+    ASSERT_TRUE(exportroad::selectCells({QStringLiteral("Halves.jpg")}));
+
+    bool filled = false;
+    wintest::whenModal([&](QWidget* dialog) {
+      if (!exportroad::isExportDialog(dialog)) return false;
+      wintest::settle(800);  // the dialog slides in
+      auto* actions = exportroad::child<QAbstractButton>(dialog, QStringLiteral("mActionsToolButton"));
+      if (actions == nullptr) return ADD_FAILURE() << "no action button", true;
+      exportroad::chooseFromButtonMenu(actions, QStringLiteral("Photo Size"));
+      QWidget* size = nullptr;
+      wintest::waitUntil([&] { return (size = exportroad::child(dialog, QStringLiteral("KLExportPhotoSizePane"))) != nullptr; }, 5000);
+      if (size == nullptr) return ADD_FAILURE() << "no Photo Size pane", true;
+      EXPECT_TRUE(exportroad::chooseInCombo(exportroad::child<QComboBox>(size, QStringLiteral("mResizeToComboBox")),
+                                            QStringLiteral("Long Edge")));
+      auto* edge = exportroad::child<QLineEdit>(size, QStringLiteral("mHeightLineEdit"));  // the edge's one field
+      if (edge == nullptr) return ADD_FAILURE() << "no edge field", true;
+      wintest::typeInto(edge, QStringLiteral("2048"), false);
+      QTest::keyClick(edge, Qt::Key_Tab);
+      exportroad::chooseFromButtonMenu(actions, QStringLiteral("Watermark"));
+      QWidget* watermark = nullptr;
+      wintest::waitUntil(
+          [&] { return (watermark = exportroad::child(dialog, QStringLiteral("KLExportWatermarkPane"))) != nullptr; }, 5000);
+      if (watermark == nullptr) return ADD_FAILURE() << "no Watermark pane", true;
+      exportroad::chooseFolderThrough(exportroad::child<QAbstractButton>(watermark, QStringLiteral("mChooseLogoFileButton")),
+                                      markPath);
+      auto* corner = exportroad::child<QAbstractButton>(watermark, QStringLiteral("mBtnLocation8"));
+      if (corner == nullptr) return ADD_FAILURE() << "no bottom-right place", true;
+      wintest::click(corner);
+      wintest::settle(300);
+      shot(QStringLiteral("export-dialog"));
+      exportroad::ExportChoice choice;
+      choice.folder = out;
+      choice.text = prefix;
+      choice.quality = 100;
+      exportroad::fillExportDialog(dialog, choice);
+      filled = !::testing::Test::HasFailure();
+      if (!filled && dialog->isVisible()) QTest::keyClick(dialog, Qt::Key_Escape);
+      return true;
+    });
+    ASSERT_TRUE(wintest::menu({QStringLiteral("File"), QStringLiteral("Export")}));
+    ASSERT_TRUE(filled) << "the Export dialog did not open or could not be filled";
+    const QString file = out + QLatin1Char('/') + prefix + QStringLiteral("001.jpg");
+    const bool written = wintest::waitUntil([&] { return !exportroad::readBack(file).isNull(); }, 60000);
+    shot(QStringLiteral("exported"));
+    ASSERT_TRUE(written) << exportroad::filesIn(out).join(QStringLiteral(", ")).toStdString() << "\n"
+                         << exportroad::tailOf(KLUtils::logFilePath(), 2000);
+    image = exportroad::readBack(file);
+  }
+
   // Selects the photo and clicks the "Layers" module button; true once Layers shows it with
   // its apply buttons (and so its menus).
   bool openInLayers(const QString& photo) {
@@ -892,58 +950,8 @@ TEST_F(ResizeWindow, ExportToALongEdgeOf2048WithAWatermarkGivesThatSizeAndTheMar
   QImage mark(64, 32, QImage::Format_ARGB32);
   mark.fill(Qt::transparent);
   QPainter(&mark).fillRect(QRect(8, 8, 48, 16), Qt::white);
-  const QString markPath = wintest::homePath(QStringLiteral("Mark.png"));
-  ASSERT_TRUE(mark.save(markPath, "PNG"));
-  const QString out = wintest::homePath(QStringLiteral("Pictures/Out"));
-  ASSERT_TRUE(QDir().mkpath(out));
-  ASSERT_TRUE(launchOnPhotos());
-  ASSERT_TRUE(exportroad::selectCells({QStringLiteral("Halves.jpg")}));
-
-  bool filled = false;
-  wintest::whenModal([&](QWidget* dialog) {
-    if (!exportroad::isExportDialog(dialog)) return false;
-    wintest::settle(800);  // the dialog slides in
-    auto* actions = exportroad::child<QAbstractButton>(dialog, QStringLiteral("mActionsToolButton"));
-    if (actions == nullptr) return ADD_FAILURE() << "no action button", true;
-    exportroad::chooseFromButtonMenu(actions, QStringLiteral("Photo Size"));
-    QWidget* size = nullptr;
-    wintest::waitUntil([&] { return (size = exportroad::child(dialog, QStringLiteral("KLExportPhotoSizePane"))) != nullptr; }, 5000);
-    if (size == nullptr) return ADD_FAILURE() << "no Photo Size pane", true;
-    EXPECT_TRUE(exportroad::chooseInCombo(exportroad::child<QComboBox>(size, QStringLiteral("mResizeToComboBox")),
-                                          QStringLiteral("Long Edge")));
-    auto* edge = exportroad::child<QLineEdit>(size, QStringLiteral("mHeightLineEdit"));  // the edge's one field
-    if (edge == nullptr) return ADD_FAILURE() << "no edge field", true;
-    wintest::typeInto(edge, QStringLiteral("2048"), false);
-    QTest::keyClick(edge, Qt::Key_Tab);
-    exportroad::chooseFromButtonMenu(actions, QStringLiteral("Watermark"));
-    QWidget* watermark = nullptr;
-    wintest::waitUntil(
-        [&] { return (watermark = exportroad::child(dialog, QStringLiteral("KLExportWatermarkPane"))) != nullptr; }, 5000);
-    if (watermark == nullptr) return ADD_FAILURE() << "no Watermark pane", true;
-    exportroad::chooseFolderThrough(exportroad::child<QAbstractButton>(watermark, QStringLiteral("mChooseLogoFileButton")),
-                                    markPath);
-    auto* corner = exportroad::child<QAbstractButton>(watermark, QStringLiteral("mBtnLocation8"));
-    if (corner == nullptr) return ADD_FAILURE() << "no bottom-right place", true;
-    wintest::click(corner);
-    wintest::settle(300);
-    shot(QStringLiteral("export-dialog"));
-    exportroad::ExportChoice choice;
-    choice.folder = out;
-    choice.text = QStringLiteral("Marked_");
-    choice.quality = 100;
-    exportroad::fillExportDialog(dialog, choice);
-    filled = !::testing::Test::HasFailure();
-    if (!filled && dialog->isVisible()) QTest::keyClick(dialog, Qt::Key_Escape);
-    return true;
-  });
-  ASSERT_TRUE(wintest::menu({QStringLiteral("File"), QStringLiteral("Export")}));
-  ASSERT_TRUE(filled) << "the Export dialog did not open or could not be filled";
-  const QString file = out + QStringLiteral("/Marked_001.jpg");
-  const bool written = wintest::waitUntil([&] { return !exportroad::readBack(file).isNull(); }, 60000);
-  shot(QStringLiteral("exported"));
-  ASSERT_TRUE(written) << exportroad::filesIn(out).join(QStringLiteral(", ")).toStdString() << "\n"
-                       << exportroad::tailOf(KLUtils::logFilePath(), 2000);
-  const QImage image = exportroad::readBack(file);
+  QImage image;
+  ASSERT_NO_FATAL_FAILURE(exportWithWatermark(mark, QStringLiteral("Marked_"), image));
   ASSERT_EQ(QSize(2048, 1365), image.size());
   // The frame: 1024 x 512 at (1024, 853); the mark's white part at 1152 .. 1920, 981 .. 1237.
   struct Probe {
@@ -960,6 +968,24 @@ TEST_F(ResizeWindow, ExportToALongEdgeOf2048WithAWatermarkGivesThatSizeAndTheMar
     const QRgb pixel = image.pixel(probe.at);
     EXPECT_TRUE(resizewin::near(pixel, probe.colour)) << qRed(pixel) << "," << qGreen(pixel) << "," << qBlue(pixel);
   }
+}
+
+// An opaque mark whose size at half the long edge is no whole number of pixels, placed in
+// the bottom-right corner with no inset, reaches the photo's last row and column.
+TEST_F(ResizeWindow, AWatermarkPlacedFlushInTheCornerReachesThePhotosEdges) {
+  QImage mark(60, 32, QImage::Format_ARGB32);
+  mark.fill(Qt::white);
+  QImage image;
+  ASSERT_NO_FATAL_FAILURE(exportWithWatermark(mark, QStringLiteral("Flush_"), image));
+  ASSERT_EQ(QSize(2048, 1365), image.size());
+  for (const QPoint at : {QPoint(1536, 1364), QPoint(2047, 1100), QPoint(2047, 1364), QPoint(1030, 1364)}) {
+    const QRgb pixel = image.pixel(at);
+    EXPECT_TRUE(resizewin::near(pixel, Qt::white)) << at.x() << "," << at.y() << ": " << qRed(pixel) << ","
+                                                   << qGreen(pixel) << "," << qBlue(pixel);
+  }
+  // Above and left of the mark the photo shows.
+  EXPECT_TRUE(resizewin::near(image.pixel(1536, 810), QColor(30, 30, 200)));
+  EXPECT_TRUE(resizewin::near(image.pixel(1010, 1364), QColor(200, 30, 30)));
 }
 
 }  // namespace
