@@ -436,6 +436,31 @@ TEST_F(ResizeWindow, ASavedPresetComesBackWithItsSizeThroughTheCropBar) {
                                        << exportroad::tailOf(KLUtils::logFilePath(), 2000);
 }
 
+// Preset › Save Preset offers no made-up name: the field waits for the user's, and Save
+// waits for it too.
+TEST_F(ResizeWindow, TheSavePresetDialogOffersNoNameOfItsOwn) {
+  ASSERT_TRUE(launchOnPhotos());
+  ASSERT_TRUE(resizeFromBrowse(QStringLiteral("Halves.jpg")));
+  QString offered = QStringLiteral("(not seen)");
+  bool saveEnabled = true;
+  wintest::whenModal([&](QWidget* modal) {
+    if (modal->objectName() != QLatin1String("HBXPresetDialog")) return false;
+    auto* nameField = modal->findChild<QLineEdit*>(QStringLiteral("nameEdit"));
+    QAbstractButton* save = wintest::button(QStringLiteral("Save"), modal);
+    QAbstractButton* cancel = wintest::button(QStringLiteral("Cancel"), modal);
+    if (nameField == nullptr || save == nullptr || cancel == nullptr) return false;
+    offered = nameField->text();
+    saveEnabled = save->isEnabled();
+    shot(QStringLiteral("save-preset"));
+    wintest::click(cancel);
+    return true;
+  });
+  ASSERT_TRUE(wintest::menu({QStringLiteral("Preset"), QStringLiteral("Save Preset")}));
+  wintest::settle(500);
+  EXPECT_EQ(QString(), offered);
+  EXPECT_FALSE(saveEnabled);
+}
+
 // With gallery wrap on, a preset's crop is applied at once: the click brings the preset's
 // size and wings, and the Edit menu then offers Undo. The settings before the click had no
 // wrap, so Undo hands their size back to the crop tool as a crop of that size (no Redo while
