@@ -382,8 +382,13 @@ void KRPlugin::processIncomingPreset(HBXPreset* incoming, bool applyAtOnce) {
   if (own && own->originalData() && model) {
     // The module always shows its tiling pane; a batch run never writes tiles from here.
     model->m_loadTiling = !mBatchRunning;
-    if (const int32_t loaded = model->LoadPreset(own->originalData(), applyAtOnce); loaded != 0)
-      KRLog("KRPlugin::processIncomingPreset()", loaded);
+    // The last used settings a run from the host starts with were made on another photo:
+    // they bring their size and options, not that photo's crop.
+    model->m_presetCropsPhoto =
+        incoming->info() != nullptr || ZRQtStringUtils::createQStringFromZRString(incoming->category()) != mRecentlyUsed;
+    const int32_t loaded = model->LoadPreset(own->originalData(), applyAtOnce);
+    model->m_presetCropsPhoto = true;
+    if (loaded != 0) KRLog("KRPlugin::processIncomingPreset()", loaded);
     if (!applyAtOnce) postProcessPreset(false);
     if (mDialog) mDialog->RefreshFromModel(true, true, true);
   }

@@ -126,12 +126,13 @@ class ProxyAcceptance : public ::testing::Test {
     ASSERT_EQ(mApplication.state(), QProcess::Running) << "exit code " << mApplication.exitCode();
   }
 
-  // pshost-run playing the proxy automation with its dialog, saving to `output`.
-  void StartHost(QProcess& host, const QString& descriptor, const QString& output) {
+  // pshost-run playing the proxy automation with its dialog (or the play option given),
+  // saving to `output`.
+  void StartHost(QProcess& host, const QString& descriptor, const QString& output, const char* options = "1") {
     host.setProcessEnvironment(mEnvironment);
     host.start(QString::fromUtf8(zrTestPath("PSHOST_RUN")),
                {"--bundle", QString::fromUtf8(zrTestPath("CORVANE_RESIZE_BUNDLE")), "--open", mInput, "--event", kAutomation,
-                "--descriptor", descriptor, "--options", "1", "--save", output});
+                "--descriptor", descriptor, "--options", options, "--save", output});
     ASSERT_TRUE(host.waitForStarted(30000));
   }
 
@@ -296,6 +297,50 @@ TEST_F(ProxyAcceptance, CancelLeavesARunningApplicationToEndItsRunItself) {
   ASSERT_TRUE(WaitFor([&] { return mApplication.state() == QProcess::NotRunning; }, 60000));
   EXPECT_EQ(mApplication.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(mApplication.exitCode(), 0);
+}
+
+// The last used settings (on by default) were made on another photo, 1200 x 900 at 200 %
+// with a crop: a run without a preset and without the dialog resizes the whole document to
+// 200 %, none of the other photo's crop cut from it.
+TEST_F(ProxyAcceptance, TheLastUsedSettingsOfAnotherPhotoResizeTheWholeDocument) {
+  CFDataRef made = resizepreset::Create(1200, 900, 2.0);
+  ASSERT_NE(made, nullptr);
+  CFPropertyListRef list = CFPropertyListCreateWithData(nullptr, made, kCFPropertyListMutableContainersAndLeaves, nullptr, nullptr);
+  CFRelease(made);
+  ASSERT_NE(list, nullptr);
+  auto* dict = static_cast<CFMutableDictionaryRef>(const_cast<void*>(list));
+  // Sized in percent, and cropped to 1000 x 800 from (100, 50) of that photo.
+  const bool versioned = CFDictionaryContainsKey(dict, CFSTR("Version"));
+  VTUtils::CFDictionaryAddInteger(
+      dict, CFSTR("UnitsPref"), DimUnitsToStored(DU_PERCENT, versioned ? VTUnitNumbering::kCurrent : VTUnitNumbering::kEngine));
+  VTUtils::CFDictionaryAddReal(dict, CFSTR("WidthPref"), 2000);
+  VTUtils::CFDictionaryAddReal(dict, CFSTR("HeightPref"), 1600);
+  VTUtils::CFDictionaryAddReal(dict, CFSTR("LeftUnscaledPref"), 100);
+  VTUtils::CFDictionaryAddReal(dict, CFSTR("TopUnscaledPref"), 50);
+  VTUtils::CFDictionaryAddReal(dict, CFSTR("WidthUnscaledPref"), 1000);
+  VTUtils::CFDictionaryAddReal(dict, CFSTR("HeightUnscaledPref"), 800);
+  CFDataRef xml = CFPropertyListCreateData(nullptr, dict, kCFPropertyListXMLFormat_v1_0, 0, nullptr);
+  CFRelease(list);
+  ASSERT_NE(xml, nullptr);
+  ZRPresetManager store(ZRProductGetProduct(kZRProductKestinResize), kZRPresetManagerTypeUser);
+  ASSERT_TRUE(store.addCategory(ZRString("Recently Used")));
+  CFURLRef url = store.copyPresetURL(ZRString("Recently Used"), ZRString("Recently Used 1"));
+  ASSERT_NE(url, nullptr);
+  char path[2048] = {};
+  CFURLGetFileSystemRepresentation(url, true, reinterpret_cast<UInt8*>(path), sizeof(path));
+  CFRelease(url);
+  QFile file(QString::fromUtf8(path));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(reinterpret_cast<const char*>(CFDataGetBytePtr(xml)), CFDataGetLength(xml));
+  file.close();
+  CFRelease(xml);
+
+  StartApplication();
+  const QString output = mFolder.filePath("last-used.psd");
+  StartHost(mHost, Descriptor(false), output, "2");
+  const Outcome run = Finish(mHost);
+  ASSERT_EQ(run.status, 0) << run.errors.toStdString();
+  ExpectTwiceTheFixture(output);
 }
 
 TEST_F(ProxyAcceptance, AnApplicationWithADocumentOpenAnswersInUse) {
