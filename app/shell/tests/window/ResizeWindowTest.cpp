@@ -370,6 +370,40 @@ TEST_F(ResizeWindow, FromBrowseThreeTimesWithTheFractalMethodIsSavedAtThatSizeBy
   for (const QString& message : wintest::messagesShown()) ADD_FAILURE() << "shown: " << message.toStdString();
 }
 
+// The copy Resize works on is made as the Files preferences say (16-bit, 300 pixels per inch
+// unless changed): "Done" writes it at that depth and resolution, as ImageMagick reads the
+// file, though the JPEG it came from is 8-bit.
+TEST_F(ResizeWindow, TheCopyResizeSavesHasTheFilesPreferencesDepthAndResolution) {
+  ASSERT_TRUE(launchOnPhotos());
+  const QStringList before = exportroad::filesIn(resizewin::photoFolder());
+  ASSERT_TRUE(resizeFromBrowse(QStringLiteral("Halves.jpg")));
+  ASSERT_NO_FATAL_FAILURE(typeWidthPercent(QStringLiteral("200")));
+  QPushButton* done = resizewin::applyButton(QStringLiteral("DoneButton"));
+  ASSERT_NE(nullptr, done);
+  wintest::click(done);
+  QStringList added;
+  const bool saved = wintest::waitUntil(
+      [&] {
+        added = exportroad::filesIn(resizewin::photoFolder());
+        for (const QString& file : before) added.removeAll(file);
+        return !added.isEmpty() && exportroad::readBack(resizewin::photoPath(added.first())).width() > 0;
+      },
+      60000);
+  ASSERT_TRUE(saved) << "nothing was written; log: " << exportroad::tailOf(KLUtils::logFilePath(), 2000);
+  ASSERT_EQ(1, added.size()) << added.join(QStringLiteral(", ")).toStdString();
+  QProcess identify;
+  identify.start(QStringLiteral("/usr/bin/identify"),
+                 {QStringLiteral("-units"), QStringLiteral("PixelsPerInch"), QStringLiteral("-format"),
+                  QStringLiteral("%w %h %z %x\n"), resizewin::photoPath(added.first()) + QStringLiteral("[0]")});
+  ASSERT_TRUE(identify.waitForFinished(60000));
+  const QStringList seen = QString::fromUtf8(identify.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
+  ASSERT_EQ(4, seen.size()) << seen.join(' ').toStdString() << identify.readAllStandardError().toStdString();
+  EXPECT_EQ(QStringLiteral("600"), seen[0]);
+  EXPECT_EQ(QStringLiteral("400"), seen[1]);
+  EXPECT_EQ(QStringLiteral("16"), seen[2]) << "bit depth";
+  EXPECT_NEAR(300.0, seen[3].toDouble(), 0.5) << "resolution " << seen[3].toStdString();
+}
+
 TEST_F(ResizeWindow, ThePanesHoldStillWhileTheCropToolIsInUse) {
   ASSERT_TRUE(launchOnPhotos());
   ASSERT_TRUE(resizeFromBrowse(QStringLiteral("Halves.jpg")));
@@ -471,6 +505,9 @@ TEST_F(ResizeWindow, AGalleryWrapPresetIsAppliedAtOnceAndUndoInTheEditMenuBrings
   ASSERT_NO_FATAL_FAILURE(typeWidthPercent(QStringLiteral("200")));
   MavrelPaneControlsWidget* wrap = resizewin::pane("KRPaneGalleryWrap");
   ASSERT_NE(nullptr, wrap);
+  // The copy is 300 pixels per inch: the wrap's first thickness of 2 inches is more than the
+  // two-inch photo takes, which the module says before it uses the largest it can.
+  wintest::answerMessage(QStringLiteral("OK"));
   wintest::click(wrap->onOffCheckBox());
   wintest::settle(300);
   ASSERT_TRUE(wrap->isOnOffChecked()) << "gallery wrap did not switch on";
@@ -509,7 +546,7 @@ TEST_F(ResizeWindow, AGalleryWrapPresetIsAppliedAtOnceAndUndoInTheEditMenuBrings
   ASSERT_NO_FATAL_FAILURE(expectCropBarSize(120, 120));
   ASSERT_NO_FATAL_FAILURE(applyCropBar());
   EXPECT_NEAR(120, shownWidth(), 0.01) << "Undo did not bring back the width before the click";
-  for (const QString& message : wintest::messagesShown()) ADD_FAILURE() << "shown: " << message.toStdString();
+  for (const QString& message : wintest::messagesShown().mid(1)) ADD_FAILURE() << "shown: " << message.toStdString();
 }
 
 // The module's own menus answer their keys and entries in the main window: Ctrl+2 (Window ›
@@ -664,6 +701,9 @@ TEST_F(ResizeWindow, GalleryWrapAddsWingsThatReflectThePhotosEdges) {
   ASSERT_TRUE(resizeFromBrowse(QStringLiteral("Halves.jpg")));
   MavrelPaneControlsWidget* wrap = resizewin::pane("KRPaneGalleryWrap");
   ASSERT_NE(nullptr, wrap);
+  // The copy is 300 pixels per inch: the wrap's first thickness of 2 inches is more than the
+  // one-inch photo takes, which the module says before it uses the largest it can.
+  wintest::answerMessage(QStringLiteral("OK"));
   wintest::click(wrap->onOffCheckBox());
   wintest::settle(300);
   ASSERT_TRUE(wrap->isOnOffChecked()) << "gallery wrap did not switch on";
@@ -719,7 +759,8 @@ TEST_F(ResizeWindow, GalleryWrapAddsWingsThatReflectThePhotosEdges) {
     const QRgb pixel = image.pixel(probe.at);
     EXPECT_TRUE(resizewin::near(pixel, probe.colour)) << qRed(pixel) << "," << qGreen(pixel) << "," << qBlue(pixel);
   }
-  for (const QString& message : wintest::messagesShown()) ADD_FAILURE() << "shown: " << message.toStdString();
+  // Nothing but the thickness answered when the wrap was switched on.
+  for (const QString& message : wintest::messagesShown().mid(1)) ADD_FAILURE() << "shown: " << message.toStdString();
 }
 
 // From Layers, 300 % and "Done": back in Layers the view shows the document at its new size,
