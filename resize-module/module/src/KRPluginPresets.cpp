@@ -397,14 +397,14 @@ void KRPlugin::processIncomingPreset(HBXPreset* incoming, bool applyAtOnce) {
 
 // ---- The crop a loaded preset carries ----------------------------------------------------------
 
-void KRPlugin::postProcessPreset(bool refresh) {
+bool KRPlugin::postProcessPreset(bool refresh) {
   ScaleDialogModel* model = Model();
-  if (model == nullptr || mDoc == nullptr) return;
+  if (model == nullptr || mDoc == nullptr) return false;
   QString name;
   double width = 0, height = 0;
   DimUnits unit = DU_PIXELS;
   model->GetCropPreset(name, width, height, unit);
-  if (width == 0 || height == 0) return;
+  if (width == 0 || height == 0) return false;
   if (mDocumentSizePane)
     mDocumentSizePane->onUpdateInternalCropPreset(QString::fromLatin1(kHBXCropCustomCategoryStr), width, height,
                                                   KRPaneDocumentSize::modelUnitsToIndex(unit));
@@ -423,7 +423,7 @@ void KRPlugin::postProcessPreset(bool refresh) {
       mCrop.setPresetCropPending(true);
     }
     if (!drawing) mDoc->setDrawingEnabled(false);
-    return;
+    return true;
   }
   // With gallery wrap the crop is applied at once, centred at the preset's aspect ratio.
   mDoc->setDrawingEnabled(false);
@@ -458,6 +458,7 @@ void KRPlugin::postProcessPreset(bool refresh) {
   if (model->m_previewTool == 1) SelectPanTool();
   mDoc->setDrawingEnabled(true);
   if (mDialog) mDialog->RefreshFromModel(true, true, true);
+  return false;
 }
 
 // ---- The settings handed back to the host -------------------------------------------------------

@@ -495,6 +495,30 @@ TEST_F(ResizeWindow, TheSavePresetDialogOffersNoNameOfItsOwn) {
   EXPECT_FALSE(saveEnabled);
 }
 
+// A preset's size waits on the crop tool; the crop bar's Cancel brings back the size set
+// before the click (120 %), not the photo's own size.
+TEST_F(ResizeWindow, CancelOnTheCropBarAfterAPresetBringsBackTheSizeBefore) {
+  ASSERT_TRUE(launchOnPhotos());
+  ASSERT_TRUE(resizeFromBrowse(QStringLiteral("Halves.jpg")));
+  ASSERT_NO_FATAL_FAILURE(typeWidthPercent(QStringLiteral("250")));
+  ASSERT_NO_FATAL_FAILURE(savePreset(QStringLiteral("Wide")));
+  ASSERT_NO_FATAL_FAILURE(typeWidthPercent(QStringLiteral("120")));
+  ASSERT_NEAR(120, shownWidth(), 0.01);
+  ASSERT_NO_FATAL_FAILURE(openMyPrints());
+  ASSERT_TRUE(exportroad::clickCell(QStringLiteral("Wide"))) << "the browser shows no saved preset";
+  wintest::settle(500);
+  ASSERT_NO_FATAL_FAILURE(expectCropBarSize(250, 250));
+  QWidget* bar = wintest::find<QWidget>([](QWidget* widget) { return widget->inherits("MavrelCropOptionsBar"); });
+  ASSERT_NE(nullptr, bar);
+  QAbstractButton* cancel = wintest::button(QStringLiteral("Cancel"), bar);
+  ASSERT_NE(nullptr, cancel);
+  wintest::click(cancel);
+  wintest::settle(800);
+  shot(QStringLiteral("cancelled"));
+  EXPECT_NEAR(120, shownWidth(), 0.01) << "Cancel did not bring back the width before the preset";
+  EXPECT_NEAR(120, shown("heightEdit"), 0.01);
+}
+
 // With gallery wrap on, a preset's crop is applied at once: the click brings the preset's
 // size and wings, and the Edit menu then offers Undo. The settings before the click had no
 // wrap, so Undo hands their size back to the crop tool as a crop of that size (no Redo while
