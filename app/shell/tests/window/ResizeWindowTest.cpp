@@ -253,6 +253,41 @@ class ResizeWindow : public WindowTest {
     image = exportroad::readBack(file);
   }
 
+  // The preview shows the whole picture of the halves photo, each part in its colour (a
+  // tile that is not drawn is black or the view's background); `step` names the shot.
+  void expectWholePicture(QWidget* view, const QString& step) {
+    struct Part {
+      const char* where;
+      QRectF area;  // fractions of the picture
+      QColor colour;
+    };
+    const Part parts[] = {
+        {"the green band at the top left", QRectF(0.05, 0.02, 0.15, 0.05), QColor(30, 180, 30)},
+        {"the red half at the bottom left", QRectF(0.05, 0.75, 0.2, 0.2), QColor(200, 30, 30)},
+        {"the blue half at the top right", QRectF(0.75, 0.2, 0.2, 0.2), QColor(30, 30, 200)},
+        {"the blue half at the bottom right", QRectF(0.75, 0.75, 0.2, 0.2), QColor(30, 30, 200)},
+    };
+    QImage seen;
+    QRect picture;
+    const bool drawn = wintest::waitUntil(
+        [&] {
+          seen = wintest::screenOf(view);
+          picture = resizewin::pictureIn(seen);
+          if (picture.width() < 100) return false;
+          for (const Part& part : parts)
+            if (resizewin::shareIn(seen, picture, part.area, part.colour) < 0.8) return false;
+          return true;
+        },
+        20000);
+    shot(step);
+    for (const Part& part : parts) {
+      SCOPED_TRACE(part.where);
+      EXPECT_GT(resizewin::shareIn(seen, picture, part.area, part.colour), 0.8)
+          << "picture at " << picture.x() << "," << picture.y() << " " << picture.width() << "x" << picture.height();
+    }
+    ASSERT_TRUE(drawn) << "log: " << exportroad::tailOf(KLUtils::logFilePath(), 3000);
+  }
+
   // Selects the photo and clicks the "Layers" module button; true once Layers shows it with
   // its apply buttons (and so its menus).
   bool openInLayers(const QString& photo) {
@@ -313,36 +348,7 @@ TEST_F(ResizeWindow, FromBrowseThreeTimesWithTheFractalMethodIsSavedAtThatSizeBy
   ASSERT_NE(nullptr, view);
   // The photo as it was shows until the new size reaches the view: give it that time.
   wintest::settle(1500);
-  struct Part {
-    const char* where;
-    QRectF area;  // fractions of the picture
-    QColor colour;
-  };
-  const Part parts[] = {
-      {"the green band at the top left", QRectF(0.05, 0.02, 0.15, 0.05), QColor(30, 180, 30)},
-      {"the red half at the bottom left", QRectF(0.05, 0.75, 0.2, 0.2), QColor(200, 30, 30)},
-      {"the blue half at the top right", QRectF(0.75, 0.2, 0.2, 0.2), QColor(30, 30, 200)},
-      {"the blue half at the bottom right", QRectF(0.75, 0.75, 0.2, 0.2), QColor(30, 30, 200)},
-  };
-  QImage seen;
-  QRect picture;
-  const bool drawn = wintest::waitUntil(
-      [&] {
-        seen = wintest::screenOf(view);
-        picture = resizewin::pictureIn(seen);
-        if (picture.width() < 100) return false;
-        for (const Part& part : parts)
-          if (resizewin::shareIn(seen, picture, part.area, part.colour) < 0.8) return false;
-        return true;
-      },
-      20000);
-  shot(QStringLiteral("three-times"));
-  for (const Part& part : parts) {
-    SCOPED_TRACE(part.where);
-    EXPECT_GT(resizewin::shareIn(seen, picture, part.area, part.colour), 0.8)
-        << "picture at " << picture.x() << "," << picture.y() << " " << picture.width() << "x" << picture.height();
-  }
-  ASSERT_TRUE(drawn) << "log: " << exportroad::tailOf(KLUtils::logFilePath(), 3000);
+  ASSERT_NO_FATAL_FAILURE(expectWholePicture(view, QStringLiteral("three-times")));
 
   // "Done" resizes, saves the photo as a copy beside it and goes back to Browse.
   QPushButton* done = resizewin::applyButton(QStringLiteral("DoneButton"));
@@ -402,6 +408,27 @@ TEST_F(ResizeWindow, TheCopyResizeSavesHasTheFilesPreferencesDepthAndResolution)
   EXPECT_EQ(QStringLiteral("400"), seen[1]);
   EXPECT_EQ(QStringLiteral("16"), seen[2]) << "bit depth";
   EXPECT_NEAR(300.0, seen[3].toDouble(), 0.5) << "resolution " << seen[3].toStdString();
+}
+
+// The fractal method's preview at twice the size of a 360 x 240 photo, in the window as
+// large as the screen (1600 x 1000): every part of the picture shows its colour, no tile
+// of it black.
+TEST_F(ResizeWindow, ThePreviewAtTwiceTheSizeShowsTheWholePhoto) {
+  ASSERT_TRUE(resizewin::halves(QSize(360, 240)).save(resizewin::photoPath(QStringLiteral("Small.jpg")), "JPEG", 95));
+  ASSERT_TRUE(launchOnPhotos());
+  QWidget* top = window()->window();
+  top->resize(QSize(1600, 1000));
+  ASSERT_TRUE(wintest::waitUntil([&] { return top->width() == 1600; })) << top->width();
+  ASSERT_TRUE(resizeFromBrowse(QStringLiteral("Small.jpg")));
+  ASSERT_TRUE(resizewin::expand("KRPaneAlgorithm")) << "the Settings pane does not open";
+  ASSERT_TRUE(exportroad::chooseInCombo(resizewin::control<QComboBox>("KRPaneAlgorithm",
+                                                                       QStringLiteral("algorithmAlgorithmComboBox")),
+                                        QStringLiteral("Vantell")));
+  ASSERT_NO_FATAL_FAILURE(typeWidthPercent(QStringLiteral("200")));
+  QWidget* view = resizewin::preview();
+  ASSERT_NE(nullptr, view);
+  wintest::settle(1500);
+  ASSERT_NO_FATAL_FAILURE(expectWholePicture(view, QStringLiteral("twice")));
 }
 
 TEST_F(ResizeWindow, ThePanesHoldStillWhileTheCropToolIsInUse) {
