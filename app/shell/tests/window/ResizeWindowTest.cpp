@@ -288,6 +288,26 @@ class ResizeWindow : public WindowTest {
     ASSERT_TRUE(drawn) << "log: " << exportroad::tailOf(KLUtils::logFilePath(), 3000);
   }
 
+  // The cell's caption (below its picture) as the screen shows it holds text: pixels far
+  // from the caption's own background, the colour at its left end.
+  void expectCaptionShown(const exportroad::Cell& cell) {
+    QGraphicsItem* picture = cell.item->pixmapPart();
+    ASSERT_NE(nullptr, picture);
+    const QRectF whole = cell.item->sceneBoundingRect(), above = picture->sceneBoundingRect();
+    const QRect caption = cell.view->mapFromScene(QRectF(whole.left() + 4, above.bottom() + 1, whole.width() - 8,
+                                                         whole.bottom() - above.bottom() - 3))
+                              .boundingRect();
+    const QImage screen = wintest::screenOf(cell.view->viewport());
+    ASSERT_FALSE(screen.isNull());
+    const QRgb background = screen.pixel(caption.left(), caption.center().y());
+    int text = 0;
+    for (int y = caption.top(); y <= caption.bottom(); ++y)
+      for (int x = caption.left(); x <= caption.right(); ++x)
+        if (screen.valid(x, y) && !resizewin::near(screen.pixel(x, y), QColor(background), 60)) ++text;
+    EXPECT_GT(text, 20) << "no caption text under " << cell.item->text().toStdString() << " in " << caption.width()
+                        << "x" << caption.height();
+  }
+
   // Selects the photo and clicks the "Layers" module button; true once Layers shows it with
   // its apply buttons (and so its menus).
   bool openInLayers(const QString& photo) {
@@ -544,6 +564,25 @@ TEST_F(ResizeWindow, CancelOnTheCropBarAfterAPresetBringsBackTheSizeBefore) {
   shot(QStringLiteral("cancelled"));
   EXPECT_NEAR(120, shownWidth(), 0.01) << "Cancel did not bring back the width before the preset";
   EXPECT_NEAR(120, shown("heightEdit"), 0.01);
+}
+
+// The user's presets in the browser show their names whether selected or not: the caption
+// under a preset that is not selected holds text that stands out from the cell.
+TEST_F(ResizeWindow, UserPresetsShowTheirNamesWhenNotSelected) {
+  ASSERT_TRUE(launchOnPhotos());
+  ASSERT_TRUE(resizeFromBrowse(QStringLiteral("Halves.jpg")));
+  ASSERT_NO_FATAL_FAILURE(typeWidthPercent(QStringLiteral("250")));
+  ASSERT_NO_FATAL_FAILURE(savePreset(QStringLiteral("Wide")));
+  ASSERT_NO_FATAL_FAILURE(typeWidthPercent(QStringLiteral("150")));
+  ASSERT_NO_FATAL_FAILURE(savePreset(QStringLiteral("Tall")));
+  ASSERT_NO_FATAL_FAILURE(openMyPrints());
+  ASSERT_TRUE(exportroad::clickCell(QStringLiteral("Tall"))) << "the browser shows no saved preset";
+  wintest::settle(800);
+  shot(QStringLiteral("one-selected"));
+  const exportroad::Cell wide = exportroad::findCell(QStringLiteral("Wide"));
+  ASSERT_TRUE(wide) << "the browser shows no Wide";
+  ASSERT_EQ(QStringList{QStringLiteral("Tall")}, exportroad::selectedCells());
+  ASSERT_NO_FATAL_FAILURE(expectCaptionShown(wide));
 }
 
 // With gallery wrap on, a preset's crop is applied at once: the click brings the preset's
