@@ -12,6 +12,7 @@
 
 #include <ZRWidgets/MavrelCheckBox.h>
 
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDir>
 #include <QPainter>
@@ -165,7 +166,9 @@ class ResizeWindow : public WindowTest {
     QWidget* bar = wintest::find<QWidget>([](QWidget* widget) { return widget->inherits("MavrelCropOptionsBar"); });
     ASSERT_NE(nullptr, bar) << "the crop tool's bar does not show";
     // The bar's own fields (a spin box's field belongs to its box), left to right.
-    QList<QLineEdit*> fields = bar->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+    QList<QLineEdit*> fields;
+    for (QLineEdit* field : bar->findChildren<QLineEdit*>())
+      if (qobject_cast<QAbstractSpinBox*>(field->parentWidget()) == nullptr) fields << field;
     std::sort(fields.begin(), fields.end(), [](QLineEdit* a, QLineEdit* b) { return a->x() < b->x(); });
     ASSERT_GE(fields.size(), 2);
     const double wanted[] = {width, height};
@@ -583,6 +586,36 @@ TEST_F(ResizeWindow, UserPresetsShowTheirNamesWhenNotSelected) {
   ASSERT_TRUE(wide) << "the browser shows no Wide";
   ASSERT_EQ(QStringList{QStringLiteral("Tall")}, exportroad::selectedCells());
   ASSERT_NO_FATAL_FAILURE(expectCaptionShown(wide));
+}
+
+// The crop tool's bar in a window as large as the screen (1600 x 1000): its Cancel and
+// Apply stand whole inside the window, where a click reaches them without scrolling, and
+// Apply takes the crop.
+TEST_F(ResizeWindow, TheCropBarKeepsApplyAndCancelInView) {
+  ASSERT_TRUE(launchOnPhotos());
+  QWidget* top = window()->window();
+  top->resize(QSize(1600, 1000));
+  ASSERT_TRUE(wintest::waitUntil([&] { return top->width() == 1600; })) << top->width();
+  ASSERT_TRUE(resizeFromBrowse(QStringLiteral("Halves.jpg")));
+  ASSERT_NO_FATAL_FAILURE(typeWidthPercent(QStringLiteral("250")));
+  ASSERT_NO_FATAL_FAILURE(savePreset(QStringLiteral("Wide")));
+  ASSERT_NO_FATAL_FAILURE(openMyPrints());
+  ASSERT_TRUE(exportroad::clickCell(QStringLiteral("Wide"))) << "the browser shows no saved preset";
+  wintest::settle(800);
+  shot(QStringLiteral("crop-bar"));
+  QWidget* bar = wintest::find<QWidget>([](QWidget* widget) { return widget->inherits("MavrelCropOptionsBar"); });
+  ASSERT_NE(nullptr, bar);
+  for (const char* name : {"Cancel", "Apply"}) {
+    SCOPED_TRACE(name);
+    QAbstractButton* button = wintest::button(QString::fromLatin1(name), bar);
+    ASSERT_NE(nullptr, button);
+    const QRect inWindow(button->mapTo(top, QPoint(0, 0)), button->size());
+    EXPECT_TRUE(top->rect().contains(inWindow)) << inWindow.x() << "," << inWindow.y() << " in " << top->width();
+    EXPECT_EQ(QRegion(button->rect()), button->visibleRegion()) << "the button is partly hidden";
+  }
+  ASSERT_NO_FATAL_FAILURE(expectCropBarSize(250, 250));
+  ASSERT_NO_FATAL_FAILURE(applyCropBar());
+  EXPECT_NEAR(250, shownWidth(), 0.01);
 }
 
 // With gallery wrap on, a preset's crop is applied at once: the click brings the preset's
