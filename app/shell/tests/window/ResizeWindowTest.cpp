@@ -311,6 +311,26 @@ class ResizeWindow : public WindowTest {
                         << "x" << caption.height();
   }
 
+  // "Done" as a user clicks it: it saves the resized photo as one new file in the photos'
+  // folder (beside the files `before`), which `copy` names once it reads back.
+  void doneWritesOneCopy(const QStringList& before, QString& copy) {
+    QPushButton* done = resizewin::applyButton(QStringLiteral("DoneButton"));
+    ASSERT_NE(nullptr, done);
+    wintest::click(done);
+    QStringList added;
+    const bool saved = wintest::waitUntil(
+        [&] {
+          added = exportroad::filesIn(resizewin::photoFolder());
+          for (const QString& file : before) added.removeAll(file);
+          return !added.isEmpty() && exportroad::readBack(resizewin::photoPath(added.first())).width() > 0;
+        },
+        60000);
+    shot(QStringLiteral("after-done"));
+    ASSERT_TRUE(saved) << "nothing was written; log: " << exportroad::tailOf(KLUtils::logFilePath(), 2000);
+    ASSERT_EQ(1, added.size()) << added.join(QStringLiteral(", ")).toStdString();
+    copy = resizewin::photoPath(added.first());
+  }
+
   // Selects the photo and clicks the "Layers" module button; true once Layers shows it with
   // its apply buttons (and so its menus).
   bool openInLayers(const QString& photo) {
@@ -374,21 +394,9 @@ TEST_F(ResizeWindow, FromBrowseThreeTimesWithTheFractalMethodIsSavedAtThatSizeBy
   ASSERT_NO_FATAL_FAILURE(expectWholePicture(view, QStringLiteral("three-times")));
 
   // "Done" resizes, saves the photo as a copy beside it and goes back to Browse.
-  QPushButton* done = resizewin::applyButton(QStringLiteral("DoneButton"));
-  ASSERT_NE(nullptr, done);
-  wintest::click(done);
-  QStringList added;
-  const bool saved = wintest::waitUntil(
-      [&] {
-        added = exportroad::filesIn(resizewin::photoFolder());
-        for (const QString& file : before) added.removeAll(file);
-        return !added.isEmpty() && exportroad::readBack(resizewin::photoPath(added.first())).width() > 0;
-      },
-      60000);
-  shot(QStringLiteral("after-done"));
-  ASSERT_TRUE(saved) << "nothing was written; log: " << exportroad::tailOf(KLUtils::logFilePath(), 2000);
-  ASSERT_EQ(1, added.size()) << added.join(QStringLiteral(", ")).toStdString();
-  EXPECT_EQ(QSize(900, 600), exportroad::readBack(resizewin::photoPath(added.first())).size()) << added.first().toStdString();
+  QString copy;
+  ASSERT_NO_FATAL_FAILURE(doneWritesOneCopy(before, copy));
+  EXPECT_EQ(QSize(900, 600), exportroad::readBack(copy).size()) << copy.toStdString();
   EXPECT_EQ(QSize(300, 200), resizewin::fileSize(resizewin::photoPath(QStringLiteral("Halves.jpg"))))
       << "the original is kept";
   // Back in Browse, with its menus.
@@ -407,23 +415,12 @@ TEST_F(ResizeWindow, TheCopyResizeSavesHasTheFilesPreferencesDepthAndResolution)
   const QStringList before = exportroad::filesIn(resizewin::photoFolder());
   ASSERT_TRUE(resizeFromBrowse(QStringLiteral("Halves.jpg")));
   ASSERT_NO_FATAL_FAILURE(typeWidthPercent(QStringLiteral("200")));
-  QPushButton* done = resizewin::applyButton(QStringLiteral("DoneButton"));
-  ASSERT_NE(nullptr, done);
-  wintest::click(done);
-  QStringList added;
-  const bool saved = wintest::waitUntil(
-      [&] {
-        added = exportroad::filesIn(resizewin::photoFolder());
-        for (const QString& file : before) added.removeAll(file);
-        return !added.isEmpty() && exportroad::readBack(resizewin::photoPath(added.first())).width() > 0;
-      },
-      60000);
-  ASSERT_TRUE(saved) << "nothing was written; log: " << exportroad::tailOf(KLUtils::logFilePath(), 2000);
-  ASSERT_EQ(1, added.size()) << added.join(QStringLiteral(", ")).toStdString();
+  QString copy;
+  ASSERT_NO_FATAL_FAILURE(doneWritesOneCopy(before, copy));
   QProcess identify;
   identify.start(QStringLiteral("/usr/bin/identify"),
                  {QStringLiteral("-units"), QStringLiteral("PixelsPerInch"), QStringLiteral("-format"),
-                  QStringLiteral("%w %h %z %x\n"), resizewin::photoPath(added.first()) + QStringLiteral("[0]")});
+                  QStringLiteral("%w %h %z %x\n"), copy + QStringLiteral("[0]")});
   ASSERT_TRUE(identify.waitForFinished(60000));
   const QStringList seen = QString::fromUtf8(identify.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
   ASSERT_EQ(4, seen.size()) << seen.join(' ').toStdString() << identify.readAllStandardError().toStdString();
@@ -845,21 +842,9 @@ TEST_F(ResizeWindow, GalleryWrapAddsWingsThatReflectThePhotosEdges) {
   ASSERT_FALSE(ownLayer->isChecked());
   shot(QStringLiteral("wrap-set"));
 
-  QPushButton* done = resizewin::applyButton(QStringLiteral("DoneButton"));
-  ASSERT_NE(nullptr, done);
-  wintest::click(done);
-  QStringList added;
-  const bool saved = wintest::waitUntil(
-      [&] {
-        added = exportroad::filesIn(resizewin::photoFolder());
-        for (const QString& file : before) added.removeAll(file);
-        return !added.isEmpty() && exportroad::readBack(resizewin::photoPath(added.first())).width() > 0;
-      },
-      60000);
-  shot(QStringLiteral("wrapped"));
-  ASSERT_TRUE(saved) << "nothing was written; log: " << exportroad::tailOf(KLUtils::logFilePath(), 2000);
-  ASSERT_EQ(1, added.size()) << added.join(QStringLiteral(", ")).toStdString();
-  const QImage image = exportroad::readBack(resizewin::photoPath(added.first()));
+  QString copy;
+  ASSERT_NO_FATAL_FAILURE(doneWritesOneCopy(before, copy));
+  const QImage image = exportroad::readBack(copy);
   ASSERT_EQ(QSize(428, 328), image.size()) << "64 pixels on every side of the 300 x 200 photo";
   // A wing's pixel d from the photo's edge is the photo's pixel d inside it: the top wing is
   // green next to the photo (the band is 20 pixels high) and red or blue further out.

@@ -82,6 +82,25 @@ class ProxyAcceptance : public ::testing::Test {
     ZRUtilsDeleteServerData(kHostKey);
   }
 
+  // Writes the preset bytes as the preset `name` of the category in the user's store of the
+  // resize product (made when missing); the file's path, empty when it could not be written.
+  static QString WriteUserPreset(const char* category, const char* name, CFDataRef bytes) {
+    ZRPresetManager store(ZRProductGetProduct(kZRProductKestinResize), kZRPresetManagerTypeUser);
+    EXPECT_TRUE(store.addCategory(ZRString(category)));
+    CFURLRef url = store.copyPresetURL(ZRString(category), ZRString(name));
+    EXPECT_NE(url, nullptr);
+    if (url == nullptr || bytes == nullptr) return QString();
+    char path[2048] = {};
+    CFURLGetFileSystemRepresentation(url, true, reinterpret_cast<UInt8*>(path), sizeof(path));
+    CFRelease(url);
+    QFile file(QString::fromUtf8(path));
+    const bool written = file.open(QIODevice::WriteOnly) &&
+                         file.write(reinterpret_cast<const char*>(CFDataGetBytePtr(bytes)), CFDataGetLength(bytes)) ==
+                             CFDataGetLength(bytes);
+    EXPECT_TRUE(written) << path;
+    return written ? file.fileName() : QString();
+  }
+
   // A descriptor file for the play: with `preset`, the 200 % preset of the user's store of
   // the resize product ('Path' and 'Type'), which the application applies without its
   // dialog; without, none, and the resize module waits for the user.
@@ -90,21 +109,9 @@ class ProxyAcceptance : public ::testing::Test {
     if (preset) {
       CFDataRef parameters = resizepreset::Create(10, 6, 2.0);
       EXPECT_NE(parameters, nullptr);
-      ZRPresetManager store(ZRProductGetProduct(kZRProductKestinResize), kZRPresetManagerTypeUser);
-      EXPECT_TRUE(store.addCategory(ZRString("Acceptance")));
-      CFURLRef url = store.copyPresetURL(ZRString("Acceptance"), ZRString("Twice"));
-      EXPECT_NE(url, nullptr);
-      char path[2048] = {};
-      if (url) CFURLGetFileSystemRepresentation(url, true, reinterpret_cast<UInt8*>(path), sizeof(path));
-      if (url) CFRelease(url);
-      QFile file(QString::fromUtf8(path));
-      EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-      if (parameters) {
-        file.write(reinterpret_cast<const char*>(CFDataGetBytePtr(parameters)), CFDataGetLength(parameters));
-        CFRelease(parameters);
-      }
-      file.close();
-      entries = QJsonArray{QJsonArray{"Path", QJsonObject{{"string", QString::fromUtf8(QUrl::fromLocalFile(file.fileName()).toEncoded())}}},
+      const QString written = WriteUserPreset("Acceptance", "Twice", parameters);
+      if (parameters) CFRelease(parameters);
+      entries = QJsonArray{QJsonArray{"Path", QJsonObject{{"string", QString::fromUtf8(QUrl::fromLocalFile(written).toEncoded())}}},
                            QJsonArray{"Type", QJsonObject{{"int", kZRPresetManagerTypeUser}}}};
     }
     const QString name = mFolder.filePath(preset ? "preset.json" : "none.json");
@@ -322,18 +329,9 @@ TEST_F(ProxyAcceptance, TheLastUsedSettingsOfAnotherPhotoResizeTheWholeDocument)
   CFDataRef xml = CFPropertyListCreateData(nullptr, dict, kCFPropertyListXMLFormat_v1_0, 0, nullptr);
   CFRelease(list);
   ASSERT_NE(xml, nullptr);
-  ZRPresetManager store(ZRProductGetProduct(kZRProductKestinResize), kZRPresetManagerTypeUser);
-  ASSERT_TRUE(store.addCategory(ZRString("Recently Used")));
-  CFURLRef url = store.copyPresetURL(ZRString("Recently Used"), ZRString("Recently Used 1"));
-  ASSERT_NE(url, nullptr);
-  char path[2048] = {};
-  CFURLGetFileSystemRepresentation(url, true, reinterpret_cast<UInt8*>(path), sizeof(path));
-  CFRelease(url);
-  QFile file(QString::fromUtf8(path));
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(reinterpret_cast<const char*>(CFDataGetBytePtr(xml)), CFDataGetLength(xml));
-  file.close();
+  const QString written = WriteUserPreset("Recently Used", "Recently Used 1", xml);
   CFRelease(xml);
+  ASSERT_FALSE(written.isEmpty());
 
   StartApplication();
   const QString output = mFolder.filePath("last-used.psd");
