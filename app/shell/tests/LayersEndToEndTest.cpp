@@ -48,12 +48,10 @@
 #include <ZRWidgets/MavrelPaneControlsWidget.h>
 #include <ZRWidgets/MavrelPresetBrowser.h>
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
@@ -618,14 +616,7 @@ TEST_F(ResizeEndToEnd, TilingWrapAndASavedPresetOnAScreen) {
   // fields, every other box OK.
   ZRAlertAnswerer::setAnswerer([](const ZRAlertRequest& request) {
     if (request.kind == QLatin1String("folder")) return 0;
-    if (request.kind == QLatin1String("preset")) {
-      // The dialog offers no name of its own: the preset is named as a user would.
-      for (QWidget* widget : QApplication::allWidgets())
-        if (widget->objectName() == QLatin1String("HBXPresetDialog"))
-          if (auto* name = widget->findChild<QLineEdit*>(QStringLiteral("nameEdit")); name != nullptr && name->text().isEmpty())
-            name->setText(QStringLiteral("Grain"));
-      return std::max(1, static_cast<int>(request.buttons.indexOf(QStringLiteral("Prints"))));
-    }
+    if (request.kind == QLatin1String("preset")) return std::max(1, static_cast<int>(request.buttons.indexOf(QStringLiteral("Prints"))));
     return std::max(0, static_cast<int>(request.buttons.indexOf(QStringLiteral("OK"))));
   });
   ASSERT_EQ(QStringLiteral("xcb"), QGuiApplication::platformName());
@@ -700,7 +691,7 @@ TEST_F(ResizeEndToEnd, TilingWrapAndASavedPresetOnAScreen) {
   ASSERT_TRUE(browser->selectTabByID(QStringLiteral("Presets")));
   browser->openMyPresets();
   ASSERT_TRUE(waitUntil([browser] { return browser->enterPresetCategory(8, QStringLiteral("Prints")); }, 10000));
-  emit browser->singleClickPreviewSignal(ZRExploreKey(QStringLiteral("User:Prints:Grain")));
+  emit browser->singleClickPreviewSignal(ZRExploreKey(QStringLiteral("User:Prints:Untitled Preset")));
   EXPECT_EQ(70, strength->value());
   EXPECT_TRUE(grain->isOnOffChecked());
   QCoreApplication::processEvents();

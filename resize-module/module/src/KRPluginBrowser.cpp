@@ -292,9 +292,9 @@ void KRPlugin::onSavePreset() {
     KRLog("KRPlugin::onSavePreset()", written);
     return;
   }
-  // A new preset gets the user's own name: the "Imported Preset" of a preset object made
-  // for an import says nothing about these settings.
-  preset.setName(ZRString());
+  // A new preset is offered the name the editing modules' save dialog offers: the
+  // "Imported Preset" of a preset object made for an import says nothing of these settings.
+  preset.setName(Z(tr("Untitled Preset")));
   QString category;
   const int32_t saved = launchSavePresetDialog(dialogParent(), preset, &category);
   const QString folder = pluginUserFolder() + QDir::separator() + QStringLiteral("Presets");

@@ -517,13 +517,13 @@ TEST_F(ResizeWindow, ASavedPresetComesBackWithItsSizeThroughTheCropBar) {
                                        << exportroad::tailOf(KLUtils::logFilePath(), 2000);
 }
 
-// Preset › Save Preset offers no made-up name: the field waits for the user's, and Save
-// waits for it too.
-TEST_F(ResizeWindow, TheSavePresetDialogOffersNoNameOfItsOwn) {
+// Preset › Save Preset offers the name the editing modules' save dialog offers, not the
+// "Imported Preset" of an import, and Save takes it.
+TEST_F(ResizeWindow, TheSavePresetDialogOffersAnUntitledName) {
   ASSERT_TRUE(launchOnPhotos());
   ASSERT_TRUE(resizeFromBrowse(QStringLiteral("Halves.jpg")));
   QString offered = QStringLiteral("(not seen)");
-  bool saveEnabled = true;
+  bool saveEnabled = false;
   wintest::whenModal([&](QWidget* modal) {
     if (modal->objectName() != QLatin1String("HBXPresetDialog")) return false;
     auto* nameField = modal->findChild<QLineEdit*>(QStringLiteral("nameEdit"));
@@ -538,8 +538,8 @@ TEST_F(ResizeWindow, TheSavePresetDialogOffersNoNameOfItsOwn) {
   });
   ASSERT_TRUE(wintest::menu({QStringLiteral("Preset"), QStringLiteral("Save Preset")}));
   wintest::settle(500);
-  EXPECT_EQ(QString(), offered);
-  EXPECT_FALSE(saveEnabled);
+  EXPECT_EQ(QStringLiteral("Untitled Preset"), offered);
+  EXPECT_TRUE(saveEnabled);
 }
 
 // A preset's size waits on the crop tool; the crop bar's Cancel brings back the size set
