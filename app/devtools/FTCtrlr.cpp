@@ -364,7 +364,9 @@ QMenu* FTCtrlr::createFiltersMenu() {
   if (logged(ZRCoreFilterMgr::sharedInstance()->sortedFilterInfos(infos)) != kZRNoErr) infos.clear();
   for (const ZRCoreFilterInfo* info : infos) {
     const QString className = info->className();
-    QAction* action = menu->addAction(info->name());
+    // A filter's name is no mnemonic: "Black & White" would show as "Black White" with the
+    // W underlined.
+    QAction* action = menu->addAction(QString(info->name()).replace(QLatin1Char('&'), QStringLiteral("&&")));
     auto* row = new ZRCoreStackBundleInfo();
     row->setBundleClassID(className);
     row->setGroupClassID(FTModel::kFTGroupName);

@@ -153,6 +153,27 @@ int32_t KLDocFileOp::loadColorProfile(__ZRDoc* doc, const QString& name, __ZRPro
   return result;
 }
 
+void KLDocFileOp::applyCopyFormat(__ZRDoc* doc, int32_t depth, int32_t resolution, int32_t unit) {
+  if (doc == nullptr) return;
+  // Files are read at 16 bits; one of 8 bits is widened (option 2) and written back at 8.
+  // A copy asked for at 16 bits is a true 16-bit document; one asked for at 8 is written
+  // at 8 (15-bit samples, option 1, are left to the writer's own widening).
+  const ZRDocOption options = ZRDocGetOptions(doc);
+  if (ZRDocGetDepth(doc) == 16) {
+    if (depth == 16 && options == static_cast<ZRDocOption>(2)) {
+      ZRDocSetOptions(doc, static_cast<ZRDocOption>(0));
+      ZRDocSetOriginalDepth(doc, 16);
+    } else if (depth == 8 && options == static_cast<ZRDocOption>(0)) {
+      ZRDocSetOptions(doc, static_cast<ZRDocOption>(2));
+    }
+  }
+  if (resolution > 0 && (unit == 1 || unit == 2)) {
+    ZRDocSetDensityUnit(doc, unit);
+    ZRDocSetDensityX(doc, resolution);
+    ZRDocSetDensityY(doc, resolution);
+  }
+}
+
 void KLDocFileOp::load() {
   MavrelProgressMgr* manager = MavrelProgressMgr::sharedInstance();
   __ZRProgress* progress = manager->progress();
@@ -217,6 +238,7 @@ void KLDocFileOp::load() {
     trackLoadedImageUsingImageFormat(builder.implementation());
     ZRLogUTF8("********************** Opened file %s with %s error: %d\n",
               QFileInfo(file).fileName().toUtf8().constData(), implementationName(builder.implementation()), code);
+    if (code == 0 && document != nullptr) applyCopyFormat(document, mCopyDepth, mCopyResolution, mCopyResolutionUnit);
     if (code == 0 && document != nullptr && !mColorProfile.isEmpty()) {
       bool converted = false;
       code = loadColorProfile(document, mColorProfile, progress, converted);

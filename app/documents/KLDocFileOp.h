@@ -48,6 +48,15 @@ class KLDocFileOp : public CBaseTask {
   void setRawHint(bool on) { mRawHint = on; }
   void setNonDestructiveComposite(bool on) { mNonDestructiveComposite = on; }
   void setColorProfileName(const QString& name) { mColorProfile = name; }
+  // A copy is made at this bit depth (8 or 16; 0 keeps the file's) and resolution (pixels
+  // per `unit`: 1 inch, 2 centimetre; 0 keeps the file's).
+  void setCopyFormat(int32_t depth, int32_t resolution, int32_t unit) {
+    mCopyDepth = depth;
+    mCopyResolution = resolution;
+    mCopyResolutionUnit = unit;
+  }
+  // Gives the document the depth and resolution of a copy (as above).
+  static void applyCopyFormat(__ZRDoc* doc, int32_t depth, int32_t resolution, int32_t unit);
   // Whether raw photos are developed with their lens corrections (the user's setting).
   void setApplyLensCorrection(bool on) { mApplyLensCorrection = on; }
 
@@ -92,6 +101,9 @@ class KLDocFileOp : public CBaseTask {
   int32_t mJPEGQuality = 100;
   QList<KLDocMsg> mResults;
   bool m16Bit = true;
+  int32_t mCopyDepth = 0;
+  int32_t mCopyResolution = 0;
+  int32_t mCopyResolutionUnit = 1;
   bool mRawHint = false;
   bool mRenderWithSettings = false;
   bool mKeepPSDLayers = false;

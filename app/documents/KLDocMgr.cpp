@@ -311,7 +311,10 @@ int KLDocMgr::loadDocs(KLOpenInfo& request) {
   job->setRawHint(request.mRawPhoto);
   job->setNonDestructiveComposite(request.mNonDestructivePlugin);
   job->setApplyLensCorrection(KLSettings::sharedInstance()->mApplyLensCorrectionToRaw);
-  if (options.mAction == kKLDocEditCopy) job->setColorProfileName(options.mColorProfile);
+  if (options.mAction == kKLDocEditCopy) {
+    job->setColorProfileName(options.mColorProfile);
+    job->setCopyFormat(options.mBitDepth, options.mResolution, options.mResolutionUnit);
+  }
 
   if (previews != nullptr) paused = previews->pause() == 0;
   job->initializeLoad(request.mPhotoPaths, compositeOnly);

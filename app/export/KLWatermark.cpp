@@ -62,7 +62,11 @@ ZRRect KLWatermark::createWatermarkFrame(const KLWatermarkPreset& preset, const 
     case WatermarkLocationBottomRight: x = W - fw - ix; y = H - fh - iy; break;
     default: break;
   }
-  return ZRRect{static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(fw), static_cast<int32_t>(fh)};
+  // Each edge is rounded on its own: a mark placed flush with the far edges reaches them,
+  // where cutting off the fractions of place and size apart left a pixel's gap.
+  const auto edge = [](float at) { return static_cast<int32_t>(std::lround(at)); };
+  const int32_t left = edge(x), top = edge(y);
+  return ZRRect{left, top, edge(x + fw) - left, edge(y + fh) - top};
 }
 
 ZRRect KLWatermark::visibleSourceRect(const ZRRect& frame, const ZRRect& visible, const ZRRect& markBounds) {

@@ -214,7 +214,14 @@ QString YSCtrlr::signedInMessage() {
   ZRAuthorize* record =
       authorizationCopy(mSwitchingServices.load() ? kYSSwitchServiceAuthorization : kYSCurrentAuthorization);
   if (record == nullptr) return QString();
-  QString text = tr("Signed in to %1 as %2").arg(record->serviceName(), record->accountName());
+  // A local folder has no account: the folder it publishes to names the sign-in instead.
+  QString account = record->accountName();
+  if (account.isEmpty() && record->serviceType() == kZRRemoteServiceLocalFolder)
+    account = QDir::toNativeSeparators(ZRRemoteServiceMgr::sharedInstance()->settings().localDriveRoot);
+  QString text = account.isEmpty() ? tr("Signed in to %1").arg(record->serviceName())
+                 : record->serviceType() == kZRRemoteServiceLocalFolder
+                     ? tr("Signed in to %1 at %2").arg(record->serviceName(), account)
+                     : tr("Signed in to %1 as %2").arg(record->serviceName(), account);
   if (mConfig && mConfig->debug()) text += QStringLiteral(" (%1)").arg(mConfig->server());
   record->Release();
   return text;

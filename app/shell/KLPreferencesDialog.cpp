@@ -160,6 +160,9 @@ void KLPreferencesDialog::removeProductDependentControls() {
   }
   // The dialog never edits the language.
   removeFormRow(ui.generalForm, ui.mLanguageComboBox);
+  // Without an update check (the system's packages bring updates) the box would do nothing.
+  mUpdateCheckOffered = mEnv.config->updateCheckEnabled();
+  if (!mUpdateCheckOffered) removeFormRow(ui.generalForm, ui.mCheckForUpdateOnLaunchCheckBox);
   if (mEnv.config->isProduct(q(kZRProductKestinResize))) removeFormRow(ui.generalForm, ui.mUnhidePresetCategories);
   mFotrelOffered = offersBrowseCache();
   if (!mFotrelOffered) {
@@ -316,7 +319,7 @@ void KLPreferencesDialog::accept() {
   settings->setPreviewBackgroundColor(color);
   if (color != before) emitter->emitPreviewBackgroundColorChanged(color);
 
-  settings->setCheckForUpdatesOnLaunch(ui.mCheckForUpdateOnLaunchCheckBox->isChecked());
+  if (mUpdateCheckOffered) settings->setCheckForUpdatesOnLaunch(ui.mCheckForUpdateOnLaunchCheckBox->isChecked());
   if (mStartInOffered) {
     const QString module = q(ui.mRadioKestinLayers->isChecked() ? kZRHBXPluginIDKestinLayers : kZRHBXPluginIDBrowse);
     settings->setHostPluginID(module);

@@ -138,6 +138,7 @@ class KLPreferencesDialog : public QDialog {
   QMap<KLPreferenceDlgDocFormat, ZRImageFormatType> mFormatMap;
   bool mStartInOffered = false;
   bool mFotrelOffered = false;
+  bool mUpdateCheckOffered = false;
   // The values shown when the dialog opened, kept where a stored value had no list entry
   // so that OK stores a valid one (never the out-of-range value).
   int mHeldScrollingOption = 0;

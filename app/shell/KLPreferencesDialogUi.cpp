@@ -360,23 +360,17 @@ void Ui_KLPreferencesDialog::setupUi(QDialog* dialog) {
   auto* what = new QVBoxLayout(whatIsFotrelGroupBox);
   what->setContentsMargins(16, 16, 16, 16);
   mWhatIsFotrelText = wrapped(named(
-      new QLabel(tr("Fotrel uses your Google Drive or Dropbox account to publish photos from your computer to your iOS "
-                    "devices. With the free Fotrel mobile app you can view, rate and share photos from your computer "
-                    "on your iPhone or iPad. To get started download the Fotrel app from the Apple App Store.")),
+      // This suite publishes to a local folder only: the page promises no hosted drive and
+      // no phone app it does not offer.
+      new QLabel(tr("Fotrel publishes your albums from your computer to a folder you choose, for example one that "
+                    "a file sharing service keeps in step with your other devices. Sign In chooses the folder.")),
       "mWhatIsFotrelText"));
   mWhatIsFotrelText->setTextInteractionFlags(Qt::NoTextInteraction);
   what->addWidget(mWhatIsFotrelText);
   fotrel->addWidget(whatIsFotrelGroupBox);
   fotrel->addStretch();
   mFotrelDowloadText = wrapped(named(new QLabel, "mFotrelDowloadText"));
-  mFotrelDowloadText->setTextFormat(Qt::RichText);
-  mFotrelDowloadText->setText(
-      tr("Download the free <a href=\"https://apps.apple.com/app/fotrel\"><span style=\"text-decoration: underline; "
-         "color:#0000ff;\">Fotrel app</span></a> from the Apple App Store for your iOS device to view your published "
-         "photos"));
-  mFotrelDowloadText->setOpenExternalLinks(true);
-  mFotrelDowloadText->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse |
-                                              Qt::LinksAccessibleByKeyboard);
+  mFotrelDowloadText->setText(tr("Published photos are written to that folder and can be viewed from there."));
   fotrel->addWidget(mFotrelDowloadText);
   tabWidget->addTab(fotrelTab, tr("Fotrel"));
 

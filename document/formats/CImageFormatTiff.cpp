@@ -66,6 +66,43 @@ void InvertInks(uint8_t* row, size_t pixels, int32_t samples, size_t sampleBytes
     for (size_t i = 0; i < ink; ++i) row[x * stride + i] = static_cast<uint8_t>(~row[x * stride + i]);
 }
 
+// How the document's samples are read for the file: 16-bit documents of option 1 hold 15-bit
+// values, those of option 2 are written with 8 bits; `bits` is the file's sample size.
+ZRImageIOFlags WriteFlags(__ZRDoc* doc, int32_t depth, int32_t& bits) {
+  const ZRDocOption options = ZRDocGetOptions(doc);
+  bits = depth;
+  if (depth == 16 && options == static_cast<ZRDocOption>(1)) return kZRImageIOExpand15To16;
+  if (depth == 16 && options == static_cast<ZRDocOption>(2)) {
+    bits = 8;
+    return kZRImageIORead16As8;
+  }
+  return 0;
+}
+
+// Whether the image's last plane, its transparency, is opaque everywhere as the file would
+// store it: such a plane says nothing, and a photo without transparency is written without
+// one. A failed read counts as not opaque, so the plane is kept.
+bool OpaqueEverywhere(__ZRDoc* doc, __ZRImage* image) {
+  const ZRRect bounds = ZRImageGetBounds(image);
+  const int32_t alpha = ZRImageGetNumPlanes(image) - 1;
+  int32_t bits = 8;
+  const ZRImageIOFlags flags = WriteFlags(doc, ZRImageGetDepth(image), bits);
+  std::vector<uint8_t> row;
+  try {
+    row.assign(static_cast<size_t>(bounds.width) * static_cast<size_t>(bits / 8), 0);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  for (int32_t y = 0; y < bounds.height; ++y) {
+    if (ZRImageRead2(image, ZRRect{bounds.x, bounds.y + y, bounds.width, 1}, alpha, alpha, row.data(), 0, flags) != 0)
+      return false;
+    // The largest value of either sample size is all one bits.
+    for (const uint8_t byte : row)
+      if (byte != 0xFF) return false;
+  }
+  return true;
+}
+
 void InvertBytes(uint8_t* bytes, size_t count) {
   for (size_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(~bytes[i]);
 }
@@ -530,18 +567,10 @@ int32_t CImageFormatTiff::WriteMetaDataTags(__ZRDoc* doc, __ZRImage* image) {
   return 0;
 }
 
-int32_t CImageFormatTiff::WriteRows(__ZRDoc* doc, __ZRImage* image) {
+int32_t CImageFormatTiff::WriteRows(__ZRDoc* doc, __ZRImage* image, int32_t planes) {
   const ZRRect bounds = ZRImageGetBounds(image);
-  const int32_t planes = ZRImageGetNumPlanes(image);
-  const int32_t depth = ZRImageGetDepth(image);
-  const ZRDocOption docOptions = ZRDocGetOptions(doc);
-  ZRImageIOFlags flags = 0;
-  int32_t bits = depth;
-  if (depth == 16 && docOptions == static_cast<ZRDocOption>(1)) flags = kZRImageIOExpand15To16;
-  if (depth == 16 && docOptions == static_cast<ZRDocOption>(2)) {
-    flags = kZRImageIORead16As8;
-    bits = 8;
-  }
+  int32_t bits = 8;
+  const ZRImageIOFlags flags = WriteFlags(doc, ZRImageGetDepth(image), bits);
   const size_t sampleBytes = static_cast<size_t>(bits / 8);
   try {
     mBuffer.assign(static_cast<size_t>(bounds.width) * planes * sampleBytes, 0);
@@ -552,7 +581,7 @@ int32_t CImageFormatTiff::WriteRows(__ZRDoc* doc, __ZRImage* image) {
   const bool cmyk = ZRDocGetColorSpaceType(doc) == kZRColorSpaceCMYK;
   int32_t result = ZRProgressDoProgressBeginStage(progress, 0, nullptr, bounds.height);
   for (int32_t y = 0; y < bounds.height && result == 0; ++y) {
-    result = ZRImageRead2(image, ZRRect{bounds.x, bounds.y + y, bounds.width, 1}, 0, -1, mBuffer.data(), 0, flags);
+    result = ZRImageRead2(image, ZRRect{bounds.x, bounds.y + y, bounds.width, 1}, 0, planes - 1, mBuffer.data(), 0, flags);
     if (result != 0) break;
     if (cmyk) InvertInks(mBuffer.data(), static_cast<size_t>(bounds.width), planes, sampleBytes);
     if (TIFFWriteScanline(mTiff, mBuffer.data(), static_cast<uint32_t>(y), 0) < 0) result = WriteFailure();
@@ -573,9 +602,11 @@ int32_t CImageFormatTiff::SaveDoc(__ZRDoc* doc) {
   const ZRColorSpaceType space = ZRDocGetColorSpaceType(doc);
   const int32_t planes = ZRImageGetNumPlanes(image);
   const int32_t depth = ZRImageGetDepth(image);
-  const int32_t extra = planes - ColourPlanes(space);
+  int32_t extra = planes - ColourPlanes(space);
   const bool known = space == kZRColorSpaceGray || space == kZRColorSpaceRGB || space == kZRColorSpaceCMYK;
   if (!known || extra < 0 || extra > 1 || (depth != 8 && depth != 16)) return kZRUnsupportedKindErr;
+  if (extra == 1 && OpaqueEverywhere(doc, image)) extra = 0;
+  const int32_t samples = ColourPlanes(space) + extra;
   const bool narrow = depth == 16 && ZRDocGetOptions(doc) == static_cast<ZRDocOption>(2);
   const uint16_t bits = static_cast<uint16_t>(narrow ? 8 : depth);
   const uint16_t photometric =
@@ -591,7 +622,7 @@ int32_t CImageFormatTiff::SaveDoc(__ZRDoc* doc) {
   tagged = tagged && TIFFSetField(mTiff, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(bounds.width)) &&
            TIFFSetField(mTiff, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(bounds.height)) &&
            TIFFSetField(mTiff, TIFFTAG_BITSPERSAMPLE, bits) &&
-           TIFFSetField(mTiff, TIFFTAG_SAMPLESPERPIXEL, static_cast<uint16_t>(planes));
+           TIFFSetField(mTiff, TIFFTAG_SAMPLESPERPIXEL, static_cast<uint16_t>(samples));
   if (tagged && extra == 1) {
     // The document's transparency is not premultiplied into the colour.
     const uint16_t kind = EXTRASAMPLE_UNASSALPHA;
@@ -607,7 +638,7 @@ int32_t CImageFormatTiff::SaveDoc(__ZRDoc* doc) {
            TIFFSetField(mTiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(mTiff, 0));
   if (!tagged) return -1;
   if ((result = WriteMetaDataTags(doc, image)) != 0) return result;
-  if ((result = WriteRows(doc, image)) != 0) return result;
+  if ((result = WriteRows(doc, image, samples)) != 0) return result;
   Close();
   // The EXIF and GPS directories go at the end of the closed file; a file whose
   // placeholders could not be given their directories is a failed write.

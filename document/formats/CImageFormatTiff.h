@@ -40,7 +40,8 @@ class CImageFormatTiff : public CImageFormat {
   int32_t ReadStrips(__ZRImage* image, int32_t samples, bool invert, ZRImageIOFlags flags, __ZRProgress* progress);
   void ReadThumbnail(__ZRDoc* doc);
   int32_t WriteMetaDataTags(__ZRDoc* doc, __ZRImage* image);
-  int32_t WriteRows(__ZRDoc* doc, __ZRImage* image);
+  // Writes the rows of the image's first `planes` planes.
+  int32_t WriteRows(__ZRDoc* doc, __ZRImage* image, int32_t planes);
 
   static tmsize_t ReadProc(thandle_t client, void* buffer, tmsize_t size);
   static tmsize_t WriteProc(thandle_t client, void* buffer, tmsize_t size);

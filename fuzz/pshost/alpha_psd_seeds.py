@@ -82,11 +82,14 @@ def image(planes, depth, storage, version):
     return struct.pack(">H", storage) + zlib.compress(data)
 
 
-def psd(mode, colour, names, depth, storage, version=1, resources_kind=1045):
+def psd(mode, colour, names, depth, storage, version=1, resources_kind=1045, padded=False):
     channels = colour + len(names)
     planes = [plane(c, depth) for c in range(channels)]
     header = b"8BPS" + struct.pack(">H", version) + b"\0" * 6 + struct.pack(">HIIHH", channels, HEIGHT, WIDTH, depth, mode)
     block = unicode_names(names) if resources_kind == 1045 else pascal_names(names)
+    if padded:
+        # As some writers pad the block inside its stated size: one more, empty name.
+        block += b"\0\0\0\0" if resources_kind == 1045 else b"\0"
     resources = resource(1005, struct.pack(">IHHIHH", 72 << 16, 1, 1, 72 << 16, 1, 1)) + resource(resources_kind, block)
     layers = struct.pack(">Q" if version == 2 else ">I", 0)  # no layers
     return header + struct.pack(">I", 0) + struct.pack(">I", len(resources)) + resources + layers + \
@@ -101,6 +104,8 @@ def main(folder):
         "grey8-zip-transparency-and-alpha-pascal.psd": psd(1, 1, ["Transparency", "Mask C"], 8, 2, resources_kind=1006),
         "cmyk16-zip-prediction-alpha.psd": psd(4, 4, ["Ink"], 16, 3),
         "rgb8-rle-alpha.psb": psd(3, 3, ["Mask A"], 8, 1, version=2),
+        "rgb8-raw-alpha-padded-pascal.psd": psd(3, 3, ["Mask A"], 8, 0, resources_kind=1006, padded=True),
+        "rgb16-zip-alpha-padded-unicode.psd": psd(3, 3, ["Mask A"], 16, 2, padded=True),
     }
     # The RLE file cut in the middle of its packed rows.
     whole = seeds["rgb16-rle-one-alpha.psd"]

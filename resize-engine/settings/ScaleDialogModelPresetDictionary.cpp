@@ -293,6 +293,7 @@ int32_t ScaleDialogModel::ReadModuleSizeGroup(CFDictionaryRef d, bool batch) {
   const float tw = static_cast<float>(sameWay ? W : H), th = static_cast<float>(sameWay ? H : W);
   if (!(tw > 0 && th > 0)) return 0;
   m_cropScene = VTScene{};
+  if (!m_presetCropsPhoto) return ApplySizeToWholePhoto(d, sameWay, tw, th);
 
   if (!m_constrain) {
     if (batch) {
@@ -356,6 +357,28 @@ int32_t ScaleDialogModel::ReadModuleSizeGroup(CFDictionaryRef d, bool batch) {
   }
   if (batch) cropScene(S);
   return 0;
+}
+
+int32_t ScaleDialogModel::ApplySizeToWholePhoto(CFDictionaryRef d, bool sameWay, float tw, float th) {
+  // The crop and its angle belong to the photo they were made on.
+  resetCrop();
+  if (m_dataSource) m_dataSource->setCropAngleDegrees(0);
+  if (!(m_fullScene.width > 0 && m_fullScene.height > 0)) return 0;
+  double h = 0, v = 0;
+  const double hmag = GetFinite(d, CFSTR("WidthMagPref"), 0), vmag = GetFinite(d, CFSTR("HeightMagPref"), 0);
+  if (m_docUnits == DU_PERCENT && hmag > 0 && vmag > 0) {
+    // A size in percent is a share of this photo's sides.
+    h = sameWay ? hmag : vmag;
+    v = sameWay ? vmag : hmag;
+  } else if (m_constrain) {
+    // A size in pixels or a length: the photo, in its own shape, as large as fits in it.
+    h = v = std::min(double(tw) / m_fullScene.width, double(th) / m_fullScene.height);
+  } else {
+    h = double(tw) / m_fullScene.width;
+    v = double(th) / m_fullScene.height;
+  }
+  if (const int32_t set = WidthD(h * 100.0, DU_PERCENT); set != 0) return set;
+  return m_constrain ? 0 : HeightD(v * 100.0, DU_PERCENT);
 }
 
 void ScaleDialogModel::ReadEngineSettings(CFDictionaryRef d) {

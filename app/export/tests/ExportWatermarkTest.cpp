@@ -117,6 +117,10 @@ TEST(export_watermark_frame, PlacesTheMarkBySizeInsetAndLocation) {
       {50, 10, 5, {0, 0, 4000, 3000}, {0, 0, 1000, 500}, {1600, 1000, 2000, 1000}},
       // The picture is larger than the box in both directions: it covers the box.
       {50, 0, 4, {0, 0, 400, 300}, {0, 0, 1000, 1000}, {100, 50, 200, 200}},
+      // Placed flush with the bottom and right edges at a size of fractional pixels, the frame
+      // still reaches both edges.
+      {50, 0, 8, {0, 0, 2048, 1365}, {0, 0, 60, 32}, {1024, 819, 1024, 546}},
+      {50, 0, 6, {0, 0, 2048, 1365}, {0, 0, 60, 32}, {0, 819, 1024, 546}},
       // A location outside the nine places puts the frame at the origin.
       {50, 10, 9, {0, 0, 4000, 3000}, {0, 0, 1000, 500}, {0, 0, 2000, 1000}},
       {50, 10, -1, {0, 0, 4000, 3000}, {0, 0, 1000, 500}, {0, 0, 2000, 1000}},

@@ -691,7 +691,7 @@ TEST_F(ResizeEndToEnd, TilingWrapAndASavedPresetOnAScreen) {
   ASSERT_TRUE(browser->selectTabByID(QStringLiteral("Presets")));
   browser->openMyPresets();
   ASSERT_TRUE(waitUntil([browser] { return browser->enterPresetCategory(8, QStringLiteral("Prints")); }, 10000));
-  emit browser->singleClickPreviewSignal(ZRExploreKey(QStringLiteral("User:Prints:Imported Preset")));
+  emit browser->singleClickPreviewSignal(ZRExploreKey(QStringLiteral("User:Prints:Untitled Preset")));
   EXPECT_EQ(70, strength->value());
   EXPECT_TRUE(grain->isOnOffChecked());
   QCoreApplication::processEvents();

@@ -159,11 +159,18 @@ TEST(TIFFFiles, DepthsHeldOtherwiseAreWrittenAsRead) {
   ASSERT_EQ(4, ZRImageGetNumPlanes(FirstLayerImage(widened)));
   const std::string narrowFile = TempDir() + "/widened.tif";
   ASSERT_EQ(0, WriteTIFF(narrowFile, widened));
-  EXPECT_EQ(8, ReadTags(narrowFile).bits);
+  const Tags narrowTags = ReadTags(narrowFile);
+  EXPECT_EQ(8, narrowTags.bits);
+  // The added transparency was opaque everywhere: the file holds the colour alone, the
+  // file's own samples.
+  EXPECT_EQ(3, narrowTags.samples);
+  EXPECT_EQ(0, narrowTags.extraKind);
   Doc back;
   ASSERT_EQ(0, ReadTIFF(narrowFile, back.out()));
-  // The added transparency was opaque; the colour samples are the file's.
-  std::vector<uint8_t> expected = ReadFileBytes(DataPath("rgb8.expect"));
+  std::vector<uint8_t> expected;
+  const std::vector<uint8_t> withAlpha = ReadFileBytes(DataPath("rgb8.expect"));
+  for (size_t i = 0; i < withAlpha.size(); ++i)
+    if (i % 4 != 3) expected.push_back(withAlpha[i]);
   EXPECT_EQ(expected, Pixels(FirstLayerImage(back)));
 
   Options fifteen(ZRImageFormatOptionsCreate());

@@ -3,26 +3,46 @@
 #include <ZRWidgets/MavrelDoubleLineEditBase.h>
 
 #include <QAction>
+#include <QEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
 #include <QToolButton>
 
 MavrelCropOptionsBar::MavrelCropOptionsBar(QWidget* parent) : MavrelToolOptionsBar(parent) {
-  auto* layout = new QHBoxLayout(this);
-  layout->setContentsMargins(4, 2, 4, 2);
-  mPresetButton = new QToolButton(this);
+  // The crop's settings scroll sideways inside the bar when its row is too narrow for them;
+  // Cancel and Apply stand beside them, always in view, so the crop can always be ended.
+  auto* outer = new QHBoxLayout(this);
+  outer->setContentsMargins(4, 2, 4, 2);
+  mSettings = new QWidget(this);
+  mSettings->setObjectName(QStringLiteral("CropBarSettings"));
+  auto* layout = new QHBoxLayout(mSettings);
+  layout->setContentsMargins(0, 0, 0, 0);
+  mSettingsArea = new QScrollArea(this);
+  mSettingsArea->setObjectName(QStringLiteral("CropBarSettingsArea"));
+  mSettingsArea->setFrameShape(QFrame::NoFrame);
+  mSettingsArea->setFocusPolicy(Qt::NoFocus);
+  mSettingsArea->setWidgetResizable(true);
+  mSettingsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  mSettingsArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  mSettingsArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  mSettingsArea->setWidget(mSettings);
+  mSettings->installEventFilter(this);
+  QWidget* const owner = mSettings;
+  mPresetButton = new QToolButton(owner);
   mPresetButton->setPopupMode(QToolButton::InstantPopup);
   mMenu = new QMenu(mPresetButton);
   mPresetButton->setMenu(mMenu);
   connect(mMenu, &QMenu::triggered, this, &MavrelCropOptionsBar::presetChangedSignal);
-  mWidth = new MavrelDoubleLineEditBase(this);
-  mHeight = new MavrelDoubleLineEditBase(this);
+  mWidth = new MavrelDoubleLineEditBase(owner);
+  mHeight = new MavrelDoubleLineEditBase(owner);
   for (MavrelDoubleLineEditBase* field : {mWidth, mHeight}) {
     field->setRange(0, 1000000);
     // A bar longer than its row gives its fields their least width: a line edit's own is a
@@ -33,21 +53,21 @@ MavrelCropOptionsBar::MavrelCropOptionsBar(QWidget* parent) : MavrelToolOptionsB
   }
   connect(mWidth, &MavrelDoubleLineEditBase::valueChanged, this, &MavrelCropOptionsBar::widthChangedSignal);
   connect(mHeight, &MavrelDoubleLineEditBase::valueChanged, this, &MavrelCropOptionsBar::heightChangedSignal);
-  mFlip = new QToolButton(this);
+  mFlip = new QToolButton(owner);
   mFlip->setText(tr("Swap"));
   connect(mFlip, &QToolButton::clicked, this, &MavrelCropOptionsBar::flipWidthHeightClickedSignal);
-  mUnits = new QComboBox(this);
+  mUnits = new QComboBox(owner);
   mUnits->addItems({tr("pixels"), tr("inches"), tr("cm"), tr("mm"), tr("percent")});
   connect(mUnits, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
           &MavrelCropOptionsBar::dimensionUnitsChangedSignal);
-  mResolution = new QSpinBox(this);
+  mResolution = new QSpinBox(owner);
   mResolution->setRange(1, 30000);
   connect(mResolution, QOverload<int>::of(&QSpinBox::valueChanged), this, &MavrelCropOptionsBar::resolutionChangedSignal);
-  mResolutionUnits = new QComboBox(this);
+  mResolutionUnits = new QComboBox(owner);
   mResolutionUnits->addItems({tr("pixels/inch"), tr("pixels/cm")});
   connect(mResolutionUnits, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
           &MavrelCropOptionsBar::resolutionUnitsChangedSignal);
-  mLevel = new QToolButton(this);
+  mLevel = new QToolButton(owner);
   mLevel->setText(tr("Level"));
   mLevel->setCheckable(true);
   connect(mLevel, &QToolButton::clicked, this, &MavrelCropOptionsBar::levelClickedSignal);
@@ -55,10 +75,10 @@ MavrelCropOptionsBar::MavrelCropOptionsBar(QWidget* parent) : MavrelToolOptionsB
   mAngle->setRange(-45, 45);
   connect(mAngle, &QSlider::sliderMoved, this, &MavrelCropOptionsBar::angleChangingSignal);
   connect(mAngle, &QSlider::sliderReleased, this, [this] { emit angleChangedSignal(mAngle->value()); });
-  mRotateCCW = new QToolButton(this);
+  mRotateCCW = new QToolButton(owner);
   mRotateCCW->setText(tr("Rotate Left"));
   connect(mRotateCCW, &QToolButton::clicked, this, &MavrelCropOptionsBar::rotateDocumentCCWClickedSignal);
-  mRotateCW = new QToolButton(this);
+  mRotateCW = new QToolButton(owner);
   mRotateCW->setText(tr("Rotate Right"));
   connect(mRotateCW, &QToolButton::clicked, this, &MavrelCropOptionsBar::rotateDocumentCWClickedSignal);
   mApply = new QPushButton(tr("Apply"), this);
@@ -67,10 +87,10 @@ MavrelCropOptionsBar::MavrelCropOptionsBar(QWidget* parent) : MavrelToolOptionsB
   connect(mCancel, &QPushButton::clicked, this, &MavrelCropOptionsBar::cancelClickedSignal);
 
   layout->addWidget(mPresetButton);
-  layout->addWidget(new QLabel(tr("W"), this));
+  layout->addWidget(new QLabel(tr("W"), owner));
   layout->addWidget(mWidth);
   layout->addWidget(mFlip);
-  layout->addWidget(new QLabel(tr("H"), this));
+  layout->addWidget(new QLabel(tr("H"), owner));
   layout->addWidget(mHeight);
   layout->addWidget(mUnits);
   layout->addWidget(mResolution);
@@ -80,8 +100,30 @@ MavrelCropOptionsBar::MavrelCropOptionsBar(QWidget* parent) : MavrelToolOptionsB
   layout->addWidget(mRotateCCW);
   layout->addWidget(mRotateCW);
   layout->addStretch(1);
-  layout->addWidget(mCancel);
-  layout->addWidget(mApply);
+  outer->addWidget(mSettingsArea, 1);
+  outer->addWidget(mCancel);
+  outer->addWidget(mApply);
+  fitSettingsArea();
+}
+
+void MavrelCropOptionsBar::fitSettingsArea() {
+  // The area is as tall as the settings, and the scroll bar under them while it shows.
+  const bool scrolls = mSettings->minimumSizeHint().width() > mSettingsArea->viewport()->width();
+  const int height = mSettings->sizeHint().height() +
+                     (scrolls ? mSettingsArea->horizontalScrollBar()->sizeHint().height() : 0);
+  if (mSettingsArea->height() != height || mSettingsArea->minimumHeight() != height) mSettingsArea->setFixedHeight(height);
+}
+
+void MavrelCropOptionsBar::resizeEvent(QResizeEvent* event) {
+  MavrelToolOptionsBar::resizeEvent(event);
+  fitSettingsArea();
+}
+
+bool MavrelCropOptionsBar::eventFilter(QObject* watched, QEvent* event) {
+  // Settings shown or hidden for one photo change what the area needs.
+  if (watched == mSettings && event->type() == QEvent::LayoutRequest)
+    QMetaObject::invokeMethod(this, &MavrelCropOptionsBar::fitSettingsArea, Qt::QueuedConnection);
+  return MavrelToolOptionsBar::eventFilter(watched, event);
 }
 
 MavrelCropOptionsBar::~MavrelCropOptionsBar() = default;

@@ -47,7 +47,11 @@ std::string PresetIDOf(MavrelCommonObjectModel* model, const ZRExploreKey& key) 
 
 MavrelPresetBrowserController::MavrelPresetBrowserController(int32_t columnMode, MavrelGraphicsView* view,
                                                              MavrelCommonObjectModel* model, QObject* parent)
-    : MavrelBrowserController(kModeColumns, columnMode, view, model, parent) {}
+    : MavrelBrowserController(kModeColumns, columnMode, view, model, parent) {
+  // A preset is known by its name: the user's own have no picture that tells them apart,
+  // so the caption shows under every cell, not only under the selected one.
+  setAlwaysShowFilename(true);
+}
 
 MavrelPresetBrowserController::~MavrelPresetBrowserController() = default;
 

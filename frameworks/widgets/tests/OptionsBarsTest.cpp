@@ -26,7 +26,9 @@
 #include <QCheckBox>
 #include <QPalette>
 #include <QLayout>
+#include <QAbstractSpinBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QSlider>
@@ -47,7 +49,7 @@ QAction* menuEntry(MavrelPanAndZoomOptionsBar& bar, ZRPreviewZoomStop stop) {
   return nullptr;
 }
 
-// Squeezed to less than it asks for (its row scrolls then), the crop bar still shows its
+// Squeezed to the least it asks for, the crop bar still shows its
 // width and height whole: "1200" and "800", not their last digits.
 TEST_F(OptionsBarsTest, CropBarShowsItsWidthAndHeightWholeWhenSqueezed) {
   QWidget row;
@@ -60,14 +62,21 @@ TEST_F(OptionsBarsTest, CropBarShowsItsWidthAndHeightWholeWhenSqueezed) {
   QApplication::processEvents();
   bar->layout()->activate();
   int fields = 0;
-  // The width and height fields are the bar's own line edits.
-  for (QLineEdit* field : bar->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly)) {
+  // The width and height fields are the bar's own line edits (a spin box's belongs to it).
+  for (QLineEdit* field : bar->findChildren<QLineEdit*>()) {
+    if (qobject_cast<QAbstractSpinBox*>(field->parentWidget()) != nullptr) continue;
     const QString text = field->text();
     ++fields;
     EXPECT_GE(field->contentsRect().width() - 4, field->fontMetrics().horizontalAdvance(text))
         << text.toStdString() << " in " << field->width() << " px";
   }
   EXPECT_EQ(2, fields);
+  // Squeezed, the bar still shows its Cancel and Apply whole: the settings scroll beside them.
+  for (QPushButton* button : {bar->cancelButton(), bar->applyButton()}) {
+    SCOPED_TRACE(button->text().toStdString());
+    EXPECT_TRUE(bar->rect().contains(QRect(button->mapTo(bar, QPoint(0, 0)), button->size())));
+    EXPECT_EQ(QRegion(button->rect()), button->visibleRegion());
+  }
 }
 
 // The brush bars squeezed to their least width, as the options row of a narrow window gives

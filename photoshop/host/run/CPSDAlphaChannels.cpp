@@ -251,7 +251,11 @@ int32_t Split(const std::string& path, std::vector<Channel>& channels, std::vect
     ReadPhotoshopFile(path, bytes, maxBytes);
     Layout layout;
     if (!ReadLayout(bytes, layout)) return noErr;  // no file of ours to mend: the library says why
-    const std::vector<std::u16string>& names = layout.unicode.empty() ? layout.pascal : layout.unicode;
+    std::vector<std::u16string> names = layout.unicode.empty() ? layout.pascal : layout.unicode;
+    // Some writers pad the names block to an even length inside its stated size: the pad
+    // reads as one more, empty name after the last, naming no channel.
+    const uint32_t extra = layout.channels > layout.colour ? layout.channels - layout.colour : 0;
+    while (names.size() > extra && !names.empty() && names.back().empty()) names.pop_back();
     // Names that would take colour channels for alpha channels name none.
     // An image without pixels has no channels to take: the library's reader says what it
     // makes of it.

@@ -180,7 +180,11 @@ bool HasDisplay() {
 
 // A plug-in's message box: a command line shows it on the error output, where the user reads
 // the tool's own messages.
+// Whether a plug-in has told the user something with a message box since the play began.
+bool gAlertShown = false;
+
 void ShowAlert(CFStringRef title, CFStringRef text) {
+  gAlertShown = true;
   std::fprintf(stderr, "pshost-run: %s: %s\n", Utf8(title).c_str(), Utf8(text).c_str());
   std::fflush(stderr);
 }
@@ -338,6 +342,7 @@ int Run(const Arguments& arguments) {
       return 2;
     }
     progress.Step("playing " + arguments.event);
+    gAlertShown = false;
     std::string result;
     const int32_t code = PSEmulatorHost::PlayJson(event, descriptor, arguments.options, result, problem);
     progress.End();
@@ -348,8 +353,13 @@ int Run(const Arguments& arguments) {
       const std::string window = code == kZRObjectNotObtainedErr && !HasDisplay()
                                      ? "; no display is set, so the plug-in's window could not be shown"
                                      : "";
-      Fail("the play of " + arguments.event + " failed: " + (problem.empty() ? "" : problem + ": ") +
-           CPSRunFiles::Message(code) + window);
+      // A plug-in that refused with a message of its own (the application is in use) ends
+      // the play as cancelled, but the user cancelled nothing: its message says why.
+      if (code == userCanceledErr && gAlertShown && problem.empty())
+        Fail("the play of " + arguments.event + " ended without a change, for the reason given above");
+      else
+        Fail("the play of " + arguments.event + " failed: " + (problem.empty() ? "" : problem + ": ") +
+             CPSRunFiles::Message(code) + window);
       status = 1;
     } else if (!problem.empty()) {
       Fail(problem);

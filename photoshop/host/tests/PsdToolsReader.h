@@ -23,10 +23,12 @@ inline bool Installed() {
 // channel "Mask A": nearly opaque on its left half, nearly clear on its right), its merged
 // image stored as `storage` says, and gives an empty object; "dump" gives what psd-tools
 // reads (see the script). A failure is the test's.
-inline QJsonObject Script(const QString& command, const QString& path, const QString& storage = QString()) {
+inline QJsonObject Script(const QString& command, const QString& path, const QString& storage = QString(),
+                          const QString& names = QString()) {
   QProcess process;
   QStringList arguments{QString::fromUtf8(zrTestPath("LAYERED_ALPHA_PSD")), command, path};
   if (!storage.isEmpty()) arguments << storage;
+  if (!names.isEmpty()) arguments << names;
   process.start(QStringLiteral("/usr/bin/python3"), arguments);
   if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
     ADD_FAILURE() << command.toStdString() << " " << path.toStdString() << ": " << process.readAllStandardError().toStdString();
@@ -35,7 +37,11 @@ inline QJsonObject Script(const QString& command, const QString& path, const QSt
   return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
 }
 
-inline void Make(const QString& path, const QString& storage = QString()) { Script(QStringLiteral("make"), path, storage); }
+// `names` as the script's make takes it: "padded" or "padded-unicode" for a names block
+// padded inside its stated size.
+inline void Make(const QString& path, const QString& storage = QString(), const QString& names = QString()) {
+  Script(QStringLiteral("make"), path, storage.isEmpty() && !names.isEmpty() ? QStringLiteral("raw") : storage, names);
+}
 inline QJsonObject Dump(const QString& path) { return Script(QStringLiteral("dump"), path); }
 
 }  // namespace psdtools

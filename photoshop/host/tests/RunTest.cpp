@@ -268,6 +268,27 @@ TEST(RunTest, ALayeredSixteenBitPSDKeepsItsAlphaChannelThroughOpenAndSave) {
   }
 }
 
+// A names block padded inside its stated size reads as one name more than there are alpha
+// channels; the channel and its name still come through an open and save, samples and all.
+TEST(RunTest, AnAlphaChannelWhoseNamesBlockIsPaddedKeepsItsNameAndSamples) {
+  if (!psdtools::Installed()) GTEST_SKIP() << "python3-psd-tools is not installed";
+  for (const char* names : {"padded", "padded-unicode"}) {
+    SCOPED_TRACE(names);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString input = folder.filePath("padded.psd"), output = folder.filePath("copy.psd");
+    psdtools::Make(input, QString(), names);
+    const QJsonObject before = psdtools::Dump(input);
+    ASSERT_EQ(before["channels"].toInt(), 4);
+    const RunOutcome run = PshostRun({"--open", input, "--save", output});
+    ASSERT_EQ(run.status, 0) << run.errors.toStdString();
+    const QJsonObject after = psdtools::Dump(output);
+    ASSERT_EQ(after["channels"].toInt(), 4);
+    EXPECT_EQ(after["alpha_names"].toArray(), QJsonArray{"Mask A"});
+    ExpectSamplesNear(after["merged"].toArray()[3].toArray(), before["merged"].toArray()[3].toArray(), "alpha");
+  }
+}
+
 // A file whose merged image, where its alpha channels are, ends early is refused with the
 // reason, however it is stored.
 TEST(RunTest, AFileWhoseAlphaChannelsAreCutShortIsRefused) {

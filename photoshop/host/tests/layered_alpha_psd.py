@@ -3,12 +3,16 @@
 fixture owes nothing to the readers under test, and what python3-psd-tools (an independent
 reader) sees in such a file.
 
-  layered_alpha_psd.py make <file.psd> [raw|rle|zip|zip-prediction]
+  layered_alpha_psd.py make <file.psd> [raw|rle|zip|zip-prediction] [names]
                                          writes the fixture (10 x 6 pixels; "Mask A" is
                                          above 65400 on its left half and below 200 on its
                                          right), its merged
                                          image stored as asked (raw when not said; the
-                                         others packed by psd-tools)
+                                         others packed by psd-tools); names "padded"
+                                         writes only the Pascal names block, with its
+                                         pad byte counted in the block's size, and
+                                         "padded-unicode" only the Unicode one, ending
+                                         in a zero count, as some writers do
   layered_alpha_psd.py dump <file.psd>   prints what psd-tools reads, as JSON: size, depth,
                                          channel count, the alpha names resource, the layers
                                          (name, bounds, samples per plane) and the merged
@@ -53,7 +57,7 @@ def resource(ident, data):
     return block + (b"\0" if len(data) % 2 else b"")
 
 
-def make(path, storage="raw"):
+def make(path, storage="raw", names="plain"):
     # Layers bottom first: an opaque one over the whole canvas and a half-clear one on top.
     layers = [
         ("Bottom", (0, 0, WIDTH, HEIGHT), [
@@ -86,8 +90,13 @@ def make(path, storage="raw"):
     layer_section = struct.pack(">I", len(section)) + section
 
     resources = resource(1005, struct.pack(">IHHIHH", 72 << 16, 1, 1, 72 << 16, 1, 1))
-    resources += resource(1006, pascal("Mask A", 1))
-    resources += resource(1045, unicode_string("Mask A"))
+    if names == "padded":
+        resources += resource(1006, pascal("Mask A", 2))
+    elif names == "padded-unicode":
+        resources += resource(1045, unicode_string("Mask A") + struct.pack(">I", 0))
+    else:
+        resources += resource(1006, pascal("Mask A", 1))
+        resources += resource(1045, unicode_string("Mask A"))
 
     # The merged image: what the layers show (Top over Bottom), then the alpha channel.
     def merged(channel):
@@ -144,7 +153,7 @@ def dump(path):
 if __name__ == "__main__":
     if len(sys.argv) == 3 and sys.argv[1] == "dump":
         dump(sys.argv[2])
-    elif sys.argv[1:2] == ["make"] and len(sys.argv) in (3, 4):
+    elif sys.argv[1:2] == ["make"] and len(sys.argv) in (3, 4, 5):
         make(*sys.argv[2:])
     else:
         print(__doc__, file=sys.stderr)

@@ -105,6 +105,7 @@ bool KRCropState::changesPending(bool toolModified) const {
 
 void KRCropState::endVisit() {
   mPresetCropPending = false;
+  mBeforePreset.reset();
   mAngle = 0;
   mPendingRotation = 0;
   mEngaged = false;

@@ -12,6 +12,9 @@
 // had when the crop began, and the status of the last crop or turn. Main thread.
 #pragma once
 
+#include <CoreFoundation/CFDictionary.h>
+#include <CoreFoundation/ZRCFRef.h>
+
 #include <cstdint>
 
 class HBXCropToolCtrlr;
@@ -74,6 +77,12 @@ class KRCropState {
   // The crop of a visit that ends: no turn pending, no preset crop, no angle, not engaged.
   void endVisit();
 
+  // ---- The settings before a preset whose size waits on the crop tool ----
+  // Takes over the snapshot (+1, may be null); the crop bar's Cancel brings it back.
+  void keepSettingsBeforePreset(CFMutableDictionaryRef state) { mBeforePreset.reset(state); }
+  // Hands it over (+1, or null when none is kept); none is kept after.
+  CFMutableDictionaryRef takeSettingsBeforePreset() { return mBeforePreset.release(); }
+
  private:
   KRPlugin& mPlugin;
   HBXCropToolCtrlr* mHookedTool = nullptr;  // the host's, while this visit has it hooked up
@@ -86,4 +95,5 @@ class KRCropState {
   bool mPresetCropPending = false;
   int mAngle = 0;
   int64_t mLastStatus = 0;
+  ZRCFRef<CFMutableDictionaryRef> mBeforePreset;
 };

@@ -129,7 +129,8 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   // Loads a preset the host handed in: by name from its store, or from its data.
   void processIncomingPreset(HBXPreset* preset, bool applyAtOnce);
   // Places the crop a loaded preset carries.
-  void postProcessPreset(bool refresh);
+  // True when the preset's size was left to the crop tool as a crop to apply.
+  bool postProcessPreset(bool refresh);
   void savePresetsIntoRunInfoForConduitsAndSmartFilters(HBXRunInfo& run);
   // The product's folder in the user's application data.
   QString pluginUserFolder() const;

@@ -166,6 +166,7 @@ void KRPlugin::singleClickPreviewSlot(const ZRExploreKey& key) {
   auto* preset = dynamic_cast<KRPreset*>(loaded.preset);
   ScaleDialogModel* model = Model();
   if (preset == nullptr || preset->originalData() == nullptr || model == nullptr) return;
+  ZRCFRef<CFMutableDictionaryRef> beforeClick(snapshot());
   const VTSettingsSource* source = model->DataSource();
   const VTEngineSettings before = source ? source->engineSettings() : VTEngineSettings();
   resetAll(false);
@@ -177,7 +178,11 @@ void KRPlugin::singleClickPreviewSlot(const ZRExploreKey& key) {
   // would size the preview again and take the crop the crop tool was just given.
   if (mDialog) mDialog->RefreshFromModel(true, true, true);
   // The film grain and sharpening panes change size with their switch: redraw then.
-  postProcessPreset(before.grainEnabled != after.grainEnabled || before.sharpenEnabled != after.sharpenEnabled);
+  const bool leftToCropTool =
+      postProcessPreset(before.grainEnabled != after.grainEnabled || before.sharpenEnabled != after.sharpenEnabled);
+  // A size left to the crop tool: the crop bar's Cancel brings back the settings before
+  // the click, not the photo's own size.
+  mCrop.keepSettingsBeforePreset(leftToCropTool ? beforeClick.release() : nullptr);
 }
 
 void KRPlugin::singleClickPreviewSlot2(ZRExploreKey key) { singleClickPreviewSlot(key); }
@@ -287,6 +292,9 @@ void KRPlugin::onSavePreset() {
     KRLog("KRPlugin::onSavePreset()", written);
     return;
   }
+  // A new preset is offered the name the editing modules' save dialog offers: the
+  // "Imported Preset" of a preset object made for an import says nothing of these settings.
+  preset.setName(Z(tr("Untitled Preset")));
   QString category;
   const int32_t saved = launchSavePresetDialog(dialogParent(), preset, &category);
   const QString folder = pluginUserFolder() + QDir::separator() + QStringLiteral("Presets");

@@ -5,9 +5,12 @@
 
 #include "DialogMessage.h"
 #include "KRLog.h"
+#include "ScaleDialog.h"
 #include "ScaleDialogController.h"
 
 #include <ResizePipeline/VTAction.h>
+
+#include <ResizeSettings/ScaleDialogModel.h>
 
 #include <HBX/HBXCropToolCtrlr.h>
 #include <HBX/HBXDoc.h>
@@ -125,6 +128,8 @@ int64_t KRPlugin::onCropToolbarWidgetCommitted(bool clickPan) {
   reapplyTiling();
   reapplyGalleryWrap();
   mCrop.setEngaged(false);
+  mCrop.setPresetCropPending(false);
+  mCrop.keepSettingsBeforePreset(nullptr);
   mHistory.ResetUndoRedo();
   if (clickPan) SelectPanTool();
   return 0;
@@ -144,18 +149,39 @@ int64_t KRPlugin::onCropToolbarWidgetCanceled(bool reapply) {
     tool->GetPreset(name, units);
     dimensionUnits = tool->GetDimensionUnits();
   }
+  // A preset's size the crop tool was given is cancelled back to the settings before the
+  // preset, not to the photo's own size.
+  const ZRCFRef<CFMutableDictionaryRef> before(mCrop.takeSettingsBeforePreset());
+  const bool restore = before && Model() != nullptr;
   mDoc->initCropTool(0, true);
   mDoc->setDrawingEnabled(true);
   mDoc->refresh(12);
   if (reapply) {
     reapplyTiling();
     reapplyGalleryWrap();
-    if (mDocumentSizePane) mDocumentSizePane->setCropPresetToResize(name, units, dimensionUnits, false);
+    if (mDocumentSizePane && !restore) mDocumentSizePane->setCropPresetToResize(name, units, dimensionUnits, false);
   }
+  mCrop.setPresetCropPending(false);
   if (MavrelCropOptionsBar* bar = tool->ToolOptionBar()) bar->enableApplyReset(true);
   validateEditMenu();
   mCrop.setEngaged(false);
   mHistory.ResetUndoRedo();
+  if (restore) {
+    // The crop tool was only the preset's way to its size: the pan tool takes over (leaving
+    // the crop tool resets the size once more), then the size before comes back and the
+    // panes show it, as they do outside the crop tool.
+    SelectPanTool();
+    ScaleDialogModel* model = Model();
+    model->m_loadTiling = !mBatchRunning;
+    model->m_presetCropsPhoto = false;
+    const int32_t loaded = model->LoadPreset(before.get(), false);
+    model->m_presetCropsPhoto = true;
+    if (loaded != 0) KRLog("KRPlugin::onCropToolbarWidgetCanceled()", loaded);
+    mCrop.setReapplyTiling(false);
+    mCrop.setReapplyGalleryWrap(false);
+    if (mDialog) mDialog->RefreshFromModel(true, true, true);
+    mDoc->refresh(12);
+  }
   return status;
 }
 

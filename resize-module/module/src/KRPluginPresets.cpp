@@ -382,8 +382,13 @@ void KRPlugin::processIncomingPreset(HBXPreset* incoming, bool applyAtOnce) {
   if (own && own->originalData() && model) {
     // The module always shows its tiling pane; a batch run never writes tiles from here.
     model->m_loadTiling = !mBatchRunning;
-    if (const int32_t loaded = model->LoadPreset(own->originalData(), applyAtOnce); loaded != 0)
-      KRLog("KRPlugin::processIncomingPreset()", loaded);
+    // The last used settings a run from the host starts with were made on another photo:
+    // they bring their size and options, not that photo's crop.
+    model->m_presetCropsPhoto =
+        incoming->info() != nullptr || ZRQtStringUtils::createQStringFromZRString(incoming->category()) != mRecentlyUsed;
+    const int32_t loaded = model->LoadPreset(own->originalData(), applyAtOnce);
+    model->m_presetCropsPhoto = true;
+    if (loaded != 0) KRLog("KRPlugin::processIncomingPreset()", loaded);
     if (!applyAtOnce) postProcessPreset(false);
     if (mDialog) mDialog->RefreshFromModel(true, true, true);
   }
@@ -392,14 +397,14 @@ void KRPlugin::processIncomingPreset(HBXPreset* incoming, bool applyAtOnce) {
 
 // ---- The crop a loaded preset carries ----------------------------------------------------------
 
-void KRPlugin::postProcessPreset(bool refresh) {
+bool KRPlugin::postProcessPreset(bool refresh) {
   ScaleDialogModel* model = Model();
-  if (model == nullptr || mDoc == nullptr) return;
+  if (model == nullptr || mDoc == nullptr) return false;
   QString name;
   double width = 0, height = 0;
   DimUnits unit = DU_PIXELS;
   model->GetCropPreset(name, width, height, unit);
-  if (width == 0 || height == 0) return;
+  if (width == 0 || height == 0) return false;
   if (mDocumentSizePane)
     mDocumentSizePane->onUpdateInternalCropPreset(QString::fromLatin1(kHBXCropCustomCategoryStr), width, height,
                                                   KRPaneDocumentSize::modelUnitsToIndex(unit));
@@ -418,7 +423,7 @@ void KRPlugin::postProcessPreset(bool refresh) {
       mCrop.setPresetCropPending(true);
     }
     if (!drawing) mDoc->setDrawingEnabled(false);
-    return;
+    return true;
   }
   // With gallery wrap the crop is applied at once, centred at the preset's aspect ratio.
   mDoc->setDrawingEnabled(false);
@@ -453,6 +458,7 @@ void KRPlugin::postProcessPreset(bool refresh) {
   if (model->m_previewTool == 1) SelectPanTool();
   mDoc->setDrawingEnabled(true);
   if (mDialog) mDialog->RefreshFromModel(true, true, true);
+  return false;
 }
 
 // ---- The settings handed back to the host -------------------------------------------------------

@@ -69,6 +69,8 @@ void KRPlugin::resetAll(bool fromMenu) {
   if (mController) mController->SendMessage(DM_RESET_ALL, 0, 0.0);
   if (mGalleryWrapPane) mGalleryWrapPane->Reset();
   if (fromMenu) {
+    // Reset All goes to the defaults, not to what was before a preset.
+    mCrop.keepSettingsBeforePreset(nullptr);
     onCropToolbarWidgetCanceled(false);
     onCropToolbarWidgetCommitted(false);
     return;

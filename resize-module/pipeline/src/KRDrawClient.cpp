@@ -43,6 +43,13 @@ int32_t KRDrawDeferred::drawTile(const ZRRect& bounds) {
   const ZRHeld<__ZRImage, ZRImageRelease> held(preview);
   const ZRPoint coords = KRTileTracker::TileCoords(bounds);
   if (stopped()) return 0;
+  // The view asks for every tile its visible area touches, and a view larger than the
+  // picture (the background around it) reaches rows or columns past the picture's last
+  // tile: such a tile holds nothing to draw and is complete as it is.
+  if (ZRRectEmpty(ZRRectIntersect(bounds, ZRImageGetBounds(preview)))) {
+    tracker.SetTileUpToDate(coords.y, coords.x, mLevel, generation);
+    return 0;
+  }
   __ZRTile* tile = nullptr;
   int32_t result = ZRImageGetNativeTile(preview, coords.y, coords.x, &tile);
   if (result == 0 && tile == nullptr) result = kZRNotFoundErr;
@@ -106,15 +113,18 @@ int32_t KRDrawDeferred::draw(HBXDoc* doc, BaseTileColumnSet* set) {
     if (stopped()) return 0;
     tracker.GetDirtyTilesInRectAtMip(mRect, mLevel, &rects);
   }
+  // A tile that cannot be drawn stays dirty, to be drawn again with the next draw; the
+  // others are drawn and shown all the same.
+  int32_t failed = 0;
   while (!rects.empty()) {
     const ZRRect bounds = rects.back();
     rects.pop_back();
     const int32_t result = drawTile(bounds);
-    if (result != 0) return result;
+    if (result != 0 && failed == 0) failed = result;
     if (stopped()) return 0;
   }
   if (!stopped() && set != nullptr) updateColumnSetState(doc, set);
-  return 0;
+  return failed;
 }
 
 void KRDrawDeferred::updateColumnSetState(HBXDoc* doc, BaseTileColumnSet* set) {

@@ -145,7 +145,16 @@ TEST_F(DeveloperTools, TheTesterRunsAChainOnItsTestPictureSavesItAndLoadsItBackW
   QTimer::singleShot(0, [&] {
     QMenu* filters = wintest::openMenu();
     if (filters == nullptr) return;
-    for (QAction* action : filters->actions()) offered.append(action->text());
+    // Each entry as the menu shows it: a lone "&" marks a mnemonic and is not shown.
+    for (QAction* action : filters->actions()) {
+      const QString text = action->text();
+      QString label;
+      for (int i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size()) ++i;
+        label += text[i];
+      }
+      offered.append(label);
+    }
     for (const QString& name : {QStringLiteral("Black & White"), QStringLiteral("Black and White"),
                                 QStringLiteral("Invert"), QStringLiteral("Vintage")})
       if (chosen.isEmpty() && offered.contains(name) && wintest::chooseFromMenu(filters, name)) chosen = name;
@@ -154,6 +163,8 @@ TEST_F(DeveloperTools, TheTesterRunsAChainOnItsTestPictureSavesItAndLoadsItBackW
   wintest::click(add);
   ASSERT_TRUE(wintest::waitUntil([&] { return !chosen.isEmpty() || !offered.isEmpty(); }, 10000));
   ASSERT_FALSE(chosen.isEmpty()) << "filters offered: " << offered.join(QStringLiteral(", ")).toStdString();
+  // The entries read as the filters are named.
+  EXPECT_TRUE(offered.contains(QStringLiteral("Black & White"))) << offered.join(", ").toStdString();
   ASSERT_TRUE(wintest::waitUntil([&] { return paneTitles().size() == before.size() + 1; }))
       << paneTitles().join(',').toStdString();
   const QStringList withFilter = paneTitles();

@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QtTest/QTest>
 
@@ -220,6 +221,29 @@ TEST_F(ExportRoad, FourPhotosGoOutAsNumberedJpegsAndTheEditedDngAsItsRender) {
 
 // The Export dialog takes its style sheet from the program's own resources: opening it
 // logs no missing resource (the log a user reads with Show Log).
+// The DNG goes out as a 16-bit TIFF of three samples a pixel: a photo without
+// transparency carries no alpha plane, as tifffile reads the file.
+TEST_F(ExportRoad, TheDngAsATiffCarriesNoAlphaPlane) {
+  ASSERT_TRUE(launchOnTrip());
+  ASSERT_TRUE(exportroad::selectCells({QStringLiteral("Frame.dng")}));
+  ExportChoice choice;
+  choice.type = QStringLiteral("TIFF");
+  choice.folder = outFolder(QStringLiteral("Tiff"));
+  choice.text = QStringLiteral("Frame_");
+  exportThrough({QStringLiteral("File"), QStringLiteral("Export")}, choice);
+  const QString file = choice.folder + QStringLiteral("/Frame_001.tif");
+  ASSERT_TRUE(QFileInfo::exists(file)) << exportroad::filesIn(choice.folder).join(", ").toStdString();
+  QProcess reader;
+  reader.start(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral("-c"), QStringLiteral("import sys, tifffile\n"
+                                                     "page = tifffile.TiffFile(sys.argv[1]).pages[0]\n"
+                                                     "print(page.samplesperpixel, page.bitspersample, len(page.extrasamples))"),
+                file});
+  ASSERT_TRUE(reader.waitForFinished(60000));
+  const QString seen = QString::fromUtf8(reader.readAllStandardOutput()).trimmed();
+  EXPECT_EQ(QStringLiteral("3 16 0"), seen) << reader.readAllStandardError().toStdString();
+}
+
 TEST_F(ExportRoad, OpeningTheExportDialogFindsItsStyleSheet) {
   ASSERT_TRUE(launchOnTrip());
   ASSERT_TRUE(exportroad::selectCells({QStringLiteral("IMG_2.jpg")}));

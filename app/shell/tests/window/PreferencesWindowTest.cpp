@@ -3,6 +3,7 @@
 #include "DevelopSupport.h"
 #include "WindowTest.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -89,6 +90,34 @@ TEST_F(PreferencesWindow, StartInLayersAndTheFilesResolutionComeBackAfterARestar
   wintest::settle(500);
   ASSERT_TRUE(quit());
   EXPECT_TRUE(runNextPhase());
+}
+
+// The product has no update check: the General tab offers no box that would switch one on,
+// as Help offers no entry that would run one (the Help menu's own test).
+TEST_F(PreferencesWindow, NoUpdateCheckBoxIsOffered) {
+  wintest::chooseFolder(wintest::homePath(QString()));
+  ASSERT_TRUE(launch());
+  devtest::closeWelcome();
+  bool looked = false;
+  QStringList boxes;
+  wintest::whenModal([&](QWidget* modal) {
+    auto* tabs = modal->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    if (tabs == nullptr) return false;
+    wintest::click(tabs->tabBar(), tabs->tabBar()->tabRect(0).center());
+    wintest::settle(200);
+    for (QAbstractButton* box : modal->findChildren<QCheckBox*>())
+      if (box->isVisible()) boxes << box->text();
+    shot(QStringLiteral("general-tab"));
+    looked = !boxes.isEmpty();
+    QAbstractButton* cancel = dialogButton(modal, QDialogButtonBox::Cancel);
+    if (cancel == nullptr) return false;
+    wintest::click(cancel);
+    return true;
+  });
+  ASSERT_TRUE(wintest::menu({QStringLiteral("Edit"), QStringLiteral("Preferences")}));
+  ASSERT_TRUE(wintest::waitUntil([&] { return looked; }, 20000)) << "no check box of the General tab was seen";
+  EXPECT_FALSE(boxes.contains(QStringLiteral("Check for Update on Launch"))) << boxes.join(", ").toStdString();
+  EXPECT_TRUE(quit());
 }
 
 }  // namespace

@@ -16,7 +16,9 @@
 #include <QDialogButtonBox>
 #include <QDateTime>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QJsonArray>
+#include <QLabel>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QListWidget>
@@ -81,10 +83,18 @@ class PublishWindow : public WindowTest {
       });
       auto* watch = new QTimer(modal);
       watch->setInterval(100);
-      QObject::connect(watch, &QTimer::timeout, watch, [&, this, signIn, name, ok, watch] {
+      QPointer<QWidget> page = modal;
+      QObject::connect(watch, &QTimer::timeout, watch, [&, this, signIn, name, ok, watch, page] {
         if (signIn == nullptr || signIn->text() != QStringLiteral("Change Account")) return;
         watch->stop();
         signedIn = true;
+        mPageTexts.clear();
+        if (page != nullptr) {
+          if (auto* message = page->findChild<QLabel*>(QStringLiteral("labelSignInMessage")))
+            mSignedInText = message->text();
+          for (QLabel* label : page->findChildren<QLabel*>())
+            if (label->isVisible()) mPageTexts << label->text();
+        }
         shot(QStringLiteral("signed-in"));
         if (name != nullptr && name->isVisible()) wintest::typeInto(name, QStringLiteral("Test Machine"), false);
         if (ok != nullptr) wintest::click(ok);
@@ -96,6 +106,9 @@ class PublishWindow : public WindowTest {
     if (!wintest::menu({QStringLiteral("Edit"), QStringLiteral("Preferences")})) return false;
     return wintest::waitUntil([&] { return done; }, 60000) && signedIn;
   }
+  // What the Fotrel page showed once signed in: its sign-in line and every label shown.
+  QString mSignedInText;
+  QStringList mPageTexts;
   // Album > Create Album "Best", then the photos put in by Album > Add to Album > Best; true
   // once the album, shown, holds them.
   static bool albumOf(const QStringList& photos) {
@@ -221,6 +234,22 @@ TEST_F(PublishWindow, ConfigureOpensThePreferencesOnTheServicePage) {
   ASSERT_TRUE(wintest::menu({QStringLiteral("Fotrel"), QStringLiteral("Configure Fotrel")}));
   EXPECT_TRUE(wintest::waitUntil([&] { return shown; }, 20000));
   EXPECT_TRUE(onServicePage);
+  EXPECT_TRUE(quit());
+}
+
+// Signed in to the local folder, the page says where it publishes, and it promises no
+// hosted drive or phone app that this suite does not offer.
+TEST_F(PublishWindow, TheFotrelPageNamesTheFolderItIsSignedInToAndOnlyWhatIsOffered) {
+  startCatalogued();
+  const QString drive = wintest::homePath(QStringLiteral("Drive"));
+  ASSERT_TRUE(QDir().mkpath(drive));
+  ASSERT_TRUE(signInToTheLocalDrive(drive));
+  EXPECT_TRUE(mSignedInText.startsWith(QStringLiteral("Signed in to Local Folder"))) << mSignedInText.toStdString();
+  EXPECT_TRUE(mSignedInText.contains(QFileInfo(drive).canonicalFilePath())) << mSignedInText.toStdString();
+  EXPECT_FALSE(mSignedInText.trimmed().endsWith(QStringLiteral(" as"))) << mSignedInText.toStdString();
+  const QString page = mPageTexts.join(QLatin1Char('\n'));
+  for (const char* promise : {"Google Drive", "Dropbox", "iOS", "iPhone", "App Store"})
+    EXPECT_FALSE(page.contains(QLatin1String(promise))) << promise << " in:\n" << page.toStdString();
   EXPECT_TRUE(quit());
 }
 

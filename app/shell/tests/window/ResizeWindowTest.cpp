@@ -12,6 +12,7 @@
 
 #include <ZRWidgets/MavrelCheckBox.h>
 
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDir>
 #include <QPainter>
@@ -165,7 +166,9 @@ class ResizeWindow : public WindowTest {
     QWidget* bar = wintest::find<QWidget>([](QWidget* widget) { return widget->inherits("MavrelCropOptionsBar"); });
     ASSERT_NE(nullptr, bar) << "the crop tool's bar does not show";
     // The bar's own fields (a spin box's field belongs to its box), left to right.
-    QList<QLineEdit*> fields = bar->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+    QList<QLineEdit*> fields;
+    for (QLineEdit* field : bar->findChildren<QLineEdit*>())
+      if (qobject_cast<QAbstractSpinBox*>(field->parentWidget()) == nullptr) fields << field;
     std::sort(fields.begin(), fields.end(), [](QLineEdit* a, QLineEdit* b) { return a->x() < b->x(); });
     ASSERT_GE(fields.size(), 2);
     const double wanted[] = {width, height};
@@ -194,6 +197,139 @@ class ResizeWindow : public WindowTest {
     return edit != nullptr ? QLocale().toDouble(edit->text()) : -1;
   }
   static double shownWidth() { return shown("widthEdit"); }
+
+  // Exports the photo from the grid with File › Export to a long edge of 2048 pixels with
+  // `mark` as its watermark in the bottom-right corner (the pane's own size and inset), the
+  // file named after `prefix`; `image` is the file read back.
+  void exportWithWatermark(const QImage& mark, const QString& prefix, QImage& image) {
+    const QString markPath = wintest::homePath(prefix + QStringLiteral("Mark.png"));
+    ASSERT_TRUE(mark.save(markPath, "PNG"));
+    const QString out = wintest::homePath(QStringLiteral("Pictures/Out"));
+    ASSERT_TRUE(QDir().mkpath(out));
+    ASSERT_TRUE(launchOnPhotos());
+    ASSERT_TRUE(exportroad::selectCells({QStringLiteral("Halves.jpg")}));
+
+    bool filled = false;
+    wintest::whenModal([&](QWidget* dialog) {
+      if (!exportroad::isExportDialog(dialog)) return false;
+      wintest::settle(800);  // the dialog slides in
+      auto* actions = exportroad::child<QAbstractButton>(dialog, QStringLiteral("mActionsToolButton"));
+      if (actions == nullptr) return ADD_FAILURE() << "no action button", true;
+      exportroad::chooseFromButtonMenu(actions, QStringLiteral("Photo Size"));
+      QWidget* size = nullptr;
+      wintest::waitUntil([&] { return (size = exportroad::child(dialog, QStringLiteral("KLExportPhotoSizePane"))) != nullptr; }, 5000);
+      if (size == nullptr) return ADD_FAILURE() << "no Photo Size pane", true;
+      EXPECT_TRUE(exportroad::chooseInCombo(exportroad::child<QComboBox>(size, QStringLiteral("mResizeToComboBox")),
+                                            QStringLiteral("Long Edge")));
+      auto* edge = exportroad::child<QLineEdit>(size, QStringLiteral("mHeightLineEdit"));  // the edge's one field
+      if (edge == nullptr) return ADD_FAILURE() << "no edge field", true;
+      wintest::typeInto(edge, QStringLiteral("2048"), false);
+      QTest::keyClick(edge, Qt::Key_Tab);
+      exportroad::chooseFromButtonMenu(actions, QStringLiteral("Watermark"));
+      QWidget* watermark = nullptr;
+      wintest::waitUntil(
+          [&] { return (watermark = exportroad::child(dialog, QStringLiteral("KLExportWatermarkPane"))) != nullptr; }, 5000);
+      if (watermark == nullptr) return ADD_FAILURE() << "no Watermark pane", true;
+      exportroad::chooseFolderThrough(exportroad::child<QAbstractButton>(watermark, QStringLiteral("mChooseLogoFileButton")),
+                                      markPath);
+      auto* corner = exportroad::child<QAbstractButton>(watermark, QStringLiteral("mBtnLocation8"));
+      if (corner == nullptr) return ADD_FAILURE() << "no bottom-right place", true;
+      wintest::click(corner);
+      wintest::settle(300);
+      shot(QStringLiteral("export-dialog"));
+      exportroad::ExportChoice choice;
+      choice.folder = out;
+      choice.text = prefix;
+      choice.quality = 100;
+      exportroad::fillExportDialog(dialog, choice);
+      filled = !::testing::Test::HasFailure();
+      if (!filled && dialog->isVisible()) QTest::keyClick(dialog, Qt::Key_Escape);
+      return true;
+    });
+    ASSERT_TRUE(wintest::menu({QStringLiteral("File"), QStringLiteral("Export")}));
+    ASSERT_TRUE(filled) << "the Export dialog did not open or could not be filled";
+    const QString file = out + QLatin1Char('/') + prefix + QStringLiteral("001.jpg");
+    const bool written = wintest::waitUntil([&] { return !exportroad::readBack(file).isNull(); }, 60000);
+    shot(QStringLiteral("exported"));
+    ASSERT_TRUE(written) << exportroad::filesIn(out).join(QStringLiteral(", ")).toStdString() << "\n"
+                         << exportroad::tailOf(KLUtils::logFilePath(), 2000);
+    image = exportroad::readBack(file);
+  }
+
+  // The preview shows the whole picture of the halves photo, each part in its colour (a
+  // tile that is not drawn is black or the view's background); `step` names the shot.
+  void expectWholePicture(QWidget* view, const QString& step) {
+    struct Part {
+      const char* where;
+      QRectF area;  // fractions of the picture
+      QColor colour;
+    };
+    const Part parts[] = {
+        {"the green band at the top left", QRectF(0.05, 0.02, 0.15, 0.05), QColor(30, 180, 30)},
+        {"the red half at the bottom left", QRectF(0.05, 0.75, 0.2, 0.2), QColor(200, 30, 30)},
+        {"the blue half at the top right", QRectF(0.75, 0.2, 0.2, 0.2), QColor(30, 30, 200)},
+        {"the blue half at the bottom right", QRectF(0.75, 0.75, 0.2, 0.2), QColor(30, 30, 200)},
+    };
+    QImage seen;
+    QRect picture;
+    const bool drawn = wintest::waitUntil(
+        [&] {
+          seen = wintest::screenOf(view);
+          picture = resizewin::pictureIn(seen);
+          if (picture.width() < 100) return false;
+          for (const Part& part : parts)
+            if (resizewin::shareIn(seen, picture, part.area, part.colour) < 0.8) return false;
+          return true;
+        },
+        20000);
+    shot(step);
+    for (const Part& part : parts) {
+      SCOPED_TRACE(part.where);
+      EXPECT_GT(resizewin::shareIn(seen, picture, part.area, part.colour), 0.8)
+          << "picture at " << picture.x() << "," << picture.y() << " " << picture.width() << "x" << picture.height();
+    }
+    ASSERT_TRUE(drawn) << "log: " << exportroad::tailOf(KLUtils::logFilePath(), 3000);
+  }
+
+  // The cell's caption (below its picture) as the screen shows it holds text: pixels far
+  // from the caption's own background, the colour at its left end.
+  void expectCaptionShown(const exportroad::Cell& cell) {
+    QGraphicsItem* picture = cell.item->pixmapPart();
+    ASSERT_NE(nullptr, picture);
+    const QRectF whole = cell.item->sceneBoundingRect(), above = picture->sceneBoundingRect();
+    const QRect caption = cell.view->mapFromScene(QRectF(whole.left() + 4, above.bottom() + 1, whole.width() - 8,
+                                                         whole.bottom() - above.bottom() - 3))
+                              .boundingRect();
+    const QImage screen = wintest::screenOf(cell.view->viewport());
+    ASSERT_FALSE(screen.isNull());
+    const QRgb background = screen.pixel(caption.left(), caption.center().y());
+    int text = 0;
+    for (int y = caption.top(); y <= caption.bottom(); ++y)
+      for (int x = caption.left(); x <= caption.right(); ++x)
+        if (screen.valid(x, y) && !resizewin::near(screen.pixel(x, y), QColor(background), 60)) ++text;
+    EXPECT_GT(text, 20) << "no caption text under " << cell.item->text().toStdString() << " in " << caption.width()
+                        << "x" << caption.height();
+  }
+
+  // "Done" as a user clicks it: it saves the resized photo as one new file in the photos'
+  // folder (beside the files `before`), which `copy` names once it reads back.
+  void doneWritesOneCopy(const QStringList& before, QString& copy) {
+    QPushButton* done = resizewin::applyButton(QStringLiteral("DoneButton"));
+    ASSERT_NE(nullptr, done);
+    wintest::click(done);
+    QStringList added;
+    const bool saved = wintest::waitUntil(
+        [&] {
+          added = exportroad::filesIn(resizewin::photoFolder());
+          for (const QString& file : before) added.removeAll(file);
+          return !added.isEmpty() && exportroad::readBack(resizewin::photoPath(added.first())).width() > 0;
+        },
+        60000);
+    shot(QStringLiteral("after-done"));
+    ASSERT_TRUE(saved) << "nothing was written; log: " << exportroad::tailOf(KLUtils::logFilePath(), 2000);
+    ASSERT_EQ(1, added.size()) << added.join(QStringLiteral(", ")).toStdString();
+    copy = resizewin::photoPath(added.first());
+  }
 
   // Selects the photo and clicks the "Layers" module button; true once Layers shows it with
   // its apply buttons (and so its menus).
@@ -255,53 +391,12 @@ TEST_F(ResizeWindow, FromBrowseThreeTimesWithTheFractalMethodIsSavedAtThatSizeBy
   ASSERT_NE(nullptr, view);
   // The photo as it was shows until the new size reaches the view: give it that time.
   wintest::settle(1500);
-  struct Part {
-    const char* where;
-    QRectF area;  // fractions of the picture
-    QColor colour;
-  };
-  const Part parts[] = {
-      {"the green band at the top left", QRectF(0.05, 0.02, 0.15, 0.05), QColor(30, 180, 30)},
-      {"the red half at the bottom left", QRectF(0.05, 0.75, 0.2, 0.2), QColor(200, 30, 30)},
-      {"the blue half at the top right", QRectF(0.75, 0.2, 0.2, 0.2), QColor(30, 30, 200)},
-      {"the blue half at the bottom right", QRectF(0.75, 0.75, 0.2, 0.2), QColor(30, 30, 200)},
-  };
-  QImage seen;
-  QRect picture;
-  const bool drawn = wintest::waitUntil(
-      [&] {
-        seen = wintest::screenOf(view);
-        picture = resizewin::pictureIn(seen);
-        if (picture.width() < 100) return false;
-        for (const Part& part : parts)
-          if (resizewin::shareIn(seen, picture, part.area, part.colour) < 0.8) return false;
-        return true;
-      },
-      20000);
-  shot(QStringLiteral("three-times"));
-  for (const Part& part : parts) {
-    SCOPED_TRACE(part.where);
-    EXPECT_GT(resizewin::shareIn(seen, picture, part.area, part.colour), 0.8)
-        << "picture at " << picture.x() << "," << picture.y() << " " << picture.width() << "x" << picture.height();
-  }
-  ASSERT_TRUE(drawn) << "log: " << exportroad::tailOf(KLUtils::logFilePath(), 3000);
+  ASSERT_NO_FATAL_FAILURE(expectWholePicture(view, QStringLiteral("three-times")));
 
   // "Done" resizes, saves the photo as a copy beside it and goes back to Browse.
-  QPushButton* done = resizewin::applyButton(QStringLiteral("DoneButton"));
-  ASSERT_NE(nullptr, done);
-  wintest::click(done);
-  QStringList added;
-  const bool saved = wintest::waitUntil(
-      [&] {
-        added = exportroad::filesIn(resizewin::photoFolder());
-        for (const QString& file : before) added.removeAll(file);
-        return !added.isEmpty() && exportroad::readBack(resizewin::photoPath(added.first())).width() > 0;
-      },
-      60000);
-  shot(QStringLiteral("after-done"));
-  ASSERT_TRUE(saved) << "nothing was written; log: " << exportroad::tailOf(KLUtils::logFilePath(), 2000);
-  ASSERT_EQ(1, added.size()) << added.join(QStringLiteral(", ")).toStdString();
-  EXPECT_EQ(QSize(900, 600), exportroad::readBack(resizewin::photoPath(added.first())).size()) << added.first().toStdString();
+  QString copy;
+  ASSERT_NO_FATAL_FAILURE(doneWritesOneCopy(before, copy));
+  EXPECT_EQ(QSize(900, 600), exportroad::readBack(copy).size()) << copy.toStdString();
   EXPECT_EQ(QSize(300, 200), resizewin::fileSize(resizewin::photoPath(QStringLiteral("Halves.jpg"))))
       << "the original is kept";
   // Back in Browse, with its menus.
@@ -310,6 +405,50 @@ TEST_F(ResizeWindow, FromBrowseThreeTimesWithTheFractalMethodIsSavedAtThatSizeBy
   EXPECT_TRUE(wintest::waitUntil([browse] { return browse->isChecked(); })) << "no module is active after Done";
   EXPECT_TRUE(wintest::waitUntil([] { return bool(exportroad::findCell(QStringLiteral("Halves.jpg"))); }));
   for (const QString& message : wintest::messagesShown()) ADD_FAILURE() << "shown: " << message.toStdString();
+}
+
+// The copy Resize works on is made as the Files preferences say (16-bit, 300 pixels per inch
+// unless changed): "Done" writes it at that depth and resolution, as ImageMagick reads the
+// file, though the JPEG it came from is 8-bit.
+TEST_F(ResizeWindow, TheCopyResizeSavesHasTheFilesPreferencesDepthAndResolution) {
+  ASSERT_TRUE(launchOnPhotos());
+  const QStringList before = exportroad::filesIn(resizewin::photoFolder());
+  ASSERT_TRUE(resizeFromBrowse(QStringLiteral("Halves.jpg")));
+  ASSERT_NO_FATAL_FAILURE(typeWidthPercent(QStringLiteral("200")));
+  QString copy;
+  ASSERT_NO_FATAL_FAILURE(doneWritesOneCopy(before, copy));
+  QProcess identify;
+  identify.start(QStringLiteral("/usr/bin/identify"),
+                 {QStringLiteral("-units"), QStringLiteral("PixelsPerInch"), QStringLiteral("-format"),
+                  QStringLiteral("%w %h %z %x\n"), copy + QStringLiteral("[0]")});
+  ASSERT_TRUE(identify.waitForFinished(60000));
+  const QStringList seen = QString::fromUtf8(identify.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
+  ASSERT_EQ(4, seen.size()) << seen.join(' ').toStdString() << identify.readAllStandardError().toStdString();
+  EXPECT_EQ(QStringLiteral("600"), seen[0]);
+  EXPECT_EQ(QStringLiteral("400"), seen[1]);
+  EXPECT_EQ(QStringLiteral("16"), seen[2]) << "bit depth";
+  EXPECT_NEAR(300.0, seen[3].toDouble(), 0.5) << "resolution " << seen[3].toStdString();
+}
+
+// The fractal method's preview at twice the size of a 360 x 240 photo, in the window as
+// large as the screen (1600 x 1000): every part of the picture shows its colour, no tile
+// of it black.
+TEST_F(ResizeWindow, ThePreviewAtTwiceTheSizeShowsTheWholePhoto) {
+  ASSERT_TRUE(resizewin::halves(QSize(360, 240)).save(resizewin::photoPath(QStringLiteral("Small.jpg")), "JPEG", 95));
+  ASSERT_TRUE(launchOnPhotos());
+  QWidget* top = window()->window();
+  top->resize(QSize(1600, 1000));
+  ASSERT_TRUE(wintest::waitUntil([&] { return top->width() == 1600; })) << top->width();
+  ASSERT_TRUE(resizeFromBrowse(QStringLiteral("Small.jpg")));
+  ASSERT_TRUE(resizewin::expand("KRPaneAlgorithm")) << "the Settings pane does not open";
+  ASSERT_TRUE(exportroad::chooseInCombo(resizewin::control<QComboBox>("KRPaneAlgorithm",
+                                                                       QStringLiteral("algorithmAlgorithmComboBox")),
+                                        QStringLiteral("Vantell")));
+  ASSERT_NO_FATAL_FAILURE(typeWidthPercent(QStringLiteral("200")));
+  QWidget* view = resizewin::preview();
+  ASSERT_NE(nullptr, view);
+  wintest::settle(1500);
+  ASSERT_NO_FATAL_FAILURE(expectWholePicture(view, QStringLiteral("twice")));
 }
 
 TEST_F(ResizeWindow, ThePanesHoldStillWhileTheCropToolIsInUse) {
@@ -378,6 +517,104 @@ TEST_F(ResizeWindow, ASavedPresetComesBackWithItsSizeThroughTheCropBar) {
                                        << exportroad::tailOf(KLUtils::logFilePath(), 2000);
 }
 
+// Preset › Save Preset offers the name the editing modules' save dialog offers, not the
+// "Imported Preset" of an import, and Save takes it.
+TEST_F(ResizeWindow, TheSavePresetDialogOffersAnUntitledName) {
+  ASSERT_TRUE(launchOnPhotos());
+  ASSERT_TRUE(resizeFromBrowse(QStringLiteral("Halves.jpg")));
+  QString offered = QStringLiteral("(not seen)");
+  bool saveEnabled = false;
+  wintest::whenModal([&](QWidget* modal) {
+    if (modal->objectName() != QLatin1String("HBXPresetDialog")) return false;
+    auto* nameField = modal->findChild<QLineEdit*>(QStringLiteral("nameEdit"));
+    QAbstractButton* save = wintest::button(QStringLiteral("Save"), modal);
+    QAbstractButton* cancel = wintest::button(QStringLiteral("Cancel"), modal);
+    if (nameField == nullptr || save == nullptr || cancel == nullptr) return false;
+    offered = nameField->text();
+    saveEnabled = save->isEnabled();
+    shot(QStringLiteral("save-preset"));
+    wintest::click(cancel);
+    return true;
+  });
+  ASSERT_TRUE(wintest::menu({QStringLiteral("Preset"), QStringLiteral("Save Preset")}));
+  wintest::settle(500);
+  EXPECT_EQ(QStringLiteral("Untitled Preset"), offered);
+  EXPECT_TRUE(saveEnabled);
+}
+
+// A preset's size waits on the crop tool; the crop bar's Cancel brings back the size set
+// before the click (120 %), not the photo's own size.
+TEST_F(ResizeWindow, CancelOnTheCropBarAfterAPresetBringsBackTheSizeBefore) {
+  ASSERT_TRUE(launchOnPhotos());
+  ASSERT_TRUE(resizeFromBrowse(QStringLiteral("Halves.jpg")));
+  ASSERT_NO_FATAL_FAILURE(typeWidthPercent(QStringLiteral("250")));
+  ASSERT_NO_FATAL_FAILURE(savePreset(QStringLiteral("Wide")));
+  ASSERT_NO_FATAL_FAILURE(typeWidthPercent(QStringLiteral("120")));
+  ASSERT_NEAR(120, shownWidth(), 0.01);
+  ASSERT_NO_FATAL_FAILURE(openMyPrints());
+  ASSERT_TRUE(exportroad::clickCell(QStringLiteral("Wide"))) << "the browser shows no saved preset";
+  wintest::settle(500);
+  ASSERT_NO_FATAL_FAILURE(expectCropBarSize(250, 250));
+  QWidget* bar = wintest::find<QWidget>([](QWidget* widget) { return widget->inherits("MavrelCropOptionsBar"); });
+  ASSERT_NE(nullptr, bar);
+  QAbstractButton* cancel = wintest::button(QStringLiteral("Cancel"), bar);
+  ASSERT_NE(nullptr, cancel);
+  wintest::click(cancel);
+  wintest::settle(800);
+  shot(QStringLiteral("cancelled"));
+  EXPECT_NEAR(120, shownWidth(), 0.01) << "Cancel did not bring back the width before the preset";
+  EXPECT_NEAR(120, shown("heightEdit"), 0.01);
+}
+
+// The user's presets in the browser show their names whether selected or not: the caption
+// under a preset that is not selected holds text that stands out from the cell.
+TEST_F(ResizeWindow, UserPresetsShowTheirNamesWhenNotSelected) {
+  ASSERT_TRUE(launchOnPhotos());
+  ASSERT_TRUE(resizeFromBrowse(QStringLiteral("Halves.jpg")));
+  ASSERT_NO_FATAL_FAILURE(typeWidthPercent(QStringLiteral("250")));
+  ASSERT_NO_FATAL_FAILURE(savePreset(QStringLiteral("Wide")));
+  ASSERT_NO_FATAL_FAILURE(typeWidthPercent(QStringLiteral("150")));
+  ASSERT_NO_FATAL_FAILURE(savePreset(QStringLiteral("Tall")));
+  ASSERT_NO_FATAL_FAILURE(openMyPrints());
+  ASSERT_TRUE(exportroad::clickCell(QStringLiteral("Tall"))) << "the browser shows no saved preset";
+  wintest::settle(800);
+  shot(QStringLiteral("one-selected"));
+  const exportroad::Cell wide = exportroad::findCell(QStringLiteral("Wide"));
+  ASSERT_TRUE(wide) << "the browser shows no Wide";
+  ASSERT_EQ(QStringList{QStringLiteral("Tall")}, exportroad::selectedCells());
+  ASSERT_NO_FATAL_FAILURE(expectCaptionShown(wide));
+}
+
+// The crop tool's bar in a window as large as the screen (1600 x 1000): its Cancel and
+// Apply stand whole inside the window, where a click reaches them without scrolling, and
+// Apply takes the crop.
+TEST_F(ResizeWindow, TheCropBarKeepsApplyAndCancelInView) {
+  ASSERT_TRUE(launchOnPhotos());
+  QWidget* top = window()->window();
+  top->resize(QSize(1600, 1000));
+  ASSERT_TRUE(wintest::waitUntil([&] { return top->width() == 1600; })) << top->width();
+  ASSERT_TRUE(resizeFromBrowse(QStringLiteral("Halves.jpg")));
+  ASSERT_NO_FATAL_FAILURE(typeWidthPercent(QStringLiteral("250")));
+  ASSERT_NO_FATAL_FAILURE(savePreset(QStringLiteral("Wide")));
+  ASSERT_NO_FATAL_FAILURE(openMyPrints());
+  ASSERT_TRUE(exportroad::clickCell(QStringLiteral("Wide"))) << "the browser shows no saved preset";
+  wintest::settle(800);
+  shot(QStringLiteral("crop-bar"));
+  QWidget* bar = wintest::find<QWidget>([](QWidget* widget) { return widget->inherits("MavrelCropOptionsBar"); });
+  ASSERT_NE(nullptr, bar);
+  for (const char* name : {"Cancel", "Apply"}) {
+    SCOPED_TRACE(name);
+    QAbstractButton* button = wintest::button(QString::fromLatin1(name), bar);
+    ASSERT_NE(nullptr, button);
+    const QRect inWindow(button->mapTo(top, QPoint(0, 0)), button->size());
+    EXPECT_TRUE(top->rect().contains(inWindow)) << inWindow.x() << "," << inWindow.y() << " in " << top->width();
+    EXPECT_EQ(QRegion(button->rect()), button->visibleRegion()) << "the button is partly hidden";
+  }
+  ASSERT_NO_FATAL_FAILURE(expectCropBarSize(250, 250));
+  ASSERT_NO_FATAL_FAILURE(applyCropBar());
+  EXPECT_NEAR(250, shownWidth(), 0.01);
+}
+
 // With gallery wrap on, a preset's crop is applied at once: the click brings the preset's
 // size and wings, and the Edit menu then offers Undo. The settings before the click had no
 // wrap, so Undo hands their size back to the crop tool as a crop of that size (no Redo while
@@ -388,6 +625,9 @@ TEST_F(ResizeWindow, AGalleryWrapPresetIsAppliedAtOnceAndUndoInTheEditMenuBrings
   ASSERT_NO_FATAL_FAILURE(typeWidthPercent(QStringLiteral("200")));
   MavrelPaneControlsWidget* wrap = resizewin::pane("KRPaneGalleryWrap");
   ASSERT_NE(nullptr, wrap);
+  // The copy is 300 pixels per inch: the wrap's first thickness of 2 inches is more than the
+  // two-inch photo takes, which the module says before it uses the largest it can.
+  wintest::answerMessage(QStringLiteral("OK"));
   wintest::click(wrap->onOffCheckBox());
   wintest::settle(300);
   ASSERT_TRUE(wrap->isOnOffChecked()) << "gallery wrap did not switch on";
@@ -426,7 +666,7 @@ TEST_F(ResizeWindow, AGalleryWrapPresetIsAppliedAtOnceAndUndoInTheEditMenuBrings
   ASSERT_NO_FATAL_FAILURE(expectCropBarSize(120, 120));
   ASSERT_NO_FATAL_FAILURE(applyCropBar());
   EXPECT_NEAR(120, shownWidth(), 0.01) << "Undo did not bring back the width before the click";
-  for (const QString& message : wintest::messagesShown()) ADD_FAILURE() << "shown: " << message.toStdString();
+  for (const QString& message : wintest::messagesShown().mid(1)) ADD_FAILURE() << "shown: " << message.toStdString();
 }
 
 // The module's own menus answer their keys and entries in the main window: Ctrl+2 (Window ›
@@ -581,6 +821,9 @@ TEST_F(ResizeWindow, GalleryWrapAddsWingsThatReflectThePhotosEdges) {
   ASSERT_TRUE(resizeFromBrowse(QStringLiteral("Halves.jpg")));
   MavrelPaneControlsWidget* wrap = resizewin::pane("KRPaneGalleryWrap");
   ASSERT_NE(nullptr, wrap);
+  // The copy is 300 pixels per inch: the wrap's first thickness of 2 inches is more than the
+  // one-inch photo takes, which the module says before it uses the largest it can.
+  wintest::answerMessage(QStringLiteral("OK"));
   wintest::click(wrap->onOffCheckBox());
   wintest::settle(300);
   ASSERT_TRUE(wrap->isOnOffChecked()) << "gallery wrap did not switch on";
@@ -599,21 +842,9 @@ TEST_F(ResizeWindow, GalleryWrapAddsWingsThatReflectThePhotosEdges) {
   ASSERT_FALSE(ownLayer->isChecked());
   shot(QStringLiteral("wrap-set"));
 
-  QPushButton* done = resizewin::applyButton(QStringLiteral("DoneButton"));
-  ASSERT_NE(nullptr, done);
-  wintest::click(done);
-  QStringList added;
-  const bool saved = wintest::waitUntil(
-      [&] {
-        added = exportroad::filesIn(resizewin::photoFolder());
-        for (const QString& file : before) added.removeAll(file);
-        return !added.isEmpty() && exportroad::readBack(resizewin::photoPath(added.first())).width() > 0;
-      },
-      60000);
-  shot(QStringLiteral("wrapped"));
-  ASSERT_TRUE(saved) << "nothing was written; log: " << exportroad::tailOf(KLUtils::logFilePath(), 2000);
-  ASSERT_EQ(1, added.size()) << added.join(QStringLiteral(", ")).toStdString();
-  const QImage image = exportroad::readBack(resizewin::photoPath(added.first()));
+  QString copy;
+  ASSERT_NO_FATAL_FAILURE(doneWritesOneCopy(before, copy));
+  const QImage image = exportroad::readBack(copy);
   ASSERT_EQ(QSize(428, 328), image.size()) << "64 pixels on every side of the 300 x 200 photo";
   // A wing's pixel d from the photo's edge is the photo's pixel d inside it: the top wing is
   // green next to the photo (the band is 20 pixels high) and red or blue further out.
@@ -636,7 +867,8 @@ TEST_F(ResizeWindow, GalleryWrapAddsWingsThatReflectThePhotosEdges) {
     const QRgb pixel = image.pixel(probe.at);
     EXPECT_TRUE(resizewin::near(pixel, probe.colour)) << qRed(pixel) << "," << qGreen(pixel) << "," << qBlue(pixel);
   }
-  for (const QString& message : wintest::messagesShown()) ADD_FAILURE() << "shown: " << message.toStdString();
+  // Nothing but the thickness answered when the wrap was switched on.
+  for (const QString& message : wintest::messagesShown().mid(1)) ADD_FAILURE() << "shown: " << message.toStdString();
 }
 
 // From Layers, 300 % and "Done": back in Layers the view shows the document at its new size,
@@ -892,58 +1124,8 @@ TEST_F(ResizeWindow, ExportToALongEdgeOf2048WithAWatermarkGivesThatSizeAndTheMar
   QImage mark(64, 32, QImage::Format_ARGB32);
   mark.fill(Qt::transparent);
   QPainter(&mark).fillRect(QRect(8, 8, 48, 16), Qt::white);
-  const QString markPath = wintest::homePath(QStringLiteral("Mark.png"));
-  ASSERT_TRUE(mark.save(markPath, "PNG"));
-  const QString out = wintest::homePath(QStringLiteral("Pictures/Out"));
-  ASSERT_TRUE(QDir().mkpath(out));
-  ASSERT_TRUE(launchOnPhotos());
-  ASSERT_TRUE(exportroad::selectCells({QStringLiteral("Halves.jpg")}));
-
-  bool filled = false;
-  wintest::whenModal([&](QWidget* dialog) {
-    if (!exportroad::isExportDialog(dialog)) return false;
-    wintest::settle(800);  // the dialog slides in
-    auto* actions = exportroad::child<QAbstractButton>(dialog, QStringLiteral("mActionsToolButton"));
-    if (actions == nullptr) return ADD_FAILURE() << "no action button", true;
-    exportroad::chooseFromButtonMenu(actions, QStringLiteral("Photo Size"));
-    QWidget* size = nullptr;
-    wintest::waitUntil([&] { return (size = exportroad::child(dialog, QStringLiteral("KLExportPhotoSizePane"))) != nullptr; }, 5000);
-    if (size == nullptr) return ADD_FAILURE() << "no Photo Size pane", true;
-    EXPECT_TRUE(exportroad::chooseInCombo(exportroad::child<QComboBox>(size, QStringLiteral("mResizeToComboBox")),
-                                          QStringLiteral("Long Edge")));
-    auto* edge = exportroad::child<QLineEdit>(size, QStringLiteral("mHeightLineEdit"));  // the edge's one field
-    if (edge == nullptr) return ADD_FAILURE() << "no edge field", true;
-    wintest::typeInto(edge, QStringLiteral("2048"), false);
-    QTest::keyClick(edge, Qt::Key_Tab);
-    exportroad::chooseFromButtonMenu(actions, QStringLiteral("Watermark"));
-    QWidget* watermark = nullptr;
-    wintest::waitUntil(
-        [&] { return (watermark = exportroad::child(dialog, QStringLiteral("KLExportWatermarkPane"))) != nullptr; }, 5000);
-    if (watermark == nullptr) return ADD_FAILURE() << "no Watermark pane", true;
-    exportroad::chooseFolderThrough(exportroad::child<QAbstractButton>(watermark, QStringLiteral("mChooseLogoFileButton")),
-                                    markPath);
-    auto* corner = exportroad::child<QAbstractButton>(watermark, QStringLiteral("mBtnLocation8"));
-    if (corner == nullptr) return ADD_FAILURE() << "no bottom-right place", true;
-    wintest::click(corner);
-    wintest::settle(300);
-    shot(QStringLiteral("export-dialog"));
-    exportroad::ExportChoice choice;
-    choice.folder = out;
-    choice.text = QStringLiteral("Marked_");
-    choice.quality = 100;
-    exportroad::fillExportDialog(dialog, choice);
-    filled = !::testing::Test::HasFailure();
-    if (!filled && dialog->isVisible()) QTest::keyClick(dialog, Qt::Key_Escape);
-    return true;
-  });
-  ASSERT_TRUE(wintest::menu({QStringLiteral("File"), QStringLiteral("Export")}));
-  ASSERT_TRUE(filled) << "the Export dialog did not open or could not be filled";
-  const QString file = out + QStringLiteral("/Marked_001.jpg");
-  const bool written = wintest::waitUntil([&] { return !exportroad::readBack(file).isNull(); }, 60000);
-  shot(QStringLiteral("exported"));
-  ASSERT_TRUE(written) << exportroad::filesIn(out).join(QStringLiteral(", ")).toStdString() << "\n"
-                       << exportroad::tailOf(KLUtils::logFilePath(), 2000);
-  const QImage image = exportroad::readBack(file);
+  QImage image;
+  ASSERT_NO_FATAL_FAILURE(exportWithWatermark(mark, QStringLiteral("Marked_"), image));
   ASSERT_EQ(QSize(2048, 1365), image.size());
   // The frame: 1024 x 512 at (1024, 853); the mark's white part at 1152 .. 1920, 981 .. 1237.
   struct Probe {
@@ -960,6 +1142,24 @@ TEST_F(ResizeWindow, ExportToALongEdgeOf2048WithAWatermarkGivesThatSizeAndTheMar
     const QRgb pixel = image.pixel(probe.at);
     EXPECT_TRUE(resizewin::near(pixel, probe.colour)) << qRed(pixel) << "," << qGreen(pixel) << "," << qBlue(pixel);
   }
+}
+
+// An opaque mark whose size at half the long edge is no whole number of pixels, placed in
+// the bottom-right corner with no inset, reaches the photo's last row and column.
+TEST_F(ResizeWindow, AWatermarkPlacedFlushInTheCornerReachesThePhotosEdges) {
+  QImage mark(60, 32, QImage::Format_ARGB32);
+  mark.fill(Qt::white);
+  QImage image;
+  ASSERT_NO_FATAL_FAILURE(exportWithWatermark(mark, QStringLiteral("Flush_"), image));
+  ASSERT_EQ(QSize(2048, 1365), image.size());
+  for (const QPoint at : {QPoint(1536, 1364), QPoint(2047, 1100), QPoint(2047, 1364), QPoint(1030, 1364)}) {
+    const QRgb pixel = image.pixel(at);
+    EXPECT_TRUE(resizewin::near(pixel, Qt::white)) << at.x() << "," << at.y() << ": " << qRed(pixel) << ","
+                                                   << qGreen(pixel) << "," << qBlue(pixel);
+  }
+  // Above and left of the mark the photo shows.
+  EXPECT_TRUE(resizewin::near(image.pixel(1536, 810), QColor(30, 30, 200)));
+  EXPECT_TRUE(resizewin::near(image.pixel(1010, 1364), QColor(200, 30, 30)));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ class QAction;
 class QComboBox;
 class QMenu;
 class QPushButton;
+class QScrollArea;
 class QSlider;
 class QSpinBox;
 class QToolButton;
@@ -82,7 +83,15 @@ class ZRWIDGETS_EXPORT MavrelCropOptionsBar : public MavrelToolOptionsBar {
   void applyClickedSignal();
   void cancelClickedSignal();
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  void fitSettingsArea();
+
+  QWidget* mSettings = nullptr;          // the crop's settings, in the area
+  QScrollArea* mSettingsArea = nullptr;  // scrolls them sideways in a narrow row
   QToolButton* mPresetButton = nullptr;
   QMenu* mMenu = nullptr;
   MavrelDoubleLineEditBase* mWidth = nullptr;

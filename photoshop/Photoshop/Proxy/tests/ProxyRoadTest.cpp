@@ -82,6 +82,25 @@ class ProxyAcceptance : public ::testing::Test {
     ZRUtilsDeleteServerData(kHostKey);
   }
 
+  // Writes the preset bytes as the preset `name` of the category in the user's store of the
+  // resize product (made when missing); the file's path, empty when it could not be written.
+  static QString WriteUserPreset(const char* category, const char* name, CFDataRef bytes) {
+    ZRPresetManager store(ZRProductGetProduct(kZRProductKestinResize), kZRPresetManagerTypeUser);
+    EXPECT_TRUE(store.addCategory(ZRString(category)));
+    CFURLRef url = store.copyPresetURL(ZRString(category), ZRString(name));
+    EXPECT_NE(url, nullptr);
+    if (url == nullptr || bytes == nullptr) return QString();
+    char path[2048] = {};
+    CFURLGetFileSystemRepresentation(url, true, reinterpret_cast<UInt8*>(path), sizeof(path));
+    CFRelease(url);
+    QFile file(QString::fromUtf8(path));
+    const bool written = file.open(QIODevice::WriteOnly) &&
+                         file.write(reinterpret_cast<const char*>(CFDataGetBytePtr(bytes)), CFDataGetLength(bytes)) ==
+                             CFDataGetLength(bytes);
+    EXPECT_TRUE(written) << path;
+    return written ? file.fileName() : QString();
+  }
+
   // A descriptor file for the play: with `preset`, the 200 % preset of the user's store of
   // the resize product ('Path' and 'Type'), which the application applies without its
   // dialog; without, none, and the resize module waits for the user.
@@ -90,21 +109,9 @@ class ProxyAcceptance : public ::testing::Test {
     if (preset) {
       CFDataRef parameters = resizepreset::Create(10, 6, 2.0);
       EXPECT_NE(parameters, nullptr);
-      ZRPresetManager store(ZRProductGetProduct(kZRProductKestinResize), kZRPresetManagerTypeUser);
-      EXPECT_TRUE(store.addCategory(ZRString("Acceptance")));
-      CFURLRef url = store.copyPresetURL(ZRString("Acceptance"), ZRString("Twice"));
-      EXPECT_NE(url, nullptr);
-      char path[2048] = {};
-      if (url) CFURLGetFileSystemRepresentation(url, true, reinterpret_cast<UInt8*>(path), sizeof(path));
-      if (url) CFRelease(url);
-      QFile file(QString::fromUtf8(path));
-      EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-      if (parameters) {
-        file.write(reinterpret_cast<const char*>(CFDataGetBytePtr(parameters)), CFDataGetLength(parameters));
-        CFRelease(parameters);
-      }
-      file.close();
-      entries = QJsonArray{QJsonArray{"Path", QJsonObject{{"string", QString::fromUtf8(QUrl::fromLocalFile(file.fileName()).toEncoded())}}},
+      const QString written = WriteUserPreset("Acceptance", "Twice", parameters);
+      if (parameters) CFRelease(parameters);
+      entries = QJsonArray{QJsonArray{"Path", QJsonObject{{"string", QString::fromUtf8(QUrl::fromLocalFile(written).toEncoded())}}},
                            QJsonArray{"Type", QJsonObject{{"int", kZRPresetManagerTypeUser}}}};
     }
     const QString name = mFolder.filePath(preset ? "preset.json" : "none.json");
@@ -126,12 +133,13 @@ class ProxyAcceptance : public ::testing::Test {
     ASSERT_EQ(mApplication.state(), QProcess::Running) << "exit code " << mApplication.exitCode();
   }
 
-  // pshost-run playing the proxy automation with its dialog, saving to `output`.
-  void StartHost(QProcess& host, const QString& descriptor, const QString& output) {
+  // pshost-run playing the proxy automation with its dialog (or the play option given),
+  // saving to `output`.
+  void StartHost(QProcess& host, const QString& descriptor, const QString& output, const char* options = "1") {
     host.setProcessEnvironment(mEnvironment);
     host.start(QString::fromUtf8(zrTestPath("PSHOST_RUN")),
                {"--bundle", QString::fromUtf8(zrTestPath("CORVANE_RESIZE_BUNDLE")), "--open", mInput, "--event", kAutomation,
-                "--descriptor", descriptor, "--options", "1", "--save", output});
+                "--descriptor", descriptor, "--options", options, "--save", output});
     ASSERT_TRUE(host.waitForStarted(30000));
   }
 
@@ -298,6 +306,41 @@ TEST_F(ProxyAcceptance, CancelLeavesARunningApplicationToEndItsRunItself) {
   EXPECT_EQ(mApplication.exitCode(), 0);
 }
 
+// The last used settings (on by default) were made on another photo, 1200 x 900 at 200 %
+// with a crop: a run without a preset and without the dialog resizes the whole document to
+// 200 %, none of the other photo's crop cut from it.
+TEST_F(ProxyAcceptance, TheLastUsedSettingsOfAnotherPhotoResizeTheWholeDocument) {
+  CFDataRef made = resizepreset::Create(1200, 900, 2.0);
+  ASSERT_NE(made, nullptr);
+  CFPropertyListRef list = CFPropertyListCreateWithData(nullptr, made, kCFPropertyListMutableContainersAndLeaves, nullptr, nullptr);
+  CFRelease(made);
+  ASSERT_NE(list, nullptr);
+  auto* dict = static_cast<CFMutableDictionaryRef>(const_cast<void*>(list));
+  // Sized in percent, and cropped to 1000 x 800 from (100, 50) of that photo.
+  const bool versioned = CFDictionaryContainsKey(dict, CFSTR("Version"));
+  VTUtils::CFDictionaryAddInteger(
+      dict, CFSTR("UnitsPref"), DimUnitsToStored(DU_PERCENT, versioned ? VTUnitNumbering::kCurrent : VTUnitNumbering::kEngine));
+  VTUtils::CFDictionaryAddReal(dict, CFSTR("WidthPref"), 2000);
+  VTUtils::CFDictionaryAddReal(dict, CFSTR("HeightPref"), 1600);
+  VTUtils::CFDictionaryAddReal(dict, CFSTR("LeftUnscaledPref"), 100);
+  VTUtils::CFDictionaryAddReal(dict, CFSTR("TopUnscaledPref"), 50);
+  VTUtils::CFDictionaryAddReal(dict, CFSTR("WidthUnscaledPref"), 1000);
+  VTUtils::CFDictionaryAddReal(dict, CFSTR("HeightUnscaledPref"), 800);
+  CFDataRef xml = CFPropertyListCreateData(nullptr, dict, kCFPropertyListXMLFormat_v1_0, 0, nullptr);
+  CFRelease(list);
+  ASSERT_NE(xml, nullptr);
+  const QString written = WriteUserPreset("Recently Used", "Recently Used 1", xml);
+  CFRelease(xml);
+  ASSERT_FALSE(written.isEmpty());
+
+  StartApplication();
+  const QString output = mFolder.filePath("last-used.psd");
+  StartHost(mHost, Descriptor(false), output, "2");
+  const Outcome run = Finish(mHost);
+  ASSERT_EQ(run.status, 0) << run.errors.toStdString();
+  ExpectTwiceTheFixture(output);
+}
+
 TEST_F(ProxyAcceptance, AnApplicationWithADocumentOpenAnswersInUse) {
   StartApplication();
   StartHost(mHost, Descriptor(false), mFolder.filePath("first.psd"));
@@ -311,6 +354,8 @@ TEST_F(ProxyAcceptance, AnApplicationWithADocumentOpenAnswersInUse) {
   EXPECT_TRUE(refused.output.startsWith("result -128 ")) << refused.output.toStdString();
   EXPECT_TRUE(refused.errors.contains("This plug-in is in use by another application. Please close it and try again."))
       << refused.errors.toStdString();
+  // The user cancelled nothing: the refusal is all the host reports.
+  EXPECT_FALSE(refused.errors.contains("cancelled")) << refused.errors.toStdString();
   EXPECT_FALSE(QFile::exists(second));
   // Neither the application nor the first run noticed.
   EXPECT_EQ(mApplication.state(), QProcess::Running);

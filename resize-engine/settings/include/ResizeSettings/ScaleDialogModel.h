@@ -172,6 +172,9 @@ class ScaleDialogModel : public VTModel {
   VTSettingsSource* m_dataSource = nullptr;
   int32_t m_loupeZoom = 100;
   bool m_loadTiling = true;
+  // False while the last used settings of another photo are loaded: their size goes to the
+  // whole photo, without the crop (and its angle) made on the other one.
+  bool m_presetCropsPhoto = true;
   bool m_tilingEnabled = false;
   bool m_tileUseCount = false;
   TileUnits m_tileSizeUnits = TU_INCHES;
@@ -195,6 +198,7 @@ class ScaleDialogModel : public VTModel {
   int32_t LoadPresetDictionary(CFDictionaryRef dict, bool batch);
   int32_t ReadModuleSizeGroup(CFDictionaryRef dict, bool batch);
   int32_t ReadEngineSizeGroup(CFDictionaryRef dict);
+  int32_t ApplySizeToWholePhoto(CFDictionaryRef dict, bool sameWay, float width, float height);
   void ReadEngineSettings(CFDictionaryRef dict);
   void ReadTiling(CFDictionaryRef dict);
   void ReadGalleryWrap(CFDictionaryRef dict);
