@@ -59,6 +59,11 @@ int32_t KLBatchJob::openPhotoFile(const ZRQtPath& path, bool applySavedSettings,
   builder.setThreadCount(threads);
   builder.setRenderWithSettings(applySavedSettings);
   builder.setProgress(progress);
+  // The editing module renders at 16 bits, as it does a photo opened for editing: a photo
+  // it is to render here (with its saved settings or the step's preset) is read at 16 bits
+  // as well, else its render would have nowhere to go.
+  const KLBatchStep* develop = processPluginPresent();
+  builder.set16Bit(develop && (develop->settingForPhoto(path) || develop->preset()));
   // Layered files are read with their layers, not as their composite alone: only then can
   // a smart photo be told apart (and kept from being written over). Its composite is what
   // the steps work on all the same.

@@ -7,6 +7,7 @@
 // the editing module's stack to compare the exported pixels with. It changes nothing.
 #include "ExportRoadSupport.h"
 
+#include "DevelopSupport.h"
 #include "DocTestSupport.h"
 #include "KLMainWindow.h"
 #include "KLUtils.h"
@@ -213,6 +214,84 @@ TEST_F(ExportRoad, FourPhotosGoOutAsNumberedJpegsAndTheEditedDngAsItsRender) {
     EXPECT_EQ(choice.profile, exportroad::profileNameOf(choice.folder + QLatin1Char('/') + name)) << name.toStdString();
   }
   expectTheEditedDng(cameraExport(choice.folder));
+}
+
+// Photos edited in Develop (a JPEG), only in Effects (a JPEG turned Black & White) and in
+// both (the DNG) go out from Browse with File > Export as each goes out from its module's
+// File > Export: PIL decodes every file, and each photo's file from Browse is its file
+// from the module, edit and all.
+TEST_F(ExportRoad, EditedPhotosGoOutFromBrowseAsFromTheirModule) {
+  ASSERT_TRUE(launchOnTrip());
+  struct Edit {
+    QString photo;
+    QString exposure;  // typed in Develop; none: the photo goes to Effects only
+    bool blackAndWhite;
+  };
+  const QList<Edit> edits{{QStringLiteral("IMG_2.jpg"), QStringLiteral("1.00"), false},
+                          {QStringLiteral("IMG_10.jpg"), QString(), true},
+                          {QStringLiteral("Frame.dng"), QStringLiteral("1.00"), true}};
+  QMap<QString, QString> fromModule;
+  for (const Edit& edit : edits) {
+    SCOPED_TRACE(edit.photo.toStdString());
+    const QString module = edit.exposure.isEmpty() ? QStringLiteral("Effects") : QStringLiteral("Develop");
+    ASSERT_TRUE(devtest::openIn(module, edit.photo));
+    devtest::waitForPicture();
+    if (!edit.exposure.isEmpty()) {
+      wintest::typeInto(exportroad::exposureField(), edit.exposure, true);
+      wintest::settle(500);
+    }
+    if (edit.blackAndWhite) {
+      if (module != QStringLiteral("Effects")) {
+        wintest::click(exportroad::moduleButton(QStringLiteral("Effects")));
+        ASSERT_TRUE(wintest::waitUntil([] { return wintest::named(QStringLiteral("addButton")) != nullptr; }, 30000));
+        devtest::waitForPicture();
+      }
+      ASSERT_TRUE(devtest::addFilter(QStringLiteral("Black & White")));
+      wintest::settle(1000);
+    }
+    shot(QStringLiteral("edited-") + edit.photo);
+    ExportChoice choice;
+    choice.folder = outFolder(QStringLiteral("module-") + QFileInfo(edit.photo).completeBaseName());
+    choice.text = QStringLiteral("M_");
+    exportThrough({QStringLiteral("File"), QStringLiteral("Export")}, choice);
+    const QStringList written = exportroad::filesIn(choice.folder);
+    ASSERT_EQ(1, written.size()) << exportroad::tailOf(KLUtils::logFilePath());
+    fromModule.insert(edit.photo, choice.folder + QLatin1Char('/') + written.first());
+    backToBrowse();
+  }
+  ASSERT_TRUE(exportroad::selectCells(fromModule.keys()));
+  shot(QStringLiteral("three-selected"));
+  ExportChoice choice;
+  choice.folder = outFolder(QStringLiteral("browse"));
+  choice.text = QStringLiteral("B_");
+  exportThrough({QStringLiteral("File"), QStringLiteral("Export")}, choice);
+  shot(QStringLiteral("exported-from-browse"));
+  EXPECT_TRUE(wintest::messagesShown().isEmpty()) << wintest::messagesShown().join(QStringLiteral(" | ")).toStdString();
+  const QStringList written = exportroad::filesIn(choice.folder);
+  ASSERT_EQ(3, written.size()) << exportroad::tailOf(KLUtils::logFilePath());
+  for (const Edit& edit : edits) {
+    SCOPED_TRACE(edit.photo.toStdString());
+    // The photo's file from Browse is the one closest to its file from the module.
+    exportroad::PilComparison best;
+    for (const QString& name : written) {
+      const exportroad::PilComparison compared =
+          exportroad::pilCompare(choice.folder + QLatin1Char('/') + name, fromModule.value(edit.photo));
+      ASSERT_TRUE(compared.read) << name.toStdString() << ": " << compared.error;
+      if (compared.psnr >= best.psnr) best = compared;
+    }
+    EXPECT_EQ(best.second, best.first);
+    EXPECT_GE(best.psnr, 40.0);
+    if (edit.blackAndWhite) {
+      EXPECT_LT(best.spread, 2.0) << "the Black & White went out";
+    }
+    // The edit went out with it: the JPEG as it came is clearly another picture.
+    if (edit.photo.endsWith(QStringLiteral(".jpg"))) {
+      const exportroad::PilComparison original =
+          exportroad::pilCompare(fromModule.value(edit.photo), exportroad::tripFolder() + QLatin1Char('/') + edit.photo);
+      ASSERT_TRUE(original.read) << original.error;
+      EXPECT_LT(original.psnr, 30.0);
+    }
+  }
 }
 
 // The Export dialog takes its style sheet from the program's own resources: opening it
