@@ -367,6 +367,60 @@ TEST_F(ExportRoad, ABatchWithTheBrokenJpegWritesTheOthersAndReportsOneFailure) {
   }
 }
 
+// The broken JPEG chosen in the grid with two good photos: File > Export and File > Print
+// are offered for them, as the grid's own menu offers them; the export writes the two good
+// ones and reports the broken one, the print prints the two.
+TEST_F(ExportRoad, FileExportAndPrintTakeASelectionHoldingTheBrokenJpeg) {
+  ASSERT_TRUE(launchOnTrip());
+  const QStringList three{QStringLiteral("Broken.jpg"), QStringLiteral("IMG_10.jpg"), QStringLiteral("IMG_2.jpg")};
+  ASSERT_TRUE(exportroad::selectCells(three));
+  shot(QStringLiteral("three-selected"));
+  wintest::whenModal([](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (box == nullptr || box->windowTitle() != QStringLiteral("Export Report")) return false;
+    for (QAbstractButton* button : box->buttons())
+      if (!button->text().contains(QStringLiteral("Log"))) {
+        wintest::click(button);
+        return true;
+      }
+    return false;
+  });
+  ExportChoice choice;
+  choice.folder = outFolder(QStringLiteral("out"));
+  choice.text = QStringLiteral("Trip_");
+  exportThrough({QStringLiteral("File"), QStringLiteral("Export")}, choice);
+  const QStringList written = exportroad::filesIn(choice.folder);
+  EXPECT_EQ((QStringList{"Trip_001.jpg", "Trip_002.jpg"}), written) << exportroad::tailOf(KLUtils::logFilePath());
+  for (const QString& name : written) {
+    const exportroad::PilComparison read = exportroad::pilCompare(choice.folder + QLatin1Char('/') + name, choice.folder + QLatin1Char('/') + name);
+    EXPECT_TRUE(read.read) << name.toStdString() << ": " << read.error;
+  }
+  ASSERT_FALSE(wintest::messagesShown().isEmpty()) << "the broken photo went unreported";
+  EXPECT_TRUE(wintest::messagesShown().first().startsWith(QStringLiteral("Export Report\n2 Photos Exported.")))
+      << wintest::messagesShown().first().toStdString();
+
+  ASSERT_TRUE(exportroad::selectCells(three));
+  const QString pdf = wintest::homePath(QStringLiteral("Trip print.pdf"));
+  wintest::whenModal([](QWidget* modal) {
+    if (modal->windowTitle() != QLatin1String("Print Settings")) return false;
+    QAbstractButton* print = wintest::button(QStringLiteral("Print All"), modal);
+    if (print == nullptr) return false;
+    // Printing opens the file chooser, which the next handler answers.
+    QTimer::singleShot(1500, print, [print] { wintest::click(print); });
+    return true;
+  });
+  exportroad::answerSaveChooser(pdf);
+  ASSERT_TRUE(wintest::menu({QStringLiteral("File"), QStringLiteral("Print")}));
+  const bool printed = wintest::waitUntil([&pdf] { return QFile(pdf).size() > 0; }, 60000);
+  shot(QStringLiteral("printed"));
+  ASSERT_TRUE(printed) << exportroad::tailOf(KLUtils::logFilePath(), 2000);
+  QProcess images;
+  images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+  images.waitForFinished(30000);
+  QStringList rows = QString::fromUtf8(images.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+  EXPECT_EQ(2, rows.size()) << rows.join(QLatin1Char('\n')).toStdString();
+}
+
 // Ten large photos; the batch is cancelled from its progress window once three are out:
 // the files there are whole photos, fewer than ten, and nothing half-written is left.
 TEST_F(ExportRoad, CancellingATenPhotoBatchHalfwayLeavesOnlyCompleteFiles) {
