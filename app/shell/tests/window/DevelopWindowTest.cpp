@@ -765,6 +765,187 @@ TEST_F(DevelopWindow, SettingsThatCannotBeReadAreKeptAsTheyAreTheUserIsToldOnceA
   EXPECT_TRUE(wintest::waitUntil([] { return devtest::editOf(QStringLiteral("exposureSlider"))->text() == QLatin1String("0.50"); }));
 }
 
+// The settings store's folder, in the user's data folder.
+QString settingsStoreFolder() {
+  return ZRQtPathUtils::getUserAppDataPathForProduct(kZRProductKestinPhotoTessary).text() + QStringLiteral("/NDService");
+}
+
+// Every record of the settings store, as its rows hold them (type and record text).
+QStringList storedRecords() {
+  QStringList records;
+  for (const QFileInfo& store : QDir(settingsStoreFolder()).entryInfoList(QDir::Files)) {
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("records-all"));
+      db.setDatabaseName(store.filePath());
+      db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+      if (db.open()) {
+        QSqlQuery rows(db);
+        if (rows.exec(QStringLiteral("SELECT type, record FROM settings ORDER BY guid, type")))
+          while (rows.next()) records << rows.value(0).toString() + QLatin1Char(' ') + rows.value(1).toString();
+        db.close();
+      }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("records-all"));
+  }
+  return records;
+}
+
+// Damages the store's records outside the program: each record's checksum no longer
+// matches its settings (its first digit changed). The count of records changed.
+int breakStoredChecksums() {
+  int changed = 0;
+  const QRegularExpression checksum(QStringLiteral("(<key>checksum</key>\\s*<string>)([0-9a-f])"));
+  for (const QFileInfo& store : QDir(settingsStoreFolder()).entryInfoList(QDir::Files)) {
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("checksums"));
+      db.setDatabaseName(store.filePath());
+      if (db.open()) {
+        QSqlQuery rows(db);
+        QList<QStringList> updates;
+        if (rows.exec(QStringLiteral("SELECT guid, type, record FROM settings"))) {
+          while (rows.next()) {
+            QString record = QString::fromUtf8(rows.value(2).toByteArray());
+            const QRegularExpressionMatch match = checksum.match(record);
+            if (!match.hasMatch()) continue;
+            record.replace(match.capturedStart(2), 1, match.captured(2) == QLatin1String("0") ? QStringLiteral("1") : QStringLiteral("0"));
+            updates.append({rows.value(0).toString(), rows.value(1).toString(), record});
+          }
+        }
+        for (const QStringList& update : updates) {
+          QSqlQuery write(db);
+          write.prepare(QStringLiteral("UPDATE settings SET record = ? WHERE guid = ? AND type = ?"));
+          write.addBindValue(update[2].toUtf8());
+          write.addBindValue(update[0]);
+          write.addBindValue(update[1]);
+          if (write.exec()) ++changed;
+        }
+        db.close();
+      }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("checksums"));
+  }
+  return changed;
+}
+
+// Stored settings damaged outside the program, met in Develop.
+class DamagedSettings : public DevelopWindow {
+ protected:
+  // The notice of settings that cannot be read is looked at, then closed with its OK button.
+  void answerNoticeAbout(const QString& photo) {
+    wintest::whenModal([this, photo](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      if (box == nullptr || !box->text().contains(photo)) return false;
+      shot(QStringLiteral("notice"));
+      for (QAbstractButton* button : box->buttons())
+        if (button->text().remove(QLatin1Char('&')) == QLatin1String("OK")) wintest::click(button);
+      return true;
+    });
+  }
+
+  // The photo opens in Develop from fresh settings and the user is told once why; leaving
+  // it unchanged, and opening it again, tells nothing more. `unchanged` reads what must
+  // stay as it was, byte for byte, all along.
+  void opensWithoutThemToldOnce(const QString& photo, const std::function<QByteArray()>& unchanged) {
+    const QByteArray before = unchanged();
+    answerNoticeAbout(photo);
+    ASSERT_TRUE(launch(devtest::tripArguments()));
+    ASSERT_TRUE(devtest::waitForCell(photo));
+    devtest::closeWelcome();
+    const int shown = wintest::messagesShown().size();
+    ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), photo)) << "Develop did not open " << photo.toStdString();
+    devtest::waitForPicture();
+    ASSERT_TRUE(wintest::waitUntil([&] { return wintest::messagesShown().size() > shown; }, 10000)) << "nothing was said";
+    EXPECT_TRUE(wintest::messagesShown().last().contains(photo)) << wintest::messagesShown().last().toStdString();
+    EXPECT_EQ(QStringLiteral("0.00"), devtest::editOf(QStringLiteral("exposureSlider"))->text());
+    shot(QStringLiteral("told"));
+    for (int visit = 1; visit <= 2; ++visit) {
+      if (visit == 2) {
+        ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), photo));
+        devtest::waitForPicture();
+      }
+      wintest::click(devtest::moduleButton(QStringLiteral("Browse")));
+      ASSERT_TRUE(wintest::waitUntil([] { return devtest::moduleButton(QStringLiteral("Browse"))->isChecked(); }));
+      wintest::settle(1500);
+      EXPECT_EQ(before, unchanged()) << "after visit " << visit;
+    }
+    EXPECT_EQ(shown + 1, wintest::messagesShown().size()) << wintest::messagesShown().join(QStringLiteral(" / ")).toStdString();
+  }
+};
+
+// A record changed outside the program (its checksum no longer matches): the photo still
+// opens, without it, and the user is told; the record stays as it is until the user
+// changes the photo, and then the change is kept.
+TEST_F(DamagedSettings, ARecordWithABadChecksumLeavesThePhotoToOpenWithoutItAndSaysSo) {
+  const QString marker = wintest::homePath(QStringLiteral("record-made"));
+  if (phase() == 1) {
+    ASSERT_TRUE(startOnTrip());
+    ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), QStringLiteral("IMG_2.jpg")));
+    devtest::waitForPicture();
+    typeExposure(QStringLiteral("1.00"));
+    wintest::settle(500);
+    wintest::click(devtest::moduleButton(QStringLiteral("Browse")));
+    ASSERT_TRUE(wintest::waitUntil([] { return devtest::moduleButton(QStringLiteral("Browse"))->isChecked(); }));
+    ASSERT_TRUE(quit());
+    ASSERT_GE(breakStoredChecksums(), 1);
+    QFile(marker).open(QIODevice::WriteOnly);
+    EXPECT_TRUE(runNextPhase());
+    return;
+  }
+  ASSERT_TRUE(QFile::exists(marker));
+  ASSERT_FALSE(storedRecords().isEmpty());
+  opensWithoutThemToldOnce(QStringLiteral("IMG_2.jpg"), [] { return storedRecords().join(QLatin1Char('\n')).toUtf8(); });
+  if (HasFatalFailure()) return;
+  // The user's change replaces the damaged record and comes back.
+  const QStringList damaged = storedRecords();
+  ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), QStringLiteral("IMG_2.jpg")));
+  devtest::waitForPicture();
+  typeExposure(QStringLiteral("0.50"));
+  wintest::settle(500);
+  wintest::click(devtest::moduleButton(QStringLiteral("Browse")));
+  ASSERT_TRUE(wintest::waitUntil([] { return devtest::moduleButton(QStringLiteral("Browse"))->isChecked(); }));
+  EXPECT_TRUE(wintest::waitUntil([&] { return storedRecords() != damaged; }, 10000));
+  ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), QStringLiteral("IMG_2.jpg")));
+  EXPECT_TRUE(wintest::waitUntil([] { return devtest::editOf(QStringLiteral("exposureSlider"))->text() == QLatin1String("0.50"); }))
+      << devtest::editOf(QStringLiteral("exposureSlider"))->text().toStdString();
+  shot(QStringLiteral("changed-kept"));
+}
+
+// Sidecars on, on a machine whose settings store holds nothing of the photo: its sidecar,
+// cut in half, is the only word on its settings. The photo opens without them, the user is
+// told, and the sidecar is left as it is.
+TEST_F(DamagedSettings, ADamagedSidecarWithoutARecordIsLeftAsItIsAndTheUserIsTold) {
+  const QString marker = wintest::homePath(QStringLiteral("sidecar-cut"));
+  if (phase() == 1) {
+    ASSERT_TRUE(startOnTrip());
+    turnOnSidecars();
+    ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), QStringLiteral("IMG_2.jpg")));
+    devtest::waitForPicture();
+    typeExposure(QStringLiteral("1.00"));
+    wintest::settle(500);
+    wintest::click(devtest::moduleButton(QStringLiteral("Browse")));
+    ASSERT_TRUE(wintest::waitUntil([] { return !sidecarPathOf(QStringLiteral("IMG_2.jpg")).isEmpty(); }, 10000));
+    ASSERT_TRUE(quit());
+    const QString sidecar = sidecarPathOf(QStringLiteral("IMG_2.jpg"));
+    const QByteArray whole = bytesOf(sidecar);
+    QFile cut(sidecar);
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(whole.size() / 2, cut.write(whole.left(whole.size() / 2)));
+    cut.close();
+    for (const QFileInfo& file : QDir(settingsStoreFolder()).entryInfoList(QDir::Files)) ASSERT_TRUE(QFile::remove(file.filePath()));
+    QFile(marker).open(QIODevice::WriteOnly);
+    EXPECT_TRUE(runNextPhase());
+    return;
+  }
+  ASSERT_TRUE(QFile::exists(marker));
+  const QString sidecar = sidecarPathOf(QStringLiteral("IMG_2.jpg"));
+  ASSERT_FALSE(bytesOf(sidecar).isEmpty());
+  opensWithoutThemToldOnce(QStringLiteral("IMG_2.jpg"), [sidecar] { return bytesOf(sidecar); });
+  if (HasFatalFailure()) return;
+  const QByteArray cut = bytesOf(sidecar);
+  ASSERT_TRUE(quit());
+  EXPECT_EQ(cut, bytesOf(sidecar));
+}
+
 // What the settings service last wrote or read in the sidecar beside `photo`, as it keeps
 // it in its store (empty when it keeps none).
 QString sidecarDigestOf(const QString& photo) {
