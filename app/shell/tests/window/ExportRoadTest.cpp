@@ -294,6 +294,75 @@ TEST_F(ExportRoad, EditedPhotosGoOutFromBrowseAsFromTheirModule) {
   }
 }
 
+// Settings made only in Effects on the DNG (Black & White), copied and pasted onto two
+// JPEGs in Browse: their thumbnails turn grey, and File > Export writes them grey.
+TEST_F(ExportRoad, EffectsOnlySettingsOfTheDngPastedOntoJpegsGoOutWithThem) {
+  ASSERT_TRUE(launchOnTrip());
+  ASSERT_TRUE(devtest::openIn(QStringLiteral("Effects"), QStringLiteral("Frame.dng")));
+  devtest::waitForPicture();
+  ASSERT_TRUE(devtest::addFilter(QStringLiteral("Black & White")));
+  wintest::settle(1000);
+  ASSERT_TRUE(wintest::menu({QStringLiteral("Settings"), QStringLiteral("Copy Settings")}));
+  backToBrowse();
+  const QStringList jpegs{QStringLiteral("IMG_10.jpg"), QStringLiteral("IMG_2.jpg")};
+  ASSERT_TRUE(exportroad::selectCells(jpegs));
+  wintest::whenModal([this](QWidget* modal) {
+    QAbstractButton* paste = wintest::button(QStringLiteral("Paste"), modal);
+    if (paste == nullptr) return false;
+    shot(QStringLiteral("paste-dialog"));
+    wintest::click(paste);
+    return true;
+  });
+  ASSERT_TRUE(wintest::menu({QStringLiteral("Settings"), QStringLiteral("Paste Settings")}));
+  // The grid draws them grey: Black & White, not the picture of a photo that cannot be shown.
+  const auto picture = [](const QString& caption) {
+    const exportroad::Cell cell = exportroad::findCell(caption);
+    if (!cell || cell.item->pixmapPart() == nullptr) return QImage();
+    const QRect shown = cell.view->mapFromScene(cell.item->pixmapPart()->sceneBoundingRect()).boundingRect();
+    return wintest::screenOf(cell.view->viewport()).copy(shown.adjusted(2, 2, -2, -2));
+  };
+  const auto spread = [](const QImage& image) {
+    double sum = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QRgb p = image.pixel(x, y);
+        sum += std::max({qRed(p), qGreen(p), qBlue(p)}) - std::min({qRed(p), qGreen(p), qBlue(p)});
+      }
+    return image.isNull() ? 1000.0 : sum / (double(image.width()) * image.height());
+  };
+  // Measured unselected: the selection tints a cell.
+  ASSERT_TRUE(exportroad::selectCells({QStringLiteral("Portrait.jpg")}));
+  const QImage unavailable = picture(QStringLiteral("Broken.jpg"));
+  ASSERT_FALSE(unavailable.isNull());
+  for (const QString& name : jpegs) {
+    SCOPED_TRACE(name.toStdString());
+    QImage shown;
+    EXPECT_TRUE(wintest::waitUntil(
+        [&] {
+          shown = picture(name);
+          return spread(shown) < 3 && std::abs(wintest::meanLuminance(shown) - wintest::meanLuminance(unavailable)) > 10;
+        },
+        30000))
+        << "spread " << spread(shown) << ", luminance " << wintest::meanLuminance(shown) << " against "
+        << wintest::meanLuminance(unavailable);
+  }
+  shot(QStringLiteral("pasted"));
+  ASSERT_TRUE(exportroad::selectCells(jpegs));
+  ExportChoice choice;
+  choice.folder = outFolder(QStringLiteral("out"));
+  choice.text = QStringLiteral("Grey_");
+  exportThrough({QStringLiteral("File"), QStringLiteral("Export")}, choice);
+  const QStringList written = exportroad::filesIn(choice.folder);
+  ASSERT_EQ(2, written.size()) << exportroad::tailOf(KLUtils::logFilePath());
+  for (const QString& name : written) {
+    const QString path = choice.folder + QLatin1Char('/') + name;
+    const exportroad::PilComparison read = exportroad::pilCompare(path, path);
+    ASSERT_TRUE(read.read) << name.toStdString() << ": " << read.error;
+    EXPECT_LT(read.spread, 2.0) << name.toStdString();
+  }
+  EXPECT_TRUE(wintest::messagesShown().isEmpty()) << wintest::messagesShown().join(QStringLiteral(" | ")).toStdString();
+}
+
 // The Export dialog takes its style sheet from the program's own resources: opening it
 // logs no missing resource (the log a user reads with Show Log).
 TEST_F(ExportRoad, OpeningTheExportDialogFindsItsStyleSheet) {
