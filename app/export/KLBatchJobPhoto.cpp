@@ -41,6 +41,16 @@ void logUnlessCancelled(int32_t code) {
   if (code != 0 && code != kUserCancelledErr) ZR_LOG_EVENT(code);
 }
 
+// A working document made from a photo's pixels keeps the photo's pixel density, so that
+// the file written says the size the photo says; one without a density keeps the working one.
+void keepDensity(__ZRDoc* photo, KLDoc* doc) {
+  __ZRDoc* native = doc ? doc->nativeDoc() : nullptr;
+  if (!photo || !native || !(ZRDocGetDensityX(photo) > 0) || !(ZRDocGetDensityY(photo) > 0)) return;
+  ZRDocSetDensityUnit(native, ZRDocGetDensityUnit(photo));
+  ZRDocSetDensityX(native, ZRDocGetDensityX(photo));
+  ZRDocSetDensityY(native, ZRDocGetDensityY(photo));
+}
+
 }  // namespace
 
 int32_t KLBatchJob::createDocFromFile(const ZRQtPath& path, bool applySavedSettings, __ZRProgress* progress,
@@ -179,6 +189,7 @@ int32_t KLBatchJob::createLayeredCompositeDocForApply(__ZRDoc* source, KLDoc*& d
   }
   const int32_t result = createDocFromImage(composite, ZRDocGetColorProfile(source), doc);
   if (result != 0) return result;
+  keepDensity(source, doc);
   // The new document stands for the photo: its camera, dates and captions go with it.
   if (__ZRMetaData* metadata = ZRDocGetMetaData(source)) {
     const int32_t merged = ZRMetaDataMerge(ZRDocGetMetaData(doc->nativeDoc()), metadata);
@@ -227,6 +238,7 @@ int32_t KLBatchJob::createDocFromDocOrPlugin(__ZRProgress* progress, KLDoc*& doc
     KLBatchMainThread::call([&] {
       KLDoc* metadataSource = mSourceDoc ? mSourceDoc : KLDocMgr::sharedInstance()->current();
       if (metadataSource) doc->setMetadata(metadataSource);
+      if (metadataSource) keepDensity(metadataSource->nativeDoc(), doc);
     });
   }
   logUnlessCancelled(result);

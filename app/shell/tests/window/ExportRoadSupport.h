@@ -322,6 +322,19 @@ inline PilComparison pilCompare(const QString& first, const QString& second) {
   return out;
 }
 
+// The pixel density a picture file states, as PIL reads it ("72x72"); empty when it
+// states none or cannot be read.
+inline QString pilDensity(const QString& path) {
+  QProcess python;
+  python.start(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral("-c"),
+                QStringLiteral("import sys\nfrom PIL import Image\nd = Image.open(sys.argv[1]).info.get('dpi')\n"
+                               "print('%gx%g' % (round(d[0], 1), round(d[1], 1)) if d else '')\n"),
+                path});
+  python.waitForFinished(60000);
+  return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+}
+
 inline double meanOf(const QImage& image) {
   if (image.isNull()) return 0;
   double sum = 0;

@@ -363,6 +363,30 @@ TEST_F(ExportRoad, EffectsOnlySettingsOfTheDngPastedOntoJpegsGoOutWithThem) {
   EXPECT_TRUE(wintest::messagesShown().isEmpty()) << wintest::messagesShown().join(QStringLiteral(" | ")).toStdString();
 }
 
+// A photo keeps its pixel density through File > Export, from Browse and from Develop, as
+// Quick Export keeps it: the files say 72 pixels per inch, as the photo does.
+TEST_F(ExportRoad, ExportKeepsThePhotosPixelDensity) {
+  ASSERT_TRUE(launchOnTrip());
+  const QString photo = exportroad::tripFolder() + QStringLiteral("/IMG_2.jpg");
+  ASSERT_EQ(QStringLiteral("72x72"), exportroad::pilDensity(photo));
+  ASSERT_TRUE(exportroad::selectCells({QStringLiteral("IMG_2.jpg")}));
+  ExportChoice choice;
+  choice.folder = outFolder(QStringLiteral("browse"));
+  choice.text = QStringLiteral("B_");
+  exportThrough({QStringLiteral("File"), QStringLiteral("Export")}, choice);
+  ASSERT_EQ(1, exportroad::filesIn(choice.folder).size()) << exportroad::tailOf(KLUtils::logFilePath());
+  EXPECT_EQ(QStringLiteral("72x72"), exportroad::pilDensity(choice.folder + QLatin1Char('/') + exportroad::filesIn(choice.folder).first()));
+
+  ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), QStringLiteral("IMG_2.jpg")));
+  devtest::waitForPicture();
+  ExportChoice develop;
+  develop.folder = outFolder(QStringLiteral("develop"));
+  develop.text = QStringLiteral("D_");
+  exportThrough({QStringLiteral("File"), QStringLiteral("Export")}, develop);
+  ASSERT_EQ(1, exportroad::filesIn(develop.folder).size()) << exportroad::tailOf(KLUtils::logFilePath());
+  EXPECT_EQ(QStringLiteral("72x72"), exportroad::pilDensity(develop.folder + QLatin1Char('/') + exportroad::filesIn(develop.folder).first()));
+}
+
 // The Export dialog takes its style sheet from the program's own resources: opening it
 // logs no missing resource (the log a user reads with Show Log).
 TEST_F(ExportRoad, OpeningTheExportDialogFindsItsStyleSheet) {
