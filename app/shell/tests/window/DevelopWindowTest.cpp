@@ -56,6 +56,14 @@ class DevelopWindow : public WindowTest {
   static void typeExposure(const QString& value) {
     wintest::typeInto(devtest::editOf(QStringLiteral("exposureSlider")), value);
   }
+
+  // The first phase of a case that starts again: IMG_2.jpg given Exposure 1.00 in Develop
+  // and left for Browse (with `sidecars`, its sidecar written beside it), then the program
+  // quit.
+  void editAndQuit(bool sidecars);
+  // The notice of settings that cannot be read about `photo` is looked at, then closed with
+  // its OK button.
+  void answerNoticeAbout(const QString& photo);
 };
 
 // How close a drawn picture is to a reference image: the mean absolute grey difference
@@ -688,19 +696,38 @@ QByteArray bytesOf(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+void DevelopWindow::editAndQuit(bool sidecars) {
+  ASSERT_TRUE(startOnTrip());
+  if (sidecars) turnOnSidecars();
+  ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), QStringLiteral("IMG_2.jpg")));
+  devtest::waitForPicture();
+  typeExposure(QStringLiteral("1.00"));
+  wintest::settle(500);
+  wintest::click(devtest::moduleButton(QStringLiteral("Browse")));
+  ASSERT_TRUE(wintest::waitUntil([] { return devtest::moduleButton(QStringLiteral("Browse"))->isChecked(); }));
+  if (sidecars) {
+    ASSERT_TRUE(wintest::waitUntil([] { return !sidecarPathOf(QStringLiteral("IMG_2.jpg")).isEmpty(); }, 10000));
+  }
+  ASSERT_TRUE(quit());
+}
+
+void DevelopWindow::answerNoticeAbout(const QString& photo) {
+  wintest::whenModal([this, photo](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (box == nullptr || !box->text().contains(photo)) return false;
+    shot(QStringLiteral("notice"));
+    for (QAbstractButton* button : box->buttons())
+      if (button->text().remove(QLatin1Char('&')) == QLatin1String("OK")) wintest::click(button);
+    return true;
+  });
+}
+
 TEST_F(DevelopWindow, SettingsThatCannotBeReadAreKeptAsTheyAreTheUserIsToldOnceAndThePhotoOpensWithoutThem) {
   const QString marker = wintest::homePath(QStringLiteral("sidecar-made"));
   if (phase() == 1) {
     // A photo with settings beside it, then quit.
-    ASSERT_TRUE(startOnTrip());
-    turnOnSidecars();
-    ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), QStringLiteral("IMG_2.jpg")));
-    devtest::waitForPicture();
-    typeExposure(QStringLiteral("1.00"));
-    wintest::settle(500);
-    wintest::click(devtest::moduleButton(QStringLiteral("Browse")));
-    ASSERT_TRUE(wintest::waitUntil([] { return !sidecarPathOf(QStringLiteral("IMG_2.jpg")).isEmpty(); }, 10000));
-    ASSERT_TRUE(quit());
+    editAndQuit(true);
+    if (HasFatalFailure()) return;
     // A newer version of the program writes the settings again in its own form.
     ASSERT_GT(storeSettingsOfALaterVersion(sidecarPathOf(QStringLiteral("IMG_2.jpg"))), 1);
     QFile(marker).open(QIODevice::WriteOnly);
@@ -711,15 +738,7 @@ TEST_F(DevelopWindow, SettingsThatCannotBeReadAreKeptAsTheyAreTheUserIsToldOnceA
   const QString sidecar = sidecarPathOf(QStringLiteral("IMG_2.jpg"));
   const QByteArray stored = bytesOf(sidecar);
   ASSERT_FALSE(stored.isEmpty());
-  // The notice is looked at, then closed with its OK button.
-  wintest::whenModal([this](QWidget* modal) {
-    auto* box = qobject_cast<QMessageBox*>(modal);
-    if (box == nullptr || !box->text().contains(QLatin1String("IMG_2.jpg"))) return false;
-    shot(QStringLiteral("notice"));
-    for (QAbstractButton* button : box->buttons())
-      if (button->text().remove(QLatin1Char('&')) == QLatin1String("OK")) wintest::click(button);
-    return true;
-  });
+  answerNoticeAbout(QStringLiteral("IMG_2.jpg"));
   ASSERT_TRUE(launch(devtest::tripArguments()));
   ASSERT_TRUE(devtest::waitForCell(QStringLiteral("IMG_2.jpg")));
   devtest::closeWelcome();
@@ -830,18 +849,6 @@ int breakStoredChecksums() {
 // Stored settings damaged outside the program, met in Develop.
 class DamagedSettings : public DevelopWindow {
  protected:
-  // The notice of settings that cannot be read is looked at, then closed with its OK button.
-  void answerNoticeAbout(const QString& photo) {
-    wintest::whenModal([this, photo](QWidget* modal) {
-      auto* box = qobject_cast<QMessageBox*>(modal);
-      if (box == nullptr || !box->text().contains(photo)) return false;
-      shot(QStringLiteral("notice"));
-      for (QAbstractButton* button : box->buttons())
-        if (button->text().remove(QLatin1Char('&')) == QLatin1String("OK")) wintest::click(button);
-      return true;
-    });
-  }
-
   // The photo opens in Develop from fresh settings and the user is told once why; leaving
   // it unchanged, and opening it again, tells nothing more. `unchanged` reads what must
   // stay as it was, byte for byte, all along.
@@ -878,14 +885,8 @@ class DamagedSettings : public DevelopWindow {
 TEST_F(DamagedSettings, ARecordWithABadChecksumLeavesThePhotoToOpenWithoutItAndSaysSo) {
   const QString marker = wintest::homePath(QStringLiteral("record-made"));
   if (phase() == 1) {
-    ASSERT_TRUE(startOnTrip());
-    ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), QStringLiteral("IMG_2.jpg")));
-    devtest::waitForPicture();
-    typeExposure(QStringLiteral("1.00"));
-    wintest::settle(500);
-    wintest::click(devtest::moduleButton(QStringLiteral("Browse")));
-    ASSERT_TRUE(wintest::waitUntil([] { return devtest::moduleButton(QStringLiteral("Browse"))->isChecked(); }));
-    ASSERT_TRUE(quit());
+    editAndQuit(false);
+    if (HasFatalFailure()) return;
     ASSERT_GE(breakStoredChecksums(), 1);
     QFile(marker).open(QIODevice::WriteOnly);
     EXPECT_TRUE(runNextPhase());
@@ -916,15 +917,8 @@ TEST_F(DamagedSettings, ARecordWithABadChecksumLeavesThePhotoToOpenWithoutItAndS
 TEST_F(DamagedSettings, ADamagedSidecarWithoutARecordIsLeftAsItIsAndTheUserIsTold) {
   const QString marker = wintest::homePath(QStringLiteral("sidecar-cut"));
   if (phase() == 1) {
-    ASSERT_TRUE(startOnTrip());
-    turnOnSidecars();
-    ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), QStringLiteral("IMG_2.jpg")));
-    devtest::waitForPicture();
-    typeExposure(QStringLiteral("1.00"));
-    wintest::settle(500);
-    wintest::click(devtest::moduleButton(QStringLiteral("Browse")));
-    ASSERT_TRUE(wintest::waitUntil([] { return !sidecarPathOf(QStringLiteral("IMG_2.jpg")).isEmpty(); }, 10000));
-    ASSERT_TRUE(quit());
+    editAndQuit(true);
+    if (HasFatalFailure()) return;
     const QString sidecar = sidecarPathOf(QStringLiteral("IMG_2.jpg"));
     const QByteArray whole = bytesOf(sidecar);
     QFile cut(sidecar);
