@@ -858,6 +858,18 @@ class DamagedSettings : public DevelopWindow {
     ASSERT_TRUE(launch(devtest::tripArguments()));
     ASSERT_TRUE(devtest::waitForCell(photo));
     devtest::closeWelcome();
+    // The grid draws the photo as it is: the blue sea, not a blank cell.
+    EXPECT_TRUE(wintest::waitUntil(
+        [&] {
+          const devtest::Cell cell = devtest::findCell(photo);
+          if (!cell) return false;
+          const QImage shown = devtest::screenOfCell(cell);
+          const QRgb middle = shown.pixel(shown.width() / 2, shown.height() / 3);
+          return qBlue(middle) > qRed(middle) + 60;
+        },
+        20000))
+        << "the grid shows no picture of " << photo.toStdString();
+    shot(QStringLiteral("browse"));
     const int shown = wintest::messagesShown().size();
     ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), photo)) << "Develop did not open " << photo.toStdString();
     devtest::waitForPicture();
