@@ -514,29 +514,66 @@ QString sidecarText(const QString& photo) {
   return {};
 }
 
+// The settings store's folder, in the user's data folder.
+QString settingsStoreFolder() {
+  return ZRQtPathUtils::getUserAppDataPathForProduct(kZRProductKestinPhotoTessary).text() + QStringLiteral("/NDService");
+}
+
+// Runs `use` on each database file of the settings store, opened read-only unless `write`;
+// the connection is closed and removed afterwards.
+void withEachStore(bool write, const std::function<void(QSqlDatabase&)>& use) {
+  for (const QFileInfo& store : QDir(settingsStoreFolder()).entryInfoList(QDir::Files)) {
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("settings-store"));
+      db.setDatabaseName(store.filePath());
+      if (!write) db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+      if (db.open()) {
+        use(db);
+        db.close();
+      }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("settings-store"));
+  }
+}
+
+// Rewrites the store's records outside the program: `change` gets each record's text and
+// answers whether it changed it. The count of records written again.
+int rewriteStoredRecords(const std::function<bool(QString&)>& change) {
+  int written = 0;
+  withEachStore(true, [&](QSqlDatabase& db) {
+    QSqlQuery rows(db);
+    QList<QStringList> updates;
+    if (rows.exec(QStringLiteral("SELECT guid, type, record FROM settings"))) {
+      while (rows.next()) {
+        QString record = QString::fromUtf8(rows.value(2).toByteArray());
+        if (change(record)) updates.append({rows.value(0).toString(), rows.value(1).toString(), record});
+      }
+    }
+    for (const QStringList& update : updates) {
+      QSqlQuery write(db);
+      write.prepare(QStringLiteral("UPDATE settings SET record = ? WHERE guid = ? AND type = ?"));
+      write.addBindValue(update[2].toUtf8());
+      write.addBindValue(update[0]);
+      write.addBindValue(update[1]);
+      if (write.exec()) ++written;
+    }
+  });
+  return written;
+}
+
 // The kinds of the records the settings service holds for a photo, read from its store:
 // the records whose photo has its sidecar beside `photo` (sidecars on).
 QStringList storedRecordTypes(const QString& photo) {
   QStringList types;
-  const QString folder = ZRQtPathUtils::getUserAppDataPathForProduct(kZRProductKestinPhotoTessary).text() + QStringLiteral("/NDService");
-  for (const QFileInfo& store : QDir(folder).entryInfoList(QDir::Files)) {
-    {
-      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("records-read"));
-      db.setDatabaseName(store.filePath());
-      db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-      if (db.open()) {
-        QSqlQuery rows(db);
-        if (rows.exec(QStringLiteral("SELECT s.type, c.path FROM settings s JOIN sidecars c ON c.guid = s.guid"))) {
-          while (rows.next())
-            if (QFileInfo(rows.value(1).toString()).completeBaseName().startsWith(QFileInfo(photo).completeBaseName()) &&
-                QFileInfo(rows.value(1).toString()).absolutePath() == QFileInfo(devtest::tripPath(photo)).absolutePath())
-              types << rows.value(0).toString();
-        }
-        db.close();
-      }
+  withEachStore(false, [&](QSqlDatabase& db) {
+    QSqlQuery rows(db);
+    if (rows.exec(QStringLiteral("SELECT s.type, c.path FROM settings s JOIN sidecars c ON c.guid = s.guid"))) {
+      while (rows.next())
+        if (QFileInfo(rows.value(1).toString()).completeBaseName().startsWith(QFileInfo(photo).completeBaseName()) &&
+            QFileInfo(rows.value(1).toString()).absolutePath() == QFileInfo(devtest::tripPath(photo)).absolutePath())
+          types << rows.value(0).toString();
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("records-read"));
-  }
+  });
   return types;
 }
 
@@ -650,35 +687,12 @@ int storeSettingsOfALaterVersion(const QString& sidecarPath) {
     file.close();
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(text.toUtf8());
   }
-  const QString folder = ZRQtPathUtils::getUserAppDataPathForProduct(kZRProductKestinPhotoTessary).text() + QStringLiteral("/NDService");
-  for (const QFileInfo& store : QDir(folder).entryInfoList(QDir::Files)) {
-    {
-      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("later-version"));
-      db.setDatabaseName(store.filePath());
-      if (db.open()) {
-        QSqlQuery rows(db);
-        QList<QStringList> updates;
-        if (rows.exec(QStringLiteral("SELECT guid, type, record FROM settings"))) {
-          while (rows.next()) {
-            int one = 0;
-            const QString record = raiseArchiveVersions(QString::fromUtf8(rows.value(2).toByteArray()), one);
-            if (one > 0) updates.append({rows.value(0).toString(), rows.value(1).toString(), record});
-            changed += one;
-          }
-        }
-        for (const QStringList& update : updates) {
-          QSqlQuery write(db);
-          write.prepare(QStringLiteral("UPDATE settings SET record = ? WHERE guid = ? AND type = ?"));
-          write.addBindValue(update[2].toUtf8());
-          write.addBindValue(update[0]);
-          write.addBindValue(update[1]);
-          write.exec();
-        }
-        db.close();
-      }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("later-version"));
-  }
+  rewriteStoredRecords([&](QString& record) {
+    int one = 0;
+    record = raiseArchiveVersions(record, one);
+    changed += one;
+    return one > 0;
+  });
   return changed;
 }
 
@@ -784,66 +798,27 @@ TEST_F(DevelopWindow, SettingsThatCannotBeReadAreKeptAsTheyAreTheUserIsToldOnceA
   EXPECT_TRUE(wintest::waitUntil([] { return devtest::editOf(QStringLiteral("exposureSlider"))->text() == QLatin1String("0.50"); }));
 }
 
-// The settings store's folder, in the user's data folder.
-QString settingsStoreFolder() {
-  return ZRQtPathUtils::getUserAppDataPathForProduct(kZRProductKestinPhotoTessary).text() + QStringLiteral("/NDService");
-}
-
 // Every record of the settings store, as its rows hold them (type and record text).
 QStringList storedRecords() {
   QStringList records;
-  for (const QFileInfo& store : QDir(settingsStoreFolder()).entryInfoList(QDir::Files)) {
-    {
-      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("records-all"));
-      db.setDatabaseName(store.filePath());
-      db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-      if (db.open()) {
-        QSqlQuery rows(db);
-        if (rows.exec(QStringLiteral("SELECT type, record FROM settings ORDER BY guid, type")))
-          while (rows.next()) records << rows.value(0).toString() + QLatin1Char(' ') + rows.value(1).toString();
-        db.close();
-      }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("records-all"));
-  }
+  withEachStore(false, [&](QSqlDatabase& db) {
+    QSqlQuery rows(db);
+    if (rows.exec(QStringLiteral("SELECT type, record FROM settings ORDER BY guid, type")))
+      while (rows.next()) records << rows.value(0).toString() + QLatin1Char(' ') + rows.value(1).toString();
+  });
   return records;
 }
 
 // Damages the store's records outside the program: each record's checksum no longer
 // matches its settings (its first digit changed). The count of records changed.
 int breakStoredChecksums() {
-  int changed = 0;
   const QRegularExpression checksum(QStringLiteral("(<key>checksum</key>\\s*<string>)([0-9a-f])"));
-  for (const QFileInfo& store : QDir(settingsStoreFolder()).entryInfoList(QDir::Files)) {
-    {
-      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("checksums"));
-      db.setDatabaseName(store.filePath());
-      if (db.open()) {
-        QSqlQuery rows(db);
-        QList<QStringList> updates;
-        if (rows.exec(QStringLiteral("SELECT guid, type, record FROM settings"))) {
-          while (rows.next()) {
-            QString record = QString::fromUtf8(rows.value(2).toByteArray());
-            const QRegularExpressionMatch match = checksum.match(record);
-            if (!match.hasMatch()) continue;
-            record.replace(match.capturedStart(2), 1, match.captured(2) == QLatin1String("0") ? QStringLiteral("1") : QStringLiteral("0"));
-            updates.append({rows.value(0).toString(), rows.value(1).toString(), record});
-          }
-        }
-        for (const QStringList& update : updates) {
-          QSqlQuery write(db);
-          write.prepare(QStringLiteral("UPDATE settings SET record = ? WHERE guid = ? AND type = ?"));
-          write.addBindValue(update[2].toUtf8());
-          write.addBindValue(update[0]);
-          write.addBindValue(update[1]);
-          if (write.exec()) ++changed;
-        }
-        db.close();
-      }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("checksums"));
-  }
-  return changed;
+  return rewriteStoredRecords([&](QString& record) {
+    const QRegularExpressionMatch match = checksum.match(record);
+    if (!match.hasMatch()) return false;
+    record.replace(match.capturedStart(2), 1, match.captured(2) == QLatin1String("0") ? QStringLiteral("1") : QStringLiteral("0"));
+    return true;
+  });
 }
 
 // Stored settings damaged outside the program, met in Develop.
@@ -956,23 +931,13 @@ TEST_F(DamagedSettings, ADamagedSidecarWithoutARecordIsLeftAsItIsAndTheUserIsTol
 // it in its store (empty when it keeps none).
 QString sidecarDigestOf(const QString& photo) {
   QString digest;
-  const QString folder = ZRQtPathUtils::getUserAppDataPathForProduct(kZRProductKestinPhotoTessary).text() + QStringLiteral("/NDService");
-  for (const QFileInfo& store : QDir(folder).entryInfoList(QDir::Files)) {
-    {
-      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("digest-read"));
-      db.setDatabaseName(store.filePath());
-      db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-      if (db.open()) {
-        QSqlQuery rows(db);
-        if (rows.exec(QStringLiteral("SELECT digest, path FROM sidecars")))
-          while (rows.next())
-            if (QFileInfo(rows.value(1).toString()).completeBaseName() == QFileInfo(photo).completeBaseName())
-              digest = rows.value(0).toString();
-        db.close();
-      }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("digest-read"));
-  }
+  withEachStore(false, [&](QSqlDatabase& db) {
+    QSqlQuery rows(db);
+    if (rows.exec(QStringLiteral("SELECT digest, path FROM sidecars")))
+      while (rows.next())
+        if (QFileInfo(rows.value(1).toString()).completeBaseName() == QFileInfo(photo).completeBaseName())
+          digest = rows.value(0).toString();
+  });
   return digest;
 }
 
