@@ -1118,14 +1118,7 @@ TEST_F(DevelopWindow, SettingsCopiedInDevelopArePastedOntoThreePhotosWhoseThumbn
   ASSERT_TRUE(devtest::clickCell(targets[0]));
   ASSERT_TRUE(devtest::clickCell(targets[1], Qt::ControlModifier));
   ASSERT_TRUE(devtest::clickCell(targets[2], Qt::ControlModifier));
-  wintest::whenModal([this](QWidget* modal) {
-    QAbstractButton* paste = wintest::button(QStringLiteral("Paste"), modal);
-    if (paste == nullptr) return false;
-    shot(QStringLiteral("paste-dialog"));
-    wintest::click(paste);
-    return true;
-  });
-  ASSERT_TRUE(wintest::menu({QStringLiteral("Settings"), QStringLiteral("Paste Settings")}));
+  ASSERT_TRUE(devtest::pasteSettings([this] { shot(QStringLiteral("paste-dialog")); }));
   // Their thumbnails are drawn with the settings, and each keeps them beside it.
   for (const QString& name : targets) {
     SCOPED_TRACE(name.toStdString());

@@ -306,14 +306,7 @@ TEST_F(ExportRoad, EffectsOnlySettingsOfTheDngPastedOntoJpegsGoOutWithThem) {
   backToBrowse();
   const QStringList jpegs{QStringLiteral("IMG_10.jpg"), QStringLiteral("IMG_2.jpg")};
   ASSERT_TRUE(exportroad::selectCells(jpegs));
-  wintest::whenModal([this](QWidget* modal) {
-    QAbstractButton* paste = wintest::button(QStringLiteral("Paste"), modal);
-    if (paste == nullptr) return false;
-    shot(QStringLiteral("paste-dialog"));
-    wintest::click(paste);
-    return true;
-  });
-  ASSERT_TRUE(wintest::menu({QStringLiteral("Settings"), QStringLiteral("Paste Settings")}));
+  ASSERT_TRUE(devtest::pasteSettings([this] { shot(QStringLiteral("paste-dialog")); }));
   // The grid draws them grey: Black & White, not the picture of a photo that cannot be shown.
   const auto picture = [](const QString& caption) {
     const exportroad::Cell cell = exportroad::findCell(caption);
