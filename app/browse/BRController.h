@@ -476,6 +476,7 @@ class BRController : public QObject,
     bool singleContainer = false;  // exactly one item is selected and it is a container
     bool itemsOnly = false;        // something is selected and no container was met
     bool previewsUsable = false;   // no selected item's cached preview reports an error
+    bool somePreviewUsable = false;  // a selected container, or a photo whose preview reports none
     bool allContainers = false;    // every selected item is a container
     int32_t supportedCount = 0;    // selected photos of supported types
     int32_t selectionCount = 0;    // the grid's selection count

@@ -32,14 +32,19 @@ void BRController::createMenuContext(MenuSelectionContext& context) const {
     if (grid->isContainer(key)) {
       ++context.containerCount;
       context.itemsOnly = false;
+      context.somePreviewUsable = true;
       continue;
     }
-    if (previews == nullptr || mModel == nullptr) continue;
+    bool usable = true;
     // A photo whose preview could not be made cannot be exported or printed either.
-    if (ZRPreviewSvcEntry* entry = previews->checkCacheCopy(mModel->getObjectPathByID(key))) {
-      if (entry->error() != 0) context.previewsUsable = false;
+    ZRPreviewSvcEntry* entry =
+        previews != nullptr && mModel != nullptr ? previews->checkCacheCopy(mModel->getObjectPathByID(key)) : nullptr;
+    if (entry != nullptr) {
+      usable = entry->error() == 0;
       entry->Release();
     }
+    if (!usable) context.previewsUsable = false;
+    else context.somePreviewUsable = true;
   }
   context.allContainers = context.containerCount == context.selectionCount;
 }

@@ -170,7 +170,9 @@ int32_t BRModelAdaptor::queuePreviewImpl(const ZRExploreKey& key, const QSize& s
   ZRNDPresetWrapper* develop = nullptr;
   if (settings != nullptr) {
     code = settings->getSettingForPhotoCopy(photo->guid(), develop, true);
-    if (code != 0) logUnlessCancelled(code, __LINE__);
+    logUnlessCancelled(code, __LINE__);
+    // Settings that cannot be read leave the photo previewed as shot, as it opens.
+    if (code != kUserCancelledErr) code = 0;
   }
   if (code == 0) {
     if (develop != nullptr) params->setPreset(develop);

@@ -57,7 +57,9 @@ void BRPlugin::onAboutToShowFileMenu() {
   const int32_t photos = context.supportedCount;
   const int32_t items = context.selectionCount;
   enable(action(kActionQuickExport), photos == 1 && !context.singleContainer && context.previewsUsable);
-  enable(action(kActionPrint), items > 0 && context.itemsOnly && context.previewsUsable);
+  // A selection that holds an unreadable photo among others goes out without it: the
+  // export reports it, the print leaves it out.
+  enable(action(kActionPrint), items > 0 && context.itemsOnly && context.somePreviewUsable);
   BRFoldersPane* folders = mController != nullptr ? mController->foldersPane() : nullptr;
   enable(action(kActionRemoveCatalogedFolder), folders != nullptr && folders->canRemoveSelectedItem());
   mActionMap.setDynamicEnabled(photos > 0);
@@ -65,7 +67,7 @@ void BRPlugin::onAboutToShowFileMenu() {
     if (QAction* extras = action(kActionManageExtras); extras != nullptr && menu(kMenuFile) != nullptr)
       menu(kMenuFile)->removeAction(extras);
   }
-  enable(action(kActionExport), (items > 0 || photos > 0) && context.previewsUsable);
+  enable(action(kActionExport), (items > 0 || photos > 0) && context.somePreviewUsable);
 }
 
 void BRPlugin::validateEditMenu() {

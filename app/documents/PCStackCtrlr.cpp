@@ -117,7 +117,16 @@ int32_t PCStackCtrlr::makeGroup(const QString& groupId, ZRCoreStackGroup*& group
     made->setClassID(groupId);
     made->setRenderWeight(row->weight);
     if (row->disabled) made->setEnabled(false);
-    result = insertGroupAtIndex(made, -1);
+    // The groups render in the model's order, each from the one before (the overall
+    // settings blend with the develop group's result): a group that settings came without
+    // (Effects-only settings of another photo) goes where its weight puts it, not last.
+    int32_t index = -1;
+    for (int32_t i = 0; index < 0 && i < model()->groupCount(); ++i) {
+      const ZRCoreStackGroup* existing = model()->groupAtIndex(i);
+      const GroupRow* existingRow = existing ? groupRow(existing->classID()) : nullptr;
+      if (existing && (existingRow ? existingRow->weight : existing->renderWeight()) < row->weight) index = i;
+    }
+    result = insertGroupAtIndex(made, index);
     made->Release();  // the stack holds it now, or nobody does
     if (result != kZRNoErr) return PC_LOGGED(result);
     group = made;

@@ -183,7 +183,9 @@ int32_t PCPlugin::activateStackCtrlr(HBXDoc* doc, int32_t targetLayer, HBXRunInf
     // they are kept as they are: the user is told, and they are not replaced by the fresh
     // ones unless the photo is changed (the failure is logged where it is found).
     forgetUnreadableSettings();
-    bool unreadable = false;
+    // Settings the manager found and could not read come without a preset; a preset since
+    // (the user's own settings, handed back) is what the photo now has.
+    bool unreadable = run.storedSettingsUnreadable && !run.preset();
     if (HBXPreset* preset = run.preset()) {
       if (preset->info()) {
         const int32_t loaded = stack->loadArchive(preset->info());

@@ -41,6 +41,16 @@ void logUnlessCancelled(int32_t code) {
   if (code != 0 && code != kUserCancelledErr) ZR_LOG_EVENT(code);
 }
 
+// A working document made from a photo's pixels keeps the photo's pixel density, so that
+// the file written says the size the photo says; one without a density keeps the working one.
+void keepDensity(__ZRDoc* photo, KLDoc* doc) {
+  __ZRDoc* native = doc ? doc->nativeDoc() : nullptr;
+  if (!photo || !native || !(ZRDocGetDensityX(photo) > 0) || !(ZRDocGetDensityY(photo) > 0)) return;
+  ZRDocSetDensityUnit(native, ZRDocGetDensityUnit(photo));
+  ZRDocSetDensityX(native, ZRDocGetDensityX(photo));
+  ZRDocSetDensityY(native, ZRDocGetDensityY(photo));
+}
+
 }  // namespace
 
 int32_t KLBatchJob::createDocFromFile(const ZRQtPath& path, bool applySavedSettings, __ZRProgress* progress,
@@ -59,6 +69,11 @@ int32_t KLBatchJob::openPhotoFile(const ZRQtPath& path, bool applySavedSettings,
   builder.setThreadCount(threads);
   builder.setRenderWithSettings(applySavedSettings);
   builder.setProgress(progress);
+  // The editing module renders at 16 bits, as it does a photo opened for editing: a photo
+  // it is to render here (with its saved settings or the step's preset) is read at 16 bits
+  // as well, else its render would have nowhere to go.
+  const KLBatchStep* develop = processPluginPresent();
+  builder.set16Bit(develop && (develop->settingForPhoto(path) || develop->preset()));
   // Layered files are read with their layers, not as their composite alone: only then can
   // a smart photo be told apart (and kept from being written over). Its composite is what
   // the steps work on all the same.
@@ -174,6 +189,7 @@ int32_t KLBatchJob::createLayeredCompositeDocForApply(__ZRDoc* source, KLDoc*& d
   }
   const int32_t result = createDocFromImage(composite, ZRDocGetColorProfile(source), doc);
   if (result != 0) return result;
+  keepDensity(source, doc);
   // The new document stands for the photo: its camera, dates and captions go with it.
   if (__ZRMetaData* metadata = ZRDocGetMetaData(source)) {
     const int32_t merged = ZRMetaDataMerge(ZRDocGetMetaData(doc->nativeDoc()), metadata);
@@ -222,6 +238,7 @@ int32_t KLBatchJob::createDocFromDocOrPlugin(__ZRProgress* progress, KLDoc*& doc
     KLBatchMainThread::call([&] {
       KLDoc* metadataSource = mSourceDoc ? mSourceDoc : KLDocMgr::sharedInstance()->current();
       if (metadataSource) doc->setMetadata(metadataSource);
+      if (metadataSource) keepDensity(metadataSource->nativeDoc(), doc);
     });
   }
   logUnlessCancelled(result);

@@ -16,6 +16,8 @@
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
 
+#include <QFileInfo>
+
 namespace {
 
 // The catalogue's identifier of the photo (empty when it has none): 0 or the catalogue's
@@ -51,6 +53,8 @@ int32_t KLPluginMgr::saveNonDestructiveSettings(const ZRQtPath& path, CFDataRef 
   if (settings == nullptr) return kExploreNoServiceErr;
   ZRNDPresetWrapper* record = nullptr;
   result = settings->getSettingForPhotoCopy(id, record, true);
+  // A damaged record (logged where it was read) gives way to the user's new settings.
+  if (result == kZRInvalidDataErr) result = 0;
   if (result == 0) {
     if (record == nullptr) record = new ZRNDPresetWrapper();
     const QString pluginID = mCurrent->info().pluginID;
@@ -66,6 +70,7 @@ int32_t KLPluginMgr::saveNonDestructiveSettings(const ZRQtPath& path, CFDataRef 
 }
 
 int32_t KLPluginMgr::getPresetForPhoto(const ZRQtPath& path, const QString& pluginID, HBXRunInfo& run) {
+  run.storedSettingsUnreadable = false;
   ZRNDService* settings = ZRNDService::sharedInstanceAddRef();
   if (settings == nullptr || ZRExploreService::sharedInstance() == nullptr) {
     if (settings != nullptr) settings->Release();
@@ -76,6 +81,22 @@ int32_t KLPluginMgr::getPresetForPhoto(const ZRQtPath& path, const QString& plug
   if (result == 0 && !id.isEmpty()) {
     ZRNDPresetWrapper* record = nullptr;
     result = settings->getSettingForPhotoCopy(id, pluginID, record);
+    if (result == 0 && record == nullptr && settings->writeSidecars()) {
+      // Nothing stored here: the sidecar beside the photo may hold its settings (another
+      // machine's). One that cannot be read (logged there) is as unreadable as a record.
+      bool taken = false;
+      const int32_t fromSidecar = settings->updateFromSidecarByPhotoPath(path, taken);
+      if (fromSidecar == kUserCancelledErr) result = fromSidecar;
+      else if (fromSidecar != 0 && QFileInfo::exists(ZRNDService::sidecarPathForImage(path).text()))
+        run.storedSettingsUnreadable = true;
+      else if (taken) result = settings->getSettingForPhotoCopy(id, pluginID, record);
+    }
+    // A record that cannot be read (a bad checksum, a damaged row: logged where it was
+    // read) leaves the photo to open without it, as one of a later version does.
+    if (result == kZRInvalidDataErr) {
+      result = 0;
+      run.storedSettingsUnreadable = true;
+    }
     if (result == 0 && record != nullptr && record->data() != nullptr) {
       auto* preset = new HBXPreset();
       preset->setInfo(record->data());
@@ -152,6 +173,7 @@ int32_t KLPluginMgr::openDoc(const ZRQtPath& path) {
   HBXRunInfo& run = mCurrent->runInfo();
   run.openedAsPhoto = true;
   run.setPreset(next.preset());
+  run.storedSettingsUnreadable = next.storedSettingsUnreadable;
   setupPreviewer();
   return loggedResult(mCurrent->instance()->openDoc(run));
 }

@@ -313,6 +313,7 @@ int32_t KLPluginMgr::switchToPlugin(KLPluginSwitchInfo& request) {
     const KLPluginDocState doc = currentDoc();
     if (!doc.exists || doc.targetLayerSmart || !target->info().nonDestructive) {
       run.setPreset(request.preset());
+      run.storedSettingsUnreadable = false;
     } else {
       run.setPreset(nullptr);
       // Without the settings services the photo has no stored settings to start from; a

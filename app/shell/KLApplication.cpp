@@ -21,6 +21,7 @@
 
 #include <HBX/HBXFilterPipeWorker.h>
 #include <HBX/HBXGPUPipeWorker.h>
+#include <HBX/HBXSettings.h>
 #include <HBX/HBXShareManager.h>
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRImage.h>
@@ -265,6 +266,14 @@ int32_t KLApplication::startup(const QStringList& arguments, bool& handedOff) {
   sequence.add(QStringLiteral("damaged files"), __LINE__, [this, config, &handedOff] {
     if (handedOff) return 0;
     KLBadFileTracker::sharedInstance()->warnUser(config->productName());
+    // A settings file that could not be read was set aside as the settings were read: the
+    // user learns why the program starts as new, and where the old file is.
+    HBXSettings* settings = KLSettings::sharedInstance()->store();
+    if (const QString keptAs = settings != nullptr ? settings->unreadableFileKeptAs() : QString(); !keptAs.isEmpty())
+      MavrelMessageBox::warning(mMainWindow.get(), config->productName(),
+                                QObject::tr("The settings of %1 could not be read, so it has started with its default "
+                                            "settings. The file that could not be read is kept as %2.")
+                                    .arg(config->productName(), QDir::toNativeSeparators(keptAs)));
     mMainWindow->setLaunchFinished(true);
     clearSettings();
     // What the command line names opens with the first switch: in the module it names, else

@@ -209,7 +209,7 @@ TEST_F(batch_run, OnlyEightToSixteenBitRGBPhotosAreOpened) {
   job->Release();
 }
 
-TEST_F(batch_run, ACompositeBecomesAOneLayerDocumentWithTheSourcesProfileAndMetadata) {
+TEST_F(batch_run, ACompositeBecomesAOneLayerDocumentWithTheSourcesProfileDensityAndMetadata) {
   KLBatchJob* job = makeJob();
   KLDoc* doc = nullptr;
   EXPECT_EQ(kZRBadArgumentErr, job->createLayeredCompositeDocForApply(nullptr, doc));
@@ -222,12 +222,15 @@ TEST_F(batch_run, ACompositeBecomesAOneLayerDocumentWithTheSourcesProfileAndMeta
   __ZRColorProfile* srgb = ZRColorProfileCreateStandard(kZRColorProfileSRGB);
   ZRDocSetColorProfile(layered, srgb);
   ZRMetaDataSetMake(ZRDocGetMetaData(layered), CFSTR("Maker"));
+  ZRDocSetDensityX(layered, 240.0);
+  ZRDocSetDensityY(layered, 180.0);
   ASSERT_EQ(0, job->createLayeredCompositeDocForApply(layered, doc));
   ASSERT_NE(nullptr, doc);
   EXPECT_EQ(1, doc->layerCount());
   EXPECT_EQ(doc->layerIDAtIndex(0), doc->targetLayer());
   EXPECT_EQ(layertest::readAll(composite), layertest::readAll(ZRLayerGetImage(ZRDocGetLayerAtIndex(doc->nativeDoc(), 0))));
-  EXPECT_DOUBLE_EQ(300.0, ZRDocGetDensityX(doc->nativeDoc()));
+  EXPECT_DOUBLE_EQ(240.0, ZRDocGetDensityX(doc->nativeDoc()));
+  EXPECT_DOUBLE_EQ(180.0, ZRDocGetDensityY(doc->nativeDoc()));
   EXPECT_EQ(srgb, ZRDocGetColorProfile(doc->nativeDoc()));
   CFStringRef make = ZRMetaDataGetMakeCopy(ZRDocGetMetaData(doc->nativeDoc()));
   EXPECT_EQ(QStringLiteral("Maker"), make ? ZRQtStringUtils::createQStringFromCFStringRef(make) : QString());

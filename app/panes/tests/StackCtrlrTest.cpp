@@ -284,6 +284,21 @@ TEST(StackCtrlrGroups, MakingAnExistingGroupRestoresItsPermanentBundlesAndTheirP
   }
 }
 
+// The groups render in the model's order, each from the one before: a group made after
+// others (settings that came without it) takes the place its weight gives it.
+TEST(StackCtrlrGroups, AGroupMadeLaterTakesItsPlaceByWeight) {
+  Register();
+  Ref<PCStackCtrlr> stack(new PCStackCtrlr());
+  ZRCoreStackGroup* group = nullptr;
+  ASSERT_EQ(0, stack->makeEffectsGroup(group));
+  ASSERT_EQ(0, stack->makeGroup(PCModel::kGroupDevelop, group));
+  EXPECT_EQ(QStringList({"group_develop", "group_effects", "group_overall_settings", "group_adjustment"}),
+            stack->getGroupIDs());
+  ASSERT_EQ(0, stack->makeGroup(PCModel::kGroupRetouch, group));
+  EXPECT_EQ(QStringList({"group_retouch", "group_develop", "group_effects", "group_overall_settings", "group_adjustment"}),
+            stack->getGroupIDs());
+}
+
 TEST(StackCtrlrGroups, EffectsOnAnEmptyStackAndLensCorrectionOfStageOnePhotos) {
   Register();
   Ref<PCStackCtrlr> stack(new PCStackCtrlr());

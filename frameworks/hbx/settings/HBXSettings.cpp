@@ -90,9 +90,11 @@ int32_t HBXSettings::create(const QString& storeName, HBXSettings*& settings) {
     auto store = OpenStore(file);
     // QSettings reads the file when it is made; an error here is a file that is there but
     // could not be read (an empty file reads as no values).
-    if (store->status() != QSettings::NoError && QFileInfo(file).isFile() && !MoveAside(file).isEmpty())
-      store = OpenStore(file);
+    QString keptAs;
+    if (store->status() != QSettings::NoError && QFileInfo(file).isFile()) keptAs = MoveAside(file);
+    if (!keptAs.isEmpty()) store = OpenStore(file);
     settings = new HBXSettings(std::move(store));
+    settings->mKeptAs = keptAs;
   } catch (const std::bad_alloc&) {
     return kZRNoMemoryErr;
   }

@@ -239,6 +239,8 @@ TEST(HBXSettings, UnreadableFilesAreMovedAsideNotOverwritten) {
     const QString aside = StoresFolder() + QStringLiteral("/Unreadable.plist.unreadable-") + today;
     ASSERT_EQ(QStringList{QFileInfo(aside).fileName()}, MovedAside(name));
     EXPECT_EQ(1, log.count("moved it to " + aside.toStdString()));
+    // The store says where the file went, for the user to be told.
+    EXPECT_EQ(aside, settings->unreadableFileKeptAs());
     EXPECT_EQ(QVariant(5), settings->value(QStringLiteral("k"), 5));
     settings->setValue(QStringLiteral("new"), 1);
     ASSERT_EQ(0, settings->sync());
@@ -262,7 +264,7 @@ TEST(HBXSettings, UnreadableFilesAreMovedAsideNotOverwritten) {
   // Empty files and files with one damaged value are read, not moved.
   RemoveMovedAside(name);
   QFile(file).open(QIODevice::WriteOnly | QIODevice::Truncate);
-  Open(name);
+  EXPECT_EQ(QString(), Open(name)->unreadableFileKeptAs());
   EXPECT_TRUE(MovedAside(name).isEmpty());
 }
 

@@ -278,6 +278,19 @@ inline QString menuEntryText(const QString& title, const QString& startsWith) {
   return found;
 }
 
+// Settings > Paste Settings, its dialog answered with Paste (`look` is called with the
+// dialog open, for a screenshot); true when the menu entry was there to choose.
+inline bool pasteSettings(const std::function<void()>& look = {}) {
+  wintest::whenModal([look](QWidget* modal) {
+    QAbstractButton* paste = wintest::button(QStringLiteral("Paste"), modal);
+    if (paste == nullptr) return false;
+    if (look) look();
+    wintest::click(paste);
+    return true;
+  });
+  return wintest::menu({QStringLiteral("Settings"), QStringLiteral("Paste Settings")});
+}
+
 // ---- The add-filter list ------------------------------------------------------------------------
 
 inline QTableView* addFilterList() {

@@ -56,6 +56,14 @@ class DevelopWindow : public WindowTest {
   static void typeExposure(const QString& value) {
     wintest::typeInto(devtest::editOf(QStringLiteral("exposureSlider")), value);
   }
+
+  // The first phase of a case that starts again: IMG_2.jpg given Exposure 1.00 in Develop
+  // and left for Browse (with `sidecars`, its sidecar written beside it), then the program
+  // quit.
+  void editAndQuit(bool sidecars);
+  // The notice of settings that cannot be read about `photo` is looked at, then closed with
+  // its OK button.
+  void answerNoticeAbout(const QString& photo);
 };
 
 // How close a drawn picture is to a reference image: the mean absolute grey difference
@@ -506,29 +514,66 @@ QString sidecarText(const QString& photo) {
   return {};
 }
 
+// The settings store's folder, in the user's data folder.
+QString settingsStoreFolder() {
+  return ZRQtPathUtils::getUserAppDataPathForProduct(kZRProductKestinPhotoTessary).text() + QStringLiteral("/NDService");
+}
+
+// Runs `use` on each database file of the settings store, opened read-only unless `write`;
+// the connection is closed and removed afterwards.
+void withEachStore(bool write, const std::function<void(QSqlDatabase&)>& use) {
+  for (const QFileInfo& store : QDir(settingsStoreFolder()).entryInfoList(QDir::Files)) {
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("settings-store"));
+      db.setDatabaseName(store.filePath());
+      if (!write) db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+      if (db.open()) {
+        use(db);
+        db.close();
+      }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("settings-store"));
+  }
+}
+
+// Rewrites the store's records outside the program: `change` gets each record's text and
+// answers whether it changed it. The count of records written again.
+int rewriteStoredRecords(const std::function<bool(QString&)>& change) {
+  int written = 0;
+  withEachStore(true, [&](QSqlDatabase& db) {
+    QSqlQuery rows(db);
+    QList<QStringList> updates;
+    if (rows.exec(QStringLiteral("SELECT guid, type, record FROM settings"))) {
+      while (rows.next()) {
+        QString record = QString::fromUtf8(rows.value(2).toByteArray());
+        if (change(record)) updates.append({rows.value(0).toString(), rows.value(1).toString(), record});
+      }
+    }
+    for (const QStringList& update : updates) {
+      QSqlQuery write(db);
+      write.prepare(QStringLiteral("UPDATE settings SET record = ? WHERE guid = ? AND type = ?"));
+      write.addBindValue(update[2].toUtf8());
+      write.addBindValue(update[0]);
+      write.addBindValue(update[1]);
+      if (write.exec()) ++written;
+    }
+  });
+  return written;
+}
+
 // The kinds of the records the settings service holds for a photo, read from its store:
 // the records whose photo has its sidecar beside `photo` (sidecars on).
 QStringList storedRecordTypes(const QString& photo) {
   QStringList types;
-  const QString folder = ZRQtPathUtils::getUserAppDataPathForProduct(kZRProductKestinPhotoTessary).text() + QStringLiteral("/NDService");
-  for (const QFileInfo& store : QDir(folder).entryInfoList(QDir::Files)) {
-    {
-      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("records-read"));
-      db.setDatabaseName(store.filePath());
-      db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-      if (db.open()) {
-        QSqlQuery rows(db);
-        if (rows.exec(QStringLiteral("SELECT s.type, c.path FROM settings s JOIN sidecars c ON c.guid = s.guid"))) {
-          while (rows.next())
-            if (QFileInfo(rows.value(1).toString()).completeBaseName().startsWith(QFileInfo(photo).completeBaseName()) &&
-                QFileInfo(rows.value(1).toString()).absolutePath() == QFileInfo(devtest::tripPath(photo)).absolutePath())
-              types << rows.value(0).toString();
-        }
-        db.close();
-      }
+  withEachStore(false, [&](QSqlDatabase& db) {
+    QSqlQuery rows(db);
+    if (rows.exec(QStringLiteral("SELECT s.type, c.path FROM settings s JOIN sidecars c ON c.guid = s.guid"))) {
+      while (rows.next())
+        if (QFileInfo(rows.value(1).toString()).completeBaseName().startsWith(QFileInfo(photo).completeBaseName()) &&
+            QFileInfo(rows.value(1).toString()).absolutePath() == QFileInfo(devtest::tripPath(photo)).absolutePath())
+          types << rows.value(0).toString();
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("records-read"));
-  }
+  });
   return types;
 }
 
@@ -642,35 +687,12 @@ int storeSettingsOfALaterVersion(const QString& sidecarPath) {
     file.close();
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(text.toUtf8());
   }
-  const QString folder = ZRQtPathUtils::getUserAppDataPathForProduct(kZRProductKestinPhotoTessary).text() + QStringLiteral("/NDService");
-  for (const QFileInfo& store : QDir(folder).entryInfoList(QDir::Files)) {
-    {
-      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("later-version"));
-      db.setDatabaseName(store.filePath());
-      if (db.open()) {
-        QSqlQuery rows(db);
-        QList<QStringList> updates;
-        if (rows.exec(QStringLiteral("SELECT guid, type, record FROM settings"))) {
-          while (rows.next()) {
-            int one = 0;
-            const QString record = raiseArchiveVersions(QString::fromUtf8(rows.value(2).toByteArray()), one);
-            if (one > 0) updates.append({rows.value(0).toString(), rows.value(1).toString(), record});
-            changed += one;
-          }
-        }
-        for (const QStringList& update : updates) {
-          QSqlQuery write(db);
-          write.prepare(QStringLiteral("UPDATE settings SET record = ? WHERE guid = ? AND type = ?"));
-          write.addBindValue(update[2].toUtf8());
-          write.addBindValue(update[0]);
-          write.addBindValue(update[1]);
-          write.exec();
-        }
-        db.close();
-      }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("later-version"));
-  }
+  rewriteStoredRecords([&](QString& record) {
+    int one = 0;
+    record = raiseArchiveVersions(record, one);
+    changed += one;
+    return one > 0;
+  });
   return changed;
 }
 
@@ -688,19 +710,38 @@ QByteArray bytesOf(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+void DevelopWindow::editAndQuit(bool sidecars) {
+  ASSERT_TRUE(startOnTrip());
+  if (sidecars) turnOnSidecars();
+  ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), QStringLiteral("IMG_2.jpg")));
+  devtest::waitForPicture();
+  typeExposure(QStringLiteral("1.00"));
+  wintest::settle(500);
+  wintest::click(devtest::moduleButton(QStringLiteral("Browse")));
+  ASSERT_TRUE(wintest::waitUntil([] { return devtest::moduleButton(QStringLiteral("Browse"))->isChecked(); }));
+  if (sidecars) {
+    ASSERT_TRUE(wintest::waitUntil([] { return !sidecarPathOf(QStringLiteral("IMG_2.jpg")).isEmpty(); }, 10000));
+  }
+  ASSERT_TRUE(quit());
+}
+
+void DevelopWindow::answerNoticeAbout(const QString& photo) {
+  wintest::whenModal([this, photo](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (box == nullptr || !box->text().contains(photo)) return false;
+    shot(QStringLiteral("notice"));
+    for (QAbstractButton* button : box->buttons())
+      if (button->text().remove(QLatin1Char('&')) == QLatin1String("OK")) wintest::click(button);
+    return true;
+  });
+}
+
 TEST_F(DevelopWindow, SettingsThatCannotBeReadAreKeptAsTheyAreTheUserIsToldOnceAndThePhotoOpensWithoutThem) {
   const QString marker = wintest::homePath(QStringLiteral("sidecar-made"));
   if (phase() == 1) {
     // A photo with settings beside it, then quit.
-    ASSERT_TRUE(startOnTrip());
-    turnOnSidecars();
-    ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), QStringLiteral("IMG_2.jpg")));
-    devtest::waitForPicture();
-    typeExposure(QStringLiteral("1.00"));
-    wintest::settle(500);
-    wintest::click(devtest::moduleButton(QStringLiteral("Browse")));
-    ASSERT_TRUE(wintest::waitUntil([] { return !sidecarPathOf(QStringLiteral("IMG_2.jpg")).isEmpty(); }, 10000));
-    ASSERT_TRUE(quit());
+    editAndQuit(true);
+    if (HasFatalFailure()) return;
     // A newer version of the program writes the settings again in its own form.
     ASSERT_GT(storeSettingsOfALaterVersion(sidecarPathOf(QStringLiteral("IMG_2.jpg"))), 1);
     QFile(marker).open(QIODevice::WriteOnly);
@@ -711,15 +752,7 @@ TEST_F(DevelopWindow, SettingsThatCannotBeReadAreKeptAsTheyAreTheUserIsToldOnceA
   const QString sidecar = sidecarPathOf(QStringLiteral("IMG_2.jpg"));
   const QByteArray stored = bytesOf(sidecar);
   ASSERT_FALSE(stored.isEmpty());
-  // The notice is looked at, then closed with its OK button.
-  wintest::whenModal([this](QWidget* modal) {
-    auto* box = qobject_cast<QMessageBox*>(modal);
-    if (box == nullptr || !box->text().contains(QLatin1String("IMG_2.jpg"))) return false;
-    shot(QStringLiteral("notice"));
-    for (QAbstractButton* button : box->buttons())
-      if (button->text().remove(QLatin1Char('&')) == QLatin1String("OK")) wintest::click(button);
-    return true;
-  });
+  answerNoticeAbout(QStringLiteral("IMG_2.jpg"));
   ASSERT_TRUE(launch(devtest::tripArguments()));
   ASSERT_TRUE(devtest::waitForCell(QStringLiteral("IMG_2.jpg")));
   devtest::closeWelcome();
@@ -765,27 +798,146 @@ TEST_F(DevelopWindow, SettingsThatCannotBeReadAreKeptAsTheyAreTheUserIsToldOnceA
   EXPECT_TRUE(wintest::waitUntil([] { return devtest::editOf(QStringLiteral("exposureSlider"))->text() == QLatin1String("0.50"); }));
 }
 
+// Every record of the settings store, as its rows hold them (type and record text).
+QStringList storedRecords() {
+  QStringList records;
+  withEachStore(false, [&](QSqlDatabase& db) {
+    QSqlQuery rows(db);
+    if (rows.exec(QStringLiteral("SELECT type, record FROM settings ORDER BY guid, type")))
+      while (rows.next()) records << rows.value(0).toString() + QLatin1Char(' ') + rows.value(1).toString();
+  });
+  return records;
+}
+
+// Damages the store's records outside the program: each record's checksum no longer
+// matches its settings (its first digit changed). The count of records changed.
+int breakStoredChecksums() {
+  const QRegularExpression checksum(QStringLiteral("(<key>checksum</key>\\s*<string>)([0-9a-f])"));
+  return rewriteStoredRecords([&](QString& record) {
+    const QRegularExpressionMatch match = checksum.match(record);
+    if (!match.hasMatch()) return false;
+    record.replace(match.capturedStart(2), 1, match.captured(2) == QLatin1String("0") ? QStringLiteral("1") : QStringLiteral("0"));
+    return true;
+  });
+}
+
+// Stored settings damaged outside the program, met in Develop.
+class DamagedSettings : public DevelopWindow {
+ protected:
+  // The photo opens in Develop from fresh settings and the user is told once why; leaving
+  // it unchanged, and opening it again, tells nothing more. `unchanged` reads what must
+  // stay as it was, byte for byte, all along.
+  void opensWithoutThemToldOnce(const QString& photo, const std::function<QByteArray()>& unchanged) {
+    const QByteArray before = unchanged();
+    answerNoticeAbout(photo);
+    ASSERT_TRUE(launch(devtest::tripArguments()));
+    ASSERT_TRUE(devtest::waitForCell(photo));
+    devtest::closeWelcome();
+    // The grid draws the photo as it is: the blue sea, not a blank cell.
+    EXPECT_TRUE(wintest::waitUntil(
+        [&] {
+          const devtest::Cell cell = devtest::findCell(photo);
+          if (!cell) return false;
+          const QImage shown = devtest::screenOfCell(cell);
+          const QRgb middle = shown.pixel(shown.width() / 2, shown.height() / 3);
+          return qBlue(middle) > qRed(middle) + 60;
+        },
+        20000))
+        << "the grid shows no picture of " << photo.toStdString();
+    shot(QStringLiteral("browse"));
+    const int shown = wintest::messagesShown().size();
+    ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), photo)) << "Develop did not open " << photo.toStdString();
+    devtest::waitForPicture();
+    ASSERT_TRUE(wintest::waitUntil([&] { return wintest::messagesShown().size() > shown; }, 10000)) << "nothing was said";
+    EXPECT_TRUE(wintest::messagesShown().last().contains(photo)) << wintest::messagesShown().last().toStdString();
+    EXPECT_EQ(QStringLiteral("0.00"), devtest::editOf(QStringLiteral("exposureSlider"))->text());
+    shot(QStringLiteral("told"));
+    for (int visit = 1; visit <= 2; ++visit) {
+      if (visit == 2) {
+        ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), photo));
+        devtest::waitForPicture();
+      }
+      wintest::click(devtest::moduleButton(QStringLiteral("Browse")));
+      ASSERT_TRUE(wintest::waitUntil([] { return devtest::moduleButton(QStringLiteral("Browse"))->isChecked(); }));
+      wintest::settle(1500);
+      EXPECT_EQ(before, unchanged()) << "after visit " << visit;
+    }
+    EXPECT_EQ(shown + 1, wintest::messagesShown().size()) << wintest::messagesShown().join(QStringLiteral(" / ")).toStdString();
+  }
+};
+
+// A record changed outside the program (its checksum no longer matches): the photo still
+// opens, without it, and the user is told; the record stays as it is until the user
+// changes the photo, and then the change is kept.
+TEST_F(DamagedSettings, ARecordWithABadChecksumLeavesThePhotoToOpenWithoutItAndSaysSo) {
+  const QString marker = wintest::homePath(QStringLiteral("record-made"));
+  if (phase() == 1) {
+    editAndQuit(false);
+    if (HasFatalFailure()) return;
+    ASSERT_GE(breakStoredChecksums(), 1);
+    QFile(marker).open(QIODevice::WriteOnly);
+    EXPECT_TRUE(runNextPhase());
+    return;
+  }
+  ASSERT_TRUE(QFile::exists(marker));
+  ASSERT_FALSE(storedRecords().isEmpty());
+  opensWithoutThemToldOnce(QStringLiteral("IMG_2.jpg"), [] { return storedRecords().join(QLatin1Char('\n')).toUtf8(); });
+  if (HasFatalFailure()) return;
+  // The user's change replaces the damaged record and comes back.
+  const QStringList damaged = storedRecords();
+  ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), QStringLiteral("IMG_2.jpg")));
+  devtest::waitForPicture();
+  typeExposure(QStringLiteral("0.50"));
+  wintest::settle(500);
+  wintest::click(devtest::moduleButton(QStringLiteral("Browse")));
+  ASSERT_TRUE(wintest::waitUntil([] { return devtest::moduleButton(QStringLiteral("Browse"))->isChecked(); }));
+  EXPECT_TRUE(wintest::waitUntil([&] { return storedRecords() != damaged; }, 10000));
+  ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), QStringLiteral("IMG_2.jpg")));
+  EXPECT_TRUE(wintest::waitUntil([] { return devtest::editOf(QStringLiteral("exposureSlider"))->text() == QLatin1String("0.50"); }))
+      << devtest::editOf(QStringLiteral("exposureSlider"))->text().toStdString();
+  shot(QStringLiteral("changed-kept"));
+}
+
+// Sidecars on, on a machine whose settings store holds nothing of the photo: its sidecar,
+// cut in half, is the only word on its settings. The photo opens without them, the user is
+// told, and the sidecar is left as it is.
+TEST_F(DamagedSettings, ADamagedSidecarWithoutARecordIsLeftAsItIsAndTheUserIsTold) {
+  const QString marker = wintest::homePath(QStringLiteral("sidecar-cut"));
+  if (phase() == 1) {
+    editAndQuit(true);
+    if (HasFatalFailure()) return;
+    const QString sidecar = sidecarPathOf(QStringLiteral("IMG_2.jpg"));
+    const QByteArray whole = bytesOf(sidecar);
+    QFile cut(sidecar);
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(whole.size() / 2, cut.write(whole.left(whole.size() / 2)));
+    cut.close();
+    for (const QFileInfo& file : QDir(settingsStoreFolder()).entryInfoList(QDir::Files)) ASSERT_TRUE(QFile::remove(file.filePath()));
+    QFile(marker).open(QIODevice::WriteOnly);
+    EXPECT_TRUE(runNextPhase());
+    return;
+  }
+  ASSERT_TRUE(QFile::exists(marker));
+  const QString sidecar = sidecarPathOf(QStringLiteral("IMG_2.jpg"));
+  ASSERT_FALSE(bytesOf(sidecar).isEmpty());
+  opensWithoutThemToldOnce(QStringLiteral("IMG_2.jpg"), [sidecar] { return bytesOf(sidecar); });
+  if (HasFatalFailure()) return;
+  const QByteArray cut = bytesOf(sidecar);
+  ASSERT_TRUE(quit());
+  EXPECT_EQ(cut, bytesOf(sidecar));
+}
+
 // What the settings service last wrote or read in the sidecar beside `photo`, as it keeps
 // it in its store (empty when it keeps none).
 QString sidecarDigestOf(const QString& photo) {
   QString digest;
-  const QString folder = ZRQtPathUtils::getUserAppDataPathForProduct(kZRProductKestinPhotoTessary).text() + QStringLiteral("/NDService");
-  for (const QFileInfo& store : QDir(folder).entryInfoList(QDir::Files)) {
-    {
-      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("digest-read"));
-      db.setDatabaseName(store.filePath());
-      db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-      if (db.open()) {
-        QSqlQuery rows(db);
-        if (rows.exec(QStringLiteral("SELECT digest, path FROM sidecars")))
-          while (rows.next())
-            if (QFileInfo(rows.value(1).toString()).completeBaseName() == QFileInfo(photo).completeBaseName())
-              digest = rows.value(0).toString();
-        db.close();
-      }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("digest-read"));
-  }
+  withEachStore(false, [&](QSqlDatabase& db) {
+    QSqlQuery rows(db);
+    if (rows.exec(QStringLiteral("SELECT digest, path FROM sidecars")))
+      while (rows.next())
+        if (QFileInfo(rows.value(1).toString()).completeBaseName() == QFileInfo(photo).completeBaseName())
+          digest = rows.value(0).toString();
+  });
   return digest;
 }
 
@@ -966,14 +1118,7 @@ TEST_F(DevelopWindow, SettingsCopiedInDevelopArePastedOntoThreePhotosWhoseThumbn
   ASSERT_TRUE(devtest::clickCell(targets[0]));
   ASSERT_TRUE(devtest::clickCell(targets[1], Qt::ControlModifier));
   ASSERT_TRUE(devtest::clickCell(targets[2], Qt::ControlModifier));
-  wintest::whenModal([this](QWidget* modal) {
-    QAbstractButton* paste = wintest::button(QStringLiteral("Paste"), modal);
-    if (paste == nullptr) return false;
-    shot(QStringLiteral("paste-dialog"));
-    wintest::click(paste);
-    return true;
-  });
-  ASSERT_TRUE(wintest::menu({QStringLiteral("Settings"), QStringLiteral("Paste Settings")}));
+  ASSERT_TRUE(devtest::pasteSettings([this] { shot(QStringLiteral("paste-dialog")); }));
   // Their thumbnails are drawn with the settings, and each keeps them beside it.
   for (const QString& name : targets) {
     SCOPED_TRACE(name.toStdString());

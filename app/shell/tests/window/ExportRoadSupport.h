@@ -279,6 +279,62 @@ inline double psnr(const QImage& a, const QImage& b) {
   return mse == 0 ? INFINITY : 10.0 * std::log10(255.0 * 255.0 / mse);
 }
 
+// Two picture files as PIL decodes them: whether both were read, their sizes, the peak
+// signal-to-noise ratio between them (dB; infinite when equal, 0 when the sizes differ) and
+// the mean spread between the strongest and weakest channel of the first (0 for grey).
+struct PilComparison {
+  bool read = false;
+  QSize first, second;
+  double psnr = 0;
+  double spread = 0;
+  std::string error;
+};
+
+inline PilComparison pilCompare(const QString& first, const QString& second) {
+  static const QString script = QStringLiteral(
+      "import math, sys\n"
+      "from PIL import Image, ImageChops, ImageStat\n"
+      "a = Image.open(sys.argv[1]).convert('RGB')\n"
+      "b = Image.open(sys.argv[2]).convert('RGB')\n"
+      "r, g, bl = a.split()\n"
+      "hi = ImageChops.lighter(ImageChops.lighter(r, g), bl)\n"
+      "lo = ImageChops.darker(ImageChops.darker(r, g), bl)\n"
+      "spread = ImageStat.Stat(ImageChops.difference(hi, lo)).mean[0]\n"
+      "psnr = 0.0\n"
+      "if a.size == b.size:\n"
+      "    mse = sum(x * x for x in ImageStat.Stat(ImageChops.difference(a, b)).rms) / 3\n"
+      "    psnr = float('inf') if mse == 0 else 10 * math.log10(255 * 255 / mse)\n"
+      "print(a.size[0], a.size[1], b.size[0], b.size[1], psnr, spread)\n");
+  QProcess python;
+  python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, first, second});
+  PilComparison out;
+  if (!python.waitForFinished(60000) || python.exitCode() != 0) {
+    out.error = python.readAllStandardError().toStdString();
+    return out;
+  }
+  const QStringList values = QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  if (values.size() != 6) return out;
+  out.read = true;
+  out.first = QSize(values[0].toInt(), values[1].toInt());
+  out.second = QSize(values[2].toInt(), values[3].toInt());
+  out.psnr = values[4].trimmed() == QStringLiteral("inf") ? INFINITY : values[4].toDouble();
+  out.spread = values[5].toDouble();
+  return out;
+}
+
+// The pixel density a picture file states, as PIL reads it ("72x72"); empty when it
+// states none or cannot be read.
+inline QString pilDensity(const QString& path) {
+  QProcess python;
+  python.start(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral("-c"),
+                QStringLiteral("import sys\nfrom PIL import Image\nd = Image.open(sys.argv[1]).info.get('dpi')\n"
+                               "print('%gx%g' % (round(d[0], 1), round(d[1], 1)) if d else '')\n"),
+                path});
+  python.waitForFinished(60000);
+  return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+}
+
 inline double meanOf(const QImage& image) {
   if (image.isNull()) return 0;
   double sum = 0;

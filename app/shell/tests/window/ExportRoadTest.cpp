@@ -7,6 +7,7 @@
 // the editing module's stack to compare the exported pixels with. It changes nothing.
 #include "ExportRoadSupport.h"
 
+#include "DevelopSupport.h"
 #include "DocTestSupport.h"
 #include "FileSizeLimit.h"
 #include "KLMainWindow.h"
@@ -219,6 +220,170 @@ TEST_F(ExportRoad, FourPhotosGoOutAsNumberedJpegsAndTheEditedDngAsItsRender) {
   expectTheEditedDng(cameraExport(choice.folder));
 }
 
+// Photos edited in Develop (a JPEG), only in Effects (a JPEG turned Black & White) and in
+// both (the DNG) go out from Browse with File > Export as each goes out from its module's
+// File > Export: PIL decodes every file, and each photo's file from Browse is its file
+// from the module, edit and all.
+TEST_F(ExportRoad, EditedPhotosGoOutFromBrowseAsFromTheirModule) {
+  ASSERT_TRUE(launchOnTrip());
+  struct Edit {
+    QString photo;
+    QString exposure;  // typed in Develop; none: the photo goes to Effects only
+    bool blackAndWhite;
+  };
+  const QList<Edit> edits{{QStringLiteral("IMG_2.jpg"), QStringLiteral("1.00"), false},
+                          {QStringLiteral("IMG_10.jpg"), QString(), true},
+                          {QStringLiteral("Frame.dng"), QStringLiteral("1.00"), true}};
+  QMap<QString, QString> fromModule;
+  for (const Edit& edit : edits) {
+    SCOPED_TRACE(edit.photo.toStdString());
+    const QString module = edit.exposure.isEmpty() ? QStringLiteral("Effects") : QStringLiteral("Develop");
+    ASSERT_TRUE(devtest::openIn(module, edit.photo));
+    devtest::waitForPicture();
+    if (!edit.exposure.isEmpty()) {
+      wintest::typeInto(exportroad::exposureField(), edit.exposure, true);
+      wintest::settle(500);
+    }
+    if (edit.blackAndWhite) {
+      if (module != QStringLiteral("Effects")) {
+        wintest::click(exportroad::moduleButton(QStringLiteral("Effects")));
+        ASSERT_TRUE(wintest::waitUntil([] { return wintest::named(QStringLiteral("addButton")) != nullptr; }, 30000));
+        devtest::waitForPicture();
+      }
+      ASSERT_TRUE(devtest::addFilter(QStringLiteral("Black & White")));
+      wintest::settle(1000);
+    }
+    shot(QStringLiteral("edited-") + edit.photo);
+    ExportChoice choice;
+    choice.folder = outFolder(QStringLiteral("module-") + QFileInfo(edit.photo).completeBaseName());
+    choice.text = QStringLiteral("M_");
+    exportThrough({QStringLiteral("File"), QStringLiteral("Export")}, choice);
+    const QStringList written = exportroad::filesIn(choice.folder);
+    ASSERT_EQ(1, written.size()) << exportroad::tailOf(KLUtils::logFilePath());
+    fromModule.insert(edit.photo, choice.folder + QLatin1Char('/') + written.first());
+    backToBrowse();
+  }
+  ASSERT_TRUE(exportroad::selectCells(fromModule.keys()));
+  shot(QStringLiteral("three-selected"));
+  ExportChoice choice;
+  choice.folder = outFolder(QStringLiteral("browse"));
+  choice.text = QStringLiteral("B_");
+  exportThrough({QStringLiteral("File"), QStringLiteral("Export")}, choice);
+  shot(QStringLiteral("exported-from-browse"));
+  EXPECT_TRUE(wintest::messagesShown().isEmpty()) << wintest::messagesShown().join(QStringLiteral(" | ")).toStdString();
+  const QStringList written = exportroad::filesIn(choice.folder);
+  ASSERT_EQ(3, written.size()) << exportroad::tailOf(KLUtils::logFilePath());
+  for (const Edit& edit : edits) {
+    SCOPED_TRACE(edit.photo.toStdString());
+    // The photo's file from Browse is the one closest to its file from the module.
+    exportroad::PilComparison best;
+    for (const QString& name : written) {
+      const exportroad::PilComparison compared =
+          exportroad::pilCompare(choice.folder + QLatin1Char('/') + name, fromModule.value(edit.photo));
+      ASSERT_TRUE(compared.read) << name.toStdString() << ": " << compared.error;
+      if (compared.psnr >= best.psnr) best = compared;
+    }
+    EXPECT_EQ(best.second, best.first);
+    EXPECT_GE(best.psnr, 40.0);
+    if (edit.blackAndWhite) {
+      EXPECT_LT(best.spread, 2.0) << "the Black & White went out";
+    }
+    // The edit went out with it: the JPEG as it came is clearly another picture.
+    if (edit.photo.endsWith(QStringLiteral(".jpg"))) {
+      const exportroad::PilComparison original =
+          exportroad::pilCompare(fromModule.value(edit.photo), exportroad::tripFolder() + QLatin1Char('/') + edit.photo);
+      ASSERT_TRUE(original.read) << original.error;
+      EXPECT_LT(original.psnr, 30.0);
+    }
+  }
+}
+
+// Settings made only in Effects on the DNG (Black & White), copied and pasted onto two
+// JPEGs in Browse: their thumbnails turn grey, and File > Export writes them grey.
+TEST_F(ExportRoad, EffectsOnlySettingsOfTheDngPastedOntoJpegsGoOutWithThem) {
+  ASSERT_TRUE(launchOnTrip());
+  ASSERT_TRUE(devtest::openIn(QStringLiteral("Effects"), QStringLiteral("Frame.dng")));
+  devtest::waitForPicture();
+  ASSERT_TRUE(devtest::addFilter(QStringLiteral("Black & White")));
+  wintest::settle(1000);
+  ASSERT_TRUE(wintest::menu({QStringLiteral("Settings"), QStringLiteral("Copy Settings")}));
+  backToBrowse();
+  const QStringList jpegs{QStringLiteral("IMG_10.jpg"), QStringLiteral("IMG_2.jpg")};
+  ASSERT_TRUE(exportroad::selectCells(jpegs));
+  ASSERT_TRUE(devtest::pasteSettings([this] { shot(QStringLiteral("paste-dialog")); }));
+  // The grid draws them grey: Black & White, not the picture of a photo that cannot be shown.
+  const auto picture = [](const QString& caption) {
+    const exportroad::Cell cell = exportroad::findCell(caption);
+    if (!cell || cell.item->pixmapPart() == nullptr) return QImage();
+    const QRect shown = cell.view->mapFromScene(cell.item->pixmapPart()->sceneBoundingRect()).boundingRect();
+    return wintest::screenOf(cell.view->viewport()).copy(shown.adjusted(2, 2, -2, -2));
+  };
+  const auto spread = [](const QImage& image) {
+    double sum = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QRgb p = image.pixel(x, y);
+        sum += std::max({qRed(p), qGreen(p), qBlue(p)}) - std::min({qRed(p), qGreen(p), qBlue(p)});
+      }
+    return image.isNull() ? 1000.0 : sum / (double(image.width()) * image.height());
+  };
+  // Measured unselected: the selection tints a cell.
+  ASSERT_TRUE(exportroad::selectCells({QStringLiteral("Portrait.jpg")}));
+  const QImage unavailable = picture(QStringLiteral("Broken.jpg"));
+  ASSERT_FALSE(unavailable.isNull());
+  for (const QString& name : jpegs) {
+    SCOPED_TRACE(name.toStdString());
+    QImage shown;
+    EXPECT_TRUE(wintest::waitUntil(
+        [&] {
+          shown = picture(name);
+          return spread(shown) < 3 && std::abs(wintest::meanLuminance(shown) - wintest::meanLuminance(unavailable)) > 10;
+        },
+        30000))
+        << "spread " << spread(shown) << ", luminance " << wintest::meanLuminance(shown) << " against "
+        << wintest::meanLuminance(unavailable);
+  }
+  shot(QStringLiteral("pasted"));
+  ASSERT_TRUE(exportroad::selectCells(jpegs));
+  ExportChoice choice;
+  choice.folder = outFolder(QStringLiteral("out"));
+  choice.text = QStringLiteral("Grey_");
+  exportThrough({QStringLiteral("File"), QStringLiteral("Export")}, choice);
+  const QStringList written = exportroad::filesIn(choice.folder);
+  ASSERT_EQ(2, written.size()) << exportroad::tailOf(KLUtils::logFilePath());
+  for (const QString& name : written) {
+    const QString path = choice.folder + QLatin1Char('/') + name;
+    const exportroad::PilComparison read = exportroad::pilCompare(path, path);
+    ASSERT_TRUE(read.read) << name.toStdString() << ": " << read.error;
+    EXPECT_LT(read.spread, 2.0) << name.toStdString();
+  }
+  EXPECT_TRUE(wintest::messagesShown().isEmpty()) << wintest::messagesShown().join(QStringLiteral(" | ")).toStdString();
+}
+
+// A photo keeps its pixel density through File > Export, from Browse and from Develop, as
+// Quick Export keeps it: the files say 72 pixels per inch, as the photo does.
+TEST_F(ExportRoad, ExportKeepsThePhotosPixelDensity) {
+  ASSERT_TRUE(launchOnTrip());
+  const QString photo = exportroad::tripFolder() + QStringLiteral("/IMG_2.jpg");
+  ASSERT_EQ(QStringLiteral("72x72"), exportroad::pilDensity(photo));
+  ASSERT_TRUE(exportroad::selectCells({QStringLiteral("IMG_2.jpg")}));
+  ExportChoice choice;
+  choice.folder = outFolder(QStringLiteral("browse"));
+  choice.text = QStringLiteral("B_");
+  exportThrough({QStringLiteral("File"), QStringLiteral("Export")}, choice);
+  ASSERT_EQ(1, exportroad::filesIn(choice.folder).size()) << exportroad::tailOf(KLUtils::logFilePath());
+  EXPECT_EQ(QStringLiteral("72x72"), exportroad::pilDensity(choice.folder + QLatin1Char('/') + exportroad::filesIn(choice.folder).first()));
+
+  ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), QStringLiteral("IMG_2.jpg")));
+  devtest::waitForPicture();
+  ExportChoice develop;
+  develop.folder = outFolder(QStringLiteral("develop"));
+  develop.text = QStringLiteral("D_");
+  exportThrough({QStringLiteral("File"), QStringLiteral("Export")}, develop);
+  ASSERT_EQ(1, exportroad::filesIn(develop.folder).size()) << exportroad::tailOf(KLUtils::logFilePath());
+  EXPECT_EQ(QStringLiteral("72x72"), exportroad::pilDensity(develop.folder + QLatin1Char('/') + exportroad::filesIn(develop.folder).first()));
+}
+
 // The Export dialog takes its style sheet from the program's own resources: opening it
 // logs no missing resource (the log a user reads with Show Log).
 // The DNG goes out as a 16-bit TIFF of three samples a pixel: a photo without
@@ -363,6 +528,60 @@ TEST_F(ExportRoad, AnExportOntoAFullDiskSaysWhyInWords) {
   EXPECT_EQ((trip + QStringLiteral("/IMG_2.jpg: ") + cause + QLatin1Char('\n') + trip + QStringLiteral("/IMG_10.jpg: ") + cause)
                 .toStdString(),
             details.toStdString());
+}
+
+// The broken JPEG chosen in the grid with two good photos: File > Export and File > Print
+// are offered for them, as the grid's own menu offers them; the export writes the two good
+// ones and reports the broken one, the print prints the two.
+TEST_F(ExportRoad, FileExportAndPrintTakeASelectionHoldingTheBrokenJpeg) {
+  ASSERT_TRUE(launchOnTrip());
+  const QStringList three{QStringLiteral("Broken.jpg"), QStringLiteral("IMG_10.jpg"), QStringLiteral("IMG_2.jpg")};
+  ASSERT_TRUE(exportroad::selectCells(three));
+  shot(QStringLiteral("three-selected"));
+  wintest::whenModal([](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (box == nullptr || box->windowTitle() != QStringLiteral("Export Report")) return false;
+    for (QAbstractButton* button : box->buttons())
+      if (!button->text().contains(QStringLiteral("Log"))) {
+        wintest::click(button);
+        return true;
+      }
+    return false;
+  });
+  ExportChoice choice;
+  choice.folder = outFolder(QStringLiteral("out"));
+  choice.text = QStringLiteral("Trip_");
+  exportThrough({QStringLiteral("File"), QStringLiteral("Export")}, choice);
+  const QStringList written = exportroad::filesIn(choice.folder);
+  EXPECT_EQ((QStringList{"Trip_001.jpg", "Trip_002.jpg"}), written) << exportroad::tailOf(KLUtils::logFilePath());
+  for (const QString& name : written) {
+    const exportroad::PilComparison read = exportroad::pilCompare(choice.folder + QLatin1Char('/') + name, choice.folder + QLatin1Char('/') + name);
+    EXPECT_TRUE(read.read) << name.toStdString() << ": " << read.error;
+  }
+  ASSERT_FALSE(wintest::messagesShown().isEmpty()) << "the broken photo went unreported";
+  EXPECT_TRUE(wintest::messagesShown().first().startsWith(QStringLiteral("Export Report\n2 Photos Exported.")))
+      << wintest::messagesShown().first().toStdString();
+
+  ASSERT_TRUE(exportroad::selectCells(three));
+  const QString pdf = wintest::homePath(QStringLiteral("Trip print.pdf"));
+  wintest::whenModal([](QWidget* modal) {
+    if (modal->windowTitle() != QLatin1String("Print Settings")) return false;
+    QAbstractButton* print = wintest::button(QStringLiteral("Print All"), modal);
+    if (print == nullptr) return false;
+    // Printing opens the file chooser, which the next handler answers.
+    QTimer::singleShot(1500, print, [print] { wintest::click(print); });
+    return true;
+  });
+  exportroad::answerSaveChooser(pdf);
+  ASSERT_TRUE(wintest::menu({QStringLiteral("File"), QStringLiteral("Print")}));
+  const bool printed = wintest::waitUntil([&pdf] { return QFile(pdf).size() > 0; }, 60000);
+  shot(QStringLiteral("printed"));
+  ASSERT_TRUE(printed) << exportroad::tailOf(KLUtils::logFilePath(), 2000);
+  QProcess images;
+  images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+  images.waitForFinished(30000);
+  QStringList rows = QString::fromUtf8(images.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+  EXPECT_EQ(2, rows.size()) << rows.join(QLatin1Char('\n')).toStdString();
 }
 
 // Ten large photos; the batch is cancelled from its progress window once three are out:

@@ -53,6 +53,10 @@ class HBX_EXPORT HBXRunInfo {
   bool layeredEditUi = false;    // the save-and-close layout for layered or host documents
   bool cropAvailable = true;
   bool presetCacheReset = false;  // the preset browser's cache must be rebuilt
+  // The photo's stored settings (its record, or the sidecar beside it) exist but cannot be
+  // read: the module opens the photo without them, says so, and leaves them as they are
+  // unless the photo is changed. Set with no preset only.
+  bool storedSettingsUnreadable = false;
   // Files are handed to the module right after this activation (handleFiles): they say
   // what to show, so the module need not find or ask for a place of its own first.
   bool filesFollow = false;

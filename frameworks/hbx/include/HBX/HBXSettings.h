@@ -65,9 +65,13 @@ class HBX_EXPORT HBXSettings {
   // file could not be written or read.
   int32_t sync();
   QString fileName() const;
+  // Where the store's file was moved when it could not be read as this object was made
+  // (the object then starts empty); empty when it was read, or there was none.
+  QString unreadableFileKeptAs() const { return mKeptAs; }
 
  private:
   explicit HBXSettings(std::unique_ptr<QSettings> settings);
 
   std::unique_ptr<QSettings> mSettings;
+  QString mKeptAs;
 };
