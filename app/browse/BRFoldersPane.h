@@ -29,6 +29,7 @@
 // only takes the message lock and emits a queued signal.
 #pragma once
 
+#include "BRFoldersPaneUtils.h"
 #include "BRPhotoSource.h"
 #include "IBRFoldersPane.h"
 
@@ -202,6 +203,12 @@ class BRFoldersPane : public MavrelPaneControlsWidget,
   // Marks the folders (every one is checked first) and catalogues the new ones in the
   // background.
   void addFavoriteSourceImpl(const QList<ZRQtPath>& paths, bool allowExisting);
+  // The folders another program (a host plug-in) asks to catalogue, without waiting on a
+  // box: each is checked at once, and the reasons of those that cannot be catalogued are
+  // returned for the caller to answer with; the others are shown as the folders the user
+  // browsed (returned) and those not catalogued yet wait for the user's confirmation, which
+  // is asked after the request is answered, once for every folder asked for meanwhile.
+  QList<ZRQtPath> addFavoriteSourcesFromPeer(const QList<ZRQtPath>& paths, QList<BRFoldersPaneUtils::Refusal>& refusals);
   BRFoldersPaneCataloguer* cataloguer() const { return mCataloguer; }
   // The confirmation box: true only for "Add".
   static bool onAddCatalogedFolder();
@@ -288,6 +295,11 @@ class BRFoldersPane : public MavrelPaneControlsWidget,
   BRFoldersViewDelegate* mDelegate = nullptr;  // a child of the pane
   BRFoldersPaneCataloguer* mCataloguer = nullptr;  // owned; stopped before the pane goes
   ZRQtPath mContextPath;
+  // Folders of other programs' requests waiting for the user's confirmation, and whether
+  // it is asked for (or about to be).
+  QList<ZRQtPath> mPeerFolders;
+  bool mPeerConfirmPending = false;
+  void confirmPeerFolders();
   bool mActive = false;
   QList<QMetaObject::Connection> mActiveConnections;
 };

@@ -10,6 +10,8 @@
 #include <ZRQtCore/ZRQtLog.h>
 #include <ZRQtCore/ZRQtPath.h>
 
+#include <QString>
+
 class BRFoldersPaneModel;
 class QWidget;
 class ZRConfig;
@@ -32,6 +34,18 @@ class BRFoldersPaneUtils {
   // model and for an empty path. The path must be marked as a folder and lie on a
   // supported volume; unless `allowExisting`, it must not be catalogued already.
   static bool isValidFavoritePath(QWidget* parent, const ZRQtPath& path, BRFoldersPaneModel* model, bool allowExisting);
+
+  // Why the folder cannot become a catalogued folder, as the boxes of the check say it
+  // (empty when it can), without showing anything: for a request of another program, which
+  // is answered at once and must never wait on a box. `alreadyCatalogued` receives whether
+  // the folder is one already (no refusal when `allowExisting`).
+  struct Refusal {
+    QString title;
+    QString text;
+    bool isEmpty() const { return title.isEmpty(); }
+  };
+  static Refusal favoritePathRefusal(const ZRQtPath& path, BRFoldersPaneModel* model, bool allowExisting,
+                                     bool* alreadyCatalogued = nullptr);
 
  private:
   BRFoldersPaneUtils() = default;

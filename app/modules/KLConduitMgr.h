@@ -107,7 +107,7 @@ class KLConduitMgr : public QObject {
   int32_t openLayersStart(__ZRHttpMessage* request, CFMutableDictionaryRef reply);
   int32_t openLayersAsBrowse(__ZRHttpMessage* request, CFMutableDictionaryRef reply);
   int32_t openLayers(__ZRHttpMessage* request);
-  int32_t openBrowse(__ZRHttpMessage* request);
+  int32_t openBrowse(__ZRHttpMessage* request, CFMutableDictionaryRef reply);
   int32_t checkLoadStatus(CFMutableDictionaryRef reply);
   int32_t checkConduitStatus(CFMutableDictionaryRef reply);
   int32_t sendMeta(__ZRHttpMessage* request);
@@ -117,8 +117,16 @@ class KLConduitMgr : public QObject {
   // brings the main window to the front and warns after the reply.
   enum RunTest { kMayRun, kBusy, kNoSuchModule };
   RunTest mayRun(const QString& pluginID);
-  // Shows the warning once the reply has left, unless one is up already.
+  // Shows the warning once the reply has left, unless the same is up or waiting already;
+  // waiting warnings of one title are one box.
   void warnAfterReply(const QString& title, const QString& text);
+  void showWarnings();
+  struct Warning {
+    QString title;
+    QStringList lines;
+    int more = 0;  // lines left out beyond kWarningLines
+  };
+  static constexpr int kWarningLines = 10;
   bool pluginExists(const QString& pluginID);
   void handleOpenLayersModeless(int operation, const QStringList& files);
   void readHost(__ZRHttpMessage* request);
@@ -137,4 +145,6 @@ class KLConduitMgr : public QObject {
   bool mSmartChoice = false;
   bool mCancelled = false;
   bool mWarning = false;  // a warning is waiting to show or showing
+  QList<Warning> mWaiting;
+  Warning mShowing;
 };
