@@ -854,6 +854,57 @@ TEST_F(BrowseEndToEnd, Check6ASidecarOfAnotherMachineTravelsWithItsPhotoAndComes
   EXPECT_FALSE(QFile::exists(trash));
 }
 
+// Check 7: the program's own settings sidecar goes with its photo as the file it is: a
+// rename onto the name of a sidecar a photo left behind takes it along (the one in the way
+// goes to the trash and comes back on Undo), and the trash gives it back on Undo byte for
+// byte, with the photo's settings.
+TEST_F(BrowseEndToEnd, Check7TheOwnSidecarTravelsAsItIsPastASidecarLeftBehindAndBackFromTheTrash) {
+  catalogueTrip();
+  develop(QStringLiteral("IMG_10.jpg"), -0.5f);
+  ASSERT_TRUE(waitUntil([&] { return QFile::exists(pathOf(QStringLiteral("IMG_10.corvane"))); }));
+  const QByteArray own = readBytes(pathOf(QStringLiteral("IMG_10.corvane")));
+  ASSERT_FALSE(own.isEmpty());
+  const QByteArray orphan = QByteArray("left behind by a photo that went\n").repeated(10);
+  {
+    QFile file(pathOf(QStringLiteral("Sea.corvane")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(orphan.size(), file.write(orphan));
+  }
+
+  select({QStringLiteral("IMG_10.jpg")});
+  answer = [](const ZRAlertRequest& request) {
+    if (request.kind != QStringLiteral("dialog")) return button(request, QStringLiteral("OK"));
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (window->objectName() == QStringLiteral("KLRenameDialog"))
+        if (auto* line = window->findChild<QLineEdit*>(QStringLiteral("mNameLE"))) line->setText(QStringLiteral("Sea"));
+    return 0;
+  };
+  choose(BRPlugin::kActionRename);
+  answer = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return QFile::exists(pathOf(QStringLiteral("Sea.jpg"))); }));
+  EXPECT_EQ(own, readBytes(pathOf(QStringLiteral("Sea.corvane"))));
+  EXPECT_FALSE(QFile::exists(pathOf(QStringLiteral("IMG_10.corvane"))));
+  const QString trash = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Trash/files/Sea.corvane");
+  EXPECT_EQ(orphan, readBytes(trash));
+  choose(BRPlugin::kActionUndo);
+  ASSERT_TRUE(waitUntil([&] { return QFile::exists(pathOf(QStringLiteral("IMG_10.jpg"))); }));
+  EXPECT_EQ(own, readBytes(pathOf(QStringLiteral("IMG_10.corvane"))));
+  EXPECT_EQ(orphan, readBytes(pathOf(QStringLiteral("Sea.corvane"))));
+  EXPECT_FALSE(QFile::exists(trash));
+
+  const QString guid = guidOf(QStringLiteral("IMG_10.jpg"));
+  select({QStringLiteral("IMG_10.jpg")});
+  answer = [](const ZRAlertRequest& request) { return button(request, QStringLiteral("Delete")); };
+  choose(BRPlugin::kActionDelete);
+  answer = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return !QFile::exists(pathOf(QStringLiteral("IMG_10.jpg"))); }));
+  EXPECT_FALSE(QFile::exists(pathOf(QStringLiteral("IMG_10.corvane"))));
+  choose(BRPlugin::kActionUndo);
+  ASSERT_TRUE(waitUntil([&] { return QFile::exists(pathOf(QStringLiteral("IMG_10.jpg"))); }));
+  EXPECT_EQ(own, readBytes(pathOf(QStringLiteral("IMG_10.corvane"))));
+  EXPECT_EQ(guid, guidOf(QStringLiteral("IMG_10.jpg")));
+}
+
 // The PRESETS tab while browsing: the window's preset browser draws its presets on the
 // photo selected in the grid.
 using browse_preset_thumbnails_window = BrowseEndToEnd;
