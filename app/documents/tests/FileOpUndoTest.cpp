@@ -35,6 +35,17 @@ class fileop_undo : public FileOpTree {
     ASSERT_TRUE(QFile::exists(at("Trip/IMG_2.corvane")));
   }
   QList<ZRQtPath> selection() const { return {file("Trip/IMG_1.CR2"), file("Trip/IMG_2.JPG")}; }
+  // Renames the file through the rename dialog, as a user types the new name.
+  int32_t renameTo(const QString& relative, const QString& name) {
+    Answers answers([name](const ZRAlertRequest& request) {
+      if (request.kind == "dialog") typeInto("KLRenameDialog", "mNameLE", name);
+      return 0;
+    });
+    KLFileOpItemGroups* groups = KLFileUtils::createFileOperation({file(relative)}, ZRQtPath());
+    const int32_t result = service()->rename(groups, kFileOpContextBrowser);
+    groups->Release();
+    return result;
+  }
   KLFileOpItemGroups* groupsTo(const QString& destination) const {
     return KLFileUtils::createFileOperation(selection(), destination.isEmpty() ? ZRQtPath() : folder(destination));
   }
@@ -103,14 +114,7 @@ TEST_F(fileop_undo, EveryOperationUndoneLeavesTheTreeAsItWas) {
        [&] { EXPECT_TRUE(QFileInfo(at("Trip/untitled folder")).isDir()); }},
       {"rename",
        [&] {
-         Answers answers([](const ZRAlertRequest& request) {
-           if (request.kind == "dialog") typeInto("KLRenameDialog", "mNameLE", "Beach");
-           return 0;
-         });
-         KLFileOpItemGroups* groups = KLFileUtils::createFileOperation({file("Trip/IMG_1.CR2")}, ZRQtPath());
-         const int32_t result = service()->rename(groups, kFileOpContextBrowser);
-         groups->Release();
-         return result;
+         return renameTo("Trip/IMG_1.CR2", "Beach");
        },
        [&] {
          EXPECT_TRUE(QFile::exists(at("Trip/Beach.CR2")));
@@ -203,14 +207,7 @@ TEST_F(fileop_undo, SidecarsTravelWithTheirPhotosAndComeBackByteForByte) {
        trash, {}},
       {"rename",
        [&] {
-         Answers answers([](const ZRAlertRequest& request) {
-           if (request.kind == "dialog") typeInto("KLRenameDialog", "mNameLE", "Sea");
-           return 0;
-         });
-         KLFileOpItemGroups* groups = KLFileUtils::createFileOperation({file("Trip/IMG_3.JPG")}, ZRQtPath());
-         const int32_t result = service()->rename(groups, kFileOpContextBrowser);
-         groups->Release();
-         return result;
+         return renameTo("Trip/IMG_3.JPG", "Sea");
        },
        at("Trip"), {{"IMG_3.corvane", "Sea.corvane"}}},
   };
@@ -301,14 +298,7 @@ TEST_F(fileop_undo, ASidecarGoesWhereItsPhotoGoesAsTheFileItIs) {
        {"Trip/IMG_3.corvane", "Trip/IMG_5.corvane"}},
       {"a rename onto the name of a sidecar left behind",
        [&] {
-         Answers answers([](const ZRAlertRequest& request) {
-           if (request.kind == "dialog") typeInto("KLRenameDialog", "mNameLE", "Sea");
-           return 0;
-         });
-         KLFileOpItemGroups* groups = KLFileUtils::createFileOperation({file("Trip/IMG_3.JPG")}, ZRQtPath());
-         const int32_t result = service()->rename(groups, kFileOpContextBrowser);
-         groups->Release();
-         return result;
+         return renameTo("Trip/IMG_3.JPG", "Sea");
        },
        {{"Trip/Sea.corvane", foreign}},
        {"Trip/IMG_3.corvane"}},

@@ -381,6 +381,16 @@ class BrowseEndToEnd : public ::testing::Test {
     QTest::keyClick(line, Qt::Key_Return);
     QCoreApplication::processEvents();
   }
+  // The answer of the rename dialog that types `name` as the new name (and OK to a box).
+  static std::function<int(const ZRAlertRequest&)> renameAnswer(const QString& name) {
+    return [name](const ZRAlertRequest& request) {
+      if (request.kind != QStringLiteral("dialog")) return button(request, QStringLiteral("OK"));
+      for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == QStringLiteral("KLRenameDialog"))
+          if (auto* line = window->findChild<QLineEdit*>(QStringLiteral("mNameLE"))) line->setText(name);
+      return 0;
+    };
+  }
   static int button(const ZRAlertRequest& request, const QString& text) {
     const int index = int(request.buttons.indexOf(text));
     return index >= 0 ? index : 0;
@@ -747,13 +757,7 @@ TEST_F(BrowseEndToEnd, Check5DetailAndCompareViewsAndFileCommandsWithUndo) {
   const QString guid10 = guidOf(QStringLiteral("IMG_10.jpg"));
   ASSERT_FALSE(guid2.isEmpty());
   select({QStringLiteral("IMG_2.jpg")});
-  answer = [](const ZRAlertRequest& request) {
-    if (request.kind != QStringLiteral("dialog")) return button(request, QStringLiteral("OK"));
-    for (QWidget* window : QApplication::topLevelWidgets())
-      if (window->objectName() == QStringLiteral("KLRenameDialog"))
-        if (auto* line = window->findChild<QLineEdit*>(QStringLiteral("mNameLE"))) line->setText(QStringLiteral("Beach"));
-    return 0;
-  };
+  answer = renameAnswer(QStringLiteral("Beach"));
   choose(BRPlugin::kActionRename);
   answer = nullptr;
   EXPECT_TRUE(waitUntil([&] { return QFile::exists(pathOf(QStringLiteral("Beach.jpg"))); }));
@@ -823,13 +827,7 @@ TEST_F(BrowseEndToEnd, Check6ASidecarOfAnotherMachineTravelsWithItsPhotoAndComes
   }
 
   select({QStringLiteral("Portrait.jpg")});
-  answer = [](const ZRAlertRequest& request) {
-    if (request.kind != QStringLiteral("dialog")) return button(request, QStringLiteral("OK"));
-    for (QWidget* window : QApplication::topLevelWidgets())
-      if (window->objectName() == QStringLiteral("KLRenameDialog"))
-        if (auto* line = window->findChild<QLineEdit*>(QStringLiteral("mNameLE"))) line->setText(QStringLiteral("Face"));
-    return 0;
-  };
+  answer = renameAnswer(QStringLiteral("Face"));
   choose(BRPlugin::kActionRename);
   answer = nullptr;
   ASSERT_TRUE(waitUntil([&] { return QFile::exists(pathOf(QStringLiteral("Face.jpg"))); }));
@@ -872,13 +870,7 @@ TEST_F(BrowseEndToEnd, Check7TheOwnSidecarTravelsAsItIsPastASidecarLeftBehindAnd
   }
 
   select({QStringLiteral("IMG_10.jpg")});
-  answer = [](const ZRAlertRequest& request) {
-    if (request.kind != QStringLiteral("dialog")) return button(request, QStringLiteral("OK"));
-    for (QWidget* window : QApplication::topLevelWidgets())
-      if (window->objectName() == QStringLiteral("KLRenameDialog"))
-        if (auto* line = window->findChild<QLineEdit*>(QStringLiteral("mNameLE"))) line->setText(QStringLiteral("Sea"));
-    return 0;
-  };
+  answer = renameAnswer(QStringLiteral("Sea"));
   choose(BRPlugin::kActionRename);
   answer = nullptr;
   ASSERT_TRUE(waitUntil([&] { return QFile::exists(pathOf(QStringLiteral("Sea.jpg"))); }));
