@@ -55,7 +55,8 @@ class KLConduitMgr : public QObject {
   // kBadRequestStatus for a refused request (result 1005: an unknown command, a malformed
   // parameter, an unknown module, an album name that is none) or kFailedStatus for one
   // that could not be done (a full disk), and the code under "result" beside whatever the
-  // command answers ("layer_operation").
+  // command answers ("layer_operation"; for open_browse the reasons of the folders refused,
+  // one a line, under "reason").
   void handleServerRequest(__ZRHttpMessage* request, __ZRHttpMessage* response);
   static constexpr int32_t kBadRequestStatus = 400;
   static constexpr int32_t kFailedStatus = 500;

@@ -289,6 +289,12 @@ TEST_F(fileop_undo, ASidecarGoesWhereItsPhotoGoesAsTheFileItIs) {
        },
        {{"Copies/IMG_3.corvane", foreign}, {"Trip/IMG_3.corvane", foreign}},
        {}},
+      {"a copied folder carries it too",
+       [&] {
+         return run(KLFileUtils::createFileOperation({folder("Trip")}, folder("Copies")), &KLFileOpService::copySelection);
+       },
+       {{"Copies/Trip/IMG_3.corvane", foreign}, {"Copies/Trip/IMG_3.JPG", "jpeg three"}},
+       {}},
       {"a move onto the names of sidecars left behind",
        [&] {
          return run(KLFileUtils::createFileOperation({file("Trip/IMG_3.JPG"), file("Trip/IMG_5.JPG")}, folder("Orphans")),
@@ -317,7 +323,7 @@ TEST_F(fileop_undo, ASidecarGoesWhereItsPhotoGoesAsTheFileItIs) {
     expectFiles(c.after, c.absent);
     ASSERT_TRUE(service()->canUndo());
     service()->undo();
-    expectFiles(before, {"Copies/IMG_3.corvane", "Copies/IMG_3.JPG"});
+    expectFiles(before, {"Copies/IMG_3.corvane", "Copies/IMG_3.JPG", "Copies/Trip"});
     EXPECT_EQ(settingsOf("Trip/IMG_5.JPG"), "exposure=7");
   }
 }
