@@ -63,7 +63,7 @@ QList<ZRQtPath> BRFoldersPane::addFavoriteSourcesFromPeer(const QList<ZRQtPath>&
     if (path.isEmpty()) continue;
     if (!ZRQtPathUtils::pathExists(path, true)) {
       refusals.append({tr("Cannot Index Folder"),
-                       tr("The folder %1 cannot be added because it does not exist.").arg(path.text())});
+                       tr("The folder %1 cannot be added because it does not exist.").arg(path.filename())});
       continue;
     }
     // A folder catalogued already is what the program asked for: it is shown, nothing is
