@@ -562,9 +562,12 @@ int32_t KLConduitMgr::openBrowse(__ZRHttpMessage* request, CFMutableDictionaryRe
   // The host is told why at once; the user once, after the answer.
   QStringList reasons;
   for (const KLConduitRefusal& refusal : refusals) {
-    reasons.append(refusal.text);
+    if (reasons.size() < kWarningLines) reasons.append(refusal.text);
     warnAfterReply(refusal.title, refusal.text);
   }
+  // As many reasons as a box shows: a request of ten thousand folders gets no answer of
+  // ten thousand lines.
+  if (refusals.size() > reasons.size()) reasons.append(tr("And %n more.", nullptr, int(refusals.size() - reasons.size())));
   CFStringRef reason = cf(reasons.join(QLatin1Char('\n')));
   if (reason != nullptr) {
     CFDictionarySetValue(reply, CFSTR("reason"), reason);

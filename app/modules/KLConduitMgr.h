@@ -43,6 +43,8 @@ class KLConduitMgr : public QObject {
   static constexpr int kMaxPresetBytes = 1024 * 1024;
   static constexpr int kMaxMetadataBytes = 16 * 1024 * 1024;
   static constexpr int kAlbumNameTries = 5;
+  // Lines of one warning box, and of the reasons of one answer; more are counted.
+  static constexpr int kWarningLines = 10;
 
   // The application's manager over the application's environment, made on first use.
   static KLConduitMgr* sharedInstance();
@@ -127,7 +129,6 @@ class KLConduitMgr : public QObject {
     QStringList lines;
     int more = 0;  // lines left out beyond kWarningLines
   };
-  static constexpr int kWarningLines = 10;
   bool pluginExists(const QString& pluginID);
   void handleOpenLayersModeless(int operation, const QStringList& files);
   void readHost(__ZRHttpMessage* request);

@@ -667,6 +667,23 @@ TEST_F(bridge_conduit, OpenAsBrowseAndOpenBrowse) {
   ASSERT_EQ(QStringList{QStringLiteral("Cannot Index Folder")}, mEnv->warnings);
   for (const char* line : {"relative cannot be added", "not on a supported volume", "gone does not exist"})
     EXPECT_TRUE(mEnv->warningTexts.first().contains(QString::fromLatin1(line))) << line;
+
+  // Many refusals: the answer and the box hold as many lines as a box shows, and say how
+  // many more there were.
+  mEnv->warnings.clear();
+  mEnv->warningTexts.clear();
+  mEnv->folderRefusals.clear();
+  for (int i = 0; i < 300; ++i)
+    mEnv->folderRefusals.append({QStringLiteral("Cannot Index Folder"), QStringLiteral("folder %1 refused").arg(i)});
+  Request many("open_browse");
+  many.add("folder", QStringLiteral("/proc"));
+  const QString manyReasons = send(*mConduit, many, &httpStatus).value(QStringLiteral("reason")).toString();
+  EXPECT_EQ(400, httpStatus);
+  EXPECT_EQ(KLConduitMgr::kWarningLines + 1, manyReasons.split(QLatin1Char('\n')).size()) << manyReasons.toStdString();
+  EXPECT_TRUE(manyReasons.endsWith(QStringLiteral("And 290 more."))) << manyReasons.toStdString();
+  drain();
+  ASSERT_EQ(1, mEnv->warningTexts.size());
+  EXPECT_EQ(KLConduitMgr::kWarningLines + 1, mEnv->warningTexts.first().split(QLatin1Char('\n')).size());
 }
 
 // ---- Album names -------------------------------------------------------------------------------
