@@ -34,6 +34,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -141,8 +142,11 @@ struct AtOnce {
   QStringList boxTexts;
 };
 
-AtOnce askAtOnce(uint16_t port, int count, const char* cmd, const std::vector<std::pair<const char*, QString>>& params) {
+// With `afterTheFirstBox`, the first request goes alone and the others once a box is up.
+AtOnce askAtOnce(uint16_t port, int count, const char* cmd, const std::vector<std::pair<const char*, QString>>& params,
+                 bool afterTheFirstBox = false) {
   AtOnce out;
+  std::atomic<bool> boxUp{false};
   out.replies.resize(static_cast<size_t>(count));
   out.waits.resize(static_cast<size_t>(count));
   std::atomic<int> done{0};
@@ -159,6 +163,7 @@ AtOnce askAtOnce(uint16_t port, int count, const char* cmd, const std::vector<st
       if (!out.boxTexts.contains(text)) out.boxTexts.append(text);
     }
     out.boxesSeen = std::max(out.boxesSeen, boxes);
+    if (boxes > 0) boxUp = true;
     if (done < count && !deadline.hasExpired()) return;
     for (QWidget* widget : QApplication::topLevelWidgets())
       if (auto* box = qobject_cast<QMessageBox*>(widget); box != nullptr && box->isVisible()) box->reject();
@@ -167,6 +172,10 @@ AtOnce askAtOnce(uint16_t port, int count, const char* cmd, const std::vector<st
   std::vector<std::thread> clients;
   for (int i = 0; i < count; ++i) {
     clients.emplace_back([&, i] {
+      if (afterTheFirstBox && i > 0) {
+        QDeadlineTimer wait(10000);
+        while (!boxUp && !wait.hasExpired()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
       QElapsedTimer clock;
       clock.start();
       out.replies[static_cast<size_t>(i)] = conduittest::askFromThisThread(port, CFSTR("layers"), cmd, params);
@@ -190,11 +199,11 @@ AtOnce askAtOnce(uint16_t port, int count, const char* cmd, const std::vector<st
 
 TEST_F(bridge_conduit_loopback, AnUnknownModuleIsRefusedAtOnceWhileOneWarningIsUp) {
   // No answerer: the application's own modal warning, which a user has not closed yet.
-  // Ten requests at once, all for a module that does not exist: each is refused the same,
-  // the first one's warning up or not.
+  // Ten requests, all for a module that does not exist, nine of them at once while the
+  // first one's warning is up: each is refused the same.
   constexpr int kRequests = 10;
-  const AtOnce asked =
-      askAtOnce(mWindow->serverPort(), kRequests, "open_layers_start", {{"hbx_plugin_ID", QStringLiteral("com.example.none")}});
+  const AtOnce asked = askAtOnce(mWindow->serverPort(), kRequests, "open_layers_start",
+                                 {{"hbx_plugin_ID", QStringLiteral("com.example.none")}}, true);
   for (int i = 0; i < kRequests; ++i) {
     SCOPED_TRACE(i);
     const Reply& reply = asked.replies[static_cast<size_t>(i)];
