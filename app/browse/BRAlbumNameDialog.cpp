@@ -1,12 +1,12 @@
 #include "BRAlbumNameDialog.h"
 
+#include "BRAlbumNameValidator.h"
 #include "BRAlbumsPane.h"
 #include "KLAppWindow.h"
 
 #include <ZRAppKit/ZRAlertAnswerer.h>
 #include <ZRQtCore/ZRExploreAlbum.h>
 #include <ZRQtCore/ZRExploreService.h>
-#include <ZRWidgets/MavrelFilePathValidator.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 
 #include <QCheckBox>
@@ -63,7 +63,7 @@ void Ui_BRAlbumNameDialog::retranslateUi(QDialog* dialog) {
 BRAlbumNameDialog::BRAlbumNameDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
   mUi.setupUi(this);
-  mUi.albumName->setValidator(new MavrelFilePathValidator(mUi.albumName));
+  mUi.albumName->setValidator(new BRAlbumNameValidator(mUi.albumName));
   connect(mUi.buttonBox, &QDialogButtonBox::accepted, this, &BRAlbumNameDialog::onOK);
   connect(mUi.buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
   mUi.albumName->setFocus();
@@ -105,7 +105,7 @@ int BRAlbumNameDialog::exec() {
 int BRAlbumNameDialog::nameLength(const QString& name) { return name.toUcs4().size(); }
 
 bool BRAlbumNameDialog::isValidName(const QString& name) {
-  return MavrelFilePathValidator::isValidFileName(name) && nameLength(name) <= kMaxNameLength;
+  return BRAlbumNameValidator::isValidAlbumName(name) && nameLength(name) <= kMaxNameLength;
 }
 
 void BRAlbumNameDialog::onOK() {

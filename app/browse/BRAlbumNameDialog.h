@@ -54,9 +54,9 @@ class BRAlbumNameDialog : public QDialog {
   static bool runForPane(BRAlbumsPane* pane, BRAlbumParams& params);
 
   // Whether a name that comes from elsewhere (a host plug-in) is one this dialog lets a
-  // user give an album: one file-name component (no "/", no NUL, not "." or "..", at
-  // most 255 bytes; what the edit field's validator takes), not empty and at most
-  // kMaxNameLength characters.
+  // user give an album: what the edit field's validator takes (one file-name component
+  // without control characters or line breaks), not empty and at most kMaxNameLength
+  // characters.
   static bool isValidName(const QString& name);
 
  public slots:

@@ -12,6 +12,7 @@
 #include "BRChangeRouting.h"
 #include "BRDiskCaches.h"
 #include "BREditMetaDataMsg.h"
+#include "BRFoldersPaneUtils.h"
 #include "BRGridController.h"
 #include "BRItemEditor.h"
 #include "BRPhotoSource.h"
@@ -623,6 +624,9 @@ class BRController : public QObject,
   void addFavorites(const QList<ZRQtPath>& paths, bool select);
   void addFavoriteFolderConfirm(const ZRQtPath& path, bool confirm, bool allowExisting);
   void addFavoriteFolder(const ZRQtPath& path) { addFavoriteFolderConfirm(path, true, false); }
+  // The folders another program asks to catalogue (BRFoldersPane::addFavoriteSourcesFromPeer):
+  // the reasons of those refused; each accepted one is announced as browsed.
+  QList<BRFoldersPaneUtils::Refusal> addFavoriteFoldersFromPeer(const QList<ZRQtPath>& paths);
   void revealPathInSources(const ZRQtPath& path);
   // ---- Filter and metadata panes, search nodes --------------------------------------------------
   // Made at start-up; the host shows them while the module is active (the filter pane in the

@@ -69,6 +69,13 @@ void BRController::addFavoriteFolderConfirm(const ZRQtPath& path, bool confirm, 
   emit folderBrowsed(path);
 }
 
+QList<BRFoldersPaneUtils::Refusal> BRController::addFavoriteFoldersFromPeer(const QList<ZRQtPath>& paths) {
+  QList<BRFoldersPaneUtils::Refusal> refusals;
+  if (mFoldersPane == nullptr) return refusals;
+  for (const ZRQtPath& path : mFoldersPane->addFavoriteSourcesFromPeer(paths, refusals)) emit folderBrowsed(path);
+  return refusals;
+}
+
 void BRController::revealPathInSources(const ZRQtPath& path) {
   if (mFoldersPane == nullptr) return;
   mFoldersPane->expandTopNodeForPath(path);

@@ -29,6 +29,7 @@
 // only takes the message lock and emits a queued signal.
 #pragma once
 
+#include "BRFoldersPaneUtils.h"
 #include "BRPhotoSource.h"
 #include "IBRFoldersPane.h"
 
@@ -207,6 +208,12 @@ class BRFoldersPane : public MavrelPaneControlsWidget,
   static constexpr int kFavoriteRetryMs = 3000;
   // The folders waiting to be tried again.
   QList<ZRQtPath> favoritesToRetry() const { return mFavoritesToRetry; }
+  // The folders another program (a host plug-in) asks to catalogue, without waiting on a
+  // box: each is checked at once, and the reasons of those that cannot be catalogued are
+  // returned for the caller to answer with; the others are shown as the folders the user
+  // browsed (returned) and those not catalogued yet wait for the user's confirmation, which
+  // is asked after the request is answered, once for every folder asked for meanwhile.
+  QList<ZRQtPath> addFavoriteSourcesFromPeer(const QList<ZRQtPath>& paths, QList<BRFoldersPaneUtils::Refusal>& refusals);
   BRFoldersPaneCataloguer* cataloguer() const { return mCataloguer; }
   // The confirmation box: true only for "Add".
   static bool onAddCatalogedFolder();
@@ -299,6 +306,11 @@ class BRFoldersPane : public MavrelPaneControlsWidget,
   QList<ZRQtPath> mFavoritesToRetry;  // folders the catalogue could not mark yet
   QTimer mFavoriteRetryTimer;
   ZRQtPath mContextPath;
+  // Folders of other programs' requests waiting for the user's confirmation, and whether
+  // it is asked for (or about to be).
+  QList<ZRQtPath> mPeerFolders;
+  bool mPeerConfirmPending = false;
+  void confirmPeerFolders();
   bool mActive = false;
   QList<QMetaObject::Connection> mActiveConnections;
 };

@@ -57,6 +57,53 @@ void BRFoldersPane::addFavoriteSourceConfirm(const ZRQtPath& path, bool confirm,
   if (onAddCatalogedFolder()) BRPlugin::sharedInstance()->pushUndoAction(new BRUndoCmdAddFavoriteFolder(this, {path}, true));
 }
 
+QList<ZRQtPath> BRFoldersPane::addFavoriteSourcesFromPeer(const QList<ZRQtPath>& paths,
+                                                          QList<BRFoldersPaneUtils::Refusal>& refusals) {
+  QList<ZRQtPath> accepted;
+  if (mModel == nullptr) return accepted;
+  for (const ZRQtPath& path : paths) {
+    if (path.isEmpty()) continue;
+    if (!ZRQtPathUtils::pathExists(path, true)) {
+      refusals.append({tr("Cannot Index Folder"),
+                       tr("The folder %1 cannot be added because it does not exist.").arg(path.filename())});
+      continue;
+    }
+    // A folder catalogued already is what the program asked for: it is shown, nothing is
+    // added.
+    bool existing = false;
+    const BRFoldersPaneUtils::Refusal refusal = BRFoldersPaneUtils::favoritePathRefusal(path, mModel, true, &existing);
+    if (!refusal.isEmpty()) {
+      refusals.append(refusal);
+      continue;
+    }
+    accepted.append(path);
+    if (!existing && !mPeerFolders.contains(path)) mPeerFolders.append(path);
+  }
+  if (!mPeerFolders.isEmpty() && !mPeerConfirmPending) {
+    mPeerConfirmPending = true;
+    QTimer::singleShot(0, this, &BRFoldersPane::confirmPeerFolders);
+  }
+  return accepted;
+}
+
+void BRFoldersPane::confirmPeerFolders() {
+  // Folders asked for while the box is up join the next round of this loop, not a box of
+  // their own.
+  while (!mPeerFolders.isEmpty()) {
+    QList<ZRQtPath> asked;
+    for (const ZRQtPath& folder : mPeerFolders)
+      if (BRFoldersPaneUtils::favoritePathRefusal(folder, mModel, false).isEmpty()) asked.append(folder);
+    mPeerFolders.clear();
+    if (asked.isEmpty() || !onAddCatalogedFolder()) continue;
+    // Checked again: the user may have catalogued one of them while the box was up.
+    QList<ZRQtPath> added;
+    for (const ZRQtPath& folder : asked)
+      if (BRFoldersPaneUtils::favoritePathRefusal(folder, mModel, false).isEmpty()) added.append(folder);
+    if (!added.isEmpty()) BRPlugin::sharedInstance()->pushUndoAction(new BRUndoCmdAddFavoriteFolder(this, added, true));
+  }
+  mPeerConfirmPending = false;
+}
+
 void BRFoldersPane::addFavoriteSourceImpl(const QList<ZRQtPath>& paths, bool allowExisting) {
   if (paths.isEmpty()) return;
   BR_FOLDERS_TRACE(1, QStringLiteral("BRFoldersPane::addFavoriteSourceImpl() : ") + paths.first().text());

@@ -44,26 +44,35 @@ void BRFoldersPaneUtils::loadConfig(ZRConfig* config) {
   sharedInstance()->setLogParams(level, toTrace ? ZRQtLog::kModeLogAndTrace : ZRQtLog::kModeLog);
 }
 
-bool BRFoldersPaneUtils::isValidFavoritePath(QWidget* parent, const ZRQtPath& path, BRFoldersPaneModel* model,
-                                             bool allowExisting) {
-  if (parent == nullptr || model == nullptr || path.isEmpty()) return false;
-  if (!path.isFolder()) {
-    MavrelMessageBox::critical(parent, trUtils("Cannot Index Folder"),
-                               trUtils("%1 cannot be added because it is not a folder.").arg(path.filename()));
-    return false;
-  }
+BRFoldersPaneUtils::Refusal BRFoldersPaneUtils::favoritePathRefusal(const ZRQtPath& path, BRFoldersPaneModel* model,
+                                                                   bool allowExisting, bool* alreadyCatalogued) {
+  if (alreadyCatalogued != nullptr) *alreadyCatalogued = false;
+  const QString title = trUtils("Cannot Index Folder");
+  if (!path.isFolder())
+    return {title, trUtils("%1 cannot be added because it is not a folder.").arg(path.filename())};
   // Paths made from dropped or typed names carry no volume identifier yet.
   ZRQtPath candidate = path;
   if (candidate.volumeID() == 0) candidate.determineVolumeID();
-  if (candidate.volumeID() == 0) {
-    MavrelMessageBox::critical(
-        parent, trUtils("Cannot Index Folder"),
-        trUtils("The folder %1 cannot be added because it is not on a supported volume.").arg(path.filename()));
-    return false;
-  }
-  if (allowExisting || !model->doesFavoriteExist(path)) return true;
-  MavrelMessageBox::warning(parent, trUtils("Cannot add new Cataloged Folder"),
-                            trUtils("The Cataloged Folder could not be added because it already exists."));
+  if (candidate.volumeID() == 0)
+    return {title, trUtils("The folder %1 cannot be added because it is not on a supported volume.").arg(path.filename())};
+  if (model == nullptr || !model->doesFavoriteExist(path)) return {};
+  if (alreadyCatalogued != nullptr) *alreadyCatalogued = true;
+  if (allowExisting) return {};
+  return {trUtils("Cannot add new Cataloged Folder"),
+          trUtils("The Cataloged Folder could not be added because it already exists.")};
+}
+
+bool BRFoldersPaneUtils::isValidFavoritePath(QWidget* parent, const ZRQtPath& path, BRFoldersPaneModel* model,
+                                             bool allowExisting) {
+  if (parent == nullptr || model == nullptr || path.isEmpty()) return false;
+  bool existing = false;
+  const Refusal refusal = favoritePathRefusal(path, model, allowExisting, &existing);
+  if (refusal.isEmpty()) return true;
+  // A folder catalogued already is only a warning; the others cannot be one at all.
+  if (existing)
+    MavrelMessageBox::warning(parent, refusal.title, refusal.text);
+  else
+    MavrelMessageBox::critical(parent, refusal.title, refusal.text);
   return false;
 }
 

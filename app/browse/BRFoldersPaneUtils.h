@@ -10,6 +10,8 @@
 #include <ZRQtCore/ZRQtLog.h>
 #include <ZRQtCore/ZRQtPath.h>
 
+#include <QString>
+
 class BRFoldersPaneModel;
 class QWidget;
 class ZRConfig;
@@ -36,6 +38,18 @@ class BRFoldersPaneUtils {
   // from the failure's code (for a full disk or quota, that no space is left on the device
   // that holds `catalogue`, the catalogue's folder), and that it is tried again.
   static QString favoriteNotMarkedText(const ZRQtPath& folder, int32_t failure, const QString& catalogue);
+
+  // Why the folder cannot become a catalogued folder, as the boxes of the check say it
+  // (empty when it can), without showing anything: for a request of another program, which
+  // is answered at once and must never wait on a box. `alreadyCatalogued` receives whether
+  // the folder is one already (no refusal when `allowExisting`).
+  struct Refusal {
+    QString title;
+    QString text;
+    bool isEmpty() const { return title.isEmpty(); }
+  };
+  static Refusal favoritePathRefusal(const ZRQtPath& path, BRFoldersPaneModel* model, bool allowExisting,
+                                     bool* alreadyCatalogued = nullptr);
 
  private:
   BRFoldersPaneUtils() = default;

@@ -3,7 +3,8 @@
 // to carry out its own file step for the item as well. The one kind is
 // KLFileOpCorvaneTools, for the settings sidecar, which goes along with its photo as a file
 // where it can and is never deleted by these steps; the settings service writes a copy's
-// sidecar itself.
+// sidecar itself from the settings it holds, and a sidecar it holds nothing of is copied
+// as the file it is.
 //
 // Reference counted; items hold one reference each (tools are shared by an item and its
 // copies). Called on the operation's thread.

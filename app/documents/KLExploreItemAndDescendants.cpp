@@ -102,13 +102,27 @@ int32_t KLExploreItemAndDescendants::restoreItemAndDescendants() const {
     item->Release();
     if (result != 0) return logged(result, __LINE__);
     if (!isPhoto || !settings.get()) continue;
+    // The settings come back first from the photo's sidecar, which came back with it: as
+    // they were, with their ids and dates, and the sidecar as it is. Only what it does not
+    // give (no sidecar, or the record's guid changed) is stored anew from the snapshot, and
+    // then the sidecar is written.
+    bool changed = false;
+    if (settings.get()->updateFromSidecarByPhotoPath(saved->path(), changed) != 0) changed = false;
     // The catalogue keeps the guid unless another record took it meanwhile; the settings
     // go to the guid the record has now.
     const QMap<QString, ZRNDPresetWrapper*> types = mSettings.value(saved->guid());
+    bool stored = false;
     for (auto it = types.constBegin(); it != types.constEnd(); ++it) {
+      ZRNDPresetWrapper* present = nullptr;
+      if (settings.get()->getSettingForPhotoCopy(guid, it.key(), present) == 0 && present != nullptr) {
+        present->Release();
+        continue;
+      }
       result = settings.get()->setSettingForPhoto(guid, it.key(), it.value(), false, QString());
       if (result != 0) return logged(result, __LINE__);
+      stored = true;
     }
+    if (!stored) continue;
     result = settings.get()->updateSidecar(guid, true, false);
     if (result != 0) return logged(result, __LINE__);
   }

@@ -141,6 +141,12 @@ class KLFileOp : public QThread {
   // Sends what is at `path` to the trash with its snapshot, recorded on `item` as what it
   // replaced. 0 when nothing is there.
   int32_t trashWhatIsInTheWay(KLFileOpItem* item, const ZRQtPath& path);
+  // A settings sidecar that moves or is renamed onto the place of one that serves no file
+  // there (left behind by a photo that went) sends that one to the trash first, as what it
+  // replaced, so that it goes with its photo as the file it is and the undo brings the one
+  // in the way back. One that serves a file there (a twin of the photo) stays: the settings
+  // service writes the photo's settings into it. 0 when nothing was in the way.
+  int32_t clearSidecarInTheWay(KLFileOpItemGroup* group, KLFileOpItem* item, const ZRQtPath& destination);
 
   KLFileOpCmd mCommand = kFileOpCmdNone;
   KLFileOpContext mContext = kFileOpContextBrowser;

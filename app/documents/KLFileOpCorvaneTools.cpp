@@ -3,10 +3,16 @@
 #include "KLFileOpItem.h"
 #include "KLFileOpItemGroup.h"
 
+#include <ZRQtCore/ZRNDPresetWrapper.h>
 #include <ZRQtCore/ZRNDService.h>
+
+#include <ZRCore/ZRHeld.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
+
+#include <QDir>
+#include <QFileInfo>
 
 bool KLFileOpCorvaneTools::takesAlong(const KLFileOpItem* item, const ZRQtPath& destination) {
   // Kept where it is: a sidecar shared with a photo that stays, one that is no longer
@@ -22,11 +28,32 @@ int32_t KLFileOpCorvaneTools::initialize(const ZRQtPath&, const ZRQtPath& destin
   return 0;
 }
 
-int32_t KLFileOpCorvaneTools::copy(KLFileOpItemGroup*, KLFileOpItem*, ZRQtPath& destination, bool& perform) {
-  // The copied photo's sidecar is written by the settings service; whether one was there
-  // before decides whether undoing the copy takes it away.
-  perform = false;
+bool KLFileOpCorvaneTools::heldByTheService(const ZRQtPath& sidecar) {
+  ZRHeldCore<ZRNDService> settings(ZRNDService::sharedInstanceAddRef());
+  if (!settings.get()) return false;
+  // The photos a sidecar serves are the files of its folder with its base name.
+  const QString base = sidecar.baseName();
+  const QFileInfoList entries = QDir(sidecar.pathOnly().text()).entryInfoList(
+      QStringList{base + QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+  for (const QFileInfo& entry : entries) {
+    const ZRQtPath photo(entry.absoluteFilePath(), false);
+    if (photo.isCorvane() || photo.isXMP() || photo.baseName() != base) continue;
+    ZRNDPresetWrapper* record = nullptr;
+    if (settings.get()->getSettingForPhotoCopy(photo, record, false) == 0 && record != nullptr) {
+      record->Release();
+      return true;
+    }
+  }
+  return false;
+}
+
+int32_t KLFileOpCorvaneTools::copy(KLFileOpItemGroup*, KLFileOpItem* item, ZRQtPath& destination, bool& perform) {
+  // The copied photo's sidecar is written by the settings service from the settings it
+  // holds. A sidecar it holds nothing of (another machine's or an earlier install's) would
+  // not reach the copy that way: it is copied as the file it is, where nothing is in its
+  // way. Whether one was there before decides whether undoing the copy takes it away.
   mDestinationExisted = destination.exists();
+  perform = item != nullptr && !mDestinationExisted && item->fullPath().exists() && !heldByTheService(item->fullPath());
   return 0;
 }
 

@@ -4,10 +4,12 @@
 // sidecar from another machine or an earlier install) and keys the sidecar format does not
 // know. The settings service then brings the photo's own settings in it up to date at the
 // new place. The file stays where it is when the item keeps its source (the sidecar is
-// shared with a photo that stays) or when its new place is taken: the service then writes
-// the photo's settings into the sidecar there. Nothing of a sidecar is deleted here. A
-// copy leaves the sidecar alone (the service writes the copy's); undoing an operation
-// removes the sidecar only when none was at that place before.
+// shared with a photo that stays) or when its new place is taken (by a sidecar the
+// operation did not clear away first): the service then writes the photo's settings into
+// the sidecar there. Nothing of a sidecar is deleted here. A copy leaves a sidecar the
+// service holds settings of alone (the service writes the copy's) and copies one it holds
+// nothing of as the file it is; undoing an operation removes the sidecar only when none
+// was at that place before.
 #pragma once
 
 #include "IFileOpSidecarTools.h"
@@ -27,6 +29,10 @@ class KLFileOpCorvaneTools : public IFileOpSidecarTools {
                     ZRQtPath& destination) override;
 
   bool destinationExisted() const { return mDestinationExisted; }
+
+  // Whether the settings service holds settings of a photo the sidecar serves (a file of
+  // its folder with its base name).
+  static bool heldByTheService(const ZRQtPath& sidecar);
 
  protected:
   ~KLFileOpCorvaneTools() override = default;

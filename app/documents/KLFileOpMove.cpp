@@ -37,6 +37,7 @@ int32_t KLFileOpMove::doFileOpSelf(KLFileOpItemGroup* group, int index) {
     }
     bool perform = true;
     if (IFileOpSidecarTools* tools = item->sidecarTools()) {
+      if (const int32_t result = clearSidecarInTheWay(group, item, destination)) return result;
       if (const int32_t result = tools->move(group, item, destination, perform)) return result;
     }
     item->setDone(perform);

@@ -59,9 +59,10 @@ int32_t KLFileOpRename::doFileOpSelf(KLFileOpItemGroup* group, int index) {
     bool perform = true;
     if (result == 0) {
       if (IFileOpSidecarTools* tools = item->sidecarTools()) {
-        result = tools->rename(group, item, mModeFlag, perform);
-        // A sidecar whose new name is taken stays where it is: the settings service writes
-        // the photo's settings into the one there.
+        result = clearSidecarInTheWay(group, item, destination);
+        if (result == 0) result = tools->rename(group, item, mModeFlag, perform);
+        // A sidecar whose new name is taken by one of a file there stays where it is: the
+        // settings service writes the photo's settings into the one there.
         if (result == 0 && perform && destination.exists()) perform = false;
       }
     }
@@ -85,6 +86,8 @@ int32_t KLFileOpRename::doFileOpSelf(KLFileOpItemGroup* group, int index) {
       } else {
         result = moveFile(item->fullPath(), destination);
         if (result == 0) item->setDestination(destination);
+        // An undo: what the rename replaced comes back into the place this item left.
+        if (result == 0) result = item->restoreReplaced();
       }
     }
     if (result != 0) {

@@ -500,3 +500,27 @@ int32_t KLFileOp::trashWhatIsInTheWay(KLFileOpItem* item, const ZRQtPath& path) 
   if (!isSidecar) result = removeServiceData(path);
   return logged(result, __LINE__);
 }
+
+int32_t KLFileOp::clearSidecarInTheWay(KLFileOpItemGroup* group, KLFileOpItem* item, const ZRQtPath& destination) {
+  if (item == nullptr || item->sidecarTools() == nullptr || item->keepSource() || !item->fullPath().isCorvane() ||
+      destination.isEmpty() || !taken(destination) || !taken(item->fullPath()))
+    return 0;
+  // The files there that the sidecar in the way serves: those of its base name, but for
+  // itself, its XMP sidecar and what this group brought there already.
+  const QString base = destination.baseName();
+  const QFileInfoList entries =
+      QDir(destination.pathOnly().text())
+          .entryInfoList(QStringList{base + QStringLiteral(".*")}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot |
+                                                                       QDir::Hidden | QDir::System,
+                         QDir::Unsorted);
+  for (const QFileInfo& entry : entries) {
+    const ZRQtPath there(entry.absoluteFilePath(), entry.isDir());
+    if (there.baseName() != base || there.isCorvane() || there.isXMP()) continue;
+    bool ours = false;
+    if (group != nullptr)
+      for (const KLFileOpItem* member : group->items())
+        ours = ours || (!member->destination().isEmpty() && member->destination().text() == there.text());
+    if (!ours) return 0;
+  }
+  return trashWhatIsInTheWay(item, destination);
+}

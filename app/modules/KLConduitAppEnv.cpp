@@ -268,11 +268,13 @@ int32_t KLConduitAppEnv::createAlbum(const QString& name, const QStringList& pho
   return browse.createAlbum(name, photos);
 }
 
-void KLConduitAppEnv::addCataloguedFolders(const QStringList& folders) {
+QList<KLConduitRefusal> KLConduitAppEnv::addCataloguedFolders(const QStringList& folders) {
   const KLConduitBrowseHooks& browse = KLConduitBrowseHooks::hooks();
-  if (!browse.addCataloguedFolders || !browse.addCataloguedFolders(folders)) return;
-  ZRExploreService* catalogue = ZRExploreService::sharedInstanceAddRef();
-  if (catalogue == nullptr) return;
-  catalogue->resumeFavoriteWatchers(true);
-  catalogue->Release();
+  if (!browse.addCataloguedFolders) return {};
+  const QList<KLConduitRefusal> refusals = browse.addCataloguedFolders(folders);
+  if (ZRExploreService* catalogue = ZRExploreService::sharedInstanceAddRef()) {
+    catalogue->resumeFavoriteWatchers(true);
+    catalogue->Release();
+  }
+  return refusals;
 }

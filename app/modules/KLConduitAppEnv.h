@@ -52,7 +52,7 @@ class KLConduitAppEnv : public KLConduitEnv {
   bool albumNameValid(const QString& name) override;
   bool albumNameUnique(const QString& name) override;
   int32_t createAlbum(const QString& name, const QStringList& photos) override;
-  void addCataloguedFolders(const QStringList& folders) override;
+  QList<KLConduitRefusal> addCataloguedFolders(const QStringList& folders) override;
 
  private:
   QMetaObject::Connection mBatchDone;   // the running batch's completion, once

@@ -7,6 +7,8 @@
 // Threads: main thread.
 #pragma once
 
+#include "KLConduitEnv.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -20,9 +22,10 @@ struct KLConduitBrowseHooks {
   std::function<bool(const QString& name)> albumNameUnique;
   // Makes the album of the photos: 0 or the failure.
   std::function<int32_t(const QString& name, const QStringList& photos)> createAlbum;
-  // Catalogues the folders and shows the catalogued folders' overview; false when the
-  // browse module does not run (nothing is done).
-  std::function<bool(const QStringList& folders)> addCataloguedFolders;
+  // Shows the catalogued folders' overview and catalogues the folders once the user
+  // confirms (asked later, never while a request waits); the reasons of those refused.
+  // Null: the browse module does not run (nothing is done).
+  std::function<QList<KLConduitRefusal>(const QStringList& folders)> addCataloguedFolders;
 
   static void install(const KLConduitBrowseHooks& hooks) { slot() = hooks; }
   static const KLConduitBrowseHooks& hooks() { return slot(); }

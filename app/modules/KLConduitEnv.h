@@ -8,6 +8,7 @@
 
 #include <CoreFoundation/CFDictionary.h>
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +16,13 @@
 #include <stdint.h>
 
 class HBXPreset;
+
+// Why the application cannot do what a request asked, as the user is told it: a box's
+// title and its text.
+struct KLConduitRefusal {
+  QString title;
+  QString text;
+};
 
 class KLConduitEnv {
  public:
@@ -82,7 +90,10 @@ class KLConduitEnv {
   virtual bool albumNameValid(const QString& name) = 0;
   virtual bool albumNameUnique(const QString& name) = 0;
   virtual int32_t createAlbum(const QString& name, const QStringList& photos) = 0;
-  // The browse controller's catalogued-folders overview, each folder added with
-  // confirmation, then a scan of the watched folders.
-  virtual void addCataloguedFolders(const QStringList& folders) = 0;
+  // The browse controller's catalogued-folders overview, and each folder that can be
+  // catalogued added once the user confirms it (asked after the request is answered, never
+  // while it waits), then a scan of the watched folders. The reasons of the folders that
+  // cannot be catalogued (missing, no folder, not on a supported volume) are returned at
+  // once, without a box.
+  virtual QList<KLConduitRefusal> addCataloguedFolders(const QStringList& folders) = 0;
 };

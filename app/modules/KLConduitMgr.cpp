@@ -65,8 +65,11 @@ QString readString(__ZRHttpMessage* request, CFStringRef name) {
 }
 
 // Every value of a repeated parameter that names an existing absolute path of the kind
-// asked for, within the bounds; the others are logged (short) and left out.
-QStringList readPaths(__ZRHttpMessage* request, CFStringRef name, bool folders) {
+// asked for, within the bounds; the others are logged (short) and left out. Without
+// `mustExist` an absolute path within the bounds is taken whatever is at it (the caller
+// tells why it cannot be used); `refused` receives the values left out that are texts.
+QStringList readPaths(__ZRHttpMessage* request, CFStringRef name, bool folders, bool mustExist = true,
+                      QStringList* refused = nullptr) {
   QStringList out;
   CFArrayRef values = ZRHttpMessageGetParamAsArrayCopy(request, name);
   if (values == nullptr) return out;
@@ -81,9 +84,11 @@ QStringList readPaths(__ZRHttpMessage* request, CFStringRef name, bool folders) 
     const QString path = q(static_cast<CFStringRef>(value));
     const QFileInfo info(path);
     const bool fits = !path.isEmpty() && path.toUtf8().size() <= KLConduitMgr::kMaxPathLength && !path.contains(QChar(0));
-    if (!fits || !QDir::isAbsolutePath(path) || !info.exists() || (folders ? !info.isDir() : !info.isFile())) {
+    const bool there = !mustExist || (info.exists() && (folders ? info.isDir() : info.isFile()));
+    if (!fits || !QDir::isAbsolutePath(path) || !there) {
       if (dropped++ < KLUtils::kLoggedEntries)
         ZRLogUTF8("KLConduitMgr: refused path %s\n", KLUtils::logText(path).constData());
+      if (refused != nullptr && refused->size() < KLUtils::kLoggedEntries) refused->append(path);
       continue;
     }
     out.append(QDir::cleanPath(path));
@@ -151,7 +156,7 @@ void KLConduitMgr::handleServerRequest(__ZRHttpMessage* request, __ZRHttpMessage
   } else if (cmd == QLatin1String("open_layers")) {
     result = openLayers(request);
   } else if (cmd == QLatin1String("open_browse")) {
-    result = openBrowse(request);
+    result = openBrowse(request, reply);
   } else if (cmd == QLatin1String("check_load_status")) {
     result = checkLoadStatus(reply);
   } else if (cmd == QLatin1String("check_conduit_status")) {
@@ -191,15 +196,17 @@ bool KLConduitMgr::pluginExists(const QString& pluginID) {
 }
 
 KLConduitMgr::RunTest KLConduitMgr::mayRun(const QString& pluginID) {
-  if (mEnv->isBusy()) {
-    mEnv->bringMainWindowToFront();
-    warnAfterReply(tr("Plugin in use"), tr("A plugin is in use you will need to finish running it before proceeding."));
-    return kBusy;
-  }
+  // The module first: a module that does not exist is refused the same whatever is up
+  // (the refusal's own warning makes the application busy for the requests behind it).
   if (!pluginExists(pluginID)) {
     mEnv->bringMainWindowToFront();
     warnAfterReply(tr("Can not run plugin"), tr("This plugin can not be run because it does not exist."));
     return kNoSuchModule;
+  }
+  if (mEnv->isBusy()) {
+    mEnv->bringMainWindowToFront();
+    warnAfterReply(tr("Plugin in use"), tr("A plugin is in use you will need to finish running it before proceeding."));
+    return kBusy;
   }
   return kMayRun;
 }
@@ -207,13 +214,34 @@ KLConduitMgr::RunTest KLConduitMgr::mayRun(const QString& pluginID) {
 void KLConduitMgr::warnAfterReply(const QString& title, const QString& text) {
   // The warning is a modal box: shown from the handler it held the reply, and every
   // request behind it, until the user closed it, and a host that kept asking stacked one
-  // box per request. It comes after the reply, and never while one is up.
+  // box per request. It comes after the reply, one box at a time: what is up already is
+  // not shown again, and warnings of one title that wait are one box of their lines.
+  if (mShowing.title == title && mShowing.lines.contains(text)) return;
+  Warning* same = nullptr;
+  for (Warning& waiting : mWaiting)
+    if (waiting.title == title) same = &waiting;
+  if (same == nullptr) {
+    mWaiting.append({title, {}, 0});
+    same = &mWaiting.last();
+  }
+  if (same->lines.contains(text)) return;
+  if (same->lines.size() < kWarningLines) same->lines.append(text);
+  else ++same->more;
   if (mWarning) return;
   mWarning = true;
-  QTimer::singleShot(0, this, [this, title, text] {
-    mEnv->warn(title, text);
-    mWarning = false;
-  });
+  QTimer::singleShot(0, this, &KLConduitMgr::showWarnings);
+}
+
+void KLConduitMgr::showWarnings() {
+  // Warnings that come while a box is up wait for it to close; none stacks on another.
+  while (!mWaiting.isEmpty()) {
+    mShowing = mWaiting.takeFirst();
+    QString text = mShowing.lines.join(QLatin1Char('\n'));
+    if (mShowing.more > 0) text += QLatin1Char('\n') + tr("And %n more.", nullptr, mShowing.more);
+    mEnv->warn(mShowing.title, text);
+    mShowing = Warning();
+  }
+  mWarning = false;
 }
 
 int32_t KLConduitMgr::openLayersStart(__ZRHttpMessage* request, CFMutableDictionaryRef reply) {
@@ -520,11 +548,32 @@ int32_t KLConduitMgr::cancelCommand() {
 
 // ---- open_browse ------------------------------------------------------------------------------------
 
-int32_t KLConduitMgr::openBrowse(__ZRHttpMessage* request) {
+int32_t KLConduitMgr::openBrowse(__ZRHttpMessage* request, CFMutableDictionaryRef reply) {
   readHost(request);
   mEnv->bringMainWindowToFront();
-  mEnv->addCataloguedFolders(readPaths(request, CFSTR("folder"), true));
-  return 0;
+  QStringList malformed;
+  const QStringList folders = readPaths(request, CFSTR("folder"), true, false, &malformed);
+  QList<KLConduitRefusal> refusals;
+  for (const QString& path : malformed)
+    refusals.append({tr("Cannot Index Folder"),
+                     tr("%1 cannot be added because it is no absolute path of a folder.").arg(QString::fromUtf8(KLUtils::logText(path)))});
+  refusals += mEnv->addCataloguedFolders(folders);
+  if (refusals.isEmpty()) return 0;
+  // The host is told why at once; the user once, after the answer.
+  QStringList reasons;
+  for (const KLConduitRefusal& refusal : refusals) {
+    if (reasons.size() < kWarningLines) reasons.append(refusal.text);
+    warnAfterReply(refusal.title, refusal.text);
+  }
+  // As many reasons as a box shows: a request of ten thousand folders gets no answer of
+  // ten thousand lines.
+  if (refusals.size() > reasons.size()) reasons.append(tr("And %n more.", nullptr, int(refusals.size() - reasons.size())));
+  CFStringRef reason = cf(reasons.join(QLatin1Char('\n')));
+  if (reason != nullptr) {
+    CFDictionarySetValue(reply, CFSTR("reason"), reason);
+    CFRelease(reason);
+  }
+  return kZRBadArgumentErr;
 }
 
 // ---- send_meta --------------------------------------------------------------------------------------

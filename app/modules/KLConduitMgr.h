@@ -43,6 +43,8 @@ class KLConduitMgr : public QObject {
   static constexpr int kMaxPresetBytes = 1024 * 1024;
   static constexpr int kMaxMetadataBytes = 16 * 1024 * 1024;
   static constexpr int kAlbumNameTries = 5;
+  // Lines of one warning box, and of the reasons of one answer; more are counted.
+  static constexpr int kWarningLines = 10;
 
   // The application's manager over the application's environment, made on first use.
   static KLConduitMgr* sharedInstance();
@@ -55,7 +57,8 @@ class KLConduitMgr : public QObject {
   // kBadRequestStatus for a refused request (result 1005: an unknown command, a malformed
   // parameter, an unknown module, an album name that is none) or kFailedStatus for one
   // that could not be done (a full disk), and the code under "result" beside whatever the
-  // command answers ("layer_operation").
+  // command answers ("layer_operation"; for open_browse the reasons of the folders refused,
+  // one a line, under "reason").
   void handleServerRequest(__ZRHttpMessage* request, __ZRHttpMessage* response);
   static constexpr int32_t kBadRequestStatus = 400;
   static constexpr int32_t kFailedStatus = 500;
@@ -107,7 +110,7 @@ class KLConduitMgr : public QObject {
   int32_t openLayersStart(__ZRHttpMessage* request, CFMutableDictionaryRef reply);
   int32_t openLayersAsBrowse(__ZRHttpMessage* request, CFMutableDictionaryRef reply);
   int32_t openLayers(__ZRHttpMessage* request);
-  int32_t openBrowse(__ZRHttpMessage* request);
+  int32_t openBrowse(__ZRHttpMessage* request, CFMutableDictionaryRef reply);
   int32_t checkLoadStatus(CFMutableDictionaryRef reply);
   int32_t checkConduitStatus(CFMutableDictionaryRef reply);
   int32_t sendMeta(__ZRHttpMessage* request);
@@ -117,8 +120,15 @@ class KLConduitMgr : public QObject {
   // brings the main window to the front and warns after the reply.
   enum RunTest { kMayRun, kBusy, kNoSuchModule };
   RunTest mayRun(const QString& pluginID);
-  // Shows the warning once the reply has left, unless one is up already.
+  // Shows the warning once the reply has left, unless the same is up or waiting already;
+  // waiting warnings of one title are one box.
   void warnAfterReply(const QString& title, const QString& text);
+  void showWarnings();
+  struct Warning {
+    QString title;
+    QStringList lines;
+    int more = 0;  // lines left out beyond kWarningLines
+  };
   bool pluginExists(const QString& pluginID);
   void handleOpenLayersModeless(int operation, const QStringList& files);
   void readHost(__ZRHttpMessage* request);
@@ -137,4 +147,6 @@ class KLConduitMgr : public QObject {
   bool mSmartChoice = false;
   bool mCancelled = false;
   bool mWarning = false;  // a warning is waiting to show or showing
+  QList<Warning> mWaiting;
+  Warning mShowing;
 };

@@ -75,6 +75,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -127,13 +128,21 @@ void installConduitBrowseHooks() {
     return albums->createMigrationAlbum(params, files);
   };
   hooks.addCataloguedFolders = [](const QStringList& folders) {
+    QList<KLConduitRefusal> refusals;
     BRPlugin* browse = BRPlugin::existingInstance();
     BRController* controller = browse != nullptr ? browse->controller() : nullptr;
-    if (controller == nullptr) return false;
+    if (controller == nullptr) return refusals;
     controller->setCurrentViewStrategyType(kBRViewStrategyFavoritesOverview, false);
-    // Folder paths: a path made without the folder flag is refused as "not a folder".
-    for (const QString& folder : folders) controller->addFavoriteFolderConfirm(ZRQtPath(folder, true), true, false);
-    return true;
+    // A path made without the folder flag is refused as "not a folder": only a file is
+    // made so (a missing path is refused for being missing).
+    QList<ZRQtPath> paths;
+    for (const QString& folder : folders) {
+      const QFileInfo info(folder);
+      paths.append(ZRQtPath(folder, !info.exists() || info.isDir()));
+    }
+    for (const BRFoldersPaneUtils::Refusal& refusal : controller->addFavoriteFoldersFromPeer(paths))
+      refusals.append({refusal.title, refusal.text});
+    return refusals;
   };
   KLConduitBrowseHooks::install(hooks);
 }

@@ -30,12 +30,12 @@ struct Reply {
 // Sends one request to `uri` (with a command, or none) and its parameters (and one extra
 // header, and a body of XML when one is given) from a client thread while the main thread
 // serves it.
-inline Reply askServer(uint16_t port, CFStringRef uri, const char* cmd,
-                       const std::vector<std::pair<const char*, QString>>& params, const char* header = nullptr,
-                       const char* value = nullptr, const QByteArray& body = QByteArray()) {
+// The exchange itself, on the calling thread (a client thread: the main thread serves).
+inline Reply askFromThisThread(uint16_t port, CFStringRef uri, const char* cmd,
+                               const std::vector<std::pair<const char*, QString>>& params, const char* header = nullptr,
+                               const char* value = nullptr, const QByteArray& body = QByteArray()) {
   Reply out;
-  std::atomic<bool> done{false};
-  std::thread client([&] {
+  {
     __ZRSocket* socket = ZRSocketCreate();
     ZRSocketSetAddressLoopback(socket, port);
     ZRSocketSetTimeouts(socket, 10, 10);
@@ -91,6 +91,17 @@ inline Reply askServer(uint16_t port, CFStringRef uri, const char* cmd,
     }
     ZRSocketClose(socket);
     ZRSocketRelease(socket);
+  }
+  return out;
+}
+
+inline Reply askServer(uint16_t port, CFStringRef uri, const char* cmd,
+                       const std::vector<std::pair<const char*, QString>>& params, const char* header = nullptr,
+                       const char* value = nullptr, const QByteArray& body = QByteArray()) {
+  Reply out;
+  std::atomic<bool> done{false};
+  std::thread client([&] {
+    out = askFromThisThread(port, uri, cmd, params, header, value, body);
     done = true;
   });
   while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);

@@ -61,7 +61,13 @@ struct QuietEnv : KLConduitEnv {
   bool albumNameValid(const QString& name) override { return BRAlbumNameDialog::isValidName(name); }
   bool albumNameUnique(const QString& name) override { return name.size() > 6; }
   int32_t createAlbum(const QString&, const QStringList&) override { return 0; }
-  void addCataloguedFolders(const QStringList&) override {}
+  // Some folders refused, so that the reasons and the coalesced warnings are reached.
+  QList<KLConduitRefusal> addCataloguedFolders(const QStringList& folders) override {
+    QList<KLConduitRefusal> refused;
+    for (const QString& folder : folders)
+      if (folder.size() % 2 == 1) refused.append({QStringLiteral("Cannot Index Folder"), folder});
+    return refused;
+  }
 };
 
 }  // namespace

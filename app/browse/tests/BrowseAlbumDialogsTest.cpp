@@ -105,6 +105,26 @@ TEST_F(browse_album_dialogs, NamesAreRefusedWhenEmptyLongerThan200OrTakenCompare
   }
 }
 
+// A pasted name with a line break or a control character is refused whole by the name
+// field, as by the rule a host plug-in's album name is held to.
+TEST_F(browse_album_dialogs, TheNameFieldAndTheSharedRuleRefuseLineBreaksAndControlCharacters) {
+  BRAlbumNameDialog dialog(nullptr);
+  QLineEdit* field = dialog.form()->albumName;
+  const QString refused[] = {QStringLiteral("a\nb"), QStringLiteral("a\rb"), QStringLiteral("a\tb"),
+                             QStringLiteral("a\x1b[2J"), QStringLiteral("a") + QChar(QChar::LineSeparator) + QStringLiteral("b")};
+  for (const QString& text : refused) {
+    SCOPED_TRACE(text.toStdString());
+    field->clear();
+    field->insert(text);
+    EXPECT_EQ(QString(), field->text());
+    EXPECT_FALSE(BRAlbumNameDialog::isValidName(text));
+  }
+  field->clear();
+  field->insert(QStringLiteral("Trip 2016 \u00e9t\u00e9"));
+  EXPECT_EQ(QStringLiteral("Trip 2016 \u00e9t\u00e9"), field->text());
+  EXPECT_TRUE(BRAlbumNameDialog::isValidName(field->text()));
+}
+
 TEST_F(browse_album_dialogs, OkExplainsEachRefusalAndHandsBackWhatWasConfirmed) {
   struct Case {
     const char* name;

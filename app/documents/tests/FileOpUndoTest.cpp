@@ -35,6 +35,17 @@ class fileop_undo : public FileOpTree {
     ASSERT_TRUE(QFile::exists(at("Trip/IMG_2.corvane")));
   }
   QList<ZRQtPath> selection() const { return {file("Trip/IMG_1.CR2"), file("Trip/IMG_2.JPG")}; }
+  // Renames the file through the rename dialog, as a user types the new name.
+  int32_t renameTo(const QString& relative, const QString& name) {
+    Answers answers([name](const ZRAlertRequest& request) {
+      if (request.kind == "dialog") typeInto("KLRenameDialog", "mNameLE", name);
+      return 0;
+    });
+    KLFileOpItemGroups* groups = KLFileUtils::createFileOperation({file(relative)}, ZRQtPath());
+    const int32_t result = service()->rename(groups, kFileOpContextBrowser);
+    groups->Release();
+    return result;
+  }
   KLFileOpItemGroups* groupsTo(const QString& destination) const {
     return KLFileUtils::createFileOperation(selection(), destination.isEmpty() ? ZRQtPath() : folder(destination));
   }
@@ -103,14 +114,7 @@ TEST_F(fileop_undo, EveryOperationUndoneLeavesTheTreeAsItWas) {
        [&] { EXPECT_TRUE(QFileInfo(at("Trip/untitled folder")).isDir()); }},
       {"rename",
        [&] {
-         Answers answers([](const ZRAlertRequest& request) {
-           if (request.kind == "dialog") typeInto("KLRenameDialog", "mNameLE", "Beach");
-           return 0;
-         });
-         KLFileOpItemGroups* groups = KLFileUtils::createFileOperation({file("Trip/IMG_1.CR2")}, ZRQtPath());
-         const int32_t result = service()->rename(groups, kFileOpContextBrowser);
-         groups->Release();
-         return result;
+         return renameTo("Trip/IMG_1.CR2", "Beach");
        },
        [&] {
          EXPECT_TRUE(QFile::exists(at("Trip/Beach.CR2")));
@@ -203,14 +207,7 @@ TEST_F(fileop_undo, SidecarsTravelWithTheirPhotosAndComeBackByteForByte) {
        trash, {}},
       {"rename",
        [&] {
-         Answers answers([](const ZRAlertRequest& request) {
-           if (request.kind == "dialog") typeInto("KLRenameDialog", "mNameLE", "Sea");
-           return 0;
-         });
-         KLFileOpItemGroups* groups = KLFileUtils::createFileOperation({file("Trip/IMG_3.JPG")}, ZRQtPath());
-         const int32_t result = service()->rename(groups, kFileOpContextBrowser);
-         groups->Release();
-         return result;
+         return renameTo("Trip/IMG_3.JPG", "Sea");
        },
        at("Trip"), {{"IMG_3.corvane", "Sea.corvane"}}},
   };
@@ -232,6 +229,101 @@ TEST_F(fileop_undo, SidecarsTravelWithTheirPhotosAndComeBackByteForByte) {
     for (auto it = sidecars.constBegin(); it != sidecars.constEnd(); ++it)
       EXPECT_EQ(it.value(), readBytes(at("Trip/" + it.key()))) << it.key().toStdString();
     EXPECT_TRUE(holdsTheOthers(readBytes(at("Trip/IMG_5.corvane"))));
+    EXPECT_EQ(settingsOf("Trip/IMG_5.JPG"), "exposure=7");
+  }
+}
+
+// A sidecar goes where its photo goes as the file it is, and comes back on undo byte for
+// byte: a copy carries one the settings service holds nothing of; a move or rename onto
+// the name of a sidecar that a photo left behind (no file there is its photo) takes the
+// photo's own along and puts the one in the way back on undo; the trash gives the program's
+// own sidecar back as it was, with the photo's settings.
+TEST_F(fileop_undo, ASidecarGoesWhereItsPhotoGoesAsTheFileItIs) {
+  const QByteArray foreign =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+      "\t<key>Photos</key>\n\t<dict>\n\t\t<key>2F1C7A35-6D2E-4B89-9C1F-0A8E5B3D7C61</key>\n\t\t<dict>\n"
+      "\t\t\t<key>Seen</key>\n\t\t\t<string>elsewhere</string>\n\t\t</dict>\n\t</dict>\n"
+      "\t<key>Version</key>\n\t<integer>1</integer>\n</dict>\n</plist>\n";
+  const QByteArray orphan = QByteArray("left behind by a photo that went\n").repeated(20);
+  write("Trip/IMG_3.JPG", "jpeg three");
+  write("Trip/IMG_3.corvane", foreign);
+  write("Trip/IMG_5.JPG", "jpeg five");
+  write("Copies/keep.txt", "a folder to copy to");
+  write("Orphans/IMG_3.corvane", orphan);
+  write("Orphans/IMG_5.corvane", orphan);
+  write("Orphans/keep.txt", "a folder to move to");
+  write("Trip/Sea.corvane", orphan);
+  catalogueFolder("Trip");
+  catalogueFolder("Copies");
+  catalogueFolder("Orphans");
+  storeSettings("Trip/IMG_5.JPG", "exposure=7");
+  const QByteArray own = readBytes(at("Trip/IMG_5.corvane"));
+  ASSERT_TRUE(own.contains("<key>Photos</key>")) << own.toStdString();
+  // The sidecars under their names, and the ones that must not be there.
+  using Files = QMap<QString, QByteArray>;
+  const auto expectFiles = [&](const Files& files, const QStringList& absent) {
+    for (auto it = files.constBegin(); it != files.constEnd(); ++it)
+      EXPECT_EQ(it.value(), readBytes(at(it.key()))) << it.key().toStdString();
+    for (const QString& name : absent) EXPECT_FALSE(QFile::exists(at(name))) << name.toStdString();
+  };
+  const Files before = {{"Trip/IMG_3.corvane", foreign},   {"Trip/IMG_5.corvane", own},
+                        {"Orphans/IMG_3.corvane", orphan}, {"Orphans/IMG_5.corvane", orphan},
+                        {"Trip/Sea.corvane", orphan}};
+  const auto run = [&](KLFileOpItemGroups* groups, int32_t (KLFileOpService::*operation)(KLFileOpItemGroups*)) {
+    const int32_t result = (service()->*operation)(groups);
+    groups->Release();
+    return result;
+  };
+
+  struct Case {
+    const char* what;
+    std::function<int32_t()> run;
+    Files after;
+    QStringList absent;
+  };
+  const Case cases[] = {
+      {"a copy carries the sidecar the service holds nothing of",
+       [&] {
+         return run(KLFileUtils::createFileOperation({file("Trip/IMG_3.JPG")}, folder("Copies")),
+                    &KLFileOpService::copySelection);
+       },
+       {{"Copies/IMG_3.corvane", foreign}, {"Trip/IMG_3.corvane", foreign}},
+       {}},
+      {"a copied folder carries it too",
+       [&] {
+         return run(KLFileUtils::createFileOperation({folder("Trip")}, folder("Copies")), &KLFileOpService::copySelection);
+       },
+       {{"Copies/Trip/IMG_3.corvane", foreign}, {"Copies/Trip/IMG_3.JPG", "jpeg three"}},
+       {}},
+      {"a move onto the names of sidecars left behind",
+       [&] {
+         return run(KLFileUtils::createFileOperation({file("Trip/IMG_3.JPG"), file("Trip/IMG_5.JPG")}, folder("Orphans")),
+                    &KLFileOpService::moveSelection);
+       },
+       {{"Orphans/IMG_3.corvane", foreign}, {"Orphans/IMG_5.corvane", own}},
+       {"Trip/IMG_3.corvane", "Trip/IMG_5.corvane"}},
+      {"a rename onto the name of a sidecar left behind",
+       [&] {
+         return renameTo("Trip/IMG_3.JPG", "Sea");
+       },
+       {{"Trip/Sea.corvane", foreign}},
+       {"Trip/IMG_3.corvane"}},
+      {"the trash",
+       [&] {
+         Answers answers([](const ZRAlertRequest& request) { return Answers::button(request, "Delete"); });
+         return run(KLFileUtils::createFileOperation({file("Trip/IMG_3.JPG"), file("Trip/IMG_5.JPG")}, ZRQtPath()),
+                    &KLFileOpService::recycleSelection);
+       },
+       {},
+       {"Trip/IMG_3.corvane", "Trip/IMG_5.corvane"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(0, c.run());
+    expectFiles(c.after, c.absent);
+    ASSERT_TRUE(service()->canUndo());
+    service()->undo();
+    expectFiles(before, {"Copies/IMG_3.corvane", "Copies/IMG_3.JPG", "Copies/Trip"});
     EXPECT_EQ(settingsOf("Trip/IMG_5.JPG"), "exposure=7");
   }
 }

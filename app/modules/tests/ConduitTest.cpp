@@ -72,6 +72,8 @@ struct FakeEnv : KLConduitEnv {
   QStringList discovered;
   std::map<QString, QStringList> albums;
   QStringList folders;
+  QList<KLConduitRefusal> folderRefusals;
+  QStringList warningTexts;
 
   bool isBusy() override { return busy; }
   bool moduleLoaded(const QString& id) override { return loaded.contains(id); }
@@ -84,7 +86,10 @@ struct FakeEnv : KLConduitEnv {
   void activateMainWindow() override {}
   bool launchFinished() override { return true; }
   void quit() override { ++quits; }
-  void warn(const QString& title, const QString&) override { warnings.append(title); }
+  void warn(const QString& title, const QString& text) override {
+    warnings.append(title);
+    warningTexts.append(text);
+  }
   int askMergeLayers() override { return merge; }
   int askConduitPSD(bool& always) override {
     ++psdQuestions;
@@ -138,7 +143,10 @@ struct FakeEnv : KLConduitEnv {
     albums[name] = photos;
     return 0;
   }
-  void addCataloguedFolders(const QStringList& list) override { folders = list; }
+  QList<KLConduitRefusal> addCataloguedFolders(const QStringList& list) override {
+    folders = list;
+    return folderRefusals;
+  }
 };
 
 // One request: its parameters (repeated values as a list) and an optional body.
@@ -257,6 +265,8 @@ TEST_F(bridge_conduit, OpenLayersStartAnswersTheLayerOperation) {
   const QString known = QStringLiteral("com.mavrelsoftware.test.module");
   const Case cases[] = {
       {"busy", true, known, nullptr, false, 3, 0, "Plugin in use", 0},
+      // Refused for its module whatever is up: the same answer as when nothing is.
+      {"busy, unknown module", true, QStringLiteral("com.x.none"), nullptr, false, 3, 0, "Can not run plugin", 1005},
       {"unknown module", false, QStringLiteral("com.x.none"), nullptr, false, 3, 0, "Can not run plugin", 1005},
       {"no module", false, QString(), nullptr, false, 3, 0, "Can not run plugin", 1005},
       {"each its own document", false, known, nullptr, false, 3, 1, nullptr, 0},
@@ -628,10 +638,52 @@ TEST_F(bridge_conduit, OpenAsBrowseAndOpenBrowse) {
   const QString folder = mDir.path() + QStringLiteral("/folder");
   QDir().mkpath(folder);
   Request folders("open_browse");
-  folders.add("folder", folder).add("folder", QStringLiteral("relative")).add("folder", mPhoto).add("host", QStringLiteral("aperture"));
-  send(*mConduit, folders);
+  folders.add("folder", folder).add("host", QStringLiteral("aperture"));
+  int httpStatus = 0;
+  EXPECT_TRUE(send(*mConduit, folders, &httpStatus).isEmpty());
+  EXPECT_EQ(200, httpStatus);
   EXPECT_EQ(QStringList{folder}, mEnv->folders);
   EXPECT_EQ(3, mConduit->hostKind());
+  drain();
+  EXPECT_TRUE(mEnv->warnings.isEmpty());
+
+  // What cannot be catalogued is answered as refused with its reasons at once: a path that
+  // is none here, and what the browse module refuses (absolute paths go to it whatever is
+  // there, for it to tell why). The user is told after the answer, once per title.
+  mEnv->folderRefusals = {{QStringLiteral("Cannot Index Folder"), QStringLiteral("proc is not on a supported volume.")},
+                          {QStringLiteral("Cannot Index Folder"), QStringLiteral("gone does not exist.")}};
+  Request refused("open_browse");
+  refused.add("folder", QStringLiteral("relative")).add("folder", mPhoto).add("folder", QStringLiteral("/proc"));
+  const QVariantMap answer = send(*mConduit, refused, &httpStatus);
+  EXPECT_EQ(400, httpStatus);
+  EXPECT_EQ(1005, answer.value(QStringLiteral("result")).toInt());
+  const QString reason = answer.value(QStringLiteral("reason")).toString();
+  EXPECT_TRUE(reason.contains(QStringLiteral("relative cannot be added"))) << reason.toStdString();
+  EXPECT_TRUE(reason.contains(QStringLiteral("not on a supported volume"))) << reason.toStdString();
+  EXPECT_TRUE(reason.contains(QStringLiteral("gone does not exist"))) << reason.toStdString();
+  EXPECT_EQ((QStringList{mPhoto, QStringLiteral("/proc")}), mEnv->folders);
+  EXPECT_TRUE(mEnv->warnings.isEmpty());
+  drain();
+  ASSERT_EQ(QStringList{QStringLiteral("Cannot Index Folder")}, mEnv->warnings);
+  for (const char* line : {"relative cannot be added", "not on a supported volume", "gone does not exist"})
+    EXPECT_TRUE(mEnv->warningTexts.first().contains(QString::fromLatin1(line))) << line;
+
+  // Many refusals: the answer and the box hold as many lines as a box shows, and say how
+  // many more there were.
+  mEnv->warnings.clear();
+  mEnv->warningTexts.clear();
+  mEnv->folderRefusals.clear();
+  for (int i = 0; i < 300; ++i)
+    mEnv->folderRefusals.append({QStringLiteral("Cannot Index Folder"), QStringLiteral("folder %1 refused").arg(i)});
+  Request many("open_browse");
+  many.add("folder", QStringLiteral("/proc"));
+  const QString manyReasons = send(*mConduit, many, &httpStatus).value(QStringLiteral("reason")).toString();
+  EXPECT_EQ(400, httpStatus);
+  EXPECT_EQ(KLConduitMgr::kWarningLines + 1, manyReasons.split(QLatin1Char('\n')).size()) << manyReasons.toStdString();
+  EXPECT_TRUE(manyReasons.endsWith(QStringLiteral("And 290 more."))) << manyReasons.toStdString();
+  drain();
+  ASSERT_EQ(1, mEnv->warningTexts.size());
+  EXPECT_EQ(KLConduitMgr::kWarningLines + 1, mEnv->warningTexts.first().split(QLatin1Char('\n')).size());
 }
 
 // ---- Album names -------------------------------------------------------------------------------
@@ -695,6 +747,14 @@ TEST_F(bridge_conduit, SendCollectionRefusesWhatIsNoAlbumName) {
       {"the folder above", QStringLiteral(".."), {}},
       {"too long", longest + QLatin1Char('a'), {}},
       {"a taken name whose successor grows too long", longest, {longest}},
+      // A name the album row would show on two lines, or with what cannot be typed.
+      {"a line feed", QStringLiteral("a\nb"), {}},
+      {"a carriage return", QStringLiteral("a\rb"), {}},
+      {"a tab", QStringLiteral("a\tb"), {}},
+      {"an escape", QStringLiteral("a\x1b[2Jb"), {}},
+      {"a line separator", QStringLiteral("a") + QChar(QChar::LineSeparator) + QStringLiteral("b"), {}},
+      {"a paragraph separator", QStringLiteral("a") + QChar(QChar::ParagraphSeparator) + QStringLiteral("b"), {}},
+      {"a delete", QStringLiteral("a\x7f"), {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -381,6 +381,16 @@ class BrowseEndToEnd : public ::testing::Test {
     QTest::keyClick(line, Qt::Key_Return);
     QCoreApplication::processEvents();
   }
+  // The answer of the rename dialog that types `name` as the new name (and OK to a box).
+  static std::function<int(const ZRAlertRequest&)> renameAnswer(const QString& name) {
+    return [name](const ZRAlertRequest& request) {
+      if (request.kind != QStringLiteral("dialog")) return button(request, QStringLiteral("OK"));
+      for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == QStringLiteral("KLRenameDialog"))
+          if (auto* line = window->findChild<QLineEdit*>(QStringLiteral("mNameLE"))) line->setText(name);
+      return 0;
+    };
+  }
   static int button(const ZRAlertRequest& request, const QString& text) {
     const int index = int(request.buttons.indexOf(text));
     return index >= 0 ? index : 0;
@@ -747,13 +757,7 @@ TEST_F(BrowseEndToEnd, Check5DetailAndCompareViewsAndFileCommandsWithUndo) {
   const QString guid10 = guidOf(QStringLiteral("IMG_10.jpg"));
   ASSERT_FALSE(guid2.isEmpty());
   select({QStringLiteral("IMG_2.jpg")});
-  answer = [](const ZRAlertRequest& request) {
-    if (request.kind != QStringLiteral("dialog")) return button(request, QStringLiteral("OK"));
-    for (QWidget* window : QApplication::topLevelWidgets())
-      if (window->objectName() == QStringLiteral("KLRenameDialog"))
-        if (auto* line = window->findChild<QLineEdit*>(QStringLiteral("mNameLE"))) line->setText(QStringLiteral("Beach"));
-    return 0;
-  };
+  answer = renameAnswer(QStringLiteral("Beach"));
   choose(BRPlugin::kActionRename);
   answer = nullptr;
   EXPECT_TRUE(waitUntil([&] { return QFile::exists(pathOf(QStringLiteral("Beach.jpg"))); }));
@@ -823,13 +827,7 @@ TEST_F(BrowseEndToEnd, Check6ASidecarOfAnotherMachineTravelsWithItsPhotoAndComes
   }
 
   select({QStringLiteral("Portrait.jpg")});
-  answer = [](const ZRAlertRequest& request) {
-    if (request.kind != QStringLiteral("dialog")) return button(request, QStringLiteral("OK"));
-    for (QWidget* window : QApplication::topLevelWidgets())
-      if (window->objectName() == QStringLiteral("KLRenameDialog"))
-        if (auto* line = window->findChild<QLineEdit*>(QStringLiteral("mNameLE"))) line->setText(QStringLiteral("Face"));
-    return 0;
-  };
+  answer = renameAnswer(QStringLiteral("Face"));
   choose(BRPlugin::kActionRename);
   answer = nullptr;
   ASSERT_TRUE(waitUntil([&] { return QFile::exists(pathOf(QStringLiteral("Face.jpg"))); }));
@@ -852,6 +850,51 @@ TEST_F(BrowseEndToEnd, Check6ASidecarOfAnotherMachineTravelsWithItsPhotoAndComes
   ASSERT_TRUE(waitUntil([&] { return QFile::exists(pathOf(QStringLiteral("Portrait.jpg"))); }));
   EXPECT_EQ(foreign, readBytes(pathOf(QStringLiteral("Portrait.corvane"))));
   EXPECT_FALSE(QFile::exists(trash));
+}
+
+// Check 7: the program's own settings sidecar goes with its photo as the file it is: a
+// rename onto the name of a sidecar a photo left behind takes it along (the one in the way
+// goes to the trash and comes back on Undo), and the trash gives it back on Undo byte for
+// byte, with the photo's settings.
+TEST_F(BrowseEndToEnd, Check7TheOwnSidecarTravelsAsItIsPastASidecarLeftBehindAndBackFromTheTrash) {
+  catalogueTrip();
+  develop(QStringLiteral("IMG_10.jpg"), -0.5f);
+  ASSERT_TRUE(waitUntil([&] { return QFile::exists(pathOf(QStringLiteral("IMG_10.corvane"))); }));
+  const QByteArray own = readBytes(pathOf(QStringLiteral("IMG_10.corvane")));
+  ASSERT_FALSE(own.isEmpty());
+  const QByteArray orphan = QByteArray("left behind by a photo that went\n").repeated(10);
+  {
+    QFile file(pathOf(QStringLiteral("Sea.corvane")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(orphan.size(), file.write(orphan));
+  }
+
+  select({QStringLiteral("IMG_10.jpg")});
+  answer = renameAnswer(QStringLiteral("Sea"));
+  choose(BRPlugin::kActionRename);
+  answer = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return QFile::exists(pathOf(QStringLiteral("Sea.jpg"))); }));
+  EXPECT_EQ(own, readBytes(pathOf(QStringLiteral("Sea.corvane"))));
+  EXPECT_FALSE(QFile::exists(pathOf(QStringLiteral("IMG_10.corvane"))));
+  const QString trash = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Trash/files/Sea.corvane");
+  EXPECT_EQ(orphan, readBytes(trash));
+  choose(BRPlugin::kActionUndo);
+  ASSERT_TRUE(waitUntil([&] { return QFile::exists(pathOf(QStringLiteral("IMG_10.jpg"))); }));
+  EXPECT_EQ(own, readBytes(pathOf(QStringLiteral("IMG_10.corvane"))));
+  EXPECT_EQ(orphan, readBytes(pathOf(QStringLiteral("Sea.corvane"))));
+  EXPECT_FALSE(QFile::exists(trash));
+
+  const QString guid = guidOf(QStringLiteral("IMG_10.jpg"));
+  select({QStringLiteral("IMG_10.jpg")});
+  answer = [](const ZRAlertRequest& request) { return button(request, QStringLiteral("Delete")); };
+  choose(BRPlugin::kActionDelete);
+  answer = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return !QFile::exists(pathOf(QStringLiteral("IMG_10.jpg"))); }));
+  EXPECT_FALSE(QFile::exists(pathOf(QStringLiteral("IMG_10.corvane"))));
+  choose(BRPlugin::kActionUndo);
+  ASSERT_TRUE(waitUntil([&] { return QFile::exists(pathOf(QStringLiteral("IMG_10.jpg"))); }));
+  EXPECT_EQ(own, readBytes(pathOf(QStringLiteral("IMG_10.corvane"))));
+  EXPECT_EQ(guid, guidOf(QStringLiteral("IMG_10.jpg")));
 }
 
 // The PRESETS tab while browsing: the window's preset browser draws its presets on the

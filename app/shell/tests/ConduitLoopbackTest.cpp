@@ -25,13 +25,16 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -129,86 +132,158 @@ TEST_F(bridge_conduit_loopback, ABrowserPageCannotDriveTheConduit) {
             ask(mWindow->serverPort(), "check_load_status", {}).entries.value(QStringLiteral("LoadStatus:")).toString());
 }
 
-TEST_F(bridge_conduit_loopback, AnUnknownModuleIsRefusedAtOnceWhileOneWarningIsUp) {
-  // No answerer: the application's own modal warning, which a user has not closed yet.
-  constexpr int kRequests = 8;
-  std::atomic<int> answered{0};
-  std::atomic<bool> clientDone{false};
-  std::vector<int> statuses, results, operations;
+// What the requests sent at once from client threads were answered, how long each waited,
+// and the most message boxes up at one time; the boxes stay up (as a user has not closed
+// them yet) until every request was answered or the time is up, then they are closed.
+struct AtOnce {
+  std::vector<Reply> replies;
   std::vector<qint64> waits;
   int boxesSeen = 0;
+  QStringList boxTexts;
+};
+
+// With `afterTheFirstBox`, the first request goes alone and the others once a box is up.
+AtOnce askAtOnce(uint16_t port, int count, const char* cmd, const std::vector<std::pair<const char*, QString>>& params,
+                 bool afterTheFirstBox = false) {
+  AtOnce out;
+  std::atomic<bool> boxUp{false};
+  out.replies.resize(static_cast<size_t>(count));
+  out.waits.resize(static_cast<size_t>(count));
+  std::atomic<int> done{0};
   QDeadlineTimer deadline(60000);
-  // Looks at the windows while the warning's own loop runs; closes the warning once the
-  // client has had every answer (or the time is up).
   QTimer watcher;
   watcher.setInterval(20);
   QObject::connect(&watcher, &QTimer::timeout, [&] {
     int boxes = 0;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-      if (widget->isVisible() && qobject_cast<QMessageBox*>(widget) != nullptr) ++boxes;
-    boxesSeen = std::max(boxesSeen, boxes);
-    if (!clientDone && !deadline.hasExpired()) return;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(widget);
+      if (box == nullptr || !box->isVisible()) continue;
+      ++boxes;
+      const QString text = box->windowTitle() + QLatin1Char('\n') + box->text();
+      if (!out.boxTexts.contains(text)) out.boxTexts.append(text);
+    }
+    out.boxesSeen = std::max(out.boxesSeen, boxes);
+    if (boxes > 0) boxUp = true;
+    if (done < count && !deadline.hasExpired()) return;
     for (QWidget* widget : QApplication::topLevelWidgets())
       if (auto* box = qobject_cast<QMessageBox*>(widget); box != nullptr && box->isVisible()) box->reject();
   });
   watcher.start();
-  const uint16_t port = mWindow->serverPort();
-  std::thread client([&] {
-    for (int i = 0; i < kRequests; ++i) {
+  std::vector<std::thread> clients;
+  for (int i = 0; i < count; ++i) {
+    clients.emplace_back([&, i] {
+      if (afterTheFirstBox && i > 0) {
+        QDeadlineTimer wait(10000);
+        while (!boxUp && !wait.hasExpired()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
       QElapsedTimer clock;
       clock.start();
-      // The conduit's answer, read on this thread.
-      __ZRSocket* socket = ZRSocketCreate();
-      ZRSocketSetAddressLoopback(socket, port);
-      ZRSocketSetTimeouts(socket, 20, 20);
-      int status = 0, result = 0, operation = -1;
-      if (ZRSocketOpen(socket) == 0) {
-        __ZRStream* stream = ZRStreamCreateForSocket(socket);
-        __ZRHttpMessage* request = ZRHttpMessageCreateRequest(CFSTR("layers"), CFSTR("open_layers_start"));
-        ZRHttpMessageAddParamString(request, CFSTR("hbx_plugin_ID"), CFSTR("com.example.none"));
-        __ZRHttpMessage* reply = ZRHttpMessageCreate();
-        if (ZRHttpMessageWrite(request, stream) == 0 && ZRHttpMessageRead(reply, stream) == 0) {
-          status = static_cast<CHTTPMessage*>(reply)->GetStatusCode();
-          CFDictionaryRef content = ZRHttpMessageGetContent(reply);
-          auto number = content != nullptr ? static_cast<CFNumberRef>(CFDictionaryGetValue(content, CFSTR("result"))) : nullptr;
-          if (number != nullptr && CFGetTypeID(number) == CFNumberGetTypeID())
-            CFNumberGetValue(number, kCFNumberSInt32Type, &result);
-          auto layers = content != nullptr ? static_cast<CFNumberRef>(CFDictionaryGetValue(content, CFSTR("layer_operation"))) : nullptr;
-          if (layers != nullptr && CFGetTypeID(layers) == CFNumberGetTypeID())
-            CFNumberGetValue(layers, kCFNumberSInt32Type, &operation);
-          ++answered;
-        }
-        ZRHttpMessageRelease(reply);
-        ZRHttpMessageRelease(request);
-        ZRStreamRelease(stream);
-      }
-      ZRSocketClose(socket);
-      ZRSocketRelease(socket);
-      statuses.push_back(status);
-      results.push_back(result);
-      operations.push_back(operation);
-      waits.push_back(clock.elapsed());
-    }
-    clientDone = true;
-  });
-  while (!clientDone || QApplication::activeModalWidget() != nullptr) {
+      out.replies[static_cast<size_t>(i)] = conduittest::askFromThisThread(port, CFSTR("layers"), cmd, params);
+      out.waits[static_cast<size_t>(i)] = clock.elapsed();
+      ++done;
+    });
+  }
+  while (done < count || QApplication::activeModalWidget() != nullptr) {
     if (deadline.hasExpired()) break;
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   }
-  client.join();
+  for (std::thread& client : clients) client.join();
+  // The boxes that come only after the answers are seen too.
+  QDeadlineTimer settle(1000);
+  while (!settle.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   watcher.stop();
-  EXPECT_EQ(kRequests, answered.load());
-  ASSERT_EQ(static_cast<size_t>(kRequests), statuses.size());
-  // The first is refused for its module; the warning is up for the others, which find the
-  // application busy (a modal window is up) and are told so with nothing to open.
-  EXPECT_EQ(400, statuses[0]);
-  EXPECT_EQ(1005, results[0]);
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* box = qobject_cast<QMessageBox*>(widget); box != nullptr && box->isVisible()) box->reject();
+  return out;
+}
+
+TEST_F(bridge_conduit_loopback, AnUnknownModuleIsRefusedAtOnceWhileOneWarningIsUp) {
+  // No answerer: the application's own modal warning, which a user has not closed yet.
+  // Ten requests, all for a module that does not exist, nine of them at once while the
+  // first one's warning is up: each is refused the same.
+  constexpr int kRequests = 10;
+  const AtOnce asked = askAtOnce(mWindow->serverPort(), kRequests, "open_layers_start",
+                                 {{"hbx_plugin_ID", QStringLiteral("com.example.none")}}, true);
   for (int i = 0; i < kRequests; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(0, operations[i]);
-    EXPECT_LT(waits[i], 5000) << "answered at once, not when the warning closes";
+    const Reply& reply = asked.replies[static_cast<size_t>(i)];
+    EXPECT_TRUE(reply.answered);
+    EXPECT_EQ(400, reply.status);
+    EXPECT_EQ(1005, reply.entries.value(QStringLiteral("result")).toInt());
+    EXPECT_EQ(0, reply.entries.value(QStringLiteral("layer_operation"), -1).toInt());
+    EXPECT_LT(asked.waits[static_cast<size_t>(i)], 5000) << "answered at once, not when the warning closes";
   }
-  EXPECT_EQ(1, boxesSeen) << "one warning, not one per request";
+  EXPECT_EQ(1, asked.boxesSeen) << "one warning, not one per request";
+}
+
+// A folder the application cannot catalogue, or one that is not there, is answered at
+// once as refused with its reason, however many requests ask for it and whether or not
+// the user has closed the box that tells why; that box is shown once. A folder it can
+// catalogue is answered at once too: the question whether to catalogue it comes after the
+// answer.
+TEST_F(bridge_conduit_loopback, OpenBrowseIsAnsweredAtOnceAndTellsWhyAFolderIsRefused) {
+  constexpr int kRequests = 12;
+  const QString missing = QDir::tempPath() + QStringLiteral("/no-such-folder-of-the-conduit-test");
+  const struct {
+    const char* what;
+    QString folder;
+    const char* reason;
+  } cases[] = {
+      {"a folder of no supported volume", QStringLiteral("/proc"), "not on a supported volume"},
+      {"a folder that is not there", missing, "does not exist"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const AtOnce asked = askAtOnce(mWindow->serverPort(), kRequests, "open_browse", {{"folder", c.folder}});
+    for (int i = 0; i < kRequests; ++i) {
+      SCOPED_TRACE(i);
+      const Reply& reply = asked.replies[static_cast<size_t>(i)];
+      ASSERT_TRUE(reply.answered);
+      EXPECT_EQ(400, reply.status);
+      EXPECT_EQ(1005, reply.entries.value(QStringLiteral("result")).toInt());
+      EXPECT_TRUE(reply.entries.value(QStringLiteral("reason")).toString().contains(QString::fromLatin1(c.reason)))
+          << reply.entries.value(QStringLiteral("reason")).toString().toStdString();
+      EXPECT_LT(asked.waits[static_cast<size_t>(i)], 5000) << "answered at once, not when the box closes";
+    }
+    EXPECT_EQ(1, asked.boxesSeen) << asked.boxTexts.join(QStringLiteral(" | ")).toStdString();
+    ASSERT_EQ(1, asked.boxTexts.size()) << asked.boxTexts.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(asked.boxTexts.first().startsWith(QStringLiteral("Cannot Index Folder\n")));
+    EXPECT_TRUE(asked.boxTexts.first().contains(QString::fromLatin1(c.reason)));
+  }
+
+  // A folder that can be catalogued: answered before the user is asked; the question comes
+  // once for the requests that asked meanwhile, and "Add" catalogues it.
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString canonical = QDir(folder.path()).canonicalPath();
+  const AtOnce asked = askAtOnce(mWindow->serverPort(), 3, "open_browse", {{"folder", canonical}});
+  for (const Reply& reply : asked.replies) {
+    EXPECT_TRUE(reply.answered);
+    EXPECT_EQ(200, reply.status);
+  }
+  for (qint64 wait : asked.waits) EXPECT_LT(wait, 5000);
+  ASSERT_EQ(1, asked.boxTexts.size()) << asked.boxTexts.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_TRUE(asked.boxTexts.first().contains(QStringLiteral("Add Cataloged Folder")))
+      << asked.boxTexts.first().toStdString();
+  EXPECT_EQ(1, asked.boxesSeen);
+  BRFoldersPane* pane = BRPlugin::existingInstance()->controller()->foldersPane();
+  EXPECT_FALSE(pane->model()->doesFavoriteExist(ZRQtPath(canonical, true))) << "closed without Add";
+  ZRAlertAnswerer::setAnswerer([](const ZRAlertRequest& request) { return request.buttons.indexOf(QStringLiteral("Add")); });
+  const Reply reply = ask(mWindow->serverPort(), "open_browse", {{"folder", canonical}});
+  EXPECT_EQ(200, reply.status);
+  EXPECT_TRUE(apptest::waitUntil([&] { return pane->model()->doesFavoriteExist(ZRQtPath(canonical, true)); }, 10000));
+  ZRAlertAnswerer::setAnswerer({});
+}
+
+// A refusal's status line says what it is, read by a client of another program.
+TEST_F(bridge_conduit_loopback, AFailureIsAnsweredWithItsReasonPhrase) {
+  QProcess curl;
+  curl.start(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-i"), QStringLiteral("--max-time"), QStringLiteral("10"),
+                                      QStringLiteral("http://127.0.0.1:%1/layers?cmd=open_everything").arg(mWindow->serverPort())});
+  ASSERT_TRUE(curl.waitForStarted(5000));
+  while (curl.state() != QProcess::NotRunning) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  const QByteArray answer = curl.readAllStandardOutput();
+  EXPECT_TRUE(answer.startsWith("HTTP/1.1 400 Bad Request\r\n")) << answer.left(200).toStdString();
 }
 
 TEST_F(bridge_conduit_loopback, OpenBrowseCataloguesTheFoldersItIsGiven) {
@@ -251,7 +326,7 @@ TEST_F(bridge_conduit_loopback, SendCollectionRefusesWhatIsNoAlbumName) {
     return names;
   };
   const QStringList before = albumNames();
-  for (const char* name : {"/etc/passwd", "", "..", "a/b"}) {
+  for (const char* name : {"/etc/passwd", "", "..", "a/b", "a\nb", "a\tb"}) {
     SCOPED_TRACE(name);
     const Reply reply = conduittest::askWithBody(
         mWindow->serverPort(), "send_collection", {{"collectionName", QString::fromUtf8(name)}},

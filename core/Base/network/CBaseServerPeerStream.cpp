@@ -30,6 +30,14 @@ int32_t CBaseServerPeerStream::IdentifyPeer(const std::string& systemRoot) {
   // A socket without an inode has been closed by its process (it lingers only until the
   // kernel is done with it) and has no owner left to speak for.
   if (!zrsysFindTcpSocketOwner(QString::fromStdString(systemRoot), peerEnd, serverEnd, &owner) || owner.inode == 0) {
+    // A peer that gave up waiting (a busy server reaches it late) leaves a socket without
+    // an owner: it went away, it is no stranger.
+    __ZRSocket* socket = GetSocket();
+    if (socket != nullptr && socket->PeerHasLeft()) {
+      ZRLogWithParams(2, CFSTR("CBaseServer"), ECONNRESET,
+                      CFSTR("CBaseServer dropped a connection: its peer left before it was served"));
+      return ECONNRESET;
+    }
     ZRLogWithParams(1, CFSTR("CBaseServer"), EACCES, CFSTR("CBaseServer refused a connection: its peer is no socket of this machine"));
     return EACCES;
   }

@@ -236,6 +236,14 @@ int CBaseSocket::GetSocket() const {
   return mDescriptor;
 }
 
+bool CBaseSocket::PeerHasLeft() {
+  DescriptorUse use(*this);
+  if (use.descriptor < 0) return false;
+  pollfd watched{use.descriptor, static_cast<short>(POLLIN | POLLRDHUP), 0};
+  if (poll(&watched, 1, 0) != 1) return false;
+  return (watched.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
+
 int32_t CBaseSocket::SetTimeouts(int32_t sendSeconds, int32_t receiveSeconds) {
   if (sendSeconds < 0 || receiveSeconds < 0) return EINVAL;
   return SetTimeoutsMilliseconds(int64_t{sendSeconds} * 1000, int64_t{receiveSeconds} * 1000);

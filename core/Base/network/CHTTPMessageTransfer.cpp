@@ -140,6 +140,29 @@ void AppendQuery(std::string& out, CFDictionaryRef params) {
   }
 }
 
+// The reason phrase of a status line. A client that shows it (or a person reading the
+// exchange) must not read "OK" on a refusal; a code without a phrase of its own gets its
+// class's.
+const char* ReasonPhrase(int32_t status) {
+  switch (status) {
+    case 200: return "OK";
+    case 204: return "No Content";
+    case 400: return "Bad Request";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 408: return "Request Timeout";
+    case 413: return "Payload Too Large";
+    case 431: return "Request Header Fields Too Large";
+    case 500: return "Internal Server Error";
+    case 503: return "Service Unavailable";
+    default: break;
+  }
+  if (status >= 200 && status < 300) return "OK";
+  if (status >= 400 && status < 500) return "Bad Request";
+  if (status >= 500 && status < 600) return "Internal Server Error";
+  return "Unknown";
+}
+
 }  // namespace
 
 // ---- Reading ----------------------------------------------------------------------------
@@ -320,7 +343,7 @@ int32_t CHTTPMessage::Write(CBaseStream* stream) {
     AppendQuery(out, mParams);
     out += " HTTP/1.1\r\n";
   } else {
-    out += "HTTP/1.1 " + std::to_string(mStatusCode) + " OK\r\n";
+    out += "HTTP/1.1 " + std::to_string(mStatusCode) + " " + ReasonPhrase(mStatusCode) + "\r\n";
   }
   const CFIndex headerCount = CFDictionaryGetCount(mHeaders);
   std::vector<const void*> names(headerCount), values(headerCount);

@@ -86,13 +86,38 @@ TEST(HttpMessageTest, PingRequestIsFramedExactly) {
             Written(request.get()));
 }
 
-TEST(HttpMessageTest, ResponsesCarryTheirStatusWithReasonOKAndTheirContent) {
+TEST(HttpMessageTest, ResponsesCarryTheirStatusWithItsReasonAndTheirContent) {
+  // A refusal never reads "OK" on its status line; a code without a phrase of its own
+  // gets its class's.
+  const struct {
+    int32_t status;
+    const char* line;
+  } lines[] = {
+      {200, "HTTP/1.1 200 OK\r\n"},
+      {400, "HTTP/1.1 400 Bad Request\r\n"},
+      {403, "HTTP/1.1 403 Forbidden\r\n"},
+      {404, "HTTP/1.1 404 Not Found\r\n"},
+      {500, "HTTP/1.1 500 Internal Server Error\r\n"},
+      {503, "HTTP/1.1 503 Service Unavailable\r\n"},
+      {418, "HTTP/1.1 418 Bad Request\r\n"},
+      {599, "HTTP/1.1 599 Internal Server Error\r\n"},
+  };
+  for (const auto& c : lines) {
+    MessageRef answer(ZRHttpMessageCreateResponse());
+    ZRHttpMessageSetResponseCode(answer.get(), c.status);
+    const std::string written = Written(answer.get());
+    EXPECT_EQ(0u, written.find(c.line)) << written;
+    MessageRef back(ZRHttpMessageCreateResponse());
+    ASSERT_EQ(0, ReadFrom(back.get(), written));
+    EXPECT_EQ(c.status, back->GetStatusCode());
+  }
+
   MessageRef response(ZRHttpMessageCreateResponse());
   ZRHttpMessageSetResponseCode(response.get(), 404);
   ZRHttpMessageSetContentInt(response.get(), CFSTR("result"), -6969);
   ZRHttpMessageSetContentString(response.get(), CFSTR("connection-id"), CFSTR("connection-id-0"));
   const std::string bytes = Written(response.get());
-  EXPECT_EQ(0u, bytes.find("HTTP/1.1 404 OK\r\n")) << bytes;
+  EXPECT_EQ(0u, bytes.find("HTTP/1.1 404 Not Found\r\n")) << bytes;
 
   MessageRef read(ZRHttpMessageCreateResponse());
   ASSERT_EQ(0, ReadFrom(read.get(), bytes));

@@ -7,7 +7,9 @@
 #include "ServerTestSupport.h"
 
 #include "ZRErrors.h"
+#include "ZRTestSupport.h"
 
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -321,6 +323,51 @@ TEST(RequestServerTest, OnlyPeersOfTheSameUserAreAnswered) {
   }
   EXPECT_TRUE(echo.observer.started.WaitFor(1));
   EXPECT_EQ(1, echo.observer.started.Get()) << "only the accepted peer made a connection";
+}
+
+// A peer that closed its connection before the server came to it (a client that gave up
+// waiting on a busy server) is no stranger: it is dropped as gone, not refused as a socket
+// of another machine; one still there is identified.
+TEST(RequestServerTest, APeerThatLeftBeforeItsCheckIsDroppedAsGoneNotAsAStranger) {
+  const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  ASSERT_EQ(0, bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address));
+  ASSERT_EQ(0, listen(listener, 4));
+  ASSERT_EQ(0, getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size));
+  for (const bool leaves : {false, true}) {
+    SCOPED_TRACE(leaves ? "the peer left" : "the peer stays");
+    zrtest::LogCapture log;
+    const int client = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(client, 0);
+    ASSERT_EQ(0, connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address));
+    sockaddr_in local{}, remote{};
+    socklen_t localSize = sizeof local, remoteSize = sizeof remote;
+    const int accepted = accept4(listener, reinterpret_cast<sockaddr*>(&remote), &remoteSize, SOCK_CLOEXEC);
+    ASSERT_GE(accepted, 0);
+    ASSERT_EQ(0, getsockname(accepted, reinterpret_cast<sockaddr*>(&local), &localSize));
+    if (leaves) {
+      close(client);
+      pollfd gone{accepted, static_cast<short>(POLLRDHUP), 0};
+      ASSERT_EQ(1, poll(&gone, 1, 5000));
+    }
+    Ref<CBaseSocket> socket(new CBaseSocket());
+    socket->SetSocket(accepted);
+    Ref<CBaseServerPeerStream> stream(new CBaseServerPeerStream());
+    stream->SetSocket(socket.get());
+    stream->SetEndpoints(local.sin_addr.s_addr, ntohs(local.sin_port), remote.sin_addr.s_addr, ntohs(remote.sin_port));
+    const int32_t result = stream->IdentifyPeer(std::string());
+    EXPECT_EQ(leaves ? ECONNRESET : 0, result);
+    EXPECT_EQ(leaves ? 1 : 0, log.count("its peer left before it was served")) << log.all();
+    EXPECT_EQ(0, log.count("no socket of this machine")) << log.all();
+    EXPECT_EQ(!leaves, stream->GetPeer().known);
+    stream->Close();
+    if (!leaves) close(client);
+  }
+  close(listener);
 }
 
 // The address of the listening row of `port` in the real /proc/net/tcp, as printed there.

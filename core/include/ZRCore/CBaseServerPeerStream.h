@@ -41,8 +41,9 @@ class ZRCORE_EXPORT CBaseServerPeerStream : public CBaseStreamSocket {
   void SetEndpoints(uint32_t localAddress, uint16_t localPort, uint32_t remoteAddress, uint16_t remotePort);
 
   // Looks the peer up under `systemRoot` (empty: the real /proc). 0 when the peer is a
-  // socket of this machine owned by the effective user of this process; otherwise EACCES
-  // (logged) and the peer stays unknown.
+  // socket of this machine owned by the effective user of this process; ECONNRESET when
+  // it is none because the peer has closed the connection already (it gave up waiting);
+  // otherwise EACCES. Both are logged, and the peer stays unknown.
   int32_t IdentifyPeer(const std::string& systemRoot);
   const CBaseServerPeer& GetPeer() const { return mPeer; }
 

@@ -119,6 +119,9 @@ class ZRCORE_EXPORT CBaseSocket : public CBaseCore {
   void SetSocket(int descriptor);
   // The held descriptor, -1 when none.
   int GetSocket() const;
+  // Whether the peer has closed or reset the connection (it will send nothing more and
+  // reads no answer); false while it is open and when there is no descriptor.
+  bool PeerHasLeft();
 
   // Looks the name (borrowed, zero-terminated) up for IPv4 TCP and writes the first address
   // as dotted text into `dottedText`, which must hold at least 16 bytes. Returns the

@@ -12,12 +12,17 @@
 
 #include "FileSizeLimit.h"
 
+#include <QApplication>
 #include <QListWidget>
 
 #include <cerrno>
 #include <cstring>
 #include <QMessageBox>
 #include <QTreeView>
+
+#include <atomic>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -165,6 +170,73 @@ TEST_F(BrowseActivation, AFolderAHostHandsOverJoinsRecentAndTheClearButtonEmptie
   })) << wintest::listRows(recentList).join(',').toStdString();
   EXPECT_FALSE(clear->isEnabled());
   shot(QStringLiteral("cleared"));
+}
+
+// A host that asks again and again for a folder the program cannot catalogue is answered
+// at once each time, refused with the reason, and the user sees one box that says why; a
+// folder it can catalogue is answered before the user is asked whether to catalogue it.
+TEST_F(BrowseActivation, AHostsFolderRequestsAreAnsweredAtOnceAndTheUserIsToldOnce) {
+  startIn(QStringLiteral("Shown"), 1);
+  const uint16_t port = window()->serverPort();
+  std::vector<conduittest::Reply> replies(6);
+  std::atomic<int> answered{0};
+  // The box that tells why stays up, as for a user who has not read it yet, until every
+  // request has had its answer; then the user closes it.
+  bool answeredWhileUp = false;
+  wintest::whenModal([&](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (box == nullptr || box->windowTitle() != QStringLiteral("Cannot Index Folder")) return false;
+    answeredWhileUp = wintest::waitUntil([&] { return answered == static_cast<int>(replies.size()); }, 10000);
+    shot(QStringLiteral("refused-once"));
+    wintest::click(box->buttons().value(0));
+    return true;
+  });
+  std::vector<std::thread> hosts;
+  for (size_t i = 0; i < replies.size(); ++i)
+    hosts.emplace_back([&, i] {
+      replies[i] = conduittest::askFromThisThread(port, CFSTR("layers"), "open_browse", {{"folder", QStringLiteral("/proc")}});
+      ++answered;
+    });
+  EXPECT_TRUE(wintest::waitUntil([&] { return answered == static_cast<int>(replies.size()); }, 20000))
+      << "the requests wait on the box";
+  for (std::thread& host : hosts) host.join();
+  wintest::settle(800);
+  EXPECT_TRUE(answeredWhileUp) << "every request was answered while the box was up";
+  for (const conduittest::Reply& reply : replies) {
+    EXPECT_EQ(400, reply.status);
+    EXPECT_TRUE(reply.entries.value(QStringLiteral("reason")).toString().contains(QStringLiteral("not on a supported volume")));
+  }
+  const QStringList shown = wintest::messagesShown();
+  EXPECT_EQ(1, shown.filter(QStringLiteral("Cannot Index Folder")).size()) << shown.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_TRUE(shown.join(' ').contains(QStringLiteral("not on a supported volume"))) << shown.join(' ').toStdString();
+
+  // A folder it can catalogue: the answer first, then the question, and "Add" catalogues it.
+  const QString trip = wintest::homePath(QStringLiteral("Trip"));
+  ASSERT_TRUE(wintest::makePhotos(trip, {wintest::PhotoSpec(QStringLiteral("Sea.jpg"))}));
+  bool asked = false;
+  bool repliedBeforeTheQuestion = false;
+  std::atomic<bool> replied{false};
+  wintest::whenModal([&](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (box == nullptr || box->text() != QStringLiteral("Add Cataloged Folder")) return false;
+    asked = true;
+    repliedBeforeTheQuestion = wintest::waitUntil([&] { return replied.load(); }, 5000);
+    shot(QStringLiteral("asked-after-the-answer"));
+    for (QAbstractButton* candidate : box->buttons())
+      if (candidate->text() == QStringLiteral("Add")) wintest::click(candidate);
+    return true;
+  });
+  conduittest::Reply reply;
+  std::thread host([&] {
+    reply = conduittest::askFromThisThread(port, CFSTR("layers"), "open_browse", {{"folder", trip}});
+    replied = true;
+  });
+  EXPECT_TRUE(wintest::waitUntil([&] { return replied && asked; }, 20000));
+  host.join();
+  EXPECT_EQ(200, reply.status);
+  EXPECT_TRUE(repliedBeforeTheQuestion) << "the answer left while the question was up";
+  EXPECT_TRUE(wintest::waitUntil([&] { return cataloguedRoots().contains(trip); })) << cataloguedRoots().join(' ').toStdString();
+  shot(QStringLiteral("catalogued"));
 }
 
 }  // namespace
