@@ -219,6 +219,45 @@ TEST_F(LayersWindow, TheCanvasSizeDialogTakesTheTypedWidthAndUndoGivesTheOldSize
   EXPECT_EQ(0, layerPixels(0).bounds.x);
 }
 
+// With Lock Proportions the typed width stays what was typed and the height follows it:
+// 700 pixels on a 600 x 400 canvas give 700 x 467, also when the keyboard passes through
+// the height field on its way to Apply (leaving it unchanged changes nothing).
+TEST_F(LayersWindow, LockedProportionsKeepTheTypedWidth) {
+  ASSERT_TRUE(startInLayers());
+  const QString psd = homePath(QStringLiteral("Wide.psd"));
+  ASSERT_TRUE(writeLayeredPsd(psd, 600, 400, {{QStringLiteral("Photo"), [](int, int) { return Rgba{0.2f, 0.4f, 0.6f, 1}; }}}));
+  KLDoc* doc = openWithFileMenu(psd);
+  ASSERT_NE(nullptr, doc);
+  QString widthShown, heightShown;
+  whenModal([&](QWidget* modal) {
+    auto* dialog = qobject_cast<KLCanvasSizeDialog*>(modal);
+    if (dialog == nullptr) return false;
+    settle(200);
+    Ui_KLCanvasSizeDialog* form = dialog->form();
+    if (!form->mLockProportionsCheckbox->isChecked()) click(form->mLockProportionsCheckbox);
+    QLineEdit* width = form->mWidthEdit;
+    click(width);
+    QTest::keyClick(width, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(width, QStringLiteral("700"));
+    // Tab to the height field and on: both fields lose the keyboard once.
+    QTest::keyClick(width, Qt::Key_Tab);
+    settle(100);
+    if (QWidget* focused = QApplication::focusWidget()) QTest::keyClick(focused, Qt::Key_Tab);
+    settle(100);
+    widthShown = width->text();
+    heightShown = form->mHeightEdit->text();
+    shot(QStringLiteral("locked"));
+    click(form->buttonBox->button(QDialogButtonBox::Ok));
+    return true;
+  });
+  ASSERT_TRUE(menu({QStringLiteral("Edit"), QStringLiteral("Adjust Canvas Size")}));
+  ASSERT_TRUE(waitUntil([&] { return doc->GetCanvasSize().width != 600; }, 10000));
+  EXPECT_EQ(QStringLiteral("700"), widthShown);
+  EXPECT_TRUE(heightShown.startsWith(QStringLiteral("467"))) << heightShown.toStdString();
+  EXPECT_EQ(700, doc->GetCanvasSize().width);
+  EXPECT_EQ(467, doc->GetCanvasSize().height);
+}
+
 // The transform tool on the one selected layer: 50 in the bar's scale field and Apply
 // halve it about its centre; the canvas shows it at its new size; undo restores it. Then
 // the box's bottom right handle dragged to the layer's middle and Return halve it again
