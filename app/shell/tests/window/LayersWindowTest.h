@@ -110,6 +110,13 @@ class LayersWindowTest : public WindowTest {
   Plane brushMask(int index) const;
   int layerCount() const;
 
+  // Reads the PSD at `path` with python3-psd-tools and compares it with the open document:
+  // the layers bottom first with their names and rectangles on the canvas, their pixels,
+  // and each brush mask placed where the file puts it (its own rectangle, its background
+  // colour around it) against the document's mask over the layer. Empty when they agree,
+  // else what differs.
+  QString psdDiffersFromDocument(const QString& path) const;
+
   // Edit > Undo and Edit > Redo from the menu bar.
   bool undo();
   bool redo();
