@@ -7,12 +7,15 @@
 // hold them, and the canvas as the X server shows it.
 #include "LayersWindowTest.h"
 
+#include "ContextMenuSupport.h"
+
 #include "KLCanvasSizeDialog.h"
 #include "KLCanvasSizeDialogUi.h"
 #include "KLDoc.h"
 #include "KLLayer.h"
 #include "KLLayersPane.h"
 #include "KLLayersTreeView.h"
+#include "KLNewFillLayerDialog.h"
 #include "KLPreviewWidget.h"
 #include "KLTransformOptionsBar.h"
 
@@ -176,6 +179,44 @@ TEST_F(LayersWindow, DuplicatedAndStampedLayersAreListedWhereTheDocumentHasThemA
   }
   EXPECT_EQ(QStringList({QStringLiteral("Top"), QStringLiteral("Bottom")}), listedNames());
   shot(QStringLiteral("undone"));
+}
+
+// The Layers pane's right-button menu offers the colour fill layers as the Layer menu does:
+// "New Color Fill Layer..." adds a fill layer through its dialog (one more row), and "Edit
+// Color Fill Layer..." on the selected row opens the dialog again; cancelled, the rows stay.
+TEST_F(LayersWindow, ThePanesMenuMakesAndEditsAColorFillLayer) {
+  ASSERT_TRUE(startInLayers());
+  KLDoc* doc = openTwoLayers();
+  ASSERT_NE(nullptr, doc);
+  QStringList dialogs;
+  const auto answerFill = [&, this](QDialogButtonBox::StandardButton answer) {
+    whenModal([this, &dialogs, answer](QWidget* modal) {
+      auto* dialog = qobject_cast<KLNewFillLayerDialog*>(modal);
+      if (dialog == nullptr) return false;
+      settle(300);
+      dialogs << dialog->windowTitle();
+      shot(QStringLiteral("fill-dialog"));
+      click(dialog->buttonBox()->button(answer));
+      return true;
+    });
+  };
+  answerFill(QDialogButtonBox::Ok);
+  ASSERT_TRUE(chooseFromContextMenu(layersList()->viewport(), rowRect(0).center(),
+                                    QStringLiteral("New Color Fill Layer...")));
+  ASSERT_TRUE(waitUntil([&] { return layerCount() == 3; }, 10000)) << "the fill layer was added";
+  EXPECT_EQ(1, dialogs.size());
+  settle(300);
+  shot(QStringLiteral("filled"));
+
+  answerFill(QDialogButtonBox::Cancel);
+  const QList<int> selected = layersList()->selectedRows();
+  ASSERT_EQ(1, selected.size());
+  ASSERT_TRUE(chooseFromContextMenu(layersList()->viewport(), rowRect(selected.first()).center(),
+                                    QStringLiteral("Edit Color Fill Layer...")));
+  EXPECT_TRUE(waitUntil([&] { return dialogs.size() == 2; }, 10000)) << "the fill dialog opened for the edit";
+  settle(300);
+  EXPECT_EQ(3, layerCount());
+  EXPECT_TRUE(messagesShown().isEmpty()) << messagesShown().join(QStringLiteral(" | ")).toStdString();
 }
 
 // Edit > Adjust Canvas Size: the width typed in pixels stays what is typed (Backspace takes
