@@ -349,6 +349,39 @@ TEST_F(LayersWindow, TheTransformToolHalvesTheLayerFromItsBarAndByItsCornerHandl
   EXPECT_EQ(200, layerPixels(0).bounds.width);
 }
 
+// A selected layer away from the canvas centre, halved from the transform bar, keeps its
+// own centre: "Top" at (300, 100), 240 x 200, on a 600 x 400 canvas becomes 120 x 100 about
+// (420, 200), not about the canvas centre.
+TEST_F(LayersWindow, TheTransformBarScalesASelectedLayerAboutItsOwnCentre) {
+  ASSERT_TRUE(startInLayers());
+  const QString psd = homePath(QStringLiteral("Aside.psd"));
+  ASSERT_TRUE(writeLayeredPsd(psd, 600, 400,
+                              {{QStringLiteral("Top"), [](int, int) { return Rgba{1, 1, 0, 1}; }, {300, 100, 240, 200}},
+                               {QStringLiteral("Bottom"), [](int, int) { return Rgba{0, 0, 0.6f, 1}; }}}));
+  KLDoc* doc = openWithFileMenu(psd);
+  ASSERT_NE(nullptr, doc);
+  // The bottom layer first, then the top one: the bar follows the selection.
+  ASSERT_TRUE(chooseTool(QStringLiteral("ButtonMoveTool")));
+  for (int row : {1, 0}) {
+    click(layersList()->viewport(), rowRect(row).center());
+    settle(300);
+  }
+  auto* bar = find<KLTransformOptionsBar>();
+  ASSERT_NE(nullptr, bar);
+  QLineEdit* scale = bar->scaleWidget()->findChild<QLineEdit*>();
+  ASSERT_NE(nullptr, scale);
+  typeInto(scale, QStringLiteral("50"));
+  settle(300);
+  click(bar->applyButton());
+  ASSERT_TRUE(waitUntil([&] { return layerPixels(0).bounds.width == 120; }, 10000)) << "the layer was halved";
+  const Plane halved = layerPixels(0);
+  shot(QStringLiteral("halved"));
+  EXPECT_EQ(360, halved.bounds.x);
+  EXPECT_EQ(150, halved.bounds.y);
+  EXPECT_EQ(100, halved.bounds.height);
+  EXPECT_TRUE(messagesShown().isEmpty()) << messagesShown().join(QStringLiteral(" | ")).toStdString();
+}
+
 // The blemish brush over a dark spot heals it from the texture around; Edit > Undo puts
 // the spot back, in the layer and on the canvas; Redo heals it again.
 TEST_F(LayersWindow, TheBlemishBrushHealsASpotAndUndoShowsTheSpotAgain) {
