@@ -21,6 +21,7 @@
 
 #include <ZRQtCore/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelButton.h>
+#include <ZRWidgets/MavrelInfoNavigator.h>
 #include <ZRWidgets/MavrelHSliderEditWidget.h>
 #include <ZRWidgets/MavrelSteppedPopupSliderEditWidget.h>
 
@@ -297,6 +298,33 @@ TEST_F(LayersWindow, LockedProportionsKeepTheTypedWidth) {
   EXPECT_TRUE(heightShown.startsWith(QStringLiteral("467"))) << heightShown.toStdString();
   EXPECT_EQ(700, doc->GetCanvasSize().width);
   EXPECT_EQ(467, doc->GetCanvasSize().height);
+}
+
+// The info pane shows the document's size as it is: after a crop with the crop tool its
+// Dimensions read the cropped size, and after Undo the whole size again.
+TEST_F(LayersWindow, TheInfoPaneFollowsACrop) {
+  ASSERT_TRUE(startInLayers());
+  KLDoc* doc = openTwoLayers();
+  ASSERT_NE(nullptr, doc);
+  const auto dimensions = [] {
+    auto* info = find<MavrelInfoNavigator>([](MavrelInfoNavigator* pane) { return pane->isVisible(); });
+    return info != nullptr ? info->value(MavrelInfoNavigator::kDimensions) : QStringLiteral("no info pane");
+  };
+  ASSERT_TRUE(dimensions().startsWith(QStringLiteral("400x300"))) << dimensions().toStdString();
+  ASSERT_TRUE(chooseTool(QStringLiteral("ButtonCropTool")));
+  settle(500);
+  strokeOnCanvas({{399, 299}, {350, 250}, {300, 200}});
+  press(Qt::Key_Return);
+  ASSERT_TRUE(waitUntil([&] { return doc->GetCanvasSize().width < 400; }, 10000)) << "the photo was cropped";
+  const ZRSize cropped = doc->GetCanvasSize();
+  const QString wanted = QStringLiteral("%1x%2").arg(cropped.width).arg(cropped.height);
+  EXPECT_TRUE(waitUntil([&] { return dimensions().startsWith(wanted); }, 5000))
+      << dimensions().toStdString() << " for " << wanted.toStdString();
+  shot(QStringLiteral("cropped"));
+  ASSERT_TRUE(undo());
+  ASSERT_TRUE(waitUntil([&] { return doc->GetCanvasSize().width == 400; }, 10000));
+  EXPECT_TRUE(waitUntil([&] { return dimensions().startsWith(QStringLiteral("400x300")); }, 5000))
+      << dimensions().toStdString();
 }
 
 // The transform tool on the one selected layer: 50 in the bar's scale field and Apply
