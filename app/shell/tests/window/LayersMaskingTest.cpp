@@ -12,6 +12,8 @@
 #include "KLQuickMaskOptionsBar.h"
 
 #include <HBX/HBXUndoStack.h>
+#include <ZRCore/ZRImage.h>
+#include <ZREffects/ZREffectsKernels.h>
 
 #include <QAbstractButton>
 #include <QFile>
@@ -164,6 +166,65 @@ TEST_F(LayersMasking, TheMaskingBrushPaintsUnderThePointerOnAnOffsetLayer) {
   settle(500);
   EXPECT_EQ(QString(), psdDiffersFromDocument(saved));
   EXPECT_TRUE(messagesShown().isEmpty()) << messagesShown().join(QStringLiteral(" | ")).toStdString();
+}
+
+// The mask bug on the top layer: a click adds a bug whose mask fades the layer out on one
+// side of its line (the bug mask is no longer all showing, and the canvas shows the grey
+// layer below there); dragging the bug's centre moves that edge; Undo takes both back.
+TEST_F(LayersMasking, TheMaskBugFadesTheLayerAndDraggingItMovesTheEdge) {
+  ASSERT_TRUE(startInLayers());
+  KLDoc* doc = openScene();
+  ASSERT_NE(nullptr, doc);
+  selectRow(0);
+  ASSERT_TRUE(chooseTool(QStringLiteral("ButtonMaskingBugTool")));
+  settle(500);
+  const auto bugMask = [&] {
+    Plane out;
+    KLLayer* layer = doc->GetLayerAtIndex(0);
+    const int32_t id = layer != nullptr ? doc->maskWithType(layer->GetLayerID(), 1) : -1;
+    __ZRImage* mask = nullptr;
+    if (id < 0 || doc->maskPixels(layer->GetLayerID(), id, 0, kHBXPixelOptionCopy, mask) != 0 || mask == nullptr)
+      return out;
+    out.bounds = ZRImageGetBounds(mask);
+    out.planes = 1;
+    out.values.resize(size_t(out.bounds.width) * out.bounds.height);
+    if (zreffects::readPixels(mask, zreffects::FloatView{out.values.data(), out.bounds, 1, out.bounds.width}) != 0)
+      out.values.clear();
+    ZRImageRelease(mask);
+    return out;
+  };
+  const auto range = [](const Plane& plane) {
+    if (plane.empty()) return 0.0f;
+    const auto [low, high] = std::minmax_element(plane.values.begin(), plane.values.end());
+    return *high - *low;
+  };
+  const double before = canvasLuminance({20, 20, 360, 260});
+  clickOnCanvas({200, 150});
+  settle(1000);
+  const Plane added = bugMask();
+  shot(QStringLiteral("bug-added"));
+  ASSERT_FALSE(added.empty()) << "the click made the layer's bug mask";
+  EXPECT_GT(range(added), 0.5f) << "the bug's mask fades the layer, it is not all one value";
+  EXPECT_GT(std::abs(waitForCanvasChange({20, 20, 360, 260}, before, 5) - before), 5) << "the canvas shows the fade";
+
+  // The bug's centre dragged 60 pixels down: the fade's edge moves with it.
+  strokeOnCanvas({{200, 150}, {200, 180}, {200, 210}});
+  settle(1000);
+  const Plane moved = bugMask();
+  shot(QStringLiteral("bug-moved"));
+  ASSERT_FALSE(moved.empty());
+  double differs = 0;
+  for (size_t i = 0; i < std::min(added.values.size(), moved.values.size()); ++i)
+    differs += std::abs(added.values[i] - moved.values[i]);
+  EXPECT_GT(differs / double(std::max<size_t>(1, added.values.size())), 0.05) << "dragging the bug changed its mask";
+
+  // Undone, the move and then the bug: the layer shows whole again.
+  ASSERT_TRUE(undo());
+  ASSERT_TRUE(undo());
+  settle(1000);
+  const Plane undone = bugMask();
+  EXPECT_TRUE(undone.empty() || (range(undone) < 0.01f && undone.values.front() > 0.99f)) << "the fade is gone";
+  EXPECT_NEAR(before, waitForCanvasNear({20, 20, 360, 260}, before, 2), 2) << "the canvas shows the layer whole";
 }
 
 // A photo of one layer, painted out with the masking brush: the canvas no longer shows the
