@@ -12,11 +12,8 @@
 #include "KLQuickMaskOptionsBar.h"
 
 #include <HBX/HBXUndoStack.h>
-#include <ZRCore/ZRImage.h>
-#include <ZREffects/ZREffectsKernels.h>
 
 #include <QAbstractButton>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -116,10 +113,7 @@ TEST_F(LayersMasking, TheMaskingBrushPaintsTheMaskAndTheSavedPsdCarriesIt) {
 
   // File > Save As, the chooser answered with a new name.
   const QString saved = homePath(QStringLiteral("Masked.psd"));
-  answerFileChooser(saved);
-  ASSERT_TRUE(menu({QStringLiteral("File"), QStringLiteral("Save As")}));
-  ASSERT_TRUE(waitUntil([&] { return QFile::exists(saved) && QFile(saved).size() > 0; }, 30000)) << "the PSD is saved";
-  settle(500);
+  ASSERT_TRUE(saveAs(saved)) << "the PSD is saved";
   EXPECT_EQ(QString(), psdDiffersFromDocument(saved));
   EXPECT_TRUE(messagesShown().isEmpty()) << messagesShown().join(QStringLiteral(" | ")).toStdString();
 }
@@ -160,10 +154,7 @@ TEST_F(LayersMasking, TheMaskingBrushPaintsUnderThePointerOnAnOffsetLayer) {
   shot(QStringLiteral("painted-out"));
 
   const QString saved = homePath(QStringLiteral("OffsetMasked.psd"));
-  answerFileChooser(saved);
-  ASSERT_TRUE(menu({QStringLiteral("File"), QStringLiteral("Save As")}));
-  ASSERT_TRUE(waitUntil([&] { return QFile::exists(saved) && QFile(saved).size() > 0; }, 30000)) << "the PSD is saved";
-  settle(500);
+  ASSERT_TRUE(saveAs(saved)) << "the PSD is saved";
   EXPECT_EQ(QString(), psdDiffersFromDocument(saved));
   EXPECT_TRUE(messagesShown().isEmpty()) << messagesShown().join(QStringLiteral(" | ")).toStdString();
 }
@@ -178,21 +169,8 @@ TEST_F(LayersMasking, TheMaskBugFadesTheLayerAndDraggingItMovesTheEdge) {
   selectRow(0);
   ASSERT_TRUE(chooseTool(QStringLiteral("ButtonMaskingBugTool")));
   settle(500);
-  const auto bugMask = [&] {
-    Plane out;
-    KLLayer* layer = doc->GetLayerAtIndex(0);
-    const int32_t id = layer != nullptr ? doc->maskWithType(layer->GetLayerID(), 1) : -1;
-    __ZRImage* mask = nullptr;
-    if (id < 0 || doc->maskPixels(layer->GetLayerID(), id, 0, kHBXPixelOptionCopy, mask) != 0 || mask == nullptr)
-      return out;
-    out.bounds = ZRImageGetBounds(mask);
-    out.planes = 1;
-    out.values.resize(size_t(out.bounds.width) * out.bounds.height);
-    if (zreffects::readPixels(mask, zreffects::FloatView{out.values.data(), out.bounds, 1, out.bounds.width}) != 0)
-      out.values.clear();
-    ZRImageRelease(mask);
-    return out;
-  };
+  const auto bugMask = [&] { return maskOfType(0, 1); };
+
   const auto range = [](const Plane& plane) {
     if (plane.empty()) return 0.0f;
     const auto [low, high] = std::minmax_element(plane.values.begin(), plane.values.end());
@@ -254,14 +232,7 @@ TEST_F(LayersMasking, PaintingOutTheOnlyLayerRedrawsTheCanvasAndUndoRedrawsItBac
   for (const QString& path : {png, psd}) {
     SCOPED_TRACE(path.toStdString());
     // With the first photo still open, the second comes as a photo of its own.
-    if (doc() != nullptr)
-      whenModal([](QWidget* modal) {
-        QAbstractButton* newPhoto = modal->objectName() == QStringLiteral("KLSendToAddAsLayerDlg")
-                                        ? button(QStringLiteral("New Photo"), modal)
-                                        : nullptr;
-        if (newPhoto != nullptr) click(newPhoto);
-        return newPhoto != nullptr;
-      });
+    if (doc() != nullptr) answerNewPhoto();
     KLDoc* opened = openWithFileMenu(path);
     ASSERT_NE(nullptr, opened);
     ASSERT_EQ(1, layerCount());
@@ -295,21 +266,10 @@ TEST_F(LayersMasking, TheQuickMaskBoxPicksTheDiscGrowKeepsItAndRefineChangesItsE
   KLDoc* doc = openScene();
   ASSERT_NE(nullptr, doc);
   selectRow(0);
-  ASSERT_TRUE(chooseTool(QStringLiteral("ButtonQuickMaskTool")));
+  ASSERT_TRUE(chooseQuickMaskBox()) << "the quick mask shows its bar with the box";
   auto* bar = find<KLQuickMaskOptionsBar>();
-  ASSERT_NE(nullptr, bar) << "the quick mask shows its bar";
+  ASSERT_NE(nullptr, bar);
   shot(QStringLiteral("quick-mask-bar"));
-  QAbstractButton* box = button(QStringLiteral("Subject"), bar);
-  ASSERT_NE(nullptr, box);
-  // The box tool may warn that it resets the brush mask: go on.
-  whenModal([](QWidget* modal) {
-    if (modal->objectName() != QStringLiteral("KLQuickMaskWarningDlg")) return false;
-    QAbstractButton* ok = button(QStringLiteral("OK"), modal);
-    if (ok != nullptr) click(ok);
-    return ok != nullptr;
-  });
-  click(box);
-  settle(300);
   HBXUndoStack* stack = doc->undoStack();
   const int steps = stack->count();
   strokeOnCanvas({{kDiscX - kDiscRadius - 12.0, kDiscY - kDiscRadius - 12.0},

@@ -7,7 +7,6 @@
 #include "KLDoc.h"
 #include "KLLayer.h"
 #include "KLLayersTreeView.h"
-#include "KLQuickMaskOptionsBar.h"
 
 #include <HBX/HBXUndoStack.h>
 
@@ -124,20 +123,7 @@ TEST_F(LayersOffsetLayer, EveryToolWorksUnderThePointer) {
       {"blemish brush", "ButtonBlemishBrushTool", nullptr, stroke({{104, 200}, {110, 200}, {116, 200}}), false,
        {70, 160, 80, 80}},
       {"quick mask box", "ButtonQuickMaskTool",
-       [this] {
-         ASSERT_TRUE(chooseTool(QStringLiteral("ButtonQuickMaskTool")));
-         auto* bar = find<KLQuickMaskOptionsBar>();
-         QAbstractButton* box = bar != nullptr ? button(QStringLiteral("Subject"), bar) : nullptr;
-         ASSERT_NE(nullptr, box);
-         whenModal([](QWidget* modal) {
-           if (modal->objectName() != QStringLiteral("KLQuickMaskWarningDlg")) return false;
-           QAbstractButton* ok = button(QStringLiteral("OK"), modal);
-           if (ok != nullptr) click(ok);
-           return ok != nullptr;
-         });
-         click(box);
-         settle(300);
-       },
+       [this] { ASSERT_TRUE(chooseQuickMaskBox()); },
        stroke({{kDiscX - kDiscRadius - 10.0, kDiscY - kDiscRadius - 10.0},
                {double(kDiscX), double(kDiscY)},
                {kDiscX + kDiscRadius + 10.0, kDiscY + kDiscRadius + 10.0}}),

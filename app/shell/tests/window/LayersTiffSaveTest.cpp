@@ -43,20 +43,10 @@ TEST_F(LayersTiffSave, ASavedTiffKeepsTheCompressionItWasOpenedWith) {
                                                   "print(Image.open(sys.argv[1]).info.get('compression'))\n"),
                                    {opened, compression});
     ASSERT_EQ(compression, written);
-    if (doc() != nullptr)
-      whenModal([](QWidget* modal) {
-        QAbstractButton* newPhoto = modal->objectName() == QStringLiteral("KLSendToAddAsLayerDlg")
-                                        ? button(QStringLiteral("New Photo"), modal)
-                                        : nullptr;
-        if (newPhoto != nullptr) click(newPhoto);
-        return newPhoto != nullptr;
-      });
+    if (doc() != nullptr) answerNewPhoto();
     ASSERT_NE(nullptr, openWithFileMenu(opened));
     const QString saved = homePath(QStringLiteral("Saved-%1.tif").arg(compression));
-    answerFileChooser(saved);
-    ASSERT_TRUE(menu({QStringLiteral("File"), QStringLiteral("Save As")}));
-    ASSERT_TRUE(waitUntil([&] { return QFile::exists(saved) && QFile(saved).size() > 0; }, 30000)) << "the TIFF is saved";
-    settle(500);
+    ASSERT_TRUE(saveAs(saved)) << "the TIFF is saved";
     const QString read = python(QStringLiteral("import sys\n"
                                                "from PIL import Image\n"
                                                "a, b = Image.open(sys.argv[1]), Image.open(sys.argv[2])\n"

@@ -7,6 +7,7 @@
 #include "KLLayersTreeView.h"
 #include "KLMainWindow.h"
 #include "KLPreviewWidget.h"
+#include "KLQuickMaskOptionsBar.h"
 
 #include <HBX/HBXToolManager.h>
 #include <ZRCore/ZRImage.h>
@@ -170,6 +171,39 @@ KLDoc* LayersWindowTest::openWithFileMenu(const QString& path) {
   return doc();
 }
 
+void LayersWindowTest::answerNewPhoto() {
+  whenModal([](QWidget* modal) {
+    QAbstractButton* newPhoto =
+        modal->objectName() == QStringLiteral("KLSendToAddAsLayerDlg") ? button(QStringLiteral("New Photo"), modal) : nullptr;
+    if (newPhoto != nullptr) click(newPhoto);
+    return newPhoto != nullptr;
+  });
+}
+
+bool LayersWindowTest::saveAs(const QString& path) {
+  answerFileChooser(path);
+  if (!menu({QStringLiteral("File"), QStringLiteral("Save As")})) return false;
+  const bool saved = waitUntil([&] { return QFile::exists(path) && QFile(path).size() > 0; }, 30000);
+  settle(500);
+  return saved;
+}
+
+bool LayersWindowTest::chooseQuickMaskBox() {
+  if (!chooseTool(QStringLiteral("ButtonQuickMaskTool"))) return false;
+  auto* bar = find<KLQuickMaskOptionsBar>();
+  QAbstractButton* box = bar != nullptr ? button(QStringLiteral("Subject"), bar) : nullptr;
+  if (box == nullptr) return false;
+  whenModal([](QWidget* modal) {
+    if (modal->objectName() != QStringLiteral("KLQuickMaskWarningDlg")) return false;
+    QAbstractButton* ok = button(QStringLiteral("OK"), modal);
+    if (ok != nullptr) click(ok);
+    return ok != nullptr;
+  });
+  click(box);
+  settle(300);
+  return true;
+}
+
 KLDoc* LayersWindowTest::doc() const { return KLDocMgr::sharedInstance()->current(); }
 
 KLPreviewWidget* LayersWindowTest::canvas() const {
@@ -311,12 +345,14 @@ Plane LayersWindowTest::layerPixels(int index) const {
   return out;
 }
 
-Plane LayersWindowTest::brushMask(int index) const {
+Plane LayersWindowTest::brushMask(int index) const { return maskOfType(index, 0); }
+
+Plane LayersWindowTest::maskOfType(int index, int type) const {
   Plane out;
   KLDoc* current = doc();
   KLLayer* layer = current != nullptr ? current->GetLayerAtIndex(index) : nullptr;
   if (layer == nullptr) return out;
-  const int32_t id = current->maskWithType(layer->GetLayerID(), 0);
+  const int32_t id = current->maskWithType(layer->GetLayerID(), type);
   __ZRImage* mask = nullptr;
   if (id < 0 || current->maskPixels(layer->GetLayerID(), id, 0, kHBXPixelOptionCopy, mask) != 0 || mask == nullptr)
     return out;
