@@ -282,9 +282,6 @@ void BRController::activate() {
   if (mGridController != nullptr)
     mActiveConnections << connect(mGridController, &MavrelBrowserController::browseItemSelectionChanged, this,
                                   &BRController::onSelectionChanged);
-  // The turn buttons of a cell turn its photo (or the selection it is part of).
-  if (mGridController != nullptr)
-    mActiveConnections << connect(mGridController, &BRGridController::rotateClicked, this, &BRController::onRotateClicked);
   // A photo the views step to, or whose record changed, shows its metadata; queued, so a
   // burst of steps reads the catalogue once per photo shown.
   // By the time a queued request arrives the user may have changed the selection (a record

@@ -257,7 +257,8 @@ class BRController : public QObject,
   QList<ZRExploreKey> getSelectedKeys(bool allItems) const;
   // The detail view's photo, the compare view's most selected photo, or the grid selection.
   QList<ZRExploreKey> getSelectedKeysForView(bool allItems) const;
-  int32_t selectionGuids(QList<QString>& guids, bool allItems) const;
+  // Their catalogue identifiers; a failed look-up is answered, with the identifiers so far.
+  int32_t getSelectedGuidsForView(bool allItems, QList<QString>& guids) const;
   // The options bar's arrows: off in the grid with all or nothing selected; in the Photo
   // view by the photos before and after the shown one; else by the grid's selectable items
   // before and after the most selected one. Then the view-mode buttons.
@@ -270,8 +271,6 @@ class BRController : public QObject,
   void selectRestoredPaths();
   // In the grid, the first of the selection is scrolled into view.
   void ensureGridSelectedItemVisible();
-  // The catalogue identifiers of getSelectedKeysForView.
-  QList<QString> getSelectedGuidsForView(bool allItems) const;
 
   // ---- Disk caches (BRDiskCaches.h) -------------------------------------------------------------
   BRDiskCaches* diskCaches() const { return mDiskCaches.get(); }
@@ -682,7 +681,6 @@ class BRController : public QObject,
   void onMenuRatingChanged();
   void onMenuColorChanged();
   void onMenuUserFlagChanged();
-  void onRotateClicked(const ZRExploreKey& key, bool clockwise);
   void onZoomSliderValueChanged(int value);
   void onUpdateMetaDataInfo(const QList<ZRExploreKey>& keys);
   // A photo's preview came in: the info shown for that photo is read again.

@@ -86,10 +86,6 @@ void BRController::onMenuUserFlagChanged() {
 
 // ---- Rotation ------------------------------------------------------------------------------------------
 
-void BRController::onRotateClicked(const ZRExploreKey& key, bool clockwise) {
-  rotate({key}, clockwise ? kZRCoreRotateCW : kZRCoreRotateCCW);
-}
-
 int32_t BRController::rotate(const QList<ZRExploreKey>& keys, ZRCoreRotateDirection direction) {
   return mEdits->rotate(keys, direction);
 }

@@ -120,7 +120,7 @@ void BRController::pastePhotoSettings() {
   if (!copied.get()) return report(kZRNotFoundErr);
   KLSettings* settings = KLSettings::sharedInstance();
   QList<QString> guids;
-  int32_t result = selectionGuids(guids, false);
+  int32_t result = getSelectedGuidsForView(false, guids);
   if (result != kZRNoErr) return report(result);
   ZRHeldCore<PCStackSettings> summary;
   result = summaryOf(copied.get(), *summary.out());
@@ -173,7 +173,7 @@ namespace {
 // The photos of the view for a reset; empty (quietly) when there are none.
 QList<QString> resetTargets(const BRController& controller) {
   QList<QString> guids;
-  const int32_t result = controller.selectionGuids(guids, false);
+  const int32_t result = controller.getSelectedGuidsForView(false, guids);
   if (result != kZRNoErr) {
     report(result);
     return {};
@@ -224,7 +224,7 @@ void BRController::PresetChanged(const std::string& presetPath, int32_t /*hint*/
   QList<QString> guids;
   if (isGridView()) {
     // Folders among the selection are passed over: only photos take a preset.
-    if (selectionGuids(guids, false) != kZRNoErr) return;
+    if (getSelectedGuidsForView(false, guids) != kZRNoErr) return;
   } else if (mGridController != nullptr) {
     const ZRExploreKey most = mGridController->mostSelectedKey();
     ZRExploreService* catalogue = ZRExploreService::sharedInstance();
@@ -282,7 +282,7 @@ void BRController::updatePresetWithCurrentSettings(const std::string& presetPath
   ZRHeldCore<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
   KLSettings* settings = KLSettings::sharedInstance();
   QList<QString> guids;
-  int32_t result = selectionGuids(guids, false);
+  int32_t result = getSelectedGuidsForView(false, guids);
   if (result != kZRNoErr) return report(result);
   if (guids.isEmpty()) return;
   const std::string path = presetPath.empty() ? selectedPreset() : presetPath;

@@ -34,7 +34,7 @@ QList<ZRExploreKey> BRController::getSelectedKeysForView(bool allItems) const {
   return mViews->shownKeys([this, allItems] { return getSelectedKeys(allItems); });
 }
 
-int32_t BRController::selectionGuids(QList<QString>& guids, bool allItems) const {
+int32_t BRController::getSelectedGuidsForView(bool allItems, QList<QString>& guids) const {
   guids.clear();
   ZRExploreService* service = ZRExploreService::sharedInstance();
   if (service == nullptr) return kZRObjectNotObtainedErr;
@@ -122,13 +122,3 @@ void BRController::ensureGridSelectedItemVisible() {
   if (!selected.isEmpty()) mGridController->ensureItemVisible(selected.first());
 }
 
-QList<QString> BRController::getSelectedGuidsForView(bool allItems) const {
-  QList<QString> guids;
-  ZRExploreService* service = ZRExploreService::sharedInstance();
-  if (service == nullptr) return guids;
-  for (const ZRExploreKey& key : getSelectedKeysForView(allItems)) {
-    QString guid;
-    if (service->guidForKey(key, guid) == 0 && !guid.isEmpty()) guids.append(guid);
-  }
-  return guids;
-}

@@ -217,9 +217,6 @@ void Ui_BRFilterPane::retranslateUi(QWidget* pane) {
 
 BRFilterPane::BRFilterPane(QWidget* parent) : MavrelPaneControlsWidget(parent), mUi(new Ui_BRFilterPane()) {
   mUi->setupUi(this);
-  mDateRange = [](int32_t type, QDateTime& start, QDateTime& end) {
-    return ZRQtBrowseUtils::dateEnumToDateRange(type, start, end);
-  };
   mUi->filterAdv->setTitle(trPane("Advanced"));
   mUi->filterAdv->setExpanded(false);
   mUi->advanceWidget->setVisible(false);
@@ -551,7 +548,7 @@ void BRFilterPane::dateRangeChangedSlot(int index) {
     setDateTimeAndBlockSignals(6);
     index = 6;
   } else {
-    mDateRange(type, start, end);
+    ZRQtBrowseUtils::dateEnumToDateRange(type, start, end);
   }
   ZRExploreSearchParams params = currentParams();
   params.setDateRangeType(type);

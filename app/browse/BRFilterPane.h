@@ -150,11 +150,6 @@ class BRFilterPane : public MavrelPaneControlsWidget {
   void updateUI(const ZRExploreSearchParams& params);
   bool setShowSubFolders(bool show);
 
-  // The range a preset date type covers (ZRQtBrowseUtils unless a test puts its own clock in
-  // place).
-  void setDateRangeFunction(std::function<bool(int32_t, QDateTime&, QDateTime&)> function) {
-    mDateRange = std::move(function);
-  }
   // The combo index of a date-range type (6 for a type without one) and back.
   int indexFromDateRange(int32_t type) const;
   int32_t dateRangeFromIndex(int index) const;
@@ -236,6 +231,5 @@ class BRFilterPane : public MavrelPaneControlsWidget {
   int32_t mMatchOperation = 1;
   QList<BRFilterSearchCriteriaEditor*> mCriteriaEditors;
   QMenu* mRatingMenu = nullptr;  // a child of the pane
-  std::function<bool(int32_t, QDateTime&, QDateTime&)> mDateRange;
   QMetaObject::Connection mOnOffConnection;
 };

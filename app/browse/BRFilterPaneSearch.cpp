@@ -6,6 +6,7 @@
 #include "BRFilterSearchCriteriaEditor.h"
 #include "BRGridController.h"
 
+#include <ZRQtCore/ZRQtBrowseUtils.h>
 #include <ZRQtCore/ZRExploreSearchNode.h>
 #include <ZRQtCore/ZRExploreSearchParams.h>
 #include <ZRWidgets/MavrelCheckBox.h>
@@ -50,7 +51,7 @@ void BRFilterPane::getParams(ZRExploreSearchParams& params) const {
     start = mCustomStart;
     end = mCustomEnd;
   } else {
-    mDateRange(type, start, end);
+    ZRQtBrowseUtils::dateEnumToDateRange(type, start, end);
   }
   params.setCaptureDate(start, end);
   params.setFavorite(searchMyFavorites());

@@ -204,7 +204,6 @@ class BRGridController : public MavrelBrowserController, public KLFilmstripSourc
 
  signals:
   void toggleZoom();
-  void rotateClicked(const ZRExploreKey& key, bool inClockwise);
   void scheduleRefreshGridSignal(int inDelay);
   void rekeySignal(const ZRExploreKey& inOldKey, const ZRExploreKey& inNewKey);
   void scheduleUpdateGrid(bool resetScrollBar);

@@ -17,7 +17,7 @@
 QList<QString> BRNDMenuContext::photos() {
   QList<QString> guids;
   if (mController == nullptr) return guids;
-  const int32_t result = mController->selectionGuids(guids, false);
+  const int32_t result = mController->getSelectedGuidsForView(false, guids);
   if (result != 0 && result != kUserCancelledErr) ZR_LOG_EVENT(result);
   return guids;
 }

@@ -126,7 +126,7 @@ void BRPreview::editinPluginClicked() {
 void BRPreview::onResetPreset() {
   if (mController == nullptr) return;
   QList<QString> guids;
-  mController->selectionGuids(guids, false);
+  mController->getSelectedGuidsForView(false, guids);
   if (!guids.isEmpty()) mController->resetPreset(guids);
 }
 

@@ -31,9 +31,7 @@ QString badge(const char* name) { return QStringLiteral(":/ZRWidgets/Browse/Badg
 }  // namespace
 
 BRSmartAlbumMetaDataPanel::BRSmartAlbumMetaDataPanel(Ui_BRSmartAlbumDialog* form)
-    : mForm(form), mDateRange([](int32_t type, QDateTime& start, QDateTime& end) {
-        return ZRQtBrowseUtils::dateEnumToDateRange(type, start, end);
-      }) {
+    : mForm(form) {
   mComparisonIcons = {
       {kZRMetaDataCompareEqual, ZRWidgetsLoadIcon(QStringLiteral(":/ZRWidgets/Browse/BrowseFilterEqualsDark.png"))},
       {kZRMetaDataCompareGreaterThanOrEqual,
@@ -257,8 +255,8 @@ void BRSmartAlbumMetaDataPanel::getSearchParams(ZRExploreSearchParams& params) {
   if (type == kZRMetaDataDateRangeCustom) {
     start = mCustomStart;
     end = mCustomEnd;
-  } else if (mDateRange) {
-    mDateRange(type, start, end);
+  } else {
+    ZRQtBrowseUtils::dateEnumToDateRange(type, start, end);
   }
   params.setDateRangeType(type);
   params.setCaptureDate(start, end);

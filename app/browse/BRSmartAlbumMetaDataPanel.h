@@ -30,15 +30,12 @@ class BRSmartAlbumMetaDataPanel : public QObject, public IBRSmartAlbumPanel {
 
  public:
   static constexpr int kCustomIndex = 6;
-  // The dates of a preset range; tests put their own in place.
-  typedef std::function<bool(int32_t type, QDateTime& start, QDateTime& end)> DateRange;
 
   explicit BRSmartAlbumMetaDataPanel(Ui_BRSmartAlbumDialog* form);
 
   void setSearchParams(const ZRExploreSearchParams& params) override;
   void getSearchParams(ZRExploreSearchParams& params) override;
   void reset() override;
-  void setDateRangeProvider(DateRange provider) { mDateRange = std::move(provider); }
 
   int getRating() const;
   QList<int32_t> getUserFlags() const;
@@ -81,5 +78,4 @@ class BRSmartAlbumMetaDataPanel : public QObject, public IBRSmartAlbumPanel {
   QDateTime mCustomEnd;
   Ui_BRSmartAlbumDialog* mForm;  // the dialog's, borrowed
   int mRating = 0;
-  DateRange mDateRange;
 };

@@ -102,6 +102,7 @@ int32_t KLCropThread::apply(QList<int>& done) {
   ZRDocSetDensityY(native, mInfo.densityY);
   ZRDocSetDensityUnit(native, mInfo.densityUnit);
   ZRDocSetBounds(native, ZRRect{0, 0, static_cast<int32_t>(canvas.rect.width), static_cast<int32_t>(canvas.rect.height)});
+  mDoc->canvasBoundsChanged();
   return 0;
 }
 

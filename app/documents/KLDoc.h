@@ -116,6 +116,9 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   void setNativeDoc(__ZRDoc* doc);  // retained
   int32_t dirty() const { return mDirty; }
   void SetDirty(int32_t dirty) { mDirty = dirty; }
+  // The native document's bounds are the canvas's new size: its metadata (what a saved file
+  // and the info pane tell of the photo's size) says so too, and the change is announced.
+  void canvasBoundsChanged();
   bool untitled() const { return mUntitled != 0; }
   void setUntitled(bool untitled) { mUntitled = untitled ? 1 : 0; }
   int32_t originalDepth() const { return mOriginalDepth; }

@@ -24,6 +24,7 @@
 #include <HBX/HBXCropToolCtrlr.h>
 #include <HBX/HBXToolCtrlrBase.h>
 #include <HBX/HBXToolManager.h>
+#include <ZRDocument/ZRMetaData.h>
 #include <ZRImaging/ZRPreviewView.h>
 #include <ZRQtCore/ZRCoreStackCtrlr.h>
 
@@ -274,6 +275,7 @@ int32_t KLDocCanvas::DoResizeCanvas(ZRPreviewScene scene, double resolution, ZRP
   ZRDocSetDensityX(mDoc.nativeDoc(), resolution);
   ZRDocSetDensityY(mDoc.nativeDoc(), resolution);
   ZRDocSetBounds(mDoc.nativeDoc(), ZRRect{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)});
+  mDoc.canvasBoundsChanged();
 
   int32_t result = 0;
   const CFIndex undoCount = undoObjects != nullptr ? CFArrayGetCount(undoObjects) : 0;
@@ -306,6 +308,7 @@ int32_t KLDocCanvas::DoResizeCanvas(ZRPreviewScene scene, double resolution, ZRP
     ZRDocSetDensityX(mDoc.nativeDoc(), oldDensityX);
     ZRDocSetDensityY(mDoc.nativeDoc(), oldDensityY);
     ZRDocSetBounds(mDoc.nativeDoc(), oldBounds);
+    mDoc.canvasBoundsChanged();
     for (LayerState& state : states) {
       ZRLayerSetBounds(state.layer->GetLayerRef(), state.bounds);
       state.layer->SetOrientation(state.orientation);
@@ -515,4 +518,14 @@ int32_t KLDocCanvas::resizeCanvas(ZRRect& rect, ZRResizeMode mode, HBXResizeOpti
       ZRPreviewScene{ZRRectF{0, 0, static_cast<float>(bounds.width), static_cast<float>(bounds.height)}, 1, 1});
   if (result != 0) return logged("KLDoc::resizeCanvas failed ", result);
   return 0;
+}
+
+void KLDoc::canvasBoundsChanged() {
+  if (mNativeDoc == nullptr) return;
+  const ZRRect bounds = ZRDocGetBounds(mNativeDoc);
+  const ZRSize size{bounds.width, bounds.height};
+  if (__ZRMetaData* meta = ZRDocGetMetaData(mNativeDoc)) ZRMetaDataSetDimensions(meta, &size);
+  // By its id: the crop announces it from its worker, and the document may be closed by the
+  // time the window hears of it.
+  KLEmitter::getSharedInstance()->emitCanvasSizeChanged(docID());
 }

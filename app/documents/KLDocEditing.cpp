@@ -17,6 +17,7 @@
 
 #include <HBX/HBXToolCtrlrBase.h>
 #include <ZREffects/ZREffectsRetouch.h>
+#include <ZRImaging/ZRPreviewLayer.h>
 #include <ZRImaging/ZRPreviewMask.h>
 #include <ZRImaging/ZRPreviewModel.h>
 #include <ZRImaging/ZRPreviewView.h>
@@ -30,6 +31,8 @@
 
 #include <QCoreApplication>
 #include <QThread>
+
+#include <cmath>
 
 
 // The old previewer composes the canvas at a mip level as a facet shows it (the flag applies
@@ -253,14 +256,31 @@ int32_t KLDoc::createCompositeMask(int32_t layerID, int32_t level, ZRRect rect, 
   return 0;
 }
 
-ZRPoint KLDoc::layerToCanvasPoint(int32_t layerID, ZRPoint point) {
-  (void)layerID;
-  return point;
+namespace {
+
+// A point through a layer's placement on the canvas, either way; the point unchanged for a
+// layer the document does not have (or one placed nowhere: scaled to nothing).
+ZRPoint throughPlacement(KLLayer* layer, ZRPoint point, bool toCanvas) {
+  __ZRPreviewLayer* placed = layer != nullptr ? layer->GetPreviewLayerRef() : nullptr;
+  if (placed == nullptr) return point;
+  const ZRPointF given{static_cast<float>(point.x), static_cast<float>(point.y)};
+  ZRPointF out = given;
+  const int32_t result = toCanvas ? ZRPreviewLayerImageToCanvasPoint(placed, given, &out)
+                                  : ZRPreviewLayerCanvasToImagePoint(placed, given, &out);
+  if (result != 0 || !std::isfinite(out.x) || !std::isfinite(out.y)) return point;
+  return ZRPoint{static_cast<int32_t>(std::lround(out.x)), static_cast<int32_t>(std::lround(out.y))};
 }
 
+}  // namespace
+
+ZRPoint KLDoc::layerToCanvasPoint(int32_t layerID, ZRPoint point) {
+  return throughPlacement(layerWithID(layerID), point, true);
+}
+
+// The tools paint a layer's pixels and masks at the layer's own origin: a pointer on a layer
+// that does not start at the canvas corner lands where the layer shows under it.
 ZRPoint KLDoc::canvasToLayerPoint(int32_t layerID, ZRPoint point) {
-  (void)layerID;
-  return point;
+  return throughPlacement(layerWithID(layerID), point, false);
 }
 
 ZRAffineTransform KLDoc::layerImageCurrentTransform(int32_t layerID) {

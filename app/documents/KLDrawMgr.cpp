@@ -1,5 +1,7 @@
 #include "KLDrawMgr.h"
 
+#include "KLPreviewCtrlr.h"
+
 #include "KLDoc.h"
 #include "KLDocMgr.h"
 #include "KLDrawDeferred.h"
@@ -395,8 +397,11 @@ int32_t KLDrawMgr::drawingHint(KLDoc* doc, BaseTileColumnSet* tiles) {
 
 // ---- Begin and end of background drawing (main thread) -----------------------------------------------
 
-void KLDrawMgr::onDeferredDrawBegin() {}
+void KLDrawMgr::onDeferredDrawBegin() {
+  if (mShowProgress) KLPreviewCtrlr::sharedInstance()->startProgress();
+}
 
 void KLDrawMgr::onDeferredDrawEnd() {
   if (KLDoc* doc = currentDoc()) doc->stopBusyWaitCursor();
+  if (mShowProgress) KLPreviewCtrlr::sharedInstance()->stopProgress();
 }

@@ -38,6 +38,8 @@ class KLEmitter : public QObject {
   void emitDocWillBeRemoved(int docID) { emit docWillBeRemoved(docID); }
   void emitTargetDocumentChanged(void* doc) { emit targetDocumentChanged(doc); }
   void emitTargetLayerChanged(void* layer) { emit targetLayerChanged(layer); }
+  // A document's canvas took a new size (a crop, a canvas size, their undo).
+  void emitCanvasSizeChanged(int docID) { emit canvasSizeChanged(docID); }
   void emitDocModelMsg(const KLDocModelMsg& message) { emit docModelMsg(message); }
   // The pair of row messages for `count` rows inserted at `row` (commands 3 and 4).
   void emitLayersAdded(int docID, int row, int count, bool select);
@@ -96,6 +98,7 @@ class KLEmitter : public QObject {
   void docWillBeRemoved(int docID);
   void targetDocumentChanged(void* doc);  // a KLDoc*, or null
   void targetLayerChanged(void* layer);   // a KLLayer*, or null
+  void canvasSizeChanged(int docID);
   void docModelMsg(const KLDocModelMsg& message);
   void layersChanged(const QList<int>& rows, bool dontUpdateControls);
   void layerOpacityChanging(int percent);

@@ -92,9 +92,8 @@ QMenu* KLLayersPane::buildLayerContextMenu(const QModelIndex& index) {
   add(shouldHideOtherLayers(index) ? "Hide Other Layers" : "Show Other Layers", QKeySequence(),
       &KLLayersPane::onHideShowOtherLayers, enableHideShowOtherLayers());
   menu->addSeparator();
-  // The colour fill dialog is not part of this build yet.
-  menu->addAction(tr("New Color Fill Layer..."))->setEnabled(false);
-  menu->addAction(tr("Edit Color Fill Layer..."))->setEnabled(false);
+  add("New Color Fill Layer...", QKeySequence(), &KLLayersPane::onNewColorFillLayer, true);
+  add("Edit Color Fill Layer...", QKeySequence(), &KLLayersPane::onEditColorFillLayer, selected);
   menu->addSeparator();
   if (EnableSmart()) {
     KLLayer* layer = doc->GetLayerAtIndex(index.row());

@@ -23,6 +23,7 @@
 #include <HBX/HBXGPUPipeWorker.h>
 #include <HBX/HBXSettings.h>
 #include <HBX/HBXShareManager.h>
+#include <ZRAppKit/ZRAppKitMessageBox.h>
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRLog.h>
@@ -161,6 +162,8 @@ void KLApplication::shutdown() {
 }
 
 KLApplication::~KLApplication() {
+  // No box can be shown once the application object is gone.
+  ZRAppKitMessageBox::installCoreAlertHandler(false);
   mMainWindow.reset();
   stopPipeWorkers();
   delete mSplash;
@@ -346,6 +349,9 @@ void KLApplication::prepareProcess(const QStringList& arguments) {
 }
 
 bool KLApplication::start(const QStringList& arguments, int& exitCode) {
+  // What the core libraries alert the user to reaches the user as a message box, not only
+  // the log.
+  ZRAppKitMessageBox::installCoreAlertHandler();
   KLBadFileTracker* tracker = KLBadFileTracker::sharedInstance();
   tracker->startSession();
   tracker->installCrashHandlers();

@@ -46,6 +46,11 @@ void KLMainWindow::createNavigatorPane() {
   connect(mNavigatorPane, &MavrelPaneControlsWidget::expandedChanged, mNavigator, &KLNavigator::onExpandedChanged);
   connect(KLEmitter::getSharedInstance(), &KLEmitter::targetDocumentChanged, mNavigator,
           [this](void* doc) { mNavigator->setCurrentDoc(static_cast<KLDoc*>(doc)); });
+  // A crop or a new canvas size changes what the document's info pane says of its size.
+  connect(KLEmitter::getSharedInstance(), &KLEmitter::canvasSizeChanged, this,
+          [this](int docID) {
+            if (KLDoc* doc = KLDocMgr::sharedInstance()->docWithID(docID)) reloadNavigatorInfo(doc);
+          });
   // The pane's frame puts the tabs in a header row of their own above the navigator stack;
   // without it the tabs lie over the top of the stack's page (the info pane's first row).
   auto* frame = new MavrelPane(mRightPanel);

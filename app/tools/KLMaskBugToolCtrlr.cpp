@@ -280,7 +280,9 @@ int32_t KLMaskBugToolCtrlr::SetMaskBugModelSelector(int layerID, int maskID, __Z
     KL_LOGGED(ZRPreviewBugModelSetTargetSizeInPixels(model, ZRSize{bounds.width, bounds.height}));
   }
   if (it != nullptr) ZRImagingBugModelIteratorRelease(it);
-  if (flags >= 1 && flags <= 3) UpdateBugMaskThumb(layerID, flags, 0);
+  // The restored list is rendered into the mask's pixels, which the view and the thumbnail
+  // then show (the render announces itself when it is done).
+  if (flags >= 1 && flags <= 3) KL_LOGGED(UpdateBugMask(layerID, flags));
   RefreshTOB();
   return kZRNoErr;
 }
@@ -633,7 +635,12 @@ void KLMaskBugToolCtrlr::HandleMouseUp(ZRPoint point) {
 }
 
 void KLMaskBugToolCtrlr::refreshDoc(uint32_t flags) {
-  if (HBXDoc* d = GetDoc()) d->refresh(flags);
+  HBXDoc* d = GetDoc();
+  if (d == nullptr) return;
+  // The view draws the bug mask's pixels as they are: a bug added, moved or changed is
+  // rendered into them first (the render announces itself when it is done).
+  KL_LOGGED(UpdateBugMask(mCurrentLayerID, 0));
+  d->refresh(flags);
 }
 
 void KLMaskBugToolCtrlr::HandleKeyDown(int key, uint32_t modifiers) {
@@ -1094,12 +1101,12 @@ int32_t KLMaskBugToolCtrlr::UpdateBugMaskThumb(int layerID, HBXUpateBugMaskFlags
 }
 
 void KLMaskBugToolCtrlr::BugMaskCompleteSlot(QRect rect, int layerID, int maskID, int mip) {
-  (void)rect;
-  (void)maskID;
   KLDoc* d = doc();
   KLLayer* layer = d != nullptr ? d->layerWithID(layerID) : nullptr;
   if (layer == nullptr) return;
   layer->ClearThumbnail();
+  // The rendered level goes to the view, and to the smaller levels made from it.
+  d->layerMaskPixelsChangedAtMip(layerID, maskID, ZRRect{rect.x(), rect.y(), rect.width(), rect.height()}, mip, 1);
   if (d->mipMapLevel(0) >= mip) d->refresh(0x44);
   KLEmitter::getSharedInstance()->emitLayersChanged({d->indexOfLayerWithID(layerID)}, true);
   KLEmitter::getSharedInstance()->emitUpdateEditMenu();

@@ -43,6 +43,13 @@ ZRRect quarter(ZRRect r) {
   return ZRRect{int32_t(x0), int32_t(y0), int32_t(x1 - x0), int32_t(y1 - y0)};
 }
 
+// A layer's pixels at a mip level, as the document lends them: at the layer's own origin,
+// wherever the layer lies on the canvas.
+ZRRect ownLevelRect(HBXDoc* doc, int32_t layer, int32_t mipLevel) {
+  const ZRRect placed = doc->layerBoundsAtMip(layer, mipLevel);
+  return ZRRect{0, 0, placed.width, placed.height};
+}
+
 // A normalised sample of a packed buffer of `depth` bits.
 float sampleAt(const unsigned char* pixels, int depth, size_t i) {
   if (depth == 8) return pixels[i] / 255.0f;
@@ -424,7 +431,7 @@ bool KLQuickMaskToolCtrlr::InitializeCVMask() {
   HBXDoc* doc = GetDoc();
   const int32_t layer = TargetLayer();
   if (doc == nullptr || layer < 0) return false;
-  const ZRRect levelBounds = doc->layerBoundsAtMip(layer, 2);
+  const ZRRect levelBounds = ownLevelRect(doc, layer, 2);
   if (levelBounds.width <= 0 || levelBounds.height <= 0) return false;
   mLabels.create(levelBounds.height, levelBounds.width, CV_8UC1);
   mLabels.setTo(cv::Scalar(kProbableForeground));
@@ -537,7 +544,7 @@ int32_t KLQuickMaskToolCtrlr::GenerateMasksForUndoRedo(const cv::Mat&, const cv:
   if (result != kZRNoErr || full == nullptr) return fail(result != kZRNoErr ? result : kZRNotFoundErr);
   const ZRRect fullBounds = ZRImageGetBounds(full);
   const int32_t depth = ZRImageGetDepth(full);
-  const ZRRect levelBounds = doc->layerBoundsAtMip(layer, 2);
+  const ZRRect levelBounds = ownLevelRect(doc, layer, 2);
   if (levelBounds.width != labels.cols || levelBounds.height != labels.rows) return fail(kZRInvalidDataErr);
 
   // The labels' result at mip 2, in the mask's depth.
@@ -669,7 +676,8 @@ int32_t KLQuickMaskToolCtrlr::ApplyStrokes(const QList<__ZRImage*>& strokeImages
   CheckLayerVitals();
   const bool wasReady = CVMaskInitialized();
   if (!InitializeCVImage() || !InitializeCVMask()) return kZRInvalidDataErr;
-  const ZRRect layerBounds = doc->layerBounds(layer);
+  // The strokes are painted in the layer's own pixels.
+  const ZRRect layerBounds = ownLevelRect(doc, layer, 0);
   const ZRRect levelOrigin = quarter(layerBounds);
   cv::Mat beforeLabels = mLabels.clone();
   const ZRAffineTransform toQuarter{0.25, 0, 0, 0.25, 0, 0};

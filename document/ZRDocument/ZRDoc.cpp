@@ -118,6 +118,12 @@ int32_t ZRDocGetSelectionDoc(__ZRDoc* doc) { return doc->GetSelectionDoc(); }
 void ZRDocSetSelectionDoc(__ZRDoc* doc, int32_t flag) { doc->SetSelectionDoc(flag); }
 ZRDocOption ZRDocGetOptions(__ZRDoc* doc) { return doc->GetOptions(); }
 void ZRDocSetOptions(__ZRDoc* doc, ZRDocOption options) { doc->SetOptions(options); }
+uint16_t ZRDocGetFileCompression(__ZRDoc* doc) { return doc->GetFileCompression(); }
+uint16_t ZRDocGetFilePredictor(__ZRDoc* doc) { return doc->GetFilePredictor(); }
+void ZRDocSetFileCompression(__ZRDoc* doc, uint16_t compression, uint16_t predictor) {
+  doc->SetFileCompression(compression);
+  doc->SetFilePredictor(predictor);
+}
 
 // ---- Layers ------------------------------------------------------------------------------------
 

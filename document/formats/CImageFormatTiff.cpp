@@ -53,6 +53,13 @@ ZRColorSpaceType SpaceOfPhotometric(uint16_t photometric) {
   }
 }
 
+// The compressions that lose nothing and that libtiff can write here.
+bool KeepsCompression(uint16_t compression) {
+  const bool lossless = compression == COMPRESSION_LZW || compression == COMPRESSION_ADOBE_DEFLATE ||
+                        compression == COMPRESSION_DEFLATE || compression == COMPRESSION_PACKBITS;
+  return lossless && TIFFIsCODECConfigured(compression);
+}
+
 int32_t ColourPlanes(ZRColorSpaceType space) {
   return space == kZRColorSpaceGray ? 1 : space == kZRColorSpaceCMYK ? kInkPlanes : 3;
 }
@@ -267,6 +274,9 @@ int32_t CImageFormatTiff::ReadDirectory(__ZRDoc* doc, bool main) {
   uint16_t compression = COMPRESSION_NONE;
   TIFFGetFieldDefaulted(mTiff, TIFFTAG_COMPRESSION, &compression);
   if (compression == COMPRESSION_JPEG) TIFFSetField(mTiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+  uint16_t predictor = PREDICTOR_NONE;
+  if (compression != COMPRESSION_NONE) TIFFGetField(mTiff, TIFFTAG_PREDICTOR, &predictor);
+  if (main) ZRDocSetFileCompression(doc, compression, predictor);
   uint16_t bits = 0;
   uint16_t samples = 0;
   uint16_t planar = 0;
@@ -634,8 +644,16 @@ int32_t CImageFormatTiff::SaveDoc(__ZRDoc* doc) {
            TIFFSetField(mTiff, TIFFTAG_XRESOLUTION, static_cast<float>(ZRDocGetDensityX(doc))) &&
            TIFFSetField(mTiff, TIFFTAG_YRESOLUTION, static_cast<float>(ZRDocGetDensityY(doc))) &&
            TIFFSetField(mTiff, TIFFTAG_RESOLUTIONUNIT,
-                        static_cast<uint16_t>(ZRDocLocalToExifDensityUnits(ZRDocGetDensityUnit(doc)))) &&
-           TIFFSetField(mTiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(mTiff, 0));
+                        static_cast<uint16_t>(ZRDocLocalToExifDensityUnits(ZRDocGetDensityUnit(doc))));
+  // A file read with a lossless compression is written back with it: saving it would
+  // otherwise make it many times larger. Lossy and unknown compressions write it plain.
+  const uint16_t compression = ZRDocGetFileCompression(doc);
+  if (tagged && KeepsCompression(compression)) {
+    tagged = TIFFSetField(mTiff, TIFFTAG_COMPRESSION, compression);
+    if (tagged && compression != COMPRESSION_PACKBITS && ZRDocGetFilePredictor(doc) == PREDICTOR_HORIZONTAL)
+      tagged = TIFFSetField(mTiff, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+  }
+  tagged = tagged && TIFFSetField(mTiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(mTiff, 0));
   if (!tagged) return -1;
   if ((result = WriteMetaDataTags(doc, image)) != 0) return result;
   if ((result = WriteRows(doc, image, samples)) != 0) return result;

@@ -129,6 +129,12 @@ class CImageDoc : public CBaseCore {
   // Stores the options; 2 also sets the document and its layers to 16 bits per channel and
   // records 8 as the original depth (no pixels are converted).
   void SetOptions(ZRDocOption options);
+  // How the file the document was read from stored its pixels (the format's own code, 0
+  // when it did not say), so that writing it back in that format stores them alike.
+  uint16_t GetFileCompression() const { return mFileCompression; }
+  void SetFileCompression(uint16_t compression) { mFileCompression = compression; }
+  uint16_t GetFilePredictor() const { return mFilePredictor; }
+  void SetFilePredictor(uint16_t predictor) { mFilePredictor = predictor; }
   CFDataRef GetSelectionPath() const { return mSelectionPath; }
   void SetSelectionPath(CFDataRef path);
   int32_t GetSelectionPathTreatment() const { return mSelectionPathTreatment; }
@@ -268,5 +274,7 @@ class CImageDoc : public CBaseCore {
   int32_t mSelectionDoc = 0;
   __ZRMetaData* mMetaData = nullptr;  // owned
   ZRDocOption mOptions = 0;
+  uint16_t mFileCompression = 0;
+  uint16_t mFilePredictor = 0;
   CImageDocRawData* mRawData = nullptr;  // owned, shared with copies
 };

@@ -44,6 +44,8 @@ int32_t CImageDoc::CreateCopy(CImageDoc*& out, bool shallow) const {
   copy->mPlaneBytes = mPlaneBytes;
   copy->mOriginalDepth = mOriginalDepth;
   copy->SetOptions(mOptions);
+  copy->mFileCompression = mFileCompression;
+  copy->mFilePredictor = mFilePredictor;
   copy->mNextLayerID = mNextLayerID;
   copy->SetRawData(mRawData);
   copy->mFilterRect = mFilterRect;
@@ -103,6 +105,8 @@ int32_t CImageDoc::CreateEmptyLayerDoc(CImageDoc*& out) const {
   out->mSizeUnitY = mSizeUnitY;
   out->SetMetaData(mMetaData);
   out->SetOptions(mOptions);
+  out->mFileCompression = mFileCompression;
+  out->mFilePredictor = mFilePredictor;
   out->mOriginalDepth = mOriginalDepth;
   out->SetRawData(mRawData);
   return 0;

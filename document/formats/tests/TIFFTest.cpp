@@ -147,6 +147,63 @@ TEST(TIFFFiles, WrittenFilesKeepTheirSamples) {
   }
 }
 
+// A small RGB file written with libtiff in the compression (and predictor) given.
+bool WriteCompressed(const std::string& path, uint16_t compression, uint16_t predictor) {
+  TIFF* tiff = TIFFOpen(path.c_str(), "w");
+  if (!tiff) return false;
+  constexpr uint32_t kWidth = 64, kHeight = 32;
+  bool ok = TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kWidth) && TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, kHeight) &&
+            TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8) && TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3) &&
+            TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
+            TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB) && TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
+  if (ok && predictor != PREDICTOR_NONE) ok = TIFFSetField(tiff, TIFFTAG_PREDICTOR, predictor);
+  ok = ok && TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, kHeight);
+  std::vector<uint8_t> row(kWidth * 3);
+  for (uint32_t y = 0; ok && y < kHeight; ++y) {
+    for (uint32_t x = 0; x < kWidth; ++x) row[x * 3] = row[x * 3 + 1] = row[x * 3 + 2] = uint8_t((x / 8) * 30 + y);
+    ok = TIFFWriteScanline(tiff, row.data(), y, 0) >= 0;
+  }
+  TIFFClose(tiff);
+  return ok;
+}
+
+// A file read with a lossless compression is written back with it and its predictor;
+// a lossy one (JPEG) and an uncompressed one are written uncompressed.
+TEST(TIFFFiles, WrittenFilesKeepALosslessCompression) {
+  const struct {
+    const char* name;
+    uint16_t compression, predictor, written, writtenPredictor;
+  } cases[] = {
+      {"lzw", COMPRESSION_LZW, PREDICTOR_NONE, COMPRESSION_LZW, PREDICTOR_NONE},
+      {"lzw with predictor", COMPRESSION_LZW, PREDICTOR_HORIZONTAL, COMPRESSION_LZW, PREDICTOR_HORIZONTAL},
+      {"zip", COMPRESSION_ADOBE_DEFLATE, PREDICTOR_HORIZONTAL, COMPRESSION_ADOBE_DEFLATE, PREDICTOR_HORIZONTAL},
+      {"packbits", COMPRESSION_PACKBITS, PREDICTOR_NONE, COMPRESSION_PACKBITS, PREDICTOR_NONE},
+      {"jpeg", COMPRESSION_JPEG, PREDICTOR_NONE, COMPRESSION_NONE, PREDICTOR_NONE},
+      {"none", COMPRESSION_NONE, PREDICTOR_NONE, COMPRESSION_NONE, PREDICTOR_NONE},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string source = TempDir() + "/compressed-" + std::to_string(c.compression) + "-" +
+                               std::to_string(c.predictor) + ".tif";
+    ASSERT_TRUE(WriteCompressed(source, c.compression, c.predictor));
+    Doc doc;
+    ASSERT_EQ(0, ReadTIFF(source, doc.out()));
+    const std::string file = source + ".written.tif";
+    ASSERT_EQ(0, WriteTIFF(file, doc));
+    TIFF* tiff = TIFFOpen(file.c_str(), "r");
+    ASSERT_NE(nullptr, tiff);
+    uint16_t compression = 0, predictor = PREDICTOR_NONE;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    TIFFGetField(tiff, TIFFTAG_PREDICTOR, &predictor);
+    TIFFClose(tiff);
+    EXPECT_EQ(c.written, compression);
+    EXPECT_EQ(c.writtenPredictor, predictor);
+    Doc back;
+    ASSERT_EQ(0, ReadTIFF(file, back.out()));
+    EXPECT_EQ(Pixels(FirstLayerImage(doc)), Pixels(FirstLayerImage(back)));
+  }
+}
+
 // 8-bit samples held at 16 bits go back as 8 bits; 16-bit samples held at 15 bits go back
 // on the full scale.
 TEST(TIFFFiles, DepthsHeldOtherwiseAreWrittenAsRead) {

@@ -145,6 +145,11 @@ ZRDOCUMENT_EXPORT ZRDocOption ZRDocGetOptions(__ZRDoc* doc);
 // Stores the options; 2 also sets the mode and every layer to 16 bits per channel (no
 // pixels are converted) and records 8 as the original depth.
 ZRDOCUMENT_EXPORT void ZRDocSetOptions(__ZRDoc* doc, ZRDocOption options);
+// How the file the document was read from stored its pixels: the format's compression and
+// predictor codes (TIFF tags 259 and 317), 0 when the file did not say. Copies keep them.
+ZRDOCUMENT_EXPORT uint16_t ZRDocGetFileCompression(__ZRDoc* doc);
+ZRDOCUMENT_EXPORT void ZRDocSetFileCompression(__ZRDoc* doc, uint16_t compression, uint16_t predictor);
+ZRDOCUMENT_EXPORT uint16_t ZRDocGetFilePredictor(__ZRDoc* doc);
 
 // ---- Layers ------------------------------------------------------------------------------------
 

@@ -79,7 +79,10 @@ int32_t HBXBrushOverlayToolCtrlr::StartBrushOverlayStroke(ZRPoint point, int fla
   (void)flags;
   HBXDoc* doc = GetDoc();
   const int32_t layer = TargetImageLayerID() >= 0 ? TargetImageLayerID() : doc ? doc->targetLayer() : -1;
-  const ZRRect bounds = doc && layer >= 0 ? doc->layerBounds(layer) : ZRRect{0, 0, 0, 0};
+  // The stroke is painted in the layer's own pixels, as its points are: at the layer's
+  // origin, wherever the layer lies on the canvas.
+  const ZRRect placed = doc && layer >= 0 ? doc->layerBounds(layer) : ZRRect{0, 0, 0, 0};
+  const ZRRect bounds{0, 0, placed.width, placed.height};
   if (bounds.width <= 0 || bounds.height <= 0) {
     ZR_LOG_EVENT(kZRNotFoundErr);
     return kZRNotFoundErr;

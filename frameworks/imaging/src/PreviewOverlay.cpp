@@ -79,6 +79,7 @@ CPreviewOverlay::CPreviewOverlay(ZRPreviewOverlayType type) : mType(type) {
 
 CPreviewOverlay::~CPreviewOverlay() {
   if (mID) CFRelease(mID);
+  if (mDraggedBug) ZRPreviewBugModelRelease(mDraggedBug);
 }
 
 void CPreviewOverlay::RetainOwner() { ++mOwners; }
@@ -557,6 +558,9 @@ void CPreviewOverlay::Input(CPreviewView* view, ZRMessageParams* params) {
       // follows the pointer here.
       if (mouse && mType == kZRPreviewOverlayTransform && !mOptions[ZRFourCharCode("ETRm")]) EditBox(view, code);
       break;
+    case kZRPreviewOverlayBug:
+      if (mouse) DragBug(code);
+      break;
     case kZRPreviewOverlayPolygon:
       if (mouse && code == kZRMessageMouseMove && !mClosed) {
         bool ready = false;
@@ -670,6 +674,33 @@ bool CPreviewOverlay::BugHit(ZRPreviewBugHitRecord& record) const {
     }
   }
   return false;
+}
+
+// A bug taken by its centre mark or its body follows the pointer: its centre moves by the
+// pointer's way since the press, in the layer's image.
+void CPreviewOverlay::DragBug(uint32_t code) {
+  BugTarget target;
+  ZRPointF p{0.0f, 0.0f};
+  const bool placed = mLastView && FindBugTarget(mLastView, target) &&
+                      ZRPreviewLayerCanvasToImagePoint(target.layer, mLastCanvas, &p) == 0;
+  if (code == kZRMessageMouseDown) {
+    if (mDraggedBug) ZRPreviewBugModelRelease(mDraggedBug);
+    mDraggedBug = nullptr;
+    ZRPreviewBugHitRecord hit{};
+    if (!placed || !BugHit(hit) ||
+        (hit.part != kZRPreviewBugPartCenterMark && hit.part != kZRPreviewBugPartBody))
+      return;
+    mDraggedBug = ZRPreviewBugModelRetain(hit.bugModel);
+    mDraggedCentre = ZRPreviewBugModelGetBugCenterRI(hit.bugModel);
+    mDragPress = p;
+  } else if (code == kZRMessageMouseDrag && mPointerDown && mDraggedBug && placed) {
+    const ZRPointF centre{mDraggedCentre.x + (p.x - mDragPress.x) / static_cast<float>(target.size.width),
+                          mDraggedCentre.y + (p.y - mDragPress.y) / static_cast<float>(target.size.height)};
+    if (std::isfinite(centre.x) && std::isfinite(centre.y)) ZRPreviewBugModelSetBugCenterRI(mDraggedBug, centre);
+  } else if (code == kZRMessageMouseUp && mDraggedBug) {
+    ZRPreviewBugModelRelease(mDraggedBug);
+    mDraggedBug = nullptr;
+  }
 }
 
 bool CPreviewOverlay::BugDirection(ZRPreviewBugDirectionRecord& record) const {

@@ -65,6 +65,7 @@ class CPreviewOverlay : public CBaseCore {
   void EditBox(CPreviewView* view, uint32_t code);
   bool BugHit(ZRPreviewBugHitRecord& record) const;
   bool BugDirection(ZRPreviewBugDirectionRecord& record) const;
+  void DragBug(uint32_t code);
 
   ZRPreviewOverlayType mType;
   int32_t mOwners = 1;
@@ -105,6 +106,11 @@ class CPreviewOverlay : public CBaseCore {
 
   // 'oBug'
   float mBugOpacity = 0.5f;
+  // The bug a press took by its centre or body (retained while it is dragged), its centre
+  // and the pointer's image point at the press.
+  __ZRPreviewBugModel* mDraggedBug = nullptr;
+  ZRPointF mDraggedCentre{0.0f, 0.0f};
+  ZRPointF mDragPress{0.0f, 0.0f};
 
   // 'oPol'
   std::vector<ZRPointF> mCorners;

@@ -83,5 +83,9 @@ void MavrelDoubleLineEditBase::onEditingFinished() {
     showValue(mValue);
     return;
   }
+  // A field left without a change still shows its value, rounded to its decimals: taking
+  // the rounded number back would report a change nobody made (a dialog that derives one
+  // field from another would then derive the first back from the rounded second).
+  if (textShows(mValue)) return;
   setValue(value);
 }

@@ -14,9 +14,7 @@
 #include <HBX/HBXUndoStack.h>
 
 #include <QAbstractButton>
-#include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 
 #include <algorithm>
 #include <cmath>
@@ -115,63 +113,96 @@ TEST_F(LayersMasking, TheMaskingBrushPaintsTheMaskAndTheSavedPsdCarriesIt) {
 
   // File > Save As, the chooser answered with a new name.
   const QString saved = homePath(QStringLiteral("Masked.psd"));
-  answerFileChooser(saved);
-  ASSERT_TRUE(menu({QStringLiteral("File"), QStringLiteral("Save As")}));
-  ASSERT_TRUE(waitUntil([&] { return QFile::exists(saved) && QFile(saved).size() > 0; }, 30000)) << "the PSD is saved";
-  settle(500);
-  // What the document holds, as 8-bit bytes: the top layer's mask and both layers' pixels.
-  const auto bytes = [](const Plane& plane, int planes) {
-    QByteArray out;
-    for (size_t i = 0; i < plane.values.size(); ++i) {
-      if (planes == 3 && i % 4 == 3) continue;
-      out.append(char(std::lround(std::clamp(plane.values[i], 0.0f, 1.0f) * 255.0f)));
-    }
-    return out;
-  };
-  const auto write = [](const QString& path, const QByteArray& data) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-  };
-  const QString maskFile = homePath(QStringLiteral("Subject.mask")), subjectFile = homePath(QStringLiteral("Subject.rgb")),
-                backdropFile = homePath(QStringLiteral("Backdrop.rgb"));
-  ASSERT_TRUE(write(maskFile, bytes(brushMask(0), 1)));
-  ASSERT_TRUE(write(subjectFile, bytes(layerPixels(0), 3)));
-  ASSERT_TRUE(write(backdropFile, bytes(layerPixels(1), 3)));
-  const QString script = QStringLiteral(
-      "import sys\n"
-      "from PIL import Image\n"
-      "from psd_tools import PSDImage\n"
-      "path, w, h, mask, subject, backdrop = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), *sys.argv[4:]\n"
-      "p = PSDImage.open(path)\n"
-      "assert (p.width, p.height) == (w, h), (p.width, p.height)\n"
-      "layers = list(p)\n"
-      "names = [l.name for l in layers]\n"
-      "assert names == ['Backdrop', 'Subject'], names\n"
-      "def canvas(image, left, top, fill, mode):\n"
-      "    full = Image.new(mode, (w, h), fill)\n"
-      "    if image is not None:\n"
-      "        full.paste(image.convert(mode), (left, top))\n"
-      "    return full.tobytes()\n"
-      "def worst(a, b):\n"
-      "    assert len(a) == len(b), (len(a), len(b))\n"
-      "    return max(abs(x - y) for x, y in zip(a, b))\n"
-      "back, top = layers\n"
-      "assert not back.has_mask(), 'the backdrop has no mask'\n"
-      "assert top.has_mask(), 'the subject has its mask'\n"
-      "m = top.mask\n"
-      "d = worst(canvas(m.topil(), m.left, m.top, m.background_color, 'L'), open(mask, 'rb').read())\n"
-      "assert d <= 1, ('mask', d)\n"
-      "for layer, pixels in ((back, backdrop), (top, subject)):\n"
-      "    d = worst(canvas(layer.topil(), layer.left, layer.top, (0, 0, 0), 'RGB'), open(pixels, 'rb').read())\n"
-      "    assert d <= 1, (layer.name, 'pixels', d)\n"
-      "print('ok', names)\n");
-  QProcess python;
-  python.start(QStringLiteral("/usr/bin/python3"),
-               {QStringLiteral("-c"), script, saved, QString::number(kWidth), QString::number(kHeight), maskFile,
-                subjectFile, backdropFile});
-  ASSERT_TRUE(python.waitForFinished(120000));
-  EXPECT_EQ(0, python.exitCode()) << python.readAllStandardError().toStdString();
+  ASSERT_TRUE(saveAs(saved)) << "the PSD is saved";
+  EXPECT_EQ(QString(), psdDiffersFromDocument(saved));
   EXPECT_TRUE(messagesShown().isEmpty()) << messagesShown().join(QStringLiteral(" | ")).toStdString();
+}
+
+// The same on a layer that does not start at the canvas corner: "Subject" lies at (60, 50).
+// The stroke paints the mask out under the pointer, not displaced by the layer's offset,
+// the canvas shows the grey layer below there, and the saved PSD places the mask over the
+// layer where the document has it.
+TEST_F(LayersMasking, TheMaskingBrushPaintsUnderThePointerOnAnOffsetLayer) {
+  ASSERT_TRUE(startInLayers());
+  const ZRRect layer{60, 50, 260, 180};
+  const QString psd = homePath(QStringLiteral("Offset.psd"));
+  ASSERT_TRUE(writeLayeredPsd(psd, kWidth, kHeight,
+                              {{QStringLiteral("Subject"),
+                                [](int x, int y) {
+                                  const float texture = float((x / 3 + y / 5) % 4) * 20.0f / 255.0f;
+                                  return Rgba{40 / 255.0f, 80 / 255.0f, 150 / 255.0f + texture, 1};
+                                },
+                                layer},
+                               {QStringLiteral("Backdrop"), [](int, int) { return Rgba{0.5f, 0.5f, 0.5f, 1}; }}}));
+  ASSERT_NE(nullptr, openWithFileMenu(psd));
+  ASSERT_EQ(60, layerPixels(0).bounds.x);
+  ASSERT_EQ(50, layerPixels(0).bounds.y);
+  ASSERT_TRUE(chooseTool(QStringLiteral("ButtonMaskingBrushTool")));
+  selectRow(0);
+  press(Qt::Key_X);
+  const ZRRect band{100, 96, 180, 8};
+  strokeOnCanvas({{80, 100}, {190, 100}, {300, 100}});
+  shot(QStringLiteral("stroked"));
+  const Plane out = brushMask(0);
+  ASSERT_FALSE(out.empty()) << "the stroke made the layer's mask";
+  EXPECT_EQ(layer.x, out.bounds.x);
+  EXPECT_EQ(layer.y, out.bounds.y);
+  EXPECT_LT(out.mean(band), 0.1) << "painted out under the pointer";
+  EXPECT_GT(out.mean({100, 130, 180, 95}), 0.99) << "shown below the stroke, where the offset would put it";
+  EXPECT_GT(out.mean({62, 52, 10, 10}), 0.99);
+  EXPECT_NEAR(0.5 * 255, waitForCanvasNear(band, 0.5 * 255, 12), 12) << "the canvas shows the grey layer there";
+  shot(QStringLiteral("painted-out"));
+
+  const QString saved = homePath(QStringLiteral("OffsetMasked.psd"));
+  ASSERT_TRUE(saveAs(saved)) << "the PSD is saved";
+  EXPECT_EQ(QString(), psdDiffersFromDocument(saved));
+  EXPECT_TRUE(messagesShown().isEmpty()) << messagesShown().join(QStringLiteral(" | ")).toStdString();
+}
+
+// The mask bug on the top layer: a click adds a bug whose mask fades the layer out on one
+// side of its line (the bug mask is no longer all showing, and the canvas shows the grey
+// layer below there); dragging the bug's centre moves that edge; Undo takes both back.
+TEST_F(LayersMasking, TheMaskBugFadesTheLayerAndDraggingItMovesTheEdge) {
+  ASSERT_TRUE(startInLayers());
+  KLDoc* doc = openScene();
+  ASSERT_NE(nullptr, doc);
+  selectRow(0);
+  ASSERT_TRUE(chooseTool(QStringLiteral("ButtonMaskingBugTool")));
+  settle(500);
+  const auto bugMask = [&] { return maskOfType(0, 1); };
+
+  const auto range = [](const Plane& plane) {
+    if (plane.empty()) return 0.0f;
+    const auto [low, high] = std::minmax_element(plane.values.begin(), plane.values.end());
+    return *high - *low;
+  };
+  const double before = canvasLuminance({20, 20, 360, 260});
+  clickOnCanvas({200, 150});
+  settle(1000);
+  const Plane added = bugMask();
+  shot(QStringLiteral("bug-added"));
+  ASSERT_FALSE(added.empty()) << "the click made the layer's bug mask";
+  EXPECT_GT(range(added), 0.5f) << "the bug's mask fades the layer, it is not all one value";
+  EXPECT_GT(std::abs(waitForCanvasChange({20, 20, 360, 260}, before, 5) - before), 5) << "the canvas shows the fade";
+
+  // The bug's centre dragged 60 pixels down: the fade's edge moves with it.
+  strokeOnCanvas({{200, 150}, {200, 180}, {200, 210}});
+  settle(1000);
+  const Plane moved = bugMask();
+  shot(QStringLiteral("bug-moved"));
+  ASSERT_FALSE(moved.empty());
+  double differs = 0;
+  for (size_t i = 0; i < std::min(added.values.size(), moved.values.size()); ++i)
+    differs += std::abs(added.values[i] - moved.values[i]);
+  EXPECT_GT(differs / double(std::max<size_t>(1, added.values.size())), 0.05) << "dragging the bug changed its mask";
+
+  // Undone, the move and then the bug: the layer shows whole again.
+  ASSERT_TRUE(undo());
+  ASSERT_TRUE(undo());
+  settle(1000);
+  const Plane undone = bugMask();
+  EXPECT_TRUE(undone.empty() || (range(undone) < 0.01f && undone.values.front() > 0.99f)) << "the fade is gone";
+  EXPECT_NEAR(before, waitForCanvasNear({20, 20, 360, 260}, before, 2), 2) << "the canvas shows the layer whole";
 }
 
 // A photo of one layer, painted out with the masking brush: the canvas no longer shows the
@@ -201,14 +232,7 @@ TEST_F(LayersMasking, PaintingOutTheOnlyLayerRedrawsTheCanvasAndUndoRedrawsItBac
   for (const QString& path : {png, psd}) {
     SCOPED_TRACE(path.toStdString());
     // With the first photo still open, the second comes as a photo of its own.
-    if (doc() != nullptr)
-      whenModal([](QWidget* modal) {
-        QAbstractButton* newPhoto = modal->objectName() == QStringLiteral("KLSendToAddAsLayerDlg")
-                                        ? button(QStringLiteral("New Photo"), modal)
-                                        : nullptr;
-        if (newPhoto != nullptr) click(newPhoto);
-        return newPhoto != nullptr;
-      });
+    if (doc() != nullptr) answerNewPhoto();
     KLDoc* opened = openWithFileMenu(path);
     ASSERT_NE(nullptr, opened);
     ASSERT_EQ(1, layerCount());
@@ -242,21 +266,10 @@ TEST_F(LayersMasking, TheQuickMaskBoxPicksTheDiscGrowKeepsItAndRefineChangesItsE
   KLDoc* doc = openScene();
   ASSERT_NE(nullptr, doc);
   selectRow(0);
-  ASSERT_TRUE(chooseTool(QStringLiteral("ButtonQuickMaskTool")));
+  ASSERT_TRUE(chooseQuickMaskBox()) << "the quick mask shows its bar with the box";
   auto* bar = find<KLQuickMaskOptionsBar>();
-  ASSERT_NE(nullptr, bar) << "the quick mask shows its bar";
+  ASSERT_NE(nullptr, bar);
   shot(QStringLiteral("quick-mask-bar"));
-  QAbstractButton* box = button(QStringLiteral("Subject"), bar);
-  ASSERT_NE(nullptr, box);
-  // The box tool may warn that it resets the brush mask: go on.
-  whenModal([](QWidget* modal) {
-    if (modal->objectName() != QStringLiteral("KLQuickMaskWarningDlg")) return false;
-    QAbstractButton* ok = button(QStringLiteral("OK"), modal);
-    if (ok != nullptr) click(ok);
-    return ok != nullptr;
-  });
-  click(box);
-  settle(300);
   HBXUndoStack* stack = doc->undoStack();
   const int steps = stack->count();
   strokeOnCanvas({{kDiscX - kDiscRadius - 12.0, kDiscY - kDiscRadius - 12.0},

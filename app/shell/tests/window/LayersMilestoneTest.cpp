@@ -7,17 +7,21 @@
 // hold them, and the canvas as the X server shows it.
 #include "LayersWindowTest.h"
 
+#include "ContextMenuSupport.h"
+
 #include "KLCanvasSizeDialog.h"
 #include "KLCanvasSizeDialogUi.h"
 #include "KLDoc.h"
 #include "KLLayer.h"
 #include "KLLayersPane.h"
 #include "KLLayersTreeView.h"
+#include "KLNewFillLayerDialog.h"
 #include "KLPreviewWidget.h"
 #include "KLTransformOptionsBar.h"
 
 #include <ZRQtCore/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelButton.h>
+#include <ZRWidgets/MavrelInfoNavigator.h>
 #include <ZRWidgets/MavrelHSliderEditWidget.h>
 #include <ZRWidgets/MavrelSteppedPopupSliderEditWidget.h>
 
@@ -178,6 +182,44 @@ TEST_F(LayersWindow, DuplicatedAndStampedLayersAreListedWhereTheDocumentHasThemA
   shot(QStringLiteral("undone"));
 }
 
+// The Layers pane's right-button menu offers the colour fill layers as the Layer menu does:
+// "New Color Fill Layer..." adds a fill layer through its dialog (one more row), and "Edit
+// Color Fill Layer..." on the selected row opens the dialog again; cancelled, the rows stay.
+TEST_F(LayersWindow, ThePanesMenuMakesAndEditsAColorFillLayer) {
+  ASSERT_TRUE(startInLayers());
+  KLDoc* doc = openTwoLayers();
+  ASSERT_NE(nullptr, doc);
+  QStringList dialogs;
+  const auto answerFill = [&, this](QDialogButtonBox::StandardButton answer) {
+    whenModal([this, &dialogs, answer](QWidget* modal) {
+      auto* dialog = qobject_cast<KLNewFillLayerDialog*>(modal);
+      if (dialog == nullptr) return false;
+      settle(300);
+      dialogs << dialog->windowTitle();
+      shot(QStringLiteral("fill-dialog"));
+      click(dialog->buttonBox()->button(answer));
+      return true;
+    });
+  };
+  answerFill(QDialogButtonBox::Ok);
+  ASSERT_TRUE(chooseFromContextMenu(layersList()->viewport(), rowRect(0).center(),
+                                    QStringLiteral("New Color Fill Layer...")));
+  ASSERT_TRUE(waitUntil([&] { return layerCount() == 3; }, 10000)) << "the fill layer was added";
+  EXPECT_EQ(1, dialogs.size());
+  settle(300);
+  shot(QStringLiteral("filled"));
+
+  answerFill(QDialogButtonBox::Cancel);
+  const QList<int> selected = layersList()->selectedRows();
+  ASSERT_EQ(1, selected.size());
+  ASSERT_TRUE(chooseFromContextMenu(layersList()->viewport(), rowRect(selected.first()).center(),
+                                    QStringLiteral("Edit Color Fill Layer...")));
+  EXPECT_TRUE(waitUntil([&] { return dialogs.size() == 2; }, 10000)) << "the fill dialog opened for the edit";
+  settle(300);
+  EXPECT_EQ(3, layerCount());
+  EXPECT_TRUE(messagesShown().isEmpty()) << messagesShown().join(QStringLiteral(" | ")).toStdString();
+}
+
 // Edit > Adjust Canvas Size: the width typed in pixels stays what is typed (Backspace takes
 // a digit off), Apply makes the canvas 100 pixels wider with the layers centred on it, and
 // Edit > Undo gives the old size back.
@@ -217,6 +259,72 @@ TEST_F(LayersWindow, TheCanvasSizeDialogTakesTheTypedWidthAndUndoGivesTheOldSize
   EXPECT_EQ(400, doc->GetCanvasSize().width);
   EXPECT_EQ(300, doc->GetCanvasSize().height);
   EXPECT_EQ(0, layerPixels(0).bounds.x);
+}
+
+// With Lock Proportions the typed width stays what was typed and the height follows it:
+// 700 pixels on a 600 x 400 canvas give 700 x 467, also when the keyboard passes through
+// the height field on its way to Apply (leaving it unchanged changes nothing).
+TEST_F(LayersWindow, LockedProportionsKeepTheTypedWidth) {
+  ASSERT_TRUE(startInLayers());
+  const QString psd = homePath(QStringLiteral("Wide.psd"));
+  ASSERT_TRUE(writeLayeredPsd(psd, 600, 400, {{QStringLiteral("Photo"), [](int, int) { return Rgba{0.2f, 0.4f, 0.6f, 1}; }}}));
+  KLDoc* doc = openWithFileMenu(psd);
+  ASSERT_NE(nullptr, doc);
+  QString widthShown, heightShown;
+  whenModal([&](QWidget* modal) {
+    auto* dialog = qobject_cast<KLCanvasSizeDialog*>(modal);
+    if (dialog == nullptr) return false;
+    settle(200);
+    Ui_KLCanvasSizeDialog* form = dialog->form();
+    if (!form->mLockProportionsCheckbox->isChecked()) click(form->mLockProportionsCheckbox);
+    QLineEdit* width = form->mWidthEdit;
+    click(width);
+    QTest::keyClick(width, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(width, QStringLiteral("700"));
+    // Tab to the height field and on: both fields lose the keyboard once.
+    QTest::keyClick(width, Qt::Key_Tab);
+    settle(100);
+    if (QWidget* focused = QApplication::focusWidget()) QTest::keyClick(focused, Qt::Key_Tab);
+    settle(100);
+    widthShown = width->text();
+    heightShown = form->mHeightEdit->text();
+    shot(QStringLiteral("locked"));
+    click(form->buttonBox->button(QDialogButtonBox::Ok));
+    return true;
+  });
+  ASSERT_TRUE(menu({QStringLiteral("Edit"), QStringLiteral("Adjust Canvas Size")}));
+  ASSERT_TRUE(waitUntil([&] { return doc->GetCanvasSize().width != 600; }, 10000));
+  EXPECT_EQ(QStringLiteral("700"), widthShown);
+  EXPECT_TRUE(heightShown.startsWith(QStringLiteral("467"))) << heightShown.toStdString();
+  EXPECT_EQ(700, doc->GetCanvasSize().width);
+  EXPECT_EQ(467, doc->GetCanvasSize().height);
+}
+
+// The info pane shows the document's size as it is: after a crop with the crop tool its
+// Dimensions read the cropped size, and after Undo the whole size again.
+TEST_F(LayersWindow, TheInfoPaneFollowsACrop) {
+  ASSERT_TRUE(startInLayers());
+  KLDoc* doc = openTwoLayers();
+  ASSERT_NE(nullptr, doc);
+  const auto dimensions = [] {
+    auto* info = find<MavrelInfoNavigator>([](MavrelInfoNavigator* pane) { return pane->isVisible(); });
+    return info != nullptr ? info->value(MavrelInfoNavigator::kDimensions) : QStringLiteral("no info pane");
+  };
+  ASSERT_TRUE(dimensions().startsWith(QStringLiteral("400x300"))) << dimensions().toStdString();
+  ASSERT_TRUE(chooseTool(QStringLiteral("ButtonCropTool")));
+  settle(500);
+  strokeOnCanvas({{399, 299}, {350, 250}, {300, 200}});
+  press(Qt::Key_Return);
+  ASSERT_TRUE(waitUntil([&] { return doc->GetCanvasSize().width < 400; }, 10000)) << "the photo was cropped";
+  const ZRSize cropped = doc->GetCanvasSize();
+  const QString wanted = QStringLiteral("%1x%2").arg(cropped.width).arg(cropped.height);
+  EXPECT_TRUE(waitUntil([&] { return dimensions().startsWith(wanted); }, 5000))
+      << dimensions().toStdString() << " for " << wanted.toStdString();
+  shot(QStringLiteral("cropped"));
+  ASSERT_TRUE(undo());
+  ASSERT_TRUE(waitUntil([&] { return doc->GetCanvasSize().width == 400; }, 10000));
+  EXPECT_TRUE(waitUntil([&] { return dimensions().startsWith(QStringLiteral("400x300")); }, 5000))
+      << dimensions().toStdString();
 }
 
 // The transform tool on the one selected layer: 50 in the bar's scale field and Apply
@@ -267,6 +375,39 @@ TEST_F(LayersWindow, TheTransformToolHalvesTheLayerFromItsBarAndByItsCornerHandl
   EXPECT_TRUE(messagesShown().isEmpty()) << messagesShown().join(QStringLiteral(" | ")).toStdString();
   ASSERT_TRUE(undo());
   EXPECT_EQ(200, layerPixels(0).bounds.width);
+}
+
+// A selected layer away from the canvas centre, halved from the transform bar, keeps its
+// own centre: "Top" at (300, 100), 240 x 200, on a 600 x 400 canvas becomes 120 x 100 about
+// (420, 200), not about the canvas centre.
+TEST_F(LayersWindow, TheTransformBarScalesASelectedLayerAboutItsOwnCentre) {
+  ASSERT_TRUE(startInLayers());
+  const QString psd = homePath(QStringLiteral("Aside.psd"));
+  ASSERT_TRUE(writeLayeredPsd(psd, 600, 400,
+                              {{QStringLiteral("Top"), [](int, int) { return Rgba{1, 1, 0, 1}; }, {300, 100, 240, 200}},
+                               {QStringLiteral("Bottom"), [](int, int) { return Rgba{0, 0, 0.6f, 1}; }}}));
+  KLDoc* doc = openWithFileMenu(psd);
+  ASSERT_NE(nullptr, doc);
+  // The bottom layer first, then the top one: the bar follows the selection.
+  ASSERT_TRUE(chooseTool(QStringLiteral("ButtonMoveTool")));
+  for (int row : {1, 0}) {
+    click(layersList()->viewport(), rowRect(row).center());
+    settle(300);
+  }
+  auto* bar = find<KLTransformOptionsBar>();
+  ASSERT_NE(nullptr, bar);
+  QLineEdit* scale = bar->scaleWidget()->findChild<QLineEdit*>();
+  ASSERT_NE(nullptr, scale);
+  typeInto(scale, QStringLiteral("50"));
+  settle(300);
+  click(bar->applyButton());
+  ASSERT_TRUE(waitUntil([&] { return layerPixels(0).bounds.width == 120; }, 10000)) << "the layer was halved";
+  const Plane halved = layerPixels(0);
+  shot(QStringLiteral("halved"));
+  EXPECT_EQ(360, halved.bounds.x);
+  EXPECT_EQ(150, halved.bounds.y);
+  EXPECT_EQ(100, halved.bounds.height);
+  EXPECT_TRUE(messagesShown().isEmpty()) << messagesShown().join(QStringLiteral(" | ")).toStdString();
 }
 
 // The blemish brush over a dark spot heals it from the texture around; Edit > Undo puts

@@ -7,6 +7,7 @@
 #include "KLLayersTreeView.h"
 #include "KLMainWindow.h"
 #include "KLPreviewWidget.h"
+#include "KLQuickMaskOptionsBar.h"
 
 #include <HBX/HBXToolManager.h>
 #include <ZRCore/ZRImage.h>
@@ -16,14 +17,17 @@
 #include <ZREffects/ZREffectsKernels.h>
 #include <ZRImaging/ZRPreviewMask.h>
 #include <ZRImaging/ZRPreviewView.h>
+#include <ZRQtCore/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelToolButton.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QtTest/QTest>
 
 #include <algorithm>
@@ -41,8 +45,8 @@ ZRRect clipped(ZRRect a, ZRRect b) {
   return ZRRect{left, top, std::max(0, right - left), std::max(0, bottom - top)};
 }
 
-// The document lends a layer's (or mask's) pixels at the layer's own origin; the plane is
-// placed where the layer lies on the canvas.
+// The document lends a layer's (or mask's) pixels at the layer's own origin: they are read
+// there, and the plane is then placed where the layer lies on the canvas.
 void place(KLDoc* doc, int32_t layerID, Plane& plane) {
   const ZRRect layer = doc->layerBounds(layerID);
   if (layer.width == plane.bounds.width && layer.height == plane.bounds.height) plane.bounds = layer;
@@ -165,6 +169,39 @@ KLDoc* LayersWindowTest::openWithFileMenu(const QString& path) {
   settle(500);
   activateMainWindow();
   return doc();
+}
+
+void LayersWindowTest::answerNewPhoto() {
+  whenModal([](QWidget* modal) {
+    QAbstractButton* newPhoto =
+        modal->objectName() == QStringLiteral("KLSendToAddAsLayerDlg") ? button(QStringLiteral("New Photo"), modal) : nullptr;
+    if (newPhoto != nullptr) click(newPhoto);
+    return newPhoto != nullptr;
+  });
+}
+
+bool LayersWindowTest::saveAs(const QString& path) {
+  answerFileChooser(path);
+  if (!menu({QStringLiteral("File"), QStringLiteral("Save As")})) return false;
+  const bool saved = waitUntil([&] { return QFile::exists(path) && QFile(path).size() > 0; }, 30000);
+  settle(500);
+  return saved;
+}
+
+bool LayersWindowTest::chooseQuickMaskBox() {
+  if (!chooseTool(QStringLiteral("ButtonQuickMaskTool"))) return false;
+  auto* bar = find<KLQuickMaskOptionsBar>();
+  QAbstractButton* box = bar != nullptr ? button(QStringLiteral("Subject"), bar) : nullptr;
+  if (box == nullptr) return false;
+  whenModal([](QWidget* modal) {
+    if (modal->objectName() != QStringLiteral("KLQuickMaskWarningDlg")) return false;
+    QAbstractButton* ok = button(QStringLiteral("OK"), modal);
+    if (ok != nullptr) click(ok);
+    return ok != nullptr;
+  });
+  click(box);
+  settle(300);
+  return true;
 }
 
 KLDoc* LayersWindowTest::doc() const { return KLDocMgr::sharedInstance()->current(); }
@@ -300,32 +337,101 @@ Plane LayersWindowTest::layerPixels(int index) const {
     return out;
   out.bounds = ZRImageGetBounds(image);
   out.planes = 4;
-  place(current, layer->GetLayerID(), out);
   out.values.resize(size_t(out.bounds.width) * out.bounds.height * 4);
   if (zreffects::readPixelsRGBA(image, ZRImageGetNumPlanes(image),
                                 zreffects::FloatView{out.values.data(), out.bounds, 4, int64_t{out.bounds.width} * 4}) != 0)
     out.values.clear();
+  place(current, layer->GetLayerID(), out);
   return out;
 }
 
-Plane LayersWindowTest::brushMask(int index) const {
+Plane LayersWindowTest::brushMask(int index) const { return maskOfType(index, 0); }
+
+Plane LayersWindowTest::maskOfType(int index, int type) const {
   Plane out;
   KLDoc* current = doc();
   KLLayer* layer = current != nullptr ? current->GetLayerAtIndex(index) : nullptr;
   if (layer == nullptr) return out;
-  const int32_t id = current->maskWithType(layer->GetLayerID(), 0);
+  const int32_t id = current->maskWithType(layer->GetLayerID(), type);
   __ZRImage* mask = nullptr;
   if (id < 0 || current->maskPixels(layer->GetLayerID(), id, 0, kHBXPixelOptionCopy, mask) != 0 || mask == nullptr)
     return out;
   if (current->isTrimask(layer->GetLayerID(), id)) ZRPreviewMaskConvertTrimaskMaskImageToNormal(mask);
   out.bounds = ZRImageGetBounds(mask);
   out.planes = 1;
-  place(current, layer->GetLayerID(), out);
   out.values.resize(size_t(out.bounds.width) * out.bounds.height);
   if (zreffects::readPixels(mask, zreffects::FloatView{out.values.data(), out.bounds, 1, out.bounds.width}) != 0)
     out.values.clear();
   ZRImageRelease(mask);
+  place(current, layer->GetLayerID(), out);
   return out;
+}
+
+QString LayersWindowTest::psdDiffersFromDocument(const QString& path) const {
+  // Each layer as 8-bit bytes of its own rectangle: RGB pixels, and the mask when it has one.
+  const auto bytes = [](const Plane& plane, int keep) {
+    QByteArray out;
+    for (size_t i = 0; i < plane.values.size(); ++i)
+      if (int(i % size_t(plane.planes)) < keep)
+        out.append(char(std::lround(std::clamp(plane.values[i], 0.0f, 1.0f) * 255.0f)));
+    return out;
+  };
+  const auto write = [](const QString& file, const QByteArray& data) {
+    QFile out(file);
+    return out.open(QIODevice::WriteOnly) && out.write(data) == data.size();
+  };
+  const ZRSize canvasSize = doc()->GetCanvasSize();
+  QStringList arguments{QStringLiteral("-c"), QString(), path, QString::number(canvasSize.width),
+                        QString::number(canvasSize.height)};
+  for (int index = layerCount() - 1; index >= 0; --index) {
+    const Plane pixels = layerPixels(index), mask = brushMask(index);
+    if (pixels.empty()) return QStringLiteral("layer %1 has no pixels").arg(index);
+    if (!mask.empty() && (mask.bounds.x != pixels.bounds.x || mask.bounds.y != pixels.bounds.y ||
+                          mask.bounds.width != pixels.bounds.width || mask.bounds.height != pixels.bounds.height))
+      return QStringLiteral("the mask of layer %1 does not cover the layer").arg(index);
+    const QString stem = homePath(QStringLiteral("psd-check-%1").arg(index));
+    if (!write(stem + QStringLiteral(".rgb"), bytes(pixels, 3)) ||
+        (!mask.empty() && !write(stem + QStringLiteral(".mask"), bytes(mask, 1))))
+      return QStringLiteral("cannot write %1").arg(stem);
+    KLLayer* layer = doc()->GetLayerAtIndex(index);
+    arguments << ZRQtStringUtils::createQStringFromCFStringRef(layer->LayerName())
+              << QStringLiteral("%1,%2,%3,%4").arg(pixels.bounds.x).arg(pixels.bounds.y).arg(pixels.bounds.width).arg(pixels.bounds.height)
+              << stem + QStringLiteral(".rgb") << (mask.empty() ? QString() : stem + QStringLiteral(".mask"));
+  }
+  arguments[1] = QStringLiteral(
+      "import sys\n"
+      "from PIL import Image\n"
+      "from psd_tools import PSDImage\n"
+      "path, size, wanted = sys.argv[1], tuple(map(int, sys.argv[2:4])), sys.argv[4:]\n"
+      "psd = PSDImage.open(path)\n"
+      "assert psd.size == size, ('canvas', psd.size)\n"
+      "layers = list(psd)\n"
+      "names = [l.name for l in layers]\n"
+      "assert names == wanted[0::4], names\n"
+      "def worst(a, b):\n"
+      "    assert len(a) == len(b), (len(a), len(b))\n"
+      "    return max(abs(x - y) for x, y in zip(a, b))\n"
+      "for layer, name, rect, rgb, mask in zip(layers, wanted[0::4], wanted[1::4], wanted[2::4], wanted[3::4]):\n"
+      "    x, y, w, h = map(int, rect.split(','))\n"
+      "    assert (layer.left, layer.top, layer.width, layer.height) == (x, y, w, h), (name, 'at', layer.bbox)\n"
+      "    d = worst(layer.topil().convert('RGB').tobytes(), open(rgb, 'rb').read())\n"
+      "    assert d <= 1, (name, 'pixels', d)\n"
+      "    assert layer.has_mask() == bool(mask), (name, 'has mask', layer.has_mask())\n"
+      "    if not mask:\n"
+      "        continue\n"
+      "    m = layer.mask\n"
+      "    full = Image.new('L', (w, h), m.background_color)\n"
+      "    if m.topil() is not None:\n"
+      "        full.paste(m.topil(), (m.left - x, m.top - y))\n"
+      "    d = worst(full.tobytes(), open(mask, 'rb').read())\n"
+      "    assert d <= 1, (name, 'mask', d, 'mask at', m.bbox)\n"
+      "print('ok', names)\n");
+  QProcess python;
+  python.start(QStringLiteral("/usr/bin/python3"), arguments);
+  if (!python.waitForFinished(120000)) return QStringLiteral("psd-tools did not finish");
+  if (python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
+    return QString::fromUtf8(python.readAllStandardError()).right(600);
+  return {};
 }
 
 bool LayersWindowTest::undo() { return menu({QStringLiteral("Edit"), QStringLiteral("Undo")}); }

@@ -64,6 +64,11 @@ class LayersWindowTest : public WindowTest {
   // Opens the file with File > Open, typing its path into the chooser; the document once it
   // is current with its layers listed (null when it did not open in time).
   KLDoc* openWithFileMenu(const QString& path);
+  // With a photo already open, the next one opened comes as a photo of its own: the
+  // add-as-layer question that File > Open asks then is answered "New Photo".
+  void answerNewPhoto();
+  // File > Save As to a new file in the test's home; true once the file is written.
+  bool saveAs(const QString& path);
 
   // The main window takes the keyboard back, as a window manager gives it back when a
   // window over it closes (the private X server has no window manager): its shortcuts,
@@ -98,6 +103,9 @@ class LayersWindowTest : public WindowTest {
   MavrelToolButton* toolButton(const QString& objectName) const;
   // Clicks the button of a tool and waits until its tool is current.
   bool chooseTool(const QString& objectName);
+  // The quick mask's box part chosen from its bar ("Subject"), its warning that the box
+  // resets the brush mask answered OK; false without the bar or the button.
+  bool chooseQuickMaskBox();
 
   // The Layers pane's list and the rectangle of a row's visibility check box and name.
   KLLayersTreeView* layersList() const;
@@ -108,7 +116,16 @@ class LayersWindowTest : public WindowTest {
   // three-valued mask made plain); empty when there is none.
   Plane layerPixels(int index) const;
   Plane brushMask(int index) const;
+  // The values of its mask of a type (0 brush, 1 bug), as the document holds them.
+  Plane maskOfType(int index, int type) const;
   int layerCount() const;
+
+  // Reads the PSD at `path` with python3-psd-tools and compares it with the open document:
+  // the layers bottom first with their names and rectangles on the canvas, their pixels,
+  // and each brush mask placed where the file puts it (its own rectangle, its background
+  // colour around it) against the document's mask over the layer. Empty when they agree,
+  // else what differs.
+  QString psdDiffersFromDocument(const QString& path) const;
 
   // Edit > Undo and Edit > Redo from the menu bar.
   bool undo();
