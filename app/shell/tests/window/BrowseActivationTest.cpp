@@ -12,7 +12,6 @@
 
 #include <QListWidget>
 #include <QMessageBox>
-#include <QTreeView>
 
 namespace {
 
@@ -99,21 +98,6 @@ TEST_F(BrowseActivation, AFolderAHostHandsOverJoinsRecentAndTheClearButtonEmptie
 
 namespace {
 
-// The folders pane's row of the catalogued folder named `name`, clicked.
-bool clickFoldersRow(const QString& name) {
-  auto* tree = wintest::find<QTreeView>([](QTreeView* view) {
-    return view->isVisible() && dynamic_cast<BRFoldersPaneModel*>(view->model()) != nullptr;
-  });
-  if (tree == nullptr) return false;
-  const QModelIndexList found =
-      tree->model()->match(tree->model()->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly | Qt::MatchRecursive);
-  if (found.isEmpty()) return false;
-  tree->scrollTo(found.first());
-  wintest::click(tree->viewport(), tree->visualRect(found.first()).center());
-  wintest::settle(300);
-  return tree->currentIndex() == found.first();
-}
-
 using BrowseActivationRecent = BrowseActivation;
 
 TEST_F(BrowseActivationRecent, RecentEntriesInsideACataloguedFolderAreOffWhileItIsRemovedAndBackWhenTheRemovalIsUndone) {
@@ -137,7 +121,7 @@ TEST_F(BrowseActivationRecent, RecentEntriesInsideACataloguedFolderAreOffWhileIt
   EXPECT_TRUE(tripFlags() & Qt::ItemIsSelectable);
 
   // File > Remove Cataloged Folder… with Trip chosen in the folders pane, and Yes.
-  ASSERT_TRUE(clickFoldersRow(QStringLiteral("Trip")));
+  ASSERT_TRUE(wintest::clickFoldersRow(QStringLiteral("Trip")));
   wintest::answerMessage(QStringLiteral("Yes"));
   ASSERT_TRUE(wintest::menu({QStringLiteral("File"), QStringLiteral("Remove Cataloged Folder")}));
   ASSERT_TRUE(wintest::waitUntil([&] { return !cataloguedRoots().contains(trip); })) << cataloguedRoots().join(' ').toStdString();
