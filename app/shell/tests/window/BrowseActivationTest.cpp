@@ -94,6 +94,43 @@ TEST_F(BrowseActivation, AFolderAHostHandsOverJoinsRecentAndTheClearButtonEmptie
   shot(QStringLiteral("cleared"));
 }
 
+TEST_F(BrowseActivation, EveryFolderTheGridOpensJoinsRecentFirst) {
+  const QString recentList = QStringLiteral("mBrowseRecentFilesListWidget");
+  const auto firstRecent = [&] {
+    const QStringList rows = wintest::listRows(recentList);
+    return rows.isEmpty() ? QString() : rows.first();
+  };
+  // The folder the program starts on.
+  startIn(QStringLiteral("Shown"), 1);
+  EXPECT_TRUE(wintest::waitUntil([&] { return firstRecent() == QStringLiteral("Shown"); }, 10000))
+      << wintest::listRows(recentList).join(',').toStdString();
+
+  // File > Browse Folder…, a folder chosen.
+  const QString other = wintest::homePath(QStringLiteral("Other"));
+  ASSERT_TRUE(wintest::makePhotos(other, {wintest::PhotoSpec(QStringLiteral("One.jpg"))}));
+  wintest::whenModal([other](QWidget* modal) {
+    auto* chooser = qobject_cast<QFileDialog*>(modal);
+    return chooser != nullptr && wintest::typeFolderIntoChooser(chooser, other);
+  });
+  ASSERT_TRUE(wintest::menu({QStringLiteral("File"), QStringLiteral("Browse Folder")}));
+  ASSERT_TRUE(wintest::waitUntil([&] { return wintest::gridShows(other, 1); }));
+  EXPECT_TRUE(wintest::waitUntil([&] { return firstRecent() == QStringLiteral("Other"); }, 10000))
+      << wintest::listRows(recentList).join(',').toStdString();
+  shot(QStringLiteral("browsed-from-the-menu"));
+
+  // A catalogued folder opened from the folders pane.
+  const QString trip = wintest::homePath(QStringLiteral("Trip"));
+  ASSERT_TRUE(wintest::makePhotos(trip, {wintest::PhotoSpec(QStringLiteral("Sea.jpg"))}));
+  ASSERT_TRUE(wintest::catalogueWithAddButton(trip));
+  ASSERT_TRUE(wintest::clickFoldersRow(QStringLiteral("Trip")));
+  ASSERT_TRUE(wintest::waitUntil([&] { return wintest::gridShows(trip, 1); }));
+  EXPECT_TRUE(wintest::waitUntil([&] { return firstRecent() == QStringLiteral("Trip"); }, 10000))
+      << wintest::listRows(recentList).join(',').toStdString();
+  EXPECT_EQ(QStringList({QStringLiteral("Trip"), QStringLiteral("Other"), QStringLiteral("Shown")}), wintest::listRows(recentList))
+      << wintest::listRows(recentList).join(',').toStdString();
+  shot(QStringLiteral("opened-from-the-folders-pane"));
+}
+
 }  // namespace
 
 namespace {
