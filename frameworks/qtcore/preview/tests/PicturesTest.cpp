@@ -402,5 +402,44 @@ TEST_F(Pictures, TheDiskCacheAnswersWhatWasMadeBefore) {
   EXPECT_EQ(2, mDecoder->decodes);
 }
 
+// A picture already in memory, asked for again with a disk cache that lacks it (the
+// photo's folder was catalogued after it was shown), is written to that cache: a service
+// that starts again answers from there without decoding.
+TEST_F(Pictures, APictureFromMemoryReachesADiskCacheThatLacksIt) {
+  const QString path = file(QStringLiteral("shown.jpg"));
+  ASSERT_TRUE(writeJpeg(path, storedFor(1, 400, 300), 1));
+  Ref<ZRImageCacheParams> watched(new ZRImageCacheParams());
+  watched->setCacheFolder(ZRQtPath(file(QStringLiteral("cache/WatchedContent")), true));
+  watched->setDatabaseFile(ZRQtPath(file(QStringLiteral("index/WatchedContent.db"))));
+  watched->setSizes({{kPreviewSvcKindThumbnail, ZRSize{160, 120}}, {kPreviewSvcKindPreview, ZRSize{256, 256}}});
+  Ref<ZRPreviewSvcParams> shown(request(path, kPreviewSvcKindPreview, {256, 256}));
+  ZRPreviewSvcInfo made;
+  ASSERT_TRUE(make(shown, made));
+  ASSERT_EQ(0, made.error());
+  Ref<ZRPreviewSvcParams> catalogued(request(path, kPreviewSvcKindPreview, {256, 256}));
+  catalogued->setDiskCacheParams(watched);
+  ZRPreviewSvcInfo remembered;
+  ASSERT_TRUE(make(catalogued, remembered));
+  ASSERT_EQ(0, remembered.error());
+  EXPECT_TRUE(remembered.runnable()->fromMemoryCache());
+  EXPECT_EQ(1, mDecoder->decodes);
+
+  mService->removeListener(&mListener);
+  mService->Release();
+  ZRPreviewSvcConfig config;
+  config.threads = 2;
+  config.decoder = mDecoder;
+  mService = ZRPreviewSvc::createService(config);
+  mService->addListener(&mListener);
+  Ref<ZRPreviewSvcParams> again(request(path, kPreviewSvcKindPreview, {256, 256}));
+  again->setDiskCacheParams(watched);
+  ZRPreviewSvcInfo answered;
+  ASSERT_TRUE(make(again, answered));
+  ASSERT_EQ(0, answered.error());
+  EXPECT_TRUE(answered.runnable()->fromDiskCache());
+  EXPECT_EQ(1, mDecoder->decodes);
+  EXPECT_EQ((std::vector<std::string>{"red", "green", "blue", "white"}), corners(previewOf(answered)));
+}
+
 }  // namespace
 }  // namespace previewtest
