@@ -10,8 +10,10 @@
 
 #include <ZRQtCore/ZRExploreService.h>
 
+#include <QDir>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QTreeView>
 
 namespace {
 
@@ -129,6 +131,47 @@ TEST_F(BrowseActivation, EveryFolderTheGridOpensJoinsRecentFirst) {
   EXPECT_EQ(QStringList({QStringLiteral("Trip"), QStringLiteral("Other"), QStringLiteral("Shown")}), wintest::listRows(recentList))
       << wintest::listRows(recentList).join(',').toStdString();
   shot(QStringLiteral("opened-from-the-folders-pane"));
+}
+
+// The folders pane offers the cloud services whose folder the machine has, and only them.
+TEST_F(BrowseActivation, CloudStorageListsOnlyTheServicesWhoseFolderIsHere) {
+  const auto topRows = [] {
+    QStringList rows;
+    auto* tree = wintest::find<QTreeView>([](QTreeView* view) {
+      return view->isVisible() && dynamic_cast<BRFoldersPaneModel*>(view->model()) != nullptr;
+    });
+    if (tree == nullptr) return rows;
+    for (int i = 0; i < tree->model()->rowCount(); ++i) rows << tree->model()->index(i, 0).data(Qt::DisplayRole).toString();
+    return rows;
+  };
+  const auto lists = [&](const QString& text) {
+    for (const QString& row : topRows())
+      if (row.compare(text, Qt::CaseInsensitive) == 0) return true;
+    return false;
+  };
+  if (phase() == 2) {
+    ASSERT_TRUE(launch());
+    wintest::closeWelcome();
+    EXPECT_TRUE(wintest::waitUntil([&] { return lists(QStringLiteral("Dropbox")); }, 10000)) << topRows().join(',').toStdString();
+    EXPECT_TRUE(lists(QStringLiteral("Cloud Storage"))) << topRows().join(',').toStdString();
+    EXPECT_FALSE(lists(QStringLiteral("Google Drive"))) << topRows().join(',').toStdString();
+    EXPECT_FALSE(lists(QStringLiteral("OneDrive"))) << topRows().join(',').toStdString();
+    wintest::settle(1500);  // the pane takes its rows' height a moment later
+    shot(QStringLiteral("dropbox-folder"));
+    EXPECT_TRUE(quit());
+    return;
+  }
+  startIn(QStringLiteral("Shown"), 1);
+  ASSERT_TRUE(wintest::waitUntil([&] { return lists(QStringLiteral("Local Drives")); }, 10000)) << topRows().join(',').toStdString();
+  for (const QString& service : {QStringLiteral("Dropbox"), QStringLiteral("Google Drive"), QStringLiteral("OneDrive"),
+                                 QStringLiteral("Cloud Storage")})
+    EXPECT_FALSE(lists(service)) << service.toStdString() << " in " << topRows().join(',').toStdString();
+  wintest::settle(1500);
+  shot(QStringLiteral("no-cloud-folder"));
+  // The service's program makes its folder; the next start finds it.
+  ASSERT_TRUE(QDir().mkpath(wintest::homePath(QStringLiteral("Dropbox"))));
+  ASSERT_TRUE(quit());
+  EXPECT_TRUE(runNextPhase());
 }
 
 }  // namespace
