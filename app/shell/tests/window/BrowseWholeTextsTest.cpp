@@ -1,7 +1,7 @@
 // The texts of the browse window are read whole at the size the window starts with and at
 // 1280 pixels wide: the tool bar's view-mode buttons (the bar scrolls where its row is too
-// narrow), the navigator's tab buttons, the right panel's tab names (whole or ending in
-// "…", never cut at the bar's edge) and the metadata pane's IPTC labels and fields.
+// narrow), the navigator's tab buttons, the side panels' tab names (whole, never ending in
+// "…" or cut at the bar's edge) and the metadata pane's IPTC labels and fields.
 #include "BrowseWindowSupport.h"
 
 #include "KLMainWindow.h"
@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionTab>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -58,7 +60,7 @@ QStringList cutNavigatorTabs() {
   return cut;
 }
 
-// A tab lies inside its bar; a name that needs more than its tab is elided, so it ends in "…".
+// A tab lies inside its bar, and its name reads whole in it.
 QStringList cutPanelTabs(const QString& name) {
   QStringList cut;
   auto* tabs = qobject_cast<QTabWidget*>(wintest::named(name));
@@ -70,9 +72,15 @@ QStringList cutPanelTabs(const QString& name) {
     const QString text = bar->tabText(index);
     if (!bar->rect().contains(tab))
       cut << QStringLiteral("%1 tab \"%2\" cut at the bar's edge").arg(name, text);
-    const bool fits = bar->fontMetrics().horizontalAdvance(text) <= tab.width();
-    if (!fits && bar->elideMode() == Qt::ElideNone)
-      cut << QStringLiteral("%1 tab \"%2\" is cut, not elided (%3 px)").arg(name, text).arg(tab.width());
+    // The tab's own width as its style lays it out, padding included, against the room it got.
+    QStyleOptionTab option;
+    option.initFrom(bar);
+    option.shape = bar->shape();
+    option.text = text;
+    const QSize contents(bar->fontMetrics().horizontalAdvance(text), bar->fontMetrics().height());
+    const int needs = bar->style()->sizeFromContents(QStyle::CT_TabBarTab, &option, contents, bar).width();
+    if (needs > tab.width())
+      cut << QStringLiteral("%1 tab \"%2\" does not read whole (%3 px of the %4 it needs)").arg(name, text).arg(tab.width()).arg(needs);
   }
   return cut;
 }
