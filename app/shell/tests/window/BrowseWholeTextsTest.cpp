@@ -1,6 +1,7 @@
 // The texts of the browse window are read whole at the size the window starts with and at
 // 1280 pixels wide: the tool bar's view-mode buttons (the bar scrolls where its row is too
-// narrow), the navigator's tab buttons, the side panels' tab names (whole, never ending in
+// narrow), the breadcrumbs (whole, or left out behind a "…"), the navigator's tab buttons,
+// the side panels' tab names (whole, never ending in
 // "…" or cut at the bar's edge) and the metadata pane's IPTC labels and fields.
 #include "BrowseWindowSupport.h"
 
@@ -57,6 +58,23 @@ QStringList cutNavigatorTabs() {
     if (tab->width() < tab->sizeHint().width() || !header->rect().contains(wholeTextRectIn(tab, header)))
       cut << QStringLiteral("navigator tab ") + describeWholeText(tab, tab->text());
   }
+  return cut;
+}
+
+// Every breadcrumb shown lies whole inside the strip that holds them: one that does not fit
+// is left out (a "…" stands for it), never cut at the strip's edge.
+QStringList cutBreadcrumbs() {
+  QStringList cut;
+  auto* strip = qobject_cast<QScrollArea*>(wintest::named(QStringLiteral("BreadcrumbStrip")));
+  if (strip == nullptr || !strip->isVisible()) return {QStringLiteral("no breadcrumbs shown")};
+  int shown = 0;
+  for (QToolButton* crumb : strip->widget()->findChildren<QToolButton*>()) {
+    if (!crumb->isVisible()) continue;
+    ++shown;
+    if (!strip->viewport()->rect().contains(wholeTextRectIn(crumb, strip->viewport())))
+      cut << QStringLiteral("breadcrumb ") + describeWholeText(crumb, crumb->text()) + QStringLiteral(" cut at the strip's edge");
+  }
+  if (shown == 0) cut << QStringLiteral("no breadcrumb shown at all");
   return cut;
 }
 
@@ -120,7 +138,8 @@ QStringList cutIptcFields() {
 class BrowseWholeTexts : public WindowTest {};
 
 TEST_F(BrowseWholeTexts, ViewModesTabsAndIptcFieldsReadWholeAtTheStartingSizeAndAt1280Wide) {
-  const QString folder = wintest::homePath(QStringLiteral("Pictures/Whole"));
+  // Deep enough that the crumbs of its path do not all fit at 1280 pixels.
+  const QString folder = wintest::homePath(QStringLiteral("Pictures/Holidays/Summer in the Mountains/Whole"));
   ASSERT_TRUE(wintest::makePhotos(folder, {{QStringLiteral("A.jpg"), QStringLiteral("red"), {}, 640, 480},
                                            {QStringLiteral("B.jpg"), QStringLiteral("blue"), {}, 300, 200}}));
   wintest::answerFirstBrowseQuestion(folder);
@@ -145,7 +164,7 @@ TEST_F(BrowseWholeTexts, ViewModesTabsAndIptcFieldsReadWholeAtTheStartingSizeAnd
     }
     wintest::settle(800);
     SCOPED_TRACE(QStringLiteral("window %1 x %2").arg(top->width()).arg(top->height()).toStdString());
-    const QStringList cut = cutViewModeButtons() + cutNavigatorTabs() + cutPanelTabs(QStringLiteral("RightTabs")) +
+    const QStringList cut = cutViewModeButtons() + cutNavigatorTabs() + cutBreadcrumbs() + cutPanelTabs(QStringLiteral("RightTabs")) +
                             cutPanelTabs(QStringLiteral("LeftTabs")) + cutIptcFields();
     shot(QStringLiteral("photo-iptc-") + QString::fromLatin1(size.name));
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("\n")).toStdString();
