@@ -96,6 +96,13 @@ BRFoldersPaneModelNode* addFolderRow(BRFoldersPaneModel& model, const QString& p
   return node;
 }
 
+// HOME set to a folder for the scope, as the cloud services' folders are looked up there.
+struct ScopedHome {
+  explicit ScopedHome(const QString& folder) : previous(qgetenv("HOME")) { qputenv("HOME", folder.toUtf8()); }
+  ~ScopedHome() { qputenv("HOME", previous); }
+  QByteArray previous;
+};
+
 QStringList childNames(const BRFoldersPaneModelNode* node) {
   QStringList names;
   for (int row = 0; row < node->childCount(); ++row) names << node->childAtIndex(row)->name();
@@ -110,12 +117,7 @@ using browse_folders_model = FoldersFixture;
 
 TEST_F(browse_folders_model, TopRowsComeInSectionsInNaturalOrderAndASecondUpdateChangesNothing) {
   // The three services' folders, where their programs keep them.
-  const QByteArray oldHome = qgetenv("HOME");
-  qputenv("HOME", mRoot.toUtf8());
-  struct Restore {
-    QByteArray home;
-    ~Restore() { qputenv("HOME", home); }
-  } restore{oldHome};
+  const ScopedHome home(mRoot);
   for (const char* name : {"Dropbox", "Google Drive", "OneDrive"}) makeFolder(mRoot + QLatin1Char('/') + QLatin1String(name));
   for (const char* name : {"Trip 10", "Trip 9"}) {
     const QString folder = makeFolder(mRoot + QLatin1Char('/') + QLatin1String(name));
@@ -759,12 +761,7 @@ TEST_F(browse_folders_scan, PausesAreUndoneInReverseOrderOnEveryPath) {
 using browse_folders_sources = FoldersFixture;
 
 TEST_F(browse_folders_sources, CloudFoldersComeFromTheStoredPathElseTheHomeFolder) {
-  const QByteArray oldHome = qgetenv("HOME");
-  qputenv("HOME", mRoot.toUtf8());
-  struct Restore {
-    QByteArray home;
-    ~Restore() { qputenv("HOME", home); }
-  } restore{oldHome};
+  const ScopedHome home(mRoot);
 
   // No service's folder is here: none is offered, though each can still be named.
   std::vector<KLSourcesModel::CloudSource*> services;

@@ -182,30 +182,24 @@ TEST_F(LaunchArguments, APhotoHandedToTheRunningWindowIsTheOneItsInfoAndMetadata
   ASSERT_TRUE(wintest::waitUntil([] { return wintest::fieldText(QStringLiteral("mKeywordsText")) == QStringLiteral("sky"); }))
       << wintest::fieldText(QStringLiteral("mKeywordsText")).toStdString();
 
-  // Meadow is handed over: it shows, and the panes speak of it without a click.
-  std::unique_ptr<QProcess> second = wintest::startPhase(2);
-  ASSERT_NE(nullptr, second);
-  EXPECT_EQ(0, wintest::finished(*second));
-  EXPECT_TRUE(photoViewShows(QStringLiteral("Meadow.jpg")));
-  EXPECT_TRUE(wintest::waitUntil([&] { return info(MavrelInfoNavigator::kFileName) == QStringLiteral("Meadow.jpg"); }, 10000))
-      << info(MavrelInfoNavigator::kFileName).toStdString();
-  EXPECT_TRUE(info(MavrelInfoNavigator::kDimensions).startsWith(QStringLiteral("1200x800")))
-      << info(MavrelInfoNavigator::kDimensions).toStdString();
-  EXPECT_TRUE(wintest::waitUntil([] { return wintest::fieldText(QStringLiteral("mKeywordsText")) == QStringLiteral("meadow"); }, 10000))
-      << wintest::fieldText(QStringLiteral("mKeywordsText")).toStdString();
+  // A photo handed over by the start of `phase`: it shows, and the panes speak of it
+  // without a click.
+  const auto handOver = [&](int phase, const QString& name, const QString& pixels, const QString& keyword) {
+    SCOPED_TRACE(name.toStdString());
+    std::unique_ptr<QProcess> start = wintest::startPhase(phase);
+    ASSERT_NE(nullptr, start);
+    EXPECT_EQ(0, wintest::finished(*start));
+    EXPECT_TRUE(photoViewShows(name));
+    EXPECT_TRUE(wintest::waitUntil([&] { return info(MavrelInfoNavigator::kFileName) == name; }, 10000))
+        << info(MavrelInfoNavigator::kFileName).toStdString();
+    EXPECT_TRUE(info(MavrelInfoNavigator::kDimensions).startsWith(pixels)) << info(MavrelInfoNavigator::kDimensions).toStdString();
+    EXPECT_TRUE(wintest::waitUntil([&] { return wintest::fieldText(QStringLiteral("mKeywordsText")) == keyword; }, 10000))
+        << wintest::fieldText(QStringLiteral("mKeywordsText")).toStdString();
+  };
+  handOver(2, QStringLiteral("Meadow.jpg"), QStringLiteral("1200x800"), QStringLiteral("meadow"));
   shot(QStringLiteral("after-handover"));
-
-  // Sky is handed over while the Photo view shows Meadow.
-  std::unique_ptr<QProcess> third = wintest::startPhase(3);
-  ASSERT_NE(nullptr, third);
-  EXPECT_EQ(0, wintest::finished(*third));
-  EXPECT_TRUE(photoViewShows(QStringLiteral("Sky.jpg")));
-  EXPECT_TRUE(wintest::waitUntil([&] { return info(MavrelInfoNavigator::kFileName) == QStringLiteral("Sky.jpg"); }, 10000))
-      << info(MavrelInfoNavigator::kFileName).toStdString();
-  EXPECT_TRUE(info(MavrelInfoNavigator::kDimensions).startsWith(QStringLiteral("900x600")))
-      << info(MavrelInfoNavigator::kDimensions).toStdString();
-  EXPECT_TRUE(wintest::waitUntil([] { return wintest::fieldText(QStringLiteral("mKeywordsText")) == QStringLiteral("sky"); }, 10000))
-      << wintest::fieldText(QStringLiteral("mKeywordsText")).toStdString();
+  // Sky, while the Photo view shows Meadow.
+  handOver(3, QStringLiteral("Sky.jpg"), QStringLiteral("900x600"), QStringLiteral("sky"));
   shot(QStringLiteral("after-second-handover"));
   EXPECT_TRUE(quit());
 }

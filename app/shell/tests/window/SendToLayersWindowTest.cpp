@@ -41,6 +41,17 @@ class SendToLayersWindow : public WindowTest {
     }
     return true;
   }
+  // The add-as-layer question, when it comes, is answered with Cancel; `asked` says it came.
+  static void cancelAddAsLayerQuestion(bool& asked) {
+    whenModal([&asked](QWidget* modal) {
+      if (modal->objectName() != QStringLiteral("KLSendToAddAsLayerDlg")) return false;
+      QAbstractButton* cancel = button(QStringLiteral("Cancel"), modal);
+      if (cancel == nullptr) return false;
+      asked = true;
+      click(cancel);
+      return true;
+    });
+  }
   // Selects the photo in the grid and presses the LAYERS module button; true once Layers
   // shows a document.
   bool openInLayers(const QString& name) {
@@ -119,14 +130,7 @@ TEST_F(SendToLayersWindow, CancellingTheAddAsLayerQuestionLeavesBrowseItsModuleB
   // Two photos for Layers ask whether the second is a layer of the first; the question is
   // cancelled.
   bool asked = false;
-  whenModal([&asked](QWidget* modal) {
-    if (modal->objectName() != QStringLiteral("KLSendToAddAsLayerDlg")) return false;
-    QAbstractButton* cancel = button(QStringLiteral("Cancel"), modal);
-    if (cancel == nullptr) return false;
-    asked = true;
-    click(cancel);
-    return true;
-  });
+  cancelAddAsLayerQuestion(asked);
   for (const QString& name : {QStringLiteral("IMG_2.jpg"), QStringLiteral("IMG_10.jpg")}) {
     ASSERT_TRUE(waitUntil([&] { return photoCell(name).found(); }, 30000)) << name.toStdString();
     const Cell cell = photoCell(name);
@@ -177,14 +181,7 @@ TEST_F(SendToLayersWindow, CancellingTheAddAsLayerQuestionFromDevelopLeavesDevel
   ASSERT_TRUE(waitUntil(currentIs("develop"), 30000));
   settle(1000);
   bool asked = false;
-  whenModal([&asked](QWidget* modal) {
-    if (modal->objectName() != QStringLiteral("KLSendToAddAsLayerDlg")) return false;
-    QAbstractButton* cancel = button(QStringLiteral("Cancel"), modal);
-    if (cancel == nullptr) return false;
-    asked = true;
-    click(cancel);
-    return true;
-  });
+  cancelAddAsLayerQuestion(asked);
   click(layersButton);
   ASSERT_TRUE(waitUntil([&asked] { return asked; }, 20000)) << messagesShown().join(" | ").toStdString();
   settle(1000);
