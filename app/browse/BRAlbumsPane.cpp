@@ -569,7 +569,11 @@ void BRAlbumsPane::onVisibleRowCountChanged(int rows) {
   if (rows < 0) return;
   BRDragDropListWidget* list = albumsList();
   if (list->count() > 0) mRowHeight = list->sizeHintForRow(0);
-  autoResizeHeightIncrement(rows * mRowHeight - list->height());
+  // The list's frame takes its part of the height: without it the last row is cut short,
+  // and selecting it scrolls the list by a row, out of sight of the first.
+  const QMargins margins = list->contentsMargins();
+  const int frame = rows > 0 ? margins.top() + margins.bottom() : 0;
+  autoResizeHeightIncrement(rows * mRowHeight + frame - list->height());
 }
 
 void BRAlbumsPane::onExpandedChanged(bool expanded) {

@@ -62,6 +62,8 @@
 #include <QListWidget>
 #include <QStandardPaths>
 #include <QCoreApplication>
+#include <QMetaObject>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 
@@ -272,6 +274,15 @@ void BRController::startup(BRGridView* gridView, BRPreview* browsePreview) {
     for (const ZRExploreKey& key : mGridController->sortedKeys())
       if (mModel->isContainer(key)) folders.append(key);
     if (!folders.isEmpty()) BRFolderPreviewDiscoveryThread::sharedInstance()->discover(folders);
+  });
+  // Every folder the grid opens joins Recent, however it was reached. The list is rebuilt
+  // after the event that opened it, which may be a press on one of its own rows.
+  connect(mBrowsePreview, &BRPreview::keyOpen, this, [this] {
+    const ZRQtPath folder = currentFolder();
+    if (folder.isEmpty()) return;
+    QPointer<BRController> self(this);
+    QMetaObject::invokeMethod(
+        this, [self, folder] { if (self) emit self->folderBrowsed(folder); }, Qt::QueuedConnection);
   });
 }
 

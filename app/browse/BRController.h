@@ -766,6 +766,7 @@ class BRController : public QObject,
   bool mOwnsOptionsBar = false;
   std::unique_ptr<BRViewBreadcrumbs> mCrumbs;  // its manager a child of the controller
   BRPreviewGeneratorBridge* mPreviewBridge = nullptr;  // one reference while installed
+  int32_t mFavoritePreviewPauses = 0;                  // pauses of the bridge's client not yet resumed
   BRPreviewWatcher* mPreviewWatcher = nullptr;         // a child of the controller, from start-up
 
   // Info navigator.

@@ -84,10 +84,13 @@ int32_t BRController::resetProcessingErrors(const QList<QString>& ids) { return 
 
 void BRController::pauseFavoritePreviewGeneration(bool pause) {
   if (mPreviewSvc == nullptr || mPreviewBridge == nullptr) return;
-  if (pause)
-    mPreviewSvc->pauseByClient(mPreviewBridge->clientID());
-  else
-    mPreviewSvc->resumeByClient(mPreviewBridge->clientID());
+  // Activation resumes and leaving pauses, but the first activation comes before any
+  // pause: only pauses this controller made are resumed.
+  if (pause) {
+    if (mPreviewSvc->pauseByClient(mPreviewBridge->clientID()) == 0) ++mFavoritePreviewPauses;
+  } else if (mFavoritePreviewPauses > 0) {
+    if (mPreviewSvc->resumeByClient(mPreviewBridge->clientID()) == 0) --mFavoritePreviewPauses;
+  }
 }
 
 void BRController::reprioritizeProcessingForViewChange(const QList<ZRExploreKey>& keys) {

@@ -33,4 +33,6 @@ void BRController::removePreviewGenerator() {
   if (ZRExploreService* catalogue = ZRExploreService::sharedInstance()) catalogue->setPreviewGenerator(nullptr);
   mPreviewBridge->Release();
   mPreviewBridge = nullptr;
+  // The pauses were of the bridge's client, which went with it.
+  mFavoritePreviewPauses = 0;
 }

@@ -117,6 +117,9 @@ void BRController::openPath(const ZRQtPath& path, bool resetSearch) {
     if (key.isValid() && mGridController != nullptr)
       mGridController->setBrowserItemSelectedByKeyNoEmit(key, kZRSelectionStateMostSelected);
     mViews->openDetailView(path);
+    // The selection changed without its signal (the folder may have been shown already):
+    // the info tab and the metadata pane are told of the photo now shown.
+    if (key.isValid()) onUpdateMetaDataInfo({key});
   }
   updateNavigationButtonStates();
 }

@@ -74,9 +74,25 @@ void BRFoldersPaneModelHiddenRoot::updateUi() {
     addChild(new BRFoldersPaneModelHeader(this, QStringLiteral("Local Drives"), kBRFoldersNodeVolume));
   }
   updateVolumeSources(volumes);
-  if (empty) addChild(new BRFoldersPaneModelHeader(this, QStringLiteral("Cloud Storage"), kBRFoldersNodeCloudService));
   updateCloudSources(clouds);
+  updateCloudHeader();
   mFirstCount = false;
+}
+
+void BRFoldersPaneModelHiddenRoot::updateCloudHeader() {
+  // The "Cloud Storage" heading stands only over services the machine has.
+  int header = -1;
+  bool services = false;
+  for (int i = 0; i < childCount(); ++i) {
+    BRFoldersPaneModelNode* node = mChildren[static_cast<size_t>(i)];
+    const auto* heading = dynamic_cast<const BRFoldersPaneModelHeader*>(node);
+    if (heading != nullptr && heading->headedKind() == kBRFoldersNodeCloudService) header = i;
+    if (node->nodeType() == kBRFoldersNodeCloudService) services = true;
+  }
+  if (services && header < 0)
+    addChild(new BRFoldersPaneModelHeader(this, QStringLiteral("Cloud Storage"), kBRFoldersNodeCloudService));
+  else if (!services && header >= 0)
+    removeChildAtIndex(header);
 }
 
 bool BRFoldersPaneModelHiddenRoot::updateFavoriteSources(const QList<BRFoldersPaneModelNode*>& current) {

@@ -42,6 +42,8 @@ class BRFoldersPaneModelHiddenRoot : public BRFoldersPaneModelNode, public IZREx
   bool updateVolumeSources(const QList<BRFoldersPaneModelNode*>& current);
   // Whether a row was removed.
   bool updateCloudSources(const QList<BRFoldersPaneModelNode*>& current);
+  // Adds the "Cloud Storage" heading while a service is listed, removes it while none is.
+  void updateCloudHeader();
 
   void getSourcePathsByType(int type, QList<ZRQtPath>& paths) const;
   void getSourcePathsByType(int type, QList<QModelIndex>& indexes) const;

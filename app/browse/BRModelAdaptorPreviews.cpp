@@ -153,11 +153,10 @@ int32_t BRModelAdaptor::queuePreviewImpl(const ZRExploreKey& key, const QSize& s
     return 0;
   }
   auto* photo = static_cast<ZRExplorePhoto*>(item);
-  // A photo whose previews were made after its last change needs no new ones.
-  if (photo->lastDateProcessed().isValid() && photo->lastDateProcessed() == photo->dateModified()) {
-    photo->Release();
-    return 0;
-  }
+  // The grid asks only for a cell that has no current picture, so the request is made even
+  // when the photo's previews are current: the catalogued-folder generator marks a photo
+  // processed as it queues its own job, whose picture reaches only that generator and the
+  // disk cache. The request then reads the disk cache instead of decoding the file again.
   const int32_t current = serial(key);
   ZRPreviewSvcParams* params = makeGridParams(key, photo, current);
   const QString suffix = photo->path().suffix();

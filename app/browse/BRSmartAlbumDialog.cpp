@@ -24,6 +24,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+// The style sheet lives in this library's resources, which a static link keeps only when
+// something names them.
+static void initSmartAlbumStyles() { Q_INIT_RESOURCE(BRSmartAlbumStyles); }
+
 namespace {
 
 const char* const kContext = "BRSmartAlbumDialog";
@@ -233,6 +237,8 @@ BRSmartAlbumDialog::~BRSmartAlbumDialog() {
 
 void BRSmartAlbumDialog::initUI() {
   mUi->setupUi(this);
+  static const bool stylesLoaded = (initSmartAlbumStyles(), true);
+  (void)stylesLoaded;
   setStyleSheet(ZRWidgetsGetStyleSheet(QStringLiteral(":/KestinLayers/Stylesheets/BRSmartAlbumDialog.stylesheet")));
   MavrelFont::setFont(this);
   mUi->label->setFont(MavrelFont::kLargeFont);

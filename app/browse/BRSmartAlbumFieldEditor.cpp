@@ -81,8 +81,9 @@ BRSmartAlbumFieldEditor::BRSmartAlbumFieldEditor(QWidget* parent, TypeListHook t
   connect(mUi->comboBoxType, &MavrelComboBoxBase::aboutToShowPopup, this, &BRSmartAlbumFieldEditor::runTypeListHook);
   // Connected first: filling the empty list makes "Aperture" current and prepares it.
   populateComboBoxFieldTypeData();
-  mUi->btnAdd->setIcon(ZRWidgetsLoadIcon(QStringLiteral(":/KestinLayers/BatchAddUp")));
-  mUi->btnRemove->setIcon(ZRWidgetsLoadIcon(QStringLiteral(":/KestinLayers/BatchDeleteUp")));
+  // The widget set's add and delete images, as the other rule editors show them.
+  mUi->btnAdd->setIcon(ZRWidgetsLoadIcon(QStringLiteral(":/ZRWidgets/Buttons/Add.png")));
+  mUi->btnRemove->setIcon(ZRWidgetsLoadIcon(QStringLiteral(":/ZRWidgets/Buttons/Delete.png")));
   MavrelFont::setFont(this);
 }
 

@@ -113,7 +113,16 @@ void KLSourcesModel::getVolumes(std::vector<VolumeSource*>& volumes) {
 
 void KLSourcesModel::getCloudServices(std::vector<CloudSource*>& services) {
   releaseAll(services);
-  for (const CloudService& service : kCloudServices) services.push_back(makeCloudSource(service));
+  // Only the services whose folder is on this machine: the suite reaches a service through
+  // the folder its own program keeps in step, and has nothing to show of the others.
+  for (const CloudService& service : kCloudServices) {
+    CloudSource* source = makeCloudSource(service);
+    if (source->mPath.isEmpty()) {
+      source->Release();
+      continue;
+    }
+    services.push_back(source);
+  }
 }
 
 KLSourcesModel::CloudSource* KLSourcesModel::getCloudService(const QString& label) {

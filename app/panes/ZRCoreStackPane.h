@@ -107,6 +107,9 @@ class ZRCoreStackPane : public MavrelPaneControlsWidget, public CBaseCore {
   // Shows the bundle's values in every bound widget without emitting their signals, then
   // the on/off box and the pane's enabled state. 0.
   virtual int32_t reload();
+  // The user has just added the pane's filter (it was not read from a document or a
+  // preset): a pane whose filter would start choosing nothing makes its first choice.
+  virtual void bundleInserted() {}
   // Header widgets for the pane frame: the mask button (bundles with blending options;
   // else null), and the blending button beside the delete button (else the delete button
   // alone). The frame takes them over.

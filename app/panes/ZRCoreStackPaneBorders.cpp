@@ -189,6 +189,8 @@ int32_t ZRCoreStackPaneBorders::initialize(ZRCoreStackPaneParams& params) {
   return PC_LOGGED(reload());
 }
 
+void ZRCoreStackPaneBorders::bundleInserted() { mEdits->startOnFirstAsset(); }
+
 int32_t ZRCoreStackPaneBorders::reload() {
   const int32_t result = ZRCoreStackPane::reload();
   // The pane's own controls follow the bundle whatever the base answered.

@@ -32,6 +32,7 @@ class ZRCoreStackPaneBorders : public ZRCoreStackPane {
   void setTabFocusList(QList<QWidget*>& list) override;
   int32_t initialize(ZRCoreStackPaneParams& params) override;
   int32_t reload() override;
+  void bundleInserted() override;
   void itemDescChanged(ZRCoreStackPaneItemDesc* binding) override;
   using ZRCoreStackPane::comboBoxDidHighlight;
   void comboBoxDidHighlight(ZRCoreStackPaneItemDesc* binding, QString value) override;

@@ -21,6 +21,7 @@
 
 #include <CoreFoundation/CoreFoundation.h>
 
+#include <QSet>
 #include <QSignalBlocker>
 
 #include <utility>
@@ -321,6 +322,8 @@ int32_t ZRCoreStackPaneCtrlr::insertBundle(const QString& classID) {
       mUndoStack->push(new ZRCoreStackCmdBundleDelete(mStackCtrlr, group, target));
     }
   }
+  QSet<ZRCoreStackBundle*> shown;
+  for (ZRCoreStackPane* pane : mPanes) shown.insert(pane->bundle());
   auto* insert = new ZRCoreStackCmdBundleInsert(mStackCtrlr, group, nullptr);
   // The Edit menu's entries name the filter the step adds.
   insert->setText(tr("Add %1").arg(info->categoryName().isEmpty() ? classID : info->categoryName()));
@@ -328,6 +331,9 @@ int32_t ZRCoreStackPaneCtrlr::insertBundle(const QString& classID) {
   insert->setIndex(position);
   insert->setBundleInfo(info);
   mUndoStack->push(insert);
+  // The pane made for the new filter hears that the user added it.
+  for (ZRCoreStackPane* pane : QVector<ZRCoreStackPane*>(mPanes))
+    if (!shown.contains(pane->bundle())) pane->bundleInserted();
   if (!mSorted)
     if (ZRCoreStackBundle* inserted = group->bundleAtIndex(position)) mStackCtrlr->setTargetBundle(inserted);
   return kZRNoErr;

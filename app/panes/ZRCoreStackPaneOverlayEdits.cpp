@@ -145,6 +145,23 @@ void ZRCoreStackPaneOverlayEdits::showBundle() {
   updateColorizeWidget();
 }
 
+void ZRCoreStackPaneOverlayEdits::startOnFirstAsset() {
+  ZRCoreStackItem* filter = item();
+  if (!filter || !stringParam(filter, mKeys.category).isEmpty() || !stringParam(filter, mKeys.name).isEmpty()) return;
+  QString category;
+  QString name;
+  bool user = false;
+  if (mKind == kBorders) {
+    mPane->reloadBordersAsset(category, name, user);
+  } else if (HBXAssetItem* found = mPane->reloadTexturesAsset(category, name, user)) {
+    found->Release();
+  }
+  if (name.isEmpty()) return;  // no extras at all
+  setAsset(mPane->bundle(), category, name, user);
+  mPane->reload();
+  render();
+}
+
 void ZRCoreStackPaneOverlayEdits::setAsset(ZRCoreStackBundle* bundle, const QString& category, const QString& name,
                                            bool user) {
   ZRCoreStackItem* filter = bundle ? bundle->stackItemAtIndex(0) : nullptr;

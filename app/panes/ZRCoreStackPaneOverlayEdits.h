@@ -81,6 +81,9 @@ class ZRCoreStackPaneOverlayEdits {
   // colorize group from the bundle; no signal, no command.
   void showBundle();
 
+  // A filter that names no picture takes the first picture of the first category that has
+  // one, and the view shows it (the step that added the filter holds it).
+  void startOnFirstAsset();
   // Writes category, name and user flag, in this order.
   void setAsset(ZRCoreStackBundle* bundle, const QString& category, const QString& name, bool user);
   ZRColor colorizeColor(ZRCoreStackBundle* bundle) const;

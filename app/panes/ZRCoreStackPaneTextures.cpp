@@ -180,6 +180,8 @@ int32_t ZRCoreStackPaneTextures::initialize(ZRCoreStackPaneParams& params) {
   return PC_LOGGED(reload());
 }
 
+void ZRCoreStackPaneTextures::bundleInserted() { mEdits->startOnFirstAsset(); }
+
 int32_t ZRCoreStackPaneTextures::reload() {
   const int32_t result = ZRCoreStackPane::reload();
   // The pane's own controls follow the bundle whatever the base answered.

@@ -256,6 +256,11 @@ void KLInfoNavigator::loadInfoNavigator(const ZRExploreKey& key, MavrelInfoNavig
     // A photo that names no resolution (0 in the catalogue) shows its pixels alone.
     const float ppi = props->ppi();
     data.dimensions = makePixelsAndResolution(props->width(), props->height(), ppi > 0 ? static_cast<int>(ppi) : -1);
+    // A photo that names no colour space is read as sRGB, as the editing modules open it; a
+    // raw photo has none of its own before it is developed.
+    int32_t space = props->integer(ZRExploreMetadataProperties::kColorProfile);
+    if (space == 0 && !photo->isRaw()) space = kZRColorProfileSRGB;
+    data.colorSpace = makeColorSpaceName(static_cast<ZRColorProfileStandardProfile>(space));
     props->Release();
   }
   item->Release();

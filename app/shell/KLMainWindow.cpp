@@ -313,7 +313,9 @@ int32_t KLMainWindow::createPanels() {
       "QTabBar::tab:selected { color: THEME_SELECTED_TEXT_COLOR; border-bottom: 2px solid THEME_ACCENT_COLOR; }"
       "QTabBar::tab:hover { color: THEME_TEXT_COLOR; }"));
   mLeftTabs->setStyleSheet(tabStyle);
-  mRightTabs->setStyleSheet(tabStyle);
+  // The right panel's two tab names ("OVERALL SETTINGS", "LOCAL ADJUSTMENTS") need all of
+  // its width: narrower sides let them read whole instead of ending in "…".
+  mRightTabs->setStyleSheet(tabStyle + QStringLiteral("QTabBar::tab { padding: 5px 6px; }"));
   connect(mLeftTabs, &QTabWidget::currentChanged, this,
           [this](int index) { emit leftTabSelected(mLeftTabs->tabText(index)); });
   connect(mRightTabs, &QTabWidget::currentChanged, this,

@@ -96,6 +96,13 @@ BRFoldersPaneModelNode* addFolderRow(BRFoldersPaneModel& model, const QString& p
   return node;
 }
 
+// HOME set to a folder for the scope, as the cloud services' folders are looked up there.
+struct ScopedHome {
+  explicit ScopedHome(const QString& folder) : previous(qgetenv("HOME")) { qputenv("HOME", folder.toUtf8()); }
+  ~ScopedHome() { qputenv("HOME", previous); }
+  QByteArray previous;
+};
+
 QStringList childNames(const BRFoldersPaneModelNode* node) {
   QStringList names;
   for (int row = 0; row < node->childCount(); ++row) names << node->childAtIndex(row)->name();
@@ -109,6 +116,9 @@ QStringList childNames(const BRFoldersPaneModelNode* node) {
 using browse_folders_model = FoldersFixture;
 
 TEST_F(browse_folders_model, TopRowsComeInSectionsInNaturalOrderAndASecondUpdateChangesNothing) {
+  // The three services' folders, where their programs keep them.
+  const ScopedHome home(mRoot);
+  for (const char* name : {"Dropbox", "Google Drive", "OneDrive"}) makeFolder(mRoot + QLatin1Char('/') + QLatin1String(name));
   for (const char* name : {"Trip 10", "Trip 9"}) {
     const QString folder = makeFolder(mRoot + QLatin1Char('/') + QLatin1String(name));
     ASSERT_TRUE(KLSourcesModel::addFavorite(ZRQtPath(folder, true)));
@@ -140,6 +150,19 @@ TEST_F(browse_folders_model, TopRowsComeInSectionsInNaturalOrderAndASecondUpdate
   EXPECT_EQ((QStringList{QStringLiteral("2:Cataloged Folders"), QStringLiteral("3:Trip 9"), QStringLiteral("3:Trip 10"),
                          QStringLiteral("4:Drop Your Folders Here to Catalog"), QStringLiteral("2:Local Drives"),
                          QStringLiteral("2:Cloud Storage"), QStringLiteral("6:Google Drive"), QStringLiteral("6:OneDrive")}),
+            topRows(model));
+
+  // Services whose folders are gone are not offered, and their heading goes with the last.
+  QDir(mRoot + QStringLiteral("/Google Drive")).removeRecursively();
+  model.refreshSources();
+  EXPECT_EQ((QStringList{QStringLiteral("2:Cataloged Folders"), QStringLiteral("3:Trip 9"), QStringLiteral("3:Trip 10"),
+                         QStringLiteral("4:Drop Your Folders Here to Catalog"), QStringLiteral("2:Local Drives"),
+                         QStringLiteral("2:Cloud Storage"), QStringLiteral("6:OneDrive")}),
+            topRows(model));
+  QDir(mRoot + QStringLiteral("/OneDrive")).removeRecursively();
+  model.refreshSources();
+  EXPECT_EQ((QStringList{QStringLiteral("2:Cataloged Folders"), QStringLiteral("3:Trip 9"), QStringLiteral("3:Trip 10"),
+                         QStringLiteral("4:Drop Your Folders Here to Catalog"), QStringLiteral("2:Local Drives")}),
             topRows(model));
 }
 
@@ -742,20 +765,13 @@ TEST_F(browse_folders_scan, PausesAreUndoneInReverseOrderOnEveryPath) {
 using browse_folders_sources = FoldersFixture;
 
 TEST_F(browse_folders_sources, CloudFoldersComeFromTheStoredPathElseTheHomeFolder) {
-  const QByteArray oldHome = qgetenv("HOME");
-  qputenv("HOME", mRoot.toUtf8());
-  struct Restore {
-    QByteArray home;
-    ~Restore() { qputenv("HOME", home); }
-  } restore{oldHome};
+  const ScopedHome home(mRoot);
 
+  // No service's folder is here: none is offered, though each can still be named.
   std::vector<KLSourcesModel::CloudSource*> services;
   KLSourcesModel::getCloudServices(services);
-  ASSERT_EQ(3u, services.size());
-  EXPECT_EQ(QStringLiteral("Dropbox"), services[0]->mName);
-  EXPECT_EQ(QStringLiteral("Google Drive"), services[1]->mName);
-  EXPECT_EQ(QStringLiteral("OneDrive"), services[2]->mName);
-  for (const auto* service : services) EXPECT_TRUE(service->mPath.isEmpty()) << service->mName.toStdString();
+  EXPECT_EQ(0u, services.size());
+  EXPECT_TRUE(KLSourcesModel::isCloudSource(KLSourcesModel::kGoogleDriveLabel));
 
   makeFolder(mRoot + QStringLiteral("/Dropbox"));
   makeFolder(mRoot + QStringLiteral("/Google Drive"));
@@ -766,8 +782,11 @@ TEST_F(browse_folders_sources, CloudFoldersComeFromTheStoredPathElseTheHomeFolde
   ASSERT_NE(nullptr, KLSettings::sharedInstance()->GoogleDrivePath());
   QDir(stored).removeRecursively();
 
-  KLSourcesModel::getCloudServices(services);  // releases the first three
+  KLSourcesModel::getCloudServices(services);
   ASSERT_EQ(3u, services.size());
+  EXPECT_EQ(QStringLiteral("Dropbox"), services[0]->mName);
+  EXPECT_EQ(QStringLiteral("Google Drive"), services[1]->mName);
+  EXPECT_EQ(QStringLiteral("OneDrive"), services[2]->mName);
   EXPECT_EQ(mRoot + QStringLiteral("/Dropbox"), services[0]->mPath.text());
   EXPECT_EQ(mRoot + QStringLiteral("/Google Drive"), services[1]->mPath.text());
   EXPECT_EQ(mRoot + QStringLiteral("/Documents/SkyDrive"), services[2]->mPath.text());

@@ -48,6 +48,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -528,6 +529,82 @@ TEST_F(browse_strategy, BridgeHasAClientOfItsOwnAndHearsOnlyItsJobs) {
   bridge->Release();
   ZRPreviewSvc::setSharedInstance(nullptr);
   previews->Release();
+}
+
+
+// Counts the resumes that had no pause of theirs to undo.
+class PauseCountingPreviews : public FakePreviewSvc {
+ public:
+  int32_t resumeByClient(int32_t clientID) override {
+    const int32_t result = FakePreviewSvc::resumeByClient(clientID);
+    if (result != 0) ++unmatched;
+    return result;
+  }
+  std::atomic<int> unmatched{0};
+};
+
+// The browse module of browse_strategy over a recording preview service.
+class browse_catalogued_previews : public browse_strategy {
+ protected:
+  void SetUp() override {
+    mPreviews = new PauseCountingPreviews();
+    ZRPreviewSvc::setSharedInstance(mPreviews);
+    browse_strategy::SetUp();
+  }
+  void TearDown() override {
+    browse_strategy::TearDown();
+    ZRPreviewSvc::setSharedInstance(nullptr);
+    mPreviews->Release();
+  }
+  // The grid's pending requests for the path.
+  int gridRequestsFor(const QString& path) const {
+    int count = 0;
+    for (int32_t job : mPreviews->pendingJobs()) {
+      ZRPreviewSvcParams* request = mPreviews->jobParams(job);
+      if (request != nullptr && request->path().text() == path && request->clientName() == QLatin1String("BrowseGridView"))
+        ++count;
+    }
+    return count;
+  }
+  PauseCountingPreviews* mPreviews = nullptr;
+};
+
+TEST_F(browse_catalogued_previews, TheGridAsksForAPhotoTheCataloguedFolderGeneratorAlreadyMarkedProcessed) {
+  const QString trip = root() + "/Trip";
+  catalogue(trip, {"a.jpg"});
+  const QString path = trip + "/a.jpg";
+  {
+    // What the generator writes as it queues its own job: the photo's previews are current.
+    ZRExplorePhoto* photo = nullptr;
+    ASSERT_EQ(0, service()->readPhotoCopy(keyOf(path), photo));
+    ASSERT_NE(nullptr, photo);
+    ASSERT_TRUE(photo->dateModified().isValid());
+    photo->setLastDateProcessed(photo->dateModified());
+    QString error;
+    ASSERT_EQ(0, service()->update(photo, kExploreUpdateItem, nullptr, error));
+    photo->Release();
+  }
+  // A cell without a picture asks: the request goes to the service, which reads the disk cache.
+  EXPECT_EQ(0, mController->modelAdaptor()->queuePreviewImpl(keyOf(path), QSize(160, 120)));
+  EXPECT_EQ(1, gridRequestsFor(path)) << mPreviews->calls().join(' ').toStdString();
+}
+
+TEST_F(browse_catalogued_previews, TheCataloguedFolderPreviewsAreResumedOnlyAfterAPause) {
+  BRPreviewGeneratorBridge* bridge = mController->previewGenerator();
+  ASSERT_NE(nullptr, bridge);
+  const int32_t client = bridge->clientID();
+  // The first activation (in SetUp) came before any pause.
+  EXPECT_EQ(0, mPreviews->unmatched.load());
+  EXPECT_EQ(0, mPreviews->clientPauses(client));
+  mController->deactivate();
+  EXPECT_EQ(1, mPreviews->clientPauses(client));
+  mController->activate();
+  EXPECT_EQ(0, mPreviews->clientPauses(client));
+  mController->deactivate();
+  mController->activate();
+  mController->activate();
+  EXPECT_EQ(0, mPreviews->clientPauses(client));
+  EXPECT_EQ(0, mPreviews->unmatched.load());
 }
 
 

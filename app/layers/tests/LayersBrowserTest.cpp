@@ -317,12 +317,15 @@ TEST_F(layers_browser, ABrowseToTheStoredFolderMakesNoNewBookmark) {
   EXPECT_EQ(mOther.path(), settings->lastBrowsedPath()->path());
 }
 
-// The Browse Folder submenu: the dialog entry, the volumes, the cloud services the user
-// did not hide (matched without regard to case) and the catalogued folders; a volume's
+// The Browse Folder submenu: the dialog entry, the volumes, the cloud services found here
+// that the user did not hide (matched without regard to case) and the catalogued folders; a volume's
 // entry shows it in the folder tab.
 TEST_F(layers_browser, TheBrowseFolderSubmenuLeavesHiddenCloudSourcesOut) {
   KLSourcesModel::setVolumeListForTesting([this] { return QList<ZRQtPath>{ZRQtPath(mOther.path(), true)}; });
   KLSettings::sharedInstance()->setSourcesToHide({QStringLiteral("dropbox")});
+  // The services offered are those whose folder is here.
+  for (const char* name : {"Dropbox", "Google Drive"})
+    ASSERT_TRUE(QDir().mkpath(QDir::homePath() + QLatin1Char('/') + QLatin1String(name)));
   activate();
   QMenu* menu = module()->browseFolderMenu();
   ASSERT_NE(nullptr, menu);

@@ -83,6 +83,15 @@ void readDiskCache(ZRImageCache* cache, Work& work, JobOutcome& outcome) {
   }
 }
 
+// Whether the disk cache holds a picture of the job's kind and variant.
+bool storedOnDisk(ZRImageCache* cache, Work& work) {
+  __ZRImage* stored = nullptr;
+  int32_t level = 0;
+  const int32_t result = cache->read(work.path, cacheKindOf(work.spec), work.spec.variant, nullptr, stored, level);
+  if (stored) ZRImageRelease(stored);
+  return result == 0 && stored != nullptr;
+}
+
 // Stores what the job made in the disk cache: the small thumbnail always, the picture of
 // its kind fitted to the cache's size for it, and the large thumbnail when asked for.
 void writeDiskCache(ZRImageCache* cache, Work& work, const JobOutcome& outcome) {
@@ -339,7 +348,10 @@ void runJob(const JobContext& context, Work& work, JobOutcome& outcome) {
         }
       }
     }
-    if (made && cache) writeDiskCache(cache, work, outcome);
+    // A picture the memory held goes to the job's disk cache too when that cache has none:
+    // photos shown before their folder was catalogued would never reach the catalogued
+    // folders' cache, and each start would decode them again.
+    if (cache && (made || (outcome.fromMemoryCache && !storedOnDisk(cache, work)))) writeDiskCache(cache, work, outcome);
     if (decoded.get()) saveMetadata(context.tools, key, outcome.implementation, decoded.get());
     else if (embedded.get()) saveMetadata(context.tools, key, outcome.implementation, embedded.get());
     outcome.status = makeOutcomeDocument(work, embedded, decoded, outcome);

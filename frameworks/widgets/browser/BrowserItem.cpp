@@ -57,6 +57,17 @@ void DrawRotateButton(QPainter* painter, const QRectF& box, bool clockwise) {
   painter->drawPath(head);
 }
 
+// The caption of a name in `width`: the whole name when it fits, else the name without its
+// extension, else that name's end ("…_1002"). The photos of one camera share the start of
+// their names and their extension, and differ in the number before it.
+QString CaptionFor(const QString& name, const QFontMetricsF& metrics, qreal width) {
+  if (metrics.horizontalAdvance(name) <= width) return name;
+  const int dot = name.lastIndexOf(QLatin1Char('.'));
+  const QString base = dot > 0 ? name.left(dot) : name;
+  if (metrics.horizontalAdvance(base) <= width) return base;
+  return metrics.elidedText(base, Qt::ElideLeft, width);
+}
+
 }  // namespace
 
 BrowserItem::BrowserItem(QGraphicsItem* parent) : QGraphicsWidget(parent) {
@@ -173,8 +184,9 @@ QRectF BrowserItem::badgeRow() const {
 }
 
 QRectF BrowserItem::captionRect() const {
+  // The whole width of the cell, its margins included: a name needs all the room it gets.
   const QRectF box = mPixmap->geometry();
-  return QRectF(box.left(), box.bottom() + 1, box.width(), size().height() - box.bottom() - 2);
+  return QRectF(1, box.bottom() + 1, size().width() - 2, size().height() - box.bottom() - 2);
 }
 
 QRectF BrowserItem::starRect(int32_t star) const {
@@ -298,7 +310,7 @@ void BrowserItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWid
   if (!mText.isEmpty() && (mAlwaysShowText || container || mHovered || mState != kZRSelectionStateNotSelected)) {
     const QRectF caption = captionRect();
     // Plain text: drawText never reads markup.
-    const QString shown = QFontMetricsF(painter->font()).elidedText(mText, Qt::ElideMiddle, caption.width());
+    const QString shown = CaptionFor(mText, QFontMetricsF(painter->font()), caption.width());
     painter->setPen(QColor(mState == kZRSelectionStateNotSelected ? ZRTheme::TEXT_COLOR : ZRTheme::SELECTED_TEXT_COLOR));
     painter->drawText(caption, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, shown);
   }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -28,7 +29,8 @@ void fitCrumbStrip(QHBoxLayout* crumbs) {
   int width = 0, height = 0;
   for (int i = 0; i < crumbs->count(); ++i) {
     QWidget* crumb = crumbs->itemAt(i)->widget();
-    if (crumb == nullptr) continue;
+    // The "…" shows only instead of crumbs: the strip's width is that of all of them.
+    if (crumb == nullptr || crumb->objectName() == QLatin1String("BreadcrumbMore")) continue;
     const QSize wanted = crumb->sizeHint();
     width += wanted.width() + (width > 0 ? crumbs->spacing() : 0);
     height = std::max(height, wanted.height());
@@ -70,7 +72,13 @@ MavrelBrowseOptionsBar::MavrelBrowseOptionsBar(QWidget* parent) : MavrelToolOpti
   mCrumbLayout->setContentsMargins(0, 0, 0, 0);
   mCrumbLayout->setSpacing(0);
   mCrumbLayout->setSizeConstraint(QLayout::SetMinAndMaxSize);
+  mMore = new MavrelLabel(QStringLiteral("\u2026 \u203a"), crumbs);
+  mMore->setObjectName(QStringLiteral("BreadcrumbMore"));
+  mMore->hide();
+  mCrumbLayout->addWidget(mMore);
   strip->setWidget(crumbs);
+  mStrip = strip;
+  strip->installEventFilter(this);
   layout->addWidget(strip, 1);
   QScrollBar* along = strip->horizontalScrollBar();
   connect(along, &QScrollBar::rangeChanged, along, [along](int, int maximum) { along->setValue(maximum); });
@@ -93,6 +101,7 @@ void MavrelBrowseOptionsBar::reset() {
   mCrumbs.clear();
   mText->clear();
   fitCrumbStrip(mCrumbLayout);
+  fitCrumbs();
 }
 
 void MavrelBrowseOptionsBar::addBreadcrumb(const QString& name, const ZRExploreKey& key) {
@@ -111,6 +120,42 @@ void MavrelBrowseOptionsBar::addBreadcrumb(const QString& name, const ZRExploreK
   fitCrumbStrip(mCrumbLayout);
   connect(crumb.button, &QToolButton::clicked, this, [this, key] { emit breadcrumbClicked(key); });
   mCrumbs.append(crumb);
+  fitCrumbs();
+}
+
+bool MavrelBrowseOptionsBar::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == mStrip && event->type() == QEvent::Resize) fitCrumbs();
+  return MavrelToolOptionsBar::eventFilter(watched, event);
+}
+
+void MavrelBrowseOptionsBar::fitCrumbs() {
+  if (mStrip == nullptr) return;
+  // A crumb cut at the strip's edge reads as another name ("ome" for "Home"): the crumbs
+  // that do not fit whole are left out, the nearest ones to the folder shown kept.
+  const int room = mStrip->width();
+  const int more = mMore->sizeHint().width() + mCrumbLayout->spacing();
+  int total = 0;
+  for (const Crumb& crumb : mCrumbs)
+    total += crumb.button->sizeHint().width() + (crumb.separator != nullptr ? crumb.separator->sizeHint().width() : 0);
+  const bool all = total <= room;
+  int used = all ? 0 : more;
+  int first = 0;  // the first crumb shown
+  for (int i = mCrumbs.size() - 1; i >= 0 && !all; --i) {
+    const int width = mCrumbs[i].button->sizeHint().width() +
+                      (i > 0 && mCrumbs[i].separator != nullptr ? mCrumbs[i].separator->sizeHint().width() : 0);
+    // The last crumb, the folder shown, stays whatever the room.
+    if (used + width > room && i < mCrumbs.size() - 1) {
+      first = i + 1;
+      break;
+    }
+    used += width;
+  }
+  for (int i = 0; i < mCrumbs.size(); ++i) {
+    mCrumbs[i].button->setVisible(i >= first);
+    // The first crumb shown follows the "…" without a separator of its own.
+    if (mCrumbs[i].separator != nullptr) mCrumbs[i].separator->setVisible(i > first);
+  }
+  mMore->setVisible(first > 0);
 }
 
 void MavrelBrowseOptionsBar::appendText(const QString& text) { mText->setText(text); }
@@ -121,6 +166,7 @@ void MavrelBrowseOptionsBar::back() {
   delete last.button;
   delete last.separator;
   fitCrumbStrip(mCrumbLayout);
+  fitCrumbs();
   emit breadcrumbClicked(mCrumbs.last().key);
 }
 

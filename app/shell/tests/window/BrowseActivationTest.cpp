@@ -13,6 +13,7 @@
 #include "FileSizeLimit.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QListWidget>
 
 #include <cerrno>
@@ -239,24 +240,87 @@ TEST_F(BrowseActivation, AHostsFolderRequestsAreAnsweredAtOnceAndTheUserIsToldOn
   shot(QStringLiteral("catalogued"));
 }
 
+TEST_F(BrowseActivation, EveryFolderTheGridOpensJoinsRecentFirst) {
+  const QString recentList = QStringLiteral("mBrowseRecentFilesListWidget");
+  const auto firstRecent = [&] {
+    const QStringList rows = wintest::listRows(recentList);
+    return rows.isEmpty() ? QString() : rows.first();
+  };
+  // The folder the program starts on.
+  startIn(QStringLiteral("Shown"), 1);
+  EXPECT_TRUE(wintest::waitUntil([&] { return firstRecent() == QStringLiteral("Shown"); }, 10000))
+      << wintest::listRows(recentList).join(',').toStdString();
+
+  // File > Browse Folder…, a folder chosen.
+  const QString other = wintest::homePath(QStringLiteral("Other"));
+  ASSERT_TRUE(wintest::makePhotos(other, {wintest::PhotoSpec(QStringLiteral("One.jpg"))}));
+  wintest::whenModal([other](QWidget* modal) {
+    auto* chooser = qobject_cast<QFileDialog*>(modal);
+    return chooser != nullptr && wintest::typeFolderIntoChooser(chooser, other);
+  });
+  ASSERT_TRUE(wintest::menu({QStringLiteral("File"), QStringLiteral("Browse Folder")}));
+  ASSERT_TRUE(wintest::waitUntil([&] { return wintest::gridShows(other, 1); }));
+  EXPECT_TRUE(wintest::waitUntil([&] { return firstRecent() == QStringLiteral("Other"); }, 10000))
+      << wintest::listRows(recentList).join(',').toStdString();
+  shot(QStringLiteral("browsed-from-the-menu"));
+
+  // A catalogued folder opened from the folders pane.
+  const QString trip = wintest::homePath(QStringLiteral("Trip"));
+  ASSERT_TRUE(wintest::makePhotos(trip, {wintest::PhotoSpec(QStringLiteral("Sea.jpg"))}));
+  ASSERT_TRUE(wintest::catalogueWithAddButton(trip));
+  ASSERT_TRUE(wintest::clickFoldersRow(QStringLiteral("Trip")));
+  ASSERT_TRUE(wintest::waitUntil([&] { return wintest::gridShows(trip, 1); }));
+  EXPECT_TRUE(wintest::waitUntil([&] { return firstRecent() == QStringLiteral("Trip"); }, 10000))
+      << wintest::listRows(recentList).join(',').toStdString();
+  EXPECT_EQ(QStringList({QStringLiteral("Trip"), QStringLiteral("Other"), QStringLiteral("Shown")}), wintest::listRows(recentList))
+      << wintest::listRows(recentList).join(',').toStdString();
+  shot(QStringLiteral("opened-from-the-folders-pane"));
+}
+
+// The folders pane offers the cloud services whose folder the machine has, and only them.
+TEST_F(BrowseActivation, CloudStorageListsOnlyTheServicesWhoseFolderIsHere) {
+  const auto topRows = [] {
+    QStringList rows;
+    auto* tree = wintest::find<QTreeView>([](QTreeView* view) {
+      return view->isVisible() && dynamic_cast<BRFoldersPaneModel*>(view->model()) != nullptr;
+    });
+    if (tree == nullptr) return rows;
+    for (int i = 0; i < tree->model()->rowCount(); ++i) rows << tree->model()->index(i, 0).data(Qt::DisplayRole).toString();
+    return rows;
+  };
+  const auto lists = [&](const QString& text) {
+    for (const QString& row : topRows())
+      if (row.compare(text, Qt::CaseInsensitive) == 0) return true;
+    return false;
+  };
+  if (phase() == 2) {
+    ASSERT_TRUE(launch());
+    wintest::closeWelcome();
+    EXPECT_TRUE(wintest::waitUntil([&] { return lists(QStringLiteral("Dropbox")); }, 10000)) << topRows().join(',').toStdString();
+    EXPECT_TRUE(lists(QStringLiteral("Cloud Storage"))) << topRows().join(',').toStdString();
+    EXPECT_FALSE(lists(QStringLiteral("Google Drive"))) << topRows().join(',').toStdString();
+    EXPECT_FALSE(lists(QStringLiteral("OneDrive"))) << topRows().join(',').toStdString();
+    wintest::settle(1500);  // the pane takes its rows' height a moment later
+    shot(QStringLiteral("dropbox-folder"));
+    EXPECT_TRUE(quit());
+    return;
+  }
+  startIn(QStringLiteral("Shown"), 1);
+  ASSERT_TRUE(wintest::waitUntil([&] { return lists(QStringLiteral("Local Drives")); }, 10000)) << topRows().join(',').toStdString();
+  for (const QString& service : {QStringLiteral("Dropbox"), QStringLiteral("Google Drive"), QStringLiteral("OneDrive"),
+                                 QStringLiteral("Cloud Storage")})
+    EXPECT_FALSE(lists(service)) << service.toStdString() << " in " << topRows().join(',').toStdString();
+  wintest::settle(1500);
+  shot(QStringLiteral("no-cloud-folder"));
+  // The service's program makes its folder; the next start finds it.
+  ASSERT_TRUE(QDir().mkpath(wintest::homePath(QStringLiteral("Dropbox"))));
+  ASSERT_TRUE(quit());
+  EXPECT_TRUE(runNextPhase());
+}
+
 }  // namespace
 
 namespace {
-
-// The folders pane's row of the catalogued folder named `name`, clicked.
-bool clickFoldersRow(const QString& name) {
-  auto* tree = wintest::find<QTreeView>([](QTreeView* view) {
-    return view->isVisible() && dynamic_cast<BRFoldersPaneModel*>(view->model()) != nullptr;
-  });
-  if (tree == nullptr) return false;
-  const QModelIndexList found =
-      tree->model()->match(tree->model()->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly | Qt::MatchRecursive);
-  if (found.isEmpty()) return false;
-  tree->scrollTo(found.first());
-  wintest::click(tree->viewport(), tree->visualRect(found.first()).center());
-  wintest::settle(300);
-  return tree->currentIndex() == found.first();
-}
 
 using BrowseActivationRecent = BrowseActivation;
 
@@ -281,7 +345,7 @@ TEST_F(BrowseActivationRecent, RecentEntriesInsideACataloguedFolderAreOffWhileIt
   EXPECT_TRUE(tripFlags() & Qt::ItemIsSelectable);
 
   // File > Remove Cataloged Folder… with Trip chosen in the folders pane, and Yes.
-  ASSERT_TRUE(clickFoldersRow(QStringLiteral("Trip")));
+  ASSERT_TRUE(wintest::clickFoldersRow(QStringLiteral("Trip")));
   wintest::answerMessage(QStringLiteral("Yes"));
   ASSERT_TRUE(wintest::menu({QStringLiteral("File"), QStringLiteral("Remove Cataloged Folder")}));
   ASSERT_TRUE(wintest::waitUntil([&] { return !cataloguedRoots().contains(trip); })) << cataloguedRoots().join(' ').toStdString();

@@ -1,10 +1,12 @@
 // The browse views follow the catalogue while they are shown: a smart album lets go of a
-// photo that no longer meets its rule, and the albums overview takes in an album made while
-// it is open.
+// photo that no longer meets its rule, the albums overview takes in an album made while it
+// is open, and the albums pane keeps every row in sight when a smart album is picked.
 #include "BrowseWindowSupport.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSet>
 
 namespace {
 
@@ -178,6 +180,52 @@ TEST_F(BrowseCatalogueFollow, AnAlbumFilledRenamedAndDeletedThroughTheMenusFollo
   ASSERT_TRUE(wintest::clickListRow(albums, QStringLiteral("Keepers")));
   EXPECT_TRUE(albumShows(all)) << wintest::gridNames().join(' ').toStdString();
   shot(QStringLiteral("restored"));
+}
+
+TEST_F(BrowseCatalogueFollow, ARegularAlbumsRowKeepsItsNameAfterASmartAlbumIsClicked) {
+  startCatalogued();
+  const QString albums = QStringLiteral("mBrowseAlbumsListWidget");
+  ASSERT_TRUE(nameAlbumThroughMenu(QStringLiteral("Create Album"), QStringLiteral("Best")));
+  bool answered = false;
+  wintest::whenModal([&](QWidget* modal) {
+    if (modal->objectName() != QStringLiteral("BRSmartAlbumDialog")) return false;
+    auto* title = modal->findChild<QLineEdit*>(QStringLiteral("mPresetName"));
+    auto* buttons = modal->findChild<QDialogButtonBox*>(QStringLiteral("mButtonBox"));
+    if (title == nullptr || buttons == nullptr) return false;
+    auto* one = modal->findChild<QAbstractButton*>(QStringLiteral("star1Button"));
+    if (one == nullptr) return false;
+    wintest::pasteInto(title, QStringLiteral("Rated"));
+    if (!one->isChecked()) wintest::click(one);
+    wintest::click(buttons->button(QDialogButtonBox::Ok));
+    answered = true;
+    return true;
+  });
+  ASSERT_TRUE(wintest::menu({QStringLiteral("Album"), QStringLiteral("Create Smart Album")}));
+  ASSERT_TRUE(wintest::waitUntil([&] { return answered; }, 10000));
+  ASSERT_TRUE(wintest::waitUntil([&] {
+    const QStringList rows = wintest::listRows(albums);
+    return rows.contains(QStringLiteral("Best")) && rows.contains(QStringLiteral("Rated"));
+  })) << wintest::listRows(albums).join(',').toStdString();
+  shot(QStringLiteral("both-albums"));
+  ASSERT_TRUE(wintest::clickListRow(albums, QStringLiteral("Rated")));
+  ASSERT_TRUE(wintest::waitUntil([] { return wintest::browse()->currentViewStrategyType() == kBRViewStrategySmartAlbum; }));
+  wintest::settle(1000);
+  shot(QStringLiteral("smart-album-clicked"));
+  EXPECT_EQ(QStringList({QStringLiteral("Best"), QStringLiteral("Rated")}), wintest::listRows(albums))
+      << wintest::listRows(albums).join(',').toStdString();
+  // The row is drawn with its name: its left part differs from the list's empty background.
+  auto* list = qobject_cast<QListWidget*>(wintest::named(albums));
+  ASSERT_NE(nullptr, list);
+  QListWidgetItem* best = list->findItems(QStringLiteral("Best"), Qt::MatchExactly).value(0);
+  ASSERT_NE(nullptr, best);
+  const QImage screen = wintest::screenOf(list->viewport());
+  const QRect row = list->visualItemRect(best) & screen.rect();
+  ASSERT_FALSE(row.isEmpty()) << "the row of Best is out of sight";
+  EXPECT_EQ(0, list->verticalScrollBar()->value()) << "the list scrolled away from its first row";
+  QSet<QRgb> colours;
+  for (int y = row.top(); y <= row.bottom(); ++y)
+    for (int x = row.left(); x <= row.right(); ++x) colours.insert(screen.pixel(x, y));
+  EXPECT_GT(colours.size(), 8) << "the row of Best is blank";
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The texts of the browse window are read whole at the size the window starts with and at
 // 1280 pixels wide: the tool bar's view-mode buttons (the bar scrolls where its row is too
-// narrow), the navigator's tab buttons, the right panel's tab names (whole or ending in
-// "…", never cut at the bar's edge) and the metadata pane's IPTC labels and fields.
+// narrow), the breadcrumbs (whole, or left out behind a "…"), the navigator's tab buttons,
+// the side panels' tab names (whole, never ending in
+// "…" or cut at the bar's edge) and the metadata pane's IPTC labels and fields.
 #include "BrowseWindowSupport.h"
 
 #include "KLMainWindow.h"
@@ -13,6 +14,8 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionTab>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -58,7 +61,24 @@ QStringList cutNavigatorTabs() {
   return cut;
 }
 
-// A tab lies inside its bar; a name that needs more than its tab is elided, so it ends in "…".
+// Every breadcrumb shown lies whole inside the strip that holds them: one that does not fit
+// is left out (a "…" stands for it), never cut at the strip's edge.
+QStringList cutBreadcrumbs() {
+  QStringList cut;
+  auto* strip = qobject_cast<QScrollArea*>(wintest::named(QStringLiteral("BreadcrumbStrip")));
+  if (strip == nullptr || !strip->isVisible()) return {QStringLiteral("no breadcrumbs shown")};
+  int shown = 0;
+  for (QToolButton* crumb : strip->widget()->findChildren<QToolButton*>()) {
+    if (!crumb->isVisible()) continue;
+    ++shown;
+    if (!strip->viewport()->rect().contains(wholeTextRectIn(crumb, strip->viewport())))
+      cut << QStringLiteral("breadcrumb ") + describeWholeText(crumb, crumb->text()) + QStringLiteral(" cut at the strip's edge");
+  }
+  if (shown == 0) cut << QStringLiteral("no breadcrumb shown at all");
+  return cut;
+}
+
+// A tab lies inside its bar, and its name reads whole in it.
 QStringList cutPanelTabs(const QString& name) {
   QStringList cut;
   auto* tabs = qobject_cast<QTabWidget*>(wintest::named(name));
@@ -70,9 +90,15 @@ QStringList cutPanelTabs(const QString& name) {
     const QString text = bar->tabText(index);
     if (!bar->rect().contains(tab))
       cut << QStringLiteral("%1 tab \"%2\" cut at the bar's edge").arg(name, text);
-    const bool fits = bar->fontMetrics().horizontalAdvance(text) <= tab.width();
-    if (!fits && bar->elideMode() == Qt::ElideNone)
-      cut << QStringLiteral("%1 tab \"%2\" is cut, not elided (%3 px)").arg(name, text).arg(tab.width());
+    // The tab's own width as its style lays it out, padding included, against the room it got.
+    QStyleOptionTab option;
+    option.initFrom(bar);
+    option.shape = bar->shape();
+    option.text = text;
+    const QSize contents(bar->fontMetrics().horizontalAdvance(text), bar->fontMetrics().height());
+    const int needs = bar->style()->sizeFromContents(QStyle::CT_TabBarTab, &option, contents, bar).width();
+    if (needs > tab.width())
+      cut << QStringLiteral("%1 tab \"%2\" does not read whole (%3 px of the %4 it needs)").arg(name, text).arg(tab.width()).arg(needs);
   }
   return cut;
 }
@@ -112,7 +138,8 @@ QStringList cutIptcFields() {
 class BrowseWholeTexts : public WindowTest {};
 
 TEST_F(BrowseWholeTexts, ViewModesTabsAndIptcFieldsReadWholeAtTheStartingSizeAndAt1280Wide) {
-  const QString folder = wintest::homePath(QStringLiteral("Pictures/Whole"));
+  // Deep enough that the crumbs of its path do not all fit at 1280 pixels.
+  const QString folder = wintest::homePath(QStringLiteral("Pictures/Holidays/Summer in the Mountains/Whole"));
   ASSERT_TRUE(wintest::makePhotos(folder, {{QStringLiteral("A.jpg"), QStringLiteral("red"), {}, 640, 480},
                                            {QStringLiteral("B.jpg"), QStringLiteral("blue"), {}, 300, 200}}));
   wintest::answerFirstBrowseQuestion(folder);
@@ -137,7 +164,7 @@ TEST_F(BrowseWholeTexts, ViewModesTabsAndIptcFieldsReadWholeAtTheStartingSizeAnd
     }
     wintest::settle(800);
     SCOPED_TRACE(QStringLiteral("window %1 x %2").arg(top->width()).arg(top->height()).toStdString());
-    const QStringList cut = cutViewModeButtons() + cutNavigatorTabs() + cutPanelTabs(QStringLiteral("RightTabs")) +
+    const QStringList cut = cutViewModeButtons() + cutNavigatorTabs() + cutBreadcrumbs() + cutPanelTabs(QStringLiteral("RightTabs")) +
                             cutPanelTabs(QStringLiteral("LeftTabs")) + cutIptcFields();
     shot(QStringLiteral("photo-iptc-") + QString::fromLatin1(size.name));
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("\n")).toStdString();

@@ -36,6 +36,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QToolButton>
+#include <QTreeView>
 #include <QLineEdit>
 #include <QtTest/QTest>
 
@@ -426,6 +427,21 @@ inline bool submenuEntry(const QString& title, const QString& submenu, const QSt
     }
   }
   return chooseFromMenu(branch->menu(), entry);
+}
+
+// The folders pane's row named `name` (a catalogued folder or one below it), clicked.
+inline bool clickFoldersRow(const QString& name) {
+  auto* tree = find<QTreeView>([](QTreeView* view) {
+    return view->isVisible() && dynamic_cast<BRFoldersPaneModel*>(view->model()) != nullptr;
+  });
+  if (tree == nullptr) return false;
+  const QModelIndexList found =
+      tree->model()->match(tree->model()->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly | Qt::MatchRecursive);
+  if (found.isEmpty()) return false;
+  tree->scrollTo(found.first());
+  click(tree->viewport(), tree->visualRect(found.first()).center());
+  settle(300);
+  return tree->currentIndex() == found.first();
 }
 
 }  // namespace wintest

@@ -1,6 +1,6 @@
 // Textures and borders in the Effects module of the running program: the panes' combos list
-// the pictures the program ships, and a texture and a border chosen there change the photo
-// the view shows. The photo is flat grey, so a texture shows as structure where there was
+// the pictures the program ships, a new pane starts on its first picture, and a texture and
+// a border chosen there change the photo the view shows. The photo is flat grey, so a texture shows as structure where there was
 // none; a black frame darkens the photo's edge and leaves its centre as the texture left it.
 #include "EffectsPanesSupport.h"
 #include "PhotoViewSupport.h"
@@ -96,6 +96,13 @@ TEST_F(EffectsExtras, ATextureAndABorderChosenInTheirPanesChangeThePhotoInTheVie
   auto* texture = textures->findChild<QComboBox*>(QStringLiteral("textureComboBox"));
   ASSERT_NE(nullptr, textureCategory);
   ASSERT_NE(nullptr, texture);
+  // A new pane starts on the first category and its first picture, and the view shows it.
+  EXPECT_TRUE(wintest::waitUntil([&] { return !textureCategory->currentText().isEmpty() && !texture->currentText().isEmpty(); }, 5000))
+      << "the new Textures pane chose nothing";
+  EXPECT_EQ(wintest::comboEntries(textureCategory).value(0), textureCategory->currentText());
+  const QImage first = viewChangedFrom(plain, 4.0);
+  shot(QStringLiteral("first-texture"));
+  EXPECT_GT(meanDifference(first, plain, centre()), 4.0) << "the first texture does not show";
   for (const char* category : {"Paper", "Canvas", "Grunge", "Film", "Light"})
     EXPECT_TRUE(wintest::comboEntries(textureCategory).contains(QLatin1String(category)))
         << category << " is not among " << wintest::comboEntries(textureCategory).join(", ").toStdString();
@@ -120,6 +127,8 @@ TEST_F(EffectsExtras, ATextureAndABorderChosenInTheirPanesChangeThePhotoInTheVie
   auto* border = borders->findChild<QComboBox*>(QStringLiteral("borderComboBox"));
   ASSERT_NE(nullptr, borderCategory);
   ASSERT_NE(nullptr, border);
+  EXPECT_TRUE(wintest::waitUntil([&] { return !borderCategory->currentText().isEmpty() && !border->currentText().isEmpty(); }, 5000))
+      << "the new Borders pane chose nothing";
   for (const char* category : {"Edges", "Frames", "Brushed"})
     EXPECT_TRUE(wintest::comboEntries(borderCategory).contains(QLatin1String(category)))
         << category << " is not among " << wintest::comboEntries(borderCategory).join(", ").toStdString();

@@ -2,9 +2,11 @@
 // program copies into the folder, are photos like any other in the browse grid: each shows
 // its picture, not the damaged-file picture.
 #include "GridItemSupport.h"
+#include "RunProgram.h"
 #include "TripFixture.h"
 #include "WindowTest.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <cstdio>
@@ -80,6 +82,53 @@ TEST_F(GridFileNames, APhotoCopiedInByAnotherProgramAppearsWithItsPicture) {
       << "the copied photo's thumbnail is not its picture";
   shot(QStringLiteral("copied-in"));
   ASSERT_TRUE(quit());
+}
+
+}  // namespace
+
+namespace {
+
+// Photos of one camera, their names alike but for the number, short and long: the captions
+// the grid draws under them (selected, so that they show) differ, so a user tells them
+// apart.
+TEST_F(GridFileNames, CaptionsOfAlikeNamesShowWhereTheNamesDiffer) {
+  const QString folder = wintest::homePath(QStringLiteral("Pictures/Camera"));
+  const QStringList names{QStringLiteral("IMG_2.jpg"), QStringLiteral("IMG_3.jpg"), QStringLiteral("IMG_20240101_1001.jpg"),
+                          QStringLiteral("IMG_20240101_1002.jpg")};
+  ASSERT_TRUE(QDir().mkpath(folder));
+  for (const QString& name : names)
+    ASSERT_EQ(0, zrtest::RunProgram({"/usr/bin/convert", "-size", "64x48", "xc:gray50", (folder + QLatin1Char('/') + name).toStdString()}));
+  ASSERT_TRUE(launch({folder}));
+  wintest::closeWelcomePage();
+  for (const QString& name : names)
+    ASSERT_TRUE(wintest::waitUntil([&] { return wintest::gridItemInView(name) != nullptr; })) << name.toStdString();
+  for (int i = 0; i < names.size(); ++i) {
+    BrowserItem* cell = wintest::gridItemInView(names[i]);
+    ASSERT_NE(nullptr, cell);
+    wintest::click(wintest::gridView()->viewport(), wintest::onCell(cell, cell->pixmapPart()->geometry()),
+                   Qt::LeftButton, i == 0 ? Qt::NoModifier : Qt::ControlModifier);
+  }
+  pointerAway();
+  wintest::settle(500);
+  const QImage screen = wintest::screenOf(wintest::gridView()->viewport());
+  QList<QImage> captions;
+  for (const QString& name : names) {
+    BrowserItem* cell = wintest::gridItemInView(name);
+    ASSERT_NE(nullptr, cell);
+    ASSERT_NE(kZRSelectionStateNotSelected, cell->selectionState()) << name.toStdString();
+    // The band below the picture, where the caption is drawn.
+    const QRectF box = cell->pixmapPart()->geometry();
+    const QRectF band(0, box.bottom() + 1, cell->size().width(), cell->size().height() - box.bottom() - 1);
+    const QRect area = wintest::gridView()->mapFromScene(cell->mapToScene(band)).boundingRect() & screen.rect();
+    ASSERT_FALSE(area.isEmpty());
+    captions << screen.copy(area);
+  }
+  shot(QStringLiteral("captions"));
+  for (int pair = 0; pair < names.size(); pair += 2) {
+    ASSERT_EQ(captions[pair].size(), captions[pair + 1].size());
+    EXPECT_NE(captions[pair], captions[pair + 1])
+        << names[pair].toStdString() << " and " << names[pair + 1].toStdString() << " read the same";
+  }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // What the command line names opens: a photo shows in Browse's Photo view, a folder in the
-// grid, a preset is imported, and a second start hands its photo to the running window.
+// grid, a preset is imported, and a second start hands its photo to the running window,
+// whose info and metadata panes then speak of it.
 // A first start with no catalogued folder asks nobody for a folder when one is named.
 #include "BrowseGridSupport.h"
+#include "BrowseWindowSupport.h"
 #include "PhotoViewSupport.h"
 #include "RunProgram.h"
 #include "SecondStartSupport.h"
@@ -11,6 +13,8 @@
 #include <ZRQtCore/ZRNDService.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelCategorySelectDialog.h>
+#include <ZRWidgets/MavrelInfoNavigator.h>
+#include <ZRWidgets/MavrelLabel.h>
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -146,6 +150,57 @@ TEST_F(LaunchArguments, APhotoNamedByASecondStartOpensInTheRunningWindow) {
   EXPECT_EQ(0, wintest::finished(*second));
   EXPECT_TRUE(photoViewShows(QStringLiteral("Meadow.jpg")));
   shot(QStringLiteral("after-second-start"));
+  EXPECT_TRUE(quit());
+}
+
+TEST_F(LaunchArguments, APhotoHandedToTheRunningWindowIsTheOneItsInfoAndMetadataPanesShow) {
+  const QString folder = wintest::homePath(QStringLiteral("Pictures/Trip"));
+  const QString photo = folder + QStringLiteral("/Meadow.jpg");
+  if (phase() >= 2) {
+    // The second start hands Meadow over, the third Sky.
+    int exitCode = -1;
+    EXPECT_TRUE(wintest::secondStart({phase() == 2 ? photo : folder + QStringLiteral("/Sky.jpg")}, exitCode));
+    EXPECT_EQ(0, exitCode);
+    return;
+  }
+  makeFolder();
+  ASSERT_EQ(0, zrtest::RunProgram({"/usr/bin/exiv2", "-q", "-M", "set Xmp.dc.subject meadow", photo.toStdString()}));
+  ASSERT_EQ(0, zrtest::RunProgram({"/usr/bin/exiv2", "-q", "-M", "set Xmp.dc.subject sky",
+                                   (folder + QStringLiteral("/Sky.jpg")).toStdString()}));
+  wintest::answerFirstBrowseQuestion(folder);
+  ASSERT_TRUE(launch({folder}));
+  wintest::closeWelcomePage();
+  const auto info = [](MavrelInfoNavigator::Field field) {
+    auto* pane = wintest::find<MavrelInfoNavigator>([](MavrelInfoNavigator* n) { return n->isVisible(); });
+    return pane != nullptr && pane->valueLabel(field) != nullptr ? pane->valueLabel(field)->text() : QString();
+  };
+  // Sky is the photo the user looks at.
+  ASSERT_TRUE(wintest::waitUntil([&] { return wintest::gridShows(folder, 2); }));
+  ASSERT_TRUE(wintest::selectInGrid({QStringLiteral("Sky.jpg")}));
+  ASSERT_TRUE(wintest::waitUntil([&] { return info(MavrelInfoNavigator::kFileName) == QStringLiteral("Sky.jpg"); }))
+      << info(MavrelInfoNavigator::kFileName).toStdString();
+  ASSERT_TRUE(wintest::waitUntil([] { return wintest::fieldText(QStringLiteral("mKeywordsText")) == QStringLiteral("sky"); }))
+      << wintest::fieldText(QStringLiteral("mKeywordsText")).toStdString();
+
+  // A photo handed over by the start of `phase`: it shows, and the panes speak of it
+  // without a click.
+  const auto handOver = [&](int phase, const QString& name, const QString& pixels, const QString& keyword) {
+    SCOPED_TRACE(name.toStdString());
+    std::unique_ptr<QProcess> start = wintest::startPhase(phase);
+    ASSERT_NE(nullptr, start);
+    EXPECT_EQ(0, wintest::finished(*start));
+    EXPECT_TRUE(photoViewShows(name));
+    EXPECT_TRUE(wintest::waitUntil([&] { return info(MavrelInfoNavigator::kFileName) == name; }, 10000))
+        << info(MavrelInfoNavigator::kFileName).toStdString();
+    EXPECT_TRUE(info(MavrelInfoNavigator::kDimensions).startsWith(pixels)) << info(MavrelInfoNavigator::kDimensions).toStdString();
+    EXPECT_TRUE(wintest::waitUntil([&] { return wintest::fieldText(QStringLiteral("mKeywordsText")) == keyword; }, 10000))
+        << wintest::fieldText(QStringLiteral("mKeywordsText")).toStdString();
+  };
+  handOver(2, QStringLiteral("Meadow.jpg"), QStringLiteral("1200x800"), QStringLiteral("meadow"));
+  shot(QStringLiteral("after-handover"));
+  // Sky, while the Photo view shows Meadow.
+  handOver(3, QStringLiteral("Sky.jpg"), QStringLiteral("900x600"), QStringLiteral("sky"));
+  shot(QStringLiteral("after-second-handover"));
   EXPECT_TRUE(quit());
 }
 

@@ -1,7 +1,8 @@
 // A photo sent from browse to Layers is edited as a copy with the module's defaults: a
 // 16-bit Adobe RGB (1998) Photoshop document named "<photo> copy.psd" beside the photo. A
 // photo in a folder that cannot be written asks for another place first: the write
-// permission warning, then a folder chooser; the copy is named in the folder chosen.
+// permission warning, then a folder chooser; the copy is named in the folder chosen. A
+// cancelled add-as-layer question leaves the module the user was in, its button lit.
 #include "FilmstripSupport.h"
 #include "WindowTest.h"
 
@@ -39,6 +40,17 @@ class SendToLayersWindow : public WindowTest {
       if (QAbstractButton* close = button(QStringLiteral("Close"), welcome)) click(close);
     }
     return true;
+  }
+  // The add-as-layer question, when it comes, is answered with Cancel; `asked` says it came.
+  static void cancelAddAsLayerQuestion(bool& asked) {
+    whenModal([&asked](QWidget* modal) {
+      if (modal->objectName() != QStringLiteral("KLSendToAddAsLayerDlg")) return false;
+      QAbstractButton* cancel = button(QStringLiteral("Cancel"), modal);
+      if (cancel == nullptr) return false;
+      asked = true;
+      click(cancel);
+      return true;
+    });
   }
   // Selects the photo in the grid and presses the LAYERS module button; true once Layers
   // shows a document.
@@ -102,6 +114,81 @@ TEST_F(SendToLayersWindow, APhotoInAFolderThatCannotBeWrittenAsksForAnotherPlace
   KLDoc* doc = KLDocMgr::sharedInstance()->current();
   EXPECT_EQ(elsewhere + QStringLiteral("/IMG_10 copy.psd"), doc->docPath());
   EXPECT_TRUE(quit());
+}
+
+TEST_F(SendToLayersWindow, CancellingTheAddAsLayerQuestionLeavesBrowseItsModuleButton) {
+  const QString pictures = homePath(QStringLiteral("Pictures"));
+  ASSERT_TRUE(triptest::MakeTrip(pictures));
+  const QString trip = pictures + QStringLiteral("/Trip");
+  ASSERT_TRUE(start(trip));
+  QAbstractButton* browseButton = button(QStringLiteral("BROWSE"));
+  QAbstractButton* layersButton = button(QStringLiteral("LAYERS"));
+  ASSERT_NE(nullptr, browseButton);
+  ASSERT_NE(nullptr, layersButton);
+  ASSERT_TRUE(browseButton->isChecked());
+
+  // Two photos for Layers ask whether the second is a layer of the first; the question is
+  // cancelled.
+  bool asked = false;
+  cancelAddAsLayerQuestion(asked);
+  for (const QString& name : {QStringLiteral("IMG_2.jpg"), QStringLiteral("IMG_10.jpg")}) {
+    ASSERT_TRUE(waitUntil([&] { return photoCell(name).found(); }, 30000)) << name.toStdString();
+    const Cell cell = photoCell(name);
+    click(cell.widget, cell.at, Qt::LeftButton, name == QStringLiteral("IMG_2.jpg") ? Qt::NoModifier : Qt::ControlModifier);
+  }
+  click(layersButton);
+  ASSERT_TRUE(waitUntil([&asked] { return asked; }, 20000)) << messagesShown().join(" | ").toStdString();
+  ASSERT_TRUE(waitUntil([] {
+    KLPlugin* current = KLPluginMgr::sharedInstance()->currentPlugin();
+    return current != nullptr && current->isBrowse() && KLPluginMgr::sharedInstance()->pendingEventCount() == 0;
+  }, 10000));
+  settle(500);
+  shot(QStringLiteral("after-cancel"));
+  EXPECT_TRUE(browseButton->isChecked()) << "no module button is highlighted";
+  EXPECT_FALSE(layersButton->isChecked());
+  EXPECT_EQ(nullptr, KLDocMgr::sharedInstance()->current());
+}
+
+TEST_F(SendToLayersWindow, CancellingTheAddAsLayerQuestionFromDevelopLeavesDevelopItsModuleButton) {
+  const QString pictures = homePath(QStringLiteral("Pictures"));
+  ASSERT_TRUE(triptest::MakeTrip(pictures));
+  ASSERT_TRUE(start(pictures + QStringLiteral("/Trip")));
+  ASSERT_TRUE(openInLayers(QStringLiteral("IMG_2.jpg")));
+  QAbstractButton* browseButton = button(QStringLiteral("BROWSE"));
+  QAbstractButton* developButton = button(QStringLiteral("DEVELOP"));
+  QAbstractButton* layersButton = button(QStringLiteral("LAYERS"));
+  ASSERT_TRUE(browseButton && developButton && layersButton);
+  const auto currentIs = [](const char* which) {
+    return [which] {
+      KLPlugin* current = KLPluginMgr::sharedInstance()->currentPlugin();
+      if (current == nullptr || KLPluginMgr::sharedInstance()->pendingEventCount() != 0) return false;
+      return QByteArray(which) == "browse" ? current->isBrowse() : current->isLayers() ? false : !current->isBrowse();
+    };
+  };
+  whenModal([](QWidget* modal) {
+    if (modal->objectName() != QStringLiteral("KLOpenFilesInLayersDlg")) return false;
+    QAbstractButton* ok = button(QStringLiteral("OK"), modal);
+    if (ok == nullptr) return false;
+    click(ok);
+    return true;
+  });
+  click(browseButton);
+  ASSERT_TRUE(waitUntil(currentIs("browse"), 30000));
+  ASSERT_TRUE(waitUntil([] { return photoCell(QStringLiteral("IMG_10.jpg")).found(); }, 30000));
+  const Cell cell = photoCell(QStringLiteral("IMG_10.jpg"));
+  click(cell.widget, cell.at);
+  click(developButton);
+  ASSERT_TRUE(waitUntil(currentIs("develop"), 30000));
+  settle(1000);
+  bool asked = false;
+  cancelAddAsLayerQuestion(asked);
+  click(layersButton);
+  ASSERT_TRUE(waitUntil([&asked] { return asked; }, 20000)) << messagesShown().join(" | ").toStdString();
+  settle(1000);
+  shot(QStringLiteral("after-cancel"));
+  EXPECT_TRUE(developButton->isChecked()) << "no module button is highlighted";
+  EXPECT_FALSE(layersButton->isChecked());
+  EXPECT_FALSE(browseButton->isChecked());
 }
 
 }  // namespace

@@ -53,6 +53,25 @@ class Pictures : public ::testing::Test {
       if (n.info.jobID() == params->jobID()) notice = n.info;
     return notice.jobID() == params->jobID();
   }
+  // Another service over the same decoder: an empty memory cache, the disk caches kept.
+  void restartService() {
+    mService->removeListener(&mListener);
+    mService->Release();
+    ZRPreviewSvcConfig config;
+    config.threads = 2;
+    config.decoder = mDecoder;
+    mService = ZRPreviewSvc::createService(config);
+    mService->addListener(&mListener);
+  }
+  // Parameters of a disk cache named `name` in the test's folder, with thumbnails and
+  // previews of 256 pixels.
+  ZRImageCacheParams* cacheParams(const QString& name) const {
+    auto* params = new ZRImageCacheParams();
+    params->setCacheFolder(ZRQtPath(file(QStringLiteral("cache/") + name), true));
+    params->setDatabaseFile(ZRQtPath(file(QStringLiteral("index/") + name + QStringLiteral(".db"))));
+    params->setSizes({{kPreviewSvcKindThumbnail, ZRSize{160, 120}}, {kPreviewSvcKindPreview, ZRSize{256, 256}}});
+    return params;
+  }
   static __ZRImage* previewOf(const ZRPreviewSvcInfo& notice) {
     return notice.doc() ? ZRDocGetIntermediatePreview(notice.doc()) : nullptr;
   }
@@ -362,27 +381,17 @@ TEST_F(Pictures, TheMemoryCacheStaysWithinItsBudget) {
 TEST_F(Pictures, TheDiskCacheAnswersWhatWasMadeBefore) {
   const QString path = file(QStringLiteral("cached.jpg"));
   ASSERT_TRUE(writeJpeg(path, storedFor(6, 400, 300), 6));
-  Ref<ZRImageCacheParams> cacheParams(new ZRImageCacheParams());
-  cacheParams->setCacheFolder(ZRQtPath(file(QStringLiteral("cache/FastBrowse")), true));
-  cacheParams->setDatabaseFile(ZRQtPath(file(QStringLiteral("index/FastBrowse.db"))));
-  cacheParams->setSizes({{kPreviewSvcKindThumbnail, ZRSize{160, 120}}, {kPreviewSvcKindPreview, ZRSize{256, 256}}});
+  Ref<ZRImageCacheParams> fastBrowse(cacheParams(QStringLiteral("FastBrowse")));
   Ref<ZRPreviewSvcParams> first(request(path, kPreviewSvcKindPreview, {256, 256}));
-  first->setDiskCacheParams(cacheParams);
+  first->setDiskCacheParams(fastBrowse);
   ZRPreviewSvcInfo made;
   ASSERT_TRUE(make(first, made));
   ASSERT_EQ(0, made.error());
   EXPECT_EQ(1, mDecoder->decodes);
 
-  // Another service: an empty memory cache.
-  mService->removeListener(&mListener);
-  mService->Release();
-  ZRPreviewSvcConfig config;
-  config.threads = 2;
-  config.decoder = mDecoder;
-  mService = ZRPreviewSvc::createService(config);
-  mService->addListener(&mListener);
+  restartService();
   Ref<ZRPreviewSvcParams> second(request(path, kPreviewSvcKindPreview, {200, 200}));
-  second->setDiskCacheParams(cacheParams);
+  second->setDiskCacheParams(fastBrowse);
   ZRPreviewSvcInfo answered;
   ASSERT_TRUE(make(second, answered));
   ASSERT_EQ(0, answered.error());
@@ -397,9 +406,39 @@ TEST_F(Pictures, TheDiskCacheAnswersWhatWasMadeBefore) {
   EXPECT_GT(entry->timing(ZRPreviewSvcEntry::kTimingDiskCache), 0);
   // A request for more than the cache holds decodes.
   Ref<ZRPreviewSvcParams> larger(request(path, kPreviewSvcKindPreview, {400, 400}));
-  larger->setDiskCacheParams(cacheParams);
+  larger->setDiskCacheParams(fastBrowse);
   ASSERT_TRUE(make(larger, answered));
   EXPECT_EQ(2, mDecoder->decodes);
+}
+
+// A picture already in memory, asked for again with a disk cache that lacks it (the
+// photo's folder was catalogued after it was shown), is written to that cache: a service
+// that starts again answers from there without decoding.
+TEST_F(Pictures, APictureFromMemoryReachesADiskCacheThatLacksIt) {
+  const QString path = file(QStringLiteral("shown.jpg"));
+  ASSERT_TRUE(writeJpeg(path, storedFor(1, 400, 300), 1));
+  Ref<ZRImageCacheParams> watched(cacheParams(QStringLiteral("WatchedContent")));
+  Ref<ZRPreviewSvcParams> shown(request(path, kPreviewSvcKindPreview, {256, 256}));
+  ZRPreviewSvcInfo made;
+  ASSERT_TRUE(make(shown, made));
+  ASSERT_EQ(0, made.error());
+  Ref<ZRPreviewSvcParams> catalogued(request(path, kPreviewSvcKindPreview, {256, 256}));
+  catalogued->setDiskCacheParams(watched);
+  ZRPreviewSvcInfo remembered;
+  ASSERT_TRUE(make(catalogued, remembered));
+  ASSERT_EQ(0, remembered.error());
+  EXPECT_TRUE(remembered.runnable()->fromMemoryCache());
+  EXPECT_EQ(1, mDecoder->decodes);
+
+  restartService();
+  Ref<ZRPreviewSvcParams> again(request(path, kPreviewSvcKindPreview, {256, 256}));
+  again->setDiskCacheParams(watched);
+  ZRPreviewSvcInfo answered;
+  ASSERT_TRUE(make(again, answered));
+  ASSERT_EQ(0, answered.error());
+  EXPECT_TRUE(answered.runnable()->fromDiskCache());
+  EXPECT_EQ(1, mDecoder->decodes);
+  EXPECT_EQ((std::vector<std::string>{"red", "green", "blue", "white"}), corners(previewOf(answered)));
 }
 
 }  // namespace

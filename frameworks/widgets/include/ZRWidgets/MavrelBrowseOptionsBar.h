@@ -17,6 +17,7 @@
 
 class MavrelLabel;
 class QHBoxLayout;
+class QScrollArea;
 class QToolButton;
 
 class ZRWIDGETS_EXPORT MavrelBrowseOptionsBar : public MavrelToolOptionsBar {
@@ -43,6 +44,9 @@ class ZRWIDGETS_EXPORT MavrelBrowseOptionsBar : public MavrelToolOptionsBar {
   void setNumberOfItemsText(const QString& text);
   QString numberOfItemsText() const;
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  signals:
   void breadcrumbClicked(const ZRExploreKey& key);
   void leftButtonClicked();
@@ -56,6 +60,12 @@ class ZRWIDGETS_EXPORT MavrelBrowseOptionsBar : public MavrelToolOptionsBar {
     MavrelLabel* separator = nullptr;
   };
 
+  // Shows the crumbs from the last one back as far as they fit whole in the strip; the
+  // first shown one is then led by "…".
+  void fitCrumbs();
+
+  QScrollArea* mStrip = nullptr;
+  MavrelLabel* mMore = nullptr;  // the "…" before the crumbs that do not fit
   QHBoxLayout* mCrumbLayout = nullptr;
   QToolButton* mLeft = nullptr;
   QToolButton* mRight = nullptr;
