@@ -48,7 +48,7 @@ void check(QAction* action, bool on) {
 PCMenuView::PCMenuView(PCMenuController* menuController, PCController* controller)
     : mMenuController(menuController), mController(controller) {}
 
-PCMenuView::~PCMenuView() { destroyMenus(); }
+PCMenuView::~PCMenuView() { releaseMenus(false); }
 
 PCView* PCMenuView::view() const { return mController ? mController->view() : nullptr; }
 
@@ -66,17 +66,27 @@ QAction* PCMenuView::makeAction(QMenu* menu, int id, const QString& text) {
 }
 
 int32_t PCMenuView::destroyMenus() {
-  // Submenus are children of their menus: delete the top menus only.
+  // The module leaves from its own menus' entries (Done, Cancel, Exit): the menu whose click
+  // is still being handled must outlive that handler, so the menus go once the event loop
+  // turns again.
+  releaseMenus(true);
+  return kZRNoErr;
+}
+
+void PCMenuView::releaseMenus(bool later) {
+  // Submenus are children of their menus: delete the top menus only; their entries and
+  // submenus go with them.
   QList<QMenu*> top;
   for (QMenu* menu : mMenus)
     if (!menu->parent()) top.append(menu);
   mActions.clear();
   mMenus.clear();
   for (QMenu* menu : top) {
-    menu->clear();
-    delete menu;
+    if (later)
+      menu->deleteLater();
+    else
+      delete menu;
   }
-  return kZRNoErr;
 }
 
 void PCMenuView::addMenu(QMenu* menu) {

@@ -24,7 +24,10 @@ QKeySequence Key(int modifiers, int key) { return QKeySequence(modifiers + key);
 
 KRPluginMenus::KRPluginMenus(KRPlugin& plugin) : mPlugin(plugin) {}
 
-KRPluginMenus::~KRPluginMenus() { takeBack(nullptr); }
+KRPluginMenus::~KRPluginMenus() {
+  // No event loop may turn after this: what menus are left go now.
+  for (QMenu* menu : mMenus) delete menu;
+}
 
 QMenu* KRPluginMenus::newMenu(const QString& title) {
   auto* menu = new QMenu(title);
@@ -44,11 +47,9 @@ void KRPluginMenus::takeBack(HBXHost* host) {
   for (QMenu* menu : mMenus)
     if (host) host->removeMenu(menu);
   if (mZoomInAction) mZoomInAction->setShortcuts({});
-  for (QMenu*& menu : mMenus) {
-    menu->clear();
-    delete menu;  // with its actions and its submenus
-    menu = nullptr;
-  }
+  // With their actions and submenus, once the event loop turns: Exit, Done and Cancel run
+  // from these menus, whose click is still being handled when the module leaves.
+  for (QMenu* menu : mMenus) menu->deleteLater();
   mMenus.clear();
   mHelpMenu = nullptr;
   mBackgroundMenu = nullptr;

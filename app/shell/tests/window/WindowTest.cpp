@@ -474,12 +474,10 @@ bool WindowTest::launch(const QStringList& arguments) {
 bool WindowTest::quit() {
   Program& p = program();
   if (p.app == nullptr || !p.running) return true;
-  p.running = false;
-  bool timedOut = false;
   // The user's quit, from inside the program's own event loop so that the loop ends and
   // the program shuts down as it does after a quit: File > Quit when the menu has it, else
   // the window's close button.
-  QTimer::singleShot(0, [] {
+  return runUntilQuit([] {
     KLMainWindow* main = program().app->mainWindow();
     QMenuBar* bar = main != nullptr ? main->menuBar() : nullptr;
     QAction* quitEntry = nullptr;
@@ -495,6 +493,23 @@ bool WindowTest::quit() {
     else if (main != nullptr)
       main->close();
   });
+}
+
+bool WindowTest::quitThroughMenu(const QStringList& path) {
+  Program& p = program();
+  if (p.app == nullptr || !p.running) {
+    ADD_FAILURE() << "the program is not running";
+    return false;
+  }
+  return runUntilQuit([path] {
+    if (!menu(path)) QCoreApplication::exit(98);
+  });
+}
+
+bool WindowTest::runUntilQuit(const std::function<void()>& start) {
+  program().running = false;
+  bool timedOut = false;
+  QTimer::singleShot(0, start);
   QTimer guard;
   guard.setSingleShot(true);
   QObject::connect(&guard, &QTimer::timeout, [&timedOut] {

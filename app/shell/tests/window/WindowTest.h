@@ -124,6 +124,9 @@ class WindowTest : public ::testing::Test {
   // Quits as a user does (File > Quit, else the window's close button): true when the
   // program ended its event loop and shut down.
   bool quit();
+  // Quits through the menu bar's `path` ({"File", "Exit"}), clicked as a user clicks it from
+  // inside the program's own event loop: true when the loop ended and the program shut down.
+  bool quitThroughMenu(const QStringList& path);
 
   KLApplication* app() const;
   KLMainWindow* window() const;
@@ -141,6 +144,9 @@ class WindowTest : public ::testing::Test {
   bool runNextPhase(int timeoutMilliseconds = 300000);
 
  private:
+  // Runs the program's event loop, with `start` queued in it, until the program quits.
+  bool runUntilQuit(const std::function<void()>& start);
+
   struct State;
   std::unique_ptr<State> mState;
 };
