@@ -3,9 +3,7 @@
 // the click. A menu deleted under its click is a write into freed memory: the sanitizer
 // build stops there, a plain build crashes now and then, later. After Exit, what the program
 // writes on its way out is on disk.
-#include "BrowseWindowSupport.h"
-#include "DevelopSupport.h"
-#include "ResizeWindowSupport.h"
+#include "ModulePlacesSupport.h"
 
 #include "KLMainWindow.h"
 
@@ -14,22 +12,8 @@
 
 namespace {
 
-using wintest::WindowTest;
-
-// Where in the program the menu is clicked.
-enum class Place { BrowseGrid, BrowsePhoto, BrowseCompare, Develop, Effects, Resize };
-
-const char* placeName(Place place) {
-  switch (place) {
-    case Place::BrowseGrid: return "BrowseGrid";
-    case Place::BrowsePhoto: return "BrowsePhoto";
-    case Place::BrowseCompare: return "BrowseCompare";
-    case Place::Develop: return "Develop";
-    case Place::Effects: return "Effects";
-    case Place::Resize: return "Resize";
-  }
-  return "";
-}
+using modplaces::Place;
+using modplaces::placeName;
 
 // True when a settings store under the user's configuration folder holds `key`.
 bool storedSetting(const QString& key) {
@@ -41,65 +25,7 @@ bool storedSetting(const QString& key) {
   return false;
 }
 
-class MenusHold : public WindowTest {
- protected:
-  bool startOnTrip() {
-    if (!devtest::prepareTrip()) return false;
-    if (!launch(devtest::tripArguments())) return false;
-    const bool shown = bool(devtest::waitForCell(QStringLiteral("IMG_2.jpg")));
-    devtest::closeWelcome();
-    return shown;
-  }
-
-  // Starts the program and goes where `place` says, as a user does.
-  bool reach(Place place) {
-    if (!startOnTrip()) return false;
-    switch (place) {
-      case Place::BrowseGrid:
-        return true;
-      case Place::BrowsePhoto:
-        return wintest::showInPhotoView(QStringLiteral("IMG_2.jpg"));
-      case Place::BrowseCompare: {
-        if (!wintest::selectInGrid({QStringLiteral("IMG_2.jpg"), QStringLiteral("IMG_10.jpg")})) return false;
-        QAbstractButton* compare = wintest::button(QStringLiteral("Compare"));
-        if (compare == nullptr) return false;
-        wintest::click(compare);
-        return wintest::waitUntil([] { return wintest::browse()->isCompareView(); }, 10000);
-      }
-      case Place::Develop:
-        if (!devtest::openIn(QStringLiteral("Develop"), QStringLiteral("IMG_2.jpg"))) return false;
-        devtest::waitForPicture();
-        return true;
-      case Place::Effects:
-        if (!devtest::openIn(QStringLiteral("Develop"), QStringLiteral("IMG_2.jpg"))) return false;
-        devtest::waitForPicture();
-        wintest::click(devtest::moduleButton(QStringLiteral("Effects")));
-        return wintest::waitUntil([] {
-          return devtest::moduleButton(QStringLiteral("Effects"))->isChecked() &&
-                 wintest::named(QStringLiteral("addButton")) != nullptr;
-        });
-      case Place::Resize: {
-        if (!devtest::clickCell(QStringLiteral("IMG_2.jpg"))) return false;
-        wintest::click(devtest::moduleButton(QStringLiteral("Resize")));
-        return wintest::waitUntil([] {
-          MavrelPaneControlsWidget* size = resizewin::pane("KRPaneDocumentSize");
-          return size != nullptr && size->isVisible();
-        });
-      }
-    }
-    return false;
-  }
-
-  // Back in Browse's grid after an editing module left.
-  static bool backInBrowse() {
-    return wintest::waitUntil([] {
-      MavrelModuleButton* browse = devtest::moduleButton(QStringLiteral("Browse"));
-      return browse != nullptr && browse->isChecked() && wintest::browse() != nullptr;
-    });
-  }
-};
-
-void PrintTo(Place place, std::ostream* out) { *out << placeName(place); }
+using MenusHold = modplaces::PlacesTest;
 
 class ExitFromTheFileMenu : public MenusHold, public ::testing::WithParamInterface<Place> {};
 
