@@ -10,6 +10,7 @@
 #include "KLDocWindow.h"
 #include "KLEmitter.h"
 #include "KLHostConfig.h"
+#include "KLOpenFailure.h"
 #include "KLOpenInfo.h"
 #include "KLSendTo.h"
 #include "KLSendToAddAsLayerDlg.h"
@@ -490,9 +491,9 @@ void KLDocMgr::waitForCompletion(const KLDocFileOp* job) {
   if (!job->completed()) wait.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
-void KLDocMgr::showOpenErrorBox(QWidget* parent, const QString& name, int code) {
-  MavrelMessageBox::warning(parent, KLHostConfig::sharedInstance()->productName(),
-                            tr("An error (%1) occurred opening the requested photo: %2").arg(code).arg(name),
+// The code was logged where the open failed; it means nothing to a user, who is told in words.
+void KLDocMgr::showOpenErrorBox(QWidget* parent, const QString& name, int /*code*/) {
+  MavrelMessageBox::warning(parent, KLHostConfig::sharedInstance()->productName(), KLOpenFailure::message(name),
                             QMessageBox::Ok);
 }
 
