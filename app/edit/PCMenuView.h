@@ -161,6 +161,8 @@ class PCMenuView : public QObject {
   QMenu* makeMenu(int id, const QString& title);
   // A new item of the menu stored under the id.
   QAction* makeAction(QMenu* menu, int id, const QString& text);
+  // The Window menu's item that names the photo (the validator sets its text and checks it).
+  QAction* makePhotoNameAction(QMenu* menu, int id, const QString& text);
   PCView* view() const;
 
   QMap<int, QMenu*> mMenus;      // owned

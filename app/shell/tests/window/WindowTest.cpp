@@ -301,6 +301,34 @@ bool chooseFromMenu(QMenu* menu, const QString& text) {
   return false;
 }
 
+bool chooseFromButtonMenu(QAbstractButton* button, const QString& entry) {
+  if (button == nullptr) return false;
+  bool chosen = false;
+  auto* timer = new QTimer();
+  timer->setInterval(scaled(100));
+  QObject::connect(timer, &QTimer::timeout, [timer, entry, &chosen] {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      auto* open = qobject_cast<QMenu*>(top);
+      if (open == nullptr || !open->isVisible()) continue;
+      timer->stop();
+      settle(200);
+      chosen = chooseFromMenu(open, entry);
+      if (!chosen) open->close();
+      return;
+    }
+  });
+  timer->start();
+  QTimer::singleShot(scaled(10000), timer, [timer] {
+    timer->stop();
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  });
+  click(button);
+  waitUntil([&] { return !timer->isActive(); }, 12000);
+  delete timer;
+  settle(300);
+  return chosen;
+}
+
 bool menu(const QStringList& path) {
   KLMainWindow* window = program().app != nullptr ? program().app->mainWindow() : nullptr;
   if (window == nullptr || path.isEmpty()) return false;

@@ -81,6 +81,9 @@ bool menu(const QStringList& path);
 QMenu* openMenu(int milliseconds = 5000);
 // Clicks the entry `text` of an open menu.
 bool chooseFromMenu(QMenu* menu, const QString& text);
+// A button whose menu pops up from the press (and runs its own event loop): clicks it and
+// chooses the entry `text` from inside that loop, as the user's next click would.
+bool chooseFromButtonMenu(QAbstractButton* button, const QString& text);
 
 // A dialog that opens modally while the test goes on (a message box, a file chooser, the
 // export dialog) runs its own event loop, so what the test does with it is said before the
