@@ -192,6 +192,9 @@ class BRController : public QObject,
   IBRViewStrategy* getCurrentViewStrategy() const { return getViewStrategy(mCurrentType); }
   BRViewStrategyType viewStrategyTypeFromKey(const ZRExploreKey& key) const;
   void openPath(const ZRQtPath& path, bool resetSearch);
+  // Browses one of the user's standard folders (`folderName`: "pictures", "desktop"); when
+  // it does not exist, tells the user so and browses the home folder instead.
+  void openStandardFolder(const QString& folder, const QString& folderName);
   int32_t openFolder(const ZRQtPath& path);
   int32_t openFavorites(bool resetSearch);
   int32_t openAlbumsOverview(bool resetSearch);

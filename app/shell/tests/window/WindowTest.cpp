@@ -79,6 +79,8 @@ void recordMessageBoxes() {
     auto* box = qobject_cast<QMessageBox*>(top);
     if (box == nullptr || !box->isVisible() || watch().recorded.contains(box)) continue;
     watch().recorded.insert(box);
+    // A later box may be made at the address of this one once it is gone.
+    QObject::connect(box, &QObject::destroyed, [box] { watch().recorded.remove(box); });
     QStringList parts{box->windowTitle(), box->text()};
     if (!box->informativeText().isEmpty()) parts.append(box->informativeText());
     watch().messages.append(parts.join(QLatin1Char('\n')));
