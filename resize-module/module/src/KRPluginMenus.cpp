@@ -56,7 +56,7 @@ void KRPluginMenus::takeBack(HBXHost* host) {
   mUndoAction = mRedoAction = mCutAction = mCopyAction = mPasteAction = nullptr;
   mZoomInAction = mZoomOutAction = mFitAction = mActualPixelsAction = mClippingAction = nullptr;
   mBackgroundActions = {};
-  mDeletePresetAction = mEditPresetAction = nullptr;
+  mDeletePresetAction = mEditPresetAction = mUpdatePresetAction = nullptr;
   mSoloAction = mShowPanelAction = mHidePanelsAction = mPhotoAction = nullptr;
   mBuilt = false;
 }
@@ -109,7 +109,8 @@ int KRPluginMenus::buildPresetMenu() {
   menu->addAction(KRPlugin::tr("Save Preset..."), plugin, &KRPlugin::onSavePreset, Key(Qt::CTRL | Qt::SHIFT, Qt::Key_S));
   mDeletePresetAction = menu->addAction(KRPlugin::tr("Delete Preset"), plugin, &KRPlugin::onDeletePreset);
   mEditPresetAction = menu->addAction(KRPlugin::tr("Edit Preset..."), plugin, &KRPlugin::onEditPreset);
-  menu->addAction(KRPlugin::tr("Update Preset with Current Settings"), plugin, &KRPlugin::onUpdatePresetSlot);
+  mUpdatePresetAction =
+      menu->addAction(KRPlugin::tr("Update Preset with Current Settings"), plugin, &KRPlugin::onUpdatePresetSlot);
   menu->addSeparator();
   menu->addAction(KRPlugin::tr("Import Preset..."), plugin, &KRPlugin::onImportPreset);
   menu->addAction(KRPlugin::tr("Show Presets Folder"), plugin, &KRPlugin::onShowPresetsFolder);
@@ -223,8 +224,10 @@ void KRPluginMenus::validatePresetMenu() {
   MavrelPresetBrowser* browser = mPlugin.presetBrowser();
   const ZRExploreKey key = browser ? browser->getCurrentItemKey() : ZRExploreKey();
   const bool editable = key.isValid() && mPlugin.isEditableUserPreset(browser->getObjectPathByKey(key));
+  // A preset of the user's own must be chosen: the others cannot be changed.
   mDeletePresetAction->setEnabled(editable);
   mEditPresetAction->setEnabled(editable);
+  mUpdatePresetAction->setEnabled(editable);
 }
 
 void KRPluginMenus::validateViewMenu() {

@@ -75,6 +75,7 @@ class KRPluginMenus {
   std::array<QAction*, 4> mBackgroundActions{};
   QAction* mDeletePresetAction = nullptr;
   QAction* mEditPresetAction = nullptr;
+  QAction* mUpdatePresetAction = nullptr;
   QAction* mSoloAction = nullptr;
   QAction* mShowPanelAction = nullptr;
   QAction* mHidePanelsAction = nullptr;
