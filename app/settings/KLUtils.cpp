@@ -12,6 +12,7 @@
 #include <ZRWidgets/MavrelMessageBox.h>
 #include <ZRWidgets/ZRWidgetsImages.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtCore/ZRQtSysInfo.h>
 
 #include <CoreFoundation/CFURL.h>
 
@@ -236,6 +237,11 @@ bool KLUtils::isExtrasPath(const ZRQtPath& path, bool factoryOnly) {
     if (!root.isEmpty() && path.startsWith(root)) return true;
   }
   return false;
+}
+
+QString KLUtils::showInFileManagerText() {
+  return ZRQtSysInfo::isMacPlatform() ? QCoreApplication::translate("KLUtils", "Show in Finder")
+                                      : QCoreApplication::translate("KLUtils", "Show in File Manager");
 }
 
 void KLUtils::showInFileBrowser(const QList<ZRQtPath>& paths) {
