@@ -234,9 +234,15 @@ bool KLDocMgr::acquireEditOptions(KLOpenInfo& request, KLDocEditOptions& options
   if (options.mEditKind == 2 || (request.mPluginID != layersID && request.mPluginID != resizeID)) {
     if (!ask) return true;
     if (request.mPluginID != layersID && current != layersID) options.mHideDontAskAgain = false;
-    const bool accepted = mEditOptionsDialog ? mEditOptionsDialog(request, options, 0)
-                                             : KLSendToExternalAppDlg(mainWindow()).run(request.mPhotoPaths,
-                                                                                        request.mPluginID, options);
+    bool accepted = false;
+    if (mEditOptionsDialog) {
+      accepted = mEditOptionsDialog(request, options, 0);
+    } else {
+      // The request names the module by its identifier; the title names it as the user knows it.
+      KLSendToExternalAppDlg dialog(mainWindow());
+      dialog.setTargetName(mModules != nullptr ? mModules->moduleName(request.mPluginID) : QString());
+      accepted = dialog.run(request.mPhotoPaths, request.mPluginID, options);
+    }
     if (accepted) {
       request.mRender = options.mAction != kKLDocEditOriginal;
       request.mExternalEdit = true;
