@@ -217,7 +217,10 @@ class BRController : public QObject,
   // Opens the first catalogued folder that exists, else the first displayed volume (the
   // pictures folder in a sandbox), else the first cloud folder that exists, else what the
   // user chooses; nothing when the user chooses nothing.
-  void selectDefaultSource();
+  void selectDefaultSource() { openDefaultSource(true); }
+  // The same; with `mayAsk` false the user is never asked for a folder. False when nothing
+  // was opened.
+  bool openDefaultSource(bool mayAsk);
   int32_t watchPath(const ZRQtPath& path);
   void unwatchPaths();
   QList<ZRQtPath> watchedPaths() const { return mWatchedPaths; }
