@@ -6,6 +6,8 @@
 #include <ZRWidgets/MavrelPopupMenuButton.h>
 
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -83,6 +85,33 @@ TEST_P(EditingModuleEntries, FillInTheZoomPopupMakesAWidePhotoCoverTheView) {
   ASSERT_NE(nullptr, percent);
   EXPECT_GT(percent->text().toDouble(), fitPercent * 2) << percent->text().toStdString();
   shot(QStringLiteral("fill"));
+}
+
+// Tone & Color's "Reduce Vibrance on Skin" shows its whole text in the pane's width.
+TEST_P(EditingModuleEntries, ToneAndColorShowsTheWholeReduceVibranceOnSkinText) {
+  if (GetParam() != Place::Develop) GTEST_SKIP() << "the pane is Develop's";
+  ASSERT_TRUE(reach(GetParam()));
+  QWidget* box = nullptr;
+  ASSERT_TRUE(wintest::waitUntil([&] { return (box = wintest::named(QStringLiteral("cbReduceVibranceOnSkin"))) != nullptr; }));
+  wintest::settle(500);
+  EXPECT_GE(box->width(), box->sizeHint().width()) << "the text is cut: " << box->width() << " of "
+                                                   << box->sizeHint().width() << " px";
+  // And the pane does not spill over its column to make room.
+  QWidget* pane = box->parentWidget();
+  ASSERT_NE(nullptr, pane);
+  EXPECT_LE(box->geometry().right(), pane->width());
+  // Brought into sight with clicks below the scroll bar's handle, to be looked at.
+  QScrollArea* area = nullptr;
+  for (QWidget* up = box->parentWidget(); up != nullptr && area == nullptr; up = up->parentWidget())
+    area = qobject_cast<QScrollArea*>(up);
+  if (area != nullptr && area->verticalScrollBar()->isVisible()) {
+    QScrollBar* bar = area->verticalScrollBar();
+    for (int i = 0; i < 8 && !box->visibleRegion().boundingRect().contains(box->rect()); ++i) {
+      wintest::click(bar, QPoint(bar->width() / 2, bar->height() - 24));
+      wintest::settle(100);
+    }
+  }
+  shot(QStringLiteral("tone-and-color"));
 }
 
 INSTANTIATE_TEST_SUITE_P(DevelopAndEffects, EditingModuleEntries, ::testing::Values(Place::Develop, Place::Effects),
