@@ -1,5 +1,7 @@
 #include "BRAlbumsPane.h"
 
+#include "BRUtils.h"
+
 #include "BRVerifyAlbumCmd.h"
 
 #include "BRAlbumListItem.h"
@@ -93,7 +95,7 @@ BRAlbumsPane::BRAlbumsPane(QWidget* parent)
   setTabFocusChildrenOnly(true);
   setFont(MavrelFont::kFont);
   BRDragDropListWidget* list = mUi->mBrowseAlbumsListWidget;
-  list->setStyleSheet(ZRWidgetsGetThemedStyleSheet(QStringLiteral(":/KestinLayers/BrowsePluginStyleSheet")));
+  list->setStyleSheet(BRUtils::paneListStyleSheet());
   list->setAttribute(Qt::WA_MacShowFocusRect, false);
   list->setDropIndicatorShown(true);
   list->setAcceptDrops(true);

@@ -8,6 +8,7 @@
 #include "BRGridController.h"
 #include "BRModelAdaptor.h"
 #include "BRPeriodicChange.h"
+#include "KLEmitter.h"
 #include "KLSettings.h"
 #include "PCStackCtrlr.h"
 
@@ -83,7 +84,9 @@ BRCompareController::BRCompareController(BRController* controller) : mController
   if (mHost != nullptr) mCoreView = qobject_cast<ZRCoreView*>(mHost->getViewByIndex(2));
   mViewController = new BRCompareViewController(this);
   if (mCoreView != nullptr) mViewController->setView(mCoreView);
-  mViewController->setBackgroundColor(settings->previewBackgroundColor());
+  KLEmitter::followPreviewBackground(this, [this](const QColor& color) {
+    if (mViewController != nullptr) mViewController->setBackgroundColor(color);
+  });
   const QImage unavailable = ZRWidgetsLoadImage(QStringLiteral(":/ZRWidgets/MavrelImageUnavailable"));
   if (!unavailable.isNull()) mUnavailable = ZRQtImageUtils::createZRImageFromQImage(unavailable);
   mSRGB = ZRColorProfileCreateStandard(kZRColorProfileSRGB);

@@ -34,6 +34,7 @@
 #include "BRModelAdaptor.h"
 #include "BRPreview.h"
 #include "BRViewLocation.h"
+#include "KLHostConfig.h"
 #include "KLSettings.h"
 
 #include <HBX/HBXFilmstrip.h>
@@ -48,7 +49,9 @@
 #include <ZRWidgets/IZrPresetBrowser.h>
 #include <ZRQtCore/ZRNDService.h>
 #include <ZRQtCore/ZRPreviewSvc.h>
+#include <ZRQtCore/ZRQtPathUtils.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRWidgets/MavrelMessageBox.h>
 #include <ZRWidgets/MavrelPaneBase.h>
 #include <ZRWidgets/MavrelPanes.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
@@ -60,6 +63,8 @@
 
 #include <QComboBox>
 #include <QListWidget>
+#include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -445,6 +450,18 @@ MavrelToolButton* BRController::createShortcut(const QString& iconResource, cons
   return button;
 }
 
+void BRController::openStandardFolder(const QString& folder, const QString& folderName) {
+  if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
+    openPath(ZRQtPath(folder, true), true);
+    return;
+  }
+  const QString home = QDir::homePath();
+  MavrelMessageBox::information(hostWindow(), KLHostConfig::sharedInstance()->productName(),
+                                tr("Your %1 folder does not exist: %2\nYour home folder is shown instead.")
+                                    .arg(folderName, folder.isEmpty() ? tr("(none is set)") : folder));
+  openPath(ZRQtPath(home, true), true);
+}
+
 void BRController::setupToolWellShortcuts() {
   if (mHost == nullptr || mShortcutList != nullptr) return;
   mHost->setToolWellAlwaysOn(true);
@@ -455,9 +472,9 @@ void BRController::setupToolWellShortcuts() {
   };
   const Shortcut shortcuts[] = {
       {":/ZRWidgets/Browse/BrowseDesktop.png", tr("Open the desktop"),
-       [this] { openPath(ZRQtPath(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation), true), true); }},
+       [this] { openStandardFolder(ZRQtPathUtils::desktopPath().text(), tr("desktop")); }},
       {":/ZRWidgets/Browse/BrowsePictures.png", tr("Open your pictures folder"),
-       [this] { openPath(ZRQtPath(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), true), true); }},
+       [this] { openStandardFolder(ZRQtPathUtils::picturesPath().text(), tr("pictures")); }},
       {":/ZRWidgets/Browse/BrowseFavoritesFolder.png", tr("See your cataloged folders"),
        [this] {
          openFavorites(true);

@@ -193,6 +193,9 @@ class BRController : public QObject,
   IBRViewStrategy* getCurrentViewStrategy() const { return getViewStrategy(mCurrentType); }
   BRViewStrategyType viewStrategyTypeFromKey(const ZRExploreKey& key) const;
   void openPath(const ZRQtPath& path, bool resetSearch);
+  // Browses one of the user's standard folders (`folderName`: "pictures", "desktop"); when
+  // it does not exist, tells the user so and browses the home folder instead.
+  void openStandardFolder(const QString& folder, const QString& folderName);
   int32_t openFolder(const ZRQtPath& path);
   int32_t openFavorites(bool resetSearch);
   int32_t openAlbumsOverview(bool resetSearch);
@@ -215,7 +218,10 @@ class BRController : public QObject,
   // Opens the first catalogued folder that exists, else the first displayed volume (the
   // pictures folder in a sandbox), else the first cloud folder that exists, else what the
   // user chooses; nothing when the user chooses nothing.
-  void selectDefaultSource();
+  void selectDefaultSource() { openDefaultSource(true); }
+  // The same; with `mayAsk` false the user is never asked for a folder. False when nothing
+  // was opened.
+  bool openDefaultSource(bool mayAsk);
   int32_t watchPath(const ZRQtPath& path);
   void unwatchPaths();
   QList<ZRQtPath> watchedPaths() const { return mWatchedPaths; }

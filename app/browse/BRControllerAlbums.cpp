@@ -94,7 +94,9 @@ int32_t BRController::openSmartAlbum(const QString& name, bool persist) {
 
 void BRController::onAlbumSelectionChanged(const ZRExploreKey& key) {
   if (!key.isValid()) {
-    selectDefaultSource();
+    // No album is selected any more (one was deleted, say): the user is not asked for a
+    // folder to browse then; without a place to show, the albums that are left show.
+    if (!openDefaultSource(false)) openAlbumsOverview(true);
     return;
   }
   if (mBrowsePreview == nullptr) return;

@@ -232,7 +232,7 @@ QMenu* BRController::createGridAndDetailContextMenu(const QPoint& pos, ZRExplore
     connect(entry(menu, tr("Reveal in Folders"), n > 0), &QAction::triggered, preview,
             [preview, pos] { preview->revealItemAtMouse(pos); });
   if (n == 1 && allows(strategy, &IBRViewStrategy::canShowInShell))
-    connect(entry(menu, ZRQtSysInfo::isMacPlatform() ? tr("Show in Finder") : tr("Show in Explorer"), true),
+    connect(entry(menu, KLUtils::showInFileManagerText(), true),
             &QAction::triggered, preview, &BRPreview::onShowSelectionInFileBrowser);
   return menu;
 }

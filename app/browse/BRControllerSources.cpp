@@ -276,7 +276,7 @@ QList<ZRQtPath> BRController::displayedFavorites() const {
   return mSources.favorites ? mSources.favorites() : QList<ZRQtPath>();
 }
 
-void BRController::selectDefaultSource() {
+bool BRController::openDefaultSource(bool mayAsk) {
   ZRQtPath folder;
   for (const ZRQtPath& favorite : displayedFavorites()) {
     if (ZRQtPathUtils::pathExists(favorite, true)) {
@@ -300,8 +300,10 @@ void BRController::selectDefaultSource() {
       }
     }
   }
-  if (folder.isEmpty() && mSources.prompt) folder = mSources.prompt();
-  if (!folder.isEmpty()) openPath(ZRQtPath(folder.text(), true), true);
+  if (folder.isEmpty() && mayAsk && mSources.prompt) folder = mSources.prompt();
+  if (folder.isEmpty()) return false;
+  openPath(ZRQtPath(folder.text(), true), true);
+  return true;
 }
 
 int32_t BRController::watchPath(const ZRQtPath& path) {

@@ -95,7 +95,7 @@ QMenu* BRFoldersPane::makeContextMenu(const QModelIndex& row) {
   }
   menu->addSeparator();
   menu->addSeparator();
-  const QString showText = tr("Show in Explorer");
+  const QString showText = KLUtils::showInFileManagerText();
   connect(add(showText, showText, state.showInFileBrowser), &QAction::triggered, this,
           &BRFoldersPane::onShowSelectionInFileBrowser);
   return menu;

@@ -101,8 +101,10 @@ BRPlugin::BRPlugin() : HBXPluginBase(0), mMounts(new KLMountWatcher()) {
 }
 
 BRPlugin::~BRPlugin() {
-  // At the program's end the host may have gone before the module.
-  destroyMenus(false);
+  // At the program's end the host may have gone before the module, and no event loop turns
+  // again: what menus are left go now.
+  for (const QPointer<QMenu>& m : mMenus) delete m.data();
+  mMenus.clear();
   if (mPerformanceTimer != nullptr) mPerformanceTimer->deleteLater();
   if (mFileOpDelegate != nullptr) {
     mFileOpDelegate->deactivate();

@@ -135,9 +135,9 @@ class BRPlugin : public HBXPluginBase {
   // only outside the stand-alone resize product.
   void installMenus();
   void removeMenus();
-  // Takes the menus out of the menu bar (unless the host has gone) and deletes them
-  // (shut-down, another controller).
-  void destroyMenus(bool tellHost = true);
+  // Takes the menus out of the menu bar (unless the host has gone) and deletes them once
+  // the event loop turns (shut-down, another controller).
+  void destroyMenus();
   QMenu* menu(MenuID id) const { return mMenus.value(id).data(); }
   QMenu* colorMenu() const { return mColorMenu; }
   QMenu* ratingMenu() const { return mRatingMenu; }

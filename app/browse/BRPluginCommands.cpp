@@ -99,13 +99,13 @@ void BRPlugin::onBrowseMenuSlot() {
 
 void BRPlugin::onBrowseHome() {
   if (mController == nullptr) return;
-  mController->openPath(ZRQtPathUtils::picturesPath(), true);
+  mController->openPath(ZRQtPath(QDir::homePath(), true), true);
   mController->openGridView();
 }
 
 void BRPlugin::onBrowseDesktop() {
   if (mController == nullptr) return;
-  mController->openPath(ZRQtPathUtils::desktopPath(), true);
+  mController->openStandardFolder(ZRQtPathUtils::desktopPath().text(), tr("desktop"));
   mController->openGridView();
 }
 

@@ -56,13 +56,16 @@ void BRPlugin::initializeMenuBar() {
   if (menu(kMenuHelp) == nullptr) buildHelpMenu();
 }
 
-void BRPlugin::destroyMenus(bool tellHost) {
+void BRPlugin::destroyMenus() {
   // Out of the menu bar first: the host must not keep entries that are about to go.
-  if (tellHost && host() != nullptr)
+  if (host() != nullptr)
     for (const QPointer<QMenu>& m : mMenus)
       if (m != nullptr) host()->removeMenu(m);
-  // The menus have no parent; their entries and submenus go with them.
-  for (const QPointer<QMenu>& m : mMenus) delete m.data();
+  // The menus have no parent; their entries and submenus go with them. Exit and the module
+  // switches run from these menus' own entries, so the menu whose click is being handled
+  // must outlive that handler: they go once the event loop turns again.
+  for (const QPointer<QMenu>& m : mMenus)
+    if (m != nullptr) m->deleteLater();
   mMenus.clear();
   mActionMap.clear();
 }

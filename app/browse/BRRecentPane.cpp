@@ -1,5 +1,7 @@
 #include "BRRecentPane.h"
 
+#include "BRUtils.h"
+
 #include "BRController.h"
 #include "KLSettings.h"
 
@@ -46,7 +48,7 @@ BRRecentPane::BRRecentPane(QWidget* parent) : MavrelPaneControlsWidget(parent), 
   setTabFocusChildrenOnly(true);
   setFont(MavrelFont::kFont);
   QListWidget* list = mUi->mBrowseRecentFilesListWidget;
-  list->setStyleSheet(ZRWidgetsGetThemedStyleSheet(QStringLiteral(":/KestinLayers/BrowsePluginStyleSheet")));
+  list->setStyleSheet(BRUtils::paneListStyleSheet());
   list->setAttribute(Qt::WA_MacShowFocusRect, false);
   list->setAutoScroll(false);
   const QPixmap folder = ZRWidgetsLoadPixmap(QStringLiteral(":/ZRWidgets/Browse/BrowseSmallFolder.png"));

@@ -3,6 +3,7 @@
 #include <ZRQtCore/ZRExploreAlbum.h>
 #include <ZRQtCore/ZRExploreService.h>
 #include <ZRWidgets/ZRWidgetsSort.h>
+#include <ZRWidgets/ZRWidgetsStyle.h>
 
 #include <algorithm>
 
@@ -37,4 +38,14 @@ int32_t BRUtils::getAllAlbumsSorted(QList<ZRExploreAlbum*>& albums) {
   if (result != 0) return result;
   sortAlbums(albums);
   return 0;
+}
+
+// The style sheet lives in this library's resources, which a static link keeps only when
+// something names them.
+static void initBrowseStyles() { Q_INIT_RESOURCE(BrowseStyles); }
+
+QString BRUtils::paneListStyleSheet() {
+  static const bool initialised = (initBrowseStyles(), true);
+  (void)initialised;
+  return ZRWidgetsGetThemedStyleSheet(QStringLiteral(":/KestinLayers/BrowsePluginStyleSheet"));
 }

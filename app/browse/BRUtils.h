@@ -53,6 +53,8 @@ class BRUtils {
   static bool isVisible(const QString& name);
   static bool isVisible(const ZRQtPath& path) { return isVisible(path.filename()); }
   static QString trFilterPanePresetDisplayName(const QString& name);
+  // The themed style sheet of the side panes' lists (albums, recent places).
+  static QString paneListStyleSheet();
   // All albums of the catalogue in natural name order, ignoring case (references the caller
   // releases); the catalogue's code on failure.
   static int32_t getAllAlbumsSorted(QList<ZRExploreAlbum*>& albums);

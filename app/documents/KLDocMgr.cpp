@@ -10,6 +10,7 @@
 #include "KLDocWindow.h"
 #include "KLEmitter.h"
 #include "KLHostConfig.h"
+#include "KLOpenFailure.h"
 #include "KLOpenInfo.h"
 #include "KLSendTo.h"
 #include "KLSendToAddAsLayerDlg.h"
@@ -233,9 +234,15 @@ bool KLDocMgr::acquireEditOptions(KLOpenInfo& request, KLDocEditOptions& options
   if (options.mEditKind == 2 || (request.mPluginID != layersID && request.mPluginID != resizeID)) {
     if (!ask) return true;
     if (request.mPluginID != layersID && current != layersID) options.mHideDontAskAgain = false;
-    const bool accepted = mEditOptionsDialog ? mEditOptionsDialog(request, options, 0)
-                                             : KLSendToExternalAppDlg(mainWindow()).run(request.mPhotoPaths,
-                                                                                        request.mPluginID, options);
+    bool accepted = false;
+    if (mEditOptionsDialog) {
+      accepted = mEditOptionsDialog(request, options, 0);
+    } else {
+      // The request names the module by its identifier; the title names it as the user knows it.
+      KLSendToExternalAppDlg dialog(mainWindow());
+      dialog.setTargetName(mModules != nullptr ? mModules->moduleName(request.mPluginID) : QString());
+      accepted = dialog.run(request.mPhotoPaths, request.mPluginID, options);
+    }
     if (accepted) {
       request.mRender = options.mAction != kKLDocEditOriginal;
       request.mExternalEdit = true;
@@ -493,9 +500,9 @@ void KLDocMgr::waitForCompletion(const KLDocFileOp* job) {
   if (!job->completed()) wait.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
-void KLDocMgr::showOpenErrorBox(QWidget* parent, const QString& name, int code) {
-  MavrelMessageBox::warning(parent, KLHostConfig::sharedInstance()->productName(),
-                            tr("An error (%1) occurred opening the requested photo: %2").arg(code).arg(name),
+// The code was logged where the open failed; it means nothing to a user, who is told in words.
+void KLDocMgr::showOpenErrorBox(QWidget* parent, const QString& name, int /*code*/) {
+  MavrelMessageBox::warning(parent, KLHostConfig::sharedInstance()->productName(), KLOpenFailure::message(name),
                             QMessageBox::Ok);
 }
 

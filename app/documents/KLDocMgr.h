@@ -112,8 +112,8 @@ class KLDocMgr : public QObject {
   bool externalEditNeedLoadDoc(KLOpenInfo& request);
   bool multipleFilesWarning(int count);
   bool validateDoc(QWidget* parent, KLDocMsg& record, bool quiet, const QString& pluginID);
-  // The box that tells the user a photo (`name`: its path or name) could not be opened,
-  // with the failure's code. Modal over `parent`.
+  // The box that tells the user in words why a photo (`name`: its path) could not be opened
+  // (the failure's code goes to the log). Modal over `parent`.
   static void showOpenErrorBox(QWidget* parent, const QString& name, int code);
   bool validateDocSmart(QWidget* parent, __ZRDoc* doc, bool quiet, const QString& pluginID);
   // Ends the shared progress: the manager's jobs have completed (main thread).

@@ -23,6 +23,12 @@ class KLDocModules {
   // The current module's identifier, empty when none is current.
   virtual QString currentModuleID() const = 0;
   virtual bool isModuleInstalled(const QString& moduleID) const = 0;
+  // The module's name as the user knows it (its menu entries and buttons say it); empty
+  // for no such module.
+  virtual QString moduleName(const QString& moduleID) const {
+    (void)moduleID;
+    return QString();
+  }
   // Whether the module works on its photos non-destructively (false for no such module).
   virtual bool isModuleNonDestructive(const QString& moduleID) const = 0;
   // Whether the module (the current one when none has the identifier) shows its photos in

@@ -1,5 +1,7 @@
 #include "KLEmitter.h"
 
+#include "KLSettings.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 
@@ -33,4 +35,10 @@ void KLEmitter::emitLayersAdded(int docID, const QList<int32_t>& rows, bool sele
   message.mRows = rows;
   message.mSelect = select;
   emit docModelMsg(message);
+}
+
+void KLEmitter::followPreviewBackground(QObject* context, const std::function<void(const QColor&)>& apply) {
+  if (context == nullptr || !apply) return;
+  apply(KLSettings::sharedInstance()->previewBackgroundColor());
+  connect(getSharedInstance(), &KLEmitter::previewBackgroundColorChanged, context, [apply](QColor color) { apply(color); });
 }

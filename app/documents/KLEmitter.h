@@ -13,6 +13,8 @@
 #include <QList>
 #include <QObject>
 
+#include <functional>
+
 typedef int KLScrollingControlsOption;  // 0 none, 1 preview zoom, 2 preview pan, 3 brush size
 
 class KLEmitter : public QObject {
@@ -20,6 +22,10 @@ class KLEmitter : public QObject {
 
  public:
   static KLEmitter* getSharedInstance();
+
+  // Gives `apply` the stored preview background colour now and every colour chosen later
+  // (View > Preview Background Color, the preferences), for as long as `context` lives.
+  static void followPreviewBackground(QObject* context, const std::function<void(const QColor&)>& apply);
 
   void emitScrollingControlsOptionChanged(KLScrollingControlsOption option) { emit scrollingControlsOptionChanged(option); }
   void emitPreviewBackgroundColorChanged(const QColor& color) { emit previewBackgroundColorChanged(color); }

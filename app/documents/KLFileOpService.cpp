@@ -153,7 +153,7 @@ int32_t KLFileOpService::moveSelection(KLFileOpItemGroups* groups) {
 int32_t KLFileOpService::recycleSelection(KLFileOpItemGroups* groups) {
   if (!groups) return kRefused;
   const int visible = groups->getVisibleCount();
-  const QString trash = ZRQtSysInfo::isMacPlatform() ? tr("Trash") : tr("Recycle Bin");
+  const QString trash = tr("Trash");
   QWidget* parent = parentWindow();
   if (!parent) parent = KLAppWindow::dialogParent();
   if (!areSourcesWriteable(groups) || itemsAreVolume(groups)) return kRefused;

@@ -157,7 +157,7 @@ void KLSendToExternalAppDlg::load(const QStringList& files, const QString& targe
   SendToData data;
   KLSendTo::load(files, target, options, data);
   const bool showOptions = KLSettings::sharedInstance()->showDocEditOptions();
-  setWindowTitle(tr("Edit In ") + target);
+  setWindowTitle(tr("Edit In ") + (mTargetName.isEmpty() ? target : mTargetName));
   connect(mCopyOptionsButton, &QToolButton::toggled, this, &KLSendToExternalAppDlg::onCopyOptionsExpanded,
           Qt::UniqueConnection);
   mEditGroup->addButton(mEditACopy, 0);

@@ -31,6 +31,9 @@ class KLSendToExternalAppDlg : public QDialog, public KLSendTo {
   explicit KLSendToExternalAppDlg(QWidget* parent = nullptr);
   ~KLSendToExternalAppDlg() override;
 
+  // The name the title gives the target (a module's name for its identifier); the target
+  // itself when none is set.
+  void setTargetName(const QString& name) { mTargetName = name; }
   // Loads, runs the dialog; true when the user chose Edit and the options were written.
   bool run(QStringList& files, const QString& target, KLDocEditOptions& options);
   void load(const QStringList& files, const QString& target, const KLDocEditOptions& options);
@@ -78,4 +81,5 @@ class KLSendToExternalAppDlg : public QDialog, public KLSendTo {
   QCheckBox* mDontAskAgain = nullptr;
   QDialogButtonBox* mButtons = nullptr;
   QString mProfile;  // the colour space the dialog was loaded with
+  QString mTargetName;
 };

@@ -99,7 +99,7 @@ int32_t DPMenuView::buildWindowMenu() {
   hide->setShortcut(QKeySequence(Qt::Key_Tab));
   hide->setCheckable(true);
   menu->addSeparator();
-  makeAction(menu, kActionPhotoName, tr("Photo Name goes here"));
+  makePhotoNameAction(menu, kActionPhotoName, tr("Photo Name goes here"));
   return kZRNoErr;
 }
 
@@ -190,7 +190,10 @@ int32_t DPMenuView::validateWindowMenu() {
   PCController* pc = controller();
   if (!pc) return kZRNoErr;
   HBXHost* host = pc->host();
-  if (QAction* a = action(kActionPhotoName)) a->setText(pc->windowMenuItemString());
+  if (QAction* a = action(kActionPhotoName)) {
+    a->setText(pc->windowMenuItemString());
+    a->setChecked(true);
+  }
   if (QAction* a = action(kActionSoloMode)) a->setChecked(pc->soloMode());
   const bool left = host && host->isLeftSidePanelExpanded();
   const bool right = host && host->isRightSidePanelExpanded();

@@ -76,7 +76,7 @@ PCController::PCController(HBXUndoStack& undoStack) : mUndoStack(undoStack) {}
 
 PCController::~PCController() {
   if (mMenuController) {
-    mMenuController->destroyMenus();
+    // Its view deletes what menus are left at once: no event loop may turn after this.
     mMenuController->Release();
     mMenuController = nullptr;
   }

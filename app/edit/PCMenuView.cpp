@@ -48,7 +48,7 @@ void check(QAction* action, bool on) {
 PCMenuView::PCMenuView(PCMenuController* menuController, PCController* controller)
     : mMenuController(menuController), mController(controller) {}
 
-PCMenuView::~PCMenuView() { destroyMenus(); }
+PCMenuView::~PCMenuView() { releaseMenus(false); }
 
 PCView* PCMenuView::view() const { return mController ? mController->view() : nullptr; }
 
@@ -59,6 +59,23 @@ QMenu* PCMenuView::makeMenu(int id, const QString& title) {
   return menu;
 }
 
+QAction* PCMenuView::makePhotoNameAction(QMenu* menu, int id, const QString& text) {
+  // The module's one photo, checked as a window list checks the window shown; choosing it
+  // brings that window forward and leaves it checked.
+  QAction* photo = makeAction(menu, id, text);
+  photo->setCheckable(true);
+  connect(photo, &QAction::triggered, mController, [this, photo] {
+    photo->setChecked(true);
+    HBXHost* host = mController ? mController->host() : nullptr;
+    if (QWidget* window = host ? host->hostWindow() : nullptr) {
+      if (window->isMinimized()) window->showNormal();
+      window->raise();
+      window->activateWindow();
+    }
+  });
+  return photo;
+}
+
 QAction* PCMenuView::makeAction(QMenu* menu, int id, const QString& text) {
   QAction* action = menu->addAction(text);
   mActions.insert(id, action);
@@ -66,17 +83,27 @@ QAction* PCMenuView::makeAction(QMenu* menu, int id, const QString& text) {
 }
 
 int32_t PCMenuView::destroyMenus() {
-  // Submenus are children of their menus: delete the top menus only.
+  // The module leaves from its own menus' entries (Done, Cancel, Exit): the menu whose click
+  // is still being handled must outlive that handler, so the menus go once the event loop
+  // turns again.
+  releaseMenus(true);
+  return kZRNoErr;
+}
+
+void PCMenuView::releaseMenus(bool later) {
+  // Submenus are children of their menus: delete the top menus only; their entries and
+  // submenus go with them.
   QList<QMenu*> top;
   for (QMenu* menu : mMenus)
     if (!menu->parent()) top.append(menu);
   mActions.clear();
   mMenus.clear();
   for (QMenu* menu : top) {
-    menu->clear();
-    delete menu;
+    if (later)
+      menu->deleteLater();
+    else
+      delete menu;
   }
-  return kZRNoErr;
 }
 
 void PCMenuView::addMenu(QMenu* menu) {
@@ -231,7 +258,7 @@ int32_t PCMenuView::buildWindowMenu() {
   hide->setShortcut(QKeySequence(Qt::Key_Tab));
   hide->setCheckable(true);
   menu->addSeparator();
-  makeAction(menu, kActionDocumentName, tr("Document Name goes here"));
+  makePhotoNameAction(menu, kActionDocumentName, tr("Document Name goes here"));
   return kZRNoErr;
 }
 
@@ -368,7 +395,10 @@ void PCMenuView::offerFilmstripView() {
 int32_t PCMenuView::validateWindowMenu() {
   if (!mController) return kZRNoErr;
   HBXHost* host = mController->host();
-  if (QAction* a = action(kActionDocumentName)) a->setText(mController->windowMenuItemString());
+  if (QAction* a = action(kActionDocumentName)) {
+    a->setText(mController->windowMenuItemString());
+    a->setChecked(true);
+  }
   const bool left = host && host->isLeftSidePanelExpanded();
   const bool right = host && host->isRightSidePanelExpanded();
   if (QAction* a = action(kActionShowBrowser)) a->setChecked(left);

@@ -12,9 +12,10 @@
 // Improve, the debug items) are simply absent from the action map when not built, and
 // every validator looks an item up before it touches it.
 //
-// The menus are owned by the view; destroyMenus deletes them and forgets every menu and
-// item at once, so that no validator or enableMenusAndActions can reach a deleted item
-// before the menus are built again. Main thread.
+// The menus are owned by the view; destroyMenus forgets every menu and item at once, so
+// that no validator or enableMenusAndActions can reach a deleted item before the menus are
+// built again, and deletes the menus once the event loop turns (an entry's own click may
+// be what destroys them). Main thread.
 #pragma once
 
 #include <QKeySequence>
@@ -117,7 +118,7 @@ class PCMenuView : public QObject {
   const QMap<int, QAction*>& actions() const { return mActions; }
 
   virtual int32_t initializeMenus() = 0;
-  // Clears and deletes every menu (their items go with them): 0.
+  // Forgets every menu and deletes it once the event loop turns (its items go with it): 0.
   virtual int32_t destroyMenus();
   virtual int32_t addMenus() { return 0; }
   // "Filmstrip View" shows and works only while the module manager allows the filmstrip.
@@ -160,12 +161,17 @@ class PCMenuView : public QObject {
   QMenu* makeMenu(int id, const QString& title);
   // A new item of the menu stored under the id.
   QAction* makeAction(QMenu* menu, int id, const QString& text);
+  // The Window menu's item that names the photo (the validator sets its text and checks it).
+  QAction* makePhotoNameAction(QMenu* menu, int id, const QString& text);
   PCView* view() const;
 
   QMap<int, QMenu*> mMenus;      // owned
   QMap<int, QAction*> mActions;  // owned by their menus
 
  private:
+  // Forgets the menus and deletes them, at once or when the event loop next turns.
+  void releaseMenus(bool later);
+
   PCMenuController* mMenuController;
   PCController* mController;
 };

@@ -72,8 +72,13 @@ void PCPanAndZoomOptionsBar::onZoomStopChanged(ZRPreviewZoomStop stop) {
       updateZoomStop(stop);
       break;
     case kZRPreviewZoomFit:
-    case kZRPreviewZoomOther:
       v->zoomFitSlot();
+      if (HBXDoc* d = doc()) setZoomValueAndBlockSignals(double(d->currentZoom()) * 100.0);
+      break;
+    // The popup's "Fill" entry sends the "other" stop.
+    case kZRPreviewZoomOther:
+    case kZRPreviewZoomFill:
+      v->zoomFillSlot();
       if (HBXDoc* d = doc()) setZoomValueAndBlockSignals(double(d->currentZoom()) * 100.0);
       break;
     default:

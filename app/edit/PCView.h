@@ -188,6 +188,8 @@ class PCView : public QObject, public CBaseCore {
   void zoomOutSlot();
   void zoomActualSizeSlot();
   void zoomFitSlot();
+  // The photo covers the whole view (its overhang cut off).
+  void zoomFillSlot();
   void setPreviewZoomSlot(ZRPreviewZoomStop stop);
   void onZoomSliderValueChanged(int value);
   void onROIChangedRI(ZRRectF region);

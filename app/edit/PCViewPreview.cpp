@@ -229,6 +229,10 @@ void PCView::zoomInSlot() { zoomStep(true); }
 void PCView::zoomOutSlot() { zoomStep(false); }
 void PCView::zoomActualSizeSlot() { setZoomByMag(1.0f); }
 void PCView::zoomFitSlot() { setZoomByMag(0.0f); }
+void PCView::zoomFillSlot() {
+  if (ZRCoreViewController* view = mController ? mController->coreViewController() : nullptr)
+    setZoomByMag(view->calcFillMag());
+}
 void PCView::setPreviewZoomSlot(ZRPreviewZoomStop stop) { setZoomByMag(magForZoomStop(stop)); }
 
 int PCView::zoomSliderMaximum() { return ZRPreviewIsIntelVideo() ? 200 : 400; }

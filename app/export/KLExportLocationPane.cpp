@@ -4,6 +4,7 @@
 #include "KLBatchJob.h"
 #include "KLHostConfig.h"
 #include "KLSettings.h"
+#include "KLUtils.h"
 
 #include <ZRQtCore/ZRBookmark.h>
 #include <ZRQtCore/ZRBookmarkManager.h>
@@ -80,7 +81,7 @@ KLExportLocationPane::KLExportLocationPane(KLExportDestination* destination, QWi
   setTabFocusChildrenOnly(true);
   mHeaderLabel = createHeaderLabel(pane, QString());
   mAfterExportComboBox->addItem(QStringLiteral("None"));
-  mAfterExportComboBox->addItem(ZRQtSysInfo::isMacPlatform() ? tr("Show in Finder") : tr("Show in Explorer"));
+  mAfterExportComboBox->addItem(KLUtils::showInFileManagerText());
   mChooser = [](QWidget* parent, const QString& caption) {
     return BRFolderChooser::chooseFolder(parent, caption, QString());
   };
@@ -175,7 +176,9 @@ void KLExportLocationPane::disableItem(QComboBox* box, int index) {
   box->setItemData(index, QColor(Qt::gray), Qt::ForegroundRole);
 }
 
-void KLExportLocationPane::updateSummaryLabel() { mHeaderLabel->setText(mFolderPathLineEdit->text()); }
+// The header names the whole folder, elided in its middle to the header's width as it
+// changes (the folder's own name at the end stays readable).
+void KLExportLocationPane::updateSummaryLabel() { setLabelElidedText(mHeaderLabel, mPath.text()); }
 
 void KLExportLocationPane::onSaveToChanged(int index) {
   if (index == 1 || index == 2) {

@@ -47,6 +47,16 @@ KLDoc* KLLayersPane::GetLayersDoc() const { return treeModel() != nullptr ? tree
 int KLLayersPane::indexOfTopSelectedLayer() const { return listView()->selectedRow(); }
 QList<int> KLLayersPane::selectedRows() const { return listView()->selectedRows(); }
 
+QList<int> KLLayersPane::maskCommandRows() const {
+  QList<int> rows = selectedRows();
+  if (!rows.isEmpty()) return rows;
+  KLDoc* doc = GetLayersDoc();
+  KLLayer* target = doc != nullptr ? doc->GetTargetLayer() : nullptr;
+  const int row = target != nullptr ? doc->indexOfLayer(target) : -1;
+  if (row >= 0) rows << row;
+  return rows;
+}
+
 void KLLayersPane::setCopiedLayer(__ZRDoc* doc) {
   if (doc != nullptr) ZRDocRetain(doc);
   if (mCopiedLayer != nullptr) ZRDocRelease(mCopiedLayer);
@@ -303,24 +313,26 @@ void KLLayersPane::onHideShowOtherLayers() { listView()->hideShowOtherLayers(); 
 
 void KLLayersPane::OnCopyMask() {
   KLDoc* doc = GetLayersDoc();
-  if (doc != nullptr && mHost != nullptr && listView()->selectedRow() >= 0) mHost->copyMask(doc, listView()->selectedRow());
+  const QList<int> rows = maskCommandRows();
+  if (doc != nullptr && mHost != nullptr && !rows.isEmpty()) mHost->copyMask(doc, rows.first());
 }
 
 void KLLayersPane::OnPasteMask() {
   KLDoc* doc = GetLayersDoc();
-  QList<int> rows = selectedRows();
+  QList<int> rows = maskCommandRows();
   if (doc != nullptr && mHost != nullptr && !rows.isEmpty()) mHost->pasteMask(doc->undoStack(), doc, rows);
 }
 
 void KLLayersPane::OnCopyLuminosityAsMaskSlot() {
   KLDoc* doc = GetLayersDoc();
-  if (doc != nullptr && mHost != nullptr && listView()->selectedRow() >= 0)
-    mHost->createAndCopyLuminosityMask(doc, listView()->selectedRow());
+  const QList<int> rows = maskCommandRows();
+  if (doc != nullptr && mHost != nullptr && !rows.isEmpty()) mHost->createAndCopyLuminosityMask(doc, rows.first());
 }
 
 void KLLayersPane::OnCreateLuminosityMaskSlot() {
   KLDoc* doc = GetLayersDoc();
-  const int row = listView()->selectedRow();
+  const QList<int> targets = maskCommandRows();
+  const int row = targets.isEmpty() ? -1 : targets.first();
   if (doc == nullptr || row < 0) return;
   LayerUndoObject* mask = doc->createAndCopyLuminosityMask(row);
   if (mask == nullptr) return;

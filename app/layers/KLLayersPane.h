@@ -63,6 +63,9 @@ class KLLayersPane : public MavrelPaneControlsWidget {
   __ZRDoc* copiedLayer() const { return mCopiedLayer; }
   int indexOfTopSelectedLayer() const;
   QList<int> selectedRows() const;
+  // The rows the mask commands work on: the selected ones, else the document's target
+  // layer (the row shown highlighted in a document just opened, before any click).
+  QList<int> maskCommandRows() const;
 
   // Called by the module when the list's selection changes.
   void onSelectionChanged(QList<int> rows, bool selected);

@@ -37,6 +37,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QStandardPaths>
@@ -65,7 +66,12 @@ ZRQtPathFilter supportedTypes() {
   return filter != nullptr ? *filter : ZRQtPathFilter();
 }
 
-QString picturesFolder() { return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation); }
+// The Pictures folder, or the home folder when the user has none: the folders tab and its
+// Add Subfolder work on a folder that exists.
+QString picturesFolder() {
+  const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  return !pictures.isEmpty() && QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
+}
 
 // The folder an action of the Browse Folder submenu stands for.
 ZRQtPath actionFolder(QObject* sender) {

@@ -239,6 +239,10 @@ class KLPluginMgr : public QObject, public KLDocModules {
   // What the document manager asks of the modules.
   QString currentModuleID() const override { return curPluginID(); }
   bool isModuleInstalled(const QString& moduleID) const override { return pluginForID(moduleID) != nullptr; }
+  QString moduleName(const QString& moduleID) const override {
+    const KLPlugin* module = pluginForID(moduleID);
+    return module != nullptr ? module->info().name : QString();
+  }
   bool isModuleNonDestructive(const QString& moduleID) const override;
   bool moduleUsesNewPreviewer(const QString& moduleID) const override { return doesPluginUseNewPreviewer(moduleID); }
   bool currentModuleAllowsMaskBrushing() const override {

@@ -217,7 +217,8 @@ void Ui_ZRCoreStackPaneColorTone::setupUi(QWidget* widget) {
   cbReduceVibranceOnSkin = new MavrelCheckBox(widget);
   cbReduceVibranceOnSkin->setObjectName(QStringLiteral("cbReduceVibranceOnSkin"));
   cbReduceVibranceOnSkin->setMinimumHeight(22);
-  formLayout->addRow(new QWidget(widget), cbReduceVibranceOnSkin);
+  // Across both columns: in the field column alone the pane's width cuts its text.
+  formLayout->addRow(cbReduceVibranceOnSkin);
   QFrame* line = makeLine(widget, "line");
   line->setMinimumWidth(50);
   formLayout->addRow(line);

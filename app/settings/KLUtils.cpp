@@ -12,6 +12,7 @@
 #include <ZRWidgets/MavrelMessageBox.h>
 #include <ZRWidgets/ZRWidgetsImages.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtCore/ZRQtSysInfo.h>
 
 #include <CoreFoundation/CFURL.h>
 
@@ -238,11 +239,26 @@ bool KLUtils::isExtrasPath(const ZRQtPath& path, bool factoryOnly) {
   return false;
 }
 
+QString KLUtils::showInFileManagerText() {
+  return ZRQtSysInfo::isMacPlatform() ? QCoreApplication::translate("KLUtils", "Show in Finder")
+                                      : QCoreApplication::translate("KLUtils", "Show in File Manager");
+}
+
 void KLUtils::showInFileBrowser(const QList<ZRQtPath>& paths) {
   QStringList texts;
   for (const ZRQtPath& path : paths)
     if (!path.isEmpty()) texts.append(path.text());
-  if (!texts.isEmpty()) ZRDesktopServices::revealInFileManager(texts);
+  if (texts.isEmpty()) return;
+  // Without a file manager or an opener the user learns where the items are, as for the log.
+  ZRDesktopServices::revealInFileManager(texts, [](const QString& folder) { tellNotShown(folder); });
+}
+
+void KLUtils::tellNotShown(const QString& folder) {
+  MavrelMessageBox::information(QApplication::activeWindow(), KLHostConfig::sharedInstance()->productName(),
+                                QCoreApplication::translate("KLUtils",
+                                                            "The folder cannot be shown: no program to show files "
+                                                            "with is set up on this system.\n\nThe folder is %1")
+                                    .arg(QDir::toNativeSeparators(folder)));
 }
 
 QByteArray KLUtils::logText(const QString& outside) {

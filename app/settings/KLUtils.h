@@ -83,6 +83,11 @@ class KLUtils {
   // area or a size below 1.
   static QList<ZRRect> getIntersectedTiles(const ZRRect& area, const ZRRect& bounds, int size);
 
+  // Tells the user where a folder is that could not be shown (no file manager, no opener).
+  static void tellNotShown(const QString& folder);
+  // The entry that shows items in the desktop's file manager, in the desktop's words.
+  static QString showInFileManagerText();
+
   // Text from outside (a request, an argument, a received path) as the log may hold it:
   // UTF-8, at most 256 characters, control characters escaped (ZRLogEscapeOutsideText).
   static QByteArray logText(const QString& outside);

@@ -2,6 +2,7 @@
 
 #include "KLDoc.h"
 #include "KLDrawMsg.h"
+#include "KLEmitter.h"
 #include "KLImageDataProvider.h"
 #include "KLLayer.h"
 #include "KLPhotoBuilder.h"
@@ -42,6 +43,10 @@ void KLDocTab::initCoreView() {
   mController = new ZRCoreViewController();
   mProvider = new KLImageDataProvider();
   mController->setView(mView);
+  // The document's view stands on the background the user chose for every preview.
+  KLEmitter::followPreviewBackground(this, [this](const QColor& color) {
+    if (mController != nullptr) mController->setBackgroundColor(color);
+  });
   layout()->addWidget(mView);
 }
 
@@ -95,6 +100,7 @@ KLDocTab::~KLDocTab() {
     mController->setDataProvider(nullptr, true);
     mController->setView(nullptr);
     mController->Release();
+    mController = nullptr;
   }
   if (mProvider != nullptr) mProvider->Release();
   mDoc->Release();

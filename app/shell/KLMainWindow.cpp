@@ -443,6 +443,12 @@ QWidget* KLMainWindow::createModuleArea() {
     if (KLDoc* doc = docs->current()) docs->save(doc);
   });
   connect(mCloseButton, &QPushButton::clicked, this, [this] { verifyWithUser(); });
+  // They follow the documents: a document opened, made current or closed (queued: a closing
+  // one is still current when it is announced).
+  const auto follow = [this] { QTimer::singleShot(0, this, [this] { updateSaveAndCloseEnabled(); }); };
+  connect(hub, &KLEmitter::docAdded, this, follow);
+  connect(hub, &KLEmitter::docWillBeRemoved, this, follow);
+  connect(hub, &KLEmitter::targetDocumentChanged, this, follow);
   setApplyButtonsEnabled(false);
   layout->addWidget(mApplyBar);
   return area;

@@ -461,6 +461,7 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   QPushButton* mCancelButton = nullptr;
   QPushButton* mDoneButton = nullptr;
   bool mApplyButtonsShown = true;
+  bool mApplyButtonsEnabled = false;
   QVBoxLayout* mRightPanes = nullptr;
   MavrelPanes* mBrowsePanes = nullptr;  // the browse module's panes in the left panel
   // The editing module's pane lists in the right panel's two tabs (children of the tabs).
@@ -478,6 +479,8 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   // The detail and compare views' core view and controllers (KLMainWindowBrowseViews.cpp).
   void createBrowseCoreView(QWidget* toolbar);
   void releaseBrowseCoreView();
+  // Save and Close act on the current document: without one they are disabled.
+  void updateSaveAndCloseEnabled();
   void showBrowseView(HBXViewIndex index);
   ZRCoreView* mBrowseCoreView = nullptr;                    // a page of the view stack
   ZRCoreViewController* mBrowseViewController = nullptr;    // retained

@@ -7,6 +7,7 @@
 #include "BRPreview.h"
 #include "KLDoc.h"
 #include "KLDocMgr.h"
+#include "KLEmitter.h"
 #include "KLPlugin.h"
 #include "KLPluginMgr.h"
 
@@ -42,6 +43,11 @@ void KLMainWindow::createBrowseCoreView(QWidget* toolbar) {
   mViewStack->addWidget(mBrowseCoreView);
   mBrowseViewController = new ZRCoreViewController();
   mBrowseViewController->setView(mBrowseCoreView);
+  // The photo view stands on the background the user chose for every preview (the compare
+  // view keeps its own copy of it).
+  KLEmitter::followPreviewBackground(mBrowseCoreView, [this](const QColor& color) {
+    if (mBrowseViewController != nullptr) mBrowseViewController->setBackgroundColor(color);
+  });
   mBrowseNavController = new ZRCoreViewControllerNav();
   connect(mBrowseViewController, &ZRCoreViewController::roiChangedRI, static_cast<ZRCoreViewControllerNav*>(mBrowseNavController),
           &ZRCoreViewControllerNav::onROIChangedRI);

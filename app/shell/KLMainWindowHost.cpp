@@ -62,8 +62,16 @@ bool KLMainWindow::shouldSwitchToPlugin(KLPluginSwitchInfo& request) {
 }
 
 void KLMainWindow::setApplyButtonsEnabled(bool enabled) {
-  for (QPushButton* button : {mDoneButton, mCancelButton, mSaveButton, mCloseButton})
+  mApplyButtonsEnabled = enabled;
+  for (QPushButton* button : {mDoneButton, mCancelButton})
     if (button != nullptr) button->setEnabled(enabled);
+  updateSaveAndCloseEnabled();
+}
+
+void KLMainWindow::updateSaveAndCloseEnabled() {
+  const bool document = KLDocMgr::sharedInstance()->current() != nullptr;
+  for (QPushButton* button : {mSaveButton, mCloseButton})
+    if (button != nullptr) button->setEnabled(mApplyButtonsEnabled && document);
 }
 
 void KLMainWindow::updateApplyButtonText(const QString& cancelText, const QString& doneText,

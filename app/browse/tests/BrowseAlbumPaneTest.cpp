@@ -105,6 +105,42 @@ TEST_F(browse_album_pane, RemovedRowHandsTheSelectionToItsNeighbour) {
   }
 }
 
+// The last album deleted while it is shown: the default source shows, and when there is none
+// the albums overview does; the user is never asked for a folder to browse then.
+TEST_F(browse_album_pane, DeletingTheShownLastAlbumAsksForNoFolder) {
+  struct Case {
+    const char* name;
+    bool catalogued;
+    BRViewStrategyType shown;
+  };
+  for (const Case& c : {Case{"a catalogued folder", true, kBRViewStrategyFolder},
+                        Case{"no source at all", false, kBRViewStrategyAlbumsOverview}}) {
+    SCOPED_TRACE(c.name);
+    bool asked = false;
+    BRDefaultSourceProviders sources = BRDefaultSourceProviders::systemProviders();
+    const QString folder = mPhotos.path();
+    sources.favorites = [&c, folder] {
+      return c.catalogued ? QList<ZRQtPath>{ZRQtPath(folder, true)} : QList<ZRQtPath>();
+    };
+    sources.volumes = sources.cloudServices = [] { return QList<ZRQtPath>(); };
+    sources.sandboxed = [] { return false; };
+    sources.prompt = [&asked] {
+      asked = true;
+      return ZRQtPath();
+    };
+    mController->setDefaultSourceProviders(sources);
+    const ZRExploreKey album = makeAlbum("Only");
+    pane()->refreshAlbums();
+    pane()->onAlbumItemClicked(pane()->widgetItemFromKey(album));
+    ASSERT_EQ(album, mController->currentViewKey());
+    pane()->onDeleteAlbum({});
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(c.shown, mController->currentViewStrategyType());
+    BRPlugin::sharedInstance()->clearUndoStack();
+  }
+}
+
 TEST_F(browse_album_pane, AnEmptyAlbumOpensAsAnEmptyGridAndSmartAlbumsOpenTheirSearch) {
   const QList<ZRExploreKey> photos = catalogue(root() + "/Trip", {"a.jpg", "b.jpg"});
   const ZRExploreKey empty = makeAlbum("Empty");

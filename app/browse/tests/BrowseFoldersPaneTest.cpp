@@ -687,7 +687,7 @@ TEST_F(browse_folders_pane_menu, TheMenuOffersTheCataloguedFolderCommandsAndRemo
   for (QAction* action : menu->actions())
     if (!action->isSeparator()) texts << action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (off)"));
   EXPECT_EQ((QStringList{"Copy (off)", "Paste (off)", "Rename (off)", "Delete (off)", "Add Subfolder",
-                         "Add to Cataloged Folders (off)", "Remove Cataloged Folder", "Publish to X", "Show in Explorer"}),
+                         "Add to Cataloged Folders (off)", "Remove Cataloged Folder", "Publish to X", "Show in File Manager"}),
             texts);
   menu->adjustSize();
   menu->grab().save(qEnvironmentVariable("ZR_TEST_OUTPUT") + QStringLiteral("/folders-pane-menu.png"));

@@ -359,20 +359,20 @@ TEST_F(browse_menus, TheContextMenuOffersWhatTheSelectionAndTheViewAllow) {
         "-Sync Settings", "Copy", "-Paste", "Rename File", "Delete", "-Add Subfolder", "-Add to Cataloged Folders",
         "Add to Album", "-Remove from Album", "Quick Export...", "Send to Other Application...", "Export...", "Print...", "Set Folder Preview",
         "Reveal in Folders",
-        "Show in Explorer"}},
+        "Show in File Manager"}},
       {"only a Photoshop document",
        {"c.psd"},
        {"Color", "Rating", "Like", "-Rotate", "Reset Settings", "-Copy Settings", "-Paste Settings...",
         "-Sync Settings", "Copy", "-Paste", "Rename File", "Delete", "-Add Subfolder", "-Add to Cataloged Folders",
         "Add to Album", "-Remove from Album", "Quick Export...", "Send to Other Application...", "Export...", "Print...", "Set Folder Preview",
         "Reveal in Folders",
-        "Show in Explorer"}},
+        "Show in File Manager"}},
       {"one folder",
        {"Sub"},
        {"-Color", "-Rating", "-Like", "-Rotate", "-Reset Settings", "-Copy Settings", "-Paste Settings...",
         "-Sync Settings", "Copy", "-Paste", "Rename Folder", "Delete", "Add Subfolder", "Add to Cataloged Folders",
         "-Add to Album", "-Remove from Album", "-Quick Export...", "-Send to Other Application...", "Export...", "-Print...", "Reveal in Folders",
-        "Show in Explorer"}},
+        "Show in File Manager"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

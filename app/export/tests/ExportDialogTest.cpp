@@ -849,6 +849,34 @@ TEST_F(export_dialog, TheLocationOffersWhatTheSourcesAllow) {
   job->Release();
 }
 
+TEST_F(export_dialog, TheLocationHeaderElidesALongFolderInItsMiddleToItsWidth) {
+  KLExportDestination destination(nullptr);
+  std::unique_ptr<MavrelPane> frame(destination.getLocationPane());
+  KLExportLocationPane* location = destination.locationPane();
+  frame->resize(320, frame->sizeHint().height());
+  frame->show();
+  QApplication::processEvents();
+  auto* header = frame->findChild<MavrelLabel*>(QStringLiteral("mSummaryPaneLabel"));
+  ASSERT_NE(nullptr, header);
+  const QString folder = QStringLiteral("/home/user/Pictures/A very long folder name of exported photos/2026/"
+                                        "Holidays in the mountains/Selected for printing");
+  location->setPath(ZRQtPath(folder, true));
+  QApplication::processEvents();
+  const auto shows = [&] {
+    EXPECT_EQ(folder, header->fullText());
+    EXPECT_TRUE(header->text().contains(QChar(0x2026))) << header->text().toStdString();
+    EXPECT_TRUE(header->text().endsWith(QStringLiteral("printing"))) << header->text().toStdString();
+    EXPECT_LE(header->fontMetrics().horizontalAdvance(header->text()), header->width());
+  };
+  shows();
+  // Wider, it shows more of the folder, still within its width.
+  const QString narrow = header->text();
+  frame->resize(520, frame->height());
+  QApplication::processEvents();
+  shows();
+  EXPECT_GT(header->text().size(), narrow.size());
+}
+
 TEST_F(export_dialog, TheFileNamesPaneBuildsTheExampleAndTheRunsNumbers) {
   KLExportDestination destination(nullptr);
   std::unique_ptr<MavrelPane> frame(destination.getFileNamesPane());

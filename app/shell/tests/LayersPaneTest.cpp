@@ -112,6 +112,21 @@ TEST_F(layers_pane, ControlsAreEnabledForWhatTheSelectionAllows) {
   }
 }
 
+// The mask commands offered for the target layer act on it while no row is selected (a
+// document just opened shows its target highlighted before any click).
+TEST_F(layers_pane, TheLuminosityMaskGoesOnTheTargetLayerWhenNoRowIsSelected) {
+  KLDoc* doc = show(mDocs.numbered(3));
+  doc->SetTargetLayer(1);
+  select({});
+  ASSERT_TRUE(view()->selectedRows().isEmpty());
+  KLLayer* target = doc->GetLayerAtIndex(1);
+  ASSERT_NE(nullptr, target);
+  ASSERT_LT(doc->maskWithType(target->GetLayerID(), 0), 0);
+  mPane->OnCreateLuminosityMaskSlot();
+  EXPECT_GE(doc->maskWithType(target->GetLayerID(), 0), 0) << "no mask on the target layer";
+  for (int other : {0, 2}) EXPECT_LT(doc->maskWithType(doc->GetLayerAtIndex(other)->GetLayerID(), 0), 0) << other;
+}
+
 TEST_F(layers_pane, ADraggedOpacityShowsLiveAndIsOneStepBackToTheValueBeforeTheDrag) {
   KLDoc* doc = show(mDocs.make({{"a", {1, 0, 0, 1}, 51}, {"b", {0, 1, 0, 1}, 128}, {"c", {0, 0, 1, 1}, 204}}));
   select({0, 1, 2});

@@ -120,14 +120,15 @@ bool ZRPresetManager::checkFavorites(const ZRString& name) const {
   return false;
 }
 
-void ZRPresetManager::launchFileBrowser() {
+int32_t ZRPresetManager::launchFileBrowser() {
   const ZRString folder = presetFolderPath();
   if (folder.isEmpty()) {
     ZR_LOG_EVENT(kZRObjectNotObtainedErr);
-    return;
+    return kZRObjectNotObtainedErr;
   }
   CFURLRef url = CBaseCoreFile::CreateFileSystemRepresentation(folder.toCFString(), true);
-  if (!url) return;
-  ZRUtilsLaunchFileBrowserAtLocation(url);  // logs its own failures
+  if (!url) return kZRAllocationErr;
+  const int32_t result = ZRUtilsLaunchFileBrowserAtLocation(url);  // logs its own failures
   CFRelease(url);
+  return result;
 }

@@ -124,8 +124,12 @@ class ZRCORE_EXPORT ZRPresetManager : public CBaseCore {
   void loadFavorites();
   // Whether a favourite has the name (canonically equivalent, case-sensitive).
   bool checkFavorites(const ZRString& name) const;
-  // Shows the preset folder in the desktop's file browser.
-  void launchFileBrowser();
+  // Shows the preset folder in the desktop's file browser: 0, or the failure (no folder, no
+  // opener on this system).
+  int32_t launchFileBrowser();
+  // The preset folder path (module-data path and folder name joined by one "/"), which
+  // launchFileBrowser shows; empty without a store.
+  ZRString presetFolderPath() const;
 
   // Creates the category folder (with missing parents).
   bool addCategory(const ZRString& category);
@@ -161,9 +165,6 @@ class ZRCORE_EXPORT ZRPresetManager : public CBaseCore {
   void releasePresetList(ZRPresetList& presets);
 
  private:
-  // The preset folder path (module-data path and folder name joined by one "/"); empty
-  // without a store.
-  ZRString presetFolderPath() const;
   // The folder of a category: the preset folder, or with `redirect` the favourites
   // store's reading place. False (logged) for a refused category or without a store.
   bool categoryFolderPath(const ZRString& category, bool redirect, ZRString& path) const;

@@ -36,7 +36,8 @@ bool launch(const QUrl& url) {
 
 }  // namespace
 
-bool ZRDesktopServices::revealInFileManager(const QStringList& paths) {
+bool ZRDesktopServices::revealInFileManager(const QStringList& paths,
+                                            const std::function<void(const QString& folder)>& notShown) {
   QStringList uris;
   QString firstFolder;
   for (const QString& path : paths) {
@@ -47,7 +48,9 @@ bool ZRDesktopServices::revealInFileManager(const QStringList& paths) {
   }
   if (uris.isEmpty()) return false;
 
-  auto fallBack = [firstFolder]() { openPath(firstFolder); };
+  auto fallBack = [firstFolder, notShown]() {
+    if (!openPath(firstFolder) && notShown) notShown(firstFolder);
+  };
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) {
     fallBack();

@@ -220,6 +220,14 @@ float ZRCoreViewController::calcFitMag() const {
   return std::clamp(fit, ZRCoreViewZoomStopMgr::kMinMag, 1.0f);
 }
 
+float ZRCoreViewController::calcFillMag() const {
+  const ZRRectF picture = pictureRect();
+  const QRect mapping = parts().first().mapping;
+  if (!hasPicture() || mapping.width() <= 0 || mapping.height() <= 0) return 1.0f;
+  const float fill = std::max(mapping.width() / picture.width, mapping.height() / picture.height);
+  return std::clamp(fill, ZRCoreViewZoomStopMgr::kMinMag, ZRCoreViewZoomStopMgr::kMaxMag);
+}
+
 QSize ZRCoreViewController::calcMaxViewSize() const {
   const QRect viewport = parts().first().viewport;
   const ZRRectF shown = intersect(photoRectInView(), ZRRectF{float(viewport.x()), float(viewport.y()),

@@ -327,7 +327,16 @@ int32_t KRPlugin::importPresets(QStringList files) {
   return 0;
 }
 
-void KRPlugin::onShowPresetsFolder() { launchFileBrowser(); }
+void KRPlugin::onShowPresetsFolder() {
+  ZRPresetManager* user = userPresetsManager();
+  if (user == nullptr || user->launchFileBrowser() == 0) return;
+  // Without an opener on this system the user learns where the presets are.
+  const QString folder = ZRQtStringUtils::createQStringFromCFStringRef(user->presetFolderPath().toCFString());
+  MavrelMessageBox::information(dialogParent(), tr("Show Presets Folder"),
+                                tr("The folder cannot be shown: no program to show files with is set up on this "
+                                   "system.\n\nThe folder is %1")
+                                    .arg(folder));
+}
 
 void KRPlugin::onManageExtras() {
   HBXHost* h = host();

@@ -24,7 +24,10 @@ QKeySequence Key(int modifiers, int key) { return QKeySequence(modifiers + key);
 
 KRPluginMenus::KRPluginMenus(KRPlugin& plugin) : mPlugin(plugin) {}
 
-KRPluginMenus::~KRPluginMenus() { takeBack(nullptr); }
+KRPluginMenus::~KRPluginMenus() {
+  // No event loop may turn after this: what menus are left go now.
+  for (QMenu* menu : mMenus) delete menu;
+}
 
 QMenu* KRPluginMenus::newMenu(const QString& title) {
   auto* menu = new QMenu(title);
@@ -44,18 +47,16 @@ void KRPluginMenus::takeBack(HBXHost* host) {
   for (QMenu* menu : mMenus)
     if (host) host->removeMenu(menu);
   if (mZoomInAction) mZoomInAction->setShortcuts({});
-  for (QMenu*& menu : mMenus) {
-    menu->clear();
-    delete menu;  // with its actions and its submenus
-    menu = nullptr;
-  }
+  // With their actions and submenus, once the event loop turns: Exit, Done and Cancel run
+  // from these menus, whose click is still being handled when the module leaves.
+  for (QMenu* menu : mMenus) menu->deleteLater();
   mMenus.clear();
   mHelpMenu = nullptr;
   mBackgroundMenu = nullptr;
   mUndoAction = mRedoAction = mCutAction = mCopyAction = mPasteAction = nullptr;
   mZoomInAction = mZoomOutAction = mFitAction = mActualPixelsAction = mClippingAction = nullptr;
   mBackgroundActions = {};
-  mDeletePresetAction = mEditPresetAction = nullptr;
+  mDeletePresetAction = mEditPresetAction = mUpdatePresetAction = nullptr;
   mSoloAction = mShowPanelAction = mHidePanelsAction = mPhotoAction = nullptr;
   mBuilt = false;
 }
@@ -108,7 +109,8 @@ int KRPluginMenus::buildPresetMenu() {
   menu->addAction(KRPlugin::tr("Save Preset..."), plugin, &KRPlugin::onSavePreset, Key(Qt::CTRL | Qt::SHIFT, Qt::Key_S));
   mDeletePresetAction = menu->addAction(KRPlugin::tr("Delete Preset"), plugin, &KRPlugin::onDeletePreset);
   mEditPresetAction = menu->addAction(KRPlugin::tr("Edit Preset..."), plugin, &KRPlugin::onEditPreset);
-  menu->addAction(KRPlugin::tr("Update Preset with Current Settings"), plugin, &KRPlugin::onUpdatePresetSlot);
+  mUpdatePresetAction =
+      menu->addAction(KRPlugin::tr("Update Preset with Current Settings"), plugin, &KRPlugin::onUpdatePresetSlot);
   menu->addSeparator();
   menu->addAction(KRPlugin::tr("Import Preset..."), plugin, &KRPlugin::onImportPreset);
   menu->addAction(KRPlugin::tr("Show Presets Folder"), plugin, &KRPlugin::onShowPresetsFolder);
@@ -222,8 +224,10 @@ void KRPluginMenus::validatePresetMenu() {
   MavrelPresetBrowser* browser = mPlugin.presetBrowser();
   const ZRExploreKey key = browser ? browser->getCurrentItemKey() : ZRExploreKey();
   const bool editable = key.isValid() && mPlugin.isEditableUserPreset(browser->getObjectPathByKey(key));
+  // A preset of the user's own must be chosen: the others cannot be changed.
   mDeletePresetAction->setEnabled(editable);
   mEditPresetAction->setEnabled(editable);
+  mUpdatePresetAction->setEnabled(editable);
 }
 
 void KRPluginMenus::validateViewMenu() {

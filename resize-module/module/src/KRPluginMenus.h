@@ -1,7 +1,7 @@
 // KRPluginMenus: the resize module's menus in the host's menu bar during a visit (File,
 // Edit, Preset, View, Window, Help, in this order) and the actions whose state the menus
 // bring up to date as they open. The menus have no Qt parent: built at the visit's start,
-// handed to the host, taken back and deleted at its end, so each visit builds them anew.
+// handed to the host, taken back at its end and deleted, so each visit builds them anew.
 //
 // Every entry runs a command of the plug-in (its own slots, and those of the module base it
 // inherits); the menus keep no state of the commands, only of their own entries. Main thread.
@@ -39,8 +39,8 @@ class KRPluginMenus {
   // Gives the menus to the host (none: they are only made ready), every entry enabled, with
   // Zoom In's two shortcuts.
   void handToHost(HBXHost* host);
-  // Takes the menus back from the host (if any) and deletes them with their actions; the
-  // next visit builds them anew.
+  // Takes the menus back from the host (if any) and deletes them with their actions once the
+  // event loop turns; the next visit builds them anew.
   void takeBack(HBXHost* host);
 
   // Each brings its menu's entries up to date; nothing while the menu is not built.
@@ -75,6 +75,7 @@ class KRPluginMenus {
   std::array<QAction*, 4> mBackgroundActions{};
   QAction* mDeletePresetAction = nullptr;
   QAction* mEditPresetAction = nullptr;
+  QAction* mUpdatePresetAction = nullptr;
   QAction* mSoloAction = nullptr;
   QAction* mShowPanelAction = nullptr;
   QAction* mHidePanelsAction = nullptr;

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QCoreApplication>
 #include <QPointer>
 
 #include <gtest/gtest.h>
@@ -107,6 +108,9 @@ TEST(ResizeMenus, EachVisitHasOneSetOfMenusAndLeavesNoneBehind) {
               zoomIn->shortcuts());
     visit.leave(kHBXExitModeCancel);
     EXPECT_TRUE(visit.plugin->menus().empty());
+    // The menus go once the event loop turns: a leave may run from one of their entries.
+    EXPECT_FALSE(lastBackground.isNull()) << "a menu went while its entry could still be running";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(lastBackground.isNull()) << "the background submenu goes with its menu";
   }
   for (const char* title : {"File", "Edit", "Preset", "View", "Window", "Help"}) {

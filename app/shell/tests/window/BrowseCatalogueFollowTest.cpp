@@ -2,6 +2,7 @@
 // photo that no longer meets its rule, the albums overview takes in an album made while it
 // is open, and the albums pane keeps every row in sight when a smart album is picked.
 #include "BrowseWindowSupport.h"
+#include "ContextMenuSupport.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -91,6 +92,41 @@ TEST_F(BrowseCatalogueFollow, ASmartAlbumLetsGoOfAPhotoRatedBelowItsRuleWhileItI
   EXPECT_TRUE(wintest::waitUntil([] { return wintest::gridNames() == QStringList({"A.jpg"}); }, 10000))
       << wintest::gridNames().join(' ').toStdString();
   shot(QStringLiteral("after-rating-down"));
+}
+
+// Nothing catalogued (a fresh start on a folder): the album row's Delete takes the album
+// away without asking for a folder to browse; the albums left are shown.
+TEST_F(BrowseCatalogueFollow, AnAlbumRowsDeleteAsksForNoFolderToBrowse) {
+  const QString folder = wintest::homePath(QStringLiteral("Pictures/Loose"));
+  ASSERT_TRUE(wintest::makePhotos(folder, {wintest::PhotoSpec(QStringLiteral("A.jpg"), QStringLiteral("yellow"), {}, 80, 60)}));
+  wintest::answerFirstBrowseQuestion(folder);
+  ASSERT_TRUE(launch({folder}));
+  wintest::closeWelcome();
+  ASSERT_TRUE(wintest::waitUntil([&] { return wintest::gridShows(folder, 1); }));
+  const QString albums = QStringLiteral("mBrowseAlbumsListWidget");
+  ASSERT_TRUE(nameAlbumThroughMenu(QStringLiteral("Create Album"), QStringLiteral("Best")));
+  ASSERT_TRUE(wintest::waitUntil([&] { return wintest::listRows(albums).contains(QStringLiteral("Best")); }));
+  ASSERT_TRUE(wintest::clickListRow(albums, QStringLiteral("Best")));
+  auto* list = qobject_cast<QListWidget*>(wintest::named(albums));
+  ASSERT_NE(nullptr, list);
+  const QList<QListWidgetItem*> rows = list->findItems(QStringLiteral("Best"), Qt::MatchExactly);
+  ASSERT_EQ(1, rows.size());
+  const int questionsBefore = wintest::messagesShown().size();
+  bool asked = false;
+  wintest::whenModal([&asked](QWidget* modal) {
+    if (modal->windowTitle() != QStringLiteral("Choose a Folder to Browse")) return false;
+    asked = true;
+    QTest::keyClick(modal, Qt::Key_Escape);
+    return true;
+  });
+  ASSERT_TRUE(wintest::chooseFromContextMenu(list->viewport(), list->visualItemRect(rows.first()).center(),
+                                             QStringLiteral("Delete")));
+  EXPECT_TRUE(wintest::waitUntil([&] { return !wintest::listRows(albums).contains(QStringLiteral("Best")); }))
+      << wintest::listRows(albums).join(',').toStdString();
+  wintest::settle(1000);
+  shot(QStringLiteral("deleted"));
+  EXPECT_FALSE(asked) << "a folder to browse was asked for";
+  EXPECT_EQ(questionsBefore, wintest::messagesShown().size()) << wintest::messagesShown().join(" | ").toStdString();
 }
 
 TEST_F(BrowseCatalogueFollow, TheAlbumsOverviewTakesInAnAlbumMadeWhileItIsOpen) {

@@ -333,7 +333,8 @@ TEST_F(DeveloperTools, LayersTestUIEntriesEachOpenTheirWindowAndCloseWithItsButt
        QStringLiteral("Kestin Brush"), {QStringLiteral("Paint along the edges of the photo")}},
       {QStringLiteral("OpenGL Error UI"), QStringLiteral("OK"), QStringLiteral("test-ui-open-error"),
        QStringLiteral("Corvane Lumex"),
-       {QStringLiteral("An error (1018) occurred opening the requested photo: Test Photo")}},
+       {QStringLiteral("The photo cannot be opened because it no longer exists (it may have been moved, renamed or "
+                       "deleted): Test Photo")}},
   };
   // What the modal window shows: its title, and the texts of its labels and group boxes.
   struct Shown {

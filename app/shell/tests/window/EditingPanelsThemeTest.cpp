@@ -3,6 +3,7 @@
 // not in a white box; and the Effects pane list scrolls only downward, its panes as wide
 // as the panel, even with a filter pane added.
 #include "DevelopSupport.h"
+#include "ModulePlacesSupport.h"
 
 #include <ZRWidgets/MavrelGraphicsView.h>
 #include <ZRWidgets/ZRTheme.h>
@@ -15,18 +16,7 @@
 
 namespace {
 
-using wintest::WindowTest;
-
-class EditingPanelsTheme : public WindowTest {
- protected:
-  bool startOnTrip() {
-    if (!devtest::prepareTrip()) return false;
-    if (!launch(devtest::tripArguments())) return false;
-    const bool shown = bool(devtest::waitForCell(QStringLiteral("IMG_2.jpg")));
-    devtest::closeWelcome();
-    return shown;
-  }
-};
+class EditingPanelsTheme : public modplaces::PlacesTest {};
 
 // The list view of the browser page named (its object name), as it shows.
 MavrelGraphicsView* listOf(const QString& browser) {

@@ -3,6 +3,7 @@
 // program ships) setting their values and the view following each step, with undo and
 // redo named in the Edit menu, and Black & White turning the view grey.
 #include "DevelopSupport.h"
+#include "ModulePlacesSupport.h"
 
 #include "KLMainWindow.h"
 
@@ -19,18 +20,7 @@
 
 namespace {
 
-using wintest::WindowTest;
-
-class EffectsWindow : public WindowTest {
- protected:
-  bool startOnTrip() {
-    if (!devtest::prepareTrip()) return false;
-    if (!launch(devtest::tripArguments())) return false;
-    const bool shown = bool(devtest::waitForCell(QStringLiteral("IMG_2.jpg")));
-    devtest::closeWelcome();
-    return shown;
-  }
-};
+class EffectsWindow : public modplaces::PlacesTest {};
 
 // The colourfulness of a picture: the mean spread between its strongest and weakest
 // channel, and its warmth: mean red minus mean blue.

@@ -32,35 +32,6 @@ QImage fourByThreePhoto() {
   return image;
 }
 
-// A preset button's menu runs its own event loop from the press that opens it: the entry is
-// chosen from inside that loop, as the user's next click would, once the menu shows.
-bool choosePreset(QToolButton* presets, const QString& entry) {
-  bool chosen = false;
-  auto* timer = new QTimer();
-  timer->setInterval(wintest::scaled(100));
-  QObject::connect(timer, &QTimer::timeout, [timer, entry, &chosen] {
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-      auto* menu = qobject_cast<QMenu*>(top);
-      if (menu == nullptr || !menu->isVisible()) continue;
-      timer->stop();
-      wintest::settle(200);
-      chosen = wintest::chooseFromMenu(menu, entry);
-      if (!chosen) menu->close();
-      return;
-    }
-  });
-  timer->start();
-  QTimer::singleShot(wintest::scaled(10000), timer, [timer] {
-    timer->stop();
-    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
-  });
-  wintest::click(presets);
-  wintest::waitUntil([&] { return !timer->isActive(); }, 12000);
-  delete timer;
-  wintest::settle(300);
-  return chosen;
-}
-
 QToolButton* presetButton(QWidget* bar) {
   // The preset button is the bar's one tool button with a menu.
   for (QToolButton* button : bar->findChildren<QToolButton*>())
@@ -118,7 +89,7 @@ TEST_F(LayersCrop, ThreeByTwoFromTheBarIsAppliedWithReturnOrApplyAndUndoneOrCanc
     ASSERT_NE(nullptr, bar) << "the crop tool shows the crop bar";
     QToolButton* presets = presetButton(bar);
     ASSERT_NE(nullptr, presets);
-    ASSERT_TRUE(choosePreset(presets, QStringLiteral("2 x 3")));
+    ASSERT_TRUE(wintest::chooseFromButtonMenu(presets, QStringLiteral("2 x 3")));
     EXPECT_EQ(QStringLiteral("2 x 3"), presets->text().remove(QLatin1Char('&')));
     const int steps = doc->undoStack()->index();
     shot(QStringLiteral("%1-ratio").arg(QString::fromLatin1(c.name)));

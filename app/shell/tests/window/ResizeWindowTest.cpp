@@ -615,6 +615,35 @@ TEST_F(ResizeWindow, TheCropBarKeepsApplyAndCancelInView) {
   EXPECT_NEAR(250, shownWidth(), 0.01);
 }
 
+// "Update Preset with Current Settings" is offered as Delete and Edit are: only while one of
+// the user's own presets is chosen.
+TEST_F(ResizeWindow, UpdatePresetIsOfferedOnlyWhileAUserPresetIsChosen) {
+  ASSERT_TRUE(launchOnPhotos());
+  ASSERT_TRUE(resizeFromBrowse(QStringLiteral("Halves.jpg")));
+  const auto offered = [](const QString& text) {
+    if (!wintest::menu({QStringLiteral("Preset")})) return -1;
+    QMenu* open = wintest::openMenu();
+    int state = -1;
+    if (open != nullptr) {
+      for (QAction* action : open->actions())
+        if (action->text() == text) state = action->isEnabled() ? 1 : 0;
+      QTest::keyClick(open, Qt::Key_Escape);
+    }
+    if (QWidget* popup = QApplication::activePopupWidget()) QTest::keyClick(popup, Qt::Key_Escape);
+    wintest::settle(200);
+    return state;
+  };
+  const QString update = QStringLiteral("Update Preset with Current Settings");
+  EXPECT_EQ(0, offered(update)) << "offered with no preset chosen";
+  EXPECT_EQ(0, offered(QStringLiteral("Delete Preset")));
+  ASSERT_NO_FATAL_FAILURE(savePreset(QStringLiteral("Wide")));
+  ASSERT_NO_FATAL_FAILURE(openMyPrints());
+  ASSERT_TRUE(exportroad::clickCell(QStringLiteral("Wide"))) << "the browser shows no saved preset";
+  wintest::settle(500);
+  EXPECT_EQ(1, offered(update)) << "not offered with the user's preset chosen";
+  EXPECT_EQ(1, offered(QStringLiteral("Delete Preset")));
+}
+
 // With gallery wrap on, a preset's crop is applied at once: the click brings the preset's
 // size and wings, and the Edit menu then offers Undo. The settings before the click had no
 // wrap, so Undo hands their size back to the crop tool as a crop of that size (no Redo while

@@ -79,6 +79,8 @@ void recordMessageBoxes() {
     auto* box = qobject_cast<QMessageBox*>(top);
     if (box == nullptr || !box->isVisible() || watch().recorded.contains(box)) continue;
     watch().recorded.insert(box);
+    // A later box may be made at the address of this one once it is gone.
+    QObject::connect(box, &QObject::destroyed, [box] { watch().recorded.remove(box); });
     QStringList parts{box->windowTitle(), box->text()};
     if (!box->informativeText().isEmpty()) parts.append(box->informativeText());
     watch().messages.append(parts.join(QLatin1Char('\n')));
@@ -301,6 +303,34 @@ bool chooseFromMenu(QMenu* menu, const QString& text) {
   return false;
 }
 
+bool chooseFromButtonMenu(QAbstractButton* button, const QString& entry) {
+  if (button == nullptr) return false;
+  bool chosen = false;
+  auto* timer = new QTimer();
+  timer->setInterval(scaled(100));
+  QObject::connect(timer, &QTimer::timeout, [timer, entry, &chosen] {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      auto* open = qobject_cast<QMenu*>(top);
+      if (open == nullptr || !open->isVisible()) continue;
+      timer->stop();
+      settle(200);
+      chosen = chooseFromMenu(open, entry);
+      if (!chosen) open->close();
+      return;
+    }
+  });
+  timer->start();
+  QTimer::singleShot(scaled(10000), timer, [timer] {
+    timer->stop();
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  });
+  click(button);
+  waitUntil([&] { return !timer->isActive(); }, 12000);
+  delete timer;
+  settle(300);
+  return chosen;
+}
+
 bool menu(const QStringList& path) {
   KLMainWindow* window = program().app != nullptr ? program().app->mainWindow() : nullptr;
   if (window == nullptr || path.isEmpty()) return false;
@@ -474,12 +504,10 @@ bool WindowTest::launch(const QStringList& arguments) {
 bool WindowTest::quit() {
   Program& p = program();
   if (p.app == nullptr || !p.running) return true;
-  p.running = false;
-  bool timedOut = false;
   // The user's quit, from inside the program's own event loop so that the loop ends and
   // the program shuts down as it does after a quit: File > Quit when the menu has it, else
   // the window's close button.
-  QTimer::singleShot(0, [] {
+  return runUntilQuit([] {
     KLMainWindow* main = program().app->mainWindow();
     QMenuBar* bar = main != nullptr ? main->menuBar() : nullptr;
     QAction* quitEntry = nullptr;
@@ -495,6 +523,23 @@ bool WindowTest::quit() {
     else if (main != nullptr)
       main->close();
   });
+}
+
+bool WindowTest::quitThroughMenu(const QStringList& path) {
+  Program& p = program();
+  if (p.app == nullptr || !p.running) {
+    ADD_FAILURE() << "the program is not running";
+    return false;
+  }
+  return runUntilQuit([path] {
+    if (!menu(path)) QCoreApplication::exit(98);
+  });
+}
+
+bool WindowTest::runUntilQuit(const std::function<void()>& start) {
+  program().running = false;
+  bool timedOut = false;
+  QTimer::singleShot(0, start);
   QTimer guard;
   guard.setSingleShot(true);
   QObject::connect(&guard, &QTimer::timeout, [&timedOut] {

@@ -81,6 +81,9 @@ bool menu(const QStringList& path);
 QMenu* openMenu(int milliseconds = 5000);
 // Clicks the entry `text` of an open menu.
 bool chooseFromMenu(QMenu* menu, const QString& text);
+// A button whose menu pops up from the press (and runs its own event loop): clicks it and
+// chooses the entry `text` from inside that loop, as the user's next click would.
+bool chooseFromButtonMenu(QAbstractButton* button, const QString& text);
 
 // A dialog that opens modally while the test goes on (a message box, a file chooser, the
 // export dialog) runs its own event loop, so what the test does with it is said before the
@@ -124,6 +127,9 @@ class WindowTest : public ::testing::Test {
   // Quits as a user does (File > Quit, else the window's close button): true when the
   // program ended its event loop and shut down.
   bool quit();
+  // Quits through the menu bar's `path` ({"File", "Exit"}), clicked as a user clicks it from
+  // inside the program's own event loop: true when the loop ended and the program shut down.
+  bool quitThroughMenu(const QStringList& path);
 
   KLApplication* app() const;
   KLMainWindow* window() const;
@@ -141,6 +147,9 @@ class WindowTest : public ::testing::Test {
   bool runNextPhase(int timeoutMilliseconds = 300000);
 
  private:
+  // Runs the program's event loop, with `start` queued in it, until the program quits.
+  bool runUntilQuit(const std::function<void()>& start);
+
   struct State;
   std::unique_ptr<State> mState;
 };

@@ -23,8 +23,11 @@ class ZRDesktopServices {
 
   // Asks the file manager to show the items (absolute paths; others are left out) selected
   // in their folders. When no file manager answers the request, the folder of the first
-  // item is opened instead. Returns at once: false when there was nothing to show.
-  static bool revealInFileManager(const QStringList& paths);
+  // item is opened instead; when that cannot be handed over either, `notShown` (if any)
+  // gets the folder, later, on the main thread. Returns at once: false when there was
+  // nothing to show.
+  static bool revealInFileManager(const QStringList& paths,
+                                  const std::function<void(const QString& folder)>& notShown = {});
   // Opens the file or folder, or the URL (which needs a scheme), with its application.
   // False when it cannot be handed over.
   static bool openPath(const QString& path);

@@ -99,6 +99,10 @@ class ZRQTCORE_EXPORT ZRCoreViewController : public QObject, public CBaseCore, p
   // the view, at most 1 (a small picture is shown at 100 %, not enlarged); 1 without a
   // picture or a view.
   float calcFitMag() const;
+  // The smallest magnification at which the picture covers the after part's whole share of
+  // the view (the rest of it is cut off), within the zoom limits; 1 without a picture or a
+  // view.
+  float calcFillMag() const;
   // The size in view pixels the picture covers in the after part at the shown
   // magnification (at most that part's size).
   QSize calcMaxViewSize() const;
