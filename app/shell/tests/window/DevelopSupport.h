@@ -16,6 +16,7 @@
 #include <ZRWidgets/BrowserItem.h>
 #include <ZRWidgets/MavrelBrowserController.h>
 #include <ZRWidgets/MavrelModuleButton.h>
+#include <ZRWidgets/MavrelToolButtonItem.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QScrollArea>
 #include <QSlider>
 #include <QTableView>
 #include <QtTest/QTest>
@@ -318,6 +320,18 @@ inline bool addFilter(const QString& name) {
     }
   ADD_FAILURE() << "no filter " << name.toStdString() << " in the add-filter list";
   return false;
+}
+
+// The pointer comes to rest on a style button (which previews the style), then clicks it;
+// a pane that stands below others is scrolled to first, as a user scrolls.
+inline void chooseStyle(MavrelToolButtonItem* button) {
+  for (QWidget* parent = button->parentWidget(); parent; parent = parent->parentWidget())
+    if (auto* scroll = qobject_cast<QScrollArea*>(parent)) scroll->ensureWidgetVisible(button);
+  wintest::settle(300);
+  QTest::mouseMove(button, button->rect().center());
+  wintest::settle(300);
+  wintest::click(button);
+  wintest::settle(300);
 }
 
 // The brightest grey level of what the screen shows of a widget (its text, on a label).

@@ -48,14 +48,6 @@ double warmth(const QImage& image, QRect area) {
   return count > 0 ? sum / double(count) : 0;
 }
 
-// The pointer comes to rest on a style button (which previews the style), then clicks it.
-void chooseStyle(MavrelToolButtonItem* button) {
-  QTest::mouseMove(button, button->rect().center());
-  wintest::settle(300);
-  wintest::click(button);
-  wintest::settle(300);
-}
-
 TEST_F(EffectsWindow, VintageAddedFromTheListTakesItsStyleButtonsValuesAndTheViewFollowsWithUndoAndRedo) {
   ASSERT_TRUE(startOnTrip());
   ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), QStringLiteral("IMG_2.jpg")));
@@ -99,7 +91,7 @@ TEST_F(EffectsWindow, VintageAddedFromTheListTakesItsStyleButtonsValuesAndTheVie
   EXPECT_TRUE(cool->isEnabled());
   const QString amountBefore = devtest::editOf(QStringLiteral("amountSlider"))->text();
   const double plainWarmth = warmth(plain, drawn);
-  chooseStyle(warm);
+  devtest::chooseStyle(warm);
   EXPECT_TRUE(wintest::waitUntil([&] { return devtest::editOf(QStringLiteral("amountSlider"))->text() != amountBefore; }))
       << "Amount stayed " << amountBefore.toStdString();
   EXPECT_NE(QStringLiteral("0"), devtest::editOf(QStringLiteral("saturationSlider"))->text());
@@ -123,7 +115,7 @@ TEST_F(EffectsWindow, VintageAddedFromTheListTakesItsStyleButtonsValuesAndTheVie
 
   // "Cool" is another set of values, drawn too.
   const QString warmSaturation = devtest::editOf(QStringLiteral("saturationSlider"))->text();
-  chooseStyle(cool);
+  devtest::chooseStyle(cool);
   EXPECT_TRUE(wintest::waitUntil([&] { return devtest::editOf(QStringLiteral("saturationSlider"))->text() != warmSaturation; }));
   EXPECT_TRUE(wintest::waitUntil([&] { return std::abs(warmth(wintest::screenOf(view), drawn) - warmed) > 3; }, 15000))
       << warmth(wintest::screenOf(view), drawn) << " after " << warmed;

@@ -3,6 +3,7 @@
 // and three of them chosen through their buttons move the view the way their names say,
 // each one undoable step.
 #include "DevelopSupport.h"
+#include "ModulePlacesSupport.h"
 
 #include "ZRTestPaths.h"
 
@@ -14,14 +15,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QScrollArea>
 
 #include <algorithm>
 #include <set>
 
 namespace {
-
-using wintest::WindowTest;
 
 // The panes' tables: filter name (as the add list shows it) → the style names of the
 // module's pane.
@@ -65,18 +63,6 @@ MavrelToolButtonItem* styleButton(const QString& text) {
   return wintest::find<MavrelToolButtonItem>([&](MavrelToolButtonItem* b) { return b->isVisible() && b->text() == text; });
 }
 
-// The pointer comes to rest on a style button (which previews the style), then clicks it.
-void chooseStyle(MavrelToolButtonItem* button) {
-  // The pane may stand below others: the panel scrolls to it first, as a user scrolls.
-  for (QWidget* parent = button->parentWidget(); parent; parent = parent->parentWidget())
-    if (auto* scroll = qobject_cast<QScrollArea*>(parent)) scroll->ensureWidgetVisible(button);
-  wintest::settle(300);
-  QTest::mouseMove(button, button->rect().center());
-  wintest::settle(300);
-  wintest::click(button);
-  wintest::settle(300);
-}
-
 double measure(const QImage& image, QRect area, const std::function<double(QRgb)>& f) {
   double sum = 0;
   qint64 count = 0;
@@ -88,15 +74,8 @@ double warmth(QRgb p) { return qRed(p) - qBlue(p); }
 double colourfulness(QRgb p) { return std::max({qRed(p), qGreen(p), qBlue(p)}) - std::min({qRed(p), qGreen(p), qBlue(p)}); }
 double luminance(QRgb p) { return qGray(p); }
 
-class FactoryStylesWindow : public WindowTest {
+class FactoryStylesWindow : public modplaces::PlacesTest {
  protected:
-  bool startOnTrip() {
-    if (!devtest::prepareTrip()) return false;
-    if (!launch(devtest::tripArguments())) return false;
-    const bool shown = bool(devtest::waitForCell(QStringLiteral("IMG_2.jpg")));
-    devtest::closeWelcome();
-    return shown;
-  }
   // Adds each filter of the module that has styles and checks the panes' style rows: each
   // table's styles are one row of enabled buttons.
   void expectEveryStyleButtonEnabled(const QString& module, const QStringList& standing) {
@@ -142,7 +121,7 @@ TEST_F(FactoryStylesWindow, EveryStyleButtonOfDevelopAndEffectsIsEnabledAndThree
   ASSERT_NE(nullptr, warm);
   ASSERT_TRUE(warm->isEnabled());
   const double plainWarmth = measure(plain, drawn, warmth);
-  chooseStyle(warm);
+  devtest::chooseStyle(warm);
   EXPECT_TRUE(wintest::waitUntil([&] { return measure(wintest::screenOf(view), drawn, warmth) > plainWarmth + 4; }, 15000))
       << measure(wintest::screenOf(view), drawn, warmth) << " against " << plainWarmth;
   EXPECT_EQ(QStringLiteral("Undo Split Tone"), devtest::menuEntryText(QStringLiteral("Edit"), QStringLiteral("Undo")));
@@ -165,7 +144,7 @@ TEST_F(FactoryStylesWindow, EveryStyleButtonOfDevelopAndEffectsIsEnabledAndThree
   const double plainCorner = measure(plain, corner, luminance);
   MavrelToolButtonItem* strong = styleButton(QStringLiteral("Strong"));
   ASSERT_NE(nullptr, strong);
-  chooseStyle(strong);
+  devtest::chooseStyle(strong);
   EXPECT_TRUE(wintest::waitUntil([&] { return measure(wintest::screenOf(view), corner, luminance) < plainCorner - 10; }, 15000))
       << measure(wintest::screenOf(view), corner, luminance) << " against " << plainCorner;
   EXPECT_EQ(QStringLiteral("Undo Vignette"), devtest::menuEntryText(QStringLiteral("Edit"), QStringLiteral("Undo")));
@@ -174,7 +153,7 @@ TEST_F(FactoryStylesWindow, EveryStyleButtonOfDevelopAndEffectsIsEnabledAndThree
   wintest::settle(1000);
   MavrelToolButtonItem* infrared = styleButton(QStringLiteral("Infrared"));
   ASSERT_NE(nullptr, infrared);
-  chooseStyle(infrared);
+  devtest::chooseStyle(infrared);
   EXPECT_TRUE(wintest::waitUntil([&] { return measure(wintest::screenOf(view), drawn, colourfulness) < 6; }, 15000))
       << measure(wintest::screenOf(view), drawn, colourfulness);
   EXPECT_EQ(QStringLiteral("Undo Black & White"), devtest::menuEntryText(QStringLiteral("Edit"), QStringLiteral("Undo")));
