@@ -188,6 +188,19 @@ class InstallTest(unittest.TestCase):
         env.update(HOME=home, XDG_DATA_HOME=os.path.join(home, "data"), XDG_CONFIG_HOME=os.path.join(home, "config"),
                    XDG_CACHE_HOME=os.path.join(home, "cache"), TMPDIR=os.path.join(home, "cache"))
         env.pop("WAYLAND_DISPLAY", None)
+        # A sanitizer build's options name suppression files in the source tree, which the
+        # program cannot see here: it gets copies of them.
+        for variable in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"):
+            if variable not in env:
+                continue
+            def copied(match):
+                source = match.group(1)
+                if not any(source.startswith(f + os.sep) for f in hidden_folders()) or not os.path.isfile(source):
+                    return match.group(0)
+                copy = os.path.join(self.work, variable.lower() + "-" + os.path.basename(source))
+                shutil.copy(source, copy)
+                return "suppressions=" + copy
+            env[variable] = re.sub(r"suppressions=([^:]+)", copied, env[variable])
         read, write = os.pipe()
         xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
                                 pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

@@ -446,6 +446,9 @@ struct ExportChoice {
   QString profile;                        // the colour profile's entry; empty keeps the shown one
   QString folder;                         // the destination folder, chosen with "Choose..."
   QString text;                           // the names: this text, then a number from 001
+  // Screenshots of the dialog on the way; off where no file may be written meanwhile (a
+  // picture writer that fails keeps what it had, which the leak check then reports).
+  bool shots = true;
 };
 
 // Whether the widget is the Export dialog.

@@ -140,7 +140,9 @@ class ExportRoad : public WindowTest {
     const QString name = choice.text;
     wintest::whenModal([this, choice, name, &filled](QWidget* modal) {
       if (!exportroad::isExportDialog(modal)) return false;
-      exportroad::fillExportDialog(modal, choice, [&](const QString& step) { shot(name + step); });
+      exportroad::fillExportDialog(modal, choice, [&](const QString& step) {
+        if (choice.shots) shot(name + step);
+      });
       filled = !::testing::Test::HasFailure();
       // A dialog the test could not fill is cancelled, so the test ends.
       if (!filled && modal->isVisible()) QTest::keyClick(modal, Qt::Key_Escape);
@@ -491,6 +493,7 @@ TEST_F(ExportRoad, AnExportOntoAFullDiskSaysWhyInWords) {
   ExportChoice choice;
   choice.folder = outFolder(QStringLiteral("full"));
   choice.text = QStringLiteral("Trip_");
+  choice.shots = false;
   QString details;
   // No file can grow past 2 kB while the batch runs, the log's included; the disk has room
   // again once the report shows (for the screenshots).
