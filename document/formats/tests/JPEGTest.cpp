@@ -5,6 +5,7 @@
 #include "ZRTestPaths.h"
 #include "FormatsTestSupport.h"
 #include "JPEGFixtures.h"
+#include "PeakMemory.h"
 
 #include <ZRDocument/ZRMetaData.h>
 
@@ -651,19 +652,6 @@ TEST(JPEGFiles, ProgressiveFilesWithTooFewScans) {
   }
 }
 
-// A figure of /proc/self/status in kB ("VmRSS", "VmHWM"), or -1.
-long StatusKilobytes(const char* field) {
-  long value = -1;
-  if (FILE* status = std::fopen("/proc/self/status", "r")) {
-    char line[256];
-    const size_t length = std::strlen(field);
-    while (std::fgets(line, sizeof line, status))
-      if (std::strncmp(line, field, length) == 0 && line[length] == ':') value = std::strtol(line + length + 1, nullptr, 10);
-    std::fclose(status);
-  }
-  return value;
-}
-
 // What a hostile file makes the reader take is held to what its bytes can fill: in a child
 // process, files of a few hundred bytes declaring 20000 x 20000 and 65500 x 65500 (1.2 and
 // 12.9 GB of pixels) open as strips, and the child's peak of resident memory grows by far
@@ -682,12 +670,11 @@ TEST(JPEGFiles, HostileFilesTakeNoMoreMemoryThanTheirBytesFill) {
     if (child == 0) {
       ::close(report[0]);
       // The peak starts again from what the child holds now.
-      FILE* clear = std::fopen("/proc/self/clear_refs", "w");
-      const bool reset = clear && std::fputs("5", clear) >= 0 && std::fclose(clear) == 0;
-      const long before = StatusKilobytes("VmRSS");
+      const bool reset = zrtest::RestartPeakMemory();
+      const long before = zrtest::StatusKilobytes("VmRSS");
       __ZRDoc* doc = nullptr;
       const int32_t result = ReadJPEG(bytes, &doc);
-      const long grown = reset && before >= 0 ? StatusKilobytes("VmHWM") - before : -1;
+      const long grown = reset && before >= 0 ? zrtest::StatusKilobytes("VmHWM") - before : -1;
       const long answer[2] = {result == 0 && doc && ZRDocGetStatus(doc) == 1 && ZRImageGetHeight(FirstLayerImage(doc)) <= 64,
                               grown};
       _exit(::write(report[1], answer, sizeof answer) == sizeof answer ? 0 : 1);

@@ -5,6 +5,7 @@
 // still shows.
 #include "BrowseWindowSupport.h"
 #include "JPEGFixtures.h"
+#include "PeakMemory.h"
 
 #include <QFile>
 #include <QImage>
@@ -16,19 +17,6 @@
 namespace {
 
 using wintest::WindowTest;
-
-// A figure of /proc/self/status in kB ("VmRSS", "VmHWM"), or -1.
-long statusKilobytes(const char* field) {
-  long value = -1;
-  if (FILE* status = std::fopen("/proc/self/status", "r")) {
-    char line[256];
-    const size_t length = std::strlen(field);
-    while (std::fgets(line, sizeof line, status))
-      if (std::strncmp(line, field, length) == 0 && line[length] == ':') value = std::strtol(line + length + 1, nullptr, 10);
-    std::fclose(status);
-  }
-  return value;
-}
 
 class BrowseHostilePhoto : public WindowTest {};
 
@@ -52,9 +40,8 @@ TEST_F(BrowseHostilePhoto, AJPEGThatDeclaresMoreThanItsBytesHoldTakesNoMoreThanI
   out.close();
 
   // The peak starts again from what the test's process holds before the program starts.
-  FILE* clear = std::fopen("/proc/self/clear_refs", "w");
-  const bool reset = clear != nullptr && std::fputs("5", clear) >= 0 && std::fclose(clear) == 0;
-  const long before = statusKilobytes("VmRSS");
+  const bool reset = zrtest::RestartPeakMemory();
+  const long before = zrtest::StatusKilobytes("VmRSS");
   wintest::answerFirstBrowseQuestion(folder);
   ASSERT_TRUE(launch({folder}));
   wintest::closeWelcome();
@@ -71,7 +58,7 @@ TEST_F(BrowseHostilePhoto, AJPEGThatDeclaresMoreThanItsBytesHoldTakesNoMoreThanI
   ASSERT_TRUE(wintest::menu({QStringLiteral("View"), QStringLiteral("Actual Pixels")}));
   wintest::settle(3000);
   shot(QStringLiteral("photo-view-actual-pixels"));
-  const long grown = statusKilobytes("VmHWM") - before;
+  const long grown = zrtest::StatusKilobytes("VmHWM") - before;
   if (!reset || before < 0) GTEST_SKIP() << "the process's peak memory cannot be started again here";
   EXPECT_LT(grown, 512L * 1024) << "kB more at the peak";
 }
