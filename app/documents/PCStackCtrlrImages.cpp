@@ -23,6 +23,7 @@
 #include <ZRQtCore/ZRCoreStackMaskGroup.h>
 #include <ZRQtCore/ZRCoreStackModel.h>
 #include <ZRQtCore/ZRCoreStackTypes.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 #include <ZRDocument/ZRDocRawData.h>
 #include <ZRDocument/ZRImageFormat.h>
@@ -171,7 +172,7 @@ int32_t PCStackCtrlr::createImageWithTransform(const ZRCoreStackCreateImageParam
   const ZRRectF original = origImageRectAt100();
   const float m = params.magnification;
   crop->setInputImage(0, input);
-  crop->setParamZRRectF(CFSTR("CropRect"), ZRRectF{original.x * m, original.y * m, original.width * m,
+  crop->setParamZRRectF(CFSTR(ZRPARAM_CropRect), ZRRectF{original.x * m, original.y * m, original.width * m,
                                                    original.height * m});
   ZRCoreImage* current = nullptr;
   result = crop->createOutputImage(current);

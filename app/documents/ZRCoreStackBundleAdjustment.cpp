@@ -5,11 +5,12 @@
 #include <ZRQtCore/ZRCoreStackItem.h>
 #include <ZRQtCore/ZRCoreStackMaskBundleBug.h>
 #include <ZRQtCore/ZRCoreStackMaskGroup.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 #include <ZRCore/ZRErrors.h>
 
 void ZRCoreStackBundleAdjustment::initExposure() {
-  if (ZRCoreStackItem* item = stackItemAtIndex(0)) item->setParamFloat(CFSTR("ToneEnhancerExposure"), -1.0f);
+  if (ZRCoreStackItem* item = stackItemAtIndex(0)) item->setParamFloat(CFSTR(ZRPARAM_ToneEnhancerExposure), -1.0f);
 }
 
 int32_t ZRCoreStackBundleAdjustment::initWithBundleInfo(ZRCoreStackBundleInfo* info) {

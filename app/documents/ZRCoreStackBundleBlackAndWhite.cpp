@@ -4,6 +4,7 @@
 
 #include <ZRQtCore/ZRCoreFilter.h>
 #include <ZRQtCore/ZRCoreStackItem.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 #include <ZRCore/ZRErrors.h>
 
@@ -67,9 +68,9 @@ bool ZRCoreStackBundleBlackAndWhite::isEqual(const ZRCoreStackNode& other) const
   ZRCoreStackItem* mine = stackItemAtIndex(1);
   ZRCoreStackItem* theirs = that->stackItemAtIndex(1);
   if (mine && theirs) {
-    if (mine->paramFloat(CFSTR("FilmGrainAmount")) != theirs->paramFloat(CFSTR("FilmGrainAmount")) ||
-        mine->paramFloat(CFSTR("FilmGrainSize")) != theirs->paramFloat(CFSTR("FilmGrainSize")) ||
-        mine->filter()->paramString(CFSTR("FilmGrainName")) != theirs->filter()->paramString(CFSTR("FilmGrainName"))) {
+    if (mine->paramFloat(CFSTR(ZRPARAM_FilmGrainAmount)) != theirs->paramFloat(CFSTR(ZRPARAM_FilmGrainAmount)) ||
+        mine->paramFloat(CFSTR(ZRPARAM_FilmGrainSize)) != theirs->paramFloat(CFSTR(ZRPARAM_FilmGrainSize)) ||
+        mine->filter()->paramString(CFSTR(ZRPARAM_FilmGrainName)) != theirs->filter()->paramString(CFSTR(ZRPARAM_FilmGrainName))) {
       return false;
     }
   } else if (mine || theirs) {

@@ -6,6 +6,7 @@
 #include <ZRQtCore/ZRCoreImage.h>
 #include <ZRQtCore/ZRCoreStackImageParams.h>
 #include <ZRQtCore/ZRCoreStackItem.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 #include <ZRCore/ZRErrors.h>
 
@@ -24,14 +25,14 @@ void ZRCoreStackBundleBlur::initDefaults() {
 
 void ZRCoreStackBundleBlur::setRadialBlurCenterPoint(float x, float y) {
   if (ZRCoreStackItem* item = radialBlurStackItem()) {
-    item->setParamFloat(CFSTR("RadialBlurCenterX"), x);
-    item->setParamFloat(CFSTR("RadialBlurCenterY"), y);
+    item->setParamFloat(CFSTR(ZRPARAM_RadialBlurCenterX), x);
+    item->setParamFloat(CFSTR(ZRPARAM_RadialBlurCenterY), y);
   }
 }
 
 int32_t ZRCoreStackBundleBlur::smoothing() const {
-  if (isMotionBlurFilterEnabled()) return motionBlurStackItem()->paramInt(CFSTR("MotionBlurSmoothing"));
-  if (isRadialBlurFilterEnabled()) return radialBlurStackItem()->paramInt(CFSTR("RadialBlurSmoothing"));
+  if (isMotionBlurFilterEnabled()) return motionBlurStackItem()->paramInt(CFSTR(ZRPARAM_MotionBlurSmoothing));
+  if (isRadialBlurFilterEnabled()) return radialBlurStackItem()->paramInt(CFSTR(ZRPARAM_RadialBlurSmoothing));
   return 0;
 }
 
@@ -50,7 +51,7 @@ int32_t ZRCoreStackBundleBlur::createFiltersImage(const ZRCoreStackCreateImagePa
       return PC_LOGGED(code);
     }
     gaussian->setScale(params.completeScaleFactor());
-    gaussian->setParamInt(CFSTR("GaussianBlurRadius"), radius);
+    gaussian->setParamInt(CFSTR(ZRPARAM_GaussianBlurRadius), radius);
     gaussian->setInputImage(0, result);
     ZRCoreImage* smoothed = nullptr;
     code = gaussian->createOutputImage(smoothed);

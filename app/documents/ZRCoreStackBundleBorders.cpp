@@ -1,6 +1,7 @@
 #include "ZRCoreStackBundleBorders.h"
 
 #include <ZRQtCore/ZRCoreStackItem.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 ZRCoreFilter* ZRCoreStackBundleBorders::borderFilter() const {
   ZRCoreStackItem* item = stackItemAtIndex(0);
@@ -9,15 +10,15 @@ ZRCoreFilter* ZRCoreStackBundleBorders::borderFilter() const {
 
 QString ZRCoreStackBundleBorders::categoryName() const {
   ZRCoreFilter* filter = borderFilter();
-  return filter ? filter->paramString(CFSTR("BordersCategory")) : QString();
+  return filter ? filter->paramString(CFSTR(ZRPARAM_BordersCategory)) : QString();
 }
 
 QString ZRCoreStackBundleBorders::borderName() const {
   ZRCoreFilter* filter = borderFilter();
-  return filter ? filter->paramString(CFSTR("BordersName")) : QString();
+  return filter ? filter->paramString(CFSTR(ZRPARAM_BordersName)) : QString();
 }
 
 bool ZRCoreStackBundleBorders::isUserBorder() const {
   ZRCoreFilter* filter = borderFilter();
-  return filter && filter->paramBool(CFSTR("BordersUser"));
+  return filter && filter->paramBool(CFSTR(ZRPARAM_BordersUser));
 }

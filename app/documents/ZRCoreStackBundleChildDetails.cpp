@@ -1,7 +1,8 @@
 #include "ZRCoreStackBundleChildDetails.h"
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 ZRCoreStackBundleChildDetails::ZRCoreStackBundleChildDetails()
-    : ZRCoreStackBundleChild(QStringLiteral("ZRCoreFilterRAWDecodeStage2"), QStringLiteral("RAWDecodeEnableDetails"),
-                             QStringList{"RAWDecodeSharpnessKey", "RAWDecodeMaskingKey", "RAWDecodeDenoiseLuminanceKey",
-                                         "RAWDecodeDenoiseChromaKey", "RAWDecodeDenoiseLumaRadiusKey",
-                                         "RAWDecodeDenoiseChromaRadiusKey"}) {}
+    : ZRCoreStackBundleChild(QStringLiteral("ZRCoreFilterRAWDecodeStage2"), QStringLiteral(ZRPARAM_RAWDecodeEnableDetails),
+                             QStringList{ZRPARAM_RAWDecodeSharpnessKey, ZRPARAM_RAWDecodeMaskingKey, ZRPARAM_RAWDecodeDenoiseLuminanceKey,
+                                         ZRPARAM_RAWDecodeDenoiseChromaKey, ZRPARAM_RAWDecodeDenoiseLumaRadiusKey,
+                                         ZRPARAM_RAWDecodeDenoiseChromaRadiusKey}) {}

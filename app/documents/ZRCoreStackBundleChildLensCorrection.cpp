@@ -5,6 +5,7 @@
 
 #include <ZRQtCore/ZRCoreStackCtrlr.h>
 #include <ZRQtCore/ZRCoreStackItem.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 #include <ZRLumex/ZRLumex.h>
 
@@ -14,13 +15,13 @@ const QString ZRCoreStackBundleChildLensCorrection::kFactoryDefaultStyleID =
     QStringLiteral("4fb20ae2-c2bd-4f83-a573-399cd58cd755");
 
 ZRCoreStackBundleChildLensCorrection::ZRCoreStackBundleChildLensCorrection()
-    : ZRCoreStackBundleChild(QStringLiteral("ZRCoreFilterRAWDecodeStage2"), QStringLiteral("RAWDecodeEnableLensCorrect"),
-                             QStringList{"RAWDecodeDistortionKey", "RAWDecodeVignetteKey",
-                                         "RAWDecodeVignetteMidPointKey", "RAWDecodeDefringePurpleKey",
-                                         "RAWDecodeDefringeGreenKey", "RAWDecodeLensCameraMakerKey",
-                                         "RAWDecodeLensCameraModelKey", "RAWDecodeLensMakerKey",
-                                         "RAWDecodeLensModelKey", "RAWDecodeLensApertureKey",
-                                         "RAWDecodeLensFocalLengthKey", "RAWDecodeLensFocalLengthIn35mmKey"}) {}
+    : ZRCoreStackBundleChild(QStringLiteral("ZRCoreFilterRAWDecodeStage2"), QStringLiteral(ZRPARAM_RAWDecodeEnableLensCorrect),
+                             QStringList{ZRPARAM_RAWDecodeDistortionKey, ZRPARAM_RAWDecodeVignetteKey,
+                                         ZRPARAM_RAWDecodeVignetteMidPointKey, ZRPARAM_RAWDecodeDefringePurpleKey,
+                                         ZRPARAM_RAWDecodeDefringeGreenKey, ZRPARAM_RAWDecodeLensCameraMakerKey,
+                                         ZRPARAM_RAWDecodeLensCameraModelKey, ZRPARAM_RAWDecodeLensMakerKey,
+                                         ZRPARAM_RAWDecodeLensModelKey, ZRPARAM_RAWDecodeLensApertureKey,
+                                         ZRPARAM_RAWDecodeLensFocalLengthKey, ZRPARAM_RAWDecodeLensFocalLengthIn35mmKey}) {}
 
 void ZRCoreStackBundleChildLensCorrection::resetInverseTransform() {
   if (ZRCoreStackCtrlr* ctrlr = stackCtrlr()) ctrlr->resetInverseTransform();
@@ -73,20 +74,20 @@ QString ZRCoreStackBundleChildLensCorrection::parentString(CFStringRef key) cons
 }
 
 QString ZRCoreStackBundleChildLensCorrection::cameraMake() const {
-  return parentString(CFSTR("RAWDecodeLensCameraMakerKey"));
+  return parentString(CFSTR(ZRPARAM_RAWDecodeLensCameraMakerKey));
 }
 QString ZRCoreStackBundleChildLensCorrection::cameraModel() const {
-  return parentString(CFSTR("RAWDecodeLensCameraModelKey"));
+  return parentString(CFSTR(ZRPARAM_RAWDecodeLensCameraModelKey));
 }
-QString ZRCoreStackBundleChildLensCorrection::lensMaker() const { return parentString(CFSTR("RAWDecodeLensMakerKey")); }
-QString ZRCoreStackBundleChildLensCorrection::lensModel() const { return parentString(CFSTR("RAWDecodeLensModelKey")); }
+QString ZRCoreStackBundleChildLensCorrection::lensMaker() const { return parentString(CFSTR(ZRPARAM_RAWDecodeLensMakerKey)); }
+QString ZRCoreStackBundleChildLensCorrection::lensModel() const { return parentString(CFSTR(ZRPARAM_RAWDecodeLensModelKey)); }
 
 bool ZRCoreStackBundleChildLensCorrection::hasManualSettings() const {
   ZRCoreStackItem* item = parentStackItem();
   if (!item) return false;
-  for (CFStringRef key : {CFSTR("RAWDecodeDistortionKey"), CFSTR("RAWDecodeVignetteKey"),
-                          CFSTR("RAWDecodeVignetteMidPointKey"), CFSTR("RAWDecodeDefringePurpleKey"),
-                          CFSTR("RAWDecodeDefringeGreenKey")}) {
+  for (CFStringRef key : {CFSTR(ZRPARAM_RAWDecodeDistortionKey), CFSTR(ZRPARAM_RAWDecodeVignetteKey),
+                          CFSTR(ZRPARAM_RAWDecodeVignetteMidPointKey), CFSTR(ZRPARAM_RAWDecodeDefringePurpleKey),
+                          CFSTR(ZRPARAM_RAWDecodeDefringeGreenKey)}) {
     if (item->paramFloat(key) != 0.0f) return true;
   }
   return false;

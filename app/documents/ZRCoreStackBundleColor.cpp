@@ -6,6 +6,7 @@
 #include <ZRQtCore/ZRCoreFilter.h>
 #include <ZRQtCore/ZRCoreFilterRAWDecodeStage2.h>
 #include <ZRQtCore/ZRCoreStackItem.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 #include <ZRCore/ZRErrors.h>
 
@@ -14,8 +15,8 @@
 namespace {
 const CFStringRef kAutoAdjust = CFSTR("auto_adjust");
 const CFStringRef kWhiteBalanceKey = CFSTR("white_balance");
-const CFStringRef kTemp = CFSTR("ColorEnhancerTemp");
-const CFStringRef kTint = CFSTR("ColorEnhancerTint");
+const CFStringRef kTemp = CFSTR(ZRPARAM_ColorEnhancerTemp);
+const CFStringRef kTint = CFSTR(ZRPARAM_ColorEnhancerTint);
 }  // namespace
 
 ZRCoreStackBundleColor::ZRCoreStackBundleColor() : mAuto(this, ZRCoreFilter::kAutoColor) {}
@@ -135,15 +136,15 @@ bool ZRCoreStackBundleColor::isEqual(const ZRCoreStackNode& other) const {
   ZRCoreFilter* mine = colorFilter();
   ZRCoreFilter* theirs = that->colorFilter();
   if (!mine || !theirs) return !mine && !theirs && pcbundle::sameBlendingOptions(*this, *that);
-  for (CFStringRef key : {CFSTR("ColorEnhancerSaturation"), CFSTR("ColorEnhancerVibrance"), CFSTR("ColorEnhancerHilites"),
-                          CFSTR("ColorEnhancerShadows"), CFSTR("ColorEnhancerRange"), CFSTR("ColorEnhancerHue"),
-                          CFSTR("ColorEnhancerSat"), CFSTR("ColorEnhancerBrightness")}) {
+  for (CFStringRef key : {CFSTR(ZRPARAM_ColorEnhancerSaturation), CFSTR(ZRPARAM_ColorEnhancerVibrance), CFSTR(ZRPARAM_ColorEnhancerHilites),
+                          CFSTR(ZRPARAM_ColorEnhancerShadows), CFSTR(ZRPARAM_ColorEnhancerRange), CFSTR(ZRPARAM_ColorEnhancerHue),
+                          CFSTR(ZRPARAM_ColorEnhancerSat), CFSTR(ZRPARAM_ColorEnhancerBrightness)}) {
     if (mine->paramFloat(key) != theirs->paramFloat(key)) return false;
   }
-  if (mine->paramBool(CFSTR("ColorEnhancerProtectSkin")) != theirs->paramBool(CFSTR("ColorEnhancerProtectSkin"))) {
+  if (mine->paramBool(CFSTR(ZRPARAM_ColorEnhancerProtectSkin)) != theirs->paramBool(CFSTR(ZRPARAM_ColorEnhancerProtectSkin))) {
     return false;
   }
-  if (mine->paramInt(CFSTR("ColorEnhancerColorIndex")) != theirs->paramInt(CFSTR("ColorEnhancerColorIndex"))) {
+  if (mine->paramInt(CFSTR(ZRPARAM_ColorEnhancerColorIndex)) != theirs->paramInt(CFSTR(ZRPARAM_ColorEnhancerColorIndex))) {
     return false;
   }
   return pcbundle::sameBlendingOptions(*this, *that);

@@ -8,6 +8,7 @@
 #include <ZRQtCore/ZRCoreStackCtrlr.h>
 #include <ZRQtCore/ZRCoreStackImageParams.h>
 #include <ZRQtCore/ZRCoreStackItem.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 #include <ZRDocument/ZRDocRawData.h>
 #include <ZRLumex/ZRLumex.h>
@@ -24,14 +25,14 @@ QStringList ZRCoreStackBundleColorTone::sDetailKeys;
 QStringList ZRCoreStackBundleColorTone::sLensKeys;
 
 namespace {
-const CFStringRef kTemp = CFSTR("ColorEnhancerTemp");
-const CFStringRef kTint = CFSTR("ColorEnhancerTint");
-const CFStringRef kSaturation = CFSTR("ColorEnhancerSaturation");
-const CFStringRef kUseKelvin = CFSTR("RAWDecodeUseKelvinKey");
-const CFStringRef kTempKelvin = CFSTR("RAWDecodeTempKelvinKey");
-const CFStringRef kTintKelvin = CFSTR("RAWDecodeTintKelvinKey");
-const CFStringRef kPick = CFSTR("RAWDecodePickKey");
-const CFStringRef kPickColor = CFSTR("RAWDecodPickColorKey");
+const CFStringRef kTemp = CFSTR(ZRPARAM_ColorEnhancerTemp);
+const CFStringRef kTint = CFSTR(ZRPARAM_ColorEnhancerTint);
+const CFStringRef kSaturation = CFSTR(ZRPARAM_ColorEnhancerSaturation);
+const CFStringRef kUseKelvin = CFSTR(ZRPARAM_RAWDecodeUseKelvinKey);
+const CFStringRef kTempKelvin = CFSTR(ZRPARAM_RAWDecodeTempKelvinKey);
+const CFStringRef kTintKelvin = CFSTR(ZRPARAM_RAWDecodeTintKelvinKey);
+const CFStringRef kPick = CFSTR(ZRPARAM_RAWDecodePickKey);
+const CFStringRef kPickColor = CFSTR(ZRPARAM_RAWDecodPickColorKey);
 const CFStringRef kAutoToneKey = CFSTR("auto_tone");
 const CFStringRef kWhiteBalanceKey = CFSTR("white_balance");
 const CFStringRef kAutoColorKey = CFSTR("auto_color");
@@ -48,24 +49,24 @@ bool finite(float a, float b) { return std::isfinite(a) && std::isfinite(b); }
 }  // namespace
 
 void ZRCoreStackBundleColorTone::initStatics() {
-  sStandardKeys = QStringList{"ToneEnhancerExposure", "ToneEnhancerContrast", "ToneEnhancerBrightness",
-                              "ToneEnhancerShadows",  "ToneEnhancerHilites",  "ToneEnhancerWhites",
-                              "ToneEnhancerBlacks",   "RAWDecodeDehaze",      "ToneEnhancerClarity",
-                              "ColorEnhancerSaturation", "RAWDecodePickKey",  "RAWDecodPickColorKey"};
-  sDetailKeys = QStringList{"RAWDecodeSharpnessKey",        "RAWDecodeMaskingKey",
-                            "RAWDecodeDenoiseLuminanceKey", "RAWDecodeDenoiseChromaKey",
-                            "RAWDecodeDenoiseLumaRadiusKey", "RAWDecodeDenoiseChromaRadiusKey"};
-  sLensKeys = QStringList{"RAWDecodeDistortionKey", "RAWDecodeVignetteKey", "RAWDecodeVignetteMidPointKey",
-                          "RAWDecodeDefringePurpleKey", "RAWDecodeDefringeGreenKey"};
+  sStandardKeys = QStringList{ZRPARAM_ToneEnhancerExposure, ZRPARAM_ToneEnhancerContrast, ZRPARAM_ToneEnhancerBrightness,
+                              ZRPARAM_ToneEnhancerShadows,  ZRPARAM_ToneEnhancerHilites,  ZRPARAM_ToneEnhancerWhites,
+                              ZRPARAM_ToneEnhancerBlacks,   ZRPARAM_RAWDecodeDehaze,      ZRPARAM_ToneEnhancerClarity,
+                              ZRPARAM_ColorEnhancerSaturation, ZRPARAM_RAWDecodePickKey,  ZRPARAM_RAWDecodPickColorKey};
+  sDetailKeys = QStringList{ZRPARAM_RAWDecodeSharpnessKey,        ZRPARAM_RAWDecodeMaskingKey,
+                            ZRPARAM_RAWDecodeDenoiseLuminanceKey, ZRPARAM_RAWDecodeDenoiseChromaKey,
+                            ZRPARAM_RAWDecodeDenoiseLumaRadiusKey, ZRPARAM_RAWDecodeDenoiseChromaRadiusKey};
+  sLensKeys = QStringList{ZRPARAM_RAWDecodeDistortionKey, ZRPARAM_RAWDecodeVignetteKey, ZRPARAM_RAWDecodeVignetteMidPointKey,
+                          ZRPARAM_RAWDecodeDefringePurpleKey, ZRPARAM_RAWDecodeDefringeGreenKey};
 }
 
 ZRCoreStackBundleColorTone::ZRCoreStackBundleColorTone() {
-  mLensKeySet = QStringList{"RAWDecodeDistortionKey",      "RAWDecodeVignetteKey",
-                            "RAWDecodeVignetteMidPointKey", "RAWDecodeDefringePurpleKey",
-                            "RAWDecodeDefringeGreenKey",    "RAWDecodeLensCameraMakerKey",
-                            "RAWDecodeLensCameraModelKey",  "RAWDecodeLensMakerKey",
-                            "RAWDecodeLensModelKey",        "RAWDecodeLensApertureKey",
-                            "RAWDecodeLensFocalLengthKey",  "RAWDecodeLensFocalLengthIn35mmKey"};
+  mLensKeySet = QStringList{ZRPARAM_RAWDecodeDistortionKey,      ZRPARAM_RAWDecodeVignetteKey,
+                            ZRPARAM_RAWDecodeVignetteMidPointKey, ZRPARAM_RAWDecodeDefringePurpleKey,
+                            ZRPARAM_RAWDecodeDefringeGreenKey,    ZRPARAM_RAWDecodeLensCameraMakerKey,
+                            ZRPARAM_RAWDecodeLensCameraModelKey,  ZRPARAM_RAWDecodeLensMakerKey,
+                            ZRPARAM_RAWDecodeLensModelKey,        ZRPARAM_RAWDecodeLensApertureKey,
+                            ZRPARAM_RAWDecodeLensFocalLengthKey,  ZRPARAM_RAWDecodeLensFocalLengthIn35mmKey};
   std::sort(mLensKeySet.begin(), mLensKeySet.end());
 }
 
@@ -339,13 +340,13 @@ void ZRCoreStackBundleColorTone::setLensData(const ZRLumexLensData* lensData) {
   ZRCoreStackItem* item = rawStackItem();
   if (!item || !lensData) return;
   auto text = [](CFStringRef value) { return value ? value : CFSTR(""); };
-  item->setParamCFString(CFSTR("RAWDecodeLensCameraMakerKey"), text(lensData->cameraMake));
-  item->setParamCFString(CFSTR("RAWDecodeLensCameraModelKey"), text(lensData->cameraModel));
-  item->setParamCFString(CFSTR("RAWDecodeLensMakerKey"), text(lensData->lensMake));
-  item->setParamCFString(CFSTR("RAWDecodeLensModelKey"), text(lensData->lensModel));
-  item->setParamFloat(CFSTR("RAWDecodeLensApertureKey"), lensData->first);
-  item->setParamFloat(CFSTR("RAWDecodeLensFocalLengthKey"), lensData->second);
-  item->setParamFloat(CFSTR("RAWDecodeLensFocalLengthIn35mmKey"), lensData->third);
+  item->setParamCFString(CFSTR(ZRPARAM_RAWDecodeLensCameraMakerKey), text(lensData->cameraMake));
+  item->setParamCFString(CFSTR(ZRPARAM_RAWDecodeLensCameraModelKey), text(lensData->cameraModel));
+  item->setParamCFString(CFSTR(ZRPARAM_RAWDecodeLensMakerKey), text(lensData->lensMake));
+  item->setParamCFString(CFSTR(ZRPARAM_RAWDecodeLensModelKey), text(lensData->lensModel));
+  item->setParamFloat(CFSTR(ZRPARAM_RAWDecodeLensApertureKey), lensData->first);
+  item->setParamFloat(CFSTR(ZRPARAM_RAWDecodeLensFocalLengthKey), lensData->second);
+  item->setParamFloat(CFSTR(ZRPARAM_RAWDecodeLensFocalLengthIn35mmKey), lensData->third);
   updateLensData();
 }
 
@@ -363,12 +364,12 @@ bool ZRCoreStackBundleColorTone::setPreviewSwitch(CFStringRef key, bool on) {
   return true;
 }
 
-bool ZRCoreStackBundleColorTone::setShowLumaOnly(bool on) { return setPreviewSwitch(CFSTR("RAWDecodeShowLumaOnlyKey"), on); }
+bool ZRCoreStackBundleColorTone::setShowLumaOnly(bool on) { return setPreviewSwitch(CFSTR(ZRPARAM_RAWDecodeShowLumaOnlyKey), on); }
 bool ZRCoreStackBundleColorTone::setShowChromaOnly(bool on) {
-  return setPreviewSwitch(CFSTR("RAWDecodeShowChromaOnlyKey"), on);
+  return setPreviewSwitch(CFSTR(ZRPARAM_RAWDecodeShowChromaOnlyKey), on);
 }
 bool ZRCoreStackBundleColorTone::setShowEdgesOnly(bool on) {
-  return setPreviewSwitch(CFSTR("RAWDecodeShowEdgesOnlyKey"), on);
+  return setPreviewSwitch(CFSTR(ZRPARAM_RAWDecodeShowEdgesOnlyKey), on);
 }
 
 #define PC_FLOAT_ACCESSORS(getter, setter, key)                                              \
@@ -379,12 +380,12 @@ bool ZRCoreStackBundleColorTone::setShowEdgesOnly(bool on) {
   void ZRCoreStackBundleColorTone::setter(float value) {                                     \
     if (ZRCoreStackItem* item = rawStackItem()) item->setParamFloat(CFSTR(key), value);      \
   }
-PC_FLOAT_ACCESSORS(blacks, setBlacks, "ToneEnhancerBlacks")
-PC_FLOAT_ACCESSORS(whites, setWhites, "ToneEnhancerWhites")
-PC_FLOAT_ACCESSORS(exposure, setExposure, "ToneEnhancerExposure")
-PC_FLOAT_ACCESSORS(contrast, setContrast, "ToneEnhancerContrast")
-PC_FLOAT_ACCESSORS(shadows, setShadows, "ToneEnhancerShadows")
-PC_FLOAT_ACCESSORS(hilites, setHilites, "ToneEnhancerHilites")
+PC_FLOAT_ACCESSORS(blacks, setBlacks, ZRPARAM_ToneEnhancerBlacks)
+PC_FLOAT_ACCESSORS(whites, setWhites, ZRPARAM_ToneEnhancerWhites)
+PC_FLOAT_ACCESSORS(exposure, setExposure, ZRPARAM_ToneEnhancerExposure)
+PC_FLOAT_ACCESSORS(contrast, setContrast, ZRPARAM_ToneEnhancerContrast)
+PC_FLOAT_ACCESSORS(shadows, setShadows, ZRPARAM_ToneEnhancerShadows)
+PC_FLOAT_ACCESSORS(hilites, setHilites, ZRPARAM_ToneEnhancerHilites)
 #undef PC_FLOAT_ACCESSORS
 
 // Defaults and equality ----------------------------------------------------------------------
@@ -397,19 +398,19 @@ bool ZRCoreStackBundleColorTone::isDefaultStandard() const {
 
 bool ZRCoreStackBundleColorTone::isDefaultDetail() const {
   ZRCoreFilterRAWDecodeStage2* raw = rawFilter();
-  if (!raw || !raw->paramBool(CFSTR("RAWDecodeEnableDetails"))) return true;
+  if (!raw || !raw->paramBool(CFSTR(ZRPARAM_RAWDecodeEnableDetails))) return true;
   return raw->isKeysDefault(sDetailKeys);
 }
 
 bool ZRCoreStackBundleColorTone::isDefaultLensCorrect() const {
   ZRCoreFilterRAWDecodeStage2* raw = rawFilter();
-  if (!raw || !raw->paramBool(CFSTR("RAWDecodeEnableLensCorrect"))) return true;
+  if (!raw || !raw->paramBool(CFSTR(ZRPARAM_RAWDecodeEnableLensCorrect))) return true;
   if (!raw->isKeysDefault(sLensKeys)) return false;
   // A correction that knows the whole lens (aperture and both focal lengths) is one the
   // user gets from the profile, not the default of an unknown lens.
-  return raw->paramFloat(CFSTR("RAWDecodeLensApertureKey")) == 0.0f ||
-         raw->paramFloat(CFSTR("RAWDecodeLensFocalLengthKey")) == 0.0f ||
-         raw->paramFloat(CFSTR("RAWDecodeLensFocalLengthIn35mmKey")) == 0.0f;
+  return raw->paramFloat(CFSTR(ZRPARAM_RAWDecodeLensApertureKey)) == 0.0f ||
+         raw->paramFloat(CFSTR(ZRPARAM_RAWDecodeLensFocalLengthKey)) == 0.0f ||
+         raw->paramFloat(CFSTR(ZRPARAM_RAWDecodeLensFocalLengthIn35mmKey)) == 0.0f;
 }
 
 bool ZRCoreStackBundleColorTone::isDefault() const {
@@ -480,10 +481,10 @@ int32_t ZRCoreStackBundleColorTone::reset() {
 
 int32_t ZRCoreStackBundleColorTone::resetName(const QString&) {
   static const char* const kToneKeys[] = {
-      "ToneEnhancerExposure", "ToneEnhancerContrast", "ToneEnhancerBrightness", "ToneEnhancerShadows",
-      "ToneEnhancerHilites",  "ToneEnhancerWhites",   "ToneEnhancerBlacks",     "RAWDecodeDehaze",
-      "ToneEnhancerClarity",  "ColorEnhancerTemp",    "ColorEnhancerTint",      "ColorEnhancerSaturation",
-      "RAWDecodePickKey",     "RAWDecodPickColorKey", "RAWDecodeDistortionKey", "RAWDecodeSharpnessKey"};
+      ZRPARAM_ToneEnhancerExposure, ZRPARAM_ToneEnhancerContrast, ZRPARAM_ToneEnhancerBrightness, ZRPARAM_ToneEnhancerShadows,
+      ZRPARAM_ToneEnhancerHilites,  ZRPARAM_ToneEnhancerWhites,   ZRPARAM_ToneEnhancerBlacks,     ZRPARAM_RAWDecodeDehaze,
+      ZRPARAM_ToneEnhancerClarity,  ZRPARAM_ColorEnhancerTemp,    ZRPARAM_ColorEnhancerTint,      ZRPARAM_ColorEnhancerSaturation,
+      ZRPARAM_RAWDecodePickKey,     ZRPARAM_RAWDecodPickColorKey, ZRPARAM_RAWDecodeDistortionKey, ZRPARAM_RAWDecodeSharpnessKey};
   ZRCoreStackItem* item = rawStackItem();
   if (item) {
     for (const char* key : kToneKeys) {

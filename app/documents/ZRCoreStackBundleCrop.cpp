@@ -9,12 +9,13 @@
 #include <ZRQtCore/ZRCoreStackCtrlr.h>
 #include <ZRQtCore/ZRCoreStackImageParams.h>
 #include <ZRQtCore/ZRCoreStackItem.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 #include <ZRCore/ZRErrors.h>
 
 namespace {
-const CFStringRef kAngle = CFSTR("RotationAngle");
-const CFStringRef kCropRect = CFSTR("CropRect");
+const CFStringRef kAngle = CFSTR(ZRPARAM_RotationAngle);
+const CFStringRef kCropRect = CFSTR(ZRPARAM_CropRect);
 
 bool isEmpty(ZRRectF rect) { return !(rect.width > 0) || !(rect.height > 0); }
 }  // namespace

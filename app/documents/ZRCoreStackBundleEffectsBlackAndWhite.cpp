@@ -4,26 +4,27 @@
 
 #include <ZRQtCore/ZRCoreFilterMgr.h>
 #include <ZRQtCore/ZRCoreStackItem.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 #include <ZRCore/ZRErrors.h>
 
 namespace {
 const CFStringRef kAutoColorResponse = CFSTR("auto_color_response");
 const CFStringRef kAutoToneKey = CFSTR("auto_tone");
-const CFStringRef kHiliteColor = CFSTR("BlackAndWhiteHiliteColor");
-const CFStringRef kShadowColor = CFSTR("BlackAndWhiteShadowColor");
+const CFStringRef kHiliteColor = CFSTR(ZRPARAM_BlackAndWhiteHiliteColor);
+const CFStringRef kShadowColor = CFSTR(ZRPARAM_BlackAndWhiteShadowColor);
 
 struct Rename {
   CFStringRef tone;
   CFStringRef blackAndWhite;
 };
 const Rename kToneRenames[] = {
-    {CFSTR("ToneEnhancerBlacks"), CFSTR("BlackAndWhiteBlacks")},
-    {CFSTR("ToneEnhancerWhites"), CFSTR("BlackAndWhiteWhites")},
-    {CFSTR("ToneEnhancerBrightness"), CFSTR("BlackAndWhiteBrightness")},
-    {CFSTR("ToneEnhancerContrast"), CFSTR("BlackAndWhiteContrast")},
-    {CFSTR("ToneEnhancerShadows"), CFSTR("BlackAndWhiteShadows")},
-    {CFSTR("ToneEnhancerHilites"), CFSTR("BlackAndWhiteHilites")},
+    {CFSTR(ZRPARAM_ToneEnhancerBlacks), CFSTR(ZRPARAM_BlackAndWhiteBlacks)},
+    {CFSTR(ZRPARAM_ToneEnhancerWhites), CFSTR(ZRPARAM_BlackAndWhiteWhites)},
+    {CFSTR(ZRPARAM_ToneEnhancerBrightness), CFSTR(ZRPARAM_BlackAndWhiteBrightness)},
+    {CFSTR(ZRPARAM_ToneEnhancerContrast), CFSTR(ZRPARAM_BlackAndWhiteContrast)},
+    {CFSTR(ZRPARAM_ToneEnhancerShadows), CFSTR(ZRPARAM_BlackAndWhiteShadows)},
+    {CFSTR(ZRPARAM_ToneEnhancerHilites), CFSTR(ZRPARAM_BlackAndWhiteHilites)},
 };
 }  // namespace
 
@@ -98,18 +99,18 @@ void ZRCoreStackBundleEffectsBlackAndWhite::setChannelMixerEnabled(bool on) {
 void ZRCoreStackBundleEffectsBlackAndWhite::updateTonerType(float balance, float hiliteAmount, float shadowAmount) {
   ZRCoreStackItem* item = blackAndWhiteStackItem();
   if (!item) return;
-  item->setParamFloat(CFSTR("BlackAndWhiteTonerBalance"), balance);
-  item->setParamFloat(CFSTR("BlackAndWhiteHiliteAmount"), hiliteAmount);
-  item->setParamFloat(CFSTR("BlackAndWhiteShadowAmount"), shadowAmount);
+  item->setParamFloat(CFSTR(ZRPARAM_BlackAndWhiteTonerBalance), balance);
+  item->setParamFloat(CFSTR(ZRPARAM_BlackAndWhiteHiliteAmount), hiliteAmount);
+  item->setParamFloat(CFSTR(ZRPARAM_BlackAndWhiteShadowAmount), shadowAmount);
 }
 
 void ZRCoreStackBundleEffectsBlackAndWhite::getTonerType(float& balance, float& hiliteAmount,
                                                          float& shadowAmount) const {
   ZRCoreStackItem* item = blackAndWhiteStackItem();
   if (!item) return;
-  balance = item->paramFloat(CFSTR("BlackAndWhiteTonerBalance"));
-  hiliteAmount = item->paramFloat(CFSTR("BlackAndWhiteHiliteAmount"));
-  shadowAmount = item->paramFloat(CFSTR("BlackAndWhiteShadowAmount"));
+  balance = item->paramFloat(CFSTR(ZRPARAM_BlackAndWhiteTonerBalance));
+  hiliteAmount = item->paramFloat(CFSTR(ZRPARAM_BlackAndWhiteHiliteAmount));
+  shadowAmount = item->paramFloat(CFSTR(ZRPARAM_BlackAndWhiteShadowAmount));
 }
 
 void ZRCoreStackBundleEffectsBlackAndWhite::setTonerHiliteColor(const ZRColor& color) {
@@ -227,11 +228,11 @@ bool ZRCoreStackBundleEffectsBlackAndWhite::isEqual(const ZRCoreStackNode& other
   if (autoTone()) {
     if (!mine || !theirs) return false;
     if (tonerHiliteColor() != that->tonerHiliteColor() || tonerShadowColor() != that->tonerShadowColor()) return false;
-    for (CFStringRef key : {CFSTR("BlackAndWhiteDetail"), CFSTR("BlackAndWhiteHiliteAmount"),
-                            CFSTR("BlackAndWhiteTonerBalance"), CFSTR("BlackAndWhiteShadowAmount")}) {
+    for (CFStringRef key : {CFSTR(ZRPARAM_BlackAndWhiteDetail), CFSTR(ZRPARAM_BlackAndWhiteHiliteAmount),
+                            CFSTR(ZRPARAM_BlackAndWhiteTonerBalance), CFSTR(ZRPARAM_BlackAndWhiteShadowAmount)}) {
       if (mine->paramFloat(key) != theirs->paramFloat(key)) return false;
     }
-    if (mine->paramBool(CFSTR("BlackAndWhiteTonerPreserve")) != theirs->paramBool(CFSTR("BlackAndWhiteTonerPreserve"))) {
+    if (mine->paramBool(CFSTR(ZRPARAM_BlackAndWhiteTonerPreserve)) != theirs->paramBool(CFSTR(ZRPARAM_BlackAndWhiteTonerPreserve))) {
       return false;
     }
   } else if (!sameItems(mine, theirs)) {

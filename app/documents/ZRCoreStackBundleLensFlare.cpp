@@ -4,14 +4,15 @@
 
 #include <ZRQtCore/ZRCoreStackGeometry.h>
 #include <ZRQtCore/ZRCoreStackItem.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 #include <ZRCore/ZRErrors.h>
 
 namespace {
-const CFStringRef kAmount = CFSTR("LensFlareAmount1");
-const CFStringRef kSun = CFSTR("LensFlareSunPosition");
-const CFStringRef kCamera = CFSTR("LensFlareCameraPosition");
-const CFStringRef kCrossProcessAmount = CFSTR("CrossProcessAmount");
+const CFStringRef kAmount = CFSTR(ZRPARAM_LensFlareAmount1);
+const CFStringRef kSun = CFSTR(ZRPARAM_LensFlareSunPosition);
+const CFStringRef kCamera = CFSTR(ZRPARAM_LensFlareCameraPosition);
+const CFStringRef kCrossProcessAmount = CFSTR(ZRPARAM_CrossProcessAmount);
 }  // namespace
 
 ZRCoreFilter* ZRCoreStackBundleLensFlare::curvesFilter() const {
@@ -48,7 +49,7 @@ void ZRCoreStackBundleLensFlare::resetRayCount() {
 
 int32_t ZRCoreStackBundleLensFlare::getLensFlareStype() const {
   ZRCoreStackItem* item = lensFlareStackItem();
-  return item ? item->paramInt(CFSTR("LensFlareStyle")) : 0;
+  return item ? item->paramInt(CFSTR(ZRPARAM_LensFlareStyle)) : 0;
 }
 
 void ZRCoreStackBundleLensFlare::setLightSrcCenterPoint(float x, float y) {

@@ -5,6 +5,7 @@
 #include <ZRQtCore/ZRCoreImage.h>
 #include <ZRQtCore/ZRCoreStackImageParams.h>
 #include <ZRQtCore/ZRCoreStackItem.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 #include <ZRCore/ZRErrors.h>
 
@@ -15,8 +16,8 @@ const QLatin1String kBlendingOptionsClass("ZRCoreFilterBlendingOptions");
 void ZRCoreStackBundleNoiseReduction::setBlendApplyColor(const ZRColor& color) {
   ZRCoreStackItem* item = blendingOptionsStackItem();
   if (!item) return;
-  item->setParamInt(CFSTR("BlendingOptionsApplyType"), 13);
-  item->setParamZRVec3F(CFSTR("BlendingOptionsApplyColor"), ZRVec3FMake(color.redF(), color.greenF(), color.blueF()));
+  item->setParamInt(CFSTR(ZRPARAM_BlendingOptionsApplyType), 13);
+  item->setParamZRVec3F(CFSTR(ZRPARAM_BlendingOptionsApplyColor), ZRVec3FMake(color.redF(), color.greenF(), color.blueF()));
 }
 
 bool ZRCoreStackBundleNoiseReduction::setPreviewSwitch(CFStringRef key, bool on) {
@@ -27,11 +28,11 @@ bool ZRCoreStackBundleNoiseReduction::setPreviewSwitch(CFStringRef key, bool on)
 }
 
 bool ZRCoreStackBundleNoiseReduction::setShowLumaOnly(bool on) {
-  return setPreviewSwitch(CFSTR("NoiseReductionShowLumaOnly"), on);
+  return setPreviewSwitch(CFSTR(ZRPARAM_NoiseReductionShowLumaOnly), on);
 }
 
 bool ZRCoreStackBundleNoiseReduction::setShowEdgesOnly(bool on) {
-  return setPreviewSwitch(CFSTR("NoiseReductionShowEdgesOnly"), on);
+  return setPreviewSwitch(CFSTR(ZRPARAM_NoiseReductionShowEdgesOnly), on);
 }
 
 bool ZRCoreStackBundleNoiseReduction::isEqual(const ZRCoreStackNode& other) const {

@@ -6,6 +6,7 @@
 #include <ZRQtCore/ZRCoreStackGroup.h>
 #include <ZRQtCore/ZRCoreStackImageParams.h>
 #include <ZRQtCore/ZRCoreStackItem.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 #include <ZRCore/ZRErrors.h>
 
@@ -22,14 +23,14 @@ ZRCoreFilter* ZRCoreStackBundleOverallSettings::stackItemBlendFilter() const {
 }
 
 void ZRCoreStackBundleOverallSettings::initDefaults() {
-  if (ZRCoreFilter* filter = stackItemBlendFilter()) filter->setParamInt(CFSTR("BlendingOptionsBlendMode"), kBlendModeNormal);
+  if (ZRCoreFilter* filter = stackItemBlendFilter()) filter->setParamInt(CFSTR(ZRPARAM_BlendingOptionsBlendMode), kBlendModeNormal);
 }
 
 void ZRCoreStackBundleOverallSettings::setBlendingOptionsApplyColor(const ZRColor& color) {
   ZRCoreStackItem* item = stackItemAtIndex(0);
   if (!item) return;
-  item->setParamZRVec3F(CFSTR("BlendingOptionsApplyColor"), pcbundle::vecFromColor(color));
-  item->setParamInt(CFSTR("BlendingOptionsApplyType"), kBlendingOptionsApplyTypeCustomColor);
+  item->setParamZRVec3F(CFSTR(ZRPARAM_BlendingOptionsApplyColor), pcbundle::vecFromColor(color));
+  item->setParamInt(CFSTR(ZRPARAM_BlendingOptionsApplyType), kBlendingOptionsApplyTypeCustomColor);
 }
 
 ZRCoreImage* ZRCoreStackBundleOverallSettings::developImage(const QString& imageType) const {

@@ -3,18 +3,19 @@
 #include "PCBundleSupport.h"
 
 #include <ZRQtCore/ZRCoreStackGeometry.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 #include <ZRCore/ZRErrors.h>
 
 #include <cmath>
 
 namespace {
-const CFStringRef kAngle = CFSTR("PhotoRotationAngle");
+const CFStringRef kAngle = CFSTR(ZRPARAM_PhotoRotationAngle);
 }
 
 int32_t ZRCoreStackBundlePhotoFilter::getFilterType() const {
   ZRCoreStackItem* item = photoStackItem();
-  return item ? item->paramInt(CFSTR("PhotoGradientType")) : 0;
+  return item ? item->paramInt(CFSTR(ZRPARAM_PhotoGradientType)) : 0;
 }
 
 int32_t ZRCoreStackBundlePhotoFilter::rotationPosition() const {
@@ -24,35 +25,35 @@ int32_t ZRCoreStackBundlePhotoFilter::rotationPosition() const {
 
 float ZRCoreStackBundlePhotoFilter::distancePosition() const {
   ZRCoreStackItem* item = photoStackItem();
-  return item ? item->paramFloat(CFSTR("PhotoDistance")) : 0.0f;
+  return item ? item->paramFloat(CFSTR(ZRPARAM_PhotoDistance)) : 0.0f;
 }
 
 float ZRCoreStackBundlePhotoFilter::transitionPosition() const {
   ZRCoreStackItem* item = photoStackItem();
-  return item ? item->paramFloat(CFSTR("PhotoTransitionAmount")) : 0.0f;
+  return item ? item->paramFloat(CFSTR(ZRPARAM_PhotoTransitionAmount)) : 0.0f;
 }
 
 void ZRCoreStackBundlePhotoFilter::updatePosition(int32_t angle, float distance, float transition) {
   ZRCoreStackItem* item = photoStackItem();
   if (!item) return;
   item->setParamFloat(kAngle, static_cast<float>(angle));
-  item->setParamFloat(CFSTR("PhotoDistance"), distance);
-  item->setParamFloat(CFSTR("PhotoTransitionAmount"), transition);
+  item->setParamFloat(CFSTR(ZRPARAM_PhotoDistance), distance);
+  item->setParamFloat(CFSTR(ZRPARAM_PhotoTransitionAmount), transition);
 }
 
 void ZRCoreStackBundlePhotoFilter::setColor1(const ZRColor& color) {
-  pcbundle::setColorParam(photoStackItem(), CFSTR("PhotoColor1"), color);
+  pcbundle::setColorParam(photoStackItem(), CFSTR(ZRPARAM_PhotoColor1), color);
 }
-ZRColor ZRCoreStackBundlePhotoFilter::color1() const { return pcbundle::colorParam(photoStackItem(), CFSTR("PhotoColor1")); }
+ZRColor ZRCoreStackBundlePhotoFilter::color1() const { return pcbundle::colorParam(photoStackItem(), CFSTR(ZRPARAM_PhotoColor1)); }
 void ZRCoreStackBundlePhotoFilter::resetColor1() {
-  if (ZRCoreStackItem* item = photoStackItem()) item->resetKey(CFSTR("PhotoColor1"));
+  if (ZRCoreStackItem* item = photoStackItem()) item->resetKey(CFSTR(ZRPARAM_PhotoColor1));
 }
 void ZRCoreStackBundlePhotoFilter::setColor2(const ZRColor& color) {
-  pcbundle::setColorParam(photoStackItem(), CFSTR("PhotoColor2"), color);
+  pcbundle::setColorParam(photoStackItem(), CFSTR(ZRPARAM_PhotoColor2), color);
 }
-ZRColor ZRCoreStackBundlePhotoFilter::color2() const { return pcbundle::colorParam(photoStackItem(), CFSTR("PhotoColor2")); }
+ZRColor ZRCoreStackBundlePhotoFilter::color2() const { return pcbundle::colorParam(photoStackItem(), CFSTR(ZRPARAM_PhotoColor2)); }
 void ZRCoreStackBundlePhotoFilter::resetColor2() {
-  if (ZRCoreStackItem* item = photoStackItem()) item->resetKey(CFSTR("PhotoColor2"));
+  if (ZRCoreStackItem* item = photoStackItem()) item->resetKey(CFSTR(ZRPARAM_PhotoColor2));
 }
 
 float ZRCoreStackBundlePhotoFilter::wrappedAngle(float angle, float turn) {

@@ -13,6 +13,7 @@
 #include <ZRQtCore/ZRCoreStackGeometry.h>
 #include <ZRQtCore/ZRCoreStackImageParams.h>
 #include <ZRQtCore/ZRCoreStackItem.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 #include <ZREffects/ZREffectsRetouch.h>
 
@@ -30,10 +31,10 @@
 namespace {
 
 const CFStringRef kKeyStroke = CFSTR("stroke");
-const CFStringRef kTextureSize = CFSTR("kBlemishFilterTextureSize");
-const CFStringRef kBlemishOpacity = CFSTR("kBlemishFilterOpacity");
-const CFStringRef kCloneOffset = CFSTR("kCloneFilterOffset");
-const CFStringRef kCloneOpacity = CFSTR("kCloneFilterOpacity");
+const CFStringRef kTextureSize = CFSTR(ZRPARAM_kBlemishFilterTextureSize);
+const CFStringRef kBlemishOpacity = CFSTR(ZRPARAM_kBlemishFilterOpacity);
+const CFStringRef kCloneOffset = CFSTR(ZRPARAM_kCloneFilterOffset);
+const CFStringRef kCloneOpacity = CFSTR(ZRPARAM_kCloneFilterOpacity);
 
 bool emptyRect(ZRRect r) { return r.width <= 0 || r.height <= 0; }
 
@@ -95,7 +96,7 @@ int32_t ZRCoreStackBundleRetouch::createStrokeImage(const ZRCoreStackCreateImage
   ZRHeldCore<ZRCoreFilter> crop;
   result = ZRCoreFilterMgr::sharedInstance()->createFilter(QStringLiteral("ZRCoreFilterCrop"), *crop.out());
   if (result != kZRNoErr) return result;
-  crop.get()->setParamZRRectF(CFSTR("CropRect"), controller->filteredImageRectAt100());
+  crop.get()->setParamZRRectF(CFSTR(ZRPARAM_CropRect), controller->filteredImageRectAt100());
   crop.get()->setScale(scale);
   crop.get()->setInputImage(0, stroke.get());
   return crop.get()->createOutputImage(out);

@@ -1,24 +1,25 @@
 #include "ZRCoreStackBundleSplitTone.h"
 
 #include "PCBundleSupport.h"
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 void ZRCoreStackBundleSplitTone::setHiliteColor(const ZRColor& color) {
-  pcbundle::setColorParam(splitToneStackItem(), CFSTR("SplitToneHiliteColor"), color);
+  pcbundle::setColorParam(splitToneStackItem(), CFSTR(ZRPARAM_SplitToneHiliteColor), color);
 }
 ZRColor ZRCoreStackBundleSplitTone::hiliteColor() const {
-  return pcbundle::colorParam(splitToneStackItem(), CFSTR("SplitToneHiliteColor"));
+  return pcbundle::colorParam(splitToneStackItem(), CFSTR(ZRPARAM_SplitToneHiliteColor));
 }
 void ZRCoreStackBundleSplitTone::resetHiliteColor() {
-  if (ZRCoreStackItem* item = splitToneStackItem()) item->resetKey(CFSTR("SplitToneHiliteColor"));
+  if (ZRCoreStackItem* item = splitToneStackItem()) item->resetKey(CFSTR(ZRPARAM_SplitToneHiliteColor));
 }
 void ZRCoreStackBundleSplitTone::setShadowColor(const ZRColor& color) {
-  pcbundle::setColorParam(splitToneStackItem(), CFSTR("SplitToneShadowColor"), color);
+  pcbundle::setColorParam(splitToneStackItem(), CFSTR(ZRPARAM_SplitToneShadowColor), color);
 }
 ZRColor ZRCoreStackBundleSplitTone::shadowColor() const {
-  return pcbundle::colorParam(splitToneStackItem(), CFSTR("SplitToneShadowColor"));
+  return pcbundle::colorParam(splitToneStackItem(), CFSTR(ZRPARAM_SplitToneShadowColor));
 }
 void ZRCoreStackBundleSplitTone::resetShadowColor() {
-  if (ZRCoreStackItem* item = splitToneStackItem()) item->resetKey(CFSTR("SplitToneShadowColor"));
+  if (ZRCoreStackItem* item = splitToneStackItem()) item->resetKey(CFSTR(ZRPARAM_SplitToneShadowColor));
 }
 
 bool ZRCoreStackBundleSplitTone::isEqual(const ZRCoreStackNode& other) const {

@@ -1,6 +1,7 @@
 #include "ZRCoreStackBundleTexturizer.h"
 
 #include <ZRQtCore/ZRCoreStackItem.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 // The texturizer renders in the effects item; until then its item holds the framework's
 // plain filter of the class, which the class name identifies.
@@ -11,15 +12,15 @@ ZRCoreFilter* ZRCoreStackBundleTexturizer::texturizerFilter() const {
 
 QString ZRCoreStackBundleTexturizer::categoryName() const {
   ZRCoreFilter* filter = texturizerFilter();
-  return filter ? filter->paramString(CFSTR("TexturizerCategoryName")) : QString();
+  return filter ? filter->paramString(CFSTR(ZRPARAM_TexturizerCategoryName)) : QString();
 }
 
 QString ZRCoreStackBundleTexturizer::textureName() const {
   ZRCoreFilter* filter = texturizerFilter();
-  return filter ? filter->paramString(CFSTR("TexturizerTextureName")) : QString();
+  return filter ? filter->paramString(CFSTR(ZRPARAM_TexturizerTextureName)) : QString();
 }
 
 bool ZRCoreStackBundleTexturizer::isUserTexture() const {
   ZRCoreFilter* filter = texturizerFilter();
-  return filter && filter->paramBool(CFSTR("TexturizerUserTexture"));
+  return filter && filter->paramBool(CFSTR(ZRPARAM_TexturizerUserTexture));
 }

@@ -4,13 +4,14 @@
 
 #include <ZRQtCore/ZRCoreFilterToneEnhancer.h>
 #include <ZRQtCore/ZRCoreStackItem.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 #include <ZRCore/ZRErrors.h>
 
 const CFStringRef ZRCoreStackBundleToneEnhancer::kManualKeys[7] = {
-    CFSTR("ToneEnhancerExposure"), CFSTR("ToneEnhancerBrightness"), CFSTR("ToneEnhancerContrast"),
-    CFSTR("ToneEnhancerShadows"),  CFSTR("ToneEnhancerHilites"),    CFSTR("ToneEnhancerWhites"),
-    CFSTR("ToneEnhancerBlacks")};
+    CFSTR(ZRPARAM_ToneEnhancerExposure), CFSTR(ZRPARAM_ToneEnhancerBrightness), CFSTR(ZRPARAM_ToneEnhancerContrast),
+    CFSTR(ZRPARAM_ToneEnhancerShadows),  CFSTR(ZRPARAM_ToneEnhancerHilites),    CFSTR(ZRPARAM_ToneEnhancerWhites),
+    CFSTR(ZRPARAM_ToneEnhancerBlacks)};
 
 namespace {
 const CFStringRef kAutoAdjust = CFSTR("auto_adjust");
@@ -160,7 +161,7 @@ bool ZRCoreStackBundleToneEnhancer::isEqual(const ZRCoreStackNode& other) const 
   ZRCoreFilter* mine = filter();
   ZRCoreFilter* theirs = that->filter();
   if (mine && theirs) {
-    for (CFStringRef key : {CFSTR("ToneEnhancerCompression"), CFSTR("ToneEnhancerDetail"), CFSTR("ToneEnhancerClarity")}) {
+    for (CFStringRef key : {CFSTR(ZRPARAM_ToneEnhancerCompression), CFSTR(ZRPARAM_ToneEnhancerDetail), CFSTR(ZRPARAM_ToneEnhancerClarity)}) {
       if (mine->paramFloat(key) != theirs->paramFloat(key)) return false;
     }
   } else if (mine || theirs) {

@@ -7,6 +7,7 @@
 #include <ZRQtCore/ZRCoreStackCtrlr.h>
 #include <ZRQtCore/ZRCoreStackImageParams.h>
 #include <ZRQtCore/ZRCoreStackItem.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 #include <ZRCore/ZRErrors.h>
 
@@ -14,9 +15,9 @@
 #include <QVector>
 
 namespace {
-const CFStringRef kScale = CFSTR("BilinearScale");
-const CFStringRef kVertical = CFSTR("PerspectiveTransformVerticalAmount");
-const CFStringRef kHorizontal = CFSTR("PerspectiveTransformHorizontalAmount");
+const CFStringRef kScale = CFSTR(ZRPARAM_BilinearScale);
+const CFStringRef kVertical = CFSTR(ZRPARAM_PerspectiveTransformVerticalAmount);
+const CFStringRef kHorizontal = CFSTR(ZRPARAM_PerspectiveTransformHorizontalAmount);
 }  // namespace
 
 void ZRCoreStackBundleTransform::resetInverseTransform() {
@@ -160,7 +161,7 @@ int32_t ZRCoreStackBundleTransform::createFiltersImage(const ZRCoreStackCreateIm
     matrix.translate(-cx, -cy);
     QVector<float> values(16);
     matrix.copyDataTo(values.data());  // row by row, the parameter's order
-    affine->setParamMatrix(CFSTR("AffineTransformMatrix"), values);
+    affine->setParamMatrix(CFSTR(ZRPARAM_AffineTransformMatrix), values);
     affine->setInputImage(0, current);
     affine->setScale(scale);
     ZRCoreImage* next = nullptr;

@@ -21,6 +21,7 @@
 #include <ZRQtCore/ZRCoreFilterFinishing.h>
 #include <ZRQtCore/ZRCoreFilterLooks.h>
 #include <ZRQtCore/ZRCoreStackBundle.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 #include <array>
 
@@ -61,29 +62,29 @@ bool ZRPresetConverter::convertBlur(KEFilterData* record, ZRCoreStackBundle*& bu
     }
   }
   if (auto* gaussian = bundle->filterAtIndex<ZRCoreFilterGaussianBlur>(0)) {
-    gaussian->setParamFloat(CFSTR("GaussianBlurRadius"), F(radius));
-    gaussian->setParamFloat(CFSTR("GaussianBlurAmount"), amount);
+    gaussian->setParamFloat(CFSTR(ZRPARAM_GaussianBlurRadius), F(radius));
+    gaussian->setParamFloat(CFSTR(ZRPARAM_GaussianBlurAmount), amount);
   }
   if (auto* motion = bundle->filterAtIndex<ZRCoreFilterMotionBlur>(1)) {
-    motion->setParamInt(CFSTR("MotionBlurDistance"), distance);
-    motion->setParamInt(CFSTR("MotionBlurAngle"), angle);
-    motion->setParamFloat(CFSTR("MotionBlurQuality"), quality);
-    motion->setParamInt(CFSTR("MotionBlurSmoothing"), smoothing);
+    motion->setParamInt(CFSTR(ZRPARAM_MotionBlurDistance), distance);
+    motion->setParamInt(CFSTR(ZRPARAM_MotionBlurAngle), angle);
+    motion->setParamFloat(CFSTR(ZRPARAM_MotionBlurQuality), quality);
+    motion->setParamInt(CFSTR(ZRPARAM_MotionBlurSmoothing), smoothing);
   }
   if (auto* radial = bundle->filterAtIndex<ZRCoreFilterRadialBlur>(2)) {
-    radial->setParamFloat(CFSTR("RadialBlurZooming"), KEFilterDataBlur::kRadialBlurZoom);
-    radial->setParamInt(CFSTR("RadialBlurQuality"), static_cast<int32_t>(100.0f * quality));
-    radial->setParamFloat(CFSTR("RadialBlurCenterX"), x);
-    radial->setParamFloat(CFSTR("RadialBlurCenterY"), y);
-    radial->setParamInt(CFSTR("RadialBlurSmoothing"), smoothing);
+    radial->setParamFloat(CFSTR(ZRPARAM_RadialBlurZooming), KEFilterDataBlur::kRadialBlurZoom);
+    radial->setParamInt(CFSTR(ZRPARAM_RadialBlurQuality), static_cast<int32_t>(100.0f * quality));
+    radial->setParamFloat(CFSTR(ZRPARAM_RadialBlurCenterX), x);
+    radial->setParamFloat(CFSTR(ZRPARAM_RadialBlurCenterY), y);
+    radial->setParamInt(CFSTR(ZRPARAM_RadialBlurSmoothing), smoothing);
   }
   if (auto* surface = bundle->filterAtIndex<ZRCoreFilterSurfaceBlur>(3)) {
-    surface->setParamInt(CFSTR("SurfaceBlurRadius"), radius);
-    surface->setParamFloat(CFSTR("SurfaceBlurThreshold"), threshold);
-    surface->setParamFloat(CFSTR("SurfaceBlurAmount"), amount);
-    surface->setParamFloat(CFSTR("SurfaceBlurQuality"), quality);
+    surface->setParamInt(CFSTR(ZRPARAM_SurfaceBlurRadius), radius);
+    surface->setParamFloat(CFSTR(ZRPARAM_SurfaceBlurThreshold), threshold);
+    surface->setParamFloat(CFSTR(ZRPARAM_SurfaceBlurAmount), amount);
+    surface->setParamFloat(CFSTR(ZRPARAM_SurfaceBlurQuality), quality);
   }
-  if (auto* box = bundle->filterAtIndex<ZRCoreFilterBoxBlur>(4)) box->setParamInt(CFSTR("BoxBlurRadius"), radius);
+  if (auto* box = bundle->filterAtIndex<ZRCoreFilterBoxBlur>(4)) box->setParamInt(CFSTR(ZRPARAM_BoxBlurRadius), radius);
   return true;
 }
 
@@ -99,14 +100,14 @@ bool ZRPresetConverter::convertLensBlur(KEFilterData* record, ZRCoreStackBundle*
   const float brightness = S::R100(F(lens->brightness()));
   const float contrast = S::R100(F(lens->contrast()));
   const float grain = S::P(F(lens->filmGrain()));
-  filter->setParamFloat(CFSTR("LensBlurRadius"), radius);
-  filter->setParamFloat(CFSTR("LensBlurOpticQuality"), opticQuality);
-  filter->setParamInt(CFSTR("LensBlurSides"), sides);
-  filter->setParamFloat(CFSTR("LensBlurCurvature"), curvature);
-  filter->setParamFloat(CFSTR("LensBlurBlooming"), blooming);
-  filter->setParamFloat(CFSTR("LensBlurBrightness"), brightness);
-  filter->setParamFloat(CFSTR("LensBlurContrast"), contrast);
-  filter->setParamFloat(CFSTR("LensBlurGrainAmount"), grain);
+  filter->setParamFloat(CFSTR(ZRPARAM_LensBlurRadius), radius);
+  filter->setParamFloat(CFSTR(ZRPARAM_LensBlurOpticQuality), opticQuality);
+  filter->setParamInt(CFSTR(ZRPARAM_LensBlurSides), sides);
+  filter->setParamFloat(CFSTR(ZRPARAM_LensBlurCurvature), curvature);
+  filter->setParamFloat(CFSTR(ZRPARAM_LensBlurBlooming), blooming);
+  filter->setParamFloat(CFSTR(ZRPARAM_LensBlurBrightness), brightness);
+  filter->setParamFloat(CFSTR(ZRPARAM_LensBlurContrast), contrast);
+  filter->setParamFloat(CFSTR(ZRPARAM_LensBlurGrainAmount), grain);
   return true;
 }
 
@@ -136,24 +137,24 @@ bool ZRPresetConverter::convertSharpening(KEFilterData* record, ZRCoreStackBundl
     }
   }
   if (auto* highPass = bundle->filterAtIndex<ZRCoreFilterSharpenHighPass>(0)) {
-    highPass->setParamInt(CFSTR("SharpenHighPassRadius"), halo);
-    highPass->setParamFloat(CFSTR("SharpenHighPassAmount"), amount);
+    highPass->setParamInt(CFSTR(ZRPARAM_SharpenHighPassRadius), halo);
+    highPass->setParamFloat(CFSTR(ZRPARAM_SharpenHighPassAmount), amount);
   }
   if (auto* progressive = bundle->filterAtIndex<ZRCoreFilterSharpenProgressive>(1)) {
-    progressive->setParamFloat(CFSTR("SharpenProgressiveAmount"), amount);
-    progressive->setParamFloat(CFSTR("SharpenProgressiveRadius"), F(halo));
-    progressive->setParamFloat(CFSTR("SharpenProgressiveDetail"), detail);
-    progressive->setParamFloat(CFSTR("SharpenProgressiveSmoothing"), smoothing);
+    progressive->setParamFloat(CFSTR(ZRPARAM_SharpenProgressiveAmount), amount);
+    progressive->setParamFloat(CFSTR(ZRPARAM_SharpenProgressiveRadius), F(halo));
+    progressive->setParamFloat(CFSTR(ZRPARAM_SharpenProgressiveDetail), detail);
+    progressive->setParamFloat(CFSTR(ZRPARAM_SharpenProgressiveSmoothing), smoothing);
   }
   if (auto* unsharp = bundle->filterAtIndex<ZRCoreFilterUnsharpMask>(2)) {
-    unsharp->setParamFloat(CFSTR("UnsharpMaskRadius"), unsharpRadius);
-    unsharp->setParamFloat(CFSTR("UnsharpMaskStrength"), amount);
-    unsharp->setParamFloat(CFSTR("UnsharpMaskThreshold"), threshold);
+    unsharp->setParamFloat(CFSTR(ZRPARAM_UnsharpMaskRadius), unsharpRadius);
+    unsharp->setParamFloat(CFSTR(ZRPARAM_UnsharpMaskStrength), amount);
+    unsharp->setParamFloat(CFSTR(ZRPARAM_UnsharpMaskThreshold), threshold);
   }
   if (auto* protect = bundle->filterAtIndex<ZRCoreFilterProtectColors>(3)) {
-    protect->setParamFloat(CFSTR("ProtectColorsProtectDarks"), darks);
-    protect->setParamFloat(CFSTR("ProtectColorsProtectLites"), lights);
-    protect->setParamFloat(CFSTR("ProtectColorsProtectSkin"), skin);
+    protect->setParamFloat(CFSTR(ZRPARAM_ProtectColorsProtectDarks), darks);
+    protect->setParamFloat(CFSTR(ZRPARAM_ProtectColorsProtectLites), lights);
+    protect->setParamFloat(CFSTR(ZRPARAM_ProtectColorsProtectSkin), skin);
   }
   return true;
 }
@@ -168,16 +169,16 @@ bool ZRPresetConverter::convertNoiseReduction(KEFilterData* record, ZRCoreStackB
   const ZRVec3F dropper = S::Color(noise->dropperColor());
   const float range = S::P(F(noise->colorRange()));
   if (auto* filter = bundle->filterAtIndex<ZRCoreFilterNoiseReduction>(0)) {
-    filter->setParamFloat(CFSTR("NoiseReductionDetailAmount"), detail);
-    filter->setParamFloat(CFSTR("NoiseReductionLumaAmount"), luma);
-    filter->setParamFloat(CFSTR("NoiseReductionColorAmount"), color);
+    filter->setParamFloat(CFSTR(ZRPARAM_NoiseReductionDetailAmount), detail);
+    filter->setParamFloat(CFSTR(ZRPARAM_NoiseReductionLumaAmount), luma);
+    filter->setParamFloat(CFSTR(ZRPARAM_NoiseReductionColorAmount), color);
   }
   if (auto* apply = bundle->filterAtIndex<ZRCoreFilterBlendingOptions>(1)) {
-    apply->setParamInt(CFSTR("BlendingOptionsApplyType"),
+    apply->setParamInt(CFSTR(ZRPARAM_BlendingOptionsApplyType),
                        colors == kEEBlendColorsCustom ? ZRCoreFilterBlendingOptions::kBlendingOptionsApplyTypeCustomColor
                                                       : colors);
-    apply->setParamZRVec3F(CFSTR("BlendingOptionsApplyColor"), dropper);
-    apply->setParamFloat(CFSTR("BlendingOptionsApplyRange"), range);
+    apply->setParamZRVec3F(CFSTR(ZRPARAM_BlendingOptionsApplyColor), dropper);
+    apply->setParamFloat(CFSTR(ZRPARAM_BlendingOptionsApplyRange), range);
   }
   return true;
 }
@@ -191,11 +192,11 @@ bool ZRPresetConverter::convertPortraitEnhancer(KEFilterData* record, ZRCoreStac
   const float shine = S::P(F(portrait->shine()));
   const float range = S::R200(F(portrait->skinColorRange()));
   const ZRVec3F skin = S::Color(portrait->skinColor());
-  filter->setParamFloat(CFSTR("PortraitEnhancerBlemishes"), blemishes);
-  filter->setParamFloat(CFSTR("PortraitEnhancerSmoothing"), smoothing);
-  filter->setParamFloat(CFSTR("PortraitEnhancerShine"), shine);
-  filter->setParamFloat(CFSTR("PortraitEnhancerSkinRange"), range);
-  filter->setParamZRVec3F(CFSTR("PortraitEnhancerSkinColor"), skin);
+  filter->setParamFloat(CFSTR(ZRPARAM_PortraitEnhancerBlemishes), blemishes);
+  filter->setParamFloat(CFSTR(ZRPARAM_PortraitEnhancerSmoothing), smoothing);
+  filter->setParamFloat(CFSTR(ZRPARAM_PortraitEnhancerShine), shine);
+  filter->setParamFloat(CFSTR(ZRPARAM_PortraitEnhancerSkinRange), range);
+  filter->setParamZRVec3F(CFSTR(ZRPARAM_PortraitEnhancerSkinColor), skin);
   return true;
 }
 
@@ -221,14 +222,14 @@ bool ZRPresetConverter::convertGlow(KEFilterData* record, ZRCoreStackBundle*& bu
   const float saturation = S::R100(F(glow->saturation()));
   for (size_t i = 0; i < kGlowStyle.size(); ++i) {
     if (kGlowStyle[i] == mode) {
-      filter->setParamInt(CFSTR("GlowStyle"), static_cast<int32_t>(i));
+      filter->setParamInt(CFSTR(ZRPARAM_GlowStyle), static_cast<int32_t>(i));
       break;
     }
   }
-  filter->setParamFloat(CFSTR("GlowAmount"), amount);
-  filter->setParamInt(CFSTR("GlowRadius"), radius);
-  filter->setParamInt(CFSTR("GlowBlendMode"), static_cast<int32_t>(mode));
-  filter->setParamFloat(CFSTR("GlowWarmth"), warmth);
-  filter->setParamFloat(CFSTR("GlowSaturation"), saturation);
+  filter->setParamFloat(CFSTR(ZRPARAM_GlowAmount), amount);
+  filter->setParamInt(CFSTR(ZRPARAM_GlowRadius), radius);
+  filter->setParamInt(CFSTR(ZRPARAM_GlowBlendMode), static_cast<int32_t>(mode));
+  filter->setParamFloat(CFSTR(ZRPARAM_GlowWarmth), warmth);
+  filter->setParamFloat(CFSTR(ZRPARAM_GlowSaturation), saturation);
   return true;
 }

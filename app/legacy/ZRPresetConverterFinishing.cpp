@@ -18,6 +18,7 @@
 #include <ZRQtCore/ZRCoreFilterFinishing.h>
 #include <ZRQtCore/ZRCoreFilterLooks.h>
 #include <ZRQtCore/ZRCoreStackBundle.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 #include <QFileInfo>
 #include <QStringList>
@@ -70,19 +71,19 @@ bool ZRPresetConverter::convertBorders(KEFilterData* record, ZRCoreStackBundle*&
   const bool flipH = borders->flipHorizontal();
   const bool flipV = borders->flipVertical();
   const QString name = PictureName(borders->border(), ".png");
-  if (mode >= 0) filter->setParamInt(CFSTR("BordersMode"), mode);
-  filter->setParamBool(CFSTR("BordersUser"), user);
-  filter->setParamString(CFSTR("BordersCategory"), category);
-  filter->setParamFloat(CFSTR("BordersThickness"), thickness);
-  filter->setParamFloat(CFSTR("BordersOpacity"), opacity);
-  filter->setParamFloat(CFSTR("BordersHue"), hue);
-  filter->setParamFloat(CFSTR("BordersSaturation"), saturation);
-  filter->setParamFloat(CFSTR("BordersBrightness"), brightness);
-  filter->setParamFloat(CFSTR("BordersFitImage"), fit);
-  filter->setParamInt(CFSTR("BordersRotation"), rotation);
-  filter->setParamBool(CFSTR("BordersFlipHorizontal"), flipH);
-  filter->setParamBool(CFSTR("BordersFlipVertical"), flipV);
-  filter->setParamString(CFSTR("BordersName"), name);
+  if (mode >= 0) filter->setParamInt(CFSTR(ZRPARAM_BordersMode), mode);
+  filter->setParamBool(CFSTR(ZRPARAM_BordersUser), user);
+  filter->setParamString(CFSTR(ZRPARAM_BordersCategory), category);
+  filter->setParamFloat(CFSTR(ZRPARAM_BordersThickness), thickness);
+  filter->setParamFloat(CFSTR(ZRPARAM_BordersOpacity), opacity);
+  filter->setParamFloat(CFSTR(ZRPARAM_BordersHue), hue);
+  filter->setParamFloat(CFSTR(ZRPARAM_BordersSaturation), saturation);
+  filter->setParamFloat(CFSTR(ZRPARAM_BordersBrightness), brightness);
+  filter->setParamFloat(CFSTR(ZRPARAM_BordersFitImage), fit);
+  filter->setParamInt(CFSTR(ZRPARAM_BordersRotation), rotation);
+  filter->setParamBool(CFSTR(ZRPARAM_BordersFlipHorizontal), flipH);
+  filter->setParamBool(CFSTR(ZRPARAM_BordersFlipVertical), flipV);
+  filter->setParamString(CFSTR(ZRPARAM_BordersName), name);
   return true;
 }
 
@@ -107,20 +108,20 @@ bool ZRPresetConverter::convertTexturizer(KEFilterData* record, ZRCoreStackBundl
   const QString category = texturizer->category();
   const QString name = PictureName(texturizer->texture(), ".jpg");
   const int32_t mode = PositionOf(kBlendModeTable, texturizer->mode());
-  filter->setParamBool(CFSTR("TexturizerUserTexture"), user);
-  filter->setParamFloat(CFSTR("TexturizerOpacity"), opacity);
-  filter->setParamFloat(CFSTR("TexturizerHue"), hue);
-  filter->setParamFloat(CFSTR("TexturizerSaturation"), saturation);
-  filter->setParamFloat(CFSTR("TexturizerBrightness"), brightness);
-  filter->setParamBool(CFSTR("TexturizerTextureColorize"), false);
-  filter->setParamBool(CFSTR("TexturizerTextureInvert"), false);
-  filter->setParamFloat(CFSTR("TexturizerScale"), scale);
-  filter->setParamInt(CFSTR("TexturizerRotation"), rotation);
-  filter->setParamBool(CFSTR("TexturizerFlipVertical"), flipV);
-  filter->setParamBool(CFSTR("TexturizerFlipHorizontal"), flipH);
-  filter->setParamString(CFSTR("TexturizerCategoryName"), category);
-  filter->setParamString(CFSTR("TexturizerTextureName"), name);
-  if (mode >= 0) filter->setParamInt(CFSTR("TexturizerMode"), mode);
+  filter->setParamBool(CFSTR(ZRPARAM_TexturizerUserTexture), user);
+  filter->setParamFloat(CFSTR(ZRPARAM_TexturizerOpacity), opacity);
+  filter->setParamFloat(CFSTR(ZRPARAM_TexturizerHue), hue);
+  filter->setParamFloat(CFSTR(ZRPARAM_TexturizerSaturation), saturation);
+  filter->setParamFloat(CFSTR(ZRPARAM_TexturizerBrightness), brightness);
+  filter->setParamBool(CFSTR(ZRPARAM_TexturizerTextureColorize), false);
+  filter->setParamBool(CFSTR(ZRPARAM_TexturizerTextureInvert), false);
+  filter->setParamFloat(CFSTR(ZRPARAM_TexturizerScale), scale);
+  filter->setParamInt(CFSTR(ZRPARAM_TexturizerRotation), rotation);
+  filter->setParamBool(CFSTR(ZRPARAM_TexturizerFlipVertical), flipV);
+  filter->setParamBool(CFSTR(ZRPARAM_TexturizerFlipHorizontal), flipH);
+  filter->setParamString(CFSTR(ZRPARAM_TexturizerCategoryName), category);
+  filter->setParamString(CFSTR(ZRPARAM_TexturizerTextureName), name);
+  if (mode >= 0) filter->setParamInt(CFSTR(ZRPARAM_TexturizerMode), mode);
   return true;
 }
 
@@ -147,14 +148,14 @@ bool ZRPresetConverter::convertGrunge(KEFilterData* record, ZRCoreStackBundle*& 
   const float brightness = S::R100(F(grunge->brightness()));
   const float saturation = S::R100(F(grunge->saturation()));
   const float detail = S::P(F(grunge->detail()));
-  if (style >= 0) filter->setParamInt(CFSTR("GrungeGlowStyle"), style);
-  filter->setParamFloat(CFSTR("GrungeGlowAmount"), glowAmount);
-  filter->setParamFloat(CFSTR("GrungeGrainAmount"), grainAmount);
-  filter->setParamFloat(CFSTR("GrungeGrainSize"), grainSize);
-  filter->setParamFloat(CFSTR("GrungeAmount"), amount);
-  filter->setParamFloat(CFSTR("GrungeBrightness"), brightness);
-  filter->setParamFloat(CFSTR("GrungeSaturation"), saturation);
-  filter->setParamFloat(CFSTR("GrungeDetail"), detail);
+  if (style >= 0) filter->setParamInt(CFSTR(ZRPARAM_GrungeGlowStyle), style);
+  filter->setParamFloat(CFSTR(ZRPARAM_GrungeGlowAmount), glowAmount);
+  filter->setParamFloat(CFSTR(ZRPARAM_GrungeGrainAmount), grainAmount);
+  filter->setParamFloat(CFSTR(ZRPARAM_GrungeGrainSize), grainSize);
+  filter->setParamFloat(CFSTR(ZRPARAM_GrungeAmount), amount);
+  filter->setParamFloat(CFSTR(ZRPARAM_GrungeBrightness), brightness);
+  filter->setParamFloat(CFSTR(ZRPARAM_GrungeSaturation), saturation);
+  filter->setParamFloat(CFSTR(ZRPARAM_GrungeDetail), detail);
   return true;
 }
 
@@ -176,24 +177,24 @@ bool ZRPresetConverter::convertLensFlare(KEFilterData* record, ZRCoreStackBundle
   convertCurvesData(flare->presetCurves(), curves);
   auto* filter = bundle->filterAtIndex<ZRCoreFilterLensFlare>(0);
   if (filter) {
-    filter->setParamFloat(CFSTR("LensFlareAmount1"), size);
-    filter->setParamInt(CFSTR("LensFlareStyle"), style == 0 ? 0 : 1);
+    filter->setParamFloat(CFSTR(ZRPARAM_LensFlareAmount1), size);
+    filter->setParamInt(CFSTR(ZRPARAM_LensFlareStyle), style == 0 ? 0 : 1);
   }
   if (auto* flareBundle = dynamic_cast<ZRCoreStackBundleLensFlare*>(bundle))
     flareBundle->setRayCount(static_cast<int32_t>(size));
   if (filter) {
-    filter->setParamZRVec2F(CFSTR("LensFlareSunPosition"), sun);
-    filter->setParamZRVec2F(CFSTR("LensFlareCameraPosition"), camera);
-    filter->setParamFloat(CFSTR("LensFlareEffectSize"), size);
-    filter->setParamFloat(CFSTR("LensFlareIntensity"), intensity);
-    filter->setParamFloat(CFSTR("LensFlareBloomAmount"), bloom);
-    filter->setParamFloat(CFSTR("LensFlareShadowFadeAmount"), shadowFade);
-    filter->setParamBool(CFSTR("LensFlareShowRings"), rings);
+    filter->setParamZRVec2F(CFSTR(ZRPARAM_LensFlareSunPosition), sun);
+    filter->setParamZRVec2F(CFSTR(ZRPARAM_LensFlareCameraPosition), camera);
+    filter->setParamFloat(CFSTR(ZRPARAM_LensFlareEffectSize), size);
+    filter->setParamFloat(CFSTR(ZRPARAM_LensFlareIntensity), intensity);
+    filter->setParamFloat(CFSTR(ZRPARAM_LensFlareBloomAmount), bloom);
+    filter->setParamFloat(CFSTR(ZRPARAM_LensFlareShadowFadeAmount), shadowFade);
+    filter->setParamBool(CFSTR(ZRPARAM_LensFlareShowRings), rings);
   }
   if (auto* cross = bundle->filterAtIndex<ZRCoreFilterCrossProcess>(1))
-    cross->setParamFloat(CFSTR("CrossProcessAmount"), amount);
+    cross->setParamFloat(CFSTR(ZRPARAM_CrossProcessAmount), amount);
   if (auto* vibranceFilter = bundle->filterAtIndex<ZRCoreFilterVibrance>(2))
-    vibranceFilter->setParamFloat(CFSTR("VibranceAmount"), vibrance);
+    vibranceFilter->setParamFloat(CFSTR(ZRPARAM_VibranceAmount), vibrance);
   return true;
 }
 
@@ -208,11 +209,11 @@ bool ZRPresetConverter::convertVignette(KEFilterData* record, ZRCoreStackBundle*
   const ZRVec2F center{vignette->bugXPos(), vignette->bugYPos()};
   const ZRBlendMode mode = vignette->mode();
   const int32_t blend = mode == KEBlendMode("over") ? 2 : mode == KEBlendMode("sLit") ? 3 : 1;
-  filter->setParamFloat(CFSTR("VignetteBrightness"), brightness);
-  filter->setParamFloat(CFSTR("VignetteMidpoint"), midpoint);
-  filter->setParamFloat(CFSTR("VignetteFeather"), feather);
-  filter->setParamFloat(CFSTR("VignetteRoundness"), roundness);
-  filter->setParamZRVec2F(CFSTR("VignetteCenter"), center);
-  filter->setParamInt(CFSTR("VignetteBlendMode"), blend);
+  filter->setParamFloat(CFSTR(ZRPARAM_VignetteBrightness), brightness);
+  filter->setParamFloat(CFSTR(ZRPARAM_VignetteMidpoint), midpoint);
+  filter->setParamFloat(CFSTR(ZRPARAM_VignetteFeather), feather);
+  filter->setParamFloat(CFSTR(ZRPARAM_VignetteRoundness), roundness);
+  filter->setParamZRVec2F(CFSTR(ZRPARAM_VignetteCenter), center);
+  filter->setParamInt(CFSTR(ZRPARAM_VignetteBlendMode), blend);
   return true;
 }

@@ -23,6 +23,7 @@
 #include <ZRQtCore/ZRCoreFilterToneEnhancer.h>
 #include <ZRQtCore/ZRCoreStackBundle.h>
 #include <ZRQtCore/ZRCoreStackItem.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 #include <array>
 
@@ -45,15 +46,15 @@ ZRBezierCurve* CreateStackCurve(ZRBezierCurve* legacy) {
 void SetBlendingOptions(ZRCoreFilter* filter, const EEBlendingOptions& options) {
   if (!filter) return;
   const EEBlendColors colors = options.getBlendColors();
-  filter->setParamFloat(CFSTR("BlendingOptionsOpacity"), S::P(static_cast<float>(options.getStrength())));
-  filter->setParamInt(CFSTR("BlendingOptionsBlendMode"), static_cast<int32_t>(options.getBlendMode()));
-  filter->setParamInt(CFSTR("BlendingOptionsApplyType"),
+  filter->setParamFloat(CFSTR(ZRPARAM_BlendingOptionsOpacity), S::P(static_cast<float>(options.getStrength())));
+  filter->setParamInt(CFSTR(ZRPARAM_BlendingOptionsBlendMode), static_cast<int32_t>(options.getBlendMode()));
+  filter->setParamInt(CFSTR(ZRPARAM_BlendingOptionsApplyType),
                       colors == kEEBlendColorsCustom ? ZRCoreFilterBlendingOptions::kBlendingOptionsApplyTypeCustomColor
                                                      : colors);
-  filter->setParamZRVec3F(CFSTR("BlendingOptionsApplyColor"), S::Color(options.getCustomBlendColor()));
-  filter->setParamFloat(CFSTR("BlendingOptionsProtectHighlights"), static_cast<float>(options.getProtectHighlights()));
-  filter->setParamFloat(CFSTR("BlendingOptionsProtectShadows"), static_cast<float>(options.getProtectShadows()));
-  filter->setParamFloat(CFSTR("BlendingOptionsProtectSkin"), S::P(static_cast<float>(options.getProtectFleshColors())));
+  filter->setParamZRVec3F(CFSTR(ZRPARAM_BlendingOptionsApplyColor), S::Color(options.getCustomBlendColor()));
+  filter->setParamFloat(CFSTR(ZRPARAM_BlendingOptionsProtectHighlights), static_cast<float>(options.getProtectHighlights()));
+  filter->setParamFloat(CFSTR(ZRPARAM_BlendingOptionsProtectShadows), static_cast<float>(options.getProtectShadows()));
+  filter->setParamFloat(CFSTR(ZRPARAM_BlendingOptionsProtectSkin), S::P(static_cast<float>(options.getProtectFleshColors())));
 }
 
 float F(int32_t v) { return static_cast<float>(v); }
@@ -98,10 +99,10 @@ bool ZRPresetConverter::convertVintage(KEFilterData* record, ZRCoreStackBundle*&
   auto* curves = dynamic_cast<ZRCoreStackBundleCurvesData*>(bundle);
   convertCurvesData(vintage->presetCurves(), curves);
   if (auto* filter = bundle->filterAtIndex<ZRCoreFilterVintage>(0)) {
-    filter->setParamFloat(CFSTR("VintageAmount"), amount);
-    filter->setParamFloat(CFSTR("VintageSaturation"), saturation);
-    filter->setParamFloat(CFSTR("VintageGrainAmount"), grainAmount);
-    filter->setParamFloat(CFSTR("VintageGrainSize"), grainSize);
+    filter->setParamFloat(CFSTR(ZRPARAM_VintageAmount), amount);
+    filter->setParamFloat(CFSTR(ZRPARAM_VintageSaturation), saturation);
+    filter->setParamFloat(CFSTR(ZRPARAM_VintageGrainAmount), grainAmount);
+    filter->setParamFloat(CFSTR(ZRPARAM_VintageGrainSize), grainSize);
   }
   return true;
 }
@@ -116,10 +117,10 @@ bool ZRPresetConverter::convertCrossProcess(KEFilterData* record, ZRCoreStackBun
   auto* curves = dynamic_cast<ZRCoreStackBundleCurvesData*>(bundle);
   convertCurvesData(cross->presetCurves(), curves);
   if (auto* filter = bundle->filterAtIndex<ZRCoreFilterCrossProcess>(0)) {
-    filter->setParamFloat(CFSTR("CrossProcessAmount"), amount);
-    filter->setParamFloat(CFSTR("CrossProcessBrightness"), brightness);
-    filter->setParamFloat(CFSTR("CrossProcessContrast"), contrast);
-    filter->setParamFloat(CFSTR("CrossProcessSaturation"), saturation);
+    filter->setParamFloat(CFSTR(ZRPARAM_CrossProcessAmount), amount);
+    filter->setParamFloat(CFSTR(ZRPARAM_CrossProcessBrightness), brightness);
+    filter->setParamFloat(CFSTR(ZRPARAM_CrossProcessContrast), contrast);
+    filter->setParamFloat(CFSTR(ZRPARAM_CrossProcessSaturation), saturation);
   }
   return true;
 }
@@ -135,13 +136,13 @@ bool ZRPresetConverter::convertBleachBypass(KEFilterData* record, ZRCoreStackBun
   const float detail = S::P(F(bleach->detail()));
   const ZRVec3F tint = S::Color(bleach->tintColor());
   const float tintAmount = S::P(F(bleach->tintAmount()));
-  filter->setParamFloat(CFSTR("BleachBypassAmount"), amount);
-  filter->setParamFloat(CFSTR("BleachBypassBrightness"), brightness);
-  filter->setParamFloat(CFSTR("BleachBypassContrast"), contrast);
-  filter->setParamFloat(CFSTR("BleachBypassSaturation"), saturation);
-  filter->setParamFloat(CFSTR("BleachBypassDetail"), detail);
-  filter->setParamZRVec3F(CFSTR("BleachBypassTintColor"), tint);
-  filter->setParamFloat(CFSTR("BleachBypassTintAmount"), tintAmount);
+  filter->setParamFloat(CFSTR(ZRPARAM_BleachBypassAmount), amount);
+  filter->setParamFloat(CFSTR(ZRPARAM_BleachBypassBrightness), brightness);
+  filter->setParamFloat(CFSTR(ZRPARAM_BleachBypassContrast), contrast);
+  filter->setParamFloat(CFSTR(ZRPARAM_BleachBypassSaturation), saturation);
+  filter->setParamFloat(CFSTR(ZRPARAM_BleachBypassDetail), detail);
+  filter->setParamZRVec3F(CFSTR(ZRPARAM_BleachBypassTintColor), tint);
+  filter->setParamFloat(CFSTR(ZRPARAM_BleachBypassTintAmount), tintAmount);
   return true;
 }
 
@@ -153,10 +154,10 @@ bool ZRPresetConverter::convertSunshine(KEFilterData* record, ZRCoreStackBundle*
   const float warmth = S::R100(F(sunshine->warmth()));
   const float saturation = S::R100(F(sunshine->saturation()));
   const float glow = S::P(F(sunshine->glow()));
-  filter->setParamFloat(CFSTR("SunshineAmount"), amount);
-  filter->setParamFloat(CFSTR("SunshineWarmth"), warmth);
-  filter->setParamFloat(CFSTR("SunshineSaturation"), saturation);
-  filter->setParamFloat(CFSTR("SunshineGlow"), glow);
+  filter->setParamFloat(CFSTR(ZRPARAM_SunshineAmount), amount);
+  filter->setParamFloat(CFSTR(ZRPARAM_SunshineWarmth), warmth);
+  filter->setParamFloat(CFSTR(ZRPARAM_SunshineSaturation), saturation);
+  filter->setParamFloat(CFSTR(ZRPARAM_SunshineGlow), glow);
   return true;
 }
 
@@ -181,17 +182,17 @@ bool ZRPresetConverter::convertColorEnhancer(KEFilterData* record, ZRCoreStackBu
   const auto hues = entries([color](int32_t i) { return color->hue(i); });
   const auto saturations = entries([color](int32_t i) { return color->saturation(i); });
   const auto lightnesses = entries([color](int32_t i) { return color->lightness(i); });
-  filter->setParamFloat(CFSTR("ColorEnhancerTemp"), temperature);
-  filter->setParamFloat(CFSTR("ColorEnhancerTint"), tint);
-  filter->setParamFloat(CFSTR("ColorEnhancerVibrance"), vibrance);
-  filter->setParamBool(CFSTR("ColorEnhancerProtectSkin"), protectSkin);
-  filter->setParamFloat(CFSTR("ColorEnhancerHilites"), highlights);
-  filter->setParamFloat(CFSTR("ColorEnhancerShadows"), shadows);
-  filter->setParamInt(CFSTR("ColorEnhancerColorIndex"), range);
-  filter->setParamFloat(CFSTR("ColorEnhancerRange"), F(range));
-  for (int32_t i = 0; i < 9; ++i) filter->setParamFloatAtIndex(CFSTR("ColorEnhancerHue"), i, hues[i]);
-  for (int32_t i = 0; i < 9; ++i) filter->setParamFloatAtIndex(CFSTR("ColorEnhancerSat"), i, saturations[i]);
-  for (int32_t i = 0; i < 9; ++i) filter->setParamFloatAtIndex(CFSTR("ColorEnhancerBrightness"), i, lightnesses[i]);
+  filter->setParamFloat(CFSTR(ZRPARAM_ColorEnhancerTemp), temperature);
+  filter->setParamFloat(CFSTR(ZRPARAM_ColorEnhancerTint), tint);
+  filter->setParamFloat(CFSTR(ZRPARAM_ColorEnhancerVibrance), vibrance);
+  filter->setParamBool(CFSTR(ZRPARAM_ColorEnhancerProtectSkin), protectSkin);
+  filter->setParamFloat(CFSTR(ZRPARAM_ColorEnhancerHilites), highlights);
+  filter->setParamFloat(CFSTR(ZRPARAM_ColorEnhancerShadows), shadows);
+  filter->setParamInt(CFSTR(ZRPARAM_ColorEnhancerColorIndex), range);
+  filter->setParamFloat(CFSTR(ZRPARAM_ColorEnhancerRange), F(range));
+  for (int32_t i = 0; i < 9; ++i) filter->setParamFloatAtIndex(CFSTR(ZRPARAM_ColorEnhancerHue), i, hues[i]);
+  for (int32_t i = 0; i < 9; ++i) filter->setParamFloatAtIndex(CFSTR(ZRPARAM_ColorEnhancerSat), i, saturations[i]);
+  for (int32_t i = 0; i < 9; ++i) filter->setParamFloatAtIndex(CFSTR(ZRPARAM_ColorEnhancerBrightness), i, lightnesses[i]);
   return true;
 }
 
@@ -216,13 +217,13 @@ bool ZRPresetConverter::convertToneEnhancer(KEFilterData* record, ZRCoreStackBun
     }
   }
   if (auto* filter = bundle->filterAtIndex<ZRCoreFilterToneEnhancer>(0)) {
-    filter->setParamFloat(CFSTR("ToneEnhancerContrast"), contrast);
-    filter->setParamFloat(CFSTR("ToneEnhancerShadows"), shadows);
-    filter->setParamFloat(CFSTR("ToneEnhancerHilites"), highlights);
-    filter->setParamFloat(CFSTR("ToneEnhancerWhites"), whites);
-    filter->setParamFloat(CFSTR("ToneEnhancerBlacks"), blacks);
-    filter->setParamFloat(CFSTR("ToneEnhancerCompression"), compression);
-    filter->setParamFloat(CFSTR("ToneEnhancerClarity"), clarity);
+    filter->setParamFloat(CFSTR(ZRPARAM_ToneEnhancerContrast), contrast);
+    filter->setParamFloat(CFSTR(ZRPARAM_ToneEnhancerShadows), shadows);
+    filter->setParamFloat(CFSTR(ZRPARAM_ToneEnhancerHilites), highlights);
+    filter->setParamFloat(CFSTR(ZRPARAM_ToneEnhancerWhites), whites);
+    filter->setParamFloat(CFSTR(ZRPARAM_ToneEnhancerBlacks), blacks);
+    filter->setParamFloat(CFSTR(ZRPARAM_ToneEnhancerCompression), compression);
+    filter->setParamFloat(CFSTR(ZRPARAM_ToneEnhancerClarity), clarity);
   }
   return true;
 }
@@ -239,14 +240,14 @@ bool ZRPresetConverter::convertHDRLook(KEFilterData* record, ZRCoreStackBundle*&
   const float vibrance = S::R100(F(hdr->vibrance()));
   const float glow = S::P(F(hdr->glow()));
   const float grunge = S::P(F(hdr->grunge()));
-  filter->setParamFloat(CFSTR("HDRLookCompression"), compression);
-  filter->setParamFloat(CFSTR("HDRLookDetail"), detail);
-  filter->setParamFloat(CFSTR("HDRLookClarity"), clarity);
-  filter->setParamFloat(CFSTR("HDRLookHilights"), highlights);
-  filter->setParamFloat(CFSTR("HDRLookShadows"), shadows);
-  filter->setParamFloat(CFSTR("HDRLookVibrance"), vibrance);
-  filter->setParamFloat(CFSTR("HDRLookGlow"), glow);
-  filter->setParamFloat(CFSTR("HDRLookGrunge"), grunge);
+  filter->setParamFloat(CFSTR(ZRPARAM_HDRLookCompression), compression);
+  filter->setParamFloat(CFSTR(ZRPARAM_HDRLookDetail), detail);
+  filter->setParamFloat(CFSTR(ZRPARAM_HDRLookClarity), clarity);
+  filter->setParamFloat(CFSTR(ZRPARAM_HDRLookHilights), highlights);
+  filter->setParamFloat(CFSTR(ZRPARAM_HDRLookShadows), shadows);
+  filter->setParamFloat(CFSTR(ZRPARAM_HDRLookVibrance), vibrance);
+  filter->setParamFloat(CFSTR(ZRPARAM_HDRLookGlow), glow);
+  filter->setParamFloat(CFSTR(ZRPARAM_HDRLookGrunge), grunge);
   return true;
 }
 
@@ -262,13 +263,13 @@ bool ZRPresetConverter::convertClarity(KEFilterData* record, ZRCoreStackBundle*&
   const float highlights = S::R100(F(clarity->highlights()));
   const float whites = S::R100(F(clarity->whites()));
   const float blacks = S::R100(F(clarity->blacks()));
-  filter->setParamFloat(CFSTR("DynamicContrastSmall"), small);
-  filter->setParamFloat(CFSTR("DynamicContrastMedium"), medium);
-  filter->setParamFloat(CFSTR("DynamicContrastLarge"), large);
-  filter->setParamFloat(CFSTR("DynamicContrastVibrance"), vibrance);
-  filter->setParamFloat(CFSTR("DynamicContrastShadows"), shadows);
-  filter->setParamFloat(CFSTR("DynamicContrastHilites"), highlights);
-  filter->setParamFloat(CFSTR("DynamicContrastWhites"), whites);
-  filter->setParamFloat(CFSTR("DynamicContrastBlacks"), blacks);
+  filter->setParamFloat(CFSTR(ZRPARAM_DynamicContrastSmall), small);
+  filter->setParamFloat(CFSTR(ZRPARAM_DynamicContrastMedium), medium);
+  filter->setParamFloat(CFSTR(ZRPARAM_DynamicContrastLarge), large);
+  filter->setParamFloat(CFSTR(ZRPARAM_DynamicContrastVibrance), vibrance);
+  filter->setParamFloat(CFSTR(ZRPARAM_DynamicContrastShadows), shadows);
+  filter->setParamFloat(CFSTR(ZRPARAM_DynamicContrastHilites), highlights);
+  filter->setParamFloat(CFSTR(ZRPARAM_DynamicContrastWhites), whites);
+  filter->setParamFloat(CFSTR(ZRPARAM_DynamicContrastBlacks), blacks);
   return true;
 }

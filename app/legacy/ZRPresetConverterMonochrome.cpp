@@ -17,6 +17,7 @@
 #include <ZRQtCore/ZRCoreFilterLooks.h>
 #include <ZRQtCore/ZRCoreStackBundle.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 #include <algorithm>
 #include <array>
@@ -89,15 +90,15 @@ bool ZRPresetConverter::convertBlackAndWhite(KEFilterData* record, ZRCoreStackBu
   if (bwBundle) bwBundle->updateTonerType(toner.balance, toner.highlightAmount, toner.shadowAmount);
   if (auto* response = bundle->filterAtIndex<ZRCoreFilterBlackAndWhiteColorResponse>(0)) {
     static const CFStringRef kKeys[6] = {
-        CFSTR("BlackAndWhiteColorResponseRed"),  CFSTR("BlackAndWhiteColorResponseYellow"),
-        CFSTR("BlackAndWhiteColorResponseGreen"), CFSTR("BlackAndWhiteColorResponseAqua"),
-        CFSTR("BlackAndWhiteColorResponseBlue"),  CFSTR("BlackAndWhiteColorResponseMagenta")};
+        CFSTR(ZRPARAM_BlackAndWhiteColorResponseRed),  CFSTR(ZRPARAM_BlackAndWhiteColorResponseYellow),
+        CFSTR(ZRPARAM_BlackAndWhiteColorResponseGreen), CFSTR(ZRPARAM_BlackAndWhiteColorResponseAqua),
+        CFSTR(ZRPARAM_BlackAndWhiteColorResponseBlue),  CFSTR(ZRPARAM_BlackAndWhiteColorResponseMagenta)};
     for (int32_t i = 0; i < 6; ++i) response->setParamFloat(kKeys[i], responses[i]);
   }
   if (auto* mixer = bundle->filterAtIndex<ZRCoreFilterBlackAndWhiteChannelMixer>(1))
-    mixer->setParamInt(CFSTR("BlackAndWhiteChannelMixerFilter"), channelFilter);
+    mixer->setParamInt(CFSTR(ZRPARAM_BlackAndWhiteChannelMixerFilter), channelFilter);
   auto* filter = bundle->filterAtIndex<ZRCoreFilterBlackAndWhite>(2);
-  if (filter) filter->setParamBool(CFSTR("BlackAndWhiteConversion"), byResponse);
+  if (filter) filter->setParamBool(CFSTR(ZRPARAM_BlackAndWhiteConversion), byResponse);
   if (bwBundle) {
     if (byResponse) {
       bwBundle->setColorResponseEnabled(true);
@@ -111,28 +112,28 @@ bool ZRPresetConverter::convertBlackAndWhite(KEFilterData* record, ZRCoreStackBu
     bwBundle->setAutoTone(autoTone);
   }
   if (filter) {
-    filter->setParamFloat(CFSTR("BlackAndWhiteBrightness"), brightness);
-    filter->setParamFloat(CFSTR("BlackAndWhiteContrast"), contrast);
-    filter->setParamFloat(CFSTR("BlackAndWhiteHilites"), highlights);
-    filter->setParamFloat(CFSTR("BlackAndWhiteShadows"), shadows);
-    filter->setParamFloat(CFSTR("BlackAndWhiteWhites"), whites);
-    filter->setParamFloat(CFSTR("BlackAndWhiteBlacks"), blacks);
-    filter->setParamFloat(CFSTR("BlackAndWhiteDetail"), detail);
-    filter->setParamZRVec3F(CFSTR("BlackAndWhiteHiliteColor"), toner.highlightColor);
-    filter->setParamFloat(CFSTR("BlackAndWhiteHiliteAmount"), toner.highlightAmount);
-    filter->setParamZRVec3F(CFSTR("BlackAndWhiteShadowColor"), toner.shadowColor);
-    filter->setParamFloat(CFSTR("BlackAndWhiteShadowAmount"), toner.shadowAmount);
-    filter->setParamFloat(CFSTR("BlackAndWhiteTonerBalance"), toner.balance);
-    filter->setParamBool(CFSTR("BlackAndWhiteTonerPreserve"), toner.preserve);
+    filter->setParamFloat(CFSTR(ZRPARAM_BlackAndWhiteBrightness), brightness);
+    filter->setParamFloat(CFSTR(ZRPARAM_BlackAndWhiteContrast), contrast);
+    filter->setParamFloat(CFSTR(ZRPARAM_BlackAndWhiteHilites), highlights);
+    filter->setParamFloat(CFSTR(ZRPARAM_BlackAndWhiteShadows), shadows);
+    filter->setParamFloat(CFSTR(ZRPARAM_BlackAndWhiteWhites), whites);
+    filter->setParamFloat(CFSTR(ZRPARAM_BlackAndWhiteBlacks), blacks);
+    filter->setParamFloat(CFSTR(ZRPARAM_BlackAndWhiteDetail), detail);
+    filter->setParamZRVec3F(CFSTR(ZRPARAM_BlackAndWhiteHiliteColor), toner.highlightColor);
+    filter->setParamFloat(CFSTR(ZRPARAM_BlackAndWhiteHiliteAmount), toner.highlightAmount);
+    filter->setParamZRVec3F(CFSTR(ZRPARAM_BlackAndWhiteShadowColor), toner.shadowColor);
+    filter->setParamFloat(CFSTR(ZRPARAM_BlackAndWhiteShadowAmount), toner.shadowAmount);
+    filter->setParamFloat(CFSTR(ZRPARAM_BlackAndWhiteTonerBalance), toner.balance);
+    filter->setParamBool(CFSTR(ZRPARAM_BlackAndWhiteTonerPreserve), toner.preserve);
     // The grain tile is given the toner's name, as the earlier product's presets expect.
-    filter->setParamString(CFSTR("BlackAndWhiteGrainTile"), toner.name);
-    filter->setParamFloat(CFSTR("BlackAndWhiteGrainAmount"), grainAmount);
-    filter->setParamFloat(CFSTR("BlackAndWhiteGrainSize"), grainSize);
+    filter->setParamString(CFSTR(ZRPARAM_BlackAndWhiteGrainTile), toner.name);
+    filter->setParamFloat(CFSTR(ZRPARAM_BlackAndWhiteGrainAmount), grainAmount);
+    filter->setParamFloat(CFSTR(ZRPARAM_BlackAndWhiteGrainSize), grainSize);
   }
   if (auto* film = bundle->filterAtIndex<ZRCoreFilterFilmGrain>(3)) {
-    film->setParamString(CFSTR("FilmGrainName"), grain);
-    film->setParamFloat(CFSTR("FilmGrainAmount"), grainAmount);
-    film->setParamFloat(CFSTR("FilmGrainSize"), grainSize);
+    film->setParamString(CFSTR(ZRPARAM_FilmGrainName), grain);
+    film->setParamFloat(CFSTR(ZRPARAM_FilmGrainAmount), grainAmount);
+    film->setParamFloat(CFSTR(ZRPARAM_FilmGrainSize), grainSize);
   }
   return true;
 }
@@ -147,16 +148,16 @@ bool ZRPresetConverter::convertAntique(KEFilterData* record, ZRCoreStackBundle*&
   const float grainAmount = S::P(F(antique->filmGrainAmount()));
   const float grainSize = S::P(F(antique->filmGrainSize()));
   const Toner toner = ReadToner(antique->presetToner());
-  filter->setParamFloat(CFSTR("AntiqueHaze"), haze);
-  filter->setParamFloat(CFSTR("AntiqueBrightness"), brightness);
-  filter->setParamFloat(CFSTR("AntiqueSaturation"), saturation);
-  filter->setParamFloat(CFSTR("AntiqueGrainAmount"), grainAmount);
-  filter->setParamFloat(CFSTR("AntiqueGrainSize"), grainSize);
-  filter->setParamFloat(CFSTR("AntiqueShadowAmount"), toner.shadowAmount);
-  filter->setParamFloat(CFSTR("AntiqueHiliteAmount"), toner.highlightAmount);
-  filter->setParamFloat(CFSTR("AntiqueBalance"), toner.balance);
-  filter->setParamZRVec3F(CFSTR("AntiqueShadowColor"), toner.shadowColor);
-  filter->setParamZRVec3F(CFSTR("AntiqueHiliteColor"), toner.highlightColor);
+  filter->setParamFloat(CFSTR(ZRPARAM_AntiqueHaze), haze);
+  filter->setParamFloat(CFSTR(ZRPARAM_AntiqueBrightness), brightness);
+  filter->setParamFloat(CFSTR(ZRPARAM_AntiqueSaturation), saturation);
+  filter->setParamFloat(CFSTR(ZRPARAM_AntiqueGrainAmount), grainAmount);
+  filter->setParamFloat(CFSTR(ZRPARAM_AntiqueGrainSize), grainSize);
+  filter->setParamFloat(CFSTR(ZRPARAM_AntiqueShadowAmount), toner.shadowAmount);
+  filter->setParamFloat(CFSTR(ZRPARAM_AntiqueHiliteAmount), toner.highlightAmount);
+  filter->setParamFloat(CFSTR(ZRPARAM_AntiqueBalance), toner.balance);
+  filter->setParamZRVec3F(CFSTR(ZRPARAM_AntiqueShadowColor), toner.shadowColor);
+  filter->setParamZRVec3F(CFSTR(ZRPARAM_AntiqueHiliteColor), toner.highlightColor);
   return true;
 }
 
@@ -173,14 +174,14 @@ bool ZRPresetConverter::convertSplitTone(KEFilterData* record, ZRCoreStackBundle
   const float highlightAmount = S::P(F(duotone->highlightAmount()));
   const float balance = S::P(F(duotone->balance()));
   const ZRBlendMode mode = duotone->mode();
-  filter->setParamZRVec3F(CFSTR("SplitToneShadowColor"), shadowColor);
-  filter->setParamZRVec3F(CFSTR("SplitToneHiliteColor"), highlightColor);
-  filter->setParamFloat(CFSTR("SplitToneShadowAmount"), shadowAmount);
-  filter->setParamFloat(CFSTR("SplitToneHiliteAmount"), highlightAmount);
-  filter->setParamFloat(CFSTR("SplitToneBalance"), balance);
-  filter->setParamInt(CFSTR("SplitToneBlendMode"), static_cast<int32_t>(mode));
+  filter->setParamZRVec3F(CFSTR(ZRPARAM_SplitToneShadowColor), shadowColor);
+  filter->setParamZRVec3F(CFSTR(ZRPARAM_SplitToneHiliteColor), highlightColor);
+  filter->setParamFloat(CFSTR(ZRPARAM_SplitToneShadowAmount), shadowAmount);
+  filter->setParamFloat(CFSTR(ZRPARAM_SplitToneHiliteAmount), highlightAmount);
+  filter->setParamFloat(CFSTR(ZRPARAM_SplitToneBalance), balance);
+  filter->setParamInt(CFSTR(ZRPARAM_SplitToneBlendMode), static_cast<int32_t>(mode));
   const int32_t style = PositionOf(kBlendStyles, mode);
-  if (style >= 0) filter->setParamInt(CFSTR("SplitToneBlendStyle"), style);
+  if (style >= 0) filter->setParamInt(CFSTR(ZRPARAM_SplitToneBlendStyle), style);
   return true;
 }
 
@@ -212,19 +213,19 @@ bool ZRPresetConverter::convertPhotoFilter(KEFilterData* record, ZRCoreStackBund
   const ZRVec2F center{S::Position(F(photo->xPos())), S::Position(F(photo->yPos()))};
   const float radialSize = S::P(F(photo->radialSize()));
   const int32_t radialDirection = photo->radialDirection();
-  filter->setParamFloat(CFSTR("PhotoSaturationAmount"), saturation);
-  filter->setParamFloat(CFSTR("PhotoPolarizeAmount"), polarizer);
-  filter->setParamFloat(CFSTR("PhotoColor1Amount"), strength1);
-  filter->setParamFloat(CFSTR("PhotoColor2Amount"), strength2);
-  filter->setParamZRVec3F(CFSTR("PhotoColor1"), color1);
-  filter->setParamZRVec3F(CFSTR("PhotoColor2"), color2);
-  filter->setParamFloat(CFSTR("PhotoRotationAngle"), rotation);
-  filter->setParamFloat(CFSTR("PhotoTransitionAmount"), transitionAmount);
-  filter->setParamZRVec2F(CFSTR("PhotoCenter"), center);
-  filter->setParamInt(CFSTR("PhotoBlendMode"), blendType);
-  filter->setParamInt(CFSTR("PhotoGradientType"), gradientType);
-  filter->setParamFloat(CFSTR("PhotoRadialSize"), radialSize);
-  filter->setParamInt(CFSTR("PhotoRadialDirection"), radialDirection);
-  filter->setParamFloat(CFSTR("PhotoDistance"), distance);
+  filter->setParamFloat(CFSTR(ZRPARAM_PhotoSaturationAmount), saturation);
+  filter->setParamFloat(CFSTR(ZRPARAM_PhotoPolarizeAmount), polarizer);
+  filter->setParamFloat(CFSTR(ZRPARAM_PhotoColor1Amount), strength1);
+  filter->setParamFloat(CFSTR(ZRPARAM_PhotoColor2Amount), strength2);
+  filter->setParamZRVec3F(CFSTR(ZRPARAM_PhotoColor1), color1);
+  filter->setParamZRVec3F(CFSTR(ZRPARAM_PhotoColor2), color2);
+  filter->setParamFloat(CFSTR(ZRPARAM_PhotoRotationAngle), rotation);
+  filter->setParamFloat(CFSTR(ZRPARAM_PhotoTransitionAmount), transitionAmount);
+  filter->setParamZRVec2F(CFSTR(ZRPARAM_PhotoCenter), center);
+  filter->setParamInt(CFSTR(ZRPARAM_PhotoBlendMode), blendType);
+  filter->setParamInt(CFSTR(ZRPARAM_PhotoGradientType), gradientType);
+  filter->setParamFloat(CFSTR(ZRPARAM_PhotoRadialSize), radialSize);
+  filter->setParamInt(CFSTR(ZRPARAM_PhotoRadialDirection), radialDirection);
+  filter->setParamFloat(CFSTR(ZRPARAM_PhotoDistance), distance);
   return true;
 }

@@ -39,6 +39,7 @@
 #include <ZRQtCore/ZRCoreStackCtrlr.h>
 #include <ZRQtCore/ZRCoreStackGroup.h>
 #include <ZRQtCore/ZRCoreStackItem.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>
@@ -1218,6 +1219,6 @@ void ZRCoreStackPane::setBlendingOptionsApplyColor(ZRCoreStackBundle* bundle, co
   if (!bundle) return;
   ZRCoreStackItem* item = bundle->stackItemWithClassID(QStringLiteral("blending_options"));
   if (!item) return;
-  item->setParamZRVec3F(CFSTR("BlendingOptionsApplyColor"), ZRVec3F{color.redF(), color.greenF(), color.blueF()});
-  item->setParamInt(CFSTR("BlendingOptionsApplyType"), ZRCoreFilterBlendingOptions::kBlendingOptionsApplyTypeCustomColor);
+  item->setParamZRVec3F(CFSTR(ZRPARAM_BlendingOptionsApplyColor), ZRVec3F{color.redF(), color.greenF(), color.blueF()});
+  item->setParamInt(CFSTR(ZRPARAM_BlendingOptionsApplyType), ZRCoreFilterBlendingOptions::kBlendingOptionsApplyTypeCustomColor);
 }

@@ -4,6 +4,7 @@
 #include "ZRCorePaneFormParts.h"
 
 #include <ZRQtCore/ZRCoreStackItem.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 #include <ZRWidgets/MavrelButton.h>
 #include <ZRWidgets/MavrelGradientSteppedHSliderDoubleEditWidget.h>
 #include <ZRWidgets/MavrelGradientSteppedHSliderEditWidget.h>
@@ -154,7 +155,7 @@ int32_t ZRCoreStackPaneAdjustment::initialize(ZRCoreStackPaneParams& params) {
 int32_t ZRCoreStackPaneAdjustment::setupExposureDefaults() {
   ZRCoreStackPaneItemDesc* binding = bindingForWidget(mUi->exposureSlider);
   ZRCoreStackItem* item = binding ? binding->stackItem() : nullptr;
-  CFDictionaryRef info = item ? item->paramInfoWithKey(CFSTR("ToneEnhancerExposure")) : nullptr;
+  CFDictionaryRef info = item ? item->paramInfoWithKey(CFSTR(ZRPARAM_ToneEnhancerExposure)) : nullptr;
   if (!info) return kZRNoErr;
   const bool blocked = mUi->exposureSlider->blockSignals(true);
   populateSliderRange(mUi->exposureSlider, ZRUtilsCFDictionaryGetValueFloat(info, CFSTR("FilterParameterMinimum")),

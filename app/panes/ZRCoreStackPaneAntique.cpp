@@ -6,6 +6,7 @@
 #include <ZRQtCore/ZRCoreStackBundle.h>
 #include <ZRQtCore/ZRCoreStackCtrlr.h>
 #include <ZRQtCore/ZRCoreStackItem.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 #include <ZRWidgets/MavrelButton.h>
 #include <ZRWidgets/MavrelComboBox.h>
 #include <ZRWidgets/MavrelGradientHSliderEditWidget.h>
@@ -160,29 +161,29 @@ int32_t ZRCoreStackPaneAntique::reload() {
 }
 
 ZRColor ZRCoreStackPaneAntique::hiliteColor() const {
-  return pcbundle::colorParam(antiqueItem(), CFSTR("AntiqueHiliteColor"));
+  return pcbundle::colorParam(antiqueItem(), CFSTR(ZRPARAM_AntiqueHiliteColor));
 }
 
 ZRColor ZRCoreStackPaneAntique::shadowColor() const {
-  return pcbundle::colorParam(antiqueItem(), CFSTR("AntiqueShadowColor"));
+  return pcbundle::colorParam(antiqueItem(), CFSTR(ZRPARAM_AntiqueShadowColor));
 }
 
 void ZRCoreStackPaneAntique::setHiliteColor(const ZRColor& color) {
-  if (ZRCoreStackItem* item = antiqueItem()) pcbundle::setColorParam(item, CFSTR("AntiqueHiliteColor"), color);
+  if (ZRCoreStackItem* item = antiqueItem()) pcbundle::setColorParam(item, CFSTR(ZRPARAM_AntiqueHiliteColor), color);
 }
 
 void ZRCoreStackPaneAntique::setShadowColor(const ZRColor& color) {
-  if (ZRCoreStackItem* item = antiqueItem()) pcbundle::setColorParam(item, CFSTR("AntiqueShadowColor"), color);
+  if (ZRCoreStackItem* item = antiqueItem()) pcbundle::setColorParam(item, CFSTR(ZRPARAM_AntiqueShadowColor), color);
 }
 
 void ZRCoreStackPaneAntique::updateAntiqueColor(ZRCoreStackBundle*, const ColorData& data) {
   // Always the pane's own bundle: a preset never reaches another one.
   ZRCoreStackItem* item = antiqueItem();
   if (!item) return;
-  item->setParamFloat(CFSTR("AntiqueBalance"), data.balance);
-  item->setParamFloat(CFSTR("AntiqueHiliteAmount"), data.highlightAmount);
+  item->setParamFloat(CFSTR(ZRPARAM_AntiqueBalance), data.balance);
+  item->setParamFloat(CFSTR(ZRPARAM_AntiqueHiliteAmount), data.highlightAmount);
   setHiliteColor(data.highlightColor);
-  item->setParamFloat(CFSTR("AntiqueShadowAmount"), data.shadowAmount);
+  item->setParamFloat(CFSTR(ZRPARAM_AntiqueShadowAmount), data.shadowAmount);
   setShadowColor(data.shadowColor);
 }
 
@@ -190,10 +191,10 @@ void ZRCoreStackPaneAntique::updateColorsComboBox(ZRCoreStackBundle*) {
   ZRCoreStackItem* item = antiqueItem();
   if (!item) return;
   ColorData current;
-  current.balance = item->paramFloat(CFSTR("AntiqueBalance"));
-  current.highlightAmount = item->paramFloat(CFSTR("AntiqueHiliteAmount"));
+  current.balance = item->paramFloat(CFSTR(ZRPARAM_AntiqueBalance));
+  current.highlightAmount = item->paramFloat(CFSTR(ZRPARAM_AntiqueHiliteAmount));
   current.highlightColor = hiliteColor();
-  current.shadowAmount = item->paramFloat(CFSTR("AntiqueShadowAmount"));
+  current.shadowAmount = item->paramFloat(CFSTR(ZRPARAM_AntiqueShadowAmount));
   current.shadowColor = shadowColor();
   // Values of no preset (set by hand, or by other presets) show no entry and stay as they
   // are: a reload is no edit.

@@ -7,6 +7,7 @@
 #include "ZRCoreStackPaneTargetBrightness.h"
 
 #include <ZRQtCore/ZRCoreStackItem.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 #include <ZRWidgets/MavrelButton.h>
 #include <ZRWidgets/MavrelComboBox.h>
 #include <ZRWidgets/MavrelGradientSteppedHSliderEditWidget.h>
@@ -44,9 +45,9 @@ const char kControlMap[] = R"([
 
 // The colour response in the order the saved values keep it.
 const CFStringRef kResponseKeys[6] = {
-    CFSTR("BlackAndWhiteColorResponseRed"),  CFSTR("BlackAndWhiteColorResponseYellow"),
-    CFSTR("BlackAndWhiteColorResponseGreen"), CFSTR("BlackAndWhiteColorResponseAqua"),
-    CFSTR("BlackAndWhiteColorResponseBlue"), CFSTR("BlackAndWhiteColorResponseMagenta"),
+    CFSTR(ZRPARAM_BlackAndWhiteColorResponseRed),  CFSTR(ZRPARAM_BlackAndWhiteColorResponseYellow),
+    CFSTR(ZRPARAM_BlackAndWhiteColorResponseGreen), CFSTR(ZRPARAM_BlackAndWhiteColorResponseAqua),
+    CFSTR(ZRPARAM_BlackAndWhiteColorResponseBlue), CFSTR(ZRPARAM_BlackAndWhiteColorResponseMagenta),
 };
 
 const paneforms::StyleButton kStyles[] = {
@@ -168,7 +169,7 @@ ZRCoreStackPaneBlackAndWhite::ZRCoreStackPaneBlackAndWhite(QWidget* parent)
           &ZRCoreStackPaneBlackAndWhite::onTargetBrightnessButtonClicked);
   initColorResponseIndexMap();
   ZRCoreStackPaneTargetBrightness::Config target;
-  target.indexKey = CFSTR("BlackAndWhiteColorResponseIndex");
+  target.indexKey = CFSTR(ZRPARAM_BlackAndWhiteColorResponseIndex);
   target.keyForRange = [this](int range) { return colorResponseKey(range); };
   mTarget = std::make_unique<ZRCoreStackPaneTargetBrightness>(this, mUi->dropButton, target);
 }

@@ -6,6 +6,7 @@
 
 #include <ZRQtCore/ZRCoreStackBundle.h>
 #include <ZRQtCore/ZRCoreStackItem.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 #include <ZRWidgets/MavrelButton.h>
 #include <ZRWidgets/MavrelColorPickerButton.h>
 #include <ZRWidgets/MavrelGradientHSliderEditWidget.h>
@@ -39,7 +40,7 @@ const char kControlMap[] = R"([
   {"widget": "styleGroupWidget", "stack_item": "ZRCoreFilterBleachBypass", "item_type": "groupButtons"}
 ])";
 
-const CFStringRef kTintColor = CFSTR("BleachBypassTintColor");
+const CFStringRef kTintColor = CFSTR(ZRPARAM_BleachBypassTintColor);
 
 const paneforms::StyleButton kStyles[] = {
     {"normalButton", ":/ZRWidgets/PresetButtons/BleachBypass/Normal.png"},

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 
 #include <iterator>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 namespace {
 
@@ -122,13 +123,13 @@ ZRCoreStackPaneBorders::ZRCoreStackPaneBorders(QWidget* parent)
   mUi->transformButtons->setRotateCounterClockwiseVisible(false);
 
   ZRCoreStackPaneOverlayEdits::Keys keys;
-  keys.category = CFSTR("BordersCategory");
-  keys.name = CFSTR("BordersName");
-  keys.user = CFSTR("BordersUser");
-  keys.color = CFSTR("BordersColorizeColor");
-  keys.rotation = CFSTR("BordersRotation");
-  keys.flipHorizontal = CFSTR("BordersFlipHorizontal");
-  keys.flipVertical = CFSTR("BordersFlipVertical");
+  keys.category = CFSTR(ZRPARAM_BordersCategory);
+  keys.name = CFSTR(ZRPARAM_BordersName);
+  keys.user = CFSTR(ZRPARAM_BordersUser);
+  keys.color = CFSTR(ZRPARAM_BordersColorizeColor);
+  keys.rotation = CFSTR(ZRPARAM_BordersRotation);
+  keys.flipHorizontal = CFSTR(ZRPARAM_BordersFlipHorizontal);
+  keys.flipVertical = CFSTR(ZRPARAM_BordersFlipVertical);
   ZRCoreStackPaneOverlayEdits::Controls controls;
   controls.categoryCombo = mUi->categoryComboBox;
   controls.itemCombo = mUi->borderComboBox;

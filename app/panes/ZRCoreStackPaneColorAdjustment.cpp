@@ -5,6 +5,7 @@
 #include "ZRCoreStackPaneTargetBrightness.h"
 
 #include <ZRQtCore/ZRCoreStackBundle.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 #include <ZRWidgets/MavrelButton.h>
 #include <ZRWidgets/MavrelColorButton.h>
 #include <ZRWidgets/MavrelComboBox.h>
@@ -48,9 +49,9 @@ const struct {
   const char* text;
   const char* key;
 } kTargetKeys[] = {
-    {QT_TRANSLATE_NOOP("ZRCoreStackPaneColorAdjustment", "Adjust Hue"), "ColorEnhancerHue"},
-    {QT_TRANSLATE_NOOP("ZRCoreStackPaneColorAdjustment", "Adjust Saturation"), "ColorEnhancerSat"},
-    {QT_TRANSLATE_NOOP("ZRCoreStackPaneColorAdjustment", "Adjust Brightness"), "ColorEnhancerBrightness"},
+    {QT_TRANSLATE_NOOP("ZRCoreStackPaneColorAdjustment", "Adjust Hue"), ZRPARAM_ColorEnhancerHue},
+    {QT_TRANSLATE_NOOP("ZRCoreStackPaneColorAdjustment", "Adjust Saturation"), ZRPARAM_ColorEnhancerSat},
+    {QT_TRANSLATE_NOOP("ZRCoreStackPaneColorAdjustment", "Adjust Brightness"), ZRPARAM_ColorEnhancerBrightness},
 };
 
 QString tr(const char* text) { return QCoreApplication::translate("Ui_ZRCoreStackPaneColorAdjustment", text); }
@@ -154,7 +155,7 @@ ZRCoreStackPaneColorAdjustment::ZRCoreStackPaneColorAdjustment(QWidget* parent)
   mUi->comboHSB->setCurrentIndex(0);
 
   ZRCoreStackPaneTargetBrightness::Config target;
-  target.indexKey = CFSTR("ColorEnhancerColorIndex");
+  target.indexKey = CFSTR(ZRPARAM_ColorEnhancerColorIndex);
   // Every range of a swatch takes the value the combo names; the picker's ninth range
   // (beyond the swatches) has none.
   target.keyForRange = [this](int range) {

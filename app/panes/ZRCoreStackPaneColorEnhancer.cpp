@@ -12,6 +12,7 @@
 #include <ZRQtCore/ZRCoreFilterToneEnhancer.h>
 #include <ZRQtCore/ZRCoreStackBundle.h>
 #include <ZRQtCore/ZRCoreStackItem.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 #include <ZRWidgets/MavrelButton.h>
 #include <ZRWidgets/MavrelCheckBox.h>
 #include <ZRWidgets/MavrelColorButton.h>
@@ -79,13 +80,13 @@ const struct {
   const char* text;
   const char* key;
 } kTargetKeys[] = {
-    {QT_TRANSLATE_NOOP("ZRCoreStackPaneColorEnhancer", "Adjust Hue"), "ColorEnhancerHue"},
-    {QT_TRANSLATE_NOOP("ZRCoreStackPaneColorEnhancer", "Adjust Saturation"), "ColorEnhancerSat"},
-    {QT_TRANSLATE_NOOP("ZRCoreStackPaneColorEnhancer", "Adjust Brightness"), "ColorEnhancerBrightness"},
+    {QT_TRANSLATE_NOOP("ZRCoreStackPaneColorEnhancer", "Adjust Hue"), ZRPARAM_ColorEnhancerHue},
+    {QT_TRANSLATE_NOOP("ZRCoreStackPaneColorEnhancer", "Adjust Saturation"), ZRPARAM_ColorEnhancerSat},
+    {QT_TRANSLATE_NOOP("ZRCoreStackPaneColorEnhancer", "Adjust Brightness"), ZRPARAM_ColorEnhancerBrightness},
 };
 
-const CFStringRef kTemp = CFSTR("ColorEnhancerTemp");
-const CFStringRef kTint = CFSTR("ColorEnhancerTint");
+const CFStringRef kTemp = CFSTR(ZRPARAM_ColorEnhancerTemp);
+const CFStringRef kTint = CFSTR(ZRPARAM_ColorEnhancerTint);
 
 QString tr(const char* text) { return QCoreApplication::translate("Ui_ZRCoreStackPaneColorEnhancer", text); }
 
@@ -265,7 +266,7 @@ ZRCoreStackPaneColorEnhancer::ZRCoreStackPaneColorEnhancer(QWidget* parent)
   mUi->comboHSB->setCurrentIndex(0);
 
   ZRCoreStackPaneTargetBrightness::Config target;
-  target.indexKey = CFSTR("ColorEnhancerColorIndex");
+  target.indexKey = CFSTR(ZRPARAM_ColorEnhancerColorIndex);
   target.keyForRange = [this](int range) {
     if (!mSwatches.hsbColorForIndex(range)) return QString();
     return mUi->comboHSB->currentData(Qt::UserRole).toString();
@@ -317,7 +318,7 @@ int32_t ZRCoreStackPaneColorEnhancer::reload() {
     const QSignalBlocker autoBlocker(mUi->btnAutoColor);
     mUi->whiteBalanceComboBox->setCurrentIndex(mColorBundle->whiteBalance());
     mUi->btnAutoColor->setChecked(mColorBundle->autoAdjust());
-    if (item) mUi->cbReduceVibranceOnSkin->setChecked(item->paramBool(CFSTR("ColorEnhancerProtectSkin")));
+    if (item) mUi->cbReduceVibranceOnSkin->setChecked(item->paramBool(CFSTR(ZRPARAM_ColorEnhancerProtectSkin)));
   }
   mSwatches.show(item, mUi->hueSlider, mUi->satSlider, mUi->labelColorName);
   return result;

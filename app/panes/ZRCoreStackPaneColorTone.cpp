@@ -12,6 +12,7 @@
 #include <ZRQtCore/ZRCoreStackGroup.h>
 #include <ZRQtCore/ZRCoreStackItem.h>
 #include <ZRQtCore/ZRQtSignalBlocker.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 #include <ZRWidgets/MavrelButton.h>
 #include <ZRWidgets/MavrelCheckBox.h>
 #include <ZRWidgets/MavrelComboBox.h>
@@ -350,7 +351,7 @@ int32_t ZRCoreStackPaneColorTone::reload() {
     mUi->btnAutoColor->setChecked(mColorTone->autoColor());
     if (ZRCoreStackItem* color = mColorTone->colorStackItem()) {
       const QSignalBlocker skin(mUi->cbReduceVibranceOnSkin);
-      mUi->cbReduceVibranceOnSkin->setChecked(color->paramBool(CFSTR("ColorEnhancerProtectSkin")));
+      mUi->cbReduceVibranceOnSkin->setChecked(color->paramBool(CFSTR(ZRPARAM_ColorEnhancerProtectSkin)));
     }
     mUi->btnKelvin->setChecked(mColorTone->useKelvin());
   }
@@ -360,7 +361,7 @@ int32_t ZRCoreStackPaneColorTone::reload() {
 int32_t ZRCoreStackPaneColorTone::setupExposureDefaults() {
   ZRCoreStackPaneItemDesc* binding = bindingForWidget(mUi->exposureSlider);
   ZRCoreStackItem* item = binding ? binding->stackItem() : nullptr;
-  CFDictionaryRef info = item ? item->paramInfoWithKey(CFSTR("ToneEnhancerExposure")) : nullptr;
+  CFDictionaryRef info = item ? item->paramInfoWithKey(CFSTR(ZRPARAM_ToneEnhancerExposure)) : nullptr;
   if (!info) return kZRNoErr;
   auto number = [&](CFStringRef key) {
     float value = 0.0f;
@@ -380,7 +381,7 @@ int32_t ZRCoreStackPaneColorTone::setupTemperatureDefaults() {
   if (!binding) return kZRNoErr;
   const ZRQtSignalBlocker blocker(mUi->temperatureSlider);
   if (isRawDocument() && mColorTone->useKelvin()) {
-    CFStringRef key = cfKey("RAWDecodeTempKelvinKey");
+    CFStringRef key = cfKey(ZRPARAM_RAWDecodeTempKelvinKey);
     binding->setKey(key);
     CFRelease(key);
     binding->setScale(1.0f);
@@ -395,7 +396,7 @@ int32_t ZRCoreStackPaneColorTone::setupTemperatureDefaults() {
                                 static_cast<int>(ZRCoreFilterRAWBase::kTempKelvinMax)};
     populateSteppedSliderRanges(mUi->temperatureSlider, anchors, 40);
   } else {
-    CFStringRef key = cfKey("ColorEnhancerTemp");
+    CFStringRef key = cfKey(ZRPARAM_ColorEnhancerTemp);
     binding->setKey(key);
     CFRelease(key);
     binding->setScale(100.0f);
@@ -409,7 +410,7 @@ int32_t ZRCoreStackPaneColorTone::setupTintDefaults() {
   if (!binding) return kZRNoErr;
   const ZRQtSignalBlocker blocker(mUi->tintSlider);
   if (isRawDocument() && mColorTone->useKelvin()) {
-    CFStringRef key = cfKey("RAWDecodeTintKelvinKey");
+    CFStringRef key = cfKey(ZRPARAM_RAWDecodeTintKelvinKey);
     binding->setKey(key);
     binding->setScale(1.0f);
     CFDictionaryRef info = binding->stackItem() ? binding->stackItem()->paramInfoWithKey(key) : nullptr;
@@ -424,7 +425,7 @@ int32_t ZRCoreStackPaneColorTone::setupTintDefaults() {
                                 static_cast<int>(number(CFSTR("FilterParameterMaximum")))};
     populateSteppedSliderRanges(mUi->tintSlider, anchors, 150);
   } else {
-    CFStringRef key = cfKey("ColorEnhancerTint");
+    CFStringRef key = cfKey(ZRPARAM_ColorEnhancerTint);
     binding->setKey(key);
     CFRelease(key);
     binding->setScale(100.0f);
@@ -584,8 +585,8 @@ void ZRCoreStackPaneColorTone::itemDescChanged(ZRCoreStackPaneItemDesc* binding)
   CFDictionaryRef recorded = mColorTone->whiteBalanceValues();
   if (recorded) {
     if (differsFrom(raw, recorded)) mColorTone->setWhiteBalance(kWhiteBalanceCustom);
-    else if (raw && raw->paramBool(CFSTR("RAWDecodePickKey"))) mColorTone->setWhiteBalance(kWhiteBalanceCustom);
-  } else if (raw && raw->paramBool(CFSTR("RAWDecodePickKey"))) {
+    else if (raw && raw->paramBool(CFSTR(ZRPARAM_RAWDecodePickKey))) mColorTone->setWhiteBalance(kWhiteBalanceCustom);
+  } else if (raw && raw->paramBool(CFSTR(ZRPARAM_RAWDecodePickKey))) {
     mColorTone->setWhiteBalance(kWhiteBalanceCustom);
   }
   reload();

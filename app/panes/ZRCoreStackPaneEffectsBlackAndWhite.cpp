@@ -11,6 +11,7 @@
 
 #include <ZRQtCore/ZRCoreStackCtrlr.h>
 #include <ZRQtCore/ZRCoreStackItem.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 #include <ZRWidgets/MavrelAdvancedWidget.h>
 #include <ZRWidgets/MavrelButton.h>
 #include <ZRWidgets/MavrelCheckBox.h>
@@ -69,15 +70,15 @@ const char kControlMap[] = R"([
 
 // The colour response in the order the saved values keep it, and the target tool's ranges.
 const CFStringRef kResponseKeys[6] = {
-    CFSTR("BlackAndWhiteColorResponseRed"),  CFSTR("BlackAndWhiteColorResponseYellow"),
-    CFSTR("BlackAndWhiteColorResponseGreen"), CFSTR("BlackAndWhiteColorResponseAqua"),
-    CFSTR("BlackAndWhiteColorResponseBlue"), CFSTR("BlackAndWhiteColorResponseMagenta"),
+    CFSTR(ZRPARAM_BlackAndWhiteColorResponseRed),  CFSTR(ZRPARAM_BlackAndWhiteColorResponseYellow),
+    CFSTR(ZRPARAM_BlackAndWhiteColorResponseGreen), CFSTR(ZRPARAM_BlackAndWhiteColorResponseAqua),
+    CFSTR(ZRPARAM_BlackAndWhiteColorResponseBlue), CFSTR(ZRPARAM_BlackAndWhiteColorResponseMagenta),
 };
 // The tone in the order the saved values keep it; Auto tone computes all but the detail.
 const CFStringRef kToneKeys[7] = {
-    CFSTR("BlackAndWhiteBrightness"), CFSTR("BlackAndWhiteContrast"), CFSTR("BlackAndWhiteHilites"),
-    CFSTR("BlackAndWhiteShadows"),    CFSTR("BlackAndWhiteWhites"),   CFSTR("BlackAndWhiteBlacks"),
-    CFSTR("BlackAndWhiteDetail"),
+    CFSTR(ZRPARAM_BlackAndWhiteBrightness), CFSTR(ZRPARAM_BlackAndWhiteContrast), CFSTR(ZRPARAM_BlackAndWhiteHilites),
+    CFSTR(ZRPARAM_BlackAndWhiteShadows),    CFSTR(ZRPARAM_BlackAndWhiteWhites),   CFSTR(ZRPARAM_BlackAndWhiteBlacks),
+    CFSTR(ZRPARAM_BlackAndWhiteDetail),
 };
 
 const paneforms::StyleButton kStyles[] = {
@@ -449,7 +450,7 @@ ZRCoreStackPaneEffectsBlackAndWhite::ZRCoreStackPaneEffectsBlackAndWhite(QWidget
   };
   initColorResponseIndexMap();
   ZRCoreStackPaneTargetBrightness::Config target;
-  target.indexKey = CFSTR("BlackAndWhiteColorResponseIndex");
+  target.indexKey = CFSTR(ZRPARAM_BlackAndWhiteColorResponseIndex);
   target.keyForRange = [this](int range) { return colorResponseKey(range); };
   mTarget = std::make_unique<ZRCoreStackPaneTargetBrightness>(this, ui->dropButton, target);
 }

@@ -8,6 +8,7 @@
 
 #include <ZRQtCore/ZRCoreStackCtrlr.h>
 #include <ZRQtCore/ZRCoreStackItem.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 #include <ZRWidgets/MavrelButton.h>
 #include <ZRWidgets/MavrelComboBox.h>
 #include <ZRWidgets/MavrelGradientHSliderEditWidget.h>
@@ -191,7 +192,7 @@ int32_t ZRCoreStackPaneNoiseReduction::initialize(ZRCoreStackPaneParams& params)
 int32_t ZRCoreStackPaneNoiseReduction::reload() {
   const int32_t result = ZRCoreStackPane::reload();
   ZRCoreStackItem* blending = mNoiseReduction ? mNoiseReduction->blendingOptionsStackItem() : nullptr;
-  updateRange(blending ? blending->paramInt(CFSTR("BlendingOptionsApplyType")) : 0);
+  updateRange(blending ? blending->paramInt(CFSTR(ZRPARAM_BlendingOptionsApplyType)) : 0);
   return result;
 }
 

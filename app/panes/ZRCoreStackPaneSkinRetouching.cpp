@@ -9,6 +9,7 @@
 #include <ZRQtCore/ZRCoreStackBundle.h>
 #include <ZRQtCore/ZRCoreStackCtrlr.h>
 #include <ZRQtCore/ZRCoreStackItem.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 #include <ZRWidgets/MavrelButton.h>
 #include <ZRWidgets/MavrelColorPickerButton.h>
 #include <ZRWidgets/MavrelHSliderEditWidget.h>
@@ -42,8 +43,8 @@ const char kControlMap[] = R"([
   {"widget": "styleGroupWidget", "stack_item": "ZRCoreFilterPortraitEnhancer", "item_type": "groupButtons"}
 ])";
 
-const CFStringRef kSkinColorKey = CFSTR("PortraitEnhancerSkinColor");
-const CFStringRef kShowSkinKey = CFSTR("PortraitEnhancerShowSkin");
+const CFStringRef kSkinColorKey = CFSTR(ZRPARAM_PortraitEnhancerSkinColor);
+const CFStringRef kShowSkinKey = CFSTR(ZRPARAM_PortraitEnhancerShowSkin);
 
 const paneforms::StyleButton kStyles[] = {
     {"subtleButton", ":/ZRWidgets/PresetButtons/SkinRetouching/Subtle.png"},

@@ -1,6 +1,7 @@
 #include "ZRCoreStackPaneSwatches.h"
 
 #include <ZRQtCore/ZRCoreStackItem.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 #include <ZRWidgets/MavrelColorButton.h>
 #include <ZRWidgets/MavrelGradientSteppedHSliderEditWidget.h>
 #include <ZRWidgets/MavrelLabel.h>
@@ -55,7 +56,7 @@ HSBColor* ZRCoreStackPaneSwatches::recordForButton(const QAbstractButton* button
 bool ZRCoreStackPaneSwatches::select(const QAbstractButton* button, ZRCoreStackItem* item) const {
   HSBColor* record = recordForButton(button);
   if (!record || !item) return false;
-  item->setParamInt(CFSTR("ColorEnhancerColorIndex"), record->index);
+  item->setParamInt(CFSTR(ZRPARAM_ColorEnhancerColorIndex), record->index);
   return true;
 }
 
@@ -63,7 +64,7 @@ bool ZRCoreStackPaneSwatches::show(ZRCoreStackItem* item, MavrelGradientSteppedH
                                    MavrelGradientSteppedHSliderEditWidget* saturationSlider,
                                    MavrelLabel* nameLabel) const {
   if (!item) return false;
-  HSBColor* record = hsbColorForIndex(item->paramInt(CFSTR("ColorEnhancerColorIndex")));
+  HSBColor* record = hsbColorForIndex(item->paramInt(CFSTR(ZRPARAM_ColorEnhancerColorIndex)));
   if (!record || !record->button) return false;
   const QSignalBlocker blocker(record->button);
   const QString name = record->button->toolTip();

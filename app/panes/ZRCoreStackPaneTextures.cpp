@@ -24,6 +24,7 @@
 #include <QLineEdit>
 
 #include <iterator>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 namespace {
 
@@ -113,13 +114,13 @@ ZRCoreStackPaneTextures::ZRCoreStackPaneTextures(QWidget* parent)
   mUi->transformButtons->setRotateCounterClockwiseVisible(false);
 
   ZRCoreStackPaneOverlayEdits::Keys keys;
-  keys.category = CFSTR("TexturizerCategoryName");
-  keys.name = CFSTR("TexturizerTextureName");
-  keys.user = CFSTR("TexturizerUserTexture");
-  keys.color = CFSTR("TexturizerColorizeColor");
-  keys.rotation = CFSTR("TexturizerRotation");
-  keys.flipHorizontal = CFSTR("TexturizerFlipHorizontal");
-  keys.flipVertical = CFSTR("TexturizerFlipVertical");
+  keys.category = CFSTR(ZRPARAM_TexturizerCategoryName);
+  keys.name = CFSTR(ZRPARAM_TexturizerTextureName);
+  keys.user = CFSTR(ZRPARAM_TexturizerUserTexture);
+  keys.color = CFSTR(ZRPARAM_TexturizerColorizeColor);
+  keys.rotation = CFSTR(ZRPARAM_TexturizerRotation);
+  keys.flipHorizontal = CFSTR(ZRPARAM_TexturizerFlipHorizontal);
+  keys.flipVertical = CFSTR(ZRPARAM_TexturizerFlipVertical);
   ZRCoreStackPaneOverlayEdits::Controls controls;
   controls.categoryCombo = mUi->categoryComboBox;
   controls.itemCombo = mUi->textureComboBox;

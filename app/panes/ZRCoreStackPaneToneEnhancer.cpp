@@ -10,6 +10,7 @@
 #include <ZRQtCore/ZRCoreFilterParamInfo.h>
 #include <ZRQtCore/ZRCoreStackCtrlr.h>
 #include <ZRQtCore/ZRCoreStackItem.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 #include <ZRWidgets/MavrelAdvancedWidget.h>
 #include <ZRWidgets/MavrelButton.h>
 #include <ZRWidgets/MavrelCurvesWidget.h>
@@ -58,8 +59,8 @@ QString tr(const char* text) { return QCoreApplication::translate("Ui_ZRCoreStac
 bool endsAuto(CFStringRef key) {
   if (!key) return false;
   const QString name = pcbundle::qstring(key);
-  return name.startsWith(QLatin1String("ToneEnhancer")) && name != QLatin1String("ToneEnhancerCompression") &&
-         name != QLatin1String("ToneEnhancerDetail") && name != QLatin1String("ToneEnhancerClarity");
+  return name.startsWith(QLatin1String("ToneEnhancer")) && name != QLatin1String(ZRPARAM_ToneEnhancerCompression) &&
+         name != QLatin1String(ZRPARAM_ToneEnhancerDetail) && name != QLatin1String(ZRPARAM_ToneEnhancerClarity);
 }
 
 }  // namespace
@@ -207,7 +208,7 @@ int32_t ZRCoreStackPaneToneEnhancer::initialize(ZRCoreStackPaneParams& params) {
 int32_t ZRCoreStackPaneToneEnhancer::setupExposureDefaults() {
   ZRCoreStackPaneItemDesc* binding = bindingForWidget(mUi->exposureSlider);
   ZRCoreStackItem* item = binding ? binding->stackItem() : nullptr;
-  const ZRCoreFilterParamInfo* info = item ? item->filter()->paramInfo(CFSTR("ToneEnhancerExposure")) : nullptr;
+  const ZRCoreFilterParamInfo* info = item ? item->filter()->paramInfo(CFSTR(ZRPARAM_ToneEnhancerExposure)) : nullptr;
   if (!info) return kZRNoErr;
   const QSignalBlocker blocker(mUi->exposureSlider);
   populateSliderRange(mUi->exposureSlider, static_cast<float>(info->minimum), static_cast<float>(info->maximum), 0.05);

@@ -7,6 +7,7 @@
 
 #include <ZRQtCore/ZRCoreStackBundle.h>
 #include <ZRQtCore/ZRCoreStackItem.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 #include <ZRWidgets/MavrelButton.h>
 #include <ZRWidgets/MavrelComboBox.h>
 #include <ZRWidgets/MavrelHSliderEditWidget.h>
@@ -132,7 +133,7 @@ ZRCoreStackPaneVignette::ZRCoreStackPaneVignette(QWidget* parent)
       this, mUi->centerButton,
       [this](float x, float y) {
         if (ZRCoreStackItem* vignette = bundle() ? bundle()->stackItemAtIndex(0) : nullptr)
-          vignette->setParamZRPointF(CFSTR("VignetteCenter"), ZRPointF{x, y});
+          vignette->setParamZRPointF(CFSTR(ZRPARAM_VignetteCenter), ZRPointF{x, y});
       },
       IPaneToolSessions::kToolCentering);
   mButtonConnection =

@@ -12,6 +12,7 @@
 #include <ZRQtCore/ZRCoreStackCtrlr.h>
 #include <ZRQtCore/ZRCoreStackGroup.h>
 #include <ZRQtCore/ZRCoreStackMaskGroup.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRHeld.h>
@@ -50,7 +51,7 @@ int32_t KLRefineBrushToolCtrlr2::flags() const {
 
 ZRCoreFilterRadialGradientStroke* KLRefineBrushToolCtrlr2::strokeFilterCopy() {
   ZRCoreFilterRadialGradientStroke* stroke = KLRetouchToolCtrlrBase2::strokeFilterCopy();
-  if (stroke) stroke->setParamInt(CFSTR("RadialGradientStrokeMode"), 1);
+  if (stroke) stroke->setParamInt(CFSTR(ZRPARAM_RadialGradientStrokeMode), 1);
   return stroke;
 }
 

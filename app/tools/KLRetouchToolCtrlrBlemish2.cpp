@@ -4,6 +4,7 @@
 #include "ZRCoreStackBundleRetouch.h"
 
 #include <ZRQtCore/ZRCoreStackItem.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 #include <CoreFoundation/CFString.h>
 
@@ -17,8 +18,8 @@ int32_t KLRetouchToolCtrlrBlemish2::doApply() {
   return applyStroke({PCModel::kBundleRetouchBlemish,
                       [size, strength](ZRCoreStackBundleRetouch* bundle, PCStackCtrlr*) {
                         if (ZRCoreStackItem* item = bundle->stackItemBlemish()) {
-                          item->setParamInt(CFSTR("kBlemishFilterTextureSize"), size);
-                          item->setParamFloat(CFSTR("kBlemishFilterOpacity"), strength);
+                          item->setParamInt(CFSTR(ZRPARAM_kBlemishFilterTextureSize), size);
+                          item->setParamFloat(CFSTR(ZRPARAM_kBlemishFilterOpacity), strength);
                         }
                       },
                       false});

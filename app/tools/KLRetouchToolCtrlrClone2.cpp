@@ -16,6 +16,7 @@
 #include <ZRQtCore/ZRCoreViewController.h>
 #include <ZRQtCore/ZRCoreViewOverlayRoundBrush.h>
 #include <ZRQtCore/ZRQtImageUtils.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>
@@ -141,8 +142,8 @@ int32_t KLRetouchToolCtrlrClone2::doApply() {
   return applyStroke({PCModel::kBundleRetouchClone,
                       [offset, strength](ZRCoreStackBundleRetouch* bundle, PCStackCtrlr* stack) {
                         if (ZRCoreStackItem* item = bundle->stackItemClone()) {
-                          item->setParamZRPointF(CFSTR("kCloneFilterOffset"), offset);
-                          item->setParamFloat(CFSTR("kCloneFilterOpacity"), strength);
+                          item->setParamZRPointF(CFSTR(ZRPARAM_kCloneFilterOffset), offset);
+                          item->setParamFloat(CFSTR(ZRPARAM_kCloneFilterOpacity), strength);
                         }
                         if (auto* clone = dynamic_cast<ZRCoreStackBundleRetouchClone*>(bundle))
                           clone->setPointMappingContext(stack);

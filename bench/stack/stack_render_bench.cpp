@@ -8,6 +8,7 @@
 #include <ZRQtCore/ZRCoreFilter.h>
 #include <ZRQtCore/ZRCoreFilterMgr.h>
 #include <ZRQtCore/ZRCoreImage.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 #include <ZRCore/ZRImage.h>
 
@@ -92,14 +93,14 @@ ZRCoreImage* makeStack(__ZRImage* photo) {
   ZRCoreImage* image = nullptr;
   ZRCoreImage::createWithImage(photo, 1.0f, image);
   ZRCoreFilter* develop = filter("ZRCoreFilterRAWDecodeStage2");
-  develop->setParamFloat(CFSTR("ToneEnhancerExposure"), 0.4f);
-  develop->setParamFloat(CFSTR("ToneEnhancerContrast"), 0.3f);
-  develop->setParamFloat(CFSTR("ColorEnhancerSaturation"), 0.2f);
+  develop->setParamFloat(CFSTR(ZRPARAM_ToneEnhancerExposure), 0.4f);
+  develop->setParamFloat(CFSTR(ZRPARAM_ToneEnhancerContrast), 0.3f);
+  develop->setParamFloat(CFSTR(ZRPARAM_ColorEnhancerSaturation), 0.2f);
   ZRCoreFilter* tone = filter("ZRCoreFilterToneEnhancer");
-  tone->setParamFloat(CFSTR("ToneEnhancerShadows"), 0.3f);
-  tone->setParamFloat(CFSTR("ToneEnhancerHilites"), -0.3f);
+  tone->setParamFloat(CFSTR(ZRPARAM_ToneEnhancerShadows), 0.3f);
+  tone->setParamFloat(CFSTR(ZRPARAM_ToneEnhancerHilites), -0.3f);
   ZRCoreFilter* crop = filter("ZRCoreFilterCrop");
-  crop->setParamZRRectF(CFSTR("CropRect"), {float(kCrop.x), float(kCrop.y), float(kCrop.width), float(kCrop.height)});
+  crop->setParamZRRectF(CFSTR(ZRPARAM_CropRect), {float(kCrop.x), float(kCrop.y), float(kCrop.width), float(kCrop.height)});
   for (ZRCoreFilter* f : {develop, tone, crop}) {
     f->setInputImage(0, image);
     image->Release();

@@ -31,6 +31,7 @@
 #include <ZRQtCore/ZRCoreStackModel.h>
 #include <ZRQtCore/ZRCoreView.h>
 #include <ZRQtCore/ZRCoreViewOverlayRoundBrush.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 #include <ZRWidgets/MavrelHSliderEditWidget.h>
 #include <ZRWidgets/MavrelPane.h>
 #include <ZRWidgets/MavrelPanes.h>
@@ -103,7 +104,7 @@ class filter_tester : public ::testing::Test {
   }
   void setParam(int bundleIndex, CFStringRef key, float value) {
     ZRCoreStackItem* item = group()->bundleAtIndex(bundleIndex)->stackItemAtIndex(0);
-    if (item->paramInfoWithKey(key) && CFStringCompare(key, CFSTR("BoxBlurRadius"), 0) == kCFCompareEqualTo)
+    if (item->paramInfoWithKey(key) && CFStringCompare(key, CFSTR(ZRPARAM_BoxBlurRadius), 0) == kCFCompareEqualTo)
       item->setParamInt(key, int32_t(value));
     else
       item->setParamFloat(key, value);
@@ -125,8 +126,8 @@ TEST_F(filter_tester, AChainSavedAndLoadedAgainRendersTheSame) {
   EXPECT_EQ(QWidget::find(mHost.registeredEnvironment(QString::fromLatin1(FTCtrlr::kFilterTesterEnvironment))->winId()),
             mCtrlr.view());
   ASSERT_EQ(0, mCtrlr.insertFilterWithParams(CFSTR("ZRCoreFilterVignette"), nullptr, -1));
-  setParam(0, CFSTR("BoxBlurRadius"), 6);
-  setParam(1, CFSTR("VignetteBrightness"), -0.6f);
+  setParam(0, CFSTR(ZRPARAM_BoxBlurRadius), 6);
+  setParam(1, CFSTR(ZRPARAM_VignetteBrightness), -0.6f);
   expectPanesFollowBundles();
   const QByteArray before = render();
   ASSERT_FALSE(before.isEmpty());
@@ -317,7 +318,7 @@ TEST_F(filter_tester, ExportWritesTheRenderedPhotoAsAPhotoshopFile) {
   EXPECT_EQ(0, mCtrlr.save());
   EXPECT_EQ(0, mDialogs);
   ASSERT_EQ(0, mCtrlr.openSmall());
-  setParam(0, CFSTR("BoxBlurRadius"), 3);
+  setParam(0, CFSTR(ZRPARAM_BoxBlurRadius), 3);
   mAnswer = path(QStringLiteral("export.psd"));
   ASSERT_EQ(0, mCtrlr.save());
   EXPECT_EQ(1, mDialogs);

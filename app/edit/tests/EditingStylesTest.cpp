@@ -18,6 +18,7 @@
 #include <ZRQtCore/ZRNDPresetCategory.h>
 #include <ZRQtCore/ZRNDPresetWrapper.h>
 #include <ZRQtCore/ZRNDService.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 #include <ZRWidgets/MavrelToolButtonGroup.h>
 #include <ZRWidgets/MavrelToolButtonItem.h>
 
@@ -76,8 +77,8 @@ class editing_styles : public ::testing::Test {
   }
   TestPane* pane() const { return mPane->pane.get(); }
   ZRCoreStackItem* borders() const { return Item(mBundle, "ZRCoreFilterBorders"); }
-  float opacity() const { return borders()->paramFloat(CFSTR("BordersOpacity")); }
-  void setOpacity(float value) { ASSERT_TRUE(borders()->setParamFloat(CFSTR("BordersOpacity"), value)); }
+  float opacity() const { return borders()->paramFloat(CFSTR(ZRPARAM_BordersOpacity)); }
+  void setOpacity(float value) { ASSERT_TRUE(borders()->setParamFloat(CFSTR(ZRPARAM_BordersOpacity), value)); }
   // A style in the pane's category with the bundle's present values (+0: the service
   // keeps it; the uuid answered).
   QString addStyle(const QString& name, bool factory) {

@@ -18,6 +18,7 @@
 #include <ZRQtCore/ZRNDService.h>
 #include <ZRQtCore/ZRNDServiceInitParams.h>
 #include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 #include <CoreFoundation/CFPropertyList.h>
 
@@ -312,9 +313,9 @@ TEST_F(FactoryStyles, EveryStyleShipsInItsModulesCategoryAndMovesThePhotoAsItsNa
           const QJsonObject texture = values.value("ZRCoreFilterTexturizer").toObject();
           const QString picture =
               border.isEmpty() ? QStringLiteral("Extras/Textures/%1/%2.jpg")
-                                     .arg(texture.value("TexturizerCategoryName").toString(), texture.value("TexturizerTextureName").toString())
+                                     .arg(texture.value(ZRPARAM_TexturizerCategoryName).toString(), texture.value(ZRPARAM_TexturizerTextureName).toString())
                                : QStringLiteral("Extras/Borders/%1/%2.png")
-                                     .arg(border.value("BordersCategory").toString(), border.value("BordersName").toString());
+                                     .arg(border.value(ZRPARAM_BordersCategory).toString(), border.value(ZRPARAM_BordersName).toString());
           if (!QFile::exists(QString::fromUtf8(zrTestPath("KL_RESOURCES_DIR")) + "/" + picture))
             failures << what + ": no picture " + picture;
           ++checked;

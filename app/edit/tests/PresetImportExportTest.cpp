@@ -23,6 +23,7 @@
 #include <ZRQtCore/ZRNDService.h>
 #include <ZRQtCore/ZRNDPresetWrapper.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 
 #include <QDir>
@@ -306,9 +307,9 @@ ZRNDPresetWrapper* presetUsing(const QString& name, const QList<AssetUse>& asset
     const QString id = asset.texture ? PCModel::kBundleTextures : PCModel::kBundleBorders;
     EXPECT_EQ(0, ZRCoreStackCtrlr::createBundleInstance(ZRCoreStackCtrlr::bundleInfoWithClassID(PCModel::kGroupEffects, id), bundle));
     ZRCoreFilter* filter = bundle->stackItemAtIndex(0)->filter();
-    filter->setParamString(asset.texture ? CFSTR("TexturizerCategoryName") : CFSTR("BordersCategory"), asset.category);
-    filter->setParamString(asset.texture ? CFSTR("TexturizerTextureName") : CFSTR("BordersName"), asset.name);
-    filter->setParamBool(asset.texture ? CFSTR("TexturizerUserTexture") : CFSTR("BordersUser"), asset.user);
+    filter->setParamString(asset.texture ? CFSTR(ZRPARAM_TexturizerCategoryName) : CFSTR(ZRPARAM_BordersCategory), asset.category);
+    filter->setParamString(asset.texture ? CFSTR(ZRPARAM_TexturizerTextureName) : CFSTR(ZRPARAM_BordersName), asset.name);
+    filter->setParamBool(asset.texture ? CFSTR(ZRPARAM_TexturizerUserTexture) : CFSTR(ZRPARAM_BordersUser), asset.user);
     EXPECT_EQ(0, stack->insertBundleAtIndex(group, -1, bundle));
     bundle->Release();
   }

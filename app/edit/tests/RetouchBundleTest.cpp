@@ -19,6 +19,7 @@
 #include <ZRQtCore/ZRCoreStackImageParams.h>
 #include <ZRQtCore/ZRCoreStackItem.h>
 #include <ZRQtCore/ZRCoreStackStroke.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 #include <ZRCore/CImageBlitModes.h>
 #include <ZRCore/ZRImage.h>
@@ -128,8 +129,8 @@ TEST_F(retouch_bundle, RendersScaleTheFullSizeParametersOnACopyOfTheFilter) {
   auto* blemish = add<ZRCoreStackBundleRetouchBlemish>(PCModel::kBundleRetouchBlemish, {40, 30}, 6);
   auto* clone = add<ZRCoreStackBundleRetouchClone>(PCModel::kBundleRetouchClone, {40, 30}, 6);
   ASSERT_TRUE(blemish && clone);
-  blemish->stackItemBlemish()->setParamInt(CFSTR("kBlemishFilterTextureSize"), 25);
-  clone->stackItemClone()->setParamZRPointF(CFSTR("kCloneFilterOffset"), ZRPointF{40, -10});
+  blemish->stackItemBlemish()->setParamInt(CFSTR(ZRPARAM_kBlemishFilterTextureSize), 25);
+  clone->stackItemClone()->setParamZRPointF(CFSTR(ZRPARAM_kCloneFilterOffset), ZRPointF{40, -10});
   struct Case {
     float scale;
     int32_t texture;
@@ -138,19 +139,19 @@ TEST_F(retouch_bundle, RendersScaleTheFullSizeParametersOnACopyOfTheFilter) {
   for (const Case& c : {Case{0.5f, 12, {20, -5}}, Case{1.0f, 25, {40, -10}}, Case{0.25f, 6, {10, -2.5f}}}) {
     ZRCoreFilter* scaled = (blemish->*(&Exposed::createScaledFilter))(c.scale);
     ASSERT_NE(nullptr, scaled);
-    EXPECT_EQ(c.texture, scaled->paramInt(CFSTR("kBlemishFilterTextureSize"))) << c.scale;
+    EXPECT_EQ(c.texture, scaled->paramInt(CFSTR(ZRPARAM_kBlemishFilterTextureSize))) << c.scale;
     scaled->Release();
     scaled = (clone->*(&ExposedClone::createScaledFilter))(c.scale);
     ASSERT_NE(nullptr, scaled);
-    EXPECT_FLOAT_EQ(c.offset.x, scaled->paramZRPointF(CFSTR("kCloneFilterOffset")).x) << c.scale;
-    EXPECT_FLOAT_EQ(c.offset.y, scaled->paramZRPointF(CFSTR("kCloneFilterOffset")).y) << c.scale;
+    EXPECT_FLOAT_EQ(c.offset.x, scaled->paramZRPointF(CFSTR(ZRPARAM_kCloneFilterOffset)).x) << c.scale;
+    EXPECT_FLOAT_EQ(c.offset.y, scaled->paramZRPointF(CFSTR(ZRPARAM_kCloneFilterOffset)).y) << c.scale;
     scaled->Release();
   }
   // Renders at a preview scale leave the archived full-size values alone.
   Image preview(render(blemish, 0.5f));
   Image previewClone(render(clone, 0.5f));
-  EXPECT_EQ(25, blemish->stackItemBlemish()->paramInt(CFSTR("kBlemishFilterTextureSize")));
-  EXPECT_FLOAT_EQ(40.0f, clone->stackItemClone()->paramZRPointF(CFSTR("kCloneFilterOffset")).x);
+  EXPECT_EQ(25, blemish->stackItemBlemish()->paramInt(CFSTR(ZRPARAM_kBlemishFilterTextureSize)));
+  EXPECT_FLOAT_EQ(40.0f, clone->stackItemClone()->paramZRPointF(CFSTR(ZRPARAM_kCloneFilterOffset)).x);
 }
 
 TEST_F(retouch_bundle, AStrokeOutsideThePhotoLeavesTheInputAndAppliesNothing) {
@@ -177,7 +178,7 @@ TEST_F(retouch_bundle, AStrokeOutsideThePhotoLeavesTheInputAndAppliesNothing) {
 TEST_F(retouch_bundle, ApplyChangesOnlyUnderTheStrokeAndAFailureLeavesPhotoAndTilesAlone) {
   auto* clone = add<ZRCoreStackBundleRetouchClone>(PCModel::kBundleRetouchClone, {30, 30}, 8);
   ASSERT_NE(nullptr, clone);
-  clone->stackItemClone()->setParamZRPointF(CFSTR("kCloneFilterOffset"), ZRPointF{20, 0});
+  clone->stackItemClone()->setParamZRPointF(CFSTR(ZRPARAM_kCloneFilterOffset), ZRPointF{20, 0});
   Image photo(texturedPhoto());
   Image original(texturedPhoto());
   ASSERT_EQ(0, clone->apply(photo.get(), mStack->modelID(), true, 1.0f, false, nullptr));

@@ -27,6 +27,7 @@
 #include <ZRQtCore/ZRCoreStackCtrlr.h>
 #include <ZRQtCore/ZRCoreStackItem.h>
 #include <ZRQtCore/ZRCoreStackMaskGroup.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -177,30 +178,30 @@ TEST(legacy_conversion, ToneAndColourLooks) {
       {"sunshine: warmth -50, amount 100",
        "filterSunshine",
        Int("warmth", -50) + Int("amount", 100) + Int("glow", 30),
-       {{0, "SunshineWarmth", F, -0.5}, {0, "SunshineAmount", F, 1}, {0, "SunshineGlow", F, 0.3}}},
+       {{0, ZRPARAM_SunshineWarmth, F, -0.5}, {0, ZRPARAM_SunshineAmount, F, 1}, {0, ZRPARAM_SunshineGlow, F, 0.3}}},
       {"colour enhancer: temperature 200, entry 8 of the hues stands for all",
        "filterColorEnhancer",
        Int("temperature", 200) + Int("tint", -400) + IntArray("hue", {10, 20, 0, 0, 0, 0, 0, 0, 30}) +
            IntArray("saturation", {10, -20, 0, 0, 0, 0, 0, 0, 0}) + Int("colorRange", 3),
-       {{0, "ColorEnhancerTemp", F, 2},
-        {0, "ColorEnhancerTint", F, -4},
-        {0, "ColorEnhancerHue", Kind::Entry, 0.3, 0},
-        {0, "ColorEnhancerHue", Kind::Entry, 0.3, 7},
-        {0, "ColorEnhancerSat", Kind::Entry, 0.1, 0},
-        {0, "ColorEnhancerSat", Kind::Entry, -0.2, 1},
-        {0, "ColorEnhancerSat", Kind::Entry, 0, 2},
-        {0, "ColorEnhancerColorIndex", I, 3},
-        {0, "ColorEnhancerRange", F, 1}}},
+       {{0, ZRPARAM_ColorEnhancerTemp, F, 2},
+        {0, ZRPARAM_ColorEnhancerTint, F, -4},
+        {0, ZRPARAM_ColorEnhancerHue, Kind::Entry, 0.3, 0},
+        {0, ZRPARAM_ColorEnhancerHue, Kind::Entry, 0.3, 7},
+        {0, ZRPARAM_ColorEnhancerSat, Kind::Entry, 0.1, 0},
+        {0, ZRPARAM_ColorEnhancerSat, Kind::Entry, -0.2, 1},
+        {0, ZRPARAM_ColorEnhancerSat, Kind::Entry, 0, 2},
+        {0, ZRPARAM_ColorEnhancerColorIndex, I, 3},
+        {0, ZRPARAM_ColorEnhancerRange, F, 1}}},
       {"dynamic contrast: micro contrast 50 joins the (missing) low contrast",
        "filterClarity",
        Int("contrastMicro", 50) + Int("contrastLarge", -100) + Int("highlights", 20),
-       {{0, "DynamicContrastSmall", F, 0.5}, {0, "DynamicContrastLarge", F, -1}, {0, "DynamicContrastHilites", F, 0.2}}},
+       {{0, ZRPARAM_DynamicContrastSmall, F, 0.5}, {0, ZRPARAM_DynamicContrastLarge, F, -1}, {0, ZRPARAM_DynamicContrastHilites, F, 0.2}}},
       {"HDR look", "filterHDRLook", Int("detail", -40) + Int("compression", 60),
-       {{0, "HDRLookDetail", F, -0.4f}, {0, "HDRLookCompression", F, 0.6f}}},
+       {{0, ZRPARAM_HDRLookDetail, F, -0.4f}, {0, ZRPARAM_HDRLookCompression, F, 0.6f}}},
       {"vintage", "filterVintage", Int("vintageAmount", 70) + Int("vintageSaturation", -30),
-       {{0, "VintageAmount", F, 0.7f}, {0, "VintageSaturation", F, -0.3f}}},
+       {{0, ZRPARAM_VintageAmount, F, 0.7f}, {0, ZRPARAM_VintageSaturation, F, -0.3f}}},
       {"tone enhancer", "filterToneEnhancer", Int("localContrast", 40) + Int("compression", 150),
-       {{0, "ToneEnhancerContrast", F, 0.4f}, {0, "ToneEnhancerCompression", F, 1.5}}},
+       {{0, ZRPARAM_ToneEnhancerContrast, F, 0.4f}, {0, ZRPARAM_ToneEnhancerCompression, F, 1.5}}},
   });
 }
 
@@ -208,21 +209,21 @@ TEST(legacy_conversion, BlackAndWhiteToningAndPhotoFilter) {
   Check({
       {"split tone: 'scrn' is blend style 5", "filterDuotone",
        Mode("mode", "scrn") + Int("balance", 30) + Int("duotoneVersion", 8),
-       {{0, "SplitToneBlendStyle", I, 5}, {0, "SplitToneBlendMode", I, KEBlendMode("scrn")}, {0, "SplitToneBalance", F, 0.3f}}},
+       {{0, ZRPARAM_SplitToneBlendStyle, I, 5}, {0, ZRPARAM_SplitToneBlendMode, I, KEBlendMode("scrn")}, {0, ZRPARAM_SplitToneBalance, F, 0.3f}}},
       {"split tone: 'over' is no style of the table (the default stays)", "filterDuotone",
        Mode("mode", "over") + Int("duotoneVersion", 8),
-       {{0, "SplitToneBlendStyle", I, 1}}},
+       {{0, ZRPARAM_SplitToneBlendStyle, I, 1}}},
       {"photo filter of type 3: the radial transition", "filterPhotoFilter",
        Int("photoFilterType", 3) + Int("radialTransition", 30) + Int("photoFilterVersion", 8),
-       {{0, "PhotoTransitionAmount", F, 0.3f}}},
+       {{0, ZRPARAM_PhotoTransitionAmount, F, 0.3f}}},
       {"photo filter of type 0: 0.5, and the blend mode type", "filterPhotoFilter",
        Int("photoFilterType", 0) + Int("photoFilterVersion", 8) + Mode("mode", "mul "),
-       {{0, "PhotoTransitionAmount", F, 0.5}, {0, "PhotoBlendMode", I, 3}, {0, "PhotoGradientType", I, 0}}},
+       {{0, ZRPARAM_PhotoTransitionAmount, F, 0.5}, {0, ZRPARAM_PhotoBlendMode, I, 3}, {0, ZRPARAM_PhotoGradientType, I, 0}}},
       {"photo filter of type 1: the placement's transition", "filterPhotoFilter",
        Int("photoFilterType", 1) + Int("photoFilterVersion", 8) + Mode("mode", "sLit"),
-       {{0, "PhotoTransitionAmount", F, 0.5}, {0, "PhotoBlendMode", I, 1}, {0, "PhotoGradientType", I, 1}}},
+       {{0, ZRPARAM_PhotoTransitionAmount, F, 0.5}, {0, ZRPARAM_PhotoBlendMode, I, 1}, {0, ZRPARAM_PhotoGradientType, I, 1}}},
       {"antique", "filterAntique", Int("antiqueHaze", 40) + Int("antiqueSaturation", -20),
-       {{0, "AntiqueHaze", F, 0.4f}, {0, "AntiqueSaturation", F, -0.2f}}},
+       {{0, ZRPARAM_AntiqueHaze, F, 0.4f}, {0, ZRPARAM_AntiqueSaturation, F, -0.2f}}},
   });
   // The centre is a point: read apart. No layer sets the position (the record never loads
   // it), so the record's own setters place it.
@@ -230,14 +231,14 @@ TEST(legacy_conversion, BlackAndWhiteToningAndPhotoFilter) {
   ZRPresetConverter converter;
   Converted photo(converter, "filterPhotoFilter", Int("xPosition", -100) + Int("photoFilterVersion", 8));
   ASSERT_NE(nullptr, photo.filter(0));
-  EXPECT_EQ(photo.filter(0)->paramZRVec2F(CFSTR("PhotoCenter")).x, 0.5f) << "a stored position is not read";
+  EXPECT_EQ(photo.filter(0)->paramZRVec2F(CFSTR(ZRPARAM_PhotoCenter)).x, 0.5f) << "a stored position is not read";
   auto* record = dynamic_cast<KEFilterDataPhotoFilter*>(photo.record());
   ASSERT_NE(nullptr, record);
   record->setXPos(-100);
   record->setYPos(100);
   ZRCoreStackBundle* bundle = photo.bundle();
   ASSERT_TRUE(converter.convert(kFilterTypePhotoFilter, record, bundle));
-  const ZRVec2F center = photo.filter(0)->paramZRVec2F(CFSTR("PhotoCenter"));
+  const ZRVec2F center = photo.filter(0)->paramZRVec2F(CFSTR(ZRPARAM_PhotoCenter));
   EXPECT_EQ(center.x, 0.0f);
   EXPECT_EQ(center.y, 1.0f);
 }
@@ -254,10 +255,10 @@ TEST(legacy_conversion, TheBlackAndWhiteConversionModeSwitchesResponseOrMixer) {
     ASSERT_NE(nullptr, bundle);
     EXPECT_EQ(bundle->isColorResponseEnabled(), mode != 0);
     EXPECT_EQ(bundle->isChannelMixerEnabled(), mode == 0);
-    EXPECT_EQ(bw.filter(2)->paramBool(CFSTR("BlackAndWhiteConversion")), mode != 0);
-    EXPECT_EQ(bw.filter(1)->paramInt(CFSTR("BlackAndWhiteChannelMixerFilter")), 40);
-    EXPECT_EQ(bw.filter(0)->paramFloat(CFSTR("BlackAndWhiteColorResponseRed")), 0.5f);
-    EXPECT_EQ(bw.filter(2)->paramFloat(CFSTR("BlackAndWhiteBrightness")), 0.2f);
+    EXPECT_EQ(bw.filter(2)->paramBool(CFSTR(ZRPARAM_BlackAndWhiteConversion)), mode != 0);
+    EXPECT_EQ(bw.filter(1)->paramInt(CFSTR(ZRPARAM_BlackAndWhiteChannelMixerFilter)), 40);
+    EXPECT_EQ(bw.filter(0)->paramFloat(CFSTR(ZRPARAM_BlackAndWhiteColorResponseRed)), 0.5f);
+    EXPECT_EQ(bw.filter(2)->paramFloat(CFSTR(ZRPARAM_BlackAndWhiteBrightness)), 0.2f);
     EXPECT_FALSE(bundle->autoTone());
   }
 }
@@ -285,11 +286,11 @@ TEST(legacy_conversion, TheTonerReachesTheBundleAndTheFilter) {
     EXPECT_EQ(highlight, 0.8f);
     EXPECT_EQ(shadow, 0.4f);
     ZRCoreFilter* filter = bw.filter(2);
-    EXPECT_EQ(filter->paramFloat(CFSTR("BlackAndWhiteHiliteAmount")), 0.8f);
-    EXPECT_EQ(filter->paramFloat(CFSTR("BlackAndWhiteShadowAmount")), 0.4f);
-    EXPECT_EQ(filter->paramBool(CFSTR("BlackAndWhiteTonerPreserve")), mode == KEBlendMode("colr"));
-    EXPECT_EQ(filter->paramZRVec3F(CFSTR("BlackAndWhiteHiliteColor")).x, 1.0f);
-    EXPECT_EQ(filter->paramZRVec3F(CFSTR("BlackAndWhiteHiliteColor")).y, 0.0f);
+    EXPECT_EQ(filter->paramFloat(CFSTR(ZRPARAM_BlackAndWhiteHiliteAmount)), 0.8f);
+    EXPECT_EQ(filter->paramFloat(CFSTR(ZRPARAM_BlackAndWhiteShadowAmount)), 0.4f);
+    EXPECT_EQ(filter->paramBool(CFSTR(ZRPARAM_BlackAndWhiteTonerPreserve)), mode == KEBlendMode("colr"));
+    EXPECT_EQ(filter->paramZRVec3F(CFSTR(ZRPARAM_BlackAndWhiteHiliteColor)).x, 1.0f);
+    EXPECT_EQ(filter->paramZRVec3F(CFSTR(ZRPARAM_BlackAndWhiteHiliteColor)).y, 0.0f);
   }
 }
 
@@ -297,34 +298,34 @@ TEST(legacy_conversion, BlurSharpeningNoiseAndPortrait) {
   Check({
       {"blur: quality 20, smoothing 10", "filterBlur",
        Int("type", 3) + Int("quality", 20) + Int("smoothing", 10) + Int("strength", 50) + Int("halo", 12),
-       {{1, "MotionBlurQuality", F, 1},
-        {1, "MotionBlurSmoothing", I, 25},
-        {2, "RadialBlurQuality", I, 100},
-        {2, "RadialBlurZooming", F, 0.05f},
-        {0, "GaussianBlurAmount", F, 0.5},
-        {0, "GaussianBlurRadius", I, 12},
-        {4, "BoxBlurRadius", I, 12}}},
-      {"blur: quality 12", "filterBlur", Int("quality", 12), {{3, "SurfaceBlurQuality", F, 0.5}, {2, "RadialBlurQuality", I, 50}}},
+       {{1, ZRPARAM_MotionBlurQuality, F, 1},
+        {1, ZRPARAM_MotionBlurSmoothing, I, 25},
+        {2, ZRPARAM_RadialBlurQuality, I, 100},
+        {2, ZRPARAM_RadialBlurZooming, F, 0.05f},
+        {0, ZRPARAM_GaussianBlurAmount, F, 0.5},
+        {0, ZRPARAM_GaussianBlurRadius, I, 12},
+        {4, ZRPARAM_BoxBlurRadius, I, 12}}},
+      {"blur: quality 12", "filterBlur", Int("quality", 12), {{3, ZRPARAM_SurfaceBlurQuality, F, 0.5}, {2, ZRPARAM_RadialBlurQuality, I, 50}}},
       {"sharpening: unsharp halo 90 is a radius of 1", "filterSharpening",
        Int("unsharpHalo", 90) + Int("protectDarks", 32) + Int("protectSkin", 51) + Int("strength", 40),
-       {{2, "UnsharpMaskRadius", F, 1},
-        {3, "ProtectColorsProtectDarks", F, 0.5},
-        {3, "ProtectColorsProtectSkin", F, 0.2f},
-        {0, "SharpenHighPassAmount", F, 0.4f}}},
+       {{2, ZRPARAM_UnsharpMaskRadius, F, 1},
+        {3, ZRPARAM_ProtectColorsProtectDarks, F, 0.5},
+        {3, ZRPARAM_ProtectColorsProtectSkin, F, 0.2f},
+        {0, ZRPARAM_SharpenHighPassAmount, F, 0.4f}}},
       {"sharpening: unsharp halo 59 is a radius of 0", "filterSharpening", Int("unsharpHalo", 59),
-       {{2, "UnsharpMaskRadius", F, 0}}},
+       {{2, ZRPARAM_UnsharpMaskRadius, F, 0}}},
       {"noise reduction: custom blend colours", "filterNoiseReduction",
        Int("blendColorsKey", -1) + Int("colorRangeKey", 40) + Int("luminanceStrength", 60),
-       {{1, "BlendingOptionsApplyType", I, 13},
-        {1, "BlendingOptionsApplyRange", F, 0.4f},
-        {0, "NoiseReductionLumaAmount", F, 0.6f}}},
+       {{1, ZRPARAM_BlendingOptionsApplyType, I, 13},
+        {1, ZRPARAM_BlendingOptionsApplyRange, F, 0.4f},
+        {0, ZRPARAM_NoiseReductionLumaAmount, F, 0.6f}}},
       {"portrait: skin range 100", "filterPortraitEnhancer", Int("skinColorRange", 100) + Int("smoothing", 30),
-       {{0, "PortraitEnhancerSkinRange", F, 1}, {0, "PortraitEnhancerSmoothing", F, 0.3f}}},
+       {{0, ZRPARAM_PortraitEnhancerSkinRange, F, 1}, {0, ZRPARAM_PortraitEnhancerSmoothing, F, 0.3f}}},
       {"glow: 'dark' is style 1", "filterGlow", Mode("mode", "dark") + Int("warmth", 50),
-       {{0, "GlowStyle", I, 1}, {0, "GlowBlendMode", I, KEBlendMode("dark")}, {0, "GlowWarmth", F, 0.5}}},
-      {"glow: 'norm' sets no style", "filterGlow", Mode("mode", "norm"), {{0, "GlowStyle", I, 0}}},
+       {{0, ZRPARAM_GlowStyle, I, 1}, {0, ZRPARAM_GlowBlendMode, I, KEBlendMode("dark")}, {0, ZRPARAM_GlowWarmth, F, 0.5}}},
+      {"glow: 'norm' sets no style", "filterGlow", Mode("mode", "norm"), {{0, ZRPARAM_GlowStyle, I, 0}}},
       {"lens blur", "filterLensBlur", Int("brightness", -100) + Int("sides", 6),
-       {{0, "LensBlurBrightness", F, -1}, {0, "LensBlurSides", I, 6}}},
+       {{0, ZRPARAM_LensBlurBrightness, F, -1}, {0, ZRPARAM_LensBlurSides, I, 6}}},
   });
 }
 
@@ -364,32 +365,32 @@ TEST(legacy_conversion, OnlyTheBlurAndSharpeningOfTheRecordAreSwitchedOn) {
 TEST(legacy_conversion, BordersTexturesGrungeLensFlareAndVignette) {
   Check({
       {"borders: scale 0", "filterBorders", Real("scale", "0") + Int("rotation", 90) + Mode("mode", "hLit"),
-       {{0, "BordersThickness", F, 0}, {0, "BordersRotation", I, 0}, {0, "BordersMode", I, 7}}},
+       {{0, ZRPARAM_BordersThickness, F, 0}, {0, ZRPARAM_BordersRotation, I, 0}, {0, ZRPARAM_BordersMode, I, 7}}},
       {"borders: scale 50", "filterBorders", Real("scale", "50") + Int("rotation", 180) + Mode("mode", "colr"),
-       {{0, "BordersThickness", F, -0.5}, {0, "BordersRotation", I, 1}, {0, "BordersMode", I, 8}}},
+       {{0, ZRPARAM_BordersThickness, F, -0.5}, {0, ZRPARAM_BordersRotation, I, 1}, {0, ZRPARAM_BordersMode, I, 8}}},
       {"borders: scale 100, a mode outside the table", "filterBorders",
        Real("scale", "100") + Int("rotation", 270) + Mode("mode", "diff") + Int("hue", -100),
-       {{0, "BordersThickness", F, -1}, {0, "BordersRotation", I, 2}, {0, "BordersMode", I, 0}, {0, "BordersHue", F, -1}}},
+       {{0, ZRPARAM_BordersThickness, F, -1}, {0, ZRPARAM_BordersRotation, I, 2}, {0, ZRPARAM_BordersMode, I, 0}, {0, ZRPARAM_BordersHue, F, -1}}},
       {"texturizer: 90 and 'mul '", "filterTexturizer", Int("rotation", 90) + Mode("mode", "mul ") + Int("hue", 50),
-       {{0, "TexturizerRotation", I, 1}, {0, "TexturizerMode", I, 3}, {0, "TexturizerHue", F, 0.5}}},
+       {{0, ZRPARAM_TexturizerRotation, I, 1}, {0, ZRPARAM_TexturizerMode, I, 3}, {0, ZRPARAM_TexturizerHue, F, 0.5}}},
       {"texturizer: 270 and 'norm' (unset)", "filterTexturizer", Int("rotation", 270) + Mode("mode", "norm"),
-       {{0, "TexturizerRotation", I, -1}, {0, "TexturizerMode", I, 0}}},
-      {"texturizer: 360", "filterTexturizer", Int("rotation", 360), {{0, "TexturizerRotation", I, -2}}},
+       {{0, ZRPARAM_TexturizerRotation, I, -1}, {0, ZRPARAM_TexturizerMode, I, 0}}},
+      {"texturizer: 360", "filterTexturizer", Int("rotation", 360), {{0, ZRPARAM_TexturizerRotation, I, -2}}},
       {"texturizer: 45", "filterTexturizer", Int("rotation", 45) + Mode("mode", "scrn"),
-       {{0, "TexturizerRotation", I, 0}, {0, "TexturizerMode", I, 2}}},
+       {{0, ZRPARAM_TexturizerRotation, I, 0}, {0, ZRPARAM_TexturizerMode, I, 2}}},
       {"grunge: grain 50, 'scrn'", "filterGrunge", Int("grainSize", 50) + Mode("glowMode", "scrn"),
-       {{0, "GrungeGrainSize", F, 0}, {0, "GrungeGlowStyle", I, 3}}},
-      {"grunge: grain 125", "filterGrunge", Int("grainSize", 125), {{0, "GrungeGrainSize", F, 0.5}}},
+       {{0, ZRPARAM_GrungeGrainSize, F, 0}, {0, ZRPARAM_GrungeGlowStyle, I, 3}}},
+      {"grunge: grain 125", "filterGrunge", Int("grainSize", 125), {{0, ZRPARAM_GrungeGrainSize, F, 0.5}}},
       {"grunge: grain 200", "filterGrunge", Int("grainSize", 200) + Int("brightness", 100),
-       {{0, "GrungeGrainSize", F, 1}, {0, "GrungeBrightness", F, 1}}},
+       {{0, ZRPARAM_GrungeGrainSize, F, 1}, {0, ZRPARAM_GrungeBrightness, F, 1}}},
       {"lens flare: style 0, scale 7", "filterLensFlare", Int("style", 0) + Int("scale", 7) + Int("amount", 40),
-       {{0, "LensFlareStyle", I, 0}, {0, "LensFlareEffectSize", F, 7}, {1, "CrossProcessAmount", F, 0.4f}}},
+       {{0, ZRPARAM_LensFlareStyle, I, 0}, {0, ZRPARAM_LensFlareEffectSize, F, 7}, {1, ZRPARAM_CrossProcessAmount, F, 0.4f}}},
       {"lens flare: style 2", "filterLensFlare", Int("style", 2) + Int("vibrance", 30),
-       {{0, "LensFlareStyle", I, 1}, {2, "VibranceAmount", F, 0.3f}}},
+       {{0, ZRPARAM_LensFlareStyle, I, 1}, {2, ZRPARAM_VibranceAmount, F, 0.3f}}},
       {"vignette: 'sLit', midpoint 50, brightness -100", "filterVignette",
        Mode("mode", "sLit") + Real("midPoint", "50") + Real("brightness", "-100"),
-       {{0, "VignetteBlendMode", I, 3}, {0, "VignetteMidpoint", F, 0.5}, {0, "VignetteBrightness", F, -1}}},
-      {"vignette: 'norm'", "filterVignette", Mode("mode", "norm"), {{0, "VignetteBlendMode", I, 1}}},
+       {{0, ZRPARAM_VignetteBlendMode, I, 3}, {0, ZRPARAM_VignetteMidpoint, F, 0.5}, {0, ZRPARAM_VignetteBrightness, F, -1}}},
+      {"vignette: 'norm'", "filterVignette", Mode("mode", "norm"), {{0, ZRPARAM_VignetteBlendMode, I, 1}}},
   });
   apptest::App();
   ZRPresetConverter converter;
@@ -406,13 +407,13 @@ TEST(legacy_conversion, BlendingOptionsOfEveryLayerAndTheMasterOpacity) {
                                                           Color("customBlendColor", 255, 0, 0));
   Check({
       {"a layer's blending options", "filterSunshine", options,
-       {{-1, "BlendingOptionsOpacity", F, 0.75},
-        {-1, "BlendingOptionsApplyType", I, 13},
-        {-1, "BlendingOptionsProtectHighlights", F, 1},
-        {-1, "BlendingOptionsProtectSkin", F, 0.5},
-        {-1, "BlendingOptionsBlendMode", I, KEBlendMode("mul ")}}},
+       {{-1, ZRPARAM_BlendingOptionsOpacity, F, 0.75},
+        {-1, ZRPARAM_BlendingOptionsApplyType, I, 13},
+        {-1, ZRPARAM_BlendingOptionsProtectHighlights, F, 1},
+        {-1, ZRPARAM_BlendingOptionsProtectSkin, F, 0.5},
+        {-1, ZRPARAM_BlendingOptionsBlendMode, I, KEBlendMode("mul ")}}},
       {"the master opacity's, on its overall-settings bundle", "filterMasterOpacity", options,
-       {{0, "BlendingOptionsOpacity", F, 0.75}, {0, "BlendingOptionsApplyType", I, 13}}},
+       {{0, ZRPARAM_BlendingOptionsOpacity, F, 0.75}, {0, ZRPARAM_BlendingOptionsApplyType, I, 13}}},
   });
 }
 
@@ -444,7 +445,7 @@ TEST(legacy_conversion, ARecordOfAnotherTypeIsRefusedAndBugMasksReachTheBundle) 
   Converted vintage(converter, "filterVintage", Int("vintageAmount", 70));
   ZRCoreStackBundle* vintageBundle = vintage.bundle();
   EXPECT_TRUE(converter.convert(kFilterTypeVintage, sunshine.record(), vintageBundle));
-  EXPECT_EQ(vintage.filter(0)->paramFloat(CFSTR("VintageAmount")), 0.7f);
+  EXPECT_EQ(vintage.filter(0)->paramFloat(CFSTR(ZRPARAM_VintageAmount)), 0.7f);
   EXPECT_EQ(sunshine.bundle()->maskGroup(), nullptr) << "a layer without a bug mask leaves the bundle without a mask";
 }
 
@@ -492,14 +493,14 @@ TEST_F(legacy_conversion_assets, PicturesAreNamedAsTheCollectionNamesThem) {
   Converted texture(converter, "filterTexturizer",
                     Text("textureCategory", "Paper") + Text("textureFile", "Paper") + Int("textureUser", 1) +
                         Int("texturizerVersion", 8));
-  EXPECT_EQ(texture.filter(0)->paramString(CFSTR("TexturizerTextureName")), "Paper.png");
-  EXPECT_EQ(texture.filter(0)->paramString(CFSTR("TexturizerCategoryName")), "Paper");
-  EXPECT_TRUE(texture.filter(0)->paramBool(CFSTR("TexturizerUserTexture")));
+  EXPECT_EQ(texture.filter(0)->paramString(CFSTR(ZRPARAM_TexturizerTextureName)), "Paper.png");
+  EXPECT_EQ(texture.filter(0)->paramString(CFSTR(ZRPARAM_TexturizerCategoryName)), "Paper");
+  EXPECT_TRUE(texture.filter(0)->paramBool(CFSTR(ZRPARAM_TexturizerUserTexture)));
   Converted border(converter, "filterBorders",
                    Text("borderCategory", "Frames") + Text("borderFile", "Frame") + Int("borderUser", 1) +
                        Int("bordersVersion", 8));
-  EXPECT_EQ(border.filter(0)->paramString(CFSTR("BordersName")), "Frame.png");
-  EXPECT_EQ(border.filter(0)->paramString(CFSTR("BordersCategory")), "Frames");
+  EXPECT_EQ(border.filter(0)->paramString(CFSTR(ZRPARAM_BordersName)), "Frame.png");
+  EXPECT_EQ(border.filter(0)->paramString(CFSTR(ZRPARAM_BordersCategory)), "Frames");
 }
 
 }  // namespace

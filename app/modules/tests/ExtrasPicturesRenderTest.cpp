@@ -16,6 +16,7 @@
 #include <ZRQtCore/ZRCoreStackImageParams.h>
 #include <ZRQtCore/ZRCoreStackItem.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 #include <QImage>
 
@@ -130,10 +131,10 @@ TEST_F(ShippedExtras, EachTextureLaysItsPicturesStructureOverThePhoto) {
   for (const Item& item : all) {
     SCOPED_TRACE((item.category + "/" + item.name).toStdString());
     const std::vector<float> textured = Render(kSide, kSide, 0.4f, "bundle_textures", [&](ZRCoreStackItem* filter) {
-      SetText(filter, CFSTR("TexturizerCategoryName"), item.category);
-      SetText(filter, CFSTR("TexturizerTextureName"), item.name);
+      SetText(filter, CFSTR(ZRPARAM_TexturizerCategoryName), item.category);
+      SetText(filter, CFSTR(ZRPARAM_TexturizerTextureName), item.name);
       // One repeat of the texture over the whole photo.
-      filter->setParamFloat(CFSTR("TexturizerScale"), 1.0f);
+      filter->setParamFloat(CFSTR(ZRPARAM_TexturizerScale), 1.0f);
     });
     ASSERT_EQ(plain.size(), textured.size());
     ASSERT_NE(plain, textured);
@@ -164,8 +165,8 @@ TEST_F(ShippedExtras, EachBorderCoversTheEdgesAndLeavesTheMiddle) {
   for (const Item& item : all) {
     SCOPED_TRACE((item.category + "/" + item.name).toStdString());
     const std::vector<float> framed = Render(kWidth, kHeight, 0.5f, "bundle_borders", [&](ZRCoreStackItem* filter) {
-      SetText(filter, CFSTR("BordersCategory"), item.category);
-      SetText(filter, CFSTR("BordersName"), item.name);
+      SetText(filter, CFSTR(ZRPARAM_BordersCategory), item.category);
+      SetText(filter, CFSTR(ZRPARAM_BordersName), item.name);
     });
     ASSERT_EQ(plain.size(), framed.size());
     double edge = 0;

@@ -19,6 +19,7 @@
 #include <ZRQtCore/ZRCoreFilterRAWDecodeStage2.h>
 #include <ZRQtCore/ZRCoreImage.h>
 #include <ZRQtCore/ZRCoreStackImageParams.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 #include <ZRDocument/ZRDocRawData.h>
 
@@ -54,22 +55,22 @@ TEST(BundleAuto, SwitchesAreArchivedAndTheirValuesMadeAgainForThePhoto) {
   auto colorTone = MakeBundle<ZRCoreStackBundleColorTone>("group_develop", "bundle_color_tone");
   ASSERT_TRUE(tone.get() && color.get() && bw.get() && effectsBw.get() && colorTone.get());
 
-  CF<CFDictionaryRef> toneValues(values({{CFSTR("ToneEnhancerExposure"), 0.5f}}));
+  CF<CFDictionaryRef> toneValues(values({{CFSTR(ZRPARAM_ToneEnhancerExposure), 0.5f}}));
   tone->setAutoAdjustValues(toneValues.get());
   ASSERT_EQ(0, tone->setAutoAdjust(true, false));
-  CF<CFDictionaryRef> colorValues(values({{CFSTR("ColorEnhancerSaturation"), 0.25f}}));
+  CF<CFDictionaryRef> colorValues(values({{CFSTR(ZRPARAM_ColorEnhancerSaturation), 0.25f}}));
   color->setAutoAdjustValues(colorValues.get());
   ASSERT_EQ(0, color->setAutoAdjust(true));
   EXPECT_EQ(1, color->whiteBalance());  // Auto
-  CF<CFDictionaryRef> responseValues(values({{CFSTR("BlackAndWhiteColorResponseRed"), 0.5f}}));
+  CF<CFDictionaryRef> responseValues(values({{CFSTR(ZRPARAM_BlackAndWhiteColorResponseRed), 0.5f}}));
   bw->setAutoAdjustValues(responseValues.get());
   ASSERT_EQ(0, bw->setAutoAdjust(true));
-  EXPECT_FLOAT_EQ(0.5f, bw->stackItemAtIndex(0)->paramFloat(CFSTR("BlackAndWhiteColorResponseRed")));
-  CF<CFDictionaryRef> bwTone(values({{CFSTR("BlackAndWhiteBlacks"), -0.2f}}));
+  EXPECT_FLOAT_EQ(0.5f, bw->stackItemAtIndex(0)->paramFloat(CFSTR(ZRPARAM_BlackAndWhiteColorResponseRed)));
+  CF<CFDictionaryRef> bwTone(values({{CFSTR(ZRPARAM_BlackAndWhiteBlacks), -0.2f}}));
   effectsBw->setAutoToneValues(bwTone.get());
   ASSERT_EQ(0, effectsBw->setAutoTone(true));
   // The automatic tone lands in the black-and-white item, never as tone enhancer keys.
-  EXPECT_FLOAT_EQ(-0.2f, effectsBw->blackAndWhiteStackItem()->paramFloat(CFSTR("BlackAndWhiteBlacks")));
+  EXPECT_FLOAT_EQ(-0.2f, effectsBw->blackAndWhiteStackItem()->paramFloat(CFSTR(ZRPARAM_BlackAndWhiteBlacks)));
   colorTone->setWhiteBalance(3);
 
   const struct {
@@ -137,11 +138,11 @@ TEST(BundleAuto, AutoToneOffGivesTheManualValuesBack) {
     item->setParamFloat(key, manual);
     manual += 0.1f;
   }
-  CF<CFDictionaryRef> computed(values({{CFSTR("ToneEnhancerExposure"), 1.5f}, {CFSTR("ToneEnhancerBlacks"), 0.8f},
-                                       {CFSTR("ToneEnhancerContrast"), 0.6f}}));
+  CF<CFDictionaryRef> computed(values({{CFSTR(ZRPARAM_ToneEnhancerExposure), 1.5f}, {CFSTR(ZRPARAM_ToneEnhancerBlacks), 0.8f},
+                                       {CFSTR(ZRPARAM_ToneEnhancerContrast), 0.6f}}));
   tone->setAutoAdjustValues(computed.get());
   ASSERT_EQ(0, tone->setAutoAdjust(true, true));
-  EXPECT_FLOAT_EQ(1.5f, item->paramFloat(CFSTR("ToneEnhancerExposure")));
+  EXPECT_FLOAT_EQ(1.5f, item->paramFloat(CFSTR(ZRPARAM_ToneEnhancerExposure)));
   ASSERT_EQ(0, tone->setAutoAdjust(false, true));
   manual = -0.3f;
   for (CFStringRef key : ZRCoreStackBundleToneEnhancer::kManualKeys) {
@@ -161,20 +162,20 @@ TEST(BundleAuto, AutoToneOffGivesTheManualValuesBack) {
 TEST(BundleAuto, ComparisonsLeaveAutomaticValuesOut) {
   auto a = MakeBundle<ZRCoreStackBundleToneEnhancer>("group_effects", "bundle_tone_enhancer");
   auto b = MakeBundle<ZRCoreStackBundleToneEnhancer>("group_effects", "bundle_tone_enhancer");
-  CF<CFDictionaryRef> va(values({{CFSTR("ToneEnhancerExposure"), 1.0f}}));
-  CF<CFDictionaryRef> vb(values({{CFSTR("ToneEnhancerExposure"), -1.0f}}));
+  CF<CFDictionaryRef> va(values({{CFSTR(ZRPARAM_ToneEnhancerExposure), 1.0f}}));
+  CF<CFDictionaryRef> vb(values({{CFSTR(ZRPARAM_ToneEnhancerExposure), -1.0f}}));
   a->setAutoAdjustValues(va.get());
   b->setAutoAdjustValues(vb.get());
   ASSERT_EQ(0, a->setAutoAdjust(true, false));
   EXPECT_FALSE(*a.get() == *b.get());  // one automatic, one manual
   ASSERT_EQ(0, b->setAutoAdjust(true, false));
   EXPECT_TRUE(*a.get() == *b.get());  // different exposures, both automatic
-  b->stackItemAtIndex(0)->setParamFloat(CFSTR("ToneEnhancerClarity"), 0.4f);
+  b->stackItemAtIndex(0)->setParamFloat(CFSTR(ZRPARAM_ToneEnhancerClarity), 0.4f);
   EXPECT_FALSE(*a.get() == *b.get());  // clarity is the user's
 
   // The effects Black & White after a reset: colour response on, mixer off, no automatics.
   auto bw = MakeBundle<ZRCoreStackBundleEffectsBlackAndWhite>("group_effects", "bundle_effects_black_and_white");
-  CF<CFDictionaryRef> response(values({{CFSTR("BlackAndWhiteColorResponseRed"), 0.5f}}));
+  CF<CFDictionaryRef> response(values({{CFSTR(ZRPARAM_BlackAndWhiteColorResponseRed), 0.5f}}));
   bw->setAutoColorResponseValues(response.get());
   ASSERT_EQ(0, bw->setAutoColorResponse(true));
   EXPECT_FALSE(bw->isDefault());
@@ -221,7 +222,7 @@ TEST(BundleAuto, WhiteBalancePresetsInKelvin) {
 TEST(BundleAuto, PhotosThatAreNotRawNeverShowKelvin) {
   auto bundle = MakeBundle<ZRCoreStackBundleColorTone>("group_develop", "bundle_color_tone");
   ASSERT_TRUE(bundle.get());
-  bundle->rawStackItem()->setParamBool(CFSTR("RAWDecodeUseKelvinKey"), true);
+  bundle->rawStackItem()->setParamBool(CFSTR(ZRPARAM_RAWDecodeUseKelvinKey), true);
   bundle->setTemperature(true, 3000);
   bundle->setFreshSettings(true);
   ASSERT_EQ(0, bundle->didConfigure());
@@ -257,13 +258,13 @@ TEST(BundleAuto, KelvinArchivesCarryMatchingRelativeValues) {
   EXPECT_NEAR(15, tint, 1e-3);
   // Resetting a kelvin key of a raw photo gives the as-shot value.
   bundle->setTemperature(true, 9000);
-  ASSERT_EQ(0, bundle->resetStackItemKey(bundle->rawStackItem(), CFSTR("RAWDecodeTempKelvinKey")));
+  ASSERT_EQ(0, bundle->resetStackItemKey(bundle->rawStackItem(), CFSTR(ZRPARAM_RAWDecodeTempKelvinKey)));
   EXPECT_FLOAT_EQ(bundle->rawFilter()->asShotKelvin(), bundle->temperature(true));
   // Lens keys move pixels; tone keys do not.
   const int before = ctrlr->resets;
-  bundle->rawStackItem()->setParamFloat(CFSTR("ToneEnhancerExposure"), 0.5f);
+  bundle->rawStackItem()->setParamFloat(CFSTR(ZRPARAM_ToneEnhancerExposure), 0.5f);
   EXPECT_EQ(before, ctrlr->resets);
-  bundle->rawStackItem()->setParamCFString(CFSTR("RAWDecodeLensModelKey"), CFSTR("Another lens"));
+  bundle->rawStackItem()->setParamCFString(CFSTR(ZRPARAM_RAWDecodeLensModelKey), CFSTR("Another lens"));
   EXPECT_GT(ctrlr->resets, before);
 }
 
@@ -291,7 +292,7 @@ TEST(BundleAuto, SwitchableAndBlendingBundlesStartAsThePanesExpect) {
   // Smoothing of the motion blur adds a pass only from 1 up.
   blur->setMotionBlurFilterEnabled(true);
   EXPECT_EQ(0, blur->smoothing());
-  blur->motionBlurStackItem()->setParamInt(CFSTR("MotionBlurSmoothing"), 3);
+  blur->motionBlurStackItem()->setParamInt(CFSTR(ZRPARAM_MotionBlurSmoothing), 3);
   EXPECT_EQ(3, blur->smoothing());
 
   // A failed render still leaves colour protection switched on.
@@ -302,7 +303,7 @@ TEST(BundleAuto, SwitchableAndBlendingBundlesStartAsThePanesExpect) {
   EXPECT_TRUE(noise->setShowLumaOnly(true));
   EXPECT_FALSE(noise->setShowLumaOnly(true));
 
-  EXPECT_FLOAT_EQ(-1.0f, adjustment->stackItemAtIndex(0)->paramFloat(CFSTR("ToneEnhancerExposure")));
+  EXPECT_FLOAT_EQ(-1.0f, adjustment->stackItemAtIndex(0)->paramFloat(CFSTR(ZRPARAM_ToneEnhancerExposure)));
   EXPECT_EQ(2, adjustment->defaultMaskType());
 
   // Overall Settings has nothing to blend over before the develop group rendered.

@@ -10,6 +10,7 @@
 #include "PCBundleSupport.h"
 
 #include <vector>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 namespace {
 
@@ -41,8 +42,8 @@ struct Develop {
 
 TEST(BundleChild, DetailsArchiveHoldsItsSixKeysAndLoadsOnlyThoseItHas) {
   Develop develop;
-  develop.raw()->setParamFloat(CFSTR("RAWDecodeSharpnessKey"), 0.4f);
-  develop.raw()->setParamFloat(CFSTR("ToneEnhancerExposure"), 1.0f);
+  develop.raw()->setParamFloat(CFSTR(ZRPARAM_RAWDecodeSharpnessKey), 0.4f);
+  develop.raw()->setParamFloat(CFSTR(ZRPARAM_ToneEnhancerExposure), 1.0f);
   bundletest::CF<CFMutableDictionaryRef> info(bundletest::Archive(develop.details.get()));
   auto data = (CFDictionaryRef)CFDictionaryGetValue(info.get(), CFSTR("child_data"));
   ASSERT_TRUE(data);
@@ -52,20 +53,20 @@ TEST(BundleChild, DetailsArchiveHoldsItsSixKeysAndLoadsOnlyThoseItHas) {
 
   // Another photo's Details take the archive; a key the archive lacks stays as it was.
   Develop other;
-  other.raw()->setParamFloat(CFSTR("RAWDecodeMaskingKey"), 0.9f);
+  other.raw()->setParamFloat(CFSTR(ZRPARAM_RAWDecodeMaskingKey), 0.9f);
   CFMutableDictionaryRef partial = CFDictionaryCreateMutableCopy(nullptr, 0, data);
-  CFDictionaryRemoveValue(partial, CFSTR("RAWDecodeMaskingKey"));
+  CFDictionaryRemoveValue(partial, CFSTR(ZRPARAM_RAWDecodeMaskingKey));
   // A key that is not the child's never reaches the parent.
   float exposure = 2.0f;
   CFNumberRef number = CFNumberCreate(nullptr, kCFNumberFloatType, &exposure);
-  CFDictionarySetValue(partial, CFSTR("ToneEnhancerExposure"), number);
+  CFDictionarySetValue(partial, CFSTR(ZRPARAM_ToneEnhancerExposure), number);
   CFRelease(number);
   CFMutableDictionaryRef archive = CFDictionaryCreateMutableCopy(nullptr, 0, info.get());
   CFDictionarySetValue(archive, CFSTR("child_data"), partial);
   ASSERT_EQ(0, other.details->reloadInfo(archive));
-  EXPECT_FLOAT_EQ(0.4f, other.raw()->paramFloat(CFSTR("RAWDecodeSharpnessKey")));
-  EXPECT_FLOAT_EQ(0.9f, other.raw()->paramFloat(CFSTR("RAWDecodeMaskingKey")));
-  EXPECT_FLOAT_EQ(0.0f, other.raw()->paramFloat(CFSTR("ToneEnhancerExposure")));
+  EXPECT_FLOAT_EQ(0.4f, other.raw()->paramFloat(CFSTR(ZRPARAM_RAWDecodeSharpnessKey)));
+  EXPECT_FLOAT_EQ(0.9f, other.raw()->paramFloat(CFSTR(ZRPARAM_RAWDecodeMaskingKey)));
+  EXPECT_FLOAT_EQ(0.0f, other.raw()->paramFloat(CFSTR(ZRPARAM_ToneEnhancerExposure)));
   CFRelease(archive);
   CFRelease(partial);
 }
@@ -100,7 +101,7 @@ TEST(BundleChild, LensCorrectionKeepsTheFirstProfileForItsReset) {
   develop.lens->setLensData("", "", "Manual", "Prime");
   EXPECT_EQ(QString(), develop.lens->cameraMake());
   EXPECT_EQ(QString("Prime"), develop.lens->lensModel());
-  develop.raw()->setParamFloat(CFSTR("RAWDecodeVignetteKey"), 0.3f);
+  develop.raw()->setParamFloat(CFSTR(ZRPARAM_RAWDecodeVignetteKey), 0.3f);
   EXPECT_TRUE(develop.lens->hasManualSettings());
 
   ASSERT_EQ(0, develop.lens->resetName(QString()));
@@ -109,7 +110,7 @@ TEST(BundleChild, LensCorrectionKeepsTheFirstProfileForItsReset) {
   EXPECT_EQ(QString("Body"), develop.lens->cameraModel());
   EXPECT_EQ(QString("LensCo"), develop.lens->lensMaker());
   EXPECT_EQ(QString("Zoom 24-70"), develop.lens->lensModel());
-  EXPECT_FLOAT_EQ(52.0f, develop.raw()->paramFloat(CFSTR("RAWDecodeLensFocalLengthIn35mmKey")));
+  EXPECT_FLOAT_EQ(52.0f, develop.raw()->paramFloat(CFSTR(ZRPARAM_RAWDecodeLensFocalLengthIn35mmKey)));
   EXPECT_EQ(ZRCoreStackBundleChildLensCorrection::kFactoryDefaultStyleID, develop.lens->presetStyleID());
   // A lens with all three numbers known is not the default lens correction.
   EXPECT_FALSE(develop.tone->isDefaultLensCorrect());
@@ -123,10 +124,10 @@ TEST(BundleChild, SwitchingLensCorrectionOffReachesTheParentAndTheMapping) {
   ASSERT_EQ(0, ctrlr->insertBundleAtIndex(group, -1, develop.lens.get()));
   const int before = ctrlr->resets;
   develop.lens->setEnabled(false);
-  EXPECT_FALSE(develop.raw()->paramBool(CFSTR("RAWDecodeEnableLensCorrect")));
+  EXPECT_FALSE(develop.raw()->paramBool(CFSTR(ZRPARAM_RAWDecodeEnableLensCorrect)));
   EXPECT_GT(ctrlr->resets, before);
   develop.details->setEnabled(false);
-  EXPECT_FALSE(develop.raw()->paramBool(CFSTR("RAWDecodeEnableDetails")));
+  EXPECT_FALSE(develop.raw()->paramBool(CFSTR(ZRPARAM_RAWDecodeEnableDetails)));
   // A child without a parent keeps its own switch only.
   auto orphan = MakeBundle<ZRCoreStackBundleChildDetails>("group_develop", "bundle_details");
   orphan->setEnabled(false);

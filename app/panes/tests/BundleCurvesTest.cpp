@@ -11,6 +11,7 @@
 
 #include <ZRQtCore/ZRCoreFilterMgr.h>
 #include <ZRQtCore/ZRCoreFilterParamInfo.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -149,14 +150,14 @@ TEST(BundleCurves, LensFlareRaysReadBackTheCountThatWasWritten) {
   ASSERT_TRUE(flare.get());
   EXPECT_FLOAT_EQ(5.0f, flare->rayUnit());  // 0 .. 500
   flare->setRayCount(7);
-  EXPECT_FLOAT_EQ(35.0f, flare->lensFlareStackItem()->paramFloat(CFSTR("LensFlareAmount1")));
+  EXPECT_FLOAT_EQ(35.0f, flare->lensFlareStackItem()->paramFloat(CFSTR(ZRPARAM_LensFlareAmount1)));
   EXPECT_EQ(7, flare->getRayCount());
   for (int32_t rays = 0; rays <= 100; ++rays) {
     flare->setRayCount(rays);
     EXPECT_EQ(rays, flare->getRayCount());
   }
   // A new bundle starts with no cross-process look.
-  EXPECT_FLOAT_EQ(0.0f, flare->crossProcessStackItem()->paramFloat(CFSTR("CrossProcessAmount")));
+  EXPECT_FLOAT_EQ(0.0f, flare->crossProcessStackItem()->paramFloat(CFSTR(ZRPARAM_CrossProcessAmount)));
 }
 
 // A range whose hundredth is no exact float: n × unit ÷ unit may fall just below n, which
@@ -195,8 +196,8 @@ TEST(BundleCurves, LensFlarePositionsTurnWithThePhoto) {
     ZRCoreRotateParams turn;
     turn.kind = c.kind;
     EXPECT_EQ(c.result, flare->rotate(turn)) << c.kind;
-    const ZRVec2F sun = flare->lensFlareStackItem()->paramZRVec2F(CFSTR("LensFlareSunPosition"));
-    const ZRVec2F camera = flare->lensFlareStackItem()->paramZRVec2F(CFSTR("LensFlareCameraPosition"));
+    const ZRVec2F sun = flare->lensFlareStackItem()->paramZRVec2F(CFSTR(ZRPARAM_LensFlareSunPosition));
+    const ZRVec2F camera = flare->lensFlareStackItem()->paramZRVec2F(CFSTR(ZRPARAM_LensFlareCameraPosition));
     EXPECT_NEAR(c.sun.x, sun.x, 1e-6f) << c.kind;
     EXPECT_NEAR(c.sun.y, sun.y, 1e-6f) << c.kind;
     EXPECT_NEAR(c.camera.x, camera.x, 1e-6f) << c.kind;

@@ -11,6 +11,7 @@
 #include <ZRQtCore/ZRCoreFilterGeometry.h>
 #include <ZRQtCore/ZRCoreImage.h>
 #include <ZRQtCore/ZRCoreStackImageParams.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 #include <QMatrix4x4>
 
@@ -128,7 +129,7 @@ TEST(BundleGeometry, TransformScaleStepsReadBackWhatWasWritten) {
   EXPECT_FLOAT_EQ(0.01f, bundle->scaleUnit());
   for (int32_t steps = 0; steps <= 100; ++steps) {
     bundle->setScale(steps);
-    EXPECT_NEAR(1.0f + steps * 0.01f, bundle->bilinearScaleTransform()->paramFloat(CFSTR("BilinearScale")), 1e-6f);
+    EXPECT_NEAR(1.0f + steps * 0.01f, bundle->bilinearScaleTransform()->paramFloat(CFSTR(ZRPARAM_BilinearScale)), 1e-6f);
     EXPECT_EQ(steps, bundle->getScale());
   }
   bundle->resetScale();
@@ -150,13 +151,13 @@ TEST(BundleGeometry, QuarterTurnsSwapPerspectiveAndOtherKindsAreRefused) {
     auto bundle = MakeBundle<ZRCoreStackBundleTransform>("group_develop", "bundle_transform");
     ASSERT_TRUE(bundle.get());
     ZRCoreStackItem* perspective = bundle->perspectiveTransform();
-    perspective->setParamFloat(CFSTR("PerspectiveTransformVerticalAmount"), 0.2f);
-    perspective->setParamFloat(CFSTR("PerspectiveTransformHorizontalAmount"), -0.05f);
+    perspective->setParamFloat(CFSTR(ZRPARAM_PerspectiveTransformVerticalAmount), 0.2f);
+    perspective->setParamFloat(CFSTR(ZRPARAM_PerspectiveTransformHorizontalAmount), -0.05f);
     ZRCoreRotateParams turn;
     turn.kind = c.kind;
     EXPECT_EQ(c.result, bundle->rotate(turn)) << c.kind;
-    EXPECT_FLOAT_EQ(c.horizontal, perspective->paramFloat(CFSTR("PerspectiveTransformHorizontalAmount"))) << c.kind;
-    EXPECT_FLOAT_EQ(c.vertical, perspective->paramFloat(CFSTR("PerspectiveTransformVerticalAmount"))) << c.kind;
+    EXPECT_FLOAT_EQ(c.horizontal, perspective->paramFloat(CFSTR(ZRPARAM_PerspectiveTransformHorizontalAmount))) << c.kind;
+    EXPECT_FLOAT_EQ(c.vertical, perspective->paramFloat(CFSTR(ZRPARAM_PerspectiveTransformVerticalAmount))) << c.kind;
   }
 }
 
@@ -173,16 +174,16 @@ TEST(BundleGeometry, PointsMapThroughTheGeometryAndBack) {
   ASSERT_TRUE(crop.get() && straightCrop.get() && transform.get());
   crop->setCropInfo({true, 0.0f, {30, 20, 100, 50}});
   straightCrop->setCropInfo({true, 10.0f, {40, 30, 120, 60}});
-  transform->perspectiveTransform()->setParamFloat(CFSTR("PerspectiveTransformVerticalAmount"), 0.3f);
-  transform->rotationTransform()->setParamFloat(CFSTR("RotationAngle"), -6.0f);
+  transform->perspectiveTransform()->setParamFloat(CFSTR(ZRPARAM_PerspectiveTransformVerticalAmount), 0.3f);
+  transform->rotationTransform()->setParamFloat(CFSTR(ZRPARAM_RotationAngle), -6.0f);
   transform->setScale(20);
 
   // With perspective and straightening off and no enlargement, the transform moves
   // nothing: the affine step works on the photo itself.
   auto still = MakeBundle<ZRCoreStackBundleTransform>("group_develop", "bundle_transform");
-  still->perspectiveTransform()->setParamFloat(CFSTR("PerspectiveTransformVerticalAmount"), 0.3f);
+  still->perspectiveTransform()->setParamFloat(CFSTR(ZRPARAM_PerspectiveTransformVerticalAmount), 0.3f);
   still->perspectiveTransform()->setEnabled(false);
-  still->rotationTransform()->setParamFloat(CFSTR("RotationAngle"), -6.0f);
+  still->rotationTransform()->setParamFloat(CFSTR(ZRPARAM_RotationAngle), -6.0f);
   still->rotationTransform()->setEnabled(false);
 
   ZRCoreStackCreateImageParams params;

@@ -9,6 +9,7 @@
 #include <ZRQtCore/ZRCoreImage.h>
 #include <ZRQtCore/ZRCoreStackImageParams.h>
 #include <ZRQtCore/ZRCoreStackMaskGroup.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 #include <ZREffects/ZREffectsKernels.h>
 
@@ -73,7 +74,7 @@ TEST(stack_filters_blur_bundle, TheBrushIsTheDepthMaskOfTheBlur) {
   ASSERT_TRUE(bundle.get());
   ASSERT_TRUE(bundle->lensBlurFilter());
   EXPECT_FALSE(bundle->applyBrush());
-  bundle->stackItemAtIndex(0)->setParamInt(CFSTR("LensBlurRadius"), 4);
+  bundle->stackItemAtIndex(0)->setParamInt(CFSTR(ZRPARAM_LensBlurRadius), 4);
 
   __ZRImage* photo = makeSquarePhoto();
   Ref<ZRCoreImage> input;

@@ -10,6 +10,7 @@
 #include "ZRCoreStackBundleVignette.h"
 
 #include <ZRCore/ZRColor.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 namespace {
 
@@ -56,7 +57,7 @@ TEST(BundleValues, PhotoFilterAngleTurnsWithThePhotoAndStaysBelow360) {
     turn.kind = c.turn > 0 ? kZRCoreRotateKindClockwise : kZRCoreRotateKindCounterClockwise;
     turn.angle = c.turn;
     ASSERT_EQ(0, photo->rotate(turn));
-    EXPECT_FLOAT_EQ(c.expected, photo->photoStackItem()->paramFloat(CFSTR("PhotoRotationAngle")))
+    EXPECT_FLOAT_EQ(c.expected, photo->photoStackItem()->paramFloat(CFSTR(ZRPARAM_PhotoRotationAngle)))
         << c.start << " + " << c.turn;
     EXPECT_EQ(static_cast<int32_t>(c.expected), photo->rotationPosition());
   }
@@ -85,14 +86,14 @@ TEST(BundleValues, ToneClassBehavesTheSameUnderEachId) {
         CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
     float exposure = 0.75f;
     CFNumberRef number = CFNumberCreate(nullptr, kCFNumberFloatType, &exposure);
-    CFDictionarySetValue(values, CFSTR("ToneEnhancerExposure"), number);
+    CFDictionarySetValue(values, CFSTR(ZRPARAM_ToneEnhancerExposure), number);
     CFRelease(number);
     bundle->setAutoAdjustValues(values);
     CFRelease(values);
     EXPECT_EQ(0, bundle->setAutoAdjust(true, true));
-    EXPECT_FLOAT_EQ(0.75f, bundle->filter()->paramFloat(CFSTR("ToneEnhancerExposure")));
+    EXPECT_FLOAT_EQ(0.75f, bundle->filter()->paramFloat(CFSTR(ZRPARAM_ToneEnhancerExposure)));
     EXPECT_EQ(0, bundle->setAutoAdjust(false, true));
-    EXPECT_FLOAT_EQ(0.0f, bundle->filter()->paramFloat(CFSTR("ToneEnhancerExposure")));
+    EXPECT_FLOAT_EQ(0.0f, bundle->filter()->paramFloat(CFSTR(ZRPARAM_ToneEnhancerExposure)));
   }
 }
 

@@ -14,12 +14,13 @@
 #include <ZRWidgets/MavrelLabel.h>
 #include <ZRWidgets/MavrelToolButton.h>
 #include <ZRWidgets/MavrelToolButtonTypes.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 namespace {
 
 using namespace developtest;
 
-const CFStringRef kIndex = CFSTR("ColorEnhancerColorIndex");
+const CFStringRef kIndex = CFSTR(ZRPARAM_ColorEnhancerColorIndex);
 
 struct ColorAdjustment {
   DevelopStack stack;
@@ -49,7 +50,7 @@ TEST(DevelopSwatches, ASwatchSelectsItsRangeWithItsGradientsAndNameButNoUndoOrRe
   emit p.ui()->hueSlider->valueChanging(20);
   emit p.ui()->hueSlider->valueChanged(30);
   EXPECT_EQ(1, p.stack.undo.count());
-  EXPECT_NEAR(0.3f, p.item->paramFloat(CFSTR("ColorEnhancerHue")), 1e-6f);
+  EXPECT_NEAR(0.3f, p.item->paramFloat(CFSTR(ZRPARAM_ColorEnhancerHue)), 1e-6f);
 
   // A stored index without a swatch (the picker's ninth range) shows the values and leaves
   // the swatches as they were.
@@ -95,7 +96,7 @@ TEST(DevelopTargetBrightness, ADragSelectsTheRangeAndIsOneUndoEntry) {
     });
   EXPECT_EQ(0, p.stack.undo.count());
   EXPECT_EQ(3, p.item->paramInt(kIndex));
-  EXPECT_NEAR(0.015f, p.item->paramFloat(CFSTR("ColorEnhancerSat")), 1e-6f);
+  EXPECT_NEAR(0.015f, p.item->paramFloat(CFSTR(ZRPARAM_ColorEnhancerSat)), 1e-6f);
   EXPECT_TRUE(p.ui()->btnGreen->isChecked());
   EXPECT_NEAR(1.5, p.ui()->satSlider->value(), 1.0);
   p.pane->targetBrightness()->changed(3);
@@ -121,7 +122,7 @@ TEST(DevelopTargetBrightness, VerticalDragsPressesWithoutMovesAndUnknownRanges) 
     p.pane->targetBrightness()->changed(5);
     EXPECT_EQ(1, p.stack.undo.count());
     EXPECT_EQ(5, p.item->paramInt(kIndex));
-    EXPECT_FLOAT_EQ(0.0f, p.item->paramFloat(CFSTR("ColorEnhancerHue")));
+    EXPECT_FLOAT_EQ(0.0f, p.item->paramFloat(CFSTR(ZRPARAM_ColorEnhancerHue)));
   }
   {
     // A press and release without a move: no value, no undo entry, the session ends.
@@ -161,7 +162,7 @@ TEST(DevelopTargetBrightness, ASessionEndedMidDragKeepsTheDragAsOneUndoEntry) {
     EXPECT_FALSE(p.pane->targetBrightness()->isDragging()) << end;
     EXPECT_FALSE(p.ui()->btnDropper->isChecked()) << end;
     EXPECT_EQ(1, p.stack.undo.count()) << end;
-    EXPECT_NEAR(0.05f, p.item->paramFloat(CFSTR("ColorEnhancerHue")), 1e-6f) << end;
+    EXPECT_NEAR(0.05f, p.item->paramFloat(CFSTR(ZRPARAM_ColorEnhancerHue)), 1e-6f) << end;
     // A late step of the cut-short drag no longer reaches the pane; a new session's drag
     // starts from the state after the first one.
     emit p.controller.hub.clearOneShotToolSession();
@@ -170,7 +171,7 @@ TEST(DevelopTargetBrightness, ASessionEndedMidDragKeepsTheDragAsOneUndoEntry) {
     p.pane->targetBrightness()->changed(1);
     EXPECT_EQ(2, p.stack.undo.count()) << end;
     p.stack.undo.undo();
-    EXPECT_NEAR(0.05f, p.item->paramFloat(CFSTR("ColorEnhancerHue")), 1e-6f) << end;
+    EXPECT_NEAR(0.05f, p.item->paramFloat(CFSTR(ZRPARAM_ColorEnhancerHue)), 1e-6f) << end;
     if (end == kOtherSession) p.controller.sessions.endOneShotToolSession();
   }
 }
@@ -188,7 +189,7 @@ struct BlackAndWhite {
     CF<CFMutableDictionaryRef> values(
         CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
     CF<CFNumberRef> number(CFNumberCreate(nullptr, kCFNumberFloatType, &red));
-    CFDictionarySetValue(values.get(), CFSTR("BlackAndWhiteColorResponseRed"), number.get());
+    CFDictionarySetValue(values.get(), CFSTR(ZRPARAM_BlackAndWhiteColorResponseRed), number.get());
     bundle->setAutoAdjustValues(values.get());
   }
 };
@@ -201,33 +202,33 @@ TEST(DevelopBlackAndWhite, TheTargetToolMovesTheSampledRangesResponseAndIgnoresO
   // 5000 to the right of the anchor raises blue's response (range 4) by 0.05, again and
   // again until it stops at 1.
   p.pane->targetBrightnessChangingSlot(ZRPointF{6000.0f, 0.0f}, 4, ZRPointF{1000.0f, 0.0f});
-  EXPECT_NEAR(0.05f, p.response->paramFloat(CFSTR("BlackAndWhiteColorResponseBlue")), 1e-6f);
-  EXPECT_EQ(4, p.response->paramInt(CFSTR("BlackAndWhiteColorResponseIndex")));
+  EXPECT_NEAR(0.05f, p.response->paramFloat(CFSTR(ZRPARAM_BlackAndWhiteColorResponseBlue)), 1e-6f);
+  EXPECT_EQ(4, p.response->paramInt(CFSTR(ZRPARAM_BlackAndWhiteColorResponseIndex)));
   for (int i = 0; i < 30; ++i) p.pane->targetBrightnessChangingSlot(ZRPointF{6000.0f, 0.0f}, 4, ZRPointF{1000.0f, 0.0f});
-  EXPECT_FLOAT_EQ(1.0f, p.response->paramFloat(CFSTR("BlackAndWhiteColorResponseBlue")));
+  EXPECT_FLOAT_EQ(1.0f, p.response->paramFloat(CFSTR(ZRPARAM_BlackAndWhiteColorResponseBlue)));
   // Ranges beyond the six colour responses change nothing.
   for (int range : {6, 8, 42}) p.pane->targetBrightnessChangingSlot(ZRPointF{0.0f, 0.0f}, range, ZRPointF{9000.0f, 0.0f});
-  EXPECT_FLOAT_EQ(1.0f, p.response->paramFloat(CFSTR("BlackAndWhiteColorResponseBlue")));
-  EXPECT_EQ(4, p.response->paramInt(CFSTR("BlackAndWhiteColorResponseIndex")));
+  EXPECT_FLOAT_EQ(1.0f, p.response->paramFloat(CFSTR(ZRPARAM_BlackAndWhiteColorResponseBlue)));
+  EXPECT_EQ(4, p.response->paramInt(CFSTR(ZRPARAM_BlackAndWhiteColorResponseIndex)));
   p.pane->targetBrightnessChangedSlot(4);
   EXPECT_EQ(1, p.stack.undo.count());
   EXPECT_FALSE(p.bundle->autoAdjust());
   EXPECT_EQ(QString(), p.pane->colorResponseKey(6));
-  EXPECT_EQ(QStringLiteral("BlackAndWhiteColorResponseMagenta"), p.pane->colorResponseKey(5));
+  EXPECT_EQ(QStringLiteral(ZRPARAM_BlackAndWhiteColorResponseMagenta), p.pane->colorResponseKey(5));
 }
 
 TEST(DevelopBlackAndWhite, AutoOnAndOffRestoresTheHandSetResponseWithOneUndoEntryEachWay) {
   BlackAndWhite p;
-  p.response->setParamFloat(CFSTR("BlackAndWhiteColorResponseRed"), 0.25f);
+  p.response->setParamFloat(CFSTR(ZRPARAM_BlackAndWhiteColorResponseRed), 0.25f);
   p.giveAutoValues(-0.5f);
   p.ui()->autoButton->click();
   ASSERT_EQ(1, p.stack.undo.count());
   EXPECT_TRUE(p.bundle->autoAdjust());
-  EXPECT_FLOAT_EQ(-0.5f, p.response->paramFloat(CFSTR("BlackAndWhiteColorResponseRed")));
+  EXPECT_FLOAT_EQ(-0.5f, p.response->paramFloat(CFSTR(ZRPARAM_BlackAndWhiteColorResponseRed)));
   p.ui()->autoButton->click();
   EXPECT_EQ(2, p.stack.undo.count());
   EXPECT_FALSE(p.bundle->autoAdjust());
-  EXPECT_FLOAT_EQ(0.25f, p.response->paramFloat(CFSTR("BlackAndWhiteColorResponseRed")));
+  EXPECT_FLOAT_EQ(0.25f, p.response->paramFloat(CFSTR(ZRPARAM_BlackAndWhiteColorResponseRed)));
   p.stack.undo.undo();
   EXPECT_TRUE(p.bundle->autoAdjust());
   EXPECT_TRUE(p.ui()->autoButton->isChecked() || p.pane->reload() == 0);
@@ -248,14 +249,14 @@ TEST(DevelopBlackAndWhite, MovingAResponseWithAutoOnSwitchesAutoOffAndRedoKeepsI
   emit p.ui()->redSlider->valueChanged(40);
   EXPECT_FALSE(p.bundle->autoAdjust());
   EXPECT_FALSE(p.ui()->autoButton->isChecked());
-  EXPECT_NEAR(0.4f, p.response->paramFloat(CFSTR("BlackAndWhiteColorResponseRed")), 1e-6f);
+  EXPECT_NEAR(0.4f, p.response->paramFloat(CFSTR(ZRPARAM_BlackAndWhiteColorResponseRed)), 1e-6f);
   ASSERT_EQ(3, p.stack.undo.count());
   // Undo gives back Auto with its values; redo the hand-set value without Auto.
   p.stack.undo.undo();
   EXPECT_TRUE(p.bundle->autoAdjust());
   p.stack.undo.redo();
   EXPECT_FALSE(p.bundle->autoAdjust());
-  EXPECT_NEAR(0.4f, p.response->paramFloat(CFSTR("BlackAndWhiteColorResponseRed")), 1e-6f);
+  EXPECT_NEAR(0.4f, p.response->paramFloat(CFSTR(ZRPARAM_BlackAndWhiteColorResponseRed)), 1e-6f);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include <ZRWidgets/MavrelPopupMenuButton.h>
 
 #include <QMap>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 namespace {
 
@@ -143,16 +144,16 @@ TEST(DevelopLensCorrection, ListsAreSortedWithoutRepeatsAndMakersMatchWithoutCas
 
   // A stored maker spelled in another case selects its entry; a model that differs in case
   // selects nothing.
-  p.colorTone->rawStackItem()->setParamCFString(CFSTR("RAWDecodeLensMakerKey"), QStringLiteral("CANON"));
-  p.colorTone->rawStackItem()->setParamCFString(CFSTR("RAWDecodeLensModelKey"), QStringLiteral("EF 85MM"));
+  p.colorTone->rawStackItem()->setParamCFString(CFSTR(ZRPARAM_RAWDecodeLensMakerKey), QStringLiteral("CANON"));
+  p.colorTone->rawStackItem()->setParamCFString(CFSTR(ZRPARAM_RAWDecodeLensModelKey), QStringLiteral("EF 85MM"));
   p.pane->get()->reload();
   EXPECT_EQ(QStringLiteral("Canon"), p.ui()->makeComboBox->currentText());
   EXPECT_EQ(-1, p.ui()->lensComboBox->currentIndex());
   EXPECT_EQ(0, p.stack.undo.count());
   // A bundle without a lens maker but with a camera make and a lens model shows the
   // camera make.
-  p.colorTone->rawStackItem()->setParamCFString(CFSTR("RAWDecodeLensMakerKey"), QString());
-  p.colorTone->rawStackItem()->setParamCFString(CFSTR("RAWDecodeLensCameraMakerKey"), QStringLiteral("Sigma"));
+  p.colorTone->rawStackItem()->setParamCFString(CFSTR(ZRPARAM_RAWDecodeLensMakerKey), QString());
+  p.colorTone->rawStackItem()->setParamCFString(CFSTR(ZRPARAM_RAWDecodeLensCameraMakerKey), QStringLiteral("Sigma"));
   EXPECT_EQ(QStringLiteral("Sigma"), p.pane->get()->lensMaker());
 }
 
@@ -190,7 +191,7 @@ TEST(DevelopLensCorrection, MakerAndLensChoicesAreUndoEntriesAndSeedingIsNone) {
   EXPECT_EQ(QStringLiteral("EF 50mm"), p.bundle->lensModel());
   EXPECT_EQ(QStringLiteral("Canon"), p.ui()->makeComboBox->currentText());
   EXPECT_FALSE(p.ui()->manualAdvWidget->isExpanded()) << "a profile in the lists and no manual value";
-  p.colorTone->rawStackItem()->setParamFloat(CFSTR("RAWDecodeDistortionKey"), 0.2f);
+  p.colorTone->rawStackItem()->setParamFloat(CFSTR(ZRPARAM_RAWDecodeDistortionKey), 0.2f);
   p.pane->get()->updateManualAdvShowHideState();
   EXPECT_TRUE(p.ui()->manualAdvWidget->isExpanded());
 }
@@ -238,12 +239,12 @@ TEST(DevelopDetails, AltDragsShowTheirRowsViewUntilReleaseAndOnlyWhileAltIsHeld)
     MavrelHSliderEditWidget* Ui_ZRCoreStackPaneDetails::*slider;
     const char* view;
   } cases[] = {
-      {&Ui_ZRCoreStackPaneDetails::sharpnessSlider, "RAWDecodeShowLumaOnlyKey"},
-      {&Ui_ZRCoreStackPaneDetails::lumaNoiseSlider, "RAWDecodeShowLumaOnlyKey"},
-      {&Ui_ZRCoreStackPaneDetails::lumaNoiseRadiusSlider, "RAWDecodeShowLumaOnlyKey"},
-      {&Ui_ZRCoreStackPaneDetails::chromaNoiseSlider, "RAWDecodeShowChromaOnlyKey"},
-      {&Ui_ZRCoreStackPaneDetails::chromaNoiseRadiusSlider, "RAWDecodeShowChromaOnlyKey"},
-      {&Ui_ZRCoreStackPaneDetails::maskingSlider, "RAWDecodeShowEdgesOnlyKey"},
+      {&Ui_ZRCoreStackPaneDetails::sharpnessSlider, ZRPARAM_RAWDecodeShowLumaOnlyKey},
+      {&Ui_ZRCoreStackPaneDetails::lumaNoiseSlider, ZRPARAM_RAWDecodeShowLumaOnlyKey},
+      {&Ui_ZRCoreStackPaneDetails::lumaNoiseRadiusSlider, ZRPARAM_RAWDecodeShowLumaOnlyKey},
+      {&Ui_ZRCoreStackPaneDetails::chromaNoiseSlider, ZRPARAM_RAWDecodeShowChromaOnlyKey},
+      {&Ui_ZRCoreStackPaneDetails::chromaNoiseRadiusSlider, ZRPARAM_RAWDecodeShowChromaOnlyKey},
+      {&Ui_ZRCoreStackPaneDetails::maskingSlider, ZRPARAM_RAWDecodeShowEdgesOnlyKey},
   };
   for (const Case& c : cases) {
     Details p;
@@ -279,16 +280,16 @@ TEST(DevelopDetails, AReleaseSwitchesEveryViewOffAndADragWithoutAltRendersNothin
   p.pane->alt = true;
   emit p.ui()->sharpnessSlider->valueChanging(5);
   emit p.ui()->maskingSlider->valueChanging(5);
-  EXPECT_TRUE(p.view("RAWDecodeShowLumaOnlyKey"));
-  EXPECT_TRUE(p.view("RAWDecodeShowEdgesOnlyKey"));
+  EXPECT_TRUE(p.view(ZRPARAM_RAWDecodeShowLumaOnlyKey));
+  EXPECT_TRUE(p.view(ZRPARAM_RAWDecodeShowEdgesOnlyKey));
   emit p.ui()->maskingSlider->sliderReleased();
-  EXPECT_FALSE(p.view("RAWDecodeShowLumaOnlyKey"));
-  EXPECT_FALSE(p.view("RAWDecodeShowEdgesOnlyKey"));
+  EXPECT_FALSE(p.view(ZRPARAM_RAWDecodeShowLumaOnlyKey));
+  EXPECT_FALSE(p.view(ZRPARAM_RAWDecodeShowEdgesOnlyKey));
   // A view left on goes off when the pane hides.
   emit p.ui()->chromaNoiseSlider->valueChanging(5);
   QHideEvent hide;
   p.pane->hideEvent(&hide);
-  EXPECT_FALSE(p.view("RAWDecodeShowChromaOnlyKey"));
+  EXPECT_FALSE(p.view(ZRPARAM_RAWDecodeShowChromaOnlyKey));
   // Without alt: the release has no view to switch off and renders nothing for it.
   p.pane->alt = false;
   emit p.ui()->sharpnessSlider->valueChanging(6);
@@ -305,22 +306,22 @@ TEST(DevelopNoiseReductionViews, AltDragsOfLuminanceAndDetailAloneShowTheirViews
   ZRCoreStackItem* item = bundle->noiseReductionStackItem();
   pane->alt = true;
   emit pane->ui()->colorSlider->valueChanging(4);
-  EXPECT_FALSE(item->paramBool(CFSTR("NoiseReductionShowLumaOnly")));
-  EXPECT_FALSE(item->paramBool(CFSTR("NoiseReductionShowEdgesOnly")));
+  EXPECT_FALSE(item->paramBool(CFSTR(ZRPARAM_NoiseReductionShowLumaOnly)));
+  EXPECT_FALSE(item->paramBool(CFSTR(ZRPARAM_NoiseReductionShowEdgesOnly)));
   emit pane->ui()->luminanceSlider->valueChanging(4);
-  EXPECT_TRUE(item->paramBool(CFSTR("NoiseReductionShowLumaOnly")));
+  EXPECT_TRUE(item->paramBool(CFSTR(ZRPARAM_NoiseReductionShowLumaOnly)));
   emit pane->ui()->luminanceSlider->valueChanged(5);
   CF<CFMutableDictionaryRef> archive(bundletest::Archive(bundle));
   // No "Show" key anywhere in the bundle's archive while the view is on.
   CF<CFStringRef> text(CFCopyDescription(archive.get()));
   EXPECT_EQ(kCFNotFound, CFStringFind(text.get(), CFSTR("Show"), 0).location);
   emit pane->ui()->luminanceSlider->sliderReleased();
-  EXPECT_FALSE(item->paramBool(CFSTR("NoiseReductionShowLumaOnly")));
+  EXPECT_FALSE(item->paramBool(CFSTR(ZRPARAM_NoiseReductionShowLumaOnly)));
   emit pane->ui()->detailSlider->valueChanging(4);
-  EXPECT_TRUE(item->paramBool(CFSTR("NoiseReductionShowEdgesOnly")));
+  EXPECT_TRUE(item->paramBool(CFSTR(ZRPARAM_NoiseReductionShowEdgesOnly)));
   QHideEvent hide;
   pane->hideEvent(&hide);
-  EXPECT_FALSE(item->paramBool(CFSTR("NoiseReductionShowEdgesOnly")));
+  EXPECT_FALSE(item->paramBool(CFSTR(ZRPARAM_NoiseReductionShowEdgesOnly)));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <ZRWidgets/MavrelLabel.h>
 
 #include <QLineEdit>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 namespace {
 
@@ -40,12 +41,12 @@ TEST(DevelopToner, EveryEightBitColourSurvivesStoreAndReload) {
     ASSERT_EQ(255, back.alpha());
   }
   // A stored (0.5, 0.25, 1.0) shows as (128, 64, 255).
-  p.stack.group->bundleAtIndex(0)->stackItemAtIndex(0)->setParamZRVec3F(CFSTR("SplitToneShadowColor"),
+  p.stack.group->bundleAtIndex(0)->stackItemAtIndex(0)->setParamZRVec3F(CFSTR(ZRPARAM_SplitToneShadowColor),
                                                                          ZRVec3F{0.5f, 0.25f, 1.0f});
   p.pane->reload();
   EXPECT_EQ(QColor(128, 64, 255), p.ui()->shadowColorButton->color());
   // A value above 1 reads back above 255: the controls show 255 and the bundle keeps it.
-  p.stack.group->bundleAtIndex(0)->stackItemAtIndex(0)->setParamZRVec3F(CFSTR("SplitToneShadowColor"),
+  p.stack.group->bundleAtIndex(0)->stackItemAtIndex(0)->setParamZRVec3F(CFSTR(ZRPARAM_SplitToneShadowColor),
                                                                          ZRVec3F{1.5f, 0.0f, 0.0f});
   if (p.bundle->shadowColor().red() > 255) {
     p.pane->reload();

@@ -28,12 +28,13 @@
 
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 namespace {
 
 using namespace developtest;
 
-const CFStringRef kCenter = CFSTR("VignetteCenter");
+const CFStringRef kCenter = CFSTR(ZRPARAM_VignetteCenter);
 
 struct Vignette {
   DevelopStack stack;
@@ -135,7 +136,7 @@ TEST(DevelopCentering, TheTypeComboStoresItsBlendTypes) {
   const int stored[] = {1, 3, 2};
   for (int i = 0; i < 3; ++i) {
     type->setCurrentIndex(i);
-    EXPECT_EQ(stored[i], p.item->paramInt(CFSTR("VignetteBlendMode"))) << i;
+    EXPECT_EQ(stored[i], p.item->paramInt(CFSTR(ZRPARAM_VignetteBlendMode))) << i;
   }
 }
 
@@ -160,7 +161,7 @@ TEST(DevelopDropper, APickIsOneUndoEntryStoringTheColourAsFractions) {
   EXPECT_EQ(0, p.stack.undo.count());
   p.controller.hub.emitDropperColorChanged(ZRColor(200, 150, 120, 255));
   ASSERT_EQ(1, p.stack.undo.count());
-  const ZRVec3F stored = p.item->paramZRVec3F(CFSTR("PortraitEnhancerSkinColor"));
+  const ZRVec3F stored = p.item->paramZRVec3F(CFSTR(ZRPARAM_PortraitEnhancerSkinColor));
   EXPECT_NEAR(0.784f, stored.x, 0.001f);
   EXPECT_NEAR(0.588f, stored.y, 0.001f);
   EXPECT_NEAR(0.471f, stored.z, 0.001f);
@@ -170,7 +171,7 @@ TEST(DevelopDropper, APickIsOneUndoEntryStoringTheColourAsFractions) {
   CF<CFMutableDictionaryRef> undone(Snapshot(p.bundle));
   EXPECT_TRUE(SameState(before.get(), undone.get()));
   // A stored (0.5, 0.25, 1.0) shows as (128, 64, 255).
-  p.item->setParamZRVec3F(CFSTR("PortraitEnhancerSkinColor"), ZRVec3F{0.5f, 0.25f, 1.0f});
+  p.item->setParamZRVec3F(CFSTR(ZRPARAM_PortraitEnhancerSkinColor), ZRVec3F{0.5f, 0.25f, 1.0f});
   p.pane->reload();
   EXPECT_EQ(QColor(128, 64, 255), p.ui()->skinColorButton->color());
 }
@@ -213,7 +214,7 @@ TEST(DevelopDropper, TheChooserMakesOneEntryPerChoiceEvenWithoutStepsAndACancelN
 
 TEST(DevelopDropper, TheSkinSelectionShowsWhileTheRangeIsHeldOrFocusedAndIsNeverRecorded) {
   Skin p;
-  const CFStringRef show = CFSTR("PortraitEnhancerShowSkin");
+  const CFStringRef show = CFSTR(ZRPARAM_PortraitEnhancerShowSkin);
   emit p.ui()->skinColorRangeSlider->sliderPressed();
   EXPECT_TRUE(p.item->paramBool(show));
   emit p.ui()->skinColorRangeSlider->valueChanging(50);
@@ -252,13 +253,13 @@ TEST(DevelopNoiseReduction, AllDisablesTheRangeAndAFixedChoiceDropsCustom) {
   EXPECT_FALSE(p.ui()->rangeSlider->isEnabled());  // "All" is stored
   p.ui()->applyToComboBox->setCurrentIndex(1);
   EXPECT_TRUE(p.ui()->rangeSlider->isEnabled());
-  EXPECT_EQ(1, p.blending->paramInt(CFSTR("BlendingOptionsApplyType")));
+  EXPECT_EQ(1, p.blending->paramInt(CFSTR(ZRPARAM_BlendingOptionsApplyType)));
   // The dropper offers "Custom" at once; unchecked without a pick, it stays offered.
   p.ui()->dropButton->click();
   EXPECT_EQ(13, p.customIndex());
   p.ui()->dropButton->click();
   EXPECT_EQ(13, p.customIndex());
-  EXPECT_EQ(1, p.blending->paramInt(CFSTR("BlendingOptionsApplyType")));
+  EXPECT_EQ(1, p.blending->paramInt(CFSTR(ZRPARAM_BlendingOptionsApplyType)));
   p.ui()->applyToComboBox->setCurrentIndex(2);
   EXPECT_EQ(-1, p.customIndex());
   EXPECT_EQ(13, p.ui()->applyToComboBox->count());
@@ -274,8 +275,8 @@ TEST(DevelopNoiseReduction, ABlendPickIsOneEntryAndAStoredCustomTypeShowsWithout
   p.controller.hub.emitDropperColorChanging(ZRColor(51, 102, 153, 255));
   p.controller.hub.emitDropperColorChanged(ZRColor(51, 102, 153, 255));
   ASSERT_EQ(entries + 1, p.stack.undo.count());
-  EXPECT_EQ(13, p.blending->paramInt(CFSTR("BlendingOptionsApplyType")));
-  const ZRVec3F colour = p.blending->paramZRVec3F(CFSTR("BlendingOptionsApplyColor"));
+  EXPECT_EQ(13, p.blending->paramInt(CFSTR(ZRPARAM_BlendingOptionsApplyType)));
+  const ZRVec3F colour = p.blending->paramZRVec3F(CFSTR(ZRPARAM_BlendingOptionsApplyColor));
   EXPECT_FLOAT_EQ(0.2f, colour.x);
   EXPECT_FLOAT_EQ(0.4f, colour.y);
   EXPECT_FLOAT_EQ(0.6f, colour.z);
@@ -285,12 +286,12 @@ TEST(DevelopNoiseReduction, ABlendPickIsOneEntryAndAStoredCustomTypeShowsWithout
 
   // A pane opened on a bundle stored with type 13: "Custom" shown, no command.
   NoiseReduction q;
-  q.blending->setParamInt(CFSTR("BlendingOptionsApplyType"), 13);
+  q.blending->setParamInt(CFSTR(ZRPARAM_BlendingOptionsApplyType), 13);
   q.pane->reload();
   EXPECT_EQ(13, q.customIndex());
   EXPECT_EQ(13, q.ui()->applyToComboBox->currentIndex());
   EXPECT_EQ(0, q.stack.undo.count());
-  EXPECT_EQ(13, q.blending->paramInt(CFSTR("BlendingOptionsApplyType")));
+  EXPECT_EQ(13, q.blending->paramInt(CFSTR(ZRPARAM_BlendingOptionsApplyType)));
 }
 
 struct Sharpening {
@@ -403,10 +404,10 @@ TEST(DevelopAdjustment, ANewLocalAdjustmentGetsItsMaskAndItsColourSlidersTheColo
   EXPECT_EQ(mask, bundle->maskGroup());
   emit pane->ui()->tintSlider->valueChanging(120);
   emit pane->ui()->tintSlider->valueChanged(150);
-  EXPECT_NEAR(1.5f, bundle->stackItemWithClassID(QStringLiteral("ZRCoreFilterColorEnhancer"))->paramFloat(CFSTR("ColorEnhancerTint")),
+  EXPECT_NEAR(1.5f, bundle->stackItemWithClassID(QStringLiteral("ZRCoreFilterColorEnhancer"))->paramFloat(CFSTR(ZRPARAM_ColorEnhancerTint)),
               1e-6f);
   emit pane->ui()->shadowsSlider->valueChanged(-30);
-  EXPECT_NEAR(-0.3f, bundle->stackItemWithClassID(QStringLiteral("ZRCoreFilterToneEnhancer"))->paramFloat(CFSTR("ToneEnhancerShadows")),
+  EXPECT_NEAR(-0.3f, bundle->stackItemWithClassID(QStringLiteral("ZRCoreFilterToneEnhancer"))->paramFloat(CFSTR(ZRPARAM_ToneEnhancerShadows)),
               1e-6f);
   EXPECT_EQ(2, stack.undo.count());
   // The exposure slider covers the parameter's range in steps of 0.05.

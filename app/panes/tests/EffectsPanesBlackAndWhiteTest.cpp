@@ -21,6 +21,7 @@
 
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 namespace {
 
@@ -200,10 +201,10 @@ TEST(effects_panes_black_and_white, ACancelledTonerChooserRestoresTheColourWitho
 
 TEST(effects_panes_black_and_white, AutoToneRestoresAllSevenValuesAndAHandSetValueEndsItAlsoOnRedo) {
   BlackAndWhite p;
-  const CFStringRef keys[7] = {CFSTR("BlackAndWhiteBrightness"), CFSTR("BlackAndWhiteContrast"),
-                               CFSTR("BlackAndWhiteHilites"),    CFSTR("BlackAndWhiteShadows"),
-                               CFSTR("BlackAndWhiteWhites"),     CFSTR("BlackAndWhiteBlacks"),
-                               CFSTR("BlackAndWhiteDetail")};
+  const CFStringRef keys[7] = {CFSTR(ZRPARAM_BlackAndWhiteBrightness), CFSTR(ZRPARAM_BlackAndWhiteContrast),
+                               CFSTR(ZRPARAM_BlackAndWhiteHilites),    CFSTR(ZRPARAM_BlackAndWhiteShadows),
+                               CFSTR(ZRPARAM_BlackAndWhiteWhites),     CFSTR(ZRPARAM_BlackAndWhiteBlacks),
+                               CFSTR(ZRPARAM_BlackAndWhiteDetail)};
   for (int i = 0; i < 7; ++i) p.tone->setParamFloat(keys[i], 0.05f * float(i + 1));
   auto giveAutoTone = [&] {
     CF<CFMutableDictionaryRef> values(

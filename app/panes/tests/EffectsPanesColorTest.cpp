@@ -35,13 +35,14 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 namespace {
 
 using namespace developtest;
 
-const CFStringRef kTemp = CFSTR("ColorEnhancerTemp");
-const CFStringRef kTint = CFSTR("ColorEnhancerTint");
+const CFStringRef kTemp = CFSTR(ZRPARAM_ColorEnhancerTemp);
+const CFStringRef kTint = CFSTR(ZRPARAM_ColorEnhancerTint);
 
 CFMutableDictionaryRef Values(std::initializer_list<std::pair<CFStringRef, float>> entries) {
   CFMutableDictionaryRef values =
@@ -229,7 +230,7 @@ TEST(effects_panes_color_enhancer, AGrayDropperDragIsLiveAndOneEntryAndColoursWi
 TEST(effects_panes_color_enhancer, SkinProtectionFollowsUndoAndRedo) {
   ColorEnhancer p;
   p.ui()->cbReduceVibranceOnSkin->click();
-  const bool on = p.item->paramBool(CFSTR("ColorEnhancerProtectSkin"));
+  const bool on = p.item->paramBool(CFSTR(ZRPARAM_ColorEnhancerProtectSkin));
   EXPECT_EQ(on, p.ui()->cbReduceVibranceOnSkin->isChecked());
   p.stack.undo.undo();
   p.pane->reload();
@@ -247,7 +248,7 @@ struct ToneEnhancer {
   Ui_ZRCoreStackPaneToneEnhancer* ui() const { return pane->ui(); }
   void giveAutoValues() {
     CF<CFMutableDictionaryRef> values(
-        Values({{CFSTR("ToneEnhancerShadows"), 0.4f}, {CFSTR("ToneEnhancerContrast"), 0.2f}}));
+        Values({{CFSTR(ZRPARAM_ToneEnhancerShadows), 0.4f}, {CFSTR(ZRPARAM_ToneEnhancerContrast), 0.2f}}));
     bundle->setAutoAdjustValues(values.get());
   }
 };
@@ -255,16 +256,16 @@ struct ToneEnhancer {
 TEST(effects_panes_tone_enhancer, AutoRestoresTheHandSetToneAndAHandSetToneValueEndsAutoAlsoOnRedo) {
   ToneEnhancer p;
   ASSERT_EQ(0, p.pane.result);
-  p.item->setParamFloat(CFSTR("ToneEnhancerShadows"), -0.1f);
+  p.item->setParamFloat(CFSTR(ZRPARAM_ToneEnhancerShadows), -0.1f);
   p.giveAutoValues();
   p.ui()->autoButton->click();
   ASSERT_EQ(1, p.stack.undo.count());
   EXPECT_TRUE(p.bundle->autoAdjust());
-  EXPECT_FLOAT_EQ(0.4f, p.item->paramFloat(CFSTR("ToneEnhancerShadows")));
+  EXPECT_FLOAT_EQ(0.4f, p.item->paramFloat(CFSTR(ZRPARAM_ToneEnhancerShadows)));
   p.ui()->autoButton->click();
   EXPECT_EQ(2, p.stack.undo.count());
   EXPECT_FALSE(p.bundle->autoAdjust());
-  EXPECT_FLOAT_EQ(-0.1f, p.item->paramFloat(CFSTR("ToneEnhancerShadows")));
+  EXPECT_FLOAT_EQ(-0.1f, p.item->paramFloat(CFSTR(ZRPARAM_ToneEnhancerShadows)));
 
   p.giveAutoValues();
   p.ui()->autoButton->click();
@@ -280,12 +281,12 @@ TEST(effects_panes_tone_enhancer, AutoRestoresTheHandSetToneAndAHandSetToneValue
   EXPECT_EQ(entries + 1, p.stack.undo.count());
   EXPECT_FALSE(p.bundle->autoAdjust());
   EXPECT_FALSE(p.ui()->autoButton->isChecked());
-  EXPECT_NEAR(0.55f, p.item->paramFloat(CFSTR("ToneEnhancerShadows")), 1e-6f);
+  EXPECT_NEAR(0.55f, p.item->paramFloat(CFSTR(ZRPARAM_ToneEnhancerShadows)), 1e-6f);
   p.stack.undo.undo();
   EXPECT_TRUE(p.bundle->autoAdjust());
   p.stack.undo.redo();
   EXPECT_FALSE(p.bundle->autoAdjust());
-  EXPECT_NEAR(0.55f, p.item->paramFloat(CFSTR("ToneEnhancerShadows")), 1e-6f);
+  EXPECT_NEAR(0.55f, p.item->paramFloat(CFSTR(ZRPARAM_ToneEnhancerShadows)), 1e-6f);
 }
 
 TEST(effects_panes_tone_enhancer, ACurveDragIsOneEntryThatLeavesAutoAloneAndTheSectionStartsCollapsed) {
@@ -409,7 +410,7 @@ TEST(effects_panes_blur, ATypeChoiceIsOneEntryAndAPickCutShortIsPushedAtTheEndOf
 
   ZRCoreStackItem* radial = p.bundle->stackItemWithClassID(QStringLiteral("ZRCoreFilterRadialBlur"));
   ASSERT_NE(nullptr, radial);
-  const ZRVec2F centre = {radial->paramFloat(CFSTR("RadialBlurCenterX")), radial->paramFloat(CFSTR("RadialBlurCenterY"))};
+  const ZRVec2F centre = {radial->paramFloat(CFSTR(ZRPARAM_RadialBlurCenterX)), radial->paramFloat(CFSTR(ZRPARAM_RadialBlurCenterY))};
   PCEmitter& hub = p.controller.hub;
   // A pick broken off by Escape: its edit is pushed when the session clears, alone.
   p.ui()->rbCenterButton->click();
@@ -424,12 +425,12 @@ TEST(effects_panes_blur, ATypeChoiceIsOneEntryAndAPickCutShortIsPushedAtTheEndOf
   emit hub.centerPointChanging(0.7f, 0.6f);
   emit hub.centerPointChanged(0.7f, 0.6f);
   ASSERT_EQ(3, p.stack.undo.count());
-  EXPECT_FLOAT_EQ(0.7f, radial->paramFloat(CFSTR("RadialBlurCenterX")));
+  EXPECT_FLOAT_EQ(0.7f, radial->paramFloat(CFSTR(ZRPARAM_RadialBlurCenterX)));
   p.stack.undo.undo();
-  EXPECT_FLOAT_EQ(0.25f, radial->paramFloat(CFSTR("RadialBlurCenterX")));
+  EXPECT_FLOAT_EQ(0.25f, radial->paramFloat(CFSTR(ZRPARAM_RadialBlurCenterX)));
   p.stack.undo.undo();
-  EXPECT_FLOAT_EQ(centre.x, radial->paramFloat(CFSTR("RadialBlurCenterX")));
-  EXPECT_FLOAT_EQ(centre.y, radial->paramFloat(CFSTR("RadialBlurCenterY")));
+  EXPECT_FLOAT_EQ(centre.x, radial->paramFloat(CFSTR(ZRPARAM_RadialBlurCenterX)));
+  EXPECT_FLOAT_EQ(centre.y, radial->paramFloat(CFSTR(ZRPARAM_RadialBlurCenterY)));
 
   // A pick open when the pane goes is never pushed.
   p.stack.undo.redo();

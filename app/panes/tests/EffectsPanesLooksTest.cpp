@@ -13,6 +13,7 @@
 #include <ZRWidgets/MavrelComboBox.h>
 
 #include <QPixmap>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 namespace {
 
@@ -96,12 +97,12 @@ TEST(effects_panes_2_glow, TheModeComboStandsForGlowStyleBothWays) {
   ASSERT_EQ(8, mode->count());
 
   mode->setCurrentIndex(mode->findText(QStringLiteral("Overlay Strong")));
-  EXPECT_EQ(5, item->paramInt(CFSTR("GlowStyle")));
+  EXPECT_EQ(5, item->paramInt(CFSTR(ZRPARAM_GlowStyle)));
   ASSERT_EQ(1, stack.undo.count());
   stack.undo.undo();
-  EXPECT_EQ(0, item->paramInt(CFSTR("GlowStyle")));
+  EXPECT_EQ(0, item->paramInt(CFSTR(ZRPARAM_GlowStyle)));
 
-  item->setParamInt(CFSTR("GlowStyle"), 7);
+  item->setParamInt(CFSTR(ZRPARAM_GlowStyle), 7);
   p->reload();
   EXPECT_EQ(QStringLiteral("Softlight Strong"), mode->currentText());
   EXPECT_EQ(1, stack.undo.count());

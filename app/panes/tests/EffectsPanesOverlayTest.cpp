@@ -15,6 +15,7 @@
 #include <HBX/HBXAssetPath.h>
 #include <TestKit/FakeHost.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 #include <ZRWidgets/MavrelButton.h>
 #include <ZRWidgets/MavrelCheckBox.h>
 #include <ZRWidgets/MavrelColorPickerButton.h>
@@ -66,14 +67,14 @@ struct TexturesPane {
   using Pane = ZRCoreStackPaneTextures;
   static constexpr const char* kBundle = "bundle_textures";
   static constexpr int32_t kKind = 8;
-  static constexpr const char* kCategory = "TexturizerCategoryName";
-  static constexpr const char* kName = "TexturizerTextureName";
-  static constexpr const char* kUser = "TexturizerUserTexture";
-  static constexpr const char* kColor = "TexturizerColorizeColor";
-  static constexpr const char* kColorize = "TexturizerTextureColorize";
-  static constexpr const char* kRotation = "TexturizerRotation";
-  static constexpr const char* kFlipH = "TexturizerFlipHorizontal";
-  static constexpr const char* kFlipV = "TexturizerFlipVertical";
+  static constexpr const char* kCategory = ZRPARAM_TexturizerCategoryName;
+  static constexpr const char* kName = ZRPARAM_TexturizerTextureName;
+  static constexpr const char* kUser = ZRPARAM_TexturizerUserTexture;
+  static constexpr const char* kColor = ZRPARAM_TexturizerColorizeColor;
+  static constexpr const char* kColorize = ZRPARAM_TexturizerTextureColorize;
+  static constexpr const char* kRotation = ZRPARAM_TexturizerRotation;
+  static constexpr const char* kFlipH = ZRPARAM_TexturizerFlipHorizontal;
+  static constexpr const char* kFlipV = ZRPARAM_TexturizerFlipVertical;
   static QComboBox* items(Pane* pane) { return pane->ui()->textureComboBox; }
 };
 
@@ -81,14 +82,14 @@ struct BordersPane {
   using Pane = ZRCoreStackPaneBorders;
   static constexpr const char* kBundle = "bundle_borders";
   static constexpr int32_t kKind = 6;
-  static constexpr const char* kCategory = "BordersCategory";
-  static constexpr const char* kName = "BordersName";
-  static constexpr const char* kUser = "BordersUser";
-  static constexpr const char* kColor = "BordersColorizeColor";
-  static constexpr const char* kColorize = "BordersColorize";
-  static constexpr const char* kRotation = "BordersRotation";
-  static constexpr const char* kFlipH = "BordersFlipHorizontal";
-  static constexpr const char* kFlipV = "BordersFlipVertical";
+  static constexpr const char* kCategory = ZRPARAM_BordersCategory;
+  static constexpr const char* kName = ZRPARAM_BordersName;
+  static constexpr const char* kUser = ZRPARAM_BordersUser;
+  static constexpr const char* kColor = ZRPARAM_BordersColorizeColor;
+  static constexpr const char* kColorize = ZRPARAM_BordersColorize;
+  static constexpr const char* kRotation = ZRPARAM_BordersRotation;
+  static constexpr const char* kFlipH = ZRPARAM_BordersFlipHorizontal;
+  static constexpr const char* kFlipV = ZRPARAM_BordersFlipVertical;
   static QComboBox* items(Pane* pane) { return pane->ui()->borderComboBox; }
 };
 
@@ -489,7 +490,7 @@ TEST_F(effects_panes_2_textures, EveryModeEntryIsStoredAndShownAsItsValue) {
   for (int i = 0; i < mode->count(); ++i) {
     SCOPED_TRACE(mode->itemText(i).toStdString());
     mode->setCurrentIndex(i);
-    EXPECT_EQ(i, integer("TexturizerMode"));
+    EXPECT_EQ(i, integer(ZRPARAM_TexturizerMode));
     p()->reload();
     EXPECT_EQ(i, mode->currentIndex());
   }

@@ -11,6 +11,7 @@
 #include <ZRWidgets/MavrelGradientHSliderEditWidget.h>
 #include <ZRWidgets/MavrelHSliderEditWidget.h>
 #include <ZRWidgets/MavrelLabel.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 namespace {
 
@@ -25,7 +26,7 @@ struct PhotoFilter {
   MavrelComboBox* positions() const { return ui()->positionCombo; }
   int indexOf(const char* text) const { return positions()->findText(QString::fromLatin1(text)); }
   void setType(int type) {
-    item->setParamInt(CFSTR("PhotoGradientType"), type);
+    item->setParamInt(CFSTR(ZRPARAM_PhotoGradientType), type);
     pane->reload();
   }
 };
@@ -162,16 +163,16 @@ TEST(effects_panes_2_photo_filter, CustomStandsForAPositionOfNoPresetOrSetByHand
   PhotoFilter p;
   MavrelComboBox* combo = p.positions();
   // Left Third Slow with a rotation of 180.6: shown as the preset, the fraction kept.
-  p.item->setParamFloat(CFSTR("PhotoRotationAngle"), 180.6f);
-  p.item->setParamFloat(CFSTR("PhotoDistance"), 0.35f);
-  p.item->setParamFloat(CFSTR("PhotoTransitionAmount"), 0.15f);
+  p.item->setParamFloat(CFSTR(ZRPARAM_PhotoRotationAngle), 180.6f);
+  p.item->setParamFloat(CFSTR(ZRPARAM_PhotoDistance), 0.35f);
+  p.item->setParamFloat(CFSTR(ZRPARAM_PhotoTransitionAmount), 0.15f);
   p.pane->reload();
   EXPECT_EQ(QStringLiteral("Left Third Slow"), combo->currentText());
-  EXPECT_FLOAT_EQ(180.6f, p.item->paramFloat(CFSTR("PhotoRotationAngle")));
+  EXPECT_FLOAT_EQ(180.6f, p.item->paramFloat(CFSTR(ZRPARAM_PhotoRotationAngle)));
   EXPECT_EQ(-1, combo->findText(ZRCoreStackPanePhotoFilter::kCustom));
 
   // No preset fades at 0.1.
-  p.item->setParamFloat(CFSTR("PhotoTransitionAmount"), 0.1f);
+  p.item->setParamFloat(CFSTR(ZRPARAM_PhotoTransitionAmount), 0.1f);
   p.pane->reload();
   EXPECT_EQ(ZRCoreStackPanePhotoFilter::kCustom, combo->currentText());
   EXPECT_EQ(25, combo->count());

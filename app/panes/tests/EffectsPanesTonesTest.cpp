@@ -10,6 +10,7 @@
 #include "ZRCoreStackPaneVintage.h"
 
 #include <ZRQtCore/ZRCoreFilter.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 #include <ZRWidgets/MavrelComboBox.h>
 
 namespace {
@@ -128,7 +129,7 @@ TEST(effects_panes_2_antique, StockholmIsWrittenExactlyAsOneEntryAndAHighlightCl
   ASSERT_GE(stockholm, 0);
 
   a.highlight(berlin);
-  EXPECT_FLOAT_EQ(0.39f, a.item->paramFloat(CFSTR("AntiqueBalance")));
+  EXPECT_FLOAT_EQ(0.39f, a.item->paramFloat(CFSTR(ZRPARAM_AntiqueBalance)));
   EXPECT_TRUE(a.pane->isPreviewingPreset());
   a.close();
   CF<CFMutableDictionaryRef> afterEscape(Snapshot(a.bundle));
@@ -139,14 +140,14 @@ TEST(effects_panes_2_antique, StockholmIsWrittenExactlyAsOneEntryAndAHighlightCl
   a.highlight(berlin);
   a.choose(stockholm);
   ASSERT_EQ(1, a.stack.undo.count());
-  EXPECT_EQ(0.5f, a.item->paramFloat(CFSTR("AntiqueBalance")));
-  EXPECT_EQ(0.08f, a.item->paramFloat(CFSTR("AntiqueHiliteAmount")));
-  EXPECT_EQ(0.15f, a.item->paramFloat(CFSTR("AntiqueShadowAmount")));
-  const ZRVec3F hilite = a.vec(CFSTR("AntiqueHiliteColor"));
+  EXPECT_EQ(0.5f, a.item->paramFloat(CFSTR(ZRPARAM_AntiqueBalance)));
+  EXPECT_EQ(0.08f, a.item->paramFloat(CFSTR(ZRPARAM_AntiqueHiliteAmount)));
+  EXPECT_EQ(0.15f, a.item->paramFloat(CFSTR(ZRPARAM_AntiqueShadowAmount)));
+  const ZRVec3F hilite = a.vec(CFSTR(ZRPARAM_AntiqueHiliteColor));
   EXPECT_FLOAT_EQ(1.0f, hilite.x);
   EXPECT_FLOAT_EQ(1.0f, hilite.y);
   EXPECT_FLOAT_EQ(1.0f, hilite.z);
-  const ZRVec3F shadow = a.vec(CFSTR("AntiqueShadowColor"));
+  const ZRVec3F shadow = a.vec(CFSTR(ZRPARAM_AntiqueShadowColor));
   EXPECT_FLOAT_EQ(0.0f, shadow.x);
   EXPECT_FLOAT_EQ(99.0f / 255.0f, shadow.y);
   EXPECT_FLOAT_EQ(189.0f / 255.0f, shadow.z);
@@ -166,14 +167,14 @@ TEST(effects_panes_2_antique, ColoursReadBackAsTheNearestWholeComponentAndSoMayM
   };
   Antique a;
   for (const auto& c : cases) {
-    a.item->setParamZRVec3F(CFSTR("AntiqueShadowColor"), ZRVec3F{c.stored, c.stored, c.stored});
+    a.item->setParamZRVec3F(CFSTR(ZRPARAM_AntiqueShadowColor), ZRVec3F{c.stored, c.stored, c.stored});
     EXPECT_EQ(c.component, a.pane->shadowColor().green()) << c.stored;
     EXPECT_EQ(255, a.pane->shadowColor().alpha());
   }
   // Stockholm's values, its shadow colour a little off the 8-bit steps, is Stockholm.
   const int stockholm = a.indexOf("Stockholm");
   a.choose(stockholm);
-  a.item->setParamZRVec3F(CFSTR("AntiqueShadowColor"), ZRVec3F{0.3f / 255.0f, 98.7f / 255.0f, 189.2f / 255.0f});
+  a.item->setParamZRVec3F(CFSTR(ZRPARAM_AntiqueShadowColor), ZRVec3F{0.3f / 255.0f, 98.7f / 255.0f, 189.2f / 255.0f});
   a.pane->reload();
   EXPECT_EQ(stockholm, a.combo->currentIndex());
 }

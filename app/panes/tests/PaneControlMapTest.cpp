@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <vector>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 namespace {
 
@@ -99,13 +100,13 @@ TEST(PaneControlMap, ScaledPositionsRoundHalfAwayFromZeroAndWriteBack) {
     int position;
   } cases[] = {{0.25f, 3}, {-0.25f, -3}, {0.24f, 2}, {-1.0f, -10}, {0.0f, 0}};
   for (const auto& c : cases) {
-    borders->setParamFloat(CFSTR("BordersBrightness"), c.value);
+    borders->setParamFloat(CFSTR(ZRPARAM_BordersBrightness), c.value);
     ASSERT_EQ(0, pane->reload());
     EXPECT_EQ(c.position, pane->brightness->value()) << c.value;
   }
   // A position writes position / scale.
   pane->brightness->setValue(3);
-  EXPECT_FLOAT_EQ(0.3f, borders->paramFloat(CFSTR("BordersBrightness")));
+  EXPECT_FLOAT_EQ(0.3f, borders->paramFloat(CFSTR(ZRPARAM_BordersBrightness)));
 }
 
 TEST(PaneControlMap, ReloadShowsEveryKindWithoutEmitting) {
@@ -114,11 +115,11 @@ TEST(PaneControlMap, ReloadShowsEveryKindWithoutEmitting) {
   PaneOf pane(stack, bundle, FullMap());
   ASSERT_EQ(0, pane.result);
   ZRCoreStackItem* borders = Item(bundle, "ZRCoreFilterBorders");
-  borders->setParamFloat(CFSTR("BordersOpacity"), 0.42f);
-  borders->setParamFloat(CFSTR("BordersColorizeAmount"), 0.5f);
-  borders->setParamBool(CFSTR("BordersInvert"), true);
-  borders->setParamInt(CFSTR("BordersMode"), 4);
-  borders->setParamCFString(CFSTR("BordersCategory"), QStringLiteral("stone"));
+  borders->setParamFloat(CFSTR(ZRPARAM_BordersOpacity), 0.42f);
+  borders->setParamFloat(CFSTR(ZRPARAM_BordersColorizeAmount), 0.5f);
+  borders->setParamBool(CFSTR(ZRPARAM_BordersInvert), true);
+  borders->setParamInt(CFSTR(ZRPARAM_BordersMode), 4);
+  borders->setParamCFString(CFSTR(ZRPARAM_BordersCategory), QStringLiteral("stone"));
   int changes = 0;
   QObject::connect(pane.pane.get(), &ZRCoreStackPane::modelChanged, [&] { ++changes; });
   const int commands = stack.undo.count();
@@ -132,10 +133,10 @@ TEST(PaneControlMap, ReloadShowsEveryKindWithoutEmitting) {
   EXPECT_EQ(commands, stack.undo.count());
   // A string value that matches an entry's text (no data) selects it; one that matches
   // nothing leaves no selection.
-  borders->setParamCFString(CFSTR("BordersCategory"), QStringLiteral("wood"));
+  borders->setParamCFString(CFSTR(ZRPARAM_BordersCategory), QStringLiteral("wood"));
   pane->reload();
   EXPECT_EQ(2, pane->category->currentIndex());
-  borders->setParamCFString(CFSTR("BordersCategory"), QStringLiteral("glass"));
+  borders->setParamCFString(CFSTR(ZRPARAM_BordersCategory), QStringLiteral("glass"));
   pane->reload();
   EXPECT_EQ(-1, pane->category->currentIndex());
 }
@@ -167,7 +168,7 @@ TEST(PaneControlMap, ComboValuesMapToTheirEntriesOrToNone) {
   Stack stack;
   ZRCoreStackBundle* bundle = stack.add("bundle_pt_plain");
   PaneOf pane(stack, bundle, FullMap());
-  Item(bundle, "ZRCoreFilterBorders")->setParamInt(CFSTR("BordersMode"), 3);
+  Item(bundle, "ZRCoreFilterBorders")->setParamInt(CFSTR(ZRPARAM_BordersMode), 3);
   pane->reload();
   EXPECT_EQ(-1, pane->mode->currentIndex());
 }

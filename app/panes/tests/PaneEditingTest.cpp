@@ -7,6 +7,7 @@
 
 #include <ZRQtCore/ZRCoreFilterBlendingOptions.h>
 #include <ZRQtCore/ZRCoreStackCmdBundleChange.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 #include <ZRWidgets/MavrelColorPickerButton.h>
 
@@ -46,17 +47,17 @@ TEST(PaneEditing, EachGestureIsOneCommandAndLiveStepsAreNone) {
     for (int position : {1, 3, 5, 7}) emit g.pane->brightness->valueChanging(position);
     EXPECT_EQ(0, g.stack.undo.count()) << "live steps push nothing";
     EXPECT_TRUE(g.stack.ctrlr->liveUpdate());
-    EXPECT_FLOAT_EQ(0.7f, g.borders->paramFloat(CFSTR("BordersBrightness")));
+    EXPECT_FLOAT_EQ(0.7f, g.borders->paramFloat(CFSTR(ZRPARAM_BordersBrightness)));
     emit g.pane->brightness->valueChanged(8);
     EXPECT_FALSE(g.stack.ctrlr->liveUpdate());
-    EXPECT_FLOAT_EQ(0.8f, g.borders->paramFloat(CFSTR("BordersBrightness")));
+    EXPECT_FLOAT_EQ(0.8f, g.borders->paramFloat(CFSTR(ZRPARAM_BordersBrightness)));
     g.expectOneExactCommand("slider drag");
   }
   {
     Gesture g;
     // A typed value: a release without a drag still records the state before it.
     emit g.pane->stepped->valueChanged(30);
-    EXPECT_FLOAT_EQ(0.3f, g.borders->paramFloat(CFSTR("BordersOpacity")));
+    EXPECT_FLOAT_EQ(0.3f, g.borders->paramFloat(CFSTR(ZRPARAM_BordersOpacity)));
     g.expectOneExactCommand("typed value");
   }
   {
@@ -70,15 +71,15 @@ TEST(PaneEditing, EachGestureIsOneCommandAndLiveStepsAreNone) {
     // A popup that previews three entries and closes without a choice (Escape): the value
     // the combo still shows is the bundle's again, the view is asked to draw it, and
     // nothing is pushed.
-    const int shown = g.borders->paramInt(CFSTR("BordersMode"));
+    const int shown = g.borders->paramInt(CFSTR(ZRPARAM_BordersMode));
     for (int index : {1, 2, 3}) emit g.pane->mode->highlighted(index);
-    EXPECT_EQ(2, g.borders->paramInt(CFSTR("BordersMode"))) << "the previews are written while the list is open";
+    EXPECT_EQ(2, g.borders->paramInt(CFSTR(ZRPARAM_BordersMode))) << "the previews are written while the list is open";
     const int rendersBefore = g.stack.renders.renders;
     emit g.pane->mode->hidingPopup();
     // What no choice took is put back once the closing event is over.
     QCoreApplication::processEvents();
     EXPECT_EQ(0, g.stack.undo.count());
-    EXPECT_EQ(shown, g.borders->paramInt(CFSTR("BordersMode")));
+    EXPECT_EQ(shown, g.borders->paramInt(CFSTR(ZRPARAM_BordersMode)));
     EXPECT_TRUE(SameState(g.before.get(), CF<CFMutableDictionaryRef>(Snapshot(g.bundle)).get()));
     EXPECT_GT(g.stack.renders.renders, rendersBefore);
     EXPECT_FALSE(g.stack.ctrlr->liveUpdate());
@@ -93,21 +94,21 @@ TEST(PaneEditing, EachGestureIsOneCommandAndLiveStepsAreNone) {
     emit g.pane->mode->highlighted(2);
     g.pane->mode->setCurrentIndex(2);
     emit g.pane->mode->hidingPopup();
-    EXPECT_EQ(4, g.borders->paramInt(CFSTR("BordersMode")));
+    EXPECT_EQ(4, g.borders->paramInt(CFSTR(ZRPARAM_BordersMode)));
     g.expectOneExactCommand("combo popup");
   }
   {
     Gesture g;
     // The keyboard on a closed combo: no preview came first.
     g.pane->mode->setCurrentIndex(3);
-    EXPECT_EQ(2, g.borders->paramInt(CFSTR("BordersMode")));
+    EXPECT_EQ(2, g.borders->paramInt(CFSTR(ZRPARAM_BordersMode)));
     g.expectOneExactCommand("combo keyboard");
   }
   {
     Gesture g;
     g.pane->category->setCurrentIndex(1);
     CF<CFStringRef> expected(CFStringCreateWithCString(nullptr, "stone", kCFStringEncodingUTF8));
-    EXPECT_EQ(kCFCompareEqualTo, CFStringCompare(expected.get(), g.borders->paramCFString(CFSTR("BordersCategory")), 0));
+    EXPECT_EQ(kCFCompareEqualTo, CFStringCompare(expected.get(), g.borders->paramCFString(CFSTR(ZRPARAM_BordersCategory)), 0));
     g.expectOneExactCommand("string combo keyboard");
   }
   {
@@ -115,7 +116,7 @@ TEST(PaneEditing, EachGestureIsOneCommandAndLiveStepsAreNone) {
     emit g.pane->blend->highlighted(g.pane->blend->indexOfBlendMode(0x6D756C20));  // "mul "
     g.pane->blend->setCurrentIndex(g.pane->blend->indexOfBlendMode(0x6D756C20));
     emit g.pane->blend->hidingPopup();
-    EXPECT_EQ(0x6D756C20, Item(g.bundle, "ZRCoreFilterGlow")->paramInt(CFSTR("GlowBlendMode")));
+    EXPECT_EQ(0x6D756C20, Item(g.bundle, "ZRCoreFilterGlow")->paramInt(CFSTR(ZRPARAM_GlowBlendMode)));
     g.expectOneExactCommand("blend mode");
   }
   {
@@ -153,10 +154,10 @@ TEST(PaneEditing, NoChangeGesturesStillReportButPushOnlyWhereTheyMust) {
   emit g.pane->brightness->valueChanged(5);
   emit label->doubleClicked();
   EXPECT_EQ(3, g.stack.undo.count());
-  EXPECT_FLOAT_EQ(0.0f, g.borders->paramFloat(CFSTR("BordersBrightness")));
+  EXPECT_FLOAT_EQ(0.0f, g.borders->paramFloat(CFSTR(ZRPARAM_BordersBrightness)));
   EXPECT_EQ(0, g.pane->brightness->value());
   g.stack.undo.undo();
-  EXPECT_FLOAT_EQ(0.5f, g.borders->paramFloat(CFSTR("BordersBrightness")));
+  EXPECT_FLOAT_EQ(0.5f, g.borders->paramFloat(CFSTR(ZRPARAM_BordersBrightness)));
 }
 
 TEST(PaneEditing, WholeStackFlagMarksTheStackAndRendersIt) {
@@ -187,7 +188,7 @@ TEST(PaneEditing, RangeDropperDragIsOneCommandAndItsClearPushesNothing) {
 
   // A colour arriving while the dropper is off changes nothing.
   emit controller.hub.dropperColorChanging(ZRColor(255, 0, 0, 255));
-  EXPECT_EQ(0, blending->paramInt(CFSTR("BlendingOptionsApplyType")));
+  EXPECT_EQ(0, blending->paramInt(CFSTR(ZRPARAM_BlendingOptionsApplyType)));
 
   options->rangeDropperButton()->click();
   EXPECT_EQ(QStringList{QStringLiteral("begin 11")}, controller.tools.calls);
@@ -196,7 +197,7 @@ TEST(PaneEditing, RangeDropperDragIsOneCommandAndItsClearPushesNothing) {
   emit controller.hub.dropperColorChanged(ZRColor(200, 20, 30, 255));
   ASSERT_EQ(1, stack.undo.count());
   EXPECT_EQ(ZRCoreFilterBlendingOptions::kBlendingOptionsApplyTypeCustomColor,
-            blending->paramInt(CFSTR("BlendingOptionsApplyType")));
+            blending->paramInt(CFSTR(ZRPARAM_BlendingOptionsApplyType)));
   EXPECT_EQ(ZRCoreStackOptionsWidget::kCustomText(), options->ui()->blendingOptionsApplyToComboBox->currentText());
   EXPECT_EQ(QStringLiteral("end"), controller.tools.calls.last());
   stack.undo.undo();
@@ -224,7 +225,7 @@ TEST(PaneEditing, ApplyToComboKeepsItsCustomEntryOnlyWhileCurrent) {
   // "All" disables the range row.
   EXPECT_FALSE(pane->optionsWidget()->ui()->blendingOptionsRangeSlider->isEnabled());
   // A picked colour (an apply type no entry stands for) shows the custom entry, current.
-  blending->setParamInt(CFSTR("BlendingOptionsApplyType"), ZRCoreFilterBlendingOptions::kBlendingOptionsApplyTypeCustomColor);
+  blending->setParamInt(CFSTR(ZRPARAM_BlendingOptionsApplyType), ZRCoreFilterBlendingOptions::kBlendingOptionsApplyTypeCustomColor);
   pane->reload();
   EXPECT_EQ(14, applyTo->count());
   EXPECT_EQ(13, applyTo->currentIndex());
@@ -232,7 +233,7 @@ TEST(PaneEditing, ApplyToComboKeepsItsCustomEntryOnlyWhileCurrent) {
   // Choosing "Reds" removes it again, as one undoable change.
   applyTo->setCurrentIndex(4);
   EXPECT_EQ(13, applyTo->count());
-  EXPECT_EQ(4, blending->paramInt(CFSTR("BlendingOptionsApplyType")));
+  EXPECT_EQ(4, blending->paramInt(CFSTR(ZRPARAM_BlendingOptionsApplyType)));
   EXPECT_EQ(1, stack.undo.count());
 }
 
@@ -244,7 +245,7 @@ TEST(PaneEditing, AColourPickIsOneCommandAndACancelLeavesNone) {
   TestPane* pane = g.pane.pane.get();
   ZRCoreStackItem* borders = g.borders;
   auto write = [borders](const QColor& c) {
-    borders->setParamZRVec3F(CFSTR("BordersColorizeColor"),
+    borders->setParamZRVec3F(CFSTR(ZRPARAM_BordersColorizeColor),
                              ZRVec3F{float(c.redF()), float(c.greenF()), float(c.blueF())});
   };
   QObject::connect(&picker, &MavrelColorPickerButton::colorChanging, [&](const QColor& c) {
@@ -292,8 +293,8 @@ TEST(PaneEditing, CommandFormsUndoAndRedoExactly) {
         auto* command = new ZRCoreStackCmdBundleChange(stack.ctrlr.get(), pane->group(), bundle);
         CF<CFMutableDictionaryRef> orig(Snapshot(bundle));
         command->setOrigInfo(orig.get());
-        borders->setParamFloat(CFSTR("BordersOpacity"), 0.25f);
-        borders->setParamInt(CFSTR("BordersMode"), 6);
+        borders->setParamFloat(CFSTR(ZRPARAM_BordersOpacity), 0.25f);
+        borders->setParamInt(CFSTR(ZRPARAM_BordersMode), 6);
         CF<CFMutableDictionaryRef> after(Snapshot(bundle));
         command->setInfo(after.get());
         stack.undo.push(command);
@@ -302,8 +303,8 @@ TEST(PaneEditing, CommandFormsUndoAndRedoExactly) {
       case kLoad: {
         auto* command = new ZRCoreStackCmdBundleChange(stack.ctrlr.get(), ZRCoreStackGroupFromBundle(bundle), bundle);
         command->loadOrigInfoFromBundle(bundle);
-        borders->setParamFloat(CFSTR("BordersOpacity"), 0.25f);
-        borders->setParamInt(CFSTR("BordersMode"), 6);
+        borders->setParamFloat(CFSTR(ZRPARAM_BordersOpacity), 0.25f);
+        borders->setParamInt(CFSTR(ZRPARAM_BordersMode), 6);
         command->loadInfoFromBundle(bundle);
         command->applied = true;
         stack.undo.push(command);
@@ -312,16 +313,16 @@ TEST(PaneEditing, CommandFormsUndoAndRedoExactly) {
       case kDragPair:
         for (float opacity : {0.9f, 0.6f, 0.25f}) {
           pane->openPendingCommand();  // the first call opens it, later ones keep it
-          borders->setParamFloat(CFSTR("BordersOpacity"), opacity);
+          borders->setParamFloat(CFSTR(ZRPARAM_BordersOpacity), opacity);
         }
-        borders->setParamInt(CFSTR("BordersMode"), 6);
+        borders->setParamInt(CFSTR(ZRPARAM_BordersMode), 6);
         pane->pushPendingCommand();
         pane->pushPendingCommand();  // a changed call without a pending command pushes nothing
         break;
     }
     ASSERT_EQ(1, stack.undo.count()) << form;
-    EXPECT_FLOAT_EQ(0.25f, borders->paramFloat(CFSTR("BordersOpacity"))) << form;
-    EXPECT_EQ(6, borders->paramInt(CFSTR("BordersMode"))) << form;
+    EXPECT_FLOAT_EQ(0.25f, borders->paramFloat(CFSTR(ZRPARAM_BordersOpacity))) << form;
+    EXPECT_EQ(6, borders->paramInt(CFSTR(ZRPARAM_BordersMode))) << form;
     CF<CFMutableDictionaryRef> after(Snapshot(bundle));
     stack.undo.undo();
     CF<CFMutableDictionaryRef> undone(Snapshot(bundle));

@@ -34,6 +34,7 @@
 #include <ZRQtCore/ZRPhotoSettingsCacheMgr.h>
 #include <ZRQtCore/ZRQtPath.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 #include <HBX/HBXLensData.h>
 
@@ -650,7 +651,7 @@ TEST(StackCtrlrMerge, FilterPresetsReplaceOrUpdateTheTarget) {
     Ref<PCStackCtrlr> scratch = NewStack();
     ZRCoreStackBundle* bundle = AddBundle(scratch.get(), PCModel::kGroupEffects, id);
     if (auto* tone = dynamic_cast<ZRCoreStackBundleToneEnhancer*>(bundle)) {
-      tone->stackItemAtIndex(0)->filter()->setParamFloat(CFSTR("ToneEnhancerExposure"), exposure);
+      tone->stackItemAtIndex(0)->filter()->setParamFloat(CFSTR(ZRPARAM_ToneEnhancerExposure), exposure);
     }
     CFMutableDictionaryRef info = nullptr;
     EXPECT_EQ(0, bundle->createInfo(nullptr, info));
@@ -675,7 +676,7 @@ TEST(StackCtrlrMerge, FilterPresetsReplaceOrUpdateTheTarget) {
   ASSERT_EQ(0, stack->loadFilterArchive(tonePreset2.get()));
   EXPECT_EQ(tone, stack->effectsGroup()->bundleAtIndex(0));
   EXPECT_EQ(tone, stack->targetBundle());
-  EXPECT_FLOAT_EQ(-0.5f, tone->stackItemAtIndex(0)->filter()->paramFloat(CFSTR("ToneEnhancerExposure")));
+  EXPECT_FLOAT_EQ(-0.5f, tone->stackItemAtIndex(0)->filter()->paramFloat(CFSTR(ZRPARAM_ToneEnhancerExposure)));
 
   // Another class: it takes the target's place.
   stack->setTargetBundle(stack->effectsGroup()->bundleAtIndex(2));
@@ -911,7 +912,7 @@ TEST(StackCtrlrOrientation, AHalfTurnTurnsALensFlareWithThePhoto) {
   ASSERT_EQ(0, stack->rotateDirection(kZRCoreRotate180, false, true));
   EXPECT_EQ(3, stack->orientation());
   EXPECT_EQ(600, ZRImageGetWidth(stack->baseImage()));
-  const ZRVec2F sun = flare->lensFlareStackItem()->paramZRVec2F(CFSTR("LensFlareSunPosition"));
+  const ZRVec2F sun = flare->lensFlareStackItem()->paramZRVec2F(CFSTR(ZRPARAM_LensFlareSunPosition));
   EXPECT_NEAR(0.8f, sun.x, 1e-6f);
   EXPECT_NEAR(0.7f, sun.y, 1e-6f);
 }
@@ -945,7 +946,7 @@ TEST(StackCtrlrOrientation, CustomWhiteBalanceFromTheFiveByFiveSquare) {
     ZRCoreStackBundleColorTone* colorTone = stack->colorToneBundle();
     EXPECT_EQ(c.picked, colorTone->customWB()) << c.name;
     if (!c.picked) continue;
-    const ZRVec3F picked = colorTone->rawStackItem()->paramZRVec3F(CFSTR("RAWDecodPickColorKey"));
+    const ZRVec3F picked = colorTone->rawStackItem()->paramZRVec3F(CFSTR(ZRPARAM_RAWDecodPickColorKey));
     EXPECT_NEAR(c.colour.x, picked.x, 1e-4) << c.name;
     EXPECT_NEAR(c.colour.y, picked.y, 1e-4) << c.name;
     EXPECT_NEAR(c.colour.z, picked.z, 1e-4) << c.name;

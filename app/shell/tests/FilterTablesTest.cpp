@@ -12,6 +12,7 @@
 #include <typeinfo>
 #include <utility>
 #include <vector>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 namespace {
 
@@ -136,7 +137,7 @@ TEST(FilterTables, ArchivedValuesLoadClampedToTheTable) {
   auto bundle = bundletest::MakeBundle<ZRCoreStackBundle>("group_effects", "bundle_lens_flare");
   ASSERT_TRUE(bundle.get());
   ZRCoreStackItem* flare = bundle->stackItemAtIndex(0);
-  ASSERT_TRUE(flare->setParamFloat(CFSTR("LensFlareAmount1"), 100.0f));
+  ASSERT_TRUE(flare->setParamFloat(CFSTR(ZRPARAM_LensFlareAmount1), 100.0f));
   bundletest::CF<CFMutableDictionaryRef> archived(bundletest::Archive(bundle.get()));
   // Push the stored amount past the table's maximum of 500, in a copy of our own.
   bundletest::CF<CFMutableDictionaryRef> info((CFMutableDictionaryRef)CFPropertyListCreateDeepCopy(
@@ -148,10 +149,10 @@ TEST(FilterTables, ArchivedValuesLoadClampedToTheTable) {
   ASSERT_TRUE(params);
   float tooMuch = 9000.0f;
   CFNumberRef number = CFNumberCreate(nullptr, kCFNumberFloatType, &tooMuch);
-  CFDictionarySetValue(params, CFSTR("LensFlareAmount1"), number);
+  CFDictionarySetValue(params, CFSTR(ZRPARAM_LensFlareAmount1), number);
   CFRelease(number);
   ASSERT_EQ(0, bundle->reloadInfo(info.get()));
-  EXPECT_FLOAT_EQ(500.0f, flare->paramFloat(CFSTR("LensFlareAmount1")));
+  EXPECT_FLOAT_EQ(500.0f, flare->paramFloat(CFSTR(ZRPARAM_LensFlareAmount1)));
 }
 
 }  // namespace

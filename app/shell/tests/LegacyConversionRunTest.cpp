@@ -33,6 +33,7 @@
 #include <QStandardPaths>
 #include <ZRQtCore/ZRQtPathUtils.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 #include <QDir>
 #include <QFile>
@@ -319,7 +320,7 @@ TEST_F(legacy_conversion_run, TheMasterOpacityTakesThePlaceOfTheOverallSettings)
   ASSERT_NE(nullptr, overall);
   ASSERT_EQ(1, overall->bundleCount());
   ZRCoreFilter* opacity = overall->bundleAtIndex(0)->stackItemAtIndex(0)->filter();
-  EXPECT_FLOAT_EQ(opacity->paramFloat(CFSTR("BlendingOptionsOpacity")), 0.4f);
+  EXPECT_FLOAT_EQ(opacity->paramFloat(CFSTR(ZRPARAM_BlendingOptionsOpacity)), 0.4f);
 }
 
 TEST_F(legacy_conversion_run, ARunStartedFromAnEventOfARunningOneIsRefused) {

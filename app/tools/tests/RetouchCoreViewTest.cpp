@@ -19,6 +19,7 @@
 #include <ZRQtCore/ZRCoreStackGroup.h>
 #include <ZRQtCore/ZRCoreStackItem.h>
 #include <ZRQtCore/ZRCoreViewOverlayRoundBrush.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 #include <ZRCore/ZRImage.h>
 
@@ -171,8 +172,8 @@ TEST_F(retouch_coreview, AStrokeIsOneBundleOfItsKindAndOneStepThatUndoesExactly)
     ASSERT_EQ(1, bundle->strokeFilter()->strokes().size());
     EXPECT_EQ(3, bundle->strokeFilter()->strokes()[0].elements().size()) << "the press and both moves";
     if (c.classID == PCModel::kBundleRetouchBlemish) {
-      EXPECT_EQ(24, bundle->stackItemBlemish()->paramInt(CFSTR("kBlemishFilterTextureSize")));
-      EXPECT_FLOAT_EQ(1.0f, bundle->stackItemBlemish()->paramFloat(CFSTR("kBlemishFilterOpacity")));
+      EXPECT_EQ(24, bundle->stackItemBlemish()->paramInt(CFSTR(ZRPARAM_kBlemishFilterTextureSize)));
+      EXPECT_FLOAT_EQ(1.0f, bundle->stackItemBlemish()->paramFloat(CFSTR(ZRPARAM_kBlemishFilterOpacity)));
     }
 
     // The spot is gone from the base image; what the brush did not reach is untouched.
@@ -294,7 +295,7 @@ TEST_F(retouch_coreview_clone, TheFirstStrokeFixesTheOffsetAndEachStrokeCopiesTh
   auto* bundle = dynamic_cast<ZRCoreStackBundleRetouch*>(retouchGroup()->bundleAtIndex(0));
   ASSERT_NE(nullptr, bundle);
   EXPECT_EQ(PCModel::kBundleRetouchClone, bundle->classID());
-  EXPECT_FLOAT_EQ(1.0f, bundle->stackItemClone()->paramFloat(CFSTR("kCloneFilterOpacity")));
+  EXPECT_FLOAT_EQ(1.0f, bundle->stackItemClone()->paramFloat(CFSTR(ZRPARAM_kCloneFilterOpacity)));
 
   // A second stroke elsewhere keeps the offset instead of going back to the anchor.
   stroke(QPointF(70, 30), QPointF(70, 30));

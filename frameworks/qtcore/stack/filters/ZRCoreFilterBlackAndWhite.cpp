@@ -1,6 +1,7 @@
 #include <ZRQtCore/ZRCoreFilterBlackAndWhite.h>
 
 #include <ZRQtCore/ZRCoreImage.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 #include "ZRCoreFilterParams.h"
 #include "ZRCoreGrainTile.h"
@@ -13,9 +14,9 @@ using namespace zrfilters;
 
 namespace {
 
-constexpr const char* kResponseKeys[6] = {"BlackAndWhiteColorResponseRed",  "BlackAndWhiteColorResponseYellow",
-                                          "BlackAndWhiteColorResponseGreen", "BlackAndWhiteColorResponseAqua",
-                                          "BlackAndWhiteColorResponseBlue",  "BlackAndWhiteColorResponseMagenta"};
+constexpr const char* kResponseKeys[6] = {ZRPARAM_BlackAndWhiteColorResponseRed,  ZRPARAM_BlackAndWhiteColorResponseYellow,
+                                          ZRPARAM_BlackAndWhiteColorResponseGreen, ZRPARAM_BlackAndWhiteColorResponseAqua,
+                                          ZRPARAM_BlackAndWhiteColorResponseBlue,  ZRPARAM_BlackAndWhiteColorResponseMagenta};
 constexpr uint32_t kGrainSeed = 3;
 
 // Moves every channel by the same amount: the hue stays, the luminosity moves by it.
@@ -81,7 +82,7 @@ int32_t ZRCoreFilterBlackAndWhiteColorResponse::createAutoColorResponseValues(__
 int32_t ZRCoreFilterBlackAndWhiteChannelMixer::createOutputImage(ZRCoreImage*& out) const {
   int32_t result = needInput0(*this, out);
   if (result != kZRNoErr) return result;
-  const int32_t angle = intParam(*this, "BlackAndWhiteChannelMixerFilter");
+  const int32_t angle = intParam(*this, ZRPARAM_BlackAndWhiteChannelMixerFilter);
   if (angle <= 0) return handOn(inputImage(0), out);
   float lens[3];
   zreffects::hsvToRGB(zreffects::HSV{float(angle % 360), 1.0f, 1.0f}, lens);
@@ -98,21 +99,21 @@ int32_t ZRCoreFilterBlackAndWhiteChannelMixer::createOutputImage(ZRCoreImage*& o
   return kZRNoErr;
 }
 
-void ZRCoreFilterBlackAndWhite::setGrainTile(const QString& name) { setParamString(CFSTR("BlackAndWhiteGrainTile"), name); }
+void ZRCoreFilterBlackAndWhite::setGrainTile(const QString& name) { setParamString(CFSTR(ZRPARAM_BlackAndWhiteGrainTile), name); }
 
 int32_t ZRCoreFilterBlackAndWhite::createOutputImage(ZRCoreImage*& out) const {
   int32_t result = needInput0(*this, out);
   if (result != kZRNoErr) return result;
-  const bool convert = boolParam(*this, "BlackAndWhiteConversion");
-  const ToneStage tone(floatParam(*this, "BlackAndWhiteContrast"), floatParam(*this, "BlackAndWhiteBrightness"),
-                       floatParam(*this, "BlackAndWhiteShadows"), floatParam(*this, "BlackAndWhiteHilites"),
-                       floatParam(*this, "BlackAndWhiteBlacks"), floatParam(*this, "BlackAndWhiteWhites"));
-  const ZRVec3F hiColor = vec3Param(*this, "BlackAndWhiteHiliteColor"), shColor = vec3Param(*this, "BlackAndWhiteShadowColor");
-  const float hiAmount = floatParam(*this, "BlackAndWhiteHiliteAmount"), shAmount = floatParam(*this, "BlackAndWhiteShadowAmount");
-  const float balance = floatParam(*this, "BlackAndWhiteTonerBalance");
-  const bool preserve = boolParam(*this, "BlackAndWhiteTonerPreserve");
-  const float detail = floatParam(*this, "BlackAndWhiteDetail");
-  const float grainAmount = floatParam(*this, "BlackAndWhiteGrainAmount"), grainSize = floatParam(*this, "BlackAndWhiteGrainSize");
+  const bool convert = boolParam(*this, ZRPARAM_BlackAndWhiteConversion);
+  const ToneStage tone(floatParam(*this, ZRPARAM_BlackAndWhiteContrast), floatParam(*this, ZRPARAM_BlackAndWhiteBrightness),
+                       floatParam(*this, ZRPARAM_BlackAndWhiteShadows), floatParam(*this, ZRPARAM_BlackAndWhiteHilites),
+                       floatParam(*this, ZRPARAM_BlackAndWhiteBlacks), floatParam(*this, ZRPARAM_BlackAndWhiteWhites));
+  const ZRVec3F hiColor = vec3Param(*this, ZRPARAM_BlackAndWhiteHiliteColor), shColor = vec3Param(*this, ZRPARAM_BlackAndWhiteShadowColor);
+  const float hiAmount = floatParam(*this, ZRPARAM_BlackAndWhiteHiliteAmount), shAmount = floatParam(*this, ZRPARAM_BlackAndWhiteShadowAmount);
+  const float balance = floatParam(*this, ZRPARAM_BlackAndWhiteTonerBalance);
+  const bool preserve = boolParam(*this, ZRPARAM_BlackAndWhiteTonerPreserve);
+  const float detail = floatParam(*this, ZRPARAM_BlackAndWhiteDetail);
+  const float grainAmount = floatParam(*this, ZRPARAM_BlackAndWhiteGrainAmount), grainSize = floatParam(*this, ZRPARAM_BlackAndWhiteGrainSize);
 
   ZRCoreImage* current = inputImage(0);
   current->AddRef();
@@ -156,7 +157,7 @@ int32_t ZRCoreFilterBlackAndWhite::createOutputImage(ZRCoreImage*& out) const {
   }
   if (grainAmount != 0) {
     const float s = scale();
-    if (std::shared_ptr<const GrainTile> tile = loadGrainTile(stringParam(*this, "BlackAndWhiteGrainTile"))) {
+    if (std::shared_ptr<const GrainTile> tile = loadGrainTile(stringParam(*this, ZRPARAM_BlackAndWhiteGrainTile))) {
       advance(makePointImage(current, "grain", [tile, grainAmount, grainSize, s](float* p, int64_t count, int64_t x, int64_t y) {
         addTileGrain(*tile, p, count, x, y, grainAmount, grainSize, s);
       }));

@@ -1,6 +1,7 @@
 #include <ZRQtCore/ZRCoreFilterBlendingOptions.h>
 
 #include <ZRQtCore/ZRCoreImage.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 #include "ZRCoreFilterParams.h"
 #include "ZRCoreLookOps.h"
@@ -48,10 +49,10 @@ struct Selection {
 
 Selection selectionOf(const ZRCoreFilter& filter) {
   Selection s;
-  s.type = intParam(filter, "BlendingOptionsApplyType");
+  s.type = intParam(filter, ZRPARAM_BlendingOptionsApplyType);
   if (s.type < 0 || s.type > ZRCoreFilterBlendingOptions::kBlendingOptionsApplyTypeCustomColor) s.type = 0;
-  s.range = floatParam(filter, "BlendingOptionsApplyRange");
-  const ZRVec3F c = vec3Param(filter, "BlendingOptionsApplyColor");
+  s.range = floatParam(filter, ZRPARAM_BlendingOptionsApplyRange);
+  const ZRVec3F c = vec3Param(filter, ZRPARAM_BlendingOptionsApplyColor);
   s.color[0] = c.x, s.color[1] = c.y, s.color[2] = c.z;
   return s;
 }
@@ -69,12 +70,12 @@ int32_t ZRCoreFilterBlendingOptions::createOutputImage(ZRCoreImage*& out) const 
   ZRCoreImage* base = inputImage(1);
   ZRCoreImage* mask = inputImage(2);
   const Selection selection = selectionOf(*this);
-  const float opacity = floatParam(*this, "BlendingOptionsOpacity");
-  int32_t mode = intParam(*this, "BlendingOptionsBlendMode");
+  const float opacity = floatParam(*this, ZRPARAM_BlendingOptionsOpacity);
+  int32_t mode = intParam(*this, ZRPARAM_BlendingOptionsBlendMode);
   if (!zreffects::isBlendMode(mode)) mode = zreffects::fourCC("norm");
-  const float protectHi = floatParam(*this, "BlendingOptionsProtectHighlights") / 100.0f;
-  const float protectSh = floatParam(*this, "BlendingOptionsProtectShadows") / 100.0f;
-  const float protectSkin = floatParam(*this, "BlendingOptionsProtectSkin");
+  const float protectHi = floatParam(*this, ZRPARAM_BlendingOptionsProtectHighlights) / 100.0f;
+  const float protectSh = floatParam(*this, ZRPARAM_BlendingOptionsProtectShadows) / 100.0f;
+  const float protectSkin = floatParam(*this, ZRPARAM_BlendingOptionsProtectSkin);
   const bool plain = mode == zreffects::fourCC("norm") || mode == zreffects::fourCC("pass");
   if (!mask && plain && opacity == 1 && selection.type == 0 && protectHi == 0 && protectSh == 0 && protectSkin == 0) {
     return handOn(top, out);

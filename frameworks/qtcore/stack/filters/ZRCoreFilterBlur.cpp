@@ -1,4 +1,5 @@
 #include <ZRQtCore/ZRCoreFilterBlur.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 #include "ZRCoreFilterParams.h"
 #include "ZRCoreNeighbourhoodOps.h"
@@ -100,8 +101,8 @@ double apertureRadius(double angle, int32_t sides, double curvature) {
 int32_t ZRCoreFilterGaussianBlur::createOutputImage(ZRCoreImage*& out) const {
   int32_t result = needInput0(*this, out);
   if (result != kZRNoErr) return result;
-  const float amount = floatParam(*this, "GaussianBlurAmount");
-  const double reach = renderLength(intParam(*this, "GaussianBlurRadius"), scale());
+  const float amount = floatParam(*this, ZRPARAM_GaussianBlurAmount);
+  const double reach = renderLength(intParam(*this, ZRPARAM_GaussianBlurRadius), scale());
   ZRCoreImage* blurred = amount > 0 ? createGaussianImage(inputImage(0), reach / 3.0) : nullptr;
   return finish(inputImage(0), blurred ? mixIn(inputImage(0), blurred, amount) : nullptr, out);
 }
@@ -109,16 +110,16 @@ int32_t ZRCoreFilterGaussianBlur::createOutputImage(ZRCoreImage*& out) const {
 int32_t ZRCoreFilterBoxBlur::createOutputImage(ZRCoreImage*& out) const {
   int32_t result = needInput0(*this, out);
   if (result != kZRNoErr) return result;
-  return finish(inputImage(0), createBoxImage(inputImage(0), renderPixels(intParam(*this, "BoxBlurRadius"), scale())), out);
+  return finish(inputImage(0), createBoxImage(inputImage(0), renderPixels(intParam(*this, ZRPARAM_BoxBlurRadius), scale())), out);
 }
 
 int32_t ZRCoreFilterSurfaceBlur::createOutputImage(ZRCoreImage*& out) const {
   int32_t result = needInput0(*this, out);
   if (result != kZRNoErr) return result;
-  const float amount = floatParam(*this, "SurfaceBlurAmount");
-  const int64_t radius = renderPixels(intParam(*this, "SurfaceBlurRadius"), scale());
-  const float threshold = floatParam(*this, "SurfaceBlurThreshold");
-  const float quality = clamp01(floatParam(*this, "SurfaceBlurQuality"));
+  const float amount = floatParam(*this, ZRPARAM_SurfaceBlurAmount);
+  const int64_t radius = renderPixels(intParam(*this, ZRPARAM_SurfaceBlurRadius), scale());
+  const float threshold = floatParam(*this, ZRPARAM_SurfaceBlurThreshold);
+  const float quality = clamp01(floatParam(*this, ZRPARAM_SurfaceBlurQuality));
   // Large windows are sampled: about 8 to 36 taps across, by quality.
   const int64_t step = std::max<int64_t>(1, std::lround(double(radius) / (4.0 + 14.0 * quality)));
   ZRCoreImage* smoothed =
@@ -126,15 +127,15 @@ int32_t ZRCoreFilterSurfaceBlur::createOutputImage(ZRCoreImage*& out) const {
   return finish(inputImage(0), smoothed ? mixIn(inputImage(0), smoothed, amount) : nullptr, out);
 }
 
-int32_t ZRCoreFilterMotionBlur::smoothing() const { return intParam(*this, "MotionBlurSmoothing"); }
+int32_t ZRCoreFilterMotionBlur::smoothing() const { return intParam(*this, ZRPARAM_MotionBlurSmoothing); }
 
 int32_t ZRCoreFilterMotionBlur::createOutputImage(ZRCoreImage*& out) const {
   int32_t result = needInput0(*this, out);
   if (result != kZRNoErr) return result;
-  const double length = renderLength(intParam(*this, "MotionBlurDistance"), scale());
+  const double length = renderLength(intParam(*this, ZRPARAM_MotionBlurDistance), scale());
   if (length < 0.5) return handOn(inputImage(0), out);
-  const double angle = std::clamp(double(intParam(*this, "MotionBlurAngle")), -90.0, 90.0) * kPi / 180.0;
-  const double quality = clamp01(floatParam(*this, "MotionBlurQuality"));
+  const double angle = std::clamp(double(intParam(*this, ZRPARAM_MotionBlurAngle)), -90.0, 90.0) * kPi / 180.0;
+  const double quality = clamp01(floatParam(*this, ZRPARAM_MotionBlurQuality));
   // On screen y grows downwards: a positive angle rises to the right.
   const double dx = std::cos(angle) * length / 2, dy = -std::sin(angle) * length / 2;
   const int32_t samples = static_cast<int32_t>(std::clamp(std::ceil(length * (0.5 + quality)) + 1, 2.0, 512.0));
@@ -145,17 +146,17 @@ int32_t ZRCoreFilterMotionBlur::createOutputImage(ZRCoreImage*& out) const {
   return kZRNoErr;
 }
 
-int32_t ZRCoreFilterRadialBlur::smoothing() const { return intParam(*this, "RadialBlurSmoothing"); }
+int32_t ZRCoreFilterRadialBlur::smoothing() const { return intParam(*this, ZRPARAM_RadialBlurSmoothing); }
 
 int32_t ZRCoreFilterRadialBlur::createOutputImage(ZRCoreImage*& out) const {
   int32_t result = needInput0(*this, out);
   if (result != kZRNoErr) return result;
-  const double zoom = 0.3 * clamp01(floatParam(*this, "RadialBlurZooming"));
+  const double zoom = 0.3 * clamp01(floatParam(*this, ZRPARAM_RadialBlurZooming));
   if (zoom <= 0) return handOn(inputImage(0), out);
   const Frame frame = renderFrame(*this);
-  const double cx = frame.x + double(floatParam(*this, "RadialBlurCenterX")) * frame.width;
-  const double cy = frame.y + double(floatParam(*this, "RadialBlurCenterY")) * frame.height;
-  const double quality = std::clamp(intParam(*this, "RadialBlurQuality") / 100.0, 0.0, 1.0);
+  const double cx = frame.x + double(floatParam(*this, ZRPARAM_RadialBlurCenterX)) * frame.width;
+  const double cy = frame.y + double(floatParam(*this, ZRPARAM_RadialBlurCenterY)) * frame.height;
+  const double quality = std::clamp(intParam(*this, ZRPARAM_RadialBlurQuality) / 100.0, 0.0, 1.0);
   const double cap = double(zreffects::kMaxOutset);
   // The line runs from the pixel towards the centre over `zoom` of the distance, at most
   // the cap; at the centre itself it has no length, so the centre keeps its value.
@@ -182,14 +183,14 @@ int32_t ZRCoreFilterLensBlur::createOutputImage(ZRCoreImage*& out) const {
   if (result != kZRNoErr) return result;
   if (isDefault()) return handOn(inputImage(0), out);
   ZRCoreImage* input = inputImage(0);
-  const int64_t radius = renderPixels(intParam(*this, "LensBlurRadius"), scale());
+  const int64_t radius = renderPixels(intParam(*this, ZRPARAM_LensBlurRadius), scale());
   ZRCoreImage* current = input;
   current->AddRef();
   if (radius >= 1) {
-    const int32_t sides = std::clamp(intParam(*this, "LensBlurSides"), 3, 11);
-    const double curvature = std::clamp(double(floatParam(*this, "LensBlurCurvature")), -1.0, 1.0);
-    const float optic = std::clamp(floatParam(*this, "LensBlurOpticQuality"), -1.0f, 1.0f);
-    const float bloom = std::clamp(floatParam(*this, "LensBlurBlooming"), 0.0f, 10.0f);
+    const int32_t sides = std::clamp(intParam(*this, ZRPARAM_LensBlurSides), 3, 11);
+    const double curvature = std::clamp(double(floatParam(*this, ZRPARAM_LensBlurCurvature)), -1.0, 1.0);
+    const float optic = std::clamp(floatParam(*this, ZRPARAM_LensBlurOpticQuality), -1.0f, 1.0f);
+    const float bloom = std::clamp(floatParam(*this, ZRPARAM_LensBlurBlooming), 0.0f, 10.0f);
     // Large apertures are sampled on a coarser grid: at most about 64 taps across.
     const int64_t step = std::max<int64_t>(1, (radius + 31) / 32);
     struct Tap {
@@ -242,8 +243,8 @@ int32_t ZRCoreFilterLensBlur::createOutputImage(ZRCoreImage*& out) const {
       }
     });
   }
-  const float brightness = floatParam(*this, "LensBlurBrightness"), contrast = floatParam(*this, "LensBlurContrast");
-  const float grain = floatParam(*this, "LensBlurGrainAmount");
+  const float brightness = floatParam(*this, ZRPARAM_LensBlurBrightness), contrast = floatParam(*this, ZRPARAM_LensBlurContrast);
+  const float grain = floatParam(*this, ZRPARAM_LensBlurGrainAmount);
   const float s = scale();
   if (brightness != 0 || contrast != 0 || grain != 0) {
     ZRCoreImage* toned = makePointImage(current, "lens blur tone", [=](float* p, int64_t count, int64_t x, int64_t y) {

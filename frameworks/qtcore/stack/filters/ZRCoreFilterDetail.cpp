@@ -1,4 +1,5 @@
 #include <ZRQtCore/ZRCoreFilterDetail.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 #include "ZRCoreDetailOps.h"
 #include "ZRCoreFilterParams.h"
@@ -62,10 +63,10 @@ ZRCoreImage* developTone(ZRCoreImage* input, float highlights, float shadows, fl
 int32_t ZRCoreFilterSharpenHighPass::createOutputImage(ZRCoreImage*& out) const {
   int32_t result = needInput0(*this, out);
   if (result != kZRNoErr) return result;
-  const float amount = floatParam(*this, "SharpenHighPassAmount");
+  const float amount = floatParam(*this, ZRPARAM_SharpenHighPassAmount);
   if (amount <= 0) return handOn(inputImage(0), out);
   Nodes nodes;
-  ZRCoreImage* blurred = nodes.keep(createGaussianImage(inputImage(0), renderLength(intParam(*this, "SharpenHighPassRadius"), scale()) / 3.0));
+  ZRCoreImage* blurred = nodes.keep(createGaussianImage(inputImage(0), renderLength(intParam(*this, ZRPARAM_SharpenHighPassRadius), scale()) / 3.0));
   if (!blurred) return handOn(inputImage(0), out);
   out = makeMixImage(inputImage(0), blurred, nullptr, "high pass",
                      [amount](float* o, const float* a, const float* b, const float*, int64_t, int64_t) {
@@ -83,11 +84,11 @@ int32_t ZRCoreFilterSharpenHighPass::createOutputImage(ZRCoreImage*& out) const 
 int32_t ZRCoreFilterSharpenProgressive::createOutputImage(ZRCoreImage*& out) const {
   int32_t result = needInput0(*this, out);
   if (result != kZRNoErr) return result;
-  const float amount = floatParam(*this, "SharpenProgressiveAmount");
+  const float amount = floatParam(*this, ZRPARAM_SharpenProgressiveAmount);
   if (amount <= 0) return handOn(inputImage(0), out);
-  const double reach = renderLength(floatParam(*this, "SharpenProgressiveRadius"), scale());
-  const float detail = clamp01(floatParam(*this, "SharpenProgressiveDetail"));
-  const float smoothing = clamp01(floatParam(*this, "SharpenProgressiveSmoothing"));
+  const double reach = renderLength(floatParam(*this, ZRPARAM_SharpenProgressiveRadius), scale());
+  const float detail = clamp01(floatParam(*this, ZRPARAM_SharpenProgressiveDetail));
+  const float smoothing = clamp01(floatParam(*this, ZRPARAM_SharpenProgressiveSmoothing));
   Nodes nodes;
   ZRCoreImage* fine = nodes.keep(createGaussianImage(inputImage(0), std::max(0.5, reach / 12.0)), inputImage(0));
   ZRCoreImage* coarse = nodes.keep(createGaussianImage(inputImage(0), reach / 3.0), fine);
@@ -107,11 +108,11 @@ int32_t ZRCoreFilterSharpenProgressive::createOutputImage(ZRCoreImage*& out) con
 int32_t ZRCoreFilterUnsharpMask::createOutputImage(ZRCoreImage*& out) const {
   int32_t result = needInput0(*this, out);
   if (result != kZRNoErr) return result;
-  const float strength = floatParam(*this, "UnsharpMaskStrength");
+  const float strength = floatParam(*this, ZRPARAM_UnsharpMaskStrength);
   if (strength <= 0) return handOn(inputImage(0), out);
-  const float threshold = clamp01(floatParam(*this, "UnsharpMaskThreshold"));
+  const float threshold = clamp01(floatParam(*this, ZRPARAM_UnsharpMaskThreshold));
   Nodes nodes;
-  ZRCoreImage* blurred = nodes.keep(createGaussianImage(inputImage(0), renderLength(floatParam(*this, "UnsharpMaskRadius"), scale())));
+  ZRCoreImage* blurred = nodes.keep(createGaussianImage(inputImage(0), renderLength(floatParam(*this, ZRPARAM_UnsharpMaskRadius), scale())));
   if (!blurred) return handOn(inputImage(0), out);
   out = makeMixImage(inputImage(0), blurred, nullptr, "unsharp mask",
                      [=](float* o, const float* a, const float* b, const float*, int64_t, int64_t) {
@@ -126,20 +127,20 @@ int32_t ZRCoreFilterNoiseReduction::createOutputImage(ZRCoreImage*& out) const {
   if (result != kZRNoErr) return result;
   ZRCoreImage* input = inputImage(0);
   // The edges the smoothing keeps, as grey, while the switch is held.
-  if (boolParam(*this, "NoiseReductionShowEdgesOnly")) {
+  if (boolParam(*this, ZRPARAM_NoiseReductionShowEdgesOnly)) {
     out = createDetailView(input, DetailView::kEdges);
     return kZRNoErr;
   }
   NoiseSettings noise;
-  noise.luma = floatParam(*this, "NoiseReductionLumaAmount");
-  noise.colour = floatParam(*this, "NoiseReductionColorAmount");
-  noise.keepDetail = floatParam(*this, "NoiseReductionDetailAmount");
+  noise.luma = floatParam(*this, ZRPARAM_NoiseReductionLumaAmount);
+  noise.colour = floatParam(*this, ZRPARAM_NoiseReductionColorAmount);
+  noise.keepDetail = floatParam(*this, ZRPARAM_NoiseReductionDetailAmount);
   ZRCoreImage* reduced = createNoiseReducedImage(input, noise, scale());
   if (!reduced) {
     input->AddRef();
     reduced = input;
   }
-  if (boolParam(*this, "NoiseReductionShowLumaOnly")) {
+  if (boolParam(*this, ZRPARAM_NoiseReductionShowLumaOnly)) {
     out = createDetailView(reduced, DetailView::kLuma);
     reduced->Release();
     return kZRNoErr;
@@ -151,14 +152,14 @@ int32_t ZRCoreFilterNoiseReduction::createOutputImage(ZRCoreImage*& out) const {
 int32_t ZRCoreFilterPortraitEnhancer::createOutputImage(ZRCoreImage*& out) const {
   int32_t result = needInput0(*this, out);
   if (result != kZRNoErr) return result;
-  const float blemishes = clamp01(floatParam(*this, "PortraitEnhancerBlemishes"));
-  const float smoothing = clamp01(floatParam(*this, "PortraitEnhancerSmoothing"));
-  const float shine = clamp01(floatParam(*this, "PortraitEnhancerShine"));
-  const float evenness = clamp01(floatParam(*this, "PortraitEnhancerEvenness"));
-  const bool showSkin = boolParam(*this, "PortraitEnhancerShowSkin");
+  const float blemishes = clamp01(floatParam(*this, ZRPARAM_PortraitEnhancerBlemishes));
+  const float smoothing = clamp01(floatParam(*this, ZRPARAM_PortraitEnhancerSmoothing));
+  const float shine = clamp01(floatParam(*this, ZRPARAM_PortraitEnhancerShine));
+  const float evenness = clamp01(floatParam(*this, ZRPARAM_PortraitEnhancerEvenness));
+  const bool showSkin = boolParam(*this, ZRPARAM_PortraitEnhancerShowSkin);
   if (blemishes == 0 && smoothing == 0 && shine == 0 && evenness == 0 && !showSkin) return handOn(inputImage(0), out);
-  const ZRVec3F skin = vec3Param(*this, "PortraitEnhancerSkinColor");
-  const float range = std::clamp(floatParam(*this, "PortraitEnhancerSkinRange"), 0.0f, 2.0f);
+  const ZRVec3F skin = vec3Param(*this, ZRPARAM_PortraitEnhancerSkinColor);
+  const float range = std::clamp(floatParam(*this, ZRPARAM_PortraitEnhancerSkinRange), 0.0f, 2.0f);
   const float sigma = 0.03f + 0.07f * range;
   const float skinLuma = zreffects::luminosity(skin.x, skin.y, skin.z);
   const float skinChroma[3] = {skin.x - skinLuma, skin.y - skinLuma, skin.z - skinLuma};
@@ -201,8 +202,8 @@ int32_t ZRCoreFilterDynamicContrast::createOutputImage(ZRCoreImage*& out) const 
   int32_t result = needInput0(*this, out);
   if (result != kZRNoErr) return result;
   if (isDefault()) return handOn(inputImage(0), out);
-  const float small = floatParam(*this, "DynamicContrastSmall"), medium = floatParam(*this, "DynamicContrastMedium");
-  const float large = floatParam(*this, "DynamicContrastLarge");
+  const float small = floatParam(*this, ZRPARAM_DynamicContrastSmall), medium = floatParam(*this, ZRPARAM_DynamicContrastMedium);
+  const float large = floatParam(*this, ZRPARAM_DynamicContrastLarge);
   ZRCoreImage* input = inputImage(0);
   const float s = scale();
   Nodes nodes;
@@ -225,9 +226,9 @@ int32_t ZRCoreFilterDynamicContrast::createOutputImage(ZRCoreImage*& out) const 
                                         lift(o, a, large * (l - luma(orSelf(b, a))) * 4.0f * clamp01(l) * (1 - clamp01(l)));
                                       }));
   }
-  out = developTone(current, floatParam(*this, "DynamicContrastHilites"), floatParam(*this, "DynamicContrastShadows"),
-                    floatParam(*this, "DynamicContrastWhites"), floatParam(*this, "DynamicContrastBlacks"),
-                    floatParam(*this, "DynamicContrastVibrance"));
+  out = developTone(current, floatParam(*this, ZRPARAM_DynamicContrastHilites), floatParam(*this, ZRPARAM_DynamicContrastShadows),
+                    floatParam(*this, ZRPARAM_DynamicContrastWhites), floatParam(*this, ZRPARAM_DynamicContrastBlacks),
+                    floatParam(*this, ZRPARAM_DynamicContrastVibrance));
   return kZRNoErr;
 }
 
@@ -235,9 +236,9 @@ int32_t ZRCoreFilterHDRLook::createOutputImage(ZRCoreImage*& out) const {
   int32_t result = needInput0(*this, out);
   if (result != kZRNoErr) return result;
   if (isDefault()) return handOn(inputImage(0), out);
-  const float compression = floatParam(*this, "HDRLookCompression"), detail = floatParam(*this, "HDRLookDetail");
-  const float clarity = floatParam(*this, "HDRLookClarity"), grunge = floatParam(*this, "HDRLookGrunge");
-  const float glow = floatParam(*this, "HDRLookGlow");
+  const float compression = floatParam(*this, ZRPARAM_HDRLookCompression), detail = floatParam(*this, ZRPARAM_HDRLookDetail);
+  const float clarity = floatParam(*this, ZRPARAM_HDRLookClarity), grunge = floatParam(*this, ZRPARAM_HDRLookGrunge);
+  const float glow = floatParam(*this, ZRPARAM_HDRLookGlow);
   ZRCoreImage* input = inputImage(0);
   const float s = scale();
   Nodes nodes;
@@ -258,9 +259,9 @@ int32_t ZRCoreFilterHDRLook::createOutputImage(ZRCoreImage*& out) const {
                                         o[3] = a[3];
                                       }));
   }
-  ZRCoreImage* toned = nodes.keep(developTone(current, floatParam(*this, "HDRLookHilights"),
-                                              floatParam(*this, "HDRLookShadows"), 0, 0,
-                                              floatParam(*this, "HDRLookVibrance")));
+  ZRCoreImage* toned = nodes.keep(developTone(current, floatParam(*this, ZRPARAM_HDRLookHilights),
+                                              floatParam(*this, ZRPARAM_HDRLookShadows), 0, 0,
+                                              floatParam(*this, ZRPARAM_HDRLookVibrance)));
   current = toned;
   if (glow > 0) {
     ZRCoreImage* halo = nodes.keep(createGaussianImage(current, renderLength(15.0, s)), current);

@@ -1,7 +1,9 @@
 #include <ZRQtCore/ZRCoreFilterToneEnhancer.h>
 
 #include <ZRQtCore/ZRCoreImage.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
+#include "ZRCoreDevelopChain.h"
 #include "ZRCoreFilterParams.h"
 #include "ZRCoreLookOps.h"
 
@@ -14,8 +16,6 @@
 
 namespace zrfilters {
 
-// Chains the develop point operation and clarity over input 0 of `filter`; hands out the
-// input itself when neither changes anything.
 int32_t chainDevelop(const ZRCoreFilter& filter, const std::array<float, 3>& gains, const VignetteSettings& vignette,
                      const ToneSettings& tone, const ColorSettings& color, float clarity, ZRCoreImage* start,
                      ZRCoreImage*& out) {
@@ -119,18 +119,18 @@ int32_t ZRCoreFilterToneEnhancer::createOutputImage(ZRCoreImage*& out) const {
   int32_t result = needInput0(*this, out);
   if (result != kZRNoErr) return result;
   ToneSettings tone;
-  tone.exposure = floatParam(*this, "ToneEnhancerExposure");
-  tone.contrast = floatParam(*this, "ToneEnhancerContrast");
-  tone.brightness = floatParam(*this, "ToneEnhancerBrightness");
-  tone.highlights = floatParam(*this, "ToneEnhancerHilites");
-  tone.shadows = floatParam(*this, "ToneEnhancerShadows");
+  tone.exposure = floatParam(*this, ZRPARAM_ToneEnhancerExposure);
+  tone.contrast = floatParam(*this, ZRPARAM_ToneEnhancerContrast);
+  tone.brightness = floatParam(*this, ZRPARAM_ToneEnhancerBrightness);
+  tone.highlights = floatParam(*this, ZRPARAM_ToneEnhancerHilites);
+  tone.shadows = floatParam(*this, ZRPARAM_ToneEnhancerShadows);
   ZRCoreImage* current = nullptr;
   result = chainDevelop(*this, {1, 1, 1}, VignetteSettings{}, tone, ColorSettings{},
-                        floatParam(*this, "ToneEnhancerClarity"), inputImage(0), current);
+                        floatParam(*this, ZRPARAM_ToneEnhancerClarity), inputImage(0), current);
   if (result != kZRNoErr) return result;
 
-  const ToneStage levels(0, 0, 0, 0, floatParam(*this, "ToneEnhancerBlacks"), floatParam(*this, "ToneEnhancerWhites"));
-  const float k = 1.5f * floatParam(*this, "ToneEnhancerCompression");
+  const ToneStage levels(0, 0, 0, 0, floatParam(*this, ZRPARAM_ToneEnhancerBlacks), floatParam(*this, ZRPARAM_ToneEnhancerWhites));
+  const float k = 1.5f * floatParam(*this, ZRPARAM_ToneEnhancerCompression);
   std::shared_ptr<const RGBCurves> set1 = mCurves->set1, set2 = mCurves->set2;
   if (!levels.isIdentity() || k != 0 || set1 || set2) {
     advance(current, makePointImage(current, "tone", [levels, k, set1, set2](float* p, int64_t count, int64_t, int64_t) {
@@ -145,7 +145,7 @@ int32_t ZRCoreFilterToneEnhancer::createOutputImage(ZRCoreImage*& out) const {
       }
     }));
   }
-  advance(current, createClarityImage(current, floatParam(*this, "ToneEnhancerDetail"),
+  advance(current, createClarityImage(current, floatParam(*this, ZRPARAM_ToneEnhancerDetail),
                                       std::max(1, static_cast<int32_t>(std::lround(3.0 * scale())))));
   out = current;
   return kZRNoErr;
@@ -181,13 +181,13 @@ int32_t ZRCoreFilterToneEnhancer::createAutoToneValues(__ZRImage* image, CFDicti
     }
   }
   const char* kClass = "ZRCoreFilterToneEnhancer";
-  values = createFloatDictionary({{"ToneEnhancerExposure", 0.0f},
-                                  {"ToneEnhancerContrast", 0.0f},
-                                  {"ToneEnhancerBrightness", holdToParam(kClass, "ToneEnhancerBrightness", brightness)},
-                                  {"ToneEnhancerShadows", 0.0f},
-                                  {"ToneEnhancerHilites", 0.0f},
-                                  {"ToneEnhancerWhites", holdToParam(kClass, "ToneEnhancerWhites", whites)},
-                                  {"ToneEnhancerBlacks", holdToParam(kClass, "ToneEnhancerBlacks", blacks)}});
+  values = createFloatDictionary({{ZRPARAM_ToneEnhancerExposure, 0.0f},
+                                  {ZRPARAM_ToneEnhancerContrast, 0.0f},
+                                  {ZRPARAM_ToneEnhancerBrightness, holdToParam(kClass, ZRPARAM_ToneEnhancerBrightness, brightness)},
+                                  {ZRPARAM_ToneEnhancerShadows, 0.0f},
+                                  {ZRPARAM_ToneEnhancerHilites, 0.0f},
+                                  {ZRPARAM_ToneEnhancerWhites, holdToParam(kClass, ZRPARAM_ToneEnhancerWhites, whites)},
+                                  {ZRPARAM_ToneEnhancerBlacks, holdToParam(kClass, ZRPARAM_ToneEnhancerBlacks, blacks)}});
   return kZRNoErr;
 }
 
@@ -260,35 +260,35 @@ int32_t ZRCoreFilterColorEnhancer::createOutputImage(ZRCoreImage*& out) const {
   if (result != kZRNoErr) return result;
   ColorOp op;
   const std::array<float, 3> gains =
-      gainsForRelativeTempTint(floatParam(*this, "ColorEnhancerTemp"), floatParam(*this, "ColorEnhancerTint"));
+      gainsForRelativeTempTint(floatParam(*this, ZRPARAM_ColorEnhancerTemp), floatParam(*this, ZRPARAM_ColorEnhancerTint));
   for (int i = 0; i < 3; ++i) {
     op.gain[i] = static_cast<float>(std::pow(double(gains[size_t(i)]), 1.0 / kGamma));
     op.gainsOn = op.gainsOn || gains[size_t(i)] != 1.0f;
   }
   for (int i = 0; i < 9; ++i) {
-    op.hue[i] = floatParamAt(*this, "ColorEnhancerHue", i);
-    op.sat[i] = floatParamAt(*this, "ColorEnhancerSat", i);
-    op.bright[i] = floatParamAt(*this, "ColorEnhancerBrightness", i);
+    op.hue[i] = floatParamAt(*this, ZRPARAM_ColorEnhancerHue, i);
+    op.sat[i] = floatParamAt(*this, ZRPARAM_ColorEnhancerSat, i);
+    op.bright[i] = floatParamAt(*this, ZRPARAM_ColorEnhancerBrightness, i);
     op.rangesOn = op.rangesOn || op.hue[i] != 0 || op.sat[i] != 0 || op.bright[i] != 0;
   }
-  op.rangePower = static_cast<float>(std::exp2(-1.5 * floatParam(*this, "ColorEnhancerRange")));
-  op.saturation = floatParam(*this, "ColorEnhancerSaturation");
-  op.vibrance = floatParam(*this, "ColorEnhancerVibrance");
-  op.protectSkin = boolParam(*this, "ColorEnhancerProtectSkin");
-  op.hilites = floatParam(*this, "ColorEnhancerHilites");
-  op.shadows = floatParam(*this, "ColorEnhancerShadows");
+  op.rangePower = static_cast<float>(std::exp2(-1.5 * floatParam(*this, ZRPARAM_ColorEnhancerRange)));
+  op.saturation = floatParam(*this, ZRPARAM_ColorEnhancerSaturation);
+  op.vibrance = floatParam(*this, ZRPARAM_ColorEnhancerVibrance);
+  op.protectSkin = boolParam(*this, ZRPARAM_ColorEnhancerProtectSkin);
+  op.hilites = floatParam(*this, ZRPARAM_ColorEnhancerHilites);
+  op.shadows = floatParam(*this, ZRPARAM_ColorEnhancerShadows);
   if (op.isIdentity()) return handOn(inputImage(0), out);
   out = makePointImage(inputImage(0), "colour", op);
   return kZRNoErr;
 }
 
 float ZRCoreFilterColorEnhancer::rangeMinimum() const {
-  const ZRCoreFilterParamInfo* info = filterInfo()->paramInfo(QStringLiteral("ColorEnhancerTemp"));
+  const ZRCoreFilterParamInfo* info = filterInfo()->paramInfo(QStringLiteral(ZRPARAM_ColorEnhancerTemp));
   return info ? static_cast<float>(info->minimum) : 0.0f;
 }
 
 float ZRCoreFilterColorEnhancer::rangeMaximum() const {
-  const ZRCoreFilterParamInfo* info = filterInfo()->paramInfo(QStringLiteral("ColorEnhancerTemp"));
+  const ZRCoreFilterParamInfo* info = filterInfo()->paramInfo(QStringLiteral(ZRPARAM_ColorEnhancerTemp));
   return info ? static_cast<float>(info->maximum) : 0.0f;
 }
 
@@ -316,8 +316,8 @@ int32_t ZRCoreFilterColorEnhancer::createAutoColorValues(__ZRImage* image, CFDic
     if (!zreffects::temperatureAndTintForGray(mean, temperature, tint)) temperature = tint = 0;
   }
   const char* kClass = "ZRCoreFilterColorEnhancer";
-  values = createFloatDictionary({{"ColorEnhancerTemp", holdToParam(kClass, "ColorEnhancerTemp", temperature)},
-                                  {"ColorEnhancerTint", holdToParam(kClass, "ColorEnhancerTint", tint)}});
+  values = createFloatDictionary({{ZRPARAM_ColorEnhancerTemp, holdToParam(kClass, ZRPARAM_ColorEnhancerTemp, temperature)},
+                                  {ZRPARAM_ColorEnhancerTint, holdToParam(kClass, ZRPARAM_ColorEnhancerTint, tint)}});
   return kZRNoErr;
 }
 

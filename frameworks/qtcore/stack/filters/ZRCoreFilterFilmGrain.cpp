@@ -1,6 +1,7 @@
 #include <ZRQtCore/ZRCoreFilterFilmGrain.h>
 
 #include <ZRQtCore/ZRCoreImage.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 #include "ZRCoreFilterParams.h"
 #include "ZRCoreGrainTile.h"
@@ -42,15 +43,15 @@ QString ZRCoreFilterFilmGrain::grainFilePath(const QString& name) {
   return info.isFile() && !info.isSymLink() ? path : QString();
 }
 
-void ZRCoreFilterFilmGrain::setGrainName(const QString& name) { setParamString(CFSTR("FilmGrainName"), name); }
-void ZRCoreFilterFilmGrain::setGrainAmount(float amount) { setParamFloat(CFSTR("FilmGrainAmount"), amount); }
-void ZRCoreFilterFilmGrain::setGrainSize(float size) { setParamFloat(CFSTR("FilmGrainSize"), size); }
+void ZRCoreFilterFilmGrain::setGrainName(const QString& name) { setParamString(CFSTR(ZRPARAM_FilmGrainName), name); }
+void ZRCoreFilterFilmGrain::setGrainAmount(float amount) { setParamFloat(CFSTR(ZRPARAM_FilmGrainAmount), amount); }
+void ZRCoreFilterFilmGrain::setGrainSize(float size) { setParamFloat(CFSTR(ZRPARAM_FilmGrainSize), size); }
 
 int32_t ZRCoreFilterFilmGrain::createOutputImage(ZRCoreImage*& out) const {
   int32_t result = zrfilters::needInput0(*this, out);
   if (result != kZRNoErr) return result;
-  const float amount = zrfilters::floatParam(*this, "FilmGrainAmount");
-  const QString name = zrfilters::stringParam(*this, "FilmGrainName");
+  const float amount = zrfilters::floatParam(*this, ZRPARAM_FilmGrainAmount);
+  const QString name = zrfilters::stringParam(*this, ZRPARAM_FilmGrainName);
   if (amount == 0 || name.isEmpty()) return zrfilters::handOn(inputImage(0), out);
   std::shared_ptr<const zrfilters::GrainTile> tile = zrfilters::loadGrainTile(name);
   if (!tile) {
@@ -58,7 +59,7 @@ int32_t ZRCoreFilterFilmGrain::createOutputImage(ZRCoreImage*& out) const {
     ZR_LOG_EVENT(kZRNotFoundErr);
     return zrfilters::handOn(inputImage(0), out);
   }
-  const float size = zrfilters::floatParam(*this, "FilmGrainSize"), s = scale();
+  const float size = zrfilters::floatParam(*this, ZRPARAM_FilmGrainSize), s = scale();
   out = zrfilters::makePointImage(inputImage(0), "film grain",
                                   [tile, amount, size, s](float* p, int64_t count, int64_t x, int64_t y) {
                                     zrfilters::addTileGrain(*tile, p, count, x, y, amount, size, s);

@@ -1,6 +1,7 @@
 #include <ZRQtCore/ZRCoreFilterFinishing.h>
 
 #include <ZRQtCore/ZRCoreFilterAssets.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 #include "ZRCoreFilterParams.h"
 #include "ZRCoreNeighbourhoodOps.h"
@@ -88,17 +89,17 @@ int32_t blendModeAt(const int32_t* modes, int32_t count, int32_t index) {
 int32_t ZRCoreFilterGlow::createOutputImage(ZRCoreImage*& out) const {
   int32_t result = needInput0(*this, out);
   if (result != kZRNoErr) return result;
-  const float amount = clamp01(floatParam(*this, "GlowAmount"));
+  const float amount = clamp01(floatParam(*this, ZRPARAM_GlowAmount));
   if (amount == 0) return handOn(inputImage(0), out);
-  ZRCoreImage* blurred = createGaussianImage(inputImage(0), renderLength(intParam(*this, "GlowRadius"), scale()) / 3.0);
+  ZRCoreImage* blurred = createGaussianImage(inputImage(0), renderLength(intParam(*this, ZRPARAM_GlowRadius), scale()) / 3.0);
   if (!blurred) {
     inputImage(0)->AddRef();
     blurred = inputImage(0);
   }
-  int32_t mode = intParam(*this, "GlowBlendMode");
+  int32_t mode = intParam(*this, ZRPARAM_GlowBlendMode);
   if (!zreffects::isBlendMode(mode)) mode = zreffects::fourCC("scrn");
-  const int32_t style = intParam(*this, "GlowStyle");
-  const float warmth = floatParam(*this, "GlowWarmth"), saturation = floatParam(*this, "GlowSaturation");
+  const int32_t style = intParam(*this, ZRPARAM_GlowStyle);
+  const float warmth = floatParam(*this, ZRPARAM_GlowWarmth), saturation = floatParam(*this, ZRPARAM_GlowSaturation);
   out = makeMixImage(inputImage(0), blurred, nullptr, "glow",
                      [=](float* o, const float* a, const float* b, const float*, int64_t, int64_t) {
                        float g[3] = {b ? b[0] : a[0], b ? b[1] : a[1], b ? b[2] : a[2]}, blended[3];
@@ -114,16 +115,16 @@ int32_t ZRCoreFilterGlow::createOutputImage(ZRCoreImage*& out) const {
 int32_t ZRCoreFilterGrunge::createOutputImage(ZRCoreImage*& out) const {
   int32_t result = needInput0(*this, out);
   if (result != kZRNoErr) return result;
-  const float amount = clamp01(floatParam(*this, "GrungeAmount"));
+  const float amount = clamp01(floatParam(*this, ZRPARAM_GrungeAmount));
   if (amount == 0) return handOn(inputImage(0), out);
   ZRCoreImage* input = inputImage(0);
   const float s = scale();
   ZRCoreImage* fine = createGaussianImage(input, renderLength(3.0, s));
   ZRCoreImage* halo = createGaussianImage(input, renderLength(20.0, s));
-  const float brightness = floatParam(*this, "GrungeBrightness"), saturation = floatParam(*this, "GrungeSaturation");
-  const float detail = floatParam(*this, "GrungeDetail"), glow = floatParam(*this, "GrungeGlowAmount");
-  const int32_t glowStyle = intParam(*this, "GrungeGlowStyle");
-  const float grain = floatParam(*this, "GrungeGrainAmount"), grainSize = 0.5f + 3.0f * floatParam(*this, "GrungeGrainSize");
+  const float brightness = floatParam(*this, ZRPARAM_GrungeBrightness), saturation = floatParam(*this, ZRPARAM_GrungeSaturation);
+  const float detail = floatParam(*this, ZRPARAM_GrungeDetail), glow = floatParam(*this, ZRPARAM_GrungeGlowAmount);
+  const int32_t glowStyle = intParam(*this, ZRPARAM_GrungeGlowStyle);
+  const float grain = floatParam(*this, ZRPARAM_GrungeGrainAmount), grainSize = 0.5f + 3.0f * floatParam(*this, ZRPARAM_GrungeGrainSize);
   out = makeMixImage(input, fine ? fine : input, halo ? halo : input, "grunge",
                      [=](float* o, const float* a, const float* f, const float* h, int64_t x, int64_t y) {
                        f = f ? f : a, h = h ? h : a;
@@ -148,25 +149,25 @@ int32_t ZRCoreFilterGrunge::createOutputImage(ZRCoreImage*& out) const {
 int32_t ZRCoreFilterTexturizer::createOutputImage(ZRCoreImage*& out) const {
   int32_t result = needInput0(*this, out);
   if (result != kZRNoErr) return result;
-  const float opacity = clamp01(floatParam(*this, "TexturizerOpacity"));
-  const QString name = stringParam(*this, "TexturizerTextureName");
+  const float opacity = clamp01(floatParam(*this, ZRPARAM_TexturizerOpacity));
+  const QString name = stringParam(*this, ZRPARAM_TexturizerTextureName);
   if (opacity == 0 || name.isEmpty()) return handOn(inputImage(0), out);
   std::shared_ptr<const ZRCoreFilterAssets::Picture> texture = ZRCoreFilterAssets::picture(
-      ZRCoreFilterAssets::kTexture, stringParam(*this, "TexturizerCategoryName"), name,
-      boolParam(*this, "TexturizerUserTexture"));
+      ZRCoreFilterAssets::kTexture, stringParam(*this, ZRPARAM_TexturizerCategoryName), name,
+      boolParam(*this, ZRPARAM_TexturizerUserTexture));
   if (!texture) return handOn(inputImage(0), out);  // logged once by the lookup
   // The pane's modes in menu order: Normal, Subtle, Lighter, Darker, Replace (the legacy
   // conversion writes the first four positions from the same blends).
   static const int32_t kModes[] = {zreffects::fourCC("over"), zreffects::fourCC("sLit"), zreffects::fourCC("scrn"),
                                    zreffects::fourCC("mul "), zreffects::fourCC("norm")};
-  const int32_t mode = blendModeAt(kModes, 5, intParam(*this, "TexturizerMode"));
-  const PictureTone tone = pictureTone(*this, "Texturizer", "TexturizerTextureInvert", "TexturizerTextureColorize",
-                                       "TexturizerColorizeAmount", "TexturizerColorizeColor");
+  const int32_t mode = blendModeAt(kModes, 5, intParam(*this, ZRPARAM_TexturizerMode));
+  const PictureTone tone = pictureTone(*this, "Texturizer", ZRPARAM_TexturizerTextureInvert, ZRPARAM_TexturizerTextureColorize,
+                                       ZRPARAM_TexturizerColorizeAmount, ZRPARAM_TexturizerColorizeColor);
   const Frame frame = renderFrame(*this);
   // One repeat of the texture spans this much of the photo's longer side.
-  const double span = std::max(1.0, std::max(frame.width, frame.height) * (0.1 + 0.9 * clamp01(floatParam(*this, "TexturizerScale"))));
-  const int32_t turns = intParam(*this, "TexturizerRotation");
-  const bool flipH = boolParam(*this, "TexturizerFlipHorizontal"), flipV = boolParam(*this, "TexturizerFlipVertical");
+  const double span = std::max(1.0, std::max(frame.width, frame.height) * (0.1 + 0.9 * clamp01(floatParam(*this, ZRPARAM_TexturizerScale))));
+  const int32_t turns = intParam(*this, ZRPARAM_TexturizerRotation);
+  const bool flipH = boolParam(*this, ZRPARAM_TexturizerFlipHorizontal), flipV = boolParam(*this, ZRPARAM_TexturizerFlipVertical);
   out = makePointImage(inputImage(0), "texturizer", [=](float* p, int64_t count, int64_t x, int64_t y) {
     for (int64_t i = 0; i < count; ++i, p += 4) {
       double u = (x + i + 0.5 - frame.x) / span, v = (y + 0.5 - frame.y) / span;
@@ -185,28 +186,28 @@ int32_t ZRCoreFilterTexturizer::createOutputImage(ZRCoreImage*& out) const {
 int32_t ZRCoreFilterBorders::createOutputImage(ZRCoreImage*& out) const {
   int32_t result = needInput0(*this, out);
   if (result != kZRNoErr) return result;
-  const float opacity = clamp01(floatParam(*this, "BordersOpacity"));
-  const QString name = stringParam(*this, "BordersName");
+  const float opacity = clamp01(floatParam(*this, ZRPARAM_BordersOpacity));
+  const QString name = stringParam(*this, ZRPARAM_BordersName);
   if (opacity == 0 || name.isEmpty()) return handOn(inputImage(0), out);
   std::shared_ptr<const ZRCoreFilterAssets::Picture> border = ZRCoreFilterAssets::picture(
-      ZRCoreFilterAssets::kBorder, stringParam(*this, "BordersCategory"), name, boolParam(*this, "BordersUser"));
+      ZRCoreFilterAssets::kBorder, stringParam(*this, ZRPARAM_BordersCategory), name, boolParam(*this, ZRPARAM_BordersUser));
   if (!border) return handOn(inputImage(0), out);  // logged once by the lookup
   // The pane's modes in menu order: Normal, Lighter, Darker, Screen, Multiply, Soft Light,
   // Overlay, Hard Light, Color (the legacy conversion writes the same positions).
   static const int32_t kModes[] = {zreffects::fourCC("norm"), zreffects::fourCC("lite"), zreffects::fourCC("dark"),
                                    zreffects::fourCC("scrn"), zreffects::fourCC("mul "), zreffects::fourCC("sLit"),
                                    zreffects::fourCC("over"), zreffects::fourCC("hLit"), zreffects::fourCC("colr")};
-  const int32_t mode = blendModeAt(kModes, 9, intParam(*this, "BordersMode"));
-  const PictureTone tone = pictureTone(*this, "Borders", "BordersInvert", "BordersColorize", "BordersColorizeAmount",
-                                       "BordersColorizeColor");
+  const int32_t mode = blendModeAt(kModes, 9, intParam(*this, ZRPARAM_BordersMode));
+  const PictureTone tone = pictureTone(*this, "Borders", ZRPARAM_BordersInvert, ZRPARAM_BordersColorize, ZRPARAM_BordersColorizeAmount,
+                                       ZRPARAM_BordersColorizeColor);
   const Frame frame = renderFrame(*this);
-  const int32_t turns = intParam(*this, "BordersRotation");
-  const bool flipH = boolParam(*this, "BordersFlipHorizontal"), flipV = boolParam(*this, "BordersFlipVertical");
+  const int32_t turns = intParam(*this, ZRPARAM_BordersRotation);
+  const bool flipH = boolParam(*this, ZRPARAM_BordersFlipHorizontal), flipV = boolParam(*this, ZRPARAM_BordersFlipVertical);
   // Thickness above 0 draws the border further in (the picture is shown larger about the
   // centre, its edges beyond the photo), below 0 thinner. Fit 0 stretches the border over
   // the photo, 1 keeps the picture's own shape (cropped to cover the photo).
-  const double grow = 1.0 + 0.25 * std::clamp(double(floatParam(*this, "BordersThickness")), -1.0, 1.0);
-  const double fit = clamp01(floatParam(*this, "BordersFitImage"));
+  const double grow = 1.0 + 0.25 * std::clamp(double(floatParam(*this, ZRPARAM_BordersThickness)), -1.0, 1.0);
+  const double fit = clamp01(floatParam(*this, ZRPARAM_BordersFitImage));
   const bool quarter = ((turns % 2) + 2) % 2 == 1;
   const double pictureAspect = quarter ? double(border->height) / border->width : double(border->width) / border->height;
   const double frameAspect = frame.width / frame.height;
@@ -235,19 +236,19 @@ int32_t ZRCoreFilterBorders::createOutputImage(ZRCoreImage*& out) const {
 int32_t ZRCoreFilterLensFlare::createOutputImage(ZRCoreImage*& out) const {
   int32_t result = needInput0(*this, out);
   if (result != kZRNoErr) return result;
-  const float intensity = clamp01(floatParam(*this, "LensFlareIntensity"));
-  const float bloom = clamp01(floatParam(*this, "LensFlareBloomAmount"));
-  const float fade = clamp01(floatParam(*this, "LensFlareShadowFadeAmount"));
+  const float intensity = clamp01(floatParam(*this, ZRPARAM_LensFlareIntensity));
+  const float bloom = clamp01(floatParam(*this, ZRPARAM_LensFlareBloomAmount));
+  const float fade = clamp01(floatParam(*this, ZRPARAM_LensFlareShadowFadeAmount));
   if (intensity == 0 && bloom == 0 && fade == 0) return handOn(inputImage(0), out);
   const Frame frame = renderFrame(*this);
-  const ZRVec2F sun = vec2Param(*this, "LensFlareSunPosition"), camera = vec2Param(*this, "LensFlareCameraPosition");
+  const ZRVec2F sun = vec2Param(*this, ZRPARAM_LensFlareSunPosition), camera = vec2Param(*this, ZRPARAM_LensFlareCameraPosition);
   const double sx = frame.x + double(sun.x) * frame.width, sy = frame.y + double(sun.y) * frame.height;
   const double cx = frame.x + double(camera.x) * frame.width, cy = frame.y + double(camera.y) * frame.height;
-  const int32_t style = intParam(*this, "LensFlareStyle");
+  const int32_t style = intParam(*this, ZRPARAM_LensFlareStyle);
   // The flare's size: up to a third of the photo's diagonal.
-  const double size = std::max(1.0, frame.diagonal() * (0.02 + 0.31 * std::clamp(double(floatParam(*this, "LensFlareEffectSize")), 0.0, 100.0) / 100.0));
-  const int32_t rays = static_cast<int32_t>(std::clamp(std::lround(double(floatParam(*this, "LensFlareAmount1")) / 5.0), 0L, 100L));
-  const bool rings = boolParam(*this, "LensFlareShowRings");
+  const double size = std::max(1.0, frame.diagonal() * (0.02 + 0.31 * std::clamp(double(floatParam(*this, ZRPARAM_LensFlareEffectSize)), 0.0, 100.0) / 100.0));
+  const int32_t rays = static_cast<int32_t>(std::clamp(std::lround(double(floatParam(*this, ZRPARAM_LensFlareAmount1)) / 5.0), 0L, 100L));
+  const bool rings = boolParam(*this, ZRPARAM_LensFlareShowRings);
   // Ghosts of a lens flare: along the line from the sun through the camera position, at
   // these multiples of that vector, with their radius and strength.
   struct Ghost {

@@ -1,6 +1,7 @@
 #include <ZRQtCore/ZRCoreFilterGeometry.h>
 
 #include <ZRQtCore/ZRCoreImage.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 #include "ZRCoreRenderNodes.h"
 
@@ -75,7 +76,7 @@ bool projectiveFromCorners(const double from[4][2], const double to[4][2], Proje
 int32_t ZRCoreFilterCrop::createOutputImage(ZRCoreImage*& out) const {
   int32_t result = needInput(*this, out);
   if (result != kZRNoErr) return result;
-  const ZRRectF crop = paramZRRectF(CFSTR("CropRect"));
+  const ZRRectF crop = paramZRRectF(CFSTR(ZRPARAM_CropRect));
   if (!(crop.width > 0 && crop.height > 0)) return passThrough(*this, out);
   const double s = scale();
   const double left = std::round(crop.x * s), top = std::round(crop.y * s);
@@ -111,7 +112,7 @@ ZRRectF ZRCoreFilterCrop::mapRectThroughMatrix(ZRRectF rect, const QMatrix4x4& m
 int32_t ZRCoreFilterRotationTransform::createOutputImage(ZRCoreImage*& out) const {
   int32_t result = needInput(*this, out);
   if (result != kZRNoErr) return result;
-  const float angle = paramFloat(CFSTR("RotationAngle"));
+  const float angle = paramFloat(CFSTR(ZRPARAM_RotationAngle));
   if (angle == 0) return passThrough(*this, out);
   const ZRRect extent = inputImage(0)->extent();
   const ZRPointF c = centreOf(extent);
@@ -128,7 +129,7 @@ int32_t ZRCoreFilterRotationTransform::createOutputImage(ZRCoreImage*& out) cons
 int32_t ZRCoreFilterAffineTransform::createOutputImage(ZRCoreImage*& out) const {
   int32_t result = needInput(*this, out);
   if (result != kZRNoErr) return result;
-  const QVector<float> m = paramMatrix(CFSTR("AffineTransformMatrix"));
+  const QVector<float> m = paramMatrix(CFSTR(ZRPARAM_AffineTransformMatrix));
   const Projective full{{m[0], m[1], m[3], m[4], m[5], m[7], m[12], m[13], m[15]}};
   const Projective identity;
   if (std::equal(full.m, full.m + 9, identity.m)) return passThrough(*this, out);
@@ -148,7 +149,7 @@ int32_t ZRCoreFilterAffineTransform::createOutputImage(ZRCoreImage*& out) const 
 int32_t ZRCoreFilterBilinearScaleTransform::createOutputImage(ZRCoreImage*& out) const {
   int32_t result = needInput(*this, out);
   if (result != kZRNoErr) return result;
-  const float factor = paramFloat(CFSTR("BilinearScale"));
+  const float factor = paramFloat(CFSTR(ZRPARAM_BilinearScale));
   if (factor == 1) return passThrough(*this, out);
   const ZRRect extent = inputImage(0)->extent();
   const ZRPointF c = centreOf(extent);
@@ -162,8 +163,8 @@ int32_t ZRCoreFilterBilinearScaleTransform::createOutputImage(ZRCoreImage*& out)
 int32_t ZRCoreFilterPerspectiveTransform::createOutputImage(ZRCoreImage*& out) const {
   int32_t result = needInput(*this, out);
   if (result != kZRNoErr) return result;
-  const double v = paramFloat(CFSTR("PerspectiveTransformVerticalAmount"));
-  const double h = paramFloat(CFSTR("PerspectiveTransformHorizontalAmount"));
+  const double v = paramFloat(CFSTR(ZRPARAM_PerspectiveTransformVerticalAmount));
+  const double h = paramFloat(CFSTR(ZRPARAM_PerspectiveTransformHorizontalAmount));
   if (v == 0 && h == 0) return passThrough(*this, out);
   const ZRRect e = inputImage(0)->extent();
   const double x0 = e.x, y0 = e.y, x1 = double(e.x) + e.width, y1 = double(e.y) + e.height;

@@ -1,6 +1,7 @@
 #include <ZRQtCore/ZRCoreFilterLooks.h>
 
 #include <ZRQtCore/ZRCoreImage.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 #include "ZRCoreFilterParams.h"
 #include "ZRCoreLookOps.h"
@@ -47,7 +48,7 @@ int32_t ZRCoreFilterVibrance::createOutputImage(ZRCoreImage*& out) const {
   int32_t result = needInput0(*this, out);
   if (result != kZRNoErr) return result;
   ColorSettings color;
-  color.vibrance = floatParam(*this, "VibranceAmount");
+  color.vibrance = floatParam(*this, ZRPARAM_VibranceAmount);
   out = createDevelopPointImage(inputImage(0), {1, 1, 1}, VignetteSettings{}, ToneSettings{}, color);
   return out ? kZRNoErr : handOn(inputImage(0), out);
 }
@@ -55,13 +56,13 @@ int32_t ZRCoreFilterVibrance::createOutputImage(ZRCoreImage*& out) const {
 int32_t ZRCoreFilterSplitTone::createOutputImage(ZRCoreImage*& out) const {
   int32_t result = needInput0(*this, out);
   if (result != kZRNoErr) return result;
-  const float hiAmount = floatParam(*this, "SplitToneHiliteAmount"), shAmount = floatParam(*this, "SplitToneShadowAmount");
+  const float hiAmount = floatParam(*this, ZRPARAM_SplitToneHiliteAmount), shAmount = floatParam(*this, ZRPARAM_SplitToneShadowAmount);
   if (hiAmount == 0 && shAmount == 0) return handOn(inputImage(0), out);
-  const ZRVec3F h = vec3Param(*this, "SplitToneHiliteColor"), s = vec3Param(*this, "SplitToneShadowColor");
+  const ZRVec3F h = vec3Param(*this, ZRPARAM_SplitToneHiliteColor), s = vec3Param(*this, ZRPARAM_SplitToneShadowColor);
   const float hi[3] = {h.x, h.y, h.z}, sh[3] = {s.x, s.y, s.z};
-  const float shift = floatParam(*this, "SplitToneBalance") - 0.5f;
-  const float wide = 0.3f + 0.1f * float(intParam(*this, "SplitToneBlendStyle"));
-  int32_t mode = intParam(*this, "SplitToneBlendMode");
+  const float shift = floatParam(*this, ZRPARAM_SplitToneBalance) - 0.5f;
+  const float wide = 0.3f + 0.1f * float(intParam(*this, ZRPARAM_SplitToneBlendStyle));
+  int32_t mode = intParam(*this, ZRPARAM_SplitToneBlendMode);
   if (!zreffects::isBlendMode(mode)) mode = zreffects::fourCC("colr");
   out = makePointImage(inputImage(0), "split tone", [=](float* p, int64_t count, int64_t, int64_t) {
     for (int64_t i = 0; i < count; ++i, p += 4) {
@@ -81,17 +82,17 @@ int32_t ZRCoreFilterSplitTone::createOutputImage(ZRCoreImage*& out) const {
 int32_t ZRCoreFilterVignette::createOutputImage(ZRCoreImage*& out) const {
   int32_t result = needInput0(*this, out);
   if (result != kZRNoErr) return result;
-  const float brightness = floatParam(*this, "VignetteBrightness");
+  const float brightness = floatParam(*this, ZRPARAM_VignetteBrightness);
   if (brightness == 0) return handOn(inputImage(0), out);
   const ZRRect frame = inputImage(0)->extent();
-  const ZRVec2F centre = vec2Param(*this, "VignetteCenter");
+  const ZRVec2F centre = vec2Param(*this, ZRPARAM_VignetteCenter);
   const double cx = frame.x + centre.x * double(frame.width), cy = frame.y + centre.y * double(frame.height);
   const double hw = std::max(1.0, frame.width / 2.0), hh = std::max(1.0, frame.height / 2.0);
   const double hd = std::sqrt(hw * hh);  // the circle of the frame's area
-  const float round = (floatParam(*this, "VignetteRoundness") + 1.0f) / 2.0f;
-  const float start = 1.2f * floatParam(*this, "VignetteMidpoint");
-  const float width = 0.05f + floatParam(*this, "VignetteFeather");
-  const int32_t mode = intParam(*this, "VignetteBlendMode");
+  const float round = (floatParam(*this, ZRPARAM_VignetteRoundness) + 1.0f) / 2.0f;
+  const float start = 1.2f * floatParam(*this, ZRPARAM_VignetteMidpoint);
+  const float width = 0.05f + floatParam(*this, ZRPARAM_VignetteFeather);
+  const int32_t mode = intParam(*this, ZRPARAM_VignetteBlendMode);
   out = makePointImage(inputImage(0), "vignette", [=](float* p, int64_t count, int64_t x, int64_t y) {
     const double dy = y + 0.5 - cy;
     for (int64_t i = 0; i < count; ++i, p += 4) {
@@ -118,8 +119,8 @@ int32_t ZRCoreFilterProtectColors::createOutputImage(ZRCoreImage*& out) const {
   if (result != kZRNoErr) return result;
   ZRCoreImage* processed = inputImage(1);
   if (!processed) return handOn(inputImage(0), out);
-  const float darks = floatParam(*this, "ProtectColorsProtectDarks"), lites = floatParam(*this, "ProtectColorsProtectLites");
-  const float skin = floatParam(*this, "ProtectColorsProtectSkin");
+  const float darks = floatParam(*this, ZRPARAM_ProtectColorsProtectDarks), lites = floatParam(*this, ZRPARAM_ProtectColorsProtectLites);
+  const float skin = floatParam(*this, ZRPARAM_ProtectColorsProtectSkin);
   if (darks == 0 && lites == 0 && skin == 0) return handOn(processed, out);
   out = makeMixImage(inputImage(0), processed, nullptr, "protect colours",
                      [=](float* d, const float* original, const float* changed, const float*, int64_t, int64_t) {
@@ -136,20 +137,20 @@ int32_t ZRCoreFilterProtectColors::createOutputImage(ZRCoreImage*& out) const {
 int32_t ZRCoreFilterPhoto::createOutputImage(ZRCoreImage*& out) const {
   int32_t result = needInput0(*this, out);
   if (result != kZRNoErr) return result;
-  const int32_t type = intParam(*this, "PhotoGradientType");
-  const float amount1 = floatParam(*this, "PhotoColor1Amount"), amount2 = floatParam(*this, "PhotoColor2Amount");
-  const float saturation = floatParam(*this, "PhotoSaturationAmount"), polarize = floatParam(*this, "PhotoPolarizeAmount");
+  const int32_t type = intParam(*this, ZRPARAM_PhotoGradientType);
+  const float amount1 = floatParam(*this, ZRPARAM_PhotoColor1Amount), amount2 = floatParam(*this, ZRPARAM_PhotoColor2Amount);
+  const float saturation = floatParam(*this, ZRPARAM_PhotoSaturationAmount), polarize = floatParam(*this, ZRPARAM_PhotoPolarizeAmount);
   const bool colours = type == 0 ? amount1 != 0 : (amount1 != 0 || amount2 != 0);
   if (!colours && saturation == 0 && polarize == 0) return handOn(inputImage(0), out);
-  const ZRVec3F a = vec3Param(*this, "PhotoColor1"), b = vec3Param(*this, "PhotoColor2");
+  const ZRVec3F a = vec3Param(*this, ZRPARAM_PhotoColor1), b = vec3Param(*this, ZRPARAM_PhotoColor2);
   const float c1[3] = {a.x, a.y, a.z}, c2[3] = {b.x, b.y, b.z};
-  const int32_t blend = intParam(*this, "PhotoBlendMode");
-  const float distance = floatParam(*this, "PhotoDistance");
-  const float transition = std::max(0.01f, floatParam(*this, "PhotoTransitionAmount"));
-  const double angle = floatParam(*this, "PhotoRotationAngle") * M_PI / 180.0;
-  const float radial = std::max(0.01f, floatParam(*this, "PhotoRadialSize"));
-  const bool inward = intParam(*this, "PhotoRadialDirection") == 1;
-  const ZRVec2F centre = vec2Param(*this, "PhotoCenter");
+  const int32_t blend = intParam(*this, ZRPARAM_PhotoBlendMode);
+  const float distance = floatParam(*this, ZRPARAM_PhotoDistance);
+  const float transition = std::max(0.01f, floatParam(*this, ZRPARAM_PhotoTransitionAmount));
+  const double angle = floatParam(*this, ZRPARAM_PhotoRotationAngle) * M_PI / 180.0;
+  const float radial = std::max(0.01f, floatParam(*this, ZRPARAM_PhotoRadialSize));
+  const bool inward = intParam(*this, ZRPARAM_PhotoRadialDirection) == 1;
+  const ZRVec2F centre = vec2Param(*this, ZRPARAM_PhotoCenter);
   const ZRRect frame = inputImage(0)->extent();
   const double w = std::max(1, frame.width), h = std::max(1, frame.height);
   const double ca = std::cos(angle), sa = std::sin(angle);
@@ -261,10 +262,10 @@ ZRCoreFilterCrossProcess::ZRCoreFilterCrossProcess(const ZRCoreFilterInfo* info)
 int32_t ZRCoreFilterCrossProcess::createOutputImage(ZRCoreImage*& out) const {
   int32_t result = needInput0(*this, out);
   if (result != kZRNoErr) return result;
-  const float amount = floatParam(*this, "CrossProcessAmount");
+  const float amount = floatParam(*this, ZRPARAM_CrossProcessAmount);
   if (amount == 0) return handOn(inputImage(0), out);
-  const float brightness = floatParam(*this, "CrossProcessBrightness"), contrast = floatParam(*this, "CrossProcessContrast");
-  const float saturation = floatParam(*this, "CrossProcessSaturation");
+  const float brightness = floatParam(*this, ZRPARAM_CrossProcessBrightness), contrast = floatParam(*this, ZRPARAM_CrossProcessContrast);
+  const float saturation = floatParam(*this, ZRPARAM_CrossProcessSaturation);
   std::shared_ptr<const Table> table = curves();
   out = makePointImage(inputImage(0), "cross process", [=](float* p, int64_t count, int64_t, int64_t) {
     for (int64_t i = 0; i < count; ++i, p += 4) {
@@ -289,8 +290,8 @@ ZRCoreFilterVintage::ZRCoreFilterVintage(const ZRCoreFilterInfo* info) : ZRCoreF
 int32_t ZRCoreFilterVintage::createOutputImage(ZRCoreImage*& out) const {
   int32_t result = needInput0(*this, out);
   if (result != kZRNoErr) return result;
-  const float amount = floatParam(*this, "VintageAmount"), saturation = floatParam(*this, "VintageSaturation");
-  const float grain = floatParam(*this, "VintageGrainAmount"), size = floatParam(*this, "VintageGrainSize");
+  const float amount = floatParam(*this, ZRPARAM_VintageAmount), saturation = floatParam(*this, ZRPARAM_VintageSaturation);
+  const float grain = floatParam(*this, ZRPARAM_VintageGrainAmount), size = floatParam(*this, ZRPARAM_VintageGrainSize);
   if (amount == 0 && grain == 0) return handOn(inputImage(0), out);
   std::shared_ptr<const Table> table = curves();
   const float s = scale();
@@ -312,15 +313,15 @@ int32_t ZRCoreFilterVintage::createOutputImage(ZRCoreImage*& out) const {
 int32_t ZRCoreFilterAntique::createOutputImage(ZRCoreImage*& out) const {
   int32_t result = needInput0(*this, out);
   if (result != kZRNoErr) return result;
-  const float brightness = floatParam(*this, "AntiqueBrightness"), haze = floatParam(*this, "AntiqueHaze");
-  const float saturation = floatParam(*this, "AntiqueSaturation");
-  const float grain = floatParam(*this, "AntiqueGrainAmount"), size = floatParam(*this, "AntiqueGrainSize");
-  const float shift = floatParam(*this, "AntiqueBalance") - 0.5f;
-  const float hiAmount = floatParam(*this, "AntiqueHiliteAmount"), shAmount = floatParam(*this, "AntiqueShadowAmount");
+  const float brightness = floatParam(*this, ZRPARAM_AntiqueBrightness), haze = floatParam(*this, ZRPARAM_AntiqueHaze);
+  const float saturation = floatParam(*this, ZRPARAM_AntiqueSaturation);
+  const float grain = floatParam(*this, ZRPARAM_AntiqueGrainAmount), size = floatParam(*this, ZRPARAM_AntiqueGrainSize);
+  const float shift = floatParam(*this, ZRPARAM_AntiqueBalance) - 0.5f;
+  const float hiAmount = floatParam(*this, ZRPARAM_AntiqueHiliteAmount), shAmount = floatParam(*this, ZRPARAM_AntiqueShadowAmount);
   if (brightness == 0 && haze == 0 && saturation == 0 && grain == 0 && hiAmount == 0 && shAmount == 0) {
     return handOn(inputImage(0), out);
   }
-  const ZRVec3F h = vec3Param(*this, "AntiqueHiliteColor"), sc = vec3Param(*this, "AntiqueShadowColor");
+  const ZRVec3F h = vec3Param(*this, ZRPARAM_AntiqueHiliteColor), sc = vec3Param(*this, ZRPARAM_AntiqueShadowColor);
   const float hi[3] = {h.x, h.y, h.z}, sh[3] = {sc.x, sc.y, sc.z};
   const float s = scale();
   out = makePointImage(inputImage(0), "antique", [=](float* row, int64_t count, int64_t x, int64_t y) {
@@ -346,11 +347,11 @@ int32_t ZRCoreFilterAntique::createOutputImage(ZRCoreImage*& out) const {
 int32_t ZRCoreFilterBleachBypass::createOutputImage(ZRCoreImage*& out) const {
   int32_t result = needInput0(*this, out);
   if (result != kZRNoErr) return result;
-  const float amount = floatParam(*this, "BleachBypassAmount");
+  const float amount = floatParam(*this, ZRPARAM_BleachBypassAmount);
   if (amount == 0) return handOn(inputImage(0), out);
-  const float brightness = floatParam(*this, "BleachBypassBrightness"), contrast = floatParam(*this, "BleachBypassContrast");
-  const float saturation = floatParam(*this, "BleachBypassSaturation"), tintAmount = floatParam(*this, "BleachBypassTintAmount");
-  const ZRVec3F t = vec3Param(*this, "BleachBypassTintColor");
+  const float brightness = floatParam(*this, ZRPARAM_BleachBypassBrightness), contrast = floatParam(*this, ZRPARAM_BleachBypassContrast);
+  const float saturation = floatParam(*this, ZRPARAM_BleachBypassSaturation), tintAmount = floatParam(*this, ZRPARAM_BleachBypassTintAmount);
+  const ZRVec3F t = vec3Param(*this, ZRPARAM_BleachBypassTintColor);
   const float tint[3] = {t.x, t.y, t.z};
   ZRCoreImage* current = makePointImage(inputImage(0), "bleach bypass", [=](float* p, int64_t count, int64_t, int64_t) {
     for (int64_t i = 0; i < count; ++i, p += 4) {
@@ -369,7 +370,7 @@ int32_t ZRCoreFilterBleachBypass::createOutputImage(ZRCoreImage*& out) const {
       toward(p, look, amount);
     }
   });
-  releaseInto(current, createClarityImage(current, amount * floatParam(*this, "BleachBypassDetail"),
+  releaseInto(current, createClarityImage(current, amount * floatParam(*this, ZRPARAM_BleachBypassDetail),
                                           std::max(1, static_cast<int32_t>(std::lround(3.0 * scale())))));
   out = current;
   return kZRNoErr;
@@ -378,11 +379,11 @@ int32_t ZRCoreFilterBleachBypass::createOutputImage(ZRCoreImage*& out) const {
 int32_t ZRCoreFilterSunshine::createOutputImage(ZRCoreImage*& out) const {
   int32_t result = needInput0(*this, out);
   if (result != kZRNoErr) return result;
-  const float amount = floatParam(*this, "SunshineAmount"), glow = floatParam(*this, "SunshineGlow");
+  const float amount = floatParam(*this, ZRPARAM_SunshineAmount), glow = floatParam(*this, ZRPARAM_SunshineGlow);
   if (amount == 0 && glow == 0) return handOn(inputImage(0), out);
-  const float saturation = floatParam(*this, "SunshineSaturation");
+  const float saturation = floatParam(*this, ZRPARAM_SunshineSaturation);
   float gains[3];
-  zreffects::whiteBalanceGains(1.0f + floatParam(*this, "SunshineWarmth"), 0, gains);
+  zreffects::whiteBalanceGains(1.0f + floatParam(*this, ZRPARAM_SunshineWarmth), 0, gains);
   for (float& g : gains) g = static_cast<float>(std::pow(double(g), 1.0 / kGamma));
   out = makePointImage(inputImage(0), "sunshine", [=](float* p, int64_t count, int64_t, int64_t) {
     for (int64_t i = 0; i < count; ++i, p += 4) {

@@ -3,9 +3,11 @@
 #include <ZRQtCore/ZRCoreFilterParamInfo.h>
 #include <ZRQtCore/ZRCoreFilterToneEnhancer.h>
 #include <ZRQtCore/ZRCoreImage.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 #include "ZRCoreColorTemperature.h"
 #include "ZRCoreDefringeOps.h"
+#include "ZRCoreDevelopChain.h"
 #include "ZRCoreDetailOps.h"
 #include "ZRCoreRawLinearImage.h"
 #include "ZRCoreToneOps.h"
@@ -18,12 +20,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-namespace zrfilters {
-int32_t chainDevelop(const ZRCoreFilter& filter, const std::array<float, 3>& gains, const VignetteSettings& vignette,
-                     const ToneSettings& tone, const ColorSettings& color, float clarity, ZRCoreImage* start,
-                     ZRCoreImage*& out);
-}
 
 namespace {
 
@@ -82,29 +78,29 @@ void ZRCoreFilterRAWBase::setRawDataRef(CImageDocRawData* rawData) {
     return;
   mAsShotKelvin = static_cast<float>(std::clamp(kelvin, double{kTempKelvinMin}, double{kTempKelvinMax}));
   double tintMin = -150, tintMax = 150;
-  if (const ZRCoreFilterParamInfo* info = paramInfo(CFSTR("RAWDecodeTintKelvinKey"))) {
+  if (const ZRCoreFilterParamInfo* info = paramInfo(CFSTR(ZRPARAM_RAWDecodeTintKelvinKey))) {
     tintMin = info->minimum;
     tintMax = info->maximum;
   }
   mAsShotTint = static_cast<float>(std::clamp(tint, tintMin, tintMax));
 }
 
-bool ZRCoreFilterRAWBase::tempTintKelvinSet() const { return paramBool(CFSTR("RAWDecodeUseKelvinKey")); }
+bool ZRCoreFilterRAWBase::tempTintKelvinSet() const { return paramBool(CFSTR(ZRPARAM_RAWDecodeUseKelvinKey)); }
 
 void ZRCoreFilterRAWBase::convertToKelvin() {
   float kelvin = 0, kelvinTint = 0;
-  relativeToKelvinTempertureTint(paramFloat(CFSTR("ColorEnhancerTemp")), paramFloat(CFSTR("ColorEnhancerTint")),
+  relativeToKelvinTempertureTint(paramFloat(CFSTR(ZRPARAM_ColorEnhancerTemp)), paramFloat(CFSTR(ZRPARAM_ColorEnhancerTint)),
                                  mAsShotKelvin, mAsShotTint, kelvin, kelvinTint);
-  setParamFloat(CFSTR("RAWDecodeTempKelvinKey"), kelvin);
-  setParamFloat(CFSTR("RAWDecodeTintKelvinKey"), kelvinTint);
+  setParamFloat(CFSTR(ZRPARAM_RAWDecodeTempKelvinKey), kelvin);
+  setParamFloat(CFSTR(ZRPARAM_RAWDecodeTintKelvinKey), kelvinTint);
 }
 
 void ZRCoreFilterRAWBase::updateTempTintKelvin() {
   float temperature = 0, tint = 0;
-  relativeTempTintFromKelvinTempTint(paramFloat(CFSTR("RAWDecodeTempKelvinKey")), paramFloat(CFSTR("RAWDecodeTintKelvinKey")),
+  relativeTempTintFromKelvinTempTint(paramFloat(CFSTR(ZRPARAM_RAWDecodeTempKelvinKey)), paramFloat(CFSTR(ZRPARAM_RAWDecodeTintKelvinKey)),
                                      mAsShotKelvin, mAsShotTint, temperature, tint);
-  setParamFloat(CFSTR("ColorEnhancerTemp"), temperature);
-  setParamFloat(CFSTR("ColorEnhancerTint"), tint);
+  setParamFloat(CFSTR(ZRPARAM_ColorEnhancerTemp), temperature);
+  setParamFloat(CFSTR(ZRPARAM_ColorEnhancerTint), tint);
 }
 
 int32_t ZRCoreFilterRAWDecodeStage2::createAutoValues(int32_t function, ZRCoreImage* image,
@@ -123,40 +119,40 @@ int32_t ZRCoreFilterRAWDecodeStage2::createOutputImage(ZRCoreImage*& out) const 
   }
   // White balance as linear-light gains.
   std::array<float, 3> gains = {1, 1, 1};
-  if (paramBool(CFSTR("RAWDecodePickKey"))) {
-    const ZRVec3F picked = paramZRVec3F(CFSTR("RAWDecodPickColorKey"));
+  if (paramBool(CFSTR(ZRPARAM_RAWDecodePickKey))) {
+    const ZRVec3F picked = paramZRVec3F(CFSTR(ZRPARAM_RAWDecodPickColorKey));
     const double lin[3] = {std::pow(std::max(picked.x, 1e-4f), zrfilters::kGamma),
                            std::pow(std::max(picked.y, 1e-4f), zrfilters::kGamma),
                            std::pow(std::max(picked.z, 1e-4f), zrfilters::kGamma)};
     const double target = 0.30 * lin[0] + 0.59 * lin[1] + 0.11 * lin[2];
     for (int i = 0; i < 3; ++i) gains[static_cast<size_t>(i)] = static_cast<float>(target / lin[i]);
   } else {
-    float temperature = paramFloat(CFSTR("ColorEnhancerTemp")), tint = paramFloat(CFSTR("ColorEnhancerTint"));
+    float temperature = paramFloat(CFSTR(ZRPARAM_ColorEnhancerTemp)), tint = paramFloat(CFSTR(ZRPARAM_ColorEnhancerTint));
     if (tempTintKelvinSet()) {
-      relativeTempTintFromKelvinTempTint(paramFloat(CFSTR("RAWDecodeTempKelvinKey")),
-                                         paramFloat(CFSTR("RAWDecodeTintKelvinKey")), asShotKelvin(), asShotTint(),
+      relativeTempTintFromKelvinTempTint(paramFloat(CFSTR(ZRPARAM_RAWDecodeTempKelvinKey)),
+                                         paramFloat(CFSTR(ZRPARAM_RAWDecodeTintKelvinKey)), asShotKelvin(), asShotTint(),
                                          temperature, tint);
     }
     gains = zrfilters::gainsForRelativeTempTint(temperature, tint);
   }
 
   zrfilters::ToneSettings tone;
-  tone.exposure = paramFloat(CFSTR("ToneEnhancerExposure"));
-  tone.contrast = paramFloat(CFSTR("ToneEnhancerContrast"));
-  tone.brightness = paramFloat(CFSTR("ToneEnhancerBrightness"));
-  tone.highlights = paramFloat(CFSTR("ToneEnhancerHilites"));
-  tone.shadows = paramFloat(CFSTR("ToneEnhancerShadows"));
-  tone.whites = paramFloat(CFSTR("ToneEnhancerWhites"));
-  tone.blacks = paramFloat(CFSTR("ToneEnhancerBlacks"));
-  tone.dehaze = paramFloat(CFSTR("RAWDecodeDehaze"));
+  tone.exposure = paramFloat(CFSTR(ZRPARAM_ToneEnhancerExposure));
+  tone.contrast = paramFloat(CFSTR(ZRPARAM_ToneEnhancerContrast));
+  tone.brightness = paramFloat(CFSTR(ZRPARAM_ToneEnhancerBrightness));
+  tone.highlights = paramFloat(CFSTR(ZRPARAM_ToneEnhancerHilites));
+  tone.shadows = paramFloat(CFSTR(ZRPARAM_ToneEnhancerShadows));
+  tone.whites = paramFloat(CFSTR(ZRPARAM_ToneEnhancerWhites));
+  tone.blacks = paramFloat(CFSTR(ZRPARAM_ToneEnhancerBlacks));
+  tone.dehaze = paramFloat(CFSTR(ZRPARAM_RAWDecodeDehaze));
   zrfilters::ColorSettings color;
-  color.saturation = paramFloat(CFSTR("ColorEnhancerSaturation"));
+  color.saturation = paramFloat(CFSTR(ZRPARAM_ColorEnhancerSaturation));
 
-  const bool lens = paramBool(CFSTR("RAWDecodeEnableLensCorrect"));
+  const bool lens = paramBool(CFSTR(ZRPARAM_RAWDecodeEnableLensCorrect));
   zrfilters::VignetteSettings vignette;
   if (lens) {
-    vignette.amount = paramFloat(CFSTR("RAWDecodeVignetteKey"));
-    vignette.midpoint = paramFloat(CFSTR("RAWDecodeVignetteMidPointKey"));
+    vignette.amount = paramFloat(CFSTR(ZRPARAM_RAWDecodeVignetteKey));
+    vignette.midpoint = paramFloat(CFSTR(ZRPARAM_RAWDecodeVignetteMidPointKey));
     vignette.frame = input->extent();
   }
   ZRCoreImage* start = rawDataRef() ? zrfilters::createRawLinearImage(input, rawDataRef()) : nullptr;
@@ -164,7 +160,7 @@ int32_t ZRCoreFilterRAWDecodeStage2::createOutputImage(ZRCoreImage*& out) const 
     start = input;
     start->AddRef();
   }
-  const float distortion = lens ? paramFloat(CFSTR("RAWDecodeDistortionKey")) : 0.0f;
+  const float distortion = lens ? paramFloat(CFSTR(ZRPARAM_RAWDecodeDistortionKey)) : 0.0f;
   if (distortion != 0) {
     ZRCoreImage* straightened = zrrender::createRadialWarpImage(start, distortion * kDistortionScale);
     start->Release();
@@ -174,15 +170,15 @@ int32_t ZRCoreFilterRAWDecodeStage2::createOutputImage(ZRCoreImage*& out) const 
   // balance and tone move them.
   zrfilters::DefringeSettings defringe;
   if (lens) {
-    defringe.purple = paramFloat(CFSTR("RAWDecodeDefringePurpleKey"));
-    defringe.green = paramFloat(CFSTR("RAWDecodeDefringeGreenKey"));
+    defringe.purple = paramFloat(CFSTR(ZRPARAM_RAWDecodeDefringePurpleKey));
+    defringe.green = paramFloat(CFSTR(ZRPARAM_RAWDecodeDefringeGreenKey));
   }
   if (ZRCoreImage* clean = zrfilters::createDefringedImage(start, defringe, scale())) {
     start->Release();
     start = clean;
   }
   const int32_t result = zrfilters::chainDevelop(*this, gains, vignette, tone, color,
-                                                 paramFloat(CFSTR("ToneEnhancerClarity")), start, out);
+                                                 paramFloat(CFSTR(ZRPARAM_ToneEnhancerClarity)), start, out);
   start->Release();
   if (result != kZRNoErr) return result;
   return addDetail(out);
@@ -192,12 +188,12 @@ int32_t ZRCoreFilterRAWDecodeStage2::addDetail(ZRCoreImage*& image) const {
   // Noise reduction, then sharpening, then the view the Details pane shows while one of
   // its sliders is held (transient switches: they render only while set). With Details
   // switched off the photo is neither sharpened nor smoothed, whatever the values kept.
-  const bool details = paramBool(CFSTR("RAWDecodeEnableDetails"));
+  const bool details = paramBool(CFSTR(ZRPARAM_RAWDecodeEnableDetails));
   zrfilters::NoiseSettings noise;
-  noise.luma = paramFloat(CFSTR("RAWDecodeDenoiseLuminanceKey"));
-  noise.lumaRadius = paramFloat(CFSTR("RAWDecodeDenoiseLumaRadiusKey"));
-  noise.colour = paramFloat(CFSTR("RAWDecodeDenoiseChromaKey"));
-  noise.colourRadius = paramFloat(CFSTR("RAWDecodeDenoiseChromaRadiusKey"));
+  noise.luma = paramFloat(CFSTR(ZRPARAM_RAWDecodeDenoiseLuminanceKey));
+  noise.lumaRadius = paramFloat(CFSTR(ZRPARAM_RAWDecodeDenoiseLumaRadiusKey));
+  noise.colour = paramFloat(CFSTR(ZRPARAM_RAWDecodeDenoiseChromaKey));
+  noise.colourRadius = paramFloat(CFSTR(ZRPARAM_RAWDecodeDenoiseChromaRadiusKey));
   const auto replace = [&image](ZRCoreImage* next) {
     if (!next) return;
     image->Release();
@@ -205,14 +201,14 @@ int32_t ZRCoreFilterRAWDecodeStage2::addDetail(ZRCoreImage*& image) const {
   };
   if (details) {
     replace(zrfilters::createNoiseReducedImage(image, noise, scale()));
-    replace(zrfilters::createSharpenedImage(image, paramFloat(CFSTR("RAWDecodeSharpnessKey")),
-                                            paramFloat(CFSTR("RAWDecodeMaskingKey")), scale()));
+    replace(zrfilters::createSharpenedImage(image, paramFloat(CFSTR(ZRPARAM_RAWDecodeSharpnessKey)),
+                                            paramFloat(CFSTR(ZRPARAM_RAWDecodeMaskingKey)), scale()));
   }
-  if (paramBool(CFSTR("RAWDecodeShowEdgesOnlyKey"))) {
+  if (paramBool(CFSTR(ZRPARAM_RAWDecodeShowEdgesOnlyKey))) {
     replace(zrfilters::createDetailView(image, zrfilters::DetailView::kEdges));
-  } else if (paramBool(CFSTR("RAWDecodeShowChromaOnlyKey"))) {
+  } else if (paramBool(CFSTR(ZRPARAM_RAWDecodeShowChromaOnlyKey))) {
     replace(zrfilters::createDetailView(image, zrfilters::DetailView::kChroma));
-  } else if (paramBool(CFSTR("RAWDecodeShowLumaOnlyKey"))) {
+  } else if (paramBool(CFSTR(ZRPARAM_RAWDecodeShowLumaOnlyKey))) {
     replace(zrfilters::createDetailView(image, zrfilters::DetailView::kLuma));
   }
   return kZRNoErr;

@@ -5,6 +5,7 @@
 #include <ZRQtCore/ZRCoreFilterRetouch.h>
 
 #include <ZRQtCore/ZRCoreImage.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 #include "../render/ZRCoreMaskImages.h"
 
@@ -184,13 +185,13 @@ int32_t makeRetouch(const ZRCoreFilter& filter, Kind kind, int32_t textureSize, 
 }  // namespace
 
 int32_t ZRCoreFilterBlemish::createOutputImage(ZRCoreImage*& out) const {
-  const int32_t textureSize = std::max(1, paramInt(CFSTR("kBlemishFilterTextureSize")));
-  return makeRetouch(*this, Kind::Blemish, textureSize, paramFloat(CFSTR("kBlemishFilterOpacity")), {0, 0}, out);
+  const int32_t textureSize = std::max(1, paramInt(CFSTR(ZRPARAM_kBlemishFilterTextureSize)));
+  return makeRetouch(*this, Kind::Blemish, textureSize, paramFloat(CFSTR(ZRPARAM_kBlemishFilterOpacity)), {0, 0}, out);
 }
 
 int32_t ZRCoreFilterClone::createOutputImage(ZRCoreImage*& out) const {
-  return makeRetouch(*this, Kind::Clone, 1, paramFloat(CFSTR("kCloneFilterOpacity")),
-                     paramZRPointF(CFSTR("kCloneFilterOffset")), out);
+  return makeRetouch(*this, Kind::Clone, 1, paramFloat(CFSTR(ZRPARAM_kCloneFilterOpacity)),
+                     paramZRPointF(CFSTR(ZRPARAM_kCloneFilterOffset)), out);
 }
 
 int32_t ZRCoreFilterInpaint::createOutputImage(ZRCoreImage*& out) const {

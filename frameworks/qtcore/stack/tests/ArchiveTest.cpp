@@ -12,6 +12,7 @@
 #include <ZRQtCore/ZRCoreStackMaskBundleLuminosity.h>
 #include <ZRQtCore/ZRCoreStackMaskGroup.h>
 #include <ZRQtCore/ZRCoreStackModel.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 #include "StackTestSupport.h"
 
@@ -42,22 +43,22 @@ class RichStack {
 
     ZRCoreStackBundle* tone = stacktest::addBundle(ctrlr, "group_develop", "bundle_color_tone");
     ZRCoreStackItem* raw = tone->stackItemAtIndex(0);
-    raw->setParamFloat(CFSTR("ToneEnhancerExposure"), 1.25f);
-    raw->setParamBool(CFSTR("RAWDecodeUseKelvinKey"), true);
-    raw->setParamCFString(CFSTR("RAWDecodeLensModelKey"), QStringLiteral("Lens 35mm f/2"));
-    raw->setParamZRVec3F(CFSTR("RAWDecodPickColorKey"), {0.25f, 0.5f, 0.75f});
-    raw->setParamBool(CFSTR("RAWDecodeShowLumaOnlyKey"), true);  // transient: never archived
+    raw->setParamFloat(CFSTR(ZRPARAM_ToneEnhancerExposure), 1.25f);
+    raw->setParamBool(CFSTR(ZRPARAM_RAWDecodeUseKelvinKey), true);
+    raw->setParamCFString(CFSTR(ZRPARAM_RAWDecodeLensModelKey), QStringLiteral("Lens 35mm f/2"));
+    raw->setParamZRVec3F(CFSTR(ZRPARAM_RAWDecodPickColorKey), {0.25f, 0.5f, 0.75f});
+    raw->setParamBool(CFSTR(ZRPARAM_RAWDecodeShowLumaOnlyKey), true);  // transient: never archived
     ZRCoreStackBundle* crop = stacktest::addBundle(ctrlr, "group_develop", "bundle_crop");
-    crop->stackItemAtIndex(1)->setParamZRRectF(CFSTR("CropRect"), {10, 20, 300, 200});
+    crop->stackItemAtIndex(1)->setParamZRRectF(CFSTR(ZRPARAM_CropRect), {10, 20, 300, 200});
     ZRCoreStackBundle* transform = stacktest::addBundle(ctrlr, "group_develop", "bundle_transform");
     QVector<float> matrix = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1, 0, 5, 6, 0, 1};
-    transform->stackItemAtIndex(3)->filter()->setParamMatrix(CFSTR("AffineTransformMatrix"), matrix);
+    transform->stackItemAtIndex(3)->filter()->setParamMatrix(CFSTR(ZRPARAM_AffineTransformMatrix), matrix);
 
     vintage = stacktest::addBundle(ctrlr, "group_effects", "bundle_vintage");
-    vintage->stackItemAtIndex(0)->setParamFloat(CFSTR("VintageAmount"), 0.5f);
+    vintage->stackItemAtIndex(0)->setParamFloat(CFSTR(ZRPARAM_VintageAmount), 0.5f);
     ZRCoreStackItem* blending = vintage->stackItemWithClassID(QStringLiteral("blending_options"));
-    blending->setParamInt(CFSTR("BlendingOptionsBlendMode"), fourCC("mul "));
-    blending->setParamZRVec3F(CFSTR("BlendingOptionsApplyColor"), {1.0f, 0.0f, 0.5f});
+    blending->setParamInt(CFSTR(ZRPARAM_BlendingOptionsBlendMode), fourCC("mul "));
+    blending->setParamZRVec3F(CFSTR(ZRPARAM_BlendingOptionsApplyColor), {1.0f, 0.0f, 0.5f});
     vintage->setPresetStyleID(QStringLiteral("3b7e9c1a-style"));
     ZRCoreStackMaskGroup* mask = nullptr;
     ctrlr->makeMask(vintage, mask);
@@ -89,16 +90,16 @@ class RichStack {
     bug->Release();
 
     ZRCoreStackBundle* noise = stacktest::addBundle(ctrlr, "group_effects", "bundle_noise_reduction");
-    noise->stackItemAtIndex(0)->setParamBool(CFSTR("NoiseReductionShowLumaOnly"), true);
+    noise->stackItemAtIndex(0)->setParamBool(CFSTR(ZRPARAM_NoiseReductionShowLumaOnly), true);
     ZRCoreStackMaskGroup* oneItemMask = nullptr;
     ctrlr->makeMask(noise, oneItemMask);
     ZRCoreStackBundle* adjustment = stacktest::addBundle(ctrlr, "group_effects", "bundle_adjustment");
     ZRCoreStackItem* colorItem = adjustment->stackItemAtIndex(1);
-    colorItem->setParamInt(CFSTR("ColorEnhancerColorIndex"), 3);
-    colorItem->setParamFloat(CFSTR("ColorEnhancerHue"), -0.5f);
-    colorItem->setParamBool(CFSTR("ColorEnhancerProtectSkin"), true);
+    colorItem->setParamInt(CFSTR(ZRPARAM_ColorEnhancerColorIndex), 3);
+    colorItem->setParamFloat(CFSTR(ZRPARAM_ColorEnhancerHue), -0.5f);
+    colorItem->setParamBool(CFSTR(ZRPARAM_ColorEnhancerProtectSkin), true);
     ZRCoreStackBundle* photo = stacktest::addBundle(ctrlr, "group_effects", "bundle_photo_filter");
-    photo->stackItemAtIndex(0)->setParamZRVec2F(CFSTR("PhotoCenter"), {0.25f, 0.75f});
+    photo->stackItemAtIndex(0)->setParamZRVec2F(CFSTR(ZRPARAM_PhotoCenter), {0.25f, 0.75f});
     auto* cached = new ZRCoreStackCachedItem(QStringLiteral("retouch-1"));
     photo->setCachedItem(cached);
     cached->Release();
@@ -209,9 +210,9 @@ TEST(StackArchive, KeysStandUnderTheirNames) {
   EXPECT_EQ(1, CFArrayGetCount(static_cast<CFArrayRef>(value(brush, "stroke"))));
   CFDictionaryRef item = at(value(vintage, "items"), 0);
   EXPECT_TRUE(CFEqual(CFSTR("ZRCoreFilterVintage"), value(item, "class")));
-  EXPECT_NE(nullptr, value(static_cast<CFDictionaryRef>(value(item, "params")), "VintageAmount"));
+  EXPECT_NE(nullptr, value(static_cast<CFDictionaryRef>(value(item, "params")), ZRPARAM_VintageAmount));
   // The raw develop's picked colour keeps the spelling settings already carry.
-  CFTypeRef picked = value(params(find(root, "bundle_color_tone"), 0), "RAWDecodPickColorKey");
+  CFTypeRef picked = value(params(find(root, "bundle_color_tone"), 0), ZRPARAM_RAWDecodPickColorKey);
   ASSERT_NE(nullptr, picked);
   ASSERT_EQ(CFArrayGetTypeID(), CFGetTypeID(picked));
   EXPECT_EQ(3, CFArrayGetCount(static_cast<CFArrayRef>(picked)));
@@ -330,16 +331,16 @@ INSTANTIATE_TEST_SUITE_P(
                      CFDictionarySetValue(find(r, "mask_bundle_id_invert"), CFSTR("class_id"), CFSTR("mask_bundle_id_evil"));
                    }), 1016},
         Corruption{"FloatOfTheWrongType", edit([](CFMutableDictionaryRef r) {
-                     CFDictionarySetValue(params(find(r, "bundle_vintage"), 0), CFSTR("VintageAmount"), CFSTR("lots"));
+                     CFDictionarySetValue(params(find(r, "bundle_vintage"), 0), CFSTR(ZRPARAM_VintageAmount), CFSTR("lots"));
                    }), 1027},
         Corruption{"NotANumber", edit([](CFMutableDictionaryRef r) {
-                     setNumber(params(find(r, "bundle_vintage"), 0), "VintageAmount", std::nan(""));
+                     setNumber(params(find(r, "bundle_vintage"), 0), ZRPARAM_VintageAmount, std::nan(""));
                    }), 1027},
         Corruption{"ColourOfTwoComponents", edit([](CFMutableDictionaryRef r) {
                      CFMutableDictionaryRef blending = static_cast<CFMutableDictionaryRef>(
                          const_cast<void*>(value(find(r, "bundle_vintage"), "blending_options")));
                      CFMutableDictionaryRef p = static_cast<CFMutableDictionaryRef>(const_cast<void*>(value(blending, "params")));
-                     CFMutableArrayRef two = static_cast<CFMutableArrayRef>(const_cast<void*>(value(p, "BlendingOptionsApplyColor")));
+                     CFMutableArrayRef two = static_cast<CFMutableArrayRef>(const_cast<void*>(value(p, ZRPARAM_BlendingOptionsApplyColor)));
                      CFArrayRemoveValueAtIndex(two, 2);
                    }), 1027},
         Corruption{"NodeOfAnotherKind", edit([](CFMutableDictionaryRef r) { setNumber(find(r, "bundle_vintage"), "node_type", 2); }), 1027},
@@ -383,26 +384,26 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ClampedValues,
     testing::Values(
         Clamp{"FloatAboveTheRange",
-              [](CFMutableDictionaryRef r) { setNumber(params(find(r, "bundle_color_tone"), 0), "ToneEnhancerExposure", 99); },
+              [](CFMutableDictionaryRef r) { setNumber(params(find(r, "bundle_color_tone"), 0), ZRPARAM_ToneEnhancerExposure, 99); },
               [](ZRCoreStackCtrlr* c) {
-                EXPECT_EQ(5.0f, itemOf(c, "group_develop", "bundle_color_tone", 0)->paramFloat(CFSTR("ToneEnhancerExposure")));
+                EXPECT_EQ(5.0f, itemOf(c, "group_develop", "bundle_color_tone", 0)->paramFloat(CFSTR(ZRPARAM_ToneEnhancerExposure)));
               }},
         Clamp{"FloatInfinitelyBelow",
               [](CFMutableDictionaryRef r) {
-                setNumber(params(find(r, "bundle_color_tone"), 0), "ToneEnhancerExposure", -std::numeric_limits<double>::infinity());
+                setNumber(params(find(r, "bundle_color_tone"), 0), ZRPARAM_ToneEnhancerExposure, -std::numeric_limits<double>::infinity());
               },
               [](ZRCoreStackCtrlr* c) {
-                EXPECT_EQ(-5.0f, itemOf(c, "group_develop", "bundle_color_tone", 0)->paramFloat(CFSTR("ToneEnhancerExposure")));
+                EXPECT_EQ(-5.0f, itemOf(c, "group_develop", "bundle_color_tone", 0)->paramFloat(CFSTR(ZRPARAM_ToneEnhancerExposure)));
               }},
         Clamp{"FloatBeyondTheFloats",
-              [](CFMutableDictionaryRef r) { setNumber(params(find(r, "bundle_vintage"), 0), "VintageAmount", 1e300); },
+              [](CFMutableDictionaryRef r) { setNumber(params(find(r, "bundle_vintage"), 0), ZRPARAM_VintageAmount, 1e300); },
               [](ZRCoreStackCtrlr* c) {
-                EXPECT_EQ(1.0f, itemOf(c, "group_effects", "bundle_vintage", 0)->paramFloat(CFSTR("VintageAmount")));
+                EXPECT_EQ(1.0f, itemOf(c, "group_effects", "bundle_vintage", 0)->paramFloat(CFSTR(ZRPARAM_VintageAmount)));
               }},
         Clamp{"IntegerAboveTheRange",
-              [](CFMutableDictionaryRef r) { setNumber(params(find(r, "bundle_adjustment"), 1), "ColorEnhancerColorIndex", 1e12); },
+              [](CFMutableDictionaryRef r) { setNumber(params(find(r, "bundle_adjustment"), 1), ZRPARAM_ColorEnhancerColorIndex, 1e12); },
               [](ZRCoreStackCtrlr* c) {
-                EXPECT_EQ(8, itemOf(c, "group_effects", "bundle_adjustment", 1)->paramInt(CFSTR("ColorEnhancerColorIndex")));
+                EXPECT_EQ(8, itemOf(c, "group_effects", "bundle_adjustment", 1)->paramInt(CFSTR(ZRPARAM_ColorEnhancerColorIndex)));
               }},
         Clamp{"ArrayEntriesEachInRange",
               [](CFMutableDictionaryRef r) {
@@ -411,33 +412,33 @@ INSTANTIATE_TEST_SUITE_P(
                   CF<CFNumberRef> n(number(i % 2 ? 7.0 : -7.0));
                   CFArrayAppendValue(hue, n);
                 }
-                CFDictionarySetValue(params(find(r, "bundle_adjustment"), 1), CFSTR("ColorEnhancerHue"), hue);
+                CFDictionarySetValue(params(find(r, "bundle_adjustment"), 1), CFSTR(ZRPARAM_ColorEnhancerHue), hue);
               },
               [](ZRCoreStackCtrlr* c) {
                 ZRCoreFilter* f = itemOf(c, "group_effects", "bundle_adjustment", 1)->filter();
-                EXPECT_EQ(-1.0f, f->paramFloatAtIndex(CFSTR("ColorEnhancerHue"), 0));
-                EXPECT_EQ(1.0f, f->paramFloatAtIndex(CFSTR("ColorEnhancerHue"), 3));
+                EXPECT_EQ(-1.0f, f->paramFloatAtIndex(CFSTR(ZRPARAM_ColorEnhancerHue), 0));
+                EXPECT_EQ(1.0f, f->paramFloatAtIndex(CFSTR(ZRPARAM_ColorEnhancerHue), 3));
               }},
         Clamp{"BlendModeNotAmongTheModes",
               [](CFMutableDictionaryRef r) {
                 CFMutableDictionaryRef blending = static_cast<CFMutableDictionaryRef>(
                     const_cast<void*>(value(find(r, "bundle_vintage"), "blending_options")));
                 setNumber(static_cast<CFMutableDictionaryRef>(const_cast<void*>(value(blending, "params"))),
-                          "BlendingOptionsBlendMode", 12345);
+                          ZRPARAM_BlendingOptionsBlendMode, 12345);
               },
               [](ZRCoreStackCtrlr* c) {
                 ZRCoreStackBundle* b = c->groupWithClassID(QStringLiteral("group_effects"))->bundleAtIndex(0);
                 EXPECT_EQ(fourCC("norm"), b->stackItemWithClassID(QStringLiteral("blending_options"))
-                                               ->paramInt(CFSTR("BlendingOptionsBlendMode")));
+                                               ->paramInt(CFSTR(ZRPARAM_BlendingOptionsBlendMode)));
               }},
         Clamp{"StringCutToItsLength",
               [](CFMutableDictionaryRef r) {
                 CF<CFStringRef> longName(CFStringCreateWithCString(nullptr, std::string(1000, 'x').c_str(), kCFStringEncodingUTF8));
-                CFDictionarySetValue(params(find(r, "bundle_color_tone"), 0), CFSTR("RAWDecodeLensModelKey"), longName);
+                CFDictionarySetValue(params(find(r, "bundle_color_tone"), 0), CFSTR(ZRPARAM_RAWDecodeLensModelKey), longName);
               },
               [](ZRCoreStackCtrlr* c) {
                 EXPECT_EQ(255, CFStringGetLength(itemOf(c, "group_develop", "bundle_color_tone", 0)
-                                                      ->paramCFString(CFSTR("RAWDecodeLensModelKey"))));
+                                                      ->paramCFString(CFSTR(ZRPARAM_RAWDecodeLensModelKey))));
               }},
         Clamp{"StrokeRadiusAndOpacity",
               [](CFMutableDictionaryRef r) {
@@ -468,19 +469,19 @@ TEST(StackArchive, ReloadReadsTheWholeDictionaryBeforeItChangesAnything) {
   ASSERT_EQ(0, adjustment->createInfoUndo(style.out()));
   CF<CFMutableDictionaryRef> bad(static_cast<CFMutableDictionaryRef>(
       const_cast<void*>(CFPropertyListCreateDeepCopy(nullptr, style, kCFPropertyListMutableContainersAndLeaves))));
-  setNumber(params(bad, 0), "ToneEnhancerExposure", 2.0);                                 // good
-  CFDictionarySetValue(params(bad, 1), CFSTR("ColorEnhancerTemp"), CFSTR("warm"));        // bad
+  setNumber(params(bad, 0), ZRPARAM_ToneEnhancerExposure, 2.0);                                 // good
+  CFDictionarySetValue(params(bad, 1), CFSTR(ZRPARAM_ColorEnhancerTemp), CFSTR("warm"));        // bad
   EXPECT_EQ(1027, adjustment->reloadInfo(bad));
-  EXPECT_EQ(0.0f, adjustment->stackItemAtIndex(0)->paramFloat(CFSTR("ToneEnhancerExposure")));
+  EXPECT_EQ(0.0f, adjustment->stackItemAtIndex(0)->paramFloat(CFSTR(ZRPARAM_ToneEnhancerExposure)));
 
   CF<CFMutableDictionaryRef> other(static_cast<CFMutableDictionaryRef>(
       const_cast<void*>(CFPropertyListCreateDeepCopy(nullptr, style, kCFPropertyListMutableContainersAndLeaves))));
   CFDictionarySetValue(other, CFSTR("class_id"), CFSTR("bundle_vintage"));
   EXPECT_EQ(1025, adjustment->reloadInfo(other)) << "a style of another filter";
-  setNumber(params(style, 0), "ToneEnhancerExposure", 2.0);
+  setNumber(params(style, 0), ZRPARAM_ToneEnhancerExposure, 2.0);
   CFDictionarySetValue(style, CFSTR("Version"), CFSTR("styles carry a version key the bundle passes over"));
   EXPECT_EQ(0, adjustment->reloadInfo(style));
-  EXPECT_EQ(2.0f, adjustment->stackItemAtIndex(0)->paramFloat(CFSTR("ToneEnhancerExposure")));
+  EXPECT_EQ(2.0f, adjustment->stackItemAtIndex(0)->paramFloat(CFSTR(ZRPARAM_ToneEnhancerExposure)));
 }
 
 // Filter presets and styles come as the data of one bundle.

@@ -8,6 +8,7 @@
 #include <ZRQtCore/ZRCoreStackCmdBundleReset.h>
 #include <ZRQtCore/ZRCoreStackMaskBundleBrush.h>
 #include <ZRQtCore/ZRCoreStackMaskGroup.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 #include "StackTestSupport.h"
 
@@ -21,7 +22,7 @@ namespace {
 using stacktest::CF;
 using stacktest::Ref;
 
-const CFStringRef kExposure = CFSTR("ToneEnhancerExposure");
+const CFStringRef kExposure = CFSTR(ZRPARAM_ToneEnhancerExposure);
 
 enum class Record { kBeforeWrite, kAfterWrite, kNever };
 
@@ -250,14 +251,14 @@ TEST_F(StructuralCommands, InsertDeleteMoveAndResetUndoAndRedo) {
   stack.push(new ZRCoreStackCmdBundleDelete(ctrlr, group, at(1)));
   EXPECT_EQ("noise_reduction photo_filter vintage", order());
 
-  at(0)->stackItemAtIndex(0)->setParamFloat(CFSTR("NoiseReductionLumaAmount"), 0.75f);
+  at(0)->stackItemAtIndex(0)->setParamFloat(CFSTR(ZRPARAM_NoiseReductionLumaAmount), 0.75f);
   auto* reset = new ZRCoreStackCmdBundleReset(ctrlr, group, at(0));
   EXPECT_EQ("bundle_noise_reduction", reset->classID().toStdString());
   stack.push(reset);
-  EXPECT_EQ(0.0f, at(0)->stackItemAtIndex(0)->paramFloat(CFSTR("NoiseReductionLumaAmount")));
+  EXPECT_EQ(0.0f, at(0)->stackItemAtIndex(0)->paramFloat(CFSTR(ZRPARAM_NoiseReductionLumaAmount)));
 
   stack.undo();
-  EXPECT_EQ(0.75f, at(0)->stackItemAtIndex(0)->paramFloat(CFSTR("NoiseReductionLumaAmount")));
+  EXPECT_EQ(0.75f, at(0)->stackItemAtIndex(0)->paramFloat(CFSTR(ZRPARAM_NoiseReductionLumaAmount)));
   stack.undo();
   EXPECT_EQ("noise_reduction blur photo_filter vintage", order());
   stack.undo();

@@ -8,6 +8,7 @@
 #include <ZRQtCore/ZRCoreFilterBlur.h>
 #include <ZRQtCore/ZRCoreFilterDetail.h>
 #include <ZRQtCore/ZRCoreFilterFinishing.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 #include <ZREffects/ZREffectsBlur.h>
 #include <ZREffects/ZREffectsColor.h>
@@ -135,33 +136,33 @@ struct FilterCase {
 };
 std::vector<FilterCase> groupCases() {
   return {
-      {"ZRCoreFilterSharpenHighPass", {{"SharpenHighPassAmount", 0.8, 0}, {"SharpenHighPassRadius", 12, 0}}},
-      {"ZRCoreFilterSharpenProgressive", {{"SharpenProgressiveAmount", 0.8, 0}, {"SharpenProgressiveSmoothing", 0.3, 0}}},
-      {"ZRCoreFilterUnsharpMask", {{"UnsharpMaskStrength", 0.7, 0}, {"UnsharpMaskRadius", 2.5, 0}}},
+      {"ZRCoreFilterSharpenHighPass", {{ZRPARAM_SharpenHighPassAmount, 0.8, 0}, {ZRPARAM_SharpenHighPassRadius, 12, 0}}},
+      {"ZRCoreFilterSharpenProgressive", {{ZRPARAM_SharpenProgressiveAmount, 0.8, 0}, {ZRPARAM_SharpenProgressiveSmoothing, 0.3, 0}}},
+      {"ZRCoreFilterUnsharpMask", {{ZRPARAM_UnsharpMaskStrength, 0.7, 0}, {ZRPARAM_UnsharpMaskRadius, 2.5, 0}}},
       {"ZRCoreFilterNoiseReduction",
-       {{"NoiseReductionLumaAmount", 0.7, 0}, {"NoiseReductionColorAmount", 0.6, 0}, {"NoiseReductionDetailAmount", 0.3, 0}}},
+       {{ZRPARAM_NoiseReductionLumaAmount, 0.7, 0}, {ZRPARAM_NoiseReductionColorAmount, 0.6, 0}, {ZRPARAM_NoiseReductionDetailAmount, 0.3, 0}}},
       {"ZRCoreFilterPortraitEnhancer",
-       {{"PortraitEnhancerSmoothing", 0.8, 0}, {"PortraitEnhancerBlemishes", 0.5, 0}, {"PortraitEnhancerEvenness", 0.5, 0},
-        {"PortraitEnhancerSkinRange", 2, 0}}},
+       {{ZRPARAM_PortraitEnhancerSmoothing, 0.8, 0}, {ZRPARAM_PortraitEnhancerBlemishes, 0.5, 0}, {ZRPARAM_PortraitEnhancerEvenness, 0.5, 0},
+        {ZRPARAM_PortraitEnhancerSkinRange, 2, 0}}},
       {"ZRCoreFilterDynamicContrast",
-       {{"DynamicContrastSmall", 1, 0}, {"DynamicContrastMedium", 0.5, 0}, {"DynamicContrastLarge", 0.5, 0},
-        {"DynamicContrastShadows", 0.4, 0}}},
+       {{ZRPARAM_DynamicContrastSmall, 1, 0}, {ZRPARAM_DynamicContrastMedium, 0.5, 0}, {ZRPARAM_DynamicContrastLarge, 0.5, 0},
+        {ZRPARAM_DynamicContrastShadows, 0.4, 0}}},
       {"ZRCoreFilterHDRLook",
-       {{"HDRLookCompression", 0.6, 0}, {"HDRLookDetail", 0.5, 0}, {"HDRLookClarity", 0.5, 0}, {"HDRLookGlow", 0.4, 0},
-        {"HDRLookGrunge", 0.3, 0}}},
-      {"ZRCoreFilterGaussianBlur", {{"GaussianBlurRadius", 30, 0}, {"GaussianBlurAmount", 0.8, 0}}},
-      {"ZRCoreFilterMotionBlur", {{"MotionBlurDistance", 25, 0}, {"MotionBlurAngle", 30, 0}}},
-      {"ZRCoreFilterRadialBlur", {{"RadialBlurZooming", 0.6, 0}, {"RadialBlurCenterX", 0.3, 0}, {"RadialBlurCenterY", 0.6, 0}}},
-      {"ZRCoreFilterSurfaceBlur", {{"SurfaceBlurRadius", 9, 0}, {"SurfaceBlurThreshold", 0.2, 0}}},
-      {"ZRCoreFilterBoxBlur", {{"BoxBlurRadius", 7, 0}}},
-      {"ZRCoreFilterLensBlur", {{"LensBlurRadius", 9, 0}, {"LensBlurSides", 6, 0}, {"LensBlurGrainAmount", 0.3, 0}}},
-      {"ZRCoreFilterGlow", {{"GlowAmount", 0.7, 0}, {"GlowRadius", 30, 0}, {"GlowStyle", 2, 0}}},
-      {"ZRCoreFilterGrunge", {{"GrungeAmount", 0.8, 0}, {"GrungeDetail", 0.5, 0}, {"GrungeGlowAmount", 0.5, 0}, {"GrungeGrainAmount", 0.5, 0}}},
-      {"ZRCoreFilterTexturizer", {{"TexturizerOpacity", 0.7, 0}}, "TexturizerTextureName", "Paper.png"},
-      {"ZRCoreFilterBorders", {{"BordersOpacity", 1, 0}, {"BordersThickness", 0.5, 0}}, "BordersName", "Frame.png"},
+       {{ZRPARAM_HDRLookCompression, 0.6, 0}, {ZRPARAM_HDRLookDetail, 0.5, 0}, {ZRPARAM_HDRLookClarity, 0.5, 0}, {ZRPARAM_HDRLookGlow, 0.4, 0},
+        {ZRPARAM_HDRLookGrunge, 0.3, 0}}},
+      {"ZRCoreFilterGaussianBlur", {{ZRPARAM_GaussianBlurRadius, 30, 0}, {ZRPARAM_GaussianBlurAmount, 0.8, 0}}},
+      {"ZRCoreFilterMotionBlur", {{ZRPARAM_MotionBlurDistance, 25, 0}, {ZRPARAM_MotionBlurAngle, 30, 0}}},
+      {"ZRCoreFilterRadialBlur", {{ZRPARAM_RadialBlurZooming, 0.6, 0}, {ZRPARAM_RadialBlurCenterX, 0.3, 0}, {ZRPARAM_RadialBlurCenterY, 0.6, 0}}},
+      {"ZRCoreFilterSurfaceBlur", {{ZRPARAM_SurfaceBlurRadius, 9, 0}, {ZRPARAM_SurfaceBlurThreshold, 0.2, 0}}},
+      {"ZRCoreFilterBoxBlur", {{ZRPARAM_BoxBlurRadius, 7, 0}}},
+      {"ZRCoreFilterLensBlur", {{ZRPARAM_LensBlurRadius, 9, 0}, {ZRPARAM_LensBlurSides, 6, 0}, {ZRPARAM_LensBlurGrainAmount, 0.3, 0}}},
+      {"ZRCoreFilterGlow", {{ZRPARAM_GlowAmount, 0.7, 0}, {ZRPARAM_GlowRadius, 30, 0}, {ZRPARAM_GlowStyle, 2, 0}}},
+      {"ZRCoreFilterGrunge", {{ZRPARAM_GrungeAmount, 0.8, 0}, {ZRPARAM_GrungeDetail, 0.5, 0}, {ZRPARAM_GrungeGlowAmount, 0.5, 0}, {ZRPARAM_GrungeGrainAmount, 0.5, 0}}},
+      {"ZRCoreFilterTexturizer", {{ZRPARAM_TexturizerOpacity, 0.7, 0}}, ZRPARAM_TexturizerTextureName, "Paper.png"},
+      {"ZRCoreFilterBorders", {{ZRPARAM_BordersOpacity, 1, 0}, {ZRPARAM_BordersThickness, 0.5, 0}}, ZRPARAM_BordersName, "Frame.png"},
       {"ZRCoreFilterLensFlare",
-       {{"LensFlareIntensity", 0.8, 0}, {"LensFlareStyle", 1, 0}, {"LensFlareSunPosition", 0.2, 0.3},
-        {"LensFlareBloomAmount", 0.5, 0}}},
+       {{ZRPARAM_LensFlareIntensity, 0.8, 0}, {ZRPARAM_LensFlareStyle, 1, 0}, {ZRPARAM_LensFlareSunPosition, 0.2, 0.3},
+        {ZRPARAM_LensFlareBloomAmount, 0.5, 0}}},
   };
 }
 
@@ -170,7 +171,7 @@ Ref<ZRCoreFilter> configured(const FilterCase& c) {
   if (!filter.get()) return filter;
   for (const Setting& s : c.settings) set(filter, s.key, s.value, s.second);
   if (c.textKey) {
-    setString(filter, c.filter == std::string("ZRCoreFilterBorders") ? "BordersCategory" : "TexturizerCategoryName",
+    setString(filter, c.filter == std::string("ZRCoreFilterBorders") ? ZRPARAM_BordersCategory : ZRPARAM_TexturizerCategoryName,
               "Paper");
     setString(filter, c.textKey, c.text);
   }
@@ -227,9 +228,9 @@ TEST(stack_filters_detail, SharpeningRaisesAStepsContrastAndLeavesFlatPatches) {
   Image photo = makePhoto(96, 32, 32, [](int32_t x, int32_t, int32_t) { return x < 48 ? 0.3f : 0.7f; });
   Ref<ZRCoreImage> base = source(photo);
   const FilterCase cases[] = {
-      {"ZRCoreFilterSharpenHighPass", {{"SharpenHighPassAmount", 0.6, 0}, {"SharpenHighPassRadius", 6, 0}}},
-      {"ZRCoreFilterSharpenProgressive", {{"SharpenProgressiveAmount", 0.6, 0}, {"SharpenProgressiveRadius", 6, 0}}},
-      {"ZRCoreFilterUnsharpMask", {{"UnsharpMaskStrength", 0.6, 0}, {"UnsharpMaskRadius", 1.5, 0}}},
+      {"ZRCoreFilterSharpenHighPass", {{ZRPARAM_SharpenHighPassAmount, 0.6, 0}, {ZRPARAM_SharpenHighPassRadius, 6, 0}}},
+      {"ZRCoreFilterSharpenProgressive", {{ZRPARAM_SharpenProgressiveAmount, 0.6, 0}, {ZRPARAM_SharpenProgressiveRadius, 6, 0}}},
+      {"ZRCoreFilterUnsharpMask", {{ZRPARAM_UnsharpMaskStrength, 0.6, 0}, {ZRPARAM_UnsharpMaskRadius, 1.5, 0}}},
   };
   for (const FilterCase& c : cases) {
     SCOPED_TRACE(c.filter);
@@ -271,8 +272,8 @@ TEST(stack_filters_detail, NoiseReductionHalvesNoiseAndKeepsASharpStep) {
   for (float amount : {0.3f, 1.0f}) {
     SCOPED_TRACE(amount);
     Ref<ZRCoreFilter> filter = makeFilter("ZRCoreFilterNoiseReduction");
-    set(filter, "NoiseReductionLumaAmount", amount);
-    set(filter, "NoiseReductionColorAmount", amount);
+    set(filter, ZRPARAM_NoiseReductionLumaAmount, amount);
+    set(filter, ZRPARAM_NoiseReductionColorAmount, amount);
     const Pixels after = run(filter, base, 128, 48);
     EXPECT_LT(variance(after, 8, 8, 56, 40), 0.5 * noiseBefore);
     EXPECT_LE(riseWidth(after, 24, 0.2f, 0.8f), riseBefore + 1.0);
@@ -288,12 +289,12 @@ TEST(stack_filters_detail, DiagnosticViewsShowOnlyWhileSetAndAreNeverArchived) {
     const char* flag;
     bool grey;
   };
-  for (const View& v : {View{"ZRCoreFilterNoiseReduction", "NoiseReductionShowLumaOnly", true},
-                        View{"ZRCoreFilterNoiseReduction", "NoiseReductionShowEdgesOnly", true},
-                        View{"ZRCoreFilterPortraitEnhancer", "PortraitEnhancerShowSkin", true},
-                        View{"ZRCoreFilterRAWDecodeStage2", "RAWDecodeShowLumaOnlyKey", true},
-                        View{"ZRCoreFilterRAWDecodeStage2", "RAWDecodeShowEdgesOnlyKey", true},
-                        View{"ZRCoreFilterRAWDecodeStage2", "RAWDecodeShowChromaOnlyKey", false}}) {
+  for (const View& v : {View{"ZRCoreFilterNoiseReduction", ZRPARAM_NoiseReductionShowLumaOnly, true},
+                        View{"ZRCoreFilterNoiseReduction", ZRPARAM_NoiseReductionShowEdgesOnly, true},
+                        View{"ZRCoreFilterPortraitEnhancer", ZRPARAM_PortraitEnhancerShowSkin, true},
+                        View{"ZRCoreFilterRAWDecodeStage2", ZRPARAM_RAWDecodeShowLumaOnlyKey, true},
+                        View{"ZRCoreFilterRAWDecodeStage2", ZRPARAM_RAWDecodeShowEdgesOnlyKey, true},
+                        View{"ZRCoreFilterRAWDecodeStage2", ZRPARAM_RAWDecodeShowChromaOnlyKey, false}}) {
     SCOPED_TRACE(v.flag);
     Ref<ZRCoreFilter> filter = makeFilter(v.filter);
     set(filter, v.flag, 1);
@@ -311,7 +312,7 @@ TEST(stack_filters_detail, DiagnosticViewsShowOnlyWhileSetAndAreNeverArchived) {
   }
   // No input: 1005 and no output.
   Ref<ZRCoreFilter> lonely = makeFilter("ZRCoreFilterNoiseReduction");
-  set(lonely, "NoiseReductionLumaAmount", 0.5);
+  set(lonely, ZRPARAM_NoiseReductionLumaAmount, 0.5);
   Ref<ZRCoreImage> none;
   EXPECT_EQ(kZRBadArgumentErr, lonely->createOutputImage(none.out()));
   EXPECT_EQ(nullptr, none.get());
@@ -327,13 +328,13 @@ TEST(stack_filters_detail, RawDevelopDetailReducesNoiseAndSharpens) {
   Ref<ZRCoreImage> base = source(photo);
   const Pixels before = run(makeFilter("ZRCoreFilterRAWDecodeStage2"), base, 128, 48);
   Ref<ZRCoreFilter> denoise = makeFilter("ZRCoreFilterRAWDecodeStage2");
-  set(denoise, "RAWDecodeDenoiseLuminanceKey", 0.8);
+  set(denoise, ZRPARAM_RAWDecodeDenoiseLuminanceKey, 0.8);
   const Pixels quiet = run(denoise, base, 128, 48);
   EXPECT_LT(variance(quiet, 8, 8, 56, 40), 0.5 * variance(before, 8, 8, 56, 40));
   EXPECT_LE(riseWidth(quiet, 24, 0.2f, 0.8f), riseWidth(before, 24, 0.2f, 0.8f) + 1.0);
   Ref<ZRCoreFilter> sharpen = makeFilter("ZRCoreFilterRAWDecodeStage2");
-  set(sharpen, "RAWDecodeSharpnessKey", 0.8);
-  set(sharpen, "RAWDecodeMaskingKey", 0.5);
+  set(sharpen, ZRPARAM_RAWDecodeSharpnessKey, 0.8);
+  set(sharpen, ZRPARAM_RAWDecodeMaskingKey, 0.5);
   const Pixels crisp = run(sharpen, base, 128, 48);
   EXPECT_GT(crisp.at(96, 24) - crisp.at(95, 24), before.at(96, 24) - before.at(95, 24) + 0.05f);
   EXPECT_NEAR(before.at(110, 24), crisp.at(110, 24), 1e-4);  // flat beyond the step
@@ -349,7 +350,7 @@ TEST(stack_filters_detail, PortraitSmoothingStaysInsideTheSkinTones) {
   Ref<ZRCoreImage> base = source(photo);
   const Pixels before = run(makeFilter("ZRCoreFilterPortraitEnhancer"), base, 96, 48);
   Ref<ZRCoreFilter> filter = makeFilter("ZRCoreFilterPortraitEnhancer");
-  set(filter, "PortraitEnhancerSmoothing", 1);
+  set(filter, ZRPARAM_PortraitEnhancerSmoothing, 1);
   const Pixels after = run(filter, base, 96, 48);
   EXPECT_LT(variance(after, 8, 8, 36, 40), 0.5 * variance(before, 8, 8, 36, 40));
   for (int y = 8; y < 40; ++y)
@@ -363,7 +364,7 @@ TEST(stack_filters_blur, BoxBlurIsExactOnARamp) {
   Ref<ZRCoreImage> base = source(photo);
   const Pixels ramp = run(makeFilter("ZRCoreFilterBoxBlur"), base, 80, 60);
   Ref<ZRCoreFilter> box = makeFilter("ZRCoreFilterBoxBlur");
-  set(box, "BoxBlurRadius", 6);
+  set(box, ZRPARAM_BoxBlurRadius, 6);
   const Pixels out = run(box, base, 80, 60);
   for (int y = 6; y < 54; ++y)
     for (int x = 6; x < 74; ++x)
@@ -375,8 +376,8 @@ TEST(stack_filters_blur, MotionAtZeroDegreesKeepsAHorizontalLineAndSmearsAVertic
   Image photo = makePhoto(120, 40, 32, [](int32_t x, int32_t y, int32_t) { return (y == 20 || x == 60) ? 0.9f : 0.1f; });
   Ref<ZRCoreImage> base = source(photo);
   Ref<ZRCoreFilter> motion = makeFilter("ZRCoreFilterMotionBlur");
-  set(motion, "MotionBlurDistance", 20);
-  set(motion, "MotionBlurAngle", 0);
+  set(motion, ZRPARAM_MotionBlurDistance, 20);
+  set(motion, ZRPARAM_MotionBlurAngle, 0);
   const Pixels out = run(motion, base, 120, 40);
   for (int x = 15; x < 45; ++x) EXPECT_NEAR(0.9f, out.at(x, 20), 1e-5);  // the row, away from the column
   EXPECT_LT(out.at(60, 10), 0.3f);                                       // the column smeared sideways
@@ -396,10 +397,10 @@ TEST(stack_filters_blur, RadialBlurLeavesTheCentrePixelAndBlursTowardsIt) {
   for (const Centre c : {Centre{0.5, 0.5}, Centre{10.5 / 101, 70.5 / 81}, Centre{-0.4, 1.7}}) {
     SCOPED_TRACE(c.x);
     Ref<ZRCoreFilter> radial = makeFilter("ZRCoreFilterRadialBlur");
-    set(radial, "RadialBlurZooming", 1);
-    set(radial, "RadialBlurCenterX", c.x);
-    set(radial, "RadialBlurCenterY", c.y);
-    EXPECT_FLOAT_EQ(float(c.x), radial->paramFloat(CF<CFStringRef>(key("RadialBlurCenterX")).get()));
+    set(radial, ZRPARAM_RadialBlurZooming, 1);
+    set(radial, ZRPARAM_RadialBlurCenterX, c.x);
+    set(radial, ZRPARAM_RadialBlurCenterY, c.y);
+    EXPECT_FLOAT_EQ(float(c.x), radial->paramFloat(CF<CFStringRef>(key(ZRPARAM_RadialBlurCenterX)).get()));
     radial->setReferenceRect(ZRRectF{0, 0, 101, 81});
     const Pixels out = run(radial, base, 101, 81);
     for (float v : out.v) ASSERT_TRUE(std::isfinite(v));
@@ -435,9 +436,9 @@ TEST(stack_filters_blur, LensBladeCountShapesAHighlight) {
   Ref<ZRCoreImage> base = source(photo);
   auto asymmetry = [&](int sides) {
     Ref<ZRCoreFilter> lens = makeFilter("ZRCoreFilterLensBlur");
-    set(lens, "LensBlurRadius", 32);
-    set(lens, "LensBlurSides", sides);
-    set(lens, "LensBlurBlooming", 0);
+    set(lens, ZRPARAM_LensBlurRadius, 32);
+    set(lens, ZRPARAM_LensBlurSides, sides);
+    set(lens, ZRPARAM_LensBlurBlooming, 0);
     const Pixels out = run(lens, base, 101, 101);
     double worst = 0, mean = 0;
     for (double a = 0; a < 360; a += 3) {
@@ -473,9 +474,9 @@ TEST(stack_filters_blur, HostileRadiiAreHeldToTheTableAndTheCap) {
     const char* filter;
     const char* key;
   };
-  for (const Hostile h : {Hostile{"ZRCoreFilterGaussianBlur", "GaussianBlurRadius"}, Hostile{"ZRCoreFilterBoxBlur", "BoxBlurRadius"},
-                          Hostile{"ZRCoreFilterLensBlur", "LensBlurRadius"}, Hostile{"ZRCoreFilterMotionBlur", "MotionBlurDistance"},
-                          Hostile{"ZRCoreFilterSurfaceBlur", "SurfaceBlurRadius"}, Hostile{"ZRCoreFilterUnsharpMask", "UnsharpMaskRadius"}}) {
+  for (const Hostile h : {Hostile{"ZRCoreFilterGaussianBlur", ZRPARAM_GaussianBlurRadius}, Hostile{"ZRCoreFilterBoxBlur", ZRPARAM_BoxBlurRadius},
+                          Hostile{"ZRCoreFilterLensBlur", ZRPARAM_LensBlurRadius}, Hostile{"ZRCoreFilterMotionBlur", ZRPARAM_MotionBlurDistance},
+                          Hostile{"ZRCoreFilterSurfaceBlur", ZRPARAM_SurfaceBlurRadius}, Hostile{"ZRCoreFilterUnsharpMask", ZRPARAM_UnsharpMaskRadius}}) {
     SCOPED_TRACE(h.key);
     Ref<ZRCoreFilter> filter = makeFilter(h.filter);
     // An archive asks for a radius of 1e9.
@@ -488,8 +489,8 @@ TEST(stack_filters_blur, HostileRadiiAreHeldToTheTableAndTheCap) {
     ASSERT_EQ(0, filter->stageParamsDictionary(archive.get(), staged));
     filter->adoptValues(staged);
     EXPECT_LE(filter->paramFloat(k), filter->paramInfo(k)->maximum);
-    if (std::string(h.filter) == "ZRCoreFilterUnsharpMask") set(filter, "UnsharpMaskStrength", 0.5);
-    if (std::string(h.filter) == "ZRCoreFilterSurfaceBlur") set(filter, "SurfaceBlurQuality", 0);
+    if (std::string(h.filter) == "ZRCoreFilterUnsharpMask") set(filter, ZRPARAM_UnsharpMaskStrength, 0.5);
+    if (std::string(h.filter) == "ZRCoreFilterSurfaceBlur") set(filter, ZRPARAM_SurfaceBlurQuality, 0);
     // At a hostile scale a rectangle still reads no more than the cap around it (seen on
     // a source too large to clip the request).
     Ref<ZRCoreImage> wide;
@@ -521,11 +522,11 @@ TEST(stack_filters_looks, LensFlareOnlyAddsLightMostlyNearTheSun) {
   for (const Case c : {Case{0, 0.3, 0.4}, Case{1, 0.3, 0.4}, Case{0, -0.3, 1.4}, Case{1, 1.6, -0.5}}) {
     SCOPED_TRACE(c.style * 10 + c.sx);
     Ref<ZRCoreFilter> flare = makeFilter("ZRCoreFilterLensFlare");
-    set(flare, "LensFlareStyle", c.style);
-    set(flare, "LensFlareIntensity", 1);
-    set(flare, "LensFlareAmount1", 60);
-    set(flare, "LensFlareEffectSize", 30);
-    set(flare, "LensFlareSunPosition", c.sx, c.sy);
+    set(flare, ZRPARAM_LensFlareStyle, c.style);
+    set(flare, ZRPARAM_LensFlareIntensity, 1);
+    set(flare, ZRPARAM_LensFlareAmount1, 60);
+    set(flare, ZRPARAM_LensFlareEffectSize, 30);
+    set(flare, ZRPARAM_LensFlareSunPosition, c.sx, c.sy);
     flare->setReferenceRect(ZRRectF{0, 0, 160, 120});
     const Pixels after = run(flare, base, 160, 120);
     double near = 0, total = 0;
@@ -573,12 +574,12 @@ TEST(stack_filters_looks, TextureAndBorderModesBlendAsTheirMenusNameThem) {
     SCOPED_TRACE(testing::Message() << c.filter << " mode " << c.mode);
     const bool texture = c.filter == std::string("ZRCoreFilterTexturizer");
     Ref<ZRCoreFilter> filter = makeFilter(c.filter);
-    setString(filter, texture ? "TexturizerCategoryName" : "BordersCategory", "Paper");
-    setString(filter, texture ? "TexturizerTextureName" : "BordersName", texture ? "Paper.png" : "Frame.png");
-    set(filter, texture ? "TexturizerOpacity" : "BordersOpacity", 1);
-    set(filter, texture ? "TexturizerMode" : "BordersMode", c.mode);
+    setString(filter, texture ? ZRPARAM_TexturizerCategoryName : ZRPARAM_BordersCategory, "Paper");
+    setString(filter, texture ? ZRPARAM_TexturizerTextureName : ZRPARAM_BordersName, texture ? "Paper.png" : "Frame.png");
+    set(filter, texture ? ZRPARAM_TexturizerOpacity : ZRPARAM_BordersOpacity, 1);
+    set(filter, texture ? ZRPARAM_TexturizerMode : ZRPARAM_BordersMode, c.mode);
     // One repeat of the texture over the whole photo.
-    if (texture) set(filter, "TexturizerScale", 1);
+    if (texture) set(filter, ZRPARAM_TexturizerScale, 1);
     const Pixels out = run(filter, base, 40, 40);
     EXPECT_NE(plain.v, out.v);
     for (int y = 0; y < 40; ++y)
@@ -615,8 +616,8 @@ TEST(stack_filters_looks, TextureAndBorderNamesFromOutsideOpenOnlyListedPictures
     const char* listed;
     const char* opacityKey;
   };
-  for (const Kind k : {Kind{"ZRCoreFilterTexturizer", "TexturizerCategoryName", "TexturizerTextureName", "Paper.png", "TexturizerOpacity"},
-                       Kind{"ZRCoreFilterBorders", "BordersCategory", "BordersName", "Frame.png", "BordersOpacity"}}) {
+  for (const Kind k : {Kind{"ZRCoreFilterTexturizer", ZRPARAM_TexturizerCategoryName, ZRPARAM_TexturizerTextureName, "Paper.png", ZRPARAM_TexturizerOpacity},
+                       Kind{"ZRCoreFilterBorders", ZRPARAM_BordersCategory, ZRPARAM_BordersName, "Frame.png", ZRPARAM_BordersOpacity}}) {
     SCOPED_TRACE(k.filter);
     auto output = [&](const QString& category, const QString& name) {
       Ref<ZRCoreFilter> filter = makeFilter(k.filter);

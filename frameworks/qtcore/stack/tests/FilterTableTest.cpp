@@ -3,6 +3,7 @@
 // tester read carry what they need.
 #include <ZRQtCore/ZRCoreFilter.h>
 #include <ZRQtCore/ZRCoreFilterMgr.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 #include "StackTestSupport.h"
 
@@ -106,7 +107,7 @@ TEST(FilterTable, DescriptionCarriesNamesTypesAndRanges) {
   CFArrayRef params = static_cast<CFArrayRef>(CFDictionaryGetValue(info->infoDictionary(), CFSTR("FilterParams")));
   ASSERT_NE(nullptr, params);
   EXPECT_EQ(info->paramCount(), CFArrayGetCount(params));
-  CFDictionaryRef sides = info->paramDictionary(CFSTR("LensBlurSides"));
+  CFDictionaryRef sides = info->paramDictionary(CFSTR(ZRPARAM_LensBlurSides));
   ASSERT_NE(nullptr, sides);
   EXPECT_TRUE(CFEqual(CFSTR("uint32_t"), CFDictionaryGetValue(sides, CFSTR("FilterParameterType"))));
   EXPECT_TRUE(CFEqual(CFSTR("Sides"), CFDictionaryGetValue(sides, CFSTR("FilterParameterDisplayName"))));
@@ -117,7 +118,7 @@ TEST(FilterTable, DescriptionCarriesNamesTypesAndRanges) {
                    kCFNumberFloat64Type, &maximum);
   EXPECT_EQ(3, minimum);
   EXPECT_EQ(11, maximum);
-  CFDictionaryRef brightness = info->paramDictionary(CFSTR("LensBlurBrightness"));
+  CFDictionaryRef brightness = info->paramDictionary(CFSTR(ZRPARAM_LensBlurBrightness));
   EXPECT_TRUE(CFEqual(CFSTR("float"), CFDictionaryGetValue(brightness, CFSTR("FilterParameterType"))));
   EXPECT_EQ(nullptr, info->paramDictionary(CFSTR("NoSuchKey")));
 }

@@ -2,6 +2,7 @@
 // no undo step of their own; end tells whether a value changed; the gesture's one command
 // undoes all of it.
 #include <ZRQtCore/ZRCoreStackCmdBundleChange.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 #include "StackTestSupport.h"
 
@@ -60,22 +61,22 @@ INSTANTIATE_TEST_SUITE_P(
         Gesture{"NoWrite", "bundle_vintage", [](ZRCoreStackItem*, ZRCoreStackItem*) {}, false},
         Gesture{"ManyWrites", "bundle_vintage",
                 [](ZRCoreStackItem* item, ZRCoreStackItem*) {
-                  for (float v : {0.1f, 0.2f, 0.4f}) item->setParamFloat(CFSTR("VintageAmount"), v);
+                  for (float v : {0.1f, 0.2f, 0.4f}) item->setParamFloat(CFSTR(ZRPARAM_VintageAmount), v);
                 },
                 true},
         Gesture{"WrittenAndBroughtBack", "bundle_vintage",
                 [](ZRCoreStackItem* item, ZRCoreStackItem*) {
-                  item->setParamFloat(CFSTR("VintageAmount"), 0.3f);
-                  item->setParamFloat(CFSTR("VintageAmount"), 0.0f);
+                  item->setParamFloat(CFSTR(ZRPARAM_VintageAmount), 0.3f);
+                  item->setParamFloat(CFSTR(ZRPARAM_VintageAmount), 0.0f);
                 },
                 false},
         Gesture{"OnlyAPreviewSwitch", "bundle_noise_reduction",
                 [](ZRCoreStackItem* item, ZRCoreStackItem*) {
-                  EXPECT_TRUE(item->setParamBool(CFSTR("NoiseReductionShowEdgesOnly"), true));
+                  EXPECT_TRUE(item->setParamBool(CFSTR(ZRPARAM_NoiseReductionShowEdgesOnly), true));
                 },
                 false},
         Gesture{"AnotherBundleWritten", "bundle_vintage",
-                [](ZRCoreStackItem*, ZRCoreStackItem* other) { other->setParamInt(CFSTR("GaussianBlurRadius"), 12); },
+                [](ZRCoreStackItem*, ZRCoreStackItem* other) { other->setParamInt(CFSTR(ZRPARAM_GaussianBlurRadius), 12); },
                 false}),
     [](const testing::TestParamInfo<Gesture>& info) { return std::string(info.param.name); });
 

@@ -16,6 +16,7 @@
 #include <ZRQtCore/ZRCoreStackMaskBundleInvert.h>
 #include <ZRQtCore/ZRCoreStackMaskBundleLuminosity.h>
 #include <ZRQtCore/ZRCoreStackMaskGroup.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 #include <ZREffects/ZREffectsRetouch.h>
 
@@ -274,7 +275,7 @@ TEST(stack_masks, BundleMaskConfinesTheEffectInTheRenderedStack) {
   Ref<ZRCoreStackCtrlr> stack(stacktest::makeStack({stacktest::kEffects}));
   ZRCoreStackBundle* adjustment = stacktest::addBundle(stack, stacktest::kEffects, "bundle_adjustment");
   stack->setBaseImage(photo);
-  adjustment->stackItemAtIndex(0)->setParamFloat(CFSTR("ToneEnhancerContrast"), 0.6f);
+  adjustment->stackItemAtIndex(0)->setParamFloat(CFSTR(ZRPARAM_ToneEnhancerContrast), 0.6f);
   auto renderAll = [&] {
     ZRCoreStackCreateImageParams params;
     params.name = QStringLiteral("masks");

@@ -8,6 +8,7 @@
 #include "LumexTestDng.h"
 
 #include <ZRQtCore/ZRCoreFilterRAWDecodeStage2.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 #include <ZRDocument/ZRDoc.h>
 #include <ZRDocument/ZRDocRawData.h>
@@ -162,15 +163,15 @@ TEST(RawDevelop, WhiteBalanceExposureAndToneKeysActOnTheRawRendering) {
     std::function<void(const Patch&)> check;
   } cases[] = {
       // A stop more light is 2^(1 / 2.2) on working-space samples.
-      {"ToneEnhancerExposure", 1.0f,
+      {ZRPARAM_ToneEnhancerExposure, 1.0f,
        [&](const Patch& p) {
          for (int c = 0; c < 3; ++c) EXPECT_NEAR(base.mean[c] * std::pow(2.0f, 1 / 2.2f), p.mean[c], 0.01f) << c;
        }},
-      {"ColorEnhancerTemp", 1.0f, [&](const Patch& p) { EXPECT_GT(p.mean[0] - p.mean[2], 0.02f); }},
-      {"ColorEnhancerTemp", -1.0f, [&](const Patch& p) { EXPECT_LT(p.mean[0] - p.mean[2], -0.02f); }},
-      {"ColorEnhancerTint", 1.0f, [&](const Patch& p) { EXPECT_LT(p.mean[1], std::min(p.mean[0], p.mean[2]) - 0.01f); }},
-      {"ToneEnhancerContrast", 0.5f, [&](const Patch& p) { EXPECT_GT(std::abs(p.mean[1] - base.mean[1]), 0.005f); }},
-      {"ToneEnhancerBlacks", -1.0f, [&](const Patch& p) { EXPECT_LT(p.mean[1], base.mean[1] - 0.005f); }},
+      {ZRPARAM_ColorEnhancerTemp, 1.0f, [&](const Patch& p) { EXPECT_GT(p.mean[0] - p.mean[2], 0.02f); }},
+      {ZRPARAM_ColorEnhancerTemp, -1.0f, [&](const Patch& p) { EXPECT_LT(p.mean[0] - p.mean[2], -0.02f); }},
+      {ZRPARAM_ColorEnhancerTint, 1.0f, [&](const Patch& p) { EXPECT_LT(p.mean[1], std::min(p.mean[0], p.mean[2]) - 0.01f); }},
+      {ZRPARAM_ToneEnhancerContrast, 0.5f, [&](const Patch& p) { EXPECT_GT(std::abs(p.mean[1] - base.mean[1]), 0.005f); }},
+      {ZRPARAM_ToneEnhancerBlacks, -1.0f, [&](const Patch& p) { EXPECT_LT(p.mean[1], base.mean[1] - 0.005f); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.value));
@@ -201,9 +202,9 @@ DngCamera CameraUnder(const Light& light) {
 
 Patch DevelopAtKelvin(const RawPhoto& photo, float kelvin, float tint, ZRRect& frame) {
   Ref<ZRCoreFilter> develop = makeFilter("ZRCoreFilterRAWDecodeStage2");
-  develop->setParamBool(CFSTR("RAWDecodeUseKelvinKey"), true);
-  develop->setParamFloat(CFSTR("RAWDecodeTempKelvinKey"), kelvin);
-  develop->setParamFloat(CFSTR("RAWDecodeTintKelvinKey"), tint);
+  develop->setParamBool(CFSTR(ZRPARAM_RAWDecodeUseKelvinKey), true);
+  develop->setParamFloat(CFSTR(ZRPARAM_RAWDecodeTempKelvinKey), kelvin);
+  develop->setParamFloat(CFSTR(ZRPARAM_RAWDecodeTintKelvinKey), tint);
   return MeasurePatch(Develop(photo, develop, 1.0f, frame), frame);
 }
 
@@ -228,8 +229,8 @@ TEST(RawDevelop, TheAsShotKelvinValuesAreTheLightTheCameraBalancedForAndRenderAs
     EXPECT_LE(raw->asShotTint(), light.tintMax);
     // The relative pair (0, 0) is the as-shot pair in kelvin units.
     raw->convertToKelvin();
-    EXPECT_FLOAT_EQ(raw->asShotKelvin(), asShot->paramFloat(CFSTR("RAWDecodeTempKelvinKey")));
-    EXPECT_FLOAT_EQ(raw->asShotTint(), asShot->paramFloat(CFSTR("RAWDecodeTintKelvinKey")));
+    EXPECT_FLOAT_EQ(raw->asShotKelvin(), asShot->paramFloat(CFSTR(ZRPARAM_RAWDecodeTempKelvinKey)));
+    EXPECT_FLOAT_EQ(raw->asShotTint(), asShot->paramFloat(CFSTR(ZRPARAM_RAWDecodeTintKelvinKey)));
 
     ZRRect frame{};
     const Patch base = MeasurePatch(Develop(photo, asShot, 1.0f, frame), frame);

@@ -9,6 +9,7 @@
 #include <ZRQtCore/ZRCoreStackCtrlr.h>
 #include <ZRQtCore/ZRCoreStackImageParams.h>
 #include <ZRQtCore/ZRCoreStackItem.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 #include <algorithm>
 #include <cmath>
@@ -106,8 +107,8 @@ TEST(stack_develop_lens, DefringeTakesTheColourOutOfFringesAlongEdgesAndLeavesTh
   } cases[] = {{1.0f, 0.0f, true, false}, {0.0f, 1.0f, false, true}, {0.5f, 0.5f, true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "purple " << c.purple << ", green " << c.green);
-    d.raw->setParamFloat(CFSTR("RAWDecodeDefringePurpleKey"), c.purple);
-    d.raw->setParamFloat(CFSTR("RAWDecodeDefringeGreenKey"), c.green);
+    d.raw->setParamFloat(CFSTR(ZRPARAM_RAWDecodeDefringePurpleKey), c.purple);
+    d.raw->setParamFloat(CFSTR(ZRPARAM_RAWDecodeDefringeGreenKey), c.green);
     const std::vector<float> cleaned = d.render();
     const float purpleAfter = meanOver(cleaned, 77, 80, 4, 44, purpleness);
     const float greenAfter = meanOver(cleaned, 37, 40, 52, 60, greenness);
@@ -131,16 +132,16 @@ TEST(stack_develop_lens, DefringeTakesTheColourOutOfFringesAlongEdgesAndLeavesTh
   }
 
   // The lens steps are off with Lens Correction: the sliders stay set and render nothing.
-  d.raw->setParamFloat(CFSTR("RAWDecodeDefringePurpleKey"), 1.0f);
-  d.raw->setParamBool(CFSTR("RAWDecodeEnableLensCorrect"), false);
+  d.raw->setParamFloat(CFSTR(ZRPARAM_RAWDecodeDefringePurpleKey), 1.0f);
+  d.raw->setParamBool(CFSTR(ZRPARAM_RAWDecodeEnableLensCorrect), false);
   EXPECT_EQ(plain, d.render());
 }
 
 TEST(stack_develop_lens, DefringedTilesJoinWithoutSeams) {
   Develop d;
   ASSERT_NE(nullptr, d.raw);
-  d.raw->setParamFloat(CFSTR("RAWDecodeDefringePurpleKey"), 1.0f);
-  d.raw->setParamFloat(CFSTR("RAWDecodeDefringeGreenKey"), 1.0f);
+  d.raw->setParamFloat(CFSTR(ZRPARAM_RAWDecodeDefringePurpleKey), 1.0f);
+  d.raw->setParamFloat(CFSTR(ZRPARAM_RAWDecodeDefringeGreenKey), 1.0f);
   ZRCoreStackCreateImageParams params;
   params.name = QStringLiteral("test");
   Ref<ZRCoreImage> image;
@@ -154,16 +155,16 @@ TEST(stack_develop_details, DetailsOffRendersAsWithoutSharpeningAndNoiseReductio
   Develop d;
   ASSERT_NE(nullptr, d.raw);
   const std::vector<float> undetailed = d.render();
-  d.raw->setParamFloat(CFSTR("RAWDecodeSharpnessKey"), 0.8f);
-  d.raw->setParamFloat(CFSTR("RAWDecodeMaskingKey"), 0.2f);
-  d.raw->setParamFloat(CFSTR("RAWDecodeDenoiseLuminanceKey"), 0.6f);
-  d.raw->setParamFloat(CFSTR("RAWDecodeDenoiseChromaKey"), 0.5f);
+  d.raw->setParamFloat(CFSTR(ZRPARAM_RAWDecodeSharpnessKey), 0.8f);
+  d.raw->setParamFloat(CFSTR(ZRPARAM_RAWDecodeMaskingKey), 0.2f);
+  d.raw->setParamFloat(CFSTR(ZRPARAM_RAWDecodeDenoiseLuminanceKey), 0.6f);
+  d.raw->setParamFloat(CFSTR(ZRPARAM_RAWDecodeDenoiseChromaKey), 0.5f);
   const std::vector<float> detailed = d.render();
   EXPECT_NE(undetailed, detailed) << "sharpening and noise reduction change nothing";
-  d.raw->setParamBool(CFSTR("RAWDecodeEnableDetails"), false);
+  d.raw->setParamBool(CFSTR(ZRPARAM_RAWDecodeEnableDetails), false);
   EXPECT_EQ(undetailed, d.render());
   // Back on, the values kept render again.
-  d.raw->setParamBool(CFSTR("RAWDecodeEnableDetails"), true);
+  d.raw->setParamBool(CFSTR(ZRPARAM_RAWDecodeEnableDetails), true);
   EXPECT_EQ(detailed, d.render());
 }
 

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 namespace {
 
@@ -109,63 +110,63 @@ Ref<ZRCoreImage> makeStack(const std::string& name, ZRCoreImage* base) {
   if (name == "develop, tone enhancer, crop") {
     // The bench's stack.
     Ref<ZRCoreFilter> develop = makeFilter("ZRCoreFilterRAWDecodeStage2");
-    set(develop, "ToneEnhancerExposure", 0.4f);
-    set(develop, "ToneEnhancerContrast", 0.3f);
-    set(develop, "ColorEnhancerSaturation", 0.2f);
+    set(develop, ZRPARAM_ToneEnhancerExposure, 0.4f);
+    set(develop, ZRPARAM_ToneEnhancerContrast, 0.3f);
+    set(develop, ZRPARAM_ColorEnhancerSaturation, 0.2f);
     then(develop);
     Ref<ZRCoreFilter> tone = makeFilter("ZRCoreFilterToneEnhancer");
-    set(tone, "ToneEnhancerShadows", 0.3f);
-    set(tone, "ToneEnhancerHilites", -0.3f);
+    set(tone, ZRPARAM_ToneEnhancerShadows, 0.3f);
+    set(tone, ZRPARAM_ToneEnhancerHilites, -0.3f);
     then(tone);
     Ref<ZRCoreFilter> crop = makeFilter("ZRCoreFilterCrop");
-    CFStringRef k = CFStringCreateWithCString(nullptr, "CropRect", kCFStringEncodingUTF8);
+    CFStringRef k = CFStringCreateWithCString(nullptr, ZRPARAM_CropRect, kCFStringEncodingUTF8);
     crop->setParamZRRectF(k, {37, 21, kWidth - 90.0f, kHeight - 50.0f});
     CFRelease(k);
     then(crop);
   } else if (name == "develop: white balance, vignette, every curve control") {
     Ref<ZRCoreFilter> develop = makeFilter("ZRCoreFilterRAWDecodeStage2");
-    set(develop, "ColorEnhancerTemp", 0.6f);
-    set(develop, "ColorEnhancerTint", -0.4f);
-    set(develop, "RAWDecodeVignetteKey", -0.5f);
-    set(develop, "RAWDecodeVignetteMidPointKey", 0.3f);
-    set(develop, "ToneEnhancerExposure", -0.7f);
-    set(develop, "RAWDecodeDehaze", 0.4f);
-    set(develop, "ToneEnhancerBlacks", 0.5f);
-    set(develop, "ToneEnhancerWhites", -0.3f);
-    set(develop, "ToneEnhancerShadows", 0.6f);
-    set(develop, "ToneEnhancerHilites", -0.8f);
-    set(develop, "ToneEnhancerContrast", -0.2f);
-    set(develop, "ToneEnhancerBrightness", 0.35f);
-    set(develop, "ColorEnhancerSaturation", -0.3f);
+    set(develop, ZRPARAM_ColorEnhancerTemp, 0.6f);
+    set(develop, ZRPARAM_ColorEnhancerTint, -0.4f);
+    set(develop, ZRPARAM_RAWDecodeVignetteKey, -0.5f);
+    set(develop, ZRPARAM_RAWDecodeVignetteMidPointKey, 0.3f);
+    set(develop, ZRPARAM_ToneEnhancerExposure, -0.7f);
+    set(develop, ZRPARAM_RAWDecodeDehaze, 0.4f);
+    set(develop, ZRPARAM_ToneEnhancerBlacks, 0.5f);
+    set(develop, ZRPARAM_ToneEnhancerWhites, -0.3f);
+    set(develop, ZRPARAM_ToneEnhancerShadows, 0.6f);
+    set(develop, ZRPARAM_ToneEnhancerHilites, -0.8f);
+    set(develop, ZRPARAM_ToneEnhancerContrast, -0.2f);
+    set(develop, ZRPARAM_ToneEnhancerBrightness, 0.35f);
+    set(develop, ZRPARAM_ColorEnhancerSaturation, -0.3f);
     then(develop);
   } else if (name == "develop: negative dehaze; tone enhancer: levels, compression; vibrance") {
     Ref<ZRCoreFilter> develop = makeFilter("ZRCoreFilterRAWDecodeStage2");
-    set(develop, "RAWDecodeDehaze", -0.6f);
-    set(develop, "ToneEnhancerExposure", 1.2f);
+    set(develop, ZRPARAM_RAWDecodeDehaze, -0.6f);
+    set(develop, ZRPARAM_ToneEnhancerExposure, 1.2f);
     then(develop);
     Ref<ZRCoreFilter> tone = makeFilter("ZRCoreFilterToneEnhancer");
-    set(tone, "ToneEnhancerContrast", 0.8f);
-    set(tone, "ToneEnhancerBrightness", -0.5f);
-    set(tone, "ToneEnhancerBlacks", -0.4f);
-    set(tone, "ToneEnhancerWhites", 0.3f);
-    set(tone, "ToneEnhancerCompression", 0.5f);
+    set(tone, ZRPARAM_ToneEnhancerContrast, 0.8f);
+    set(tone, ZRPARAM_ToneEnhancerBrightness, -0.5f);
+    set(tone, ZRPARAM_ToneEnhancerBlacks, -0.4f);
+    set(tone, ZRPARAM_ToneEnhancerWhites, 0.3f);
+    set(tone, ZRPARAM_ToneEnhancerCompression, 0.5f);
     then(tone);
     Ref<ZRCoreFilter> vibrance = makeFilter("ZRCoreFilterVibrance");
-    set(vibrance, "VibranceAmount", 0.7f);
+    set(vibrance, ZRPARAM_VibranceAmount, 0.7f);
     then(vibrance);
   } else if (name == "develop with clarity") {
     Ref<ZRCoreFilter> develop = makeFilter("ZRCoreFilterRAWDecodeStage2");
-    set(develop, "ToneEnhancerExposure", 0.2f);
-    set(develop, "ToneEnhancerShadows", 0.4f);
-    set(develop, "ToneEnhancerClarity", 0.6f);
-    set(develop, "ColorEnhancerSaturation", 0.5f);
+    set(develop, ZRPARAM_ToneEnhancerExposure, 0.2f);
+    set(develop, ZRPARAM_ToneEnhancerShadows, 0.4f);
+    set(develop, ZRPARAM_ToneEnhancerClarity, 0.6f);
+    set(develop, ZRPARAM_ColorEnhancerSaturation, 0.5f);
     then(develop);
   } else if (name == "black and white") {
     Ref<ZRCoreFilter> mono = makeFilter("ZRCoreFilterBlackAndWhite");
-    set(mono, "BlackAndWhiteContrast", 0.4f);
-    set(mono, "BlackAndWhiteShadows", 0.3f);
-    set(mono, "BlackAndWhiteBrightness", -0.2f);
-    set(mono, "BlackAndWhiteWhites", 0.2f);
+    set(mono, ZRPARAM_BlackAndWhiteContrast, 0.4f);
+    set(mono, ZRPARAM_BlackAndWhiteShadows, 0.3f);
+    set(mono, ZRPARAM_BlackAndWhiteBrightness, -0.2f);
+    set(mono, ZRPARAM_BlackAndWhiteWhites, 0.2f);
     then(mono);
   } else {
     ADD_FAILURE() << "no stack " << name;

@@ -7,6 +7,7 @@
 #include <ZRQtCore/ZRCoreFilterGeometry.h>
 #include <ZRQtCore/ZRCoreFilterRAWDecodeStage2.h>
 #include <ZRQtCore/ZRCoreFilterSpotColor.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 #include <ZRCore/CBaseProgress.h>
 #include <ZRCore/ZRErrors.h>
@@ -38,22 +39,22 @@ TEST(RenderFilters, EachFilterIsTheIdentityAtItsDefaultsAndChangesPixelsOtherwis
     float value;
   };
   const Case cases[] = {
-      {"ZRCoreFilterRAWDecodeStage2", "ToneEnhancerExposure", 0.5f},
-      {"ZRCoreFilterRAWDecodeStage2", "ColorEnhancerTemp", 1.0f},
-      {"ZRCoreFilterRAWDecodeStage2", "RAWDecodeDehaze", 0.5f},
-      {"ZRCoreFilterRAWDecodeStage2", "ToneEnhancerClarity", 0.5f},
-      {"ZRCoreFilterRAWDecodeStage2", "RAWDecodeVignetteKey", -0.5f},
-      {"ZRCoreFilterRAWDecodeStage2", "RAWDecodeDistortionKey", 0.5f},
-      {"ZRCoreFilterToneEnhancer", "ToneEnhancerContrast", 0.5f},
-      {"ZRCoreFilterToneEnhancer", "ToneEnhancerShadows", 0.5f},
-      {"ZRCoreFilterToneEnhancer", "ToneEnhancerBrightness", -0.5f},
-      {"ZRCoreFilterColorEnhancer", "ColorEnhancerSaturation", 0.5f},
-      {"ZRCoreFilterColorEnhancer", "ColorEnhancerVibrance", 0.5f},
-      {"ZRCoreFilterColorEnhancer", "ColorEnhancerTint", 1.0f},
-      {"ZRCoreFilterRotationTransform", "RotationAngle", 3.0f},
-      {"ZRCoreFilterBilinearScaleTransform", "BilinearScale", 1.2f},
-      {"ZRCoreFilterPerspectiveTransform", "PerspectiveTransformVerticalAmount", 0.3f},
-      {"ZRCoreFilterPerspectiveTransform", "PerspectiveTransformHorizontalAmount", -0.3f},
+      {"ZRCoreFilterRAWDecodeStage2", ZRPARAM_ToneEnhancerExposure, 0.5f},
+      {"ZRCoreFilterRAWDecodeStage2", ZRPARAM_ColorEnhancerTemp, 1.0f},
+      {"ZRCoreFilterRAWDecodeStage2", ZRPARAM_RAWDecodeDehaze, 0.5f},
+      {"ZRCoreFilterRAWDecodeStage2", ZRPARAM_ToneEnhancerClarity, 0.5f},
+      {"ZRCoreFilterRAWDecodeStage2", ZRPARAM_RAWDecodeVignetteKey, -0.5f},
+      {"ZRCoreFilterRAWDecodeStage2", ZRPARAM_RAWDecodeDistortionKey, 0.5f},
+      {"ZRCoreFilterToneEnhancer", ZRPARAM_ToneEnhancerContrast, 0.5f},
+      {"ZRCoreFilterToneEnhancer", ZRPARAM_ToneEnhancerShadows, 0.5f},
+      {"ZRCoreFilterToneEnhancer", ZRPARAM_ToneEnhancerBrightness, -0.5f},
+      {"ZRCoreFilterColorEnhancer", ZRPARAM_ColorEnhancerSaturation, 0.5f},
+      {"ZRCoreFilterColorEnhancer", ZRPARAM_ColorEnhancerVibrance, 0.5f},
+      {"ZRCoreFilterColorEnhancer", ZRPARAM_ColorEnhancerTint, 1.0f},
+      {"ZRCoreFilterRotationTransform", ZRPARAM_RotationAngle, 3.0f},
+      {"ZRCoreFilterBilinearScaleTransform", ZRPARAM_BilinearScale, 1.2f},
+      {"ZRCoreFilterPerspectiveTransform", ZRPARAM_PerspectiveTransformVerticalAmount, 0.3f},
+      {"ZRCoreFilterPerspectiveTransform", ZRPARAM_PerspectiveTransformHorizontalAmount, -0.3f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.filter) + " " + c.key);
@@ -91,14 +92,14 @@ TEST(RenderFilters, ToneCurveMovesTheRightWay) {
     int32_t sign[5];  // expected direction of change of each grey (0: unchanged within 1e-6)
   };
   const Case cases[] = {
-      {"ToneEnhancerExposure", 1.0f, {1, 1, 1, 1, 1}},
-      {"ToneEnhancerExposure", -1.0f, {-1, -1, -1, -1, -1}},
-      {"ToneEnhancerContrast", 0.5f, {-1, -1, 0, 1, 1}},
-      {"ToneEnhancerShadows", 0.5f, {1, 1, 1, 1, 1}},
-      {"ToneEnhancerHilites", -0.5f, {-1, -1, -1, -1, -1}},
-      {"ToneEnhancerBlacks", 0.5f, {1, 1, 1, 1, 1}},
-      {"ToneEnhancerWhites", -0.5f, {-1, -1, -1, -1, -1}},
-      {"ToneEnhancerBrightness", 0.5f, {1, 1, 1, 1, 1}},
+      {ZRPARAM_ToneEnhancerExposure, 1.0f, {1, 1, 1, 1, 1}},
+      {ZRPARAM_ToneEnhancerExposure, -1.0f, {-1, -1, -1, -1, -1}},
+      {ZRPARAM_ToneEnhancerContrast, 0.5f, {-1, -1, 0, 1, 1}},
+      {ZRPARAM_ToneEnhancerShadows, 0.5f, {1, 1, 1, 1, 1}},
+      {ZRPARAM_ToneEnhancerHilites, -0.5f, {-1, -1, -1, -1, -1}},
+      {ZRPARAM_ToneEnhancerBlacks, 0.5f, {1, 1, 1, 1, 1}},
+      {ZRPARAM_ToneEnhancerWhites, -0.5f, {-1, -1, -1, -1, -1}},
+      {ZRPARAM_ToneEnhancerBrightness, 0.5f, {1, 1, 1, 1, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.value));
@@ -129,7 +130,7 @@ TEST(RenderFilters, ExposureIsAGainInLinearLight) {
   // +1 stop doubles linear light: (v^2.2 * 2)^(1/2.2).
   Image photo = makePhoto(4, 1, 32, [](int32_t x, int32_t, int32_t) { return 0.1f + 0.2f * x; });
   Ref<ZRCoreFilter> filter = makeFilter("ZRCoreFilterRAWDecodeStage2");
-  setFloat(filter, "ToneEnhancerExposure", 1.0f);
+  setFloat(filter, ZRPARAM_ToneEnhancerExposure, 1.0f);
   Ref<ZRCoreImage> out = apply(filter, source(photo).get());
   const std::vector<float> px = readPixels(render(out, {0, 0, 4, 1}));
   for (int x = 0; x < 4; ++x) {
@@ -151,14 +152,14 @@ TEST(RenderWhiteBalance, AsShotIsNeutralAndAPickedCastIsNeutralised) {
   {
     Ref<ZRCoreFilter> filter = makeFilter("ZRCoreFilterRAWDecodeStage2");
     EXPECT_LT(spread(readPixels(render(apply(filter, source(grey).get()).get(), {0, 0, 8, 8}))), 1e-6f);
-    setFloat(filter, "ColorEnhancerTemp", 1.0f);
+    setFloat(filter, ZRPARAM_ColorEnhancerTemp, 1.0f);
     const std::vector<float> warm = readPixels(render(apply(filter, source(grey).get()).get(), {0, 0, 8, 8}));
     EXPECT_GT(warm[0], warm[2]);
   }
   {
     Ref<ZRCoreFilter> filter = makeFilter("ZRCoreFilterRAWDecodeStage2");
-    filter->setParamBool(CFSTR("RAWDecodePickKey"), true);
-    filter->setParamZRVec3F(CFSTR("RAWDecodPickColorKey"), {cast[0], cast[1], cast[2]});
+    filter->setParamBool(CFSTR(ZRPARAM_RAWDecodePickKey), true);
+    filter->setParamZRVec3F(CFSTR(ZRPARAM_RAWDecodPickColorKey), {cast[0], cast[1], cast[2]});
     EXPECT_LT(spread(readPixels(render(apply(filter, source(tinted).get()).get(), {0, 0, 8, 8}))), 1e-4f);
   }
 }
@@ -188,14 +189,14 @@ TEST(RenderWhiteBalance, KelvinAndRelativeValuesRoundTrip) {
   // The filter's kelvin fields render the same as the relative ones they came from.
   Image grey = makePhoto(4, 4, 32, [](int32_t, int32_t, int32_t p) { return 0.3f + 0.1f * p; });
   Ref<ZRCoreFilter> relative = makeFilter("ZRCoreFilterRAWDecodeStage2");
-  setFloat(relative, "ColorEnhancerTemp", 1.2f);
-  setFloat(relative, "ColorEnhancerTint", -0.8f);
+  setFloat(relative, ZRPARAM_ColorEnhancerTemp, 1.2f);
+  setFloat(relative, ZRPARAM_ColorEnhancerTint, -0.8f);
   Ref<ZRCoreFilter> absolute = makeFilter("ZRCoreFilterRAWDecodeStage2");
   absolute->adoptValues(relative->values());
   static_cast<ZRCoreFilterRAWBase*>(absolute.get())->convertToKelvin();
-  absolute->setParamBool(CFSTR("RAWDecodeUseKelvinKey"), true);
-  setFloat(absolute, "ColorEnhancerTemp", 0);
-  setFloat(absolute, "ColorEnhancerTint", 0);
+  absolute->setParamBool(CFSTR(ZRPARAM_RAWDecodeUseKelvinKey), true);
+  setFloat(absolute, ZRPARAM_ColorEnhancerTemp, 0);
+  setFloat(absolute, ZRPARAM_ColorEnhancerTint, 0);
   const std::vector<float> a = readPixels(render(apply(relative, source(grey).get()).get(), {0, 0, 4, 4}));
   const std::vector<float> b = readPixels(render(apply(absolute, source(grey).get()).get(), {0, 0, 4, 4}));
   for (size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], 1e-5f) << i;
@@ -207,10 +208,10 @@ TEST(RenderGeometry, RotationAndCropMapPointsBackAndForth) {
   for (float angle : {0.0f, 7.5f, -30.0f, 90.0f, 180.0f, -90.0f}) {
     SCOPED_TRACE(angle);
     Ref<ZRCoreFilter> rotation = makeFilter("ZRCoreFilterRotationTransform");
-    setFloat(rotation, "RotationAngle", angle);
+    setFloat(rotation, ZRPARAM_RotationAngle, angle);
     Ref<ZRCoreImage> turned = apply(rotation, base);
     Ref<ZRCoreFilter> crop = makeFilter("ZRCoreFilterCrop");
-    crop->setParamZRRectF(CFSTR("CropRect"), {40, 30, 400, 300});
+    crop->setParamZRRectF(CFSTR(ZRPARAM_CropRect), {40, 30, 400, 300});
     Ref<ZRCoreImage> top = apply(crop, turned);
     for (float y = 0; y <= 480; y += 40) {
       for (float x = 0; x <= 640; x += 40) {
@@ -246,7 +247,7 @@ TEST(RenderGeometry, QuarterTurnsArePixelPermutations) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.angle);
     Ref<ZRCoreFilter> rotation = makeFilter("ZRCoreFilterRotationTransform");
-    setFloat(rotation, "RotationAngle", c.angle);
+    setFloat(rotation, ZRPARAM_RotationAngle, c.angle);
     Ref<ZRCoreImage> turned = apply(rotation, base);
     const ZRRect e = turned->extent();
     ASSERT_EQ(c.outWidth, e.width);
@@ -292,7 +293,7 @@ TEST(RenderGeometry, CropRectangleFollowsQuarterTurnsOfThePhoto) {
     EXPECT_NEAR(c.expected.height, mapped.height, 1e-3f);
     // The rotation filter moves the crop's centre to the mapped rectangle's centre.
     Ref<ZRCoreFilter> rotation = makeFilter("ZRCoreFilterRotationTransform");
-    setFloat(rotation, "RotationAngle", c.angle > 180 ? c.angle - 360 : c.angle);
+    setFloat(rotation, ZRPARAM_RotationAngle, c.angle > 180 ? c.angle - 360 : c.angle);
     Ref<ZRCoreImage> rotated = apply(rotation, base);
     const ZRPointF centre = ZRCoreImage::mapPoint(rotated, base, {crop.x + crop.width / 2, crop.y + crop.height / 2}, true);
     EXPECT_NEAR(mapped.x + mapped.width / 2, centre.x, 1e-3f);
@@ -304,7 +305,7 @@ TEST(RenderGeometry, PerspectiveWidensTheChosenEdge) {
   Image photo = makePhoto(400, 300, 8, scene);
   Ref<ZRCoreImage> base = source(photo);
   Ref<ZRCoreFilter> perspective = makeFilter("ZRCoreFilterPerspectiveTransform");
-  setFloat(perspective, "PerspectiveTransformVerticalAmount", 0.4f);
+  setFloat(perspective, ZRPARAM_PerspectiveTransformVerticalAmount, 0.4f);
   Ref<ZRCoreImage> out = apply(perspective, base);
   EXPECT_EQ(base->extent().width, out->extent().width);
   const ZRPointF topLeft = ZRCoreImage::mapPoint(out, base, {0, 0}, true);
@@ -338,17 +339,17 @@ TEST(RenderGeometry, ClippingMaskAndSpotColour) {
 // neighbourhood filters), a straightening turn and a crop.
 Ref<ZRCoreImage> developStack(ZRCoreImage* base, float scale) {
   Ref<ZRCoreFilter> develop = makeFilter("ZRCoreFilterRAWDecodeStage2");
-  setFloat(develop, "ToneEnhancerExposure", 0.3f);
-  setFloat(develop, "ToneEnhancerContrast", 0.4f);
-  setFloat(develop, "ToneEnhancerClarity", 0.6f);
-  setFloat(develop, "ColorEnhancerSaturation", 0.3f);
-  setFloat(develop, "RAWDecodeDistortionKey", 0.4f);
+  setFloat(develop, ZRPARAM_ToneEnhancerExposure, 0.3f);
+  setFloat(develop, ZRPARAM_ToneEnhancerContrast, 0.4f);
+  setFloat(develop, ZRPARAM_ToneEnhancerClarity, 0.6f);
+  setFloat(develop, ZRPARAM_ColorEnhancerSaturation, 0.3f);
+  setFloat(develop, ZRPARAM_RAWDecodeDistortionKey, 0.4f);
   Ref<ZRCoreImage> developed = apply(develop, base, scale);
   Ref<ZRCoreFilter> rotation = makeFilter("ZRCoreFilterRotationTransform");
-  setFloat(rotation, "RotationAngle", 4.0f);
+  setFloat(rotation, ZRPARAM_RotationAngle, 4.0f);
   Ref<ZRCoreImage> turned = apply(rotation, developed, scale);
   Ref<ZRCoreFilter> crop = makeFilter("ZRCoreFilterCrop");
-  crop->setParamZRRectF(CFSTR("CropRect"), {64, 64, 1024, 1024});
+  crop->setParamZRRectF(CFSTR(ZRPARAM_CropRect), {64, 64, 1024, 1024});
   return apply(crop, turned, scale);
 }
 
@@ -471,8 +472,8 @@ TEST(RenderTiles, AnOutputOnUsedTileMemoryHoldsOnlyWhatTheRenderWrote) {
   Image photo = makePhoto(700, 300, 16, scene);
   Ref<ZRCoreImage> base = source(photo);
   Ref<ZRCoreFilter> develop = makeFilter("ZRCoreFilterRAWDecodeStage2");
-  setFloat(develop, "ToneEnhancerExposure", 0.4f);
-  setFloat(develop, "ColorEnhancerSaturation", 0.2f);
+  setFloat(develop, ZRPARAM_ToneEnhancerExposure, 0.4f);
+  setFloat(develop, ZRPARAM_ColorEnhancerSaturation, 0.2f);
   Ref<ZRCoreImage> point = apply(develop, base);
   Ref<ZRCoreImage> tiled = developStack(base, 1.0f);
   const ZRRect inside{3, 2, 650, 290}, past{-40, -10, 760, 330};
@@ -536,11 +537,11 @@ TEST(RenderTiles, PointStacksCutIntoPiecesCountEachTileOnceAndRenderAlike) {
   // and the pixels are those of one thread; a cancel still stops the render.
   Image photo = makePhoto(1300, 1100, 16, scene);
   Ref<ZRCoreFilter> develop = makeFilter("ZRCoreFilterRAWDecodeStage2");
-  setFloat(develop, "ToneEnhancerExposure", 0.3f);
-  setFloat(develop, "ColorEnhancerSaturation", 0.3f);
+  setFloat(develop, ZRPARAM_ToneEnhancerExposure, 0.3f);
+  setFloat(develop, ZRPARAM_ColorEnhancerSaturation, 0.3f);
   Ref<ZRCoreImage> developed = apply(develop, source(photo).get());
   Ref<ZRCoreFilter> crop = makeFilter("ZRCoreFilterCrop");
-  crop->setParamZRRectF(CFSTR("CropRect"), {30, 20, 1250, 1070});
+  crop->setParamZRRectF(CFSTR(ZRPARAM_CropRect), {30, 20, 1250, 1070});
   Ref<ZRCoreImage> top = apply(crop, developed);
   const ZRRect rect{0, 0, 1250, 1070};
   const int32_t tiles = 3 * 3;
@@ -582,10 +583,10 @@ TEST(RenderLargePhotos, PixelsBeyond32767OnASideRender) {
   Image strip = makePhoto(w, h, 8, [](int32_t x, int32_t y, int32_t p) { return ((x + y + p) % 251) / 255.0f; });
   Ref<ZRCoreImage> base = source(strip);
   Ref<ZRCoreFilter> rotation = makeFilter("ZRCoreFilterRotationTransform");
-  setFloat(rotation, "RotationAngle", 180.0f);
+  setFloat(rotation, ZRPARAM_RotationAngle, 180.0f);
   Ref<ZRCoreImage> turned = apply(rotation, base);
   Ref<ZRCoreFilter> crop = makeFilter("ZRCoreFilterCrop");
-  crop->setParamZRRectF(CFSTR("CropRect"), {0, 0, 64, 48});
+  crop->setParamZRRectF(CFSTR(ZRPARAM_CropRect), {0, 0, 64, 48});
   Ref<ZRCoreImage> head = apply(crop, turned);
   const std::vector<float> px = readPixels(render(head, {0, 0, 64, 48}, 8, 4, 32));
   for (int32_t y = 0; y < h; ++y) {

@@ -6,6 +6,7 @@
 
 #include <ZRQtCore/ZRCoreFilterRadialGradientStroke.h>
 #include <ZRQtCore/ZRCoreFilterRetouch.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 #include <ZREffects/ZREffectsRetouch.h>
 
@@ -74,7 +75,7 @@ TEST(stack_retouch, BlemishBringsADarkSpotToTheBackground) {
   });
   Ref<ZRCoreFilter> stroke = spot({40, 36}, 8, 10);
   Ref<ZRCoreFilter> blemish = makeFilter("ZRCoreFilterBlemish");
-  blemish->setParamInt(CFSTR("kBlemishFilterTextureSize"), 6);
+  blemish->setParamInt(CFSTR(ZRPARAM_kBlemishFilterTextureSize), 6);
   Ref<ZRCoreImage> out = retouched(blemish, photo, stroke);
   const std::vector<float> pixels = readPixels(render(out, ZRRect{0, 0, 96, 80}, 32, 1, 32));
   for (int32_t y = 0; y < 80; ++y) {
@@ -111,7 +112,7 @@ TEST(stack_retouch, CloneCopiesTheSourceExactlyAndClipsSourcesOutsideThePhoto) {
   for (const Case& c : {Case{"inside", {20, -10}}, Case{"beyond the right edge", {60, 0}},
                         Case{"far outside", {-5000, 9000}}}) {
     Ref<ZRCoreFilter> clone = makeFilter("ZRCoreFilterClone");
-    clone->setParamZRPointF(CFSTR("kCloneFilterOffset"), c.offset);
+    clone->setParamZRPointF(CFSTR(ZRPARAM_kCloneFilterOffset), c.offset);
     Ref<ZRCoreImage> out = retouched(clone, photo, stroke);
     const std::vector<float> pixels = readPixels(render(out, ZRRect{0, 0, 96, 80}, 32, 2, 16));
     int cloned = 0;
@@ -225,7 +226,7 @@ TEST(stack_retouch, RendersDoNotDependOnTilesOrThreadsAndAnEmptyStrokeChangesNot
   Ref<ZRCoreFilter> stroke = spot({60, 45}, 10, 16);
   for (const char* kind : {"ZRCoreFilterBlemish", "ZRCoreFilterInpaint", "ZRCoreFilterClone"}) {
     Ref<ZRCoreFilter> filter = makeFilter(kind);
-    if (std::string(kind) == "ZRCoreFilterClone") filter->setParamZRPointF(CFSTR("kCloneFilterOffset"), {-25.5f, 7.25f});
+    if (std::string(kind) == "ZRCoreFilterClone") filter->setParamZRPointF(CFSTR(ZRPARAM_kCloneFilterOffset), {-25.5f, 7.25f});
     Ref<ZRCoreImage> out = retouched(filter, photo, stroke);
     const std::vector<float> one = readPixels(render(out, ZRRect{0, 0, 120, 90}, 32, 1, 512));
     Ref<ZRCoreImage> again = retouched(filter, photo, stroke);

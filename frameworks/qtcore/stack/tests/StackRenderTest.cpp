@@ -8,6 +8,7 @@
 #include <ZRQtCore/ZRCoreStackImageParams.h>
 #include <ZRQtCore/ZRCoreStackItem.h>
 #include <ZRQtCore/ZRCoreStackMips.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 #include <ZRCore/ZRColorProfile.h>
 
@@ -32,9 +33,9 @@ struct Fixture {
     colour = addBundle(stack, kDevelop, "bundle_color_tone");
     adjustment = addBundle(stack, kEffects, "bundle_adjustment");
     stack->setBaseImage(photo);
-    colour->stackItemAtIndex(0)->setParamFloat(CFSTR("ToneEnhancerExposure"), 0.5f);
-    crop->stackItemAtIndex(1)->setParamZRRectF(CFSTR("CropRect"), {20, 10, 200, 150});
-    adjustment->stackItemAtIndex(0)->setParamFloat(CFSTR("ToneEnhancerContrast"), 0.4f);
+    colour->stackItemAtIndex(0)->setParamFloat(CFSTR(ZRPARAM_ToneEnhancerExposure), 0.5f);
+    crop->stackItemAtIndex(1)->setParamZRRectF(CFSTR(ZRPARAM_CropRect), {20, 10, 200, 150});
+    adjustment->stackItemAtIndex(0)->setParamFloat(CFSTR(ZRPARAM_ToneEnhancerContrast), 0.4f);
   }
 
   std::vector<float> renderStack(float magnification = 1.0f) {
@@ -53,21 +54,21 @@ std::vector<float> byHand(__ZRImage* photo, bool exposure, bool crop, bool contr
   Ref<ZRCoreImage> current = source(photo);
   if (exposure) {
     Ref<ZRCoreFilter> f = makeFilter("ZRCoreFilterRAWDecodeStage2");
-    f->setParamFloat(CFSTR("ToneEnhancerExposure"), 0.5f);
+    f->setParamFloat(CFSTR(ZRPARAM_ToneEnhancerExposure), 0.5f);
     Ref<ZRCoreImage> next = apply(f, current);
     current.reset(next.get());
     next.get()->AddRef();
   }
   if (crop) {
     Ref<ZRCoreFilter> f = makeFilter("ZRCoreFilterCrop");
-    f->setParamZRRectF(CFSTR("CropRect"), {20, 10, 200, 150});
+    f->setParamZRRectF(CFSTR(ZRPARAM_CropRect), {20, 10, 200, 150});
     Ref<ZRCoreImage> next = apply(f, current);
     current.reset(next.get());
     next.get()->AddRef();
   }
   if (contrast) {
     Ref<ZRCoreFilter> f = makeFilter("ZRCoreFilterToneEnhancer");
-    f->setParamFloat(CFSTR("ToneEnhancerContrast"), 0.4f);
+    f->setParamFloat(CFSTR(ZRPARAM_ToneEnhancerContrast), 0.4f);
     Ref<ZRCoreImage> next = apply(f, current);
     current.reset(next.get());
     next.get()->AddRef();
@@ -93,8 +94,8 @@ TEST(StackRender, TheGraphKeepsItsValuesWhileTheStackChanges) {
   params.name = QStringLiteral("test");
   Ref<ZRCoreImage> before;
   ASSERT_EQ(0, f.stack->createImage(params, before.out()));
-  f.colour->stackItemAtIndex(0)->setParamFloat(CFSTR("ToneEnhancerExposure"), -2.0f);
-  f.crop->stackItemAtIndex(1)->setParamZRRectF(CFSTR("CropRect"), {0, 0, 50, 50});
+  f.colour->stackItemAtIndex(0)->setParamFloat(CFSTR(ZRPARAM_ToneEnhancerExposure), -2.0f);
+  f.crop->stackItemAtIndex(1)->setParamZRRectF(CFSTR(ZRPARAM_CropRect), {0, 0, 50, 50});
   EXPECT_EQ(byHand(f.photo, true, true, true), readPixels(render(before, before->extent())));
 }
 

@@ -13,6 +13,7 @@
 #include <ZRQtCore/ZRCoreStackCtrlr.h>
 #include <ZRQtCore/ZRCoreStackImageParams.h>
 #include <ZRQtCore/ZRCoreStackItem.h>
+#include <ZRQtCore/ZRFilterParameterKeys.h>
 
 #include <ZREffects/ZREffects.h>
 #include <ZREffects/ZREffectsColor.h>
@@ -100,29 +101,29 @@ TEST(stack_filters_tone, EachFilterIsTheIdentityAtItsDefaultsAndChangesPixelsWhe
     bool onGrey;
   };
   const Case cases[] = {
-      {"ZRCoreFilterToneEnhancer", "ToneEnhancerBlacks", -0.3f, false},
-      {"ZRCoreFilterToneEnhancer", "ToneEnhancerCompression", 1.0f, false},
-      {"ZRCoreFilterToneEnhancer", "ToneEnhancerDetail", 0.8f, false},
-      {"ZRCoreFilterColorEnhancer", "ColorEnhancerHilites", 1.0f, false},
-      {"ZRCoreFilterColorEnhancer", "ColorEnhancerTemp", -1.0f, false},
-      {"ZRCoreFilterVibrance", "VibranceAmount", 0.5f, false},
-      {"ZRCoreFilterSplitTone", "SplitToneShadowAmount", 0.8f, false},
-      {"ZRCoreFilterBlackAndWhite", "BlackAndWhiteContrast", 0.5f, true},
-      {"ZRCoreFilterBlackAndWhite", "BlackAndWhiteBlacks", -0.5f, true},
-      {"ZRCoreFilterBlackAndWhite", "BlackAndWhiteDetail", 0.5f, true},
-      {"ZRCoreFilterBlackAndWhite", "BlackAndWhiteGrainAmount", 0.5f, true},
-      {"ZRCoreFilterBlackAndWhiteColorResponse", "BlackAndWhiteColorResponseGreen", 1.0f, false},
-      {"ZRCoreFilterBlackAndWhiteChannelMixer", "BlackAndWhiteChannelMixerFilter", 200.0f, false},
-      {"ZRCoreFilterVignette", "VignetteBrightness", -0.5f, false},
-      {"ZRCoreFilterPhoto", "PhotoColor1Amount", 0.5f, false},
-      {"ZRCoreFilterPhoto", "PhotoPolarizeAmount", 0.5f, false},
-      {"ZRCoreFilterCrossProcess", "CrossProcessAmount", 0.5f, false},
-      {"ZRCoreFilterVintage", "VintageAmount", 0.5f, false},
-      {"ZRCoreFilterVintage", "VintageGrainAmount", 0.5f, false},
-      {"ZRCoreFilterAntique", "AntiqueHaze", 0.5f, false},
-      {"ZRCoreFilterBleachBypass", "BleachBypassAmount", 0.5f, false},
-      {"ZRCoreFilterSunshine", "SunshineGlow", 0.5f, false},
-      {"ZRCoreFilterBlendingOptions", "BlendingOptionsBlendMode", double(zreffects::fourCC("mul ")), false},
+      {"ZRCoreFilterToneEnhancer", ZRPARAM_ToneEnhancerBlacks, -0.3f, false},
+      {"ZRCoreFilterToneEnhancer", ZRPARAM_ToneEnhancerCompression, 1.0f, false},
+      {"ZRCoreFilterToneEnhancer", ZRPARAM_ToneEnhancerDetail, 0.8f, false},
+      {"ZRCoreFilterColorEnhancer", ZRPARAM_ColorEnhancerHilites, 1.0f, false},
+      {"ZRCoreFilterColorEnhancer", ZRPARAM_ColorEnhancerTemp, -1.0f, false},
+      {"ZRCoreFilterVibrance", ZRPARAM_VibranceAmount, 0.5f, false},
+      {"ZRCoreFilterSplitTone", ZRPARAM_SplitToneShadowAmount, 0.8f, false},
+      {"ZRCoreFilterBlackAndWhite", ZRPARAM_BlackAndWhiteContrast, 0.5f, true},
+      {"ZRCoreFilterBlackAndWhite", ZRPARAM_BlackAndWhiteBlacks, -0.5f, true},
+      {"ZRCoreFilterBlackAndWhite", ZRPARAM_BlackAndWhiteDetail, 0.5f, true},
+      {"ZRCoreFilterBlackAndWhite", ZRPARAM_BlackAndWhiteGrainAmount, 0.5f, true},
+      {"ZRCoreFilterBlackAndWhiteColorResponse", ZRPARAM_BlackAndWhiteColorResponseGreen, 1.0f, false},
+      {"ZRCoreFilterBlackAndWhiteChannelMixer", ZRPARAM_BlackAndWhiteChannelMixerFilter, 200.0f, false},
+      {"ZRCoreFilterVignette", ZRPARAM_VignetteBrightness, -0.5f, false},
+      {"ZRCoreFilterPhoto", ZRPARAM_PhotoColor1Amount, 0.5f, false},
+      {"ZRCoreFilterPhoto", ZRPARAM_PhotoPolarizeAmount, 0.5f, false},
+      {"ZRCoreFilterCrossProcess", ZRPARAM_CrossProcessAmount, 0.5f, false},
+      {"ZRCoreFilterVintage", ZRPARAM_VintageAmount, 0.5f, false},
+      {"ZRCoreFilterVintage", ZRPARAM_VintageGrainAmount, 0.5f, false},
+      {"ZRCoreFilterAntique", ZRPARAM_AntiqueHaze, 0.5f, false},
+      {"ZRCoreFilterBleachBypass", ZRPARAM_BleachBypassAmount, 0.5f, false},
+      {"ZRCoreFilterSunshine", ZRPARAM_SunshineGlow, 0.5f, false},
+      {"ZRCoreFilterBlendingOptions", ZRPARAM_BlendingOptionsBlendMode, double(zreffects::fourCC("mul ")), false},
       {"ZRCoreFilterProtectColors", nullptr, 0, false},
       {"ZRCoreFilterFilmGrain", nullptr, 0, false},
   };
@@ -157,15 +158,15 @@ TEST(stack_filters_tone, ResponsesMoveOneWayAsTheValueGrows) {
     std::function<float(const std::vector<float>&)> measure;
   };
   const Case cases[] = {
-      {"ZRCoreFilterToneEnhancer", "ToneEnhancerExposure", {-2, -0.5f, 0.5f, 2},
+      {"ZRCoreFilterToneEnhancer", ZRPARAM_ToneEnhancerExposure, {-2, -0.5f, 0.5f, 2},
        [](const std::vector<float>& px) { return px[3 * 2]; }},
-      {"ZRCoreFilterToneEnhancer", "ToneEnhancerContrast", {-1, -0.3f, 0.3f, 1},
+      {"ZRCoreFilterToneEnhancer", ZRPARAM_ToneEnhancerContrast, {-1, -0.3f, 0.3f, 1},
        [](const std::vector<float>& px) { return px[3 * 3] - px[3 * 1]; }},
-      {"ZRCoreFilterColorEnhancer", "ColorEnhancerSaturation", {-1, -0.3f, 0.3f, 1},
+      {"ZRCoreFilterColorEnhancer", ZRPARAM_ColorEnhancerSaturation, {-1, -0.3f, 0.3f, 1},
        [&](const std::vector<float>& px) { return chroma(&px[15]); }},
-      {"ZRCoreFilterColorEnhancer", "ColorEnhancerVibrance", {-1, -0.3f, 0.3f, 1},
+      {"ZRCoreFilterColorEnhancer", ZRPARAM_ColorEnhancerVibrance, {-1, -0.3f, 0.3f, 1},
        [&](const std::vector<float>& px) { return chroma(&px[15]); }},
-      {"ZRCoreFilterVibrance", "VibranceAmount", {-1, -0.3f, 0.3f, 1},
+      {"ZRCoreFilterVibrance", ZRPARAM_VibranceAmount, {-1, -0.3f, 0.3f, 1},
        [&](const std::vector<float>& px) { return chroma(&px[15]); }},
   };
   for (const Case& c : cases) {
@@ -286,8 +287,8 @@ TEST(stack_filters_tone, GreyPointAnswerRendersTheCastNeutralThroughTheColourFil
     const float a = colour->rangeMinimum(), b = colour->rangeMaximum();
     float temperature = 0, tint = 0;
     ASSERT_EQ(0, ZREffectsTemperatureAndTintForGrayWithRanges(cast[0], cast[1], cast[2], a, b, a, b, &temperature, &tint));
-    set(filter, "ColorEnhancerTemp", temperature);
-    set(filter, "ColorEnhancerTint", tint);
+    set(filter, ZRPARAM_ColorEnhancerTemp, temperature);
+    set(filter, ZRPARAM_ColorEnhancerTint, tint);
     const std::vector<float> px = readPixels(render(apply(filter, source(photo)), {0, 0, 4, 4}));
     const std::array<double, 3> out = lab(px.data());
     EXPECT_LT(std::fabs(out[1]), 0.5);
@@ -323,7 +324,7 @@ TEST(stack_filters_tone, RangeConfinedFiltersChangeOnlyTheirPatchesOfAColourChar
   const std::vector<float> original = readPixels(chart);
   // What the blending options lay over the chart: the chart turned grey.
   Ref<ZRCoreFilter> grey = makeFilter("ZRCoreFilterColorEnhancer");
-  set(grey, "ColorEnhancerSaturation", -1.0f);
+  set(grey, ZRPARAM_ColorEnhancerSaturation, -1.0f);
   Ref<ZRCoreImage> greyed = apply(grey, base);
 
   struct Case {
@@ -334,8 +335,8 @@ TEST(stack_filters_tone, RangeConfinedFiltersChangeOnlyTheirPatchesOfAColourChar
   const auto blending = [&](int32_t type, ZRVec3F colour) {
     return [&, type, colour]() {
       Ref<ZRCoreFilter> filter = makeFilter("ZRCoreFilterBlendingOptions");
-      set(filter, "BlendingOptionsApplyType", float(type));
-      setVec(filter, "BlendingOptionsApplyColor", colour);
+      set(filter, ZRPARAM_BlendingOptionsApplyType, float(type));
+      setVec(filter, ZRPARAM_BlendingOptionsApplyColor, colour);
       filter->setInputImage(1, base);
       return apply(filter, greyed);
     };
@@ -351,7 +352,7 @@ TEST(stack_filters_tone, RangeConfinedFiltersChangeOnlyTheirPatchesOfAColourChar
       {"colour range 5 (blue) hue",
        [&]() {
          Ref<ZRCoreFilter> filter = makeFilter("ZRCoreFilterColorEnhancer");
-         CF<CFStringRef> k(key("ColorEnhancerHue"));
+         CF<CFStringRef> k(key(ZRPARAM_ColorEnhancerHue));
          filter->setParamFloatAtIndex(k, 5, 1.0f);
          return apply(filter, base);
        },
@@ -359,7 +360,7 @@ TEST(stack_filters_tone, RangeConfinedFiltersChangeOnlyTheirPatchesOfAColourChar
       {"colour range 0 (red) saturation",
        [&]() {
          Ref<ZRCoreFilter> filter = makeFilter("ZRCoreFilterColorEnhancer");
-         CF<CFStringRef> k(key("ColorEnhancerSat"));
+         CF<CFStringRef> k(key(ZRPARAM_ColorEnhancerSat));
          filter->setParamFloatAtIndex(k, 0, -1.0f);
          return apply(filter, base);
        },
@@ -373,7 +374,7 @@ TEST(stack_filters_tone, RangeConfinedFiltersChangeOnlyTheirPatchesOfAColourChar
   }
   // An apply type from outside the table is stored as All.
   Ref<ZRCoreFilter> filter = makeFilter("ZRCoreFilterBlendingOptions");
-  CF<CFStringRef> k(key("BlendingOptionsApplyType"));
+  CF<CFStringRef> k(key(ZRPARAM_BlendingOptionsApplyType));
   filter->setParamInt(k, 20);
   EXPECT_EQ(0, filter->paramInt(k));
   filter->setParamInt(k, -3);
@@ -386,7 +387,7 @@ TEST(stack_filters_tone, ABundlesBlendingOptionsLayItsResultOverWhatItStartedFro
   ZRCoreStackBundle* adjustment = stacktest::addBundle(stack, stacktest::kEffects, "bundle_adjustment");
   ASSERT_TRUE(adjustment && adjustment->blendingOptionsItem());
   stack->setBaseImage(chart);
-  adjustment->stackItemAtIndex(1)->setParamFloat(CFSTR("ColorEnhancerSaturation"), -1.0f);
+  adjustment->stackItemAtIndex(1)->setParamFloat(CFSTR(ZRPARAM_ColorEnhancerSaturation), -1.0f);
   ZRCoreStackItem* blending = adjustment->blendingOptionsItem();
   const auto renderStack = [&]() {
     ZRCoreStackCreateImageParams params;
@@ -399,13 +400,13 @@ TEST(stack_filters_tone, ABundlesBlendingOptionsLayItsResultOverWhatItStartedFro
   const std::vector<float> original = readPixels(chart), full = renderStack();
   EXPECT_EQ(std::vector<bool>({true, true, true, true, true, true, false}), changedPatches(original, full));
   // Half opacity: half way between.
-  blending->setParamFloat(CFSTR("BlendingOptionsOpacity"), 0.5f);
+  blending->setParamFloat(CFSTR(ZRPARAM_BlendingOptionsOpacity), 0.5f);
   const std::vector<float> half = renderStack();
   ASSERT_EQ(original.size(), half.size());
   for (size_t i = 0; i < half.size(); ++i) ASSERT_NEAR(0.5f * (original[i] + full[i]), half[i], 1e-5) << i;
   // Reds only.
-  blending->setParamFloat(CFSTR("BlendingOptionsOpacity"), 1.0f);
-  blending->setParamInt(CFSTR("BlendingOptionsApplyType"), 4);
+  blending->setParamFloat(CFSTR(ZRPARAM_BlendingOptionsOpacity), 1.0f);
+  blending->setParamInt(CFSTR(ZRPARAM_BlendingOptionsApplyType), 4);
   EXPECT_EQ(std::vector<bool>({true, false, false, false, false, false, false}), changedPatches(original, renderStack()));
   // Switched off, the bundle's result stands.
   blending->setEnabled(false);
@@ -418,7 +419,7 @@ TEST(stack_filters_tone, BlackAndWhiteRedResponseLightensOnlyRed) {
   const ZRRect all{0, 0, kPatch * kPatches, kPatch};
   const auto greys = [&](float red) {
     Ref<ZRCoreFilter> response = makeFilter("ZRCoreFilterBlackAndWhiteColorResponse");
-    set(response, "BlackAndWhiteColorResponseRed", red);
+    set(response, ZRPARAM_BlackAndWhiteColorResponseRed, red);
     Ref<ZRCoreImage> responded = apply(response, base);
     Ref<ZRCoreFilter> bw = makeFilter("ZRCoreFilterBlackAndWhite");
     return readPixels(render(apply(bw, responded), all));
@@ -451,11 +452,11 @@ TEST(stack_filters_tone, TonersColourHighlightsAndShadowsApart) {
     const char *hiColour, *hiAmount, *shColour, *shAmount, *preserve;
   };
   const Case cases[] = {
-      {"ZRCoreFilterBlackAndWhite", "BlackAndWhiteHiliteColor", "BlackAndWhiteHiliteAmount", "BlackAndWhiteShadowColor",
-       "BlackAndWhiteShadowAmount", "BlackAndWhiteTonerPreserve"},
-      {"ZRCoreFilterSplitTone", "SplitToneHiliteColor", "SplitToneHiliteAmount", "SplitToneShadowColor",
-       "SplitToneShadowAmount", nullptr},
-      {"ZRCoreFilterAntique", "AntiqueHiliteColor", "AntiqueHiliteAmount", "AntiqueShadowColor", "AntiqueShadowAmount",
+      {"ZRCoreFilterBlackAndWhite", ZRPARAM_BlackAndWhiteHiliteColor, ZRPARAM_BlackAndWhiteHiliteAmount, ZRPARAM_BlackAndWhiteShadowColor,
+       ZRPARAM_BlackAndWhiteShadowAmount, ZRPARAM_BlackAndWhiteTonerPreserve},
+      {"ZRCoreFilterSplitTone", ZRPARAM_SplitToneHiliteColor, ZRPARAM_SplitToneHiliteAmount, ZRPARAM_SplitToneShadowColor,
+       ZRPARAM_SplitToneShadowAmount, nullptr},
+      {"ZRCoreFilterAntique", ZRPARAM_AntiqueHiliteColor, ZRPARAM_AntiqueHiliteAmount, ZRPARAM_AntiqueShadowColor, ZRPARAM_AntiqueShadowAmount,
        nullptr},
   };
   for (const Case& c : cases) {
@@ -505,7 +506,7 @@ TEST(stack_filters_tone, CurveTablesShapeTheToneAndHoldTheirIndexes) {
   auto* look = static_cast<ZRCoreFilterCrossProcess*>(cross.get());
   EXPECT_EQ(kZRBadArgumentErr, look->updateCurves(nullptr));
   ASSERT_EQ(0, look->updateCurves(inverted));
-  set(cross, "CrossProcessAmount", 1.0f);
+  set(cross, ZRPARAM_CrossProcessAmount, 1.0f);
   const std::vector<float> crossed = readPixels(render(apply(cross, source(photo)), {0, 0, 7, 1}));
   EXPECT_NEAR(0.75f, crossed[3], 2e-5);
   EXPECT_NEAR(0.0f, crossed[3 * 3], 2e-5);
@@ -553,7 +554,7 @@ TEST(stack_filters_tone, GrainNamesFromOutsideOpenOnlyListedFiles) {
     static_cast<ZRCoreFilterFilmGrain*>(grain.get())->setGrainAmount(0.8f);
     Ref<ZRCoreImage> grained = apply(grain, base);
     Ref<ZRCoreFilter> tone = makeFilter("ZRCoreFilterToneEnhancer");
-    set(tone, "ToneEnhancerExposure", 0.5f);
+    set(tone, ZRPARAM_ToneEnhancerExposure, 0.5f);
     return readPixels(render(apply(tone, grained), {0, 0, 64, 48}));
   };
   const std::vector<float> without = stack(QString());
@@ -590,17 +591,17 @@ TEST(stack_filters_tone, GrainDependsOnlyOnThePlaceInTheImage) {
   const Case cases[] = {
       {"ZRCoreFilterFilmGrain",
        [](ZRCoreFilter* f) {
-         setString(f, "FilmGrainName", "fine.png");
-         set(f, "FilmGrainAmount", 0.7f);
-         set(f, "FilmGrainSize", 1.5f);
+         setString(f, ZRPARAM_FilmGrainName, "fine.png");
+         set(f, ZRPARAM_FilmGrainAmount, 0.7f);
+         set(f, ZRPARAM_FilmGrainSize, 1.5f);
        }},
       {"ZRCoreFilterVintage",
        [](ZRCoreFilter* f) {
-         set(f, "VintageGrainAmount", 0.7f);
-         set(f, "VintageGrainSize", 0.7f);
+         set(f, ZRPARAM_VintageGrainAmount, 0.7f);
+         set(f, ZRPARAM_VintageGrainSize, 0.7f);
        }},
-      {"ZRCoreFilterAntique", [](ZRCoreFilter* f) { set(f, "AntiqueGrainAmount", 1.0f); }},
-      {"ZRCoreFilterBlackAndWhite", [](ZRCoreFilter* f) { set(f, "BlackAndWhiteGrainAmount", 1.0f); }},
+      {"ZRCoreFilterAntique", [](ZRCoreFilter* f) { set(f, ZRPARAM_AntiqueGrainAmount, 1.0f); }},
+      {"ZRCoreFilterBlackAndWhite", [](ZRCoreFilter* f) { set(f, ZRPARAM_BlackAndWhiteGrainAmount, 1.0f); }},
   };
   const ZRRect whole{0, 0, 300, 200};
   for (const Case& c : cases) {
