@@ -457,7 +457,9 @@ void PCController::onBrowserModeTwo() { setBrowserMode(2); }
 void PCController::onBrowserModeThree() { setBrowserMode(3); }
 
 void PCController::onShowQVBMenuSlot() {
-  // The quick-view browser lands with the preset browsers; until then no browser offers it.
+  // No preset or filter browser of this program offers a quick-view browser (none makes
+  // itself available for one), so canShowQvb() keeps the entry disabled and there is no
+  // menu to show.
 }
 
 bool PCController::canShowQvb() const {

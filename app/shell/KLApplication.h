@@ -3,8 +3,7 @@
 // Start-up is the table of KLStartupSequence, in this order: crash handlers and high-DPI
 // (before the application object exists), host configuration and the configuration model,
 // the single-instance guard, the launch arguments, logging and the splash, the pipe
-// workers, the main window, and the damaged-file warning. Steps of parts that have not
-// landed are not in the table.
+// workers, the main window, and the damaged-file warning.
 #pragma once
 
 #include "KLLaunchArguments.h"

@@ -6,9 +6,10 @@
 // also holds what the start-up starts besides the window's own parts (the services object,
 // the process services, the command server).
 //
-// As HBXHost it offers the modules what exists of the application; operations whose part
-// of the application has not landed (documents, tool well, browse views, panes, previews,
-// services, dialogs) answer that there is nothing: null, false, or kZRNotSupportedErr.
+// As HBXHost it offers the modules the application's documents, tool well, browse views,
+// panes, previews, services and dialogs; an operation asked for something that is not
+// there at the time (no document, no pane of that name, a closed panel) answers that there
+// is nothing: null, false, or kZRNotSupportedErr.
 //
 // Main thread only. sInstance is the window while it exists.
 #pragma once
@@ -129,7 +130,7 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   void setSaveAndCloseButtonsVisible(bool visible) override;
   void setModuleFrameVisible(bool visible) override;
   bool isModuleFrameVisible() const;
-  // The filmstrip lands with the browse module; until then it is never expanded.
+  // Whether the filmstrip under the photo view is open (false while there is none).
   bool isFilmstripExpanded() const override;
   void setFilmstripExpanded(bool expanded) override;
   // The browse module's central widget (view index 6), made with the window.

@@ -1,6 +1,6 @@
 // KLMainWindow as the modules' host: views, panels, the module flow's buttons, preview
-// state, documents, masks, analytics and commands. What a part of the application that
-// has not landed would do answers "nothing there" (see the header).
+// state, documents, masks, analytics and commands. A request for something that is not
+// there at the time answers "nothing there" (see the header).
 #include "KLMainWindow.h"
 
 #include "KLAssetMgr.h"

@@ -1,7 +1,7 @@
 // KLStartupSequence: the application's start-up as a table of named steps run in order.
-// Each item of the application adds its step when it lands; a step that has not landed is
-// simply not in the table. The first step that fails ends start-up: its name, result and
-// source line are logged and run() answers its result.
+// Each part of the application that needs work at start adds its step to the table. The
+// first step that fails ends start-up: its name, result and source line are logged and
+// run() answers its result.
 #pragma once
 
 #include <QString>
