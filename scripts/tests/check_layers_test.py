@@ -30,7 +30,7 @@ BASE = {
     "frameworks/hbx/include/HBX/HBXHost.h": '#pragma once\n#include <ZRDocument/ZRDoc.h>\n#include <vector>\n',
     "frameworks/hbx/CMakeLists.txt": "add_library(HBX SHARED a.cpp)\n"
                                      "target_link_libraries(HBX PUBLIC ZRDocument11 Qt5::Widgets)\n",
-    "app/shell/KLMainWindow.h": '#pragma once\n#include <HBX/HBXHost.h>\n',
+    "app/window/KLMainWindow.h": '#pragma once\n#include <HBX/HBXHost.h>\n',
     "app/documents/KLDoc.h": '#pragma once\n',
     "resize-module/pipeline/src/KRRotateMgr.h": '#pragma once\n#include <HBX/HBXHost.h>\n',
     "resize-module/CMakeLists.txt": "add_library(ResizeModule STATIC a.cpp)\n"
@@ -38,7 +38,7 @@ BASE = {
     "app/CMakeLists.txt": "add_library(corvane_lumex_app STATIC a.cpp)\n"
                           "target_link_libraries(corvane_lumex_app PUBLIC HBX)\n",
     "testsupport/RunProgram.h": "#pragma once\n",
-    "bench/b.cpp": '#include "../app/shell/KLMainWindow.h"\n',
+    "bench/b.cpp": '#include "../app/window/KLMainWindow.h"\n',
     "fuzz/CMakeLists.txt": "add_executable(f f.cpp)\ntarget_link_libraries(f corvane_lumex_app)\n",
 }
 
@@ -48,7 +48,7 @@ APP = {
     "app/settings/KLSettings.h": "#pragma once\n",
     "app/documents/KLDocMgr.h": '#pragma once\n#include "KLSettings.h"\n',
     "app/shell/KLEmitter.h": '#pragma once\n#include "KLPluginMgr.h"\n',
-    "app/shell/KLMainWindow.cpp": '#include "KLMainWindow.h"\n#include "BRController.h"\n#include "KLExportDlg.h"\n',
+    "app/window/KLMainWindow.cpp": '#include "KLMainWindow.h"\n#include "BRController.h"\n#include "KLExportDlg.h"\n',
     "app/modules/KLPluginMgr.h": '#pragma once\n#include "KLDocMgr.h"\n',
     "app/modules/KLPluginMgr.cpp": '#include "KLPluginMgr.h"\n#include "KLEmitter.h"\n',
     "app/panes/ZRCoreStackPane.h": '#pragma once\n#include "KLToolManager.h"\n',
@@ -107,9 +107,9 @@ class CheckLayersTest(unittest.TestCase):
         cases = [
             ("angle include", {"core/Base/x.cpp": "// x\n#include <HBX/HBXHost.h>\n"},
              "core/Base/x.cpp:2: #include <HBX/HBXHost.h>"),
-            ("relative include", {"frameworks/hbx/base/y.cpp": '#include "../../../app/shell/KLMainWindow.h"\n'},
-             'frameworks/hbx/base/y.cpp:1: #include "../../../app/shell/KLMainWindow.h"'),
-            ("same-floor name resolved upward", {"document/psd/z.h": '#include "shell/KLMainWindow.h"\n'},
+            ("relative include", {"frameworks/hbx/base/y.cpp": '#include "../../../app/window/KLMainWindow.h"\n'},
+             'frameworks/hbx/base/y.cpp:1: #include "../../../app/window/KLMainWindow.h"'),
+            ("same-floor name resolved upward", {"document/psd/z.h": '#include "window/KLMainWindow.h"\n'},
              "document/psd/z.h:1:"),
             ("link", {"core/CMakeLists.txt": "add_library(ZRCore11 SHARED a.cpp)\n\n"
                                              "target_link_libraries(ZRCore11 PRIVATE\n  HBX)\n"},
@@ -258,7 +258,7 @@ class CheckLayersTest(unittest.TestCase):
         self.assertIn("reaches app sideways from photoshop", out)
 
     def test_floors_beside_may_use_everything(self):
-        code, out = run_on({"testsupport/T.cpp": '#include "../app/shell/KLMainWindow.h"\n'})
+        code, out = run_on({"testsupport/T.cpp": '#include "../app/window/KLMainWindow.h"\n'})
         self.assertEqual(code, 0, out)
 
 
@@ -269,8 +269,11 @@ class AppSubFloorsTest(unittest.TestCase):
             "app/edit/PCController.cpp": '#include "KLToolManager.h"\n#include "KLEmitter.h"\n',
             "app/layers/KLLayerDocs.h": '#pragma once\n#include "KLDocMgr.h"\n',
             "app/panes/ZRCoreStackPane.cpp": '#include "KLToolManager.h"\n',
-            # the main window and main/ use every room below
-            "app/shell/KLMainWindowDocs.cpp": '#include "KLLayer.h"\n#include "YSCtrlr.h"\n#include "FTCtrlr.h"\n',
+            # the main window and main/ use every room below, and each other
+            "app/window/KLMainWindowDocs.cpp": '#include "KLLayer.h"\n#include "YSCtrlr.h"\n#include "FTCtrlr.h"\n',
+            "app/main/KLProgram.cpp": '#include "KLMainWindow.h"\n#include "KLDocMgr.h"\n',
+            # a room's sub-folders see their room and the rooms below
+            "app/documents/commands/AddLayersCommand.cpp": '#include "KLDoc.h"\n#include "KLSettings.h"\n',
             # a module's bundle folder is the module's
             "app/browse/bundle/Bundle.cpp": '#include "../BRController.h"\n',
             # the application's own CMake file names its folders
@@ -300,7 +303,7 @@ class AppSubFloorsTest(unittest.TestCase):
              'app/browse/BRControllerEdits.cpp:2: #include "KLLayer.h" (app/layers/KLLayer.h) '
              "reaches app/layers sideways from app/browse (one sub-floor of the application, rooms apart)"),
             ("a module reaches the main window", {"app/export/KLExportDlg.cpp": '#include "KLMainWindow.h"\n'},
-             'app/export/KLExportDlg.cpp:1: #include "KLMainWindow.h" (app/shell/KLMainWindow.h) '
+             'app/export/KLExportDlg.cpp:1: #include "KLMainWindow.h" (app/window/KLMainWindow.h) '
              "reaches the main window (sub-floor 6 of the application) from app/export (sub-floor 5)"),
             ("the settings reach a module", {"app/settings/KLSettings.cpp": '#include "BRController.h"\n'},
              'app/settings/KLSettings.cpp:1: #include "BRController.h" (app/browse/BRController.h) '
@@ -308,7 +311,7 @@ class AppSubFloorsTest(unittest.TestCase):
             ("the settings reach up by a relative path", {"app/settings/KLSettings.cpp": '#include "../documents/KLDocMgr.h"\n'},
              "reaches app/documents (sub-floor 2 of the application) from app/settings (sub-floor 1)"),
             ("a shell service reaches the main window", {"app/shell/KLToolbox.cpp": '#include "KLMainWindow.h"\n'},
-             "app/shell/KLToolbox.cpp:1: #include \"KLMainWindow.h\" (app/shell/KLMainWindow.h) "
+             "app/shell/KLToolbox.cpp:1: #include \"KLMainWindow.h\" (app/window/KLMainWindow.h) "
              "reaches the main window (sub-floor 6 of the application) from app/shell (sub-floor 3)"),
             ("the documents reach the module manager", {"app/documents/KLDocMgr.cpp": '#include "KLPluginMgr.h"\n'},
              "reaches app/modules (sub-floor 3 of the application) from app/documents (sub-floor 2)"),
@@ -331,6 +334,12 @@ class AppSubFloorsTest(unittest.TestCase):
             ("a room names another's folder", {"app/documents/CMakeLists.txt":
                  "add_library(kl_docs STATIC a.cpp)\ntarget_include_directories(kl_docs PRIVATE ${PROJECT_SOURCE_DIR}/app/edit)\n"},
              "app/documents/CMakeLists.txt:2: names ${PROJECT_SOURCE_DIR}/app/edit reaches app/edit"),
+            ("a room's sub-folder is the room", {"app/documents/commands/AddLayersCommand.cpp": '#include "BRController.h"\n'},
+             'app/documents/commands/AddLayersCommand.cpp:1: #include "BRController.h" (app/browse/BRController.h) '
+             "reaches app/browse (sub-floor 5 of the application) from app/documents (sub-floor 2)"),
+            ("a shell service reaches the program around the window",
+             {"app/shell/KLEmitter.cpp": '#include "KLLaunchArguments.h"\n', "app/main/KLLaunchArguments.h": "#pragma once\n"},
+             "reaches app/main (sub-floor 6 of the application) from app/shell (sub-floor 3)"),
             ("a folder without a sub-floor", {"app/newroom/KLNew.h": "#pragma once\n"},
              "app/newroom: a folder of the application without a sub-floor"),
         ]
@@ -348,7 +357,7 @@ class KnownCrossingsTest(unittest.TestCase):
         "app/settings/KLSettings.cpp": '#include "BRController.h"\n#include "KLEmitter.h"\n',
         "app/export/KLExportDlg.cpp": '#include "KLMainWindow.h"\n',
     }
-    LINES = ["app/export/KLExportDlg.cpp -> app/shell/KLMainWindow.h",
+    LINES = ["app/export/KLExportDlg.cpp -> app/window/KLMainWindow.h",
              "app/settings/KLSettings.cpp -> app/browse/BRController.h",
              "app/settings/KLSettings.cpp -> app/shell/KLEmitter.h"]
 
