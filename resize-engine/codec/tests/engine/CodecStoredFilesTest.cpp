@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -27,6 +29,7 @@ struct StoredCase {
   uint32_t code;
   uint32_t width, height;
   uint32_t mode;  // 0 lossless, 1 visual
+  bool smooth = false;  // Smooth() instead of the test pattern
 };
 
 // 0x100 RGB 8, 0x10E grey 8, 0x113 RGB 16, 0x115 grey 16.
@@ -37,7 +40,34 @@ constexpr StoredCase kCases[] = {
     {"grey8-264x270-visual", 0x10E, 264, 270, 1},  {"rgb16-37x29-lossless", 0x113, 37, 29, 0},
     {"rgb16-300x40-visual", 0x113, 300, 40, 1},    {"grey16-300x40-lossless", 0x115, 300, 40, 0},
     {"grey16-37x29-visual", 0x115, 37, 29, 1},
+    {"rgb8-520x230-smooth-lossless", 0x100, 520, 230, 0, true},
+    {"rgb8-520x230-smooth-visual", 0x100, 520, 230, 1, true},
+    {"grey16-300x230-smooth-lossless", 0x115, 300, 230, 0, true},
 };
+
+// Soft gradients and a blurred disc with noise of one level, as in the smooth parts of a
+// photograph: what most panels of photographs look like to the coder.
+void Smooth(CallerBuffers& image) {
+  uint32_t state = 12345;
+  for (uint32_t y = 0; y < image.Height(); ++y)
+    for (uint32_t x = 0; x < image.Width(); ++x)
+      for (uint32_t c = 0; c < image.Components(); ++c) {
+        state = state * 1664525u + 1013904223u;
+        const double fx = double(x) / image.Width(), fy = double(y) / image.Height();
+        const double r2 = (fx - 0.6) * (fx - 0.6) + (fy - 0.45) * (fy - 0.45);
+        const double v = 0.45 + 0.25 * std::sin(3.0 * fx + c) * std::cos(2.0 * fy) + 0.2 * std::exp(-r2 * 40.0);
+        const uint32_t max = image.MaxValue(c);
+        const uint32_t noise = max > 255 ? (state >> 20) & 0xFF : (state >> 31) & 1;
+        image.Set(c, x, y, std::min<uint32_t>(max, uint32_t(v * (max - 256)) + noise));
+      }
+}
+
+void Fill(CallerBuffers& image, const StoredCase& c) {
+  if (c.smooth)
+    Smooth(image);
+  else
+    image.FillPattern(7);
+}
 
 // FNV-1a over every sample of every component, row by row.
 uint64_t Hash(const CallerBuffers& image) {
@@ -115,7 +145,7 @@ TEST(CodecStoredFiles, StoredLosslessFilesHoldTheirPatternExactly) {
     if (c.mode != 0) continue;
     SCOPED_TRACE(c.name);
     CallerBuffers pattern(c.code, 0, c.width, c.height);
-    pattern.FillPattern(7);
+    Fill(pattern, c);
     Expected expected;
     ASSERT_TRUE(ReadExpected(c.name, expected));
     EXPECT_EQ(Hash(pattern), expected.full);
@@ -129,7 +159,7 @@ TEST(CodecStoredFiles, DISABLED_WriteStoredFiles) {
   std::string manifest;
   for (const StoredCase& c : kCases) {
     CallerBuffers image(c.code, 0, c.width, c.height);
-    image.FillPattern(7);
+    Fill(image, c);
     CompressOptions options;
     options.codingMode = c.mode;
     const std::vector<uint8_t> file = Compress(image, c.code, 0, options);
@@ -143,4 +173,43 @@ TEST(CodecStoredFiles, DISABLED_WriteStoredFiles) {
     manifest += line;
   }
   std::ofstream(std::string(out) + "/stored.txt") << manifest;
+}
+
+// The encoder of today on the same patterns: every file decodes exactly, at any size the
+// old ones do, and none is larger than the stored one.
+TEST(CodecStoredFiles, NewFilesOfTheSamePatternsAreNoLargerAndDecodeExactly) {
+  size_t stored = 0, now = 0;
+  for (const StoredCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint8_t> old = ReadAll(StoredDir() + "/" + c.name + ".kwav");
+    ASSERT_FALSE(old.empty());
+    CallerBuffers image(c.code, 0, c.width, c.height);
+    Fill(image, c);
+    CompressOptions options;
+    options.codingMode = c.mode;
+    const std::vector<uint8_t> file = Compress(image, c.code, 0, options);
+    ASSERT_FALSE(file.empty());
+    EXPECT_LE(file.size(), old.size());
+    stored += old.size();
+    now += file.size();
+    CallerBuffers out(c.code, 0, c.width, c.height);
+    ASSERT_EQ(Decompress(file, out, c.code, 0), 0);
+    if (c.mode == 0) {
+      EXPECT_TRUE(SameSamples(image, out));
+    }
+    // Reduced sizes come from fewer levels of each panel, whatever number of levels the
+    // panel was coded with: they show the same picture as the stored file's.
+    for (uint32_t scale = 2; scale <= 8; scale *= 2) {
+      SCOPED_TRACE(scale);
+      const uint32_t w = (c.width + scale - 1) / scale, h = (c.height + scale - 1) / scale;
+      CallerBuffers small(c.code, 0, w, h), oldSmall(c.code, 0, w, h);
+      DecompressOptions options;
+      options.outputWidth = w;
+      options.outputHeight = h;
+      ASSERT_EQ(Decompress(file, small, c.code, 0, options), 0);
+      ASSERT_EQ(Decompress(old, oldSmall, c.code, 0, options), 0);
+      EXPECT_GT(Psnr(small, oldSmall), c.mode == 0 ? 38.0 : 30.0);
+    }
+  }
+  EXPECT_LT(now, stored);
 }
