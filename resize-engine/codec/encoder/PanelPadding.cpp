@@ -53,6 +53,9 @@ uint32_t PanelPadding::Candidates(uint32_t width, uint32_t height, Size (&sizes)
   const uint16_t plainLevels = WaveletTransform::Levels(ws[0], hs[0]);
   uint32_t n = 0;
   sizes[n++] = Size{ws[0], hs[0]};
+  // Six levels, the most there are, on no more samples than the panel needs: the other
+  // sizes code more samples with fewer levels, and on photographs never came out smaller.
+  if (plainLevels == 6) return n;
   for (uint16_t levels = 7; levels-- > 0 && n < kMaxCandidates;)
     if (area[levels] != 0 && levels != plainLevels) sizes[n++] = best[levels];
   return n;

@@ -16,7 +16,8 @@ struct PanelPadding {
 
   // The candidates for a width x height panel, each a multiple of 8 that holds it, one per
   // number of levels, the fewest samples of that number of levels; the first is the panel
-  // raised to the next multiple of 8. Returns how many (0 for an empty panel).
+  // raised to the next multiple of 8, the only one when that has six levels. Returns how
+  // many (0 for an empty panel).
   static uint32_t Candidates(uint32_t width, uint32_t height, Size (&sizes)[kMaxCandidates]);
   // The largest candidate side for a panel side: what the work stores must hold.
   static uint32_t LargestSide(uint32_t side);

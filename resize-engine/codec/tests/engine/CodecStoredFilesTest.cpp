@@ -69,6 +69,14 @@ void Fill(CallerBuffers& image, const StoredCase& c) {
     image.FillPattern(7);
 }
 
+// The case's picture in image, and its file as the encoder of the day writes it.
+std::vector<uint8_t> Encode(const StoredCase& c, CallerBuffers& image) {
+  Fill(image, c);
+  CompressOptions options;
+  options.codingMode = c.mode;
+  return Compress(image, c.code, 0, options);
+}
+
 // FNV-1a over every sample of every component, row by row.
 uint64_t Hash(const CallerBuffers& image) {
   uint64_t h = 1469598103934665603ull;
@@ -159,10 +167,7 @@ TEST(CodecStoredFiles, DISABLED_WriteStoredFiles) {
   std::string manifest;
   for (const StoredCase& c : kCases) {
     CallerBuffers image(c.code, 0, c.width, c.height);
-    Fill(image, c);
-    CompressOptions options;
-    options.codingMode = c.mode;
-    const std::vector<uint8_t> file = Compress(image, c.code, 0, options);
+    const std::vector<uint8_t> file = Encode(c, image);
     ASSERT_FALSE(file.empty());
     std::ofstream(std::string(out) + "/" + c.name + ".kwav", std::ios::binary)
         .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
@@ -184,10 +189,7 @@ TEST(CodecStoredFiles, NewFilesOfTheSamePatternsAreNoLargerAndDecodeExactly) {
     const std::vector<uint8_t> old = ReadAll(StoredDir() + "/" + c.name + ".kwav");
     ASSERT_FALSE(old.empty());
     CallerBuffers image(c.code, 0, c.width, c.height);
-    Fill(image, c);
-    CompressOptions options;
-    options.codingMode = c.mode;
-    const std::vector<uint8_t> file = Compress(image, c.code, 0, options);
+    const std::vector<uint8_t> file = Encode(c, image);
     ASSERT_FALSE(file.empty());
     EXPECT_LE(file.size(), old.size());
     stored += old.size();
@@ -203,11 +205,11 @@ TEST(CodecStoredFiles, NewFilesOfTheSamePatternsAreNoLargerAndDecodeExactly) {
       SCOPED_TRACE(scale);
       const uint32_t w = (c.width + scale - 1) / scale, h = (c.height + scale - 1) / scale;
       CallerBuffers small(c.code, 0, w, h), oldSmall(c.code, 0, w, h);
-      DecompressOptions options;
-      options.outputWidth = w;
-      options.outputHeight = h;
-      ASSERT_EQ(Decompress(file, small, c.code, 0, options), 0);
-      ASSERT_EQ(Decompress(old, oldSmall, c.code, 0, options), 0);
+      DecompressOptions reduced;
+      reduced.outputWidth = w;
+      reduced.outputHeight = h;
+      ASSERT_EQ(Decompress(file, small, c.code, 0, reduced), 0);
+      ASSERT_EQ(Decompress(old, oldSmall, c.code, 0, reduced), 0);
       EXPECT_GT(Psnr(small, oldSmall), c.mode == 0 ? 38.0 : 30.0);
     }
   }

@@ -34,11 +34,14 @@ TEST(PanelPadding, CandidatesHoldThePanelAndFitTheStoresOfTheLargestPanel) {
   }
 }
 
-TEST(PanelPadding, FullPanelsAreAlsoTriedWithFourLevels) {
+TEST(PanelPadding, PanelsWithFiveLevelsAreAlsoTriedWithFourAndSix) {
   PanelPadding::Size sizes[PanelPadding::kMaxCandidates];
-  ASSERT_EQ(PanelPadding::Candidates(256, 256, sizes), 2u);
-  EXPECT_EQ(WaveletTransform::Levels(sizes[0].width, sizes[0].height), 6u);
-  EXPECT_EQ(WaveletTransform::Levels(sizes[1].width, sizes[1].height), 4u);
-  EXPECT_EQ(uint64_t(sizes[1].width) * sizes[1].height, 256u * 272u);
+  ASSERT_EQ(PanelPadding::Candidates(256, 224, sizes), 3u);
+  EXPECT_EQ(WaveletTransform::Levels(sizes[0].width, sizes[0].height), 5u);
+  EXPECT_EQ(WaveletTransform::Levels(sizes[1].width, sizes[1].height), 6u);
+  EXPECT_EQ(uint64_t(sizes[1].width) * sizes[1].height, 256u * 256u);
+  EXPECT_EQ(WaveletTransform::Levels(sizes[2].width, sizes[2].height), 4u);
+  EXPECT_EQ(uint64_t(sizes[2].width) * sizes[2].height, 272u * 224u);
+  EXPECT_EQ(PanelPadding::Candidates(256, 256, sizes), 1u);
   EXPECT_EQ(PanelPadding::Candidates(0, 256, sizes), 0u);
 }
