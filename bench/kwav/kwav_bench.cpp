@@ -1,7 +1,8 @@
 // The wavelet codec side by side with OpenJPEG's tools on 8-bit RGB photographs (PPM):
 // lossless file size, PSNR at equal file size for the lossy path and the size OpenJPEG
 // needs for the same PSNR, encode and decode time on all cores, and the decode speed-up
-// of n workers over one.
+// of n workers over one. The last lines give the lossless ratio over all the photos
+// against the bar of 1.05 of OpenJPEG's size, and the lossy figures.
 //   kwav_bench --to-ppm <image> <out.ppm>   (any image OpenCV reads)
 //   kwav_bench --tile <in.ppm> <n> <out.ppm> (the sample n x n times, for the speed-up)
 //   kwav_bench --workers <in.ppm>            (decode time of 1, 2, 4 and 8 workers)
