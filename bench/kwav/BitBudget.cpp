@@ -1,6 +1,7 @@
 #include "BitBudget.h"
 
 #include "FastWaveletWalker.h"
+#include "PanelPadding.h"
 #include "WaveletFilter.h"
 #include "WaveletTransform.h"
 
@@ -219,7 +220,7 @@ void Print(const char* name, const char* mode, const Budget& b, double pixels, u
 
 void PrintBitBudget(const char* name, uint32_t width, uint32_t height, const std::vector<uint8_t>& rgb) {
   FastWaveletWalker walker;
-  walker.SetMaximumSize(kPanel, kPanel);
+  walker.SetMaximumSize(PanelPadding::LargestSide(kPanel), PanelPadding::LargestSide(kPanel));
   if (walker.Allocate() != 0) return;
   for (bool visual : {false, true}) {
     Budget budget;
@@ -227,34 +228,58 @@ void PrintBitBudget(const char* name, uint32_t width, uint32_t height, const std
     for (uint32_t top = 0; top < height; top += kPanel)
       for (uint32_t left = 0; left < width; left += kPanel) {
         const uint32_t w = std::min(kPanel, width - left), h = std::min(kPanel, height - top);
-        // Padded to a multiple of 8 as the encoder pads edge panels, here by repeating the
-        // last row and column (the encoder averages): close for edge panels, exact for
-        // whole ones.
-        const uint32_t pw = (w + 7) & ~7u, ph = (h + 7) & ~7u;
+        // At each padded size the encoder tries (PanelPadding), the rest filled by repeating
+        // the last row and column (the encoder averages: close for edge panels, exact for
+        // whole ones); the smallest coding is the one accounted, as the encoder keeps it.
+        PanelPadding::Size candidates[PanelPadding::kMaxCandidates];
+        const uint32_t count = PanelPadding::Candidates(w, h, candidates);
         Plane planes[kScreens];
-        for (uint32_t s = 0; s < kScreens; ++s) {
-          planes[s].width = pw;
-          planes[s].height = ph;
-          planes[s].values.assign(size_t(pw) * ph, 0);
-        }
-        for (uint32_t y = 0; y < ph; ++y)
-          for (uint32_t x = 0; x < pw; ++x) {
-            const uint8_t* q = &rgb[(size_t(top + std::min(y, h - 1)) * width + left + std::min(x, w - 1)) * 3];
-            planes[0].At(x, y) = int16_t((q[0] + 2 * q[1] + q[2] + 3) >> 2);
-            planes[1].At(x, y) = int16_t(q[1] - q[0]);
-            planes[2].At(x, y) = int16_t(q[1] - q[2]);
-          }
-        WaveletPlane coded[kScreens];
         std::vector<std::unique_ptr<DynamicDataBuffer>> streams;
+        uint64_t best = 0;
+        for (uint32_t k = 0; k < count; ++k) {
+          const uint32_t pw = candidates[k].width, ph = candidates[k].height;
+          Plane trial[kScreens];
+          for (uint32_t s = 0; s < kScreens; ++s) {
+            trial[s].width = pw;
+            trial[s].height = ph;
+            trial[s].values.assign(size_t(pw) * ph, 0);
+          }
+          for (uint32_t y = 0; y < ph; ++y)
+            for (uint32_t x = 0; x < pw; ++x) {
+              const uint8_t* q = &rgb[(size_t(top + std::min(y, h - 1)) * width + left + std::min(x, w - 1)) * 3];
+              trial[0].At(x, y) = int16_t((q[0] + 2 * q[1] + q[2] + 3) >> 2);
+              trial[1].At(x, y) = int16_t(q[1] - q[0]);
+              trial[2].At(x, y) = int16_t(q[1] - q[2]);
+            }
+          WaveletPlane coded[kScreens];
+          std::vector<std::unique_ptr<DynamicDataBuffer>> trialStreams;
+          DataBuffer* buffers[kScreens];
+          for (uint32_t s = 0; s < kScreens; ++s) {
+            Decompose(trial[s]);
+            coded[s] = WaveletPlane{reinterpret_cast<uint8_t*>(trial[s].values.data()), int64_t(pw) * 2, pw, ph, 2, 0};
+            trialStreams.push_back(std::make_unique<DynamicDataBuffer>());
+            buffers[s] = trialStreams.back().get();
+            walker.m_ulStopBitplane[s] = 3;
+          }
+          walker.m_ulNoLowBitPass = visual ? 1 : 0;
+          if (walker.Pack(coded, kScreens, buffers) != 0) return;
+          uint64_t total = 0;
+          for (uint32_t s = 0; s < kScreens; ++s) total += buffers[s]->mLength;
+          if (k == 0 || total < best) {
+            best = total;
+            std::swap(planes, trial);
+            streams.swap(trialStreams);
+          }
+        }
+        // The kept coding again, for its segment sizes (the walker holds the last one's).
+        WaveletPlane coded[kScreens];
         DataBuffer* buffers[kScreens];
         for (uint32_t s = 0; s < kScreens; ++s) {
-          Decompose(planes[s]);
-          coded[s] = WaveletPlane{reinterpret_cast<uint8_t*>(planes[s].values.data()), int64_t(pw) * 2, pw, ph, 2, 0};
-          streams.push_back(std::make_unique<DynamicDataBuffer>());
-          buffers[s] = streams.back().get();
-          walker.m_ulStopBitplane[s] = 3;
+          coded[s] = WaveletPlane{reinterpret_cast<uint8_t*>(planes[s].values.data()), int64_t(planes[s].width) * 2,
+                                  planes[s].width, planes[s].height, 2, 0};
+          streams[s]->Empty();
+          buffers[s] = streams[s].get();
         }
-        walker.m_ulNoLowBitPass = visual ? 1 : 0;
         if (walker.Pack(coded, kScreens, buffers) != 0) return;
         uint16_t segments[FastWaveletWalker::kMaxComponents] = {};
         std::vector<std::vector<uint32_t>> sizes(FastWaveletWalker::kMaxComponents, std::vector<uint32_t>(32, 0));

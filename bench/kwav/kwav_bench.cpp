@@ -1,7 +1,8 @@
 // The wavelet codec side by side with OpenJPEG's tools on 8-bit RGB photographs (PPM):
 // lossless file size, PSNR at equal file size for the lossy path and the size OpenJPEG
 // needs for the same PSNR, encode and decode time on all cores, and the decode speed-up
-// of n workers over one.
+// of n workers over one. The last lines give the lossless ratio over all the photos
+// against the bar of 1.05 of OpenJPEG's size, and the lossy figures.
 //   kwav_bench --to-ppm <image> <out.ppm>   (any image OpenCV reads)
 //   kwav_bench --tile <in.ppm> <n> <out.ppm> (the sample n x n times, for the speed-up)
 //   kwav_bench --workers <in.ppm>            (decode time of 1, 2, 4 and 8 workers)
@@ -337,6 +338,7 @@ int main(int argc, char** argv) {
               "opj B", "ratio", "kwPSNR", "opPSNR", "lossyB", "kw enc", "opj enc", "kw dec", "opj dec", "dec1",
               "spdup");
   double sumRatio = 0, sumPsnrGap = 0, sumEqualRatio = 0;
+  double lowRatio = 0, highRatio = 0, totalKwav = 0, totalOpj = 0;
   int count = 0;
   for (int a = 1; a < argc; ++a) {
     Image image;
@@ -410,13 +412,23 @@ int main(int argc, char** argv) {
     std::printf("%-16s %9s   (opj lossy file %ld bytes; at the codec's PSNR %ld bytes, kwav/opj %.3f)\n", "", "",
                 opjLossy, opjEqual, double(lossy.size()) / double(opjEqual));
     sumEqualRatio += double(lossy.size()) / double(opjEqual);
-    sumRatio += double(lossless.size()) / double(opjLossless);
+    const double photoRatio = double(lossless.size()) / double(opjLossless);
+    sumRatio += photoRatio;
+    lowRatio = count == 0 ? photoRatio : std::min(lowRatio, photoRatio);
+    highRatio = count == 0 ? photoRatio : std::max(highRatio, photoRatio);
+    totalKwav += double(lossless.size());
+    totalOpj += double(opjLossless);
     sumPsnrGap += kwPsnr - opPsnr;
     ++count;
   }
-  if (count)
-    std::printf("mean lossless size ratio kwav/opj %.3f; mean PSNR gap kwav-opj %.2f dB; mean lossy size ratio at "
-                "equal PSNR %.3f\n",
-                sumRatio / count, sumPsnrGap / count, sumEqualRatio / count);
+  // The bar: the lossless size against OpenJPEG's over the whole set, the mean of the
+  // photos' ratios (each photo weighs the same, whatever its size).
+  if (count) {
+    std::printf("lossless size kwav/opj over %d photos: mean ratio %.3f (%.3f to %.3f), total bytes %.3f; bar 1.050 %s\n",
+                count, sumRatio / count, lowRatio, highRatio, totalKwav / totalOpj,
+                sumRatio / count <= 1.05 ? "met" : "NOT MET");
+    std::printf("lossy: mean PSNR gap kwav-opj at equal size %.2f dB; mean size ratio at equal PSNR %.3f\n",
+                sumPsnrGap / count, sumEqualRatio / count);
+  }
   return 0;
 }

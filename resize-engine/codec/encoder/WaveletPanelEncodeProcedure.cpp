@@ -7,9 +7,9 @@
 #include <ResizeEngine/EngineAssert.h>
 #include <ResizeEngine/MavrelErrors.h>
 
-namespace {
+#include <utility>
 
-uint32_t RoundUp8(uint32_t v) { return (v + 7u) & ~7u; }
+namespace {
 
 void Release(ColorTranslator*& translator) {
   if (translator != nullptr && translator->NonStatic()) delete translator;
@@ -98,12 +98,14 @@ void WaveletPanelEncodeProcedure::SetColorInfo(EImageColorFormat format, uint16_
 uint32_t WaveletPanelEncodeProcedure::Allocate() {
   Deallocate();
   const GRectangle largest = mPartitioner.MaxPartition();
-  const uint32_t w = RoundUp8(largest.Width()), h = RoundUp8(largest.Height());
-  mWorkStore.SetNumComponents(mNumScreens ? mNumScreens : 1);
-  mWorkStore.SetComponentSize(ComponentSize(mWorkingFormat));
-  mWorkStore.SetAllBufferSizes(w * h);
-  uint32_t result = mWorkStore.Allocate();
-  if (result != 0) return result;
+  const uint32_t w = PanelPadding::LargestSide(largest.Width()), h = PanelPadding::LargestSide(largest.Height());
+  uint32_t result = 0;
+  for (PlanarImageStore* store : {&mWorkStore, &mTrialStore}) {
+    store->SetNumComponents(mNumScreens ? mNumScreens : 1);
+    store->SetComponentSize(ComponentSize(mWorkingFormat));
+    store->SetAllBufferSizes(store == &mWorkStore ? largest.Width() * largest.Height() : w * h);
+    if ((result = store->Allocate()) != 0) return result;
+  }
 
   const EImageColorFormat colorFrom = mDoPrescaling ? ScaledColorFormat() : mColorFormat;
   if (mDoPrescaling) {
@@ -161,7 +163,9 @@ uint32_t WaveletPanelEncodeProcedure::Allocate() {
 }
 
 void WaveletPanelEncodeProcedure::Deallocate() {
+  ReleaseKept();
   mWorkStore.Deallocate();
+  mTrialStore.Deallocate();
   mScaleInput.Deallocate();
   mScaleOutput.Deallocate();
   Release(mUnpacker);
@@ -176,11 +180,12 @@ void WaveletPanelEncodeProcedure::Deallocate() {
 uint32_t WaveletPanelEncodeProcedure::Start(uint32_t panel) {
   PanelEncodeProcedure::Start(panel);
   const uint32_t result = PlacePanel(mPartitioner.Partition(panel));
-  mPaddedWidth = RoundUp8(mPanelRect.Width());
-  mPaddedHeight = RoundUp8(mPanelRect.Height());
-  mPadded = mPaddedWidth != mPanelRect.Width() || mPaddedHeight != mPanelRect.Height();
+  ReleaseKept();
+  mNumCandidates = PanelPadding::Candidates(mPanelRect.Width(), mPanelRect.Height(), mCandidates);
+  mCandidate = 0;
   if (result != 0) return result;
   mState = mPanelRect.IsEmpty() ? 7 : 0;
+  mStep = mState.load();
   return 0;
 }
 
@@ -192,8 +197,43 @@ uint32_t WaveletPanelEncodeProcedure::SetImage(const ImageView& colorImage, cons
 }
 
 ImageView WaveletPanelEncodeProcedure::WorkView() const {
-  return ImageView(GRectangle(0, 0, int32_t(mPaddedHeight), int32_t(mPaddedWidth)),
+  return ImageView(GRectangle(0, 0, int32_t(mPanelRect.Height()), int32_t(mPanelRect.Width())),
                    const_cast<PlanarImageStore*>(&mWorkStore));
+}
+
+ImageView WaveletPanelEncodeProcedure::TrialView() const {
+  const PanelPadding::Size& size = mCandidates[mCandidate];
+  return ImageView(GRectangle(0, 0, int32_t(size.height), int32_t(size.width)),
+                   const_cast<PlanarImageStore*>(&mTrialStore));
+}
+
+void WaveletPanelEncodeProcedure::ReleaseKept() {
+  for (uint16_t s = 0; s < kMaxScreens; ++s) {
+    delete mKeptBuffers[s];
+    mKeptBuffers[s] = nullptr;
+    delete[] mKeptSizes[s];
+    mKeptSizes[s] = nullptr;
+    mKeptCounts[s] = 0;
+  }
+  mKeptBytes = 0;
+}
+
+void WaveletPanelEncodeProcedure::KeepIfSmallest() {
+  uint64_t bytes = 0;
+  for (uint16_t s = 0; s < mNumScreens; ++s) bytes += mBuffers[s] != nullptr ? mBuffers[s]->mLength : 0;
+  if (mKeptBytes != 0 && bytes >= mKeptBytes) return;
+  ReleaseKept();
+  SwapKept();
+  mKeptBytes = bytes ? bytes : 1;
+  mKeptSize = mCandidates[mCandidate];
+}
+
+void WaveletPanelEncodeProcedure::SwapKept() {
+  for (uint16_t s = 0; s < kMaxScreens; ++s) {
+    std::swap(mKeptBuffers[s], mBuffers[s]);
+    std::swap(mKeptSizes[s], mSegmentSizes[s]);
+    std::swap(mKeptCounts[s], mSegmentCounts[s]);
+  }
 }
 
 uint32_t WaveletPanelEncodeProcedure::Convert(const ImageView& color, const ImageView& generic,
@@ -229,7 +269,7 @@ uint32_t WaveletPanelEncodeProcedure::Process() {
       }
       const ImageView target =
           work.SubView(GRectangle(0, 0, int32_t(mSourceRect.Height()), int32_t(mSourceRect.Width())));
-      if ((result = Convert(mColorImage, mGenericImage, target)) == 0) mState = mPadded ? 3 : 4;
+      if ((result = Convert(mColorImage, mGenericImage, target)) == 0) mState = 3;
       break;
     }
     case 2: {
@@ -241,33 +281,48 @@ uint32_t WaveletPanelEncodeProcedure::Process() {
       const ImageView color = mNumColorScreens != 0 ? output.ComponentView(0, uint16_t(mNumColorScreens - 1)) : ImageView();
       const ImageView generic =
           mNumGenericScreens != 0 ? output.ComponentView(mNumColorScreens, uint16_t(mNumScreens - 1)) : ImageView();
-      const ImageView target = work.SubView(GRectangle(0, 0, int32_t(mPanelRect.Height()), int32_t(mPanelRect.Width())));
-      if ((result = Convert(color, generic, target)) == 0) mState = mPadded ? 3 : 4;
+      if ((result = Convert(color, generic, work)) == 0) mState = 3;
       break;
     }
-    case 3:
-      result = (*mExtender)(mPanelRect.Width(), mPanelRect.Height(), work);
+    case 3: {
+      // The converted panel at the candidate size, the rest filled from its edges.
+      const ImageView trial = TrialView();
+      if ((result = trial.SubView(GRectangle(0, 0, work.Height(), work.Width())).Copy(work)) != 0) break;
+      if (trial.Width() != work.Width() || trial.Height() != work.Height())
+        result = (*mExtender)(mPanelRect.Width(), mPanelRect.Height(), trial);
       if (result == 0) mState = 4;
       break;
+    }
     case 4:
-      mTransform.Decompose(work);
+      mTransform.Decompose(TrialView());
       mState = 5;
       break;
     case 5:
       if ((result = NewBuffers()) != 0) break;
-      if ((result = mWalker.Pack(work, mBuffers)) != 0) break;
+      if ((result = mWalker.Pack(TrialView(), mBuffers)) != 0) break;
       if ((result = TakeSegments(mWalker)) != 0) break;
       if (mColorFormat == ColorCMYK_8 || mColorFormat == ColorCMYK_16)
         for (uint16_t s = 0; s < 3; ++s) AdjustSegments(mSegmentCounts[s], mSegmentSizes[s], s);
+      KeepIfSmallest();
+      DeallocateBuffers();
+      DeallocateSegments();
+      if (++mCandidate < mNumCandidates) {
+        mState = 3;
+        break;
+      }
+      // The smallest coding becomes the procedure's screens, for the writer.
+      SwapKept();
+      mKeptBytes = 0;
       mState = 6;
       break;
     case 6:
-      result = WritePanel(kWaveletPanel, mPaddedWidth, mPaddedHeight, 1);
+      result = WritePanel(kWaveletPanel, mKeptSize.width, mKeptSize.height, 1);
       if (result == 0) mState = 7;
       break;
     default:
       break;
   }
+  if (mState > mStep) mStep = mState.load();
   return result;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 // Codes continuous-tone panels: the panel's pixels are converted into a working format
 // (reversible YUV with 9 or 17-bit samples for RGB, 9, 12 or 17-bit single components for
-// the rest), padded to a multiple of 8 with smoothed copies of the last row and column,
-// transformed by the 2/6 wavelet and coded by the significance coder, one stream per
-// screen. One state change per Process() call:
-//   0 waiting for the image, 1 convert, 2 prescale, 3 pad, 4 transform, 5 code,
-//   6 write, 7 done.
+// the rest), padded with smoothed copies of the last row and column, transformed by the
+// 2/6 wavelet and coded by the significance coder, one stream per screen. A panel is
+// coded at each of its candidate padded sizes (PanelPadding), and the smallest coding is
+// written. One state change per Process() call:
+//   0 waiting for the image, 1 convert, 2 prescale, 3 pad, 4 transform, 5 code (back to 3
+//   for the next candidate size), 6 write, 7 done.
 // A frame coded at another size than its source is resampled before the conversion, in
 // the input's own unsigned samples (the working formats hold signed colour differences,
 // which the scale engine's copiers do not take): state 1 then copies the source pixels
@@ -13,6 +14,7 @@
 // and converts that into the work store.
 #include "FastWaveletWalker.h"
 #include "PanelEncodeProcedure.h"
+#include "PanelPadding.h"
 #include "SimplePartitioner.h"
 #include "WaveletFilter.h"
 #include "WaveletTransform.h"
@@ -31,7 +33,8 @@ class WaveletPanelEncodeProcedure final : public PanelEncodeProcedure {
   uint32_t State() const override;
   uint32_t NumPartitions() const override { return mPartitioner.NumPartitions(); }
   GRectangle ScaleMaxPartition() const override { return mPartitioner.MaxPartition(); }
-  uint32_t CurrentStep() const override { return mState; }
+  // The furthest state of the panel: the candidate sizes go through states 3 to 5 again.
+  uint32_t CurrentStep() const override { return mStep; }
   uint32_t TotalSteps() const override { return 8; }
   // The unsigned sample format the engine resamples (ColorNone_8, _12 or _16), with every
   // screen as one of its generic screens.
@@ -56,8 +59,15 @@ class WaveletPanelEncodeProcedure final : public PanelEncodeProcedure {
   static void AdjustSegments(uint16_t count, uint32_t* sizes, uint16_t screen);
 
  private:
-  // The work store's view of the current padded panel.
+  // The work store's view of the current panel, as converted.
   ImageView WorkView() const;
+  // The trial store's view of the current candidate padded size.
+  ImageView TrialView() const;
+  // Keeps the coding of the current candidate when it is the smallest so far.
+  void KeepIfSmallest();
+  // Exchanges the kept coding with the procedure's screens and segments.
+  void SwapKept();
+  void ReleaseKept();
   // The colour format of the pixels the colour translator converts: the input's, or 8-bit
   // RGB for 5-bit RGB, which is unpacked before resampling.
   EImageColorFormat ScaledColorFormat() const;
@@ -67,11 +77,19 @@ class WaveletPanelEncodeProcedure final : public PanelEncodeProcedure {
   uint32_t Convert(const ImageView& color, const ImageView& generic, const ImageView& target);
 
   std::atomic<uint32_t> mState{7};  // read by the parallel manager while a worker runs
+  std::atomic<uint32_t> mStep{7};
   EImageColorFormat mWorkingFormat = ColorNone_9;
-  uint32_t mPaddedWidth = 0;
-  uint32_t mPaddedHeight = 0;
-  bool mPadded = false;
-  PlanarImageStore mWorkStore;
+  PanelPadding::Size mCandidates[PanelPadding::kMaxCandidates] = {};
+  uint32_t mNumCandidates = 0;
+  uint32_t mCandidate = 0;
+  // The smallest coding so far: its padded size, bytes, screens and segments (owned).
+  PanelPadding::Size mKeptSize;
+  uint64_t mKeptBytes = 0;
+  DataBuffer* mKeptBuffers[kMaxScreens] = {};
+  uint16_t mKeptCounts[kMaxScreens] = {};
+  uint32_t* mKeptSizes[kMaxScreens] = {};
+  PlanarImageStore mWorkStore;   // the converted panel
+  PlanarImageStore mTrialStore;  // the panel at a candidate padded size, then its coefficients
   PlanarImageStore mScaleInput;    // prescaling: the panel's source, every screen unsigned
   PlanarImageStore mScaleOutput;   // prescaling: the same resampled to the panel's size
   ColorTranslator* mUnpacker = nullptr;  // prescaling 5-bit RGB: to 8-bit RGB; owned when NonStatic()
