@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -50,10 +51,10 @@ bool makeTree(const QString& root) {
   return true;
 }
 
+// The files anywhere below the folder.
 int countFiles(const QString& root) {
   int count = 0;
-  for (int f = 0; f < kFolders; ++f)
-    count += QDir(QStringLiteral("%1/Day%2").arg(root).arg(f)).entryList(QDir::Files).size();
+  for (QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories); it.hasNext(); it.next()) ++count;
   return count;
 }
 
