@@ -5,13 +5,15 @@
 // a share of them; and a second pass of the same requests on a new service (an empty
 // memory cache) that the disk cache answers. Each round runs the four once, in turn; the
 // files are read once before anything is timed, so every contender finds them in the page
-// cache.
+// cache. The peak resident memory of this process over the first passes is printed beside
+// that of one vipsthumbnail process making every thumbnail.
 //   preview_bench [--rounds N] [folder]   (default: 3 rounds, $TMPDIR or /tmp)
 // Bars: the first pass no slower than vipsthumbnail; the second at least 20 times faster
-// than the first.
+// than the first; the peak memory at most 1.5 times vipsthumbnail's.
 #include "BenchHelp.h"
 #include "BenchPhoto.h"
 #include "BenchSupport.h"
+#include "PeakMemory.h"
 
 #include <ZRQtCore/ZRImageCacheMgr.h>
 #include <ZRQtCore/ZRPreviewSvc.h>
@@ -35,6 +37,7 @@
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -184,6 +187,24 @@ bool vipsPass(const QStringList& paths, const QString& out, int processes) {
   return runAll(commands);
 }
 
+// The peak resident memory, in kB, of one vipsthumbnail process making the thumbnails of
+// every file, measured by GNU time around it alone (a child the bench starts itself would
+// count the pages of this process it began as); 0 when it cannot be measured.
+long vipsPeakKB(const QStringList& paths, const QString& out) {
+  const char time[] = "/usr/bin/time";
+  if (::access(time, X_OK) != 0) return 0;
+  QDir(out).removeRecursively();
+  QDir().mkpath(out);
+  const std::string report = (out + QStringLiteral("/peak")).toStdString();
+  std::vector<std::string> command = {time, "-f", "%M", "-o", report, kVips, "-s", std::to_string(kBox), "-o",
+                                      (out + QStringLiteral("/%s.jpg")).toStdString()};
+  for (const QString& path : paths) command.push_back(path.toStdString());
+  if (!runAll({command})) return 0;
+  QFile file(QString::fromStdString(report));
+  if (!file.open(QIODevice::ReadOnly)) return 0;
+  return file.readAll().trimmed().split('\n').last().toLong();
+}
+
 }  // namespace
 
 const char kUsage[] = R"(Usage: preview_bench [--rounds N] [folder]
@@ -196,11 +217,14 @@ per processor and as one process, and the same requests on a new service answere
 disk cache the first pass filled. Each round runs, in turn, the first pass, vipsthumbnail
 as processes, the second pass and vipsthumbnail as one process, once each, and prints
 their wall and processor times and the round's ratios (first pass / each vipsthumbnail,
-second pass / first pass); then the best and median ratios, with the load average. The
+second pass / first pass); then the best and median ratios, with the load average, and
+the peak resident memory of this process over the first passes beside that of one
+vipsthumbnail process given every file (measured by GNU time in a run of its own). The
 files are in the page cache. The peer does not run the same algorithm: vipsthumbnail
 shrinks the JPEG while decoding it and resamples with its own kernel. Bars: the first pass
 no slower than the faster vipsthumbnail (best ratio at most 1), the second at least 20
-times faster than the first (best ratio second / first at most 0.05). The files go to `folder`/preview_bench (default $TMPDIR or /tmp; a relative
+times faster than the first (best ratio second / first at most 0.05), the peak memory at
+most 1.5 times vipsthumbnail's. The files go to `folder`/preview_bench (default $TMPDIR or /tmp; a relative
 folder is taken from the current folder) and are removed at the end.
   --rounds N   alternated rounds (default 3)
 )";
@@ -237,6 +261,8 @@ int main(int argc, char** argv) {
   bool vipsOk = true;
   int fromDisk = kPhotos;  // the fewest of a second pass
   int firstSmallest = 1 << 30, firstLargest = 0;  // the pictures' sides over the first passes
+  long oursPeakKB = 0;  // the process's peak over the first passes
+  bool peakMeasured = true;
   const bench::InTurn times = bench::TimeInTurn(
       rounds,
       {// The first pass: every picture decoded; each one starts from an empty disk cache.
@@ -251,8 +277,10 @@ int main(int argc, char** argv) {
           cache->setDatabaseFile(ZRQtPath(base + QStringLiteral("/index%1/FastBrowse.db").arg(run)));
           cache->setSizes({{kPreviewSvcKindThumbnail, ZRSize{160, 120}}, {kPreviewSvcKindPreview, ZRSize{kBox, kBox}}});
           ++run;
+          peakMeasured = zrtest::RestartPeakMemory() && peakMeasured;
         },
         [&] {
+          oursPeakKB = std::max(oursPeakKB, zrtest::StatusKilobytes("VmHWM"));
           firstSmallest = std::min(firstSmallest, waiter.smallest());
           firstLargest = std::max(firstLargest, waiter.largest());
         }},
@@ -267,6 +295,7 @@ int main(int argc, char** argv) {
        {[&] { vipsOk = vipsPass(paths, base + "/vips", 1) && vipsOk; }}});
   if (cache) cache->Release();
   ZRImageCacheMgr::closeUnused();
+  const long vipsKB = vipsPeakKB(paths, base + "/vips-peak");
   const double first = times.best(0), vipsMany = times.best(1), second = times.best(2), vipsOne = times.best(3);
   const int vipsMade = QDir(base + "/vips").entryList(QDir::Files).size();
   QDir(base).removeRecursively();
@@ -290,8 +319,14 @@ int main(int argc, char** argv) {
   std::printf("first pass / faster vipsthumbnail: best %.2f (bar: at most 1); load average %.1f at the end\n",
               firstRatio, bench::LoadAverage());
   std::printf("second pass / first pass: best %.3f (bar: at most 0.05, 20 times faster)\n", cached.bestRatio());
-  const bool met =
-      failures == 0 && vipsOk && fromDisk == kPhotos && firstRatio <= 1.0 && cached.bestRatio() <= 1.0 / 20;
+  const double memoryRatio = peakMeasured && vipsKB > 0 ? double(oursPeakKB) / double(vipsKB) : 0;
+  if (memoryRatio > 0)
+    std::printf("peak memory: preview service %.1f MB, vipsthumbnail one process %.1f MB, ratio %.2f (bar: at most 1.5)\n",
+                oursPeakKB / 1024.0, vipsKB / 1024.0, memoryRatio);
+  else
+    std::printf("peak memory: not measured (needs /proc/self/clear_refs and /usr/bin/time)\n");
+  const bool met = failures == 0 && vipsOk && fromDisk == kPhotos && firstRatio <= 1.0 &&
+                   cached.bestRatio() <= 1.0 / 20 && memoryRatio > 0 && memoryRatio <= 1.5;
   std::printf("%s\n", met ? "bars met" : "bars NOT met");
   return met ? 0 : 1;
 }

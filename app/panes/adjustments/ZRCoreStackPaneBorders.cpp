@@ -1,11 +1,8 @@
 #include "ZRCoreStackPaneBorders.h"
 
-#include "PCBundleSupport.h"
 #include "ZRCorePaneFormParts.h"
-#include "ZRCoreStackPaneItemDesc.h"
 #include "ZRCoreStackPaneOverlayEdits.h"
 
-#include <HBX/HBXAssetMgr.h>
 #include <ZRWidgets/MavrelButton.h>
 #include <ZRWidgets/MavrelCheckBox.h>
 #include <ZRWidgets/MavrelColorPickerButton.h>
@@ -18,11 +15,9 @@
 #include <ZRWidgets/MavrelToolButtonTypes.h>
 #include <ZRWidgets/MavrelTransformButtons.h>
 
-#include <ZRCore/ZRErrors.h>
 
 #include <QCoreApplication>
 #include <QFont>
-#include <QLineEdit>
 
 #include <iterator>
 #include <ZRQtCore/ZRFilterParameterKeys.h>
@@ -115,13 +110,8 @@ void Ui_ZRCoreStackPaneBorders::retranslateUi(QWidget* pane) {
 }
 
 ZRCoreStackPaneBorders::ZRCoreStackPaneBorders(QWidget* parent)
-    : ZRCoreStackPane(parent), mUi(new Ui_ZRCoreStackPaneBorders) {
+    : ZRCoreStackPaneOverlay(parent), mUi(new Ui_ZRCoreStackPaneBorders) {
   mUi->setupUi(this);
-  mUi->btnImport->setCheckable(true);
-  mUi->hueSlider->initHueColors();
-  mUi->hueColorSlider->initHueColors();
-  mUi->transformButtons->setRotateCounterClockwiseVisible(false);
-
   ZRCoreStackPaneOverlayEdits::Keys keys;
   keys.category = CFSTR(ZRPARAM_BordersCategory);
   keys.name = CFSTR(ZRPARAM_BordersName);
@@ -130,114 +120,17 @@ ZRCoreStackPaneBorders::ZRCoreStackPaneBorders(QWidget* parent)
   keys.rotation = CFSTR(ZRPARAM_BordersRotation);
   keys.flipHorizontal = CFSTR(ZRPARAM_BordersFlipHorizontal);
   keys.flipVertical = CFSTR(ZRPARAM_BordersFlipVertical);
-  ZRCoreStackPaneOverlayEdits::Controls controls;
-  controls.categoryCombo = mUi->categoryComboBox;
-  controls.itemCombo = mUi->borderComboBox;
-  controls.importButton = mUi->btnImport;
-  controls.dropper = mUi->colorDropper;
-  controls.colorButton = mUi->colorButton;
-  controls.hueSlider = mUi->hueColorSlider;
-  controls.amountSlider = mUi->amountColorSlider;
-  controls.colorizeWidget = mUi->colorizeWidget;
-  controls.colorizeCheck = mUi->cbColorize;
-  mEdits = std::make_unique<ZRCoreStackPaneOverlayEdits>(this, ZRCoreStackPaneOverlayEdits::kBorders, keys, controls);
-
-  mConnections = {
-      connect(mUi->btnImport, &QAbstractButton::clicked, this, &ZRCoreStackPaneBorders::onImportButtonClicked),
-      connect(mUi->colorDropper, &QAbstractButton::clicked, this, &ZRCoreStackPaneBorders::onColorDropperClickedSlot),
-      connect(mUi->colorButton, &MavrelColorPickerButton::colorChanging, this,
-              &ZRCoreStackPaneBorders::onColorPickerChanging),
-      connect(mUi->colorButton, &MavrelColorPickerButton::colorChanged, this,
-              &ZRCoreStackPaneBorders::onColorPickerChanged),
-      connect(mUi->colorButton, &MavrelColorPickerButton::colorPickerCanceled, this,
-              &ZRCoreStackPaneBorders::onColorPickerCanceled),
-      connect(mUi->hueColorSlider, &MavrelHSliderEditWidgetBase::valueChanging, this,
-              &ZRCoreStackPaneBorders::onHueColorSliderChanging),
-      connect(mUi->hueColorSlider, &MavrelHSliderEditWidgetBase::valueChanged, this,
-              &ZRCoreStackPaneBorders::onHueColorSliderChanged),
-      connect(mUi->hueColorLabel, &MavrelLabel::doubleClicked, this,
-              &ZRCoreStackPaneBorders::onHueColorLabelDoubleClicked),
-      connect(mUi->transformButtons, &MavrelTransformButtons::rotateClockwiseClicked, this,
-              &ZRCoreStackPaneBorders::onRotate90Clicked),
-      connect(mUi->transformButtons, &MavrelTransformButtons::flipHorizontalClicked, this,
-              &ZRCoreStackPaneBorders::onFlipHorizontalClicked),
-      connect(mUi->transformButtons, &MavrelTransformButtons::flipVerticalClicked, this,
-              &ZRCoreStackPaneBorders::onFlipVerticalClicked),
-  };
+  setUpOverlay(*mUi, ZRCoreStackPaneOverlayEdits::kBorders, keys, kControlMap, kChangedSlot, kClosedSlot);
 }
 
-ZRCoreStackPaneBorders::~ZRCoreStackPaneBorders() {
-  if (mRegistered && assetMgr()) {
-    assetMgr()->unregisterAssetsChangedMsg(this, kChangedSlot);
-    assetMgr()->unregisterAssetsDlgCloseddMsg(this, kClosedSlot);
-  }
-  for (const QMetaObject::Connection& connection : mConnections) disconnect(connection);
-  mEdits.reset();
-  delete mUi;
-}
-
-int32_t ZRCoreStackPaneBorders::initialize(ZRCoreStackPaneParams& params) {
-  int32_t result = ZRCoreStackPane::initialize(params);
-  if (result != kZRNoErr) return PC_LOGGED(result);
-  if (HBXAssetMgr* assets = assetMgr(); assets && !mRegistered) {
-    assets->registerAssetsChangedMsg(this, kChangedSlot);
-    assets->registerAssetsDlgClosedMsg(this, kClosedSlot);
-    mRegistered = true;
-  }
-  mEdits->fillCategories();
-  result = initCtrls(bundle(), kControlMap);
-  if (result != kZRNoErr) return PC_LOGGED(result);
-  return PC_LOGGED(reload());
-}
-
-void ZRCoreStackPaneBorders::bundleInserted() { mEdits->startOnFirstAsset(); }
-
-int32_t ZRCoreStackPaneBorders::reload() {
-  const int32_t result = ZRCoreStackPane::reload();
-  // The pane's own controls follow the bundle whatever the base answered.
-  mEdits->showBundle();
-  return PC_LOGGED(result);
-}
-
-void ZRCoreStackPaneBorders::itemDescChanged(ZRCoreStackPaneItemDesc* binding) {
-  if (binding && binding->widget() == mUi->cbColorize) updateColorizeWidget();
-}
-
-void ZRCoreStackPaneBorders::comboBoxDidHighlight(ZRCoreStackPaneItemDesc* binding, QString value) {
-  if (!mEdits->comboHighlighted(binding, value)) ZRCoreStackPane::comboBoxDidHighlight(binding, value);
-}
-
-void ZRCoreStackPaneBorders::setTabFocusList(QList<QWidget*>& list) {
-  const int at = list.indexOf(mUi->hueSlider->lineEdit());
-  list.insert(at < 0 ? 0 : at + 1, mUi->hueColorSlider->lineEdit());
-  MavrelWidget::setTabFocusList(list);
-}
+ZRCoreStackPaneBorders::~ZRCoreStackPaneBorders() { delete mUi; }
 
 void ZRCoreStackPaneBorders::setBorder(ZRCoreStackBundle* bundle, const QString& category, const QString& name,
                                          bool user) {
-  mEdits->setAsset(bundle, category, name, user);
+  edits()->setAsset(bundle, category, name, user);
 }
 
-ZRColor ZRCoreStackPaneBorders::colorizeColor(ZRCoreStackBundle* bundle) { return mEdits->colorizeColor(bundle); }
-void ZRCoreStackPaneBorders::updateColorizeControls(const ZRColor& color) { mEdits->updateColorizeControls(color); }
-void ZRCoreStackPaneBorders::updateColorizeWidget() { mEdits->updateColorizeWidget(); }
-void ZRCoreStackPaneBorders::rotateAndFlipBorder(int kind) { mEdits->rotateAndFlip(kind); }
+void ZRCoreStackPaneBorders::rotateAndFlipBorder(int kind) { edits()->rotateAndFlip(kind); }
 
-void ZRCoreStackPaneBorders::borderAssetsChanged() { mEdits->assetsChanged(); }
-void ZRCoreStackPaneBorders::borderAssetsDlgClosed() { mEdits->assetsDlgClosed(); }
-void ZRCoreStackPaneBorders::onImportButtonClicked() { mEdits->importClicked(); }
-void ZRCoreStackPaneBorders::onColorPickerChanging(const QColor& color) { mEdits->pickerChanging(color); }
-void ZRCoreStackPaneBorders::onColorPickerChanged(const QColor& color) { mEdits->pickerChanged(color); }
-void ZRCoreStackPaneBorders::onColorPickerCanceled() { mEdits->pickerCanceled(); }
-void ZRCoreStackPaneBorders::onColorDropperClickedSlot(bool checked) { mEdits->dropperClicked(checked); }
-void ZRCoreStackPaneBorders::oneShotToolSessionComplete() { mEdits->sessionComplete(); }
-void ZRCoreStackPaneBorders::colorChanging(const ZRColor& color) { mEdits->colorChanging(color); }
-void ZRCoreStackPaneBorders::colorChanged(const ZRColor& color) { mEdits->colorChanged(color); }
-void ZRCoreStackPaneBorders::onHueColorSliderChanging(int hue) { mEdits->hueChanging(hue); }
-void ZRCoreStackPaneBorders::onHueColorSliderChanged(int hue) { mEdits->hueChanged(hue); }
-void ZRCoreStackPaneBorders::onHueColorLabelDoubleClicked() { mEdits->resetColor(); }
-void ZRCoreStackPaneBorders::onRotate90Clicked() { rotateAndFlipBorder(ZRCoreStackPaneOverlayEdits::kRotate); }
-void ZRCoreStackPaneBorders::onFlipHorizontalClicked() {
-  rotateAndFlipBorder(ZRCoreStackPaneOverlayEdits::kFlipHorizontal);
-}
-void ZRCoreStackPaneBorders::onFlipVerticalClicked() { rotateAndFlipBorder(ZRCoreStackPaneOverlayEdits::kFlipVertical); }
+void ZRCoreStackPaneBorders::borderAssetsChanged() { edits()->assetsChanged(); }
+void ZRCoreStackPaneBorders::borderAssetsDlgClosed() { edits()->assetsDlgClosed(); }

@@ -7,11 +7,7 @@
 #pragma once
 
 #include "ZRCorePaneOverlayForm.h"
-#include "ZRCoreStackPane.h"
-
-#include <memory>
-
-class ZRCoreStackPaneOverlayEdits;
+#include "ZRCoreStackPaneOverlay.h"
 
 class Ui_ZRCoreStackPaneBorders : public ZRCorePaneOverlayForm {
  public:
@@ -22,53 +18,22 @@ class Ui_ZRCoreStackPaneBorders : public ZRCorePaneOverlayForm {
   MavrelComboBox*& borderComboBox = itemComboBox;
 };
 
-class ZRCoreStackPaneBorders : public ZRCoreStackPane {
+class ZRCoreStackPaneBorders : public ZRCoreStackPaneOverlay {
   Q_OBJECT
 
  public:
   explicit ZRCoreStackPaneBorders(QWidget* parent = nullptr);
   ~ZRCoreStackPaneBorders() override;
 
-  void setTabFocusList(QList<QWidget*>& list) override;
-  int32_t initialize(ZRCoreStackPaneParams& params) override;
-  int32_t reload() override;
-  void bundleInserted() override;
-  void itemDescChanged(ZRCoreStackPaneItemDesc* binding) override;
-  using ZRCoreStackPane::comboBoxDidHighlight;
-  void comboBoxDidHighlight(ZRCoreStackPaneItemDesc* binding, QString value) override;
-
   void setBorder(ZRCoreStackBundle* bundle, const QString& category, const QString& name, bool user);
-  ZRColor colorizeColor(ZRCoreStackBundle* bundle);
-  void updateColorizeControls(const ZRColor& color);
-  void updateColorizeWidget();
   void rotateAndFlipBorder(int kind);
 
   Ui_ZRCoreStackPaneBorders* ui() const { return mUi; }
-  ZRCoreStackPaneOverlayEdits* edits() const { return mEdits.get(); }
 
  public slots:
   void borderAssetsChanged();
   void borderAssetsDlgClosed();
 
- protected slots:
-  void onImportButtonClicked();
-  void onColorPickerChanging(const QColor& color);
-  void onColorPickerChanged(const QColor& color);
-  void onColorPickerCanceled();
-  void onColorDropperClickedSlot(bool checked);
-  void oneShotToolSessionComplete();
-  void colorChanging(const ZRColor& color);
-  void colorChanged(const ZRColor& color);
-  void onHueColorSliderChanging(int hue);
-  void onHueColorSliderChanged(int hue);
-  void onHueColorLabelDoubleClicked();
-  void onRotate90Clicked();
-  void onFlipHorizontalClicked();
-  void onFlipVerticalClicked();
-
  private:
   Ui_ZRCoreStackPaneBorders* mUi;
-  std::unique_ptr<ZRCoreStackPaneOverlayEdits> mEdits;
-  QList<QMetaObject::Connection> mConnections;
-  bool mRegistered = false;
 };

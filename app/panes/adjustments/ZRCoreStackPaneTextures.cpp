@@ -1,11 +1,8 @@
 #include "ZRCoreStackPaneTextures.h"
 
-#include "PCBundleSupport.h"
 #include "ZRCorePaneFormParts.h"
-#include "ZRCoreStackPaneItemDesc.h"
 #include "ZRCoreStackPaneOverlayEdits.h"
 
-#include <HBX/HBXAssetMgr.h>
 #include <ZRWidgets/MavrelButton.h>
 #include <ZRWidgets/MavrelCheckBox.h>
 #include <ZRWidgets/MavrelColorPickerButton.h>
@@ -18,10 +15,8 @@
 #include <ZRWidgets/MavrelToolButtonTypes.h>
 #include <ZRWidgets/MavrelTransformButtons.h>
 
-#include <ZRCore/ZRErrors.h>
 
 #include <QCoreApplication>
-#include <QLineEdit>
 
 #include <iterator>
 #include <ZRQtCore/ZRFilterParameterKeys.h>
@@ -106,13 +101,8 @@ void Ui_ZRCoreStackPaneTextures::retranslateUi(QWidget* pane) {
 }
 
 ZRCoreStackPaneTextures::ZRCoreStackPaneTextures(QWidget* parent)
-    : ZRCoreStackPane(parent), mUi(new Ui_ZRCoreStackPaneTextures) {
+    : ZRCoreStackPaneOverlay(parent), mUi(new Ui_ZRCoreStackPaneTextures) {
   mUi->setupUi(this);
-  mUi->btnImport->setCheckable(true);
-  mUi->hueSlider->initHueColors();
-  mUi->hueColorSlider->initHueColors();
-  mUi->transformButtons->setRotateCounterClockwiseVisible(false);
-
   ZRCoreStackPaneOverlayEdits::Keys keys;
   keys.category = CFSTR(ZRPARAM_TexturizerCategoryName);
   keys.name = CFSTR(ZRPARAM_TexturizerTextureName);
@@ -121,114 +111,17 @@ ZRCoreStackPaneTextures::ZRCoreStackPaneTextures(QWidget* parent)
   keys.rotation = CFSTR(ZRPARAM_TexturizerRotation);
   keys.flipHorizontal = CFSTR(ZRPARAM_TexturizerFlipHorizontal);
   keys.flipVertical = CFSTR(ZRPARAM_TexturizerFlipVertical);
-  ZRCoreStackPaneOverlayEdits::Controls controls;
-  controls.categoryCombo = mUi->categoryComboBox;
-  controls.itemCombo = mUi->textureComboBox;
-  controls.importButton = mUi->btnImport;
-  controls.dropper = mUi->colorDropper;
-  controls.colorButton = mUi->colorButton;
-  controls.hueSlider = mUi->hueColorSlider;
-  controls.amountSlider = mUi->amountColorSlider;
-  controls.colorizeWidget = mUi->colorizeWidget;
-  controls.colorizeCheck = mUi->cbColorize;
-  mEdits = std::make_unique<ZRCoreStackPaneOverlayEdits>(this, ZRCoreStackPaneOverlayEdits::kTextures, keys, controls);
-
-  mConnections = {
-      connect(mUi->btnImport, &QAbstractButton::clicked, this, &ZRCoreStackPaneTextures::onImportButtonClicked),
-      connect(mUi->colorDropper, &QAbstractButton::clicked, this, &ZRCoreStackPaneTextures::onColorDropperClickedSlot),
-      connect(mUi->colorButton, &MavrelColorPickerButton::colorChanging, this,
-              &ZRCoreStackPaneTextures::onColorPickerChanging),
-      connect(mUi->colorButton, &MavrelColorPickerButton::colorChanged, this,
-              &ZRCoreStackPaneTextures::onColorPickerChanged),
-      connect(mUi->colorButton, &MavrelColorPickerButton::colorPickerCanceled, this,
-              &ZRCoreStackPaneTextures::onColorPickerCanceled),
-      connect(mUi->hueColorSlider, &MavrelHSliderEditWidgetBase::valueChanging, this,
-              &ZRCoreStackPaneTextures::onHueColorSliderChanging),
-      connect(mUi->hueColorSlider, &MavrelHSliderEditWidgetBase::valueChanged, this,
-              &ZRCoreStackPaneTextures::onHueColorSliderChanged),
-      connect(mUi->hueColorLabel, &MavrelLabel::doubleClicked, this,
-              &ZRCoreStackPaneTextures::onHueColorLabelDoubleClicked),
-      connect(mUi->transformButtons, &MavrelTransformButtons::rotateClockwiseClicked, this,
-              &ZRCoreStackPaneTextures::onRotate90Clicked),
-      connect(mUi->transformButtons, &MavrelTransformButtons::flipHorizontalClicked, this,
-              &ZRCoreStackPaneTextures::onFlipHorizontalClicked),
-      connect(mUi->transformButtons, &MavrelTransformButtons::flipVerticalClicked, this,
-              &ZRCoreStackPaneTextures::onFlipVerticalClicked),
-  };
+  setUpOverlay(*mUi, ZRCoreStackPaneOverlayEdits::kTextures, keys, kControlMap, kChangedSlot, kClosedSlot);
 }
 
-ZRCoreStackPaneTextures::~ZRCoreStackPaneTextures() {
-  if (mRegistered && assetMgr()) {
-    assetMgr()->unregisterAssetsChangedMsg(this, kChangedSlot);
-    assetMgr()->unregisterAssetsDlgCloseddMsg(this, kClosedSlot);
-  }
-  for (const QMetaObject::Connection& connection : mConnections) disconnect(connection);
-  mEdits.reset();
-  delete mUi;
-}
-
-int32_t ZRCoreStackPaneTextures::initialize(ZRCoreStackPaneParams& params) {
-  int32_t result = ZRCoreStackPane::initialize(params);
-  if (result != kZRNoErr) return PC_LOGGED(result);
-  if (HBXAssetMgr* assets = assetMgr(); assets && !mRegistered) {
-    assets->registerAssetsChangedMsg(this, kChangedSlot);
-    assets->registerAssetsDlgClosedMsg(this, kClosedSlot);
-    mRegistered = true;
-  }
-  mEdits->fillCategories();
-  result = initCtrls(bundle(), kControlMap);
-  if (result != kZRNoErr) return PC_LOGGED(result);
-  return PC_LOGGED(reload());
-}
-
-void ZRCoreStackPaneTextures::bundleInserted() { mEdits->startOnFirstAsset(); }
-
-int32_t ZRCoreStackPaneTextures::reload() {
-  const int32_t result = ZRCoreStackPane::reload();
-  // The pane's own controls follow the bundle whatever the base answered.
-  mEdits->showBundle();
-  return PC_LOGGED(result);
-}
-
-void ZRCoreStackPaneTextures::itemDescChanged(ZRCoreStackPaneItemDesc* binding) {
-  if (binding && binding->widget() == mUi->cbColorize) updateColorizeWidget();
-}
-
-void ZRCoreStackPaneTextures::comboBoxDidHighlight(ZRCoreStackPaneItemDesc* binding, QString value) {
-  if (!mEdits->comboHighlighted(binding, value)) ZRCoreStackPane::comboBoxDidHighlight(binding, value);
-}
-
-void ZRCoreStackPaneTextures::setTabFocusList(QList<QWidget*>& list) {
-  const int at = list.indexOf(mUi->hueSlider->lineEdit());
-  list.insert(at < 0 ? 0 : at + 1, mUi->hueColorSlider->lineEdit());
-  MavrelWidget::setTabFocusList(list);
-}
+ZRCoreStackPaneTextures::~ZRCoreStackPaneTextures() { delete mUi; }
 
 void ZRCoreStackPaneTextures::setTexture(ZRCoreStackBundle* bundle, const QString& category, const QString& name,
                                          bool user) {
-  mEdits->setAsset(bundle, category, name, user);
+  edits()->setAsset(bundle, category, name, user);
 }
 
-ZRColor ZRCoreStackPaneTextures::colorizeColor(ZRCoreStackBundle* bundle) { return mEdits->colorizeColor(bundle); }
-void ZRCoreStackPaneTextures::updateColorizeControls(const ZRColor& color) { mEdits->updateColorizeControls(color); }
-void ZRCoreStackPaneTextures::updateColorizeWidget() { mEdits->updateColorizeWidget(); }
-void ZRCoreStackPaneTextures::rotateAndFlipTexture(int kind) { mEdits->rotateAndFlip(kind); }
+void ZRCoreStackPaneTextures::rotateAndFlipTexture(int kind) { edits()->rotateAndFlip(kind); }
 
-void ZRCoreStackPaneTextures::textureAssetsChanged() { mEdits->assetsChanged(); }
-void ZRCoreStackPaneTextures::textureAssetsDlgClosed() { mEdits->assetsDlgClosed(); }
-void ZRCoreStackPaneTextures::onImportButtonClicked() { mEdits->importClicked(); }
-void ZRCoreStackPaneTextures::onColorPickerChanging(const QColor& color) { mEdits->pickerChanging(color); }
-void ZRCoreStackPaneTextures::onColorPickerChanged(const QColor& color) { mEdits->pickerChanged(color); }
-void ZRCoreStackPaneTextures::onColorPickerCanceled() { mEdits->pickerCanceled(); }
-void ZRCoreStackPaneTextures::onColorDropperClickedSlot(bool checked) { mEdits->dropperClicked(checked); }
-void ZRCoreStackPaneTextures::oneShotToolSessionComplete() { mEdits->sessionComplete(); }
-void ZRCoreStackPaneTextures::colorChanging(const ZRColor& color) { mEdits->colorChanging(color); }
-void ZRCoreStackPaneTextures::colorChanged(const ZRColor& color) { mEdits->colorChanged(color); }
-void ZRCoreStackPaneTextures::onHueColorSliderChanging(int hue) { mEdits->hueChanging(hue); }
-void ZRCoreStackPaneTextures::onHueColorSliderChanged(int hue) { mEdits->hueChanged(hue); }
-void ZRCoreStackPaneTextures::onHueColorLabelDoubleClicked() { mEdits->resetColor(); }
-void ZRCoreStackPaneTextures::onRotate90Clicked() { rotateAndFlipTexture(ZRCoreStackPaneOverlayEdits::kRotate); }
-void ZRCoreStackPaneTextures::onFlipHorizontalClicked() {
-  rotateAndFlipTexture(ZRCoreStackPaneOverlayEdits::kFlipHorizontal);
-}
-void ZRCoreStackPaneTextures::onFlipVerticalClicked() { rotateAndFlipTexture(ZRCoreStackPaneOverlayEdits::kFlipVertical); }
+void ZRCoreStackPaneTextures::textureAssetsChanged() { edits()->assetsChanged(); }
+void ZRCoreStackPaneTextures::textureAssetsDlgClosed() { edits()->assetsDlgClosed(); }

@@ -2,6 +2,7 @@
 
 #include "ZRQtCopyLedger.h"
 
+#include <ZRCore/CBaseRunOnThreads.h>
 #include <ZRCore/CBaseSafeFileReplace.h>
 #include <ZRCore/ZRFileMgr.h>
 
@@ -13,6 +14,7 @@
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace zrqt {
@@ -22,6 +24,9 @@ namespace {
 // Temporary names tried before giving up (each is random; a clash means another copy of
 // the same name runs at the same moment).
 constexpr int kTemporaryNameTries = 16;
+// The threads a tree's flushes are issued on at most (they wait for the disk, not the
+// processors).
+constexpr size_t kSyncThreads = 32;
 
 QByteArray folderOf(const QByteArray& path) {
   const int slash = path.lastIndexOf('/');
@@ -75,12 +80,13 @@ int32_t syncPath(const QByteArray& path, bool folder) {
   return result;
 }
 
-// Flushes every file and folder of the tree (links are not followed), deepest first.
-int32_t syncTree(const QByteArray& path) {
+// Lists the tree's files and folders (links are not followed, nor anything but plain files
+// and folders), each folder after what it holds.
+int32_t listTree(const QByteArray& path, std::vector<std::pair<QByteArray, bool>>& items) {
   struct stat info;
   if (::lstat(path.constData(), &info) != 0) return errno;
-  if (S_ISLNK(info.st_mode)) return 0;
-  if (!S_ISDIR(info.st_mode)) return S_ISREG(info.st_mode) ? syncPath(path, false) : 0;
+  if (S_ISREG(info.st_mode)) items.emplace_back(path, false);
+  if (!S_ISDIR(info.st_mode)) return 0;
   DIR* folder = ::opendir(path.constData());
   if (!folder) return errno;
   std::vector<QByteArray> children;
@@ -90,9 +96,24 @@ int32_t syncTree(const QByteArray& path) {
   }
   ::closedir(folder);
   for (const QByteArray& child : children) {
-    if (const int32_t result = syncTree(child)) return result;
+    if (const int32_t result = listTree(child, items)) return result;
   }
-  return syncPath(path, true);
+  items.emplace_back(path, true);
+  return 0;
+}
+
+// Flushes every file and folder of the tree; the first failure in the list is the result.
+// The flushes are issued together: the file system writes the flushes that wait at once in
+// one journal commit, where one after another each waits for a commit of its own.
+int32_t syncTree(const QByteArray& path) {
+  std::vector<std::pair<QByteArray, bool>> items;
+  if (const int32_t listed = listTree(path, items)) return listed;
+  std::vector<int32_t> results(items.size(), 0);
+  CBaseRunOnThreads(items.size(), kSyncThreads, [&](size_t i) { results[i] = syncPath(items[i].first, items[i].second); });
+  for (const int32_t result : results) {
+    if (result != 0) return result;
+  }
+  return 0;
 }
 
 void removeQuietly(const QByteArray& path) {
