@@ -1,6 +1,9 @@
-// What the pshost-run benchmarks share: running a program to its end with its wall-clock
-// time and peak memory, and the layered photo-like document they open.
+// What the pshost-run benchmarks share: their arguments, running a program to its end with
+// its wall-clock time and peak memory, rounds of ours and ImageMagick's in turn, and the
+// layered photo-like document they open.
 #pragma once
+
+#include "BenchSupport.h"
 
 #include <PSEmulator/PSEmuDocument.h>
 
@@ -8,6 +11,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -21,6 +26,36 @@
 extern char** environ;
 
 namespace pshostbench {
+
+struct Options {
+  int repeats = 3;
+  std::string folder = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
+  std::string convert = "/usr/bin/convert";
+  int32_t width = 0, height = 0;  // taken only when `sized`
+};
+
+// --repeats N, --folder F, --convert PATH and, when `sized`, --width W and --height H: false
+// (after the usage on the error output) for anything else.
+inline bool Parse(int argc, char** argv, const char* usage, bool sized, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string name = argv[i];
+    if (i + 1 >= argc) {
+      std::fputs(usage, stderr);
+      return false;
+    }
+    const std::string value = argv[++i];
+    if (name == "--repeats") options.repeats = std::max(1, std::atoi(value.c_str()));
+    else if (name == "--folder") options.folder = value;
+    else if (name == "--convert") options.convert = value;
+    else if (sized && name == "--width") options.width = std::clamp(std::atoi(value.c_str()), 16, 30000);
+    else if (sized && name == "--height") options.height = std::clamp(std::atoi(value.c_str()), 16, 30000);
+    else {
+      std::fputs(usage, stderr);
+      return false;
+    }
+  }
+  return true;
+}
 
 // Runs the program (arguments[0], a full path) to its end, its standard output thrown away:
 // wall-clock seconds and the child's peak resident size; false when it did not run or did
@@ -43,6 +78,57 @@ inline bool Run(const std::vector<std::string>& arguments, double& seconds, long
   seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   peakKiB = usage.ru_maxrss;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+struct Figures {
+  double seconds = 1e30;  // the best round's
+  long peakKiB = 0;       // the largest of the rounds
+  bool ok = true;         // every round ended with 0
+};
+
+// `repeats` rounds, each running ours once and then the peer once (when there is one), so
+// that a change in the machine's load meets both sides of a round alike.
+struct Rounds {
+  Figures ours, peer;
+  bench::Alternated times;
+};
+inline Rounds RunInTurn(int repeats, const std::vector<std::string>& ours, const std::vector<std::string>& peer) {
+  Rounds rounds;
+  const auto run = [](const std::vector<std::string>& arguments, Figures& figures) {
+    double seconds = 0;
+    long peak = 0;
+    figures.ok = Run(arguments, seconds, peak) && figures.ok;
+    figures.seconds = std::min(figures.seconds, seconds);
+    figures.peakKiB = std::max(figures.peakKiB, peak);
+    return seconds;
+  };
+  for (int r = 0; r < repeats; ++r) {
+    const double oursSeconds = run(ours, rounds.ours);
+    if (!peer.empty()) rounds.times.add(oursSeconds, run(peer, rounds.peer));
+  }
+  return rounds;
+}
+
+// The figures of both sides, the rounds and the ratio of the peaks under `title`; `made`
+// tells whether ours made what it should (`failure` says otherwise). The exit status: 0 when
+// every run succeeded and ours made its result.
+inline int Report(const Rounds& rounds, const std::string& title, const char* ours, const char* peer, bool made,
+                  const char* failure, const std::string& convert, bool havePeer) {
+  std::printf("%s; %zu rounds, %ld processors\n", title.c_str(), havePeer ? rounds.times.ratios.size() : 0,
+              sysconf(_SC_NPROCESSORS_ONLN));
+  std::printf("  %-28s: %7.2f s  peak %6.0f MB%s\n", ours, rounds.ours.seconds, rounds.ours.peakKiB / 1024.0,
+              rounds.ours.ok && made ? "" : failure);
+  if (!havePeer) {
+    std::printf("  %-28s: not found at %s\n", "ImageMagick", convert.c_str());
+    return rounds.ours.ok && made ? 0 : 1;
+  }
+  std::printf("  %-28s: %7.2f s  peak %6.0f MB%s\n", peer, rounds.peer.seconds, rounds.peer.peakKiB / 1024.0,
+              rounds.peer.ok ? "" : "  (FAILED)");
+  rounds.times.print("  pshost-run / convert");
+  std::printf("  pshost-run / convert peak memory %.3g\n",
+              rounds.peer.peakKiB > 0 ? double(rounds.ours.peakKiB) / double(rounds.peer.peakKiB) : 0.0);
+  std::printf("  load average %.1f\n", bench::LoadAverage());
+  return rounds.ours.ok && made && rounds.peer.ok ? 0 : 1;
 }
 
 // A photo-like 16-bit plane (host range 0..32768): smooth gradients, some texture and noise.

@@ -30,12 +30,6 @@ constexpr char kTwice[] =
     R"([["vtBP", {"enum": ["tyBP", "bpMN"]}], ["vtHM", {"float": 2.0}], ["vtVM", {"float": 2.0}],)"
     R"( ["vtBS", {"int": 3}], ["vtTD", {"int": 25}], ["vtTS", {"int": 0}]])";
 
-struct Figures {
-  double seconds = 1e30;
-  long peakKiB = 0;
-  bool ok = true;
-};
-
 constexpr char kUsage[] =
     "Usage: pshost_resize_bench [--repeats N] [--folder F] [--convert PATH]\n"
     "Enlarges a 1200 x 900, 16-bit, three-layer PSD to 200% with pshost-run and the Corvane Resize\n"
@@ -48,25 +42,12 @@ constexpr char kUsage[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-  int repeats = 3;
-  std::string folder = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
-  std::string convert = "/usr/bin/convert";
+  pshostbench::Options options;
   if (bench::AnswerHelp(argc, argv, kUsage)) return 0;
-  for (int i = 1; i < argc; ++i) {
-    const std::string name = argv[i];
-    if (i + 1 >= argc) {
-      std::fputs(kUsage, stderr);
-      return 2;
-    }
-    const std::string value = argv[++i];
-    if (name == "--repeats") repeats = std::max(1, std::atoi(value.c_str()));
-    else if (name == "--folder") folder = value;
-    else if (name == "--convert") convert = value;
-    else {
-      std::fputs(kUsage, stderr);
-      return 2;
-    }
-  }
+  if (!pshostbench::Parse(argc, argv, kUsage, false, options)) return 2;
+  const int repeats = options.repeats;
+  const std::string& folder = options.folder;
+  const std::string& convert = options.convert;
   const std::string input = folder + "/pshost_bench_in.psd", ours = folder + "/pshost_bench_ours.psd",
                     theirs = folder + "/pshost_bench_im.psd", descriptor = folder + "/pshost_bench_twice.json";
   std::string error;
@@ -79,43 +60,17 @@ int main(int argc, char** argv) {
     std::fclose(file);
   }
   const bool haveConvert = access(convert.c_str(), X_OK) == 0;
-  Figures us, im;
-  bench::Alternated times;
-  for (int r = 0; r < repeats; ++r) {
-    double seconds = 0;
-    long peak = 0;
-    us.ok = pshostbench::Run({PSHOST_RUN, "--bundle", CORVANE_RESIZE_BUNDLE, "--open", input, "--event",
-                 "$com.mavrelsoftware.hbx.kestinresizestandalone.11.engine.automation", "--descriptor", descriptor,
-                 "--save", ours},
-                seconds, peak) && us.ok;
-    us.seconds = std::min(us.seconds, seconds);
-    us.peakKiB = std::max(us.peakKiB, peak);
-    const double oursSeconds = seconds;
-    if (haveConvert) {
-      im.ok = pshostbench::Run({convert, input, "-filter", "Catrom", "-resize", "200%", theirs}, seconds, peak) && im.ok;
-      times.ours.push_back(oursSeconds);
-      times.peer.push_back(seconds);
-      times.ratios.push_back(seconds > 0 ? oursSeconds / seconds : 0);
-      im.seconds = std::min(im.seconds, seconds);
-      im.peakKiB = std::max(im.peakKiB, peak);
-    }
-  }
+  const pshostbench::Rounds rounds = pshostbench::RunInTurn(
+      repeats,
+      {PSHOST_RUN, "--bundle", CORVANE_RESIZE_BUNDLE, "--open", input, "--event",
+       "$com.mavrelsoftware.hbx.kestinresizestandalone.11.engine.automation", "--descriptor", descriptor, "--save", ours},
+      haveConvert ? std::vector<std::string>{convert, input, "-filter", "Catrom", "-resize", "200%", theirs}
+                  : std::vector<std::string>{});
   // The result must be the document at twice its size, else the time means nothing.
   PSEmuContent result;
   std::u16string title;
   const bool sized = CPSRunFiles::Open(ours, result, title, error) == 0 && result.width == 2 * kWidth &&
                      result.height == 2 * kHeight && result.layers.size() == 3;
-  std::printf("1200 x 900, 16-bit RGB, 3 layers, to 200%%; best of %d, %ld processors\n", repeats,
-              sysconf(_SC_NPROCESSORS_ONLN));
-  std::printf("  pshost-run + Corvane Resize : %7.2f s  peak %6.0f MB%s\n", us.seconds, us.peakKiB / 1024.0,
-              us.ok && sized ? "" : "  (FAILED or wrong size)");
-  if (!haveConvert) {
-    std::printf("  ImageMagick                 : not found at %s\n", convert.c_str());
-    return us.ok && sized ? 0 : 1;
-  }
-  std::printf("  ImageMagick convert Catrom  : %7.2f s  peak %6.0f MB%s\n", im.seconds, im.peakKiB / 1024.0,
-              im.ok ? "" : "  (FAILED)");
-  times.print("  pshost-run / convert");
-  std::printf("  load average %.1f\n", bench::LoadAverage());
-  return us.ok && sized && im.ok ? 0 : 1;
+  return pshostbench::Report(rounds, "1200 x 900, 16-bit RGB, 3 layers, to 200%", "pshost-run + Corvane Resize",
+                             "ImageMagick convert Catrom", sized, "  (FAILED or wrong size)", convert, haveConvert);
 }
