@@ -3,8 +3,10 @@
 #include "ZRTestPaths.h"
 #include "PSHostTestSupport.h"
 #include "JPEGFixtures.h"
+#include "PeakMemory.h"
 #include "PsdToolsReader.h"
 
+#include "CPSDAlphaChannels.h"
 #include "CPSDocBridge.h"
 #include "CPSRunFiles.h"
 
@@ -267,6 +269,35 @@ TEST(RunTest, ALayeredSixteenBitPSDKeepsItsAlphaChannelThroughOpenAndSave) {
       }
     }
   }
+}
+
+// Looking for alpha channels to take out of a PSD costs no more than its header and
+// resources when they name none: a large file is not read whole into memory only to be
+// read again by the library.
+TEST(RunTest, AFileThatNamesNoAlphaChannelIsNotReadWholeToLookForThem) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString path = folder.filePath("large.psd");
+  constexpr qint64 kLayerSectionBytes = qint64{96} << 20;
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  // 2000 x 2000 RGB at 8 bits, no colour mode data, no resources, then a layer section the
+  // splitter has no reason to look at (left as a hole in the file).
+  const char header[] = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0x07, char(0xD0), 0, 0, 0x07, char(0xD0),
+                         0, 8, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0x06, 0, 0, 0};
+  ASSERT_EQ(file.write(header, sizeof header), qint64{sizeof header});
+  ASSERT_TRUE(file.resize(qint64{sizeof header} + kLayerSectionBytes));
+  file.close();
+  if (!zrtest::RestartPeakMemory()) GTEST_SKIP() << "the kernel does not let the peak start again";
+  const long before = zrtest::StatusKilobytes("VmRSS");
+  std::vector<CPSDAlphaChannels::Channel> channels;
+  std::vector<uint8_t> rest;
+  std::string error;
+  EXPECT_EQ(CPSDAlphaChannels::Split(path.toStdString(), channels, rest, error, UINT64_MAX), 0) << error;
+  const long grown = zrtest::StatusKilobytes("VmHWM") - before;
+  EXPECT_TRUE(channels.empty());
+  EXPECT_TRUE(rest.empty());
+  EXPECT_LT(grown, 16 * 1024) << "kB more at the peak";
 }
 
 // A names block padded inside its stated size reads as one name more than there are alpha
