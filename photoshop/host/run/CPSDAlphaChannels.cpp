@@ -95,7 +95,8 @@ void ReadPhotoshopFile(const std::string& path, std::vector<uint8_t>& bytes, uin
   } else if ((ok = readTo(kHeaderBytes + 4)) && bytes.size() == kHeaderBytes + 4) {
     // The colour mode data's length, then the resources' length; each section follows.
     const uint64_t resourcesAt = kHeaderBytes + 4 + lengthAt(kHeaderBytes);
-    if ((ok = readTo(resourcesAt + 4)) && bytes.size() == resourcesAt + 4) ok = readTo(resourcesAt + 4 + lengthAt(static_cast<size_t>(resourcesAt)));
+    if ((ok = readTo(resourcesAt + 4)) && bytes.size() == resourcesAt + 4)
+      ok = readTo(resourcesAt + 4 + lengthAt(static_cast<size_t>(resourcesAt)));
   }
   if (!ok) bytes.clear();
 }

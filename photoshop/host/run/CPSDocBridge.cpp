@@ -120,7 +120,8 @@ int32_t ReadPlane(__ZRImage* image, ZRRect placed, int32_t plane, const PSEmuCon
   if (result != 0) return result;
   if (content.Depth() == 16) {
     const std::vector<uint16_t>& table = HostSamples();
-    for (int32_t y = 0; y < rect.height; ++y) Convert(first + static_cast<size_t>(y) * canvasRowBytes, static_cast<size_t>(rect.width), table);
+    for (int32_t y = 0; y < rect.height; ++y)
+      Convert(first + static_cast<size_t>(y) * canvasRowBytes, static_cast<size_t>(rect.width), table);
   }
   return noErr;
 }
@@ -275,7 +276,8 @@ int32_t ToContent(__ZRDoc* doc, PSEmuContent& content, std::u16string& title, ui
       std::vector<std::function<int32_t()>> reads;
       if (__ZRImage* image = ZRLayerGetImage(layer)) {
         for (int32_t c = 0; c < result.colourPlanes; ++c)
-          reads.push_back([&, image, c] { return ReadPlane(image, placed, c, result, 0, host.colour[static_cast<size_t>(c)]); });
+          reads.push_back(
+              [&, image, c] { return ReadPlane(image, placed, c, result, 0, host.colour[static_cast<size_t>(c)]); });
         if (host.background) {
           host.transparency = PSEmuPlane();
         } else if (ZRImageGetTransparency(image) == 1) {
