@@ -10,26 +10,17 @@
 #include "BenchHelp.h"
 #include "BenchSupport.h"
 #include "CPSRunFiles.h"
+#include "PSHostBench.h"
 
 #include <PSEmulator/PSEmuDocument.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -38,82 +29,6 @@ constexpr int32_t kHeight = 900;
 constexpr char kTwice[] =
     R"([["vtBP", {"enum": ["tyBP", "bpMN"]}], ["vtHM", {"float": 2.0}], ["vtVM", {"float": 2.0}],)"
     R"( ["vtBS", {"int": 3}], ["vtTD", {"int": 25}], ["vtTS", {"int": 0}]])";
-
-struct Figures {
-  double seconds = 1e30;
-  long peakKiB = 0;
-  bool ok = true;
-};
-
-// Runs the program to its end: wall-clock seconds and the child's peak resident size.
-bool Run(const std::vector<std::string>& arguments, double& seconds, long& peakKiB) {
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  const auto start = std::chrono::steady_clock::now();
-  pid_t child = 0;
-  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return false;
-  int status = 0;
-  rusage usage{};
-  if (wait4(child, &status, 0, &usage) != child) return false;
-  seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  peakKiB = usage.ru_maxrss;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// A photo-like 16-bit plane (host range 0..32768): smooth gradients, some texture and noise.
-PSEmuPlane Photo(const PSEmuContent& content, int layer, int channel) {
-  PSEmuPlane plane = content.BlankPlane();
-  uint32_t seed = static_cast<uint32_t>(layer * 7919 + channel * 104729 + 1);
-  for (int32_t y = 0; y < content.height; ++y)
-    for (int32_t x = 0; x < content.width; ++x) {
-      seed = seed * 1664525u + 1013904223u;
-      const double u = x / double(content.width), v = y / double(content.height);
-      double value = 0.5 + 0.3 * std::sin(6.0 * u + 2.0 * layer + channel) * std::cos(4.0 * v - channel) +
-                     0.1 * std::sin(60.0 * u * v + layer) + ((seed >> 24) / 255.0 - 0.5) * 0.02;
-      value = std::clamp(value, 0.0, 1.0);
-      const uint16_t sample = static_cast<uint16_t>(std::lround(value * 32768.0));
-      std::memcpy(&plane.bytes[(static_cast<size_t>(y) * content.width + x) * 2], &sample, 2);
-    }
-  return plane;
-}
-
-// A background and two layers; the upper one is opaque only inside an ellipse.
-PSEmuContent Document() {
-  PSEmuContent content;
-  content.width = kWidth;
-  content.height = kHeight;
-  content.mode = 11;
-  content.colourPlanes = 3;
-  content.hResolution = content.vResolution = 300.0;
-  PSEmuLayer background;
-  background.id = 1;
-  background.name = u"Background";
-  background.background = true;
-  for (int c = 0; c < 3; ++c) background.colour.push_back(Photo(content, 0, c));
-  content.layers.push_back(background);
-  for (int l = 1; l <= 2; ++l) {
-    PSEmuLayer layer = content.NewLayer(l == 1 ? u"Middle" : u"Top");
-    layer.colour.clear();
-    for (int c = 0; c < 3; ++c) layer.colour.push_back(Photo(content, l, c));
-    layer.transparency = content.FullPlane();
-    if (l == 2) {
-      for (int32_t y = 0; y < kHeight; ++y)
-        for (int32_t x = 0; x < kWidth; ++x) {
-          const double dx = (x - kWidth / 2.0) / (kWidth / 3.0), dy = (y - kHeight / 2.0) / (kHeight / 3.0);
-          if (dx * dx + dy * dy > 1.0) std::memset(&layer.transparency.bytes[(static_cast<size_t>(y) * kWidth + x) * 2], 0, 2);
-        }
-    }
-    content.layers.push_back(layer);
-  }
-  content.targetIDs = {content.layers.back().id};
-  return content;
-}
 
 constexpr char kUsage[] =
     "Usage: pshost_resize_bench [--repeats N] [--folder F] [--convert PATH]\n"
@@ -127,29 +42,16 @@ constexpr char kUsage[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-  int repeats = 3;
-  std::string folder = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
-  std::string convert = "/usr/bin/convert";
+  pshostbench::Options options;
   if (bench::AnswerHelp(argc, argv, kUsage)) return 0;
-  for (int i = 1; i < argc; ++i) {
-    const std::string name = argv[i];
-    if (i + 1 >= argc) {
-      std::fputs(kUsage, stderr);
-      return 2;
-    }
-    const std::string value = argv[++i];
-    if (name == "--repeats") repeats = std::max(1, std::atoi(value.c_str()));
-    else if (name == "--folder") folder = value;
-    else if (name == "--convert") convert = value;
-    else {
-      std::fputs(kUsage, stderr);
-      return 2;
-    }
-  }
+  if (!pshostbench::Parse(argc, argv, kUsage, false, options)) return 2;
+  const int repeats = options.repeats;
+  const std::string& folder = options.folder;
+  const std::string& convert = options.convert;
   const std::string input = folder + "/pshost_bench_in.psd", ours = folder + "/pshost_bench_ours.psd",
                     theirs = folder + "/pshost_bench_im.psd", descriptor = folder + "/pshost_bench_twice.json";
   std::string error;
-  if (CPSRunFiles::Save(Document(), u"bench", input, error) != 0) {
+  if (CPSRunFiles::Save(pshostbench::LayeredDocument(kWidth, kHeight), u"bench", input, error) != 0) {
     std::fprintf(stderr, "pshost_resize_bench: %s\n", error.c_str());
     return 1;
   }
@@ -158,43 +60,17 @@ int main(int argc, char** argv) {
     std::fclose(file);
   }
   const bool haveConvert = access(convert.c_str(), X_OK) == 0;
-  Figures us, im;
-  bench::Alternated times;
-  for (int r = 0; r < repeats; ++r) {
-    double seconds = 0;
-    long peak = 0;
-    us.ok = Run({PSHOST_RUN, "--bundle", CORVANE_RESIZE_BUNDLE, "--open", input, "--event",
-                 "$com.mavrelsoftware.hbx.kestinresizestandalone.11.engine.automation", "--descriptor", descriptor,
-                 "--save", ours},
-                seconds, peak) && us.ok;
-    us.seconds = std::min(us.seconds, seconds);
-    us.peakKiB = std::max(us.peakKiB, peak);
-    const double oursSeconds = seconds;
-    if (haveConvert) {
-      im.ok = Run({convert, input, "-filter", "Catrom", "-resize", "200%", theirs}, seconds, peak) && im.ok;
-      times.ours.push_back(oursSeconds);
-      times.peer.push_back(seconds);
-      times.ratios.push_back(seconds > 0 ? oursSeconds / seconds : 0);
-      im.seconds = std::min(im.seconds, seconds);
-      im.peakKiB = std::max(im.peakKiB, peak);
-    }
-  }
+  const pshostbench::Rounds rounds = pshostbench::RunInTurn(
+      repeats,
+      {PSHOST_RUN, "--bundle", CORVANE_RESIZE_BUNDLE, "--open", input, "--event",
+       "$com.mavrelsoftware.hbx.kestinresizestandalone.11.engine.automation", "--descriptor", descriptor, "--save", ours},
+      haveConvert ? std::vector<std::string>{convert, input, "-filter", "Catrom", "-resize", "200%", theirs}
+                  : std::vector<std::string>{});
   // The result must be the document at twice its size, else the time means nothing.
   PSEmuContent result;
   std::u16string title;
   const bool sized = CPSRunFiles::Open(ours, result, title, error) == 0 && result.width == 2 * kWidth &&
                      result.height == 2 * kHeight && result.layers.size() == 3;
-  std::printf("1200 x 900, 16-bit RGB, 3 layers, to 200%%; best of %d, %ld processors\n", repeats,
-              sysconf(_SC_NPROCESSORS_ONLN));
-  std::printf("  pshost-run + Corvane Resize : %7.2f s  peak %6.0f MB%s\n", us.seconds, us.peakKiB / 1024.0,
-              us.ok && sized ? "" : "  (FAILED or wrong size)");
-  if (!haveConvert) {
-    std::printf("  ImageMagick                 : not found at %s\n", convert.c_str());
-    return us.ok && sized ? 0 : 1;
-  }
-  std::printf("  ImageMagick convert Catrom  : %7.2f s  peak %6.0f MB%s\n", im.seconds, im.peakKiB / 1024.0,
-              im.ok ? "" : "  (FAILED)");
-  times.print("  pshost-run / convert");
-  std::printf("  load average %.1f\n", bench::LoadAverage());
-  return us.ok && sized && im.ok ? 0 : 1;
+  return pshostbench::Report(rounds, "1200 x 900, 16-bit RGB, 3 layers, to 200%", "pshost-run + Corvane Resize",
+                             "ImageMagick convert Catrom", sized, "  (FAILED or wrong size)", convert, haveConvert);
 }

@@ -61,6 +61,8 @@ Boolean CancelAnswer() { return gUserCancels ? 1 : 0; }
 
 SPBasicSuite* PSEmulatorHost::BasicSuite() { return CPSBasicSuite(); }
 
+int32_t PSEmulatorHost::CheckContent(const PSEmuContent& content) { return ContentFits(content) ? noErr : paramErr; }
+
 int32_t PSEmulatorHost::AddDocument(const PSEmuContent& content, const std::u16string& title, int32_t* documentID) {
   if (!ContentFits(content)) return paramErr;
   try {

@@ -7,6 +7,7 @@
 
 #include <CoreFoundation/CFData.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -67,9 +68,10 @@ struct Layout {
   size_t layersEnd = 0;                                   // where the merged image starts
 };
 
-// The whole file, when it starts as a PSD or PSB does and is no larger than `maxBytes`;
-// else nothing (the library's reader then says what is wrong with it).
-void ReadPhotoshopFile(const std::string& path, std::vector<uint8_t>& bytes, uint64_t maxBytes) {
+// The start of the file through its image resources (`whole`: the whole file), when it starts
+// as a PSD or PSB does and is no larger than `maxBytes`; else nothing (the library's reader
+// then says what is wrong with it).
+void ReadPhotoshopFile(const std::string& path, std::vector<uint8_t>& bytes, uint64_t maxBytes, bool whole) {
   bytes.clear();
   std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rbe"), &std::fclose);
   char signature[4] = {};
@@ -78,8 +80,25 @@ void ReadPhotoshopFile(const std::string& path, std::vector<uint8_t>& bytes, uin
   const off_t size = ftello(file.get());
   if (size < 0 || static_cast<uint64_t>(size) > maxBytes) return;
   std::rewind(file.get());
-  bytes.resize(static_cast<size_t>(size));
-  if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) bytes.clear();
+  // Reads up to `end` (clipped to the file), after what is read already; false when short.
+  const auto readTo = [&](uint64_t end) {
+    const size_t from = bytes.size();
+    bytes.resize(static_cast<size_t>(std::min<uint64_t>(end, static_cast<uint64_t>(size))));
+    return std::fread(bytes.data() + from, 1, bytes.size() - from, file.get()) == bytes.size() - from;
+  };
+  const auto lengthAt = [&](size_t at) {
+    return (uint64_t{bytes[at]} << 24) | (uint64_t{bytes[at + 1]} << 16) | (uint64_t{bytes[at + 2]} << 8) | bytes[at + 3];
+  };
+  bool ok = true;
+  if (whole) {
+    ok = readTo(static_cast<uint64_t>(size));
+  } else if ((ok = readTo(kHeaderBytes + 4)) && bytes.size() == kHeaderBytes + 4) {
+    // The colour mode data's length, then the resources' length; each section follows.
+    const uint64_t resourcesAt = kHeaderBytes + 4 + lengthAt(kHeaderBytes);
+    if ((ok = readTo(resourcesAt + 4)) && bytes.size() == resourcesAt + 4)
+      ok = readTo(resourcesAt + 4 + lengthAt(static_cast<size_t>(resourcesAt)));
+  }
+  if (!ok) bytes.clear();
 }
 
 // Writers end a name with zeros, or not; either way the name is the same, and written
@@ -112,8 +131,8 @@ bool ReadNames(Cursor& in, uint32_t id, uint64_t size, Layout& layout) {
   return !in.Failed();
 }
 
-// Header, image resources (the names and where their blocks are) and the layer section.
-bool ReadLayout(const std::vector<uint8_t>& bytes, Layout& layout) {
+// Header and image resources (the names and where their blocks are).
+bool ReadResources(const std::vector<uint8_t>& bytes, Layout& layout) {
   if (bytes.size() < kHeaderBytes || std::memcmp(bytes.data(), "8BPS", 4) != 0) return false;
   Cursor in(bytes, 4);
   layout.version = static_cast<int>(in.Unsigned(2));
@@ -153,6 +172,12 @@ bool ReadLayout(const std::vector<uint8_t>& bytes, Layout& layout) {
     in.Skip(padded);
   }
   layout.blocksEnd = in.At();
+  return true;
+}
+
+// The resources and then the layer section.
+bool ReadLayout(const std::vector<uint8_t>& bytes, Layout& layout) {
+  if (!ReadResources(bytes, layout)) return false;
   Cursor layers(bytes, layout.resourcesEnd);
   const uint64_t section = layers.Unsigned(layout.version == 2 ? 8 : 4);
   if (!layers.Skip(section)) return false;
@@ -247,10 +272,12 @@ int32_t Split(const std::string& path, std::vector<Channel>& channels, std::vect
   channels.clear();
   rest.clear();
   try {
+    // Most files name no alpha channel, which the resources tell: only a file that does is
+    // read whole (and a large one is then not read twice).
     std::vector<uint8_t> bytes;
-    ReadPhotoshopFile(path, bytes, maxBytes);
+    ReadPhotoshopFile(path, bytes, maxBytes, false);
     Layout layout;
-    if (!ReadLayout(bytes, layout)) return noErr;  // no file of ours to mend: the library says why
+    if (!ReadResources(bytes, layout)) return noErr;  // no file of ours to mend: the library says why
     std::vector<std::u16string> names = layout.unicode.empty() ? layout.pascal : layout.unicode;
     // Some writers pad the names block to an even length inside its stated size: the pad
     // reads as one more, empty name after the last, naming no channel.
@@ -269,6 +296,13 @@ int32_t Split(const std::string& path, std::vector<Channel>& channels, std::vect
     for (size_t i = 0; i < names.size(); ++i)
       if (!IsTransparencyName(names[i])) alphas.insert(first + static_cast<uint32_t>(i));
     if (alphas.empty()) return noErr;
+    // The same resources again, now followed by the layers and the merged image (a file
+    // changed in between is left to the library's reader).
+    std::vector<uint8_t> start = std::move(bytes);
+    ReadPhotoshopFile(path, bytes, maxBytes, true);
+    if (bytes.size() < start.size() || !std::equal(start.begin(), start.end(), bytes.begin())) return noErr;
+    layout = Layout();
+    if (!ReadLayout(bytes, layout)) return noErr;
     // Sides of 2^32 - 1 give sizes past 64 bits: such a size is more than any machine holds.
     uint64_t planeBytes = 0, needed = 0;
     const bool overflows =

@@ -20,6 +20,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <type_traits>
 
@@ -27,8 +28,8 @@ namespace CPSDocBridge {
 namespace {
 
 constexpr int32_t kMaxSide = 300000;
-// Threads that write a document's layer planes into its images at once.
-constexpr size_t kPlaneWriters = 8;
+// Threads that move a document's layer planes between its images and the host's at once.
+constexpr size_t kPlaneThreads = 8;
 
 std::u16string Text(CFStringRef string) {
   if (!string) return {};
@@ -45,27 +46,60 @@ double UsableResolution(double resolution) {
   return std::isfinite(resolution) && resolution >= 1.0 && resolution <= 1e6 ? resolution : 72.0;
 }
 
-// Samples of one plane between the library (16-bit over 0..65535) and the host (0..32768).
-void ToHost(std::vector<uint8_t>& bytes, int32_t depth) {
-  if (depth != 16) return;
-  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    uint16_t v;
-    std::memcpy(&v, &bytes[i], 2);
-    v = PSEmuFrom16BitFull(v);
-    std::memcpy(&bytes[i], &v, 2);
-  }
+// 16-bit samples between the library (0..65535) and the host (0..32768), looked up in
+// tables of the host's own conversions: the same values, without a call per sample.
+std::vector<uint16_t> TableOf(uint16_t (*convert)(uint16_t)) {
+  std::vector<uint16_t> table(65536);
+  for (uint32_t v = 0; v < table.size(); ++v) table[v] = convert(static_cast<uint16_t>(v));
+  return table;
 }
-void ToLibrary(std::vector<uint8_t>& bytes, int32_t depth) {
-  if (depth != 16) return;
-  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    uint16_t v;
-    std::memcpy(&v, &bytes[i], 2);
-    v = PSEmuTo16BitFull(v);
-    std::memcpy(&bytes[i], &v, 2);
+const std::vector<uint16_t>& HostSamples() {
+  static const std::vector<uint16_t> table = TableOf(&PSEmuFrom16BitFull);
+  return table;
+}
+const std::vector<uint16_t>& LibrarySamples() {
+  static const std::vector<uint16_t> table = TableOf(&PSEmuTo16BitFull);
+  return table;
+}
+
+// Converts `count` samples at `at` in place.
+void Convert(uint8_t* at, size_t count, const std::vector<uint16_t>& table) {
+  constexpr size_t kChunk = 1024;
+  uint16_t samples[kChunk];
+  for (size_t done = 0; done < count; done += kChunk) {
+    const size_t n = std::min(kChunk, count - done);
+    std::memcpy(samples, at + done * 2, n * 2);
+    for (size_t i = 0; i < n; ++i) samples[i] = table[samples[i]];
+    std::memcpy(at + done * 2, samples, n * 2);
   }
 }
 
-// One plane of `image` placed at its bounds on the canvas; samples outside are `fill`.
+void ToLibrary(std::vector<uint8_t>& bytes, int32_t depth) {
+  if (depth == 16) Convert(bytes.data(), bytes.size() / 2, LibrarySamples());
+}
+
+// Moves of planes between images and the host's planes, side by side: each touches only its
+// own plane (an image takes reads and writes of several threads at once; each of its planes
+// is its own). The first failure in their order is the result.
+int32_t SideBySide(const std::vector<std::function<int32_t()>>& moves) {
+  std::vector<int32_t> results(moves.size(), noErr);
+  std::atomic<bool> failed{false};
+  CBaseRunOnThreads(moves.size(), kPlaneThreads, [&](size_t i) {
+    if (failed.load()) return;
+    try {
+      results[i] = moves[i]();
+    } catch (const std::bad_alloc&) {
+      results[i] = memFullErr;
+    }
+    if (results[i] != noErr) failed.store(true);
+  });
+  for (int32_t r : results)
+    if (r != noErr) return r;
+  return noErr;
+}
+
+// One plane of `image` placed at its bounds on the canvas; samples outside are `fill`. The
+// image's rows are read straight to their place in the plane and converted there.
 int32_t ReadPlane(__ZRImage* image, ZRRect placed, int32_t plane, const PSEmuContent& content, uint8_t fill, PSEmuPlane& out) {
   const size_t bytes = content.BytesPerSample();
   out.bytes.assign(content.PlaneBytes(), fill);
@@ -80,14 +114,15 @@ int32_t ReadPlane(__ZRImage* image, ZRRect placed, int32_t plane, const PSEmuCon
   const ZRRect bounds = ZRImageGetBounds(image);
   // The part inside the canvas, in the image's own coordinates.
   const ZRRect rect{bounds.x + (left - placed.x), bounds.y + (top - placed.y), right - left, bottom - top};
-  std::vector<uint8_t> rows(static_cast<size_t>(rect.width) * static_cast<size_t>(rect.height) * bytes);
-  const int32_t rowBytes = static_cast<int32_t>(static_cast<size_t>(rect.width) * bytes);
-  const int32_t result = ZRImageRead2(image, rect, plane, plane, rows.data(), rowBytes, 0);
+  const size_t canvasRowBytes = static_cast<size_t>(content.width) * bytes;
+  uint8_t* first = &out.bytes[static_cast<size_t>(top) * canvasRowBytes + static_cast<size_t>(left) * bytes];
+  const int32_t result = ZRImageRead2(image, rect, plane, plane, first, static_cast<int32_t>(canvasRowBytes), 0);
   if (result != 0) return result;
-  ToHost(rows, content.Depth());
-  for (int32_t y = 0; y < rect.height; ++y)
-    std::memcpy(&out.bytes[(static_cast<size_t>(top + y) * static_cast<size_t>(content.width) + static_cast<size_t>(left)) * bytes],
-                &rows[static_cast<size_t>(y) * static_cast<size_t>(rowBytes)], static_cast<size_t>(rowBytes));
+  if (content.Depth() == 16) {
+    const std::vector<uint16_t>& table = HostSamples();
+    for (int32_t y = 0; y < rect.height; ++y)
+      Convert(first + static_cast<size_t>(y) * canvasRowBytes, static_cast<size_t>(rect.width), table);
+  }
   return noErr;
 }
 
@@ -150,9 +185,11 @@ int32_t SetComposite(__ZRDoc* doc, const PSEmuContent& content) {
   int32_t result = ZRImageCreateWithParams2(ZRRect{0, 0, content.width, content.height}, content.Depth(), planes,
                                             ZRDocGetColorSpaceType(doc), transparent ? 1 : 0,
                                             kZRImageDataSourceTiledDefault, &image);
-  for (int32_t c = 0; result == noErr && c < content.colourPlanes; ++c)
-    result = MovePlane(image, c, content, colour[static_cast<size_t>(c)]);
-  if (result == noErr && transparent) result = MovePlane(image, content.colourPlanes, content, transparency);
+  std::vector<std::function<int32_t()>> moves;
+  for (int32_t c = 0; c < content.colourPlanes; ++c)
+    moves.push_back([&, c] { return MovePlane(image, c, content, colour[static_cast<size_t>(c)]); });
+  if (transparent) moves.push_back([&] { return MovePlane(image, content.colourPlanes, content, transparency); });
+  if (result == noErr) result = SideBySide(moves);
   if (result == noErr) ZRDocSetCompositeImage(doc, image);
   if (image) ZRImageRelease(image);
   return result;
@@ -169,10 +206,14 @@ int32_t SetCompositeWithAlphas(__ZRDoc* doc, const PSEmuContent& content) {
   __ZRImage* image = nullptr;
   int32_t result = ZRImageCreateWithParams2(ZRRect{0, 0, content.width, content.height}, content.Depth(), planes,
                                             ZRDocGetColorSpaceType(doc), 0, kZRImageDataSourceTiledDefault, &image);
-  for (int32_t c = 0; result == noErr && c < content.colourPlanes; ++c)
-    result = MovePlane(image, c, content, colour[static_cast<size_t>(c)]);
-  for (size_t a = 0; result == noErr && a < content.alphas.size(); ++a)
-    result = WritePlane(image, content.colourPlanes + static_cast<int32_t>(a), content, content.alphas[a].plane);
+  std::vector<std::function<int32_t()>> moves;
+  for (int32_t c = 0; c < content.colourPlanes; ++c)
+    moves.push_back([&, c] { return MovePlane(image, c, content, colour[static_cast<size_t>(c)]); });
+  for (size_t a = 0; a < content.alphas.size(); ++a)
+    moves.push_back([&, a] {
+      return WritePlane(image, content.colourPlanes + static_cast<int32_t>(a), content, content.alphas[a].plane);
+    });
+  if (result == noErr) result = SideBySide(moves);
   if (result == noErr) ZRDocSetCompositeImage(doc, image);
   if (image) ZRImageRelease(image);
   return result;
@@ -218,49 +259,60 @@ int32_t ToContent(__ZRDoc* doc, PSEmuContent& content, std::u16string& title, ui
     result.vResolution = UsableResolution(ZRDocGetDensityY(doc));
     const int32_t count = ZRDocGetLayerCount(doc);
     __ZRLayer* target = ZRDocGetTargetLayer(doc);
+    // Planes are read into the layer where it stays: its place in the list is made first.
+    result.layers.reserve(static_cast<size_t>(std::max(count, 0)));
     // The library's layers are top first.
     for (int32_t i = count; i-- > 0;) {
       __ZRLayer* layer = ZRDocGetLayerAtIndex(doc, i);
-      PSEmuLayer host = result.NewLayer(Text(ZRLayerGetName(layer)));
+      // Its planes are made by the reads: blank ones made first would only be filled twice.
+      PSEmuLayer& host = result.layers.emplace_back();
+      host.id = result.nextLayerID++;
+      host.name = Text(ZRLayerGetName(layer));
+      host.colour.resize(static_cast<size_t>(result.colourPlanes));
       host.visible = ZRLayerGetVisible(layer) != 0;
       host.opacity = std::clamp(ZRLayerGetOpacity(layer), 0, 255);
       host.background = i == count - 1 && ZRLayerGetBackground(layer) != 0;
       const ZRRect placed = ZRLayerGetBounds(layer);
+      std::vector<std::function<int32_t()>> reads;
       if (__ZRImage* image = ZRLayerGetImage(layer)) {
-        for (int32_t c = 0; c < result.colourPlanes; ++c) {
-          const int32_t read = ReadPlane(image, placed, c, result, 0, host.colour[static_cast<size_t>(c)]);
-          if (read != 0) return read;
-        }
+        for (int32_t c = 0; c < result.colourPlanes; ++c)
+          reads.push_back(
+              [&, image, c] { return ReadPlane(image, placed, c, result, 0, host.colour[static_cast<size_t>(c)]); });
         if (host.background) {
           host.transparency = PSEmuPlane();
         } else if (ZRImageGetTransparency(image) == 1) {
           // The transparency follows the colour planes.
-          const int32_t read = ReadPlane(image, placed, result.colourPlanes, result, 0, host.transparency);
-          if (read != 0) return read;
+          reads.push_back([&, image] { return ReadPlane(image, placed, result.colourPlanes, result, 0, host.transparency); });
         } else {
           // Opaque inside its bounds.
-          PSEmuPlane opaque;
-          opaque.bytes.assign(result.PlaneBytes(), 0);
-          const PSEmuPlane full = result.FullPlane();
-          for (int32_t y = std::max(placed.y, 0); y < std::min(placed.y + placed.height, result.height); ++y)
-            for (int32_t x = std::max(placed.x, 0); x < std::min(placed.x + placed.width, result.width); ++x)
-              std::memcpy(&opaque.bytes[(static_cast<size_t>(y) * static_cast<size_t>(result.width) + static_cast<size_t>(x)) * result.BytesPerSample()],
-                          full.bytes.data(), result.BytesPerSample());
-          host.transparency = std::move(opaque);
+          reads.push_back([&] {
+            PSEmuPlane opaque;
+            opaque.bytes.assign(result.PlaneBytes(), 0);
+            const PSEmuPlane full = result.FullPlane();
+            for (int32_t y = std::max(placed.y, 0); y < std::min(placed.y + placed.height, result.height); ++y)
+              for (int32_t x = std::max(placed.x, 0); x < std::min(placed.x + placed.width, result.width); ++x)
+                std::memcpy(&opaque.bytes[(static_cast<size_t>(y) * static_cast<size_t>(result.width) + static_cast<size_t>(x)) * result.BytesPerSample()],
+                            full.bytes.data(), result.BytesPerSample());
+            host.transparency = std::move(opaque);
+            return noErr;
+          });
         }
-      } else if (host.background) {
-        host.transparency = PSEmuPlane();
+      } else {
+        // A layer without pixels is blank, and transparent unless it is the background.
+        for (PSEmuPlane& plane : host.colour) plane = result.BlankPlane();
+        if (!host.background) host.transparency = result.BlankPlane();
       }
-      if (__ZRMask* mask = ZRLayerGetLayerMask(layer)) {
-        if (__ZRImage* image = ZRMaskGetImage(mask)) {
-          const int32_t read = ReadPlane(image, ZRMaskGetBounds(mask), 0, result, ZRMaskGetDefaultColor(mask), host.mask);
-          if (read != 0) return read;
-          host.hasMask = true;
-          host.maskEnabled = ZRMaskGetEnabled(mask);
-        }
+      __ZRMask* mask = ZRLayerGetLayerMask(layer);
+      if (__ZRImage* image = mask ? ZRMaskGetImage(mask) : nullptr) {
+        const ZRRect maskBounds = ZRMaskGetBounds(mask);
+        const uint8_t fill = ZRMaskGetDefaultColor(mask);
+        reads.push_back([&, image, maskBounds, fill] { return ReadPlane(image, maskBounds, 0, result, fill, host.mask); });
+        host.hasMask = true;
+        host.maskEnabled = ZRMaskGetEnabled(mask);
       }
+      const int32_t read = SideBySide(reads);
+      if (read != 0) return read;
       if (layer == target) result.targetIDs.assign(1, host.id);
-      result.layers.push_back(std::move(host));
     }
     if (result.targetIDs.empty() && !result.layers.empty()) result.targetIDs.assign(1, result.layers.back().id);
     if (CImageAlpha* alpha = ZRDocGetAlphaGroup(doc)) {
@@ -354,21 +406,9 @@ int32_t Build(Content& content, const std::u16string& title, __ZRDoc** out) {
       }
     }
     if (result == noErr) {
-      // Each write touches only its own plane (an image's own lock serialises writes into
-      // it); the first failure in the order of the planes is the result.
-      std::vector<int32_t> results(puts.size(), noErr);
-      std::atomic<bool> failed{false};
-      CBaseRunOnThreads(puts.size(), kPlaneWriters, [&](size_t i) {
-        if (failed.load()) return;
-        try {
-          results[i] = PutPlane(puts[i].image, puts[i].plane, content, *puts[i].source);
-        } catch (const std::bad_alloc&) {
-          results[i] = memFullErr;
-        }
-        if (results[i] != noErr) failed.store(true);
-      });
-      for (int32_t r : results)
-        if (result == noErr) result = r;
+      std::vector<std::function<int32_t()>> moves;
+      for (const Put& put : puts) moves.push_back([&, put] { return PutPlane(put.image, put.plane, content, *put.source); });
+      result = SideBySide(moves);
     }
     auto group = [&](std::vector<Plane*> planes, const std::vector<std::u16string>& names, CFMutableArrayRef channels) {
       for (size_t i = 0; i < planes.size(); ++i) {

@@ -307,6 +307,26 @@ int32_t SaveDocument(PSEmuDocument& document, const std::string& path, std::stri
   return CPSRunFiles::Save(std::move(content), title, path, problem);
 }
 
+// A file opened and saved with nothing played in between, neither end through a format
+// plug-in: its content goes straight from the open to the save. A host document would keep
+// its opening state, a whole copy of the content, for a play that never comes.
+int Convert(const Arguments& arguments, Progress& progress) {
+  progress.Step("opening " + arguments.open);
+  std::string problem;
+  PSEmuContent content;
+  std::u16string title;
+  int32_t result = CPSRunFiles::Open(arguments.open, content, title, problem, PSEmulatorHost::MaxDocumentBytes());
+  if (result == 0 && (result = PSEmulatorHost::CheckContent(content)) != 0)
+    problem = "the host refused the document of " + arguments.open + ": " + CPSRunFiles::Message(result);
+  if (result == 0 && !arguments.save.empty()) {
+    progress.Step("saving " + arguments.save);
+    result = CPSRunFiles::Save(std::move(content), title, arguments.save, problem);
+  }
+  progress.End();
+  if (result != 0) Fail(problem);
+  return result == 0 ? 0 : 1;
+}
+
 int Run(const Arguments& arguments) {
   Progress progress;
   PSEmulatorHost::SetProgressHandler([&progress](int32_t done, int32_t total) { progress.Report(done, total); });
@@ -318,6 +338,12 @@ int Run(const Arguments& arguments) {
       Fail(problem + ": " + CPSRunFiles::Message(result));
       return 1;
     }
+  }
+  if (arguments.event.empty() && !PSEmulatorHost::FormatForExtension(Extension(arguments.open)) &&
+      (arguments.save.empty() || !PSEmulatorHost::FormatForExtension(Extension(arguments.save)))) {
+    const int status = Convert(arguments, progress);
+    PSEmulatorHost::SetProgressHandler(nullptr);
+    return status;
   }
   progress.Step("opening " + arguments.open);
   int32_t documentID = 0;

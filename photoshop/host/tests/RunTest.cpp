@@ -3,11 +3,14 @@
 #include "ZRTestPaths.h"
 #include "PSHostTestSupport.h"
 #include "JPEGFixtures.h"
+#include "PeakMemory.h"
 #include "PsdToolsReader.h"
 
+#include "CPSDAlphaChannels.h"
 #include "CPSDocBridge.h"
 #include "CPSRunFiles.h"
 
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QProcess>
@@ -268,6 +271,35 @@ TEST(RunTest, ALayeredSixteenBitPSDKeepsItsAlphaChannelThroughOpenAndSave) {
   }
 }
 
+// Looking for alpha channels to take out of a PSD costs no more than its header and
+// resources when they name none: a large file is not read whole into memory only to be
+// read again by the library.
+TEST(RunTest, AFileThatNamesNoAlphaChannelIsNotReadWholeToLookForThem) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString path = folder.filePath("large.psd");
+  constexpr qint64 kLayerSectionBytes = qint64{96} << 20;
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  // 2000 x 2000 RGB at 8 bits, no colour mode data, no resources, then a layer section the
+  // splitter has no reason to look at (left as a hole in the file).
+  const char header[] = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0x07, char(0xD0), 0, 0, 0x07, char(0xD0),
+                         0, 8, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0x06, 0, 0, 0};
+  ASSERT_EQ(file.write(header, sizeof header), qint64{sizeof header});
+  ASSERT_TRUE(file.resize(qint64{sizeof header} + kLayerSectionBytes));
+  file.close();
+  if (!zrtest::RestartPeakMemory()) GTEST_SKIP() << "the kernel does not let the peak start again";
+  const long before = zrtest::StatusKilobytes("VmRSS");
+  std::vector<CPSDAlphaChannels::Channel> channels;
+  std::vector<uint8_t> rest;
+  std::string error;
+  EXPECT_EQ(CPSDAlphaChannels::Split(path.toStdString(), channels, rest, error, UINT64_MAX), 0) << error;
+  const long grown = zrtest::StatusKilobytes("VmHWM") - before;
+  EXPECT_TRUE(channels.empty());
+  EXPECT_TRUE(rest.empty());
+  EXPECT_LT(grown, 16 * 1024) << "kB more at the peak";
+}
+
 // A names block padded inside its stated size reads as one name more than there are alpha
 // channels; the channel and its name still come through an open and save, samples and all.
 TEST(RunTest, AnAlphaChannelWhoseNamesBlockIsPaddedKeepsItsNameAndSamples) {
@@ -342,6 +374,94 @@ TEST(RunTest, AlphaChannelsComeBackFromASavedPSD) {
     }
     ASSERT_EQ(back.layers.size(), content.layers.size());
     EXPECT_EQ(back.layers.back().colour[0].bytes, content.layers.back().colour[0].bytes);
+  }
+}
+
+// The SHA-256 of a file, with the creation time of every colour profile in it zeroed: the
+// profile the library makes for a file without one is stamped with the time of the save.
+QString HashWithoutProfileTimes(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  QByteArray bytes = file.readAll();
+  constexpr int kTimeBytes = 12, kTimeBeforeSignature = 12;  // the time ends where "acsp" starts
+  for (int at = bytes.indexOf("acsp"); at >= kTimeBeforeSignature; at = bytes.indexOf("acsp", at + 4))
+    bytes.replace(at - kTimeBeforeSignature, kTimeBytes, QByteArray(kTimeBytes, '\0'));
+  return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+// Layers with samples over the whole of the host's range (its top, 32768, included), a
+// transparency that varies, a mask and an opacity, on a canvas of odd sides.
+PSEmuContent VariedContent(int32_t mode) {
+  PSEmuContent content = Content(37, 23, mode, {u"Middle", u"Top"});
+  const bool deep = content.Depth() == 16;
+  const auto fill = [&](PSEmuPlane& plane, uint32_t seed) {
+    const size_t count = static_cast<size_t>(content.width) * static_cast<size_t>(content.height);
+    for (size_t i = 0; i < count; ++i) {
+      const uint32_t v = static_cast<uint32_t>((i * 2654435761u + seed * 40503u) >> 7);
+      if (deep) {
+        const uint16_t sample = static_cast<uint16_t>(i % 17 == 0 ? 32768 : v % 32769);
+        std::memcpy(&plane.bytes[i * 2], &sample, 2);
+      } else {
+        plane.bytes[i] = static_cast<uint8_t>(v);
+      }
+    }
+  };
+  uint32_t seed = 1;
+  for (PSEmuLayer& layer : content.layers) {
+    for (PSEmuPlane& plane : layer.colour) fill(plane, seed++);
+    if (!layer.background) fill(layer.transparency, seed++);
+  }
+  PSEmuLayer& top = content.layers.back();
+  top.opacity = 200;
+  top.hasMask = true;
+  top.mask = content.BlankPlane();
+  fill(top.mask, seed++);
+  return content;
+}
+
+// Opening a file and saving it again writes the very bytes it wrote before the road from
+// the file to the host and back was made faster: the expected hashes were taken from the
+// earlier build on the same fixtures. The fixtures: documents of our own writer (8 and
+// 16 bits), and psd-tools' layered 16-bit file with an alpha channel and layers smaller than
+// the canvas, its merged image stored each way a PSD can. psd-tools reads every result.
+TEST(RunTest, OpenAndSaveWriteTheSameBytesAsBefore) {
+  struct Case {
+    const char* name;
+    int32_t mode;          // a document of our writer in this mode, or 0
+    const char* storage;   // else psd-tools' fixture with its merged image stored so
+    const char* expected;  // HashWithoutProfileTimes of the result
+  };
+  const Case cases[] = {
+      {"ours, 8-bit", 3, nullptr, "b1ae4b717650634ca271f89eacbdf419c78a608239e664862b2344bdea4ac1ea"},
+      {"ours, 16-bit", 11, nullptr, "17b03f93d27a310cd42c7125abd30c675d40c6c305e15c397f4fb8a63f765798"},
+      {"psd-tools, raw", 0, "raw", "37030cb35f079f0de1ce9041264133071ad935c8b40f2baa661e00240938a0fb"},
+      {"psd-tools, rle", 0, "rle", "37030cb35f079f0de1ce9041264133071ad935c8b40f2baa661e00240938a0fb"},
+      {"psd-tools, zip", 0, "zip", "37030cb35f079f0de1ce9041264133071ad935c8b40f2baa661e00240938a0fb"},
+      {"psd-tools, zip with prediction", 0, "zip-prediction", "37030cb35f079f0de1ce9041264133071ad935c8b40f2baa661e00240938a0fb"},
+  };
+  const bool psdTools = psdtools::Installed();
+  if (!psdTools) std::printf("python3-psd-tools is not installed: only our own documents are checked\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.mode && !psdTools) continue;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString input = folder.filePath("in.psd"), output = folder.filePath("out.psd");
+    std::string error;
+    if (c.mode) {
+      ASSERT_EQ(CPSRunFiles::Save(VariedContent(c.mode), u"varied", input.toStdString(), error), 0) << error;
+    } else {
+      psdtools::Make(input, QString::fromLatin1(c.storage));
+    }
+    const RunOutcome run = PshostRun({"--open", input, "--save", output});
+    ASSERT_EQ(run.status, 0) << run.errors.toStdString();
+    EXPECT_EQ(HashWithoutProfileTimes(output).toStdString(), c.expected);
+    // The reader's script takes 16-bit merged images.
+    if (psdTools && c.mode != 3) {
+      const QJsonObject read = psdtools::Dump(output);
+      EXPECT_EQ(read["width"].toInt(), c.mode ? 37 : 10);
+      EXPECT_EQ(read["layers"].toArray().size(), c.mode ? 3 : 2);
+    }
   }
 }
 

@@ -28,6 +28,8 @@ class PSEMULATOR_EXPORT PSEmulatorHost {
   static int32_t AddDocument(const PSEmuContent& content, const std::u16string& title, int32_t* documentID);
   // The same, taking the content over instead of copying it.
   static int32_t AddDocument(PSEmuContent&& content, const std::u16string& title, int32_t* documentID);
+  // The check AddDocument makes: 0 when the content can be a document, paramErr when not.
+  static int32_t CheckContent(const PSEmuContent& content);
   // The current document, or one by id (borrowed; null when there is none).
   static PSEmuDocument* CurrentDocument();
   static PSEmuDocument* Document(int32_t documentID);

@@ -1,0 +1,71 @@
+// pshost-run opening a large layered PSD and saving it again, beside ImageMagick doing the
+// same: a 6000 x 4000, 16-bit RGB document with a background and two layers is written as
+// PSD, then
+//   pshost-run --open in.psd --save out.psd
+// and
+//   convert in.psd out.psd        (every layer read and written)
+// run in turn, in the same run: each round runs ours once and then ImageMagick once, and its
+// ratio (ours over ImageMagick's) is printed, then the best and median. Beside them, the
+// best wall-clock time and the largest resident size of each program, and the ratio of
+// the two sizes.
+//   pshost_psd_road_bench [--repeats N] [--folder F] [--convert PATH] [--width W --height H]
+#include "BenchHelp.h"
+#include "BenchSupport.h"
+#include "CPSRunFiles.h"
+#include "PSHostBench.h"
+
+#include <PSEmulator/PSEmuDocument.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr char kUsage[] =
+    "Usage: pshost_psd_road_bench [--repeats N] [--folder F] [--convert PATH] [--width W] [--height H]\n"
+    "Opens a W x H (default 6000 x 4000), 16-bit, three-layer PSD with pshost-run and saves it again\n"
+    "(pshost-run --open in.psd --save out.psd), and does the same with ImageMagick (convert in.psd\n"
+    "out.psd), in the same run: N rounds (default 5), each ours once and then convert once, with\n"
+    "each round's ratio and the best and median; then the best wall-clock time and the peak memory\n"
+    "of each and the ratio of the peaks. F holds the files (default $TMPDIR or /tmp); PATH is\n"
+    "ImageMagick's convert (default /usr/bin/convert).\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  pshostbench::Options options;
+  options.repeats = 5;
+  options.width = 6000;
+  options.height = 4000;
+  if (bench::AnswerHelp(argc, argv, kUsage)) return 0;
+  if (!pshostbench::Parse(argc, argv, kUsage, true, options)) return 2;
+  const int repeats = options.repeats;
+  const int32_t width = options.width, height = options.height;
+  const std::string& folder = options.folder;
+  const std::string& convert = options.convert;
+  const std::string input = folder + "/pshost_road_in.psd", ours = folder + "/pshost_road_ours.psd",
+                    theirs = folder + "/pshost_road_im.psd";
+  std::string error;
+  if (CPSRunFiles::Save(pshostbench::LayeredDocument(width, height), u"bench", input, error) != 0) {
+    std::fprintf(stderr, "pshost_psd_road_bench: %s\n", error.c_str());
+    return 1;
+  }
+  const bool haveConvert = access(convert.c_str(), X_OK) == 0;
+  const pshostbench::Rounds rounds =
+      pshostbench::RunInTurn(repeats, {PSHOST_RUN, "--open", input, "--save", ours},
+                             haveConvert ? std::vector<std::string>{convert, input, theirs} : std::vector<std::string>{});
+  // The result must be the whole document again, else the time means nothing.
+  PSEmuContent result;
+  std::u16string title;
+  const bool whole = CPSRunFiles::Open(ours, result, title, error) == 0 && result.width == width &&
+                     result.height == height && result.layers.size() == 3;
+  return pshostbench::Report(rounds,
+                             std::to_string(width) + " x " + std::to_string(height) + ", 16-bit RGB, 3 layers, open and save",
+                             "pshost-run", "ImageMagick convert", whole, "  (FAILED or not the whole document)", convert,
+                             haveConvert);
+}
