@@ -1,5 +1,6 @@
 #include "KLPrinterProfile.h"
 
+#include "KLColorDaemon.h"
 #include "KLUtils.h"
 
 #include <ZRCore/ZRColorProfile.h>
@@ -17,7 +18,6 @@
 namespace {
 
 constexpr qint64 kLargestPpd = 16LL << 20;
-constexpr qint64 kLargestProfile = 64LL << 20;
 constexpr int kICCHeaderSize = 128;
 
 struct ProfileEntry {
@@ -87,30 +87,36 @@ QString KLPrinterProfile::profileFileInPpd(const QByteArray& ppd, const QString&
   return QString();
 }
 
-QByteArray KLPrinterProfile::readRGBProfile(const QString& path) {
-  const QByteArray bytes = readBounded(path, kLargestProfile);
-  if (bytes.size() < kICCHeaderSize || bytes.size() > kLargestProfile || bytes.mid(36, 4) != "acsp" ||
-      bytes.mid(16, 4) != "RGB ")
-    return QByteArray();
-  return bytes;
+bool KLPrinterProfile::isRGBProfile(const QByteArray& icc) {
+  return icc.size() >= kICCHeaderSize && icc.mid(36, 4) == "acsp" && icc.mid(16, 4) == "RGB ";
 }
 
 __ZRColorProfile* KLPrinterProfile::create(const QString& printer) {
+  return create(printer, QDBusConnection::systemBus());
+}
+
+__ZRColorProfile* KLPrinterProfile::create(const QString& printer, const QDBusConnection& bus) {
   // A queue name is one file name of the PPD folder, nothing that leads elsewhere.
   if (printer.isEmpty() || printer.contains(QLatin1Char('/')) || printer.contains(QChar(0)) ||
       printer == QLatin1String(".") || printer == QLatin1String(".."))
     return nullptr;
-  const QString serverRoot = qEnvironmentVariable("CUPS_SERVERROOT", QStringLiteral("/etc/cups"));
-  const QString dataDir = qEnvironmentVariable("CUPS_DATADIR", QStringLiteral("/usr/share/cups"));
-  const QString ppdPath = QDir(serverRoot).filePath(QStringLiteral("ppd/%1.ppd").arg(printer));
-  const QByteArray ppd = readBounded(ppdPath, kLargestPpd);
-  if (ppd.isEmpty()) return nullptr;
-  const QString file = profileFileInPpd(ppd, QDir(dataDir).filePath(QStringLiteral("profiles")));
-  if (file.isEmpty()) return nullptr;
-  const QByteArray bytes = readRGBProfile(file);
+  QByteArray bytes = KLColorDaemon::deviceProfile(bus, QStringLiteral("cups-") + printer);
+  if (!bytes.isEmpty() && !isRGBProfile(bytes)) {
+    ZRLogUTF8("The colour daemon's profile of the printer %s is no RGB profile\n", KLUtils::logText(printer).constData());
+    bytes.clear();
+  }
   if (bytes.isEmpty()) {
-    ZRLogUTF8("The printer's profile does not read as an RGB profile: %s\n", KLUtils::logText(file).constData());
-    return nullptr;
+    const QString serverRoot = qEnvironmentVariable("CUPS_SERVERROOT", QStringLiteral("/etc/cups"));
+    const QString dataDir = qEnvironmentVariable("CUPS_DATADIR", QStringLiteral("/usr/share/cups"));
+    const QByteArray ppd = readBounded(QDir(serverRoot).filePath(QStringLiteral("ppd/%1.ppd").arg(printer)), kLargestPpd);
+    if (ppd.isEmpty()) return nullptr;
+    const QString file = profileFileInPpd(ppd, QDir(dataDir).filePath(QStringLiteral("profiles")));
+    if (file.isEmpty()) return nullptr;
+    bytes = KLColorDaemon::readProfileFile(file);
+    if (!isRGBProfile(bytes)) {
+      ZRLogUTF8("The printer's profile does not read as an RGB profile: %s\n", KLUtils::logText(file).constData());
+      return nullptr;
+    }
   }
   ZRHeld<__ZRColorProfile, ZRColorProfileRelease> profile(ZRColorProfileCreate());
   CFDataRef data = CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(bytes.constData()), bytes.size());

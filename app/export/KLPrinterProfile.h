@@ -1,7 +1,9 @@
 // KLPrinterProfile: the colour profile the print system keeps for a printer, through which
 // a print with printer-managed colour is converted before it reaches the printer.
 //
-// It is the profile that the printer's PPD names with "*cupsICCProfile" for the PPD's
+// It is the colour daemon's default profile of the printer's device ("cups-" and the queue
+// name, as the print server registers it; a profile the user assigned is the default),
+// else the profile that the printer's PPD names with "*cupsICCProfile" for the PPD's
 // default colour model, media type and resolution: of the entries whose qualifiers are
 // either that default or empty, the most specific (the colour model counts most, then the
 // media type, then the resolution). The PPD is the print server's copy ("ppd/<queue>.ppd"
@@ -18,15 +20,18 @@
 #include <ZRCore/CColorProfileTypes.h>
 
 #include <QByteArray>
+#include <QDBusConnection>
 #include <QString>
 
 class KLPrinterProfile {
  public:
-  // The printer's profile (+1), or null when the print system gives none that loads.
+  // The printer's profile (+1), or null when the print system gives none that loads; the
+  // colour daemon is asked on the system bus, or on `bus`.
   static __ZRColorProfile* create(const QString& printer);
+  static __ZRColorProfile* create(const QString& printer, const QDBusConnection& bus);
   // The profile file a PPD's text names for its defaults (joined to `profileFolder` when
   // relative); empty when it names none.
   static QString profileFileInPpd(const QByteArray& ppd, const QString& profileFolder);
-  // The ICC bytes of an RGB profile file of at most 64 MiB; empty for anything else.
-  static QByteArray readRGBProfile(const QString& path);
+  // Whether ICC bytes are those of an RGB profile (by their header).
+  static bool isRGBProfile(const QByteArray& icc);
 };
