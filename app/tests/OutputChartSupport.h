@@ -3,14 +3,19 @@
 // or 16 bits with Little CMS's own profiles and libtiff, and the measure of what came
 // out: each patch read back from an output is compared in ΔE2000 with Little CMS's own
 // transform of the patch into the output's profile, and the failures are listed in a
-// table of patch, expected and got.
+// table of patch, expected and got; a printed chart is read back from its PDF.
 #pragma once
 
 #include <lcms2.h>
 #include <tiffio.h>
 
 #include <QByteArray>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <array>
@@ -213,5 +218,89 @@ class DeltaETable {
   int mFailures = 0;
   std::string mText;
 };
+
+// The ICC profile of a PDF's output intent (what its device colours mean), or empty. The
+// file is read as a PDF reader reads it: the catalogue's /OutputIntents name a dictionary
+// whose /DestOutputProfile is a stream object, inflated when it is compressed.
+inline QByteArray PdfOutputIntentProfile(const QString& pdf) {
+  QFile file(pdf);
+  if (!file.open(QIODevice::ReadOnly)) return QByteArray();
+  const QByteArray bytes = file.readAll();
+  // Every byte one character, NULs included, so that offsets are the file's.
+  const QString text = QString::fromLatin1(bytes.constData(), bytes.size());
+  const auto object = [&](const QString& number) -> int {
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("(?<![0-9])%1 0 obj\\s*<<").arg(number)).match(text);
+    return m.hasMatch() ? m.capturedEnd() : -1;
+  };
+  if (!text.contains(QStringLiteral("/OutputIntents"))) return QByteArray();
+  const QRegularExpressionMatch dest = QRegularExpression(QStringLiteral("/DestOutputProfile\\s+(\\d+) 0 R")).match(text);
+  if (!dest.hasMatch()) return QByteArray();
+  const int dict = object(dest.captured(1));
+  if (dict < 0) return QByteArray();
+  const int streamAt = text.indexOf(QStringLiteral("stream"), dict);
+  const QString head = text.mid(dict, streamAt - dict);
+  const QRegularExpressionMatch length = QRegularExpression(QStringLiteral("/Length\\s+(\\d+)( 0 R)?")).match(head);
+  if (!length.hasMatch() || streamAt < 0) return QByteArray();
+  int size = length.captured(1).toInt();
+  if (!length.captured(2).isEmpty()) {
+    const int lengthObject = text.indexOf(QRegularExpression(QStringLiteral("(?<![0-9])%1 0 obj").arg(length.captured(1))));
+    if (lengthObject < 0) return QByteArray();
+    size = text.mid(lengthObject).section(QLatin1String("obj"), 1).trimmed().section(QLatin1Char('\n'), 0, 0).toInt();
+  }
+  int start = streamAt + 6;
+  if (bytes.at(start) == '\r') ++start;
+  if (bytes.at(start) == '\n') ++start;
+  const QByteArray raw = bytes.mid(start, size);
+  if (!head.contains(QStringLiteral("/FlateDecode"))) return raw;
+  // qUncompress wants the inflated size first; it grows its buffer past a low guess.
+  QByteArray prefixed(4, '\0');
+  prefixed[1] = 0x10;
+  return qUncompress(prefixed + raw);
+}
+
+// What a printed chart's PDF holds: the profile its device colours mean (the output
+// intent's; the PDF's one image must use device RGB) and each patch's colour, read with
+// poppler's pdfimages (the image extracted to `scratch`-000.png). `error` says what is
+// missing.
+struct PdfChart {
+  QByteArray icc;
+  std::vector<std::array<double, 3>> patches;
+  std::string error;
+};
+
+inline PdfChart ReadPdfChart(const QString& pdf, const QString& scratch) {
+  PdfChart chart;
+  const auto run = [](const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral("pdfimages"), arguments);
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+  };
+  const QStringList rows = run({QStringLiteral("-list"), pdf}).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+  if (rows.size() != 1) {
+    chart.error = "not one image: " + rows.join(QLatin1Char('|')).toStdString();
+    return chart;
+  }
+  const QStringList image = rows[0].split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+  chart.icc = PdfOutputIntentProfile(pdf);
+  if (chart.icc.isEmpty() || image.value(5) != QStringLiteral("rgb")) {
+    chart.error = "no ICC-based image and no output intent: " + rows[0].toStdString();
+    return chart;
+  }
+  run({QStringLiteral("-png"), pdf, scratch});
+  const QImage pixels(scratch + QStringLiteral("-000.png"));
+  if (pixels.isNull()) {
+    chart.error = "the image could not be extracted";
+    return chart;
+  }
+  for (size_t i = 0; i < Patches().size(); ++i) {
+    int x = 0, y = 0;
+    PatchCentre(i, pixels.width(), pixels.height(), x, y);
+    const QRgb got = pixels.pixel(x, y);
+    chart.patches.push_back({qRed(got) / 255.0, qGreen(got) / 255.0, qBlue(got) / 255.0});
+  }
+  return chart;
+}
 
 }  // namespace charttest

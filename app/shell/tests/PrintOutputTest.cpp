@@ -542,44 +542,6 @@ TEST_F(PrintAcceptance, ATwoPageJobPrintsTwoPages) {
   EXPECT_NE(copies[0][4], copies[1][4]);
 }
 
-// The ICC profile of a PDF's output intent (what its device colours mean), or empty. The
-// file is read as a PDF reader reads it: the catalogue's /OutputIntents name a dictionary
-// whose /DestOutputProfile is a stream object, inflated when it is compressed.
-QByteArray pdfOutputIntentProfile(const QString& pdf) {
-  const QByteArray bytes = apptest::readFile(pdf);
-  // Every byte one character, NULs included, so that offsets are the file's.
-  const QString text = QString::fromLatin1(bytes.constData(), bytes.size());
-  const auto object = [&](const QString& number) -> int {
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("(?<![0-9])%1 0 obj\\s*<<").arg(number)).match(text);
-    return m.hasMatch() ? m.capturedEnd() : -1;
-  };
-  if (!text.contains(QStringLiteral("/OutputIntents"))) return QByteArray();
-  const QRegularExpressionMatch dest = QRegularExpression(QStringLiteral("/DestOutputProfile\\s+(\\d+) 0 R")).match(text);
-  if (!dest.hasMatch()) return QByteArray();
-  const int dict = object(dest.captured(1));
-  if (dict < 0) return QByteArray();
-  const int streamAt = text.indexOf(QStringLiteral("stream"), dict);
-  const QString head = text.mid(dict, streamAt - dict);
-  const QRegularExpressionMatch length = QRegularExpression(QStringLiteral("/Length\\s+(\\d+)( 0 R)?")).match(head);
-  if (!length.hasMatch() || streamAt < 0) return QByteArray();
-  int size = length.captured(1).toInt();
-  if (!length.captured(2).isEmpty()) {
-    const int lengthObject = text.indexOf(QRegularExpression(QStringLiteral("(?<![0-9])%1 0 obj").arg(length.captured(1))));
-    if (lengthObject < 0) return QByteArray();
-    size = text.mid(lengthObject).section(QLatin1String("obj"), 1).trimmed().section(QLatin1Char('\n'), 0, 0).toInt();
-  }
-  int start = streamAt + 6;
-  if (bytes.at(start) == '\r') ++start;
-  if (bytes.at(start) == '\n') ++start;
-  const QByteArray raw = bytes.mid(start, size);
-  if (!head.contains(QStringLiteral("/FlateDecode"))) return raw;
-  // qUncompress wants the inflated size first; it grows its buffer past a low guess.
-  QByteArray prefixed(4, '\0');
-  prefixed[1] = 0x10;
-  return qUncompress(prefixed + raw);
-}
-
 // Charts in sRGB, Adobe RGB, ProPhoto RGB and without a profile, at 8 and 16 bits, printed
 // to PDF as a user prints a photo file: every patch the PDF shows, read with the meaning
 // its output intent gives its numbers, is Little CMS's own colour of the patch (ΔE2000 at
@@ -637,20 +599,13 @@ TEST_F(PrintAcceptance, ThePdfShowsEveryChartsColoursAsLittleCmsComputesThem) {
         table.missing(output, "not printed");
         continue;
       }
-      const std::vector<QStringList> images = pdfImages(pdf);
-      ASSERT_EQ(1u, images.size()) << output;
-      const QByteArray intentBytes = pdfOutputIntentProfile(pdf);
-      if (intentBytes.isEmpty() || images[0].value(5) != QStringLiteral("rgb")) {
-        table.missing(output, std::string("no ICC-based image and no output intent") +
-                                  (apptest::readFile(pdf).contains("/OutputIntents") ? " read" : "") + ": " +
-                                  images[0].join(' ').toStdString());
+      const charttest::PdfChart read =
+          charttest::ReadPdfChart(pdf, mFolder.filePath(QStringLiteral("%1-image").arg(QString::fromLatin1(c.name))));
+      if (!read.error.empty()) {
+        table.missing(output, read.error);
         continue;
       }
-      const QString prefix = mFolder.filePath(QStringLiteral("%1-image").arg(QString::fromLatin1(c.name)));
-      run(QStringLiteral("pdfimages"), {QStringLiteral("-png"), pdf, prefix});
-      const QImage image(prefix + QStringLiteral("-000.png"));
-      ASSERT_FALSE(image.isNull()) << output;
-      cmsHPROFILE device = cmsOpenProfileFromMem(intentBytes.constData(), static_cast<cmsUInt32Number>(intentBytes.size()));
+      cmsHPROFILE device = cmsOpenProfileFromMem(read.icc.constData(), static_cast<cmsUInt32Number>(read.icc.size()));
       ASSERT_NE(nullptr, device) << output;
       cmsHPROFILE source = charttest::CreateProfile(c.profile);
       for (size_t i = 0; i < charttest::Patches().size(); ++i) {
@@ -658,11 +613,7 @@ TEST_F(PrintAcceptance, ThePdfShowsEveryChartsColoursAsLittleCmsComputesThem) {
         if (road.chosen)
           expected = charttest::Transformed(source, expected, chosen, INTENT_PERCEPTUAL);
         expected = charttest::Transformed(road.chosen ? chosen : source, expected, device);
-        int x = 0, y = 0;
-        charttest::PatchCentre(i, image.width(), image.height(), x, y);
-        const QRgb got = image.pixel(x, y);
-        table.add(output, i, charttest::LabOf(device, expected),
-                  charttest::LabOf(device, {qRed(got) / 255.0, qGreen(got) / 255.0, qBlue(got) / 255.0}));
+        table.add(output, i, charttest::LabOf(device, expected), charttest::LabOf(device, read.patches[i]));
       }
       cmsCloseProfile(source);
       cmsCloseProfile(device);
