@@ -17,6 +17,7 @@
 #include <ZRCore/ZRStream.h>
 
 #include <csetjmp>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -293,9 +294,12 @@ int32_t CImageFormatPNG::WriteImage(__ZRImage* image, int32_t bitDepth, int32_t 
   png_set_IHDR(mPng, mInfo, static_cast<png_uint_32>(bounds.width), static_cast<png_uint_32>(bounds.height), bitDepth,
                colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (unit != 0) png_set_pHYs(mPng, mInfo, ppmX, ppmY, PNG_RESOLUTION_METER);
-  // The samples mean nothing without their profile: it goes along in an iCCP chunk. A
-  // profile libpng refuses (one of another colour space, say) is left out, not the file.
-  if (icc && CFDataGetLength(icc) > 0) {
+  // The samples mean nothing without their profile: it goes along in an iCCP chunk, when it
+  // is one of their colour space (a grey photo read without a profile is tagged sRGB). A
+  // profile libpng refuses all the same is left out, not the file.
+  const bool grey = (colorType & PNG_COLOR_MASK_COLOR) == 0;
+  if (icc && CFDataGetLength(icc) >= 20 &&
+      std::memcmp(CFDataGetBytePtr(icc) + 16, grey ? "GRAY" : "RGB ", 4) == 0) {
     png_set_benign_errors(mPng, 1);
     png_set_iCCP(mPng, mInfo, "ICC profile", PNG_COMPRESSION_TYPE_BASE, CFDataGetBytePtr(icc),
                  static_cast<png_uint_32>(CFDataGetLength(icc)));

@@ -62,6 +62,18 @@ class ExportRoad : public WindowTest {
   }
   bool launchOnTrip() { return launchOn(exportroad::tripFolder(), QStringLiteral("IMG_2.jpg")); }
 
+  // The Print Settings dialog answered with its button of that text, a moment after it
+  // shows. Printing opens the file chooser, which a handler of its own answers.
+  static void answerPrintSettings(const QString& button) {
+    wintest::whenModal([button](QWidget* modal) {
+      if (modal->windowTitle() != QLatin1String("Print Settings")) return false;
+      QAbstractButton* print = wintest::button(button, modal);
+      if (print == nullptr) return false;
+      QTimer::singleShot(1500, print, [print] { wintest::click(print); });
+      return true;
+    });
+  }
+
   // A new folder under Pictures for an export's files.
   QString outFolder(const QString& name) {
     const QString folder = wintest::homePath(QStringLiteral("Pictures/") + name);
@@ -569,14 +581,7 @@ TEST_F(ExportRoad, FileExportAndPrintTakeASelectionHoldingTheBrokenJpeg) {
 
   ASSERT_TRUE(exportroad::selectCells(three));
   const QString pdf = wintest::homePath(QStringLiteral("Trip print.pdf"));
-  wintest::whenModal([](QWidget* modal) {
-    if (modal->windowTitle() != QLatin1String("Print Settings")) return false;
-    QAbstractButton* print = wintest::button(QStringLiteral("Print All"), modal);
-    if (print == nullptr) return false;
-    // Printing opens the file chooser, which the next handler answers.
-    QTimer::singleShot(1500, print, [print] { wintest::click(print); });
-    return true;
-  });
+  answerPrintSettings(QStringLiteral("Print All"));
   exportroad::answerSaveChooser(pdf);
   ASSERT_TRUE(wintest::menu({QStringLiteral("File"), QStringLiteral("Print")}));
   const bool printed = wintest::waitUntil([&pdf] { return QFile(pdf).size() > 0; }, 60000);
@@ -708,14 +713,7 @@ TEST_F(ExportRoad, PrintingChartsToPdfKeepsTheirColours) {
     const QString name = QString::fromLatin1(c.name);
     ASSERT_TRUE(exportroad::selectCells({name + QStringLiteral(".tif")}));
     const QString pdf = wintest::homePath(name + QStringLiteral(".pdf"));
-    wintest::whenModal([](QWidget* modal) {
-      if (modal->windowTitle() != QLatin1String("Print Settings")) return false;
-      QAbstractButton* print = wintest::button(QStringLiteral("Print"), modal);
-      if (print == nullptr) return false;
-      // Printing opens the file chooser, which the next handler answers.
-      QTimer::singleShot(1500, print, [print] { wintest::click(print); });
-      return true;
-    });
+    answerPrintSettings(QStringLiteral("Print"));
     exportroad::answerSaveChooser(pdf);
     ASSERT_TRUE(wintest::menu({QStringLiteral("File"), QStringLiteral("Print")}));
     const bool written = wintest::waitUntil([&pdf] { return QFile(pdf).size() > 0; }, 60000);
