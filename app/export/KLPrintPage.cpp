@@ -207,9 +207,40 @@ int32_t KLPrintPage::previewImpl(QSize box, __ZRImage** out, ZRRect* outRect, __
   return 0;
 }
 
+int32_t KLPrintPage::convertForDevice(__ZRColorProfile* own, __ZRColorProfile* printerProfile,
+                                      KLPrintCMRenderingIntent intent, __ZRColorProfile* deviceProfile,
+                                      __ZRImage* image, ZRRect rect) const {
+  ZRHeld<__ZRColorProfile, ZRColorProfileRelease> assumed;
+  __ZRColorProfile* from = own;
+  if (from == nullptr || !ZRColorProfileIsValid(from)) {
+    // Pixels without a (usable) profile are still converted like any others, never sent as
+    // they are: a module renders in the working space, and a photo file without a profile
+    // holds sRGB numbers, as every program that wrote it meant.
+    assumed.reset(ZRColorProfileCreateStandard(mPluginSource != nullptr ? kZRColorProfileProPhoto22
+                                                                          : kZRColorProfileSRGB));
+    from = assumed.get();
+  }
+  if (from == nullptr) return kZRAllocationErr;
+  int32_t result = 0;
+  if (printerProfile != nullptr) {
+    result = ZRColorProfileConvertProfile(from, printerProfile, image, image, rect,
+                                          intent == kPrintCMRenderingIntentPerceptual
+                                              ? kZRColorProfileIntentPerceptual
+                                              : kZRColorProfileIntentRelativeColorimetric);
+    from = printerProfile;
+  }
+  // The chosen profile's numbers (or the photo's own) become what the device reads, colour
+  // for colour: the chosen intent has already mapped into the chosen profile's gamut.
+  if (result == 0 && deviceProfile != nullptr)
+    result = ZRColorProfileConvertProfile(from, deviceProfile, image, image, rect,
+                                          kZRColorProfileIntentRelativeColorimetric);
+  return result;
+}
+
 int32_t KLPrintPage::render(ZRRect area, KLPrintAreaImageScaleMode mode, ZRPoint offset,
-                            __ZRColorProfile* printerProfile, KLPrintCMRenderingIntent intent, __ZRImage** out,
-                            ZRRect* outRect, __ZRProgress* progress, float printResolution) {
+                            __ZRColorProfile* printerProfile, KLPrintCMRenderingIntent intent,
+                            __ZRColorProfile* deviceProfile, __ZRImage** out, ZRRect* outRect,
+                            __ZRProgress* progress, float printResolution) {
   if (out == nullptr) return logged(kZRBadArgumentErr);
   *out = nullptr;
   if (outRect != nullptr) *outRect = ZRRect{0, 0, 0, 0};
@@ -228,22 +259,8 @@ int32_t KLPrintPage::render(ZRRect area, KLPrintAreaImageScaleMode mode, ZRPoint
       const KLPrintPlacement placed =
           KLPrintPlacement::compute(area, mode, offset, ZRImageGetBounds(img.get()), pixelDensity().x, printResolution);
       if (result == 0 && !placed.valid) result = kZRBadArgumentErr;
-      if (result == 0 && printerProfile != nullptr) {
-        // A photo without a (usable) profile of its own is taken to be in the working
-        // space, so it is converted like any other instead of printing blank.
-        ZRHeld<__ZRColorProfile, ZRColorProfileRelease> working;
-        __ZRColorProfile* from = source.get();
-        if (from == nullptr || !ZRColorProfileIsValid(from)) {
-          working.reset(ZRColorProfileCreateStandard(kZRColorProfileProPhoto22));
-          from = working.get();
-        }
-        result = from == nullptr
-                     ? kZRAllocationErr
-                     : ZRColorProfileConvertProfile(from, printerProfile, img.get(), img.get(), placed.source,
-                                                    intent == kPrintCMRenderingIntentPerceptual
-                                                        ? kZRColorProfileIntentPerceptual
-                                                        : kZRColorProfileIntentRelativeColorimetric);
-      }
+      if (result == 0 && (printerProfile != nullptr || deviceProfile != nullptr))
+        result = convertForDevice(source.get(), printerProfile, intent, deviceProfile, img.get(), placed.source);
       ZRHeld<__ZRImage, ZRImageRelease> made;
       if (result == 0)
         result = ZRImageCreateWithParams2(placed.visible, ZRImageGetDepth(img.get()), ZRImageGetNumPlanes(img.get()),

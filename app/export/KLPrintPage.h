@@ -51,11 +51,15 @@ class KLPrintPage : public CBaseCore {
   // The part of the photo that shows in `area` (device pixels at `printResolution`),
   // 8 bits per channel with transparency, +1 in *out with its rectangle. With a
   // `printerProfile` (borrowed) the pixels are converted into it from the photo's own
-  // profile (the working space for a photo without one); without, nothing is converted.
-  // 0 or the failure (logged unless cancelled); *out is null on failure.
+  // profile with the intent; with a `deviceProfile` (borrowed: what the printer or file
+  // takes its numbers in) they are then converted, colorimetrically, into that one, from
+  // the printer profile when there is one, else from the photo's own. A photo without a
+  // profile counts as sRGB, a module's picture without one as the working space. Without
+  // either profile nothing is converted. 0 or the failure (logged unless cancelled); *out
+  // is null on failure.
   virtual int32_t render(ZRRect area, KLPrintAreaImageScaleMode mode, ZRPoint offset, __ZRColorProfile* printerProfile,
-                         KLPrintCMRenderingIntent intent, __ZRImage** out, ZRRect* outRect, __ZRProgress* progress,
-                         float printResolution);
+                         KLPrintCMRenderingIntent intent, __ZRColorProfile* deviceProfile, __ZRImage** out,
+                         ZRRect* outRect, __ZRProgress* progress, float printResolution);
 
   virtual void loadDoc();
   virtual void unloadDoc();
@@ -67,6 +71,10 @@ class KLPrintPage : public CBaseCore {
   // The photo as one image (+1) and its profile (+1, may be null).
   int32_t composite(bool atPreviewLevel, __ZRImage** image, __ZRColorProfile** profile, __ZRProgress* progress);
   void loadIfNeeded();
+  // The rectangle of `image` in place from `own` (may be null) through the printer profile
+  // into the device profile, as render says.
+  int32_t convertForDevice(__ZRColorProfile* own, __ZRColorProfile* printerProfile, KLPrintCMRenderingIntent intent,
+                           __ZRColorProfile* deviceProfile, __ZRImage* image, ZRRect rect) const;
 
   HBXPluginInterface* mPluginSource = nullptr;  // borrowed
   std::unique_ptr<QString> mPath;

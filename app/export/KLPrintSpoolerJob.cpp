@@ -1,11 +1,13 @@
 #include "KLPrintSpoolerJob.h"
 
 #include "KLPrintView.h"
+#include "KLPrinterProfile.h"
 
 #include <ZRAppKit/ZRAlertAnswerer.h>
 #include <ZRCore/CBaseSafeFileReplace.h>
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRHeld.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 
@@ -46,17 +48,37 @@ QString KLPrintSpoolerJob::choosePdfPath() const {
   return ZRAlertAnswerer::chooseSaveFile(nullptr, title, proposed, QStringLiteral("PDF (*.pdf)"));
 }
 
+__ZRColorProfile* KLPrintSpoolerJob::printerTarget(const QString& printer, __ZRColorProfile* chosen) {
+  if (chosen != nullptr) {
+    ZRColorProfileRetain(chosen);
+    return chosen;
+  }
+  if (__ZRColorProfile* own = KLPrinterProfile::create(printer)) return own;
+  return ZRColorProfileCreateStandard(kZRColorProfileSRGB);
+}
+
 int32_t KLPrintSpoolerJob::Run() {
   mSucceeded = false;
   mChosenFile.clear();
   QPrinter printer(QPrinter::HighResolution);
   mDriver.configure(printer);
-  KLPrintView view(mPages, mArea, mScaleMode, mOffset, mProfile, mIntent, mPrintResolution);
   if (!mDriver.isPdf()) {
+    ZRHeld<__ZRColorProfile, ZRColorProfileRelease> target(printerTarget(mDriver.printerName(), mProfile));
+    KLPrintView view(mPages, mArea, mScaleMode, mOffset, target.get(), mIntent, mPrintResolution);
     const int32_t result = view.print(printer);
     mSucceeded = result == 0;
     return result;
   }
+  // A PDF says what its numbers mean: PDF/A-1b declares sRGB as its output intent, so every
+  // page goes into sRGB (through the chosen profile, when there is one, so that its gamut
+  // and intent show).
+  printer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
+  ZRHeld<__ZRColorProfile, ZRColorProfileRelease> srgb(ZRColorProfileCreateStandard(kZRColorProfileSRGB));
+  if (srgb.get() == nullptr) {
+    ZR_LOG_EVENT(kZRAllocationErr);
+    return kZRAllocationErr;
+  }
+  KLPrintView view(mPages, mArea, mScaleMode, mOffset, mProfile, mIntent, mPrintResolution, srgb.get());
   const QString path = choosePdfPath();
   if (path.isEmpty()) return kUserCancelledErr;
   mChosenFile = path;

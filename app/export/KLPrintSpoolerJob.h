@@ -1,6 +1,12 @@
 // KLPrintSpoolerJob: one print operation of a print job: sets a printer up from a copy of
 // the driver settings and lets the print view draw the pages on it, synchronously on the
-// calling (main) thread. The "PDF" entry writes its file through the safe-replace helper,
+// calling (main) thread.
+//
+// Colour: a printer gets device numbers, converted into the profile the user chose, else
+// into the printer's own profile from the print system (KLPrinterProfile), else into sRGB,
+// which a printer without a profile takes its numbers in. A PDF is written as PDF/A-1b,
+// whose output intent says its numbers are sRGB: every page goes into sRGB, through the
+// chosen profile and intent when there are some, so that the proof of that print shows. The "PDF" entry writes its file through the safe-replace helper,
 // so a failed or cancelled run leaves no file and any earlier file of that name as it was;
 // its path comes from the file chooser (the alert answerer's "save-file": answer 0 takes
 // the proposed path: the driver settings' file, else "Print.pdf" in the documents folder,
@@ -31,6 +37,9 @@ class KLPrintSpoolerJob : public CBaseTask {
   int32_t Run() override;
   void TaskComplete() override;
   static bool hasEmbeddedProgress() { return true; }
+  // The profile (+1) a printer's pages are converted into: `chosen` (borrowed, may be
+  // null), else the printer's own, else sRGB.
+  static __ZRColorProfile* printerTarget(const QString& printer, __ZRColorProfile* chosen);
   bool succeeded() const { return mSucceeded; }
   // The PDF file written by the last successful run.
   QString outputFile() const { return mOutputFile; }

@@ -22,21 +22,25 @@ constexpr int32_t kStripRows = 64;
 }  // namespace
 
 KLPrintView::KLPrintView(CFArrayRef pages, ZRRect printArea, KLPrintAreaImageScaleMode mode, ZRPoint offset,
-                         __ZRColorProfile* profile, KLPrintCMRenderingIntent intent, int32_t printResolution)
+                         __ZRColorProfile* profile, KLPrintCMRenderingIntent intent, int32_t printResolution,
+                         __ZRColorProfile* deviceProfile)
     : mPages(pages),
       mPrintArea(printArea),
       mScaleMode(mode),
       mImageOffset(offset),
       mColorProfile(profile),
+      mDeviceProfile(deviceProfile),
       mRenderingIntent(intent),
       mPrintDPI(printResolution) {
   if (mPages != nullptr) CFRetain(mPages);
   if (mColorProfile != nullptr) ZRColorProfileRetain(mColorProfile);
+  if (mDeviceProfile != nullptr) ZRColorProfileRetain(mDeviceProfile);
 }
 
 KLPrintView::~KLPrintView() {
   if (mPages != nullptr) CFRelease(mPages);
   if (mColorProfile != nullptr) ZRColorProfileRelease(mColorProfile);
+  if (mDeviceProfile != nullptr) ZRColorProfileRelease(mDeviceProfile);
 }
 
 int KLPrintView::pageCount() const { return mPages != nullptr ? static_cast<int>(CFArrayGetCount(mPages)) : 0; }
@@ -65,7 +69,8 @@ int32_t KLPrintView::renderPage(int index, QSizeF printablePoints, QImage& image
   __ZRImage* rendered = nullptr;
   ZRRect rect{0, 0, 0, 0};
   int32_t result = target->render(deviceArea(printablePoints), mScaleMode, mImageOffset, mColorProfile,
-                                  mRenderingIntent, &rendered, &rect, nullptr, static_cast<float>(mPrintDPI));
+                                  mRenderingIntent, mDeviceProfile, &rendered, &rect, nullptr,
+                                  static_cast<float>(mPrintDPI));
   if (result == 0 && rendered == nullptr) result = kZRAllocationErr;
   if (result != 0) {
     if (rendered != nullptr) ZRImageRelease(rendered);
@@ -101,6 +106,18 @@ int32_t KLPrintView::renderPage(int index, QSizeF printablePoints, QImage& image
   if (result != 0) {
     ZR_LOG_EVENT(result);
     return result;
+  }
+  if (planes == 4) {
+    QImage paper(pixels.size(), QImage::Format_RGB888);
+    if (paper.isNull()) {
+      ZR_LOG_EVENT(kZRAllocationErr);
+      return kZRAllocationErr;
+    }
+    paper.fill(Qt::white);
+    QPainter onPaper(&paper);
+    onPaper.drawImage(0, 0, pixels);
+    onPaper.end();
+    pixels = paper;
   }
   image = pixels;
   where = rect;

@@ -1,5 +1,7 @@
 #include "CImageFormatPNG.h"
 
+#include "ImageFormatICC.h"
+
 #include "ImageFormatRegistry.h"
 #include "MetaDataBridge.h"
 
@@ -15,6 +17,7 @@
 #include <ZRCore/ZRStream.h>
 
 #include <csetjmp>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -256,28 +259,51 @@ int32_t CImageFormatPNG::CreateDoc(__ZRDoc*& doc) {
   }
   ZRDocSetBounds(doc, rect);
   ZRDocSetFilterRect(doc, rect);
-  if (meta) {
-    metabridge::SetDimensions(meta, ZRSize{rect.width, rect.height});
-    ZRMetaDataSetColorSpace(meta, kZRColorProfileSRGB);
+  if (meta) metabridge::SetDimensions(meta, ZRSize{rect.width, rect.height});
+  // The profile of an iCCP chunk, else sRGB, which a PNG without one is taken to be in.
+  ZRColorProfileStandardProfile code = 0;
+  png_charp iccName = nullptr;
+  int iccCompression = 0;
+  png_bytep iccBytes = nullptr;
+  png_uint_32 iccLength = 0;
+  if (png_get_iCCP(mPng, mInfo, &iccName, &iccCompression, &iccBytes, &iccLength) != 0 && iccBytes && iccLength > 0) {
+    CFDataRef icc = CFDataCreate(nullptr, iccBytes, static_cast<CFIndex>(iccLength));
+    if (icc) {
+      code = imageformat::SetProfileFromICC(doc, icc);
+      CFRelease(icc);
+    }
   }
-  __ZRColorProfile* profile = ZRColorProfileCreateStandard(kZRColorProfileSRGB);
-  if (profile) {
-    ZRDocSetColorProfile(doc, profile);
-    ZRColorProfileRelease(profile);
+  if (code == 0) {
+    code = kZRColorProfileSRGB;
+    if (__ZRColorProfile* profile = ZRColorProfileCreateStandard(kZRColorProfileSRGB)) {
+      ZRDocSetColorProfile(doc, profile);
+      ZRColorProfileRelease(profile);
+    }
   }
+  if (meta) ZRMetaDataSetColorSpace(meta, code);
   return ZRProgressDoProgressEndStage(progress);
 }
 
 // ---- Writing --------------------------------------------------------------------------------
 
 int32_t CImageFormatPNG::WriteImage(__ZRImage* image, int32_t bitDepth, int32_t colorType, int32_t unit,
-                                    png_uint_32 ppmX, png_uint_32 ppmY, ZRImageIOFlags readFlags) {
+                                    png_uint_32 ppmX, png_uint_32 ppmY, ZRImageIOFlags readFlags, CFDataRef icc) {
   const ZRRect bounds = ZRImageGetBounds(image);
   if (setjmp(png_jmpbuf(mPng))) return -1;
   png_set_write_fn(mPng, this, &WriteProc, &FlushProc);
   png_set_IHDR(mPng, mInfo, static_cast<png_uint_32>(bounds.width), static_cast<png_uint_32>(bounds.height), bitDepth,
                colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (unit != 0) png_set_pHYs(mPng, mInfo, ppmX, ppmY, PNG_RESOLUTION_METER);
+  // The samples mean nothing without their profile: it goes along in an iCCP chunk, when it
+  // is one of their colour space (a grey photo read without a profile is tagged sRGB). A
+  // profile libpng refuses all the same is left out, not the file.
+  const bool grey = (colorType & PNG_COLOR_MASK_COLOR) == 0;
+  if (icc && CFDataGetLength(icc) >= 20 &&
+      std::memcmp(CFDataGetBytePtr(icc) + 16, grey ? "GRAY" : "RGB ", 4) == 0) {
+    png_set_benign_errors(mPng, 1);
+    png_set_iCCP(mPng, mInfo, "ICC profile", PNG_COMPRESSION_TYPE_BASE, CFDataGetBytePtr(icc),
+                 static_cast<png_uint_32>(CFDataGetLength(icc)));
+  }
   png_write_info(mPng, mInfo);
   for (int32_t y = 0; y < bounds.height; ++y) {
     int32_t result = ZRImageRead2(image, ZRRect{bounds.x, bounds.y + y, bounds.width, 1}, 0, -1, mRow.data(), 0,
@@ -336,7 +362,9 @@ int32_t CImageFormatPNG::SaveDoc(__ZRDoc* doc) {
   }
   __ZRProgress* progress = GetProgress();
   int32_t result = ZRProgressDoProgressBeginStage(progress, 0, nullptr, bounds.height);
-  if (result == 0) result = WriteImage(image, bitDepth, colorType, physUnit, ppmX, ppmY, readFlags);
+  CFDataRef icc = ZRDocGetColorProfile(doc) ? ZRColorProfileGetICCData(ZRDocGetColorProfile(doc)) : nullptr;
+  if (result == 0) result = WriteImage(image, bitDepth, colorType, physUnit, ppmX, ppmY, readFlags, icc);
+  if (icc) CFRelease(icc);
   if (result != 0) return result;
   result = ZRProgressDoProgressEndStage(progress);
   // Asking for the length pushes buffered bytes out, so a full disk shows here.

@@ -1,6 +1,7 @@
 // The format adapter for PNG files and streams (type 8). Every PNG becomes a document with
 // one layer that carries a transparency plane; a document is written from its first
-// layer's image with its resolution and no other ancillary chunk.
+// layer's image with its resolution and its colour profile (an iCCP chunk), and no other
+// ancillary chunk; a file's iCCP chunk gives the document its profile, sRGB when it has none.
 //
 // libpng reports fatal errors by jumping back to the setjmp of the call that drives it; the
 // jumps cross only libpng's own frames and our read and write procedures, which hold no
@@ -41,8 +42,9 @@ class CImageFormatPNG : public CImageFormat {
   // The libpng-driving steps; each returns -1 when libpng reported an error.
   int32_t ReadHeader(Header& header);
   int32_t ReadRows(__ZRImage* image, ZRImageIOFlags writeFlags, ZRImageIOFlags readFlags, int32_t passes);
+  // `icc` (borrowed, may be null): the profile written with the samples.
   int32_t WriteImage(__ZRImage* image, int32_t bitDepth, int32_t colorType, int32_t unit, png_uint_32 ppmX,
-                     png_uint_32 ppmY, ZRImageIOFlags readFlags);
+                     png_uint_32 ppmY, ZRImageIOFlags readFlags, CFDataRef icc);
   void DestroyStructs();
 
   static void ReadProc(png_structp png, png_bytep data, size_t length);

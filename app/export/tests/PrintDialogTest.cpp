@@ -351,7 +351,7 @@ TEST_F(PrintDialog, PreviewLaysOutThePaperAndPlacesThePhotoAsItPrints) {
     __ZRImage* image = nullptr;
     ZRRect where;
     ASSERT_EQ(0, page->render(device, mSettings->scaleMode, mSettings->imageOffset, nullptr,
-                              kPrintCMRenderingIntentPrinterManaged, &image, &where, nullptr, dpi));
+                              kPrintCMRenderingIntentPrinterManaged, nullptr, &image, &where, nullptr, dpi));
     EXPECT_TRUE(ZRRectEqual(printed.visible, where));
     ZRImageRelease(image);
 

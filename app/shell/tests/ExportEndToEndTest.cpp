@@ -35,6 +35,7 @@
 #include "TripFixture.h"
 #include "ZRCoreStackPaneColorTone.h"
 #include "DocTestSupport.h"
+#include "OutputChartSupport.h"
 
 #include <ZRAppKit/ZRAlertAnswerer.h>
 #include <ZRAppKit/ZRDesktopServices.h>
@@ -59,6 +60,9 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QTest>
 #include <QMenuBar>
@@ -70,6 +74,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace {
@@ -84,6 +89,8 @@ struct ExportChoice {
   int quality = 100;
   QString folder;
   QString prefix;  // a text rule, then a three-place number from 001
+  bool keepNames = false;  // the text rule, then the photo's own name in place of the number
+  QString profile = {};    // the colour profile's menu text; empty: as the dialog has it
 };
 
 // Chooses an export's steps in the dialog before its destination is set.
@@ -105,8 +112,15 @@ void driveDialog(const ExportChoice& choice, const StepChoice& steps = {}) {
     if (steps) steps(dialog);
     KLExportDestination* destination = dialog->destination();
     KLExportFileTypePane* type = destination->fileTypePane();
-    type->fileTypeComboBox()->setCurrentIndex(type->fileTypeComboBox()->findText(choice.type));
+    const int fileType = type->fileTypeComboBox()->findText(choice.type);
+    if (fileType < 0) ADD_FAILURE() << "no file type " << choice.type.toStdString();
+    type->fileTypeComboBox()->setCurrentIndex(fileType);
     type->qualityWidget()->setValue(choice.quality);
+    if (!choice.profile.isEmpty()) {
+      const int profile = type->colorProfileComboBox()->findText(choice.profile);
+      if (profile < 0) ADD_FAILURE() << "no colour profile " << choice.profile.toStdString();
+      type->colorProfileComboBox()->setCurrentIndex(profile);
+    }
     KLExportLocationPane* location = destination->locationPane();
     location->saveToComboBox()->setCurrentIndex(kBatchDestFolder);
     location->setPath(ZRQtPath(choice.folder, true));
@@ -119,9 +133,13 @@ void driveDialog(const ExportChoice& choice, const StepChoice& steps = {}) {
     text->onFileNameLineEditTextEdited(choice.prefix);
     text->addButton()->click();
     KLExportNameEditor* number = names->nameEditors().at(1);
-    number->updateControls(kBatchNameRuleSerialNumber);
-    number->textLineEdit()->setText(QStringLiteral("001"));
-    number->onFileNameLineEditTextEdited(QStringLiteral("001"));
+    if (choice.keepNames) {
+      number->updateControls(kBatchNameRuleCurrentName);
+    } else {
+      number->updateControls(kBatchNameRuleSerialNumber);
+      number->textLineEdit()->setText(QStringLiteral("001"));
+      number->onFileNameLineEditTextEdited(QStringLiteral("001"));
+    }
     dialog->exportButton()->click();
   });
   poll->start();
@@ -283,7 +301,7 @@ class export_m2 : public ::testing::Test {
   // Exports the photos through Browse's File > Export and the dialog.
   void exportFromBrowse(const QStringList& names, const ExportChoice& choice, const StepChoice& steps = {}) {
     QStringList paths;
-    for (const QString& name : names) paths << mTrip + QLatin1Char('/') + name;
+    for (const QString& name : names) paths << (QDir::isAbsolutePath(name) ? name : mTrip + QLatin1Char('/') + name);
     ASSERT_TRUE(waitUntil([&] {
       return browse()->gridController()->setBrowserItemsSelectedByPath(paths, kZRSelectionStateSelected, true) &&
              browse()->gridController()->selectionKeys().size() == paths.size();
@@ -538,4 +556,182 @@ TEST_F(export_m5, APhotoGoesOutAt2048PixelsWithItsWatermarkInPlace) {
   EXPECT_GT(qBlue(sea), qRed(sea) + 60);
   for (QPoint outside : {QPoint(500, 682), QPoint(1024, 415), QPoint(1550, 682), QPoint(1024, 950)})
     EXPECT_TRUE(near(sea, out.pixel(outside))) << outside.x() << "," << outside.y();
+}
+
+namespace {
+
+// Reads each exported file back with libraries of its own kind (PIL for JPEG and PNG,
+// tifffile for TIFF, psd-tools for PSD) and prints one JSON object a file: the ICC profile
+// it embeds (base64, empty for none) and each patch centre's samples, 0 to 1.
+const char* const kReadPatches = R"(
+import base64, json, sys
+columns, rows = int(sys.argv[1]), int(sys.argv[2])
+for path in sys.argv[3:]:
+    result = {"file": path}
+    try:
+        lower = path.lower()
+        if lower.endswith((".tif", ".tiff")):
+            import tifffile
+            with tifffile.TiffFile(path) as tif:
+                page = tif.pages[0]
+                pixels = page.asarray()
+                tag = page.tags.get(34675)
+                icc = bytes(tag.value) if tag is not None else b""
+                top = float((1 << page.bitspersample) - 1)
+        elif lower.endswith(".psd"):
+            import numpy
+            from psd_tools import PSDImage
+            from psd_tools.constants import Resource
+            psd = PSDImage.open(path)
+            icc = psd.image_resources.get_data(Resource.ICC_PROFILE) or b""
+            pixels = numpy.asarray(psd.topil())
+            top = 255.0
+        else:
+            import numpy
+            from PIL import Image
+            image = Image.open(path)
+            icc = image.info.get("icc_profile") or b""
+            pixels = numpy.asarray(image)
+            top = 65535.0 if pixels.dtype == numpy.uint16 else 255.0
+        height, width = pixels.shape[0], pixels.shape[1]
+        patches = []
+        for row in range(rows):
+            for column in range(columns):
+                x, y = int((column + 0.5) * width / columns), int((row + 0.5) * height / rows)
+                sample = pixels[y, x]
+                values = [float(v) / top for v in (sample if pixels.ndim == 3 else [sample])]
+                patches.append(values[:3])
+        result.update(icc=base64.b64encode(icc).decode(), patches=patches)
+    except Exception as error:
+        result["error"] = repr(error)
+    print(json.dumps(result))
+)";
+
+class export_colour : public export_m2 {
+ protected:
+  struct ReadBack {
+    QByteArray icc;
+    std::vector<std::array<double, 3>> patches;
+    QString error;
+  };
+  static std::map<QString, ReadBack> readPatches(const QStringList& files) {
+    QProcess python;
+    QStringList arguments{QStringLiteral("-c"), QString::fromUtf8(kReadPatches), QString::number(charttest::kColumns),
+                          QString::number(charttest::kRows)};
+    python.start(QStringLiteral("/usr/bin/python3"), arguments + files);
+    python.waitForFinished(120000);
+    std::map<QString, ReadBack> read;
+    for (const QByteArray& line : python.readAllStandardOutput().split('\n')) {
+      const QJsonObject object = QJsonDocument::fromJson(line).object();
+      if (object.isEmpty()) continue;
+      ReadBack& back = read[object.value(QStringLiteral("file")).toString()];
+      back.error = object.value(QStringLiteral("error")).toString();
+      back.icc = QByteArray::fromBase64(object.value(QStringLiteral("icc")).toString().toLatin1());
+      for (const QJsonValue& patch : object.value(QStringLiteral("patches")).toArray()) {
+        const QJsonArray v = patch.toArray();
+        const double grey = v.size() > 0 ? v[0].toDouble() : 0;
+        back.patches.push_back({grey, v.size() > 1 ? v[1].toDouble() : grey, v.size() > 2 ? v[2].toDouble() : grey});
+      }
+    }
+    if (read.empty()) ADD_FAILURE() << python.readAllStandardError().toStdString();
+    return read;
+  }
+};
+
+}  // namespace
+
+// Charts in sRGB, Adobe RGB, ProPhoto RGB and without a profile, at 8 and 16 bits, go out
+// through Browse's File > Export as JPEG, TIFF, PNG and PSD into sRGB and into ProPhoto
+// RGB: each file embeds the chosen profile, and each patch it holds, read back by another
+// library, is Little CMS's own transform of the chart's patch into it (ΔE2000 at most 2).
+// A grey chart does not go out: photos are 8- or 16-bit RGB.
+TEST_F(export_colour, EveryFormatCarriesItsProfileAndThePhotosColoursInIt) {
+  const QString charts = mPictures.path() + QStringLiteral("/Charts");
+  ASSERT_TRUE(QDir().mkpath(charts));
+  QStringList paths;
+  std::map<QString, charttest::ChartCase> chartOf;
+  for (const charttest::ChartCase& c : charttest::ChartCases()) {
+    if (charttest::IsGrey(c.profile)) continue;
+    const QString path = charts + QLatin1Char('/') + QString::fromLatin1(c.name) + QStringLiteral(".tif");
+    ASSERT_TRUE(charttest::WriteChart(path, c)) << c.name;
+    paths << path;
+    chartOf.emplace(QString::fromLatin1(c.name), c);
+  }
+  browse()->openPath(ZRQtPath(charts, true), true);
+  ASSERT_TRUE(waitUntil([&] {
+    QString folder;
+    browse()->getCurrentFolder(folder);
+    return folder == charts && browse()->gridController()->keys().size() == paths.size();
+  }));
+
+  struct Output {
+    const char* type;
+    const char* extension;
+  } outputs[] = {{"JPEG", "jpg"}, {"TIFF", "tif"}, {"PNG", "png"}, {"Photoshop", "psd"}};
+  const QString profiles[] = {QString::fromUtf8("sRGB IEC61966-2.1"), QStringLiteral("ProPhoto RGB")};
+  std::map<QString, cmsHPROFILE> chosen;
+  for (const auto& [name, code] : {std::pair{profiles[0], kZRColorProfileSRGB}, std::pair{profiles[1], kZRColorProfileProPhoto}}) {
+    __ZRColorProfile* own = ZRColorProfileCreateStandard(code);
+    ASSERT_NE(nullptr, own);
+    CFDataRef bytes = ZRColorProfileGetICCData(own);
+    ZRColorProfileRelease(own);
+    ASSERT_NE(nullptr, bytes);
+    chosen[name] = cmsOpenProfileFromMem(CFDataGetBytePtr(bytes), static_cast<cmsUInt32Number>(CFDataGetLength(bytes)));
+    CFRelease(bytes);
+  }
+  charttest::DeltaETable table;
+  for (const QString& profile : profiles) {
+    for (const Output& output : outputs) {
+      const QString folder = mPictures.path() + QStringLiteral("/out-%1-%2").arg(QString::fromLatin1(output.type), profile.left(4));
+      ASSERT_TRUE(QDir().mkpath(folder));
+      ExportChoice choice{QString::fromLatin1(output.type), 100, folder, QStringLiteral("C_")};
+      choice.keepNames = true;
+      choice.profile = profile;
+      exportFromBrowse(paths, choice);
+      QStringList files;
+      for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name)) files << folder + QLatin1Char('/') + name;
+      const std::map<QString, ReadBack> read = readPatches(files);
+      for (const auto& [name, c] : chartOf) {
+        const std::string label = std::string(output.type) + " " + profile.toStdString() + " " + c.name;
+        const QString file = folder + QStringLiteral("/C_") + name + QLatin1Char('.') + QLatin1String(output.extension);
+        const auto found = read.find(file);
+        if (found == read.end()) {
+          table.missing(label, "not written: " + QDir(folder).entryList(QDir::Files).join(' ').toStdString());
+          continue;
+        }
+        const ReadBack& back = found->second;
+        if (!back.error.isEmpty() || back.patches.size() != charttest::Patches().size()) {
+          table.missing(label, "not read: " + back.error.toStdString());
+          continue;
+        }
+        cmsHPROFILE embedded =
+            back.icc.isEmpty() ? nullptr
+                               : cmsOpenProfileFromMem(back.icc.constData(), static_cast<cmsUInt32Number>(back.icc.size()));
+        if (embedded == nullptr) {
+          table.missing(label, "no profile embedded");
+          continue;
+        }
+        // The embedded profile is the chosen one: it gives every patch the colour the
+        // application's own profile of that name gives it.
+        for (size_t i = 0; i < charttest::Patches().size(); ++i) {
+          const cmsCIELab own = charttest::LabOf(chosen.at(profile), charttest::Patches()[i]);
+          const cmsCIELab got = charttest::LabOf(embedded, charttest::Patches()[i]);
+          if (cmsCIE2000DeltaE(&own, &got, 1, 1, 1) > 0.5) {
+            table.missing(label, "the embedded profile is not the chosen one");
+            break;
+          }
+        }
+        cmsHPROFILE source = charttest::CreateProfile(c.profile);
+        for (size_t i = 0; i < charttest::Patches().size(); ++i) {
+          const auto expected = charttest::Transformed(source, charttest::Patches()[i], embedded);
+          table.add(label, i, charttest::LabOf(embedded, expected), charttest::LabOf(embedded, back.patches[i]));
+        }
+        cmsCloseProfile(source);
+        cmsCloseProfile(embedded);
+      }
+    }
+  }
+  for (const auto& [name, own] : chosen) cmsCloseProfile(own);
+  for (const ZRAlertRequest& alert : alerts) ADD_FAILURE() << alert.title.toStdString() << ": " << alert.text.toStdString();
+  EXPECT_EQ(0, table.failures()) << table.table();
 }

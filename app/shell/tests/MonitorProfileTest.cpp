@@ -3,6 +3,7 @@
 // daemon on a private bus here), else sRGB; and what each source's bad answers lead to.
 #include "AppTestSupport.h"
 #include "KLMonitorProfile.h"
+#include "KLPrinterProfile.h"
 #include "XRootProperty.h"
 #include "XvfbServer.h"
 
@@ -15,11 +16,14 @@
 #include <QDBusObjectPath>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <lcms2.h>
 
 #include <cstdlib>
 #include <memory>
@@ -36,11 +40,14 @@ class FakeColorManager : public QObject {
 
  public:
   QList<QDBusObjectPath> displays;
+  QMap<QString, QDBusObjectPath> devicesById;
 
  public slots:
   QList<QDBusObjectPath> GetDevicesByKind(const QString& kind) {
     return kind == QStringLiteral("display") ? displays : QList<QDBusObjectPath>();
   }
+  // An id it does not know gives the root object, which is no device.
+  QDBusObjectPath FindDeviceById(const QString& id) { return devicesById.value(id, QDBusObjectPath(QStringLiteral("/"))); }
 };
 
 class FakeDevice : public QObject {
@@ -221,3 +228,34 @@ TEST_F(MonitorProfile, TheDisplayServerComesFirstThenTheDaemonThenSRGB) {
 }
 
 #include "MonitorProfileTest.moc"
+
+// A printer's profile: the colour daemon's default profile of the printer's device (the
+// print server registers queue "Wide" as "cups-Wide"); a printer the daemon does not know,
+// or whose profile is no RGB one, has none here (no PPD in the test's print server folder).
+TEST_F(MonitorProfile, APrintersProfileIsTheColourDaemonsProfileOfItsDevice) {
+  QTemporaryDir noServer;
+  const QByteArray serverRoot = qgetenv("CUPS_SERVERROOT");
+  qputenv("CUPS_SERVERROOT", noServer.path().toUtf8());
+  mManager.devicesById.insert(QStringLiteral("cups-Wide"),
+                              QDBusObjectPath(QStringLiteral("/org/freedesktop/ColorManager/devices/xrandr")));
+  // The daemon not on the bus: nothing.
+  EXPECT_EQ(nullptr, KLPrinterProfile::create(QStringLiteral("Wide"), *mClient));
+  daemonRuns(true);
+  __ZRColorProfile* wide = KLPrinterProfile::create(QStringLiteral("Wide"), *mClient);
+  ASSERT_NE(nullptr, wide);
+  EXPECT_EQ(kZRColorProfileAdobeRGB1998, ZRColorProfileGetStandard(wide));
+  ZRColorProfileRelease(wide);
+  EXPECT_EQ(nullptr, KLPrinterProfile::create(QStringLiteral("Other"), *mClient));
+  // A grey profile is no profile to convert RGB photos into.
+  cmsToneCurve* curve = cmsBuildGamma(nullptr, 2.2);
+  cmsHPROFILE grey = cmsCreateGrayProfile(cmsD50_xyY(), curve);
+  cmsFreeToneCurve(curve);
+  cmsUInt32Number size = 0;
+  cmsSaveProfileToMem(grey, nullptr, &size);
+  QByteArray bytes(static_cast<int>(size), '\0');
+  cmsSaveProfileToMem(grey, bytes.data(), &size);
+  cmsCloseProfile(grey);
+  writeFile(mProfileFile, bytes);
+  EXPECT_EQ(nullptr, KLPrinterProfile::create(QStringLiteral("Wide"), *mClient));
+  serverRoot.isNull() ? qunsetenv("CUPS_SERVERROOT") : qputenv("CUPS_SERVERROOT", serverRoot);
+}

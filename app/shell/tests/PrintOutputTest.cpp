@@ -16,6 +16,7 @@
 #include "KLPrintSettings.h"
 #include "KLPrintView.h"
 #include "KLSettings.h"
+#include "OutputChartSupport.h"
 
 #include <HBX/HBXPluginInfo.h>
 #include <HBX/HBXPluginInterface.h>
@@ -24,6 +25,7 @@
 #include <ZRCore/ZRColorTransform.h>
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRProduct.h>
+#include <ZRQtCore/ZRQtPath.h>
 #include <ZRDocument/ZRDoc.h>
 
 #include <QDir>
@@ -33,6 +35,7 @@
 #include <QPageSize>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QUrl>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -216,7 +219,7 @@ TEST_F(PrintOutput, RenderPlacesTheFittedPhotoAndPreviewsItWhole) {
   __ZRImage* out = nullptr;
   ZRRect rect{0, 0, 0, 0};
   ASSERT_EQ(0, page->render(ZRRect{10, 20, 600, 600}, kPrintAreaImageScaleFit, ZRPoint{50, 50}, nullptr,
-                            kPrintCMRenderingIntentPrinterManaged, &out, &rect, nullptr, 300));
+                            kPrintCMRenderingIntentPrinterManaged, nullptr, &out, &rect, nullptr, 300));
   ASSERT_NE(nullptr, out);
   EXPECT_TRUE(ZRRectEqual((ZRRect{10, 20 + 150, 600, 300}), rect));
   EXPECT_TRUE(ZRRectEqual(rect, ZRImageGetBounds(out)));
@@ -233,7 +236,7 @@ TEST_F(PrintOutput, RenderPlacesTheFittedPhotoAndPreviewsItWhole) {
   ZRImageRelease(out);
   // An area that nothing can be placed in renders nothing.
   EXPECT_NE(0, page->render(ZRRect{0, 0, 0, 600}, kPrintAreaImageScaleFit, ZRPoint{0, 0}, nullptr,
-                            kPrintCMRenderingIntentPrinterManaged, &out, &rect, nullptr, 300));
+                            kPrintCMRenderingIntentPrinterManaged, nullptr, &out, &rect, nullptr, 300));
   EXPECT_EQ(nullptr, out);
   page->Release();
 }
@@ -265,7 +268,7 @@ TEST_F(PrintOutput, EachPageKeepsItsOwnSourceProfile) {
     auto* page = static_cast<KLPrintPage*>(const_cast<void*>(CFArrayGetValueAtIndex(pages, 1)));
     ZRRect r;
     ASSERT_EQ(0, page->render(ZRRect{0, 0, 20, 20}, kPrintAreaImageScaleFit, ZRPoint{0, 0}, nullptr,
-                              kPrintCMRenderingIntentPrinterManaged, &source, &r, nullptr, 300));
+                              kPrintCMRenderingIntentPrinterManaged, nullptr, &source, &r, nullptr, 300));
   }
   const std::vector<uint8_t> own = pixelAt(source, 10, 10);
   ZRImageRelease(source);
@@ -335,7 +338,7 @@ TEST_F(PrintOutput, PhotoFilesOpenForThePrintAndTheUsersDocumentStaysCurrent) {
   __ZRImage* out = nullptr;
   ZRRect rect;
   ASSERT_EQ(0, page->render(ZRRect{0, 0, 300, 200}, kPrintAreaImageScaleFit, ZRPoint{0, 0}, nullptr,
-                            kPrintCMRenderingIntentPrinterManaged, &out, &rect, nullptr, 300));
+                            kPrintCMRenderingIntentPrinterManaged, nullptr, &out, &rect, nullptr, 300));
   ZRImageRelease(out);
   // The photo was closed again after its render, and the user's document is current.
   EXPECT_EQ(nullptr, page->doc());
@@ -537,6 +540,87 @@ TEST_F(PrintAcceptance, ATwoPageJobPrintsTwoPages) {
   EXPECT_EQ(copies[0][4], copies[2][4]);
   EXPECT_EQ(copies[1][4], copies[3][4]);
   EXPECT_NE(copies[0][4], copies[1][4]);
+}
+
+// Charts in sRGB, Adobe RGB, ProPhoto RGB and without a profile, at 8 and 16 bits, printed
+// to PDF as a user prints a photo file: every patch the PDF shows, read with the meaning
+// its output intent gives its numbers, is Little CMS's own colour of the patch (ΔE2000 at
+// most 2), with printer-managed colour and through a profile the user chose.
+TEST_F(PrintAcceptance, ThePdfShowsEveryChartsColoursAsLittleCmsComputesThem) {
+  // A chosen print profile of narrow gamut, so that its mapping shows in the PDF.
+  const cmsCIExyY d65{0.3127, 0.3290, 1.0};
+  const cmsCIExyYTRIPLE narrow{{0.55, 0.34, 1.0}, {0.30, 0.55, 1.0}, {0.17, 0.12, 1.0}};
+  cmsHPROFILE chosen = charttest::CreateRGBProfile(d65, narrow, 2.2);
+  cmsSetDeviceClass(chosen, cmsSigOutputClass);
+  cmsMLU* description = cmsMLUalloc(nullptr, 1);
+  cmsMLUsetASCII(description, "en", "US", "Narrow Test Printer");
+  cmsWriteTag(chosen, cmsSigProfileDescriptionTag, description);
+  cmsMLUfree(description);
+  const QString chosenFile = mFolder.filePath(QStringLiteral("Narrow Test Printer.icc"));
+  {
+    QFile file(chosenFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(charttest::ProfileBytes(chosen));
+  }
+  CFURLRef url = ZRQtPath(chosenFile).makeCFUrl();
+  ASSERT_EQ(0, ZRColorProfileImportUserColorProfile(url, nullptr));
+  CFRelease(url);
+
+  charttest::DeltaETable table;
+  struct Road {
+    const char* name;
+    bool chosen;
+    KLPrintCMRenderingIntent intent;
+  } roads[] = {{"printer-managed", false, kPrintCMRenderingIntentPrinterManaged},
+               {"chosen, perceptual", true, kPrintCMRenderingIntentPerceptual}};
+  for (const Road& road : roads) {
+    for (const charttest::ChartCase& c : charttest::ChartCases()) {
+      if (road.chosen && c.profile != charttest::ChartProfile::kAdobeRGB) continue;
+      const std::string output = std::string("PDF ") + road.name + " " + c.name;
+      const QString chart = mFolder.filePath(QStringLiteral("%1.tif").arg(QString::fromLatin1(c.name)));
+      ASSERT_TRUE(charttest::WriteChart(chart, c)) << c.name;
+      const QString pdf = mFolder.filePath(QStringLiteral("%1.pdf").arg(QString::fromLatin1(c.name)));
+      KLPrintJob job;
+      job.addImageSource(chart);
+      if (charttest::IsGrey(c.profile)) {
+        // Documents are 8- or 16-bit RGB: a grey photo does not open, so it is not printed.
+        EXPECT_EQ(0, job.countPages()) << output;
+        continue;
+      }
+      if (job.countPages() != 1) {
+        table.missing(output, "the chart did not open");
+        continue;
+      }
+      useA4Pdf(job, pdf, 100);
+      if (road.chosen) job.printSettings()->colorProfile = QStringLiteral("Narrow Test Printer");
+      job.printSettings()->renderingIntent = road.intent;
+      apptest::ScopedAnswerer answerer({0});
+      if (!job.start(nullptr)) {
+        table.missing(output, "not printed");
+        continue;
+      }
+      const charttest::PdfChart read =
+          charttest::ReadPdfChart(pdf, mFolder.filePath(QStringLiteral("%1-image").arg(QString::fromLatin1(c.name))));
+      if (!read.error.empty()) {
+        table.missing(output, read.error);
+        continue;
+      }
+      cmsHPROFILE device = cmsOpenProfileFromMem(read.icc.constData(), static_cast<cmsUInt32Number>(read.icc.size()));
+      ASSERT_NE(nullptr, device) << output;
+      cmsHPROFILE source = charttest::CreateProfile(c.profile);
+      for (size_t i = 0; i < charttest::Patches().size(); ++i) {
+        std::array<double, 3> expected = charttest::Patches()[i];
+        if (road.chosen)
+          expected = charttest::Transformed(source, expected, chosen, INTENT_PERCEPTUAL);
+        expected = charttest::Transformed(road.chosen ? chosen : source, expected, device);
+        table.add(output, i, charttest::LabOf(device, expected), charttest::LabOf(device, read.patches[i]));
+      }
+      cmsCloseProfile(source);
+      cmsCloseProfile(device);
+    }
+  }
+  cmsCloseProfile(chosen);
+  EXPECT_EQ(0, table.failures()) << table.table();
 }
 
 // Answers the print dialogs by a button's text and the PDF file chooser with its

@@ -6,7 +6,12 @@
 
 #include <ZRDocument/ZRMetaData.h>
 
+#include <ZRCore/ZRColorProfile.h>
+
+#include <lcms2.h>
 #include <zlib.h>
+
+#include <algorithm>
 
 #include <string>
 
@@ -125,6 +130,54 @@ TEST(PNGFiles, ResolutionIsWrittenInPixelsPerMetre) {
     EXPECT_EQ(c.perMetre, BigEndian32(phys, 0));
     EXPECT_EQ(c.perMetre, BigEndian32(phys, 4));
     EXPECT_EQ(1, phys[8]);
+  }
+}
+
+// The document's profile goes out in an iCCP chunk and comes back in from it, an RGB and a
+// grey one alike. Without a chunk a PNG is sRGB.
+TEST(PNGFiles, TheProfileIsWrittenAndReadInAnICCPChunk) {
+  cmsToneCurve* curve = cmsBuildGamma(nullptr, 1.8);
+  cmsToneCurve* curves[3] = {curve, curve, curve};
+  const cmsCIExyYTRIPLE wide{{0.7347, 0.2653, 1.0}, {0.1596, 0.8404, 1.0}, {0.0366, 0.0001, 1.0}};
+  const struct {
+    ZRColorSpaceType space;
+    cmsHPROFILE profile;
+  } cases[] = {{kZRColorSpaceRGB, cmsCreateRGBProfile(cmsD50_xyY(), &wide, curves)},
+               {kZRColorSpaceGray, cmsCreateGrayProfile(cmsD50_xyY(), curve)}};
+  cmsFreeToneCurve(curve);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.space);
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(c.profile, nullptr, &size);
+    std::vector<uint8_t> bytes(size);
+    cmsSaveProfileToMem(c.profile, bytes.data(), &size);
+    cmsCloseProfile(c.profile);
+    Owned<CFDataRef> icc(CFDataCreate(nullptr, bytes.data(), static_cast<CFIndex>(bytes.size())));
+    __ZRColorProfile* profile = ZRColorProfileCreate();
+    ASSERT_EQ(0, ZRColorProfileSetICCData(profile, icc));
+    Doc doc(MakeDoc(c.space, 16, 5, 3));
+    AddPatternLayer(doc, "Only", ZRRect{0, 0, 5, 3}, 1);
+    ZRDocSetColorProfile(doc, profile);
+    ZRColorProfileRelease(profile);
+    Owned<CFDataRef> written(ZRColorProfileGetICCData(ZRDocGetColorProfile(doc)));
+    Owned<CFDataRef> data(Save(doc, kZRImageFormatPNG));
+    ASSERT_NE(nullptr, data.get());
+    // The chunk: a name, its end, the compression method 0 and the zlib stream.
+    const std::vector<uint8_t> chunk = Chunk(Bytes(data), "iCCP");
+    const auto end = std::find(chunk.begin(), chunk.end(), 0);
+    ASSERT_TRUE(end != chunk.end() && end + 2 < chunk.end());
+    EXPECT_EQ(0, *(end + 1));
+    std::vector<uint8_t> inflated(static_cast<size_t>(CFDataGetLength(written)) + 16);
+    uLongf length = inflated.size();
+    ASSERT_EQ(Z_OK, uncompress(inflated.data(), &length, &*(end + 2), static_cast<uLong>(chunk.end() - (end + 2))));
+    inflated.resize(length);
+    EXPECT_EQ(Bytes(written), inflated);
+
+    Doc back;
+    ASSERT_EQ(0, ReadPNG(Bytes(data), back.out()));
+    Owned<CFDataRef> backIcc(ZRColorProfileGetICCData(ZRDocGetColorProfile(back)));
+    ASSERT_NE(nullptr, backIcc.get());
+    EXPECT_EQ(Bytes(written), Bytes(backIcc));
   }
 }
 

@@ -13,6 +13,7 @@
 #include "KLMainWindow.h"
 #include "KLUtils.h"
 #include "MainWindowTestSupport.h"
+#include "OutputChartSupport.h"
 #include "PCController.h"
 #include "PCPlugin.h"
 #include "PCStackCtrlr.h"
@@ -25,6 +26,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QtTest/QTest>
 
 #include <optional>
@@ -59,6 +61,18 @@ class ExportRoad : public WindowTest {
     return false;
   }
   bool launchOnTrip() { return launchOn(exportroad::tripFolder(), QStringLiteral("IMG_2.jpg")); }
+
+  // The Print Settings dialog answered with its button of that text, a moment after it
+  // shows. Printing opens the file chooser, which a handler of its own answers.
+  static void answerPrintSettings(const QString& button) {
+    wintest::whenModal([button](QWidget* modal) {
+      if (modal->windowTitle() != QLatin1String("Print Settings")) return false;
+      QAbstractButton* print = wintest::button(button, modal);
+      if (print == nullptr) return false;
+      QTimer::singleShot(1500, print, [print] { wintest::click(print); });
+      return true;
+    });
+  }
 
   // A new folder under Pictures for an export's files.
   QString outFolder(const QString& name) {
@@ -567,14 +581,7 @@ TEST_F(ExportRoad, FileExportAndPrintTakeASelectionHoldingTheBrokenJpeg) {
 
   ASSERT_TRUE(exportroad::selectCells(three));
   const QString pdf = wintest::homePath(QStringLiteral("Trip print.pdf"));
-  wintest::whenModal([](QWidget* modal) {
-    if (modal->windowTitle() != QLatin1String("Print Settings")) return false;
-    QAbstractButton* print = wintest::button(QStringLiteral("Print All"), modal);
-    if (print == nullptr) return false;
-    // Printing opens the file chooser, which the next handler answers.
-    QTimer::singleShot(1500, print, [print] { wintest::click(print); });
-    return true;
-  });
+  answerPrintSettings(QStringLiteral("Print All"));
   exportroad::answerSaveChooser(pdf);
   ASSERT_TRUE(wintest::menu({QStringLiteral("File"), QStringLiteral("Print")}));
   const bool printed = wintest::waitUntil([&pdf] { return QFile(pdf).size() > 0; }, 60000);
@@ -687,3 +694,47 @@ TEST_F(ExportRoad, ExportAndQuickExportFromEffectsWriteThePhoto) {
 }
 
 }  // namespace
+
+// Photos in sRGB and in Adobe RGB printed to PDF from the grid through File > Print, the
+// Print Settings dialog and the file chooser, with the printer-managed colour the dialog
+// starts with: the PDF says what its numbers mean (an sRGB output intent) and every patch
+// it shows, the sRGB green of the reports among them, is within ΔE2000 2 of what Little
+// CMS makes of the photo's own colours.
+TEST_F(ExportRoad, PrintingChartsToPdfKeepsTheirColours) {
+  const QString charts = wintest::homePath(QStringLiteral("Pictures/Charts"));
+  ASSERT_TRUE(QDir().mkpath(charts));
+  const charttest::ChartCase printed[] = {{charttest::ChartProfile::kSRGB, 8, "sRGB-8"},
+                                          {charttest::ChartProfile::kAdobeRGB, 16, "AdobeRGB-16"}};
+  for (const charttest::ChartCase& c : printed)
+    ASSERT_TRUE(charttest::WriteChart(charts + QLatin1Char('/') + QString::fromLatin1(c.name) + QStringLiteral(".tif"), c));
+  ASSERT_TRUE(launchOn(charts, QStringLiteral("sRGB-8.tif")));
+  charttest::DeltaETable table;
+  for (const charttest::ChartCase& c : printed) {
+    const QString name = QString::fromLatin1(c.name);
+    ASSERT_TRUE(exportroad::selectCells({name + QStringLiteral(".tif")}));
+    const QString pdf = wintest::homePath(name + QStringLiteral(".pdf"));
+    answerPrintSettings(QStringLiteral("Print"));
+    exportroad::answerSaveChooser(pdf);
+    ASSERT_TRUE(wintest::menu({QStringLiteral("File"), QStringLiteral("Print")}));
+    const bool written = wintest::waitUntil([&pdf] { return QFile(pdf).size() > 0; }, 60000);
+    shot(QStringLiteral("printed-") + name);
+    ASSERT_TRUE(written) << exportroad::tailOf(KLUtils::logFilePath(), 2000);
+    // The file is whole once the print's progress is over.
+    wintest::settle(500);
+    const charttest::PdfChart read = charttest::ReadPdfChart(pdf, wintest::homePath(name + QStringLiteral("-image")));
+    if (!read.error.empty()) {
+      table.missing(c.name, read.error);
+      continue;
+    }
+    cmsHPROFILE device = cmsOpenProfileFromMem(read.icc.constData(), static_cast<cmsUInt32Number>(read.icc.size()));
+    ASSERT_NE(nullptr, device);
+    cmsHPROFILE source = charttest::CreateProfile(c.profile);
+    for (size_t i = 0; i < charttest::Patches().size(); ++i)
+      table.add(std::string("PDF ") + c.name, i,
+                charttest::LabOf(device, charttest::Transformed(source, charttest::Patches()[i], device)),
+                charttest::LabOf(device, read.patches[i]));
+    cmsCloseProfile(source);
+    cmsCloseProfile(device);
+  }
+  EXPECT_EQ(0, table.failures()) << table.table();
+}
