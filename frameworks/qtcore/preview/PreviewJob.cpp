@@ -3,8 +3,10 @@
 #include "PreviewPictures.h"
 
 #include <ZRQtCore/ZRImageCacheMgr.h>
+#include <ZRQtCore/ZRQtDisplayPicture.h>
 #include <ZRQtCore/ZRPreviewSvcTypes.h>
 
+#include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRHeld.h>
 #include <ZRCore/ZRImage.h>
@@ -45,6 +47,22 @@ using Holder = ZRHeld<__ZRDoc, ZRDocRelease>;
 void replacePicture(JobOutcome& outcome, __ZRImage* picture) {
   if (outcome.picture) ZRImageRelease(outcome.picture);
   outcome.picture = picture;
+}
+
+// The pictures the service keeps, writes to its disk caches and hands out are in sRGB,
+// which is what every view and cache takes them to be: a picture made from a photo of
+// another profile is converted once, here, as it is made. A CMYK picture stays as it is.
+int32_t pictureToSRGB(__ZRDoc* from, JobOutcome& outcome) {
+  __ZRColorProfile* profile = from ? ZRDocGetColorProfile(from) : nullptr;
+  if (!outcome.picture || !ZRColorProfileIsValid(profile) || ZRColorProfileGetStandard(profile) == kZRColorProfileSRGB ||
+      ZRImageGetColorSpaceType(outcome.picture) == kZRColorSpaceCMYK)
+    return 0;
+  __ZRImage* converted = ZRQtDisplayPicture::createSRGBCopy(outcome.picture, profile);
+  if (!converted) return kZRInvalidDataErr;
+  if (outcome.ownProfilePicture) ZRImageRelease(outcome.ownProfilePicture);
+  outcome.ownProfilePicture = outcome.picture;  // the reference moves
+  outcome.picture = converted;
+  return 0;
 }
 
 // The photo's pixel size from what was read: the metadata's (upright), else the document's.
@@ -216,7 +234,10 @@ int32_t makeOutcomeDocument(Work& work, Holder& embedded, Holder& decoded, JobOu
   if (decoded.get()) {
     // The decoded document keeps its pixels, raw data and metadata; its previews are the
     // pictures made.
-    if (outcome.level != kPreviewSvcLevelFullSize) ZRDocSetIntermediatePreview(decoded.get(), preview);
+    if (outcome.level != kPreviewSvcLevelFullSize)
+      ZRDocSetIntermediatePreview(decoded.get(), outcome.ownProfilePicture && !outcome.settingsApplied
+                                                     ? outcome.ownProfilePicture
+                                                     : preview);
     if (thumbnail) ZRDocSetThumbnail(decoded.get(), thumbnail);
     outcome.doc = decoded.release();
   } else {
@@ -245,6 +266,7 @@ ZRPreviewSvcEntry::Timing timingOf(const WorkSpec& spec, bool fromDisk) {
 JobOutcome::~JobOutcome() {
   if (doc) ZRDocRelease(doc);
   if (picture) ZRImageRelease(picture);
+  if (ownProfilePicture) ZRImageRelease(ownProfilePicture);
 }
 
 bool memoryHit(ZRPreviewSvcEntry* entry, const WorkSpec& spec, __ZRImage*& image, int32_t& level) {
@@ -302,6 +324,7 @@ void runJob(const JobContext& context, Work& work, JobOutcome& outcome) {
       __ZRImage* fit = nullptr;
       outcome.status = fitted(candidate, box, fit);
       replacePicture(outcome, fit);
+      if (outcome.status == 0) outcome.status = pictureToSRGB(embedded.get(), outcome);
       const bool small = ZRImageGetWidth(candidate) <= kPreviewSvcThumbnailWidth &&
                          ZRImageGetHeight(candidate) <= kPreviewSvcThumbnailHeight;
       outcome.level = (small || isThumbnailOnly(spec)) ? kPreviewSvcLevelThumbnail : kPreviewSvcLevelEmbedded;
@@ -320,6 +343,7 @@ void runJob(const JobContext& context, Work& work, JobOutcome& outcome) {
       const bool whole = spec.kindFlags & kPreviewSvcKindFullSize;
       outcome.status = fitted(source, whole ? ZRSize{0, 0} : spec.size, fit);
       replacePicture(outcome, fit);
+      if (outcome.status == 0) outcome.status = pictureToSRGB(decoded.get(), outcome);
       outcome.level = whole ? kPreviewSvcLevelFullSize : kPreviewSvcLevelDecoded;
     }
   }
