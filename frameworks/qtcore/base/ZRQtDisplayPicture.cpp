@@ -127,10 +127,23 @@ QImage ZRQtDisplayPicture::toDisplay(const QImage& picture, const QByteArray& ic
   return convert(picture, icc, monitorICC());
 }
 
+bool ZRQtDisplayPicture::needsSRGBCopy(__ZRImage* image, __ZRColorProfile* profile) {
+  return image != nullptr && ZRColorProfileIsValid(profile) && ZRColorProfileGetStandard(profile) != kZRColorProfileSRGB &&
+         ZRImageGetColorSpaceType(image) != kZRColorSpaceCMYK;
+}
+
 __ZRImage* ZRQtDisplayPicture::createSRGBCopy(__ZRImage* image, __ZRColorProfile* profile) {
+  if (!needsSRGBCopy(image, profile)) {
+    __ZRImage* copy = nullptr;
+    const int32_t result = image ? ZRImageCreateCopy(image, &copy) : kZRBadArgumentErr;
+    if (result != 0) ZR_LOG_EVENT(result);
+    return copy;
+  }
   const QImage picture = ZRQtImageUtils::createQImageFromZRImage(image);  // logs its own failure
   if (picture.isNull()) return nullptr;
-  return ZRQtImageUtils::createZRImageFromQImage(convert(picture, iccOf(profile), QByteArray()));
+  __ZRImage* converted = ZRQtImageUtils::createZRImageFromQImage(convert(picture, iccOf(profile), QByteArray()));
+  if (!converted) ZR_LOG_EVENT(kZRAllocationErr);
+  return converted;
 }
 
 QImage ZRQtDisplayPicture::convert(const QImage& picture, const QByteArray& icc, const QByteArray& targetICC) {

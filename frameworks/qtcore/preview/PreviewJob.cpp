@@ -6,7 +6,6 @@
 #include <ZRQtCore/ZRQtDisplayPicture.h>
 #include <ZRQtCore/ZRPreviewSvcTypes.h>
 
-#include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRHeld.h>
 #include <ZRCore/ZRImage.h>
@@ -54,9 +53,7 @@ void replacePicture(JobOutcome& outcome, __ZRImage* picture) {
 // another profile is converted once, here, as it is made. A CMYK picture stays as it is.
 int32_t pictureToSRGB(__ZRDoc* from, JobOutcome& outcome) {
   __ZRColorProfile* profile = from ? ZRDocGetColorProfile(from) : nullptr;
-  if (!outcome.picture || !ZRColorProfileIsValid(profile) || ZRColorProfileGetStandard(profile) == kZRColorProfileSRGB ||
-      ZRImageGetColorSpaceType(outcome.picture) == kZRColorSpaceCMYK)
-    return 0;
+  if (!ZRQtDisplayPicture::needsSRGBCopy(outcome.picture, profile)) return 0;
   __ZRImage* converted = ZRQtDisplayPicture::createSRGBCopy(outcome.picture, profile);
   if (!converted) return kZRInvalidDataErr;
   if (outcome.ownProfilePicture) ZRImageRelease(outcome.ownProfilePicture);
@@ -210,6 +207,12 @@ int32_t renderSettings(const JobContext& context, Work& work, Holder& decoded, J
   const int32_t fitResult = picture ? fitted(picture, spec.size, fit) : kZRObjectNotObtainedErr;
   if (fitResult != 0) return fitResult;
   replacePicture(outcome, fit);
+  // The render is in the stack's working space: into sRGB like every picture made, the
+  // render's own picture kept for the rendered document.
+  if (outcome.ownProfilePicture) ZRImageRelease(outcome.ownProfilePicture);
+  outcome.ownProfilePicture = nullptr;
+  const int32_t converted = pictureToSRGB(rendered.get(), outcome);
+  if (converted != 0) return converted;
   if (decoded.get()) decoded.reset(rendered.release());
   outcome.variant = spec.variant;
   outcome.settingsApplied = true;
@@ -235,9 +238,7 @@ int32_t makeOutcomeDocument(Work& work, Holder& embedded, Holder& decoded, JobOu
     // The decoded document keeps its pixels, raw data and metadata; its previews are the
     // pictures made.
     if (outcome.level != kPreviewSvcLevelFullSize)
-      ZRDocSetIntermediatePreview(decoded.get(), outcome.ownProfilePicture && !outcome.settingsApplied
-                                                     ? outcome.ownProfilePicture
-                                                     : preview);
+      ZRDocSetIntermediatePreview(decoded.get(), outcome.ownProfilePicture ? outcome.ownProfilePicture : preview);
     if (thumbnail) ZRDocSetThumbnail(decoded.get(), thumbnail);
     outcome.doc = decoded.release();
   } else {

@@ -9,13 +9,16 @@
 #include "BrowseWindowSupport.h"
 #include "ColourChart.h"
 #include "DevelopSupport.h"
+#include "ExportRoadSupport.h"
 #include "FilmstripSupport.h"
 #include "PhotoViewSupport.h"
+#include "ResizeWindowSupport.h"
 #include "WindowTest.h"
 
 #include "XRootProperty.h"
 #include "XvfbServer.h"
 
+#include <ZRWidgets/MavrelLayersBrowser.h>
 #include <ZRWidgets/MavrelModuleButton.h>
 
 #include <QListWidget>
@@ -29,7 +32,7 @@ namespace {
 using colourchart::Display;
 using colourchart::Space;
 
-enum class View { Grid, Photo, Compare, Filmstrip, Develop, Effects };
+enum class View { Grid, Photo, Compare, Filmstrip, Develop, Effects, Resize, MiniBrowser, Export };
 
 const char* viewName(View view) {
   switch (view) {
@@ -39,6 +42,9 @@ const char* viewName(View view) {
     case View::Filmstrip: return "Filmstrip";
     case View::Develop: return "Develop";
     case View::Effects: return "Effects";
+    case View::Resize: return "Resize";
+    case View::MiniBrowser: return "MiniBrowser";
+    case View::Export: return "Export";
   }
   return "?";
 }
@@ -177,6 +183,58 @@ class ColourChartViews : public wintest::WindowTest, public ::testing::WithParam
     return {};
   }
 
+  // The resize module's preview of the document, against its own background.
+  static Seen resizePreview() {
+    QWidget* view = resizewin::preview();
+    if (view == nullptr) return {};
+    const QImage grab = wintest::screenOf(view);
+    return {grab, colourchart::chartIn(grab, grab.pixel(1, 1))};
+  }
+
+  static MavrelLayersBrowser* miniBrowser() {
+    return wintest::find<MavrelLayersBrowser>([](MavrelLayersBrowser* b) { return b->isVisible(); });
+  }
+
+  // The mini browser's cell captioned `caption`, scrolled into view, or null.
+  static BrowserItem* miniBrowserCell(const QString& caption) {
+    MavrelLayersBrowser* browser = miniBrowser();
+    if (browser == nullptr || browser->view() == nullptr || browser->view()->scene() == nullptr) return nullptr;
+    for (QGraphicsItem* item : browser->view()->scene()->items()) {
+      auto* cell = dynamic_cast<BrowserItem*>(item);
+      if (cell == nullptr || cell->text() != caption || !cell->isVisible()) continue;
+      browser->view()->ensureVisible(cell);
+      return cell;
+    }
+    return nullptr;
+  }
+
+  // The mini browser cell's picture, against the cell's own background just outside it.
+  static Seen miniBrowserPicture(const QString& caption) {
+    BrowserItem* cell = miniBrowserCell(caption);
+    if (cell == nullptr || cell->pixmapPart() == nullptr) return {};
+    QGraphicsView* view = miniBrowser()->view();
+    const QImage viewport = wintest::screenOf(view->viewport());
+    const QRect picture = view->mapFromScene(cell->pixmapPart()->sceneBoundingRect()).boundingRect();
+    const QRect whole = view->mapFromScene(cell->sceneBoundingRect()).boundingRect() & viewport.rect();
+    if (whole.isEmpty()) return {};
+    const QRgb background = viewport.pixel(whole.left() + 2, whole.top() + 2);
+    return {viewport, colourchart::chartIn(viewport, background, picture)};
+  }
+
+  // The Export dialog's Watermark pane's preview of the first photo, against the pane's
+  // preview box around it.
+  static Seen exportPreview(QWidget* dialog) {
+    QWidget* pane = exportroad::child(dialog, QStringLiteral("KLExportWatermarkPane"));
+    QWidget* box = pane != nullptr ? exportroad::child(pane, QStringLiteral("widgetPreview")) : nullptr;
+    auto* label = pane != nullptr ? exportroad::child<QLabel>(pane, QStringLiteral("labelPreview")) : nullptr;
+    if (box == nullptr || label == nullptr || label->pixmap(Qt::ReturnByValue).isNull()) return {};
+    // The box has a frame of its own; the label lies where the picture is drawn.
+    const QImage grab = wintest::screenOf(box);
+    const QRect where = label->geometry();
+    const QRgb background = grab.pixel(grab.width() / 2, std::max(0, where.top() - 3));
+    return {grab, colourchart::chartIn(grab, background, where)};
+  }
+
   static constexpr double kLimit = 2.0;
   std::unique_ptr<zrtest::XvfbServer> mServer;
   QByteArray mDisplay;
@@ -230,8 +288,69 @@ TEST_P(ColourChartViews, EveryPatchIsWithinDeltaETwoOfLittleCMS) {
       }, 30000));
       wintest::settle(500);
       record(Space::SRGB, settleAndMeasure(Space::SRGB, [&] { return filmstripCell(name(Space::SRGB)); }));
+      shot(QStringLiteral("filmstrip-after"));
       break;
     }
+    case View::Resize:
+      for (Space space : spaces) {
+        // The resize module takes RGB photos only, like the editing modules.
+        if (space == Space::Grey) continue;
+        ASSERT_TRUE(devtest::clickCell(name(space)));
+        MavrelModuleButton* resize = devtest::moduleButton(QStringLiteral("Resize"));
+        ASSERT_NE(nullptr, resize);
+        wintest::click(resize);
+        ASSERT_TRUE(wintest::waitUntil([] {
+          MavrelPaneControlsWidget* size = resizewin::pane("KRPaneDocumentSize");
+          return size != nullptr && size->isVisible() && resizewin::preview() != nullptr;
+        })) << name(space).toStdString();
+        record(space, settleAndMeasure(space, [] { return resizePreview(); }));
+        shot(QString::fromLatin1(colourchart::spaceName(space)));
+        QPushButton* cancel = resizewin::applyButton(QStringLiteral("CancelButton"));
+        ASSERT_NE(nullptr, cancel);
+        wintest::click(cancel);
+        backToGrid();
+      }
+      break;
+    case View::MiniBrowser: {
+      MavrelModuleButton* layers = devtest::moduleButton(QStringLiteral("Layers"));
+      ASSERT_NE(nullptr, layers);
+      wintest::click(layers);
+      ASSERT_TRUE(wintest::waitUntil([] { return miniBrowser() != nullptr; }, 30000)) << "no mini browser shows";
+      // The mini browser starts in the Pictures folder: the charts are in its folder "Charts".
+      if (!wintest::waitUntil([&] { return miniBrowserCell(name(Space::SRGB)) != nullptr; }, 5000)) {
+        BrowserItem* folder = nullptr;
+        ASSERT_TRUE(wintest::waitUntil([&] { return (folder = miniBrowserCell(QStringLiteral("Charts"))) != nullptr; }, 20000));
+        QGraphicsView* view = miniBrowser()->view();
+        wintest::doubleClick(view->viewport(), view->mapFromScene(folder->sceneBoundingRect().center()));
+      }
+      for (Space space : spaces) record(space, settleAndMeasure(space, [&] { return miniBrowserPicture(name(space)); }));
+      shot(QStringLiteral("mini-browser"));
+      break;
+    }
+    case View::Export:
+      // File > Export with the chart chosen, the Watermark step added through the dialog's
+      // action menu: its pane shows the photo. The dialog is cancelled with Escape.
+      for (Space space : spaces) {
+        ASSERT_TRUE(devtest::clickCell(name(space)));
+        bool looked = false;
+        wintest::whenModal([&](QWidget* dialog) {
+          if (!exportroad::isExportDialog(dialog)) return false;
+          wintest::settle(800);  // the dialog slides in
+          auto* actions = exportroad::child<QAbstractButton>(dialog, QStringLiteral("mActionsToolButton"));
+          if (actions != nullptr) {
+            exportroad::chooseFromButtonMenu(actions, QStringLiteral("Watermark"));
+            record(space, settleAndMeasure(space, [dialog] { return exportPreview(dialog); }));
+            shot(QString::fromLatin1(colourchart::spaceName(space)));
+            looked = true;
+          }
+          QTest::keyClick(dialog, Qt::Key_Escape);
+          return true;
+        });
+        ASSERT_TRUE(wintest::menu({QStringLiteral("File"), QStringLiteral("Export")}));
+        ASSERT_TRUE(wintest::waitUntil([&] { return looked; }, 30000)) << "the Export dialog did not show its panes";
+        ASSERT_TRUE(wintest::waitUntil([] { return QApplication::activeModalWidget() == nullptr; }, 10000));
+      }
+      break;
     case View::Develop:
     case View::Effects:
       for (Space space : spaces) {
@@ -252,7 +371,8 @@ TEST_P(ColourChartViews, EveryPatchIsWithinDeltaETwoOfLittleCMS) {
 
 std::vector<ChartCase> allCases() {
   std::vector<ChartCase> out;
-  for (View view : {View::Grid, View::Photo, View::Compare, View::Filmstrip, View::Develop, View::Effects})
+  for (View view : {View::Grid, View::Photo, View::Compare, View::Filmstrip, View::Develop, View::Effects, View::Resize,
+                    View::MiniBrowser, View::Export})
     for (Display display : {Display::SRGB, Display::WideGamut})
       for (int depth : {8, 16}) out.push_back({view, display, depth});
   return out;

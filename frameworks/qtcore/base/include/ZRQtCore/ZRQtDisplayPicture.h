@@ -27,9 +27,13 @@ class ZRQTCORE_EXPORT ZRQtDisplayPicture {
   // The same for a Qt picture whose values are in the profile of the ICC bytes `icc`
   // (empty: sRGB). A picture the engine has no transform for is answered as it is.
   static QImage toDisplay(const QImage& picture, const QByteArray& icc);
-  // +1: an 8-bit copy of the picture in sRGB, from `profile` (borrowed; null or invalid:
-  // sRGB, and the copy only changes depth), for the caches whose pictures every view takes
-  // to be sRGB. Null when the picture cannot be read.
+  // Whether a picture whose values are in `profile` (borrowed) differs from its sRGB copy:
+  // false for a null, invalid or sRGB profile, and for a CMYK picture (which has no
+  // conversion here and stays as it is).
+  static bool needsSRGBCopy(__ZRImage* image, __ZRColorProfile* profile);
+  // +1: a copy of the picture in sRGB, for the caches and panes whose pictures every view
+  // takes to be sRGB: converted from `profile` (borrowed) at 8 bits when needsSRGBCopy,
+  // else a plain copy. Null when the picture cannot be read or copied (logged).
   static __ZRImage* createSRGBCopy(__ZRImage* image, __ZRColorProfile* profile);
   // The ICC bytes of a profile (empty for null, invalid or a profile without bytes).
   static QByteArray iccOf(__ZRColorProfile* profile);
