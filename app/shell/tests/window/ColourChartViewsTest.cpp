@@ -5,12 +5,15 @@
 // opened as a user opens them, and each view's pixels are read back from the X server and
 // compared patch by patch with Little CMS's transform of the chart into the display's
 // profile: every patch within ΔE2000 2, a table of ΔE per view and chart in the failure.
+// Views: Browse's grid, Photo and Compare views, the filmstrip, Develop, Effects, the resize
+// module's preview, the Layers mini browser and the Export dialog's Watermark preview.
 #include "BrowseGridSupport.h"
 #include "BrowseWindowSupport.h"
 #include "ColourChart.h"
 #include "DevelopSupport.h"
 #include "ExportRoadSupport.h"
 #include "FilmstripSupport.h"
+#include "MiniBrowserSupport.h"
 #include "PhotoViewSupport.h"
 #include "ResizeWindowSupport.h"
 #include "WindowTest.h"
@@ -18,7 +21,6 @@
 #include "XRootProperty.h"
 #include "XvfbServer.h"
 
-#include <ZRWidgets/MavrelLayersBrowser.h>
 #include <ZRWidgets/MavrelModuleButton.h>
 
 #include <QListWidget>
@@ -191,28 +193,11 @@ class ColourChartViews : public wintest::WindowTest, public ::testing::WithParam
     return {grab, colourchart::chartIn(grab, grab.pixel(1, 1))};
   }
 
-  static MavrelLayersBrowser* miniBrowser() {
-    return wintest::find<MavrelLayersBrowser>([](MavrelLayersBrowser* b) { return b->isVisible(); });
-  }
-
-  // The mini browser's cell captioned `caption`, scrolled into view, or null.
-  static BrowserItem* miniBrowserCell(const QString& caption) {
-    MavrelLayersBrowser* browser = miniBrowser();
-    if (browser == nullptr || browser->view() == nullptr || browser->view()->scene() == nullptr) return nullptr;
-    for (QGraphicsItem* item : browser->view()->scene()->items()) {
-      auto* cell = dynamic_cast<BrowserItem*>(item);
-      if (cell == nullptr || cell->text() != caption || !cell->isVisible()) continue;
-      browser->view()->ensureVisible(cell);
-      return cell;
-    }
-    return nullptr;
-  }
-
   // The mini browser cell's picture, against the cell's own background just outside it.
   static Seen miniBrowserPicture(const QString& caption) {
-    BrowserItem* cell = miniBrowserCell(caption);
+    BrowserItem* cell = wintest::miniBrowserCell(caption);
     if (cell == nullptr || cell->pixmapPart() == nullptr) return {};
-    QGraphicsView* view = miniBrowser()->view();
+    QGraphicsView* view = wintest::miniBrowser()->view();
     const QImage viewport = wintest::screenOf(view->viewport());
     const QRect picture = view->mapFromScene(cell->pixmapPart()->sceneBoundingRect()).boundingRect();
     const QRect whole = view->mapFromScene(cell->sceneBoundingRect()).boundingRect() & viewport.rect();
@@ -315,12 +300,12 @@ TEST_P(ColourChartViews, EveryPatchIsWithinDeltaETwoOfLittleCMS) {
       MavrelModuleButton* layers = devtest::moduleButton(QStringLiteral("Layers"));
       ASSERT_NE(nullptr, layers);
       wintest::click(layers);
-      ASSERT_TRUE(wintest::waitUntil([] { return miniBrowser() != nullptr; }, 30000)) << "no mini browser shows";
+      ASSERT_TRUE(wintest::waitUntil([] { return wintest::miniBrowser() != nullptr; }, 30000)) << "no mini browser shows";
       // The mini browser starts in the Pictures folder: the charts are in its folder "Charts".
-      if (!wintest::waitUntil([&] { return miniBrowserCell(name(Space::SRGB)) != nullptr; }, 5000)) {
+      if (!wintest::waitUntil([&] { return wintest::miniBrowserCell(name(Space::SRGB)) != nullptr; }, 5000)) {
         BrowserItem* folder = nullptr;
-        ASSERT_TRUE(wintest::waitUntil([&] { return (folder = miniBrowserCell(QStringLiteral("Charts"))) != nullptr; }, 20000));
-        QGraphicsView* view = miniBrowser()->view();
+        ASSERT_TRUE(wintest::waitUntil([&] { return (folder = wintest::miniBrowserCell(QStringLiteral("Charts"))) != nullptr; }, 20000));
+        QGraphicsView* view = wintest::miniBrowser()->view();
         wintest::doubleClick(view->viewport(), view->mapFromScene(folder->sceneBoundingRect().center()));
       }
       for (Space space : spaces) record(space, settleAndMeasure(space, [&] { return miniBrowserPicture(name(space)); }));
