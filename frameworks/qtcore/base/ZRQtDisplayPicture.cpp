@@ -40,10 +40,19 @@ QByteArray digestOf(const QByteArray& bytes) {
   return bytes.isEmpty() ? QByteArray() : QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
 }
 
+// The monitor profile's bytes, saved again only when a new monitor profile is set: the
+// profile last seen is held, so a new one can never be taken for it at the same address.
 QByteArray monitorICC() {
-  QByteArray bytes;
-  if (__ZRColorProfile* monitor = ZRColorProfileCreateStandard(kZRColorProfileMonitor)) {
+  static std::mutex mutex;
+  static __ZRColorProfile* seen = nullptr;  // held (+1)
+  static QByteArray bytes;
+  __ZRColorProfile* monitor = ZRColorProfileCreateStandard(kZRColorProfileMonitor);  // +1
+  std::lock_guard<std::mutex> lock(mutex);
+  if (monitor != seen) {
     bytes = ZRQtDisplayPicture::iccOf(monitor);
+    if (seen) ZRColorProfileRelease(seen);
+    seen = monitor;
+  } else if (monitor) {
     ZRColorProfileRelease(monitor);
   }
   return bytes;
