@@ -17,6 +17,7 @@
 #include <ZRQtCore/ZRPreviewSvc.h>
 #include <ZRQtCore/ZRPreviewSvcEntry.h>
 #include <ZRQtCore/ZRPreviewSvcTypes.h>
+#include <ZRQtCore/ZRQtDisplayPicture.h>
 #include <ZRQtCore/ZRQtImageUtils.h>
 #include <ZRWidgets/MavrelBrowserCache.h>
 #include <ZRWidgets/ZRWidgetsImages.h>
@@ -294,7 +295,8 @@ QImage BRModelAdaptor::overlayForItem(const ZRExploreKey& key) {
 QImage BRModelAdaptor::preparePreview(__ZRImage* preview, const QString& keyText, int32_t width, int32_t height) {
   const ZRRect box = ZRRectMake(0, 0, width, height);
   const ZRRect fitted = ZRRectFitInRectProportional(ZRImageGetBounds(preview), box);
-  const QImage converted = ZRQtImageUtils::createQImageFromZRImage(preview);
+  // The service's pictures are in sRGB; the cell shows them in the display's profile.
+  const QImage converted = ZRQtDisplayPicture::fromImage(preview, nullptr);
   if (converted.isNull()) {
     log(1, QStringLiteral("ODM: Invalid thumbnail; invalidate imageRef key: ") + keyText);
     return QImage();

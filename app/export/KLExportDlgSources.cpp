@@ -37,6 +37,7 @@
 #include <ZRQtCore/ZRPreviewSvcInfo.h>
 #include <ZRQtCore/ZRPreviewSvcParams.h>
 #include <ZRQtCore/ZRQtDirIterator.h>
+#include <ZRQtCore/ZRQtDisplayPicture.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 
@@ -243,8 +244,9 @@ void KLExportDlg::previewReady(const ZRPreviewSvcInfo& info) {
     const ZRRect bounds = ZRDocGetBounds(doc);
     __ZRImage* picture = ZRDocGetIntermediatePreview(doc);
     if (!picture) picture = ZRDocGetCompositeOrFirstLayerImage(doc);
-    __ZRImage* copy = nullptr;
-    if (picture && ZRImageCreateCopy(picture, &copy) == 0 && copy) {
+    // The document's pictures are in its profile; the panes take theirs to be sRGB.
+    __ZRImage* copy = picture ? ZRQtDisplayPicture::createSRGBCopy(picture, ZRDocGetColorProfile(doc)) : nullptr;
+    if (copy) {
       delivery.image = std::shared_ptr<__ZRImage>(copy, [](__ZRImage* image) { ZRImageRelease(image); });
       delivery.size = ZRSize{bounds.width, bounds.height};
     }
@@ -280,6 +282,8 @@ int32_t KLExportDlg::createImageFromFile(const ZRQtPath& path, HBXPluginInterfac
                                          double& resolution, __ZRImage*& image, __ZRProgress* progress, bool render) {
   image = nullptr;
   ZRHeld<__ZRImage, ZRImageRelease> picture;
+  // The profile the picture's values are in (null: sRGB).
+  ZRHeld<__ZRColorProfile, ZRColorProfileRelease> sourceProfile;
   int32_t result = 0;
   if (module) {
     HBXHost* window = KLAppWindow::installedHost();
@@ -291,7 +295,7 @@ int32_t KLExportDlg::createImageFromFile(const ZRQtPath& path, HBXPluginInterfac
     __ZRColorProfile* profile = nullptr;
     ZRSize composite{0, 0};
     result = module->createCompositeImage(true, picture.out(), &profile, composite, progress);
-    if (profile) ZRColorProfileRelease(profile);
+    sourceProfile.reset(profile);
     if (result == 0 && picture.get() && ZRImageGetDepth(picture.get()) == 16) {
       __ZRImage* eight = nullptr;
       result = ZRImageConvertToDepth(picture.get(), 8, &eight);
@@ -305,6 +309,10 @@ int32_t KLExportDlg::createImageFromFile(const ZRQtPath& path, HBXPluginInterfac
     if (current && current->nativeDoc()) resolution = ZRDocGetDensityX(current->nativeDoc());
   } else if (doc) {
     picture.reset(doc->CreateCompositeImage(progress));
+    if (__ZRColorProfile* own = doc->colorProfile()) {
+      ZRColorProfileRetain(own);
+      sourceProfile.reset(own);
+    }
     if (doc->nativeDoc()) resolution = ZRDocGetDensityX(doc->nativeDoc());
     if (picture.get()) {
       const ZRRect bounds = ZRImageGetBounds(picture.get());
@@ -316,7 +324,7 @@ int32_t KLExportDlg::createImageFromFile(const ZRQtPath& path, HBXPluginInterfac
     __ZRColorProfile* profile = nullptr;
     result = builder.load(path);
     if (result == 0) result = builder.render(true, *picture.out(), profile);
-    if (profile) ZRColorProfileRelease(profile);
+    sourceProfile.reset(profile);
     if (result != 0) return LOGGED(result);
     if (ZRExploreMetadataProperties* properties = builder.metadataProperties()) {
       float x = 0, y = 0;
@@ -361,10 +369,21 @@ int32_t KLExportDlg::createImageFromFile(const ZRQtPath& path, HBXPluginInterfac
     if (result == 0 && previews) {
       if (__ZRImage* embedded = ZRDocGetCompositeOrFirstLayerImage(previews)) {
         result = thumbnailOf(embedded, kMaxPreviewSide, kMaxPreviewSide, *thumbnail.out());
+        if (__ZRColorProfile* own = ZRDocGetColorProfile(previews)) {
+          ZRColorProfileRetain(own);
+          sourceProfile.reset(own);
+        }
       }
     }
     if (previews) ZRDocRelease(previews);
     if (result != 0) return LOGGED(result);
+  }
+  // The panes take their picture to be in sRGB, as the preview service's are: a picture in
+  // the photo's own profile (or the stack's working space) is converted once, here.
+  if (ZRQtDisplayPicture::needsSRGBCopy(thumbnail.get(), sourceProfile.get())) {
+    __ZRImage* converted = ZRQtDisplayPicture::createSRGBCopy(thumbnail.get(), sourceProfile.get());
+    if (!converted) return LOGGED(kZRInvalidDataErr);
+    thumbnail.reset(converted);
   }
   if (!thumbnail.get()) {
     result = createSolidFillImage(400, 400, gray, *thumbnail.out());

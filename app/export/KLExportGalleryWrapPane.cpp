@@ -10,6 +10,7 @@
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRDocument/ZRImageFormat.h>
+#include <ZRQtCore/ZRQtDisplayPicture.h>
 #include <ZRQtCore/ZRQtImageUtils.h>
 #include <ZRWidgets/MavrelButton.h>
 #include <ZRWidgets/MavrelColorPickerButton.h>
@@ -259,7 +260,7 @@ bool KLExportGalleryWrapPane::initGalleryWrap(bool force) {
 
 void KLExportGalleryWrapPane::updateGalleryWrap() {
   if (!mPreviewImage) return;
-  QPixmap pixmap = QPixmap::fromImage(ZRQtImageUtils::createQImageFromZRImage(mPreviewImage));
+  QPixmap pixmap = QPixmap::fromImage(ZRQtDisplayPicture::fromImage(mPreviewImage, nullptr));
   if (mWrapSize > 0.0 && !pixmap.isNull()) {
     const double tw = pixmap.width(), th = pixmap.height();
     const double A = mSidesSwapped ? th : tw, B = mSidesSwapped ? tw : th;

@@ -5,6 +5,7 @@
 #include "KLResizePreset.h"
 
 #include <ZRCore/ZRImage.h>
+#include <ZRQtCore/ZRQtDisplayPicture.h>
 #include <ZRQtCore/ZRQtImageUtils.h>
 #include <ZRWidgets/MavrelButton.h>
 #include <ZRWidgets/MavrelComboBox.h>
@@ -203,7 +204,7 @@ void KLExportTilingPane::updateTiling(QSize output) {
     return;
   }
   if (!mSourceImage) return;
-  QPixmap pixmap = QPixmap::fromImage(ZRQtImageUtils::createQImageFromZRImage(mSourceImage));
+  QPixmap pixmap = QPixmap::fromImage(ZRQtDisplayPicture::fromImage(mSourceImage, nullptr));
   double tileW, tileH;
   if (mSizeUnit == TU_COUNT) {
     // At least one column and row: a count of 0 gives one tile, never a division by zero.

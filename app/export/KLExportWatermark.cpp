@@ -14,6 +14,7 @@
 #include <ZRCore/ZRPresetManager.h>
 #include <ZRCore/ZRProduct.h>
 #include <ZRQtCore/ZRBookmark.h>
+#include <ZRQtCore/ZRQtDisplayPicture.h>
 #include <ZRQtCore/ZRQtImageUtils.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelMessageBox.h>
@@ -221,7 +222,7 @@ ZRRect KLExportWatermark::createWatermarkFrame(KLWatermarkPreset* preset, __ZRIm
 }
 
 QImage KLExportWatermark::createPreviewImage(__ZRImage* source, __ZRImage* mark, const ZRRect& frame, double opacity) {
-  QImage result = ZRQtImageUtils::createQImageFromZRImage(source).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  QImage result = ZRQtDisplayPicture::fromImage(source, nullptr).convertToFormat(QImage::Format_ARGB32_Premultiplied);
   if (result.isNull() || !mark) return result;
   const ZRRect visible = ZRRectIntersect(frame, ZRRect{0, 0, result.width(), result.height()});
   const QImage markImage = ZRQtImageUtils::createQImageFromZRImage(mark);

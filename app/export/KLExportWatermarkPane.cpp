@@ -5,6 +5,7 @@
 #include "KLWatermarkPreset.h"
 
 #include <ZRCore/ZRImage.h>
+#include <ZRQtCore/ZRQtDisplayPicture.h>
 #include <ZRQtCore/ZRQtImageUtils.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelButton.h>
@@ -177,7 +178,7 @@ int32_t KLExportWatermarkPane::updateWatermark() {
   if (!preset) {
     if (mSourceImage) {
       mPreviewLabel->setText(QString());
-      mPreviewLabel->setPixmap(QPixmap::fromImage(ZRQtImageUtils::createQImageFromZRImage(mSourceImage)));
+      mPreviewLabel->setPixmap(QPixmap::fromImage(ZRQtDisplayPicture::fromImage(mSourceImage, nullptr)));
     }
     return 0;
   }
@@ -189,7 +190,7 @@ int32_t KLExportWatermarkPane::updateWatermark() {
   const ZRRect clipped = ZRRectIntersect(frame, ZRRect{0, 0, bounds.width, bounds.height});
   QImage preview;
   if (clipped.width <= 0 || clipped.height <= 0 || !mStep->watermarkImage())
-    preview = ZRQtImageUtils::createQImageFromZRImage(mSourceImage);
+    preview = ZRQtDisplayPicture::fromImage(mSourceImage, nullptr);
   else
     preview = KLExportWatermark::createPreviewImage(mSourceImage, mStep->watermarkImage(), frame,
                                                     KLWatermark::clampPercent(preset->opacity()) / 100.0);

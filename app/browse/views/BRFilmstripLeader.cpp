@@ -10,6 +10,7 @@
 
 #include <ZRCore/ZRImage.h>
 #include <ZRQtCore/ZRExploreResultView.h>
+#include <ZRQtCore/ZRQtDisplayPicture.h>
 #include <ZRQtCore/ZRQtImageUtils.h>
 #include <ZRWidgets/IFilmstripFollower.h>
 #include <ZRWidgets/MavrelBrowserCache.h>
@@ -60,7 +61,8 @@ QImage BRFilmstripLeader::image(const ZRExploreKey& key, const QSize& size, bool
   mModel->setFilmstripSize(size);
   __ZRImage* picture = mModel->getPhotoImage(key, size, queueAlways, false, available, serial);
   if (picture == nullptr) return QImage();
-  const QImage image = ZRQtImageUtils::createQImageFromZRImage(picture);
+  // The service's pictures are in sRGB; the strip shows them in the display's profile.
+  const QImage image = ZRQtDisplayPicture::fromImage(picture, nullptr);
   ZRImageRelease(picture);
   return image;
 }

@@ -3,6 +3,7 @@
 #include "PreviewPictures.h"
 
 #include <ZRQtCore/ZRImageCacheMgr.h>
+#include <ZRQtCore/ZRQtDisplayPicture.h>
 #include <ZRQtCore/ZRPreviewSvcTypes.h>
 
 #include <ZRCore/ZRErrors.h>
@@ -45,6 +46,20 @@ using Holder = ZRHeld<__ZRDoc, ZRDocRelease>;
 void replacePicture(JobOutcome& outcome, __ZRImage* picture) {
   if (outcome.picture) ZRImageRelease(outcome.picture);
   outcome.picture = picture;
+}
+
+// The pictures the service keeps, writes to its disk caches and hands out are in sRGB,
+// which is what every view and cache takes them to be: a picture made from a photo of
+// another profile is converted once, here, as it is made. A CMYK picture stays as it is.
+int32_t pictureToSRGB(__ZRDoc* from, JobOutcome& outcome) {
+  __ZRColorProfile* profile = from ? ZRDocGetColorProfile(from) : nullptr;
+  if (!ZRQtDisplayPicture::needsSRGBCopy(outcome.picture, profile)) return 0;
+  __ZRImage* converted = ZRQtDisplayPicture::createSRGBCopy(outcome.picture, profile);
+  if (!converted) return kZRInvalidDataErr;
+  if (outcome.ownProfilePicture) ZRImageRelease(outcome.ownProfilePicture);
+  outcome.ownProfilePicture = outcome.picture;  // the reference moves
+  outcome.picture = converted;
+  return 0;
 }
 
 // The photo's pixel size from what was read: the metadata's (upright), else the document's.
@@ -192,6 +207,12 @@ int32_t renderSettings(const JobContext& context, Work& work, Holder& decoded, J
   const int32_t fitResult = picture ? fitted(picture, spec.size, fit) : kZRObjectNotObtainedErr;
   if (fitResult != 0) return fitResult;
   replacePicture(outcome, fit);
+  // The render is in the stack's working space: into sRGB like every picture made, the
+  // render's own picture kept for the rendered document.
+  if (outcome.ownProfilePicture) ZRImageRelease(outcome.ownProfilePicture);
+  outcome.ownProfilePicture = nullptr;
+  const int32_t converted = pictureToSRGB(rendered.get(), outcome);
+  if (converted != 0) return converted;
   if (decoded.get()) decoded.reset(rendered.release());
   outcome.variant = spec.variant;
   outcome.settingsApplied = true;
@@ -216,7 +237,8 @@ int32_t makeOutcomeDocument(Work& work, Holder& embedded, Holder& decoded, JobOu
   if (decoded.get()) {
     // The decoded document keeps its pixels, raw data and metadata; its previews are the
     // pictures made.
-    if (outcome.level != kPreviewSvcLevelFullSize) ZRDocSetIntermediatePreview(decoded.get(), preview);
+    if (outcome.level != kPreviewSvcLevelFullSize)
+      ZRDocSetIntermediatePreview(decoded.get(), outcome.ownProfilePicture ? outcome.ownProfilePicture : preview);
     if (thumbnail) ZRDocSetThumbnail(decoded.get(), thumbnail);
     outcome.doc = decoded.release();
   } else {
@@ -245,6 +267,7 @@ ZRPreviewSvcEntry::Timing timingOf(const WorkSpec& spec, bool fromDisk) {
 JobOutcome::~JobOutcome() {
   if (doc) ZRDocRelease(doc);
   if (picture) ZRImageRelease(picture);
+  if (ownProfilePicture) ZRImageRelease(ownProfilePicture);
 }
 
 bool memoryHit(ZRPreviewSvcEntry* entry, const WorkSpec& spec, __ZRImage*& image, int32_t& level) {
@@ -302,6 +325,7 @@ void runJob(const JobContext& context, Work& work, JobOutcome& outcome) {
       __ZRImage* fit = nullptr;
       outcome.status = fitted(candidate, box, fit);
       replacePicture(outcome, fit);
+      if (outcome.status == 0) outcome.status = pictureToSRGB(embedded.get(), outcome);
       const bool small = ZRImageGetWidth(candidate) <= kPreviewSvcThumbnailWidth &&
                          ZRImageGetHeight(candidate) <= kPreviewSvcThumbnailHeight;
       outcome.level = (small || isThumbnailOnly(spec)) ? kPreviewSvcLevelThumbnail : kPreviewSvcLevelEmbedded;
@@ -320,6 +344,7 @@ void runJob(const JobContext& context, Work& work, JobOutcome& outcome) {
       const bool whole = spec.kindFlags & kPreviewSvcKindFullSize;
       outcome.status = fitted(source, whole ? ZRSize{0, 0} : spec.size, fit);
       replacePicture(outcome, fit);
+      if (outcome.status == 0) outcome.status = pictureToSRGB(decoded.get(), outcome);
       outcome.level = whole ? kPreviewSvcLevelFullSize : kPreviewSvcLevelDecoded;
     }
   }

@@ -2,7 +2,7 @@
 #include "BrowserHashErase.h"
 
 #include <ZRCore/ZRImage.h>
-#include <ZRQtCore/ZRQtImageUtils.h>
+#include <ZRQtCore/ZRQtDisplayPicture.h>
 
 #include <QHash>
 #include <QMetaObject>
@@ -88,7 +88,9 @@ class MavrelBrowserCacheState {
         mQueue.pop_front();
         mRunning = RunningJob{job.key, job.size, job.serial, false, job.sequence};
       }
-      QImage source = job.image ? ZRQtImageUtils::createQImageFromZRImage(job.image) : job.picture;
+      // The pictures handed in are the preview service's, in sRGB: what the cache keeps is
+      // in the display's profile, converted once here.
+      QImage source = job.image ? ZRQtDisplayPicture::fromImage(job.image, nullptr) : job.picture;
       const QImage result = Resized(source, job.size);
       source = QImage();
       job.dropSource();

@@ -4,6 +4,7 @@
 // the extras the program ships. Each tab's model comes from the browse module, which the
 // program starts beside Layers.
 #include "LayersWindowTest.h"
+#include "MiniBrowserSupport.h"
 
 #include "KLAssetMgr.h"
 
@@ -27,9 +28,6 @@ using namespace wintest;
 
 class LayersMiniBrowser : public LayersWindowTest {
  protected:
-  static MavrelLayersBrowser* miniBrowser() {
-    return find<MavrelLayersBrowser>([](MavrelLayersBrowser* b) { return b->isVisible(); });
-  }
   // The captions of the cells the mini browser shows.
   static QStringList captions() {
     MavrelLayersBrowser* browser = miniBrowser();
@@ -42,18 +40,7 @@ class LayersMiniBrowser : public LayersWindowTest {
     list.sort();
     return list;
   }
-  // The cell captioned `name`, scrolled into view; null while the browser does not show it.
-  static BrowserItem* cell(const QString& name) {
-    MavrelLayersBrowser* browser = miniBrowser();
-    if (browser == nullptr || browser->view() == nullptr || browser->view()->scene() == nullptr) return nullptr;
-    for (QGraphicsItem* item : browser->view()->scene()->items()) {
-      auto* found = dynamic_cast<BrowserItem*>(item);
-      if (found == nullptr || found->text() != name || !found->isVisible()) continue;
-      browser->view()->ensureVisible(found);
-      return found;
-    }
-    return nullptr;
-  }
+  static BrowserItem* cell(const QString& name) { return miniBrowserCell(name); }
   // How many pixels of the cell's picture box, as the X server shows it, are within 40 of
   // the colour in every channel.
   static int shownPixelsNear(const QString& name, QColor colour) {
