@@ -1,5 +1,6 @@
 #include "PreviewModel.h"
 
+#include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRImage.h>
 
 #include <algorithm>
@@ -27,6 +28,7 @@ CPreviewModel::~CPreviewModel() {
     layer->parent = nullptr;
   }
   if (mDeferredImage) ZRImageRelease(mDeferredImage);
+  if (mColorProfile) ZRColorProfileRelease(mColorProfile);
 }
 
 void CPreviewModel::SetOwner(CPreviewLayer* layer, CPreviewModel* owner) {
@@ -229,6 +231,23 @@ void CPreviewModel::SetDeferredImage(__ZRImage* image) {
     mDeferredImage = image;
   }
   if (old) ZRImageRelease(old);
+  Touch();
+}
+
+__ZRColorProfile* CPreviewModel::ColorProfile() const {
+  std::lock_guard<std::mutex> lock(mMutex);
+  return mColorProfile;
+}
+
+void CPreviewModel::SetColorProfile(__ZRColorProfile* profile) {
+  __ZRColorProfile* old;
+  if (profile) ZRColorProfileRetain(profile);
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    old = mColorProfile;
+    mColorProfile = profile;
+  }
+  if (old) ZRColorProfileRelease(old);
   Touch();
 }
 
