@@ -3,13 +3,16 @@
 // sent from browse to Layers (a 16-bit Adobe RGB copy) or opened in Layers as it is (in its
 // own sRGB profile), is read back from the screen on a display publishing sRGB and on one publishing a
 // wide-gamut (P3) profile, and each patch is compared with Little CMS's own conversion of
-// it to that display's profile. (Layers takes RGB photos only: a grey one is refused.)
+// it to that display's profile; so is the print dialog's preview of the sent copy. (Layers
+// takes RGB photos only: a grey one is refused.)
 #include "FilmstripSupport.h"
 #include "LayersWindowSupport.h"
 #include "WindowTest.h"
 
 #include "KLPlugin.h"
 #include "KLPluginMgr.h"
+#include "KLPrintPreviewScene.h"
+#include "KLPrintSettingsDialog.h"
 #include "XRootProperty.h"
 #include "XvfbServer.h"
 
@@ -17,9 +20,11 @@
 #include <tiffio.h>
 
 #include <QDir>
+#include <QGraphicsView>
 #include <ZRDocument/ZRDoc.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -98,12 +103,12 @@ QPointF patchCentre(size_t index) {
                  (static_cast<int>(index) / 2) * kPatchHeight + kPatchHeight / 2.0);
 }
 
-// The mean colour of a 9 x 9 square of the preview around a point of its own.
-QColor meanAround(const QImage& shown, QPoint at) {
+// The mean colour of a square of the screen's image around a point of its own.
+QColor meanAround(const QImage& shown, QPoint at, int radius = 4) {
   double sum[3] = {0, 0, 0};
   int count = 0;
-  for (int y = at.y() - 4; y <= at.y() + 4; ++y)
-    for (int x = at.x() - 4; x <= at.x() + 4; ++x) {
+  for (int y = at.y() - radius; y <= at.y() + radius; ++y)
+    for (int x = at.x() - radius; x <= at.x() + radius; ++x) {
       if (!shown.rect().contains(x, y)) continue;
       const QRgb p = shown.pixel(x, y);
       sum[0] += qRed(p);
@@ -115,11 +120,11 @@ QColor meanAround(const QImage& shown, QPoint at) {
   return QColor(int(std::lround(sum[0] / count)), int(std::lround(sum[1] / count)), int(std::lround(sum[2] / count)));
 }
 
-// Compares what the preview shows of each patch with Little CMS's conversion of the patch
-// from the photo's profile to the display's: every patch within ΔE2000 2, and the table of
-// all of them in the failure message.
+// Compares what the screen shows of each patch (around the point `where` gives for it)
+// with Little CMS's conversion of the patch from the photo's profile to the display's: every
+// patch within ΔE2000 2, and the table of all of them in the failure message.
 void expectPatchesShown(const QImage& shown, const std::vector<Patch>& patches, const QByteArray& photoIcc,
-                        const QByteArray& displayIcc) {
+                        const QByteArray& displayIcc, const std::function<QPoint(size_t)>& where, int radius = 4) {
   cmsHPROFILE photo = cmsOpenProfileFromMem(photoIcc.constData(), static_cast<cmsUInt32Number>(photoIcc.size()));
   cmsHPROFILE display = cmsOpenProfileFromMem(displayIcc.constData(), static_cast<cmsUInt32Number>(displayIcc.size()));
   cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
@@ -135,7 +140,7 @@ void expectPatchesShown(const QImage& shown, const std::vector<Patch>& patches, 
   for (size_t i = 0; i < patches.size(); ++i) {
     uint8_t expected[3] = {0, 0, 0};
     cmsDoTransform(toDisplay, patches[i].value, expected, 1);
-    const QColor got = meanAround(shown, layerswin::onScreen(patchCentre(i)));
+    const QColor got = meanAround(shown, where(i), radius);
     const uint8_t seen[3] = {uint8_t(got.red()), uint8_t(got.green()), uint8_t(got.blue())};
     cmsCIELab labSeen, labExpected;
     cmsDoTransform(displayToLab, seen, &labSeen, 1);
@@ -230,7 +235,38 @@ class LayersDisplayColor : public WindowTest {
     }
     const QImage shown = settledPreview();
     shot(shotName);
-    expectPatchesShown(shown, kColorChart, srgb, displayIcc);
+    expectPatchesShown(shown, kColorChart, srgb, displayIcc,
+                       [](size_t i) { return layerswin::onScreen(patchCentre(i)); });
+    if (!sent) {
+      EXPECT_TRUE(quit());
+      return;
+    }
+    // The print dialog's preview of the same document, through the same conversion: its
+    // patches where the preview places the photo on the paper.
+    bool measured = false;
+    wintest::whenModal([&](QWidget* modal) {
+      auto* dialog = dynamic_cast<KLPrintSettingsDialog*>(modal);
+      if (dialog == nullptr) return false;
+      wintest::settle(1500);
+      QGraphicsView* view = dialog->previewView();
+      KLPrintPreviewScene* scene = dialog->previewScene();
+      if (view != nullptr && scene != nullptr && !scene->imageRect().isEmpty()) {
+        const QRectF photo = scene->imageRect();
+        const QImage preview = wintest::screenOf(view->viewport());
+        shot(shotName + QStringLiteral("-print-preview"));
+        expectPatchesShown(preview, kColorChart, srgb, displayIcc, [&](size_t i) {
+          const QPointF centre = patchCentre(i);
+          return view->mapFromScene(photo.x() + centre.x() / (2 * kPatchWidth) * photo.width(),
+                                    photo.y() + centre.y() / (2 * kPatchHeight) * photo.height());
+        }, 2);
+        measured = true;
+      }
+      if (QAbstractButton* cancel = wintest::button(QStringLiteral("Cancel"), dialog)) wintest::click(cancel);
+      return true;
+    });
+    ASSERT_TRUE(wintest::menu({QStringLiteral("File"), QStringLiteral("Print")}));
+    ASSERT_TRUE(wintest::waitUntil([&] { return measured; }, 60000)) << "the print dialog showed no preview";
+    wintest::settle(500);
     EXPECT_TRUE(quit());
   }
 
