@@ -9,6 +9,7 @@
 // and, when managed, converted) and a redraw (the same view again: its tiles are cached).
 // Each round times the four in turn.
 //   layers_display_bench [--rounds N] [folder]   (default: 5 rounds, $TMPDIR or /tmp)
+#include "BenchAppStart.h"
 #include "BenchHelp.h"
 #include "BenchPhoto.h"
 #include "BenchSupport.h"
@@ -108,22 +109,13 @@ int main(int argc, char** argv) {
     else folderArgument = argv[i];
   }
   const QString base = QString::fromStdString(bench::WorkFolder(folderArgument, "layers_display_bench"));
-  for (const char* sub : {"data", "config", "cache"}) {
-    const QString folder = base + QStringLiteral("/home/") + QLatin1String(sub);
-    QDir().mkpath(folder);
-    qputenv((QByteArray("XDG_") + QByteArray(sub).toUpper() + "_HOME").constData(), folder.toUtf8());
-  }
+  bench::UseHomeBelow(base);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
-  if (ZRColorProfileInitialize(ZRProductGetProduct(kZRProductKestinPhotoTessary)) != 0) {
+  if (!bench::StartColorProfiles()) {
     std::printf("the colour profiles did not start\n");
     return 1;
   }
-  __ZRColorProfile* srgb = ZRColorProfileCreateStandard(kZRColorProfileSRGB);
-  CFDataRef monitor = ZRColorProfileGetICCData(srgb);
-  ZRColorProfileSetMonitorICCProfile(monitor);
-  CFRelease(monitor);
-  ZRColorProfileRelease(srgb);
   KLSettings::sharedInstance();
 
   __ZRDoc* native = MakeDoc();

@@ -2,6 +2,7 @@
 // profile to the monitor's as the views show it, a module's photo without a profile as
 // sRGB, and each comes out as Little CMS converts the same colour.
 #include "AppTestSupport.h"
+#include "IccProfileBytes.h"
 #include "KLPrintPage.h"
 #include "KLSettings.h"
 
@@ -22,28 +23,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<uint8_t> Saved(cmsHPROFILE profile) {
-  std::vector<uint8_t> bytes;
-  cmsUInt32Number size = 0;
-  if (profile != nullptr && cmsSaveProfileToMem(profile, nullptr, &size) && size > 0) {
-    bytes.resize(size);
-    cmsSaveProfileToMem(profile, bytes.data(), &size);
-  }
-  if (profile != nullptr) cmsCloseProfile(profile);
-  return bytes;
-}
-
-// Display P3 (gamma 2.2 for short): a wide-gamut monitor.
-std::vector<uint8_t> P3Profile() {
-  const cmsCIExyY white = {0.3127, 0.3290, 1.0};
-  const cmsCIExyYTRIPLE primaries = {{0.680, 0.320, 1}, {0.265, 0.690, 1}, {0.150, 0.060, 1}};
-  cmsToneCurve* curve = cmsBuildGamma(nullptr, 2.2);
-  cmsToneCurve* curves[3] = {curve, curve, curve};
-  cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
-  cmsFreeToneCurve(curve);
-  return Saved(profile);
-}
 
 std::vector<uint8_t> IccOf(__ZRColorProfile* profile) {
   CFDataRef data = ZRColorProfileGetICCData(profile);
@@ -109,7 +88,7 @@ class PrintPreviewColor : public ::testing::Test {
   }
   void TearDown() override { KLSettings::destroySharedInstance(); }
 
-  std::vector<uint8_t> mMonitor = P3Profile();
+  std::vector<uint8_t> mMonitor = zrtest::DisplayP3ProfileBytes();
 };
 
 }  // namespace

@@ -6,24 +6,21 @@
 
 #include "ZRDisplayTransform.h"
 
+#include "IccProfileBytes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 using namespace profiletest;
+using zrtest::AdobeRGBProfileBytes;
+using zrtest::GreyProfileBytes;
+using zrtest::SRGBProfileBytes;
 
 namespace {
 
-class DisplayTransformTest : public ProfileFoldersTest {
+class DisplayTransformTest : public NoMonitorProfileTest {
  protected:
-  void SetUp() override {
-    ProfileFoldersTest::SetUp();
-    colorprofile_state::ReplaceMonitorProfile(nullptr);
-  }
-  void TearDown() override {
-    colorprofile_state::ReplaceMonitorProfile(nullptr);
-    ProfileFoldersTest::TearDown();
-  }
   static void setMonitor(const std::vector<uint8_t>& bytes) {
     CFHolder<CFDataRef> data(MakeData(bytes));
     ASSERT_EQ(0, ZRColorProfileSetMonitorICCProfile(data.get()));
@@ -35,23 +32,6 @@ class DisplayTransformTest : public ProfileFoldersTest {
     return profile;
   }
 };
-
-std::vector<uint8_t> AdobeLike() {
-  const cmsCIExyY white = {0.3127, 0.3290, 1.0};
-  const cmsCIExyYTRIPLE primaries = {{0.64, 0.33, 1}, {0.21, 0.71, 1}, {0.15, 0.06, 1}};
-  cmsToneCurve* curve = cmsBuildGamma(nullptr, 2.2);
-  cmsToneCurve* curves[3] = {curve, curve, curve};
-  cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
-  cmsFreeToneCurve(curve);
-  return SaveProfile(profile);
-}
-
-std::vector<uint8_t> Grey(double gamma) {
-  cmsToneCurve* curve = cmsBuildGamma(nullptr, gamma);
-  cmsHPROFILE profile = cmsCreateGrayProfile(cmsD50_xyY(), curve);
-  cmsFreeToneCurve(curve);
-  return SaveProfile(profile);
-}
 
 // Little CMS's conversion of float colours (three a pixel, or one for grey).
 std::vector<double> Reference(const std::vector<uint8_t>& from, const std::vector<uint8_t>& to,
@@ -77,8 +57,8 @@ std::vector<double> Reference(const std::vector<uint8_t>& from, const std::vecto
 // display level: they go through an interpolated table), alpha untouched; out-of-range
 // and NaN samples are held to the range first.
 TEST_F(DisplayTransformTest, ConvertsFloatsAndBytesAsTheEngineDoes) {
-  const std::vector<uint8_t> srgb = SaveProfile(cmsCreate_sRGBProfile());
-  const std::vector<uint8_t> adobe = AdobeLike();
+  const std::vector<uint8_t> srgb = SRGBProfileBytes();
+  const std::vector<uint8_t> adobe = AdobeRGBProfileBytes();
   setMonitor(srgb);
   CoreHolder<LCMSColorProfile> source = profileOf(adobe);
   const std::shared_ptr<const ZRDisplayTransform> display = ZRDisplayTransform::forProfile(source.get());
@@ -110,8 +90,8 @@ TEST_F(DisplayTransformTest, ConvertsFloatsAndBytesAsTheEngineDoes) {
 
 // A grey profile's grey (the first sample) becomes the monitor's neutral RGB.
 TEST_F(DisplayTransformTest, AGreySourceConvertsItsGrey) {
-  const std::vector<uint8_t> srgb = SaveProfile(cmsCreate_sRGBProfile());
-  const std::vector<uint8_t> grey = Grey(1.8);
+  const std::vector<uint8_t> srgb = SRGBProfileBytes();
+  const std::vector<uint8_t> grey = GreyProfileBytes(1.8);
   setMonitor(srgb);
   CoreHolder<LCMSColorProfile> source = profileOf(grey);
   const auto display = ZRDisplayTransform::forProfile(source.get());
@@ -127,7 +107,7 @@ TEST_F(DisplayTransformTest, AGreySourceConvertsItsGrey) {
 // missing one (sRGB on an sRGB monitor) change nothing; a CMYK source shows as it is; a
 // grey monitor profile gives way to sRGB.
 TEST_F(DisplayTransformTest, PairsAndStandIns) {
-  const std::vector<uint8_t> adobe = AdobeLike();
+  const std::vector<uint8_t> adobe = AdobeRGBProfileBytes();
   CoreHolder<LCMSColorProfile> source = profileOf(adobe);
   CoreHolder<LCMSColorProfile> srgb(ZRColorProfileCreateStandard(kZRColorProfileSRGB));
   ASSERT_TRUE(srgb.get());
@@ -153,7 +133,7 @@ TEST_F(DisplayTransformTest, PairsAndStandIns) {
   ASSERT_TRUE(press);
   EXPECT_TRUE(press->isIdentity());
 
-  setMonitor(Grey(2.2));
+  setMonitor(GreyProfileBytes(2.2));
   const auto greyMonitor = ZRDisplayTransform::forProfile(source.get());
   ASSERT_TRUE(greyMonitor);
   std::vector<float> pixel = {0.396f, 0.659f, 0.282f, 1.0f};

@@ -6,6 +6,8 @@
 
 #include <ZRCore/ZRColorProfile.h>
 
+#include "IccProfileBytes.h"
+
 #include <lcms2.h>
 
 #include <algorithm>
@@ -13,41 +15,11 @@
 #include <vector>
 
 using namespace imagingtest;
+using namespace zrtest;
 
 namespace {
 
 using Profile = zrtest::Held<__ZRColorProfile, ZRColorProfileRelease>;
-
-std::vector<uint8_t> Saved(cmsHPROFILE profile) {
-  std::vector<uint8_t> bytes;
-  cmsUInt32Number size = 0;
-  if (profile != nullptr && cmsSaveProfileToMem(profile, nullptr, &size) && size > 0) {
-    bytes.resize(size);
-    cmsSaveProfileToMem(profile, bytes.data(), &size);
-  }
-  if (profile != nullptr) cmsCloseProfile(profile);
-  return bytes;
-}
-
-// An RGB profile of those primaries (D65) and one gamma.
-std::vector<uint8_t> RGBProfile(const cmsCIExyYTRIPLE& primaries, double gamma) {
-  const cmsCIExyY white = {0.3127, 0.3290, 1.0};
-  cmsToneCurve* curve = cmsBuildGamma(nullptr, gamma);
-  cmsToneCurve* curves[3] = {curve, curve, curve};
-  cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
-  cmsFreeToneCurve(curve);
-  return Saved(profile);
-}
-
-const cmsCIExyYTRIPLE kAdobePrimaries = {{0.64, 0.33, 1}, {0.21, 0.71, 1}, {0.15, 0.06, 1}};
-const cmsCIExyYTRIPLE kP3Primaries = {{0.680, 0.320, 1}, {0.265, 0.690, 1}, {0.150, 0.060, 1}};
-
-std::vector<uint8_t> GreyProfile(double gamma) {
-  cmsToneCurve* curve = cmsBuildGamma(nullptr, gamma);
-  cmsHPROFILE profile = cmsCreateGrayProfile(cmsD50_xyY(), curve);
-  cmsFreeToneCurve(curve);
-  return Saved(profile);
-}
 
 CFDataRef Data(const std::vector<uint8_t>& bytes) {
   return CFDataCreate(nullptr, bytes.data(), static_cast<CFIndex>(bytes.size()));
@@ -128,9 +100,9 @@ struct Shown {
 // Adobe RGB pixels on an sRGB monitor, then on a P3 one: each time Little CMS's display
 // values. A cached tile is not shown again after the monitor changed.
 TEST(imaging_display_color, AModelWithAProfileIsShownInTheMonitorsColours) {
-  const std::vector<uint8_t> adobe = RGBProfile(kAdobePrimaries, 563.0 / 256.0);
-  const std::vector<uint8_t> srgb = Saved(cmsCreate_sRGBProfile());
-  const std::vector<uint8_t> p3 = RGBProfile(kP3Primaries, 2.2);
+  const std::vector<uint8_t> adobe = AdobeRGBProfileBytes();
+  const std::vector<uint8_t> srgb = SRGBProfileBytes();
+  const std::vector<uint8_t> p3 = DisplayP3ProfileBytes();
   const RGBA green{101 / 255.0f, 168 / 255.0f, 72 / 255.0f, 1}, red{0.8f, 0.2f, 0.15f, 1};
   Shown shown({green, red});
   SetMonitor(srgb);
@@ -150,7 +122,7 @@ TEST(imaging_display_color, AModelWithAProfileIsShownInTheMonitorsColours) {
 // Without a profile the pixels are shown as they are; a profile the same as the
 // monitor's changes nothing either.
 TEST(imaging_display_color, WithoutAProfileOrInTheMonitorsOwnThePixelsAreShownAsTheyAre) {
-  const std::vector<uint8_t> p3 = RGBProfile(kP3Primaries, 2.2);
+  const std::vector<uint8_t> p3 = DisplayP3ProfileBytes();
   const RGBA color{0.4f, 0.6f, 0.2f, 1};
   Shown shown({color});
   SetMonitor(p3);
@@ -166,9 +138,9 @@ TEST(imaging_display_color, WithoutAProfileOrInTheMonitorsOwnThePixelsAreShownAs
 // A grey profile's tone goes to the monitor's; a half transparent pixel is converted
 // before it is laid over the background, which keeps the window's own colour.
 TEST(imaging_display_color, GreyAndTransparentPixels) {
-  const std::vector<uint8_t> grey = GreyProfile(1.8);
-  const std::vector<uint8_t> srgb = Saved(cmsCreate_sRGBProfile());
-  const std::vector<uint8_t> adobe = RGBProfile(kAdobePrimaries, 563.0 / 256.0);
+  const std::vector<uint8_t> grey = GreyProfileBytes(1.8);
+  const std::vector<uint8_t> srgb = SRGBProfileBytes();
+  const std::vector<uint8_t> adobe = AdobeRGBProfileBytes();
   SetMonitor(srgb);
   {
     const RGBA middle{0.5f, 0.5f, 0.5f, 1};

@@ -9,6 +9,7 @@
 #include "LayersWindowSupport.h"
 #include "WindowTest.h"
 
+#include "IccProfileBytes.h"
 #include "KLPlugin.h"
 #include "KLPluginMgr.h"
 #include "KLPrintPreviewScene.h"
@@ -33,30 +34,12 @@ namespace {
 
 using wintest::WindowTest;
 
-QByteArray saved(cmsHPROFILE profile) {
-  QByteArray bytes;
-  cmsUInt32Number size = 0;
-  if (profile != nullptr && cmsSaveProfileToMem(profile, nullptr, &size) && size > 0) {
-    bytes.resize(static_cast<int>(size));
-    cmsSaveProfileToMem(profile, bytes.data(), &size);
-  }
-  if (profile != nullptr) cmsCloseProfile(profile);
-  return bytes;
+QByteArray bytesOf(const std::vector<uint8_t>& icc) {
+  return QByteArray(reinterpret_cast<const char*>(icc.data()), static_cast<int>(icc.size()));
 }
 
-QByteArray srgbProfile() { return saved(cmsCreate_sRGBProfile()); }
-
-// Display P3: the P3 primaries, D65 and the sRGB tone curve.
-QByteArray p3Profile() {
-  const cmsCIExyY white = {0.3127, 0.3290, 1.0};
-  const cmsCIExyYTRIPLE primaries = {{0.680, 0.320, 1.0}, {0.265, 0.690, 1.0}, {0.150, 0.060, 1.0}};
-  const cmsFloat64Number srgbCurve[5] = {2.4, 1.0 / 1.055, 0.055 / 1.055, 1.0 / 12.92, 0.04045};
-  cmsToneCurve* curve = cmsBuildParametricToneCurve(nullptr, 4, srgbCurve);
-  cmsToneCurve* curves[3] = {curve, curve, curve};
-  cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
-  cmsFreeToneCurve(curve);
-  return saved(profile);
-}
+QByteArray srgbProfile() { return bytesOf(zrtest::SRGBProfileBytes()); }
+QByteArray p3Profile() { return bytesOf(zrtest::DisplayP3ProfileBytes()); }
 
 struct Patch {
   const char* name;
