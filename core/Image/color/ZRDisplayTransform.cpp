@@ -47,6 +47,14 @@ namespace {
 // Pixels converted per engine call, through a buffer on the stack.
 constexpr size_t kChunk = 1024;
 
+// A display value from its nearly linear form: the table of the curve back, read at the
+// value's square root.
+inline float Encode(const float* curve, float linear) {
+  if (!(linear > 0.0f)) return 0.0f;
+  if (linear >= 1.0f) return 1.0f;
+  return curve[static_cast<size_t>(std::sqrt(linear) * ZRDisplayTransform::kEncodeSteps + 0.5f)];
+}
+
 bool isColorSpace(LCMSColorProfile* profile, cmsColorSpaceSignature space) {
   StMutexLocker locker(profile->GetLock());
   cmsHPROFILE native = profile->GetNativeProfileRef();
@@ -178,15 +186,10 @@ void ZRDisplayTransform::buildTable(LCMSColorProfile* source, LCMSColorProfile* 
   }
 }
 
-float ZRDisplayTransform::encode(float linear) const {
-  if (!(linear > 0.0f)) return 0.0f;
-  if (linear >= 1.0f) return 1.0f;
-  return mEncode[static_cast<size_t>(std::sqrt(linear) * kEncodeSteps + 0.5f)];
-}
-
 void ZRDisplayTransform::convertRGBA(float* pixels, size_t count) const {
   if (mTable.empty() || pixels == nullptr) return;
   const float* table = mTable.data();
+  const float* curve = mEncode.data();
   // NaN goes to 0 with the rest of what lies below the range.
   const auto held = [](float v) { return v > 0.0f ? std::min(v, 1.0f) : 0.0f; };
   if (mGraySource) {
@@ -196,7 +199,7 @@ void ZRDisplayTransform::convertRGBA(float* pixels, size_t count) const {
       const int step = std::min(static_cast<int>(at), kGreySteps - 1);
       const float f = at - static_cast<float>(step);
       const float* lo = table + static_cast<size_t>(step) * 3;
-      for (int c = 0; c < 3; ++c) p[c] = encode(lo[c] + f * (lo[c + 3] - lo[c]));
+      for (int c = 0; c < 3; ++c) p[c] = Encode(curve, lo[c] + f * (lo[c + 3] - lo[c]));
     }
     return;
   }
@@ -231,7 +234,7 @@ void ZRDisplayTransform::convertRGBA(float* pixels, size_t count) const {
       }
     }
     for (int c = 0; c < 3; ++c)
-      p[c] = encode(c000[c] + d1 * (first[c] - c000[c]) + d2 * (second[c] - first[c]) + d3 * (c111[c] - second[c]));
+      p[c] = Encode(curve, c000[c] + d1 * (first[c] - c000[c]) + d2 * (second[c] - first[c]) + d3 * (c111[c] - second[c]));
   }
 }
 

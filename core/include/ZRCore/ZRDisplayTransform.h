@@ -48,17 +48,16 @@ class ZRCORE_EXPORT ZRDisplayTransform {
   // `count` pixels of 8-bit RGBA (red first) in place; alpha is left alone.
   void convertRGBA8(uint8_t* pixels, size_t count) const;
 
+  // The steps of the table that takes the interpolated values back to the display's.
+  static constexpr int kEncodeSteps = 16384;
+
  private:
   ZRDisplayTransform() = default;
   friend class ZRDisplayTransformMaker;
   void buildTable(LCMSColorProfile* source, LCMSColorProfile* monitor);
 
-  // A display value from its nearly linear form in the table.
-  float encode(float linear) const;
-
   static constexpr int kGrid = 49;
   static constexpr int kGreySteps = 4096;
-  static constexpr int kEncodeSteps = 16384;
   static constexpr double kShaperGamma = 2.2;
 
   uint64_t mId = 0;

@@ -248,7 +248,9 @@ void CPreviewModel::SetColorProfile(__ZRColorProfile* profile) {
     mColorProfile = profile;
   }
   if (old) ZRColorProfileRelease(old);
-  Touch();
+  // The same profile again (a document bound to its preview once more) keeps what the
+  // views have drawn.
+  if (old != profile) Touch();
 }
 
 ZRPreviewDeferredDrawStyle CPreviewModel::DeferredStyle() const {
