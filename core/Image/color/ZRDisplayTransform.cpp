@@ -47,13 +47,8 @@ namespace {
 // Pixels converted per engine call, through a buffer on the stack.
 constexpr size_t kChunk = 1024;
 
-// A display value from its nearly linear form: the table of the curve back, read at the
-// value's square root.
-inline float Encode(const float* curve, float linear) {
-  if (!(linear > 0.0f)) return 0.0f;
-  if (linear >= 1.0f) return 1.0f;
-  return curve[static_cast<size_t>(std::sqrt(linear) * ZRDisplayTransform::kEncodeSteps + 0.5f)];
-}
+// A display value from its nearly linear form (its square), held to the display's range.
+inline float Encode(float squared) { return std::sqrt(std::min(std::max(squared, 0.0f), 1.0f)); }
 
 bool isColorSpace(LCMSColorProfile* profile, cmsColorSpaceSignature space) {
   StMutexLocker locker(profile->GetLock());
@@ -173,23 +168,16 @@ void ZRDisplayTransform::buildTable(LCMSColorProfile* source, LCMSColorProfile* 
   mTable.resize(points * 3);
   cmsDoTransform(engine, in.data(), mTable.data(), static_cast<cmsUInt32Number>(points));
   cmsDeleteTransform(engine);
-  // The table holds the display's values made nearly linear in light (a 2.2 power), which
-  // vary smoothly with the photo's: interpolated in the display's own steep tone curve, a
-  // colour close to the gamut's edge (one channel near black) would be off by several
-  // levels. The curve back is a table read at the square root of the value, which spreads
-  // its steps evenly over the dark, where the curve is steepest.
-  for (float& v : mTable) v = v > 0.0f ? std::pow(v, kShaperGamma) : v;
-  mEncode.resize(kEncodeSteps + 1);
-  for (int i = 0; i <= kEncodeSteps; ++i) {
-    const double u = static_cast<double>(i) / kEncodeSteps;
-    mEncode[static_cast<size_t>(i)] = static_cast<float>(std::pow(u * u, 1.0 / kShaperGamma));
-  }
+  // The table holds the squares of the display's values, nearly linear in light, which vary
+  // smoothly with the photo's: interpolated in the display's own steep tone curve, a colour
+  // close to the gamut's edge (one channel near black) would be off by several levels. A
+  // square root takes them back.
+  for (float& v : mTable) v = v > 0.0f ? v * v : v;
 }
 
 void ZRDisplayTransform::convertRGBA(float* pixels, size_t count) const {
   if (mTable.empty() || pixels == nullptr) return;
   const float* table = mTable.data();
-  const float* curve = mEncode.data();
   // NaN goes to 0 with the rest of what lies below the range.
   const auto held = [](float v) { return v > 0.0f ? std::min(v, 1.0f) : 0.0f; };
   if (mGraySource) {
@@ -199,7 +187,7 @@ void ZRDisplayTransform::convertRGBA(float* pixels, size_t count) const {
       const int step = std::min(static_cast<int>(at), kGreySteps - 1);
       const float f = at - static_cast<float>(step);
       const float* lo = table + static_cast<size_t>(step) * 3;
-      for (int c = 0; c < 3; ++c) p[c] = Encode(curve, lo[c] + f * (lo[c + 3] - lo[c]));
+      for (int c = 0; c < 3; ++c) p[c] = Encode(lo[c] + f * (lo[c + 3] - lo[c]));
     }
     return;
   }
@@ -234,7 +222,7 @@ void ZRDisplayTransform::convertRGBA(float* pixels, size_t count) const {
       }
     }
     for (int c = 0; c < 3; ++c)
-      p[c] = Encode(curve, c000[c] + d1 * (first[c] - c000[c]) + d2 * (second[c] - first[c]) + d3 * (c111[c] - second[c]));
+      p[c] = Encode(c000[c] + d1 * (first[c] - c000[c]) + d2 * (second[c] - first[c]) + d3 * (c111[c] - second[c]));
   }
 }
 

@@ -13,7 +13,7 @@
 // display's RGB. A source of another colour space (CMYK, Lab) shows its pixels as they are.
 //
 // Floats are converted through a table of the engine's conversion of a 49-point grid (a
-// 4097-step ramp for grey), interpolated in nearly linear light; bytes by the engine's 8-bit
+// 4097-step ramp for grey), interpolated in nearly linear light (squares); bytes by the engine's 8-bit
 // conversion. Either is finer than the display shows. Threads: forProfile may be called from any thread, and one conversion
 // used by any number of threads at once.
 #pragma once
@@ -48,9 +48,6 @@ class ZRCORE_EXPORT ZRDisplayTransform {
   // `count` pixels of 8-bit RGBA (red first) in place; alpha is left alone.
   void convertRGBA8(uint8_t* pixels, size_t count) const;
 
-  // The steps of the table that takes the interpolated values back to the display's.
-  static constexpr int kEncodeSteps = 16384;
-
  private:
   ZRDisplayTransform() = default;
   friend class ZRDisplayTransformMaker;
@@ -58,11 +55,9 @@ class ZRCORE_EXPORT ZRDisplayTransform {
 
   static constexpr int kGrid = 49;
   static constexpr int kGreySteps = 4096;
-  static constexpr double kShaperGamma = 2.2;
 
   uint64_t mId = 0;
   bool mGraySource = false;
   void* mTransform8 = nullptr;  // the engine's transform (cmsHTRANSFORM), owned
-  std::vector<float> mTable;   // display RGB of each grid point (red slowest) or of the grey ramp, nearly linear
-  std::vector<float> mEncode;  // the display value of u * u, for u in steps of 1 / kEncodeSteps
+  std::vector<float> mTable;  // display RGB, squared, of each grid point (red slowest) or of the grey ramp
 };
