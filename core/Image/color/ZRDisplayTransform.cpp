@@ -5,6 +5,8 @@
 #include "ZRErrors.h"
 #include "ZRLog.h"
 
+#include <lcms2_plugin.h>
+
 #include <lcms2.h>
 
 #include <algorithm>
@@ -83,8 +85,8 @@ std::shared_ptr<const ZRDisplayTransform> ZRDisplayTransformMaker::make(LCMSColo
     ZR_LOG_EVENT(kZRInvalidDataErr);
     return nullptr;
   }
-  made->buildTable(source, monitor);
-  if (made->mTable.empty()) {
+  if (gray || !made->buildMatrixShaper(source, monitor)) made->buildTable(source, monitor);
+  if (made->mTable.empty() && made->mToLight.empty()) {
     ZR_LOG_EVENT(kZRInvalidDataErr);
     return nullptr;
   }
@@ -175,11 +177,96 @@ void ZRDisplayTransform::buildTable(LCMSColorProfile* source, LCMSColorProfile* 
   for (float& v : mTable) v = v > 0.0f ? v * v : v;
 }
 
+namespace {
+
+// What the matrix-shaper form reads of one profile: its colorants (D50, as the profile
+// connection space has them) and its three tone curves (copied: owned by the caller).
+struct Shaper {
+  cmsMAT3 colorants;  // columns: red, green and blue's XYZ
+  cmsToneCurve* curves[3] = {nullptr, nullptr, nullptr};
+  ~Shaper() {
+    for (cmsToneCurve* curve : curves)
+      if (curve != nullptr) cmsFreeToneCurve(curve);
+  }
+};
+
+bool ReadShaper(LCMSColorProfile* profile, Shaper& shaper) {
+  StMutexLocker locker(profile->GetLock());
+  cmsHPROFILE native = profile->GetNativeProfileRef();
+  if (native == nullptr || cmsGetColorSpace(native) != cmsSigRgbData || !cmsIsMatrixShaper(native)) return false;
+  const cmsTagSignature colorants[3] = {cmsSigRedColorantTag, cmsSigGreenColorantTag, cmsSigBlueColorantTag};
+  const cmsTagSignature curves[3] = {cmsSigRedTRCTag, cmsSigGreenTRCTag, cmsSigBlueTRCTag};
+  for (int c = 0; c < 3; ++c) {
+    const auto* xyz = static_cast<const cmsCIEXYZ*>(cmsReadTag(native, colorants[c]));
+    const auto* curve = static_cast<const cmsToneCurve*>(cmsReadTag(native, curves[c]));
+    if (xyz == nullptr || curve == nullptr) return false;
+    shaper.colorants.v[0].n[c] = xyz->X;
+    shaper.colorants.v[1].n[c] = xyz->Y;
+    shaper.colorants.v[2].n[c] = xyz->Z;
+    shaper.curves[c] = cmsDupToneCurve(curve);
+    if (shaper.curves[c] == nullptr) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ZRDisplayTransform::buildMatrixShaper(LCMSColorProfile* source, LCMSColorProfile* monitor) {
+  Shaper from, to;
+  if (!ReadShaper(source, from) || !ReadShaper(monitor, to)) return false;
+  // Light of the photo's primaries to XYZ, then XYZ to the display's primaries' light: the
+  // relative colorimetric conversion of two matrix-shaper profiles.
+  cmsMAT3 toXYZInverse;
+  if (!_cmsMAT3inverse(&to.colorants, &toXYZInverse)) return false;
+  cmsMAT3 matrix;
+  _cmsMAT3per(&matrix, &toXYZInverse, &from.colorants);
+  std::vector<float> toLight(3 * (kCurveSteps + 1)), fromLight(3 * (kCurveSteps + 1));
+  for (int c = 0; c < 3; ++c) {
+    cmsToneCurve* back = cmsReverseToneCurve(to.curves[c]);
+    if (back == nullptr) return false;
+    for (int i = 0; i <= kCurveSteps; ++i) {
+      const float step = static_cast<float>(i) / kCurveSteps;
+      toLight[static_cast<size_t>(c * (kCurveSteps + 1) + i)] = cmsEvalToneCurveFloat(from.curves[c], step);
+      fromLight[static_cast<size_t>(c * (kCurveSteps + 1) + i)] = cmsEvalToneCurveFloat(back, step * step);
+    }
+    cmsFreeToneCurve(back);
+  }
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) mMatrix[r * 3 + c] = static_cast<float>(matrix.v[r].n[c]);
+  mToLight = std::move(toLight);
+  mFromLight = std::move(fromLight);
+  return true;
+}
+
 void ZRDisplayTransform::convertRGBA(float* pixels, size_t count) const {
-  if (mTable.empty() || pixels == nullptr) return;
-  const float* table = mTable.data();
+  if (pixels == nullptr) return;
+  // A curve read at a value of 0 .. 1 in kCurveSteps steps, interpolated.
+  const auto read = [](const float* curve, float at) {
+    const float scaled = at * kCurveSteps;
+    const int step = std::min(static_cast<int>(scaled), kCurveSteps - 1);
+    const float f = scaled - static_cast<float>(step);
+    return curve[step] + f * (curve[step + 1] - curve[step]);
+  };
   // NaN goes to 0 with the rest of what lies below the range.
-  const auto held = [](float v) { return v > 0.0f ? std::min(v, 1.0f) : 0.0f; };
+  const auto clamp01 = [](float v) { return v > 0.0f ? std::min(v, 1.0f) : 0.0f; };
+  if (!mToLight.empty()) {
+    const float* in[3] = {mToLight.data(), mToLight.data() + (kCurveSteps + 1), mToLight.data() + 2 * (kCurveSteps + 1)};
+    const float* out[3] = {mFromLight.data(), mFromLight.data() + (kCurveSteps + 1),
+                           mFromLight.data() + 2 * (kCurveSteps + 1)};
+    const float* m = mMatrix;
+    for (size_t i = 0; i < count; ++i) {
+      float* p = pixels + i * 4;
+      const float r = read(in[0], clamp01(p[0])), g = read(in[1], clamp01(p[1])), b = read(in[2], clamp01(p[2]));
+      // Light outside the display's gamut is clipped to it, as the engine's display
+      // conversion clips; the curves back are read at the light's square root.
+      for (int c = 0; c < 3; ++c)
+        p[c] = read(out[c], std::sqrt(clamp01(m[c * 3] * r + m[c * 3 + 1] * g + m[c * 3 + 2] * b)));
+    }
+    return;
+  }
+  if (mTable.empty()) return;
+  const float* table = mTable.data();
+  const auto held = clamp01;
   if (mGraySource) {
     for (size_t i = 0; i < count; ++i) {
       float* p = pixels + i * 4;
@@ -201,26 +288,16 @@ void ZRDisplayTransform::convertRGBA(float* pixels, size_t count) const {
     const float dx = x - static_cast<float>(ix), dy = y - static_cast<float>(iy), dz = z - static_cast<float>(iz);
     const float* c000 = table + static_cast<size_t>(ix) * kR + static_cast<size_t>(iy) * kGs + static_cast<size_t>(iz) * kB;
     const float* c111 = c000 + kR + kGs + kB;
-    // Tetrahedral interpolation: the corner walk of the cube's tetrahedron the point lies in.
-    const float *first, *second;
-    float d1, d2, d3;
-    if (dx >= dy) {
-      if (dy >= dz) {
-        first = c000 + kR, second = c000 + kR + kGs, d1 = dx, d2 = dy, d3 = dz;
-      } else if (dx >= dz) {
-        first = c000 + kR, second = c000 + kR + kB, d1 = dx, d2 = dz, d3 = dy;
-      } else {
-        first = c000 + kB, second = c000 + kR + kB, d1 = dz, d2 = dx, d3 = dy;
-      }
-    } else {
-      if (dz >= dy) {
-        first = c000 + kB, second = c000 + kGs + kB, d1 = dz, d2 = dy, d3 = dx;
-      } else if (dz >= dx) {
-        first = c000 + kGs, second = c000 + kGs + kB, d1 = dy, d2 = dz, d3 = dx;
-      } else {
-        first = c000 + kGs, second = c000 + kR + kGs, d1 = dy, d2 = dx, d3 = dz;
-      }
-    }
+    // Tetrahedral interpolation: the corners are walked along the axes in the order of the
+    // point's fractions, largest first. Chosen without branches: a photo's noise orders the
+    // fractions of neighbouring pixels at random, which a branch would mispredict.
+    const bool xy = dx >= dy, yz = dy >= dz, xz = dx >= dz;
+    const size_t largest = xy && xz ? kR : (!xy && yz ? kGs : kB);
+    const size_t smallest = !xy && !xz ? kR : (xy && !yz ? kGs : kB);
+    const float d1 = std::max(dx, std::max(dy, dz)), d3 = std::min(dx, std::min(dy, dz));
+    const float d2 = dx + dy + dz - d1 - d3;
+    const float* first = c000 + largest;
+    const float* second = c111 - smallest;
     for (int c = 0; c < 3; ++c)
       p[c] = Encode(c000[c] + d1 * (first[c] - c000[c]) + d2 * (second[c] - first[c]) + d3 * (c111[c] - second[c]));
   }

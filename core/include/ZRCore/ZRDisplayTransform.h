@@ -12,10 +12,14 @@
 // not an RGB one. A grey source converts its grey (the first sample of each pixel) to the
 // display's RGB. A source of another colour space (CMYK, Lab) shows its pixels as they are.
 //
-// Floats are converted through a table of the engine's conversion of a 49-point grid (a
-// 4097-step ramp for grey), interpolated in nearly linear light (squares); bytes by the engine's 8-bit
-// conversion. Either is finer than the display shows. Threads: forProfile may be called from any thread, and one conversion
-// used by any number of threads at once.
+// Floats between two matrix-shaper profiles (the usual photo and display profiles) are
+// converted through the profiles' own tone curves and matrices; between others through a
+// table of the engine's conversion of a 49-point grid (a 4097-step ramp for grey),
+// interpolated in nearly linear light. Bytes go through the engine's 8-bit conversion.
+// Each is finer than the display shows.
+//
+// Threads: forProfile may be called from any thread, and one conversion used by any number
+// of threads at once.
 #pragma once
 
 #include "LCMSColorProfile.h"
@@ -52,12 +56,22 @@ class ZRCORE_EXPORT ZRDisplayTransform {
   ZRDisplayTransform() = default;
   friend class ZRDisplayTransformMaker;
   void buildTable(LCMSColorProfile* source, LCMSColorProfile* monitor);
+  // Both profiles made of a matrix and tone curves: the conversion is their curves and one
+  // matrix, read from the profiles; false (nothing kept) for any other pair.
+  bool buildMatrixShaper(LCMSColorProfile* source, LCMSColorProfile* monitor);
 
   static constexpr int kGrid = 49;
   static constexpr int kGreySteps = 4096;
+  static constexpr int kCurveSteps = 1024;
 
   uint64_t mId = 0;
   bool mGraySource = false;
   void* mTransform8 = nullptr;  // the engine's transform (cmsHTRANSFORM), owned
   std::vector<float> mTable;  // display RGB, squared, of each grid point (red slowest) or of the grey ramp
+  // The matrix-shaper form: the source's curves to light (three of kCurveSteps + 1 steps),
+  // the matrix from its light to the display's (rows), and the display's curves back, read
+  // at the square root of the light.
+  std::vector<float> mToLight;
+  float mMatrix[9] = {};
+  std::vector<float> mFromLight;
 };
