@@ -51,7 +51,55 @@ std::vector<double> Reference(const std::vector<uint8_t>& from, const std::vecto
   return out;
 }
 
+// An RGB profile whose conversion is a table (its A-to-B lookup, sampled from Adobe RGB)
+// rather than a matrix and tone curves.
+std::vector<uint8_t> TableProfile() {
+  const std::vector<uint8_t> adobe = AdobeRGBProfileBytes();
+  cmsHPROFILE from = cmsOpenProfileFromMem(adobe.data(), static_cast<cmsUInt32Number>(adobe.size()));
+  cmsHPROFILE xyz = cmsCreateXYZProfile();
+  cmsHTRANSFORM toXYZ = cmsCreateTransform(from, TYPE_RGB_16, xyz, TYPE_XYZ_16, INTENT_RELATIVE_COLORIMETRIC, 0);
+  cmsCloseProfile(from);
+  cmsCloseProfile(xyz);
+  cmsStage* clut = cmsStageAllocCLut16bit(nullptr, 17, 3, 3, nullptr);
+  cmsStageSampleCLut16bit(
+      clut,
+      [](const cmsUInt16Number in[], cmsUInt16Number out[], void* cargo) -> cmsInt32Number {
+        cmsDoTransform(static_cast<cmsHTRANSFORM>(cargo), in, out, 1);
+        return 1;
+      },
+      toXYZ, 0);
+  cmsPipeline* lut = cmsPipelineAlloc(nullptr, 3, 3);
+  cmsPipelineInsertStage(lut, cmsAT_END, clut);
+  cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
+  cmsSetProfileVersion(profile, 2.1);
+  cmsSetDeviceClass(profile, cmsSigDisplayClass);
+  cmsSetColorSpace(profile, cmsSigRgbData);
+  cmsSetPCS(profile, cmsSigXYZData);
+  cmsWriteTag(profile, cmsSigMediaWhitePointTag, cmsD50_XYZ());
+  cmsWriteTag(profile, cmsSigAToB0Tag, lut);
+  cmsPipelineFree(lut);
+  cmsDeleteTransform(toXYZ);
+  return SaveProfile(profile);
+}
+
 }  // namespace
+
+// A profile that is a table converts through the interpolated grid, as the engine does.
+TEST_F(DisplayTransformTest, ATableProfileConvertsAsTheEngineDoes) {
+  const std::vector<uint8_t> srgb = SRGBProfileBytes();
+  const std::vector<uint8_t> table = TableProfile();
+  setMonitor(srgb);
+  CoreHolder<LCMSColorProfile> source = profileOf(table);
+  const auto display = ZRDisplayTransform::forProfile(source.get());
+  ASSERT_TRUE(display);
+  ASSERT_FALSE(display->isIdentity());
+  std::vector<float> pixels = {0.396f, 0.659f, 0.282f, 1.0f, 0.5f, 0.5f, 0.5f, 1.0f, 0.1f, 0.2f, 0.8f, 1.0f};
+  display->convertRGBA(pixels.data(), 3);
+  const std::vector<double> wanted = Reference(table, srgb, {0.396, 0.659, 0.282, 0.5, 0.5, 0.5, 0.1, 0.2, 0.8});
+  for (size_t i = 0; i < 3; ++i)
+    for (size_t c = 0; c < 3; ++c)
+      EXPECT_NEAR(wanted[i * 3 + c], pixels[i * 4 + c], 1.0 / 255) << "pixel " << i << " sample " << c;
+}
 
 // Floats and bytes of an RGB profile come out as Little CMS makes them (floats within a
 // display level: they go through an interpolated table), alpha untouched; out-of-range
