@@ -3,6 +3,7 @@
 // for a new monitor profile; the stand-ins for a missing profile and for profiles that
 // cannot take part.
 #include "ColorProfileTestSupport.h"
+#include "ColorTransformTestSupport.h"
 
 #include "ZRDisplayTransform.h"
 
@@ -51,43 +52,13 @@ std::vector<double> Reference(const std::vector<uint8_t>& from, const std::vecto
   return out;
 }
 
-// An RGB profile whose conversion is a table (its A-to-B lookup, sampled from Adobe RGB)
-// rather than a matrix and tone curves.
-std::vector<uint8_t> TableProfile() {
-  const std::vector<uint8_t> adobe = AdobeRGBProfileBytes();
-  cmsHPROFILE from = cmsOpenProfileFromMem(adobe.data(), static_cast<cmsUInt32Number>(adobe.size()));
-  cmsHPROFILE xyz = cmsCreateXYZProfile();
-  cmsHTRANSFORM toXYZ = cmsCreateTransform(from, TYPE_RGB_16, xyz, TYPE_XYZ_16, INTENT_RELATIVE_COLORIMETRIC, 0);
-  cmsCloseProfile(from);
-  cmsCloseProfile(xyz);
-  cmsStage* clut = cmsStageAllocCLut16bit(nullptr, 17, 3, 3, nullptr);
-  cmsStageSampleCLut16bit(
-      clut,
-      [](const cmsUInt16Number in[], cmsUInt16Number out[], void* cargo) -> cmsInt32Number {
-        cmsDoTransform(static_cast<cmsHTRANSFORM>(cargo), in, out, 1);
-        return 1;
-      },
-      toXYZ, 0);
-  cmsPipeline* lut = cmsPipelineAlloc(nullptr, 3, 3);
-  cmsPipelineInsertStage(lut, cmsAT_END, clut);
-  cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
-  cmsSetProfileVersion(profile, 2.1);
-  cmsSetDeviceClass(profile, cmsSigDisplayClass);
-  cmsSetColorSpace(profile, cmsSigRgbData);
-  cmsSetPCS(profile, cmsSigXYZData);
-  cmsWriteTag(profile, cmsSigMediaWhitePointTag, cmsD50_XYZ());
-  cmsWriteTag(profile, cmsSigAToB0Tag, lut);
-  cmsPipelineFree(lut);
-  cmsDeleteTransform(toXYZ);
-  return SaveProfile(profile);
-}
-
 }  // namespace
 
 // A profile that is a table converts through the interpolated grid, as the engine does.
 TEST_F(DisplayTransformTest, ATableProfileConvertsAsTheEngineDoes) {
   const std::vector<uint8_t> srgb = SRGBProfileBytes();
-  const std::vector<uint8_t> table = TableProfile();
+  // Its A-to-B table takes the RGB numbers as Lab: a lookup, no matrix or curves.
+  const std::vector<uint8_t> table = transformtest::TwoIntentRGBProfileBytes();
   setMonitor(srgb);
   CoreHolder<LCMSColorProfile> source = profileOf(table);
   const auto display = ZRDisplayTransform::forProfile(source.get());
