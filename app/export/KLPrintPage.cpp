@@ -12,6 +12,7 @@
 #include <ZRCore/ZRHeld.h>
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRColorTransform.h>
+#include <ZRCore/ZRDisplayTransform.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRLog.h>
@@ -23,6 +24,8 @@
 #include <QThread>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -65,6 +68,31 @@ class ModuleModeSwitch {
   KLDoc* mDoc = nullptr;
   ZRPreviewContentMode mMaskMode = kZRPreviewContentNormal;
 };
+
+// The preview in the monitor's colours through the views' own display conversion, from
+// the photo's profile (sRGB for a photo without one): an RGB photo becomes 8 bits with
+// transparency, converted in place. Other colour spaces go through the engine's monitor
+// conversion of their profile, when they have one.
+int32_t showOnMonitor(ZRHeld<__ZRImage, ZRImageRelease>& image, __ZRColorProfile* profile) {
+  if (ZRImageGetColorSpaceType(image.get()) != kZRColorSpaceRGB)
+    return profile != nullptr ? ZRColorProfileApplyToImage(profile, image.get()) : 0;
+  const std::shared_ptr<const ZRDisplayTransform> display = ZRDisplayTransform::forProfile(profile);
+  if (!display) return kZRInvalidDataErr;
+  ZRHeld<__ZRImage, ZRImageRelease> eight;
+  int32_t result = ZRImageConvertToDepthWithTransparency(image.get(), 8, eight.out());
+  if (result != 0) return result;
+  if (!display->isIdentity()) {
+    const ZRRect bounds = ZRImageGetBounds(eight.get());
+    std::vector<uint8_t> pixels(static_cast<size_t>(bounds.width) * bounds.height * 4);
+    result = ZRImageRead2(eight.get(), bounds, 0, -1, pixels.data(), bounds.width * 4, 0);
+    if (result != 0) return result;
+    display->convertRGBA8(pixels.data(), pixels.size() / 4);
+    result = ZRImageWrite2(eight.get(), bounds, 0, -1, pixels.data(), bounds.width * 4, 0);
+    if (result != 0) return result;
+  }
+  image.reset(eight.release());
+  return 0;
+}
 
 }  // namespace
 
@@ -198,10 +226,8 @@ int32_t KLPrintPage::previewImpl(QSize box, __ZRImage** out, ZRRect* outRect, __
   result = ZRImageBlit(image.get(), placed.source, made.get(),
                        ZRRect{0, 0, placed.visible.width, placed.visible.height}, kZRBlitModeBilinear2);
   if (result != 0) return logged(result);
-  if (profile.get() != nullptr) {
-    result = ZRColorProfileApplyToImage(profile.get(), made.get());
-    if (result != 0) return logged(result);
-  }
+  result = showOnMonitor(made, profile.get());
+  if (result != 0) return logged(result);
   *out = made.release();
   if (outRect != nullptr) *outRect = placed.visible;
   return 0;

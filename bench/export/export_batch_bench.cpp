@@ -4,6 +4,7 @@
 // ours once and the peer once. Prints the times, their ratio per round, the best and the
 // median, the peak memory of each side and the load average.
 //   export_batch_bench [--rounds N] [--copies N] [--peers N] [--in-flight N] [folder]
+#include "BenchAppStart.h"
 #include "BenchHelp.h"
 #include "BenchPhoto.h"
 #include "BenchSupport.h"
@@ -262,22 +263,13 @@ int main(int argc, char** argv) {
     else folderArgument = argv[i];
   }
   const QString base = QString::fromStdString(bench::WorkFolder(folderArgument, "export_batch_bench"));
-  for (const char* sub : {"data", "config", "cache"}) {
-    const QString folder = base + QStringLiteral("/home/") + QLatin1String(sub);
-    QDir().mkpath(folder);
-    qputenv((QByteArray("XDG_") + QByteArray(sub).toUpper() + "_HOME").constData(), folder.toUtf8());
-  }
+  bench::UseHomeBelow(base);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
-  if (ZRColorProfileInitialize(ZRProductGetProduct(kZRProductKestinPhotoTessary)) != 0) {
+  if (!bench::StartColorProfiles()) {
     std::printf("the colour profiles did not start\n");
     return 1;
   }
-  __ZRColorProfile* srgb = ZRColorProfileCreateStandard(kZRColorProfileSRGB);
-  CFDataRef monitor = ZRColorProfileGetICCData(srgb);
-  ZRColorProfileSetMonitorICCProfile(monitor);
-  CFRelease(monitor);
-  ZRColorProfileRelease(srgb);
   KLSettings::sharedInstance();
 
   const QString in = base + QStringLiteral("/in");

@@ -6,6 +6,7 @@
 //   export_resize_watermark_bench [--rounds N] [folder]   (default: $TMPDIR or /tmp)
 // Bar: the batch engine is no slower than convert. Without convert on the PATH only the
 // batch engine is timed and the peer is reported as skipped.
+#include "BenchAppStart.h"
 #include "BenchHelp.h"
 #include "BenchSupport.h"
 
@@ -233,22 +234,13 @@ int main(int argc, char** argv) {
   }
   const QString base =
       QString::fromStdString(bench::WorkFolder(folderArgument, "export_resize_watermark_bench"));
-  for (const char* sub : {"data", "config", "cache"}) {
-    const QString folder = base + QStringLiteral("/home/") + QLatin1String(sub);
-    QDir().mkpath(folder);
-    qputenv((QByteArray("XDG_") + QByteArray(sub).toUpper() + "_HOME").constData(), folder.toUtf8());
-  }
+  bench::UseHomeBelow(base);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
-  if (ZRColorProfileInitialize(ZRProductGetProduct(kZRProductKestinPhotoTessary)) != 0) {
+  if (!bench::StartColorProfiles()) {
     std::printf("the colour profiles did not start\n");
     return 1;
   }
-  __ZRColorProfile* srgb = ZRColorProfileCreateStandard(kZRColorProfileSRGB);
-  CFDataRef monitor = ZRColorProfileGetICCData(srgb);
-  ZRColorProfileSetMonitorICCProfile(monitor);
-  CFRelease(monitor);
-  ZRColorProfileRelease(srgb);
   KLSettings::sharedInstance();
 
   const QString in = base + QStringLiteral("/in");

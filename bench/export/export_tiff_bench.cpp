@@ -5,6 +5,7 @@
 //   export_tiff_bench [--rounds N] [--copies N] [folder]   (default: $TMPDIR or /tmp)
 // Bar: the batch engine is no slower than darktable-cli. Without darktable-cli on the PATH
 // only the batch engine is timed and the peer is reported as skipped.
+#include "BenchAppStart.h"
 #include "BenchHelp.h"
 #include "BenchPhoto.h"
 #include "BenchSupport.h"
@@ -170,11 +171,7 @@ int main(int argc, char** argv) {
     else folderArgument = argv[i];
   }
   const QString base = QString::fromStdString(bench::WorkFolder(folderArgument, "export_tiff_bench"));
-  for (const char* sub : {"data", "config", "cache"}) {
-    const QString folder = base + QStringLiteral("/home/") + QLatin1String(sub);
-    QDir().mkpath(folder);
-    qputenv((QByteArray("XDG_") + QByteArray(sub).toUpper() + "_HOME").constData(), folder.toUtf8());
-  }
+  bench::UseHomeBelow(base);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
 
@@ -187,17 +184,10 @@ int main(int argc, char** argv) {
   }
   for (int i = 1; i < copies; ++i) QFile::copy(first, in + QStringLiteral("/Frame_%1.dng").arg(i, 2, 10, QLatin1Char('0')));
   if (!lumextest::WriteCameraFiles(base.toStdString(), "Acme Snapper 5", "") || KLInitializeRawEngine(base) != 0 ||
-      ZRColorProfileInitialize(ZRProductGetProduct(kZRProductKestinPhotoTessary)) != 0) {
+      !bench::StartColorProfiles()) {
     std::printf("the raw engine or the colour profiles did not start\n");
     return 1;
   }
-  // Named profiles carry a display cube made from the monitor's profile; a program without
-  // a screen has none, so sRGB stands in as the running application's monitor would.
-  __ZRColorProfile* srgb = ZRColorProfileCreateStandard(kZRColorProfileSRGB);
-  CFDataRef monitor = ZRColorProfileGetICCData(srgb);
-  ZRColorProfileSetMonitorICCProfile(monitor);
-  CFRelease(monitor);
-  ZRColorProfileRelease(srgb);
   KLSettings::sharedInstance();
 
   std::printf("%d DNGs of %d x %d to 16-bit TIFF; load average %.1f at the start\n", copies, kWidth, kHeight,

@@ -16,6 +16,7 @@
 #include <ZRQtCore/ZRCoreView.h>
 #include <ZRQtCore/ZRCoreViewController.h>
 
+#include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRDocument/ZRDoc.h>
@@ -62,6 +63,14 @@ int32_t KLDoc::init(KLPreviewWidget* preview, MavrelImagingWidget* second, HBXPr
     mPreviewModel = model;
   }
   ZRPreviewModelSetCurrentModel(mPreviewModel);
+  // The preview shows the document's colours on the monitor: a document without a
+  // profile of its own is shown as sRGB.
+  if (__ZRColorProfile* profile = colorProfile()) {
+    ZRPreviewModelSetColorProfile(mPreviewModel, profile);
+  } else if (__ZRColorProfile* srgb = ZRColorProfileCreateStandard(kZRColorProfileSRGB)) {
+    ZRPreviewModelSetColorProfile(mPreviewModel, srgb);
+    ZRColorProfileRelease(srgb);
+  }
   int32_t result = 0;
   for (KLLayer* layer : mLayers) {
     result = layer->InitPreviewLayer(false);

@@ -41,17 +41,7 @@ class ScopedEnv {
   std::string mOld;
 };
 
-class ColorProfileMonitorTest : public ProfileFoldersTest {
- protected:
-  void SetUp() override {
-    ProfileFoldersTest::SetUp();
-    colorprofile_state::ReplaceMonitorProfile(nullptr);
-  }
-  void TearDown() override {
-    colorprofile_state::ReplaceMonitorProfile(nullptr);
-    ProfileFoldersTest::TearDown();
-  }
-};
+class ColorProfileMonitorTest : public NoMonitorProfileTest {};
 
 std::vector<uint8_t> StandardBytes(ZRColorProfileStandardProfile code) {
   CoreHolder<LCMSColorProfile> profile(ZRColorProfileCreateStandard(code));

@@ -145,4 +145,17 @@ class ProfileFoldersTest : public ::testing::Test {
   std::string mUser;
 };
 
+// The same, with no monitor profile set when the test starts and after it ends.
+class NoMonitorProfileTest : public ProfileFoldersTest {
+ protected:
+  void SetUp() override {
+    ProfileFoldersTest::SetUp();
+    colorprofile_state::ReplaceMonitorProfile(nullptr);
+  }
+  void TearDown() override {
+    colorprofile_state::ReplaceMonitorProfile(nullptr);
+    ProfileFoldersTest::TearDown();
+  }
+};
+
 }  // namespace profiletest

@@ -1,5 +1,6 @@
 #include "PreviewModel.h"
 
+#include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRImage.h>
 
 #include <algorithm>
@@ -27,6 +28,7 @@ CPreviewModel::~CPreviewModel() {
     layer->parent = nullptr;
   }
   if (mDeferredImage) ZRImageRelease(mDeferredImage);
+  if (mColorProfile) ZRColorProfileRelease(mColorProfile);
 }
 
 void CPreviewModel::SetOwner(CPreviewLayer* layer, CPreviewModel* owner) {
@@ -230,6 +232,25 @@ void CPreviewModel::SetDeferredImage(__ZRImage* image) {
   }
   if (old) ZRImageRelease(old);
   Touch();
+}
+
+__ZRColorProfile* CPreviewModel::ColorProfile() const {
+  std::lock_guard<std::mutex> lock(mMutex);
+  return mColorProfile;
+}
+
+void CPreviewModel::SetColorProfile(__ZRColorProfile* profile) {
+  __ZRColorProfile* old;
+  if (profile) ZRColorProfileRetain(profile);
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    old = mColorProfile;
+    mColorProfile = profile;
+  }
+  if (old) ZRColorProfileRelease(old);
+  // The same profile again (a document bound to its preview once more) keeps what the
+  // views have drawn.
+  if (old != profile) Touch();
 }
 
 ZRPreviewDeferredDrawStyle CPreviewModel::DeferredStyle() const {

@@ -61,6 +61,9 @@ class CPreviewModel : public CBaseCore {
   bool StateFlag(uint32_t flag) const;
   void SetStateFlag(uint32_t flag, bool on);
   __ZRPreviewShaderAttachment* Attachment(ZRPreviewShaderAttachPoint point) const;
+  // Lent; setting retains the new profile.
+  __ZRColorProfile* ColorProfile() const;
+  void SetColorProfile(__ZRColorProfile* profile);
   void SetAttachment(ZRPreviewShaderAttachPoint point, __ZRPreviewShaderAttachment* attachment);
 
   // What the preview draws: the whole tree with each layer's state, taken in one go.
@@ -89,6 +92,7 @@ class CPreviewModel : public CBaseCore {
   bool mDrawing = true;
   bool mScreenDrawing = true;
   __ZRImage* mDeferredImage = nullptr;  // retained
+  __ZRColorProfile* mColorProfile = nullptr;  // retained
   ZRPreviewDeferredDrawStyle mDeferredStyle = kZRPreviewDeferredDrawProgressive;
   uint32_t mStateFlags = 0;
   zrimaging::ShaderAttachments mAttachments;

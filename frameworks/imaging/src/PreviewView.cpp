@@ -185,7 +185,7 @@ void CPreviewView::Invalidate(const ZRRect* canvasRect) {
 }
 
 int32_t CPreviewView::Composite(const State& state, int32_t level, int32_t facetIndex, bool contentMode, ZRRect rect,
-                                std::vector<float>& rgba) {
+                                std::vector<float>& rgba, const ZRDisplayTransform* display) {
   rgba.assign(static_cast<size_t>(std::max(0, rect.width)) * std::max(0, rect.height) * 4, 0.0f);
   return CompositeTiles(state, level, facetIndex, contentMode, rect, [&](const ZRRect& tile, const float* pixels) {
     const ZRRect part = IntersectRects(tile, rect);
@@ -195,12 +195,12 @@ int32_t CPreviewView::Composite(const State& state, int32_t level, int32_t facet
       std::copy(from, from + static_cast<size_t>(part.width) * 4, to);
     }
     return 0;
-  });
+  }, true, display);
 }
 
 int32_t CPreviewView::CompositeTiles(const State& state, int32_t level, int32_t facetIndex, bool contentMode,
                                      ZRRect rect, const std::function<int32_t(const ZRRect&, const float*)>& visit,
-                                     bool keep) {
+                                     bool keep, const ZRDisplayTransform* display) {
   if (rect.width <= 0 || rect.height <= 0 || !state.model) return 0;
   CPreviewModel* model = state.model.get();
   const zrimaging::ModelSnapshot snapshot = model->Snapshot();
@@ -232,10 +232,15 @@ int32_t CPreviewView::CompositeTiles(const State& state, int32_t level, int32_t 
       mTiles.clear();
       mCacheStamp = stamp;
     }
+    // Tiles converted for another display (another monitor profile) are of no use again.
+    if (display != nullptr && display->id() != mDisplayId) {
+      for (auto it = mTiles.begin(); it != mTiles.end();) it = std::get<5>(it->first) != 0 ? mTiles.erase(it) : ++it;
+      mDisplayId = display->id();
+    }
     for (int32_t row = row0; row <= row1; ++row) {
       for (int32_t column = column0; column <= column1; ++column) {
         Needed needed;
-        needed.key = TileKey{level, facetIndex, settings.contentMode, row, column};
+        needed.key = TileKey{level, facetIndex, settings.contentMode, row, column, display ? display->id() : 0};
         needed.rect = IntersectRects(
             ZRRect{column * kZRPreviewTileSize, row * kZRPreviewTileSize, kZRPreviewTileSize, kZRPreviewTileSize},
             canvas);
@@ -257,6 +262,8 @@ int32_t CPreviewView::CompositeTiles(const State& state, int32_t level, int32_t 
       Needed& needed = tiles[missing[k]];
       auto tile = std::make_shared<Tile>();
       needed.result = zrimaging::CompositeRect(model, snapshot, settings, needed.rect, tile->rgba);
+      // Converted once as the tile is made: a cached tile costs nothing more to show.
+      if (needed.result == 0 && display != nullptr) display->convertRGBA(tile->rgba.data(), tile->rgba.size() / 4);
       if (needed.result == 0) needed.tile = std::move(tile);
     });
     {
@@ -654,6 +661,13 @@ int32_t ZRPreviewViewCreateViewportImage(__ZRPreviewView* view, __ZRImage** out)
   for (size_t i = 0; i < pixels.size(); i += 4)
     for (int c = 0; c < 3; ++c) pixels[i + c] = toByte(s.background[c]);
 
+  // The model's pixels in the monitor's colours (the background is the window's own colour
+  // and is not converted).
+  std::shared_ptr<const ZRDisplayTransform> display;
+  if (__ZRColorProfile* profile = s.model ? s.model->ColorProfile() : nullptr) {
+    display = ZRDisplayTransform::forProfile(profile);
+    if (display && display->isIdentity()) display.reset();
+  }
   const int32_t level = std::min(ZRPreviewMagToLevel(s.mag * dpr), 19);
   const double levelMag = ZRPreviewLevelToMag(level);
   for (const CPreviewView::Pane& pane : CPreviewView::Panes(s)) {
@@ -676,7 +690,7 @@ int32_t ZRPreviewViewCreateViewportImage(__ZRPreviewView* view, __ZRImage** out)
     const int32_t lx0 = levelX(dx0), lx1 = levelX(dx1 - 1), ly0 = levelY(dy0), ly1 = levelY(dy1 - 1);
     const ZRRect levelRect{lx0, ly0, lx1 - lx0 + 1, ly1 - ly0 + 1};
     std::vector<float> rgba;
-    const int32_t result = view->Composite(s, level, pane.facetIndex, true, levelRect, rgba);
+    const int32_t result = view->Composite(s, level, pane.facetIndex, true, levelRect, rgba, display.get());
     if (result != 0) return result;
     const ZRSize canvas = LevelSize(CPreviewView::CanvasSize(s), level);
     for (int32_t dy = dy0; dy < dy1; ++dy) {

@@ -9,6 +9,8 @@
 
 #include "ZRImaging/ZRPreviewView.h"
 
+#include <ZRCore/ZRDisplayTransform.h>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -73,16 +75,18 @@ class CPreviewView : public CBaseCore {
   int32_t Unregister(CPreviewOverlay* overlay);
   std::vector<zrimaging::CoreRef<CPreviewOverlay>> Overlays() const;
 
-  // Composites `rect` of a level's canvas for a facet, with the cache.
+  // Composites `rect` of a level's canvas for a facet, with the cache; with a `display`
+  // conversion the pixels come converted by it (and are cached so).
   int32_t Composite(const State& state, int32_t level, int32_t facetIndex, bool contentMode, ZRRect rect,
-                    std::vector<float>& rgba);
+                    std::vector<float>& rgba, const ZRDisplayTransform* display = nullptr);
   // The same tile by tile: the tiles the rectangle touches are made (on a few threads), then
   // `visit` sees each one's rectangle (inside the level's canvas) and straight RGBA pixels,
   // in turn on the calling thread. The first non-zero answer ends the walk and is returned.
   // Without `keep` new tiles are not cached (a whole composite for a caller would fill
   // the cache with tiles the screen may never show).
   int32_t CompositeTiles(const State& state, int32_t level, int32_t facetIndex, bool contentMode, ZRRect rect,
-                         const std::function<int32_t(const ZRRect&, const float*)>& visit, bool keep = true);
+                         const std::function<int32_t(const ZRRect&, const float*)>& visit, bool keep = true,
+                         const ZRDisplayTransform* display = nullptr);
   void Invalidate(const ZRRect* canvasRect);
 
   ZRPreviewViewDisplayHandler displayHandler = nullptr;
@@ -92,7 +96,9 @@ class CPreviewView : public CBaseCore {
   struct Tile {
     std::vector<float> rgba;  // straight RGBA of the tile's rectangle
   };
-  using TileKey = std::tuple<int32_t, int32_t, uint32_t, int32_t, int32_t>;  // level, facet, mode, row, column
+  // level, facet, mode, row, column, and the id of the display conversion the pixels went
+  // through (0: none)
+  using TileKey = std::tuple<int32_t, int32_t, uint32_t, int32_t, int32_t, uint64_t>;
 
   mutable std::mutex mMutex;
   State mState;
@@ -101,4 +107,5 @@ class CPreviewView : public CBaseCore {
   std::mutex mCacheMutex;
   std::map<TileKey, std::shared_ptr<const Tile>> mTiles;
   uint64_t mCacheStamp = 0;  // the model's combined stamp the tiles were made from
+  uint64_t mDisplayId = 0;   // the display conversion of the converted tiles kept
 };

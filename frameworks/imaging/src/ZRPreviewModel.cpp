@@ -183,6 +183,16 @@ int32_t ZRPreviewModelSetStateFlag(__ZRPreviewModel* model, uint32_t flag, bool 
   return kZRNoErr;
 } ZR_IMAGING_CATCH_RESULT
 
+int32_t ZRPreviewModelSetColorProfile(__ZRPreviewModel* model, __ZRColorProfile* profile) try {
+  ZR_IMAGING_REQUIRE(model, kZRBadArgumentErr);
+  model->SetColorProfile(profile);
+  return kZRNoErr;
+} ZR_IMAGING_CATCH_RESULT
+
+__ZRColorProfile* ZRPreviewModelGetColorProfile(__ZRPreviewModel* model) try {
+  return model ? model->ColorProfile() : nullptr;
+} ZR_IMAGING_CATCH_RETURN(nullptr)
+
 __ZRPreviewShaderAttachment* ZRPreviewModelGetShaderAttachment(__ZRPreviewModel* model,
                                                               ZRPreviewShaderAttachPoint point) try {
   return model ? model->Attachment(point) : nullptr;

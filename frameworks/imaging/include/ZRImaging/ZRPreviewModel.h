@@ -17,6 +17,8 @@
 
 #include "ZRImagingTypes.h"
 
+#include <ZRCore/CColorProfileTypes.h>
+
 #include <CoreFoundation/CFArray.h>
 
 // +1: an empty model with drawing on and the progressive deferred style; null without
@@ -78,6 +80,12 @@ ZRIMAGING_EXPORT int32_t ZRPreviewModelSetDeferredDrawStyle(__ZRPreviewModel* mo
 // State flags as bit values (non-zero, else 1005); all clear at creation.
 ZRIMAGING_EXPORT bool ZRPreviewModelGetStateFlag(__ZRPreviewModel* model, uint32_t flag);
 ZRIMAGING_EXPORT int32_t ZRPreviewModelSetStateFlag(__ZRPreviewModel* model, uint32_t flag, bool on);
+
+// The colour profile the model's pixels are in (retained; null: none). A view of a model
+// with a profile shows its pixels converted from it to the monitor profile
+// (ZRDisplayTransform); a model without one is shown as its pixels are. Lent back.
+ZRIMAGING_EXPORT int32_t ZRPreviewModelSetColorProfile(__ZRPreviewModel* model, __ZRColorProfile* profile);
+ZRIMAGING_EXPORT __ZRColorProfile* ZRPreviewModelGetColorProfile(__ZRPreviewModel* model);
 
 // Shader attachments of the whole model, one per attach point (as for layers).
 ZRIMAGING_EXPORT __ZRPreviewShaderAttachment* ZRPreviewModelGetShaderAttachment(__ZRPreviewModel* model,

@@ -140,7 +140,9 @@ ZRIMAGING_EXPORT int32_t ZRPreviewViewSetMaskOverlayColor(__ZRPreviewView* view,
 ZRIMAGING_EXPORT int32_t ZRPreviewViewSetBackgroundColor(__ZRPreviewView* view, float red, float green, float blue);
 
 // The viewport as shown: +1 in *out, an 8-bit RGBA image (red first, alpha 255) of the
-// viewport's size in device pixels. 1005 for an empty viewport.
+// viewport's size in device pixels. 1005 for an empty viewport. The canvas is in the
+// monitor's colours when the model has a colour profile (ZRPreviewModelSetColorProfile):
+// each composite tile is converted once, as it is made, and kept converted.
 ZRIMAGING_EXPORT int32_t ZRPreviewViewCreateViewportImage(__ZRPreviewView* view, __ZRImage** out);
 // +1 in *out: the whole canvas at a mip level (0 .. 19) as one facet shows it, a float
 // RGBA image with transparency (the composite before the background). Flag bit 1 applies

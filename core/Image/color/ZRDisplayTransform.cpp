@@ -1,0 +1,320 @@
+#include "ZRDisplayTransform.h"
+
+#include "CColorProfileState.h"
+#include "CColorTransformEngine.h"
+#include "ZRErrors.h"
+#include "ZRLog.h"
+
+#include <lcms2_plugin.h>
+
+#include <lcms2.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+using colortransform::ScopedRef;
+
+// Makes the conversions and keeps the recent ones: a view asks for its conversion at
+// every drawing, which must cost next to nothing once the pair has been seen.
+class ZRDisplayTransformMaker {
+ public:
+  static std::shared_ptr<const ZRDisplayTransform> get(LCMSColorProfile* source);
+
+ private:
+  struct Entry {
+    LCMSColorProfile* source;   // retained: a kept profile cannot be freed, so its address
+    LCMSColorProfile* monitor;  // names it for as long as the entry lives
+    std::shared_ptr<const ZRDisplayTransform> transform;
+  };
+  static constexpr size_t kKept = 8;
+
+  static std::shared_ptr<const ZRDisplayTransform> make(LCMSColorProfile* source, LCMSColorProfile* monitor);
+  static bool sameBytes(LCMSColorProfile* a, LCMSColorProfile* b);
+
+  static std::mutex sMutex;
+  static std::vector<Entry> sEntries;  // the most recently used first
+  static std::atomic<uint64_t> sNextId;
+};
+
+std::mutex ZRDisplayTransformMaker::sMutex;
+std::vector<ZRDisplayTransformMaker::Entry> ZRDisplayTransformMaker::sEntries;
+std::atomic<uint64_t> ZRDisplayTransformMaker::sNextId{1};
+
+namespace {
+
+// Pixels converted per engine call, through a buffer on the stack.
+constexpr size_t kChunk = 1024;
+
+// A display value from its nearly linear form (its square), held to the display's range.
+inline float Encode(float squared) { return std::sqrt(std::min(std::max(squared, 0.0f), 1.0f)); }
+
+bool isColorSpace(LCMSColorProfile* profile, cmsColorSpaceSignature space) {
+  StMutexLocker locker(profile->GetLock());
+  cmsHPROFILE native = profile->GetNativeProfileRef();
+  return native != nullptr && cmsGetColorSpace(native) == space;
+}
+
+}  // namespace
+
+bool ZRDisplayTransformMaker::sameBytes(LCMSColorProfile* a, LCMSColorProfile* b) {
+  if (a == b) return true;
+  CFDataRef left = a->GetICCData();
+  CFDataRef right = b->GetICCData();
+  const bool same = left != nullptr && right != nullptr && CFDataGetLength(left) == CFDataGetLength(right) &&
+                    std::memcmp(CFDataGetBytePtr(left), CFDataGetBytePtr(right),
+                                static_cast<size_t>(CFDataGetLength(left))) == 0;
+  if (left != nullptr) CFRelease(left);
+  if (right != nullptr) CFRelease(right);
+  return same;
+}
+
+std::shared_ptr<const ZRDisplayTransform> ZRDisplayTransformMaker::make(LCMSColorProfile* source,
+                                                                        LCMSColorProfile* monitor) {
+  std::shared_ptr<ZRDisplayTransform> made(new ZRDisplayTransform());
+  made->mId = sNextId.fetch_add(1);
+  const bool gray = isColorSpace(source, cmsSigGrayData);
+  if ((!gray && !isColorSpace(source, cmsSigRgbData)) || sameBytes(source, monitor)) return made;
+  made->mGraySource = gray;
+  made->mTransform8 = colortransform::CreateTransform(source, gray ? TYPE_GRAY_8 : TYPE_RGB_8, monitor, TYPE_RGB_8,
+                                                      INTENT_RELATIVE_COLORIMETRIC);
+  if (made->mTransform8 == nullptr) {
+    ZR_LOG_EVENT(kZRInvalidDataErr);
+    return nullptr;
+  }
+  if (gray || !made->buildMatrixShaper(source, monitor)) made->buildTable(source, monitor);
+  if (made->mTable.empty() && made->mToLight.empty()) {
+    ZR_LOG_EVENT(kZRInvalidDataErr);
+    return nullptr;
+  }
+  return made;
+}
+
+std::shared_ptr<const ZRDisplayTransform> ZRDisplayTransformMaker::get(LCMSColorProfile* given) {
+  const bool usable = given != nullptr && given->IsValid();
+  if (usable) given->AddRef();
+  const ScopedRef<LCMSColorProfile> source =
+      ScopedRef<LCMSColorProfile>::Adopt(usable ? given : colorprofile_state::CreateStandard(kZRColorProfileSRGB));
+  LCMSColorProfile* current = colorprofile_state::CopyMonitorProfile();
+  if (current != nullptr && (!current->IsValid() || !isColorSpace(current, cmsSigRgbData))) {
+    current->Release();
+    current = nullptr;
+  }
+  const ScopedRef<LCMSColorProfile> monitor =
+      ScopedRef<LCMSColorProfile>::Adopt(current != nullptr ? current : colorprofile_state::CreateStandard(kZRColorProfileSRGB));
+  if (source.get() == nullptr || monitor.get() == nullptr) {
+    ZR_LOG_EVENT(kZRInvalidDataErr);
+    return nullptr;
+  }
+  {
+    std::lock_guard<std::mutex> lock(sMutex);
+    for (size_t i = 0; i < sEntries.size(); ++i) {
+      if (sEntries[i].source != source.get() || sEntries[i].monitor != monitor.get()) continue;
+      std::rotate(sEntries.begin(), sEntries.begin() + static_cast<std::ptrdiff_t>(i),
+                  sEntries.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+      return sEntries.front().transform;
+    }
+  }
+  // Made outside the lock: the engine takes the profiles' own locks meanwhile.
+  std::shared_ptr<const ZRDisplayTransform> made = make(source.get(), monitor.get());
+  if (!made) return nullptr;
+  std::vector<Entry> dropped;
+  {
+    std::lock_guard<std::mutex> lock(sMutex);
+    source.get()->AddRef();
+    monitor.get()->AddRef();
+    sEntries.insert(sEntries.begin(), Entry{source.get(), monitor.get(), made});
+    while (sEntries.size() > kKept) {
+      dropped.push_back(sEntries.back());
+      sEntries.pop_back();
+    }
+  }
+  for (Entry& entry : dropped) {
+    entry.source->Release();
+    entry.monitor->Release();
+  }
+  return made;
+}
+
+std::shared_ptr<const ZRDisplayTransform> ZRDisplayTransform::forProfile(__ZRColorProfile* source) {
+  return ZRDisplayTransformMaker::get(source);
+}
+
+ZRDisplayTransform::~ZRDisplayTransform() {
+  if (mTransform8 != nullptr) cmsDeleteTransform(static_cast<cmsHTRANSFORM>(mTransform8));
+}
+
+void ZRDisplayTransform::buildTable(LCMSColorProfile* source, LCMSColorProfile* monitor) {
+  // The engine's conversion of every grid point (of the grey ramp for a grey source), once:
+  // drawing then interpolates in the table, several times faster than the engine converts
+  // each pixel. The points are converted in floating point, which does not clip: a colour
+  // outside the display's gamut is clipped after the interpolation, so the colours inside
+  // it next to the gamut's edge come out as the engine makes them.
+  cmsHTRANSFORM engine = colortransform::CreateTransform(source, mGraySource ? TYPE_GRAY_FLT : TYPE_RGB_FLT, monitor,
+                                                         TYPE_RGB_FLT, INTENT_RELATIVE_COLORIMETRIC);
+  if (engine == nullptr) return;
+  const size_t points = mGraySource ? size_t{kGreySteps} + 1 : size_t{kGrid} * kGrid * kGrid;
+  std::vector<float> in;
+  in.reserve(points * (mGraySource ? 1 : 3));
+  if (mGraySource) {
+    for (int i = 0; i <= kGreySteps; ++i) in.push_back(static_cast<float>(i) / kGreySteps);
+  } else {
+    for (int r = 0; r < kGrid; ++r)
+      for (int g = 0; g < kGrid; ++g)
+        for (int b = 0; b < kGrid; ++b)
+          for (const int v : {r, g, b}) in.push_back(static_cast<float>(v) / (kGrid - 1));
+  }
+  mTable.resize(points * 3);
+  cmsDoTransform(engine, in.data(), mTable.data(), static_cast<cmsUInt32Number>(points));
+  cmsDeleteTransform(engine);
+  // The table holds the squares of the display's values, nearly linear in light, which vary
+  // smoothly with the photo's: interpolated in the display's own steep tone curve, a colour
+  // close to the gamut's edge (one channel near black) would be off by several levels. A
+  // square root takes them back.
+  for (float& v : mTable) v = v > 0.0f ? v * v : v;
+}
+
+namespace {
+
+// What the matrix-shaper form reads of one profile: its colorants (D50, as the profile
+// connection space has them) and its three tone curves (copied: owned by the caller).
+struct Shaper {
+  cmsMAT3 colorants;  // columns: red, green and blue's XYZ
+  cmsToneCurve* curves[3] = {nullptr, nullptr, nullptr};
+  ~Shaper() {
+    for (cmsToneCurve* curve : curves)
+      if (curve != nullptr) cmsFreeToneCurve(curve);
+  }
+};
+
+bool ReadShaper(LCMSColorProfile* profile, Shaper& shaper) {
+  StMutexLocker locker(profile->GetLock());
+  cmsHPROFILE native = profile->GetNativeProfileRef();
+  if (native == nullptr || cmsGetColorSpace(native) != cmsSigRgbData || !cmsIsMatrixShaper(native)) return false;
+  const cmsTagSignature colorants[3] = {cmsSigRedColorantTag, cmsSigGreenColorantTag, cmsSigBlueColorantTag};
+  const cmsTagSignature curves[3] = {cmsSigRedTRCTag, cmsSigGreenTRCTag, cmsSigBlueTRCTag};
+  for (int c = 0; c < 3; ++c) {
+    const auto* xyz = static_cast<const cmsCIEXYZ*>(cmsReadTag(native, colorants[c]));
+    const auto* curve = static_cast<const cmsToneCurve*>(cmsReadTag(native, curves[c]));
+    if (xyz == nullptr || curve == nullptr) return false;
+    shaper.colorants.v[0].n[c] = xyz->X;
+    shaper.colorants.v[1].n[c] = xyz->Y;
+    shaper.colorants.v[2].n[c] = xyz->Z;
+    shaper.curves[c] = cmsDupToneCurve(curve);
+    if (shaper.curves[c] == nullptr) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ZRDisplayTransform::buildMatrixShaper(LCMSColorProfile* source, LCMSColorProfile* monitor) {
+  Shaper from, to;
+  if (!ReadShaper(source, from) || !ReadShaper(monitor, to)) return false;
+  // Light of the photo's primaries to XYZ, then XYZ to the display's primaries' light: the
+  // relative colorimetric conversion of two matrix-shaper profiles.
+  cmsMAT3 toXYZInverse;
+  if (!_cmsMAT3inverse(&to.colorants, &toXYZInverse)) return false;
+  cmsMAT3 matrix;
+  _cmsMAT3per(&matrix, &toXYZInverse, &from.colorants);
+  std::vector<float> toLight(3 * (kCurveSteps + 1)), fromLight(3 * (kCurveSteps + 1));
+  for (int c = 0; c < 3; ++c) {
+    cmsToneCurve* back = cmsReverseToneCurve(to.curves[c]);
+    if (back == nullptr) return false;
+    for (int i = 0; i <= kCurveSteps; ++i) {
+      const float step = static_cast<float>(i) / kCurveSteps;
+      toLight[static_cast<size_t>(c * (kCurveSteps + 1) + i)] = cmsEvalToneCurveFloat(from.curves[c], step);
+      fromLight[static_cast<size_t>(c * (kCurveSteps + 1) + i)] = cmsEvalToneCurveFloat(back, step * step);
+    }
+    cmsFreeToneCurve(back);
+  }
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) mMatrix[r * 3 + c] = static_cast<float>(matrix.v[r].n[c]);
+  mToLight = std::move(toLight);
+  mFromLight = std::move(fromLight);
+  return true;
+}
+
+void ZRDisplayTransform::convertRGBA(float* pixels, size_t count) const {
+  if (pixels == nullptr) return;
+  // A curve read at a value of 0 .. 1 in kCurveSteps steps, interpolated.
+  const auto read = [](const float* curve, float at) {
+    const float scaled = at * kCurveSteps;
+    const int step = std::min(static_cast<int>(scaled), kCurveSteps - 1);
+    const float f = scaled - static_cast<float>(step);
+    return curve[step] + f * (curve[step + 1] - curve[step]);
+  };
+  // NaN goes to 0 with the rest of what lies below the range.
+  const auto clamp01 = [](float v) { return v > 0.0f ? std::min(v, 1.0f) : 0.0f; };
+  if (!mToLight.empty()) {
+    const float* in[3] = {mToLight.data(), mToLight.data() + (kCurveSteps + 1), mToLight.data() + 2 * (kCurveSteps + 1)};
+    const float* out[3] = {mFromLight.data(), mFromLight.data() + (kCurveSteps + 1),
+                           mFromLight.data() + 2 * (kCurveSteps + 1)};
+    const float* m = mMatrix;
+    for (size_t i = 0; i < count; ++i) {
+      float* p = pixels + i * 4;
+      const float r = read(in[0], clamp01(p[0])), g = read(in[1], clamp01(p[1])), b = read(in[2], clamp01(p[2]));
+      // Light outside the display's gamut is clipped to it, as the engine's display
+      // conversion clips; the curves back are read at the light's square root.
+      for (int c = 0; c < 3; ++c)
+        p[c] = read(out[c], std::sqrt(clamp01(m[c * 3] * r + m[c * 3 + 1] * g + m[c * 3 + 2] * b)));
+    }
+    return;
+  }
+  if (mTable.empty()) return;
+  const float* table = mTable.data();
+  const auto held = clamp01;
+  if (mGraySource) {
+    for (size_t i = 0; i < count; ++i) {
+      float* p = pixels + i * 4;
+      const float at = held(p[0]) * kGreySteps;
+      const int step = std::min(static_cast<int>(at), kGreySteps - 1);
+      const float f = at - static_cast<float>(step);
+      const float* lo = table + static_cast<size_t>(step) * 3;
+      for (int c = 0; c < 3; ++c) p[c] = Encode(lo[c] + f * (lo[c + 3] - lo[c]));
+    }
+    return;
+  }
+  constexpr size_t kG = kGrid;
+  constexpr size_t kR = kG * kG * 3, kGs = kG * 3, kB = 3;  // strides of red, green, blue
+  for (size_t i = 0; i < count; ++i) {
+    float* p = pixels + i * 4;
+    const float x = held(p[0]) * (kGrid - 1), y = held(p[1]) * (kGrid - 1), z = held(p[2]) * (kGrid - 1);
+    const int ix = std::min(static_cast<int>(x), kGrid - 2), iy = std::min(static_cast<int>(y), kGrid - 2),
+              iz = std::min(static_cast<int>(z), kGrid - 2);
+    const float dx = x - static_cast<float>(ix), dy = y - static_cast<float>(iy), dz = z - static_cast<float>(iz);
+    const float* c000 = table + static_cast<size_t>(ix) * kR + static_cast<size_t>(iy) * kGs + static_cast<size_t>(iz) * kB;
+    const float* c111 = c000 + kR + kGs + kB;
+    // Tetrahedral interpolation: the corners are walked along the axes in the order of the
+    // point's fractions, largest first. Chosen without branches: a photo's noise orders the
+    // fractions of neighbouring pixels at random, which a branch would mispredict.
+    const bool xy = dx >= dy, yz = dy >= dz, xz = dx >= dz;
+    const size_t largest = xy && xz ? kR : (!xy && yz ? kGs : kB);
+    const size_t smallest = !xy && !xz ? kR : (xy && !yz ? kGs : kB);
+    const float d1 = std::max(dx, std::max(dy, dz)), d3 = std::min(dx, std::min(dy, dz));
+    const float d2 = dx + dy + dz - d1 - d3;
+    const float* first = c000 + largest;
+    const float* second = c111 - smallest;
+    for (int c = 0; c < 3; ++c)
+      p[c] = Encode(c000[c] + d1 * (first[c] - c000[c]) + d2 * (second[c] - first[c]) + d3 * (c111[c] - second[c]));
+  }
+}
+
+void ZRDisplayTransform::convertRGBA8(uint8_t* pixels, size_t count) const {
+  if (mTransform8 == nullptr || pixels == nullptr) return;
+  const size_t inChannels = mGraySource ? 1 : 3;
+  uint8_t in[kChunk * 3];
+  uint8_t out[kChunk * 3];
+  for (size_t first = 0; first < count; first += kChunk) {
+    const size_t n = std::min(kChunk, count - first);
+    uint8_t* block = pixels + first * 4;
+    for (size_t i = 0; i < n; ++i)
+      for (size_t c = 0; c < inChannels; ++c) in[i * inChannels + c] = block[i * 4 + c];
+    cmsDoTransform(static_cast<cmsHTRANSFORM>(mTransform8), in, out, static_cast<cmsUInt32Number>(n));
+    for (size_t i = 0; i < n; ++i)
+      for (size_t c = 0; c < 3; ++c) block[i * 4 + c] = out[i * 3 + c];
+  }
+}
