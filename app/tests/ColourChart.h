@@ -10,6 +10,7 @@
 // own transform of the patch from the chart's profile to the display's, as ΔE2000.
 #pragma once
 
+#include "IccProfileBytes.h"
 #include "RunProgram.h"
 
 #include <QByteArray>
@@ -62,44 +63,18 @@ inline QByteArray bytesOf(cmsHPROFILE profile) {
   return bytes;
 }
 
-inline cmsHPROFILE rgbProfile(cmsCIExyY white, cmsCIExyYTRIPLE primaries, double gamma, const char* description) {
-  cmsToneCurve* curve = cmsBuildGamma(nullptr, gamma);
-  cmsToneCurve* curves[3] = {curve, curve, curve};
-  cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
-  cmsFreeToneCurve(curve);
-  if (profile != nullptr) {
-    cmsMLU* text = cmsMLUalloc(nullptr, 1);
-    cmsMLUsetASCII(text, "en", "US", description);
-    cmsWriteTag(profile, cmsSigProfileDescriptionTag, text);
-    cmsMLUfree(text);
-  }
-  return profile;
-}
-
-// The sRGB tone curve, as the standard gives it (a linear foot and a 2.4 power).
-inline cmsToneCurve* srgbCurve() {
-  const cmsFloat64Number parameters[5] = {2.4, 1.0 / 1.055, 0.055 / 1.055, 1.0 / 12.92, 0.04045};
-  return cmsBuildParametricToneCurve(nullptr, 4, parameters);
-}
-
 // The ICC bytes of the chart's profile; empty for the untagged chart.
 inline QByteArray profileOf(Space space) {
   switch (space) {
     case Space::SRGB: return bytesOf(cmsCreate_sRGBProfile());
     case Space::AdobeRGB:
-      return bytesOf(rgbProfile({0.3127, 0.3290, 1.0}, {{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}},
-                                563.0 / 256.0, "Chart Adobe RGB compatible"));
+      return bytesOf(zrtest::CreateAdobeRGBProfile("Chart Adobe RGB compatible"));
     case Space::ProPhotoRGB:
-      return bytesOf(rgbProfile({0.3457, 0.3585, 1.0},
-                                {{0.7347, 0.2653, 1.0}, {0.1596, 0.8404, 1.0}, {0.0366, 0.0001, 1.0}}, 1.8,
-                                "Chart ProPhoto RGB compatible"));
+      return bytesOf(zrtest::CreateProPhotoProfile("Chart ProPhoto RGB compatible"));
     case Space::Grey: {
       // A grey with the sRGB tone curve: its values are not those of a 2.2 or 1.8 gamma, so
       // a grey taken over as it is shows wrong.
-      cmsToneCurve* curve = srgbCurve();
-      cmsHPROFILE profile = cmsCreateGrayProfile(cmsD50_xyY(), curve);
-      cmsFreeToneCurve(curve);
-      return bytesOf(profile);
+      return bytesOf(zrtest::CreateGreyProfile(zrtest::SRGBToneCurve()));
     }
     case Space::Untagged: return {};
   }
@@ -114,13 +89,7 @@ inline const char* displayName(Display display) { return display == Display::SRG
 
 inline QByteArray displayProfile(Display display) {
   if (display == Display::SRGB) return bytesOf(cmsCreate_sRGBProfile());
-  const cmsCIExyY white = {0.3127, 0.3290, 1.0};
-  const cmsCIExyYTRIPLE primaries = {{0.680, 0.320, 1.0}, {0.265, 0.690, 1.0}, {0.150, 0.060, 1.0}};
-  cmsToneCurve* curve = srgbCurve();
-  cmsToneCurve* curves[3] = {curve, curve, curve};
-  cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
-  cmsFreeToneCurve(curve);
-  return bytesOf(profile);
+  return bytesOf(zrtest::CreateRGBProfile(zrtest::kD65White, zrtest::kP3Primaries, zrtest::SRGBToneCurve()));
 }
 
 // ---- The chart's layout -------------------------------------------------------------------

@@ -6,6 +6,8 @@
 // table of patch, expected and got; a printed chart is read back from its PDF.
 #pragma once
 
+#include "IccProfileBytes.h"
+
 #include <lcms2.h>
 #include <tiffio.h>
 
@@ -60,33 +62,14 @@ constexpr int kColumns = 4;
 constexpr int kRows = 2;
 constexpr int kPatchPixels = 24;
 
-inline cmsHPROFILE CreateRGBProfile(const cmsCIExyY& white, const cmsCIExyYTRIPLE& primaries, double gamma) {
-  cmsToneCurve* curve = cmsBuildGamma(nullptr, gamma);
-  cmsToneCurve* curves[3] = {curve, curve, curve};
-  cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
-  cmsFreeToneCurve(curve);
-  return profile;
-}
+using zrtest::CreateRGBProfile;
 
 // A profile of Little CMS's own making (+1, cmsCloseProfile); an untagged photo is sRGB.
 inline cmsHPROFILE CreateProfile(ChartProfile kind) {
   switch (kind) {
-    case ChartProfile::kAdobeRGB: {
-      const cmsCIExyY d65{0.3127, 0.3290, 1.0};
-      const cmsCIExyYTRIPLE primaries{{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
-      return CreateRGBProfile(d65, primaries, 563.0 / 256.0);
-    }
-    case ChartProfile::kProPhoto: {
-      const cmsCIExyY d50{0.3457, 0.3585, 1.0};
-      const cmsCIExyYTRIPLE primaries{{0.7347, 0.2653, 1.0}, {0.1596, 0.8404, 1.0}, {0.0366, 0.0001, 1.0}};
-      return CreateRGBProfile(d50, primaries, 1.8);
-    }
-    case ChartProfile::kGrey: {
-      cmsToneCurve* curve = cmsBuildGamma(nullptr, 2.2);
-      cmsHPROFILE profile = cmsCreateGrayProfile(cmsD50_xyY(), curve);
-      cmsFreeToneCurve(curve);
-      return profile;
-    }
+    case ChartProfile::kAdobeRGB: return zrtest::CreateAdobeRGBProfile();
+    case ChartProfile::kProPhoto: return zrtest::CreateProPhotoProfile();
+    case ChartProfile::kGrey: return zrtest::CreateGreyProfile(cmsBuildGamma(nullptr, 2.2));
     case ChartProfile::kSRGB:
     case ChartProfile::kUntagged:
       break;
