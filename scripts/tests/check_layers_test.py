@@ -452,5 +452,57 @@ class KnownCrossingsTest(unittest.TestCase):
             self.assertNotIn("core/Base", read(root, KNOWN))
 
 
+class GlobalCallBudgetsTest(unittest.TestCase):
+    GLOBALS = "scripts/global-calls-known.txt"
+    CALLS = {
+        # two calls and a door's static; the definition, the declaration and a comment are no calls
+        "app/documents/KLDocMgr.cpp": "KLDocMgr* KLDocMgr::sharedInstance() {\n  return sInstance;\n}\n"
+                                      "void f() { KLSettings::sharedInstance()->x(); KLEmitter::sharedInstance(); }\n"
+                                      "// KLSettings::sharedInstance() in a comment\n"
+                                      "QWidget* p = KLAppWindow::dialogParent();\n",
+        "app/documents/KLDocMgr.h": "#pragma once\nclass KLDocMgr {\n  static KLDocMgr* sharedInstance();\n};\n",
+        # tests, benchmarks and fuzz targets have no budget
+        "app/documents/tests/DocTest.cpp": "void t() { KLDocMgr::sharedInstance(); }\n",
+        "bench/b2.cpp": "void b() { KLDocMgr::sharedInstance(); }\n",
+    }
+
+    def budgets(self, *lines):
+        return {self.GLOBALS: "# may only shrink\n" + "".join(line + "\n" for line in lines)}
+
+    def test_a_folder_at_its_budget_passes_and_counts_only_calls_outside_tests(self):
+        code, out = run_on({**self.CALLS, **self.budgets("app/documents 3")})
+        self.assertEqual(code, 0, out)
+        self.assertIn("3 global calls, each folder inside its budget", out)
+
+    def test_a_folder_over_or_under_its_budget_or_without_one_fails(self):
+        cases = [
+            ("over", "app/documents 2", "app/documents: 3 calls to sharedInstance() or KLAppWindow's statics, "
+                                        "over its budget of 2"),
+            ("under", "app/documents 4", "app/documents: 3 calls now, under its budget of 4; lower it"),
+            ("none", "app/layers 1", "app/documents: 3 calls to sharedInstance() or KLAppWindow's statics, "
+                                     "over its budget of 0"),
+            ("a line that does not read", "app/documents three", "not a line"),
+        ]
+        for name, line, expected in cases:
+            with self.subTest(name):
+                code, out = run_on({**self.CALLS, **self.budgets(line)})
+                self.assertEqual(code, 1, out)
+                self.assertIn(expected, out)
+
+    def test_write_known_lowers_budgets_and_never_raises_one(self):
+        with tree({**self.CALLS, **self.budgets("app/documents 5", "app/layers 1")}) as root:
+            code, out = check(root, "--write-known")
+            self.assertEqual(code, 0, out)
+            self.assertIn("app/documents 3\n", read(root, self.GLOBALS))
+            self.assertNotIn("app/layers", read(root, self.GLOBALS))
+            self.assertEqual(check(root)[0], 0)
+            with open(os.path.join(root, "app/documents/KLDocMgr2.cpp"), "w") as f:
+                f.write("void g() { KLDocMgr::sharedInstance(); }\n")
+            code, out = check(root, "--write-known")
+            self.assertEqual(code, 1, out)
+            self.assertIn("the budget is not raised", out)
+            self.assertIn("app/documents 3\n", read(root, self.GLOBALS))
+
+
 if __name__ == "__main__":
     unittest.main()
