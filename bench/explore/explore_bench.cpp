@@ -4,7 +4,7 @@
 // in the same run, exiftool -fast2 -json reads the same fields of the same files. Then a
 // search by parent of all 10,000 photos, sorted by name. Each timing is the best of three
 // (the search: of ten); the catalogue starts empty for every explore.
-//   explore_bench [folder]   (default: $TMPDIR or /tmp)
+//   explore_bench [--photos N] [folder]   (default: 10,000 photos; $TMPDIR or /tmp)
 // Bars: explore at most a third of exiftool's time; the search under 50 ms.
 #include "BenchHelp.h"
 #include "BenchSupport.h"
@@ -23,6 +23,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
 #include <string>
@@ -33,7 +34,7 @@ extern char** environ;
 
 namespace {
 
-constexpr int kPhotos = 10000;
+int kPhotos = 10000;  // --photos N
 constexpr int kRepeats = 3;
 constexpr int kSearchRepeats = 10;
 const char* const kMakes[] = {"Acme", "Borealis", "Corvid"};
@@ -143,7 +144,7 @@ bool checkCatalogue(ZRExploreService* service, const QString& folder) {
 
 }  // namespace
 
-const char kUsage[] = R"(Usage: explore_bench [folder]
+const char kUsage[] = R"(Usage: explore_bench [--photos N] [folder]
 
 Cataloguing 10,000 JPEGs of 32 x 24 pixels with EXIF (make, model, capture date,
 orientation, size) through the catalogue service's explore with their metadata properties,
@@ -153,14 +154,27 @@ once, with each round's ratio and the best and median (the peer only reads and p
 fields; it keeps no catalogue); then a search by parent of all 10,000 photos
 sorted by name, the best of ten. Bars: explore at most a third of exiftool's time, the
 search under 50 ms. The files go to `folder`/explore_bench (default $TMPDIR or /tmp) and
-are removed at the end.
+are removed at the end. --photos N catalogues N photos instead of 10,000 (the bars stay
+those of 10,000: a larger folder shows how the cost per photo grows).
 )";
 
 int main(int argc, char** argv) {
   if (bench::AnswerHelp(argc, argv, kUsage)) return 0;
   QCoreApplication application(argc, argv);  // the catalogue's notification thread needs one
+  const char* place = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--photos") == 0 && i + 1 < argc) {
+      kPhotos = std::atoi(argv[++i]);
+      if (kPhotos < 1) {
+        std::printf("--photos takes a count of at least 1\n");
+        return 1;
+      }
+    } else {
+      place = argv[i];
+    }
+  }
   const char* tmp = std::getenv("TMPDIR");
-  const QString base = QString::fromLocal8Bit(argc > 1 ? argv[1] : (tmp ? tmp : "/tmp")) + "/explore_bench";
+  const QString base = QString::fromLocal8Bit(place ? place : (tmp ? tmp : "/tmp")) + "/explore_bench";
   const QString photos = base + "/photos";
   const QString database = base + "/catalogue";
   QDir(base).removeRecursively();
