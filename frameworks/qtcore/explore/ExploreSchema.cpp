@@ -92,12 +92,14 @@ QStringList upgradeFrom1() {
   return statements + version2Statements();
 }
 
-// What version 3 added: the catalogued roots and the folders found through partial indexes
-// of their own. Following the catalogued folders at start-up pairs every folder with every
-// root; without them each pairing walked the whole items table.
+// What version 3 added: the catalogued and the watched roots and the folders found through
+// partial indexes of their own. Following the catalogued folders at start-up pairs every
+// folder with every root, and a search over the catalogued folders every photo; without
+// them each pairing walked the whole items table.
 QStringList version3Statements() {
   return {
       QStringLiteral("CREATE INDEX IF NOT EXISTS items_roots ON items (path) WHERE favorite_root = 1"),
+      QStringLiteral("CREATE INDEX IF NOT EXISTS items_watched_roots ON items (path) WHERE watched_root = 1"),
       QStringLiteral("CREATE INDEX IF NOT EXISTS items_folders ON items (path) WHERE type = %1").arg(kExploreItemTypeFolder),
   };
 }

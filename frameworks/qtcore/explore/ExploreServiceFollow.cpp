@@ -11,8 +11,8 @@
 // events to go by and removes what is missing.
 #include "ExploreServiceImpl.h"
 
-#include "ExploreFollowStatement.h"
 #include "ExplorePaths.h"
+#include "ExploreRoots.h"
 
 #include <ZRCore/ZRErrors.h>
 

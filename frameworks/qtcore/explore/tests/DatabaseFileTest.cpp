@@ -3,7 +3,7 @@
 // version is left alone.
 #include "ExploreTestSupport.h"
 
-#include "ExploreFollowStatement.h"
+#include "ExploreRoots.h"
 
 #include <ZRCore/ZRErrors.h>
 
@@ -119,7 +119,7 @@ class FirstVersionCatalogue : public DatabaseFile {
     stop();
     if (!keepSmartAlbums) runSql(QStringLiteral("DROP TABLE smart_albums"));
     for (const char* statement :
-         {"DROP TABLE smart_members", "DROP INDEX items_parent", "DROP INDEX items_roots", "DROP INDEX items_folders", "ALTER TABLE items DROP COLUMN meta_text",
+         {"DROP TABLE smart_members", "DROP INDEX items_parent", "DROP INDEX items_roots", "DROP INDEX items_watched_roots", "DROP INDEX items_folders", "ALTER TABLE items DROP COLUMN meta_text",
           "CREATE INDEX items_parent ON items (parent_key, name_key, key, type, name, modified, search_text, "
           "file_size, captured, rating, label)",
           "UPDATE meta SET value = '1' WHERE name = 'schema_version'"})
@@ -302,7 +302,7 @@ class FollowedFolders : public DatabaseFile {
   }
   QStringList indexes() {
     return rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND name IN "
-                               "('items_roots', 'items_folders') ORDER BY name"));
+                               "('items_roots', 'items_watched_roots', 'items_folders') ORDER BY name"));
   }
   // What SQLite's planner does with the statement, one step a line.
   QString plan(const QString& statement) {
@@ -313,7 +313,7 @@ class FollowedFolders : public DatabaseFile {
 
 TEST_F(FollowedFolders, ASecondVersionCatalogueGainsTheIndexesThatTheFollowStatementWalks) {
   stop();
-  for (const char* statement : {"DROP INDEX items_roots", "DROP INDEX items_folders",
+  for (const char* statement : {"DROP INDEX items_roots", "DROP INDEX items_watched_roots", "DROP INDEX items_folders",
                                 "UPDATE meta SET value = '2' WHERE name = 'schema_version'"})
     runSql(QString::fromLatin1(statement));
   ASSERT_TRUE(indexes().isEmpty());
@@ -327,11 +327,20 @@ TEST_F(FollowedFolders, ASecondVersionCatalogueGainsTheIndexesThatTheFollowState
   ASSERT_EQ(service()->upgrade(), 0);
   ZRExploreService::shutdownService();
   EXPECT_EQ((rows(QStringLiteral("SELECT value FROM meta WHERE name = 'schema_version'"))), QStringList{"3"});
-  EXPECT_EQ(indexes(), (QStringList{"items_folders", "items_roots"}));
+  EXPECT_EQ(indexes(), (QStringList{"items_folders", "items_roots", "items_watched_roots"}));
   const QString after = plan(explore::cataloguedFoldersStatement());
   EXPECT_TRUE(after.contains("USING INDEX items_folders")) << after.toStdString();
   EXPECT_TRUE(after.contains("USING INDEX items_roots")) << after.toStdString();
   EXPECT_FALSE(after.contains("TEMP B-TREE")) << after.toStdString();  // the index gives the order
+  // A search over the catalogued or the watched folders asks the same of every photo.
+  for (const char* flag : {"favorite_root", "watched_root"}) {
+    const QString search = rows(QStringLiteral("EXPLAIN QUERY PLAN SELECT i.key FROM items i WHERE i.rating >= 4 AND ") +
+                                explore::insideRoots("i", flag))
+                               .join('\n');
+    EXPECT_TRUE(search.contains(flag == QLatin1String("favorite_root") ? "USING INDEX items_roots"
+                                                                        : "USING INDEX items_watched_roots"))
+        << flag << "\n" << search.toStdString();
+  }
   start();
   EXPECT_FALSE(service()->needsUpgrade());
 }
