@@ -10,16 +10,21 @@
 // catalogued folders it runs off the window's thread), searches (rating at least 4, and a
 // text, over the whole catalogue and in the big folder) and, beside it, exiftool
 // reading the same fields of the same files.
-//   library_bench [--full] [--sizes N,N,...] [--cores N] [--keep] [folder]
+// With --program the program itself is started on the catalogue afterwards, and how long its
+// window's thread is busy at a time is traced.
+//   library_bench [--full] [--sizes N,N,...] [--cores N] [--program PATH] [--keep] [folder]
 #include "BenchExif.h"
 #include "BenchHelp.h"
 #include "BenchSupport.h"
 #include "PeakMemory.h"
+#include "XvfbServer.h"
 
 #include <ZRQtCore/ZRExploreMetadataLocker.h>
 #include <ZRQtCore/ZRExploreService.h>
 #include <ZRQtCore/ZRExploreTypes.h>
+#include <ZRQtCore/ZRQtPathUtils.h>
 
+#include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/CBaseProgress.h>
 #include <ZRCore/ZRErrors.h>
 
@@ -30,6 +35,7 @@
 #include <QImage>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTextStream>
 
 #include <algorithm>
 #include <atomic>
@@ -37,10 +43,12 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <csignal>
 #include <cstring>
 #include <mutex>
 #include <sched.h>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
 #include <vector>
 
@@ -205,6 +213,12 @@ struct Figures {
   int ratingAllFound = -1, ratingFolderFound = -1, textAllFound = -1, textFolderFound = -1;
   int expectedRatingAll = 0, expectedRatingFolder = 0, expectedTextAll = 0, expectedTextFolder = 0;
   double exiftool = 0;
+  // The program started on the catalogue (--program): when its window was done starting
+  // (the end of its last busy stretch in the first 1.5 s) and its longest busy stretch after
+  // that, when it came; negative when not run.
+  double windowReady = -1;
+  double windowLongestBusy = -1;
+  double windowLongestAt = -1;
   int failures = 0;
 };
 
@@ -265,7 +279,131 @@ bool pinToCores(int cores) {
   return taken == cores && sched_setaffinity(0, sizeof pinned, &pinned) == 0;
 }
 
-Figures runLibrary(const QString& base, int count, int cores) {
+// The times the program's main thread was busy, from strace -tt -T of its waits for events
+// (poll): from the return of one wait to the start of the next the thread handled events
+// and the window answered nothing. Pairs of (seconds after the first line, busy seconds).
+std::vector<std::pair<double, double>> busyStretches(const QString& trace) {
+  QFile file(trace);
+  std::vector<std::pair<double, double>> stretches;
+  if (!file.open(QIODevice::ReadOnly)) return stretches;
+  QTextStream in(&file);
+  double first = -1, lastEnd = -1;
+  while (!in.atEnd()) {
+    const QString line = in.readLine();
+    // "12:00:01.123456 poll([...], 3, 10) = 0 (Timeout) <0.010012>"
+    const QStringList clock = line.section(' ', 0, 0).split(':');
+    if (clock.size() != 3) continue;
+    const double at = clock[0].toInt() * 3600.0 + clock[1].toInt() * 60.0 + clock[2].toDouble();
+    if (first < 0) first = at;
+    const QString call = line.section(' ', 1, 1);
+    if (!call.startsWith(QLatin1String("poll(")) && !call.startsWith(QLatin1String("ppoll("))) continue;
+    const int open = line.lastIndexOf('<'), close = line.lastIndexOf('>');
+    if (open < 0 || close < open) continue;
+    const double waited = line.mid(open + 1, close - open - 1).toDouble();
+    if (lastEnd >= 0) stretches.push_back({lastEnd - first, at - lastEnd});
+    lastEnd = at + waited;
+  }
+  return stretches;
+}
+
+// Starts the program on a copy of the catalogue, as a user starts it on the next day, on a
+// private X server, for `seconds` (the catalogue's kick-start comes 10 s after the browse
+// module opens), its main thread's waits traced.
+void probeWindow(const std::string& program, const QString& base, const QString& catalogueFile, Figures& f) {
+  zrtest::XvfbServer server("1600x1000x24");
+  const std::string display = server.Start();
+  if (display.empty()) {
+    std::printf("  no X server for the window\n");
+    ++f.failures;
+    return;
+  }
+  const QString home = base + QStringLiteral("/home");
+  QDir(home).removeRecursively();
+  const QString config = home + "/config", data = home + "/data", cache = home + "/cache", tmp = home + "/tmp";
+  for (const QString& folder : {config, data, cache, tmp}) QDir().mkpath(folder);
+  // Where the program keeps its catalogue under that data folder.
+  const QByteArray ownData = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", data.toLocal8Bit());
+  const QString place = ZRQtPathUtils::getUserAppDataPathForProduct(kZRProductKestinPhotoTessary).text();
+  if (ownData.isNull()) qunsetenv("XDG_DATA_HOME");
+  else qputenv("XDG_DATA_HOME", ownData);
+  QDir().mkpath(place);
+  if (!QFile::copy(catalogueFile, place + "/" + ZRExploreService::kDatabaseFileName)) {
+    std::printf("  could not copy the catalogue for the window\n");
+    ++f.failures;
+    return;
+  }
+  const QString trace = home + "/main-thread.trace";
+  std::vector<std::string> environment;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry(*e);
+    if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("XDG_", 0) == 0 || entry.rfind("TMPDIR=", 0) == 0) continue;
+    environment.push_back(entry);
+  }
+  environment.push_back("DISPLAY=" + display);
+  environment.push_back("XDG_CONFIG_HOME=" + config.toStdString());
+  environment.push_back("XDG_DATA_HOME=" + data.toStdString());
+  environment.push_back("XDG_CACHE_HOME=" + cache.toStdString());
+  environment.push_back("TMPDIR=" + tmp.toStdString());
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  // Without -f only the first thread, the window's, is traced.
+  const std::string traceFile = trace.toStdString();
+  std::vector<std::string> arguments{"/usr/bin/strace", "-tt", "-T", "-e", "trace=poll,ppoll", "-o", traceFile, program};
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t tracer = 0;
+  const int spawned = posix_spawn(&tracer, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
+    std::printf("  could not start strace for the window\n");
+    ++f.failures;
+    return;
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(25));
+  // The program is asked to end as the system asks it (it quits on SIGTERM); strace ends
+  // with it.
+  QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(tracer));
+  const QList<QByteArray> started =
+      children.open(QIODevice::ReadOnly) ? children.readAll().simplified().split(' ') : QList<QByteArray>();
+  for (const QByteArray& child : started)
+    if (child.toInt() > 0) kill(child.toInt(), SIGTERM);
+  int status = 0;
+  for (int waited = 0; waitpid(tracer, &status, WNOHANG) == 0; ++waited) {
+    // A program that does not end within 30 s is stopped, and strace with it.
+    if (waited == 300) {
+      for (const QByteArray& child : started)
+        if (child.toInt() > 0) kill(child.toInt(), SIGKILL);
+      kill(tracer, SIGKILL);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  const auto stretches = busyStretches(trace);
+  if (stretches.empty()) {
+    std::printf("  the window's trace is empty\n");
+    ++f.failures;
+    return;
+  }
+  f.windowReady = 0;
+  f.windowLongestBusy = 0;
+  for (const auto& [at, busy] : stretches) {
+    if (at < 1.5 && busy > 0.1) f.windowReady = std::max(f.windowReady, at + busy);
+  }
+  for (const auto& [at, busy] : stretches)
+    if (at >= f.windowReady && busy > f.windowLongestBusy) {
+      f.windowLongestBusy = busy;
+      f.windowLongestAt = at;
+    }
+  QDir(home).removeRecursively();
+}
+
+Figures runLibrary(const QString& base, int count, int cores, const std::string& program) {
   Figures f;
   f.count = count;
   const QString root = base + QStringLiteral("/library");
@@ -386,6 +524,7 @@ Figures runLibrary(const QString& base, int count, int cores) {
   f.textAllFound = searchCount(service, textAll, 5, f.textAll);
   f.textFolderFound = searchCount(service, textFolder, 5, f.textFolder);
   ZRExploreService::shutdownService();
+  if (!program.empty()) probeWindow(program, base, database, f);
 
   // The peer reads the same fields of the same files.
   const auto peer = Clock::now();
@@ -400,7 +539,7 @@ Figures runLibrary(const QString& base, int count, int cores) {
 
 }  // namespace
 
-const char kUsage[] = R"(Usage: library_bench [--full] [--sizes N,N,...] [--cores N] [--keep] [folder]
+const char kUsage[] = R"(Usage: library_bench [--full] [--sizes N,N,...] [--cores N] [--program PATH] [--keep] [folder]
 
 Makes libraries of 1,000 and 10,000 byte-distinct JPEGs (with --full also 100,000) of
 64 x 48 to 320 x 240 pixels, each with its own EXIF (make, model, capture date,
@@ -414,10 +553,15 @@ peak resident memory, the next start (the catalogue's open on the caller's threa
 finding and watching the catalogued folders, which the program does off the window's
 thread), searches for rating at least 4 and for the text "sea" over the catalogued folders
 and in the big folder, as the filter pane asks them (best of 5), and exiftool -fast2 -json -r reading the same fields of
-the same files. This bench makes no previews (no preview service runs) and drives no
-window. Bars, at the largest size of at least 100,000: cataloguing at most 200 s (at
+the same files. With --program (build/app/corvane-lumex) the program is then started on a
+copy of the catalogue, on a private X server with a home of its own, for 25 s (its
+catalogue kick-start comes at 10 s), the waits of its window's thread traced with strace:
+when the window is done starting (the end of its last busy stretch over 100 ms in the
+first 1.5 s) and its longest busy stretch after that. The cataloguing makes no previews
+(no preview service runs). Bars, at the largest size of at least 100,000: cataloguing at most 200 s (at
 least 500 photos a second), its cost per photo at most 1.5 times that at 10,000, every
-search at most 300 ms, peak resident memory at most 1.5 GB. The files go to
+search at most 300 ms, peak resident memory at most 1.5 GB; with --program the window
+done starting within 1.5 s and never busy over 100 ms after that. The files go to
 `folder`/library_bench (default $TMPDIR or /tmp) and are removed at the end unless --keep.
 )";
 
@@ -426,6 +570,7 @@ int main(int argc, char** argv) {
   std::vector<int> sizes{1000, 10000};
   int cores = 4;
   bool keep = false;
+  std::string program;
   const char* place = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--full") == 0) {
@@ -436,6 +581,8 @@ int main(int argc, char** argv) {
         if (size.toInt() > 0) sizes.push_back(size.toInt());
     } else if (std::strcmp(argv[i], "--cores") == 0 && i + 1 < argc) {
       cores = std::max(1, std::atoi(argv[++i]));
+    } else if (std::strcmp(argv[i], "--program") == 0 && i + 1 < argc) {
+      program = argv[++i];
     } else if (std::strcmp(argv[i], "--keep") == 0) {
       keep = true;
     } else {
@@ -452,7 +599,7 @@ int main(int argc, char** argv) {
   std::printf("library_bench: cataloguing on %d processors, load average %.1f\n", cores, bench::LoadAverage());
   std::vector<Figures> all;
   for (int size : sizes) {
-    all.push_back(runLibrary(base + QStringLiteral("/%1").arg(size), size, cores));
+    all.push_back(runLibrary(base + QStringLiteral("/%1").arg(size), size, cores, program));
     if (!keep) QDir(base + QStringLiteral("/%1").arg(size)).removeRecursively();
   }
   if (!keep) QDir(base).removeRecursively();
@@ -479,6 +626,14 @@ int main(int argc, char** argv) {
   row("cost per photo (ms)", [](const Figures& f) { std::printf("  %12.3f", 1000 * f.cataloguing / f.count); });
   row("peak resident memory (MB)", [](const Figures& f) { std::printf("  %12ld", f.peakMB); });
   row("previews made", [](const Figures&) { std::printf("  %12s", "none here"); });
+  row("window: done starting (s)", [](const Figures& f) {
+    if (f.windowReady < 0) std::printf("  %12s", "-");
+    else std::printf("  %12.2f", f.windowReady);
+  });
+  row("window: longest busy after that (ms)", [](const Figures& f) {
+    if (f.windowLongestBusy < 0) std::printf("  %12s", "-");
+    else std::printf("  %6.0f at %2.0f s", 1000 * f.windowLongestBusy, f.windowLongestAt);
+  });
   row("next start: open (ms, caller's thread)", [](const Figures& f) { std::printf("  %12.1f", 1000 * f.openSeconds); });
   row("next start: follow folders (ms, own thread)",
       [](const Figures& f) { std::printf("  %12.1f", 1000 * f.followSeconds); });
@@ -516,6 +671,12 @@ int main(int argc, char** argv) {
                 "slowest search %.0f ms (bar 300 ms), peak %ld MB (bar 1,536 MB)\n",
                 largest->count, largest->cataloguing, growth, slowest * 1000, largest->peakMB);
     met = met && largest->cataloguing <= 200 && ten && growth <= 1.5 && slowest <= 0.300 && largest->peakMB <= 1536;
+    if (largest->windowReady >= 0) {
+      std::printf("at %d: the window done starting at %.2f s (bar 1.5 s), its longest busy stretch after that %.0f ms "
+                  "(bar 100 ms)\n",
+                  largest->count, largest->windowReady, 1000 * largest->windowLongestBusy);
+      met = met && largest->windowReady <= 1.5 && largest->windowLongestBusy <= 0.100;
+    }
   }
   std::printf("load average %.1f at the end; bars %s\n", bench::LoadAverage(), met ? "met" : "NOT met");
   return met ? 0 : 1;
