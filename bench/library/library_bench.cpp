@@ -306,6 +306,21 @@ std::vector<std::pair<double, double>> busyStretches(const QString& trace) {
   return stretches;
 }
 
+// Where the program keeps its data below its data folder (XDG_DATA_HOME), found once: the
+// product's folder is worked out on the first ask and kept for the process.
+QString programDataFolder() {
+  static const QString below = [] {
+    const QByteArray own = qgetenv("XDG_DATA_HOME");
+    const QString probe = QStringLiteral("/library-bench-probe");
+    qputenv("XDG_DATA_HOME", probe.toLocal8Bit());
+    const QString full = ZRQtPathUtils::getUserAppDataPathForProduct(kZRProductKestinPhotoTessary).text();
+    if (own.isNull()) qunsetenv("XDG_DATA_HOME");
+    else qputenv("XDG_DATA_HOME", own);
+    return full.startsWith(probe + "/") ? full.mid(probe.size()) : QString();
+  }();
+  return below;
+}
+
 // Starts the program on a copy of the catalogue, as a user starts it on the next day, on a
 // private X server, for `seconds` (the catalogue's kick-start comes 10 s after the browse
 // module opens), its main thread's waits traced.
@@ -321,12 +336,13 @@ void probeWindow(const std::string& program, const QString& base, const QString&
   QDir(home).removeRecursively();
   const QString config = home + "/config", data = home + "/data", cache = home + "/cache", tmp = home + "/tmp";
   for (const QString& folder : {config, data, cache, tmp}) QDir().mkpath(folder);
-  // Where the program keeps its catalogue under that data folder.
-  const QByteArray ownData = qgetenv("XDG_DATA_HOME");
-  qputenv("XDG_DATA_HOME", data.toLocal8Bit());
-  const QString place = ZRQtPathUtils::getUserAppDataPathForProduct(kZRProductKestinPhotoTessary).text();
-  if (ownData.isNull()) qunsetenv("XDG_DATA_HOME");
-  else qputenv("XDG_DATA_HOME", ownData);
+  const QString below = programDataFolder();
+  if (below.isEmpty()) {
+    std::printf("  where the program keeps its catalogue is not known\n");
+    ++f.failures;
+    return;
+  }
+  const QString place = data + below;
   QDir().mkpath(place);
   if (!QFile::copy(catalogueFile, place + "/" + ZRExploreService::kDatabaseFileName)) {
     std::printf("  could not copy the catalogue for the window\n");
@@ -594,6 +610,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   QCoreApplication application(argc, argv);  // the catalogue's notification thread needs one
+  if (!program.empty()) programDataFolder();  // before anything else asks for the product's folders
   const char* tmp = std::getenv("TMPDIR");
   const QString base = QString::fromLocal8Bit(place ? place : (tmp ? tmp : "/tmp")) + "/library_bench";
   std::printf("library_bench: cataloguing on %d processors, load average %.1f\n", cores, bench::LoadAverage());
