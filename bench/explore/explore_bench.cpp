@@ -4,16 +4,14 @@
 // in the same run, exiftool -fast2 -json reads the same fields of the same files. Then a
 // search by parent of all 10,000 photos, sorted by name. Each timing is the best of three
 // (the search: of ten); the catalogue starts empty for every explore.
-//   explore_bench [folder]   (default: $TMPDIR or /tmp)
+//   explore_bench [--photos N] [folder]   (default: 10,000 photos; $TMPDIR or /tmp)
 // Bars: explore at most a third of exiftool's time; the search under 50 ms.
+#include "BenchExif.h"
 #include "BenchHelp.h"
 #include "BenchSupport.h"
 
 #include <ZRQtCore/ZRExploreMetadataLocker.h>
 #include <ZRQtCore/ZRExploreService.h>
-
-#include <ZRCore/ZRDate.h>
-#include <ZRDocument/ZRMetaData.h>
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -23,17 +21,14 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <spawn.h>
+#include <cstring>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
-extern char** environ;
 
 namespace {
 
-constexpr int kPhotos = 10000;
+int kPhotos = 10000;  // --photos N
 constexpr int kRepeats = 3;
 constexpr int kSearchRepeats = 10;
 const char* const kMakes[] = {"Acme", "Borealis", "Corvid"};
@@ -52,38 +47,10 @@ Fields fieldsOf(int i) {
           QDateTime(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC).addSecs(60LL * i), kOrientations[i % 4]};
 }
 
-// A 32 x 24 JPEG with the photo's EXIF block, built by the document library, as APP1 after
-// the JFIF segment.
+// A 32 x 24 JPEG with the photo's EXIF block as APP1 after the JFIF segment.
 QByteArray photoBytes(const QByteArray& plain, int i) {
   const Fields f = fieldsOf(i);
-  __ZRMetaData* meta = ZRMetaDataCreate();
-  CFStringRef make = CFStringCreateWithCString(nullptr, f.make.toUtf8().constData(), kCFStringEncodingUTF8);
-  CFStringRef model = CFStringCreateWithCString(nullptr, f.model.toUtf8().constData(), kCFStringEncodingUTF8);
-  ZRMetaDataSetMake(meta, make);
-  ZRMetaDataSetModel(meta, model);
-  CFRelease(make);
-  CFRelease(model);
-  const QDate day = f.date.date();
-  const QTime time = f.date.time();
-  ZRDateComponents parts{day.year(), day.month(), day.day(), time.hour(), time.minute(), time.second(), 0, 0, 0};
-  __ZRDate* date = nullptr;
-  ZRDateCreate(&parts, &date);
-  ZRMetaDataSetDateTime(meta, date);
-  ZRDateRelease(date);
-  ZRMetaDataSetOrientation(meta, f.orientation);
-  const ZRSize size{32, 24};
-  ZRMetaDataSetDimensions(meta, &size);
-  CFDataRef exif = nullptr;
-  ZRMetaDataCreateExifData(meta, 2, &exif);
-  ZRMetaDataRelease(meta);
-  const QByteArray block(reinterpret_cast<const char*>(CFDataGetBytePtr(exif)), static_cast<int>(CFDataGetLength(exif)));
-  CFRelease(exif);
-  QByteArray segment("\xFF\xE1", 2);
-  const int length = block.size() + 2;
-  segment.append(static_cast<char>(length >> 8)).append(static_cast<char>(length & 0xFF)).append(block);
-  // SOI, then the JFIF APP0 (its length at bytes 4 and 5), then ours.
-  const int app0 = 4 + ((static_cast<unsigned char>(plain[4]) << 8) | static_cast<unsigned char>(plain[5]));
-  return plain.left(app0) + segment + plain.mid(app0);
+  return bench::WithApp1Segments(plain, {bench::ExifBlock(f.make, f.model, f.date, f.orientation, 32, 24)});
 }
 
 bool makePhotos(const QString& folder) {
@@ -98,24 +65,6 @@ bool makePhotos(const QString& folder) {
     if (!file.open(QIODevice::WriteOnly) || file.write(photoBytes(plain, i)) < 0) return false;
   }
   return true;
-}
-
-// Runs the program with its standard output thrown away; its exit status, -1 when it did
-// not run.
-int runQuiet(const std::vector<std::string>& arguments) {
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  pid_t child = 0;
-  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
-  int status = 0;
-  if (waitpid(child, &status, 0) != child) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // Whether the catalogue holds every photo with the fields it was written with (a sample).
@@ -143,7 +92,7 @@ bool checkCatalogue(ZRExploreService* service, const QString& folder) {
 
 }  // namespace
 
-const char kUsage[] = R"(Usage: explore_bench [folder]
+const char kUsage[] = R"(Usage: explore_bench [--photos N] [folder]
 
 Cataloguing 10,000 JPEGs of 32 x 24 pixels with EXIF (make, model, capture date,
 orientation, size) through the catalogue service's explore with their metadata properties,
@@ -153,14 +102,27 @@ once, with each round's ratio and the best and median (the peer only reads and p
 fields; it keeps no catalogue); then a search by parent of all 10,000 photos
 sorted by name, the best of ten. Bars: explore at most a third of exiftool's time, the
 search under 50 ms. The files go to `folder`/explore_bench (default $TMPDIR or /tmp) and
-are removed at the end.
+are removed at the end. --photos N catalogues N photos instead of 10,000 (the bars stay
+those of 10,000: a larger folder shows how the cost per photo grows).
 )";
 
 int main(int argc, char** argv) {
   if (bench::AnswerHelp(argc, argv, kUsage)) return 0;
   QCoreApplication application(argc, argv);  // the catalogue's notification thread needs one
+  const char* place = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--photos") == 0 && i + 1 < argc) {
+      kPhotos = std::atoi(argv[++i]);
+      if (kPhotos < 1) {
+        std::printf("--photos takes a count of at least 1\n");
+        return 1;
+      }
+    } else {
+      place = argv[i];
+    }
+  }
   const char* tmp = std::getenv("TMPDIR");
-  const QString base = QString::fromLocal8Bit(argc > 1 ? argv[1] : (tmp ? tmp : "/tmp")) + "/explore_bench";
+  const QString base = QString::fromLocal8Bit(place ? place : (tmp ? tmp : "/tmp")) + "/explore_bench";
   const QString photos = base + "/photos";
   const QString database = base + "/catalogue";
   QDir(base).removeRecursively();
@@ -182,8 +144,8 @@ int main(int argc, char** argv) {
       ++failures;
     ZRExploreService::shutdownService();
   }, [&] {
-    if (runQuiet({"/usr/bin/exiftool", "-q", "-fast2", "-json", "-Make", "-Model", "-DateTimeOriginal", "-Orientation",
-                  "-ImageWidth", "-ImageHeight", folderText}) != 0)
+    if (zrtest::RunProgram({"/usr/bin/exiftool", "-q", "-fast2", "-json", "-Make", "-Model", "-DateTimeOriginal", "-Orientation",
+                  "-ImageWidth", "-ImageHeight", folderText}, true) != 0)
       ++failures;
   });
   const double explore = rounds.bestOurs(), exiftool = rounds.bestPeer();

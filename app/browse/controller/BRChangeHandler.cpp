@@ -38,7 +38,7 @@ BRChangeHandler::BRChangeHandler(Module module, QObject* parent)
   mReprocessTimer->start(100);
 }
 
-BRChangeHandler::~BRChangeHandler() = default;
+BRChangeHandler::~BRChangeHandler() { stopKickStart(); }
 
 bool BRChangeHandler::onMainThread() const { return QThread::currentThread() == thread(); }
 
@@ -336,14 +336,49 @@ void BRChangeHandler::kickStartCatalog() {
 }
 
 void BRChangeHandler::resumeCatalogWatchers() {
-  if (ZRExploreService* service = ZRExploreService::sharedInstance()) service->resumeFavoriteWatchers(true);
+  {
+    std::lock_guard<std::mutex> lock(mResumeMutex);
+    if (mResuming) {
+      mResumeAgain = true;
+      return;
+    }
+    mResuming = true;
+  }
+  // The last thread said it ends: joining it waits for no work.
+  if (mResumeThread.joinable()) mResumeThread.join();
+  mResumeThread = std::thread([this] {
+    for (;;) {
+      // The service is held for the call: a shut-down meanwhile finds it still there.
+      if (ZRExploreService* service = ZRExploreService::sharedInstanceAddRef()) {
+        logChangeFailure("resumeCatalogWatchers", service->resumeFavoriteWatchers(true));
+        service->Release();
+      }
+      std::lock_guard<std::mutex> lock(mResumeMutex);
+      if (!mResumeAgain) {
+        mResuming = false;
+        return;
+      }
+      mResumeAgain = false;
+    }
+  });
+}
+
+bool BRChangeHandler::resumingCatalogWatchers() const {
+  std::lock_guard<std::mutex> lock(mResumeMutex);
+  return mResuming;
 }
 
 void BRChangeHandler::stopKickStart() {
-  if (mKickStartTimer == nullptr) return;
-  mKickStartTimer->stop();
-  mKickStartTimer->deleteLater();
-  mKickStartTimer = nullptr;
+  if (mKickStartTimer != nullptr) {
+    mKickStartTimer->stop();
+    mKickStartTimer->deleteLater();
+    mKickStartTimer = nullptr;
+  }
+  {
+    std::lock_guard<std::mutex> lock(mResumeMutex);
+    mResumeAgain = false;
+  }
+  if (mResumeThread.joinable()) mResumeThread.join();
 }
 
 // ---- Processing errors ---------------------------------------------------------------------------------

@@ -27,6 +27,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <mutex>
+#include <thread>
 
 class BRGridController;
 class BRModelAdaptor;
@@ -96,8 +98,14 @@ class BRChangeHandler : public QObject {
   // Each call starts a new single-shot timer with "DelayBeforeCatalogStarts"; the last one
   // started is the one shut-down stops.
   void kickStartCatalog();
+  // Has the catalogue follow its catalogued folders again, on a thread of the handler's:
+  // finding them reads the whole catalogue, which the window must not wait for. A call
+  // while one runs has it run once more when it ends.
   void resumeCatalogWatchers();
+  // Stops the timer and waits for a resume under way.
   void stopKickStart();
+  // Whether a resume runs now (for the tests).
+  bool resumingCatalogWatchers() const;
 
   int32_t resetProcessingErrors(const QList<QString>& ids);
 
@@ -118,4 +126,8 @@ class BRChangeHandler : public QObject {
   QTimer* mReprocessTimer;
   QTimer* mSidecarTimer;
   QPointer<QTimer> mKickStartTimer;
+  mutable std::mutex mResumeMutex;  // guards the two flags below
+  bool mResuming = false;
+  bool mResumeAgain = false;
+  std::thread mResumeThread;  // started and joined on the main thread
 };

@@ -7,13 +7,18 @@
 
 #include <ZRQtCore/ZRExploreService.h>
 
+#include <TestKit/FakeCatalogue.h>
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QThread>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -154,6 +159,89 @@ TEST_F(browse_change_handler, AQueuedNoticeOfAHandlerThatWentIsDropped) {
   QCoreApplication::processEvents();
   EXPECT_TRUE(recorder.notices.isEmpty());
   EXPECT_EQ(0, recorder.gridAsks.load());
+}
+
+// A catalogue whose following of its folders takes as long as the test wants: each call
+// waits until the test lets it go.
+class SlowResumeCatalogue : public FakeCatalogue {
+ public:
+  int32_t resumeFavoriteWatchers(bool rescan) override {
+    std::unique_lock<std::mutex> lock(mMutex);
+    ++mStarted;
+    mChanged.notify_all();
+    // Bounded: a caller that waits on the call itself would otherwise never come back.
+    if (mChanged.wait_for(lock, std::chrono::seconds(5), [this] { return mReleased > 0; })) --mReleased;
+    ++mEnded;
+    mOnMain = mOnMain || QThread::currentThread() == QCoreApplication::instance()->thread();
+    mChanged.notify_all();
+    lock.unlock();
+    return FakeCatalogue::resumeFavoriteWatchers(rescan);
+  }
+  void release(int calls) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mReleased += calls;
+    mChanged.notify_all();
+  }
+  bool waitStarted(int calls) {
+    std::unique_lock<std::mutex> lock(mMutex);
+    return mChanged.wait_for(lock, std::chrono::seconds(20), [&] { return mStarted >= calls; });
+  }
+  bool waitEnded(int calls) {
+    std::unique_lock<std::mutex> lock(mMutex);
+    return mChanged.wait_for(lock, std::chrono::seconds(20), [&] { return mEnded >= calls; });
+  }
+  int started() {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mStarted;
+  }
+  bool ranOnMain() {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mOnMain;
+  }
+
+ private:
+  std::mutex mMutex;
+  std::condition_variable mChanged;
+  int mStarted = 0;
+  int mEnded = 0;
+  int mReleased = 0;
+  bool mOnMain = false;
+};
+
+TEST_F(browse_change_handler, FollowingTheCataloguedFoldersNeverHoldsTheMainThread) {
+  auto* catalogue = new SlowResumeCatalogue();
+  ZRExploreService::setSharedInstance(catalogue);
+  Recorder recorder;
+  {
+    BRChangeHandler handler(recorder.module());
+    // The call comes back while the catalogue is still finding its folders.
+    handler.resumeCatalogWatchers();
+    ASSERT_TRUE(catalogue->waitStarted(1));
+    EXPECT_TRUE(handler.resumingCatalogWatchers());
+    // Asked again meanwhile (a volume came back): once more after the first, not beside it.
+    handler.resumeCatalogWatchers();
+    handler.resumeCatalogWatchers();
+    EXPECT_EQ(1, catalogue->started());
+    catalogue->release(1);
+    ASSERT_TRUE(catalogue->waitStarted(2));
+    catalogue->release(1);
+    ASSERT_TRUE(catalogue->waitEnded(2));
+    for (int i = 0; i < 200 && handler.resumingCatalogWatchers(); ++i) QThread::msleep(10);
+    EXPECT_FALSE(handler.resumingCatalogWatchers());
+    EXPECT_EQ(2, catalogue->started());
+    EXPECT_FALSE(catalogue->ranOnMain());
+    EXPECT_EQ((QStringList{"resumeFavoriteWatchers:true", "resumeFavoriteWatchers:true"}), catalogue->calls());
+
+    // Shut-down waits for a resume under way, then nothing runs any more.
+    handler.resumeCatalogWatchers();
+    ASSERT_TRUE(catalogue->waitStarted(3));
+    catalogue->release(1);
+    handler.stopKickStart();
+    EXPECT_FALSE(handler.resumingCatalogWatchers());
+    EXPECT_EQ(3, catalogue->calls().size());
+  }
+  ZRExploreService::setSharedInstance(nullptr);
+  catalogue->Release();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "ExploreSchema.h"
 
+#include <ZRQtCore/ZRExploreTypes.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 
 #include <ZRCore/ZRErrors.h>
@@ -91,6 +92,18 @@ QStringList upgradeFrom1() {
   return statements + version2Statements();
 }
 
+// What version 3 added: the catalogued and the watched roots and the folders found through
+// partial indexes of their own. Following the catalogued folders at start-up pairs every
+// folder with every root, and a search over the catalogued folders every photo; without
+// them each pairing walked the whole items table.
+QStringList version3Statements() {
+  return {
+      QStringLiteral("CREATE INDEX IF NOT EXISTS items_roots ON items (path) WHERE favorite_root = 1"),
+      QStringLiteral("CREATE INDEX IF NOT EXISTS items_watched_roots ON items (path) WHERE watched_root = 1"),
+      QStringLiteral("CREATE INDEX IF NOT EXISTS items_folders ON items (path) WHERE type = %1").arg(kExploreItemTypeFolder),
+  };
+}
+
 QStringList tableStatements() {
   QStringList metadataColumns;
   for (const MetadataColumn& column : kColumns) metadataColumns << QString::fromLatin1(column.column);
@@ -130,7 +143,7 @@ QStringList tableStatements() {
                      "child_key TEXT NOT NULL, PRIMARY KEY (owner_key, position))"),
       QStringLiteral("CREATE INDEX children_child ON children (child_key)"),
   };
-  return first + version2Statements();
+  return first + version2Statements() + version3Statements();
 }
 
 // 0 and whether the meta table is there; a file that is not a database fails here.
@@ -183,11 +196,13 @@ int32_t upgradeInTransaction(ExploreSql& sql, int32_t from) {
 
 int32_t upgradeSchema(ExploreSql& sql, int32_t from) {
   int32_t result = 0;
-  if (from < 2)
-    for (const QString& statement : upgradeFrom1()) {
-      result = sql.execDirect(statement);
-      if (result != 0) break;
-    }
+  QStringList steps;
+  if (from < 2) steps << upgradeFrom1();
+  if (from < 3) steps << version3Statements();
+  for (const QString& statement : steps) {
+    result = sql.execDirect(statement);
+    if (result != 0) break;
+  }
   if (result == 0)
     result = sql.exec(QStringLiteral("UPDATE meta SET value = ? WHERE name = ?"),
                       {QString::number(kSchemaVersion), QStringLiteral("schema_version")});

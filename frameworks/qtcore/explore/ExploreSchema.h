@@ -26,7 +26,7 @@
 
 namespace explore {
 
-inline constexpr int32_t kSchemaVersion = 2;
+inline constexpr int32_t kSchemaVersion = 3;
 
 // A metadata property stored as a column of the metadata table.
 struct MetadataColumn {

@@ -2,6 +2,7 @@
 
 #include "ExploreItemStore.h"
 #include "ExplorePaths.h"
+#include "ExploreRoots.h"
 
 #include <ZRQtCore/ZRExploreMetadataLocker.h>
 #include <ZRQtCore/ZRQtPath.h>
@@ -146,14 +147,6 @@ void fileTypeCondition(int32_t fileType, QStringList& parts, QVariantList& value
   parts << QStringLiteral("i.type = %1 AND (%2)").arg(kExploreItemTypePhoto).arg(any.join(QStringLiteral(" OR ")));
 }
 
-// Inside one of the folders whose items carry the flag (catalogued or watched roots).
-QString insideRoots(const char* flagColumn) {
-  return QStringLiteral(
-             "EXISTS (SELECT 1 FROM items r WHERE r.%1 = 1 AND r.path <> '' AND "
-             "(i.path = r.path OR r.path = '/' OR substr(i.path, 1, length(r.path) + 1) = r.path || '/'))")
-      .arg(QLatin1String(flagColumn));
-}
-
 void paramsCondition(const Params& params, SqlCondition& condition) {
   QStringList parts;
   QVariantList& values = condition.values;
@@ -180,8 +173,8 @@ void paramsCondition(const Params& params, SqlCondition& condition) {
     parts << QStringLiteral("i.key IN (SELECT child_key FROM children WHERE owner_key = ?)");
     values << params.album().show();
   }
-  if (params.favorite()) parts << insideRoots("favorite_root");
-  if (params.searchWatchedContent()) parts << insideRoots("watched_root");
+  if (params.favorite()) parts << insideRoots("i", "favorite_root");
+  if (params.searchWatchedContent()) parts << insideRoots("i", "watched_root");
   if (params.exists()) parts << QStringLiteral("i.exists_flag = 1");
   if (params.itemType() != kExploreItemTypeUnknown) {
     parts << QStringLiteral("i.type = ?");

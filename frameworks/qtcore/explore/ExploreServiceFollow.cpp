@@ -12,6 +12,7 @@
 #include "ExploreServiceImpl.h"
 
 #include "ExplorePaths.h"
+#include "ExploreRoots.h"
 
 #include <ZRCore/ZRErrors.h>
 
@@ -80,16 +81,11 @@ int32_t ExploreServiceImpl::watchCataloguedFolders(const QString& below, QString
   if (!mWatcher) return kZRObjectNotObtainedErr;
   int32_t result = read([&](ExploreSql& sql) {
     int32_t code = 0;
-    ExploreStatement* query = sql.statement(
-        QStringLiteral("SELECT f.path FROM items f WHERE f.type = ? AND f.path <> '' AND EXISTS (SELECT 1 FROM items r "
-                       "WHERE r.favorite_root = 1 AND r.path <> '' AND (f.path = r.path OR r.path = '/' OR "
-                       "substr(f.path, 1, length(r.path) + 1) = r.path || '/')) AND (? OR f.path = ? OR "
-                       "substr(f.path, 1, length(?) + 1) = ? || '/') ORDER BY f.path"),
-        code);
+    ExploreStatement* query = sql.statement(cataloguedFoldersStatement(), code);
     if (!query) return code;
     StatementDone done(query);
     const bool all = below.isEmpty() || below == QLatin1String("/");
-    code = sql.run(*query, {kExploreItemTypeFolder, all ? 1 : 0, below, below, below});
+    code = sql.run(*query, {all ? 1 : 0, below, below, below});
     while (code == 0 && query->next()) folders << query->value(0).toString();
     return code;
   });

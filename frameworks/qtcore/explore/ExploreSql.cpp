@@ -33,9 +33,12 @@ int32_t ExploreSql::open(const QString& path, const QString& connectionName, boo
   if (result == 0) result = sql->execDirect(QStringLiteral("PRAGMA cache_size = -65536"));
   if (result == 0) result = sql->execDirect(QStringLiteral("PRAGMA mmap_size = 268435456"));
   if (result == 0 && readOnly) result = sql->execDirect(QStringLiteral("PRAGMA query_only = ON"));
-  // A write session gives each of its writes a savepoint; the pages a write changes are
-  // kept for its rollback in memory rather than in a temporary file written page by page.
-  if (result == 0 && !readOnly) result = sql->execDirect(QStringLiteral("PRAGMA temp_store = MEMORY"));
+  // Temporary storage stays SQLite's default, a file, on purpose: every write is a
+  // savepoint, and each statement inside it that may fail halfway journals the pages it
+  // changes for its own rollback. Held in memory, that journal is cut back after every
+  // statement by walking it from its start, so a write of a thousand photos into a big
+  // catalogue spent its time in the walk, longer the bigger the catalogue. A file journal
+  // starts in memory and goes to the file past 64 KB, where cutting it back walks nothing.
   if (result != 0) return result;
   out = std::move(sql);
   return 0;

@@ -3,10 +3,13 @@
 // version is left alone.
 #include "ExploreTestSupport.h"
 
+#include "ExploreRoots.h"
+
 #include <ZRCore/ZRErrors.h>
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace exploretest {
 namespace {
@@ -116,7 +119,7 @@ class FirstVersionCatalogue : public DatabaseFile {
     stop();
     if (!keepSmartAlbums) runSql(QStringLiteral("DROP TABLE smart_albums"));
     for (const char* statement :
-         {"DROP TABLE smart_members", "DROP INDEX items_parent", "ALTER TABLE items DROP COLUMN meta_text",
+         {"DROP TABLE smart_members", "DROP INDEX items_parent", "DROP INDEX items_roots", "DROP INDEX items_watched_roots", "DROP INDEX items_folders", "ALTER TABLE items DROP COLUMN meta_text",
           "CREATE INDEX items_parent ON items (parent_key, name_key, key, type, name, modified, search_text, "
           "file_size, captured, rating, label)",
           "UPDATE meta SET value = '1' WHERE name = 'schema_version'"})
@@ -150,7 +153,7 @@ TEST_F(FirstVersionCatalogue, IsBroughtUpToDateWhenOpened) {
   start();
   EXPECT_FALSE(service()->needsUpgrade());
   stop();
-  EXPECT_EQ(storedVersion(), QStringLiteral("2"));
+  EXPECT_EQ(storedVersion(), QStringLiteral("3"));
   start();
   expectTheSecondVersionWorks();
 }
@@ -187,7 +190,7 @@ TEST_F(FirstVersionCatalogue, ADeferredUpgradeWaitsForItsCallAndAFailedOneChange
   EXPECT_EQ(service()->upgrade(), 0);  // nothing left to do
   expectTheSecondVersionWorks();
   ZRExploreService::shutdownService();
-  EXPECT_EQ(storedVersion(), QStringLiteral("2"));
+  EXPECT_EQ(storedVersion(), QStringLiteral("3"));
 }
 
 TEST_F(DatabaseFile, TheDeveloperDumpListsEachTableWithItsRowsOnePerLine) {
@@ -252,6 +255,142 @@ TEST_F(DatabaseFile, CountsOfAStoredRowAreReadInOneStepAndHeldInRange) {
     EXPECT_EQ(photo->processingErrors(), ZRExploreBaseItem::kMaxCount);
     photo->Release();
   }
+}
+
+}  // namespace
+}  // namespace exploretest
+
+namespace exploretest {
+namespace {
+
+// The statement that found the catalogued folders before the folder and root indexes: what
+// the indexed one answers must not differ from it.
+const char kUnindexedFollowStatement[] =
+    "SELECT f.path FROM items f WHERE f.type = ? AND f.path <> '' AND EXISTS (SELECT 1 FROM items r "
+    "WHERE r.favorite_root = 1 AND r.path <> '' AND (f.path = r.path OR r.path = '/' OR "
+    "substr(f.path, 1, length(r.path) + 1) = r.path || '/')) AND (? OR f.path = ? OR "
+    "substr(f.path, 1, length(?) + 1) = ? || '/') ORDER BY f.path";
+
+class FollowedFolders : public DatabaseFile {
+ protected:
+  // Runs the statements on the file while no service has it open; each answer is one line
+  // of its columns joined by '|'.
+  QStringList rows(const QString& statement, const QVariantList& values = {}) {
+    QStringList out;
+    {
+      QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("rows"));
+      database.setDatabaseName(databasePath());
+      EXPECT_TRUE(database.open());
+      QSqlQuery query(database);
+      EXPECT_TRUE(query.prepare(statement)) << statement.toStdString();
+      for (const QVariant& value : values) query.addBindValue(value);
+      EXPECT_TRUE(query.exec()) << statement.toStdString();
+      while (query.next()) {
+        QStringList columns;
+        for (int i = 0; i < query.record().count(); ++i) columns << query.value(i).toString();
+        out << columns.join('|');
+      }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("rows"));
+    return out;
+  }
+  void addItem(const QString& path, int type, bool root) {
+    static int serial = 0;
+    ++serial;
+    rows(QStringLiteral("INSERT INTO items (key, type, path, guid, favorite_root) VALUES (?, ?, ?, ?, ?)"),
+         {QStringLiteral("k%1").arg(serial), type, path, QStringLiteral("g%1").arg(serial), root ? 1 : 0});
+  }
+  QStringList indexes() {
+    return rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND name IN "
+                               "('items_roots', 'items_watched_roots', 'items_folders') ORDER BY name"));
+  }
+  // What SQLite's planner does with the statement, one step a line.
+  QString plan(const QString& statement) {
+    return rows(QStringLiteral("EXPLAIN QUERY PLAN ") + statement, {1, QString(), QString(), QString()})
+        .join('\n');
+  }
+};
+
+TEST_F(FollowedFolders, ASecondVersionCatalogueGainsTheIndexesThatTheFollowStatementWalks) {
+  stop();
+  for (const char* statement : {"DROP INDEX items_roots", "DROP INDEX items_watched_roots", "DROP INDEX items_folders",
+                                "UPDATE meta SET value = '2' WHERE name = 'schema_version'"})
+    runSql(QString::fromLatin1(statement));
+  ASSERT_TRUE(indexes().isEmpty());
+  // Before: every folder, and for each one every item, is read.
+  const QString before = plan(explore::cataloguedFoldersStatement());
+  EXPECT_FALSE(before.contains("items_folders")) << before.toStdString();
+
+  // Opened for a deferred upgrade, as the program opens it, and converted.
+  ASSERT_EQ(ZRExploreService::startService(ZRQtPath(databaseFolder(), true), false, true), 0);
+  ASSERT_TRUE(service()->needsUpgrade());
+  ASSERT_EQ(service()->upgrade(), 0);
+  ZRExploreService::shutdownService();
+  EXPECT_EQ((rows(QStringLiteral("SELECT value FROM meta WHERE name = 'schema_version'"))), QStringList{"3"});
+  EXPECT_EQ(indexes(), (QStringList{"items_folders", "items_roots", "items_watched_roots"}));
+  const QString after = plan(explore::cataloguedFoldersStatement());
+  EXPECT_TRUE(after.contains("USING INDEX items_folders")) << after.toStdString();
+  EXPECT_TRUE(after.contains("USING INDEX items_roots")) << after.toStdString();
+  EXPECT_FALSE(after.contains("TEMP B-TREE")) << after.toStdString();  // the index gives the order
+  // A search over the catalogued or the watched folders asks the same of every photo.
+  for (const char* flag : {"favorite_root", "watched_root"}) {
+    const QString search = rows(QStringLiteral("EXPLAIN QUERY PLAN SELECT i.key FROM items i WHERE i.rating >= 4 AND ") +
+                                explore::insideRoots("i", flag))
+                               .join('\n');
+    EXPECT_TRUE(search.contains(flag == QLatin1String("favorite_root") ? "USING INDEX items_roots"
+                                                                        : "USING INDEX items_watched_roots"))
+        << flag << "\n" << search.toStdString();
+  }
+  start();
+  EXPECT_FALSE(service()->needsUpgrade());
+}
+
+TEST_F(FollowedFolders, TheIndexedStatementFindsWhatTheUnindexedOneFound) {
+  stop();
+  const int folder = kExploreItemTypeFolder, photo = kExploreItemTypePhoto;
+  struct Row {
+    const char* path;
+    int type;
+    bool root;
+  };
+  // Roots nested and apart; a folder whose name only begins like a root's; a photo inside a
+  // root; a name past '/' in UTF-16 whose low byte is that of '/' (U+012F) and one of '0';
+  // folders in no root; an empty path.
+  const Row fixture[] = {
+      {"/p/a", folder, true},      {"/p/a/b", folder, false},   {"/p/a/b/c", folder, false},
+      {"/p/ab", folder, false},    {"/p/a/x.jpg", photo, false}, {"/p/a\u012F", folder, false},
+      {"/p/a0", folder, false},    {"/p/a/b", folder, false},   {"/q", folder, false},
+      {"/r", folder, true},        {"/r/s", folder, true},      {"/r/s/t", folder, false},
+      {"", folder, true},          {"/p", folder, false},
+  };
+  for (const Row& row : fixture) addItem(QString::fromUtf8(row.path), row.type, row.root);
+  struct Case {
+    const char* below;
+    QStringList expected;
+  };
+  const Case cases[] = {
+      {"", {"/p/a", "/p/a/b", "/p/a/b", "/p/a/b/c", "/r", "/r/s", "/r/s/t"}},
+      {"/", {"/p/a", "/p/a/b", "/p/a/b", "/p/a/b/c", "/r", "/r/s", "/r/s/t"}},
+      {"/p/a/b", {"/p/a/b", "/p/a/b", "/p/a/b/c"}},
+      {"/p", {"/p/a", "/p/a/b", "/p/a/b", "/p/a/b/c"}},
+      {"/r/s", {"/r/s", "/r/s/t"}},
+      {"/q", {}},
+      {"/p/a\u012F", {}},
+  };
+  const QString indexed = explore::cataloguedFoldersStatement();
+  for (const Case& c : cases) {
+    const QString below = QString::fromUtf8(c.below);
+    const bool all = below.isEmpty() || below == QLatin1String("/");
+    const QStringList found = rows(indexed, {all ? 1 : 0, below, below, below});
+    EXPECT_EQ(found, c.expected) << c.below;
+    EXPECT_EQ(found, rows(QString::fromLatin1(kUnindexedFollowStatement), {folder, all ? 1 : 0, below, below, below}))
+        << c.below;
+  }
+  // A root at the top of the disk holds every folder.
+  addItem(QStringLiteral("/"), folder, true);
+  const QStringList everything = rows(indexed, {1, QString(), QString(), QString()});
+  EXPECT_EQ(everything, rows(QString::fromLatin1(kUnindexedFollowStatement), {folder, 1, QString(), QString(), QString()}));
+  EXPECT_EQ(everything.size(), 13);
 }
 
 }  // namespace

@@ -1,0 +1,700 @@
+// A library that grows: 1,000, 10,000 (and with --full 100,000) byte-distinct small JPEGs
+// (64 x 48 to 320 x 240, each with its own EXIF; 7 in 10 with an XMP rating, keywords and
+// a label) in 500 dated folders and one big folder (a tenth of the photos, at most
+// 10,000), catalogued the way the folders pane's "+" has the catalogue do it: the root's
+// own record marked as a catalogued root, then the cataloguer's catalogFolderSync of the
+// whole tree with the metadata, then the following of the catalogued folders. Every 10 s a
+// sample: photos with metadata in the catalogue (counted in the database file by a
+// connection of its own), the rate since the last sample, resident memory. Then a start of
+// the catalogue on the library as the program starts (open, and the following of the
+// catalogued folders it runs off the window's thread), searches (rating at least 4, and a
+// text, over the whole catalogue and in the big folder) and, beside it, exiftool
+// reading the same fields of the same files.
+// With --program the program itself is started on the catalogue afterwards, and how long its
+// window's thread is busy at a time is traced.
+//   library_bench [--full] [--sizes N,N,...] [--cores N] [--program PATH] [--keep] [folder]
+#include "BenchExif.h"
+#include "BenchHelp.h"
+#include "BenchSupport.h"
+#include "PeakMemory.h"
+#include "XvfbServer.h"
+
+#include <ZRQtCore/ZRExploreMetadataLocker.h>
+#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtCore/ZRExploreTypes.h>
+#include <ZRQtCore/ZRQtPathUtils.h>
+
+#include <ZRCore/CBaseProductConstants.h>
+#include <ZRCore/CBaseProgress.h>
+#include <ZRCore/ZRErrors.h>
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTextStream>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <csignal>
+#include <cstring>
+#include <mutex>
+#include <sched.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kDatedFolders = 500;
+constexpr int kBigFolderMost = 10000;
+const char* const kMakes[] = {"Acme", "Borealis", "Corvid", "Dunlin"};
+const int kOrientations[] = {1, 3, 6, 8, 1, 1};
+const char* const kLabels[] = {"Red", "Yellow", "Green", "Blue", "Purple"};
+const char* const kKeywords[] = {"sea", "mountain", "city", "forest", "river", "family", "night", "snow"};
+
+// Where photo `i` of a library of `count` goes, and what it holds; all of it from its number.
+struct Photo {
+  QString folder;  // relative to the library's root
+  QString name;
+  int width;
+  int height;
+  QString make;
+  QString model;
+  QDateTime date;
+  int orientation;
+  bool tagged;  // with an XMP packet
+  int rating;
+  QStringList keywords;
+  QString label;
+};
+
+int bigFolderCount(int count) { return std::min(kBigFolderMost, count / 10); }
+
+Photo photoOf(int i, int count) {
+  Photo p;
+  const int big = bigFolderCount(count);
+  const QDate first(2015, 1, 1);
+  if (i < big) {
+    p.folder = QStringLiteral("Imports");
+    p.date = QDateTime(first.addDays(3000), QTime(8, 0), Qt::UTC).addSecs(7LL * i);
+  } else {
+    const int folder = (i - big) % kDatedFolders;
+    const QDate day = first.addDays(folder * 7);
+    p.folder = day.toString(QStringLiteral("yyyy/yyyy-MM-dd"));
+    p.date = QDateTime(day, QTime(9, 0), Qt::UTC).addSecs(11LL * ((i - big) / kDatedFolders));
+  }
+  p.name = QStringLiteral("IMG_%1.jpg").arg(i, 6, 10, QLatin1Char('0'));
+  // 64 x 48 to 320 x 240 in steps of 16 x 12.
+  const int step = i % 17;
+  p.width = 64 + 16 * step;
+  p.height = 48 + 12 * step;
+  p.make = QString::fromLatin1(kMakes[i % 4]);
+  p.model = QStringLiteral("Model %1").arg(i % 9);
+  p.orientation = kOrientations[i % 6];
+  p.tagged = i % 10 < 7;
+  if (p.tagged) {
+    p.rating = (i / 10) % 6;
+    p.keywords << QString::fromLatin1(kKeywords[i % 8]) << QString::fromLatin1(kKeywords[(i / 8) % 8]);
+    p.keywords.removeDuplicates();
+    p.label = QString::fromLatin1(kLabels[(i / 3) % 5]);
+  } else {
+    p.rating = 0;
+  }
+  return p;
+}
+
+QByteArray xmpBlock(const Photo& p) {
+  QByteArray items;
+  for (const QString& keyword : p.keywords) items += "<rdf:li>" + keyword.toUtf8() + "</rdf:li>";
+  const QByteArray packet =
+      "<?xpacket begin=\"\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?><x:xmpmeta xmlns:x=\"adobe:ns:meta/\">"
+      "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description rdf:about=\"\" "
+      "xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmp:Rating=\"" +
+      QByteArray::number(p.rating) + "\" xmp:Label=\"" + p.label.toUtf8() + "\"><dc:subject><rdf:Bag>" + items +
+      "</rdf:Bag></dc:subject></rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end=\"w\"?>";
+  return QByteArray("http://ns.adobe.com/xap/1.0/", 29) + packet;
+}
+
+// The photo's JPEG: its own pixels (a colour and a band placed from its number), then its
+// EXIF and XMP as APP1 segments after the JFIF one.
+QByteArray photoBytes(const Photo& p, int i) {
+  QImage image(p.width, p.height, QImage::Format_RGB32);
+  image.fill(qRgb(40 + i % 200, 60 + (i / 200) % 180, 90 + (i / 36000) % 160));
+  const int band = i % p.height;
+  for (int x = 0; x < p.width; ++x) image.setPixel(x, band, qRgb((x * 7 + i) & 255, 255 - (x & 255), i & 255));
+  QByteArray plain;
+  QBuffer buffer(&plain);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.save(&buffer, "JPEG", 85)) return QByteArray();
+  QList<QByteArray> blocks{bench::ExifBlock(p.make, p.model, p.date, p.orientation, p.width, p.height)};
+  if (p.tagged) blocks << xmpBlock(p);
+  return bench::WithApp1Segments(plain, blocks);
+}
+
+// Writes the library on as many threads as the machine has; false when a file could not be
+// written.
+bool makeLibrary(const QString& root, int count) {
+  const int big = bigFolderCount(count);
+  QDir().mkpath(root + QStringLiteral("/Imports"));
+  for (int i = big; i < std::min(count, big + kDatedFolders); ++i) QDir().mkpath(root + "/" + photoOf(i, count).folder);
+  std::atomic<bool> ok{true};
+  std::atomic<int> next{0};
+  std::vector<std::thread> workers;
+  const int threads = std::max(1, static_cast<int>(std::thread::hardware_concurrency()) / 2);
+  for (int t = 0; t < threads; ++t)
+    workers.emplace_back([&] {
+      for (int i = next++; i < count && ok; i = next++) {
+        const Photo p = photoOf(i, count);
+        const QByteArray bytes = photoBytes(p, i);
+        QFile file(root + "/" + p.folder + "/" + p.name);
+        if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) ok = false;
+      }
+    });
+  for (std::thread& worker : workers) worker.join();
+  return ok;
+}
+
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// Counts in the catalogue's database file, on a read-only connection of the sampler's own:
+// what a user would find, whatever the service holds in memory.
+class CatalogueCounts {
+ public:
+  explicit CatalogueCounts(const QString& database) : mName(QStringLiteral("library_bench_counts")) {
+    QSqlDatabase connection = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), mName);
+    connection.setDatabaseName(database);
+    connection.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=10000"));
+    connection.open();
+  }
+  ~CatalogueCounts() {
+    QSqlDatabase::database(mName, false).close();
+    QSqlDatabase::removeDatabase(mName);
+  }
+  long count(const char* statement) {
+    QSqlQuery query(QSqlDatabase::database(mName, false));
+    if (!query.exec(QString::fromLatin1(statement)) || !query.next()) return -1;
+    return query.value(0).toLongLong();
+  }
+
+ private:
+  QString mName;
+};
+
+struct Sample {
+  double seconds;
+  long photos;  // with metadata
+  double rate;  // photos a second since the sample before
+  long residentMB;
+};
+
+struct Figures {
+  int count = 0;
+  double cataloguing = 0;  // seconds until every photo is in with its metadata
+  long photosWithMetadata = 0;
+  long rated = 0;  // photos the catalogue holds a rating for
+  long peakMB = 0;
+  std::vector<Sample> samples;
+  double openSeconds = 0;    // startService at the next start, on the caller's thread
+  double followSeconds = 0;  // finding and watching the catalogued folders, off it
+  long followed = 0;
+  double ratingAll = 0, ratingFolder = 0, textAll = 0, textFolder = 0;
+  int ratingAllFound = -1, ratingFolderFound = -1, textAllFound = -1, textFolderFound = -1;
+  int expectedRatingAll = 0, expectedRatingFolder = 0, expectedTextAll = 0, expectedTextFolder = 0;
+  double exiftool = 0;
+  // The program started on the catalogue (--program): when its window was done starting
+  // (the end of its last busy stretch in the first 1.5 s) and its longest busy stretch after
+  // that, when it came; negative when not run.
+  double windowReady = -1;
+  double windowLongestBusy = -1;
+  double windowLongestAt = -1;
+  int failures = 0;
+};
+
+// What the pane's "+" has the catalogue do with a folder: its own record first, marked as a
+// catalogued root (a favourite, watched), then the whole tree with its metadata by the
+// cataloguer, then following it.
+int32_t addCataloguedFolder(ZRExploreService* service, const QString& folder, __ZRProgress* progress) {
+  const ZRQtPath path(folder, true);
+  ZRExploreKey key;
+  int32_t result = service->keyFromPath(path, key);
+  ZRExploreBaseItem* item = nullptr;
+  if (result == 0) result = service->readCopy(key, kExploreReadItemOnly, item);
+  if (result == 0 && item == nullptr) {
+    ZRExploreParams ownRecord;
+    ownRecord.recursion = [](int32_t, const ZRQtPath&, ExploreItemType, int32_t, int32_t, bool&) { return false; };
+    ownRecord.removeMissing = false;
+    ZRExploreKey explored;
+    result = service->explore(path, ownRecord, explored, nullptr);
+    if (result == 0) result = service->readCopy(key, kExploreReadItemOnly, item);
+  }
+  if (result != 0 || item == nullptr) return result != 0 ? result : kZRNotFoundErr;
+  item->incrementFavorite();
+  item->incrementWatchCount();
+  item->setFavoriteRoot(true);
+  item->setWatchedRoot(true);
+  result = service->update(item, kExploreUpdateItem);
+  item->Release();
+  if (result == 0) result = service->catalogFolderSync({key}, 0, progress);
+  if (result == 0) result = service->resumeFavoriteWatchers(false);
+  return result;
+}
+
+int searchCount(ZRExploreService* service, const ZRExploreSearchParams& params, int repeats, double& best) {
+  int found = -1;
+  best = bench::BestSeconds(repeats, [&] {
+    ZRExploreResultView* view = nullptr;
+    if (service->searchSync(params, ZRExploreSortParams(), view) != 0) found = -1;
+    if (view) {
+      found = view->count();
+      view->Release();
+    }
+  });
+  return found;
+}
+
+// Keeps the process on the first `cores` processors it may use.
+bool pinToCores(int cores) {
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return false;
+  cpu_set_t pinned;
+  CPU_ZERO(&pinned);
+  int taken = 0;
+  for (int cpu = 0; cpu < CPU_SETSIZE && taken < cores; ++cpu)
+    if (CPU_ISSET(cpu, &allowed)) {
+      CPU_SET(cpu, &pinned);
+      ++taken;
+    }
+  return taken == cores && sched_setaffinity(0, sizeof pinned, &pinned) == 0;
+}
+
+// The times the program's main thread was busy, from strace -tt -T of its waits for events
+// (poll): from the return of one wait to the start of the next the thread handled events
+// and the window answered nothing. Pairs of (seconds after the first line, busy seconds).
+std::vector<std::pair<double, double>> busyStretches(const QString& trace) {
+  QFile file(trace);
+  std::vector<std::pair<double, double>> stretches;
+  if (!file.open(QIODevice::ReadOnly)) return stretches;
+  QTextStream in(&file);
+  double first = -1, lastEnd = -1;
+  while (!in.atEnd()) {
+    const QString line = in.readLine();
+    // "12:00:01.123456 poll([...], 3, 10) = 0 (Timeout) <0.010012>"
+    const QStringList clock = line.section(' ', 0, 0).split(':');
+    if (clock.size() != 3) continue;
+    const double at = clock[0].toInt() * 3600.0 + clock[1].toInt() * 60.0 + clock[2].toDouble();
+    if (first < 0) first = at;
+    const QString call = line.section(' ', 1, 1);
+    if (!call.startsWith(QLatin1String("poll(")) && !call.startsWith(QLatin1String("ppoll("))) continue;
+    const int open = line.lastIndexOf('<'), close = line.lastIndexOf('>');
+    if (open < 0 || close < open) continue;
+    const double waited = line.mid(open + 1, close - open - 1).toDouble();
+    if (lastEnd >= 0) stretches.push_back({lastEnd - first, at - lastEnd});
+    lastEnd = at + waited;
+  }
+  return stretches;
+}
+
+// Where the program keeps its data below its data folder (XDG_DATA_HOME), found once: the
+// product's folder is worked out on the first ask and kept for the process.
+QString programDataFolder() {
+  static const QString below = [] {
+    const QByteArray own = qgetenv("XDG_DATA_HOME");
+    const QString probe = QStringLiteral("/library-bench-probe");
+    qputenv("XDG_DATA_HOME", probe.toLocal8Bit());
+    const QString full = ZRQtPathUtils::getUserAppDataPathForProduct(kZRProductKestinPhotoTessary).text();
+    if (own.isNull()) qunsetenv("XDG_DATA_HOME");
+    else qputenv("XDG_DATA_HOME", own);
+    return full.startsWith(probe + "/") ? full.mid(probe.size()) : QString();
+  }();
+  return below;
+}
+
+// Starts the program on a copy of the catalogue, as a user starts it on the next day, on a
+// private X server, for `seconds` (the catalogue's kick-start comes 10 s after the browse
+// module opens), its main thread's waits traced.
+void probeWindow(const std::string& program, const QString& base, const QString& catalogueFile, Figures& f) {
+  zrtest::XvfbServer server("1600x1000x24");
+  const std::string display = server.Start();
+  if (display.empty()) {
+    std::printf("  no X server for the window\n");
+    ++f.failures;
+    return;
+  }
+  const QString home = base + QStringLiteral("/home");
+  QDir(home).removeRecursively();
+  const QString config = home + "/config", data = home + "/data", cache = home + "/cache", tmp = home + "/tmp";
+  for (const QString& folder : {config, data, cache, tmp}) QDir().mkpath(folder);
+  const QString below = programDataFolder();
+  if (below.isEmpty()) {
+    std::printf("  where the program keeps its catalogue is not known\n");
+    ++f.failures;
+    return;
+  }
+  const QString place = data + below;
+  QDir().mkpath(place);
+  if (!QFile::copy(catalogueFile, place + "/" + ZRExploreService::kDatabaseFileName)) {
+    std::printf("  could not copy the catalogue for the window\n");
+    ++f.failures;
+    return;
+  }
+  const QString trace = home + "/main-thread.trace";
+  std::vector<std::string> environment;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry(*e);
+    if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("XDG_", 0) == 0 || entry.rfind("TMPDIR=", 0) == 0) continue;
+    environment.push_back(entry);
+  }
+  environment.push_back("DISPLAY=" + display);
+  environment.push_back("XDG_CONFIG_HOME=" + config.toStdString());
+  environment.push_back("XDG_DATA_HOME=" + data.toStdString());
+  environment.push_back("XDG_CACHE_HOME=" + cache.toStdString());
+  environment.push_back("TMPDIR=" + tmp.toStdString());
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  // Without -f only the first thread, the window's, is traced.
+  const std::string traceFile = trace.toStdString();
+  std::vector<std::string> arguments{"/usr/bin/strace", "-tt", "-T", "-e", "trace=poll,ppoll", "-o", traceFile, program};
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t tracer = 0;
+  const int spawned = posix_spawn(&tracer, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
+    std::printf("  could not start strace for the window\n");
+    ++f.failures;
+    return;
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(25));
+  // The program is asked to end as the system asks it (it quits on SIGTERM); strace ends
+  // with it.
+  QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(tracer));
+  const QList<QByteArray> started =
+      children.open(QIODevice::ReadOnly) ? children.readAll().simplified().split(' ') : QList<QByteArray>();
+  for (const QByteArray& child : started)
+    if (child.toInt() > 0) kill(child.toInt(), SIGTERM);
+  int status = 0;
+  for (int waited = 0; waitpid(tracer, &status, WNOHANG) == 0; ++waited) {
+    // A program that does not end within 30 s is stopped, and strace with it.
+    if (waited == 300) {
+      for (const QByteArray& child : started)
+        if (child.toInt() > 0) kill(child.toInt(), SIGKILL);
+      kill(tracer, SIGKILL);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  const auto stretches = busyStretches(trace);
+  if (stretches.empty()) {
+    std::printf("  the window's trace is empty\n");
+    ++f.failures;
+    return;
+  }
+  f.windowReady = 0;
+  f.windowLongestBusy = 0;
+  for (const auto& [at, busy] : stretches) {
+    if (at < 1.5 && busy > 0.1) f.windowReady = std::max(f.windowReady, at + busy);
+  }
+  for (const auto& [at, busy] : stretches)
+    if (at >= f.windowReady && busy > f.windowLongestBusy) {
+      f.windowLongestBusy = busy;
+      f.windowLongestAt = at;
+    }
+  QDir(home).removeRecursively();
+}
+
+Figures runLibrary(const QString& base, int count, int cores, const std::string& program) {
+  Figures f;
+  f.count = count;
+  const QString root = base + QStringLiteral("/library");
+  const QString catalogue = base + QStringLiteral("/catalogue");
+  QDir(base).removeRecursively();
+  std::printf("\n%d photos: writing the library under %s\n", count, qPrintable(root));
+  std::fflush(stdout);
+  if (!makeLibrary(root, count)) {
+    std::printf("  could not write the library\n");
+    ++f.failures;
+    return f;
+  }
+  const int big = bigFolderCount(count);
+  for (int i = 0; i < count; ++i) {
+    const Photo p = photoOf(i, count);
+    const bool rated = p.tagged && p.rating >= 4;
+    const bool sea = p.keywords.contains(QStringLiteral("sea"));
+    f.expectedRatingAll += rated;
+    f.expectedTextAll += sea;
+    if (i < big) {
+      f.expectedRatingFolder += rated;
+      f.expectedTextFolder += sea;
+    }
+  }
+  // The cataloguing, on `cores` processors; the library's writing above ran on all.
+  cpu_set_t everything;
+  sched_getaffinity(0, sizeof everything, &everything);
+  if (!pinToCores(cores)) std::printf("  (could not keep to %d processors)\n", cores);
+  zrtest::RestartPeakMemory();
+  if (ZRExploreService::startService(ZRQtPath(catalogue, true)) != 0) {
+    ++f.failures;
+    return f;
+  }
+  ZRExploreService* service = ZRExploreService::sharedInstance();
+  const QString database = catalogue + "/" + ZRExploreService::kDatabaseFileName;
+  std::mutex mutex;
+  std::condition_variable stop;
+  bool done = false;
+  const auto start = Clock::now();
+  std::thread sampler([&] {
+    CatalogueCounts counts(database);
+    long before = 0;
+    double then = 0;
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+      const bool last = stop.wait_for(lock, std::chrono::seconds(10), [&] { return done; });
+      const double now = secondsSince(start);
+      const long photos = counts.count("SELECT count(*) FROM metadata");
+      const long resident = zrtest::StatusKilobytes("VmRSS") / 1024;
+      f.samples.push_back({now, photos, now > then ? (photos - before) / (now - then) : 0, resident});
+      std::printf("  %7.1f s  %7ld photos with metadata  %6.0f /s  %5ld MB resident\n", now, photos,
+                  f.samples.back().rate, resident);
+      std::fflush(stdout);
+      before = photos;
+      then = now;
+      if (last) return;
+    }
+  });
+  CBaseProgress* progress = new CBaseProgress();
+  const int32_t added = addCataloguedFolder(service, root, progress);
+  f.cataloguing = secondsSince(start);
+  progress->Release();
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    done = true;
+  }
+  stop.notify_all();
+  sampler.join();
+  f.peakMB = zrtest::StatusKilobytes("VmHWM") / 1024;
+  if (added != 0) {
+    std::printf("  cataloguing failed: %d\n", added);
+    ++f.failures;
+  }
+  ZRExploreService::shutdownService();
+  sched_setaffinity(0, sizeof everything, &everything);
+  {
+    CatalogueCounts counts(database);
+    f.photosWithMetadata = counts.count("SELECT count(*) FROM metadata");
+    f.rated = counts.count("SELECT count(*) FROM metadata WHERE rating > 0");
+  }
+
+  // The next start: the catalogue opened on the caller's thread (the window's, in the
+  // program), then the catalogued folders found and watched, which the program runs on a
+  // thread of its own.
+  auto opened = Clock::now();
+  if (ZRExploreService::startService(ZRQtPath(catalogue, true)) != 0) {
+    ++f.failures;
+    return f;
+  }
+  f.openSeconds = secondsSince(opened);
+  service = ZRExploreService::sharedInstance();
+  opened = Clock::now();
+  if (service->resumeFavoriteWatchers(false) != 0) ++f.failures;
+  f.followSeconds = secondsSince(opened);
+  {
+    CatalogueCounts counts(database);
+    f.followed = counts.count("SELECT count(*) FROM items WHERE type = 1");
+  }
+
+  ZRExploreKey bigKey;
+  service->keyFromPath(ZRQtPath(root + QStringLiteral("/Imports"), true), bigKey);
+  // As the filter pane asks: photos that are there, over the catalogued folders or in one.
+  ZRExploreSearchParams everywhere;
+  everywhere.setExists(true);
+  everywhere.setFavorite(true);
+  ZRExploreSearchParams inBigFolder;
+  inBigFolder.setExists(true);
+  inBigFolder.setParents({bigKey});
+  ZRExploreSearchParams ratingAll = everywhere, ratingFolder = inBigFolder;
+  for (ZRExploreSearchParams* params : {&ratingAll, &ratingFolder}) {
+    params->setRating(4);
+    params->setRatingCompareType(ZRExploreSearchParams::kRatingAtLeast);
+  }
+  ZRExploreSearchParams textAll = everywhere, textFolder = inBigFolder;
+  for (ZRExploreSearchParams* params : {&textAll, &textFolder}) params->setText(QStringLiteral("sea"));
+  f.ratingAllFound = searchCount(service, ratingAll, 5, f.ratingAll);
+  f.ratingFolderFound = searchCount(service, ratingFolder, 5, f.ratingFolder);
+  f.textAllFound = searchCount(service, textAll, 5, f.textAll);
+  f.textFolderFound = searchCount(service, textFolder, 5, f.textFolder);
+  ZRExploreService::shutdownService();
+  if (!program.empty()) probeWindow(program, base, database, f);
+
+  // The peer reads the same fields of the same files.
+  const auto peer = Clock::now();
+  if (zrtest::RunProgram({"/usr/bin/exiftool", "-q", "-fast2", "-json", "-r", "-Make", "-Model", "-DateTimeOriginal",
+                "-Orientation", "-ImageWidth", "-ImageHeight", "-XMP:Rating", "-XMP:Subject", "-XMP:Label",
+                root.toStdString()},
+                               true) != 0)
+    ++f.failures;
+  f.exiftool = secondsSince(peer);
+  return f;
+}
+
+}  // namespace
+
+const char kUsage[] = R"(Usage: library_bench [--full] [--sizes N,N,...] [--cores N] [--program PATH] [--keep] [folder]
+
+Makes libraries of 1,000 and 10,000 byte-distinct JPEGs (with --full also 100,000) of
+64 x 48 to 320 x 240 pixels, each with its own EXIF (make, model, capture date,
+orientation, size) and 7 in 10 with an XMP rating, keywords and a label, in 500 dated
+folders and one folder of a tenth of them (at most 10,000). Each is catalogued into an
+empty catalogue as the folders pane's "+" has it done: the root's own record marked as a
+catalogued root, the cataloguer's catalogFolderSync of the tree with the metadata (on
+--cores processors, default 4), then following it. A sample every 10 s: photos with
+metadata in the catalogue, rate, resident memory. Then: the time until every photo is in,
+peak resident memory, the next start (the catalogue's open on the caller's thread, and
+finding and watching the catalogued folders, which the program does off the window's
+thread), searches for rating at least 4 and for the text "sea" over the catalogued folders
+and in the big folder, as the filter pane asks them (best of 5), and exiftool -fast2 -json -r reading the same fields of
+the same files. With --program (build/app/corvane-lumex) the program is then started on a
+copy of the catalogue, on a private X server with a home of its own, for 25 s (its
+catalogue kick-start comes at 10 s), the waits of its window's thread traced with strace:
+when the window is done starting (the end of its last busy stretch over 100 ms in the
+first 1.5 s) and its longest busy stretch after that. The cataloguing makes no previews
+(no preview service runs). Bars, at the largest size of at least 100,000: cataloguing at most 200 s (at
+least 500 photos a second), its cost per photo at most 1.5 times that at 10,000, every
+search at most 300 ms, peak resident memory at most 1.5 GB; with --program the window
+done starting within 1.5 s and never busy over 100 ms after that. The files go to
+`folder`/library_bench (default $TMPDIR or /tmp) and are removed at the end unless --keep.
+)";
+
+int main(int argc, char** argv) {
+  if (bench::AnswerHelp(argc, argv, kUsage)) return 0;
+  std::vector<int> sizes{1000, 10000};
+  int cores = 4;
+  bool keep = false;
+  std::string program;
+  const char* place = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--full") == 0) {
+      sizes = {1000, 10000, 100000};
+    } else if (std::strcmp(argv[i], "--sizes") == 0 && i + 1 < argc) {
+      sizes.clear();
+      for (const QString& size : QString::fromLatin1(argv[++i]).split(',', Qt::SkipEmptyParts))
+        if (size.toInt() > 0) sizes.push_back(size.toInt());
+    } else if (std::strcmp(argv[i], "--cores") == 0 && i + 1 < argc) {
+      cores = std::max(1, std::atoi(argv[++i]));
+    } else if (std::strcmp(argv[i], "--program") == 0 && i + 1 < argc) {
+      program = argv[++i];
+    } else if (std::strcmp(argv[i], "--keep") == 0) {
+      keep = true;
+    } else {
+      place = argv[i];
+    }
+  }
+  if (sizes.empty()) {
+    std::printf("--sizes takes counts of at least 1\n");
+    return 1;
+  }
+  QCoreApplication application(argc, argv);  // the catalogue's notification thread needs one
+  if (!program.empty()) programDataFolder();  // before anything else asks for the product's folders
+  const char* tmp = std::getenv("TMPDIR");
+  const QString base = QString::fromLocal8Bit(place ? place : (tmp ? tmp : "/tmp")) + "/library_bench";
+  std::printf("library_bench: cataloguing on %d processors, load average %.1f\n", cores, bench::LoadAverage());
+  std::vector<Figures> all;
+  for (int size : sizes) {
+    all.push_back(runLibrary(base + QStringLiteral("/%1").arg(size), size, cores, program));
+    if (!keep) QDir(base + QStringLiteral("/%1").arg(size)).removeRecursively();
+  }
+  if (!keep) QDir(base).removeRecursively();
+
+  std::printf("\nfigure                                      ");
+  for (const Figures& f : all) std::printf("  %12d", f.count);
+  std::printf("\n");
+  const auto row = [&](const char* name, const std::function<void(const Figures&)>& cell) {
+    std::printf("%-44s", name);
+    for (const Figures& f : all) cell(f);
+    std::printf("\n");
+  };
+  row("photos with metadata in the catalogue", [](const Figures& f) { std::printf("  %12ld", f.photosWithMetadata); });
+  row("  of which rated (from their XMP)", [](const Figures& f) { std::printf("  %12ld", f.rated); });
+  row("time until all are in (s)", [](const Figures& f) { std::printf("  %12.1f", f.cataloguing); });
+  row("rate (photos/s)", [](const Figures& f) { std::printf("  %12.0f", f.count / std::max(1e-9, f.cataloguing)); });
+  row("slowest 10 s rate after the first (/s)", [](const Figures& f) {
+    double slowest = -1;
+    for (size_t i = 1; i + 1 < f.samples.size(); ++i)
+      if (slowest < 0 || f.samples[i].rate < slowest) slowest = f.samples[i].rate;
+    if (slowest < 0) std::printf("  %12s", "-");
+    else std::printf("  %12.0f", slowest);
+  });
+  row("cost per photo (ms)", [](const Figures& f) { std::printf("  %12.3f", 1000 * f.cataloguing / f.count); });
+  row("peak resident memory (MB)", [](const Figures& f) { std::printf("  %12ld", f.peakMB); });
+  row("previews made", [](const Figures&) { std::printf("  %12s", "none here"); });
+  row("window: done starting (s)", [](const Figures& f) {
+    if (f.windowReady < 0) std::printf("  %12s", "-");
+    else std::printf("  %12.2f", f.windowReady);
+  });
+  row("window: longest busy after that (ms)", [](const Figures& f) {
+    if (f.windowLongestBusy < 0) std::printf("  %12s", "-");
+    else std::printf("  %6.0f at %2.0f s", 1000 * f.windowLongestBusy, f.windowLongestAt);
+  });
+  row("next start: open (ms, caller's thread)", [](const Figures& f) { std::printf("  %12.1f", 1000 * f.openSeconds); });
+  row("next start: follow folders (ms, own thread)",
+      [](const Figures& f) { std::printf("  %12.1f", 1000 * f.followSeconds); });
+  row("  folders followed", [](const Figures& f) { std::printf("  %12ld", f.followed); });
+  row("rating >= 4, whole catalogue (ms)", [](const Figures& f) { std::printf("  %12.1f", 1000 * f.ratingAll); });
+  row("rating >= 4, big folder (ms)", [](const Figures& f) { std::printf("  %12.1f", 1000 * f.ratingFolder); });
+  row("text sea, whole catalogue (ms)", [](const Figures& f) { std::printf("  %12.1f", 1000 * f.textAll); });
+  row("text sea, big folder (ms)", [](const Figures& f) { std::printf("  %12.1f", 1000 * f.textFolder); });
+  row("exiftool reading the same fields (s)", [](const Figures& f) { std::printf("  %12.1f", f.exiftool); });
+  row("cataloguing / exiftool", [](const Figures& f) { std::printf("  %12.3f", f.cataloguing / std::max(1e-9, f.exiftool)); });
+
+  bool met = true;
+  for (const Figures& f : all) {
+    const bool found = f.ratingAllFound == f.expectedRatingAll && f.ratingFolderFound == f.expectedRatingFolder &&
+                       f.textAllFound == f.expectedTextAll && f.textFolderFound == f.expectedTextFolder;
+    if (!found)
+      std::printf("%d photos: searches found %d %d %d %d, expected %d %d %d %d\n", f.count, f.ratingAllFound,
+                  f.ratingFolderFound, f.textAllFound, f.textFolderFound, f.expectedRatingAll, f.expectedRatingFolder,
+                  f.expectedTextAll, f.expectedTextFolder);
+    if (f.photosWithMetadata != f.count) std::printf("%d photos: %ld with metadata\n", f.count, f.photosWithMetadata);
+    if (f.failures) std::printf("%d photos: %d steps failed\n", f.count, f.failures);
+    met = met && found && f.photosWithMetadata == f.count && f.failures == 0;
+  }
+  const Figures* ten = nullptr;
+  const Figures* largest = nullptr;
+  for (const Figures& f : all) {
+    if (f.count == 10000) ten = &f;
+    if (!largest || f.count > largest->count) largest = &f;
+  }
+  if (largest && largest->count >= 100000) {
+    const double growth =
+        ten ? (largest->cataloguing / largest->count) / (ten->cataloguing / ten->count) : 0;
+    const double slowest = std::max({largest->ratingAll, largest->ratingFolder, largest->textAll, largest->textFolder});
+    std::printf("at %d: cataloguing %.1f s (bar 200 s), cost per photo %.2f x that at 10,000 (bar 1.5), "
+                "slowest search %.0f ms (bar 300 ms), peak %ld MB (bar 1,536 MB)\n",
+                largest->count, largest->cataloguing, growth, slowest * 1000, largest->peakMB);
+    met = met && largest->cataloguing <= 200 && ten && growth <= 1.5 && slowest <= 0.300 && largest->peakMB <= 1536;
+    if (largest->windowReady >= 0) {
+      std::printf("at %d: the window done starting at %.2f s (bar 1.5 s), its longest busy stretch after that %.0f ms "
+                  "(bar 100 ms)\n",
+                  largest->count, largest->windowReady, 1000 * largest->windowLongestBusy);
+      met = met && largest->windowReady <= 1.5 && largest->windowLongestBusy <= 0.100;
+    }
+  }
+  std::printf("load average %.1f at the end; bars %s\n", bench::LoadAverage(), met ? "met" : "NOT met");
+  return met ? 0 : 1;
+}
