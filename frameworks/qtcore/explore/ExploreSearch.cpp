@@ -155,10 +155,7 @@ void paramsCondition(const Params& params, SqlCondition& condition) {
     for (const ZRExploreKey& parent : params.parents()) {
       const QString key = parent.show();
       if (isPathKey(key) && params.recursive()) {
-        QString low, high;
-        belowRange(key, low, high);
-        scopes << QStringLiteral("(i.path > ? AND i.path < ?)");
-        values << low << high;
+        scopes << belowCondition(QStringLiteral("i.path"), key, values);
       } else if (isPathKey(key)) {
         scopes << QStringLiteral("i.parent_key = ?");
         values << key;

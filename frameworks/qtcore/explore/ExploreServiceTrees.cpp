@@ -21,14 +21,13 @@ int32_t ExploreServiceImpl::getExploreItemAndDescendants(const ZRQtPath& path, Q
   const QString top = key.show();
   QStringList keys;
   int32_t result = read([&](ExploreSql& sql) {
-    QString low, high;
-    belowRange(top, low, high);
+    QVariantList values{top};
+    const QString below = belowCondition(QStringLiteral("path"), top, values);
     int32_t found = 0;
-    ExploreStatement* query =
-        sql.statement(QStringLiteral("SELECT key, path FROM items WHERE path = ? OR (path > ? AND path < ?)"), found);
+    ExploreStatement* query = sql.statement(QStringLiteral("SELECT key, path FROM items WHERE path = ? OR ") + below, found);
     if (!query) return found;
     StatementDone done(query);
-    found = sql.run(*query, {top, low, high});
+    found = sql.run(*query, values);
     QList<QPair<QString, QString>> rows;
     while (found == 0 && query->next()) rows.append({query->value(0).toString(), query->value(1).toString()});
     // A folder before what it holds: shorter paths first, then by path for a stable order.

@@ -42,15 +42,14 @@ struct TreeRow {
 // The item of the path and everything below it, deepest first.
 int32_t rowsAtAndBelow(ExploreSql& sql, const QString& path, QList<TreeRow>& rows) {
   rows.clear();
-  QString low, high;
-  belowRange(path, low, high);
+  QVariantList values{path};
+  const QString below = belowCondition(QStringLiteral("path"), path, values);
   int32_t result = 0;
   ExploreStatement* query = sql.statement(
-      QStringLiteral("SELECT id, key, guid, parent_key, path, type FROM items WHERE path = ? OR (path > ? AND path < ?)"),
-      result);
+      QStringLiteral("SELECT id, key, guid, parent_key, path, type FROM items WHERE path = ? OR ") + below, result);
   if (!query) return result;
   StatementDone done(query);
-  result = sql.run(*query, {path, low, high});
+  result = sql.run(*query, values);
   while (result == 0 && query->next()) {
     TreeRow row;
     row.id = query->value(0).toLongLong();

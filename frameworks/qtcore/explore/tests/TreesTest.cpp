@@ -118,5 +118,73 @@ TEST_F(ExploreTest, ATreeTakenOutComesBackWithItsGuidsAndMetadata) {
   stranger->Release();
 }
 
+// The catalogue keeps its texts as UTF-16le, so a sibling whose name goes on with a
+// character whose low byte is that of '/' (U+012F, U+022F) sorts, byte by byte, between
+// "a/" and "a0": a folder's tree, its recursive search and taking it out of the catalogue
+// must still leave that sibling and everything in it alone.
+TEST_F(ExploreTest, AFolderTreeLeavesASiblingWhoseNameSortsInsideItsRangeAlone) {
+  const QString a = photos() + QStringLiteral("/a");
+  const QStringList siblings{photos() + QString::fromUtf8("/a\u012F"), photos() + QString::fromUtf8("/a\u022Fb")};
+  writeFile(a + "/x.jpg", jpegBytes());
+  for (const QString& sibling : siblings) {
+    writeFile(sibling + "/y.jpg", jpegBytes());
+    writeFile(sibling + "/deeper/z.jpg", jpegBytes());
+  }
+  ZRExploreParams params;
+  params.recursive = true;
+  ZRExploreKey top;
+  ASSERT_EQ(service()->explore(ZRQtPath(photos(), true), params, top, nullptr), 0);
+  for (const QString& sibling : siblings) {
+    ZRExplorePhoto* photo = nullptr;
+    ASSERT_EQ(service()->readPhotoCopy(ZRExploreKey(sibling + "/y.jpg"), photo), 0);
+    ASSERT_NE(photo, nullptr);
+    auto* properties = new ZRExploreMetadataProperties();
+    properties->setRating(4);
+    photo->setMetadataProperties(properties);
+    properties->Release();
+    ASSERT_EQ(service()->update(photo, kExploreUpdateMetadata), 0);
+    photo->Release();
+  }
+
+  QList<ZRExploreBaseItem*> items;
+  ASSERT_EQ(service()->getExploreItemAndDescendants(ZRQtPath(a, true), items), 0);
+  QStringList paths;
+  for (ZRExploreBaseItem* item : items) {
+    paths << item->path().text().mid(photos().size() + 1);
+    item->Release();
+  }
+  EXPECT_EQ(paths, (QStringList{"a", "a/x.jpg"}));
+
+  ZRExploreSearchParams below;
+  below.setParents({ZRExploreKey(a)});
+  below.setRecursive(true);
+  ZRExploreResultView* view = nullptr;
+  ASSERT_EQ(service()->searchSync(below, ZRExploreSortParams(), view), 0);
+  QStringList found;
+  for (const ZRExploreKey& key : view->keys()) found << key.show().mid(photos().size() + 1);
+  view->Release();
+  EXPECT_EQ(found, QStringList{"a/x.jpg"});
+
+  ASSERT_EQ(service()->remove(ZRExploreKey(a), false), 0);
+  for (const QString& sibling : siblings) {
+    for (const QString& name : {QStringLiteral("/y.jpg"), QStringLiteral("/deeper/z.jpg")}) {
+      bool held = false;
+      ASSERT_EQ(service()->exists(ZRExploreKey(sibling + name), held), 0);
+      EXPECT_TRUE(held) << (sibling + name).toStdString();
+    }
+    ZRExplorePhoto* photo = nullptr;
+    ASSERT_EQ(service()->readPhotoCopy(ZRExploreKey(sibling + "/y.jpg"), photo), 0);
+    ASSERT_NE(photo, nullptr);
+    ZRExploreMetadataProperties* kept = photo->getMetadataProperties();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->rating(), 4);
+    kept->Release();
+    photo->Release();
+  }
+  bool held = true;
+  ASSERT_EQ(service()->exists(ZRExploreKey(a + "/x.jpg"), held), 0);
+  EXPECT_FALSE(held);
+}
+
 }  // namespace
 }  // namespace exploretest
