@@ -14,8 +14,13 @@ ZRQtJob::~ZRQtJob() { wait(); }
 
 void ZRQtJob::start() {
   {
-    std::lock_guard<std::mutex> lock(mMutex);
+    std::unique_lock<std::mutex> lock(mMutex);
     if (mState == State::kRunning) return;
+    if (mState == State::kFinishing) {
+      // The run is over but still telling of its end: the next begins once it has told.
+      if (mWorker == std::this_thread::get_id()) return;
+      mEnded.wait(lock, [this] { return !busyLocked(); });
+    }
     mState = State::kRunning;
   }
   mStop.store(false);
@@ -29,9 +34,9 @@ void ZRQtJob::start() {
 
 bool ZRQtJob::wait(unsigned long milliseconds) {
   std::unique_lock<std::mutex> lock(mMutex);
-  if (mState != State::kRunning) return true;
+  if (!busyLocked()) return true;
   if (mWorker == std::this_thread::get_id()) return false;  // the job would wait for itself
-  const auto ended = [this] { return mState != State::kRunning; };
+  const auto ended = [this] { return !busyLocked(); };
   if (milliseconds == ULONG_MAX) {
     mEnded.wait(lock, ended);
     return true;
@@ -46,7 +51,7 @@ bool ZRQtJob::isRunning() const {
 
 bool ZRQtJob::isFinished() const {
   std::lock_guard<std::mutex> lock(mMutex);
-  return mState == State::kFinished;
+  return mState == State::kFinishing || mState == State::kFinished;
 }
 
 void ZRQtJob::workerMain(void* job) { static_cast<ZRQtJob*>(job)->execute(); }
@@ -57,6 +62,10 @@ void ZRQtJob::execute() {
     mWorker = std::this_thread::get_id();
   }
   run();
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mState = State::kFinishing;
+  }
   emit finished();
   // Objects the run made and gave to deleteLater belong to this worker, which has no event
   // loop: they go now, as they would when a thread of their own ended.

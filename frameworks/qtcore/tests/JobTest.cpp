@@ -102,6 +102,37 @@ TEST(Job, StartsAgainAfterItEnded) {
   EXPECT_EQ(job.runs.load(), 2);
 }
 
+TEST(Job, AStartWhileTheEndIsStillToldWaitsForItAndRunsAgain) {
+  Gate told;
+  std::atomic<bool> telling{false};
+  std::atomic<int> ends{0};
+  FunctionJob job([](FunctionJob&) {});
+  // A receiver on the worker holds the first run in the telling of its end.
+  QObject::connect(&job, &ZRQtJob::finished, &job, [&] {
+    if (ends.fetch_add(1) == 0) {
+      telling.store(true);
+      told.pass();
+    }
+  }, Qt::DirectConnection);
+  job.start();
+  QElapsedTimer timer;
+  timer.start();
+  while (!telling.load() && timer.elapsed() < 5000) QThread::msleep(1);
+  ASSERT_TRUE(telling.load());
+  EXPECT_FALSE(job.isRunning());
+  EXPECT_TRUE(job.isFinished());
+  EXPECT_FALSE(job.wait(10));  // still telling
+  std::thread opener([&] {
+    QThread::msleep(20);
+    told.open();
+  });
+  job.start();  // waits for the first run's end, then runs again
+  ASSERT_TRUE(job.wait());
+  opener.join();
+  EXPECT_EQ(job.runs.load(), 2);
+  EXPECT_EQ(ends.load(), 2);
+}
+
 TEST(Job, WaitingFromInsideTheRunAnswersFalseInsteadOfHanging) {
   std::atomic<int> answer{-1};
   FunctionJob job([&](FunctionJob& self) { answer.store(self.wait() ? 1 : 0); });

@@ -42,16 +42,19 @@ class ZRQTCORE_EXPORT ZRQtJob : public QObject {
   // Waits for a run under way (see Lifetime above).
   ~ZRQtJob() override;
 
-  // Hands run() to a worker of the pool; does nothing while a run is under way. Clears a
-  // stop asked of an earlier run.
+  // Hands run() to a worker of the pool; does nothing while a run is under way. A run that
+  // has returned but is still telling of its end is waited for first (unless this is
+  // called from there). Clears a stop asked of an earlier run.
   void start();
-  // Waits until the run under way has ended, at most `milliseconds` (ULONG_MAX: without
-  // limit). True when no run is under way (any more); false on a timeout, and at once
-  // when called from inside the job's own run().
+  // Waits until the run under way has ended and told of its end, at most `milliseconds`
+  // (ULONG_MAX: without limit). True when no run is under way (any more); false on a
+  // timeout, and at once when called on the job's worker (its run, a direct receiver of
+  // finished).
   bool wait(unsigned long milliseconds = ULONG_MAX);
-  // From start until run() has returned.
+  // From start until run() has returned (so true inside run() on the worker, false for a
+  // run() called in place).
   bool isRunning() const;
-  // Once a run has ended, until the next start.
+  // Once run() has returned, until the next start.
   bool isFinished() const;
 
   // Asks the run to stop early; run() looks at stopRequested() where it can stop.
@@ -71,9 +74,12 @@ class ZRQTCORE_EXPORT ZRQtJob : public QObject {
   virtual void run() = 0;
 
  private:
-  enum class State { kIdle, kRunning, kFinished };
+  // kFinishing: run() has returned and the worker tells of the end (finished, deferred
+  // deletes); wait() still waits for it.
+  enum class State { kIdle, kRunning, kFinishing, kFinished };
   static void workerMain(void* job);
   void execute();
+  bool busyLocked() const { return mState == State::kRunning || mState == State::kFinishing; }
 
   mutable std::mutex mMutex;  // see the header comment
   std::condition_variable mEnded;
