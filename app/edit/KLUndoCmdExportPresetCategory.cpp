@@ -42,7 +42,7 @@ QString childPath(const ZRQtPath& folder, const QString& name) { return folder.t
 
 KLUndoCmdExportPresetCategory::KLUndoCmdExportPresetCategory(QWidget* parent, const std::string& categoryUUID,
                                                              const ZRQtPath& destination)
-    : QThread(nullptr),
+    : ZRQtJob(nullptr),
       mParent(parent),
       mCategoryUUID(categoryUUID),
       mDestination(destination.text(), true),
@@ -64,7 +64,7 @@ void KLUndoCmdExportPresetCategory::redo() {
   progress->setTitle(text());
   progress->beginProgress(mParent, nullptr, kMavrelProgressTypeStages);
   progress->setCancelEnabled(true);
-  start(QThread::HighPriority);
+  start();
   progress->runProgress();
   progress->endProgress();
   wait();

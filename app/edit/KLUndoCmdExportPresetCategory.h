@@ -17,16 +17,16 @@
 // goes on with the next preset; redo shows the last failure or the success. Cancel is
 // honoured between presets: the export stops, its folder is removed, nothing is shown.
 //
-// Threads: redo on the main thread; run() on the command's thread, which talks to the
+// Threads: redo on the main thread; run() as a job on a pool worker, which talks to the
 // settings service, a scratch stack controller of its own and the file system. The main
-// thread waits in the progress loop, then joins it.
+// thread waits in the progress loop, then for the run.
 #pragma once
 
 #include <ZRQtCore/ZRQtPath.h>
 
 #include <QString>
 #include <QStringList>
-#include <QThread>
+#include <ZRQtCore/ZRQtJob.h>
 #include <QUndoCommand>
 
 #include <stdint.h>
@@ -38,7 +38,7 @@ class ZRNDService;
 class ZRZipArchive;
 class QWidget;
 
-class KLUndoCmdExportPresetCategory : public QThread, public QUndoCommand {
+class KLUndoCmdExportPresetCategory : public ZRQtJob, public QUndoCommand {
  public:
   KLUndoCmdExportPresetCategory(QWidget* parent, const std::string& categoryUUID, const ZRQtPath& destination);
   ~KLUndoCmdExportPresetCategory() override;

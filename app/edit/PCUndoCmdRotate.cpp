@@ -125,7 +125,7 @@ int32_t PCUndoCmdRotate::execute() {
     progress->setCancelEnabled(false);
     progress->setTitle(tr("Rotating Photos"));
   }
-  start(QThread::HighPriority);
+  start();
   if (began) {
     progress->runProgressIndeterminate(tr("Rotate Photos"));
     progress->endProgress();

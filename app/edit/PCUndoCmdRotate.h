@@ -5,7 +5,7 @@
 // module makes it for the photos selected in its views and hands those views in, so that
 // they follow.
 //
-// Catalogue photos turn on the command's own thread while the shared progress manager's
+// Catalogue photos turn in the command's job on a pool worker while the shared progress manager's
 // window runs on the main thread; the worker hands the views' refresh to the main
 // thread through a blocking queued signal. Each run (redo, undo) turns the photos from the
 // catalogue's current state, in the stored direction or, while undoing, the other way.
@@ -27,7 +27,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QThread>
+#include <ZRQtCore/ZRQtJob.h>
 
 #include <functional>
 #include <memory>
@@ -39,7 +39,7 @@ class ZRNDPresetWrapper;
 class ZRNDService;
 class ZRQtPath;
 
-class PCUndoCmdRotate : public QThread, public PCRotateCommand {
+class PCUndoCmdRotate : public ZRQtJob, public PCRotateCommand {
   Q_OBJECT
 
  public:

@@ -4,6 +4,8 @@
 
 #include <ZRWidgets/MavrelProgressMgr.h>
 
+#include <QThread>
+
 KLPrintPagePreviewThread::KLPrintPagePreviewThread(KLPrintPage& page) : mPage(page) {}
 
 KLPrintPagePreviewThread::~KLPrintPagePreviewThread() { wait(); }
@@ -20,7 +22,7 @@ int32_t KLPrintPagePreviewThread::load(QSize box, __ZRImage** out, ZRRect* outRe
     progress->setCancelEnabled(false);
     progress->setTitle(QThread::tr("Preparing Preview"));
   }
-  start(QThread::HighPriority);
+  start();
   if (ownProgress) {
     progress->runProgress();
     progress->endProgress();

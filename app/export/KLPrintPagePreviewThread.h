@@ -1,5 +1,5 @@
-// KLPrintPagePreviewThread: makes a page's preview on its own thread while the main thread
-// runs the modal progress window ("Preparing Preview"); the thread ends the progress when
+// KLPrintPagePreviewThread: makes a page's preview as a job on a pool worker while the main thread
+// runs the modal progress window ("Preparing Preview"); the job ends the progress when
 // it is done, and the progress keeps an end that arrives before its loop starts.
 #pragma once
 
@@ -7,12 +7,12 @@
 #include <ZRCore/ZRImageTypes.h>
 
 #include <QSize>
-#include <QThread>
+#include <ZRQtCore/ZRQtJob.h>
 
 class KLPrintPage;
 class QWidget;
 
-class KLPrintPagePreviewThread : public QThread {
+class KLPrintPagePreviewThread : public ZRQtJob {
  public:
   explicit KLPrintPagePreviewThread(KLPrintPage& page);
   ~KLPrintPagePreviewThread() override;
@@ -27,8 +27,8 @@ class KLPrintPagePreviewThread : public QThread {
  private:
   KLPrintPage& mPage;
   QSize mBox{-1, -1};
-  __ZRImage** mOut = nullptr;  // the caller's; written by the thread only
-  ZRRect mRect{0, 0, 0, 0};    // written by the thread, read after wait()
+  __ZRImage** mOut = nullptr;  // the caller's; written by the run only
+  ZRRect mRect{0, 0, 0, 0};    // written by the run, read after wait()
   int32_t mResult = 0;         // likewise
-  bool mEndsProgress = false;  // set before the thread starts
+  bool mEndsProgress = false;  // set before the run starts
 };

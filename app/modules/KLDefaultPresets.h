@@ -9,18 +9,18 @@
 // Only a sandboxed process runs it (never on Linux, where no process is sandboxed); tests
 // inject the sandbox switch and the resources folder.
 //
-// Threads: update() and install() on the main thread; run() on the object's own thread,
+// Threads: update() and install() on the main thread; run() as the object's job on a pool worker,
 // which touches only the archive path written before it starts and the files; the main
-// thread waits for it in the progress window's loop and then joins it.
+// thread waits for it in the progress window's loop and then for its end.
 #pragma once
 
 #include <QString>
-#include <QThread>
+#include <ZRQtCore/ZRQtJob.h>
 
 #include <functional>
 #include <stdint.h>
 
-class KLDefaultPresets : public QThread {
+class KLDefaultPresets : public ZRQtJob {
   Q_OBJECT
 
  public:
@@ -46,6 +46,6 @@ class KLDefaultPresets : public QThread {
   void run() override;
 
  private:
-  QString mArchivePath;  // written before the thread starts
-  int32_t mResult = 0;   // written by the thread, read after it ended
+  QString mArchivePath;  // written before the run starts
+  int32_t mResult = 0;   // written by the run, read after it ended
 };

@@ -56,7 +56,7 @@ int32_t KLProxyDoc::getDocCopy(__ZRDoc*& doc) {
     if (mResult == 0) {
       progress->setCancelEnabled(false);
       progress->setTitle(tr("Progress"));
-      start(QThread::HighPriority);
+      start();
       progress->runProgress();
       wait();
       progress->endProgress();

@@ -1,23 +1,23 @@
 // KLProxyDoc: the document of a proxy session on its way in and out: loads the plug-in's
-// document on a high-priority thread of its own while the main thread runs the modal
+// document as a job on a pool worker while the main thread runs the modal
 // progress window, and later writes the changed layers of the application's document back
 // into the plug-in's layers.
 //
-// The thread is the only user of the proxy connection during the load; getDocCopy waits
+// The run is the only user of the proxy connection during the load; getDocCopy waits
 // for it before it returns, so the connection is the main thread's again afterwards.
 #pragma once
 
 #include <ZRCore/CBaseProgress.h>
 #include <ZRDocument/ZRDocTypes.h>
 
-#include <QThread>
+#include <ZRQtCore/ZRQtJob.h>
 
 #include <functional>
 #include <stdint.h>
 
 class CProxyPluginAPI;
 
-class KLProxyDoc : public QThread {
+class KLProxyDoc : public ZRQtJob {
   Q_OBJECT
 
  public:

@@ -80,7 +80,7 @@ void KLShareJob::processImages() {
     progressMgr->beginStage(0, QCoreApplication::translate("KLShareJob", "Rendering image..."),
                             static_cast<int32_t>(mTasks.size()));
   }
-  start(QThread::NormalPriority);
+  start();
 }
 
 CBaseTaskQueue* KLShareJob::taskQueue() {

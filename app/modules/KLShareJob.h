@@ -1,12 +1,12 @@
 // KLShareJob: one share request: collects the pictures to share (the main window fills it
 // from what the user is looking at), renders them one at a time as JPEG files on the
 // process's "KLShareJob" task queue behind the shared progress window, waits for all of
-// them on its own thread, then announces through the signal hub that the images are ready
+// them in its own run on a pool worker, then announces through the signal hub that the images are ready
 // (imagesReady, which reaches the main window on the main thread) and tells the user which
 // photos could not be shared.
 //
 // Deleting the job deletes its JPEG files and lets go of the service, the sources and the
-// progress. It waits for the job's thread first: delete a job on the main thread only once
+// progress. It waits for the job's run first: delete a job on the main thread only once
 // it is done (or was never started), since its tasks wait for the main thread while they
 // make an open document's or a module's picture. The main window keeps to that: one share
 // at a time, its job deleted after the outcome or at the next share.
@@ -24,7 +24,7 @@
 #include <QMutex>
 #include <QSet>
 #include <QString>
-#include <QThread>
+#include <ZRQtCore/ZRQtJob.h>
 #include <QUrl>
 #include <QWaitCondition>
 
@@ -37,7 +37,7 @@ class HBXShareService;
 class KLDoc;
 class KLShareImage;
 
-class KLShareJob : public QThread {
+class KLShareJob : public ZRQtJob {
  public:
   // The pictures that fail are told of through `shares` (borrowed, outlives the job).
   explicit KLShareJob(HBXShareManager* shares);
@@ -51,7 +51,7 @@ class KLShareJob : public QThread {
   // Keeps the service (retained, the one held before released) and processes the images.
   void startShare(HBXShareService* service);
   // Lets the main window fill the job; with pictures to render, begins the shared progress
-  // (cancelling off: a share cannot be stopped halfway) and starts the thread.
+  // (cancelling off: a share cannot be stopped halfway) and starts the run.
   void processImages();
   // The tasks' JPEG URLs in task order, an empty URL for a picture that was not written;
   // empty until every task has finished.
@@ -85,7 +85,7 @@ class KLShareJob : public QThread {
   int32_t progress(ZRProgressCmdType command);
 
   HBXShareManager* mShares;     // borrowed
-  QList<KLShareImage*> mTasks;  // one reference each; main thread, fixed once the thread runs
+  QList<KLShareImage*> mTasks;  // one reference each; main thread, fixed once the run starts
   HBXShareService* mService = nullptr;  // retained
   __ZRProgress* mProgress = nullptr;     // owned
   bool mProgressBegun = false;           // main thread

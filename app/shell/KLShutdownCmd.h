@@ -1,6 +1,6 @@
-// KLShutdownCmd: the application's shut-down when it is about to quit. A thread runs the
-// slow steps (stopping services, flushing stores) while the main thread keeps processing
-// its events, checking in every wait step whether the thread has ended; then the main
+// KLShutdownCmd: the application's shut-down when it is about to quit. A job on a pool
+// worker runs the slow steps (stopping services, flushing stores) while the main thread keeps
+// processing its events, checking in every wait step whether the job has ended; then the main
 // thread runs the steps that must happen there (objects that live on the main thread,
 // writing the settings).
 //
@@ -13,17 +13,17 @@
 
 #include <QString>
 #include <QStringList>
-#include <QThread>
+#include <ZRQtCore/ZRQtJob.h>
 
 #include <functional>
 #include <mutex>
 #include <vector>
 
-class KLShutdownCmd : public QThread {
+class KLShutdownCmd : public ZRQtJob {
  public:
   typedef std::function<void()> Step;
 
-  // How long the main thread waits for the shut-down thread between two rounds of events.
+  // How long the main thread waits for the shut-down job between two rounds of events.
   static constexpr int kWaitStepMs = 200;
 
   KLShutdownCmd();
@@ -33,7 +33,7 @@ class KLShutdownCmd : public QThread {
   void addMainThreadStep(const QString& name, const Step& step);
   void setWaitStepMs(int milliseconds) { mWaitStepMs = milliseconds < 1 ? 1 : milliseconds; }
 
-  // Runs the thread's steps on the shut-down thread, waits for it while processing the
+  // Runs the thread's steps in the shut-down job, waits for it while processing the
   // main thread's events, then runs the main-thread steps. Runs once; later calls return
   // at once.
   void execute();
@@ -55,7 +55,7 @@ class KLShutdownCmd : public QThread {
 
   std::vector<Entry> mThreadSteps;
   std::vector<Entry> mMainSteps;
-  mutable std::mutex mMutex;  // guards mRan: the thread and the main thread both record
+  mutable std::mutex mMutex;  // guards mRan: the job and the main thread both record
   QStringList mRan;
   int mWaitStepMs = kWaitStepMs;
   int mWaitRounds = 0;

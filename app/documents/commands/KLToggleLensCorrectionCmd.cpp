@@ -27,7 +27,7 @@ void logUnlessCancelled(int32_t code, const QString& what) {
 
 }  // namespace
 
-KLToggleLensCorrectionCmd::KLToggleLensCorrectionCmd() : QThread(nullptr) {}
+KLToggleLensCorrectionCmd::KLToggleLensCorrectionCmd() : ZRQtJob(nullptr) {}
 
 KLToggleLensCorrectionCmd::~KLToggleLensCorrectionCmd() {
   wait();
@@ -49,7 +49,7 @@ int32_t KLToggleLensCorrectionCmd::execute() {
   progress->beginProgress(KLAppWindow::dialogParent(), nullptr, kMavrelProgressTypeStages);
   progress->setTitle(translated("Updating Lens Correction"));
   progress->setCancelEnabled(false);
-  start(QThread::HighPriority);
+  start();
   progress->runProgress();
   progress->endProgress();
   wait();

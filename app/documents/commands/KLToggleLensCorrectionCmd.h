@@ -7,19 +7,19 @@
 // cleared all the same); one photo that cannot be read or removed is logged and the
 // others follow.
 //
-// Threads: toggle and execute on the main thread; run() on the command's thread, which
+// Threads: toggle and execute on the main thread; run() as a job on a pool worker, which
 // calls the services and the caches (thread-safe); the main thread waits in the progress
 // loop and joins it before reading the result.
 #pragma once
 
 #include <QList>
-#include <QThread>
+#include <ZRQtCore/ZRQtJob.h>
 
 #include <stdint.h>
 
 class ZRImageCache;
 
-class KLToggleLensCorrectionCmd : public QThread {
+class KLToggleLensCorrectionCmd : public ZRQtJob {
  public:
   KLToggleLensCorrectionCmd();
   ~KLToggleLensCorrectionCmd() override;
@@ -32,6 +32,6 @@ class KLToggleLensCorrectionCmd : public QThread {
   void run() override;
 
  private:
-  int32_t mResult = 0;            // written by the thread, read after it ended
+  int32_t mResult = 0;            // written by the run, read after it ended
   QList<ZRImageCache*> mCaches;   // one reference each
 };

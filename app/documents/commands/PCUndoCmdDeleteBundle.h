@@ -2,8 +2,8 @@
 // stack and from the stored settings of catalogue photos, as one undo step.
 //
 // Pushing runs redo: the open photo's bundle is taken out on the main thread (kept, with
-// its place, so undo puts the same bundle back), then the catalogue pass runs on the
-// command's own thread under the provider's modal progress. The photos' settings are read
+// its place, so undo puts the same bundle back), then the catalogue pass runs in the
+// command's job on a pool worker under the provider's modal progress. The photos' settings are read
 // once, on the first redo; each photo's new settings are made once; later runs only write.
 // Photos without the bundle are left alone.
 //
@@ -23,7 +23,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QThread>
+#include <ZRQtCore/ZRQtJob.h>
 #include <QUndoCommand>
 
 #include <functional>
@@ -34,7 +34,7 @@ class PCStackCtrlr;
 class PCUndoCmdResetPhotoSettingsItem;
 class ZRCoreStackBundle;
 
-class PCUndoCmdDeleteBundle : public QUndoCommand, public QThread {
+class PCUndoCmdDeleteBundle : public QUndoCommand, public ZRQtJob {
  public:
   // Retains the stack controller (may be null), takes the provider over (may be null).
   PCUndoCmdDeleteBundle(const QString& groupId, const QString& bundleId, const QString& name, PCStackCtrlr* stackCtrlr,

@@ -4,8 +4,8 @@
 // adjustments. Without a stack controller the open photo is left alone.
 //
 // Pushing runs redo: the open photo changes on the main thread (a snapshot of its whole
-// stack is taken first, once), then the catalogue pass runs on the command's own thread
-// under the provider's modal progress. Before the first change every record of every
+// stack is taken first, once), then the catalogue pass runs in the command's job on a pool
+// worker under the provider's modal progress. Before the first change every record of every
 // target photo is copied (once; later runs reuse them even if the photos' sidecars
 // changed), so undo writes them back.
 //
@@ -26,7 +26,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
-#include <QThread>
+#include <ZRQtCore/ZRQtJob.h>
 #include <QUndoCommand>
 
 #include <functional>
@@ -38,7 +38,7 @@ class PCStackSnapShot;
 class ZRNDPresetWrapper;
 class ZRNDService;
 
-class PCUndoCmdPaste : public QUndoCommand, public QThread {
+class PCUndoCmdPaste : public QUndoCommand, public ZRQtJob {
  public:
   // Retains the archive and the stack controller, takes the provider over (may be null)
   // and a reference to the shared settings service.

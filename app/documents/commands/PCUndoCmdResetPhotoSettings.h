@@ -4,8 +4,8 @@
 // adjustments (the part is taken out of each record).
 //
 // Pushing runs redo: the open photo's part is snapshotted (once) and reset on the main
-// thread, then the catalogue pass runs on the command's own thread (its object name is
-// "PCUndoCmdResetPhotoSettings") under the provider's modal progress. The photos' records
+// thread, then the catalogue pass runs in the command's job on a pool worker (its object
+// name is "PCUndoCmdResetPhotoSettings") under the provider's modal progress. The photos' records
 // are read once, before the first change; a failed read stops the command before anything
 // changes. A reset of one part cannot be cancelled.
 //
@@ -23,7 +23,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QThread>
+#include <ZRQtCore/ZRQtJob.h>
 #include <QUndoCommand>
 
 #include <functional>
@@ -42,7 +42,7 @@ enum PCUndoCmdResetPhotoSettingsType : int32_t {
   kPCResetLocalAdjustments = 5,
 };
 
-class PCUndoCmdResetPhotoSettings : public QUndoCommand, public QThread {
+class PCUndoCmdResetPhotoSettings : public QUndoCommand, public ZRQtJob {
  public:
   // Retains the stack controller (may be null), takes the provider over (may be null).
   PCUndoCmdResetPhotoSettings(PCUndoCmdResetPhotoSettingsType type, PCStackCtrlr* stackCtrlr,

@@ -1,6 +1,6 @@
 // Shared by the settings commands over catalogue photos (the editing module's and the
 // browse module's): the log rule (a failure is logged where it is found, a cancel never),
-// progress stages that accept no progress, and the run of a command's worker thread
+// progress stages that accept no progress, and the run of a command's background job
 // under its modal progress. What a command holds it holds in the core's holders
 // (ZRHeldCore, ZRCFRef).
 #pragma once
@@ -12,6 +12,8 @@
 #include <CoreFoundation/CFBase.h>
 #include <CoreFoundation/ZRCFRef.h>
 #include <ZRCore/ZRHeld.h>
+
+#include <ZRQtCore/ZRQtJob.h>
 
 #include <QString>
 #include <QThread>
@@ -35,10 +37,13 @@ void retainCF(T& slot, T value) {
 int32_t beginStage(__ZRProgress* progress, int32_t stage, const QString& name, int32_t count);
 int32_t updateStage(__ZRProgress* progress, int32_t value);
 
-// Runs the thread at high priority while the provider's modal progress (titled, with or
+// Runs the job on a pool worker while the provider's modal progress (titled, with or
 // without a cancel button) runs, then waits for it without time limit. `progress` receives
-// the provider's progress for the run (lent; null without a provider). The thread's body
+// the provider's progress for the run (lent; null without a provider). The job's run
 // ends the provider's progress itself.
+void runThread(ZRQtJob& job, IZRNDProgressProvider* provider, const QString& title, bool cancelEnabled,
+               __ZRProgress*& progress);
+// The same for a command that keeps a thread of its own, started at high priority.
 void runThread(QThread& thread, IZRNDProgressProvider* provider, const QString& title, bool cancelEnabled,
                __ZRProgress*& progress);
 

@@ -26,6 +26,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QSet>
+#include <QThread>
 
 #include <algorithm>
 
@@ -106,7 +107,7 @@ struct BREmbedMetaData::Job {
 };
 
 BREmbedMetaData::BREmbedMetaData(const QList<ZRExploreKey>& keys, QObject* parent)
-    : QThread(parent), mKeys(keys), mWorkers(defaultWorkers()) {
+    : ZRQtJob(parent), mKeys(keys), mWorkers(defaultWorkers()) {
   setObjectName(QStringLiteral("BREmbedMetaData"));
 }
 
@@ -159,7 +160,7 @@ int32_t BREmbedMetaData::burn() {
   if (mWithProgress) {
     progress->setCancelEnabled(false);
     progress->setTitle(trEmbed("Embed Metadata"));
-    start(QThread::HighPriority);
+    start();
     progress->runProgress();
     progress->endProgress();
     wait();

@@ -3,7 +3,7 @@
 // image byte (no decoding, no re-encoding); other files (camera raw, PNG) are passed over.
 // A Photoshop file with elements the document library's writer cannot keep is refused and
 // reported after the run. An XMP sidecar beside a photo goes only after its file was
-// replaced. It runs on its own thread behind the modal progress window "Embed Metadata";
+// replaced. It runs as a job on a pool worker behind the modal progress window "Embed Metadata";
 // the browse module asks first (preflight(true)), the external-editor road does not. It
 // cannot be undone.
 // It stands with the file operations below the modules, since both the browse module and
@@ -17,7 +17,7 @@
 // first failing photo stops the run with the photos before it embedded and every later one
 // untouched (their temporary files removed), and its report names it.
 //
-// Threads: the object's thread (run) reads the catalogue and replaces the files; the
+// Threads: the job's run reads the catalogue and replaces the files; the
 // workers only prepare, starting on the first photos while the catalogue is still read.
 // mLock guards the list of jobs while it grows, the job states, the next job to take, the
 // bytes taken and not yet replaced, the count of workers making contents, the stop flag
@@ -30,7 +30,7 @@
 
 #include <QList>
 #include <QStringList>
-#include <QThread>
+#include <ZRQtCore/ZRQtJob.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -45,7 +45,7 @@ class ZRExploreMetadataProperties;
 class ZRExplorePhoto;
 typedef const struct __CFURL* CFURLRef;
 
-class BREmbedMetaData : public QThread {
+class BREmbedMetaData : public ZRQtJob {
   Q_OBJECT
 
  public:

@@ -44,7 +44,7 @@ int32_t photoshopElementsKept(CFURLRef url, MavrelProgressMgr* progress, bool& k
 
 }  // namespace
 
-KLEmbedFromSidecar::KLEmbedFromSidecar(const QStringList& paths) : QThread(nullptr), mPaths(paths) {}
+KLEmbedFromSidecar::KLEmbedFromSidecar(const QStringList& paths) : ZRQtJob(nullptr), mPaths(paths) {}
 
 bool KLEmbedFromSidecar::preflight(bool ask) {
   for (const QString& path : mPaths) {
@@ -75,7 +75,7 @@ int KLEmbedFromSidecar::burn() {
   progress->beginProgress(KLAppWindow::dialogParent(), nullptr, static_cast<MavrelProgressType>(0));
   progress->setCancelEnabled(false);
   progress->setTitle(tr("Embed Metadata"));
-  start(QThread::HighPriority);
+  start();
   progress->runProgress();
   progress->endProgress();
   wait();

@@ -8,11 +8,11 @@
 #pragma once
 
 #include <QStringList>
-#include <QThread>
+#include <ZRQtCore/ZRQtJob.h>
 
 class MavrelProgressMgr;
 
-class KLEmbedFromSidecar : public QThread {
+class KLEmbedFromSidecar : public ZRQtJob {
   Q_OBJECT
 
  public:

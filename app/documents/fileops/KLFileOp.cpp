@@ -112,7 +112,7 @@ int32_t KLFileOp::apply() {
     } else {
       progress->setCancelEnabled(true);
       progress->setTitle(title);
-      start(QThread::HighPriority);
+      start();
       progress->runProgress();
       progress->endProgress();
       wait();

@@ -2,7 +2,7 @@
 // from the trash, delete, new folder, rename). It owns the life of one operation: the
 // preflight on the main thread that finds name collisions and asks how to resolve them,
 // the begin, complete and end messages to the browser's delegate through the file-operation
-// service, the worker thread that does the file work under the shared modal progress
+// service, the background job that does the file work under the shared modal progress
 // window, the progress stages, and the error shown when the operation fails.
 //
 // Every step works on the user's files, so none ever replaces anything: an item that is in
@@ -20,7 +20,7 @@
 // by the error classes below.
 //
 // Threads: apply, the preflight, its questions, the messages and reportError run on the
-// main thread. Unless synchronous, the steps run on the operation's own thread while the
+// main thread. Unless synchronous, the steps run as the operation's job on a pool worker while the
 // main thread sits in the modal progress loop and then waits for it; only the worker
 // touches the groups meanwhile. The catalogue, settings and preview services are called
 // from the worker; the run is one catalogue write session and one sidecar batch of the
@@ -38,14 +38,14 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QThread>
+#include <ZRQtCore/ZRQtJob.h>
 #include <QUrl>
 
 class KLFileOpCopyAhead;
 class ZRExplorePhoto;
 class KLFileOpSettingsCopier;
 
-class KLFileOp : public QThread {
+class KLFileOp : public ZRQtJob {
   Q_OBJECT
 
  public:
@@ -165,8 +165,8 @@ class KLFileOp : public QThread {
 
   QElapsedTimer mProgressShown;  // since the window was last given a value (the worker's)
   // The copies of the folder being copied now, run ahead on helper threads (processFolder's,
-  // on the operation's thread); null outside a folder.
+  // in the operation's run); null outside a folder.
   KLFileOpCopyAhead* mCopyAhead = nullptr;
-  // The run's settings thread when givesSettingsBeside (run's, on the operation's thread).
+  // The run's settings thread when givesSettingsBeside (run's, in the operation's run).
   KLFileOpSettingsCopier* mSettingsCopier = nullptr;
 };

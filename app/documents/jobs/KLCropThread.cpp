@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QMutexLocker>
+#include <QThread>
 
 #include <cmath>
 #include <utility>
@@ -66,7 +67,7 @@ int32_t KLCropThread::apply(QList<int>& done) {
   if (onMainThread && progress->beginProgress(KLAppWindow::dialogParent(), nullptr, kMavrelProgressTypeStages) == 0) {
     progress->setTitle(title());
     progress->setCancelEnabled(false);
-    start(QThread::HighPriority);
+    start();
     // The main thread runs the window's loop until the worker ends the progress, so the
     // worker's stage reports reach the window; it never blocks while the worker runs.
     if (mRecordCount < 2) {

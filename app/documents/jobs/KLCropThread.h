@@ -34,7 +34,7 @@
 
 #include <QList>
 #include <QMutex>
-#include <QThread>
+#include <ZRQtCore/ZRQtJob.h>
 
 #include <array>
 #include <atomic>
@@ -43,7 +43,7 @@
 class KLDoc;
 class LayerUndoObject;
 
-class KLCropThread : public QThread {
+class KLCropThread : public ZRQtJob {
   Q_OBJECT
 
  public:

@@ -10,6 +10,7 @@
 #include <ZRDocument/ZRLayer.h>
 
 #include <QCoreApplication>
+#include <QThread>
 
 KLDocMergeThread::KLDocMergeThread(KLDoc* doc, const QList<KLLayer*>& layers, const QList<int>& indexes,
                                    bool deleteSources, KLLayer*& out)
@@ -36,7 +37,7 @@ int32_t KLDocMergeThread::apply() {
     progress->setCancelEnabled(false);
     if (!mLayers.isEmpty() && mLayers.first() != nullptr)
       progress->setTitle(ZRQtStringUtils::createQStringFromCFStringRef(mLayers.first()->LayerName()));
-    start(QThread::HighPriority);
+    start();
     progress->runProgress();
     progress->endProgress();
     wait();

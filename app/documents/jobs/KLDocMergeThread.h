@@ -1,5 +1,5 @@
 // KLDocMergeThread: runs the expensive first stage of a layer merge (blending the layers
-// into one native layer) on a thread while the main thread shows the modal progress
+// into one native layer) as a job on a pool worker while the main thread shows the modal progress
 // window, then the second stage (which changes the layer list and tells the layers model)
 // on the main thread. The user cannot cancel it.
 //
@@ -10,14 +10,14 @@
 #include <ZRDocument/ZRDocTypes.h>
 
 #include <QList>
-#include <QThread>
+#include <ZRQtCore/ZRQtJob.h>
 
 #include <atomic>
 
 class KLDoc;
 class KLLayer;
 
-class KLDocMergeThread : public QThread {
+class KLDocMergeThread : public ZRQtJob {
   Q_OBJECT
 
  public:
@@ -39,6 +39,6 @@ class KLDocMergeThread : public QThread {
   QList<int> mIndexes;        // sorted
   bool mDeleteSources;
   KLLayer*& mOut;
-  __ZRLayer* mMerged = nullptr;  // the first stage's result (+1), written by the thread
+  __ZRLayer* mMerged = nullptr;  // the first stage's result (+1), written by the run
   std::atomic<int32_t> mResult{0};
 };

@@ -10,7 +10,7 @@
 #include <QCoreApplication>
 
 KLExploreUpgradeDatabaseCmd::KLExploreUpgradeDatabaseCmd(MavrelProgressMgr* progress)
-    : QThread(nullptr), mProgress(progress) {
+    : ZRQtJob(nullptr), mProgress(progress) {
   setObjectName(QStringLiteral("Database Upgrade"));
 }
 
@@ -23,7 +23,7 @@ int32_t KLExploreUpgradeDatabaseCmd::upgrade() {
   if (begun != 0) return begun;
   mProgress->setTitle(title);
   mProgress->setCancelEnabled(false);
-  start(QThread::InheritPriority);
+  start();
   mProgress->runProgressIndeterminate(title);
   mProgress->endProgress();
   wait();

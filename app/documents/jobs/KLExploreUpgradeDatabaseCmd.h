@@ -1,20 +1,20 @@
 // KLExploreUpgradeDatabaseCmd: brings the catalogue's database up to the version this
-// program reads, on a thread of its own, while the calling thread shows that it runs (an
+// program reads, as a job on a pool worker, while the calling thread shows that it runs (an
 // indeterminate progress window whose Cancel is disabled: a conversion stopped part way
 // would leave nothing to use). The result is the catalogue's: 0, 1069 when the database
 // could not be converted (it stays as it was), 1026 without a catalogue.
 //
-// Threads: upgrade on the main thread; run() on the command's thread ("Database Upgrade");
-// the result is read after the thread ended.
+// Threads: upgrade on the main thread; run() on a pool worker;
+// the result is read after the run ended.
 #pragma once
 
-#include <QThread>
+#include <ZRQtCore/ZRQtJob.h>
 
 #include <stdint.h>
 
 class MavrelProgressMgr;
 
-class KLExploreUpgradeDatabaseCmd : public QThread {
+class KLExploreUpgradeDatabaseCmd : public ZRQtJob {
  public:
   // `progress` is borrowed (the shared manager).
   explicit KLExploreUpgradeDatabaseCmd(MavrelProgressMgr* progress);
@@ -26,6 +26,6 @@ class KLExploreUpgradeDatabaseCmd : public QThread {
   void run() override;
 
  private:
-  int32_t mResult = 0;               // written by the thread, read after it ended
+  int32_t mResult = 0;               // written by the run, read after it ended
   MavrelProgressMgr* mProgress;      // not owned
 };

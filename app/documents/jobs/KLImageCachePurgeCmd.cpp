@@ -25,7 +25,7 @@ int32_t KLImageCachePurgeCmd::purge(bool synchronous, QWidget* parent) {
   mProgress->beginProgress(parent, nullptr, kMavrelProgressTypeStages);
   mProgress->setTitle(mTitle);
   mProgress->setCancelEnabled(false);
-  start(QThread::HighPriority);
+  start();
   mProgress->runProgress();
   mProgress->endProgress();
   wait();

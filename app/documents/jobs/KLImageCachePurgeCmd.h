@@ -1,12 +1,12 @@
 // KLImageCachePurgeCmd: empties one image cache behind the progress window (cancelling
 // disabled) or, synchronously, on the calling thread; the result is the cache's.
 //
-// Threads: purge on the main thread; run() on the command's thread (or the caller's when
-// synchronous); the result is read after the thread ended.
+// Threads: purge on the main thread; run() on a pool worker (or the caller's thread when
+// synchronous); the result is read after the run ended.
 #pragma once
 
 #include <QString>
-#include <QThread>
+#include <ZRQtCore/ZRQtJob.h>
 
 #include <stdint.h>
 
@@ -14,9 +14,9 @@ class MavrelProgressMgr;
 class QWidget;
 class ZRImageCache;
 
-class KLImageCachePurgeCmd : public QThread {
+class KLImageCachePurgeCmd : public ZRQtJob {
  public:
-  KLImageCachePurgeCmd() : QThread(nullptr) {}
+  KLImageCachePurgeCmd() : ZRQtJob(nullptr) {}
   ~KLImageCachePurgeCmd() override;
 
   // Retains the cache (borrowed), releasing the one held before.

@@ -33,7 +33,7 @@ void logUnlessCancelled(int32_t code, const QString& what) {
 KLImportPresetCmd::KLImportPresetCmd() : KLImportPresetCmd(QList<ZRQtPath>()) {}
 
 KLImportPresetCmd::KLImportPresetCmd(const QList<ZRQtPath>& paths)
-    : QThread(nullptr),
+    : ZRQtJob(nullptr),
       mFilter(translated("Corvane Lumex Preset (*%1);;Legacy Effects (*.ZREffects)").arg(ZRNDService::kRawPresetExtension)),
       mService(ZRNDService::sharedInstanceAddRef()),
       mPaths(paths) {}
@@ -70,7 +70,7 @@ int32_t KLImportPresetCmd::execute() {
   progress->beginProgress(KLAppWindow::dialogParent(), nullptr, kMavrelProgressTypeStages);
   progress->setTitle(translated("Importing presets"));
   progress->setCancelEnabled(true);
-  start(QThread::HighPriority);
+  start();
   progress->runProgress();
   progress->endProgress();
   wait();

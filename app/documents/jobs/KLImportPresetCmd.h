@@ -3,7 +3,7 @@
 // effects presets (".ZREffects", any case) are converted by the legacy preset converter
 // into a preset named after the file (up to its last dot), leaving a preset of that name
 // the category already has as it is. The user picks the files
-// (unless the caller gives them) and the category; a worker thread imports behind the
+// (unless the caller gives them) and the category; a job on a pool worker imports behind the
 // progress window, and a summary tells how many presets arrived.
 //
 // Callers build the command on the stack and call redo; it cannot be undone (1025).
@@ -11,8 +11,8 @@
 // Cancel: the progress window's Cancel is honoured between files; the files done until
 // then stay imported and the result is 1007.
 //
-// Threads: redo on the main thread; run() on the command's own thread, which talks only to
-// the settings service; the main thread waits in the progress loop and then joins it, and
+// Threads: redo on the main thread; run() in the command's job on a pool worker, which talks only to
+// the settings service; the main thread waits in the progress loop and then for the run, and
 // reads the counts only afterwards.
 #pragma once
 
@@ -21,7 +21,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QThread>
+#include <ZRQtCore/ZRQtJob.h>
 #include <QUndoCommand>
 
 #include <functional>
@@ -29,7 +29,7 @@
 
 class ZRNDService;
 
-class KLImportPresetCmd : public QUndoCommand, public QThread {
+class KLImportPresetCmd : public QUndoCommand, public ZRQtJob {
  public:
   KLImportPresetCmd();
   explicit KLImportPresetCmd(const QList<ZRQtPath>& paths);

@@ -12,6 +12,7 @@
 #include <ZRDocument/ZRLayer.h>
 
 #include <QCoreApplication>
+#include <QThread>
 
 KLDocTransform::KLDocTransform(KLDoc* doc, int index, const ZRAffineTransform& transform)
     : mDoc(doc), mIndex(index), mTransform(transform) {}
@@ -59,7 +60,7 @@ int32_t KLDocTransform::apply() {
     progress->setCancelEnabled(false);
     progress->setTitle(mDoc->displayName());
     mRanOnWorker = true;
-    start(QThread::HighPriority);
+    start();
     // The loop runs until the worker ends the progress; the main thread never blocks
     // while the worker runs.
     progress->runProgressIndeterminate(QCoreApplication::translate("KLDoc", "Transform Layer"));

@@ -16,14 +16,14 @@
 
 #include <ZRCore/ZRAffineTransform.h>
 
-#include <QThread>
+#include <ZRQtCore/ZRQtJob.h>
 
 #include <array>
 #include <atomic>
 
 class KLDoc;
 
-class KLDocTransform : public QThread {
+class KLDocTransform : public ZRQtJob {
   Q_OBJECT
 
  public:

@@ -4,6 +4,10 @@
 // docUpdateSignal with a queued (or automatic) connection to receive them on the main
 // thread.
 //
+// It keeps a thread of its own: its loop lives as long as the object and paces the messages
+// strictly one after another, a pause between two; as a pool job it would hold a worker for
+// the document's whole life all the same.
+//
 // Threads: postUpdate, cancel and queuedCount from any thread; start, stop and destruction
 // from the thread that owns the object. mMutex is taken by producers (postUpdate), by
 // cancel and by the thread body; it guards mQueue and mStop and is never held while the

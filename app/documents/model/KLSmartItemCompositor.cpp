@@ -19,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QWidget>
+#include <QThread>
 
 namespace {
 
@@ -95,7 +96,7 @@ int32_t KLSmartItemCompositor::composite(int from, int to, int recordedItem) {
   if (onMainThread && progress->beginProgress(mParent, nullptr, kMavrelProgressTypeStages) == kZRNoErr) {
     progress->setCancelEnabled(false);
     mProgress = progress->progress();
-    start(QThread::InheritPriority);
+    start();
     progress->runProgress();
     progress->endProgress();
     wait();

@@ -7,7 +7,7 @@
 // (the source pixels), action 2 from its current pixels.
 //
 // The replay never touches the layer until it has succeeded: the temporary document is
-// made from a copy of the starting pixels, the items run on it on the compositor's thread
+// made from a copy of the starting pixels, the items run on it in the compositor's job on a pool worker
 // while the main thread shows the modal progress window (without Cancel), and the result is
 // copied into the layer on the main thread only when every item succeeded. A failing item
 // ends the replay with its code (1007 for a cancelled module, not logged); the layer is
@@ -23,7 +23,7 @@
 
 #include <QList>
 #include <QPointer>
-#include <QThread>
+#include <ZRQtCore/ZRQtJob.h>
 
 #include <atomic>
 
@@ -38,7 +38,7 @@ enum : KLCompositeAction {
   kKLCompositeBuildOnCurrent = 2,
 };
 
-class KLSmartItemCompositor : public QThread {
+class KLSmartItemCompositor : public ZRQtJob {
   Q_OBJECT
 
  public:
@@ -86,7 +86,7 @@ class KLSmartItemCompositor : public QThread {
   KLDocModules* mPluginMgr = nullptr;  // borrowed; null: the default, else the installed ones
   // The modules a replay runs with, chosen on the main thread before it starts (borrowed).
   KLDocModules* mRunModules = nullptr;
-  // Handed to the thread by composite() before it starts and read back after it ended.
+  // Handed to the run by composite() before it starts and read back after it ended.
   KLDoc* mTemporary = nullptr;              // retained while a composite runs
   QList<KLLayerSmartItem*> mItems;          // retained while a composite runs, index order
   __ZRProgress* mProgress = nullptr;        // the window's record, lent

@@ -10,10 +10,11 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QThread>
 
 PCRenderImageMgr::~PCRenderImageMgr() {
   wait();
-  mProgress = nullptr;
+  setProgress(nullptr);
   mRender = nullptr;
   if (mOutput) ZRImageRelease(mOutput);
 }
@@ -25,22 +26,22 @@ int32_t PCRenderImageMgr::createPixels(PCRenderImage* render, __ZRImage*& out) {
   if (mOutput) ZRImageRelease(mOutput);
   mOutput = nullptr;
   mRender = render;
-  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  MavrelProgressMgr* window = MavrelProgressMgr::sharedInstance();
   const bool mainThread = QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
   // Only the main thread can run the modal window; another caller waits for the render.
-  if (mainThread && progress->beginProgress(QApplication::activeWindow()) == kZRNoErr) {
-    progress->setCancelEnabled(false);
-    progress->setTitle(QCoreApplication::translate("QThread", "Rendering"));
-    mProgress = progress->progress();
-    start(QThread::InheritPriority);
-    progress->runProgress();
-    progress->endProgress();
+  if (mainThread && window->beginProgress(QApplication::activeWindow()) == kZRNoErr) {
+    window->setCancelEnabled(false);
+    window->setTitle(QCoreApplication::translate("QThread", "Rendering"));
+    setProgress(window->progress());
+    start();
+    window->runProgress();
+    window->endProgress();
     wait();
   } else {
-    mProgress = nullptr;
+    setProgress(nullptr);
     run();
   }
-  mProgress = nullptr;
+  setProgress(nullptr);
   mRender = nullptr;
   out = mOutput;
   mOutput = nullptr;
@@ -48,9 +49,9 @@ int32_t PCRenderImageMgr::createPixels(PCRenderImage* render, __ZRImage*& out) {
 }
 
 void PCRenderImageMgr::run() {
-  mRender->setProgress(mProgress);
+  mRender->setProgress(progress());
   mResult = mRender->createPixels(mOutput);
   mRender->setProgress(nullptr);
   // Ends the main thread's modal loop (kept when it arrives before the loop runs).
-  if (mProgress) MavrelProgressMgr::sharedInstance()->endProgress();
+  if (progress()) MavrelProgressMgr::sharedInstance()->endProgress();
 }

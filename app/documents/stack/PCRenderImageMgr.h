@@ -1,23 +1,23 @@
-// PCRenderImageMgr: runs one full-size render of a PCRenderImage on a thread of its own
+// PCRenderImageMgr: runs one full-size render of a PCRenderImage as a job on a pool worker
 // while the main thread shows the shared progress manager's modal "Rendering" window (no
 // cancel button). Both render kinds run on the processor, so no OpenGL context is made.
 // Called from another thread than the main one (no window can run there), the render runs
 // on the calling thread. A manager serves one render at a time and can be used again.
 //
-// The render image and its progress are touched only by the render thread until it ends;
+// The render image and its progress are touched only by the render's run until it ends;
 // the result and the output are read after wait().
 #pragma once
 
 #include <ZRCore/CBaseProgress.h>
 #include <ZRCore/ZRImageTypes.h>
 
-#include <QThread>
+#include <ZRQtCore/ZRQtJob.h>
 
 #include <stdint.h>
 
 class PCRenderImage;
 
-class PCRenderImageMgr : public QThread {
+class PCRenderImageMgr : public ZRQtJob {
  public:
   PCRenderImageMgr() = default;
   // Waits for a render still running and releases an output not handed out.
@@ -30,7 +30,6 @@ class PCRenderImageMgr : public QThread {
   void run() override;
 
  private:
-  __ZRProgress* mProgress = nullptr;  // the progress manager's, lent for a render
   int32_t mResult = 0;
   PCRenderImage* mRender = nullptr;   // lent for a render
   __ZRImage* mOutput = nullptr;       // owned until handed out

@@ -7,7 +7,7 @@
 
 #include <ZRCore/ZRErrors.h>
 
-PCStackConfig::PCStackConfig(QObject* parent) : QThread(parent) {}
+PCStackConfig::PCStackConfig(QObject* parent) : ZRQtJob(parent) {}
 
 PCStackConfig::~PCStackConfig() {
   wait();
@@ -23,7 +23,7 @@ int32_t PCStackConfig::addOp(PCStackConfigOp* op) {
 
 int32_t PCStackConfig::runOps() {
   for (PCStackConfigOp* op : mOps) {
-    op->setProgress(mProgress);
+    op->setProgress(progress());
     op->setScale(mScale);
     op->setCacheResults(mCacheResults);
     const int32_t result = op->run();
@@ -35,20 +35,20 @@ int32_t PCStackConfig::runOps() {
 
 int32_t PCStackConfig::apply() {
   if (mOps.isEmpty()) return mResult.load();
-  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
-  const int32_t begun = progress->beginProgress(nullptr);
+  MavrelProgressMgr* window = MavrelProgressMgr::sharedInstance();
+  const int32_t begun = window->beginProgress(nullptr);
   if (begun != kZRNoErr) {
     mResult.store(begun);
     return PC_LOGGED(begun);
   }
-  progress->setCancelEnabled(false);
-  progress->setTitle(mOps.first()->title());
-  mProgress = progress->progress();
-  start(QThread::InheritPriority);
-  progress->runProgress();
-  progress->endProgress();
+  window->setCancelEnabled(false);
+  window->setTitle(mOps.first()->title());
+  setProgress(window->progress());
+  start();
+  window->runProgress();
+  window->endProgress();
   wait();
-  mProgress = nullptr;
+  setProgress(nullptr);
   return mResult.load();
 }
 

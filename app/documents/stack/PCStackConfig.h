@@ -8,7 +8,7 @@
 
 #include <ZRCore/CBaseProgress.h>
 
-#include <QThread>
+#include <ZRQtCore/ZRQtJob.h>
 #include <QVector>
 
 #include <atomic>
@@ -16,19 +16,19 @@
 
 class PCStackConfigOp;
 
-class PCStackConfig : public QThread {
+class PCStackConfig : public ZRQtJob {
   Q_OBJECT
 
  public:
   explicit PCStackConfig(QObject* parent = nullptr);
-  // Releases every operation (waits for a thread still running).
+  // Releases every operation (waits for a run still under way).
   ~PCStackConfig() override;
 
   // Appends the operation and takes a reference; 1005 (logged) for null.
   int32_t addOp(PCStackConfigOp* op);
   int32_t opCount() const { return mOps.size(); }
 
-  // On the main thread: the operations on the configuration thread under the modal
+  // On the main thread: the operations in the configuration's job on a pool worker under the modal
   // progress window (no cancel button, titled by the first operation). Without
   // operations the result field at once and no window.
   int32_t apply();
@@ -48,7 +48,6 @@ class PCStackConfig : public QThread {
  private:
   int32_t runOps();
 
-  __ZRProgress* mProgress = nullptr;  // lent from the progress manager while a threaded run lasts
   QVector<PCStackConfigOp*> mOps;     // one reference each
   std::atomic<int32_t> mResult{0};
   float mScale = 1.0f;

@@ -7,6 +7,7 @@
 #include <ZREffects/ZREffectsRetouch.h>
 
 #include <QCoreApplication>
+#include <QThread>
 
 KLBlemishBrushThread::KLBlemishBrushThread(__ZRImage* source, __ZRImage* mask, __ZRImage* destination,
                                            int32_t textureSize, float strength)
@@ -21,7 +22,7 @@ int32_t KLBlemishBrushThread::apply() {
   if (onMainThread && !progress->progressRunning() &&
       progress->beginProgress(KLAppWindow::dialogParent(), nullptr, kMavrelProgressTypeStages) == 0) {
     progress->setCancelEnabled(false);
-    start(QThread::HighPriority);
+    start();
     progress->runProgressIndeterminate(QCoreApplication::translate("KLBlemishBrushThread", "Retouching Photo..."));
     progress->endProgress();
     wait();

@@ -9,11 +9,11 @@
 
 #include <ZRCore/ZRImageTypes.h>
 
-#include <QThread>
+#include <ZRQtCore/ZRQtJob.h>
 
 #include <atomic>
 
-class KLBlemishBrushThread : public QThread {
+class KLBlemishBrushThread : public ZRQtJob {
   Q_OBJECT
 
  public:

@@ -9,6 +9,7 @@
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRLog.h>
+#include <ZRQtCore/ZRQtJob.h>
 
 #include <QCoreApplication>
 #include <QThread>
@@ -20,7 +21,7 @@ namespace {
 
 // Fills the hole on a worker while the main thread runs the progress window; the worker
 // reads the pixels and the mask and writes only `after`, which the caller made.
-class KLKestinEraserThread : public QThread {
+class KLKestinEraserThread : public ZRQtJob {
  public:
   KLKestinEraserThread(__ZRImage* source, __ZRImage* mask, __ZRImage* after)
       : mSource(source), mMask(mask), mAfter(after) {}
@@ -35,7 +36,7 @@ class KLKestinEraserThread : public QThread {
       progress->setTitle(QCoreApplication::translate("KLKestinEraserThread", "Erasing Object..."));
       progress->setCancelEnabled(false);
       mProgress = progress->progress();
-      start(QThread::HighPriority);
+      start();
       progress->runProgress();
       progress->endProgress();
       wait();

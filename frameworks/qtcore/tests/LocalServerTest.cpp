@@ -3,6 +3,7 @@
 // connection's thread waiting.
 #include <ZRQtCore/ZRQtLocalServer.h>
 
+#include "QtCoreTestApplication.h"
 #include "QtTestPrinters.h"
 
 #include <ZRCore/CHTTPMessage.h>
@@ -23,15 +24,6 @@
 #include <thread>
 
 namespace {
-
-QCoreApplication* application() {
-  static int argc = 1;
-  static char name[] = "qtcore_tests";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication* app = QCoreApplication::instance() ? QCoreApplication::instance()
-                                                              : new QCoreApplication(argc, argv);
-  return app;
-}
 
 std::string text(CFTypeRef value) {
   if (!value || CFGetTypeID(value) != CFStringGetTypeID()) return "<none>";
@@ -92,7 +84,7 @@ void runBesideEventLoop(const std::function<void()>& work) {
 class LocalServer : public ::testing::Test {
  protected:
   void SetUp() override {
-    application();
+    qtcoreTestApplication();
     ASSERT_EQ(0, mBridge.start());
     ASSERT_NE(0, mBridge.port());
     QObject::connect(&mBridge, &ZRQtLocalServer::serverRequest, &mBridge, [this](const ZRQtServerMsg& message) {
@@ -241,7 +233,7 @@ TEST_F(LocalServer, StoppingWhileAClientAsksNeverHangs) {
 }
 
 TEST(LocalServerLifecycle, StartTwiceIsRefusedAndStopIsIdempotent) {
-  application();
+  qtcoreTestApplication();
   ZRQtLocalServer bridge;
   ASSERT_EQ(0, bridge.start());
   EXPECT_EQ(1025, bridge.start());

@@ -186,7 +186,7 @@ void KRApplyScalingWithProgress::apply() {
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     mOverrodeCursor = true;
   }
-  start(QThread::HighPriority);
+  start();
   wait();
   // The cursor belongs to the main thread: it is given back here, after the draw.
   if (mOverrodeCursor) {

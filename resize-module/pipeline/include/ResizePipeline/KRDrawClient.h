@@ -7,10 +7,10 @@
 //   tile is complete and from which it takes deferred draws.
 // - KRDrawDeferred: one draw of a rectangle or of a host tile layout at one level; it
 //   computes the dirty tiles, last first, and tells the host which columns are complete.
-// - KRApplyScalingWithProgress: runs one draw for a rectangle on a high-priority thread
+// - KRApplyScalingWithProgress: runs one draw for a rectangle as a job on a pool worker
 //   while the main thread waits, with a wait cursor when the level is not the view's.
 //
-// Threads: draws run on the draw manager's threads (or the scaling thread); the stop flag
+// Threads: draws run on the draw manager's threads (or the scaling job's worker); the stop flag
 // is set from the main thread and polled between steps; a tile computed while a setting
 // changed stays dirty (the tracker's generation decides). The cursor is changed and
 // restored on the main thread.
@@ -22,7 +22,7 @@
 #include <ZRCore/CBaseCore.h>
 #include <ZRCore/ZRGeometry.h>
 
-#include <QThread>
+#include <ZRQtCore/ZRQtJob.h>
 
 #include <cstdint>
 
@@ -79,7 +79,7 @@ class KRDrawClient : public CBaseCore, public HBXDrawClient {
   VTAction* mAction;  // lent
 };
 
-class KRApplyScalingWithProgress : public QThread {
+class KRApplyScalingWithProgress : public ZRQtJob {
  public:
   KRApplyScalingWithProgress(KRDrawClient* client, ZRRect rect, int32_t level);
   // Runs the draw and returns when it is done (main thread).
@@ -94,5 +94,5 @@ class KRApplyScalingWithProgress : public QThread {
   ZRRect mRect;
   int32_t mLevel;
   KRDrawClient* mClient;  // lent
-  int32_t mResult = 0;    // written by run, read after the thread ended
+  int32_t mResult = 0;    // written by run, read after the run ended
 };
