@@ -69,6 +69,7 @@ Work* PreviewQueue::addWork(ZRPreviewSvcEntry* entry, const ZRQtPath& path, cons
   work->self = std::prev(mWorks.end());
   mByPath[path.text()].push_back(work);
   mByEntry[entry].push_back(work);
+  entry->addWork(1);
   return work;
 }
 
@@ -192,6 +193,7 @@ std::unique_ptr<Work> PreviewQueue::removeWork(Work* work) {
     if (byEntry->second.empty()) mByEntry.erase(byEntry);
   }
   mRunning.erase(work);
+  work->entry->addWork(-1);
   std::unique_ptr<Work> owned = std::move(*work->self);
   mWorks.erase(work->self);
   return owned;

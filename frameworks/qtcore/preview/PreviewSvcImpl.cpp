@@ -383,6 +383,7 @@ int32_t PreviewSvcImpl::removePreviewSvcCacheHints(const QList<ZRExploreKey>& ke
 int32_t PreviewSvcImpl::invalidatePreview(const ZRQtPath& path, bool all) {
   if (ZRPreviewSvcEntry* entry = mMemory.find(path)) {
     entry->invalidate(all);
+    mMemory.enforce(entry);
     entry->Release();
   }
   return 0;
@@ -423,7 +424,7 @@ int32_t PreviewSvcImpl::cacheSize() { return mMemory.count(); }
 int32_t PreviewSvcImpl::setMaxMemoryCacheSize(int64_t bytes) {
   if (bytes <= 0) return kZRBadArgumentErr;
   mMemory.setMaxBytes(bytes);
-  enforceMemory();
+  mMemory.enforceAll();
   return 0;
 }
 
@@ -436,15 +437,6 @@ int32_t PreviewSvcImpl::changeFSM(const QString& from, const QString& to, bool r
     }
   }
   return 0;
-}
-
-void PreviewSvcImpl::enforceMemory() {
-  QSet<const ZRPreviewSvcEntry*> busy;
-  {
-    std::lock_guard<std::mutex> lock(mMutex);
-    for (Work* work : mQueue.works()) busy.insert(work->entry);
-  }
-  mMemory.enforce(busy);
 }
 
 // ---- Helpers and listeners ------------------------------------------------------------------------
@@ -534,7 +526,7 @@ void PreviewSvcImpl::runWorks() {
     mWorkEnded.notify_all();
     // The budget and the record's state-machine step are brought up to date before anyone
     // hears of the job, so what they see next is within the budget and current.
-    enforceMemory();
+    mMemory.enforce(ended->entry);
     if (ended->spec.machine && outcome.status == 0)
       ended->entry->mementoForFSM(ended->spec.machine)->stepDone(ended->spec.step);
     deliver(*ended, outcome);

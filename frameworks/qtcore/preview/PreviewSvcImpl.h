@@ -106,7 +106,6 @@ class PreviewSvcImpl : public ZRPreviewSvc {
   void runWorks();
   void deliver(Work& work, const JobOutcome& outcome);
   void queueNextStep(Work& work, const JobOutcome& outcome);
-  void enforceMemory();
   int32_t pauseCount(int32_t& count, int32_t delta);
 
   mutable std::mutex mMutex;            // see the head of the file

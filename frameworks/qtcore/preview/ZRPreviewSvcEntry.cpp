@@ -2,19 +2,18 @@
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>
+#include <ZRCore/ZRImageMemory.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRDocument/ZRDoc.h>
 #include <ZRDocument/ZRImageFormat.h>
 
 #include <CoreFoundation/CFString.h>
 
+#include <algorithm>
+
 namespace {
 
-int64_t imageBytes(__ZRImage* image) {
-  if (!image) return 0;
-  return int64_t(ZRImageGetWidth(image)) * ZRImageGetHeight(image) * ZRImageGetNumPlanes(image) *
-         (ZRImageGetDepth(image) / 8);
-}
+int64_t imageBytes(__ZRImage* image) { return ZRImageGetAllocatedBytes(image); }
 
 __ZRImage* copyOf(__ZRImage* image) { return image ? ZRImageRetain(image) : nullptr; }
 
@@ -237,6 +236,25 @@ int64_t ZRPreviewSvcEntry::byteCount() const {
   int64_t bytes = imageBytes(mThumbnailLQ.image) + imageBytes(mThumbnailHQ.image);
   for (const Picture& picture : mPreviews) bytes += imageBytes(picture.image);
   return bytes;
+}
+
+void ZRPreviewSvcEntry::releasePictures() {
+  std::lock_guard<std::mutex> lock(mMutex);
+  for (Picture& picture : mPreviews)
+    if (picture.image) ZRImageRelease(picture.image);
+  mPreviews.clear();
+  storeLocked(mThumbnailLQ, nullptr, 0, 0);
+  storeLocked(mThumbnailHQ, nullptr, 0, 0);
+}
+
+void ZRPreviewSvcEntry::addWork(int32_t delta) {
+  std::lock_guard<std::mutex> lock(mMutex);
+  mWorks = std::max(0, mWorks + delta);
+}
+
+bool ZRPreviewSvcEntry::hasWork() const {
+  std::lock_guard<std::mutex> lock(mMutex);
+  return mWorks > 0;
 }
 
 void ZRPreviewSvcEntry::incrementCachePriority(bool visible) {
