@@ -2,7 +2,8 @@
 // queued (as cataloguing queues every photo of a library at once), the queue as it is beside
 // the flat list it replaced, in one run. For each size: a request queued (the search for a
 // work to join, then the work and its ticket), and a work chosen, taken and finished, each
-// timed one by one as the service holds its mutex around it; the mean and the longest.
+// timed one by one as the service holds its mutex around it; the mean and the longest; and
+// one rebalance of the indexed queue (the grid asks for one when the cells shown change).
 //
 // build/bench/preview/preview_queue_bench [--sizes 1000,10000,100000] [--ops 1000]
 #include "BenchHelp.h"
@@ -25,7 +26,8 @@ const char kUsage[] =
     "preview_queue_bench [--sizes N,N,...] [--ops N]\n"
     "  Times the preview queue's operations with N works queued (default 1000,10000,100000),\n"
     "  the indexed queue beside the flat list it replaced; --ops operations of each kind are\n"
-    "  timed (default 1000). Prints the mean and the longest of each, in microseconds.\n";
+    "  timed (default 1000). Prints the mean and the longest of each, in microseconds, and\n"
+    "  the time of one rebalance of the indexed queue's cache priorities over every work.\n";
 
 using Clock = std::chrono::steady_clock;
 
@@ -35,9 +37,22 @@ struct Timing {
 };
 
 struct Figures {
-  Timing queue;  // joinable + addWork + addTicket
-  Timing take;   // canTakeNext + takeNext + finish
+  Timing queue;      // joinable + addWork + addTicket
+  Timing take;       // canTakeNext + takeNext + finish
+  double rebalance = -1;  // microseconds of one rebalance with every work queued (indexed only)
 };
+
+// The indexed queue reads the records' cache priorities when told to (the flat list read them
+// at every comparison): one rebalance over the whole queue.
+template <class Queue>
+double timeRebalance(Queue& queue) {
+  if constexpr (requires { queue.rebalance(); }) {
+    const auto start = Clock::now();
+    queue.rebalance();
+    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+  }
+  return -1;
+}
 
 template <class Op>
 Timing timeEach(int count, Op op) {
@@ -73,6 +88,7 @@ Figures run(int size, int ops, std::vector<ZRPreviewSvcEntry*>& entries, std::ve
     queue.addTicket(queue.addWork(entry, entry->path(), spec), params[static_cast<size_t>(i)]);
   }
   Figures figures;
+  figures.rebalance = timeRebalance(queue);
   figures.queue = timeEach(ops, [&](int i) {
     ZRPreviewSvcEntry* entry = entries[static_cast<size_t>(size + i)];
     auto* work = queue.joinable(entry->path(), spec);
@@ -109,7 +125,8 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--sizes") == 0) sizes = parseSizes(argv[++i]);
     else if (std::strcmp(argv[i], "--ops") == 0) ops = std::max(1, std::atoi(argv[++i]));
   }
-  std::printf("%-8s %-8s %12s %12s %12s %12s\n", "works", "queue", "queue mean", "queue max", "take mean", "take max");
+  std::printf("%-8s %-8s %12s %12s %12s %12s %12s\n", "works", "queue", "queue mean", "queue max", "take mean", "take max",
+              "rebalance");
   for (const int size : sizes) {
     const int total = size + ops;
     std::vector<ZRPreviewSvcEntry*> entries;
@@ -124,8 +141,10 @@ int main(int argc, char** argv) {
     const Figures indexed = run<preview::PreviewQueue, preview::WorkSpec>(size, ops, entries, params);
     const Figures flat = run<flatqueue::PreviewQueue, flatqueue::WorkSpec>(size, ops, entries, params);
     const auto print = [&](const char* name, const Figures& f) {
-      std::printf("%-8d %-8s %10.2fus %10.2fus %10.2fus %10.2fus\n", size, name, f.queue.meanMicros, f.queue.maxMicros,
+      std::printf("%-8d %-8s %10.2fus %10.2fus %10.2fus %10.2fus", size, name, f.queue.meanMicros, f.queue.maxMicros,
                   f.take.meanMicros, f.take.maxMicros);
+      if (f.rebalance >= 0) std::printf(" %10.0fus", f.rebalance);
+      std::printf("\n");
     };
     print("indexed", indexed);
     print("flat", flat);

@@ -101,13 +101,7 @@ TEST_F(ExploreTest, EveryPreviewRequestEndsAndARemovedBridgeIsNotCalled) {
 // next start asks for them again, and only for them.
 TEST_F(ExploreTest, ARescanAsksAgainForThePreviewsAQuitLeftUndone) {
   for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) writeFile(photos() + "/" + name, jpegBytes());
-  ZRExploreBaseItem* root = nullptr;
-  bool made = false;
-  ASSERT_EQ(service()->makeFolder(ZRQtPath(photos(), true), root, made, false), 0);
-  root->setFavoriteRoot(true);
-  root->incrementFavorite();
-  ASSERT_EQ(service()->update(root), 0);
-  root->Release();
+  markCataloguedRoot(photos());
   auto* quitting = new Bridge(false);
   service()->setPreviewGenerator(quitting);
   ASSERT_EQ(service()->catalogFolderSync({ZRExploreKey(photos())}, 0, nullptr), 0);
