@@ -257,25 +257,17 @@ bool ZRPreviewSvcEntry::hasWork() const {
   return mWorks > 0;
 }
 
-void ZRPreviewSvcEntry::incrementCachePriority(bool visible) {
-  std::lock_guard<std::mutex> lock(mMutex);
-  mCachePriority += visible ? 2 : 1;
-}
+void ZRPreviewSvcEntry::incrementCachePriority(bool visible) { mCachePriority.fetch_add(visible ? 2 : 1); }
 
 void ZRPreviewSvcEntry::decrementCachePriority() {
-  std::lock_guard<std::mutex> lock(mMutex);
-  if (mCachePriority > 0) --mCachePriority;
+  int32_t now = mCachePriority.load();
+  while (now > 0 && !mCachePriority.compare_exchange_weak(now, now - 1)) {
+  }
 }
 
-void ZRPreviewSvcEntry::clearCachePriority() {
-  std::lock_guard<std::mutex> lock(mMutex);
-  mCachePriority = 0;
-}
+void ZRPreviewSvcEntry::clearCachePriority() { mCachePriority.store(0); }
 
-int32_t ZRPreviewSvcEntry::cachePriority() const {
-  std::lock_guard<std::mutex> lock(mMutex);
-  return mCachePriority;
-}
+int32_t ZRPreviewSvcEntry::cachePriority() const { return mCachePriority.load(); }
 
 void ZRPreviewSvcEntry::addClient(int32_t clientID) {
   std::lock_guard<std::mutex> lock(mMutex);

@@ -28,6 +28,7 @@
 #include <QSet>
 #include <QString>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -144,6 +145,9 @@ class ZRQTCORE_EXPORT ZRPreviewSvcEntry : public CBaseCore {
   };
   void storeLocked(Picture& slot, __ZRImage* image, int32_t serial, int32_t level);
 
+  // Read for every queued work when the queue takes the priorities in (a catalogue queues
+  // every photo): an atomic, not under the mutex.
+  std::atomic<int32_t> mCachePriority{0};
   mutable std::mutex mMutex;  // guards everything below
   ZRQtPath mPath;
   ZRExploreKey mKey;
@@ -155,7 +159,6 @@ class ZRQTCORE_EXPORT ZRPreviewSvcEntry : public CBaseCore {
   Picture mThumbnailLQ;
   Picture mThumbnailHQ;
   int64_t mOrder = 0;
-  int32_t mCachePriority = 0;
   int32_t mWorks = 0;
   QSet<int32_t> mClients;
   std::map<const ZRPreviewSvcFSM*, std::unique_ptr<ZRPreviewSvcFSMMemento>> mMementos;
