@@ -50,7 +50,7 @@ int previewsOnDisk() {
 
 class QuitWhileCataloguing : public WindowTest {};
 
-TEST_F(QuitWhileCataloguing, AQuitWithThousandsOfPreviewsQueuedIsQuickAndTheNextStartMakesThem) {
+TEST_F(QuitWhileCataloguing, AQuitWithHundredsOfPreviewsQueuedIsQuickAndTheNextStartMakesThem) {
   if (phase() == 2) {
     ASSERT_TRUE(launch());
     wintest::closeWelcome();
