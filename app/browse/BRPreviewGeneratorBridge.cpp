@@ -278,6 +278,7 @@ int32_t BRFitSizeFavoriteStrategy::checkFavoritePreview(const BRFavoritePreviewP
   if (photo == nullptr) return 0;
   if (guid.isEmpty()) guid = photo->guid();
 
+  bool retried = false;  // a damaged photo whose file changed
   if (photo->corrupt() != ZRExplorePhoto::kCorruptNone || !photo->isReadable()) {
     const QDateTime fileDate = mFileDate ? mFileDate(path) : QDateTime();
     const bool newer = fileDate.isValid() && fileDate != photo->lastDateProcessed();
@@ -288,6 +289,7 @@ int32_t BRFitSizeFavoriteStrategy::checkFavoritePreview(const BRFavoritePreviewP
       return 0;
     }
     if (mPreviews != nullptr) mPreviews->removeExclusion(path);
+    retried = true;
   }
   if (guid.isEmpty()) {
     photo->Release();
@@ -313,24 +315,35 @@ int32_t BRFitSizeFavoriteStrategy::checkFavoritePreview(const BRFavoritePreviewP
   cache->Release();
   if (exists) {
     cached = true;
+    // Made before on another road (or before its date was kept): it counts as processed, so
+    // a start does not ask for it again.
+    const QDateTime fileDate = mFileDate ? mFileDate(path) : QDateTime();
+    if (fileDate.isValid() && photo->lastDateProcessed() != fileDate) result = markProcessed(photo, fileDate);
   } else {
     const QDateTime fileDate = mFileDate ? mFileDate(path) : QDateTime();
-    if (fileDate.isValid()) {
-      photo->setLastDateProcessed(fileDate);
-      QString error;
-      result = mCatalogue->update(photo, kExploreUpdateItem, nullptr, error);
-      logUnlessCancelled(result, __LINE__);
-    }
-    if (result == 0) result = makePreview(params, path, key, guid, preset, uuid, photo);
+    // The photo counts as processed once its preview was made or failed for good: one still
+    // queued when the program ends has no date, and the next start asks for it again. A
+    // damaged photo is tried once per change of its file, so its date is kept at once.
+    if (fileDate.isValid() && retried) result = markProcessed(photo, fileDate);
+    if (result == 0) result = makePreview(params, path, key, guid, preset, uuid, photo, retried ? QDateTime() : fileDate);
   }
   if (preset != nullptr) preset->Release();
   photo->Release();
   return fail(result);
 }
 
+int32_t BRFitSizeFavoriteStrategy::markProcessed(ZRExplorePhoto* photo, const QDateTime& fileDate) {
+  photo->setLastDateProcessed(fileDate);
+  QString error;
+  const int32_t result = mCatalogue->update(photo, kExploreUpdateItem, nullptr, error);
+  logUnlessCancelled(result, __LINE__);
+  return result;
+}
+
 int32_t BRFitSizeFavoriteStrategy::makePreview(const BRFavoritePreviewParams& params, const ZRQtPath& path,
                                                const ZRExploreKey& key, const QString& guid, CBaseCore* preset,
-                                               const QString& presetUUID, ZRExplorePhoto* photo) {
+                                               const QString& presetUUID, ZRExplorePhoto* photo,
+                                               const QDateTime& fileDate) {
   {
     QMutexLocker lock(&mInFlightLock);
     if (mInFlight.contains(key)) return 0;  // a job is queued already
@@ -373,8 +386,8 @@ int32_t BRFitSizeFavoriteStrategy::makePreview(const BRFavoritePreviewParams& pa
   if (params.diskCacheParams != nullptr) request->setDiskCacheParams(params.diskCacheParams);
   AddRef();
   const BRFavoritePreviewParams kept = params;
-  request->setCompletion([this, kept, key](ZRPreviewSvcRunnable* runnable) {
-    completed(kept, key, runnable);
+  request->setCompletion([this, kept, key, fileDate](ZRPreviewSvcRunnable* runnable) {
+    completed(kept, key, runnable, fileDate);
     Release();
   });
   const int32_t result = mQueue ? mQueue(request) : mPreviews != nullptr ? mPreviews->queueJob(request)
@@ -388,7 +401,17 @@ int32_t BRFitSizeFavoriteStrategy::makePreview(const BRFavoritePreviewParams& pa
 }
 
 void BRFitSizeFavoriteStrategy::completed(const BRFavoritePreviewParams& params, const ZRExploreKey& key,
-                                          ZRPreviewSvcRunnable* runnable) {
+                                          ZRPreviewSvcRunnable* runnable, const QDateTime& fileDate) {
+  const bool cancelled = runnable == nullptr || runnable->status() == kUserCancelledErr;
+  if (!cancelled && fileDate.isValid() && mCatalogue != nullptr) {
+    ZRExplorePhoto* photo = nullptr;
+    const int32_t read = mCatalogue->readPhotoCopy(key, photo);
+    logUnlessCancelled(read, __LINE__);
+    if (photo != nullptr) {
+      markProcessed(photo, fileDate);
+      photo->Release();
+    }
+  }
   if (runnable != nullptr && runnable->doc() != nullptr && mTools != nullptr) {
     if (__ZRMetaData* metadata = ZRDocGetMetaData(runnable->doc())) {
       bool changed = false;

@@ -132,9 +132,15 @@ class BRFitSizeFavoriteStrategy : public IFavoritePreviewStrategy {
   ~BRFitSizeFavoriteStrategy() override;
   virtual int32_t cacheLevel() const { return 4; }
   virtual bool thumbnails() const { return false; }
+  // Queues the photo's preview; its completion marks the photo processed with `fileDate`
+  // (when valid) unless the job was cancelled.
   int32_t makePreview(const BRFavoritePreviewParams& params, const ZRQtPath& path, const ZRExploreKey& key,
-                      const QString& guid, CBaseCore* preset, const QString& presetUUID, ZRExplorePhoto* photo);
-  void completed(const BRFavoritePreviewParams& params, const ZRExploreKey& key, ZRPreviewSvcRunnable* runnable);
+                      const QString& guid, CBaseCore* preset, const QString& presetUUID, ZRExplorePhoto* photo,
+                      const QDateTime& fileDate);
+  void completed(const BRFavoritePreviewParams& params, const ZRExploreKey& key, ZRPreviewSvcRunnable* runnable,
+                 const QDateTime& fileDate);
+  // Stores the file date the photo's preview was made for.
+  int32_t markProcessed(ZRExplorePhoto* photo, const QDateTime& fileDate);
   void leaveInFlight(const ZRExploreKey& key);
 
   ZRPreviewSvc* mPreviews = nullptr;           // one reference

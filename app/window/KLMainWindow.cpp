@@ -661,6 +661,12 @@ bool KLMainWindow::canClose() {
   return false;
 }
 
+void KLMainWindow::saveSettings() {
+  mPlacement.write();
+  KLSettings::sharedInstance()->writeSettings();
+  KLSettings::sharedInstance()->saveToDisk();
+}
+
 void KLMainWindow::closeEvent(QCloseEvent* event) {
   if (mClosing) {
     event->accept();
@@ -672,12 +678,12 @@ void KLMainWindow::closeEvent(QCloseEvent* event) {
   }
   mClosing = true;
   if (ZRQtLocalServer* server = mStartup.server().localServer()) server->setClosing(true);
-  // The modules leave and shut down before the settings are written: what they store on
-  // the way out goes with them.
+  // The settings are on disk before anything shuts down, so a quit that has to be ended
+  // from outside keeps them; the modules then leave and shut down, and the settings are
+  // written again with what they stored on the way out.
+  saveSettings();
   pluginMgr()->shutdown();
-  mPlacement.write();
-  KLSettings::sharedInstance()->writeSettings();
-  KLSettings::sharedInstance()->saveToDisk();
+  saveSettings();
   mStartup.server().stop(true);
   event->accept();
 }

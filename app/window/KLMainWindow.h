@@ -399,6 +399,8 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // The window's placement and every setting, written to disk.
+  void saveSettings();
 
  private:
   // The frame in the pane column that holds a module's panel, or null.

@@ -1,5 +1,6 @@
 // The ZRImageFormat flat interface: reading and writing documents (see ZRImageFormat.h).
 #include <ZRDocument/ZRImageFormat.h>
+#include <ZRDocument/ZRImageFormatEncode.h>
 
 #include "CImageFormat.h"
 #include "ImageFormatRegistry.h"
@@ -226,6 +227,11 @@ int32_t ZRImageFormatSaveDocToStream(__ZRStream* stream, ZRImageFormatType type,
 }
 
 int32_t ZRImageFormatSaveImageToData(__ZRImage* image, ZRImageFormatType type, CFDataRef* data) {
+  return ZRImageFormatSaveImageToDataWithOptions(image, type, nullptr, data);
+}
+
+int32_t ZRImageFormatSaveImageToDataWithOptions(__ZRImage* image, ZRImageFormatType type,
+                                                __ZRImageFormatOptions* given, CFDataRef* data) {
   if (!data) return Logged(kZRBadArgumentErr);
   *data = nullptr;
   if (!image) return Logged(kZRBadArgumentErr);
@@ -236,7 +242,8 @@ int32_t ZRImageFormatSaveImageToData(__ZRImage* image, ZRImageFormatType type, C
   if (!doc) return Logged(kZRAllocationErr);
   int32_t result = 0;
   __ZRLayer* layer = ZRDocAddLayerParams(doc, CFSTR(""), bounds, true, transparency ? 1 : 0, 0, 0);
-  __ZRImageFormatOptions* options = ZRImageFormatOptionsCreate();
+  __ZRImageFormatOptions* options = given ? given : ZRImageFormatOptionsCreate();
+  if (given) ZRImageFormatOptionsRetain(given);
   __ZRStream* stream = ZRStreamCreateForData(nullptr);
   if (!layer || !options || !stream) result = kZRAllocationErr;
   if (result == 0) {

@@ -501,6 +501,47 @@ TEST_F(browse_strategy, HealthyPhotoAskedTwiceBeforeItsJobEndsQueuesOneJob) {
   policy->Release();
 }
 
+// A photo counts as processed once its job ended, not when it was queued: a job cancelled by
+// a quit leaves it without a date, so the next start asks for its preview again.
+TEST_F(browse_strategy, APhotoCountsAsProcessedOnlyOnceItsJobEndedUncancelled) {
+  const QString trip = root() + "/Trip";
+  catalogue(trip, {"made.jpg", "cut.jpg"});
+  const QDateTime fileDate = QDateTime::fromSecsSinceEpoch(1700000000);
+  auto* policy = new RecordingPolicy();
+  policy->setFileDate([&](const ZRQtPath&) { return fileDate; });
+  BRFavoritePreviewParams params;
+  params.diskCacheParams = mController->diskCaches()->watchedContentParams();
+  const auto processed = [&](const QString& name) {
+    ZRExplorePhoto* photo = nullptr;
+    EXPECT_EQ(0, service()->readPhotoCopy(keyOf(trip + "/" + name), photo));
+    const QDateTime date = photo != nullptr ? photo->lastDateProcessed() : QDateTime();
+    if (photo != nullptr) photo->Release();
+    return date;
+  };
+  for (const QString& name : {QStringLiteral("made.jpg"), QStringLiteral("cut.jpg")}) {
+    bool cached = true, wanted = false;
+    EXPECT_EQ(0, policy->checkFavoritePreview(params, ZRQtPath(trip + "/" + name), keyOf(trip + "/" + name), cached, wanted));
+    EXPECT_TRUE(wanted);
+  }
+  ASSERT_EQ(2, policy->queued.size());
+  EXPECT_FALSE(processed("made.jpg").isValid()) << "queued only";
+  EXPECT_FALSE(processed("cut.jpg").isValid()) << "queued only";
+
+  const struct {
+    int index;
+    int32_t status;
+  } endings[] = {{0, 0}, {1, kUserCancelledErr}};
+  for (const auto& ending : endings) {
+    auto* runnable = new ZRPreviewSvcRunnable(policy->queued.at(ending.index), nullptr);
+    runnable->setStatus(ending.status);
+    policy->queued.at(ending.index)->completion()(runnable);
+    runnable->Release();
+  }
+  EXPECT_EQ(fileDate, processed("made.jpg"));
+  EXPECT_FALSE(processed("cut.jpg").isValid()) << "cancelled by the quit";
+  policy->Release();
+}
+
 TEST_F(browse_strategy, BridgeHasAClientOfItsOwnAndHearsOnlyItsJobs) {
   // The bridge's client is its own, not the shared -1 every client would otherwise use.
   FakePreviewSvc* previews = new FakePreviewSvc();

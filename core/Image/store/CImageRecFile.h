@@ -70,6 +70,8 @@ class CImageRecFile : public CImageRec {
   bool GetTileLoaded(int32_t row, int32_t col) override;
   // Whether any tile's use lock is held.
   bool TileInUse() override;
+  // The bytes of the loaded tiles' blocks.
+  int64_t GetLoadedTileBytes();
 
   // The read and write contract of CImageRec. 1005 (logged) for an empty rectangle, one
   // outside the bounds, a null buffer or planes out of range; 1020 for a depth other than

@@ -91,6 +91,18 @@ bool CImageRecFile::TileInUse() {
   return false;
 }
 
+int64_t CImageRecFile::GetLoadedTileBytes() {
+  std::shared_lock<std::shared_mutex> grid(mGridLock);
+  int64_t bytes = 0;
+  for (int32_t index = 0; index < mTileCount; ++index) {
+    CImageTile* tile = mTiles[index];
+    tile->AcquireUse();
+    if (tile->HasMemory()) bytes += tile->GetAllocSize();
+    tile->ReleaseUse();
+  }
+  return bytes;
+}
+
 int32_t CImageRecFile::ReadWrite(bool read, const ZRRect& rect, int32_t lo, int32_t hi, uint8_t* buffer,
                                  int64_t bufferRowBytes, ZRImageIOFlags flags) {
   std::shared_lock<std::shared_mutex> grid(mGridLock);

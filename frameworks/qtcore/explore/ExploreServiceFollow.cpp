@@ -29,6 +29,8 @@ void ExploreServiceImpl::followFolder(const ZRQtPath& folder, bool removeMissing
   const int32_t result = exploreFolders(folder, params, key, &results, nullptr, &gone);
   if (result != 0) return;  // a folder that went: its parent's explore takes it out
   requestPreviews(results);
+  // A rescan (at start-up among others) also picks up the previews a quit left undone.
+  if (removeMissing) requestWaitingPreviews(key, results);
   for (const ZRExploreDSPathResult& entry : results) {
     if (entry.kind() != ZRExploreDSPathResult::kAdded || !entry.path().isFolder()) continue;
     // A new folder tree: catalogued whole, each folder followed.

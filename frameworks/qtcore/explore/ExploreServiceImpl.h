@@ -214,6 +214,11 @@ class ExploreServiceImpl final : public ZRExploreService {
   std::atomic<bool> mFollowingFavorites{false};
   // Asks the preview maker for what the explore results call for.
   void requestPreviews(const ZRExploreDSPathResultList& results);
+  // Asks for the previews of the folder's photos that never got one (the program ended
+  // while they were queued), leaving out those `asked` holds as added (asked for already).
+  void requestWaitingPreviews(const ZRExploreKey& folder, const ZRExploreDSPathResultList& asked);
+  // Whether the catalogue is open and `bridge` still its preview maker.
+  bool bridgeStillSet(const IExplorePreviewBridge* bridge);
   std::mutex mPreviewMutex;  // guards the two below; never held while the bridge is called
   IExplorePreviewBridge* mBridge = nullptr;  // owned reference
   QSet<ZRExploreKey> mInFlight;

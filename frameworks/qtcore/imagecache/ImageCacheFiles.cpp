@@ -6,6 +6,8 @@
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRCore/ZRStream.h>
+#include <ZRDocument/ZRImageFormat.h>
+#include <ZRDocument/ZRImageFormatEncode.h>
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>
@@ -94,9 +96,114 @@ int32_t makePrivateFolder(const ZRQtPath& folder) {
   return 0;
 }
 
+namespace {
+
+// What a JPEG file starts with (its start-of-image marker); the save format starts with
+// its version, 0.
+bool isJPEG(const QByteArray& bytes) {
+  return bytes.size() >= 3 && static_cast<uint8_t>(bytes[0]) == 0xFF && static_cast<uint8_t>(bytes[1]) == 0xD8 &&
+         static_cast<uint8_t>(bytes[2]) == 0xFF;
+}
+
+// Pictures of 8-bit samples, grey or RGB and opaque, are what the views show of a photo:
+// they are kept as JPEG, a tenth of their pixels' bytes or less. Others keep every bit.
+// At this quality a preview on screen shows no loss, and a small photo's pictures take
+// a few tens of kilobytes where their pixels take hundreds.
+constexpr int32_t kJPEGQuality = 85;
+bool keptAsJPEG(__ZRImage* image) {
+  const int32_t planes = ZRImageGetNumPlanes(image);
+  return ZRImageGetDepth(image) == 8 && (planes == 1 || planes == 3) && ZRImageGetTransparency(image) == 0;
+}
+
+// The sides a JPEG's frame header gives, read before anything is decoded: a file that
+// claims sides beyond the index's would have its pixels allocated first. False when the
+// markers before the first scan hold no frame header, or run past the bytes.
+bool jpegSides(const QByteArray& bytes, int32_t& width, int32_t& height) {
+  const auto at = [&](int offset) { return static_cast<uint8_t>(bytes[offset]); };
+  int offset = 2;
+  while (offset + 4 <= bytes.size()) {
+    if (at(offset) != 0xFF) return false;
+    const uint8_t marker = at(offset + 1);
+    if (marker == 0xFF) {  // fill byte
+      ++offset;
+      continue;
+    }
+    if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // no length
+      offset += 2;
+      continue;
+    }
+    if (marker == 0xDA || marker == 0xD9) return false;  // a scan, or the end, before any frame
+    const int length = (at(offset + 2) << 8) | at(offset + 3);
+    if (length < 2 || offset + 2 + length > bytes.size()) return false;
+    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (frame) {
+      if (length < 7) return false;
+      height = (at(offset + 5) << 8) | at(offset + 6);
+      width = (at(offset + 7) << 8) | at(offset + 8);
+      return true;
+    }
+    offset += 2 + length;
+  }
+  return false;
+}
+
+int32_t decodeJPEG(const QByteArray& bytes, int32_t width, int32_t height, __ZRImage*& image) {
+  int32_t claimedWidth = 0, claimedHeight = 0;
+  if (!jpegSides(bytes, claimedWidth, claimedHeight) || claimedWidth != width || claimedHeight != height)
+    return kZRInvalidDataErr;
+  CFDataRef data = CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(bytes.constData()), bytes.size());
+  if (!data) return kZRAllocationErr;
+  int32_t result = ZRImageFormatCreateImageFromData(data, kZRImageFormatJPEG, &image);
+  CFRelease(data);
+  if (result == 0 && !image) result = kZRInvalidDataErr;
+  if (result == 0 && (ZRImageGetWidth(image) != width || ZRImageGetHeight(image) != height)) result = kZRInvalidDataErr;
+  return result;
+}
+
+// A picture in the image save format (the form of pictures that are not kept as JPEG).
+int32_t decodeSaved(const QByteArray& bytes, int32_t width, int32_t height, __ZRImage*& image) {
+  const int32_t version = readBigEndian32(bytes, 0);
+  const int32_t storedWidth = readBigEndian32(bytes, 4);
+  const int32_t storedHeight = readBigEndian32(bytes, 8);
+  const int32_t depth = readBigEndian32(bytes, 12);
+  const int32_t planes = readBigEndian32(bytes, 24);
+  if (version != 0 || storedWidth != width || storedHeight != height) return kZRInvalidDataErr;
+  if (width < 1 || width > kMaxSide || height < 1 || height > kMaxSide) return kZRInvalidDataErr;
+  if ((depth != 8 && depth != 16 && depth != 32) || planes < 1 || planes > 8) return kZRInvalidDataErr;
+  if (int64_t(width) * height * planes * (depth / 8) > kMaxPixelBytes) return kZRInvalidDataErr;
+  CFDataRef data = CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(bytes.constData()), bytes.size());
+  if (!data) return kZRAllocationErr;
+  __ZRStream* stream = ZRStreamCreateForData(data);
+  CFRelease(data);
+  if (!stream) return kZRAllocationErr;
+  int32_t result = ZRStreamOpen(stream);
+  if (result == 0) {
+    ZRStreamSetByteOrder(stream, kBigEndian);
+    result = ZRImageCreateFromStream(stream, &image);
+  }
+  ZRStreamRelease(stream);
+  if (result == 0 && (ZRImageGetWidth(image) != width || ZRImageGetHeight(image) != height)) result = kZRInvalidDataErr;
+  return result;
+}
+
+}  // namespace
+
 int32_t encodePicture(__ZRImage* image, QByteArray& bytes) {
   bytes.clear();
   if (!image) return kZRBadArgumentErr;
+  if (keptAsJPEG(image)) {
+    CFDataRef data = nullptr;
+    __ZRImageFormatOptions* options = ZRImageFormatOptionsCreate();
+    if (!options) return kZRAllocationErr;
+    ZRImageFormatOptionsSetJpegQuality(options, kJPEGQuality);
+    const int32_t result = ZRImageFormatSaveImageToDataWithOptions(image, kZRImageFormatJPEG, options, &data);
+    ZRImageFormatOptionsRelease(options);
+    if (result == 0 && data)
+      bytes = QByteArray(reinterpret_cast<const char*>(CFDataGetBytePtr(data)), static_cast<int>(CFDataGetLength(data)));
+    if (data) CFRelease(data);
+    if (result != 0) return result;
+    return bytes.isEmpty() ? kZRUnexpectedErr : 0;
+  }
   const ZRImageDataSourceType source = ZRImageGetDataSourceType(image);
   __ZRImage* tiled = nullptr;
   int32_t result = 0;
@@ -130,27 +237,13 @@ int32_t encodePicture(__ZRImage* image, QByteArray& bytes) {
 int32_t decodePicture(const QByteArray& bytes, int32_t width, int32_t height, __ZRImage*& image) {
   image = nullptr;
   if (bytes.size() < kHeaderBytes || bytes.size() > kMaxFileBytes) return kZRInvalidDataErr;
-  const int32_t version = readBigEndian32(bytes, 0);
-  const int32_t storedWidth = readBigEndian32(bytes, 4);
-  const int32_t storedHeight = readBigEndian32(bytes, 8);
-  const int32_t depth = readBigEndian32(bytes, 12);
-  const int32_t planes = readBigEndian32(bytes, 24);
-  if (version != 0 || storedWidth != width || storedHeight != height) return kZRInvalidDataErr;
   if (width < 1 || width > kMaxSide || height < 1 || height > kMaxSide) return kZRInvalidDataErr;
-  if ((depth != 8 && depth != 16 && depth != 32) || planes < 1 || planes > 8) return kZRInvalidDataErr;
-  if (int64_t(width) * height * planes * (depth / 8) > kMaxPixelBytes) return kZRInvalidDataErr;
-  CFDataRef data = CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(bytes.constData()), bytes.size());
-  if (!data) return kZRAllocationErr;
-  __ZRStream* stream = ZRStreamCreateForData(data);
-  CFRelease(data);
-  if (!stream) return kZRAllocationErr;
-  int32_t result = ZRStreamOpen(stream);
-  if (result == 0) {
-    ZRStreamSetByteOrder(stream, kBigEndian);
-    result = ZRImageCreateFromStream(stream, &image);
+  int32_t result = 0;
+  if (isJPEG(bytes)) {
+    result = decodeJPEG(bytes, width, height, image);
+  } else {
+    result = decodeSaved(bytes, width, height, image);
   }
-  ZRStreamRelease(stream);
-  if (result == 0 && (ZRImageGetWidth(image) != width || ZRImageGetHeight(image) != height)) result = kZRInvalidDataErr;
   if (result != 0 && image) {
     ZRImageRelease(image);
     image = nullptr;
@@ -159,6 +252,8 @@ int32_t decodePicture(const QByteArray& bytes, int32_t width, int32_t height, __
   if (result != 0 && result != kZRAllocationErr && result != kZRNoMemoryErr) result = kZRInvalidDataErr;
   return result;
 }
+
+
 
 int32_t writeNewFile(const ZRQtPath& folder, const QString& name, const QByteArray& bytes) {
   if (!isCacheFileName(name)) return kZRBadArgumentErr;

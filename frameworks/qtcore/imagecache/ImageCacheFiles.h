@@ -1,6 +1,7 @@
 // The picture files of a disk cache and what is read back about them: file names made from
 // a hash, the checks an index row must pass before its values are used, private folders,
-// and the bytes of a picture in the core library's image save format.
+// and the bytes of a picture: JPEG for what the views show (8-bit opaque grey or RGB),
+// the core library's image save format for anything else.
 //
 // Everything here is a pure function or works on one file; each may be called from any
 // thread.
@@ -54,10 +55,12 @@ bool isValidRow(const PictureRow& row);
 // not the user's own, ENOTDIR for something else in the way, errno of mkdir.
 int32_t makePrivateFolder(const ZRQtPath& folder);
 
-// The picture in the image save format (big-endian), tiled first when it is another kind.
+// The picture's bytes: JPEG for an opaque 8-bit grey or RGB picture, else the image save
+// format (big-endian), tiled first when it is another kind.
 int32_t encodePicture(__ZRImage* image, QByteArray& bytes);
-// A picture from the bytes (+1 in `image`): the header must describe a picture of
-// `width` x `height` within the limits above before anything else is read. 1006 for bytes
+// A picture from the bytes (+1 in `image`), JPEG or the save format: the sides must be
+// within the limits above, and a save format header must describe a picture of `width` x
+// `height` before anything else is read; a JPEG must decode to those sides. 1006 for bytes
 // that are not such a picture.
 int32_t decodePicture(const QByteArray& bytes, int32_t width, int32_t height, __ZRImage*& image);
 

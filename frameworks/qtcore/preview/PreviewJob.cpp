@@ -364,11 +364,15 @@ void runJob(const JobContext& context, Work& work, JobOutcome& outcome) {
     if (!outcome.fromMemoryCache) {
       int32_t serial = spec.serial;
       for (const Ticket& ticket : work.tickets) serial = std::max(serial, ticket.params->serial());
-      entry->setPreview(outcome.picture, outcome.variant, serial, outcome.level);
+      __ZRImage* kept = compacted(outcome.picture);
+      entry->setPreview(kept, outcome.variant, serial, outcome.level);
+      ZRImageRelease(kept);
       if (outcome.variant.isEmpty()) {
         __ZRImage* small = nullptr;
         if (fitted(outcome.picture, kThumbnailBox, small) == 0) {
-          entry->setThumbnailLQ(small, QString(), serial);
+          __ZRImage* keptSmall = compacted(small);
+          entry->setThumbnailLQ(keptSmall, QString(), serial);
+          ZRImageRelease(keptSmall);
           ZRImageRelease(small);
         }
       }

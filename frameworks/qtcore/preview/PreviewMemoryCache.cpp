@@ -1,6 +1,5 @@
 #include "PreviewMemoryCache.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace preview {
@@ -19,51 +18,79 @@ int64_t PreviewMemoryCache::maxBytes() const {
   return mMaxBytes;
 }
 
-void PreviewMemoryCache::touchLocked(const QString& path) { mUsed[path] = ++mClock; }
+void PreviewMemoryCache::touchLocked(const QString& path, Slot& slot) {
+  if (slot.bytes > 0) mHolding.erase(slot.used);
+  slot.used = ++mClock;
+  if (slot.bytes > 0) mHolding.emplace(slot.used, path);
+}
+
+void PreviewMemoryCache::measureLocked(const QString& path, Slot& slot) {
+  const int64_t bytes = slot.entry->byteCount();
+  if (slot.bytes > 0 && bytes <= 0) mHolding.erase(slot.used);
+  if (slot.bytes <= 0 && bytes > 0) mHolding.emplace(slot.used, path);
+  mHeld += bytes - slot.bytes;
+  slot.bytes = bytes;
+}
+
+void PreviewMemoryCache::forgetLocked(const QString&, const Slot& slot) {
+  if (slot.bytes > 0) mHolding.erase(slot.used);
+  mHeld -= slot.bytes;
+  slot.entry->Release();
+}
 
 ZRPreviewSvcEntry* PreviewMemoryCache::find(const ZRQtPath& path) {
   std::lock_guard<std::mutex> lock(mMutex);
-  ZRPreviewSvcEntry* entry = mEntries.value(path.text());
-  if (!entry) return nullptr;
-  touchLocked(path.text());
-  entry->AddRef();
-  return entry;
+  const auto found = mEntries.find(path.text());
+  if (found == mEntries.end()) return nullptr;
+  touchLocked(path.text(), *found);
+  found->entry->AddRef();
+  return found->entry;
 }
 
 ZRPreviewSvcEntry* PreviewMemoryCache::findOrMake(const ZRQtPath& path, const ZRExploreKey& key) {
   std::lock_guard<std::mutex> lock(mMutex);
-  ZRPreviewSvcEntry*& entry = mEntries[path.text()];
-  if (!entry) entry = new ZRPreviewSvcEntry(path, key);
-  else if (!entry->key().isValid() && key.isValid()) entry->setKey(key);
-  touchLocked(path.text());
-  entry->AddRef();
-  return entry;
+  Slot& slot = mEntries[path.text()];
+  if (!slot.entry) slot.entry = new ZRPreviewSvcEntry(path, key);
+  else if (!slot.entry->key().isValid() && key.isValid()) slot.entry->setKey(key);
+  touchLocked(path.text(), slot);
+  slot.entry->AddRef();
+  return slot.entry;
 }
 
 bool PreviewMemoryCache::remove(const ZRQtPath& path) {
   std::lock_guard<std::mutex> lock(mMutex);
-  ZRPreviewSvcEntry* entry = mEntries.take(path.text());
-  mUsed.remove(path.text());
-  if (entry) entry->Release();
-  return entry != nullptr;
+  const auto found = mEntries.find(path.text());
+  if (found == mEntries.end()) return false;
+  forgetLocked(found.key(), *found);
+  mEntries.erase(found);
+  return true;
 }
 
 void PreviewMemoryCache::clear() {
   std::lock_guard<std::mutex> lock(mMutex);
-  for (ZRPreviewSvcEntry* entry : mEntries) entry->Release();
+  for (const Slot& slot : mEntries) slot.entry->Release();
   mEntries.clear();
-  mUsed.clear();
+  mHolding.clear();
+  mHeld = 0;
 }
 
 bool PreviewMemoryCache::rename(const ZRQtPath& from, const ZRQtPath& to) {
   std::lock_guard<std::mutex> lock(mMutex);
-  ZRPreviewSvcEntry* entry = mEntries.take(from.text());
-  mUsed.remove(from.text());
-  if (!entry) return false;
-  if (ZRPreviewSvcEntry* displaced = mEntries.take(to.text())) displaced->Release();
-  entry->setPath(to);
-  mEntries.insert(to.text(), entry);
-  touchLocked(to.text());
+  const auto found = mEntries.find(from.text());
+  if (found == mEntries.end()) return false;
+  Slot slot = *found;
+  if (slot.bytes > 0) mHolding.erase(slot.used);
+  mEntries.erase(found);
+  const auto displaced = mEntries.find(to.text());
+  if (displaced != mEntries.end()) {
+    forgetLocked(displaced.key(), *displaced);
+    mEntries.erase(displaced);
+  }
+  slot.entry->setPath(to);
+  if (slot.bytes > 0) mHolding.emplace(slot.used, to.text());
+  Slot& placed = mEntries[to.text()];
+  placed = slot;
+  touchLocked(to.text(), placed);
   return true;
 }
 
@@ -75,37 +102,55 @@ int32_t PreviewMemoryCache::count() const {
 QList<ZRPreviewSvcEntry*> PreviewMemoryCache::entriesCopy() const {
   std::lock_guard<std::mutex> lock(mMutex);
   QList<ZRPreviewSvcEntry*> all;
-  for (ZRPreviewSvcEntry* entry : mEntries) {
-    entry->AddRef();
-    all.append(entry);
+  for (const Slot& slot : mEntries) {
+    slot.entry->AddRef();
+    all.append(slot.entry);
   }
   return all;
 }
 
-void PreviewMemoryCache::enforce(const QSet<const ZRPreviewSvcEntry*>& busy) {
+int64_t PreviewMemoryCache::heldBytes() const {
   std::lock_guard<std::mutex> lock(mMutex);
-  int64_t total = 0;
-  struct Candidate {
-    QString path;
-    bool shown;
-    int64_t used;
-    int64_t bytes;
-  };
-  std::vector<Candidate> candidates;
-  for (auto it = mEntries.constBegin(); it != mEntries.constEnd(); ++it) {
-    const int64_t bytes = it.value()->byteCount();
-    total += bytes;
-    if (!busy.contains(it.value())) candidates.push_back({it.key(), it.value()->cachePriority() > 0, mUsed.value(it.key()), bytes});
+  return mHeld;
+}
+
+void PreviewMemoryCache::enforce(ZRPreviewSvcEntry* changed) {
+  std::lock_guard<std::mutex> lock(mMutex);
+  if (changed) {
+    const auto found = mEntries.find(changed->path().text());
+    // A record let go while its job ran is the job's alone now.
+    if (found != mEntries.end() && found->entry == changed) {
+      touchLocked(found.key(), *found);
+      measureLocked(found.key(), *found);
+    }
   }
-  if (total <= mMaxBytes) return;
-  std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
-    return a.shown != b.shown ? !a.shown : a.used < b.used;
-  });
-  for (const Candidate& candidate : candidates) {
-    if (total <= mMaxBytes) break;
-    if (ZRPreviewSvcEntry* entry = mEntries.take(candidate.path)) entry->Release();
-    mUsed.remove(candidate.path);
-    total -= candidate.bytes;
+  enforceLocked();
+}
+
+void PreviewMemoryCache::enforceAll() {
+  std::lock_guard<std::mutex> lock(mMutex);
+  for (auto it = mEntries.begin(); it != mEntries.end(); ++it) measureLocked(it.key(), *it);
+  enforceLocked();
+}
+
+void PreviewMemoryCache::enforceLocked() {
+  // The records not shown give way first, then the shown ones; each pass oldest first.
+  for (const bool shownToo : {false, true}) {
+    for (auto at = mHolding.begin(); at != mHolding.end() && mHeld > mMaxBytes;) {
+      const QString path = at->second;
+      ++at;
+      const auto found = mEntries.find(path);
+      if (found == mEntries.end()) continue;
+      ZRPreviewSvcEntry* entry = found->entry;
+      if (!shownToo && entry->cachePriority() > 0) continue;
+      if (entry->hasWork()) {
+        entry->releasePictures();
+        measureLocked(path, *found);
+      } else {
+        forgetLocked(path, *found);
+        mEntries.erase(found);
+      }
+    }
   }
 }
 

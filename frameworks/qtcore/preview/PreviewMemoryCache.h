@@ -1,7 +1,13 @@
 // The preview service's memory cache: the records of the files it works on, by path,
-// bounded by the bytes of the pictures they hold. When it holds more, the records used
-// least recently go first, those shown (cache priority above 0) only after all others, and
-// a record with a job queued or running never.
+// bounded by the memory their pictures hold (as allocated, see ZRPreviewSvcEntry::byteCount).
+// When they hold more, the records used least recently give way first, those shown (cache
+// priority above 0) only after all others. A record without work goes; a record with a job
+// queued or running stays (its jobs report to it, and it knows where its state machines
+// stand) but lets its pictures go.
+//
+// Each record's bytes are measured when its pictures change (enforce) and kept, so keeping
+// the budget looks only at the records that hold pictures, oldest first, never at all of
+// them: a catalogue queues a record for every photo it holds.
 //
 // Thread-safe: one mutex guards the map and the order of use. It is taken after no other
 // lock of the service (the service never calls in while holding its own mutex), and a
@@ -14,9 +20,9 @@
 
 #include <QHash>
 #include <QList>
-#include <QSet>
 #include <QString>
 
+#include <map>
 #include <mutex>
 #include <stdint.h>
 
@@ -39,15 +45,29 @@ class PreviewMemoryCache {
   int32_t count() const;
   // +1 each: every record.
   QList<ZRPreviewSvcEntry*> entriesCopy() const;
-  // Drops records until the pictures fit the budget; the `busy` ones (with jobs) stay.
-  void enforce(const QSet<const ZRPreviewSvcEntry*>& busy);
+  // The record's pictures changed (a job ended, they were dropped): its bytes are measured
+  // again and it counts as used now; then the records give way until the budget holds.
+  void enforce(ZRPreviewSvcEntry* changed);
+  // As enforce, every record measured again (after the budget changed).
+  void enforceAll();
+  // What the records' pictures hold, as last measured.
+  int64_t heldBytes() const;
 
  private:
-  void touchLocked(const QString& path);
+  struct Slot {
+    ZRPreviewSvcEntry* entry = nullptr;  // retained
+    int64_t used = 0;   // when last used
+    int64_t bytes = 0;  // its pictures, as last measured
+  };
+  void touchLocked(const QString& path, Slot& slot);
+  void measureLocked(const QString& path, Slot& slot);
+  void forgetLocked(const QString& path, const Slot& slot);
+  void enforceLocked();
 
   mutable std::mutex mMutex;  // guards everything below
-  QHash<QString, ZRPreviewSvcEntry*> mEntries;  // retained
-  QHash<QString, int64_t> mUsed;                // path: when last used
+  QHash<QString, Slot> mEntries;
+  std::map<int64_t, QString> mHolding;  // when used: path, of the records holding bytes
+  int64_t mHeld = 0;
   int64_t mClock = 0;
   int64_t mMaxBytes;
 };

@@ -4,6 +4,7 @@
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>
+#include <ZRCore/ZRImageMemory.h>
 #include <ZRDocument/ZRDoc.h>
 #include <ZRDocument/ZRImageFormat.h>
 #include <ZRDocument/ZRMetaData.h>
@@ -25,6 +26,16 @@ int32_t fitted(__ZRImage* picture, const ZRSize& box, __ZRImage*& out) {
     return 0;
   }
   return ZRImageFormatCreateThumbnailFromImage(picture, box.width, box.height, &out);
+}
+
+__ZRImage* compacted(__ZRImage* picture) {
+  if (!picture) return nullptr;
+  const int64_t own = ZRImageGetRowBytes(picture) * ZRImageGetHeight(picture);
+  // A quarter more than its own rows is the edge of a tile or two; only more is worth a copy.
+  if (ZRImageGetAllocatedBytes(picture) <= own + own / 4) return ZRImageRetain(picture);
+  __ZRImage* copy = nullptr;
+  if (ZRImageCreateMemImageFromImage(picture, &copy) != 0 || !copy) return ZRImageRetain(picture);
+  return copy;
 }
 
 int32_t rankOfLevel(int32_t level) {

@@ -1,5 +1,5 @@
 // Small rules about pictures the preview service applies everywhere: whether a picture
-// covers a box, fitting one into a box, the rank of a quality level, the pictures a
+// covers a box, fitting one into a box, keeping one compactly, the rank of a quality level, the pictures a
 // document holds, and documents made around a picture. PreviewKinds.md gives the rules.
 #pragma once
 
@@ -17,6 +17,10 @@ bool covers(int32_t width, int32_t height, const ZRSize& box);
 // +1 in `out`: the picture itself when it fits the box already, else a copy scaled to fit
 // it (keeping its proportions). An empty box gives the picture itself.
 int32_t fitted(__ZRImage* picture, const ZRSize& box, __ZRImage*& out);
+// +1: the picture to keep in memory. A picture smaller than the tiles it lies in (a preview
+// of a small photo fills one tile of 512 x 512 whatever its size) is copied into a memory
+// image of its own size; any other picture is itself.
+__ZRImage* compacted(__ZRImage* picture);
 // The rank of a level: 1 thumbnail, 2 embedded, 3 final or decoded, 4 full size.
 int32_t rankOfLevel(int32_t level);
 // The rank a request of these kind flags needs a stored picture to have.

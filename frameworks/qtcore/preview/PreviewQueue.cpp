@@ -2,7 +2,21 @@
 
 #include <ZRCore/ZRProgress.h>
 
+#include <algorithm>
+
 namespace preview {
+
+namespace {
+
+void eraseFrom(std::vector<Work*>& works, const Work* work) {
+  works.erase(std::remove(works.begin(), works.end(), work), works.end());
+}
+
+// A request's rank is checked against its record this many times at most per choice: the
+// record's priority may be changed by the thread that shows it at any moment.
+constexpr int kMaxRefreshes = 64;
+
+}  // namespace
 
 Work::~Work() {
   for (Ticket& ticket : tickets)
@@ -23,7 +37,9 @@ int32_t PreviewQueue::makeClient(const QString& name) {
 Client& PreviewQueue::client(int32_t id) { return mClients[id]; }
 
 Work* PreviewQueue::joinable(const ZRQtPath& path, const WorkSpec& spec) {
-  for (const std::unique_ptr<Work>& work : mWorks) {
+  const auto found = mByPath.constFind(path.text());
+  if (found == mByPath.constEnd()) return nullptr;
+  for (Work* work : *found) {
     const WorkSpec& made = work->spec;
     if (work->path != path || made.kindFlags != spec.kindFlags || made.variant != spec.variant ||
         made.useEmbedded != spec.useEmbedded || made.machine != spec.machine || made.step != spec.step)
@@ -36,19 +52,25 @@ Work* PreviewQueue::joinable(const ZRQtPath& path, const WorkSpec& spec) {
     // A decode that started may have read the file before a newer serial asked for it.
     if (work->running && spec.serial > made.serial) continue;
     if (work->running && work->progress && ZRProgressGetCancel(work->progress)) continue;
-    return work.get();
+    return work;
   }
   return nullptr;
 }
 
 Work* PreviewQueue::addWork(ZRPreviewSvcEntry* entry, const ZRQtPath& path, const WorkSpec& spec) {
-  std::unique_ptr<Work> work(new Work());
+  std::unique_ptr<Work> owned(new Work());
+  Work* work = owned.get();
   work->entry = entry;
   entry->AddRef();
   work->path = path;
   work->spec = spec;
-  mWorks.push_back(std::move(work));
-  return mWorks.back().get();
+  work->cachePriority = entry->cachePriority();
+  mWorks.push_back(std::move(owned));
+  work->self = std::prev(mWorks.end());
+  mByPath[path.text()].push_back(work);
+  mByEntry[entry].push_back(work);
+  entry->addWork(1);
+  return work;
 }
 
 int32_t PreviewQueue::addTicket(Work* work, ZRPreviewSvcParams* params) {
@@ -57,124 +79,211 @@ int32_t PreviewQueue::addTicket(Work* work, ZRPreviewSvcParams* params) {
   ticket.params = params;
   params->AddRef();
   ticket.clientID = params->clientID();
+  ticket.priority = params->priority();
   ticket.arrival = mNextArrival++;
   work->tickets.append(ticket);
-  if (!work->running && params->serial() > work->spec.serial) work->spec.serial = params->serial();
+  if (!work->running) {
+    mQueued[ticket.clientID].insert(rankOf(ticket, *work));
+    if (params->serial() > work->spec.serial) work->spec.serial = params->serial();
+  }
+  mByJob[ticket.jobID] = work;
+  ++mTicketsOfClient[ticket.clientID];
+  ++mTicketCount;
   return ticket.jobID;
 }
 
-bool PreviewQueue::before(const Ticket& a, const Work& workA, const Ticket& b, const Work& workB) const {
-  const int32_t priorityA = a.params->priority();
-  const int32_t priorityB = b.params->priority();
-  if (priorityA != priorityB) return priorityA > priorityB;
-  const int32_t clientA = mClients.value(a.clientID).priority;
-  const int32_t clientB = mClients.value(b.clientID).priority;
-  if (clientA != clientB) return clientA > clientB;
-  const int32_t cacheA = workA.entry->cachePriority();
-  const int32_t cacheB = workB.entry->cachePriority();
-  if (cacheA != cacheB) return cacheA > cacheB;
-  return a.arrival < b.arrival;
+bool PreviewQueue::startable(int32_t clientID) const {
+  const auto found = mClients.constFind(clientID);
+  if (found == mClients.constEnd()) return true;
+  return found->pauses == 0 && (found->maxThreads <= 0 || found->running < found->maxThreads);
 }
 
-const Ticket* PreviewQueue::bestStartable(const Work& work) const {
-  const Ticket* best = nullptr;
+void PreviewQueue::indexTickets(Work& work) {
+  for (const Ticket& ticket : work.tickets) mQueued[ticket.clientID].insert(rankOf(ticket, work));
+}
+
+void PreviewQueue::unindexTickets(Work& work) {
   for (const Ticket& ticket : work.tickets) {
-    const Client client = mClients.value(ticket.clientID);
-    if (client.pauses > 0 || (client.maxThreads > 0 && client.running >= client.maxThreads)) continue;
-    if (!best || before(ticket, work, *best, work)) best = &ticket;
+    const auto ranks = mQueued.find(ticket.clientID);
+    if (ranks != mQueued.end()) ranks->second.erase(rankOf(ticket, work));
   }
-  return best;
+}
+
+void PreviewQueue::setCachePriority(Work& work, int32_t priority) {
+  if (work.cachePriority == priority) return;
+  if (work.running) {
+    work.cachePriority = priority;
+    return;
+  }
+  unindexTickets(work);
+  work.cachePriority = priority;
+  indexTickets(work);
 }
 
 Work* PreviewQueue::takeNext(bool servicePaused) {
   if (servicePaused) return nullptr;
   Work* chosen = nullptr;
-  const Ticket* chosenTicket = nullptr;
-  for (const std::unique_ptr<Work>& work : mWorks) {
-    if (work->running) continue;
-    const Ticket* best = bestStartable(*work);
-    if (!best) continue;
-    if (!chosen || before(*best, *work, *chosenTicket, *chosen)) {
-      chosen = work.get();
-      chosenTicket = best;
+  Rank chosenRank{};
+  int32_t chosenPriority = 0;  // the chosen request's client's
+  int32_t chosenClient = 0;
+  int refreshes = 0;
+  for (auto& [clientID, ranks] : mQueued) {
+    if (ranks.empty() || !startable(clientID)) continue;
+    // The front of the client's order, with its record's cache priority as it is now.
+    while (refreshes < kMaxRefreshes) {
+      Work* front = ranks.begin()->work;
+      const int32_t now = front->entry->cachePriority();
+      if (now == front->cachePriority) break;
+      setCachePriority(*front, now);
+      ++refreshes;
+    }
+    const Rank& best = *ranks.begin();
+    const int32_t clientPriority = mClients.value(clientID).priority;
+    bool better = !chosen;
+    if (!better) {
+      if (best.priority != chosenRank.priority) better = best.priority > chosenRank.priority;
+      else if (clientPriority != chosenPriority) better = clientPriority > chosenPriority;
+      else better = RankOrder()(best, chosenRank);
+    }
+    if (better) {
+      chosen = best.work;
+      chosenRank = best;
+      chosenPriority = clientPriority;
+      chosenClient = clientID;
     }
   }
   if (!chosen) return nullptr;
+  unindexTickets(*chosen);
   chosen->running = true;
-  chosen->owner = chosenTicket->clientID;
+  chosen->owner = chosenClient;
   ++mClients[chosen->owner].running;
   chosen->progress = ZRProgressCreate();
+  mRunning.insert(chosen);
   return chosen;
 }
 
 bool PreviewQueue::canTakeNext(bool servicePaused) const {
   if (servicePaused) return false;
-  for (const std::unique_ptr<Work>& work : mWorks)
-    if (!work->running && bestStartable(*work)) return true;
+  for (const auto& [clientID, ranks] : mQueued)
+    if (!ranks.empty() && startable(clientID)) return true;
   return false;
 }
 
-std::unique_ptr<Work> PreviewQueue::finish(Work* work) {
-  for (auto it = mWorks.begin(); it != mWorks.end(); ++it) {
-    if (it->get() != work) continue;
-    std::unique_ptr<Work> owned = std::move(*it);
-    mWorks.erase(it);
-    if (owned->running) {
-      Client& client = mClients[owned->owner];
-      if (client.running > 0) --client.running;
-    }
-    return owned;
+void PreviewQueue::forgetTicket(const Ticket& ticket) {
+  mByJob.erase(ticket.jobID);
+  const auto count = mTicketsOfClient.find(ticket.clientID);
+  if (count != mTicketsOfClient.end() && --count->second <= 0) mTicketsOfClient.erase(count);
+  --mTicketCount;
+}
+
+void PreviewQueue::unlinkPath(Work* work) {
+  const auto found = mByPath.find(work->path.text());
+  if (found == mByPath.end()) return;
+  eraseFrom(*found, work);
+  if (found->empty()) mByPath.erase(found);
+}
+
+std::unique_ptr<Work> PreviewQueue::removeWork(Work* work) {
+  if (!work->running) unindexTickets(*work);
+  for (const Ticket& ticket : work->tickets) forgetTicket(ticket);
+  unlinkPath(work);
+  const auto byEntry = mByEntry.find(work->entry);
+  if (byEntry != mByEntry.end()) {
+    eraseFrom(byEntry->second, work);
+    if (byEntry->second.empty()) mByEntry.erase(byEntry);
   }
-  return nullptr;
+  mRunning.erase(work);
+  work->entry->addWork(-1);
+  std::unique_ptr<Work> owned = std::move(*work->self);
+  mWorks.erase(work->self);
+  return owned;
+}
+
+std::unique_ptr<Work> PreviewQueue::finish(Work* work) {
+  if (!work || mRunning.count(work) == 0) return nullptr;
+  Client& client = mClients[work->owner];
+  if (client.running > 0) --client.running;
+  return removeWork(work);
+}
+
+std::vector<Work*> PreviewQueue::worksFor(const ZRQtPath& path) const { return mByPath.value(path.text()); }
+
+std::vector<Work*> PreviewQueue::workOfJob(int32_t jobID) const {
+  const auto found = mByJob.find(jobID);
+  if (found == mByJob.end()) return {};
+  return {found->second};
 }
 
 Ticket* PreviewQueue::ticket(int32_t jobID, Work** owner) {
-  for (const std::unique_ptr<Work>& work : mWorks) {
-    for (Ticket& ticket : work->tickets) {
-      if (ticket.jobID != jobID) continue;
-      if (owner) *owner = work.get();
-      return &ticket;
-    }
+  const auto found = mByJob.find(jobID);
+  if (found == mByJob.end()) return nullptr;
+  for (Ticket& ticket : found->second->tickets) {
+    if (ticket.jobID != jobID) continue;
+    if (owner) *owner = found->second;
+    return &ticket;
   }
   return nullptr;
 }
 
-QList<Work*> PreviewQueue::works() const {
-  QList<Work*> all;
-  for (const std::unique_ptr<Work>& work : mWorks) all.append(work.get());
+bool PreviewQueue::setPriority(int32_t jobID, int32_t priority) {
+  Work* work = nullptr;
+  Ticket* found = ticket(jobID, &work);
+  if (!found || work->running) return false;
+  Ranks& ranks = mQueued[found->clientID];
+  ranks.erase(rankOf(*found, *work));
+  found->priority = priority;
+  found->params->setPriority(priority);
+  ranks.insert(rankOf(*found, *work));
+  return true;
+}
+
+void PreviewQueue::rebalance() {
+  for (const std::unique_ptr<Work>& work : mWorks)
+    if (!work->running) setCachePriority(*work, work->entry->cachePriority());
+}
+
+void PreviewQueue::renameQueued(const ZRQtPath& from, const ZRQtPath& to) {
+  const std::vector<Work*> works = worksFor(from);
+  for (Work* work : works) {
+    if (work->running || work->path != from) continue;
+    unlinkPath(work);
+    work->path = to;
+    mByPath[to.text()].push_back(work);
+  }
+}
+
+std::vector<Work*> PreviewQueue::works() const {
+  std::vector<Work*> all;
+  all.reserve(mWorks.size());
+  for (const std::unique_ptr<Work>& work : mWorks) all.push_back(work.get());
   return all;
 }
 
 bool PreviewQueue::hasWorkFor(const ZRPreviewSvcEntry* entry, const ZRPreviewSvcFSM* machine) const {
-  for (const std::unique_ptr<Work>& work : mWorks)
-    if (work->entry == entry && work->spec.machine == machine) return true;
+  const auto found = mByEntry.find(entry);
+  if (found == mByEntry.end()) return false;
+  for (const Work* work : found->second)
+    if (work->spec.machine == machine) return true;
   return false;
 }
 
 bool PreviewQueue::hasRunningFor(const ZRQtPath& path) const {
-  for (const std::unique_ptr<Work>& work : mWorks)
-    if (work->running && work->path == path) return true;
+  const auto found = mByPath.constFind(path.text());
+  if (found == mByPath.constEnd()) return false;
+  for (const Work* work : *found)
+    if (work->running) return true;
   return false;
 }
 
 int32_t PreviewQueue::countForClient(int32_t clientID) const {
-  int32_t count = 0;
-  for (const std::unique_ptr<Work>& work : mWorks)
+  const auto found = mTicketsOfClient.find(clientID);
+  int32_t count = found == mTicketsOfClient.end() ? 0 : found->second;
+  // The service cancels requests only where it cannot take them out: in running works (a
+  // queued request it cancels leaves its work).
+  for (const Work* work : mRunning)
     for (const Ticket& ticket : work->tickets)
-      if (ticket.clientID == clientID && !ticket.params->cancelled()) ++count;
+      if (ticket.clientID == clientID && ticket.params->cancelled()) --count;
   return count;
-}
-
-int32_t PreviewQueue::countTasks() const {
-  int32_t count = 0;
-  for (const std::unique_ptr<Work>& work : mWorks) count += work->tickets.size();
-  return count;
-}
-
-bool PreviewQueue::anyRunning() const {
-  for (const std::unique_ptr<Work>& work : mWorks)
-    if (work->running) return true;
-  return false;
 }
 
 }  // namespace preview

@@ -204,26 +204,29 @@ const ZRPreviewSvcFSM* PreviewSvcImpl::getStateMachine(const QString& suffix, co
 
 // ---- Job control ------------------------------------------------------------------------------
 
-template <class Drop>
-int32_t PreviewSvcImpl::drop(Drop select, bool stopRunning) {
+template <class Drop, class Among>
+int32_t PreviewSvcImpl::drop(Drop select, bool stopRunning, Among among) {
   QList<ZRPreviewSvcParams*> removed;
   int32_t matched = 0;
   {
     std::lock_guard<std::mutex> lock(mMutex);
-    for (Work* work : mQueue.works())
-      for (const Ticket& ticket : work->tickets)
-        if (select(ticket, *work)) ++matched;
-    mQueue.dropTickets(
+    const std::vector<Work*> candidates = among();
+    matched = mQueue.dropTickets(
         select,
         [&](const Ticket& ticket, const Work&) {
           // The work's reference goes with the request to endUnrun.
           removed.append(ticket.params);
         },
-        stopRunning);
+        stopRunning, &candidates);
   }
   endUnrun(removed);
   wakeRunners();
   return matched;
+}
+
+template <class Drop>
+int32_t PreviewSvcImpl::drop(Drop select, bool stopRunning) {
+  return drop(select, stopRunning, [this]() { return mQueue.works(); });
 }
 
 void PreviewSvcImpl::endUnrun(const QList<ZRPreviewSvcParams*>& requests) {
@@ -240,20 +243,24 @@ void PreviewSvcImpl::endUnrun(const QList<ZRPreviewSvcParams*>& requests) {
 }
 
 int32_t PreviewSvcImpl::cancelJob(int32_t jobID) {
-  const int32_t matched = drop([jobID](const Ticket& ticket, const Work&) { return ticket.jobID == jobID; }, true);
+  const int32_t matched = drop([jobID](const Ticket& ticket, const Work&) { return ticket.jobID == jobID; }, true,
+                               [&]() { return mQueue.workOfJob(jobID); });
   return matched > 0 ? 0 : kZRNotFoundErr;
 }
 
 int32_t PreviewSvcImpl::cancelJobByClientID(int32_t clientID, const ZRQtPath& path) {
-  drop([clientID, path](const Ticket& ticket, const Work& work) {
+  const auto select = [clientID, path](const Ticket& ticket, const Work& work) {
     return ticket.clientID == clientID && (path.isEmpty() || work.path == path);
-  }, true);
+  };
+  if (path.isEmpty()) drop(select, true);
+  else drop(select, true, [&]() { return mQueue.worksFor(path); });
   return 0;
 }
 
 int32_t PreviewSvcImpl::cancelJobByPath(const ZRQtPath& path, bool keepRunning, bool wait) {
   if (path.isEmpty()) return kZRBadArgumentErr;
-  drop([path](const Ticket&, const Work& work) { return work.path == path; }, !keepRunning);
+  drop([path](const Ticket&, const Work& work) { return work.path == path; }, !keepRunning,
+       [&]() { return mQueue.worksFor(path); });
   if (wait && !keepRunning) {
     std::unique_lock<std::mutex> lock(mMutex);
     mWorkEnded.wait(lock, [&]() { return !mQueue.hasRunningFor(path); });
@@ -280,11 +287,7 @@ int32_t PreviewSvcImpl::clearProcessingByClient(int32_t clientID, const QList<ZR
 
 int32_t PreviewSvcImpl::setJobPriority(int32_t jobID, int32_t priority) {
   std::lock_guard<std::mutex> lock(mMutex);
-  Work* work = nullptr;
-  Ticket* ticket = mQueue.ticket(jobID, &work);
-  if (!ticket || work->running) return kZRNotFoundErr;
-  ticket->params->setPriority(priority);
-  return 0;
+  return mQueue.setPriority(jobID, priority) ? 0 : kZRNotFoundErr;
 }
 
 int32_t PreviewSvcImpl::setPriorityByClientID(int32_t clientID, int32_t priority) {
@@ -297,8 +300,10 @@ int32_t PreviewSvcImpl::setPriorityByClientID(int32_t clientID, int32_t priority
 }
 
 int32_t PreviewSvcImpl::rebalancePriorities() {
-  // The order is taken from the records' cache priorities each time a work is chosen;
-  // waking the runners is all a change of them needs.
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mQueue.rebalance();
+  }
   wakeRunners();
   return 0;
 }
@@ -370,7 +375,7 @@ int32_t PreviewSvcImpl::removePreviewSvcCacheHints(const QList<ZRExploreKey>& ke
     if (wanted.contains(entry->key())) entry->clearCachePriority();
     entry->Release();
   }
-  return 0;
+  return rebalancePriorities();
 }
 
 // ---- Stored pictures ----------------------------------------------------------------------------
@@ -378,6 +383,7 @@ int32_t PreviewSvcImpl::removePreviewSvcCacheHints(const QList<ZRExploreKey>& ke
 int32_t PreviewSvcImpl::invalidatePreview(const ZRQtPath& path, bool all) {
   if (ZRPreviewSvcEntry* entry = mMemory.find(path)) {
     entry->invalidate(all);
+    mMemory.enforce(entry);
     entry->Release();
   }
   return 0;
@@ -403,8 +409,7 @@ int32_t PreviewSvcImpl::updateUrl(const ZRQtPath& from, const ZRQtPath& to) {
   if (from.isEmpty() || to.isEmpty()) return kZRBadArgumentErr;
   mMemory.rename(from, to);
   std::lock_guard<std::mutex> lock(mMutex);
-  for (Work* work : mQueue.works())
-    if (!work->running && work->path == from) work->path = to;
+  mQueue.renameQueued(from, to);
   return 0;
 }
 
@@ -419,7 +424,7 @@ int32_t PreviewSvcImpl::cacheSize() { return mMemory.count(); }
 int32_t PreviewSvcImpl::setMaxMemoryCacheSize(int64_t bytes) {
   if (bytes <= 0) return kZRBadArgumentErr;
   mMemory.setMaxBytes(bytes);
-  enforceMemory();
+  mMemory.enforceAll();
   return 0;
 }
 
@@ -432,15 +437,6 @@ int32_t PreviewSvcImpl::changeFSM(const QString& from, const QString& to, bool r
     }
   }
   return 0;
-}
-
-void PreviewSvcImpl::enforceMemory() {
-  QSet<const ZRPreviewSvcEntry*> busy;
-  {
-    std::lock_guard<std::mutex> lock(mMutex);
-    for (Work* work : mQueue.works()) busy.insert(work->entry);
-  }
-  mMemory.enforce(busy);
 }
 
 // ---- Helpers and listeners ------------------------------------------------------------------------
@@ -530,7 +526,7 @@ void PreviewSvcImpl::runWorks() {
     mWorkEnded.notify_all();
     // The budget and the record's state-machine step are brought up to date before anyone
     // hears of the job, so what they see next is within the budget and current.
-    enforceMemory();
+    mMemory.enforce(ended->entry);
     if (ended->spec.machine && outcome.status == 0)
       ended->entry->mementoForFSM(ended->spec.machine)->stepDone(ended->spec.step);
     deliver(*ended, outcome);

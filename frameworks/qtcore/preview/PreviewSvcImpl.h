@@ -85,9 +85,12 @@ class PreviewSvcImpl : public ZRPreviewSvc {
   // Queues the request as part of a work for the entry. mMutex held; the caller starts a
   // runner for it (wakeRunners) once it has let go of the mutex.
   int32_t enqueueLocked(ZRPreviewSvcEntry* entry, ZRPreviewSvcParams* params, const WorkSpec& spec);
-  // Removes the selected requests (see PreviewQueue::dropTickets) and ends them.
+  // Removes the selected requests (see PreviewQueue::dropTickets) and ends them; answers
+  // how many were selected. `among` (called under mMutex) narrows the works looked at.
   template <class Drop>
   int32_t drop(Drop select, bool stopRunning);
+  template <class Drop, class Among>
+  int32_t drop(Drop select, bool stopRunning, Among among);
   // Ends requests that will not run: cancelled, completion called with 1007.
   void endUnrun(const QList<ZRPreviewSvcParams*>& requests);
   // Counts one more runner when the service may take one and a work may start now; the
@@ -103,7 +106,6 @@ class PreviewSvcImpl : public ZRPreviewSvc {
   void runWorks();
   void deliver(Work& work, const JobOutcome& outcome);
   void queueNextStep(Work& work, const JobOutcome& outcome);
-  void enforceMemory();
   int32_t pauseCount(int32_t& count, int32_t delta);
 
   mutable std::mutex mMutex;            // see the head of the file

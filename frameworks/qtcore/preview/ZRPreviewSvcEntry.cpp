@@ -2,19 +2,18 @@
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>
+#include <ZRCore/ZRImageMemory.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRDocument/ZRDoc.h>
 #include <ZRDocument/ZRImageFormat.h>
 
 #include <CoreFoundation/CFString.h>
 
+#include <algorithm>
+
 namespace {
 
-int64_t imageBytes(__ZRImage* image) {
-  if (!image) return 0;
-  return int64_t(ZRImageGetWidth(image)) * ZRImageGetHeight(image) * ZRImageGetNumPlanes(image) *
-         (ZRImageGetDepth(image) / 8);
-}
+int64_t imageBytes(__ZRImage* image) { return ZRImageGetAllocatedBytes(image); }
 
 __ZRImage* copyOf(__ZRImage* image) { return image ? ZRImageRetain(image) : nullptr; }
 
@@ -239,25 +238,36 @@ int64_t ZRPreviewSvcEntry::byteCount() const {
   return bytes;
 }
 
-void ZRPreviewSvcEntry::incrementCachePriority(bool visible) {
+void ZRPreviewSvcEntry::releasePictures() {
   std::lock_guard<std::mutex> lock(mMutex);
-  mCachePriority += visible ? 2 : 1;
+  for (Picture& picture : mPreviews)
+    if (picture.image) ZRImageRelease(picture.image);
+  mPreviews.clear();
+  storeLocked(mThumbnailLQ, nullptr, 0, 0);
+  storeLocked(mThumbnailHQ, nullptr, 0, 0);
 }
+
+void ZRPreviewSvcEntry::addWork(int32_t delta) {
+  std::lock_guard<std::mutex> lock(mMutex);
+  mWorks = std::max(0, mWorks + delta);
+}
+
+bool ZRPreviewSvcEntry::hasWork() const {
+  std::lock_guard<std::mutex> lock(mMutex);
+  return mWorks > 0;
+}
+
+void ZRPreviewSvcEntry::incrementCachePriority(bool visible) { mCachePriority.fetch_add(visible ? 2 : 1); }
 
 void ZRPreviewSvcEntry::decrementCachePriority() {
-  std::lock_guard<std::mutex> lock(mMutex);
-  if (mCachePriority > 0) --mCachePriority;
+  int32_t now = mCachePriority.load();
+  while (now > 0 && !mCachePriority.compare_exchange_weak(now, now - 1)) {
+  }
 }
 
-void ZRPreviewSvcEntry::clearCachePriority() {
-  std::lock_guard<std::mutex> lock(mMutex);
-  mCachePriority = 0;
-}
+void ZRPreviewSvcEntry::clearCachePriority() { mCachePriority.store(0); }
 
-int32_t ZRPreviewSvcEntry::cachePriority() const {
-  std::lock_guard<std::mutex> lock(mMutex);
-  return mCachePriority;
-}
+int32_t ZRPreviewSvcEntry::cachePriority() const { return mCachePriority.load(); }
 
 void ZRPreviewSvcEntry::addClient(int32_t clientID) {
   std::lock_guard<std::mutex> lock(mMutex);

@@ -157,6 +157,16 @@ class ExploreTest : public ::testing::Test {
     mLog.clear();
     return kept;
   }
+  // Marks the folder catalogued (a root of the folders pane), as its "+" does.
+  void markCataloguedRoot(const QString& folder) {
+    ZRExploreBaseItem* item = nullptr;
+    bool made = false;
+    ASSERT_EQ(service()->makeFolder(ZRQtPath(folder, true), item, made, false), 0);
+    item->setFavoriteRoot(true);
+    item->incrementFavorite();
+    ASSERT_EQ(service()->update(item), 0);
+    item->Release();
+  }
   // Changes the stored metadata of the photo at the path (made when the catalogue has none)
   // and writes it back.
   void editMetadata(const QString& path, const std::function<void(ZRExploreMetadataProperties&)>& edit) {

@@ -38,13 +38,7 @@ class FolderLinksTest : public ExploreTest {
     writeFile(root() + "/a.jpg", jpegBytes());
     writeFile(root() + "/sub/b.jpg", jpegBytes());
     writeFile(photos() + "/Out/c.jpg", jpegBytes());
-    ZRExploreBaseItem* item = nullptr;
-    bool made = false;
-    ASSERT_EQ(service()->makeFolder(ZRQtPath(root(), true), item, made, false), 0);
-    item->setFavoriteRoot(true);
-    item->incrementFavorite();
-    ASSERT_EQ(service()->update(item), 0);
-    item->Release();
+    markCataloguedRoot(root());
   }
   QString root() const { return photos() + "/F"; }
   // The next case starts from an empty catalogue, over the tree as it was.

@@ -17,13 +17,7 @@ class FollowTest : public ExploreTest {
     if (HasFatalFailure()) return;
     writeFile(path("A/a.jpg"), jpegBytes());
     ASSERT_TRUE(QDir().mkpath(path("B")));
-    ZRExploreBaseItem* root = nullptr;
-    bool made = false;
-    ASSERT_EQ(service()->makeFolder(ZRQtPath(path(""), true), root, made, false), 0);
-    root->setFavoriteRoot(true);
-    root->incrementFavorite();
-    ASSERT_EQ(service()->update(root), 0);
-    root->Release();
+    markCataloguedRoot(path(""));
     ASSERT_EQ(service()->catalogFolderSync({ZRExploreKey(path(""))}, 0, nullptr), 0);
     ASSERT_EQ(service()->resumeFavoriteWatchers(false), 0);
     takeChanges();
@@ -199,13 +193,7 @@ namespace {
 TEST_F(FollowTest, ARootCataloguedLaterIsFollowedAtOnce) {
   const QString later = photos() + "/Later";
   writeFile(later + "/Sub/first.jpg", jpegBytes());
-  ZRExploreBaseItem* root = nullptr;
-  bool made = false;
-  ASSERT_EQ(service()->makeFolder(ZRQtPath(later, true), root, made, false), 0);
-  root->setFavoriteRoot(true);
-  root->incrementFavorite();
-  ASSERT_EQ(service()->update(root), 0);
-  root->Release();
+  markCataloguedRoot(later);
   ASSERT_EQ(service()->catalogFolderSync({ZRExploreKey(later)}, 0, nullptr), 0);
   ASSERT_TRUE(mLog.waitFor(kExploreMessageAdd, later + "/Sub/first.jpg"));
   for (const QString& name : {QStringLiteral("/copied.jpg"), QStringLiteral("/Sub/copied.jpg")}) {

@@ -11,9 +11,14 @@
 
 #include <ZRCore/ZRProgress.h>
 
+#include <QFileInfo>
 #include <QProcess>
 
 #include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -143,25 +148,96 @@ TEST_F(ImageCache, PicturesReadBackByKindLevelAndVariant) {
   EXPECT_EQ(0, cache->remove(photo));  // nothing left: no failure
 }
 
-// Pictures are stored losslessly and upright as given.
-TEST_F(ImageCache, APictureReadsBackPixelForPixel) {
-  ZRImageCache* cache = open();
-  const QImage source = storedFor(1, 96, 64);
-  ImageRef image;
-  ASSERT_EQ(0, ZRImageCreateWithParams2(ZRRect{0, 0, 96, 64}, 8, 3, kZRColorSpaceRGB, 0, kZRImageDataSourceMemory, &image.p));
-  for (int y = 0; y < 64; ++y) {
-    for (int x = 0; x < 96; ++x) {
+// The largest difference of one sample between two pictures of the same sides, planes and
+// 8-bit samples, and the mean difference; -1 when they cannot be compared.
+struct Difference {
+  int largest = -1;
+  double mean = -1;
+};
+Difference differenceOf(__ZRImage* a, __ZRImage* b) {
+  Difference d;
+  const int w = ZRImageGetWidth(a), h = ZRImageGetHeight(a), planes = ZRImageGetNumPlanes(a);
+  if (w != ZRImageGetWidth(b) || h != ZRImageGetHeight(b) || planes != ZRImageGetNumPlanes(b)) return d;
+  std::vector<uint8_t> pa(size_t(w) * h * planes), pb(pa.size());
+  if (ZRImageRead(a, ZRRect{0, 0, w, h}, 0, planes - 1, pa.data(), w * planes) != 0 ||
+      ZRImageRead(b, ZRRect{0, 0, w, h}, 0, planes - 1, pb.data(), w * planes) != 0)
+    return d;
+  long total = 0;
+  d.largest = 0;
+  for (size_t i = 0; i < pa.size(); ++i) {
+    const int diff = std::abs(int(pa[i]) - int(pb[i]));
+    d.largest = std::max(d.largest, diff);
+    total += diff;
+  }
+  d.mean = double(total) / double(pa.size());
+  return d;
+}
+
+// A picture of 8-bit samples with the fixture's pattern and a gradient (+1).
+__ZRImage* patternPicture(int width, int height, int planes, int32_t transparency) {
+  const QImage source = storedFor(1, width, height);
+  __ZRImage* image = nullptr;
+  ZRImageCreateWithParams2(ZRRect{0, 0, width, height}, 8, planes, kZRColorSpaceRGB, transparency, kZRImageDataSourceMemory,
+                           &image);
+  std::vector<uint8_t> row(size_t(width) * planes);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
       const QColor c = source.pixelColor(x, y);
-      const uint8_t rgb[3] = {uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue())};
-      ZRImageWrite(image, ZRRect{x, y, 1, 1}, 0, -1, rgb, 3);
+      const uint8_t values[4] = {uint8_t(c.red()), uint8_t((c.green() + x) & 0xFF), uint8_t((c.blue() + y) & 0xFF), uint8_t(x)};
+      for (int p = 0; p < planes; ++p) row[size_t(x) * planes + p] = values[p];
+    }
+    ZRImageWrite(image, ZRRect{0, y, width, 1}, 0, planes - 1, row.data(), width * planes);
+  }
+  return image;
+}
+
+// What the views show (opaque 8-bit RGB) is stored compactly and reads back within what the
+// eye sees; pictures with transparency or deeper samples keep every bit. All come back
+// upright as given.
+TEST_F(ImageCache, PicturesReadBackAsGivenCompactlyWhereTheViewsShowThem) {
+  ZRImageCache* cache = open();
+  ImageRef deep;
+  ASSERT_EQ(0, ZRImageCreateWithParams2(ZRRect{0, 0, 96, 64}, 16, 3, kZRColorSpaceRGB, 0, kZRImageDataSourceMemory, &deep.p));
+  const float shade[3] = {0.2f, 0.6f, 0.9f};
+  ZRImageFillColor(deep, shade, 0, 2);
+  ImageRef opaque(patternPicture(320, 240, 3, 0));
+  ImageRef transparent(patternPicture(96, 64, 4, 1));
+  struct Case {
+    const char* title;
+    __ZRImage* image;
+    bool exact;
+    int64_t maxFileBytes;
+  };
+  const Case cases[] = {
+      {"a preview of a small photo", opaque, false, 30000},
+      {"16-bit samples", deep, true, 1 << 20},
+      {"transparency", transparent, true, 1 << 20},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    const ZRQtPath photo(QStringLiteral("/p/%1.jpg").arg(index++));
+    const QStringList before = files();
+    ASSERT_EQ(0, cache->write(photo, c.image, kImageCacheKindPreview, 4, false, QString(), nullptr));
+    QStringList added = files();
+    for (const QString& name : before) added.removeAll(name);
+    ASSERT_EQ(1, added.size());
+    const int64_t stored = QFileInfo(mCache->cacheFolder().text() + QLatin1Char('/') + added.first()).size();
+    EXPECT_LE(stored, c.maxFileBytes);
+    ImageRef back;
+    int32_t level = 0;
+    ASSERT_EQ(0, cache->read(photo, kImageCacheKindPreview, 4, nullptr, back.p, level));
+    ASSERT_NE(nullptr, back.p);
+    if (c.exact) {
+      EXPECT_TRUE(ZRImageEqual(c.image, back));
+    } else {
+      // Close to the pixels given (a picture turned or mirrored would differ in most of
+      // them: the fixture's corners are told apart).
+      const Difference d = differenceOf(c.image, back);
+      EXPECT_GE(d.largest, 0) << "the same sides and planes";
+      EXPECT_LE(d.mean, 3.0);
     }
   }
-  ASSERT_EQ(0, cache->write(ZRQtPath(QStringLiteral("/p/a.jpg")), image, kImageCacheKindPreview, 4, false, QString(), nullptr));
-  ImageRef back;
-  int32_t level = 0;
-  ASSERT_EQ(0, cache->read(ZRQtPath(QStringLiteral("/p/a.jpg")), kImageCacheKindPreview, 4, nullptr, back.p, level));
-  ASSERT_NE(nullptr, back.p);
-  EXPECT_TRUE(ZRImageEqual(image, back));
 }
 
 // The folder moves with its files; a cancelled move leaves everything where it was.
@@ -297,8 +373,12 @@ TEST_F(ImageCache, DamagedRowsAndFilesReadAsMisses) {
        [](const QString& file) {
          QFile f(file);
          ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-         f.seek(4);
-         f.write(QByteArray("\x00\x00\x40\x00\x00\x00\x40\x00", 8));  // 16384 x 16384
+         const QByteArray bytes = f.readAll();
+         // 16384 x 16384: in the save format's header, or in a JPEG's frame header.
+         const int frame = bytes.indexOf("\xFF\xC0");
+         f.seek(bytes.startsWith("\xFF\xD8") ? frame + 5 : 4);
+         f.write(QByteArray(bytes.startsWith("\xFF\xD8") ? "\x40\x00\x40\x00" : "\x00\x00\x40\x00\x00\x00\x40\x00",
+                            bytes.startsWith("\xFF\xD8") ? 4 : 8));
        }},
       {"a link in place of the file", "",
        [outside](const QString& file) {
@@ -306,28 +386,37 @@ TEST_F(ImageCache, DamagedRowsAndFilesReadAsMisses) {
          ASSERT_TRUE(QFile::link(outside, file));
        }},
   };
+  // Each damage on both forms of picture file: JPEG (8-bit opaque) and the save format.
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.title);
-    ImageRef written;
-    written.p = picture(32, 24, 0.2f);
-    ASSERT_EQ(0, cache->write(ZRQtPath(QStringLiteral("/p/x.jpg")), written, kImageCacheKindPreview, 4, false, QString(),
-                              nullptr));
-    if (c.setUp[0]) sql(c.setUp);
-    if (c.damage) {
-      for (const QString& name : files())
-        if (name != good) c.damage(cache->cacheFolder().text() + QLatin1Char('/') + name);
+    for (const bool deep : {false, true}) {
+      SCOPED_TRACE(c.title);
+      SCOPED_TRACE(deep ? "save format" : "JPEG");
+      ImageRef written;
+      if (deep) {
+        ASSERT_EQ(0, ZRImageCreateWithParams2(ZRRect{0, 0, 32, 24}, 16, 3, kZRColorSpaceRGB, 0, kZRImageDataSourceMemory,
+                                              &written.p));
+      } else {
+        written.p = picture(32, 24, 0.2f);
+      }
+      ASSERT_EQ(0, cache->write(ZRQtPath(QStringLiteral("/p/x.jpg")), written, kImageCacheKindPreview, 4, false, QString(),
+                                nullptr));
+      if (c.setUp[0]) sql(c.setUp);
+      if (c.damage) {
+        for (const QString& name : files())
+          if (name != good) c.damage(cache->cacheFolder().text() + QLatin1Char('/') + name);
+      }
+      ImageRef read;
+      int32_t level = 0;
+      EXPECT_EQ(0, cache->read(ZRQtPath(QStringLiteral("/p/x.jpg")), kImageCacheKindPreview, 4, nullptr, read.p, level));
+      EXPECT_EQ(nullptr, read.p);
+      EXPECT_FALSE(cache->entryExists(ZRQtPath(QStringLiteral("/p/x.jpg")), 4, QString()));
+      ASSERT_TRUE(victim.open(QIODevice::ReadOnly));
+      EXPECT_EQ(QByteArray("keep me"), victim.readAll());
+      victim.close();
+      cache->remove(ZRQtPath(QStringLiteral("/p/x.jpg")));
+      for (const QString& name : QDir(cache->cacheFolder().text()).entryList(QDir::Files | QDir::System))
+        if (name != good) QFile::remove(cache->cacheFolder().text() + QLatin1Char('/') + name);
     }
-    ImageRef read;
-    int32_t level = 0;
-    EXPECT_EQ(0, cache->read(ZRQtPath(QStringLiteral("/p/x.jpg")), kImageCacheKindPreview, 4, nullptr, read.p, level));
-    EXPECT_EQ(nullptr, read.p);
-    EXPECT_FALSE(cache->entryExists(ZRQtPath(QStringLiteral("/p/x.jpg")), 4, QString()));
-    ASSERT_TRUE(victim.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QByteArray("keep me"), victim.readAll());
-    victim.close();
-    cache->remove(ZRQtPath(QStringLiteral("/p/x.jpg")));
-    for (const QString& name : QDir(cache->cacheFolder().text()).entryList(QDir::Files | QDir::System))
-      if (name != good) QFile::remove(cache->cacheFolder().text() + QLatin1Char('/') + name);
   }
   // The good picture was never disturbed.
   ImageRef still;
@@ -339,12 +428,22 @@ TEST_F(ImageCache, DamagedRowsAndFilesReadAsMisses) {
 // The header of a picture file is checked against the index before any pixel is allocated.
 TEST(ImageCacheFiles, PictureBytesAreCheckedBeforeTheyAreRead) {
   ImageRef image;
-  image.p = solidPicture(20, 10, 0.4f, 0.5f, 0.6f);
+  ASSERT_EQ(0, ZRImageCreateWithParams2(ZRRect{0, 0, 20, 10}, 16, 3, kZRColorSpaceRGB, 0, kZRImageDataSourceMemory, &image.p));
+  const float shade[3] = {0.4f, 0.5f, 0.6f};
+  ZRImageFillColor(image, shade, 0, 2);
   QByteArray bytes;
   ASSERT_EQ(0, encodePicture(image, bytes));
   ImageRef back;
   ASSERT_EQ(0, decodePicture(bytes, 20, 10, back.p));
   EXPECT_TRUE(ZRImageEqual(image, back));
+  // The same checks hold for the pictures kept as JPEG.
+  ImageRef shown;
+  shown.p = solidPicture(20, 10, 0.4f, 0.5f, 0.6f);
+  QByteArray jpeg;
+  ASSERT_EQ(0, encodePicture(shown, jpeg));
+  ASSERT_TRUE(jpeg.startsWith("\xFF\xD8"));
+  ImageRef shownBack;
+  ASSERT_EQ(0, decodePicture(jpeg, 20, 10, shownBack.p));
   struct Case {
     const char* title;
     QByteArray bytes;
@@ -358,6 +457,9 @@ TEST(ImageCacheFiles, PictureBytesAreCheckedBeforeTheyAreRead) {
       {"sides beyond a preview", huge, 16384, 16384},
       {"too short for a header", bytes.left(20), 20, 10},
       {"cut short", bytes.left(bytes.size() - 3), 20, 10},
+      {"a JPEG of other sides than the index's", jpeg, 21, 10},
+      {"a JPEG claiming sides beyond a preview", jpeg, 16384, 10},
+      {"a JPEG cut short", jpeg.left(jpeg.size() / 2), 20, 10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);

@@ -9,6 +9,8 @@
 #include <ZRQtCore/ZRPreviewSvc.h>
 #include <ZRQtCore/ZRQtPhotoBuilder.h>
 
+#include <ZRCore/ZRImageMemory.h>
+
 #include <thread>
 
 namespace previewtest {
@@ -374,6 +376,60 @@ TEST_F(Pictures, TheMemoryCacheStaysWithinItsBudget) {
   EXPECT_EQ(nullptr, oldest.p);
   Ref<ZRPreviewSvcEntry> newest(mService->checkCacheCopy(ZRQtPath(paths[5])));
   EXPECT_NE(nullptr, newest.p);
+}
+
+// The bytes the records of the paths hold in pictures, counted from the pictures' memory.
+int64_t heldBy(ZRPreviewSvc* service, const std::vector<QString>& paths) {
+  int64_t bytes = 0;
+  for (const QString& path : paths) {
+    Ref<ZRPreviewSvcEntry> entry(service->checkCacheCopy(ZRQtPath(path)));
+    if (!entry.p) continue;
+    __ZRImage* image = nullptr;
+    int32_t serial = 0;
+    entry->getPreviewCopy(image, QString(), serial);
+    bytes += ZRImageGetAllocatedBytes(image);
+    if (image) ZRImageRelease(image);
+    entry->getThumbnailLQCopy(image, serial);
+    bytes += ZRImageGetAllocatedBytes(image);
+    if (image) ZRImageRelease(image);
+  }
+  return bytes;
+}
+
+// The budget holds what the pictures take of memory, whether or not their records have
+// work queued: a catalogue queues every photo at once, and records waiting for their next
+// picture let the ones they hold go (they stay, knowing their jobs). Small pictures are kept
+// at their own size, not in whole tiles.
+TEST_F(Pictures, PicturesOfRecordsWithQueuedWorkGiveWayToTheBudget) {
+  constexpr int kPhotos = 24;
+  std::vector<QString> paths;
+  for (int i = 0; i < kPhotos; ++i) {
+    paths.push_back(file(QStringLiteral("q%1.jpg").arg(i)));
+    ASSERT_TRUE(writeJpeg(paths.back(), storedFor(1, 400, 300), 1));
+    Ref<ZRPreviewSvcParams> params(request(paths.back(), kPreviewSvcKindPreview, {100, 75}));
+    ZRPreviewSvcInfo notice;
+    ASSERT_TRUE(make(params, notice));
+  }
+  const int64_t made = heldBy(mService, paths);
+  // Two pictures of 100 x 75 each (the preview and its small thumbnail), three or four
+  // samples a pixel, and no more than a few rows of slack.
+  EXPECT_GE(made, kPhotos * 2 * 100 * 75 * 3);
+  EXPECT_LE(made, kPhotos * 2 * (100 * 75 * 4 + 4096));
+
+  ASSERT_EQ(0, mService->pause());
+  const size_t before = mListener.notices().size();
+  for (const QString& path : paths) {
+    Ref<ZRPreviewSvcParams> params(request(path, kPreviewSvcKindPreview, {200, 150}));
+    ASSERT_EQ(0, mService->queueJob(params));
+  }
+  const int64_t budget = made / 4;
+  ASSERT_EQ(0, mService->setMaxMemoryCacheSize(budget));
+  EXPECT_LE(heldBy(mService, paths), budget);
+  EXPECT_EQ(kPhotos, mService->cacheSize());  // the records with work stay
+
+  ASSERT_EQ(0, mService->resume());
+  ASSERT_TRUE(mListener.waitFor(before + kPhotos));
+  EXPECT_LE(heldBy(mService, paths), budget);
 }
 
 // A request with a disk cache writes its pictures there; a service that starts again

@@ -28,6 +28,7 @@
 #include <QSet>
 #include <QString>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -96,8 +97,11 @@ class ZRQTCORE_EXPORT ZRPreviewSvcEntry : public CBaseCore {
   // Drops the pictures (all variants, or with `all` false only those with settings) and
   // restarts the state machines; the state becomes new.
   void invalidate(bool all);
-  // The bytes the pictures take.
+  // The bytes of memory the pictures hold (as allocated: a small picture may fill whole
+  // tiles).
   int64_t byteCount() const;
+  // Lets every picture and thumbnail go; the state, the machines' steps and the rest stay.
+  void releasePictures();
 
   // ---- Cache priority ---------------------------------------------------------------------
   // Raised while the photo is shown (a visible cell counts more); an entry with priority
@@ -118,6 +122,13 @@ class ZRQTCORE_EXPORT ZRPreviewSvcEntry : public CBaseCore {
   // Sends the entry back to the first step of every machine of the mode.
   void resetStateMachines(const QString& mode);
 
+  // ---- The service's works ------------------------------------------------------------------
+  // How many works of the service's queue (queued or running) are for the record; the queue
+  // counts them. Such a record stays in the memory cache, since its jobs report to it, but
+  // its pictures may be let go.
+  void addWork(int32_t delta);
+  bool hasWork() const;
+
   // ---- Timings ---------------------------------------------------------------------------------
   int64_t timing(Timing which) const;
   void setTiming(Timing which, int64_t nanoseconds);
@@ -134,6 +145,9 @@ class ZRQTCORE_EXPORT ZRPreviewSvcEntry : public CBaseCore {
   };
   void storeLocked(Picture& slot, __ZRImage* image, int32_t serial, int32_t level);
 
+  // Read for every queued work when the queue takes the priorities in (a catalogue queues
+  // every photo): an atomic, not under the mutex.
+  std::atomic<int32_t> mCachePriority{0};
   mutable std::mutex mMutex;  // guards everything below
   ZRQtPath mPath;
   ZRExploreKey mKey;
@@ -145,7 +159,7 @@ class ZRQTCORE_EXPORT ZRPreviewSvcEntry : public CBaseCore {
   Picture mThumbnailLQ;
   Picture mThumbnailHQ;
   int64_t mOrder = 0;
-  int32_t mCachePriority = 0;
+  int32_t mWorks = 0;
   QSet<int32_t> mClients;
   std::map<const ZRPreviewSvcFSM*, std::unique_ptr<ZRPreviewSvcFSMMemento>> mMementos;
   int64_t mTimings[kTimingCount] = {};
