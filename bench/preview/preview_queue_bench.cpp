@@ -23,7 +23,7 @@
 namespace {
 
 const char kUsage[] =
-    "preview_queue_bench [--sizes N,N,...] [--ops N]\n"
+    "Usage: preview_queue_bench [--sizes N,N,...] [--ops N]\n"
     "  Times the preview queue's operations with N works queued (default 1000,10000,100000),\n"
     "  the indexed queue beside the flat list it replaced; --ops operations of each kind are\n"
     "  timed (default 1000). Prints the mean and the longest of each, in microseconds, and\n"
