@@ -36,12 +36,18 @@ class ZRDisplayTransformMaker {
   static bool sameBytes(LCMSColorProfile* a, LCMSColorProfile* b);
 
   static std::mutex sMutex;
-  static std::vector<Entry> sEntries;  // the most recently used first
+  // The kept conversions, the most recently used first. Made once and never destroyed: the
+  // entries hold references to profiles, which must not be released while the process's
+  // statics are being torn down.
+  static std::vector<Entry>& entries();
   static std::atomic<uint64_t> sNextId;
 };
 
 std::mutex ZRDisplayTransformMaker::sMutex;
-std::vector<ZRDisplayTransformMaker::Entry> ZRDisplayTransformMaker::sEntries;
+std::vector<ZRDisplayTransformMaker::Entry>& ZRDisplayTransformMaker::entries() {
+  static auto* kept = new std::vector<Entry>();
+  return *kept;
+}
 std::atomic<uint64_t> ZRDisplayTransformMaker::sNextId{1};
 
 namespace {
@@ -111,11 +117,12 @@ std::shared_ptr<const ZRDisplayTransform> ZRDisplayTransformMaker::get(LCMSColor
   }
   {
     std::lock_guard<std::mutex> lock(sMutex);
-    for (size_t i = 0; i < sEntries.size(); ++i) {
-      if (sEntries[i].source != source.get() || sEntries[i].monitor != monitor.get()) continue;
-      std::rotate(sEntries.begin(), sEntries.begin() + static_cast<std::ptrdiff_t>(i),
-                  sEntries.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-      return sEntries.front().transform;
+    std::vector<Entry>& kept = entries();
+    for (size_t i = 0; i < kept.size(); ++i) {
+      if (kept[i].source != source.get() || kept[i].monitor != monitor.get()) continue;
+      std::rotate(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(i),
+                  kept.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+      return kept.front().transform;
     }
   }
   // Made outside the lock: the engine takes the profiles' own locks meanwhile.
@@ -124,12 +131,13 @@ std::shared_ptr<const ZRDisplayTransform> ZRDisplayTransformMaker::get(LCMSColor
   std::vector<Entry> dropped;
   {
     std::lock_guard<std::mutex> lock(sMutex);
+    std::vector<Entry>& kept = entries();
     source.get()->AddRef();
     monitor.get()->AddRef();
-    sEntries.insert(sEntries.begin(), Entry{source.get(), monitor.get(), made});
-    while (sEntries.size() > kKept) {
-      dropped.push_back(sEntries.back());
-      sEntries.pop_back();
+    kept.insert(kept.begin(), Entry{source.get(), monitor.get(), made});
+    while (kept.size() > kKept) {
+      dropped.push_back(kept.back());
+      kept.pop_back();
     }
   }
   for (Entry& entry : dropped) {
