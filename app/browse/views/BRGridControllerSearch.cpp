@@ -203,7 +203,15 @@ ZRErrorStatus BRGridController::performSearch() {
     ZRLogEvent(kZRObjectNotObtainedErr, "BRGridController", __LINE__);
     return kZRObjectNotObtainedErr;
   }
-  const int32_t result = performSearchAdvanced(mModel->searchNode(), mModel->filterNode());
+  // The search holds the nodes it starts with: while it runs, events (a context menu's own
+  // loop among them) can hand the model new nodes, which lets the old ones go.
+  ZRExploreSearchNode* node = mModel->searchNode();
+  ZRExploreSearchNode* filterNode = mModel->filterNode();
+  node->AddRef();
+  filterNode->AddRef();
+  const int32_t result = performSearchAdvanced(node, filterNode);
+  node->Release();
+  filterNode->Release();
   if (result != 0) return result;
   if (mController != nullptr) mController->updateNavigationButtonStates();
   return 0;

@@ -51,8 +51,9 @@ const unsigned char kTextRecord[kTextRecordSize] = {};
 
 using Clock = std::chrono::steady_clock;
 
+// Rounded up: a wait cut to the millisecond below would end before its time is up.
 int32_t MillisecondsLeft(Clock::time_point deadline) {
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
   return left > 0 ? static_cast<int32_t>(left) : 0;
 }
 
