@@ -31,6 +31,7 @@
 #include <QQueue>
 
 #include <algorithm>
+#include <memory>
 
 const char* const BRPreviewGeneratorBridge::kBRPreviewBridgeID = "PreviewBridge";
 const char* const BRPreviewGeneratorBridge::kFavoritesStrategyFSM = "favorites";
@@ -129,8 +130,13 @@ int32_t BRPreviewGeneratorBridge::createPreview(const ZRQtPath& path, const ZREx
   params.secondPreviewSize = mSecondSize;
   params.clientID = mClientID;
   AddRef();
-  params.notify = [this](const ZRExploreKey& done, int32_t code) {
-    if (!isShuttingDown()) notify(done, code);
+  // The notice runs when the job ends, which can be after this call and after the catalogue
+  // let the bridge go (the preview service ends the jobs it never ran as it shuts down):
+  // the notice holds the bridge for as long as it can be called.
+  AddRef();
+  const std::shared_ptr<BRPreviewGeneratorBridge> self(this, [](BRPreviewGeneratorBridge* bridge) { bridge->Release(); });
+  params.notify = [self](const ZRExploreKey& done, int32_t code) {
+    if (!self->isShuttingDown()) self->notify(done, code);
   };
   const int32_t result = strategy->checkFavoritePreview(params, path, key, cached, wanted);
   strategy->Release();
