@@ -8,6 +8,8 @@
 
 #include <ZRTestPaths.h>
 
+#include <ZRCore/CBaseSafeFileReplace.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -169,15 +171,16 @@ TEST(CodecStoredFiles, DISABLED_WriteStoredFiles) {
     CallerBuffers image(c.code, 0, c.width, c.height);
     const std::vector<uint8_t> file = Encode(c, image);
     ASSERT_FALSE(file.empty());
-    std::ofstream(std::string(out) + "/" + c.name + ".kwav", std::ios::binary)
-        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    const std::string path = std::string(out) + "/" + c.name + ".kwav";
+    ASSERT_EQ(0, CBaseSafeFileReplace::ReplaceContents(path.c_str(), file.data(), file.size())) << path;
     char line[160];
     std::snprintf(line, sizeof line, "%s %016llx %016llx\n", c.name,
                   static_cast<unsigned long long>(DecodedHash(file, c, c.width, c.height)),
                   static_cast<unsigned long long>(DecodedHash(file, c, (c.width + 1) / 2, (c.height + 1) / 2)));
     manifest += line;
   }
-  std::ofstream(std::string(out) + "/stored.txt") << manifest;
+  const std::string path = std::string(out) + "/stored.txt";
+  ASSERT_EQ(0, CBaseSafeFileReplace::ReplaceContents(path.c_str(), manifest.data(), manifest.size())) << path;
 }
 
 // The encoder of today on the same patterns: every file decodes exactly, at any size the
