@@ -148,6 +148,12 @@ bool jpegSides(const QByteArray& bytes, int32_t& width, int32_t& height) {
 }
 
 int32_t decodeJPEG(const QByteArray& bytes, int32_t width, int32_t height, __ZRImage*& image) {
+  // The cache writes a whole JPEG, which ends with its end-of-image marker: a file cut
+  // anywhere (the decoder would fill what is missing in grey), or one with bytes after
+  // the marker, is damaged.
+  const int size = bytes.size();
+  if (size < 4 || static_cast<uint8_t>(bytes[size - 2]) != 0xFF || static_cast<uint8_t>(bytes[size - 1]) != 0xD9)
+    return kZRInvalidDataErr;
   int32_t claimedWidth = 0, claimedHeight = 0;
   if (!jpegSides(bytes, claimedWidth, claimedHeight) || claimedWidth != width || claimedHeight != height)
     return kZRInvalidDataErr;
@@ -167,8 +173,8 @@ int32_t decodeSaved(const QByteArray& bytes, int32_t width, int32_t height, __ZR
   const int32_t storedHeight = readBigEndian32(bytes, 8);
   const int32_t depth = readBigEndian32(bytes, 12);
   const int32_t planes = readBigEndian32(bytes, 24);
+  // The sides themselves were held to a preview's by decodePicture.
   if (version != 0 || storedWidth != width || storedHeight != height) return kZRInvalidDataErr;
-  if (width < 1 || width > kMaxSide || height < 1 || height > kMaxSide) return kZRInvalidDataErr;
   if ((depth != 8 && depth != 16 && depth != 32) || planes < 1 || planes > 8) return kZRInvalidDataErr;
   if (int64_t(width) * height * planes * (depth / 8) > kMaxPixelBytes) return kZRInvalidDataErr;
   CFDataRef data = CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(bytes.constData()), bytes.size());

@@ -452,6 +452,13 @@ TEST(ImageCacheFiles, PictureBytesAreCheckedBeforeTheyAreRead) {
   };
   QByteArray huge = bytes;
   huge.replace(4, 8, QByteArray("\x00\x00\x40\x00\x00\x00\x40\x00", 8));
+  // A JPEG whose frame header agrees with an index that claims sides beyond a preview.
+  QByteArray hugeJpeg = jpeg;
+  int frameAt = -1;
+  for (int i = 2; i + 9 < hugeJpeg.size() && frameAt < 0; ++i)
+    if (static_cast<uint8_t>(hugeJpeg[i]) == 0xFF && static_cast<uint8_t>(hugeJpeg[i + 1]) == 0xC0) frameAt = i;
+  ASSERT_GT(frameAt, 0);
+  hugeJpeg.replace(frameAt + 5, 4, QByteArray("\x40\x00\x40\x00", 4));
   const Case cases[] = {
       {"other sides than the index's", bytes, 21, 10},
       {"sides beyond a preview", huge, 16384, 16384},
@@ -460,6 +467,10 @@ TEST(ImageCacheFiles, PictureBytesAreCheckedBeforeTheyAreRead) {
       {"a JPEG of other sides than the index's", jpeg, 21, 10},
       {"a JPEG claiming sides beyond a preview", jpeg, 16384, 10},
       {"a JPEG cut short", jpeg.left(jpeg.size() / 2), 20, 10},
+      {"a JPEG whose frame and index claim sides beyond a preview", hugeJpeg, 16384, 16384},
+      {"a JPEG cut in its last scan bytes", jpeg.left(jpeg.size() - 6), 20, 10},
+      {"a JPEG cut inside its end marker", jpeg.left(jpeg.size() - 1), 20, 10},
+      {"a JPEG with bytes after its end marker", jpeg + QByteArray("\xFF\xD8\xFF\xE0", 4), 20, 10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
