@@ -5,6 +5,7 @@
 
 #include "KLCropCursors.h"
 #include "KLCropOptionsBar.h"
+#include "KLCropToolSizing.h"
 #include "KLDoc.h"
 #include "KLSettings.h"
 #include "KLUtils.h"
@@ -127,22 +128,7 @@ MavrelCropOptionsBar* KLCropToolCtrlr::ToolOptionBar() {
 }
 
 void KLCropToolCtrlr::SetTOB(MavrelCropOptionsBar* bar) {
-  auto* ours = dynamic_cast<KLCropOptionsBar*>(bar);
-  if (bar != nullptr && ours == nullptr) return;
-  if (ours != nullptr) ours->AddRef();
-  if (mBar != nullptr) {
-    mBar->setCropToolCtrlr(nullptr);
-    mBar->Release();
-  }
-  mBar = ours;
-  if (mBar == nullptr) return;
-  mBar->setCropToolCtrlr(this);
-  mBar->enableApplyReset(false);
-  if (mPresets != nullptr) mBar->loadPresetCombo(mPresets->GetCategoryMap(), false);
-  HBXCropToolData* entry = GetPresetData(QStringLiteral(kHBXCropFreeFormCategoryStr), 0);
-  if (entry != nullptr && mPresetCategory.isEmpty() && mPresetIndex == 0)
-    mPresetCategory = QStringLiteral(kHBXCropFreeFormCategoryStr);
-  mBar->setCropPreset(entry);
+  klcrop::bindOptionsBar(this, mBar, bar, mPresets, false, mPresetCategory, mPresetIndex);
 }
 
 void KLCropToolCtrlr::RefreshTOB() {
@@ -534,27 +520,21 @@ void KLCropToolCtrlr::SetGlobalDocumentAngle(int angle) {
 
 // ---- Signals ------------------------------------------------------------------------------------
 
-namespace {
-
-int connected(bool ok) { return ok ? 0 : kZRNoResultErr; }
-
-}  // namespace
-
 int KLCropToolCtrlr::ConnectApplyCropSignalToReceiver(QObject* receiver, const char* member) {
-  return connected(receiver && member && connect(this, SIGNAL(applyCropSignal()), receiver, member));
+  return klcrop::relaySignal(true, this, SIGNAL(applyCropSignal()), receiver, member);
 }
 int KLCropToolCtrlr::ConnectResetCropSignalToReceiver(QObject* receiver, const char* member) {
-  return connected(receiver && member && connect(this, SIGNAL(resetCropSignal()), receiver, member));
+  return klcrop::relaySignal(true, this, SIGNAL(resetCropSignal()), receiver, member);
 }
 int KLCropToolCtrlr::ConnectCropControllerChangedSignalToReceiver(QObject* receiver, const char* member) {
-  return connected(receiver && member && connect(this, SIGNAL(cropControllerChangedSignal()), receiver, member));
+  return klcrop::relaySignal(true, this, SIGNAL(cropControllerChangedSignal()), receiver, member);
 }
 int KLCropToolCtrlr::DisconnectApplyCropSignalToReceiver(QObject* receiver, const char* member) {
-  return connected(receiver && member && disconnect(this, SIGNAL(applyCropSignal()), receiver, member));
+  return klcrop::relaySignal(false, this, SIGNAL(applyCropSignal()), receiver, member);
 }
 int KLCropToolCtrlr::DisconnectResetCropSignalToReceiver(QObject* receiver, const char* member) {
-  return connected(receiver && member && disconnect(this, SIGNAL(resetCropSignal()), receiver, member));
+  return klcrop::relaySignal(false, this, SIGNAL(resetCropSignal()), receiver, member);
 }
 int KLCropToolCtrlr::DisconnectCropControllerChangedSignalToReceiver(QObject* receiver, const char* member) {
-  return connected(receiver && member && disconnect(this, SIGNAL(cropControllerChangedSignal()), receiver, member));
+  return klcrop::relaySignal(false, this, SIGNAL(cropControllerChangedSignal()), receiver, member);
 }

@@ -5,7 +5,7 @@
 
 #include "KLCropCursors.h"
 #include "KLCropOptionsBar.h"
-#include "KLCropUnits.h"
+#include "KLCropToolSizing.h"
 #include "KLDoc.h"
 #include "KLSettings.h"
 #include "PCStackCtrlr.h"
@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr float kCentimetresPerInch = 2.54f;
 constexpr float kRadiansPerDegree = 3.14159265358979f / 180.0f;
 
 ZRPointF centreOf(const ZRRectF& r) { return ZRPointF{r.x + r.width / 2, r.y + r.height / 2}; }
@@ -83,7 +82,7 @@ void KLCropToolCtrlr2::clear() {
   mPresetCategory.clear();
   mPresetIndex = 0;
   mResolutionUnits = mDensity[2];
-  mResolution = static_cast<int32_t>(mResolutionUnits == 2 ? mDensity[0] * kCentimetresPerInch : mDensity[0]);
+  mResolution = static_cast<int32_t>(mResolutionUnits == 2 ? mDensity[0] * klcrop::kCentimetresPerInch : mDensity[0]);
   resetTOB();
   mGlobalAngle = 0;
 }
@@ -134,24 +133,7 @@ MavrelCropOptionsBar* KLCropToolCtrlr2::ToolOptionBar() {
 }
 
 void KLCropToolCtrlr2::SetTOB(MavrelCropOptionsBar* bar) {
-  auto* ours = dynamic_cast<KLCropOptionsBar*>(bar);
-  if (bar != nullptr && ours == nullptr) return;
-  if (ours != nullptr) ours->AddRef();
-  if (mBar != nullptr) {
-    mBar->setCropToolCtrlr(nullptr);
-    mBar->Release();
-  }
-  mBar = ours;
-  if (mBar == nullptr) return;
-  mBar->setCropToolCtrlr(this);
-  mBar->enableApplyReset(false);
-  if (mPresets != nullptr) mBar->loadPresetCombo(mPresets->GetCategoryMap(), true);
-  HBXCropToolData* entry = GetPresetData(QStringLiteral(kHBXCropFreeFormCategoryStr), 0);
-  if (entry != nullptr && mPresetCategory.isEmpty() && mPresetIndex == 0) {
-    mPresetCategory = QStringLiteral(kHBXCropFreeFormCategoryStr);
-    mPresetIndex = 0;
-  }
-  mBar->setCropPreset(entry);
+  klcrop::bindOptionsBar(this, mBar, bar, mPresets, true, mPresetCategory, mPresetIndex);
 }
 
 void KLCropToolCtrlr2::UpdatePresets() {
@@ -168,7 +150,7 @@ void KLCropToolCtrlr2::RefreshTOB() {
     mBar->updateDimensionUnits(mDimensionUnits);
     mBar->setResolutionVisible(false);
     mBar->setDimensionUnitsVisible(false);
-    mBar->updateResolution(mResolutionUnits == 2 ? static_cast<int>(mResolution / kCentimetresPerInch) : mResolution);
+    mBar->updateResolution(mResolutionUnits == 2 ? static_cast<int>(mResolution / klcrop::kCentimetresPerInch) : mResolution);
     mBar->updateResolutionUnits(mResolutionUnits);
     mBar->enableWidthHeight(true);
     mBar->enableFlipWidthHeight(mPresetMode != -1 && mPresetMode != 0);
@@ -301,7 +283,7 @@ void KLCropToolCtrlr2::InitializeAttributes(HBXCropType type, ZRPreviewScene sce
                 ZRDocGetDensityUnit(native)};
     mResolutionUnits = mDensity[2];
     // A document without a density keeps the resolution the tool has.
-    const int32_t density = static_cast<int32_t>(mResolutionUnits == 2 ? mDensity[0] * kCentimetresPerInch : mDensity[0]);
+    const int32_t density = static_cast<int32_t>(mResolutionUnits == 2 ? mDensity[0] * klcrop::kCentimetresPerInch : mDensity[0]);
     if (density > 0) mResolution = density;
   }
   if (mPresets != nullptr) {
@@ -395,7 +377,7 @@ void KLCropToolCtrlr2::ApplyCrop() {
 void KLCropToolCtrlr2::ResetState() {
   if (KLDoc* doc = dynamic_cast<KLDoc*>(GetDoc())) doc->cancelCrop();
   mResolutionUnits = mDensity[2];
-  const int32_t density = static_cast<int32_t>(mResolutionUnits == 2 ? mDensity[0] * kCentimetresPerInch : mDensity[0]);
+  const int32_t density = static_cast<int32_t>(mResolutionUnits == 2 ? mDensity[0] * klcrop::kCentimetresPerInch : mDensity[0]);
   if (density > 0) mResolution = density;
   if (mStack != nullptr) {
     ZRCoreStackCropInfo info;
@@ -451,10 +433,7 @@ void KLCropToolCtrlr2::resetTOB() {
 }
 
 HBXCropToolData* KLCropToolCtrlr2::GetPresetData(const QString& category, int index) {
-  if (mPresets == nullptr) return nullptr;
-  QString c = category;
-  int i = index;
-  return mPresets->GetPreset(c, i);
+  return klcrop::presetData(mPresets, category, index);
 }
 
 bool KLCropToolCtrlr2::IsManageSizePreset(const QString& category, int index) {
@@ -554,16 +533,7 @@ void KLCropToolCtrlr2::ToggleWidthHeight() {
 }
 
 void KLCropToolCtrlr2::SetResolution(int resolution) {
-  const int perInch =
-      static_cast<int>(mResolutionUnits == 2 ? resolution * kCentimetresPerInch : static_cast<float>(resolution));
-  if (perInch > 0) {
-    // From no resolution there is no printed size to keep: the sizes stay.
-    if (mResolution > 0) {
-      const float factor = static_cast<float>(perInch) / static_cast<float>(mResolution);
-      for (float& side : mTargetSize) side = std::trunc(side * factor + 0.5f);
-    }
-    mResolution = perInch;
-  }
+  klcrop::changeResolution(mTargetSize, mResolution, klcrop::perInch(resolution, mResolutionUnits));
   RefreshTOB();
 }
 
@@ -602,27 +572,21 @@ void KLCropToolCtrlr2::RotateDocument(int angle) {
 
 // ---- Signals ------------------------------------------------------------------------------------
 
-namespace {
-
-int connected(bool ok) { return ok ? 0 : kZRNoResultErr; }
-
-}  // namespace
-
 int KLCropToolCtrlr2::ConnectApplyCropSignalToReceiver(QObject* receiver, const char* member) {
-  return connected(receiver && member && connect(this, SIGNAL(applyCropSignal()), receiver, member));
+  return klcrop::relaySignal(true, this, SIGNAL(applyCropSignal()), receiver, member);
 }
 int KLCropToolCtrlr2::ConnectResetCropSignalToReceiver(QObject* receiver, const char* member) {
-  return connected(receiver && member && connect(this, SIGNAL(resetCropSignal()), receiver, member));
+  return klcrop::relaySignal(true, this, SIGNAL(resetCropSignal()), receiver, member);
 }
 int KLCropToolCtrlr2::ConnectCropControllerChangedSignalToReceiver(QObject* receiver, const char* member) {
-  return connected(receiver && member && connect(this, SIGNAL(cropControllerChangedSignal()), receiver, member));
+  return klcrop::relaySignal(true, this, SIGNAL(cropControllerChangedSignal()), receiver, member);
 }
 int KLCropToolCtrlr2::DisconnectApplyCropSignalToReceiver(QObject* receiver, const char* member) {
-  return connected(receiver && member && disconnect(this, SIGNAL(applyCropSignal()), receiver, member));
+  return klcrop::relaySignal(false, this, SIGNAL(applyCropSignal()), receiver, member);
 }
 int KLCropToolCtrlr2::DisconnectResetCropSignalToReceiver(QObject* receiver, const char* member) {
-  return connected(receiver && member && disconnect(this, SIGNAL(resetCropSignal()), receiver, member));
+  return klcrop::relaySignal(false, this, SIGNAL(resetCropSignal()), receiver, member);
 }
 int KLCropToolCtrlr2::DisconnectCropControllerChangedSignalToReceiver(QObject* receiver, const char* member) {
-  return connected(receiver && member && disconnect(this, SIGNAL(cropControllerChangedSignal()), receiver, member));
+  return klcrop::relaySignal(false, this, SIGNAL(cropControllerChangedSignal()), receiver, member);
 }

@@ -2,6 +2,7 @@
 // turns, straightening, the angle control, whole turns, nudges and keys.
 #include "KLCropToolCtrlr2.h"
 
+#include "KLCropToolSizing.h"
 #include "KLUtils.h"
 #include "PCStackCtrlr.h"
 
@@ -44,17 +45,7 @@ ZRPointF turned(ZRPointF point, ZRPointF about, float degrees) {
 
 float KLCropToolCtrlr2::ConstrainCropAngle(float angle) { return std::clamp(angle, -kFineAngleLimit, kFineAngleLimit); }
 
-ZRRectF KLCropToolCtrlr2::ApplyAspectRatio(ZRRectF r) const {
-  const float aw = mAspectRatio[0], ah = mAspectRatio[1];
-  if (aw == 0 || ah == 0 || r.width == 0 || r.height == 0) return r;
-  const float ratio = ah / aw;
-  if (ratio > r.height / r.width) {
-    const float width = r.height / ratio;
-    return ZRRectF{r.x + r.width * 0.5f - width * 0.5f, r.y, width, ratio * width};
-  }
-  const float height = r.width * ratio;
-  return ZRRectF{r.x, r.y + r.height * 0.5f - height * 0.5f, height / ratio, height};
-}
+ZRRectF KLCropToolCtrlr2::ApplyAspectRatio(ZRRectF r) const { return klcrop::fitToAspectRatio(r, mAspectRatio); }
 
 ZRRectF KLCropToolCtrlr2::ConstrainCropRect(ZRRectF p, ZRRectF reference, ZRRectF fallback, float angle,
                                             bool firstHit) const {

@@ -3,6 +3,7 @@
 // and straightening along a drawn line.
 #include "KLCropToolCtrlr.h"
 
+#include "KLCropToolSizing.h"
 #include "KLDoc.h"
 
 #include <ZRImaging/ZRPreviewView.h>
@@ -106,23 +107,7 @@ ZRPointF KLCropToolCtrlr::LineIntersection(ZRPointF a, ZRPointF b, ZRPointF c, Z
                   (ab * (c.y - d.y) - (a.y - b.y) * cd) / denominator};
 }
 
-ZRRectF KLCropToolCtrlr::FitToAspectRatio(ZRRectF rect) const {
-  const float aw = mAspectRatio[0], ah = mAspectRatio[1];
-  if (aw == 0.0f || ah == 0.0f || rect.width == 0.0f || rect.height == 0.0f) return rect;
-  const float r = ah / aw;
-  if (r > rect.height / rect.width) {
-    const float width = rect.height / r;
-    rect.x += (rect.width - width) / 2;
-    rect.width = width;
-    rect.height = width * r;
-  } else {
-    const float height = rect.width * r;
-    rect.y += (rect.height - height) / 2;
-    rect.height = height;
-    rect.width = height / r;
-  }
-  return rect;
-}
+ZRRectF KLCropToolCtrlr::FitToAspectRatio(ZRRectF rect) const { return klcrop::fitToAspectRatio(rect, mAspectRatio); }
 
 // ---- One edit step ---------------------------------------------------------------------------
 

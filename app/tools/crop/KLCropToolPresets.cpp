@@ -4,7 +4,7 @@
 #include "KLCropToolCtrlr.h"
 
 #include "KLCropOptionsBar.h"
-#include "KLCropUnits.h"
+#include "KLCropToolSizing.h"
 #include "KLDoc.h"
 #include "KLSettings.h"
 
@@ -12,12 +12,6 @@
 #include <ZRCore/ZRLog.h>
 
 #include <cmath>
-
-namespace {
-
-constexpr float kCentimetresPerInch = 2.54f;
-
-}  // namespace
 
 bool KLCropToolCtrlr::sameScene(const ZRPreviewScene& a, const ZRPreviewScene& b) {
   return a.rect.x == b.rect.x && a.rect.y == b.rect.y && a.rect.width == b.rect.width &&
@@ -131,10 +125,7 @@ void KLCropToolCtrlr::GetPreset(QString& category, int& index) {
 }
 
 HBXCropToolData* KLCropToolCtrlr::GetPresetData(const QString& category, int index) {
-  if (mPresets == nullptr) return nullptr;
-  QString c = category;
-  int i = index;
-  return mPresets->GetPreset(c, i);
+  return klcrop::presetData(mPresets, category, index);
 }
 
 bool KLCropToolCtrlr::IsManageSizePreset(const QString& category, int index) {
@@ -250,17 +241,7 @@ int KLCropToolCtrlr::GetResolutionUnits() {
 }
 
 void KLCropToolCtrlr::SetResolution(int resolution) {
-  const int perInch = static_cast<int>(GetResolutionUnits() == 2 ? resolution * kCentimetresPerInch
-                                                                 : static_cast<float>(resolution));
-  if (perInch > 0) {
-    // The printed size stays: the pixel sizes follow the resolution. From no resolution
-    // there is no printed size to keep, and the sizes stay.
-    if (mResolution > 0) {
-      const float factor = static_cast<float>(perInch) / static_cast<float>(mResolution);
-      for (float& side : mTargetSize) side = std::trunc(side * factor + 0.5f);
-    }
-    mResolution = perInch;
-  }
+  klcrop::changeResolution(mTargetSize, mResolution, klcrop::perInch(resolution, GetResolutionUnits()));
   RefreshTOB();
 }
 
@@ -308,7 +289,7 @@ void KLCropToolCtrlr::ApplyCrop() {
     after.scaleX = GetWidth() / scene.rect.width;
     after.scaleY = GetHeight() / scene.rect.height;
     after.densityUnit = GetResolutionUnits();
-    const int32_t density = after.densityUnit == 2 ? static_cast<int32_t>(static_cast<float>(mResolution) / kCentimetresPerInch)
+    const int32_t density = after.densityUnit == 2 ? static_cast<int32_t>(static_cast<float>(mResolution) / klcrop::kCentimetresPerInch)
                                                    : mResolution;
     after.densityX = after.densityY = density;
   }

@@ -1,4 +1,5 @@
 #include "KLMaskBugToolCtrlr.h"
+#include "KLMaskBugCursors.h"
 #include "KLMaskBugSignals.h"
 
 #include "KLDoc.h"
@@ -671,23 +672,7 @@ void KLMaskBugToolCtrlr::UpdateCursorAtPoint(ZRPoint point) {
   }
   ZRPreviewBugHitRecord hit;
   HitTest(hit);
-  switch (hit.part) {
-    case kZRPreviewBugPartBody:
-    case kZRPreviewBugPartCenterMark:
-    case kZRPreviewBugPartRing:
-    case kZRPreviewBugPartGripBottom:
-    case kZRPreviewBugPartGripLeft:
-    case kZRPreviewBugPartGripRight:
-    case kZRPreviewBugPartGripTop: changer->setHandPointingCursor(); return;
-    case kZRPreviewBugPartFeatherHandle: changer->setArrowCursor(); return;
-    case kZRPreviewBugPartSizeBarTop:
-    case kZRPreviewBugPartSizeBarBottom:
-    case kZRPreviewBugPartFeatherBarBottom:
-    case kZRPreviewBugPartFeatherBarTop:
-    case kZRPreviewBugPartSizeHandle:
-    case kZRPreviewBugPartFeatherBar: break;
-    default: changer->setMaskingBugAddCursor(); return;
-  }
+  if (klmaskbug::setCursorForPart(*changer, hit.part)) return;
   const ZRPreviewBugShape shape = ZRPreviewBugModelGetBugShape(CurrentBug());
   if (shape == kZRPreviewBugShapeRound || shape == kZRPreviewBugShapeRoundInverted) {
     const ZRVec2F d = BugDirection(hit.bugModel, point);

@@ -1,6 +1,7 @@
 #include "KLMaskBugToolCtrlr2.h"
 
 #include "KLEmitter.h"
+#include "KLMaskBugCursors.h"
 #include "KLMaskBugSignals.h"
 #include "KLMaskBugMsg.h"
 #include "KLMaskBugOptionsBar.h"
@@ -499,23 +500,7 @@ void KLMaskBugToolCtrlr2::UpdateCursorAtPoint(ZRPointF world) {
   mHit = overlay ? overlay->hitTest(world) : ZRBugHitRec();
   HBXCursorChanger* changer = cursorChanger();
   if (!changer) return;
-  switch (mHit.hit() ? mHit.part : 0) {
-    case kZRPreviewBugPartBody:
-    case kZRPreviewBugPartCenterMark:
-    case kZRPreviewBugPartRing:
-    case kZRPreviewBugPartGripBottom:
-    case kZRPreviewBugPartGripLeft:
-    case kZRPreviewBugPartGripRight:
-    case kZRPreviewBugPartGripTop: changer->setHandPointingCursor(); return;
-    case kZRPreviewBugPartFeatherHandle: changer->setArrowCursor(); return;
-    case kZRPreviewBugPartSizeBarTop:
-    case kZRPreviewBugPartSizeBarBottom:
-    case kZRPreviewBugPartFeatherBarBottom:
-    case kZRPreviewBugPartFeatherBarTop:
-    case kZRPreviewBugPartSizeHandle:
-    case kZRPreviewBugPartFeatherBar: break;
-    default: changer->setMaskingBugAddCursor(); return;
-  }
+  if (klmaskbug::setCursorForPart(*changer, mHit.hit() ? mHit.part : 0)) return;
   // The arrows cross the bar: a bar along 0 degrees is dragged up and down.
   switch (mHit.angle) {
     case 0:
