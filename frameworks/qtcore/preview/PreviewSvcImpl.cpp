@@ -14,6 +14,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <thread>
 
 namespace preview {
 
@@ -301,8 +302,16 @@ int32_t PreviewSvcImpl::setPriorityByClientID(int32_t clientID, int32_t priority
 
 int32_t PreviewSvcImpl::rebalancePriorities() {
   {
-    std::lock_guard<std::mutex> lock(mMutex);
-    mQueue.rebalance();
+    // Cataloguing queues every photo of a library, and the grid asks for a rebalance each
+    // time the cells shown change: the pass over every queued work goes in slices, the lock
+    // let go between them, so that no request waits for the whole of it.
+    std::unique_lock<std::mutex> lock(mMutex);
+    mQueue.beginRebalance();
+    while (!mQueue.rebalanceSome(PreviewQueue::kRebalanceSlice)) {
+      lock.unlock();
+      std::this_thread::yield();
+      lock.lock();
+    }
   }
   wakeRunners();
   return 0;
