@@ -3,6 +3,7 @@
 // orientation; serials mark stale pictures per settings variant; concurrent requests for
 // one file decode it once; each requester recognises its own notice; the memory cache
 // stays within its budget; the disk cache answers a second time.
+#include "PreviewMemoryCache.h"
 #include "PreviewTestSupport.h"
 
 #include <ZRQtCore/ZRImageCacheMgr.h>
@@ -430,6 +431,44 @@ TEST_F(Pictures, PicturesOfRecordsWithQueuedWorkGiveWayToTheBudget) {
   ASSERT_EQ(0, mService->resume());
   ASSERT_TRUE(mListener.waitFor(before + kPhotos));
   EXPECT_LE(heldBy(mService, paths), budget);
+}
+
+// Pictures no view shows (a catalogue's, a batch's) are kept only for the records used
+// last, however large the budget: cataloguing a library otherwise filled a tenth of the
+// memory with them and never gave it back. A record a view shows keeps its pictures.
+TEST_F(Pictures, PicturesNoViewShowsAreKeptOnlyForTheRecordsUsedLast) {
+  // Pictures of 320 x 240 (and their small thumbnails): some 400 KB a record, so that the
+  // records beyond the kept count hold more than the kept bytes.
+  const int kPhotos = preview::PreviewMemoryCache::kRecentUnshownRecords + 12;
+  std::vector<QString> paths;
+  for (int i = 0; i < kPhotos; ++i) {
+    paths.push_back(file(QStringLiteral("u%1.jpg").arg(i)));
+    ASSERT_TRUE(writeJpeg(paths.back(), storedFor(1, 400, 300), 1));
+  }
+  for (int i = 0; i < kPhotos; ++i) {
+    if (i == 1) {
+      Ref<ZRPreviewSvcEntry> shown(mService->checkCacheCopy(ZRQtPath(paths[0])));
+      ASSERT_NE(nullptr, shown.p);
+      shown->incrementCachePriority(true);
+    }
+    Ref<ZRPreviewSvcParams> params(request(paths[i], kPreviewSvcKindPreview, {320, 240}));
+    ZRPreviewSvcInfo notice;
+    ASSERT_TRUE(make(params, notice));
+    // Each listener finds the picture of its job in the record.
+    Ref<ZRPreviewSvcEntry> made(mService->checkCacheCopy(ZRQtPath(paths[i])));
+    ASSERT_NE(nullptr, made.p);
+    __ZRImage* picture = nullptr;
+    int32_t serial = 0;
+    made->getPreviewCopy(picture, QString(), serial);
+    EXPECT_NE(nullptr, picture) << i;
+    if (picture) ZRImageRelease(picture);
+  }
+  const std::vector<QString> newest(paths.end() - preview::PreviewMemoryCache::kRecentUnshownRecords, paths.end());
+  const std::vector<QString> older(paths.begin() + 1, paths.end() - preview::PreviewMemoryCache::kRecentUnshownRecords);
+  EXPECT_GT(heldBy(mService, newest), preview::PreviewMemoryCache::kRecentUnshownBytes);
+  EXPECT_EQ(0, heldBy(mService, older));
+  EXPECT_GT(heldBy(mService, {paths[0]}), 0);
+  EXPECT_EQ(preview::PreviewMemoryCache::kRecentUnshownRecords + 1, mService->cacheSize());
 }
 
 // A request with a disk cache writes its pictures there; a service that starts again
