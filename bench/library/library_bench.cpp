@@ -681,7 +681,8 @@ int main(int argc, char** argv) {
   row("rate (photos/s)", [](const Figures& f) { std::printf("  %12.0f", f.count / std::max(1e-9, f.cataloguing)); });
   row("slowest 10 s rate after the first (/s)", [](const Figures& f) {
     double slowest = -1;
-    for (size_t i = 1; i + 1 < f.samples.size(); ++i)
+    // The samples while the cataloguing ran (with previews, sampling goes on after it).
+    for (size_t i = 1; i + 1 < f.samples.size() && f.samples[i].seconds < f.cataloguing; ++i)
       if (slowest < 0 || f.samples[i].rate < slowest) slowest = f.samples[i].rate;
     if (slowest < 0) std::printf("  %12s", "-");
     else std::printf("  %12.0f", slowest);
