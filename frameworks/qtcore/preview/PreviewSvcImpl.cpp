@@ -14,6 +14,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <malloc.h>
 #include <thread>
 
 namespace preview {
@@ -496,15 +497,24 @@ void PreviewSvcImpl::runWorks() {
   for (;;) {
     Work* work = nullptr;
     bool another = false;
+    bool giveBack = false;
     {
-      std::lock_guard<std::mutex> lock(mMutex);
+      std::unique_lock<std::mutex> lock(mMutex);
       if (!mStop) work = mQueue.takeNext(mPauses > 0);
       if (!work) {
+        // The last runner of a long run leaves the service idle: what its jobs freed goes
+        // back to the system. The allocator keeps freed memory in each thread's arena, and
+        // cataloguing leaves hundreds of megabytes so, long after its previews were made.
+        giveBack = mRunners == 1 && mQueue.empty() && mJobsSinceGiveBack >= kJobsBeforeGiveBack;
+        if (giveBack) mJobsSinceGiveBack = 0;
         // Nothing of the service is touched once the mutex is let go: shutdown may be
         // waiting for this very runner to free the service.
         if (--mRunners == 0) mRunnerLeft.notify_all();
+        lock.unlock();
+        if (giveBack) malloc_trim(0);
         return;
       }
+      ++mJobsSinceGiveBack;
       another = wantRunnerLocked();
     }
     if (another) pushRunner();
