@@ -12,10 +12,12 @@
 // reading the same fields of the same files.
 // With --program the program itself is started on the catalogue afterwards, and how long its
 // window's thread is busy at a time is traced.
-//   library_bench [--full] [--sizes N,N,...] [--cores N] [--program PATH] [--keep] [folder]
+// With --previews the preview service runs beside the cataloguing as in the program.
+//   library_bench [--full] [--sizes N,N,...] [--cores N] [--previews] [--program PATH] [--keep] [folder]
 #include "BenchExif.h"
 #include "BenchHelp.h"
 #include "BenchSupport.h"
+#include "LibraryPreviews.h"
 #include "PeakMemory.h"
 #include "XvfbServer.h"
 
@@ -29,7 +31,7 @@
 #include <ZRCore/ZRErrors.h>
 
 #include <QBuffer>
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -45,6 +47,7 @@
 #include <cstdlib>
 #include <csignal>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <sched.h>
 #include <string>
@@ -197,6 +200,7 @@ struct Sample {
   long photos;  // with metadata
   double rate;  // photos a second since the sample before
   long residentMB;
+  long previews;  // made, with the preview service
 };
 
 struct Figures {
@@ -206,6 +210,12 @@ struct Figures {
   long rated = 0;  // photos the catalogue holds a rating for
   long peakMB = 0;
   std::vector<Sample> samples;
+  // With the preview service (--previews): the requests the catalogue made, the previews
+  // made and failed, when the last ended (seconds from the start), the peak until then and
+  // the resident memory once idle after it; negative when not run.
+  long previewsAsked = -1, previewsMade = -1, previewsFailed = -1;
+  double previewsDone = -1;
+  long previewPeakMB = -1, idleMB = -1;
   double openSeconds = 0;    // startService at the next start, on the caller's thread
   double followSeconds = 0;  // finding and watching the catalogued folders, off it
   long followed = 0;
@@ -419,7 +429,7 @@ void probeWindow(const std::string& program, const QString& base, const QString&
   QDir(home).removeRecursively();
 }
 
-Figures runLibrary(const QString& base, int count, int cores, const std::string& program) {
+Figures runLibrary(const QString& base, int count, int cores, const std::string& program, bool previews) {
   Figures f;
   f.count = count;
   const QString root = base + QStringLiteral("/library");
@@ -455,6 +465,11 @@ Figures runLibrary(const QString& base, int count, int cores, const std::string&
   }
   ZRExploreService* service = ZRExploreService::sharedInstance();
   const QString database = catalogue + "/" + ZRExploreService::kDatabaseFileName;
+  LibraryPreviews* maker = nullptr;
+  if (previews && !(maker = LibraryPreviews::install(base + QStringLiteral("/previews")))) {
+    std::printf("  the preview service did not start\n");
+    ++f.failures;
+  }
   std::mutex mutex;
   std::condition_variable stop;
   bool done = false;
@@ -469,9 +484,12 @@ Figures runLibrary(const QString& base, int count, int cores, const std::string&
       const double now = secondsSince(start);
       const long photos = counts.count("SELECT count(*) FROM metadata");
       const long resident = zrtest::StatusKilobytes("VmRSS") / 1024;
-      f.samples.push_back({now, photos, now > then ? (photos - before) / (now - then) : 0, resident});
-      std::printf("  %7.1f s  %7ld photos with metadata  %6.0f /s  %5ld MB resident\n", now, photos,
+      const long made = maker ? maker->made() : -1;
+      f.samples.push_back({now, photos, now > then ? (photos - before) / (now - then) : 0, resident, made});
+      std::printf("  %7.1f s  %7ld photos with metadata  %6.0f /s  %5ld MB resident", now, photos,
                   f.samples.back().rate, resident);
+      if (maker) std::printf("  %7ld previews made, %6d queued", made, maker->queuedTasks());
+      std::printf("\n");
       std::fflush(stdout);
       before = photos;
       then = now;
@@ -482,13 +500,30 @@ Figures runLibrary(const QString& base, int count, int cores, const std::string&
   const int32_t added = addCataloguedFolder(service, root, progress);
   f.cataloguing = secondsSince(start);
   progress->Release();
+  f.peakMB = zrtest::StatusKilobytes("VmHWM") / 1024;
+  if (maker) {
+    // Every preview the catalogue asked for, made or failed (at most an hour), then the
+    // resident memory once the program would be idle.
+    while (maker->made() + maker->failed() < maker->asked() && secondsSince(start) < 3600)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    f.previewsDone = secondsSince(start);
+    f.previewPeakMB = zrtest::StatusKilobytes("VmHWM") / 1024;
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+    f.idleMB = zrtest::StatusKilobytes("VmRSS") / 1024;
+    f.previewsAsked = maker->asked();
+    f.previewsMade = maker->made();
+    f.previewsFailed = maker->failed();
+  }
   {
     std::lock_guard<std::mutex> lock(mutex);
     done = true;
   }
   stop.notify_all();
   sampler.join();
-  f.peakMB = zrtest::StatusKilobytes("VmHWM") / 1024;
+  if (maker) {
+    maker->uninstall();
+    maker->Release();
+  }
   if (added != 0) {
     std::printf("  cataloguing failed: %d\n", added);
     ++f.failures;
@@ -555,7 +590,7 @@ Figures runLibrary(const QString& base, int count, int cores, const std::string&
 
 }  // namespace
 
-const char kUsage[] = R"(Usage: library_bench [--full] [--sizes N,N,...] [--cores N] [--program PATH] [--keep] [folder]
+const char kUsage[] = R"(Usage: library_bench [--full] [--sizes N,N,...] [--cores N] [--previews] [--program PATH] [--keep] [folder]
 
 Makes libraries of 1,000 and 10,000 byte-distinct JPEGs (with --full also 100,000) of
 64 x 48 to 320 x 240 pixels, each with its own EXIF (make, model, capture date,
@@ -573,8 +608,12 @@ the same files. With --program (build/app/corvane-lumex) the program is then sta
 copy of the catalogue, on a private X server with a home of its own, for 25 s (its
 catalogue kick-start comes at 10 s), the waits of its window's thread traced with strace:
 when the window is done starting (the end of its last busy stretch over 100 ms in the
-first 1.5 s) and its longest busy stretch after that. The cataloguing makes no previews
-(no preview service runs). Bars, at the largest size of at least 100,000: cataloguing at most 200 s (at
+first 1.5 s) and its longest busy stretch after that. Without --previews the cataloguing
+makes no previews (no preview service runs); with it the preview service runs as the
+program runs it, the catalogue asking it for each photo's preview as the program's preview
+maker does (one thread for the catalogue's client, into a disk cache of the bench's own):
+the previews made, when the last ended, the peak resident memory until then and the
+resident memory 10 s after (idle; bars 1.5 GB and 500 MB). Bars, at the largest size of at least 100,000: cataloguing at most 200 s (at
 least 500 photos a second), its cost per photo at most 1.5 times that at 10,000, every
 search at most 300 ms, peak resident memory at most 1.5 GB; with --program the window
 done starting within 1.5 s and never busy over 100 ms after that. The files go to
@@ -586,6 +625,7 @@ int main(int argc, char** argv) {
   std::vector<int> sizes{1000, 10000};
   int cores = 4;
   bool keep = false;
+  bool previews = false;
   std::string program;
   const char* place = nullptr;
   for (int i = 1; i < argc; ++i) {
@@ -599,6 +639,8 @@ int main(int argc, char** argv) {
       cores = std::max(1, std::atoi(argv[++i]));
     } else if (std::strcmp(argv[i], "--program") == 0 && i + 1 < argc) {
       program = argv[++i];
+    } else if (std::strcmp(argv[i], "--previews") == 0) {
+      previews = true;
     } else if (std::strcmp(argv[i], "--keep") == 0) {
       keep = true;
     } else {
@@ -609,14 +651,18 @@ int main(int argc, char** argv) {
     std::printf("--sizes takes counts of at least 1\n");
     return 1;
   }
-  QCoreApplication application(argc, argv);  // the catalogue's notification thread needs one
+  // The catalogue's notification thread needs an application; the preview service's decoder
+  // a graphical one (with no screen).
+  if (previews && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  std::unique_ptr<QCoreApplication> application(previews ? new QGuiApplication(argc, argv)
+                                                         : new QCoreApplication(argc, argv));
   if (!program.empty()) programDataFolder();  // before anything else asks for the product's folders
   const char* tmp = std::getenv("TMPDIR");
   const QString base = QString::fromLocal8Bit(place ? place : (tmp ? tmp : "/tmp")) + "/library_bench";
   std::printf("library_bench: cataloguing on %d processors, load average %.1f\n", cores, bench::LoadAverage());
   std::vector<Figures> all;
   for (int size : sizes) {
-    all.push_back(runLibrary(base + QStringLiteral("/%1").arg(size), size, cores, program));
+    all.push_back(runLibrary(base + QStringLiteral("/%1").arg(size), size, cores, program, previews));
     if (!keep) QDir(base + QStringLiteral("/%1").arg(size)).removeRecursively();
   }
   if (!keep) QDir(base).removeRecursively();
@@ -635,14 +681,27 @@ int main(int argc, char** argv) {
   row("rate (photos/s)", [](const Figures& f) { std::printf("  %12.0f", f.count / std::max(1e-9, f.cataloguing)); });
   row("slowest 10 s rate after the first (/s)", [](const Figures& f) {
     double slowest = -1;
-    for (size_t i = 1; i + 1 < f.samples.size(); ++i)
+    // The samples while the cataloguing ran (with previews, sampling goes on after it).
+    for (size_t i = 1; i + 1 < f.samples.size() && f.samples[i].seconds < f.cataloguing; ++i)
       if (slowest < 0 || f.samples[i].rate < slowest) slowest = f.samples[i].rate;
     if (slowest < 0) std::printf("  %12s", "-");
     else std::printf("  %12.0f", slowest);
   });
   row("cost per photo (ms)", [](const Figures& f) { std::printf("  %12.3f", 1000 * f.cataloguing / f.count); });
   row("peak resident memory (MB)", [](const Figures& f) { std::printf("  %12ld", f.peakMB); });
-  row("previews made", [](const Figures&) { std::printf("  %12s", "none here"); });
+  row("previews made (of those asked)", [](const Figures& f) {
+    if (f.previewsMade < 0) std::printf("  %12s", "none here");
+    else std::printf("  %5ld of %6ld", f.previewsMade, f.previewsAsked);
+  });
+  if (previews) {
+    row("  failed", [](const Figures& f) { std::printf("  %12ld", f.previewsFailed); });
+    row("  all ended after (s)", [](const Figures& f) { std::printf("  %12.1f", f.previewsDone); });
+    row("  rate (previews/s)", [](const Figures& f) {
+      std::printf("  %12.0f", (f.previewsMade + f.previewsFailed) / std::max(1e-9, f.previewsDone));
+    });
+    row("  peak resident memory until then (MB)", [](const Figures& f) { std::printf("  %12ld", f.previewPeakMB); });
+    row("  resident memory idle after (MB)", [](const Figures& f) { std::printf("  %12ld", f.idleMB); });
+  }
   row("window: done starting (s)", [](const Figures& f) {
     if (f.windowReady < 0) std::printf("  %12s", "-");
     else std::printf("  %12.2f", f.windowReady);
@@ -673,6 +732,14 @@ int main(int argc, char** argv) {
     if (f.photosWithMetadata != f.count) std::printf("%d photos: %ld with metadata\n", f.count, f.photosWithMetadata);
     if (f.failures) std::printf("%d photos: %d steps failed\n", f.count, f.failures);
     met = met && found && f.photosWithMetadata == f.count && f.failures == 0;
+    if (previews) {
+      if (f.previewsMade + f.previewsFailed < f.previewsAsked)
+        std::printf("%d photos: %ld previews of %ld asked ended\n", f.count, f.previewsMade + f.previewsFailed,
+                    f.previewsAsked);
+      std::printf("%d photos with previews: peak %ld MB (bar 1,536 MB), idle %ld MB (bar 500 MB)\n", f.count,
+                  f.previewPeakMB, f.idleMB);
+      met = met && f.previewsMade + f.previewsFailed >= f.previewsAsked && f.previewPeakMB <= 1536 && f.idleMB <= 500;
+    }
   }
   const Figures* ten = nullptr;
   const Figures* largest = nullptr;

@@ -27,7 +27,8 @@ const char kUsage[] =
     "  Times the preview queue's operations with N works queued (default 1000,10000,100000),\n"
     "  the indexed queue beside the flat list it replaced; --ops operations of each kind are\n"
     "  timed (default 1000). Prints the mean and the longest of each, in microseconds, and\n"
-    "  the time of one rebalance of the indexed queue's cache priorities over every work.\n";
+    "  the time of one rebalance of the indexed queue's cache priorities over every work, and\n"
+    "  the longest of its slices as the service runs it (its lock let go between them).\n";
 
 using Clock = std::chrono::steady_clock;
 
@@ -40,18 +41,27 @@ struct Figures {
   Timing queue;      // joinable + addWork + addTicket
   Timing take;       // canTakeNext + takeNext + finish
   double rebalance = -1;  // microseconds of one rebalance with every work queued (indexed only)
+  double rebalanceSlice = -1;  // the longest of its slices as the service runs it
 };
 
 // The indexed queue reads the records' cache priorities when told to (the flat list read them
-// at every comparison): one rebalance over the whole queue.
+// at every comparison): one rebalance over the whole queue, as one pass and as the service
+// runs it, in slices with its lock let go between them (the longest slice is what a request
+// can wait).
 template <class Queue>
-double timeRebalance(Queue& queue) {
+void timeRebalance(Queue& queue, Figures& figures) {
   if constexpr (requires { queue.rebalance(); }) {
-    const auto start = Clock::now();
+    auto start = Clock::now();
     queue.rebalance();
-    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+    figures.rebalance = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+    queue.beginRebalance();
+    for (bool done = false; !done;) {
+      start = Clock::now();
+      done = queue.rebalanceSome(Queue::kRebalanceSlice);
+      figures.rebalanceSlice =
+          std::max(figures.rebalanceSlice, std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    }
   }
-  return -1;
 }
 
 template <class Op>
@@ -88,7 +98,7 @@ Figures run(int size, int ops, std::vector<ZRPreviewSvcEntry*>& entries, std::ve
     queue.addTicket(queue.addWork(entry, entry->path(), spec), params[static_cast<size_t>(i)]);
   }
   Figures figures;
-  figures.rebalance = timeRebalance(queue);
+  timeRebalance(queue, figures);
   figures.queue = timeEach(ops, [&](int i) {
     ZRPreviewSvcEntry* entry = entries[static_cast<size_t>(size + i)];
     auto* work = queue.joinable(entry->path(), spec);
@@ -125,8 +135,8 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--sizes") == 0) sizes = parseSizes(argv[++i]);
     else if (std::strcmp(argv[i], "--ops") == 0) ops = std::max(1, std::atoi(argv[++i]));
   }
-  std::printf("%-8s %-8s %12s %12s %12s %12s %12s\n", "works", "queue", "queue mean", "queue max", "take mean", "take max",
-              "rebalance");
+  std::printf("%-8s %-8s %12s %12s %12s %12s %12s %12s\n", "works", "queue", "queue mean", "queue max", "take mean", "take max",
+              "rebalance", "its slice");
   for (const int size : sizes) {
     const int total = size + ops;
     std::vector<ZRPreviewSvcEntry*> entries;
@@ -143,7 +153,7 @@ int main(int argc, char** argv) {
     const auto print = [&](const char* name, const Figures& f) {
       std::printf("%-8d %-8s %10.2fus %10.2fus %10.2fus %10.2fus", size, name, f.queue.meanMicros, f.queue.maxMicros,
                   f.take.meanMicros, f.take.maxMicros);
-      if (f.rebalance >= 0) std::printf(" %10.0fus", f.rebalance);
+      if (f.rebalance >= 0) std::printf(" %10.0fus %10.0fus", f.rebalance, f.rebalanceSlice);
       std::printf("\n");
     };
     print("indexed", indexed);

@@ -14,6 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ZRImageFormatOptionsSetAddTransparency(options, (knobs >> 4) & 1);
   // A preview size makes the decoder scale.
   if (knobs & 0x20) ZRImageFormatOptionsSetRequestedPreviewSize(options, ZRSize{7, 5});
+  // The preview service has its pictures decoded at a box made in memory, not in tiles
+  // (0xFF, the first byte of every seed file, keeps the tiles it always read into).
+  if ((knobs & 0xC0) == 0x40) ZRImageFormatOptionsSetDataSourceType(options, kZRImageDataSourceMemory);
   CFDataRef bytes = CFDataCreate(nullptr, data + 1, static_cast<CFIndex>(size - 1));
   __ZRDoc* doc = nullptr;
   if (bytes && formatfuzz::ReadDoc(bytes, kZRImageFormatJPEG, options, &doc) == 0 && doc)

@@ -51,6 +51,7 @@ CImageTileArena::Arena* CImageTileArena::NewArena(size_t size) {
   try {
     arena->freeSlots.reserve(slots);
     arena->dirty.assign(slots, false);
+    arena->given.assign(slots, false);
   } catch (const std::bad_alloc&) {
     delete arena;
     return nullptr;
@@ -128,6 +129,7 @@ uint8_t* CImageTileArena::TakeLocked(size_t size, bool& clean) {
   if (!arena->freeSlots.empty()) {
     slot = arena->freeSlots.back();
     arena->freeSlots.pop_back();
+    arena->given[static_cast<size_t>(slot)] = false;
     clean = !arena->dirty[static_cast<size_t>(slot)];
     if (!clean) {
       mWarmBytes -= arena->stride;
@@ -154,7 +156,7 @@ bool CImageTileArena::Give(void* block, size_t size) {
   // handing it to the C library would corrupt its heap.
   const size_t slot = offset / arena->stride;
   if (offset % arena->stride != 0 || size != arena->blockSize || static_cast<int32_t>(slot) >= arena->fresh ||
-      std::find(arena->freeSlots.begin(), arena->freeSlots.end(), static_cast<int32_t>(slot)) != arena->freeSlots.end())
+      arena->given[slot])
     return true;
   const bool warm = mWarmBytes + arena->stride <= mWarmBudget;
   if (arena->used == 1 && !warm && arena->dirtySlots == 0) {
@@ -174,6 +176,7 @@ bool CImageTileArena::Give(void* block, size_t size) {
     ++arena->dirtySlots;
   }
   arena->freeSlots.push_back(static_cast<int32_t>(slot));
+  arena->given[slot] = true;
   --arena->used;
   --mBlocksOut;
   return true;

@@ -65,6 +65,10 @@ class CImageTileArena {
     int32_t used = 0;
     int32_t fresh = 0;               // slots [fresh, slots) were never handed out: zero
     std::vector<int32_t> freeSlots;  // given back; reserved to `slots`, so pushing never allocates
+    // Whether each slot is in freeSlots: a give is checked against it at once (an arena of
+    // small blocks holds hundreds of slots, and searching the list made every give slower
+    // the more blocks had been given back).
+    std::vector<bool> given;
     // A given-back slot whose pages are still the process's: kept warm, or their return
     // failed. Such a slot is zeroed when a zeroed block is asked for.
     std::vector<bool> dirty;

@@ -20,6 +20,7 @@ namespace {
 constexpr int32_t kMaxPending = 64;
 // Eviction frees this much below the maximum, so that it does not run on every write.
 constexpr int64_t kEvictSlackDivisor = 10;
+constexpr int32_t kWritesPerSum = 1024;
 
 bool covers(int32_t width, int32_t height, const ZRSize& box) {
   // Fitting the box into the picture needs no enlargement when one side reaches it.
@@ -124,15 +125,25 @@ int32_t ImageCacheStore::writeNow(const QString& path, __ZRImage* image, int32_t
       return result;
     }
     if (!replaced.isEmpty()) removeFiles(mFolder, {replaced});
-    return evict(mFolder);
+    return evict(mFolder, row.bytes);
   }
 }
 
-int32_t ImageCacheStore::evict(const ZRQtPath& folder) {
+int32_t ImageCacheStore::evict(const ZRQtPath& folder, int64_t written) {
   QStringList evicted;
-  const int32_t result = mIndexThread->call([this, &evicted]() {
+  const int32_t result = mIndexThread->call([this, &evicted, written]() {
+    // The sum of the index reads every row: taken at each write, a catalogue's previews
+    // cost more the more there were. It is taken when the estimate (the last sum and what
+    // was written since; pictures replaced or removed only make it high) passes the bound,
+    // and every kWritesPerSum writes for what other processes wrote.
+    if (mEstimatedBytes >= 0 && ++mWritesSinceSum < kWritesPerSum) {
+      mEstimatedBytes += written;
+      if (mEstimatedBytes <= mMaxBytes) return 0;
+    }
     int64_t total = 0;
     int32_t code = mIndex.totalBytes(total);
+    mEstimatedBytes = code == 0 ? total : -1;
+    mWritesSinceSum = 0;
     if (code != 0 || total <= mMaxBytes) return code;
     const int64_t target = mMaxBytes - mMaxBytes / kEvictSlackDivisor;
     while (code == 0 && total > target) {
@@ -147,6 +158,7 @@ int32_t ImageCacheStore::evict(const ZRQtPath& folder) {
         if (total <= target) break;
       }
     }
+    mEstimatedBytes = code == 0 ? total : -1;
     return code;
   });
   removeFiles(folder, evicted);

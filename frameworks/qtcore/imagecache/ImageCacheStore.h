@@ -60,8 +60,8 @@ class ImageCacheStore {
   // Reads the row's file into a picture; a damaged or vanished one is dropped (a miss).
   int32_t load(const ZRQtPath& folder, const PictureRow& row, __ZRImage*& image);
   void removeFiles(const ZRQtPath& folder, const QStringList& files);
-  // Called with mFolderLock shared.
-  int32_t evict(const ZRQtPath& folder);
+  // Called with mFolderLock shared, after `written` bytes went into the cache.
+  int32_t evict(const ZRQtPath& folder, int64_t written);
   int64_t stamp();
 
   mutable std::shared_mutex mFolderLock;  // see the head of the file
@@ -70,6 +70,10 @@ class ImageCacheStore {
   std::atomic<int64_t> mLastStamp{0};
   std::function<void(int32_t)> mWriteErrorHook;
   ImageCacheIndex mIndex;          // used on mIndexThread only
+  // On mIndexThread only: the bytes of the index as last summed, plus those written since
+  // (-1: not summed yet), and the writes since that sum.
+  int64_t mEstimatedBytes = -1;
+  int32_t mWritesSinceSum = 0;
   std::atomic<int32_t> mPending{0};  // background writes not yet done
   std::unique_ptr<ImageCacheThread> mIndexThread;
   std::unique_ptr<ImageCacheThread> mWriterThread;

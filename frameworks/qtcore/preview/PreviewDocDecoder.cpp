@@ -1,6 +1,8 @@
 // The preview service's decoder over the document library: embedded pictures and metadata
 // through the preview reads (ZRImageFormatGetPreviews2, metadata only), pictures at a size
-// through its fast decode (JPEG scaled by the decoder itself), raw proxies through the raw
+// through its fast decode (JPEG scaled by the decoder itself; the picture, about the size of
+// the box, made in memory at its own size: tiles of 512 x 512 would hold a 375 x 250 decode
+// in three times its bytes, for every decode in flight), raw proxies through the raw
 // engine, and whole photos through the reader choice of ZRImageFormatCreateDocFromFile
 // (the raw engine, LibRaw when it gives up, the DNG wrapper).
 #include "PreviewDocDecoder.h"
@@ -59,11 +61,13 @@ int32_t readWhole(const ZRPreviewSvcDecodeRequest& request, CFURLRef url, __ZRPr
   return result;
 }
 
-// A preview read of the given types (and size).
+// A preview read of the given types (and size), its pictures made in the given store.
 int32_t readPreviews(const ZRPreviewSvcDecodeRequest& request, CFURLRef url, int32_t types, const ZRSize& size,
-                     __ZRProgress* progress, __ZRDoc*& doc, ZRImageFormatImplementation& implementation) {
+                     __ZRProgress* progress, __ZRDoc*& doc, ZRImageFormatImplementation& implementation,
+                     ZRImageDataSourceType store = kZRImageDataSourceTiledDefault) {
   ReadOptions read(request);
   if (!read.options) return kZRAllocationErr;
+  ZRImageFormatOptionsSetDataSourceType(read.options, store);
   ZRImageFormatOptionsSetPreviewTypes(read.options, types);
   if (size.width > 0 && size.height > 0) ZRImageFormatOptionsSetRequestedPreviewSize(read.options, size);
   const int32_t result = ZRImageFormatGetPreviews2(url, read.options, progress, &doc);
@@ -110,7 +114,8 @@ int32_t PreviewDocDecoder::decode(const ZRPreviewSvcDecodeRequest& request, __ZR
       result = readWhole(request, url, progress, doc, implementation);
     }
   } else {
-    result = readPreviews(request, url, kZRPreviewTypeRequestedSize, request.size, progress, doc, implementation);
+    result = readPreviews(request, url, kZRPreviewTypeRequestedSize, request.size, progress, doc, implementation,
+                          kZRImageDataSourceMemory);
   }
   CFRelease(url);
   if (result == 0 && !doc) result = kZRObjectNotObtainedErr;

@@ -133,23 +133,47 @@ void PreviewMemoryCache::enforceAll() {
   enforceLocked();
 }
 
+void PreviewMemoryCache::giveWayLocked(const QString& path) {
+  const auto found = mEntries.find(path);
+  if (found == mEntries.end()) return;
+  if (found->entry->hasWork()) {
+    found->entry->releasePictures();
+    measureLocked(path, *found);
+  } else {
+    forgetLocked(path, *found);
+    mEntries.erase(found);
+  }
+}
+
 void PreviewMemoryCache::enforceLocked() {
-  // The records not shown give way first, then the shown ones; each pass oldest first.
+  // Records no view shows keep their pictures only among the ones used last. Cataloguing
+  // and batches make a picture of every photo for a disk cache, which answers a later
+  // request quickly; kept in memory up to the budget (a tenth of the memory) they would
+  // hold gigabytes that no one looks at, and never give them back.
+  std::vector<QString> beyond;
+  int32_t kept = 0;
+  int64_t keptBytes = 0;
+  for (auto at = mHolding.rbegin(); at != mHolding.rend(); ++at) {
+    const auto found = mEntries.find(at->second);
+    if (found == mEntries.end() || found->entry->cachePriority() > 0) continue;
+    if (kept < kRecentUnshownRecords || keptBytes + found->bytes <= kRecentUnshownBytes) {
+      ++kept;
+      keptBytes += found->bytes;
+    } else {
+      beyond.push_back(at->second);
+    }
+  }
+  for (const QString& path : beyond) giveWayLocked(path);
+  // Then the budget: the records not shown give way first, then the shown ones; each pass
+  // oldest first.
   for (const bool shownToo : {false, true}) {
     for (auto at = mHolding.begin(); at != mHolding.end() && mHeld > mMaxBytes;) {
       const QString path = at->second;
       ++at;
       const auto found = mEntries.find(path);
       if (found == mEntries.end()) continue;
-      ZRPreviewSvcEntry* entry = found->entry;
-      if (!shownToo && entry->cachePriority() > 0) continue;
-      if (entry->hasWork()) {
-        entry->releasePictures();
-        measureLocked(path, *found);
-      } else {
-        forgetLocked(path, *found);
-        mEntries.erase(found);
-      }
+      if (!shownToo && found->entry->cachePriority() > 0) continue;
+      giveWayLocked(path);
     }
   }
 }

@@ -1,9 +1,12 @@
 // The preview service's memory cache: the records of the files it works on, by path,
 // bounded by the memory their pictures hold (as allocated, see ZRPreviewSvcEntry::byteCount).
 // When they hold more, the records used least recently give way first, those shown (cache
-// priority above 0) only after all others. A record without work goes; a record with a job
-// queued or running stays (its jobs report to it, and it knows where its state machines
-// stand) but lets its pictures go.
+// priority above 0) only after all others. Records no view shows keep their pictures only
+// while they are among the kRecentUnshownRecords used last or, beyond those, within
+// kRecentUnshownBytes: what cataloguing and batches make for the disk caches does not fill
+// the memory. A record giving way without work goes; a record with a job queued or running
+// stays (its jobs report to it, and it knows where its state machines stand) but lets its
+// pictures go.
 //
 // Each record's bytes are measured when its pictures change (enforce) and kept, so keeping
 // the budget looks only at the records that hold pictures, oldest first, never at all of
@@ -30,6 +33,11 @@ namespace preview {
 
 class PreviewMemoryCache {
  public:
+  // Enough for the listeners of every job ending at once to find their pictures, and for
+  // a few screens of a folder being looked through.
+  static constexpr int32_t kRecentUnshownRecords = 32;
+  static constexpr int64_t kRecentUnshownBytes = 8 * 1024 * 1024;
+
   explicit PreviewMemoryCache(int64_t maxBytes);
   ~PreviewMemoryCache();
 
@@ -63,6 +71,8 @@ class PreviewMemoryCache {
   void measureLocked(const QString& path, Slot& slot);
   void forgetLocked(const QString& path, const Slot& slot);
   void enforceLocked();
+  // The record lets its pictures go (it has work) or leaves the cache.
+  void giveWayLocked(const QString& path);
 
   mutable std::mutex mMutex;  // guards everything below
   QHash<QString, Slot> mEntries;

@@ -194,6 +194,8 @@ std::unique_ptr<Work> PreviewQueue::removeWork(Work* work) {
   }
   mRunning.erase(work);
   work->entry->addWork(-1);
+  // A stepped rebalance standing on this work goes on from the next.
+  if (mRebalanceAt == work->self) ++mRebalanceAt;
   std::unique_ptr<Work> owned = std::move(*work->self);
   mWorks.erase(work->self);
   return owned;
@@ -238,8 +240,20 @@ bool PreviewQueue::setPriority(int32_t jobID, int32_t priority) {
 }
 
 void PreviewQueue::rebalance() {
-  for (const std::unique_ptr<Work>& work : mWorks)
-    if (!work->running) setCachePriority(*work, work->entry->cachePriority());
+  beginRebalance();
+  rebalanceSome(SIZE_MAX);
+}
+
+void PreviewQueue::beginRebalance() { mRebalanceAt = mWorks.begin(); }
+
+bool PreviewQueue::rebalanceSome(size_t most) {
+  for (size_t done = 0; mRebalanceAt != mWorks.end() && done < most; ++done) {
+    Work& work = **mRebalanceAt;
+    // Moved on first: the work is not removed here, but its place is what the pass holds.
+    ++mRebalanceAt;
+    if (!work.running) setCachePriority(work, work.entry->cachePriority());
+  }
+  return mRebalanceAt == mWorks.end();
 }
 
 void PreviewQueue::renameQueued(const ZRQtPath& from, const ZRQtPath& to) {

@@ -126,8 +126,17 @@ class PreviewQueue {
   Ticket* ticket(int32_t jobID, Work** work = nullptr);
   // Changes a queued request's priority; false when the job is not queued (or running).
   bool setPriority(int32_t jobID, int32_t priority);
-  // Takes the records' current cache priorities into the order.
+  // Takes the records' current cache priorities into the order, all at once.
   void rebalance();
+  // The same in steps, so that the service's lock is let go between them: a pass starts at
+  // the first queued work (a pass under way starts over, so that it covers every work
+  // queued before the latest call); each step takes up to `most` works further and answers
+  // true once the pass reached the end. Works queued meanwhile take their record's priority
+  // as they are queued, and works leaving the queue move the pass on.
+  void beginRebalance();
+  bool rebalanceSome(size_t most);
+  // The works the service's rebalance takes per hold of its lock: some tens of microseconds.
+  static constexpr size_t kRebalanceSlice = 2048;
   // Queued works of `from` are to be made of `to` (running ones read the file already).
   void renameQueued(const ZRQtPath& from, const ZRQtPath& to);
 
@@ -181,6 +190,8 @@ class PreviewQueue {
   int32_t mNextClient = 1;
   int32_t mNextJob = 1;
   int64_t mNextArrival = 1;
+  // The next work of a stepped rebalance; mWorks.end() when none is under way.
+  std::list<std::unique_ptr<Work>>::iterator mRebalanceAt = mWorks.end();
 };
 
 template <class Drop, class Removed>

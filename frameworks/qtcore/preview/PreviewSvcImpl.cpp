@@ -14,6 +14,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <malloc.h>
+#include <thread>
 
 namespace preview {
 
@@ -301,8 +303,16 @@ int32_t PreviewSvcImpl::setPriorityByClientID(int32_t clientID, int32_t priority
 
 int32_t PreviewSvcImpl::rebalancePriorities() {
   {
-    std::lock_guard<std::mutex> lock(mMutex);
-    mQueue.rebalance();
+    // Cataloguing queues every photo of a library, and the grid asks for a rebalance each
+    // time the cells shown change: the pass over every queued work goes in slices, the lock
+    // let go between them, so that no request waits for the whole of it.
+    std::unique_lock<std::mutex> lock(mMutex);
+    mQueue.beginRebalance();
+    while (!mQueue.rebalanceSome(PreviewQueue::kRebalanceSlice)) {
+      lock.unlock();
+      std::this_thread::yield();
+      lock.lock();
+    }
   }
   wakeRunners();
   return 0;
@@ -487,15 +497,24 @@ void PreviewSvcImpl::runWorks() {
   for (;;) {
     Work* work = nullptr;
     bool another = false;
+    bool giveBack = false;
     {
-      std::lock_guard<std::mutex> lock(mMutex);
+      std::unique_lock<std::mutex> lock(mMutex);
       if (!mStop) work = mQueue.takeNext(mPauses > 0);
       if (!work) {
+        // The last runner of a long run leaves the service idle: what its jobs freed goes
+        // back to the system. The allocator keeps freed memory in each thread's arena, and
+        // cataloguing leaves hundreds of megabytes so, long after its previews were made.
+        giveBack = mRunners == 1 && mQueue.empty() && mJobsSinceGiveBack >= kJobsBeforeGiveBack;
+        if (giveBack) mJobsSinceGiveBack = 0;
         // Nothing of the service is touched once the mutex is let go: shutdown may be
         // waiting for this very runner to free the service.
         if (--mRunners == 0) mRunnerLeft.notify_all();
+        lock.unlock();
+        if (giveBack) malloc_trim(0);
         return;
       }
+      ++mJobsSinceGiveBack;
       another = wantRunnerLocked();
     }
     if (another) pushRunner();

@@ -117,6 +117,10 @@ class PreviewSvcImpl : public ZRPreviewSvc {
   int32_t mFsmClient = 0;
   const int32_t mMaxRunners;
   int32_t mRunners = 0;  // pushed to the pool (or about to be) and not yet left
+  // Jobs taken since the service last gave freed memory back; a few requests of the views
+  // between idle spells are not worth a walk of the allocator's arenas.
+  static constexpr int32_t kJobsBeforeGiveBack = 256;
+  int32_t mJobsSinceGiveBack = 0;
   PreviewMemoryCache mMemory;
   PreviewListeners mListeners;
   IZRPreviewSvcDecoder* mDecoder;                    // retained

@@ -3,6 +3,7 @@
 // orientation; serials mark stale pictures per settings variant; concurrent requests for
 // one file decode it once; each requester recognises its own notice; the memory cache
 // stays within its budget; the disk cache answers a second time.
+#include "PreviewMemoryCache.h"
 #include "PreviewTestSupport.h"
 
 #include <ZRQtCore/ZRImageCacheMgr.h>
@@ -11,6 +12,7 @@
 
 #include <ZRCore/ZRImageMemory.h>
 
+#include <functional>
 #include <thread>
 
 namespace previewtest {
@@ -73,6 +75,22 @@ class Pictures : public ::testing::Test {
     params->setDatabaseFile(ZRQtPath(file(QStringLiteral("index/") + name + QStringLiteral(".db"))));
     params->setSizes({{kPreviewSvcKindThumbnail, ZRSize{160, 120}}, {kPreviewSvcKindPreview, ZRSize{256, 256}}});
     return params;
+  }
+  // A preview fitted to `box` of each photo in turn, each waited for; the first photo is
+  // shown (its record's cache priority raised) once it is made. `after` looks at each.
+  void makeInTurnShowingTheFirst(const std::vector<QString>& paths, ZRSize box,
+                                 const std::function<void(size_t)>& after = {}) {
+    for (size_t i = 0; i < paths.size(); ++i) {
+      if (i == 1) {
+        Ref<ZRPreviewSvcEntry> shown(mService->checkCacheCopy(ZRQtPath(paths[0])));
+        ASSERT_NE(nullptr, shown.p);
+        shown->incrementCachePriority(true);
+      }
+      Ref<ZRPreviewSvcParams> params(request(paths[i], kPreviewSvcKindPreview, box));
+      ZRPreviewSvcInfo notice;
+      ASSERT_TRUE(make(params, notice));
+      if (after) after(i);
+    }
   }
   static __ZRImage* previewOf(const ZRPreviewSvcInfo& notice) {
     return notice.doc() ? ZRDocGetIntermediatePreview(notice.doc()) : nullptr;
@@ -359,16 +377,7 @@ TEST_F(Pictures, TheMemoryCacheStaysWithinItsBudget) {
     paths.push_back(file(QStringLiteral("m%1.jpg").arg(i)));
     ASSERT_TRUE(writeJpeg(paths.back(), storedFor(1, 400, 300), 1));
   }
-  for (int i = 0; i < 6; ++i) {
-    if (i == 1) {
-      Ref<ZRPreviewSvcEntry> shown(mService->checkCacheCopy(ZRQtPath(paths[0])));
-      ASSERT_NE(nullptr, shown.p);
-      shown->incrementCachePriority(true);
-    }
-    Ref<ZRPreviewSvcParams> params(request(paths[i], kPreviewSvcKindPreview, {100, 75}));
-    ZRPreviewSvcInfo notice;
-    ASSERT_TRUE(make(params, notice));
-  }
+  ASSERT_NO_FATAL_FAILURE(makeInTurnShowingTheFirst(paths, {100, 75}));
   EXPECT_LE(mService->cacheSize(), 4);
   Ref<ZRPreviewSvcEntry> shown(mService->checkCacheCopy(ZRQtPath(paths[0])));
   EXPECT_NE(nullptr, shown.p);
@@ -430,6 +439,64 @@ TEST_F(Pictures, PicturesOfRecordsWithQueuedWorkGiveWayToTheBudget) {
   ASSERT_EQ(0, mService->resume());
   ASSERT_TRUE(mListener.waitFor(before + kPhotos));
   EXPECT_LE(heldBy(mService, paths), budget);
+}
+
+// Pictures no view shows (a catalogue's, a batch's) are kept only for the records used
+// last, however large the budget: cataloguing a library otherwise filled a tenth of the
+// memory with them and never gave it back. A record a view shows keeps its pictures.
+TEST_F(Pictures, PicturesNoViewShowsAreKeptOnlyForTheRecordsUsedLast) {
+  // Pictures of 320 x 240 (and their small thumbnails): some 400 KB a record, so that the
+  // records beyond the kept count hold more than the kept bytes.
+  const int kPhotos = preview::PreviewMemoryCache::kRecentUnshownRecords + 12;
+  std::vector<QString> paths;
+  for (int i = 0; i < kPhotos; ++i) {
+    paths.push_back(file(QStringLiteral("u%1.jpg").arg(i)));
+    ASSERT_TRUE(writeJpeg(paths.back(), storedFor(1, 400, 300), 1));
+  }
+  ASSERT_NO_FATAL_FAILURE(makeInTurnShowingTheFirst(paths, {320, 240}, [&](size_t i) {
+    // Each listener finds the picture of its job in the record.
+    Ref<ZRPreviewSvcEntry> made(mService->checkCacheCopy(ZRQtPath(paths[i])));
+    ASSERT_NE(nullptr, made.p);
+    __ZRImage* picture = nullptr;
+    int32_t serial = 0;
+    made->getPreviewCopy(picture, QString(), serial);
+    EXPECT_NE(nullptr, picture) << i;
+    if (picture) ZRImageRelease(picture);
+  }));
+  const std::vector<QString> newest(paths.end() - preview::PreviewMemoryCache::kRecentUnshownRecords, paths.end());
+  const std::vector<QString> older(paths.begin() + 1, paths.end() - preview::PreviewMemoryCache::kRecentUnshownRecords);
+  EXPECT_GT(heldBy(mService, newest), preview::PreviewMemoryCache::kRecentUnshownBytes);
+  EXPECT_EQ(0, heldBy(mService, older));
+  EXPECT_GT(heldBy(mService, {paths[0]}), 0);
+  EXPECT_EQ(preview::PreviewMemoryCache::kRecentUnshownRecords + 1, mService->cacheSize());
+}
+
+// A decode at a box (the decoder scaling the JPEG) makes its picture at its own size: in
+// tiles of 512 x 512 a 400 x 300 picture took 2.2 times its bytes, for every decode in
+// flight. Turned upright or not, the picture is what the file holds.
+TEST_F(Pictures, ADecodeAtABoxHoldsItsPictureAtItsOwnSize) {
+  const QString path = file(QStringLiteral("boxed.jpg"));
+  Ref<IZRPreviewSvcDecoder> decoder(ZRPreviewSvc::createDocumentDecoder());
+  for (const int orientation : {1, 6}) {
+    SCOPED_TRACE(orientation);
+    ASSERT_TRUE(writeJpeg(path, storedFor(orientation, 1600, 1200), orientation));
+    ZRPreviewSvcDecodeRequest asked;
+    asked.path = ZRQtPath(path);
+    asked.kindFlags = kPreviewSvcKindPreview;
+    asked.size = ZRSize{256, 256};
+    __ZRDoc* doc = nullptr;
+    ZRImageFormatImplementation implementation{};
+    ASSERT_EQ(0, decoder->decode(asked, nullptr, doc, implementation));
+    ASSERT_NE(nullptr, doc);
+    __ZRImage* picture = ZRDocGetCompositeOrFirstLayerImage(doc);
+    ASSERT_NE(nullptr, picture);
+    EXPECT_EQ(400, ZRImageGetWidth(picture));
+    EXPECT_EQ(300, ZRImageGetHeight(picture));
+    const int64_t own = ZRImageGetRowBytes(picture) * ZRImageGetHeight(picture);
+    EXPECT_LE(ZRImageGetAllocatedBytes(picture), own + own / 8);
+    EXPECT_EQ((std::vector<std::string>{"red", "green", "blue", "white"}), corners(picture));
+    ZRDocRelease(doc);
+  }
 }
 
 // A request with a disk cache writes its pictures there; a service that starts again

@@ -57,8 +57,17 @@ TEST(PreviewQueueOrder, EveryChoiceFollowsTheRuleThroughARandomRun) {
   std::vector<Work*> running;
   std::vector<int32_t> jobs;
   int chosenChecks = 0;
+  // A raise starts a rebalance that goes on in small steps between the other operations
+  // (as the service lets its lock go between slices); a choice waits for it to end.
+  bool rebalancing = false;
+  const auto endRebalance = [&] {
+    while (rebalancing && !queue.rebalanceSome(static_cast<size_t>(1 + pick(3)))) {
+    }
+    rebalancing = false;
+  };
   for (int step = 0; step < 20000; ++step) {
     const int action = pick(100);
+    if (rebalancing && pick(3) == 0 && queue.rebalanceSome(static_cast<size_t>(1 + pick(3)))) rebalancing = false;
     if (action < 40) {
       // A request: joins a queued work of the same picture or makes a new one.
       ZRPreviewSvcEntry* entry = entries[static_cast<size_t>(pick(static_cast<int>(entries.size())))];
@@ -73,6 +82,7 @@ TEST(PreviewQueueOrder, EveryChoiceFollowsTheRuleThroughARandomRun) {
       jobs.push_back(queue.addTicket(work, params));
       params->Release();
     } else if (action < 62) {
+      endRebalance();
       Work* expected = expectedNext(queue);
       EXPECT_EQ(expected != nullptr, queue.canTakeNext(false)) << "step " << step;
       Work* taken = queue.takeNext(false);
@@ -101,7 +111,13 @@ TEST(PreviewQueueOrder, EveryChoiceFollowsTheRuleThroughARandomRun) {
       ZRPreviewSvcEntry* entry = entries[static_cast<size_t>(pick(static_cast<int>(entries.size())))];
       if (pick(2) == 0) {
         entry->incrementCachePriority(pick(2) == 0);
-        queue.rebalance();
+        if (pick(2) == 0) {
+          queue.rebalance();
+          rebalancing = false;
+        } else {
+          queue.beginRebalance();
+          rebalancing = true;
+        }
       } else {
         entry->decrementCachePriority();
       }
@@ -160,6 +176,47 @@ TEST(PreviewQueueOrder, LookupsFollowRenamesCancelsAndFinishes) {
   EXPECT_FALSE(queue.hasRunningFor(ZRQtPath(QStringLiteral("/b/1.jpg"))));
   EXPECT_EQ(0, queue.countForClient(client));
   entry->Release();
+}
+
+// A rebalance in steps reaches every work queued before it began, though the works it
+// stands on leave the queue between its steps and new ones arrive; a raised record that
+// sits behind them then comes first.
+TEST(PreviewQueueOrder, ARebalanceInStepsReachesEveryWorkThoughWorksComeAndGoBetweenSteps) {
+  PreviewQueue queue;
+  const int32_t client = queue.makeClient(QStringLiteral("catalogue"));
+  std::vector<ZRPreviewSvcEntry*> entries;
+  std::vector<Work*> works;
+  WorkSpec spec;
+  spec.kindFlags = 4;
+  const auto queueOne = [&](int i) {
+    auto* entry = new ZRPreviewSvcEntry(ZRQtPath(QStringLiteral("/p/%1.jpg").arg(i)), ZRExploreKey());
+    entries.push_back(entry);
+    Work* work = queue.addWork(entry, entry->path(), spec);
+    auto* params = new ZRPreviewSvcParams(entry->path());
+    params->setClientID(client);
+    queue.addTicket(work, params);
+    params->Release();
+    works.push_back(work);
+  };
+  for (int i = 0; i < 6; ++i) queueOne(i);
+  entries[5]->incrementCachePriority(true);
+  queue.beginRebalance();
+  EXPECT_FALSE(queue.rebalanceSome(1));  // past work 0
+  // The work the pass stands on (1) and the one after it (2) leave; the first is started
+  // and finished, the second cancelled.
+  Work* first = queue.takeNext(false);
+  ASSERT_EQ(works[0], first);  // the raise is not taken yet
+  queue.finish(first);
+  queue.dropTickets([&](const Ticket&, const Work& work) { return &work == works[1] || &work == works[2]; },
+                    [](const Ticket& ticket, const Work&) { ticket.params->Release(); }, false);
+  queueOne(6);
+  EXPECT_FALSE(queue.rebalanceSome(2));  // works 3 and 4
+  EXPECT_TRUE(queue.rebalanceSome(2));   // work 5 and the new one, which took its priority as it came
+  EXPECT_TRUE(queue.rebalanceSome(2));   // nothing under way
+  Work* raised = queue.takeNext(false);
+  EXPECT_EQ(works[5], raised);
+  EXPECT_EQ(works[3], queue.takeNext(false));
+  for (ZRPreviewSvcEntry* entry : entries) entry->Release();
 }
 
 }  // namespace
