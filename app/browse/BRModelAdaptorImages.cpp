@@ -295,7 +295,8 @@ QImage BRModelAdaptor::overlayForItem(const ZRExploreKey& key) {
 QImage BRModelAdaptor::preparePreview(__ZRImage* preview, const QString& keyText, int32_t width, int32_t height) {
   const ZRRect box = ZRRectMake(0, 0, width, height);
   const ZRRect fitted = ZRRectFitInRectProportional(ZRImageGetBounds(preview), box);
-  // The service's pictures are in sRGB; the cell shows them in the display's profile.
+  // The service's pictures carry their profile (none: sRGB); the cell shows them in the
+  // display's profile.
   const QImage converted = ZRQtDisplayPicture::fromImage(preview, nullptr);
   if (converted.isNull()) {
     log(1, QStringLiteral("ODM: Invalid thumbnail; invalidate imageRef key: ") + keyText);

@@ -244,8 +244,10 @@ void KLExportDlg::previewReady(const ZRPreviewSvcInfo& info) {
     const ZRRect bounds = ZRDocGetBounds(doc);
     __ZRImage* picture = ZRDocGetIntermediatePreview(doc);
     if (!picture) picture = ZRDocGetCompositeOrFirstLayerImage(doc);
-    // The document's pictures are in its profile; the panes take theirs to be sRGB.
-    __ZRImage* copy = picture ? ZRQtDisplayPicture::createSRGBCopy(picture, ZRDocGetColorProfile(doc)) : nullptr;
+    // The document's pictures are in its profile: the panes' copy keeps it (a wider RGB
+    // one) or is brought to sRGB, which a picture without a profile is taken to be.
+    __ZRColorProfile* profile = ZRDocGetColorProfile(doc);
+    __ZRImage* copy = picture ? ZRQtDisplayPicture::createKeptPicture(picture, profile, profile) : nullptr;
     if (copy) {
       delivery.image = std::shared_ptr<__ZRImage>(copy, [](__ZRImage* image) { ZRImageRelease(image); });
       delivery.size = ZRSize{bounds.width, bounds.height};
@@ -378,10 +380,12 @@ int32_t KLExportDlg::createImageFromFile(const ZRQtPath& path, HBXPluginInterfac
     if (previews) ZRDocRelease(previews);
     if (result != 0) return LOGGED(result);
   }
-  // The panes take their picture to be in sRGB, as the preview service's are: a picture in
-  // the photo's own profile (or the stack's working space) is converted once, here.
-  if (ZRQtDisplayPicture::needsSRGBCopy(thumbnail.get(), sourceProfile.get())) {
-    __ZRImage* converted = ZRQtDisplayPicture::createSRGBCopy(thumbnail.get(), sourceProfile.get());
+  // The panes' picture carries the profile it is in, as the preview service's pictures do
+  // (a wider RGB one), or is brought to sRGB once, here.
+  if (ZRQtDisplayPicture::keepsProfile(sourceProfile.get()) ||
+      ZRQtDisplayPicture::needsSRGBCopy(thumbnail.get(), sourceProfile.get())) {
+    __ZRImage* converted =
+        ZRQtDisplayPicture::createKeptPicture(thumbnail.get(), sourceProfile.get(), sourceProfile.get());
     if (!converted) return LOGGED(kZRInvalidDataErr);
     thumbnail.reset(converted);
   }

@@ -279,6 +279,7 @@ int32_t ZRImageFormatCreateThumbnailFromImage(__ZRImage* image, int32_t width, i
     if (out) ZRImageRelease(out);
     return result;
   }
+  ZRImageSetColorProfile(out, ZRImageGetColorProfile(image));
   *thumbnail = out;
   return 0;
 }

@@ -32,6 +32,8 @@
 #include <ZRQtCore/ZRQtLog.h>
 
 #include <ZRCore/ZRGeometry.h>
+#include <ZRCore/ZRColorProfile.h>
+#include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRImageTypes.h>
 
 #include <QHash>
@@ -219,6 +221,12 @@ class BRCompareController : public QObject, public IPreviewSvcListener {
   __ZRImage* mUnavailable = nullptr;       // retained
   // Thumbnails carry display values without a profile of their own: sRGB (retained).
   __ZRColorProfile* mSRGB = nullptr;
+  // The profile a picture's values are in (lent): the one it carries (the preview service's
+  // pictures of a photo in a wider space keep it), else sRGB.
+  __ZRColorProfile* shownProfile(__ZRImage* picture) const {
+    __ZRColorProfile* carried = picture != nullptr ? ZRImageGetColorProfile(picture) : nullptr;
+    return ZRColorProfileIsValid(carried) ? carried : mSRGB;
+  }
   QPointer<QWidget> mColorButton;
   std::atomic<int32_t> mPreviewMode{1};
   ZRQtLog::LogParams mLog;

@@ -137,7 +137,7 @@ int32_t BRCompareController::loadThumbnailItem(BRCompareViewItem* item, bool zoo
   const ZRRect bounds = ZRImageGetBounds(thumbnail);
   log(QStringLiteral("BRCompareController::loadThumbnail() Proxy image found in PreviewService: %1x%2")
           .arg(bounds.width).arg(bounds.height));
-  result = loadZRImageIntoPreviewer(item, thumbnail, mSRGB);
+  result = loadZRImageIntoPreviewer(item, thumbnail, shownProfile(thumbnail));
   ZRImageRelease(thumbnail);
   if (result != 0) return logged(result);
   item->quality = 1;

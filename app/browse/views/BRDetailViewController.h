@@ -33,6 +33,8 @@
 #include <ZRQtCore/ZRQtPath.h>
 
 #include <ZRCore/ZRGeometry.h>
+#include <ZRCore/ZRColorProfile.h>
+#include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRImageTypes.h>
 #include <ZRDocument/ZRDocTypes.h>
 
@@ -238,6 +240,12 @@ class BRDetailViewController : public QObject,
   // Thumbnails and embedded previews carry display values without a profile of their
   // own: they are sRGB (retained).
   __ZRColorProfile* mSRGB = nullptr;
+  // The profile a picture's values are in (lent): the one it carries (the preview service's
+  // pictures of a photo in a wider space keep it), else sRGB.
+  __ZRColorProfile* shownProfile(__ZRImage* picture) const {
+    __ZRColorProfile* carried = picture != nullptr ? ZRImageGetColorProfile(picture) : nullptr;
+    return ZRColorProfileIsValid(carried) ? carried : mSRGB;
+  }
 
   // The shown photo. mStateMutex guards mCurrentKey and mDocBounds, which the service's
   // threads read; the rest belongs to the main thread.

@@ -151,7 +151,7 @@ int32_t BRDetailViewController::loadThumbnail(const ZRExploreKey& key, bool logI
     log(QStringLiteral("BRDetailViewController::loadThumbnail(%1) No thumbnail!").arg(key.show()));
     return 0;
   }
-  result = loadZRImageIntoPreviewer(key, picture, mSRGB);
+  result = loadZRImageIntoPreviewer(key, picture, shownProfile(picture));
   if (result == 0) {
     mLoadLevel = 1;
     mSettingsBurned = !variant.isEmpty();
@@ -206,7 +206,7 @@ int32_t BRDetailViewController::fetchAndShowExif(const ZRExploreKey& key, const 
     }
   }
   if (picture != nullptr) {
-    result = loadZRImageIntoPreviewer(key, picture, mSRGB);
+    result = loadZRImageIntoPreviewer(key, picture, shownProfile(picture));
     if (result == 0) {
       mLoadLevel = 1;
       mLoadedKind.store(kLoadedSmallThumbnail);

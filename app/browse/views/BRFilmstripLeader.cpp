@@ -61,7 +61,8 @@ QImage BRFilmstripLeader::image(const ZRExploreKey& key, const QSize& size, bool
   mModel->setFilmstripSize(size);
   __ZRImage* picture = mModel->getPhotoImage(key, size, queueAlways, false, available, serial);
   if (picture == nullptr) return QImage();
-  // The service's pictures are in sRGB; the strip shows them in the display's profile.
+  // The service's pictures carry their profile (none: sRGB); the strip shows them in the
+  // display's profile.
   const QImage image = ZRQtDisplayPicture::fromImage(picture, nullptr);
   ZRImageRelease(picture);
   return image;

@@ -22,18 +22,25 @@ using colortransform::ScopedRef;
 // every drawing, which must cost next to nothing once the pair has been seen.
 class ZRDisplayTransformMaker {
  public:
-  static std::shared_ptr<const ZRDisplayTransform> get(LCMSColorProfile* source);
+  // Into `target` (retained by the caller), or the monitor profile set now when null.
+  static std::shared_ptr<const ZRDisplayTransform> get(LCMSColorProfile* source, LCMSColorProfile* target);
 
  private:
   struct Entry {
     LCMSColorProfile* source;   // retained: a kept profile cannot be freed, so its address
     LCMSColorProfile* monitor;  // names it for as long as the entry lives
+    CFDataRef sourceBytes;      // retained: the profiles' ICC bytes, for profiles of the
+    CFDataRef monitorBytes;     // same bytes at other addresses
     std::shared_ptr<const ZRDisplayTransform> transform;
   };
-  static constexpr size_t kKept = 8;
+  // The views' conversions and the pictures' (into their photo's profile, into sRGB, to
+  // the display) share the list.
+  static constexpr size_t kKept = 16;
 
   static std::shared_ptr<const ZRDisplayTransform> make(LCMSColorProfile* source, LCMSColorProfile* monitor);
   static bool sameBytes(LCMSColorProfile* a, LCMSColorProfile* b);
+  static bool equal(CFDataRef a, CFDataRef b);
+  static void release(Entry& entry);
 
   static std::mutex sMutex;
   // The kept conversions, the most recently used first. Made once and never destroyed: the
@@ -66,16 +73,26 @@ bool isColorSpace(LCMSColorProfile* profile, cmsColorSpaceSignature space) {
 
 }  // namespace
 
+bool ZRDisplayTransformMaker::equal(CFDataRef left, CFDataRef right) {
+  return left != nullptr && right != nullptr && CFDataGetLength(left) == CFDataGetLength(right) &&
+         std::memcmp(CFDataGetBytePtr(left), CFDataGetBytePtr(right), static_cast<size_t>(CFDataGetLength(left))) == 0;
+}
+
 bool ZRDisplayTransformMaker::sameBytes(LCMSColorProfile* a, LCMSColorProfile* b) {
   if (a == b) return true;
   CFDataRef left = a->GetICCData();
   CFDataRef right = b->GetICCData();
-  const bool same = left != nullptr && right != nullptr && CFDataGetLength(left) == CFDataGetLength(right) &&
-                    std::memcmp(CFDataGetBytePtr(left), CFDataGetBytePtr(right),
-                                static_cast<size_t>(CFDataGetLength(left))) == 0;
+  const bool same = equal(left, right);
   if (left != nullptr) CFRelease(left);
   if (right != nullptr) CFRelease(right);
   return same;
+}
+
+void ZRDisplayTransformMaker::release(Entry& entry) {
+  entry.source->Release();
+  entry.monitor->Release();
+  if (entry.sourceBytes != nullptr) CFRelease(entry.sourceBytes);
+  if (entry.monitorBytes != nullptr) CFRelease(entry.monitorBytes);
 }
 
 std::shared_ptr<const ZRDisplayTransform> ZRDisplayTransformMaker::make(LCMSColorProfile* source,
@@ -99,12 +116,18 @@ std::shared_ptr<const ZRDisplayTransform> ZRDisplayTransformMaker::make(LCMSColo
   return made;
 }
 
-std::shared_ptr<const ZRDisplayTransform> ZRDisplayTransformMaker::get(LCMSColorProfile* given) {
+std::shared_ptr<const ZRDisplayTransform> ZRDisplayTransformMaker::get(LCMSColorProfile* given, LCMSColorProfile* target) {
   const bool usable = given != nullptr && given->IsValid();
   if (usable) given->AddRef();
   const ScopedRef<LCMSColorProfile> source =
       ScopedRef<LCMSColorProfile>::Adopt(usable ? given : colorprofile_state::CreateStandard(kZRColorProfileSRGB));
-  LCMSColorProfile* current = colorprofile_state::CopyMonitorProfile();
+  LCMSColorProfile* current = nullptr;
+  if (target != nullptr) {
+    target->AddRef();
+    current = target;
+  } else {
+    current = colorprofile_state::CopyMonitorProfile();
+  }
   if (current != nullptr && (!current->IsValid() || !isColorSpace(current, cmsSigRgbData))) {
     current->Release();
     current = nullptr;
@@ -115,40 +138,71 @@ std::shared_ptr<const ZRDisplayTransform> ZRDisplayTransformMaker::get(LCMSColor
     ZR_LOG_EVENT(kZRInvalidDataErr);
     return nullptr;
   }
+  const auto promote = [](std::vector<Entry>& kept, size_t i) {
+    std::rotate(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(i), kept.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+    return kept.front().transform;
+  };
+  {
+    // The same profiles: what a view asks at every drawing, found without reading bytes.
+    std::lock_guard<std::mutex> lock(sMutex);
+    std::vector<Entry>& kept = entries();
+    for (size_t i = 0; i < kept.size(); ++i)
+      if (kept[i].source == source.get() && kept[i].monitor == monitor.get()) return promote(kept, i);
+  }
+  // Profiles of the same bytes at other addresses (every photo read opens its own).
+  CFDataRef sourceBytes = source.get()->GetICCData();    // +1, or null
+  CFDataRef monitorBytes = monitor.get()->GetICCData();  // +1, or null
+  const auto releaseBytes = [&] {
+    if (sourceBytes != nullptr) CFRelease(sourceBytes);
+    if (monitorBytes != nullptr) CFRelease(monitorBytes);
+  };
   {
     std::lock_guard<std::mutex> lock(sMutex);
     std::vector<Entry>& kept = entries();
     for (size_t i = 0; i < kept.size(); ++i) {
-      if (kept[i].source != source.get() || kept[i].monitor != monitor.get()) continue;
-      std::rotate(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(i),
-                  kept.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-      return kept.front().transform;
+      if ((kept[i].source == source.get() || equal(kept[i].sourceBytes, sourceBytes)) &&
+          (kept[i].monitor == monitor.get() || equal(kept[i].monitorBytes, monitorBytes))) {
+        releaseBytes();
+        return promote(kept, i);
+      }
     }
   }
   // Made outside the lock: the engine takes the profiles' own locks meanwhile.
   std::shared_ptr<const ZRDisplayTransform> made = make(source.get(), monitor.get());
-  if (!made) return nullptr;
+  if (!made) {
+    releaseBytes();
+    return nullptr;
+  }
   std::vector<Entry> dropped;
   {
     std::lock_guard<std::mutex> lock(sMutex);
     std::vector<Entry>& kept = entries();
     source.get()->AddRef();
     monitor.get()->AddRef();
-    kept.insert(kept.begin(), Entry{source.get(), monitor.get(), made});
+    kept.insert(kept.begin(), Entry{source.get(), monitor.get(), sourceBytes, monitorBytes, made});  // the bytes move
     while (kept.size() > kKept) {
       dropped.push_back(kept.back());
       kept.pop_back();
     }
   }
-  for (Entry& entry : dropped) {
-    entry.source->Release();
-    entry.monitor->Release();
-  }
+  for (Entry& entry : dropped) release(entry);
   return made;
 }
 
 std::shared_ptr<const ZRDisplayTransform> ZRDisplayTransform::forProfile(__ZRColorProfile* source) {
-  return ZRDisplayTransformMaker::get(source);
+  return ZRDisplayTransformMaker::get(source, nullptr);
+}
+
+std::shared_ptr<const ZRDisplayTransform> ZRDisplayTransform::between(__ZRColorProfile* source, __ZRColorProfile* target) {
+  if (target == nullptr || !target->IsValid()) {
+    const ScopedRef<LCMSColorProfile> srgb = ScopedRef<LCMSColorProfile>::Adopt(colorprofile_state::CreateStandard(kZRColorProfileSRGB));
+    if (srgb.get() == nullptr) {
+      ZR_LOG_EVENT(kZRInvalidDataErr);
+      return nullptr;
+    }
+    return ZRDisplayTransformMaker::get(source, srgb.get());
+  }
+  return ZRDisplayTransformMaker::get(source, target);
 }
 
 ZRDisplayTransform::~ZRDisplayTransform() {

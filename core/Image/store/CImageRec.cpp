@@ -3,6 +3,7 @@
 #include "CImageDumpFile.h"
 #include "CImageRecMgr.h"
 #include "CImageTile.h"
+#include "ZRColorProfile.h"
 #include "ZRErrors.h"
 #include "ZRLog.h"
 #include "ZRMutex.h"
@@ -15,6 +16,7 @@ CImageRec::CImageRec() : mInternalID(CImageRecMgr::GetSharedInstance()->GetNextI
 
 CImageRec::~CImageRec() {
   if (mName) CFRelease(mName);
+  if (mColorProfile) ZRColorProfileRelease(mColorProfile);
   if (mMutex) ZRMutexRelease(mMutex);
 }
 
@@ -219,6 +221,12 @@ bool CImageRec::Equal(CImageRec* other) {
 }
 
 void CImageRec::MemCopy(void* to, const void* from, size_t count) { std::memcpy(to, from, count); }
+
+void CImageRec::SetColorProfile(__ZRColorProfile* profile) {
+  if (profile) ZRColorProfileRetain(profile);
+  if (mColorProfile) ZRColorProfileRelease(mColorProfile);
+  mColorProfile = profile;
+}
 
 void CImageRec::SetName(CFStringRef newName) {
   if (newName) CFRetain(newName);

@@ -161,3 +161,43 @@ TEST_F(DisplayTransformTest, PairsAndStandIns) {
   const std::vector<double> wanted = Reference(adobe, Bytes(srgbBytes.get()), {0.396, 0.659, 0.282});
   for (size_t c = 0; c < 3; ++c) EXPECT_NEAR(wanted[c], pixel[c], 1.0 / 255) << c;
 }
+
+// A conversion between two named profiles (a picture kept in its photo's profile, or
+// brought to sRGB) is the engine's as the display's is; a missing or non-RGB target is
+// sRGB. Profiles of the same bytes opened apart (each photo read opens its own) share one
+// conversion, views' and pictures' alike, instead of each making and pushing out another.
+TEST_F(DisplayTransformTest, ConversionsBetweenProfilesAreSharedByTheirBytes) {
+  const std::vector<uint8_t> srgb = SRGBProfileBytes();
+  const std::vector<uint8_t> adobe = AdobeRGBProfileBytes();
+  const std::vector<uint8_t> wide = zrtest::DisplayP3ProfileBytes();
+  CoreHolder<LCMSColorProfile> source = profileOf(adobe);
+  CoreHolder<LCMSColorProfile> target = profileOf(wide);
+  const auto between = ZRDisplayTransform::between(source.get(), target.get());
+  ASSERT_TRUE(between);
+  std::vector<uint8_t> bytes = {0, 168, 65, 9};
+  between->convertRGBA8(bytes.data(), 1);
+  const std::vector<double> wanted = Reference(adobe, wide, {0.0, 168 / 255.0, 65 / 255.0});
+  for (size_t c = 0; c < 3; ++c) EXPECT_NEAR(wanted[c] * 255, bytes[c], 1.0) << c;
+  EXPECT_EQ(9, bytes[3]);
+
+  CoreHolder<LCMSColorProfile> sameSource = profileOf(adobe);
+  CoreHolder<LCMSColorProfile> sameTarget = profileOf(wide);
+  EXPECT_EQ(between.get(), ZRDisplayTransform::between(sameSource.get(), sameTarget.get()).get());
+
+  // With the wide display as the monitor, the view's conversion of another Adobe RGB
+  // profile object is that same one.
+  setMonitor(wide);
+  EXPECT_EQ(between.get(), ZRDisplayTransform::forProfile(sameSource.get()).get());
+
+  CoreHolder<LCMSColorProfile> grey = profileOf(GreyProfileBytes(2.2));
+  CoreHolder<LCMSColorProfile> standard(ZRColorProfileCreateStandard(kZRColorProfileSRGB));
+  for (LCMSColorProfile* stand : {static_cast<LCMSColorProfile*>(nullptr), grey.get()}) {
+    const auto intoSRGB = ZRDisplayTransform::between(source.get(), stand);
+    ASSERT_TRUE(intoSRGB);
+    EXPECT_EQ(ZRDisplayTransform::between(source.get(), standard.get()).get(), intoSRGB.get());
+  }
+  std::vector<uint8_t> green = {0, 168, 65, 255};
+  ZRDisplayTransform::between(source.get(), nullptr)->convertRGBA8(green.data(), 1);
+  const std::vector<double> clipped = Reference(adobe, srgb, {0.0, 168 / 255.0, 65 / 255.0});
+  for (size_t c = 0; c < 3; ++c) EXPECT_NEAR(clipped[c] * 255, green[c], 1.0) << c;
+}

@@ -216,3 +216,15 @@ void ZRImageSetName(__ZRImage* image, CFStringRef name) try {
   ZR_IMAGE_REQUIRE(image, );
   image->SetName(name);
 } ZR_CATCH_VOID
+
+__ZRColorProfile* ZRImageGetColorProfile(__ZRImage* image) try {
+  const ZRLibraryCall call;
+  ZR_IMAGE_REQUIRE(image, nullptr);
+  return image->GetColorProfile();
+} ZR_CATCH_RETURN(nullptr)
+
+void ZRImageSetColorProfile(__ZRImage* image, __ZRColorProfile* profile) try {
+  const ZRLibraryCall call;
+  ZR_IMAGE_REQUIRE(image, );
+  image->SetColorProfile(profile);
+} ZR_CATCH_VOID

@@ -122,6 +122,7 @@ int32_t ZRImageCreateSubImageFromImage(__ZRImage* image, ZRRect rect, __ZRImage*
     piece->Release();
     return result;
   }
+  piece->SetColorProfile(image->GetColorProfile());
   *out = piece;
   return 0;
 } ZR_CATCH_RESULT
@@ -149,6 +150,7 @@ int32_t ZRImageCreateMemImageFromImage(__ZRImage* image, __ZRImage** out) try {
     copy->Release();
     return result;
   }
+  copy->SetColorProfile(image->GetColorProfile());
   *out = copy;
   return 0;
 } ZR_CATCH_RESULT

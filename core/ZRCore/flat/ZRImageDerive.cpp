@@ -19,15 +19,21 @@
 
 namespace {
 
+// Whether the made image's samples keep the meaning of the source's: a mask's do not, so
+// it does not carry the source's colour profile.
+enum class Samples { Same, Mask };
+
 // Runs a creating operation with the record-reference out-parameter of the image store
-// and hands its image out through the flat interface's pointer.
+// and hands its image out through the flat interface's pointer, carrying the source's
+// colour profile when its samples keep their meaning.
 template <typename Operation>
-int32_t HandOut(__ZRImage* image, __ZRImage** out, Operation operation) {
+int32_t HandOut(__ZRImage* image, __ZRImage** out, Operation operation, Samples samples = Samples::Same) {
   ZR_IMAGE_REQUIRE(out, kZRBadArgumentErr);
   *out = nullptr;
   ZR_IMAGE_REQUIRE(image, kZRBadArgumentErr);
   CImageRec* made = nullptr;
   const int32_t result = operation(made);
+  if (made && made != image && samples == Samples::Same) made->SetColorProfile(image->GetColorProfile());
   *out = made;
   return result;
 }
@@ -53,12 +59,14 @@ int32_t ZRImageCreateCopyAddingChannels(__ZRImage* image, int32_t count, __ZRIma
 int32_t ZRImageCreateMaskImageFromImage(__ZRImage* image, __ZRImage** out) try {
   const ZRLibraryCall call;
   return HandOut(image, out,
-                 [&](CImageRec*& made) { return CImageConvertMask::CreateMaskImageFromImage(image, made); });
+                 [&](CImageRec*& made) { return CImageConvertMask::CreateMaskImageFromImage(image, made); },
+                 Samples::Mask);
 } ZR_CATCH_RESULT
 
 int32_t ZRImageCreateRGBMaskImage(__ZRImage* image, __ZRImage** out) try {
   const ZRLibraryCall call;
-  return HandOut(image, out, [&](CImageRec*& made) { return CImageConvertMask::CreateRGBMaskImage(image, made); });
+  return HandOut(
+      image, out, [&](CImageRec*& made) { return CImageConvertMask::CreateRGBMaskImage(image, made); }, Samples::Mask);
 } ZR_CATCH_RESULT
 
 int32_t ZRImageCreateMips(__ZRImage* image, CFArrayRef* mips) try {

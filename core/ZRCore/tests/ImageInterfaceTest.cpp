@@ -3,6 +3,9 @@
 // levels and the conversions it hands out.
 #include "ImageInterfaceTestSupport.h"
 
+#include "IccProfileBytes.h"
+
+#include "ZRColorProfile.h"
 #include "ZRErrors.h"
 #include "ZRFileMgr.h"
 #include "ZRProgress.h"
@@ -693,6 +696,51 @@ TEST(ImageInterfaceDerive, MasksFromTheFirstPlane) {
   ImageRef self;
   ASSERT_EQ(ZRImageCreateMaskImageFromImage(mask.get(), self.out()), 0);
   EXPECT_EQ(self.get(), mask.get());
+}
+
+// The images made from an image whose samples keep their meaning carry its colour profile
+// (a picture kept in its photo's profile must not lose it on the way to the screen);
+// masks do not. The image holds the profile as long as it lives.
+TEST(ImageInterfaceDerive, DerivedImagesCarryTheColourProfileAndMasksDoNot) {
+  ZRHeld<__ZRColorProfile, ZRColorProfileRelease> profile(ZRColorProfileCreate());
+  const std::vector<uint8_t> icc = zrtest::AdobeRGBProfileBytes();
+  CFRef<CFDataRef> data(CFDataCreate(nullptr, icc.data(), static_cast<CFIndex>(icc.size())));
+  ASSERT_EQ(ZRColorProfileSetICCData(profile.get(), data.get()), 0);
+  ImageRef image;
+  ASSERT_EQ(ZRImageCreateWithParams2(ZRRect{0, 0, 6, 4}, 8, 3, 2, 0, kZRImageDataSourceMemory, image.out()), 0);
+  ASSERT_TRUE(FillPattern(image.get()));
+  EXPECT_EQ(ZRImageGetColorProfile(image.get()), nullptr);
+  ZRImageSetColorProfile(image.get(), profile.get());
+  EXPECT_EQ(ZRImageGetColorProfile(image.get()), profile.get());
+  const std::function<int32_t(__ZRImage**)> carrying[] = {
+      [&](__ZRImage** out) { return ZRImageCreateCopy(image.get(), out); },
+      [&](__ZRImage** out) { return ZRImageCreateCrop(image.get(), ZRRect{1, 1, 3, 2}, out); },
+      [&](__ZRImage** out) { return ZRImageCreateSubImageFromImage(image.get(), ZRRect{0, 0, 4, 2}, out); },
+      [&](__ZRImage** out) { return ZRImageCreateScaledImage(image.get(), out, 0.5f); },
+      [&](__ZRImage** out) { return ZRImageCreateOneMip(image.get(), 1, out); },
+      [&](__ZRImage** out) { return ZRImageConvertToDepth(image.get(), 16, out); },
+      [&](__ZRImage** out) { return ZRImageCreateCopyAddingChannels(image.get(), 1, out); },
+      [&](__ZRImage** out) { return ZRImageRotate90CW(image.get(), kZRImageDataSourceMemory, out); },
+      [&](__ZRImage** out) { return ZRImageRotate180(image.get(), kZRImageDataSourceTiledDefault, out); },
+  };
+  int index = 0;
+  for (const auto& make : carrying) {
+    SCOPED_TRACE(index++);
+    ImageRef made;
+    ASSERT_EQ(make(made.out()), 0);
+    ASSERT_NE(made.get(), image.get());
+    EXPECT_EQ(ZRImageGetColorProfile(made.get()), profile.get());
+  }
+  ImageRef mask, rgbMask;
+  ASSERT_EQ(ZRImageCreateMaskImageFromImage(image.get(), mask.out()), 0);
+  ASSERT_EQ(ZRImageCreateRGBMaskImage(image.get(), rgbMask.out()), 0);
+  EXPECT_EQ(ZRImageGetColorProfile(mask.get()), nullptr);
+  EXPECT_EQ(ZRImageGetColorProfile(rgbMask.get()), nullptr);
+  // The image holds its own reference: the caller's may go first.
+  profile.reset();
+  EXPECT_TRUE(ZRColorProfileIsValid(ZRImageGetColorProfile(image.get())));
+  ZRImageSetColorProfile(image.get(), nullptr);
+  EXPECT_EQ(ZRImageGetColorProfile(image.get()), nullptr);
 }
 
 // ---- Operations -------------------------------------------------------------------------------

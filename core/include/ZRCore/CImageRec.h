@@ -26,6 +26,7 @@
 #include "CBaseCore.h"
 #include "CBaseMutex.h"
 #include "CBaseStream.h"
+#include "CColorProfileTypes.h"
 #include "ZRCoreExport.h"
 #include "ZRGeometry.h"
 #include "ZRImageTypes.h"
@@ -106,6 +107,10 @@ class ZRCORE_EXPORT CImageRec : public CBaseCore {
   // --- Fields ---
   void SetName(CFStringRef newName);  // retains the new name, releases the old
   CFStringRef GetName() const { return mName; }
+  // The profile the samples are in (lent; null: none said, taken as sRGB). Set by the one
+  // thread that makes the image, before others see it; retains the new, releases the old.
+  void SetColorProfile(__ZRColorProfile* profile);
+  __ZRColorProfile* GetColorProfile() const { return mColorProfile; }
   const ZRRect& GetBounds() const { return mBounds; }
   int32_t GetWidth() const { return mBounds.width; }
   int32_t GetHeight() const { return mBounds.height; }
@@ -180,6 +185,7 @@ class ZRCORE_EXPORT CImageRec : public CBaseCore {
   int32_t mTransparency = 0;
   ZRImageDataSourceType mDataSourceType = 0;
   CFStringRef mName = nullptr;  // retained
+  __ZRColorProfile* mColorProfile = nullptr;  // retained, or null
   __ZRMutex* mMutex = nullptr;  // owned
   // Tiled kind: all tiles held in memory and never purged. Read by the image manager's
   // purge without this record's mutex, hence atomic.

@@ -18,7 +18,10 @@
 // interpolated in nearly linear light. Bytes go through the engine's 8-bit conversion.
 // Each is finer than the display shows.
 //
-// Threads: forProfile may be called from any thread, and one conversion used by any number
+// A conversion is kept under its two profiles: asked again with the same profiles, or with
+// others of the same ICC bytes (each photo read opens its own), it is found, not made.
+//
+// Threads: forProfile and between may be called from any thread, and one conversion used by any number
 // of threads at once.
 #pragma once
 
@@ -35,6 +38,11 @@ class ZRCORE_EXPORT ZRDisplayTransform {
   // The conversion from `source` (borrowed) to the monitor profile set now; null (logged)
   // only when the colour engine cannot make it.
   static std::shared_ptr<const ZRDisplayTransform> forProfile(__ZRColorProfile* source);
+  // The same conversion between any two profiles (borrowed): into `target`, taken as sRGB
+  // when it is null, has no engine profile or is not an RGB one. Pictures brought into
+  // another profile than the display's (kept in their photo's, or in sRGB) use it, so
+  // every conversion of the system is made and kept in one place.
+  static std::shared_ptr<const ZRDisplayTransform> between(__ZRColorProfile* source, __ZRColorProfile* target);
 
   ~ZRDisplayTransform();
   ZRDisplayTransform(const ZRDisplayTransform&) = delete;

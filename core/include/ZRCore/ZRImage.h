@@ -24,6 +24,7 @@
 
 #include "CBaseProgress.h"
 #include "CBaseStream.h"
+#include "CColorProfileTypes.h"
 #include "CImageBlitModes.h"
 #include "ZRCoreExport.h"
 #include "ZRGeometry.h"
@@ -150,6 +151,11 @@ ZRCORE_EXPORT void ZRImageSetRefCon2(__ZRImage* image, int32_t refCon2);
 ZRCORE_EXPORT int32_t ZRImageGetMipLevel(__ZRImage* image);
 ZRCORE_EXPORT void ZRImageSetMipLevel(__ZRImage* image, int32_t level);
 ZRCORE_EXPORT void ZRImageSetName(__ZRImage* image, CFStringRef name);  // retained by the image
+// The profile the image's samples are in (lent; null: none said, which readers take as
+// sRGB). The copies, crops, scaled copies, mip levels, depth conversions and turns made
+// from an image carry its profile; masks do not. Set it before the image is shared.
+ZRCORE_EXPORT __ZRColorProfile* ZRImageGetColorProfile(__ZRImage* image);  // null: null
+ZRCORE_EXPORT void ZRImageSetColorProfile(__ZRImage* image, __ZRColorProfile* profile);  // retained
 
 // ---- Pixel access ------------------------------------------------------------------------
 // Rectangles are in image coordinates; planes lo .. hi (hi -1: the last plane); buffer row

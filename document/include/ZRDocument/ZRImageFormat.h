@@ -65,7 +65,7 @@ ZRDOCUMENT_EXPORT int32_t ZRImageFormatSaveDocToStream(__ZRStream* stream, ZRIma
 // *data).
 ZRDOCUMENT_EXPORT int32_t ZRImageFormatSaveImageToData(__ZRImage* image, ZRImageFormatType type, CFDataRef* data);
 // A memory image (+1 in *thumbnail) of the image scaled to fit width x height, keeping its
-// proportions (bilinear).
+// proportions (bilinear), carrying the image's colour profile.
 ZRDOCUMENT_EXPORT int32_t ZRImageFormatCreateThumbnailFromImage(__ZRImage* image, int32_t width, int32_t height,
                                                                 __ZRImage** thumbnail);
 // The image stood upright as the EXIF orientation code says: for 2 to 8 a turned and

@@ -1,8 +1,11 @@
 #include "ImageCacheFiles.h"
 
 #include <ZRQtCore/ZRPreviewSvcTypes.h>
+#include <ZRQtCore/ZRQtDisplayPicture.h>
 
+#include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRHeld.h>
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRCore/ZRStream.h>
@@ -147,6 +150,58 @@ bool jpegSides(const QByteArray& bytes, int32_t& width, int32_t& height) {
   return false;
 }
 
+// A picture whose samples are in a profile other than sRGB is stored after a header that
+// carries the profile: "ZRCP", the form's version (2), the profile's byte count (both
+// 32-bit big-endian) and the profile's bytes; then the picture in either form. Files
+// without it (every sRGB picture, and every file written before pictures carried their
+// profile, whose pictures were all brought to sRGB) are read as sRGB.
+constexpr char kProfileMagic[] = "ZRCP";
+constexpr int kProfileHeaderBytes = 12;
+constexpr int32_t kProfileVersion = 2;
+// Far more than the profiles pictures carry (a few hundred bytes): a larger count is damage.
+constexpr int32_t kMaxProfileBytes = 64 * 1024;
+constexpr int kICCHeaderBytes = 128;
+
+bool hasProfileHeader(const QByteArray& bytes) { return bytes.startsWith(kProfileMagic); }
+
+using HeldProfile = ZRHeld<__ZRColorProfile, ZRColorProfileRelease>;
+
+// The ICC bytes the picture carries; empty for none, or for sRGB, which needs no header.
+QByteArray carriedProfile(__ZRImage* image) {
+  __ZRColorProfile* profile = ZRImageGetColorProfile(image);
+  if (!ZRColorProfileIsValid(profile) || ZRColorProfileGetStandard(profile) == kZRColorProfileSRGB) return {};
+  const QByteArray icc = ZRQtDisplayPicture::iccOf(profile);
+  return icc.size() <= kMaxProfileBytes ? icc : QByteArray();
+}
+
+void appendBigEndian32(QByteArray& bytes, int32_t value) {
+  const auto v = static_cast<uint32_t>(value);
+  bytes.append(static_cast<char>(v >> 24)).append(static_cast<char>(v >> 16));
+  bytes.append(static_cast<char>(v >> 8)).append(static_cast<char>(v));
+}
+
+// Splits a file with the profile header into the profile (+1 in `profile`) and the
+// picture's bytes. Only RGB profiles are carried: any other, bytes the colour engine
+// refuses, a count of 0 or past the end, another version or a cut header is damage.
+int32_t readProfileHeader(const QByteArray& bytes, HeldProfile& profile, QByteArray& picture) {
+  if (bytes.size() < kProfileHeaderBytes) return kZRInvalidDataErr;
+  if (readBigEndian32(bytes, 4) != kProfileVersion) return kZRInvalidDataErr;
+  const int32_t length = readBigEndian32(bytes, 8);
+  if (length < kICCHeaderBytes || length > kMaxProfileBytes || length > bytes.size() - kProfileHeaderBytes)
+    return kZRInvalidDataErr;
+  const QByteArray icc = bytes.mid(kProfileHeaderBytes, length);
+  if (icc.mid(16, 4) != QByteArrayLiteral("RGB ")) return kZRInvalidDataErr;
+  profile.reset(ZRColorProfileCreate());
+  if (!profile.get()) return kZRAllocationErr;
+  CFDataRef data = CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(icc.constData()), icc.size());
+  if (!data) return kZRAllocationErr;
+  const int32_t result = ZRColorProfileSetICCData(profile.get(), data);
+  CFRelease(data);
+  if (result != 0 || !ZRColorProfileIsValid(profile.get())) return kZRInvalidDataErr;
+  picture = bytes.mid(kProfileHeaderBytes + length);
+  return 0;
+}
+
 int32_t decodeJPEG(const QByteArray& bytes, int32_t width, int32_t height, __ZRImage*& image) {
   // The cache writes a whole JPEG, which ends with its end-of-image marker: a file cut
   // anywhere (the decoder would fill what is missing in grey), or one with bytes after
@@ -192,6 +247,16 @@ int32_t decodeSaved(const QByteArray& bytes, int32_t width, int32_t height, __ZR
   return result;
 }
 
+// The profile header before the picture's bytes, when the picture carries a profile.
+void prependProfile(__ZRImage* image, QByteArray& bytes) {
+  const QByteArray icc = carriedProfile(image);
+  if (icc.isEmpty()) return;
+  QByteArray header(kProfileMagic, 4);
+  appendBigEndian32(header, kProfileVersion);
+  appendBigEndian32(header, icc.size());
+  bytes.prepend(header + icc);
+}
+
 }  // namespace
 
 int32_t encodePicture(__ZRImage* image, QByteArray& bytes) {
@@ -208,7 +273,9 @@ int32_t encodePicture(__ZRImage* image, QByteArray& bytes) {
       bytes = QByteArray(reinterpret_cast<const char*>(CFDataGetBytePtr(data)), static_cast<int>(CFDataGetLength(data)));
     if (data) CFRelease(data);
     if (result != 0) return result;
-    return bytes.isEmpty() ? kZRUnexpectedErr : 0;
+    if (bytes.isEmpty()) return kZRUnexpectedErr;
+    prependProfile(image, bytes);
+    return 0;
   }
   const ZRImageDataSourceType source = ZRImageGetDataSourceType(image);
   __ZRImage* tiled = nullptr;
@@ -237,18 +304,30 @@ int32_t encodePicture(__ZRImage* image, QByteArray& bytes) {
   }
   if (stream) ZRStreamRelease(stream);
   if (tiled) ZRImageRelease(tiled);
+  if (result == 0) prependProfile(image, bytes);
   return result;
 }
 
-int32_t decodePicture(const QByteArray& bytes, int32_t width, int32_t height, __ZRImage*& image) {
+int32_t decodePicture(const QByteArray& file, int32_t width, int32_t height, __ZRImage*& image) {
   image = nullptr;
-  if (bytes.size() < kHeaderBytes || bytes.size() > kMaxFileBytes) return kZRInvalidDataErr;
+  if (file.size() > kMaxFileBytes) return kZRInvalidDataErr;
   if (width < 1 || width > kMaxSide || height < 1 || height > kMaxSide) return kZRInvalidDataErr;
-  int32_t result = 0;
-  if (isJPEG(bytes)) {
-    result = decodeJPEG(bytes, width, height, image);
-  } else {
-    result = decodeSaved(bytes, width, height, image);
+  HeldProfile profile;
+  QByteArray bytes = file;
+  int32_t result = hasProfileHeader(file) ? readProfileHeader(file, profile, bytes) : 0;
+  if (result == 0 && bytes.size() < kHeaderBytes) result = kZRInvalidDataErr;
+  if (result == 0) {
+    if (isJPEG(bytes)) {
+      result = decodeJPEG(bytes, width, height, image);
+    } else {
+      result = decodeSaved(bytes, width, height, image);
+    }
+  }
+  // The profile is that of RGB samples: a picture of another kind does not fit it.
+  if (result == 0 && profile.get()) {
+    const bool rgb = ZRImageGetNumPlanes(image) - (ZRImageGetTransparency(image) ? 1 : 0) == 3;
+    if (rgb) ZRImageSetColorProfile(image, profile.get());
+    else result = kZRInvalidDataErr;
   }
   if (result != 0 && image) {
     ZRImageRelease(image);

@@ -56,12 +56,14 @@ bool isValidRow(const PictureRow& row);
 int32_t makePrivateFolder(const ZRQtPath& folder);
 
 // The picture's bytes: JPEG for an opaque 8-bit grey or RGB picture, else the image save
-// format (big-endian), tiled first when it is another kind.
+// format (big-endian), tiled first when it is another kind. A picture that carries a
+// colour profile other than sRGB (ZRImageGetColorProfile) has it stored before them.
 int32_t encodePicture(__ZRImage* image, QByteArray& bytes);
 // A picture from the bytes (+1 in `image`), JPEG or the save format: the sides must be
 // within the limits above, and a save format header must describe a picture of `width` x
-// `height` before anything else is read; a JPEG must decode to those sides. 1006 for bytes
-// that are not such a picture.
+// `height` before anything else is read; a JPEG must decode to those sides. A stored
+// profile (an RGB one, of an RGB picture) is given to the picture; a file without one is
+// an sRGB picture. 1006 for bytes that are not such a picture.
 int32_t decodePicture(const QByteArray& bytes, int32_t width, int32_t height, __ZRImage*& image);
 
 // Writes the bytes into a new file (never an existing one) of the folder, 0600. 0 or the

@@ -48,17 +48,22 @@ void replacePicture(JobOutcome& outcome, __ZRImage* picture) {
   outcome.picture = picture;
 }
 
-// The pictures the service keeps, writes to its disk caches and hands out are in sRGB,
-// which is what every view and cache takes them to be: a picture made from a photo of
-// another profile is converted once, here, as it is made. A CMYK picture stays as it is.
-int32_t pictureToSRGB(__ZRDoc* from, JobOutcome& outcome) {
-  __ZRColorProfile* profile = from ? ZRDocGetColorProfile(from) : nullptr;
-  if (!ZRQtDisplayPicture::needsSRGBCopy(outcome.picture, profile)) return 0;
-  __ZRImage* converted = ZRQtDisplayPicture::createSRGBCopy(outcome.picture, profile);
-  if (!converted) return kZRInvalidDataErr;
+// The pictures the service keeps, writes to its disk caches and hands out are in their
+// photo's own profile (which they carry) when that is a wider RGB space, so a wide display
+// shows them whole; else in sRGB, which is what a picture without a profile is taken to
+// be. A picture made in another space (a settings render, in the stack's working space)
+// is converted once, here, as it is made. A CMYK picture stays as it is. `from` holds the
+// picture's space, `photo` the photo's.
+int32_t pictureToKept(__ZRDoc* from, __ZRDoc* photo, JobOutcome& outcome) {
+  __ZRColorProfile* source = from ? ZRDocGetColorProfile(from) : nullptr;
+  __ZRColorProfile* own = photo ? ZRDocGetColorProfile(photo) : nullptr;
+  const bool keeps = ZRQtDisplayPicture::keepsProfile(own);
+  if (!keeps && !ZRQtDisplayPicture::needsSRGBCopy(outcome.picture, source)) return 0;
+  __ZRImage* kept = ZRQtDisplayPicture::createKeptPicture(outcome.picture, source, own);
+  if (!kept) return kZRInvalidDataErr;
   if (outcome.ownProfilePicture) ZRImageRelease(outcome.ownProfilePicture);
   outcome.ownProfilePicture = outcome.picture;  // the reference moves
-  outcome.picture = converted;
+  outcome.picture = kept;
   return 0;
 }
 
@@ -207,11 +212,11 @@ int32_t renderSettings(const JobContext& context, Work& work, Holder& decoded, J
   const int32_t fitResult = picture ? fitted(picture, spec.size, fit) : kZRObjectNotObtainedErr;
   if (fitResult != 0) return fitResult;
   replacePicture(outcome, fit);
-  // The render is in the stack's working space: into sRGB like every picture made, the
-  // render's own picture kept for the rendered document.
+  // The render is in the stack's working space: into the photo's profile or sRGB like
+  // every picture made, the render's own picture kept for the rendered document.
   if (outcome.ownProfilePicture) ZRImageRelease(outcome.ownProfilePicture);
   outcome.ownProfilePicture = nullptr;
-  const int32_t converted = pictureToSRGB(rendered.get(), outcome);
+  const int32_t converted = pictureToKept(rendered.get(), source.get(), outcome);
   if (converted != 0) return converted;
   if (decoded.get()) decoded.reset(rendered.release());
   outcome.variant = spec.variant;
@@ -325,7 +330,7 @@ void runJob(const JobContext& context, Work& work, JobOutcome& outcome) {
       __ZRImage* fit = nullptr;
       outcome.status = fitted(candidate, box, fit);
       replacePicture(outcome, fit);
-      if (outcome.status == 0) outcome.status = pictureToSRGB(embedded.get(), outcome);
+      if (outcome.status == 0) outcome.status = pictureToKept(embedded.get(), embedded.get(), outcome);
       const bool small = ZRImageGetWidth(candidate) <= kPreviewSvcThumbnailWidth &&
                          ZRImageGetHeight(candidate) <= kPreviewSvcThumbnailHeight;
       outcome.level = (small || isThumbnailOnly(spec)) ? kPreviewSvcLevelThumbnail : kPreviewSvcLevelEmbedded;
@@ -344,7 +349,7 @@ void runJob(const JobContext& context, Work& work, JobOutcome& outcome) {
       const bool whole = spec.kindFlags & kPreviewSvcKindFullSize;
       outcome.status = fitted(source, whole ? ZRSize{0, 0} : spec.size, fit);
       replacePicture(outcome, fit);
-      if (outcome.status == 0) outcome.status = pictureToSRGB(decoded.get(), outcome);
+      if (outcome.status == 0) outcome.status = pictureToKept(decoded.get(), decoded.get(), outcome);
       outcome.level = whole ? kPreviewSvcLevelFullSize : kPreviewSvcLevelDecoded;
     }
   }

@@ -38,10 +38,11 @@ struct JobOutcome {
   int32_t status = 0;
   int32_t failureKind = 0;
   __ZRDoc* doc = nullptr;        // owned reference; may be null
-  __ZRImage* picture = nullptr;  // owned reference; may be null; in sRGB once made
-  // Owned reference: the picture made, in the decoded document's own profile, when turning
-  // it into sRGB changed it; the decoded document keeps it as its preview, so document and
-  // preview stay in one profile.
+  // Owned reference; may be null; once made, in the photo's profile it carries, or sRGB.
+  __ZRImage* picture = nullptr;
+  // Owned reference: the picture made, in the decoded document's own profile, when keeping
+  // it (in sRGB, or at 8 bits) changed it; the decoded document keeps it as its preview,
+  // so document and preview stay in one profile.
   __ZRImage* ownProfilePicture = nullptr;
   int32_t level = 0;
   QString variant;               // the variant the picture was stored as

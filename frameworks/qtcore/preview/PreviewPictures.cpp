@@ -90,6 +90,8 @@ int32_t makeDocument(__ZRImage* preview, __ZRImage* thumbnail, const ZRSize& siz
   if (preview) {
     ZRDocSetImageMode2(doc, ZRImageGetColorSpaceType(preview), ZRImageGetDepth(preview));
     ZRDocSetIntermediatePreview(doc, preview);
+    // A picture kept in its photo's profile makes a document of that profile.
+    if (__ZRColorProfile* profile = ZRImageGetColorProfile(preview)) ZRDocSetColorProfile(doc, profile);
   }
   if (thumbnail) ZRDocSetThumbnail(doc, thumbnail);
   if (metadata) {

@@ -1,7 +1,7 @@
 // Pictures as the display shows them (ZRQtDisplayPicture): each pixel from its profile into
 // the monitor profile as Little CMS converts it, greys and alpha kept apart, a profile that
-// does not fit the pixels taken as sRGB, a new monitor profile taking effect at once; and
-// the sRGB copies the caches keep.
+// does not fit the pixels taken as sRGB, a new monitor profile taking effect at once; the
+// sRGB copies the caches keep, and the pictures kept in their photo's wider profile.
 #include <ZRQtCore/ZRQtDisplayPicture.h>
 #include <ZRQtCore/ZRQtImageUtils.h>
 
@@ -174,6 +174,70 @@ TEST(DisplayPicture, TheSRGBCopyConvertsOnlyWhatIsNotSRGBAlready) {
   ZRImageRelease(image);
   ZRColorProfileRelease(standard);
   ZRColorProfileRelease(adobeProfile);
+}
+
+QByteArray proPhoto() {
+  return rgbProfile({0.3457, 0.3585, 1.0}, {{0.7347, 0.2653, 1.0}, {0.1596, 0.8404, 1.0}, {0.0366, 0.0001, 1.0}}, 1.8);
+}
+
+std::vector<int> pixelOf(__ZRImage* image) {
+  const QRgb p = ZRQtImageUtils::createQImageFromZRImage(image).pixel(1, 1);
+  return {qRed(p), qGreen(p), qBlue(p)};
+}
+
+// A picture of a photo in a wider space keeps the photo's numbers and carries its profile
+// (a new image; the one handed in is left alone), at 8 bits; one made in another space (a
+// render in the working space) is converted into the photo's; sRGB, grey and untagged
+// photos get the sRGB copy as before. A carried profile is what the display conversion
+// starts from: Adobe RGB's green, outside sRGB, reaches a wide display unclipped.
+TEST(DisplayPicture, APictureKeptInItsPhotosWiderProfileCarriesItToTheDisplay) {
+  __ZRColorProfile* adobeProfile = profileOf(adobe());
+  __ZRColorProfile* proPhotoProfile = profileOf(proPhoto());
+  __ZRColorProfile* greyProfile = profileOf(grey18());
+  __ZRColorProfile* standard = ZRColorProfileCreateStandard(kZRColorProfileSRGB);
+  const std::vector<uint8_t> green = {0, 168, 65};
+  __ZRImage* photo = flat(green);
+
+  EXPECT_TRUE(ZRQtDisplayPicture::keepsProfile(adobeProfile));
+  for (__ZRColorProfile* other : {standard, greyProfile, static_cast<__ZRColorProfile*>(nullptr)})
+    EXPECT_FALSE(ZRQtDisplayPicture::keepsProfile(other));
+
+  __ZRImage* kept = ZRQtDisplayPicture::createKeptPicture(photo, adobeProfile, adobeProfile);
+  ASSERT_NE(nullptr, kept);
+  EXPECT_NE(photo, kept);
+  EXPECT_EQ(adobeProfile, ZRImageGetColorProfile(kept));
+  EXPECT_EQ(nullptr, ZRImageGetColorProfile(photo));
+  EXPECT_EQ((std::vector<int>{0, 168, 65}), pixelOf(kept));
+
+  __ZRImage* deep = nullptr;
+  ASSERT_EQ(0, ZRImageConvertToDepth(photo, 16, &deep));
+  __ZRImage* keptDeep = ZRQtDisplayPicture::createKeptPicture(deep, adobeProfile, adobeProfile);
+  ASSERT_NE(nullptr, keptDeep);
+  EXPECT_EQ(8, ZRImageGetDepth(keptDeep));
+  EXPECT_EQ(adobeProfile, ZRImageGetColorProfile(keptDeep));
+
+  __ZRImage* render = ZRQtDisplayPicture::createKeptPicture(photo, proPhotoProfile, adobeProfile);
+  ASSERT_NE(nullptr, render);
+  EXPECT_EQ(adobeProfile, ZRImageGetColorProfile(render));
+  const std::vector<int> wanted = lcms(proPhoto(), adobe(), green);
+  const std::vector<int> got = pixelOf(render);
+  for (int c = 0; c < 3; ++c) EXPECT_LE(std::abs(got[c] - wanted[c]), 1) << c;
+
+  __ZRImage* srgbCopy = ZRQtDisplayPicture::createKeptPicture(photo, standard, standard);
+  ASSERT_NE(nullptr, srgbCopy);
+  EXPECT_EQ(nullptr, ZRImageGetColorProfile(srgbCopy));
+
+  setMonitor(wideDisplay());
+  const std::vector<int> onWide = lcms(adobe(), wideDisplay(), green);
+  expectNear(onWide, ZRQtDisplayPicture::fromImage(kept, nullptr).pixel(1, 1), "the carried profile");
+  // What the pictures were before they carried their profile: an sRGB copy, clipped.
+  __ZRImage* clipped = ZRQtDisplayPicture::createSRGBCopy(photo, adobeProfile);
+  const QRgb shownClipped = ZRQtDisplayPicture::fromImage(clipped, nullptr).pixel(1, 1);
+  EXPECT_GT(std::abs(qRed(shownClipped) - onWide[0]) + std::abs(qBlue(shownClipped) - onWide[2]), 6)
+      << "the green is outside sRGB: the fixture must tell a clipped picture apart";
+
+  for (__ZRImage* image : {photo, kept, deep, keptDeep, render, srgbCopy, clipped}) ZRImageRelease(image);
+  for (__ZRColorProfile* profile : {adobeProfile, proPhotoProfile, greyProfile, standard}) ZRColorProfileRelease(profile);
 }
 
 }  // namespace

@@ -88,8 +88,8 @@ class MavrelBrowserCacheState {
         mQueue.pop_front();
         mRunning = RunningJob{job.key, job.size, job.serial, false, job.sequence};
       }
-      // The pictures handed in are the preview service's, in sRGB: what the cache keeps is
-      // in the display's profile, converted once here.
+      // The pictures handed in are the preview service's, in the profile they carry (none:
+      // sRGB): what the cache keeps is in the display's profile, converted once here.
       QImage source = job.image ? ZRQtDisplayPicture::fromImage(job.image, nullptr) : job.picture;
       const QImage result = Resized(source, job.size);
       source = QImage();

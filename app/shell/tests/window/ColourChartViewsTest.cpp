@@ -354,29 +354,25 @@ TEST_P(ColourChartViews, EveryPatchIsWithinDeltaETwoOfLittleCMS) {
   EXPECT_TRUE(quit());
 }
 
-// The views that draw the preview service's pictures. Those pictures are kept (in memory
-// and in the disk cache) as 8-bit sRGB, so on a display wider than sRGB the colours of a
-// wider photo outside sRGB are clipped before the view converts them: those cases fail
-// until the pictures carry their photo's profile, and stand apart, disabled, until then.
-bool drawsSRGBPreviews(View view) {
-  return view == View::Grid || view == View::Photo || view == View::Filmstrip || view == View::Resize ||
-         view == View::MiniBrowser || view == View::Export;
-}
+// The resize module works on a copy of the photo that the send-to makes in the working
+// colour space, sRGB: a wider photo's colours outside sRGB are clipped in that copy, before
+// any view draws it, so on a display wider than sRGB those cases fail by the copy's design
+// and stand apart, disabled.
+bool copiedIntoSRGB(const ChartCase& c) { return c.view == View::Resize && c.display == Display::WideGamut; }
 
-std::vector<ChartCase> casesWhere(bool clippedToSRGB) {
+std::vector<ChartCase> casesWhere(bool copied) {
   std::vector<ChartCase> out;
   for (View view : {View::Grid, View::Photo, View::Compare, View::Filmstrip, View::Develop, View::Effects, View::Resize,
                     View::MiniBrowser, View::Export})
     for (Display display : {Display::SRGB, Display::WideGamut})
       for (int depth : {8, 16}) {
-        const bool clipped = display == Display::WideGamut && drawsSRGBPreviews(view);
-        if (clipped == clippedToSRGB) out.push_back({view, display, depth});
+        const ChartCase c{view, display, depth};
+        if (copiedIntoSRGB(c) == copied) out.push_back(c);
       }
   return out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, ColourChartViews, ::testing::ValuesIn(casesWhere(false)), caseName);
-INSTANTIATE_TEST_SUITE_P(DISABLED_PreviewsWiderThanSRGB, ColourChartViews, ::testing::ValuesIn(casesWhere(true)),
-                         caseName);
+INSTANTIATE_TEST_SUITE_P(DISABLED_CopiedIntoSRGB, ColourChartViews, ::testing::ValuesIn(casesWhere(true)), caseName);
 
 }  // namespace

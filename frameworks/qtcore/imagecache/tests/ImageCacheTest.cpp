@@ -9,6 +9,8 @@
 
 #include <ZRQtCore/ZRImageCacheMgr.h>
 
+#include <ZRCore/ZRColorProfile.h>
+#include <ZRCore/ZRHeld.h>
 #include <ZRCore/ZRProgress.h>
 
 #include <QFileInfo>
@@ -22,6 +24,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "IccProfileBytes.h"
 #include "ZRTestPaths.h"
 #include "ZRTestSupport.h"
 
@@ -476,6 +479,156 @@ TEST(ImageCacheFiles, PictureBytesAreCheckedBeforeTheyAreRead) {
     SCOPED_TRACE(c.title);
     __ZRImage* none = nullptr;
     EXPECT_EQ(kZRInvalidDataErr, decodePicture(c.bytes, c.width, c.height, none));
+    EXPECT_EQ(nullptr, none);
+  }
+}
+
+using HeldProfile = ZRHeld<__ZRColorProfile, ZRColorProfileRelease>;
+
+QByteArray bytesOf(const std::vector<uint8_t>& icc) { return QByteArray(reinterpret_cast<const char*>(icc.data()), int(icc.size())); }
+
+// +1: a profile of the ICC bytes (null when the engine refuses them).
+__ZRColorProfile* profileOf(const QByteArray& icc) {
+  __ZRColorProfile* profile = ZRColorProfileCreate();
+  CFDataRef data = CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(icc.constData()), icc.size());
+  const int32_t result = ZRColorProfileSetICCData(profile, data);
+  CFRelease(data);
+  if (result == 0) return profile;
+  ZRColorProfileRelease(profile);
+  return nullptr;
+}
+
+QByteArray iccOf(__ZRColorProfile* profile) {
+  CFDataRef data = profile != nullptr ? ZRColorProfileGetICCData(profile) : nullptr;
+  if (data == nullptr) return {};
+  QByteArray bytes(reinterpret_cast<const char*>(CFDataGetBytePtr(data)), int(CFDataGetLength(data)));
+  CFRelease(data);
+  return bytes;
+}
+
+QByteArray bigEndian32(uint32_t value) {
+  const char bytes[4] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+  return QByteArray(bytes, 4);
+}
+
+// A picture of a photo in a wider space than sRGB carries the photo's profile through its
+// file in both forms, and a preview with it stays within what the disk cache allows a
+// photo; an sRGB picture, or one without a profile (as every file written before pictures
+// carried one), is stored and read as it always was: as sRGB.
+TEST(ImageCacheFiles, APictureKeepsItsProfileThroughItsFile) {
+  const QByteArray adobe = bytesOf(zrtest::AdobeRGBProfileBytes());
+  HeldProfile wide(profileOf(adobe));
+  ASSERT_NE(nullptr, wide.get());
+  HeldProfile srgb(ZRColorProfileCreateStandard(kZRColorProfileSRGB));
+  ImageRef shown(patternPicture(320, 240, 3, 0));
+  ImageRef deep;
+  ASSERT_EQ(0, ZRImageCreateWithParams2(ZRRect{0, 0, 20, 10}, 16, 3, kZRColorSpaceRGB, 0, kZRImageDataSourceMemory, &deep.p));
+  const float shade[3] = {0.1f, 0.7f, 0.3f};
+  ZRImageFillColor(deep, shade, 0, 2);
+  struct Case {
+    const char* title;
+    __ZRImage* image;
+    __ZRColorProfile* profile;
+    bool carried;
+  };
+  const Case cases[] = {
+      {"an 8-bit preview in Adobe RGB", shown, wide.get(), true},
+      {"16-bit samples in Adobe RGB", deep, wide.get(), true},
+      {"an 8-bit preview in sRGB", shown, srgb.get(), false},
+      {"an 8-bit preview without a profile", shown, nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    ImageRef picture;
+    ASSERT_EQ(0, ZRImageCreateCopy(c.image, &picture.p));
+    ZRImageSetColorProfile(picture, c.profile);
+    QByteArray bytes;
+    ASSERT_EQ(0, encodePicture(picture, bytes));
+    EXPECT_EQ(c.carried, bytes.startsWith("ZRCP"));
+    if (ZRImageGetDepth(picture) == 8) {
+      EXPECT_LE(bytes.size(), 30000);
+    }
+    const int w = ZRImageGetWidth(picture), h = ZRImageGetHeight(picture);
+    ImageRef back;
+    ASSERT_EQ(0, decodePicture(bytes, w, h, back.p));
+    ASSERT_NE(nullptr, back.p);
+    if (c.carried) {
+      EXPECT_EQ(adobe, iccOf(ZRImageGetColorProfile(back)));
+    } else {
+      EXPECT_EQ(nullptr, ZRImageGetColorProfile(back));
+    }
+    if (ZRImageGetDepth(picture) == 16) {
+      EXPECT_TRUE(ZRImageEqual(picture, back));
+    } else {
+      EXPECT_LE(differenceOf(picture, back).mean, 3.0);
+    }
+  }
+}
+
+// The profile header is outside bytes like the rest: every cut form of it, a count that
+// does not fit the file, bytes the colour engine refuses, a profile that is not an RGB
+// one or does not fit the picture, and another version read as a damaged file.
+TEST(ImageCacheFiles, EveryDamagedFormOfTheProfileHeaderReadsAsDamaged) {
+  const QByteArray adobe = bytesOf(zrtest::AdobeRGBProfileBytes());
+  HeldProfile wide(profileOf(adobe));
+  ASSERT_NE(nullptr, wide.get());
+  ImageRef picture(solidPicture(20, 10, 0.1f, 0.8f, 0.2f));
+  ZRImageSetColorProfile(picture, wide.get());
+  QByteArray file;
+  ASSERT_EQ(0, encodePicture(picture, file));
+  ASSERT_TRUE(file.startsWith("ZRCP"));
+  const int header = 12;
+  ASSERT_EQ(adobe, file.mid(header, adobe.size()));
+  const QByteArray jpeg = file.mid(header + adobe.size());
+  ASSERT_TRUE(jpeg.startsWith("\xFF\xD8"));
+  ImageRef back;
+  ASSERT_EQ(0, decodePicture(file, 20, 10, back.p));
+
+  const auto withHeader = [&](uint32_t version, uint32_t length, const QByteArray& icc, const QByteArray& rest) {
+    return QByteArray("ZRCP") + bigEndian32(version) + bigEndian32(length) + icc + rest;
+  };
+  QByteArray garbage = adobe;
+  for (int i = 128; i < garbage.size(); ++i) garbage[i] = char(i * 37);
+  QByteArray noSignature = adobe;
+  noSignature.replace(36, 4, "xxxx");
+  const QByteArray grey = bytesOf(zrtest::GreyProfileBytes(2.2));
+  ImageRef greyPicture;
+  ASSERT_EQ(0, ZRImageCreateWithParams2(ZRRect{0, 0, 20, 10}, 16, 1, kZRColorSpaceGray, 0, kZRImageDataSourceMemory,
+                                        &greyPicture.p));
+  QByteArray greyFile;
+  ASSERT_EQ(0, encodePicture(greyPicture, greyFile));
+  ImageRef greyBack;
+  ASSERT_EQ(0, decodePicture(greyFile, 20, 10, greyBack.p)) << "a grey picture reads without a profile";
+  const uint32_t length = uint32_t(adobe.size());
+  struct Case {
+    const char* title;
+    QByteArray bytes;
+  };
+  const Case cases[] = {
+      {"cut inside the mark", file.left(3)},
+      {"cut before the version", file.left(4)},
+      {"cut inside the count", file.left(10)},
+      {"cut before the profile", file.left(header)},
+      {"cut inside the profile", file.left(header + adobe.size() / 2)},
+      {"cut after the profile", file.left(header + adobe.size())},
+      {"cut inside the picture", file.left(file.size() - 7)},
+      {"a count past the end", withHeader(2, length + uint32_t(jpeg.size()) + 1, adobe, jpeg)},
+      {"a count of zero", withHeader(2, 0, QByteArray(), jpeg)},
+      {"a count shorter than an ICC header", withHeader(2, 100, adobe.left(100), jpeg)},
+      {"a count beyond any profile", withHeader(2, 0x7FFFFFFF, adobe, jpeg)},
+      {"a negative count", withHeader(2, 0xFFFFFFF0u, adobe, jpeg)},
+      {"a count one short", withHeader(2, length - 1, adobe, jpeg)},
+      {"garbage profile bytes", withHeader(2, length, garbage, jpeg)},
+      {"a profile without its signature", withHeader(2, length, noSignature, jpeg)},
+      {"a grey profile", withHeader(2, uint32_t(grey.size()), grey, jpeg)},
+      {"an RGB profile over a grey picture", withHeader(2, length, adobe, greyFile)},
+      {"another version", withHeader(3, length, adobe, jpeg)},
+      {"a header twice", withHeader(2, length, adobe, file)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    __ZRImage* none = nullptr;
+    EXPECT_EQ(kZRInvalidDataErr, decodePicture(c.bytes, 20, 10, none));
     EXPECT_EQ(nullptr, none);
   }
 }

@@ -8,9 +8,13 @@
 
 #include <ZRQtCore/ZRImageCacheMgr.h>
 #include <ZRQtCore/ZRPreviewSvc.h>
+#include <ZRQtCore/ZRQtDisplayPicture.h>
 #include <ZRQtCore/ZRQtPhotoBuilder.h>
 
+#include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRImageMemory.h>
+
+#include "IccProfileBytes.h"
 
 #include <functional>
 #include <thread>
@@ -532,6 +536,55 @@ TEST_F(Pictures, TheDiskCacheAnswersWhatWasMadeBefore) {
   larger->setDiskCacheParams(fastBrowse);
   ASSERT_TRUE(make(larger, answered));
   EXPECT_EQ(2, mDecoder->decodes);
+}
+
+// A photo in a wider space than sRGB: the pictures the service keeps of it carry its
+// profile, in memory and after a restart from the disk cache, where they once were
+// brought to sRGB and clipped; the document it hands out from the cache is of that profile.
+TEST_F(Pictures, APhotoInAWiderSpaceKeepsItsProfileInMemoryAndOnDisk) {
+  const std::vector<uint8_t> adobe = zrtest::AdobeRGBProfileBytes();
+  const QByteArray icc(reinterpret_cast<const char*>(adobe.data()), int(adobe.size()));
+  QByteArray jpeg = jpegOf(storedFor(1, 400, 300));
+  // The profile in an APP2 segment of its own, after the start-of-image marker.
+  QByteArray segment("\xFF\xE2", 2);
+  const int length = 2 + 12 + 2 + icc.size();
+  segment.append(char(length >> 8)).append(char(length & 0xFF));
+  segment.append("ICC_PROFILE", 12).append(char(1)).append(char(1)).append(icc);
+  jpeg.insert(2, segment);
+  const QString path = file(QStringLiteral("wide.jpg"));
+  QFile out(path);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(jpeg) == jpeg.size());
+  out.close();
+
+  Ref<ZRImageCacheParams> fastBrowse(cacheParams(QStringLiteral("FastBrowse")));
+  Ref<ZRPreviewSvcParams> first(request(path, kPreviewSvcKindPreview, {256, 256}));
+  first->setDiskCacheParams(fastBrowse);
+  ZRPreviewSvcInfo made;
+  ASSERT_TRUE(make(first, made));
+  ASSERT_EQ(0, made.error());
+  {
+    Ref<ZRPreviewSvcEntry> entry(mService->checkCacheCopy(ZRQtPath(path)));
+    ASSERT_NE(nullptr, entry.p);
+    __ZRImage* kept = nullptr;
+    int32_t serial = 0;
+    entry->getPreviewCopy(kept, QString(), serial);
+    ASSERT_NE(nullptr, kept);
+    EXPECT_EQ(icc, ZRQtDisplayPicture::iccOf(ZRImageGetColorProfile(kept))) << "in memory";
+    ZRImageRelease(kept);
+  }
+
+  restartService();
+  Ref<ZRPreviewSvcParams> second(request(path, kPreviewSvcKindPreview, {200, 200}));
+  second->setDiskCacheParams(fastBrowse);
+  ZRPreviewSvcInfo answered;
+  ASSERT_TRUE(make(second, answered));
+  ASSERT_EQ(0, answered.error());
+  EXPECT_TRUE(answered.runnable()->fromDiskCache());
+  __ZRImage* picture = previewOf(answered);
+  ASSERT_NE(nullptr, picture);
+  EXPECT_EQ(icc, ZRQtDisplayPicture::iccOf(ZRImageGetColorProfile(picture))) << "from the disk cache";
+  EXPECT_EQ(icc, ZRQtDisplayPicture::iccOf(ZRDocGetColorProfile(answered.doc())));
+  EXPECT_EQ((std::vector<std::string>{"red", "green", "blue", "white"}), corners(picture));
 }
 
 // A picture already in memory, asked for again with a disk cache that lacks it (the
