@@ -1,22 +1,10 @@
 #include "DPView.h"
 
 #include "DPController.h"
+#include "PCAdjustmentTable.h"
 #include "PCModel.h"
 #include "PCStackCtrlr.h"
 #include "ZRCoreStackPane.h"
-#include "ZRCoreStackPaneBlackAndWhite.h"
-#include "ZRCoreStackPaneColorAdjustment.h"
-#include "ZRCoreStackPaneColorTone.h"
-#include "ZRCoreStackPaneCurves.h"
-#include "ZRCoreStackPaneDetails.h"
-#include "ZRCoreStackPaneGlow.h"
-#include "ZRCoreStackPaneLensCorrection.h"
-#include "ZRCoreStackPaneNoiseReduction.h"
-#include "ZRCoreStackPaneSharpening.h"
-#include "ZRCoreStackPaneSkinRetouching.h"
-#include "ZRCoreStackPaneSplitTone.h"
-#include "ZRCoreStackPaneTransform.h"
-#include "ZRCoreStackPaneVignette.h"
 #include "ZRCoreStackPaneOverallSettings.h"
 
 #include <HBX/HBXHost.h>
@@ -59,30 +47,11 @@ int32_t DPView::initialize(PCController* controller, QWidget* parent) {
   mRegistry.setGroupClassID(PCModel::kGroupDevelop);
   mRegistry.setPaneContainer(mHost ? mHost->overallSettingsPanes() : nullptr);
   mRegistry.setSorted(true);
-  // The develop panes by bundle class, registered without the pane option and not
-  // movable (Glow's pane class is shared with the effects view). Noise reduction and
-  // sharpening are part of every develop stack: the add-filter list does not offer them.
-  mRegistry.registerPane(PCModel::kBundleVignette, createPaneInstance<ZRCoreStackPaneVignette>, false, false);
-  mRegistry.registerPane(PCModel::kBundleColorAdjustment, createPaneInstance<ZRCoreStackPaneColorAdjustment>, false,
-                         false);
-  mRegistry.registerPane(PCModel::kBundleGlow, createPaneInstance<ZRCoreStackPaneGlow>, false, false);
-  mRegistry.registerPane(PCModel::kBundleBlackAndWhite, createPaneInstance<ZRCoreStackPaneBlackAndWhite>, false, false);
-  if (ZRCoreStackPaneInfo* noise =
-          mRegistry.registerPane(PCModel::kBundleNoiseReduction, createPaneInstance<ZRCoreStackPaneNoiseReduction>,
-                                 false, false))
-    noise->listed = false;
-  if (ZRCoreStackPaneInfo* sharpening =
-          mRegistry.registerPane(PCModel::kBundleSharpening, createPaneInstance<ZRCoreStackPaneSharpening>, false, false))
-    sharpening->listed = false;
-  mRegistry.registerPane(PCModel::kBundleColorTone, createPaneInstance<ZRCoreStackPaneColorTone>, false, false);
-  mRegistry.registerPane(PCModel::kBundleSkinRetouching, createPaneInstance<ZRCoreStackPaneSkinRetouching>, false,
-                         false);
-  mRegistry.registerPane(PCModel::kBundleSplitTone, createPaneInstance<ZRCoreStackPaneSplitTone>, false, false);
-  mRegistry.registerPane(PCModel::kBundleTransform, createPaneInstance<ZRCoreStackPaneTransform>, false, false);
-  mRegistry.registerPane(PCModel::kBundleCurves, createPaneInstance<ZRCoreStackPaneCurves>, false, false);
-  mRegistry.registerPane(PCModel::kBundleDetails, createPaneInstance<ZRCoreStackPaneDetails>, false, false);
-  mRegistry.registerPane(PCModel::kBundleLensCorrection, createPaneInstance<ZRCoreStackPaneLensCorrection>, false,
-                         false);
+  // The develop panes, registered without the pane option and not movable, in the develop
+  // order of the adjustment table (Glow's pane class is shared with the effects view). Noise
+  // reduction and sharpening are part of every develop stack: the add-filter list does not
+  // offer them.
+  PCAdjustmentTable::registerPanes(PCAdjustmentTable::Module::kDevelop, mRegistry);
   return kZRNoErr;
 }
 

@@ -1,35 +1,12 @@
 #include "KEView.h"
 
+#include "PCAdjustmentTable.h"
 #include "PCController.h"
 #include "PCModel.h"
 #include "PCStackCtrlr.h"
-#include "ZRCoreStackPane.h"
-#include "ZRCoreStackPaneAntique.h"
 #include "ZRCoreStackBundleOverallSettings.h"
-#include "ZRCoreStackPaneBleachBypass.h"
-#include "ZRCoreStackPaneBlur.h"
-#include "ZRCoreStackPaneBorders.h"
-#include "ZRCoreStackPaneColorEnhancer.h"
-#include "ZRCoreStackPaneCrossProcess.h"
-#include "ZRCoreStackPaneDynamicContrast.h"
-#include "ZRCoreStackPaneEffectsBlackAndWhite.h"
-#include "ZRCoreStackPaneEmpty.h"
-#include "ZRCoreStackPaneGlow.h"
-#include "ZRCoreStackPaneGrunge.h"
-#include "ZRCoreStackPaneHDRLook.h"
-#include "ZRCoreStackPaneLensBlur.h"
-#include "ZRCoreStackPaneLensFlare.h"
-#include "ZRCoreStackPaneNoiseReduction.h"
+#include "ZRCoreStackPane.h"
 #include "ZRCoreStackPaneOverallSettings.h"
-#include "ZRCoreStackPanePhotoFilter.h"
-#include "ZRCoreStackPaneSharpening.h"
-#include "ZRCoreStackPaneSkinRetouching.h"
-#include "ZRCoreStackPaneSplitTone.h"
-#include "ZRCoreStackPaneSunshine.h"
-#include "ZRCoreStackPaneTextures.h"
-#include "ZRCoreStackPaneToneEnhancer.h"
-#include "ZRCoreStackPaneVintage.h"
-#include "ZRCoreStackPaneVignette.h"
 
 #include <HBX/HBXHost.h>
 #include <ZRCore/CBaseProductConstants.h>
@@ -64,37 +41,9 @@ int32_t KEView::initialize(PCController* controller, QWidget* parent) {
   // A new effects pane stands at its bundle's place in the group.
   mRegistry.setSorted(false);
   mRegistry.setKeepSelection(true);
-  // The effects panes by bundle class in the order of the effects bundle table, each with
-  // the pane option and movable. The panes of the looks, blurs, textures, borders and the
-  // other effects filters join this table with their pane classes.
-  mRegistry.registerPane(PCModel::kBundleNoiseReduction, createPaneInstance<ZRCoreStackPaneNoiseReduction>, true, true);
-  mRegistry.registerPane(PCModel::kBundleSharpening, createPaneInstance<ZRCoreStackPaneSharpening>, true, true);
-  mRegistry.registerPane(PCModel::kBundleVignette, createPaneInstance<ZRCoreStackPaneVignette>, true, true);
-  mRegistry.registerPane(PCModel::kBundleSkinRetouching, createPaneInstance<ZRCoreStackPaneSkinRetouching>, true, true);
-  mRegistry.registerPane(PCModel::kBundleSplitTone, createPaneInstance<ZRCoreStackPaneSplitTone>, true, true);
-  mRegistry.registerPane(PCModel::kBundleDynamicContrast, createPaneInstance<ZRCoreStackPaneDynamicContrast>, true,
-                         true);
-  mRegistry.registerPane(PCModel::kBundleSunshine, createPaneInstance<ZRCoreStackPaneSunshine>, true, true);
-  mRegistry.registerPane(PCModel::kBundleBlur, createPaneInstance<ZRCoreStackPaneBlur>, true, true);
-  mRegistry.registerPane(PCModel::kBundleGrunge, createPaneInstance<ZRCoreStackPaneGrunge>, true, true);
-  mRegistry.registerPane(PCModel::kBundleBleachBypass, createPaneInstance<ZRCoreStackPaneBleachBypass>, true, true);
-  mRegistry.registerPane(PCModel::kBundleColorEnhancer, createPaneInstance<ZRCoreStackPaneColorEnhancer>, true, true);
-  mRegistry.registerPane(PCModel::kBundleToneEnhancer, createPaneInstance<ZRCoreStackPaneToneEnhancer>, true, true);
-  mRegistry.registerPane(PCModel::kBundleCrossProcess, createPaneInstance<ZRCoreStackPaneCrossProcess>, true, true);
-  mRegistry.registerPane(PCModel::kBundleEffectsBlackAndWhite, createPaneInstance<ZRCoreStackPaneEffectsBlackAndWhite>,
-                         true, true);
-  if (ZRCoreStackPaneInfo* empty =
-          mRegistry.registerPane(PCModel::kBundleEmpty, createPaneInstance<ZRCoreStackPaneEmpty>, true, true))
-    empty->listed = false;
-  mRegistry.registerPane(PCModel::kBundleLensBlur, createPaneInstance<ZRCoreStackPaneLensBlur>, true, true);
-  mRegistry.registerPane(PCModel::kBundleLensFlare, createPaneInstance<ZRCoreStackPaneLensFlare>, true, true);
-  mRegistry.registerPane(PCModel::kBundleGlow, createPaneInstance<ZRCoreStackPaneGlow>, true, true);
-  mRegistry.registerPane(PCModel::kBundleHDRLook, createPaneInstance<ZRCoreStackPaneHDRLook>, true, true);
-  mRegistry.registerPane(PCModel::kBundleVintage, createPaneInstance<ZRCoreStackPaneVintage>, true, true);
-  mRegistry.registerPane(PCModel::kBundleAntique, createPaneInstance<ZRCoreStackPaneAntique>, true, true);
-  mRegistry.registerPane(PCModel::kBundlePhotoFilter, createPaneInstance<ZRCoreStackPanePhotoFilter>, true, true);
-  mRegistry.registerPane(PCModel::kBundleTextures, createPaneInstance<ZRCoreStackPaneTextures>, true, true);
-  mRegistry.registerPane(PCModel::kBundleBorders, createPaneInstance<ZRCoreStackPaneBorders>, true, true);
+  // The effects panes, each offered as an option and movable, in the effects order of the
+  // adjustment table.
+  PCAdjustmentTable::registerPanes(PCAdjustmentTable::Module::kEffects, mRegistry);
   return kZRNoErr;
 }
 

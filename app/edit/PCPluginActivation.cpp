@@ -8,6 +8,7 @@
 #include "KLDocMgr.h"
 #include "KLFileUtils.h"
 #include "KLSettings.h"
+#include "PCAdjustmentTable.h"
 #include "PCController.h"
 #include "PCEmitter.h"
 #include "PCModel.h"
@@ -15,7 +16,6 @@
 #include "PCStackCtrlr.h"
 #include "PCToolController.h"
 #include "PCView.h"
-#include "ZRCoreStackPaneAdjustment.h"
 #include "ZRCoreStackPaneOverallSettings.h"
 
 #include <HBX/HBXDoc.h>
@@ -238,7 +238,7 @@ int32_t PCPlugin::activateLocalAdjustments(PCController* controller) {
   mRegistry.setUndoStack(&mUndoStack);
   mRegistry.setGroupClassID(PCModel::kGroupAdjustment);
   mRegistry.setPaneContainer(host() ? host()->localAdjustmentsPanes() : nullptr);
-  mRegistry.registerPane(PCModel::kBundleAdjustment, createPaneInstance<ZRCoreStackPaneAdjustment>, true, true);
+  PCAdjustmentTable::registerPanes(PCAdjustmentTable::Module::kLocalAdjustment, mRegistry);
   if (!mOverallSettingsPane) {
     mOverallSettingsPane = new ZRCoreStackPaneOverallSettings(nullptr);
     ZRCoreStackPaneOverallSettingsParams params;

@@ -12,10 +12,11 @@
 // (required; ZRCoreStackPaneItemType), "range" (sliders only; ZRCoreStackPaneRangeType),
 // "item_value_type" ("string": a combo edits a string parameter), "gradient_colors"
 // (stops of a slider track, IZRSliderWidget) and "scale" (position = value × scale, 100 by
-// default). A bundle with blending options gets the seven blending controls of
-// ZRCoreStackOptionsWidget appended to its map. A map that is not JSON gives 1005; every
-// other fault of an entry gives 1016 and ends the map there (the bindings made before it
-// stay).
+// default). A labelled entry may also carry its row's words ("text", "tip", "field_tip"),
+// which the form's ZRCorePaneMapRows reads and binding passes over. A bundle with blending
+// options gets the seven blending controls of ZRCoreStackOptionsWidget appended to its
+// map. A map that is not JSON gives 1005; every other fault of an entry gives 1016 and
+// ends the map there (the bindings made before it stay).
 //
 // From the map the base moves values both ways: reload() shows the bundle's values with
 // the widgets' signals blocked; a gesture on a widget writes the parameter live inside one

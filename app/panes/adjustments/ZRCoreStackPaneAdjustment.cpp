@@ -25,15 +25,24 @@ namespace {
 
 // Two filters in one map; the style row belongs to the tone enhancer.
 const char kControlMap[] = R"([
-  {"widget": "exposureSlider", "label": "exposureLabel", "stack_item": "ZRCoreFilterToneEnhancer", "key": "ToneEnhancerExposure", "item_type": "sliderSteppedDouble", "gradient_colors": [[0,0,0],[64,64,64],[255,255,255]]},
-  {"widget": "contrastSlider", "label": "contrastLabel", "stack_item": "ZRCoreFilterToneEnhancer", "key": "ToneEnhancerContrast", "item_type": "sliderSteppedFloat", "range": "minus100ToPlus100", "gradient_colors": [[128,128,128],[128,128,128]]},
-  {"widget": "highlightsSlider", "label": "highlightsLabel", "stack_item": "ZRCoreFilterToneEnhancer", "key": "ToneEnhancerHilites", "item_type": "sliderSteppedFloat", "range": "minus100ToPlus100", "gradient_colors": [[128,128,128],[255,255,255]]},
-  {"widget": "shadowsSlider", "label": "shadowsLabel", "stack_item": "ZRCoreFilterToneEnhancer", "key": "ToneEnhancerShadows", "item_type": "sliderSteppedFloat", "range": "minus100ToPlus100", "gradient_colors": [[0,0,0],[128,128,128]]},
-  {"widget": "detailSlider", "label": "detailLabel", "stack_item": "ZRCoreFilterToneEnhancer", "key": "ToneEnhancerDetail", "item_type": "sliderSteppedFloat", "range": "minus100ToPlus100"},
-  {"widget": "temperatureSlider", "label": "temperatureLabel", "stack_item": "ZRCoreFilterColorEnhancer", "key": "ColorEnhancerTemp", "item_type": "sliderSteppedFloat", "range": "minus400ToPlus400", "gradient_colors": [[43,43,129],[129,128,43]]},
-  {"widget": "tintSlider", "label": "tintLabel", "stack_item": "ZRCoreFilterColorEnhancer", "key": "ColorEnhancerTint", "item_type": "sliderSteppedFloat", "range": "minus400ToPlus400", "gradient_colors": [[45,130,42],[130,43,129]]},
-  {"widget": "saturationSlider", "label": "saturationLabel", "stack_item": "ZRCoreFilterColorEnhancer", "key": "ColorEnhancerSaturation", "item_type": "sliderSteppedFloat", "range": "minus100ToPlus100", "gradient_colors": [[90,90,90],[72,149,192]]},
-  {"widget": "vibranceSlider", "label": "vibranceLabel", "stack_item": "ZRCoreFilterColorEnhancer", "key": "ColorEnhancerVibrance", "item_type": "sliderSteppedFloat", "range": "minus100ToPlus100", "gradient_colors": [[90,90,90],[191,119,50]]},
+  {"widget": "exposureSlider", "label": "exposureLabel", "stack_item": "ZRCoreFilterToneEnhancer", "key": "ToneEnhancerExposure", "item_type": "sliderSteppedDouble", "gradient_colors": [[0,0,0],[64,64,64],[255,255,255]],
+   "text": "Exposure", "tip": "Adjust the overall exposure", "field_tip": false},
+  {"widget": "contrastSlider", "label": "contrastLabel", "stack_item": "ZRCoreFilterToneEnhancer", "key": "ToneEnhancerContrast", "item_type": "sliderSteppedFloat", "range": "minus100ToPlus100", "gradient_colors": [[128,128,128],[128,128,128]],
+   "text": "Contrast", "tip": "Adjust the overall contrast", "field_tip": false},
+  {"widget": "highlightsSlider", "label": "highlightsLabel", "stack_item": "ZRCoreFilterToneEnhancer", "key": "ToneEnhancerHilites", "item_type": "sliderSteppedFloat", "range": "minus100ToPlus100", "gradient_colors": [[128,128,128],[255,255,255]],
+   "text": "Highlights", "tip": "Recover details in the bright highlights like clouds", "field_tip": false},
+  {"widget": "shadowsSlider", "label": "shadowsLabel", "stack_item": "ZRCoreFilterToneEnhancer", "key": "ToneEnhancerShadows", "item_type": "sliderSteppedFloat", "range": "minus100ToPlus100", "gradient_colors": [[0,0,0],[128,128,128]],
+   "text": "Shadows", "tip": "Reveal details in the deep shadows", "field_tip": false},
+  {"widget": "detailSlider", "label": "detailLabel", "stack_item": "ZRCoreFilterToneEnhancer", "key": "ToneEnhancerDetail", "item_type": "sliderSteppedFloat", "range": "minus100ToPlus100",
+   "text": "Detail", "tip": "Increase the small details or local contrast", "field_tip": false},
+  {"widget": "temperatureSlider", "label": "temperatureLabel", "stack_item": "ZRCoreFilterColorEnhancer", "key": "ColorEnhancerTemp", "item_type": "sliderSteppedFloat", "range": "minus400ToPlus400", "gradient_colors": [[43,43,129],[129,128,43]],
+   "text": "Temperature", "tip": "Adjust the warmth or coolness"},
+  {"widget": "tintSlider", "label": "tintLabel", "stack_item": "ZRCoreFilterColorEnhancer", "key": "ColorEnhancerTint", "item_type": "sliderSteppedFloat", "range": "minus400ToPlus400", "gradient_colors": [[45,130,42],[130,43,129]],
+   "text": "Tint", "tip": "Adjust the green to magenta tint"},
+  {"widget": "saturationSlider", "label": "saturationLabel", "stack_item": "ZRCoreFilterColorEnhancer", "key": "ColorEnhancerSaturation", "item_type": "sliderSteppedFloat", "range": "minus100ToPlus100", "gradient_colors": [[90,90,90],[72,149,192]],
+   "text": "Saturation", "tip": "Adjust the saturation"},
+  {"widget": "vibranceSlider", "label": "vibranceLabel", "stack_item": "ZRCoreFilterColorEnhancer", "key": "ColorEnhancerVibrance", "item_type": "sliderSteppedFloat", "range": "minus100ToPlus100", "gradient_colors": [[90,90,90],[191,119,50]],
+   "text": "Vibrance", "tip": "Adjust the vibrance of the selected color"},
   {"widget": "styleGroupWidget", "stack_item": "ZRCoreFilterToneEnhancer", "item_type": "groupButtons"}
 ])";
 
@@ -70,40 +79,28 @@ void Ui_ZRCoreStackPaneAdjustment::setupUi(QWidget* widget) {
   levels->addWidget(toneLabel);
   formLayout->addRow(new QWidget(widget), autoLevelsWidget);
 
-  exposureLabel = MakeRowLabel(widget, "exposureLabel");
-  exposureSlider = MakeField<MavrelGradientSteppedHSliderDoubleEditWidget>(widget, "exposureSlider");
-  formLayout->addRow(exposureLabel, exposureSlider);
-  contrastLabel = MakeRowLabel(widget, "contrastLabel");
-  contrastSlider = MakeField<MavrelGradientSteppedHSliderEditWidget>(widget, "contrastSlider");
-  formLayout->addRow(contrastLabel, contrastSlider);
-  highlightsLabel = MakeRowLabel(widget, "highlightsLabel");
-  highlightsSlider = MakeField<MavrelGradientSteppedHSliderEditWidget>(widget, "highlightsSlider");
-  formLayout->addRow(highlightsLabel, highlightsSlider);
-  shadowsLabel = MakeRowLabel(widget, "shadowsLabel");
-  shadowsSlider = MakeField<MavrelGradientSteppedHSliderEditWidget>(widget, "shadowsSlider");
-  formLayout->addRow(shadowsLabel, shadowsSlider);
+  rows = ZRCorePaneMapRows(kControlMap, "Ui_ZRCoreStackPaneAdjustment");
+  ZRCorePaneMapRows::Look rowLook;
+  rows.addRows(widget, formLayout, 4);
+  rows.take("exposureSlider", exposureLabel, exposureSlider);
+  rows.take("contrastSlider", contrastLabel, contrastSlider);
+  rows.take("highlightsSlider", highlightsLabel, highlightsSlider);
+  rows.take("shadowsSlider", shadowsLabel, shadowsSlider);
   formLayout->addRow(MakeLine(widget, "line2", true));
-  detailLabel = MakeRowLabel(widget, "detailLabel");
-  detailSlider = MakeField<MavrelSteppedHSliderEditWidget>(widget, "detailSlider");
-  formLayout->addRow(detailLabel, detailSlider);
+  rows.addRows(widget, formLayout, 1);
+  rows.take("detailSlider", detailLabel, detailSlider);
   formLayout->addRow(MakeLine(widget, "line3", true));
 
   colorGroupLabel = MakeField<MavrelLabel>(widget, "colorGroupLabel");
   colorGroupLabel->setMinimumHeight(22);
   colorGroupLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   formLayout->addRow(new QWidget(widget), colorGroupLabel);
-  temperatureLabel = MakeRowLabel(widget, "temperatureLabel", 11);
-  temperatureSlider = MakeField<MavrelGradientSteppedHSliderEditWidget>(widget, "temperatureSlider");
-  formLayout->addRow(temperatureLabel, temperatureSlider);
-  tintLabel = MakeRowLabel(widget, "tintLabel", 11);
-  tintSlider = MakeField<MavrelGradientSteppedHSliderEditWidget>(widget, "tintSlider");
-  formLayout->addRow(tintLabel, tintSlider);
-  saturationLabel = MakeRowLabel(widget, "saturationLabel", 11);
-  saturationSlider = MakeField<MavrelGradientSteppedHSliderEditWidget>(widget, "saturationSlider");
-  formLayout->addRow(saturationLabel, saturationSlider);
-  vibranceLabel = MakeRowLabel(widget, "vibranceLabel", 11);
-  vibranceSlider = MakeField<MavrelGradientSteppedHSliderEditWidget>(widget, "vibranceSlider");
-  formLayout->addRow(vibranceLabel, vibranceSlider);
+  rowLook.labelPointSize = 11;
+  rows.addRows(widget, formLayout, 4, rowLook);
+  rows.take("temperatureSlider", temperatureLabel, temperatureSlider);
+  rows.take("tintSlider", tintLabel, tintSlider);
+  rows.take("saturationSlider", saturationLabel, saturationSlider);
+  rows.take("vibranceSlider", vibranceLabel, vibranceSlider);
 
   resetWidget = MakeResetRow(widget, "resetWidget", resetButton);
   formLayout->addRow(resetWidget);
@@ -112,7 +109,6 @@ void Ui_ZRCoreStackPaneAdjustment::setupUi(QWidget* widget) {
 }
 
 void Ui_ZRCoreStackPaneAdjustment::retranslateUi(QWidget* widget) {
-  using paneforms::SetRowTexts;
   using paneforms::SetStyleTexts;
   widget->setWindowTitle(tr("Adjustment"));
   SetStyleTexts(styleGroupWidget, "lightenButton", tr("Lighten"), tr("Lighten"));
@@ -121,16 +117,8 @@ void Ui_ZRCoreStackPaneAdjustment::retranslateUi(QWidget* widget) {
   SetStyleTexts(styleGroupWidget, "detailButton", tr("Detail"), tr("Detail"));
   SetStyleTexts(styleGroupWidget, "moreButton", tr("More"), tr("More Styles..."));
   toneLabel->setText(tr("Tone:"));
-  SetRowTexts(exposureLabel, nullptr, tr("Exposure"), tr("Adjust the overall exposure"));
-  SetRowTexts(contrastLabel, nullptr, tr("Contrast"), tr("Adjust the overall contrast"));
-  SetRowTexts(highlightsLabel, nullptr, tr("Highlights"), tr("Recover details in the bright highlights like clouds"));
-  SetRowTexts(shadowsLabel, nullptr, tr("Shadows"), tr("Reveal details in the deep shadows"));
-  SetRowTexts(detailLabel, nullptr, tr("Detail"), tr("Increase the small details or local contrast"));
   colorGroupLabel->setText(tr("Color:"));
-  SetRowTexts(temperatureLabel, temperatureSlider, tr("Temperature"), tr("Adjust the warmth or coolness"));
-  SetRowTexts(tintLabel, tintSlider, tr("Tint"), tr("Adjust the green to magenta tint"));
-  SetRowTexts(saturationLabel, saturationSlider, tr("Saturation"), tr("Adjust the saturation"));
-  SetRowTexts(vibranceLabel, vibranceSlider, tr("Vibrance"), tr("Adjust the vibrance of the selected color"));
+  rows.retranslate();
   resetButton->setText(tr("Reset"));
 }
 

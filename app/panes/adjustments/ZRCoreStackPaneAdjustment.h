@@ -5,6 +5,7 @@
 // map. Main thread.
 #pragma once
 
+#include "ZRCorePaneMapRows.h"
 #include "ZRCoreStackPane.h"
 
 class MavrelButton;
@@ -20,6 +21,7 @@ class Ui_ZRCoreStackPaneAdjustment {
   void setupUi(QWidget* widget);
   void retranslateUi(QWidget* widget);
 
+  ZRCorePaneMapRows rows;  // the labelled rows, built from the control map
   QFormLayout* formLayout = nullptr;
   MavrelToolButtonGroup* styleGroupWidget = nullptr;
   QWidget* autoLevelsWidget = nullptr;

@@ -25,11 +25,16 @@
 namespace {
 
 const char kControlMap[] = R"([
-  {"widget": "brightnessSlider", "label": "brightnessLabel", "stack_item": "ZRCoreFilterAntique", "key": "AntiqueBrightness", "item_type": "sliderSteppedFloat", "range": "minus100ToPlus100", "gradient_colors": [[0,0,0],[255,255,255]]},
-  {"widget": "fadeSlider", "label": "fadeLabel", "stack_item": "ZRCoreFilterAntique", "key": "AntiqueHaze", "item_type": "sliderFloat", "range": "Automatic", "gradient_colors": [[0,0,0],[79,79,79]]},
-  {"widget": "saturationSlider", "label": "saturationLabel", "stack_item": "ZRCoreFilterAntique", "key": "AntiqueSaturation", "item_type": "sliderSteppedFloat", "range": "minus100ToPlus100", "gradient_colors": [[90,90,90],[72,149,192]]},
-  {"widget": "filmGrainAmountSlider", "label": "filmGrainAmountLabel", "stack_item": "ZRCoreFilterAntique", "key": "AntiqueGrainAmount", "item_type": "sliderFloat", "range": "Automatic"},
-  {"widget": "filmGrainSizeSlider", "label": "filmGrainSizeLabel", "stack_item": "ZRCoreFilterAntique", "key": "AntiqueGrainSize", "item_type": "sliderFloat", "range": "Automatic"},
+  {"widget": "brightnessSlider", "label": "brightnessLabel", "stack_item": "ZRCoreFilterAntique", "key": "AntiqueBrightness", "item_type": "sliderSteppedFloat", "range": "minus100ToPlus100", "gradient_colors": [[0,0,0],[255,255,255]],
+   "text": "Brightness", "tip": "Adjust the overall brightness"},
+  {"widget": "fadeSlider", "label": "fadeLabel", "stack_item": "ZRCoreFilterAntique", "key": "AntiqueHaze", "item_type": "sliderFloat", "range": "Automatic", "gradient_colors": [[0,0,0],[79,79,79]],
+   "text": "Fade", "tip": "Adds fade to the image"},
+  {"widget": "saturationSlider", "label": "saturationLabel", "stack_item": "ZRCoreFilterAntique", "key": "AntiqueSaturation", "item_type": "sliderSteppedFloat", "range": "minus100ToPlus100", "gradient_colors": [[90,90,90],[72,149,192]],
+   "text": "Saturation", "tip": "Adjusts the underlying saturation"},
+  {"widget": "filmGrainAmountSlider", "label": "filmGrainAmountLabel", "stack_item": "ZRCoreFilterAntique", "key": "AntiqueGrainAmount", "item_type": "sliderFloat", "range": "Automatic",
+   "text": "Amount", "tip": "Add film grain"},
+  {"widget": "filmGrainSizeSlider", "label": "filmGrainSizeLabel", "stack_item": "ZRCoreFilterAntique", "key": "AntiqueGrainSize", "item_type": "sliderFloat", "range": "Automatic",
+   "text": "Size", "tip": "Adjust the size of the film grain"},
   {"widget": "styleGroupWidget", "stack_item": "ZRCoreFilterAntique", "item_type": "groupButtons"}
 ])";
 
@@ -67,25 +72,18 @@ void Ui_ZRCoreStackPaneAntique::setupUi(QWidget* pane) {
   colorComboBox = MakeField<MavrelComboBox>(pane, "colorComboBox");
   colorComboBox->setMinimumWidth(160);
   formLayout->addRow(colorLabel, colorComboBox);
-  brightnessLabel = MakeRowLabel(pane, "brightnessLabel");
-  brightnessSlider = MakeField<MavrelGradientSteppedHSliderEditWidget>(pane, "brightnessSlider");
-  formLayout->addRow(brightnessLabel, brightnessSlider);
-  fadeLabel = MakeRowLabel(pane, "fadeLabel");
-  fadeSlider = MakeField<MavrelGradientHSliderEditWidget>(pane, "fadeSlider");
-  formLayout->addRow(fadeLabel, fadeSlider);
-  saturationLabel = MakeRowLabel(pane, "saturationLabel");
-  saturationSlider = MakeField<MavrelGradientSteppedHSliderEditWidget>(pane, "saturationSlider");
-  formLayout->addRow(saturationLabel, saturationSlider);
+  rows = ZRCorePaneMapRows(kControlMap, "ZRCoreStackPaneAntique");
+  rows.addRows(pane, formLayout, 3);
+  rows.take("brightnessSlider", brightnessLabel, brightnessSlider);
+  rows.take("fadeSlider", fadeLabel, fadeSlider);
+  rows.take("saturationSlider", saturationLabel, saturationSlider);
   formLayout->addRow(MakeLine(pane, "line_2"));
   filmGrainGroupLabel = MakeField<MavrelLabel>(pane, "filmGrainGroupLabel");
   filmGrainGroupLabel->setMinimumHeight(22);
   formLayout->addRow(new QWidget(pane), filmGrainGroupLabel);
-  filmGrainAmountLabel = MakeRowLabel(pane, "filmGrainAmountLabel");
-  filmGrainAmountSlider = MakeField<MavrelHSliderEditWidget>(pane, "filmGrainAmountSlider");
-  formLayout->addRow(filmGrainAmountLabel, filmGrainAmountSlider);
-  filmGrainSizeLabel = MakeRowLabel(pane, "filmGrainSizeLabel");
-  filmGrainSizeSlider = MakeField<MavrelHSliderEditWidget>(pane, "filmGrainSizeSlider");
-  formLayout->addRow(filmGrainSizeLabel, filmGrainSizeSlider);
+  rows.addRows(pane, formLayout, 2);
+  rows.take("filmGrainAmountSlider", filmGrainAmountLabel, filmGrainAmountSlider);
+  rows.take("filmGrainSizeSlider", filmGrainSizeLabel, filmGrainSizeSlider);
   widget_2 = MakeResetRow(pane, "widget_2", resetButton);
   formLayout->addRow(widget_2);
   retranslateUi(pane);
@@ -102,12 +100,8 @@ void Ui_ZRCoreStackPaneAntique::retranslateUi(QWidget* pane) {
   SetStyleTexts(styleGroupWidget, "redButton", tr("Red"), tr("Red Style"));
   SetStyleTexts(styleGroupWidget, "moreButton", tr("More"), tr("More Styles..."));
   SetRowTexts(colorLabel, colorComboBox, tr("Color"), tr("Select the color"));
-  SetRowTexts(brightnessLabel, brightnessSlider, tr("Brightness"), tr("Adjust the overall brightness"));
-  SetRowTexts(fadeLabel, fadeSlider, tr("Fade"), tr("Adds fade to the image"));
-  SetRowTexts(saturationLabel, saturationSlider, tr("Saturation"), tr("Adjusts the underlying saturation"));
   filmGrainGroupLabel->setText(tr("Film Grain:"));
-  SetRowTexts(filmGrainAmountLabel, filmGrainAmountSlider, tr("Amount"), tr("Add film grain"));
-  SetRowTexts(filmGrainSizeLabel, filmGrainSizeSlider, tr("Size"), tr("Adjust the size of the film grain"));
+  rows.retranslate();
   resetButton->setText(tr("Reset"));
 }
 

@@ -12,6 +12,7 @@
 // opened. Main thread.
 #pragma once
 
+#include "ZRCorePaneMapRows.h"
 #include "ZRCoreStackPane.h"
 #include "ZRCoreStackPaneColorData.h"
 #include "ZRCoreStackPaneDragCommand.h"
@@ -34,6 +35,7 @@ class Ui_ZRCoreStackPaneAntique {
   void setupUi(QWidget* widget);
   void retranslateUi(QWidget* widget);
 
+  ZRCorePaneMapRows rows;  // the labelled rows, built from the control map
   QFormLayout* formLayout = nullptr;
   MavrelToolButtonGroup* styleGroupWidget = nullptr;
   MavrelLabel* colorLabel = nullptr;

@@ -23,10 +23,14 @@
 namespace {
 
 const char kControlMap[] = R"([
-  {"widget": "amountSlider", "label": "amountLabel", "stack_item": "ZRCoreFilterCrossProcess", "key": "CrossProcessAmount", "item_type": "sliderFloat", "range": "Automatic"},
-  {"widget": "brightnessSlider", "label": "brightnessLabel", "stack_item": "ZRCoreFilterCrossProcess", "key": "CrossProcessBrightness", "item_type": "sliderSteppedFloat", "range": "minus100ToPlus100", "gradient_colors": [[0,0,0],[255,255,255]]},
-  {"widget": "contrastSlider", "label": "contrastLabel", "stack_item": "ZRCoreFilterCrossProcess", "key": "CrossProcessContrast", "item_type": "sliderSteppedFloat", "range": "minus100ToPlus100"},
-  {"widget": "saturationSlider", "label": "saturationLabel", "stack_item": "ZRCoreFilterCrossProcess", "key": "CrossProcessSaturation", "item_type": "sliderSteppedFloat", "range": "minus100ToPlus100", "gradient_colors": [[90,90,90],[72,149,192]]},
+  {"widget": "amountSlider", "label": "amountLabel", "stack_item": "ZRCoreFilterCrossProcess", "key": "CrossProcessAmount", "item_type": "sliderFloat", "range": "Automatic",
+   "text": "Amount", "tip": "Adjust the color amount"},
+  {"widget": "brightnessSlider", "label": "brightnessLabel", "stack_item": "ZRCoreFilterCrossProcess", "key": "CrossProcessBrightness", "item_type": "sliderSteppedFloat", "range": "minus100ToPlus100", "gradient_colors": [[0,0,0],[255,255,255]],
+   "text": "Brightness", "tip": "Adjust the overall brightness", "field_tip": false},
+  {"widget": "contrastSlider", "label": "contrastLabel", "stack_item": "ZRCoreFilterCrossProcess", "key": "CrossProcessContrast", "item_type": "sliderSteppedFloat", "range": "minus100ToPlus100",
+   "text": "Contrast", "tip": "Adjusts the overall contrast of the image", "field_tip": false},
+  {"widget": "saturationSlider", "label": "saturationLabel", "stack_item": "ZRCoreFilterCrossProcess", "key": "CrossProcessSaturation", "item_type": "sliderSteppedFloat", "range": "minus100ToPlus100", "gradient_colors": [[90,90,90],[72,149,192]],
+   "text": "Saturation", "tip": "Adjusts the underlying saturation", "field_tip": false},
   {"widget": "styleGroupWidget", "stack_item": "ZRCoreFilterCrossProcess", "item_type": "groupButtons"}
 ])";
 
@@ -56,18 +60,12 @@ void Ui_ZRCoreStackPaneCrossProcess::setupUi(QWidget* pane) {
   colorLabel = MakeRowLabel(pane, "colorLabel");
   colorComboBox = MakeField<MavrelComboBox>(pane, "colorComboBox");
   formLayout->addRow(colorLabel, colorComboBox);
-  amountLabel = MakeRowLabel(pane, "amountLabel");
-  amountSlider = MakeField<MavrelHSliderEditWidget>(pane, "amountSlider");
-  formLayout->addRow(amountLabel, amountSlider);
-  brightnessLabel = MakeRowLabel(pane, "brightnessLabel");
-  brightnessSlider = MakeField<MavrelGradientSteppedHSliderEditWidget>(pane, "brightnessSlider");
-  formLayout->addRow(brightnessLabel, brightnessSlider);
-  contrastLabel = MakeRowLabel(pane, "contrastLabel");
-  contrastSlider = MakeField<MavrelSteppedHSliderEditWidget>(pane, "contrastSlider");
-  formLayout->addRow(contrastLabel, contrastSlider);
-  saturationLabel = MakeRowLabel(pane, "saturationLabel");
-  saturationSlider = MakeField<MavrelGradientSteppedHSliderEditWidget>(pane, "saturationSlider");
-  formLayout->addRow(saturationLabel, saturationSlider);
+  rows = ZRCorePaneMapRows(kControlMap, "Ui_ZRCoreStackPaneCrossProcess");
+  rows.addRows(pane, formLayout, 4);
+  rows.take("amountSlider", amountLabel, amountSlider);
+  rows.take("brightnessSlider", brightnessLabel, brightnessSlider);
+  rows.take("contrastSlider", contrastLabel, contrastSlider);
+  rows.take("saturationSlider", saturationLabel, saturationSlider);
   resetWidget = MakeResetRow(pane, "resetWidget", resetButton);
   formLayout->addRow(resetWidget);
   retranslateUi(pane);
@@ -84,10 +82,7 @@ void Ui_ZRCoreStackPaneCrossProcess::retranslateUi(QWidget* pane) {
   SetStyleTexts(styleGroupWidget, "yellowButton", tr("Yellow"), tr("Yellow"));
   SetStyleTexts(styleGroupWidget, "moreButton", tr("More"), tr("More Styles..."));
   SetRowTexts(colorLabel, colorComboBox, tr("Color"), tr("Select the color style"));
-  SetRowTexts(amountLabel, amountSlider, tr("Amount"), tr("Adjust the color amount"));
-  SetRowTexts(brightnessLabel, nullptr, tr("Brightness"), tr("Adjust the overall brightness"));
-  SetRowTexts(contrastLabel, nullptr, tr("Contrast"), tr("Adjusts the overall contrast of the image"));
-  SetRowTexts(saturationLabel, nullptr, tr("Saturation"), tr("Adjusts the underlying saturation"));
+  rows.retranslate();
   resetButton->setText(tr("Reset"));
 }
 

@@ -23,12 +23,18 @@
 namespace {
 
 const char kControlMap[] = R"([
-  {"widget": "sharpnessSlider", "label": "sharpnessLabel", "stack_item": "ZRCoreFilterRAWDecodeStage2", "key": "RAWDecodeSharpnessKey", "item_type": "sliderFloat", "range": "Automatic"},
-  {"widget": "maskingSlider", "label": "maskingLabel", "stack_item": "ZRCoreFilterRAWDecodeStage2", "key": "RAWDecodeMaskingKey", "item_type": "sliderFloat", "range": "Automatic"},
-  {"widget": "lumaNoiseSlider", "label": "lumaNoiseLabel", "stack_item": "ZRCoreFilterRAWDecodeStage2", "key": "RAWDecodeDenoiseLuminanceKey", "item_type": "sliderFloat", "range": "Automatic"},
-  {"widget": "lumaNoiseRadiusSlider", "label": "lumaNoiseRadiusLabel", "stack_item": "ZRCoreFilterRAWDecodeStage2", "key": "RAWDecodeDenoiseLumaRadiusKey", "item_type": "sliderFloat", "range": "Automatic"},
-  {"widget": "chromaNoiseSlider", "label": "chromaNoiseLabel", "stack_item": "ZRCoreFilterRAWDecodeStage2", "key": "RAWDecodeDenoiseChromaKey", "item_type": "sliderFloat", "range": "Automatic"},
-  {"widget": "chromaNoiseRadiusSlider", "label": "chromaNoiseRadiusLabel", "stack_item": "ZRCoreFilterRAWDecodeStage2", "key": "RAWDecodeDenoiseChromaRadiusKey", "item_type": "sliderFloat", "range": "Automatic"},
+  {"widget": "sharpnessSlider", "label": "sharpnessLabel", "stack_item": "ZRCoreFilterRAWDecodeStage2", "key": "RAWDecodeSharpnessKey", "item_type": "sliderFloat", "range": "Automatic",
+   "text": "Amount", "tip": "Adjust the amount of sharpening. Hold alt to see the luminance.", "field_tip": false},
+  {"widget": "maskingSlider", "label": "maskingLabel", "stack_item": "ZRCoreFilterRAWDecodeStage2", "key": "RAWDecodeMaskingKey", "item_type": "sliderFloat", "range": "Automatic",
+   "text": "Masking", "tip": "Controls the threshold mask to reduce sharpening on areas of low detail. Hold alt to see the edges.", "field_tip": false},
+  {"widget": "lumaNoiseSlider", "label": "lumaNoiseLabel", "stack_item": "ZRCoreFilterRAWDecodeStage2", "key": "RAWDecodeDenoiseLuminanceKey", "item_type": "sliderFloat", "range": "Automatic",
+   "text": "Luminance", "tip": "Adjusts the amount of noise reduction to the luminance or detail. Hold alt to see the luminance.", "field_tip": false},
+  {"widget": "lumaNoiseRadiusSlider", "label": "lumaNoiseRadiusLabel", "stack_item": "ZRCoreFilterRAWDecodeStage2", "key": "RAWDecodeDenoiseLumaRadiusKey", "item_type": "sliderFloat", "range": "Automatic",
+   "text": "Detail", "tip": "Adjusts the radius of noise reduction in the luminance. Hold alt to see the luminance.", "field_tip": false},
+  {"widget": "chromaNoiseSlider", "label": "chromaNoiseLabel", "stack_item": "ZRCoreFilterRAWDecodeStage2", "key": "RAWDecodeDenoiseChromaKey", "item_type": "sliderFloat", "range": "Automatic",
+   "text": "Color", "tip": "Adjusts the amount of noise reduction to the colors. Hold alt to see the color mask.", "field_tip": false},
+  {"widget": "chromaNoiseRadiusSlider", "label": "chromaNoiseRadiusLabel", "stack_item": "ZRCoreFilterRAWDecodeStage2", "key": "RAWDecodeDenoiseChromaRadiusKey", "item_type": "sliderFloat", "range": "Automatic",
+   "text": "Detail", "tip": "Adjusts the radius of noise reduction in the colors. Hold alt to see the color mask.", "field_tip": false},
   {"widget": "styleGroupWidget", "stack_item": "ZRCoreFilterRAWDecodeStage2", "item_type": "groupButtons"}
 ])";
 
@@ -55,28 +61,23 @@ void Ui_ZRCoreStackPaneDetails::setupUi(QWidget* pane) {
   mLabel->setObjectName(QStringLiteral("mLabel"));
   mLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   formLayout->addRow(new QWidget(pane), mLabel);
-  struct Row {
-    MavrelLabel*& label;
-    MavrelHSliderEditWidget*& slider;
-    const char* labelName;
-    const char* sliderName;
-  };
-  auto add = [&](const Row& row) {
-    row.label = MakeRowLabel(pane, row.labelName, 11);
-    row.slider = MakeField<MavrelHSliderEditWidget>(pane, row.sliderName);
-    formLayout->addRow(row.label, row.slider);
-  };
-  add({sharpnessLabel, sharpnessSlider, "sharpnessLabel", "sharpnessSlider"});
-  add({maskingLabel, maskingSlider, "maskingLabel", "maskingSlider"});
+  rows = ZRCorePaneMapRows(kControlMap, "Ui_ZRCoreStackPaneDetails");
+  ZRCorePaneMapRows::Look rowLook;
+  rowLook.labelPointSize = 11;
+  rows.addRows(pane, formLayout, 2, rowLook);
+  rows.take("sharpnessSlider", sharpnessLabel, sharpnessSlider);
+  rows.take("maskingSlider", maskingLabel, maskingSlider);
   formLayout->addRow(MakeLine(pane, "line2"));
   mLabelNoise = new MavrelLabel(pane);
   mLabelNoise->setObjectName(QStringLiteral("mLabelNoise"));
   formLayout->addRow(new QWidget(pane), mLabelNoise);
-  add({lumaNoiseLabel, lumaNoiseSlider, "lumaNoiseLabel", "lumaNoiseSlider"});
-  add({lumaNoiseRadiusLabel, lumaNoiseRadiusSlider, "lumaNoiseRadiusLabel", "lumaNoiseRadiusSlider"});
+  rows.addRows(pane, formLayout, 2, rowLook);
+  rows.take("lumaNoiseSlider", lumaNoiseLabel, lumaNoiseSlider);
+  rows.take("lumaNoiseRadiusSlider", lumaNoiseRadiusLabel, lumaNoiseRadiusSlider);
   formLayout->addRow(MakeLine(pane, "line21"));
-  add({chromaNoiseLabel, chromaNoiseSlider, "chromaNoiseLabel", "chromaNoiseSlider"});
-  add({chromaNoiseRadiusLabel, chromaNoiseRadiusSlider, "chromaNoiseRadiusLabel", "chromaNoiseRadiusSlider"});
+  rows.addRows(pane, formLayout, 2, rowLook);
+  rows.take("chromaNoiseSlider", chromaNoiseLabel, chromaNoiseSlider);
+  rows.take("chromaNoiseRadiusSlider", chromaNoiseRadiusLabel, chromaNoiseRadiusSlider);
   widget = MakeResetRow(pane, "widget", resetButton);
   formLayout->addRow(widget);
   retranslateUi(pane);
@@ -84,7 +85,6 @@ void Ui_ZRCoreStackPaneDetails::setupUi(QWidget* pane) {
 }
 
 void Ui_ZRCoreStackPaneDetails::retranslateUi(QWidget* pane) {
-  using paneforms::SetRowTexts;
   using paneforms::SetStyleTexts;
   pane->setWindowTitle(tr("Details"));
   SetStyleTexts(styleGroupWidget, "defaultButton", tr("Default"), tr("Default Style"));
@@ -92,18 +92,8 @@ void Ui_ZRCoreStackPaneDetails::retranslateUi(QWidget* pane) {
   SetStyleTexts(styleGroupWidget, "highButton", tr("High"), tr("High Style"));
   SetStyleTexts(styleGroupWidget, "moreButton", tr("More"), tr("More Styles..."));
   mLabel->setText(tr("Sharpening:"));
-  SetRowTexts(sharpnessLabel, nullptr, tr("Amount"), tr("Adjust the amount of sharpening. Hold alt to see the luminance."));
-  SetRowTexts(maskingLabel, nullptr, tr("Masking"),
-              tr("Controls the threshold mask to reduce sharpening on areas of low detail. Hold alt to see the edges."));
   mLabelNoise->setText(tr("Noise Reduction:"));
-  SetRowTexts(lumaNoiseLabel, nullptr, tr("Luminance"),
-              tr("Adjusts the amount of noise reduction to the luminance or detail. Hold alt to see the luminance."));
-  SetRowTexts(lumaNoiseRadiusLabel, nullptr, tr("Detail"),
-              tr("Adjusts the radius of noise reduction in the luminance. Hold alt to see the luminance."));
-  SetRowTexts(chromaNoiseLabel, nullptr, tr("Color"),
-              tr("Adjusts the amount of noise reduction to the colors. Hold alt to see the color mask."));
-  SetRowTexts(chromaNoiseRadiusLabel, nullptr, tr("Detail"),
-              tr("Adjusts the radius of noise reduction in the colors. Hold alt to see the color mask."));
+  rows.retranslate();
   resetButton->setText(tr("Reset"));
 }
 

@@ -8,6 +8,7 @@
 // widget on the right. Main thread.
 #pragma once
 
+#include "ZRCorePaneMapRows.h"
 #include "ZRCoreStackPane.h"
 
 class MavrelButton;
@@ -22,6 +23,7 @@ class Ui_ZRCoreStackPaneDetails {
   void setupUi(QWidget* widget);
   void retranslateUi(QWidget* widget);
 
+  ZRCorePaneMapRows rows;  // the labelled rows, built from the control map
   QFormLayout* formLayout = nullptr;
   MavrelToolButtonGroup* styleGroupWidget = nullptr;
   MavrelLabel* mLabel = nullptr;

@@ -20,14 +20,22 @@
 namespace {
 
 const char kControlMap[] = R"([
-  {"widget": "smallSlider", "label": "smallLabel", "stack_item": "ZRCoreFilterDynamicContrast", "key": "DynamicContrastSmall", "item_type": "sliderFloat", "range": "Automatic"},
-  {"widget": "mediumSlider", "label": "mediumLabel", "stack_item": "ZRCoreFilterDynamicContrast", "key": "DynamicContrastMedium", "item_type": "sliderFloat", "range": "Automatic"},
-  {"widget": "largeSlider", "label": "largeLabel", "stack_item": "ZRCoreFilterDynamicContrast", "key": "DynamicContrastLarge", "item_type": "sliderFloat", "range": "Automatic"},
-  {"widget": "highlightsSlider", "label": "highlightsLabel", "stack_item": "ZRCoreFilterDynamicContrast", "key": "DynamicContrastHilites", "item_type": "sliderFloat", "range": "Automatic", "gradient_colors": [[175,175,175],[255,255,255]]},
-  {"widget": "shadowsSlider", "label": "shadowsLabel", "stack_item": "ZRCoreFilterDynamicContrast", "key": "DynamicContrastShadows", "item_type": "sliderFloat", "range": "Automatic", "gradient_colors": [[0,0,0],[80,80,80]]},
-  {"widget": "whitesSlider", "label": "whitesLabel", "stack_item": "ZRCoreFilterDynamicContrast", "key": "DynamicContrastWhites", "item_type": "sliderSteppedFloat", "range": "minus100ToPlus100", "gradient_colors": [[175,175,175],[255,255,255]]},
-  {"widget": "blacksSlider", "label": "blacksLabel", "stack_item": "ZRCoreFilterDynamicContrast", "key": "DynamicContrastBlacks", "item_type": "sliderSteppedFloat", "range": "minus100ToPlus100", "gradient_colors": [[0,0,0],[80,80,80]]},
-  {"widget": "vibranceSlider", "label": "vibranceLabel", "stack_item": "ZRCoreFilterDynamicContrast", "key": "DynamicContrastVibrance", "item_type": "sliderFloat", "range": "Automatic", "gradient_colors": [[90,90,90],[191,119,50]]},
+  {"widget": "smallSlider", "label": "smallLabel", "stack_item": "ZRCoreFilterDynamicContrast", "key": "DynamicContrastSmall", "item_type": "sliderFloat", "range": "Automatic",
+   "text": "Small", "tip": "Adjusts the small contrast areas"},
+  {"widget": "mediumSlider", "label": "mediumLabel", "stack_item": "ZRCoreFilterDynamicContrast", "key": "DynamicContrastMedium", "item_type": "sliderFloat", "range": "Automatic",
+   "text": "Medium", "tip": "Adjusts the medium contrast areas"},
+  {"widget": "largeSlider", "label": "largeLabel", "stack_item": "ZRCoreFilterDynamicContrast", "key": "DynamicContrastLarge", "item_type": "sliderFloat", "range": "Automatic",
+   "text": "Large", "tip": "Adjusts the large contrast areas"},
+  {"widget": "highlightsSlider", "label": "highlightsLabel", "stack_item": "ZRCoreFilterDynamicContrast", "key": "DynamicContrastHilites", "item_type": "sliderFloat", "range": "Automatic", "gradient_colors": [[175,175,175],[255,255,255]],
+   "text": "Highlights", "tip": "Recover details in the bright highlights like clouds"},
+  {"widget": "shadowsSlider", "label": "shadowsLabel", "stack_item": "ZRCoreFilterDynamicContrast", "key": "DynamicContrastShadows", "item_type": "sliderFloat", "range": "Automatic", "gradient_colors": [[0,0,0],[80,80,80]],
+   "text": "Shadows", "tip": "Reveal details in the deep shadows"},
+  {"widget": "whitesSlider", "label": "whitesLabel", "stack_item": "ZRCoreFilterDynamicContrast", "key": "DynamicContrastWhites", "item_type": "sliderSteppedFloat", "range": "minus100ToPlus100", "gradient_colors": [[175,175,175],[255,255,255]],
+   "text": "Whites", "tip": "Set the amount of pure white"},
+  {"widget": "blacksSlider", "label": "blacksLabel", "stack_item": "ZRCoreFilterDynamicContrast", "key": "DynamicContrastBlacks", "item_type": "sliderSteppedFloat", "range": "minus100ToPlus100", "gradient_colors": [[0,0,0],[80,80,80]],
+   "text": "Blacks", "tip": "Set the amount of pure black"},
+  {"widget": "vibranceSlider", "label": "vibranceLabel", "stack_item": "ZRCoreFilterDynamicContrast", "key": "DynamicContrastVibrance", "item_type": "sliderFloat", "range": "Automatic", "gradient_colors": [[90,90,90],[191,119,50]],
+   "text": "Vibrance", "tip": "Adjusts the vibrance of muted colors"},
   {"widget": "styleGroupWidget", "stack_item": "ZRCoreFilterDynamicContrast", "item_type": "groupButtons"}
 ])";
 
@@ -63,42 +71,30 @@ void Ui_ZRCoreStackPaneDynamicContrast::setupUi(QWidget* pane) {
 
   dynamicContrastLabel = heading(pane, "dynamicContrastLabel");
   formLayout->addRow(new QWidget(pane), dynamicContrastLabel);
-  smallLabel = MakeRowLabel(pane, "smallLabel");
-  smallSlider = MakeField<MavrelHSliderEditWidget>(pane, "smallSlider");
-  formLayout->addRow(smallLabel, smallSlider);
-  mediumLabel = MakeRowLabel(pane, "mediumLabel");
-  mediumSlider = MakeField<MavrelHSliderEditWidget>(pane, "mediumSlider");
+  rows = ZRCorePaneMapRows(kControlMap, "Ui_ZRCoreStackPaneDynamicContrast");
+  rows.addRows(pane, formLayout, 3);
+  rows.take("smallSlider", smallLabel, smallSlider);
+  rows.take("mediumSlider", mediumLabel, mediumSlider);
+  rows.take("largeSlider", largeLabel, largeSlider);
   mediumSlider->setMinimum(-100);
-  formLayout->addRow(mediumLabel, mediumSlider);
-  largeLabel = MakeRowLabel(pane, "largeLabel");
-  largeSlider = MakeField<MavrelHSliderEditWidget>(pane, "largeSlider");
   largeSlider->setMinimum(-100);
-  formLayout->addRow(largeLabel, largeSlider);
   formLayout->addRow(MakeLine(pane, "line2"));
 
   toneLabel = heading(pane, "toneLabel");
   formLayout->addRow(new QWidget(pane), toneLabel);
-  highlightsLabel = MakeRowLabel(pane, "highlightsLabel");
-  highlightsSlider = MakeField<MavrelGradientHSliderEditWidget>(pane, "highlightsSlider");
+  rows.addRows(pane, formLayout, 4);
+  rows.take("highlightsSlider", highlightsLabel, highlightsSlider);
+  rows.take("shadowsSlider", shadowsLabel, shadowsSlider);
+  rows.take("whitesSlider", whitesLabel, whitesSlider);
+  rows.take("blacksSlider", blacksLabel, blacksSlider);
   highlightsSlider->setMaximum(1000);
   highlightsSlider->setValue(100);
-  formLayout->addRow(highlightsLabel, highlightsSlider);
-  shadowsLabel = MakeRowLabel(pane, "shadowsLabel");
-  shadowsSlider = MakeField<MavrelGradientHSliderEditWidget>(pane, "shadowsSlider");
   shadowsSlider->setMinimum(-100);
-  formLayout->addRow(shadowsLabel, shadowsSlider);
-  whitesLabel = MakeRowLabel(pane, "whitesLabel");
-  whitesSlider = MakeField<MavrelGradientSteppedHSliderEditWidget>(pane, "whitesSlider");
-  formLayout->addRow(whitesLabel, whitesSlider);
-  blacksLabel = MakeRowLabel(pane, "blacksLabel");
-  blacksSlider = MakeField<MavrelGradientSteppedHSliderEditWidget>(pane, "blacksSlider");
-  formLayout->addRow(blacksLabel, blacksSlider);
   formLayout->addRow(MakeLine(pane, "line3"));
-  vibranceLabel = MakeRowLabel(pane, "vibranceLabel");
-  vibranceSlider = MakeField<MavrelGradientHSliderEditWidget>(pane, "vibranceSlider");
+  rows.addRows(pane, formLayout, 1);
+  rows.take("vibranceSlider", vibranceLabel, vibranceSlider);
   vibranceSlider->setMaximum(1000);
   vibranceSlider->setValue(100);
-  formLayout->addRow(vibranceLabel, vibranceSlider);
   resetWidget = MakeResetRow(pane, "resetWidget", resetButton);
   formLayout->addRow(resetWidget);
   retranslateUi(pane);
@@ -106,7 +102,6 @@ void Ui_ZRCoreStackPaneDynamicContrast::setupUi(QWidget* pane) {
 }
 
 void Ui_ZRCoreStackPaneDynamicContrast::retranslateUi(QWidget* pane) {
-  using paneforms::SetRowTexts;
   using paneforms::SetStyleTexts;
   pane->setWindowTitle(tr("Dynamic Contrast"));
   SetStyleTexts(styleGroupWidget, "naturalButton", tr("Natural"), tr("Natural"));
@@ -114,15 +109,8 @@ void Ui_ZRCoreStackPaneDynamicContrast::retranslateUi(QWidget* pane) {
   SetStyleTexts(styleGroupWidget, "grungeButton", tr("Soft"), tr("Soft"));
   SetStyleTexts(styleGroupWidget, "moreButton", tr("More"), tr("More Styles..."));
   dynamicContrastLabel->setText(tr("Dynamic Contrast:"));
-  SetRowTexts(smallLabel, smallSlider, tr("Small"), tr("Adjusts the small contrast areas"));
-  SetRowTexts(mediumLabel, mediumSlider, tr("Medium"), tr("Adjusts the medium contrast areas"));
-  SetRowTexts(largeLabel, largeSlider, tr("Large"), tr("Adjusts the large contrast areas"));
   toneLabel->setText(tr("Tone:"));
-  SetRowTexts(highlightsLabel, highlightsSlider, tr("Highlights"), tr("Recover details in the bright highlights like clouds"));
-  SetRowTexts(shadowsLabel, shadowsSlider, tr("Shadows"), tr("Reveal details in the deep shadows"));
-  SetRowTexts(whitesLabel, whitesSlider, tr("Whites"), tr("Set the amount of pure white"));
-  SetRowTexts(blacksLabel, blacksSlider, tr("Blacks"), tr("Set the amount of pure black"));
-  SetRowTexts(vibranceLabel, vibranceSlider, tr("Vibrance"), tr("Adjusts the vibrance of muted colors"));
+  rows.retranslate();
   resetButton->setText(tr("Reset"));
 }
 

@@ -4,6 +4,7 @@
 // base does the editing, undo, styles and reset. Main thread.
 #pragma once
 
+#include "ZRCorePaneMapRows.h"
 #include "ZRCoreStackPane.h"
 
 class MavrelButton;
@@ -19,6 +20,7 @@ class Ui_ZRCoreStackPaneDynamicContrast {
   void setupUi(QWidget* widget);
   void retranslateUi(QWidget* widget);
 
+  ZRCorePaneMapRows rows;  // the labelled rows, built from the control map
   QFormLayout* formLayout = nullptr;
   MavrelToolButtonGroup* styleGroupWidget = nullptr;
   MavrelLabel* dynamicContrastLabel = nullptr;

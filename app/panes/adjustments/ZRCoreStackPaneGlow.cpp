@@ -19,8 +19,10 @@
 namespace {
 
 const char kControlMap[] = R"([
-  {"widget": "amountSlider", "label": "amountLabel", "stack_item": "ZRCoreFilterGlow", "key": "GlowAmount", "item_type": "sliderFloat", "range": "Automatic"},
-  {"widget": "haloSlider", "label": "haloLabel", "stack_item": "ZRCoreFilterGlow", "key": "GlowRadius", "item_type": "sliderInt", "range": "Automatic"},
+  {"widget": "amountSlider", "label": "amountLabel", "stack_item": "ZRCoreFilterGlow", "key": "GlowAmount", "item_type": "sliderFloat", "range": "Automatic",
+   "text": "Amount", "tip": "Set the glow amount"},
+  {"widget": "haloSlider", "label": "haloLabel", "stack_item": "ZRCoreFilterGlow", "key": "GlowRadius", "item_type": "sliderInt", "range": "Automatic",
+   "text": "Halo", "tip": "Set the glow halo"},
   {"widget": "modeComboBox", "stack_item": "ZRCoreFilterGlow", "key": "GlowStyle", "item_type": "combo"},
   {"widget": "styleGroupWidget", "stack_item": "ZRCoreFilterGlow", "item_type": "groupButtons"}
 ])";
@@ -55,12 +57,10 @@ void Ui_ZRCoreStackPaneGlow::setupUi(QWidget* pane) {
   styleGroupWidget = MakeStyleRow(pane, kStyles, int(std::size(kStyles)), look);
   formLayout->addRow(styleGroupWidget);
   formLayout->addRow(MakeLine(pane, "line"));
-  amountLabel = MakeRowLabel(pane, "amountLabel");
-  amountSlider = MakeField<MavrelHSliderEditWidget>(pane, "amountSlider");
-  formLayout->addRow(amountLabel, amountSlider);
-  haloLabel = MakeRowLabel(pane, "haloLabel");
-  haloSlider = MakeField<MavrelHSliderEditWidget>(pane, "haloSlider");
-  formLayout->addRow(haloLabel, haloSlider);
+  rows = ZRCorePaneMapRows(kControlMap, "ZRCoreStackPaneGlow");
+  rows.addRows(pane, formLayout, 2);
+  rows.take("amountSlider", amountLabel, amountSlider);
+  rows.take("haloSlider", haloLabel, haloSlider);
   modeLabel = MakeRowLabel(pane, "modeLabel");
   modeComboBox = MakeField<MavrelComboBox>(pane, "modeComboBox");
   modeComboBox->setMinimumHeight(22);
@@ -79,8 +79,6 @@ void Ui_ZRCoreStackPaneGlow::retranslateUi(QWidget* pane) {
   SetStyleTexts(styleGroupWidget, "lighterButton", tr("Lighter"), tr("Lighter"));
   SetStyleTexts(styleGroupWidget, "darkerButton", tr("Darker"), tr("Darker"));
   SetStyleTexts(styleGroupWidget, "moreButton", tr("More"), tr("More Styles..."));
-  SetRowTexts(amountLabel, amountSlider, tr("Amount"), tr("Set the glow amount"));
-  SetRowTexts(haloLabel, haloSlider, tr("Halo"), tr("Set the glow halo"));
   SetRowTexts(modeLabel, modeComboBox, tr("Mode"), tr("Set the glow mode"));
   // The entries carry their "GlowStyle" values, so the order of the texts may change with
   // a translation without changing what is stored.
@@ -89,6 +87,7 @@ void Ui_ZRCoreStackPaneGlow::retranslateUi(QWidget* pane) {
     modeComboBox->addItem(tr(kModes[i]));
     modeComboBox->setProperty(QByteArray("MenuEntry") + QByteArray::number(i), QString::number(i));
   }
+  rows.retranslate();
   resetButton->setText(tr("Reset"));
 }
 

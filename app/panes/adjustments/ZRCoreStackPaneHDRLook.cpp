@@ -19,14 +19,22 @@
 namespace {
 
 const char kControlMap[] = R"([
-  {"widget": "compressionSlider", "label": "compressionLabel", "stack_item": "ZRCoreFilterHDRLook", "key": "HDRLookCompression", "item_type": "sliderFloat", "range": "Automatic"},
-  {"widget": "detailSlider", "label": "detailLabel", "stack_item": "ZRCoreFilterHDRLook", "key": "HDRLookDetail", "item_type": "sliderFloat", "range": "Automatic"},
-  {"widget": "claritySlider", "label": "clarityLabel", "stack_item": "ZRCoreFilterHDRLook", "key": "HDRLookClarity", "item_type": "sliderFloat", "range": "Automatic"},
-  {"widget": "highlightsSlider", "label": "highlightsLabel", "stack_item": "ZRCoreFilterHDRLook", "key": "HDRLookHilights", "item_type": "sliderFloat", "range": "Automatic", "gradient_colors": [[175,175,175],[255,255,255]]},
-  {"widget": "shadowsSlider", "label": "shadowsLabel", "stack_item": "ZRCoreFilterHDRLook", "key": "HDRLookShadows", "item_type": "sliderFloat", "range": "Automatic", "gradient_colors": [[0,0,0],[80,80,80]]},
-  {"widget": "vibranceSlider", "label": "vibranceLabel", "stack_item": "ZRCoreFilterHDRLook", "key": "HDRLookVibrance", "item_type": "sliderFloat", "range": "Automatic", "gradient_colors": [[90,90,90],[191,119,50]]},
-  {"widget": "glowSlider", "label": "glowLabel", "stack_item": "ZRCoreFilterHDRLook", "key": "HDRLookGlow", "item_type": "sliderFloat", "range": "Automatic"},
-  {"widget": "grungeSlider", "label": "grungeLabel", "stack_item": "ZRCoreFilterHDRLook", "key": "HDRLookGrunge", "item_type": "sliderFloat", "range": "Automatic"},
+  {"widget": "compressionSlider", "label": "compressionLabel", "stack_item": "ZRCoreFilterHDRLook", "key": "HDRLookCompression", "item_type": "sliderFloat", "range": "Automatic",
+   "text": "Compression", "tip": "Compresses the tonal scale to reveal highlight and shadow detail"},
+  {"widget": "detailSlider", "label": "detailLabel", "stack_item": "ZRCoreFilterHDRLook", "key": "HDRLookDetail", "item_type": "sliderFloat", "range": "Automatic",
+   "text": "Detail", "tip": "Enhances the small details by increasing the micro contrast"},
+  {"widget": "claritySlider", "label": "clarityLabel", "stack_item": "ZRCoreFilterHDRLook", "key": "HDRLookClarity", "item_type": "sliderFloat", "range": "Automatic",
+   "text": "Clarity", "tip": "Increase the clarity or global contrast "},
+  {"widget": "highlightsSlider", "label": "highlightsLabel", "stack_item": "ZRCoreFilterHDRLook", "key": "HDRLookHilights", "item_type": "sliderFloat", "range": "Automatic", "gradient_colors": [[175,175,175],[255,255,255]],
+   "text": "Highlights", "tip": "Recover details in the bright highlights like clouds"},
+  {"widget": "shadowsSlider", "label": "shadowsLabel", "stack_item": "ZRCoreFilterHDRLook", "key": "HDRLookShadows", "item_type": "sliderFloat", "range": "Automatic", "gradient_colors": [[0,0,0],[80,80,80]],
+   "text": "Shadows", "tip": "Reveal details in the deep shadows ", "field_tip": "Reveal details in the deep shadows"},
+  {"widget": "vibranceSlider", "label": "vibranceLabel", "stack_item": "ZRCoreFilterHDRLook", "key": "HDRLookVibrance", "item_type": "sliderFloat", "range": "Automatic", "gradient_colors": [[90,90,90],[191,119,50]],
+   "text": "Vibrance", "tip": "Adjusts the vibrance of muted colors ", "field_tip": "Adjusts the vibrance of muted colors"},
+  {"widget": "glowSlider", "label": "glowLabel", "stack_item": "ZRCoreFilterHDRLook", "key": "HDRLookGlow", "item_type": "sliderFloat", "range": "Automatic",
+   "text": "Glow", "tip": "Add a bright glow "},
+  {"widget": "grungeSlider", "label": "grungeLabel", "stack_item": "ZRCoreFilterHDRLook", "key": "HDRLookGrunge", "item_type": "sliderFloat", "range": "Automatic",
+   "text": "Grunge", "tip": "Add a dark, gritty look"},
   {"widget": "styleGroupWidget", "stack_item": "ZRCoreFilterHDRLook", "item_type": "groupButtons"}
 ])";
 
@@ -39,15 +47,6 @@ const paneforms::StyleButton kStyles[] = {
 
 QString tr(const char* text) { return QCoreApplication::translate("ZRCoreStackPaneHDRLook", text); }
 
-template <class Slider>
-Slider* slider(QWidget* pane, const char* name, bool bipolar) {
-  auto* field = paneforms::MakeField<Slider>(pane, name);
-  // The base sets each bound slider's range again; the form's minimum only shapes the
-  // form before binding.
-  if (bipolar) field->setMinimum(-100);
-  return field;
-}
-
 }  // namespace
 
 void Ui_ZRCoreStackPaneHDRLook::setupUi(QWidget* pane) {
@@ -58,32 +57,27 @@ void Ui_ZRCoreStackPaneHDRLook::setupUi(QWidget* pane) {
   styleGroupWidget = MakeStyleRow(pane, kStyles, int(std::size(kStyles)));
   formLayout->addRow(styleGroupWidget);
   formLayout->addRow(MakeLine(pane, "line1"));
-  compressionLabel = MakeRowLabel(pane, "compressionLabel");
-  compressionSlider = slider<MavrelHSliderEditWidget>(pane, "compressionSlider", false);
-  formLayout->addRow(compressionLabel, compressionSlider);
-  detailLabel = MakeRowLabel(pane, "detailLabel");
-  detailSlider = slider<MavrelHSliderEditWidget>(pane, "detailSlider", true);
-  formLayout->addRow(detailLabel, detailSlider);
-  clarityLabel = MakeRowLabel(pane, "clarityLabel");
-  claritySlider = slider<MavrelHSliderEditWidget>(pane, "claritySlider", true);
-  formLayout->addRow(clarityLabel, claritySlider);
+  rows = ZRCorePaneMapRows(kControlMap, "ZRCoreStackPaneHDRLook");
+  rows.addRows(pane, formLayout, 3);
+  rows.take("compressionSlider", compressionLabel, compressionSlider);
+  rows.take("detailSlider", detailLabel, detailSlider);
+  rows.take("claritySlider", clarityLabel, claritySlider);
   formLayout->addRow(MakeLine(pane, "line2"));
-  highlightsLabel = MakeRowLabel(pane, "highlightsLabel");
-  highlightsSlider = slider<MavrelGradientHSliderEditWidget>(pane, "highlightsSlider", false);
-  formLayout->addRow(highlightsLabel, highlightsSlider);
-  shadowsLabel = MakeRowLabel(pane, "shadowsLabel");
-  shadowsSlider = slider<MavrelGradientHSliderEditWidget>(pane, "shadowsSlider", true);
-  formLayout->addRow(shadowsLabel, shadowsSlider);
+  rows.addRows(pane, formLayout, 2);
+  rows.take("highlightsSlider", highlightsLabel, highlightsSlider);
+  rows.take("shadowsSlider", shadowsLabel, shadowsSlider);
   formLayout->addRow(MakeLine(pane, "line3"));
-  vibranceLabel = MakeRowLabel(pane, "vibranceLabel");
-  vibranceSlider = slider<MavrelGradientHSliderEditWidget>(pane, "vibranceSlider", false);
-  formLayout->addRow(vibranceLabel, vibranceSlider);
-  glowLabel = MakeRowLabel(pane, "glowLabel");
-  glowSlider = slider<MavrelHSliderEditWidget>(pane, "glowSlider", true);
-  formLayout->addRow(glowLabel, glowSlider);
-  grungeLabel = MakeRowLabel(pane, "grungeLabel");
-  grungeSlider = slider<MavrelHSliderEditWidget>(pane, "grungeSlider", true);
-  formLayout->addRow(grungeLabel, grungeSlider);
+  rows.addRows(pane, formLayout, 3);
+  rows.take("vibranceSlider", vibranceLabel, vibranceSlider);
+  rows.take("glowSlider", glowLabel, glowSlider);
+  rows.take("grungeSlider", grungeLabel, grungeSlider);
+  // The base sets each bound slider's range again; the form's minimum only shapes the form
+  // before binding.
+  detailSlider->setMinimum(-100);
+  claritySlider->setMinimum(-100);
+  shadowsSlider->setMinimum(-100);
+  glowSlider->setMinimum(-100);
+  grungeSlider->setMinimum(-100);
   resetWidget = MakeResetRow(pane, "resetWidget", resetButton);
   formLayout->addRow(resetWidget);
   retranslateUi(pane);
@@ -91,25 +85,13 @@ void Ui_ZRCoreStackPaneHDRLook::setupUi(QWidget* pane) {
 }
 
 void Ui_ZRCoreStackPaneHDRLook::retranslateUi(QWidget* pane) {
-  using paneforms::SetRowTexts;
   using paneforms::SetStyleTexts;
   pane->setWindowTitle(tr("HDR Look"));
   SetStyleTexts(styleGroupWidget, "naturalButton", tr("Natural"), tr("Natural"));
   SetStyleTexts(styleGroupWidget, "surrealButton", tr("Surreal"), tr("Surreal"));
   SetStyleTexts(styleGroupWidget, "glowButton", tr("Glow"), tr("Glow"));
   SetStyleTexts(styleGroupWidget, "moreButton", tr("More"), tr("More Styles..."));
-  SetRowTexts(compressionLabel, compressionSlider, tr("Compression"),
-              tr("Compresses the tonal scale to reveal highlight and shadow detail"));
-  SetRowTexts(detailLabel, detailSlider, tr("Detail"), tr("Enhances the small details by increasing the micro contrast"));
-  SetRowTexts(clarityLabel, claritySlider, tr("Clarity"), tr("Increase the clarity or global contrast "));
-  SetRowTexts(highlightsLabel, highlightsSlider, tr("Highlights"), tr("Recover details in the bright highlights like clouds"));
-  // The label's tool tip and the slider's differ by a trailing blank.
-  SetRowTexts(shadowsLabel, nullptr, tr("Shadows"), tr("Reveal details in the deep shadows "));
-  shadowsSlider->setToolTip(tr("Reveal details in the deep shadows"));
-  SetRowTexts(vibranceLabel, nullptr, tr("Vibrance"), tr("Adjusts the vibrance of muted colors "));
-  vibranceSlider->setToolTip(tr("Adjusts the vibrance of muted colors"));
-  SetRowTexts(glowLabel, glowSlider, tr("Glow"), tr("Add a bright glow "));
-  SetRowTexts(grungeLabel, grungeSlider, tr("Grunge"), tr("Add a dark, gritty look"));
+  rows.retranslate();
   resetButton->setText(tr("Reset"));
 }
 

@@ -3,6 +3,7 @@
 // style buttons. Every control is bound through the control map. Main thread.
 #pragma once
 
+#include "ZRCorePaneMapRows.h"
 #include "ZRCoreStackPane.h"
 
 class MavrelButton;
@@ -17,6 +18,7 @@ class Ui_ZRCoreStackPaneHDRLook {
   void setupUi(QWidget* widget);
   void retranslateUi(QWidget* widget);
 
+  ZRCorePaneMapRows rows;  // the labelled rows, built from the control map
   QFormLayout* formLayout = nullptr;
   MavrelToolButtonGroup* styleGroupWidget = nullptr;
   MavrelLabel* compressionLabel = nullptr;

@@ -36,12 +36,16 @@ const char ZRCoreStackPaneNoiseReduction::kCustomStr[] = "Custom";
 namespace {
 
 const char kControlMap[] = R"([
-  {"widget": "luminanceSlider", "label": "luminanceLabel", "stack_item": "ZRCoreFilterNoiseReduction", "key": "NoiseReductionLumaAmount", "item_type": "sliderFloat", "gradient_colors": [[91,91,91],[177,177,177]], "range": "Automatic"},
-  {"widget": "colorSlider", "label": "colorLabel", "stack_item": "ZRCoreFilterNoiseReduction", "key": "NoiseReductionColorAmount", "item_type": "sliderFloat", "gradient_colors": [[91,91,91],[177,177,177]], "range": "Automatic"},
-  {"widget": "detailSlider", "label": "detailLabel", "stack_item": "ZRCoreFilterNoiseReduction", "key": "NoiseReductionDetailAmount", "item_type": "sliderFloat", "gradient_colors": [[91,91,91],[177,177,177]], "range": "Automatic"},
+  {"widget": "luminanceSlider", "label": "luminanceLabel", "stack_item": "ZRCoreFilterNoiseReduction", "key": "NoiseReductionLumaAmount", "item_type": "sliderFloat", "gradient_colors": [[91,91,91],[177,177,177]], "range": "Automatic",
+   "text": "Luminance", "tip": "Adjust the amount of noise reduction"},
+  {"widget": "colorSlider", "label": "colorLabel", "stack_item": "ZRCoreFilterNoiseReduction", "key": "NoiseReductionColorAmount", "item_type": "sliderFloat", "gradient_colors": [[91,91,91],[177,177,177]], "range": "Automatic",
+   "text": "Color", "tip": "Adjust the amount of color smoothing"},
+  {"widget": "detailSlider", "label": "detailLabel", "stack_item": "ZRCoreFilterNoiseReduction", "key": "NoiseReductionDetailAmount", "item_type": "sliderFloat", "gradient_colors": [[91,91,91],[177,177,177]], "range": "Automatic",
+   "text": "Detail", "tip": "Adjust the detail preservation"},
   {"widget": "styleGroupWidget", "stack_item": "ZRCoreFilterNoiseReduction", "item_type": "groupButtons"},
   {"widget": "applyToComboBox", "stack_item": "ZRCoreFilterBlendingOptions", "key": "BlendingOptionsApplyType", "item_type": "combo"},
-  {"widget": "rangeSlider", "label": "rangeLabel", "stack_item": "ZRCoreFilterBlendingOptions", "key": "BlendingOptionsApplyRange", "item_type": "sliderFloat", "range": "Automatic"}
+  {"widget": "rangeSlider", "label": "rangeLabel", "stack_item": "ZRCoreFilterBlendingOptions", "key": "BlendingOptionsApplyRange", "item_type": "sliderFloat", "range": "Automatic",
+   "text": "Range", "tip": "Adjust the range or fuzziness of the selection."}
 ])";
 
 const paneforms::StyleButton kStyles[] = {
@@ -90,15 +94,11 @@ void Ui_ZRCoreStackPaneNoiseReduction::setupUi(QWidget* pane) {
     shadows->setCheckable(false);
   formLayout->addRow(styleGroupWidget);
   formLayout->addRow(MakeLine(pane, "line_2"));
-  luminanceLabel = MakeRowLabel(pane, "luminanceLabel");
-  luminanceSlider = MakeField<MavrelGradientHSliderEditWidget>(pane, "luminanceSlider");
-  formLayout->addRow(luminanceLabel, luminanceSlider);
-  colorLabel = MakeRowLabel(pane, "colorLabel");
-  colorSlider = MakeField<MavrelGradientHSliderEditWidget>(pane, "colorSlider");
-  formLayout->addRow(colorLabel, colorSlider);
-  detailLabel = MakeRowLabel(pane, "detailLabel");
-  detailSlider = MakeField<MavrelGradientHSliderEditWidget>(pane, "detailSlider");
-  formLayout->addRow(detailLabel, detailSlider);
+  rows = ZRCorePaneMapRows(kControlMap, "Ui_ZRCoreStackPaneNoiseReduction");
+  rows.addRows(pane, formLayout, 3);
+  rows.take("luminanceSlider", luminanceLabel, luminanceSlider);
+  rows.take("colorSlider", colorLabel, colorSlider);
+  rows.take("detailSlider", detailLabel, detailSlider);
   formLayout->addRow(MakeLine(pane, "line"));
 
   dropButton = new MavrelDropperToolButton(pane);
@@ -123,9 +123,8 @@ void Ui_ZRCoreStackPaneNoiseReduction::setupUi(QWidget* pane) {
   }
   applyColumn->addWidget(applyToComboBox);
   formLayout->addRow(dropButton, applyToWidget);
-  rangeLabel = MakeRowLabel(pane, "rangeLabel");
-  rangeSlider = MakeField<MavrelHSliderEditWidget>(pane, "rangeSlider");
-  formLayout->addRow(rangeLabel, rangeSlider);
+  rows.addRows(pane, formLayout, 1);
+  rows.take("rangeSlider", rangeLabel, rangeSlider);
 
   widget_2 = MakeResetRow(pane, "widget_2", resetButton);
   formLayout->addRow(widget_2);
@@ -142,13 +141,10 @@ void Ui_ZRCoreStackPaneNoiseReduction::retranslateUi(QWidget* pane) {
   SetStyleTexts(styleGroupWidget, "blueSkyButton", tr("Blue Sky"), tr("Blue Sky Style"));
   SetStyleTexts(styleGroupWidget, "shadowsButton", tr("Shadows"), tr("Shadows Style"));
   SetStyleTexts(styleGroupWidget, "moreButton", tr("More"), tr(" More Styles..."));
-  SetRowTexts(luminanceLabel, luminanceSlider, tr("Luminance"), tr("Adjust the amount of noise reduction"));
-  SetRowTexts(colorLabel, colorSlider, tr("Color"), tr("Adjust the amount of color smoothing"));
-  SetRowTexts(detailLabel, detailSlider, tr("Detail"), tr("Adjust the detail preservation"));
   SetRowTexts(applyToLabel, applyToComboBox, tr("Apply to:"),
               tr("Limit the Noise Reduction to a specific color or tonal range."));
   for (int i = 0; i < int(std::size(kApplyTypes)); ++i) applyToComboBox->setItemText(i, tr(kApplyTypes[i]));
-  SetRowTexts(rangeLabel, rangeSlider, tr("Range"), tr("Adjust the range or fuzziness of the selection."));
+  rows.retranslate();
   resetButton->setText(tr("Reset"));
 }
 

@@ -8,6 +8,7 @@
 // stored apply type never makes a command. Offered by both personalities. Main thread.
 #pragma once
 
+#include "ZRCorePaneMapRows.h"
 #include "ZRCoreStackPane.h"
 
 #include <ZRCore/ZRColor.h>
@@ -30,6 +31,7 @@ class Ui_ZRCoreStackPaneNoiseReduction {
   void setupUi(QWidget* widget);
   void retranslateUi(QWidget* widget);
 
+  ZRCorePaneMapRows rows;  // the labelled rows, built from the control map
   QFormLayout* formLayout = nullptr;
   MavrelToolButtonGroup* styleGroupWidget = nullptr;
   MavrelLabel* luminanceLabel = nullptr;

@@ -35,11 +35,16 @@
 namespace {
 
 const char kControlMap[] = R"([
-  {"widget": "blemishesSlider", "label": "blemishesLabel", "stack_item": "ZRCoreFilterPortraitEnhancer", "key": "PortraitEnhancerBlemishes", "item_type": "sliderFloat", "range": "Automatic"},
-  {"widget": "smoothingSlider", "label": "smoothingLabel", "stack_item": "ZRCoreFilterPortraitEnhancer", "key": "PortraitEnhancerSmoothing", "item_type": "sliderFloat", "range": "Automatic"},
-  {"widget": "shineSlider", "label": "shineLabel", "stack_item": "ZRCoreFilterPortraitEnhancer", "key": "PortraitEnhancerShine", "item_type": "sliderFloat", "range": "Automatic"},
-  {"widget": "evennessSlider", "label": "evennessLabel", "stack_item": "ZRCoreFilterPortraitEnhancer", "key": "PortraitEnhancerEvenness", "item_type": "sliderFloat", "range": "Automatic"},
-  {"widget": "skinColorRangeSlider", "label": "skinColorRangeLabel", "stack_item": "ZRCoreFilterPortraitEnhancer", "key": "PortraitEnhancerSkinRange", "item_type": "sliderFloat", "range": "Automatic"},
+  {"widget": "blemishesSlider", "label": "blemishesLabel", "stack_item": "ZRCoreFilterPortraitEnhancer", "key": "PortraitEnhancerBlemishes", "item_type": "sliderFloat", "range": "Automatic",
+   "text": "Blemishes", "tip": "Reduces blemishes like acne, pores and fine lines like concealer"},
+  {"widget": "smoothingSlider", "label": "smoothingLabel", "stack_item": "ZRCoreFilterPortraitEnhancer", "key": "PortraitEnhancerSmoothing", "item_type": "sliderFloat", "range": "Automatic",
+   "text": "Smoothing", "tip": "Smoothes the skin like foundation"},
+  {"widget": "shineSlider", "label": "shineLabel", "stack_item": "ZRCoreFilterPortraitEnhancer", "key": "PortraitEnhancerShine", "item_type": "sliderFloat", "range": "Automatic",
+   "text": "Shine", "tip": "Reduces shine like powder"},
+  {"widget": "evennessSlider", "label": "evennessLabel", "stack_item": "ZRCoreFilterPortraitEnhancer", "key": "PortraitEnhancerEvenness", "item_type": "sliderFloat", "range": "Automatic",
+   "text": "Evenness", "tip": "Evens out the hue of the skin to reduce red blotches or green shadows"},
+  {"widget": "skinColorRangeSlider", "label": "skinColorRangeLabel", "stack_item": "ZRCoreFilterPortraitEnhancer", "key": "PortraitEnhancerSkinRange", "item_type": "sliderFloat", "range": "Automatic",
+   "text": "Range", "tip": "Adjust the range of the skin color selection"},
   {"widget": "styleGroupWidget", "stack_item": "ZRCoreFilterPortraitEnhancer", "item_type": "groupButtons"}
 ])";
 
@@ -72,21 +77,16 @@ void Ui_ZRCoreStackPaneSkinRetouching::setupUi(QWidget* pane) {
   }
   formLayout->addRow(styleGroupWidget);
   formLayout->addRow(MakeLine(pane, "line1"));
-  blemishesLabel = MakeRowLabel(pane, "blemishesLabel");
-  blemishesSlider = MakeField<MavrelHSliderEditWidget>(pane, "blemishesSlider");
-  formLayout->addRow(blemishesLabel, blemishesSlider);
-  smoothingLabel = MakeRowLabel(pane, "smoothingLabel");
-  smoothingSlider = MakeField<MavrelHSliderEditWidget>(pane, "smoothingSlider");
+  rows = ZRCorePaneMapRows(kControlMap, "Ui_ZRCoreStackPaneSkinRetouching");
+  ZRCorePaneMapRows::Look rowLook;
+  rows.addRows(pane, formLayout, 4);
+  rows.take("blemishesSlider", blemishesLabel, blemishesSlider);
+  rows.take("smoothingSlider", smoothingLabel, smoothingSlider);
+  rows.take("shineSlider", shineLabel, shineSlider);
+  rows.take("evennessSlider", evennessLabel, evennessSlider);
   smoothingSlider->setMaximum(100);
-  formLayout->addRow(smoothingLabel, smoothingSlider);
-  shineLabel = MakeRowLabel(pane, "shineLabel");
-  shineSlider = MakeField<MavrelHSliderEditWidget>(pane, "shineSlider");
   shineSlider->setMinimum(0);
-  formLayout->addRow(shineLabel, shineSlider);
-  evennessLabel = MakeRowLabel(pane, "evennessLabel");
-  evennessSlider = MakeField<MavrelHSliderEditWidget>(pane, "evennessSlider");
   evennessSlider->setMinimum(0);
-  formLayout->addRow(evennessLabel, evennessSlider);
   formLayout->addRow(MakeLine(pane, "line2"));
 
   skinColorDropperWidget = new QWidget(pane);
@@ -118,10 +118,10 @@ void Ui_ZRCoreStackPaneSkinRetouching::setupUi(QWidget* pane) {
   colorRow->addWidget(skinColorButton);
   colorRow->addItem(new QSpacerItem(20, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
   formLayout->addRow(skinColorDropperWidget, skinColorWidget);
-  skinColorRangeLabel = MakeRowLabel(pane, "skinColorRangeLabel", 11);
-  skinColorRangeSlider = MakeField<MavrelHSliderEditWidget>(pane, "skinColorRangeSlider");
+  rowLook.labelPointSize = 11;
+  rows.addRows(pane, formLayout, 1, rowLook);
+  rows.take("skinColorRangeSlider", skinColorRangeLabel, skinColorRangeSlider);
   skinColorRangeSlider->setRange(0, 200);
-  formLayout->addRow(skinColorRangeLabel, skinColorRangeSlider);
 
   resetWidget = MakeResetRow(pane, "resetWidget", resetButton);
   formLayout->addRow(resetWidget);
@@ -130,7 +130,6 @@ void Ui_ZRCoreStackPaneSkinRetouching::setupUi(QWidget* pane) {
 }
 
 void Ui_ZRCoreStackPaneSkinRetouching::retranslateUi(QWidget* pane) {
-  using paneforms::SetRowTexts;
   using paneforms::SetStyleTexts;
   pane->setWindowTitle(tr("Skin Retouching"));
   SetStyleTexts(styleGroupWidget, "subtleButton", tr("Subtle"), tr("A subtle natural retouch that reduces blemishes"));
@@ -138,16 +137,10 @@ void Ui_ZRCoreStackPaneSkinRetouching::retranslateUi(QWidget* pane) {
   SetStyleTexts(styleGroupWidget, "strongButton", tr("Strong"),
                 tr("Heavy smoothing and blemish reduction with reduced shine"));
   SetStyleTexts(styleGroupWidget, "moreButton", tr("More"), tr("More Styles..."));
-  SetRowTexts(blemishesLabel, blemishesSlider, tr("Blemishes"),
-              tr("Reduces blemishes like acne, pores and fine lines like concealer"));
-  SetRowTexts(smoothingLabel, smoothingSlider, tr("Smoothing"), tr("Smoothes the skin like foundation"));
-  SetRowTexts(shineLabel, shineSlider, tr("Shine"), tr("Reduces shine like powder"));
-  SetRowTexts(evennessLabel, evennessSlider, tr("Evenness"),
-              tr("Evens out the hue of the skin to reduce red blotches or green shadows"));
   skinColorDropperButton->setToolTip(tr("Capture a Skin Color"));
   skinColorLabel->setText(tr("Skin Color:"));
   skinColorButton->setToolTip(tr("Adjust the skin color selection"));
-  SetRowTexts(skinColorRangeLabel, skinColorRangeSlider, tr("Range"), tr("Adjust the range of the skin color selection"));
+  rows.retranslate();
   resetButton->setText(tr("Reset"));
 }
 

@@ -7,6 +7,7 @@
 // part of an undo entry. Offered by both personalities. Main thread.
 #pragma once
 
+#include "ZRCorePaneMapRows.h"
 #include "ZRCoreStackPane.h"
 
 #include <ZRCore/ZRColor.h>
@@ -29,6 +30,7 @@ class Ui_ZRCoreStackPaneSkinRetouching {
   void setupUi(QWidget* widget);
   void retranslateUi(QWidget* widget);
 
+  ZRCorePaneMapRows rows;  // the labelled rows, built from the control map
   QFormLayout* formLayout = nullptr;
   MavrelToolButtonGroup* styleGroupWidget = nullptr;
   MavrelLabel* blemishesLabel = nullptr;

@@ -19,10 +19,14 @@
 namespace {
 
 const char kControlMap[] = R"([
-  {"widget": "amountSlider", "label": "amountLabel", "stack_item": "ZRCoreFilterSunshine", "key": "SunshineAmount", "item_type": "sliderFloat", "range": "Automatic"},
-  {"widget": "warmthSlider", "label": "warmthLabel", "stack_item": "ZRCoreFilterSunshine", "key": "SunshineWarmth", "item_type": "sliderSteppedFloat", "range": "minus100ToPlus100", "gradient_colors": [[43,43,129],[129,128,43]]},
-  {"widget": "saturationSlider", "label": "saturationLabel", "stack_item": "ZRCoreFilterSunshine", "key": "SunshineSaturation", "item_type": "sliderSteppedFloat", "range": "minus100ToPlus100", "gradient_colors": [[90,90,90],[72,149,192]]},
-  {"widget": "glowSlider", "label": "glowLabel", "stack_item": "ZRCoreFilterSunshine", "key": "SunshineGlow", "item_type": "sliderFloat", "range": "Automatic"},
+  {"widget": "amountSlider", "label": "amountLabel", "stack_item": "ZRCoreFilterSunshine", "key": "SunshineAmount", "item_type": "sliderFloat", "range": "Automatic",
+   "text": "Amount", "tip": "Adjust the amount of sunshine"},
+  {"widget": "warmthSlider", "label": "warmthLabel", "stack_item": "ZRCoreFilterSunshine", "key": "SunshineWarmth", "item_type": "sliderSteppedFloat", "range": "minus100ToPlus100", "gradient_colors": [[43,43,129],[129,128,43]],
+   "text": "Warmth", "tip": "Change the warmth of the sunshine", "field_tip": false},
+  {"widget": "saturationSlider", "label": "saturationLabel", "stack_item": "ZRCoreFilterSunshine", "key": "SunshineSaturation", "item_type": "sliderSteppedFloat", "range": "minus100ToPlus100", "gradient_colors": [[90,90,90],[72,149,192]],
+   "text": "Saturation", "tip": "Makes the image more or less vibrant or saturated", "field_tip": false},
+  {"widget": "glowSlider", "label": "glowLabel", "stack_item": "ZRCoreFilterSunshine", "key": "SunshineGlow", "item_type": "sliderFloat", "range": "Automatic",
+   "text": "Glow", "tip": "Adds a bright glow"},
   {"widget": "styleGroupWidget", "stack_item": "ZRCoreFilterSunshine", "item_type": "groupButtons"}
 ])";
 
@@ -48,18 +52,14 @@ void Ui_ZRCoreStackPaneSunshine::setupUi(QWidget* pane) {
   styleGroupWidget = MakeStyleRow(pane, kStyles, int(std::size(kStyles)), look);
   formLayout->addRow(styleGroupWidget);
   formLayout->addRow(MakeLine(pane, "line1"));
-  amountLabel = MakeRowLabel(pane, "amountLabel", 11);
-  amountSlider = MakeField<MavrelHSliderEditWidget>(pane, "amountSlider");
-  formLayout->addRow(amountLabel, amountSlider);
-  warmthLabel = MakeRowLabel(pane, "warmthLabel", 11);
-  warmthSlider = MakeField<MavrelGradientSteppedHSliderEditWidget>(pane, "warmthSlider");
-  formLayout->addRow(warmthLabel, warmthSlider);
-  saturationLabel = MakeRowLabel(pane, "saturationLabel", 11);
-  saturationSlider = MakeField<MavrelGradientSteppedHSliderEditWidget>(pane, "saturationSlider");
-  formLayout->addRow(saturationLabel, saturationSlider);
-  glowLabel = MakeRowLabel(pane, "glowLabel", 11);
-  glowSlider = MakeField<MavrelHSliderEditWidget>(pane, "glowSlider");
-  formLayout->addRow(glowLabel, glowSlider);
+  rows = ZRCorePaneMapRows(kControlMap, "Ui_ZRCoreStackPaneSunshine");
+  ZRCorePaneMapRows::Look rowLook;
+  rowLook.labelPointSize = 11;
+  rows.addRows(pane, formLayout, 4, rowLook);
+  rows.take("amountSlider", amountLabel, amountSlider);
+  rows.take("warmthSlider", warmthLabel, warmthSlider);
+  rows.take("saturationSlider", saturationLabel, saturationSlider);
+  rows.take("glowSlider", glowLabel, glowSlider);
   resetWidget = MakeResetRow(pane, "resetWidget", resetButton);
   formLayout->addRow(new QWidget(pane), resetWidget);
   retranslateUi(pane);
@@ -67,17 +67,13 @@ void Ui_ZRCoreStackPaneSunshine::setupUi(QWidget* pane) {
 }
 
 void Ui_ZRCoreStackPaneSunshine::retranslateUi(QWidget* pane) {
-  using paneforms::SetRowTexts;
   using paneforms::SetStyleTexts;
   pane->setWindowTitle(tr("Sunshine"));
   SetStyleTexts(styleGroupWidget, "naturalButton", tr("Natural"), tr("Natural"));
   SetStyleTexts(styleGroupWidget, "strongButton", tr("Strong"), tr("Strong"));
   SetStyleTexts(styleGroupWidget, "glowButton", tr("Glow"), tr("Glow"));
   SetStyleTexts(styleGroupWidget, "moreButton", tr("More"), tr("More Styles..."));
-  SetRowTexts(amountLabel, amountSlider, tr("Amount"), tr("Adjust the amount of sunshine"));
-  SetRowTexts(warmthLabel, nullptr, tr("Warmth"), tr("Change the warmth of the sunshine"));
-  SetRowTexts(saturationLabel, nullptr, tr("Saturation"), tr("Makes the image more or less vibrant or saturated"));
-  SetRowTexts(glowLabel, glowSlider, tr("Glow"), tr("Adds a bright glow"));
+  rows.retranslate();
   resetButton->setText(tr("Reset"));
 }
 

@@ -3,6 +3,7 @@
 // through the control map; the base does the editing, undo, styles and reset. Main thread.
 #pragma once
 
+#include "ZRCorePaneMapRows.h"
 #include "ZRCoreStackPane.h"
 
 class MavrelButton;
@@ -17,6 +18,7 @@ class Ui_ZRCoreStackPaneSunshine {
   void setupUi(QWidget* widget);
   void retranslateUi(QWidget* widget);
 
+  ZRCorePaneMapRows rows;  // the labelled rows, built from the control map
   QFormLayout* formLayout = nullptr;
   MavrelToolButtonGroup* styleGroupWidget = nullptr;
   MavrelLabel* amountLabel = nullptr;

@@ -33,15 +33,24 @@
 namespace {
 
 const char kControlMap[] = R"([
-  {"widget": "exposureSlider", "label": "exposureLabel", "stack_item": "ZRCoreFilterToneEnhancer", "key": "ToneEnhancerExposure", "item_type": "sliderSteppedDouble", "gradient_colors": [[0,0,0],[64,64,64],[255,255,255]]},
-  {"widget": "contrastSlider", "label": "contrastLabel", "stack_item": "ZRCoreFilterToneEnhancer", "key": "ToneEnhancerContrast", "item_type": "sliderSteppedFloat", "range": "minus100ToPlus100", "gradient_colors": [[128,128,128],[128,128,128]]},
-  {"widget": "highlightsSlider", "label": "highlightsLabel", "stack_item": "ZRCoreFilterToneEnhancer", "key": "ToneEnhancerHilites", "item_type": "sliderSteppedFloat", "range": "minus100ToPlus100", "gradient_colors": [[128,128,128],[255,255,255]]},
-  {"widget": "shadowsSlider", "label": "shadowsLabel", "stack_item": "ZRCoreFilterToneEnhancer", "key": "ToneEnhancerShadows", "item_type": "sliderSteppedFloat", "range": "minus100ToPlus100", "gradient_colors": [[0,0,0],[128,128,128]]},
-  {"widget": "whitesSlider", "label": "whitesLabel", "stack_item": "ZRCoreFilterToneEnhancer", "key": "ToneEnhancerWhites", "item_type": "sliderSteppedFloat", "range": "minus100ToPlus100", "gradient_colors": [[128,128,128],[255,255,255]]},
-  {"widget": "blacksSlider", "label": "blacksLabel", "stack_item": "ZRCoreFilterToneEnhancer", "key": "ToneEnhancerBlacks", "item_type": "sliderSteppedFloat", "range": "minus100ToPlus100", "gradient_colors": [[0,0,0],[128,128,128]]},
-  {"widget": "compressionSlider", "label": "compressionLabel", "stack_item": "ZRCoreFilterToneEnhancer", "key": "ToneEnhancerCompression", "item_type": "sliderSteppedFloat", "range": "0To200"},
-  {"widget": "detailSlider", "label": "detailLabel", "stack_item": "ZRCoreFilterToneEnhancer", "key": "ToneEnhancerDetail", "item_type": "sliderSteppedFloat", "range": "minus100ToPlus100"},
-  {"widget": "claritySlider", "label": "clarityLabel", "stack_item": "ZRCoreFilterToneEnhancer", "key": "ToneEnhancerClarity", "item_type": "sliderFloat", "range": "Automatic"},
+  {"widget": "exposureSlider", "label": "exposureLabel", "stack_item": "ZRCoreFilterToneEnhancer", "key": "ToneEnhancerExposure", "item_type": "sliderSteppedDouble", "gradient_colors": [[0,0,0],[64,64,64],[255,255,255]],
+   "text": "Exposure", "tip": "Adjust the overall brightness"},
+  {"widget": "contrastSlider", "label": "contrastLabel", "stack_item": "ZRCoreFilterToneEnhancer", "key": "ToneEnhancerContrast", "item_type": "sliderSteppedFloat", "range": "minus100ToPlus100", "gradient_colors": [[128,128,128],[128,128,128]],
+   "text": "Contrast", "tip": "Adjust the overall contrast"},
+  {"widget": "highlightsSlider", "label": "highlightsLabel", "stack_item": "ZRCoreFilterToneEnhancer", "key": "ToneEnhancerHilites", "item_type": "sliderSteppedFloat", "range": "minus100ToPlus100", "gradient_colors": [[128,128,128],[255,255,255]],
+   "text": "Highlights", "tip": "Recover details in the bright highlights like clouds"},
+  {"widget": "shadowsSlider", "label": "shadowsLabel", "stack_item": "ZRCoreFilterToneEnhancer", "key": "ToneEnhancerShadows", "item_type": "sliderSteppedFloat", "range": "minus100ToPlus100", "gradient_colors": [[0,0,0],[128,128,128]],
+   "text": "Shadows", "tip": "Reveal details in the deep shadows"},
+  {"widget": "whitesSlider", "label": "whitesLabel", "stack_item": "ZRCoreFilterToneEnhancer", "key": "ToneEnhancerWhites", "item_type": "sliderSteppedFloat", "range": "minus100ToPlus100", "gradient_colors": [[128,128,128],[255,255,255]],
+   "text": "Whites", "tip": "Set the amount of pure white"},
+  {"widget": "blacksSlider", "label": "blacksLabel", "stack_item": "ZRCoreFilterToneEnhancer", "key": "ToneEnhancerBlacks", "item_type": "sliderSteppedFloat", "range": "minus100ToPlus100", "gradient_colors": [[0,0,0],[128,128,128]],
+   "text": "Blacks", "tip": "Set the amount of pure black"},
+  {"widget": "compressionSlider", "label": "compressionLabel", "stack_item": "ZRCoreFilterToneEnhancer", "key": "ToneEnhancerCompression", "item_type": "sliderSteppedFloat", "range": "0To200",
+   "text": "Compression", "tip": "Compresses the tonal scale to make the image appear like it did through your eyes"},
+  {"widget": "detailSlider", "label": "detailLabel", "stack_item": "ZRCoreFilterToneEnhancer", "key": "ToneEnhancerDetail", "item_type": "sliderSteppedFloat", "range": "minus100ToPlus100",
+   "text": "Detail", "tip": "Increase the small details or local contrast"},
+  {"widget": "claritySlider", "label": "clarityLabel", "stack_item": "ZRCoreFilterToneEnhancer", "key": "ToneEnhancerClarity", "item_type": "sliderFloat", "range": "Automatic",
+   "text": "Clarity", "tip": "Increase the clarity"},
   {"widget": "styleGroupWidget", "stack_item": "ZRCoreFilterToneEnhancer", "item_type": "groupButtons"}
 ])";
 
@@ -91,40 +100,26 @@ void Ui_ZRCoreStackPaneToneEnhancer::setupUi(QWidget* pane) {
   autoRow->addWidget(autoButton);
   formLayout->addRow(new QWidget(pane), autoLevelsWidget);
 
-  exposureLabel = MakeRowLabel(pane, "exposureLabel");
-  exposureSlider = MakeField<MavrelGradientSteppedHSliderDoubleEditWidget>(pane, "exposureSlider");
-  formLayout->addRow(exposureLabel, exposureSlider);
-  contrastLabel = MakeRowLabel(pane, "contrastLabel");
-  contrastSlider = MakeField<MavrelGradientSteppedHSliderEditWidget>(pane, "contrastSlider");
-  formLayout->addRow(contrastLabel, contrastSlider);
-  highlightsLabel = MakeRowLabel(pane, "highlightsLabel");
-  highlightsSlider = MakeField<MavrelGradientSteppedHSliderEditWidget>(pane, "highlightsSlider");
-  formLayout->addRow(highlightsLabel, highlightsSlider);
-  shadowsLabel = MakeRowLabel(pane, "shadowsLabel");
-  shadowsSlider = MakeField<MavrelGradientSteppedHSliderEditWidget>(pane, "shadowsSlider");
-  formLayout->addRow(shadowsLabel, shadowsSlider);
-  whitesLabel = MakeRowLabel(pane, "whitesLabel");
-  whitesSlider = MakeField<MavrelGradientSteppedHSliderEditWidget>(pane, "whitesSlider");
-  formLayout->addRow(whitesLabel, whitesSlider);
-  blacksLabel = MakeRowLabel(pane, "blacksLabel");
-  blacksSlider = MakeField<MavrelGradientSteppedHSliderEditWidget>(pane, "blacksSlider");
-  formLayout->addRow(blacksLabel, blacksSlider);
+  rows = ZRCorePaneMapRows(kControlMap, "Ui_ZRCoreStackPaneToneEnhancer");
+  rows.addRows(pane, formLayout, 6);
+  rows.take("exposureSlider", exposureLabel, exposureSlider);
+  rows.take("contrastSlider", contrastLabel, contrastSlider);
+  rows.take("highlightsSlider", highlightsLabel, highlightsSlider);
+  rows.take("shadowsSlider", shadowsLabel, shadowsSlider);
+  rows.take("whitesSlider", whitesLabel, whitesSlider);
+  rows.take("blacksSlider", blacksLabel, blacksSlider);
   formLayout->addRow(MakeLine(pane, "line2", true));
-  compressionLabel = MakeRowLabel(pane, "compressionLabel");
-  compressionSlider = MakeField<MavrelSteppedHSliderEditWidget>(pane, "compressionSlider");
-  formLayout->addRow(compressionLabel, compressionSlider);
+  rows.addRows(pane, formLayout, 1);
+  rows.take("compressionSlider", compressionLabel, compressionSlider);
   formLayout->addRow(MakeLine(pane, "line3", true));
 
   detailGroupLabel = MakeField<MavrelLabel>(pane, "detailGroupLabel");
   detailGroupLabel->setMinimumHeight(22);
   detailGroupLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   formLayout->addRow(new QWidget(pane), detailGroupLabel);
-  detailLabel = MakeRowLabel(pane, "detailLabel");
-  detailSlider = MakeField<MavrelSteppedHSliderEditWidget>(pane, "detailSlider");
-  formLayout->addRow(detailLabel, detailSlider);
-  clarityLabel = MakeRowLabel(pane, "clarityLabel");
-  claritySlider = MakeField<MavrelHSliderEditWidget>(pane, "claritySlider");
-  formLayout->addRow(clarityLabel, claritySlider);
+  rows.addRows(pane, formLayout, 2);
+  rows.take("detailSlider", detailLabel, detailSlider);
+  rows.take("claritySlider", clarityLabel, claritySlider);
 
   curvesAdvancedWidget = new MavrelAdvancedWidget(pane);
   curvesAdvancedWidget->setObjectName(QStringLiteral("curvesAdvancedWidget"));
@@ -139,7 +134,6 @@ void Ui_ZRCoreStackPaneToneEnhancer::setupUi(QWidget* pane) {
 }
 
 void Ui_ZRCoreStackPaneToneEnhancer::retranslateUi(QWidget* pane) {
-  using paneforms::SetRowTexts;
   using paneforms::SetStyleTexts;
   pane->setWindowTitle(tr("Tone Enhancer"));
   SetStyleTexts(styleGroupWidget, "autoStyleButton", tr("Auto"), tr("Auto Style"));
@@ -149,20 +143,11 @@ void Ui_ZRCoreStackPaneToneEnhancer::retranslateUi(QWidget* pane) {
   toneLabel->setText(tr("Tone:"));
   autoButton->setText(tr("Auto"));
   autoButton->setToolTip(tr("Automatically improve the contrast"));
-  SetRowTexts(exposureLabel, exposureSlider, tr("Exposure"), tr("Adjust the overall brightness"));
-  SetRowTexts(contrastLabel, contrastSlider, tr("Contrast"), tr("Adjust the overall contrast"));
-  SetRowTexts(highlightsLabel, highlightsSlider, tr("Highlights"), tr("Recover details in the bright highlights like clouds"));
-  SetRowTexts(shadowsLabel, shadowsSlider, tr("Shadows"), tr("Reveal details in the deep shadows"));
-  SetRowTexts(whitesLabel, whitesSlider, tr("Whites"), tr("Set the amount of pure white"));
-  SetRowTexts(blacksLabel, blacksSlider, tr("Blacks"), tr("Set the amount of pure black"));
-  SetRowTexts(compressionLabel, compressionSlider, tr("Compression"),
-              tr("Compresses the tonal scale to make the image appear like it did through your eyes"));
   detailGroupLabel->setText(tr("Detail:"));
   detailGroupLabel->setToolTip(tr("Automatically set the black and white points"));
-  SetRowTexts(detailLabel, detailSlider, tr("Detail"), tr("Increase the small details or local contrast"));
-  SetRowTexts(clarityLabel, claritySlider, tr("Clarity"), tr("Increase the clarity"));
   curvesAdvancedWidget->setTitle(tr("Curves"));
   curvesAdvancedWidget->setProperty("text", tr("Curves"));
+  rows.retranslate();
   resetButton->setText(tr("Reset"));
 }
 

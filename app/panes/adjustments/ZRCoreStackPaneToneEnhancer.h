@@ -12,6 +12,7 @@
 // channel change). Main thread.
 #pragma once
 
+#include "ZRCorePaneMapRows.h"
 #include "ZRCoreStackPane.h"
 
 #include <ZRCore/ZRBezierCurve.h>
@@ -39,6 +40,7 @@ class Ui_ZRCoreStackPaneToneEnhancer {
   void setupUi(QWidget* widget);
   void retranslateUi(QWidget* widget);
 
+  ZRCorePaneMapRows rows;  // the labelled rows, built from the control map
   QFormLayout* formLayout = nullptr;
   MavrelToolButtonGroup* styleGroupWidget = nullptr;
   QWidget* autoLevelsWidget = nullptr;

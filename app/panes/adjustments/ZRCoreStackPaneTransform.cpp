@@ -20,9 +20,12 @@
 namespace {
 
 const char kControlMap[] = R"([
-  {"widget": "verticalSlider", "label": "verticalLabel", "stack_item": "ZRCoreFilterPerspectiveTransform", "key": "PerspectiveTransformVerticalAmount", "item_type": "sliderFloat", "range": "Automatic"},
-  {"widget": "horizontalSlider", "label": "horizontalLabel", "stack_item": "ZRCoreFilterPerspectiveTransform", "key": "PerspectiveTransformHorizontalAmount", "item_type": "sliderFloat", "range": "Automatic"},
-  {"widget": "rotationSlider", "label": "rotationLabel", "stack_item": "ZRCoreFilterRotationTransform", "key": "RotationAngle", "item_type": "sliderSteppedDouble", "range": "Actual"}
+  {"widget": "verticalSlider", "label": "verticalLabel", "stack_item": "ZRCoreFilterPerspectiveTransform", "key": "PerspectiveTransformVerticalAmount", "item_type": "sliderFloat", "range": "Automatic",
+   "text": "Vertical", "tip": "Adjusts the vertical perspective"},
+  {"widget": "horizontalSlider", "label": "horizontalLabel", "stack_item": "ZRCoreFilterPerspectiveTransform", "key": "PerspectiveTransformHorizontalAmount", "item_type": "sliderFloat", "range": "Automatic",
+   "text": "Horizontal", "tip": "Adjusts the horizontal perspective"},
+  {"widget": "rotationSlider", "label": "rotationLabel", "stack_item": "ZRCoreFilterRotationTransform", "key": "RotationAngle", "item_type": "sliderSteppedDouble", "range": "Actual",
+   "text": "Rotation", "tip": "Levels the photo"}
 ])";
 
 QString tr(const char* text) { return QCoreApplication::translate("Ui_ZRCoreStackPaneTransform", text); }
@@ -34,15 +37,11 @@ void Ui_ZRCoreStackPaneTransform::setupUi(QWidget* pane) {
   if (pane->objectName().isEmpty()) pane->setObjectName(QStringLiteral("ZRCoreStackPaneTransform"));
   pane->resize(246, 136);
   formLayout = MakePaneForm(pane, "formLayout");
-  verticalLabel = MakeRowLabel(pane, "verticalLabel");
-  verticalSlider = MakeField<MavrelHSliderEditWidget>(pane, "verticalSlider");
-  formLayout->addRow(verticalLabel, verticalSlider);
-  horizontalLabel = MakeRowLabel(pane, "horizontalLabel");
-  horizontalSlider = MakeField<MavrelHSliderEditWidget>(pane, "horizontalSlider");
-  formLayout->addRow(horizontalLabel, horizontalSlider);
-  rotationLabel = MakeRowLabel(pane, "rotationLabel");
-  rotationSlider = MakeField<MavrelSteppedHSliderDoubleEditWidget>(pane, "rotationSlider");
-  formLayout->addRow(rotationLabel, rotationSlider);
+  rows = ZRCorePaneMapRows(kControlMap, "Ui_ZRCoreStackPaneTransform");
+  rows.addRows(pane, formLayout, 3);
+  rows.take("verticalSlider", verticalLabel, verticalSlider);
+  rows.take("horizontalSlider", horizontalLabel, horizontalSlider);
+  rows.take("rotationSlider", rotationLabel, rotationSlider);
   scaleLabel = MakeRowLabel(pane, "scaleLabel");
   scaleSlider = MakeField<MavrelHSliderEditWidget>(pane, "scaleSlider");
   formLayout->addRow(scaleLabel, scaleSlider);
@@ -56,11 +55,9 @@ void Ui_ZRCoreStackPaneTransform::setupUi(QWidget* pane) {
 void Ui_ZRCoreStackPaneTransform::retranslateUi(QWidget* pane) {
   using paneforms::SetRowTexts;
   pane->setWindowTitle(tr("Transform"));
-  SetRowTexts(verticalLabel, verticalSlider, tr("Vertical"), tr("Adjusts the vertical perspective"));
-  SetRowTexts(horizontalLabel, horizontalSlider, tr("Horizontal"), tr("Adjusts the horizontal perspective"));
-  SetRowTexts(rotationLabel, rotationSlider, tr("Rotation"), tr("Levels the photo"));
   SetRowTexts(scaleLabel, scaleSlider, tr("Scale"),
               tr("Increases the zoom of the photo to maintain the crop after other adjustments"));
+  rows.retranslate();
   resetButton->setText(tr("Reset"));
 }
 

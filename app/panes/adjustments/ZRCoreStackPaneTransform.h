@@ -6,6 +6,7 @@
 // pushed later. Main thread.
 #pragma once
 
+#include "ZRCorePaneMapRows.h"
 #include "ZRCoreStackPane.h"
 #include "ZRCoreStackPaneDragCommand.h"
 
@@ -21,6 +22,7 @@ class Ui_ZRCoreStackPaneTransform {
   void setupUi(QWidget* widget);
   void retranslateUi(QWidget* widget);
 
+  ZRCorePaneMapRows rows;  // the labelled rows, built from the control map
   QFormLayout* formLayout = nullptr;
   MavrelLabel* verticalLabel = nullptr;
   MavrelHSliderEditWidget* verticalSlider = nullptr;

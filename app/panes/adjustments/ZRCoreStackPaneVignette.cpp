@@ -28,10 +28,14 @@
 namespace {
 
 const char kControlMap[] = R"([
-  {"widget": "brightnessSlider", "label": "brightnessLabel", "stack_item": "ZRCoreFilterVignette", "key": "VignetteBrightness", "item_type": "sliderFloat", "range": "Automatic"},
-  {"widget": "sizeSlider", "label": "sizeLabel", "stack_item": "ZRCoreFilterVignette", "key": "VignetteMidpoint", "item_type": "sliderFloat", "range": "Automatic"},
-  {"widget": "featherSlider", "label": "featherLabel", "stack_item": "ZRCoreFilterVignette", "key": "VignetteFeather", "item_type": "sliderFloat", "range": "Automatic"},
-  {"widget": "roundnessSlider", "label": "roundnessLabel", "stack_item": "ZRCoreFilterVignette", "key": "VignetteRoundness", "item_type": "sliderFloat", "range": "Automatic"},
+  {"widget": "brightnessSlider", "label": "brightnessLabel", "stack_item": "ZRCoreFilterVignette", "key": "VignetteBrightness", "item_type": "sliderFloat", "range": "Automatic",
+   "text": "Brightness", "tip": "Makes your vignette lighter or darker", "field_tip": false},
+  {"widget": "sizeSlider", "label": "sizeLabel", "stack_item": "ZRCoreFilterVignette", "key": "VignetteMidpoint", "item_type": "sliderFloat", "range": "Automatic",
+   "text": "Size", "tip": "Make the vignette bigger or smaller", "field_tip": false},
+  {"widget": "featherSlider", "label": "featherLabel", "stack_item": "ZRCoreFilterVignette", "key": "VignetteFeather", "item_type": "sliderFloat", "range": "Automatic",
+   "text": "Feather", "tip": "Set the hardness or feather", "field_tip": false},
+  {"widget": "roundnessSlider", "label": "roundnessLabel", "stack_item": "ZRCoreFilterVignette", "key": "VignetteRoundness", "item_type": "sliderFloat", "range": "Automatic",
+   "text": "Roundness", "tip": "Darkens the highlights to recover detail", "field_tip": false},
   {"widget": "typeComboBox", "stack_item": "ZRCoreFilterVignette", "key": "VignetteBlendMode", "item_type": "combo"},
   {"widget": "styleGroupWidget", "stack_item": "ZRCoreFilterVignette", "item_type": "groupButtons"}
 ])";
@@ -77,18 +81,14 @@ void Ui_ZRCoreStackPaneVignette::setupUi(QWidget* pane) {
   }
   formLayout->addRow(styleGroupWidget);
   formLayout->addRow(MakeLine(pane, "line"));
-  brightnessLabel = MakeRowLabel(pane, "brightnessLabel", 11);
-  brightnessSlider = MakeField<MavrelHSliderEditWidget>(pane, "brightnessSlider");
-  formLayout->addRow(brightnessLabel, brightnessSlider);
-  sizeLabel = MakeRowLabel(pane, "sizeLabel", 11);
-  sizeSlider = MakeField<MavrelHSliderEditWidget>(pane, "sizeSlider");
-  formLayout->addRow(sizeLabel, sizeSlider);
-  featherLabel = MakeRowLabel(pane, "featherLabel", 11);
-  featherSlider = MakeField<MavrelHSliderEditWidget>(pane, "featherSlider");
-  formLayout->addRow(featherLabel, featherSlider);
-  roundnessLabel = MakeRowLabel(pane, "roundnessLabel", 11);
-  roundnessSlider = MakeField<MavrelHSliderEditWidget>(pane, "roundnessSlider");
-  formLayout->addRow(roundnessLabel, roundnessSlider);
+  rows = ZRCorePaneMapRows(kControlMap, "Ui_ZRCoreStackPaneVignette");
+  ZRCorePaneMapRows::Look rowLook;
+  rowLook.labelPointSize = 11;
+  rows.addRows(pane, formLayout, 4, rowLook);
+  rows.take("brightnessSlider", brightnessLabel, brightnessSlider);
+  rows.take("sizeSlider", sizeLabel, sizeSlider);
+  rows.take("featherSlider", featherLabel, featherSlider);
+  rows.take("roundnessSlider", roundnessLabel, roundnessSlider);
   typeLabel = MakeRowLabel(pane, "typeLabel");
   typeComboBox = MakeField<MavrelComboBox>(pane, "typeComboBox");
   typeComboBox->setMinimumHeight(22);
@@ -117,12 +117,9 @@ void Ui_ZRCoreStackPaneVignette::retranslateUi(QWidget* pane) {
   SetStyleTexts(styleGroupWidget, "bigSoftyButton", tr("Big Softy"), tr("Strong vignette"));
   SetStyleTexts(styleGroupWidget, "edgesButton", tr("Edges"), tr("Vignette the edges"));
   SetStyleTexts(styleGroupWidget, "moreButton", tr("More"), tr("More Styles..."));
-  SetRowTexts(brightnessLabel, nullptr, tr("Brightness"), tr("Makes your vignette lighter or darker"));
-  SetRowTexts(sizeLabel, nullptr, tr("Size"), tr("Make the vignette bigger or smaller"));
-  SetRowTexts(featherLabel, nullptr, tr("Feather"), tr("Set the hardness or feather"));
-  SetRowTexts(roundnessLabel, nullptr, tr("Roundness"), tr("Darkens the highlights to recover detail"));
   SetRowTexts(typeLabel, typeComboBox, tr("Type"), tr("Set the vignette style"));
   for (int i = 0; i < typeComboBox->count(); ++i) typeComboBox->setItemText(i, tr(kTypes[i].text));
+  rows.retranslate();
   resetButton->setText(tr("Reset"));
 }
 

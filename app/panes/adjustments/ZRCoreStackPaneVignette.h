@@ -4,6 +4,7 @@
 // entry per placement). Offered by both personalities. Main thread.
 #pragma once
 
+#include "ZRCorePaneMapRows.h"
 #include "ZRCoreStackPane.h"
 
 #include <memory>
@@ -22,6 +23,7 @@ class Ui_ZRCoreStackPaneVignette {
   void setupUi(QWidget* widget);
   void retranslateUi(QWidget* widget);
 
+  ZRCorePaneMapRows rows;  // the labelled rows, built from the control map
   QFormLayout* formLayout = nullptr;
   MavrelToolButtonGroup* styleGroupWidget = nullptr;
   MavrelLabel* brightnessLabel = nullptr;

@@ -22,10 +22,14 @@
 namespace {
 
 const char kControlMap[] = R"([
-  {"widget": "amountSlider", "label": "amountLabel", "stack_item": "ZRCoreFilterVintage", "key": "VintageAmount", "item_type": "sliderFloat", "range": "Automatic"},
-  {"widget": "saturationSlider", "label": "saturationLabel", "stack_item": "ZRCoreFilterVintage", "key": "VintageSaturation", "item_type": "sliderSteppedFloat", "range": "minus100ToPlus100", "gradient_colors": [[90,90,90],[72,149,192]]},
-  {"widget": "grainAmountSlider", "label": "grainAmountLabel", "stack_item": "ZRCoreFilterVintage", "key": "VintageGrainAmount", "item_type": "sliderFloat", "range": "Automatic"},
-  {"widget": "grainSizeSlider", "label": "grainSizeLabel", "stack_item": "ZRCoreFilterVintage", "key": "VintageGrainSize", "item_type": "sliderFloat", "range": "Automatic"},
+  {"widget": "amountSlider", "label": "amountLabel", "stack_item": "ZRCoreFilterVintage", "key": "VintageAmount", "item_type": "sliderFloat", "range": "Automatic",
+   "text": "Amount", "tip": "Adjust the amount of the vintage color"},
+  {"widget": "saturationSlider", "label": "saturationLabel", "stack_item": "ZRCoreFilterVintage", "key": "VintageSaturation", "item_type": "sliderSteppedFloat", "range": "minus100ToPlus100", "gradient_colors": [[90,90,90],[72,149,192]],
+   "text": "Saturation", "tip": "Adjust the color saturation of the original image", "field_tip": false},
+  {"widget": "grainAmountSlider", "label": "grainAmountLabel", "stack_item": "ZRCoreFilterVintage", "key": "VintageGrainAmount", "item_type": "sliderFloat", "range": "Automatic",
+   "text": "Amount", "tip": "Adjust the amount of film grain"},
+  {"widget": "grainSizeSlider", "label": "grainSizeLabel", "stack_item": "ZRCoreFilterVintage", "key": "VintageGrainSize", "item_type": "sliderFloat", "range": "Automatic",
+   "text": "Size", "tip": "Adjust the size of the film grain"},
   {"widget": "styleGroupWidget", "stack_item": "ZRCoreFilterVintage", "item_type": "groupButtons"}
 ])";
 
@@ -62,22 +66,17 @@ void Ui_ZRCoreStackPaneVintage::setupUi(QWidget* pane) {
   colorComboBox = MakeField<MavrelComboBox>(pane, "colorComboBox");
   colorComboBox->setMinimumHeight(22);
   formLayout->addRow(colorLabel, colorComboBox);
-  amountLabel = MakeRowLabel(pane, "amountLabel");
-  amountSlider = MakeField<MavrelHSliderEditWidget>(pane, "amountSlider");
-  formLayout->addRow(amountLabel, amountSlider);
-  saturationLabel = MakeRowLabel(pane, "saturationLabel");
-  saturationSlider = MakeField<MavrelGradientSteppedHSliderEditWidget>(pane, "saturationSlider");
-  formLayout->addRow(saturationLabel, saturationSlider);
+  rows = ZRCorePaneMapRows(kControlMap, "ZRCoreStackPaneVintage");
+  rows.addRows(pane, formLayout, 2);
+  rows.take("amountSlider", amountLabel, amountSlider);
+  rows.take("saturationSlider", saturationLabel, saturationSlider);
   formLayout->addRow(MakeLine(pane, "line2"));
   mLabel = MakeField<MavrelLabel>(pane, "mLabel");
   mLabel->setMinimumHeight(22);
   formLayout->addRow(new QWidget(pane), mLabel);
-  grainAmountLabel = MakeRowLabel(pane, "grainAmountLabel");
-  grainAmountSlider = MakeField<MavrelHSliderEditWidget>(pane, "grainAmountSlider");
-  formLayout->addRow(grainAmountLabel, grainAmountSlider);
-  grainSizeLabel = MakeRowLabel(pane, "grainSizeLabel");
-  grainSizeSlider = MakeField<MavrelHSliderEditWidget>(pane, "grainSizeSlider");
-  formLayout->addRow(grainSizeLabel, grainSizeSlider);
+  rows.addRows(pane, formLayout, 2);
+  rows.take("grainAmountSlider", grainAmountLabel, grainAmountSlider);
+  rows.take("grainSizeSlider", grainSizeLabel, grainSizeSlider);
   resetWidget = MakeResetRow(pane, "resetWidget", resetButton);
   formLayout->addRow(resetWidget);
   retranslateUi(pane);
@@ -95,11 +94,8 @@ void Ui_ZRCoreStackPaneVintage::retranslateUi(QWidget* pane) {
   SetStyleTexts(styleGroupWidget, "warmButton", tr("Warm"), tr("Warm"));
   SetStyleTexts(styleGroupWidget, "moreButton", tr("More"), tr("More Styles..."));
   SetRowTexts(colorLabel, colorComboBox, tr("Color"), tr("Select a vintage style"));
-  SetRowTexts(amountLabel, amountSlider, tr("Amount"), tr("Adjust the amount of the vintage color"));
-  SetRowTexts(saturationLabel, nullptr, tr("Saturation"), tr("Adjust the color saturation of the original image"));
   mLabel->setText(tr("Film Grain:"));
-  SetRowTexts(grainAmountLabel, grainAmountSlider, tr("Amount"), tr("Adjust the amount of film grain"));
-  SetRowTexts(grainSizeLabel, grainSizeSlider, tr("Size"), tr("Adjust the size of the film grain"));
+  rows.retranslate();
   resetButton->setText(tr("Reset"));
 }
 

@@ -6,6 +6,7 @@
 // control map. Main thread.
 #pragma once
 
+#include "ZRCorePaneMapRows.h"
 #include "ZRCoreStackPane.h"
 #include "ZRCoreStackPaneCurvesData.h"
 
@@ -29,6 +30,7 @@ class Ui_ZRCoreStackPaneVintage {
   void setupUi(QWidget* widget);
   void retranslateUi(QWidget* widget);
 
+  ZRCorePaneMapRows rows;  // the labelled rows, built from the control map
   QFormLayout* formLayout = nullptr;
   MavrelToolButtonGroup* styleGroupWidget = nullptr;
   MavrelLabel* colorLabel = nullptr;
