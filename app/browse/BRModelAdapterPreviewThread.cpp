@@ -5,7 +5,7 @@
 #include <QMutexLocker>
 
 BRModelAdapterPreviewThread::BRModelAdapterPreviewThread(BRModelAdaptor* adaptor) : mAdaptor(adaptor) {
-  start(QThread::InheritPriority);
+  start();
 }
 
 BRModelAdapterPreviewThread::~BRModelAdapterPreviewThread() {

@@ -1,8 +1,9 @@
-// BRModelAdapterPreviewThread: the browse model adaptor's preview worker. Jobs (a key and
-// a size) wait in a set, so repeated requests for the same key and size collapse into one;
-// the worker takes the whole waiting set at once and runs the adaptor's queuePreviewImpl
-// for each. shutdown stops it (queueJob is ignored from then on); whoever owns it waits
-// for it (wait) before destroying it.
+// BRModelAdapterPreviewThread: the browse model adaptor's preview worker, a job on the
+// process's pool that lives as long as the adaptor. Jobs (a key and a size) wait in a set,
+// so repeated requests for the same key and size collapse into one; the worker takes the
+// whole waiting set at once and runs the adaptor's queuePreviewImpl for each. shutdown
+// stops it (queueJob is ignored from then on); whoever owns it waits for it (wait) before
+// destroying it.
 #pragma once
 
 #include <ZRQtCore/ZRExploreKey.h>
@@ -10,7 +11,7 @@
 #include <QMutex>
 #include <QSet>
 #include <QSize>
-#include <QThread>
+#include <ZRQtCore/ZRQtJob.h>
 #include <QWaitCondition>
 
 #include <atomic>
@@ -28,11 +29,11 @@ struct BRModelAdapterPreviewThreadJobEntry {
 // Hashed by the key alone: one key's sizes share a bucket.
 inline uint qHash(const BRModelAdapterPreviewThreadJobEntry& entry, uint seed = 0) { return qHash(entry.key, seed); }
 
-class BRModelAdapterPreviewThread : public QThread {
+class BRModelAdapterPreviewThread : public ZRQtJob {
   Q_OBJECT
 
  public:
-  // Starts at once, at the creating thread's priority.
+  // Starts at once, on a pool worker.
   explicit BRModelAdapterPreviewThread(BRModelAdaptor* adaptor);
   ~BRModelAdapterPreviewThread() override;
 

@@ -9,7 +9,7 @@
 // removed. A preset must name exactly one module (1003 otherwise, nothing changed).
 //
 // One photo runs on the calling thread without a progress window. Two or more run on the
-// command's own thread under the provider's modal progress; execute waits for the thread,
+// command's own thread under the provider's modal progress; execute waits for the job,
 // so the command's state is used by one thread at a time. A redo that fails or is
 // cancelled at any photo is rolled back over all of them: the failure stays the result and
 // the command turns obsolete, so the undo stack drops it. The completion runs after a
@@ -22,7 +22,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
-#include <QThread>
+#include <ZRQtCore/ZRQtJob.h>
 #include <QUndoCommand>
 
 #include <functional>
@@ -33,7 +33,7 @@ class IZRNDProgressProvider;
 class ZRNDPresetWrapper;
 class ZRNDService;
 
-class BRUndoCmdApplyPreset : public QUndoCommand, public QThread {
+class BRUndoCmdApplyPreset : public QUndoCommand, public ZRQtJob {
  public:
   // Takes the provider over (may be null).
   BRUndoCmdApplyPreset(const std::string& presetPath, const QList<QString>& photos,

@@ -15,7 +15,7 @@
 BRUndoCmdRemoveFavoriteFolder::BRUndoCmdRemoveFavoriteFolder(BRController* controller, IBRFoldersPane* pane,
                                                              const ZRQtPath& path)
     : mPane(pane), mController(controller), mPath(path) {
-  QThread::setObjectName(QStringLiteral("BRUndoCmdRemoveFavoriteFolder"));
+  setObjectName(QStringLiteral("BRUndoCmdRemoveFavoriteFolder"));
 }
 
 BRUndoCmdRemoveFavoriteFolder::~BRUndoCmdRemoveFavoriteFolder() { wait(); }
@@ -45,7 +45,7 @@ int32_t BRUndoCmdRemoveFavoriteFolder::executeCommand() {
     progress->setCancelEnabled(false);
     progress->beginStage(0, stage, 0);
   }
-  start(QThread::HighPriority);
+  start();
   if (begun) {
     progress->runProgress();
     progress->endProgress();

@@ -1,15 +1,15 @@
 // BRUndoCmdRemoveFavoriteFolder: the undoable removal of a catalogued folder. Each redo
-// and undo runs the catalogue work on the command's own thread behind a modal progress
-// window (cancelling disabled) and waits for it, so the thread never outlives one step;
+// and undo runs the catalogue work on the command's job on a pool worker behind a modal progress
+// window (cancelling disabled) and waits for it, so the job never outlives one step;
 // the pane is refreshed on the main thread afterwards. A failed step clears the browse
 // undo stack.
 //
-// Threads: constructed, pushed, redone and undone on the main thread; run() on its own.
+// Threads: constructed, pushed, redone and undone on the main thread; run() on a pool worker.
 #pragma once
 
 #include <ZRQtCore/ZRQtPath.h>
 
-#include <QThread>
+#include <ZRQtCore/ZRQtJob.h>
 #include <QUndoCommand>
 
 #include <functional>
@@ -18,10 +18,10 @@
 class BRController;
 class IBRFoldersPane;
 
-class BRUndoCmdRemoveFavoriteFolder : public QUndoCommand, public QThread {
+class BRUndoCmdRemoveFavoriteFolder : public QUndoCommand, public ZRQtJob {
  public:
   // Stops preview generation for the photos below the folder (the controller's preview
-  // generator); called on the command's thread after a successful removal.
+  // generator); called on the command's job after a successful removal.
   typedef std::function<void(const ZRQtPath& folder)> PreviewStopper;
 
   BRUndoCmdRemoveFavoriteFolder(BRController* controller, IBRFoldersPane* pane, const ZRQtPath& path);

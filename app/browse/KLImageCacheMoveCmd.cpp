@@ -24,7 +24,7 @@ int32_t KLImageCacheMoveCmd::move(bool synchronous, QWidget* parent) {
   progressMgr->setDelay(kMoveDelayMs);
   progressMgr->beginProgress(parent, nullptr, kMavrelProgressTypeStages);
   progressMgr->setTitle(QCoreApplication::translate("KLImageCacheMoveCmd", "Moving Cache Location"));
-  start(QThread::HighPriority);
+  start();
   progressMgr->runProgress();
   progressMgr->endProgress();
   wait();

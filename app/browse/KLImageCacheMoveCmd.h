@@ -4,13 +4,13 @@
 // destination that cannot be made (then nothing moves). Without the browse module there
 // is nothing to move, which is success.
 //
-// Threads: move on the main thread; run() on the command's thread (or the caller's, when
+// Threads: move on the main thread; run() on the command's job (or the caller's, when
 // synchronous); the caller reads the result after the thread ended.
 #pragma once
 
 #include <ZRQtCore/ZRQtPath.h>
 
-#include <QThread>
+#include <ZRQtCore/ZRQtJob.h>
 
 #include <functional>
 #include <stdint.h>
@@ -18,9 +18,9 @@
 class MavrelProgressMgr;
 class QWidget;
 
-class KLImageCacheMoveCmd : public QThread {
+class KLImageCacheMoveCmd : public ZRQtJob {
  public:
-  KLImageCacheMoveCmd() : QThread(nullptr) {}
+  KLImageCacheMoveCmd() : ZRQtJob(nullptr) {}
   ~KLImageCacheMoveCmd() override { wait(); }
 
   int32_t move(bool synchronous, QWidget* parent);

@@ -15,7 +15,7 @@
 // command that creates a smart album (SmartAlbumCreator; without it nothing is pushed).
 // Publishing answers through BRAlbumsPublishHooks.
 //
-// Main thread. Commands that work on many photos run their own threads behind a modal
+// Main thread. Commands that work on many photos run as jobs on pool workers behind a modal
 // progress window.
 #pragma once
 

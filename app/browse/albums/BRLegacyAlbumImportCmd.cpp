@@ -18,7 +18,7 @@ int32_t BRLegacyAlbumImportCmd::importTessaryNineAlbums(BRController* controller
   progress->setTitle(QCoreApplication::translate("BRLegacyAlbumImportCmd", "Importing Tessary 9 Albums"));
   const bool begun = progress->beginProgress(controller != nullptr ? controller->hostWindow() : nullptr) == 0;
   if (begun) progress->setCancelEnabled(false);
-  command->start(QThread::HighPriority);
+  command->start();
   if (begun) {
     progress->runProgress();
     progress->endProgress();
@@ -29,7 +29,7 @@ int32_t BRLegacyAlbumImportCmd::importTessaryNineAlbums(BRController* controller
   return 0;
 }
 
-BRLegacyAlbumImportCmd::BRLegacyAlbumImportCmd(QObject* parent) : QThread(parent) {
+BRLegacyAlbumImportCmd::BRLegacyAlbumImportCmd(QObject* parent) : ZRQtJob(parent) {
   setObjectName(QStringLiteral("BRLegacyAlbumImportCmd"));
 }
 

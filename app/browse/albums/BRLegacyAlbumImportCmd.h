@@ -1,13 +1,13 @@
 // BRLegacyAlbumImportCmd: the one-time import of the album files of the albums folder into
 // catalogue albums, run at the browse module's first launch. The work runs on the
-// command's thread while the main thread shows a modal progress window that cannot be
+// command's job while the main thread shows a modal progress window that cannot be
 // cancelled; the catalogue's albums, photos, folders and memberships are stored as it goes
 // and stay.
 //
 // Names: each file's album name is made unique against the catalogue's albums and the
 // names this run has already given, by " 2", " 3", ... appended.
 //
-// Threads: importTessaryNineAlbums on the main thread; run() on the command's thread,
+// Threads: importTessaryNineAlbums on the main thread; run() on the command's job,
 // talking only to the album manager, the catalogue and the progress manager while the main
 // thread waits in the progress loop and then for the thread.
 #pragma once
@@ -15,14 +15,14 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QThread>
+#include <ZRQtCore/ZRQtJob.h>
 
 #include <stdint.h>
 
 class BRController;
 class ZRExploreAlbum;
 
-class BRLegacyAlbumImportCmd : public QThread {
+class BRLegacyAlbumImportCmd : public ZRQtJob {
   Q_OBJECT
 
  public:

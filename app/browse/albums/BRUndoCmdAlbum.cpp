@@ -11,7 +11,7 @@
 BRUndoCmdAlbum::BRUndoCmdAlbum(const char* name, BRController* controller, const ZRExploreKey& album,
                                const QList<ZRExploreKey>& keys)
     : mController(controller), mAlbum(album), mKeys(keys) {
-  QThread::setObjectName(QString::fromLatin1(name));
+  setObjectName(QString::fromLatin1(name));
 }
 
 BRUndoCmdAlbum::~BRUndoCmdAlbum() { wait(); }
@@ -36,7 +36,7 @@ int32_t BRUndoCmdAlbum::runBehindProgress(const QString& stage, int steps) {
     progress->setCancelEnabled(false);
     progress->beginStage(0, stage, steps);
   }
-  start(QThread::HighPriority);
+  start();
   if (begun) {
     progress->runProgress();
     progress->endProgress();

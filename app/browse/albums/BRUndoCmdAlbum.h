@@ -1,10 +1,10 @@
 // BRUndoCmdAlbum: what the album commands share (adding photos to a catalogue album, taking
-// them out). Redo and undo run the catalogue work on the command's own thread while the main
+// them out). Redo and undo run the catalogue work on the command's job on a pool worker while the main
 // thread shows a modal progress window that cannot be cancelled; a failed redo or undo
 // clears the browse undo stack, since the album no longer is what the next step expects.
 //
 // Threads: construction, executeCommand, redo and undo on the main thread; run() on the
-// command's thread while the main thread waits in the progress loop and then for the
+// command's job while the main thread waits in the progress loop and then for the
 // thread, so the fields are never touched by both at once.
 #pragma once
 
@@ -12,7 +12,7 @@
 
 #include <QList>
 #include <QString>
-#include <QThread>
+#include <ZRQtCore/ZRQtJob.h>
 #include <QUndoCommand>
 
 #include <stdint.h>
@@ -21,7 +21,7 @@ class BRController;
 class MavrelProgressMgr;
 class ZRExploreService;
 
-class BRUndoCmdAlbum : public QThread, public QUndoCommand {
+class BRUndoCmdAlbum : public ZRQtJob, public QUndoCommand {
  public:
   ~BRUndoCmdAlbum() override;
 
@@ -31,7 +31,7 @@ class BRUndoCmdAlbum : public QThread, public QUndoCommand {
   void undo() override;
   int32_t result() const { return mResult; }
 
-  // The catalogue work of a redo and of an undo, on the command's thread.
+  // The catalogue work of a redo and of an undo, on the command's job.
   virtual int32_t runRedo(ZRExploreService* service, MavrelProgressMgr* progress) = 0;
   virtual int32_t runUndo(ZRExploreService* service, MavrelProgressMgr* progress) = 0;
 

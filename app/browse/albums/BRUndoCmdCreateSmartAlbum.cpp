@@ -24,7 +24,7 @@ int32_t logged(int32_t code, int line) {
 }  // namespace
 
 BRUndoCmdCreateSmartAlbum::BRUndoCmdCreateSmartAlbum(BRAlbumsPane* pane) : mPane(pane) {
-  QThread::setObjectName(QStringLiteral("BRUndoCmdCreateSmartAlbum"));
+  setObjectName(QStringLiteral("BRUndoCmdCreateSmartAlbum"));
 }
 
 BRUndoCmdCreateSmartAlbum::~BRUndoCmdCreateSmartAlbum() {
@@ -71,7 +71,7 @@ int32_t BRUndoCmdCreateSmartAlbum::saveSmartAlbum() {
   progress->setTitle(QCoreApplication::translate("QThread", "Saving Smart Album"));
   const bool begun = progress->beginProgress(KLAppWindow::dialogParent()) == 0;
   if (begun) progress->setCancelEnabled(false);
-  start(QThread::HighPriority);
+  start();
   if (begun) {
     progress->runProgress();
     progress->endProgress();

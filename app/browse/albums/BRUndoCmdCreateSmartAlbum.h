@@ -8,11 +8,11 @@
 // A cancelled dialog leaves nothing on the undo stack: the command answers 1007 and makes
 // itself obsolete, which the stack takes as "drop it".
 //
-// Threads: main thread, except run() (the store) on the command's own thread while the main
+// Threads: main thread, except run() (the store) on the command's job on a pool worker while the main
 // thread waits in the progress window and then for the thread.
 #pragma once
 
-#include <QThread>
+#include <ZRQtCore/ZRQtJob.h>
 #include <QUndoCommand>
 
 #include <stdint.h>
@@ -21,7 +21,7 @@ class BRAlbumsPane;
 class ZRExploreSearchParams;
 class ZRExploreSmartAlbumProxy;
 
-class BRUndoCmdCreateSmartAlbum : public QUndoCommand, public QThread {
+class BRUndoCmdCreateSmartAlbum : public QUndoCommand, public ZRQtJob {
  public:
   explicit BRUndoCmdCreateSmartAlbum(BRAlbumsPane* pane);
   ~BRUndoCmdCreateSmartAlbum() override;

@@ -1,5 +1,5 @@
 // BRUndoCmdDeleteFromAlbum: takes photos out of a catalogue album and puts them back on
-// undo. Redo and undo run on the command's own thread behind a modal progress window that
+// undo. Redo and undo run on the command's job on a pool worker behind a modal progress window that
 // cannot be cancelled. Each redo records the photos it took out (members only); undo puts
 // back those. A run that fails part way takes back what it did; a failed redo or undo
 // clears the browse undo stack. The grid loses the photos' selection on redo (it moves to

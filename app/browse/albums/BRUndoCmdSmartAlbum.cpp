@@ -32,7 +32,7 @@ void reportAndClear(int32_t code, const QString& title, const QString& name) {
 }
 
 // Runs the thread behind the progress window and waits for it.
-void runBehindProgress(QThread* thread, const QString& title, bool cancel, const QString& stage) {
+void runBehindProgress(ZRQtJob* thread, const QString& title, bool cancel, const QString& stage) {
   MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
   progress->setTitle(title);
   const bool begun = progress->beginProgress(KLAppWindow::dialogParent(), nullptr, kMavrelProgressTypeStages) == 0;
@@ -40,7 +40,7 @@ void runBehindProgress(QThread* thread, const QString& title, bool cancel, const
     progress->setCancelEnabled(cancel);
     if (!stage.isEmpty()) progress->beginStage(0, stage, 0);
   }
-  thread->start(QThread::HighPriority);
+  thread->start();
   if (begun) {
     progress->runProgress();
     progress->endProgress();
@@ -61,7 +61,7 @@ BRUndoCmdDeleteSmartAlbum::BRUndoCmdDeleteSmartAlbum(BRController* controller, B
                                                      ZRExploreSearchParams* smartAlbum)
     : mController(controller), mPane(pane), mSmartAlbum(smartAlbum) {
   if (mSmartAlbum != nullptr) mSmartAlbum->AddRef();
-  QThread::setObjectName(QStringLiteral("BRUndoCmdDeleteSmartAlbum"));
+  setObjectName(QStringLiteral("BRUndoCmdDeleteSmartAlbum"));
 }
 
 BRUndoCmdDeleteSmartAlbum::~BRUndoCmdDeleteSmartAlbum() {
@@ -143,7 +143,7 @@ void BRUndoCmdRenameSmartAlbum::rename(const QString& from, const QString& to) {
 BRUndoCmdEditSmartAlbum::BRUndoCmdEditSmartAlbum(BRAlbumsPane* pane, ZRExploreSearchParams* smartAlbum)
     : mPane(pane), mSmartAlbum(smartAlbum) {
   if (mSmartAlbum != nullptr) mSmartAlbum->AddRef();
-  QThread::setObjectName(QStringLiteral("BRUndoCmdEditSmartAlbum"));
+  setObjectName(QStringLiteral("BRUndoCmdEditSmartAlbum"));
 }
 
 BRUndoCmdEditSmartAlbum::~BRUndoCmdEditSmartAlbum() {

@@ -15,7 +15,7 @@
 // cancelled: result 1007 (the pane then clears the stack). Rows change on the main thread
 // only, after the store.
 //
-// Threads: main thread, except run() (the store) on the command's own thread while the
+// Threads: main thread, except run() (the store) on the command's job on a pool worker while the
 // main thread waits in the progress loop and then for the thread; the object is not
 // touched by the main thread meanwhile.
 #pragma once
@@ -23,7 +23,7 @@
 #include <ZRQtCore/ZRExploreSearchParams.h>
 
 #include <QString>
-#include <QThread>
+#include <ZRQtCore/ZRQtJob.h>
 #include <QUndoCommand>
 
 #include <stdint.h>
@@ -31,7 +31,7 @@
 class BRAlbumsPane;
 class BRController;
 
-class BRUndoCmdDeleteSmartAlbum : public QUndoCommand, public QThread {
+class BRUndoCmdDeleteSmartAlbum : public QUndoCommand, public ZRQtJob {
  public:
   BRUndoCmdDeleteSmartAlbum(BRController* controller, BRAlbumsPane* pane, ZRExploreSearchParams* smartAlbum);
   ~BRUndoCmdDeleteSmartAlbum() override;
@@ -74,7 +74,7 @@ class BRUndoCmdRenameSmartAlbum : public QUndoCommand {
   int32_t mResult = 0;
 };
 
-class BRUndoCmdEditSmartAlbum : public QUndoCommand, public QThread {
+class BRUndoCmdEditSmartAlbum : public QUndoCommand, public ZRQtJob {
  public:
   BRUndoCmdEditSmartAlbum(BRAlbumsPane* pane, ZRExploreSearchParams* smartAlbum);
   ~BRUndoCmdEditSmartAlbum() override;

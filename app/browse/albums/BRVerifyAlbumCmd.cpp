@@ -56,7 +56,7 @@ int32_t BRVerifyAlbumCmd::read() {
     progress->setCancelEnabled(false);
     progress->beginStage(0, title, 0);
   }
-  start(QThread::HighPriority);
+  start();
   if (begun) {
     progress->runProgress();
     progress->endProgress();

@@ -4,18 +4,18 @@
 // A write that fails is logged and the check goes on with the other members; the first
 // failure is the command's result.
 //
-// read() runs the check on the command's own thread behind a modal progress window
+// read() runs the check on the command's job on a pool worker behind a modal progress window
 // ("Loading Album", no cancel) and waits for it; readNoProgress() runs it on the caller's
 // thread. With "BrowseDebug" on, the check logs how long it took. Both check the album the command holds (given, or read once by its key). The
 // caller deletes the command and may look at the album it holds before.
 //
-// Threads: made and read on the main thread; run() on the command's thread while the main
+// Threads: made and read on the main thread; run() on the command's job while the main
 // thread waits in the progress window and then for the thread.
 #pragma once
 
 #include <ZRQtCore/ZRExploreKey.h>
 
-#include <QThread>
+#include <ZRQtCore/ZRQtJob.h>
 
 #include <stdint.h>
 
@@ -24,7 +24,7 @@ class ZRExploreAlbum;
 class ZRExploreService;
 class ZRExploreServiceSession;
 
-class BRVerifyAlbumCmd : public QThread {
+class BRVerifyAlbumCmd : public ZRQtJob {
  public:
   BRVerifyAlbumCmd(const ZRExploreKey& album, BRController* controller);
   BRVerifyAlbumCmd(ZRExploreAlbum* album, BRController* controller);

@@ -110,7 +110,7 @@ void BRCancelPreviewsThread::cancelPreviews() {
   progress->setCancelEnabled(false);
   progress->setTitle(QCoreApplication::translate("BRCancelPreviewsThread", "Cancelling Thumbnail Generation"));
   progress->beginStage(0, QString(), 0);
-  start(QThread::NormalPriority);
+  start();
   progress->runProgress();
   progress->endProgress();
   wait();

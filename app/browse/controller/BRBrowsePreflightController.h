@@ -1,4 +1,4 @@
-// Preview preflight batches and the cancel-previews thread of the thumbnail grid.
+// Preview preflight batches and the cancel-previews job of the thumbnail grid.
 //
 // BRBrowsePreflightController owns one worker thread on which task batches run, one at a
 // time in the order their starts arrive. A batch (BRBrowsePreflightTaskBatch) hands its
@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QThread>
+#include <ZRQtCore/ZRQtJob.h>
 #include <QWidget>
 
 #include <atomic>
@@ -76,7 +77,7 @@ class BRBrowsePreflightController : public QObject {
   bool mActive = true;
 };
 
-class BRCancelPreviewsThread : public QThread {
+class BRCancelPreviewsThread : public ZRQtJob {
   Q_OBJECT
 
  public:

@@ -312,17 +312,14 @@ class BRController : public QObject,
   void message(const QList<ZRNDServiceMsg>& messages) override;
   void previewReady(const ZRPreviewSvcInfo& info) override;
   void previewError(const ZRPreviewSvcInfo& info) override;
-  // The main-thread halves of the two message handlers.
-  void handleExploreChanges(const QList<ZRExploreServiceChange>& changes);
-  void handleSettingsMessages(const QList<ZRNDServiceMsg>& messages);
+  // The service messages, reprocessing and sidecar conflicts.
+  BRChangeHandler* changeHandler() const { return mChanges.get(); }
   void onExploreServiceDataChanged(const ZRExploreServiceChange& change);
   int32_t invalidatePreview(const ZRExploreKey& key, bool removeAll, bool notifyService);
   int32_t invalidatePreview(const QString& id, bool removeAll, bool notifyService);
   int32_t invalidatePreview(ZRExplorePhoto* photo, bool removeAll, bool notifyService);
   void addToReprocessList(const QString& id);
   void addToSkipReprocessList(const QString& id);
-  QStringList reprocessList() const;
-  QStringList skipReprocessList() const;
   void startResolvingSidecarConflicts();
   void clearSidecarConflicts();
   void kickStartCatalog();
@@ -421,10 +418,8 @@ class BRController : public QObject,
   void updateOrientation(const QList<PCUndoCmdRotateItem>& items);
   // The preset browser draws on the turned photos that are open (those with a document).
   void updatePresetBrowserOrientation(const QList<PCUndoCmdRotateItem>& items);
-  // Auto-advance: the setting on and an edit inside a scope that asks for it.
-  bool isAutoAdvanceActive() const;
-  void beginAutoAdvanceScope() { mEdits->beginAutoAdvanceScope(); }
-  void endAutoAdvanceScope() { mEdits->endAutoAdvanceScope(); }
+  // Ratings, labels, like flags and quarter turns, with their auto-advance.
+  BRItemEditor* itemEditor() const { return mEdits.get(); }
 
   // ---- Photo settings commands (BRControllerPhotoSettings.cpp) ---------------------------------
   // Each change is one command on the browse undo stack under a modal progress; failures

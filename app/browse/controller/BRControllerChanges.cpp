@@ -25,20 +25,12 @@ void BRController::message(const QList<ZRExploreServiceChange>& changes) {
   mChanges->catalogueChanges(changes);
 }
 
-void BRController::handleExploreChanges(const QList<ZRExploreServiceChange>& changes) {
-  mChanges->handleExploreChanges(changes);
-}
-
 void BRController::onExploreServiceDataChanged(const ZRExploreServiceChange& change) {
   mChanges->onExploreServiceDataChanged(change);
 }
 
 void BRController::message(const QList<ZRNDServiceMsg>& messages) {
   if (mShuttingDown) return;
-  handleSettingsMessages(messages);
-}
-
-void BRController::handleSettingsMessages(const QList<ZRNDServiceMsg>& messages) {
   mChanges->settingsMessages(messages);
 }
 
@@ -61,10 +53,6 @@ int32_t BRController::invalidatePreview(const ZRExploreKey& key, bool removeAll,
 void BRController::addToReprocessList(const QString& id) { mChanges->addToReprocessList(id); }
 
 void BRController::addToSkipReprocessList(const QString& id) { mChanges->addToSkipReprocessList(id); }
-
-QStringList BRController::reprocessList() const { return mChanges->reprocessList(); }
-
-QStringList BRController::skipReprocessList() const { return mChanges->skipReprocessList(); }
 
 void BRController::reprocessPhotoPreviews() { mChanges->reprocessPhotoPreviews(); }
 

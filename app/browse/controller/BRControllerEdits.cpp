@@ -31,8 +31,6 @@ bool BRController::saveUserFlag(const QList<ZRExploreKey>& keys, BrowserItemUser
   return mEdits->saveUserFlag(keys, flag);
 }
 
-bool BRController::isAutoAdvanceActive() const { return mEdits->isAutoAdvanceActive(); }
-
 bool BRController::pushBrowseItemMetaDataChange(const QList<ZRExploreKey>& keys, const BItemMetadataParams& params) {
   return mEdits->pushBrowseItemMetaDataChange(keys, params);
 }

@@ -85,7 +85,7 @@ int32_t BRFolderPreviewDiscoveryThread::queue(const QList<ZRExploreKey>& keys) {
     QMutexLocker lock(&mListLock);
     mKeys = keys;
   }
-  if (!isRunning()) start(QThread::InheritPriority);
+  if (!isRunning()) start();
   QMutexLocker wait(&mWaitLock);
   mPending = true;
   mWake.wakeAll();

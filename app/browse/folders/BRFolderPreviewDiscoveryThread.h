@@ -14,7 +14,7 @@
 
 #include <QList>
 #include <QMutex>
-#include <QThread>
+#include <ZRQtCore/ZRQtJob.h>
 #include <QWaitCondition>
 
 #include <atomic>
@@ -23,7 +23,7 @@
 class BRController;
 class ZRExploreBaseItem;
 
-class BRFolderPreviewDiscoveryThread : public QThread {
+class BRFolderPreviewDiscoveryThread : public ZRQtJob {
  public:
   typedef std::function<int32_t(ZRExploreBaseItem*)> Callback;
 

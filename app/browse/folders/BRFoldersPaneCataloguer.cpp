@@ -27,7 +27,7 @@ void BRFoldersPaneCataloguer::queue(const ZRQtPath& folder) {
     mWorking = true;
   }
   wait();  // a thread that has just ended
-  start(QThread::LowPriority);
+  start();
 }
 
 void BRFoldersPaneCataloguer::stop() {

@@ -4,9 +4,9 @@
 // files that other programs put there appear. The catalogue's progress messages drive the
 // cataloguing badges of the folders tree meanwhile; no window is shown.
 //
-// Threads: queue() and stop() on the owner's thread; the work on the object's own thread.
+// Threads: queue() and stop() on the owner's thread; the work as its job on a pool worker.
 // mMutex guards the queue and the stop flag. stop() cancels the running catalogue through
-// its progress record and joins the thread; the owner calls it before it goes, and before
+// its progress record and waits for the job; the owner calls it before it goes, and before
 // the catalogue service is shut down.
 #pragma once
 
@@ -14,11 +14,11 @@
 
 #include <QList>
 #include <QMutex>
-#include <QThread>
+#include <ZRQtCore/ZRQtJob.h>
 
 class CBaseProgress;
 
-class BRFoldersPaneCataloguer : public QThread {
+class BRFoldersPaneCataloguer : public ZRQtJob {
  public:
   BRFoldersPaneCataloguer();
   ~BRFoldersPaneCataloguer() override;

@@ -47,7 +47,7 @@ BRFoldersPaneScanThread::~BRFoldersPaneScanThread() {
 void BRFoldersPaneScanThread::activate() {
   if (isRunning()) return;
   mStop.store(false);
-  start(QThread::InheritPriority);
+  start();
 }
 
 void BRFoldersPaneScanThread::deactivate() {

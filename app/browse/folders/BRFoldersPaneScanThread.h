@@ -1,4 +1,4 @@
-// BRFoldersPaneScanThread: the one background thread of the folders tree that brings the
+// BRFoldersPaneScanThread: the one background job of the folders tree (a pool worker) that brings the
 // catalogue up to date for a folder and reads the folder's sub-folders, so no disk or
 // catalogue work runs on the main thread. Requests go in from the main thread (and the
 // watcher's thread), first in, first out, each folder queued at most once while it waits;
@@ -19,7 +19,7 @@
 #include <QList>
 #include <QMutex>
 #include <QString>
-#include <QThread>
+#include <ZRQtCore/ZRQtJob.h>
 #include <QWaitCondition>
 
 #include <atomic>
@@ -50,7 +50,7 @@ class BRFoldersPaneScanResult : public CBaseCore {
   QList<QString> mNames;
 };
 
-class BRFoldersPaneScanThread : public QThread {
+class BRFoldersPaneScanThread : public ZRQtJob {
   Q_OBJECT
 
  public:

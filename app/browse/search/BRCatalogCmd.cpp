@@ -20,7 +20,7 @@ int32_t BRCatalogCmd::catalogFolder(const QList<ZRExploreKey>& keys, int32_t dep
   }
   mKeys = keys;
   mDepth = depth;
-  start(QThread::HighPriority);
+  start();
   if (mProgressShown) {
     mProgressMgr->runProgress();
     mProgressMgr->endProgress();

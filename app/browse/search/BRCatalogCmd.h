@@ -1,11 +1,11 @@
 // BRCatalogCmd: catalogues folders with their photos (ZRExploreService::catalogFolderSync)
-// on a thread of its own while the main thread runs the process's progress window, which
+// as a job on a pool worker while the main thread runs the process's progress window, which
 // the thread ends; catalogFolder waits for the thread and answers the catalogue's result.
 // When another progress window is running already, that one is not touched: the command
 // then reports into it and shows none of its own.
 //
 // Threads: made, used for one catalogFolder call and destroyed on the main thread; run()
-// on the command's thread. The two meet only through the progress manager, and the result
+// on the command's job. The two meet only through the progress manager, and the result
 // is read after the thread was waited for.
 #pragma once
 
@@ -13,14 +13,14 @@
 
 #include <QList>
 #include <QString>
-#include <QThread>
+#include <ZRQtCore/ZRQtJob.h>
 
 #include <stdint.h>
 
 class MavrelProgressMgr;
 class QWidget;
 
-class BRCatalogCmd : public QThread {
+class BRCatalogCmd : public ZRQtJob {
  public:
   BRCatalogCmd();
   ~BRCatalogCmd() override;

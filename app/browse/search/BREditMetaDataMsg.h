@@ -5,7 +5,7 @@
 // built from a photo's record, keeps the value the photo had before an edit.
 //
 // A message is a value: copies share the record (each holding a reference). Main thread or
-// the edit command's thread, one at a time.
+// the edit command's job, one at a time.
 #pragma once
 
 #include <ZRWidgets/BItemMetadataParams.h>

@@ -7,7 +7,7 @@
 #include <ZRQtCore/ZRExploreService.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 
-BRSearchAdvancedCmd::BRSearchAdvancedCmd(QObject* parent) : QThread(parent) {
+BRSearchAdvancedCmd::BRSearchAdvancedCmd(QObject* parent) : ZRQtJob(parent) {
   setObjectName(QStringLiteral("BRSearchAdvancedCmd"));
 }
 

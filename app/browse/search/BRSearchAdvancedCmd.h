@@ -1,5 +1,5 @@
-// BRSearchAdvancedCmd: runs one catalogue search of a search-node chain on a thread of its
-// own while the main thread shows the modal, cancellable progress window "Searching", and
+// BRSearchAdvancedCmd: runs one catalogue search of a search-node chain as a job on a pool
+// worker while the main thread shows the modal, cancellable progress window "Searching", and
 // hands the catalogue's result view back. The grid's model adaptor makes one per search.
 //
 // The entry blocks the main thread in the progress window until the worker ends it, then
@@ -10,7 +10,7 @@
 
 #include <ZRQtCore/ZRExploreSortParams.h>
 
-#include <QThread>
+#include <ZRQtCore/ZRQtJob.h>
 
 #include <stdint.h>
 
@@ -18,7 +18,7 @@ class ZRExploreResultView;
 class ZRExploreSearchNode;
 class ZRExploreServiceSession;
 
-class BRSearchAdvancedCmd : public QThread {
+class BRSearchAdvancedCmd : public ZRQtJob {
   Q_OBJECT
 
  public:

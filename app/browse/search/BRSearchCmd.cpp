@@ -7,7 +7,7 @@
 #include <ZRQtCore/ZRExploreService.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 
-BRSearchCmd::BRSearchCmd(QObject* parent) : QThread(parent) {
+BRSearchCmd::BRSearchCmd(QObject* parent) : ZRQtJob(parent) {
   setObjectName(QStringLiteral("BRSearchCmd"));
 }
 

@@ -6,14 +6,14 @@
 #include <ZRQtCore/ZRExploreSearchParams.h>
 #include <ZRQtCore/ZRExploreSortParams.h>
 
-#include <QThread>
+#include <ZRQtCore/ZRQtJob.h>
 
 #include <stdint.h>
 
 class ZRExploreResultView;
 class ZRExploreServiceSession;
 
-class BRSearchCmd : public QThread {
+class BRSearchCmd : public ZRQtJob {
   Q_OBJECT
 
  public:

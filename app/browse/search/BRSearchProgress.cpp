@@ -13,7 +13,7 @@
 
 namespace brsearch {
 
-bool runBehindProgress(QThread& thread, const std::function<void()>& inlineRun) {
+bool runBehindProgress(ZRQtJob& thread, const std::function<void()>& inlineRun) {
   MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
   if (progress->beginProgress(KLAppWindow::dialogParent(), nullptr, kMavrelProgressTypeStages) != 0) {
     inlineRun();
@@ -21,7 +21,7 @@ bool runBehindProgress(QThread& thread, const std::function<void()>& inlineRun) 
   }
   progress->setCancelEnabled(true);
   progress->setTitle(QCoreApplication::translate("BRSearchAdvancedCmd", "Searching"));
-  thread.start(QThread::HighPriority);
+  thread.start();
   progress->runProgress();
   progress->endProgress();
   thread.wait();

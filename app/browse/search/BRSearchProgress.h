@@ -3,7 +3,7 @@
 #pragma once
 
 #include <QString>
-#include <QThread>
+#include <ZRQtCore/ZRQtJob.h>
 
 #include <functional>
 
@@ -19,7 +19,7 @@ namespace brsearch {
 // Main thread: opens the window "Searching" (cancellable), runs `thread` at high priority
 // until it ends the progress, then waits for it. When no window can be opened (another
 // progress runs) `inlineRun` does the search on this thread, without progress; false then.
-bool runBehindProgress(QThread& thread, const std::function<void()>& inlineRun);
+bool runBehindProgress(ZRQtJob& thread, const std::function<void()>& inlineRun);
 
 // The worker body: stage "Searching...", a held session, the call, its timing and its log.
 // `call` gets the service, the progress record (null without progress) and the session

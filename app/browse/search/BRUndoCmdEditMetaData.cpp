@@ -36,7 +36,7 @@ BRUndoCmdEditMetaData::BRUndoCmdEditMetaData(BRController* controller, const QLi
                                              const BREditMetaDataMsg& edit)
     : mController(controller), mKeys(keys), mEdit(edit) {
   setText(trEdit("Edit Metadata"));
-  QThread::setObjectName(QStringLiteral("BRUndoCmdEditMetaData"));
+  setObjectName(QStringLiteral("BRUndoCmdEditMetaData"));
 }
 
 BRUndoCmdEditMetaData::~BRUndoCmdEditMetaData() { wait(); }
@@ -71,7 +71,7 @@ void BRUndoCmdEditMetaData::runWithProgress(bool cancelEnabled, const QString& s
   progress->setTitle(text());
   progress->setCancelEnabled(cancelEnabled);
   progress->beginStage(0, stage, mKeys.size());
-  start(QThread::HighPriority);
+  start();
   progress->runProgress();
   // The worker's end only stops the loop; the progress stops running here.
   progress->endProgress();

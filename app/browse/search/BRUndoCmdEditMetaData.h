@@ -1,6 +1,6 @@
 // BRUndoCmdEditMetaData: writes one metadata edit into each selected photo's catalogue
 // record, keeps what it overwrote and puts it back on undo. From two photos on (and for
-// every undo) the loop runs on the command's own thread while the main thread shows the
+// every undo) the loop runs on the command's job on a pool worker while the main thread shows the
 // modal progress window; a single photo is written on the calling thread. The photos are
 // read and changed one by one and then stored in one write of the catalogue, so an edit
 // stays whole or leaves nothing, even when the process is killed half-way: a cancel while
@@ -18,7 +18,7 @@
 
 #include <QList>
 #include <QMap>
-#include <QThread>
+#include <ZRQtCore/ZRQtJob.h>
 #include <QUndoCommand>
 
 #include <atomic>
@@ -28,7 +28,7 @@ class BRController;
 class ZRExplorePhoto;
 class ZRExploreService;
 
-class BRUndoCmdEditMetaData : public QThread, public QUndoCommand {
+class BRUndoCmdEditMetaData : public ZRQtJob, public QUndoCommand {
  public:
   BRUndoCmdEditMetaData(BRController* controller, const QList<ZRExploreKey>& keys, const BREditMetaDataMsg& edit);
   ~BRUndoCmdEditMetaData() override;

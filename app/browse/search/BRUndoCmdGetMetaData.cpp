@@ -23,7 +23,7 @@ QString trGet(const char* text) { return QCoreApplication::translate("BRUndoCmdG
 BRUndoCmdGetMetaData::BRUndoCmdGetMetaData(BRController* controller, const QList<ZRExploreKey>& keys)
     : mController(controller), mKeys(keys) {
   setText(trGet("Loading Metadata"));
-  QThread::setObjectName(QStringLiteral("BRUndoCmdGetMetaData"));
+  setObjectName(QStringLiteral("BRUndoCmdGetMetaData"));
 }
 
 BRUndoCmdGetMetaData::~BRUndoCmdGetMetaData() {
@@ -41,7 +41,7 @@ void BRUndoCmdGetMetaData::redo() {
     progress->setDelay(50);
     progress->setTitle(text());
     progress->setCancelEnabled(true);
-    start(QThread::HighPriority);
+    start();
     progress->runProgress();
     // The worker's end only stops the loop; the progress stops running here, or every
     // later progress of the application would be refused as nested.

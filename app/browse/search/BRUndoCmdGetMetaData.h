@@ -1,6 +1,6 @@
 // BRUndoCmdGetMetaData: reads the catalogue metadata of the selected photos and merges it
 // into one record for the metadata pane, every compared field whose values differ marked
-// "<Mixed>". From 11 photos on the loop runs on the command's own thread while the main
+// "<Mixed>". From 11 photos on the loop runs on the command's job on a pool worker while the main
 // thread shows the modal progress window; below that it runs on the calling thread. Built,
 // run once with redo() and destroyed by the controller; never on an undo stack.
 #pragma once
@@ -8,7 +8,7 @@
 #include <ZRQtCore/ZRExploreKey.h>
 
 #include <QList>
-#include <QThread>
+#include <ZRQtCore/ZRQtJob.h>
 #include <QUndoCommand>
 
 #include <atomic>
@@ -16,7 +16,7 @@
 class BRController;
 class ZRExploreMetadataProperties;
 
-class BRUndoCmdGetMetaData : public QThread, public QUndoCommand {
+class BRUndoCmdGetMetaData : public ZRQtJob, public QUndoCommand {
  public:
   // From this many keys on the load runs behind the progress window.
   static constexpr int32_t kProgressThreshold = 11;

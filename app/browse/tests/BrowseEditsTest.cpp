@@ -467,9 +467,9 @@ TEST_F(browse_edits_photos, AutoAdvanceMovesOnAfterTheEditAndBackOnUndo) {
   // Outside an auto-advance scope the selection stays.
   mController->saveRating(QList<ZRExploreKey>{keyOf("a.jpg")}, 2);
   EXPECT_EQ(keyOf("a.jpg"), grid()->mostSelectedKey());
-  mController->beginAutoAdvanceScope();
+  mController->itemEditor()->beginAutoAdvanceScope();
   mController->saveRating(QList<ZRExploreKey>{keyOf("a.jpg")}, 3);
-  mController->endAutoAdvanceScope();
+  mController->itemEditor()->endAutoAdvanceScope();
   EXPECT_EQ(keyOf("b.jpg"), grid()->mostSelectedKey());
   // The command keeps its actions after auto-advance is switched off.
   KLSettings::sharedInstance()->setBrowseDoAutoAdvance(false);

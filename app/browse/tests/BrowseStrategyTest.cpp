@@ -49,6 +49,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -146,6 +147,31 @@ class browse_strategy : public ::testing::Test {
     file.write(text);
     file.close();
   }
+  // Runs `step` and returns once the catalogue has told its listeners of the change of
+  // `kind` for `key` it makes and the main thread has taken what the controller queued for
+  // it: what follows never meets that message still on its way, however quickly the
+  // steps after it run.
+  void untilToldOf(ZRExploreMessage kind, const ZRExploreKey& key, const std::function<void()>& step) {
+    struct Seen : ZRExploreService::Listener {
+      ZRExploreMessage kind;
+      ZRExploreKey key;
+      std::atomic<bool> told{false};
+      void message(const QList<ZRExploreServiceChange>& changes) override {
+        for (const ZRExploreServiceChange& change : changes)
+          if (change.kind() == kind && change.key() == key) told.store(true);
+      }
+    } seen;
+    seen.kind = kind;
+    seen.key = key;
+    // Below the controller's priority: told after it, so its queued call is posted by then.
+    service()->addListener(&seen, 0);
+    step();
+    QDeadlineTimer deadline(10000);
+    while (!seen.told.load() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    service()->removeListener(&seen);
+    ASSERT_TRUE(seen.told.load());
+    QCoreApplication::processEvents();
+  }
   template <typename T>
   T* strategy(BRViewStrategyType type) {
     return dynamic_cast<T*>(mController->getViewStrategy(type));
@@ -176,7 +202,8 @@ TEST_F(browse_strategy, AlbumOnAnUnmountedVolumeOpensWithNothingWatchedAndRefres
 
   // The card goes away.
   mountTable(false);
-  ASSERT_EQ(0, service()->lookForNewSources());
+  untilToldOf(kExploreMessageVolumeWentAway, ZRExploreKey(root() + "/Card"),
+              [this] { ASSERT_EQ(0, service()->lookForNewSources()); });
   ASSERT_EQ(0, mController->openFavorites(true));  // leaving the album lets its folders go
   EXPECT_TRUE(mController->watchedPaths().isEmpty());
   ASSERT_EQ(0, mPreview->openKey(onCard, true, {}));
@@ -191,6 +218,10 @@ TEST_F(browse_strategy, AlbumOnAnUnmountedVolumeOpensWithNothingWatchedAndRefres
     QList<int32_t> refreshes;
   };
   ASSERT_EQ(0, mPreview->openKey(mixed, true, {}));
+  // What opening the album left queued for the main thread (a grid refresh among it) is
+  // taken now, whether or not its search window happened to turn the event loop: the
+  // cases count only what their own messages ask for.
+  QCoreApplication::processEvents();
   const Case cases[] = {
       {"the card went", kExploreMessageVolumeWentAway, keyOf(root() + "/Card"), {500}},
       {"an unrelated volume went", kExploreMessageVolumeWentAway, keyOf(root() + "/Elsewhere"), {}},

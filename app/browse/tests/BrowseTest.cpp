@@ -3,6 +3,7 @@
 // bundle, and the browse utilities.
 #include "AppTestSupport.h"
 
+#include "BRChangeHandler.h"
 #include "BRChangeRouting.h"
 #include "BRController.h"
 #include "BRDebugDialog.h"
@@ -405,17 +406,18 @@ TEST_F(BrowseTest, SettingsMessagesFeedTheReprocessListAndEndSkips) {
         << c.kind << " " << c.context.toStdString();
 
   BRController controller(&mHost);
-  controller.handleSettingsMessages(
+  BRChangeHandler& changes = *controller.changeHandler();
+  changes.settingsMessages(
       {settingsMsg(4, "g1"), settingsMsg(4, "g1"), settingsMsg(4, "g2", QStringLiteral("user_rotate"))});
-  EXPECT_EQ(QStringList{QStringLiteral("g1")}, controller.reprocessList());
+  EXPECT_EQ(QStringList{QStringLiteral("g1")}, changes.reprocessList());
   // A skip is used up by the first pass that meets its identifier, or ended by kind 9.
   controller.addToSkipReprocessList(QStringLiteral("g1"));
   controller.addToSkipReprocessList(QStringLiteral("g3"));
   controller.reprocessPhotoPreviews();
-  EXPECT_TRUE(controller.reprocessList().isEmpty());
-  EXPECT_EQ(QStringList{QStringLiteral("g3")}, controller.skipReprocessList());
-  controller.handleSettingsMessages({settingsMsg(9, "g3")});
-  EXPECT_TRUE(controller.skipReprocessList().isEmpty());
+  EXPECT_TRUE(changes.reprocessList().isEmpty());
+  EXPECT_EQ(QStringList{QStringLiteral("g3")}, changes.skipReprocessList());
+  changes.settingsMessages({settingsMsg(9, "g3")});
+  EXPECT_TRUE(changes.skipReprocessList().isEmpty());
 }
 
 TEST_F(BrowseTest, RemovedItemMovesOnlyLocationsInsideIt) {
@@ -443,10 +445,11 @@ TEST_F(BrowseTest, RemovedItemMovesOnlyLocationsInsideIt) {
   controller->openPath(ZRQtPath(root.path() + QStringLiteral("/b2"), true), true);
   ASSERT_EQ(QDir::cleanPath(root.path() + QStringLiteral("/b2")), folderOf(*controller));
   QSignalSpy moved(controller.get(), &BRController::selectDefaultSourceSignal);
-  controller->handleExploreChanges({ZRExploreServiceChange(8, kExploreItemTypeFolder,
-                                                           ZRExploreKey(root.path() + QStringLiteral("/b")))});
+  controller->changeHandler()->handleExploreChanges(
+      {ZRExploreServiceChange(8, kExploreItemTypeFolder, ZRExploreKey(root.path() + QStringLiteral("/b")))});
   EXPECT_EQ(0, moved.count());
-  controller->handleExploreChanges({ZRExploreServiceChange(8, kExploreItemTypeFolder, ZRExploreKey(root.path()))});
+  controller->changeHandler()->handleExploreChanges(
+      {ZRExploreServiceChange(8, kExploreItemTypeFolder, ZRExploreKey(root.path()))});
   EXPECT_EQ(1, moved.count());
   controller->shutdown();
 }

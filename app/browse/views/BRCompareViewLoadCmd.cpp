@@ -4,7 +4,7 @@
 
 #include <QMutexLocker>
 
-BRCompareViewLoadCmd::BRCompareViewLoadCmd(QObject* parent) : QThread(parent) {
+BRCompareViewLoadCmd::BRCompareViewLoadCmd(QObject* parent) : ZRQtJob(parent) {
   setObjectName(QStringLiteral("BRCompareViewLoadCmd"));
 }
 
@@ -21,7 +21,7 @@ void BRCompareViewLoadCmd::initialize() {
     QMutexLocker lock(&mMutex);
     mStop = false;
   }
-  start(QThread::InheritPriority);
+  start();
 }
 
 void BRCompareViewLoadCmd::stop() {

@@ -1,7 +1,8 @@
-// BRCompareViewLoadCmd: the compare view's load thread. Stack builds (jobs) are pushed
-// from the preview service's threads and the main thread and run one after another in
-// the order they came; a job pushed for a photo that already has one waiting replaces it,
-// so only the later runs. A finished job's completion runs on this thread.
+// BRCompareViewLoadCmd: the compare view's load job, a loop on a pool worker. Stack builds
+// (jobs) are pushed from the preview service's threads and the main thread and run one
+// after another in the order they came; a job pushed for a photo that already has one
+// waiting replaces it, so only the later runs. A finished job's completion runs on this
+// thread.
 //
 // Threads: mMutex guards the pending list, the map by photo and the stop flag; the thread
 // sleeps on mCondition while there is nothing to do and gives the mutex back while a job
@@ -14,12 +15,12 @@
 #include <QList>
 #include <QMap>
 #include <QMutex>
-#include <QThread>
+#include <ZRQtCore/ZRQtJob.h>
 #include <QWaitCondition>
 
 class BRCompareViewLoadCmdJob;
 
-class BRCompareViewLoadCmd : public QThread {
+class BRCompareViewLoadCmd : public ZRQtJob {
   Q_OBJECT
 
  public:

@@ -10,7 +10,6 @@
 #include <ZRQtCore/ZRCoreStackImageParams.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 
-#include <QMetaObject>
 #include <QMutexLocker>
 
 namespace {
@@ -24,27 +23,32 @@ int32_t logged(int32_t result) {
 
 }  // namespace
 
-// ---- The render thread ---------------------------------------------------------------------------
+// ---- The build job ------------------------------------------------------------------------------
 
 BRDetailViewLoadThread::BRDetailViewLoadThread(QMutex* waitMutex, QWaitCondition* waitCondition, QObject* parent)
-    : QThread(parent), mWaitMutex(waitMutex), mWaitCondition(waitCondition) {
+    : ZRQtJob(parent), mWaitMutex(waitMutex), mWaitCondition(waitCondition) {
   setObjectName(QStringLiteral("BRDetailViewLoadCmd"));
-  mReceiver = new QObject();
-  mReceiver->moveToThread(this);
 }
 
 BRDetailViewLoadThread::~BRDetailViewLoadThread() {
-  quit();
   wait();
-  // The thread has ended: nothing runs the receiver's events any more.
-  delete mReceiver;
   if (mStackCtrlr != nullptr) mStackCtrlr->Release();
 }
 
-void BRDetailViewLoadThread::run() { exec(); }
+void BRDetailViewLoadThread::run() {
+  LoadRequest* request = mRequest;
+  mRequest = nullptr;
+  if (request != nullptr) onLoad(request);
+}
 
 bool BRDetailViewLoadThread::post(LoadRequest* request) {
-  return QMetaObject::invokeMethod(mReceiver, [this, request] { onLoad(request); }, Qt::QueuedConnection);
+  if (request == nullptr) return false;
+  // The build before has released its caller but may still be ending its progress: a
+  // start during that run would be dropped, so it is waited for.
+  wait();
+  mRequest = request;
+  start();
+  return true;
 }
 
 PCStackCtrlr* BRDetailViewLoadThread::takeStackCtrlr() {
@@ -98,14 +102,13 @@ int32_t BRDetailViewLoadCmd::initialize() {
   QMutexLocker busy(&mBusy);
   if (mThread != nullptr) return 0;
   mThread = new BRDetailViewLoadThread(&mWaitMutex, &mWaitCondition);
-  mThread->start(QThread::InheritPriority);
   return 0;
 }
 
 void BRDetailViewLoadCmd::teardown() {
   // A build still running ends first: the busy lock is held for the whole of it.
   QMutexLocker busy(&mBusy);
-  delete mThread;  // ends the event loop and joins the thread
+  delete mThread;  // waits for the job's run
   mThread = nullptr;
 }
 
@@ -147,18 +150,20 @@ int32_t BRDetailViewLoadCmd::load(__ZRDoc* doc, bool fullSize, CFDataRef setting
   request.lensData = lensData;
   int32_t result = 0;
   if (progress == nullptr) {
-    QMutexLocker wait(&mWaitMutex);
+    // Not held over the post: a run the pool could not take is done in place, and takes
+    // the wait lock itself.
     if (!mThread->post(&request)) {
       result = logged(kZRNoResultErr);
     } else {
+      QMutexLocker wait(&mWaitMutex);
       while (!request.finished) mWaitCondition.wait(&mWaitMutex);
     }
   } else if (!mThread->post(&request)) {
     result = logged(kZRNoResultErr);
     progress->endProgress();
   } else {
-    // The modal loop ends with the thread's end of the progress (kept when it comes
-    // first); the request is complete once the thread says so under the wait lock.
+    // The modal loop ends with the run's end of the progress (kept when it comes first);
+    // the request is complete once the run says so under the wait lock.
     progress->runProgressIndeterminate(tr("Loading Photo"));
     progress->endProgress();
     QMutexLocker wait(&mWaitMutex);

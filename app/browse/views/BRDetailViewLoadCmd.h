@@ -1,19 +1,18 @@
 // BRDetailViewLoadCmd: builds the adjustment stack that draws a photo of the detail view
-// with its develop settings, on a render thread of its own (BRDetailViewLoadThread), and
+// with its develop settings, as a job on a pool worker (BRDetailViewLoadThread), and
 // hands it to the caller, who waits: behind an indeterminate progress window for the photo
 // shown, silently for a photo read ahead. One build runs at a time; a second caller is
 // refused (1066) instead of waiting.
 //
-// The stack renders on the processor, so the thread needs no OpenGL context or surface:
-// it builds and configures the stack and nothing of it is tied to the thread afterwards.
+// The stack renders on the processor, so the worker needs no OpenGL context or surface:
+// it builds and configures the stack and nothing of it is tied to the worker afterwards.
 //
 // Threads: load, blockUntilReady and initialize are called on the main thread; the build
-// runs on the render thread. mBusy is held by initialize and for the whole of a load, so
+// runs on the job's worker. mBusy is held by initialize and for the whole of a load, so
 // builds never overlap; mWaitMutex and mWaitCondition carry the end of a build run
 // without a progress window back to the caller (the build's end is recorded under
-// mWaitMutex before the wake-up, and the caller holds mWaitMutex from before the build is
-// posted until it waits, so an early end is never missed). The render thread's event loop
-// is ended and joined before the command goes.
+// mWaitMutex before the wake-up, and the caller looks at it under mWaitMutex before it
+// waits, so an early end is never missed). The job is waited for before the command goes.
 #pragma once
 
 #include <ZRCore/ZRGeometry.h>
@@ -23,7 +22,7 @@
 
 #include <QMutex>
 #include <QObject>
-#include <QThread>
+#include <ZRQtCore/ZRQtJob.h>
 #include <QWaitCondition>
 
 #include <stdint.h>
@@ -33,11 +32,11 @@ class CImageFormatLensData;
 class MavrelProgressMgr;
 class PCStackCtrlr;
 
-class BRDetailViewLoadThread : public QThread {
+class BRDetailViewLoadThread : public ZRQtJob {
   Q_OBJECT
 
  public:
-  // What the caller hands the thread, by address (it lives on the caller's stack for the
+  // What the caller hands the job, by address (it lives on the caller's stack for the
   // call).
   struct LoadRequest {
     __ZRDoc* doc = nullptr;
@@ -54,13 +53,15 @@ class BRDetailViewLoadThread : public QThread {
   BRDetailViewLoadThread(QMutex* waitMutex, QWaitCondition* waitCondition, QObject* parent = nullptr);
   ~BRDetailViewLoadThread() override;
 
-  // Runs the build of `request` on the thread; false when it could not be posted.
+  // Runs the build of `request` as the job's next run, once the run before has ended
+  // (builds never overlap: the command's busy lock); false when it could not be posted.
+  // The caller keeps the request alive until the build says it has finished.
   bool post(LoadRequest* request);
   // The result of the last build; the stack controller is taken over by the caller.
   int32_t result() const { return mResult; }
   PCStackCtrlr* takeStackCtrlr();
 
-  // The build itself (render thread).
+  // The build itself (the job's worker).
   void onLoad(void* request);
 
  protected:
@@ -69,8 +70,8 @@ class BRDetailViewLoadThread : public QThread {
  private:
   QMutex* mWaitMutex;
   QWaitCondition* mWaitCondition;
-  QObject* mReceiver = nullptr;   // lives on the thread; queued builds run through it
-  int32_t mResult = 0;            // written by the thread before the caller is released
+  LoadRequest* mRequest = nullptr;  // the posted build's request, until its run takes it
+  int32_t mResult = 0;            // written by the run before the caller is released
   PCStackCtrlr* mStackCtrlr = nullptr;  // the last build's stack (one reference)
 };
 
@@ -81,7 +82,7 @@ class BRDetailViewLoadCmd : public QObject {
   explicit BRDetailViewLoadCmd(QObject* parent = nullptr);
   ~BRDetailViewLoadCmd() override;
 
-  // Starts the render thread; once.
+  // Makes the build job; once.
   int32_t initialize();
   // Waits until no build runs.
   int32_t blockUntilReady();
@@ -91,7 +92,7 @@ class BRDetailViewLoadCmd : public QObject {
   // could not be posted; the stack's codes (no stack then).
   int32_t load(__ZRDoc* doc, bool fullSize, CFDataRef settingsArchive, const ZRSize& bounds,
                CImageFormatLensData* lensData, bool showProgress, PCStackCtrlr*& stack);
-  // Stops and joins the render thread (also done on destruction).
+  // Waits for the build job and lets it go (also done on destruction).
   void teardown();
 
  private:

@@ -66,7 +66,7 @@ bool retouchInSettings(ZRNDPresetWrapper* settings, ZRSize dimensions) {
 }  // namespace
 
 BRDetailViewLoader::BRDetailViewLoader(ZRPreviewSvc* service, HBXHost* host, QObject* parent)
-    : QThread(parent), mHost(host), mMakeRequest(&makeWithBuilder), mRetouchProbe(&retouchInSettings) {
+    : ZRQtJob(parent), mHost(host), mMakeRequest(&makeWithBuilder), mRetouchProbe(&retouchInSettings) {
   setObjectName(QStringLiteral("BRDetailViewLoader"));
   mService = service != nullptr ? service : ZRPreviewSvc::sharedInstance();
   if (mService != nullptr) {
@@ -94,7 +94,7 @@ void BRDetailViewLoader::log(const QString& text) const { ZRQtLog::log(mLog, 1, 
 
 void BRDetailViewLoader::activate() {
   if (mRunning.exchange(true)) return;
-  start(QThread::InheritPriority);
+  start();
 }
 
 void BRDetailViewLoader::deactivate() {

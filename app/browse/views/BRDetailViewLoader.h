@@ -4,7 +4,8 @@
 // errors back to its listener.
 //
 // Fit-size requests wait 330 ms in a queue first, so that photos the user only passes on
-// the way to another are never asked for; the loader's thread turns the due ones into
+// the way to another are never asked for; the loader's job (a pool
+// worker) turns the due ones into
 // jobs, and sleeps on a condition until the next one is due or a request arrives. A
 // full-size request goes out at once; any fit job that starts cancels it.
 //
@@ -28,7 +29,7 @@
 #include <QHash>
 #include <QList>
 #include <QMutex>
-#include <QThread>
+#include <ZRQtCore/ZRQtJob.h>
 #include <QWaitCondition>
 
 #include <atomic>
@@ -53,7 +54,7 @@ class IDetailViewLoaderListener {
   virtual bool isFastPreviewMode() const = 0;
 };
 
-class BRDetailViewLoader : public QThread, public IPreviewSvcListener {
+class BRDetailViewLoader : public ZRQtJob, public IPreviewSvcListener {
   Q_OBJECT
 
  public:

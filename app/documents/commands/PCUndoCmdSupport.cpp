@@ -18,31 +18,15 @@ int32_t updateStage(__ZRProgress* progress, int32_t value) {
   return progress ? ZRProgressDoProgressUpdateStage(progress, value) : 0;
 }
 
-namespace {
-
-// The run under the provider's progress, for a job and for a thread of its own alike.
-template <class Work, class Start>
-void runUnderProgress(Work& work, const Start& start, IZRNDProgressProvider* provider, const QString& title,
-                      bool cancelEnabled, __ZRProgress*& progress) {
+void runThread(ZRQtJob& job, IZRNDProgressProvider* provider, const QString& title, bool cancelEnabled,
+               __ZRProgress*& progress) {
   progress = provider ? provider->makeProgress(title, cancelEnabled) : nullptr;
-  start();
+  job.start();
   if (progress) {
     provider->runProgress();
     provider->endProgress();
   }
-  work.wait();
-}
-
-}  // namespace
-
-void runThread(ZRQtJob& job, IZRNDProgressProvider* provider, const QString& title, bool cancelEnabled,
-               __ZRProgress*& progress) {
-  runUnderProgress(job, [&job] { job.start(); }, provider, title, cancelEnabled, progress);
-}
-
-void runThread(QThread& thread, IZRNDProgressProvider* provider, const QString& title, bool cancelEnabled,
-               __ZRProgress*& progress) {
-  runUnderProgress(thread, [&thread] { thread.start(QThread::HighPriority); }, provider, title, cancelEnabled, progress);
+  job.wait();
 }
 
 }  // namespace pccmd

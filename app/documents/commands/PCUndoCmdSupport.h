@@ -16,7 +16,6 @@
 #include <ZRQtCore/ZRQtJob.h>
 
 #include <QString>
-#include <QThread>
 
 #include <stdint.h>
 #include <utility>
@@ -42,9 +41,6 @@ int32_t updateStage(__ZRProgress* progress, int32_t value);
 // the provider's progress for the run (lent; null without a provider). The job's run
 // ends the provider's progress itself.
 void runThread(ZRQtJob& job, IZRNDProgressProvider* provider, const QString& title, bool cancelEnabled,
-               __ZRProgress*& progress);
-// The same for a command that keeps a thread of its own, started at high priority.
-void runThread(QThread& thread, IZRNDProgressProvider* provider, const QString& title, bool cancelEnabled,
                __ZRProgress*& progress);
 
 }  // namespace pccmd
