@@ -1,8 +1,9 @@
 // ZRPreviewSvc: the preview service. It makes pictures of photo files for several clients
 // at once (thumbnails, previews fitted to a size, whole photos, with or without the photos'
-// develop settings), keeps them in a bounded memory cache of records (ZRPreviewSvcEntry)
-// and in the disk caches requests name, and tells its listeners and each request's
-// completion function when a job is done.
+// develop settings), keeps them in a bounded memory cache of records (ZRPreviewSvcEntry;
+// the pictures of records no view shows, whose cache priority is 0, only for the records
+// used last) and in the disk caches requests name, and tells its listeners and each
+// request's completion function when a job is done.
 //
 // Clients: every requester asks for a client id of its own (makeClientID) and puts it in
 // its requests; job control by client (cancel, clear, pause, priorities, thread limits)
