@@ -27,8 +27,6 @@ class KLMainWindowHost final : public HBXHost {
   KLMainWindowHost(const KLMainWindowHost&) = delete;
   KLMainWindowHost& operator=(const KLMainWindowHost&) = delete;
 
-  KLMainWindow& window() const { return mWindow; }
-
   QWidget* hostWindow() override;
   int32_t registerEnvironment(const QString& name, QWidget* widget) override;
   void setViewByIndex(HBXViewIndex index, bool filmstripViewAllowed) override;
