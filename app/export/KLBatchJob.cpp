@@ -512,7 +512,7 @@ int32_t KLBatchJob::writeOutput(KLDoc* doc, const ZRQtPath& source, const ZRQtPa
   }
   // The document's save writes a temporary file beside the target and renames it over the
   // target only when the whole write succeeded: a failed or cancelled save leaves nothing.
-  const int32_t saved = doc->save(location.text(), type, quality, asCopy, nullptr, progress);
+  const int32_t saved = doc->saver().save(location.text(), type, quality, asCopy, nullptr, progress);
   if (saved != 0) {
     if (saved != kUserCancelledErr) logFile(saved, "(Export) The file %1 failed to save.", source);
     return saved;

@@ -212,7 +212,7 @@ int32_t KLBatchJob::createDocFromDocOrPlugin(__ZRProgress* progress, KLDoc*& doc
   // The open document, the main window and the module belong to the main thread.
   KLBatchMainThread::call([&] {
     if (mSourceDoc) {
-      image = mSourceDoc->CreateCompositeImage(progress);
+      image = mSourceDoc->saver().CreateCompositeImage(progress);
       if (!image && mSourceDoc->nativeDoc()) {
         image = ZRDocGetCompositeImage(mSourceDoc->nativeDoc());
         if (image) ZRImageRetain(image);
@@ -237,7 +237,7 @@ int32_t KLBatchJob::createDocFromDocOrPlugin(__ZRProgress* progress, KLDoc*& doc
   if (result == 0) {
     KLBatchMainThread::call([&] {
       KLDoc* metadataSource = mSourceDoc ? mSourceDoc : KLDocMgr::sharedInstance()->current();
-      if (metadataSource) doc->setMetadata(metadataSource);
+      if (metadataSource) doc->saver().setMetadata(metadataSource);
       if (metadataSource) keepDensity(metadataSource->nativeDoc(), doc);
     });
   }

@@ -321,7 +321,7 @@ int32_t KLBatchJob::processFile(KLBatchEntry* folder, KLBatchEntry* file, const 
     fromModule = true;
   } else {
     __ZRDoc* copy = nullptr;
-    KLBatchMainThread::call([&] { copy = mSourceDoc->deepCopy(); });
+    KLBatchMainThread::call([&] { copy = mSourceDoc->saver().deepCopy(); });
     if (!copy) {
       result = kZRObjectNotObtainedErr;
       ZR_LOG_EVENT(result);

@@ -1,6 +1,7 @@
 // KLExportDlg: the window, its form, the pane column and the action menu.
 #include "KLExportDlg.h"
 
+#include "KLAppWindow.h"
 #include "KLBatchJob.h"
 #include "KLBatchMgr.h"
 #include "KLBatchPreset.h"
@@ -79,7 +80,7 @@ KLExportDlg::KLExportDlg(QWidget* parent, KLPluginMgr* pluginMgr)
 
   addOptionPanes();
 
-  if (dynamic_cast<HBXHost*>(parent) != nullptr) mMainWindow = parent;
+  if (dynamic_cast<KLAppWindow*>(parent) != nullptr) mMainWindow = parent;
   if (parent) parent->installEventFilter(this);
 
   mPreviewService = ZRPreviewSvc::sharedInstanceAddRef();
@@ -516,7 +517,9 @@ void KLExportDlg::showEvent(QShowEvent* event) {
   const QPoint g = window->mapToGlobal(QPoint(0, 0));
   const int W = window->width(), H = window->height();
   int w = width();
-  if (auto* host = dynamic_cast<HBXHost*>(mMainWindow.data())) w = std::max(w, int(host->getVisibleRightSideWidth()));
+  auto* appWindow = dynamic_cast<KLAppWindow*>(mMainWindow.data());
+  if (HBXHost* host = appWindow != nullptr ? appWindow->host() : nullptr)
+    w = std::max(w, int(host->getVisibleRightSideWidth()));
   move(g.x() + W - w, g.y());
   resize(w, H);
   auto* slide = new QPropertyAnimation(this, "geometry", this);

@@ -287,7 +287,7 @@ class KLExportDlg : public QDialog, public IPreviewSvcListener {
   MavrelPane* mStepFrames[8] = {};              // the resize and watermark frames by id
 
   KLPluginMgr* mPluginMgr;  // borrowed
-  QPointer<QWidget> mMainWindow;  // the parent when it is the modules' host
+  QPointer<QWidget> mMainWindow;  // the parent when it is the application window (it has the modules' host)
   __ZRProgress* mProgress = nullptr;  // retained
   ZRPreviewSvc* mPreviewService = nullptr;  // retained
   int32_t mPreviewClientID = -1;

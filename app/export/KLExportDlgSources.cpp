@@ -310,7 +310,7 @@ int32_t KLExportDlg::createImageFromFile(const ZRQtPath& path, HBXPluginInterfac
     size = QSize(composite.width, composite.height);
     if (current && current->nativeDoc()) resolution = ZRDocGetDensityX(current->nativeDoc());
   } else if (doc) {
-    picture.reset(doc->CreateCompositeImage(progress));
+    picture.reset(doc->saver().CreateCompositeImage(progress));
     if (__ZRColorProfile* own = doc->colorProfile()) {
       ZRColorProfileRetain(own);
       sourceProfile.reset(own);

@@ -239,7 +239,7 @@ bool KLExportGalleryWrapPane::initGalleryWrap(bool force) {
     if (result == 0 && !doc) result = kZRAllocationErr;
     if (result == 0) result = mResize->getResizeImage(doc, modulePreset);
     if (result == 0) {
-      composite = doc->CreateCompositeImage(nullptr);
+      composite = doc->saver().CreateCompositeImage(nullptr);
       result = composite ? ZRImageFormatCreateThumbnailFromImage(composite, box.width(), box.height(), &thumbnail)
                          : kZRObjectNotObtainedErr;
     }

@@ -554,7 +554,7 @@ bool KLExportPhotoSizePane::getPhotoSize(QSize& fullSize) {
         result = mResizeStep->getResizeImage(doc, modulePreset);
         if (own) progress->endProgress();
         if (result == 0) {
-          __ZRImage* composite = doc->CreateCompositeImage(nullptr);
+          __ZRImage* composite = doc->saver().CreateCompositeImage(nullptr);
           if (composite) {
             createAndSetSourceImages(composite, fullSize);
             ZRImageRelease(composite);

@@ -113,7 +113,7 @@ void KLPrintPage::setImageSource(KLDoc& doc) {
   if (mDoc != nullptr) mDoc->Release();
   mDoc = &doc;
   mOwnsDoc = false;
-  mImageSize = doc.GetCanvasSize();
+  mImageSize = doc.canvas().GetCanvasSize();
 }
 
 void KLPrintPage::setImageSource(const QString& path) { mPath = std::make_unique<QString>(path); }
@@ -164,7 +164,7 @@ int32_t KLPrintPage::composite(bool atPreviewLevel, __ZRImage** image, __ZRColor
   *image = nullptr;
   *profile = nullptr;
   if (mDoc != nullptr) {
-    *image = mDoc->CreateCompositeImage(progress);
+    *image = mDoc->saver().CreateCompositeImage(progress);
     if (*image == nullptr) return logged(kZRAllocationErr);
     if (mDoc->nativeDoc() != nullptr) {
       *profile = ZRDocGetColorProfile(mDoc->nativeDoc());
@@ -310,7 +310,7 @@ void KLPrintPage::loadDoc() {
     open->AddRef();
     mDoc = open;
     mOwnsDoc = false;
-    mImageSize = open->GetCanvasSize();
+    mImageSize = open->canvas().GetCanvasSize();
     return;
   }
   KLDoc* previous = docs->current();
@@ -330,7 +330,7 @@ void KLPrintPage::loadDoc() {
       doc->AddRef();
       mDoc = doc;
       mOwnsDoc = true;
-      mImageSize = doc->GetCanvasSize();
+      mImageSize = doc->canvas().GetCanvasSize();
       break;
     }
   }

@@ -65,7 +65,7 @@ int32_t KLCanvasSizeDialog::initialize() {
     ZRLogUTF8("KLCanvasSizeDialog::initialize() %d\n", kZRBadArgumentErr);
     return kZRBadArgumentErr;
   }
-  mCurrentSize = mDoc->GetCanvasSize();
+  mCurrentSize = mDoc->canvas().GetCanvasSize();
   mNewCanvas.rect.width = static_cast<float>(mCurrentSize.width);
   mNewCanvas.rect.height = static_cast<float>(mCurrentSize.height);
 
@@ -197,7 +197,7 @@ void KLCanvasSizeDialog::onSetToSizeComboBoxChanged(int index) {
     if (KLLayer* target = mDoc->GetTargetLayer()) take(ZRLayerGetBounds(target->GetLayerRef()));
     updateWidthAndHeightEditControls(mUi->mWidthSizeUnitComboBox->sizeUnit());
   } else if (index == kSetToAllLayers) {
-    take(KLDoc::getRectSupersect(mDoc->layerArray()));
+    take(KLDocSaver::getRectSupersect(mDoc->layerArray()));
     updateWidthAndHeightEditControls(mUi->mWidthSizeUnitComboBox->sizeUnit());
   } else if (index == kSetToCustom) {
     mNewCanvas.rect.x = 0.0f;
@@ -217,7 +217,7 @@ void KLCanvasSizeDialog::onAccepted() {
     // The canvas starts at the origin: the layers move so that the chosen rectangle is it.
     anchor = ZRPoint{-static_cast<int32_t>(mNewCanvas.rect.x), -static_cast<int32_t>(mNewCanvas.rect.y)};
   }
-  mResizeResult = mDoc->ResizeCanvas(mNewCanvas, mNewResolution, anchor);
+  mResizeResult = mDoc->canvas().ResizeCanvas(mNewCanvas, mNewResolution, anchor);
 }
 
 void KLCanvasSizeDialog::onResetButtonPressed() { initialize(); }

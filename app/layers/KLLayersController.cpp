@@ -144,7 +144,7 @@ void KLLayersController::onTargetDocChanged(KLDoc* doc) {
 
 HBXUndoStack* KLLayersController::undoStack() const { return mDoc != nullptr ? mDoc->undoStack() : nullptr; }
 KLLayer* KLLayersController::getTargetLayer() const { return mDoc != nullptr ? mDoc->GetTargetLayer() : nullptr; }
-ZRSize KLLayersController::getCanvasSize() const { return mDoc != nullptr ? mDoc->GetCanvasSize() : ZRSize{0, 0}; }
+ZRSize KLLayersController::getCanvasSize() const { return mDoc != nullptr ? mDoc->canvas().GetCanvasSize() : ZRSize{0, 0}; }
 
 // ---- Tools -------------------------------------------------------------------------------------------------
 
@@ -459,15 +459,15 @@ void KLLayersController::disconnectFromQuickMaskSignals() {
 }
 
 void KLLayersController::onInvertAllMasks() {
-  if (mDoc != nullptr && mDoc->burnBugMasksPrompt(HBXFourCC("BBMi"))) mDoc->InvertAllMasksForSelectedLayer();
+  if (mDoc != nullptr && mDoc->burnBugMasksPrompt(HBXFourCC("BBMi"))) mDoc->maskEdits().InvertAllMasksForSelectedLayer();
 }
 
 void KLLayersController::invertAllMasksForTargetLayer() {
-  if (mDoc != nullptr) mDoc->InvertAllMasksForSelectedLayer();
+  if (mDoc != nullptr) mDoc->maskEdits().InvertAllMasksForSelectedLayer();
 }
 
 void KLLayersController::resetAllMasksForTargetLayer() {
-  if (mDoc != nullptr) mDoc->ResetAllMasksForSelectedLayer();
+  if (mDoc != nullptr) mDoc->maskEdits().ResetAllMasksForSelectedLayer();
 }
 
 void KLLayersController::applyMaskMode(ZRPreviewContentMode mode) {
@@ -563,7 +563,7 @@ void KLLayersController::transformLayer(KLLayer* layer, ZROrientation orientatio
   if (auto* transform = dynamic_cast<HBXTransformToolCtrlr*>(mToolManager->CurrentTool()))
     transform->SetTransformOrientation(orientation);
   layer->SetOrientation(orientation);
-  mDoc->TransformLayer(mDoc->indexOfLayer(layer), orientation, previewOnly);
+  mDoc->layerTransforms().TransformLayer(mDoc->indexOfLayer(layer), orientation, previewOnly);
 }
 
 ZRPreviewScene KLLayersController::getTrimScene() const {

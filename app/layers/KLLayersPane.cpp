@@ -271,14 +271,14 @@ void KLLayersPane::OnDeleteSelectedLayers() {
   KLDoc* doc = GetLayersDoc();
   if (doc == nullptr || !EnableDelete() || !toolChangesSettled()) return;
   QList<int> rows = selectedRows();
-  doc->DeleteLayers(rows);
+  doc->editCommands().DeleteLayers(rows);
 }
 
 void KLLayersPane::OnCopySelectedLayers() {
   KLDoc* doc = GetLayersDoc();
   if (doc == nullptr || selectedRows().isEmpty() || !toolChangesSettled()) return;
   QList<int> rows = selectedRows();
-  doc->DuplicateLayers(rows);
+  doc->editCommands().DuplicateLayers(rows);
 }
 
 void KLLayersPane::OnMergeSelectedLayers() {
@@ -288,7 +288,7 @@ void KLLayersPane::OnMergeSelectedLayers() {
   if (doc == nullptr || !EnableMerge() || !toolChangesSettled()) return;
   QList<int> rows = selectedRows();
   if (rows.size() == 1) rows.append(rows.first() + 1);
-  doc->MergeLayers(rows);
+  doc->editCommands().MergeLayers(rows);
 }
 
 void KLLayersPane::OnMergeAllLayers() {
@@ -297,7 +297,7 @@ void KLLayersPane::OnMergeAllLayers() {
   QList<int> rows = listView()->rowIndexes();
   HBXUndoStack* stack = doc->undoStack();
   if (stack != nullptr) stack->beginMacro(tr("Merge All"));
-  doc->MergeLayers(rows);
+  doc->editCommands().MergeLayers(rows);
   if (stack != nullptr) stack->endMacro();
 }
 
@@ -306,7 +306,7 @@ void KLLayersPane::OnNewLayerFromComposite() {
   if (doc == nullptr || !EnableNewLayerFromComposite() || !toolChangesSettled()) return;
   QList<int> rows;
   for (int row = listView()->selectedRow(); row < listView()->rowCount(); ++row) rows << row;
-  doc->NewLayerFromComposite(rows);
+  doc->editCommands().NewLayerFromComposite(rows);
 }
 
 void KLLayersPane::onHideShowOtherLayers() { listView()->hideShowOtherLayers(); }
@@ -334,10 +334,10 @@ void KLLayersPane::OnCreateLuminosityMaskSlot() {
   const QList<int> targets = maskCommandRows();
   const int row = targets.isEmpty() ? -1 : targets.first();
   if (doc == nullptr || row < 0) return;
-  LayerUndoObject* mask = doc->createAndCopyLuminosityMask(row);
+  LayerUndoObject* mask = doc->maskEdits().createAndCopyLuminosityMask(row);
   if (mask == nullptr) return;
   QList<int> rows{row};
-  doc->pasteLayerMask(doc->undoStack(), mask, rows);
+  doc->maskEdits().pasteLayerMask(doc->undoStack(), mask, rows);
   mask->Release();
 }
 
@@ -370,7 +370,7 @@ void KLLayersPane::onSetSmartLayer() {
 void KLLayersPane::onToggleSmart() { setSelectedSmart(isSmartSelection() ? 0 : 1); }
 
 void KLLayersPane::setSelectedSmart(int smart) {
-  if (KLDoc* doc = GetLayersDoc()) doc->SetLayersSmart(selectedRows(), smart);
+  if (KLDoc* doc = GetLayersDoc()) doc->smartLayers().SetLayersSmart(selectedRows(), smart);
 }
 
 // ---- Blend mode and opacity -----------------------------------------------------------------------------
@@ -390,27 +390,27 @@ void KLLayersPane::OnDecrementBlendMode() { stepBlendMode(-1); }
 
 void KLLayersPane::onBlendingChanging(ZRBlendMode mode) {
   KLDoc* doc = GetLayersDoc();
-  if (doc != nullptr && listView()->selectedRow() >= 0) doc->BlendLayer(listView()->selectedRow(), mode, true);
+  if (doc != nullptr && listView()->selectedRow() >= 0) doc->editCommands().BlendLayer(listView()->selectedRow(), mode, true);
 }
 
 void KLLayersPane::onBlendingChanged(ZRBlendMode mode) {
   KLDoc* doc = GetLayersDoc();
   if (doc == nullptr || listView()->selectedRow() < 0) return;
-  doc->BlendLayer(listView()->selectedRow(), mode, false);
+  doc->editCommands().BlendLayer(listView()->selectedRow(), mode, false);
   KLLayersController::sharedInstance()->trackFeatureOncePerSession(kZRAnalyticsHomeBlendMode);
 }
 
 void KLLayersPane::OnOpacityChanging(int value) {
   KLDoc* doc = GetLayersDoc();
   QList<int> rows = selectedRows();
-  if (doc != nullptr && !rows.isEmpty()) doc->OpacifyLayers(rows, value, -1, true);
+  if (doc != nullptr && !rows.isEmpty()) doc->editCommands().OpacifyLayers(rows, value, -1, true);
 }
 
 void KLLayersPane::OnOpacityChanged(int opacityValue) {
   KLDoc* doc = GetLayersDoc();
   QList<int> rows = selectedRows();
   if (doc == nullptr || rows.isEmpty()) return;
-  doc->OpacifyLayers(rows, opacityValue, -1, false);
+  doc->editCommands().OpacifyLayers(rows, opacityValue, -1, false);
   KLLayersController::sharedInstance()->trackFeatureOncePerSession(kZRAnalyticsHomeOpacity);
 }
 

@@ -52,7 +52,7 @@ void KLLayersPane::onNewColorFillLayer() {
     KLNewFillLayerDialog dialog(doc, row, settings->fillLayerBlendMode(), settings->fillLayerOpacity(),
                                 KLAppWindow::dialogParent());
     if (runFillDialog(mForm.get(), dialog) == QDialog::Accepted) {
-      doc->fillLayer(row);
+      doc->editCommands().fillLayer(row);
     } else if (KLLayer* layer = doc->GetLayer(row)) {
       // Never made, as far as the history goes.
       doc->DoDeleteLayer(layer, row, 1);
@@ -75,7 +75,7 @@ void KLLayersPane::onEditColorFillLayer() {
   KLNewFillLayerDialog dialog(doc, row, mode, opacity, KLAppWindow::dialogParent());
   if (runFillDialog(mForm.get(), dialog) == QDialog::Accepted) {
     // The command keeps the values from before the dialog for its undo.
-    doc->editFillLayer(row, before, mode, opacity);
+    doc->editCommands().editFillLayer(row, before, mode, opacity);
   } else {
     if (before != nullptr) layer->UpdateWithNewImage(before, ZRImageGetBounds(before));
     layer->SetBlendMode(mode, false);

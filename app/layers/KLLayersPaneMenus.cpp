@@ -179,5 +179,5 @@ void KLLayersPane::onDeleteSmartItem() {
   if (action == nullptr || doc == nullptr) return;
   const QModelIndex index = action->data().value<QPersistentModelIndex>();
   if (!index.isValid() || !index.parent().isValid()) return;
-  doc->RemoveSmartItem(index.parent().row(), index.row());
+  doc->smartLayers().RemoveSmartItem(index.parent().row(), index.row());
 }

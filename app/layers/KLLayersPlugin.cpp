@@ -277,7 +277,7 @@ void KLLayersPlugin::onTargetDocChanged(KLDoc* doc) {
 void KLLayersPlugin::updateInfoPane() {
   auto* doc = host() != nullptr ? dynamic_cast<KLDoc*>(host()->targetDoc()) : nullptr;
   // The host that shows documents in tabs has their navigators.
-  auto* window = dynamic_cast<KLDocWindow*>(host());
+  auto* window = host() != nullptr ? dynamic_cast<KLDocWindow*>(host()->hostWindow()) : nullptr;
   if (doc == nullptr || window == nullptr || window->tabIndexOfDoc(doc) < 0) return;
   window->reloadNavigatorInfo(doc);
 }
@@ -299,7 +299,7 @@ void KLLayersPlugin::OnLayerSelectionChanged(QList<int> rows, bool selected) {
   KLDoc* doc = KLDocMgr::sharedInstance()->current();
   HBXToolManager* tools = doc != nullptr ? doc->toolManager() : nullptr;
   if (selected && tools != nullptr && tools->CurrentToolName() == kHBXPreviewerToolTransform)
-    doc->SetTransformToolForLayer(doc->GetLayer(rows.isEmpty() ? 0 : rows.last()));
+    doc->layerTransforms().SetTransformToolForLayer(doc->GetLayer(rows.isEmpty() ? 0 : rows.last()));
   if (mPane != nullptr) mPane->onSelectionChanged(rows, selected);
   KLLayersController::sharedInstance()->OnLayerSelectionChanged(rows, selected);
 }
@@ -326,10 +326,10 @@ bool KLLayersPlugin::onToolbarWidgetCommitted() {
   // The bug masks are burnt in before the geometry changes, when the user agrees.
   if (reason != 0 && !doc->burnBugMasksPrompt(reason)) return false;
   if (name == kHBXPreviewerToolTransform) {
-    doc->SaveTransformChanges(nullptr);
+    doc->saver().SaveTransformChanges(nullptr);
   } else if (name == kHBXPreviewerToolTrim) {
     if (auto* trim = dynamic_cast<HBXTrimToolCtrlr*>(tools->CurrentTool()); trim != nullptr && mPane != nullptr)
-      doc->TrimLayers(mPane->selectedRows(), trim->GetTrimScene());
+      doc->canvas().TrimLayers(mPane->selectedRows(), trim->GetTrimScene());
   } else if (name == kHBXPreviewerToolCrop) {
     if (auto* crop = dynamic_cast<HBXCropToolCtrlr*>(tools->CurrentTool())) {
       crop->ApplyCrop();
@@ -354,7 +354,7 @@ void KLLayersPlugin::onToolbarWidgetCanceled() {
         if (MavrelPreviewWidget* widget = doc->previewWidget()) widget->refreshAndNotifyImagingSceneChanged();
       }
     } else if (name == kHBXPreviewerToolTransform) {
-      doc->ResetTransformChanges();
+      doc->layerTransforms().ResetTransformChanges();
     } else if (name == kHBXPreviewerToolCrop || name == kHBXPreviewerToolCrop2) {
       // Escape or the bar's Cancel: the crop rectangle goes back to the whole picture.
       if (auto* crop = dynamic_cast<HBXCropToolCtrlr*>(tools->CurrentTool())) crop->ResetState();

@@ -419,7 +419,7 @@ bool KLLayersPlugin::setPreviewModeIfNecessary(HBXPreviewerToolName tool) {
       // The transform works on the target layer; without one the navigator's zoom stays
       // as it is.
       if (doc->GetTargetLayer() != nullptr && h != nullptr) h->setNavigatorZoomButtonsEnabled(true);
-      doc->SetTransformToolForLayer(doc->GetTargetLayer());
+      doc->layerTransforms().SetTransformToolForLayer(doc->GetTargetLayer());
     } else if (h != nullptr) {
       h->setNavigatorZoomButtonsEnabled(true);
     }

@@ -45,7 +45,7 @@ void KLLayersTreeModel::SetLayersDoc(KLDoc* doc) {
 KLTreeItem* KLLayersTreeModel::rootItem() const { return mDoc; }
 
 void KLLayersTreeModel::MoveLayers(QList<int>& rows, int destination) {
-  if (mDoc != nullptr) mDoc->MoveLayers(rows, destination);
+  if (mDoc != nullptr) mDoc->editCommands().MoveLayers(rows, destination);
 }
 
 // ---- Rows as announced --------------------------------------------------------------------------------
@@ -244,7 +244,7 @@ bool KLLayersTreeModel::setData(const QModelIndex& index, const QVariant& value,
     const bool visible = value.toInt() == Qt::Checked;
     // The solo toggle owns the check boxes until it ends.
     if (hasSavedCheckStates() || visible == mDoc->IsLayerVisible(layer)) return false;
-    mDoc->ShowLayer(layer, visible);
+    mDoc->editCommands().ShowLayer(layer, visible);
     emit dataChanged(index, index);
     return true;
   }
@@ -254,8 +254,8 @@ bool KLLayersTreeModel::setData(const QModelIndex& index, const QVariant& value,
     const int position = layer >= 0 ? owner->indexOfChild(item, nullptr) : -1;
     if (position < 0) return false;
     const bool visible = value.toInt() == Qt::Checked;
-    if (visible == mDoc->IsSmartItemVisible(layer, position)) return false;
-    mDoc->ShowSmartItem(layer, position, visible);
+    if (visible == mDoc->smartLayers().IsSmartItemVisible(layer, position)) return false;
+    mDoc->smartLayers().ShowSmartItem(layer, position, visible);
     emit dataChanged(index, index);
     return true;
   }

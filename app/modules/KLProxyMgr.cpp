@@ -250,7 +250,7 @@ void KLProxyMgr::runPluginSlot() {
   if (!withoutDialog && mWindow != nullptr) mWindow->bringToFront();
   if (mRecord->GetSmartFilterID() != nullptr) {
     KLDoc* doc = KLDocMgr::sharedInstance()->current();
-    if (mRecord->mIsSmartObject && doc != nullptr) doc->MakeTargetLayerSmart();
+    if (mRecord->mIsSmartObject && doc != nullptr) doc->smartLayers().MakeTargetLayerSmart();
     request.reedit = true;
   }
   connect(pluginMgr(), &KLPluginMgr::pluginSwitched, this, &KLProxyMgr::moduleSwitched, Qt::UniqueConnection);

@@ -142,7 +142,7 @@ void KLShareImage::setImageSource(KLDoc* doc) {
   mModule = nullptr;
   mPath.clear();
   mDoc = doc;
-  mSize = doc != nullptr ? doc->GetCanvasSize() : ZRSize{0, 0};
+  mSize = doc != nullptr ? doc->canvas().GetCanvasSize() : ZRSize{0, 0};
 }
 
 void KLShareImage::setImageSource(const ZRQtPath& path) {
@@ -190,8 +190,8 @@ void KLShareImage::loadDoc() {
     CFStringRef name = ZRQtStringUtils::createCFStringRefFromQString(mPath.filename());
     if (doc->nativeDoc() != nullptr) ZRDocSetName(doc->nativeDoc(), name);
     if (name != nullptr) CFRelease(name);
-    doc->setDocMetadataFromDatabase(doc->nativeDoc());
-    mSize = doc->GetCanvasSize();
+    doc->saver().setDocMetadataFromDatabase(doc->nativeDoc());
+    mSize = doc->canvas().GetCanvasSize();
     mDoc = doc;
     mLoadedDoc = true;
   } else {
@@ -238,7 +238,7 @@ bool KLShareImage::renderModule(__ZRImage*& image, __ZRColorProfile*& profile, K
     current = KLDocMgr::sharedInstance()->current();
     if (current != nullptr) {
       current->AddRef();
-      current->setDocMetadataFromDatabase(current->nativeDoc());
+      current->saver().setDocMetadataFromDatabase(current->nativeDoc());
     }
     const ZRPreviewDisplayMode mode = window != nullptr ? window->displayMode() : kZRPreviewDisplaySingle;
     const ZRPreviewContentMode content =
@@ -274,7 +274,7 @@ void KLShareImage::render() {
   }
   if (!reported && mDoc != nullptr) {
     auto composeDoc = [&] {
-      composite = mDoc->CreateCompositeImage(mJob->progressRef());
+      composite = mDoc->saver().CreateCompositeImage(mJob->progressRef());
       if (composite == nullptr && mDoc->nativeDoc() != nullptr) {
         composite = ZRDocGetCompositeImage(mDoc->nativeDoc());
         if (composite != nullptr) ZRImageRetain(composite);
@@ -342,8 +342,8 @@ QUrl KLShareImage::createJpegImage(KLDoc* doc, __ZRImage* image, __ZRColorProfil
     written->SetTargetLayer(0);
     if (metadata != nullptr && doc != nullptr) {
       // An open document's metadata is read where the user edits it.
-      if (mLoadedDoc) written->setMetadata(doc);
-      else KLBatchMainThread::call([written, doc] { written->setMetadata(doc); });
+      if (mLoadedDoc) written->saver().setMetadata(doc);
+      else KLBatchMainThread::call([written, doc] { written->saver().setMetadata(doc); });
     }
     __ZRImageFormatOptions* options = ZRImageFormatOptionsCreate();
     if (options != nullptr) ZRImageFormatOptionsSetJpegQuality(options, kJpegQuality);

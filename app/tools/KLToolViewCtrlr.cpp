@@ -334,10 +334,10 @@ bool KLToolViewCtrlr::askSimplyLayer(KLDoc* doc, HBXPreviewerToolName id, const 
   KLDoc* current = KLDocMgr::sharedInstance()->current();
   if (current == nullptr) return false;
   if (crop) {
-    current->SimplifyAllSmartLayers();
+    current->smartLayers().SimplifyAllSmartLayers();
   } else {
     const int index = current->indexOfLayer(current->GetTargetLayer());
-    if (index >= 0) current->SetLayerSmart(index, 0);
+    if (index >= 0) current->smartLayers().SetLayerSmart(index, 0);
   }
   // The Layers module would switch its preview for the tool here; it is not part of the
   // application yet.

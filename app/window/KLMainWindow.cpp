@@ -363,9 +363,9 @@ QWidget* KLMainWindow::createModuleArea() {
   mEnvironmentStack->setObjectName(QStringLiteral("EnvironmentStack"));
   auto* empty = new QWidget();
   empty->setObjectName(QStringLiteral("EmptyModuleArea"));
-  registerEnvironment(QString::fromLatin1(kEmptyEnvironment), empty);
-  registerEnvironment(QString::fromLatin1(kHBXPluginEnvironmentLayers), createBrowseEnvironment());
-  registerEnvironment(QString::fromLatin1(kHBXPluginEnvironmentDocuments), mDocuments.createEnvironment());
+  mHost.registerEnvironment(QString::fromLatin1(kEmptyEnvironment), empty);
+  mHost.registerEnvironment(QString::fromLatin1(kHBXPluginEnvironmentLayers), createBrowseEnvironment());
+  mHost.registerEnvironment(QString::fromLatin1(kHBXPluginEnvironmentDocuments), mDocuments.createEnvironment());
   setPluginEnvironment(QString::fromLatin1(kEmptyEnvironment));
   // The tool well stands beside every environment: the modules' tool groups.
   auto* row = new QHBoxLayout();
@@ -396,7 +396,7 @@ QWidget* KLMainWindow::createModuleArea() {
   mToolView->setPluginMgr(pluginMgr());
   mToolView->initialize(this, mToolBar, mToolOptions);
   // A switched option bar shows; without one the row goes.
-  connect(mToolOptions, &QStackedWidget::currentChanged, this, &KLMainWindow::validateToolWell);
+  connect(mToolOptions, &QStackedWidget::currentChanged, this, [this] { mHost.validateToolWell(); });
   KLEmitter* hub = KLEmitter::getSharedInstance();
   connect(hub, &KLEmitter::targetLayerChanged, mToolView.get(), &KLToolViewCtrlr::updateToolStates);
   connect(hub, &KLEmitter::targetDocumentChanged, mToolView.get(), &KLToolViewCtrlr::updateToolStates);
@@ -435,8 +435,8 @@ QWidget* KLMainWindow::createModuleArea() {
   for (QPushButton* button : {mResetAllButton, mResetButton, mSyncButton, mSaveButton, mCloseButton, mCancelButton,
                               mDoneButton})
     button->setVisible(false);
-  connect(mDoneButton, &QPushButton::clicked, this, [this] { exitPlugin(kHBXExitModeApply); });
-  connect(mCancelButton, &QPushButton::clicked, this, [this] { exitPlugin(kHBXExitModeCancel); });
+  connect(mDoneButton, &QPushButton::clicked, this, [this] { mHost.exitPlugin(kHBXExitModeApply); });
+  connect(mCancelButton, &QPushButton::clicked, this, [this] { mHost.exitPlugin(kHBXExitModeCancel); });
   // Save and Close act on the current document as File › Save and File › Close do.
   connect(mSaveButton, &QPushButton::clicked, this, [] {
     KLDocMgr* docs = KLDocMgr::sharedInstance();
@@ -505,7 +505,7 @@ int32_t KLMainWindow::initializePlugins() {
   // modules start, so they find it.
   KLDefaultPresets::updateIfSandboxed();
   // A module that does not start is logged and left without buttons; the others run.
-  manager->startupPlugins(this, mModuleToolbar);
+  manager->startupPlugins(&mHost, mModuleToolbar);
   // The stack's image-leak diagnostic, when the configuration asks for it.
   PCStackTester().test();
   connect(manager, &KLPluginMgr::moduleButtonClicked, manager, &KLPluginMgr::switchToPluginSlot,
@@ -515,7 +515,7 @@ int32_t KLMainWindow::initializePlugins() {
   manager->setPluginsEnabled(true, 1);
   // Modules reach the browse module's services through the host once the modules run.
   auto* services = new KLBrowseServices();
-  setBrowseServices(services);
+  mHost.setBrowseServices(services);
   services->Release();
   // Bundles that were refused are reported once the window shows.
   QTimer::singleShot(0, this, [this] { pluginMgr()->reportPluginLoadFailure(this); });
@@ -531,20 +531,20 @@ KLPluginMgr* KLMainWindow::pluginMgr() const {
   return !mPluginMgr.isNull() ? mPluginMgr.data() : KLPluginMgr::sharedInstance();
 }
 
-void KLMainWindow::addMenu(QMenu* menu) { mMenus.add(menu); }
+void KLMainWindowHost::addMenu(QMenu* menu) { mWindow.mMenus.add(menu); }
 
-void KLMainWindow::removeMenu(QMenu* menu) { mMenus.remove(menu); }
+void KLMainWindowHost::removeMenu(QMenu* menu) { mWindow.mMenus.remove(menu); }
 
 void KLMainWindow::showDebugDialog() {
   KLConfigDlg dialog(this);
   dialog.run();
 }
 
-int32_t KLMainWindow::registerEnvironment(const QString& name, QWidget* widget) {
-  if (widget == nullptr || mEnvironmentStack == nullptr) return kZRBadArgumentErr;
-  if (mEnvironments.contains(name)) return kZRNotSupportedErr;
-  mEnvironments.insert(name, widget);
-  mEnvironmentStack->addWidget(widget);
+int32_t KLMainWindowHost::registerEnvironment(const QString& name, QWidget* widget) {
+  if (widget == nullptr || mWindow.mEnvironmentStack == nullptr) return kZRBadArgumentErr;
+  if (mWindow.mEnvironments.contains(name)) return kZRNotSupportedErr;
+  mWindow.mEnvironments.insert(name, widget);
+  mWindow.mEnvironmentStack->addWidget(widget);
   return 0;
 }
 
@@ -563,10 +563,10 @@ void KLMainWindow::bringToFront() {
   activateWindow();
 }
 
-bool KLMainWindow::isLeftSidePanelExpanded() { return mPlacement.isLeftPanelExpanded(); }
-bool KLMainWindow::isRightSidePanelExpanded() { return mPlacement.isRightPanelExpanded(); }
-void KLMainWindow::setLeftSidePanelExpanded(bool expanded) { mPlacement.setLeftPanelExpanded(expanded); }
-void KLMainWindow::setRightSidePanelExpanded(bool expanded) { mPlacement.setRightPanelExpanded(expanded); }
+bool KLMainWindowHost::isLeftSidePanelExpanded() { return mWindow.mPlacement.isLeftPanelExpanded(); }
+bool KLMainWindowHost::isRightSidePanelExpanded() { return mWindow.mPlacement.isRightPanelExpanded(); }
+void KLMainWindowHost::setLeftSidePanelExpanded(bool expanded) { mWindow.mPlacement.setLeftPanelExpanded(expanded); }
+void KLMainWindowHost::setRightSidePanelExpanded(bool expanded) { mWindow.mPlacement.setRightPanelExpanded(expanded); }
 
 // ---- Local command server -------------------------------------------------------------------------
 
@@ -744,24 +744,24 @@ QWidget* KLMainWindow::createBrowseEnvironment() {
   return environment;
 }
 
-QWidget* KLMainWindow::getViewByIndex(HBXViewIndex index) {
+QWidget* KLMainWindowHost::getViewByIndex(HBXViewIndex index) {
   switch (index) {
     case 0:
-      return mBrowsePreview != nullptr ? static_cast<QWidget*>(mBrowsePreview->gridView()) : nullptr;
+      return mWindow.mBrowsePreview != nullptr ? static_cast<QWidget*>(mWindow.mBrowsePreview->gridView()) : nullptr;
     case 1:
     case 2:
     case 3:
-      return mBrowseCoreView;
+      return mWindow.mBrowseCoreView;
     case 6:
-      return mBrowsePreview;
+      return mWindow.mBrowsePreview;
     default:
       return nullptr;
   }
 }
 
-HBXFilmstrip* KLMainWindow::filmstrip() { return mFilmstrip; }
-QComboBox* KLMainWindow::previewModeComboBox() { return mPreviewModeCombo; }
-QAbstractButton* KLMainWindow::showSubfolderCheckBox() { return mShowSubfolders; }
+HBXFilmstrip* KLMainWindowHost::filmstrip() { return mWindow.mFilmstrip; }
+QComboBox* KLMainWindowHost::previewModeComboBox() { return mWindow.mPreviewModeCombo; }
+QAbstractButton* KLMainWindowHost::showSubfolderCheckBox() { return mWindow.mShowSubfolders; }
 bool KLMainWindow::isFilmstripExpanded() const { return mFilmstrip != nullptr && mFilmstrip->isExpanded(); }
 void KLMainWindow::setFilmstripExpanded(bool expanded) {
   if (mFilmstrip != nullptr) mFilmstrip->setExpanded(expanded);

@@ -6,15 +6,14 @@
 // also holds what the start-up starts besides the window's own parts (the services object,
 // the process services, the command server).
 //
-// As HBXHost it offers the modules the application's documents, tool well, browse views,
-// panes, previews, services and dialogs; an operation asked for something that is not
-// there at the time (no document, no pane of that name, a closed panel) answers that there
-// is nothing: null, false, or kZRNotSupportedErr.
+// The modules' host is an object of its own that the window owns (KLMainWindowHost): the
+// modules see only that, and it works on the window's parts.
 //
 // Main thread only. sInstance is the window while it exists.
 #pragma once
 
 #include "KLDocWindow.h"
+#include "KLMainWindowHost.h"
 #include "KLModuleWindow.h"
 #include "KLWelcomePage.h"
 #include "KLWindowDocuments.h"
@@ -22,7 +21,6 @@
 #include "KLWindowPlacement.h"
 #include "KLWindowStartup.h"
 
-#include <HBX/HBXHost.h>
 #include <ZRQtCore/ZRQtServerMsg.h>
 #include <ZRWidgets/MavrelMainWindow.h>
 
@@ -76,8 +74,10 @@ class KLShareJob;
 class QAction;
 class QTimer;
 
-class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow, public KLModuleWindow {
+class KLMainWindow : public MavrelMainWindow, public KLDocWindow, public KLModuleWindow {
   Q_OBJECT
+  // The host works on the window's parts as the window does.
+  friend class KLMainWindowHost;
 
  public:
   static KLMainWindow* sInstance;
@@ -113,7 +113,7 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
 
   // ---- KLAppWindow --------------------------------------------------------------------------
   QWidget* widget() override { return this; }
-  HBXHost* host() override { return this; }
+  HBXHost* host() override { return &mHost; }
 
   // ---- Module flow --------------------------------------------------------------------------
   // Whether the requested document module may start now: not while a switch is under way.
@@ -153,160 +153,13 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   bool launchedForSingleModule() const override { return mSingleModule; }
   void setLaunchedForSingleModule(bool single) { mSingleModule = single; }
 
-  // ---- HBXHost ------------------------------------------------------------------------------
-  QWidget* hostWindow() override { return this; }
-  int32_t registerEnvironment(const QString& name, QWidget* widget) override;
-  void setViewByIndex(HBXViewIndex index, bool filmstripViewAllowed) override;
-  QWidget* getViewByIndex(HBXViewIndex index) override;
-  bool isLeftSidePanelExpanded() override;
-  bool isRightSidePanelExpanded() override;
-  void setLeftSidePanelExpanded(bool expanded) override;
-  void setRightSidePanelExpanded(bool expanded) override;
-  void setLeftAndRightPanelExpanded(bool expanded) override;
-  void setLeftTabWidgetVisible(const QString& name, bool visible) override;
-  bool isLeftTabWidgetSelected(const QString& name) override;
-  void selectLeftTabWidget(const QString& name) override;
-  // A module's browser fills the left panel's presets page while the module shows it.
-  bool isRightTabWidgetSelected(const QString& name) override;
-  void selectRightTabWidget(const QString& name) override;
-  bool connectToLeftTabSelectedSignal(QObject* receiver, const char* slot) override;
-  bool connectToRightTabSelectedSignal(QObject* receiver, const char* slot) override;
-  bool disconnectFromLeftTabSelectedSignal(QObject* receiver, const char* slot) override;
-  bool disconnectFromRightTabSelectedSignal(QObject* receiver, const char* slot) override;
-  void addBrowserToLeftGroupStack(QWidget* browser, int32_t groupButtons, std::function<void(int)> clicked) override;
-  void removeBrowserFromLeftGroupStack(QWidget* browser) override;
-  void selectLeftGroupButton(int32_t button) override;
-  MavrelPanes* browsePanes() override { return mBrowsePanes; }
-  MavrelPanes* overallSettingsPanes() override { return mOverallSettingsPanes; }
-  MavrelPanes* overallSettingsAddPanes() override { return mOverallSettingsAddPanes; }
-  MavrelPanes* localAdjustmentsPanes() override { return mLocalAdjustmentsPanes; }
-  MavrelPanes* localAdjustmentsAddPanes() override { return mLocalAdjustmentsAddPanes; }
-  void addPanel(MavrelPaneControlsWidget* pane, bool first, bool second, bool third) override;
-  void removePanel(MavrelPaneControlsWidget* pane) override;
-  void addPane(MavrelPaneControlsWidget* pane) override;
-  void removePane(MavrelPaneControlsWidget* pane) override;
-  void setPanesSoloEnabled(bool enabled) override { mPanesSolo = enabled; }
-  int32_t getVisibleRightSideWidth() override;
-  void toggleNavigatorPane() override;
-  void setNavigatorZoomButtonsEnabled(bool enabled) override;
-  HBXFilmstrip* filmstrip() override;
-  IZrPresetBrowser* presetBrowser() override;
-  IZrFilterBrowser* filterBrowser() override;
-  void toggleMinimizeScreen() override;
-  void toggleZoomScreen() override;
-  void toggleFullScreen() override;
-  // Menus: adding "Help" binds its "Debug..." entry in a debug build or with ShowDebug set.
-  void addMenu(QMenu* menu) override;
-  void removeMenu(QMenu* menu) override;
-  HBXToolManager* toolManager() override;
-  HBXCursorChanger* cursorChanger() override { return nullptr; }
-  void addTools(HBXToolList* tools, const QString& title) override;
-  void removeTools(HBXToolList* tools) override;
-  void setToolOptionsBar(MavrelToolOptionsBar* bar) override;
-  void setCurrentToolOptions(MavrelToolOptionsBar* bar) override;
-  void setCurrentToolButton(MavrelToolButton* button, bool silently) override;
-  void setCurrentTool(HBXPreviewerToolName tool) override;
-  void setToolWellAlwaysOn(bool on) override { (void)on; }
-  void validateToolWell() override;
+  // ---- What the host object (KLMainWindowHost) asks of the window besides its fields --------------
   // The warning of a tool that works on one layer chosen with several selected.
   void warnUserOfMultipleSelections();
   void warnUserOfMaxMaskBugs();
-  bool askSimplyLayer(HBXDoc* doc, HBXPreviewerToolName tool, const QString& title) override;
-  // The edge-aware brush's help, shown when the brush is turned on until the user ticks
-  // its "Don't show this again" (setting ShowKestinBrushExampleDialog).
-  void showKestinBrushExampleDialogIfAllowed() override;
-  MavrelSortComboBox* sortComboBox() override { return mSortCombo; }
-  MavrelSmallBigSliderWidget* smallBigSliderWidget() override { return mSizeSlider; }
-  QComboBox* previewModeComboBox() override;
-  QWidget* previewModeWidget() override { return nullptr; }
-  MavrelViewModeWidget* viewModeWidget() override;
-  QAbstractButton* showSubfolderCheckBox() override;
-  QWidget* ratingWidget() override { return nullptr; }
-  QWidget* likeDislikeWidget() override { return nullptr; }
-  QWidget* colorButton() override { return nullptr; }
-  QAbstractButton* compareViewLockPanZoomCheckBox() override;
-  QAbstractButton* compareViewSyncButton() override;
-  ZRPreviewDisplayMode displayMode() override { return mDisplayMode; }
-  void setDisplayMode(ZRPreviewDisplayMode mode, bool update) override;
-  void addDisplayModeButton(MavrelToolButton* button) override { (void)button; }
-  void removeDisplayModeButton(MavrelToolButton* button) override { (void)button; }
-  void addPreviewButton(const QObject* receiver, const char* slot) override;
-  void removePreviewButton() override;
-  void setPreviewButtonEnabled(bool enabled) override { (void)enabled; }
-  bool isShowPreviewEnabled() override { return mShowPreview; }
-  // The "Preview Off" badge floats over the preview while the preview is off.
-  void setShowPreviewEnabled(bool enabled) override;
   KLPreviewOffOverlay* previewOffOverlay() const;
-  QColor previewBackgroundColor() override;
-  QColor previewBackgroundColorBlack() override;
-  QColor previewBackgroundColorDarkGray() override;
-  QColor previewBackgroundColorLightGray() override;
-  QColor previewBackgroundColorWhite() override;
-  void setPreviewBackgroundColor(const QColor& color) override;
-  bool isShowMaskEnabled() override { return mShowMask; }
-  void setShowMaskEnabled(bool enabled) override { mShowMask = enabled; }
-  void toggleMaskMode() override { mShowMask = !mShowMask; }
-  bool isShowClippingEnabled() override { return mShowClipping; }
-  // The current document shows the clipping mode in the facet of the display mode.
-  bool clippingEnabled() override;
-  void setShowClippingEnabled(bool enabled) override { mShowClipping = enabled; }
-  // On: remembers the document's mask mode and shows clipping; off: the mode comes back.
-  void enableClippingMask(bool enable) override;
-  // While an editing module is current, the current document's core view controller (the
-  // module makes its stack the view's data provider); otherwise the browse core view's.
-  ZRCoreViewController* coreViewController() override;
-  ZRCoreViewController* coreViewControllerNav() override;
-  HBXDoc* targetDoc() override;
-  void updateTargetDocNavInfo() override;
-  int32_t makeDoc(const ZRRect& bounds, int32_t mode, __ZRColorProfile* profile, int32_t depth, int32_t planes,
-                  int32_t densityUnits, double densityX, double densityY, HBXDoc*& doc) override;
-  int32_t closeDoc(HBXDoc* doc) override;
-  CFStringRef imageSavePathCopy() override { return nullptr; }
-  bool isPathWriteable(const QString& path) override;
-  // The Export dialog on a document a module made (its quick export; retained while the
-  // export runs), or on what the user looks at: the browser's selected photos, else the
-  // current document (in the layers module or without a module), else the current
-  // module's photo as the module renders it.
-  void exportNativeDoc(__ZRDoc* doc) override;
-  void exportActiveContent() override;
-  // Prints what the user is looking at: the browser's selected photos, else the current
-  // document (in the layers module or without a module), else the current module's photo.
-  void printActiveContent() override;
-  // The mask copy buffer of the layers pane; `layerID` names the layer by its index in the
-  // document (as the pane's rows do).
-  int32_t copyMask(HBXDoc* doc, int32_t layerID) override;
-  int32_t pasteMask(HBXUndoStack* undoStack, HBXDoc* doc, QList<int>& layerIDs) override;
-  bool hasCopiedMask() override { return mCopiedMask != nullptr; }
-  int32_t createAndCopyLuminosityMask(HBXDoc* doc, int32_t layerID) override;
   void setCopiedMask(LayerUndoObject* mask);  // retained; null clears
-  void exitPlugin(HBXExitMode mode) override;
-  HBXAssetMgr* sharedAssetMgr() override;
-  HBXDrawMgr* sharedDrawMgr() override;
-  HBXBrowseServices* getBrowseServices() override { return mBrowseServices; }
-  void setBrowseServices(HBXBrowseServices* services) override;
-  void importPresets() override;
-  void exportPresetCategory(const QString& category, const QString& folder) override;
-  bool applyLensCorrectionByDefault() override;
-  bool analyticsEnabled() override;
-  void trackFeature(CFStringRef feature) override;
-  void trackFeature(const QString& feature) override;
-  void trackFeatureOncePerRun(CFStringRef feature) override;
-  void trackFeatureStart(CFStringRef feature) override;
-  void trackFeatureStop(CFStringRef feature) override;
-  void trackFeatureValue(CFStringRef feature, long value) override;
-  void doPreferences() override;
   void showPublishPreferences() override;
-  // The about box: the product, its version and build.
-  void doAbout() override;
-  void doHelp() override {}
-  void doVideoTutorials() override {}
-  void doCheckUpdate() override;
-  void doProvideFeedback() override {}
-  void doHelpImproveMavrelProducts() override {}
-  void doShowLog() override;
-  // The welcome page (KLWelcomePage): modeless; at launch only while "ShowWelcome" is on
-  // and once per run. The page's box writes "ShowWelcome" when it closes.
-  void doShowWelcome(const QString& productName, bool atLaunch, std::function<void()> closed) override;
   // The welcome page while it shows (lent), else null.
   ZRWelcomeWindow* welcomeWindow() const;
 
@@ -509,13 +362,8 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   KLWelcomePage mWelcome{*this};  // the welcome page and who waits for it to close
   QPointer<KLPreviewOffOverlay> mPreviewOff;  // child window, from addPreviewButton to removePreviewButton
   HBXBrowseServices* mBrowseServices = nullptr;  // retained
-  ZRPreviewDisplayMode mDisplayMode = 0;
   HBXViewIndex mViewIndex = -1;
   bool mFilmstripViewAllowed = false;
-  bool mShowPreview = true;
-  bool mShowMask = false;
-  bool mShowClipping = false;
-  bool mPanesSolo = false;
   bool mSingleModule = false;
   QMap<QString, QWidget*> mEnvironments;  // widgets owned by the stack
   QString mEnvironment;
@@ -527,7 +375,7 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   bool mDocOpen = false;
   LayerUndoObject* mCopiedMask = nullptr;  // retained
   std::vector<KLDoc*> mMadeDocs;  // one reference each, from makeDoc to closeDoc
-  uint32_t mMaskModeBeforeClipping = 0;    // a ZRPreviewContentMode; 0 while not clipping
   HBXShareManager* mShares = nullptr;  // borrowed
   std::unique_ptr<KLShareCtrlr> mShare;
+  KLMainWindowHost mHost{*this};  // the modules' host
 };

@@ -83,13 +83,13 @@ void KLMainWindow::showBrowseView(HBXViewIndex index) {
   }
 }
 
-MavrelViewModeWidget* KLMainWindow::viewModeWidget() { return mViewModes; }
-QAbstractButton* KLMainWindow::compareViewLockPanZoomCheckBox() { return mLockPanZoom; }
-QAbstractButton* KLMainWindow::compareViewSyncButton() { return mCompareSync; }
-ZRCoreViewController* KLMainWindow::coreViewController() {
-  const KLPlugin* module = pluginMgr()->currentPlugin();
+MavrelViewModeWidget* KLMainWindowHost::viewModeWidget() { return mWindow.mViewModes; }
+QAbstractButton* KLMainWindowHost::compareViewLockPanZoomCheckBox() { return mWindow.mLockPanZoom; }
+QAbstractButton* KLMainWindowHost::compareViewSyncButton() { return mWindow.mCompareSync; }
+ZRCoreViewController* KLMainWindowHost::coreViewController() {
+  const KLPlugin* module = mWindow.pluginMgr()->currentPlugin();
   if (module != nullptr && !module->isBrowseOrBrowseLite())
     if (KLDoc* doc = KLDocMgr::sharedInstance()->current()) return doc->viewController();
-  return mBrowseViewController;
+  return mWindow.mBrowseViewController;
 }
-ZRCoreViewController* KLMainWindow::coreViewControllerNav() { return mBrowseNavController; }
+ZRCoreViewController* KLMainWindowHost::coreViewControllerNav() { return mWindow.mBrowseNavController; }

@@ -16,9 +16,9 @@ int32_t KLMainWindow::DoSave(KLDoc* doc, KLSaveInfo& info) { return mDocuments.s
 void KLMainWindow::DoClose() { mDocuments.closeCurrent(); }
 bool KLMainWindow::verifyWithUser() { return mDocuments.verifyWithUser(); }
 
-HBXDoc* KLMainWindow::targetDoc() { return KLDocMgr::sharedInstance()->current(); }
+HBXDoc* KLMainWindowHost::targetDoc() { return KLDocMgr::sharedInstance()->current(); }
 
-HBXToolManager* KLMainWindow::toolManager() {
+HBXToolManager* KLMainWindowHost::toolManager() {
   KLDoc* doc = KLDocMgr::sharedInstance()->current();
   return doc != nullptr ? doc->toolManager() : nullptr;
 }

@@ -37,8 +37,8 @@ void addSourceFile(KLBatchParams* params, const QString& path) {
 
 }  // namespace
 
-void KLMainWindow::exportActiveContent() {
-  KLPlugin* current = pluginMgr() != nullptr ? pluginMgr()->currentPlugin() : nullptr;
+void KLMainWindowHost::exportActiveContent() {
+  KLPlugin* current = mWindow.pluginMgr() != nullptr ? mWindow.pluginMgr()->currentPlugin() : nullptr;
   auto* params = new KLBatchParams();
   KLDoc* doc = KLDocMgr::sharedInstance()->current();
   if (current != nullptr && current->isBrowseOrBrowseLite()) {
@@ -58,11 +58,11 @@ void KLMainWindow::exportActiveContent() {
     params->Release();
     return;
   }
-  runExport(params, this);
+  runExport(params, &mWindow);
   params->Release();
 }
 
-void KLMainWindow::exportNativeDoc(__ZRDoc* native) {
+void KLMainWindowHost::exportNativeDoc(__ZRDoc* native) {
   if (native == nullptr) {
     ZR_LOG_EVENT(kZRBadArgumentErr);
     return;
@@ -83,7 +83,7 @@ void KLMainWindow::exportNativeDoc(__ZRDoc* native) {
   auto* params = new KLBatchParams();
   params->sourceDoc = doc;
   addSourceFile(params, source);
-  runExport(params, this);
+  runExport(params, &mWindow);
   params->Release();
   doc->Release();
 }

@@ -1,6 +1,9 @@
-// KLMainWindow as the modules' host: views, panels, the module flow's buttons, preview
-// state, documents, masks, analytics and commands. A request for something that is not
-// there at the time answers "nothing there" (see the header).
+// The modules' host (KLMainWindowHost): views, panels, preview state, documents, masks,
+// analytics and commands; and the window's module-flow buttons and mask copy, which the host
+// works through. A request for something that is not there at the time answers "nothing
+// there" (see the header).
+#include "KLMainWindowHost.h"
+
 #include "KLMainWindow.h"
 
 #include "KLAssetMgr.h"
@@ -114,16 +117,16 @@ void KLMainWindow::setModuleFrameVisible(bool visible) {
 
 bool KLMainWindow::isModuleFrameVisible() const { return mModuleFrame != nullptr && !mModuleFrame->isHidden(); }
 
-void KLMainWindow::exitPlugin(HBXExitMode mode) { pluginMgr()->exitPlugin(mode); }
+void KLMainWindowHost::exitPlugin(HBXExitMode mode) { mWindow.pluginMgr()->exitPlugin(mode); }
 
 // ---- Views and panels ------------------------------------------------------------------------------
 
-void KLMainWindow::setViewByIndex(HBXViewIndex index, bool filmstripViewAllowed) {
-  mViewIndex = index;
-  mFilmstripViewAllowed = filmstripViewAllowed;
-  showBrowseView(index);
-  if (KLPlugin* current = pluginMgr()->currentPlugin()) current->runInfo().lastView = index;
-  updateFilmstripVisibility();
+void KLMainWindowHost::setViewByIndex(HBXViewIndex index, bool filmstripViewAllowed) {
+  mWindow.mViewIndex = index;
+  mWindow.mFilmstripViewAllowed = filmstripViewAllowed;
+  mWindow.showBrowseView(index);
+  if (KLPlugin* current = mWindow.pluginMgr()->currentPlugin()) current->runInfo().lastView = index;
+  mWindow.updateFilmstripVisibility();
 }
 
 void KLMainWindow::updateFilmstripVisibility() {
@@ -134,53 +137,56 @@ void KLMainWindow::updateFilmstripVisibility() {
 }
 
 
-void KLMainWindow::setLeftAndRightPanelExpanded(bool expanded) {
+void KLMainWindowHost::setLeftAndRightPanelExpanded(bool expanded) {
   setLeftSidePanelExpanded(expanded);
   setRightSidePanelExpanded(expanded);
 }
 
-void KLMainWindow::setLeftTabWidgetVisible(const QString& name, bool visible) {
-  const int index = tabIndex(mLeftTabs, name);
-  if (index >= 0) mLeftTabs->setTabVisible(index, visible);
+void KLMainWindowHost::setLeftTabWidgetVisible(const QString& name, bool visible) {
+  const int index = tabIndex(mWindow.mLeftTabs, name);
+  if (index >= 0) mWindow.mLeftTabs->setTabVisible(index, visible);
 }
 
-bool KLMainWindow::isLeftTabWidgetSelected(const QString& name) {
-  return mLeftTabs != nullptr && tabIndex(mLeftTabs, name) == mLeftTabs->currentIndex() && mLeftTabs->currentIndex() >= 0;
+bool KLMainWindowHost::isLeftTabWidgetSelected(const QString& name) {
+  QTabWidget* tabs = mWindow.mLeftTabs;
+  return tabs != nullptr && tabIndex(tabs, name) == tabs->currentIndex() && tabs->currentIndex() >= 0;
 }
 
-void KLMainWindow::selectLeftTabWidget(const QString& name) {
-  const int index = tabIndex(mLeftTabs, name);
-  if (index >= 0) mLeftTabs->setCurrentIndex(index);
+void KLMainWindowHost::selectLeftTabWidget(const QString& name) {
+  const int index = tabIndex(mWindow.mLeftTabs, name);
+  if (index >= 0) mWindow.mLeftTabs->setCurrentIndex(index);
 }
 
-bool KLMainWindow::isRightTabWidgetSelected(const QString& name) {
-  return mRightTabs != nullptr && tabIndex(mRightTabs, name) == mRightTabs->currentIndex() &&
-         mRightTabs->currentIndex() >= 0;
+bool KLMainWindowHost::isRightTabWidgetSelected(const QString& name) {
+  return mWindow.mRightTabs != nullptr && tabIndex(mWindow.mRightTabs, name) == mWindow.mRightTabs->currentIndex() &&
+         mWindow.mRightTabs->currentIndex() >= 0;
 }
 
-void KLMainWindow::selectRightTabWidget(const QString& name) {
-  const int index = tabIndex(mRightTabs, name);
-  if (index >= 0) mRightTabs->setCurrentIndex(index);
+void KLMainWindowHost::selectRightTabWidget(const QString& name) {
+  const int index = tabIndex(mWindow.mRightTabs, name);
+  if (index >= 0) mWindow.mRightTabs->setCurrentIndex(index);
 }
 
-bool KLMainWindow::connectToLeftTabSelectedSignal(QObject* receiver, const char* slot) {
+bool KLMainWindowHost::connectToLeftTabSelectedSignal(QObject* receiver, const char* slot) {
   if (receiver == nullptr || slot == nullptr) return false;
-  return static_cast<bool>(connect(this, SIGNAL(leftTabSelected(QString)), receiver, slot, Qt::UniqueConnection));
+  return static_cast<bool>(
+      QObject::connect(&mWindow, SIGNAL(leftTabSelected(QString)), receiver, slot, Qt::UniqueConnection));
 }
 
-bool KLMainWindow::connectToRightTabSelectedSignal(QObject* receiver, const char* slot) {
+bool KLMainWindowHost::connectToRightTabSelectedSignal(QObject* receiver, const char* slot) {
   if (receiver == nullptr || slot == nullptr) return false;
-  return static_cast<bool>(connect(this, SIGNAL(rightTabSelected(QString)), receiver, slot, Qt::UniqueConnection));
+  return static_cast<bool>(
+      QObject::connect(&mWindow, SIGNAL(rightTabSelected(QString)), receiver, slot, Qt::UniqueConnection));
 }
 
-bool KLMainWindow::disconnectFromLeftTabSelectedSignal(QObject* receiver, const char* slot) {
+bool KLMainWindowHost::disconnectFromLeftTabSelectedSignal(QObject* receiver, const char* slot) {
   if (receiver == nullptr || slot == nullptr) return false;
-  return disconnect(this, SIGNAL(leftTabSelected(QString)), receiver, slot);
+  return QObject::disconnect(&mWindow, SIGNAL(leftTabSelected(QString)), receiver, slot);
 }
 
-bool KLMainWindow::disconnectFromRightTabSelectedSignal(QObject* receiver, const char* slot) {
+bool KLMainWindowHost::disconnectFromRightTabSelectedSignal(QObject* receiver, const char* slot) {
   if (receiver == nullptr || slot == nullptr) return false;
-  return disconnect(this, SIGNAL(rightTabSelected(QString)), receiver, slot);
+  return QObject::disconnect(&mWindow, SIGNAL(rightTabSelected(QString)), receiver, slot);
 }
 
 // The right panel's column: panes stack above the stretch in the order added; the caller
@@ -188,27 +194,28 @@ bool KLMainWindow::disconnectFromRightTabSelectedSignal(QObject* receiver, const
 // A module's panel goes into the column in a frame of its own: the frame's header carries
 // the panel's title, its expander and its on/off box, without which a user could not
 // switch the panel's work on.
-void KLMainWindow::addPanel(MavrelPaneControlsWidget* pane, bool first, bool second, bool third) {
+void KLMainWindowHost::addPanel(MavrelPaneControlsWidget* pane, bool first, bool second, bool third) {
   (void)first;
   (void)second;
   (void)third;
-  if (pane == nullptr || mRightPanes == nullptr || panelFrame(pane) != nullptr || mRightPanes->indexOf(pane) >= 0)
+  if (pane == nullptr || mWindow.mRightPanes == nullptr || mWindow.panelFrame(pane) != nullptr ||
+      mWindow.mRightPanes->indexOf(pane) >= 0)
     return;
   auto* frame = new MavrelPane();
   frame->setObjectName(QStringLiteral("PanelFrame"));
   frame->setControlsWidget(pane);
-  mRightPanes->insertWidget(mRightPanes->count() - 1, frame);
+  mWindow.mRightPanes->insertWidget(mWindow.mRightPanes->count() - 1, frame);
   frame->show();
 }
 
 // The frame goes; the panel stays its module's, without a parent.
-void KLMainWindow::removePanel(MavrelPaneControlsWidget* pane) {
-  MavrelPane* frame = panelFrame(pane);
+void KLMainWindowHost::removePanel(MavrelPaneControlsWidget* pane) {
+  MavrelPane* frame = mWindow.panelFrame(pane);
   if (frame == nullptr) {
     removePane(pane);
     return;
   }
-  mRightPanes->removeWidget(frame);
+  mWindow.mRightPanes->removeWidget(frame);
   frame->setControlsWidget(nullptr);
   pane->hide();
   delete frame;
@@ -222,38 +229,38 @@ MavrelPane* KLMainWindow::panelFrame(MavrelPaneControlsWidget* pane) const {
   return nullptr;
 }
 
-void KLMainWindow::addPane(MavrelPaneControlsWidget* pane) {
-  if (pane == nullptr || mRightPanes == nullptr || mRightPanes->indexOf(pane) >= 0) return;
-  mRightPanes->insertWidget(mRightPanes->count() - 1, pane);
+void KLMainWindowHost::addPane(MavrelPaneControlsWidget* pane) {
+  if (pane == nullptr || mWindow.mRightPanes == nullptr || mWindow.mRightPanes->indexOf(pane) >= 0) return;
+  mWindow.mRightPanes->insertWidget(mWindow.mRightPanes->count() - 1, pane);
   pane->show();
 }
 
-void KLMainWindow::removePane(MavrelPaneControlsWidget* pane) {
-  if (pane == nullptr || mRightPanes == nullptr || mRightPanes->indexOf(pane) < 0) return;
-  mRightPanes->removeWidget(pane);
+void KLMainWindowHost::removePane(MavrelPaneControlsWidget* pane) {
+  if (pane == nullptr || mWindow.mRightPanes == nullptr || mWindow.mRightPanes->indexOf(pane) < 0) return;
+  mWindow.mRightPanes->removeWidget(pane);
   pane->hide();
   pane->setParent(nullptr);
 }
 
-int32_t KLMainWindow::getVisibleRightSideWidth() {
-  return isRightSidePanelExpanded() && mRightTabs != nullptr ? mRightTabs->width() : 0;
+int32_t KLMainWindowHost::getVisibleRightSideWidth() {
+  return isRightSidePanelExpanded() && mWindow.mRightTabs != nullptr ? mWindow.mRightTabs->width() : 0;
 }
 
-void KLMainWindow::toggleMinimizeScreen() { isMinimized() ? showNormal() : showMinimized(); }
-void KLMainWindow::toggleZoomScreen() { isMaximized() ? showNormal() : showMaximized(); }
-void KLMainWindow::toggleFullScreen() { isFullScreen() ? showNormal() : showFullScreen(); }
+void KLMainWindowHost::toggleMinimizeScreen() { mWindow.isMinimized() ? mWindow.showNormal() : mWindow.showMinimized(); }
+void KLMainWindowHost::toggleZoomScreen() { mWindow.isMaximized() ? mWindow.showNormal() : mWindow.showMaximized(); }
+void KLMainWindowHost::toggleFullScreen() { mWindow.isFullScreen() ? mWindow.showNormal() : mWindow.showFullScreen(); }
 
 // ---- Tool well -------------------------------------------------------------------------------------
 
 // A group of tools: its buttons in list order, the group's title as the text under the last
 // button's icon, and a separator after it. The buttons and bars stay the caller's.
-void KLMainWindow::addTools(HBXToolList* tools, const QString& title) {
-  if (tools == nullptr || tools->isEmpty() || mToolView == nullptr) return;
+void KLMainWindowHost::addTools(HBXToolList* tools, const QString& title) {
+  if (tools == nullptr || tools->isEmpty() || mWindow.mToolView == nullptr) return;
   for (int i = 0; i < tools->size(); ++i) {
     MavrelToolButton* button = tools->at(i).first;
     MavrelToolOptionsBar* bar = tools->at(i).second;
     if (i + 1 < tools->size()) {
-      mToolView->addTool(button, bar);
+      mWindow.mToolView->addTool(button, bar);
       continue;
     }
     if (button != nullptr) {
@@ -263,15 +270,15 @@ void KLMainWindow::addTools(HBXToolList* tools, const QString& title) {
       button->setShortcut(keys);
       button->setButtonStyle(MavrelToolButton::kTextUnderIconStyle);
     }
-    mToolView->addToolAndSeparator(button, bar);
+    mWindow.mToolView->addToolAndSeparator(button, bar);
   }
   validateToolWell();
 }
 
-void KLMainWindow::removeTools(HBXToolList* tools) {
-  if (tools == nullptr || mToolView == nullptr) return;
+void KLMainWindowHost::removeTools(HBXToolList* tools) {
+  if (tools == nullptr || mWindow.mToolView == nullptr) return;
   for (const auto& tool : *tools) {
-    mToolView->removeTool(tool.first, tool.second);
+    mWindow.mToolView->removeTool(tool.first, tool.second);
     if (tool.first != nullptr) {
       tool.first->hide();
       tool.first->setParent(nullptr);
@@ -280,30 +287,30 @@ void KLMainWindow::removeTools(HBXToolList* tools) {
   validateToolWell();
 }
 
-void KLMainWindow::setToolOptionsBar(MavrelToolOptionsBar* bar) {
-  if (mToolView != nullptr) mToolView->setCurrentToolOptions(bar);
+void KLMainWindowHost::setToolOptionsBar(MavrelToolOptionsBar* bar) {
+  if (mWindow.mToolView != nullptr) mWindow.mToolView->setCurrentToolOptions(bar);
 }
 
-void KLMainWindow::setCurrentToolOptions(MavrelToolOptionsBar* bar) {
-  if (mToolView != nullptr) mToolView->setCurrentToolOptions(bar);
+void KLMainWindowHost::setCurrentToolOptions(MavrelToolOptionsBar* bar) {
+  if (mWindow.mToolView != nullptr) mWindow.mToolView->setCurrentToolOptions(bar);
 }
 
-void KLMainWindow::setCurrentToolButton(MavrelToolButton* button, bool silently) {
-  if (mToolView != nullptr) mToolView->setCurrentToolButton(button, silently);
+void KLMainWindowHost::setCurrentToolButton(MavrelToolButton* button, bool silently) {
+  if (mWindow.mToolView != nullptr) mWindow.mToolView->setCurrentToolButton(button, silently);
 }
 
-void KLMainWindow::setCurrentTool(HBXPreviewerToolName tool) {
-  if (mToolView != nullptr) mToolView->setCurrentTool(tool);
+void KLMainWindowHost::setCurrentTool(HBXPreviewerToolName tool) {
+  if (mWindow.mToolView != nullptr) mWindow.mToolView->setCurrentTool(tool);
 }
 
-bool KLMainWindow::askSimplyLayer(HBXDoc* doc, HBXPreviewerToolName tool, const QString& title) {
-  return mToolView != nullptr && mToolView->askSimplyLayer(dynamic_cast<KLDoc*>(doc), tool, title);
+bool KLMainWindowHost::askSimplyLayer(HBXDoc* doc, HBXPreviewerToolName tool, const QString& title) {
+  return mWindow.mToolView != nullptr && mWindow.mToolView->askSimplyLayer(dynamic_cast<KLDoc*>(doc), tool, title);
 }
 
 // The well shows while it holds a tool, the option row while it holds a bar.
-void KLMainWindow::validateToolWell() {
-  if (mToolBar != nullptr) mToolBar->setVisible(mToolBar->count() > 0);
-  if (mToolOptions != nullptr) mToolOptions->setVisible(mToolOptions->currentWidget() != nullptr);
+void KLMainWindowHost::validateToolWell() {
+  if (mWindow.mToolBar != nullptr) mWindow.mToolBar->setVisible(mWindow.mToolBar->count() > 0);
+  if (mWindow.mToolOptions != nullptr) mWindow.mToolOptions->setVisible(mWindow.mToolOptions->currentWidget() != nullptr);
 }
 
 void KLMainWindow::warnUserOfMultipleSelections() {
@@ -320,10 +327,10 @@ void KLMainWindow::warnUserOfMaxMaskBugs() {
   box.exec();
 }
 
-void KLMainWindow::showKestinBrushExampleDialogIfAllowed() {
+void KLMainWindowHost::showKestinBrushExampleDialogIfAllowed() {
   KLSettings* settings = KLSettings::sharedInstance();
   if (!settings->showKestinBrushExampleDialog()) return;
-  MavrelKestinBrushHelpDialog box(this);
+  MavrelKestinBrushHelpDialog box(&mWindow);
   box.addDontShowAgainCheckBox();
   box.exec();
   if (box.isDontShowMeThisAgainChecked()) settings->setShowKestinBrushExampleDialog(false);
@@ -331,7 +338,7 @@ void KLMainWindow::showKestinBrushExampleDialogIfAllowed() {
 
 // ---- Preview -----------------------------------------------------------------------------------------
 
-void KLMainWindow::setDisplayMode(ZRPreviewDisplayMode mode, bool update) {
+void KLMainWindowHost::setDisplayMode(ZRPreviewDisplayMode mode, bool update) {
   mDisplayMode = mode;
   KLDoc* doc = KLDocMgr::sharedInstance()->current();
   if (doc != nullptr && doc->setDisplayMode(mode, update)) KLEmitter::getSharedInstance()->emitDisplayModeChanged(mode);
@@ -349,12 +356,12 @@ ZRPreviewDisplayModeFacet resultFacet(ZRPreviewDisplayMode mode) {
 
 }  // namespace
 
-bool KLMainWindow::clippingEnabled() {
+bool KLMainWindowHost::clippingEnabled() {
   KLDoc* doc = KLDocMgr::sharedInstance()->current();
   return doc != nullptr && doc->maskMode(resultFacet(mDisplayMode)) == kZRPreviewContentColorMask;
 }
 
-void KLMainWindow::enableClippingMask(bool enable) {
+void KLMainWindowHost::enableClippingMask(bool enable) {
   KLDoc* doc = KLDocMgr::sharedInstance()->current();
   if (doc == nullptr || enable == clippingEnabled()) return;
   const ZRPreviewDisplayModeFacet facet = resultFacet(mDisplayMode);
@@ -368,7 +375,7 @@ void KLMainWindow::enableClippingMask(bool enable) {
   doc->refresh(4);
 }
 
-void KLMainWindow::addPreviewButton(const QObject* receiver, const char* slot) {
+void KLMainWindowHost::addPreviewButton(const QObject* receiver, const char* slot) {
   // The modules give no slot of their own (they read the preview state from the host).
   (void)receiver;
   (void)slot;
@@ -377,39 +384,39 @@ void KLMainWindow::addPreviewButton(const QObject* receiver, const char* slot) {
   MavrelPreviewWidget* preview = doc != nullptr && doc->previewType() == kHBXPreviewerOld ? doc->previewWidget() : nullptr;
   ZRCoreViewController* controller = doc != nullptr ? doc->viewController() : nullptr;
   if (controller == nullptr) controller = coreViewController();
-  mPreviewOff = new KLPreviewOffOverlay(this, preview, controller);
+  mWindow.mPreviewOff = new KLPreviewOffOverlay(&mWindow, preview, controller);
   setShowPreviewEnabled(mShowPreview);
 }
 
 KLPreviewOffOverlay* KLMainWindow::previewOffOverlay() const { return mPreviewOff.data(); }
 
-void KLMainWindow::removePreviewButton() {
-  if (mPreviewOff != nullptr) delete mPreviewOff.data();
+void KLMainWindowHost::removePreviewButton() {
+  if (mWindow.mPreviewOff != nullptr) delete mWindow.mPreviewOff.data();
 }
 
-void KLMainWindow::setShowPreviewEnabled(bool enabled) {
+void KLMainWindowHost::setShowPreviewEnabled(bool enabled) {
   mShowPreview = enabled;
-  if (mPreviewOff != nullptr) {
+  if (mWindow.mPreviewOff != nullptr) {
     // A window no module has given a display mode shows the single view.
-    mPreviewOff->updateDisplayMode(mDisplayMode != 0 ? mDisplayMode : kZRPreviewDisplaySingle);
-    mPreviewOff->setVisible(!enabled);
+    mWindow.mPreviewOff->updateDisplayMode(mDisplayMode != 0 ? mDisplayMode : kZRPreviewDisplaySingle);
+    mWindow.mPreviewOff->setVisible(!enabled);
   }
 }
 
-QColor KLMainWindow::previewBackgroundColor() { return KLSettings::sharedInstance()->previewBackgroundColor(); }
-QColor KLMainWindow::previewBackgroundColorBlack() { return QColor(0, 0, 0); }
-QColor KLMainWindow::previewBackgroundColorDarkGray() { return QColor(20, 20, 20); }
-QColor KLMainWindow::previewBackgroundColorLightGray() { return QColor(128, 128, 128); }
-QColor KLMainWindow::previewBackgroundColorWhite() { return QColor(255, 255, 255); }
+QColor KLMainWindowHost::previewBackgroundColor() { return KLSettings::sharedInstance()->previewBackgroundColor(); }
+QColor KLMainWindowHost::previewBackgroundColorBlack() { return QColor(0, 0, 0); }
+QColor KLMainWindowHost::previewBackgroundColorDarkGray() { return QColor(20, 20, 20); }
+QColor KLMainWindowHost::previewBackgroundColorLightGray() { return QColor(128, 128, 128); }
+QColor KLMainWindowHost::previewBackgroundColorWhite() { return QColor(255, 255, 255); }
 
-void KLMainWindow::setPreviewBackgroundColor(const QColor& color) {
+void KLMainWindowHost::setPreviewBackgroundColor(const QColor& color) {
   KLSettings::sharedInstance()->setPreviewBackgroundColor(color);
   KLEmitter::getSharedInstance()->emitPreviewBackgroundColorChanged(color);
 }
 
 // ---- Documents and masks (land with the document manager) ----------------------------------------
 
-int32_t KLMainWindow::makeDoc(const ZRRect& bounds, int32_t mode, __ZRColorProfile* profile, int32_t depth,
+int32_t KLMainWindowHost::makeDoc(const ZRRect& bounds, int32_t mode, __ZRColorProfile* profile, int32_t depth,
                               int32_t planes, int32_t densityUnits, double densityX, double densityY, HBXDoc*& doc) {
   doc = nullptr;
   // A scratch document of a module (a tile to be written, say): never shown, never a tab.
@@ -432,24 +439,24 @@ int32_t KLMainWindow::makeDoc(const ZRRect& bounds, int32_t mode, __ZRColorProfi
     made->Release();
     return loaded;  // logged by the load
   }
-  mMadeDocs.push_back(made);
+  mWindow.mMadeDocs.push_back(made);
   doc = made;
   return kZRNoErr;
 }
 
-int32_t KLMainWindow::closeDoc(HBXDoc* doc) {
-  const auto found = std::find(mMadeDocs.begin(), mMadeDocs.end(), doc);
-  if (doc == nullptr || found == mMadeDocs.end()) return doc == nullptr ? kZRBadArgumentErr : kZRNotFoundErr;
+int32_t KLMainWindowHost::closeDoc(HBXDoc* doc) {
+  const auto found = std::find(mWindow.mMadeDocs.begin(), mWindow.mMadeDocs.end(), doc);
+  if (doc == nullptr || found == mWindow.mMadeDocs.end()) return doc == nullptr ? kZRBadArgumentErr : kZRNotFoundErr;
   (*found)->Release();
-  mMadeDocs.erase(found);
+  mWindow.mMadeDocs.erase(found);
   return kZRNoErr;
 }
 
-HBXDrawMgr* KLMainWindow::sharedDrawMgr() { return KLDrawMgr::sharedInstance(); }
+HBXDrawMgr* KLMainWindowHost::sharedDrawMgr() { return KLDrawMgr::sharedInstance(); }
 
-HBXAssetMgr* KLMainWindow::sharedAssetMgr() { return KLAssetMgr::sharedInstance(); }
+HBXAssetMgr* KLMainWindowHost::sharedAssetMgr() { return KLAssetMgr::sharedInstance(); }
 
-bool KLMainWindow::isPathWriteable(const QString& path) { return KLUtils::isPathWriteable(path); }
+bool KLMainWindowHost::isPathWriteable(const QString& path) { return KLUtils::isPathWriteable(path); }
 
 void KLMainWindow::setCopiedMask(LayerUndoObject* mask) {
   if (mask != nullptr) mask->AddRef();
@@ -457,88 +464,123 @@ void KLMainWindow::setCopiedMask(LayerUndoObject* mask) {
   mCopiedMask = mask;
 }
 
-int32_t KLMainWindow::copyMask(HBXDoc* doc, int32_t layerID) {
+int32_t KLMainWindowHost::copyMask(HBXDoc* doc, int32_t layerID) {
   auto* document = dynamic_cast<KLDoc*>(doc);
   if (document == nullptr || document->GetLayerAtIndex(layerID) == nullptr) return kZRBadArgumentErr;
-  LayerUndoObject* copy = document->copyLayerMask(layerID);
+  LayerUndoObject* copy = document->maskEdits().copyLayerMask(layerID);
   if (copy == nullptr) return kZRAllocationErr;
-  setCopiedMask(copy);
+  mWindow.setCopiedMask(copy);
   copy->Release();
   return 0;
 }
 
-int32_t KLMainWindow::pasteMask(HBXUndoStack* undoStack, HBXDoc* doc, QList<int>& layerIDs) {
+int32_t KLMainWindowHost::pasteMask(HBXUndoStack* undoStack, HBXDoc* doc, QList<int>& layerIDs) {
   auto* document = dynamic_cast<KLDoc*>(doc);
-  if (document == nullptr || mCopiedMask == nullptr) return kZRBadArgumentErr;
-  return document->pasteLayerMask(undoStack, mCopiedMask, layerIDs);
+  if (document == nullptr || mWindow.mCopiedMask == nullptr) return kZRBadArgumentErr;
+  return document->maskEdits().pasteLayerMask(undoStack, mWindow.mCopiedMask, layerIDs);
 }
 
-int32_t KLMainWindow::createAndCopyLuminosityMask(HBXDoc* doc, int32_t layerID) {
+int32_t KLMainWindowHost::createAndCopyLuminosityMask(HBXDoc* doc, int32_t layerID) {
   auto* document = dynamic_cast<KLDoc*>(doc);
   if (document == nullptr || document->GetLayerAtIndex(layerID) == nullptr) return kZRBadArgumentErr;
-  LayerUndoObject* copy = document->createAndCopyLuminosityMask(layerID);
+  LayerUndoObject* copy = document->maskEdits().createAndCopyLuminosityMask(layerID);
   if (copy == nullptr) return kZRNoResultErr;
-  setCopiedMask(copy);
+  mWindow.setCopiedMask(copy);
   copy->Release();
   return 0;
 }
 
 // ---- Services ------------------------------------------------------------------------------------------
 
-void KLMainWindow::setBrowseServices(HBXBrowseServices* services) {
+void KLMainWindowHost::setBrowseServices(HBXBrowseServices* services) {
   if (services != nullptr) services->AddRef();
-  if (mBrowseServices != nullptr) mBrowseServices->Release();
-  mBrowseServices = services;
+  if (mWindow.mBrowseServices != nullptr) mWindow.mBrowseServices->Release();
+  mWindow.mBrowseServices = services;
 }
 
-void KLMainWindow::importPresets() {
+void KLMainWindowHost::importPresets() {
   KLImportPresetCmd command;
   command.redo();
 }
 
-void KLMainWindow::exportPresetCategory(const QString& category, const QString& folder) {
-  KLUndoCmdExportPresetCategory command(this, category.toStdString(), ZRQtPath(folder, true));
+void KLMainWindowHost::exportPresetCategory(const QString& category, const QString& folder) {
+  KLUndoCmdExportPresetCategory command(&mWindow, category.toStdString(), ZRQtPath(folder, true));
   command.redo();
 }
 
-bool KLMainWindow::applyLensCorrectionByDefault() { return KLSettings::sharedInstance()->mApplyLensCorrectionToRaw; }
+bool KLMainWindowHost::applyLensCorrectionByDefault() { return KLSettings::sharedInstance()->mApplyLensCorrectionToRaw; }
 
-bool KLMainWindow::analyticsEnabled() { return toolbox() != nullptr && toolbox()->analyticsEnabled(); }
+bool KLMainWindowHost::analyticsEnabled() { return mWindow.toolbox() != nullptr && mWindow.toolbox()->analyticsEnabled(); }
 
-void KLMainWindow::trackFeature(CFStringRef feature) {
-  if (toolbox() != nullptr) toolbox()->trackFeature(feature);
+void KLMainWindowHost::trackFeature(CFStringRef feature) {
+  if (mWindow.toolbox() != nullptr) mWindow.toolbox()->trackFeature(feature);
 }
-void KLMainWindow::trackFeature(const QString& feature) {
-  if (toolbox() != nullptr) toolbox()->trackFeature(feature);
+void KLMainWindowHost::trackFeature(const QString& feature) {
+  if (mWindow.toolbox() != nullptr) mWindow.toolbox()->trackFeature(feature);
 }
-void KLMainWindow::trackFeatureOncePerRun(CFStringRef feature) {
-  if (toolbox() != nullptr) toolbox()->trackFeatureOncePerRun(feature);
+void KLMainWindowHost::trackFeatureOncePerRun(CFStringRef feature) {
+  if (mWindow.toolbox() != nullptr) mWindow.toolbox()->trackFeatureOncePerRun(feature);
 }
-void KLMainWindow::trackFeatureStart(CFStringRef feature) {
-  if (toolbox() != nullptr) toolbox()->trackFeatureStart(feature);
+void KLMainWindowHost::trackFeatureStart(CFStringRef feature) {
+  if (mWindow.toolbox() != nullptr) mWindow.toolbox()->trackFeatureStart(feature);
 }
-void KLMainWindow::trackFeatureStop(CFStringRef feature) {
-  if (toolbox() != nullptr) toolbox()->trackFeatureStop(feature);
+void KLMainWindowHost::trackFeatureStop(CFStringRef feature) {
+  if (mWindow.toolbox() != nullptr) mWindow.toolbox()->trackFeatureStop(feature);
 }
-void KLMainWindow::trackFeatureValue(CFStringRef feature, long value) {
-  if (toolbox() != nullptr) toolbox()->trackFeatureValue(feature, value);
+void KLMainWindowHost::trackFeatureValue(CFStringRef feature, long value) {
+  if (mWindow.toolbox() != nullptr) mWindow.toolbox()->trackFeatureValue(feature, value);
 }
 
 // ---- Commands ----------------------------------------------------------------------------------------
 
-void KLMainWindow::doCheckUpdate() {
-  if (toolbox() != nullptr) toolbox()->start(QDateTime::currentDateTimeUtc());
+void KLMainWindowHost::doCheckUpdate() {
+  if (mWindow.toolbox() != nullptr) mWindow.toolbox()->start(QDateTime::currentDateTimeUtc());
 }
 
-void KLMainWindow::doShowLog() { KLUtils::openLog(); }
+void KLMainWindowHost::doShowLog() { KLUtils::openLog(); }
 
-void KLMainWindow::doAbout() {
+void KLMainWindowHost::doAbout() {
   const QString product = KLHostConfig::sharedInstance()->productName();
-  MavrelMessageBox::information(this, tr("About %1").arg(product), KLUsage::versionText().trimmed());
+  MavrelMessageBox::information(&mWindow, KLMainWindow::tr("About %1").arg(product), KLUsage::versionText().trimmed());
 }
 
 ZRWelcomeWindow* KLMainWindow::welcomeWindow() const { return mWelcome.page(); }
 
-void KLMainWindow::doShowWelcome(const QString& productName, bool atLaunch, std::function<void()> closed) {
-  mWelcome.show(productName, atLaunch, std::move(closed));
+void KLMainWindowHost::doShowWelcome(const QString& productName, bool atLaunch, std::function<void()> closed) {
+  mWindow.mWelcome.show(productName, atLaunch, std::move(closed));
 }
+
+// ---- What the window holds as it is ---------------------------------------------------------------
+
+QWidget* KLMainWindowHost::hostWindow() { return &mWindow; }
+MavrelPanes* KLMainWindowHost::browsePanes() { return mWindow.mBrowsePanes; }
+MavrelPanes* KLMainWindowHost::overallSettingsPanes() { return mWindow.mOverallSettingsPanes; }
+MavrelPanes* KLMainWindowHost::overallSettingsAddPanes() { return mWindow.mOverallSettingsAddPanes; }
+MavrelPanes* KLMainWindowHost::localAdjustmentsPanes() { return mWindow.mLocalAdjustmentsPanes; }
+MavrelPanes* KLMainWindowHost::localAdjustmentsAddPanes() { return mWindow.mLocalAdjustmentsAddPanes; }
+void KLMainWindowHost::setPanesSoloEnabled(bool enabled) { mPanesSolo = enabled; }
+HBXCursorChanger* KLMainWindowHost::cursorChanger() { return nullptr; }
+void KLMainWindowHost::setToolWellAlwaysOn(bool on) { (void)on; }
+MavrelSortComboBox* KLMainWindowHost::sortComboBox() { return mWindow.mSortCombo; }
+MavrelSmallBigSliderWidget* KLMainWindowHost::smallBigSliderWidget() { return mWindow.mSizeSlider; }
+QWidget* KLMainWindowHost::previewModeWidget() { return nullptr; }
+QWidget* KLMainWindowHost::ratingWidget() { return nullptr; }
+QWidget* KLMainWindowHost::likeDislikeWidget() { return nullptr; }
+QWidget* KLMainWindowHost::colorButton() { return nullptr; }
+ZRPreviewDisplayMode KLMainWindowHost::displayMode() { return mDisplayMode; }
+void KLMainWindowHost::addDisplayModeButton(MavrelToolButton* button) { (void)button; }
+void KLMainWindowHost::removeDisplayModeButton(MavrelToolButton* button) { (void)button; }
+void KLMainWindowHost::setPreviewButtonEnabled(bool enabled) { (void)enabled; }
+bool KLMainWindowHost::isShowPreviewEnabled() { return mShowPreview; }
+bool KLMainWindowHost::isShowMaskEnabled() { return mShowMask; }
+void KLMainWindowHost::setShowMaskEnabled(bool enabled) { mShowMask = enabled; }
+void KLMainWindowHost::toggleMaskMode() { mShowMask = !mShowMask; }
+bool KLMainWindowHost::isShowClippingEnabled() { return mShowClipping; }
+void KLMainWindowHost::setShowClippingEnabled(bool enabled) { mShowClipping = enabled; }
+CFStringRef KLMainWindowHost::imageSavePathCopy() { return nullptr; }
+bool KLMainWindowHost::hasCopiedMask() { return mWindow.mCopiedMask != nullptr; }
+HBXBrowseServices* KLMainWindowHost::getBrowseServices() { return mWindow.mBrowseServices; }
+void KLMainWindowHost::doHelp() {}
+void KLMainWindowHost::doVideoTutorials() {}
+void KLMainWindowHost::doProvideFeedback() {}
+void KLMainWindowHost::doHelpImproveMavrelProducts() {}

@@ -46,35 +46,35 @@ void KLMainWindow::createLeftGroupPage() {
   mLeftTabs->setTabVisible(mLeftTabs->indexOf(mLeftGroupPage), false);
 }
 
-void KLMainWindow::addBrowserToLeftGroupStack(QWidget* browser, int32_t groupButtons, std::function<void(int)> clicked) {
-  if (browser == nullptr || mLeftGroupStack == nullptr) return;
-  for (int i = 0; i < mLeftGroupEntries.size(); ++i)
-    if (mLeftGroupEntries[i].browser == browser) {
-      mLeftGroupEntries.move(i, mLeftGroupEntries.size() - 1);
-      showFrontLeftGroup();
+void KLMainWindowHost::addBrowserToLeftGroupStack(QWidget* browser, int32_t groupButtons, std::function<void(int)> clicked) {
+  if (browser == nullptr || mWindow.mLeftGroupStack == nullptr) return;
+  for (int i = 0; i < mWindow.mLeftGroupEntries.size(); ++i)
+    if (mWindow.mLeftGroupEntries[i].browser == browser) {
+      mWindow.mLeftGroupEntries.move(i, mWindow.mLeftGroupEntries.size() - 1);
+      mWindow.showFrontLeftGroup();
       return;
     }
-  mLeftGroupStack->addWidget(browser);
-  mLeftGroupEntries.append({browser, groupButtons, std::move(clicked)});
-  showFrontLeftGroup();
+  mWindow.mLeftGroupStack->addWidget(browser);
+  mWindow.mLeftGroupEntries.append({browser, groupButtons, std::move(clicked)});
+  mWindow.showFrontLeftGroup();
 }
 
-void KLMainWindow::removeBrowserFromLeftGroupStack(QWidget* browser) {
-  if (browser == nullptr || mLeftGroupStack == nullptr) return;
-  for (int i = 0; i < mLeftGroupEntries.size(); ++i)
-    if (mLeftGroupEntries[i].browser == browser) {
-      mLeftGroupEntries.removeAt(i);
-      mLeftGroupStack->removeWidget(browser);
+void KLMainWindowHost::removeBrowserFromLeftGroupStack(QWidget* browser) {
+  if (browser == nullptr || mWindow.mLeftGroupStack == nullptr) return;
+  for (int i = 0; i < mWindow.mLeftGroupEntries.size(); ++i)
+    if (mWindow.mLeftGroupEntries[i].browser == browser) {
+      mWindow.mLeftGroupEntries.removeAt(i);
+      mWindow.mLeftGroupStack->removeWidget(browser);
       browser->setParent(nullptr);
       break;
     }
-  showFrontLeftGroup();
+  mWindow.showFrontLeftGroup();
 }
 
-void KLMainWindow::selectLeftGroupButton(int32_t button) {
-  if (mLeftGroupEntries.isEmpty() || !mLeftGroupButtons->groupButtonIDs().contains(button)) return;
-  mLeftGroupButtons->selectGroupButton(button);
-  const std::function<void(int)> clicked = mLeftGroupEntries.last().clicked;
+void KLMainWindowHost::selectLeftGroupButton(int32_t button) {
+  if (mWindow.mLeftGroupEntries.isEmpty() || !mWindow.mLeftGroupButtons->groupButtonIDs().contains(button)) return;
+  mWindow.mLeftGroupButtons->selectGroupButton(button);
+  const std::function<void(int)> clicked = mWindow.mLeftGroupEntries.last().clicked;
   if (clicked) clicked(button);
 }
 

@@ -78,7 +78,7 @@ void KLMainWindow::addNavigatorWidget(KLDoc* doc) {
   reloadNavigatorInfo(doc);
   // The target document may have been announced before its widget existed; the navigator
   // then shows another module's page (Browse keeps one in the stack), not this document's.
-  if (static_cast<HBXDoc*>(doc) == targetDoc()) mNavigator->setCurrentDoc(doc);
+  if (static_cast<HBXDoc*>(doc) == mHost.targetDoc()) mNavigator->setCurrentDoc(doc);
 }
 
 void KLMainWindow::reloadNavigatorInfo(KLDoc* doc) {
@@ -92,12 +92,12 @@ void KLMainWindow::reloadNavigatorInfo(KLDoc* doc) {
     pane->setFileSize(KLInfoNavigator::formatFileSize(QFileInfo(doc->originalPath()).size()));
 }
 
-void KLMainWindow::updateTargetDocNavInfo() {
+void KLMainWindowHost::updateTargetDocNavInfo() {
   KLDoc* doc = KLDocMgr::sharedInstance()->current();
-  MavrelNavigatorLoupeControlsWidget* widget = navigatorWidget(doc);
+  MavrelNavigatorLoupeControlsWidget* widget = mWindow.navigatorWidget(doc);
   MavrelInfoNavigator* pane = widget != nullptr ? widget->infoNavigator() : nullptr;
   if (pane == nullptr) return;
-  reloadNavigatorInfo(doc);
+  mWindow.reloadNavigatorInfo(doc);
   // A photo turned in a module keeps its file untouched: its turned size is the one the
   // catalogue records, not the one in the file's metadata.
   ZRExploreService* catalogue = ZRExploreService::sharedInstance();
@@ -136,10 +136,10 @@ void KLMainWindow::setupPreviewer(KLDoc* doc, HBXPreviewer kind) {
   if (mode > 0) mNavigatorPane->header()->selectTab(mode);
 }
 
-void KLMainWindow::toggleNavigatorPane() {
-  if (mNavigatorPane != nullptr) mNavigatorPane->setExpanded(!mNavigatorPane->isExpanded());
+void KLMainWindowHost::toggleNavigatorPane() {
+  if (mWindow.mNavigatorPane != nullptr) mWindow.mNavigatorPane->setExpanded(!mWindow.mNavigatorPane->isExpanded());
 }
 
-void KLMainWindow::setNavigatorZoomButtonsEnabled(bool enabled) {
-  if (mNavigator != nullptr) mNavigator->setZoomButtonsEnabled(enabled);
+void KLMainWindowHost::setNavigatorZoomButtonsEnabled(bool enabled) {
+  if (mWindow.mNavigator != nullptr) mWindow.mNavigator->setZoomButtonsEnabled(enabled);
 }

@@ -3,9 +3,9 @@
 #include "KLDebugDlg.h"
 #include "KLPreferencesDialog.h"
 
-void KLMainWindow::doPreferences() {
+void KLMainWindowHost::doPreferences() {
   // The dialog writes everything it changes itself; the result is of no further use here.
-  KLPreferencesDialog dialog(this);
+  KLPreferencesDialog dialog(&mWindow);
   dialog.exec();
 }
 

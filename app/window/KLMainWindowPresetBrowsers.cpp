@@ -57,6 +57,6 @@ void KLMainWindow::deletePresetBrowsers() {
   delete mFilterBrowser.data();
 }
 
-IZrPresetBrowser* KLMainWindow::presetBrowser() { return mPresetBrowser.data(); }
+IZrPresetBrowser* KLMainWindowHost::presetBrowser() { return mWindow.mPresetBrowser.data(); }
 
-IZrFilterBrowser* KLMainWindow::filterBrowser() { return mFilterBrowser.data(); }
+IZrFilterBrowser* KLMainWindowHost::filterBrowser() { return mWindow.mFilterBrowser.data(); }

@@ -8,24 +8,24 @@
 
 #include <HBX/HBXPluginInterface.h>
 
-void KLMainWindow::printActiveContent() {
-  KLPlugin* current = pluginMgr() != nullptr ? pluginMgr()->currentPlugin() : nullptr;
+void KLMainWindowHost::printActiveContent() {
+  KLPlugin* current = mWindow.pluginMgr() != nullptr ? mWindow.pluginMgr()->currentPlugin() : nullptr;
   if (current != nullptr && current->isBrowseOrBrowseLite()) {
     QStringList paths;
     if (BRPlugin* browse = BRPlugin::existingInstance()) browse->selectedPaths(paths);
-    KLPrintCommands::printPhotos(paths, this);
+    KLPrintCommands::printPhotos(paths, &mWindow);
     return;
   }
   KLDoc* doc = KLDocMgr::sharedInstance()->current();
   if (doc != nullptr && (current == nullptr || current->isLayers())) {
-    KLPrintCommands::printDocument(*doc, this);
+    KLPrintCommands::printDocument(*doc, &mWindow);
     return;
   }
   // A module that shows no photo of its own (an empty canvas) prints the document.
   if (current != nullptr && current->instance() != nullptr && current->instance()->canvasSize().width > 0 &&
       current->instance()->canvasSize().height > 0) {
-    KLPrintCommands::printModuleImage(current->instance(), this);
+    KLPrintCommands::printModuleImage(current->instance(), &mWindow);
     return;
   }
-  if (doc != nullptr) KLPrintCommands::printDocument(*doc, this);
+  if (doc != nullptr) KLPrintCommands::printDocument(*doc, &mWindow);
 }

@@ -33,13 +33,15 @@ int32_t KLWindowMenus::build() {
   QMenu* view = new QMenu(KLMainWindow::tr("View"), window);
   QAction* left = view->addAction(KLMainWindow::tr("Show Left Panel"));
   left->setCheckable(true);
-  QObject::connect(left, &QAction::toggled, window, &KLMainWindow::setLeftSidePanelExpanded);
+  QObject::connect(left, &QAction::toggled, window,
+                   [window](bool expanded) { window->host()->setLeftSidePanelExpanded(expanded); });
   QAction* right = view->addAction(KLMainWindow::tr("Show Right Panel"));
   right->setCheckable(true);
-  QObject::connect(right, &QAction::toggled, window, &KLMainWindow::setRightSidePanelExpanded);
+  QObject::connect(right, &QAction::toggled, window,
+                   [window](bool expanded) { window->host()->setRightSidePanelExpanded(expanded); });
   QObject::connect(view, &QMenu::aboutToShow, window, [window, left, right] {
-    left->setChecked(window->isLeftSidePanelExpanded());
-    right->setChecked(window->isRightSidePanelExpanded());
+    left->setChecked(window->host()->isLeftSidePanelExpanded());
+    right->setChecked(window->host()->isRightSidePanelExpanded());
   });
   add(view);
   QMenu* windowMenu = new QMenu(KLMainWindow::tr("Window"), window);

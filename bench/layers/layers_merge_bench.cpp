@@ -81,7 +81,7 @@ int32_t MergeAll(__ZRDoc* native, __ZRPreviewModel* model) {
   int32_t result = doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false);
   QList<int> all;
   for (int i = 0; i < doc->layerCount(); ++i) all << i;
-  if (result == 0) result = doc->MergeLayers(all);
+  if (result == 0) result = doc->editCommands().MergeLayers(all);
   if (result == 0 && doc->layerCount() != 1) result = 1;
   doc->Release();
   return result;

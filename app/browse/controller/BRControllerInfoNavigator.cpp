@@ -19,14 +19,20 @@
 
 namespace {
 
+// The window that shows the modules, reached through the host's window; null for a host
+// whose window shows none.
+KLModuleWindow* moduleWindowOf(HBXHost* host) {
+  return host != nullptr ? dynamic_cast<KLModuleWindow*>(host->hostWindow()) : nullptr;
+}
+
 // The window's navigator and the tabs above it; null for a host that has none.
 KLNavigator* navigatorOf(HBXHost* host) {
-  auto* window = dynamic_cast<KLModuleWindow*>(host);
+  KLModuleWindow* window = moduleWindowOf(host);
   return window != nullptr ? window->navigator() : nullptr;
 }
 
 MavrelNavigatorLoupeHeader* navigatorHeaderOf(HBXHost* host) {
-  auto* window = dynamic_cast<KLModuleWindow*>(host);
+  KLModuleWindow* window = moduleWindowOf(host);
   MavrelNavigatorLoupePane* pane = window != nullptr ? window->navigatorPaneContainer() : nullptr;
   return pane != nullptr ? pane->header() : nullptr;
 }

@@ -187,8 +187,8 @@ CropDocumentCommandHard::~CropDocumentCommandHard() = default;
 int32_t CropDocumentCommandHard::CropDocument(CFArrayRef layers, const ZRPreviewScene& scene,
                                               const HBXResizeInfo& info, const ZROrientation& orientation) {
   mDoc->setDrawingEnabled(false);
-  mDoc->ClearLayerOrientations();
-  const int32_t result = mDoc->DoCropDocument(layers, scene, info, orientation);
+  mDoc->canvas().ClearLayerOrientations();
+  const int32_t result = mDoc->canvas().DoCropDocument(layers, scene, info, orientation);
   mDoc->initCropTool(kHBXCropTypeDocument, true);
   mDoc->setDrawingEnabled(true);
   mDoc->refresh(4);

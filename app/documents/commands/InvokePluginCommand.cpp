@@ -7,7 +7,7 @@
 #include <ZRDocument/ZRDoc.h>
 
 InvokePluginCommand::InvokePluginCommand(KLDoc* doc, const QString& name) : KLLayerCommand(doc, name) {
-  mBefore = doc->shallowCopy();
+  mBefore = doc->saver().shallowCopy();
   mBeforeTarget = doc->indexOfLayer(doc->GetTargetLayer());
 }
 
@@ -18,7 +18,7 @@ InvokePluginCommand::~InvokePluginCommand() {
 
 void InvokePluginCommand::redoLayers() {
   if (mAfter == nullptr) {
-    mAfter = mDoc->shallowCopy();
+    mAfter = mDoc->saver().shallowCopy();
     mAfterTarget = mDoc->indexOfLayer(mDoc->GetTargetLayer());
     if (mAfter == nullptr || mBefore == nullptr) fail(kZRObjectNotObtainedErr, "InvokePluginCommand::redo()", true);
     return;

@@ -19,12 +19,12 @@ ResetMaskCommand::~ResetMaskCommand() {
 
 void ResetMaskCommand::redoLayers() {
   if (mBefore != nullptr && expect(mBefore->layerIndex, mBefore->layerID, "ResetMaskCommand::redo()"))
-    mDoc->DoResetAllMasks(nullptr, mBefore->layerIndex);
+    mDoc->maskEdits().DoResetAllMasks(nullptr, mBefore->layerIndex);
 }
 
 void ResetMaskCommand::undoLayers() {
   if (mBefore != nullptr && expect(mBefore->layerIndex, mBefore->layerID, "ResetMaskCommand::undo()"))
-    mDoc->DoResetAllMasks(mBefore, mBefore->layerIndex);
+    mDoc->maskEdits().DoResetAllMasks(mBefore, mBefore->layerIndex);
 }
 
 InvertMaskCommand::InvertMaskCommand(KLDoc* doc, LayerUndoObject* before)
@@ -40,16 +40,16 @@ InvertMaskCommand::~InvertMaskCommand() {
 void InvertMaskCommand::redoLayers() {
   if (mBefore == nullptr || !expect(mBefore->layerIndex, mBefore->layerID, "InvertMaskCommand::redo()")) return;
   KLLayer* layer = mDoc->GetLayer(mBefore->layerIndex);
-  mDoc->DoInvertMasksForLayer(mBefore->layerIndex, layer != nullptr && mDoc->hasBugMasks(layer));
-  mDoc->toggleBrushMode();
+  mDoc->maskEdits().DoInvertMasksForLayer(mBefore->layerIndex, layer != nullptr && mDoc->maskEdits().hasBugMasks(layer));
+  mDoc->maskEdits().toggleBrushMode();
 }
 
 void InvertMaskCommand::undoLayers() {
   if (mBefore == nullptr || !expect(mBefore->layerIndex, mBefore->layerID, "InvertMaskCommand::undo()")) return;
   // The paste makes the snapshot's masks first and replaces the layer's only when they are
   // all made, so a failure leaves the inverted masks rather than none.
-  if (KLLayer* layer = mDoc->GetLayer(mBefore->layerIndex)) mDoc->DoPasteLayerMask(mBefore, layer);
-  mDoc->toggleBrushMode();
+  if (KLLayer* layer = mDoc->GetLayer(mBefore->layerIndex)) mDoc->maskEdits().DoPasteLayerMask(mBefore, layer);
+  mDoc->maskEdits().toggleBrushMode();
 }
 
 PasteLayerMaskCommand::PasteLayerMaskCommand(KLDoc* doc, const QList<int>& indexes, LayerUndoObject* copy)
@@ -80,10 +80,10 @@ bool PasteLayerMaskCommand::targetsInPlace(const char* where) {
 }
 
 void PasteLayerMaskCommand::redoLayers() {
-  if (targetsInPlace("PasteLayerMaskCommand::redo()")) mResult = mDoc->DoPasteLayerMasks(mBefore, mCopy);
+  if (targetsInPlace("PasteLayerMaskCommand::redo()")) mResult = mDoc->maskEdits().DoPasteLayerMasks(mBefore, mCopy);
 }
 
 void PasteLayerMaskCommand::undoLayers() {
   // Each target gets its own masks back.
-  if (targetsInPlace("PasteLayerMaskCommand::undo()")) mDoc->DoPasteLayerMasks(mBefore, nullptr);
+  if (targetsInPlace("PasteLayerMaskCommand::undo()")) mDoc->maskEdits().DoPasteLayerMasks(mBefore, nullptr);
 }

@@ -21,7 +21,7 @@ ResizeCanvasCommand::ResizeCanvasCommand(KLDoc* doc, const ZRPreviewScene& newCa
       mNewDensity(newDensity) {
   mSnapshots = CFArrayCreateMutable(nullptr, 0, &CBaseCore::sArrayCallbacks);
   if (doc == nullptr) return;
-  doc->cancelCropIfActive();
+  doc->canvas().cancelCropIfActive();
   for (int32_t i = 0; i < doc->layerCount(); ++i) {
     KLLayer* layer = doc->GetLayerAtIndex(i);
     LayerUndoObject* snapshot = LayerUndoObjectUtils::CreateUndoObjectForLayer(i, doc);
@@ -58,8 +58,8 @@ void ResizeCanvasCommand::redoLayers() {
   for (KLLayer* layer : mDoc->layerArray())
     if (layer->GetMaskWithType(kKLMaskTypeBug) != nullptr) mDoc->removeMask(layer->GetLayerID(), kKLMaskTypeBug);
   mDoc->setDrawingEnabled(false);
-  result = mDoc->DoResizeCanvas(mNewCanvas, mNewDensity, mAnchor, nullptr);
-  mDoc->reinitCropIfActive();
+  result = mDoc->canvas().DoResizeCanvas(mNewCanvas, mNewDensity, mAnchor, nullptr);
+  mDoc->canvas().reinitCropIfActive();
   mDoc->setDrawingEnabled(true);
   mDoc->refresh(4);
   updateUI();
@@ -81,7 +81,7 @@ void ResizeCanvasCommand::undoLayers() {
       mDoc->removeMask(layer->GetLayerID(), kKLMaskTypeBrush);
   }
   mDoc->setDrawingEnabled(false);
-  const int32_t result = mDoc->DoResizeCanvas(mOldCanvas, mOldDensity, mAnchor, mSnapshots);
+  const int32_t result = mDoc->canvas().DoResizeCanvas(mOldCanvas, mOldDensity, mAnchor, mSnapshots);
   if (result == 0) {
     // The mask bugs the resize flattened come back from their models.
     for (CFIndex i = 0; i < CFArrayGetCount(mSnapshots); ++i) {
@@ -98,7 +98,7 @@ void ResizeCanvasCommand::undoLayers() {
       }
     }
   }
-  mDoc->reinitCropIfActive();
+  mDoc->canvas().reinitCropIfActive();
   mDoc->setDrawingEnabled(true);
   mDoc->refresh(4);
   updateUI();

@@ -37,12 +37,12 @@ void SetLayerSmartCmd::SetNewSmartInfo(__ZRLayerSmartInfo* info) { hold(mInfo, i
 void SetLayerSmartCmd::SetOrigSmartInfo(__ZRLayerSmartInfo* info) { hold(mBefore, info); }
 
 void SetLayerSmartCmd::redoLayers() {
-  if (expect(mIndex, mID, "SetLayerSmartCmd::redo()")) mDoc->DoSetLayerSmart(mIndex, mInfo);
+  if (expect(mIndex, mID, "SetLayerSmartCmd::redo()")) mDoc->smartLayers().DoSetLayerSmart(mIndex, mInfo);
 }
 
 void SetLayerSmartCmd::undoLayers() {
   if (!expect(mIndex, mID, "SetLayerSmartCmd::undo()")) return;
   __ZRLayerSmartInfo* info = mBefore != nullptr ? mBefore : ZRLayerSmartInfoCreate();
-  mDoc->DoSetLayerSmart(mIndex, info);
+  mDoc->smartLayers().DoSetLayerSmart(mIndex, info);
   if (info != mBefore) ZRLayerSmartInfoRelease(info);
 }

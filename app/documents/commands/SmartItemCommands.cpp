@@ -20,12 +20,12 @@ SetSmartItemVisibleCmd::SetSmartItemVisibleCmd(KLDoc* doc, int layerIndex, int i
 
 void SetSmartItemVisibleCmd::redoLayers() {
   if (expect(mLayerIndex, mLayerID, "SetSmartItemVisibleCmd::redo()"))
-    mDoc->DoShowSmartItem(mLayerIndex, mItemIndex, mVisible, true);
+    mDoc->smartLayers().DoShowSmartItem(mLayerIndex, mItemIndex, mVisible, true);
 }
 
 void SetSmartItemVisibleCmd::undoLayers() {
   if (expect(mLayerIndex, mLayerID, "SetSmartItemVisibleCmd::undo()"))
-    mDoc->DoShowSmartItem(mLayerIndex, mItemIndex, !mVisible, true);
+    mDoc->smartLayers().DoShowSmartItem(mLayerIndex, mItemIndex, !mVisible, true);
 }
 
 InsertSmartItemCmd::InsertSmartItemCmd(KLDoc* doc, int layerIndex, int itemIndex, KLLayerSmartItem* item,
@@ -45,12 +45,12 @@ InsertSmartItemCmd::~InsertSmartItemCmd() {
 
 void InsertSmartItemCmd::redoLayers() {
   if (mItem == nullptr || !expect(mLayerIndex, mLayerID, "InsertSmartItemCmd::redo()")) return;
-  mDoc->DoInsertSmartItem(mLayerIndex, mItemIndex, mItem, mRecomposite);
+  mDoc->smartLayers().DoInsertSmartItem(mLayerIndex, mItemIndex, mItem, mRecomposite);
   mRecomposite = true;
 }
 
 void InsertSmartItemCmd::undoLayers() {
-  if (expect(mLayerIndex, mLayerID, "InsertSmartItemCmd::undo()")) mDoc->DoRemoveSmartItem(mLayerIndex, mItemIndex, true);
+  if (expect(mLayerIndex, mLayerID, "InsertSmartItemCmd::undo()")) mDoc->smartLayers().DoRemoveSmartItem(mLayerIndex, mItemIndex, true);
 }
 
 RemoveSmartItemCmd::RemoveSmartItemCmd(KLDoc* doc, int layerIndex, int itemIndex)
@@ -72,12 +72,12 @@ void RemoveSmartItemCmd::redoLayers() {
     mItem = present;
     mItem->AddRef();
   }
-  mDoc->DoRemoveSmartItem(mLayerIndex, mItemIndex, true);
+  mDoc->smartLayers().DoRemoveSmartItem(mLayerIndex, mItemIndex, true);
 }
 
 void RemoveSmartItemCmd::undoLayers() {
   if (mItem != nullptr && expect(mLayerIndex, mLayerID, "RemoveSmartItemCmd::undo()"))
-    mDoc->DoInsertSmartItem(mLayerIndex, mItemIndex, mItem, true);
+    mDoc->smartLayers().DoInsertSmartItem(mLayerIndex, mItemIndex, mItem, true);
 }
 
 EditSmartItemCmd::EditSmartItemCmd(KLDoc* doc, int layerIndex, int itemIndex)

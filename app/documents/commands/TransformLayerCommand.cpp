@@ -42,7 +42,7 @@ void TransformLayerCommand::redoLayers() {
     // Bugs cannot be resampled: they are burnt into the brush mask, which is.
     result = mDoc->flattenMasksForLayer(mLayerID);
     if (result == 0 && layer->GetMaskWithType(kKLMaskTypeBug) != nullptr) result = layer->RemoveMask(kKLMaskTypeBug);
-    if (result == 0) result = mDoc->DoTransformLayer(mIndex, mTransform);
+    if (result == 0) result = mDoc->layerTransforms().DoTransformLayer(mIndex, mTransform);
     if (result != 0) {
       // The burnt masks go back with the rest of the layer.
       const int32_t restored = mBefore.restore(mDoc, layer);
@@ -52,7 +52,7 @@ void TransformLayerCommand::redoLayers() {
     } else {
       // The resampled layer is where the next transform starts from: the box and the
       // orientation that Escape and Cancel go back to follow it.
-      mDoc->SetTransformToolForLayer(layer);
+      mDoc->layerTransforms().SetTransformToolForLayer(layer);
       QList<int> rows{mIndex};
       mDoc->LayersChanged(rows);
       KLEmitter::getSharedInstance()->emitLayerChanged(mLayerID);
@@ -71,7 +71,7 @@ void TransformLayerCommand::undoLayers() {
   if (!expect(mIndex, mLayerID, "TransformLayerCommand::undo()")) return;
   KLLayer* layer = mDoc->GetLayer(mIndex);
   const int32_t result = mBefore.restore(mDoc, layer);
-  mDoc->reinitCropIfActive();
+  mDoc->canvas().reinitCropIfActive();
   if (result != 0) {
     fail(result, "TransformLayerCommand::undo()", true);
     return;
@@ -80,7 +80,7 @@ void TransformLayerCommand::undoLayers() {
   // snapshot holds is the transform that was pending when the commit was made.
   layer->SetOrientation(KLLayer::PlacedOrientation(ZRLayerGetBounds(layer->GetLayerRef())));
   mDoc->SetDirty(1);
-  mDoc->SetTransformToolForLayer(layer);
+  mDoc->layerTransforms().SetTransformToolForLayer(layer);
   QList<int> rows{mIndex};
   mDoc->LayersChanged(rows);
   KLEmitter::getSharedInstance()->emitTransformFinished(mIndex);

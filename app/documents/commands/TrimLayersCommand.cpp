@@ -79,7 +79,7 @@ void TrimLayersCommand::redoLayers() {
     if (result == 0) {
       QList<int> indexes;
       for (const Entry& entry : mEntries) indexes.append(entry.index);
-      result = mDoc->DoTrimLayers(indexes, mRect);
+      result = mDoc->canvas().DoTrimLayers(indexes, mRect);
     }
     if (result != 0) {
       const int32_t restored = restoreAll(mEntries, true, nullptr);

@@ -96,7 +96,7 @@ int32_t KLCropThread::apply(QList<int>& done) {
   canvas.rect.y = 0.0f;
   canvas.rect.width *= mInfo.scaleX;
   canvas.rect.height *= mInfo.scaleY;
-  const int32_t refused = mDoc->setCanvasScene(canvas);
+  const int32_t refused = mDoc->canvas().setCanvasScene(canvas);
   if (refused != 0) return refused;
   __ZRDoc* native = mDoc->nativeDoc();
   ZRDocSetDensityX(native, mInfo.densityX);
@@ -162,12 +162,12 @@ int32_t KLCropThread::makeImages(LayerWork& work) {
   if (!work.source) return failed("the move", kZRNoResultErr);
   // Everything of a layer is moved before any of it counts as made, so a mask that cannot
   // be moved leaves the layer out. TransformOneImage logs its own failures.
-  HeldImage moved(mDoc->TransformOneImage(work.source.get(), work.placement, false));
+  HeldImage moved(KLDocLayerTransforms::TransformOneImage(work.source.get(), work.placement, false));
   if (!moved) return kZRNoResultErr;
   std::array<HeldImage, kKLMaskTypeCount> masks;
   for (KLMaskType type = 0; type < kKLMaskTypeCount; ++type) {
     if (!work.sourceMasks[type]) continue;
-    masks[type].reset(mDoc->TransformOneImage(work.sourceMasks[type].get(), work.placement, true));
+    masks[type].reset(KLDocLayerTransforms::TransformOneImage(work.sourceMasks[type].get(), work.placement, true));
     if (!masks[type]) return kZRNoResultErr;
   }
   work.moved = std::move(moved);

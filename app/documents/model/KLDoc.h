@@ -13,10 +13,12 @@
 // no layer-model messages. Operations that the previewer kind does not support answer 1025
 // or a neutral value.
 //
-// Its sides are classes of their own that it makes and owns, and its operations of those
-// sides forward to them: saving (KLDocSaver), drawing (KLDocDrawing), the undoable layer
-// edits (KLDocEditCommands), masks (KLDocMasks), smart layers (KLDocSmartLayers), layer
-// transforms (KLDocLayerTransforms) and canvas edits (KLDocCanvas). Interface operations
+// Its sides are classes of their own that it makes and owns: saving (KLDocSaver), drawing
+// (KLDocDrawing), the undoable layer edits (KLDocEditCommands), masks (KLDocMasks), smart
+// layers (KLDocSmartLayers), layer transforms (KLDocLayerTransforms) and canvas edits
+// (KLDocCanvas). Our code calls the side that does the job (`doc.saver().save(...)`); the
+// document keeps an operation of a side under its own name only where the document's
+// published operations list it, as a one-line door to that side. Interface operations
 // of the editing side that are not built answer kZRNotSupportedErr, or the neutral value of
 // a query (KLDocEditing.cpp lists them).
 //
@@ -440,7 +442,8 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
  public:
   // ==== Composites of layers, layer operations, geometry and pixels ==============================
   // (KLDocLayerOps.cpp, KLDocPixels.cpp; the masks, smart layers, transforms and canvas edits
-  // forward to the classes that hold them.)
+  // are the classes that hold them, reached through their accessors below, each beside the
+  // doors the document's published operations list.)
 
   // Binds the document to the old previewer's model (retained) before its layers are made:
   // from then on it has an undo stack and announces layer changes.
@@ -584,8 +587,6 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   int32_t DoCropDocument(CFArrayRef layers, ZRPreviewScene scene, HBXResizeInfo info, ZROrientation orientation) {
     return mCanvas.DoCropDocument(layers, scene, info, orientation);
   }
-  int32_t setCanvasScene(const ZRPreviewScene& scene) { return mCanvas.setCanvasScene(scene); }
-  HBXCropType cropType() const { return mCanvas.cropType(); }
   void cancelCropIfActive() { mCanvas.cancelCropIfActive(); }
   void reinitCropIfActive() { mCanvas.reinitCropIfActive(); }
   void InitializeLayerOrientations() { mCanvas.InitializeLayerOrientations(); }

@@ -262,6 +262,6 @@ void KLDocFileOp::save() {
   updateTitle(mSavePath, 0, 1);
   MavrelProgressMgr* manager = MavrelProgressMgr::sharedInstance();
   mSaveResult = mDoc != nullptr
-                    ? mDoc->save(mSavePath, mSaveFormat, mJPEGQuality, mAsCopy, mSettingsPreset, manager->progress())
+                    ? mDoc->saver().save(mSavePath, mSaveFormat, mJPEGQuality, mAsCopy, mSettingsPreset, manager->progress())
                     : kZRBadArgumentErr;
 }

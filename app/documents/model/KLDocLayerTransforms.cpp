@@ -121,7 +121,7 @@ int32_t KLDocLayerTransforms::DoTransformLayer(int index, ZRAffineTransform tran
   if (!IsTransformUsable(transform)) return logged("KLDoc::DoTransformLayer() refused the transform ", kZRBadArgumentErr);
   KLDocTransform worker(&mDoc, index, transform);
   const int32_t result = worker.apply();
-  mDoc.reinitCropIfActive();
+  mDoc.canvas().reinitCropIfActive();
   return result;
 }
 

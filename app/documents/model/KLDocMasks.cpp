@@ -148,7 +148,7 @@ bool KLDocMasks::burnBugMasksPrompt(HBXBurnBugMaskReason reason) {
   } else if (reason == HBXFourCC("BBMt") || reason == HBXFourCC("BBMx")) {
     KLDoc* current = KLDocMgr::sharedInstance()->current();
     KLDoc* doc = current != nullptr ? current : &mDoc;
-    if (!doc->hasBugMasks(doc->GetTargetLayer())) return true;
+    if (!doc->maskEdits().hasBugMasks(doc->GetTargetLayer())) return true;
     word = QCoreApplication::translate("QObject", reason == HBXFourCC("BBMt") ? "Trim" : "Transform");
     scope = QCoreApplication::translate("QObject", " will simplify the mask on the current layer.");
   } else {

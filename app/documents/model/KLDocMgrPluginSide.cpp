@@ -227,7 +227,7 @@ int32_t KLDocMgrPluginSide::addTargetSmartItem(const QString& pluginID, HBXPrese
   auto* item = new KLLayerSmartItem();
   const int32_t result = item->initialize(pluginID, preset);
   if (result != kZRNoErr) ZR_LOG_EVENT(result);
-  if (result == kZRNoErr) doc->InsertSmartItem(doc->indexOfLayer(layer), 0, item, false);
+  if (result == kZRNoErr) doc->smartLayers().InsertSmartItem(doc->indexOfLayer(layer), 0, item, false);
   item->Release();
   return result;
 }

@@ -289,7 +289,7 @@ int32_t KLDocSaver::SaveTransformChanges(__ZRProgress* progress) {
   int32_t result = beginStage(progress, 10, "Applying Transforms", mDoc.layerCount());
   for (int i = 0; result == 0 && i < mDoc.layerArray().size(); ++i) {
     KLLayer* layer = mDoc.layerArray().at(i);
-    if (layer->InTransformMode()) result = mDoc.TransformLayer(i, layer->GetOrientation(), false);
+    if (layer->InTransformMode()) result = mDoc.layerTransforms().TransformLayer(i, layer->GetOrientation(), false);
     if (result == 0 && progress != nullptr) result = ZRProgressDoProgressUpdateStage(progress, i + 1);
   }
   if (progress != nullptr) ZRProgressDoProgressEndStage(progress);

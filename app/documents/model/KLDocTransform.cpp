@@ -89,11 +89,11 @@ void KLDocTransform::run() {
 }
 
 int32_t KLDocTransform::resample() {
-  mMoved = mDoc->TransformOneImage(mSource, mTransform, false);
+  mMoved = KLDocLayerTransforms::TransformOneImage(mSource, mTransform, false);
   if (mMoved == nullptr) return kZRNoResultErr;  // logged where it failed
   for (KLMaskType type = 0; type < kKLMaskTypeCount; ++type) {
     if (mSourceMasks[type] == nullptr) continue;
-    mMovedMasks[type] = mDoc->TransformOneImage(mSourceMasks[type], mTransform, true);
+    mMovedMasks[type] = KLDocLayerTransforms::TransformOneImage(mSourceMasks[type], mTransform, true);
     if (mMovedMasks[type] == nullptr) return kZRNoResultErr;
   }
   return 0;

@@ -417,10 +417,10 @@ TEST_F(BrowseEndToEnd, Check0StatusCountSliderCellSizeAndNaturalNameOrder) {
 
   // Eight columns need room the side panels of a window at its smallest width take: the
   // panels folded away, as a user makes room for the grid.
-  mWindow->setLeftSidePanelExpanded(false);
-  mWindow->setRightSidePanelExpanded(false);
+  mWindow->host()->setLeftSidePanelExpanded(false);
+  mWindow->host()->setRightSidePanelExpanded(false);
   QCoreApplication::processEvents();
-  MavrelSmallBigSliderWidget* slider = mWindow->smallBigSliderWidget();
+  MavrelSmallBigSliderWidget* slider = mWindow->host()->smallBigSliderWidget();
   ASSERT_NE(nullptr, slider);
   ASSERT_TRUE(slider->isVisible());
   slider->setValue(3);

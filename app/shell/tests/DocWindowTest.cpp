@@ -93,14 +93,14 @@ TEST_F(DocWindow, EditActionsMakeACopyOpenTheOriginalOrAddLayers) {
   EXPECT_EQ(4, mWindow->docTabs()->count());
   EXPECT_EQ(3, mWindow->docTabs()->currentIndex());
   // Modules reach the deferred drawing through the window.
-  EXPECT_EQ(static_cast<HBXDrawMgr*>(KLDrawMgr::sharedInstance()), mWindow->sharedDrawMgr());
+  EXPECT_EQ(static_cast<HBXDrawMgr*>(KLDrawMgr::sharedInstance()), mWindow->host()->sharedDrawMgr());
   // Shown in its tab's preview widget; its tools reach the window as their host.
   EXPECT_NE(nullptr, original->previewWidget());
   KLToolFactory::add(kHBXPreviewerToolPan, [](HBXPreviewerToolName) { return new HBXToolCtrlrBase(); });
   HBXToolCtrlrBase* pan = original->toolManager()->GetTool(kHBXPreviewerToolPan);
   tooltest::restoreTools({kHBXPreviewerToolPan});
   ASSERT_NE(nullptr, pan);
-  EXPECT_EQ(static_cast<HBXHost*>(mWindow.get()), pan->GetHost());
+  EXPECT_EQ(mWindow->host(), pan->GetHost());
   EXPECT_EQ(static_cast<HBXDoc*>(original), pan->GetDoc());
 
   // As a layer: the photo's layers go on top of the current document; no new document.

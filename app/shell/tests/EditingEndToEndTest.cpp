@@ -236,7 +236,7 @@ class EditingEndToEnd : public ::testing::Test {
   MavrelModuleButton* moduleButton(const QString& key) const { return mainwindowtest::moduleButton(mWindow.get(), key); }
   bool editingCurrent() const { return mainwindowtest::editingCurrent(); }
   bool browseCurrent() const { return mainwindowtest::browseCurrent(); }
-  ZRCoreViewController* view() const { return mWindow->coreViewController(); }
+  ZRCoreViewController* view() const { return mWindow->host()->coreViewController(); }
   // The refined picture of the view, once every render asked for has come back.
   QImage shownPicture() const {
     ZRCoreViewController* v = view();
@@ -860,7 +860,7 @@ TEST_F(edit_commands_m2, CopyAndPasteOntoThreePhotosChangesTheirThumbnailsAndRec
   ASSERT_TRUE(grid->setBrowserItemsSelectedByPath(paths, kZRSelectionStateSelected, false));
   ZRExploreKey most;
   QList<ZRExploreKey> keys;
-  mWindow->filmstrip()->selectionKeys(most, keys);
+  mWindow->host()->filmstrip()->selectionKeys(most, keys);
   ASSERT_TRUE(most.isValid());
   ASSERT_GE(keys.size(), 3);
   ASSERT_TRUE(editingCurrent());
@@ -934,8 +934,8 @@ TEST_F(editing_thumbnails_window, ThePresetsTabShowsThePhotoWithEachPreset) {
   browse()->openPath(ZRQtPath(mTrip, true), true);
   ASSERT_TRUE(waitUntil([&] { return currentFolder() == mTrip; }));
   developPhoto(mTrip + QStringLiteral("/Frame.dng"));
-  mWindow->selectLeftTabWidget(QStringLiteral("PRESETS"));
-  auto* browser = dynamic_cast<MavrelPresetBrowser*>(mWindow->presetBrowser());
+  mWindow->host()->selectLeftTabWidget(QStringLiteral("PRESETS"));
+  auto* browser = dynamic_cast<MavrelPresetBrowser*>(mWindow->host()->presetBrowser());
   ASSERT_NE(nullptr, browser);
   ASSERT_TRUE(waitUntil([&] { return browser->enterPresetCategory(browser->currentTab(), QStringLiteral("Looks")); }));
   auto* model = qobject_cast<MavrelNDPresetsModel*>(browser->controller()->model());

@@ -55,6 +55,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QTabWidget>
 #include <QMenu>
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -367,6 +368,43 @@ TEST_F(export_m2, FourPhotosGoOutAsNumberedJpegsWithTheirMetadata) {
 // Check 3, the edited photo: the DNG developed one stop up in Develop goes out as the
 // render the application makes of it at full size: a 16-bit TIFF holds exactly that render
 // in the file's profile, and a JPEG at quality 90 stays within 40 dB of it.
+// The Export dialog slides in over the window's right side, as wide as the right panel when
+// that is wider than the dialog: it finds the panel's width through the window's host.
+TEST_F(export_m2, TheDialogCoversARightPanelWiderThanItself) {
+  auto* rightTabs = mWindow->findChild<QTabWidget*>(QStringLiteral("RightTabs"));
+  ASSERT_NE(nullptr, rightTabs);
+  mWindow->host()->setRightSidePanelExpanded(true);
+  rightTabs->setMinimumWidth(600);  // the dialog's own width is 345
+  ASSERT_TRUE(waitUntil([&] { return rightTabs->isVisible() && rightTabs->width() >= 600; }));
+  const QString photo = mTrip + QStringLiteral("/IMG_2.jpg");
+  ASSERT_TRUE(waitUntil([&] {
+    return browse()->gridController()->setBrowserItemsSelectedByPath({photo}, kZRSelectionStateSelected, true) &&
+           browse()->gridController()->selectionKeys().size() == 1;
+  }));
+  QAction* exportAction = fileAction(QStringLiteral("Export..."));
+  ASSERT_NE(nullptr, exportAction);
+  int width = 0;
+  auto* poll = new QTimer();
+  poll->setInterval(10);
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, &width] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* dialog = qobject_cast<KLExportDlg*>(widget);
+      if (dialog == nullptr || !dialog->isVisible()) continue;
+      poll->stop();
+      poll->deleteLater();
+      // The slide ends in 200 ms.
+      QTimer::singleShot(600, dialog, [dialog, &width] {
+        width = dialog->width();
+        dialog->reject();
+      });
+      return;
+    }
+  });
+  poll->start();
+  exportAction->trigger();
+  EXPECT_GE(width, rightTabs->width()) << "the dialog's own width is not the panel's";
+}
+
 TEST_F(export_m2, AnEditedPhotoGoesOutAsTheApplicationsFullSizeRender) {
   // Opens the DNG in Develop, types the exposure, renders the photo at full size there and
   // goes back to Browse, which keeps the settings.

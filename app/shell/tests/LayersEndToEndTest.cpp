@@ -343,7 +343,7 @@ TEST_F(LayersEndToEnd, DevelopOnALayeredDocumentIsOneUndoStepBackInLayers) {
     KLPlugin* current = KLPluginMgr::sharedInstance()->currentPlugin();
     return current != nullptr && !current->isLayers() && KLPluginMgr::sharedInstance()->pendingEventCount() == 0;
   }));
-  mWindow->exitPlugin(kHBXExitModeApply);
+  mWindow->host()->exitPlugin(kHBXExitModeApply);
   ASSERT_TRUE(waitUntil([] { return layersCurrent(); }));
   ASSERT_EQ(doc, KLDocMgr::sharedInstance()->current());
   ASSERT_EQ(steps + 1, doc->undoStack()->count());
@@ -378,7 +378,7 @@ TEST_F(LayersEndToEnd, TheNavigatorPaneFollowsTheDocumentTabs) {
   EXPECT_EQ(widget, navigator->currentControl());
   EXPECT_FALSE(widget->isComingSoonEnabled()) << "a layered document is in the old preview";
 
-  HBXHost* host = mWindow.get();
+  HBXHost* host = mWindow->host();
   const bool expanded = mWindow->navigatorPaneContainer()->isExpanded();
   host->toggleNavigatorPane();
   EXPECT_EQ(!expanded, mWindow->navigatorPaneContainer()->isExpanded());

@@ -390,11 +390,11 @@ TEST_F(layers_pane, TheWindowCopiesAMaskPastesItAsOneStepAndShowsClipping) {
   KLDocTab tab(doc);
   KLMask* mask = nullptr;
   ASSERT_EQ(0, doc->GetLayerAtIndex(0)->CreateMaskWithType(kKLMaskTypeBrush, nullptr, mask, true));
-  EXPECT_FALSE(window.hasCopiedMask());
-  ASSERT_EQ(0, window.copyMask(doc, 0));
-  EXPECT_TRUE(window.hasCopiedMask());
+  EXPECT_FALSE(window.host()->hasCopiedMask());
+  ASSERT_EQ(0, window.host()->copyMask(doc, 0));
+  EXPECT_TRUE(window.host()->hasCopiedMask());
   QList<int> rows{1, 2};
-  ASSERT_EQ(0, window.pasteMask(doc->undoStack(), doc, rows));
+  ASSERT_EQ(0, window.host()->pasteMask(doc->undoStack(), doc, rows));
   EXPECT_EQ(QStringLiteral("Paste Mask"), doc->undoStack()->undoText());
   for (int row : rows) EXPECT_NE(nullptr, doc->GetLayerAtIndex(row)->GetMaskWithType(kKLMaskTypeBrush)) << row;
   doc->undoStack()->undo();
@@ -403,11 +403,11 @@ TEST_F(layers_pane, TheWindowCopiesAMaskPastesItAsOneStepAndShowsClipping) {
   // Clipping: on shows the clipping view, off brings back the view it replaced.
   KLDocMgr::sharedInstance()->setCurrent(doc, false);
   doc->setMaskMode(kZRPreviewContentOverlay, kZRPreviewFacetSingle, false);
-  window.enableClippingMask(true);
-  EXPECT_TRUE(window.clippingEnabled());
+  window.host()->enableClippingMask(true);
+  EXPECT_TRUE(window.host()->clippingEnabled());
   EXPECT_EQ(kZRPreviewContentColorMask, doc->maskMode(kZRPreviewFacetSingle));
-  window.enableClippingMask(false);
-  EXPECT_FALSE(window.clippingEnabled());
+  window.host()->enableClippingMask(false);
+  EXPECT_FALSE(window.host()->clippingEnabled());
   EXPECT_EQ(kZRPreviewContentOverlay, doc->maskMode(kZRPreviewFacetSingle));
   KLDocMgr::sharedInstance()->setCurrent(nullptr, false);
 }

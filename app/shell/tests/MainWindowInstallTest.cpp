@@ -1,6 +1,6 @@
 // The main window installs itself as the application window while it exists: the code
-// below it finds it as the dialogs' parent, the modules' host, the module window and the
-// document manager's window, and finds none once it is gone. A second window made while
+// below it finds it as the dialogs' parent, its host object as the modules' host, the module
+// window and the document manager's window, and finds none once it is gone. A second window made while
 // the first lives takes over; when it goes, none is installed until one installs itself.
 // The file operations reach the modules, and the photo builders the browse module's cache
 // parameters, through what the window installs, and through nothing once it is gone.
@@ -29,7 +29,15 @@ TEST(MainWindowInstall, TheWindowIsInstalledWhileItExists) {
     KLMainWindow window;
     EXPECT_EQ(static_cast<KLAppWindow*>(&window), KLAppWindow::installed());
     EXPECT_EQ(static_cast<QWidget*>(&window), KLAppWindow::dialogParent());
-    EXPECT_EQ(static_cast<HBXHost*>(&window), KLAppWindow::installedHost());
+    EXPECT_EQ(window.host(), KLAppWindow::installedHost());
+    // The modules' host is an object of its own: what a module needs of the window besides
+    // the host interface it reaches through the host's window.
+    HBXHost* host = window.host();
+    ASSERT_NE(nullptr, host);
+    EXPECT_EQ(nullptr, dynamic_cast<QWidget*>(host)) << "the host is not the window";
+    EXPECT_EQ(static_cast<QWidget*>(&window), host->hostWindow());
+    EXPECT_EQ(static_cast<KLModuleWindow*>(&window), dynamic_cast<KLModuleWindow*>(host->hostWindow()));
+    EXPECT_EQ(static_cast<KLDocWindow*>(&window), dynamic_cast<KLDocWindow*>(host->hostWindow()));
     EXPECT_EQ(static_cast<KLModuleWindow*>(&window), KLModuleWindow::installedModuleWindow());
     EXPECT_EQ(static_cast<KLDocWindow*>(&window), docs->window());
     EXPECT_NE(nullptr, KLFileOpService::sharedInstance()->modules());

@@ -372,7 +372,7 @@ class ModuleSwitchTest : public ::testing::Test {
     mDocs.reset(kBrowse);
     if (mWithDocs) mManager->setDocSide(&mDocs);
     for (const QString& env : {kBrowse, kEditing, kLayers, kResize})
-      mWindow->registerEnvironment(env + QStringLiteral(".env"), new QWidget());
+      mWindow->host()->registerEnvironment(env + QStringLiteral(".env"), new QWidget());
     mLog.clear();
   }
   // Runs the queue to its end, one tick at a time; the number of ticks that ran an event.
@@ -491,7 +491,7 @@ TEST_F(ModuleSwitchTest, ExitModesTable) {
     if (c.requested == 0) {
       switchNow(kLayers);
     } else {
-      mWindow->exitPlugin(c.requested);
+      mWindow->host()->exitPlugin(c.requested);
     }
     ASSERT_EQ(1, deactivated.count());
     const auto info = deactivated.at(0).at(0).value<KLPluginDeactivateInfo>();
@@ -697,7 +697,7 @@ TEST_F(ModuleSwitchTest, ApplyButtonsAndRunRecord) {
   EXPECT_EQ(QStringLiteral("Applies your settings and returns to the host."), mWindow->doneButton()->toolTip());
   EXPECT_EQ(QStringLiteral("Cancel and return to the host"), mWindow->cancelButton()->toolTip());
   EXPECT_TRUE(mWindow->doneButton()->isEnabled());
-  EXPECT_EQ(QStringLiteral("dSin"), QString::fromLatin1(QByteArray::fromHex(QByteArray::number(mWindow->displayMode(), 16))));
+  EXPECT_EQ(QStringLiteral("dSin"), QString::fromLatin1(QByteArray::fromHex(QByteArray::number(mWindow->host()->displayMode(), 16))));
 
   // A module's own texts replace the standard ones.
   mLayers.mInfo.doneText = QStringLiteral("Apply");
@@ -779,7 +779,7 @@ TEST_F(ModuleSwitchTest, FoldersInASelectionAreDroppedWithAWarning) {
 // The window's host operations that modules use to reach its panels and views.
 TEST_F(ModuleSwitchTest, HostPanelsTabsAndViews) {
   start();
-  HBXHost* host = mWindow.get();
+  HBXHost* host = mWindow->host();
   EXPECT_EQ(mWindow.get(), host->hostWindow());
   // Environments are registered once per name.
   auto* view = new QWidget();
@@ -924,7 +924,7 @@ TEST_F(ModuleSwitchTest, HandedOverModulesAreDeletedAfterTheShutdownAndBeforeThe
   start();
   ASSERT_NE(nullptr, ZRNDService::sharedInstance()) << "the window runs the settings service";
   ASSERT_EQ(6, mManager->plugins().size());
-  mWindow->registerEnvironment(first + QStringLiteral(".env"), new QWidget());
+  mWindow->host()->registerEnvironment(first + QStringLiteral(".env"), new QWidget());
   switchNow(first);
   ASSERT_EQ(first, mManager->curPluginID());
   mLog.clear();
@@ -1099,7 +1099,7 @@ TEST_F(ModuleSwitchTest, PhotoFromBrowseIsEditedKeptAsSettingsAndReported) {
   EXPECT_EQ(QStringLiteral("Cancel and close the photo"), mWindow->cancelButton()->toolTip());
 
   mLog.clear();
-  mWindow->exitPlugin(kHBXExitModeApply);
+  mWindow->host()->exitPlugin(kHBXExitModeApply);
   ASSERT_EQ(mManager->pluginForID(kBrowse), mManager->currentPlugin());
   EXPECT_TRUE(mLog.contains(QStringLiteral("deactivate Edit 3 next=") + kBrowse)) << mLog.join(QLatin1Char('|')).toStdString();
   EXPECT_EQ((QStringList{QStringLiteral("load ") + f("c.jpg"), QStringLiteral("close ") + f("c-edit.jpg")}), mDocs.log);
@@ -1199,7 +1199,7 @@ TEST_F(ModuleSwitchTest, LeavingAModuleWithADocumentTable) {
     module.lastSmartTarget = false;
     mLog.clear();
     if (c.exit == 0) switchNow(c.target);
-    else mWindow->exitPlugin(c.exit);
+    else mWindow->host()->exitPlugin(c.exit);
     const QString next = c.exit == 0 ? c.target : c.landsIn;
     EXPECT_TRUE(mLog.contains(QStringLiteral("deactivate %1 %2 next=%3").arg(module.mInfo.name).arg(c.given).arg(next)))
         << mLog.join(QLatin1Char('|')).toStdString();
@@ -1388,7 +1388,7 @@ TEST_F(ModuleWizardTest, RunsTheModuleOnEachFileWithTheFirstFilesPreset) {
     settle();
     ASSERT_EQ(mManager->pluginForID(kResize), mManager->currentPlugin());
     EXPECT_FALSE(mManager->pluginsEnabled());
-    mWindow->exitPlugin(mode);
+    mWindow->host()->exitPlugin(mode);
     settle();
   }
   EXPECT_FALSE(mWizard->isRunning());
@@ -1427,7 +1427,7 @@ TEST_F(ModuleWizardTest, SmartModeAndPersonalityReachTheOpenRequest) {
   EXPECT_FALSE(mDocs.lastShowDialog);
   EXPECT_EQ(2, mDocs.lastRunMode);
   EXPECT_TRUE(mDocs.lastPersonality);
-  mWindow->exitPlugin(kHBXExitModeApply);
+  mWindow->host()->exitPlugin(kHBXExitModeApply);
   settle();
   EXPECT_FALSE(mWizard->isRunning());
   EXPECT_EQ(QStringList{QStringLiteral("save-close /p/a-edit.psd")}, closed());
@@ -1439,7 +1439,7 @@ TEST_F(ModuleWizardTest, PhotoThatCannotBeSavedIsNotProcessed) {
   mDocs.saves = false;
   mWizard->start(QStringList{QStringLiteral("/p/a.jpg")}, kResize, QString(), kPluginWizardModeNormal, kHBXRunModeNormal);
   settle();
-  mWindow->exitPlugin(kHBXExitModeApply);
+  mWindow->host()->exitPlugin(kHBXExitModeApply);
   settle();
   EXPECT_FALSE(mWizard->isRunning());
   EXPECT_EQ(QStringList{QStringLiteral("/p/a.jpg")}, mWizard->unprocessedFiles());
@@ -1470,7 +1470,7 @@ TEST_F(ModuleWizardTest, FilesThatAreNotProcessedAreReported) {
     mWizard->start(c.files, c.module, QString(), kPluginWizardModeNormal, kHBXRunModeNormal);
     for (int i = 0; i < c.activations; ++i) {
       settle();
-      mWindow->exitPlugin(kHBXExitModeApply);
+      mWindow->host()->exitPlugin(kHBXExitModeApply);
     }
     settle();
     EXPECT_FALSE(mWizard->isRunning());

@@ -112,8 +112,8 @@ TEST_F(shell_preset_browsers, TheTabsHoldTheBrowsersTheHostAnswers) {
   auto* filterBrowser = filters->findChild<MavrelFilterBrowser*>();
   ASSERT_NE(nullptr, presetBrowser);
   ASSERT_NE(nullptr, filterBrowser);
-  EXPECT_EQ(static_cast<IZrPresetBrowser*>(presetBrowser), window.presetBrowser());
-  EXPECT_EQ(static_cast<IZrFilterBrowser*>(filterBrowser), window.filterBrowser());
+  EXPECT_EQ(static_cast<IZrPresetBrowser*>(presetBrowser), window.host()->presetBrowser());
+  EXPECT_EQ(static_cast<IZrFilterBrowser*>(filterBrowser), window.host()->filterBrowser());
   // The filter browser is no preset browser of the PRESETS tab, and the reverse.
   EXPECT_EQ(nullptr, presets->findChild<MavrelFilterBrowser*>());
   ASSERT_NE(nullptr, ndModel(presetBrowser));
@@ -130,8 +130,8 @@ TEST_F(shell_preset_browsers, SavedPresetsAppearInTheBrowserOfTheirUsage) {
   ASSERT_EQ(0, window.initialize());
   ZRNDService* service = ZRNDService::sharedInstance();
   ASSERT_NE(nullptr, service);
-  MavrelNDPresetsModel* looks = ndModel(dynamic_cast<MavrelPresetBrowser*>(window.presetBrowser()));
-  MavrelNDPresetsModel* styles = ndModel(dynamic_cast<MavrelFilterBrowser*>(window.filterBrowser()));
+  MavrelNDPresetsModel* looks = ndModel(dynamic_cast<MavrelPresetBrowser*>(window.host()->presetBrowser()));
+  MavrelNDPresetsModel* styles = ndModel(dynamic_cast<MavrelFilterBrowser*>(window.host()->filterBrowser()));
   ASSERT_TRUE(looks && styles);
 
   const QString portraits = SaveCategory(service, kZRNDUsagePreset, QStringLiteral("Portraits"), QStringLiteral("User"));
@@ -156,7 +156,7 @@ TEST_F(shell_preset_browsers, SavedPresetsAppearInTheBrowserOfTheirUsage) {
   EXPECT_EQ(soft.toStdString(), looks->presetIDForKey(members.first()));
   EXPECT_EQ(QStringLiteral("User:Portraits:Soft"), looks->presetPath(members.first()));
 
-  auto* filters = dynamic_cast<MavrelFilterBrowser*>(window.filterBrowser());
+  auto* filters = dynamic_cast<MavrelFilterBrowser*>(window.host()->filterBrowser());
   filters->showCategory(QStringLiteral("tone_styles"));
   EXPECT_EQ(styles->categoryKey(QStringLiteral("Tone Styles")), filters->controller()->pageInfo().containerKey);
   EXPECT_EQ(QStringList{QStringLiteral("Punchy")}, labels(styles, styles->categoryKey(QStringLiteral("tone_styles"))));

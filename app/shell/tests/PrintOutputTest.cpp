@@ -700,7 +700,7 @@ TEST(PrintMainWindow, PrintActiveContentPrintsTheCurrentDocument) {
     ASSERT_NE(nullptr, current);
     {
       PrintAnswers answers({QStringLiteral("Print")});
-      window->printActiveContent();
+      window->host()->printActiveContent();
       EXPECT_EQ(1u, answers.dialogs.size());
     }
     EXPECT_EQ(QStringLiteral("1"), pdfInfo(pdf).value(QStringLiteral("Pages")));

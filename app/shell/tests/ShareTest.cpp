@@ -175,7 +175,7 @@ class ColourModule : public HBXPluginInterface {
   int32_t createCompositeImage(bool, __ZRImage** image, __ZRColorProfile** profile, ZRSize& size,
                                __ZRProgress*) override {
     if (QThread::currentThread() != qApp->thread()) offMainThread = true;
-    if (KLMainWindow::sInstance != nullptr) modeSeen = KLMainWindow::sInstance->displayMode();
+    if (KLMainWindow::sInstance != nullptr) modeSeen = KLMainWindow::sInstance->host()->displayMode();
     if (fail) return kZRNotSupportedErr;
     EXPECT_EQ(0, ZRImageCreateWithParams2(ZRRect{0, 0, 24, 16}, 8, 4, kZRColorSpaceRGB, 1, kZRImageDataSourceTiled, image));
     const float blue[4] = {0.1f, 0.2f, 0.9f, 1};
@@ -664,7 +664,7 @@ TEST_F(bridge_share, AModulesPictureIsMadeInTheSingleViewAndTheUsersViewComesBac
   } cases[] = {{false}, {true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fail);
-    mWindow->setDisplayMode(kZRPreviewDisplaySplitBeforeAfterV, true);
+    mWindow->host()->setDisplayMode(kZRPreviewDisplaySplitBeforeAfterV, true);
     ColourModule module;
     module.fail = c.fail;
     KLShareJob job(HBXShareManager::sharedInstance());
@@ -672,12 +672,12 @@ TEST_F(bridge_share, AModulesPictureIsMadeInTheSingleViewAndTheUsersViewComesBac
     job.startShare(nullptr);
     ASSERT_TRUE(waitUntil([&] { return job.isDone() && job.isFinished(); }));
     EXPECT_EQ(kZRPreviewDisplaySingle, module.modeSeen);
-    EXPECT_EQ(kZRPreviewDisplaySplitBeforeAfterV, mWindow->displayMode()) << "whatever the module answered";
+    EXPECT_EQ(kZRPreviewDisplaySplitBeforeAfterV, mWindow->host()->displayMode()) << "whatever the module answered";
     EXPECT_EQ(c.fail, job.getImagesToShare().value(0).isEmpty());
     // No share of the window's own: the test ends the job's progress.
     MavrelProgressMgr::sharedInstance()->endProgress();
   }
-  mWindow->setDisplayMode(kZRPreviewDisplaySingle, true);
+  mWindow->host()->setDisplayMode(kZRPreviewDisplaySingle, true);
 }
 
 TEST_F(bridge_share, NothingToShareOffersAndStartsNothing) {

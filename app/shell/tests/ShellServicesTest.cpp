@@ -152,7 +152,7 @@ TEST_F(ShellServicesTest, TheWelcomeShowsOnceAtLaunchWhileWantedAndKeepsItsBox) 
   int secondClosed = 0;
   {
     KLMainWindow window;
-    window.doShowWelcome(QStringLiteral("<i>Lumex</i>"), true, [&] { ++firstClosed; });
+    window.host()->doShowWelcome(QStringLiteral("<i>Lumex</i>"), true, [&] { ++firstClosed; });
     ZRWelcomeWindow* page = window.welcomeWindow();
     ASSERT_NE(nullptr, page);
     EXPECT_TRUE(page->isVisible());
@@ -162,7 +162,7 @@ TEST_F(ShellServicesTest, TheWelcomeShowsOnceAtLaunchWhileWantedAndKeepsItsBox) 
     EXPECT_TRUE(page->showAtLaunch());
     page->grab().save(qEnvironmentVariable("ZR_TEST_OUTPUT") + QStringLiteral("/welcome-page.png"));
     // Another module's run in the same launch: no second page, and it need not wait.
-    window.doShowWelcome(QStringLiteral("<i>Lumex</i>"), true, [&] { ++secondClosed; });
+    window.host()->doShowWelcome(QStringLiteral("<i>Lumex</i>"), true, [&] { ++secondClosed; });
     EXPECT_EQ(1, secondClosed);
     EXPECT_EQ(page, window.welcomeWindow());
     EXPECT_EQ(0, firstClosed);
@@ -180,11 +180,11 @@ TEST_F(ShellServicesTest, TheWelcomeShowsOnceAtLaunchWhileWantedAndKeepsItsBox) 
     // The next launch: not wanted, so nothing shows and the module goes on at once.
     KLMainWindow window;
     int closed = 0;
-    window.doShowWelcome(QStringLiteral("Lumex"), true, [&] { ++closed; });
+    window.host()->doShowWelcome(QStringLiteral("Lumex"), true, [&] { ++closed; });
     EXPECT_EQ(1, closed);
     EXPECT_EQ(nullptr, window.welcomeWindow());
     // From the Help menu it shows all the same, with its box as the setting is.
-    window.doShowWelcome(QStringLiteral("Lumex"), false, {});
+    window.host()->doShowWelcome(QStringLiteral("Lumex"), false, {});
     ASSERT_NE(nullptr, window.welcomeWindow());
     EXPECT_FALSE(window.welcomeWindow()->showAtLaunch());
     window.welcomeWindow()->reject();
@@ -195,7 +195,7 @@ TEST_F(ShellServicesTest, TheWelcomeShowsOnceAtLaunchWhileWantedAndKeepsItsBox) 
     KLMainWindow window;
     apptest::ScopedAnswerer answers({answer});
     int closed = 0;
-    window.doShowWelcome(QStringLiteral("Lumex"), true, [&] { ++closed; });
+    window.host()->doShowWelcome(QStringLiteral("Lumex"), true, [&] { ++closed; });
     EXPECT_EQ(1, closed);
     EXPECT_EQ(nullptr, window.welcomeWindow());
     ASSERT_EQ(1u, answers.requests.size());

@@ -255,14 +255,14 @@ TEST_F(MainWindowTest, AModuleMenuStandsInForTheWindowsMenuOfItsTitle) {
   const QStringList own = visibleTitles();
   ASSERT_TRUE(own.contains(QStringLiteral("Edit")));
   QMenu edit(QStringLiteral("Edit")), settings(QStringLiteral("Settings"));
-  mWindow->addMenu(&edit);
-  mWindow->addMenu(&settings);
+  mWindow->host()->addMenu(&edit);
+  mWindow->host()->addMenu(&settings);
   EXPECT_EQ(1, visibleTitles().count(QStringLiteral("Edit"))) << "the module's Edit, not both";
   EXPECT_TRUE(edit.menuAction()->isVisible());
   EXPECT_TRUE(visibleTitles().contains(QStringLiteral("Settings")));
-  mWindow->removeMenu(&settings);
+  mWindow->host()->removeMenu(&settings);
   EXPECT_EQ(1, visibleTitles().count(QStringLiteral("Edit")));
-  mWindow->removeMenu(&edit);
+  mWindow->host()->removeMenu(&edit);
   EXPECT_EQ(own, visibleTitles()) << "the window's own menus are back";
 }
 
@@ -282,11 +282,11 @@ TEST_F(MainWindowTest, TheWindowsOwnEntryGivesItsKeysToTheModulesWhileItsMenuIsI
   ASSERT_FALSE(minimize->shortcut().isEmpty());
   QMenu window(QStringLiteral("Window"));
   window.addAction(QStringLiteral("Minimize"))->setShortcut(minimize->shortcut());
-  mWindow->addMenu(&window);
+  mWindow->host()->addMenu(&window);
   // Two enabled entries with the same keys would leave both deaf to them.
   EXPECT_FALSE(minimize->isEnabled());
   EXPECT_TRUE(quit->isEnabled()) << "keys no module entry holds stay the window's";
-  mWindow->removeMenu(&window);
+  mWindow->host()->removeMenu(&window);
   EXPECT_TRUE(minimize->isEnabled());
 }
 
@@ -424,7 +424,7 @@ TEST_F(MainWindowTest, SettingsWrittenOnCloseComeBackAtTheNextStart) {
       ASSERT_EQ(0, mWindow->initialize());
     }
     mWindow->resize(c.closed);
-    mWindow->setLeftSidePanelExpanded(false);
+    mWindow->host()->setLeftSidePanelExpanded(false);
     KLSettings::sharedInstance()->setRedEyeToolSize(33);
     QCloseEvent event;
     QCoreApplication::sendEvent(mWindow.get(), &event);
@@ -498,16 +498,16 @@ TEST_F(MainWindowTest, HiddenPanelComesBackAtAUsableWidthAfterARestart) {
 }
 
 TEST_F(MainWindowTest, BrowseToolBarAndRecentPaneServeTheBrowseController) {
-  auto* preview = qobject_cast<BRPreview*>(mWindow->getViewByIndex(6));
+  auto* preview = qobject_cast<BRPreview*>(mWindow->host()->getViewByIndex(6));
   ASSERT_NE(nullptr, preview);
-  MavrelSmallBigSliderWidget* slider = mWindow->smallBigSliderWidget();
-  MavrelSortComboBox* sort = mWindow->sortComboBox();
+  MavrelSmallBigSliderWidget* slider = mWindow->host()->smallBigSliderWidget();
+  MavrelSortComboBox* sort = mWindow->host()->sortComboBox();
   ASSERT_NE(nullptr, slider);
   ASSERT_NE(nullptr, sort);
   KLSettings::sharedInstance()->setLastBrowseGridSetting(6);
   KLSettings::sharedInstance()->setBrowseSortType(ZRExploreSortParams::kSortDateModified);
   KLSettings::sharedInstance()->setBrowseSortAscending(false);
-  auto controller = std::make_unique<BRController>(mWindow.get());
+  auto controller = std::make_unique<BRController>(mWindow->host());
   controller->startup(preview->gridView(), preview);
   controller->activate();
 
@@ -522,13 +522,13 @@ TEST_F(MainWindowTest, BrowseToolBarAndRecentPaneServeTheBrowseController) {
   // The recent folders pane sits in the browse tab of the left panel, filled.
   BRRecentPane* recent = controller->recentPane();
   ASSERT_NE(nullptr, recent);
-  EXPECT_TRUE(mWindow->browsePanes()->isAncestorOf(recent));
+  EXPECT_TRUE(mWindow->host()->browsePanes()->isAncestorOf(recent));
   EXPECT_EQ(1, recent->rowCount());
   EXPECT_FALSE(recent->hasRecentItems());
   // The albums pane sits there too, active with the module.
   BRAlbumsPane* albums = controller->albumsPane();
   ASSERT_NE(nullptr, albums);
-  EXPECT_TRUE(mWindow->browsePanes()->isAncestorOf(albums));
+  EXPECT_TRUE(mWindow->host()->browsePanes()->isAncestorOf(albums));
   EXPECT_TRUE(albums->isActive());
 
   // The user's slider moves reach the grid and the store.
@@ -558,9 +558,9 @@ TEST_F(MainWindowTest, BrowseToolBarAndRecentPaneServeTheBrowseController) {
   types->setCurrentIndex(types->findData(static_cast<int>(ZRExploreSortParams::kSortRating)));
   EXPECT_EQ(3, KLSettings::sharedInstance()->lastBrowseGridSetting());
   EXPECT_EQ(ZRExploreSortParams::kSortFileType, controller->sortParams().sortType());
-  EXPECT_FALSE(mWindow->browsePanes()->isAncestorOf(recent));
+  EXPECT_FALSE(mWindow->host()->browsePanes()->isAncestorOf(recent));
   controller->activate();
-  EXPECT_TRUE(mWindow->browsePanes()->isAncestorOf(recent));
+  EXPECT_TRUE(mWindow->host()->browsePanes()->isAncestorOf(recent));
   controller->deactivate();
   controller->shutdown();
 }
@@ -569,7 +569,7 @@ TEST_F(MainWindowTest, HelpMenuBindsDebugOnlyWhenAllowed) {
   auto* help = new QMenu(QStringLiteral("Help"), mWindow.get());
   QAction* debug = help->addAction(QStringLiteral("Debug..."));
   KLSettings::sharedInstance()->mShowDebug = 0;
-  mWindow->addMenu(help);
+  mWindow->host()->addMenu(help);
   const bool bound = QObject::disconnect(debug, &QAction::triggered, mWindow.get(), &KLMainWindow::showDebugDialog);
   EXPECT_EQ(ZRQtSysInfo::isDebugBuild(), bound);
 
@@ -577,7 +577,7 @@ TEST_F(MainWindowTest, HelpMenuBindsDebugOnlyWhenAllowed) {
   QAction* debug2 = help2->addAction(QStringLiteral("Debug..."));
   QAction* other = help2->addAction(QStringLiteral("debug..."));
   KLSettings::sharedInstance()->mShowDebug = 1;
-  mWindow->addMenu(help2);
+  mWindow->host()->addMenu(help2);
   EXPECT_TRUE(QObject::disconnect(debug2, &QAction::triggered, mWindow.get(), &KLMainWindow::showDebugDialog));
   EXPECT_FALSE(QObject::disconnect(other, &QAction::triggered, mWindow.get(), &KLMainWindow::showDebugDialog));
 }

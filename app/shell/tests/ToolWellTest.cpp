@@ -253,7 +253,7 @@ TEST_F(ToolWell, GroupsInTheMainWindowShowTheChosenToolsOptionBar) {
 
   // An empty group adds nothing: no title stands alone in the well.
   HBXToolList empty;
-  window.addTools(&empty, QStringLiteral("CROP"));
+  window.host()->addTools(&empty, QStringLiteral("CROP"));
   EXPECT_EQ(0, bar->count());
   EXPECT_TRUE(bar->isHidden());
 
@@ -266,7 +266,7 @@ TEST_F(ToolWell, GroupsInTheMainWindowShowTheChosenToolsOptionBar) {
   move->setShortcut(QKeySequence(Qt::Key_V));
   pan->setShortcut(QKeySequence(Qt::Key_H));
   HBXToolList group{{move, moveBar}, {pan, panBar}};
-  window.addTools(&group, QStringLiteral("VIEW"));
+  window.host()->addTools(&group, QStringLiteral("VIEW"));
   EXPECT_EQ(QKeySequence(Qt::Key_H), pan->shortcut()) << "the title does not take the last button's key";
   EXPECT_EQ(QKeySequence(Qt::Key_V), move->shortcut());
   ASSERT_EQ(3, bar->count());
@@ -286,18 +286,18 @@ TEST_F(ToolWell, GroupsInTheMainWindowShowTheChosenToolsOptionBar) {
   EXPECT_EQ(moveBar, options->currentWidget());
   EXPECT_EQ(1, options->count()) << "one option bar at a time";
   EXPECT_EQ(nullptr, panBar->parentWidget()) << "the bar taken out stays its module's";
-  window.setCurrentTool(kHBXPreviewerToolPan);
+  window.host()->setCurrentTool(kHBXPreviewerToolPan);
   EXPECT_TRUE(pan->isChecked());
   EXPECT_EQ(panBar, options->currentWidget());
   // A quiet button change leaves the option bar as it is, once.
-  window.setCurrentToolButton(move, true);
+  window.host()->setCurrentToolButton(move, true);
   EXPECT_TRUE(move->isChecked());
-  window.setCurrentToolOptions(moveBar);
+  window.host()->setCurrentToolOptions(moveBar);
   EXPECT_EQ(panBar, options->currentWidget());
-  window.setCurrentToolOptions(moveBar);
+  window.host()->setCurrentToolOptions(moveBar);
   EXPECT_EQ(moveBar, options->currentWidget());
 
-  window.removeTools(&group);
+  window.host()->removeTools(&group);
   EXPECT_EQ(0, bar->count()) << "the buttons and the group's separator go";
   EXPECT_EQ(0, options->count());
   EXPECT_TRUE(bar->isHidden());

@@ -169,7 +169,7 @@ void KLCropToolCtrlr::InitializeAttributes(HBXCropType type, ZRPreviewScene scen
   mResetOrientation = orientation;
   SetCropScene(scene);
   SetDocumentOrientation(orientation);
-  doc->TransformDocument(orientation);
+  doc->canvas().TransformDocument(orientation);
   if (mPresets != nullptr && !mPresets->HasSourceSize())
     mPresets->SetSourceSize(scene.rect.width, scene.rect.height, kHBXCropDimensionUnitsPixels);
   RefreshTOB();
@@ -227,7 +227,7 @@ ZROrientation KLCropToolCtrlr::GetCropOrientation() {
 
 void KLCropToolCtrlr::SyncDocument() {
   if (KLDoc* doc = klDoc()) {
-    doc->TransformDocument(mDocumentOrientation);
+    doc->canvas().TransformDocument(mDocumentOrientation);
     doc->refresh(4);
   }
 }
@@ -317,7 +317,7 @@ void KLCropToolCtrlr::OverlayMessage(ZRMessageParams* params) {
 
 void KLCropToolCtrlr::showOnDocument(const ZROrientation& orientation) {
   SetDocumentOrientation(orientation);
-  if (KLDoc* doc = klDoc()) doc->TransformDocument(orientation);
+  if (KLDoc* doc = klDoc()) doc->canvas().TransformDocument(orientation);
   RefreshTOB();
 }
 
@@ -490,12 +490,12 @@ void KLCropToolCtrlr::RotateDocument(int angle) {
   ZROrientation orientation = mInitialOrientation;
   orientation.angle = static_cast<float>(mGlobalAngle);
   doc->setDrawingEnabled(false);
-  doc->RotateCanvasAndDocument(scene, orientation);
+  doc->canvas().RotateCanvasAndDocument(scene, orientation);
   mReferenceScene = scene;
   SetCropScene(scene);
   mResetOrientation = orientation;
   SetDocumentOrientation(orientation);
-  doc->TransformDocument(orientation);
+  doc->canvas().TransformDocument(orientation);
   resetOptionsState();
   RefreshTOB();
   doc->setDrawingEnabled(true);

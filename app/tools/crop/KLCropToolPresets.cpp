@@ -62,7 +62,7 @@ void KLCropToolCtrlr::fitReferenceTo(float width, float height) {
   mAspectRatio = {0, 0};
   SetCropScene(scene);
   SetDocumentOrientation(mResetOrientation);
-  if (KLDoc* doc = klDoc()) doc->TransformDocument(mResetOrientation);
+  if (KLDoc* doc = klDoc()) doc->canvas().TransformDocument(mResetOrientation);
 }
 
 void KLCropToolCtrlr::resetOptionsState() {

@@ -357,7 +357,7 @@ void KLTransformToolCtrlr::HandleTransformKeyDown(int key, uint32_t modifiers) {
     case Qt::Key_Down: o.offsetY += step; break;
     case Qt::Key_Return:
     case Qt::Key_Enter: commit = true; break;
-    case Qt::Key_Escape: o = doc->GetAnchorOri(); break;
+    case Qt::Key_Escape: o = doc->layerTransforms().GetAnchorOri(); break;
     default: show = false;
   }
   SetTransformOrientation(o);
@@ -370,6 +370,6 @@ void KLTransformToolCtrlr::showOnLayer(KLLayer* layer, const ZROrientation& orie
   KLDoc* doc = klDoc();
   if (doc == nullptr) return;
   layer->SetOrientation(orientation);
-  doc->TransformLayer(doc->indexOfLayerWithID(layer->GetLayerID()), orientation, !commit);
+  doc->layerTransforms().TransformLayer(doc->indexOfLayerWithID(layer->GetLayerID()), orientation, !commit);
   KLEmitter::getSharedInstance()->emitTransformChanged(orientation);
 }

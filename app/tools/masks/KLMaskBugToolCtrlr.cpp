@@ -892,7 +892,7 @@ void KLMaskBugToolCtrlr::TOBStampBugPresetClicked() {
 
 void KLMaskBugToolCtrlr::TOBInvertMaskButtonClicked() {
   if (mBar == nullptr || HasMultipleLayerSelection()) return;
-  if (KLDoc* d = doc()) d->InvertAllMasksForSelectedLayer();
+  if (KLDoc* d = doc()) d->maskEdits().InvertAllMasksForSelectedLayer();
   emit bugCtrlrInvertMaskSignal();
   SetCurrentPreset(0);
   RefreshTOB();

@@ -119,7 +119,7 @@ TEST_F(crop_tool2, TheDocumentStartsTheCoreViewCropOnTheStoredRecord) {
   EXPECT_EQ(kHBXCropTypeDocument, tool->CropType());
   expectRect(ZRRectF{100, 80, 300, 200}, tool->GetCropRect());
   EXPECT_FALSE(recordOf(mStack.get()).enabled);  // the whole photo shows while cropping
-  EXPECT_EQ(kHBXCropTypeNone, doc->cropType());
+  EXPECT_EQ(kHBXCropTypeNone, doc->canvas().cropType());
   tool->ApplyCrop();
   expectRect(ZRRectF{100, 80, 300, 200}, recordOf(mStack.get()).rect);
   tool->setStackCtrlr(nullptr);

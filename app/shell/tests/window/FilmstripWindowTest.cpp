@@ -137,7 +137,7 @@ TEST_F(FilmstripWindow, BrowsesFilmstripViewModeShowsTheStrip) {
   ASSERT_TRUE(startInTrip());
   const Cell photo = photoCell(QStringLiteral("IMG_10.jpg"));
   click(photo.widget, photo.at);
-  MavrelViewModeWidget* modes = window()->viewModeWidget();
+  MavrelViewModeWidget* modes = window()->host()->viewModeWidget();
   ASSERT_NE(nullptr, modes);
   QAbstractButton* filmstripMode = button(QStringLiteral("Filmstrip"), modes);
   ASSERT_NE(nullptr, filmstripMode);
