@@ -293,7 +293,7 @@ TEST_F(fileop_undo, ASidecarGoesWhereItsPhotoGoesAsTheFileItIs) {
        [&] {
          return run(KLFileUtils::createFileOperation({folder("Trip")}, folder("Copies")), &KLFileOpService::copySelection);
        },
-       {{"Copies/Trip/IMG_3.corvane", foreign}, {"Copies/Trip/IMG_3.JPG", "jpeg three"}},
+       {{"Copies/Trip/IMG_3.corvane", foreign}, {"Copies/Trip/IMG_3.JPG", "jpeg three"}, {"Copies/Trip/Sea.corvane", orphan}},
        {}},
       {"a move onto the names of sidecars left behind",
        [&] {
