@@ -29,15 +29,23 @@ int32_t KLFileOpCorvaneTools::initialize(const ZRQtPath&, const ZRQtPath& destin
 }
 
 bool KLFileOpCorvaneTools::heldByTheService(const ZRQtPath& sidecar) {
-  ZRHeldCore<ZRNDService> settings(ZRNDService::sharedInstanceAddRef());
-  if (!settings.get()) return false;
   // The photos a sidecar serves are the files of its folder with its base name.
   const QString base = sidecar.baseName();
   const QFileInfoList entries = QDir(sidecar.pathOnly().text()).entryInfoList(
       QStringList{base + QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+  QList<ZRQtPath> photos;
   for (const QFileInfo& entry : entries) {
     const ZRQtPath photo(entry.absoluteFilePath(), false);
-    if (photo.isCorvane() || photo.isXMP() || photo.baseName() != base) continue;
+    if (!photo.isCorvane() && !photo.isXMP() && photo.baseName() == base) photos << photo;
+  }
+  return heldByTheService(photos);
+}
+
+bool KLFileOpCorvaneTools::heldByTheService(const QList<ZRQtPath>& photos) {
+  if (photos.isEmpty()) return false;
+  ZRHeldCore<ZRNDService> settings(ZRNDService::sharedInstanceAddRef());
+  if (!settings.get()) return false;
+  for (const ZRQtPath& photo : photos) {
     ZRNDPresetWrapper* record = nullptr;
     if (settings.get()->getSettingForPhotoCopy(photo, record, false) == 0 && record != nullptr) {
       record->Release();
@@ -47,13 +55,19 @@ bool KLFileOpCorvaneTools::heldByTheService(const ZRQtPath& sidecar) {
   return false;
 }
 
+void KLFileOpCorvaneTools::setServedPhotos(const QList<ZRQtPath>& photos) {
+  mServedPhotos = photos;
+  mServedPhotosKnown = true;
+}
+
 int32_t KLFileOpCorvaneTools::copy(KLFileOpItemGroup*, KLFileOpItem* item, ZRQtPath& destination, bool& perform) {
   // The copied photo's sidecar is written by the settings service from the settings it
   // holds. A sidecar it holds nothing of (another machine's or an earlier install's) would
   // not reach the copy that way: it is copied as the file it is, where nothing is in its
   // way. Whether one was there before decides whether undoing the copy takes it away.
   mDestinationExisted = destination.exists();
-  perform = item != nullptr && !mDestinationExisted && item->fullPath().exists() && !heldByTheService(item->fullPath());
+  perform = item != nullptr && !mDestinationExisted && item->fullPath().exists() &&
+            !(mServedPhotosKnown ? heldByTheService(mServedPhotos) : heldByTheService(item->fullPath()));
   return 0;
 }
 

@@ -14,6 +14,8 @@
 
 #include "IFileOpSidecarTools.h"
 
+#include <QList>
+
 class KLFileOpCorvaneTools : public IFileOpSidecarTools {
  public:
   KLFileOpCorvaneTools() = default;
@@ -33,6 +35,13 @@ class KLFileOpCorvaneTools : public IFileOpSidecarTools {
   // Whether the settings service holds settings of a photo the sidecar serves (a file of
   // its folder with its base name).
   static bool heldByTheService(const ZRQtPath& sidecar);
+  // The same for the photos given, the files with the sidecar's base name of a folder
+  // already listed.
+  static bool heldByTheService(const QList<ZRQtPath>& photos);
+
+  // The photos the sidecar serves, where the caller has listed its folder: a copy then asks
+  // about these instead of listing the folder again for each sidecar in it.
+  void setServedPhotos(const QList<ZRQtPath>& photos);
 
  protected:
   ~KLFileOpCorvaneTools() override = default;
@@ -43,4 +52,6 @@ class KLFileOpCorvaneTools : public IFileOpSidecarTools {
   static bool takesAlong(const KLFileOpItem* item, const ZRQtPath& destination);
 
   bool mDestinationExisted = false;
+  bool mServedPhotosKnown = false;
+  QList<ZRQtPath> mServedPhotos;
 };

@@ -4,6 +4,7 @@
 #include "KLFileOp.h"
 
 #include "KLFileOpCopyAhead.h"
+#include "KLFileOpCorvaneTools.h"
 #include "KLFileOpSettingsCopier.h"
 
 #include <ZRQtCore/ZRExploreBaseItem.h>
@@ -230,6 +231,16 @@ int32_t KLFileOp::processFolder(KLFileOpItemGroup* group, KLFileOpItem* item, co
     if (item->childAt(i)->role() != kFileOpRolePrimary) children.append(item->childAt(i));
   for (int i = 0; i < item->numChildren(); ++i)
     if (item->childAt(i)->role() == kFileOpRolePrimary) children.append(item->childAt(i));
+  // Each settings sidecar learns its photos from the folder's listing: asking the folder
+  // for them once per sidecar would read the whole folder each time.
+  QHash<QString, QList<ZRQtPath>> photosByBase;
+  for (KLFileOpItem* entry : children)
+    if (entry->role() == kFileOpRolePrimary && !entry->isFolder())
+      photosByBase[entry->fullPath().baseName()] << entry->fullPath();
+  for (KLFileOpItem* entry : children) {
+    if (auto* tools = dynamic_cast<KLFileOpCorvaneTools*>(entry->sidecarTools()))
+      tools->setServedPhotos(photosByBase.value(entry->fullPath().baseName()));
+  }
   // Inside a fresh folder nothing collides: the children are copied as they are, the
   // plain files' copies made ahead on helper threads while this one gives each copied
   // photo its records and settings. Settings sidecars are the settings service's to write.

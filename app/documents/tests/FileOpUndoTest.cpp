@@ -291,9 +291,16 @@ TEST_F(fileop_undo, ASidecarGoesWhereItsPhotoGoesAsTheFileItIs) {
        {}},
       {"a copied folder carries it too",
        [&] {
-         return run(KLFileUtils::createFileOperation({folder("Trip")}, folder("Copies")), &KLFileOpService::copySelection);
+         const int32_t result =
+             run(KLFileUtils::createFileOperation({folder("Trip")}, folder("Copies")), &KLFileOpService::copySelection);
+         // The sidecar the service holds settings of is the service's to write for the copy,
+         // never the source's file copied with the source photo's entry in it.
+         const QString source = guidOf("Trip/IMG_5.JPG");
+         EXPECT_FALSE(source.isEmpty());
+         EXPECT_FALSE(readBytes(at("Copies/Trip/IMG_5.corvane")).contains(source.toUtf8()));
+         return result;
        },
-       {{"Copies/Trip/IMG_3.corvane", foreign}, {"Copies/Trip/IMG_3.JPG", "jpeg three"}},
+       {{"Copies/Trip/IMG_3.corvane", foreign}, {"Copies/Trip/IMG_3.JPG", "jpeg three"}, {"Copies/Trip/Sea.corvane", orphan}},
        {}},
       {"a move onto the names of sidecars left behind",
        [&] {

@@ -272,6 +272,11 @@ int32_t ExploreServiceImpl::exploreFolders(const ZRQtPath& folder, const ZRExplo
     std::vector<Step*> work;
     for (Step& step : steps)
       if (step.kind != Step::kUnchanged || step.values) work.push_back(&step);
+    // Written in the order of their path, which the item's key and path indexes hold too:
+    // each insert then lands beside the one before it instead of on a page of its own, so a
+    // large folder's writes keep to the pages the cache holds. The folder's own order (that
+    // of its listing) stays the results' order.
+    std::sort(work.begin(), work.end(), [](const Step* a, const Step* b) { return a->path < b->path; });
     for (Step& step : gone) work.push_back(&step);
     const QString folderPath = here;
     size_t done = 0;

@@ -4,6 +4,7 @@
 #include "ExploreTestSupport.h"
 
 #include <ZRQtCore/ZRExploreFolder.h>
+#include <ZRQtCore/ZRExploreMetadataLocker.h>
 #include <ZRQtCore/ZRExploreMetadataProperties.h>
 #include <ZRQtCore/ZRExploreParams.h>
 #include <ZRQtCore/ZRExplorePhoto.h>
@@ -183,6 +184,70 @@ TEST_F(ExploreTest, AFolderTreeLeavesASiblingWhoseNameSortsInsideItsRangeAlone) 
   }
   bool held = true;
   ASSERT_EQ(service()->exists(ZRExploreKey(a + "/x.jpg"), held), 0);
+  EXPECT_FALSE(held);
+}
+
+// A rescan writes a folder's entries in an order of its own; what it reports stays in the
+// folder's listing order, and every photo keeps its record: one renamed outside the program
+// keeps its guid and rating under the new name, one deleted leaves, a new one comes in.
+TEST_F(ExploreTest, ARescanReportsInTheFoldersOrderAndEachPhotoKeepsItsRecord) {
+  const QString trip = photos() + QStringLiteral("/Trip");
+  const QStringList names = {"zeta.jpg", "IMG_10.jpg", "alpha.jpg", "IMG_2.jpg", "mid.jpg", "IMG_1.jpg",
+                             "beta.jpg", "Zulu.jpg",   "omega.jpg", "IMG_20.jpg", "kilo.jpg", "gamma.jpg"};
+  for (int i = 0; i < names.size(); ++i) writeFile(trip + "/" + names[i], jpegBytes(16 + i, 12));
+  ZRExploreKey key;
+  ASSERT_EQ(service()->explore(ZRQtPath(trip, true), ZRExploreParams(), key, nullptr), 0);
+  QHash<QString, QString> guids;
+  for (const QString& name : names) {
+    ZRExplorePhoto* photo = nullptr;
+    ASSERT_EQ(service()->readPhotoCopy(ZRExploreKey(trip + "/" + name), photo), 0);
+    ASSERT_NE(photo, nullptr) << name.toStdString();
+    guids.insert(name, photo->guid());
+    if (name == QLatin1String("zeta.jpg")) {
+      auto* properties = new ZRExploreMetadataProperties();
+      properties->setRating(5);
+      photo->setMetadataProperties(properties);
+      properties->Release();
+      EXPECT_EQ(service()->update(photo, kExploreUpdateMetadata), 0);
+    }
+    photo->Release();
+  }
+  ASSERT_TRUE(QFile::rename(trip + "/zeta.jpg", trip + "/aardvark.jpg"));
+  ASSERT_TRUE(QFile::remove(trip + "/mid.jpg"));
+  writeFile(trip + "/new.jpg", jpegBytes(40, 30));
+
+  ZRExploreDSPathResultList results;
+  ASSERT_EQ(service()->explore(ZRQtPath(trip, true), ZRExploreParams(), results, nullptr), 0);
+  QStringList reported, removed;
+  for (const ZRExploreDSPathResult& result : results) {
+    const QString name = result.path().text().mid(trip.size() + 1);
+    (result.kind() == ZRExploreDSPathResult::kRemoved ? removed : reported) << name;
+  }
+  EXPECT_EQ(reported, QDir(trip).entryList(QDir::Files, QDir::Unsorted));
+  EXPECT_EQ(removed, QStringList{"mid.jpg"});
+
+  for (const QString& name : QDir(trip).entryList(QDir::Files)) {
+    ZRExplorePhoto* photo = nullptr;
+    ASSERT_EQ(service()->readPhotoCopy(ZRExploreKey(trip + "/" + name), photo), 0);
+    ASSERT_NE(photo, nullptr) << name.toStdString();
+    if (name == QLatin1String("aardvark.jpg")) {
+      EXPECT_EQ(photo->guid(), guids.value("zeta.jpg"));
+      ZRExploreMetadataProperties* properties = photo->getMetadataProperties();
+      ASSERT_NE(properties, nullptr);
+      {
+        ZRExploreMetadataLocker lock(properties);
+        EXPECT_EQ(properties->rating(), 5);
+      }
+      properties->Release();
+    } else if (name == QLatin1String("new.jpg")) {
+      EXPECT_FALSE(guids.values().contains(photo->guid()));
+    } else {
+      EXPECT_EQ(photo->guid(), guids.value(name)) << name.toStdString();
+    }
+    photo->Release();
+  }
+  bool held = true;
+  ASSERT_EQ(service()->exists(ZRExploreKey(trip + "/mid.jpg"), held), 0);
   EXPECT_FALSE(held);
 }
 
