@@ -89,7 +89,7 @@ QAbstractButton* KLMainWindow::compareViewSyncButton() { return mCompareSync; }
 ZRCoreViewController* KLMainWindow::coreViewController() {
   const KLPlugin* module = pluginMgr()->currentPlugin();
   if (module != nullptr && !module->isBrowseOrBrowseLite())
-    if (KLDoc* doc = KLDocMgr::sharedInstance()->current()) return doc->viewController();
+    if (KLDoc* doc = mContext.docMgr().current()) return doc->viewController();
   return mBrowseViewController;
 }
 ZRCoreViewController* KLMainWindow::coreViewControllerNav() { return mBrowseNavController; }

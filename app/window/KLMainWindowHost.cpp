@@ -69,7 +69,7 @@ void KLMainWindow::setApplyButtonsEnabled(bool enabled) {
 }
 
 void KLMainWindow::updateSaveAndCloseEnabled() {
-  const bool document = KLDocMgr::sharedInstance()->current() != nullptr;
+  const bool document = mContext.docMgr().current() != nullptr;
   for (QPushButton* button : {mSaveButton, mCloseButton})
     if (button != nullptr) button->setEnabled(mApplyButtonsEnabled && document);
 }
@@ -307,13 +307,13 @@ void KLMainWindow::validateToolWell() {
 }
 
 void KLMainWindow::warnUserOfMultipleSelections() {
-  MavrelMessageBox::warning(this, KLHostConfig::sharedInstance()->productName(),
+  MavrelMessageBox::warning(this, mContext.hostConfig().productName(),
                             tr("The selected tool functions on single layers only.  Make sure you have only one "
                                "layer selected and try again."));
 }
 
 void KLMainWindow::warnUserOfMaxMaskBugs() {
-  MavrelMessageBox box(QMessageBox::Warning, KLHostConfig::sharedInstance()->productName(),
+  MavrelMessageBox box(QMessageBox::Warning, mContext.hostConfig().productName(),
                        tr("The maximum number of Masking Bugs has been reached."), QMessageBox::Ok, this);
   box.setInformativeText(tr("You can use a maximum of six Masking Bugs per layer. Try editing your existing Masking "
                             "Bugs or use the Masking Brush instead."));
@@ -321,7 +321,7 @@ void KLMainWindow::warnUserOfMaxMaskBugs() {
 }
 
 void KLMainWindow::showKestinBrushExampleDialogIfAllowed() {
-  KLSettings* settings = KLSettings::sharedInstance();
+  KLSettings* settings = &mContext.settings();
   if (!settings->showKestinBrushExampleDialog()) return;
   MavrelKestinBrushHelpDialog box(this);
   box.addDontShowAgainCheckBox();
@@ -333,7 +333,7 @@ void KLMainWindow::showKestinBrushExampleDialogIfAllowed() {
 
 void KLMainWindow::setDisplayMode(ZRPreviewDisplayMode mode, bool update) {
   mDisplayMode = mode;
-  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  KLDoc* doc = mContext.docMgr().current();
   if (doc != nullptr && doc->setDisplayMode(mode, update)) KLEmitter::getSharedInstance()->emitDisplayModeChanged(mode);
 }
 
@@ -350,12 +350,12 @@ ZRPreviewDisplayModeFacet resultFacet(ZRPreviewDisplayMode mode) {
 }  // namespace
 
 bool KLMainWindow::clippingEnabled() {
-  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  KLDoc* doc = mContext.docMgr().current();
   return doc != nullptr && doc->maskMode(resultFacet(mDisplayMode)) == kZRPreviewContentColorMask;
 }
 
 void KLMainWindow::enableClippingMask(bool enable) {
-  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  KLDoc* doc = mContext.docMgr().current();
   if (doc == nullptr || enable == clippingEnabled()) return;
   const ZRPreviewDisplayModeFacet facet = resultFacet(mDisplayMode);
   if (enable) {
@@ -373,7 +373,7 @@ void KLMainWindow::addPreviewButton(const QObject* receiver, const char* slot) {
   (void)receiver;
   (void)slot;
   removePreviewButton();
-  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  KLDoc* doc = mContext.docMgr().current();
   MavrelPreviewWidget* preview = doc != nullptr && doc->previewType() == kHBXPreviewerOld ? doc->previewWidget() : nullptr;
   ZRCoreViewController* controller = doc != nullptr ? doc->viewController() : nullptr;
   if (controller == nullptr) controller = coreViewController();
@@ -396,14 +396,14 @@ void KLMainWindow::setShowPreviewEnabled(bool enabled) {
   }
 }
 
-QColor KLMainWindow::previewBackgroundColor() { return KLSettings::sharedInstance()->previewBackgroundColor(); }
+QColor KLMainWindow::previewBackgroundColor() { return mContext.settings().previewBackgroundColor(); }
 QColor KLMainWindow::previewBackgroundColorBlack() { return QColor(0, 0, 0); }
 QColor KLMainWindow::previewBackgroundColorDarkGray() { return QColor(20, 20, 20); }
 QColor KLMainWindow::previewBackgroundColorLightGray() { return QColor(128, 128, 128); }
 QColor KLMainWindow::previewBackgroundColorWhite() { return QColor(255, 255, 255); }
 
 void KLMainWindow::setPreviewBackgroundColor(const QColor& color) {
-  KLSettings::sharedInstance()->setPreviewBackgroundColor(color);
+  mContext.settings().setPreviewBackgroundColor(color);
   KLEmitter::getSharedInstance()->emitPreviewBackgroundColorChanged(color);
 }
 
@@ -445,9 +445,9 @@ int32_t KLMainWindow::closeDoc(HBXDoc* doc) {
   return kZRNoErr;
 }
 
-HBXDrawMgr* KLMainWindow::sharedDrawMgr() { return KLDrawMgr::sharedInstance(); }
+HBXDrawMgr* KLMainWindow::sharedDrawMgr() { return &mContext.drawMgr(); }
 
-HBXAssetMgr* KLMainWindow::sharedAssetMgr() { return KLAssetMgr::sharedInstance(); }
+HBXAssetMgr* KLMainWindow::sharedAssetMgr() { return &mContext.assetMgr(); }
 
 bool KLMainWindow::isPathWriteable(const QString& path) { return KLUtils::isPathWriteable(path); }
 
@@ -501,7 +501,7 @@ void KLMainWindow::exportPresetCategory(const QString& category, const QString& 
   command.redo();
 }
 
-bool KLMainWindow::applyLensCorrectionByDefault() { return KLSettings::sharedInstance()->mApplyLensCorrectionToRaw; }
+bool KLMainWindow::applyLensCorrectionByDefault() { return mContext.settings().mApplyLensCorrectionToRaw; }
 
 bool KLMainWindow::analyticsEnabled() { return toolbox() != nullptr && toolbox()->analyticsEnabled(); }
 
@@ -533,7 +533,7 @@ void KLMainWindow::doCheckUpdate() {
 void KLMainWindow::doShowLog() { KLUtils::openLog(); }
 
 void KLMainWindow::doAbout() {
-  const QString product = KLHostConfig::sharedInstance()->productName();
+  const QString product = mContext.hostConfig().productName();
   MavrelMessageBox::information(this, tr("About %1").arg(product), KLUsage::versionText().trimmed());
 }
 

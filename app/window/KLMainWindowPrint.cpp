@@ -16,7 +16,7 @@ void KLMainWindow::printActiveContent() {
     KLPrintCommands::printPhotos(paths, this);
     return;
   }
-  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  KLDoc* doc = mContext.docMgr().current();
   if (doc != nullptr && (current == nullptr || current->isLayers())) {
     KLPrintCommands::printDocument(*doc, this);
     return;
