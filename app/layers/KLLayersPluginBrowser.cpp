@@ -135,7 +135,7 @@ void KLLayersPlugin::initializeBrowser() {
     // The product's extras show only inside the extras tab.
     if (mMainBrowser->controller() != nullptr && !productExtras.isEmpty())
       mMainBrowser->controller()->setExcludedPath(ZRQtPath(productExtras, true));
-    if (mFileOpDelegate == nullptr) mFileOpDelegate = new KLFileOpServiceDelegateShared();
+    if (mFileOpDelegate == nullptr) mFileOpDelegate = new KLFileOpServiceDelegateShared(mContext);
     mFileOpDelegate->setBrowser(mMainBrowser->controller());
     mBrowserInitialized = true;
   }

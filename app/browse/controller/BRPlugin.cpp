@@ -164,7 +164,7 @@ int32_t BRPlugin::startup(HBXHost* host, HBXSettings* settings) {
   BRGridView* grid = host != nullptr ? qobject_cast<BRGridView*>(host->getViewByIndex(0)) : nullptr;
   BRPreview* preview = host != nullptr ? qobject_cast<BRPreview*>(host->getViewByIndex(6)) : nullptr;
   mController->startup(grid, preview);
-  if (mFileOpDelegate == nullptr) mFileOpDelegate = new KLFileOpServiceDelegateShared();
+  if (mFileOpDelegate == nullptr) mFileOpDelegate = new KLFileOpServiceDelegateShared(mContext);
   // The delegate reaches this start-up's controller through a side made around it.
   mFileOpDelegate->setBrowseSide(nullptr);
   mFileOpBrowseSide = std::make_unique<BRFileOpBrowseSide>(mController);
