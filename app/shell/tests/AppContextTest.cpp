@@ -2,6 +2,7 @@
 // the context was made: a context handed over at start-up must answer the window installed
 // later and the publish controller a run puts in place, and nothing once they are gone.
 #include "AppTestSupport.h"
+#include "FakeAppWindow.h"
 #include "KLAppContext.h"
 #include "KLAppWindow.h"
 #include "YSCtrlr.h"
@@ -12,16 +13,7 @@
 
 namespace {
 
-class FakeAppWindow : public KLAppWindow {
- public:
-  QWidget* widget() override { return &mWidget; }
-  HBXHost* host() override { return nullptr; }
-  void bringToFront() override {}
-  bool launchFinished() const override { return false; }
-
- private:
-  QWidget mWidget;
-};
+using apptest::FakeAppWindow;
 
 TEST(AppContext, AnswersTheWindowInstalledWhenAsked) {
   apptest::App();
