@@ -484,7 +484,7 @@ int32_t KLMainWindow::initializePlugins() {
     // The built-in modules are made here and handed to the manager, which deletes them at
     // its shutdown; the layers module stays the process's.
     if (!mContext.hostConfig().resizeStandalone() && manager->pluginForID(q(kZRHBXPluginIDProcess)) == nullptr)
-      manager->addBuiltInPlugin(std::make_unique<PCPlugin>());
+      manager->addBuiltInPlugin(std::make_unique<PCPlugin>(mContext));
     if (mContext.hostConfig().includesLayers() && manager->pluginForID(q(kZRHBXPluginIDKestinLayers)) == nullptr)
       manager->addBuiltInPlugin(KLLayersPlugin::sharedInstance());
     // The watermark step of exports runs in this module.
