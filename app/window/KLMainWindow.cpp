@@ -494,7 +494,7 @@ int32_t KLMainWindow::initializePlugins() {
     // The small start module, for a product that starts in it.
     if (mContext.hostConfig().defaultModuleID() == q(kZRHBXPluginIDBrowseLight) &&
         manager->pluginForID(q(kZRHBXPluginIDBrowseLight)) == nullptr)
-      manager->addBuiltInPlugin(std::make_unique<BLPlugin>());
+      manager->addBuiltInPlugin(std::make_unique<BLPlugin>(mContext));
   }
   if (manager->hostPlugin() == nullptr || manager->hostPlugin()->info().pluginID != startModule) {
     if (manager->pluginForID(startModule) != nullptr) {
