@@ -47,11 +47,13 @@ int32_t logged(int32_t code, int line) {
 
 }  // namespace
 
-HBXPluginInterface* PCPlugin::CreateInstance() { return static_cast<HBXPluginInterface*>(new PCPlugin()); }
+HBXPluginInterface* PCPlugin::CreateInstance() {
+  return static_cast<HBXPluginInterface*>(new PCPlugin(KLAppContext()));
+}
 
 int32_t PCPlugin::GetAPIVersion() { return kHBXAPIVersion; }
 
-PCPlugin::PCPlugin() : HBXPluginBase(0) {
+PCPlugin::PCPlugin(const KLAppContext& context) : HBXPluginBase(0), mContext(context) {
   for (CFStringRef id : {kZRHBXPluginIDDevelop, kZRHBXPluginIDKestinEffects})
     mPersonalities.insert(text(id), createPersonality(text(id)));
   // One timer batches the browsers' thumbnail refreshes (PCPluginThumbnails.cpp).
@@ -127,7 +129,7 @@ PCMaskEditedCommandFactory* PCPlugin::maskEditedCommandFactory() {
 
 // ---- Description, start-up, shut-down ------------------------------------------------------
 
-QString PCPlugin::productName() { return KLHostConfig::sharedInstance()->productName(); }
+QString PCPlugin::productName() { return mContext.hostConfig().productName(); }
 
 int32_t PCPlugin::info(HBXPluginInfo& info) {
   info.pluginID = text(kZRHBXPluginIDProcess);
@@ -177,13 +179,13 @@ int32_t PCPlugin::startup(HBXHost* host, HBXSettings* settings) {
   mLocalAddPanes = host->localAdjustmentsAddPanes();
   // The browse module's rotations turn photos with their settings through this module.
   PCRotateCommand::setMaker([] { return new PCUndoCmdRotate(); });
-  connect(KLAssetMgr::sharedInstance(), &KLAssetMgr::assetsChanged, this, &PCPlugin::assetsChangedSlot,
+  connect(&mContext.assetMgr(), &KLAssetMgr::assetsChanged, this, &PCPlugin::assetsChangedSlot,
           Qt::UniqueConnection);
   return kZRNoErr;
 }
 
 int32_t PCPlugin::shutdown() {
-  disconnect(KLAssetMgr::sharedInstance(), &KLAssetMgr::assetsChanged, this, &PCPlugin::assetsChangedSlot);
+  disconnect(&mContext.assetMgr(), &KLAssetMgr::assetsChanged, this, &PCPlugin::assetsChangedSlot);
   finishDeferredOperations();
   PCRotateCommand::setMaker(nullptr);
   mLocalAddPanes = nullptr;

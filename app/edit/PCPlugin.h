@@ -24,6 +24,7 @@
 #include <HBX/HBXPluginBase.h>
 #include <HBX/HBXUndoStack.h>
 
+#include "KLAppContext.h"
 #include "ZRCoreStackPaneCtrlr.h"
 
 #include <ZRQtCore/ZRExploreKey.h>
@@ -69,7 +70,8 @@ class PCPlugin : public HBXPluginBase {
   static HBXPluginInterface* CreateInstance();
   static int32_t GetAPIVersion();
 
-  PCPlugin();
+  // The module asks the services of `context` (copied).
+  explicit PCPlugin(const KLAppContext& context);
   ~PCPlugin() override;
 
   // ---- The module interface -------------------------------------------------------------
@@ -264,6 +266,7 @@ class PCPlugin : public HBXPluginBase {
  private:
   QString docPath() const { return mDocPath; }
 
+  const KLAppContext mContext;
   bool mCleanupFlag = true;
   QString mDocDisplayName;
   QString mDocPath;

@@ -218,7 +218,7 @@ int32_t PCPlugin::activateStackCtrlr(HBXDoc* doc, int32_t targetLayer, HBXRunInf
     // Retouching and pixel masks are made before the photo is edited; a photo drawn or
     // applied without them would silently lose them, so a failure ends the activation.
     if (stack->needsEditConfiguration()) {
-      result = stack->configureForEditing(MavrelProgressMgr::sharedInstance()->progressRunning(), 1.0f);
+      result = stack->configureForEditing(mContext.progress().progressRunning(), 1.0f);
       if (result != kZRNoErr) return result;  // logged where it was found
     }
     // The browsers' previews follow the photo; without them editing goes on.
@@ -288,7 +288,7 @@ int32_t PCPlugin::openDoc(HBXRunInfo& run) {
   const ZRPointF center = view ? view->viewCenterRI() : ZRPointF{0.5f, 0.5f};
   const float mag = view ? view->magnification() : 0.0f;
   clearDoc();
-  KLSettings::sharedInstance()->setLastPreviewZoomSetting(mag * 100.0f);
+  mContext.settings().setLastPreviewZoomSetting(mag * 100.0f);
 
   HBXDoc* target = host() ? host()->targetDoc() : nullptr;
   auto* doc = dynamic_cast<KLDoc*>(target);
@@ -298,7 +298,7 @@ int32_t PCPlugin::openDoc(HBXRunInfo& run) {
   mDocDisplayName = doc->displayName();
   mDocPath = doc->docPath();
   if (mDocPath.isEmpty()) return kZRNoErr;
-  KLDocMgr::sharedInstance()->setHomePluginID(mHomePluginID);
+  mContext.docMgr().setHomePluginID(mHomePluginID);
   int32_t result = activateStackCtrlr(doc, targetLayer, run);
   if (result == kZRNoErr) result = activatePersonality(mCurrentPersonality, run);
   if (result == kZRNoErr && mCurrentPersonality) result = activateLocalAdjustments(mCurrentPersonality->controller());
@@ -339,7 +339,7 @@ int32_t PCPlugin::closeDoc(HBXRunInfo& run, HBXExitMode mode) {
 
 int32_t PCPlugin::clearDoc() {
   if (!mClosingDoc) return PCP_LOGGED(kZRNotFoundErr);
-  KLDocMgr* docs = KLDocMgr::sharedInstance();
+  KLDocMgr* docs = &mContext.docMgr();
   if (mClosingDoc == docs->current()) {
     setClosingDoc(nullptr);
     return PCP_LOGGED(kZRBadArgumentErr);
@@ -371,7 +371,7 @@ int32_t PCPlugin::clearDoc() {
 bool PCPlugin::shouldDeactivate(HBXRunInfo& run, HBXExitMode mode) {
   (void)run;
   (void)mode;
-  KLDoc* current = KLDocMgr::sharedInstance()->current();
+  KLDoc* current = mContext.docMgr().current();
   HBXToolManager* tools = current ? current->toolManager() : nullptr;
   if (tools && tools->CurrentToolName() != kHBXPreviewerToolUnknown && mCurrentPersonality &&
       mCurrentPersonality->toolController())
@@ -383,7 +383,7 @@ bool PCPlugin::shouldDeactivate(HBXRunInfo& run, HBXExitMode mode) {
 int32_t PCPlugin::deactivate(HBXRunInfo& run, HBXExitMode mode) {
   HBXPluginBase::deactivate(run, mode);
   QMutexLocker locker(&mLock);
-  KLDocMgr* docs = KLDocMgr::sharedInstance();
+  KLDocMgr* docs = &mContext.docMgr();
   KLDoc* remembered = docs->current();
   mDeactivating = true;
   // The browser shows the edited photo, and the catalogue its size as its settings leave it.

@@ -139,7 +139,7 @@ void PCPlugin::updatePresetBrowserThumbnail(bool retouchChange, bool immediate, 
 void PCPlugin::onLastUpdateTimeout() {
   // A module switch queued meanwhile waits until the refresh is done, then the manager
   // goes on as it was: switched off by someone else, it stays off.
-  KLPluginMgr* manager = KLPluginMgr::sharedInstance();
+  KLPluginMgr* manager = &mContext.pluginMgr();
   const bool eventsWereEnabled = manager->pluginEventsEnabled();
   manager->setPluginEventsEnabled(false);
   struct Restore {
@@ -150,7 +150,7 @@ void PCPlugin::onLastUpdateTimeout() {
 
   // The preview service's thread replaces the thumbnail source under the lock.
   QMutexLocker locker(&mLock);
-  const bool progress = MavrelProgressMgr::sharedInstance()->progressRunning();
+  const bool progress = mContext.progress().progressRunning();
   if ((!mThumbnailImage && !mThumbnailDoc) || mDeactivating || mClosingDoc || progress || mBusy) return;
   const qint64 now = mClock();
   if (mThumbnailPending && now - mLastThumbnailRequest >= kThumbnailIntervalMs) {

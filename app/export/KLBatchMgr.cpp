@@ -39,11 +39,13 @@ constexpr int32_t kMaximumRunning = 1;
 }  // namespace
 
 KLBatchMgr* KLBatchMgr::sharedInstance() {
-  static KLBatchMgr* instance = new KLBatchMgr();
+  static KLBatchMgr* instance = new KLBatchMgr(KLAppContext());
   return instance;
 }
 
-KLBatchMgr::KLBatchMgr() { qRegisterMetaType<KLPluginDeactivateInfo>(); }
+KLBatchMgr::KLBatchMgr(const KLAppContext& context) : mContext(context) {
+  qRegisterMetaType<KLPluginDeactivateInfo>();
+}
 
 KLBatchMgr::~KLBatchMgr() {
   connectModuleManager(false);
@@ -56,7 +58,7 @@ KLBatchMgr::~KLBatchMgr() {
   }
 }
 
-KLPluginMgr* KLBatchMgr::pluginMgr() const { return mPluginMgr ? mPluginMgr : KLPluginMgr::sharedInstance(); }
+KLPluginMgr* KLBatchMgr::pluginMgr() const { return mPluginMgr ? mPluginMgr : &mContext.pluginMgr(); }
 
 bool KLBatchMgr::isRunning() const { return mInDialog || mWaitingForModule || mCurJob != nullptr; }
 
@@ -177,7 +179,7 @@ int32_t KLBatchMgr::run(KLBatchParams& params, QWidget* parent) {
 }
 
 KLBatchJob* KLBatchMgr::createBatchJob(KLBatchParams& params, QWidget* parent) {
-  KLSettings* settings = KLSettings::sharedInstance();
+  KLSettings* settings = &mContext.settings();
   auto* templateJob = new KLBatchJob();
   templateJob->setPluginMgr(mPluginMgr);
   templateJob->load(settings->mBatchSettingsBM);
@@ -214,7 +216,7 @@ KLBatchJob* KLBatchMgr::createBatchJob(KLBatchParams& params, QWidget* parent) {
 
 int KLBatchMgr::exec() {
   if (!mCurJob) return 0;
-  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  MavrelProgressMgr* progress = &mContext.progress();
   // The batch window shows at once: a batch is long work the user asked for.
   const int savedDelay = progress->delay();
   progress->setDelay(0);
@@ -236,7 +238,7 @@ int KLBatchMgr::exec() {
   progress->setDelay(savedDelay);
 
   report(mCurJob);
-  if (KLSettings::sharedInstance()->mBatchShowFilesWhenDone) {
+  if (mContext.settings().mBatchShowFilesWhenDone) {
     openFolder(mCurJob->dest == kBatchDestFolder ? mCurJob->destFolder() : mCurJob->sourceFolder());
   }
   // A cancel from outside is a cancel as well as one from the window.
@@ -249,7 +251,7 @@ int KLBatchMgr::exec() {
 void KLBatchMgr::report(KLBatchJob* job) {
   if (!job || job->hostRun || job->errorCount < 1) return;
   const QString text = KLBatchReportText::summary(job->fileNumber - 1, job->failures(), KLUtils::logFilePath());
-  MavrelMessageBox box(QMessageBox::Warning, tr("Export Report"), text, QMessageBox::NoButton, KLAppWindow::dialogParent());
+  MavrelMessageBox box(QMessageBox::Warning, tr("Export Report"), text, QMessageBox::NoButton, mContext.dialogParent());
   // The reasons photo by photo, also when the log could not take them.
   box.setDetailedText(KLBatchReportText::details(job->failures()));
   box.addButton(tr("Close"), QMessageBox::AcceptRole);
@@ -267,10 +269,10 @@ int KLBatchMgr::openFolder(ZRBookmark* folder) {
 void KLBatchMgr::signalBatchComplete(bool canceled) {
   KLPluginMgr* manager = pluginMgr();
   QString target = manager->curPluginID();
-  if (target.isEmpty() && (!mCurJob || !mCurJob->hostRun)) target = KLSettings::sharedInstance()->hostPluginID();
+  if (target.isEmpty() && (!mCurJob || !mCurJob->hostRun)) target = mContext.settings().hostPluginID();
   if (mCurJob) {
     if (!mCurJob->startModuleID.isEmpty()) target = mCurJob->startModuleID;
-    KLDocMgr* documents = KLDocMgr::sharedInstance();
+    KLDocMgr* documents = &mContext.docMgr();
     // Only the document opened for the interactive steps, and only while it is the one
     // in front: any other document may hold the user's unsaved work.
     if (mCloseDocAtEnd && mOpenedDoc && documents->current() == mOpenedDoc) {
@@ -293,7 +295,7 @@ void KLBatchMgr::signalBatchComplete(bool canceled) {
   emit batchComplete(canceled);
 }
 
-void KLBatchMgr::taskComplete() { MavrelProgressMgr::sharedInstance()->endProgress(); }
+void KLBatchMgr::taskComplete() { mContext.progress().endProgress(); }
 
 void KLBatchMgr::externalCancel() {
   if (mInDialog) {
@@ -323,7 +325,7 @@ bool KLBatchMgr::runStep(int index) {
     if (first) {
       KLOpenInfo open(first->fullPath());
       open.setActionNoUI(kKLDocEditOriginal);
-      KLDocMgr* documents = KLDocMgr::sharedInstance();
+      KLDocMgr* documents = &mContext.docMgr();
       answer = documents->loadDocs(open) > 0;
       if (answer && documents->current()) {
         if (mOpenedDoc) mOpenedDoc->Release();

@@ -15,6 +15,7 @@
 // Main thread, except taskComplete (the job's queue thread) and the job's own work.
 #pragma once
 
+#include "KLAppContext.h"
 #include "KLBatchRunner.h"
 #include "KLPluginSwitchInfo.h"
 
@@ -42,8 +43,9 @@ class KLBatchMgr : public KLBatchRunner {
   // The manager of the process, made on first use (main thread).
   static KLBatchMgr* sharedInstance();
 
-  // A manager of its own (tests); the application uses the shared one.
-  KLBatchMgr();
+  // A manager of its own (tests); the application uses the shared one. The manager asks
+  // the services of `context` (copied).
+  explicit KLBatchMgr(const KLAppContext& context);
   ~KLBatchMgr() override;
 
   // Runs an export or batch. 0, the failure of the queue's set-up or of gathering the
@@ -102,6 +104,7 @@ class KLBatchMgr : public KLBatchRunner {
   void connectModuleManager(bool connect);
   void pausePreviews(bool pause);
 
+  const KLAppContext mContext;
   CBaseTaskQueue* mQueue = nullptr;  // one reference; made on first use
   bool mQueueReady = false;
   QPointer<QWidget> mParent;

@@ -52,7 +52,7 @@ ZRBrushMode otherMode(ZRBrushMode mode) { return mode == kZRBrushModePaintIn ? k
 }  // namespace
 
 KLLayersController* KLLayersController::sharedInstance() {
-  if (sInstance == nullptr) sInstance = new KLLayersController();
+  if (sInstance == nullptr) sInstance = new KLLayersController(KLAppContext());
   return sInstance;
 }
 
@@ -61,7 +61,8 @@ void KLLayersController::deleteInstance() {
   sInstance = nullptr;
 }
 
-KLLayersController::KLLayersController() : mMaskMode(kZRPreviewContentGray) {}
+KLLayersController::KLLayersController(const KLAppContext& context)
+    : mContext(context), mMaskMode(kZRPreviewContentGray) {}
 
 KLLayersController::~KLLayersController() {
   forgetToolManager();
@@ -82,7 +83,7 @@ void KLLayersController::initialize(HBXHost* host, HBXToolManager* toolManager, 
       if (doc->GetTargetLayer() != nullptr) KLEmitter::getSharedInstance()->emitTargetLayerChanged(doc->GetTargetLayer());
     }
   for (int& opacity : mRetouchOpacity) opacity = 100;
-  const ZRPreviewContentMode stored = static_cast<ZRPreviewContentMode>(KLSettings::sharedInstance()->currentMaskMode());
+  const ZRPreviewContentMode stored = static_cast<ZRPreviewContentMode>(mContext.settings().currentMaskMode());
   mMaskMode = stored == kZRPreviewContentOverlay ? kZRPreviewContentOverlay : kZRPreviewContentGray;
 }
 
@@ -305,7 +306,7 @@ void KLLayersController::redEyeToolSizeChanged(int size) {
   auto* target = mToolManager != nullptr ? dynamic_cast<HBXRedEyeBrushToolCtrlr*>(mToolManager->CurrentTool()) : nullptr;
   if (target == nullptr) return;
   target->SetBrushSize(clampSize(size));
-  KLSettings::sharedInstance()->setRedEyeToolSize(target->BrushSize());
+  mContext.settings().setRedEyeToolSize(target->BrushSize());
   if (mDoc != nullptr) redraw(target);
 }
 
@@ -483,7 +484,7 @@ void KLLayersController::showOverlayMask() {
   KLEmitter::getSharedInstance()->emitShowHideMaskChanged(true);
   mMaskMode = kZRPreviewContentOverlay;
   applyMaskMode(mMaskMode);
-  KLSettings::sharedInstance()->setCurrentMaskMode(static_cast<int>(mMaskMode));
+  mContext.settings().setCurrentMaskMode(static_cast<int>(mMaskMode));
 }
 
 void KLLayersController::showGrayscaleMask() {
@@ -491,7 +492,7 @@ void KLLayersController::showGrayscaleMask() {
   KLEmitter::getSharedInstance()->emitShowHideMaskChanged(true);
   mMaskMode = kZRPreviewContentGray;
   applyMaskMode(mMaskMode);
-  KLSettings::sharedInstance()->setCurrentMaskMode(static_cast<int>(mMaskMode));
+  mContext.settings().setCurrentMaskMode(static_cast<int>(mMaskMode));
 }
 
 void KLLayersController::showHideMask(bool show) {
@@ -626,17 +627,17 @@ void KLLayersController::trackFeatureOncePerSession(CFStringRef feature) {
   trackFeature(feature);
 }
 
-void KLLayersController::testAutoUpdateUI() { ZRAutoUpdateTestUI(QStringLiteral("all"), KLAppWindow::dialogParent()); }
+void KLLayersController::testAutoUpdateUI() { ZRAutoUpdateTestUI(QStringLiteral("all"), mContext.dialogParent()); }
 
-void KLLayersController::testCrashReportUI() { ZRCrashReportTestUI(KLAppWindow::dialogParent()); }
+void KLLayersController::testCrashReportUI() { ZRCrashReportTestUI(mContext.dialogParent()); }
 
 void KLLayersController::testZRWidgetsUI() {
-  MavrelKestinBrushHelpDialog dialog(KLAppWindow::dialogParent());
+  MavrelKestinBrushHelpDialog dialog(mContext.dialogParent());
   dialog.exec();
 }
 
 void KLLayersController::testOpenGLErrorUI() {
-  if (KLDocWindow* window = KLDocMgr::sharedInstance()->window())
+  if (KLDocWindow* window = mContext.docMgr().window())
     window->showDocOpenedErrorDialog(QStringLiteral("Test Photo"), 1018);
 }
 

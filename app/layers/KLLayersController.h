@@ -13,6 +13,7 @@
 // the Layers module, deleted by the main window (deleteInstance). Main thread only.
 #pragma once
 
+#include "KLAppContext.h"
 #include "KLBrushToolHost.h"
 #include "KLLayerToolHost.h"
 #include "KLZoomHost.h"
@@ -149,7 +150,7 @@ class KLLayersController : public QObject, public KLZoomHost, public KLBrushTool
   void testOpenGLErrorUI();
 
  private:
-  KLLayersController();
+  explicit KLLayersController(const KLAppContext& context);
   ~KLLayersController() override;
 
   HBXToolCtrlrBase* tool(HBXPreviewerToolName id) const;
@@ -168,6 +169,7 @@ class KLLayersController : public QObject, public KLZoomHost, public KLBrushTool
   KLDoc* mDoc = nullptr;
   ZRBrushMode mModeBeforeErase = 0;
   bool mMaskDisplayOn = false;
+  const KLAppContext mContext;
   ZRPreviewContentMode mMaskMode;
   KLToolManager* mToolManager = nullptr;
   KLLayersPane* mPane = nullptr;

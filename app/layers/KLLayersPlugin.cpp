@@ -50,12 +50,13 @@ KLLayersPlugin* KLLayersPlugin::sInstance = nullptr;
 KLLayersPlugin* KLLayersPlugin::sharedInstance() {
   // Lives from the module manager's load to the end of the process, as the manager keeps
   // the modules until shut-down.
-  static KLLayersPlugin* const sShared = new KLLayersPlugin();
+  static KLLayersPlugin* const sShared = new KLLayersPlugin(KLAppContext());
   return sShared;
 }
 
 // Group buttons 6: the left panel's folder and extras tabs.
-KLLayersPlugin::KLLayersPlugin() : HBXPluginBase(6), mProductName(text(kZRProductKestinLayers)) { sInstance = this; }
+KLLayersPlugin::KLLayersPlugin(const KLAppContext& context)
+    : HBXPluginBase(6), mContext(context), mProductName(text(kZRProductKestinLayers)) { sInstance = this; }
 
 KLLayersPlugin::~KLLayersPlugin() {
   if (sInstance == this) sInstance = nullptr;
@@ -84,7 +85,7 @@ void KLLayersPlugin::releaseBrowser() {
   mPreviewListener = nullptr;
 }
 
-QString KLLayersPlugin::productName() { return KLHostConfig::sharedInstance()->productName(); }
+QString KLLayersPlugin::productName() { return mContext.hostConfig().productName(); }
 
 int32_t KLLayersPlugin::info(HBXPluginInfo& info) {
   info.name = mProductName;
@@ -117,7 +118,7 @@ int32_t KLLayersPlugin::startup(HBXHost* host, HBXSettings* settings) {
           &KLEmitter::emitLayerOpacityChanged);
   delete mBrushOpacityMapper.data();
   mBrushOpacityMapper = new QSignalMapper(window);
-  connect(mBrushOpacityMapper.data(), &QSignalMapper::mappedInt, KLLayersController::sharedInstance(),
+  connect(mBrushOpacityMapper.data(), &QSignalMapper::mappedInt, &mContext.layersCtrlr(),
           &KLLayersController::updateMaskingBrushOpacity);
   if (mMetadataDelegate == nullptr) mMetadataDelegate = new KLBrowseMetadataDelegate();
   // Started again for another main window, the module meets the catalogue and preview
@@ -155,8 +156,8 @@ int32_t KLLayersPlugin::activate(HBXRunInfo& run) {
   addShortcuts();
   addMenus();
   addPanes();
-  if (KLDocMgr::sharedInstance()->current() != nullptr) setPreviewConnectionState(true);
-  KLLayersController::sharedInstance()->initialize(host(), host() != nullptr ? host()->toolManager() : nullptr, mPane);
+  if (mContext.docMgr().current() != nullptr) setPreviewConnectionState(true);
+  mContext.layersCtrlr().initialize(host(), host() != nullptr ? host()->toolManager() : nullptr, mPane);
   addTools();
   updateInfoPane();
   if (mMainBrowser != nullptr) {
@@ -174,21 +175,21 @@ int32_t KLLayersPlugin::activate(HBXRunInfo& run) {
     }
     mMainBrowser->doShowMe();
   }
-  KLSettings::sharedInstance()->setLayersIsFirstLaunch(false);
+  mContext.settings().setLayersIsFirstLaunch(false);
   selectLeftGroupButton(leftGroupButtonSetting());
-  KLDocMgr::sharedInstance()->setHomePluginID(text(kZRHBXPluginIDKestinLayers));
-  onTargetDocChanged(KLDocMgr::sharedInstance()->current());
+  mContext.docMgr().setHomePluginID(text(kZRHBXPluginIDKestinLayers));
+  onTargetDocChanged(mContext.docMgr().current());
   if (run.docMode == kHBXDocModeNormal) showWelcomeOnFirstLaunch();
   if (host() != nullptr) host()->trackFeature(kZRAnalyticsLayersModule);
   return 0;
 }
 
 int32_t KLLayersPlugin::deactivate(HBXRunInfo& run, HBXExitMode mode) {
-  ZRBookmark* lastFolder = KLSettings::sharedInstance()->lastBrowsedPath();
+  ZRBookmark* lastFolder = mContext.settings().lastBrowsedPath();
   if (lastFolder != nullptr) lastFolder->AddRef();
   HBXPluginBase::deactivate(run, mode);
   setPreviewConnectionState(false);
-  unbindToolBars(KLLayersController::sharedInstance()->currentDoc());
+  unbindToolBars(mContext.layersCtrlr().currentDoc());
   removeTools();
   removeMenus();
   removePanes();
@@ -197,14 +198,14 @@ int32_t KLLayersPlugin::deactivate(HBXRunInfo& run, HBXExitMode mode) {
     mBrowserCache->clear();
     mBrowserCache->clearQueue(true);
   }
-  KLLayersController::sharedInstance()->uninitialize();
+  mContext.layersCtrlr().uninitialize();
   // The module's use of the last folder ends with its run.
   if (lastFolder != nullptr) {
     lastFolder->checkin();
     lastFolder->Release();
   }
   if (mMainBrowser != nullptr) removeBrowserFromLeftGroupStack(mMainBrowser);
-  KLSettings::sharedInstance()->setLastSelectedTool(QStringLiteral("ButtonPanTool"));
+  mContext.settings().setLastSelectedTool(QStringLiteral("ButtonPanTool"));
   for (const QMetaObject::Connection& connection : mConnections) disconnect(connection);
   mConnections.clear();
   for (const QMetaObject::Connection& connection : mDocConnections) disconnect(connection);
@@ -218,7 +219,7 @@ void KLLayersPlugin::addPanes() {
   if (host() == nullptr || mPane == nullptr) return;
   host()->setPanesSoloEnabled(false);
   host()->addPanel(mPane, true, true, true);
-  mPane->setExpanded(KLSettings::sharedInstance()->showLayersPane());
+  mPane->setExpanded(mContext.settings().showLayersPane());
   mPane->activate();
 }
 
@@ -231,7 +232,7 @@ void KLLayersPlugin::removePanes() {
 // The split views of this module may show layers apart; other modules see each layer as
 // the file has it.
 void KLLayersPlugin::normalizeVisibiltyFacets() {
-  KLDocMgr* docs = KLDocMgr::sharedInstance();
+  KLDocMgr* docs = &mContext.docMgr();
   for (int i = 0; i < docs->count(); ++i)
     if (KLDoc* doc = docs->docAtIndex(i)) doc->normalizeLayerVisibiltyFacets();
 }
@@ -240,7 +241,7 @@ void KLLayersPlugin::normalizeVisibiltyFacets() {
 
 void KLLayersPlugin::onTargetDocChanged(KLDoc* doc) {
   if (mPane != nullptr) mPane->setEnabled(doc != nullptr);
-  KLLayersController* controller = KLLayersController::sharedInstance();
+  KLLayersController* controller = &mContext.layersCtrlr();
   if (KLDoc* old = controller->currentDoc(); old != nullptr && old != doc) {
     routeToolSignals(old, false);
     unbindToolBars(old);
@@ -283,8 +284,8 @@ void KLLayersPlugin::updateInfoPane() {
 }
 
 void KLLayersPlugin::onDocWillBeRemoved(int docID) {
-  KLLayersController* controller = KLLayersController::sharedInstance();
-  KLDoc* doc = KLDocMgr::sharedInstance()->docWithID(docID);
+  KLLayersController* controller = &mContext.layersCtrlr();
+  KLDoc* doc = mContext.docMgr().docWithID(docID);
   if (doc != nullptr && doc == controller->currentDoc()) {
     routeToolSignals(doc, false);
     unbindToolBars(doc);
@@ -296,12 +297,12 @@ void KLLayersPlugin::OnLayerSelectionChanged(QList<int> rows, bool selected) {
   validateFileMenu();
   validateLayerMenu();
   // The transform box follows the layer chosen while the transform tool is current.
-  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  KLDoc* doc = mContext.docMgr().current();
   HBXToolManager* tools = doc != nullptr ? doc->toolManager() : nullptr;
   if (selected && tools != nullptr && tools->CurrentToolName() == kHBXPreviewerToolTransform)
     doc->layerTransforms().SetTransformToolForLayer(doc->GetLayer(rows.isEmpty() ? 0 : rows.last()));
   if (mPane != nullptr) mPane->onSelectionChanged(rows, selected);
-  KLLayersController::sharedInstance()->OnLayerSelectionChanged(rows, selected);
+  mContext.layersCtrlr().OnLayerSelectionChanged(rows, selected);
 }
 
 // ---- Apply and Cancel of the geometry tools ----------------------------------------------------------
@@ -315,7 +316,7 @@ void KLLayersPlugin::onCropSceneUpdated(ZRPreviewScene scene) {
 void KLLayersPlugin::OnCropSceneChanged(ZRPreviewScene) { onToolbarWidgetCommitted(); }
 
 bool KLLayersPlugin::onToolbarWidgetCommitted() {
-  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  KLDoc* doc = mContext.docMgr().current();
   HBXToolManager* tools = doc != nullptr ? doc->toolManager() : nullptr;
   if (tools == nullptr) return false;
   const HBXPreviewerToolName name = tools->CurrentToolName();
@@ -342,7 +343,7 @@ bool KLLayersPlugin::onToolbarWidgetCommitted() {
 }
 
 void KLLayersPlugin::onToolbarWidgetCanceled() {
-  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  KLDoc* doc = mContext.docMgr().current();
   HBXToolManager* tools = doc != nullptr ? doc->toolManager() : nullptr;
   if (tools != nullptr) {
     const HBXPreviewerToolName name = tools->CurrentToolName();
@@ -366,5 +367,5 @@ void KLLayersPlugin::onToolbarWidgetCanceled() {
 }
 
 void KLLayersPlugin::zoomDoubleClicked() {
-  if (KLDoc* doc = KLDocMgr::sharedInstance()->current()) doc->zoomActualSize();
+  if (KLDoc* doc = mContext.docMgr().current()) doc->zoomActualSize();
 }

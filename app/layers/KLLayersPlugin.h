@@ -10,6 +10,8 @@
 // One instance (sInstance), made by sharedInstance and kept for the run. Main thread only.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <HBX/HBXHost.h>
 #include <HBX/HBXPluginBase.h>
 #include <ZRImaging/ZRImagingTypes.h>
@@ -69,7 +71,8 @@ class KLLayersPlugin : public HBXPluginBase {
   static KLLayersPlugin* sInstance;
   static KLLayersPlugin* sharedInstance();
 
-  KLLayersPlugin();
+  // The module asks the services of `context` (copied).
+  explicit KLLayersPlugin(const KLAppContext& context);
   ~KLLayersPlugin() override;
 
   int32_t info(HBXPluginInfo& info) override;
@@ -314,6 +317,7 @@ class KLLayersPlugin : public HBXPluginBase {
   }
 
   KLLayersPane* mPane = nullptr;  // made on the first activation; the host's panel area shows it
+  const KLAppContext mContext;
   QString mProductName;
   QList<QMetaObject::Connection> mConnections;  // made by activate, removed by deactivate
   QList<QMetaObject::Connection> mDocConnections;  // the current document's undo stack

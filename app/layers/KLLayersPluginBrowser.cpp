@@ -135,12 +135,12 @@ void KLLayersPlugin::initializeBrowser() {
     // The product's extras show only inside the extras tab.
     if (mMainBrowser->controller() != nullptr && !productExtras.isEmpty())
       mMainBrowser->controller()->setExcludedPath(ZRQtPath(productExtras, true));
-    if (mFileOpDelegate == nullptr) mFileOpDelegate = new KLFileOpServiceDelegateShared();
+    if (mFileOpDelegate == nullptr) mFileOpDelegate = new KLFileOpServiceDelegateShared(mContext);
     mFileOpDelegate->setBrowser(mMainBrowser->controller());
     mBrowserInitialized = true;
   }
   if (mPreviewListener != nullptr) {
-    if (ZRPreviewSvc* previews = ZRPreviewSvc::sharedInstance()) {
+    if (ZRPreviewSvc* previews = mContext.previews()) {
       mPreviewListener->setListenerID(previews->addListener(mPreviewListener));
       MavrelLayersBrowserController* controller = mMainBrowser != nullptr ? mMainBrowser->controller() : nullptr;
       if (auto* model = controller != nullptr ? qobject_cast<KLLayersBrowserModel*>(controller->model()) : nullptr)
@@ -148,7 +148,7 @@ void KLLayersPlugin::initializeBrowser() {
     }
   }
   if (mMetadataDelegate != nullptr && !mCatalogueListening) {
-    if (ZRExploreService* catalogue = ZRExploreService::sharedInstance()) {
+    if (ZRExploreService* catalogue = mContext.explore()) {
       catalogue->addListener(mMetadataDelegate, kMetadataListenerPriority);
       mCatalogueListening = true;
     }
@@ -247,7 +247,7 @@ void KLLayersPlugin::initBrowserDir(const QString& folderPath, bool isBrowser, b
 
 void KLLayersPlugin::openBrowser() {
   if (mMainBrowser == nullptr) return;
-  KLSettings* settings = KLSettings::sharedInstance();
+  KLSettings* settings = &mContext.settings();
   if (mMainBrowser->isInitDone()) {
     mMainBrowser->setColumnMode(settings->lastBrowserColumnMode(), false);
     if (mMainBrowser->controller() != nullptr) mMainBrowser->controller()->reinitGrid();
@@ -328,7 +328,7 @@ void KLLayersPlugin::openMultipleSelectedSlot(QList<ZRExploreKey> keys) {
 
 void KLLayersPlugin::updateLastBrowsedPathSlot(const ZRQtPath& path) {
   if (path.isEmpty()) return;
-  KLSettings* settings = KLSettings::sharedInstance();
+  KLSettings* settings = &mContext.settings();
   ZRBookmark* stored = settings->lastBrowsedPath();
   if (stored != nullptr && stored->path() == path.text()) return;
   ZRBookmark* bookmark = nullptr;
@@ -351,10 +351,10 @@ void KLLayersPlugin::updateLastBrowsedPathSlot(const ZRQtPath& path) {
   if (!last.isEmpty() && mMainBrowser != nullptr) mMainBrowser->changeBrowsePath(ZRQtPath(last, true));
 }
 
-void KLLayersPlugin::updateLastBrowsedTabSlot(QString tab) { KLSettings::sharedInstance()->setLastBrowsedTab(tab); }
+void KLLayersPlugin::updateLastBrowsedTabSlot(QString tab) { mContext.settings().setLastBrowsedTab(tab); }
 
 void KLLayersPlugin::updateLastBrowserColumnModeSlot(int mode) {
-  KLSettings::sharedInstance()->setLastBrowserColumnMode(mode);
+  mContext.settings().setLastBrowserColumnMode(mode);
 }
 
 // ---- File menu entries -----------------------------------------------------------------------------
@@ -381,7 +381,7 @@ void KLLayersPlugin::OnBrowseMenuSlot() {
   releaseAll(volumes);
   menu->addSeparator();
   if (KLSourcesModel::showCloudSources()) {
-    const QStringList hidden = KLSettings::sharedInstance()->getSourcesToHide();
+    const QStringList hidden = mContext.settings().getSourcesToHide();
     std::vector<KLSourcesModel::CloudSource*> services;
     KLSourcesModel::getCloudServices(services);
     for (KLSourcesModel::CloudSource* service : services)
@@ -404,7 +404,7 @@ void KLLayersPlugin::browseTo(const ZRQtPath& folder) {
 }
 
 void KLLayersPlugin::OnBrowseFlyoutMenuSlot() {
-  KLSettings* settings = KLSettings::sharedInstance();
+  KLSettings* settings = &mContext.settings();
   QString start = settings->lastBrowsedPath() != nullptr ? settings->lastBrowsedPath()->path() : QString();
   if (start.isEmpty()) {
     start = settings->lastOpenedPath();
@@ -415,7 +415,7 @@ void KLLayersPlugin::OnBrowseFlyoutMenuSlot() {
   if (chosen.isEmpty()) return;
   const ZRQtPath folder(chosen, true);
   if (!KLUtils::canBrowsePath(folder, host() != nullptr ? host()->hostWindow() : nullptr, false)) return;
-  if (ZRBookmarkManager* bookmarks = ZRBookmarkManager::sharedInstance()) bookmarks->addEntitledPath(folder);
+  mContext.bookmarks().addEntitledPath(folder);
   browseTo(folder);
 }
 
@@ -455,7 +455,7 @@ void KLLayersPlugin::onCOBRenameClicked() {
   if (controller == nullptr) return;
   KLFileOpItemGroups* groups = KLFileUtils::createFileOperation(controller->selectedPaths(), ZRQtPath());
   if (groups == nullptr) return;
-  KLFileOpService::sharedInstance()->rename(groups, KLFileOpContext(0));
+  mContext.fileOps().rename(groups, KLFileOpContext(0));
   groups->Release();
 }
 
@@ -477,7 +477,7 @@ void KLLayersPlugin::deleteSelectedSlot(QList<ZRExploreKey> keys) {
   if (paths.isEmpty()) return;
   KLFileOpItemGroups* groups = KLFileUtils::createFileOperation(paths, ZRQtPath());
   if (groups == nullptr) return;
-  KLFileOpService::sharedInstance()->recycleSelection(groups);
+  mContext.fileOps().recycleSelection(groups);
   groups->Release();
 }
 
@@ -494,7 +494,7 @@ void KLLayersPlugin::onCOBAddFolderClicked() {
     const ZRExploreKey container = controller->getCurrentContainer();
     if (container.isValid()) folder = controller->getObjectPathByKey(container);
   }
-  if (!folder.isEmpty()) KLFileOpService::sharedInstance()->createDir(ZRQtPath(folder.text(), true));
+  if (!folder.isEmpty()) mContext.fileOps().createDir(ZRQtPath(folder.text(), true));
 }
 
 // ---- Column mode (View menu and Ctrl+B) ------------------------------------------------------------

@@ -70,14 +70,14 @@ void KLLayersPlugin::openPaths(const QStringList& paths, int32_t editAction, boo
     // A file the user picks may still be added as a layer of the open document instead.
     request.mShowDialog = mayAsk;
   }
-  KLDocMgr::sharedInstance()->loadDocs(request);
+  mContext.docMgr().loadDocs(request);
   validateAllMenus();
 }
 
 void KLLayersPlugin::OnNewMenuSlot() {
   KLNewFileDialog dialog(host() != nullptr ? host()->hostWindow() : nullptr);
   if (dialog.exec() != QDialog::Accepted) return;
-  KLDocMgr* docs = KLDocMgr::sharedInstance();
+  KLDocMgr* docs = &mContext.docMgr();
   if (dialog.getDoc() != nullptr) {
     KLDocEditOptions options;
     options.mAction = kKLDocEditOriginal;
@@ -102,7 +102,7 @@ void KLLayersPlugin::fillRecentList() {
   if (mOpenRecentMenu == nullptr) return;
   mOpenRecentMenu->clear();
   QList<ZRQtPath> recent;
-  KLSettings::sharedInstance()->recentFiles(recent);
+  mContext.settings().recentFiles(recent);
   int shown = 0;
   for (const ZRQtPath& entry : recent) {
     // Entries whose file has gone are not offered; the stored list keeps them.
@@ -124,28 +124,28 @@ void KLLayersPlugin::recentFileOpen() {
   if (action != nullptr) openPaths({action->data().toString()}, kKLDocEditOriginal, true);
 }
 
-void KLLayersPlugin::OnClearListSlot() { KLSettings::sharedInstance()->clearRecentFiles(); }
+void KLLayersPlugin::OnClearListSlot() { mContext.settings().clearRecentFiles(); }
 
 void KLLayersPlugin::OnCloseSlot() {
-  if (KLDocWindow* window = KLDocMgr::sharedInstance()->window()) window->verifyWithUser();
+  if (KLDocWindow* window = mContext.docMgr().window()) window->verifyWithUser();
 }
 
-void KLLayersPlugin::OnCloseAllSlot() { KLDocMgr::sharedInstance()->closeAll(kKLCloseAsk); }
+void KLLayersPlugin::OnCloseAllSlot() { mContext.docMgr().closeAll(kKLCloseAsk); }
 
 void KLLayersPlugin::OnSaveMenuSlot() {
-  KLDocMgr* docs = KLDocMgr::sharedInstance();
+  KLDocMgr* docs = &mContext.docMgr();
   if (KLDoc* doc = docs->current()) docs->save(doc);
 }
 
 void KLLayersPlugin::OnSaveAsMenuSlot() {
-  KLDocMgr* docs = KLDocMgr::sharedInstance();
+  KLDocMgr* docs = &mContext.docMgr();
   KLDoc* doc = docs->current();
   // A proxy document belongs to the host that handed it over: it is saved in place only.
   if (doc != nullptr && !doc->isProxyDoc()) docs->saveAs(doc);
 }
 
 void KLLayersPlugin::OnRevertToSavedMenuSlot() {
-  KLDocMgr* docs = KLDocMgr::sharedInstance();
+  KLDocMgr* docs = &mContext.docMgr();
   KLDoc* doc = docs->current();
   KLDocWindow* window = docs->window();
   if (doc == nullptr || window == nullptr || doc->isProxyDoc()) return;
@@ -166,7 +166,7 @@ void KLLayersPlugin::onExportSlot() {
       if (!path.isEmpty()) selection.append(path);
     }
   auto* params = new KLBatchParams();
-  if (KLDoc* doc = KLDocMgr::sharedInstance()->current()) {
+  if (KLDoc* doc = mContext.docMgr().current()) {
     if (askToSaveToolChanges(true, false) == QMessageBox::Cancel) {
       params->Release();
       return;

@@ -127,7 +127,7 @@ void KLLayersPlugin::buildFileMenu() {
   mSaveAsAction =
       addAction(menu, tr("Save As..."), QKeySequence(combo(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_S)), &KLLayersPlugin::OnSaveAsMenuSlot);
   mRevertAction = addAction(menu, tr("Revert To Saved"), QKeySequence(), &KLLayersPlugin::OnRevertToSavedMenuSlot);
-  if (KLHostConfig::sharedInstance()->exportEnabled) {
+  if (mContext.hostConfig().exportEnabled) {
     menu->addSeparator();
     mExportAction = addAction(menu, tr("Export..."), QKeySequence(), &KLLayersPlugin::onExportSlot);
   }
@@ -145,7 +145,7 @@ void KLLayersPlugin::buildFileMenu() {
 
 void KLLayersPlugin::validateFileMenu() {
   if (mMenus[kFileMenu] == nullptr) return;
-  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  KLDoc* doc = mContext.docMgr().current();
   if (doc != nullptr) {
     mSaveAsAction->setEnabled(true);
     if (doc->dirty() != 0) {
@@ -199,8 +199,8 @@ void KLLayersPlugin::buildEditMenu() {
 
 void KLLayersPlugin::validateEditMenu() {
   if (mMenus[kEditMenu] == nullptr || mCopyAction == nullptr) return;
-  KLFileOpService* files = KLFileOpService::sharedInstance();
-  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  KLFileOpService* files = &mContext.fileOps();
+  KLDoc* doc = mContext.docMgr().current();
   mCopyAction->setEnabled(false);
   mPasteAction->setEnabled(false);
   validateBrowserEditActions();
@@ -228,7 +228,7 @@ void KLLayersPlugin::validateEditMenu() {
 }
 
 void KLLayersPlugin::OnAdjustCanvasSizeMenuSlot() {
-  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  KLDoc* doc = mContext.docMgr().current();
   KLCanvasSizeDialog dialog(host() != nullptr ? host()->hostWindow() : nullptr, doc);
   const int32_t result = dialog.initialize();
   if (result != kZRNoErr) {
@@ -247,12 +247,12 @@ void KLLayersPlugin::checkRedoEnabled(bool enabled) {
 }
 
 // A document command makes the document's history the one Undo and Redo walk.
-void KLLayersPlugin::onUndoCommandPushed(QUndoCommand*) { KLFileOpService::sharedInstance()->clearUndoStack(); }
+void KLLayersPlugin::onUndoCommandPushed(QUndoCommand*) { mContext.fileOps().clearUndoStack(); }
 
 // The layers pane redraws the row of the layer the command changed. The framework's
 // commands name their layer by id; the pane's rows are indexes.
 void KLLayersPlugin::reportLayerChanged(const QUndoCommand* command) {
-  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  KLDoc* doc = mContext.docMgr().current();
   if (doc == nullptr || !HBXUndoStack::isHBXUndoCommand(command)) return;
   const int32_t id = HBXUndoStack::layerID(command);
   const int32_t row = id >= 0 ? doc->indexOfLayerWithID(id) : -1;
@@ -260,12 +260,12 @@ void KLLayersPlugin::reportLayerChanged(const QUndoCommand* command) {
 }
 
 void KLLayersPlugin::OnUndoMenuSlot() {
-  KLFileOpService* files = KLFileOpService::sharedInstance();
+  KLFileOpService* files = &mContext.fileOps();
   if (files->canUndo()) {
     files->undo();
     return;
   }
-  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  KLDoc* doc = mContext.docMgr().current();
   HBXUndoStack* stack = doc != nullptr ? doc->undoStack() : nullptr;
   // The key reaches this slot whatever the menu showed when it was last opened: the rule
   // that keeps the history still during a tool's gesture is checked again here.
@@ -285,12 +285,12 @@ void KLLayersPlugin::OnUndoMenuSlot() {
 }
 
 void KLLayersPlugin::OnRedoMenuSlot() {
-  KLFileOpService* files = KLFileOpService::sharedInstance();
+  KLFileOpService* files = &mContext.fileOps();
   if (files->canRedo()) {
     files->redo();
     return;
   }
-  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  KLDoc* doc = mContext.docMgr().current();
   HBXUndoStack* stack = doc != nullptr ? doc->undoStack() : nullptr;
   if (stack == nullptr || !stack->canRedo() || toolIsModal(doc)) return;
   stack->redo();
@@ -355,7 +355,7 @@ void KLLayersPlugin::validateLayerMenu() {
   mSmartAction->setText(tr("Convert to Smart Layer"));
   mSmartAction->setEnabled(false);
   mSmartAction->setData(1);
-  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  KLDoc* doc = mContext.docMgr().current();
   if (doc == nullptr || doc->layerCount() < 1 || mPane == nullptr) return;
   mDuplicateAction->setEnabled(mPane->EnableCopy());
   mMergeAction->setEnabled(mPane->EnableMerge());
@@ -379,7 +379,7 @@ void KLLayersPlugin::validateLayerMenu() {
 
 void KLLayersPlugin::buildMaskingMenu() {
   QMenu* menu = mMenus[kMaskMenu] = new QMenu(tr("Mask"));
-  KLLayersController* controller = KLLayersController::sharedInstance();
+  KLLayersController* controller = &mContext.layersCtrlr();
   mInvertMaskAction = addAction(menu, tr("Invert Mask"), QKeySequence(combo(Qt::ControlModifier, Qt::Key_I)));
   connect(mInvertMaskAction, &QAction::triggered, controller, &KLLayersController::onInvertAllMasks);
   mResetMaskAction = addAction(menu, tr("Reset Mask"));
@@ -411,7 +411,7 @@ void KLLayersPlugin::buildMaskingMenu() {
 
 void KLLayersPlugin::validateMaskingMenu() {
   if (mMenus[kMaskMenu] == nullptr) return;
-  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  KLDoc* doc = mContext.docMgr().current();
   const bool target = doc != nullptr && doc->GetTargetLayer() != nullptr;
   const bool copied = target && host() != nullptr && host()->hasCopiedMask();
   if (mMaskViewModeMenu != nullptr) mMaskViewModeMenu->setEnabled(target);
@@ -420,7 +420,7 @@ void KLLayersPlugin::validateMaskingMenu() {
   mPasteMaskAction->setEnabled(target && copied);
   mMaskOpacityMenu->setEnabled(doc != nullptr);
   for (QAction* action : mMaskOpacityActions) action->setChecked(false);
-  switch (KLSettings::sharedInstance()->maskingBugOpacity()) {
+  switch (mContext.settings().maskingBugOpacity()) {
     case 80: mMaskOpacityActions[1]->setChecked(true); break;
     case 60: mMaskOpacityActions[2]->setChecked(true); break;
     case 40: mMaskOpacityActions[3]->setChecked(true); break;
@@ -430,7 +430,7 @@ void KLLayersPlugin::validateMaskingMenu() {
 }
 
 void KLLayersPlugin::setMaskingBugOpacity(int percent) {
-  HBXToolManager* tools = toolsOf(KLDocMgr::sharedInstance()->current());
+  HBXToolManager* tools = toolsOf(mContext.docMgr().current());
   auto* bug = tools != nullptr ? dynamic_cast<HBXMaskBugToolCtrlr*>(tools->GetTool(kHBXPreviewerToolMaskBug)) : nullptr;
   if (bug != nullptr) bug->SetOverlayOpacity(percent);
 }
@@ -467,7 +467,7 @@ void KLLayersPlugin::buildWindowMenu() {
 
 void KLLayersPlugin::validateWindowMenu() {
   if (mMenus[kWindowMenu] == nullptr) return;
-  if (KLDoc* doc = KLDocMgr::sharedInstance()->current()) {
+  if (KLDoc* doc = mContext.docMgr().current()) {
     mDocumentAction->setText(doc->displayName());
     mDocumentAction->setVisible(true);
     mDocumentAction->setChecked(true);
@@ -491,22 +491,22 @@ void KLLayersPlugin::buildHelpMenu() {
   addAction(menu, tr("Video Tutorials"), QKeySequence(), &HBXPluginBase::onVideoTutorials);
   addAction(menu, tr("Welcome to %1").arg(product), QKeySequence(), &HBXPluginBase::onShowWelcome);
   menu->addSeparator();
-  if (KLHostConfig::sharedInstance()->updateCheckEnabled())
+  if (mContext.hostConfig().updateCheckEnabled())
     addAction(menu, tr("Check for Updates"), QKeySequence(), &HBXPluginBase::onCheckForUpdates);
   addAction(menu, tr("Provide Feedback..."), QKeySequence(), &HBXPluginBase::onProvideFeedback);
   addAction(menu, tr("Help Improve Corvane Products..."), QKeySequence(), &HBXPluginBase::onHelpImproveMavrelProducts);
   addAction(menu, tr("Show Corvane Log"), QKeySequence(), &HBXPluginBase::onShowLog);
   menu->addSeparator();
   QAction* about =
-      addAction(menu, tr("About %1").arg(KLHostConfig::sharedInstance()->productName()), QKeySequence(),
+      addAction(menu, tr("About %1").arg(mContext.hostConfig().productName()), QKeySequence(),
                 &HBXPluginBase::onAbout);
   about->setMenuRole(QAction::AboutRole);
   mAlwaysEnabled << about;
-  if (KLSettings::sharedInstance()->mShowDebug != 0) {
+  if (mContext.settings().mShowDebug != 0) {
     menu->addSeparator();
     menu->addAction(QStringLiteral("Debug..."));
     QMenu* testUI = menu->addMenu(QStringLiteral("Test UI"));
-    KLLayersController* controller = KLLayersController::sharedInstance();
+    KLLayersController* controller = &mContext.layersCtrlr();
     connect(testUI->addAction(QStringLiteral("Auto Update UI")), &QAction::triggered, controller,
             &KLLayersController::testAutoUpdateUI);
     connect(testUI->addAction(QStringLiteral("Crash Report UI")), &QAction::triggered, controller,

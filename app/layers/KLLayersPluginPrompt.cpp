@@ -31,7 +31,7 @@ int KLLayersPlugin::askToSaveToolChanges(bool allowCancel, bool applyOnly) {
   if (!applyOnly) buttons |= QMessageBox::Discard;
   if (allowCancel) buttons |= QMessageBox::Cancel;
 
-  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  KLDoc* doc = mContext.docMgr().current();
   HBXToolManager* tools = doc != nullptr ? doc->toolManager() : nullptr;
   if (tools == nullptr || doc->GetTargetLayer() == nullptr) return QMessageBox::Save;
 
@@ -64,7 +64,7 @@ int KLLayersPlugin::askToSaveToolChanges(bool allowCancel, bool applyOnly) {
   if (question.text.isEmpty()) return QMessageBox::Save;
 
   QWidget* parent = host() != nullptr ? host()->hostWindow() : nullptr;
-  MavrelMessageBox box(QMessageBox::Question, KLHostConfig::sharedInstance()->productName(), question.text,
+  MavrelMessageBox box(QMessageBox::Question, mContext.hostConfig().productName(), question.text,
                        question.buttons, parent);
   box.setDefaultButton(QMessageBox::Save);
   if (QAbstractButton* apply = box.button(QMessageBox::Save)) {
@@ -98,7 +98,7 @@ int KLLayersPlugin::askToSaveToolChanges(bool allowCancel, bool applyOnly) {
 }
 
 int KLLayersPlugin::restoreToolChanges() {
-  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  KLDoc* doc = mContext.docMgr().current();
   HBXToolManager* tools = doc != nullptr ? doc->toolManager() : nullptr;
   if (tools == nullptr || tools->CurrentToolName() != kHBXPreviewerToolMaskBug || doc->GetTargetLayer() == nullptr)
     return 0;

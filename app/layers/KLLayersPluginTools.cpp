@@ -130,7 +130,7 @@ QList<MavrelToolButton*> KLLayersPlugin::toolButtons() const {
 void KLLayersPlugin::addTools() {
   removeTools();
   // The controller is the bars' host: their values and edits go through it.
-  KLLayersController* controller = KLLayersController::sharedInstance();
+  KLLayersController* controller = &mContext.layersCtrlr();
   mPanZoomBar = new KLPanAndZoomOptionsBar(controller);
   mTransformBar = new KLTransformOptionsBar(controller);
   mTrimBar = new KLTrimOptionsBar(controller);
@@ -153,7 +153,7 @@ void KLLayersPlugin::addTools() {
   mMaskingBrushBar->resetButton()->setToolTip(tr("Reset the brush mask"));
   mChiselBrushBar->resetButton()->setToolTip(tr("Reset the brush mask"));
   mBlurBrushBar->resetButton()->setToolTip(tr("Reset the brush mask"));
-  if (KLDoc* doc = KLDocMgr::sharedInstance()->current()) mTransformBar->onTargetLayerChanged(doc->GetTargetLayer());
+  if (KLDoc* doc = mContext.docMgr().current()) mTransformBar->onTargetLayerChanged(doc->GetTargetLayer());
   mToolButtons.assign(kToolCount, nullptr);
   HBXToolList* group = nullptr;
   for (int row = 0; row < kToolCount; ++row) {
@@ -201,7 +201,7 @@ void KLLayersPlugin::removeTools() {
     disconnect(button, nullptr, this, nullptr);
     delete button;
   }
-  if (!checked.isEmpty()) KLSettings::sharedInstance()->setLastSelectedTool(checked);
+  if (!checked.isEmpty()) mContext.settings().setLastSelectedTool(checked);
   mToolButtons.clear();
   delete mPanZoomBar.data();
   mPanZoomBar = nullptr;
@@ -266,7 +266,7 @@ MavrelToolOptionsBar* KLLayersPlugin::barOfButton(MavrelToolButton* button) cons
 }
 
 void KLLayersPlugin::bindToolBars(KLDoc* doc) {
-  HBXToolManager* tools = KLLayersController::sharedInstance()->toolManager();
+  HBXToolManager* tools = mContext.layersCtrlr().toolManager();
   if (doc == nullptr || tools == nullptr || mToolButtons.empty()) return;
   HBXUndoStack* stack = doc->undoStack();
   if (auto* bug = dynamic_cast<KLMaskBugToolCtrlr*>(tools->GetTool(kHBXPreviewerToolMaskBug))) {
@@ -323,7 +323,7 @@ void KLLayersPlugin::setBrushModeInMaskingBrushTOB(ZRBrushMode mode) {
 }
 
 void KLLayersPlugin::setPreviewConnectionState(bool connect) {
-  routeToolSignals(KLDocMgr::sharedInstance()->current(), connect);
+  routeToolSignals(mContext.docMgr().current(), connect);
 }
 
 void KLLayersPlugin::routeToolSignals(KLDoc* doc, bool connect) {
@@ -368,9 +368,9 @@ void KLLayersPlugin::unbindToolBars(KLDoc* doc) {
 
 void KLLayersPlugin::toolPressed(int row) {
   const ToolSlot& slot = kTools[row];
-  KLSettings::sharedInstance()->setLastSelectedTool(QString::fromLatin1(slot.remembered));
+  mContext.settings().setLastSelectedTool(QString::fromLatin1(slot.remembered));
   setPreviewModeIfNecessary(slot.tool);
-  KLLayersController::sharedInstance()->trackFeatureOncePerSession(*slot.usage);
+  mContext.layersCtrlr().trackFeatureOncePerSession(*slot.usage);
 }
 
 void KLLayersPlugin::toolDoubleClicked(int row) {
@@ -380,7 +380,7 @@ void KLLayersPlugin::toolDoubleClicked(int row) {
     // The chisel and the blur brush take the whole mask of the target layer in one dab.
     case ToolSlot::kWholeMask: {
       toolPressed(row);
-      KLDoc* doc = KLDocMgr::sharedInstance()->current();
+      KLDoc* doc = mContext.docMgr().current();
       HBXToolManager* tools = doc != nullptr ? doc->toolManager() : nullptr;
       if (auto* brush = tools != nullptr ? dynamic_cast<HBXMaskBrushToolCtrlr*>(tools->GetTool(kTools[row].tool))
                                          : nullptr)
@@ -392,7 +392,7 @@ void KLLayersPlugin::toolDoubleClicked(int row) {
 }
 
 bool KLLayersPlugin::setPreviewModeIfNecessary(HBXPreviewerToolName tool) {
-  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  KLDoc* doc = mContext.docMgr().current();
   HBXToolManager* tools = doc != nullptr ? doc->toolManager() : nullptr;
   const HBXPreviewerToolName current = tools != nullptr ? tools->CurrentToolName() : kHBXPreviewerToolUnknown;
   const bool result = doc != nullptr;
@@ -426,14 +426,14 @@ bool KLLayersPlugin::setPreviewModeIfNecessary(HBXPreviewerToolName tool) {
     KLEmitter::getSharedInstance()->emitHideToolbarCommitWidget();
   }
   if (doc != nullptr) {
-    KLLayersController::sharedInstance()->setCurrentTool(tool);
+    mContext.layersCtrlr().setCurrentTool(tool);
     if (host() != nullptr) host()->setCurrentTool(tool);
   }
   return result;
 }
 
 void KLLayersPlugin::initSelectedTool() {
-  const QString remembered = KLSettings::sharedInstance()->lastSelectedTool();
+  const QString remembered = mContext.settings().lastSelectedTool();
   for (int row : kRestoreOrder) {
     if (row >= static_cast<int>(mToolButtons.size())) continue;
     MavrelToolButton* button = mToolButtons[row].data();
@@ -445,7 +445,7 @@ void KLLayersPlugin::initSelectedTool() {
 }
 
 bool KLLayersPlugin::shouldDeactivate(HBXRunInfo&, HBXExitMode) {
-  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  KLDoc* doc = mContext.docMgr().current();
   HBXToolManager* tools = doc != nullptr ? doc->toolManager() : nullptr;
   if (tools == nullptr || tools->CurrentToolName() == kHBXPreviewerToolUnknown) return true;
   return setPreviewModeIfNecessary(kHBXPreviewerToolUnknown);

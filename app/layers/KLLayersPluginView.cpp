@@ -70,7 +70,7 @@ void KLLayersPlugin::buildViewMenu() {
                               &KLLayersPlugin::onToggleShowMaskMenu);
   mMaskViewModeMenu = menu->addMenu(tr("Mask View Mode"));
   mMaskModeGroup = new QActionGroup(mMaskViewModeMenu);
-  KLLayersController* controller = KLLayersController::sharedInstance();
+  KLLayersController* controller = &mContext.layersCtrlr();
   mGrayscaleMaskAction = mMaskViewModeMenu->addAction(tr("Grayscale"));
   connect(mGrayscaleMaskAction, &QAction::triggered, controller, &KLLayersController::showGrayscaleMask);
   mRedMaskAction = mMaskViewModeMenu->addAction(tr("Red Overlay"));
@@ -85,7 +85,7 @@ void KLLayersPlugin::buildViewMenu() {
 
 void KLLayersPlugin::validateViewMenu() {
   if (mMenus[kViewMenu] == nullptr) return;
-  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  KLDoc* doc = mContext.docMgr().current();
   const bool layers = doc != nullptr && doc->layerCount() > 0;
   bool zoom = layers;
   HBXToolManager* tools = doc != nullptr ? doc->toolManager() : nullptr;
@@ -108,7 +108,7 @@ void KLLayersPlugin::updateBackgroundColorViewActions() {
   for (QAction* action : mBackgroundActions) action->setChecked(false);
   mBackgroundGroup->setExclusive(true);
   if (host() == nullptr) return;
-  const QColor stored = KLSettings::sharedInstance()->previewBackgroundColor();
+  const QColor stored = mContext.settings().previewBackgroundColor();
   const QColor colours[] = {host()->previewBackgroundColorBlack(), host()->previewBackgroundColorWhite(),
                             host()->previewBackgroundColorLightGray(), host()->previewBackgroundColorDarkGray()};
   for (size_t i = 0; i < mBackgroundActions.size(); ++i)
@@ -122,25 +122,25 @@ void KLLayersPlugin::updateMaskModeViewActions(KLDoc* doc) {
   mGrayscaleMaskAction->setEnabled(doc != nullptr);
   mRedMaskAction->setEnabled(doc != nullptr);
   if (doc == nullptr) return;
-  const uint32_t mode = static_cast<uint32_t>(KLSettings::sharedInstance()->currentMaskMode());
+  const uint32_t mode = static_cast<uint32_t>(mContext.settings().currentMaskMode());
   if (mode == kMaskRedOverlay) mRedMaskAction->setChecked(true);
   else if (mode == kMaskGrayscale) mGrayscaleMaskAction->setChecked(true);
 }
 
 void KLLayersPlugin::zoomInSlot() {
-  if (KLDoc* doc = KLDocMgr::sharedInstance()->current()) doc->zoomIn();
+  if (KLDoc* doc = mContext.docMgr().current()) doc->zoomIn();
 }
 
 void KLLayersPlugin::zoomOutSlot() {
-  if (KLDoc* doc = KLDocMgr::sharedInstance()->current()) doc->zoomOut();
+  if (KLDoc* doc = mContext.docMgr().current()) doc->zoomOut();
 }
 
 void KLLayersPlugin::zoomFitSlot() {
-  if (KLDoc* doc = KLDocMgr::sharedInstance()->current()) doc->zoomFit();
+  if (KLDoc* doc = mContext.docMgr().current()) doc->zoomFit();
 }
 
 void KLLayersPlugin::zoomActualSizeSlot() {
-  if (KLDoc* doc = KLDocMgr::sharedInstance()->current()) doc->zoomActualSize();
+  if (KLDoc* doc = mContext.docMgr().current()) doc->zoomActualSize();
 }
 
 void KLLayersPlugin::onShowClippingMenu() {

@@ -31,10 +31,6 @@
 
 namespace {
 
-QWidget* window() { return KLAppWindow::dialogParent(); }
-
-QString productName() { return KLHostConfig::sharedInstance()->productName(); }
-
 // The catalogue's tries at a record of a photo it may not have catalogued yet.
 constexpr int kRecordTries = 5;
 
@@ -46,56 +42,58 @@ KLConduitAppEnv::~KLConduitAppEnv() {
 }
 
 bool KLConduitAppEnv::isBusy() {
-  KLPlugin* current = KLPluginMgr::sharedInstance()->currentPlugin();
+  KLPlugin* current = mContext.pluginMgr().currentPlugin();
   return (current != nullptr && current->info().documentModule) || QApplication::activeModalWidget() != nullptr;
 }
 
 bool KLConduitAppEnv::moduleLoaded(const QString& pluginID) {
-  return KLPluginMgr::sharedInstance()->pluginForID(pluginID) != nullptr;
+  return mContext.pluginMgr().pluginForID(pluginID) != nullptr;
 }
 
 bool KLConduitAppEnv::moduleEditsSmartPhotos(const QString& pluginID) {
-  KLPlugin* module = KLPluginMgr::sharedInstance()->pluginForID(pluginID);
+  KLPlugin* module = mContext.pluginMgr().pluginForID(pluginID);
   return module != nullptr && module->info().editsSmartPhotos;
 }
 
-QString KLConduitAppEnv::currentModuleID() { return KLPluginMgr::sharedInstance()->curPluginID(); }
+QString KLConduitAppEnv::currentModuleID() { return mContext.pluginMgr().curPluginID(); }
 
 void KLConduitAppEnv::switchToModule(const QString& pluginID) {
   KLPluginSwitchInfo request(pluginID);
-  KLPluginMgr::sharedInstance()->switchToPluginID(request);
+  mContext.pluginMgr().switchToPluginID(request);
 }
 
 void KLConduitAppEnv::cancelCurrentModule() {
-  KLPluginMgr::sharedInstance()->exitPlugin2(kHBXExitModeCancel, kSwitchPluginModeQueued, false);
+  mContext.pluginMgr().exitPlugin2(kHBXExitModeCancel, kSwitchPluginModeQueued, false);
 }
 
-void KLConduitAppEnv::clearModuleEvents() { KLPluginMgr::sharedInstance()->clearPluginEvents(); }
+void KLConduitAppEnv::clearModuleEvents() { mContext.pluginMgr().clearPluginEvents(); }
 
 void KLConduitAppEnv::bringMainWindowToFront() {
-  if (KLAppWindow* window = KLAppWindow::installed()) window->bringToFront();
+  if (KLAppWindow* window = mContext.window()) window->bringToFront();
 }
 
 void KLConduitAppEnv::activateMainWindow() {
-  if (QWidget* widget = window()) widget->activateWindow();
+  if (QWidget* widget = mContext.dialogParent()) widget->activateWindow();
 }
 
 bool KLConduitAppEnv::launchFinished() {
-  KLAppWindow* window = KLAppWindow::installed();
+  KLAppWindow* window = mContext.window();
   return window != nullptr && window->launchFinished();
 }
 
 void KLConduitAppEnv::quit() {
   // Through the close path, which refuses while work runs and writes the settings.
-  if (QWidget* widget = window()) widget->close();
+  if (QWidget* widget = mContext.dialogParent()) widget->close();
 }
 
-void KLConduitAppEnv::warn(const QString& title, const QString& text) { MavrelMessageBox::warning(window(), title, text); }
+void KLConduitAppEnv::warn(const QString& title, const QString& text) {
+  MavrelMessageBox::warning(mContext.dialogParent(), title, text);
+}
 
 int KLConduitAppEnv::askMergeLayers() {
   MavrelMessageBox box(QMessageBox::Question, QObject::tr("Merge"),
                        QObject::tr("Do you want to create an new document or merge with the current document?"),
-                       QMessageBox::NoButton, window());
+                       QMessageBox::NoButton, mContext.dialogParent());
   QPushButton* create = box.addButton(QObject::tr("Create"), QMessageBox::AcceptRole);
   QPushButton* merge = box.addButton(QObject::tr("Merge"), QMessageBox::AcceptRole);
   box.addButton(QObject::tr("Cancel"), QMessageBox::RejectRole);
@@ -107,8 +105,9 @@ int KLConduitAppEnv::askMergeLayers() {
 }
 
 int KLConduitAppEnv::askConduitPSD(bool& always) {
-  MavrelMessageBox box(QMessageBox::Question, productName(), QObject::tr("Save as a Re-editable Smart Photo?"),
-                       QMessageBox::NoButton, window());
+  MavrelMessageBox box(QMessageBox::Question, mContext.hostConfig().productName(),
+                       QObject::tr("Save as a Re-editable Smart Photo?"),
+                       QMessageBox::NoButton, mContext.dialogParent());
   box.setInformativeText(
       QObject::tr("Photoshop file types can be saved as Smart Photos which allow you to re-edit your settings at a later "
                   "date. They are still viewable in Photoshop, Lightroom and Aperture."));
@@ -124,15 +123,15 @@ int KLConduitAppEnv::askConduitPSD(bool& always) {
   return 1;
 }
 
-int KLConduitAppEnv::conduitPSDSetting() { return KLSettings::sharedInstance()->conduitPSD(); }
+int KLConduitAppEnv::conduitPSDSetting() { return mContext.settings().conduitPSD(); }
 
-void KLConduitAppEnv::setConduitPSDSetting(int value) { KLSettings::sharedInstance()->setConduitPSD(value); }
+void KLConduitAppEnv::setConduitPSDSetting(int value) { mContext.settings().setConduitPSD(value); }
 
-void KLConduitAppEnv::addLightroomOptions(CFMutableDictionaryRef reply) { KLSettings::sharedInstance()->getLightroomPrefs(reply); }
+void KLConduitAppEnv::addLightroomOptions(CFMutableDictionaryRef reply) { mContext.settings().getLightroomPrefs(reply); }
 
-bool KLConduitAppEnv::hasCurrentDocument() { return KLDocMgr::sharedInstance()->current() != nullptr; }
+bool KLConduitAppEnv::hasCurrentDocument() { return mContext.docMgr().current() != nullptr; }
 
-int KLConduitAppEnv::openDocumentCount() { return KLDocMgr::sharedInstance()->count(); }
+int KLConduitAppEnv::openDocumentCount() { return mContext.docMgr().count(); }
 
 bool KLConduitAppEnv::isSmartPhoto(const QString& path) {
   CFURLRef location = ZRQtPath(path).makeCFUrl();
@@ -151,7 +150,7 @@ bool KLConduitAppEnv::openForLayers(const QStringList& files, int editAction, bo
   request.setActionNoUI(editAction);
   if (editAction == kKLDocEditOriginal) request.mRunMode = 2;
   request.mEditOptions.mSmart = smart;
-  return KLDocMgr::sharedInstance()->loadDocs(request) > 0;
+  return mContext.docMgr().loadDocs(request) > 0;
 }
 
 bool KLConduitAppEnv::runBatch(const QStringList& files, const QString& pluginID, HBXPreset* preset, bool exportModule,
@@ -175,7 +174,7 @@ bool KLConduitAppEnv::runBatch(const QStringList& files, const QString& pluginID
     QObject::disconnect(*connection);
     completed(canceled);
   });
-  const int32_t result = batches->run(*params, window());
+  const int32_t result = batches->run(*params, mContext.dialogParent());
   params->Release();
   if (result != 0) {
     QObject::disconnect(mBatchDone);
@@ -200,11 +199,11 @@ void KLConduitAppEnv::runWizard(const QStringList& files, const QString& pluginI
   wizard->start(files, pluginID, personality, smart ? kPluginWizardModeSmart : kPluginWizardModeNormal, 2);
 }
 
-bool KLConduitAppEnv::catalogueAvailable() { return ZRExploreService::sharedInstance() != nullptr; }
+bool KLConduitAppEnv::catalogueAvailable() { return mContext.explore() != nullptr; }
 
 bool KLConduitAppEnv::catalogueReady() {
   // Ready: started on a sound database and not shutting down.
-  ZRExploreService* catalogue = ZRExploreService::sharedInstance();
+  ZRExploreService* catalogue = mContext.explore();
   return catalogue != nullptr && ZRExploreService::sRunning.load() && !ZRExploreService::sAboutToShutdown.load() &&
          !catalogue->startedWithCorruptDatabase();
 }

@@ -5,13 +5,15 @@
 // Main thread only.
 #pragma once
 
+#include "KLAppContext.h"
 #include "KLConduitEnv.h"
 
 #include <QMetaObject>
 
 class KLConduitAppEnv : public KLConduitEnv {
  public:
-  KLConduitAppEnv() = default;
+  // The environment of the services of `context` (copied).
+  explicit KLConduitAppEnv(const KLAppContext& context) : mContext(context) {}
   ~KLConduitAppEnv() override;
 
   bool isBusy() override;
@@ -55,6 +57,7 @@ class KLConduitAppEnv : public KLConduitEnv {
   QList<KLConduitRefusal> addCataloguedFolders(const QStringList& folders) override;
 
  private:
+  const KLAppContext mContext;
   QMetaObject::Connection mBatchDone;   // the running batch's completion, once
   QMetaObject::Connection mWizardDone;  // the running wizard's completion, once
 };

@@ -125,7 +125,7 @@ CFDictionaryRef readBody(__ZRHttpMessage* request) {
 
 KLConduitMgr* KLConduitMgr::sharedInstance() {
   // Never destroyed: requests may arrive until the server stops at quit.
-  static KLConduitMgr* instance = new KLConduitMgr(std::make_unique<KLConduitAppEnv>());
+  static KLConduitMgr* instance = new KLConduitMgr(std::make_unique<KLConduitAppEnv>(KLAppContext()));
   return instance;
 }
 

@@ -33,7 +33,6 @@
 
 namespace {
 
-QWidget* window() { return KLAppWindow::dialogParent(); }
 
 // Desktop entries may sit in vendor folders below an application folder.
 constexpr int kMaxSearchDepth = 3;
@@ -56,16 +55,18 @@ QString normalized(const QString& path) { return QDir::fromNativeSeparators(path
 
 KLExternalEditorMgr* KLExternalEditorMgr::sharedInstance() {
   static KLExternalEditorMgr* instance = [] {
-    auto* manager = new KLExternalEditorMgr(QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation),
-                                            applicationHooks());
+    const KLAppContext context;
+    auto* manager = new KLExternalEditorMgr(
+        context, QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation), applicationHooks(context));
     manager->load();
     return manager;
   }();
   return instance;
 }
 
-KLExternalEditorMgr::KLExternalEditorMgr(const QStringList& applicationFolders, const Hooks& hooks)
-    : mFolders(applicationFolders), mHooks(hooks) {
+KLExternalEditorMgr::KLExternalEditorMgr(const KLAppContext& context, const QStringList& applicationFolders,
+                                         const Hooks& hooks)
+    : mContext(context), mFolders(applicationFolders), mHooks(hooks) {
   qRegisterMetaType<KLExternalEditorData>("KLExternalEditorData");
   // The order is the matching priority: the longer names of one maker come first.
   const QString nik = QStringLiteral("Nik Collection");
@@ -93,12 +94,12 @@ KLExternalEditorMgr::~KLExternalEditorMgr() {
 void KLExternalEditorMgr::load() {
   searchForApps();
   QStringList stored;
-  KLSettings::sharedInstance()->externalEditors(stored);
+  mContext.settings().externalEditors(stored);
   for (const QString& path : stored) {
     if (QFileInfo::exists(path)) {
       addExternalEditorStatic(path);
     } else {
-      KLSettings::sharedInstance()->removeExternalEditor(path);
+      mContext.settings().removeExternalEditor(path);
     }
   }
 }
@@ -185,14 +186,14 @@ KLExternalEditor* KLExternalEditorMgr::addExternalEditorStatic(const QString& en
     KLExternalEditor* existing = mEditors[index];
     if (existing->recordOnMatch) {
       existing->recordOnMatch = false;
-      KLSettings::sharedInstance()->addExternalEditor(entryPath);
+      mContext.settings().addExternalEditor(entryPath);
     }
     editor->Release();
     return existing;
   }
   mEditors.insert(index, editor);
   addExternalEditorDisplay(editor);
-  KLSettings::sharedInstance()->addExternalEditor(entryPath);
+  mContext.settings().addExternalEditor(entryPath);
   return editor;
 }
 
@@ -339,29 +340,29 @@ int32_t KLExternalEditorMgr::processCopies(QList<ZRQtPath>& readOnly, QList<ZRQt
 
 // ---- The application's roads ------------------------------------------------------------------------
 
-KLExternalEditorMgr::Hooks KLExternalEditorMgr::applicationHooks() {
+KLExternalEditorMgr::Hooks KLExternalEditorMgr::applicationHooks(const KLAppContext& context) {
   Hooks hooks;
   hooks.launch = [](const QString& program, const QStringList& arguments) {
     return QProcess::startDetached(program, arguments);
   };
   hooks.writeable = [](const ZRQtPath& path) { return !KLUtils::isExtrasPath(path, false) && KLUtils::isPathWriteable(path); };
-  hooks.agreeToDuplicate = [] {
-    return MavrelMessageBox::question(window(), KLHostConfig::sharedInstance()->productName(),
+  hooks.agreeToDuplicate = [context] {
+    return MavrelMessageBox::question(context.dialogParent(), context.hostConfig().productName(),
                                       tr("Duplicate the selected items(s)?")) == QMessageBox::Yes;
   };
-  hooks.chooseFolder = [] {
-    return QFileDialog::getExistingDirectory(window(), QStringLiteral("Choose a directory"), QString(),
+  hooks.chooseFolder = [context] {
+    return QFileDialog::getExistingDirectory(context.dialogParent(), QStringLiteral("Choose a directory"), QString(),
                                              QFileDialog::ShowDirsOnly);
   };
-  hooks.chooseApplication = [] {
-    return QFileDialog::getOpenFileName(window(), tr("Choose the application"),
+  hooks.chooseApplication = [context] {
+    return QFileDialog::getOpenFileName(context.dialogParent(), tr("Choose the application"),
                                         QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation),
                                         QStringLiteral("*.desktop"));
   };
-  hooks.copy = [](const QList<ZRQtPath>& photos, const QString& folder, QList<ZRQtPath>& copies) -> int32_t {
+  hooks.copy = [context](const QList<ZRQtPath>& photos, const QString& folder, QList<ZRQtPath>& copies) -> int32_t {
     KLFileOpItemGroups* groups = KLFileUtils::createFileOperation(photos, ZRQtPath(folder, true));
     if (groups == nullptr) return kZRAllocationErr;
-    const int32_t result = KLFileOpService::sharedInstance()->copySelection(groups);
+    const int32_t result = context.fileOps().copySelection(groups);
     if (result == 0) {
       for (KLFileOpItemGroup* group : groups->groups()) {
         for (KLFileOpItem* item : group->items()) {
@@ -390,9 +391,9 @@ KLExternalEditorMgr::Hooks KLExternalEditorMgr::applicationHooks() {
     if (!command.preflight(false)) return 1;
     return command.burn();
   };
-  hooks.loadDoc = [](const QString& editor, const QList<ZRQtPath>& photos, QList<ZRQtPath>& loaded) {
+  hooks.loadDoc = [context](const QString& editor, const QList<ZRQtPath>& photos, QList<ZRQtPath>& loaded) {
     if (photos.isEmpty()) return false;
-    KLDocMgr* docs = KLDocMgr::sharedInstance();
+    KLDocMgr* docs = &context.docMgr();
     QStringList before;
     for (int i = 0; i < docs->count(); ++i) before.append(normalized(docs->docAtIndex(i)->docPath()));
     QStringList requested;
@@ -400,11 +401,11 @@ KLExternalEditorMgr::Hooks KLExternalEditorMgr::applicationHooks() {
     // The "Edit In" dialog decides between the photo itself and a copy, and the copy's form;
     // switched off, the last choice stands.
     KLDocEditOptions options;
-    options = KLSettings::sharedInstance()->mDocEditOptions;
-    if (KLSettings::sharedInstance()->showDocEditOptions()) {
-      KLSendToExternalAppDlg dialog(window());
+    options = context.settings().mDocEditOptions;
+    if (context.settings().showDocEditOptions()) {
+      KLSendToExternalAppDlg dialog(context.dialogParent());
       if (!dialog.run(requested, editor, options)) return false;
-      KLSettings::sharedInstance()->mDocEditOptions = options;
+      context.settings().mDocEditOptions = options;
     }
     KLOpenInfo request(requested);
     request.mPluginID = editor;
@@ -435,8 +436,8 @@ KLExternalEditorMgr::Hooks KLExternalEditorMgr::applicationHooks() {
     for (KLDoc* doc : ours) docs->removeDoc(doc, false);
     return saved;
   };
-  hooks.warn = [](const QString& text) {
-    MavrelMessageBox::warning(window(), KLHostConfig::sharedInstance()->productName(), text);
+  hooks.warn = [context](const QString& text) {
+    MavrelMessageBox::warning(context.dialogParent(), context.hostConfig().productName(), text);
   };
   return hooks;
 }

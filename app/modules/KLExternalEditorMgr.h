@@ -11,6 +11,7 @@
 // Main thread only; nothing is locked.
 #pragma once
 
+#include "KLAppContext.h"
 #include "KLExternalEditor.h"
 
 #include <QList>
@@ -55,8 +56,9 @@ class KLExternalEditorMgr : public QObject {
   // The manager of the process, searched and loaded on first use.
   static KLExternalEditorMgr* sharedInstance();
 
-  // A manager over the folders of desktop entries (tests); load() searches them.
-  KLExternalEditorMgr(const QStringList& applicationFolders, const Hooks& hooks);
+  // A manager over the folders of desktop entries (tests); load() searches them. The stored
+  // user editors are the settings' of `context` (copied).
+  KLExternalEditorMgr(const KLAppContext& context, const QStringList& applicationFolders, const Hooks& hooks);
   ~KLExternalEditorMgr() override;
 
   // Searches the application folders, then adds the stored user editors (paths that no
@@ -95,9 +97,11 @@ class KLExternalEditorMgr : public QObject {
   void onExternalEditorOtherClicked();
 
  private:
-  static Hooks applicationHooks();
+  // The roads of the application's services of `context`.
+  static Hooks applicationHooks(const KLAppContext& context);
   void searchFolder(const QString& folder, int depth);
 
+  const KLAppContext mContext;
   QStringList mFolders;
   Hooks mHooks;
   QList<KLExternalEditorDesc> mKnownEditors;

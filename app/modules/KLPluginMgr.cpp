@@ -40,11 +40,12 @@ KLPluginMgr* KLPluginMgr::sharedInstance() {
   return instance;
 }
 
-KLPluginMgr::KLPluginMgr() : mMapper(new QSignalMapper(this)), mEventTimer(new QTimer(this)) {
+KLPluginMgr::KLPluginMgr(const KLAppContext& context)
+    : mContext(context), mMapper(new QSignalMapper(this)), mEventTimer(new QTimer(this)) {
   mEventTimer->setInterval(0);
   connect(mEventTimer, &QTimer::timeout, this, &KLPluginMgr::pluginEventSlot);
   qRegisterMetaType<KLPluginDeactivateInfo>();
-  KLHostConfig* config = KLHostConfig::sharedInstance();
+  KLHostConfig* config = &mContext.hostConfig();
   mOwnModuleID = config->fullProduct() ? QString() : config->ownModuleID();
   mDefaultModuleID = config->defaultModuleID();
   connect(mMapper, &QSignalMapper::mappedString, this, &KLPluginMgr::moduleButtonClicked);
@@ -76,7 +77,7 @@ int32_t KLPluginMgr::initialize() {
     CFRelease(url);
     if (QFileInfo(folder).isDir()) mFolders.append(folder);
   }
-  ZRBookmark* extra = KLSettings::sharedInstance()->pluginsPath();
+  ZRBookmark* extra = mContext.settings().pluginsPath();
   if (extra != nullptr && extra->checkout() == 0) mFolders.append(extra->path());
   return 0;
 }
@@ -172,7 +173,7 @@ void KLPluginMgr::loadPlugin(const QFileInfo& bundle) {
 }
 
 void KLPluginMgr::chooseHostPlugin() {
-  KLSettings* settings = KLSettings::sharedInstance();
+  KLSettings* settings = &mContext.settings();
   mHostPlugin = pluginForID(settings->hostPluginID());
   if (mHostPlugin == nullptr) {
     settings->setHostPluginID(mDefaultModuleID);
@@ -230,7 +231,7 @@ int32_t KLPluginMgr::startupPlugins(HBXHost* host, MavrelVToolbar* toolbar) {
 
 void KLPluginMgr::reportPluginLoadFailure(QWidget* parent) {
   if (mLoadErrors.isEmpty()) return;
-  MavrelMessageBox::warning(parent, KLHostConfig::sharedInstance()->productName(), mLoadErrors);
+  MavrelMessageBox::warning(parent, mContext.hostConfig().productName(), mLoadErrors);
   mLoadErrors.clear();
 }
 
@@ -311,7 +312,7 @@ void KLPluginMgr::importPresets(const QStringList& paths) {
       legacy.append(path);
   }
   // Not an undoable step: what was imported stays, as with the menu's import.
-  if (!raw.isEmpty() && ZRNDService::sharedInstance() != nullptr) {
+  if (!raw.isEmpty() && mContext.photoSettings() != nullptr) {
     KLImportPresetCmd command(raw);
     command.redo();
   }

@@ -17,6 +17,7 @@
 // Main thread only; nothing is locked.
 #pragma once
 
+#include "KLAppContext.h"
 #include "KLBatchDoc.h"
 #include "KLDocModules.h"
 #include "KLPlugin.h"
@@ -62,8 +63,9 @@ class KLPluginMgr : public QObject, public KLDocModules {
  public:
   static KLPluginMgr* sharedInstance();
 
-  // A manager of its own (tests); the application uses the shared one.
-  KLPluginMgr();
+  // A manager of its own (tests); the application uses the shared one. The manager asks
+  // the services of `context` (copied) and hands it to what it makes.
+  explicit KLPluginMgr(const KLAppContext& context = KLAppContext());
   ~KLPluginMgr() override;
 
   // The module folders: the built-in plug-ins folder when it exists, then the folder of
@@ -91,6 +93,8 @@ class KLPluginMgr : public QObject, public KLDocModules {
   // (the last handed over first). Runs once; later calls do nothing, so both the window's
   // close and the application's quit may ask for it.
   void shutdown();
+
+  const KLAppContext& context() const { return mContext; }
 
   KLPlugin* pluginForID(const QString& id) const;
   QString pluginNameForID(const QString& id) const;
@@ -303,6 +307,7 @@ class KLPluginMgr : public QObject, public KLDocModules {
   void releaseOwnedModules();
   static bool isCameraRaw(const QString& path);
 
+  const KLAppContext mContext;
   QList<KLPlugin*> mPlugins;  // one reference each, load order
   // The settings stores lent to the started modules: written out when the modules have shut
   // down, deleted after the modules are released.

@@ -32,7 +32,7 @@ int32_t KLPluginMgr::runBatch(const QString& pluginID, const KLBatchDoc* doc, HB
   batch.setPreset(preset);
   batch.progress = progress;
   batch.setSettings(KLUtils::CreateSettingsForProduct(plugin->info().name));
-  batch.switchingDump = KLSettings::sharedInstance()->mDumpPluginSwitchInfo != 0;
+  batch.switchingDump = mContext.settings().mDumpPluginSwitchInfo != 0;
   if (!resize) batch.pluginID = pluginID;
 
   // A module's recordings replay only on documents of the form they were made on.

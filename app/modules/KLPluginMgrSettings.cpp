@@ -72,7 +72,7 @@ int32_t KLPluginMgr::saveNonDestructiveSettings(const ZRQtPath& path, CFDataRef 
 int32_t KLPluginMgr::getPresetForPhoto(const ZRQtPath& path, const QString& pluginID, HBXRunInfo& run) {
   run.storedSettingsUnreadable = false;
   ZRNDService* settings = ZRNDService::sharedInstanceAddRef();
-  if (settings == nullptr || ZRExploreService::sharedInstance() == nullptr) {
+  if (settings == nullptr || mContext.explore() == nullptr) {
     if (settings != nullptr) settings->Release();
     return kExploreNoServiceErr;
   }

@@ -164,7 +164,7 @@ bool KLPluginMgr::switchToPluginID(KLPluginSwitchInfo& request) {
   QStringList files = request.filesToOpen;
   request.filesToOpen.clear();
   // Documents left open in layers stay open behind browse; the user is told and may stay.
-  if (KLSettings::sharedInstance()->mWarnOpenFilesInLayers != 0 && isLayers(mCurrent) && isBrowse(target) &&
+  if (mContext.settings().mWarnOpenFilesInLayers != 0 && isLayers(mCurrent) && isBrowse(target) &&
       mDocs != nullptr && mDocs->openDocumentCount() > 0 &&
       !(mOpenFilesQuestion ? mOpenFilesQuestion() : KLOpenFilesInLayersDlg(KLAppWindow::widgetOf(mWindow)).run())) {
     updateModuleButtonCheckState();
@@ -255,7 +255,7 @@ bool KLPluginMgr::openFilesForSwitch(KLPluginSwitchInfo& request, KLPlugin* targ
 }
 
 void KLPluginMgr::switchToDefaultPlugin() {
-  KLPluginSwitchInfo request(KLSettings::sharedInstance()->hostPluginID());
+  KLPluginSwitchInfo request(mContext.settings().hostPluginID());
   switchToPluginID(request);
 }
 
@@ -283,7 +283,7 @@ int32_t KLPluginMgr::switchToPlugin(KLPluginSwitchInfo& request) {
         preset->Release();
       }
       mDocs->setTargetLayerIndex(asked.layer);
-      KLSettings* settings = KLSettings::sharedInstance();
+      KLSettings* settings = &mContext.settings();
       if (asked.item > 0 && settings->showLaterResultsAreHidden()) {
         MavrelMessageBox box(QString(), tr("Later results are hidden"),
                              tr("The results from editing steps that occurred after the current one will be hidden "
@@ -426,7 +426,7 @@ void KLPluginMgr::exitPlugin2(HBXExitMode mode, SwitchPluginMode switchMode, boo
     const bool changes = mTransaction != nullptr && mTransactionChanges > 0;
     const auto buttons = changes ? MavrelMessageBox::Save | MavrelMessageBox::Discard | MavrelMessageBox::Cancel
                                  : MavrelMessageBox::Ok | MavrelMessageBox::Cancel;
-    const auto answer = MavrelMessageBox::question(KLAppWindow::widgetOf(mWindow), KLHostConfig::sharedInstance()->productName(),
+    const auto answer = MavrelMessageBox::question(KLAppWindow::widgetOf(mWindow), mContext.hostConfig().productName(),
                                                    tr("Are you sure you want to cancel editing?\n\nAny work will be lost."),
                                                    buttons, MavrelMessageBox::Cancel);
     if (answer == MavrelMessageBox::Cancel) return;
@@ -659,11 +659,11 @@ void KLPluginMgr::activatePlugin2(KLPluginSwitchInfo& request) {
   run.openedAsPhoto = false;
   run.smartTarget = (proxyRun && mProxy != nullptr && mProxy->applyToTargetLayer()) || (doc.exists && doc.targetLayerSmart);
   run.docMode = doc.exists ? doc.docMode : kHBXDocModeNormal;
-  run.fullProduct = KLHostConfig::sharedInstance()->fullProduct();
+  run.fullProduct = mContext.hostConfig().fullProduct();
   run.batchRunning = batchRunning;
   run.targetLayerSmart = doc.exists && doc.targetLayerSmart;
   run.layerEditValid = request.layerEdit.isValid();
-  run.switchingDump = KLSettings::sharedInstance()->mDumpPluginSwitchInfo != 0;
+  run.switchingDump = mContext.settings().mDumpPluginSwitchInfo != 0;
   run.presetCacheReset = mPrevious == nullptr || isLayers(mPrevious) || isResize(mPrevious);
   if (proxyRun) {
     run.setPreset(request.preset());

@@ -46,16 +46,16 @@ constexpr int32_t kProductTypeResize = 8;
 
 
 KLProxyMgr* KLProxyMgr::sharedInstance() {
-  static KLProxyMgr* instance = new KLProxyMgr();
+  static KLProxyMgr* instance = new KLProxyMgr(KLAppContext());
   return instance;
 }
 
-KLProxyMgr::KLProxyMgr() = default;
+KLProxyMgr::KLProxyMgr(const KLAppContext& context) : mContext(context) {}
 
 KLProxyMgr::~KLProxyMgr() { clearRun(); }
 
 KLPluginMgr* KLProxyMgr::pluginMgr() const {
-  return mPluginMgr != nullptr ? mPluginMgr : KLPluginMgr::sharedInstance();
+  return mPluginMgr != nullptr ? mPluginMgr : &mContext.pluginMgr();
 }
 
 void KLProxyMgr::quitApplication() {
@@ -100,7 +100,7 @@ void KLProxyMgr::handleRequest(const ZRQtServerMsg& message) {
     handleRunPlugin(message);
   } else if (cmd == QLatin1String("server_info")) {
     // A run in hand counts as in use too: its document may not be open yet.
-    const bool inUse = mRecord != nullptr || KLDocMgr::sharedInstance()->count() > 0;
+    const bool inUse = mRecord != nullptr || mContext.docMgr().count() > 0;
     ZRHttpMessageSetContentInt(response, CFSTR("in_use"), inUse ? 1 : 0);
     ZRHttpMessageSetContentInt(response, CFSTR("ready_to_run"), mWindow != nullptr && mWindow->launchFinished() ? 1 : 0);
     ZRHttpMessageSetContentInt(response, CFSTR("supports_non_RGB"), 1);
@@ -134,7 +134,7 @@ void KLProxyMgr::handleRunPlugin(const ZRQtServerMsg& message) {
   const char* refusal = nullptr;
   if (mRecord != nullptr)
     refusal = "a run is under way";
-  else if (KLDocMgr::sharedInstance()->count() > 0)
+  else if (mContext.docMgr().count() > 0)
     refusal = "a document is open";
   else if (listener == nullptr)
     refusal = "the client has no listener";
@@ -148,7 +148,7 @@ void KLProxyMgr::handleRunPlugin(const ZRQtServerMsg& message) {
   auto* record = new CRunInfo();
   record->Load(ZRHttpMessageGetContent(request));
   if (record->GetScriptingParams() == nullptr && record->GetPresetPath() != nullptr) record->mDisplayOption = 2;
-  const bool lastUsed = KLSettings::sharedInstance()->photoshopStartWithLastUsedSettings();
+  const bool lastUsed = mContext.settings().photoshopStartWithLastUsedSettings();
   if (!lastUsed && !record->mIsSmartObject &&
       (record->mDisplayOption == kDisplayDialog || record->mProductType == kProductTypePortrait)) {
     record->SetScriptingParams(nullptr);
@@ -200,7 +200,7 @@ void KLProxyMgr::runPluginSlot() {
   if (loadDoc() != 0) {
     MavrelMessageBox box(KLAppWindow::widgetOf(mWindow));
     box.setIcon(QMessageBox::Warning);
-    box.setWindowTitle(KLHostConfig::sharedInstance()->productName());
+    box.setWindowTitle(mContext.hostConfig().productName());
     box.setText(tr("The document failed to load."));
     box.setInformativeText(tr("The application will now quit"));
     box.setStandardButtons(QMessageBox::Ok);
@@ -249,7 +249,7 @@ void KLProxyMgr::runPluginSlot() {
   }
   if (!withoutDialog && mWindow != nullptr) mWindow->bringToFront();
   if (mRecord->GetSmartFilterID() != nullptr) {
-    KLDoc* doc = KLDocMgr::sharedInstance()->current();
+    KLDoc* doc = mContext.docMgr().current();
     if (mRecord->mIsSmartObject && doc != nullptr) doc->smartLayers().MakeTargetLayerSmart();
     request.reedit = true;
   }
@@ -266,7 +266,7 @@ void KLProxyMgr::moduleSwitched(KLPlugin* plugin) {
 
 void KLProxyMgr::abandonRun() {
   runCompleted(nullptr, kHBXExitModeCancel);
-  KLDocMgr::sharedInstance()->close(kKLCloseWithoutSaving);
+  mContext.docMgr().close(kKLCloseWithoutSaving);
   quitApplication();
 }
 
@@ -277,15 +277,15 @@ int32_t KLProxyMgr::loadDoc() {
   if (result == 0 && doc != nullptr) {
     __ZRLayer* target = ZRDocGetTargetLayer(doc);
     mHostTargetLayer = target != nullptr ? ZRLayerGetID(target) : -1;
-    result = KLDocMgr::sharedInstance()->loadProxyDoc(doc, q(mRecord->GetHBXPluginID()));
-    KLDoc* current = KLDocMgr::sharedInstance()->current();
+    result = mContext.docMgr().loadProxyDoc(doc, q(mRecord->GetHBXPluginID()));
+    KLDoc* current = mContext.docMgr().current();
     if (result == 0 && current != nullptr && current->nativeDoc() != nullptr) {
       recordLayerAboveAndBelow(current->nativeDoc(), mLayerBelow, mLayerAbove);
       __ZRLayer* local = ZRDocGetTargetLayer(current->nativeDoc());
       mLocalTargetLayer = local != nullptr ? ZRLayerGetID(local) : -1;
     }
   }
-  if (result == 0 && (doc == nullptr || KLDocMgr::sharedInstance()->current() == nullptr)) result = kZRUnexpectedErr;
+  if (result == 0 && (doc == nullptr || mContext.docMgr().current() == nullptr)) result = kZRUnexpectedErr;
   if (result != 0) ZRLogUTF8("KLProxyMgr: the document did not load (%d)\n", result);
   loader->deleteLater();
   if (doc != nullptr) ZRDocRelease(doc);
@@ -327,7 +327,7 @@ int32_t KLProxyMgr::runCompleted(HBXPreset*, HBXExitMode exitMode) {
       writer->mLayerBelow = mLayerBelow;
       writer->mLayerAbove = mLayerAbove;
       writer->mLocalTargetLayer = mLocalTargetLayer;
-      KLDoc* doc = KLDocMgr::sharedInstance()->current();
+      KLDoc* doc = mContext.docMgr().current();
       result = doc != nullptr ? writer->save(doc->nativeDoc()) : kZRInvalidDataErr;
     }
     if (result != 0 && result != kUserCancelledErr) ZR_LOG_EVENT(result);
@@ -346,11 +346,11 @@ int32_t KLProxyMgr::runCompleted(HBXPreset*, HBXExitMode exitMode) {
 void KLProxyMgr::applyChangesTimerSlot() {
   // The run may have ended before the deferred question came up; nothing is left to save.
   if (mRecord == nullptr) return;
-  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  KLDoc* doc = mContext.docMgr().current();
   if (mWindow != nullptr) mWindow->bringToFront();
   MavrelMessageBox box(KLAppWindow::widgetOf(mWindow));
   box.setIcon(QMessageBox::Question);
-  box.setWindowTitle(KLHostConfig::sharedInstance()->productName());
+  box.setWindowTitle(mContext.hostConfig().productName());
   box.setText(tr("Do you want to save changes you made in the document \"%1\"?")
                   .arg(doc != nullptr ? doc->displayName() : QString()));
   box.setInformativeText(tr("Your changes will be lost if you don't save them."));

@@ -22,6 +22,7 @@
 // by zero-delay timers, so the reply to the plug-in's request leaves first.
 #pragma once
 
+#include "KLAppContext.h"
 #include "KLPluginProxySession.h"
 
 #include <ZRCore/ZRServer.h>
@@ -53,8 +54,9 @@ class KLProxyMgr : public QObject, public KLPluginProxySession {
   // Made on first use, never destroyed.
   static KLProxyMgr* sharedInstance();
 
-  // A manager of its own (tests); the application uses the shared one.
-  KLProxyMgr();
+  // A manager of its own (tests); the application uses the shared one. The manager asks
+  // the services of `context` (copied).
+  explicit KLProxyMgr(const KLAppContext& context);
   ~KLProxyMgr() override;
 
   // The window the run's document opens in (borrowed; may be null). The main window sets
@@ -116,6 +118,7 @@ class KLProxyMgr : public QObject, public KLPluginProxySession {
   void clearRun();
   void setRunActiveFlag(bool active);
 
+  const KLAppContext mContext;
   CProxyPluginAPI* mProxy = nullptr;               // one reference, or null
   CRunInfo* mRecord = nullptr;                     // one reference, or null
   __ZRServerConnection* mRunClient = nullptr;      // retained: the connection of "run_plugin"

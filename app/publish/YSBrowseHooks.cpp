@@ -3,6 +3,7 @@
 #include "BRAlbumsPublishHooks.h"
 #include "BRFoldersPublishHooks.h"
 #include "BRMenuPublishHooks.h"
+#include "KLAppContext.h"
 #include "YSConfig.h"
 #include "YSCtrlr.h"
 #include "YSExploreItem.h"
@@ -12,17 +13,17 @@
 #include <ZRQtCore/ZRExploreKey.h>
 #include <ZRQtCore/ZRExploreService.h>
 
-void YSBrowseHooks::install() {
+void YSBrowseHooks::install(const KLAppContext& context) {
   BRFoldersPublishHooks hooks;
   // Each call asks the controller in place at that moment, so a controller put in place
   // later (tests) is the one that answers.
-  hooks.isPaused = [] { return YSCtrlr::sharedInstance()->suspendCount() != 0; };
-  hooks.publishText = [] { return YSCtrlr::sharedInstance()->publishText(); };
+  hooks.isPaused = [context] { return context.publisher().suspendCount() != 0; };
+  hooks.publishText = [context] { return context.publisher().publishText(); };
   // The tree knows a folder by its guid, publishing by its catalogue key. The folder's
   // publish flag is set in the catalogue; the controller follows through the catalogue's
   // change message, as it does for albums.
-  hooks.updatePublishState = [](const QString& guid, bool publish) -> int32_t {
-    ZRExploreService* service = ZRExploreService::sharedInstance();
+  hooks.updatePublishState = [context](const QString& guid, bool publish) -> int32_t {
+    ZRExploreService* service = context.explore();
     if (service == nullptr) return kZRObjectNotObtainedErr;
     ZRExploreKey key;
     int32_t result = service->keyForGuid(guid, key);
@@ -37,15 +38,17 @@ void YSBrowseHooks::install() {
 
   // The albums pane knows albums and smart albums by the ids publishing gives them.
   BRAlbumsPublishHooks albums;
-  albums.isPaused = [] { return YSCtrlr::sharedInstance()->suspendCount() != 0; };
-  albums.publishText = [] { return YSCtrlr::sharedInstance()->publishText(); };
-  albums.contextMenuPublishText = [](bool published) { return YSCtrlr::sharedInstance()->contextMenuPublishText(published); };
-  albums.allowPublish = [] { return YSCtrlr::sharedInstance()->allowPublish(); };
-  albums.configureIfNotAuthorized = [] { return YSCtrlr::sharedInstance()->configureIfNotAuthorized(); };
-  albums.isReachable = [] { return YSCtrlr::sharedInstance()->isReachable(); };
-  albums.warnOperationCanNotBeDone = [] { YSCtrlr::sharedInstance()->warnOperationCanNotBeDone(); };
-  albums.warnNotReachableWillCompleteLater = [] {
-    YSCtrlr::sharedInstance()->warnOperationCanNotBeDoneNotReachableWillCompleteLater();
+  albums.isPaused = [context] { return context.publisher().suspendCount() != 0; };
+  albums.publishText = [context] { return context.publisher().publishText(); };
+  albums.contextMenuPublishText = [context](bool published) {
+    return context.publisher().contextMenuPublishText(published);
+  };
+  albums.allowPublish = [context] { return context.publisher().allowPublish(); };
+  albums.configureIfNotAuthorized = [context] { return context.publisher().configureIfNotAuthorized(); };
+  albums.isReachable = [context] { return context.publisher().isReachable(); };
+  albums.warnOperationCanNotBeDone = [context] { context.publisher().warnOperationCanNotBeDone(); };
+  albums.warnNotReachableWillCompleteLater = [context] {
+    context.publisher().warnOperationCanNotBeDoneNotReachableWillCompleteLater();
   };
   albums.readPublishState = [](const QString& exploreId, int32_t type, bool& published) -> int32_t {
     YSExploreItem item;
@@ -58,27 +61,27 @@ void YSBrowseHooks::install() {
     const int32_t result = item.initialize(exploreId, type);
     return result != 0 ? result : item.updatePublishState(publish);
   };
-  albums.connectPublishMsg = [](QObject* receiver, std::function<void(int32_t)> handler) {
-    return QObject::connect(YSCtrlr::sharedInstance(), &YSCtrlr::publishMsg, receiver,
+  albums.connectPublishMsg = [context](QObject* receiver, std::function<void(int32_t)> handler) {
+    return QObject::connect(&context.publisher(), &YSCtrlr::publishMsg, receiver,
                             [handler](YSPublishMsg message) { handler(message.mType); });
   };
-  albums.connectServiceSwitchComplete = [](QObject* receiver, std::function<void()> handler) {
-    return QObject::connect(YSCtrlr::sharedInstance(), &YSCtrlr::serviceSwitchComplete, receiver, [handler] { handler(); });
+  albums.connectServiceSwitchComplete = [context](QObject* receiver, std::function<void()> handler) {
+    return QObject::connect(&context.publisher(), &YSCtrlr::serviceSwitchComplete, receiver, [handler] { handler(); });
   };
   BRAlbumsPublishHooks::install(albums);
 
   // The browse module's companion-service menu and its activation.
   BRMenuPublishHooks menu;
-  menu.resume = [] { YSCtrlr::sharedInstance()->resume(); };
-  menu.suspend = [] { YSCtrlr::sharedInstance()->suspend(); };
-  menu.isPaused = [] { return YSCtrlr::sharedInstance()->suspendCount() != 0; };
-  menu.setPaused = [](bool pause) { YSCtrlr::sharedInstance()->setPause(pause); };
-  menu.isAuthorized = [] { return YSCtrlr::sharedInstance()->isAuthorized(); };
-  menu.isSyncing = [] { return YSCtrlr::sharedInstance()->isSyncing(); };
-  menu.allowPublish = [] { return YSCtrlr::sharedInstance()->allowPublish(); };
-  menu.warnOperationCanNotBeDone = [] { YSCtrlr::sharedInstance()->warnOperationCanNotBeDone(); };
-  menu.activeItems = [] {
-    YSCtrlr* publish = YSCtrlr::sharedInstance();
+  menu.resume = [context] { context.publisher().resume(); };
+  menu.suspend = [context] { context.publisher().suspend(); };
+  menu.isPaused = [context] { return context.publisher().suspendCount() != 0; };
+  menu.setPaused = [context](bool pause) { context.publisher().setPause(pause); };
+  menu.isAuthorized = [context] { return context.publisher().isAuthorized(); };
+  menu.isSyncing = [context] { return context.publisher().isSyncing(); };
+  menu.allowPublish = [context] { return context.publisher().allowPublish(); };
+  menu.warnOperationCanNotBeDone = [context] { context.publisher().warnOperationCanNotBeDone(); };
+  menu.activeItems = [context] {
+    YSCtrlr* publish = &context.publisher();
     QList<BRMenuPublishHooks::Item> items;
     const int count = publish->countOfPublishedItems();
     for (int i = 0; i < count; ++i) {
@@ -96,11 +99,11 @@ void YSBrowseHooks::install() {
     path = item.path();
     return 0;
   };
-  menu.showSettings = [] { YSCtrlr::sharedInstance()->showPublishSettings(); };
-  menu.syncNow = [] { YSCtrlr::sharedInstance()->syncNow(); };
-  menu.dumpDatabase = [] { YSCtrlr::sharedInstance()->dumpDB(); };
-  menu.offersDebugCommands = [] {
-    YSConfig* config = YSCtrlr::sharedInstance()->config();
+  menu.showSettings = [context] { context.publisher().showPublishSettings(); };
+  menu.syncNow = [context] { context.publisher().syncNow(); };
+  menu.dumpDatabase = [context] { context.publisher().dumpDB(); };
+  menu.offersDebugCommands = [context] {
+    YSConfig* config = context.publisher().config();
     return config != nullptr && config->debug();
   };
   BRMenuPublishHooks::install(menu);

@@ -44,13 +44,13 @@ void logFailure(int32_t code, int line) {
 
 YSCtrlr* YSCtrlr::sharedInstance() {
   if (YSCtrlr* given = gOverride.load()) return given;
-  static YSCtrlr* const instance = new YSCtrlr();
+  static YSCtrlr* const instance = new YSCtrlr(KLAppContext());
   return instance;
 }
 
 void YSCtrlr::setSharedInstance(YSCtrlr* controller) { gOverride.store(controller); }
 
-YSCtrlr::YSCtrlr() : QObject(nullptr) {
+YSCtrlr::YSCtrlr(const KLAppContext& context) : QObject(nullptr), mContext(context) {
   mMutex = new CBaseMutex();
   mPublishedItems = new YSPublishedItems();
   qRegisterMetaType<YSPublishMsg>("YSPublishMsg");
@@ -75,9 +75,9 @@ YSCtrlr::~YSCtrlr() {
 }
 
 int32_t YSCtrlr::initialize(QWidget* mainWindow) {
-  KLHostConfig* host = KLHostConfig::sharedInstance();
+  KLHostConfig* host = &mContext.hostConfig();
   const QString folder = ZRQtPathUtils::getUserAppDataPathForProduct(host ? host->productKey() : QString()).text();
-  const YSPublishSettings settings = YSPublishSettings::fromSettings(*KLSettings::sharedInstance());
+  const YSPublishSettings settings = YSPublishSettings::fromSettings(*&mContext.settings());
   settings.applyToRemoteServices();
   return initializeInFolder(mainWindow, folder, settings.serverAddress, settings.clientKey);
 }
@@ -94,7 +94,7 @@ int32_t YSCtrlr::initializeInFolder(QWidget* mainWindow, const QString& folder, 
     return 1007;
   };
   const QString path = folder + QStringLiteral("/Fotrel.db");
-  ZRExploreService* explore = ZRExploreService::sharedInstance();
+  ZRExploreService* explore = mContext.explore();
   const QString guid = explore ? explore->getDatabaseGuid() : QString();
   auto* store = new YSDatabase();
   store->setPath(path);
@@ -323,7 +323,7 @@ void YSCtrlr::complete(YSPublishJob* job) {
     mRunningJobType = 0;
   } else if (type == kYSPublishJobTypeSwitchService || type == kYSPublishJobTypeReset) {
     mWaitedJobDone.store(true);
-    if (mModalProgress) MavrelProgressMgr::sharedInstance()->endProgress();
+    if (mModalProgress) mContext.progress().endProgress();
   }
   if (job->cloud() && job->cloud()->isResetDetected()) sendMsg(kYSPublishMsgServerReset);
   ++mJobsFinished;
@@ -450,7 +450,7 @@ void YSCtrlr::runJobAndWait(QWidget* parent, YSPublishJob* job) {
   mWaitedJobDone.store(false);
   const bool gui = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr &&
                    QThread::currentThread() == QCoreApplication::instance()->thread();
-  MavrelProgressMgr* progress = gui ? MavrelProgressMgr::sharedInstance() : nullptr;
+  MavrelProgressMgr* progress = gui ? &mContext.progress() : nullptr;
   if (progress && progress->beginProgress(parent) == 0) {
     progress->setCancelEnabled(false);
     job->setProgress(progress->progress());

@@ -15,6 +15,7 @@
 // handled once however often the listener was suspended.
 #pragma once
 
+#include "KLAppContext.h"
 #include "YSDefs.h"
 #include "YSPublishedItem.h"
 #include "YSSmallRecords.h"
@@ -91,7 +92,8 @@ class YSCtrlr : public QObject, public YSExploreChangeListener, public YSSetting
   // Tests put their own controller in place (borrowed; null returns to the process's).
   static void setSharedInstance(YSCtrlr* controller);
 
-  YSCtrlr();
+  // The controller asks the services of `context` (copied).
+  explicit YSCtrlr(const KLAppContext& context);
   ~YSCtrlr() override;
 
   // ---- Life cycle ---------------------------------------------------------------------------
@@ -239,6 +241,7 @@ class YSCtrlr : public QObject, public YSExploreChangeListener, public YSSetting
   // Tells the user (once per reason) why a publishing pass published nothing or not all.
   void reportPublishOutcome(const QString& failure);
 
+  const KLAppContext mContext;
   YSDatabase* mStore = nullptr;
   QString mLastPublishFailure;  // under mMutex, as complete() runs
   CBaseTaskQueue* mTaskQueue = nullptr;

@@ -43,7 +43,7 @@ void YSCtrlr::resumeExploreServiceListener() {
   StMutexLocker lock(mMutex);
   if (mListening) return;
   mListening = true;
-  if (ZRExploreService* explore = ZRExploreService::sharedInstance())
+  if (ZRExploreService* explore = mContext.explore())
     explore->addListener(static_cast<YSExploreChangeListener*>(this), 1000);
   if (ZRNDService* settings = ZRNDService::sharedInstanceAddRef()) {
     settings->addListener(static_cast<YSSettingsMsgListener*>(this));
@@ -55,7 +55,7 @@ void YSCtrlr::suspendExploreServiceListener() {
   StMutexLocker lock(mMutex);
   if (!mListening) return;
   mListening = false;
-  if (ZRExploreService* explore = ZRExploreService::sharedInstance())
+  if (ZRExploreService* explore = mContext.explore())
     explore->removeListener(static_cast<YSExploreChangeListener*>(this));
   if (ZRNDService* settings = ZRNDService::sharedInstanceAddRef()) {
     settings->removeListener(static_cast<YSSettingsMsgListener*>(this));
@@ -74,7 +74,7 @@ QList<ZRExploreServiceChange> YSCtrlr::membershipAsPhotoChanges(const ZRExploreS
   QStringList guids;
   if (change.itemType() == kExploreItemTypeSmartAlbum && keys.size() == 1 && !change.hintGuid().isEmpty()) {
     guids.append(change.hintGuid());
-  } else if (ZRExploreService* explore = ZRExploreService::sharedInstance()) {
+  } else if (ZRExploreService* explore = mContext.explore()) {
     if (explore->guidsForKeys(keys, guids) != 0) return out;
   }
   for (int i = 0; i < guids.size() && i < keys.size(); ++i) {
@@ -314,7 +314,7 @@ int32_t YSCtrlr::processPhotoChangeAddFolder(const ZRExploreServiceChange& chang
 }
 
 int32_t YSCtrlr::favoriteFolders(const ZRExploreKey& folderKey, QStringList& owners) {
-  ZRExploreService* explore = ZRExploreService::sharedInstance();
+  ZRExploreService* explore = mContext.explore();
   if (explore == nullptr) return 0;
   ZRExploreKey key = folderKey;
   for (int depth = 0; key.isValid() && depth < kMaxParentWalk; ++depth) {
@@ -381,7 +381,7 @@ int32_t YSCtrlr::markPhotoNeedPublishing(const QString& photoId, bool create, YS
   const QDateTime applyTime = photo->mApplyTime;
   bool needs = true;
   if (adjust == kYSOwnerAdjustNone && applyTime.isValid() && applyTime.toSecsSinceEpoch() != 0) {
-    ZRExploreService* explore = ZRExploreService::sharedInstance();
+    ZRExploreService* explore = mContext.explore();
     ZRExplorePhoto* catalogued = nullptr;
     if (explore && explore->readPhotoCopy(photoId, catalogued) == 0 && catalogued != nullptr) {
       ZRExploreMetadataProperties* properties = catalogued->getMetadataProperties();

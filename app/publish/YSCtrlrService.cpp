@@ -40,7 +40,7 @@ const QString kRootPath = QStringLiteral("root");
 }  // namespace
 
 ZRAuthorize* YSCtrlr::createNewAuthorizationForService(ZRRemoteServiceType type) {
-  ZRRemoteServiceMgr* manager = ZRRemoteServiceMgr::sharedInstance();
+  ZRRemoteServiceMgr* manager = &mContext.remoteServices();
   const ZRRemoteService* service = manager->remoteServiceWithType(type);
   if (service == nullptr) return nullptr;
   ZRAuthorize* record = service->createAuthorization();
@@ -79,7 +79,7 @@ ZRAuthorize* YSCtrlr::authorizationCopy(const QString& key) {
 
 bool YSCtrlr::chooseLocalDriveRootIfNeeded(QWidget* parent, ZRRemoteServiceType type) {
   if (type != kZRRemoteServiceLocalFolder) return true;
-  ZRRemoteServiceMgr* manager = ZRRemoteServiceMgr::sharedInstance();
+  ZRRemoteServiceMgr* manager = &mContext.remoteServices();
   ZRRemoteSettings remote = manager->settings();
   if (!remote.localDriveRoot.isEmpty() && QFileInfo(remote.localDriveRoot).isDir()) return true;
   const QString chosen = BRFolderChooser::chooseFolder(
@@ -88,7 +88,7 @@ bool YSCtrlr::chooseLocalDriveRootIfNeeded(QWidget* parent, ZRRemoteServiceType 
   // The drive refuses a root that is a link: the folder the link leads to is kept.
   remote.localDriveRoot = QFileInfo(chosen).canonicalFilePath();
   if (remote.localDriveRoot.isEmpty()) return false;
-  if (KLSettings* settings = KLSettings::sharedInstance()) settings->setPublishLocalDriveRoot(remote.localDriveRoot);
+  if (KLSettings* settings = &mContext.settings()) settings->setPublishLocalDriveRoot(remote.localDriveRoot);
   manager->setSettings(remote);
   return true;
 }
@@ -103,7 +103,7 @@ bool YSCtrlr::acquireUserAuthorization(QWidget* parent, ZRRemoteServiceType type
   if (record == nullptr) return false;
   // The services offered here sign in without a dialog of their own (a local folder).
   if (!record->authorize()) {
-    const ZRRemoteService* service = ZRRemoteServiceMgr::sharedInstance()->remoteServiceWithType(type);
+    const ZRRemoteService* service = mContext.remoteServices().remoteServiceWithType(type);
     if (service != nullptr && !service->isAvailable())
       warn(tr("%1 cannot be signed in to").arg(service->name()),
            tr("This build publishes only to a local folder. Choose Local Folder to sign in."), false);
@@ -197,7 +197,7 @@ ZRRemoteServiceType YSCtrlr::getCurrentlyAuthorizedService() {
 }
 
 void YSCtrlr::loadServiceCombo(QComboBox* box) {
-  const QList<ZRRemoteService*> services = ZRRemoteServiceMgr::sharedInstance()->remoteDriveServices();
+  const QList<ZRRemoteService*> services = mContext.remoteServices().remoteDriveServices();
   const ZRRemoteServiceType current = getCurrentlyAuthorizedService();
   // Signed out, the first service that can be signed in to is offered, not one that never
   // authorises.
@@ -217,7 +217,7 @@ QString YSCtrlr::signedInMessage() {
   // A local folder has no account: the folder it publishes to names the sign-in instead.
   QString account = record->accountName();
   if (account.isEmpty() && record->serviceType() == kZRRemoteServiceLocalFolder)
-    account = QDir::toNativeSeparators(ZRRemoteServiceMgr::sharedInstance()->settings().localDriveRoot);
+    account = QDir::toNativeSeparators(mContext.remoteServices().settings().localDriveRoot);
   QString text = account.isEmpty() ? tr("Signed in to %1").arg(record->serviceName())
                  : record->serviceType() == kZRRemoteServiceLocalFolder
                      ? tr("Signed in to %1 at %2").arg(record->serviceName(), account)

@@ -45,7 +45,7 @@ void YSCtrlr::warn(const QString& text, const QString& info, bool withCancel) {
     sWarningHook(text, info);
     return;
   }
-  KLHostConfig* host = KLHostConfig::sharedInstance();
+  KLHostConfig* host = &mContext.hostConfig();
   MavrelMessageBox box(QMessageBox::Warning, host ? host->productName() : QString(), text,
                        withCancel ? QMessageBox::StandardButtons(QMessageBox::Ok | QMessageBox::Cancel) : QMessageBox::Ok,
                        mMainWindow);
@@ -103,7 +103,7 @@ bool YSCtrlr::configureIfNotAuthorized() {
     sWarningHook(text, info);
     return false;
   }
-  KLHostConfig* host = KLHostConfig::sharedInstance();
+  KLHostConfig* host = &mContext.hostConfig();
   MavrelMessageBox box(QMessageBox::Warning, host ? host->productName() : QString(), text,
                        QMessageBox::StandardButtons(QMessageBox::Ok | QMessageBox::Cancel), mMainWindow);
   box.setInformativeText(info);

@@ -7,6 +7,8 @@
 // Main thread only.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <QMetaObject>
 
 #include <functional>
@@ -26,8 +28,10 @@ class KLWindowDocuments {
     std::function<void(KLDoc*)> tabRemoving;  // the tab is still there
   };
 
-  // `window` is the parent of the questions asked and of the save dialogs.
-  KLWindowDocuments(QWidget& window, Hooks hooks) : mWindow(window), mHooks(std::move(hooks)) {}
+  // `window` is the parent of the questions asked and of the save dialogs; the documents
+  // are those of `context` (copied).
+  KLWindowDocuments(QWidget& window, const KLAppContext& context, Hooks hooks)
+      : mWindow(window), mContext(context), mHooks(std::move(hooks)) {}
   KLWindowDocuments(const KLWindowDocuments&) = delete;
   KLWindowDocuments& operator=(const KLWindowDocuments&) = delete;
   ~KLWindowDocuments();
@@ -56,6 +60,7 @@ class KLWindowDocuments {
   void onTabChanged(int index);
 
   QWidget& mWindow;
+  const KLAppContext mContext;
   Hooks mHooks;
   QTabWidget* mTabs = nullptr;  // the environment, a page of the window's stack
   // The selected tab's document is made current; cut when this part goes, since the tabs

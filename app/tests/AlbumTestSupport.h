@@ -187,7 +187,7 @@ class AlbumWorld : public ::testing::Test {
     mGuard = new GuardedCatalogue(mReal);
     ZRExploreService::setSharedInstance(mGuard);
     BRPlugin::sharedInstance()->clearUndoStack();
-    mController = std::make_unique<BRController>(&mHost);
+    mController = std::make_unique<BRController>(&mHost, KLAppContext());
     // The default source is the photos' folder: nothing asks, nothing outside is listed.
     BRDefaultSourceProviders sources = BRDefaultSourceProviders::systemProviders();
     sources.favorites = [this] { return QList<ZRQtPath>{ZRQtPath(mPhotos.path(), true)}; };

@@ -92,7 +92,7 @@ class BrowsePhotos : public ::testing::Test {
     ZRExploreParams params;
     ZRExploreKey key;
     ASSERT_EQ(0, service()->explore(ZRQtPath(folder(), true), params, key, nullptr));
-    mController = std::make_unique<BRController>(&mHost);
+    mController = std::make_unique<BRController>(&mHost, KLAppContext());
     mPreview = std::make_unique<BRPreview>();
     mHost.views.insert(0, mPreview->gridView());
     mHost.views.insert(6, mPreview.get());

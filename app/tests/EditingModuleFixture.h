@@ -61,7 +61,7 @@ class EditingModuleFixture : public ::testing::Test {
     mDoc->setTargetLayer(layer);
     mHost.target = mDoc.get();
 
-    mModule = new PCPlugin();
+    mModule = new PCPlugin(KLAppContext());
     ASSERT_EQ(0, mModule->startup(&mHost, nullptr));
   }
   void TearDown() override {

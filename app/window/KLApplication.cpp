@@ -152,10 +152,10 @@ KLApplication::KLApplication(int& argc, char** argv) : MavrelApplication(argc, a
 void KLApplication::shutdown() {
   KLShutdownCmd command;
   if (mMainWindow != nullptr) mMainWindow->addShutdownSteps(command);
-  command.addMainThreadStep(QStringLiteral("settings"), [] {
-    KLSettings* settings = KLSettings::sharedInstance();
-    settings->writeSettings();
-    settings->saveToDisk();
+  command.addMainThreadStep(QStringLiteral("settings"), [this] {
+    KLSettings& settings = mContext.settings();
+    settings.writeSettings();
+    settings.saveToDisk();
   });
   command.addMainThreadStep(QStringLiteral("pipe workers"), [this] { stopPipeWorkers(); });
   command.execute();
@@ -192,13 +192,13 @@ QStringList KLApplication::storedArguments(const QString& productKey) {
 int32_t KLApplication::startup(const QStringList& arguments, bool& handedOff) {
   handedOff = false;
   KLStartupSequence sequence;
-  KLHostConfig* config = KLHostConfig::sharedInstance();
+  KLHostConfig* config = &mContext.hostConfig();
   // The log starts before the first step so that every step's failure reaches it.
   ZRProcessInit();
   startLogging(config->productKey());
 
-  sequence.add(QStringLiteral("host configuration"), __LINE__, [config] {
-    return ZRConfig::sharedInstance()->initialize(config->productKey());
+  sequence.add(QStringLiteral("host configuration"), __LINE__, [this, config] {
+    return mContext.config().initialize(config->productKey());
   });
   sequence.add(QStringLiteral("adjustment stack"), __LINE__, [] {
     const int32_t result = PCStackCtrlr::registerModel();
@@ -243,7 +243,7 @@ int32_t KLApplication::startup(const QStringList& arguments, bool& handedOff) {
     if (handedOff) return 0;
     ZRLogUTF8("Build: %s\n", ZR_BUILD_ID);
     initializeRawEngine(config->productKey());
-    KLSettings::sharedInstance();
+    mContext.settings();
     mSplash = new QSplashScreen(makeSplashPixmap(config->productName()));
     mSplash->show();
     processEvents();
@@ -252,7 +252,7 @@ int32_t KLApplication::startup(const QStringList& arguments, bool& handedOff) {
   sequence.add(QStringLiteral("pipe workers"), __LINE__, [this, &handedOff] { return handedOff ? 0 : startPipeWorkers(); });
   sequence.add(QStringLiteral("main window"), __LINE__, [this, &handedOff] {
     if (handedOff) return 0;
-    mMainWindow = std::make_unique<KLMainWindow>();
+    mMainWindow = std::make_unique<KLMainWindow>(mContext);
     mMainWindow->setLaunchedForSingleModule(mArguments.onePlugin);
     // The plug-in framework's share services are the process's.
     mMainWindow->setShareManager(HBXShareManager::sharedInstance());
@@ -271,7 +271,7 @@ int32_t KLApplication::startup(const QStringList& arguments, bool& handedOff) {
     KLBadFileTracker::sharedInstance()->warnUser(config->productName());
     // A settings file that could not be read was set aside as the settings were read: the
     // user learns why the program starts as new, and where the old file is.
-    HBXSettings* settings = KLSettings::sharedInstance()->store();
+    HBXSettings* settings = mContext.settings().store();
     if (const QString keptAs = settings != nullptr ? settings->unreadableFileKeptAs() : QString(); !keptAs.isEmpty())
       MavrelMessageBox::warning(mMainWindow.get(), config->productName(),
                                 QObject::tr("The settings of %1 could not be read, so it has started with its default "
@@ -287,7 +287,7 @@ int32_t KLApplication::startup(const QStringList& arguments, bool& handedOff) {
     if (mMainWindow->fileOpen(named)) return 0;
     KLPluginSwitchInfo request(mArguments.pluginID);
     if (mArguments.pluginID.isEmpty() || modules->pluginForID(mArguments.pluginID) == nullptr)
-      request = KLPluginSwitchInfo(KLSettings::sharedInstance()->hostPluginID());
+      request = KLPluginSwitchInfo(mContext.settings().hostPluginID());
     if (modules->pluginForID(request.pluginID) != nullptr) modules->switchToPluginID(request);
     return 0;
   });
@@ -358,7 +358,7 @@ bool KLApplication::start(const QStringList& arguments, int& exitCode) {
   bool handedOff = false;
   const int32_t result = startup(arguments, handedOff);
   if (handedOff) {
-    exitCode = reportHandOff(handOffRefused(), KLHostConfig::sharedInstance()->productName());
+    exitCode = reportHandOff(handOffRefused(), mContext.hostConfig().productName());
     return false;
   }
   exitCode = result;

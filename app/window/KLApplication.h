@@ -6,6 +6,7 @@
 // workers, the main window, and the damaged-file warning.
 #pragma once
 
+#include "KLAppContext.h"
 #include "KLLaunchArguments.h"
 
 #include <ZRWidgets/MavrelApplication.h>
@@ -48,6 +49,9 @@ class KLApplication : public MavrelApplication {
   int launchedFromHost() const { return mArguments.host; }
   const KLLaunchArguments& arguments() const { return mArguments; }
   KLMainWindow* mainWindow() const { return mMainWindow.get(); }
+  // The process's services as this application hands them to the window it makes (and the
+  // window to the modules and parts).
+  const KLAppContext& context() const { return mContext; }
   // The names of the start-up steps run, in order.
   const QStringList& startupSteps() const { return mStartupSteps; }
 
@@ -70,6 +74,7 @@ class KLApplication : public MavrelApplication {
   void shutdown();
   void stopPipeWorkers();
 
+  const KLAppContext mContext;
   KLLaunchArguments mArguments;
   std::unique_ptr<KLMainWindow> mMainWindow;
   QSplashScreen* mSplash = nullptr;  // owned until the main window shows

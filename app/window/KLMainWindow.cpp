@@ -159,9 +159,10 @@ BRPhotoCacheParams* browseCacheParamsSource() {
 
 }  // namespace
 
-KLMainWindow::KLMainWindow(QWidget* parent)
+KLMainWindow::KLMainWindow(const KLAppContext& context, QWidget* parent)
     : MavrelMainWindow(parent),
-      mDocuments(*this, {[this](KLDoc* doc) { addNavigatorWidget(doc); },
+      mContext(context),
+      mDocuments(*this, mContext, {[this](KLDoc* doc) { addNavigatorWidget(doc); },
                          [this](KLDoc* doc) {
                            removeNavigatorWidget(doc);
                            if (mPreviewOff != nullptr) mPreviewOff->clearPreviewer();
@@ -170,7 +171,7 @@ KLMainWindow::KLMainWindow(QWidget* parent)
   KLAppWindow::install(this);
   // Drops of presets, the settings markers of renamed photos and the extras manager reach
   // the modules from the file operations while a window runs them.
-  KLFileOpService::sharedInstance()->setModules(fileOpModuleSide());
+  mContext.fileOps().setModules(fileOpModuleSide());
   // Photo builders take the browse module's disk-cache parameters of a catalogued photo.
   KLPhotoCacheParamsSource::install(browseCacheParamsSource());
   setObjectName(QStringLiteral("KLMainWindow"));
@@ -206,7 +207,7 @@ KLMainWindow::~KLMainWindow() {
   KLAppWindow::uninstall(this);
   if (sInstance == this) {
     sInstance = nullptr;
-    KLFileOpService::sharedInstance()->setModules(nullptr);
+    mContext.fileOps().setModules(nullptr);
     KLPhotoCacheParamsSource::uninstall(browseCacheParamsSource());
   }
 }
@@ -228,7 +229,7 @@ int32_t KLMainWindow::initialize() {
 
 int32_t KLMainWindow::initializeSharing() {
   if (mShares != nullptr)
-    mShare = std::make_unique<KLShareCtrlr>(this, mModuleFrame, [this] { return pluginMgr(); }, mShares);
+    mShare = std::make_unique<KLShareCtrlr>(this, mContext, mModuleFrame, [this] { return pluginMgr(); }, mShares);
   return 0;
 }
 
@@ -404,8 +405,8 @@ QWidget* KLMainWindow::createModuleArea() {
   connect(hub, &KLEmitter::warnOfMaxMaskBugs, this, &KLMainWindow::warnUserOfMaxMaskBugs);
   // Commands that write a layer's pixels behind the preview's back (the retouch strokes'
   // undo and redo) ask for a redraw: the current document's canvas draws anew.
-  const auto redraw = [] {
-    if (KLDoc* doc = KLDocMgr::sharedInstance()->current()) doc->refresh(4);
+  const auto redraw = [this] {
+    if (KLDoc* doc = mContext.docMgr().current()) doc->refresh(4);
   };
   connect(hub, &KLEmitter::refresh, this, redraw);
   // A layer resampled or put back by a command (a transform and its undo) is drawn anew.
@@ -438,8 +439,8 @@ QWidget* KLMainWindow::createModuleArea() {
   connect(mDoneButton, &QPushButton::clicked, this, [this] { mHost.exitPlugin(kHBXExitModeApply); });
   connect(mCancelButton, &QPushButton::clicked, this, [this] { mHost.exitPlugin(kHBXExitModeCancel); });
   // Save and Close act on the current document as File › Save and File › Close do.
-  connect(mSaveButton, &QPushButton::clicked, this, [] {
-    KLDocMgr* docs = KLDocMgr::sharedInstance();
+  connect(mSaveButton, &QPushButton::clicked, this, [this] {
+    KLDocMgr* docs = &mContext.docMgr();
     if (KLDoc* doc = docs->current()) docs->save(doc);
   });
   connect(mCloseButton, &QPushButton::clicked, this, [this] { verifyWithUser(); });
@@ -463,18 +464,18 @@ int32_t KLMainWindow::initializePlugins() {
   // The bundles' host choice comes before the built-in modules are added, so a start module
   // that is built in (Layers) would be replaced by the default there; it is chosen again
   // once every module is in.
-  const QString startModule = KLSettings::sharedInstance()->hostPluginID();
+  const QString startModule = mContext.settings().hostPluginID();
   if (result == 0) result = manager->loadPlugins();
   if (result != 0) return result;
   // The application's own manager gets the open documents and the built-in editing module
   // (a manager set for a test brings its own).
-  if (manager == KLPluginMgr::sharedInstance()) {
+  if (manager == &mContext.pluginMgr()) {
     if (manager->docSide() == nullptr) {
       static KLDocMgrPluginSide sDocs(*KLDocMgr::sharedInstance());
       manager->setDocSide(&sDocs);
     }
     // The documents open for the modules this manager runs.
-    KLDocMgr::sharedInstance()->setModules(manager);
+    mContext.docMgr().setModules(manager);
     // The conduit's host applications reach the browse module's albums and folders.
     installConduitBrowseHooks();
     // Proxy runs of the Photoshop plug-in open their documents in this window.
@@ -482,22 +483,22 @@ int32_t KLMainWindow::initializePlugins() {
     manager->setProxySession(KLProxyMgr::sharedInstance());
     // The built-in modules are made here and handed to the manager, which deletes them at
     // its shutdown; the layers module stays the process's.
-    if (!KLHostConfig::sharedInstance()->resizeStandalone() && manager->pluginForID(q(kZRHBXPluginIDProcess)) == nullptr)
-      manager->addBuiltInPlugin(std::make_unique<PCPlugin>());
-    if (KLHostConfig::sharedInstance()->includesLayers() && manager->pluginForID(q(kZRHBXPluginIDKestinLayers)) == nullptr)
+    if (!mContext.hostConfig().resizeStandalone() && manager->pluginForID(q(kZRHBXPluginIDProcess)) == nullptr)
+      manager->addBuiltInPlugin(std::make_unique<PCPlugin>(mContext));
+    if (mContext.hostConfig().includesLayers() && manager->pluginForID(q(kZRHBXPluginIDKestinLayers)) == nullptr)
       manager->addBuiltInPlugin(KLLayersPlugin::sharedInstance());
     // The watermark step of exports runs in this module.
-    if (!KLHostConfig::sharedInstance()->resizeStandalone() &&
+    if (!mContext.hostConfig().resizeStandalone() &&
         manager->pluginForID(q(kZRHBXPluginIDKestinWatermark)) == nullptr)
       manager->addBuiltInPlugin(std::make_unique<KLWatermarkPlugin>());
     // The small start module, for a product that starts in it.
-    if (KLHostConfig::sharedInstance()->defaultModuleID() == q(kZRHBXPluginIDBrowseLight) &&
+    if (mContext.hostConfig().defaultModuleID() == q(kZRHBXPluginIDBrowseLight) &&
         manager->pluginForID(q(kZRHBXPluginIDBrowseLight)) == nullptr)
-      manager->addBuiltInPlugin(std::make_unique<BLPlugin>());
+      manager->addBuiltInPlugin(std::make_unique<BLPlugin>(mContext));
   }
   if (manager->hostPlugin() == nullptr || manager->hostPlugin()->info().pluginID != startModule) {
     if (manager->pluginForID(startModule) != nullptr) {
-      KLSettings::sharedInstance()->setHostPluginID(startModule);
+      mContext.settings().setHostPluginID(startModule);
       manager->setHostPlugin(startModule);
     }
   }
@@ -528,7 +529,7 @@ void KLMainWindow::setPluginMgr(KLPluginMgr* manager) {
 }
 
 KLPluginMgr* KLMainWindow::pluginMgr() const {
-  return !mPluginMgr.isNull() ? mPluginMgr.data() : KLPluginMgr::sharedInstance();
+  return !mPluginMgr.isNull() ? mPluginMgr.data() : &mContext.pluginMgr();
 }
 
 void KLMainWindowHost::addMenu(QMenu* menu) { mWindow.mMenus.add(menu); }
@@ -555,7 +556,7 @@ void KLMainWindow::setPluginEnvironment(const QString& name) {
   mEnvironmentStack->setCurrentWidget(widget);
 }
 
-void KLMainWindow::updateWindowTitle() { setWindowTitle(KLHostConfig::sharedInstance()->productName()); }
+void KLMainWindow::updateWindowTitle() { setWindowTitle(mContext.hostConfig().productName()); }
 
 void KLMainWindow::bringToFront() {
   if (isMinimized()) showNormal();
@@ -586,8 +587,9 @@ void KLMainWindow::addShutdownSteps(KLShutdownCmd& command) {
   // The tree reads its publish hooks on the main thread; once the modules are down nothing
   // publishes a folder any more.
   command.addMainThreadStep(QStringLiteral("publishing hooks"), [] { YSBrowseHooks::clear(); });
-  command.addThreadStep(QStringLiteral("publishing"), [] { YSCtrlr::sharedInstance()->shutdown(); });
-  command.addMainThreadStep(QStringLiteral("publishing network"), [] { YSCtrlr::sharedInstance()->shutdownMainThread(); });
+  command.addThreadStep(QStringLiteral("publishing"), [context = mContext] { context.publisher().shutdown(); });
+  command.addMainThreadStep(QStringLiteral("publishing network"),
+                            [context = mContext] { context.publisher().shutdownMainThread(); });
   // The services the window started stop after the modules, which listen to them.
   command.addMainThreadStep(QStringLiteral("services"), [this] { shutdownServices(); });
 }
@@ -655,7 +657,7 @@ void KLMainWindow::serverRequestSlot(const ZRQtServerMsg& message) {
 
 bool KLMainWindow::canClose() {
   if (!mWizardRunning && !mBatchRunning && !(mProxyRunActive && mDocOpen)) return true;
-  MavrelMessageBox::warning(this, KLHostConfig::sharedInstance()->productName(),
+  MavrelMessageBox::warning(this, mContext.hostConfig().productName(),
                             tr("You cannot quit the application while processing. Finish processing the selected "
                                "photos and try again."));
   return false;
@@ -663,8 +665,8 @@ bool KLMainWindow::canClose() {
 
 void KLMainWindow::saveSettings() {
   mPlacement.write();
-  KLSettings::sharedInstance()->writeSettings();
-  KLSettings::sharedInstance()->saveToDisk();
+  mContext.settings().writeSettings();
+  mContext.settings().saveToDisk();
 }
 
 void KLMainWindow::closeEvent(QCloseEvent* event) {

@@ -12,6 +12,7 @@
 // Main thread only. sInstance is the window while it exists.
 #pragma once
 
+#include "KLAppContext.h"
 #include "KLDocWindow.h"
 #include "KLMainWindowHost.h"
 #include "KLModuleWindow.h"
@@ -82,8 +83,13 @@ class KLMainWindow : public MavrelMainWindow, public KLDocWindow, public KLModul
  public:
   static KLMainWindow* sInstance;
 
-  explicit KLMainWindow(QWidget* parent = nullptr);
+  // The window over the services of `context` (copied); it hands the context to the
+  // module manager, the modules and the parts it makes.
+  explicit KLMainWindow(const KLAppContext& context, QWidget* parent = nullptr);
+  explicit KLMainWindow(QWidget* parent = nullptr) : KLMainWindow(KLAppContext(), parent) {}
   ~KLMainWindow() override;
+
+  const KLAppContext& context() const { return mContext; }
 
   // Builds the window's parts and starts the local command server: 0, or the failing
   // step's result (logged with its line).
@@ -275,6 +281,8 @@ class KLMainWindow : public MavrelMainWindow, public KLDocWindow, public KLModul
   QWidget* createBrowseEnvironment();
   QWidget* createModuleArea();
 
+  // First, so that every part made with the window can be handed it.
+  const KLAppContext mContext;
   QTabWidget* mLeftTabs = nullptr;
   QTabWidget* mRightTabs = nullptr;
   // The pages of the "PRESETS" and "FILTERS" tabs and the browsers on them (children).
@@ -352,10 +360,10 @@ class KLMainWindow : public MavrelMainWindow, public KLDocWindow, public KLModul
   KLFilmstripView* mFilmstripView = nullptr;  // child
   KLWindowMenus mMenus{*this};  // the menu bar: the window's own menus and the modules'
   // The window's size, place and state and its side panels, as stored and per module.
-  KLWindowPlacement mPlacement{*this};
+  KLWindowPlacement mPlacement{*this, mContext};
   // The start-up's steps and what they started that is not the window's own: the services
   // object, the process services, the command server (stopped at shut-down).
-  KLWindowStartup mStartup{*this, [this](const ZRQtServerMsg& message) { serverRequestSlot(message); }};
+  KLWindowStartup mStartup{*this, mContext, [this](const ZRQtServerMsg& message) { serverRequestSlot(message); }};
   // The document tabs and what is asked of the user about their documents.
   KLWindowDocuments mDocuments;
   QPointer<KLPluginMgr> mPluginMgr;  // borrowed; null for the shared one
@@ -377,5 +385,5 @@ class KLMainWindow : public MavrelMainWindow, public KLDocWindow, public KLModul
   std::vector<KLDoc*> mMadeDocs;  // one reference each, from makeDoc to closeDoc
   HBXShareManager* mShares = nullptr;  // borrowed
   std::unique_ptr<KLShareCtrlr> mShare;
-  KLMainWindowHost mHost{*this};  // the modules' host
+  KLMainWindowHost mHost{*this, mContext};  // the modules' host
 };

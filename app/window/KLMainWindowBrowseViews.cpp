@@ -89,7 +89,7 @@ QAbstractButton* KLMainWindowHost::compareViewSyncButton() { return mWindow.mCom
 ZRCoreViewController* KLMainWindowHost::coreViewController() {
   const KLPlugin* module = mWindow.pluginMgr()->currentPlugin();
   if (module != nullptr && !module->isBrowseOrBrowseLite())
-    if (KLDoc* doc = KLDocMgr::sharedInstance()->current()) return doc->viewController();
+    if (KLDoc* doc = mContext.docMgr().current()) return doc->viewController();
   return mWindow.mBrowseViewController;
 }
 ZRCoreViewController* KLMainWindowHost::coreViewControllerNav() { return mWindow.mBrowseNavController; }

@@ -16,10 +16,10 @@ int32_t KLMainWindow::DoSave(KLDoc* doc, KLSaveInfo& info) { return mDocuments.s
 void KLMainWindow::DoClose() { mDocuments.closeCurrent(); }
 bool KLMainWindow::verifyWithUser() { return mDocuments.verifyWithUser(); }
 
-HBXDoc* KLMainWindowHost::targetDoc() { return KLDocMgr::sharedInstance()->current(); }
+HBXDoc* KLMainWindowHost::targetDoc() { return mContext.docMgr().current(); }
 
 HBXToolManager* KLMainWindowHost::toolManager() {
-  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  KLDoc* doc = mContext.docMgr().current();
   return doc != nullptr ? doc->toolManager() : nullptr;
 }
 

@@ -40,7 +40,7 @@ void addSourceFile(KLBatchParams* params, const QString& path) {
 void KLMainWindowHost::exportActiveContent() {
   KLPlugin* current = mWindow.pluginMgr() != nullptr ? mWindow.pluginMgr()->currentPlugin() : nullptr;
   auto* params = new KLBatchParams();
-  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  KLDoc* doc = mContext.docMgr().current();
   if (current != nullptr && current->isBrowseOrBrowseLite()) {
     // The photos chosen in the browser.
     if (BRPlugin* browse = BRPlugin::existingInstance()) browse->selectedPaths(params->files);

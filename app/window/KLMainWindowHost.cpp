@@ -72,7 +72,7 @@ void KLMainWindow::setApplyButtonsEnabled(bool enabled) {
 }
 
 void KLMainWindow::updateSaveAndCloseEnabled() {
-  const bool document = KLDocMgr::sharedInstance()->current() != nullptr;
+  const bool document = mContext.docMgr().current() != nullptr;
   for (QPushButton* button : {mSaveButton, mCloseButton})
     if (button != nullptr) button->setEnabled(mApplyButtonsEnabled && document);
 }
@@ -314,13 +314,13 @@ void KLMainWindowHost::validateToolWell() {
 }
 
 void KLMainWindow::warnUserOfMultipleSelections() {
-  MavrelMessageBox::warning(this, KLHostConfig::sharedInstance()->productName(),
+  MavrelMessageBox::warning(this, mContext.hostConfig().productName(),
                             tr("The selected tool functions on single layers only.  Make sure you have only one "
                                "layer selected and try again."));
 }
 
 void KLMainWindow::warnUserOfMaxMaskBugs() {
-  MavrelMessageBox box(QMessageBox::Warning, KLHostConfig::sharedInstance()->productName(),
+  MavrelMessageBox box(QMessageBox::Warning, mContext.hostConfig().productName(),
                        tr("The maximum number of Masking Bugs has been reached."), QMessageBox::Ok, this);
   box.setInformativeText(tr("You can use a maximum of six Masking Bugs per layer. Try editing your existing Masking "
                             "Bugs or use the Masking Brush instead."));
@@ -328,7 +328,7 @@ void KLMainWindow::warnUserOfMaxMaskBugs() {
 }
 
 void KLMainWindowHost::showKestinBrushExampleDialogIfAllowed() {
-  KLSettings* settings = KLSettings::sharedInstance();
+  KLSettings* settings = &mContext.settings();
   if (!settings->showKestinBrushExampleDialog()) return;
   MavrelKestinBrushHelpDialog box(&mWindow);
   box.addDontShowAgainCheckBox();
@@ -340,7 +340,7 @@ void KLMainWindowHost::showKestinBrushExampleDialogIfAllowed() {
 
 void KLMainWindowHost::setDisplayMode(ZRPreviewDisplayMode mode, bool update) {
   mDisplayMode = mode;
-  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  KLDoc* doc = mContext.docMgr().current();
   if (doc != nullptr && doc->setDisplayMode(mode, update)) KLEmitter::getSharedInstance()->emitDisplayModeChanged(mode);
 }
 
@@ -357,12 +357,12 @@ ZRPreviewDisplayModeFacet resultFacet(ZRPreviewDisplayMode mode) {
 }  // namespace
 
 bool KLMainWindowHost::clippingEnabled() {
-  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  KLDoc* doc = mContext.docMgr().current();
   return doc != nullptr && doc->maskMode(resultFacet(mDisplayMode)) == kZRPreviewContentColorMask;
 }
 
 void KLMainWindowHost::enableClippingMask(bool enable) {
-  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  KLDoc* doc = mContext.docMgr().current();
   if (doc == nullptr || enable == clippingEnabled()) return;
   const ZRPreviewDisplayModeFacet facet = resultFacet(mDisplayMode);
   if (enable) {
@@ -380,7 +380,7 @@ void KLMainWindowHost::addPreviewButton(const QObject* receiver, const char* slo
   (void)receiver;
   (void)slot;
   removePreviewButton();
-  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  KLDoc* doc = mContext.docMgr().current();
   MavrelPreviewWidget* preview = doc != nullptr && doc->previewType() == kHBXPreviewerOld ? doc->previewWidget() : nullptr;
   ZRCoreViewController* controller = doc != nullptr ? doc->viewController() : nullptr;
   if (controller == nullptr) controller = coreViewController();
@@ -403,14 +403,14 @@ void KLMainWindowHost::setShowPreviewEnabled(bool enabled) {
   }
 }
 
-QColor KLMainWindowHost::previewBackgroundColor() { return KLSettings::sharedInstance()->previewBackgroundColor(); }
+QColor KLMainWindowHost::previewBackgroundColor() { return mContext.settings().previewBackgroundColor(); }
 QColor KLMainWindowHost::previewBackgroundColorBlack() { return QColor(0, 0, 0); }
 QColor KLMainWindowHost::previewBackgroundColorDarkGray() { return QColor(20, 20, 20); }
 QColor KLMainWindowHost::previewBackgroundColorLightGray() { return QColor(128, 128, 128); }
 QColor KLMainWindowHost::previewBackgroundColorWhite() { return QColor(255, 255, 255); }
 
 void KLMainWindowHost::setPreviewBackgroundColor(const QColor& color) {
-  KLSettings::sharedInstance()->setPreviewBackgroundColor(color);
+  mContext.settings().setPreviewBackgroundColor(color);
   KLEmitter::getSharedInstance()->emitPreviewBackgroundColorChanged(color);
 }
 
@@ -452,9 +452,9 @@ int32_t KLMainWindowHost::closeDoc(HBXDoc* doc) {
   return kZRNoErr;
 }
 
-HBXDrawMgr* KLMainWindowHost::sharedDrawMgr() { return KLDrawMgr::sharedInstance(); }
+HBXDrawMgr* KLMainWindowHost::sharedDrawMgr() { return &mContext.drawMgr(); }
 
-HBXAssetMgr* KLMainWindowHost::sharedAssetMgr() { return KLAssetMgr::sharedInstance(); }
+HBXAssetMgr* KLMainWindowHost::sharedAssetMgr() { return &mContext.assetMgr(); }
 
 bool KLMainWindowHost::isPathWriteable(const QString& path) { return KLUtils::isPathWriteable(path); }
 
@@ -508,7 +508,7 @@ void KLMainWindowHost::exportPresetCategory(const QString& category, const QStri
   command.redo();
 }
 
-bool KLMainWindowHost::applyLensCorrectionByDefault() { return KLSettings::sharedInstance()->mApplyLensCorrectionToRaw; }
+bool KLMainWindowHost::applyLensCorrectionByDefault() { return mContext.settings().mApplyLensCorrectionToRaw; }
 
 bool KLMainWindowHost::analyticsEnabled() { return mWindow.toolbox() != nullptr && mWindow.toolbox()->analyticsEnabled(); }
 
@@ -540,7 +540,7 @@ void KLMainWindowHost::doCheckUpdate() {
 void KLMainWindowHost::doShowLog() { KLUtils::openLog(); }
 
 void KLMainWindowHost::doAbout() {
-  const QString product = KLHostConfig::sharedInstance()->productName();
+  const QString product = mContext.hostConfig().productName();
   MavrelMessageBox::information(&mWindow, KLMainWindow::tr("About %1").arg(product), KLUsage::versionText().trimmed());
 }
 

@@ -19,11 +19,12 @@
 
 #include <functional>
 
+class KLAppContext;
 class KLMainWindow;
 
 class KLMainWindowHost final : public HBXHost {
  public:
-  explicit KLMainWindowHost(KLMainWindow& window) : mWindow(window) {}
+  KLMainWindowHost(KLMainWindow& window, const KLAppContext& context) : mWindow(window), mContext(context) {}
   KLMainWindowHost(const KLMainWindowHost&) = delete;
   KLMainWindowHost& operator=(const KLMainWindowHost&) = delete;
 
@@ -177,6 +178,7 @@ class KLMainWindowHost final : public HBXHost {
 
  private:
   KLMainWindow& mWindow;
+  const KLAppContext& mContext;  // the window's
   // What the modules set of the preview through the host and read back from it.
   ZRPreviewDisplayMode mDisplayMode = 0;
   bool mShowPreview = true;

@@ -37,7 +37,7 @@ void KLMainWindow::createNavigatorPane() {
   mNavigator->setObjectName(QStringLiteral("Navigator"));
   mNavigator->setHeader(mNavigatorPane->header());
   mNavigatorPane->setContent(mNavigator);
-  mNavigatorPane->setExpanded(KLSettings::sharedInstance()->isNavigatorPaneExpanded());
+  mNavigatorPane->setExpanded(mContext.settings().isNavigatorPaneExpanded());
   connect(mNavigatorPane, &MavrelNavigatorLoupePane::navigatorSelected, mNavigator, &KLNavigator::onNavigatorSelected);
   connect(mNavigatorPane, &MavrelNavigatorLoupePane::loupeSelected, mNavigator, &KLNavigator::onLoupeSelected);
   connect(mNavigatorPane, &MavrelNavigatorLoupePane::histogramSelected, mNavigator, &KLNavigator::onHistogramSelected);
@@ -49,7 +49,7 @@ void KLMainWindow::createNavigatorPane() {
   // A crop or a new canvas size changes what the document's info pane says of its size.
   connect(KLEmitter::getSharedInstance(), &KLEmitter::canvasSizeChanged, this,
           [this](int docID) {
-            if (KLDoc* doc = KLDocMgr::sharedInstance()->docWithID(docID)) reloadNavigatorInfo(doc);
+            if (KLDoc* doc = mContext.docMgr().docWithID(docID)) reloadNavigatorInfo(doc);
           });
   // The pane's frame puts the tabs in a header row of their own above the navigator stack;
   // without it the tabs lie over the top of the stack's page (the info pane's first row).
@@ -93,14 +93,14 @@ void KLMainWindow::reloadNavigatorInfo(KLDoc* doc) {
 }
 
 void KLMainWindowHost::updateTargetDocNavInfo() {
-  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  KLDoc* doc = mContext.docMgr().current();
   MavrelNavigatorLoupeControlsWidget* widget = mWindow.navigatorWidget(doc);
   MavrelInfoNavigator* pane = widget != nullptr ? widget->infoNavigator() : nullptr;
   if (pane == nullptr) return;
   mWindow.reloadNavigatorInfo(doc);
   // A photo turned in a module keeps its file untouched: its turned size is the one the
   // catalogue records, not the one in the file's metadata.
-  ZRExploreService* catalogue = ZRExploreService::sharedInstance();
+  ZRExploreService* catalogue = mContext.explore();
   ZRExplorePhoto* photo = nullptr;
   if (catalogue == nullptr || catalogue->readPhotoCopy(doc->docPath(), photo, nullptr) != 0 || photo == nullptr)
     return;
@@ -132,7 +132,7 @@ void KLMainWindow::setupPreviewer(KLDoc* doc, HBXPreviewer kind) {
   if (MavrelNavigatorLoupeControlsWidget* widget = navigatorWidget(doc)) widget->setComingSoonEnabled(coreView);
   if (mNavigatorPane == nullptr) return;
   mNavigatorPane->header()->hideLoupePaneButton(coreView);
-  const int mode = KLSettings::sharedInstance()->navigatorModeType();
+  const int mode = mContext.settings().navigatorModeType();
   if (mode > 0) mNavigatorPane->header()->selectTab(mode);
 }
 

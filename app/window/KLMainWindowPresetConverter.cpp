@@ -32,7 +32,7 @@ int KLMainWindow::onTestPresetConverter() {
     ZRLogUTF8("Test presets: no \"TestPresets\" folder in the product's data folders.\n");
     return 0;
   }
-  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  MavrelProgressMgr* progress = &mContext.progress();
   const bool shown = progress->beginProgress(this, nullptr, kMavrelProgressTypeBusy) == 0;
   int converted = 0;
   std::thread worker([&folders, &converted, progress, shown] {

@@ -16,7 +16,7 @@ void KLMainWindowHost::printActiveContent() {
     KLPrintCommands::printPhotos(paths, &mWindow);
     return;
   }
-  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  KLDoc* doc = mContext.docMgr().current();
   if (doc != nullptr && (current == nullptr || current->isLayers())) {
     KLPrintCommands::printDocument(*doc, &mWindow);
     return;

@@ -22,9 +22,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-KLShareCtrlr::KLShareCtrlr(QWidget* window, QWidget* moduleFrame, std::function<KLPluginMgr*()> pluginMgr,
-                           HBXShareManager* shares)
-    : mWindow(window), mPluginMgr(std::move(pluginMgr)), mShares(shares) {
+KLShareCtrlr::KLShareCtrlr(QWidget* window, const KLAppContext& context, QWidget* moduleFrame,
+                           std::function<KLPluginMgr*()> pluginMgr, HBXShareManager* shares)
+    : mWindow(window), mContext(context), mPluginMgr(std::move(pluginMgr)), mShares(shares) {
   // Without its folder a share fails picture by picture and says so; the window still runs.
   KLShareImage::prepareShareTempFolder();
   mShareMenu = new QMenu(window);
@@ -54,7 +54,7 @@ KLShareCtrlr::KLShareCtrlr(QWidget* window, QWidget* moduleFrame, std::function<
 
 KLShareCtrlr::~KLShareCtrlr() {
   mShareCleanupTimer->stop();
-  if (mSharing) MavrelProgressMgr::sharedInstance()->setDelay(mSavedProgressDelay);
+  if (mSharing) mContext.progress().setDelay(mSavedProgressDelay);
   mShareJob.reset();
 }
 
@@ -67,7 +67,7 @@ int KLShareCtrlr::getShareJobActiveContent() {
     if (BRPlugin* browse = BRPlugin::existingInstance()) browse->selectedPaths(paths);
     return static_cast<int>(paths.size());
   }
-  if (current->isLayers()) return KLDocMgr::sharedInstance()->current() != nullptr ? 1 : 0;
+  if (current->isLayers()) return mContext.docMgr().current() != nullptr ? 1 : 0;
   return 1;
 }
 
@@ -80,7 +80,7 @@ void KLShareCtrlr::createShareJobActiveContent(KLShareJob* job) {
     if (BRPlugin* browse = BRPlugin::existingInstance()) browse->selectedPaths(paths);
     for (const ZRQtPath& path : paths) job->addImageSource(path);
   } else if (current->isLayers()) {
-    if (KLDoc* doc = KLDocMgr::sharedInstance()->current()) job->addImageSource(doc);
+    if (KLDoc* doc = mContext.docMgr().current()) job->addImageSource(doc);
   } else if (current->instance() != nullptr) {
     job->addImageSource(current->instance());
   }
@@ -108,7 +108,7 @@ void KLShareCtrlr::onMenuTriggered(QAction* action) {
   mShareJob.reset();
   HBXShareService* service = mShares->allocServiceByName(action->data().toString());
   if (service == nullptr) return;
-  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  MavrelProgressMgr* progress = &mContext.progress();
   mSavedProgressDelay = progress->delay();
   progress->setDelay(0);
   mSharing = true;
@@ -142,7 +142,7 @@ void KLShareCtrlr::onImagesReady() {
   if (!mSharing || mShareHandedOver || mShareJob == nullptr || !mShareJob->isDone()) return;
   mShareHandedOver = true;
   const QList<QUrl> urls = mShareJob->getImagesToShare();
-  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  MavrelProgressMgr* progress = &mContext.progress();
   if (mShareProgressOpen) {
     progress->updateStageAndName(static_cast<int32_t>(urls.size()), tr("Finishing..."));
     progress->endStage();
@@ -173,7 +173,7 @@ void KLShareCtrlr::onFailed(const QString& message) {
 }
 
 void KLShareCtrlr::finishShare() {
-  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  MavrelProgressMgr* progress = &mContext.progress();
   if (mShareProgressOpen) {
     progress->endStage();
     progress->endProgress();

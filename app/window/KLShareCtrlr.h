@@ -5,6 +5,8 @@
 // Main thread only.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <QObject>
 
 #include <functional>
@@ -30,8 +32,8 @@ class KLShareCtrlr : public QObject {
   // module frame's column, the menu and the outcome's warnings over `window`. The module
   // manager decides what a share would take (asked each time: tests set their own). The
   // share services come from `shares` (borrowed, outlives the controller).
-  KLShareCtrlr(QWidget* window, QWidget* moduleFrame, std::function<KLPluginMgr*()> pluginMgr,
-               HBXShareManager* shares);
+  KLShareCtrlr(QWidget* window, const KLAppContext& context, QWidget* moduleFrame,
+               std::function<KLPluginMgr*()> pluginMgr, HBXShareManager* shares);
   // A share ends with the window: its pictures go and the progress delay comes back.
   ~KLShareCtrlr() override;
 
@@ -63,6 +65,7 @@ class KLShareCtrlr : public QObject {
   void finishShare();
 
   QWidget* mWindow;  // borrowed
+  const KLAppContext mContext;
   std::function<KLPluginMgr*()> mPluginMgr;
   HBXShareManager* mShares;  // borrowed
   QToolButton* mShareButton = nullptr;  // child of the module frame

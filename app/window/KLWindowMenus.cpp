@@ -55,12 +55,12 @@ int32_t KLWindowMenus::build() {
   QMenu* help = new QMenu(KLMainWindow::tr("Help"), window);
   help->addAction(KLMainWindow::tr("Debug..."));
   // The developers' debug options are offered only while browse debugging is on.
-  if (KLSettings::sharedInstance()->mBrowseDebug != 0) {
+  if (mWindow.context().settings().mBrowseDebug != 0) {
     QObject::connect(help->addAction(KLMainWindow::tr("Debug Options...")), &QAction::triggered, window,
                      &KLMainWindow::showDebugOptionsDialog);
     QObject::connect(help->addAction(KLMainWindow::tr("Browse Debug Options...")), &QAction::triggered, window,
                      [window] { BRDebugDialog::showDebugDialog(window); });
-    BRPlugin::sharedInstance()->addDebugMenuEntries(help);
+    mWindow.context().browsePlugin().addDebugMenuEntries(help);
   }
   add(help);
   for (QAction* action : window->menuBar()->actions())
@@ -71,10 +71,10 @@ int32_t KLWindowMenus::build() {
 void KLWindowMenus::add(QMenu* menu) {
   if (menu == nullptr) return;
   if (menu->title() == QLatin1String("Help")) {
-    const bool debug = ZRQtSysInfo::isDebugBuild() || KLSettings::sharedInstance()->mShowDebug != 0;
+    const bool debug = ZRQtSysInfo::isDebugBuild() || mWindow.context().settings().mShowDebug != 0;
     // A product without an update check (no feed serves this platform: the system's
     // packages bring updates) offers no entry that would do nothing.
-    const bool updates = KLHostConfig::sharedInstance()->updateCheckEnabled();
+    const bool updates = mWindow.context().hostConfig().updateCheckEnabled();
     for (QAction* action : menu->actions()) {
       if (action->text() == QLatin1String("Debug...") && debug)
         QObject::connect(action, &QAction::triggered, &mWindow, &KLMainWindow::showDebugDialog, Qt::UniqueConnection);

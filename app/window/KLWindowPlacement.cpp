@@ -17,7 +17,8 @@ namespace {
 constexpr int kStoreWidthsDelayMs = 300;
 }  // namespace
 
-KLWindowPlacement::KLWindowPlacement(QMainWindow& window) : mWindow(window) {}
+KLWindowPlacement::KLWindowPlacement(QMainWindow& window, const KLAppContext& context)
+    : mWindow(window), mContext(context) {}
 
 void KLWindowPlacement::setPanels(QSplitter* splitter, QWidget* leftTabs, QWidget* rightTabs, QWidget* rightPanel) {
   mSplitter = splitter;
@@ -32,7 +33,7 @@ bool KLWindowPlacement::isRightPanelExpanded() const { return mRightTabs != null
 void KLWindowPlacement::setLeftPanelExpanded(bool expanded) {
   if (mLeftTabs == nullptr) return;
   mLeftTabs->setVisible(expanded);
-  KLSettings::sharedInstance()->setLeftSidePanelExpanded(expanded);
+  mContext.settings().setLeftSidePanelExpanded(expanded);
   if (expanded) givePanelUsableWidth(kLeftPanelIndex);
 }
 
@@ -40,7 +41,7 @@ void KLWindowPlacement::setRightPanelExpanded(bool expanded) {
   if (mRightTabs == nullptr) return;
   mRightTabs->setVisible(expanded);
   if (mRightPanel != nullptr) mRightPanel->setVisible(expanded);
-  KLSettings::sharedInstance()->setRightSidePanelExpanded(expanded);
+  mContext.settings().setRightSidePanelExpanded(expanded);
   if (expanded) givePanelUsableWidth(kRightPanelIndex);
 }
 
@@ -52,7 +53,7 @@ void KLWindowPlacement::givePanelUsableWidth(int index) {
   QList<int> sizes = mSplitter->sizes();
   if (sizes.size() != 3 || sizes[index] > 0) return;
   QWidget* panel = mSplitter->widget(index);
-  const int width = std::max(KLSettings::sharedInstance()->getHorzSplitterSizes().value(index),
+  const int width = std::max(mContext.settings().getHorzSplitterSizes().value(index),
                              panel->minimumSizeHint().width());
   sizes[1] = std::max(0, sizes[1] - width);
   sizes[index] = width;
@@ -60,7 +61,7 @@ void KLWindowPlacement::givePanelUsableWidth(int index) {
 }
 
 void KLWindowPlacement::read() {
-  KLSettings* settings = KLSettings::sharedInstance();
+  KLSettings* settings = &mContext.settings();
   settings->readWindowSettings();
   const QSize size = settings->mainWindowSize();
   const QPoint position = settings->mainWindowPosition();
@@ -82,7 +83,7 @@ void KLWindowPlacement::read() {
 }
 
 void KLWindowPlacement::write() {
-  KLSettings* settings = KLSettings::sharedInstance();
+  KLSettings* settings = &mContext.settings();
   settings->setMainWindowState(static_cast<uint32_t>(static_cast<int>(mWindow.windowState())));
   const QRect normal = mWindow.normalGeometry().isValid() ? mWindow.normalGeometry() : mWindow.geometry();
   settings->setMainWindowPosition(normal.topLeft());
@@ -120,7 +121,7 @@ void KLWindowPlacement::restoreModulePanels() {
   // The widths the module left open, or a drag just before the switch, belong to the
   // module left.
   if (mWidthsTimer != nullptr) mWidthsTimer->stop();
-  KLSettings* settings = KLSettings::sharedInstance();
+  KLSettings* settings = &mContext.settings();
   const bool left = settings->isLeftSidePanelExpanded();
   const bool right = settings->isRightSidePanelExpanded();
   mLeftTabs->setVisible(left);
@@ -138,5 +139,5 @@ void KLWindowPlacement::storeModulePanelWidths() {
   if (sizes.size() != 3) return;
   if (!isLeftPanelExpanded()) sizes[0] = 0;
   if (!isRightPanelExpanded()) sizes[2] = 0;
-  KLSettings::sharedInstance()->setHorzSplitterSizes(sizes);
+  mContext.settings().setHorzSplitterSizes(sizes);
 }

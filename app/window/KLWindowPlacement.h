@@ -5,6 +5,8 @@
 // starts, and the widths are stored when the user drags the splitter. Main thread.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <QPointer>
 
 class KLPluginMgr;
@@ -19,7 +21,8 @@ class KLWindowPlacement {
   static constexpr int kLeftPanelIndex = 0;
   static constexpr int kRightPanelIndex = 2;
 
-  explicit KLWindowPlacement(QMainWindow& window);
+  // The settings of `context` (copied) keep the panels.
+  KLWindowPlacement(QMainWindow& window, const KLAppContext& context);
 
   // The splitter and the panels in it, once the window has made them (borrowed; the right
   // panel may be null, and then the right tabs alone show or hide).
@@ -48,6 +51,7 @@ class KLWindowPlacement {
   void givePanelUsableWidth(int index);
 
   QMainWindow& mWindow;
+  const KLAppContext mContext;
   QSplitter* mSplitter = nullptr;
   QWidget* mLeftTabs = nullptr;
   QWidget* mRightTabs = nullptr;

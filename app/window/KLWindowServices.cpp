@@ -31,17 +31,17 @@
 int32_t KLWindowServices::startCatalogueAndPreviews(QWidget* window) {
   // The settings service asks whether a changed sidecar wins through this one instance.
   KLSidecarUpdateDialog::initialize(window);
-  if (ZRExploreService::sharedInstance() == nullptr) {
+  if (mContext.explore() == nullptr) {
     // An older catalogue is converted behind the progress window rather than inside the
     // start, where the user would see nothing happen for as long as it takes.
     const int32_t result = ZRExploreService::startService(ZRQtPath(), false, true);
     if (result != 0) return result;
     mStartedCatalogue = true;
-    if (ZRExploreService::sharedInstance()->needsUpgrade()) {
-      KLExploreUpgradeDatabaseCmd command(MavrelProgressMgr::sharedInstance());
+    if (mContext.explore()->needsUpgrade()) {
+      KLExploreUpgradeDatabaseCmd command(&mContext.progress());
       const int32_t upgraded = command.upgrade();
       if (upgraded == ZRExploreService::kDatabaseConversionErr)
-        MavrelMessageBox::critical(window, KLHostConfig::sharedInstance()->productName(),
+        MavrelMessageBox::critical(window, mContext.hostConfig().productName(),
                                    QCoreApplication::translate("KLMainWindow", "Photo Database Conversion Error"));
       // A catalogue left at its older version answers nothing the modules ask of it: the
       // start ends, and the file stays for a later version to convert.
@@ -52,20 +52,20 @@ int32_t KLWindowServices::startCatalogueAndPreviews(QWidget* window) {
       }
     }
   }
-  if (ZRPreviewSvc::sharedInstance() == nullptr) {
+  if (mContext.previews() == nullptr) {
     const int32_t result = ZRPreviewSvc::startService();
     if (result != 0) return result;
     mStartedPreviews = true;
   }
   // The texture and border filters find their pictures in the extras collections.
-  KLAssetMgr::sharedInstance()->installFilterPictures();
+  mContext.assetMgr().installFilterPictures();
   // Publishing follows the catalogue from here on; a failure leaves it off and is logged.
-  YSCtrlr::sharedInstance()->initialize(window);
+  mContext.publisher().initialize(window);
   // The folders tree publishes through the controller from here on.
-  YSBrowseHooks::install();
+  YSBrowseHooks::install(mContext);
   // Settings sidecars follow catalogue changes on the catalogue's own thread.
   if (mStartedCatalogue && mExploreListener == nullptr) {
-    ZRExploreService* catalogue = ZRExploreService::sharedInstance();
+    ZRExploreService* catalogue = mContext.explore();
     mExploreListener = new KLExploreSvcListener();
     if (QThread* thread = catalogue->serviceThread()) mExploreListener->moveToThread(thread);
     catalogue->addListener(mExploreListener, KLExploreSvcListener::kListenerPriority);
@@ -75,9 +75,9 @@ int32_t KLWindowServices::startCatalogueAndPreviews(QWidget* window) {
 
 void KLWindowServices::shutdown() {
   ZRPresetConverterHooks::clear();
-  KLAssetMgr::sharedInstance()->removeFilterPictures();
+  mContext.assetMgr().removeFilterPictures();
   if (mExploreListener != nullptr)
-    if (ZRExploreService* catalogue = ZRExploreService::sharedInstance()) catalogue->removeListener(mExploreListener);
+    if (ZRExploreService* catalogue = mContext.explore()) catalogue->removeListener(mExploreListener);
   if (mStartedNDService) {
     ZRPhotoSettingsCacheMgr::sharedInstance()->detach();
     ZRQtPhotoBuilder::setSettingsBridge(nullptr);
@@ -98,7 +98,7 @@ void KLWindowServices::shutdown() {
 int32_t KLWindowServices::startSettingsService() {
   // Imported and installed legacy effects presets become presets of this service.
   ZRPresetConverterHooks::install();
-  if (ZRNDService::sharedInstance() != nullptr) return 0;
+  if (mContext.photoSettings() != nullptr) return 0;
   ZRNDServiceInitParams params;
   params.dataStoreFolder = KLUtils::userAppDataPath();
   params.dataStoreFolder.append(QStringLiteral("NDService"), true);
@@ -110,9 +110,9 @@ int32_t KLWindowServices::startSettingsService() {
     params.systemPresetsFolder = resources;
     params.systemPresetsFolder.append(QStringLiteral("Presets"), true);
   }
-  if (ZRExploreService* catalogue = ZRExploreService::sharedInstance())
+  if (ZRExploreService* catalogue = mContext.explore())
     params.catalogueGuid = catalogue->getDatabaseGuid();
-  params.writeSidecars = KLSettings::sharedInstance()->mWriteNonDestructiveSidecars;
+  params.writeSidecars = mContext.settings().mWriteNonDestructiveSidecars;
   // The service keeps the resolver; the window keeps no reference of its own.
   auto* resolver = new KLNDSidecarPathResolver();
   params.sidecarPathResolver = resolver;
@@ -125,7 +125,7 @@ int32_t KLWindowServices::startSettingsService() {
   mStartedNDService = true;
   // Each store of a photo's settings lets the cache manager drop the stored results of
   // edits the new settings no longer hold.
-  ZRPhotoSettingsCacheMgr::sharedInstance()->attach(ZRNDService::sharedInstance());
+  ZRPhotoSettingsCacheMgr::sharedInstance()->attach(mContext.photoSettings());
   // Thumbnails and previews show each photo's settings from now on.
   auto* bridge = new KLPhotoSettingsBridge();
   ZRQtPhotoBuilder::setSettingsBridge(bridge);
@@ -134,7 +134,7 @@ int32_t KLWindowServices::startSettingsService() {
 }
 
 int32_t KLWindowServices::startPreviewTools() {
-  ZRPreviewSvc* previews = ZRPreviewSvc::sharedInstance();
+  ZRPreviewSvc* previews = mContext.previews();
   if (previews == nullptr) return 0;
   // The service retains the tools; the window keeps no reference of its own.
   auto* tools = new KLPreviewSvcMetadataTools();

@@ -8,6 +8,8 @@
 // Main thread only.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <stdint.h>
 
 class KLExploreSvcListener;
@@ -15,7 +17,8 @@ class QWidget;
 
 class KLWindowServices {
  public:
-  KLWindowServices() = default;
+  // Starts and stops the services of `context` (copied).
+  explicit KLWindowServices(const KLAppContext& context) : mContext(context) {}
   KLWindowServices(const KLWindowServices&) = delete;
   KLWindowServices& operator=(const KLWindowServices&) = delete;
 
@@ -31,6 +34,7 @@ class KLWindowServices {
   void shutdown();
 
  private:
+  const KLAppContext mContext;
   bool mStartedCatalogue = false;
   KLExploreSvcListener* mExploreListener = nullptr;  // on the catalogue's thread
   bool mStartedPreviews = false;

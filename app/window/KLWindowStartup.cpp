@@ -13,8 +13,9 @@
 #include <QDateTime>
 #include <QWidget>
 
-KLWindowStartup::KLWindowStartup(QWidget& window, std::function<void(const ZRQtServerMsg&)> serverRequest)
-    : mWindow(window), mServer(window, std::move(serverRequest)) {}
+KLWindowStartup::KLWindowStartup(QWidget& window, const KLAppContext& context,
+                                 std::function<void(const ZRQtServerMsg&)> serverRequest)
+    : mWindow(window), mContext(context), mServices(context), mServer(window, std::move(serverRequest)) {}
 
 KLWindowStartup::~KLWindowStartup() = default;
 
@@ -54,19 +55,19 @@ int32_t KLWindowStartup::run(const WindowSteps& window) {
 void KLWindowStartup::shutdown() {
   KLLayersController::deleteInstance();
   // The document manager outlives the window: it reports to no services object that goes.
-  if (KLDocMgr* docs = KLDocMgr::sharedInstance(); docs->toolbox() == mToolbox.get()) docs->setToolbox(nullptr);
+  if (KLDocMgr* docs = &mContext.docMgr(); docs->toolbox() == mToolbox.get()) docs->setToolbox(nullptr);
   KLBatchRunner::uninstall(KLBatchMgr::sharedInstance());
 }
 
 int32_t KLWindowStartup::startLayersController() {
-  KLLayersController::sharedInstance();
+  mContext.layersCtrlr();
   return 0;
 }
 
 int32_t KLWindowStartup::startToolbox() {
   mToolbox = std::make_unique<KLToolbox>();
   mToolbox->start(QDateTime::currentDateTimeUtc());
-  KLDocMgr::sharedInstance()->setToolbox(mToolbox.get());
+  mContext.docMgr().setToolbox(mToolbox.get());
   return 0;
 }
 

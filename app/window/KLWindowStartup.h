@@ -9,6 +9,7 @@
 // Main thread only.
 #pragma once
 
+#include "KLAppContext.h"
 #include "KLWindowCommandServer.h"
 #include "KLWindowServices.h"
 
@@ -34,7 +35,8 @@ class KLWindowStartup {
 
   // `window` is the parent of the services' messages and of the command server, whose
   // requests go to `serverRequest`.
-  KLWindowStartup(QWidget& window, std::function<void(const ZRQtServerMsg&)> serverRequest);
+  KLWindowStartup(QWidget& window, const KLAppContext& context,
+                  std::function<void(const ZRQtServerMsg&)> serverRequest);
   KLWindowStartup(const KLWindowStartup&) = delete;
   KLWindowStartup& operator=(const KLWindowStartup&) = delete;
   ~KLWindowStartup();
@@ -62,6 +64,7 @@ class KLWindowStartup {
   int32_t initializeExport();
 
   QWidget& mWindow;
+  const KLAppContext mContext;
   KLWindowServices mServices;
   KLWindowCommandServer mServer;
   std::unique_ptr<KLToolbox> mToolbox;

@@ -19,7 +19,7 @@ QString q(CFStringRef s) { return ZRQtStringUtils::createQStringFromCFStringRef(
 
 }  // namespace
 
-BLPlugin::BLPlugin() : HBXPluginBase(0) {}
+BLPlugin::BLPlugin(const KLAppContext& context) : HBXPluginBase(0), mContext(context) {}
 
 BLPlugin::~BLPlugin() {
   delete mFileMenu.data();
@@ -71,7 +71,7 @@ void BLPlugin::buildFileMenu() {
   QAction* open = mFileMenu->addAction(tr("Open..."));
   open->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
   connect(open, &QAction::triggered, this, &BLPlugin::openSlot);
-  if (KLHostConfig::sharedInstance()->isProduct(q(kZRProductKestinResize))) {
+  if (mContext.hostConfig().isProduct(q(kZRProductKestinResize))) {
     mFileMenu->addSeparator();
     mExport = mFileMenu->addAction(tr("Export..."));
     connect(mExport, &QAction::triggered, this, &BLPlugin::exportSlot);
@@ -89,7 +89,7 @@ void BLPlugin::buildFileMenu() {
 
 void BLPlugin::buildHelpMenu() {
   mHelpMenu = new QMenu(tr("Help"));
-  const QString product = KLHostConfig::sharedInstance()->productKey();
+  const QString product = mContext.hostConfig().productKey();
   connect(mHelpMenu->addAction(tr("%1 Online Help...").arg(product)), &QAction::triggered, this,
           &BLPlugin::onBrowseOnlineHelp);
   connect(mHelpMenu->addAction(tr("Video Tutorials")), &QAction::triggered, this, &BLPlugin::onVideoTutorials);

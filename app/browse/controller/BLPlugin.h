@@ -7,6 +7,7 @@
 #pragma once
 
 #include "BLView.h"
+#include "KLAppContext.h"
 
 #include <HBX/HBXPluginBase.h>
 
@@ -20,7 +21,8 @@ class BLPlugin : public HBXPluginBase {
   Q_OBJECT
 
  public:
-  BLPlugin();
+  // The module asks the services of `context` (copied).
+  explicit BLPlugin(const KLAppContext& context);
   ~BLPlugin() override;
 
   int32_t info(HBXPluginInfo& info) override;
@@ -42,6 +44,7 @@ class BLPlugin : public HBXPluginBase {
   void buildFileMenu();
   void buildHelpMenu();
 
+  const KLAppContext mContext;
   QPointer<BLView> mView;  // the host's environment holds it
   QPointer<QMenu> mFileMenu;  // owned (no parent)
   QPointer<QMenu> mHelpMenu;  // owned (no parent)

@@ -72,9 +72,10 @@
 #include <QThread>
 #include <QTimer>
 
-BRController::BRController(HBXHost* host, QObject* parent)
+BRController::BRController(HBXHost* host, const KLAppContext& context, QObject* parent)
     : QObject(parent),
       mHost(host),
+      mContext(context),
       mSources(BRDefaultSourceProviders::systemProviders()),
       mPresetThumbTimer(new QTimer(this)) {
   BRViewSwitcher::Module views;
@@ -116,10 +117,10 @@ BRController::BRController(HBXHost* host, QObject* parent)
   edits.makeEdit = [this](const QList<ZRExploreKey>& keys, const BREditMetaDataMsg& message) {
     return new BRUndoCmdEditMetaData(this, keys, message);
   };
-  edits.pushUndo = [](QUndoCommand* command) { BRPlugin::sharedInstance()->pushUndoAction(command); };
-  edits.undoStack = [] { return BRPlugin::sharedInstance()->undoStack(); };
-  edits.rotateInCurrentModule = [](const QList<ZRExploreKey>& keys, bool clockwise) {
-    KLPluginMgr* manager = KLPluginMgr::sharedInstance();
+  edits.pushUndo = [this](QUndoCommand* command) { mContext.browsePlugin().pushUndoAction(command); };
+  edits.undoStack = [this] { return mContext.browsePlugin().undoStack(); };
+  edits.rotateInCurrentModule = [this](const QList<ZRExploreKey>& keys, bool clockwise) {
+    KLPluginMgr* manager = &mContext.pluginMgr();
     KLPlugin* current = manager != nullptr ? manager->currentPlugin() : nullptr;
     if (current != nullptr && current->instance() != nullptr) current->instance()->rotate(keys, clockwise);
   };
@@ -137,7 +138,7 @@ BRController::BRController(HBXHost* host, QObject* parent)
   };
   mDiskCaches = std::make_unique<BRDiskCaches>(std::move(caches));
   mDiskCaches->initializeWatchedContentDiskCache();
-  if (KLSettings::sharedInstance()->mBrowseDiskCacheEnabled) mDiskCaches->initializeDiskCache();
+  if (mContext.settings().mBrowseDiskCacheEnabled) mDiskCaches->initializeDiskCache();
   initializeModel();
   if (mHost != nullptr) {
     if (QComboBox* modes = mHost->previewModeComboBox()) {
@@ -157,11 +158,11 @@ BRController::BRController(HBXHost* host, QObject* parent)
   mPresetThumbTimer->setInterval(750);
   mPresetThumbTimer->setSingleShot(true);
   connect(mPresetThumbTimer, &QTimer::timeout, this, [this] { updatePresetBrowserThumb(false); });
-  if (ZRExploreService* catalogue = ZRExploreService::sharedInstance()) catalogue->addListener(this, 400);
+  if (ZRExploreService* catalogue = mContext.explore()) catalogue->addListener(this, 400);
   mNDMenuContext = new BRNDMenuContext(this);
   mPresetMenuContext = new BRPresetBrowserContextMenuContext(
       this, mHost != nullptr ? mHost->presetBrowser() : nullptr,
-      [](QUndoCommand* command) { BRPlugin::sharedInstance()->pushUndoAction(command); });
+      [this](QUndoCommand* command) { mContext.browsePlugin().pushUndoAction(command); });
 }
 
 BRController::~BRController() {
@@ -173,7 +174,7 @@ BRController::~BRController() {
   // The host may have gone before its controller: it is not asked to let go of the buttons.
   tearDownToolWellShortcuts(false);
   mViews->shutdown();
-  if (ZRExploreService* catalogue = ZRExploreService::sharedInstance()) catalogue->removeListener(this);
+  if (ZRExploreService* catalogue = mContext.explore()) catalogue->removeListener(this);
   if (ZRNDService* settings = ZRNDService::sharedInstanceAddRef()) {
     settings->removeListener(this);
     settings->Release();
@@ -211,7 +212,7 @@ BRRecentPane* BRController::recentPane() const { return mRecentPane.data(); }
 QWidget* BRController::hostWindow() const { return mHost != nullptr ? mHost->hostWindow() : nullptr; }
 
 bool BRController::isProgressActive() const {
-  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  MavrelProgressMgr* progress = &mContext.progress();
   return progress != nullptr && progress->progressRunning();
 }
 
@@ -221,7 +222,7 @@ void BRController::initializeModel() {
   mModel = new BRModelAdaptor();
   mModel->setSortType(static_cast<ZRExploreSortParams::SortType>(2));
   mModel->setUseLoadingImageGraphic(false);
-  KLSettings* settings = KLSettings::sharedInstance();
+  KLSettings* settings = &mContext.settings();
   mModel->setSortType(static_cast<ZRExploreSortParams::SortType>(settings->browseSortType()));
   mModel->setAscendingSort(settings->browseSortAscending());
   mModel->setShowFirstSubPhoto(settings->mBrowseShowFirstSubPhoto);
@@ -236,8 +237,8 @@ void BRController::startup(BRGridView* gridView, BRPreview* browsePreview) {
   mBrowsePreview->startup(this);
   mGridController = mBrowsePreview->gridController();
   // The diagnostic switches of the grid and its model.
-  if (mGridController != nullptr) mGridController->loadConfig(ZRConfig::sharedInstance());
-  if (mModel != nullptr) mModel->loadConfig(ZRConfig::sharedInstance());
+  if (mGridController != nullptr) mGridController->loadConfig(&mContext.config());
+  if (mModel != nullptr) mModel->loadConfig(&mContext.config());
   connect(mGridController, &MavrelBrowserController::itemsInitialized, this, &BRController::onGridViewItemsInitialzied);
   connect(mGridController, &MavrelBrowserController::folderOpenedSignal, this,
           [this](const ZRQtPath& path) { openPath(path, true); });
@@ -329,10 +330,10 @@ void BRController::activate() {
     });
   if (mHost != nullptr) {
     if (QComboBox* modes = mHost->previewModeComboBox()) {
-      const int index = modes->findData(static_cast<int>(KLSettings::sharedInstance()->mBrowsePreviewMode));
+      const int index = modes->findData(static_cast<int>(mContext.settings().mBrowsePreviewMode));
       modes->setCurrentIndex(index >= 0 ? index : 0);
-      mActiveConnections << connect(modes, qOverload<int>(&QComboBox::currentIndexChanged), this, [modes](int index) {
-        KLSettings::sharedInstance()->mBrowsePreviewMode = modes->itemData(index).toInt();
+      mActiveConnections << connect(modes, qOverload<int>(&QComboBox::currentIndexChanged), this, [this, modes](int index) {
+        mContext.settings().mBrowsePreviewMode = modes->itemData(index).toInt();
       });
     }
     if (MavrelSortComboBox* sort = mHost->sortComboBox()) {
@@ -427,18 +428,18 @@ void BRController::setBrowseTabSelection(bool browse) {
   if (mHost != nullptr) mHost->selectLeftTabWidget(browse ? tr("BROWSE") : tr("PRESETS"));
 }
 
-void BRController::setFoldersPaneExpanded(bool expanded) { KLSettings::sharedInstance()->setBrowseFoldersPaneExpanded(expanded); }
-bool BRController::isFoldersPaneExpanded() const { return KLSettings::sharedInstance()->browseFoldersPaneExpanded(); }
-void BRController::setAlbumsPaneExpanded(bool expanded) { KLSettings::sharedInstance()->setBrowseAlbumsPaneExpanded(expanded); }
-bool BRController::isAlbumsPaneExpanded() const { return KLSettings::sharedInstance()->browseAlbumsPaneExpanded(); }
-void BRController::setRecentPaneExpanded(bool expanded) { KLSettings::sharedInstance()->setBrowseRecentPaneExpanded(expanded); }
-bool BRController::isRecentPaneExpanded() const { return KLSettings::sharedInstance()->browseRecentPaneExpanded(); }
-void BRController::setFilterPaneExpanded(bool expanded) { KLSettings::sharedInstance()->setBrowseFilterPaneExpanded(expanded); }
-bool BRController::isFilterPaneExpanded() const { return KLSettings::sharedInstance()->browseFilterPaneExpanded(); }
+void BRController::setFoldersPaneExpanded(bool expanded) { mContext.settings().setBrowseFoldersPaneExpanded(expanded); }
+bool BRController::isFoldersPaneExpanded() const { return mContext.settings().browseFoldersPaneExpanded(); }
+void BRController::setAlbumsPaneExpanded(bool expanded) { mContext.settings().setBrowseAlbumsPaneExpanded(expanded); }
+bool BRController::isAlbumsPaneExpanded() const { return mContext.settings().browseAlbumsPaneExpanded(); }
+void BRController::setRecentPaneExpanded(bool expanded) { mContext.settings().setBrowseRecentPaneExpanded(expanded); }
+bool BRController::isRecentPaneExpanded() const { return mContext.settings().browseRecentPaneExpanded(); }
+void BRController::setFilterPaneExpanded(bool expanded) { mContext.settings().setBrowseFilterPaneExpanded(expanded); }
+bool BRController::isFilterPaneExpanded() const { return mContext.settings().browseFilterPaneExpanded(); }
 void BRController::setMetaDataPaneExpanded(bool expanded) {
-  KLSettings::sharedInstance()->setBrowseMetaDataPaneExpanded(expanded);
+  mContext.settings().setBrowseMetaDataPaneExpanded(expanded);
 }
-bool BRController::isMetaDataPaneExpanded() const { return KLSettings::sharedInstance()->browseMetaDataPaneExpanded(); }
+bool BRController::isMetaDataPaneExpanded() const { return mContext.settings().browseMetaDataPaneExpanded(); }
 
 // ---- Tool well ----------------------------------------------------------------------------------------
 
@@ -456,7 +457,7 @@ void BRController::openStandardFolder(const QString& folder, const QString& fold
     return;
   }
   const QString home = QDir::homePath();
-  MavrelMessageBox::information(hostWindow(), KLHostConfig::sharedInstance()->productName(),
+  MavrelMessageBox::information(hostWindow(), mContext.hostConfig().productName(),
                                 tr("Your %1 folder does not exist: %2\nYour home folder is shown instead.")
                                     .arg(folderName, folder.isEmpty() ? tr("(none is set)") : folder));
   openPath(ZRQtPath(home, true), true);

@@ -21,6 +21,7 @@
 #include "BRPreview.h"
 #include "BRViewStrategy.h"
 #include "BRViewSwitcher.h"
+#include "KLAppContext.h"
 
 #include <HBX/HBXTypes.h>
 #include <ZRQtCore/IPreviewSvcDiskCacheProvider.h>
@@ -141,7 +142,8 @@ class BRController : public QObject,
   Q_OBJECT
 
  public:
-  explicit BRController(HBXHost* host, QObject* parent = nullptr);
+  // The controller asks the services of `context` (copied).
+  BRController(HBXHost* host, const KLAppContext& context, QObject* parent = nullptr);
   ~BRController() override;
 
   // ---- Lifecycle --------------------------------------------------------------------------------
@@ -716,6 +718,7 @@ class BRController : public QObject,
   void startupFoldersPane();
 
   HBXHost* mHost;
+  const KLAppContext mContext;
   QPointer<BRGridController> mGridController;  // owned by the central widget
   BRModelAdaptor* mModel = nullptr;             // owned
   BRGridView* mGridView = nullptr;

@@ -63,7 +63,7 @@ int32_t BRController::addUrlsToAlbum(const ZRExploreKey& album, const QList<ZRQt
     return logged(result, __LINE__);
   }
   if (undoable) {
-    BRPlugin::sharedInstance()->pushUndoAction(command);
+    mContext.browsePlugin().pushUndoAction(command);
     // The stack owns it; a failed run left it as the only step.
     return logged(command->result(), __LINE__);
   }

@@ -92,7 +92,7 @@ void BRController::clearPreviewServiceEntries() {
   // The photos a user sees: the compare view shows the selection, the grid its visible
   // cells, and the detail view its photo over them.
   const QList<ZRExploreKey> keys = mViews->keysInView(mGridController->visibleKeys());
-  ZRExploreService* service = ZRExploreService::sharedInstance();
+  ZRExploreService* service = mContext.explore();
   if (service == nullptr) return;
   QList<ZRQtPath> paths;
   for (const ZRExploreKey& key : keys) {

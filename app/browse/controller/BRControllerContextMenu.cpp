@@ -73,7 +73,7 @@ QMenu* BRController::createGridAndDetailContextMenu(const QPoint& pos, ZRExplore
   NdeMenuContext settings;
   makeMenuContext(settings);
   IBRViewStrategy* strategy = getCurrentViewStrategy();
-  KLFileOpService* files = KLFileOpService::sharedInstance();
+  KLFileOpService* files = &mContext.fileOps();
 
   QMenu* menu = ZRWidgetsCreateStyledMenu(nullptr);
   menu->setTitle(QString());
@@ -129,7 +129,7 @@ QMenu* BRController::createGridAndDetailContextMenu(const QPoint& pos, ZRExplore
   }
   menu->addSeparator();
 
-  if (!KLHostConfig::sharedInstance()->resizeStandalone()) {
+  if (!mContext.hostConfig().resizeStandalone()) {
     connect(entry(menu, tr("Reset Settings"), photos > 0), &QAction::triggered, preview, &BRPreview::onResetPreset);
     connect(entry(menu, tr("Copy Settings"), photos > 0 && canCopyPhotoSettings(settings)), &QAction::triggered, this,
             &BRController::copyPhotoSettings);
@@ -201,24 +201,24 @@ QMenu* BRController::createGridAndDetailContextMenu(const QPoint& pos, ZRExplore
 
   if (allows(strategy, &IBRViewStrategy::canEditIn)) {
     const bool photo = mModel->getTypeByID(grid->mostSelectedKey()) == kExploreItemTypePhoto;
-    for (const BREditInMenu::Entry& module : BREditInMenu::entries(BRPlugin::sharedInstance()->loadedModules())) {
+    for (const BREditInMenu::Entry& module : BREditInMenu::entries(mContext.browsePlugin().loadedModules())) {
       const QString pluginID = module.pluginID;
       const QString personalityID = module.personalityID;
       connect(entry(menu, tr("Edit in %1").arg(escaped(module.name)), photo), &QAction::triggered, this,
-              [pluginID, personalityID] { BRPlugin::sharedInstance()->editSelectionIn(pluginID, personalityID); });
+              [this, pluginID, personalityID] { mContext.browsePlugin().editSelectionIn(pluginID, personalityID); });
     }
   }
   menu->addSeparator();
   KLExternalEditorMgr::sharedInstance()->fillMenu(menu, preview, photos > 0);
   menu->addSeparator();
-  if (KLHostConfig::sharedInstance()->record().exportEnabled) {
+  if (mContext.hostConfig().record().exportEnabled) {
     menu->addSeparator();
     connect(entry(menu, tr("Export..."), n > 0 && allows(strategy, &IBRViewStrategy::canExport)), &QAction::triggered,
-            BRPlugin::sharedInstance(), &BRPlugin::onExportSlot);
+            &mContext.browsePlugin(), &BRPlugin::onExportSlot);
   }
   if (allows(strategy, &IBRViewStrategy::canPrint)) {
     menu->addSeparator();
-    connect(entry(menu, tr("Print..."), itemsOnly && n > 0), &QAction::triggered, BRPlugin::sharedInstance(),
+    connect(entry(menu, tr("Print..."), itemsOnly && n > 0), &QAction::triggered, &mContext.browsePlugin(),
             &BRPlugin::onPrint);
   }
   menu->addSeparator();
@@ -255,7 +255,7 @@ void BRController::onViewContextMenu(HBXViewIndex view, const QPoint& local) {
 
 void BRController::onSetFolderPreview() {
   BRGridController* grid = gridController();
-  ZRExploreService* catalogue = ZRExploreService::sharedInstance();
+  ZRExploreService* catalogue = mContext.explore();
   if (grid == nullptr || catalogue == nullptr || mLocation == nullptr || mModel == nullptr) return;
   const ZRExploreKey photo = grid->mostSelectedKey();
   const ZRExploreKey shown = mLocation->key();

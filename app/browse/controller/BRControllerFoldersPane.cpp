@@ -48,7 +48,7 @@ void BRController::onSourceFolderSelectionChanged(const BRPhotoSource& source, c
 void BRController::setPhotoSource(const ZRExploreKey& folder) {
   if (!folder.isValid() || mModel == nullptr) return;
   const ZRQtPath path = mModel->getObjectPathByID(folder);
-  ZRExploreService* service = ZRExploreService::sharedInstance();
+  ZRExploreService* service = mContext.explore();
   if (path.isEmpty() || service == nullptr) return;
   ZRExploreFolder* record = nullptr;
   if (service->readFolderCopy(folder, record) == 0 && record != nullptr && record->isFavoriteRoot())
@@ -60,7 +60,7 @@ void BRController::addFavorites(const QList<ZRQtPath>& paths, bool select) {
   if (mFoldersPane == nullptr) return;
   for (const ZRQtPath& path : paths)
     if (!mFoldersPane->isValidFavoritePath(path, false)) return;
-  BRPlugin::sharedInstance()->pushUndoAction(new BRUndoCmdAddFavoriteFolder(mFoldersPane.data(), paths, select));
+  mContext.browsePlugin().pushUndoAction(new BRUndoCmdAddFavoriteFolder(mFoldersPane.data(), paths, select));
 }
 
 void BRController::addFavoriteFolderConfirm(const ZRQtPath& path, bool confirm, bool allowExisting) {

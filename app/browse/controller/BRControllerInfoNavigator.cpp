@@ -65,7 +65,7 @@ void BRController::setupInfoNavigator(bool infoOnly) {
   header->hideHistogramPaneButton(infoOnly);
   header->hideLoupePaneButton(true);
   if (infoOnly) {
-    KLSettings* settings = KLSettings::sharedInstance();
+    KLSettings* settings = &mContext.settings();
     const int chosen = settings->navigatorModeType();
     header->selectTab(kMavrelNavigatorModeInfo);
     settings->setNavigatorModeType(chosen);
@@ -74,7 +74,7 @@ void BRController::setupInfoNavigator(bool infoOnly) {
 
 void BRController::selectNavigatorTabFromSettings() {
   MavrelNavigatorLoupeHeader* header = navigatorHeaderOf(mHost);
-  const int mode = KLSettings::sharedInstance()->navigatorModeType();
+  const int mode = mContext.settings().navigatorModeType();
   if (header != nullptr && mode > 0) header->selectTab(mode);
 }
 

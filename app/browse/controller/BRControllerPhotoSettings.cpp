@@ -97,7 +97,7 @@ void BRController::copyPhotoSettings() {
   // Nothing selected: nothing to copy, and nothing to say.
   if (!most.isValid()) return;
   ZRHeldCore<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
-  ZRExploreService* catalogue = ZRExploreService::sharedInstance();
+  ZRExploreService* catalogue = mContext.explore();
   if (!service || catalogue == nullptr) return report(kZRNotFoundErr);
   ZRHeldCore<ZRNDPresetWrapper> record;
   int32_t result = settingsRecordOf(service.get(), catalogue, most, record);
@@ -118,7 +118,7 @@ void BRController::pastePhotoSettings() {
   if (!buffer) return report(kZRAllocationErr);
   ZRCFRef<CFDataRef> copied(buffer->getCopyOfSettings());
   if (!copied.get()) return report(kZRNotFoundErr);
-  KLSettings* settings = KLSettings::sharedInstance();
+  KLSettings* settings = &mContext.settings();
   QList<QString> guids;
   int32_t result = getSelectedGuidsForView(false, guids);
   if (result != kZRNoErr) return report(result);
@@ -132,14 +132,14 @@ void BRController::pastePhotoSettings() {
   if (dialog.DoModal() != QDialog::Accepted) return;
   const int32_t chosen = dialog.selectedSettings();
   if (settings != nullptr) settings->mPhotoSettingsSelectionMask = chosen;
-  BRPlugin::sharedInstance()->pushUndoAction(new PCUndoCmdPaste(
+  mContext.browsePlugin().pushUndoAction(new PCUndoCmdPaste(
       copied.get(), true, chosen, nullptr, QStringList(guids), new BRNDProgressProvider(this),
       [this, guids] { updateOnUpdatePhotoSettings(guids); }));
 }
 
 void BRController::syncPhotoSettings() {
   ZRHeldCore<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
-  ZRExploreService* catalogue = ZRExploreService::sharedInstance();
+  ZRExploreService* catalogue = mContext.explore();
   if (!service || catalogue == nullptr || mGridController == nullptr) return report(kZRNotFoundErr);
   const ZRExploreKey most = mGridController->mostSelectedKey();
   if (!most.isValid()) return;
@@ -161,7 +161,7 @@ void BRController::syncPhotoSettings() {
   if (result != kZRNoErr) return report(result);
   if (summary->parts() == 0) return;
   const QList<QString> changed(targets.begin(), targets.end());
-  BRPlugin::sharedInstance()->pushUndoAction(new PCUndoCmdPaste(
+  mContext.browsePlugin().pushUndoAction(new PCUndoCmdPaste(
       record->data(), false, summary->parts(), nullptr, targets, new BRNDProgressProvider(this),
       [this, changed] { updateOnUpdatePhotoSettings(changed); }));
 }
@@ -200,7 +200,7 @@ void BRController::resetLocalAdjustments() { pushReset(this, kPCResetLocalAdjust
 void BRController::resetCrop() {
   const QList<QString> guids = resetTargets(*this);
   if (guids.isEmpty()) return;
-  BRPlugin::sharedInstance()->pushUndoAction(new PCUndoCmdDeleteBundle(
+  mContext.browsePlugin().pushUndoAction(new PCUndoCmdDeleteBundle(
       PCModel::kGroupDevelop, PCModel::kBundleCrop, tr("Crop"), nullptr, QStringList(guids),
       new BRNDProgressProvider(this), [this, guids] { updateOnUpdatePhotoSettings(guids); }));
 }
@@ -209,7 +209,7 @@ void BRController::resetPreset(const QList<QString>& guids) {
   auto* command = new ZRNDUndoCmdReset(guids, new BRNDProgressProvider(this),
                                        [this, guids] { updateOnUpdatePhotoSettings(guids); });
   loggedUnlessCancelled(resetProcessingErrors(guids));
-  BRPlugin::sharedInstance()->pushUndoAction(command);
+  mContext.browsePlugin().pushUndoAction(command);
 }
 
 // ---- Presets ------------------------------------------------------------------------------------------
@@ -227,7 +227,7 @@ void BRController::PresetChanged(const std::string& presetPath, int32_t /*hint*/
     if (getSelectedGuidsForView(false, guids) != kZRNoErr) return;
   } else if (mGridController != nullptr) {
     const ZRExploreKey most = mGridController->mostSelectedKey();
-    ZRExploreService* catalogue = ZRExploreService::sharedInstance();
+    ZRExploreService* catalogue = mContext.explore();
     if (most.isValid() && !mGridController->isContainer(most) && catalogue != nullptr) {
       QString guid;
       const int32_t result = catalogue->guidForKey(most, guid);
@@ -236,17 +236,17 @@ void BRController::PresetChanged(const std::string& presetPath, int32_t /*hint*/
     }
   }
   if (guids.isEmpty()) return;
-  BRPlugin::sharedInstance()->pushUndoAction(new BRUndoCmdApplyPreset(
+  mContext.browsePlugin().pushUndoAction(new BRUndoCmdApplyPreset(
       presetPath, guids, new BRNDProgressProvider(this), [this, guids] { updateOnUpdatePhotoSettings(guids); }));
-  BRPlugin::sharedInstance()->trackFeature(kZRAnalyticsBrowsePresetAssigned);
+  mContext.browsePlugin().trackFeature(kZRAnalyticsBrowsePresetAssigned);
 }
 
 void BRController::savePhotoSettingsAsPreset() {
   ZRHeldCore<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
-  KLSettings* settings = KLSettings::sharedInstance();
+  KLSettings* settings = &mContext.settings();
   const ZRExploreKey most = mGridController != nullptr ? mGridController->mostSelectedKey() : ZRExploreKey();
   if (!service || !most.isValid()) return;
-  ZRExploreService* catalogue = ZRExploreService::sharedInstance();
+  ZRExploreService* catalogue = mContext.explore();
   if (catalogue == nullptr) return report(kZRNotFoundErr);
   ZRHeldCore<ZRNDPresetWrapper> record;
   int32_t result = settingsRecordOf(service.get(), catalogue, most, record);
@@ -273,14 +273,14 @@ void BRController::savePhotoSettingsAsPreset() {
   result = scratch->createPresetArchive(parts.get(), *archive.out());
   if (result != kZRNoErr) return report(result);
   if (!archive.get()) return;
-  BRPlugin::sharedInstance()->pushUndoAction(
+  mContext.browsePlugin().pushUndoAction(
       new ZRNDUndoCmdSaveSettings(dialog.presetName(), {pcbundle::qstring(kZRHBXPluginIDProcess)},
                                   dialog.selectedCategoryUUID(), archive.get(), dialog.identifier()));
 }
 
 void BRController::updatePresetWithCurrentSettings(const std::string& presetPath) {
   ZRHeldCore<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
-  KLSettings* settings = KLSettings::sharedInstance();
+  KLSettings* settings = &mContext.settings();
   QList<QString> guids;
   int32_t result = getSelectedGuidsForView(false, guids);
   if (result != kZRNoErr) return report(result);
@@ -316,7 +316,7 @@ void BRController::updatePresetWithCurrentSettings(const std::string& presetPath
   }
   // The history stays when the preset was not saved: nothing changed under it.
   if (result != kZRNoErr) return report(result);
-  BRPlugin::sharedInstance()->clearUndoStack();
+  mContext.browsePlugin().clearUndoStack();
 }
 
 // ---- Refresh after a change ---------------------------------------------------------------------------
@@ -327,7 +327,7 @@ void BRController::updateOnUpdatePhotoSettings(const QList<QString>& guids) {
   QMetaObject::invokeMethod(
       this,
       [this, guids] {
-        ZRExploreService* catalogue = ZRExploreService::sharedInstance();
+        ZRExploreService* catalogue = mContext.explore();
         if (catalogue == nullptr || mGridController == nullptr) return;
         QSet<QString> seen;
         for (const QString& guid : guids) {
@@ -365,7 +365,7 @@ bool BRController::mostSelectedPhotoHasSettings() const {
 void BRController::makeMenuContext(NdeMenuContext& context) const {
   if (mGridController != nullptr) mGridController->selectionKeys(context.mostSelected, context.selected);
   if (context.mostSelected.isValid() && mModel != nullptr) {
-    ZRExploreService* catalogue = ZRExploreService::sharedInstance();
+    ZRExploreService* catalogue = mContext.explore();
     for (const ZRExploreKey& key : context.selected) {
       const ExploreItemType type = mModel->getTypeByID(key);
       if (type == kExploreItemTypePhoto) ++context.photoCount;

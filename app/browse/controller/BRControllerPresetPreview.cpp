@@ -29,7 +29,7 @@ int32_t BRController::updatePresetBrowserThumb(bool) {
   }
   auto clear = [presets] { presets->setPreviewPhoto(ZRQtPath(), nullptr, true, true); };
   const ZRExploreKey key = mGridController != nullptr ? mGridController->mostSelectedKey() : ZRExploreKey();
-  ZRExploreService* catalogue = ZRExploreService::sharedInstance();
+  ZRExploreService* catalogue = mContext.explore();
   if (!key.isValid() || catalogue == nullptr || mModel == nullptr) {
     clear();
     return 0;
@@ -67,7 +67,7 @@ int32_t BRController::updatePresetBrowserThumb(bool) {
 int32_t BRController::updatePresetBrowserOrientation() {
   const ZRExploreKey key = mGridController != nullptr ? mGridController->mostSelectedKey() : ZRExploreKey();
   if (!key.isValid()) return 0;
-  ZRExploreService* catalogue = ZRExploreService::sharedInstance();
+  ZRExploreService* catalogue = mContext.explore();
   if (catalogue == nullptr) return 0;
   ZRExplorePhoto* photo = nullptr;
   const int32_t result = catalogue->readPhotoCopy(key, photo);

@@ -10,12 +10,12 @@
 #include <ZRQtCore/ZRExploreService.h>
 
 void BRController::installPreviewGenerator() {
-  ZRExploreService* catalogue = ZRExploreService::sharedInstance();
+  ZRExploreService* catalogue = mContext.explore();
   if (mPreviewBridge != nullptr || catalogue == nullptr || mPreviewSvc == nullptr) return;
   mPreviewBridge = new BRPreviewGeneratorBridge();
   mPreviewBridge->setDiskCacheParams(mDiskCaches->watchedContentParams());
-  mPreviewBridge->loadConfig(ZRConfig::sharedInstance());
-  const int32_t level = KLSettings::sharedInstance()->mIndexingLevel;
+  mPreviewBridge->loadConfig(&mContext.config());
+  const int32_t level = mContext.settings().mIndexingLevel;
   IFavoritePreviewStrategy* policy = level == 1 ? static_cast<IFavoritePreviewStrategy*>(new BRFitSizeFavoriteStrategy())
                                                 : new BRFastFavoritePreviewStrategy(level);
   mPreviewBridge->setStrategy(policy);
@@ -30,7 +30,7 @@ void BRController::installPreviewGenerator() {
 void BRController::removePreviewGenerator() {
   if (mPreviewBridge == nullptr) return;
   mPreviewBridge->setShuttingDown(true);
-  if (ZRExploreService* catalogue = ZRExploreService::sharedInstance()) catalogue->setPreviewGenerator(nullptr);
+  if (ZRExploreService* catalogue = mContext.explore()) catalogue->setPreviewGenerator(nullptr);
   mPreviewBridge->Release();
   mPreviewBridge = nullptr;
   // The pauses were of the bridge's client, which went with it.

@@ -94,7 +94,7 @@ void BRController::onQuickExport() {
   hold.progress = ZRProgressCreate();
   hold.settings = ZRNDService::sharedInstanceAddRef();
   QString guid;
-  if (ZRExploreService* catalogue = ZRExploreService::sharedInstance()) logUnlessCancelled(catalogue->guidFromPath(path, guid));
+  if (ZRExploreService* catalogue = mContext.explore()) logUnlessCancelled(catalogue->guidFromPath(path, guid));
   if (!guid.isEmpty() && hold.settings != nullptr)
     logUnlessCancelled(hold.settings->getSettingForPhotoCopy(guid, hold.record, true));
   const bool raw = hold.record != nullptr && path.isRawPhoto();
@@ -103,13 +103,13 @@ void BRController::onQuickExport() {
   if (result == -2) {
     MavrelMessageBox::warning(hostWindow(), tr("Unsupported Color Mode"),
                               tr("Your photo is in an unsupported color mode.  %1 supports 8 and 16-bit RGB photos.")
-                                  .arg(KLHostConfig::sharedInstance()->productName()),
+                                  .arg(mContext.hostConfig().productName()),
                               QMessageBox::Ok);
     return;
   }
   if (result != 0 || hold.doc == nullptr) return;
 
-  KLDocMgr* docs = KLDocMgr::sharedInstance();
+  KLDocMgr* docs = &mContext.docMgr();
   KLDocMsg message;
   message.setDoc(hold.doc->nativeDoc());
   message.setPath(path.text());

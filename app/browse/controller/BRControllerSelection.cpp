@@ -36,7 +36,7 @@ QList<ZRExploreKey> BRController::getSelectedKeysForView(bool allItems) const {
 
 int32_t BRController::getSelectedGuidsForView(bool allItems, QList<QString>& guids) const {
   guids.clear();
-  ZRExploreService* service = ZRExploreService::sharedInstance();
+  ZRExploreService* service = mContext.explore();
   if (service == nullptr) return kZRObjectNotObtainedErr;
   for (const ZRExploreKey& key : getSelectedKeysForView(allItems)) {
     QString guid;
@@ -53,7 +53,7 @@ void BRController::onSelectionChanged() {
   if (mGridController != nullptr) {
     const ZRExploreKey most = mGridController->mostSelectedKey();
     const int state = !most.isValid() ? -1 : mGridController->isContainer(most) ? 0 : 1;
-    KLPluginMgr::sharedInstance()->setPluginsEnabled(true, state);
+    mContext.pluginMgr().setPluginsEnabled(true, state);
   }
   mPresetThumbTimer->start();
   // The central widget shows the new item count and navigation.

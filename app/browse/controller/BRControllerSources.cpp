@@ -159,7 +159,7 @@ int32_t BRController::openCloudSourcesOverview(bool resetSearch) {
 }
 
 int32_t BRController::selectAlbum(const ZRExploreKey& album, bool persist) {
-  ZRExploreService* service = ZRExploreService::sharedInstance();
+  ZRExploreService* service = mContext.explore();
   if (service == nullptr) return kZRObjectNotObtainedErr;
   ZRExploreAlbum* record = nullptr;
   const int32_t result = service->readAlbumCopy(album, record);
@@ -192,7 +192,7 @@ bool BRController::isFolderInView(const ZRExploreKey& key) const {
   if (!key.isValid()) return false;
   if (key == mLocation->key()) return true;
   if (!mShowSubFolders || !mLocation->key().isValid()) return false;
-  ZRExploreService* service = ZRExploreService::sharedInstance();
+  ZRExploreService* service = mContext.explore();
   if (service == nullptr) return false;
   // Breadth first through the folders below the location.
   QQueue<ZRExploreKey> queue;
@@ -241,7 +241,7 @@ bool BRController::setShowSubFoldersSearchParam(bool show) {
 }
 
 ZRExploreAlbum* BRController::getAlbumByName(const QString& name) const {
-  ZRExploreService* service = ZRExploreService::sharedInstance();
+  ZRExploreService* service = mContext.explore();
   QList<ZRExploreAlbum*> albums;
   if (service == nullptr || service->getAllAlbums(albums) != 0) {
     for (ZRExploreAlbum* album : albums) album->Release();

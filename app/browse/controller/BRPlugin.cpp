@@ -89,13 +89,14 @@ void logUnlessCancelled(const char* what, int32_t code) {
 
 BRPlugin* BRPlugin::sharedInstance() {
   BRPlugin*& instance = instanceSlot();
-  if (instance == nullptr) instance = new BRPlugin();
+  if (instance == nullptr) instance = new BRPlugin(KLAppContext());
   return instance;
 }
 
 BRPlugin* BRPlugin::existingInstance() { return instanceSlot(); }
 
-BRPlugin::BRPlugin() : HBXPluginBase(0), mMounts(new KLMountWatcher()) {
+BRPlugin::BRPlugin(const KLAppContext& context)
+    : HBXPluginBase(0), mContext(context), mMounts(new KLMountWatcher()) {
   mMounts->setParent(this);
   mUndoStack.setUndoLimit(1);
 }
@@ -116,10 +117,10 @@ BRPlugin::~BRPlugin() {
   if (instanceSlot() == this) instanceSlot() = nullptr;
 }
 
-QString BRPlugin::productName() { return KLHostConfig::sharedInstance()->productName(); }
+QString BRPlugin::productName() { return mContext.hostConfig().productName(); }
 
 int32_t BRPlugin::info(HBXPluginInfo& info) {
-  const bool resizeStandalone = KLHostConfig::sharedInstance()->resizeStandalone();
+  const bool resizeStandalone = mContext.hostConfig().resizeStandalone();
   info.name = q(kZRProductBrowse);
   info.buttonName = q(kZRModuleButtonNameBrowse);
   info.pluginID = q(kZRHBXPluginIDBrowse);
@@ -156,14 +157,14 @@ int32_t BRPlugin::startup(HBXHost* host, HBXSettings* settings) {
     delete mController;
     mController = nullptr;
   }
-  if (mController == nullptr) mController = new BRController(host);
+  if (mController == nullptr) mController = new BRController(host, mContext);
   BRAlbumEditors::install();
   // The layers module's mini browser lists its tabs through this module's catalogue model.
   KLCobModelAdaptor::installMaker();
   BRGridView* grid = host != nullptr ? qobject_cast<BRGridView*>(host->getViewByIndex(0)) : nullptr;
   BRPreview* preview = host != nullptr ? qobject_cast<BRPreview*>(host->getViewByIndex(6)) : nullptr;
   mController->startup(grid, preview);
-  if (mFileOpDelegate == nullptr) mFileOpDelegate = new KLFileOpServiceDelegateShared();
+  if (mFileOpDelegate == nullptr) mFileOpDelegate = new KLFileOpServiceDelegateShared(mContext);
   // The delegate reaches this start-up's controller through a side made around it.
   mFileOpDelegate->setBrowseSide(nullptr);
   mFileOpBrowseSide = std::make_unique<BRFileOpBrowseSide>(mController);
@@ -174,7 +175,7 @@ int32_t BRPlugin::startup(HBXHost* host, HBXSettings* settings) {
     mBrowseTabSelected = getSettingsValue(QStringLiteral("BrowseTabSelected"), true).toBool();
   }
   // The statistics cost a pass over the grid's queues every second: only for developers.
-  if (KLSettings::sharedInstance()->mBrowseDebug != 0) {
+  if (mContext.settings().mBrowseDebug != 0) {
     if (mPerformanceTimer == nullptr) {
       mPerformanceTimer = new QTimer(this);
       mPerformanceTimer->setInterval(1000);
@@ -251,7 +252,7 @@ int32_t BRPlugin::activate(HBXRunInfo& run) {
   configureCloudSources();
   // The album files of the earlier generation become catalogue albums once, at the first
   // launch of the module.
-  if (KLSettings::sharedInstance()->browseIsFirstLaunch()) {
+  if (mContext.settings().browseIsFirstLaunch()) {
     BRLegacyAlbumImportCmd::importTessaryNineAlbums(mController);
     if (BRAlbumsPane* albums = mController->albumsPane()) albums->refreshAlbums();
   }
@@ -264,8 +265,8 @@ int32_t BRPlugin::activate(HBXRunInfo& run) {
   // companion service's sync check, without which nothing marked is ever published.
   if (const auto& resume = BRMenuPublishHooks::hooks().resume) resume();
   if (run.docMode == kHBXDocModeNormal) showWelcomeOnFirstLaunch();
-  KLPluginMgr::sharedInstance()->setPluginsEnabled(true, -1);
-  KLSettings::sharedInstance()->setBrowseIsFirstLaunch(false);
+  mContext.pluginMgr().setPluginsEnabled(true, -1);
+  mContext.settings().setBrowseIsFirstLaunch(false);
   if (host() != nullptr) host()->trackFeature(CFSTR("BrowseModule"));
   initializeMenuBar();
   createShortcutKeys();
@@ -281,7 +282,7 @@ void BRPlugin::buildEditInMenuItems(QMenu* menu) {
 }
 
 void BRPlugin::editSelectionIn(const QString& pluginID, const QString& personalityID) {
-  KLPluginMgr* manager = KLPluginMgr::sharedInstance();
+  KLPluginMgr* manager = &mContext.pluginMgr();
   if (manager == nullptr) return;
   KLPluginSwitchInfo request(pluginID);
   QStringList paths;
@@ -294,8 +295,7 @@ void BRPlugin::editSelectionIn(const QString& pluginID, const QString& personali
 
 QList<HBXPluginInfo> BRPlugin::loadedModules() const {
   QList<HBXPluginInfo> modules;
-  if (KLPluginMgr* manager = KLPluginMgr::sharedInstance())
-    for (KLPlugin* module : manager->plugins()) modules.append(module->info());
+  for (KLPlugin* module : mContext.pluginMgr().plugins()) modules.append(module->info());
   return modules;
 }
 
@@ -361,13 +361,13 @@ int32_t BRPlugin::deactivate(HBXRunInfo& run, HBXExitMode mode) {
 void BRPlugin::addFileOpServiceUndoProxy() { mUndoStack.push(new BRFileOpUndoCmdProxy()); }
 
 void BRPlugin::activateView(HBXPluginTransaction* transaction, HBXViewIndex viewIndex, bool filesFollow) {
-  if (KLHostConfig::sharedInstance()->resizeStandalone()) {
+  if (mContext.hostConfig().resizeStandalone()) {
     if (host() != nullptr) host()->setLeftTabWidgetVisible(tr("PRESETS"), false);
     mController->setBrowseTabSelection(true);
   } else {
     mController->setBrowseTabSelection(mBrowseTabSelected);
   }
-  BRViewLocation* saved = KLSettings::sharedInstance()->browseLastBrowsedPath();
+  BRViewLocation* saved = mContext.settings().browseLastBrowsedPath();
   bool opened = false;
   if (saved != nullptr && saved->type() == BRViewLocation::kFolder) {
     QString folder = saved->folderPath().text();
@@ -441,7 +441,7 @@ int32_t BRPlugin::handleFiles(QStringList files) {
 }
 
 int32_t BRPlugin::docDidSave(const HBXDocSaveMsg& message) {
-  ZRExploreService* service = ZRExploreService::sharedInstance();
+  ZRExploreService* service = mContext.explore();
   if (service == nullptr || mController == nullptr || message.path().isEmpty()) return 0;
   ZRExploreKey key;
   int32_t result = service->keyFromPath(ZRQtPath(message.path()), key);
@@ -484,7 +484,7 @@ QStringList BRPlugin::selectedPathsSortedForEdit() const {
 
 int32_t BRPlugin::moveBrowseCache(const ZRQtPath& destination) {
   KLImageCacheMoveCmd command;
-  command.progressMgr = MavrelProgressMgr::sharedInstance();
+  command.progressMgr = &mContext.progress();
   command.destination = destination;
   command.result = 0;
   const int32_t result = command.move(false, host() != nullptr ? host()->hostWindow() : nullptr);
@@ -499,12 +499,12 @@ void BRPlugin::trackFeature(CFStringRef feature) {
 void BRPlugin::invalidateAndUpdate(const ZRExploreKey& key) {
   if (mController == nullptr) return;
   const ZRQtPath path = mController->modelAdaptor()->getObjectPathByID(key);
-  if (ZRPreviewSvc* service = ZRPreviewSvc::sharedInstance(); service && !path.isEmpty()) service->invalidatePreview(path, true);
+  if (ZRPreviewSvc* service = mContext.previews(); service && !path.isEmpty()) service->invalidatePreview(path, true);
   mController->update(key);
 }
 
 int32_t BRPlugin::configureCloudSources() {
-  ZRExploreService* service = ZRExploreService::sharedInstance();
+  ZRExploreService* service = mContext.explore();
   if (service == nullptr) return 0;
   using Finder = bool (*)(QString&);
   for (Finder find : {&KLUtils::getDropboxPath, &KLUtils::getGooglePath, &KLUtils::getOneDrivePath}) {
@@ -541,7 +541,7 @@ extern "C" __attribute__((visibility("default"))) HBXPluginInterface* KLBrowseMo
 }
 
 void BRPlugin::addDebugMenuEntries(QMenu* menu) {
-  if (menu == nullptr || KLSettings::sharedInstance()->mBrowseDebug == 0) return;
+  if (menu == nullptr || mContext.settings().mBrowseDebug == 0) return;
   menu->addSeparator();
   QAction* show = menu->addAction(tr("Show Metadata..."));
   show->setShortcut(QKeySequence(Qt::Key_I));
@@ -585,7 +585,7 @@ int32_t BRPlugin::onDumpMetaDataDatabase() {
   const QString file =
       ZRAlertAnswerer::chooseSaveFile(parent, tr("Save MetaData Database..."), proposedDumpPath(QStringLiteral("database.txt")));
   if (file.isEmpty()) return kUserCancelledErr;
-  ZRExploreService* catalogue = ZRExploreService::sharedInstance();
+  ZRExploreService* catalogue = mContext.explore();
   const int32_t result = catalogue != nullptr ? catalogue->dumpDatabase(ZRQtPath(file)) : kZRObjectNotObtainedErr;
   logUnlessCancelled("onDumpMetaDataDatabase", result);
   return result;

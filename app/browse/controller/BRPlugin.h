@@ -7,6 +7,7 @@
 #pragma once
 
 #include "BRActionMap.h"
+#include "KLAppContext.h"
 
 #include <HBX/HBXPluginBase.h>
 #include <HBX/HBXPluginInfo.h>
@@ -259,7 +260,8 @@ class BRPlugin : public HBXPluginBase {
   void onUpdatePerformanceStats();
 
  private:
-  BRPlugin();
+  // The module asks the services of `context` (copied).
+  explicit BRPlugin(const KLAppContext& context);
   ~BRPlugin() override;
 
   void buildFileMenu();
@@ -286,6 +288,7 @@ class BRPlugin : public HBXPluginBase {
   void setFilmstripExpanded(bool expanded);
   void activateMainWindow();
 
+  const KLAppContext mContext;
   HBXUndoStack mUndoStack;
   BRController* mController = nullptr;  // owned
   KLMountWatcher* mMounts;               // child

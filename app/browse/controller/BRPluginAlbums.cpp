@@ -21,7 +21,7 @@ int32_t logged(int32_t code, int line) {
 int32_t BRPlugin::addTransactionItemsToAlbum(HBXPluginTransaction* transaction, const ZRExploreKey& album) {
   if (transaction == nullptr) return logged(kZRBadArgumentErr, __LINE__);
   if (transaction->canceled()) return 0;
-  ZRExploreService* service = ZRExploreService::sharedInstance();
+  ZRExploreService* service = mContext.explore();
   if (service == nullptr || mController == nullptr) return logged(kZRObjectNotObtainedErr, __LINE__);
   ZRExploreAlbum* record = nullptr;
   int32_t result = service->readAlbumCopy(album, record);

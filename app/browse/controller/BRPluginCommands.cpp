@@ -81,18 +81,18 @@ void BRPlugin::activateMainWindow() {
 void BRPlugin::onBrowseMenuSlot() {
   if (mController == nullptr) return;
   QString start;
-  BRViewLocation* saved = KLSettings::sharedInstance()->browseLastBrowsedPath();
+  BRViewLocation* saved = mContext.settings().browseLastBrowsedPath();
   if (saved != nullptr && !saved->folderPath().isEmpty())
     start = saved->folderPath().text();
   else if (saved != nullptr && saved->key().isValid())
     start = saved->key().show();
-  if (start.isEmpty()) start = KLSettings::sharedInstance()->lastOpenedPath();
+  if (start.isEmpty()) start = mContext.settings().lastOpenedPath();
   // A location that has gone starts the dialog in its parent folder.
   if (!QFileInfo(start).isDir()) start = QFileInfo(start).absolutePath();
   const QString chosen = BRFolderChooser::chooseFolder(nullptr, tr("Browse Directory"), start);
   if (chosen.isEmpty()) return;
   const ZRQtPath path(chosen, true);
-  if (ZRBookmarkManager* bookmarks = ZRBookmarkManager::sharedInstance()) bookmarks->addEntitledPath(path);
+  mContext.bookmarks().addEntitledPath(path);
   mController->openPath(path, true);
   mController->openGridView();
 }
@@ -119,7 +119,7 @@ void BRPlugin::onAddFavoriteSourceClicked() {
 }
 
 void BRPlugin::onAddToRecents(const ZRQtPath& path) {
-  KLSettings::sharedInstance()->addRecentFile(path);
+  mContext.settings().addRecentFile(path);
   if (BRRecentPane* recent = mController != nullptr ? mController->recentPane() : nullptr) recent->loadRecentItems();
 }
 
@@ -189,7 +189,7 @@ void BRPlugin::onDeselectItem() {
 
 void BRPlugin::onCopyMenuSlot() {
   BRPreview* preview = mController != nullptr ? mController->browsePreview() : nullptr;
-  KLFileOpService* files = KLFileOpService::sharedInstance();
+  KLFileOpService* files = &mContext.fileOps();
   if (preview != nullptr && files != nullptr) files->copySelectionToPasteBuffer(preview->selectionPaths(true));
 }
 
@@ -208,7 +208,7 @@ void BRPlugin::onPasteMenuSlot() {
     if (selected.size() == 1 && mController->modelAdaptor()->getTypeByID(selected.first()) == kExploreItemTypeFolder)
       target = mController->modelAdaptor()->getObjectPathByID(selected.first());
   }
-  KLFileOpService* files = KLFileOpService::sharedInstance();
+  KLFileOpService* files = &mContext.fileOps();
   if (files != nullptr && files->pasteToTarget(target) == 0) addFileOpServiceUndoProxy();
 }
 
@@ -233,14 +233,14 @@ void BRPlugin::onSquareThumbnails() {
   const int32_t style = square->isChecked() ? 1 : 0;
   grid->setCellStyle(static_cast<MavrelBrowserCellStyle>(style));
   if (HBXFilmstrip* filmstrip = host() != nullptr ? host()->filmstrip() : nullptr) filmstrip->setCellStyle(style);
-  KLSettings::sharedInstance()->setBrowseGridCellStyle(static_cast<int>(grid->cellStyle()));
+  mContext.settings().setBrowseGridCellStyle(static_cast<int>(grid->cellStyle()));
 }
 
 void BRPlugin::onAlwaysShowFilenames() {
   QAction* always = action(kActionAlwaysShowFilename);
   if (always == nullptr) return;
   const bool show = always->isChecked();
-  KLSettings::sharedInstance()->setBrowseAlwaysShowFilename(show);
+  mContext.settings().setBrowseAlwaysShowFilename(show);
   if (BRGridController* grid = mController != nullptr ? mController->gridController() : nullptr)
     grid->setAlwaysShowFilename(show);
   if (HBXFilmstrip* filmstrip = host() != nullptr ? host()->filmstrip() : nullptr) filmstrip->setAlwaysShowFilename(show);
@@ -375,11 +375,11 @@ void BRPlugin::onMetaDataMenuSlot() {
 }
 
 void BRPlugin::onAutoAdvanceChangedSlot() {
-  KLSettings* settings = KLSettings::sharedInstance();
+  KLSettings* settings = &mContext.settings();
   settings->setBrowseDoAutoAdvance(!settings->browseDoAutoAdvance());
 }
 
-void BRPlugin::setAutoAdvance(bool on) { KLSettings::sharedInstance()->setBrowseDoAutoAdvance(on); }
+void BRPlugin::setAutoAdvance(bool on) { mContext.settings().setBrowseDoAutoAdvance(on); }
 
 void BRPlugin::onPauseResumeFotrel() {
   const BRMenuPublishHooks& publish = BRMenuPublishHooks::hooks();

@@ -63,7 +63,7 @@ void BRPlugin::onAboutToShowFileMenu() {
   BRFoldersPane* folders = mController != nullptr ? mController->foldersPane() : nullptr;
   enable(action(kActionRemoveCatalogedFolder), folders != nullptr && folders->canRemoveSelectedItem());
   mActionMap.setDynamicEnabled(photos > 0);
-  if (KLHostConfig::sharedInstance()->isProduct(ZRQtStringUtils::createQStringFromCFStringRef(kZRProductBrowse))) {
+  if (mContext.hostConfig().isProduct(ZRQtStringUtils::createQStringFromCFStringRef(kZRProductBrowse))) {
     if (QAction* extras = action(kActionManageExtras); extras != nullptr && menu(kMenuFile) != nullptr)
       menu(kMenuFile)->removeAction(extras);
   }
@@ -73,7 +73,7 @@ void BRPlugin::onAboutToShowFileMenu() {
 void BRPlugin::validateEditMenu() {
   enable(action(kActionUndo), mUndoStack.canUndo());
   enable(action(kActionRedo), mUndoStack.canRedo());
-  KLFileOpService* files = KLFileOpService::sharedInstance();
+  KLFileOpService* files = &mContext.fileOps();
   BRController* controller = mController;
   QList<ZRQtPath> paths;
   if (controller != nullptr && controller->gridController() != nullptr && controller->modelAdaptor() != nullptr)
@@ -211,7 +211,7 @@ void BRPlugin::onAboutToShowViewMenu() {
     swapInCompareViewMenuItems();
   else
     swapInThumbViewMenuItems();
-  check(action(kActionAlwaysShowFilename), KLSettings::sharedInstance()->browseAlwaysShowFilename());
+  check(action(kActionAlwaysShowFilename), mContext.settings().browseAlwaysShowFilename());
   enable(action(kActionBiggerThumbnails), !detail && !compare && mController->biggerGridViewThumbnailsPossible());
   enable(action(kActionSmallerThumbnails), !detail && !compare && mController->smallerGridViewThumbnailsPossible());
   check(action(kActionSquareThumbnails), grid != nullptr && grid->cellStyle() == 1);
@@ -236,7 +236,7 @@ void BRPlugin::onAboutToShowViewMenu() {
     enable(action(id), filtering);
   for (int id : {kActionZoomIn, kActionZoomOut, kActionFitToScreen, kActionActualPixels})
     enable(action(id), detail || compare);
-  if (!KLHostConfig::sharedInstance()->resizeStandalone()) {
+  if (!mContext.hostConfig().resizeStandalone()) {
     IZrPresetBrowser* presets = host() != nullptr ? host()->presetBrowser() : nullptr;
     const int32_t columns = presets != nullptr ? presets->getColumnMode() : 0;
     check(action(kActionPresetBrowserOne), columns == 1);
@@ -307,7 +307,7 @@ void BRPlugin::validateBackgroundColorMenuEntries() {
   const int ids[] = {kActionBackgroundBlack, kActionBackgroundDarkGray, kActionBackgroundLightGray,
                      kActionBackgroundWhite};
   for (int id : ids) check(action(id), false);
-  const QColor stored = KLSettings::sharedInstance()->previewBackgroundColor();
+  const QColor stored = mContext.settings().previewBackgroundColor();
   const QColor colours[] = {host()->previewBackgroundColorBlack(), host()->previewBackgroundColorDarkGray(),
                             host()->previewBackgroundColorLightGray(), host()->previewBackgroundColorWhite()};
   for (int i = 0; i < 4; ++i) {

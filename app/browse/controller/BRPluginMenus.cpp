@@ -72,7 +72,7 @@ void BRPlugin::destroyMenus() {
 
 void BRPlugin::installMenus() {
   if (host() == nullptr) return;
-  const bool settings = !KLHostConfig::sharedInstance()->resizeStandalone();
+  const bool settings = !mContext.hostConfig().resizeStandalone();
   for (MenuID id : {kMenuFile, kMenuEdit, kMenuAlbum, kMenuPhoto, kMenuSettings, kMenuFotrel, kMenuView, kMenuWindow,
                     kMenuHelp}) {
     if (id == kMenuSettings && !settings) continue;
@@ -82,7 +82,7 @@ void BRPlugin::installMenus() {
 
 void BRPlugin::removeMenus() {
   if (host() == nullptr) return;
-  const bool settings = !KLHostConfig::sharedInstance()->resizeStandalone();
+  const bool settings = !mContext.hostConfig().resizeStandalone();
   for (MenuID id : {kMenuFile, kMenuEdit, kMenuView, kMenuAlbum, kMenuSettings, kMenuPhoto, kMenuFotrel, kMenuWindow,
                     kMenuHelp}) {
     if (id == kMenuSettings && !settings) continue;
@@ -121,7 +121,7 @@ void BRPlugin::buildFileMenu() {
   KLPathProvider* selection = mController != nullptr ? mController->browsePreview() : nullptr;
   for (QAction* action : KLExternalEditorMgr::sharedInstance()->fillMenu(file, selection, false))
     mActionMap.addDynamicAction(action);
-  if (KLHostConfig::sharedInstance()->record().exportEnabled)
+  if (mContext.hostConfig().record().exportEnabled)
     connect(addAction(file, kActionExport, tr("Export...")), &QAction::triggered, this, &BRPlugin::onExportSlot);
   file->addSeparator();
   QAction* print = addAction(file, kActionPrint, tr("Print..."));
@@ -416,7 +416,7 @@ void BRPlugin::buildViewMenuItemActions(QMenu* view) {
 }
 
 void BRPlugin::buildPresetBrowserMenuItems(QMenu* view) {
-  if (KLHostConfig::sharedInstance()->resizeStandalone()) return;
+  if (mContext.hostConfig().resizeStandalone()) return;
   QMenu* mode = view->addMenu(tr("Preset Browser Mode"));
   const QPair<int, QString> columns[] = {{kActionPresetBrowserOne, tr("One Column Thumbnail View")},
                                          {kActionPresetBrowserTwo, tr("Two Column Thumbnail View")},
@@ -508,7 +508,7 @@ void BRPlugin::buildHelpMenu() {
   const QString product = productName();
   entry(kActionOnlineHelp, tr("%1 Online Help...").arg(product), &BRPlugin::onBrowseOnlineHelp);
   entry(kActionVideoTutorials, tr("Video Tutorials"), &BRPlugin::onVideoTutorials);
-  if (!KLHostConfig::sharedInstance()->resizeStandalone()) entry(kActionWelcome, tr("Welcome to %1").arg(product), &BRPlugin::onShowWelcome);
+  if (!mContext.hostConfig().resizeStandalone()) entry(kActionWelcome, tr("Welcome to %1").arg(product), &BRPlugin::onShowWelcome);
   help->addSeparator();
   entry(kActionCheckForUpdates, tr("Check for Updates"), &BRPlugin::onCheckForUpdates);
   entry(kActionProvideFeedback, tr("Provide Feedback..."), &BRPlugin::onProvideFeedback);
@@ -516,9 +516,9 @@ void BRPlugin::buildHelpMenu() {
     entry(kActionHelpImprove, tr("Help Improve Corvane Products..."), &BRPlugin::onHelpImproveMavrelProducts);
   entry(kActionShowLog, tr("Show Corvane Log"), &BRPlugin::onShowLog);
   help->addSeparator();
-  entry(kActionAbout, tr("About %1").arg(KLHostConfig::sharedInstance()->productName()), &BRPlugin::onAbout)
+  entry(kActionAbout, tr("About %1").arg(mContext.hostConfig().productName()), &BRPlugin::onAbout)
       ->setMenuRole(QAction::AboutRole);
-  KLSettings* settings = KLSettings::sharedInstance();
+  KLSettings* settings = &mContext.settings();
   if (showDebug()) {
     // The host connects "Debug..." to its configuration dialog when it installs the menu.
     entry(kActionDebug, QStringLiteral("Debug..."), nullptr);

@@ -98,7 +98,7 @@ class ViewsTest : public ::testing::Test {
     params.recursive = true;
     ZRExploreKey folder;
     ASSERT_EQ(0, ZRExploreService::sharedInstance()->explore(ZRQtPath(trip(), true), params, folder, nullptr));
-    mController = std::make_unique<BRController>(&mHost);
+    mController = std::make_unique<BRController>(&mHost, KLAppContext());
     mPreview = std::make_unique<BRPreview>();
     mHost.views.insert(0, mPreview->gridView());
     mHost.views.insert(6, mPreview.get());

@@ -49,7 +49,7 @@ class browse_diag_TestingUtils : public ::testing::Test {
     apptest::clearProductFiles();
     KLSettings::destroySharedInstance();
     ASSERT_EQ(0, ZRExploreService::startService(ZRQtPath(mDatabase.path(), true)));
-    mController = std::make_unique<BRController>(&mHost);
+    mController = std::make_unique<BRController>(&mHost, KLAppContext());
     mPreview = std::make_unique<BRPreview>();
     mHost.views.insert(0, mPreview->gridView());
     mHost.views.insert(6, mPreview.get());

@@ -49,7 +49,7 @@ class browse_light : public ::testing::Test {
   }
   BLPlugin* plugin() const { return mModule.get(); }
   FakeHost mHost;
-  std::unique_ptr<BLPlugin> mModule = std::make_unique<BLPlugin>();
+  std::unique_ptr<BLPlugin> mModule = std::make_unique<BLPlugin>(KLAppContext());
 };
 
 TEST_F(browse_light, ActivationsPutTheSameTwoMenusIntoTheBarAndTakeThemOut) {

@@ -81,7 +81,7 @@ class BrowseTest : public ::testing::Test {
 
   // A controller started with a central widget, as the browse module starts it.
   std::unique_ptr<BRController> startedController() {
-    auto controller = std::make_unique<BRController>(&mHost);
+    auto controller = std::make_unique<BRController>(&mHost, KLAppContext());
     mPreview = std::make_unique<BRPreview>();
     mHost.views.insert(0, mPreview->gridView());
     mHost.views.insert(6, mPreview.get());
@@ -185,7 +185,7 @@ TEST_F(BrowseTest, DefaultSourceTakesCataloguedThenVolumeThenCloudThenAsks) {
 
 TEST_F(BrowseTest, DiskCacheParametersFollowTheKindTableAndTheSizeSetting) {
   KLSettings::sharedInstance()->setBrowseDiskCacheSize(6000);
-  BRController controller(&mHost);
+  BRController controller(&mHost, KLAppContext());
   ASSERT_TRUE(controller.diskCaches()->isDiskCacheEnabled());
   ZRImageCacheParams* fast = controller.diskCaches()->fastBrowseParams();
   ASSERT_NE(nullptr, fast);
@@ -240,7 +240,7 @@ TEST_F(BrowseTest, MissingCacheLocationWarnsOnceAndFallsBackToTheDefault) {
       requests.push_back(request);
       return static_cast<int>(request.buttons.indexOf(QString::fromLatin1(c.answer)));
     });
-    BRController controller(&mHost);
+    BRController controller(&mHost, KLAppContext());
     ZRAlertAnswerer::setAnswerer({});
     // Both caches resolve the location; the user hears of it once.
     ASSERT_EQ(c.warnings, requests.size());
@@ -259,7 +259,7 @@ TEST_F(BrowseTest, MissingCacheLocationWarnsOnceAndFallsBackToTheDefault) {
 }
 
 TEST_F(BrowseTest, WriteErrorOnAFullVolumeTurnsTheCacheOffAndWarnsOnce) {
-  BRController controller(&mHost);
+  BRController controller(&mHost, KLAppContext());
   ASSERT_TRUE(controller.diskCaches()->isDiskCacheEnabled());
   int64_t free = 1024;
   controller.diskCaches()->setFreeBytesProvider([&free](const ZRQtPath&) { return free; });
@@ -288,7 +288,7 @@ TEST_F(BrowseTest, TheFastBrowseCacheIsOfferedOnlyWhileItIsOpen) {
   auto* service = new FakePreviewSvc();
   ZRPreviewSvc::setSharedInstance(service);
   {
-    BRController controller(&mHost);
+    BRController controller(&mHost, KLAppContext());
     apptest::ScopedAnswerer answerer({0});
     int64_t free = 1024;
     controller.diskCaches()->setFreeBytesProvider([&free](const ZRQtPath&) { return free; });
@@ -328,7 +328,7 @@ TEST_F(BrowseTest, TheFastBrowseCacheIsOfferedOnlyWhileItIsOpen) {
 }
 
 TEST_F(BrowseTest, CacheParametersHandedToServiceThreadsAreTheirsToRelease) {
-  BRController controller(&mHost);
+  BRController controller(&mHost, KLAppContext());
   ZRImageCacheParams* lent = controller.getCache(ZRExploreKey(QStringLiteral("/not/catalogued.jpg")));
   ASSERT_NE(nullptr, lent);
   EXPECT_EQ(lent, controller.diskCaches()->fastBrowseParams());
@@ -405,7 +405,7 @@ TEST_F(BrowseTest, SettingsMessagesFeedTheReprocessListAndEndSkips) {
     EXPECT_EQ(c.action, BRChangeRouting::route(settingsMsg(c.kind, "g", c.context)))
         << c.kind << " " << c.context.toStdString();
 
-  BRController controller(&mHost);
+  BRController controller(&mHost, KLAppContext());
   BRChangeHandler& changes = *controller.changeHandler();
   changes.settingsMessages(
       {settingsMsg(4, "g1"), settingsMsg(4, "g1"), settingsMsg(4, "g2", QStringLiteral("user_rotate"))});

@@ -35,20 +35,18 @@ QStringList texts(const QList<ZRQtPath>& paths) {
   return list;
 }
 
-KLFileOpModules* installedFileOpModules() { return KLFileOpService::sharedInstance()->modules(); }
-
 }  // namespace
 
 KLFileOpServiceDelegateShared::~KLFileOpServiceDelegateShared() { QObject::disconnect(mDropConnection); }
 
-QWidget* KLFileOpServiceDelegateShared::parentWindow() { return KLAppWindow::dialogParent(); }
+QWidget* KLFileOpServiceDelegateShared::parentWindow() { return mContext.dialogParent(); }
 
 bool KLFileOpServiceDelegateShared::isBrowseGrid() const {
   return mBrowse != nullptr && mBrowser && mBrowse->isGrid(mBrowser.data());
 }
 
 void KLFileOpServiceDelegateShared::activate() {
-  KLFileOpService::sharedInstance()->setDelegate(this);
+  mContext.fileOps().setDelegate(this);
   QObject::disconnect(mDropConnection);
   if (mBrowser)
     mDropConnection = connect(mBrowser.data(), &MavrelBrowserController::browserDropSignal, this,
@@ -56,7 +54,7 @@ void KLFileOpServiceDelegateShared::activate() {
 }
 
 void KLFileOpServiceDelegateShared::deactivate() {
-  KLFileOpService* service = KLFileOpService::sharedInstance();
+  KLFileOpService* service = &mContext.fileOps();
   if (service->delegate() == this) service->setDelegate(nullptr);
   QObject::disconnect(mDropConnection);
 }
@@ -69,7 +67,7 @@ void KLFileOpServiceDelegateShared::onBrowserDropSignal(const MavrelFileOpMsg& m
     if (!path.isEmpty() && path.text().startsWith(QLatin1Char('/'))) dropped.append(path.text());
   KLOpenInfo request(dropped);
   if (!request.mPresetPackages.isEmpty()) {
-    if (KLFileOpModules* modules = installedFileOpModules())
+    if (KLFileOpModules* modules = mContext.fileOps().modules())
       modules->installPresetPackages(request.mPresetPackages);
     return;
   }
@@ -82,7 +80,7 @@ void KLFileOpServiceDelegateShared::onBrowserDropSignal(const MavrelFileOpMsg& m
   for (const ZRQtPath& path : message.sourcePaths())
     if (!path.isEmpty() && path.text().startsWith(QLatin1Char('/'))) paths.append(path);
   KLFileOpItemGroups* groups = KLFileUtils::createFileOperation(paths, ZRQtPath(message.targetPath().text(), true));
-  KLFileOpService* service = KLFileOpService::sharedInstance();
+  KLFileOpService* service = &mContext.fileOps();
   int32_t result = 0;
   if (message.fileOpCode() == MavrelFileOpMsg::kFileOpCopy) result = service->copySelection(groups);
   else if (message.fileOpCode() == MavrelFileOpMsg::kFileOpMove) result = service->moveSelection(groups);
@@ -95,14 +93,14 @@ void KLFileOpServiceDelegateShared::onImportPresets() {
   if (mPendingPresets.isEmpty()) return;
   const QStringList files = mPendingPresets;
   mPendingPresets.clear();
-  if (KLFileOpModules* modules = installedFileOpModules()) modules->importPresets(files);
+  if (KLFileOpModules* modules = mContext.fileOps().modules()) modules->importPresets(files);
 }
 
 // ---- Begin and end -------------------------------------------------------------------------------
 
 int32_t KLFileOpServiceDelegateShared::fileOperationBegin(KLFileOpMsg& message) {
   const QList<ZRQtPath> folders = message.sourceItemFolders();
-  ZRExploreService* catalogue = ZRExploreService::sharedInstance();
+  ZRExploreService* catalogue = mContext.explore();
   ZRExploreDSWatcher* watcher = catalogue ? catalogue->dataSourceWatcher() : nullptr;
   if (watcher && watcher->fileOperationBegin() == 0) mWatcherPaused = true;
   if (mBrowse) mBrowse->foldersPaneOperationBegin();
@@ -116,7 +114,7 @@ int32_t KLFileOpServiceDelegateShared::fileOperationBegin(KLFileOpMsg& message) 
         for (const ZRQtPath& folder : folders) watcher->fileOperationRemovesFolder(folder);
     }
   } else if (command == kFileOpCmdRename) {
-    ZRPreviewSvc* previews = ZRPreviewSvc::sharedInstance();
+    ZRPreviewSvc* previews = mContext.previews();
     if (previews && previews->pause() == 0) mPreviewsPaused = true;
     if (!folders.isEmpty() && grid) mBrowse->gridNonShareableBegin();
     if (mBrowse && message.resultItems()) mBrowse->foldersPaneRenameBegin(folders);
@@ -129,11 +127,11 @@ int32_t KLFileOpServiceDelegateShared::fileOperationEnd(KLFileOpMsg&) {
   // Whatever the operation's result: every pause of its begin is resumed here.
   if (mPreviewsPaused) {
     mPreviewsPaused = false;
-    if (ZRPreviewSvc* previews = ZRPreviewSvc::sharedInstance()) previews->resume();
+    if (ZRPreviewSvc* previews = mContext.previews()) previews->resume();
   }
   if (mWatcherPaused) {
     mWatcherPaused = false;
-    ZRExploreService* catalogue = ZRExploreService::sharedInstance();
+    ZRExploreService* catalogue = mContext.explore();
     if (ZRExploreDSWatcher* watcher = catalogue ? catalogue->dataSourceWatcher() : nullptr)
       watcher->fileOperationEnd(true);
   }
@@ -156,7 +154,7 @@ int32_t KLFileOpServiceDelegateShared::fileOperationComplete(KLFileOpMsg& messag
 }
 
 int32_t KLFileOpServiceDelegateShared::updatePath(KLFileOpItem* item) {
-  ZRExploreService* catalogue = ZRExploreService::sharedInstance();
+  ZRExploreService* catalogue = mContext.explore();
   if (!catalogue) return 1036;
   if (item->destination().isEmpty()) return 0;
   // The operation has moved the records already; a second call finds nothing to move.
@@ -216,8 +214,8 @@ int32_t KLFileOpServiceDelegateShared::recycleCompletion(KLFileOpMsg& message) {
     for (const ZRQtPath& path : paths)
       keys.insert(path.text(), mBrowser && mBrowser->model() ? mBrowser->model()->getObjectIDByPath(path) : ZRExploreKey());
     if (mBrowser && paths.size() >= mBrowser->browserSelectionCount()) mBrowser->advanceSelectionAfterItemRemoval(keys.values());
-    ZRExploreService* catalogue = ZRExploreService::sharedInstance();
-    ZRPreviewSvc* previews = ZRPreviewSvc::sharedInstance();
+    ZRExploreService* catalogue = mContext.explore();
+    ZRPreviewSvc* previews = mContext.previews();
     for (auto it = keys.constBegin(); it != keys.constEnd(); ++it) {
       const ZRQtPath path(it.key(), false);
       if (mBrowse) mBrowse->leaveFolder(path);
@@ -263,8 +261,8 @@ int32_t KLFileOpServiceDelegateShared::folderCompletion(KLFileOpMsg& message) {
 int32_t KLFileOpServiceDelegateShared::renameCompletion(KLFileOpMsg& message) {
   int32_t result = 0;
   KLFileOpItemGroups* groups = message.resultItems();
-  ZRExploreService* catalogue = ZRExploreService::sharedInstance();
-  ZRPreviewSvc* previews = ZRPreviewSvc::sharedInstance();
+  ZRExploreService* catalogue = mContext.explore();
+  ZRPreviewSvc* previews = mContext.previews();
   bool renamedFile = false;
   if (groups) {
     for (KLFileOpItemGroup* group : groups->groups()) {
@@ -288,7 +286,7 @@ int32_t KLFileOpServiceDelegateShared::renameCompletion(KLFileOpMsg& message) {
         if (mBrowse) mBrowse->removePhotoFromDiskCache(source);
         if (catalogue) logFailure(catalogue->updatePath(source, destination), __LINE__);
         // The thumbnail's settings marker stays with the renamed photo.
-        if (KLFileOpModules* modules = installedFileOpModules();
+        if (KLFileOpModules* modules = mContext.fileOps().modules();
             modules && !source.isFolder() && oldKey.isValid() && newKey.isValid())
           logFailure(modules->rekeyPhotoSettings(oldKey, newKey), __LINE__);
         if (mBrowser && oldKey.isValid() && newKey.isValid() && mBrowser->gridKeysContains(oldKey)) {
@@ -321,7 +319,7 @@ bool KLFileOpServiceDelegateShared::isPathWriteable(const ZRQtPath& path) {
   if (writeable) return true;
   const bool extras = mBrowse && mBrowse->isExtrasPath(path);
   if (extras) {
-    const QString product = KLHostConfig::sharedInstance()->productName();
+    const QString product = mContext.hostConfig().productName();
     MavrelMessageBox box(QMessageBox::Warning, tr("The folder cannot be changed, it is used by %1").arg(product),
                          tr("The folder contains extras (presets, borders, textures, etc.) that %1 uses.\n\nTo modify "
                             "them use the Extras Manager.")
@@ -330,10 +328,10 @@ bool KLFileOpServiceDelegateShared::isPathWriteable(const ZRQtPath& path) {
     box.button(QMessageBox::Ok)->setText(tr(" Manage Extras... "));
     box.button(QMessageBox::Cancel)->setText(tr("Ok"));
     box.exec();
-    KLFileOpModules* modules = installedFileOpModules();
+    KLFileOpModules* modules = mContext.fileOps().modules();
     if (modules && box.clickedButton() == box.button(QMessageBox::Ok)) modules->manageAssets(parentWindow());
   } else {
-    KLFileOpService::sharedInstance()->warnPermissionDenied(true);
+    mContext.fileOps().warnPermissionDenied(true);
   }
   return false;
 }

@@ -12,6 +12,7 @@
 // Reference counted (the service holds one reference while it is registered). Main thread.
 #pragma once
 
+#include "KLAppContext.h"
 #include "KLFileOpServiceDelegate.h"
 
 #include <ZRWidgets/MavrelBrowserController.h>
@@ -29,7 +30,8 @@ class KLFileOpServiceDelegateShared : public QObject, public KLFileOpServiceDele
   Q_OBJECT
 
  public:
-  KLFileOpServiceDelegateShared() = default;
+  // The delegate of the file operations of `context` (copied).
+  explicit KLFileOpServiceDelegateShared(const KLAppContext& context) : mContext(context) {}
   void init() {}
 
   int32_t fileOperationBegin(KLFileOpMsg& message) override;
@@ -69,6 +71,7 @@ class KLFileOpServiceDelegateShared : public QObject, public KLFileOpServiceDele
   int32_t renameCompletion(KLFileOpMsg& message);
   bool isBrowseGrid() const;
 
+  const KLAppContext mContext;
   QPointer<MavrelBrowserController> mBrowser;
   KLFileOpBrowseSide* mBrowse = nullptr;
   QStringList mPendingPresets;

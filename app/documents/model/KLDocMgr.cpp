@@ -55,16 +55,14 @@ QString fromCF(CFStringRef text) {
   return out;
 }
 
-QWidget* mainWindow() { return KLAppWindow::dialogParent(); }
-
 }  // namespace
 
 KLDocMgr* KLDocMgr::sharedInstance() {
-  static KLDocMgr* sInstance = new KLDocMgr();
+  static KLDocMgr* sInstance = new KLDocMgr(KLAppContext());
   return sInstance;
 }
 
-KLDocMgr::KLDocMgr() : mQueue(new CBaseTaskQueue()) {
+KLDocMgr::KLDocMgr(const KLAppContext& context) : mContext(context), mQueue(new CBaseTaskQueue()) {
   qRegisterMetaType<KLDocMsg>("KLDocMsg");
   qRegisterMetaType<KLDocModelMsg>("KLDocModelMsg");
   connect(this, &KLDocMgr::loadDocsOnMainThread, this, &KLDocMgr::loadDocsSlot, Qt::BlockingQueuedConnection);
@@ -195,7 +193,7 @@ void KLDocMgr::setHomePluginID(const QString& id) {
 
 bool KLDocMgr::multipleFilesWarning(int count) {
   return MavrelMessageBox::warning(
-             mainWindow(), tr("Multiple photo selection warning"),
+             mContext.dialogParent(), tr("Multiple photo selection warning"),
              tr("There are %1 photos selected. Are you sure you want to work with all of them?").arg(count),
              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
 }
@@ -213,10 +211,10 @@ bool KLDocMgr::acquireEditOptions(KLOpenInfo& request, KLDocEditOptions& options
   const QString current = mModules != nullptr ? mModules->currentModuleID() : QString();
   const QString layersID = fromCF(kZRHBXPluginIDKestinLayers);
   const QString resizeID = fromCF(kZRHBXPluginIDKestinResize);
-  bool showSetting = KLSettings::sharedInstance()->showDocEditOptions();
+  bool showSetting = mContext.settings().showDocEditOptions();
 
   options.mEditKind = request.mEditKind;
-  if (request.mUseLastOptions) options = KLSettings::sharedInstance()->mDocEditOptions;
+  if (request.mUseLastOptions) options = mContext.settings().mDocEditOptions;
   else options = request.mEditOptions;
   if (!request.mHomePluginID.isEmpty()) options.mHomePluginID = request.mHomePluginID;
 
@@ -239,7 +237,7 @@ bool KLDocMgr::acquireEditOptions(KLOpenInfo& request, KLDocEditOptions& options
       accepted = mEditOptionsDialog(request, options, 0);
     } else {
       // The request names the module by its identifier; the title names it as the user knows it.
-      KLSendToExternalAppDlg dialog(mainWindow());
+      KLSendToExternalAppDlg dialog(mContext.dialogParent());
       dialog.setTargetName(mModules != nullptr ? mModules->moduleName(request.mPluginID) : QString());
       accepted = dialog.run(request.mPhotoPaths, request.mPluginID, options);
     }
@@ -248,8 +246,8 @@ bool KLDocMgr::acquireEditOptions(KLOpenInfo& request, KLDocEditOptions& options
       request.mExternalEdit = true;
     }
     options.mHideDontAskAgain = true;
-    KLSettings::sharedInstance()->mDocEditOptions = options;
-    KLSettings::sharedInstance()->mDocEditOptions.mAction = kKLDocEditCopy;
+    mContext.settings().mDocEditOptions = options;
+    mContext.settings().mDocEditOptions.mAction = kKLDocEditCopy;
     return accepted;
   }
   const bool multi = isNonDestructive(current) ? count() > 1 : count() != 0;
@@ -267,11 +265,12 @@ bool KLDocMgr::acquireEditOptions(KLOpenInfo& request, KLDocEditOptions& options
   if (mEditOptionsDialog)
     accepted = mEditOptionsDialog(request, options, which);
   else if (which == 1)
-    accepted = KLSendToAddAsLayerDlg(mainWindow()).run(request.mPhotoPaths, request.mPluginID, multi, options);
+    accepted =
+        KLSendToAddAsLayerDlg(mContext.dialogParent()).run(request.mPhotoPaths, request.mPluginID, multi, options);
   else
     // Where the copies go (the user names another folder when the photos' own cannot be
     // written) and the module's copy defaults.
-    accepted = KLSendTo(mainWindow()).run(request.mPhotoPaths, request.mPluginID, options);
+    accepted = KLSendTo(mContext.dialogParent()).run(request.mPhotoPaths, request.mPluginID, options);
   if (!accepted) return false;
   // "New Photo" for a file the user chose opens that file.
   if (itself && options.mAction != kKLDocEditAsLayer) options.mAction = kKLDocEditOriginal;
@@ -282,7 +281,7 @@ bool KLDocMgr::acquireEditOptions(KLOpenInfo& request, KLDocEditOptions& options
 int KLDocMgr::loadDocs(KLOpenInfo& request) {
   KLDocFileOp* job = new KLDocFileOp();
   const int n = static_cast<int>(request.mPhotoPaths.size());
-  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  MavrelProgressMgr* progress = &mContext.progress();
   const bool progressRunning = progress->progressRunning();
   const HBXPreviewer kind = previewerFor(request.mPluginID);
   KLDocEditOptions options;
@@ -317,7 +316,7 @@ int KLDocMgr::loadDocs(KLOpenInfo& request) {
   job->setKeepPSDLayers(options.mKeepPSDLayers);
   job->setRawHint(request.mRawPhoto);
   job->setNonDestructiveComposite(request.mNonDestructivePlugin);
-  job->setApplyLensCorrection(KLSettings::sharedInstance()->mApplyLensCorrectionToRaw);
+  job->setApplyLensCorrection(mContext.settings().mApplyLensCorrectionToRaw);
   if (options.mAction == kKLDocEditCopy) {
     job->setColorProfileName(options.mColorProfile);
     job->setCopyFormat(options.mBitDepth, options.mResolution, options.mResolutionUnit);
@@ -329,7 +328,7 @@ int KLDocMgr::loadDocs(KLOpenInfo& request) {
   if (progressRunning) {
     job->Run();
   } else {
-    progress->beginProgress(mainWindow(), nullptr);
+    progress->beginProgress(mContext.dialogParent(), nullptr);
     if (request.mProgressSetting != -1) progress->setDelay(request.mProgressSetting);
     push(job);
     progress->runProgress();
@@ -345,7 +344,7 @@ int KLDocMgr::loadDocs(KLOpenInfo& request) {
 
   KLDocWindow* docs = window();
   for (KLDocMsg record : job->results()) {
-    if (!validateDoc(mainWindow(), record, request.mQuiet, request.mPluginID)) continue;
+    if (!validateDoc(mContext.dialogParent(), record, request.mQuiet, request.mPluginID)) continue;
     if (docs == nullptr) continue;
     const int32_t result =
         handleDocOpened(record.doc(), request.mOpenInTab, options, kind, record.profileConverted());
@@ -482,7 +481,7 @@ void KLDocMgr::trackDocOpened(__ZRDoc* doc, const QString& path) {
 
 void KLDocMgr::loadDocsSlot(KLOpenInfo* request) { mLoadResult = loadDocs(*request); }
 
-void KLDocMgr::taskCompleted() { MavrelProgressMgr::sharedInstance()->endProgress(); }
+void KLDocMgr::taskCompleted() { mContext.progress().endProgress(); }
 
 void KLDocMgr::push(KLDocFileOp* job) {
   job->setCompletion([this] { emit jobCompleted(); });
@@ -507,7 +506,7 @@ void KLDocMgr::showOpenErrorBox(QWidget* parent, const QString& name, int /*code
 }
 
 bool KLDocMgr::validateDoc(QWidget* parent, KLDocMsg& record, bool quiet, const QString& pluginID) {
-  const QString product = KLHostConfig::sharedInstance()->productName();
+  const QString product = mContext.hostConfig().productName();
   if (record.result() != 0 || record.doc() == nullptr) {
     if (!quiet) showOpenErrorBox(parent, record.path(), record.result() != 0 ? record.result() : -1);
     return false;
@@ -632,7 +631,7 @@ int32_t KLDocMgr::saveDoc(QWidget* parent, KLDoc* doc, QString& path, ZRImageFor
   int32_t result = initialize();
   if (result == 0) {
     if (doc != nullptr) trackDocFeature(kZRAnalyticsDocumentsSaved, doc->nativeDoc(), path);
-    MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+    MavrelProgressMgr* progress = &mContext.progress();
     progress->beginProgress(parent, nullptr);
     job->initializeSave(doc, path, asCopy, format, quality, preset);
     push(job);

@@ -18,6 +18,7 @@
 // the main thread and wait.
 #pragma once
 
+#include "KLAppContext.h"
 #include "KLDocMsg.h"
 
 #include <HBX/HBXTypes.h>
@@ -158,7 +159,8 @@ class KLDocMgr : public QObject {
   void closeCurrentDocSlot();
 
  private:
-  KLDocMgr();
+  // The manager asks the services of `context` (copied).
+  explicit KLDocMgr(const KLAppContext& context);
   ~KLDocMgr() override;
 
   // Pushes the job on the queue; its completion is sent as jobCompleted.
@@ -179,6 +181,7 @@ class KLDocMgr : public QObject {
   // An opened photo: by its type, then its size in megapixels and as "<width>x<height>".
   void trackDocOpened(__ZRDoc* doc, const QString& path);
 
+  const KLAppContext mContext;
   QList<KLDoc*> mDocs;  // each retained
   KLDoc* mCurrent = nullptr;
   CBaseTaskQueue* mQueue = nullptr;

@@ -42,7 +42,7 @@ class fileop_browse : public apptest::BrowsePhotos {
   }
   void openWithDelegate(const QStringList& names) {
     open(names);
-    mDelegate = new KLFileOpServiceDelegateShared();
+    mDelegate = new KLFileOpServiceDelegateShared(KLAppContext());
     mBrowseSide = std::make_unique<BRFileOpBrowseSide>(mController.get());
     mDelegate->setBrowseSide(mBrowseSide.get());
     mDelegate->setBrowser(grid());

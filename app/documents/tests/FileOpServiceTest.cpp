@@ -134,6 +134,7 @@ TEST_F(fileop_service, PastingTakesLocalFilesOnlyAndWarnsWhenNoneIsLeft) {
 // A browser delegate that sees a name taken as the operation begins.
 class TakingDelegate : public KLFileOpServiceDelegateShared {
  public:
+  TakingDelegate() : KLFileOpServiceDelegateShared(KLAppContext()) {}
   QString path;
   int32_t fileOperationBegin(KLFileOpMsg& message) override {
     writeBytes(path, "theirs");

@@ -196,7 +196,7 @@ TEST_F(preset_import, WithNoLegacyConverterInstalledALegacyFileIsAnErrorAndMakes
 // The editing module takes the legacy effects presets handed to it by the module registry
 // and imports them as the menu's import would, answering the import's result.
 TEST_F(preset_import, TheEditingModuleImportsTheFilesItIsHanded) {
-  PCPlugin plugin;
+  PCPlugin plugin{KLAppContext()};
   EXPECT_EQ(0, plugin.importPresets({}));
   service->setIngestResult(0, 3);
   apptest::ScopedAnswerer answers({0});

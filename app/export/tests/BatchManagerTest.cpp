@@ -79,7 +79,7 @@ class batch_manager : public batchtest::Fixture {
     bookmark->Release();
   }
 
-  KLBatchMgr mBatch;
+  KLBatchMgr mBatch{KLAppContext()};
   doctest::RecordingWindow mWindow;
   std::vector<bool> completions;
   std::vector<ZRAlertRequest> alerts;

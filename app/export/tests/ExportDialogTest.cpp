@@ -414,7 +414,7 @@ TEST_F(export_dialog, ARefusedExportKeepsTheDialogOpenAndNoJob) {
 TEST_F(export_dialog, TheBatchManagerRunsTheJobTheDialogBuilds) {
   photo("in/a.jpg");
   photo("in/b.png", kZRImageFormatPNG);
-  KLBatchMgr batch;
+  KLBatchMgr batch{KLAppContext()};
   batch.setPluginMgr(&mManager);
   KLExportDlg::registerWithBatchMgr(&batch);
   QTimer::singleShot(0, [this] {

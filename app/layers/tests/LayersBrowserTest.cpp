@@ -130,7 +130,7 @@ class layers_browser : public ::testing::Test {
   // A module of its own for the test (the shared one keeps its browser for the process).
   KLLayersPlugin* module() {
     if (!mModule) {
-      mModule = std::make_unique<KLLayersPlugin>();
+      mModule = std::make_unique<KLLayersPlugin>(KLAppContext());
       EXPECT_EQ(0, mModule->startup(&mHost, nullptr));
     }
     return mModule.get();

@@ -41,7 +41,7 @@ class bridge_editors : public apptest::FreshSettingsTest {
     return path;
   }
   std::unique_ptr<KLExternalEditorMgr> manager(const KLExternalEditorMgr::Hooks& hooks = {}) {
-    auto made = std::make_unique<KLExternalEditorMgr>(QStringList{mApps}, hooks);
+    auto made = std::make_unique<KLExternalEditorMgr>(KLAppContext(), QStringList{mApps}, hooks);
     made->load();
     return made;
   }

@@ -9,6 +9,7 @@
 #include "BRFoldersPublishHooks.h"
 #include "BRFoldersPaneModelHiddenRoot.h"
 #include "BRFoldersPaneModelSourceRoots.h"
+#include "KLAppContext.h"
 #include "YSBrowseHooks.h"
 
 #include <ZRQtCore/ZRExploreAlbum.h>
@@ -44,7 +45,7 @@ bool guiApplication() {
 }
 
 struct HooksInstalled {
-  HooksInstalled() { YSBrowseHooks::install(); }
+  HooksInstalled() { YSBrowseHooks::install(KLAppContext()); }
   ~HooksInstalled() { YSBrowseHooks::clear(); }
 };
 

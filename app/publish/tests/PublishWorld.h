@@ -71,7 +71,7 @@ struct PublishWorld {
       std::lock_guard<std::mutex> guard(lock);
       warnings << text + QStringLiteral(" | ") + info;
     };
-    controller = new YSCtrlr();
+    controller = new YSCtrlr(KLAppContext());
     YSCtrlr::setSharedInstance(controller);
     QObject::connect(controller, &YSCtrlr::publishMsg, controller, [this](YSPublishMsg msg) {
       std::lock_guard<std::mutex> guard(lock);

@@ -2,6 +2,7 @@
 // window that goes only takes itself out (a test window destroyed after a newer one was
 // installed must not leave the newer one without a window).
 #include "AppTestSupport.h"
+#include "FakeAppWindow.h"
 #include "KLAppWindow.h"
 
 #include <QWidget>
@@ -10,16 +11,7 @@
 
 namespace {
 
-class FakeAppWindow : public KLAppWindow {
- public:
-  QWidget* widget() override { return &mWidget; }
-  HBXHost* host() override { return nullptr; }
-  void bringToFront() override {}
-  bool launchFinished() const override { return false; }
-
- private:
-  QWidget mWidget;
-};
+using apptest::FakeAppWindow;
 
 struct Step {
   const char* what;

@@ -194,7 +194,7 @@ Answer ask(KLProxyMgr& manager, const char* cmd, __ZRServerConnection* connectio
 
 TEST(ProxyRequests, WithoutARunNothingButServerInfoAnswersAndNothingEndsTheApplication) {
   apptest::App();
-  KLProxyMgr manager;
+  KLProxyMgr manager{KLAppContext()};
   int quits = 0;
   manager.setQuitHandler([&] { ++quits; });
   const Answer info = ask(manager, "server_info");

@@ -41,7 +41,7 @@ TEST_F(WindowStartupTest, StepsRunInOrderUpToTheFirstThatFails) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.failing != nullptr ? c.failing : "none fails");
     QWidget window;
-    KLWindowStartup startup(window, [](const ZRQtServerMsg&) {});
+    KLWindowStartup startup(window, KLAppContext(), [](const ZRQtServerMsg&) {});
     zrtest::LogCapture log;
     QString ran;
     bool toolboxBeforePanels = false;
@@ -92,7 +92,7 @@ TEST_F(WindowStartupTest, StepsRunInOrderUpToTheFirstThatFails) {
 // ends there.
 TEST_F(WindowStartupTest, AWindowStepLeftOutEndsTheStartup) {
   QWidget window;
-  KLWindowStartup startup(window, [](const ZRQtServerMsg&) {});
+  KLWindowStartup startup(window, KLAppContext(), [](const ZRQtServerMsg&) {});
   zrtest::LogCapture log;
   bool modulesRan = false;
   KLWindowStartup::WindowSteps steps;

@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
     if (!waitFor([&] { return view->isValid() && controller->viewSize() == view->sizeInPixels(); }))
       return fail("the view did not come up");
 
-    auto browse = std::make_unique<BRController>(&host);
+    auto browse = std::make_unique<BRController>(&host, KLAppContext());
     auto central = std::make_unique<BRPreview>();
     host.views.insert(0, central->gridView());
     host.views.insert(6, central.get());

@@ -371,7 +371,7 @@ class maskbug_develop : public maskbug_tool2 {
   }
   // The red sample of the developed photo at each point.
   static std::vector<int> render(PCStackCtrlr* from, const std::vector<ZRPoint>& points) {
-    PCPlugin plugin;
+    PCPlugin plugin{KLAppContext()};
     plugin.setStackCtrlr(from);
     __ZRImage* image = nullptr;
     __ZRColorProfile* profile = nullptr;

@@ -1,0 +1,49 @@
+// The context's services are bound here, on the floor that sees every one of them; each is
+// asked of its maker every time, so a service that a run replaces (the settings reset, the
+// catalogue restarted) is the one answered.
+#include "KLAppContext.h"
+
+#include "BRPlugin.h"
+#include "KLAppWindow.h"
+#include "KLAssetMgr.h"
+#include "KLDocMgr.h"
+#include "KLDrawMgr.h"
+#include "KLEmitter.h"
+#include "KLFileOpService.h"
+#include "KLHostConfig.h"
+#include "KLLayersController.h"
+#include "KLPluginMgr.h"
+#include "KLSettings.h"
+#include "YSCtrlr.h"
+
+#include <ZRQtCore/ZRBookmarkManager.h>
+#include <ZRQtCore/ZRConfig.h>
+#include <ZRQtCore/ZRCoreFilterMgr.h>
+#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtCore/ZRNDService.h>
+#include <ZRQtCore/ZRPreviewSvc.h>
+#include <ZRQtCore/ZRRemoteServiceMgr.h>
+#include <ZRWidgets/MavrelProgressMgr.h>
+
+KLHostConfig& KLAppContext::hostConfig() const { return *KLHostConfig::sharedInstance(); }
+KLSettings& KLAppContext::settings() const { return *KLSettings::sharedInstance(); }
+KLDocMgr& KLAppContext::docMgr() const { return *KLDocMgr::sharedInstance(); }
+KLEmitter& KLAppContext::emitter() const { return *KLEmitter::getSharedInstance(); }
+KLPluginMgr& KLAppContext::pluginMgr() const { return *KLPluginMgr::sharedInstance(); }
+BRPlugin& KLAppContext::browsePlugin() const { return *BRPlugin::sharedInstance(); }
+KLFileOpService& KLAppContext::fileOps() const { return *KLFileOpService::sharedInstance(); }
+MavrelProgressMgr& KLAppContext::progress() const { return *MavrelProgressMgr::sharedInstance(); }
+KLLayersController& KLAppContext::layersCtrlr() const { return *KLLayersController::sharedInstance(); }
+YSCtrlr& KLAppContext::publisher() const { return *YSCtrlr::sharedInstance(); }
+KLAssetMgr& KLAppContext::assetMgr() const { return *KLAssetMgr::sharedInstance(); }
+KLDrawMgr& KLAppContext::drawMgr() const { return *KLDrawMgr::sharedInstance(); }
+ZRCoreFilterMgr& KLAppContext::filterMgr() const { return *ZRCoreFilterMgr::sharedInstance(); }
+ZRConfig& KLAppContext::config() const { return *ZRConfig::sharedInstance(); }
+ZRBookmarkManager& KLAppContext::bookmarks() const { return *ZRBookmarkManager::sharedInstance(); }
+ZRRemoteServiceMgr& KLAppContext::remoteServices() const { return *ZRRemoteServiceMgr::sharedInstance(); }
+ZRExploreService* KLAppContext::explore() const { return ZRExploreService::sharedInstance(); }
+ZRPreviewSvc* KLAppContext::previews() const { return ZRPreviewSvc::sharedInstance(); }
+ZRNDService* KLAppContext::photoSettings() const { return ZRNDService::sharedInstance(); }
+KLAppWindow* KLAppContext::window() const { return KLAppWindow::installed(); }
+QWidget* KLAppContext::dialogParent() const { return KLAppWindow::dialogParent(); }
+HBXHost* KLAppContext::windowHost() const { return KLAppWindow::installedHost(); }
