@@ -29,6 +29,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -262,24 +263,41 @@ struct Measurement {
 };
 
 // The display values Little CMS gives for each patch of the chart (8 bits, relative
-// colorimetric, as a colour-managed view draws), in patch order.
-inline std::vector<std::array<int, 3>> expectedOn(const QByteArray& display, Space space, int depth) {
+// colorimetric, as a colour-managed view draws), in patch order. With `via`, each patch is
+// first brought into that RGB profile as 16-bit numbers, clipped to its gamut as a copy of
+// the photo made in that space is, and shown from there.
+inline std::vector<std::array<int, 3>> expectedOn(const QByteArray& display, Space space, int depth,
+                                                  const QByteArray& via = {}) {
   const QByteArray source = space == Space::Untagged ? profileOf(Space::SRGB) : profileOf(space);
   cmsHPROFILE from = cmsOpenProfileFromMem(source.constData(), static_cast<cmsUInt32Number>(source.size()));
   cmsHPROFILE to = cmsOpenProfileFromMem(display.constData(), static_cast<cmsUInt32Number>(display.size()));
+  cmsHPROFILE middle =
+      via.isEmpty() ? nullptr : cmsOpenProfileFromMem(via.constData(), static_cast<cmsUInt32Number>(via.size()));
   const cmsUInt32Number inFormat = space == Space::Grey ? TYPE_GRAY_16 : TYPE_RGB_16;
-  cmsHTRANSFORM transform =
-      from && to ? cmsCreateTransform(from, inFormat, to, TYPE_RGB_8, INTENT_RELATIVE_COLORIMETRIC, 0) : nullptr;
+  cmsHTRANSFORM intoCopy =
+      from && middle ? cmsCreateTransform(from, inFormat, middle, TYPE_RGB_16, INTENT_RELATIVE_COLORIMETRIC, 0) : nullptr;
+  cmsHTRANSFORM transform = nullptr;
+  if (via.isEmpty() && from && to)
+    transform = cmsCreateTransform(from, inFormat, to, TYPE_RGB_8, INTENT_RELATIVE_COLORIMETRIC, 0);
+  else if (intoCopy && to)
+    transform = cmsCreateTransform(middle, TYPE_RGB_16, to, TYPE_RGB_8, INTENT_RELATIVE_COLORIMETRIC, 0);
   std::vector<std::array<int, 3>> out;
   for (int i = 0; i < kPatches && transform != nullptr; ++i) {
     const auto samples = patchSamples(space, i, depth);
     uint16_t in[3];
     for (int c = 0; c < 3; ++c) in[c] = depth == 8 ? static_cast<uint16_t>(samples[c] * 257) : samples[c];
+    if (intoCopy) {
+      uint16_t copied[3];
+      cmsDoTransform(intoCopy, in, copied, 1);
+      std::copy(std::begin(copied), std::end(copied), std::begin(in));
+    }
     uint8_t rgb[3];
     cmsDoTransform(transform, in, rgb, 1);
     out.push_back({rgb[0], rgb[1], rgb[2]});
   }
   if (transform) cmsDeleteTransform(transform);
+  if (intoCopy) cmsDeleteTransform(intoCopy);
+  if (middle) cmsCloseProfile(middle);
   if (from) cmsCloseProfile(from);
   if (to) cmsCloseProfile(to);
   return out;
@@ -287,9 +305,11 @@ inline std::vector<std::array<int, 3>> expectedOn(const QByteArray& display, Spa
 
 // The median of each channel over the middle of every patch of the chart drawn in `box` of
 // the grab, against Little CMS's display values, as ΔE2000 in the display's CIELAB.
-inline Measurement measure(const QImage& grab, QRect box, const QByteArray& display, Space space, int depth) {
+// With `via`, the values wanted are those of a copy of the chart made in that profile.
+inline Measurement measure(const QImage& grab, QRect box, const QByteArray& display, Space space, int depth,
+                           const QByteArray& via = {}) {
   Measurement m;
-  const std::vector<std::array<int, 3>> expected = expectedOn(display, space, depth);
+  const std::vector<std::array<int, 3>> expected = expectedOn(display, space, depth, via);
   if (grab.isNull() || box.isEmpty() || int(expected.size()) != kPatches) return m;
   cmsHPROFILE screen = cmsOpenProfileFromMem(display.constData(), static_cast<cmsUInt32Number>(display.size()));
   cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);

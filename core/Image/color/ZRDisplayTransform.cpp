@@ -16,6 +16,10 @@
 #include <mutex>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using colortransform::ScopedRef;
 
 // Makes the conversions and keeps the recent ones: a view asks for its conversion at
@@ -302,27 +306,68 @@ bool ZRDisplayTransform::buildMatrixShaper(LCMSColorProfile* source, LCMSColorPr
 
 void ZRDisplayTransform::convertRGBA(float* pixels, size_t count) const {
   if (pixels == nullptr) return;
-  // A curve read at a value of 0 .. 1 in kCurveSteps steps, interpolated.
-  const auto read = [](const float* curve, float at) {
-    const float scaled = at * kCurveSteps;
-    const int step = std::min(static_cast<int>(scaled), kCurveSteps - 1);
-    const float f = scaled - static_cast<float>(step);
-    return curve[step] + f * (curve[step + 1] - curve[step]);
+  // NaN goes to 0 with the rest of what lies below the range. Written as two selects the
+  // processor makes without a branch (a NaN fails the first comparison).
+  const auto clamp01 = [](float v) {
+    v = v > 0.0f ? v : 0.0f;
+    return v < 1.0f ? v : 1.0f;
   };
-  // NaN goes to 0 with the rest of what lies below the range.
-  const auto clamp01 = [](float v) { return v > 0.0f ? std::min(v, 1.0f) : 0.0f; };
   if (!mToLight.empty()) {
-    const float* in[3] = {mToLight.data(), mToLight.data() + (kCurveSteps + 1), mToLight.data() + 2 * (kCurveSteps + 1)};
-    const float* out[3] = {mFromLight.data(), mFromLight.data() + (kCurveSteps + 1),
-                           mFromLight.data() + 2 * (kCurveSteps + 1)};
-    const float* m = mMatrix;
-    for (size_t i = 0; i < count; ++i) {
+    // The curves are fine enough to be read at their nearest step: each pixel of a first
+    // draw goes through six of them, and an interpolation would double that work for
+    // nothing the display shows.
+    // Through int: a float's conversion to an unsigned size costs a branch.
+    const auto step = [](float held) { return static_cast<int>(held * kCurveSteps + 0.5f); };
+    const float* inR = mToLight.data();
+    const float* inG = inR + (kCurveSteps + 1);
+    const float* inB = inG + (kCurveSteps + 1);
+    const float* outR = mFromLight.data();
+    const float* outG = outR + (kCurveSteps + 1);
+    const float* outB = outG + (kCurveSteps + 1);
+    const float m0 = mMatrix[0], m1 = mMatrix[1], m2 = mMatrix[2], m3 = mMatrix[3], m4 = mMatrix[4], m5 = mMatrix[5],
+                m6 = mMatrix[6], m7 = mMatrix[7], m8 = mMatrix[8];
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time: their reds, greens and blues side by side, so that the clamps,
+    // the steps, the matrix and the square roots are made four at once; only the table
+    // reads are one by one. The same arithmetic as the loop below, sample for sample.
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+    const __m128 steps = _mm_set1_ps(static_cast<float>(kCurveSteps)), half = _mm_set1_ps(0.5f);
+    // The maximum's second operand is what a NaN gives: 0, as in clamp01.
+    const auto held = [&](__m128 v) { return _mm_min_ps(_mm_max_ps(v, zero), one); };
+    const auto at = [&](__m128 v) { return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(v, steps), half)); };
+    const auto read = [](const float* curve, __m128i where) {
+      alignas(16) int32_t k[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(k), where);
+      return _mm_setr_ps(curve[k[0]], curve[k[1]], curve[k[2]], curve[k[3]]);
+    };
+    const auto dot = [](float a, float b, float c, __m128 x, __m128 y, __m128 z) {
+      return _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(a), x), _mm_mul_ps(_mm_set1_ps(b), y)),
+                        _mm_mul_ps(_mm_set1_ps(c), z));
+    };
+    for (; i + 4 <= count; i += 4) {
       float* p = pixels + i * 4;
-      const float r = read(in[0], clamp01(p[0])), g = read(in[1], clamp01(p[1])), b = read(in[2], clamp01(p[2]));
+      __m128 p0 = _mm_loadu_ps(p), p1 = _mm_loadu_ps(p + 4), p2 = _mm_loadu_ps(p + 8), p3 = _mm_loadu_ps(p + 12);
+      _MM_TRANSPOSE4_PS(p0, p1, p2, p3);  // now the reds, greens, blues and alphas
+      const __m128 r = read(inR, at(held(p0))), g = read(inG, at(held(p1))), b = read(inB, at(held(p2)));
+      p0 = read(outR, at(_mm_sqrt_ps(held(dot(m0, m1, m2, r, g, b)))));
+      p1 = read(outG, at(_mm_sqrt_ps(held(dot(m3, m4, m5, r, g, b)))));
+      p2 = read(outB, at(_mm_sqrt_ps(held(dot(m6, m7, m8, r, g, b)))));
+      _MM_TRANSPOSE4_PS(p0, p1, p2, p3);
+      _mm_storeu_ps(p, p0);
+      _mm_storeu_ps(p + 4, p1);
+      _mm_storeu_ps(p + 8, p2);
+      _mm_storeu_ps(p + 12, p3);
+    }
+#endif
+    for (; i < count; ++i) {
+      float* p = pixels + i * 4;
+      const float r = inR[step(clamp01(p[0]))], g = inG[step(clamp01(p[1]))], b = inB[step(clamp01(p[2]))];
       // Light outside the display's gamut is clipped to it, as the engine's display
       // conversion clips; the curves back are read at the light's square root.
-      for (int c = 0; c < 3; ++c)
-        p[c] = read(out[c], std::sqrt(clamp01(m[c * 3] * r + m[c * 3 + 1] * g + m[c * 3 + 2] * b)));
+      p[0] = outR[step(std::sqrt(clamp01(m0 * r + m1 * g + m2 * b)))];
+      p[1] = outG[step(std::sqrt(clamp01(m3 * r + m4 * g + m5 * b)))];
+      p[2] = outB[step(std::sqrt(clamp01(m6 * r + m7 * g + m8 * b)))];
     }
     return;
   }

@@ -107,6 +107,38 @@ TEST_F(DisplayTransformTest, ConvertsFloatsAndBytesAsTheEngineDoes) {
   EXPECT_EQ(200, bytes[7]);
 }
 
+// A long run of pixels is converted several at a time: every pixel, wherever it falls in
+// the run (and with samples outside the range or NaN in any place), comes out as it does
+// alone, and as the engine converts it; alpha is kept.
+TEST_F(DisplayTransformTest, APixelInALongRunConvertsAsItDoesAlone) {
+  const std::vector<uint8_t> srgb = SRGBProfileBytes();
+  const std::vector<uint8_t> adobe = AdobeRGBProfileBytes();
+  setMonitor(srgb);
+  CoreHolder<LCMSColorProfile> source = profileOf(adobe);
+  const std::shared_ptr<const ZRDisplayTransform> display = ZRDisplayTransform::forProfile(source.get());
+  ASSERT_TRUE(display);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  // Eleven pixels: two groups of four and a rest of three.
+  const std::vector<float> samples = {0.396f, 0.659f, 0.282f, 0.0f,  1.5f,  -0.2f, nan,   0.5f,  0.0f,  1.0f,  0.0f,
+                                      0.25f,  0.9f,   0.1f,   0.05f, 1.0f,  nan,   0.3f,  2.0f,  0.75f, 0.2f,  0.4f,
+                                      0.6f,   0.1f,   1.0f,   1.0f,  1.0f,  0.9f,  0.0f,  0.0f,  0.0f,  0.2f,  0.5f,
+                                      0.5f,   0.5f,   0.6f,   -1.0f, 0.01f, 1e30f, 0.7f,  0.33f, 0.66f, 0.99f, 0.8f};
+  std::vector<float> run = samples;
+  display->convertRGBA(run.data(), run.size() / 4);
+  std::vector<double> held;
+  for (size_t i = 0; i < samples.size(); ++i)
+    if (i % 4 != 3) held.push_back(std::isnan(samples[i]) ? 0.0 : std::clamp(double(samples[i]), 0.0, 1.0));
+  const std::vector<double> wanted = Reference(adobe, srgb, held);
+  for (size_t i = 0; i < run.size() / 4; ++i) {
+    std::vector<float> alone(samples.begin() + i * 4, samples.begin() + i * 4 + 4);
+    display->convertRGBA(alone.data(), 1);
+    for (size_t c = 0; c < 4; ++c) EXPECT_EQ(alone[c], run[i * 4 + c]) << "pixel " << i << " sample " << c;
+    for (size_t c = 0; c < 3; ++c)
+      EXPECT_NEAR(wanted[i * 3 + c], run[i * 4 + c], 1.0 / 255) << "pixel " << i << " sample " << c;
+    EXPECT_EQ(samples[i * 4 + 3], run[i * 4 + 3]) << "pixel " << i;
+  }
+}
+
 // A grey profile's grey (the first sample) becomes the monitor's neutral RGB.
 TEST_F(DisplayTransformTest, AGreySourceConvertsItsGrey) {
   const std::vector<uint8_t> srgb = SRGBProfileBytes();

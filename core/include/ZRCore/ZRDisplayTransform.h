@@ -13,7 +13,7 @@
 // display's RGB. A source of another colour space (CMYK, Lab) shows its pixels as they are.
 //
 // Floats between two matrix-shaper profiles (the usual photo and display profiles) are
-// converted through the profiles' own tone curves and matrices; between others through a
+// converted through the profiles' own tone curves (4097 steps each) and matrices; between others through a
 // table of the engine's conversion of a 49-point grid (a 4097-step ramp for grey),
 // interpolated in nearly linear light. Bytes go through the engine's 8-bit conversion.
 // Each is finer than the display shows.
@@ -70,15 +70,15 @@ class ZRCORE_EXPORT ZRDisplayTransform {
 
   static constexpr int kGrid = 49;
   static constexpr int kGreySteps = 4096;
-  static constexpr int kCurveSteps = 1024;
+  static constexpr int kCurveSteps = 4096;
 
   uint64_t mId = 0;
   bool mGraySource = false;
   void* mTransform8 = nullptr;  // the engine's transform (cmsHTRANSFORM), owned
   std::vector<float> mTable;  // display RGB, squared, of each grid point (red slowest) or of the grey ramp
-  // The matrix-shaper form: the source's curves to light (three of kCurveSteps + 1 steps),
-  // the matrix from its light to the display's (rows), and the display's curves back, read
-  // at the square root of the light.
+  // The matrix-shaper form: the source's curves to light (three of kCurveSteps + 1 steps,
+  // each read at its nearest step), the matrix from its light to the display's (rows), and
+  // the display's curves back, read at the square root of the light.
   std::vector<float> mToLight;
   float mMatrix[9] = {};
   std::vector<float> mFromLight;

@@ -6,7 +6,9 @@
 // compared patch by patch with Little CMS's transform of the chart into the display's
 // profile: every patch within ΔE2000 2, a table of ΔE per view and chart in the failure.
 // Views: Browse's grid, Photo and Compare views, the filmstrip, Develop, Effects, the resize
-// module's preview, the Layers mini browser and the Export dialog's Watermark preview.
+// module's preview (of the copy made with the default options, which is sRGB, and of a copy
+// made in the photo's own space as chosen in the Preferences' Files tab), the Layers mini
+// browser and the Export dialog's Watermark preview.
 #include "BrowseGridSupport.h"
 #include "BrowseWindowSupport.h"
 #include "ColourChart.h"
@@ -23,7 +25,9 @@
 
 #include <ZRWidgets/MavrelModuleButton.h>
 
+#include <QDialogButtonBox>
 #include <QListWidget>
+#include <QTabWidget>
 
 #include <memory>
 #include <sstream>
@@ -34,7 +38,7 @@ namespace {
 using colourchart::Display;
 using colourchart::Space;
 
-enum class View { Grid, Photo, Compare, Filmstrip, Develop, Effects, Resize, MiniBrowser, Export };
+enum class View { Grid, Photo, Compare, Filmstrip, Develop, Effects, Resize, ResizeInItsSpace, MiniBrowser, Export };
 
 const char* viewName(View view) {
   switch (view) {
@@ -45,6 +49,7 @@ const char* viewName(View view) {
     case View::Develop: return "Develop";
     case View::Effects: return "Effects";
     case View::Resize: return "Resize";
+    case View::ResizeInItsSpace: return "ResizeInItsSpace";
     case View::MiniBrowser: return "MiniBrowser";
     case View::Export: return "Export";
   }
@@ -94,8 +99,10 @@ class ColourChartViews : public wintest::WindowTest, public ::testing::WithParam
   QString name(Space space) const { return colourchart::chartFileName(space, GetParam().depth); }
 
   // Waits until `look` shows the chart and what it shows holds still (the same values in
-  // three grabs running), or fits Little CMS's values; then measures the last grab.
-  colourchart::Measurement settleAndMeasure(Space space, const std::function<Seen()>& look) {
+  // three grabs running), or fits Little CMS's values; then measures the last grab. With
+  // `via`, the values wanted are those of a copy of the chart made in that profile.
+  colourchart::Measurement settleAndMeasure(Space space, const std::function<Seen()>& look,
+                                            const QByteArray& via = {}) {
     colourchart::Measurement last;
     std::string before;
     int same = 0;
@@ -106,7 +113,7 @@ class ColourChartViews : public wintest::WindowTest, public ::testing::WithParam
             wintest::settle(200);
             return false;
           }
-          last = colourchart::measure(seen.grab, seen.box, mDisplay, space, GetParam().depth);
+          last = colourchart::measure(seen.grab, seen.box, mDisplay, space, GetParam().depth, via);
           if (last.worst() <= kLimit) return true;
           const std::string now = colourchart::tableLine("", space, last);
           same = now == before ? same + 1 : 0;
@@ -131,6 +138,36 @@ class ColourChartViews : public wintest::WindowTest, public ::testing::WithParam
     }
     if (QAbstractButton* thumbnails = wintest::button(QStringLiteral("Thumbnails"))) wintest::click(thumbnails);
     wintest::waitUntil([&] { return bool(devtest::findCell(name(Space::SRGB))); }, 30000);
+  }
+
+  // Edit > Preferences, the Files tab: the colour space copies are made in becomes `profile`
+  // (a display name of the list), and OK keeps it.
+  static bool chooseCopySpace(const QString& profile) {
+    bool chosen = false, answered = false;
+    wintest::whenModal([&](QWidget* modal) {
+      auto* box = modal->findChild<QComboBox*>(QStringLiteral("colorSpaceFilesComboBox"));
+      auto* tabs = modal->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+      auto* buttons = modal->findChild<QDialogButtonBox*>();
+      if (box == nullptr || tabs == nullptr || buttons == nullptr) return false;
+      for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->widget(i)->isAncestorOf(box)) wintest::click(tabs->tabBar(), tabs->tabBar()->tabRect(i).center());
+      wintest::settle(200);
+      chosen = exportroad::chooseInCombo(box, profile);
+      wintest::click(buttons->button(chosen ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel));
+      answered = true;
+      return true;
+    });
+    if (!wintest::menu({QStringLiteral("Edit"), QStringLiteral("Preferences")})) return false;
+    return wintest::waitUntil([&] { return answered && QApplication::activeModalWidget() == nullptr; }, 20000) && chosen;
+  }
+
+  // The installed profile a copy "in the photo's own space" is made in.
+  static QString copySpaceOf(Space space) {
+    switch (space) {
+      case Space::AdobeRGB: return QStringLiteral("Adobe RGB (1998)");
+      case Space::ProPhotoRGB: return QStringLiteral("ProPhoto RGB");
+      default: return QStringLiteral("sRGB IEC61966-2.1");
+    }
   }
 
   // ---- Looking at each view ---------------------------------------------------------------
@@ -277,9 +314,17 @@ TEST_P(ColourChartViews, EveryPatchIsWithinDeltaETwoOfLittleCMS) {
       break;
     }
     case View::Resize:
+    case View::ResizeInItsSpace:
       for (Space space : spaces) {
         // The resize module takes RGB photos only, like the editing modules.
         if (space == Space::Grey) continue;
+        // The module works on a copy: by default an sRGB one, whose colours are the chart's
+        // clipped to sRGB; or one in the photo's own space, chosen as a user chooses it.
+        const bool ownSpace = view == View::ResizeInItsSpace;
+        if (ownSpace) {
+          ASSERT_TRUE(chooseCopySpace(copySpaceOf(space))) << name(space).toStdString();
+        }
+        const QByteArray via = ownSpace ? QByteArray() : colourchart::profileOf(Space::SRGB);
         ASSERT_TRUE(devtest::clickCell(name(space)));
         MavrelModuleButton* resize = devtest::moduleButton(QStringLiteral("Resize"));
         ASSERT_NE(nullptr, resize);
@@ -288,7 +333,7 @@ TEST_P(ColourChartViews, EveryPatchIsWithinDeltaETwoOfLittleCMS) {
           MavrelPaneControlsWidget* size = resizewin::pane("KRPaneDocumentSize");
           return size != nullptr && size->isVisible() && resizewin::preview() != nullptr;
         })) << name(space).toStdString();
-        record(space, settleAndMeasure(space, [] { return resizePreview(); }));
+        record(space, settleAndMeasure(space, [] { return resizePreview(); }, via));
         shot(QString::fromLatin1(colourchart::spaceName(space)));
         QPushButton* cancel = resizewin::applyButton(QStringLiteral("CancelButton"));
         ASSERT_NE(nullptr, cancel);
@@ -354,25 +399,15 @@ TEST_P(ColourChartViews, EveryPatchIsWithinDeltaETwoOfLittleCMS) {
   EXPECT_TRUE(quit());
 }
 
-// The resize module works on a copy of the photo that the send-to makes in the working
-// colour space, sRGB: a wider photo's colours outside sRGB are clipped in that copy, before
-// any view draws it, so on a display wider than sRGB those cases fail by the copy's design
-// and stand apart, disabled.
-bool copiedIntoSRGB(const ChartCase& c) { return c.view == View::Resize && c.display == Display::WideGamut; }
-
-std::vector<ChartCase> casesWhere(bool copied) {
+std::vector<ChartCase> allCases() {
   std::vector<ChartCase> out;
   for (View view : {View::Grid, View::Photo, View::Compare, View::Filmstrip, View::Develop, View::Effects, View::Resize,
-                    View::MiniBrowser, View::Export})
+                    View::ResizeInItsSpace, View::MiniBrowser, View::Export})
     for (Display display : {Display::SRGB, Display::WideGamut})
-      for (int depth : {8, 16}) {
-        const ChartCase c{view, display, depth};
-        if (copiedIntoSRGB(c) == copied) out.push_back(c);
-      }
+      for (int depth : {8, 16}) out.push_back({view, display, depth});
   return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Views, ColourChartViews, ::testing::ValuesIn(casesWhere(false)), caseName);
-INSTANTIATE_TEST_SUITE_P(DISABLED_CopiedIntoSRGB, ColourChartViews, ::testing::ValuesIn(casesWhere(true)), caseName);
+INSTANTIATE_TEST_SUITE_P(Views, ColourChartViews, ::testing::ValuesIn(allCases()), caseName);
 
 }  // namespace
