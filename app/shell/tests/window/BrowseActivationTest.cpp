@@ -150,10 +150,13 @@ TEST_F(BrowseActivation, AFolderAHostHandsOverJoinsRecentAndTheClearButtonEmptie
   const QString handed = wintest::homePath(QStringLiteral("Handed"));
   ASSERT_TRUE(wintest::makePhotos(handed, {wintest::PhotoSpec(QStringLiteral("One.jpg"))}));
   const QString recentList = QStringLiteral("mBrowseRecentFilesListWidget");
-  EXPECT_EQ(QStringList{QStringLiteral("No Recent Files or Folders")}, wintest::listRows(recentList));
+  // The folder the program starts on is the first in Recent, as every folder the grid opens;
+  // it joins once the grid has opened it, so the list is read when it has.
+  EXPECT_TRUE(wintest::waitUntil([&] { return wintest::listRows(recentList) == QStringList{QStringLiteral("Shown")}; }))
+      << wintest::listRows(recentList).join(',').toStdString();
   QAbstractButton* clear = wintest::button(QStringLiteral("Clear Recent List"));
   ASSERT_NE(nullptr, clear);
-  EXPECT_FALSE(clear->isEnabled());
+  EXPECT_TRUE(clear->isEnabled());
 
   // The host application (over the local server) asks Browse to catalogue its folder; the
   // user agrees.
