@@ -78,7 +78,7 @@ FTCtrlr::Choosers FTCtrlr::fileDialogChoosers() {
   return choosers;
 }
 
-FTCtrlr::FTCtrlr() : mUndoStack(new HBXUndoStack()), mChoosers(fileDialogChoosers()) {}
+FTCtrlr::FTCtrlr(const KLAppContext& context) : mContext(context), mUndoStack(new HBXUndoStack()), mChoosers(fileDialogChoosers()) {}
 
 FTCtrlr::~FTCtrlr() {
   if (mView && mView->paneStack()) disconnect(mView->paneStack(), nullptr, this, nullptr);
@@ -130,7 +130,7 @@ int32_t FTCtrlr::startup(HBXHost* host) {
 }
 
 QWidget* FTCtrlr::dialogParent() const {
-  if (QWidget* window = KLAppWindow::dialogParent()) return window;
+  if (QWidget* window = mContext.dialogParent()) return window;
   return mView;
 }
 
@@ -220,7 +220,7 @@ int32_t FTCtrlr::loadOrigImage(const ZRQtPath& path) {
 
 int32_t FTCtrlr::save() {
   if (!mStackCtrlr || !mStackCtrlr->imageLoaded()) return kZRNoErr;
-  const QString path = mChoosers.saveFile(KLAppWindow::dialogParent(), tr("Save Photo"), QString(), tr("Photoshop (*.psd)"));
+  const QString path = mChoosers.saveFile(mContext.dialogParent(), tr("Save Photo"), QString(), tr("Photoshop (*.psd)"));
   if (path.isEmpty()) return kZRNoErr;
   return savePhotoTo(path);
 }
@@ -273,7 +273,7 @@ int32_t FTCtrlr::savePhotoTo(const QString& path) {
 // Chains --------------------------------------------------------------------------------
 
 int32_t FTCtrlr::filterChainPath(ZRQtPath& path) const {
-  path = ZRQtPathUtils::getUserAppDataPathForProduct(KLHostConfig::sharedInstance()->productKey(), QString());
+  path = ZRQtPathUtils::getUserAppDataPathForProduct(mContext.hostConfig().productKey(), QString());
   if (path.text().isEmpty()) return logged(kZRNotFoundErr);
   path.append(QStringLiteral("Filter Chains"), true);
   if (!path.exists()) return logged(ZRQtPathUtils::createFolder(path));
@@ -361,7 +361,7 @@ QMenu* FTCtrlr::createFiltersMenu() {
   auto* menu = new QMenu();
   auto* manager = new ZRCoreStackBundleInfoMgr();
   QList<const ZRCoreFilterInfo*> infos;
-  if (logged(ZRCoreFilterMgr::sharedInstance()->sortedFilterInfos(infos)) != kZRNoErr) infos.clear();
+  if (logged(mContext.filterMgr().sortedFilterInfos(infos)) != kZRNoErr) infos.clear();
   for (const ZRCoreFilterInfo* info : infos) {
     const QString className = info->className();
     // A filter's name is no mnemonic: "Black & White" would show as "Black White" with the
@@ -740,5 +740,5 @@ void FTCtrlr::redo() {
 }
 
 void FTCtrlr::quit() {
-  if (QWidget* window = KLAppWindow::dialogParent()) window->close();
+  if (QWidget* window = mContext.dialogParent()) window->close();
 }

@@ -22,6 +22,7 @@
 #pragma once
 
 #include "FTStackCtrlr.h"
+#include "KLAppContext.h"
 
 #include <ZRDocument/ZRDocTypes.h>
 #include <ZRQtCore/ZRCoreStackListener.h>
@@ -72,7 +73,9 @@ class FTCtrlr : public QObject, public ZRCoreStackListener {
   };
   static Choosers fileDialogChoosers();
 
-  FTCtrlr();
+  // `context` is the module's: the controller finds the window, the product and the filter
+  // table through it.
+  explicit FTCtrlr(const KLAppContext& context);
   ~FTCtrlr() override;
 
   // The stack, the window, the preview's controller and the overlays; the window becomes
@@ -202,6 +205,7 @@ class FTCtrlr : public QObject, public ZRCoreStackListener {
   float mOuterRing = 0.0f;
   bool mStroking = false;
   FTStackCtrlr* mStackCtrlr = nullptr;  // one reference
+  const KLAppContext mContext;
   HBXUndoStack* mUndoStack;             // owned
   bool mTestPicture = false;
   bool mAllowDownSample = false;

@@ -8,6 +8,8 @@
 // menu follows the analytics setting of that moment. Main thread only.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <HBX/HBXPluginBase.h>
 
 #include <QPointer>
@@ -26,7 +28,8 @@ class FTPlugin : public HBXPluginBase {
   static bool registerDeveloperModule(KLPluginMgr* manager);
   static bool developerSwitchOn();
 
-  FTPlugin();
+  // `context` is the module manager's; the module hands it to its controller.
+  explicit FTPlugin(const KLAppContext& context);
   ~FTPlugin() override;
 
   int32_t info(HBXPluginInfo& info) override;
@@ -48,6 +51,8 @@ class FTPlugin : public HBXPluginBase {
   void redoSlot();
 
  private:
+  const KLAppContext mContext;
+
   void buildFileMenu();
   void buildEditMenu();
   void buildHelpMenu();

@@ -79,10 +79,11 @@ ZRBookmark* bookmarkFrom(CFDictionaryRef info) {
 
 }  // namespace
 
-KLBatchJob::KLBatchJob()
-    : mNameRules(CFArrayCreateMutable(kCFAllocatorDefault, 0, ZRUtilsGetArrayCallbacks())),
+KLBatchJob::KLBatchJob(const KLAppContext& context)
+    : mContext(context),
+      mNameRules(CFArrayCreateMutable(kCFAllocatorDefault, 0, ZRUtilsGetArrayCallbacks())),
       mSteps(CFArrayCreateMutable(kCFAllocatorDefault, 0, ZRUtilsGetArrayCallbacks())) {
-  colorProfileName = KLSettings::sharedInstance()->workingColorSpace();
+  colorProfileName = mContext.settings().workingColorSpace();
   mFileProgress = ZRProgressCreate();
   ZRProgressSetCB(mFileProgress, &KLBatchJob::fileProgressCallback, this);
 }
@@ -263,7 +264,7 @@ int32_t KLBatchJob::load(const QByteArray& bytes) {
 void KLBatchJob::applyImageSaveFolder() {
   ZRBookmark* folder = mDestFolder ? mDestFolder : mSourceFolder;
   if (!folder) return;
-  KLDocEditOptions& options = KLSettings::sharedInstance()->mDocEditOptions;
+  KLDocEditOptions& options = mContext.settings().mDocEditOptions;
   // Only the first call remembers: a second one must not take the export's own folder for
   // the user's.
   if (!mImageFolderApplied) {
@@ -275,7 +276,7 @@ void KLBatchJob::applyImageSaveFolder() {
 
 void KLBatchJob::restoreSettings() {
   if (!mImageFolderApplied) return;
-  KLSettings::sharedInstance()->mDocEditOptions.mImageSavePath = mSavedImageFolder;
+  mContext.settings().mDocEditOptions.mImageSavePath = mSavedImageFolder;
   mSavedImageFolder.clear();
   mImageFolderApplied = false;
 }

@@ -108,7 +108,7 @@ int32_t KLBatchJob::openPhotoFile(const ZRQtPath& path, bool applySavedSettings,
   }
   // A file without an embedded profile is taken to be in the working space, as an opened
   // document is; without one it could not be converted for the output.
-  KLDoc::setDefaultColorProfileIfNecessary(native, KLSettings::sharedInstance()->workingColorSpace());
+  KLDoc::setDefaultColorProfileIfNecessary(native, mContext.settings().workingColorSpace());
   if (ZRDocIsSmart(native)) {
     // Simplified layers written over the original would lose its smart layers.
     if (dest == kBatchDestRoundTrip || (dest == kBatchDestCurrentFolder && existingFiles == kBatchOverwrite)) {
@@ -221,8 +221,8 @@ int32_t KLBatchJob::createDocFromDocOrPlugin(__ZRProgress* progress, KLDoc*& doc
       if (profile) ZRColorProfileRetain(profile);
       return;
     }
-    HBXHost* window = KLAppWindow::installedHost();
-    KLDoc* current = KLDocMgr::sharedInstance()->current();
+    HBXHost* window = mContext.windowHost();
+    KLDoc* current = mContext.docMgr().current();
     const ZRPreviewDisplayMode mode = window ? window->displayMode() : kZRPreviewDisplaySingle;
     const ZRPreviewContentMode content = current ? current->maskMode(kZRPreviewFacetSingle) : kZRPreviewContentNormal;
     if (window) window->setDisplayMode(kZRPreviewDisplaySingle, true);
@@ -236,7 +236,7 @@ int32_t KLBatchJob::createDocFromDocOrPlugin(__ZRProgress* progress, KLDoc*& doc
   if (result == 0) result = createDocFromImage(image, profile, doc);
   if (result == 0) {
     KLBatchMainThread::call([&] {
-      KLDoc* metadataSource = mSourceDoc ? mSourceDoc : KLDocMgr::sharedInstance()->current();
+      KLDoc* metadataSource = mSourceDoc ? mSourceDoc : mContext.docMgr().current();
       if (metadataSource) doc->saver().setMetadata(metadataSource);
       if (metadataSource) keepDensity(metadataSource->nativeDoc(), doc);
     });

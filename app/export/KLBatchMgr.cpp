@@ -121,7 +121,7 @@ int32_t KLBatchMgr::run(KLBatchParams& params, QWidget* parent) {
 
   KLBatchJob* job = nullptr;
   if (params.hostRun && !params.pluginID.isEmpty()) {
-    job = new KLBatchJob();
+    job = new KLBatchJob(mContext);
     job->hostRun = true;
     job->host = params.host;
     job->sourceKind = kBatchSourceFiles;
@@ -180,7 +180,7 @@ int32_t KLBatchMgr::run(KLBatchParams& params, QWidget* parent) {
 
 KLBatchJob* KLBatchMgr::createBatchJob(KLBatchParams& params, QWidget* parent) {
   KLSettings* settings = &mContext.settings();
-  auto* templateJob = new KLBatchJob();
+  auto* templateJob = new KLBatchJob(mContext);
   templateJob->setPluginMgr(mPluginMgr);
   templateJob->load(settings->mBatchSettingsBM);
   templateJob->origPath = params.origPath;

@@ -82,6 +82,8 @@ class KLBatchMgr : public KLBatchRunner {
   // The module manager runs go through (borrowed; null: the shared one).
   void setPluginMgr(KLPluginMgr* manager) { mPluginMgr = manager; }
   KLPluginMgr* pluginMgr() const;
+  // What the manager was handed; the dialogs it opens are handed it in turn.
+  const KLAppContext& context() const { return mContext; }
   // The dialog's reject, for the external cancel while it is up (unset: none).
   void setDialogReject(const std::function<void()>& reject) { mDialogReject = reject; }
 

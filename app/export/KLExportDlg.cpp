@@ -61,8 +61,8 @@ QStringList productsOf(const HBXPluginInfo& info) {
 
 }  // namespace
 
-KLExportDlg::KLExportDlg(QWidget* parent, KLPluginMgr* pluginMgr)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), mPluginMgr(pluginMgr) {
+KLExportDlg::KLExportDlg(const KLAppContext& context, QWidget* parent, KLPluginMgr* pluginMgr)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), mContext(context), mPluginMgr(pluginMgr) {
   qRegisterMetaType<ExportPaneID>();
   qRegisterMetaType<KLExportPreviewDelivery>();
   buildForm();
@@ -128,7 +128,7 @@ void KLExportDlg::registerWithBatchMgr(KLBatchMgr* manager) {
   if (!manager) return;
   auto live = std::make_shared<QPointer<KLExportDlg>>();
   manager->setJobEditor([manager, live](KLBatchJob* job, QWidget* parent) -> KLBatchJob* {
-    auto* dialog = new KLExportDlg(parent, manager->pluginMgr());
+    auto* dialog = new KLExportDlg(manager->context(), parent, manager->pluginMgr());
     *live = dialog;
     KLBatchJob* made = dialog->createJob(job);
     *live = nullptr;
@@ -140,7 +140,7 @@ void KLExportDlg::registerWithBatchMgr(KLBatchMgr* manager) {
   });
 }
 
-KLPluginMgr* KLExportDlg::pluginMgr() const { return mPluginMgr ? mPluginMgr : KLPluginMgr::sharedInstance(); }
+KLPluginMgr* KLExportDlg::pluginMgr() const { return mPluginMgr ? mPluginMgr : &mContext.pluginMgr(); }
 
 QWidget* KLExportDlg::messageParent() const { return parentWidget(); }
 

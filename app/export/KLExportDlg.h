@@ -21,6 +21,7 @@
 // only pack the delivered picture into the queued signal.
 #pragma once
 
+#include "KLAppContext.h"
 #include "KLExportOrigImageInfo.h"
 
 #include <ZRCore/CBaseProgress.h>
@@ -108,8 +109,9 @@ class KLExportDlg : public QDialog, public IPreviewSvcListener {
   // Previews are capped at this size.
   static constexpr int kMaxPreviewSide = 880;
 
-  // `pluginMgr` (borrowed; null: the shared one) is where the dialog finds its modules.
-  explicit KLExportDlg(QWidget* parent, KLPluginMgr* pluginMgr = nullptr);
+  // `context` is the batch manager's; `pluginMgr` (borrowed; null: the context's) is where
+  // the dialog finds its modules.
+  KLExportDlg(const KLAppContext& context, QWidget* parent, KLPluginMgr* pluginMgr = nullptr);
   ~KLExportDlg() override;
 
   // Lets the batch manager show this dialog for every export that needs it.
@@ -286,6 +288,7 @@ class KLExportDlg : public QDialog, public IPreviewSvcListener {
   KLExportWatermark* mWatermark = nullptr;      // a child of the dialog
   MavrelPane* mStepFrames[8] = {};              // the resize and watermark frames by id
 
+  const KLAppContext mContext;
   KLPluginMgr* mPluginMgr;  // borrowed
   QPointer<QWidget> mMainWindow;  // the parent when it is the application window (it has the modules' host)
   __ZRProgress* mProgress = nullptr;  // retained

@@ -130,7 +130,7 @@ int32_t KLExportDlg::updateImage(__ZRProgress* progress) {
       if (first) {
         result = loadSourceFolderImage(first->fullPath(), progress);
       } else {
-        MavrelMessageBox::warning(messageParent(), KLHostConfig::sharedInstance()->productName(),
+        MavrelMessageBox::warning(messageParent(), mContext.hostConfig().productName(),
                                   tr("The source directory is empty or there are no source files available."));
         result = kUserCancelledErr;
       }
@@ -201,7 +201,7 @@ int32_t KLExportDlg::loadSourceFolderImage(const ZRQtPath& path, __ZRProgress* p
 int32_t KLExportDlg::createPreviewForPath(const ZRQtPath& path) {
   if (!path.exists()) return LOGGED(kZRNoResultErr);
   mPendingPreviewPath = path;
-  ZRExploreService* catalogue = ZRExploreService::sharedInstance();
+  ZRExploreService* catalogue = mContext.explore();
   if (!catalogue || !mPreviewService) return LOGGED(kZRNoResultErr);
   ZRExploreKey key;
   int32_t result = catalogue->keyFromPath(path, key);
@@ -501,7 +501,7 @@ void KLExportDlg::onUpdatePreviewImage(KLExportOrigImageInfo* info) {
 
 int32_t KLExportDlg::getPostCropSize(const ZRQtPath& path, QSize size, QSize& postCropSize) {
   postCropSize = size;
-  ZRExploreService* catalogue = ZRExploreService::sharedInstance();
+  ZRExploreService* catalogue = mContext.explore();
   if (path.isEmpty() || !catalogue) return kZRBadArgumentErr;
   ZRExploreKey key;
   int32_t result = catalogue->keyFromPath(path, key);
@@ -509,7 +509,7 @@ int32_t KLExportDlg::getPostCropSize(const ZRQtPath& path, QSize size, QSize& po
   QString guid;
   result = catalogue->guidForKey(key, guid);
   if (result != 0) return result;
-  ZRNDService* settings = ZRNDService::sharedInstance();
+  ZRNDService* settings = mContext.photoSettings();
   if (!settings) return 0;
   ZRNDPresetWrapper* wrapper = nullptr;
   result = settings->getSettingForPhotoCopy(guid, wrapper, true);
@@ -527,7 +527,7 @@ int32_t KLExportDlg::getPostCropSize(const ZRQtPath& path, QSize size, QSize& po
 }
 
 double KLExportDlg::getImageResolution(const ZRQtPath& path) {
-  ZRExploreService* catalogue = ZRExploreService::sharedInstance();
+  ZRExploreService* catalogue = mContext.explore();
   if (!catalogue || path.isEmpty()) return 300.0;
   ZRExploreKey key;
   if (LOGGED(catalogue->keyFromPath(path, key)) != 0) return 300.0;
@@ -548,8 +548,8 @@ double KLExportDlg::getImageResolution(const ZRQtPath& path) {
 int32_t KLExportDlg::loadNonDestructiveSettings(const QList<ZRQtPath>& paths, QMap<ZRQtPath, ZRNDPresetWrapper*>& map) {
   // Nothing to read for a folder source or an unsaved document.
   if (paths.isEmpty()) return 0;
-  ZRExploreService* catalogue = ZRExploreService::sharedInstance();
-  ZRNDService* settings = ZRNDService::sharedInstance();
+  ZRExploreService* catalogue = mContext.explore();
+  ZRNDService* settings = mContext.photoSettings();
   if (!catalogue || !settings) return 0;
   const QString develop = q(kZRHBXPluginIDProcess);
   QList<ZRQtPath> queue = paths;
@@ -593,7 +593,7 @@ int32_t KLExportDlg::loadNonDestructiveSettings(const QList<ZRQtPath>& paths, QM
 
 int32_t KLExportDlg::loadMetadata(const QList<ZRQtPath>& paths, QMap<ZRQtPath, ZRExploreMetadataProperties*>& map) {
   if (paths.isEmpty()) return 0;
-  ZRExploreService* catalogue = ZRExploreService::sharedInstance();
+  ZRExploreService* catalogue = mContext.explore();
   if (!catalogue) return 0;
   for (const ZRQtPath& path : paths) {
     if (QFileInfo(path.text()).isDir()) continue;

@@ -272,13 +272,13 @@ void YSCtrlr::syncNow() {
   if (!toRemove.isEmpty() || catalogueRemoval) {
     // With nothing left to unpublish, a pending switch still needs the old catalogue
     // removed: an unpublish job without photos does only that.
-    auto* unpublish = new YSPublishJobUnpublish();
+    auto* unpublish = new YSPublishJobUnpublish(mContext);
     unpublish->setIds(toRemove);
     unpublish->setServiceSwitchAuth(switchAuth);
     job = unpublish;
     announce = !toRemove.isEmpty();
   } else {
-    auto* publish = new YSPublishJobPublish();
+    auto* publish = new YSPublishJobPublish(mContext);
     if (toPublish.isEmpty()) {
       if (!mPruneRequested) {
         publish->setPruneRequested(true);
@@ -374,7 +374,7 @@ int32_t YSCtrlr::publishNeededItems(bool publish) {
   StMutexLocker lock(mMutex);
   for (int i = 0; i < mPublishedItems->count(); ++i) {
     YSPublishedItem* item = mPublishedItems->itemAtIndex(i);
-    YSExploreItem exploreItem;
+    YSExploreItem exploreItem(mContext);
     int32_t result = exploreItem.initialize(item->exploreId(), item->type());
     if (result != 0) return result;
     QStringList children;

@@ -168,7 +168,7 @@ void YSCtrlr::clearPauseAndResume() {
 void YSCtrlr::processItemChangeAdd(const ZRExploreServiceChange& change) {
   const QString id = itemCatalogueId(change);
   YSPublishedItem* item = mPublishedItems->itemWithExploreID(id);
-  YSExploreItem exploreItem;
+  YSExploreItem exploreItem(mContext);
   if (exploreItem.initialize(id, exploreTypeToPublishType(change.itemType())) != 0) return;
   if (exploreItem.publish()) {
     if (item == nullptr || item->isActive() != exploreItem.publish()) logFailure(updatePublishedState(exploreItem), __LINE__);
@@ -182,7 +182,7 @@ void YSCtrlr::processItemChangeAdd(const ZRExploreServiceChange& change) {
 void YSCtrlr::processItemChangeUpdate(const ZRExploreServiceChange& change) {
   const QString id = itemCatalogueId(change);
   if (YSDefs::sLogParams().level >= 4) logAt(4, QStringLiteral("YSCtrlr::processItemChangeUpdate() for %1").arg(id));
-  YSExploreItem exploreItem;
+  YSExploreItem exploreItem(mContext);
   if (exploreItem.initialize(id, exploreTypeToPublishType(change.itemType())) != 0) return;
   YSPublishedItem* item = mPublishedItems->itemWithExploreID(id);
   if (item) item->AddRef();
@@ -287,7 +287,7 @@ void YSCtrlr::processPhotoChange(const ZRExploreServiceChange& change) {
         logAt(3, QStringLiteral("kExploreHintAddToAlbum - Marking photo to be published %1 for album %2")
                      .arg(change.hintKey().show(), item->displayName()));
     } else if (YSDefs::sLogParams().level >= 3) {
-      YSExploreItem album;
+      YSExploreItem album(mContext);
       const QString name = album.initialize(change.hintKey().show(), kYSPublishedItemTypeAlbum) == 0 ? album.name() : QString();
       logAt(3, QStringLiteral("kExploreHintAddToAlbum - Not Marking photo to be published %1 for album %2")
                    .arg(change.hintKey().show(), name));

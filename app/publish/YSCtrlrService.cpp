@@ -135,7 +135,7 @@ ZRRemoteServiceType YSCtrlr::switchService(QWidget* parent) {
     ZRLogEvent(-1, __FILE__, __LINE__);
     return 0;
   }
-  YSSwitchServiceDlg dialog(parent);
+  YSSwitchServiceDlg dialog(mContext, parent);
   const ZRRemoteServiceType chosen = dialog.run(current->serviceType());
   ZRRemoteServiceType switched = 0;
   if (chosen != 0 && chooseLocalDriveRootIfNeeded(parent, chosen)) {
@@ -160,7 +160,7 @@ ZRRemoteServiceType YSCtrlr::beginServiceSwitch(QWidget* parent, ZRAuthorize* cu
     logFailure(result, __LINE__);
     return 0;
   }
-  auto* job = new YSPublishJobSwitchService();
+  auto* job = new YSPublishJobSwitchService(mContext);
   result = job->initialize(mStore, mConfig, current);
   job->setServiceSwitchAuth(next);
   if (result == 0) runJobAndWait(parent, job);
@@ -259,7 +259,7 @@ bool YSCtrlr::resetService(QWidget* parent, bool ask) {
 bool YSCtrlr::runReset(QWidget* parent, bool removeRemoteData, bool leaveAuthorization, bool leavePublishedItems,
                        YSPUblishJobResetError* outcome) {
   if (mStore == nullptr || mTaskQueue == nullptr) return false;
-  auto* job = new YSPublishJobReset();
+  auto* job = new YSPublishJobReset(mContext);
   job->mRemoveRemoteData = removeRemoteData;
   job->mKeepAuthorization = leaveAuthorization;
   job->mKeepPublishedItems = leavePublishedItems;
@@ -294,7 +294,7 @@ int32_t YSCtrlr::reset(bool leaveAuthorization, bool leavePublishedItems) {
     for (int i = 0; i < count && mPublishedItems->count() > 0; ++i) {
       YSPublishedItem* item = mPublishedItems->itemAtIndex(0);
       item->AddRef();
-      YSExploreItem exploreItem;
+      YSExploreItem exploreItem(mContext);
       if (exploreItem.initialize(item->exploreId(), item->type()) == 0) result = exploreItem.updatePublishState(false);
       item->setActive(false);
       mPublishedItems->removeItemAtIndex(0);

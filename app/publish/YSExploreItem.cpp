@@ -12,7 +12,7 @@ YSExploreItem::~YSExploreItem() {
 int32_t YSExploreItem::initialize(const QString& exploreId, YSPublishedItemType type) {
   mExploreId = exploreId;
   mType = type;
-  ZRExploreService* service = ZRExploreService::sharedInstance();
+  ZRExploreService* service = mContext.explore();
   int32_t result = 0;
   if (service != nullptr && !exploreId.isEmpty()) {
     switch (type) {
@@ -57,7 +57,7 @@ bool YSExploreItem::publish() const {
 }
 
 int32_t YSExploreItem::updatePublishState(bool published) {
-  ZRExploreService* service = ZRExploreService::sharedInstance();
+  ZRExploreService* service = mContext.explore();
   if (service == nullptr) return 0;
   QString errorText;
   if (mAlbum) {
@@ -84,7 +84,7 @@ int32_t YSExploreItem::children(QStringList& list) const {
       ZRExploreItemLocker lock(mAlbum);
       mAlbum->getChildren(keys);
     }
-    ZRExploreService* service = ZRExploreService::sharedInstance();
+    ZRExploreService* service = mContext.explore();
     if (service == nullptr || keys.isEmpty()) return 0;
     QStringList guids;
     const int32_t result = service->guidsForKeys(keys, guids);
@@ -100,7 +100,7 @@ int32_t YSExploreItem::children(QStringList& list) const {
 
 int32_t YSExploreItem::childrenFromFolder(ZRExploreFolder* folder, QStringList& list, int depth) const {
   if (depth > kMaxFolderDepth) return 0;
-  ZRExploreService* service = ZRExploreService::sharedInstance();
+  ZRExploreService* service = mContext.explore();
   if (service == nullptr) return 0;
   QList<ZRExploreKey> keys;
   {
@@ -130,7 +130,7 @@ int32_t YSExploreItem::childrenFromFolder(ZRExploreFolder* folder, QStringList& 
 }
 
 int32_t YSExploreItem::childrenFromSmartAlbum(QStringList& list) const {
-  ZRExploreService* service = ZRExploreService::sharedInstance();
+  ZRExploreService* service = mContext.explore();
   if (service == nullptr || mSmartAlbum == nullptr) return 0;
   ZRExploreResultView* view = nullptr;
   int32_t result = service->searchSync(*mSmartAlbum, ZRExploreSortParams(), view);

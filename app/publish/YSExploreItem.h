@@ -5,6 +5,7 @@
 // Explore ids: an album's and a folder's catalogue key text, a smart album's guid.
 #pragma once
 
+#include "KLAppContext.h"
 #include "YSPublishedItem.h"
 
 #include <ZRQtCore/ZRExploreKey.h>
@@ -19,7 +20,8 @@ class ZRExploreSearchParams;
 
 class YSExploreItem {
  public:
-  YSExploreItem() = default;
+  // The context is its maker's; the item reads the catalogue it answers.
+  explicit YSExploreItem(const KLAppContext& context) : mContext(context) {}
   ~YSExploreItem();
   YSExploreItem(const YSExploreItem&) = delete;
   YSExploreItem& operator=(const YSExploreItem&) = delete;
@@ -46,6 +48,7 @@ class YSExploreItem {
   static constexpr int kMaxFolderDepth = 256;
 
  private:
+  const KLAppContext mContext;
   QString mExploreId;
   YSPublishedItemType mType = 0;
   ZRExploreAlbum* mAlbum = nullptr;              // retained

@@ -29,7 +29,9 @@ class ZRRemoteDrive;
 
 class YSPublishJob : public CBaseTask {
  public:
-  YSPublishJob();
+  // The context is the one of the controller that makes the job; the job asks it for the
+  // controller and the catalogue.
+  explicit YSPublishJob(const KLAppContext& context);
   ~YSPublishJob() override;
 
   // -1 without catalogue information in the store; 0 otherwise (an unauthorised record
@@ -70,6 +72,7 @@ class YSPublishJob : public CBaseTask {
   QString mFailureText;
 
  protected:
+  const KLAppContext mContext;
   YSDatabase* mDatabase = nullptr;
   ZRRemoteDrive* mDrive = nullptr;
   ZRCloud* mCloud = nullptr;
@@ -85,7 +88,7 @@ class YSPublishJob : public CBaseTask {
 
 class YSPublishJobPublish : public YSPublishJob {
  public:
-  YSPublishJobPublish();
+  explicit YSPublishJobPublish(const KLAppContext& context);
   ~YSPublishJobPublish() override;
 
   int32_t Run() override;

@@ -9,7 +9,7 @@
 
 class YSPublishJobReset : public YSPublishJob {
  public:
-  YSPublishJobReset();
+  explicit YSPublishJobReset(const KLAppContext& context);
 
   int32_t Run() override;
   void TaskComplete() override;
@@ -23,7 +23,7 @@ class YSPublishJobReset : public YSPublishJob {
 
 class YSPublishJobSwitchService : public YSPublishJob {
  public:
-  YSPublishJobSwitchService();
+  explicit YSPublishJobSwitchService(const KLAppContext& context);
 
   int32_t Run() override;
   void TaskComplete() override;

@@ -26,7 +26,7 @@ class YSPublishJobUnpublish : public YSPublishJob {
  public:
   static constexpr int kBatchSize = 100;
 
-  YSPublishJobUnpublish();
+  explicit YSPublishJobUnpublish(const KLAppContext& context);
   ~YSPublishJobUnpublish() override;
 
   int32_t Run() override;

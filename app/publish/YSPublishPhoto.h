@@ -13,6 +13,8 @@
 // C locale, so a change of time zone or language does not re-upload everything.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <ZRCore/CBaseCore.h>
 #include <ZRCore/CBaseMutex.h>
 #include <ZRCore/ZRImageTypes.h>
@@ -46,7 +48,9 @@ class YSPublishPhoto : public CBaseCore, public IPreviewSvcListener {
  public:
   static constexpr int kPreviewWaitMs = 240000;
 
-  YSPublishPhoto();
+  // The context is the publishing job's; the worker asks it for the controller, the
+  // catalogue and the settings.
+  explicit YSPublishPhoto(const KLAppContext& context);
   ~YSPublishPhoto() override;
 
   bool run();
@@ -92,6 +96,8 @@ class YSPublishPhoto : public CBaseCore, public IPreviewSvcListener {
   QString mPhotoId;
 
  private:
+  const KLAppContext mContext;
+
   // A record the photo stops referring to loses the photo's count.
   template <typename Record>
   int32_t dropReference(const QString& className, Record* record, bool found);

@@ -2,6 +2,8 @@
 // service is never offered; run answers the chosen service type, 0 when cancelled.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <ZRQtCore/ZRRemoteTypes.h>
 
 #include <QDialog>
@@ -32,7 +34,8 @@ class YSSwitchServiceDlg : public QDialog {
   Q_OBJECT
 
  public:
-  explicit YSSwitchServiceDlg(QWidget* parent);
+  // The context is the publish controller's; the dialog lists its remote services.
+  YSSwitchServiceDlg(const KLAppContext& context, QWidget* parent);
   ~YSSwitchServiceDlg() override;
 
   int32_t run(ZRRemoteServiceType current);
@@ -40,5 +43,6 @@ class YSSwitchServiceDlg : public QDialog {
   Ui_YSSwitchServiceDlg* ui() const { return mUi; }
 
  private:
+  const KLAppContext mContext;
   Ui_YSSwitchServiceDlg* mUi;
 };

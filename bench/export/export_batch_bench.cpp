@@ -89,7 +89,7 @@ int runBatchEngine(KLPluginMgr* manager, const QString& in, const QString& out, 
     if (source) source->Release();
     return -1;
   }
-  auto* job = new KLBatchJob();
+  auto* job = new KLBatchJob(KLAppContext());
   job->setPluginMgr(manager);
   job->setSourceFolder(source);
   source->Release();

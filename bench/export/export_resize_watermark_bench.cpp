@@ -112,7 +112,7 @@ double timeBatchEngine(KLPluginMgr* manager, const QString& in, const QString& o
       if (made) made->Release();
     return -1;
   }
-  auto* job = new KLBatchJob();
+  auto* job = new KLBatchJob(KLAppContext());
   job->setPluginMgr(manager);
   job->setSourceFolder(source);
   source->Release();

@@ -108,7 +108,7 @@ double timeBatchEngine(const QString& in, const QString& out, int& written) {
     if (source) source->Release();
     return -1;
   }
-  auto* job = new KLBatchJob();
+  auto* job = new KLBatchJob(KLAppContext());
   job->setSourceFolder(source);
   source->Release();
   job->setDestFolder(destination);

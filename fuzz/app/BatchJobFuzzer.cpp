@@ -27,11 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)app;
   const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<int>(size));
 
-  auto* job = new KLBatchJob();
+  auto* job = new KLBatchJob(KLAppContext());
   job->load(bytes);
   QByteArray text;
   job->save(text);
-  auto* again = new KLBatchJob();
+  auto* again = new KLBatchJob(KLAppContext());
   again->load(text);
   CFMutableDictionaryRef stored = nullptr;
   again->save(stored);
@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (list && CFGetTypeID(list) == CFDictionaryGetTypeID()) {
     auto* preset = new KLBatchPreset();
     preset->initWithPresetData(static_cast<CFMutableDictionaryRef>(const_cast<void*>(list)));
-    auto* fromPreset = new KLBatchJob();
+    auto* fromPreset = new KLBatchJob(KLAppContext());
     fromPreset->load(preset->batchInfo());
     fromPreset->Release();
     preset->deletePreset();

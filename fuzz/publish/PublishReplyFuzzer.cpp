@@ -30,7 +30,7 @@ struct World {
   QTemporaryDir folder;
   FakeCatalogue* catalogue = new FakeCatalogue();
   YSDatabase* store = new YSDatabase();
-  YSPublishJobPublish* job = new YSPublishJobPublish();
+  YSPublishJobPublish* job = new YSPublishJobPublish(KLAppContext());
   QMap<QString, QString> guids;  // store id -> catalogue guid
   bool ready = false;
 

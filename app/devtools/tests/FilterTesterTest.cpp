@@ -112,7 +112,7 @@ class filter_tester : public ::testing::Test {
 
   QTemporaryDir mFolder;
   FakeHost mHost;
-  FTCtrlr mCtrlr;
+  FTCtrlr mCtrlr{KLAppContext()};
   QString mAnswer;
   QString mFolderAsked;
   int mDialogs = 0;
@@ -344,7 +344,7 @@ TEST(filter_tester_module, RegisteredOnlyUnderTheDeveloperSwitchAndMenusMadeOnce
   EXPECT_FALSE(FTPlugin::registerDeveloperModule(&manager));
   ASSERT_EQ(1, manager.plugins().size());
 
-  FTPlugin plugin;
+  FTPlugin plugin{KLAppContext()};
   HBXPluginInfo info;
   ASSERT_EQ(0, plugin.info(info));
   EXPECT_EQ(QStringLiteral("Tester"), info.buttonName);
@@ -352,7 +352,7 @@ TEST(filter_tester_module, RegisteredOnlyUnderTheDeveloperSwitchAndMenusMadeOnce
   for (bool analytics : {false, true}) {
     FakeHost host;
     host.analytics = analytics;
-    FTPlugin module;
+    FTPlugin module{KLAppContext()};
     ASSERT_EQ(0, module.startup(&host, nullptr));
     HBXRunInfo run;
     ASSERT_EQ(0, module.activate(run));

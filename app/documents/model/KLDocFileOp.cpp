@@ -49,7 +49,7 @@ void trackFeature(CFStringRef feature) {
 
 }  // namespace
 
-KLDocFileOp::KLDocFileOp() : mFormatOptions(ZRImageFormatOptionsCreate()) {}
+KLDocFileOp::KLDocFileOp(const KLAppContext& context) : mContext(context), mFormatOptions(ZRImageFormatOptionsCreate()) {}
 
 KLDocFileOp::~KLDocFileOp() {
   if (mFormatOptions != nullptr) ZRImageFormatOptionsRelease(mFormatOptions);
@@ -99,7 +99,7 @@ QString KLDocFileOp::titleFor(const QString& path, int32_t index, int32_t count)
 
 void KLDocFileOp::updateTitle(const QString& path, int32_t index, int32_t count) {
   // The title belongs to the progress window on the main thread; the job runs on a worker.
-  MavrelProgressMgr* manager = MavrelProgressMgr::sharedInstance();
+  MavrelProgressMgr* manager = &mContext.progress();
   const QString title = titleFor(path, index, count);
   QMetaObject::invokeMethod(manager, [manager, title] { manager->setTitle(title); }, Qt::AutoConnection);
 }
@@ -175,7 +175,7 @@ void KLDocFileOp::applyCopyFormat(__ZRDoc* doc, int32_t depth, int32_t resolutio
 }
 
 void KLDocFileOp::load() {
-  MavrelProgressMgr* manager = MavrelProgressMgr::sharedInstance();
+  MavrelProgressMgr* manager = &mContext.progress();
   __ZRProgress* progress = manager->progress();
   const int32_t count = static_cast<int32_t>(mFiles.size());
   int32_t code = 0;
@@ -260,7 +260,7 @@ void KLDocFileOp::load() {
 
 void KLDocFileOp::save() {
   updateTitle(mSavePath, 0, 1);
-  MavrelProgressMgr* manager = MavrelProgressMgr::sharedInstance();
+  MavrelProgressMgr* manager = &mContext.progress();
   mSaveResult = mDoc != nullptr
                     ? mDoc->saver().save(mSavePath, mSaveFormat, mJPEGQuality, mAsCopy, mSettingsPreset, manager->progress())
                     : kZRBadArgumentErr;

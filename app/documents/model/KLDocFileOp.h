@@ -11,6 +11,7 @@
 // is true exactly while Run runs.
 #pragma once
 
+#include "KLAppContext.h"
 #include "KLDocMsg.h"
 
 #include <ZRCore/CBaseProgress.h>
@@ -30,7 +31,8 @@ class ZRNDPresetWrapper;
 
 class KLDocFileOp : public CBaseTask {
  public:
-  KLDocFileOp();
+  // `context` is the document manager's; the job shows its progress through it.
+  explicit KLDocFileOp(const KLAppContext& context);
 
   // Mode 1: the files to decode, in order; `compositeOnly` reads layered files as their
   // composite.
@@ -84,6 +86,8 @@ class KLDocFileOp : public CBaseTask {
   ~KLDocFileOp() override;
 
  private:
+  const KLAppContext mContext;
+
   void load();
   void save();
   void updateTitle(const QString& path, int32_t index, int32_t count);

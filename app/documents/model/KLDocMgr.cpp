@@ -279,7 +279,7 @@ bool KLDocMgr::acquireEditOptions(KLOpenInfo& request, KLDocEditOptions& options
 }
 
 int KLDocMgr::loadDocs(KLOpenInfo& request) {
-  KLDocFileOp* job = new KLDocFileOp();
+  KLDocFileOp* job = new KLDocFileOp(mContext);
   const int n = static_cast<int>(request.mPhotoPaths.size());
   MavrelProgressMgr* progress = &mContext.progress();
   const bool progressRunning = progress->progressRunning();
@@ -626,7 +626,7 @@ QString KLDocMgr::createUniqueFileName(const QString& path, bool smart, const QS
 
 int32_t KLDocMgr::saveDoc(QWidget* parent, KLDoc* doc, QString& path, ZRImageFormatType format, int32_t quality,
                           bool asCopy, ZRNDPresetWrapper* preset) {
-  KLDocFileOp* job = new KLDocFileOp();
+  KLDocFileOp* job = new KLDocFileOp(mContext);
   mSavingDoc = doc;
   int32_t result = initialize();
   if (result == 0) {

@@ -96,7 +96,7 @@ TEST_F(batch_output_placement, TheTableOfFormatsFoldersAndExistingFiles) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto* job = new KLBatchJob();
+    auto* job = new KLBatchJob(KLAppContext());
     job->fileType = c.fileType;
     job->dest = c.dest;
     job->existingFiles = c.existing;
@@ -113,7 +113,7 @@ TEST_F(batch_output_placement, TheTableOfFormatsFoldersAndExistingFiles) {
 TEST_F(batch_output_placement, ASecondRunBesideTheSourceTakesTheNextVariant) {
   touch(at("in/photo.jpg"));
   touch(at("in/photo copy.jpg"));
-  auto* job = new KLBatchJob();
+  auto* job = new KLBatchJob(KLAppContext());
   job->fileType = 0;
   job->dest = kBatchDestCurrentFolder;
   ZRQtPath location;
@@ -138,7 +138,7 @@ TEST_F(batch_output_placement, NamesAndFoldersThatCannotHoldTheOutputFailTheFile
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto* job = new KLBatchJob();
+    auto* job = new KLBatchJob(KLAppContext());
     job->fileType = 2;
     job->dest = kBatchDestCurrentFolder;
     CFMutableArrayRef rules = KLBatchNameRule::createRuleArray();
@@ -168,7 +168,7 @@ TEST_F(batch_output_placement, NamesAndFoldersThatCannotHoldTheOutputFailTheFile
 }
 
 TEST_F(batch_output_placement, TheSubfolderStaysDirectlyBelowTheDestination) {
-  auto* job = new KLBatchJob();
+  auto* job = new KLBatchJob(KLAppContext());
   ZRBookmark* out = nullptr;
   ASSERT_EQ(ZRBookmark::create(at("out"), true, out), 0);
   job->setDestFolder(out);
@@ -193,7 +193,7 @@ TEST_F(batch_output_placement, TheSubfolderStaysDirectlyBelowTheDestination) {
 }
 
 TEST_F(batch_output_placement, AFileThatFailsStillConsumesItsSerialNumber) {
-  auto* job = new KLBatchJob();
+  auto* job = new KLBatchJob(KLAppContext());
   job->fileType = 2;
   job->dest = kBatchDestFolder;
   job->existingFiles = kBatchOverwrite;
@@ -233,7 +233,7 @@ TEST_F(batch_output_placement, ResultsAreWrittenWholeOrNotAtAll) {
     ZRDocRelease(native);
     return doc;
   };
-  auto* job = new KLBatchJob();
+  auto* job = new KLBatchJob(KLAppContext());
   job->fileType = 3;
   job->quality = 90;
   job->existingFiles = kBatchPreventOverwrite;

@@ -362,7 +362,7 @@ TEST_F(BatchPhotosInFlight, RawPhotosDevelopedSideBySideComeOutAsFileByFile) {
     SCOPED_TRACE(inFlight);
     clearOut();
     // No step: the development alone, which runs on the workers too.
-    auto* job = new KLBatchJob();
+    auto* job = new KLBatchJob(KLAppContext());
     job->setPluginMgr(&mManager);
     ZRBookmark* folder = nullptr;
     ASSERT_EQ(0, ZRBookmark::create(at("in"), true, folder));
@@ -404,7 +404,7 @@ TEST_F(BatchPhotosInFlight, TheQueueKeepsToItsCountAndToItsMemory) {
   constexpr int64_t kPixels = int64_t(8) << 20;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    KLBatchJob* job = new KLBatchJob();
+    KLBatchJob* job = new KLBatchJob(KLAppContext());
     std::vector<KLBatchPhotoQueue::Source> sources;
     std::vector<KLBatchEntry*> entries;
     for (int i = 0; i < 12; ++i) {
@@ -499,7 +499,7 @@ TEST_F(BatchPhotosInFlight, TheShippedResizeStepSideBySideWritesTheBytesOfFileBy
   for (int32_t inFlight : {1, 4}) {
     SCOPED_TRACE(inFlight);
     clearOut();
-    auto* job = new KLBatchJob();
+    auto* job = new KLBatchJob(KLAppContext());
     job->setPluginMgr(&manager);
     ZRBookmark* folder = nullptr;
     ASSERT_EQ(0, ZRBookmark::create(at("in"), true, folder));

@@ -59,7 +59,7 @@ class batch_record : public apptest::FreshSettingsTest {
 
 // A job with every stored field away from its initial value.
 KLBatchJob* filledJob() {
-  auto* job = new KLBatchJob();
+  auto* job = new KLBatchJob(KLAppContext());
   ZRBookmark* source = folderBookmark(QStringLiteral("/photos/in"));
   ZRBookmark* dest = folderBookmark(QStringLiteral("/photos/out"));
   job->setSourceFolder(source);
@@ -153,7 +153,7 @@ TEST_F(batch_record, EveryStoredFieldSurvivesTheDictionaryAndTheTextForm) {
   {
     CFMutableDictionaryRef stored = nullptr;
     ASSERT_EQ(job->save(stored), 0);
-    auto* loaded = new KLBatchJob();
+    auto* loaded = new KLBatchJob(KLAppContext());
     ASSERT_EQ(loaded->load(stored), 0);
     expectFilled(loaded);
     loaded->Release();
@@ -164,7 +164,7 @@ TEST_F(batch_record, EveryStoredFieldSurvivesTheDictionaryAndTheTextForm) {
     ASSERT_EQ(job->save(text), 0);
     ASSERT_TRUE(text.startsWith("kept"));
     EXPECT_FALSE(text.contains("<!DOCTYPE"));
-    auto* loaded = new KLBatchJob();
+    auto* loaded = new KLBatchJob(KLAppContext());
     ASSERT_EQ(loaded->load(text.mid(4)), 0);
     expectFilled(loaded);
     loaded->Release();
@@ -264,7 +264,7 @@ TEST_F(batch_record, WronglyTypedMissingAndOutOfRangeValuesReadAsMissing) {
     SCOPED_TRACE(c.what);
     CFMutableDictionaryRef stored = newDictionary();
     c.fill(stored);
-    auto* job = new KLBatchJob();
+    auto* job = new KLBatchJob(KLAppContext());
     job->subfolderName = QStringLiteral("kept");
     job->colorProfileName = QStringLiteral("kept profile");
     ZRBookmark* old = folderBookmark(QStringLiteral("/old"));
@@ -283,7 +283,7 @@ TEST_F(batch_record, TextThatIsNoStoredJobChangesNothing) {
         QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><array><integer>1</integer>"
                    "</array></plist>")}) {
     SCOPED_TRACE(bytes.constData());
-    auto* job = new KLBatchJob();
+    auto* job = new KLBatchJob(KLAppContext());
     job->quality = 55;
     job->subfolderName = QStringLiteral("kept");
     ASSERT_EQ(job->load(bytes), 0);
@@ -355,7 +355,7 @@ TEST_F(batch_record, APresetKeepsItsJobThroughItsStoredFormAndAPresetWithoutOneI
   CFRelease(file);
   EXPECT_EQ(q(loaded->name().toCFString()), QStringLiteral("Web export"));
   ASSERT_NE(loaded->batchInfo(), nullptr);
-  auto* fromPreset = new KLBatchJob();
+  auto* fromPreset = new KLBatchJob(KLAppContext());
   fromPreset->fromPreset = true;
   fromPreset->load(loaded->batchInfo());
   expectFilled(fromPreset);
@@ -369,7 +369,7 @@ TEST_F(batch_record, APresetKeepsItsJobThroughItsStoredFormAndAPresetWithoutOneI
   empty->initWithPresetData(bare);
   CFRelease(bare);
   EXPECT_EQ(empty->batchInfo(), nullptr);
-  auto* unchanged = new KLBatchJob();
+  auto* unchanged = new KLBatchJob(KLAppContext());
   unchanged->quality = 42;
   unchanged->load(empty->batchInfo());
   EXPECT_EQ(unchanged->quality, 42);
@@ -428,7 +428,7 @@ TEST_F(batch_record, FileProgressReportsFinishedFilesAndTurnsEveryCancelInto1007
   WindowRecord window;
   __ZRProgress* run = ZRProgressCreate();
   ZRProgressSetCB(run, &windowCallback, &window);
-  auto* job = new KLBatchJob();
+  auto* job = new KLBatchJob(KLAppContext());
   job->setProgress(run);
   job->fileCount = 10;
   job->fileNumber = 3;
@@ -453,7 +453,7 @@ TEST_F(batch_record, FileProgressReportsFinishedFilesAndTurnsEveryCancelInto1007
   job->Release();
 
   // The manager's external cancel, and a run without a progress window.
-  job = new KLBatchJob();
+  job = new KLBatchJob(KLAppContext());
   EXPECT_EQ(ZRProgressDoProgressUpdateStage(job->fileProgress(), 1), 0);
   job->cancel();
   EXPECT_EQ(ZRProgressDoProgressUpdateStage(job->fileProgress(), 2), 1007);

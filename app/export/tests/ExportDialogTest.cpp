@@ -109,10 +109,10 @@ class export_dialog : public batchtest::Fixture {
     ZRAlertAnswerer::setAnswerer({});
     batchtest::Fixture::TearDown();
   }
-  std::unique_ptr<KLExportDlg> dialog() { return std::make_unique<KLExportDlg>(nullptr, &mManager); }
+  std::unique_ptr<KLExportDlg> dialog() { return std::make_unique<KLExportDlg>(KLAppContext(), nullptr, &mManager); }
   // A job over files, as the batch manager hands it over.
   KLBatchJob* filesJob(const QStringList& names) {
-    auto* job = new KLBatchJob();
+    auto* job = new KLBatchJob(KLAppContext());
     job->setPluginMgr(&mManager);
     job->sourceKind = kBatchSourceFiles;
     for (const QString& name : names) job->files << ZRQtPath(at(name));
@@ -266,7 +266,7 @@ TEST_F(export_dialog, SaveWritesSavedSettingsThenDevelopThenEffectsThenTheDestin
   }
   dlg->destination()->locationPane()->saveToComboBox()->setCurrentIndex(1);
 
-  auto* out = new KLBatchJob();
+  auto* out = new KLBatchJob(KLAppContext());
   ASSERT_TRUE(dlg->save(out));
   QStringList ids;
   for (int32_t i = 0; i < out->stepCount(); ++i) ids << out->stepAt(i)->pluginID();
@@ -327,7 +327,7 @@ TEST_F(export_dialog, ThePresetPanesOfferTheEditingModulesPresetsOfTheSettingsSe
   EXPECT_EQ(QStringList({"Looks", "Portraits"}), texts(pane->categoryComboBox()));
   EXPECT_EQ(QStringList({"cool", "Warm"}), texts(pane->presetComboBox()));
   pane->presetComboBox()->setCurrentIndex(0);
-  auto* job = new KLBatchJob();
+  auto* job = new KLBatchJob(KLAppContext());
   job->runExport = true;
   ASSERT_TRUE(dlg->save(job));
   HBXPreset* chosen = nullptr;
@@ -362,7 +362,7 @@ TEST_F(export_dialog, AStepWithoutAChoiceWarnsOnlyWhenExportedAndAddsNothing) {
   EXPECT_TRUE(dlg->enhancePane()->currentCategory().isEmpty());
   for (bool exported : {false, true}) {
     alerts.clear();
-    auto* job = new KLBatchJob();
+    auto* job = new KLBatchJob(KLAppContext());
     job->runExport = exported;
     EXPECT_FALSE(dlg->save(job));
     EXPECT_EQ(0, job->stepCount());
@@ -377,10 +377,10 @@ TEST_F(export_dialog, AStepWithoutAChoiceWarnsOnlyWhenExportedAndAddsNothing) {
 
 TEST_F(export_dialog, AFolderSourceWithoutAFolderNeedsOneOnlyForAnExport) {
   auto dlg = dialog();
-  auto* in = new KLBatchJob();
+  auto* in = new KLBatchJob(KLAppContext());
   in->sourceKind = kBatchSourceFolder;
   ASSERT_EQ(0, dlg->load(in));
-  auto* job = new KLBatchJob();
+  auto* job = new KLBatchJob(KLAppContext());
   EXPECT_FALSE(dlg->saveSrc(job));
   EXPECT_EQ(QStringList({"A source needs to be chosen."}), alertTexts());
   job->Release();
@@ -439,7 +439,7 @@ TEST_F(export_dialog, TheBatchManagerRunsTheJobTheDialogBuilds) {
   EXPECT_EQ(std::vector<bool>{false}, completions);
   EXPECT_EQ(QStringList({"a.jpg", "b.jpg"}), filesBelow("out"));
   // The settings of the export are remembered for the next one.
-  KLBatchJob* stored = new KLBatchJob();
+  KLBatchJob* stored = new KLBatchJob(KLAppContext());
   stored->load(KLSettings::sharedInstance()->mBatchSettingsBM);
   ASSERT_NE(nullptr, stored->destFolder());
   EXPECT_EQ(at("out"), stored->destFolder()->path());
@@ -493,7 +493,7 @@ TEST_F(export_dialog, WithoutAPictureThePanesShowTheBlackPlaceholder) {
   for (const auto& c : cases) {
     alerts.clear();
     auto dlg = dialog();
-    auto* job = new KLBatchJob();
+    auto* job = new KLBatchJob(KLAppContext());
     job->files = c.files;
     // An unknown photo and a folder load nothing and still open the dialog.
     EXPECT_EQ(0, dlg->load(job)) << c.name;
@@ -657,7 +657,7 @@ CFMutableArrayRef textRules(const QString& text) {
 }
 
 void setRules(KLExportFileNamesPane* names, const QList<std::pair<KLBatchNameRuleType, QString>>& rules) {
-  auto* job = new KLBatchJob();
+  auto* job = new KLBatchJob(KLAppContext());
   CFMutableArrayRef list = KLBatchNameRule::createRuleArray();
   for (const auto& entry : rules) {
     auto* rule = new KLBatchNameRule();
@@ -686,7 +686,7 @@ TEST_F(export_dialog, TheDestinationWritesWhatItsPanesSay) {
   // Round trip: an empty name does not matter, and only the destination is written.
   setRules(destination->fileNamesPane(), {{kBatchNameRuleText, QString()}});
   location->saveToComboBox()->setCurrentIndexAndBlockSignals(kBatchDestRoundTrip);
-  auto* job = new KLBatchJob();
+  auto* job = new KLBatchJob(KLAppContext());
   job->quality = 12;
   EXPECT_TRUE(destination->save(job));
   EXPECT_EQ(kBatchDestRoundTrip, job->dest);
@@ -696,7 +696,7 @@ TEST_F(export_dialog, TheDestinationWritesWhatItsPanesSay) {
 
   // Current folder with an empty name.
   location->saveToComboBox()->setCurrentIndex(kBatchDestCurrentFolder);
-  job = new KLBatchJob();
+  job = new KLBatchJob(KLAppContext());
   EXPECT_FALSE(destination->save(job));
   EXPECT_EQ(QStringList({"The generated name has no characters"}), alertTexts());
   job->Release();
@@ -708,7 +708,7 @@ TEST_F(export_dialog, TheDestinationWritesWhatItsPanesSay) {
   destination->setBookmark(kept);
   location->saveToComboBox()->setCurrentIndex(kBatchDestFolder);
   location->setPath(ZRQtPath(at("out"), true));
-  job = new KLBatchJob();
+  job = new KLBatchJob(KLAppContext());
   EXPECT_TRUE(destination->save(job));
   EXPECT_EQ(kept, job->destFolder());
   EXPECT_EQ(kZRImageFormatJPEG, job->fileType);
@@ -716,7 +716,7 @@ TEST_F(export_dialog, TheDestinationWritesWhatItsPanesSay) {
   job->Release();
   QDir().mkpath(at("OUT"));
   location->setPath(ZRQtPath(at("OUT"), true));
-  job = new KLBatchJob();
+  job = new KLBatchJob(KLAppContext());
   EXPECT_TRUE(destination->save(job));
   ASSERT_NE(nullptr, job->destFolder());
   EXPECT_NE(kept, job->destFolder());
@@ -752,7 +752,7 @@ TEST_F(export_dialog, EveryTooLongSourceNameIsLoggedAndTheExportFailsOnce) {
   photo("in/sub/" + longName + "2.jpg");
   photo("in/short.jpg");
   auto dlg = dialog();
-  auto* in = new KLBatchJob();
+  auto* in = new KLBatchJob(KLAppContext());
   in->sourceKind = kBatchSourceFolder;
   ZRBookmark* folder = nullptr;
   ASSERT_EQ(0, ZRBookmark::create(at("in"), true, folder));
@@ -776,7 +776,7 @@ TEST_F(export_dialog, EveryTooLongSourceNameIsLoggedAndTheExportFailsOnce) {
   EXPECT_FALSE(KLExportDestination::nameEditorUsesFilename(textOnly));
   EXPECT_TRUE(KLExportDestination::nameEditorUsesFilename(rules));
   // A job of a document alone has no file to check.
-  auto* documentJob = new KLBatchJob();
+  auto* documentJob = new KLBatchJob(KLAppContext());
   auto* doc = new KLDoc();
   documentJob->setSourceImage(doc);
   doc->Release();
@@ -816,7 +816,7 @@ TEST_F(export_dialog, TheLocationOffersWhatTheSourcesAllow) {
     KLExportDestination destination(nullptr);
     std::unique_ptr<MavrelPane> frame(destination.getLocationPane());
     KLExportLocationPane* location = destination.locationPane();
-    auto* job = new KLBatchJob();
+    auto* job = new KLBatchJob(KLAppContext());
     job->dest = kBatchDestFolder;
     job->hostRun = c.hostRun;
     job->host = c.host;

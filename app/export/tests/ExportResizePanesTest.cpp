@@ -101,7 +101,7 @@ class export_resize_panes : public batchtest::Fixture {
       alerts << request.text;
       return 0;
     });
-    mDlg = std::make_unique<KLExportDlg>(nullptr, &mManager);
+    mDlg = std::make_unique<KLExportDlg>(KLAppContext(), nullptr, &mManager);
   }
   void TearDown() override {
     mDlg.reset();
@@ -146,7 +146,7 @@ TEST_F(export_resize_panes, PhotoSizeAndTilingSaveAsTwoStepsAroundTheOthers) {
   types->fileTypeComboBox()->setCurrentIndex(types->fileTypeComboBox()->findData(int(kZRImageFormatPNG)));
   ASSERT_EQ(ZRImageFormatType(kZRImageFormatPNG), mDlg->getTilingFileType());
 
-  auto* job = new KLBatchJob();
+  auto* job = new KLBatchJob(KLAppContext());
   job->saveResult = true;
   ASSERT_TRUE(mDlg->save(job));
   QStringList ids;
@@ -166,7 +166,7 @@ TEST_F(export_resize_panes, PhotoSizeAndTilingSaveAsTwoStepsAroundTheOthers) {
   // Sharpening alone: only the finishing step, and the whole photo is still saved.
   mDlg->resetPanes();
   mDlg->enableSharpeningPane();
-  job = new KLBatchJob();
+  job = new KLBatchJob(KLAppContext());
   job->saveResult = true;
   ASSERT_TRUE(mDlg->save(job));
   ASSERT_EQ(1, job->stepCount());
@@ -429,13 +429,13 @@ TEST_F(export_resize_panes, AWatermarkIsNeededToExportAndNamesKeepTheirInnerDots
   ASSERT_TRUE(mDlg->isPaneEnable(ExportPaneWatermark));
 
   // Exporting without a watermark warns and adds no step; a cancelled dialog is silent.
-  auto* job = new KLBatchJob();
+  auto* job = new KLBatchJob(KLAppContext());
   EXPECT_FALSE(mDlg->save(job));
   EXPECT_EQ(QStringList({"A photo needs to be chosen for the watermark."}), alerts);
   EXPECT_EQ(0, job->stepCount());
   job->Release();
   alerts.clear();
-  job = new KLBatchJob();
+  job = new KLBatchJob(KLAppContext());
   job->runExport = false;
   EXPECT_FALSE(mDlg->save(job));
   EXPECT_TRUE(alerts.isEmpty());
@@ -463,7 +463,7 @@ TEST_F(export_resize_panes, AWatermarkIsNeededToExportAndNamesKeepTheirInnerDots
 
   // A new preset comes with the sliders' values at top left; the step carries its data.
   pane->sizeSlider()->setValue(30);
-  job = new KLBatchJob();
+  job = new KLBatchJob(KLAppContext());
   ASSERT_TRUE(mDlg->save(job));
   ASSERT_EQ(1, job->stepCount());
   EXPECT_EQ(q(kZRHBXPluginIDKestinWatermark), job->stepAt(0)->pluginID());

@@ -31,7 +31,7 @@ bool guiApplication() {
 
 TEST(publish_dialogs, SwitchOffersEveryServiceButTheCurrentOne) {
   if (!guiApplication()) GTEST_SKIP() << "needs the GUI application";
-  YSSwitchServiceDlg dialog(nullptr);
+  YSSwitchServiceDlg dialog(KLAppContext(), nullptr);
   dialog.loadServices(kZRRemoteServiceLocalFolder);
   QList<int> offered;
   for (int i = 0; i < dialog.ui()->comboService->count(); ++i)
@@ -40,10 +40,10 @@ TEST(publish_dialogs, SwitchOffersEveryServiceButTheCurrentOne) {
   EXPECT_EQ(offered, (QList<int>{kZRRemoteServiceGoogleDrive, kZRRemoteServiceDropbox}));
 
   // Cancel (and the close button) answer 0; Change answers the chosen type.
-  YSSwitchServiceDlg cancelled(nullptr);
+  YSSwitchServiceDlg cancelled(KLAppContext(), nullptr);
   QTimer::singleShot(0, &cancelled, [&]() { cancelled.ui()->btnCancel->click(); });
   EXPECT_EQ(cancelled.run(kZRRemoteServiceLocalFolder), 0);
-  YSSwitchServiceDlg changed(nullptr);
+  YSSwitchServiceDlg changed(KLAppContext(), nullptr);
   QTimer::singleShot(0, &changed, [&]() { changed.ui()->btnChange->click(); });
   EXPECT_EQ(changed.run(kZRRemoteServiceLocalFolder), kZRRemoteServiceGoogleDrive);
   if (qEnvironmentVariableIsSet("YS_SCREENSHOTS")) {

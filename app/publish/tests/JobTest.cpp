@@ -192,7 +192,7 @@ TEST(publish_job, StopEndsAfterTheCurrentPhotoWithoutRefresh) {
     ASSERT_EQ(world.store()->addTransaction(&batch, transaction), 0);
   }
   ASSERT_EQ(world.store()->commit(&batch), 0);
-  auto* job = new YSPublishJobPublish();
+  auto* job = new YSPublishJobPublish(KLAppContext());
   ZRAuthorize* current = world.controller->authorizationCopy(kYSCurrentAuthorization);
   ASSERT_EQ(job->initialize(world.store(), world.controller->config(), current), 0);
   current->Release();
@@ -256,7 +256,7 @@ TEST(publish_job, UnpublishBatchesAndSharedRecords) {
   }
   ASSERT_EQ(world.store()->commit(&batch), 0);
 
-  auto* job = new YSPublishJobUnpublish();
+  auto* job = new YSPublishJobUnpublish(KLAppContext());
   ZRAuthorize* current = world.controller->authorizationCopy(kYSCurrentAuthorization);
   ASSERT_EQ(job->initialize(world.store(), world.controller->config(), current), 0);
   current->Release();
@@ -285,7 +285,7 @@ TEST(publish_job, UnpublishReportsRangesPerBatch) {
   ASSERT_TRUE(world.signIn());
   QStringList ids;
   for (int i = 0; i < 250; ++i) ids << QStringLiteral("none-%1").arg(i);
-  auto* job = new YSPublishJobUnpublish();
+  auto* job = new YSPublishJobUnpublish(KLAppContext());
   ZRAuthorize* current = world.controller->authorizationCopy(kYSCurrentAuthorization);
   ASSERT_EQ(job->initialize(world.store(), world.controller->config(), current), 0);
   current->Release();

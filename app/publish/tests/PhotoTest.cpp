@@ -78,7 +78,7 @@ QStringList mergedClasses(PublishWorld& world) {
 }
 
 YSPublishJobPublish* makeJob(PublishWorld& world) {
-  auto* job = new YSPublishJobPublish();
+  auto* job = new YSPublishJobPublish(KLAppContext());
   ZRAuthorize* current = world.controller->authorizationCopy(kYSCurrentAuthorization);
   EXPECT_EQ(job->initialize(world.store(), world.controller->config(), current), 0);
   current->Release();
@@ -215,7 +215,7 @@ TEST(publish_photo, PreviewRequestFollowsTheSizeSetting) {
   const QString before = KLSettings::sharedInstance()->fotrelImageSize();
   for (const auto& c : cases) {
     KLSettings::sharedInstance()->setFotrelImageSize(QString::fromLatin1(c.setting));
-    auto* worker = new YSPublishPhoto();
+    auto* worker = new YSPublishPhoto(KLAppContext());
     QByteArray data;
     std::thread waiting([&]() { worker->createJpgPreviewForPath(ZRQtPath(path), data); });
     ASSERT_TRUE(eventually([&]() { return !previews->pendingJobs().isEmpty(); }));
