@@ -44,7 +44,8 @@ void fillPersonality(HBXPluginPersonality& personality, CFStringRef id, CFString
 
 // ---- Develop -------------------------------------------------------------------------------
 
-DPController::DPController(HBXUndoStack& undoStack) : PCController(undoStack) {}
+DPController::DPController(const KLAppContext& context, HBXUndoStack& undoStack)
+    : PCController(context, undoStack) {}
 
 DPController::~DPController() { cleanup(mCleanupOnDestruction); }
 
@@ -123,7 +124,8 @@ DPView* DPController::getEHView() const { return qobject_cast<DPView*>(view()); 
 
 // ---- Effects ---------------------------------------------------------------------------------
 
-KEController::KEController(HBXUndoStack& undoStack) : PCController(undoStack) {}
+KEController::KEController(const KLAppContext& context, HBXUndoStack& undoStack)
+    : PCController(context, undoStack) {}
 
 QString KEController::displayName() const { return text(kZRProductKestinEffects); }
 

@@ -21,7 +21,7 @@ class DPController : public PCController {
   Q_OBJECT
 
  public:
-  explicit DPController(HBXUndoStack& undoStack);
+  DPController(const KLAppContext& context, HBXUndoStack& undoStack);
 
   QString displayName() const override;
   CFStringRef productKey() const override;
@@ -64,7 +64,7 @@ class KEController : public PCController {
   Q_OBJECT
 
  public:
-  explicit KEController(HBXUndoStack& undoStack);
+  KEController(const KLAppContext& context, HBXUndoStack& undoStack);
 
   QString displayName() const override;
   CFStringRef productKey() const override;

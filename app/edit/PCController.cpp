@@ -72,7 +72,8 @@ constexpr ZRPreviewContentMode kContentImage = HBXFourCC("cmSN");
 
 }  // namespace
 
-PCController::PCController(HBXUndoStack& undoStack) : mUndoStack(undoStack) {}
+PCController::PCController(const KLAppContext& context, HBXUndoStack& undoStack)
+    : mContext(context), mUndoStack(undoStack) {}
 
 PCController::~PCController() {
   if (mMenuController) {
@@ -240,9 +241,9 @@ IZrPresetBrowser* PCController::presetBrowser() const { return mHost ? mHost->pr
 
 IZrFilterBrowser* PCController::filterBrowser() const { return mHost ? mHost->filterBrowser() : nullptr; }
 
-bool PCController::soloMode() const { return KLSettings::sharedInstance()->isSoloMode(); }
+bool PCController::soloMode() const { return mContext.settings().isSoloMode(); }
 
-void PCController::setSoloMode(bool solo) { KLSettings::sharedInstance()->setSoloMode(solo); }
+void PCController::setSoloMode(bool solo) { mContext.settings().setSoloMode(solo); }
 
 // ---- Events ------------------------------------------------------------------------------
 

@@ -18,6 +18,7 @@
 #pragma once
 
 #include "IPaneController.h"
+#include "KLAppContext.h"
 
 #include <HBX/HBXForward.h>
 #include <HBX/HBXMenuItemStatus.h>
@@ -93,7 +94,9 @@ class PCController : public QObject,
   // left.
   enum deactivatingEnumerations : int32_t { kNotDeactivating = 0, kDeactivating = 1 };
 
-  explicit PCController(HBXUndoStack& undoStack);
+  // `context` is the editing module's; the controller reads the settings and the catalogue
+  // through it.
+  PCController(const KLAppContext& context, HBXUndoStack& undoStack);
 
   // ---- What the personality supplies --------------------------------------------------
   virtual QString displayName() const = 0;
@@ -354,6 +357,7 @@ class PCController : public QObject,
   // metadata on the main thread.
   std::function<void()> updateMetadataLater();
 
+  const KLAppContext mContext;
   HBXUndoStack& mUndoStack;
   int32_t mDeactivating = kNotDeactivating;
   HBXSettings* mSettings = nullptr;         // lent

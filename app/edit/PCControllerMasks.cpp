@@ -119,7 +119,7 @@ void PCController::showMaskMode(uint32_t contentMode, uint32_t storedMode) {
     view->update(info);
     info->Release();
   }
-  KLSettings::sharedInstance()->setShowMaskMode(storedMode);
+  mContext.settings().setShowMaskMode(storedMode);
 }
 
 void PCController::showRedOverlayMask() { showMaskMode(kZRCoreViewContentRedMask, kMaskModeRedOverlay); }

@@ -177,7 +177,7 @@ void PCController::syncPhotoSettings() {
   if (result != kZRNoErr) PC_LOGGED(result);
   const int32_t parts = result == kZRNoErr ? partsOf(*available.get()) : 0;
   if (parts == 0) return;
-  if (!ZRExploreService::sharedInstance()) {
+  if (!mContext.explore()) {
     PC_LOGGED(kZRNotFoundErr);
     return;
   }

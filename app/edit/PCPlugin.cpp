@@ -88,11 +88,11 @@ PCPersonality* PCPlugin::createPersonality(const QString& id) {
   PCView* view = nullptr;
   PCToolController* tools = nullptr;
   if (personality->isDevelop()) {
-    controller = new DPController(mUndoStack);
+    controller = new DPController(mContext, mUndoStack);
     view = new DPView(mRegistry, mOverallSettingsPane);
     tools = new DPToolController();
   } else if (personality->isEffects()) {
-    controller = new KEController(mUndoStack);
+    controller = new KEController(mContext, mUndoStack);
     view = new KEView(mRegistry, mOverallSettingsPane);
     tools = new KEToolController();
   } else {

@@ -148,7 +148,7 @@ struct FakeUndoHolder {
 
 class FakeController : private FakeUndoHolder, public PCController {
  public:
-  FakeController() : PCController(ownUndo) {}
+  FakeController() : PCController(KLAppContext(), ownUndo) {}
   ~FakeController() override = default;
   PCEmitter hub;
   FakeToolController tools;

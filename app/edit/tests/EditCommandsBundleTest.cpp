@@ -213,7 +213,7 @@ class edit_commands_masks : public ::testing::Test {
   void SetUp() override {
     apptest::App();
     mStack.reset(NewStack().take());
-    mController.reset(new DPController(mUndo));
+    mController.reset(new DPController(KLAppContext(), mUndo));
     mController->setStackCtrlr(mStack.get());
     mBlur = AddBundle(mStack.get(), PCModel::kGroupEffects, PCModel::kBundleBlur);
     mStack->setTargetBundle(mBlur);
