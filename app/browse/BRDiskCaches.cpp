@@ -10,16 +10,16 @@
 #include <ZRCore/ZRFileMgr.h>
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRLog.h>
-#include <ZRQtCore/IPreviewSvcDiskCacheProvider.h>
-#include <ZRQtCore/ZRExploreFolder.h>
-#include <ZRQtCore/ZRExplorePhoto.h>
-#include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRImageCache.h>
-#include <ZRQtCore/ZRImageCacheMgr.h>
-#include <ZRQtCore/ZRImageCacheParams.h>
-#include <ZRQtCore/ZRPreviewSvc.h>
-#include <ZRQtCore/ZRPreviewSvcTypes.h>
-#include <ZRQtCore/ZRQtPathUtils.h>
+#include <ZRQtPreview/IPreviewSvcDiskCacheProvider.h>
+#include <ZRQtExplore/ZRExploreFolder.h>
+#include <ZRQtExplore/ZRExplorePhoto.h>
+#include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtPreview/ZRImageCache.h>
+#include <ZRQtPreview/ZRImageCacheMgr.h>
+#include <ZRQtPreview/ZRImageCacheParams.h>
+#include <ZRQtPreview/ZRPreviewSvc.h>
+#include <ZRQtPreview/ZRPreviewSvcTypes.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 

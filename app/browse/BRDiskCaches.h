@@ -12,8 +12,8 @@
 #pragma once
 
 #include <ZRCore/ZRImageTypes.h>
-#include <ZRQtCore/ZRExploreKey.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtExplore/ZRExploreKey.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <QList>
 #include <QMutex>

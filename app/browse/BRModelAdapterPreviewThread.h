@@ -6,12 +6,12 @@
 // destroying it.
 #pragma once
 
-#include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtExplore/ZRExploreKey.h>
 
 #include <QMutex>
 #include <QSet>
 #include <QSize>
-#include <ZRQtCore/ZRQtJob.h>
+#include <ZRQtBase/ZRQtJob.h>
 #include <QWaitCondition>
 
 #include <atomic>

@@ -24,7 +24,7 @@
 
 #include <ZRCore/ZRGeometry.h>
 #include <ZRCore/ZRImageTypes.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <QFileInfo>
 #include <QHash>

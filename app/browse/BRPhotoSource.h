@@ -3,7 +3,7 @@
 // catalogued folder, a volume or a cloud-service folder; may be empty) and that row's kind.
 #pragma once
 
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <QMetaType>
 

@@ -13,11 +13,11 @@
 #include <HBX/HBXHost.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
-#include <ZRQtCore/ZRExploreBaseItem.h>
-#include <ZRQtCore/ZRExploreSearchParams.h>
-#include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRExploreSmartAlbumProxy.h>
-#include <ZRQtCore/ZRQtPathUtils.h>
+#include <ZRQtExplore/ZRExploreBaseItem.h>
+#include <ZRQtExplore/ZRExploreSearchParams.h>
+#include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtExplore/ZRExploreSmartAlbumProxy.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
 #include <ZRWidgets/MavrelProcessDirCmd.h>
 
 #include <memory>

@@ -8,10 +8,10 @@
 #include "BRViewStrategy.h"
 #include "KLExternalEditor.h"
 
-#include <ZRQtCore/ZRCoreStackGeometry.h>
-#include <ZRQtCore/ZRExploreKey.h>
-#include <ZRQtCore/ZRExploreServiceChange.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtStack/ZRCoreStackGeometry.h>
+#include <ZRQtExplore/ZRExploreKey.h>
+#include <ZRQtExplore/ZRExploreServiceChange.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <QMutex>
 #include <QPointer>

@@ -13,8 +13,8 @@
 // into a service; the shutting-down flag is atomic.
 #pragma once
 
-#include <ZRQtCore/IExplorePreviewBridge.h>
-#include <ZRQtCore/IPreviewSvcListener.h>
+#include <ZRQtExplore/IExplorePreviewBridge.h>
+#include <ZRQtPreview/IPreviewSvcListener.h>
 
 #include <ZRCore/CBaseCore.h>
 #include <ZRCore/ZRGeometry.h>

@@ -13,9 +13,9 @@
 
 #include <ZRWidgets/BrowserItem.h>
 
-#include <ZRQtCore/ZRExploreBaseItem.h>
-#include <ZRQtCore/ZRExplorePhoto.h>
-#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtExplore/ZRExploreBaseItem.h>
+#include <ZRQtExplore/ZRExplorePhoto.h>
+#include <ZRQtExplore/ZRExploreService.h>
 
 #include <QAction>
 #include <QFileInfo>

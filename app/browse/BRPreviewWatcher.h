@@ -10,8 +10,8 @@
 // and the services; the delay timer is started on the main thread (queued signal).
 #pragma once
 
-#include <ZRQtCore/ZRExploreDSWatcher.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtExplore/ZRExploreDSWatcher.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <QList>
 #include <QMutex>

@@ -6,7 +6,7 @@
 // Pushed on the browse undo stack, which runs redo at once. Main thread.
 #pragma once
 
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <QList>
 #include <QUndoCommand>

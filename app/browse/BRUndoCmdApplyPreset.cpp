@@ -4,9 +4,9 @@
 #include "PCStackSnapShot.h"
 #include "PCUndoCmdSupport.h"
 
-#include <ZRQtCore/IZRNDProgressProvider.h>
-#include <ZRQtCore/ZRNDPresetWrapper.h>
-#include <ZRQtCore/ZRNDService.h>
+#include <ZRQtNd/IZRNDProgressProvider.h>
+#include <ZRQtNd/ZRNDPresetWrapper.h>
+#include <ZRQtNd/ZRNDService.h>
 
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRErrors.h>

@@ -22,7 +22,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
-#include <ZRQtCore/ZRQtJob.h>
+#include <ZRQtBase/ZRQtJob.h>
 #include <QUndoCommand>
 
 #include <functional>

@@ -7,9 +7,9 @@
 // Threads: constructed, pushed, redone and undone on the main thread; run() on a pool worker.
 #pragma once
 
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPath.h>
 
-#include <ZRQtCore/ZRQtJob.h>
+#include <ZRQtBase/ZRQtJob.h>
 #include <QUndoCommand>
 
 #include <functional>

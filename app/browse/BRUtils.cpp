@@ -1,7 +1,7 @@
 #include "BRUtils.h"
 
-#include <ZRQtCore/ZRExploreAlbum.h>
-#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtExplore/ZRExploreAlbum.h>
+#include <ZRQtExplore/ZRExploreService.h>
 #include <ZRWidgets/ZRWidgetsSort.h>
 #include <ZRWidgets/ZRWidgetsStyle.h>
 

@@ -3,7 +3,7 @@
 // the filter pane's built-in presets, albums in name order and the disk-cache folder name.
 #pragma once
 
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <ZRWidgets/BItemMetadataParams.h>
 #include <ZRWidgets/BrowserItemUserFlag.h>

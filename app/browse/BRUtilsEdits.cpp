@@ -3,11 +3,11 @@
 #include "BRUtils.h"
 
 #include <ZRDocument/ZRMetaData.h>
-#include <ZRQtCore/ZRExploreMetadataLocker.h>
-#include <ZRQtCore/ZRExploreMetadataProperties.h>
-#include <ZRQtCore/ZRExploreSearchNode.h>
-#include <ZRQtCore/ZRQtBrowseUtils.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtExplore/ZRExploreMetadataLocker.h>
+#include <ZRQtExplore/ZRExploreMetadataProperties.h>
+#include <ZRQtExplore/ZRExploreSearchNode.h>
+#include <ZRQtBase/ZRQtBrowseUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelKeySequenceMap.h>
 #include <ZRWidgets/ZRWidgetsImages.h>
 

@@ -3,7 +3,7 @@
 // selection changed.
 #pragma once
 
-#include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtExplore/ZRExploreKey.h>
 
 class IBRSelectionIterator {
  public:

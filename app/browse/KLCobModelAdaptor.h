@@ -12,9 +12,9 @@
 #include "BRModelAdaptor.h"
 #include "KLLayersBrowserModel.h"
 
-#include <ZRQtCore/ZRExploreKey.h>
-#include <ZRQtCore/ZRQtPath.h>
-#include <ZRQtCore/ZRQtPathFilter.h>
+#include <ZRQtExplore/ZRExploreKey.h>
+#include <ZRQtBase/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPathFilter.h>
 
 #include <QMap>
 #include <QSet>

@@ -8,9 +8,9 @@
 // synchronous); the caller reads the result after the thread ended.
 #pragma once
 
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPath.h>
 
-#include <ZRQtCore/ZRQtJob.h>
+#include <ZRQtBase/ZRQtJob.h>
 
 #include <functional>
 #include <stdint.h>

@@ -25,9 +25,9 @@
 #include "KLAppContext.h"
 
 #include <ZRDocument/ZRDocTypes.h>
-#include <ZRQtCore/ZRCoreStackListener.h>
-#include <ZRQtCore/ZRCoreStackTypes.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtStack/ZRCoreStackListener.h>
+#include <ZRQtStack/ZRCoreStackTypes.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <CoreFoundation/CFDictionary.h>
 #include <CoreFoundation/CFString.h>

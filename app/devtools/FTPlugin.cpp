@@ -8,7 +8,7 @@
 #include <HBX/HBXHost.h>
 #include <HBX/HBXPluginInfo.h>
 #include <ZRCore/CBaseProductConstants.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRToolbox/ZRAnalyticsKeys.h>
 
 #include <QAction>

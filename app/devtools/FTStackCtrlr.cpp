@@ -5,10 +5,10 @@
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRDocument/ZRDocRawData.h>
-#include <ZRQtCore/ZRCoreFilterRAWDecodeStage2.h>
-#include <ZRQtCore/ZRCoreImage.h>
-#include <ZRQtCore/ZRCoreStackBundle.h>
-#include <ZRQtCore/ZRCoreStackGroup.h>
+#include <ZRQtStack/ZRCoreFilterRAWDecodeStage2.h>
+#include <ZRQtPixels/ZRCoreImage.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackGroup.h>
 
 const QString FTModel::kFTGroupName = QStringLiteral("P2");
 const QString FTModel::kRawDecodeClassID = QStringLiteral("ZRCoreFilterRAWDecodeStage2");

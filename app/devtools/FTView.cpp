@@ -3,10 +3,10 @@
 #include "FTCtrlr.h"
 #include "FTPane.h"
 
-#include <ZRQtCore/ZRCoreView.h>
-#include <ZRQtCore/ZRCoreViewController.h>
-#include <ZRQtCore/ZRCoreViewRender.h>
-#include <ZRQtCore/ZRCoreViewZoomStopMgr.h>
+#include <ZRQtView/ZRCoreView.h>
+#include <ZRQtView/ZRCoreViewController.h>
+#include <ZRQtView/ZRCoreViewRender.h>
+#include <ZRQtView/ZRCoreViewZoomStopMgr.h>
 #include <ZRWidgets/MavrelButton.h>
 #include <ZRWidgets/MavrelCheckBox.h>
 #include <ZRWidgets/MavrelComboBox.h>

@@ -9,7 +9,7 @@
 
 #include "FTViewForm.h"
 
-#include <ZRQtCore/ZRCoreViewTypes.h>
+#include <ZRQtView/ZRCoreViewTypes.h>
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "FTViewForm.h"
 
-#include <ZRQtCore/ZRCoreView.h>
+#include <ZRQtView/ZRCoreView.h>
 #include <ZRWidgets/MavrelButton.h>
 #include <ZRWidgets/MavrelCheckBox.h>
 #include <ZRWidgets/MavrelComboBox.h>

@@ -14,8 +14,8 @@
 #include <ZRDocument/ZRImageFormat.h>
 #include <ZRImaging/ZRPreviewModel.h>
 #include <ZRImaging/ZRPreviewView.h>
-#include <ZRQtCore/ZRBookmark.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRBookmark.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelCheckBox.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 #include <ZRWidgets/MavrelPreviewWidget.h>

@@ -5,7 +5,7 @@
 
 #include <ZRCore/ZRLog.h>
 #include <ZRCore/ZRUtils.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <QSqlDatabase>
 #include <QSqlRecord>

@@ -11,8 +11,8 @@
 #include <HBX/HBXHost.h>
 #include <HBX/HBXRunInfo.h>
 #include <ZRCore/CBaseProductConstants.h>
-#include <ZRQtCore/ZRPreferenceKeys.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRPreferenceKeys.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>

@@ -6,7 +6,7 @@
 
 #include <HBX/HBXHost.h>
 #include <HBX/HBXUndoStack.h>
-#include <ZRQtCore/ZRQtSysInfo.h>
+#include <ZRQtBase/ZRQtSysInfo.h>
 
 #include <ZRCore/ZRErrors.h>
 

@@ -10,10 +10,10 @@
 #include <ZRCore/ZRFileMgr.h>
 #include <ZRCore/ZRProduct.h>
 #include <ZRCore/ZRZipArchive.h>
-#include <ZRQtCore/IZRNDServicePresetIterator.h>
-#include <ZRQtCore/ZRNDService.h>
-#include <ZRQtCore/ZRQtPathUtils.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtNd/IZRNDServicePresetIterator.h>
+#include <ZRQtNd/ZRNDService.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelFilePathValidator.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 #include <ZRWidgets/MavrelProgressMgr.h>

@@ -5,7 +5,7 @@
 // resource folder of its style buttons' icons, and where the editing modules show its pane.
 // The effects, develop and local-adjustment views register their panes from here, each in
 // its own order. The parameter keys the pane binds are the generated ZRPARAM_ constants of
-// the filter table (<ZRQtCore/ZRFilterParameterKeys.h>). adding-an-adjustment.md beside it says
+// the filter table (<ZRQtStack/ZRFilterParameterKeys.h>). adding-an-adjustment.md beside it says
 // every place a new adjustment touches. Main thread.
 #pragma once
 

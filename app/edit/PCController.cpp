@@ -25,20 +25,20 @@
 #include <HBX/HBXSettings.h>
 #include <HBX/HBXUndoStack.h>
 
-#include <ZRQtCore/ZRCoreFilterClippingMask.h>
-#include <ZRQtCore/ZRCoreStackChangeMsg.h>
-#include <ZRQtCore/ZRCoreStackCmdBundleMove.h>
-#include <ZRQtCore/ZRCoreStackGroup.h>
-#include <ZRQtCore/ZRCoreStackImageParams.h>
-#include <ZRQtCore/ZRCoreViewController.h>
-#include <ZRQtCore/ZRCoreViewControllerNav.h>
-#include <ZRQtCore/ZRCoreViewUpdateInfo.h>
+#include <ZRQtStack/ZRCoreFilterClippingMask.h>
+#include <ZRQtStack/ZRCoreStackChangeMsg.h>
+#include <ZRQtStack/ZRCoreStackCmdBundleMove.h>
+#include <ZRQtStack/ZRCoreStackGroup.h>
+#include <ZRQtStack/ZRCoreStackImageParams.h>
+#include <ZRQtView/ZRCoreViewController.h>
+#include <ZRQtView/ZRCoreViewControllerNav.h>
+#include <ZRQtView/ZRCoreViewUpdateInfo.h>
 #include <ZRWidgets/MavrelViewModeWidget.h>
 #include <ZRWidgets/IZrFilterBrowser.h>
 #include <ZRWidgets/IZrPresetBrowser.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 #include <ZRWidgets/MavrelPanes.h>
-#include <ZRQtCore/IZRNDMenuProvider.h>
+#include <ZRQtNd/IZRNDMenuProvider.h>
 
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRColorTransform.h>

@@ -25,9 +25,9 @@
 #include <HBX/HBXPluginInfo.h>
 #include <HBX/HBXTypes.h>
 
-#include <ZRQtCore/ZRCoreStackGeometry.h>
-#include <ZRQtCore/ZRCoreStackListener.h>
-#include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtStack/ZRCoreStackGeometry.h>
+#include <ZRQtStack/ZRCoreStackListener.h>
+#include <ZRQtExplore/ZRExploreKey.h>
 #include <ZRWidgets/IZrPresetBrowserListener.h>
 
 #include <ZRCore/CBaseCore.h>

@@ -9,13 +9,13 @@
 #include <HBX/HBXHost.h>
 #include <HBX/HBXUndoStack.h>
 
-#include <ZRQtCore/ZRCoreStackBundle.h>
-#include <ZRQtCore/ZRCoreStackCmdBundleChange.h>
-#include <ZRQtCore/ZRCoreStackGroup.h>
-#include <ZRQtCore/ZRCoreStackMaskGroup.h>
-#include <ZRQtCore/ZRCoreViewController.h>
-#include <ZRQtCore/ZRCoreViewTypes.h>
-#include <ZRQtCore/ZRCoreViewUpdateInfo.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackCmdBundleChange.h>
+#include <ZRQtStack/ZRCoreStackGroup.h>
+#include <ZRQtStack/ZRCoreStackMaskGroup.h>
+#include <ZRQtView/ZRCoreViewController.h>
+#include <ZRQtView/ZRCoreViewTypes.h>
+#include <ZRQtView/ZRCoreViewUpdateInfo.h>
 
 #include <ZRCore/ZRErrors.h>
 

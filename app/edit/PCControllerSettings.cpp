@@ -26,15 +26,15 @@
 #include <HBX/HBXSettings.h>
 #include <HBX/HBXUndoStack.h>
 
-#include <ZRQtCore/ZRCoreStackBundle.h>
-#include <ZRQtCore/ZRCoreStackGroup.h>
-#include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRNDPresetCategory.h>
-#include <ZRQtCore/ZRNDPresetWrapper.h>
-#include <ZRQtCore/ZRNDService.h>
-#include <ZRQtCore/ZRNDUndoCmdSaveSettings.h>
-#include <ZRQtCore/ZRPreferenceKeys.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackGroup.h>
+#include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtNd/ZRNDPresetCategory.h>
+#include <ZRQtNd/ZRNDPresetWrapper.h>
+#include <ZRQtNd/ZRNDService.h>
+#include <ZRQtNd/ZRNDUndoCmdSaveSettings.h>
+#include <ZRQtBase/ZRPreferenceKeys.h>
+#include <ZRQtBase/ZRQtPath.h>
 #include <ZRWidgets/IZrPresetBrowser.h>
 #include <ZRWidgets/MavrelNDPasteSettingsDialog.h>
 #include <ZRWidgets/MavrelNDSavePresetDialog.h>

@@ -6,8 +6,8 @@
 #include <HBX/HBXCursorChanger.h>
 #include <HBX/HBXDoc.h>
 #include <ZREffects/ZREffects.h>
-#include <ZRQtCore/ZRCoreViewLayer.h>
-#include <ZRQtCore/ZRCoreViewOverlayTool.h>
+#include <ZRQtView/ZRCoreViewLayer.h>
+#include <ZRQtView/ZRCoreViewOverlayTool.h>
 #include <ZRWidgets/ZRWidgetsImages.h>
 
 #include <ZRCore/ZRErrors.h>

@@ -13,11 +13,11 @@
 #include <HBX/HBXDoc.h>
 #include <HBX/HBXFilmstrip.h>
 #include <HBX/HBXHost.h>
-#include <ZRQtCore/ZRCoreStackBundle.h>
-#include <ZRQtCore/ZRCoreViewController.h>
-#include <ZRQtCore/IZRNDMenuProvider.h>
-#include <ZRQtCore/ZRNDService.h>
-#include <ZRQtCore/ZRQtSysInfo.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
+#include <ZRQtView/ZRCoreViewController.h>
+#include <ZRQtNd/IZRNDMenuProvider.h>
+#include <ZRQtNd/ZRNDService.h>
+#include <ZRQtBase/ZRQtSysInfo.h>
 #include <ZRWidgets/IZrPresetBrowser.h>
 #include <ZRWidgets/MavrelKeySequenceMap.h>
 

@@ -8,7 +8,7 @@
 #include <HBX/HBXHost.h>
 #include <HBX/HBXMenuItemStatus.h>
 #include <HBX/HBXUndoStack.h>
-#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtExplore/ZRExploreService.h>
 #include <ZRWidgets/IZrPresetBrowser.h>
 
 #include <ZRCore/ZRErrors.h>

@@ -10,7 +10,7 @@
 // counted. Main thread.
 #pragma once
 
-#include <ZRQtCore/IZRNDPluginMenuContext.h>
+#include <ZRQtNd/IZRNDPluginMenuContext.h>
 
 class PCController;
 class PCMenuController;

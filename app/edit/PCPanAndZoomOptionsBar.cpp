@@ -5,7 +5,7 @@
 #include "PCView.h"
 
 #include <HBX/HBXDoc.h>
-#include <ZRQtCore/ZRCoreViewController.h>
+#include <ZRQtView/ZRCoreViewController.h>
 
 PCPanAndZoomOptionsBar::PCPanAndZoomOptionsBar(PCController* controller, QWidget* parent)
     : MavrelPanAndZoomOptionsBar(parent), mController(controller) {

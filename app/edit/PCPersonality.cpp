@@ -6,7 +6,7 @@
 #include "PCView.h"
 
 #include <ZRCore/CBaseProductConstants.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 namespace {
 

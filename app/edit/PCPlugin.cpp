@@ -29,7 +29,7 @@
 #include <HBX/HBXRunInfo.h>
 #include <HBX/HBXToolManager.h>
 #include <ZRCore/CBaseProductConstants.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelModelessProgress.h>
 
 #include <ZRCore/ZRErrors.h>

@@ -27,7 +27,7 @@
 #include "KLAppContext.h"
 #include "ZRCoreStackPaneCtrlr.h"
 
-#include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtExplore/ZRExploreKey.h>
 
 #include <ZRCore/ZRGeometry.h>
 #include <ZRCore/ZRImageTypes.h>

@@ -13,11 +13,11 @@
 #include <HBX/HBXHost.h>
 #include <HBX/HBXPreset.h>
 #include <HBX/HBXRunInfo.h>
-#include <ZRQtCore/ZRCoreStackImageParams.h>
-#include <ZRQtCore/ZRNDPresetWrapper.h>
-#include <ZRQtCore/ZRNDService.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtStack/ZRCoreStackImageParams.h>
+#include <ZRQtNd/ZRNDPresetWrapper.h>
+#include <ZRQtNd/ZRNDService.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <ZRDocument/ZRDoc.h>
 #include <ZRDocument/ZRDocRawData.h>

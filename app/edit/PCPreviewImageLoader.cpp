@@ -3,10 +3,10 @@
 #include "KLPhotoBuilder.h"
 #include "PCBundleSupport.h"
 
-#include <ZRQtCore/ZRExplorePhoto.h>
-#include <ZRQtCore/ZRPreviewSvc.h>
-#include <ZRQtCore/ZRPreviewSvcInfo.h>
-#include <ZRQtCore/ZRPreviewSvcParams.h>
+#include <ZRQtExplore/ZRExplorePhoto.h>
+#include <ZRQtPreview/ZRPreviewSvc.h>
+#include <ZRQtPreview/ZRPreviewSvcInfo.h>
+#include <ZRQtPreview/ZRPreviewSvcParams.h>
 
 #include <ZRDocument/ZRDoc.h>
 

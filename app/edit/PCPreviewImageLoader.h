@@ -5,8 +5,8 @@
 // and the photo's path. Built as a local object by its user, on the waiting thread.
 #pragma once
 
-#include <ZRQtCore/IPreviewSvcListener.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtPreview/IPreviewSvcListener.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <ZRDocument/ZRDocTypes.h>
 

@@ -3,14 +3,14 @@
 #include "PCBundleSupport.h"
 #include "PCStackCtrlr.h"
 
-#include <ZRQtCore/IZRNDServicePresetIterator.h>
-#include <ZRQtCore/ZRConfig.h>
-#include <ZRQtCore/ZRCoreImage.h>
-#include <ZRQtCore/ZRCoreStackImageParams.h>
-#include <ZRQtCore/ZRNDPresetCategory.h>
-#include <ZRQtCore/ZRNDPresetWrapper.h>
-#include <ZRQtCore/ZRNDService.h>
-#include <ZRQtCore/ZRQtImageUtils.h>
+#include <ZRQtNd/IZRNDServicePresetIterator.h>
+#include <ZRQtBase/ZRConfig.h>
+#include <ZRQtPixels/ZRCoreImage.h>
+#include <ZRQtStack/ZRCoreStackImageParams.h>
+#include <ZRQtNd/ZRNDPresetCategory.h>
+#include <ZRQtNd/ZRNDPresetWrapper.h>
+#include <ZRQtNd/ZRNDService.h>
+#include <ZRQtBase/ZRQtImageUtils.h>
 #include <ZRWidgets/ZRWidgetsImages.h>
 
 #include <ZRCore/ZRErrors.h>

@@ -19,9 +19,9 @@
 #include <HBX/HBXDoc.h>
 #include <HBX/HBXHost.h>
 #include <HBX/HBXToolManager.h>
-#include <ZRQtCore/ZRCoreView.h>
-#include <ZRQtCore/ZRCoreViewController.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtView/ZRCoreView.h>
+#include <ZRQtView/ZRCoreViewController.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 #include <ZRWidgets/MavrelSmallBigSliderWidget.h>
 #include <ZRWidgets/MavrelToolButton.h>

@@ -33,7 +33,7 @@
 #include <HBX/HBXHost.h>
 #include <HBX/HBXToolManager.h>
 #include <HBX/HBXUndoStack.h>
-#include <ZRQtCore/ZRCoreViewController.h>
+#include <ZRQtView/ZRCoreViewController.h>
 #include <ZRImaging/ZRPreviewUtils.h>
 #include <ZRWidgets/MavrelCropOptionsBar.h>
 #include <ZRWidgets/MavrelToolButtonTypes.h>

@@ -20,14 +20,14 @@
 #include "PCRotateCommand.h"
 #include "PCUndoCmdRotateItem.h"
 
-#include <ZRQtCore/ZRCoreStackGeometry.h>
-#include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtStack/ZRCoreStackGeometry.h>
+#include <ZRQtExplore/ZRExploreKey.h>
 
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <ZRQtCore/ZRQtJob.h>
+#include <ZRQtBase/ZRQtJob.h>
 
 #include <functional>
 #include <memory>

@@ -13,7 +13,7 @@
 #include <HBX/HBXToolCtrlrBase.h>
 #include <HBX/HBXToolManager.h>
 #include <ZRImaging/ZRPreviewUtils.h>
-#include <ZRQtCore/ZRCoreViewController.h>
+#include <ZRQtView/ZRCoreViewController.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 #include <ZRWidgets/MavrelSmallBigSliderWidget.h>
 

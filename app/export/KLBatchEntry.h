@@ -9,7 +9,7 @@
 #pragma once
 
 #include <ZRCore/CBaseCore.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <CoreFoundation/CFArray.h>
 

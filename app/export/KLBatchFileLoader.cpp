@@ -5,7 +5,7 @@
 
 #include <HBX/HBXPluginInterface.h>
 #include <ZRDocument/ZRImageFormat.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <QDir>
 #include <QFileInfo>

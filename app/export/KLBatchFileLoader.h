@@ -8,7 +8,7 @@
 // tree retains it before the loader goes. One thread.
 #pragma once
 
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <QHash>
 #include <QList>

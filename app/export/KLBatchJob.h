@@ -39,7 +39,7 @@
 #include <ZRCore/ZRImageTypes.h>
 #include <ZRDocument/ZRDocTypes.h>
 #include <ZRCore/CBaseProgress.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <CoreFoundation/CFArray.h>
 #include <CoreFoundation/CFDictionary.h>

@@ -26,8 +26,8 @@
 #include <ZRDocument/ZRImageFormatOptions.h>
 #include <ZRDocument/ZRLayer.h>
 #include <ZRDocument/ZRMetaData.h>
-#include <ZRQtCore/ZRExploreMetadataProperties.h>
-#include <ZRQtCore/ZRNDPresetWrapper.h>
+#include <ZRQtExplore/ZRExploreMetadataProperties.h>
+#include <ZRQtNd/ZRNDPresetWrapper.h>
 
 #include <CoreFoundation/CFURL.h>
 

@@ -24,7 +24,7 @@
 #include <ZRCore/ZRProgress.h>
 #include <ZRCore/ZRPathComponent.h>
 #include <ZRDocument/ZRDoc.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <QCoreApplication>
 #include <QDir>

@@ -19,8 +19,8 @@
 #include <ZRCore/CBaseTaskQueue.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
-#include <ZRQtCore/ZRBookmark.h>
-#include <ZRQtCore/ZRPreviewSvc.h>
+#include <ZRQtBase/ZRBookmark.h>
+#include <ZRQtPreview/ZRPreviewSvc.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 

@@ -17,7 +17,7 @@
 #pragma once
 
 #include <ZRCore/CBaseProgress.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <atomic>
 #include <condition_variable>

@@ -1,6 +1,6 @@
 #include "KLBatchReportText.h"
 
-#include <ZRQtCore/ZRQtErrorText.h>
+#include <ZRQtBase/ZRQtErrorText.h>
 
 #include <QDir>
 #include <QFile>

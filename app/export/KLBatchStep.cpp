@@ -4,8 +4,8 @@
 
 #include <HBX/HBXPreset.h>
 #include <ZRCore/ZRUtils.h>
-#include <ZRQtCore/ZRNDPresetWrapper.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtNd/ZRNDPresetWrapper.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 namespace {
 

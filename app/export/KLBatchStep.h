@@ -12,7 +12,7 @@
 #pragma once
 
 #include <ZRCore/CBaseCore.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <CoreFoundation/CFDictionary.h>
 

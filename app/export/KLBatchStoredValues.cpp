@@ -1,6 +1,6 @@
 #include "KLBatchStoredValues.h"
 
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <CoreFoundation/CFArray.h>
 #include <CoreFoundation/CFNumber.h>

@@ -13,7 +13,7 @@
 #pragma once
 
 #include <ZRCore/CBaseProgress.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <condition_variable>
 #include <cstdint>

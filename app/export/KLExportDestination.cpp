@@ -10,9 +10,9 @@
 #include "KLUtils.h"
 
 #include <ZRDocument/ZRImageFormat.h>
-#include <ZRQtCore/ZRBookmark.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
-#include <ZRQtCore/ZRQtSysInfo.h>
+#include <ZRQtBase/ZRBookmark.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtSysInfo.h>
 #include <ZRWidgets/MavrelFilePathValidator.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 #include <ZRWidgets/MavrelPane.h>

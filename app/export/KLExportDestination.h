@@ -11,7 +11,7 @@
 #include "KLExportPaneStepBase.h"
 
 #include <ZRDocument/ZRDocTypes.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <CoreFoundation/CFArray.h>
 

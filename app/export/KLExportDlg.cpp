@@ -20,11 +20,11 @@
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRPresetManager.h>
 #include <ZRCore/ZRProgress.h>
-#include <ZRQtCore/ZRBookmark.h>
-#include <ZRQtCore/ZRExploreMetadataProperties.h>
-#include <ZRQtCore/ZRNDPresetWrapper.h>
-#include <ZRQtCore/ZRPreviewSvc.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRBookmark.h>
+#include <ZRQtExplore/ZRExploreMetadataProperties.h>
+#include <ZRQtNd/ZRNDPresetWrapper.h>
+#include <ZRQtPreview/ZRPreviewSvc.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelButton.h>
 #include <ZRWidgets/MavrelFont.h>
 #include <ZRWidgets/MavrelLabel.h>

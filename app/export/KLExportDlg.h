@@ -27,8 +27,8 @@
 #include <ZRCore/CBaseProgress.h>
 #include <ZRCore/ZRGeometry.h>
 #include <ZRDocument/ZRDocTypes.h>
-#include <ZRQtCore/IPreviewSvcListener.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtPreview/IPreviewSvcListener.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <QDialog>
 #include <QList>

@@ -19,8 +19,8 @@
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRCore/ZRProgress.h>
-#include <ZRQtCore/ZRBookmark.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRBookmark.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 #include <ZRWidgets/MavrelPane.h>
 #include <ZRWidgets/MavrelProgressMgr.h>

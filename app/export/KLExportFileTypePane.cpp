@@ -4,7 +4,7 @@
 #include "KLUtils.h"
 
 #include <ZRDocument/ZRImageFormat.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelButton.h>
 #include <ZRWidgets/MavrelComboBox.h>
 #include <ZRWidgets/MavrelHSliderEditWidget.h>

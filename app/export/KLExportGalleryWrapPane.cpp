@@ -10,8 +10,8 @@
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRDocument/ZRImageFormat.h>
-#include <ZRQtCore/ZRQtDisplayPicture.h>
-#include <ZRQtCore/ZRQtImageUtils.h>
+#include <ZRQtBase/ZRQtDisplayPicture.h>
+#include <ZRQtBase/ZRQtImageUtils.h>
 #include <ZRWidgets/MavrelButton.h>
 #include <ZRWidgets/MavrelColorPickerButton.h>
 #include <ZRWidgets/MavrelComboBox.h>

@@ -6,9 +6,9 @@
 #include "KLSettings.h"
 #include "KLUtils.h"
 
-#include <ZRQtCore/ZRBookmark.h>
-#include <ZRQtCore/ZRBookmarkManager.h>
-#include <ZRQtCore/ZRQtSysInfo.h>
+#include <ZRQtBase/ZRBookmark.h>
+#include <ZRQtBase/ZRBookmarkManager.h>
+#include <ZRQtBase/ZRQtSysInfo.h>
 #include <ZRWidgets/MavrelButton.h>
 #include <ZRWidgets/MavrelComboBox.h>
 #include <ZRWidgets/MavrelHThickLine.h>

@@ -8,7 +8,7 @@
 
 #include "KLExportPane.h"
 
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <QList>
 

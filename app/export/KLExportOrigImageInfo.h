@@ -5,7 +5,7 @@
 #pragma once
 
 #include <ZRCore/ZRImageTypes.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <QList>
 #include <QRect>

@@ -1,6 +1,6 @@
 #include "KLExportPane.h"
 
-#include <ZRQtCore/ZRQtPathUtils.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
 #include <ZRWidgets/MavrelButton.h>
 #include <ZRWidgets/MavrelFont.h>
 #include <ZRWidgets/MavrelLabel.h>

@@ -6,7 +6,7 @@
 #include <HBX/HBXApplyInterface.h>
 #include <HBX/HBXPreset.h>
 #include <ZRCore/ZRProduct.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 KLExportPaneStepBase::KLExportPaneStepBase() = default;
 

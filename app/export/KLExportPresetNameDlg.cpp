@@ -2,7 +2,7 @@
 
 #include <ZRCore/ZRPreset.h>
 #include <ZRCore/ZRPresetManager.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelLabel.h>
 #include <ZRWidgets/MavrelLineEdit.h>
 #include <ZRWidgets/MavrelMessageBox.h>

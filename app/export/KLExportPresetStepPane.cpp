@@ -7,8 +7,8 @@
 
 #include <HBX/HBXPreset.h>
 #include <ZRCore/CBaseProductConstants.h>
-#include <ZRQtCore/ZRNDService.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtNd/ZRNDService.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelButton.h>
 #include <ZRWidgets/MavrelCheckBox.h>
 #include <ZRWidgets/MavrelComboBox.h>

@@ -18,7 +18,7 @@
 #include <ZRCore/ZRProduct.h>
 #include <ZRDocument/ZRDoc.h>
 #include <ZRDocument/ZRLayer.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelPane.h>
 
 namespace {

@@ -17,7 +17,7 @@
 
 #include <ZRCore/ZRImageTypes.h>
 #include <ZRDocument/ZRDocTypes.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <QList>
 #include <QObject>

@@ -5,8 +5,8 @@
 #include "KLResizePreset.h"
 
 #include <ZRCore/ZRImage.h>
-#include <ZRQtCore/ZRQtDisplayPicture.h>
-#include <ZRQtCore/ZRQtImageUtils.h>
+#include <ZRQtBase/ZRQtDisplayPicture.h>
+#include <ZRQtBase/ZRQtImageUtils.h>
 #include <ZRWidgets/MavrelButton.h>
 #include <ZRWidgets/MavrelComboBox.h>
 #include <ZRWidgets/MavrelDoubleLineEdit.h>

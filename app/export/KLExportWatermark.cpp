@@ -13,10 +13,10 @@
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRPresetManager.h>
 #include <ZRCore/ZRProduct.h>
-#include <ZRQtCore/ZRBookmark.h>
-#include <ZRQtCore/ZRQtDisplayPicture.h>
-#include <ZRQtCore/ZRQtImageUtils.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRBookmark.h>
+#include <ZRQtBase/ZRQtDisplayPicture.h>
+#include <ZRQtBase/ZRQtImageUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 #include <ZRWidgets/MavrelPane.h>
 

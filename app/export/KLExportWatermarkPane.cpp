@@ -5,9 +5,9 @@
 #include "KLWatermarkPreset.h"
 
 #include <ZRCore/ZRImage.h>
-#include <ZRQtCore/ZRQtDisplayPicture.h>
-#include <ZRQtCore/ZRQtImageUtils.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtDisplayPicture.h>
+#include <ZRQtBase/ZRQtImageUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelButton.h>
 #include <ZRWidgets/MavrelComboBox.h>
 #include <ZRWidgets/MavrelHSliderEditWidget.h>

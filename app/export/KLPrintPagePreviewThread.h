@@ -7,7 +7,7 @@
 #include <ZRCore/ZRImageTypes.h>
 
 #include <QSize>
-#include <ZRQtCore/ZRQtJob.h>
+#include <ZRQtBase/ZRQtJob.h>
 
 class KLPrintPage;
 class QWidget;

@@ -9,8 +9,8 @@
 #include <ZRAppKit/ZRAlertAnswerer.h>
 #include <ZRCore/ZRImage.h>
 #include <ZRImaging/ZRPreviewModel.h>
-#include <ZRQtCore/ZRQtImageUtils.h>
-#include <ZRQtCore/ZRQtLocale.h>
+#include <ZRQtBase/ZRQtImageUtils.h>
+#include <ZRQtBase/ZRQtLocale.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 
 #include <QComboBox>

@@ -3,8 +3,8 @@
 #include "KLPresetXMLData.h"
 
 #include <ZRCore/ZRUtils.h>
-#include <ZRQtCore/ZRBookmark.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRBookmark.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <cmath>
 

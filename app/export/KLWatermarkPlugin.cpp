@@ -10,7 +10,7 @@
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <QMetaObject>
 

@@ -3,7 +3,7 @@
 #include "KLPresetXMLData.h"
 
 #include <ZRCore/ZRUtils.h>
-#include <ZRQtCore/ZRBookmark.h>
+#include <ZRQtBase/ZRBookmark.h>
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include "KLLayersBrowserModel.h"
 
 #include <ZRCore/ZRImage.h>
-#include <ZRQtCore/ZRPreviewSvcEntry.h>
-#include <ZRQtCore/ZRPreviewSvcInfo.h>
-#include <ZRQtCore/ZRPreviewSvcParams.h>
+#include <ZRQtPreview/ZRPreviewSvcEntry.h>
+#include <ZRQtPreview/ZRPreviewSvcInfo.h>
+#include <ZRQtPreview/ZRPreviewSvcParams.h>
 #include <ZRWidgets/MavrelBrowserCache.h>
 #include <ZRWidgets/MavrelBrowserController.h>
 #include <ZRWidgets/MavrelCommonObjectModel.h>

@@ -10,7 +10,7 @@
 // progress), so no call arrives at a destroyed listener.
 #pragma once
 
-#include <ZRQtCore/IPreviewSvcListener.h>
+#include <ZRQtPreview/IPreviewSvcListener.h>
 
 #include <QObject>
 #include <QPointer>

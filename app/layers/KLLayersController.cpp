@@ -24,9 +24,9 @@
 #include <ZRWidgets/MavrelBrushSizeHS.h>
 #include <ZRWidgets/MavrelKestinBrushHelpDialog.h>
 #include <ZRWidgets/MavrelPreviewWidget.h>
-#include <ZRQtCore/ZRAutoUpdateTestUI.h>
-#include <ZRQtCore/ZRCrashReportTestUI.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtTestUI/ZRAutoUpdateTestUI.h>
+#include <ZRQtTestUI/ZRCrashReportTestUI.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <ZRImaging/ZRPreviewView.h>
 

@@ -25,9 +25,9 @@
 #include <HBX/HBXTrimToolCtrlr.h>
 #include <HBX/HBXUndoStack.h>
 #include <ZRCore/CBaseProductConstants.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRToolbox/ZRAnalyticsKeys.h>
-#include <ZRQtCore/ZRBookmark.h>
+#include <ZRQtBase/ZRBookmark.h>
 #include <ZRWidgets/MavrelBrowserCache.h>
 #include <ZRWidgets/MavrelLayersBrowser.h>
 #include <ZRWidgets/MavrelPreviewWidget.h>

@@ -17,8 +17,8 @@
 #include <ZRImaging/ZRImagingTypes.h>
 #include <ZRWidgets/MavrelToolButton.h>
 #include <ZRCore/ZRGeometry.h>
-#include <ZRQtCore/ZRExploreKey.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtExplore/ZRExploreKey.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <QAction>
 #include <QKeySequence>

@@ -17,8 +17,8 @@
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
-#include <ZRQtCore/ZRQtPath.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtPath.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <ZRWidgets/MavrelCommonObjectModel.h>
 #include <ZRWidgets/MavrelLayersBrowser.h>

@@ -17,7 +17,7 @@
 #include <HBX/HBXToolCtrlrBase.h>
 #include <HBX/HBXToolManager.h>
 #include <HBX/HBXUndoStack.h>
-#include <ZRQtCore/ZRQtSysInfo.h>
+#include <ZRQtBase/ZRQtSysInfo.h>
 #include <ZRWidgets/MavrelLayersBrowser.h>
 #include <ZRWidgets/MavrelPreviewWidget.h>
 #include <ZRWidgets/MavrelToolButton.h>

@@ -6,8 +6,8 @@
 #include "KLSettings.h"
 #include "KLSubPresetNames.h"
 
-#include <ZRQtCore/ZRQtPathUtils.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelBlendModeComboBoxBase.h>
 #include <ZRWidgets/MavrelColorPickerButton.h>
 #include <ZRWidgets/MavrelComboBoxBase.h>

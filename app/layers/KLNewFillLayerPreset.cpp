@@ -1,7 +1,7 @@
 #include "KLNewFillLayerPreset.h"
 
 #include <ZRCore/ZRDictionary.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelBlendModeComboBoxBase.h>
 
 #include <algorithm>

@@ -3,9 +3,9 @@
 #include "KLEmitter.h"
 #include "KLPreviewWidget.h"
 
-#include <ZRQtCore/ZRCoreView.h>
-#include <ZRQtCore/ZRCoreViewController.h>
-#include <ZRQtCore/ZRQtSysInfo.h>
+#include <ZRQtView/ZRCoreView.h>
+#include <ZRQtView/ZRCoreViewController.h>
+#include <ZRQtBase/ZRQtSysInfo.h>
 #include <ZRWidgets/MavrelFont.h>
 #include <ZRWidgets/MavrelMainWindow.h>
 #include <ZRWidgets/MavrelPreviewWidget.h>

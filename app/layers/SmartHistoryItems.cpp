@@ -2,8 +2,8 @@
 
 #include "KLPluginMgr.h"
 
-#include <ZRQtCore/ZRQtImageUtils.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtImageUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRDocument/ZRSmartRSRC.h>

@@ -6,10 +6,10 @@
 
 #include <HBX/EEPresetValues.h>
 
-#include <ZRQtCore/ZRNDService.h>
-#include <ZRQtCore/ZRQtPath.h>
-#include <ZRQtCore/ZRQtPathUtils.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtNd/ZRNDService.h>
+#include <ZRQtBase/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRFileMgr.h>

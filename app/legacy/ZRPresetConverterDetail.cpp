@@ -15,13 +15,13 @@
 #include "ZRPresetConverterScale.h"
 
 #include <ZREffects/ZREffects.h>
-#include <ZRQtCore/ZRCoreFilterBlendingOptions.h>
-#include <ZRQtCore/ZRCoreFilterBlur.h>
-#include <ZRQtCore/ZRCoreFilterDetail.h>
-#include <ZRQtCore/ZRCoreFilterFinishing.h>
-#include <ZRQtCore/ZRCoreFilterLooks.h>
-#include <ZRQtCore/ZRCoreStackBundle.h>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtStack/ZRCoreFilterBlendingOptions.h>
+#include <ZRQtStack/ZRCoreFilterBlur.h>
+#include <ZRQtStack/ZRCoreFilterDetail.h>
+#include <ZRQtStack/ZRCoreFilterFinishing.h>
+#include <ZRQtStack/ZRCoreFilterLooks.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 
 #include <array>
 

@@ -15,10 +15,10 @@
 #include "ZRPresetConverterScale.h"
 
 #include <ZREffects/ZREffects.h>
-#include <ZRQtCore/ZRCoreFilterFinishing.h>
-#include <ZRQtCore/ZRCoreFilterLooks.h>
-#include <ZRQtCore/ZRCoreStackBundle.h>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtStack/ZRCoreFilterFinishing.h>
+#include <ZRQtStack/ZRCoreFilterLooks.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 
 #include <QFileInfo>
 #include <QStringList>

@@ -17,13 +17,13 @@
 #include "ZRPresetConverterScale.h"
 
 #include <HBX/EEBlendingOptions.h>
-#include <ZRQtCore/ZRCoreFilterBlendingOptions.h>
-#include <ZRQtCore/ZRCoreFilterDetail.h>
-#include <ZRQtCore/ZRCoreFilterLooks.h>
-#include <ZRQtCore/ZRCoreFilterToneEnhancer.h>
-#include <ZRQtCore/ZRCoreStackBundle.h>
-#include <ZRQtCore/ZRCoreStackItem.h>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtStack/ZRCoreFilterBlendingOptions.h>
+#include <ZRQtStack/ZRCoreFilterDetail.h>
+#include <ZRQtStack/ZRCoreFilterLooks.h>
+#include <ZRQtStack/ZRCoreFilterToneEnhancer.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackItem.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 
 #include <array>
 

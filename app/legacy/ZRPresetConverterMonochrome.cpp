@@ -12,12 +12,12 @@
 #include "ZRCoreStackBundleEffectsBlackAndWhite.h"
 #include "ZRPresetConverterScale.h"
 
-#include <ZRQtCore/ZRCoreFilterBlackAndWhite.h>
-#include <ZRQtCore/ZRCoreFilterFilmGrain.h>
-#include <ZRQtCore/ZRCoreFilterLooks.h>
-#include <ZRQtCore/ZRCoreStackBundle.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtStack/ZRCoreFilterBlackAndWhite.h>
+#include <ZRQtStack/ZRCoreFilterFilmGrain.h>
+#include <ZRQtStack/ZRCoreFilterLooks.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 
 #include <algorithm>
 #include <array>

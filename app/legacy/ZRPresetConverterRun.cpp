@@ -10,15 +10,15 @@
 #include "ZRCoreStackBundleOverallSettings.h"
 
 #include <ZRImaging/ZRPreviewBugModel.h>
-#include <ZRQtCore/IZRNDServicePresetIterator.h>
-#include <ZRQtCore/ZRCoreStackBundle.h>
-#include <ZRQtCore/ZRCoreStackBundleInfo.h>
-#include <ZRQtCore/ZRCoreStackCtrlr.h>
-#include <ZRQtCore/ZRCoreStackGroup.h>
-#include <ZRQtCore/ZRNDPresetCategory.h>
-#include <ZRQtCore/ZRNDPresetWrapper.h>
-#include <ZRQtCore/ZRNDService.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtNd/IZRNDServicePresetIterator.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackBundleInfo.h>
+#include <ZRQtStack/ZRCoreStackCtrlr.h>
+#include <ZRQtStack/ZRCoreStackGroup.h>
+#include <ZRQtNd/ZRNDPresetCategory.h>
+#include <ZRQtNd/ZRNDPresetWrapper.h>
+#include <ZRQtNd/ZRNDService.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRErrors.h>

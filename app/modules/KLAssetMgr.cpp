@@ -7,7 +7,7 @@
 
 #include <ZRCore/ZRLocale.h>
 #include <ZRCore/ZRProduct.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <QMetaMethod>
 #include <QMutexLocker>

@@ -20,7 +20,7 @@
 
 #include <ZRCore/CBaseTaskQueue.h>
 #include <ZRCore/ZRProduct.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRToolbox/ZRAnalyticsKeys.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 #include <ZRWidgets/MavrelProgressMgr.h>

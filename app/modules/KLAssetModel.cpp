@@ -6,7 +6,7 @@
 #include <HBX/HBXPluginInfo.h>
 
 #include <ZRCore/ZRProduct.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 namespace {
 

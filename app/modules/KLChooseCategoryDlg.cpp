@@ -2,7 +2,7 @@
 
 #include "KLCategoryNameDlg.h"
 
-#include <ZRQtCore/ZRQtSignalBlocker.h>
+#include <ZRQtBase/ZRQtSignalBlocker.h>
 #include <ZRWidgets/MavrelFilePathValidator.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 #include <ZRWidgets/ZRWidgetsSort.h>

@@ -4,8 +4,8 @@
 #include "KLUtils.h"
 
 #include <HBX/HBXPreset.h>
-#include <ZRQtCore/ZRExploreTypes.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtExplore/ZRExploreTypes.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/CBaseSafeFileReplace.h>

@@ -9,7 +9,7 @@
 #include <ZRCore/ZRFileMgr.h>
 #include <ZRCore/ZRProcess.h>
 #include <ZRCore/ZRProduct.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 
 #include <QDateTime>

@@ -15,7 +15,7 @@
 #pragma once
 
 #include <QString>
-#include <ZRQtCore/ZRQtJob.h>
+#include <ZRQtBase/ZRQtJob.h>
 
 #include <functional>
 #include <stdint.h>

@@ -16,7 +16,7 @@
 #include "KLSettings.h"
 #include "KLUtils.h"
 
-#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtExplore/ZRExploreService.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 
 #include <ZRCore/ZRErrors.h>

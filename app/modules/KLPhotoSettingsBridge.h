@@ -7,7 +7,7 @@
 // Stateless: any thread, several at once. Reference counted.
 #pragma once
 
-#include <ZRQtCore/IZRPhotoSettingsBridge.h>
+#include <ZRQtPreview/IZRPhotoSettingsBridge.h>
 
 class KLPhotoSettingsBridge : public IZRPhotoSettingsBridge {
  public:

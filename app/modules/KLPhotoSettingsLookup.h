@@ -9,7 +9,7 @@
 // (a scratch stack controller) before it takes the lock. Any thread.
 #pragma once
 
-#include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtExplore/ZRExploreKey.h>
 
 #include <QList>
 #include <QMap>

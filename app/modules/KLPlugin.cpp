@@ -4,7 +4,7 @@
 #include <HBX/HBXPluginInterface.h>
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRLog.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelModuleButton.h>
 
 #include <QCoreApplication>

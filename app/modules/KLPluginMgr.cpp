@@ -12,9 +12,9 @@
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRFileMgr.h>
 #include <ZRCore/ZRLog.h>
-#include <ZRQtCore/ZRBookmark.h>
-#include <ZRQtCore/ZRNDService.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRBookmark.h>
+#include <ZRQtNd/ZRNDService.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 #include <ZRWidgets/MavrelModuleButton.h>
 #include <ZRWidgets/MavrelVToolbar.h>

@@ -35,7 +35,7 @@
 
 #include <HBX/HBXPluginInterface.h>
 #include <ZRCore/CBaseProgress.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <CoreFoundation/CFData.h>
 

@@ -19,8 +19,8 @@
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRDocument/ZRImageFormat.h>
-#include <ZRQtCore/ZRExploreTypes.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtExplore/ZRExploreTypes.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 #include <ZRWidgets/MavrelModuleButton.h>
 #include <ZRWidgets/MavrelVToolbar.h>

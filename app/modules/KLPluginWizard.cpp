@@ -8,7 +8,7 @@
 #include <HBX/HBXPreset.h>
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRLog.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <QTimer>
 

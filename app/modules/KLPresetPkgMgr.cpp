@@ -12,9 +12,9 @@
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRProduct.h>
-#include <ZRQtCore/ZRNDService.h>
-#include <ZRQtCore/ZRQtPath.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtNd/ZRNDService.h>
+#include <ZRQtBase/ZRQtPath.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 #include <ZRWidgets/MavrelProgress.h>
 

@@ -4,7 +4,7 @@
 
 #include <ZRCore/CUnZipArchive.h>
 #include <ZRCore/ZRErrors.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <QFile>
 

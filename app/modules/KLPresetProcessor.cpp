@@ -3,9 +3,9 @@
 #include "PCRenderImage.h"
 #include "PCStackCtrlr.h"
 
-#include <ZRQtCore/ZRCoreStackImageParams.h>
-#include <ZRQtCore/ZRNDApplyParams.h>
-#include <ZRQtCore/ZRNDPresetWrapper.h>
+#include <ZRQtStack/ZRCoreStackImageParams.h>
+#include <ZRQtNd/ZRNDApplyParams.h>
+#include <ZRQtNd/ZRNDPresetWrapper.h>
 
 #include <ZRDocument/ZRDoc.h>
 #include <ZRDocument/ZRDocRawData.h>

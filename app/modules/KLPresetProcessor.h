@@ -11,7 +11,7 @@
 // No state: the service may call it from any of its threads, several at once.
 #pragma once
 
-#include <ZRQtCore/IZRNDServicePresetProcessor.h>
+#include <ZRQtNd/IZRNDServicePresetProcessor.h>
 
 #include <stdint.h>
 

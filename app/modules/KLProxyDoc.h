@@ -10,7 +10,7 @@
 #include <ZRCore/CBaseProgress.h>
 #include <ZRDocument/ZRDocTypes.h>
 
-#include <ZRQtCore/ZRQtJob.h>
+#include <ZRQtBase/ZRQtJob.h>
 
 #include <functional>
 #include <stdint.h>

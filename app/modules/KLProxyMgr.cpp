@@ -22,7 +22,7 @@
 #include <ZRCore/ZRProduct.h>
 #include <ZRDocument/ZRDoc.h>
 #include <ZRDocument/ZRLayer.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 
 #include <QCoreApplication>

@@ -27,7 +27,7 @@
 
 #include <ZRCore/ZRServer.h>
 #include <ZRDocument/ZRDocTypes.h>
-#include <ZRQtCore/ZRQtServerMsg.h>
+#include <ZRQtBase/ZRQtServerMsg.h>
 
 #include <CoreFoundation/CFData.h>
 

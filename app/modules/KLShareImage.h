@@ -18,7 +18,7 @@
 #include <ZRCore/ZRGeometry.h>
 #include <ZRCore/ZRImageTypes.h>
 #include <ZRDocument/ZRDocTypes.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <QMutex>
 #include <QString>

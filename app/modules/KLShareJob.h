@@ -18,13 +18,13 @@
 #pragma once
 
 #include <ZRCore/CBaseProgress.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <QList>
 #include <QMutex>
 #include <QSet>
 #include <QString>
-#include <ZRQtCore/ZRQtJob.h>
+#include <ZRQtBase/ZRQtJob.h>
 #include <QUrl>
 #include <QWaitCondition>
 

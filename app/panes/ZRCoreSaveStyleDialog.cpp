@@ -3,7 +3,7 @@
 #include "ZRCoreStackPane.h"
 
 #include <ZRAppKit/ZRAlertAnswerer.h>
-#include <ZRQtCore/ZRNDPresetWrapper.h>
+#include <ZRQtNd/ZRNDPresetWrapper.h>
 #include <ZRWidgets/MavrelFilePathValidator.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 

@@ -26,20 +26,20 @@
 #include <ZRWidgets/ZRWidgetsImages.h>
 #include <ZRWidgets/ZRWidgetsStyle.h>
 
-#include <ZRQtCore/ZRCoreContext.h>
-#include <ZRQtCore/ZRCoreFilterBlendingOptions.h>
-#include <ZRQtCore/ZRCoreFilterFilmGrain.h>
-#include <ZRQtCore/ZRCoreImage.h>
-#include <ZRQtCore/ZRCoreStackImageParams.h>
-#include <ZRQtCore/ZRCoreViewRender.h>
-#include <ZRQtCore/ZRCoreStackBundle.h>
-#include <ZRQtCore/ZRCoreStackCmdBundleChange.h>
-#include <ZRQtCore/ZRCoreStackCmdBundleDelete.h>
-#include <ZRQtCore/ZRCoreStackCmdBundleReset.h>
-#include <ZRQtCore/ZRCoreStackCtrlr.h>
-#include <ZRQtCore/ZRCoreStackGroup.h>
-#include <ZRQtCore/ZRCoreStackItem.h>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtPixels/ZRCoreContext.h>
+#include <ZRQtStack/ZRCoreFilterBlendingOptions.h>
+#include <ZRQtStack/ZRCoreFilterFilmGrain.h>
+#include <ZRQtPixels/ZRCoreImage.h>
+#include <ZRQtStack/ZRCoreStackImageParams.h>
+#include <ZRQtView/ZRCoreViewRender.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackCmdBundleChange.h>
+#include <ZRQtStack/ZRCoreStackCmdBundleDelete.h>
+#include <ZRQtStack/ZRCoreStackCmdBundleReset.h>
+#include <ZRQtStack/ZRCoreStackCtrlr.h>
+#include <ZRQtStack/ZRCoreStackGroup.h>
+#include <ZRQtStack/ZRCoreStackItem.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>

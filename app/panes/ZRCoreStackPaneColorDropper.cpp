@@ -5,7 +5,7 @@
 #include "ZRCoreStackPane.h"
 #include "ZRCoreStackPaneEdits.h"
 
-#include <ZRQtCore/ZRCoreStackCtrlr.h>
+#include <ZRQtStack/ZRCoreStackCtrlr.h>
 
 #include <QAbstractButton>
 #include <QSignalBlocker>

@@ -9,12 +9,12 @@
 #include <ZRWidgets/MavrelPane.h>
 #include <ZRWidgets/MavrelPanes.h>
 
-#include <ZRQtCore/ZRCoreStackBundle.h>
-#include <ZRQtCore/ZRCoreStackBundleInfo.h>
-#include <ZRQtCore/ZRCoreStackCmdBundleDelete.h>
-#include <ZRQtCore/ZRCoreStackCmdBundleInsert.h>
-#include <ZRQtCore/ZRCoreStackCtrlr.h>
-#include <ZRQtCore/ZRCoreStackGroup.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackBundleInfo.h>
+#include <ZRQtStack/ZRCoreStackCmdBundleDelete.h>
+#include <ZRQtStack/ZRCoreStackCmdBundleInsert.h>
+#include <ZRQtStack/ZRCoreStackCtrlr.h>
+#include <ZRQtStack/ZRCoreStackGroup.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>

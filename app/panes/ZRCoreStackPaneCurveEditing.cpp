@@ -4,7 +4,7 @@
 #include "ZRCoreStackPane.h"
 #include "ZRCoreStackPaneEdits.h"
 
-#include <ZRQtCore/ZRCoreStackCtrlr.h>
+#include <ZRQtStack/ZRCoreStackCtrlr.h>
 #include <ZRWidgets/MavrelCurvesWidget.h>
 
 ZRCoreStackPaneCurveEditing::ZRCoreStackPaneCurveEditing(ZRCoreStackPane* pane, MavrelCurvesWidget* editor,

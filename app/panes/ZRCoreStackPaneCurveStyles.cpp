@@ -5,7 +5,7 @@
 #include "ZRCoreStackPaneCurvesData.h"
 #include "ZRCoreStackPaneEdits.h"
 
-#include <ZRQtCore/ZRCoreStackCtrlr.h>
+#include <ZRQtStack/ZRCoreStackCtrlr.h>
 #include <ZRWidgets/MavrelComboBox.h>
 
 #include <QSignalBlocker>

@@ -3,8 +3,8 @@
 #include "ZRCoreStackPane.h"
 
 #include <HBX/HBXUndoStack.h>
-#include <ZRQtCore/ZRCoreStackCmdBundleChange.h>
-#include <ZRQtCore/ZRCoreStackGroup.h>
+#include <ZRQtStack/ZRCoreStackCmdBundleChange.h>
+#include <ZRQtStack/ZRCoreStackGroup.h>
 
 #include <utility>
 

@@ -16,10 +16,10 @@
 #include "ZRCoreStackPane.h"
 
 #include <HBX/HBXUndoStack.h>
-#include <ZRQtCore/ZRCoreStackBundle.h>
-#include <ZRQtCore/ZRCoreStackCmdBundleChange.h>
-#include <ZRQtCore/ZRCoreStackGroup.h>
-#include <ZRQtCore/ZRCoreStackItem.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackCmdBundleChange.h>
+#include <ZRQtStack/ZRCoreStackGroup.h>
+#include <ZRQtStack/ZRCoreStackItem.h>
 
 #include <CoreFoundation/CoreFoundation.h>
 

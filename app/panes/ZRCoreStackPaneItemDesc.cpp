@@ -1,6 +1,6 @@
 #include "ZRCoreStackPaneItemDesc.h"
 
-#include <ZRQtCore/ZRCoreStackItem.h>
+#include <ZRQtStack/ZRCoreStackItem.h>
 
 #include <CoreFoundation/CoreFoundation.h>
 

@@ -1,7 +1,7 @@
 #include "ZRCoreStackPaneSwatches.h"
 
-#include <ZRQtCore/ZRCoreStackItem.h>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtStack/ZRCoreStackItem.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 #include <ZRWidgets/MavrelColorButton.h>
 #include <ZRWidgets/MavrelGradientSteppedHSliderEditWidget.h>
 #include <ZRWidgets/MavrelLabel.h>

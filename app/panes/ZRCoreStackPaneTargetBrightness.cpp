@@ -5,9 +5,9 @@
 #include "IPaneToolSessions.h"
 #include "ZRCoreStackPane.h"
 
-#include <ZRQtCore/ZRCoreStackBundle.h>
-#include <ZRQtCore/ZRCoreStackCtrlr.h>
-#include <ZRQtCore/ZRCoreStackItem.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackCtrlr.h>
+#include <ZRQtStack/ZRCoreStackItem.h>
 
 #include <QAbstractButton>
 #include <QSignalBlocker>

@@ -3,7 +3,7 @@
 #include "ZRCoreStackPane.h"
 #include "ZRCoreStackPaneEdits.h"
 
-#include <ZRQtCore/ZRCoreStackCtrlr.h>
+#include <ZRQtStack/ZRCoreStackCtrlr.h>
 
 #include <QComboBox>
 #include <QSignalBlocker>

@@ -10,8 +10,8 @@
 #include "YSPublishedItem.h"
 
 #include <ZRCore/ZRErrors.h>
-#include <ZRQtCore/ZRExploreKey.h>
-#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtExplore/ZRExploreKey.h>
+#include <ZRQtExplore/ZRExploreService.h>
 
 void YSBrowseHooks::install(const KLAppContext& context) {
   BRFoldersPublishHooks hooks;

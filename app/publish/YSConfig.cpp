@@ -3,8 +3,8 @@
 #include "YSDefs.h"
 
 #include <ZRCore/ZRUtils.h>
-#include <ZRQtCore/ZRHttp.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtRemote/ZRHttp.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <CoreFoundation/CFData.h>
 #include <CoreFoundation/CFDictionary.h>

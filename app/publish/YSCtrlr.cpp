@@ -17,10 +17,10 @@
 
 #include <ZRCore/CBaseTaskQueue.h>
 #include <ZRCore/ZRLog.h>
-#include <ZRQtCore/ZRAuthorize.h>
-#include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRHttp.h>
-#include <ZRQtCore/ZRQtPathUtils.h>
+#include <ZRQtRemote/ZRAuthorize.h>
+#include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtRemote/ZRHttp.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 
 #include <leveldb/write_batch.h>

@@ -21,10 +21,10 @@
 #include "YSSmallRecords.h"
 
 #include <ZRCore/CBaseMutex.h>
-#include <ZRQtCore/ZRExploreServiceChange.h>
-#include <ZRQtCore/ZRMessageBus.h>
-#include <ZRQtCore/ZRNDServiceMsg.h>
-#include <ZRQtCore/ZRRemoteTypes.h>
+#include <ZRQtExplore/ZRExploreServiceChange.h>
+#include <ZRQtBase/ZRMessageBus.h>
+#include <ZRQtNd/ZRNDServiceMsg.h>
+#include <ZRQtRemote/ZRRemoteTypes.h>
 
 #include <QDateTime>
 #include <QMap>

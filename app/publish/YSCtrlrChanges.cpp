@@ -11,9 +11,9 @@
 
 #include <ZRCore/CBaseTaskQueue.h>
 #include <ZRCore/ZRLog.h>
-#include <ZRQtCore/ZRExploreMetadataLocker.h>
-#include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRNDService.h>
+#include <ZRQtExplore/ZRExploreMetadataLocker.h>
+#include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtNd/ZRNDService.h>
 
 #include <leveldb/write_batch.h>
 

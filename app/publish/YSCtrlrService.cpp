@@ -15,10 +15,10 @@
 
 #include <ZRCore/CBaseTaskQueue.h>
 #include <ZRCore/ZRLog.h>
-#include <ZRQtCore/ZRAuthorize.h>
-#include <ZRQtCore/ZRRemoteDrive.h>
-#include <ZRQtCore/ZRRemoteService.h>
-#include <ZRQtCore/ZRRemoteServiceMgr.h>
+#include <ZRQtRemote/ZRAuthorize.h>
+#include <ZRQtRemote/ZRRemoteDrive.h>
+#include <ZRQtRemote/ZRRemoteService.h>
+#include <ZRQtRemote/ZRRemoteServiceMgr.h>
 
 #include <leveldb/write_batch.h>
 

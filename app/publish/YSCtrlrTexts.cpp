@@ -6,8 +6,8 @@
 #include "KLModuleWindow.h"
 #include "YSDatabase.h"
 
-#include <ZRQtCore/ZRQtPath.h>
-#include <ZRQtCore/ZRQtPathUtils.h>
+#include <ZRQtBase/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 
 #include <QFile>

@@ -5,9 +5,9 @@
 #include "YSDeleteJob.h"
 
 #include <ZRCore/ZRLog.h>
-#include <ZRQtCore/ZRAuthorize.h>
-#include <ZRQtCore/ZRQtPath.h>
-#include <ZRQtCore/ZRQtPathUtils.h>
+#include <ZRQtRemote/ZRAuthorize.h>
+#include <ZRQtBase/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
 
 #include <QDir>
 #include <QFile>

@@ -8,7 +8,7 @@
 // side would beat every real change under the strictly-later rule.
 #pragma once
 
-#include <ZRQtCore/ZRQtLog.h>
+#include <ZRQtBase/ZRQtLog.h>
 
 #include <QDateTime>
 #include <QJsonObject>

@@ -3,7 +3,7 @@
 #include "YSDefs.h"
 #include "YSDeleteMgr.h"
 
-#include <ZRQtCore/ZRRemoteDrive.h>
+#include <ZRQtRemote/ZRRemoteDrive.h>
 
 const QString YSDeleteJob::kFieldFileId = QStringLiteral("file_id");
 const QString YSDeleteJob::kFieldAuthId = QStringLiteral("authentication_id");

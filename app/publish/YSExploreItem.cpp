@@ -1,7 +1,7 @@
 #include "YSExploreItem.h"
 
-#include <ZRQtCore/ZRExploreItemLocker.h>
-#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtExplore/ZRExploreItemLocker.h>
+#include <ZRQtExplore/ZRExploreService.h>
 
 YSExploreItem::~YSExploreItem() {
   if (mAlbum) mAlbum->Release();

@@ -8,8 +8,8 @@
 #include "KLAppContext.h"
 #include "YSPublishedItem.h"
 
-#include <ZRQtCore/ZRExploreKey.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtExplore/ZRExploreKey.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "YSPruneJob.h"
 
-#include <ZRQtCore/ZRRemoteDrive.h>
+#include <ZRQtRemote/ZRRemoteDrive.h>
 
 YSPruneJob::YSPruneJob(ZRRemoteDrive* drive, const QString& rootFolderId) : mDrive(drive), mRootFolderId(rootFolderId) {}
 

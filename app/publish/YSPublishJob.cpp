@@ -9,12 +9,12 @@
 #include "ZRCloud.h"
 
 #include <ZRCore/ZRLog.h>
-#include <ZRQtCore/ZRAuthorize.h>
-#include <ZRQtCore/ZRExploreMetadataLocker.h>
-#include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRRemoteDrive.h>
-#include <ZRQtCore/ZRRemoteService.h>
-#include <ZRQtCore/ZRRemoteServiceMgr.h>
+#include <ZRQtRemote/ZRAuthorize.h>
+#include <ZRQtExplore/ZRExploreMetadataLocker.h>
+#include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtRemote/ZRRemoteDrive.h>
+#include <ZRQtRemote/ZRRemoteService.h>
+#include <ZRQtRemote/ZRRemoteServiceMgr.h>
 
 #include <QJsonArray>
 

@@ -5,8 +5,8 @@
 #include "YSPhoto.h"
 #include "ZRCloud.h"
 
-#include <ZRQtCore/ZRAuthorize.h>
-#include <ZRQtCore/ZRRemoteDrive.h>
+#include <ZRQtRemote/ZRAuthorize.h>
+#include <ZRQtRemote/ZRRemoteDrive.h>
 
 #include <leveldb/write_batch.h>
 

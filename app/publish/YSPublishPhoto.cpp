@@ -15,15 +15,15 @@
 #include <ZRDocument/ZRImageFormat.h>
 #include <ZRDocument/ZRImageFormatOptions.h>
 #include <ZRDocument/ZRLayer.h>
-#include <ZRQtCore/ZRAuthorize.h>
-#include <ZRQtCore/ZRExploreMetadataLocker.h>
-#include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRNDService.h>
-#include <ZRQtCore/ZRPreviewSvc.h>
-#include <ZRQtCore/ZRPreviewSvcParams.h>
-#include <ZRQtCore/ZRQtPathUtils.h>
-#include <ZRQtCore/ZRQtPhotoBuilder.h>
-#include <ZRQtCore/ZRRemoteDrive.h>
+#include <ZRQtRemote/ZRAuthorize.h>
+#include <ZRQtExplore/ZRExploreMetadataLocker.h>
+#include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtNd/ZRNDService.h>
+#include <ZRQtPreview/ZRPreviewSvc.h>
+#include <ZRQtPreview/ZRPreviewSvcParams.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
+#include <ZRQtPreview/ZRQtPhotoBuilder.h>
+#include <ZRQtRemote/ZRRemoteDrive.h>
 
 #include <CoreFoundation/CFData.h>
 #include <CoreFoundation/CFString.h>

@@ -18,8 +18,8 @@
 #include <ZRCore/CBaseCore.h>
 #include <ZRCore/CBaseMutex.h>
 #include <ZRCore/ZRImageTypes.h>
-#include <ZRQtCore/IPreviewSvcListener.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtPreview/IPreviewSvcListener.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <leveldb/write_batch.h>
 

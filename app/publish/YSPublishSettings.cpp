@@ -3,7 +3,7 @@
 #include "KLSettings.h"
 #include "ZRCloud.h"
 
-#include <ZRQtCore/ZRRemoteServiceMgr.h>
+#include <ZRQtRemote/ZRRemoteServiceMgr.h>
 
 YSPublishSettings YSPublishSettings::fromSettings(const KLSettings& settings) {
   YSPublishSettings out;

@@ -3,7 +3,7 @@
 // empty until set; a client made from empty values sends nothing.
 #pragma once
 
-#include <ZRQtCore/ZRRemoteTypes.h>
+#include <ZRQtRemote/ZRRemoteTypes.h>
 
 #include <QString>
 

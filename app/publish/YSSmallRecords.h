@@ -7,7 +7,7 @@
 #include "YSItem.h"
 
 #include <ZRCore/CBaseCore.h>
-#include <ZRQtCore/ZRRemoteTypes.h>
+#include <ZRQtRemote/ZRRemoteTypes.h>
 
 #include <QDateTime>
 #include <QJsonObject>

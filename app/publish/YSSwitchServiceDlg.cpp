@@ -1,7 +1,7 @@
 #include "YSSwitchServiceDlg.h"
 
-#include <ZRQtCore/ZRRemoteService.h>
-#include <ZRQtCore/ZRRemoteServiceMgr.h>
+#include <ZRQtRemote/ZRRemoteService.h>
+#include <ZRQtRemote/ZRRemoteServiceMgr.h>
 
 #include <QComboBox>
 #include <QCoreApplication>

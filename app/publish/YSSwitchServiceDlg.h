@@ -4,7 +4,7 @@
 
 #include "KLAppContext.h"
 
-#include <ZRQtCore/ZRRemoteTypes.h>
+#include <ZRQtRemote/ZRRemoteTypes.h>
 
 #include <QDialog>
 

@@ -2,9 +2,9 @@
 
 #include "YSDefs.h"
 
-#include <ZRQtCore/ZRAuthorize.h>
-#include <ZRQtCore/ZRHttp.h>
-#include <ZRQtCore/ZRHttpOp.h>
+#include <ZRQtRemote/ZRAuthorize.h>
+#include <ZRQtRemote/ZRHttp.h>
+#include <ZRQtRemote/ZRHttpOp.h>
 
 #include <QJsonDocument>
 #include <QUrl>

@@ -11,7 +11,7 @@
 #pragma once
 
 #include <ZRCore/CBaseCore.h>
-#include <ZRQtCore/ZRHttpResult.h>
+#include <ZRQtRemote/ZRHttpResult.h>
 
 #include <QDateTime>
 #include <QJsonArray>

@@ -2,7 +2,7 @@
 
 #include <ZRCore/ZRLog.h>
 #include <ZRCore/ZRUtils.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <CoreFoundation/CFData.h>
 #include <CoreFoundation/CFDictionary.h>

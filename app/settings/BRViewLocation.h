@@ -3,8 +3,8 @@
 // (setting "BrowseLastBrowsedPath"). Reference counted; main thread.
 #pragma once
 
-#include <ZRQtCore/ZRExploreKey.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtExplore/ZRExploreKey.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <ZRCore/CBaseCore.h>
 

@@ -1,6 +1,6 @@
 #include "KLConfigCtrl.h"
 
-#include <ZRQtCore/ZRConfigItem.h>
+#include <ZRQtBase/ZRConfigItem.h>
 #include <ZRWidgets/MavrelCheckBox.h>
 #include <ZRWidgets/MavrelComboBox.h>
 

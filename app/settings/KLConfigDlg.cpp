@@ -2,7 +2,7 @@
 
 #include "KLConfigPane.h"
 
-#include <ZRQtCore/ZRConfig.h>
+#include <ZRQtBase/ZRConfig.h>
 #include <ZRWidgets/MavrelFont.h>
 #include <ZRWidgets/MavrelPane.h>
 #include <ZRWidgets/MavrelPanes.h>

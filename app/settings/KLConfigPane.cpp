@@ -3,8 +3,8 @@
 #include "KLConfigCtrl.h"
 
 #include <ZRCore/ZRLog.h>
-#include <ZRQtCore/ZRConfigBundle.h>
-#include <ZRQtCore/ZRConfigItem.h>
+#include <ZRQtBase/ZRConfigBundle.h>
+#include <ZRQtBase/ZRConfigItem.h>
 #include <ZRWidgets/MavrelCheckBox.h>
 #include <ZRWidgets/MavrelComboBox.h>
 #include <ZRWidgets/MavrelLabel.h>

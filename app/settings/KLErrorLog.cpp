@@ -4,7 +4,7 @@
 #include "KLUtils.h"
 
 #include <ZRCore/ZRLog.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 void KLErrorLog::write(int32_t code, const QString& text) {
   CFStringRef source = ZRQtStringUtils::createCFStringRefFromQString(KLHostConfig::sharedInstance()->productName());

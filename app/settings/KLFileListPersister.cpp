@@ -1,7 +1,7 @@
 #include "KLFileListPersister.h"
 
 #include <ZRCore/ZRUtils.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <CoreFoundation/CFArray.h>
 #include <CoreFoundation/CFData.h>

@@ -10,7 +10,7 @@
 // Main thread only (no lock): the settings object that owns these lists is.
 #pragma once
 
-#include <ZRQtCore/ZRBookmark.h>
+#include <ZRQtBase/ZRBookmark.h>
 
 #include <CoreFoundation/CFString.h>
 

@@ -11,13 +11,13 @@
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRCore/ZRUtils.h>
-#include <ZRQtCore/ZRBookmark.h>
-#include <ZRQtCore/ZRBookmarkManager.h>
-#include <ZRQtCore/ZRPreferenceKeys.h>
-#include <ZRQtCore/ZRQtLocale.h>
-#include <ZRQtCore/ZRQtPathUtils.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
-#include <ZRQtCore/ZRQtSysInfo.h>
+#include <ZRQtBase/ZRBookmark.h>
+#include <ZRQtBase/ZRBookmarkManager.h>
+#include <ZRQtBase/ZRPreferenceKeys.h>
+#include <ZRQtBase/ZRQtLocale.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtSysInfo.h>
 #include <ZRWidgets/ZRTheme.h>
 
 #include <CoreFoundation/CFData.h>

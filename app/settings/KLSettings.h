@@ -17,7 +17,7 @@
 #include "KLDocEditOptions.h"
 #include "KLFileListPersister.h"
 
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <CoreFoundation/CFDictionary.h>
 

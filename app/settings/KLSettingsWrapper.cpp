@@ -2,7 +2,7 @@
 
 #include "KLSettings.h"
 
-#include <ZRQtCore/ZRPreferenceKeys.h>
+#include <ZRQtBase/ZRPreferenceKeys.h>
 
 namespace {
 bool is(const QString& key, const char* name) { return key == QLatin1String(name); }

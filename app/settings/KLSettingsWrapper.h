@@ -3,7 +3,7 @@
 // AddRef and Release do nothing. Main thread, like the settings.
 #pragma once
 
-#include <ZRQtCore/IZRPreferences.h>
+#include <ZRQtBase/IZRPreferences.h>
 
 class KLSettings;
 

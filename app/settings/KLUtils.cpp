@@ -7,12 +7,12 @@
 #include <ZRAppKit/ZRDesktopServices.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRCore/ZRProduct.h>
-#include <ZRQtCore/ZRBookmark.h>
-#include <ZRQtCore/ZRQtPathUtils.h>
+#include <ZRQtBase/ZRBookmark.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 #include <ZRWidgets/ZRWidgetsImages.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
-#include <ZRQtCore/ZRQtSysInfo.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtSysInfo.h>
 
 #include <CoreFoundation/CFURL.h>
 

@@ -4,7 +4,7 @@
 
 #include <ZRCore/ZRGeometry.h>
 #include <ZRCore/ZRImageTypes.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <CoreFoundation/CFString.h>
 

@@ -3,7 +3,7 @@
 // or receive. Paths are values: the operations that change a path answer a new one.
 #pragma once
 
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <QObject>
 #include <QScriptable>

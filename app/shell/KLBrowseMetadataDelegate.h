@@ -4,8 +4,8 @@
 // thread; the browsers are widgets, so their refresh is queued to the main thread.
 #pragma once
 
-#include <ZRQtCore/ZRExploreServiceChange.h>
-#include <ZRQtCore/ZRMessageBus.h>
+#include <ZRQtExplore/ZRExploreServiceChange.h>
+#include <ZRQtBase/ZRMessageBus.h>
 #include <ZRWidgets/MavrelBrowserMetadataDelegate.h>
 
 #include <QList>

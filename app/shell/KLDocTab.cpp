@@ -8,8 +8,8 @@
 #include "KLPhotoBuilder.h"
 #include "KLPreviewWidget.h"
 
-#include <ZRQtCore/ZRCoreView.h>
-#include <ZRQtCore/ZRCoreViewController.h>
+#include <ZRQtView/ZRCoreView.h>
+#include <ZRQtView/ZRCoreViewController.h>
 
 #include <ZRCore/ZRImage.h>
 #include <ZRDocument/ZRDoc.h>

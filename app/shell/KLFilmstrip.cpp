@@ -5,7 +5,7 @@
 #include "KLSettings.h"
 
 #include <ZRCore/ZRErrors.h>
-#include <ZRQtCore/IZRNDProgressProvider.h>
+#include <ZRQtNd/IZRNDProgressProvider.h>
 #include <ZRWidgets/MavrelBrowserController.h>
 
 KLFilmstrip::KLFilmstrip(QObject* parent) : QObject(parent) {}

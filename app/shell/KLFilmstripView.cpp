@@ -4,7 +4,7 @@
 #include <ZRWidgets/IFilmstripLeader.h>
 #include <ZRWidgets/MavrelBrowserController.h>
 #include <ZRWidgets/ZRWidgetsStyle.h>
-#include <ZRQtCore/ZRExploreResultView.h>
+#include <ZRQtExplore/ZRExploreResultView.h>
 
 #include <QGuiApplication>
 #include <QPainter>

@@ -10,7 +10,7 @@
 // It follows the leader (IFilmstripFollower) and keeps a reference to it. Main thread.
 #pragma once
 
-#include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtExplore/ZRExploreKey.h>
 #include <ZRWidgets/IFilmstripFollower.h>
 
 #include <QList>

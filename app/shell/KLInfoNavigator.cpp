@@ -8,12 +8,12 @@
 #include <ZRCore/ZRLog.h>
 #include <ZRDocument/ZRDoc.h>
 #include <ZRDocument/ZRMetaData.h>
-#include <ZRQtCore/ZRExploreMetadataProperties.h>
-#include <ZRQtCore/ZRExplorePhoto.h>
-#include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRExploreTypes.h>
-#include <ZRQtCore/ZRQtDateUtils.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtExplore/ZRExploreMetadataProperties.h>
+#include <ZRQtExplore/ZRExplorePhoto.h>
+#include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtExplore/ZRExploreTypes.h>
+#include <ZRQtBase/ZRQtDateUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelInfoNavigator.h>
 
 #include <QCoreApplication>

@@ -5,7 +5,7 @@
 #include <ZRCore/ZRSocket.h>
 #include <ZRCore/ZRStream.h>
 #include <ZRCore/ZRUtils.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <CoreFoundation/CFArray.h>
 #include <CoreFoundation/CFDictionary.h>

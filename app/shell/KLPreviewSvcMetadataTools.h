@@ -5,7 +5,7 @@
 // differs from the file's. Holds the catalogue service from construction to destruction.
 #pragma once
 
-#include <ZRQtCore/IPreviewSvcMetadataTools.h>
+#include <ZRQtPreview/IPreviewSvcMetadataTools.h>
 
 class ZRExploreService;
 

@@ -4,9 +4,9 @@
 #include <ZRCore/ZRLog.h>
 #include <ZRDocument/ZRImageFormat.h>
 #include <ZRLumex/ZRLumex.h>
-#include <ZRQtCore/ZRQtPath.h>
-#include <ZRQtCore/ZRQtPathUtils.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <CoreFoundation/CFURL.h>
 

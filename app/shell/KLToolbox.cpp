@@ -3,7 +3,7 @@
 #include "KLSettings.h"
 
 #include <ZRCore/ZRLog.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRToolbox/ZRAnalytics.h>
 
 namespace {

@@ -6,7 +6,7 @@
 #include <HBX/HBXSettings.h>
 #include <ZRCore/ZRFileMgr.h>
 #include <ZRCore/ZRProduct.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <CoreFoundation/CFURL.h>
 

@@ -6,7 +6,7 @@
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 
 #include <QCoreApplication>

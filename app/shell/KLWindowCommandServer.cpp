@@ -6,8 +6,8 @@
 #include <ZRCore/ZRNetService.h>
 #include <ZRCore/ZRProduct.h>
 #include <ZRCore/ZRUtils.h>
-#include <ZRQtCore/ZRQtLocalServer.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtLocalServer.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 namespace {
 

@@ -5,7 +5,7 @@
 // Main thread only, but for localServer(), which the shut-down thread may tell to close.
 #pragma once
 
-#include <ZRQtCore/ZRQtServerMsg.h>
+#include <ZRQtBase/ZRQtServerMsg.h>
 
 #include <QString>
 

@@ -20,9 +20,9 @@
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRProduct.h>
-#include <ZRQtCore/ZRBookmark.h>
-#include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRBookmark.h>
+#include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <gtest/gtest.h>
 

@@ -8,13 +8,13 @@
 
 #include <ZRCore/ZRHeld.h>
 #include <CoreFoundation/ZRCFRef.h>
-#include <ZRQtCore/ZRCoreStackBundle.h>
-#include <ZRQtCore/ZRCoreStackBundleInfo.h>
-#include <ZRQtCore/ZRCoreStackCtrlr.h>
-#include <ZRQtCore/ZRCoreStackGeometry.h>
-#include <ZRQtCore/ZRCoreStackGroup.h>
-#include <ZRQtCore/ZRCoreStackItem.h>
-#include <ZRQtCore/ZRCoreStackModel.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackBundleInfo.h>
+#include <ZRQtStack/ZRCoreStackCtrlr.h>
+#include <ZRQtStack/ZRCoreStackGeometry.h>
+#include <ZRQtStack/ZRCoreStackGroup.h>
+#include <ZRQtStack/ZRCoreStackItem.h>
+#include <ZRQtStack/ZRCoreStackModel.h>
 
 #include <CoreFoundation/CoreFoundation.h>
 

@@ -6,7 +6,7 @@
 #include <ZRCore/ZRHttpMessage.h>
 #include <ZRCore/ZRSocket.h>
 #include <ZRCore/ZRStream.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <QCoreApplication>
 #include <QString>

@@ -12,9 +12,9 @@
 #include "ZRCoreStackPane.h"
 
 #include <HBX/HBXUndoStack.h>
-#include <ZRQtCore/ZRCoreStackCtrlr.h>
-#include <ZRQtCore/ZRCoreStackGroup.h>
-#include <ZRQtCore/ZRCoreStackItem.h>
+#include <ZRQtStack/ZRCoreStackCtrlr.h>
+#include <ZRQtStack/ZRCoreStackGroup.h>
+#include <ZRQtStack/ZRCoreStackItem.h>
 
 #include <QApplication>
 #include <QKeyEvent>

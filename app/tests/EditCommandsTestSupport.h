@@ -13,12 +13,12 @@
 
 #include <TestKit/FakeNDService.h>
 
-#include <ZRQtCore/IZRNDProgressProvider.h>
-#include <ZRQtCore/ZRCoreFilterMgr.h>
-#include <ZRQtCore/ZRCoreFilterRadialGradientStroke.h>
-#include <ZRQtCore/ZRCoreStackStroke.h>
-#include <ZRQtCore/ZRCoreStackGeometry.h>
-#include <ZRQtCore/ZRNDPresetWrapper.h>
+#include <ZRQtNd/IZRNDProgressProvider.h>
+#include <ZRQtStack/ZRCoreFilterMgr.h>
+#include <ZRQtStack/ZRCoreFilterRadialGradientStroke.h>
+#include <ZRQtStack/ZRCoreStackStroke.h>
+#include <ZRQtStack/ZRCoreStackGeometry.h>
+#include <ZRQtNd/ZRNDPresetWrapper.h>
 
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRErrors.h>

@@ -16,7 +16,7 @@
 #include <TestKit/FakeDoc.h>
 #include <TestKit/FakeHost.h>
 #include <ZRCore/ZRImage.h>
-#include <ZRQtCore/ZRCoreViewController.h>
+#include <ZRQtView/ZRCoreViewController.h>
 #include <ZRWidgets/MavrelGradientSteppedHSliderDoubleEditWidget.h>
 #include <ZRWidgets/MavrelPanes.h>
 #include <ZRWidgets/MavrelSmallBigSliderWidget.h>

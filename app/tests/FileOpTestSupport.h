@@ -16,11 +16,11 @@
 #include <ZRAppKit/ZRAlertAnswerer.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/CBaseProductConstants.h>
-#include <ZRQtCore/ZRExploreParams.h>
-#include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRNDPresetWrapper.h>
-#include <ZRQtCore/ZRNDService.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtExplore/ZRExploreParams.h>
+#include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtNd/ZRNDPresetWrapper.h>
+#include <ZRQtNd/ZRNDService.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 
 #include <gtest/gtest.h>

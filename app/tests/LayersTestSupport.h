@@ -6,7 +6,7 @@
 #include "DocTestSupport.h"
 
 #include <ZRImaging/ZRPreviewModel.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <QStringList>
 

@@ -17,7 +17,7 @@
 #include <ZRImaging/ZRPreviewBugModel.h>
 #include <ZRImaging/ZRPreviewModel.h>
 
-#include <ZRQtCore/ZRQtPathUtils.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
 
 #include <ZRTestPaths.h>
 

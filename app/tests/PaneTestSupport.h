@@ -21,11 +21,11 @@
 #include <ZRWidgets/MavrelSteppedHSliderDoubleEditWidget.h>
 #include <ZRWidgets/MavrelSteppedHSliderEditWidget.h>
 
-#include <ZRQtCore/ZRCoreStackBundle.h>
-#include <ZRQtCore/ZRCoreStackCtrlr.h>
-#include <ZRQtCore/ZRCoreStackGroup.h>
-#include <ZRQtCore/ZRCoreStackItem.h>
-#include <ZRQtCore/ZRCoreStackListener.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackCtrlr.h>
+#include <ZRQtStack/ZRCoreStackGroup.h>
+#include <ZRQtStack/ZRCoreStackItem.h>
+#include <ZRQtStack/ZRCoreStackListener.h>
 
 #include <CoreFoundation/CoreFoundation.h>
 

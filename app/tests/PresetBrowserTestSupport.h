@@ -5,8 +5,8 @@
 
 #include "EditCommandsTestSupport.h"
 
-#include <ZRQtCore/ZRNDPresetCategory.h>
-#include <ZRQtCore/ZRNDService.h>
+#include <ZRQtNd/ZRNDPresetCategory.h>
+#include <ZRQtNd/ZRNDService.h>
 #include <ZRWidgets/MavrelNDPresetThumbnailController.h>
 #include <ZRWidgets/MavrelNDPresetsModel.h>
 #include <ZRWidgets/MavrelPresetBrowser.h>

@@ -4,9 +4,9 @@
 
 #include <ZRImaging/ZRPreviewUtils.h>
 
-#include <ZRQtCore/ZRCoreStackCtrlr.h>
-#include <ZRQtCore/ZRCoreView.h>
-#include <ZRQtCore/ZRCoreViewOverlayRoundBrush.h>
+#include <ZRQtStack/ZRCoreStackCtrlr.h>
+#include <ZRQtView/ZRCoreView.h>
+#include <ZRQtView/ZRCoreViewOverlayRoundBrush.h>
 
 #include <ZRCore/ZRErrors.h>
 

@@ -15,7 +15,7 @@
 
 #include <ZRImaging/ZRImagingTypes.h>
 
-#include <ZRQtCore/ZRCoreStackTypes.h>
+#include <ZRQtStack/ZRCoreStackTypes.h>
 
 #include <QPointF>
 

@@ -9,9 +9,9 @@
 #include <HBX/HBXDoc.h>
 #include <HBX/HBXToolCtrlrBase.h>
 
-#include <ZRQtCore/ZRCoreView.h>
-#include <ZRQtCore/ZRCoreViewController.h>
-#include <ZRQtCore/ZRCoreViewLayer.h>
+#include <ZRQtView/ZRCoreView.h>
+#include <ZRQtView/ZRCoreViewController.h>
+#include <ZRQtView/ZRCoreViewLayer.h>
 
 #include <ZRCore/ZRErrors.h>
 

@@ -10,9 +10,9 @@
 #include <HBX/HBXHost.h>
 #include <HBX/HBXToolCtrlrBase.h>
 #include <ZRImaging/ZRPreviewUtils.h>
-#include <ZRQtCore/ZRCoreView.h>
+#include <ZRQtView/ZRCoreView.h>
 #include <ZRWidgets/MavrelPreviewWidget.h>
-#include <ZRQtCore/ZRCoreViewController.h>
+#include <ZRQtView/ZRCoreViewController.h>
 
 #include <ZRCore/ZRLog.h>
 

@@ -16,13 +16,13 @@
 #include "KLSettings.h"
 #include "YSCtrlr.h"
 
-#include <ZRQtCore/ZRBookmarkManager.h>
-#include <ZRQtCore/ZRConfig.h>
-#include <ZRQtCore/ZRCoreFilterMgr.h>
-#include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRNDService.h>
-#include <ZRQtCore/ZRPreviewSvc.h>
-#include <ZRQtCore/ZRRemoteServiceMgr.h>
+#include <ZRQtBase/ZRBookmarkManager.h>
+#include <ZRQtBase/ZRConfig.h>
+#include <ZRQtStack/ZRCoreFilterMgr.h>
+#include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtNd/ZRNDService.h>
+#include <ZRQtPreview/ZRPreviewSvc.h>
+#include <ZRQtRemote/ZRRemoteServiceMgr.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 
 KLHostConfig& KLAppContext::hostConfig() const { return *KLHostConfig::sharedInstance(); }

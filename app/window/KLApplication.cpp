@@ -30,12 +30,12 @@
 #include <ZRCore/ZRProcess.h>
 #include <ZRCore/ZRProduct.h>
 #include <ZRCore/ZRUtils.h>
-#include <ZRQtCore/ZRConfig.h>
+#include <ZRQtBase/ZRConfig.h>
 #include <ZRLumex/ZRLumex.h>
-#include <ZRQtCore/ZRQtFileNameCodec.h>
-#include <ZRQtCore/ZRQtPath.h>
-#include <ZRQtCore/ZRQtPathUtils.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtFileNameCodec.h>
+#include <ZRQtBase/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 
 #include <CoreFoundation/CFArray.h>

@@ -55,10 +55,10 @@
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRHttpMessage.h>
 #include <ZRCore/ZRLog.h>
-#include <ZRQtCore/ZRCoreView.h>
-#include <ZRQtCore/ZRQtLocalServer.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
-#include <ZRQtCore/ZRQtSysInfo.h>
+#include <ZRQtView/ZRCoreView.h>
+#include <ZRQtBase/ZRQtLocalServer.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtSysInfo.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 #include <ZRWidgets/MavrelPaneBase.h>
 #include <ZRWidgets/MavrelProgressMgr.h>

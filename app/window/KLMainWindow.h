@@ -22,7 +22,7 @@
 #include "KLWindowPlacement.h"
 #include "KLWindowStartup.h"
 
-#include <ZRQtCore/ZRQtServerMsg.h>
+#include <ZRQtBase/ZRQtServerMsg.h>
 #include <ZRWidgets/MavrelMainWindow.h>
 
 #include <QHash>

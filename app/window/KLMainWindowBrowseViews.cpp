@@ -11,9 +11,9 @@
 #include "KLPlugin.h"
 #include "KLPluginMgr.h"
 
-#include <ZRQtCore/ZRCoreView.h>
-#include <ZRQtCore/ZRCoreViewController.h>
-#include <ZRQtCore/ZRCoreViewControllerNav.h>
+#include <ZRQtView/ZRCoreView.h>
+#include <ZRQtView/ZRCoreViewController.h>
+#include <ZRQtView/ZRCoreViewControllerNav.h>
 #include <ZRWidgets/MavrelViewModeWidget.h>
 
 #include <QCheckBox>

@@ -12,9 +12,9 @@
 #include "KLSettings.h"
 
 #include <ZRDocument/ZRDoc.h>
-#include <ZRQtCore/ZRExploreMetadataProperties.h>
-#include <ZRQtCore/ZRExplorePhoto.h>
-#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtExplore/ZRExploreMetadataProperties.h>
+#include <ZRQtExplore/ZRExplorePhoto.h>
+#include <ZRQtExplore/ZRExploreService.h>
 #include <ZRWidgets/MavrelInfoNavigator.h>
 #include <ZRWidgets/MavrelNavigatorLoupeControlsWidget.h>
 #include <ZRWidgets/MavrelNavigatorLoupeHeader.h>

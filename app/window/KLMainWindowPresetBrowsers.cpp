@@ -5,7 +5,7 @@
 // host's presetBrowser() and filterBrowser().
 #include "KLMainWindow.h"
 
-#include <ZRQtCore/ZRNDTypes.h>
+#include <ZRQtNd/ZRNDTypes.h>
 #include <ZRWidgets/MavrelFilterBrowser.h>
 #include <ZRWidgets/MavrelNDPresetThumbnailController.h>
 #include <ZRWidgets/MavrelNDPresetsModel.h>

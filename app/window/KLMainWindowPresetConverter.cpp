@@ -7,7 +7,7 @@
 #include "ZRPresetConverter.h"
 
 #include <ZRCore/ZRLog.h>
-#include <ZRQtCore/ZRQtPathUtils.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 
 #include <QFileInfo>

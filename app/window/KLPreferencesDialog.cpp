@@ -14,10 +14,10 @@
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRLog.h>
-#include <ZRQtCore/ZRNDService.h>
-#include <ZRQtCore/ZRNDUndoCmdHideUnhidePresetCategory.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
-#include <ZRQtCore/ZRQtSysInfo.h>
+#include <ZRQtNd/ZRNDService.h>
+#include <ZRQtNd/ZRNDUndoCmdHideUnhidePresetCategory.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtSysInfo.h>
 #include <ZRToolbox/ZRAnalyticsKeys.h>
 #include <ZRWidgets/MavrelCheckBox.h>
 #include <ZRWidgets/MavrelComboBox.h>

@@ -11,7 +11,7 @@
 #include "KLPreferencesDialogUi.h"
 
 #include <ZRDocument/ZRDocTypes.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <QColor>
 #include <QDialog>

@@ -15,10 +15,10 @@
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRFileMgr.h>
 #include <ZRCore/ZRLog.h>
-#include <ZRQtCore/ZRBookmark.h>
-#include <ZRQtCore/ZRBookmarkManager.h>
-#include <ZRQtCore/ZRQtPathUtils.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRBookmark.h>
+#include <ZRQtBase/ZRBookmarkManager.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelBrowserCache.h>
 #include <ZRWidgets/MavrelHSliderEditWidgetBase.h>
 #include <ZRWidgets/MavrelLabel.h>

@@ -6,7 +6,7 @@
 #include "KLMainWindow.h"
 #include "KLSettings.h"
 
-#include <ZRQtCore/ZRQtSysInfo.h>
+#include <ZRQtBase/ZRQtSysInfo.h>
 #include <ZRWidgets/ZRWidgetsStyle.h>
 
 #include <QAction>

@@ -15,13 +15,13 @@
 #include "YSCtrlr.h"
 #include "ZRPresetConverterHooks.h"
 
-#include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRImageCacheMgr.h>
-#include <ZRQtCore/ZRNDService.h>
-#include <ZRQtCore/ZRPhotoSettingsCacheMgr.h>
-#include <ZRQtCore/ZRPreviewSvc.h>
-#include <ZRQtCore/ZRQtPathUtils.h>
-#include <ZRQtCore/ZRQtPhotoBuilder.h>
+#include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtPreview/ZRImageCacheMgr.h>
+#include <ZRQtNd/ZRNDService.h>
+#include <ZRQtNd/ZRPhotoSettingsCacheMgr.h>
+#include <ZRQtPreview/ZRPreviewSvc.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
+#include <ZRQtPreview/ZRQtPhotoBuilder.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 

@@ -7,8 +7,8 @@
 #include "BenchHelp.h"
 #include "BenchSupport.h"
 
-#include <ZRQtCore/ZRExploreMetadataLocker.h>
-#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtExplore/ZRExploreMetadataLocker.h>
+#include <ZRQtExplore/ZRExploreService.h>
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -12,11 +12,11 @@
 
 #include "BREmbedMetaData.h"
 
-#include <ZRQtCore/ZRExploreMetadataLocker.h>
-#include <ZRQtCore/ZRExploreMetadataProperties.h>
-#include <ZRQtCore/ZRExploreParams.h>
-#include <ZRQtCore/ZRExplorePhoto.h>
-#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtExplore/ZRExploreMetadataLocker.h>
+#include <ZRQtExplore/ZRExploreMetadataProperties.h>
+#include <ZRQtExplore/ZRExploreParams.h>
+#include <ZRQtExplore/ZRExplorePhoto.h>
+#include <ZRQtExplore/ZRExploreService.h>
 
 #include <QApplication>
 #include <QBuffer>

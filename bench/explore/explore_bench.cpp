@@ -10,8 +10,8 @@
 #include "BenchHelp.h"
 #include "BenchSupport.h"
 
-#include <ZRQtCore/ZRExploreMetadataLocker.h>
-#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtExplore/ZRExploreMetadataLocker.h>
+#include <ZRQtExplore/ZRExploreService.h>
 
 #include <QBuffer>
 #include <QCoreApplication>

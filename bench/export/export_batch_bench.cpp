@@ -24,9 +24,9 @@
 #include <ZRCore/ZRProduct.h>
 #include <ZRDocument/ZRDoc.h>
 #include <ZRDocument/ZRImageFormat.h>
-#include <ZRQtCore/ZRBookmark.h>
-#include <ZRQtCore/ZRQtPath.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRBookmark.h>
+#include <ZRQtBase/ZRQtPath.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <QApplication>
 #include <QDir>

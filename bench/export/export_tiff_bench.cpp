@@ -18,7 +18,7 @@
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRProduct.h>
-#include <ZRQtCore/ZRBookmark.h>
+#include <ZRQtBase/ZRBookmark.h>
 
 #include <QApplication>
 #include <QDir>

@@ -9,8 +9,8 @@
 #include "BenchHelp.h"
 #include "BenchSupport.h"
 
-#include <ZRQtCore/ZRQtPath.h>
-#include <ZRQtCore/ZRQtPathUtils.h>
+#include <ZRQtBase/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
 
 #include <QCoreApplication>
 #include <QDir>

@@ -15,8 +15,8 @@
 #include "KLSourcesModel.h"
 
 #include <TestKit/FakePreviewSvc.h>
-#include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRPreviewSvc.h>
+#include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtPreview/ZRPreviewSvc.h>
 
 #include <QApplication>
 #include <QDir>

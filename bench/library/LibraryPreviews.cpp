@@ -1,13 +1,13 @@
 #include "LibraryPreviews.h"
 
-#include <ZRQtCore/ZRExploreMetadataLocker.h>
-#include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRImageCacheMgr.h>
-#include <ZRQtCore/ZRImageCacheParams.h>
-#include <ZRQtCore/ZRPreviewSvc.h>
-#include <ZRQtCore/ZRPreviewSvcInfo.h>
-#include <ZRQtCore/ZRPreviewSvcParams.h>
-#include <ZRQtCore/ZRPreviewSvcTypes.h>
+#include <ZRQtExplore/ZRExploreMetadataLocker.h>
+#include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtPreview/ZRImageCacheMgr.h>
+#include <ZRQtPreview/ZRImageCacheParams.h>
+#include <ZRQtPreview/ZRPreviewSvc.h>
+#include <ZRQtPreview/ZRPreviewSvcInfo.h>
+#include <ZRQtPreview/ZRPreviewSvcParams.h>
+#include <ZRQtPreview/ZRPreviewSvcTypes.h>
 
 #include <ZRCore/ZRErrors.h>
 

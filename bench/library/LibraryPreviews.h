@@ -9,8 +9,8 @@
 // processed with its file's date.
 #pragma once
 
-#include <ZRQtCore/IExplorePreviewBridge.h>
-#include <ZRQtCore/IPreviewSvcListener.h>
+#include <ZRQtExplore/IExplorePreviewBridge.h>
+#include <ZRQtPreview/IPreviewSvcListener.h>
 
 #include <QString>
 

@@ -21,10 +21,10 @@
 #include "PeakMemory.h"
 #include "XvfbServer.h"
 
-#include <ZRQtCore/ZRExploreMetadataLocker.h>
-#include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRExploreTypes.h>
-#include <ZRQtCore/ZRQtPathUtils.h>
+#include <ZRQtExplore/ZRExploreMetadataLocker.h>
+#include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtExplore/ZRExploreTypes.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
 
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/CBaseProgress.h>

@@ -14,11 +14,11 @@
 // that request, which it counts against that client's thread limit.
 #pragma once
 
-#include <ZRQtCore/ZRExploreKey.h>
-#include <ZRQtCore/ZRPreviewSvcEntry.h>
-#include <ZRQtCore/ZRPreviewSvcFSM.h>
-#include <ZRQtCore/ZRPreviewSvcParams.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtExplore/ZRExploreKey.h>
+#include <ZRQtPreview/ZRPreviewSvcEntry.h>
+#include <ZRQtPreview/ZRPreviewSvcFSM.h>
+#include <ZRQtPreview/ZRPreviewSvcParams.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <ZRCore/CBaseProgress.h>
 #include <ZRCore/ZRProgress.h>

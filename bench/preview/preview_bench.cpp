@@ -15,8 +15,8 @@
 #include "BenchSupport.h"
 #include "PeakMemory.h"
 
-#include <ZRQtCore/ZRImageCacheMgr.h>
-#include <ZRQtCore/ZRPreviewSvc.h>
+#include <ZRQtPreview/ZRImageCacheMgr.h>
+#include <ZRQtPreview/ZRPreviewSvc.h>
 
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRProcess.h>

@@ -6,7 +6,7 @@
 #include "YSDatabase.h"
 
 #include <RunProgram.h>
-#include <ZRQtCore/ZRPreviewSvc.h>
+#include <ZRQtPreview/ZRPreviewSvc.h>
 
 #include <QDir>
 #include <QImage>

@@ -4,11 +4,11 @@
 #include "BenchSupport.h"
 #include "ZRPhotoContent.h"
 
-#include <ZRQtCore/ZRCoreContext.h>
-#include <ZRQtCore/ZRCoreFilter.h>
-#include <ZRQtCore/ZRCoreFilterMgr.h>
-#include <ZRQtCore/ZRCoreImage.h>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtPixels/ZRCoreContext.h>
+#include <ZRQtStack/ZRCoreFilter.h>
+#include <ZRQtStack/ZRCoreFilterMgr.h>
+#include <ZRQtPixels/ZRCoreImage.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 
 #include <ZRCore/ZRImage.h>
 

@@ -5,8 +5,8 @@
 #include "PCFilterTables.h"
 #include "PCStackBundles.h"
 
-#include <ZRQtCore/ZRCoreStackBundle.h>
-#include <ZRQtCore/ZRCoreStackCtrlr.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackCtrlr.h>
 
 #include <CoreFoundation/CoreFoundation.h>
 

@@ -5,7 +5,7 @@
 #include "KLLaunchArguments.h"
 #include "KLOpenInfo.h"
 
-#include <ZRQtCore/ZRQtPathUtils.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
 
 #include <QFile>
 

@@ -8,7 +8,7 @@
 #include <ZRCore/CHTTPMessage.h>
 #include <ZRCore/ZRHttpMessage.h>
 #include <ZRCore/ZRStream.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <QCoreApplication>
 #include <QFile>

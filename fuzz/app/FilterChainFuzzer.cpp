@@ -5,8 +5,8 @@
 #include "FTModel.h"
 #include "FTStackCtrlr.h"
 
-#include <ZRQtCore/ZRCoreStackBundle.h>
-#include <ZRQtCore/ZRCoreStackGroup.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackGroup.h>
 
 #include <CoreFoundation/CoreFoundation.h>
 

@@ -6,9 +6,9 @@
 #include "PCModel.h"
 #include "PCStackBundles.h"
 
-#include <ZRQtCore/ZRCoreStackBundle.h>
-#include <ZRQtCore/ZRCoreStackCtrlr.h>
-#include <ZRQtCore/ZRCoreStackTypes.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackCtrlr.h>
+#include <ZRQtStack/ZRCoreStackTypes.h>
 
 #include <CoreFoundation/CoreFoundation.h>
 

@@ -3,8 +3,8 @@
 // (with the DNG content test and the fall-back from the raw engine to LibRaw) as in the
 // application. The first byte picks the name's extension and the job's switches; the
 // rest is the file. What opens is a document with a size and a first layer of that size.
-#include <ZRQtCore/ZRQtPath.h>
-#include <ZRQtCore/ZRQtPhotoBuilder.h>
+#include <ZRQtBase/ZRQtPath.h>
+#include <ZRQtPreview/ZRQtPhotoBuilder.h>
 
 #include <ZRDocument/ZRDoc.h>
 #include <ZRDocument/ZRLayer.h>

@@ -7,7 +7,7 @@
 #include "YSPublishedItem.h"
 #include "YSSmallRecords.h"
 
-#include <ZRQtCore/ZRAuthorize.h>
+#include <ZRQtRemote/ZRAuthorize.h>
 
 #include <stddef.h>
 #include <stdint.h>

@@ -10,11 +10,11 @@
 #include "ZRCloud.h"
 
 #include <TestKit/FakeCatalogue.h>
-#include <ZRQtCore/ZRExploreMetadataLocker.h>
-#include <ZRQtCore/ZRExploreMetadataProperties.h>
-#include <ZRQtCore/ZRExplorePhoto.h>
-#include <ZRQtCore/ZRHttpLog.h>
-#include <ZRQtCore/ZRHttpOp.h>
+#include <ZRQtExplore/ZRExploreMetadataLocker.h>
+#include <ZRQtExplore/ZRExploreMetadataProperties.h>
+#include <ZRQtExplore/ZRExplorePhoto.h>
+#include <ZRQtRemote/ZRHttpLog.h>
+#include <ZRQtRemote/ZRHttpOp.h>
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 // Bookmarks from outside: the byte form, and the information dictionary inside a property
 // list. Whatever loads must save to a form that loads again to the same bookmark.
-#include <ZRQtCore/ZRBookmark.h>
+#include <ZRQtBase/ZRBookmark.h>
 
 #include <CoreFoundation/CoreFoundation.h>
 

@@ -5,17 +5,17 @@
 // opens the result, reads every album, smart album, root and photo, its vocabularies and a
 // search, and writes a photo. Whatever the cells hold, nothing crashes and nothing reads
 // out of bounds; the service answers with codes.
-#include <ZRQtCore/ZRExploreAlbum.h>
-#include <ZRQtCore/ZRExploreFolder.h>
-#include <ZRQtCore/ZRExploreMetadataLocker.h>
-#include <ZRQtCore/ZRExploreMetadataModel.h>
-#include <ZRQtCore/ZRExploreMetadataProperties.h>
-#include <ZRQtCore/ZRExploreParams.h>
-#include <ZRQtCore/ZRExplorePhoto.h>
-#include <ZRQtCore/ZRExploreResultView.h>
-#include <ZRQtCore/ZRExploreSearchParams.h>
-#include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRExploreSortParams.h>
+#include <ZRQtExplore/ZRExploreAlbum.h>
+#include <ZRQtExplore/ZRExploreFolder.h>
+#include <ZRQtExplore/ZRExploreMetadataLocker.h>
+#include <ZRQtExplore/ZRExploreMetadataModel.h>
+#include <ZRQtExplore/ZRExploreMetadataProperties.h>
+#include <ZRQtExplore/ZRExploreParams.h>
+#include <ZRQtExplore/ZRExplorePhoto.h>
+#include <ZRQtExplore/ZRExploreResultView.h>
+#include <ZRQtExplore/ZRExploreSearchParams.h>
+#include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtExplore/ZRExploreSortParams.h>
 
 #include <QBuffer>
 #include <QCoreApplication>

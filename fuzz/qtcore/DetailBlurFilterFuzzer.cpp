@@ -4,10 +4,10 @@
 // name and category), and a small photo is rendered at a scale from the bytes, up to a
 // hostile one. The values are clamped on the way in and every kernel is held to the
 // engine's cap, so every render must succeed and every pixel must stay finite.
-#include <ZRQtCore/ZRCoreContext.h>
-#include <ZRQtCore/ZRCoreFilter.h>
-#include <ZRQtCore/ZRCoreFilterMgr.h>
-#include <ZRQtCore/ZRCoreImage.h>
+#include <ZRQtPixels/ZRCoreContext.h>
+#include <ZRQtStack/ZRCoreFilter.h>
+#include <ZRQtStack/ZRCoreFilterMgr.h>
+#include <ZRQtPixels/ZRCoreImage.h>
 
 #include <ZREffects/ZREffectsKernels.h>
 

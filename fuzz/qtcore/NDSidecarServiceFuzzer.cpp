@@ -7,10 +7,10 @@
 
 #include <ZRCore/ZRErrors.h>
 
-#include <ZRQtCore/IZRNDSidecarPathResolver.h>
-#include <ZRQtCore/ZRNDPresetWrapper.h>
-#include <ZRQtCore/ZRNDService.h>
-#include <ZRQtCore/ZRNDServiceInitParams.h>
+#include <ZRQtNd/IZRNDSidecarPathResolver.h>
+#include <ZRQtNd/ZRNDPresetWrapper.h>
+#include <ZRQtNd/ZRNDService.h>
+#include <ZRQtNd/ZRNDServiceInitParams.h>
 
 #include <QDir>
 #include <QFile>

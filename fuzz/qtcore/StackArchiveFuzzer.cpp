@@ -1,8 +1,8 @@
 // Stack archives from outside (photo settings, presets, styles, filter-tester chains):
 // whatever loads must write an archive that loads again to the same bytes, and a bundle's
 // data must either build a bundle or give a code.
-#include <ZRQtCore/ZRCoreStackBundle.h>
-#include <ZRQtCore/ZRCoreStackCtrlr.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackCtrlr.h>
 
 #include <CoreFoundation/CoreFoundation.h>
 

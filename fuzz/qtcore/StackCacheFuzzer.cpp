@@ -1,12 +1,12 @@
 // Stored retouch and refine pixels (cached-item files) and stored brush strokes from
 // outside: whatever a file holds, loading answers pixels or "compute again" (1016), a
 // turn of what loaded succeeds, and strokes read from a property list render.
-#include <ZRQtCore/ZRCoreContext.h>
-#include <ZRQtCore/ZRCoreFilterMgr.h>
-#include <ZRQtCore/ZRCoreFilterRadialGradientStroke.h>
-#include <ZRQtCore/ZRCoreImage.h>
-#include <ZRQtCore/ZRCoreStackCachedItem.h>
-#include <ZRQtCore/ZRCoreStackGeometry.h>
+#include <ZRQtPixels/ZRCoreContext.h>
+#include <ZRQtStack/ZRCoreFilterMgr.h>
+#include <ZRQtStack/ZRCoreFilterRadialGradientStroke.h>
+#include <ZRQtPixels/ZRCoreImage.h>
+#include <ZRQtStack/ZRCoreStackCachedItem.h>
+#include <ZRQtStack/ZRCoreStackGeometry.h>
 
 #include <ZRCore/ZRImage.h>
 

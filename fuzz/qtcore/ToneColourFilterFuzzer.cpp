@@ -4,12 +4,12 @@
 // grain name), the curve looks take curve tables from the bytes, and a small photo is
 // rendered at a scale from the bytes. The values are clamped on the way in, so every
 // render must succeed and every pixel must stay finite.
-#include <ZRQtCore/ZRCoreContext.h>
-#include <ZRQtCore/ZRCoreFilter.h>
-#include <ZRQtCore/ZRCoreFilterLooks.h>
-#include <ZRQtCore/ZRCoreFilterMgr.h>
-#include <ZRQtCore/ZRCoreFilterToneEnhancer.h>
-#include <ZRQtCore/ZRCoreImage.h>
+#include <ZRQtPixels/ZRCoreContext.h>
+#include <ZRQtStack/ZRCoreFilter.h>
+#include <ZRQtStack/ZRCoreFilterLooks.h>
+#include <ZRQtStack/ZRCoreFilterMgr.h>
+#include <ZRQtStack/ZRCoreFilterToneEnhancer.h>
+#include <ZRQtPixels/ZRCoreImage.h>
 
 #include <ZREffects/ZREffectsKernels.h>
 

@@ -21,7 +21,7 @@ BASE = {
     "resize-engine/CMakeLists.txt": "add_library(ResizeEngine STATIC a.cpp)\n",
     "frameworks/effects/include/ZREffects/ZREffects.h": "#pragma once\n",
     "frameworks/toolbox/include/ZRToolbox/ZRAnalytics.h": "#pragma once\n",
-    "frameworks/qtcore/explore/include/ZRQtCore/ZRExploreService.h": '#pragma once\n#include <ZREffects/ZREffects.h>\n',
+    "frameworks/qtcore/explore/include/ZRQtExplore/ZRExploreService.h": '#pragma once\n#include <ZREffects/ZREffects.h>\n',
     "frameworks/qtcore/CMakeLists.txt": "add_library(ZRQtCore SHARED a.cpp)\n"
                                         "target_link_libraries(ZRQtCore PUBLIC ZRDocument11)\n",
     "frameworks/testkit/include/TestKit/FakeDoc.h": '#pragma once\n#include <HBX/HBXHost.h>\n',
@@ -164,18 +164,18 @@ class CheckLayersTest(unittest.TestCase):
 
     def test_qtcore_services_use_only_the_services_below_them(self):
         code, out = run_on({
-            "frameworks/qtcore/base/include/ZRQtCore/ZRQtPath.h": "#pragma once\n",
-            "frameworks/qtcore/config/ZRConfig.cpp": "#include <ZRQtCore/ZRQtPath.h>\n",
-            "frameworks/qtcore/imagecache/include/ZRQtCore/ZRImageCache.h":
-                "#pragma once\n#include <ZRQtCore/ZRExploreService.h>\n",
-            "frameworks/qtcore/preview/PreviewQueue.cpp": "#include <ZRQtCore/ZRImageCache.h>\n",
+            "frameworks/qtcore/base/include/ZRQtBase/ZRQtPath.h": "#pragma once\n",
+            "frameworks/qtcore/config/ZRConfig.cpp": "#include <ZRQtBase/ZRQtPath.h>\n",
+            "frameworks/qtcore/imagecache/include/ZRQtPreview/ZRImageCache.h":
+                "#pragma once\n#include <ZRQtExplore/ZRExploreService.h>\n",
+            "frameworks/qtcore/preview/PreviewQueue.cpp": "#include <ZRQtPreview/ZRImageCache.h>\n",
             "frameworks/qtcore/explore/CMakeLists.txt": "add_library(ZRQtExplore SHARED a.cpp)\n",
             "frameworks/qtcore/preview/CMakeLists.txt": "add_library(ZRQtPreview SHARED a.cpp)\n"
                                                         "target_link_libraries(ZRQtPreview PUBLIC ZRQtExplore)\n",
-            "frameworks/qtcore/tests/PathTest.cpp": "#include <ZRQtCore/ZRQtPath.h>\n",
-            "frameworks/qtcore/pixels/include/ZRQtCore/ZRCoreImage.h": "#pragma once\n#include <ZRQtCore/ZRQtPath.h>\n",
+            "frameworks/qtcore/tests/PathTest.cpp": "#include <ZRQtBase/ZRQtPath.h>\n",
+            "frameworks/qtcore/pixels/include/ZRQtPixels/ZRCoreImage.h": "#pragma once\n#include <ZRQtBase/ZRQtPath.h>\n",
             "frameworks/qtcore/pixels/CMakeLists.txt": "add_library(ZRQtPixels SHARED a.cpp)\n",
-            "frameworks/qtcore/stack/ZRCoreFilter.cpp": "#include <ZRQtCore/ZRCoreImage.h>\n",
+            "frameworks/qtcore/stack/ZRCoreFilter.cpp": "#include <ZRQtPixels/ZRCoreImage.h>\n",
             "frameworks/qtcore/stack/CMakeLists.txt": "add_library(ZRQtStack SHARED a.cpp)\n"
                                                       "target_link_libraries(ZRQtStack PUBLIC ZRQtPixels)\n",
         })
@@ -185,30 +185,30 @@ class CheckLayersTest(unittest.TestCase):
         explore = {"frameworks/qtcore/explore/CMakeLists.txt": "add_library(ZRQtExplore SHARED a.cpp)\n"}
         cases = [
             ("base includes the catalogue", {"frameworks/qtcore/base/ZRQtPath.cpp":
-                 "#include <ZRQtCore/ZRExploreService.h>\n"},
-             "frameworks/qtcore/base/ZRQtPath.cpp:1: #include <ZRQtCore/ZRExploreService.h> "
-             "(frameworks/qtcore/explore/include/ZRQtCore/ZRExploreService.h) reaches frameworks/qtcore/explore "
+                 "#include <ZRQtExplore/ZRExploreService.h>\n"},
+             "frameworks/qtcore/base/ZRQtPath.cpp:1: #include <ZRQtExplore/ZRExploreService.h> "
+             "(frameworks/qtcore/explore/include/ZRQtExplore/ZRExploreService.h) reaches frameworks/qtcore/explore "
              "(sub-floor 3 of qtcore's services) from frameworks/qtcore/base (sub-floor 1)"),
             ("a folder of base includes the catalogue", {"frameworks/qtcore/config/ZRConfig.cpp":
-                 '#include "ZRQtCore/ZRExploreService.h"\n'},
-             "frameworks/qtcore/config/ZRConfig.cpp:1: #include \"ZRQtCore/ZRExploreService.h\" "
-             "(frameworks/qtcore/explore/include/ZRQtCore/ZRExploreService.h) reaches frameworks/qtcore/explore"),
+                 '#include "ZRQtExplore/ZRExploreService.h"\n'},
+             "frameworks/qtcore/config/ZRConfig.cpp:1: #include \"ZRQtExplore/ZRExploreService.h\" "
+             "(frameworks/qtcore/explore/include/ZRQtExplore/ZRExploreService.h) reaches frameworks/qtcore/explore"),
             ("the stack includes the catalogue", {"frameworks/qtcore/stack/ZRCoreStackItem.cpp":
-                 "#include <ZRQtCore/ZRExploreService.h>\n"},
-             "frameworks/qtcore/stack/ZRCoreStackItem.cpp:1: #include <ZRQtCore/ZRExploreService.h> "
-             "(frameworks/qtcore/explore/include/ZRQtCore/ZRExploreService.h) reaches frameworks/qtcore/explore "
+                 "#include <ZRQtExplore/ZRExploreService.h>\n"},
+             "frameworks/qtcore/stack/ZRCoreStackItem.cpp:1: #include <ZRQtExplore/ZRExploreService.h> "
+             "(frameworks/qtcore/explore/include/ZRQtExplore/ZRExploreService.h) reaches frameworks/qtcore/explore "
              "sideways from frameworks/qtcore/stack (one sub-floor of qtcore's services)"),
             ("the catalogue includes a header of the previews' second folder",
-             {"frameworks/qtcore/imagecache/include/ZRQtCore/ZRImageCache.h": "#pragma once\n",
-              "frameworks/qtcore/explore/ExploreServiceImpl.cpp": "// x\n#include <ZRQtCore/ZRImageCache.h>\n"},
-             "frameworks/qtcore/explore/ExploreServiceImpl.cpp:2: #include <ZRQtCore/ZRImageCache.h> "
-             "(frameworks/qtcore/imagecache/include/ZRQtCore/ZRImageCache.h) reaches frameworks/qtcore/preview "
+             {"frameworks/qtcore/imagecache/include/ZRQtPreview/ZRImageCache.h": "#pragma once\n",
+              "frameworks/qtcore/explore/ExploreServiceImpl.cpp": "// x\n#include <ZRQtPreview/ZRImageCache.h>\n"},
+             "frameworks/qtcore/explore/ExploreServiceImpl.cpp:2: #include <ZRQtPreview/ZRImageCache.h> "
+             "(frameworks/qtcore/imagecache/include/ZRQtPreview/ZRImageCache.h) reaches frameworks/qtcore/preview "
              "(sub-floor 4 of qtcore's services) from frameworks/qtcore/explore (sub-floor 3)"),
             ("a service's tests include one above it", {"frameworks/qtcore/explore/tests/WriterTest.cpp":
-                 "#include <ZRQtCore/ZRCoreView.h>\n",
-                 "frameworks/qtcore/view/include/ZRQtCore/ZRCoreView.h": "#pragma once\n"},
-             "frameworks/qtcore/explore/tests/WriterTest.cpp:1: #include <ZRQtCore/ZRCoreView.h> "
-             "(frameworks/qtcore/view/include/ZRQtCore/ZRCoreView.h) reaches frameworks/qtcore/view"),
+                 "#include <ZRQtView/ZRCoreView.h>\n",
+                 "frameworks/qtcore/view/include/ZRQtView/ZRCoreView.h": "#pragma once\n"},
+             "frameworks/qtcore/explore/tests/WriterTest.cpp:1: #include <ZRQtView/ZRCoreView.h> "
+             "(frameworks/qtcore/view/include/ZRQtView/ZRCoreView.h) reaches frameworks/qtcore/view"),
             ("the stack links the catalogue", {**explore, "frameworks/qtcore/stack/CMakeLists.txt":
                  "add_library(ZRQtStack SHARED a.cpp)\ntarget_link_libraries(ZRQtStack PRIVATE ZRQtExplore)\n"},
              "frameworks/qtcore/stack/CMakeLists.txt:2: links ZRQtExplore reaches frameworks/qtcore/explore "
@@ -219,10 +219,10 @@ class CheckLayersTest(unittest.TestCase):
              "frameworks/qtcore/base/CMakeLists.txt:2: names ${CMAKE_CURRENT_SOURCE_DIR}/../explore "
              "reaches frameworks/qtcore/explore"),
             ("the pixel operations include the stack's filter", {
-                 "frameworks/qtcore/stack/include/ZRQtCore/ZRCoreFilter.h": "#pragma once\n",
-                 "frameworks/qtcore/pixels/ops/ZRCoreLookOps.h": "#pragma once\n#include <ZRQtCore/ZRCoreFilter.h>\n"},
-             "frameworks/qtcore/pixels/ops/ZRCoreLookOps.h:2: #include <ZRQtCore/ZRCoreFilter.h> "
-             "(frameworks/qtcore/stack/include/ZRQtCore/ZRCoreFilter.h) reaches frameworks/qtcore/stack "
+                 "frameworks/qtcore/stack/include/ZRQtStack/ZRCoreFilter.h": "#pragma once\n",
+                 "frameworks/qtcore/pixels/ops/ZRCoreLookOps.h": "#pragma once\n#include <ZRQtStack/ZRCoreFilter.h>\n"},
+             "frameworks/qtcore/pixels/ops/ZRCoreLookOps.h:2: #include <ZRQtStack/ZRCoreFilter.h> "
+             "(frameworks/qtcore/stack/include/ZRQtStack/ZRCoreFilter.h) reaches frameworks/qtcore/stack "
              "(sub-floor 3 of qtcore's services) from frameworks/qtcore/pixels (sub-floor 2)"),
             ("the pixel library links the stack", {
                  "frameworks/qtcore/stack/CMakeLists.txt": "add_library(ZRQtStack SHARED a.cpp)\n",
@@ -231,10 +231,10 @@ class CheckLayersTest(unittest.TestCase):
              "frameworks/qtcore/pixels/CMakeLists.txt:2: links ZRQtStack reaches frameworks/qtcore/stack "
              "(sub-floor 3 of qtcore's services) from frameworks/qtcore/pixels (sub-floor 2)"),
             ("base includes the pixel library", {
-                 "frameworks/qtcore/pixels/include/ZRQtCore/ZRCoreImage.h": "#pragma once\n",
-                 "frameworks/qtcore/base/ZRQtImage.cpp": "#include <ZRQtCore/ZRCoreImage.h>\n"},
-             "frameworks/qtcore/base/ZRQtImage.cpp:1: #include <ZRQtCore/ZRCoreImage.h> "
-             "(frameworks/qtcore/pixels/include/ZRQtCore/ZRCoreImage.h) reaches frameworks/qtcore/pixels "
+                 "frameworks/qtcore/pixels/include/ZRQtPixels/ZRCoreImage.h": "#pragma once\n",
+                 "frameworks/qtcore/base/ZRQtImage.cpp": "#include <ZRQtPixels/ZRCoreImage.h>\n"},
+             "frameworks/qtcore/base/ZRQtImage.cpp:1: #include <ZRQtPixels/ZRCoreImage.h> "
+             "(frameworks/qtcore/pixels/include/ZRQtPixels/ZRCoreImage.h) reaches frameworks/qtcore/pixels "
              "(sub-floor 2 of qtcore's services) from frameworks/qtcore/base (sub-floor 1)"),
             ("a folder of qtcore without a service", {"frameworks/qtcore/newservice/N.cpp": "int n;\n"},
              "frameworks/qtcore/newservice: a folder of qtcore without a service"),

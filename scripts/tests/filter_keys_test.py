@@ -13,7 +13,7 @@ TABLE = {"version": 1, "filters": [
     {"class": "ZRCoreFilterFoo", "name": "Foo", "params": [{"key": "FooAmount", "type": "float"}]},
     {"class": "ZRCoreFilterBar", "name": "Bar", "params": []}]}
 
-SOURCE = '''#include <ZRQtCore/ZRCoreFilter.h>
+SOURCE = '''#include <ZRQtStack/ZRCoreFilter.h>
 #include <QString>
 // "FooAmount" in a comment stays
 /* and "FooAmount" here */
@@ -64,8 +64,8 @@ class FilterKeysCheck(unittest.TestCase):
             self.assertIn('CFSTR(ZRPARAM_FooAmount)', text)
             self.assertIn('R"({"key": "FooAmount"})"', text)
             self.assertIn('u"FooAmount"', text)
-            self.assertEqual(1, text.count("#include <ZRQtCore/ZRFilterParameterKeys.h>"))
-            self.assertTrue(text.startswith("#include <ZRQtCore/ZRCoreFilter.h>\n#include <ZRQtCore/ZRFilterParameterKeys.h>\n"))
+            self.assertEqual(1, text.count("#include <ZRQtStack/ZRFilterParameterKeys.h>"))
+            self.assertTrue(text.startswith("#include <ZRQtStack/ZRCoreFilter.h>\n#include <ZRQtStack/ZRFilterParameterKeys.h>\n"))
 
 
 if __name__ == "__main__":

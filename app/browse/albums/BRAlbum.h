@@ -25,7 +25,7 @@
 
 #include "BRAlbumItem.h"
 
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <ZRCore/CBaseCore.h>
 

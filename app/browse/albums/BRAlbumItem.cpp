@@ -1,6 +1,6 @@
 #include "BRAlbumItem.h"
 
-#include <ZRQtCore/ZRBookmark.h>
+#include <ZRQtBase/ZRBookmark.h>
 
 BRAlbumItem::~BRAlbumItem() {
   if (mBookmark != nullptr) mBookmark->Release();

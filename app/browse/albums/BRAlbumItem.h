@@ -7,7 +7,7 @@
 // lock (BRAlbum); the bookmark guards itself.
 #pragma once
 
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <ZRCore/CBaseCore.h>
 

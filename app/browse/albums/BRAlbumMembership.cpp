@@ -2,10 +2,10 @@
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
-#include <ZRQtCore/ZRExploreAlbum.h>
-#include <ZRQtCore/ZRExploreItemLocker.h>
-#include <ZRQtCore/ZRExplorePhoto.h>
-#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtExplore/ZRExploreAlbum.h>
+#include <ZRQtExplore/ZRExploreItemLocker.h>
+#include <ZRQtExplore/ZRExplorePhoto.h>
+#include <ZRQtExplore/ZRExploreService.h>
 
 namespace {
 

@@ -6,7 +6,7 @@
 // Threads: the caller's (a command's worker thread); the album is locked for the run.
 #pragma once
 
-#include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtExplore/ZRExploreKey.h>
 
 #include <QList>
 

@@ -18,8 +18,8 @@
 
 #include "BRAlbum.h"
 
-#include <ZRQtCore/ZRExploreKey.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtExplore/ZRExploreKey.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <ZRCore/CBaseCore.h>
 

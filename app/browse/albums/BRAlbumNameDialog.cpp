@@ -5,8 +5,8 @@
 #include "KLAppWindow.h"
 
 #include <ZRAppKit/ZRAlertAnswerer.h>
-#include <ZRQtCore/ZRExploreAlbum.h>
-#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtExplore/ZRExploreAlbum.h>
+#include <ZRQtExplore/ZRExploreService.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 
 #include <QCheckBox>

@@ -16,10 +16,10 @@
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
-#include <ZRQtCore/ZRExploreAlbum.h>
-#include <ZRQtCore/ZRExploreSearchParams.h>
-#include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRQtSignalBlocker.h>
+#include <ZRQtExplore/ZRExploreAlbum.h>
+#include <ZRQtExplore/ZRExploreSearchParams.h>
+#include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtBase/ZRQtSignalBlocker.h>
 #include <ZRWidgets/MavrelFont.h>
 #include <ZRWidgets/MavrelLabelDropTarget.h>
 #include <ZRWidgets/MavrelToolButton.h>

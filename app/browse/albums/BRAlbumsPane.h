@@ -23,8 +23,8 @@
 
 #include <ZRWidgets/MavrelPaneControlsWidget.h>
 
-#include <ZRQtCore/ZRExploreKey.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtExplore/ZRExploreKey.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <QIcon>
 #include <QList>

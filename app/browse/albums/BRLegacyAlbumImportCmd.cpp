@@ -5,8 +5,8 @@
 #include "KLSettings.h"
 
 #include <ZRCore/ZRLog.h>
-#include <ZRQtCore/ZRExploreAlbum.h>
-#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtExplore/ZRExploreAlbum.h>
+#include <ZRQtExplore/ZRExploreService.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 
 #include <QCoreApplication>

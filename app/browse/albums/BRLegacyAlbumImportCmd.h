@@ -15,7 +15,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <ZRQtCore/ZRQtJob.h>
+#include <ZRQtBase/ZRQtJob.h>
 
 #include <stdint.h>
 

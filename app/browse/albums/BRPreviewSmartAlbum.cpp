@@ -8,8 +8,8 @@
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
-#include <ZRQtCore/ZRExploreSearchNode.h>
-#include <ZRQtCore/ZRExploreSearchParams.h>
+#include <ZRQtExplore/ZRExploreSearchNode.h>
+#include <ZRQtExplore/ZRExploreSearchParams.h>
 
 int32_t BRPreview::openSmartAlbum(ZRExploreSearchParams* params, bool keepSelection) {
   if (params == nullptr || mController == nullptr || mGridController == nullptr) return kZRBadArgumentErr;

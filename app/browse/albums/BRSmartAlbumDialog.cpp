@@ -3,7 +3,7 @@
 #include "KLAppWindow.h"
 
 #include <ZRAppKit/ZRAlertAnswerer.h>
-#include <ZRQtCore/ZRExploreSearchParams.h>
+#include <ZRQtExplore/ZRExploreSearchParams.h>
 #include <ZRWidgets/MavrelFilePathValidator.h>
 #include <ZRWidgets/MavrelFont.h>
 #include <ZRWidgets/MavrelLineEdit.h>

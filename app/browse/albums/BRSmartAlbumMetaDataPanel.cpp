@@ -2,8 +2,8 @@
 
 #include "BRDateRangeDialog.h"
 
-#include <ZRQtCore/ZRExploreSearchParams.h>
-#include <ZRQtCore/ZRQtBrowseUtils.h>
+#include <ZRQtExplore/ZRExploreSearchParams.h>
+#include <ZRQtBase/ZRQtBrowseUtils.h>
 #include <ZRWidgets/MavrelToolButton.h>
 #include <ZRWidgets/ZRWidgetsImages.h>
 

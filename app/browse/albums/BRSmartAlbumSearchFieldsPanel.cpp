@@ -2,7 +2,7 @@
 
 #include "BRSmartAlbumFieldEditor.h"
 
-#include <ZRQtCore/ZRExploreSearchParams.h>
+#include <ZRQtExplore/ZRExploreSearchParams.h>
 #include <ZRWidgets/MavrelComboBoxBase.h>
 
 #include <QStandardItemModel>

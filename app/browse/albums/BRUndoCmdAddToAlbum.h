@@ -15,7 +15,7 @@
 
 #include "BRUndoCmdAlbum.h"
 
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 class ZRExploreServiceSession;
 

@@ -5,7 +5,7 @@
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
-#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtExplore/ZRExploreService.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 
 BRUndoCmdAlbum::BRUndoCmdAlbum(const char* name, BRController* controller, const ZRExploreKey& album,

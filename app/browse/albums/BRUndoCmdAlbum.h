@@ -8,11 +8,11 @@
 // thread, so the fields are never touched by both at once.
 #pragma once
 
-#include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtExplore/ZRExploreKey.h>
 
 #include <QList>
 #include <QString>
-#include <ZRQtCore/ZRQtJob.h>
+#include <ZRQtBase/ZRQtJob.h>
 #include <QUndoCommand>
 
 #include <stdint.h>

@@ -12,7 +12,7 @@
 // thread waits in the progress window and then for the thread.
 #pragma once
 
-#include <ZRQtCore/ZRQtJob.h>
+#include <ZRQtBase/ZRQtJob.h>
 #include <QUndoCommand>
 
 #include <stdint.h>

@@ -11,7 +11,7 @@
 // and show no progress.
 #pragma once
 
-#include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtExplore/ZRExploreKey.h>
 
 #include <QString>
 #include <QUndoCommand>

@@ -6,7 +6,7 @@
 // Main thread (pushed on the browse undo stack, which runs redo at once).
 #pragma once
 
-#include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtExplore/ZRExploreKey.h>
 
 #include <QString>
 #include <QUndoCommand>

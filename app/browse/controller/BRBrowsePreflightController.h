@@ -16,7 +16,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QThread>
-#include <ZRQtCore/ZRQtJob.h>
+#include <ZRQtBase/ZRQtJob.h>
 #include <QWidget>
 
 #include <atomic>

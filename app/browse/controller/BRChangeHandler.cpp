@@ -9,11 +9,11 @@
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
-#include <ZRQtCore/ZRExplorePhoto.h>
-#include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRImageCache.h>
-#include <ZRQtCore/ZRPreviewSvc.h>
-#include <ZRQtCore/ZRPreviewSvcInfo.h>
+#include <ZRQtExplore/ZRExplorePhoto.h>
+#include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtPreview/ZRImageCache.h>
+#include <ZRQtPreview/ZRPreviewSvc.h>
+#include <ZRQtPreview/ZRPreviewSvcInfo.h>
 
 #include <QDateTime>
 #include <QFileInfo>

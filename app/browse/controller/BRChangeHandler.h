@@ -13,10 +13,10 @@
 
 #include "BRChangeRouting.h"
 
-#include <ZRQtCore/ZRExploreKey.h>
-#include <ZRQtCore/ZRExploreServiceChange.h>
-#include <ZRQtCore/ZRNDServiceMsg.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtExplore/ZRExploreKey.h>
+#include <ZRQtExplore/ZRExploreServiceChange.h>
+#include <ZRQtNd/ZRNDServiceMsg.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <QList>
 #include <QMutex>

@@ -2,8 +2,8 @@
 // pure decision, so the rules can be read (and tested) apart from the services they drive.
 #pragma once
 
-#include <ZRQtCore/ZRExploreServiceChange.h>
-#include <ZRQtCore/ZRNDServiceMsg.h>
+#include <ZRQtExplore/ZRExploreServiceChange.h>
+#include <ZRQtNd/ZRNDServiceMsg.h>
 
 #include <QList>
 #include <QString>

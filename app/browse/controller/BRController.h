@@ -24,16 +24,16 @@
 #include "KLAppContext.h"
 
 #include <HBX/HBXTypes.h>
-#include <ZRQtCore/IPreviewSvcDiskCacheProvider.h>
-#include <ZRQtCore/IPreviewSvcListener.h>
-#include <ZRQtCore/ZRCoreStackGeometry.h>
-#include <ZRQtCore/ZRExploreKey.h>
-#include <ZRQtCore/ZRExploreSearchParams.h>
-#include <ZRQtCore/ZRExploreServiceChange.h>
-#include <ZRQtCore/ZRExploreSortParams.h>
-#include <ZRQtCore/ZRMessageBus.h>
-#include <ZRQtCore/ZRNDServiceMsg.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtPreview/IPreviewSvcDiskCacheProvider.h>
+#include <ZRQtPreview/IPreviewSvcListener.h>
+#include <ZRQtStack/ZRCoreStackGeometry.h>
+#include <ZRQtExplore/ZRExploreKey.h>
+#include <ZRQtExplore/ZRExploreSearchParams.h>
+#include <ZRQtExplore/ZRExploreServiceChange.h>
+#include <ZRQtExplore/ZRExploreSortParams.h>
+#include <ZRQtBase/ZRMessageBus.h>
+#include <ZRQtNd/ZRNDServiceMsg.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <ZRCore/ZRGeometry.h>
 #include <ZRCore/ZRImageTypes.h>

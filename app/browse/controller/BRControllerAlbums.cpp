@@ -12,7 +12,7 @@
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
-#include <ZRQtCore/ZRExploreSearchParams.h>
+#include <ZRQtExplore/ZRExploreSearchParams.h>
 
 #include <QFileInfo>
 

@@ -19,11 +19,11 @@
 #include <HBX/HBXHost.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
-#include <ZRQtCore/ZRExploreAlbum.h>
-#include <ZRQtCore/ZRExploreBaseItem.h>
-#include <ZRQtCore/ZRExploreMetadataProperties.h>
-#include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRQtSysInfo.h>
+#include <ZRQtExplore/ZRExploreAlbum.h>
+#include <ZRQtExplore/ZRExploreBaseItem.h>
+#include <ZRQtExplore/ZRExploreMetadataProperties.h>
+#include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtBase/ZRQtSysInfo.h>
 #include <ZRWidgets/ZRWidgetsStyle.h>
 
 #include <QAction>

@@ -9,8 +9,8 @@
 #include "KLSourcesModel.h"
 #include "BRModelAdaptor.h"
 
-#include <ZRQtCore/ZRExploreFolder.h>
-#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtExplore/ZRExploreFolder.h>
+#include <ZRQtExplore/ZRExploreService.h>
 
 #include <QAbstractButton>
 

@@ -14,8 +14,8 @@
 #include "BRRecentPane.h"
 
 #include <HBX/HBXHost.h>
-#include <ZRQtCore/ZRPreviewSvc.h>
-#include <ZRQtCore/ZRPreviewSvcEntry.h>
+#include <ZRQtPreview/ZRPreviewSvc.h>
+#include <ZRQtPreview/ZRPreviewSvcEntry.h>
 
 void BRController::createMenuContext(MenuSelectionContext& context) const {
   context = MenuSelectionContext();

@@ -24,18 +24,18 @@
 
 #include <HBX/HBXHost.h>
 #include <HBX/HBXMenuItemStatus.h>
-#include <ZRQtCore/IZRNDMenuProvider.h>
-#include <ZRQtCore/ZRExploreBaseItem.h>
-#include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRNDPresetWrapper.h>
-#include <ZRQtCore/ZRNDService.h>
-#include <ZRQtCore/ZRNDUndoCmdReset.h>
+#include <ZRQtNd/IZRNDMenuProvider.h>
+#include <ZRQtExplore/ZRExploreBaseItem.h>
+#include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtNd/ZRNDPresetWrapper.h>
+#include <ZRQtNd/ZRNDService.h>
+#include <ZRQtNd/ZRNDUndoCmdReset.h>
 #include <ZRToolbox/ZRAnalyticsKeys.h>
 #include <ZRWidgets/IZrPresetBrowser.h>
 #include <ZRWidgets/MavrelNDPasteSettingsDialog.h>
 #include <ZRWidgets/MavrelNDSavePresetDialog.h>
 #include <ZRWidgets/MavrelNDUpdatePresetDialog.h>
-#include <ZRQtCore/ZRNDUndoCmdSaveSettings.h>
+#include <ZRQtNd/ZRNDUndoCmdSaveSettings.h>
 #include <ZRCore/CBaseProductConstants.h>
 
 #include <ZRCore/ZRErrors.h>

@@ -6,8 +6,8 @@
 #include "KLSettings.h"
 #include "KLUtils.h"
 
-#include <ZRQtCore/ZRConfig.h>
-#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtBase/ZRConfig.h>
+#include <ZRQtExplore/ZRExploreService.h>
 
 void BRController::installPreviewGenerator() {
   ZRExploreService* catalogue = mContext.explore();

@@ -20,9 +20,9 @@
 #include <ZRCore/ZRProcess.h>
 #include <ZRCore/ZRProgress.h>
 #include <ZRDocument/ZRDoc.h>
-#include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRNDPresetWrapper.h>
-#include <ZRQtCore/ZRNDService.h>
+#include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtNd/ZRNDPresetWrapper.h>
+#include <ZRQtNd/ZRNDService.h>
 #include <ZRToolbox/ZRAnalyticsKeys.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 

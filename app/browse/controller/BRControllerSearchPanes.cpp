@@ -11,8 +11,8 @@
 #include "KLSettings.h"
 
 #include <HBX/HBXHost.h>
-#include <ZRQtCore/ZRExploreSearchNode.h>
-#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtExplore/ZRExploreSearchNode.h>
+#include <ZRQtExplore/ZRExploreService.h>
 #include <ZRWidgets/MavrelPaneBase.h>
 #include <ZRWidgets/MavrelPanes.h>
 

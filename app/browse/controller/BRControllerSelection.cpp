@@ -11,7 +11,7 @@
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
-#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtExplore/ZRExploreService.h>
 #include <ZRWidgets/EZRSelectionState.h>
 
 #include <QPointer>

@@ -11,10 +11,10 @@
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRImaging/ZRPreviewUtils.h>
-#include <ZRQtCore/ZRExploreSearchNode.h>
-#include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRPreviewSvc.h>
-#include <ZRQtCore/ZRQtSignalBlocker.h>
+#include <ZRQtExplore/ZRExploreSearchNode.h>
+#include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtPreview/ZRPreviewSvc.h>
+#include <ZRQtBase/ZRQtSignalBlocker.h>
 #include <ZRWidgets/MavrelBrowseOptionsBar.h>
 #include <ZRWidgets/MavrelViewModeWidget.h>
 #include <ZRWidgets/MavrelProgressMgr.h>

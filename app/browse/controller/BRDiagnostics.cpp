@@ -2,13 +2,13 @@
 
 #include <ZRCore/CBaseSafeFileReplace.h>
 #include <ZRDocument/ZRMetaData.h>
-#include <ZRQtCore/ZRExploreBaseItem.h>
-#include <ZRQtCore/ZRExploreKey.h>
-#include <ZRQtCore/ZRExploreMetadataLocker.h>
-#include <ZRQtCore/ZRExploreMetadataProperties.h>
-#include <ZRQtCore/ZRExplorePhoto.h>
-#include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtExplore/ZRExploreBaseItem.h>
+#include <ZRQtExplore/ZRExploreKey.h>
+#include <ZRQtExplore/ZRExploreMetadataLocker.h>
+#include <ZRQtExplore/ZRExploreMetadataProperties.h>
+#include <ZRQtExplore/ZRExplorePhoto.h>
+#include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 

@@ -3,7 +3,7 @@
 // files) or saved to a file. Main thread.
 #pragma once
 
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <QString>
 

@@ -10,7 +10,7 @@
 #include <HBX/HBXMenuItemStatus.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
-#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtExplore/ZRExploreService.h>
 
 #include <QUndoCommand>
 

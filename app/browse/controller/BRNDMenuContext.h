@@ -8,7 +8,7 @@
 // a reference reaches nothing). Reference counted; main thread.
 #pragma once
 
-#include <ZRQtCore/IZRNDPluginMenuContext.h>
+#include <ZRQtNd/IZRNDPluginMenuContext.h>
 
 class BRController;
 

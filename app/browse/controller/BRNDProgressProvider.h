@@ -4,7 +4,7 @@
 // its own thread through the manager).
 #pragma once
 
-#include <ZRQtCore/IZRNDProgressProvider.h>
+#include <ZRQtNd/IZRNDProgressProvider.h>
 
 class BRController;
 

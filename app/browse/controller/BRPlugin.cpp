@@ -40,7 +40,7 @@
 #include <QDir>
 #include <ZRAppKit/ZRAlertAnswerer.h>
 #include <ZRCore/CBaseSafeFileReplace.h>
-#include <ZRQtCore/ZRImageCache.h>
+#include <ZRQtPreview/ZRImageCache.h>
 #include <HBX/HBXDocContext.h>
 #include <HBX/HBXDocSaveMsg.h>
 #include <HBX/HBXHost.h>
@@ -52,11 +52,11 @@
 #include <ZRCore/ZRLog.h>
 #include <ZRToolbox/ZRAnalyticsKeys.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
-#include <ZRQtCore/ZRExploreFolder.h>
-#include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRPreviewSvc.h>
-#include <ZRQtCore/ZRQtPathUtils.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtExplore/ZRExploreFolder.h>
+#include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtPreview/ZRPreviewSvc.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <QFileDialog>
 #include <QFileInfo>

@@ -13,8 +13,8 @@
 #include <HBX/HBXPluginInfo.h>
 #include <HBX/HBXUndoStack.h>
 
-#include <ZRQtCore/ZRExploreKey.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtExplore/ZRExploreKey.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <QColor>
 #include <QList>

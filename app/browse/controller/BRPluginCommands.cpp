@@ -25,8 +25,8 @@
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRCore/ZRProcess.h>
-#include <ZRQtCore/ZRBookmarkManager.h>
-#include <ZRQtCore/ZRQtPathUtils.h>
+#include <ZRQtBase/ZRBookmarkManager.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
 #include <ZRToolbox/ZRAnalyticsKeys.h>
 
 #include <QAction>

@@ -18,9 +18,9 @@
 #include "KLSettings.h"
 
 #include <HBX/HBXHost.h>
-#include <ZRQtCore/IZRNDMenuProvider.h>
-#include <ZRQtCore/ZRNDService.h>
-#include <ZRQtCore/ZRQtSysInfo.h>
+#include <ZRQtNd/IZRNDMenuProvider.h>
+#include <ZRQtNd/ZRNDService.h>
+#include <ZRQtBase/ZRQtSysInfo.h>
 #include <ZRWidgets/IZrPresetBrowser.h>
 #include <ZRWidgets/MavrelKeySequenceMap.h>
 

@@ -5,7 +5,7 @@
 // script engine, owned by it; it keeps only a timer. Main thread.
 #pragma once
 
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <QElapsedTimer>
 #include <QObject>

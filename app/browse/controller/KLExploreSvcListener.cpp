@@ -2,7 +2,7 @@
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
-#include <ZRQtCore/ZRNDService.h>
+#include <ZRQtNd/ZRNDService.h>
 
 KLExploreSvcListener::KLExploreSvcListener() {
   connect(this, &KLExploreSvcListener::updateSidecar, this, &KLExploreSvcListener::onUpdateSidecar,

@@ -4,8 +4,8 @@
 // one photo at a time.
 #pragma once
 
-#include <ZRQtCore/ZRExploreServiceChange.h>
-#include <ZRQtCore/ZRMessageBus.h>
+#include <ZRQtExplore/ZRExploreServiceChange.h>
+#include <ZRQtBase/ZRMessageBus.h>
 
 #include <QObject>
 

@@ -7,7 +7,7 @@
 #include "PCStackSettings.h"
 #include "PCUndoCmdSupport.h"
 
-#include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtExplore/ZRExploreKey.h>
 
 #include <QList>
 

@@ -3,11 +3,11 @@
 #include "BRController.h"
 #include "KLUtils.h"
 
-#include <ZRQtCore/ZRExploreAlbum.h>
-#include <ZRQtCore/ZRExploreBaseItem.h>
-#include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRQtLocale.h>
-#include <ZRQtCore/ZRQtPathUtils.h>
+#include <ZRQtExplore/ZRExploreAlbum.h>
+#include <ZRQtExplore/ZRExploreBaseItem.h>
+#include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtBase/ZRQtLocale.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
 #include <ZRWidgets/MavrelBrowseOptionsBar.h>
 
 #include <QDir>

@@ -12,7 +12,7 @@
 // here (the list has no keyboard navigation). Main thread.
 #pragma once
 
-#include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtExplore/ZRExploreKey.h>
 
 #include <QList>
 #include <QListWidget>

@@ -10,7 +10,7 @@
 
 #include "BRFoldersPaneModel.h"
 
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <QDialog>
 

@@ -8,8 +8,8 @@
 // none calls out while holding it.
 #pragma once
 
-#include <ZRQtCore/ZRExploreKey.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtExplore/ZRExploreKey.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <QList>
 #include <QMap>

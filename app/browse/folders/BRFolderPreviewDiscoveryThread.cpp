@@ -6,11 +6,11 @@
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
-#include <ZRQtCore/ZRExploreBaseItem.h>
-#include <ZRQtCore/ZRExploreDSPathResult.h>
-#include <ZRQtCore/ZRExploreFolder.h>
-#include <ZRQtCore/ZRExploreParams.h>
-#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtExplore/ZRExploreBaseItem.h>
+#include <ZRQtExplore/ZRExploreDSPathResult.h>
+#include <ZRQtExplore/ZRExploreFolder.h>
+#include <ZRQtExplore/ZRExploreParams.h>
+#include <ZRQtExplore/ZRExploreService.h>
 
 #include <QFileInfo>
 

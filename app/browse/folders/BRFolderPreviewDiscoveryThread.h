@@ -10,11 +10,11 @@
 // which the wake is given under; the cancel flag is atomic.
 #pragma once
 
-#include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtExplore/ZRExploreKey.h>
 
 #include <QList>
 #include <QMutex>
-#include <ZRQtCore/ZRQtJob.h>
+#include <ZRQtBase/ZRQtJob.h>
 #include <QWaitCondition>
 
 #include <atomic>

@@ -9,7 +9,7 @@
 
 #include "BRFoldersViewDelegate.h"
 
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <QMap>
 #include <QPersistentModelIndex>

@@ -19,8 +19,8 @@
 #include "KLSourcesModel.h"
 
 #include <ZRCore/ZRProcess.h>
-#include <ZRQtCore/ZRConfig.h>
-#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtBase/ZRConfig.h>
+#include <ZRQtExplore/ZRExploreService.h>
 #include <ZRToolbox/ZRAnalyticsKeys.h>
 #include <ZRWidgets/MavrelFont.h>
 #include <ZRWidgets/MavrelLabelDropTarget.h>

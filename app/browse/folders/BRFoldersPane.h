@@ -35,10 +35,10 @@
 
 #include <ZRWidgets/MavrelPaneControlsWidget.h>
 
-#include <ZRQtCore/ZRExploreKey.h>
-#include <ZRQtCore/ZRExploreServiceChange.h>
-#include <ZRQtCore/ZRMessageBus.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtExplore/ZRExploreKey.h>
+#include <ZRQtExplore/ZRExploreServiceChange.h>
+#include <ZRQtBase/ZRMessageBus.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <QAbstractButton>
 #include <QAtomicInt>

@@ -3,7 +3,7 @@
 #include <ZRCore/CBaseProgress.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
-#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtExplore/ZRExploreService.h>
 
 #include <QMutexLocker>
 

@@ -2,7 +2,7 @@
 
 #include "BRFoldersPaneModelNode.h"
 
-#include <ZRQtCore/ZRQtPathUtils.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
 
 #include <QDir>
 #include <QFile>

@@ -11,7 +11,7 @@
 // Any thread: no state; asks the file system about the dropped paths.
 #pragma once
 
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <QList>
 #include <QString>

@@ -15,9 +15,9 @@
 #include "KLSourcesModel.h"
 
 #include <ZRCore/ZRErrors.h>
-#include <ZRQtCore/ZRBookmarkManager.h>
-#include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRQtPathUtils.h>
+#include <ZRQtBase/ZRBookmarkManager.h>
+#include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 
 #include <QCoreApplication>

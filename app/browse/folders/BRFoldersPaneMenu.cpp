@@ -14,8 +14,8 @@
 #include "KLSourcesModel.h"
 #include "KLUtils.h"
 
-#include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRQtPathUtils.h>
+#include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
 #include <ZRWidgets/ZRWidgetsStyle.h>
 
 #include <QAction>

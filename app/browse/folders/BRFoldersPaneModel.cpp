@@ -8,7 +8,7 @@
 #include "BRFoldersPaneModelNode.h"
 #include "BRFoldersPublishHooks.h"
 
-#include <ZRQtCore/ZRQtPathUtils.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
 
 #include <QCoreApplication>
 #include <QMimeData>

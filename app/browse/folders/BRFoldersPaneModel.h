@@ -26,10 +26,10 @@
 #include "BRFolderPanePathsBeingCatalogedCollection.h"
 #include "BRFoldersPaneScanThread.h"
 
-#include <ZRQtCore/ZRExploreDSWatcher.h>
-#include <ZRQtCore/ZRExploreServiceChange.h>
-#include <ZRQtCore/ZRQtPath.h>
-#include <ZRQtCore/ZRQtPathFilter.h>
+#include <ZRQtExplore/ZRExploreDSWatcher.h>
+#include <ZRQtExplore/ZRExploreServiceChange.h>
+#include <ZRQtBase/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPathFilter.h>
 
 #include <QAbstractItemModel>
 #include <QList>

@@ -13,7 +13,7 @@
 
 #include "BRFoldersPaneModelNode.h"
 
-#include <ZRQtCore/ZRExploreDSWatcher.h>
+#include <ZRQtExplore/ZRExploreDSWatcher.h>
 
 #include <QModelIndex>
 

@@ -9,11 +9,11 @@
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRCore/ZRProcess.h>
-#include <ZRQtCore/ZRBookmarkManager.h>
-#include <ZRQtCore/ZRExploreFolder.h>
-#include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRQtLocale.h>
-#include <ZRQtCore/ZRQtPathUtils.h>
+#include <ZRQtBase/ZRBookmarkManager.h>
+#include <ZRQtExplore/ZRExploreFolder.h>
+#include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtBase/ZRQtLocale.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
 #include <ZRWidgets/ZRWidgetsImages.h>
 #include <ZRWidgets/ZRWidgetsSort.h>
 

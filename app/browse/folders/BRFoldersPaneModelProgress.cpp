@@ -4,7 +4,7 @@
 #include "BRFoldersPaneModel.h"
 #include "BRFoldersPaneModelNode.h"
 
-#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtExplore/ZRExploreService.h>
 
 bool BRFoldersPaneModel::isPathBeingCataloged(const ZRQtPath& path) const {
   return mCataloging.containsProgressForFolder(path);

@@ -4,9 +4,9 @@
 #include "BRFoldersPaneModel.h"
 #include "BRFoldersPublishHooks.h"
 
-#include <ZRQtCore/ZRBookmarkManager.h>
-#include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRQtPathUtils.h>
+#include <ZRQtBase/ZRBookmarkManager.h>
+#include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 #include <ZRWidgets/ZRWidgetsImages.h>

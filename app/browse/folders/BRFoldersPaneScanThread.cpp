@@ -6,10 +6,10 @@
 #include <ZRCore/ZRHeld.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
-#include <ZRQtCore/ZRExploreParams.h>
-#include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRPreviewSvc.h>
-#include <ZRQtCore/ZRQtPathUtils.h>
+#include <ZRQtExplore/ZRExploreParams.h>
+#include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtPreview/ZRPreviewSvc.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
 
 #include <QMutexLocker>
 

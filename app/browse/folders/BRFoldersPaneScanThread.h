@@ -19,7 +19,7 @@
 #include <QList>
 #include <QMutex>
 #include <QString>
-#include <ZRQtCore/ZRQtJob.h>
+#include <ZRQtBase/ZRQtJob.h>
 #include <QWaitCondition>
 
 #include <atomic>

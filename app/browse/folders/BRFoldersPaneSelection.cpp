@@ -6,9 +6,9 @@
 #include "BRFoldersPaneModelNode.h"
 #include "KLSourcesModel.h"
 
-#include <ZRQtCore/ZRBookmarkManager.h>
+#include <ZRQtBase/ZRBookmarkManager.h>
 #include <ZRWidgets/MavrelLabelDropTarget.h>
-#include <ZRQtCore/ZRQtPathUtils.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
 
 #include <QTimer>
 

@@ -3,8 +3,8 @@
 #include "BRFoldersPaneLog.h"
 #include "BRFoldersPaneModel.h"
 
-#include <ZRQtCore/ZRConfig.h>
-#include <ZRQtCore/ZRQtErrorText.h>
+#include <ZRQtBase/ZRConfig.h>
+#include <ZRQtBase/ZRQtErrorText.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 
 #include <QCoreApplication>

@@ -7,8 +7,8 @@
 // on the main thread; the validation shows message boxes and runs on the main thread.
 #pragma once
 
-#include <ZRQtCore/ZRQtLog.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtBase/ZRQtLog.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <QString>
 

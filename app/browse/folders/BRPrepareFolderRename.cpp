@@ -4,7 +4,7 @@
 #include "BRPreview.h"
 #include "BRViewLocation.h"
 
-#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtExplore/ZRExploreService.h>
 
 BRPrepareFolderRename::BRPrepareFolderRename(BRController* controller) : mController(controller) {
   if (controller == nullptr || controller->location() == nullptr) return;

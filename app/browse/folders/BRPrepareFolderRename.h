@@ -5,7 +5,7 @@
 // location or either path it does nothing. Main thread.
 #pragma once
 
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <QPointer>
 

@@ -5,9 +5,9 @@
 #include "BRController.h"
 #include "KLSettings.h"
 
-#include <ZRQtCore/ZRBookmark.h>
-#include <ZRQtCore/ZRQtLocale.h>
-#include <ZRQtCore/ZRQtPathUtils.h>
+#include <ZRQtBase/ZRBookmark.h>
+#include <ZRQtBase/ZRQtLocale.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
 #include <ZRWidgets/MavrelFont.h>
 #include <ZRWidgets/MavrelToolButton.h>
 #include <ZRWidgets/ZRWidgetsImages.h>

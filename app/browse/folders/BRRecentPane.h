@@ -6,7 +6,7 @@
 
 #include <ZRWidgets/MavrelPaneControlsWidget.h>
 
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <QHash>
 #include <QIcon>

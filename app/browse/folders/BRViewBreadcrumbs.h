@@ -6,7 +6,7 @@
 
 #include "BRViewStrategy.h"
 
-#include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtExplore/ZRExploreKey.h>
 
 #include <QString>
 

@@ -4,7 +4,7 @@
 // Main thread.
 #pragma once
 
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <QModelIndex>
 

@@ -1,7 +1,7 @@
 #include "BRCatalogCmd.h"
 
 #include <ZRCore/ZRErrors.h>
-#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtExplore/ZRExploreService.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 
 BRCatalogCmd::BRCatalogCmd() : mProgressMgr(MavrelProgressMgr::sharedInstance()) {

@@ -9,11 +9,11 @@
 // is read after the thread was waited for.
 #pragma once
 
-#include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtExplore/ZRExploreKey.h>
 
 #include <QList>
 #include <QString>
-#include <ZRQtCore/ZRQtJob.h>
+#include <ZRQtBase/ZRQtJob.h>
 
 #include <stdint.h>
 

@@ -2,8 +2,8 @@
 
 #include "BRUtils.h"
 
-#include <ZRQtCore/ZRExploreMetadataLocker.h>
-#include <ZRQtCore/ZRExploreMetadataProperties.h>
+#include <ZRQtExplore/ZRExploreMetadataLocker.h>
+#include <ZRQtExplore/ZRExploreMetadataProperties.h>
 
 #include <QDateTime>
 #include <QRegularExpression>

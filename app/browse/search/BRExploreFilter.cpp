@@ -1,10 +1,10 @@
 #include "BRExploreFilter.h"
 
 #include <ZRCore/ZRErrors.h>
-#include <ZRQtCore/ZRExploreBaseItem.h>
-#include <ZRQtCore/ZRExploreResultView.h>
-#include <ZRQtCore/ZRExploreSearchNode.h>
-#include <ZRQtCore/ZRExploreSortParams.h>
+#include <ZRQtExplore/ZRExploreBaseItem.h>
+#include <ZRQtExplore/ZRExploreResultView.h>
+#include <ZRQtExplore/ZRExploreSearchNode.h>
+#include <ZRQtExplore/ZRExploreSortParams.h>
 
 int32_t BRExploreFilter::matches(const ZRExploreSearchParams& params, const ZRExploreBaseItem* item, bool& match) {
   ZRExploreSearchNode* node = new ZRExploreSearchNode(params);

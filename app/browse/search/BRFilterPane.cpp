@@ -7,9 +7,9 @@
 #include "BRFilterSearchCriteriaEditor.h"
 
 #include <HBX/HBXHost.h>
-#include <ZRQtCore/ZRExploreSearchNode.h>
-#include <ZRQtCore/ZRExploreSearchParams.h>
-#include <ZRQtCore/ZRQtBrowseUtils.h>
+#include <ZRQtExplore/ZRExploreSearchNode.h>
+#include <ZRQtExplore/ZRExploreSearchParams.h>
+#include <ZRQtBase/ZRQtBrowseUtils.h>
 #include <ZRToolbox/ZRAnalyticsKeys.h>
 #include <ZRWidgets/MavrelAdvancedWidget.h>
 #include <ZRWidgets/MavrelButton.h>

@@ -19,7 +19,7 @@
 #include "BRUtils.h"
 #include "BRViewStrategy.h"
 
-#include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtExplore/ZRExploreKey.h>
 #include <ZRWidgets/MavrelPaneControlsWidget.h>
 
 #include <QDateTime>

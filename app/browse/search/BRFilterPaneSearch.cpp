@@ -6,9 +6,9 @@
 #include "BRFilterSearchCriteriaEditor.h"
 #include "BRGridController.h"
 
-#include <ZRQtCore/ZRQtBrowseUtils.h>
-#include <ZRQtCore/ZRExploreSearchNode.h>
-#include <ZRQtCore/ZRExploreSearchParams.h>
+#include <ZRQtBase/ZRQtBrowseUtils.h>
+#include <ZRQtExplore/ZRExploreSearchNode.h>
+#include <ZRQtExplore/ZRExploreSearchParams.h>
 #include <ZRWidgets/MavrelCheckBox.h>
 #include <ZRWidgets/MavrelComboBox.h>
 #include <ZRWidgets/MavrelSearchEdit.h>

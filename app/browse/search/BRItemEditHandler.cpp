@@ -2,7 +2,7 @@
 
 #include "BRGridController.h"
 
-#include <ZRQtCore/ZRCoreStackGeometry.h>
+#include <ZRQtStack/ZRCoreStackGeometry.h>
 
 BRItemEditHandler::BRItemEditHandler(BRGridController* grid) : mGrid(grid) {}
 

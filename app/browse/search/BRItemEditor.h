@@ -5,8 +5,8 @@
 
 #include "BREditMetaDataMsg.h"
 
-#include <ZRQtCore/ZRCoreStackGeometry.h>
-#include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtStack/ZRCoreStackGeometry.h>
+#include <ZRQtExplore/ZRExploreKey.h>
 
 #include <QList>
 #include <QString>

@@ -4,8 +4,8 @@
 #include "KLUtils.h"
 
 #include <ZRCore/ZRLog.h>
-#include <ZRQtCore/ZRExploreMetadataModel.h>
-#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtExplore/ZRExploreMetadataModel.h>
+#include <ZRQtExplore/ZRExploreService.h>
 #include <ZRWidgets/MavrelGPSValidator.h>
 #include <ZRWidgets/MavrelLineEdit.h>
 #include <ZRWidgets/MavrelLines.h>

@@ -4,7 +4,7 @@
 #include "BRController.h"
 #include "BRViewStrategy.h"
 
-#include <ZRQtCore/ZRExploreSearchNode.h>
+#include <ZRQtExplore/ZRExploreSearchNode.h>
 
 void BRPreview::performSearchAdvanced(ZRExploreSearchNode* node, BRFilterUserPerspective perspective, bool force) {
   if (mController == nullptr) return;

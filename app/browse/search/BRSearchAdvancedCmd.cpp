@@ -2,9 +2,9 @@
 
 #include "BRSearchProgress.h"
 
-#include <ZRQtCore/ZRExploreResultView.h>
-#include <ZRQtCore/ZRExploreSearchNode.h>
-#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtExplore/ZRExploreResultView.h>
+#include <ZRQtExplore/ZRExploreSearchNode.h>
+#include <ZRQtExplore/ZRExploreService.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 
 BRSearchAdvancedCmd::BRSearchAdvancedCmd(QObject* parent) : ZRQtJob(parent) {

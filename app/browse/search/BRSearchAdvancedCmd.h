@@ -8,9 +8,9 @@
 // the main thread waits, so the caller keeps the node alive until the entry returns.
 #pragma once
 
-#include <ZRQtCore/ZRExploreSortParams.h>
+#include <ZRQtExplore/ZRExploreSortParams.h>
 
-#include <ZRQtCore/ZRQtJob.h>
+#include <ZRQtBase/ZRQtJob.h>
 
 #include <stdint.h>
 

@@ -2,9 +2,9 @@
 
 #include "BRSearchProgress.h"
 
-#include <ZRQtCore/ZRExploreResultView.h>
-#include <ZRQtCore/ZRExploreSearchParams.h>
-#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtExplore/ZRExploreResultView.h>
+#include <ZRQtExplore/ZRExploreSearchParams.h>
+#include <ZRQtExplore/ZRExploreService.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 
 BRSearchCmd::BRSearchCmd(QObject* parent) : ZRQtJob(parent) {

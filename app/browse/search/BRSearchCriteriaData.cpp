@@ -1,8 +1,8 @@
 #include "BRSearchCriteriaData.h"
 
-#include <ZRQtCore/ZRExploreMetadataModel.h>
-#include <ZRQtCore/ZRExploreSearchParams.h>
-#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtExplore/ZRExploreMetadataModel.h>
+#include <ZRQtExplore/ZRExploreSearchParams.h>
+#include <ZRQtExplore/ZRExploreService.h>
 #include <ZRWidgets/MavrelDoubleLineEditBase.h>
 
 #include <QComboBox>

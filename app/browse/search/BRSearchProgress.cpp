@@ -4,8 +4,8 @@
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
-#include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRExploreServiceSession.h>
+#include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtExplore/ZRExploreServiceSession.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <QString>
-#include <ZRQtCore/ZRQtJob.h>
+#include <ZRQtBase/ZRQtJob.h>
 
 #include <functional>
 

@@ -14,11 +14,11 @@
 
 #include "BREditMetaDataMsg.h"
 
-#include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtExplore/ZRExploreKey.h>
 
 #include <QList>
 #include <QMap>
-#include <ZRQtCore/ZRQtJob.h>
+#include <ZRQtBase/ZRQtJob.h>
 #include <QUndoCommand>
 
 #include <atomic>

@@ -12,8 +12,8 @@
 #include "BRUndoCmdRenameAlbum.h"
 #include "BRUndoCmdSmartAlbum.h"
 
-#include <ZRQtCore/ZRExploreSearchParams.h>
-#include <ZRQtCore/ZRExploreSmartAlbumProxy.h>
+#include <ZRQtExplore/ZRExploreSearchParams.h>
+#include <ZRQtExplore/ZRExploreSmartAlbumProxy.h>
 #include <ZRWidgets/MavrelLineEdit.h>
 
 #include <QApplication>

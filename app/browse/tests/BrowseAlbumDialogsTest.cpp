@@ -17,11 +17,11 @@
 #include "BRVerifyAlbumCmd.h"
 #include "KLSourcesModel.h"
 
-#include <ZRQtCore/ZRBookmarkManager.h>
-#include <ZRQtCore/ZRExploreResultView.h>
-#include <ZRQtCore/ZRExploreSearchParams.h>
-#include <ZRQtCore/ZRExploreSortParams.h>
-#include <ZRQtCore/ZRQtBrowseUtils.h>
+#include <ZRQtBase/ZRBookmarkManager.h>
+#include <ZRQtExplore/ZRExploreResultView.h>
+#include <ZRQtExplore/ZRExploreSearchParams.h>
+#include <ZRQtExplore/ZRExploreSortParams.h>
+#include <ZRQtBase/ZRQtBrowseUtils.h>
 #include <ZRWidgets/MavrelComboBoxBase.h>
 #include <ZRWidgets/MavrelDoubleLineEdit.h>
 #include <ZRWidgets/MavrelLineEdit.h>

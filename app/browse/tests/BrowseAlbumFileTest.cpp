@@ -10,12 +10,12 @@
 
 #include <ZRCore/ZRDictionary.h>
 #include <ZRCore/ZRErrors.h>
-#include <ZRQtCore/ZRBookmark.h>
-#include <ZRQtCore/ZRExploreAlbum.h>
-#include <ZRQtCore/ZRExploreItemLocker.h>
-#include <ZRQtCore/ZRExplorePhoto.h>
-#include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRBookmark.h>
+#include <ZRQtExplore/ZRExploreAlbum.h>
+#include <ZRQtExplore/ZRExploreItemLocker.h>
+#include <ZRQtExplore/ZRExplorePhoto.h>
+#include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <CoreFoundation/CFArray.h>
 #include <CoreFoundation/CFData.h>

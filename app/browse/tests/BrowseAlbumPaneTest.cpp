@@ -11,7 +11,7 @@
 #include "BRViewLocation.h"
 #include "KLStyledItemDelegate.h"
 
-#include <ZRQtCore/ZRExploreSearchParams.h>
+#include <ZRQtExplore/ZRExploreSearchParams.h>
 #include <ZRWidgets/MavrelLabelDropTarget.h>
 
 #include <QDropEvent>

@@ -5,7 +5,7 @@
 
 #include "BRChangeHandler.h"
 
-#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtExplore/ZRExploreService.h>
 
 #include <TestKit/FakeCatalogue.h>
 

@@ -11,7 +11,7 @@
 #include "PCStackCtrlr.h"
 
 #include <ZRCore/ZRHeld.h>
-#include <ZRQtCore/ZRCoreViewLayer.h>
+#include <ZRQtView/ZRCoreViewLayer.h>
 #include <ZRWidgets/EZRSelectionState.h>
 #include <ZRWidgets/IZRSelection.h>
 

@@ -13,8 +13,8 @@
 #include <TestKit/FakePreviewSvc.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRProcess.h>
-#include <ZRQtCore/ZRPreviewSvcParams.h>
-#include <ZRQtCore/ZRPreviewSvcTypes.h>
+#include <ZRQtPreview/ZRPreviewSvcParams.h>
+#include <ZRQtPreview/ZRPreviewSvcTypes.h>
 
 #include <QSignalSpy>
 

@@ -12,13 +12,13 @@
 #include "KLSettings.h"
 
 #include <TestKit/FakeHost.h>
-#include <ZRQtCore/ZRExploreKey.h>
-#include <ZRQtCore/ZRExploreParams.h>
-#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtExplore/ZRExploreKey.h>
+#include <ZRQtExplore/ZRExploreParams.h>
+#include <ZRQtExplore/ZRExploreService.h>
 #include <ZRCore/ZRImage.h>
-#include <ZRQtCore/ZRImageCache.h>
-#include <ZRQtCore/ZRImageCacheMgr.h>
-#include <ZRQtCore/ZRPreviewSvcTypes.h>
+#include <ZRQtPreview/ZRImageCache.h>
+#include <ZRQtPreview/ZRImageCacheMgr.h>
+#include <ZRQtPreview/ZRPreviewSvcTypes.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 
 #include <QBuffer>

@@ -32,12 +32,12 @@
 #include <TestKit/FakePreviewSvc.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRProduct.h>
-#include <ZRQtCore/ZRConfig.h>
-#include <ZRQtCore/ZRConfigBundle.h>
-#include <ZRQtCore/ZRConfigItem.h>
-#include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRPreviewSvc.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRConfig.h>
+#include <ZRQtBase/ZRConfigBundle.h>
+#include <ZRQtBase/ZRConfigItem.h>
+#include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtPreview/ZRPreviewSvc.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 
 #include <gtest/gtest.h>

@@ -19,9 +19,9 @@
 #include <TestKit/FakePreviewSvc.h>
 #include <ZRAppKit/ZRDesktopServices.h>
 #include <ZRCore/ZRErrors.h>
-#include <ZRQtCore/ZRBookmark.h>
-#include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRPreviewSvc.h>
+#include <ZRQtBase/ZRBookmark.h>
+#include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtPreview/ZRPreviewSvc.h>
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include <HBX/HBXRunInfo.h>
 #include <TestKit/FakeHost.h>
 #include <ZRCore/CBaseProductConstants.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelButton.h>
 
 #include <gtest/gtest.h>

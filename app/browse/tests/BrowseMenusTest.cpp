@@ -18,7 +18,7 @@
 #include <ZRCore/ZRErrors.h>
 #include <TestKit/FakeFilmstrip.h>
 #include <TestKit/FakePresetBrowser.h>
-#include <ZRQtCore/ZRExploreAlbum.h>
+#include <ZRQtExplore/ZRExploreAlbum.h>
 #include <ZRWidgets/IZRPresetBrowserMenuProvider.h>
 #include <ZRWidgets/MavrelBrowserPreviewParams.h>
 #include <ZRDocument/ZRDoc.h>

@@ -10,10 +10,10 @@
 #include "PresetBrowserTestSupport.h"
 
 #include <TestKit/FakeNDService.h>
-#include <ZRQtCore/ZRNDApplyParams.h>
-#include <ZRQtCore/ZRNDPresetCategory.h>
-#include <ZRQtCore/ZRNDService.h>
-#include <ZRQtCore/ZRPreviewSvc.h>
+#include <ZRQtNd/ZRNDApplyParams.h>
+#include <ZRQtNd/ZRNDPresetCategory.h>
+#include <ZRQtNd/ZRNDService.h>
+#include <ZRQtPreview/ZRPreviewSvc.h>
 #include <ZRTestSupport.h>
 #include <ZRCore/ZRImage.h>
 #include <ZRWidgets/MavrelBrowserPreviewParams.h>

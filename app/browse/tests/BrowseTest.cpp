@@ -30,12 +30,12 @@
 #include <ZRTestSupport.h>
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRErrors.h>
-#include <ZRQtCore/ZRExploreAlbum.h>
-#include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRImageCacheMgr.h>
-#include <ZRQtCore/ZRImageCacheParams.h>
-#include <ZRQtCore/ZRPreviewSvcTypes.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtExplore/ZRExploreAlbum.h>
+#include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtPreview/ZRImageCacheMgr.h>
+#include <ZRQtPreview/ZRImageCacheParams.h>
+#include <ZRQtPreview/ZRPreviewSvcTypes.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include "ZRTestPaths.h"
 

@@ -11,7 +11,7 @@
 #include "SupportedImageTypes.h"
 
 #include <ZRCore/CBaseProductConstants.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <gtest/gtest.h>
 

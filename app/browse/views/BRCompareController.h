@@ -26,10 +26,10 @@
 #include "BRCompareViewIterator.h"
 #include "BRDetailViewCache.h"
 
-#include <ZRQtCore/IPreviewSvcListener.h>
-#include <ZRQtCore/ZRCoreView.h>
-#include <ZRQtCore/ZRExploreKey.h>
-#include <ZRQtCore/ZRQtLog.h>
+#include <ZRQtPreview/IPreviewSvcListener.h>
+#include <ZRQtView/ZRCoreView.h>
+#include <ZRQtExplore/ZRExploreKey.h>
+#include <ZRQtBase/ZRQtLog.h>
 
 #include <ZRCore/ZRGeometry.h>
 #include <ZRCore/ZRColorProfile.h>

@@ -8,16 +8,16 @@
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRLog.h>
-#include <ZRQtCore/ZRCoreContext.h>
-#include <ZRQtCore/ZRCoreImage.h>
-#include <ZRQtCore/ZRCoreImageBuilder.h>
-#include <ZRQtCore/ZRCoreStackImageParams.h>
-#include <ZRQtCore/ZRCoreView.h>
-#include <ZRQtCore/ZRCoreViewController.h>
-#include <ZRQtCore/ZRCoreViewLayer.h>
-#include <ZRQtCore/ZRCoreViewRender.h>
-#include <ZRQtCore/ZRCoreViewUpdateInfo.h>
-#include <ZRQtCore/ZRCoreViewZoomStopMgr.h>
+#include <ZRQtPixels/ZRCoreContext.h>
+#include <ZRQtPixels/ZRCoreImage.h>
+#include <ZRQtView/ZRCoreImageBuilder.h>
+#include <ZRQtStack/ZRCoreStackImageParams.h>
+#include <ZRQtView/ZRCoreView.h>
+#include <ZRQtView/ZRCoreViewController.h>
+#include <ZRQtView/ZRCoreViewLayer.h>
+#include <ZRQtView/ZRCoreViewRender.h>
+#include <ZRQtView/ZRCoreViewUpdateInfo.h>
+#include <ZRQtView/ZRCoreViewZoomStopMgr.h>
 #include <ZRWidgets/ZRTheme.h>
 
 #include <QAbstractButton>

@@ -19,9 +19,9 @@
 
 #include "BRCompareViewItems.h"
 
-#include <ZRQtCore/ZRCoreView.h>
-#include <ZRQtCore/ZRCoreViewDelegate.h>
-#include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtView/ZRCoreView.h>
+#include <ZRQtView/ZRCoreViewDelegate.h>
+#include <ZRQtExplore/ZRExploreKey.h>
 
 #include <ZRCore/CBaseCore.h>
 #include <ZRCore/ZRGeometry.h>

@@ -3,7 +3,7 @@
 #include "PCStackCtrlr.h"
 
 #include <ZRDocument/ZRImageFormatOptions.h>
-#include <ZRQtCore/ZRExploreMetadataProperties.h>
+#include <ZRQtExplore/ZRExploreMetadataProperties.h>
 
 BRCompareViewItem::BRCompareViewItem(const BRCompareViewItem& other) : CBaseCore() { *this = other; }
 

@@ -9,7 +9,7 @@
 // copies it hands the view are read on the main thread only. Reference counted.
 #pragma once
 
-#include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtExplore/ZRExploreKey.h>
 
 #include <ZRCore/CBaseCore.h>
 #include <ZRCore/ZRGeometry.h>

@@ -7,7 +7,7 @@
 
 #include "BRCompareViewItem.h"
 
-#include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtExplore/ZRExploreKey.h>
 
 #include <ZRCore/CBaseCore.h>
 

@@ -7,7 +7,7 @@
 
 #include "IBRSelectionIterator.h"
 
-#include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtExplore/ZRExploreKey.h>
 
 #include <QList>
 

@@ -10,12 +10,12 @@
 // the thread and joins it; the destructor stops.
 #pragma once
 
-#include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtExplore/ZRExploreKey.h>
 
 #include <QList>
 #include <QMap>
 #include <QMutex>
-#include <ZRQtCore/ZRQtJob.h>
+#include <ZRQtBase/ZRQtJob.h>
 #include <QWaitCondition>
 
 class BRCompareViewLoadCmdJob;

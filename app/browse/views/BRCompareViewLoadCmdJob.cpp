@@ -8,7 +8,7 @@
 #include <ZRCore/ZRProcess.h>
 #include <ZRDocument/ZRDoc.h>
 #include <ZRDocument/ZRImageFormatOptions.h>
-#include <ZRQtCore/ZRCoreStackImageParams.h>
+#include <ZRQtStack/ZRCoreStackImageParams.h>
 
 #include <CoreFoundation/CFBase.h>
 

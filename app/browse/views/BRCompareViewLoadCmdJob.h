@@ -4,7 +4,7 @@
 // (BRCompareViewLoadCmd). Reference counted; holds one reference to each object it keeps.
 #pragma once
 
-#include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtExplore/ZRExploreKey.h>
 
 #include <ZRCore/CBaseCore.h>
 #include <ZRCore/ZRGeometry.h>

@@ -20,7 +20,7 @@
 // Reference counted (CBaseCore): the owner releases it.
 #pragma once
 
-#include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtExplore/ZRExploreKey.h>
 
 #include <ZRCore/CBaseCore.h>
 #include <ZRDocument/ZRDocTypes.h>

@@ -5,7 +5,7 @@
 // thread; mMutex guards the list and is held only to add, copy or take it.
 #pragma once
 
-#include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtExplore/ZRExploreKey.h>
 
 #include <QList>
 #include <QMutex>

@@ -27,10 +27,10 @@
 #include "BRDetailViewLoader.h"
 #include "BRDetailViewPreflightController.h"
 
-#include <ZRQtCore/ZRCoreView.h>
-#include <ZRQtCore/ZRExploreKey.h>
-#include <ZRQtCore/ZRQtLog.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtView/ZRCoreView.h>
+#include <ZRQtExplore/ZRExploreKey.h>
+#include <ZRQtBase/ZRQtLog.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <ZRCore/ZRGeometry.h>
 #include <ZRCore/ZRColorProfile.h>

@@ -19,14 +19,14 @@
 #include <ZRCore/ZRLog.h>
 #include <ZRDocument/ZRDoc.h>
 #include <ZRDocument/ZRMetaData.h>
-#include <ZRQtCore/ZRConfig.h>
-#include <ZRQtCore/ZRCoreStackModel.h>
-#include <ZRQtCore/ZRCoreView.h>
-#include <ZRQtCore/ZRCoreViewController.h>
-#include <ZRQtCore/ZRCoreViewControllerNav.h>
-#include <ZRQtCore/ZRCoreViewUpdateInfo.h>
-#include <ZRQtCore/ZRExploreMetadataLocker.h>
-#include <ZRQtCore/ZRExploreMetadataProperties.h>
+#include <ZRQtBase/ZRConfig.h>
+#include <ZRQtStack/ZRCoreStackModel.h>
+#include <ZRQtView/ZRCoreView.h>
+#include <ZRQtView/ZRCoreViewController.h>
+#include <ZRQtView/ZRCoreViewControllerNav.h>
+#include <ZRQtView/ZRCoreViewUpdateInfo.h>
+#include <ZRQtExplore/ZRExploreMetadataLocker.h>
+#include <ZRQtExplore/ZRExploreMetadataProperties.h>
 #include <ZRWidgets/MavrelColorButton.h>
 #include <ZRWidgets/ZRWidgetsStyle.h>
 

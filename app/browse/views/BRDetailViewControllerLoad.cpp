@@ -28,16 +28,16 @@
 #include <ZRDocument/ZRImageFormat.h>
 #include <ZRDocument/ZRImageFormatOptions.h>
 #include <ZRDocument/ZRMetaData.h>
-#include <ZRQtCore/ZRCoreView.h>
-#include <ZRQtCore/ZRCoreViewController.h>
-#include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRExploreTypes.h>
-#include <ZRQtCore/ZRNDPresetWrapper.h>
-#include <ZRQtCore/ZRPreviewSvc.h>
-#include <ZRQtCore/ZRPreviewSvcEntry.h>
-#include <ZRQtCore/ZRPreviewSvcParams.h>
-#include <ZRQtCore/ZRPreviewSvcRunnable.h>
-#include <ZRQtCore/ZRPreviewSvcTypes.h>
+#include <ZRQtView/ZRCoreView.h>
+#include <ZRQtView/ZRCoreViewController.h>
+#include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtExplore/ZRExploreTypes.h>
+#include <ZRQtNd/ZRNDPresetWrapper.h>
+#include <ZRQtPreview/ZRPreviewSvc.h>
+#include <ZRQtPreview/ZRPreviewSvcEntry.h>
+#include <ZRQtPreview/ZRPreviewSvcParams.h>
+#include <ZRQtPreview/ZRPreviewSvcRunnable.h>
+#include <ZRQtPreview/ZRPreviewSvcTypes.h>
 #include <ZRToolbox/ZRAnalyticsKeys.h>
 
 #include <QElapsedTimer>

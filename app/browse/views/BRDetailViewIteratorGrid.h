@@ -6,8 +6,8 @@
 // locked lists).
 #pragma once
 
-#include <ZRQtCore/ZRExploreKey.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtExplore/ZRExploreKey.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <QList>
 #include <QObject>

@@ -7,7 +7,7 @@
 #include <ZRCore/ZRLog.h>
 #include <ZRCore/ZRProcess.h>
 #include <ZRDocument/ZRImageFormatOptions.h>
-#include <ZRQtCore/ZRCoreStackImageParams.h>
+#include <ZRQtStack/ZRCoreStackImageParams.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 
 #include <QMutexLocker>

@@ -22,7 +22,7 @@
 
 #include <QMutex>
 #include <QObject>
-#include <ZRQtCore/ZRQtJob.h>
+#include <ZRQtBase/ZRQtJob.h>
 #include <QWaitCondition>
 
 #include <stdint.h>

@@ -9,14 +9,14 @@
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRCore/ZRProcess.h>
-#include <ZRQtCore/ZRExploreMetadataLocker.h>
-#include <ZRQtCore/ZRNDPresetWrapper.h>
-#include <ZRQtCore/ZRPreviewSvc.h>
-#include <ZRQtCore/ZRPreviewSvcEntry.h>
-#include <ZRQtCore/ZRPreviewSvcInfo.h>
-#include <ZRQtCore/ZRPreviewSvcParams.h>
-#include <ZRQtCore/ZRPreviewSvcRunnable.h>
-#include <ZRQtCore/ZRPreviewSvcTypes.h>
+#include <ZRQtExplore/ZRExploreMetadataLocker.h>
+#include <ZRQtNd/ZRNDPresetWrapper.h>
+#include <ZRQtPreview/ZRPreviewSvc.h>
+#include <ZRQtPreview/ZRPreviewSvcEntry.h>
+#include <ZRQtPreview/ZRPreviewSvcInfo.h>
+#include <ZRQtPreview/ZRPreviewSvcParams.h>
+#include <ZRQtPreview/ZRPreviewSvcRunnable.h>
+#include <ZRQtPreview/ZRPreviewSvcTypes.h>
 #include <ZRToolbox/ZRAnalyticsKeys.h>
 
 #include <QDateTime>

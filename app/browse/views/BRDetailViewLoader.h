@@ -19,17 +19,17 @@
 // except mQueueMutex with one of the others inside it.
 #pragma once
 
-#include <ZRQtCore/IPreviewSvcListener.h>
-#include <ZRQtCore/ZRExploreKey.h>
-#include <ZRQtCore/ZRQtLog.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtPreview/IPreviewSvcListener.h>
+#include <ZRQtExplore/ZRExploreKey.h>
+#include <ZRQtBase/ZRQtLog.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <ZRCore/ZRGeometry.h>
 
 #include <QHash>
 #include <QList>
 #include <QMutex>
-#include <ZRQtCore/ZRQtJob.h>
+#include <ZRQtBase/ZRQtJob.h>
 #include <QWaitCondition>
 
 #include <atomic>

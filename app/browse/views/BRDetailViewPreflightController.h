@@ -10,7 +10,7 @@
 
 #include "BRDetailViewCache.h"
 
-#include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtExplore/ZRExploreKey.h>
 
 #include <ZRCore/ZRGeometry.h>
 

@@ -3,7 +3,7 @@
 // back into view when the scope ends. Main thread.
 #pragma once
 
-#include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtExplore/ZRExploreKey.h>
 
 class MavrelBrowserController;
 

@@ -9,9 +9,9 @@
 #include "KLPluginMgr.h"
 
 #include <ZRCore/ZRImage.h>
-#include <ZRQtCore/ZRExploreResultView.h>
-#include <ZRQtCore/ZRQtDisplayPicture.h>
-#include <ZRQtCore/ZRQtImageUtils.h>
+#include <ZRQtExplore/ZRExploreResultView.h>
+#include <ZRQtBase/ZRQtDisplayPicture.h>
+#include <ZRQtBase/ZRQtImageUtils.h>
 #include <ZRWidgets/IFilmstripFollower.h>
 #include <ZRWidgets/MavrelBrowserCache.h>
 

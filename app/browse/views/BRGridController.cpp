@@ -14,8 +14,8 @@
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
-#include <ZRQtCore/ZRConfig.h>
-#include <ZRQtCore/ZRExploreResultView.h>
+#include <ZRQtBase/ZRConfig.h>
+#include <ZRQtExplore/ZRExploreResultView.h>
 #include <ZRWidgets/BrowserItem.h>
 #include <ZRWidgets/MavrelBrowserCache.h>
 #include <ZRWidgets/IZRSelection.h>

@@ -19,10 +19,10 @@
 #include <ZRWidgets/BrowserItem.h>
 #include <ZRWidgets/MavrelBrowserController.h>
 
-#include <ZRQtCore/ZRCoreStackGeometry.h>
+#include <ZRQtStack/ZRCoreStackGeometry.h>
 
-#include <ZRQtCore/ZRExploreServiceChange.h>
-#include <ZRQtCore/ZRExploreSortParams.h>
+#include <ZRQtExplore/ZRExploreServiceChange.h>
+#include <ZRQtExplore/ZRExploreSortParams.h>
 
 #include <QHash>
 #include <QMutex>

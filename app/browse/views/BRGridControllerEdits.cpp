@@ -8,9 +8,9 @@
 #include "BRViewLocation.h"
 
 #include <ZRCore/ZRErrors.h>
-#include <ZRQtCore/ZRExploreSearchNode.h>
-#include <ZRQtCore/ZRExploreSearchParams.h>
-#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtExplore/ZRExploreSearchNode.h>
+#include <ZRQtExplore/ZRExploreSearchParams.h>
+#include <ZRQtExplore/ZRExploreService.h>
 
 int32_t BRGridController::metadataEdit(const QList<ZRExploreKey>& keys, const BItemMetadataParams& params) {
   if (mController == nullptr || !mController->pushBrowseItemMetaDataChange(keys, params)) return kZRUnexpectedErr;

@@ -14,12 +14,12 @@
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
-#include <ZRQtCore/ZRExploreMetadataLocker.h>
-#include <ZRQtCore/ZRExploreMetadataProperties.h>
-#include <ZRQtCore/ZRExplorePhoto.h>
-#include <ZRQtCore/ZRExploreSearchNode.h>
-#include <ZRQtCore/ZRExploreSearchParams.h>
-#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtExplore/ZRExploreMetadataLocker.h>
+#include <ZRQtExplore/ZRExploreMetadataProperties.h>
+#include <ZRQtExplore/ZRExplorePhoto.h>
+#include <ZRQtExplore/ZRExploreSearchNode.h>
+#include <ZRQtExplore/ZRExploreSearchParams.h>
+#include <ZRQtExplore/ZRExploreService.h>
 #include <ZRToolbox/ZRAnalyticsKeys.h>
 #include <ZRWidgets/BrowserItem.h>
 #include <ZRWidgets/IFilmstripFollower.h>

@@ -13,16 +13,16 @@
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRCore/ZRProcess.h>
-#include <ZRQtCore/ZRExploreBaseItem.h>
-#include <ZRQtCore/ZRExploreItemLocker.h>
-#include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRExploreServiceSession.h>
-#include <ZRQtCore/ZRNDService.h>
-#include <ZRQtCore/ZRPreviewSvc.h>
-#include <ZRQtCore/ZRPreviewSvcEntry.h>
-#include <ZRQtCore/ZRPreviewSvcInfo.h>
-#include <ZRQtCore/ZRPreviewSvcParams.h>
-#include <ZRQtCore/ZRPreviewSvcRunnable.h>
+#include <ZRQtExplore/ZRExploreBaseItem.h>
+#include <ZRQtExplore/ZRExploreItemLocker.h>
+#include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtExplore/ZRExploreServiceSession.h>
+#include <ZRQtNd/ZRNDService.h>
+#include <ZRQtPreview/ZRPreviewSvc.h>
+#include <ZRQtPreview/ZRPreviewSvcEntry.h>
+#include <ZRQtPreview/ZRPreviewSvcInfo.h>
+#include <ZRQtPreview/ZRPreviewSvcParams.h>
+#include <ZRQtPreview/ZRPreviewSvcRunnable.h>
 #include <ZRWidgets/IFilmstripFollower.h>
 #include <ZRWidgets/MavrelBrowserCache.h>
 

@@ -8,7 +8,7 @@
 
 #include "BRViewStrategy.h"
 
-#include <ZRQtCore/ZRMessageBus.h>
+#include <ZRQtBase/ZRMessageBus.h>
 
 #include <QObject>
 #include <QPointer>

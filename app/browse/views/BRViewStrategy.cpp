@@ -12,12 +12,12 @@
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
-#include <ZRQtCore/ZRExploreBaseItem.h>
-#include <ZRQtCore/ZRExploreFolder.h>
-#include <ZRQtCore/ZRExploreItemLocker.h>
-#include <ZRQtCore/ZRExploreSearchNode.h>
-#include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRQtSysInfo.h>
+#include <ZRQtExplore/ZRExploreBaseItem.h>
+#include <ZRQtExplore/ZRExploreFolder.h>
+#include <ZRQtExplore/ZRExploreItemLocker.h>
+#include <ZRQtExplore/ZRExploreSearchNode.h>
+#include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtBase/ZRQtSysInfo.h>
 
 #include <QQueue>
 #include <QSet>

@@ -6,10 +6,10 @@
 // reacts to catalogue changes. Main thread.
 #pragma once
 
-#include <ZRQtCore/ZRExploreKey.h>
-#include <ZRQtCore/ZRExploreServiceChange.h>
-#include <ZRQtCore/ZRExploreTypes.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtExplore/ZRExploreKey.h>
+#include <ZRQtExplore/ZRExploreServiceChange.h>
+#include <ZRQtExplore/ZRExploreTypes.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <QList>
 #include <QMap>

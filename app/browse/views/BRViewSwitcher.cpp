@@ -12,8 +12,8 @@
 #include <HBX/HBXHost.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
-#include <ZRQtCore/ZRConfig.h>
-#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtBase/ZRConfig.h>
+#include <ZRQtExplore/ZRExploreService.h>
 #include <ZRWidgets/EZRSelectionState.h>
 
 #include <QAbstractButton>

@@ -6,8 +6,8 @@
 // and compare controllers at start-up and stops them at shut-down. Main thread.
 #pragma once
 
-#include <ZRQtCore/ZRExploreKey.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtExplore/ZRExploreKey.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <QList>
 #include <QObject>

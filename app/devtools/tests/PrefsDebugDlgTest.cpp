@@ -7,7 +7,7 @@
 #include "KLHostConfig.h"
 #include "KLSettings.h"
 
-#include <ZRQtCore/ZRBookmark.h>
+#include <ZRQtBase/ZRBookmark.h>
 #include <ZRWidgets/MavrelCheckBox.h>
 
 #include <QDir>

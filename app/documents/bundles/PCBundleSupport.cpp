@@ -1,6 +1,6 @@
 #include "PCBundleSupport.h"
 
-#include <ZRQtCore/ZRCoreStackItem.h>
+#include <ZRQtStack/ZRCoreStackItem.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
@@ -94,9 +94,9 @@ void retainDict(CFDictionaryRef& slot, CFDictionaryRef value) {
 
 }  // namespace pcbundle
 
-#include <ZRQtCore/ZRCoreImage.h>
-#include <ZRQtCore/ZRCoreStackBundle.h>
-#include <ZRQtCore/ZRCoreStackCtrlr.h>
+#include <ZRQtPixels/ZRCoreImage.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackCtrlr.h>
 
 namespace pcbundle {
 

@@ -2,8 +2,8 @@
 
 #include "PCBundleSupport.h"
 
-#include <ZRQtCore/ZRCoreFilter.h>
-#include <ZRQtCore/ZRCoreFilterLooks.h>
+#include <ZRQtStack/ZRCoreFilter.h>
+#include <ZRQtStack/ZRCoreFilterLooks.h>
 
 #include <ZRCore/ZRErrors.h>
 

@@ -7,7 +7,7 @@
 
 #include "ZRCoreStackBundleCurvesData.h"
 
-#include <ZRQtCore/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
 
 class PCCurveLookBundle : public ZRCoreStackBundle, public ZRCoreStackBundleCurvesData {
  public:

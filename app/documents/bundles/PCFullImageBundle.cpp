@@ -2,7 +2,7 @@
 
 #include "PCBundleSupport.h"
 
-#include <ZRQtCore/ZRCoreStackCtrlr.h>
+#include <ZRQtStack/ZRCoreStackCtrlr.h>
 
 #include <ZRCore/ZRErrors.h>
 

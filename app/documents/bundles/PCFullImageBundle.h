@@ -5,7 +5,7 @@
 // filter.
 #pragma once
 
-#include <ZRQtCore/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
 
 class PCFullImageBundle : public ZRCoreStackBundle {
  public:

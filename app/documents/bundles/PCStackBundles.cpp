@@ -29,11 +29,11 @@
 #include "ZRCoreStackGroupRetouch.h"
 #include "ZRCoreStackMaskBundleRefine.h"
 
-#include <ZRQtCore/ZRCoreStackMaskBundleBrush.h>
-#include <ZRQtCore/ZRCoreStackMaskBundleBug.h>
-#include <ZRQtCore/ZRCoreStackMaskBundleColor.h>
-#include <ZRQtCore/ZRCoreStackMaskBundleInvert.h>
-#include <ZRQtCore/ZRCoreStackMaskBundleLuminosity.h>
+#include <ZRQtStack/ZRCoreStackMaskBundleBrush.h>
+#include <ZRQtStack/ZRCoreStackMaskBundleBug.h>
+#include <ZRQtStack/ZRCoreStackMaskBundleColor.h>
+#include <ZRQtStack/ZRCoreStackMaskBundleInvert.h>
+#include <ZRQtStack/ZRCoreStackMaskBundleLuminosity.h>
 
 #include <ZRCore/ZRErrors.h>
 

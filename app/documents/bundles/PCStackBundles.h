@@ -5,7 +5,7 @@
 // plain bundle built from its row.
 #pragma once
 
-#include <ZRQtCore/ZRCoreStackNode.h>
+#include <ZRQtStack/ZRCoreStackNode.h>
 
 #include <QString>
 #include <QStringList>

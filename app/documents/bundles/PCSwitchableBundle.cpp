@@ -2,8 +2,8 @@
 
 #include "PCBundleSupport.h"
 
-#include <ZRQtCore/ZRCoreStackItem.h>
-#include <ZRQtCore/ZRCoreStackMaskGroup.h>
+#include <ZRQtStack/ZRCoreStackItem.h>
+#include <ZRQtStack/ZRCoreStackMaskGroup.h>
 
 #include <ZRCore/ZRErrors.h>
 

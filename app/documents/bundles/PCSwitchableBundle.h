@@ -4,7 +4,7 @@
 // the switches of the alternatives.
 #pragma once
 
-#include <ZRQtCore/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
 
 #include <QString>
 #include <QStringList>

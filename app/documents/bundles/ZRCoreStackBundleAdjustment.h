@@ -4,7 +4,7 @@
 // its first shape.
 #pragma once
 
-#include <ZRQtCore/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
 
 class ZRCoreStackBundleAdjustment : public ZRCoreStackBundle {
  public:

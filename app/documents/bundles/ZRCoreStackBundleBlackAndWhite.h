@@ -4,7 +4,7 @@
 
 #include "PCAutoFunction.h"
 
-#include <ZRQtCore/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
 
 class ZRCoreStackBundleBlackAndWhite : public ZRCoreStackBundle {
  public:

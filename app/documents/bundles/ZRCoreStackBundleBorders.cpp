@@ -1,7 +1,7 @@
 #include "ZRCoreStackBundleBorders.h"
 
-#include <ZRQtCore/ZRCoreStackItem.h>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtStack/ZRCoreStackItem.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 
 ZRCoreFilter* ZRCoreStackBundleBorders::borderFilter() const {
   ZRCoreStackItem* item = stackItemAtIndex(0);

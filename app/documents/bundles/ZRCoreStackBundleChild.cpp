@@ -2,7 +2,7 @@
 
 #include "PCBundleSupport.h"
 
-#include <ZRQtCore/ZRCoreStackItem.h>
+#include <ZRQtStack/ZRCoreStackItem.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRUtils.h>

@@ -6,7 +6,7 @@
 // them on. Only the child's own keys ever pass between the child data and the parent.
 #pragma once
 
-#include <ZRQtCore/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
 
 #include <CoreFoundation/CFDictionary.h>
 

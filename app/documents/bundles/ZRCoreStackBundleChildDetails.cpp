@@ -1,5 +1,5 @@
 #include "ZRCoreStackBundleChildDetails.h"
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 
 ZRCoreStackBundleChildDetails::ZRCoreStackBundleChildDetails()
     : ZRCoreStackBundleChild(QStringLiteral("ZRCoreFilterRAWDecodeStage2"), QStringLiteral(ZRPARAM_RAWDecodeEnableDetails),

@@ -5,7 +5,7 @@
 
 #include "PCAutoFunction.h"
 
-#include <ZRQtCore/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
 
 class ZRCoreStackBundleColor : public ZRCoreStackBundle {
  public:

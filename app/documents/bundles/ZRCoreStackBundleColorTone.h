@@ -13,8 +13,8 @@
 // clears the flag.
 #pragma once
 
-#include <ZRQtCore/ZRCoreStackBundle.h>
-#include <ZRQtCore/ZRCoreStackGeometry.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackGeometry.h>
 
 #include <ZRDocument/ZRDocTypes.h>
 

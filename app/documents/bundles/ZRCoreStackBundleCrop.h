@@ -4,8 +4,8 @@
 // developed photo again, and a turn of the photo turns the crop rectangle with it.
 #pragma once
 
-#include <ZRQtCore/ZRCoreStackBundle.h>
-#include <ZRQtCore/ZRCoreStackGeometry.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackGeometry.h>
 
 class ZRCoreStackBundleCrop : public ZRCoreStackBundle, public IZRCoreStackBundleTranform {
  public:

@@ -1,6 +1,6 @@
 #include "ZRCoreStackBundleCrossProcess.h"
 
-#include <ZRQtCore/ZRCoreStackItem.h>
+#include <ZRQtStack/ZRCoreStackItem.h>
 
 ZRCoreFilter* ZRCoreStackBundleCrossProcess::curvesFilter() const {
   ZRCoreStackItem* item = stackItemAtIndex(0);

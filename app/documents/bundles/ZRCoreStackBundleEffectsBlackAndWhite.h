@@ -7,7 +7,7 @@
 
 #include "PCAutoFunction.h"
 
-#include <ZRQtCore/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
 
 #include <ZRCore/ZRColor.h>
 

@@ -3,8 +3,8 @@
 // with it; the bundle hands its brush image to the lens blur filter instead.
 #pragma once
 
-#include <ZRQtCore/ZRCoreFilterBlur.h>
-#include <ZRQtCore/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreFilterBlur.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
 
 class ZRCoreStackBundleLensBlur : public ZRCoreStackBundle {
  public:

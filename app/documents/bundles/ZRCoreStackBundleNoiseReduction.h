@@ -3,7 +3,7 @@
 // the unprocessed image, and two preview-only display modes.
 #pragma once
 
-#include <ZRQtCore/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
 
 #include <ZRCore/ZRColor.h>
 

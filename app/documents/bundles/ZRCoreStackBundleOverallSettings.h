@@ -3,7 +3,7 @@
 // through its blending-options item (blend mode "norm" unless the user picks another).
 #pragma once
 
-#include <ZRQtCore/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
 
 #include <ZRCore/ZRColor.h>
 

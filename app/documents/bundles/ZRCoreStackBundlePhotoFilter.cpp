@@ -2,8 +2,8 @@
 
 #include "PCBundleSupport.h"
 
-#include <ZRQtCore/ZRCoreStackGeometry.h>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtStack/ZRCoreStackGeometry.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 
 #include <ZRCore/ZRErrors.h>
 

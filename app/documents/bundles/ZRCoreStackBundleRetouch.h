@@ -21,7 +21,7 @@
 // Reference counted (the stack's nodes); main thread or the render thread, one at a time.
 #pragma once
 
-#include <ZRQtCore/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
 
 #include <ZRCore/ZRImageTypes.h>
 #include <ZRCore/ZRProgress.h>

@@ -2,9 +2,9 @@
 
 #include "PCBundleSupport.h"
 
-#include <ZRQtCore/ZRCoreImage.h>
-#include <ZRQtCore/ZRCoreStackImageParams.h>
-#include <ZRQtCore/ZRCoreStackItem.h>
+#include <ZRQtPixels/ZRCoreImage.h>
+#include <ZRQtStack/ZRCoreStackImageParams.h>
+#include <ZRQtStack/ZRCoreStackItem.h>
 
 #include <ZRCore/ZRErrors.h>
 

@@ -1,7 +1,7 @@
 #include "ZRCoreStackBundleSplitTone.h"
 
 #include "PCBundleSupport.h"
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 
 void ZRCoreStackBundleSplitTone::setHiliteColor(const ZRColor& color) {
   pcbundle::setColorParam(splitToneStackItem(), CFSTR(ZRPARAM_SplitToneHiliteColor), color);

@@ -2,7 +2,7 @@
 // colours of its one item as 8-bit colours.
 #pragma once
 
-#include <ZRQtCore/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
 
 #include <ZRCore/ZRColor.h>
 

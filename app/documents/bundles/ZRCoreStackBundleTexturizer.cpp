@@ -1,7 +1,7 @@
 #include "ZRCoreStackBundleTexturizer.h"
 
-#include <ZRQtCore/ZRCoreStackItem.h>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtStack/ZRCoreStackItem.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 
 // The texturizer renders in the effects item; until then its item holds the framework's
 // plain filter of the class, which the class name identifies.

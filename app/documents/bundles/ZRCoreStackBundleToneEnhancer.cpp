@@ -2,9 +2,9 @@
 
 #include "PCBundleSupport.h"
 
-#include <ZRQtCore/ZRCoreFilterToneEnhancer.h>
-#include <ZRQtCore/ZRCoreStackItem.h>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtStack/ZRCoreFilterToneEnhancer.h>
+#include <ZRQtStack/ZRCoreStackItem.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 
 #include <ZRCore/ZRErrors.h>
 

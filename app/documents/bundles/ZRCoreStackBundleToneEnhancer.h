@@ -8,7 +8,7 @@
 
 #include "ZRCoreStackBundleCurvesData.h"
 
-#include <ZRQtCore/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
 
 class ZRCoreStackBundleToneEnhancer : public ZRCoreStackBundle, public ZRCoreStackBundleCurvesData {
  public:

@@ -2,12 +2,12 @@
 
 #include "PCBundleSupport.h"
 
-#include <ZRQtCore/ZRCoreFilterGeometry.h>
-#include <ZRQtCore/ZRCoreImage.h>
-#include <ZRQtCore/ZRCoreStackCtrlr.h>
-#include <ZRQtCore/ZRCoreStackImageParams.h>
-#include <ZRQtCore/ZRCoreStackItem.h>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtStack/ZRCoreFilterGeometry.h>
+#include <ZRQtPixels/ZRCoreImage.h>
+#include <ZRQtStack/ZRCoreStackCtrlr.h>
+#include <ZRQtStack/ZRCoreStackImageParams.h>
+#include <ZRQtStack/ZRCoreStackItem.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 
 #include <ZRCore/ZRErrors.h>
 

@@ -9,8 +9,8 @@
 // table's minimum of "BilinearScale") / 100.
 #pragma once
 
-#include <ZRQtCore/ZRCoreStackBundle.h>
-#include <ZRQtCore/ZRCoreStackGeometry.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackGeometry.h>
 
 class ZRCoreStackBundleTransform : public ZRCoreStackBundle, public IZRCoreStackBundleTranform {
  public:

@@ -1,6 +1,6 @@
 #include "ZRCoreStackBundleVintage.h"
 
-#include <ZRQtCore/ZRCoreStackItem.h>
+#include <ZRQtStack/ZRCoreStackItem.h>
 
 ZRCoreFilter* ZRCoreStackBundleVintage::curvesFilter() const {
   ZRCoreStackItem* item = stackItemAtIndex(0);

@@ -2,7 +2,7 @@
 
 #include "PCBundleSupport.h"
 
-#include <ZRQtCore/ZRCoreStackCachedItem.h>
+#include <ZRQtStack/ZRCoreStackCachedItem.h>
 
 #include <ZRCore/CImageBlitModes.h>
 #include <ZRCore/ZRErrors.h>

@@ -10,7 +10,7 @@
 // Reference counted (the stack's nodes); one thread at a time.
 #pragma once
 
-#include <ZRQtCore/ZRCoreStackGroup.h>
+#include <ZRQtStack/ZRCoreStackGroup.h>
 
 #include <ZRCore/ZRImageTypes.h>
 

@@ -17,7 +17,7 @@
 // Reference counted (a stack node); one thread at a time.
 #pragma once
 
-#include <ZRQtCore/ZRCoreStackMaskBundle.h>
+#include <ZRQtStack/ZRCoreStackMaskBundle.h>
 
 #include <ZRCore/ZRGeometry.h>
 #include <ZRCore/ZRImageTypes.h>

@@ -4,13 +4,13 @@
 #include "KLErrorLog.h"
 
 #include <ZRCore/ZRErrors.h>
-#include <ZRQtCore/ZRExploreBaseItem.h>
-#include <ZRQtCore/ZRExploreResultView.h>
-#include <ZRQtCore/ZRExploreSearchParams.h>
-#include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRExploreSortParams.h>
-#include <ZRQtCore/ZRImageCache.h>
-#include <ZRQtCore/ZRPreviewSvc.h>
+#include <ZRQtExplore/ZRExploreBaseItem.h>
+#include <ZRQtExplore/ZRExploreResultView.h>
+#include <ZRQtExplore/ZRExploreSearchParams.h>
+#include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtExplore/ZRExploreSortParams.h>
+#include <ZRQtPreview/ZRImageCache.h>
+#include <ZRQtPreview/ZRPreviewSvc.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 
 #include <QCoreApplication>

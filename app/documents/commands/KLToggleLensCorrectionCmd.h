@@ -13,7 +13,7 @@
 #pragma once
 
 #include <QList>
-#include <ZRQtCore/ZRQtJob.h>
+#include <ZRQtBase/ZRQtJob.h>
 
 #include <stdint.h>
 

@@ -5,8 +5,8 @@
 // refused. The maker may be set and read from any thread.
 #pragma once
 
-#include <ZRQtCore/ZRCoreStackGeometry.h>
-#include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtStack/ZRCoreStackGeometry.h>
+#include <ZRQtExplore/ZRExploreKey.h>
 
 #include <QList>
 #include <QUndoCommand>

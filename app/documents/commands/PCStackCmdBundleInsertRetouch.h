@@ -5,7 +5,7 @@
 // Main thread.
 #pragma once
 
-#include <ZRQtCore/ZRCoreStackCmdBundleInsert.h>
+#include <ZRQtStack/ZRCoreStackCmdBundleInsert.h>
 
 #include <ZRCore/ZRImageTypes.h>
 

@@ -4,11 +4,11 @@
 #include "PCUndoCmdResetPhotoSettingsItem.h"
 #include "PCUndoCmdSupport.h"
 
-#include <ZRQtCore/IZRNDProgressProvider.h>
-#include <ZRQtCore/ZRCoreStackBundle.h>
-#include <ZRQtCore/ZRCoreStackGroup.h>
-#include <ZRQtCore/ZRNDPresetWrapper.h>
-#include <ZRQtCore/ZRNDService.h>
+#include <ZRQtNd/IZRNDProgressProvider.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackGroup.h>
+#include <ZRQtNd/ZRNDPresetWrapper.h>
+#include <ZRQtNd/ZRNDService.h>
 
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRErrors.h>

@@ -26,7 +26,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
-#include <ZRQtCore/ZRQtJob.h>
+#include <ZRQtBase/ZRQtJob.h>
 #include <QUndoCommand>
 
 #include <functional>

@@ -4,8 +4,8 @@
 
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRErrors.h>
-#include <ZRQtCore/ZRNDPresetWrapper.h>
-#include <ZRQtCore/ZRNDService.h>
+#include <ZRQtNd/ZRNDPresetWrapper.h>
+#include <ZRQtNd/ZRNDService.h>
 
 PCUndoCmdResetPhotoSettingsItem::PCUndoCmdResetPhotoSettingsItem(ZRNDPresetWrapper* record, const QString& photoId)
     : mPhotoId(photoId) {

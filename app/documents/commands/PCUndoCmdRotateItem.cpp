@@ -1,13 +1,13 @@
 #include "PCUndoCmdRotateItem.h"
 
-#include <ZRQtCore/ZRCoreStackGeometry.h>
-#include <ZRQtCore/ZRExploreMetadataLocker.h>
-#include <ZRQtCore/ZRExploreMetadataProperties.h>
-#include <ZRQtCore/ZRExplorePhoto.h>
+#include <ZRQtStack/ZRCoreStackGeometry.h>
+#include <ZRQtExplore/ZRExploreMetadataLocker.h>
+#include <ZRQtExplore/ZRExploreMetadataProperties.h>
+#include <ZRQtExplore/ZRExplorePhoto.h>
 
-#include <ZRQtCore/ZRNDPresetWrapper.h>
-#include <ZRQtCore/ZRNDTypes.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtNd/ZRNDPresetWrapper.h>
+#include <ZRQtNd/ZRNDTypes.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelBrowserPreviewParams.h>
 
 #include <ZRCore/CBaseProductConstants.h>

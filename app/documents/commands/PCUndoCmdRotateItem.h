@@ -5,7 +5,7 @@
 // copy holding its own references. One thread at a time.
 #pragma once
 
-#include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtExplore/ZRExploreKey.h>
 
 #include <ZRCore/ZRGeometry.h>
 #include <ZRDocument/ZRDocTypes.h>

@@ -1,6 +1,6 @@
 #include "PCUndoCmdSupport.h"
 
-#include <ZRQtCore/IZRNDProgressProvider.h>
+#include <ZRQtNd/IZRNDProgressProvider.h>
 
 #include <ZRCore/ZRProgress.h>
 

@@ -13,7 +13,7 @@
 #include <CoreFoundation/ZRCFRef.h>
 #include <ZRCore/ZRHeld.h>
 
-#include <ZRQtCore/ZRQtJob.h>
+#include <ZRQtBase/ZRQtJob.h>
 
 #include <QString>
 

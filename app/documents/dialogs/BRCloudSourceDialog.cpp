@@ -6,7 +6,7 @@
 
 #include <ZRAppKit/ZRDesktopServices.h>
 #include <ZRCore/ZRLog.h>
-#include <ZRQtCore/ZRBookmarkManager.h>
+#include <ZRQtBase/ZRBookmarkManager.h>
 
 #include <QCoreApplication>
 #include <QPushButton>

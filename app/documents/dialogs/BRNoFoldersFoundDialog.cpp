@@ -3,7 +3,7 @@
 #include "BRFolderChooser.h"
 
 #include <ZRAppKit/ZRAlertAnswerer.h>
-#include <ZRQtCore/ZRBookmarkManager.h>
+#include <ZRQtBase/ZRBookmarkManager.h>
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>

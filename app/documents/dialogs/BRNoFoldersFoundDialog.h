@@ -3,7 +3,7 @@
 // Accepted (1) once a folder is chosen; Cancel closes it with 0. Main thread.
 #pragma once
 
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <QDialog>
 

@@ -13,7 +13,7 @@
 // editing the rows first. Main thread.
 #pragma once
 
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <CoreFoundation/CFArray.h>
 

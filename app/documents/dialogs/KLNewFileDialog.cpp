@@ -4,8 +4,8 @@
 #include "KLUnitComboBoxes.h"
 
 #include <HBX/HBXTypes.h>
-#include <ZRQtCore/ZRQtLocale.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtLocale.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelDoubleLineEdit.h>
 
 #include <ZRCore/ZRColorProfile.h>

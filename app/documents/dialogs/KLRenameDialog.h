@@ -10,7 +10,7 @@
 // Main thread.
 #pragma once
 
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <QDialog>
 #include <QString>

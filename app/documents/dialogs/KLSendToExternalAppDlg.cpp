@@ -3,7 +3,7 @@
 #include "KLSettings.h"
 
 #include <ZRCore/CColorProfileTypes.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelIntLineEditBase.h>
 
 #include <QButtonGroup>

@@ -5,7 +5,7 @@
 
 #include <HBX/HBXBrowseServices.h>
 #include <HBX/HBXHost.h>
-#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtExplore/ZRExploreService.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 

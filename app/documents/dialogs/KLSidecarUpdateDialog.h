@@ -14,8 +14,8 @@
 // One instance, made by the main window at start-up (initialize). Thread-safe as described.
 #pragma once
 
-#include <ZRQtCore/ZRExploreKey.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtExplore/ZRExploreKey.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <QMutex>
 #include <QObject>

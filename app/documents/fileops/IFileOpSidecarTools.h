@@ -11,7 +11,7 @@
 #pragma once
 
 #include <ZRCore/CBaseCore.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <stdint.h>
 

@@ -1,7 +1,7 @@
 #include "KLBatchNameRule.h"
 
 #include <ZRCore/ZRUtils.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <cstdint>
 

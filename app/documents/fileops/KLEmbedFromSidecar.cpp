@@ -6,7 +6,7 @@
 #include <ZRWidgets/MavrelMessageBox.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <CoreFoundation/ZRCFRef.h>
 #include <ZRCore/ZRErrors.h>

@@ -8,7 +8,7 @@
 #pragma once
 
 #include <QStringList>
-#include <ZRQtCore/ZRQtJob.h>
+#include <ZRQtBase/ZRQtJob.h>
 
 class MavrelProgressMgr;
 

@@ -6,9 +6,9 @@
 #include "KLFileOpService.h"
 #include "KLFileOpSettingsCopier.h"
 
-#include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRNDService.h>
-#include <ZRQtCore/ZRQtErrorText.h>
+#include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtNd/ZRNDService.h>
+#include <ZRQtBase/ZRQtErrorText.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 

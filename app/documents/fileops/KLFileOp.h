@@ -38,7 +38,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <ZRQtCore/ZRQtJob.h>
+#include <ZRQtBase/ZRQtJob.h>
 #include <QUrl>
 
 class KLFileOpCopyAhead;

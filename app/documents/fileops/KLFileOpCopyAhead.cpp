@@ -1,8 +1,8 @@
 #include "KLFileOpCopyAhead.h"
 
-#include <ZRQtCore/ZRExplorePhoto.h>
-#include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRQtPathUtils.h>
+#include <ZRQtExplore/ZRExplorePhoto.h>
+#include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
 
 #include <ZRCore/CBaseThreadPool.h>
 #include <ZRCore/ZRErrors.h>

@@ -13,7 +13,7 @@
 
 #include "KLFileOpItem.h"
 
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 class ZRExplorePhoto;
 class ZRExploreService;

@@ -3,8 +3,8 @@
 #include "KLFileOpItem.h"
 #include "KLFileOpItemGroup.h"
 
-#include <ZRQtCore/ZRNDPresetWrapper.h>
-#include <ZRQtCore/ZRNDService.h>
+#include <ZRQtNd/ZRNDPresetWrapper.h>
+#include <ZRQtNd/ZRNDService.h>
 
 #include <ZRCore/ZRHeld.h>
 

@@ -20,7 +20,7 @@
 #include "KLFileOpTypes.h"
 
 #include <ZRCore/CBaseCore.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <QList>
 #include <QString>

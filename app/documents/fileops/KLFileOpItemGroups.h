@@ -7,7 +7,7 @@
 #include "KLFileOpItemGroup.h"
 
 #include <ZRCore/CBaseCore.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <QList>
 

@@ -7,7 +7,7 @@
 // Main thread.
 #pragma once
 
-#include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtExplore/ZRExploreKey.h>
 
 #include <QList>
 #include <QStringList>

@@ -8,7 +8,7 @@
 #include "KLFileOpItemGroups.h"
 #include "KLFileOpTypes.h"
 
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <QList>
 

@@ -1,6 +1,6 @@
 #include "KLFileOpRecycle.h"
 
-#include <ZRQtCore/ZRQtPathUtils.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>

@@ -3,7 +3,7 @@
 #include "KLAppWindow.h"
 #include "KLUtils.h"
 
-#include <ZRQtCore/ZRQtPathUtils.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 
 #include <ZRCore/ZRErrors.h>

@@ -1,6 +1,6 @@
 #include "KLFileOpRestoreRecycle.h"
 
-#include <ZRQtCore/ZRQtPathUtils.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
 
 bool KLFileOpRestoreRecycle::createPreflightItems() {
   KLFileOpItemGroups* processed = nullptr;

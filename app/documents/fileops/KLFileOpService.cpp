@@ -8,8 +8,8 @@
 #include "KLRenameDialog.h"
 #include "KLUtils.h"
 
-#include <ZRQtCore/ZRQtPathUtils.h>
-#include <ZRQtCore/ZRQtSysInfo.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
+#include <ZRQtBase/ZRQtSysInfo.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 
 #include <ZRCore/ZRErrors.h>

@@ -24,7 +24,7 @@
 #include "KLFileOpServiceDelegate.h"
 #include "KLFileOpTypes.h"
 
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <QList>
 #include <QObject>

@@ -11,7 +11,7 @@
 #include "KLFileOpMsg.h"
 
 #include <ZRCore/CBaseCore.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <QApplication>
 #include <QWidget>

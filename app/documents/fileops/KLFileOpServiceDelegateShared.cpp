@@ -9,8 +9,8 @@
 #include "KLOpenInfo.h"
 #include "KLUtils.h"
 
-#include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRPreviewSvc.h>
+#include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtPreview/ZRPreviewSvc.h>
 #include <ZRWidgets/MavrelBrowserController.h>
 #include <ZRWidgets/MavrelCommonObjectModel.h>
 #include <ZRWidgets/MavrelMessageBox.h>

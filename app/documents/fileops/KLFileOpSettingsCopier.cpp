@@ -1,7 +1,7 @@
 #include "KLFileOpSettingsCopier.h"
 
-#include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRNDService.h>
+#include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtNd/ZRNDService.h>
 
 #include <ZRCore/ZRErrors.h>
 

@@ -17,7 +17,7 @@
 // next photo or at the end.
 #pragma once
 
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <QString>
 

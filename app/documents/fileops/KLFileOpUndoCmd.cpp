@@ -9,7 +9,7 @@
 #include "KLFileOpRestoreRecycle.h"
 #include "KLFileOpService.h"
 
-#include <ZRQtCore/ZRQtErrorText.h>
+#include <ZRQtBase/ZRQtErrorText.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 
 #include <ZRCore/ZRErrors.h>

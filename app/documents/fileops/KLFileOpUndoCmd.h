@@ -14,7 +14,7 @@
 #include "KLFileOpItemGroups.h"
 #include "KLFileOpTypes.h"
 
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <QCoreApplication>
 #include <QList>

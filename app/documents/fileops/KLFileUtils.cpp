@@ -1,13 +1,13 @@
 #include "KLFileUtils.h"
 
-#include <ZRQtCore/ZRExploreMetadataLocker.h>
-#include <ZRQtCore/ZRExploreMetadataProperties.h>
-#include <ZRQtCore/ZRExplorePhoto.h>
-#include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRNDService.h>
-#include <ZRQtCore/ZRQtBrowseUtils.h>
-#include <ZRQtCore/ZRQtDirIterator.h>
-#include <ZRQtCore/ZRQtPathFilter.h>
+#include <ZRQtExplore/ZRExploreMetadataLocker.h>
+#include <ZRQtExplore/ZRExploreMetadataProperties.h>
+#include <ZRQtExplore/ZRExplorePhoto.h>
+#include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtNd/ZRNDService.h>
+#include <ZRQtBase/ZRQtBrowseUtils.h>
+#include <ZRQtBase/ZRQtDirIterator.h>
+#include <ZRQtBase/ZRQtPathFilter.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>

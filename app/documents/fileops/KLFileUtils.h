@@ -11,7 +11,7 @@
 
 #include <ZRCore/ZRGeometry.h>
 #include <ZRDocument/ZRMetaData.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <QList>
 #include <QString>

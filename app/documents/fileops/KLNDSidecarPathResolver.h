@@ -11,7 +11,7 @@
 // read-write lock that is never held while the catalogue is asked.
 #pragma once
 
-#include <ZRQtCore/IZRNDSidecarPathResolver.h>
+#include <ZRQtNd/IZRNDSidecarPathResolver.h>
 
 #include <QMap>
 #include <QReadWriteLock>

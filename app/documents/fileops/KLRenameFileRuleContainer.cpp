@@ -3,7 +3,7 @@
 #include "KLBatchNameEditor.h"
 #include "KLBatchNameRule.h"
 
-#include <ZRQtCore/ZRQtPathUtils.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
 #include <ZRWidgets/MavrelLabel.h>
 
 #include <QLabel>

@@ -34,7 +34,7 @@
 
 #include <QList>
 #include <QMutex>
-#include <ZRQtCore/ZRQtJob.h>
+#include <ZRQtBase/ZRQtJob.h>
 
 #include <array>
 #include <atomic>

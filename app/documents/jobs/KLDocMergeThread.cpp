@@ -5,7 +5,7 @@
 #include "KLLayer.h"
 
 #include <ZRWidgets/MavrelProgressMgr.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <ZRDocument/ZRLayer.h>
 

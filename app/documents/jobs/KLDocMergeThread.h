@@ -10,7 +10,7 @@
 #include <ZRDocument/ZRDocTypes.h>
 
 #include <QList>
-#include <ZRQtCore/ZRQtJob.h>
+#include <ZRQtBase/ZRQtJob.h>
 
 #include <atomic>
 

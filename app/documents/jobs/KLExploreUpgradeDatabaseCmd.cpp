@@ -4,7 +4,7 @@
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
-#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtExplore/ZRExploreService.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 
 #include <QCoreApplication>

@@ -8,7 +8,7 @@
 // the result is read after the run ended.
 #pragma once
 
-#include <ZRQtCore/ZRQtJob.h>
+#include <ZRQtBase/ZRQtJob.h>
 
 #include <stdint.h>
 

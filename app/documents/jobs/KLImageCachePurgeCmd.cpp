@@ -1,7 +1,7 @@
 #include "KLImageCachePurgeCmd.h"
 
 #include <ZRCore/ZRErrors.h>
-#include <ZRQtCore/ZRImageCache.h>
+#include <ZRQtPreview/ZRImageCache.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 
 KLImageCachePurgeCmd::~KLImageCachePurgeCmd() {

@@ -6,7 +6,7 @@
 #include "KLUtils.h"
 
 #include <ZRCore/ZRErrors.h>
-#include <ZRQtCore/ZRNDService.h>
+#include <ZRQtNd/ZRNDService.h>
 #include <ZRWidgets/MavrelCategorySelectDialog.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 #include <ZRWidgets/MavrelProgressMgr.h>

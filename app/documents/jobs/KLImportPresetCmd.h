@@ -16,12 +16,12 @@
 // reads the counts only afterwards.
 #pragma once
 
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <ZRQtCore/ZRQtJob.h>
+#include <ZRQtBase/ZRQtJob.h>
 #include <QUndoCommand>
 
 #include <functional>

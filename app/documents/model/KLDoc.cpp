@@ -16,12 +16,12 @@
 #include <HBX/HBXToolCtrlrBase.h>
 #include <ZRImaging/ZRPreviewModel.h>
 #include <ZRImaging/ZRPreviewView.h>
-#include <ZRQtCore/ZRBookmark.h>
-#include <ZRQtCore/ZRCoreStackCtrlr.h>
-#include <ZRQtCore/ZRCoreViewController.h>
-#include <ZRQtCore/ZRExploreBaseItem.h>
-#include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRBookmark.h>
+#include <ZRQtStack/ZRCoreStackCtrlr.h>
+#include <ZRQtView/ZRCoreViewController.h>
+#include <ZRQtExplore/ZRExploreBaseItem.h>
+#include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <CoreFoundation/ZRCFRef.h>
 #include <ZRCore/ZRColorProfile.h>

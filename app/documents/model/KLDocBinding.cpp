@@ -13,8 +13,8 @@
 #include <HBX/HBXToolCtrlrBase.h>
 #include <ZRImaging/ZRPreviewModel.h>
 #include <ZRImaging/ZRPreviewView.h>
-#include <ZRQtCore/ZRCoreView.h>
-#include <ZRQtCore/ZRCoreViewController.h>
+#include <ZRQtView/ZRCoreView.h>
+#include <ZRQtView/ZRCoreViewController.h>
 
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRErrors.h>

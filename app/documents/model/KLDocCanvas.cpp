@@ -26,7 +26,7 @@
 #include <HBX/HBXToolManager.h>
 #include <ZRDocument/ZRMetaData.h>
 #include <ZRImaging/ZRPreviewView.h>
-#include <ZRQtCore/ZRCoreStackCtrlr.h>
+#include <ZRQtStack/ZRCoreStackCtrlr.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>

@@ -22,7 +22,7 @@
 #include <ZRImaging/ZRPreviewOverlay.h>
 #include <ZRImaging/ZRPreviewUtils.h>
 #include <ZRImaging/ZRPreviewView.h>
-#include <ZRQtCore/ZRCoreViewController.h>
+#include <ZRQtView/ZRCoreViewController.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>

@@ -21,8 +21,8 @@
 #include <ZRImaging/ZRPreviewMask.h>
 #include <ZRImaging/ZRPreviewModel.h>
 #include <ZRImaging/ZRPreviewView.h>
-#include <ZRQtCore/ZRCoreViewController.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtView/ZRCoreViewController.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>

@@ -16,7 +16,7 @@
 #include <ZRImaging/ZRImagingBugModelSelector.h>
 #include <ZRImaging/ZRPreviewModel.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>

@@ -20,8 +20,8 @@
 #include "ZRImageDataSource.h"
 
 #include <HBX/HBXDocContext.h>
-#include <ZRQtCore/ZRPreviewSvc.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtPreview/ZRPreviewSvc.h>
+#include <ZRQtBase/ZRQtPath.h>
 #include <ZRToolbox/ZRAnalyticsKeys.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 #include <ZRWidgets/MavrelProgressMgr.h>

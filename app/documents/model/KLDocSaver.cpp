@@ -16,14 +16,14 @@
 #include <ZRImaging/ZRImagingBugModelSelector.h>
 #include <ZRImaging/ZRPreviewLayer.h>
 #include <ZRImaging/ZRPreviewMask.h>
-#include <ZRQtCore/ZRBookmark.h>
-#include <ZRQtCore/ZRExploreMetadataProperties.h>
-#include <ZRQtCore/ZRExplorePhoto.h>
-#include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRQtImageRefMsg.h>
-#include <ZRQtCore/ZRNDService.h>
-#include <ZRQtCore/ZRPreviewSvc.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRBookmark.h>
+#include <ZRQtExplore/ZRExploreMetadataProperties.h>
+#include <ZRQtExplore/ZRExplorePhoto.h>
+#include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtBase/ZRQtImageRefMsg.h>
+#include <ZRQtNd/ZRNDService.h>
+#include <ZRQtPreview/ZRPreviewSvc.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <ZRCore/ZRHeld.h>
 #include <ZRCore/ZRColorProfile.h>

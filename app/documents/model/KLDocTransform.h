@@ -16,7 +16,7 @@
 
 #include <ZRCore/ZRAffineTransform.h>
 
-#include <ZRQtCore/ZRQtJob.h>
+#include <ZRQtBase/ZRQtJob.h>
 
 #include <array>
 #include <atomic>

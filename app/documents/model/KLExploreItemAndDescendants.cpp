@@ -1,12 +1,12 @@
 #include "KLExploreItemAndDescendants.h"
 
-#include <ZRQtCore/ZRExploreBaseItem.h>
-#include <ZRQtCore/ZRExploreMetadataLocker.h>
-#include <ZRQtCore/ZRExploreMetadataProperties.h>
-#include <ZRQtCore/ZRExplorePhoto.h>
-#include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRNDPresetWrapper.h>
-#include <ZRQtCore/ZRNDService.h>
+#include <ZRQtExplore/ZRExploreBaseItem.h>
+#include <ZRQtExplore/ZRExploreMetadataLocker.h>
+#include <ZRQtExplore/ZRExploreMetadataProperties.h>
+#include <ZRQtExplore/ZRExplorePhoto.h>
+#include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtNd/ZRNDPresetWrapper.h>
+#include <ZRQtNd/ZRNDService.h>
 
 #include <ZRCore/ZRHeld.h>
 #include <ZRCore/ZRErrors.h>

@@ -13,7 +13,7 @@
 // thread at a time; the services it calls are thread-safe.
 #pragma once
 
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <QList>
 #include <QMap>

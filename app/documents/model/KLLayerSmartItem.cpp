@@ -6,7 +6,7 @@
 #include <HBX/HBXPreset.h>
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRErrors.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <QCoreApplication>
 

@@ -4,7 +4,7 @@
 
 #include <HBX/HBXDocContext.h>
 #include <ZRCore/ZRLog.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <QFileInfo>
 #include <QMutex>

@@ -6,7 +6,7 @@
 
 #include <HBX/HBXTypes.h>
 #include <ZRCore/CBaseCore.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <CoreFoundation/CFString.h>
 

@@ -4,8 +4,8 @@
 #include "KLUtils.h"
 
 #include <ZRCore/ZRLog.h>
-#include <ZRQtCore/ZRQtErrorText.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtErrorText.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 
 #include <QPushButton>

@@ -23,7 +23,7 @@
 
 #include <QList>
 #include <QPointer>
-#include <ZRQtCore/ZRQtJob.h>
+#include <ZRQtBase/ZRQtJob.h>
 
 #include <atomic>
 

@@ -14,8 +14,8 @@
 #pragma once
 
 #include <ZRCore/CBaseCore.h>
-#include <ZRQtCore/ZRExploreKey.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtExplore/ZRExploreKey.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "SupportedImageTypes.h"
 
 #include <ZRDocument/ZRImageFormat.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <CoreFoundation/CFArray.h>
 

@@ -4,7 +4,7 @@
 // change after that, so they may be read from any thread.
 #pragma once
 
-#include <ZRQtCore/ZRQtPathFilter.h>
+#include <ZRQtBase/ZRQtPathFilter.h>
 
 #include <QString>
 #include <QStringList>

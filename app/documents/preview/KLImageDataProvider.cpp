@@ -1,8 +1,8 @@
 #include "KLImageDataProvider.h"
 
-#include <ZRQtCore/ZRCoreImage.h>
-#include <ZRQtCore/ZRCoreStackImageParams.h>
-#include <ZRQtCore/ZRCoreStackMips.h>
+#include <ZRQtPixels/ZRCoreImage.h>
+#include <ZRQtStack/ZRCoreStackImageParams.h>
+#include <ZRQtPixels/ZRCoreStackMips.h>
 
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRErrors.h>

@@ -3,7 +3,7 @@
 // (its mip pyramid) and answered at any magnification.
 #pragma once
 
-#include <ZRQtCore/ZRCoreViewDataProvider.h>
+#include <ZRQtStack/ZRCoreViewDataProvider.h>
 
 #include <ZRCore/CColorProfileTypes.h>
 #include <ZRCore/ZRImageTypes.h>

@@ -8,7 +8,7 @@
 // preview loader).
 #pragma once
 
-#include <ZRQtCore/ZRQtPhotoBuilder.h>
+#include <ZRQtPreview/ZRQtPhotoBuilder.h>
 
 #include <QList>
 

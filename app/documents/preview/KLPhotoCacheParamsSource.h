@@ -5,8 +5,8 @@
 // uninstalling after they are done.
 #pragma once
 
-#include <ZRQtCore/ZRExploreKey.h>
-#include <ZRQtCore/ZRImageCacheParams.h>
+#include <ZRQtExplore/ZRExploreKey.h>
+#include <ZRQtPreview/ZRImageCacheParams.h>
 
 class KLPhotoCacheParamsSource {
  public:

@@ -2,8 +2,8 @@
 
 #include "PCBundleSupport.h"
 
-#include <ZRQtCore/ZRCoreStackBundle.h>
-#include <ZRQtCore/ZRCoreStackItem.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackItem.h>
 
 #include <ZRCore/ZRErrors.h>
 

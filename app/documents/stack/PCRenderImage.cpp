@@ -2,8 +2,8 @@
 
 #include "PCBundleSupport.h"
 
-#include <ZRQtCore/ZRCoreContext.h>
-#include <ZRQtCore/ZRCoreImage.h>
+#include <ZRQtPixels/ZRCoreContext.h>
+#include <ZRQtPixels/ZRCoreImage.h>
 
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRColorTransform.h>

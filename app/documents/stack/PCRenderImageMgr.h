@@ -11,7 +11,7 @@
 #include <ZRCore/CBaseProgress.h>
 #include <ZRCore/ZRImageTypes.h>
 
-#include <ZRQtCore/ZRQtJob.h>
+#include <ZRQtBase/ZRQtJob.h>
 
 #include <stdint.h>
 

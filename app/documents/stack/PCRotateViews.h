@@ -6,7 +6,7 @@
 
 #include "PCUndoCmdRotateItem.h"
 
-#include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtExplore/ZRExploreKey.h>
 
 #include <QList>
 #include <QSet>

@@ -8,7 +8,7 @@
 
 #include <ZRCore/CBaseProgress.h>
 
-#include <ZRQtCore/ZRQtJob.h>
+#include <ZRQtBase/ZRQtJob.h>
 #include <QVector>
 
 #include <atomic>

@@ -2,11 +2,11 @@
 
 #include "PCBundleSupport.h"
 
-#include <ZRQtCore/ZRCoreImage.h>
-#include <ZRQtCore/ZRCoreStackBundle.h>
-#include <ZRQtCore/ZRCoreStackCtrlr.h>
-#include <ZRQtCore/ZRCoreStackImageParams.h>
-#include <ZRQtCore/ZRCoreStackMaskGroup.h>
+#include <ZRQtPixels/ZRCoreImage.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackCtrlr.h>
+#include <ZRQtStack/ZRCoreStackImageParams.h>
+#include <ZRQtStack/ZRCoreStackMaskGroup.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRProgress.h>

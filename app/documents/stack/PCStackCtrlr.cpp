@@ -10,11 +10,11 @@
 #include "ZRCoreStackBundleOverallSettings.h"
 #include "ZRCoreStackBundleTransform.h"
 
-#include <ZRQtCore/ZRCoreImage.h>
-#include <ZRQtCore/ZRCoreStackBundle.h>
-#include <ZRQtCore/ZRCoreStackGroup.h>
-#include <ZRQtCore/ZRCoreStackMaskGroup.h>
-#include <ZRQtCore/ZRCoreStackModel.h>
+#include <ZRQtPixels/ZRCoreImage.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackGroup.h>
+#include <ZRQtStack/ZRCoreStackMaskGroup.h>
+#include <ZRQtStack/ZRCoreStackModel.h>
 
 #include <ZRDocument/ZRDoc.h>
 #include <ZRDocument/ZRDocRawData.h>

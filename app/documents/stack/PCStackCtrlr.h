@@ -13,10 +13,10 @@
 // Reference counted.
 #pragma once
 
-#include <ZRQtCore/ZRCoreStackCtrlr.h>
-#include <ZRQtCore/ZRCoreStackGeometry.h>
-#include <ZRQtCore/ZRCoreStackImageParams.h>
-#include <ZRQtCore/ZRCoreStackNode.h>
+#include <ZRQtStack/ZRCoreStackCtrlr.h>
+#include <ZRQtStack/ZRCoreStackGeometry.h>
+#include <ZRQtStack/ZRCoreStackImageParams.h>
+#include <ZRQtStack/ZRCoreStackNode.h>
 
 #include <ZRCore/CBaseProgress.h>
 #include <ZRCore/ZRGeometry.h>

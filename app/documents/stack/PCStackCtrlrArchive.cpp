@@ -12,11 +12,11 @@
 #include "ZRCoreStackBundleCrop.h"
 #include "ZRCoreStackBundleOverallSettings.h"
 
-#include <ZRQtCore/ZRCoreStackBundle.h>
-#include <ZRQtCore/ZRCoreStackGroup.h>
-#include <ZRQtCore/ZRCoreStackMaskGroup.h>
-#include <ZRQtCore/ZRCoreStackModel.h>
-#include <ZRQtCore/ZRNDPresetWrapper.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackGroup.h>
+#include <ZRQtStack/ZRCoreStackMaskGroup.h>
+#include <ZRQtStack/ZRCoreStackModel.h>
+#include <ZRQtNd/ZRNDPresetWrapper.h>
 
 #include <CoreFoundation/ZRCFRef.h>
 #include <ZRCore/ZRHeld.h>

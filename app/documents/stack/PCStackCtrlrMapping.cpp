@@ -9,9 +9,9 @@
 #include "ZRCoreStackBundleCrop.h"
 #include "ZRCoreStackBundleTransform.h"
 
-#include <ZRQtCore/ZRCoreFilterMgr.h>
-#include <ZRQtCore/ZRCoreFilterSpotColor.h>
-#include <ZRQtCore/ZRCoreImage.h>
+#include <ZRQtStack/ZRCoreFilterMgr.h>
+#include <ZRQtStack/ZRCoreFilterSpotColor.h>
+#include <ZRQtPixels/ZRCoreImage.h>
 
 #include <ZRCore/ZRErrors.h>
 

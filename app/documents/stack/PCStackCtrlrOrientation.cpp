@@ -7,13 +7,13 @@
 #include "ZRCoreStackBundleChildLensCorrection.h"
 #include "ZRCoreStackBundleColorTone.h"
 
-#include <ZRQtCore/ZRCoreFilterRAWDecodeStage2.h>
-#include <ZRQtCore/ZRCoreStackBundle.h>
-#include <ZRQtCore/ZRCoreStackBundleIterator.h>
-#include <ZRQtCore/ZRCoreStackChangeMsg.h>
-#include <ZRQtCore/ZRCoreStackGroup.h>
-#include <ZRQtCore/ZRCoreStackModel.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtStack/ZRCoreFilterRAWDecodeStage2.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackBundleIterator.h>
+#include <ZRQtStack/ZRCoreStackChangeMsg.h>
+#include <ZRQtStack/ZRCoreStackGroup.h>
+#include <ZRQtStack/ZRCoreStackModel.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <HBX/HBXLensData.h>
 

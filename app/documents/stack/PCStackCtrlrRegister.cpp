@@ -9,7 +9,7 @@
 #include "PCStackBundles.h"
 #include "ZRCoreStackBundleColorTone.h"
 
-#include <ZRQtCore/ZRPhotoSettingsCacheMgr.h>
+#include <ZRQtNd/ZRPhotoSettingsCacheMgr.h>
 
 #include <ZRCore/ZRErrors.h>
 

@@ -11,13 +11,13 @@
 #include "ZRCoreStackBundleRetouch.h"
 #include "ZRCoreStackGroupRetouch.h"
 
-#include <ZRQtCore/ZRCoreFilterRAWDecodeStage2.h>
-#include <ZRQtCore/ZRCoreStackBundle.h>
-#include <ZRQtCore/ZRCoreStackBundleIterator.h>
-#include <ZRQtCore/ZRCoreStackCachedItemGroup.h>
-#include <ZRQtCore/ZRCoreStackGroup.h>
-#include <ZRQtCore/ZRCoreStackMaskGroup.h>
-#include <ZRQtCore/ZRCoreStackModel.h>
+#include <ZRQtStack/ZRCoreFilterRAWDecodeStage2.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackBundleIterator.h>
+#include <ZRQtStack/ZRCoreStackCachedItemGroup.h>
+#include <ZRQtStack/ZRCoreStackGroup.h>
+#include <ZRQtStack/ZRCoreStackMaskGroup.h>
+#include <ZRQtStack/ZRCoreStackModel.h>
 
 #include <ZRCore/CImageBlitModes.h>
 #include <ZRCore/ZRErrors.h>

@@ -2,11 +2,11 @@
 // settings record still uses, so that the cache manager can drop the files of the others.
 #include "PCStackCtrlr.h"
 
-#include <ZRQtCore/ZRCoreStackCachedItemGroup.h>
-#include <ZRQtCore/ZRNDPresetWrapper.h>
-#include <ZRQtCore/ZRNDServiceMsg.h>
-#include <ZRQtCore/ZRNDTypes.h>
-#include <ZRQtCore/ZRPhotoSettingsCacheMgr.h>
+#include <ZRQtStack/ZRCoreStackCachedItemGroup.h>
+#include <ZRQtNd/ZRNDPresetWrapper.h>
+#include <ZRQtNd/ZRNDServiceMsg.h>
+#include <ZRQtNd/ZRNDTypes.h>
+#include <ZRQtNd/ZRPhotoSettingsCacheMgr.h>
 
 #include <ZRCore/ZRErrors.h>
 

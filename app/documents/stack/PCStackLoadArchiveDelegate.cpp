@@ -2,7 +2,7 @@
 
 #include "PCModel.h"
 
-#include <ZRQtCore/ZRCoreStackNode.h>
+#include <ZRQtStack/ZRCoreStackNode.h>
 
 bool PCStackLoadArchiveDelegate::shouldAddNode(ZRCoreStackNode* parent, ZRCoreStackNode* node) {
   if (!parent || !node) return true;

@@ -3,7 +3,7 @@
 // group (a misplaced bundle of an archive made elsewhere) is dropped. Reference counted.
 #pragma once
 
-#include <ZRQtCore/IZRCoreStackLoadArchiveDelete.h>
+#include <ZRQtStack/IZRCoreStackLoadArchiveDelete.h>
 
 class PCStackLoadArchiveDelegate : public IZRCoreStackLoadArchiveDelete {
  public:

@@ -2,14 +2,14 @@
 
 #include "PCModel.h"
 
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
-#include <ZRQtCore/ZRCoreStackMaskBundleBug.h>
-#include <ZRQtCore/ZRCoreStackMaskBundleColor.h>
-#include <ZRQtCore/ZRCoreStackMaskBundleInvert.h>
-#include <ZRQtCore/ZRCoreStackMaskBundleLuminosity.h>
-#include <ZRQtCore/ZRCoreStackNode.h>
-#include <ZRQtCore/ZRCoreStackTypes.h>
+#include <ZRQtStack/ZRCoreStackMaskBundleBug.h>
+#include <ZRQtStack/ZRCoreStackMaskBundleColor.h>
+#include <ZRQtStack/ZRCoreStackMaskBundleInvert.h>
+#include <ZRQtStack/ZRCoreStackMaskBundleLuminosity.h>
+#include <ZRQtStack/ZRCoreStackNode.h>
+#include <ZRQtStack/ZRCoreStackTypes.h>
 
 #include <ZRCore/CBaseProductConstants.h>
 

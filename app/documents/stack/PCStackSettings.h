@@ -7,7 +7,7 @@
 // them. One-item masks are pruned from bundle dictionaries. Reference counted.
 #pragma once
 
-#include <ZRQtCore/IZRCoreStackCreateArchiveDelegate.h>
+#include <ZRQtStack/IZRCoreStackCreateArchiveDelegate.h>
 
 #include <ZRCore/ZRGeometry.h>
 

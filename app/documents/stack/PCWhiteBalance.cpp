@@ -1,6 +1,6 @@
 #include "PCWhiteBalance.h"
 
-#include <ZRQtCore/ZRCoreFilterRAWDecodeStage2.h>
+#include <ZRQtStack/ZRCoreFilterRAWDecodeStage2.h>
 
 #include <cmath>
 

@@ -13,12 +13,12 @@
 #include <TestKit/FakePreviewSvc.h>
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRErrors.h>
-#include <ZRQtCore/ZRExploreBaseItem.h>
-#include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRImageCache.h>
-#include <ZRQtCore/ZRImageCacheMgr.h>
-#include <ZRQtCore/ZRImageCacheParams.h>
-#include <ZRQtCore/ZRPreviewSvcTypes.h>
+#include <ZRQtExplore/ZRExploreBaseItem.h>
+#include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtPreview/ZRImageCache.h>
+#include <ZRQtPreview/ZRImageCacheMgr.h>
+#include <ZRQtPreview/ZRImageCacheParams.h>
+#include <ZRQtPreview/ZRPreviewSvcTypes.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 
 #include <QDir>

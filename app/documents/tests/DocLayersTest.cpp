@@ -8,7 +8,7 @@
 #include "LayerUndoObject.h"
 
 #include <ZRImaging/ZRPreviewModel.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 
 #include <ZRCore/ZRErrors.h>

@@ -10,10 +10,10 @@
 
 #include <ZRImaging/ZRImagingBugModelSelector.h>
 #include <ZRImaging/ZRPreviewBugModel.h>
-#include <ZRQtCore/ZRExploreMetadataProperties.h>
-#include <ZRQtCore/ZRExplorePhoto.h>
-#include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRNDPresetWrapper.h>
+#include <ZRQtExplore/ZRExploreMetadataProperties.h>
+#include <ZRQtExplore/ZRExplorePhoto.h>
+#include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtNd/ZRNDPresetWrapper.h>
 
 #include <TestKit/FakeNDService.h>
 

@@ -5,7 +5,7 @@
 #include "KLNDSidecarPathResolver.h"
 
 #include <TestKit/FakeCatalogue.h>
-#include <ZRQtCore/ZRExploreBaseItem.h>
+#include <ZRQtExplore/ZRExploreBaseItem.h>
 
 #include <ZRCore/ZRErrors.h>
 

@@ -6,7 +6,7 @@
 #include "KLFileOpServiceDelegateShared.h"
 #include "KLUtils.h"
 
-#include <ZRQtCore/ZRPreviewSvc.h>
+#include <ZRQtPreview/ZRPreviewSvc.h>
 
 #include <ZRCore/ZRErrors.h>
 

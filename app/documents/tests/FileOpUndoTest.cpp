@@ -6,8 +6,8 @@
 
 #include "KLFileOpDelete.h"
 
-#include <ZRQtCore/ZRExploreMetadataProperties.h>
-#include <ZRQtCore/ZRExplorePhoto.h>
+#include <ZRQtExplore/ZRExploreMetadataProperties.h>
+#include <ZRQtExplore/ZRExplorePhoto.h>
 
 namespace fileoptest {
 namespace {

@@ -14,13 +14,13 @@
 #include <HBX/HBXBatchInfo.h>
 #include <HBX/HBXPreset.h>
 
-#include <ZRQtCore/ZRCoreStackMaskBundle.h>
-#include <ZRQtCore/ZRCoreStackMaskGroup.h>
+#include <ZRQtStack/ZRCoreStackMaskBundle.h>
+#include <ZRQtStack/ZRCoreStackMaskGroup.h>
 
 #include <ZRDocument/ZRDoc.h>
 #include <ZRCore/ZRErrors.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
-#include <ZRQtCore/ZRNDPresetCategory.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
+#include <ZRQtNd/ZRNDPresetCategory.h>
 
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRImage.h>

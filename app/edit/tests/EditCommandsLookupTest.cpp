@@ -7,7 +7,7 @@
 
 #include <TestKit/FakeCatalogue.h>
 
-#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtExplore/ZRExploreService.h>
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -8,13 +8,13 @@
 #include "PCStackTester.h"
 
 #include <TestKit/FakeNDService.h>
-#include <ZRQtCore/IZRNDServicePresetIterator.h>
-#include <ZRQtCore/ZRConfig.h>
-#include <ZRQtCore/ZRConfigBundle.h>
-#include <ZRQtCore/ZRConfigItem.h>
-#include <ZRQtCore/ZRCoreImage.h>
-#include <ZRQtCore/ZRNDPresetWrapper.h>
-#include <ZRQtCore/ZRNDService.h>
+#include <ZRQtNd/IZRNDServicePresetIterator.h>
+#include <ZRQtBase/ZRConfig.h>
+#include <ZRQtBase/ZRConfigBundle.h>
+#include <ZRQtBase/ZRConfigItem.h>
+#include <ZRQtPixels/ZRCoreImage.h>
+#include <ZRQtNd/ZRNDPresetWrapper.h>
+#include <ZRQtNd/ZRNDService.h>
 
 #include <ZRCore/ZRImage.h>
 

@@ -20,10 +20,10 @@
 #include <TestKit/FakeFilmstrip.h>
 #include <TestKit/FakePresetBrowser.h>
 #include <ZRCore/CBaseProductConstants.h>
-#include <ZRQtCore/ZRCoreStackBundle.h>
-#include <ZRQtCore/ZRCoreStackCtrlr.h>
-#include <ZRQtCore/ZRCoreStackGroup.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackCtrlr.h>
+#include <ZRQtStack/ZRCoreStackGroup.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/IZRPresetBrowserMenuContext.h>
 
 #include <QAction>

@@ -14,11 +14,11 @@
 
 #include <TestKit/FakeNDService.h>
 #include <ZRAppKit/ZRAlertAnswerer.h>
-#include <ZRQtCore/ZRCoreStackTypes.h>
-#include <ZRQtCore/ZRNDPresetCategory.h>
-#include <ZRQtCore/ZRNDPresetWrapper.h>
-#include <ZRQtCore/ZRNDService.h>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtStack/ZRCoreStackTypes.h>
+#include <ZRQtNd/ZRNDPresetCategory.h>
+#include <ZRQtNd/ZRNDPresetWrapper.h>
+#include <ZRQtNd/ZRNDService.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 #include <ZRWidgets/MavrelToolButtonGroup.h>
 #include <ZRWidgets/MavrelToolButtonItem.h>
 

@@ -11,14 +11,14 @@
 #include "ZRTestPaths.h"
 
 #include <ZRCore/CBaseProductConstants.h>
-#include <ZRQtCore/ZRCoreStackBundle.h>
-#include <ZRQtCore/ZRCoreStackGroup.h>
-#include <ZRQtCore/ZRNDPresetCategory.h>
-#include <ZRQtCore/ZRNDPresetWrapper.h>
-#include <ZRQtCore/ZRNDService.h>
-#include <ZRQtCore/ZRNDServiceInitParams.h>
-#include <ZRQtCore/ZRQtPath.h>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackGroup.h>
+#include <ZRQtNd/ZRNDPresetCategory.h>
+#include <ZRQtNd/ZRNDPresetWrapper.h>
+#include <ZRQtNd/ZRNDService.h>
+#include <ZRQtNd/ZRNDServiceInitParams.h>
+#include <ZRQtBase/ZRQtPath.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 
 #include <CoreFoundation/CFPropertyList.h>
 

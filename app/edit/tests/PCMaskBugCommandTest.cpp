@@ -13,7 +13,7 @@
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRImaging/ZRImagingBugModelSelector.h>
 #include <ZRImaging/ZRPreviewBugModel.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 
 #include <gtest/gtest.h>

@@ -17,7 +17,7 @@
 #include <HBX/HBXEffectsEngine.h>
 
 #include <ZRCore/CBaseProductConstants.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <ZRCore/ZRImage.h>
 

@@ -32,11 +32,11 @@
 #include <HBX/HBXSettings.h>
 #include <ZRAppKit/ZRAlertAnswerer.h>
 #include <ZRCore/CBaseProductConstants.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
-#include <ZRQtCore/ZRCoreStackBundle.h>
-#include <ZRQtCore/ZRCoreStackGroup.h>
-#include <ZRQtCore/ZRCoreStackMaskGroup.h>
-#include <ZRQtCore/ZRCoreView.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackGroup.h>
+#include <ZRQtStack/ZRCoreStackMaskGroup.h>
+#include <ZRQtView/ZRCoreView.h>
 #include <ZRWidgets/MavrelBrushSizeHSliderEditWidgetBase.h>
 #include <ZRWidgets/MavrelCropOptionsBar.h>
 #include <ZRWidgets/MavrelToolButton.h>

@@ -15,15 +15,15 @@
 #include <TestKit/FakeNDService.h>
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRProduct.h>
-#include <ZRQtCore/ZRCoreFilter.h>
-#include <ZRQtCore/ZRCoreStackBundle.h>
-#include <ZRQtCore/ZRCoreStackGroup.h>
-#include <ZRQtCore/ZRCoreStackItem.h>
-#include <ZRQtCore/IZRNDServicePresetIterator.h>
-#include <ZRQtCore/ZRNDService.h>
-#include <ZRQtCore/ZRNDPresetWrapper.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtStack/ZRCoreFilter.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackGroup.h>
+#include <ZRQtStack/ZRCoreStackItem.h>
+#include <ZRQtNd/IZRNDServicePresetIterator.h>
+#include <ZRQtNd/ZRNDService.h>
+#include <ZRQtNd/ZRNDPresetWrapper.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 
 #include <QDir>

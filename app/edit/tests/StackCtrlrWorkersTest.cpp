@@ -8,8 +8,8 @@
 
 #include <TestKit/FakePreviewSvc.h>
 
-#include <ZRQtCore/ZRCoreImage.h>
-#include <ZRQtCore/ZRPreviewSvcParams.h>
+#include <ZRQtPixels/ZRCoreImage.h>
+#include <ZRQtPreview/ZRPreviewSvcParams.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 
 #include <ZRDocument/ZRDoc.h>

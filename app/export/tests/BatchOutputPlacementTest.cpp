@@ -13,8 +13,8 @@
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRProduct.h>
 #include <TestKit/FakeCatalogue.h>
-#include <ZRQtCore/ZRBookmark.h>
-#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtBase/ZRBookmark.h>
+#include <ZRQtExplore/ZRExploreService.h>
 
 #include <gtest/gtest.h>
 

@@ -14,9 +14,9 @@
 #include <HBX/HBXPreset.h>
 #include <ZRCore/ZRProgress.h>
 #include <ZRCore/ZRUtils.h>
-#include <ZRQtCore/ZRBookmark.h>
-#include <ZRQtCore/ZRNDPresetWrapper.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRBookmark.h>
+#include <ZRQtNd/ZRNDPresetWrapper.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <CoreFoundation/CFData.h>
 #include <CoreFoundation/CFNumber.h>

@@ -12,7 +12,7 @@
 #include <ZRCore/ZRProgress.h>
 #include <ZRDocument/ZRLayerSmart.h>
 #include <ZRDocument/ZRMetaData.h>
-#include <ZRQtCore/ZRNDPresetWrapper.h>
+#include <ZRQtNd/ZRNDPresetWrapper.h>
 
 #include <algorithm>
 

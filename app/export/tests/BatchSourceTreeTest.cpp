@@ -7,7 +7,7 @@
 #include "KLBatchFileLoader.h"
 #include "KLBatchJob.h"
 
-#include <ZRQtCore/ZRBookmark.h>
+#include <ZRQtBase/ZRBookmark.h>
 
 #include <gtest/gtest.h>
 

@@ -33,8 +33,8 @@
 #include <ZRCore/ZRPresetManager.h>
 #include <ZRCore/ZRProduct.h>
 #include <ZRCore/ZRUtils.h>
-#include <ZRQtCore/ZRBookmark.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRBookmark.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelColorPickerButton.h>
 #include <ZRWidgets/MavrelComboBox.h>
 #include <ZRWidgets/MavrelDoubleLineEdit.h>

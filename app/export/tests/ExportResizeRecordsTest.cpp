@@ -4,7 +4,7 @@
 #include "KLResizePreset.h"
 
 #include <ZRCore/ZRDictionary.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <CoreFoundation/CoreFoundation.h>
 #include <gtest/gtest.h>

@@ -16,8 +16,8 @@
 #include <ZRCore/ZRImage.h>
 #include <ZRDocument/ZRDoc.h>
 #include <ZRDocument/ZRLayer.h>
-#include <ZRQtCore/ZRBookmark.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRBookmark.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <QCoreApplication>
 #include <QDir>

@@ -22,10 +22,10 @@
 #include <TestKit/FakeHost.h>
 #include <TestKit/FakePreviewSvc.h>
 #include <ZRCore/ZRImage.h>
-#include <ZRQtCore/ZRBookmark.h>
-#include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRPreviewSvcEntry.h>
-#include <ZRQtCore/ZRPreviewSvcInfo.h>
+#include <ZRQtBase/ZRBookmark.h>
+#include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtPreview/ZRPreviewSvcEntry.h>
+#include <ZRQtPreview/ZRPreviewSvcInfo.h>
 #include <ZRWidgets/MavrelBrowserCache.h>
 #include <ZRWidgets/MavrelLayersBrowser.h>
 #include <ZRWidgets/MavrelLayersBrowserController.h>

@@ -15,7 +15,7 @@
 #include <ZRAppKit/ZRAlertAnswerer.h>
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/CColorProfileTypes.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <QApplication>
 #include <QCheckBox>

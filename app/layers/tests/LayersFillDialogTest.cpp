@@ -18,8 +18,8 @@
 #include <HBX/HBXUndoStack.h>
 #include <TestKit/FakeHost.h>
 #include <ZRCore/ZRPresetManager.h>
-#include <ZRQtCore/ZRQtPathUtils.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelColorPickerButton.h>
 
 #include <QComboBox>

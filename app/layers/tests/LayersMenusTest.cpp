@@ -21,8 +21,8 @@
 #include <TestKit/FakeHost.h>
 #include <ZRDocument/ZRDoc.h>
 #include <ZRImaging/ZRPreviewModel.h>
-#include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <QAction>
 #include <QApplication>

@@ -29,7 +29,7 @@
 #include <TestKit/FakeHost.h>
 #include <ZRAppKit/ZRAlertAnswerer.h>
 #include <ZRCore/CBaseProductConstants.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelToolOptionsBar.h>
 #include <ZRWidgets/MavrelVToolbar.h>
 

@@ -23,8 +23,8 @@
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRErrors.h>
-#include <ZRQtCore/ZRCoreStackBundle.h>
-#include <ZRQtCore/ZRCoreStackGroup.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackGroup.h>
 #include <ZRDocument/ZRSmartRSRC.h>
 
 #include <ZRTestSupport.h>

@@ -13,8 +13,8 @@
 
 #include <HBX/EEPreset.h>
 
-#include <ZRQtCore/ZRQtPath.h>
-#include <ZRQtCore/ZRQtPathUtils.h>
+#include <ZRQtBase/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
 
 #include <ZRCore/CBaseProductConstants.h>
 

@@ -11,12 +11,12 @@
 
 #include <HBX/HBXAssetCollection.h>
 #include <ZRCore/ZRImage.h>
-#include <ZRQtCore/ZRCoreStackBundle.h>
-#include <ZRQtCore/ZRCoreStackGroup.h>
-#include <ZRQtCore/ZRCoreStackImageParams.h>
-#include <ZRQtCore/ZRCoreStackItem.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackGroup.h>
+#include <ZRQtStack/ZRCoreStackImageParams.h>
+#include <ZRQtStack/ZRCoreStackItem.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 
 #include <QImage>
 

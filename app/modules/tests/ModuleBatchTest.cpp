@@ -11,7 +11,7 @@
 #include <TestKit/FakeDoc.h>
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRErrors.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <gtest/gtest.h>
 
 #include <CoreFoundation/CFData.h>

@@ -9,7 +9,7 @@
 #include "KLSubPresetNames.h"
 
 #include <ZRCore/ZRProduct.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <QCoreApplication>
 #include <QDir>

@@ -9,11 +9,11 @@
 #include "ZRPresetConverterHooks.h"
 
 #include <TestKit/FakeNDService.h>
-#include <ZRQtCore/IZRNDServicePresetIterator.h>
-#include <ZRQtCore/ZRNDPresetCategory.h>
-#include <ZRQtCore/ZRNDPresetWrapper.h>
+#include <ZRQtNd/IZRNDServicePresetIterator.h>
+#include <ZRQtNd/ZRNDPresetCategory.h>
+#include <ZRQtNd/ZRNDPresetWrapper.h>
 #include <ZRCore/ZRProduct.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <QDir>
 #include <QFile>

@@ -7,7 +7,7 @@
 #include "LumexTestDng.h"
 #include "PCRenderImage.h"
 
-#include <ZRQtCore/ZRNDApplyParams.h>
+#include <ZRQtNd/ZRNDApplyParams.h>
 
 #include <ZRDocument/ZRDoc.h>
 #include <ZRDocument/ZRDocRawData.h>

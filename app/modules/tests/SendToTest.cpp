@@ -8,7 +8,7 @@
 
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/CColorProfileTypes.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelIntLineEditBase.h>
 
 #include <gtest/gtest.h>

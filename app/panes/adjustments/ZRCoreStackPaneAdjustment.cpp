@@ -3,8 +3,8 @@
 #include "PCBundleSupport.h"
 #include "ZRCorePaneFormParts.h"
 
-#include <ZRQtCore/ZRCoreStackItem.h>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtStack/ZRCoreStackItem.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 #include <ZRWidgets/MavrelButton.h>
 #include <ZRWidgets/MavrelGradientSteppedHSliderDoubleEditWidget.h>
 #include <ZRWidgets/MavrelGradientSteppedHSliderEditWidget.h>

@@ -3,10 +3,10 @@
 #include "PCBundleSupport.h"
 #include "ZRCorePaneFormParts.h"
 
-#include <ZRQtCore/ZRCoreStackBundle.h>
-#include <ZRQtCore/ZRCoreStackCtrlr.h>
-#include <ZRQtCore/ZRCoreStackItem.h>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackCtrlr.h>
+#include <ZRQtStack/ZRCoreStackItem.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 #include <ZRWidgets/MavrelButton.h>
 #include <ZRWidgets/MavrelComboBox.h>
 #include <ZRWidgets/MavrelGradientHSliderEditWidget.h>

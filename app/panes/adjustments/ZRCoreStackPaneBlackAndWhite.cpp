@@ -6,8 +6,8 @@
 #include "ZRCoreStackPaneEdits.h"
 #include "ZRCoreStackPaneTargetBrightness.h"
 
-#include <ZRQtCore/ZRCoreStackItem.h>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtStack/ZRCoreStackItem.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 #include <ZRWidgets/MavrelButton.h>
 #include <ZRWidgets/MavrelComboBox.h>
 #include <ZRWidgets/MavrelGradientSteppedHSliderEditWidget.h>

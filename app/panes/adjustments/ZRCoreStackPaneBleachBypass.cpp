@@ -4,9 +4,9 @@
 #include "ZRCorePaneFormParts.h"
 #include "ZRCoreStackPaneToner.h"
 
-#include <ZRQtCore/ZRCoreStackBundle.h>
-#include <ZRQtCore/ZRCoreStackItem.h>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackItem.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 #include <ZRWidgets/MavrelButton.h>
 #include <ZRWidgets/MavrelColorPickerButton.h>
 #include <ZRWidgets/MavrelGradientHSliderEditWidget.h>

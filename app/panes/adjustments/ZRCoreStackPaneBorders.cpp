@@ -20,7 +20,7 @@
 #include <QFont>
 
 #include <iterator>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 
 namespace {
 

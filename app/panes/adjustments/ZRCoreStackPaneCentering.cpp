@@ -4,7 +4,7 @@
 #include "IPaneToolSessions.h"
 #include "ZRCoreStackPane.h"
 
-#include <ZRQtCore/ZRCoreStackCtrlr.h>
+#include <ZRQtStack/ZRCoreStackCtrlr.h>
 
 #include <QAbstractButton>
 #include <QSignalBlocker>

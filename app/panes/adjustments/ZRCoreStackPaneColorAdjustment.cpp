@@ -4,8 +4,8 @@
 #include "ZRCorePaneFormParts.h"
 #include "ZRCoreStackPaneTargetBrightness.h"
 
-#include <ZRQtCore/ZRCoreStackBundle.h>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 #include <ZRWidgets/MavrelButton.h>
 #include <ZRWidgets/MavrelColorButton.h>
 #include <ZRWidgets/MavrelComboBox.h>

@@ -5,7 +5,7 @@
 #include "ZRCoreStackBundleChild.h"
 #include "ZRCoreStackBundleColorTone.h"
 
-#include <ZRQtCore/ZRCoreStackCtrlr.h>
+#include <ZRQtStack/ZRCoreStackCtrlr.h>
 #include <ZRWidgets/MavrelButton.h>
 #include <ZRWidgets/MavrelHSliderEditWidget.h>
 #include <ZRWidgets/MavrelLabel.h>

@@ -12,9 +12,9 @@
 #include <HBX/HBXDoc.h>
 #include <HBX/HBXLensData.h>
 #include <ZRLumex/ZRLumex.h>
-#include <ZRQtCore/ZRCoreStackCtrlr.h>
-#include <ZRQtCore/ZRQtSignalBlocker.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtStack/ZRCoreStackCtrlr.h>
+#include <ZRQtBase/ZRQtSignalBlocker.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelAdvancedWidget.h>
 #include <ZRWidgets/MavrelButton.h>
 #include <ZRWidgets/MavrelComboBox.h>

@@ -8,7 +8,7 @@
 #include "ZRCoreStackPaneCurveStyles.h"
 #include "ZRCoreStackPaneEdits.h"
 
-#include <ZRQtCore/ZRCoreStackCtrlr.h>
+#include <ZRQtStack/ZRCoreStackCtrlr.h>
 #include <ZRWidgets/MavrelButton.h>
 #include <ZRWidgets/MavrelCheckBox.h>
 #include <ZRWidgets/MavrelComboBox.h>

@@ -6,9 +6,9 @@
 #include "ZRCoreStackBundleNoiseReduction.h"
 #include "ZRCoreStackPaneColorDropper.h"
 
-#include <ZRQtCore/ZRCoreStackCtrlr.h>
-#include <ZRQtCore/ZRCoreStackItem.h>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtStack/ZRCoreStackCtrlr.h>
+#include <ZRQtStack/ZRCoreStackItem.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 #include <ZRWidgets/MavrelButton.h>
 #include <ZRWidgets/MavrelComboBox.h>
 #include <ZRWidgets/MavrelGradientHSliderEditWidget.h>

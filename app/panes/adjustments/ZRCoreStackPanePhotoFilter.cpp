@@ -6,7 +6,7 @@
 #include "ZRCoreStackPaneItemDesc.h"
 #include "ZRCoreStackPaneToner.h"
 
-#include <ZRQtCore/ZRCoreStackCtrlr.h>
+#include <ZRQtStack/ZRCoreStackCtrlr.h>
 #include <ZRWidgets/MavrelButton.h>
 #include <ZRWidgets/MavrelColorPickerButton.h>
 #include <ZRWidgets/MavrelComboBox.h>

@@ -19,7 +19,7 @@
 #include <QCoreApplication>
 
 #include <iterator>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include "ZRCoreStackPaneCurveEditing.h"
 #include "ZRCoreStackPaneEdits.h"
 
-#include <ZRQtCore/ZRCoreFilter.h>
-#include <ZRQtCore/ZRCoreFilterParamInfo.h>
-#include <ZRQtCore/ZRCoreStackCtrlr.h>
-#include <ZRQtCore/ZRCoreStackItem.h>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtStack/ZRCoreFilter.h>
+#include <ZRQtStack/ZRCoreFilterParamInfo.h>
+#include <ZRQtStack/ZRCoreStackCtrlr.h>
+#include <ZRQtStack/ZRCoreStackItem.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 #include <ZRWidgets/MavrelAdvancedWidget.h>
 #include <ZRWidgets/MavrelButton.h>
 #include <ZRWidgets/MavrelCurvesWidget.h>

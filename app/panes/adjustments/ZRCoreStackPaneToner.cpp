@@ -2,7 +2,7 @@
 
 #include "ZRCoreStackPane.h"
 
-#include <ZRQtCore/ZRCoreStackCtrlr.h>
+#include <ZRQtStack/ZRCoreStackCtrlr.h>
 #include <ZRWidgets/MavrelColorPickerButton.h>
 #include <ZRWidgets/MavrelGradientHSliderEditWidget.h>
 

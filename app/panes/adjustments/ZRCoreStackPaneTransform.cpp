@@ -4,7 +4,7 @@
 #include "ZRCorePaneFormParts.h"
 #include "ZRCoreStackBundleTransform.h"
 
-#include <ZRQtCore/ZRCoreStackCtrlr.h>
+#include <ZRQtStack/ZRCoreStackCtrlr.h>
 #include <ZRWidgets/MavrelButton.h>
 #include <ZRWidgets/MavrelHSliderEditWidget.h>
 #include <ZRWidgets/MavrelLabel.h>

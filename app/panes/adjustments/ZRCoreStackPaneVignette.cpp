@@ -5,9 +5,9 @@
 #include "ZRCorePaneFormParts.h"
 #include "ZRCoreStackPaneCentering.h"
 
-#include <ZRQtCore/ZRCoreStackBundle.h>
-#include <ZRQtCore/ZRCoreStackItem.h>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackItem.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 #include <ZRWidgets/MavrelButton.h>
 #include <ZRWidgets/MavrelComboBox.h>
 #include <ZRWidgets/MavrelHSliderEditWidget.h>

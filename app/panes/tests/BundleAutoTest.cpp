@@ -16,10 +16,10 @@
 #include "ZRCoreStackBundleSharpening.h"
 #include "ZRCoreStackBundleToneEnhancer.h"
 
-#include <ZRQtCore/ZRCoreFilterRAWDecodeStage2.h>
-#include <ZRQtCore/ZRCoreImage.h>
-#include <ZRQtCore/ZRCoreStackImageParams.h>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtStack/ZRCoreFilterRAWDecodeStage2.h>
+#include <ZRQtPixels/ZRCoreImage.h>
+#include <ZRQtStack/ZRCoreStackImageParams.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 
 #include <ZRDocument/ZRDocRawData.h>
 

@@ -10,7 +10,7 @@
 #include "PCBundleSupport.h"
 
 #include <vector>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "ZRCoreStackBundleVintage.h"
 #include "PCBundleSupport.h"
 
-#include <ZRQtCore/ZRCoreFilterMgr.h>
-#include <ZRQtCore/ZRCoreFilterParamInfo.h>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtStack/ZRCoreFilterMgr.h>
+#include <ZRQtStack/ZRCoreFilterParamInfo.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -8,10 +8,10 @@
 #include "ZRCoreStackBundleCrop.h"
 #include "ZRCoreStackBundleTransform.h"
 
-#include <ZRQtCore/ZRCoreFilterGeometry.h>
-#include <ZRQtCore/ZRCoreImage.h>
-#include <ZRQtCore/ZRCoreStackImageParams.h>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtStack/ZRCoreFilterGeometry.h>
+#include <ZRQtPixels/ZRCoreImage.h>
+#include <ZRQtStack/ZRCoreStackImageParams.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 
 #include <QMatrix4x4>
 

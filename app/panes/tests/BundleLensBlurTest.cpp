@@ -5,11 +5,11 @@
 
 #include "ZRCoreStackBundleLensBlur.h"
 
-#include <ZRQtCore/ZRCoreContext.h>
-#include <ZRQtCore/ZRCoreImage.h>
-#include <ZRQtCore/ZRCoreStackImageParams.h>
-#include <ZRQtCore/ZRCoreStackMaskGroup.h>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtPixels/ZRCoreContext.h>
+#include <ZRQtPixels/ZRCoreImage.h>
+#include <ZRQtStack/ZRCoreStackImageParams.h>
+#include <ZRQtStack/ZRCoreStackMaskGroup.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 
 #include <ZREffects/ZREffectsKernels.h>
 

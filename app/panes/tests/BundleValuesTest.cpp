@@ -10,7 +10,7 @@
 #include "ZRCoreStackBundleVignette.h"
 
 #include <ZRCore/ZRColor.h>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <ZRWidgets/MavrelLabel.h>
 #include <ZRWidgets/MavrelToolButton.h>
 #include <ZRWidgets/MavrelToolButtonTypes.h>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 
 namespace {
 

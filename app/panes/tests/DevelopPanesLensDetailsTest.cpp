@@ -23,7 +23,7 @@
 #include <ZRWidgets/MavrelPopupMenuButton.h>
 
 #include <QMap>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <ZRWidgets/MavrelLabel.h>
 
 #include <QLineEdit>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 
 namespace {
 

@@ -28,7 +28,7 @@
 
 #include <QCoreApplication>
 #include <QLineEdit>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 
 namespace {
 

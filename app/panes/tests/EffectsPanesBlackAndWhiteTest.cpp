@@ -21,7 +21,7 @@
 
 #include <QLineEdit>
 #include <QSignalBlocker>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 
 namespace {
 

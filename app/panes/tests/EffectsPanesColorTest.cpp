@@ -35,7 +35,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 
 namespace {
 

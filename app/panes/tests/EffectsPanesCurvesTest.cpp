@@ -8,7 +8,7 @@
 #include "ZRCoreStackPaneCrossProcess.h"
 #include "ZRCoreStackPaneLensFlare.h"
 
-#include <ZRQtCore/ZRCoreFilter.h>
+#include <ZRQtStack/ZRCoreFilter.h>
 #include <ZRWidgets/MavrelComboBox.h>
 #include <ZRWidgets/MavrelHSliderEditWidget.h>
 #include <ZRWidgets/MavrelLabel.h>

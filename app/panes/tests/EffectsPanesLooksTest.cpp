@@ -13,7 +13,7 @@
 #include <ZRWidgets/MavrelComboBox.h>
 
 #include <QPixmap>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "ZRCoreStackPaneItemDesc.h"
 
-#include <ZRQtCore/ZRCoreStackItem.h>
+#include <ZRQtStack/ZRCoreStackItem.h>
 #include <ZRWidgets/MavrelHSliderEditWidgetBase.h>
 #include <ZRWidgets/MavrelSteppedHSliderEditWidgetBase.h>
 #include <ZRWidgets/MavrelToolButtonGroup.h>

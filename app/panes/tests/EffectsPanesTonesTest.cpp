@@ -9,8 +9,8 @@
 #include "ZRCoreStackPaneAntique.h"
 #include "ZRCoreStackPaneVintage.h"
 
-#include <ZRQtCore/ZRCoreFilter.h>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtStack/ZRCoreFilter.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 #include <ZRWidgets/MavrelComboBox.h>
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <cmath>
 #include <vector>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "ZRCoreStackOptionsWidget.h"
 
-#include <ZRQtCore/ZRCoreFilterBlendingOptions.h>
-#include <ZRQtCore/ZRCoreStackCmdBundleChange.h>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtStack/ZRCoreFilterBlendingOptions.h>
+#include <ZRQtStack/ZRCoreStackCmdBundleChange.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 
 #include <ZRWidgets/MavrelColorPickerButton.h>
 

@@ -8,8 +8,8 @@
 
 #include <ZRWidgets/MavrelComboBox.h>
 
-#include <ZRQtCore/ZRCoreFilterFilmGrain.h>
-#include <ZRQtCore/ZRCoreStackMaskGroup.h>
+#include <ZRQtStack/ZRCoreFilterFilmGrain.h>
+#include <ZRQtStack/ZRCoreStackMaskGroup.h>
 
 #include <ZRWidgets/ZRTheme.h>
 

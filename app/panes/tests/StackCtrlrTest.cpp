@@ -19,22 +19,22 @@
 #include "ZRCoreStackBundleOverallSettings.h"
 #include "ZRCoreStackBundleToneEnhancer.h"
 
-#include <ZRQtCore/ZRCoreImage.h>
-#include <ZRQtCore/ZRCoreStackCachedItem.h>
-#include <ZRQtCore/ZRCoreStackCachedItemGroup.h>
-#include <ZRQtCore/ZRCoreStackChangeMsg.h>
-#include <ZRQtCore/ZRCoreStackImageParams.h>
-#include <ZRQtCore/ZRCoreStackListener.h>
-#include <ZRQtCore/ZRCoreStackMaskBundleBrush.h>
-#include <ZRQtCore/ZRCoreStackMaskBundleColor.h>
-#include <ZRQtCore/ZRCoreStackMaskBundleInvert.h>
-#include <ZRQtCore/ZRCoreStackMaskGroup.h>
-#include <ZRQtCore/ZRNDPresetWrapper.h>
-#include <ZRQtCore/ZRNDServiceMsg.h>
-#include <ZRQtCore/ZRPhotoSettingsCacheMgr.h>
-#include <ZRQtCore/ZRQtPath.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtPixels/ZRCoreImage.h>
+#include <ZRQtStack/ZRCoreStackCachedItem.h>
+#include <ZRQtStack/ZRCoreStackCachedItemGroup.h>
+#include <ZRQtStack/ZRCoreStackChangeMsg.h>
+#include <ZRQtStack/ZRCoreStackImageParams.h>
+#include <ZRQtStack/ZRCoreStackListener.h>
+#include <ZRQtStack/ZRCoreStackMaskBundleBrush.h>
+#include <ZRQtStack/ZRCoreStackMaskBundleColor.h>
+#include <ZRQtStack/ZRCoreStackMaskBundleInvert.h>
+#include <ZRQtStack/ZRCoreStackMaskGroup.h>
+#include <ZRQtNd/ZRNDPresetWrapper.h>
+#include <ZRQtNd/ZRNDServiceMsg.h>
+#include <ZRQtNd/ZRPhotoSettingsCacheMgr.h>
+#include <ZRQtBase/ZRQtPath.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 
 #include <HBX/HBXLensData.h>
 

@@ -6,7 +6,7 @@
 #include "ZRCloud.h"
 
 #include <TestKit/FakeMetadataServer.h>
-#include <ZRQtCore/ZRHttp.h>
+#include <ZRQtRemote/ZRHttp.h>
 
 #include <QJsonDocument>
 #include <QSslSocket>

@@ -7,8 +7,8 @@
 #include "YSExploreItem.h"
 #include "YSPublishJob.h"
 
-#include <ZRQtCore/ZRExploreMetadataProperties.h>
-#include <ZRQtCore/ZRNDPresetWrapper.h>
+#include <ZRQtExplore/ZRExploreMetadataProperties.h>
+#include <ZRQtNd/ZRNDPresetWrapper.h>
 
 #include <QDir>
 

@@ -12,8 +12,8 @@
 #include "KLAppContext.h"
 #include "YSBrowseHooks.h"
 
-#include <ZRQtCore/ZRExploreAlbum.h>
-#include <ZRQtCore/ZRExploreFolder.h>
+#include <ZRQtExplore/ZRExploreAlbum.h>
+#include <ZRQtExplore/ZRExploreFolder.h>
 
 #include <QApplication>
 #include <QDir>

@@ -7,16 +7,16 @@
 #include "YSPublishJobReset.h"
 #include "YSPublishJobUnpublish.h"
 
-#include <ZRQtCore/ZRAuthorize.h>
-#include <ZRQtCore/ZRExploreMetadataLocker.h>
-#include <ZRQtCore/ZRExploreMetadataProperties.h>
+#include <ZRQtRemote/ZRAuthorize.h>
+#include <ZRQtExplore/ZRExploreMetadataLocker.h>
+#include <ZRQtExplore/ZRExploreMetadataProperties.h>
 
 #include <QDir>
 #include <QImage>
 #include <QJsonDocument>
 
 #include <TestKit/FakePreviewSvc.h>
-#include <ZRQtCore/ZRPreviewSvc.h>
+#include <ZRQtPreview/ZRPreviewSvc.h>
 
 #include <thread>
 

@@ -10,10 +10,10 @@
 
 #include <RunProgram.h>
 #include <TestKit/FakePreviewSvc.h>
-#include <ZRQtCore/ZRAuthorize.h>
-#include <ZRQtCore/ZRExploreMetadataProperties.h>
-#include <ZRQtCore/ZRPreviewSvc.h>
-#include <ZRQtCore/ZRPreviewSvcParams.h>
+#include <ZRQtRemote/ZRAuthorize.h>
+#include <ZRQtExplore/ZRExploreMetadataProperties.h>
+#include <ZRQtPreview/ZRPreviewSvc.h>
+#include <ZRQtPreview/ZRPreviewSvcParams.h>
 
 #include <QDirIterator>
 #include <QFileInfo>

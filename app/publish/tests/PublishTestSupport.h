@@ -4,10 +4,10 @@
 
 #include "YSDatabase.h"
 
-#include <ZRQtCore/ZRAuthorize.h>
-#include <ZRQtCore/ZRLocalDrive.h>
-#include <ZRQtCore/ZRRemoteService.h>
-#include <ZRQtCore/ZRRemoteServiceMgr.h>
+#include <ZRQtRemote/ZRAuthorize.h>
+#include <ZRQtRemote/ZRLocalDrive.h>
+#include <ZRQtRemote/ZRRemoteService.h>
+#include <ZRQtRemote/ZRRemoteServiceMgr.h>
 
 #include <QCoreApplication>
 #include <QDir>

@@ -15,7 +15,7 @@
 #include <TestKit/FakeCatalogue.h>
 #include <TestKit/FakeMetadataServer.h>
 #include <TestKit/FakeNDService.h>
-#include <ZRQtCore/ZRHttp.h>
+#include <ZRQtRemote/ZRHttp.h>
 
 #include <leveldb/write_batch.h>
 

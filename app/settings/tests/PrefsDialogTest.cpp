@@ -10,8 +10,8 @@
 #include "KLSettings.h"
 
 #include <ZRCore/CBaseProductConstants.h>
-#include <ZRQtCore/ZRBookmark.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRBookmark.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelCheckBox.h>
 #include <ZRWidgets/MavrelComboBox.h>
 #include <ZRWidgets/MavrelDoubleLineEditBase.h>

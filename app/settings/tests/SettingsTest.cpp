@@ -11,10 +11,10 @@
 
 #include <HBX/HBXSettings.h>
 #include <ZRCore/CBaseProductConstants.h>
-#include <ZRQtCore/ZRBookmark.h>
-#include <ZRQtCore/ZRPreferenceKeys.h>
-#include <ZRQtCore/ZRQtPathUtils.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRBookmark.h>
+#include <ZRQtBase/ZRPreferenceKeys.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <gtest/gtest.h>
 

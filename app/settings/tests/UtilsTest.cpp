@@ -5,7 +5,7 @@
 #include "KLSettings.h"
 #include "KLUtils.h"
 
-#include <ZRQtCore/ZRBookmark.h>
+#include <ZRQtBase/ZRBookmark.h>
 
 #include <gtest/gtest.h>
 

@@ -233,8 +233,8 @@ TEST_F(browse_commands_apply_preset, OnePhotoRunsHereWithoutAWindowSeveralOnTheC
 #include <HBX/HBXMenuItemStatus.h>
 #include <TestKit/FakePresetBrowser.h>
 #include <ZRAppKit/ZRAlertAnswerer.h>
-#include <ZRQtCore/IZRNDMenuProvider.h>
-#include <ZRQtCore/ZRNDUndoCmdSaveSettings.h>
+#include <ZRQtNd/IZRNDMenuProvider.h>
+#include <ZRQtNd/ZRNDUndoCmdSaveSettings.h>
 #include <ZRWidgets/ZRSelectionKeyStatePair.h>
 
 #include <algorithm>
@@ -790,7 +790,7 @@ TEST_F(browse_commands_backspace, OnlyTheBrowseViewsTrashTheSelectionAndEveryOth
 #include "BRActionMap.h"
 #include "BREditInMenu.h"
 
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <QMenu>
 

@@ -15,9 +15,9 @@
 #include "KLShutdownCmd.h"
 
 #include <ZRCore/CBaseProductConstants.h>
-#include <ZRQtCore/ZRExploreAlbum.h>
-#include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtExplore/ZRExploreAlbum.h>
+#include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <gtest/gtest.h>
 

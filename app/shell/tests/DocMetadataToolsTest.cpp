@@ -11,14 +11,14 @@
 
 #include <TestKit/FakeCatalogue.h>
 #include <TestKit/FakePreviewSvc.h>
-#include <ZRQtCore/ZRExploreBaseItem.h>
-#include <ZRQtCore/ZRExploreMetadataProperties.h>
-#include <ZRQtCore/ZRExplorePhoto.h>
-#include <ZRQtCore/ZRExploreTypes.h>
+#include <ZRQtExplore/ZRExploreBaseItem.h>
+#include <ZRQtExplore/ZRExploreMetadataProperties.h>
+#include <ZRQtExplore/ZRExplorePhoto.h>
+#include <ZRQtExplore/ZRExploreTypes.h>
 
 #include <ZRDocument/ZRImageFormatOptions.h>
 #include <ZRDocument/ZRMetaData.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <gtest/gtest.h>
 

@@ -58,14 +58,14 @@
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRProduct.h>
-#include <ZRQtCore/ZRCoreView.h>
-#include <ZRQtCore/ZRCoreViewController.h>
-#include <ZRQtCore/ZRCoreViewLayer.h>
-#include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRNDPresetCategory.h>
-#include <ZRQtCore/ZRNDPresetWrapper.h>
-#include <ZRQtCore/ZRNDService.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtView/ZRCoreView.h>
+#include <ZRQtView/ZRCoreViewController.h>
+#include <ZRQtView/ZRCoreViewLayer.h>
+#include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtNd/ZRNDPresetCategory.h>
+#include <ZRQtNd/ZRNDPresetWrapper.h>
+#include <ZRQtNd/ZRNDService.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelGradientSteppedHSliderDoubleEditWidget.h>
 #include <ZRWidgets/MavrelModuleButton.h>
 #include <ZRWidgets/MavrelNDPresetsModel.h>
@@ -76,11 +76,11 @@
 #include <ZRWidgets/BrowserItem.h>
 #include <ZRWidgets/ZRWidgetsImages.h>
 
-#include <ZRQtCore/ZRCoreStackBundle.h>
-#include <ZRQtCore/ZRCoreStackCtrlr.h>
-#include <ZRQtCore/ZRCoreStackGroup.h>
-#include <ZRQtCore/ZRCoreStackItem.h>
-#include <ZRQtCore/ZRCoreStackMaskGroup.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackCtrlr.h>
+#include <ZRQtStack/ZRCoreStackGroup.h>
+#include <ZRQtStack/ZRCoreStackItem.h>
+#include <ZRQtStack/ZRCoreStackMaskGroup.h>
 #include <ZRWidgets/MavrelToolButton.h>
 #include <QPushButton>
 

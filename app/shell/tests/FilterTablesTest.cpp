@@ -12,7 +12,7 @@
 #include <typeinfo>
 #include <utility>
 #include <vector>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 
 namespace {
 

@@ -31,7 +31,7 @@
 #include <ZRCore/ZRPresetManager.h>
 #include <ZRDocument/ZRDoc.h>
 #include <ZRCore/ZRProduct.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelGroupButtonsWidget.h>
 #include <ZRWidgets/MavrelHSliderEditWidget.h>
 #include <ZRWidgets/MavrelLayersBrowser.h>

@@ -19,21 +19,21 @@
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/CBaseSafeFileReplace.h>
 #include <ZRCore/ZRImage.h>
-#include <ZRQtCore/IZRNDServicePresetIterator.h>
-#include <ZRQtCore/ZRCoreFilter.h>
-#include <ZRQtCore/ZRCoreFilterAssets.h>
-#include <ZRQtCore/ZRCoreStackBundle.h>
-#include <ZRQtCore/ZRCoreStackGroup.h>
-#include <ZRQtCore/ZRCoreStackImageParams.h>
-#include <ZRQtCore/ZRCoreStackItem.h>
-#include <ZRQtCore/ZRNDPresetCategory.h>
-#include <ZRQtCore/ZRNDPresetWrapper.h>
+#include <ZRQtNd/IZRNDServicePresetIterator.h>
+#include <ZRQtStack/ZRCoreFilter.h>
+#include <ZRQtStack/ZRCoreFilterAssets.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackGroup.h>
+#include <ZRQtStack/ZRCoreStackImageParams.h>
+#include <ZRQtStack/ZRCoreStackItem.h>
+#include <ZRQtNd/ZRNDPresetCategory.h>
+#include <ZRQtNd/ZRNDPresetWrapper.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 
 #include <QStandardPaths>
-#include <ZRQtCore/ZRQtPathUtils.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 
 #include <QDir>
 #include <QFile>

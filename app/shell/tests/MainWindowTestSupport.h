@@ -9,7 +9,7 @@
 #include "PCPlugin.h"
 
 #include <ZRCore/CBaseProductConstants.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelModuleButton.h>
 #include <ZRWidgets/MavrelVToolbar.h>
 

@@ -23,16 +23,16 @@
 #include <ZRAppKit/ZRAlertAnswerer.h>
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRErrors.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 #include <ZRWidgets/MavrelModuleButton.h>
 #include <ZRWidgets/MavrelVToolbar.h>
 
 #include <TestKit/FakeCatalogue.h>
 #include <TestKit/FakeNDService.h>
-#include <ZRQtCore/ZRNDService.h>
-#include <ZRQtCore/ZRExploreBaseItem.h>
-#include <ZRQtCore/ZRNDPresetWrapper.h>
+#include <ZRQtNd/ZRNDService.h>
+#include <ZRQtExplore/ZRExploreBaseItem.h>
+#include <ZRQtNd/ZRNDPresetWrapper.h>
 
 #include <gtest/gtest.h>
 

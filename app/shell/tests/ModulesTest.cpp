@@ -10,7 +10,7 @@
 
 #include <TestKit/FakeHost.h>
 #include <TestKit/FakeNDService.h>
-#include <ZRQtCore/ZRNDService.h>
+#include <ZRQtNd/ZRNDService.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 #include <ZRWidgets/MavrelModuleButton.h>
 #include <ZRWidgets/MavrelVToolbar.h>

@@ -15,11 +15,11 @@
 
 #include <TestKit/FakeNDService.h>
 #include <ZRCore/ZRImage.h>
-#include <ZRQtCore/ZRNDApplyParams.h>
-#include <ZRQtCore/ZRNDPresetCategory.h>
-#include <ZRQtCore/ZRNDService.h>
-#include <ZRQtCore/ZRQtImageUtils.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtNd/ZRNDApplyParams.h>
+#include <ZRQtNd/ZRNDPresetCategory.h>
+#include <ZRQtNd/ZRNDService.h>
+#include <ZRQtBase/ZRQtImageUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelBrowserPreviewParams.h>
 #include <ZRWidgets/MavrelFilterBrowser.h>
 #include <ZRWidgets/MavrelNDPresetThumbnailController.h>

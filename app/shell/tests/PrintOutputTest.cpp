@@ -25,7 +25,7 @@
 #include <ZRCore/ZRColorTransform.h>
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRProduct.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPath.h>
 #include <ZRDocument/ZRDoc.h>
 
 #include <QDir>

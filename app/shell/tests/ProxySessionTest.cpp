@@ -25,8 +25,8 @@
 #include <ZRDocument/ZRDoc.h>
 #include <ZRDocument/ZRLayer.h>
 #include <ZRAppKit/ZRAlertAnswerer.h>
-#include <ZRQtCore/ZRQtServerMsg.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtServerMsg.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <gtest/gtest.h>
 

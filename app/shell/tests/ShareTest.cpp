@@ -30,7 +30,7 @@
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRProduct.h>
 #include <ZRCore/ZRProgress.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRWidgets/MavrelModuleButton.h>
 #include <ZRWidgets/MavrelProgress.h>

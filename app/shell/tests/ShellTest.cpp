@@ -21,9 +21,9 @@
 #include "KLUtils.h"
 
 #include <ZRCore/ZRHttpMessage.h>
-#include <ZRQtCore/ZRConfig.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
-#include <ZRQtCore/ZRQtSysInfo.h>
+#include <ZRQtBase/ZRConfig.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtSysInfo.h>
 #include <ZRWidgets/MavrelCheckBox.h>
 #include <ZRWidgets/MavrelComboBox.h>
 #include <ZRWidgets/MavrelMessageBox.h>

@@ -13,7 +13,7 @@
 #include "TLFileTest.h"
 
 #include <ZRCore/ZRHttpMessage.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRTestSupport.h>
 
 #include <QElapsedTimer>

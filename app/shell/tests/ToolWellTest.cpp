@@ -19,7 +19,7 @@
 #include <ZRAppKit/ZRAlertAnswerer.h>
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRImaging/ZRPreviewModel.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelLines.h>
 #include <ZRWidgets/MavrelToolButtonTypes.h>
 #include <ZRWidgets/MavrelToolOptionsBar.h>

@@ -9,7 +9,7 @@
 #include "BREditMetaDataMsg.h"
 #include "BRUndoCmdEditMetaData.h"
 
-#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtExplore/ZRExploreService.h>
 
 #include <QApplication>
 #include <QDir>

@@ -19,14 +19,14 @@
 #include "PCStackCtrlr.h"
 
 #include <TestKit/FakeHost.h>
-#include <ZRQtCore/ZRCoreView.h>
-#include <ZRQtCore/ZRCoreViewController.h>
-#include <ZRQtCore/ZRCoreViewControllerNav.h>
-#include <ZRQtCore/ZRCoreViewLayer.h>
-#include <ZRQtCore/ZRExploreParams.h>
-#include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRImageCacheMgr.h>
-#include <ZRQtCore/ZRPreviewSvc.h>
+#include <ZRQtView/ZRCoreView.h>
+#include <ZRQtView/ZRCoreViewController.h>
+#include <ZRQtView/ZRCoreViewControllerNav.h>
+#include <ZRQtView/ZRCoreViewLayer.h>
+#include <ZRQtExplore/ZRExploreParams.h>
+#include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtPreview/ZRImageCacheMgr.h>
+#include <ZRQtPreview/ZRPreviewSvc.h>
 
 #include <QApplication>
 #include <QDeadlineTimer>

@@ -14,7 +14,7 @@
 
 #include <ZRImaging/ZRMessageParams.h>
 #include <ZRImaging/ZRPreviewUtils.h>
-#include <ZRQtCore/ZRQtLocale.h>
+#include <ZRQtBase/ZRQtLocale.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>

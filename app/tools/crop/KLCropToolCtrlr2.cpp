@@ -15,9 +15,9 @@
 #include <HBX/HBXDoc.h>
 #include <HBX/HBXToolManager.h>
 #include <HBX/HBXUndoStack.h>
-#include <ZRQtCore/ZRCoreStackCmdBundleChange.h>
-#include <ZRQtCore/ZRCoreStackGroup.h>
-#include <ZRQtCore/ZRCoreViewController.h>
+#include <ZRQtStack/ZRCoreStackCmdBundleChange.h>
+#include <ZRQtStack/ZRCoreStackGroup.h>
+#include <ZRQtView/ZRCoreViewController.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>

@@ -16,7 +16,7 @@
 
 #include <HBX/HBXCropPresets.h>
 #include <HBX/HBXCropToolCtrlr.h>
-#include <ZRQtCore/ZRCoreViewCropLayer.h>
+#include <ZRQtView/ZRCoreViewCropLayer.h>
 
 #include <array>
 

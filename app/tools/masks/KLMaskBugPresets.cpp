@@ -2,7 +2,7 @@
 
 #include "KLMaskBugPreset.h"
 
-#include <ZRQtCore/ZRQtPathUtils.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
 
 #include <ZRCore/CBaseCoreFile.h>
 #include <ZRCore/ZRErrors.h>

@@ -23,8 +23,8 @@
 
 #include <ZRImaging/ZRPreviewBugModel.h>
 
-#include <ZRQtCore/ZRCoreStackListener.h>
-#include <ZRQtCore/ZRCoreViewOverlayMaskBug.h>
+#include <ZRQtStack/ZRCoreStackListener.h>
+#include <ZRQtView/ZRCoreViewOverlayMaskBug.h>
 
 #include <memory>
 

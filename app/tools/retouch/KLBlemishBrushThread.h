@@ -9,7 +9,7 @@
 
 #include <ZRCore/ZRImageTypes.h>
 
-#include <ZRQtCore/ZRQtJob.h>
+#include <ZRQtBase/ZRQtJob.h>
 
 #include <atomic>
 

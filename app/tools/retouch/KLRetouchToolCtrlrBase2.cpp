@@ -10,11 +10,11 @@
 
 #include <HBX/HBXUndoStack.h>
 
-#include <ZRQtCore/ZRCoreFilterMgr.h>
-#include <ZRQtCore/ZRCoreFilterRadialGradientStroke.h>
-#include <ZRQtCore/ZRCoreStackGroup.h>
-#include <ZRQtCore/ZRCoreView.h>
-#include <ZRQtCore/ZRCoreViewOverlayRoundBrush.h>
+#include <ZRQtStack/ZRCoreFilterMgr.h>
+#include <ZRQtStack/ZRCoreFilterRadialGradientStroke.h>
+#include <ZRQtStack/ZRCoreStackGroup.h>
+#include <ZRQtView/ZRCoreView.h>
+#include <ZRQtView/ZRCoreViewOverlayRoundBrush.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>

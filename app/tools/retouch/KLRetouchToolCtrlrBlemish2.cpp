@@ -3,8 +3,8 @@
 #include "PCModel.h"
 #include "ZRCoreStackBundleRetouch.h"
 
-#include <ZRQtCore/ZRCoreStackItem.h>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtStack/ZRCoreStackItem.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 
 #include <CoreFoundation/CFString.h>
 

@@ -9,14 +9,14 @@
 #include <HBX/HBXDoc.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 
-#include <ZRQtCore/ZRCoreContext.h>
-#include <ZRQtCore/ZRCoreImage.h>
-#include <ZRQtCore/ZRCoreStackImageParams.h>
-#include <ZRQtCore/ZRCoreStackItem.h>
-#include <ZRQtCore/ZRCoreViewController.h>
-#include <ZRQtCore/ZRCoreViewOverlayRoundBrush.h>
-#include <ZRQtCore/ZRQtImageUtils.h>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtPixels/ZRCoreContext.h>
+#include <ZRQtPixels/ZRCoreImage.h>
+#include <ZRQtStack/ZRCoreStackImageParams.h>
+#include <ZRQtStack/ZRCoreStackItem.h>
+#include <ZRQtView/ZRCoreViewController.h>
+#include <ZRQtView/ZRCoreViewOverlayRoundBrush.h>
+#include <ZRQtBase/ZRQtImageUtils.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>

@@ -17,7 +17,7 @@
 
 #include "KLRetouchToolCtrlrBase2.h"
 
-#include <ZRQtCore/ZRCoreStackListener.h>
+#include <ZRQtStack/ZRCoreStackListener.h>
 
 #include <ZRCore/ZRGeometry.h>
 

@@ -16,8 +16,8 @@
 
 #include <ZRImaging/ZRMessageParams.h>
 
-#include <ZRQtCore/ZRCoreStackBundle.h>
-#include <ZRQtCore/ZRCoreStackMaskGroup.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackMaskGroup.h>
 
 #include <QCheckBox>
 #include <QMouseEvent>

@@ -20,10 +20,10 @@
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRProduct.h>
 
-#include <ZRQtCore/ZRCoreStackBundle.h>
-#include <ZRQtCore/ZRCoreStackMaskBundleBug.h>
-#include <ZRQtCore/ZRCoreStackMaskGroup.h>
-#include <ZRQtCore/ZRCoreViewController.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackMaskBundleBug.h>
+#include <ZRQtStack/ZRCoreStackMaskGroup.h>
+#include <ZRQtView/ZRCoreViewController.h>
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -14,12 +14,12 @@
 #include <HBX/HBXUndoStack.h>
 #include <ZRTestSupport.h>
 
-#include <ZRQtCore/ZRCoreFilterRadialGradientStroke.h>
-#include <ZRQtCore/ZRCoreImage.h>
-#include <ZRQtCore/ZRCoreStackGroup.h>
-#include <ZRQtCore/ZRCoreStackItem.h>
-#include <ZRQtCore/ZRCoreViewOverlayRoundBrush.h>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtStack/ZRCoreFilterRadialGradientStroke.h>
+#include <ZRQtPixels/ZRCoreImage.h>
+#include <ZRQtStack/ZRCoreStackGroup.h>
+#include <ZRQtStack/ZRCoreStackItem.h>
+#include <ZRQtView/ZRCoreViewOverlayRoundBrush.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 
 #include <ZRCore/ZRImage.h>
 

@@ -3,8 +3,8 @@
 #include "AppTestSupport.h"
 #include "KLBrushToolCtrlr2.h"
 
-#include <ZRQtCore/ZRCoreStackCtrlr.h>
-#include <ZRQtCore/ZRCoreViewOverlayRoundBrush.h>
+#include <ZRQtStack/ZRCoreStackCtrlr.h>
+#include <ZRQtView/ZRCoreViewOverlayRoundBrush.h>
 
 #include <QKeyEvent>
 #include <QTabletEvent>

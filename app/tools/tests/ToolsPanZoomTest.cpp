@@ -13,7 +13,7 @@
 
 #include <TestKit/FakeDoc.h>
 
-#include <ZRQtCore/ZRCoreViewController.h>
+#include <ZRQtView/ZRCoreViewController.h>
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -14,7 +14,7 @@
 
 #include <ZRWidgets/MavrelToolOptionsBar.h>
 
-#include <ZRQtCore/ZRCoreViewController.h>
+#include <ZRQtView/ZRCoreViewController.h>
 
 #include <ZRCore/ZRImage.h>
 

@@ -2,7 +2,7 @@
 
 #include <ZRAppKit/ZRAlertAnswerer.h>
 
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <ZRCore/ZRLog.h>
 #include <ZRCore/ZRUtils.h>

@@ -8,7 +8,7 @@
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRProduct.h>
 #include <ZRCore/ZRPathComponent.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 
 #include <HBX/HBXAssetCollection.h>
 
-#include <ZRQtCore/ZRCoreFilterAssets.h>
+#include <ZRQtStack/ZRCoreFilterAssets.h>
 
 #include <ZRCore/ZRHeld.h>
 

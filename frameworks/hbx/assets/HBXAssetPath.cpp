@@ -7,9 +7,9 @@
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRProduct.h>
 #include <ZRCore/ZRPathComponent.h>
-#include <ZRQtCore/ZRQtPath.h>
-#include <ZRQtCore/ZRQtPathUtils.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <ZRWidgets/MavrelFilePathValidator.h>
 #include <ZRWidgets/MavrelPresetPath.h>
 
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>

@@ -12,7 +12,7 @@
 #include "HBXTestApplication.h"
 
 #include <ZRCore/ZRImage.h>
-#include <ZRQtCore/ZRCoreFilterAssets.h>
+#include <ZRQtStack/ZRCoreFilterAssets.h>
 
 #include <QComboBox>
 #include <QDir>

@@ -10,7 +10,7 @@
 #include "HBXTestApplication.h"
 
 #include <ZRAppKit/ZRAlertAnswerer.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRPresetManager.h>

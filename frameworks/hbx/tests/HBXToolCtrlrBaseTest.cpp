@@ -11,7 +11,7 @@
 #include <ZRImaging/ZRMessageParams.h>
 #include <ZRImaging/ZRPreviewOverlay.h>
 
-#include <ZRQtCore/ZRCoreViewController.h>
+#include <ZRQtView/ZRCoreViewController.h>
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include <ZRQtCore/ZRQtBrowseUtils.h>
+#include <ZRQtBase/ZRQtBrowseUtils.h>
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include <ZRQtCore/ZRQtDateUtils.h>
+#include <ZRQtBase/ZRQtDateUtils.h>
 
 #include <QLocale>
 

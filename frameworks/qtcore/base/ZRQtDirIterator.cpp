@@ -1,4 +1,4 @@
-#include <ZRQtCore/ZRQtDirIterator.h>
+#include <ZRQtBase/ZRQtDirIterator.h>
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
-#include <ZRQtCore/ZRQtDisplayPicture.h>
+#include <ZRQtBase/ZRQtDisplayPicture.h>
 
-#include <ZRQtCore/ZRQtImageUtils.h>
+#include <ZRQtBase/ZRQtImageUtils.h>
 
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRDisplayTransform.h>

@@ -1,4 +1,4 @@
-#include <ZRQtCore/ZRQtErrorText.h>
+#include <ZRQtBase/ZRQtErrorText.h>
 
 #include <QCoreApplication>
 

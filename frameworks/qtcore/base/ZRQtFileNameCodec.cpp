@@ -1,4 +1,4 @@
-#include <ZRQtCore/ZRQtFileNameCodec.h>
+#include <ZRQtBase/ZRQtFileNameCodec.h>
 
 #include <mutex>
 

@@ -1,4 +1,4 @@
-#include <ZRQtCore/ZRQtImageRefMsg.h>
+#include <ZRQtBase/ZRQtImageRefMsg.h>
 
 void ZRQtImageRefMsg::setImage(__ZRImage* image) const {
   if (!mPlace) {

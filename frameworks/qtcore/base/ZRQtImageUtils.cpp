@@ -1,4 +1,4 @@
-#include <ZRQtCore/ZRQtImageUtils.h>
+#include <ZRQtBase/ZRQtImageUtils.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>

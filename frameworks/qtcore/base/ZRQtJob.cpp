@@ -1,4 +1,4 @@
-#include <ZRQtCore/ZRQtJob.h>
+#include <ZRQtBase/ZRQtJob.h>
 
 #include <ZRCore/CBaseThreadPool.h>
 #include <ZRCore/ZRLog.h>

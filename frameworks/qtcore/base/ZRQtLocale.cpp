@@ -1,4 +1,4 @@
-#include <ZRQtCore/ZRQtLocale.h>
+#include <ZRQtBase/ZRQtLocale.h>
 
 #include <QStringList>
 

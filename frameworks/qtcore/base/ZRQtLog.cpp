@@ -1,6 +1,6 @@
-#include <ZRQtCore/ZRQtLog.h>
+#include <ZRQtBase/ZRQtLog.h>
 
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <ZRCore/ZRLog.h>
 

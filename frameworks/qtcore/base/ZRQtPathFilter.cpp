@@ -1,4 +1,4 @@
-#include <ZRQtCore/ZRQtPathFilter.h>
+#include <ZRQtBase/ZRQtPathFilter.h>
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include <ZRQtCore/ZRQtPathUtils.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
 
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include "ZRQtCopyLedger.h"
 #include "ZRQtFileSteps.h"

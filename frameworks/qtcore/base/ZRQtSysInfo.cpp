@@ -1,4 +1,4 @@
-#include <ZRQtCore/ZRQtSysInfo.h>
+#include <ZRQtBase/ZRQtSysInfo.h>
 
 #include <QGuiApplication>
 

@@ -1,6 +1,6 @@
-#include <ZRQtCore/ZRBookmark.h>
+#include <ZRQtBase/ZRBookmark.h>
 
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRFileMgr.h>

@@ -1,4 +1,4 @@
-#include <ZRQtCore/ZRBookmarkManager.h>
+#include <ZRQtBase/ZRBookmarkManager.h>
 
 ZRBookmarkManager* ZRBookmarkManager::sharedInstance() {
   static ZRBookmarkManager* const sInstance = new ZRBookmarkManager();

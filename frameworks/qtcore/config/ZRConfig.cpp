@@ -1,6 +1,6 @@
-#include <ZRQtCore/ZRConfig.h>
+#include <ZRQtBase/ZRConfig.h>
 
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>

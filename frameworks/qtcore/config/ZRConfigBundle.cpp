@@ -1,4 +1,4 @@
-#include <ZRQtCore/ZRConfigBundle.h>
+#include <ZRQtBase/ZRConfigBundle.h>
 
 ZRConfigBundle::~ZRConfigBundle() {
   for (ZRConfigItem* item : mItems) item->Release();

@@ -1,5 +1,5 @@
-#include <ZRQtCore/ZRConfig.h>
-#include <ZRQtCore/ZRConfigItem.h>
+#include <ZRQtBase/ZRConfig.h>
+#include <ZRQtBase/ZRConfigItem.h>
 
 ZRConfigItem::ZRConfigItem(ZRConfig* model, const QString& bundleClassID, const QString& name,
                            const QString& displayName, int32_t valueType)

@@ -1,6 +1,6 @@
 #include "ExploreCF.h"
 
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 namespace explore {
 

@@ -1,8 +1,8 @@
 // One entry of a result view: the key found and the values sorting and filtering it needs.
 #pragma once
 
-#include <ZRQtCore/ZRExploreResultView.h>
-#include <ZRQtCore/ZRExploreTypes.h>
+#include <ZRQtExplore/ZRExploreResultView.h>
+#include <ZRQtExplore/ZRExploreTypes.h>
 
 #include <QString>
 

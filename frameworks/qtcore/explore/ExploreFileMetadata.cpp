@@ -2,8 +2,8 @@
 
 #include "ExploreCF.h"
 
-#include <ZRQtCore/ZRExploreParams.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtExplore/ZRExploreParams.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRDocument/ZRDoc.h>

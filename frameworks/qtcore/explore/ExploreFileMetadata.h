@@ -2,7 +2,7 @@
 // readers in their metadata-only mode (no pixels are decoded). Callable from any thread.
 #pragma once
 
-#include <ZRQtCore/ZRExploreMetadataProperties.h>
+#include <ZRQtExplore/ZRExploreMetadataProperties.h>
 
 #include <QString>
 

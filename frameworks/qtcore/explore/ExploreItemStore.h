@@ -9,8 +9,8 @@
 #include "ExploreSql.h"
 #include "ExploreWriter.h"
 
-#include <ZRQtCore/ZRExploreBaseItem.h>
-#include <ZRQtCore/ZRExploreMetadataProperties.h>
+#include <ZRQtExplore/ZRExploreBaseItem.h>
+#include <ZRQtExplore/ZRExploreMetadataProperties.h>
 
 #include <QDateTime>
 #include <QList>

@@ -4,8 +4,8 @@
 // Objects moved to this thread (ZRExploreService::serviceThread) get queued calls there.
 #pragma once
 
-#include <ZRQtCore/ZRExploreServiceChange.h>
-#include <ZRQtCore/ZRMessageBus.h>
+#include <ZRQtExplore/ZRExploreServiceChange.h>
+#include <ZRQtBase/ZRMessageBus.h>
 
 #include <QList>
 #include <QObject>

@@ -3,7 +3,7 @@
 // the roots and the folders (catalogue version 3), never by walking every item.
 #pragma once
 
-#include <ZRQtCore/ZRExploreTypes.h>
+#include <ZRQtExplore/ZRExploreTypes.h>
 
 #include <QString>
 

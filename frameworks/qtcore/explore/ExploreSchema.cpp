@@ -1,7 +1,7 @@
 #include "ExploreSchema.h"
 
-#include <ZRQtCore/ZRExploreTypes.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtExplore/ZRExploreTypes.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>

@@ -18,7 +18,7 @@
 
 #include "ExploreSql.h"
 
-#include <ZRQtCore/ZRExploreMetadataProperties.h>
+#include <ZRQtExplore/ZRExploreMetadataProperties.h>
 
 #include <QString>
 

@@ -4,8 +4,8 @@
 #include "ExplorePaths.h"
 #include "ExploreRoots.h"
 
-#include <ZRQtCore/ZRExploreMetadataLocker.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtExplore/ZRExploreMetadataLocker.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <ZRCore/ZRErrors.h>
 

@@ -10,9 +10,9 @@
 #include "ExploreEntry.h"
 #include "ExploreSql.h"
 
-#include <ZRQtCore/ZRExploreMetadataProperties.h>
-#include <ZRQtCore/ZRExploreSearchNode.h>
-#include <ZRQtCore/ZRExploreSortParams.h>
+#include <ZRQtExplore/ZRExploreMetadataProperties.h>
+#include <ZRQtExplore/ZRExploreSearchNode.h>
+#include <ZRQtExplore/ZRExploreSortParams.h>
 
 #include <QString>
 #include <QVariantList>

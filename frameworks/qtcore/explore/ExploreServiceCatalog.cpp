@@ -7,7 +7,7 @@
 
 #include "ExplorePaths.h"
 
-#include <ZRQtCore/ZRConfig.h>
+#include <ZRQtBase/ZRConfig.h>
 
 #include <ZRCore/CBaseRunOnThreads.h>
 #include <ZRCore/ZRErrors.h>

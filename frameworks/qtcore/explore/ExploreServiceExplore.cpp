@@ -12,7 +12,7 @@
 #include "ExploreNameOrder.h"
 #include "ExploreScanner.h"
 
-#include <ZRQtCore/ZRExploreMetadataLocker.h>
+#include <ZRQtExplore/ZRExploreMetadataLocker.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>

@@ -10,8 +10,8 @@
 #include "ExploreSearch.h"
 #include "ExploreSmartAlbums.h"
 
-#include <ZRQtCore/ZRExploreMetadataLocker.h>
-#include <ZRQtCore/ZRQtPathUtils.h>
+#include <ZRQtExplore/ZRExploreMetadataLocker.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>

@@ -8,7 +8,7 @@
 #include "ExploreReaders.h"
 #include "ExploreWriter.h"
 
-#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtExplore/ZRExploreService.h>
 
 #include <QSet>
 

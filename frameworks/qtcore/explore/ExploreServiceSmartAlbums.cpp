@@ -8,8 +8,8 @@
 #include "ExploreSmartAlbumCodec.h"
 #include "ExploreSmartAlbums.h"
 
-#include <ZRQtCore/ZRExploreSmartAlbumProxy.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtExplore/ZRExploreSmartAlbumProxy.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <ZRCore/ZRErrors.h>
 

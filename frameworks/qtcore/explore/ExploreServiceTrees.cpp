@@ -5,7 +5,7 @@
 
 #include "ExplorePaths.h"
 
-#include <ZRQtCore/ZRExploreItemLocker.h>
+#include <ZRQtExplore/ZRExploreItemLocker.h>
 
 #include <ZRCore/ZRErrors.h>
 

@@ -8,7 +8,7 @@
 #include "ExplorePaths.h"
 #include "ZRQtMountTable.h"
 
-#include <ZRQtCore/ZRQtPathUtils.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
 
 #include <ZRCore/ZRErrors.h>
 

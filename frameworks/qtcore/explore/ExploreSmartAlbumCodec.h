@@ -15,7 +15,7 @@
 // passed over. The bytes come from the database file, which anything may have written.
 #pragma once
 
-#include <ZRQtCore/ZRExploreSearchParams.h>
+#include <ZRQtExplore/ZRExploreSearchParams.h>
 
 #include <QByteArray>
 

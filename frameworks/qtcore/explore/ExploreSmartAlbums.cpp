@@ -5,8 +5,8 @@
 #include "ExploreSearch.h"
 #include "ExploreSmartAlbumCodec.h"
 
-#include <ZRQtCore/ZRExploreSearchNode.h>
-#include <ZRQtCore/ZRExploreSmartAlbumProxy.h>
+#include <ZRQtExplore/ZRExploreSearchNode.h>
+#include <ZRQtExplore/ZRExploreSmartAlbumProxy.h>
 
 #include <ZRCore/ZRErrors.h>
 

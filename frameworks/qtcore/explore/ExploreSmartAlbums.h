@@ -9,7 +9,7 @@
 #include "ExploreSql.h"
 #include "ExploreWriter.h"
 
-#include <ZRQtCore/ZRExploreSearchParams.h>
+#include <ZRQtExplore/ZRExploreSearchParams.h>
 
 #include <QByteArray>
 #include <QList>

@@ -2,7 +2,7 @@
 // wake-up descriptor, turns the kernel's events into path results per watched folder,
 // pairs the two halves of moves by their cookie, and calls the observers without holding
 // its lock.
-#include <ZRQtCore/ZRExploreDSWatcher.h>
+#include <ZRQtExplore/ZRExploreDSWatcher.h>
 
 #include "ExplorePaths.h"
 

@@ -24,7 +24,7 @@
 
 #include "ExploreSql.h"
 
-#include <ZRQtCore/ZRExploreServiceChange.h>
+#include <ZRQtExplore/ZRExploreServiceChange.h>
 
 #include <QList>
 #include <QString>

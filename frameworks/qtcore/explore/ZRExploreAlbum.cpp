@@ -1,6 +1,6 @@
-#include <ZRQtCore/ZRExploreAlbum.h>
+#include <ZRQtExplore/ZRExploreAlbum.h>
 
-#include <ZRQtCore/ZRExploreItemLocker.h>
+#include <ZRQtExplore/ZRExploreItemLocker.h>
 
 ZRExploreAlbum::ZRExploreAlbum() : ZRExploreBaseItem(kExploreItemTypeAlbum) {}
 

@@ -1,4 +1,4 @@
-#include <ZRQtCore/ZRExploreBaseItem.h>
+#include <ZRQtExplore/ZRExploreBaseItem.h>
 
 #include <ZRCore/ZRErrors.h>
 

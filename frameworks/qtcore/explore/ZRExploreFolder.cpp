@@ -1,6 +1,6 @@
-#include <ZRQtCore/ZRExploreFolder.h>
+#include <ZRQtExplore/ZRExploreFolder.h>
 
-#include <ZRQtCore/ZRExploreItemLocker.h>
+#include <ZRQtExplore/ZRExploreItemLocker.h>
 
 #include <QMutexLocker>
 

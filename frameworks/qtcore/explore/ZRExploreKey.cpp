@@ -1,6 +1,6 @@
-#include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtExplore/ZRExploreKey.h>
 
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 QJsonValue ZRExploreKey::toJson() const { return mValid ? QJsonValue(mText) : QJsonValue(); }
 

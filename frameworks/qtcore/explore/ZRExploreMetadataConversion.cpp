@@ -1,10 +1,10 @@
 // Between the catalogue's metadata properties and the document library's metadata record:
 // what a file's record says becomes properties when a photo is catalogued, and the
 // properties become a record when the catalogue's metadata goes into a document or a file.
-#include <ZRQtCore/ZRExploreMetadataProperties.h>
+#include <ZRQtExplore/ZRExploreMetadataProperties.h>
 
-#include <ZRQtCore/ZRExploreMetadataLocker.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtExplore/ZRExploreMetadataLocker.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include "ExploreCF.h"
 

@@ -1,6 +1,6 @@
-#include <ZRQtCore/ZRExploreMetadataProperties.h>
+#include <ZRQtExplore/ZRExploreMetadataProperties.h>
 
-#include <ZRQtCore/ZRExploreMetadataLocker.h>
+#include <ZRQtExplore/ZRExploreMetadataLocker.h>
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include <ZRQtCore/ZRExploreParams.h>
+#include <ZRQtExplore/ZRExploreParams.h>
 
 const QStringList ZRExploreParams::kMetadataFileExtensions = {QStringLiteral("xmp"), QStringLiteral("corvane"),
                                                               QStringLiteral("cvx")};

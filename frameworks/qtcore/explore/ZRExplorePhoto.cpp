@@ -1,6 +1,6 @@
-#include <ZRQtCore/ZRExplorePhoto.h>
+#include <ZRQtExplore/ZRExplorePhoto.h>
 
-#include <ZRQtCore/ZRExploreItemLocker.h>
+#include <ZRQtExplore/ZRExploreItemLocker.h>
 
 #include <QMutexLocker>
 

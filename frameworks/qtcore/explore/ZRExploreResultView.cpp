@@ -1,9 +1,9 @@
-#include <ZRQtCore/ZRExploreResultView.h>
+#include <ZRQtExplore/ZRExploreResultView.h>
 
-#include <ZRQtCore/ZRExploreBaseItem.h>
-#include <ZRQtCore/ZRExplorePhoto.h>
-#include <ZRQtCore/ZRExploreMetadataLocker.h>
-#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtExplore/ZRExploreBaseItem.h>
+#include <ZRQtExplore/ZRExplorePhoto.h>
+#include <ZRQtExplore/ZRExploreMetadataLocker.h>
+#include <ZRQtExplore/ZRExploreService.h>
 
 #include "ExploreEntry.h"
 #include "ExploreItemStore.h"

@@ -1,4 +1,4 @@
-#include <ZRQtCore/ZRExploreSearchNode.h>
+#include <ZRQtExplore/ZRExploreSearchNode.h>
 
 ZRExploreSearchNode::~ZRExploreSearchNode() {
   if (mRight) mRight->Release();

@@ -1,6 +1,6 @@
-#include <ZRQtCore/ZRExploreSearchParams.h>
+#include <ZRQtExplore/ZRExploreSearchParams.h>
 
-#include <ZRQtCore/ZRQtBrowseUtils.h>
+#include <ZRQtBase/ZRQtBrowseUtils.h>
 
 namespace {
 

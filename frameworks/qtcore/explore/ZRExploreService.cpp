@@ -1,7 +1,7 @@
 // The shared catalogue service: who holds it, starting and stopping it.
-#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtExplore/ZRExploreService.h>
 
-#include <ZRQtCore/ZRQtPathUtils.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
 
 #include "ExploreServiceImpl.h"
 

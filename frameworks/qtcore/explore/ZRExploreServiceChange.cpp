@@ -1,4 +1,4 @@
-#include <ZRQtCore/ZRExploreServiceChange.h>
+#include <ZRQtExplore/ZRExploreServiceChange.h>
 
 bool ZRExploreServiceChange::operator==(const ZRExploreServiceChange& other) const {
   return mKind == other.mKind && mItemType == other.mItemType && mKey == other.mKey && mGuid == other.mGuid &&

@@ -1,4 +1,4 @@
-#include <ZRQtCore/ZRExploreServiceSession.h>
+#include <ZRQtExplore/ZRExploreServiceSession.h>
 
 ZRExploreServiceSession::ZRExploreServiceSession() = default;
 

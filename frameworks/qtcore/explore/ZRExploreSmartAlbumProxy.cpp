@@ -1,6 +1,6 @@
-#include <ZRQtCore/ZRExploreSmartAlbumProxy.h>
+#include <ZRQtExplore/ZRExploreSmartAlbumProxy.h>
 
-#include <ZRQtCore/ZRExploreItemLocker.h>
+#include <ZRQtExplore/ZRExploreItemLocker.h>
 
 ZRExploreSmartAlbumProxy::ZRExploreSmartAlbumProxy() : ZRExploreBaseItem(kExploreItemTypeSmartAlbum) {}
 

@@ -1,4 +1,4 @@
-#include <ZRQtCore/ZRExploreSortParams.h>
+#include <ZRQtExplore/ZRExploreSortParams.h>
 
 void ZRExploreSortParams::setSortType(SortType type) {
   switch (type) {

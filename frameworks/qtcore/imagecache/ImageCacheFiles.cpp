@@ -1,7 +1,7 @@
 #include "ImageCacheFiles.h"
 
-#include <ZRQtCore/ZRPreviewSvcTypes.h>
-#include <ZRQtCore/ZRQtDisplayPicture.h>
+#include <ZRQtPreview/ZRPreviewSvcTypes.h>
+#include <ZRQtBase/ZRQtDisplayPicture.h>
 
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRErrors.h>

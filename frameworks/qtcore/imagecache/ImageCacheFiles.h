@@ -7,7 +7,7 @@
 // thread.
 #pragma once
 
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <ZRCore/ZRImageTypes.h>
 

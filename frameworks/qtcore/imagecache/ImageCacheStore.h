@@ -10,7 +10,7 @@
 #include "ImageCacheIndex.h"
 #include "ImageCacheThread.h"
 
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <ZRCore/CBaseProgress.h>
 #include <ZRCore/ZRGeometry.h>

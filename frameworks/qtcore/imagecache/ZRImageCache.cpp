@@ -1,4 +1,4 @@
-#include <ZRQtCore/ZRImageCache.h>
+#include <ZRQtPreview/ZRImageCache.h>
 
 #include "ImageCacheStore.h"
 

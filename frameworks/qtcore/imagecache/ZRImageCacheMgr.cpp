@@ -1,4 +1,4 @@
-#include <ZRQtCore/ZRImageCacheMgr.h>
+#include <ZRQtPreview/ZRImageCacheMgr.h>
 
 #include "ImageCacheFiles.h"
 #include "ImageCacheStore.h"

@@ -1,3 +1,3 @@
-#include <ZRQtCore/ZRImageCacheParams.h>
+#include <ZRQtPreview/ZRImageCacheParams.h>
 
 const int64_t ZRImageCacheParams::kDefaultMaxSize = 2LL * 1024 * 1024 * 1024;

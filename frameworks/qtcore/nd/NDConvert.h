@@ -4,8 +4,8 @@
 
 #include "NDRecords.h"
 
-#include <ZRQtCore/ZRNDPresetCategory.h>
-#include <ZRQtCore/ZRNDPresetWrapper.h>
+#include <ZRQtNd/ZRNDPresetCategory.h>
+#include <ZRQtNd/ZRNDPresetWrapper.h>
 
 namespace nd {
 

@@ -5,8 +5,8 @@
 #include "NDNames.h"
 #include "NDSupport.h"
 
-#include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/CBaseRunOnThreads.h>

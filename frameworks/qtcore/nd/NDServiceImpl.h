@@ -12,7 +12,7 @@
 #include "NDSidecarFormat.h"
 #include "NDStore.h"
 
-#include <ZRQtCore/ZRNDService.h>
+#include <ZRQtNd/ZRNDService.h>
 
 #include <ZRCore/CBaseSafeFileReplace.h>
 

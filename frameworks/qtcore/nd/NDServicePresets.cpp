@@ -6,7 +6,7 @@
 #include "NDPackage.h"
 #include "NDSupport.h"
 
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>

@@ -2,7 +2,7 @@
 
 #include "NDNames.h"
 
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <ZRCore/CBaseSafeFileReplace.h>
 #include <ZRCore/ZRErrors.h>

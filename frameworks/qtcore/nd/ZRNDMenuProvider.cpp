@@ -1,6 +1,6 @@
 // The Settings menu the settings service builds for a module's menu context.
-#include <ZRQtCore/IZRNDMenuProvider.h>
-#include <ZRQtCore/ZRNDService.h>
+#include <ZRQtNd/IZRNDMenuProvider.h>
+#include <ZRQtNd/ZRNDService.h>
 
 #include <QAction>
 #include <QCoreApplication>

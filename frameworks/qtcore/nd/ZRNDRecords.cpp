@@ -1,15 +1,15 @@
 // The service's record classes: ZRNDPresetWrapper, ZRNDPresetCategory, ZRNDServiceMsg and
 // ZRNDApplyParams, and the interfaces' destructors.
-#include <ZRQtCore/IZRNDMenuProvider.h>
-#include <ZRQtCore/IZRNDPluginMenuContext.h>
-#include <ZRQtCore/IZRNDProgressProvider.h>
-#include <ZRQtCore/IZRNDServicePresetIterator.h>
-#include <ZRQtCore/IZRNDServicePresetProcessor.h>
-#include <ZRQtCore/IZRNDSidecarPathResolver.h>
-#include <ZRQtCore/ZRNDApplyParams.h>
-#include <ZRQtCore/ZRNDPresetCategory.h>
-#include <ZRQtCore/ZRNDPresetWrapper.h>
-#include <ZRQtCore/ZRNDServiceMsg.h>
+#include <ZRQtNd/IZRNDMenuProvider.h>
+#include <ZRQtNd/IZRNDPluginMenuContext.h>
+#include <ZRQtNd/IZRNDProgressProvider.h>
+#include <ZRQtNd/IZRNDServicePresetIterator.h>
+#include <ZRQtNd/IZRNDServicePresetProcessor.h>
+#include <ZRQtNd/IZRNDSidecarPathResolver.h>
+#include <ZRQtNd/ZRNDApplyParams.h>
+#include <ZRQtNd/ZRNDPresetCategory.h>
+#include <ZRQtNd/ZRNDPresetWrapper.h>
+#include <ZRQtNd/ZRNDServiceMsg.h>
 
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRImage.h>

@@ -1,6 +1,6 @@
 // The shared settings service: who holds it, starting and stopping it, and the calls that
 // only forward.
-#include <ZRQtCore/ZRNDService.h>
+#include <ZRQtNd/ZRNDService.h>
 
 #include "NDServiceImpl.h"
 

@@ -1,7 +1,7 @@
 // Presets found by category and preset name, the way an export's preset steps name them:
 // the step's pane lists these names and the module looks the chosen one up when the batch
 // runs, so both read the same categories through one rule.
-#include <ZRQtCore/ZRNDService.h>
+#include <ZRQtNd/ZRNDService.h>
 
 #include <ZRCore/ZRErrors.h>
 

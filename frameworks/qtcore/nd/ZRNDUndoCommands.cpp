@@ -1,9 +1,9 @@
 // The settings service's undo commands: save settings as a preset, reset photos, hide or
 // show preset categories.
-#include <ZRQtCore/ZRNDService.h>
-#include <ZRQtCore/ZRNDUndoCmdHideUnhidePresetCategory.h>
-#include <ZRQtCore/ZRNDUndoCmdReset.h>
-#include <ZRQtCore/ZRNDUndoCmdSaveSettings.h>
+#include <ZRQtNd/ZRNDService.h>
+#include <ZRQtNd/ZRNDUndoCmdHideUnhidePresetCategory.h>
+#include <ZRQtNd/ZRNDUndoCmdReset.h>
+#include <ZRQtNd/ZRNDUndoCmdSaveSettings.h>
 
 #include "NDSupport.h"
 

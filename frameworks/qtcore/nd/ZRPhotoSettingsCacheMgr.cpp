@@ -1,7 +1,7 @@
-#include <ZRQtCore/ZRPhotoSettingsCacheMgr.h>
+#include <ZRQtNd/ZRPhotoSettingsCacheMgr.h>
 
-#include <ZRQtCore/ZRCoreStackCachedItem.h>
-#include <ZRQtCore/ZRNDService.h>
+#include <ZRQtStack/ZRCoreStackCachedItem.h>
+#include <ZRQtNd/ZRNDService.h>
 
 #include <ZRCore/ZRErrors.h>
 

@@ -1,9 +1,9 @@
-#include <ZRQtCore/ZRQtPhotoBuilder.h>
+#include <ZRQtPreview/ZRQtPhotoBuilder.h>
 
-#include <ZRQtCore/ZRExploreMetadataLocker.h>
-#include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRPreviewSvcEntry.h>
-#include <ZRQtCore/ZRPreviewSvcTypes.h>
+#include <ZRQtExplore/ZRExploreMetadataLocker.h>
+#include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtPreview/ZRPreviewSvcEntry.h>
+#include <ZRQtPreview/ZRPreviewSvcTypes.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>

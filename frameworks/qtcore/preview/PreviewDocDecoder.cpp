@@ -7,7 +7,7 @@
 // (the raw engine, LibRaw when it gives up, the DNG wrapper).
 #include "PreviewDocDecoder.h"
 
-#include <ZRQtCore/ZRPreviewSvcTypes.h>
+#include <ZRQtPreview/ZRPreviewSvcTypes.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRDocument/ZRDoc.h>

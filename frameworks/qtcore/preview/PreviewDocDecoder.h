@@ -2,7 +2,7 @@
 // (see PreviewDocDecoder.cpp). Stateless; any thread.
 #pragma once
 
-#include <ZRQtCore/IZRPreviewSvcDecoder.h>
+#include <ZRQtPreview/IZRPreviewSvcDecoder.h>
 
 namespace preview {
 

@@ -2,9 +2,9 @@
 
 #include "PreviewPictures.h"
 
-#include <ZRQtCore/ZRImageCacheMgr.h>
-#include <ZRQtCore/ZRQtDisplayPicture.h>
-#include <ZRQtCore/ZRPreviewSvcTypes.h>
+#include <ZRQtPreview/ZRImageCacheMgr.h>
+#include <ZRQtBase/ZRQtDisplayPicture.h>
+#include <ZRQtPreview/ZRPreviewSvcTypes.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRHeld.h>

@@ -6,11 +6,11 @@
 
 #include "PreviewQueue.h"
 
-#include <ZRQtCore/IPreviewSvcMetadataTools.h>
-#include <ZRQtCore/IZRPhotoSettingsBridge.h>
-#include <ZRQtCore/IZRPreviewSvcDecoder.h>
-#include <ZRQtCore/ZRImageCacheParams.h>
-#include <ZRQtCore/ZRPreviewSvcEntry.h>
+#include <ZRQtPreview/IPreviewSvcMetadataTools.h>
+#include <ZRQtPreview/IZRPhotoSettingsBridge.h>
+#include <ZRQtPreview/IZRPreviewSvcDecoder.h>
+#include <ZRQtPreview/ZRImageCacheParams.h>
+#include <ZRQtPreview/ZRPreviewSvcEntry.h>
 
 #include <ZRDocument/ZRImageFormatOptions.h>
 

@@ -4,7 +4,7 @@
 // inside its own call does not wait for itself).
 #pragma once
 
-#include <ZRQtCore/IPreviewSvcListener.h>
+#include <ZRQtPreview/IPreviewSvcListener.h>
 
 #include <condition_variable>
 #include <functional>

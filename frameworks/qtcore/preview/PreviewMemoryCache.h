@@ -17,9 +17,9 @@
 // record's mutex is only taken inside it for one accessor call.
 #pragma once
 
-#include <ZRQtCore/ZRExploreKey.h>
-#include <ZRQtCore/ZRPreviewSvcEntry.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtExplore/ZRExploreKey.h>
+#include <ZRQtPreview/ZRPreviewSvcEntry.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <QHash>
 #include <QList>

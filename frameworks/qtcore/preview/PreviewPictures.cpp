@@ -1,6 +1,6 @@
 #include "PreviewPictures.h"
 
-#include <ZRQtCore/ZRPreviewSvcTypes.h>
+#include <ZRQtPreview/ZRPreviewSvcTypes.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>

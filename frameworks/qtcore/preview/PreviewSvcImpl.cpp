@@ -4,7 +4,7 @@
 #include "PreviewJob.h"
 #include "PreviewPictures.h"
 
-#include <ZRQtCore/ZRQtPhotoBuilder.h>
+#include <ZRQtPreview/ZRQtPhotoBuilder.h>
 
 #include <ZRCore/CBaseThreadPool.h>
 #include <ZRCore/ZRErrors.h>

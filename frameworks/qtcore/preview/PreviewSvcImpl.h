@@ -19,7 +19,7 @@
 #include "PreviewMemoryCache.h"
 #include "PreviewQueue.h"
 
-#include <ZRQtCore/ZRPreviewSvc.h>
+#include <ZRQtPreview/ZRPreviewSvc.h>
 
 #include <condition_variable>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include <ZRQtCore/ZRPreviewSvc.h>
+#include <ZRQtPreview/ZRPreviewSvc.h>
 
 #include "PreviewDocDecoder.h"
 #include "PreviewSvcImpl.h"

@@ -1,4 +1,4 @@
-#include <ZRQtCore/ZRPreviewSvcEntry.h>
+#include <ZRQtPreview/ZRPreviewSvcEntry.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>

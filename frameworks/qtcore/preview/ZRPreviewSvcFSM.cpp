@@ -1,7 +1,7 @@
-#include <ZRQtCore/ZRPreviewSvcFSM.h>
+#include <ZRQtPreview/ZRPreviewSvcFSM.h>
 
-#include <ZRQtCore/ZRPreviewSvcTypes.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtPreview/ZRPreviewSvcTypes.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <ZRDocument/ZRImageFormat.h>
 

@@ -1,4 +1,4 @@
-#include <ZRQtCore/ZRPreviewSvcInfo.h>
+#include <ZRQtPreview/ZRPreviewSvcInfo.h>
 
 ZRPreviewSvcInfo::ZRPreviewSvcInfo(ZRPreviewSvcEntry* entry, ZRPreviewSvcRunnable* runnable)
     : mEntry(entry), mRunnable(runnable) {

@@ -1,4 +1,4 @@
-#include <ZRQtCore/ZRPreviewSvcParams.h>
+#include <ZRQtPreview/ZRPreviewSvcParams.h>
 
 #include <ZRDocument/ZRImageFormatOptions.h>
 

@@ -1,4 +1,4 @@
-#include <ZRQtCore/ZRPreviewSvcRunnable.h>
+#include <ZRQtPreview/ZRPreviewSvcRunnable.h>
 
 #include <ZRDocument/ZRDoc.h>
 

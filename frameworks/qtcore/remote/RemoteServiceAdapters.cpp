@@ -1,6 +1,6 @@
 #include "RemoteServiceAdapters.h"
 
-#include <ZRQtCore/ZRRemoteServiceMgr.h>
+#include <ZRQtRemote/ZRRemoteServiceMgr.h>
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 // record of a service that is listed but not available on this system.
 #pragma once
 
-#include <ZRQtCore/ZRAuthorize.h>
-#include <ZRQtCore/ZRRemoteDrive.h>
+#include <ZRQtRemote/ZRAuthorize.h>
+#include <ZRQtRemote/ZRRemoteDrive.h>
 
 // Authorised whenever the local drive has a root folder in the settings that is a real
 // folder (not a link); each sign-in gives a new in-memory session token.

@@ -1,6 +1,6 @@
-#include <ZRQtCore/ZRAuthorize.h>
-#include <ZRQtCore/ZRRemoteService.h>
-#include <ZRQtCore/ZRRemoteServiceMgr.h>
+#include <ZRQtRemote/ZRAuthorize.h>
+#include <ZRQtRemote/ZRRemoteService.h>
+#include <ZRQtRemote/ZRRemoteServiceMgr.h>
 
 namespace {
 const char* const kKeyServiceType = "service_type";

@@ -1,5 +1,5 @@
-#include <ZRQtCore/ZRHttp.h>
-#include <ZRQtCore/ZRHttpLog.h>
+#include <ZRQtRemote/ZRHttp.h>
+#include <ZRQtRemote/ZRHttpLog.h>
 
 #include <QEventLoop>
 #include <QHostAddress>

@@ -1,4 +1,4 @@
-#include <ZRQtCore/ZRHttpLog.h>
+#include <ZRQtRemote/ZRHttpLog.h>
 
 #include <ZRCore/ZRLog.h>
 

@@ -1,5 +1,5 @@
-#include <ZRQtCore/ZRHttp.h>
-#include <ZRQtCore/ZRHttpOp.h>
+#include <ZRQtRemote/ZRHttp.h>
+#include <ZRQtRemote/ZRHttpOp.h>
 
 #include <QJsonDocument>
 #include <QJsonParseError>

@@ -1,9 +1,9 @@
 #include "RemoteServiceAdapters.h"
 
-#include <ZRQtCore/ZRAuthorize.h>
-#include <ZRQtCore/ZRLocalDrive.h>
-#include <ZRQtCore/ZRQtPath.h>
-#include <ZRQtCore/ZRQtPathUtils.h>
+#include <ZRQtRemote/ZRAuthorize.h>
+#include <ZRQtRemote/ZRLocalDrive.h>
+#include <ZRQtBase/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
 
 #include <ZRCore/ZRPathComponent.h>
 

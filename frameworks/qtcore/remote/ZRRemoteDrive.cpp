@@ -1,5 +1,5 @@
-#include <ZRQtCore/ZRAuthorize.h>
-#include <ZRQtCore/ZRRemoteDrive.h>
+#include <ZRQtRemote/ZRAuthorize.h>
+#include <ZRQtRemote/ZRRemoteDrive.h>
 
 const char* const ZRRemoteDrive::kRootId = "root";
 

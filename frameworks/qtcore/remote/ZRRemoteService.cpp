@@ -1,7 +1,7 @@
 #include "RemoteServiceAdapters.h"
 
-#include <ZRQtCore/ZRLocalDrive.h>
-#include <ZRQtCore/ZRRemoteService.h>
+#include <ZRQtRemote/ZRLocalDrive.h>
+#include <ZRQtRemote/ZRRemoteService.h>
 
 ZRRemoteService::ZRRemoteService(ZRRemoteServiceType type, const QString& name, bool available)
     : mType(type), mName(name), mAvailable(available) {}

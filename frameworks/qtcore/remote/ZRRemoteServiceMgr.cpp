@@ -1,5 +1,5 @@
-#include <ZRQtCore/ZRRemoteService.h>
-#include <ZRQtCore/ZRRemoteServiceMgr.h>
+#include <ZRQtRemote/ZRRemoteService.h>
+#include <ZRQtRemote/ZRRemoteServiceMgr.h>
 
 ZRRemoteServiceMgr* ZRRemoteServiceMgr::sharedInstance() {
   static ZRRemoteServiceMgr* const instance = new ZRRemoteServiceMgr();

@@ -1,6 +1,6 @@
-#include <ZRQtCore/ZRQtLocalServer.h>
+#include <ZRQtBase/ZRQtLocalServer.h>
 
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRHttpMessage.h>

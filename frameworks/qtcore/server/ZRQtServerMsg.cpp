@@ -1,4 +1,4 @@
-#include <ZRQtCore/ZRQtServerMsg.h>
+#include <ZRQtBase/ZRQtServerMsg.h>
 
 ZRQtServerMsg::ZRQtServerMsg(__ZRHttpMessage* request, __ZRHttpMessage* response, __ZRServerConnection* connection)
     : mRequest(request), mResponse(response), mConnection(connection) {

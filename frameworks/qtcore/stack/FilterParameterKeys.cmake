@@ -1,4 +1,4 @@
-# Writes ZRQtCore/ZRFilterParameterKeys.h from the filter table: one macro a parameter key,
+# Writes ZRQtStack/ZRFilterParameterKeys.h from the filter table: one macro a parameter key,
 # ZRPARAM_<key> for the string "<key>". Code names a key through its macro only, so a key
 # that is misspelt, or gone from the table, fails to compile instead of reading a default.
 # Macros rather than constant arrays because CFSTR and QStringLiteral take literals.

@@ -1,3 +1,3 @@
-#include <ZRQtCore/ZRCoreStackGeometry.h>
+#include <ZRQtStack/ZRCoreStackGeometry.h>
 
 IZRCoreStackBundleTranform::~IZRCoreStackBundleTranform() = default;

@@ -1,4 +1,4 @@
-#include <ZRQtCore/IZRCoreStackCreateArchiveDelegate.h>
+#include <ZRQtStack/IZRCoreStackCreateArchiveDelegate.h>
 
 IZRCoreStackCreateArchiveDelegate::IZRCoreStackCreateArchiveDelegate() = default;
 IZRCoreStackCreateArchiveDelegate::~IZRCoreStackCreateArchiveDelegate() = default;

@@ -1,3 +1,3 @@
-#include <ZRQtCore/IZRCoreStackCtrlr.h>
+#include <ZRQtStack/IZRCoreStackCtrlr.h>
 
 IZRCoreStackCtrlr::~IZRCoreStackCtrlr() = default;

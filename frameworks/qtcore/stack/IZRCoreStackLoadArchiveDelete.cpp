@@ -1,4 +1,4 @@
-#include <ZRQtCore/IZRCoreStackLoadArchiveDelete.h>
+#include <ZRQtStack/IZRCoreStackLoadArchiveDelete.h>
 
 IZRCoreStackLoadArchiveDelete::IZRCoreStackLoadArchiveDelete() = default;
 IZRCoreStackLoadArchiveDelete::~IZRCoreStackLoadArchiveDelete() = default;

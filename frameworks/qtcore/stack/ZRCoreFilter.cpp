@@ -1,8 +1,8 @@
-#include <ZRQtCore/ZRCoreFilter.h>
+#include <ZRQtStack/ZRCoreFilter.h>
 
-#include <ZRQtCore/ZRCoreFilterMgr.h>
-#include <ZRQtCore/ZRCoreContext.h>
-#include <ZRQtCore/ZRCoreImage.h>
+#include <ZRQtStack/ZRCoreFilterMgr.h>
+#include <ZRQtPixels/ZRCoreContext.h>
+#include <ZRQtPixels/ZRCoreImage.h>
 
 #include "ZRCoreStackCF.h"
 

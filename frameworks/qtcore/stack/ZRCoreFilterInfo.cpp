@@ -1,4 +1,4 @@
-#include <ZRQtCore/ZRCoreFilterInfo.h>
+#include <ZRQtStack/ZRCoreFilterInfo.h>
 
 #include "ZRCoreStackCF.h"
 

@@ -1,6 +1,6 @@
-#include <ZRQtCore/ZRCoreFilterMgr.h>
+#include <ZRQtStack/ZRCoreFilterMgr.h>
 
-#include <ZRQtCore/ZRCoreFilter.h>
+#include <ZRQtStack/ZRCoreFilter.h>
 
 #include "ZRCoreRenderFilters.h"
 #include "ZRCoreStackCF.h"

@@ -1,4 +1,4 @@
-#include <ZRQtCore/ZRCoreFilterParamInfo.h>
+#include <ZRQtStack/ZRCoreFilterParamInfo.h>
 
 #include "ZRCoreStackCF.h"
 

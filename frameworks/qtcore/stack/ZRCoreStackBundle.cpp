@@ -1,13 +1,13 @@
-#include <ZRQtCore/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
 
-#include <ZRQtCore/IZRCoreStackCreateArchiveDelegate.h>
-#include <ZRQtCore/ZRCoreFilterMgr.h>
-#include <ZRQtCore/ZRCoreStackBundleInfo.h>
-#include <ZRQtCore/ZRCoreStackItem.h>
-#include <ZRQtCore/ZRCoreStackMaskBundleBrush.h>
-#include <ZRQtCore/ZRCoreStackMaskBundleBug.h>
-#include <ZRQtCore/ZRCoreStackMaskBundleInvert.h>
-#include <ZRQtCore/ZRCoreStackMaskGroup.h>
+#include <ZRQtStack/IZRCoreStackCreateArchiveDelegate.h>
+#include <ZRQtStack/ZRCoreFilterMgr.h>
+#include <ZRQtStack/ZRCoreStackBundleInfo.h>
+#include <ZRQtStack/ZRCoreStackItem.h>
+#include <ZRQtStack/ZRCoreStackMaskBundleBrush.h>
+#include <ZRQtStack/ZRCoreStackMaskBundleBug.h>
+#include <ZRQtStack/ZRCoreStackMaskBundleInvert.h>
+#include <ZRQtStack/ZRCoreStackMaskGroup.h>
 
 #include "ZRCoreStackArchiveKeys.h"
 #include "ZRCoreStackCF.h"

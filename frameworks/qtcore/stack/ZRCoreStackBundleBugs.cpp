@@ -1,9 +1,9 @@
 // The bug half of ZRCoreStackBundle: the mask's gradient shapes as bug models, the
 // selected bug, and the bug edit that records the mask before and after for undo.
-#include <ZRQtCore/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
 
-#include <ZRQtCore/ZRCoreStackMaskBundleBug.h>
-#include <ZRQtCore/ZRCoreStackMaskGroup.h>
+#include <ZRQtStack/ZRCoreStackMaskBundleBug.h>
+#include <ZRQtStack/ZRCoreStackMaskGroup.h>
 
 #include <ZRImaging/ZRPreviewBugModel.h>
 

@@ -1,6 +1,6 @@
-#include <ZRQtCore/ZRCoreStackBundleInfo.h>
+#include <ZRQtStack/ZRCoreStackBundleInfo.h>
 
-#include <ZRQtCore/ZRCoreFilterMgr.h>
+#include <ZRQtStack/ZRCoreFilterMgr.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>

@@ -1,4 +1,4 @@
-#include <ZRQtCore/ZRCoreStackBundleInfoMgr.h>
+#include <ZRQtStack/ZRCoreStackBundleInfoMgr.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>

@@ -1,8 +1,8 @@
-#include <ZRQtCore/ZRCoreStackBundleIterator.h>
+#include <ZRQtStack/ZRCoreStackBundleIterator.h>
 
-#include <ZRQtCore/ZRCoreStackBundle.h>
-#include <ZRQtCore/ZRCoreStackGroup.h>
-#include <ZRQtCore/ZRCoreStackModel.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackGroup.h>
+#include <ZRQtStack/ZRCoreStackModel.h>
 
 ZRCoreStackBundleIterator::ZRCoreStackBundleIterator(ZRCoreStackModel* model, ZRCoreStackBundle* start) {
   if (!model) return;

@@ -1,4 +1,4 @@
-#include <ZRQtCore/ZRCoreStackCachedItem.h>
+#include <ZRQtStack/ZRCoreStackCachedItem.h>
 
 #include <ZRCore/CBaseSafeFileReplace.h>
 #include <ZRCore/ZRErrors.h>

@@ -1,6 +1,6 @@
-#include <ZRQtCore/ZRCoreStackCachedItemGroup.h>
+#include <ZRQtStack/ZRCoreStackCachedItemGroup.h>
 
-#include <ZRQtCore/ZRCoreStackCachedItem.h>
+#include <ZRQtStack/ZRCoreStackCachedItem.h>
 
 ZRCoreStackCachedItemGroup::~ZRCoreStackCachedItemGroup() {
   for (ZRCoreStackCachedItem* item : mItems) item->Release();

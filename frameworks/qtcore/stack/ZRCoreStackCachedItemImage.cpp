@@ -2,10 +2,10 @@
 // colour space, transparency, sample bytes) and the samples row by row, planes
 // interleaved, in the machine's byte order (the cache never leaves the machine; a file of
 // the other order fails the checks and is computed again).
-#include <ZRQtCore/ZRCoreStackCachedItem.h>
+#include <ZRQtStack/ZRCoreStackCachedItem.h>
 
-#include <ZRQtCore/ZRCoreImage.h>
-#include <ZRQtCore/ZRCoreStackGeometry.h>
+#include <ZRQtPixels/ZRCoreImage.h>
+#include <ZRQtStack/ZRCoreStackGeometry.h>
 
 #include <ZREffects/ZREffectsKernels.h>
 

@@ -1,6 +1,6 @@
-#include <ZRQtCore/ZRCoreStackChangeMsg.h>
+#include <ZRQtStack/ZRCoreStackChangeMsg.h>
 
-#include <ZRQtCore/ZRCoreStackNode.h>
+#include <ZRQtStack/ZRCoreStackNode.h>
 
 ZRCoreStackChangeMsg::ZRCoreStackChangeMsg() = default;
 

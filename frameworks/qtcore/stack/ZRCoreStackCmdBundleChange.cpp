@@ -1,4 +1,4 @@
-#include <ZRQtCore/ZRCoreStackCmdBundleChange.h>
+#include <ZRQtStack/ZRCoreStackCmdBundleChange.h>
 
 ZRCoreStackCmdBundleChange::ZRCoreStackCmdBundleChange(ZRCoreStackCtrlr* ctrlr, ZRCoreStackGroup* group,
                                                        ZRCoreStackBundle* bundle, QUndoCommand* parent)

@@ -1,8 +1,8 @@
-#include <ZRQtCore/ZRCoreStackCmdBundleMove.h>
+#include <ZRQtStack/ZRCoreStackCmdBundleMove.h>
 
-#include <ZRQtCore/ZRCoreStackBundle.h>
-#include <ZRQtCore/ZRCoreStackCtrlr.h>
-#include <ZRQtCore/ZRCoreStackGroup.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackCtrlr.h>
+#include <ZRQtStack/ZRCoreStackGroup.h>
 
 #include <ZRCore/ZRErrors.h>
 

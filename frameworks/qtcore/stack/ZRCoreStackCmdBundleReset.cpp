@@ -1,7 +1,7 @@
-#include <ZRQtCore/ZRCoreStackCmdBundleReset.h>
+#include <ZRQtStack/ZRCoreStackCmdBundleReset.h>
 
-#include <ZRQtCore/ZRCoreStackBundle.h>
-#include <ZRQtCore/ZRCoreStackCtrlr.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackCtrlr.h>
 
 ZRCoreStackCmdBundleReset::ZRCoreStackCmdBundleReset(ZRCoreStackCtrlr* ctrlr, ZRCoreStackGroup* group,
                                                      ZRCoreStackBundle* bundle, QUndoCommand* parent)

@@ -1,21 +1,21 @@
-#include <ZRQtCore/ZRCoreStackCtrlr.h>
+#include <ZRQtStack/ZRCoreStackCtrlr.h>
 
-#include <ZRQtCore/ZRCoreStackMaskBundleBug.h>
+#include <ZRQtStack/ZRCoreStackMaskBundleBug.h>
 
 #include <ZRDocument/ZRDocRawData.h>
 
-#include <ZRQtCore/IZRCoreStackCreateArchiveDelegate.h>
-#include <ZRQtCore/IZRCoreStackLoadArchiveDelete.h>
-#include <ZRQtCore/ZRCoreStackBundle.h>
-#include <ZRQtCore/ZRCoreStackBundleInfo.h>
-#include <ZRQtCore/ZRCoreStackBundleInfoMgr.h>
-#include <ZRQtCore/ZRCoreStackChangeMsg.h>
-#include <ZRQtCore/ZRCoreStackGroup.h>
-#include <ZRQtCore/ZRCoreStackListener.h>
-#include <ZRQtCore/ZRCoreStackMaskBundleBrush.h>
-#include <ZRQtCore/ZRCoreStackMaskBundleLuminosity.h>
-#include <ZRQtCore/ZRCoreStackMaskGroup.h>
-#include <ZRQtCore/ZRCoreStackModel.h>
+#include <ZRQtStack/IZRCoreStackCreateArchiveDelegate.h>
+#include <ZRQtStack/IZRCoreStackLoadArchiveDelete.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackBundleInfo.h>
+#include <ZRQtStack/ZRCoreStackBundleInfoMgr.h>
+#include <ZRQtStack/ZRCoreStackChangeMsg.h>
+#include <ZRQtStack/ZRCoreStackGroup.h>
+#include <ZRQtStack/ZRCoreStackListener.h>
+#include <ZRQtStack/ZRCoreStackMaskBundleBrush.h>
+#include <ZRQtStack/ZRCoreStackMaskBundleLuminosity.h>
+#include <ZRQtStack/ZRCoreStackMaskGroup.h>
+#include <ZRQtStack/ZRCoreStackModel.h>
 
 #include "ZRCoreStackArchiveKeys.h"
 #include "ZRCoreStackArchiveReader.h"

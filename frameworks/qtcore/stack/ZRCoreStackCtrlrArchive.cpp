@@ -1,13 +1,13 @@
 // The archive half of ZRCoreStackCtrlr: writing the stack as an XML property list and
 // building a model from one (stack/ArchiveFormat.md).
-#include <ZRQtCore/ZRCoreStackCtrlr.h>
+#include <ZRQtStack/ZRCoreStackCtrlr.h>
 
-#include <ZRQtCore/IZRCoreStackCreateArchiveDelegate.h>
-#include <ZRQtCore/IZRCoreStackLoadArchiveDelete.h>
-#include <ZRQtCore/ZRCoreStackBundle.h>
-#include <ZRQtCore/ZRCoreStackChangeMsg.h>
-#include <ZRQtCore/ZRCoreStackGroup.h>
-#include <ZRQtCore/ZRCoreStackModel.h>
+#include <ZRQtStack/IZRCoreStackCreateArchiveDelegate.h>
+#include <ZRQtStack/IZRCoreStackLoadArchiveDelete.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackChangeMsg.h>
+#include <ZRQtStack/ZRCoreStackGroup.h>
+#include <ZRQtStack/ZRCoreStackModel.h>
 
 #include "ZRCoreStackArchiveKeys.h"
 #include "ZRCoreStackArchiveReader.h"

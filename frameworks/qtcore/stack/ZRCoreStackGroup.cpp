@@ -1,10 +1,10 @@
-#include <ZRQtCore/ZRCoreStackGroup.h>
+#include <ZRQtStack/ZRCoreStackGroup.h>
 
-#include <ZRQtCore/IZRCoreStackCreateArchiveDelegate.h>
-#include <ZRQtCore/ZRCoreImage.h>
-#include <ZRQtCore/IZRCoreStackLoadArchiveDelete.h>
-#include <ZRQtCore/ZRCoreStackBundle.h>
-#include <ZRQtCore/ZRCoreStackMaskGroup.h>
+#include <ZRQtStack/IZRCoreStackCreateArchiveDelegate.h>
+#include <ZRQtPixels/ZRCoreImage.h>
+#include <ZRQtStack/IZRCoreStackLoadArchiveDelete.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackMaskGroup.h>
 
 #include "ZRCoreStackArchiveKeys.h"
 #include "ZRCoreStackArchiveReader.h"

@@ -1,6 +1,6 @@
-#include <ZRQtCore/ZRCoreStackItem.h>
+#include <ZRQtStack/ZRCoreStackItem.h>
 
-#include <ZRQtCore/ZRCoreFilterMgr.h>
+#include <ZRQtStack/ZRCoreFilterMgr.h>
 
 #include "ZRCoreStackArchiveKeys.h"
 #include "ZRCoreStackCF.h"

@@ -1,4 +1,4 @@
-#include <ZRQtCore/ZRCoreStackListener.h>
+#include <ZRQtStack/ZRCoreStackListener.h>
 
 ZRCoreStackListener::~ZRCoreStackListener() = default;
 void ZRCoreStackListener::stackModelDidChange(ZRCoreStackChangeMsg*) {}

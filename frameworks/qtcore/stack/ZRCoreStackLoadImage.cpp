@@ -1,7 +1,7 @@
 // Loading a stack's photo from a decoded document or a picture (ZRCoreStackImageParams).
-#include <ZRQtCore/ZRCoreStackCtrlr.h>
-#include <ZRQtCore/ZRCoreStackImageParams.h>
-#include <ZRQtCore/ZRCoreStackModel.h>
+#include <ZRQtStack/ZRCoreStackCtrlr.h>
+#include <ZRQtStack/ZRCoreStackImageParams.h>
+#include <ZRQtStack/ZRCoreStackModel.h>
 
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRErrors.h>

@@ -1,8 +1,8 @@
-#include <ZRQtCore/ZRCoreStackMaskBundle.h>
+#include <ZRQtStack/ZRCoreStackMaskBundle.h>
 
-#include <ZRQtCore/ZRCoreContext.h>
-#include <ZRQtCore/ZRCoreImage.h>
-#include <ZRQtCore/ZRCoreStackMaskGroup.h>
+#include <ZRQtPixels/ZRCoreContext.h>
+#include <ZRQtPixels/ZRCoreImage.h>
+#include <ZRQtStack/ZRCoreStackMaskGroup.h>
 
 #include "render/ZRCoreMaskImages.h"
 

@@ -1,12 +1,12 @@
-#include <ZRQtCore/ZRCoreStackMaskBundleBrush.h>
+#include <ZRQtStack/ZRCoreStackMaskBundleBrush.h>
 
-#include <ZRQtCore/ZRCoreImage.h>
+#include <ZRQtPixels/ZRCoreImage.h>
 
 #include "render/ZRCoreMaskImages.h"
 
 #include <ZRCore/ZRLog.h>
 
-#include <ZRQtCore/IZRCoreStackCreateArchiveDelegate.h>
+#include <ZRQtStack/IZRCoreStackCreateArchiveDelegate.h>
 
 #include "ZRCoreStackArchiveKeys.h"
 #include "ZRCoreStackCF.h"

@@ -1,6 +1,6 @@
-#include <ZRQtCore/ZRCoreStackMaskBundleBug.h>
+#include <ZRQtStack/ZRCoreStackMaskBundleBug.h>
 
-#include <ZRQtCore/ZRCoreImage.h>
+#include <ZRQtPixels/ZRCoreImage.h>
 
 #include "render/ZRCoreMaskImages.h"
 

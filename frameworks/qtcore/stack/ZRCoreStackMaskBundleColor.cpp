@@ -1,12 +1,12 @@
-#include <ZRQtCore/ZRCoreStackMaskBundleColor.h>
+#include <ZRQtStack/ZRCoreStackMaskBundleColor.h>
 
-#include <ZRQtCore/ZRCoreImage.h>
+#include <ZRQtPixels/ZRCoreImage.h>
 
 #include "render/ZRCoreMaskImages.h"
 
 #include <ZRCore/ZRLog.h>
 
-#include <ZRQtCore/ZRCoreFilterParamInfo.h>
+#include <ZRQtStack/ZRCoreFilterParamInfo.h>
 
 #include "ZRCoreStackArchiveKeys.h"
 #include "ZRCoreStackCF.h"

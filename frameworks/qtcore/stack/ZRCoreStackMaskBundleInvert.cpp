@@ -1,6 +1,6 @@
-#include <ZRQtCore/ZRCoreStackMaskBundleInvert.h>
+#include <ZRQtStack/ZRCoreStackMaskBundleInvert.h>
 
-#include <ZRQtCore/ZRCoreImage.h>
+#include <ZRQtPixels/ZRCoreImage.h>
 
 #include "render/ZRCoreMaskImages.h"
 

@@ -1,10 +1,10 @@
-#include <ZRQtCore/ZRCoreStackMaskGroup.h>
+#include <ZRQtStack/ZRCoreStackMaskGroup.h>
 
-#include <ZRQtCore/IZRCoreStackCreateArchiveDelegate.h>
-#include <ZRQtCore/IZRCoreStackLoadArchiveDelete.h>
-#include <ZRQtCore/ZRCoreStackMaskBundle.h>
-#include <ZRQtCore/ZRCoreStackMaskBundleBrush.h>
-#include <ZRQtCore/ZRCoreImage.h>
+#include <ZRQtStack/IZRCoreStackCreateArchiveDelegate.h>
+#include <ZRQtStack/IZRCoreStackLoadArchiveDelete.h>
+#include <ZRQtStack/ZRCoreStackMaskBundle.h>
+#include <ZRQtStack/ZRCoreStackMaskBundleBrush.h>
+#include <ZRQtPixels/ZRCoreImage.h>
 
 #include "render/ZRCoreMaskImages.h"
 

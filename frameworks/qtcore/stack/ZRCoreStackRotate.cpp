@@ -1,6 +1,6 @@
 // Orientation arithmetic of the stack: an EXIF orientation is a mirror flag and a
 // clockwise turn of 0, 90, 180 or 270 degrees; turning adds degrees and keeps the mirror.
-#include <ZRQtCore/ZRCoreStackGeometry.h>
+#include <ZRQtStack/ZRCoreStackGeometry.h>
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Which photo the loaded settings were made for, and whether they fit a given photo.
-#include <ZRQtCore/ZRCoreStackCtrlr.h>
-#include <ZRQtCore/ZRCoreStackModel.h>
+#include <ZRQtStack/ZRCoreStackCtrlr.h>
+#include <ZRQtStack/ZRCoreStackModel.h>
 
 namespace {
 

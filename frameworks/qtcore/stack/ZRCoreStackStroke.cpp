@@ -1,4 +1,4 @@
-#include <ZRQtCore/ZRCoreStackStroke.h>
+#include <ZRQtStack/ZRCoreStackStroke.h>
 
 #include "ZRCoreStackCF.h"
 

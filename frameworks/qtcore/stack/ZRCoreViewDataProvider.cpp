@@ -1,3 +1,3 @@
-#include <ZRQtCore/ZRCoreViewDataProvider.h>
+#include <ZRQtStack/ZRCoreViewDataProvider.h>
 
 ZRCoreViewDataProvider::~ZRCoreViewDataProvider() = default;

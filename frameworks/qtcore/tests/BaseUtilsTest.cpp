@@ -1,14 +1,14 @@
 // The base helpers: path filters and the directory iterator, strings, dates and date
 // ranges, locale, error texts, the component log and image conversions.
-#include <ZRQtCore/ZRQtBrowseUtils.h>
-#include <ZRQtCore/ZRQtDateUtils.h>
-#include <ZRQtCore/ZRQtDirIterator.h>
-#include <ZRQtCore/ZRQtErrorText.h>
-#include <ZRQtCore/ZRQtImageRefMsg.h>
-#include <ZRQtCore/ZRQtImageUtils.h>
-#include <ZRQtCore/ZRQtLocale.h>
-#include <ZRQtCore/ZRQtLog.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtBrowseUtils.h>
+#include <ZRQtBase/ZRQtDateUtils.h>
+#include <ZRQtBase/ZRQtDirIterator.h>
+#include <ZRQtBase/ZRQtErrorText.h>
+#include <ZRQtBase/ZRQtImageRefMsg.h>
+#include <ZRQtBase/ZRQtImageUtils.h>
+#include <ZRQtBase/ZRQtLocale.h>
+#include <ZRQtBase/ZRQtLog.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include "QtTestPrinters.h"
 

@@ -1,8 +1,8 @@
 // Bookmarks: the byte form and the information dictionary, read with bounds; check-outs;
 // the manager.
 #include <ZRCore/ZRHeld.h>
-#include <ZRQtCore/ZRBookmark.h>
-#include <ZRQtCore/ZRBookmarkManager.h>
+#include <ZRQtBase/ZRBookmark.h>
+#include <ZRQtBase/ZRBookmarkManager.h>
 
 #include "QtTestPrinters.h"
 

@@ -1,6 +1,6 @@
 // The configuration model: the shipped description, values saved in the product's store,
 // callbacks, and descriptions that do not fit.
-#include <ZRQtCore/ZRConfig.h>
+#include <ZRQtBase/ZRConfig.h>
 
 #include "QtTestPrinters.h"
 

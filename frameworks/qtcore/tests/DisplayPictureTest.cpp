@@ -2,8 +2,8 @@
 // the monitor profile as Little CMS converts it, greys and alpha kept apart, a profile that
 // does not fit the pixels taken as sRGB, a new monitor profile taking effect at once; the
 // sRGB copies the caches keep, and the pictures kept in their photo's wider profile.
-#include <ZRQtCore/ZRQtDisplayPicture.h>
-#include <ZRQtCore/ZRQtImageUtils.h>
+#include <ZRQtBase/ZRQtDisplayPicture.h>
+#include <ZRQtBase/ZRQtImageUtils.h>
 
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRImage.h>

@@ -1,9 +1,9 @@
 // The reversible file-name codec: valid UTF-8 reads as text, every other byte comes back as
 // the same byte, a stream cut inside a sequence decodes as if whole, and a folder's file
 // whose name is no UTF-8 opens again by the name its listing gave.
-#include <ZRQtCore/ZRQtFileNameCodec.h>
-#include <ZRQtCore/ZRQtPath.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtFileNameCodec.h>
+#include <ZRQtBase/ZRQtPath.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include "QtTestPrinters.h"
 

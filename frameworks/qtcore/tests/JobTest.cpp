@@ -1,7 +1,7 @@
 // The background job: its run on a pool worker, waiting with and without a limit, the stop
 // request, the end told on the main thread in the order the jobs ended, a second run, and
 // the objects the run gave to deleteLater.
-#include <ZRQtCore/ZRQtJob.h>
+#include <ZRQtBase/ZRQtJob.h>
 
 #include "QtCoreTestApplication.h"
 

@@ -1,7 +1,7 @@
 // The server bridge: requests from clients on other threads reach a receiver on the main
 // thread, whose response goes back; closing and time-outs answer empty and never leave a
 // connection's thread waiting.
-#include <ZRQtCore/ZRQtLocalServer.h>
+#include <ZRQtBase/ZRQtLocalServer.h>
 
 #include "QtCoreTestApplication.h"
 #include "QtTestPrinters.h"

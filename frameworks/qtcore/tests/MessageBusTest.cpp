@@ -1,6 +1,6 @@
 // The message bus: delivery order by priority, on the publisher's thread, and removal that
 // is safe against deliveries on other threads.
-#include <ZRQtCore/ZRMessageBus.h>
+#include <ZRQtBase/ZRMessageBus.h>
 
 #include <gtest/gtest.h>
 

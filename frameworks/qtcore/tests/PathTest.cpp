@@ -1,6 +1,6 @@
 // ZRQtPath: names, prefixes by whole components, hashing, the safe append and the
 // conversions.
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include "QtTestPrinters.h"
 

@@ -1,5 +1,5 @@
 // ZRQtPathUtils: product folders, unique names, item operations and standard folders.
-#include <ZRQtCore/ZRQtPathUtils.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
 
 #include <ZRCore/CBaseProductConstants.h>
 

@@ -1,6 +1,6 @@
 // The trash through the path utilities, under the test's private XDG_DATA_HOME, and the
 // trash records read back for a restore.
-#include <ZRQtCore/ZRQtPathUtils.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
 
 #include "ZRQtTrashInfo.h"
 

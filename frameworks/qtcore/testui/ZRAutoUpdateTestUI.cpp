@@ -1,4 +1,4 @@
-#include <ZRQtCore/ZRAutoUpdateTestUI.h>
+#include <ZRQtTestUI/ZRAutoUpdateTestUI.h>
 
 #include <ZRCore/ZRLog.h>
 

@@ -1,4 +1,4 @@
-#include <ZRQtCore/ZRCrashReportTestUI.h>
+#include <ZRQtTestUI/ZRCrashReportTestUI.h>
 
 #include <QDialog>
 #include <QDialogButtonBox>

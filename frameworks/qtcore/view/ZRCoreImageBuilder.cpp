@@ -1,7 +1,7 @@
-#include <ZRQtCore/ZRCoreImageBuilder.h>
+#include <ZRQtView/ZRCoreImageBuilder.h>
 
-#include <ZRQtCore/ZRCoreImage.h>
-#include <ZRQtCore/ZRCoreWorkingSpace.h>
+#include <ZRQtPixels/ZRCoreImage.h>
+#include <ZRQtPixels/ZRCoreWorkingSpace.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>

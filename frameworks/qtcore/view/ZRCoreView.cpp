@@ -1,7 +1,7 @@
-#include <ZRQtCore/ZRCoreView.h>
+#include <ZRQtView/ZRCoreView.h>
 
-#include <ZRQtCore/ZRCoreViewDelegate.h>
-#include <ZRQtCore/ZRCoreViewLayer.h>
+#include <ZRQtView/ZRCoreViewDelegate.h>
+#include <ZRQtView/ZRCoreViewLayer.h>
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -1,16 +1,16 @@
-#include <ZRQtCore/ZRCoreViewController.h>
+#include <ZRQtView/ZRCoreViewController.h>
 
 #include "ZRCoreViewRenderJob.h"
 
-#include <ZRQtCore/ZRCoreImage.h>
-#include <ZRQtCore/ZRCoreStackCtrlr.h>
-#include <ZRQtCore/ZRCoreStackImageParams.h>
-#include <ZRQtCore/ZRCoreView.h>
-#include <ZRQtCore/ZRCoreViewDataProvider.h>
-#include <ZRQtCore/ZRCoreViewLayer.h>
-#include <ZRQtCore/ZRCoreViewRender.h>
-#include <ZRQtCore/ZRCoreViewUpdateInfo.h>
-#include <ZRQtCore/ZRCoreViewZoomStopMgr.h>
+#include <ZRQtPixels/ZRCoreImage.h>
+#include <ZRQtStack/ZRCoreStackCtrlr.h>
+#include <ZRQtStack/ZRCoreStackImageParams.h>
+#include <ZRQtView/ZRCoreView.h>
+#include <ZRQtStack/ZRCoreViewDataProvider.h>
+#include <ZRQtView/ZRCoreViewLayer.h>
+#include <ZRQtView/ZRCoreViewRender.h>
+#include <ZRQtView/ZRCoreViewUpdateInfo.h>
+#include <ZRQtView/ZRCoreViewZoomStopMgr.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>

@@ -1,7 +1,7 @@
-#include <ZRQtCore/ZRCoreViewControllerNav.h>
+#include <ZRQtView/ZRCoreViewControllerNav.h>
 
-#include <ZRQtCore/ZRCoreViewDataProvider.h>
-#include <ZRQtCore/ZRCoreViewLayer.h>
+#include <ZRQtStack/ZRCoreViewDataProvider.h>
+#include <ZRQtView/ZRCoreViewLayer.h>
 
 #include <QPainter>
 

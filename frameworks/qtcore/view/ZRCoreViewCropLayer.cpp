@@ -1,4 +1,4 @@
-#include <ZRQtCore/ZRCoreViewCropLayer.h>
+#include <ZRQtView/ZRCoreViewCropLayer.h>
 
 #include <QMouseEvent>
 #include <QPainter>

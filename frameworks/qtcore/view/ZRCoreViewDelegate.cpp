@@ -1,4 +1,4 @@
-#include <ZRQtCore/ZRCoreViewDelegate.h>
+#include <ZRQtView/ZRCoreViewDelegate.h>
 
 ZRCoreViewDelegate::~ZRCoreViewDelegate() = default;
 void ZRCoreViewDelegate::setView(ZRCoreView*) {}

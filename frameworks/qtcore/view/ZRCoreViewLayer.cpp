@@ -1,7 +1,7 @@
-#include <ZRQtCore/ZRCoreViewLayer.h>
+#include <ZRQtView/ZRCoreViewLayer.h>
 
-#include <ZRQtCore/ZRCoreView.h>
-#include <ZRQtCore/ZRCoreViewController.h>
+#include <ZRQtView/ZRCoreView.h>
+#include <ZRQtView/ZRCoreViewController.h>
 
 ZRCoreViewLayer::ZRCoreViewLayer(const QString& name) : mName(name) {}
 

@@ -1,10 +1,10 @@
-#include <ZRQtCore/ZRCoreViewOverlayMaskBug.h>
+#include <ZRQtView/ZRCoreViewOverlayMaskBug.h>
 
-#include <ZRQtCore/ZRCoreStackBundle.h>
-#include <ZRQtCore/ZRCoreStackMaskBundleBug.h>
-#include <ZRQtCore/ZRCoreStackMaskGroup.h>
-#include <ZRQtCore/ZRCoreViewController.h>
-#include <ZRQtCore/ZRCoreViewDataProvider.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackMaskBundleBug.h>
+#include <ZRQtStack/ZRCoreStackMaskGroup.h>
+#include <ZRQtView/ZRCoreViewController.h>
+#include <ZRQtStack/ZRCoreViewDataProvider.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>

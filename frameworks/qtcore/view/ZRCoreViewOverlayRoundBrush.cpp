@@ -1,4 +1,4 @@
-#include <ZRQtCore/ZRCoreViewOverlayRoundBrush.h>
+#include <ZRQtView/ZRCoreViewOverlayRoundBrush.h>
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,3 +1,3 @@
-#include <ZRQtCore/ZRCoreViewOverlayTool.h>
+#include <ZRQtView/ZRCoreViewOverlayTool.h>
 
 ZRCoreViewOverlayTool::~ZRCoreViewOverlayTool() = default;

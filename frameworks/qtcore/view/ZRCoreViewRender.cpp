@@ -1,10 +1,10 @@
-#include <ZRQtCore/ZRCoreViewRender.h>
+#include <ZRQtView/ZRCoreViewRender.h>
 
 #include "ZRCoreViewRenderJob.h"
 
-#include <ZRQtCore/ZRCoreContext.h>
-#include <ZRQtCore/ZRCoreImage.h>
-#include <ZRQtCore/ZRCoreWorkingSpace.h>
+#include <ZRQtPixels/ZRCoreContext.h>
+#include <ZRQtPixels/ZRCoreImage.h>
+#include <ZRQtPixels/ZRCoreWorkingSpace.h>
 
 #include <ZREffects/ZREffectsKernels.h>
 

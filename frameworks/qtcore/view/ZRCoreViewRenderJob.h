@@ -1,7 +1,7 @@
 // What a view controller hands the render side and what comes back.
 #pragma once
 
-#include <ZRQtCore/ZRCoreViewController.h>
+#include <ZRQtView/ZRCoreViewController.h>
 
 #include <ZRCore/ZRGeometry.h>
 

@@ -1,4 +1,4 @@
-#include <ZRQtCore/ZRCoreViewZoomStopMgr.h>
+#include <ZRQtView/ZRCoreViewZoomStopMgr.h>
 
 namespace {
 // Steps of about a half or a third: the usual fractions below 100 %, whole multiples above.

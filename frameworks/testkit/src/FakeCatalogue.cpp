@@ -1,8 +1,8 @@
 #include <TestKit/FakeCatalogue.h>
 
-#include <ZRQtCore/ZRExploreItemLocker.h>
-#include <ZRQtCore/ZRExploreMetadataLocker.h>
-#include <ZRQtCore/ZRQtPathUtils.h>
+#include <ZRQtExplore/ZRExploreItemLocker.h>
+#include <ZRQtExplore/ZRExploreMetadataLocker.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
 
 #include <ZRCore/ZRErrors.h>
 

@@ -1,6 +1,6 @@
 #include <TestKit/FakePresetBrowser.h>
 
-#include <ZRQtCore/ZRNDPresetWrapper.h>
+#include <ZRQtNd/ZRNDPresetWrapper.h>
 #include <ZRWidgets/IZRPresetBrowserMenuContext.h>
 #include <ZRWidgets/MavrelBrowserPreviewParams.h>
 

@@ -2,7 +2,7 @@
 // recorded and announced, scripted change lists and explore results, searches by parent.
 #include <TestKit/FakeCatalogue.h>
 
-#include <ZRQtCore/ZRExploreItemLocker.h>
+#include <ZRQtExplore/ZRExploreItemLocker.h>
 
 #include <ZRCore/ZRErrors.h>
 

@@ -1,6 +1,6 @@
 #include <ZRWidgets/ZRWidgetsImages.h>
 
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <ZRCore/ZRLog.h>
 

@@ -3,7 +3,7 @@
 #include <ZRWidgets/MavrelFont.h>
 #include <ZRWidgets/ZRTheme.h>
 
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <ZRCore/ZRLog.h>
 

@@ -4,7 +4,7 @@
 // tab; the browser that owns it decides what selecting a tab shows. Main thread.
 #pragma once
 
-#include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtExplore/ZRExploreKey.h>
 
 #include <QList>
 #include <QString>

@@ -2,7 +2,7 @@
 #include "BrowserHashErase.h"
 
 #include <ZRCore/ZRImage.h>
-#include <ZRQtCore/ZRQtDisplayPicture.h>
+#include <ZRQtBase/ZRQtDisplayPicture.h>
 
 #include <QHash>
 #include <QMetaObject>

@@ -3,7 +3,7 @@
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRImage.h>
 #include <ZRDocument/ZRDocRawData.h>
-#include <ZRQtCore/ZRNDPresetWrapper.h>
+#include <ZRQtNd/ZRNDPresetWrapper.h>
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "BrowserHashErase.h"
 
 #include <ZRCore/ZRErrors.h>
-#include <ZRQtCore/ZRQtLog.h>
+#include <ZRQtBase/ZRQtLog.h>
 
 #include <QMutexLocker>
 

@@ -6,7 +6,7 @@
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRPresetManager.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <CoreFoundation/CFURL.h>
 

@@ -9,14 +9,14 @@
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRDocument/ZRDoc.h>
-#include <ZRQtCore/ZRNDApplyParams.h>
-#include <ZRQtCore/ZRNDPresetWrapper.h>
-#include <ZRQtCore/ZRNDService.h>
-#include <ZRQtCore/ZRPreviewSvc.h>
-#include <ZRQtCore/ZRPreviewSvcParams.h>
-#include <ZRQtCore/ZRPreviewSvcRunnable.h>
-#include <ZRQtCore/ZRQtImageUtils.h>
-#include <ZRQtCore/ZRQtPhotoBuilder.h>
+#include <ZRQtNd/ZRNDApplyParams.h>
+#include <ZRQtNd/ZRNDPresetWrapper.h>
+#include <ZRQtNd/ZRNDService.h>
+#include <ZRQtPreview/ZRPreviewSvc.h>
+#include <ZRQtPreview/ZRPreviewSvcParams.h>
+#include <ZRQtPreview/ZRPreviewSvcRunnable.h>
+#include <ZRQtBase/ZRQtImageUtils.h>
+#include <ZRQtPreview/ZRQtPhotoBuilder.h>
 
 #include <QMetaObject>
 #include <QMutex>

@@ -5,9 +5,9 @@
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
-#include <ZRQtCore/IZRNDServicePresetIterator.h>
-#include <ZRQtCore/ZRNDPresetCategory.h>
-#include <ZRQtCore/ZRNDPresetWrapper.h>
+#include <ZRQtNd/IZRNDServicePresetIterator.h>
+#include <ZRQtNd/ZRNDPresetCategory.h>
+#include <ZRQtNd/ZRNDPresetWrapper.h>
 
 #include <QByteArray>
 #include <QMetaObject>

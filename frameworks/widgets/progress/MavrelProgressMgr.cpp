@@ -2,7 +2,7 @@
 
 #include <ZRWidgets/MavrelProgress.h>
 
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>

@@ -7,7 +7,7 @@
 #include <ZRWidgets/MavrelBrowserCache.h>
 
 #include <ZRCore/ZRImage.h>
-#include <ZRQtCore/ZRQtImageUtils.h>
+#include <ZRQtBase/ZRQtImageUtils.h>
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include <ZRWidgets/MavrelPresetThumbnailController.h>
 
 #include <ZRCore/ZRPresetManager.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <gtest/gtest.h>
 

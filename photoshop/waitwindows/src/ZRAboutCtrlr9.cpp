@@ -4,7 +4,7 @@
 
 #include <ZRAppKit/ZRAlertAnswerer.h>
 
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <CoreFoundation/CoreFoundation.h>
 

@@ -5,7 +5,7 @@
 
 #include <ZRWidgets/MavrelFilePathValidator.h>
 
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRFile.h>

@@ -8,7 +8,7 @@
 
 #include <ResizeSettings/ScaleDialogModel.h>
 
-#include <ZRQtCore/ZRQtPathUtils.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
 #include <ZRWidgets/MavrelButton.h>
 #include <ZRWidgets/MavrelComboBox.h>
 #include <ZRWidgets/MavrelDoubleLineEdit.h>

@@ -23,7 +23,7 @@
 #include <HBX/HBXPluginInfo.h>
 #include <HBX/HBXToolManager.h>
 
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <ZRDocument/ZRDoc.h>
 #include <ZRDocument/ZRMetaData.h>

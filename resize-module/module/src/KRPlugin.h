@@ -38,7 +38,7 @@
 
 #include <ZRWidgets/MavrelPresetBrowser.h>
 
-#include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtExplore/ZRExploreKey.h>
 
 #include <ZRCore/ZRGeometry.h>
 

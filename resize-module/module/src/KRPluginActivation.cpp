@@ -22,8 +22,8 @@
 #include <HBX/HBXSettings.h>
 
 #include <ZRAppKit/ZRAlertAnswerer.h>
-#include <ZRQtCore/ZRCoreView.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtView/ZRCoreView.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 

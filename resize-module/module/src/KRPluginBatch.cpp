@@ -15,7 +15,7 @@
 #include <HBX/HBXDoc.h>
 #include <HBX/HBXPreset.h>
 
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRErrors.h>

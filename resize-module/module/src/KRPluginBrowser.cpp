@@ -28,7 +28,7 @@
 #include <ZRWidgets/EZRSelectionState.h>
 #include <ZRWidgets/ZRWidgetsStyle.h>
 
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRErrors.h>

@@ -5,8 +5,8 @@
 #include <HBX/HBXDoc.h>
 #include <HBX/HBXHost.h>
 
-#include <ZRQtCore/ZRQtStringUtils.h>
-#include <ZRQtCore/ZRQtSysInfo.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtSysInfo.h>
 
 #include <ZRCore/CBaseProductConstants.h>
 

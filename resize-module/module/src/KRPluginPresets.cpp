@@ -24,8 +24,8 @@
 #include <HBX/HBXPreset.h>
 #include <HBX/HBXRunInfo.h>
 
-#include <ZRQtCore/ZRQtPathUtils.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelPresetPath.h>
 
 #include <ZRDocument/ZRDoc.h>

@@ -16,7 +16,7 @@
 #include <HBX/HBXCropToolData.h>
 #include <HBX/HBXDoc.h>
 
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelCropOptionsBar.h>
 
 CFMutableDictionaryRef KRPlugin::snapshot() {

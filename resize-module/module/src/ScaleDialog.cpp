@@ -28,7 +28,7 @@
 #include <HBX/HBXHost.h>
 #include <HBX/HBXToolManager.h>
 
-#include <ZRQtCore/ZRCoreView.h>
+#include <ZRQtView/ZRCoreView.h>
 
 #include <ZRCore/ZRImage.h>
 

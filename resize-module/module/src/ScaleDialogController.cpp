@@ -23,7 +23,7 @@
 #include <HBX/HBXToolManager.h>
 
 #include <ZRImaging/ZRPreviewView.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 
 #include <ZRCore/CBaseProductConstants.h>

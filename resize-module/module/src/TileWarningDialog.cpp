@@ -2,7 +2,7 @@
 
 #include <ResizeSettings/VTPrefsEx.h>
 
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <ZRCore/CBaseProductConstants.h>
 

@@ -11,7 +11,7 @@
 #include <HBX/HBXPreset.h>
 
 #include <ZRAppKit/ZRAlertAnswerer.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRFileMgr.h>

@@ -16,7 +16,7 @@
 #include <ZRWidgets/MavrelPresetBrowser.h>
 #include <ZRWidgets/MavrelPresetBrowserController.h>
 
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRFileMgr.h>

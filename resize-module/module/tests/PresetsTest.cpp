@@ -14,7 +14,7 @@
 #include <ResizeSettings/VTPrefsEx.h>
 #include <ResizeSettings/VTSettingsStore.h>
 
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <QMap>
 

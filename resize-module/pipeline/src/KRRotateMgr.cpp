@@ -3,7 +3,7 @@
 #include <ResizeEngine/VTLog.h>
 
 #include <ZREffects/ZREffects.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>

@@ -8,7 +8,7 @@
 #include <HBX/HBXHost.h>
 
 #include <ZRWidgets/MavrelProgressMgr.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <CoreFoundation/ZRCFRef.h>
 #include <ZRCore/ZRColorProfile.h>

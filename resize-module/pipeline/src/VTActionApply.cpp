@@ -14,7 +14,7 @@
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRPathComponent.h>
 #include <ZRDocument/ZRDoc.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <QFileInfo>
 

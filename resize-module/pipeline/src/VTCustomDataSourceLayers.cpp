@@ -10,7 +10,7 @@
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <QCoreApplication>
 

@@ -12,7 +12,7 @@
 #include <ZRCore/ZRHeld.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <QCoreApplication>
 

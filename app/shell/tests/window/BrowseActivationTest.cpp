@@ -8,7 +8,7 @@
 #include "BRFoldersPaneModel.h"
 #include "KLMainWindow.h"
 
-#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtExplore/ZRExploreService.h>
 
 #include "FileSizeLimit.h"
 

@@ -4,7 +4,7 @@
 // of the folder shows its own photos.
 #include "BrowseWindowSupport.h"
 
-#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtExplore/ZRExploreService.h>
 
 #include <QFile>
 #include <QProcess>

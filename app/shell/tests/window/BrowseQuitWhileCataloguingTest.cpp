@@ -8,11 +8,11 @@
 
 #include "BRDiskCaches.h"
 
-#include <ZRQtCore/ZRImageCache.h>
-#include <ZRQtCore/ZRImageCacheMgr.h>
-#include <ZRQtCore/ZRImageCacheParams.h>
-#include <ZRQtCore/ZRPreviewSvcTypes.h>
-#include <ZRQtCore/ZRPreviewSvc.h>
+#include <ZRQtPreview/ZRImageCache.h>
+#include <ZRQtPreview/ZRImageCacheMgr.h>
+#include <ZRQtPreview/ZRImageCacheParams.h>
+#include <ZRQtPreview/ZRPreviewSvcTypes.h>
+#include <ZRQtPreview/ZRPreviewSvc.h>
 
 #include <QAbstractButton>
 #include <QElapsedTimer>

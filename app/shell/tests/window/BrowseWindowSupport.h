@@ -16,11 +16,11 @@
 #include "RunProgram.h"
 
 #include <ZRAppKit/ZRWelcomeWindow.h>
-#include <ZRQtCore/ZRCoreView.h>
-#include <ZRQtCore/ZRExploreMetadataLocker.h>
-#include <ZRQtCore/ZRExploreMetadataProperties.h>
-#include <ZRQtCore/ZRExplorePhoto.h>
-#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtView/ZRCoreView.h>
+#include <ZRQtExplore/ZRExploreMetadataLocker.h>
+#include <ZRQtExplore/ZRExploreMetadataProperties.h>
+#include <ZRQtExplore/ZRExplorePhoto.h>
+#include <ZRQtExplore/ZRExploreService.h>
 #include <ZRWidgets/BItemPixmap.h>
 #include <ZRWidgets/BrowserItem.h>
 #include <ZRWidgets/MavrelBrowseOptionsBar.h>

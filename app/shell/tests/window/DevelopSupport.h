@@ -10,8 +10,8 @@
 #include "TripFixture.h"
 
 #include <ZRCore/CBaseProductConstants.h>
-#include <ZRQtCore/ZRCoreView.h>
-#include <ZRQtCore/ZRQtPathUtils.h>
+#include <ZRQtView/ZRCoreView.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
 #include <ZRWidgets/BItemPixmap.h>
 #include <ZRWidgets/BrowserItem.h>
 #include <ZRWidgets/MavrelBrowserController.h>

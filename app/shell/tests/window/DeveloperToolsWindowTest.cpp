@@ -10,7 +10,7 @@
 #include "KLMainWindow.h"
 
 #include <ZRCore/CBaseProductConstants.h>
-#include <ZRQtCore/ZRQtPathUtils.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
 #include <ZRWidgets/BrowserItem.h>
 #include <ZRWidgets/MavrelGraphicsView.h>
 #include <ZRWidgets/MavrelModuleButton.h>

@@ -8,7 +8,7 @@
 #include "WindowTest.h"
 
 #include <ZRCore/CBaseProductConstants.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <QComboBox>
 #include <QDir>

@@ -14,9 +14,9 @@
 #include <ZRCore/ZRImage.h>
 #include <ZRDocument/ZRDoc.h>
 #include <ZRDocument/ZRImageFormat.h>
-#include <ZRQtCore/ZRQtPath.h>
-#include <ZRQtCore/ZRQtPathUtils.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/BItemPixmap.h>
 #include <ZRWidgets/BrowserItem.h>
 #include <ZRWidgets/MavrelBrowserController.h>

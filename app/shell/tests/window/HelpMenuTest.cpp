@@ -7,7 +7,7 @@
 #include "WindowTest.h"
 
 #include <ZRCore/CBaseProductConstants.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <QAction>
 #include <QDir>

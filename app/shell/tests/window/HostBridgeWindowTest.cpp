@@ -7,7 +7,7 @@
 #include "ConduitClientSupport.h"
 
 #include <ZRCore/CBaseProductConstants.h>
-#include <ZRQtCore/ZRQtPathUtils.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
 
 #include <QDialogButtonBox>
 #include <QImageReader>

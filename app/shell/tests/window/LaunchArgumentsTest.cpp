@@ -10,8 +10,8 @@
 #include "WindowTest.h"
 
 #include <ZRCore/CBaseProductConstants.h>
-#include <ZRQtCore/ZRNDService.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtNd/ZRNDService.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelCategorySelectDialog.h>
 #include <ZRWidgets/MavrelInfoNavigator.h>
 #include <ZRWidgets/MavrelLabel.h>

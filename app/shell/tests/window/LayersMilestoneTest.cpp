@@ -19,7 +19,7 @@
 #include "KLPreviewWidget.h"
 #include "KLTransformOptionsBar.h"
 
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelButton.h>
 #include <ZRWidgets/MavrelInfoNavigator.h>
 #include <ZRWidgets/MavrelHSliderEditWidget.h>

@@ -15,7 +15,7 @@
 #include <HBX/HBXToolManager.h>
 #include <HBX/HBXUndoStack.h>
 #include <ZRDocument/ZRLayer.h>
-#include <ZRQtCore/ZRQtImageUtils.h>
+#include <ZRQtBase/ZRQtImageUtils.h>
 #include <ZRWidgets/MavrelModuleButton.h>
 #include <ZRWidgets/MavrelPreviewWidget.h>
 #include <ZRWidgets/MavrelToolButton.h>

@@ -17,7 +17,7 @@
 #include <ZREffects/ZREffectsKernels.h>
 #include <ZRImaging/ZRPreviewMask.h>
 #include <ZRImaging/ZRPreviewView.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelToolButton.h>
 
 #include <QAbstractButton>

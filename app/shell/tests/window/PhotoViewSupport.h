@@ -7,7 +7,7 @@
 #include "WindowTest.h"
 
 #include <ZRAppKit/ZRWelcomeWindow.h>
-#include <ZRQtCore/ZRCoreView.h>
+#include <ZRQtView/ZRCoreView.h>
 
 #include <QAbstractButton>
 #include <QApplication>

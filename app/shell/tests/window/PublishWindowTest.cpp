@@ -8,7 +8,7 @@
 
 #include <TestKit/FakeMetadataServer.h>
 #include <ZRCore/CBaseProductConstants.h>
-#include <ZRQtCore/ZRQtPathUtils.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
 
 #include <QApplication>
 #include <QComboBox>

@@ -10,10 +10,10 @@
 #include "TripFixture.h"
 
 #include <ZRAppKit/ZRWelcomeWindow.h>
-#include <ZRQtCore/ZRExploreMetadataProperties.h>
-#include <ZRQtCore/ZRExplorePhoto.h>
-#include <ZRQtCore/ZRExploreService.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtExplore/ZRExploreMetadataProperties.h>
+#include <ZRQtExplore/ZRExplorePhoto.h>
+#include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtBase/ZRQtPath.h>
 #include <ZRWidgets/MavrelInfoNavigator.h>
 #include <ZRWidgets/MavrelLabel.h>
 

@@ -15,7 +15,7 @@
 #include <ZRAppKit/ZRWelcomeWindow.h>
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRDocument/ZRDoc.h>
-#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <QDir>
 #include <QFile>

@@ -6,7 +6,7 @@
 #include <HBX/HBXExport.h>
 #include <HBX/HBXForward.h>
 
-#include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtExplore/ZRExploreKey.h>
 
 #include <ZRCore/CBaseCore.h>
 #include <ZRCore/CColorProfileTypes.h>

@@ -19,7 +19,7 @@
 #include <HBX/HBXForward.h>
 #include <HBX/HBXTypes.h>
 
-#include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtExplore/ZRExploreKey.h>
 
 #include <ZRCore/CColorProfileTypes.h>
 #include <ZRCore/CImageBlitModes.h>

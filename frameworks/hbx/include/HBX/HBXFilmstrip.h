@@ -7,7 +7,7 @@
 #include <HBX/HBXExport.h>
 #include <HBX/HBXForward.h>
 
-#include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtExplore/ZRExploreKey.h>
 
 #include <QList>
 #include <QString>

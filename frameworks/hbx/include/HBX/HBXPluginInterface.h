@@ -17,7 +17,7 @@
 #include <HBX/HBXForward.h>
 #include <HBX/HBXTypes.h>
 
-#include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtExplore/ZRExploreKey.h>
 
 #include <ZRCore/CBaseProgress.h>
 #include <ZRCore/CColorProfileTypes.h>

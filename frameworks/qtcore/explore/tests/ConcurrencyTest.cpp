@@ -3,7 +3,7 @@
 // ThreadSanitizer as well (ZR_SANITIZE_THREAD).
 #include "ExploreTestSupport.h"
 
-#include <ZRQtCore/ZRExploreMetadataLocker.h>
+#include <ZRQtExplore/ZRExploreMetadataLocker.h>
 
 #include <ZRCore/ZRErrors.h>
 

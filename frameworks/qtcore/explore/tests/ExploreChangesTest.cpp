@@ -2,8 +2,8 @@
 // change messages of each write as files are added, renamed, changed and removed.
 #include "ExploreTestSupport.h"
 
-#include <ZRQtCore/ZRExploreItemLocker.h>
-#include <ZRQtCore/ZRExploreMetadataLocker.h>
+#include <ZRQtExplore/ZRExploreItemLocker.h>
+#include <ZRQtExplore/ZRExploreMetadataLocker.h>
 
 #include <ZRCore/ZRErrors.h>
 

@@ -3,8 +3,8 @@
 // files.
 #pragma once
 
-#include <ZRQtCore/ZRExploreMetadataLocker.h>
-#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtExplore/ZRExploreMetadataLocker.h>
+#include <ZRQtExplore/ZRExploreService.h>
 
 #include "ZRTestSupport.h"
 

@@ -6,7 +6,7 @@
 // rescan of a start runs on the catalogue's own thread, so the caller goes on at once.
 #include "ExploreTestSupport.h"
 
-#include <ZRQtCore/ZRExploreDSWatcher.h>
+#include <ZRQtExplore/ZRExploreDSWatcher.h>
 
 #include <QFileInfo>
 #include <QProcess>

@@ -5,7 +5,7 @@
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRDocument/ZRMetaDataEmbed.h>
-#include <ZRQtCore/ZRExplorePhoto.h>
+#include <ZRQtExplore/ZRExplorePhoto.h>
 
 namespace exploretest {
 namespace {

@@ -2,8 +2,8 @@
 // what survives closing and opening the database again.
 #include "ExploreTestSupport.h"
 
-#include <ZRQtCore/ZRExploreItemLocker.h>
-#include <ZRQtCore/ZRExploreMetadataLocker.h>
+#include <ZRQtExplore/ZRExploreItemLocker.h>
+#include <ZRQtExplore/ZRExploreMetadataLocker.h>
 
 #include <ZRCore/ZRErrors.h>
 

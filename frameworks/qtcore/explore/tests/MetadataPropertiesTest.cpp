@@ -5,7 +5,7 @@
 
 #include "RunProgram.h"
 
-#include <ZRQtCore/ZRExploreMetadataLocker.h>
+#include <ZRQtExplore/ZRExploreMetadataLocker.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRDocument/ZRMetaData.h>

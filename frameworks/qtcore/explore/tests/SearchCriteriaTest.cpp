@@ -3,7 +3,7 @@
 // and chains of nodes.
 #include "ExploreTestSupport.h"
 
-#include <ZRQtCore/ZRQtBrowseUtils.h>
+#include <ZRQtBase/ZRQtBrowseUtils.h>
 
 #include <ZRCore/ZRErrors.h>
 

@@ -4,8 +4,8 @@
 
 #include "ExploreSmartAlbumCodec.h"
 
-#include <ZRQtCore/ZRExploreSmartAlbumProxy.h>
-#include <ZRQtCore/ZRQtBrowseUtils.h>
+#include <ZRQtExplore/ZRExploreSmartAlbumProxy.h>
+#include <ZRQtBase/ZRQtBrowseUtils.h>
 
 #include <ZRCore/ZRErrors.h>
 

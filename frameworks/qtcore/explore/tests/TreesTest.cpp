@@ -3,11 +3,11 @@
 // and linking a stored item under its parent again.
 #include "ExploreTestSupport.h"
 
-#include <ZRQtCore/ZRExploreFolder.h>
-#include <ZRQtCore/ZRExploreMetadataLocker.h>
-#include <ZRQtCore/ZRExploreMetadataProperties.h>
-#include <ZRQtCore/ZRExploreParams.h>
-#include <ZRQtCore/ZRExplorePhoto.h>
+#include <ZRQtExplore/ZRExploreFolder.h>
+#include <ZRQtExplore/ZRExploreMetadataLocker.h>
+#include <ZRQtExplore/ZRExploreMetadataProperties.h>
+#include <ZRQtExplore/ZRExploreParams.h>
+#include <ZRQtExplore/ZRExplorePhoto.h>
 
 #include <ZRCore/ZRErrors.h>
 

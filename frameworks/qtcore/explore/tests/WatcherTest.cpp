@@ -3,7 +3,7 @@
 // an overflow. Every wait is on the observer's reports, bounded by ZR_TEST_WAIT_MS.
 #include "ExploreTestSupport.h"
 
-#include <ZRQtCore/ZRExploreDSWatcher.h>
+#include <ZRQtExplore/ZRExploreDSWatcher.h>
 
 #include <ZRCore/ZRErrors.h>
 

@@ -7,7 +7,7 @@
 
 #include "../../preview/tests/PreviewTestSupport.h"
 
-#include <ZRQtCore/ZRImageCacheMgr.h>
+#include <ZRQtPreview/ZRImageCacheMgr.h>
 
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRHeld.h>

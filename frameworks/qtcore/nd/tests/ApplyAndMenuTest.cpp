@@ -2,7 +2,7 @@
 // context, and resetting photos to no settings under a progress window.
 #include "NDTestSupport.h"
 
-#include <ZRQtCore/ZRNDUndoCmdReset.h>
+#include <ZRQtNd/ZRNDUndoCmdReset.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>

@@ -4,7 +4,7 @@
 // archive; a listener that keeps the messages; sidecars read back through the formats.
 #pragma once
 
-#include <ZRQtCore/ZRNDService.h>
+#include <ZRQtNd/ZRNDService.h>
 
 #include <TestKit/FakeCatalogue.h>
 

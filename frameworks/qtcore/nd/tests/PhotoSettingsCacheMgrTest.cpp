@@ -1,8 +1,8 @@
 // The photo-settings cache manager: files of cached stack results that a photo's former
 // settings used go when its new settings no longer use them, and stay when they do; the
 // manager hears every store of the settings service while it is attached.
-#include <ZRQtCore/ZRCoreStackCachedItem.h>
-#include <ZRQtCore/ZRPhotoSettingsCacheMgr.h>
+#include <ZRQtStack/ZRCoreStackCachedItem.h>
+#include <ZRQtNd/ZRPhotoSettingsCacheMgr.h>
 
 #include "NDTestSupport.h"
 

@@ -6,8 +6,8 @@
 #include "FileSizeLimit.h"
 #include "NDPresetFileFormat.h"
 
-#include <ZRQtCore/ZRNDUndoCmdHideUnhidePresetCategory.h>
-#include <ZRQtCore/ZRNDUndoCmdSaveSettings.h>
+#include <ZRQtNd/ZRNDUndoCmdHideUnhidePresetCategory.h>
+#include <ZRQtNd/ZRNDUndoCmdSaveSettings.h>
 
 #include <ZRCore/ZRErrors.h>
 

@@ -5,8 +5,8 @@
 
 #include "LumexTestDng.h"
 
-#include <ZRQtCore/ZRExploreMetadataLocker.h>
-#include <ZRQtCore/ZRQtPhotoBuilder.h>
+#include <ZRQtExplore/ZRExploreMetadataLocker.h>
+#include <ZRQtPreview/ZRQtPhotoBuilder.h>
 
 #include <TestKit/FakeCatalogue.h>
 

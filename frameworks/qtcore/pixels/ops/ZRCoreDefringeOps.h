@@ -6,7 +6,7 @@
 // band's amount, fully in the band's middle, fading at its sides.
 #pragma once
 
-#include <ZRQtCore/ZRCoreImage.h>
+#include <ZRQtPixels/ZRCoreImage.h>
 
 namespace zrfilters {
 
@@ -17,6 +17,6 @@ struct DefringeSettings {
 
 // +1: the input with its fringes reduced, edges looked for within a few full-size pixels
 // at the render scale; null when nothing changes.
-ZRQTCORE_EXPORT ZRCoreImage* createDefringedImage(ZRCoreImage* input, const DefringeSettings& settings, float scale);
+ZRQTPIXELS_EXPORT ZRCoreImage* createDefringedImage(ZRCoreImage* input, const DefringeSettings& settings, float scale);
 
 }  // namespace zrfilters

@@ -3,7 +3,7 @@
 // slider is held.
 #pragma once
 
-#include <ZRQtCore/ZRCoreImage.h>
+#include <ZRQtPixels/ZRCoreImage.h>
 
 namespace zrfilters {
 
@@ -15,16 +15,16 @@ struct NoiseSettings {
   bool isIdentity() const { return luma <= 0 && colour <= 0; }
 };
 // +1: the input with its noise reduced at the render scale, or null when nothing changes.
-ZRQTCORE_EXPORT ZRCoreImage* createNoiseReducedImage(ZRCoreImage* input, const NoiseSettings& settings, float scale);
+ZRQTPIXELS_EXPORT ZRCoreImage* createNoiseReducedImage(ZRCoreImage* input, const NoiseSettings& settings, float scale);
 
 // +1: the input sharpened by `amount` (0 .. 1, the luminosity's difference from a blur of
 // one full-size pixel), `masking` (0 .. 1) sparing areas of little detail; null when
 // nothing changes.
-ZRQTCORE_EXPORT ZRCoreImage* createSharpenedImage(ZRCoreImage* input, float amount, float masking, float scale);
+ZRQTPIXELS_EXPORT ZRCoreImage* createSharpenedImage(ZRCoreImage* input, float amount, float masking, float scale);
 
 // The views as grey (edges, luminosity) or as colour about grey 0.5 (chroma).
 enum class DetailView { kLuma, kChroma, kEdges };
 // +1: the view of the input.
-ZRQTCORE_EXPORT ZRCoreImage* createDetailView(ZRCoreImage* input, DetailView view);
+ZRQTPIXELS_EXPORT ZRCoreImage* createDetailView(ZRCoreImage* input, DetailView view);
 
 }  // namespace zrfilters

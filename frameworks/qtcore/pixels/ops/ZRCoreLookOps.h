@@ -3,7 +3,7 @@
 // pixel, the levels-and-curve tone stage and position-seeded grain.
 #pragma once
 
-#include <ZRQtCore/ZRCoreImage.h>
+#include <ZRQtPixels/ZRCoreImage.h>
 
 #include <ZREffects/ZREffectsColor.h>
 #include <ZREffects/ZREffectsKernels.h>
@@ -55,14 +55,14 @@ ZRCoreImage* makePointImage(ZRCoreImage* input, const char* kind, Op op) {
 // `op(out, first, second, third, x, y)` per pixel; `first` is input 0's pixel, `second`
 // and `third` are null where that input has no pixel (beyond its extent, or not given).
 using MixOp = std::function<void(float*, const float*, const float*, const float*, int64_t, int64_t)>;
-ZRQTCORE_EXPORT ZRCoreImage* makeMixImage(ZRCoreImage* first, ZRCoreImage* second, ZRCoreImage* third, const char* kind,
+ZRQTPIXELS_EXPORT ZRCoreImage* makeMixImage(ZRCoreImage* first, ZRCoreImage* second, ZRCoreImage* third, const char* kind,
                                           MixOp op);
 
 // The tone stage of the tone enhancer and of black and white: the develop curve
 // (contrast, brightness, shadows, highlights) and then levels: blacks move the black
 // point (-1 takes 0.4 to black, +1 lifts black to 0.4 of the way up), whites the white
 // point (+1 takes 0.6 to white, -1 lowers white to 1 / 1.4).
-struct ZRQTCORE_EXPORT ToneStage {
+struct ZRQTPIXELS_EXPORT ToneStage {
   ToneSettings curveSettings;  // exposure, blacks and whites unused
   float blackPoint = 0, whitePoint = 1;
   bool curveOn = false;
@@ -76,17 +76,17 @@ struct ZRQTCORE_EXPORT ToneStage {
 // Grain of `amount` and `size` (full-size pixels, the grain's cell) at render pixel (x, y)
 // of a render at `scale`: value noise over a lattice seeded by the position alone, in
 // -0.5 .. 0.5.
-ZRQTCORE_EXPORT float grainAt(int64_t x, int64_t y, float size, float scale, uint32_t seed);
+ZRQTPIXELS_EXPORT float grainAt(int64_t x, int64_t y, float size, float scale, uint32_t seed);
 // Adds grain to a row chunk: most in the midtones.
-ZRQTCORE_EXPORT void addGrain(float* rgba, int64_t count, int64_t x, int64_t y, float amount, float size, float scale,
+ZRQTPIXELS_EXPORT void addGrain(float* rgba, int64_t count, int64_t x, int64_t y, float amount, float size, float scale,
                               uint32_t seed);
 
 // Curve tables of 256 entries for red, green and blue (one channel after the other),
 // shared by the nodes made from them.
 using RGBCurves = std::array<float, 256 * 3>;
-ZRQTCORE_EXPORT bool isIdentity(const RGBCurves& curves);
+ZRQTPIXELS_EXPORT bool isIdentity(const RGBCurves& curves);
 // From 256 interleaved (red, green, blue) entries, each held to 0 .. 1 (NaN as 0).
-ZRQTCORE_EXPORT std::shared_ptr<const RGBCurves> curvesFrom(const float* interleaved);
+ZRQTPIXELS_EXPORT std::shared_ptr<const RGBCurves> curvesFrom(const float* interleaved);
 inline void applyCurves(const RGBCurves& curves, float* p) {
   for (int c = 0; c < 3; ++c) p[c] = zreffects::curveLookup(curves.data() + c * 256, 256, p[c]);
 }
@@ -100,6 +100,6 @@ inline int32_t handOn(ZRCoreImage* input, ZRCoreImage*& out) {
 
 // The whole of an image as RGBA floats (the automatic computations read small mips).
 // 0; 1005 for a null image or one of more than four planes; codes of the image store.
-ZRQTCORE_EXPORT int32_t readImageRGBA(__ZRImage* image, std::vector<float>& rgba);
+ZRQTPIXELS_EXPORT int32_t readImageRGBA(__ZRImage* image, std::vector<float>& rgba);
 
 }  // namespace zrfilters

@@ -3,7 +3,7 @@
 // reach so that tiles join without seams.
 #pragma once
 
-#include <ZRQtCore/ZRCoreImage.h>
+#include <ZRQtPixels/ZRCoreImage.h>
 
 #include <ZREffects/ZREffectsBlur.h>
 
@@ -19,14 +19,14 @@ namespace zrfilters {
 // from the input tile, which covers the output grown by the outset and clipped to the
 // input's extent (read it through zreffects::clampedPixel, so the photo's edges repeat).
 using TileKernel = std::function<void(const zreffects::FloatView& in, const zreffects::FloatView& out)>;
-ZRQTCORE_EXPORT ZRCoreImage* makeKernelImage(ZRCoreImage* input, int64_t outset, const char* kind,
+ZRQTPIXELS_EXPORT ZRCoreImage* makeKernelImage(ZRCoreImage* input, int64_t outset, const char* kind,
                                              TileKernel kernel);
 
 // The input blurred by a Gaussian of standard deviation `sigma` render pixels, or by the
 // mean of a square of side 2 radius + 1. Null when the blur would change nothing
 // (callers hand the input on).
-ZRQTCORE_EXPORT ZRCoreImage* createGaussianImage(ZRCoreImage* input, double sigma);
-ZRQTCORE_EXPORT ZRCoreImage* createBoxImage(ZRCoreImage* input, int64_t radius);
+ZRQTPIXELS_EXPORT ZRCoreImage* createGaussianImage(ZRCoreImage* input, double sigma);
+ZRQTPIXELS_EXPORT ZRCoreImage* createBoxImage(ZRCoreImage* input, int64_t radius);
 
 // Edge-preserving smoothing of the luminosity: each pixel's luminosity becomes the mean
 // of its neighbours within `radius` pixels weighted by a Gaussian of their distance
@@ -34,12 +34,12 @@ ZRQTCORE_EXPORT ZRCoreImage* createBoxImage(ZRCoreImage* input, int64_t radius);
 // standard deviation `range`); colour differences ride along. `step` > 1 samples every
 // step-th neighbour (for large radii). The output's colour is the input's, shifted by the
 // luminosity change.
-ZRQTCORE_EXPORT ZRCoreImage* createBilateralImage(ZRCoreImage* input, int64_t radius, float range,
+ZRQTPIXELS_EXPORT ZRCoreImage* createBilateralImage(ZRCoreImage* input, int64_t radius, float range,
                                                   int64_t step = 1);
 
 // A length in full-size pixels at the render scale, held to 0 .. kMaxOutset whatever the
 // values (a radius from an archive cannot ask for a larger kernel).
-ZRQTCORE_EXPORT double renderLength(double fullSizePixels, float scale);
+ZRQTPIXELS_EXPORT double renderLength(double fullSizePixels, float scale);
 inline int64_t renderPixels(double fullSizePixels, float scale) {
   return static_cast<int64_t>(std::lround(renderLength(fullSizePixels, scale)));
 }

@@ -35,7 +35,7 @@ struct ToneSettings {
 };
 
 // The curve of a ToneSettings (exposure aside) as a table over 0 .. 1.
-class ZRQTCORE_EXPORT ToneCurve {
+class ZRQTPIXELS_EXPORT ToneCurve {
  public:
   static constexpr int32_t kSize = 4096;
   explicit ToneCurve(const ToneSettings& settings);
@@ -74,8 +74,8 @@ class ZRQTCORE_EXPORT ToneCurve {
 // processor has AVX2, 4 with SSE2 (every x86-64 processor), 1 elsewhere. Every width
 // gives the same bits; tests set a narrower one (held to what the processor has) to
 // compare them.
-ZRQTCORE_EXPORT int32_t laneWidth();
-ZRQTCORE_EXPORT void setLaneWidth(int32_t width);
+ZRQTPIXELS_EXPORT int32_t laneWidth();
+ZRQTPIXELS_EXPORT void setLaneWidth(int32_t width);
 
 // Colour work after the curve: saturation and vibrance (-1 .. 1) about the pixel's
 // luminosity.
@@ -96,20 +96,20 @@ struct VignetteSettings {
 // One point operation: linear-light channel gains (white balance), vignette, exposure,
 // the curve, then saturation and vibrance. Null when it would change nothing: the input
 // is handed on then (retained) by the callers.
-ZRQTCORE_EXPORT ZRCoreImage* createDevelopPointImage(ZRCoreImage* input, const std::array<float, 3>& whiteBalanceGains,
+ZRQTPIXELS_EXPORT ZRCoreImage* createDevelopPointImage(ZRCoreImage* input, const std::array<float, 3>& whiteBalanceGains,
                                      const VignetteSettings& vignette, const ToneSettings& tone,
                                      const ColorSettings& color);
 
 // Local contrast: each channel moves by amount * 0.7 * (L - blur(L)) * 4 L (1 - L), with
 // L the luminosity and the blur three box passes of `radius` pixels. The blur sums whole
 // numbers, so a pixel's value is the same whatever tile it is rendered in.
-ZRQTCORE_EXPORT ZRCoreImage* createClarityImage(ZRCoreImage* input, float amount, int32_t radius);
+ZRQTPIXELS_EXPORT ZRCoreImage* createClarityImage(ZRCoreImage* input, float amount, int32_t radius);
 
 // The clarity radius at a render scale: 25 full-size pixels, at least 1.
-ZRQTCORE_EXPORT int32_t clarityRadius(float scale);
+ZRQTPIXELS_EXPORT int32_t clarityRadius(float scale);
 
 // White balance: the effects engine's model (zreffects::whiteBalanceGains), so that its
 // grey point and presets answer in the units the filters render.
-ZRQTCORE_EXPORT std::array<float, 3> gainsForRelativeTempTint(float temperature, float tint);
+ZRQTPIXELS_EXPORT std::array<float, 3> gainsForRelativeTempTint(float temperature, float tint);
 
 }  // namespace zrfilters

@@ -1,6 +1,6 @@
-#include <ZRQtCore/ZRCoreContext.h>
+#include <ZRQtPixels/ZRCoreContext.h>
 
-#include <ZRQtCore/ZRCoreImage.h>
+#include <ZRQtPixels/ZRCoreImage.h>
 
 #include "ZRCoreRender.h"
 

@@ -1,4 +1,4 @@
-#include <ZRQtCore/ZRCoreImage.h>
+#include <ZRQtPixels/ZRCoreImage.h>
 
 #include "ZRCoreRender.h"
 

@@ -1,6 +1,6 @@
 // The leaves of a graph: a photo's pixels at a magnification, and one colour.
-#include <ZRQtCore/ZRCoreImage.h>
-#include <ZRQtCore/ZRCoreStackMips.h>
+#include <ZRQtPixels/ZRCoreImage.h>
+#include <ZRQtPixels/ZRCoreStackMips.h>
 
 #include "ZRCoreRender.h"
 #include "ZRCoreRenderNodes.h"

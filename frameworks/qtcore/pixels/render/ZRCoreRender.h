@@ -1,8 +1,8 @@
 // Internal pieces of the render engine shared by the engine and the filters' nodes.
 #pragma once
 
-#include <ZRQtCore/ZRCoreImage.h>
-#include <ZRQtCore/ZRCoreWorkingSpace.h>
+#include <ZRQtPixels/ZRCoreImage.h>
+#include <ZRQtPixels/ZRCoreWorkingSpace.h>
 
 #include <ZREffects/ZREffectsKernels.h>
 
@@ -71,7 +71,7 @@ class SampleLeaf {
 // `pixels` is the size of the whole render the renderer takes part in: sample tables are
 // used (and built the first time) only for renders of at least as many pixels as a table
 // has entries, which pay for its building.
-class ZRQTCORE_EXPORT Renderer {
+class ZRQTPIXELS_EXPORT Renderer {
  public:
   explicit Renderer(const std::atomic<bool>* cancel, int64_t pixels = 0) : mCancel(cancel), mPixels(pixels) {}
 

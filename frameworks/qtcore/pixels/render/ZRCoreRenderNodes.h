@@ -3,14 +3,14 @@
 // warps.
 #pragma once
 
-#include <ZRQtCore/ZRCoreImage.h>
+#include <ZRQtPixels/ZRCoreImage.h>
 
 #include "ZRCoreRender.h"
 
 namespace zrrender {
 
 // A point operation over one input, extent kept; subclasses give processRow.
-class ZRQTCORE_EXPORT PointImage : public ZRCoreImage {
+class ZRQTPIXELS_EXPORT PointImage : public ZRCoreImage {
  public:
   explicit PointImage(ZRCoreImage* input) : ZRCoreImage(input->extent(), {input}) {}
 
@@ -56,11 +56,11 @@ class ZRQTCORE_EXPORT PointImage : public ZRCoreImage {
 
 // The input's pixels of `rect` (whole pixels) moved to start at (0, 0): pixel (x, y) of
 // the output is pixel (x + rect.x, y + rect.y) of the input, exactly.
-ZRQTCORE_EXPORT ZRCoreImage* createCropImage(ZRCoreImage* input, ZRRect rect);
+ZRQTPIXELS_EXPORT ZRCoreImage* createCropImage(ZRCoreImage* input, ZRRect rect);
 
 // A 3 x 3 projective map, row by row: (x, y) -> ((m0 x + m1 y + m2) / w, (m3 x + m4 y +
 // m5) / w) with w = m6 x + m7 y + m8.
-struct ZRQTCORE_EXPORT Projective {
+struct ZRQTPIXELS_EXPORT Projective {
   double m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 
   bool apply(ZRPointF& p) const;
@@ -76,18 +76,18 @@ struct ZRQTCORE_EXPORT Projective {
 // The input resampled (bilinear) through `forward` (input to output coordinates) over
 // `extent`; pixels that map outside the input's extent are transparent. Null when the
 // map cannot be inverted (logged 1005).
-ZRQTCORE_EXPORT ZRCoreImage* createWarpImage(ZRCoreImage* input, ZRRect extent, const Projective& forward);
+ZRQTPIXELS_EXPORT ZRCoreImage* createWarpImage(ZRCoreImage* input, ZRRect extent, const Projective& forward);
 // The input scaled about the origin; the extent is the scaled extent, rounded outwards.
-ZRQTCORE_EXPORT ZRCoreImage* createScaleImage(ZRCoreImage* input, double scale);
+ZRQTPIXELS_EXPORT ZRCoreImage* createScaleImage(ZRCoreImage* input, double scale);
 // The bounding whole-pixel rectangle of a rectangle through a map (edges within 1/256 of
 // a whole pixel snap to it, so exact turns keep their sizes).
-ZRQTCORE_EXPORT ZRRect boundingRect(ZRRect rect, const Projective& map);
+ZRQTPIXELS_EXPORT ZRRect boundingRect(ZRRect rect, const Projective& map);
 // The whole-pixel size of that bounding rectangle measured from its exact corners (a turn
 // of an odd side by a quarter keeps the side, though its corners fall on half pixels).
-ZRQTCORE_EXPORT ZRSize boundingSize(ZRRect rect, const Projective& map);
+ZRQTPIXELS_EXPORT ZRSize boundingSize(ZRRect rect, const Projective& map);
 
 // A radial lens warp about the centre of the input's extent: a point at distance r
 // (relative to the half diagonal) moves to r (1 + k r^2); extent kept.
-ZRQTCORE_EXPORT ZRCoreImage* createRadialWarpImage(ZRCoreImage* input, double k);
+ZRQTPIXELS_EXPORT ZRCoreImage* createRadialWarpImage(ZRCoreImage* input, double k);
 
 }  // namespace zrrender

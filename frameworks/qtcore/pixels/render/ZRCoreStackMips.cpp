@@ -1,5 +1,5 @@
 // Levels of the mip chain and how they are made.
-#include <ZRQtCore/ZRCoreStackMips.h>
+#include <ZRQtPixels/ZRCoreStackMips.h>
 
 #include <ZREffects/ZREffectsKernels.h>
 

@@ -6,10 +6,10 @@
 #include "PreviewMemoryCache.h"
 #include "PreviewTestSupport.h"
 
-#include <ZRQtCore/ZRImageCacheMgr.h>
-#include <ZRQtCore/ZRPreviewSvc.h>
-#include <ZRQtCore/ZRQtDisplayPicture.h>
-#include <ZRQtCore/ZRQtPhotoBuilder.h>
+#include <ZRQtPreview/ZRImageCacheMgr.h>
+#include <ZRQtPreview/ZRPreviewSvc.h>
+#include <ZRQtBase/ZRQtDisplayPicture.h>
+#include <ZRQtPreview/ZRQtPhotoBuilder.h>
 
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRImageMemory.h>

@@ -4,10 +4,10 @@
 // that records notices, and a settings bridge that renders a mark.
 #pragma once
 
-#include <ZRQtCore/IPreviewSvcListener.h>
-#include <ZRQtCore/IZRPhotoSettingsBridge.h>
-#include <ZRQtCore/IZRPreviewSvcDecoder.h>
-#include <ZRQtCore/ZRPreviewSvc.h>
+#include <ZRQtPreview/IPreviewSvcListener.h>
+#include <ZRQtPreview/IZRPhotoSettingsBridge.h>
+#include <ZRQtPreview/IZRPreviewSvcDecoder.h>
+#include <ZRQtPreview/ZRPreviewSvc.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>

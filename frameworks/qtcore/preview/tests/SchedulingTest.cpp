@@ -3,7 +3,7 @@
 // named. A decoder that blocks until the test releases it makes the order observable.
 #include "PreviewTestSupport.h"
 
-#include <ZRQtCore/ZRPreviewSvc.h>
+#include <ZRQtPreview/ZRPreviewSvc.h>
 
 #include <algorithm>
 #include <map>

@@ -3,9 +3,9 @@
 #include "RemoteTestSupport.h"
 
 #include <TestKit/FakeMetadataServer.h>
-#include <ZRQtCore/ZRHttp.h>
-#include <ZRQtCore/ZRHttpLog.h>
-#include <ZRQtCore/ZRHttpOp.h>
+#include <ZRQtRemote/ZRHttp.h>
+#include <ZRQtRemote/ZRHttpLog.h>
+#include <ZRQtRemote/ZRHttpOp.h>
 
 #include <QSslSocket>
 #include <QUrl>

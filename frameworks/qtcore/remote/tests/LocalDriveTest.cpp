@@ -1,7 +1,7 @@
 // The local-folder drive: names, ids and links, deletes, listings and the services list.
 #include "RemoteTestSupport.h"
 
-#include <ZRQtCore/ZRLocalDrive.h>
+#include <ZRQtRemote/ZRLocalDrive.h>
 
 #include <QBuffer>
 #include <QDir>

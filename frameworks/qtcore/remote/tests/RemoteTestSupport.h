@@ -2,11 +2,11 @@
 // drive over a private folder, and the capture of log lines.
 #pragma once
 
-#include <ZRQtCore/ZRAuthorize.h>
-#include <ZRQtCore/ZRLocalDrive.h>
-#include <ZRQtCore/ZRQtLog.h>
-#include <ZRQtCore/ZRRemoteService.h>
-#include <ZRQtCore/ZRRemoteServiceMgr.h>
+#include <ZRQtRemote/ZRAuthorize.h>
+#include <ZRQtRemote/ZRLocalDrive.h>
+#include <ZRQtBase/ZRQtLog.h>
+#include <ZRQtRemote/ZRRemoteService.h>
+#include <ZRQtRemote/ZRRemoteServiceMgr.h>
 
 #include <QCoreApplication>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include <ZRQtCore/ZRCoreFilterAssets.h>
+#include <ZRQtStack/ZRCoreFilterAssets.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>

@@ -1,7 +1,7 @@
-#include <ZRQtCore/ZRCoreFilterBlackAndWhite.h>
+#include <ZRQtStack/ZRCoreFilterBlackAndWhite.h>
 
-#include <ZRQtCore/ZRCoreImage.h>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtPixels/ZRCoreImage.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 
 #include "ZRCoreFilterParams.h"
 #include "ZRCoreGrainTile.h"

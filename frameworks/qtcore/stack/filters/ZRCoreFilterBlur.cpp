@@ -1,5 +1,5 @@
-#include <ZRQtCore/ZRCoreFilterBlur.h>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtStack/ZRCoreFilterBlur.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 
 #include "ZRCoreFilterParams.h"
 #include "ZRCoreNeighbourhoodOps.h"

@@ -1,4 +1,4 @@
-#include <ZRQtCore/ZRCoreFilterClippingMask.h>
+#include <ZRQtStack/ZRCoreFilterClippingMask.h>
 
 #include "ZRCoreRenderNodes.h"
 

@@ -1,5 +1,5 @@
-#include <ZRQtCore/ZRCoreFilterDetail.h>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtStack/ZRCoreFilterDetail.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 
 #include "ZRCoreDetailOps.h"
 #include "ZRCoreFilterParams.h"

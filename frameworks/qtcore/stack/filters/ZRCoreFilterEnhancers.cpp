@@ -1,7 +1,7 @@
-#include <ZRQtCore/ZRCoreFilterToneEnhancer.h>
+#include <ZRQtStack/ZRCoreFilterToneEnhancer.h>
 
-#include <ZRQtCore/ZRCoreImage.h>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtPixels/ZRCoreImage.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 
 #include "ZRCoreDevelopChain.h"
 #include "ZRCoreFilterParams.h"

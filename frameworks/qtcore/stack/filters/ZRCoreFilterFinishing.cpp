@@ -1,7 +1,7 @@
-#include <ZRQtCore/ZRCoreFilterFinishing.h>
+#include <ZRQtStack/ZRCoreFilterFinishing.h>
 
-#include <ZRQtCore/ZRCoreFilterAssets.h>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtStack/ZRCoreFilterAssets.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 
 #include "ZRCoreFilterParams.h"
 #include "ZRCoreNeighbourhoodOps.h"

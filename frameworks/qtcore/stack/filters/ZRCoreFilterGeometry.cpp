@@ -1,7 +1,7 @@
-#include <ZRQtCore/ZRCoreFilterGeometry.h>
+#include <ZRQtStack/ZRCoreFilterGeometry.h>
 
-#include <ZRQtCore/ZRCoreImage.h>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtPixels/ZRCoreImage.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 
 #include "ZRCoreRenderNodes.h"
 

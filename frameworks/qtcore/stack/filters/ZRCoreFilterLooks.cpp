@@ -1,7 +1,7 @@
-#include <ZRQtCore/ZRCoreFilterLooks.h>
+#include <ZRQtStack/ZRCoreFilterLooks.h>
 
-#include <ZRQtCore/ZRCoreImage.h>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtPixels/ZRCoreImage.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 
 #include "ZRCoreFilterParams.h"
 #include "ZRCoreLookOps.h"

@@ -1,6 +1,6 @@
-#include <ZRQtCore/ZRCoreFilterMatte.h>
+#include <ZRQtStack/ZRCoreFilterMatte.h>
 
-#include <ZRQtCore/ZRCoreImage.h>
+#include <ZRQtPixels/ZRCoreImage.h>
 
 #include "../render/ZRCoreMaskImages.h"
 

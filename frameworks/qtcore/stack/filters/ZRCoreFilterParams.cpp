@@ -1,7 +1,7 @@
 #include "ZRCoreFilterParams.h"
 
-#include <ZRQtCore/ZRCoreFilterMgr.h>
-#include <ZRQtCore/ZRCoreFilterParamInfo.h>
+#include <ZRQtStack/ZRCoreFilterMgr.h>
+#include <ZRQtStack/ZRCoreFilterParamInfo.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>

@@ -3,8 +3,8 @@
 // positions out on.
 #pragma once
 
-#include <ZRQtCore/ZRCoreFilter.h>
-#include <ZRQtCore/ZRCoreImage.h>
+#include <ZRQtStack/ZRCoreFilter.h>
+#include <ZRQtPixels/ZRCoreImage.h>
 
 #include <ZRCore/ZRImageTypes.h>
 

@@ -1,9 +1,9 @@
-#include <ZRQtCore/ZRCoreFilterRAWDecodeStage2.h>
+#include <ZRQtStack/ZRCoreFilterRAWDecodeStage2.h>
 
-#include <ZRQtCore/ZRCoreFilterParamInfo.h>
-#include <ZRQtCore/ZRCoreFilterToneEnhancer.h>
-#include <ZRQtCore/ZRCoreImage.h>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtStack/ZRCoreFilterParamInfo.h>
+#include <ZRQtStack/ZRCoreFilterToneEnhancer.h>
+#include <ZRQtPixels/ZRCoreImage.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 
 #include "ZRCoreColorTemperature.h"
 #include "ZRCoreDefringeOps.h"

@@ -1,4 +1,4 @@
-#include <ZRQtCore/ZRCoreFilterRadialGradientStroke.h>
+#include <ZRQtStack/ZRCoreFilterRadialGradientStroke.h>
 
 #include "../ZRCoreStackCF.h"
 #include "../render/ZRCoreMaskImages.h"

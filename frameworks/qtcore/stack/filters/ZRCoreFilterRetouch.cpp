@@ -2,10 +2,10 @@
 // effects engine's region kernels. A fill or blemish needs the whole hole and the photo
 // around it at once: the first tile that meets the hole computes the work area and keeps
 // it, later tiles paste their part (the result does not depend on the tile).
-#include <ZRQtCore/ZRCoreFilterRetouch.h>
+#include <ZRQtStack/ZRCoreFilterRetouch.h>
 
-#include <ZRQtCore/ZRCoreImage.h>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtPixels/ZRCoreImage.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 
 #include "../render/ZRCoreMaskImages.h"
 

@@ -1,6 +1,6 @@
-#include <ZRQtCore/ZRCoreFilterSpotColor.h>
+#include <ZRQtStack/ZRCoreFilterSpotColor.h>
 
-#include <ZRQtCore/ZRCoreImage.h>
+#include <ZRQtPixels/ZRCoreImage.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>

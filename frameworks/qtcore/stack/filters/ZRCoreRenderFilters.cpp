@@ -1,21 +1,21 @@
 #include "ZRCoreRenderFilters.h"
 
-#include <ZRQtCore/ZRCoreFilterBlackAndWhite.h>
-#include <ZRQtCore/ZRCoreFilterBlendingOptions.h>
-#include <ZRQtCore/ZRCoreFilterBlur.h>
-#include <ZRQtCore/ZRCoreFilterClippingMask.h>
-#include <ZRQtCore/ZRCoreFilterDetail.h>
-#include <ZRQtCore/ZRCoreFilterFilmGrain.h>
-#include <ZRQtCore/ZRCoreFilterFinishing.h>
-#include <ZRQtCore/ZRCoreFilterGeometry.h>
-#include <ZRQtCore/ZRCoreFilterLooks.h>
-#include <ZRQtCore/ZRCoreFilterMatte.h>
-#include <ZRQtCore/ZRCoreFilterMgr.h>
-#include <ZRQtCore/ZRCoreFilterRadialGradientStroke.h>
-#include <ZRQtCore/ZRCoreFilterRetouch.h>
-#include <ZRQtCore/ZRCoreFilterRAWDecodeStage2.h>
-#include <ZRQtCore/ZRCoreFilterSpotColor.h>
-#include <ZRQtCore/ZRCoreFilterToneEnhancer.h>
+#include <ZRQtStack/ZRCoreFilterBlackAndWhite.h>
+#include <ZRQtStack/ZRCoreFilterBlendingOptions.h>
+#include <ZRQtStack/ZRCoreFilterBlur.h>
+#include <ZRQtStack/ZRCoreFilterClippingMask.h>
+#include <ZRQtStack/ZRCoreFilterDetail.h>
+#include <ZRQtStack/ZRCoreFilterFilmGrain.h>
+#include <ZRQtStack/ZRCoreFilterFinishing.h>
+#include <ZRQtStack/ZRCoreFilterGeometry.h>
+#include <ZRQtStack/ZRCoreFilterLooks.h>
+#include <ZRQtStack/ZRCoreFilterMatte.h>
+#include <ZRQtStack/ZRCoreFilterMgr.h>
+#include <ZRQtStack/ZRCoreFilterRadialGradientStroke.h>
+#include <ZRQtStack/ZRCoreFilterRetouch.h>
+#include <ZRQtStack/ZRCoreFilterRAWDecodeStage2.h>
+#include <ZRQtStack/ZRCoreFilterSpotColor.h>
+#include <ZRQtStack/ZRCoreFilterToneEnhancer.h>
 
 namespace zrfilters {
 

@@ -7,8 +7,8 @@
 // extent (transparent black) m is 0.
 #pragma once
 
-#include <ZRQtCore/ZRCoreImage.h>
-#include <ZRQtCore/ZRCoreStackStroke.h>
+#include <ZRQtPixels/ZRCoreImage.h>
+#include <ZRQtStack/ZRCoreStackStroke.h>
 
 #include <ZRImaging/ZRImagingTypes.h>
 

@@ -1,14 +1,14 @@
 // The stack's side of rendering: base images at a magnification, and the whole stack as
 // one lazy image, bundle by bundle.
-#include <ZRQtCore/ZRCoreStackBundle.h>
-#include <ZRQtCore/ZRCoreStackCtrlr.h>
-#include <ZRQtCore/ZRCoreStackGroup.h>
-#include <ZRQtCore/ZRCoreStackImageParams.h>
-#include <ZRQtCore/ZRCoreStackItem.h>
-#include <ZRQtCore/ZRCoreStackMaskGroup.h>
-#include <ZRQtCore/ZRCoreStackMips.h>
-#include <ZRQtCore/ZRCoreStackModel.h>
-#include <ZRQtCore/ZRCoreImage.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackCtrlr.h>
+#include <ZRQtStack/ZRCoreStackGroup.h>
+#include <ZRQtStack/ZRCoreStackImageParams.h>
+#include <ZRQtStack/ZRCoreStackItem.h>
+#include <ZRQtStack/ZRCoreStackMaskGroup.h>
+#include <ZRQtPixels/ZRCoreStackMips.h>
+#include <ZRQtStack/ZRCoreStackModel.h>
+#include <ZRQtPixels/ZRCoreImage.h>
 
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRErrors.h>

@@ -2,17 +2,17 @@
 // its keys under their names; delegates prune what they leave out; an archive that is
 // corrupt or names classes the program does not know gives a code and leaves the stack as
 // it was; values out of range land on the range ends.
-#include <ZRQtCore/IZRCoreStackCreateArchiveDelegate.h>
-#include <ZRQtCore/IZRCoreStackLoadArchiveDelete.h>
-#include <ZRQtCore/ZRCoreStackCachedItem.h>
-#include <ZRQtCore/ZRCoreStackMaskBundleBrush.h>
-#include <ZRQtCore/ZRCoreStackMaskBundleBug.h>
-#include <ZRQtCore/ZRCoreStackMaskBundleColor.h>
-#include <ZRQtCore/ZRCoreStackMaskBundleInvert.h>
-#include <ZRQtCore/ZRCoreStackMaskBundleLuminosity.h>
-#include <ZRQtCore/ZRCoreStackMaskGroup.h>
-#include <ZRQtCore/ZRCoreStackModel.h>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtStack/IZRCoreStackCreateArchiveDelegate.h>
+#include <ZRQtStack/IZRCoreStackLoadArchiveDelete.h>
+#include <ZRQtStack/ZRCoreStackCachedItem.h>
+#include <ZRQtStack/ZRCoreStackMaskBundleBrush.h>
+#include <ZRQtStack/ZRCoreStackMaskBundleBug.h>
+#include <ZRQtStack/ZRCoreStackMaskBundleColor.h>
+#include <ZRQtStack/ZRCoreStackMaskBundleInvert.h>
+#include <ZRQtStack/ZRCoreStackMaskBundleLuminosity.h>
+#include <ZRQtStack/ZRCoreStackMaskGroup.h>
+#include <ZRQtStack/ZRCoreStackModel.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 
 #include "StackTestSupport.h"
 

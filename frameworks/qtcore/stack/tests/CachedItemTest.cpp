@@ -2,16 +2,16 @@
 // cache folder whatever the two texts hold; stored bytes and pixels come back whole; a
 // file that is not one whole stored image means "compute again"; pixels of a preview never
 // serve a larger render; stored pixels turn with the photo and outlive the stack.
-#include <ZRQtCore/ZRCoreStackBundle.h>
-#include <ZRQtCore/ZRCoreStackCachedItem.h>
-#include <ZRQtCore/ZRCoreStackCachedItemGroup.h>
-#include <ZRQtCore/ZRCoreStackCtrlr.h>
-#include <ZRQtCore/ZRCoreStackGeometry.h>
-#include <ZRQtCore/ZRCoreStackGroup.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackCachedItem.h>
+#include <ZRQtStack/ZRCoreStackCachedItemGroup.h>
+#include <ZRQtStack/ZRCoreStackCtrlr.h>
+#include <ZRQtStack/ZRCoreStackGeometry.h>
+#include <ZRQtStack/ZRCoreStackGroup.h>
 
 #include "RenderTestSupport.h"
 
-#include <ZRQtCore/ZRCoreFilterRadialGradientStroke.h>
+#include <ZRQtStack/ZRCoreFilterRadialGradientStroke.h>
 
 #include <QDir>
 #include <QFile>

@@ -1,14 +1,14 @@
 // The undo commands as panes, tools and the filter tester drive them: the bundle-change
 // protocol (record the old state, write, record the new state in either order, set the
 // applied flag, push), the structural commands, and commands dropped before their push.
-#include <ZRQtCore/ZRCoreStackCmdBundleChange.h>
-#include <ZRQtCore/ZRCoreStackCmdBundleDelete.h>
-#include <ZRQtCore/ZRCoreStackCmdBundleInsert.h>
-#include <ZRQtCore/ZRCoreStackCmdBundleMove.h>
-#include <ZRQtCore/ZRCoreStackCmdBundleReset.h>
-#include <ZRQtCore/ZRCoreStackMaskBundleBrush.h>
-#include <ZRQtCore/ZRCoreStackMaskGroup.h>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtStack/ZRCoreStackCmdBundleChange.h>
+#include <ZRQtStack/ZRCoreStackCmdBundleDelete.h>
+#include <ZRQtStack/ZRCoreStackCmdBundleInsert.h>
+#include <ZRQtStack/ZRCoreStackCmdBundleMove.h>
+#include <ZRQtStack/ZRCoreStackCmdBundleReset.h>
+#include <ZRQtStack/ZRCoreStackMaskBundleBrush.h>
+#include <ZRQtStack/ZRCoreStackMaskGroup.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 
 #include "StackTestSupport.h"
 

@@ -7,7 +7,7 @@
 
 #include <ZRTestPaths.h>
 
-#include <ZRQtCore/ZRCoreFilterMgr.h>
+#include <ZRQtStack/ZRCoreFilterMgr.h>
 
 #include <QDir>
 #include <QFile>

@@ -6,7 +6,7 @@
 // shipped maps there (or run it on their map constants from their own tests).
 #pragma once
 
-#include <ZRQtCore/ZRCoreFilterMgr.h>
+#include <ZRQtStack/ZRCoreFilterMgr.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>

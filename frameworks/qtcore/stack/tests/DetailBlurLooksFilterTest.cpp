@@ -4,11 +4,11 @@
 // border names from outside, the blends their mode menus name, and hostile radii.
 #include "RenderTestSupport.h"
 
-#include <ZRQtCore/ZRCoreFilterAssets.h>
-#include <ZRQtCore/ZRCoreFilterBlur.h>
-#include <ZRQtCore/ZRCoreFilterDetail.h>
-#include <ZRQtCore/ZRCoreFilterFinishing.h>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtStack/ZRCoreFilterAssets.h>
+#include <ZRQtStack/ZRCoreFilterBlur.h>
+#include <ZRQtStack/ZRCoreFilterDetail.h>
+#include <ZRQtStack/ZRCoreFilterFinishing.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 
 #include <ZREffects/ZREffectsBlur.h>
 #include <ZREffects/ZREffectsColor.h>

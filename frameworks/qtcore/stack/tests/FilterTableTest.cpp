@@ -1,9 +1,9 @@
 // The filter parameter table: the shipped table reads, its rules hold for every entry,
 // tables that break a rule are refused whole, and the descriptions panes and the filter
 // tester read carry what they need.
-#include <ZRQtCore/ZRCoreFilter.h>
-#include <ZRQtCore/ZRCoreFilterMgr.h>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtStack/ZRCoreFilter.h>
+#include <ZRQtStack/ZRCoreFilterMgr.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 
 #include "StackTestSupport.h"
 

@@ -1,8 +1,8 @@
 // Listeners hear of changes on the main thread: a change made on a worker is posted there
 // (with the controller kept alive until it arrives), one made on the main thread arrives
 // at once.
-#include <ZRQtCore/ZRCoreStackChangeMsg.h>
-#include <ZRQtCore/ZRCoreStackListener.h>
+#include <ZRQtStack/ZRCoreStackChangeMsg.h>
+#include <ZRQtStack/ZRCoreStackListener.h>
 
 #include "StackTestSupport.h"
 

@@ -1,8 +1,8 @@
 // Live updates: the writes of one gesture between beginLiveUpdate and endLiveUpdate make
 // no undo step of their own; end tells whether a value changed; the gesture's one command
 // undoes all of it.
-#include <ZRQtCore/ZRCoreStackCmdBundleChange.h>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtStack/ZRCoreStackCmdBundleChange.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 
 #include "StackTestSupport.h"
 

@@ -7,8 +7,8 @@
 
 #include "LumexTestDng.h"
 
-#include <ZRQtCore/ZRCoreFilterRAWDecodeStage2.h>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtStack/ZRCoreFilterRAWDecodeStage2.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 
 #include <ZRDocument/ZRDoc.h>
 #include <ZRDocument/ZRDocRawData.h>

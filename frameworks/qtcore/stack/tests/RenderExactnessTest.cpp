@@ -12,7 +12,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 
 namespace {
 

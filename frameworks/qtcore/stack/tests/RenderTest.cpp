@@ -3,11 +3,11 @@
 // photos.
 #include "RenderTestSupport.h"
 
-#include <ZRQtCore/ZRCoreFilterClippingMask.h>
-#include <ZRQtCore/ZRCoreFilterGeometry.h>
-#include <ZRQtCore/ZRCoreFilterRAWDecodeStage2.h>
-#include <ZRQtCore/ZRCoreFilterSpotColor.h>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtStack/ZRCoreFilterClippingMask.h>
+#include <ZRQtStack/ZRCoreFilterGeometry.h>
+#include <ZRQtStack/ZRCoreFilterRAWDecodeStage2.h>
+#include <ZRQtStack/ZRCoreFilterSpotColor.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 
 #include <ZRCore/CBaseProgress.h>
 #include <ZRCore/ZRErrors.h>

@@ -2,10 +2,10 @@
 // registry, renders into float or 16-bit pixels.
 #pragma once
 
-#include <ZRQtCore/ZRCoreContext.h>
-#include <ZRQtCore/ZRCoreFilter.h>
-#include <ZRQtCore/ZRCoreFilterMgr.h>
-#include <ZRQtCore/ZRCoreImage.h>
+#include <ZRQtPixels/ZRCoreContext.h>
+#include <ZRQtStack/ZRCoreFilter.h>
+#include <ZRQtStack/ZRCoreFilterMgr.h>
+#include <ZRQtPixels/ZRCoreImage.h>
 
 #include <ZREffects/ZREffectsKernels.h>
 

@@ -4,9 +4,9 @@
 // renders that do not depend on tiles or threads.
 #include "RenderTestSupport.h"
 
-#include <ZRQtCore/ZRCoreFilterRadialGradientStroke.h>
-#include <ZRQtCore/ZRCoreFilterRetouch.h>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtStack/ZRCoreFilterRadialGradientStroke.h>
+#include <ZRQtStack/ZRCoreFilterRetouch.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 
 #include <ZREffects/ZREffectsRetouch.h>
 

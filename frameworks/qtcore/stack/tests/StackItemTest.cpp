@@ -1,10 +1,10 @@
 // Writes through a stack item: they take effect at once, report whether the value changed,
 // stay inside the filter parameter table and reach the bundle's undo snapshot without
 // making an undo step or a structural change.
-#include <ZRQtCore/ZRCoreStackChangeMsg.h>
-#include <ZRQtCore/ZRCoreStackCmdBundleChange.h>
-#include <ZRQtCore/ZRCoreStackListener.h>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtStack/ZRCoreStackChangeMsg.h>
+#include <ZRQtStack/ZRCoreStackCmdBundleChange.h>
+#include <ZRQtStack/ZRCoreStackListener.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 
 #include "StackTestSupport.h"
 

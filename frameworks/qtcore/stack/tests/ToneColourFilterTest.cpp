@@ -4,16 +4,16 @@
 // names from outside, and grain that does not depend on tiles or threads.
 #include "RenderTestSupport.h"
 
-#include <ZRQtCore/ZRCoreFilterBlackAndWhite.h>
-#include <ZRQtCore/ZRCoreFilterBlendingOptions.h>
-#include <ZRQtCore/ZRCoreFilterFilmGrain.h>
-#include <ZRQtCore/ZRCoreFilterLooks.h>
-#include <ZRQtCore/ZRCoreFilterToneEnhancer.h>
-#include <ZRQtCore/ZRCoreStackBundle.h>
-#include <ZRQtCore/ZRCoreStackCtrlr.h>
-#include <ZRQtCore/ZRCoreStackImageParams.h>
-#include <ZRQtCore/ZRCoreStackItem.h>
-#include <ZRQtCore/ZRFilterParameterKeys.h>
+#include <ZRQtStack/ZRCoreFilterBlackAndWhite.h>
+#include <ZRQtStack/ZRCoreFilterBlendingOptions.h>
+#include <ZRQtStack/ZRCoreFilterFilmGrain.h>
+#include <ZRQtStack/ZRCoreFilterLooks.h>
+#include <ZRQtStack/ZRCoreFilterToneEnhancer.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackCtrlr.h>
+#include <ZRQtStack/ZRCoreStackImageParams.h>
+#include <ZRQtStack/ZRCoreStackItem.h>
+#include <ZRQtStack/ZRFilterParameterKeys.h>
 
 #include <ZREffects/ZREffects.h>
 #include <ZREffects/ZREffectsColor.h>

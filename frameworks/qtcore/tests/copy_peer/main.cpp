@@ -1,8 +1,8 @@
 // Copies one item with the program's copy (ZRQtPathUtils::copyFile: a hidden temporary
 // beside the destination, renamed into place) and exits with its result: a process for the
 // tests to kill while its copy runs.
-#include <ZRQtCore/ZRQtPath.h>
-#include <ZRQtCore/ZRQtPathUtils.h>
+#include <ZRQtBase/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPathUtils.h>
 
 #include <QFileInfo>
 #include <QString>

@@ -2,8 +2,8 @@
 // cursor, panning limits and the visible region.
 #include "ViewTestSupport.h"
 
-#include <ZRQtCore/ZRCoreViewLayer.h>
-#include <ZRQtCore/ZRCoreViewZoomStopMgr.h>
+#include <ZRQtView/ZRCoreViewLayer.h>
+#include <ZRQtView/ZRCoreViewZoomStopMgr.h>
 
 #include <QSignalSpy>
 

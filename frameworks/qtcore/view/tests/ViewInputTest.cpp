@@ -2,8 +2,8 @@
 // tool layers taking mouse events.
 #include "ViewTestSupport.h"
 
-#include <ZRQtCore/ZRCoreView.h>
-#include <ZRQtCore/ZRCoreViewLayer.h>
+#include <ZRQtView/ZRCoreView.h>
+#include <ZRQtView/ZRCoreViewLayer.h>
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,14 +1,14 @@
 // The tool overlays, the navigator's region and the frame drawn into a picture.
 #include "ViewTestSupport.h"
 
-#include <ZRQtCore/ZRCoreContext.h>
-#include <ZRQtCore/ZRCoreImageBuilder.h>
-#include <ZRQtCore/ZRCoreViewControllerNav.h>
-#include <ZRQtCore/ZRCoreViewCropLayer.h>
-#include <ZRQtCore/ZRCoreViewOverlayMaskBug.h>
-#include <ZRQtCore/ZRCoreViewOverlayRoundBrush.h>
-#include <ZRQtCore/ZRCoreStackBundle.h>
-#include <ZRQtCore/ZRCoreStackMaskGroup.h>
+#include <ZRQtPixels/ZRCoreContext.h>
+#include <ZRQtView/ZRCoreImageBuilder.h>
+#include <ZRQtView/ZRCoreViewControllerNav.h>
+#include <ZRQtView/ZRCoreViewCropLayer.h>
+#include <ZRQtView/ZRCoreViewOverlayMaskBug.h>
+#include <ZRQtView/ZRCoreViewOverlayRoundBrush.h>
+#include <ZRQtStack/ZRCoreStackBundle.h>
+#include <ZRQtStack/ZRCoreStackMaskGroup.h>
 
 #include <ZREffects/ZREffectsKernels.h>
 

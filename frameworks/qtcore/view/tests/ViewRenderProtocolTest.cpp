@@ -2,11 +2,11 @@
 // dropped; what each mode asks of the provider and shows; pictures of a real stack.
 #include "ViewTestSupport.h"
 
-#include <ZRQtCore/ZRCoreContext.h>
-#include <ZRQtCore/ZRCoreStackCtrlr.h>
-#include <ZRQtCore/ZRCoreViewLayer.h>
-#include <ZRQtCore/ZRCoreViewRender.h>
-#include <ZRQtCore/ZRCoreViewUpdateInfo.h>
+#include <ZRQtPixels/ZRCoreContext.h>
+#include <ZRQtStack/ZRCoreStackCtrlr.h>
+#include <ZRQtView/ZRCoreViewLayer.h>
+#include <ZRQtView/ZRCoreViewRender.h>
+#include <ZRQtView/ZRCoreViewUpdateInfo.h>
 
 #include <ZREffects/ZREffectsKernels.h>
 

@@ -3,10 +3,10 @@
 // wait on the event loop.
 #pragma once
 
-#include <ZRQtCore/ZRCoreImage.h>
-#include <ZRQtCore/ZRCoreStackImageParams.h>
-#include <ZRQtCore/ZRCoreViewController.h>
-#include <ZRQtCore/ZRCoreViewDataProvider.h>
+#include <ZRQtPixels/ZRCoreImage.h>
+#include <ZRQtStack/ZRCoreStackImageParams.h>
+#include <ZRQtView/ZRCoreViewController.h>
+#include <ZRQtStack/ZRCoreViewDataProvider.h>
 
 #include <ZRCore/ZRErrors.h>
 

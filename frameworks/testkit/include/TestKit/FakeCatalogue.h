@@ -14,7 +14,7 @@
 // items.
 #pragma once
 
-#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtExplore/ZRExploreService.h>
 
 #include <QHash>
 #include <QMap>

@@ -14,7 +14,7 @@
 // records; messages are posted outside it.
 #pragma once
 
-#include <ZRQtCore/ZRNDService.h>
+#include <ZRQtNd/ZRNDService.h>
 
 #include <QMap>
 #include <QStringList>

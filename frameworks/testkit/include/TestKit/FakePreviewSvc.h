@@ -13,7 +13,7 @@
 // state; completions and listeners are called without it.
 #pragma once
 
-#include <ZRQtCore/ZRPreviewSvc.h>
+#include <ZRQtPreview/ZRPreviewSvc.h>
 
 #include <QHash>
 #include <QList>

@@ -13,7 +13,7 @@
 #include <ZRWidgets/MavrelBrowserCellStyle.h>
 #include <ZRWidgets/ZRWidgetsExport.h>
 
-#include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtExplore/ZRExploreKey.h>
 
 #include <QColor>
 #include <QGraphicsWidget>

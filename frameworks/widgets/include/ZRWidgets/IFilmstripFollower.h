@@ -4,7 +4,7 @@
 
 #include <ZRWidgets/ZRWidgetsExport.h>
 
-#include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtExplore/ZRExploreKey.h>
 
 class ZRWIDGETS_EXPORT IFilmstripFollower {
  public:

@@ -6,8 +6,8 @@
 #include <ZRWidgets/ZRWidgetsExport.h>
 
 #include <ZRCore/CBaseCore.h>
-#include <ZRQtCore/ZRExploreKey.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtExplore/ZRExploreKey.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <QImage>
 #include <QList>

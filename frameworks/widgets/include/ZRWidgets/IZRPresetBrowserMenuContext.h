@@ -9,7 +9,7 @@
 #include <ZRWidgets/ZRWidgetsExport.h>
 
 #include <ZRCore/CBaseCore.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <QString>
 

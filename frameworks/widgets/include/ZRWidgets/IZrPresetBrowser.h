@@ -10,7 +10,7 @@
 
 #include <ZRWidgets/ZRWidgetsExport.h>
 
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <functional>
 #include <string>

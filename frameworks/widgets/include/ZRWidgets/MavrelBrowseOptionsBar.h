@@ -9,7 +9,7 @@
 #include <ZRWidgets/MavrelToolOptionsBar.h>
 #include <ZRWidgets/ZRWidgetsExport.h>
 
-#include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtExplore/ZRExploreKey.h>
 
 #include <QList>
 #include <QPair>

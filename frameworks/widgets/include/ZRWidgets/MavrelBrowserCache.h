@@ -29,7 +29,7 @@
 
 #include <ZRCore/CBaseCore.h>
 #include <ZRCore/ZRImageTypes.h>
-#include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtExplore/ZRExploreKey.h>
 
 #include <QImage>
 #include <QList>

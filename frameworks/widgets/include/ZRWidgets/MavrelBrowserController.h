@@ -37,9 +37,9 @@
 #include <ZRWidgets/ZRWidgetsExport.h>
 
 #include <ZRCore/CBaseCore.h>
-#include <ZRQtCore/ZRExploreKey.h>
-#include <ZRQtCore/ZRQtPath.h>
-#include <ZRQtCore/ZRQtPathFilter.h>
+#include <ZRQtExplore/ZRExploreKey.h>
+#include <ZRQtBase/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPathFilter.h>
 
 #include <QHash>
 #include <QList>

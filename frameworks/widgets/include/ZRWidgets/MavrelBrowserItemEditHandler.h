@@ -9,7 +9,7 @@
 #include <ZRWidgets/ZRWidgetsExport.h>
 
 #include <ZRCore/CBaseCore.h>
-#include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtExplore/ZRExploreKey.h>
 
 #include <QList>
 

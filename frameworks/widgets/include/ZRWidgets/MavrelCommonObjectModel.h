@@ -14,10 +14,10 @@
 
 #include <ZRWidgets/ZRWidgetsExport.h>
 
-#include <ZRQtCore/ZRExploreKey.h>
-#include <ZRQtCore/ZRExploreSortParams.h>
-#include <ZRQtCore/ZRExploreTypes.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtExplore/ZRExploreKey.h>
+#include <ZRQtExplore/ZRExploreSortParams.h>
+#include <ZRQtExplore/ZRExploreTypes.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <QHash>
 #include <QImage>

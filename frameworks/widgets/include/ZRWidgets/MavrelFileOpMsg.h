@@ -7,7 +7,7 @@
 
 #include <ZRWidgets/ZRWidgetsExport.h>
 
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <QList>
 #include <QMetaType>

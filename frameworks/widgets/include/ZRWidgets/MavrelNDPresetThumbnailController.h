@@ -25,7 +25,7 @@
 
 #include <ZRCore/CColorProfileTypes.h>
 #include <ZRCore/ZRImageTypes.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <QHash>
 #include <QImage>

@@ -16,7 +16,7 @@
 #include <ZRWidgets/MavrelCommonObjectModel.h>
 #include <ZRWidgets/ZRWidgetsExport.h>
 
-#include <ZRQtCore/ZRNDService.h>
+#include <ZRQtNd/ZRNDService.h>
 
 #include <QHash>
 #include <QList>

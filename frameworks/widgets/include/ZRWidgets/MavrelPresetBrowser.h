@@ -10,8 +10,8 @@
 #include <ZRWidgets/IZrPresetBrowser.h>
 #include <ZRWidgets/ZRWidgetsExport.h>
 
-#include <ZRQtCore/ZRExploreKey.h>
-#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtExplore/ZRExploreKey.h>
+#include <ZRQtBase/ZRQtPath.h>
 
 #include <QList>
 #include <QPoint>

@@ -13,7 +13,7 @@
 
 #include <ZRWidgets/MavrelImagingWidget.h>
 
-#include <ZRQtCore/ZRQtImageRefMsg.h>
+#include <ZRQtBase/ZRQtImageRefMsg.h>
 
 class QEvent;
 class QKeyEvent;

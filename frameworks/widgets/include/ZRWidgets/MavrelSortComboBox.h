@@ -5,7 +5,7 @@
 
 #include <ZRWidgets/ZRWidgetsExport.h>
 
-#include <ZRQtCore/ZRExploreSortParams.h>
+#include <ZRQtExplore/ZRExploreSortParams.h>
 
 #include <QWidget>
 

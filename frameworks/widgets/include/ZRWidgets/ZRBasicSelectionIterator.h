@@ -13,7 +13,7 @@
 #include <ZRWidgets/ZRSelectionKeyStatePair.h>
 #include <ZRWidgets/ZRWidgetsExport.h>
 
-#include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtExplore/ZRExploreKey.h>
 
 #include <QList>
 

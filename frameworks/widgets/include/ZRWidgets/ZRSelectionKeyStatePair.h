@@ -5,7 +5,7 @@
 
 #include <ZRWidgets/EZRSelectionState.h>
 
-#include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtExplore/ZRExploreKey.h>
 
 #include <QList>
 #include <QMetaType>

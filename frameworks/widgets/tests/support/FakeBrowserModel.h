@@ -20,7 +20,7 @@
 #include <QSet>
 #include <QStringList>
 
-#include <ZRQtCore/ZRQtPathFilter.h>
+#include <ZRQtBase/ZRQtPathFilter.h>
 
 namespace widgetstest {
 

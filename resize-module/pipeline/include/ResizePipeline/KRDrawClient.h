@@ -22,7 +22,7 @@
 #include <ZRCore/CBaseCore.h>
 #include <ZRCore/ZRGeometry.h>
 
-#include <ZRQtCore/ZRQtJob.h>
+#include <ZRQtBase/ZRQtJob.h>
 
 #include <cstdint>
 

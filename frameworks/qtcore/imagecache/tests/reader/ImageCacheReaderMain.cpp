@@ -2,7 +2,7 @@
 // prints what the index lists (dumpToString) and then, for each picture it lists, whether
 // it reads back at its size ("read <path> <kind> <variant> <width>x<height>").
 //   imagecache_reader <index file> <cache folder>
-#include <ZRQtCore/ZRImageCacheMgr.h>
+#include <ZRQtPreview/ZRImageCacheMgr.h>
 
 #include <ZRCore/ZRImage.h>
 

@@ -8,14 +8,14 @@
 //     a photo (the file, else a made-up scene) at fit in a 640 x 480 window, with a round
 //     brush outline over it; OUTPUT is what the screen shows of the window.
 // Exits 0 when the files were written.
-#include <ZRQtCore/ZRCoreContext.h>
-#include <ZRQtCore/ZRCoreImage.h>
-#include <ZRQtCore/ZRCoreStackCtrlr.h>
-#include <ZRQtCore/ZRCoreStackImageParams.h>
-#include <ZRQtCore/ZRCoreView.h>
-#include <ZRQtCore/ZRCoreViewController.h>
-#include <ZRQtCore/ZRCoreViewOverlayRoundBrush.h>
-#include <ZRQtCore/ZRCoreViewRender.h>
+#include <ZRQtPixels/ZRCoreContext.h>
+#include <ZRQtPixels/ZRCoreImage.h>
+#include <ZRQtStack/ZRCoreStackCtrlr.h>
+#include <ZRQtStack/ZRCoreStackImageParams.h>
+#include <ZRQtView/ZRCoreView.h>
+#include <ZRQtView/ZRCoreViewController.h>
+#include <ZRQtView/ZRCoreViewOverlayRoundBrush.h>
+#include <ZRQtView/ZRCoreViewRender.h>
 
 #include <ZREffects/ZREffectsKernels.h>
 
