@@ -178,6 +178,10 @@ class CheckLayersTest(unittest.TestCase):
             "frameworks/qtcore/stack/ZRCoreFilter.cpp": "#include <ZRQtPixels/ZRCoreImage.h>\n",
             "frameworks/qtcore/stack/CMakeLists.txt": "add_library(ZRQtStack SHARED a.cpp)\n"
                                                       "target_link_libraries(ZRQtStack PUBLIC ZRQtPixels)\n",
+            # A header the build makes, included from its own service and from above it.
+            "frameworks/qtcore/stack/filters/ZRCoreFilterBlur.cpp": "#include <ZRQtStack/ZRFilterParameterKeys.h>\n",
+            "frameworks/qtcore/view/ZRCoreView.cpp": "#include <ZRQtStack/ZRFilterParameterKeys.h>\n",
+            "app/documents/KLDoc.cpp": "#include <ZRQtStack/ZRFilterParameterKeys.h>\n",
         })
         self.assertEqual(code, 0, out)
 
@@ -238,6 +242,23 @@ class CheckLayersTest(unittest.TestCase):
              "(sub-floor 2 of qtcore's services) from frameworks/qtcore/base (sub-floor 1)"),
             ("a folder of qtcore without a service", {"frameworks/qtcore/newservice/N.cpp": "int n;\n"},
              "frameworks/qtcore/newservice: a folder of qtcore without a service"),
+            ("a service's headers under another service's prefix", {
+                 "frameworks/qtcore/explore/include/ZRQtStack/ZRExploreKey.h": "#pragma once\n"},
+             "frameworks/qtcore/explore/include/ZRQtStack: public headers of qtcore's service explore under the "
+             "prefix ZRQtStack/ (its prefix is ZRQtExplore/"),
+            ("a second folder's headers under a prefix named after the folder", {
+                 "frameworks/qtcore/imagecache/include/ZRQtImageCache/ZRImageCacheMgr.h": "#pragma once\n"},
+             "frameworks/qtcore/imagecache/include/ZRQtImageCache: public headers of qtcore's service preview under "
+             "the prefix ZRQtImageCache/ (its prefix is ZRQtPreview/"),
+            ("an include under a prefix of no service", {
+                 "app/documents/KLDoc.cpp": "// x\n#include <ZRQtImageCache/ZRImageCacheMgr.h>\n"},
+             "app/documents/KLDoc.cpp:2: #include <ZRQtImageCache/ZRImageCacheMgr.h> names ZRQtImageCache/, the "
+             "include prefix of no service of qtcore"),
+            ("the pixel library includes the header the build makes for the stack", {
+                 "frameworks/qtcore/pixels/render/ZRCoreRender.cpp": "#include <ZRQtStack/ZRFilterParameterKeys.h>\n"},
+             "frameworks/qtcore/pixels/render/ZRCoreRender.cpp:1: #include <ZRQtStack/ZRFilterParameterKeys.h> "
+             "(made by the build in frameworks/qtcore/stack/include/ZRQtStack/ZRFilterParameterKeys.h) reaches "
+             "frameworks/qtcore/stack (sub-floor 3 of qtcore's services) from frameworks/qtcore/pixels (sub-floor 2)"),
         ]
         for name, extra, expected in cases:
             with self.subTest(name):
