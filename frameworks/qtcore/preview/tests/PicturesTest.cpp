@@ -71,6 +71,16 @@ class Pictures : public ::testing::Test {
     mService = ZRPreviewSvc::createService(config);
     mService->addListener(&mListener);
   }
+  // After a restart of the service, a preview of `path` fitted to `box` from the disk cache
+  // of `cache`: it must come from that cache, not from a decode.
+  void askAfterRestart(const QString& path, ZRSize box, ZRImageCacheParams* cache, ZRPreviewSvcInfo& answered) {
+    restartService();
+    Ref<ZRPreviewSvcParams> again(request(path, kPreviewSvcKindPreview, box));
+    again->setDiskCacheParams(cache);
+    ASSERT_TRUE(make(again, answered));
+    ASSERT_EQ(0, answered.error());
+    EXPECT_TRUE(answered.runnable()->fromDiskCache());
+  }
   // Parameters of a disk cache named `name` in the test's folder, with thumbnails and
   // previews of 256 pixels.
   ZRImageCacheParams* cacheParams(const QString& name) const {
@@ -516,13 +526,8 @@ TEST_F(Pictures, TheDiskCacheAnswersWhatWasMadeBefore) {
   ASSERT_EQ(0, made.error());
   EXPECT_EQ(1, mDecoder->decodes);
 
-  restartService();
-  Ref<ZRPreviewSvcParams> second(request(path, kPreviewSvcKindPreview, {200, 200}));
-  second->setDiskCacheParams(fastBrowse);
   ZRPreviewSvcInfo answered;
-  ASSERT_TRUE(make(second, answered));
-  ASSERT_EQ(0, answered.error());
-  EXPECT_TRUE(answered.runnable()->fromDiskCache());
+  ASSERT_NO_FATAL_FAILURE(askAfterRestart(path, ZRSize{200, 200}, fastBrowse, answered));
   EXPECT_EQ(1, mDecoder->decodes);
   __ZRImage* picture = previewOf(answered);
   ASSERT_NE(nullptr, picture);
@@ -573,13 +578,8 @@ TEST_F(Pictures, APhotoInAWiderSpaceKeepsItsProfileInMemoryAndOnDisk) {
     ZRImageRelease(kept);
   }
 
-  restartService();
-  Ref<ZRPreviewSvcParams> second(request(path, kPreviewSvcKindPreview, {200, 200}));
-  second->setDiskCacheParams(fastBrowse);
   ZRPreviewSvcInfo answered;
-  ASSERT_TRUE(make(second, answered));
-  ASSERT_EQ(0, answered.error());
-  EXPECT_TRUE(answered.runnable()->fromDiskCache());
+  ASSERT_NO_FATAL_FAILURE(askAfterRestart(path, ZRSize{200, 200}, fastBrowse, answered));
   __ZRImage* picture = previewOf(answered);
   ASSERT_NE(nullptr, picture);
   EXPECT_EQ(icc, ZRQtDisplayPicture::iccOf(ZRImageGetColorProfile(picture))) << "from the disk cache";
@@ -606,13 +606,8 @@ TEST_F(Pictures, APictureFromMemoryReachesADiskCacheThatLacksIt) {
   EXPECT_TRUE(remembered.runnable()->fromMemoryCache());
   EXPECT_EQ(1, mDecoder->decodes);
 
-  restartService();
-  Ref<ZRPreviewSvcParams> again(request(path, kPreviewSvcKindPreview, {256, 256}));
-  again->setDiskCacheParams(watched);
   ZRPreviewSvcInfo answered;
-  ASSERT_TRUE(make(again, answered));
-  ASSERT_EQ(0, answered.error());
-  EXPECT_TRUE(answered.runnable()->fromDiskCache());
+  ASSERT_NO_FATAL_FAILURE(askAfterRestart(path, ZRSize{256, 256}, watched, answered));
   EXPECT_EQ(1, mDecoder->decodes);
   EXPECT_EQ((std::vector<std::string>{"red", "green", "blue", "white"}), corners(previewOf(answered)));
 }
