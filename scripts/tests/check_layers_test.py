@@ -482,6 +482,12 @@ class GlobalCallBudgetsTest(unittest.TestCase):
                                       "// KLSettings::sharedInstance() in a comment\n"
                                       "QWidget* p = KLAppWindow::dialogParent();\n",
         "app/documents/KLDocMgr.h": "#pragma once\nclass KLDocMgr {\n  static KLDocMgr* sharedInstance();\n};\n",
+        # a context made from nothing is a call, in an expression or as a local; a member the
+        # constructor fills, a context handed over and the type's own default are not
+        "app/documents/KLDocJob.cpp": "void j(const KLAppContext& handed) {\n  KLDocJob a(KLAppContext());\n"
+                                      "  const KLAppContext made;\n  KLAppContext copy = handed;\n}\n",
+        "app/documents/KLDocJob.h": "#pragma once\nclass KLDocJob {\n  const KLAppContext mContext;\n};\n",
+        "app/settings/KLAppContext.h": "class KLAppContext {\n public:\n  KLAppContext() = default;\n};\n",
         # tests, benchmarks and fuzz targets have no budget
         "app/documents/tests/DocTest.cpp": "void t() { KLDocMgr::sharedInstance(); }\n",
         "bench/b2.cpp": "void b() { KLDocMgr::sharedInstance(); }\n",
@@ -491,16 +497,16 @@ class GlobalCallBudgetsTest(unittest.TestCase):
         return {self.GLOBALS: "# may only shrink\n" + "".join(line + "\n" for line in lines)}
 
     def test_a_folder_at_its_budget_passes_and_counts_only_calls_outside_tests(self):
-        code, out = run_on({**self.CALLS, **self.budgets("app/documents 3")})
+        code, out = run_on({**self.CALLS, **self.budgets("app/documents 5")})
         self.assertEqual(code, 0, out)
-        self.assertIn("3 global calls, each folder inside its budget", out)
+        self.assertIn("5 global calls, each folder inside its budget", out)
 
     def test_a_folder_over_or_under_its_budget_or_without_one_fails(self):
         cases = [
-            ("over", "app/documents 2", "app/documents: 3 calls to sharedInstance() or KLAppWindow's statics, "
-                                        "over its budget of 2"),
-            ("under", "app/documents 4", "app/documents: 3 calls now, under its budget of 4; lower it"),
-            ("none", "app/layers 1", "app/documents: 3 calls to sharedInstance() or KLAppWindow's statics, "
+            ("over", "app/documents 4", "app/documents: 5 global calls (sharedInstance(), KLAppWindow's statics, contexts made from nothing), "
+                                        "over its budget of 4"),
+            ("under", "app/documents 6", "app/documents: 5 calls now, under its budget of 6; lower it"),
+            ("none", "app/layers 1", "app/documents: 5 global calls (sharedInstance(), KLAppWindow's statics, contexts made from nothing), "
                                      "over its budget of 0"),
             ("a line that does not read", "app/documents three", "not a line"),
         ]
@@ -511,10 +517,10 @@ class GlobalCallBudgetsTest(unittest.TestCase):
                 self.assertIn(expected, out)
 
     def test_write_known_lowers_budgets_and_never_raises_one(self):
-        with tree({**self.CALLS, **self.budgets("app/documents 5", "app/layers 1")}) as root:
+        with tree({**self.CALLS, **self.budgets("app/documents 7", "app/layers 1")}) as root:
             code, out = check(root, "--write-known")
             self.assertEqual(code, 0, out)
-            self.assertIn("app/documents 3\n", read(root, self.GLOBALS))
+            self.assertIn("app/documents 5\n", read(root, self.GLOBALS))
             self.assertNotIn("app/layers", read(root, self.GLOBALS))
             self.assertEqual(check(root)[0], 0)
             with open(os.path.join(root, "app/documents/KLDocMgr2.cpp"), "w") as f:
@@ -522,7 +528,7 @@ class GlobalCallBudgetsTest(unittest.TestCase):
             code, out = check(root, "--write-known")
             self.assertEqual(code, 1, out)
             self.assertIn("the budget is not raised", out)
-            self.assertIn("app/documents 3\n", read(root, self.GLOBALS))
+            self.assertIn("app/documents 5\n", read(root, self.GLOBALS))
 
 
 if __name__ == "__main__":
