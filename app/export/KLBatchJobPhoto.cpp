@@ -123,7 +123,7 @@ int32_t KLBatchJob::openPhotoFile(const ZRQtPath& path, bool applySavedSettings,
   if (ZRDocGetCompositeImage(native)) {
     result = createLayeredCompositeDocForApply(native, doc);
   } else {
-    doc = new KLDoc();
+    doc = new KLDoc(mContext);
     result = doc->loadNativeDoc(native, kKLDocLoadFile, 0, kHBXPreviewerNone, false);
     if (result != 0) {
       doc->Release();
@@ -166,7 +166,7 @@ int32_t KLBatchJob::createDocFromImage(__ZRImage* image, __ZRColorProfile* profi
   }
   ZRImageRelease(pixels);
   if (result == 0) {
-    doc = new KLDoc();
+    doc = new KLDoc(mContext);
     result = doc->loadNativeDoc(native, kKLDocLoadFile, 0, kHBXPreviewerNone, false);
     if (result != 0) {
       doc->Release();

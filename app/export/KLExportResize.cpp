@@ -318,7 +318,7 @@ int32_t KLExportResize::createProxyDoc(__ZRImage* image, double density, int den
     result = kZRAllocationErr;
   } else {
     ZRLayerSetImage(layer, copy);
-    doc = new KLDoc();
+    doc = new KLDoc(KLAppContext());
     result = doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerNone, false);
     if (result == 0) {
       doc->SetTargetLayer(0);

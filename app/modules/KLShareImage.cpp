@@ -183,7 +183,7 @@ void KLShareImage::loadDoc() {
     return;
   }
   if (ZRDocIsSmart(native)) ZRDocSimplifyAllLayers(native, false);
-  auto* doc = new KLDoc();
+  auto* doc = new KLDoc(KLAppContext());
   // A flat photo comes as its developed composite, without layers: the document keeps it.
   result = doc->loadNativeDoc(native, kKLDocLoadFile, 0, kHBXPreviewerNone, true);
   if (result == 0) {
@@ -335,7 +335,7 @@ QUrl KLShareImage::createJpegImage(KLDoc* doc, __ZRImage* image, __ZRColorProfil
   }
   KLDoc* written = nullptr;
   if (result == 0) {
-    written = new KLDoc();
+    written = new KLDoc(KLAppContext());
     result = written->loadNativeDoc(native, kKLDocLoadFile, 0, kHBXPreviewerNone, false);
   }
   if (result == 0) {

@@ -127,7 +127,7 @@ class Fixture : public ::testing::Test {
   }
   KLDoc* makeDoc(int32_t width, int32_t height) {
     __ZRDoc* native = doctest::makeLayeredDoc(width, height, 8, {{"Layer", {1, 0, 0, 1}, 255}});
-    auto* doc = new KLDoc();
+    auto* doc = new KLDoc(KLAppContext());
     doc->bindPreviewModel(mModel);
     EXPECT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
     ZRDocRelease(native);

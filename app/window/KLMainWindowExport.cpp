@@ -69,7 +69,7 @@ void KLMainWindowHost::exportNativeDoc(__ZRDoc* native) {
   }
   // The export works on an open-document copy of what the module made; the module keeps
   // its own reference.
-  auto* doc = new KLDoc();
+  auto* doc = new KLDoc(mContext);
   const int32_t loaded = doc->loadNativeDoc(native, kKLDocLoadFile, 0, kHBXPreviewerNone, false);
   if (loaded != 0) {
     if (loaded != kUserCancelledErr) ZR_LOG_EVENT(loaded);

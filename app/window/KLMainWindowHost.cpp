@@ -432,7 +432,7 @@ int32_t KLMainWindowHost::makeDoc(const ZRRect& bounds, int32_t mode, __ZRColorP
   }
   ZRDocSetOriginalDepth(native, depth);
   if (profile != nullptr) ZRDocSetColorProfile(native, profile);
-  auto* made = new KLDoc();
+  auto* made = new KLDoc(mContext);
   const int32_t loaded = made->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerNone, false);
   ZRDocRelease(native);
   if (loaded != 0) {

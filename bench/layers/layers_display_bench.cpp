@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   __ZRPreviewModel* model = ZRPreviewModelCreate();
-  auto* doc = new KLDoc();
+  auto* doc = new KLDoc(KLAppContext());
   doc->bindPreviewModel(model);
   int32_t failure = doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false);
   __ZRColorProfile* profile = doc->colorProfile();

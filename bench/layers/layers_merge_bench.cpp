@@ -76,7 +76,7 @@ CFURLRef CreateURL(const std::string& path) {
 // module's documents are) and merges every layer through the undoable merge: 0 or the
 // failure.
 int32_t MergeAll(__ZRDoc* native, __ZRPreviewModel* model) {
-  auto* doc = new KLDoc();
+  auto* doc = new KLDoc(KLAppContext());
   doc->bindPreviewModel(model);
   int32_t result = doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false);
   QList<int> all;

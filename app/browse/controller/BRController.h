@@ -146,6 +146,9 @@ class BRController : public QObject,
   BRController(HBXHost* host, const KLAppContext& context, QObject* parent = nullptr);
   ~BRController() override;
 
+  // What the controller was handed; the views and panes it makes ask it too.
+  const KLAppContext& context() const { return mContext; }
+
   // ---- Lifecycle --------------------------------------------------------------------------------
   void initializeModel();
   void startup(BRGridView* gridView, BRPreview* browsePreview);

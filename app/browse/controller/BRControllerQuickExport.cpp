@@ -71,7 +71,7 @@ int32_t BRController::createDocFromFile(const ZRQtPath& path, bool raw, __ZRProg
   }
   const int32_t status = ZRDocGetStatus(native);
   const ZRImageFormatType format = ZRDocGetImageFormat(native);
-  out = new KLDoc();
+  out = new KLDoc(mContext);
   result = out->loadNativeDoc(native, kKLDocLoadFile, 0, kHBXPreviewerNone, false);
   if (result != 0) return result;
   out->setDocPath(path.text());

@@ -85,7 +85,8 @@ struct KLDoc::LoadSnapshot {
 };
 
 // Batch workers make documents side by side: the number is taken atomically.
-KLDoc::KLDoc() : mDocID(std::atomic_ref<int32_t>(sNextDocID).fetch_add(1) + 1), mDocEmitter(new KLDocEmitter()) {}
+KLDoc::KLDoc(const KLAppContext& context)
+    : mDocID(std::atomic_ref<int32_t>(sNextDocID).fetch_add(1) + 1), mContext(context), mDocEmitter(new KLDocEmitter()) {}
 
 KLDoc::~KLDoc() {
   releaseGroup();

@@ -32,6 +32,7 @@
 #include "KLDocMasks.h"
 #include "KLDocSaver.h"
 #include "KLDocSmartLayers.h"
+#include "KLAppContext.h"
 #include "KLLayerDocContext.h"
 #include "KLTreeItem.h"
 
@@ -75,7 +76,11 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
  public:
   static constexpr int32_t kOverlayLayerID = 0x7fff;
 
-  KLDoc();
+  // The document asks the services of `context` (copied) for what it needs.
+  explicit KLDoc(const KLAppContext& context);
+
+  // What the document was handed; the parts and jobs it makes ask it too.
+  const KLAppContext& context() const { return mContext; }
 
   // ---- Binding -----------------------------------------------------------------------------
   // The old previewer (kind 1): the document shows its layers in the preview widget's
@@ -658,6 +663,7 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   ZRCoreViewController* mViewController = nullptr;   // retained
   HBXPreviewer mPreviewerKind = kHBXPreviewerNone;
   bool mProfileConverted = false;
+  const KLAppContext mContext;
   KLDocEmitter* mDocEmitter = nullptr;  // owned
   KLDocSaver mSaver{*this};
   KLDocDrawing mDrawing{*this};

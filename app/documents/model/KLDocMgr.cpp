@@ -393,7 +393,7 @@ QString extensionOfFormat(ZRImageFormatType format) {
 
 int32_t KLDocMgr::createKLDoc(__ZRDoc* doc, KLDocEditOptions& options, HBXPreviewer kind, KLDoc*& out) {
   out = nullptr;
-  auto* document = new KLDoc();
+  auto* document = new KLDoc(mContext);
   document->setPreviewType(kind);
   const int32_t result = document->loadNativeDoc(doc, kKLDocLoadFile, -1, kind, false);
   if (result != 0) {

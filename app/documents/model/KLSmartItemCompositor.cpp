@@ -150,7 +150,7 @@ int32_t KLSmartItemCompositor::createKLDocWithLayerIndex(KLDoc* document, int la
     ZRLayerSetImage(native, pixels);
     ZRDocAddLayer(empty, native, 0, false);
     ZRDocSetTargetLayer(empty, native);
-    temporary = new KLDoc();
+    temporary = new KLDoc(document->context());
     result = temporary->loadNativeDoc(empty, kKLDocLoadFile, -1, kHBXPreviewerOld, false);
     if (result == kZRNoErr && temporary->layerCount() > 0) temporary->SetTargetLayer(0);
     if (result != kZRNoErr) {

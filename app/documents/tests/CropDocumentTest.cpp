@@ -82,7 +82,7 @@ class crop_document : public ::testing::Test {
     __ZRDoc* native = doctest::makeLayeredDoc(width, height, 8, layers);
     ZRDocSetDensityX(native, 72);
     ZRDocSetDensityY(native, 72);
-    auto* doc = new KLDoc();
+    auto* doc = new KLDoc(KLAppContext());
     doc->bindPreviewModel(mModel);
     EXPECT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
     ZRDocRelease(native);

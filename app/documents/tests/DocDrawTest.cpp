@@ -83,7 +83,7 @@ class doc_draw : public ::testing::Test {
   }
   KLDoc* makeDoc(const std::vector<doctest::ColorLayer>& layers) {
     __ZRDoc* native = doctest::makeLayeredDoc(1200, 700, 8, layers);
-    auto* doc = new KLDoc();
+    auto* doc = new KLDoc(KLAppContext());
     EXPECT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerNone, false));
     ZRDocRelease(native);
     mDocs.push_back(doc);
@@ -264,7 +264,7 @@ TEST_F(doc_draw, AStoppedLoaderReportsNoTileSetAsDrawn) {
 }
 
 TEST_F(doc_draw, DrawMessagesReachEachRegisteredReceiverOnceAndReceiversAreHeld) {
-  auto* doc = new KLDoc();
+  auto* doc = new KLDoc(KLAppContext());
   Receiver stays, leaves;
   EXPECT_EQ(kZRBadArgumentErr, doc->registerDrawMsgs(nullptr));
   EXPECT_EQ(kZRBadArgumentErr, doc->unregisterDrawMsgs(nullptr));
@@ -298,8 +298,8 @@ TEST_F(doc_draw, DrawMessagesReachEachRegisteredReceiverOnceAndReceiversAreHeld)
 // Each document keeps receivers of its own: a message of one document reaches none of
 // another's, and each document lets go only of its own receivers when it goes.
 TEST_F(doc_draw, DrawMessagesStayWithTheDocumentTheyAreSentTo) {
-  auto* first = new KLDoc();
-  auto* second = new KLDoc();
+  auto* first = new KLDoc(KLAppContext());
+  auto* second = new KLDoc(KLAppContext());
   Receiver ofFirst, ofSecond;
   ASSERT_EQ(0, first->registerDrawMsgs(&ofFirst));
   ASSERT_EQ(0, second->registerDrawMsgs(&ofSecond));
@@ -318,7 +318,7 @@ TEST_F(doc_draw, DrawMessagesStayWithTheDocumentTheyAreSentTo) {
 
 TEST_F(doc_draw, APreviewPassIsAnnouncedToModulesAndItsTilesReachTheManager) {
   // The bottom layer is filtered and its module has rendered nothing yet.
-  auto* doc = new KLDoc();
+  auto* doc = new KLDoc(KLAppContext());
   doc->setPreviewType(kHBXPreviewerOld);
   __ZRDoc* native = doctest::makeLayeredDoc(600, 400, 8, {{"Top", {1, 0, 0, 1}, 255, ZRRect{0, 0, 100, 100}},
                                                           {"Bottom", {0, 0, 1, 1}}});

@@ -42,7 +42,7 @@ class doc_geometry : public ::testing::Test {
   }
   KLDoc* makeDoc(int32_t width, int32_t height, const std::vector<doctest::ColorLayer>& layers, bool previewed) {
     __ZRDoc* native = doctest::makeLayeredDoc(width, height, 8, layers);
-    auto* doc = new KLDoc();
+    auto* doc = new KLDoc(KLAppContext());
     if (previewed) {
       if (mModel == nullptr) mModel = ZRPreviewModelCreate();
       doc->bindPreviewModel(mModel);

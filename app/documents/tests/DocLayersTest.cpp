@@ -42,7 +42,7 @@ class doc_layers : public ::testing::Test {
   // has an undo stack.
   KLDoc* makeDoc(const std::vector<doctest::ColorLayer>& layers, bool undo) {
     __ZRDoc* native = doctest::makeLayeredDoc(kSize, kSize, 8, layers);
-    auto* doc = new KLDoc();
+    auto* doc = new KLDoc(KLAppContext());
     if (undo) {
       if (mModel == nullptr) mModel = ZRPreviewModelCreate();
       doc->bindPreviewModel(mModel);
@@ -430,7 +430,7 @@ TEST_F(doc_layers, CanvasThumbnailsPlaceTheLayerOnItsOwnDocumentsCanvas) {
   KLDoc* doc = makeDoc({{"Red", {1, 0, 0, 1}, 255, ZRRect{0, 0, kSize / 2, kSize}}, {"Blue", {0, 0, 1, 1}}}, false);
   // Another, wider document is the one in front.
   __ZRDoc* wide = doctest::makeLayeredDoc(4 * kSize, kSize, 8, {{"Wide", {0, 1, 0, 1}}});
-  auto* front = new KLDoc();
+  auto* front = new KLDoc(KLAppContext());
   ASSERT_EQ(0, front->loadNativeDoc(wide, kKLDocLoadFile, -1, kHBXPreviewerNone, false));
   ZRDocRelease(wide);
   mDocs.push_back(front);

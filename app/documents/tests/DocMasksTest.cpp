@@ -44,7 +44,7 @@ class doc_masks : public ::testing::Test {
   }
   KLDoc* makeDoc(const std::vector<doctest::ColorLayer>& layers) {
     __ZRDoc* native = doctest::makeLayeredDoc(40, 20, 8, layers);
-    auto* doc = new KLDoc();
+    auto* doc = new KLDoc(KLAppContext());
     doc->bindPreviewModel(mModel);
     EXPECT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
     ZRDocRelease(native);
@@ -143,7 +143,7 @@ TEST_F(doc_masks, ShownInThePreviewALayersMaskIsWhatThePreviewShows) {
   const std::vector<doctest::ColorLayer> layers{{"Red", {1, 0, 0, 1}}, {"Blue", {0, 0, 1, 1}}};
   KLDoc* hidden = makeDoc(layers);
   __ZRDoc* native = doctest::makeLayeredDoc(40, 20, 8, layers);
-  auto* shown = new KLDoc();
+  auto* shown = new KLDoc(KLAppContext());
   shown->setPreviewType(kHBXPreviewerOld);
   ASSERT_EQ(0, shown->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
   ZRDocRelease(native);

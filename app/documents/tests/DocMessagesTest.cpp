@@ -116,7 +116,7 @@ TEST_F(doc_messages, ALayerRowMoveNamesWhereItGoes) {
                                              {"L4", {0, 1, 1, 1}},
                                              {"L5", {1, 0, 1, 1}}});
   __ZRPreviewModel* model = ZRPreviewModelCreate();
-  auto* doc = new KLDoc();
+  auto* doc = new KLDoc(KLAppContext());
   doc->bindPreviewModel(model);
   ASSERT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
   ZRDocRelease(native);

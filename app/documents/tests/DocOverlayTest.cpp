@@ -140,7 +140,7 @@ class ForeignOverlay : public HBXOverlay {
 TEST(DocOverlays, ADocumentsOverlayReceivesThePreviewsInputWhileRegistered) {
   apptest::App();
   gReceived.clear();
-  auto* doc = new KLDoc();
+  auto* doc = new KLDoc(KLAppContext());
   doc->setPreviewType(kHBXPreviewerOld);
   __ZRDoc* native = doctest::makeLayeredDoc(40, 30, 8, {{"Red", {1, 0, 0, 1}}});
   ASSERT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
@@ -182,7 +182,7 @@ TEST(DocOverlays, ADocumentsOverlayReceivesThePreviewsInputWhileRegistered) {
   EXPECT_EQ(1.0f, overlay->devicePixelRatio());
 
   // Only the old previewer takes overlays.
-  auto* coreViewDoc = new KLDoc();
+  auto* coreViewDoc = new KLDoc(KLAppContext());
   coreViewDoc->setPreviewType(kHBXPreviewerCoreView);
   EXPECT_EQ(kZRNotSupportedErr, coreViewDoc->registerOverlay(overlay, &first, &context));
   EXPECT_EQ(0, coreViewDoc->unregisterOverlay(overlay, &first, &context));

@@ -150,7 +150,7 @@ TEST(DocPreview, ADocumentOfTheOldPreviewerIsShownInItsTabsPreviewWidget) {
   apptest::App();
   // Loaded before it has a preview, as the main window does.
   __ZRDoc* native = doctest::makeLayeredDoc(40, 30, 8, {{"Red", {1, 0, 0, 1}}, {"Blue", {0, 0, 1, 1}}});
-  auto* doc = new KLDoc();
+  auto* doc = new KLDoc(KLAppContext());
   doc->setPreviewType(kHBXPreviewerOld);
   ASSERT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
   ZRDocRelease(native);
@@ -238,7 +238,7 @@ TEST(DocPreview, ADocumentOfTheOldPreviewerIsShownInItsTabsPreviewWidget) {
 TEST(DocPreview, TheTabMovesItsDocumentToThePreviewerAModuleAsksFor) {
   apptest::App();
   __ZRDoc* native = doctest::makeLayeredDoc(40, 30, 8, {{"Red", {1, 0, 0, 1}}});
-  auto* doc = new KLDoc();
+  auto* doc = new KLDoc(KLAppContext());
   doc->setPreviewType(kHBXPreviewerOld);
   ASSERT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
   ZRDocRelease(native);
@@ -272,7 +272,7 @@ TEST(DocPreview, TheTabMovesItsDocumentToThePreviewerAModuleAsksFor) {
 
   // A document of the core view gets the preview widget it never had.
   native = doctest::makeLayeredDoc(40, 30, 8, {{"Blue", {0, 0, 1, 1}}});
-  doc = new KLDoc();
+  doc = new KLDoc(KLAppContext());
   doc->setPreviewType(kHBXPreviewerCoreView);
   ASSERT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerCoreView, false));
   ZRDocRelease(native);
@@ -292,7 +292,7 @@ TEST(DocPreview, TheTabMovesItsDocumentToThePreviewerAModuleAsksFor) {
 TEST(DocPreview, PixelNoticesAndRedrawsReachThePreview) {
   apptest::App();
   __ZRDoc* native = doctest::makeLayeredDoc(40, 30, 8, {{"Red", {1, 0, 0, 1}}, {"Blue", {0, 0, 1, 1}}});
-  auto* doc = new KLDoc();
+  auto* doc = new KLDoc(KLAppContext());
   doc->setPreviewType(kHBXPreviewerOld);
   ASSERT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
   ZRDocRelease(native);
@@ -336,7 +336,7 @@ TEST(DocPreview, PixelNoticesAndRedrawsReachThePreview) {
 
 TEST(DocPreview, ABoundDocumentHasAHiddenOverlayLayerOfItsSize) {
   apptest::App();
-  auto* doc = new KLDoc();
+  auto* doc = new KLDoc(KLAppContext());
   doc->setPreviewType(kHBXPreviewerOld);
   __ZRDoc* native = doctest::makeLayeredDoc(40, 30, 8, {{"Red", {1, 0, 0, 1}}});
   ASSERT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
@@ -383,7 +383,7 @@ TEST(DocPreview, LayersAddedFromAnotherPhotoArriveInTheMiddleOfTheCanvas) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto* doc = new KLDoc();
+    auto* doc = new KLDoc(KLAppContext());
     doc->setPreviewType(kHBXPreviewerOld);
     __ZRDoc* native = doctest::makeLayeredDoc(40, 30, 8, {{"Red", {1, 0, 0, 1}}});
     ASSERT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
@@ -430,7 +430,7 @@ TEST(DocPreview, TheOldPreviewersViewAnswersAndItsZoomToolZooms) {
   apptest::App();
   RecordingZoomTool* zoom = nullptr;
   KLToolFactory::add(kHBXPreviewerToolZoom, [&zoom](HBXPreviewerToolName) { return zoom = new RecordingZoomTool(); });
-  auto* doc = new KLDoc();
+  auto* doc = new KLDoc(KLAppContext());
   doc->setPreviewType(kHBXPreviewerOld);
   __ZRDoc* native = doctest::makeLayeredDoc(400, 300, 8, {{"Red", {1, 0, 0, 1}}});
   ASSERT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
@@ -493,7 +493,7 @@ class ZoomListener : public QObject {
 
 TEST(DocPreview, TheRealZoomToolZoomsABoundPreview) {
   apptest::App();
-  auto* doc = new KLDoc();
+  auto* doc = new KLDoc(KLAppContext());
   doc->setPreviewType(kHBXPreviewerOld);
   __ZRDoc* native = doctest::makeLayeredDoc(400, 300, 8, {{"Red", {1, 0, 0, 1}}});
   ASSERT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));

@@ -99,7 +99,7 @@ class doc_save : public ::testing::Test {
     __ZRDoc* native = doctest::makeLayeredDoc(kWidth, kHeight, 8,
                                               {{"Red", {1, 0, 0, 1}, 255, ZRRect{0, 0, kWidth / 2, kHeight}},
                                                {"Blue", {0, 0, 1, 1}}});
-    auto* doc = new KLDoc();
+    auto* doc = new KLDoc(KLAppContext());
     EXPECT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerNone, false));
     ZRDocRelease(native);
     doc->SetDirty(1);

@@ -87,7 +87,7 @@ class doc_tool_manager : public ::testing::Test {
 
 TEST_F(doc_tool_manager, IsMadeWhenFirstNeededKeptAcrossBindingsAndLetGoWithTheDocument) {
   ScopedMaker recording(&makeRecordingManager);
-  auto* doc = new KLDoc();
+  auto* doc = new KLDoc(KLAppContext());
   gDoc = doc;
   doc->startBusyWaitCursor(10);  // before any manager: nothing is made for it
   doc->setPreviewType(kHBXPreviewerCoreView);
@@ -122,7 +122,7 @@ TEST_F(doc_tool_manager, WithoutAMakerTheDocumentRunsWithoutTools) {
   zrtest::LogCapture log;
   __ZRPreviewModel* model = ZRPreviewModelCreate();
   __ZRDoc* native = doctest::makeLayeredDoc(40, 20, 8, {{"Layer", {1, 0, 0, 1}}});
-  auto* doc = new KLDoc();
+  auto* doc = new KLDoc(KLAppContext());
   doc->bindPreviewModel(model);
   ASSERT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
   ZRDocRelease(native);
@@ -145,7 +145,7 @@ TEST_F(doc_tool_manager, WithoutAMakerTheDocumentRunsWithoutTools) {
   doc->initCropTool(kHBXCropTypeDocument, false);
   doc->init(static_cast<ZRCoreView*>(nullptr));
   EXPECT_EQ(nullptr, doc->toolManager());
-  auto* other = new KLDoc();
+  auto* other = new KLDoc(KLAppContext());
   EXPECT_EQ(nullptr, other->toolManager());
   other->Release();
   doc->Release();

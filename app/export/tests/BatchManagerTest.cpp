@@ -368,7 +368,7 @@ TEST_F(batch_manager, InteractiveStepsAreVisitedInTheirModulesBeforeTheRun) {
     __ZRColorProfile* srgb = ZRColorProfileCreateStandard(kZRColorProfileSRGB);
     ZRDocSetColorProfile(native, srgb);
     ZRColorProfileRelease(srgb);
-    auto* edited = new KLDoc();
+    auto* edited = new KLDoc(KLAppContext());
     ASSERT_EQ(0, edited->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerNone, false));
     ZRDocRelease(native);
     KLDocMgr::sharedInstance()->setCurrent(edited, false);

@@ -228,7 +228,7 @@ TEST_F(batch_output_placement, ResultsAreWrittenWholeOrNotAtAll) {
     __ZRColorProfile* srgb = ZRColorProfileCreateStandard(kZRColorProfileSRGB);
     ZRDocSetColorProfile(native, srgb);
     ZRColorProfileRelease(srgb);
-    auto* doc = new KLDoc();
+    auto* doc = new KLDoc(KLAppContext());
     EXPECT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerNone, false));
     ZRDocRelease(native);
     return doc;

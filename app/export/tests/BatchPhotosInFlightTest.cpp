@@ -420,7 +420,7 @@ TEST_F(BatchPhotosInFlight, TheQueueKeepsToItsCountAndToItsMemory) {
       while (now > seen && !most.compare_exchange_weak(seen, now)) {
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      doc = new KLDoc();
+      doc = new KLDoc(KLAppContext());
       smart = false;
       pixelBytes = kPixels;
       --running;

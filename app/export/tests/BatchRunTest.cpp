@@ -152,7 +152,7 @@ TEST_F(batch_run, TheInteractivelyEditedFileIsSavedFromTheOpenDocumentOrFails) {
       __ZRColorProfile* srgb = ZRColorProfileCreateStandard(kZRColorProfileSRGB);
       ZRDocSetColorProfile(native, srgb);
       ZRColorProfileRelease(srgb);
-      edited = new KLDoc();
+      edited = new KLDoc(KLAppContext());
       ASSERT_EQ(0, edited->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerNone, false));
       ZRDocRelease(native);
       KLDocMgr::sharedInstance()->setCurrent(edited, false);

@@ -543,7 +543,7 @@ TEST_F(export_dialog, ADocumentSourceGivesAFourPlanePictureAndItsResolution) {
     ASSERT_NE(nullptr, layer) << c.name;
     ZRLayerSetImage(layer, pixels);
     ZRImageRelease(pixels);
-    auto* doc = new KLDoc();
+    auto* doc = new KLDoc(KLAppContext());
     ASSERT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, 0, kHBXPreviewerNone, false)) << c.name;
     ZRDocRelease(native);
     QSize size(-1, -1);
@@ -777,7 +777,7 @@ TEST_F(export_dialog, EveryTooLongSourceNameIsLoggedAndTheExportFailsOnce) {
   EXPECT_TRUE(KLExportDestination::nameEditorUsesFilename(rules));
   // A job of a document alone has no file to check.
   auto* documentJob = new KLBatchJob(KLAppContext());
-  auto* doc = new KLDoc();
+  auto* doc = new KLDoc(KLAppContext());
   documentJob->setSourceImage(doc);
   doc->Release();
   EXPECT_TRUE(destination->checkForLengthLimitations(documentJob, rules));

@@ -43,7 +43,7 @@ class canvas_size : public ::testing::Test {
     ZRDocSetDensityUnit(native, densityUnit);
     ZRDocSetSizeUnitX(native, 3);
     ZRDocSetSizeUnitY(native, 3);
-    auto* doc = new KLDoc();
+    auto* doc = new KLDoc(KLAppContext());
     doc->bindPreviewModel(mModel);
     EXPECT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
     ZRDocRelease(native);

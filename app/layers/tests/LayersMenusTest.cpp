@@ -113,7 +113,7 @@ class layers_menus : public ::testing::Test {
     CFURLRef url = ZRQtStringUtils::createFileSystemRepresentationFromQString(path, false);
     ZRDocSetPath(native, url);
     CFRelease(url);
-    auto* doc = new KLDoc();
+    auto* doc = new KLDoc(KLAppContext());
     doc->bindPreviewModel(model());
     EXPECT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
     ZRDocRelease(native);

@@ -143,7 +143,7 @@ class PrintOutput : public ::testing::Test {
     ZRDocSetDensityUnit(native, densityUnit);
     ZRDocSetDensityX(native, density);
     ZRDocSetDensityY(native, density);
-    auto* doc = new KLDoc();
+    auto* doc = new KLDoc(KLAppContext());
     EXPECT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerNone, false));
     ZRDocRelease(native);
     mDocs.push_back(doc);

@@ -256,7 +256,7 @@ class bridge_share_job : public ::testing::Test {
 TEST_F(bridge_share_job, EverySourceKindBecomesAJpegOfItsOwnPixels) {
   const QString photo = write8Bit(at("photo.jpg"), qRgb(200, 40, 30));
   __ZRDoc* native = doctest::makeLayeredDoc(32, 20, 8, {{"layer", {0.2f, 0.8f, 0.3f, 1}}});
-  auto* doc = new KLDoc();
+  auto* doc = new KLDoc(KLAppContext());
   ASSERT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, 0, kHBXPreviewerNone, false));
   ZRDocRelease(native);
   ColourModule module;

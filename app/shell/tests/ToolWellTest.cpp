@@ -106,7 +106,7 @@ class ToolWell : public ::testing::Test {
   KLDoc* currentDoc(bool smartTarget) {
     if (mModel == nullptr) mModel = ZRPreviewModelCreate();
     __ZRDoc* native = doctest::makeLayeredDoc(16, 16, 8, {{"Top", {1, 0, 0, 1}}, {"Bottom", {0, 0, 1, 1}}});
-    auto* doc = new KLDoc();
+    auto* doc = new KLDoc(KLAppContext());
     doc->bindPreviewModel(mModel);
     EXPECT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
     ZRDocRelease(native);

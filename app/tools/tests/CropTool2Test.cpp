@@ -106,7 +106,7 @@ TEST_F(crop_tool2, AStoredCropComesBackIntoTheToolAndGoesBackUnchanged) {
 // the layers preview's crop state of the document stays untouched.
 TEST_F(crop_tool2, TheDocumentStartsTheCoreViewCropOnTheStoredRecord) {
   ASSERT_EQ(0, mStack->setCropInfo({true, 0.0f, {100, 80, 300, 200}}));
-  auto* doc = new KLDoc();
+  auto* doc = new KLDoc(KLAppContext());
   doc->setPreviewType(kHBXPreviewerCoreView);
   HBXToolManager* tools = doc->toolManager();
   ASSERT_NE(nullptr, tools);

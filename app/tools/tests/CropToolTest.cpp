@@ -50,7 +50,7 @@ class crop_tool : public ::testing::Test {
     ZRDocSetDensityX(native, density);
     ZRDocSetDensityY(native, density);
     ZRDocSetDensityUnit(native, 1);
-    mDoc = new KLDoc();
+    mDoc = new KLDoc(KLAppContext());
     mDocModel = ZRPreviewModelCreate();
     mDoc->bindPreviewModel(mDocModel);
     EXPECT_EQ(0, mDoc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));

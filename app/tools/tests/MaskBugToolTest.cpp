@@ -63,6 +63,7 @@ class RecordingCursors : public KLCursorChanger {
 
 class RecordingDoc : public KLDoc {
  public:
+  RecordingDoc() : KLDoc(KLAppContext()) {}
   void refresh(uint32_t flags) override {
     refreshes.push_back(flags);
     KLDoc::refresh(flags);

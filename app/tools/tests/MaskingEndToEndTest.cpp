@@ -81,7 +81,7 @@ class MaskingEndToEnd : public maskbugtest::Fixture {
     const ZRRect all{0, 0, kWidth, kHeight};
     EXPECT_EQ(0, zreffects::writePixelsRGBA(subject, ZRImageGetNumPlanes(subject),
                                             zreffects::FloatView{rgba.data(), all, 4, int64_t{kWidth} * 4}));
-    auto* doc = new KLDoc();
+    auto* doc = new KLDoc(KLAppContext());
     doc->bindPreviewModel(mModel);
     EXPECT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
     ZRDocRelease(native);

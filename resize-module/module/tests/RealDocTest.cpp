@@ -76,7 +76,7 @@ class RealDoc : public ::testing::Test {
       ZRLayerSetImage(layer, image);
       ZRImageRelease(image);
     }
-    doc = new KLDoc();
+    doc = new KLDoc(KLAppContext());
     ASSERT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerNone, false));
     ZRDocRelease(native);
     doc->setLayerVisible(doc->layerIDAtIndex(2), false, 1);
