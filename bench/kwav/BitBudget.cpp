@@ -218,80 +218,122 @@ void Print(const char* name, const char* mode, const Budget& b, double pixels, u
 
 }  // namespace
 
+namespace {
+
+// Codes a picture cut into side x side panels as the encoder cuts it (raster order, the
+// last column and row narrower), each panel at the padded size the encoder would keep;
+// returns the bytes of all screens, or 0 when the coder fails. With a budget, the fields
+// of the kept codings are counted into it.
+uint64_t CodePicture(FastWaveletWalker& walker, uint32_t width, uint32_t height, const std::vector<uint8_t>& rgb,
+                     uint32_t side, bool visual, Budget* budget) {
+  uint64_t bytes = 0;
+  for (uint32_t top = 0; top < height; top += side)
+    for (uint32_t left = 0; left < width; left += side) {
+      const uint32_t w = std::min(side, width - left), h = std::min(side, height - top);
+      // At each padded size the encoder tries (PanelPadding), the rest filled by repeating
+      // the last row and column (the encoder averages: close for edge panels, exact for
+      // whole ones); the smallest coding is the one accounted, as the encoder keeps it.
+      PanelPadding::Size candidates[PanelPadding::kMaxCandidates];
+      const uint32_t count = PanelPadding::Candidates(w, h, candidates);
+      Plane planes[kScreens];
+      std::vector<std::unique_ptr<DynamicDataBuffer>> streams;
+      uint64_t best = 0;
+      for (uint32_t k = 0; k < count; ++k) {
+        const uint32_t pw = candidates[k].width, ph = candidates[k].height;
+        Plane trial[kScreens];
+        for (uint32_t s = 0; s < kScreens; ++s) {
+          trial[s].width = pw;
+          trial[s].height = ph;
+          trial[s].values.assign(size_t(pw) * ph, 0);
+        }
+        for (uint32_t y = 0; y < ph; ++y)
+          for (uint32_t x = 0; x < pw; ++x) {
+            const uint8_t* q = &rgb[(size_t(top + std::min(y, h - 1)) * width + left + std::min(x, w - 1)) * 3];
+            trial[0].At(x, y) = int16_t((q[0] + 2 * q[1] + q[2] + 3) >> 2);
+            trial[1].At(x, y) = int16_t(q[1] - q[0]);
+            trial[2].At(x, y) = int16_t(q[1] - q[2]);
+          }
+        WaveletPlane coded[kScreens];
+        std::vector<std::unique_ptr<DynamicDataBuffer>> trialStreams;
+        DataBuffer* buffers[kScreens];
+        for (uint32_t s = 0; s < kScreens; ++s) {
+          Decompose(trial[s]);
+          coded[s] = WaveletPlane{reinterpret_cast<uint8_t*>(trial[s].values.data()), int64_t(pw) * 2, pw, ph, 2, 0};
+          trialStreams.push_back(std::make_unique<DynamicDataBuffer>());
+          buffers[s] = trialStreams.back().get();
+          walker.m_ulStopBitplane[s] = 3;
+        }
+        walker.m_ulNoLowBitPass = visual ? 1 : 0;
+        if (walker.Pack(coded, kScreens, buffers) != 0) return 0;
+        uint64_t total = 0;
+        for (uint32_t s = 0; s < kScreens; ++s) total += buffers[s]->mLength;
+        if (k == 0 || total < best) {
+          best = total;
+          std::swap(planes, trial);
+          streams.swap(trialStreams);
+        }
+      }
+      bytes += best;
+      if (budget == nullptr) continue;
+      // The kept coding again, for its segment sizes (the walker holds the last one's).
+      WaveletPlane coded[kScreens];
+      DataBuffer* buffers[kScreens];
+      for (uint32_t s = 0; s < kScreens; ++s) {
+        coded[s] = WaveletPlane{reinterpret_cast<uint8_t*>(planes[s].values.data()), int64_t(planes[s].width) * 2,
+                                planes[s].width, planes[s].height, 2, 0};
+        streams[s]->Empty();
+        buffers[s] = streams[s].get();
+      }
+      if (walker.Pack(coded, kScreens, buffers) != 0) return 0;
+      uint16_t segments[FastWaveletWalker::kMaxComponents] = {};
+      std::vector<std::vector<uint32_t>> sizes(FastWaveletWalker::kMaxComponents, std::vector<uint32_t>(32, 0));
+      uint32_t* sizePointers[FastWaveletWalker::kMaxComponents];
+      for (uint32_t s = 0; s < FastWaveletWalker::kMaxComponents; ++s) sizePointers[s] = sizes[s].data();
+      walker.GetNumSegments(segments);
+      walker.GetSegmentSizes(sizePointers);
+      for (uint32_t s = 0; s < kScreens; ++s)
+        Account(planes[s], s, walker.m_ulStopBitplane[s], !visual, sizes[s].data(), segments[s], *budget);
+    }
+  return bytes;
+}
+
+}  // namespace
+
 void PrintBitBudget(const char* name, uint32_t width, uint32_t height, const std::vector<uint8_t>& rgb) {
   FastWaveletWalker walker;
   walker.SetMaximumSize(PanelPadding::LargestSide(kPanel), PanelPadding::LargestSide(kPanel));
   if (walker.Allocate() != 0) return;
   for (bool visual : {false, true}) {
     Budget budget;
-    uint64_t bytes = 0;
-    for (uint32_t top = 0; top < height; top += kPanel)
-      for (uint32_t left = 0; left < width; left += kPanel) {
-        const uint32_t w = std::min(kPanel, width - left), h = std::min(kPanel, height - top);
-        // At each padded size the encoder tries (PanelPadding), the rest filled by repeating
-        // the last row and column (the encoder averages: close for edge panels, exact for
-        // whole ones); the smallest coding is the one accounted, as the encoder keeps it.
-        PanelPadding::Size candidates[PanelPadding::kMaxCandidates];
-        const uint32_t count = PanelPadding::Candidates(w, h, candidates);
-        Plane planes[kScreens];
-        std::vector<std::unique_ptr<DynamicDataBuffer>> streams;
-        uint64_t best = 0;
-        for (uint32_t k = 0; k < count; ++k) {
-          const uint32_t pw = candidates[k].width, ph = candidates[k].height;
-          Plane trial[kScreens];
-          for (uint32_t s = 0; s < kScreens; ++s) {
-            trial[s].width = pw;
-            trial[s].height = ph;
-            trial[s].values.assign(size_t(pw) * ph, 0);
-          }
-          for (uint32_t y = 0; y < ph; ++y)
-            for (uint32_t x = 0; x < pw; ++x) {
-              const uint8_t* q = &rgb[(size_t(top + std::min(y, h - 1)) * width + left + std::min(x, w - 1)) * 3];
-              trial[0].At(x, y) = int16_t((q[0] + 2 * q[1] + q[2] + 3) >> 2);
-              trial[1].At(x, y) = int16_t(q[1] - q[0]);
-              trial[2].At(x, y) = int16_t(q[1] - q[2]);
-            }
-          WaveletPlane coded[kScreens];
-          std::vector<std::unique_ptr<DynamicDataBuffer>> trialStreams;
-          DataBuffer* buffers[kScreens];
-          for (uint32_t s = 0; s < kScreens; ++s) {
-            Decompose(trial[s]);
-            coded[s] = WaveletPlane{reinterpret_cast<uint8_t*>(trial[s].values.data()), int64_t(pw) * 2, pw, ph, 2, 0};
-            trialStreams.push_back(std::make_unique<DynamicDataBuffer>());
-            buffers[s] = trialStreams.back().get();
-            walker.m_ulStopBitplane[s] = 3;
-          }
-          walker.m_ulNoLowBitPass = visual ? 1 : 0;
-          if (walker.Pack(coded, kScreens, buffers) != 0) return;
-          uint64_t total = 0;
-          for (uint32_t s = 0; s < kScreens; ++s) total += buffers[s]->mLength;
-          if (k == 0 || total < best) {
-            best = total;
-            std::swap(planes, trial);
-            streams.swap(trialStreams);
-          }
-        }
-        // The kept coding again, for its segment sizes (the walker holds the last one's).
-        WaveletPlane coded[kScreens];
-        DataBuffer* buffers[kScreens];
-        for (uint32_t s = 0; s < kScreens; ++s) {
-          coded[s] = WaveletPlane{reinterpret_cast<uint8_t*>(planes[s].values.data()), int64_t(planes[s].width) * 2,
-                                  planes[s].width, planes[s].height, 2, 0};
-          streams[s]->Empty();
-          buffers[s] = streams[s].get();
-        }
-        if (walker.Pack(coded, kScreens, buffers) != 0) return;
-        uint16_t segments[FastWaveletWalker::kMaxComponents] = {};
-        std::vector<std::vector<uint32_t>> sizes(FastWaveletWalker::kMaxComponents, std::vector<uint32_t>(32, 0));
-        uint32_t* sizePointers[FastWaveletWalker::kMaxComponents];
-        for (uint32_t s = 0; s < FastWaveletWalker::kMaxComponents; ++s) sizePointers[s] = sizes[s].data();
-        walker.GetNumSegments(segments);
-        walker.GetSegmentSizes(sizePointers);
-        for (uint32_t s = 0; s < kScreens; ++s) {
-          bytes += buffers[s]->mLength;
-          Account(planes[s], s, walker.m_ulStopBitplane[s], !visual, sizes[s].data(), segments[s], budget);
-        }
-      }
+    const uint64_t bytes = CodePicture(walker, width, height, rgb, kPanel, visual, &budget);
+    if (bytes == 0) return;
     Print(name, visual ? "visual" : "lossless", budget, double(width) * height, bytes, !visual);
   }
+}
+
+double PrintPanelGrids(const char* name, uint32_t width, uint32_t height, const std::vector<uint8_t>& rgb) {
+  // Sides of 4 (240, 272), 5 (224, 288) and 6 levels (the rest) once padded.
+  static const uint32_t kSides[] = {192, 224, 240, 256, 272, 288, 320, 384, 448, 512, 640};
+  uint32_t largest = 0;
+  for (uint32_t side : kSides) largest = std::max(largest, PanelPadding::LargestSide(side));
+  FastWaveletWalker walker;
+  walker.SetMaximumSize(largest, largest);
+  if (walker.Allocate() != 0) return 0;
+  const uint64_t today = CodePicture(walker, width, height, rgb, kPanel, false, nullptr);
+  if (today == 0) return 0;
+  std::printf("%-16s %9llu B at %u:", name, static_cast<unsigned long long>(today), kPanel);
+  uint64_t best = today;
+  uint32_t bestSide = kPanel;
+  for (uint32_t side : kSides) {
+    if (side == kPanel) continue;
+    const uint64_t bytes = CodePicture(walker, width, height, rgb, side, false, nullptr);
+    if (bytes == 0) return 0;
+    std::printf(" %u %.3f", side, double(bytes) / double(today));
+    if (bytes < best) {
+      best = bytes;
+      bestSide = side;
+    }
+  }
+  std::printf(" | best %u %.3f\n", bestSide, double(best) / double(today));
+  return double(best) / double(today);
 }

@@ -14,3 +14,9 @@
 
 // Prints the budget of lossless and of visual coding of one picture (rows of 8-bit RGB).
 void PrintBitBudget(const char* name, uint32_t width, uint32_t height, const std::vector<uint8_t>& rgb);
+
+// The lossless bytes of one picture coded in uniform panel grids of several sides, each
+// beside the encoder's own grid: what choosing the grid per picture could save when the
+// coding itself has no choice left (order, codes and modes follow from the coefficients).
+// Prints one line; returns the best grid's bytes over the own grid's (0 on a failure).
+double PrintPanelGrids(const char* name, uint32_t width, uint32_t height, const std::vector<uint8_t>& rgb);

@@ -7,6 +7,7 @@
 //   kwav_bench --tile <in.ppm> <n> <out.ppm> (the sample n x n times, for the speed-up)
 //   kwav_bench --workers <in.ppm>            (decode time of 1, 2, 4 and 8 workers)
 //   kwav_bench --bits <a.ppm> [b.ppm ...]     (where the bits go, BitBudget.h)
+//   kwav_bench --grids <a.ppm> [b.ppm ...]    (lossless bytes in other panel grids)
 //   kwav_bench <a.ppm> [b.ppm ...]
 // Times of the codec are in-process (median of 5 runs); OpenJPEG's are the wall time of
 // opj_compress / opj_decompress with -threads ALL_CPUS (median of 3), which includes
@@ -296,6 +297,7 @@ int Workers(const char* in) {
 
 const char kUsage[] = R"(Usage: kwav_bench <a.ppm> [b.ppm ...]
        kwav_bench --bits <a.ppm> [b.ppm ...]
+       kwav_bench --grids <a.ppm> [b.ppm ...]
        kwav_bench --workers <in.ppm>
        kwav_bench --to-ppm <image> <out.ppm>
        kwav_bench --tile <in.ppm> <n> <out.ppm>
@@ -303,7 +305,8 @@ const char kUsage[] = R"(Usage: kwav_bench <a.ppm> [b.ppm ...]
 The wavelet codec beside OpenJPEG's tools (opj_compress, opj_decompress) on 8-bit RGB
 photographs: lossless size, PSNR at equal size and the size OpenJPEG needs for the same
 PSNR, encode and decode times on all cores, and the decode speed-up of all workers over
-one. --bits shows where the bits go; --workers times decoding with 1, 2, 4 and 8 workers;
+one. --bits shows where the bits go; --grids the lossless bytes of uniform panel grids of
+other sides beside the encoder's 256 (the best per picture, and their mean); --workers times decoding with 1, 2, 4 and 8 workers;
 --to-ppm converts any image OpenCV reads; --tile repeats a picture n x n times.
 bench/kwav/run-kwav-bench runs it all on OpenCV's sample photographs.
 )";
@@ -322,8 +325,22 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
+  if (argc >= 3 && std::string(argv[1]) == "--grids") {
+    double sum = 0;
+    for (int a = 2; a < argc; ++a) {
+      Image image;
+      if (!ReadPpm(argv[a], image)) return 1;
+      const std::string path = argv[a];
+      const double best = PrintPanelGrids(path.substr(path.find_last_of('/') + 1).c_str(), image.width, image.height,
+                                          image.rgb);
+      if (best == 0) return 1;
+      sum += best;
+    }
+    std::printf("best grid per picture over the 256 grid: mean %.4f over %d pictures\n", sum / (argc - 2), argc - 2);
+    return 0;
+  }
   if (argc < 2) {
-    std::fprintf(stderr, "usage: kwav_bench <a.ppm> [b.ppm ...] | --bits <a.ppm> [b.ppm ...] | --to-ppm <image> <out.ppm> | --tile <in.ppm> <n> <out.ppm> | --workers <in.ppm>\n");
+    std::fprintf(stderr, "usage: kwav_bench <a.ppm> [b.ppm ...] | --bits <a.ppm> [b.ppm ...] | --grids <a.ppm> [b.ppm ...] | --to-ppm <image> <out.ppm> | --tile <in.ppm> <n> <out.ppm> | --workers <in.ppm>\n");
     return 2;
   }
   const uint16_t cores = GetNumProcessors();
