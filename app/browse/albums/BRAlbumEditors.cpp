@@ -9,7 +9,8 @@
 
 void BRAlbumEditors::install() {
   BRAlbumsPane::setNameDialogRunner(&BRAlbumNameDialog::runForPane);
-  BRAlbumsPane::setSmartAlbumCreator([](BRAlbumsPane* pane) -> QUndoCommand* { return new BRUndoCmdCreateSmartAlbum(pane->context(), pane); });
+  BRAlbumsPane::setSmartAlbumCreator(
+      [](BRAlbumsPane* pane) -> QUndoCommand* { return new BRUndoCmdCreateSmartAlbum(pane->context(), pane); });
   BRSmartAlbumPanelMakers makers;
   makers.metaData = [](Ui_BRSmartAlbumDialog* form, BRSmartAlbumDialog*) -> IBRSmartAlbumPanel* {
     return new BRSmartAlbumMetaDataPanel(form);

@@ -71,7 +71,10 @@ void Ui_BRSmartAlbumFieldEditor::retranslateUi(QWidget* row) {
 }
 
 BRSmartAlbumFieldEditor::BRSmartAlbumFieldEditor(const KLAppContext& context, QWidget* parent, TypeListHook typeListHook)
-    : QWidget(parent), BRSearchCriteriaData(context), mUi(new Ui_BRSmartAlbumFieldEditor()), mTypeListHook(std::move(typeListHook)) {
+    : QWidget(parent),
+      BRSearchCriteriaData(context),
+      mUi(new Ui_BRSmartAlbumFieldEditor()),
+      mTypeListHook(std::move(typeListHook)) {
   mUi->setupUi(this);
   connect(mUi->btnAdd, &QToolButton::clicked, this, &BRSmartAlbumFieldEditor::on_btnAdd_clicked);
   connect(mUi->btnRemove, &QToolButton::clicked, this, &BRSmartAlbumFieldEditor::on_btnRemove_clicked);

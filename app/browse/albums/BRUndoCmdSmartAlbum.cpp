@@ -78,7 +78,8 @@ void BRUndoCmdDeleteSmartAlbum::redo() {
     mResult = logged(service->deleteSmartAlbum(mSmartAlbum), __LINE__);
     if (mResult == 0 && mPane != nullptr) mPane->removeSmartAlbumFromView(mSmartAlbum);
   }
-  reportAndClear(mContext.browsePlugin(), mResult, trCommand("Delete Smart Album"), mSmartAlbum != nullptr ? mSmartAlbum->name() : QString());
+  reportAndClear(mContext.browsePlugin(), mResult, trCommand("Delete Smart Album"),
+                 mSmartAlbum != nullptr ? mSmartAlbum->name() : QString());
 }
 
 void BRUndoCmdDeleteSmartAlbum::undo() {
@@ -88,7 +89,8 @@ void BRUndoCmdDeleteSmartAlbum::undo() {
     mResult = saveSmartAlbum();
     if (mResult == 0 && mPane != nullptr) mPane->addSmartAlbumToView(mSmartAlbum, true);
   }
-  reportAndClear(mContext.browsePlugin(), mResult, trCommand("Restore Smart Album"), mSmartAlbum != nullptr ? mSmartAlbum->name() : QString());
+  reportAndClear(mContext.browsePlugin(), mResult, trCommand("Restore Smart Album"),
+                 mSmartAlbum != nullptr ? mSmartAlbum->name() : QString());
 }
 
 int32_t BRUndoCmdDeleteSmartAlbum::saveSmartAlbum() {
@@ -102,7 +104,8 @@ void BRUndoCmdDeleteSmartAlbum::run() {
   if (service == nullptr) {
     mSaveResult = logged(kZRObjectNotObtainedErr, __LINE__);
   } else {
-    if (mSmartAlbum != nullptr) mSaveResult = logged(service->saveSmartAlbum(mSmartAlbum, true, progressRecord(&mContext.progress())), __LINE__);
+    if (mSmartAlbum != nullptr)
+      mSaveResult = logged(service->saveSmartAlbum(mSmartAlbum, true, progressRecord(&mContext.progress())), __LINE__);
     // The delete took the proxy item with it: the albums overview lists the smart album
     // through it.
     if (mSaveResult == 0 && mSmartAlbum != nullptr) {
