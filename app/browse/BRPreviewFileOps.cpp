@@ -79,7 +79,7 @@ int32_t BRPreview::removeSelectionFromAlbum() {
   if (mController == nullptr || mGridController == nullptr) return 0;
   const QList<ZRExploreKey> keys = mGridController->selectionKeys();
   if (keys.isEmpty()) return 0;
-  BRPlugin::sharedInstance()->pushUndoAction(new BRUndoCmdDeleteFromAlbum(mController, mController->currentViewKey(), keys));
+  BRPlugin::sharedInstance()->pushUndoAction(new BRUndoCmdDeleteFromAlbum(mController->context(), mController, mController->currentViewKey(), keys));
   return 0;
 }
 
@@ -87,7 +87,7 @@ int32_t BRPreview::addSelectionToAlbum(const ZRExploreKey& album) {
   if (mController == nullptr || mGridController == nullptr) return 0;
   const QList<ZRExploreKey> keys = mGridController->selectionKeys();
   if (keys.isEmpty()) return 0;
-  auto* command = new BRUndoCmdAddToAlbum(mController, album, keys);
+  auto* command = new BRUndoCmdAddToAlbum(mController->context(), mController, album, keys);
   bool needed = false;
   const int32_t result = command->preflight(needed);
   // Photos the album holds already make no step.

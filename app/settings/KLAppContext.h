@@ -15,6 +15,7 @@
 // Every service may be asked for from any thread its own header allows.
 #pragma once
 
+class BRAlbumMgr;
 class BRPlugin;
 class HBXHost;
 class KLAppWindow;
@@ -84,4 +85,6 @@ class KLAppContext {
   KLAppWindow* window() const;
   QWidget* dialogParent() const;
   HBXHost* windowHost() const;
+  // The album files of the albums folder (the import of earlier albums).
+  BRAlbumMgr& albumMgr() const;
 };

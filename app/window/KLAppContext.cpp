@@ -3,6 +3,7 @@
 // catalogue restarted) is the one answered.
 #include "KLAppContext.h"
 
+#include "BRAlbumMgr.h"
 #include "BRPlugin.h"
 #include "KLAppWindow.h"
 #include "KLAssetMgr.h"
@@ -47,3 +48,4 @@ ZRNDService* KLAppContext::photoSettings() const { return ZRNDService::sharedIns
 KLAppWindow* KLAppContext::window() const { return KLAppWindow::installed(); }
 QWidget* KLAppContext::dialogParent() const { return KLAppWindow::dialogParent(); }
 HBXHost* KLAppContext::windowHost() const { return KLAppWindow::installedHost(); }
+BRAlbumMgr& KLAppContext::albumMgr() const { return *BRAlbumMgr::sharedInstance(); }

@@ -9,13 +9,14 @@
 
 void BRAlbumEditors::install() {
   BRAlbumsPane::setNameDialogRunner(&BRAlbumNameDialog::runForPane);
-  BRAlbumsPane::setSmartAlbumCreator([](BRAlbumsPane* pane) -> QUndoCommand* { return new BRUndoCmdCreateSmartAlbum(pane); });
+  BRAlbumsPane::setSmartAlbumCreator(
+      [](BRAlbumsPane* pane) -> QUndoCommand* { return new BRUndoCmdCreateSmartAlbum(pane->context(), pane); });
   BRSmartAlbumPanelMakers makers;
   makers.metaData = [](Ui_BRSmartAlbumDialog* form, BRSmartAlbumDialog*) -> IBRSmartAlbumPanel* {
     return new BRSmartAlbumMetaDataPanel(form);
   };
   makers.searchFields = [](QWidget* parent, BRSmartAlbumDialog* dialog) -> IBRSmartAlbumPanel* {
-    auto* panel = new BRSmartAlbumSearchFieldsPanel(parent);
+    auto* panel = new BRSmartAlbumSearchFieldsPanel(dialog->context(), parent);
     QObject::connect(panel, &BRSmartAlbumSearchFieldsPanel::autoResizeHeightIncrement, dialog,
                      &BRSmartAlbumDialog::onAutoResizeHeightIncrement);
     return panel;

@@ -2,7 +2,6 @@
 
 #include "BRAlbumNameValidator.h"
 #include "BRAlbumsPane.h"
-#include "KLAppWindow.h"
 
 #include <ZRAppKit/ZRAlertAnswerer.h>
 #include <ZRQtExplore/ZRExploreAlbum.h>
@@ -60,8 +59,8 @@ void Ui_BRAlbumNameDialog::retranslateUi(QDialog* dialog) {
   cbAddSelected->setText(trDialog("Add selected items"));
 }
 
-BRAlbumNameDialog::BRAlbumNameDialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+BRAlbumNameDialog::BRAlbumNameDialog(const KLAppContext& context, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), mContext(context) {
   mUi.setupUi(this);
   mUi.albumName->setValidator(new BRAlbumNameValidator(mUi.albumName));
   connect(mUi.buttonBox, &QDialogButtonBox::accepted, this, &BRAlbumNameDialog::onOK);
@@ -72,7 +71,7 @@ BRAlbumNameDialog::BRAlbumNameDialog(QWidget* parent)
 BRAlbumNameDialog::~BRAlbumNameDialog() { mUi.albumName->setValidator(nullptr); }
 
 bool BRAlbumNameDialog::runForPane(BRAlbumsPane* pane, BRAlbumParams& params) {
-  BRAlbumNameDialog dialog(KLAppWindow::dialogParent());
+  BRAlbumNameDialog dialog(pane->context(), pane->context().dialogParent());
   return dialog.run(pane, params);
 }
 
@@ -133,7 +132,7 @@ bool BRAlbumNameDialog::canSave(const QString& name) {
   if (name == mCurrentName) return true;
   if (mPane != nullptr && mPane->smartAlbumExist(name)) return false;
   if (mSmartAlbum) return true;
-  ZRExploreService* service = ZRExploreService::sharedInstance();
+  ZRExploreService* service = mContext.explore();
   QList<ZRExploreAlbum*> albums;
   if (service == nullptr) return true;
   // Albums that cannot be read do not block the name.

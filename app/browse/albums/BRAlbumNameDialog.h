@@ -9,6 +9,7 @@
 #pragma once
 
 #include "BRAlbumParams.h"
+#include "KLAppContext.h"
 
 #include <QDialog>
 #include <QString>
@@ -40,7 +41,7 @@ class BRAlbumNameDialog : public QDialog {
  public:
   static constexpr int kMaxNameLength = 200;  // characters
 
-  explicit BRAlbumNameDialog(QWidget* parent);
+  BRAlbumNameDialog(const KLAppContext& context, QWidget* parent);
   ~BRAlbumNameDialog() override;
 
   // True with the accepted name and add-selected choice in `params`; false leaves them as
@@ -65,6 +66,7 @@ class BRAlbumNameDialog : public QDialog {
  private:
   static int nameLength(const QString& name);
 
+  const KLAppContext mContext;
   Ui_BRAlbumNameDialog mUi;
   bool mSmartAlbum = false;
   BRAlbumsPane* mPane = nullptr;  // borrowed, for the smart-album names

@@ -20,6 +20,7 @@
 #pragma once
 
 #include "BRAlbumParams.h"
+#include "KLAppContext.h"
 
 #include <ZRWidgets/MavrelPaneControlsWidget.h>
 
@@ -75,10 +76,12 @@ class BRAlbumsPane : public MavrelPaneControlsWidget {
   typedef std::function<QUndoCommand*(BRAlbumsPane* pane)> SmartAlbumCreator;
   static void setSmartAlbumCreator(SmartAlbumCreator creator);
 
-  explicit BRAlbumsPane(QWidget* parent = nullptr);
+  explicit BRAlbumsPane(const KLAppContext& context, QWidget* parent = nullptr);
   ~BRAlbumsPane() override;
 
   void initialize(BRController* controller);
+  // What the pane was handed, for the commands and dialogs made for it.
+  const KLAppContext& context() const { return mContext; }
   void activatePane();
   void deactivatePane();
   bool isActive() const { return mActive; }
@@ -167,6 +170,7 @@ class BRAlbumsPane : public MavrelPaneControlsWidget {
   bool publishingPaused() const;
   void clearRows();
 
+  const KLAppContext mContext;
   Ui_BRAlbumsPane* mUi;
   BRController* mController = nullptr;  // borrowed
   QPointer<QWidget> mHeader;

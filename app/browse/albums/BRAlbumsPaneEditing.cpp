@@ -9,7 +9,6 @@
 #include "BRUndoCmdDeleteAlbum.h"
 #include "BRUndoCmdRenameAlbum.h"
 #include "BRUndoCmdSmartAlbum.h"
-#include "KLAppWindow.h"
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
@@ -80,10 +79,10 @@ int32_t BRAlbumsPane::createAlbumImpl(const BRAlbumParams& params, const QList<Z
   if (result == 0) {
     BRUndoCmdAddToAlbum* add = nullptr;
     if (params.addSelected) {
-      add = files.isEmpty() ? new BRUndoCmdAddToAlbum(mController, album->key(),
+      add = files.isEmpty() ? new BRUndoCmdAddToAlbum(mContext, mController, album->key(),
                                                       mController != nullptr ? mController->getSelectedKeys(true)
                                                                              : QList<ZRExploreKey>())
-                            : new BRUndoCmdAddToAlbum(mController, album->key(), files);
+                            : new BRUndoCmdAddToAlbum(mContext, mController, album->key(), files);
       bool ok = false;
       result = add->preflight(ok);
       logEvent(result, __LINE__);
@@ -92,7 +91,7 @@ int32_t BRAlbumsPane::createAlbumImpl(const BRAlbumParams& params, const QList<Z
     }
     // The album is made whatever became of its photos: it gets its row.
     addAlbumToView(album, true);
-    BRPlugin::sharedInstance()->trackFeature(kZRAnalyticsBrowseAddAlbum);
+    mContext.browsePlugin().trackFeature(kZRAnalyticsBrowseAddAlbum);
     delete add;
   }
   album->Release();
@@ -109,18 +108,18 @@ void BRAlbumsPane::onNewAlbumDrop(const QStringList& fullPaths) {
 }
 
 void BRAlbumsPane::onCreateSmartAlbum() {
-  ZRExploreService* service = ZRExploreService::sharedInstance();
+  ZRExploreService* service = mContext.explore();
   QList<ZRExploreKey> roots;
   if (service == nullptr || service->getRootFavorites(roots) != 0 || roots.isEmpty()) {
-    MavrelMessageBox::critical(KLAppWindow::dialogParent(), tr("Can't Create a Smart Album"),
+    MavrelMessageBox::critical(mContext.dialogParent(), tr("Can't Create a Smart Album"),
                                tr("Smart Albums search your Cataloged Folders. You haven't added any Cataloged "
                                   "Folders yet. Add a Cataloged Folder and try again."));
     return;
   }
   const SmartAlbumCreator& creator = smartAlbumCreator();
   if (!creator) return;
-  if (QUndoCommand* command = creator(this)) BRPlugin::sharedInstance()->pushUndoAction(command);
-  BRPlugin::sharedInstance()->trackFeature(kZRAnalyticsBrowseCreateSmartAlbum);
+  if (QUndoCommand* command = creator(this)) mContext.browsePlugin().pushUndoAction(command);
+  mContext.browsePlugin().trackFeature(kZRAnalyticsBrowseCreateSmartAlbum);
 }
 
 // ---- Rename -------------------------------------------------------------------------------------------
@@ -140,9 +139,9 @@ void BRAlbumsPane::initiatiateRenameAlbum(QListWidgetItem* row) {
   params.title = tr("Rename Album");
   params.showAddSelected = false;
   if (!askName(this, params)) return;
-  auto* command = new BRUndoCmdRenameAlbum(mController, this, mAlbumItems.value(row));
+  auto* command = new BRUndoCmdRenameAlbum(mContext, mController, this, mAlbumItems.value(row));
   command->setNewName(params.name);
-  BRPlugin::sharedInstance()->pushUndoAction(command);
+  mContext.browsePlugin().pushUndoAction(command);
 }
 
 void BRAlbumsPane::initiatiateRenameSmartAlbum(QListWidgetItem* row) {
@@ -154,10 +153,10 @@ void BRAlbumsPane::initiatiateRenameSmartAlbum(QListWidgetItem* row) {
   params.showAddSelected = false;
   params.isSmartAlbum = true;
   if (!askName(this, params)) return;
-  auto* command = new BRUndoCmdRenameSmartAlbum(mController, this, smartAlbum);
+  auto* command = new BRUndoCmdRenameSmartAlbum(mContext, mController, this, smartAlbum);
   command->setOldName(smartAlbum->name());
   command->setNewName(params.name);
-  BRPlugin::sharedInstance()->pushUndoAction(command);
+  mContext.browsePlugin().pushUndoAction(command);
 }
 
 int32_t BRAlbumsPane::renameSmartAlbum(ZRExploreSearchParams* params, const QString& oldName, const QString& newName) {
@@ -172,7 +171,7 @@ int32_t BRAlbumsPane::renameSmartAlbum(ZRExploreSearchParams* params, const QStr
     logEvent(kZRNotFoundErr, __LINE__);
     return kZRNotFoundErr;
   }
-  ZRExploreService* service = ZRExploreService::sharedInstance();
+  ZRExploreService* service = mContext.explore();
   if (service == nullptr) return kZRObjectNotObtainedErr;
   const int32_t result = service->renameSmartAlbum(params, oldName, newName, nullptr);
   if (result != 0) {
@@ -193,7 +192,7 @@ void BRAlbumsPane::setAlbumNameInView(const ZRExploreKey& key, const QString& na
 
 int32_t BRAlbumsPane::albumNameIsUnique(const QString& name, bool& unique) {
   unique = true;
-  ZRExploreService* service = ZRExploreService::sharedInstance();
+  ZRExploreService* service = mContext.explore();
   if (service == nullptr) return kZRObjectNotObtainedErr;
   QList<ZRExploreAlbum*> albums;
   const int32_t result = service->getAllAlbums(albums);
@@ -213,7 +212,7 @@ bool BRAlbumsPane::smartAlbumExist(const QString& name) const {
 void BRAlbumsPane::onAlbumItemChanged(QListWidgetItem* row) {
   if (!mAlbumItems.contains(row)) return;
   const ZRExploreKey key = mAlbumItems.value(row);
-  ZRExploreService* service = ZRExploreService::sharedInstance();
+  ZRExploreService* service = mContext.explore();
   if (service == nullptr) return;
   ZRExploreAlbum* album = nullptr;
   int32_t result = service->readAlbumCopy(key, album);
@@ -227,10 +226,10 @@ void BRAlbumsPane::onAlbumItemChanged(QListWidgetItem* row) {
     bool unique = true;
     result = albumNameIsUnique(text, unique);
     if (result == 0 && unique) {
-      auto* command = new BRUndoCmdRenameAlbum(mController, this, key);
+      auto* command = new BRUndoCmdRenameAlbum(mContext, mController, this, key);
       command->setAlbum(album);
       command->setNewName(text);
-      BRPlugin::sharedInstance()->pushUndoAction(command);
+      mContext.browsePlugin().pushUndoAction(command);
     } else if (result == 0) {
       MavrelMessageBox::critical(mController != nullptr ? mController->hostWindow() : nullptr,
                                  tr("Album Names Conflict"),
@@ -257,9 +256,9 @@ void BRAlbumsPane::onDeleteAlbum(QList<QListWidgetItem*> items) {
     }
   }
   for (const ZRExploreKey& key : albums)
-    BRPlugin::sharedInstance()->pushUndoAction(new BRUndoCmdDeleteAlbum(mController, this, key));
+    mContext.browsePlugin().pushUndoAction(new BRUndoCmdDeleteAlbum(mContext, mController, this, key));
   for (ZRExploreSearchParams* params : smartAlbums) {
-    BRPlugin::sharedInstance()->pushUndoAction(new BRUndoCmdDeleteSmartAlbum(mController, this, params));
+    mContext.browsePlugin().pushUndoAction(new BRUndoCmdDeleteSmartAlbum(mContext, mController, this, params));
     params->Release();
   }
 }
@@ -267,8 +266,8 @@ void BRAlbumsPane::onDeleteAlbum(QList<QListWidgetItem*> items) {
 void BRAlbumsPane::onEditSmartAlbum(QListWidgetItem* row) {
   ZRExploreSearchParams* params = mSmartAlbumItems.value(row, nullptr);
   if (params == nullptr) return;
-  auto* command = new BRUndoCmdEditSmartAlbum(this, params);
-  BRPlugin* plugin = BRPlugin::sharedInstance();
+  auto* command = new BRUndoCmdEditSmartAlbum(mContext, this, params);
+  BRPlugin* plugin = &mContext.browsePlugin();
   plugin->pushUndoAction(command);
   // The stack keeps the pushed command on top: a cancelled or failed edit leaves nothing
   // to undo.

@@ -11,10 +11,10 @@
 
 #include <QCoreApplication>
 
-int32_t BRLegacyAlbumImportCmd::importTessaryNineAlbums(BRController* controller) {
-  auto* command = new BRLegacyAlbumImportCmd(controller);
-  BRAlbumMgr::setTimingLog(KLSettings::sharedInstance()->mBrowseDebug != 0);
-  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+int32_t BRLegacyAlbumImportCmd::importTessaryNineAlbums(const KLAppContext& context, BRController* controller) {
+  auto* command = new BRLegacyAlbumImportCmd(context, controller);
+  BRAlbumMgr::setTimingLog(context.settings().mBrowseDebug != 0);
+  MavrelProgressMgr* progress = &context.progress();
   progress->setTitle(QCoreApplication::translate("BRLegacyAlbumImportCmd", "Importing Tessary 9 Albums"));
   const bool begun = progress->beginProgress(controller != nullptr ? controller->hostWindow() : nullptr) == 0;
   if (begun) progress->setCancelEnabled(false);
@@ -29,7 +29,8 @@ int32_t BRLegacyAlbumImportCmd::importTessaryNineAlbums(BRController* controller
   return 0;
 }
 
-BRLegacyAlbumImportCmd::BRLegacyAlbumImportCmd(QObject* parent) : ZRQtJob(parent) {
+BRLegacyAlbumImportCmd::BRLegacyAlbumImportCmd(const KLAppContext& context, QObject* parent)
+    : ZRQtJob(parent), mContext(context) {
   setObjectName(QStringLiteral("BRLegacyAlbumImportCmd"));
 }
 
@@ -44,9 +45,9 @@ QString BRLegacyAlbumImportCmd::ensureUnique(const QString& name, const QList<ZR
 
 void BRLegacyAlbumImportCmd::run() {
   mImported.clear();
-  BRAlbumMgr* manager = BRAlbumMgr::sharedInstance();
+  BRAlbumMgr* manager = &mContext.albumMgr();
   ZRExploreService* service = ZRExploreService::sharedInstanceAddRef();
-  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  MavrelProgressMgr* progress = &mContext.progress();
   QList<ZRQtPath> files;
   QList<ZRExploreAlbum*> albums;
   if (service != nullptr && BRAlbumMgr::loadAlbums(files) == 0 && !files.isEmpty()) {

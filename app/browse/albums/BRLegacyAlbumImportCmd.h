@@ -12,6 +12,8 @@
 // thread waits in the progress loop and then for the thread.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -27,9 +29,9 @@ class BRLegacyAlbumImportCmd : public ZRQtJob {
 
  public:
   // Runs the import behind the progress window; always 0.
-  static int32_t importTessaryNineAlbums(BRController* controller);
+  static int32_t importTessaryNineAlbums(const KLAppContext& context, BRController* controller);
 
-  explicit BRLegacyAlbumImportCmd(QObject* parent);
+  BRLegacyAlbumImportCmd(const KLAppContext& context, QObject* parent);
 
   // A name no album of the list bears and none of `given` (names given in this run).
   static QString ensureUnique(const QString& name, const QList<ZRExploreAlbum*>& albums,
@@ -42,5 +44,6 @@ class BRLegacyAlbumImportCmd : public ZRQtJob {
   void run() override;
 
  private:
+  const KLAppContext mContext;
   QStringList mImported;  // written by the thread, read after it was waited for
 };

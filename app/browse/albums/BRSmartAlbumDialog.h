@@ -12,6 +12,8 @@
 // all empty give "Missing search criteria". Return and Enter confirm. Main thread.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -86,8 +88,10 @@ class BRSmartAlbumDialog : public QDialog {
  public:
   static void setPanelMakers(const BRSmartAlbumPanelMakers& makers);
 
-  explicit BRSmartAlbumDialog(QWidget* parent);
+  BRSmartAlbumDialog(const KLAppContext& context, QWidget* parent);
   ~BRSmartAlbumDialog() override;
+  // What the dialog was handed, for the panels made for it.
+  const KLAppContext& context() const { return mContext; }
 
   // Whether a new name may be used; set before run.
   void setNameCheck(std::function<bool(const QString&)> check) { mNameCheck = std::move(check); }
@@ -113,6 +117,7 @@ class BRSmartAlbumDialog : public QDialog {
  private:
   void initUI();
 
+  const KLAppContext mContext;
   std::unique_ptr<Ui_BRSmartAlbumDialog> mUi;
   bool mAccepted = false;
   std::function<bool(const QString&)> mNameCheck;

@@ -70,8 +70,11 @@ void Ui_BRSmartAlbumFieldEditor::retranslateUi(QWidget* row) {
   btnRemove->setText(QStringLiteral("-"));
 }
 
-BRSmartAlbumFieldEditor::BRSmartAlbumFieldEditor(QWidget* parent, TypeListHook typeListHook)
-    : QWidget(parent), mUi(new Ui_BRSmartAlbumFieldEditor()), mTypeListHook(std::move(typeListHook)) {
+BRSmartAlbumFieldEditor::BRSmartAlbumFieldEditor(const KLAppContext& context, QWidget* parent, TypeListHook typeListHook)
+    : QWidget(parent),
+      BRSearchCriteriaData(context),
+      mUi(new Ui_BRSmartAlbumFieldEditor()),
+      mTypeListHook(std::move(typeListHook)) {
   mUi->setupUi(this);
   connect(mUi->btnAdd, &QToolButton::clicked, this, &BRSmartAlbumFieldEditor::on_btnAdd_clicked);
   connect(mUi->btnRemove, &QToolButton::clicked, this, &BRSmartAlbumFieldEditor::on_btnRemove_clicked);

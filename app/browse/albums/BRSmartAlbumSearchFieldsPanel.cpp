@@ -8,10 +8,11 @@
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
-BRSmartAlbumSearchFieldsPanel::BRSmartAlbumSearchFieldsPanel(QWidget* container) : mContainer(container) {}
+BRSmartAlbumSearchFieldsPanel::BRSmartAlbumSearchFieldsPanel(const KLAppContext& context, QWidget* container)
+    : mContext(context), mContainer(container) {}
 
 BRSmartAlbumFieldEditor* BRSmartAlbumSearchFieldsPanel::insertNameEditor(int position) {
-  auto* row = new BRSmartAlbumFieldEditor(nullptr, [this](MavrelComboBoxBase* combo) { disableUsedTypes(combo); });
+  auto* row = new BRSmartAlbumFieldEditor(mContext, nullptr, [this](MavrelComboBoxBase* combo) { disableUsedTypes(combo); });
   connect(row, &BRSmartAlbumFieldEditor::insertAfterNameEditor, this, &BRSmartAlbumSearchFieldsPanel::insertAfterNameEditor);
   connect(row, &BRSmartAlbumFieldEditor::removeNameEditor, this, &BRSmartAlbumSearchFieldsPanel::removeNameEditor);
   connect(row, &BRSmartAlbumFieldEditor::searchFieldChanged, this, &BRSmartAlbumSearchFieldsPanel::searchFieldChanged);

@@ -29,7 +29,7 @@ class BRSmartAlbumSearchFieldsPanel : public QObject, public IBRSmartAlbumPanel 
  public:
   static constexpr int kMaxRows = 15;
 
-  explicit BRSmartAlbumSearchFieldsPanel(QWidget* container);
+  BRSmartAlbumSearchFieldsPanel(const KLAppContext& context, QWidget* container);
 
   BRSmartAlbumFieldEditor* insertNameEditor(int position);
   void removeEditor(int index);
@@ -57,5 +57,6 @@ class BRSmartAlbumSearchFieldsPanel : public QObject, public IBRSmartAlbumPanel 
 
   int mMaxRows = kMaxRows;
   QList<BRSmartAlbumFieldEditor*> mRows;  // owned by the container's widget tree
+  const KLAppContext mContext;
   QPointer<QWidget> mContainer;           // the dialog's "Search" group
 };

@@ -21,8 +21,10 @@ class ZRExploreServiceSession;
 
 class BRUndoCmdAddToAlbum : public BRUndoCmdAlbum {
  public:
-  BRUndoCmdAddToAlbum(BRController* controller, const ZRExploreKey& album, const QList<ZRQtPath>& paths);
-  BRUndoCmdAddToAlbum(BRController* controller, const ZRExploreKey& album, const QList<ZRExploreKey>& keys);
+  BRUndoCmdAddToAlbum(const KLAppContext& context, BRController* controller, const ZRExploreKey& album,
+                      const QList<ZRQtPath>& paths);
+  BRUndoCmdAddToAlbum(const KLAppContext& context, BRController* controller, const ZRExploreKey& album,
+                      const QList<ZRExploreKey>& keys);
 
   // Checks the photos before the command runs: 0 with `ok` telling whether it may run
   // (false for a key without a catalogue photo, or a photo on an unsupported volume, which

@@ -8,9 +8,9 @@
 #include <ZRQtExplore/ZRExploreService.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 
-BRUndoCmdAlbum::BRUndoCmdAlbum(const char* name, BRController* controller, const ZRExploreKey& album,
-                               const QList<ZRExploreKey>& keys)
-    : mController(controller), mAlbum(album), mKeys(keys) {
+BRUndoCmdAlbum::BRUndoCmdAlbum(const KLAppContext& context, const char* name, BRController* controller,
+                               const ZRExploreKey& album, const QList<ZRExploreKey>& keys)
+    : mContext(context), mController(controller), mAlbum(album), mKeys(keys) {
   setObjectName(QString::fromLatin1(name));
 }
 
@@ -18,16 +18,16 @@ BRUndoCmdAlbum::~BRUndoCmdAlbum() { wait(); }
 
 void BRUndoCmdAlbum::redo() {
   mRedo = true;
-  if (executeCommand() != 0) BRPlugin::sharedInstance()->clearUndoStack();
+  if (executeCommand() != 0) mContext.browsePlugin().clearUndoStack();
 }
 
 void BRUndoCmdAlbum::undo() {
   mRedo = false;
-  if (executeCommand() != 0) BRPlugin::sharedInstance()->clearUndoStack();
+  if (executeCommand() != 0) mContext.browsePlugin().clearUndoStack();
 }
 
 int32_t BRUndoCmdAlbum::runBehindProgress(const QString& stage, int steps) {
-  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  MavrelProgressMgr* progress = &mContext.progress();
   progress->setTitle(text());
   const bool begun =
       progress->beginProgress(mController != nullptr ? mController->hostWindow() : nullptr, nullptr,
@@ -47,7 +47,7 @@ int32_t BRUndoCmdAlbum::runBehindProgress(const QString& stage, int steps) {
 
 void BRUndoCmdAlbum::run() {
   ZRExploreService* service = ZRExploreService::sharedInstanceAddRef();
-  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  MavrelProgressMgr* progress = &mContext.progress();
   if (service == nullptr) {
     mResult = kZRObjectNotObtainedErr;
     ZRLogEvent(mResult, "BRUndoCmdAlbum", __LINE__);

@@ -8,6 +8,8 @@
 // thread, so the fields are never touched by both at once.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <ZRQtExplore/ZRExploreKey.h>
 
 #include <QList>
@@ -36,7 +38,7 @@ class BRUndoCmdAlbum : public ZRQtJob, public QUndoCommand {
   virtual int32_t runUndo(ZRExploreService* service, MavrelProgressMgr* progress) = 0;
 
  protected:
-  BRUndoCmdAlbum(const char* name, BRController* controller, const ZRExploreKey& album,
+  BRUndoCmdAlbum(const KLAppContext& context, const char* name, BRController* controller, const ZRExploreKey& album,
                  const QList<ZRExploreKey>& keys);
 
   void run() override;
@@ -44,6 +46,7 @@ class BRUndoCmdAlbum : public ZRQtJob, public QUndoCommand {
   // steps, and waits for it: mResult.
   int32_t runBehindProgress(const QString& stage, int steps);
 
+  const KLAppContext mContext;
   BRController* mController;  // borrowed
   ZRExploreKey mAlbum;
   QList<ZRExploreKey> mKeys;

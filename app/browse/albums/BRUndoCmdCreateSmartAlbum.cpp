@@ -2,7 +2,6 @@
 
 #include "BRAlbumsPane.h"
 #include "BRSmartAlbumDialog.h"
-#include "KLAppWindow.h"
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
@@ -23,7 +22,8 @@ int32_t logged(int32_t code, int line) {
 
 }  // namespace
 
-BRUndoCmdCreateSmartAlbum::BRUndoCmdCreateSmartAlbum(BRAlbumsPane* pane) : mPane(pane) {
+BRUndoCmdCreateSmartAlbum::BRUndoCmdCreateSmartAlbum(const KLAppContext& context, BRAlbumsPane* pane)
+    : mContext(context), mPane(pane) {
   setObjectName(QStringLiteral("BRUndoCmdCreateSmartAlbum"));
 }
 
@@ -35,7 +35,7 @@ BRUndoCmdCreateSmartAlbum::~BRUndoCmdCreateSmartAlbum() {
 
 bool BRUndoCmdCreateSmartAlbum::nameIsFree(const QString& name) const {
   if (mPane != nullptr && mPane->smartAlbumExist(name)) return false;
-  ZRExploreService* service = ZRExploreService::sharedInstance();
+  ZRExploreService* service = mContext.explore();
   if (service == nullptr) return true;
   QList<ZRExploreAlbum*> albums;
   // Albums that cannot be read leave only the smart-album test.
@@ -50,7 +50,7 @@ bool BRUndoCmdCreateSmartAlbum::nameIsFree(const QString& name) const {
 
 void BRUndoCmdCreateSmartAlbum::redo() {
   if (mSmartAlbum == nullptr) {
-    BRSmartAlbumDialog dialog(KLAppWindow::dialogParent());
+    BRSmartAlbumDialog dialog(mContext, mContext.dialogParent());
     dialog.setNameCheck([this](const QString& name) { return nameIsFree(name); });
     ZRExploreSearchParams* made = nullptr;
     if (dialog.run(made)) mSmartAlbum = made;
@@ -67,9 +67,9 @@ void BRUndoCmdCreateSmartAlbum::redo() {
 
 int32_t BRUndoCmdCreateSmartAlbum::saveSmartAlbum() {
   mSaveResult = 0;
-  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  MavrelProgressMgr* progress = &mContext.progress();
   progress->setTitle(QCoreApplication::translate("QThread", "Saving Smart Album"));
-  const bool begun = progress->beginProgress(KLAppWindow::dialogParent()) == 0;
+  const bool begun = progress->beginProgress(mContext.dialogParent()) == 0;
   if (begun) progress->setCancelEnabled(false);
   start();
   if (begun) {
@@ -81,7 +81,7 @@ int32_t BRUndoCmdCreateSmartAlbum::saveSmartAlbum() {
 }
 
 void BRUndoCmdCreateSmartAlbum::run() {
-  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  MavrelProgressMgr* progress = &mContext.progress();
   ZRExploreService* service = ZRExploreService::sharedInstanceAddRef();
   if (service == nullptr) {
     mSaveResult = logged(kZRObjectNotObtainedErr, __LINE__);
@@ -107,7 +107,7 @@ void BRUndoCmdCreateSmartAlbum::undo() {
     mResult = 1003;
     return;
   }
-  ZRExploreService* service = ZRExploreService::sharedInstance();
+  ZRExploreService* service = mContext.explore();
   if (service == nullptr) {
     mResult = logged(kZRObjectNotObtainedErr, __LINE__);
     return;

@@ -12,6 +12,8 @@
 // thread waits in the progress window and then for the thread.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <ZRQtBase/ZRQtJob.h>
 #include <QUndoCommand>
 
@@ -23,7 +25,7 @@ class ZRExploreSmartAlbumProxy;
 
 class BRUndoCmdCreateSmartAlbum : public QUndoCommand, public ZRQtJob {
  public:
-  explicit BRUndoCmdCreateSmartAlbum(BRAlbumsPane* pane);
+  BRUndoCmdCreateSmartAlbum(const KLAppContext& context, BRAlbumsPane* pane);
   ~BRUndoCmdCreateSmartAlbum() override;
 
   void redo() override;
@@ -38,6 +40,7 @@ class BRUndoCmdCreateSmartAlbum : public QUndoCommand, public ZRQtJob {
   void run() override;
 
  private:
+  const KLAppContext mContext;
   BRAlbumsPane* mPane;                          // borrowed
   ZRExploreSearchParams* mSmartAlbum = nullptr;   // one reference, or null
   ZRExploreSmartAlbumProxy* mProxy = nullptr;     // one reference, or null

@@ -23,16 +23,17 @@ int32_t logged(int32_t code, int line) {
 }
 
 // Reported once where it happened, and nothing is left to undo.
-void reportAndClear(int32_t code, const QString& title, const QString& details) {
+void reportAndClear(BRPlugin& plugin, int32_t code, const QString& title, const QString& details) {
   if (code == 0) return;
   KLPhotoErrorReport::show(code, title, details);
-  BRPlugin::sharedInstance()->clearUndoStack();
+  plugin.clearUndoStack();
 }
 
 }  // namespace
 
-BRUndoCmdDeleteAlbum::BRUndoCmdDeleteAlbum(BRController* controller, BRAlbumsPane* pane, const ZRExploreKey& album)
-    : mController(controller), mPane(pane), mAlbumKey(album) {}
+BRUndoCmdDeleteAlbum::BRUndoCmdDeleteAlbum(const KLAppContext& context, BRController* controller, BRAlbumsPane* pane,
+                                           const ZRExploreKey& album)
+    : mContext(context), mController(controller), mPane(pane), mAlbumKey(album) {}
 
 BRUndoCmdDeleteAlbum::~BRUndoCmdDeleteAlbum() {
   if (mAlbumCopy != nullptr) mAlbumCopy->Release();
@@ -45,11 +46,11 @@ void BRUndoCmdDeleteAlbum::undo() { finish(runUndo(), false); }
 void BRUndoCmdDeleteAlbum::finish(int32_t result, bool redoing) {
   mResult = result;
   const QString name = mAlbumCopy != nullptr ? mAlbumCopy->name() : mAlbumKey.show();
-  reportAndClear(result, redoing ? trAlbum("Delete Album") : trAlbum("Restore Album"), name);
+  reportAndClear(mContext.browsePlugin(), result, redoing ? trAlbum("Delete Album") : trAlbum("Restore Album"), name);
 }
 
 int32_t BRUndoCmdDeleteAlbum::runRedo() {
-  ZRExploreService* service = ZRExploreService::sharedInstance();
+  ZRExploreService* service = mContext.explore();
   if (service == nullptr) return logged(kZRObjectNotObtainedErr, __LINE__);
   ZRExploreServiceSession* session = service->makeSession();
   if (session == nullptr) return logged(1031, __LINE__);
@@ -66,7 +67,7 @@ int32_t BRUndoCmdDeleteAlbum::runRedo() {
 
 int32_t BRUndoCmdDeleteAlbum::runUndo() {
   if (mAlbumCopy == nullptr) return 0;
-  ZRExploreService* service = ZRExploreService::sharedInstance();
+  ZRExploreService* service = mContext.explore();
   if (service == nullptr) return logged(kZRObjectNotObtainedErr, __LINE__);
   ZRExploreServiceSession* session = service->makeSession();
   if (session == nullptr) return logged(1031, __LINE__);
@@ -107,8 +108,9 @@ int32_t BRUndoCmdDeleteAlbum::runUndo() {
   return logged(result, __LINE__);
 }
 
-BRUndoCmdPublishAlbum::BRUndoCmdPublishAlbum(BRAlbumsPane* pane, const QString& albumId, bool publish)
-    : mPane(pane), mAlbumId(albumId), mPublish(publish) {}
+BRUndoCmdPublishAlbum::BRUndoCmdPublishAlbum(const KLAppContext& context, BRAlbumsPane* pane, const QString& albumId,
+                                             bool publish)
+    : mContext(context), mPane(pane), mAlbumId(albumId), mPublish(publish) {}
 
 void BRUndoCmdPublishAlbum::redo() { apply(mPublish); }
 
@@ -116,5 +118,5 @@ void BRUndoCmdPublishAlbum::undo() { apply(!mPublish); }
 
 void BRUndoCmdPublishAlbum::apply(bool state) {
   mResult = mPane != nullptr ? mPane->setAlbumPublishState(mAlbumId, state) : kZRObjectNotObtainedErr;
-  reportAndClear(mResult, state ? trAlbum("Publish Album") : trAlbum("Unpublish Album"), mAlbumId);
+  reportAndClear(mContext.browsePlugin(), mResult, state ? trAlbum("Publish Album") : trAlbum("Unpublish Album"), mAlbumId);
 }

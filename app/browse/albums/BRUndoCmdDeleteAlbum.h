@@ -11,6 +11,8 @@
 // and show no progress.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <ZRQtExplore/ZRExploreKey.h>
 
 #include <QString>
@@ -24,7 +26,8 @@ class ZRExploreAlbum;
 
 class BRUndoCmdDeleteAlbum : public QUndoCommand {
  public:
-  BRUndoCmdDeleteAlbum(BRController* controller, BRAlbumsPane* pane, const ZRExploreKey& album);
+  BRUndoCmdDeleteAlbum(const KLAppContext& context, BRController* controller, BRAlbumsPane* pane,
+                       const ZRExploreKey& album);
   ~BRUndoCmdDeleteAlbum() override;
 
   void redo() override;
@@ -37,6 +40,7 @@ class BRUndoCmdDeleteAlbum : public QUndoCommand {
   int32_t runUndo();
   void finish(int32_t result, bool redoing);
 
+  const KLAppContext mContext;
   [[maybe_unused]] BRController* mController;  // borrowed
   BRAlbumsPane* mPane;                         // borrowed
   ZRExploreKey mAlbumKey;
@@ -46,7 +50,7 @@ class BRUndoCmdDeleteAlbum : public QUndoCommand {
 
 class BRUndoCmdPublishAlbum : public QUndoCommand {
  public:
-  BRUndoCmdPublishAlbum(BRAlbumsPane* pane, const QString& albumId, bool publish);
+  BRUndoCmdPublishAlbum(const KLAppContext& context, BRAlbumsPane* pane, const QString& albumId, bool publish);
 
   void redo() override;
   void undo() override;
@@ -55,6 +59,7 @@ class BRUndoCmdPublishAlbum : public QUndoCommand {
  private:
   void apply(bool state);
 
+  const KLAppContext mContext;
   BRAlbumsPane* mPane;  // borrowed
   QString mAlbumId;
   bool mPublish;

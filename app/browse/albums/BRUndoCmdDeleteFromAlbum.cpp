@@ -24,9 +24,9 @@ int32_t logged(int32_t code, int line) {
 
 }  // namespace
 
-BRUndoCmdDeleteFromAlbum::BRUndoCmdDeleteFromAlbum(BRController* controller, const ZRExploreKey& album,
-                                                   const QList<ZRExploreKey>& keys)
-    : BRUndoCmdAlbum("BRUndoCmdDeleteFromAlbum", controller, album, keys) {
+BRUndoCmdDeleteFromAlbum::BRUndoCmdDeleteFromAlbum(const KLAppContext& context, BRController* controller,
+                                                   const ZRExploreKey& album, const QList<ZRExploreKey>& keys)
+    : BRUndoCmdAlbum(context, "BRUndoCmdDeleteFromAlbum", controller, album, keys) {
   setText(trAlbum("Delete from Album"));
 }
 

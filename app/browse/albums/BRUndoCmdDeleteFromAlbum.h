@@ -12,7 +12,8 @@
 
 class BRUndoCmdDeleteFromAlbum : public BRUndoCmdAlbum {
  public:
-  BRUndoCmdDeleteFromAlbum(BRController* controller, const ZRExploreKey& album, const QList<ZRExploreKey>& keys);
+  BRUndoCmdDeleteFromAlbum(const KLAppContext& context, BRController* controller, const ZRExploreKey& album,
+                           const QList<ZRExploreKey>& keys);
 
   int32_t executeCommand() override;
   // The photos the last redo took out.

@@ -18,8 +18,9 @@ int32_t logged(int32_t code, int line) {
 
 }  // namespace
 
-BRUndoCmdRenameAlbum::BRUndoCmdRenameAlbum(BRController* controller, BRAlbumsPane* pane, const ZRExploreKey& album)
-    : mController(controller), mPane(pane), mAlbumKey(album) {}
+BRUndoCmdRenameAlbum::BRUndoCmdRenameAlbum(const KLAppContext& context, BRController* controller, BRAlbumsPane* pane,
+                                           const ZRExploreKey& album)
+    : mContext(context), mController(controller), mPane(pane), mAlbumKey(album) {}
 
 BRUndoCmdRenameAlbum::~BRUndoCmdRenameAlbum() {
   if (mAlbum != nullptr) mAlbum->Release();
@@ -33,7 +34,7 @@ void BRUndoCmdRenameAlbum::setAlbum(ZRExploreAlbum* album) {
 }
 
 int32_t BRUndoCmdRenameAlbum::store(const QString& name) {
-  ZRExploreService* service = ZRExploreService::sharedInstance();
+  ZRExploreService* service = mContext.explore();
   if (service == nullptr) return logged(kZRObjectNotObtainedErr, __LINE__);
   const QString previous = mAlbum->name();
   mAlbum->setName(name);
@@ -46,7 +47,7 @@ int32_t BRUndoCmdRenameAlbum::store(const QString& name) {
 void BRUndoCmdRenameAlbum::redo() {
   int32_t result = 0;
   if (mAlbum == nullptr) {
-    ZRExploreService* service = ZRExploreService::sharedInstance();
+    ZRExploreService* service = mContext.explore();
     ZRExploreBaseItem* item = nullptr;
     result = service != nullptr ? service->readCopy(mAlbumKey, kExploreReadDefault, item) : kZRObjectNotObtainedErr;
     if (result == 0 && item != nullptr) {
@@ -64,7 +65,7 @@ void BRUndoCmdRenameAlbum::redo() {
   if (mController != nullptr) mController->rebuildBreadcrumbs();
   if (result != 0 && mPane != nullptr && !mOldName.isEmpty()) mPane->setAlbumNameInView(mAlbumKey, mOldName);
   mResult = result;
-  if (result != 0) BRPlugin::sharedInstance()->clearUndoStack();
+  if (result != 0) mContext.browsePlugin().clearUndoStack();
 }
 
 void BRUndoCmdRenameAlbum::undo() {
@@ -78,5 +79,5 @@ void BRUndoCmdRenameAlbum::undo() {
     if (mPane != nullptr) mPane->setAlbumNameInView(mAlbumKey, mNewName);
   }
   mResult = result;
-  if (result != 0) BRPlugin::sharedInstance()->clearUndoStack();
+  if (result != 0) mContext.browsePlugin().clearUndoStack();
 }

@@ -6,6 +6,8 @@
 // Main thread (pushed on the browse undo stack, which runs redo at once).
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <ZRQtExplore/ZRExploreKey.h>
 
 #include <QString>
@@ -19,7 +21,8 @@ class ZRExploreAlbum;
 
 class BRUndoCmdRenameAlbum : public QUndoCommand {
  public:
-  BRUndoCmdRenameAlbum(BRController* controller, BRAlbumsPane* pane, const ZRExploreKey& album);
+  BRUndoCmdRenameAlbum(const KLAppContext& context, BRController* controller, BRAlbumsPane* pane,
+                       const ZRExploreKey& album);
   ~BRUndoCmdRenameAlbum() override;
 
   // Holds the album (retained) instead of reading it at the first redo.
@@ -33,6 +36,7 @@ class BRUndoCmdRenameAlbum : public QUndoCommand {
  private:
   int32_t store(const QString& name);
 
+  const KLAppContext mContext;
   BRController* mController;  // borrowed
   BRAlbumsPane* mPane;        // borrowed
   ZRExploreKey mAlbumKey;

@@ -3,7 +3,6 @@
 #include "BRAlbumsPane.h"
 #include "BRPlugin.h"
 #include "BRSmartAlbumDialog.h"
-#include "KLAppWindow.h"
 #include "KLPhotoErrorReport.h"
 
 #include <ZRCore/ZRErrors.h>
@@ -25,17 +24,18 @@ int32_t logged(int32_t code, int line) {
 }
 
 // Reported once where it happened, and nothing is left to undo. A cancel is neither.
-void reportAndClear(int32_t code, const QString& title, const QString& name) {
+void reportAndClear(BRPlugin& plugin, int32_t code, const QString& title, const QString& name) {
   if (code == 0 || code == kUserCancelledErr) return;
   KLPhotoErrorReport::show(code, title, name);
-  BRPlugin::sharedInstance()->clearUndoStack();
+  plugin.clearUndoStack();
 }
 
 // Runs the thread behind the progress window and waits for it.
-void runBehindProgress(ZRQtJob* thread, const QString& title, bool cancel, const QString& stage) {
-  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+void runBehindProgress(const KLAppContext& context, ZRQtJob* thread, const QString& title, bool cancel,
+                       const QString& stage) {
+  MavrelProgressMgr* progress = &context.progress();
   progress->setTitle(title);
-  const bool begun = progress->beginProgress(KLAppWindow::dialogParent(), nullptr, kMavrelProgressTypeStages) == 0;
+  const bool begun = progress->beginProgress(context.dialogParent(), nullptr, kMavrelProgressTypeStages) == 0;
   if (begun) {
     progress->setCancelEnabled(cancel);
     if (!stage.isEmpty()) progress->beginStage(0, stage, 0);
@@ -48,8 +48,7 @@ void runBehindProgress(ZRQtJob* thread, const QString& title, bool cancel, const
   thread->wait();
 }
 
-__ZRProgress* progressRecord() {
-  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+__ZRProgress* progressRecord(MavrelProgressMgr* progress) {
   return progress->progressRunning() ? progress->progress() : nullptr;
 }
 
@@ -57,9 +56,9 @@ __ZRProgress* progressRecord() {
 
 // ---- Delete ------------------------------------------------------------------------------------------
 
-BRUndoCmdDeleteSmartAlbum::BRUndoCmdDeleteSmartAlbum(BRController* controller, BRAlbumsPane* pane,
-                                                     ZRExploreSearchParams* smartAlbum)
-    : mController(controller), mPane(pane), mSmartAlbum(smartAlbum) {
+BRUndoCmdDeleteSmartAlbum::BRUndoCmdDeleteSmartAlbum(const KLAppContext& context, BRController* controller,
+                                                     BRAlbumsPane* pane, ZRExploreSearchParams* smartAlbum)
+    : mContext(context), mController(controller), mPane(pane), mSmartAlbum(smartAlbum) {
   if (mSmartAlbum != nullptr) mSmartAlbum->AddRef();
   setObjectName(QStringLiteral("BRUndoCmdDeleteSmartAlbum"));
 }
@@ -70,7 +69,7 @@ BRUndoCmdDeleteSmartAlbum::~BRUndoCmdDeleteSmartAlbum() {
 }
 
 void BRUndoCmdDeleteSmartAlbum::redo() {
-  ZRExploreService* service = ZRExploreService::sharedInstance();
+  ZRExploreService* service = mContext.explore();
   if (mSmartAlbum == nullptr) {
     mResult = 1003;
   } else if (service == nullptr) {
@@ -79,7 +78,8 @@ void BRUndoCmdDeleteSmartAlbum::redo() {
     mResult = logged(service->deleteSmartAlbum(mSmartAlbum), __LINE__);
     if (mResult == 0 && mPane != nullptr) mPane->removeSmartAlbumFromView(mSmartAlbum);
   }
-  reportAndClear(mResult, trCommand("Delete Smart Album"), mSmartAlbum != nullptr ? mSmartAlbum->name() : QString());
+  reportAndClear(mContext.browsePlugin(), mResult, trCommand("Delete Smart Album"),
+                 mSmartAlbum != nullptr ? mSmartAlbum->name() : QString());
 }
 
 void BRUndoCmdDeleteSmartAlbum::undo() {
@@ -89,12 +89,13 @@ void BRUndoCmdDeleteSmartAlbum::undo() {
     mResult = saveSmartAlbum();
     if (mResult == 0 && mPane != nullptr) mPane->addSmartAlbumToView(mSmartAlbum, true);
   }
-  reportAndClear(mResult, trCommand("Restore Smart Album"), mSmartAlbum != nullptr ? mSmartAlbum->name() : QString());
+  reportAndClear(mContext.browsePlugin(), mResult, trCommand("Restore Smart Album"),
+                 mSmartAlbum != nullptr ? mSmartAlbum->name() : QString());
 }
 
 int32_t BRUndoCmdDeleteSmartAlbum::saveSmartAlbum() {
   mSaveResult = 0;
-  runBehindProgress(this, trThread("Saving Smart Album"), false, QString());
+  runBehindProgress(mContext, this, trThread("Saving Smart Album"), false, QString());
   return mSaveResult;
 }
 
@@ -103,7 +104,8 @@ void BRUndoCmdDeleteSmartAlbum::run() {
   if (service == nullptr) {
     mSaveResult = logged(kZRObjectNotObtainedErr, __LINE__);
   } else {
-    if (mSmartAlbum != nullptr) mSaveResult = logged(service->saveSmartAlbum(mSmartAlbum, true, progressRecord()), __LINE__);
+    if (mSmartAlbum != nullptr)
+      mSaveResult = logged(service->saveSmartAlbum(mSmartAlbum, true, progressRecord(&mContext.progress())), __LINE__);
     // The delete took the proxy item with it: the albums overview lists the smart album
     // through it.
     if (mSaveResult == 0 && mSmartAlbum != nullptr) {
@@ -114,14 +116,14 @@ void BRUndoCmdDeleteSmartAlbum::run() {
     }
     service->Release();
   }
-  MavrelProgressMgr::sharedInstance()->endProgress();
+  mContext.progress().endProgress();
 }
 
 // ---- Rename ------------------------------------------------------------------------------------------
 
-BRUndoCmdRenameSmartAlbum::BRUndoCmdRenameSmartAlbum(BRController* controller, BRAlbumsPane* pane,
-                                                     ZRExploreSearchParams* smartAlbum)
-    : mPane(pane), mController(controller), mSmartAlbum(smartAlbum) {
+BRUndoCmdRenameSmartAlbum::BRUndoCmdRenameSmartAlbum(const KLAppContext& context, BRController* controller,
+                                                     BRAlbumsPane* pane, ZRExploreSearchParams* smartAlbum)
+    : mContext(context), mPane(pane), mController(controller), mSmartAlbum(smartAlbum) {
   if (mSmartAlbum != nullptr) mSmartAlbum->AddRef();
 }
 
@@ -135,13 +137,14 @@ void BRUndoCmdRenameSmartAlbum::undo() { rename(mNewName, mOldName); }
 
 void BRUndoCmdRenameSmartAlbum::rename(const QString& from, const QString& to) {
   mResult = mPane != nullptr ? mPane->renameSmartAlbum(mSmartAlbum, from, to) : kZRObjectNotObtainedErr;
-  reportAndClear(mResult, trCommand("Rename Smart Album"), from);
+  reportAndClear(mContext.browsePlugin(), mResult, trCommand("Rename Smart Album"), from);
 }
 
 // ---- Edit --------------------------------------------------------------------------------------------
 
-BRUndoCmdEditSmartAlbum::BRUndoCmdEditSmartAlbum(BRAlbumsPane* pane, ZRExploreSearchParams* smartAlbum)
-    : mPane(pane), mSmartAlbum(smartAlbum) {
+BRUndoCmdEditSmartAlbum::BRUndoCmdEditSmartAlbum(const KLAppContext& context, BRAlbumsPane* pane,
+                                                 ZRExploreSearchParams* smartAlbum)
+    : mContext(context), mPane(pane), mSmartAlbum(smartAlbum) {
   if (mSmartAlbum != nullptr) mSmartAlbum->AddRef();
   setObjectName(QStringLiteral("BRUndoCmdEditSmartAlbum"));
 }
@@ -157,7 +160,7 @@ void BRUndoCmdEditSmartAlbum::redo() {
     return;
   }
   if (!mEdited) {
-    BRSmartAlbumDialog dialog(KLAppWindow::dialogParent());
+    BRSmartAlbumDialog dialog(mContext, mContext.dialogParent());
     BRAlbumsPane* pane = mPane;
     dialog.setNameCheck([pane](const QString& name) { return pane == nullptr || !pane->smartAlbumExist(name); });
     mOldName = mSmartAlbum->name();
@@ -172,7 +175,7 @@ void BRUndoCmdEditSmartAlbum::redo() {
     mEdited = true;
   }
   mResult = store(mAfter, mBefore);
-  reportAndClear(mResult, trCommand("Edit Smart Album"), mOldName);
+  reportAndClear(mContext.browsePlugin(), mResult, trCommand("Edit Smart Album"), mOldName);
 }
 
 void BRUndoCmdEditSmartAlbum::undo() {
@@ -181,7 +184,7 @@ void BRUndoCmdEditSmartAlbum::undo() {
     return;
   }
   mResult = store(mBefore, mAfter);
-  reportAndClear(mResult, trCommand("Edit Smart Album"), mNewName);
+  reportAndClear(mContext.browsePlugin(), mResult, trCommand("Edit Smart Album"), mNewName);
 }
 
 int32_t BRUndoCmdEditSmartAlbum::store(const ZRExploreSearchParams& state, const ZRExploreSearchParams& fallback) {
@@ -198,7 +201,7 @@ int32_t BRUndoCmdEditSmartAlbum::store(const ZRExploreSearchParams& state, const
 
 int32_t BRUndoCmdEditSmartAlbum::save() {
   mSaveResult = 0;
-  runBehindProgress(this, text(), true, trThread("Saving the Smart Album"));
+  runBehindProgress(mContext, this, text(), true, trThread("Saving the Smart Album"));
   return mSaveResult;
 }
 
@@ -209,8 +212,8 @@ void BRUndoCmdEditSmartAlbum::run() {
   if (service == nullptr) {
     mSaveResult = logged(kZRObjectNotObtainedErr, __LINE__);
   } else {
-    mSaveResult = logged(service->saveSmartAlbum(mSmartAlbum, true, progressRecord()), __LINE__);
+    mSaveResult = logged(service->saveSmartAlbum(mSmartAlbum, true, progressRecord(&mContext.progress())), __LINE__);
     service->Release();
   }
-  MavrelProgressMgr::sharedInstance()->endProgress();
+  mContext.progress().endProgress();
 }

@@ -20,6 +20,8 @@
 // touched by the main thread meanwhile.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <ZRQtExplore/ZRExploreSearchParams.h>
 
 #include <QString>
@@ -33,7 +35,8 @@ class BRController;
 
 class BRUndoCmdDeleteSmartAlbum : public QUndoCommand, public ZRQtJob {
  public:
-  BRUndoCmdDeleteSmartAlbum(BRController* controller, BRAlbumsPane* pane, ZRExploreSearchParams* smartAlbum);
+  BRUndoCmdDeleteSmartAlbum(const KLAppContext& context, BRController* controller, BRAlbumsPane* pane,
+                            ZRExploreSearchParams* smartAlbum);
   ~BRUndoCmdDeleteSmartAlbum() override;
 
   void redo() override;
@@ -45,6 +48,7 @@ class BRUndoCmdDeleteSmartAlbum : public QUndoCommand, public ZRQtJob {
   void run() override;
 
  private:
+  const KLAppContext mContext;
   [[maybe_unused]] BRController* mController;  // borrowed
   BRAlbumsPane* mPane;                         // borrowed
   ZRExploreSearchParams* mSmartAlbum;          // one reference, or null
@@ -54,7 +58,8 @@ class BRUndoCmdDeleteSmartAlbum : public QUndoCommand, public ZRQtJob {
 
 class BRUndoCmdRenameSmartAlbum : public QUndoCommand {
  public:
-  BRUndoCmdRenameSmartAlbum(BRController* controller, BRAlbumsPane* pane, ZRExploreSearchParams* smartAlbum);
+  BRUndoCmdRenameSmartAlbum(const KLAppContext& context, BRController* controller, BRAlbumsPane* pane,
+                            ZRExploreSearchParams* smartAlbum);
   ~BRUndoCmdRenameSmartAlbum() override;
 
   void setNewName(const QString& name) { mNewName = name; }
@@ -66,6 +71,7 @@ class BRUndoCmdRenameSmartAlbum : public QUndoCommand {
  private:
   void rename(const QString& from, const QString& to);
 
+  const KLAppContext mContext;
   BRAlbumsPane* mPane;                         // borrowed
   [[maybe_unused]] BRController* mController;  // borrowed
   ZRExploreSearchParams* mSmartAlbum;          // one reference, or null
@@ -76,7 +82,7 @@ class BRUndoCmdRenameSmartAlbum : public QUndoCommand {
 
 class BRUndoCmdEditSmartAlbum : public QUndoCommand, public ZRQtJob {
  public:
-  BRUndoCmdEditSmartAlbum(BRAlbumsPane* pane, ZRExploreSearchParams* smartAlbum);
+  BRUndoCmdEditSmartAlbum(const KLAppContext& context, BRAlbumsPane* pane, ZRExploreSearchParams* smartAlbum);
   ~BRUndoCmdEditSmartAlbum() override;
 
   void redo() override;
@@ -94,6 +100,7 @@ class BRUndoCmdEditSmartAlbum : public QUndoCommand, public ZRQtJob {
   // Stores `state` into the object; a failure puts `fallback` back.
   int32_t store(const ZRExploreSearchParams& state, const ZRExploreSearchParams& fallback);
 
+  const KLAppContext mContext;
   BRAlbumsPane* mPane;  // borrowed
   ZRExploreSearchParams mBefore;
   ZRExploreSearchParams mAfter;

@@ -21,13 +21,13 @@ constexpr int32_t kNoSessionErr = 1031;
 
 }  // namespace
 
-BRVerifyAlbumCmd::BRVerifyAlbumCmd(const ZRExploreKey& album, BRController* controller)
-    : mController(controller), mAlbumKey(album), mLogTiming(KLSettings::sharedInstance()->mBrowseDebug != 0) {
+BRVerifyAlbumCmd::BRVerifyAlbumCmd(const KLAppContext& context, const ZRExploreKey& album, BRController* controller)
+    : mContext(context), mController(controller), mAlbumKey(album), mLogTiming(context.settings().mBrowseDebug != 0) {
   setObjectName(QStringLiteral("BRVerifyAlbumCmd"));
 }
 
-BRVerifyAlbumCmd::BRVerifyAlbumCmd(ZRExploreAlbum* album, BRController* controller)
-    : mController(controller), mLogTiming(KLSettings::sharedInstance()->mBrowseDebug != 0) {
+BRVerifyAlbumCmd::BRVerifyAlbumCmd(const KLAppContext& context, ZRExploreAlbum* album, BRController* controller)
+    : mContext(context), mController(controller), mLogTiming(context.settings().mBrowseDebug != 0) {
   setObjectName(QStringLiteral("BRVerifyAlbumCmd"));
   setAlbum(album);
 }
@@ -49,7 +49,7 @@ void BRVerifyAlbumCmd::setAlbum(ZRExploreAlbum* album) {
 
 int32_t BRVerifyAlbumCmd::read() {
   const QString title = QCoreApplication::translate("BRVerifyAlbumCmd", "Loading Album");
-  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  MavrelProgressMgr* progress = &mContext.progress();
   progress->setTitle(title);
   const bool begun = progress->beginProgress(mController != nullptr ? mController->hostWindow() : nullptr) == 0;
   if (begun) {
@@ -67,7 +67,7 @@ int32_t BRVerifyAlbumCmd::read() {
 
 void BRVerifyAlbumCmd::run() {
   mResult = readNoProgress();
-  MavrelProgressMgr::sharedInstance()->endProgress();
+  mContext.progress().endProgress();
 }
 
 int32_t BRVerifyAlbumCmd::readNoProgress() {

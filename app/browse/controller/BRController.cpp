@@ -115,7 +115,7 @@ BRController::BRController(HBXHost* host, const KLAppContext& context, QObject* 
   edits.preview = [this] { return mBrowsePreview.data(); };
   edits.active = [this] { return mActive; };
   edits.makeEdit = [this](const QList<ZRExploreKey>& keys, const BREditMetaDataMsg& message) {
-    return new BRUndoCmdEditMetaData(this, keys, message);
+    return new BRUndoCmdEditMetaData(mContext, this, keys, message);
   };
   edits.pushUndo = [this](QUndoCommand* command) { mContext.browsePlugin().pushUndoAction(command); };
   edits.undoStack = [this] { return mContext.browsePlugin().undoStack(); };
@@ -125,7 +125,7 @@ BRController::BRController(HBXHost* host, const KLAppContext& context, QObject* 
     if (current != nullptr && current->instance() != nullptr) current->instance()->rotate(keys, clockwise);
   };
   edits.rotateViews = std::make_shared<BRRotateViews>(this);
-  mEdits = std::make_unique<BRItemEditor>(std::move(edits));
+  mEdits = std::make_unique<BRItemEditor>(mContext, std::move(edits));
   mPreviewSvc = ZRPreviewSvc::sharedInstanceAddRef();
   if (mPreviewSvc != nullptr) mPreviewSvc->addListener(this);
   BRDiskCaches::Owner caches;

@@ -29,7 +29,7 @@ BRAlbumsPane* BRController::albumsPane() const { return mAlbumsPane.data(); }
 
 void BRController::startupAlbumsPane() {
   if (mAlbumsPane != nullptr) return;
-  mAlbumsPane = new BRAlbumsPane();
+  mAlbumsPane = new BRAlbumsPane(mContext);
   mAlbumsPane->initialize(this);
   mAlbumsPane->setExpanded(isAlbumsPaneExpanded());
   connect(mAlbumsPane.data(), &BRAlbumsPane::albumSelectionChanged, this, &BRController::onAlbumSelectionChanged);
@@ -55,7 +55,7 @@ int32_t BRController::addUrlsToAlbum(const ZRExploreKey& album, const QList<QUrl
 
 int32_t BRController::addUrlsToAlbum(const ZRExploreKey& album, const QList<ZRQtPath>& paths, bool undoable) {
   if (paths.isEmpty()) return 0;
-  auto* command = new BRUndoCmdAddToAlbum(this, album, paths);
+  auto* command = new BRUndoCmdAddToAlbum(mContext, this, album, paths);
   bool ok = false;
   int32_t result = command->preflight(ok);
   if (result != 0 || !ok) {

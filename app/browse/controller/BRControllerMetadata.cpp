@@ -65,7 +65,7 @@ void BRController::updateMetadataEditPane(const QList<ZRExploreKey>& keys) {
     setSelectedMetaDataProperties(nullptr);
     return;
   }
-  BRUndoCmdGetMetaData command(this, photos);
+  BRUndoCmdGetMetaData command(mContext, this, photos);
   command.redo();
 }
 
@@ -218,7 +218,7 @@ void BRController::editMetaDataProperty(BREditMetaDataType type, const QVariant&
     emit updateMetaDataPane();
     return;
   }
-  auto* command = new BRUndoCmdEditMetaData(this, keys, BREditMetaDataMsg(type, value));
+  auto* command = new BRUndoCmdEditMetaData(mContext, this, keys, BREditMetaDataMsg(type, value));
   if (command->preflight()) {
     mContext.browsePlugin().pushUndoAction(command);
   } else {

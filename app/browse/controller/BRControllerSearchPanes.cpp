@@ -23,7 +23,7 @@ BRMetaDataPane* BRController::metaDataPane() const { return mMetaDataPane.data()
 
 void BRController::setupSearchAndMetadataPanes() {
   if (mFilterPane == nullptr) {
-    mFilterPane = new BRFilterPane();
+    mFilterPane = new BRFilterPane(mContext);
     mFilterPane->initialize(this);
     if (mBrowsePreview != nullptr) {
       connect(mFilterPane, &BRFilterPane::performSearchAdvanced, mBrowsePreview, &BRPreview::performSearchAdvanced);
@@ -31,7 +31,7 @@ void BRController::setupSearchAndMetadataPanes() {
     }
   }
   if (mMetaDataPane == nullptr) {
-    mMetaDataPane = new BRMetaDataPane();
+    mMetaDataPane = new BRMetaDataPane(mContext);
     mMetaDataPane->initialize(this);
   }
 }

@@ -253,7 +253,7 @@ int32_t BRPlugin::activate(HBXRunInfo& run) {
   // The album files of the earlier generation become catalogue albums once, at the first
   // launch of the module.
   if (mContext.settings().browseIsFirstLaunch()) {
-    BRLegacyAlbumImportCmd::importTessaryNineAlbums(mController);
+    BRLegacyAlbumImportCmd::importTessaryNineAlbums(mContext, mController);
     if (BRAlbumsPane* albums = mController->albumsPane()) albums->refreshAlbums();
   }
   activateView(run.transaction(), run.lastView, run.filesFollow);

@@ -4,7 +4,7 @@
 #include <ZRQtExplore/ZRExploreService.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 
-BRCatalogCmd::BRCatalogCmd() : mProgressMgr(MavrelProgressMgr::sharedInstance()) {
+BRCatalogCmd::BRCatalogCmd(const KLAppContext& context) : mProgressMgr(&context.progress()) {
   setObjectName(QStringLiteral("BRCatalogCmd"));
 }
 

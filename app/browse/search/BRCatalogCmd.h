@@ -9,6 +9,8 @@
 // is read after the thread was waited for.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <ZRQtExplore/ZRExploreKey.h>
 
 #include <QList>
@@ -22,7 +24,7 @@ class QWidget;
 
 class BRCatalogCmd : public ZRQtJob {
  public:
-  BRCatalogCmd();
+  explicit BRCatalogCmd(const KLAppContext& context);
   ~BRCatalogCmd() override;
 
   void setProgressTitle(const QString& title) { mProgressTitle = title; }

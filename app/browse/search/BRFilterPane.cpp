@@ -215,7 +215,8 @@ void Ui_BRFilterPane::retranslateUi(QWidget* pane) {
 
 // ---- Construction -----------------------------------------------------------------------------------------
 
-BRFilterPane::BRFilterPane(QWidget* parent) : MavrelPaneControlsWidget(parent), mUi(new Ui_BRFilterPane()) {
+BRFilterPane::BRFilterPane(const KLAppContext& context, QWidget* parent)
+    : MavrelPaneControlsWidget(parent), mContext(context), mUi(new Ui_BRFilterPane()) {
   mUi->setupUi(this);
   mUi->filterAdv->setTitle(trPane("Advanced"));
   mUi->filterAdv->setExpanded(false);
@@ -609,7 +610,7 @@ void BRFilterPane::addDefaultSearchCriteria() {
 }
 
 BRFilterSearchCriteriaEditor* BRFilterPane::insertCriteriaEditor() {
-  auto* row = new BRFilterSearchCriteriaEditor(nullptr);
+  auto* row = new BRFilterSearchCriteriaEditor(mContext, nullptr);
   connect(row, &BRFilterSearchCriteriaEditor::removeCriteriaEditor, this, &BRFilterPane::onRemoveCriteriaEditor);
   connect(row, &BRFilterSearchCriteriaEditor::criteriaChanged, this, &BRFilterPane::onCriteriaChanged);
   QFrame* frame = mUi->criteriaEditorFrame;

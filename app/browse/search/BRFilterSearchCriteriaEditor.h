@@ -40,7 +40,7 @@ class BRFilterSearchCriteriaEditor : public QWidget, public BRSearchCriteriaData
   // How long a typed value must stand still before it reports.
   static constexpr int kSettleMilliseconds = 400;
 
-  explicit BRFilterSearchCriteriaEditor(QWidget* parent = nullptr);
+  explicit BRFilterSearchCriteriaEditor(const KLAppContext& context, QWidget* parent = nullptr);
   ~BRFilterSearchCriteriaEditor() override;
 
   QComboBox* fieldTypeComboBox() const override;

@@ -34,7 +34,8 @@ BItemMetadataParams unchangedParams() {
 
 }  // namespace
 
-BRItemEditor::BRItemEditor(Module module) : mModule(std::move(module)) {}
+BRItemEditor::BRItemEditor(const KLAppContext& context, Module module)
+    : mContext(context), mModule(std::move(module)) {}
 
 bool BRItemEditor::pushAndFilter(const QList<ZRExploreKey>& keys, const BItemMetadataParams& params) {
   const bool pushed = pushBrowseItemMetaDataChange(keys, params);
@@ -69,7 +70,7 @@ bool BRItemEditor::saveUserFlag(const QList<ZRExploreKey>& keys, BrowserItemUser
 }
 
 bool BRItemEditor::isAutoAdvanceActive() const {
-  return mAutoAdvanceScope > 0 && KLSettings::sharedInstance()->browseDoAutoAdvance();
+  return mAutoAdvanceScope > 0 && mContext.settings().browseDoAutoAdvance();
 }
 
 bool BRItemEditor::pushBrowseItemMetaDataChange(const QList<ZRExploreKey>& keys, const BItemMetadataParams& params) {
@@ -110,7 +111,7 @@ int32_t BRItemEditor::rotate(const QList<ZRExploreKey>& keys, ZRCoreRotateDirect
       // The editing module's rotate command is not there: nothing turns, nothing is pushed.
       ZRLogEvent(1063, "BRController::rotate", __LINE__);
     } else if (command->initialize(mModule.rotateViews, keys, direction) != 0 ||
-               MavrelProgressMgr::sharedInstance()->progressRunning()) {
+               mContext.progress().progressRunning()) {
       delete command;
     } else {
       HBXUndoStack* stack = mModule.undoStack();

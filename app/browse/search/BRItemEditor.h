@@ -4,6 +4,7 @@
 #pragma once
 
 #include "BREditMetaDataMsg.h"
+#include "KLAppContext.h"
 
 #include <ZRQtStack/ZRCoreStackGeometry.h>
 #include <ZRQtExplore/ZRExploreKey.h>
@@ -39,7 +40,7 @@ class BRItemEditor {
     std::shared_ptr<PCRotateViews> rotateViews;
   };
 
-  explicit BRItemEditor(Module module);
+  BRItemEditor(const KLAppContext& context, Module module);
 
   bool saveRating(const QList<ZRExploreKey>& keys, int32_t rating);
   bool saveLabel(const QList<ZRExploreKey>& keys, const QString& label);
@@ -60,6 +61,7 @@ class BRItemEditor {
   // Pushes the edit and narrows the grid's filter to the new values.
   bool pushAndFilter(const QList<ZRExploreKey>& keys, const BItemMetadataParams& params);
 
+  const KLAppContext mContext;
   Module mModule;
   int32_t mAutoAdvanceScope = 0;
 };

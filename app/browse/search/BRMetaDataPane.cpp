@@ -236,7 +236,8 @@ void Ui_BRMetaDataPane::retranslateUi(QWidget* pane) { pane->setWindowTitle(trPa
 
 // ---- Construction -------------------------------------------------------------------------------------------
 
-BRMetaDataPane::BRMetaDataPane(QWidget* parent) : MavrelPaneControlsWidget(parent), mUi(new Ui_BRMetaDataPane()) {
+BRMetaDataPane::BRMetaDataPane(const KLAppContext& context, QWidget* parent)
+    : MavrelPaneControlsWidget(parent), mContext(context), mUi(new Ui_BRMetaDataPane()) {
   mUi->setupUi(this);
   Ui_BRMetaDataPane* ui = mUi;
   // The fields that send an edit (and the two capture dates, in the tab order only), in
@@ -292,7 +293,7 @@ BRMetaDataPane::BRMetaDataPane(QWidget* parent) : MavrelPaneControlsWidget(paren
   setTabFocusList(tabOrder);
   // "Add Keyword" completes from the keywords the catalogue knows now.
   QStringList keywords;
-  if (ZRExploreService* service = ZRExploreService::sharedInstance()) {
+  if (ZRExploreService* service = mContext.explore()) {
     if (ZRExploreMetadataModel* model = service->metadataModel()) {
       keywords = model->getKeywordsModelCopy();
       model->Release();

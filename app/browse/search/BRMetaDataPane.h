@@ -12,6 +12,7 @@
 #pragma once
 
 #include "BREditMetaDataMsg.h"
+#include "KLAppContext.h"
 
 #include <ZRWidgets/MavrelPaneControlsWidget.h>
 
@@ -116,7 +117,7 @@ class BRMetaDataPane : public MavrelPaneControlsWidget {
   Q_OBJECT
 
  public:
-  explicit BRMetaDataPane(QWidget* parent = nullptr);
+  explicit BRMetaDataPane(const KLAppContext& context, QWidget* parent = nullptr);
   ~BRMetaDataPane() override;
 
   void initialize(BRController* controller);
@@ -147,6 +148,7 @@ class BRMetaDataPane : public MavrelPaneControlsWidget {
   void showHideExifAndIptcWidgets();
   static QString fieldText(QWidget* field);
 
+  const KLAppContext mContext;
   Ui_BRMetaDataPane* mUi;  // owned
   BRController* mController = nullptr;  // borrowed
   QMap<QWidget*, BREditMetaDataType> mWidgetTypes;

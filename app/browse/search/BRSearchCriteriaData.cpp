@@ -67,9 +67,8 @@ int32_t numberOfText(const QMap<int32_t, QString>& table, const QString& text) {
 }
 
 // The catalogue's known values of a list field, or none for the other fields.
-std::optional<QStringList> catalogueOptions(int32_t type, bool& sort) {
+std::optional<QStringList> catalogueOptions(ZRExploreService* service, int32_t type, bool& sort) {
   sort = false;
-  ZRExploreService* service = ZRExploreService::sharedInstance();
   switch (type) {
     case kBRSearchFieldAperture: return service != nullptr ? service->getApertureOptions() : QStringList();
     case kBRSearchFieldISO: return service != nullptr ? service->getIsoOptions() : QStringList();
@@ -160,11 +159,12 @@ int32_t BRSearchCriteriaData::indexOfFieldTypeData(int32_t type) const {
 // ---- The value controls ------------------------------------------------------------------------------------
 
 void BRSearchCriteriaData::populateLineEditComboBoxOptionsData(int32_t type) {
-  populateOptionsLineEditComboBox(type, optionsLineEdit(), optionsIntLineEdit(), optionsComboBox());
+  populateOptionsLineEditComboBox(mContext.explore(), type, optionsLineEdit(), optionsIntLineEdit(), optionsComboBox());
 }
 
-void BRSearchCriteriaData::populateOptionsLineEditComboBox(int32_t type, QLineEdit* lineEdit,
-                                                           MavrelDoubleLineEditBase* intEdit, QComboBox* combo) {
+void BRSearchCriteriaData::populateOptionsLineEditComboBox(ZRExploreService* service, int32_t type,
+                                                           QLineEdit* lineEdit, MavrelDoubleLineEditBase* intEdit,
+                                                           QComboBox* combo) {
   // QSignalBlocker puts back each control's own blocked state.
   const QSignalBlocker blockText(lineEdit);
   const QSignalBlocker blockInt(intEdit);
@@ -180,7 +180,7 @@ void BRSearchCriteriaData::populateOptionsLineEditComboBox(int32_t type, QLineEd
     setComboBoxValues(orientations(), combo);
   } else {
     bool sort = false;
-    if (const std::optional<QStringList> options = catalogueOptions(type, sort))
+    if (const std::optional<QStringList> options = catalogueOptions(service, type, sort))
       setComboBoxValues(trimOptions(*options, sort, true), combo);
   }
 }

@@ -8,6 +8,8 @@
 // are built once, on first use, and never change. Main thread.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <QList>
 #include <QMap>
 #include <QPair>
@@ -20,6 +22,7 @@ class MavrelDoubleLineEditBase;
 class QComboBox;
 class QLineEdit;
 class ZRExploreSearchParams;
+class ZRExploreService;
 
 // The field types; a type's number is its place in the field-type combo plus one.
 enum BRSearchFieldType : int32_t {
@@ -74,8 +77,10 @@ class BRSearchCriteriaData {
   // Empties the three value controls and fills the choice list for the type, with every
   // control's signals blocked: preparing a row never reports a change.
   void populateLineEditComboBoxOptionsData(int32_t type);
-  static void populateOptionsLineEditComboBox(int32_t type, QLineEdit* lineEdit, MavrelDoubleLineEditBase* intEdit,
-                                              QComboBox* combo);
+  // The catalogue's known values fill the lists of the fields that have them (none without
+  // a catalogue).
+  static void populateOptionsLineEditComboBox(ZRExploreService* service, int32_t type, QLineEdit* lineEdit,
+                                              MavrelDoubleLineEditBase* intEdit, QComboBox* combo);
   // Every choice's number becomes invalid; the texts stay.
   void releaseComboBoxOptionsData();
   static void setComboBoxValues(const QMap<int32_t, QString>& values, QComboBox* combo);
@@ -99,4 +104,9 @@ class BRSearchCriteriaData {
   // Writes the row's criterion into `params`; false, with `params` untouched, when the
   // current field type is none of the sixteen.
   bool getSearchCriteriaParams(ZRExploreSearchParams& params) const;
+
+ protected:
+  explicit BRSearchCriteriaData(const KLAppContext& context) : mContext(context) {}
+
+  const KLAppContext mContext;
 };

@@ -32,9 +32,9 @@ void logFailure(int32_t code, int32_t line) {
 
 }  // namespace
 
-BRUndoCmdEditMetaData::BRUndoCmdEditMetaData(BRController* controller, const QList<ZRExploreKey>& keys,
-                                             const BREditMetaDataMsg& edit)
-    : mController(controller), mKeys(keys), mEdit(edit) {
+BRUndoCmdEditMetaData::BRUndoCmdEditMetaData(const KLAppContext& context, BRController* controller,
+                                             const QList<ZRExploreKey>& keys, const BREditMetaDataMsg& edit)
+    : mContext(context), mController(controller), mKeys(keys), mEdit(edit) {
   setText(trEdit("Edit Metadata"));
   setObjectName(QStringLiteral("BRUndoCmdEditMetaData"));
 }
@@ -43,7 +43,7 @@ BRUndoCmdEditMetaData::~BRUndoCmdEditMetaData() { wait(); }
 
 bool BRUndoCmdEditMetaData::preflight() {
   if (!ZRProcessGetSandboxed()) return true;
-  ZRExploreService* service = ZRExploreService::sharedInstance();
+  ZRExploreService* service = mContext.explore();
   if (service == nullptr) return false;
   for (const ZRExploreKey& key : mKeys) {
     ZRQtPath path;
@@ -55,13 +55,13 @@ bool BRUndoCmdEditMetaData::preflight() {
     const QString chosen = BRFolderChooser::chooseFolder(mController != nullptr ? mController->hostWindow() : nullptr,
                                                          trEdit("Select the parent folder"), parent);
     if (chosen.isEmpty() || QDir::cleanPath(chosen) != QDir::cleanPath(parent)) return false;
-    ZRBookmarkManager::sharedInstance()->addEntitledPath(ZRQtPath(parent, true));
+    mContext.bookmarks().addEntitledPath(ZRQtPath(parent, true));
   }
   return true;
 }
 
 void BRUndoCmdEditMetaData::runWithProgress(bool cancelEnabled, const QString& stage) {
-  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  MavrelProgressMgr* progress = &mContext.progress();
   mWithProgress = progress->beginProgress(mController != nullptr ? mController->hostWindow() : nullptr) == 0;
   if (!mWithProgress) {
     // Another progress runs (a nested call from its loop): the work is done here instead.
@@ -133,7 +133,7 @@ void BRUndoCmdEditMetaData::run() {
       runUndo(service);
     service->Release();
   }
-  if (mWithProgress) MavrelProgressMgr::sharedInstance()->endProgress();
+  if (mWithProgress) mContext.progress().endProgress();
 }
 
 void BRUndoCmdEditMetaData::noteWritten(const ZRExploreKey& key) { mWritten.append(key); }
@@ -163,7 +163,7 @@ void releaseAll(QList<ZRExplorePhoto*>& photos) {
 }  // namespace
 
 void BRUndoCmdEditMetaData::runRedo(ZRExploreService* service) {
-  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  MavrelProgressMgr* progress = &mContext.progress();
   int32_t result = 0;
   mReinitNeeded = false;
   mResortNeeded = false;

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "BREditMetaDataMsg.h"
+#include "KLAppContext.h"
 
 #include <ZRQtExplore/ZRExploreKey.h>
 
@@ -30,7 +31,8 @@ class ZRExploreService;
 
 class BRUndoCmdEditMetaData : public ZRQtJob, public QUndoCommand {
  public:
-  BRUndoCmdEditMetaData(BRController* controller, const QList<ZRExploreKey>& keys, const BREditMetaDataMsg& edit);
+  BRUndoCmdEditMetaData(const KLAppContext& context, BRController* controller, const QList<ZRExploreKey>& keys,
+                        const BREditMetaDataMsg& edit);
   ~BRUndoCmdEditMetaData() override;
 
   // Whether every photo can be written (outside a sandbox always).
@@ -58,6 +60,7 @@ class BRUndoCmdEditMetaData : public ZRQtJob, public QUndoCommand {
   void noteWritten(const ZRExploreKey& key);
   void refreshAfterRun();
 
+  const KLAppContext mContext;
   BRController* mController;  // borrowed
   QList<ZRExploreKey> mKeys;
   QMap<ZRExploreKey, BREditMetaDataMsg> mSnapshot;

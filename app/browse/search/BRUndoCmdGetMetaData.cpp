@@ -20,8 +20,9 @@ QString trGet(const char* text) { return QCoreApplication::translate("BRUndoCmdG
 
 }  // namespace
 
-BRUndoCmdGetMetaData::BRUndoCmdGetMetaData(BRController* controller, const QList<ZRExploreKey>& keys)
-    : mController(controller), mKeys(keys) {
+BRUndoCmdGetMetaData::BRUndoCmdGetMetaData(const KLAppContext& context, BRController* controller,
+                                           const QList<ZRExploreKey>& keys)
+    : mContext(context), mController(controller), mKeys(keys) {
   setText(trGet("Loading Metadata"));
   setObjectName(QStringLiteral("BRUndoCmdGetMetaData"));
 }
@@ -32,7 +33,7 @@ BRUndoCmdGetMetaData::~BRUndoCmdGetMetaData() {
 }
 
 void BRUndoCmdGetMetaData::redo() {
-  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  MavrelProgressMgr* progress = &mContext.progress();
   mWithProgress = false;
   if (mKeys.size() >= kProgressThreshold &&
       progress->beginProgress(mController != nullptr ? mController->hostWindow() : nullptr) == 0) {
@@ -62,10 +63,10 @@ void BRUndoCmdGetMetaData::run() {
   } else {
     mMerged = new ZRExploreMetadataProperties();
   }
-  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
-  ZRPreviewSvc* previews = ZRPreviewSvc::sharedInstance();
+  MavrelProgressMgr* progress = &mContext.progress();
+  ZRPreviewSvc* previews = mContext.previews();
   if (previews != nullptr) previews->pause();
-  ZRExploreService* service = ZRExploreService::sharedInstance();
+  ZRExploreService* service = mContext.explore();
   int32_t result = service != nullptr ? 0 : kZRObjectNotObtainedErr;
   if (result == 0 && mWithProgress) result = progress->beginStage(0, trGet("Loading Metadata"), mKeys.size());
   // The merge starts from the first photo that has a record: merging others into an empty

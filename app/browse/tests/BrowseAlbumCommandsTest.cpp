@@ -28,7 +28,7 @@ TEST_F(browse_album_commands, UndoOfAnAddTakesOutOnlyWhatTheAddPutIn) {
   const QList<ZRExploreKey> photos = catalogue(root() + "/Trip", {"a.jpg", "b.jpg", "c.jpg"});
   const ZRExploreKey a = photos.at(0), b = photos.at(1), c = photos.at(2);
   const ZRExploreKey album = makeAlbum("Best", {a});
-  auto* command = new BRUndoCmdAddToAlbum(mController.get(), album, QList<ZRExploreKey>{a, b});
+  auto* command = new BRUndoCmdAddToAlbum(mController->context(), mController.get(), album, QList<ZRExploreKey>{a, b});
   bool ok = false;
   ASSERT_EQ(0, command->preflight(ok));
   ASSERT_TRUE(ok);
@@ -50,7 +50,7 @@ TEST_F(browse_album_commands, UndoOfAnAddTakesOutOnlyWhatTheAddPutIn) {
 
   // All members already: nothing added, the added count stays.
   mRefreshes.clear();
-  auto* again = new BRUndoCmdAddToAlbum(mController.get(), album, QList<ZRExploreKey>{a, b});
+  auto* again = new BRUndoCmdAddToAlbum(mController->context(), mController.get(), album, QList<ZRExploreKey>{a, b});
   stack()->push(again);
   EXPECT_EQ(0, again->result());
   EXPECT_EQ(0, again->addedCount());
@@ -64,11 +64,11 @@ TEST_F(browse_album_commands, AFailedAddLeavesTheAlbumAsItWasAndClearsTheHistory
   const QList<ZRExploreKey> photos = catalogue(root() + "/Trip", {"a.jpg", "b.jpg", "c.jpg"});
   const ZRExploreKey album = makeAlbum("Best");
   // An earlier step, to see the history go.
-  stack()->push(new BRUndoCmdAddToAlbum(mController.get(), album, QList<ZRExploreKey>{photos.at(0)}));
+  stack()->push(new BRUndoCmdAddToAlbum(mController->context(), mController.get(), album, QList<ZRExploreKey>{photos.at(0)}));
   ASSERT_EQ((QList<ZRExploreKey>{photos.at(0)}), members(album));
   // The third photo cannot be written: the two before it leave the album again.
   mGuard->failing.insert(photos.at(2));
-  auto* command = new BRUndoCmdAddToAlbum(mController.get(), album, photos);
+  auto* command = new BRUndoCmdAddToAlbum(mController->context(), mController.get(), album, photos);
   stack()->push(command);
   EXPECT_EQ(kZRInvalidDataErr, command->result());
   EXPECT_EQ((QList<ZRExploreKey>{photos.at(0)}), members(album));
@@ -78,7 +78,7 @@ TEST_F(browse_album_commands, AFailedAddLeavesTheAlbumAsItWasAndClearsTheHistory
 
   // An album that cannot be stored: its photos are taken back as well.
   mGuard->failing = {album};
-  auto* blocked = new BRUndoCmdAddToAlbum(mController.get(), album, QList<ZRExploreKey>{photos.at(1)});
+  auto* blocked = new BRUndoCmdAddToAlbum(mController->context(), mController.get(), album, QList<ZRExploreKey>{photos.at(1)});
   EXPECT_EQ(kZRInvalidDataErr, blocked->executeCommand());
   EXPECT_TRUE(memberships(photos.at(1)).isEmpty());
   delete blocked;
@@ -89,7 +89,7 @@ TEST_F(browse_album_commands, PathsAreCataloguedFirstFoldersPassedOverAndPreflig
   const QString fresh = root() + "/New/n.jpg";
   albumtest::writePhoto(fresh);
   const ZRExploreKey album = makeAlbum("Best");
-  auto* command = new BRUndoCmdAddToAlbum(mController.get(), album,
+  auto* command = new BRUndoCmdAddToAlbum(mController->context(), mController.get(), album,
                                           QList<ZRQtPath>{ZRQtPath(root() + "/Trip", true), ZRQtPath(fresh),
                                                           ZRQtPath(root() + "/Trip/a.jpg")});
   bool ok = false;
@@ -127,7 +127,7 @@ TEST_F(browse_album_commands, PathsAreCataloguedFirstFoldersPassedOverAndPreflig
     SCOPED_TRACE(c.name);
     if (!c.keys.first().isValid()) continue;  // no memory file system here
     answerer.requests.clear();
-    BRUndoCmdAddToAlbum check(mController.get(), album, c.keys);
+    BRUndoCmdAddToAlbum check(mController->context(), mController.get(), album, c.keys);
     ok = !c.ok;
     EXPECT_EQ(0, check.preflight(ok));
     EXPECT_EQ(c.ok, ok);
@@ -138,7 +138,7 @@ TEST_F(browse_album_commands, PathsAreCataloguedFirstFoldersPassedOverAndPreflig
   }
 
   // Undoing an add that ended with no keys: 1009, and the history goes.
-  stack()->push(new BRUndoCmdAddToAlbum(mController.get(), album, QList<ZRQtPath>{ZRQtPath(root() + "/Trip", true)}));
+  stack()->push(new BRUndoCmdAddToAlbum(mController->context(), mController.get(), album, QList<ZRQtPath>{ZRQtPath(root() + "/Trip", true)}));
   ASSERT_EQ(1, stack()->count());
   stack()->undo();
   EXPECT_EQ(0, stack()->count());
@@ -157,7 +157,7 @@ TEST_F(browse_album_commands, TakingPhotosOutOfAnAlbumAndPuttingBackOnlyThose) {
   record->Release();
 
   // c is no member: taking it out does nothing, and undo does not put it in.
-  auto* command = new BRUndoCmdDeleteFromAlbum(mController.get(), album, QList<ZRExploreKey>{a, c});
+  auto* command = new BRUndoCmdDeleteFromAlbum(mController->context(), mController.get(), album, QList<ZRExploreKey>{a, c});
   stack()->push(command);
   EXPECT_EQ(0, command->result());
   EXPECT_EQ(QList<ZRExploreKey>{b}, members(album));
@@ -184,7 +184,7 @@ TEST_F(browse_album_commands, DeletedAlbumComesBackWithItsMembersAndRowAndGoesAg
   const ZRExploreKey album = makeAlbum("Best", photos);
   pane()->refreshAlbums();
   ASSERT_EQ(QStringList{"Best"}, rows());
-  auto* command = new BRUndoCmdDeleteAlbum(mController.get(), pane(), album);
+  auto* command = new BRUndoCmdDeleteAlbum(mController->context(), mController.get(), pane(), album);
   stack()->push(command);
   EXPECT_EQ(0, command->result());
   EXPECT_TRUE(rows().isEmpty());
@@ -208,7 +208,7 @@ TEST_F(browse_album_commands, DeletedAlbumComesBackWithItsMembersAndRowAndGoesAg
   const ZRExploreKey other = makeAlbum("Other");
   pane()->refreshAlbums();
   apptest::ScopedAnswerer answerer({0});
-  auto* refused = new BRUndoCmdDeleteAlbum(mController.get(), pane(), ZRExploreKey(QStringLiteral("album:none")));
+  auto* refused = new BRUndoCmdDeleteAlbum(mController->context(), mController.get(), pane(), ZRExploreKey(QStringLiteral("album:none")));
   stack()->push(refused);
   EXPECT_NE(0, refused->result());
   EXPECT_EQ(1u, answerer.requests.size());
@@ -220,7 +220,7 @@ TEST_F(browse_album_commands, DeletedAlbumComesBackWithItsMembersAndRowAndGoesAg
 TEST_F(browse_album_commands, RenameShowsWhatTheCatalogueKeeps) {
   const ZRExploreKey album = makeAlbum("Trips");
   pane()->refreshAlbums();
-  auto* command = new BRUndoCmdRenameAlbum(mController.get(), pane(), album);
+  auto* command = new BRUndoCmdRenameAlbum(mController->context(), mController.get(), pane(), album);
   command->setNewName(QStringLiteral("Travel"));
   stack()->push(command);
   EXPECT_EQ(QStringLiteral("Travel"), albumName(album));
@@ -231,7 +231,7 @@ TEST_F(browse_album_commands, RenameShowsWhatTheCatalogueKeeps) {
 
   // The catalogue refuses: the pane keeps the old name and nothing is left to undo.
   mGuard->failing.insert(album);
-  auto* refused = new BRUndoCmdRenameAlbum(mController.get(), pane(), album);
+  auto* refused = new BRUndoCmdRenameAlbum(mController->context(), mController.get(), pane(), album);
   refused->setNewName(QStringLiteral("Elsewhere"));
   stack()->push(refused);
   EXPECT_EQ(kZRInvalidDataErr, refused->result());
@@ -343,7 +343,7 @@ TEST_F(browse_album_smart_commands, CancelledOrRefusedEditLeavesTheSmartAlbumAnd
   saveSmartAlbum("Good", 3)->Release();
   pane()->refreshAlbums();
   const ZRExploreKey album = makeAlbum("Holiday");
-  stack()->push(new BRUndoCmdAddToAlbum(mController.get(), album, QList<ZRExploreKey>()));
+  stack()->push(new BRUndoCmdAddToAlbum(mController->context(), mController.get(), album, QList<ZRExploreKey>()));
   ASSERT_EQ(1, stack()->count());
   {
     auto answer = typeIntoDialog(QString());
@@ -405,7 +405,7 @@ TEST_F(browse_album_smart_commands, DialogKeepsRefusedInputOpenAndHandsBackWhatW
     SCOPED_TRACE(c.name);
     RatingPanel::sRating = c.rating;
     apptest::ScopedAnswerer answerer({0});
-    BRSmartAlbumDialog dialog(nullptr);
+    BRSmartAlbumDialog dialog(KLAppContext(), nullptr);
     const bool free = c.nameFree;
     dialog.setNameCheck([free](const QString&) { return free; });
     ZRExploreSearchParams opening;
@@ -420,7 +420,7 @@ TEST_F(browse_album_smart_commands, DialogKeepsRefusedInputOpenAndHandsBackWhatW
   }
   // Confirmed: the name as typed, the panel's criteria and the smart album's fixed scope.
   RatingPanel::sRating = 3;
-  BRSmartAlbumDialog dialog(nullptr);
+  BRSmartAlbumDialog dialog(KLAppContext(), nullptr);
   dialog.setNameCheck([](const QString&) { return true; });
   ZRExploreSearchParams* made = nullptr;
   {
@@ -450,7 +450,7 @@ TEST_F(browse_album_smart_commands, DeletedSmartAlbumComesBackWithItsCriteriaRow
   params->Release();
   pane()->refreshAlbums();
   ZRExploreSearchParams* row = pane()->getSmartAlbumCopy("Good");
-  stack()->push(new BRUndoCmdDeleteSmartAlbum(mController.get(), pane(), row));
+  stack()->push(new BRUndoCmdDeleteSmartAlbum(mController->context(), mController.get(), pane(), row));
   row->Release();
   EXPECT_EQ(nullptr, stored("Good"));
   EXPECT_TRUE(rows().isEmpty());
@@ -472,7 +472,7 @@ TEST_F(browse_album_smart_commands, RenameGoesThroughThePaneAndBack) {
   saveSmartAlbum("Good", 4)->Release();
   pane()->refreshAlbums();
   ZRExploreSearchParams* row = pane()->getSmartAlbumCopy("Good");
-  auto* command = new BRUndoCmdRenameSmartAlbum(mController.get(), pane(), row);
+  auto* command = new BRUndoCmdRenameSmartAlbum(mController->context(), mController.get(), pane(), row);
   command->setOldName("Good");
   command->setNewName("Better");
   stack()->push(command);

@@ -50,7 +50,7 @@ void fire(QTimer* timer) {
 
 TEST(browse_filter, RowsConvertEachFieldTypeToItsCriterion) {
   apptest::App();
-  BRFilterSearchCriteriaEditor row;
+  BRFilterSearchCriteriaEditor row{KLAppContext()};
   ASSERT_EQ(16, row.fieldTypeComboBox()->count());
   EXPECT_EQ(QStringLiteral("Aperture"), row.fieldTypeComboBox()->itemText(0));
   EXPECT_EQ(16, row.fieldTypeAtIndex(15));
@@ -131,7 +131,7 @@ TEST(browse_filter, TablesAndOptionListsAreCleanedAsTheCatalogueGivesThem) {
   EXPECT_EQ(2, BRSearchCriteriaData::getOrientationTypeFromStr(QStringLiteral("Portrait")));
   // A prepared "File Type" row: eight choices numbered 0 to 7, the blank one current, no
   // report.
-  BRFilterSearchCriteriaEditor row;
+  BRFilterSearchCriteriaEditor row{KLAppContext()};
   QSignalSpy reported(&row, &BRFilterSearchCriteriaEditor::criteriaChanged);
   row.setType(kBRSearchFieldFileType);
   QComboBox* choices = row.optionsComboBox();
@@ -166,7 +166,7 @@ TEST(browse_filter, TablesAndOptionListsAreCleanedAsTheCatalogueGivesThem) {
 
 TEST(browse_filter, TypedValuesReportOnceTheyHaveSettled) {
   apptest::App();
-  BRFilterSearchCriteriaEditor row;
+  BRFilterSearchCriteriaEditor row{KLAppContext()};
   row.reset();
   QSignalSpy reported(&row, &BRFilterSearchCriteriaEditor::criteriaChanged);
   QLineEdit* text = row.optionsLineEdit();

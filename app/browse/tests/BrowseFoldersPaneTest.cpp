@@ -1112,7 +1112,7 @@ TEST_F(browse_folders_pane_favorites, CataloguingBehindTheProgressWindowUsesTheS
   ZRExploreKey key;
   ASSERT_EQ(0, service->keyFromPath(folder(trip), key));
   {
-    BRCatalogCmd command;
+    BRCatalogCmd command{KLAppContext()};
     command.setProgressTitle(QStringLiteral("Cataloging"));
     EXPECT_EQ(0, command.catalogFolder({key}, 4, nullptr));
     EXPECT_TRUE(command.progressShown());
@@ -1126,7 +1126,7 @@ TEST_F(browse_folders_pane_favorites, CataloguingBehindTheProgressWindowUsesTheS
   // Inside a running progress the command shows none of its own.
   ASSERT_EQ(0, MavrelProgressMgr::sharedInstance()->beginProgress(nullptr));
   {
-    BRCatalogCmd command;
+    BRCatalogCmd command{KLAppContext()};
     EXPECT_EQ(0, command.catalogFolder({key}, 4, nullptr));
     EXPECT_FALSE(command.progressShown());
   }

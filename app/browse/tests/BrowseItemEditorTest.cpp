@@ -39,7 +39,7 @@ struct Recorder {
     m.active = [this] { return active; };
     m.makeEdit = [this](const QList<ZRExploreKey>& keys, const BREditMetaDataMsg& message) {
       made << message;
-      return new BRUndoCmdEditMetaData(nullptr, keys, message);
+      return new BRUndoCmdEditMetaData(KLAppContext(), nullptr, keys, message);
     };
     m.pushUndo = [this](QUndoCommand* command) {
       ++pushed;
@@ -95,7 +95,7 @@ TEST_F(browse_item_editor, RatingsLabelsAndFlagsMakeOneEditOfTheirField) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Recorder recorder;
-    BRItemEditor editor(recorder.module());
+    BRItemEditor editor(KLAppContext(), recorder.module());
     EXPECT_EQ(c.saved, c.save(editor, keys));
     ASSERT_EQ(c.saved ? 1 : 0, recorder.made.size());
     EXPECT_EQ(c.saved ? 1 : 0, recorder.pushed);
@@ -129,7 +129,7 @@ TEST_F(browse_item_editor, TurnsGoToTheActiveModuleWhileBrowseIsAway) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.direction << " " << c.keys.size());
     Recorder recorder;
-    BRItemEditor editor(recorder.module());
+    BRItemEditor editor(KLAppContext(), recorder.module());
     EXPECT_EQ(0, editor.rotate(c.keys, c.direction));
     EXPECT_EQ(c.turns, recorder.turns);
     EXPECT_EQ(0, recorder.pushed);
@@ -138,7 +138,7 @@ TEST_F(browse_item_editor, TurnsGoToTheActiveModuleWhileBrowseIsAway) {
   EXPECT_EQ(0, made);
   Recorder recorder;
   recorder.active = true;
-  BRItemEditor editor(recorder.module());
+  BRItemEditor editor(KLAppContext(), recorder.module());
   EXPECT_EQ(0, editor.rotate(keys, kZRCoreRotate90));
   EXPECT_EQ(1, made);
   EXPECT_TRUE(recorder.turns.isEmpty());
@@ -147,7 +147,7 @@ TEST_F(browse_item_editor, TurnsGoToTheActiveModuleWhileBrowseIsAway) {
 
 TEST_F(browse_item_editor, AutoAdvanceScopesNestAndNeverGoBelowNone) {
   Recorder recorder;
-  BRItemEditor editor(recorder.module());
+  BRItemEditor editor(KLAppContext(), recorder.module());
   KLSettings::sharedInstance()->setBrowseDoAutoAdvance(true);
   EXPECT_FALSE(editor.isAutoAdvanceActive());
   editor.beginAutoAdvanceScope();

@@ -24,7 +24,7 @@ void expectThemedList(QWidget* pane, const char* name) {
 TEST(browse_list_styles, TheAlbumsAndRecentListsTakeTheShippedThemedSheet) {
   apptest::App();
   EXPECT_TRUE(QFile::exists(QStringLiteral(":/KestinLayers/BrowsePluginStyleSheet")));
-  auto albums = std::make_unique<BRAlbumsPane>();
+  auto albums = std::make_unique<BRAlbumsPane>(KLAppContext());
   expectThemedList(albums.get(), "albums");
   auto recent = std::make_unique<BRRecentPane>();
   expectThemedList(recent.get(), "recent");

@@ -128,7 +128,7 @@ TEST(publish_ctrlr, AlbumPublishedFromThePaneReachesTheControllerAndItsMessagesR
   album->Release();
 
   HooksInstalled hooks;
-  BRAlbumsPane pane;
+  BRAlbumsPane pane{KLAppContext()};
   pane.activatePane();
   auto* row = pane.widgetFromExploreID(key.show());
   ASSERT_NE(row, nullptr);
