@@ -6,12 +6,15 @@
 #include "BRPlugin.h"
 #include "KLAppWindow.h"
 #include "KLAssetMgr.h"
+#include "KLBadFileTracker.h"
 #include "KLDocMgr.h"
 #include "KLDrawMgr.h"
 #include "KLEmitter.h"
+#include "KLExternalEditorMgr.h"
 #include "KLFileOpService.h"
 #include "KLHostConfig.h"
 #include "KLLayersController.h"
+#include "KLPhotoSettingsLookup.h"
 #include "KLPluginMgr.h"
 #include "KLSettings.h"
 #include "YSCtrlr.h"
@@ -47,3 +50,6 @@ ZRNDService* KLAppContext::photoSettings() const { return ZRNDService::sharedIns
 KLAppWindow* KLAppContext::window() const { return KLAppWindow::installed(); }
 QWidget* KLAppContext::dialogParent() const { return KLAppWindow::dialogParent(); }
 HBXHost* KLAppContext::windowHost() const { return KLAppWindow::installedHost(); }
+KLBadFileTracker& KLAppContext::badFiles() const { return *KLBadFileTracker::sharedInstance(); }
+KLExternalEditorMgr& KLAppContext::externalEditors() const { return *KLExternalEditorMgr::sharedInstance(); }
+KLPhotoSettingsLookup& KLAppContext::photoSettingsLookup() const { return *KLPhotoSettingsLookup::sharedInstance(); }
