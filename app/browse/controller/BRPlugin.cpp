@@ -218,7 +218,7 @@ int32_t BRPlugin::activate(HBXRunInfo& run) {
     mFileOpDelegate->activate();
   }
   // Made on every activation and undone on every deactivation: one of each while active.
-  mActiveConnections << connect(KLEmitter::getSharedInstance(), &KLEmitter::foldersPreferencesChanged, this,
+  mActiveConnections << connect(&mContext.emitter(), &KLEmitter::foldersPreferencesChanged, this,
                                 &BRPlugin::onFoldersPreferencesChanged);
   mActiveConnections << connect(mMounts, &KLMountWatcher::deviceConfigChanged, mController,
                                 &BRController::deviceConfigChanged);
@@ -227,7 +227,7 @@ int32_t BRPlugin::activate(HBXRunInfo& run) {
                                 &BRPlugin::onAddToRecents);
   // The preferences' scroll-wheel choice reaches the grid.
   if (BRGridController* grid = mController->gridController())
-    mActiveConnections << connect(KLEmitter::getSharedInstance(), &KLEmitter::scrollingControlsOptionChanged, grid,
+    mActiveConnections << connect(&mContext.emitter(), &KLEmitter::scrollingControlsOptionChanged, grid,
                                   &BRGridController::setScrollingControlsOption);
   // The panes' header buttons: their panes were put in the host's panels by the controller's
   // activation, which made the buttons.
