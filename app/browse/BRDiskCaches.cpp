@@ -69,7 +69,8 @@ int64_t volumeFreeBytes(const ZRQtPath& path) {
 
 }  // namespace
 
-BRDiskCaches::BRDiskCaches(Owner owner, QObject* parent) : QObject(parent), mOwner(std::move(owner)) {}
+BRDiskCaches::BRDiskCaches(const KLAppContext& context, Owner owner, QObject* parent)
+    : QObject(parent), mContext(context), mOwner(std::move(owner)) {}
 
 BRDiskCaches::~BRDiskCaches() { close(); }
 
@@ -78,7 +79,7 @@ ZRPreviewSvc* BRDiskCaches::previewService() const { return mOwner.previewServic
 QWidget* BRDiskCaches::dialogParent() const { return mOwner.dialogParent ? mOwner.dialogParent() : nullptr; }
 
 int32_t BRDiskCaches::makeDiskCacheLocation(ZRQtPath& path, const QString& folderName) {
-  KLSettings* settings = KLSettings::sharedInstance();
+  KLSettings* settings = &mContext.settings();
   path = settings->browseDiskCacheLocation();
   const ZRQtPath fallback = KLSettings::DefaultBrowseCachePath();
   if (path.isEmpty() || !ZRQtPathUtils::pathExists(path, true)) {
@@ -144,7 +145,7 @@ int32_t BRDiskCaches::moveWatchedContentCacheLocation(const ZRQtPath& newRoot, M
 }
 
 void BRDiskCaches::showDiskCacheLocWarningDialog(ZRQtPath& path) {
-  KLSettings* settings = KLSettings::sharedInstance();
+  KLSettings* settings = &mContext.settings();
   if (!settings->isMemoryCacheShowPathNotExistWarning()) return;
   MavrelMessageBox box(dialogParent());
   box.setWindowTitle(controllerText("Disk Cache Location"));
@@ -200,7 +201,7 @@ int32_t BRDiskCaches::makeDiskCacheParams(ZRImageCacheParams*& params) {
   }
   made->setCacheFolder(folder);
   made->setSizes(sizes);
-  const int megabytes = KLSettings::sharedInstance()->browseDiskCacheSize();
+  const int megabytes = mContext.settings().browseDiskCacheSize();
   if (megabytes < 1) {
     ZRLogUTF8("BRController::makeDiskCacheParams: BrowseDiskCacheSize %d is below 1 MB\n", megabytes);
     made->Release();
@@ -311,7 +312,7 @@ ZRImageCacheParams* BRDiskCaches::getCacheParamsForPhoto(const ZRExploreKey& key
     if (watched != nullptr) watched->AddRef();
   }
   ZRImageCacheParams* answer = fast;
-  ZRExploreService* service = ZRExploreService::sharedInstance();
+  ZRExploreService* service = mContext.explore();
   bool readPhoto = false;
   if (photo == nullptr && service != nullptr && key.isValid() && service->readPhotoCopy(key, photo) == 0) readPhoto = true;
   if (photo != nullptr && service != nullptr && photo->parent().isValid()) {
@@ -376,7 +377,7 @@ void BRDiskCaches::removePhotoFromDiskCache(const ZRQtPath& path) {
 void BRDiskCaches::onImageCacheWriteError(int code) {
   (void)code;
   if (!mWriteErrorLock.tryLock()) return;
-  const ZRQtPath location = KLSettings::sharedInstance()->browseDiskCacheLocation();
+  const ZRQtPath location = mContext.settings().browseDiskCacheLocation();
   const int64_t free = mFreeBytes ? mFreeBytes(location) : volumeFreeBytes(location);
   if (free == 0 && mFastCache != nullptr) {
     ZRLogUTF8("The volume that contains Browse's disk cache is out of space. Please free up space.\n");

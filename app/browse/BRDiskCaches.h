@@ -11,6 +11,8 @@
 // thread.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <ZRCore/ZRImageTypes.h>
 #include <ZRQtExplore/ZRExploreKey.h>
 #include <ZRQtBase/ZRQtPath.h>
@@ -48,7 +50,7 @@ class BRDiskCaches : public QObject {
     std::function<void()> fastBrowseChanged;
   };
 
-  explicit BRDiskCaches(Owner owner, QObject* parent = nullptr);
+  BRDiskCaches(const KLAppContext& context, Owner owner, QObject* parent = nullptr);
   ~BRDiskCaches() override;
 
   // Builds the watched-content parameters and opens that cache.
@@ -103,6 +105,7 @@ class BRDiskCaches : public QObject {
   ZRPreviewSvc* previewService() const;
   QWidget* dialogParent() const;
 
+  const KLAppContext mContext;
   Owner mOwner;
   ZRImageCacheParams* mFastParams = nullptr;     // one reference; null while off
   ZRImageCache* mFastCache = nullptr;            // one reference; null while off

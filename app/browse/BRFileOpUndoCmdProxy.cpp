@@ -2,12 +2,12 @@
 
 #include "KLFileOpService.h"
 
-void BRFileOpUndoCmdProxy::undo() { KLFileOpService::sharedInstance()->undo(); }
+void BRFileOpUndoCmdProxy::undo() { mContext.fileOps().undo(); }
 
 void BRFileOpUndoCmdProxy::redo() {
   if (!mPushed) {
     mPushed = true;
     return;
   }
-  KLFileOpService::sharedInstance()->redo();
+  mContext.fileOps().redo();
 }

@@ -3,15 +3,18 @@
 // service's own history. No text, no data. Main thread.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <QUndoCommand>
 
 class BRFileOpUndoCmdProxy : public QUndoCommand {
  public:
-  BRFileOpUndoCmdProxy() = default;
+  explicit BRFileOpUndoCmdProxy(const KLAppContext& context) : mContext(context) {}
   void undo() override;
   // The push's first redo: the service's command has just run; nothing runs again.
   void redo() override;
 
  private:
+  const KLAppContext mContext;
   bool mPushed = false;
 };

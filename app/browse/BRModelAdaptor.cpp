@@ -59,7 +59,8 @@ void replaceRetained(T*& slot, T* value) {
 
 }  // namespace
 
-BRModelAdaptor::BRModelAdaptor(QObject* parent) : MavrelCommonObjectModel(parent), mWorker(this) {
+BRModelAdaptor::BRModelAdaptor(const KLAppContext& context, QObject* parent)
+    : MavrelCommonObjectModel(parent), mContext(context), mWorker(this) {
   ZRSize second{0, 0};
   KLUtils::calculateMaxPreviewSize(mMaxPreviewSize, second);
   mFolderBadge.load(QStringLiteral(":/ZRWidgets/Browse/Badges/FolderBadge.png"));

@@ -19,6 +19,7 @@
 #pragma once
 
 #include "BRModelAdapterPreviewThread.h"
+#include "KLAppContext.h"
 
 #include <ZRWidgets/MavrelCommonObjectModel.h>
 
@@ -58,7 +59,7 @@ class BRModelAdaptor : public MavrelCommonObjectModel {
   // How many queue entries the walk for a representative photo looks at.
   static constexpr int32_t kRepresentativeWalkLimit = 300;
 
-  explicit BRModelAdaptor(QObject* parent = nullptr);
+  explicit BRModelAdaptor(const KLAppContext& context, QObject* parent = nullptr);
   ~BRModelAdaptor() override;
 
   // ---- Configuration -------------------------------------------------------------------------
@@ -182,6 +183,9 @@ class BRModelAdaptor : public MavrelCommonObjectModel {
 
  signals:
   void itemImageReady(const ZRExploreKey& key);
+
+ protected:
+  const KLAppContext mContext;
 
  private:
   // +1 (or null): the parameters taken under their lock, for any thread.

@@ -69,7 +69,7 @@ QSize BRModelAdaptor::sizeForPreview() const {
 }
 
 QString BRModelAdaptor::getPreviewModeString() const {
-  const KLSettings* settings = KLSettings::sharedInstance();
+  const KLSettings* settings = &mContext.settings();
   if (!settings->mBrowsePreviewModeVisible) return QStringLiteral("accurate");
   if (settings->mBrowsePreviewMode == 1) return QStringLiteral("fast");
   if (settings->mBrowsePreviewMode == 2) return QStringLiteral("accurate");
@@ -132,7 +132,7 @@ ZRPreviewSvcParams* BRModelAdaptor::makeGridParams(const ZRExploreKey& key, ZREx
   ZRImageCacheParams* diskCache = cacheParamsForPhotoCopy(key, photo);
   params->setDiskCacheParams(diskCache);
   if (diskCache != nullptr) diskCache->Release();
-  params->setWorkingColorSpace(KLSettings::sharedInstance()->workingColorSpace());
+  params->setWorkingColorSpace(mContext.settings().workingColorSpace());
   params->setSerial(serial);
   params->setGuid(photo->guid());
   return params;

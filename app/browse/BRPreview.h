@@ -6,6 +6,7 @@
 #pragma once
 
 #include "BRViewStrategy.h"
+#include "KLAppContext.h"
 #include "KLExternalEditor.h"
 
 #include <ZRQtStack/ZRCoreStackGeometry.h>
@@ -29,7 +30,7 @@ class BRPreview : public QWidget, public KLPathProvider {
   Q_OBJECT
 
  public:
-  explicit BRPreview(QWidget* parent = nullptr);
+  explicit BRPreview(const KLAppContext& context, QWidget* parent = nullptr);
   ~BRPreview() override;
 
   void startup(BRController* controller);
@@ -148,6 +149,7 @@ class BRPreview : public QWidget, public KLPathProvider {
   void leftArrowClicked(QKeyEvent* event);
   void rightArrowClicked(QKeyEvent* event);
 
+  const KLAppContext mContext;
   bool mActive = false;
   BRController* mController = nullptr;           // borrowed
   BRGridController* mGridController = nullptr;   // owned

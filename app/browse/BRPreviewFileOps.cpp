@@ -17,7 +17,7 @@
 
 int32_t BRPreview::onCopySelectionClicked() {
   const QList<ZRQtPath> paths = selectionPaths(true);
-  if (!paths.isEmpty()) KLFileOpService::sharedInstance()->copySelectionToPasteBuffer(paths);
+  if (!paths.isEmpty()) mContext.fileOps().copySelectionToPasteBuffer(paths);
   return 0;
 }
 
@@ -31,11 +31,11 @@ int32_t BRPreview::onPasteClicked() {
 }
 
 int32_t BRPreview::pasteToFolder() {
-  KLFileOpService* service = KLFileOpService::sharedInstance();
+  KLFileOpService* service = &mContext.fileOps();
   if (mController == nullptr || !service->hasPastItems()) return 0;
   const ZRQtPath target = pasteTarget(selectionPaths(false), mController->currentFolder());
   const int32_t result = service->pasteToTarget(target);
-  if (result == 0) BRPlugin::sharedInstance()->addFileOpServiceUndoProxy();
+  if (result == 0) mContext.browsePlugin().addFileOpServiceUndoProxy();
   return result;
 }
 
@@ -50,9 +50,9 @@ int32_t BRPreview::onRenameClicked() {
   }
   if (paths.isEmpty()) return 0;
   KLFileOpItemGroups* groups = KLFileUtils::createFileOperation(paths, ZRQtPath());
-  const int32_t result = KLFileOpService::sharedInstance()->rename(groups, kFileOpContextBrowser);
+  const int32_t result = mContext.fileOps().rename(groups, kFileOpContextBrowser);
   groups->Release();
-  if (result == 0) BRPlugin::sharedInstance()->addFileOpServiceUndoProxy();
+  if (result == 0) mContext.browsePlugin().addFileOpServiceUndoProxy();
   return result;
 }
 
@@ -69,9 +69,9 @@ int32_t BRPreview::deleteSelectionFolder() {
   const QList<ZRQtPath> paths = selectionPaths(true);
   if (paths.isEmpty()) return 0;
   KLFileOpItemGroups* groups = KLFileUtils::createFileOperation(paths, ZRQtPath());
-  const int32_t result = KLFileOpService::sharedInstance()->recycleSelection(groups);
+  const int32_t result = mContext.fileOps().recycleSelection(groups);
   groups->Release();
-  if (result == 0) BRPlugin::sharedInstance()->addFileOpServiceUndoProxy();
+  if (result == 0) mContext.browsePlugin().addFileOpServiceUndoProxy();
   return result;
 }
 
@@ -79,7 +79,7 @@ int32_t BRPreview::removeSelectionFromAlbum() {
   if (mController == nullptr || mGridController == nullptr) return 0;
   const QList<ZRExploreKey> keys = mGridController->selectionKeys();
   if (keys.isEmpty()) return 0;
-  BRPlugin::sharedInstance()->pushUndoAction(new BRUndoCmdDeleteFromAlbum(mController->context(), mController, mController->currentViewKey(), keys));
+  mContext.browsePlugin().pushUndoAction(new BRUndoCmdDeleteFromAlbum(mContext, mController, mController->currentViewKey(), keys));
   return 0;
 }
 
@@ -95,7 +95,7 @@ int32_t BRPreview::addSelectionToAlbum(const ZRExploreKey& album) {
     delete command;
     return result;
   }
-  BRPlugin::sharedInstance()->pushUndoAction(command);
+  mContext.browsePlugin().pushUndoAction(command);
   return 0;
 }
 
@@ -107,9 +107,9 @@ int32_t BRPreview::onAddSubfolderClicked() {
     containers.append(mGridController->getObjectPathByKey(current.first()));
   const ZRQtPath parent = newFolderParent(containers, mController->currentFolder());
   if (parent.isEmpty()) return 0;
-  const int32_t result = KLFileOpService::sharedInstance()->createDir(ZRQtPath(parent.text(), true));
+  const int32_t result = mContext.fileOps().createDir(ZRQtPath(parent.text(), true));
   if (result == 0) {
-    BRPlugin::sharedInstance()->addFileOpServiceUndoProxy();
+    mContext.browsePlugin().addFileOpServiceUndoProxy();
     mGridController->reinitGrid();
   }
   return result;

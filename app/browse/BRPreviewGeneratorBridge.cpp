@@ -211,7 +211,7 @@ int32_t BRPreviewGeneratorBridge::stopPreviewProcessing(const ZRQtPath& folder, 
 
 // ---- Fit-size and thumbnail policies ------------------------------------------------------------------------
 
-BRFitSizeFavoriteStrategy::BRFitSizeFavoriteStrategy() {
+BRFitSizeFavoriteStrategy::BRFitSizeFavoriteStrategy(const KLAppContext& context) : mContext(context) {
   mPreviews = ZRPreviewSvc::sharedInstanceAddRef();
   mCatalogue = ZRExploreService::sharedInstanceAddRef();
   mSettings = ZRNDService::sharedInstanceAddRef();
@@ -361,7 +361,7 @@ int32_t BRFitSizeFavoriteStrategy::makePreview(const BRFavoritePreviewParams& pa
   request->setClientID(params.clientID);
   request->setClientName(QString::fromLatin1(BRPreviewGeneratorBridge::kBRPreviewBridgeID));
   request->setPriority(0);
-  request->setWorkingColorSpace(KLSettings::sharedInstance()->workingColorSpace());
+  request->setWorkingColorSpace(mContext.settings().workingColorSpace());
   const bool raw = path.isRawPhoto();
   int32_t normal = thumbnails() ? 8 : (raw ? 1540 : 4);
   if (thumbnails()) {
@@ -446,7 +446,8 @@ void BRFitSizeFavoriteStrategy::completed(const BRFavoritePreviewParams& params,
 
 // ---- Fast policy ----------------------------------------------------------------------------------------
 
-BRFastFavoritePreviewStrategy::BRFastFavoritePreviewStrategy(int32_t level) : mLevel(level) {
+BRFastFavoritePreviewStrategy::BRFastFavoritePreviewStrategy(const KLAppContext& context, int32_t level)
+    : mContext(context), mLevel(level) {
   mCatalogue = ZRExploreService::sharedInstanceAddRef();
 }
 
@@ -459,8 +460,8 @@ int32_t BRFastFavoritePreviewStrategy::checkFavoritePreview(const BRFavoritePrev
                                                             bool& cached, bool& wanted) {
   cached = false;
   wanted = true;
-  ZRPreviewSvc* previews = ZRPreviewSvc::sharedInstance();
-  ZRNDService* settings = ZRNDService::sharedInstance();
+  ZRPreviewSvc* previews = mContext.previews();
+  ZRNDService* settings = mContext.photoSettings();
   if (previews == nullptr || settings == nullptr || mCatalogue == nullptr) return kZRMissingServiceErr;
   ZRSize maxSize{0, 0}, second{0, 0};
   KLUtils::calculateMaxPreviewSize(maxSize, second);
@@ -527,7 +528,7 @@ int32_t BRFastFavoritePreviewStrategy::checkFavoritePreview(const BRFavoritePrev
   request->setPriority(0);
   request->setKey(key);
   request->setGuid(guid);
-  request->setWorkingColorSpace(KLSettings::sharedInstance()->workingColorSpace());
+  request->setWorkingColorSpace(mContext.settings().workingColorSpace());
   request->setOrientation(orientation);
   if (preset != nullptr) request->setPresetObject(preset, uuid);
   if (params.diskCacheParams != nullptr) request->setDiskCacheParams(params.diskCacheParams);

@@ -13,6 +13,8 @@
 // into a service; the shutting-down flag is atomic.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <ZRQtExplore/IExplorePreviewBridge.h>
 #include <ZRQtPreview/IPreviewSvcListener.h>
 
@@ -112,7 +114,7 @@ class BRPreviewGeneratorBridge : public IExplorePreviewBridge, public IPreviewSv
 // The fit-size policy (cache level 4) and, derived from it, the thumbnail policy (level 1).
 class BRFitSizeFavoriteStrategy : public IFavoritePreviewStrategy {
  public:
-  BRFitSizeFavoriteStrategy();
+  explicit BRFitSizeFavoriteStrategy(const KLAppContext& context);
 
   int32_t checkFavoritePreview(const BRFavoritePreviewParams& params, const ZRQtPath& path, const ZRExploreKey& key,
                                bool& cached, bool& wanted) override;
@@ -143,6 +145,7 @@ class BRFitSizeFavoriteStrategy : public IFavoritePreviewStrategy {
   int32_t markProcessed(ZRExplorePhoto* photo, const QDateTime& fileDate);
   void leaveInFlight(const ZRExploreKey& key);
 
+  const KLAppContext mContext;
   ZRPreviewSvc* mPreviews = nullptr;           // one reference
   ZRExploreService* mCatalogue = nullptr;      // one reference
   ZRNDService* mSettings = nullptr;            // one reference
@@ -159,6 +162,7 @@ class BRFitSizeFavoriteStrategy : public IFavoritePreviewStrategy {
 
 class BRThumbnailFavoriteStrategy : public BRFitSizeFavoriteStrategy {
  public:
+  using BRFitSizeFavoriteStrategy::BRFitSizeFavoriteStrategy;
   bool hasNoImage(const ZRExploreKey& key) const;
 
  protected:
@@ -168,7 +172,7 @@ class BRThumbnailFavoriteStrategy : public BRFitSizeFavoriteStrategy {
 
 class BRFastFavoritePreviewStrategy : public IFavoritePreviewStrategy {
  public:
-  explicit BRFastFavoritePreviewStrategy(int32_t level);
+  BRFastFavoritePreviewStrategy(const KLAppContext& context, int32_t level);
   int32_t checkFavoritePreview(const BRFavoritePreviewParams& params, const ZRQtPath& path, const ZRExploreKey& key,
                                bool& cached, bool& wanted) override;
 
@@ -176,6 +180,7 @@ class BRFastFavoritePreviewStrategy : public IFavoritePreviewStrategy {
   ~BRFastFavoritePreviewStrategy() override;
 
  private:
+  const KLAppContext mContext;
   int32_t mLevel;
   ZRExploreService* mCatalogue = nullptr;  // one reference
 };

@@ -81,7 +81,7 @@ void BRPreviewWatcher::relist(const ZRQtPath& folder, bool removeMissing) {
 }
 
 void BRPreviewWatcher::dataSourceChanged(const ZRQtPath& folder, const ZRExploreDSPathResultList& results) {
-  ZRPreviewSvc* previews = ZRPreviewSvc::sharedInstance();
+  ZRPreviewSvc* previews = mController->context().previews();
   int32_t changes = 0;
   bool removed = false;
   QList<ZRQtPath> changed;

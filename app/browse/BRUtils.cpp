@@ -31,8 +31,7 @@ void BRUtils::sortAlbums(QList<ZRExploreAlbum*>& albums) {
   });
 }
 
-int32_t BRUtils::getAllAlbumsSorted(QList<ZRExploreAlbum*>& albums) {
-  ZRExploreService* service = ZRExploreService::sharedInstance();
+int32_t BRUtils::getAllAlbumsSorted(ZRExploreService* service, QList<ZRExploreAlbum*>& albums) {
   if (service == nullptr) return kZRObjectNotObtainedErr;
   const int32_t result = service->getAllAlbums(albums);
   if (result != 0) return result;

@@ -21,6 +21,7 @@ class QObject;
 class ZRExploreAlbum;
 class ZRExploreMetadataProperties;
 class ZRExploreSearchNode;
+class ZRExploreService;
 
 // The like flag as the catalogue and the metadata keep it.
 enum ZRMetaDataUserFlags : int32_t {
@@ -57,7 +58,7 @@ class BRUtils {
   static QString paneListStyleSheet();
   // All albums of the catalogue in natural name order, ignoring case (references the caller
   // releases); the catalogue's code on failure.
-  static int32_t getAllAlbumsSorted(QList<ZRExploreAlbum*>& albums);
+  static int32_t getAllAlbumsSorted(ZRExploreService* service, QList<ZRExploreAlbum*>& albums);
   static void sortAlbums(QList<ZRExploreAlbum*>& albums);
 
   // ---- Ratings, colour labels and like flags ------------------------------------------------

@@ -24,12 +24,13 @@ uint64_t pack(const QSize& size) {
 
 }  // namespace
 
-KLCobModelAdaptor::KLCobModelAdaptor(QObject* parent) : BRModelAdaptor(parent) {}
+KLCobModelAdaptor::KLCobModelAdaptor(const KLAppContext& context, QObject* parent) : BRModelAdaptor(context, parent) {}
 
 KLCobModelAdaptor::~KLCobModelAdaptor() = default;
 
 void KLCobModelAdaptor::installMaker() {
-  KLLayersBrowserModel::installMaker([]() -> KLLayersBrowserModel* { return new KLCobModelAdaptor(); });
+  KLLayersBrowserModel::installMaker(
+      [](const KLAppContext& context) -> KLLayersBrowserModel* { return new KLCobModelAdaptor(context); });
 }
 
 void KLCobModelAdaptor::setDescendAllDirectories(bool descend) {
@@ -100,7 +101,7 @@ ZRExploreKey KLCobModelAdaptor::browseExtras(const ZRExploreKey& firstKey, const
   const QString firstName = mTopLevelNames.first();
   const QString secondName = mTopLevelNames.size() > 1 ? mTopLevelNames.at(1) : QString();
   mBasePath = mTopLevelDirs.value(firstName).pathOnly();
-  ZRExploreService* catalogue = ZRExploreService::sharedInstance();
+  ZRExploreService* catalogue = mContext.explore();
   if (catalogue == nullptr) return ZRExploreKey();
   ZRExploreFolder* root = new ZRExploreFolder();
   // One root for every run: storing it again replaces the last run's instead of adding

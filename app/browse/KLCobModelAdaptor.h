@@ -28,7 +28,7 @@ class KLCobModelAdaptor : public BRModelAdaptor, public KLLayersBrowserModel {
   Q_INTERFACES(KLLayersBrowserModel)
 
  public:
-  explicit KLCobModelAdaptor(QObject* parent = nullptr);
+  explicit KLCobModelAdaptor(const KLAppContext& context, QObject* parent = nullptr);
   ~KLCobModelAdaptor() override;
 
   // Makes the layers module's browser models from now on.

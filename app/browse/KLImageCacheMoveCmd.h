@@ -20,17 +20,17 @@ class QWidget;
 
 class KLImageCacheMoveCmd : public ZRQtJob {
  public:
-  KLImageCacheMoveCmd() : ZRQtJob(nullptr) {}
+  explicit KLImageCacheMoveCmd(MavrelProgressMgr& progress) : ZRQtJob(nullptr), progressMgr(&progress) {}
   ~KLImageCacheMoveCmd() override { wait(); }
 
   int32_t move(bool synchronous, QWidget* parent);
 
-  MavrelProgressMgr* progressMgr = nullptr;  // not owned
+  MavrelProgressMgr* progressMgr;  // not owned
   ZRQtPath destination;
   int32_t result = 0;
 
-  // The two moves (fast-browse, then watched-content); null: the browse controller's.
-  // Tests put their own in place.
+  // The two moves (fast-browse, then watched-content), the browse controller's; one left
+  // null moves nothing.
   std::function<int32_t(const ZRQtPath& root, MavrelProgressMgr* progress)> moveFastBrowse;
   std::function<int32_t(const ZRQtPath& root, MavrelProgressMgr* progress)> moveWatchedContent;
 

@@ -157,7 +157,7 @@ void KLLayersPlugin::initializeBrowser() {
 
 void KLLayersPlugin::initBrowserDir(const QString& folderPath, bool isBrowser, bool isExtras, const QString& tabName) {
   if (mMainBrowser == nullptr) return;
-  KLLayersBrowserModel* model = KLLayersBrowserModel::make();
+  KLLayersBrowserModel* model = KLLayersBrowserModel::make(mContext);
   if (model == nullptr) {
     ZRLogUTF8("KLLayersPlugin::initBrowserDir() has no browser model: the browse module has not started.\n");
     return;

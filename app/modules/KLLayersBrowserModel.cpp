@@ -11,7 +11,7 @@ KLLayersBrowserModel::Maker& slot() {
 
 void KLLayersBrowserModel::installMaker(const Maker& maker) { slot() = maker; }
 
-KLLayersBrowserModel* KLLayersBrowserModel::make() {
+KLLayersBrowserModel* KLLayersBrowserModel::make(const KLAppContext& context) {
   const Maker& maker = slot();
-  return maker ? maker() : nullptr;
+  return maker ? maker(context) : nullptr;
 }

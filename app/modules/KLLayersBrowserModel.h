@@ -11,6 +11,8 @@
 // listener may read from the preview service's thread.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <ZRQtExplore/ZRExploreKey.h>
 #include <ZRQtBase/ZRQtPath.h>
 
@@ -29,11 +31,12 @@ class ZRQtPathFilter;
 
 class KLLayersBrowserModel {
  public:
-  // A new model, owned by the caller (deleting the interface deletes the model).
-  using Maker = std::function<KLLayersBrowserModel*()>;
+  // A new model, owned by the caller (deleting the interface deletes the model), asking the
+  // services of the context its maker was handed.
+  using Maker = std::function<KLLayersBrowserModel*(const KLAppContext& context)>;
   static void installMaker(const Maker& maker);
   // Null while no maker is installed.
-  static KLLayersBrowserModel* make();
+  static KLLayersBrowserModel* make(const KLAppContext& context);
 
   virtual ~KLLayersBrowserModel() = default;
 

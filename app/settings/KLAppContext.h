@@ -20,12 +20,15 @@ class BRPlugin;
 class HBXHost;
 class KLAppWindow;
 class KLAssetMgr;
+class KLBadFileTracker;
 class KLDocMgr;
 class KLDrawMgr;
 class KLEmitter;
+class KLExternalEditorMgr;
 class KLFileOpService;
 class KLHostConfig;
 class KLLayersController;
+class KLPhotoSettingsLookup;
 class KLPluginMgr;
 class KLSettings;
 class MavrelProgressMgr;
@@ -87,4 +90,10 @@ class KLAppContext {
   HBXHost* windowHost() const;
   // The album files of the albums folder (the import of earlier albums).
   BRAlbumMgr& albumMgr() const;
+  // The record of photos that crashed a run, and its crash handlers.
+  KLBadFileTracker& badFiles() const;
+  // The external editors a photo can be sent to (the Edit In menu).
+  KLExternalEditorMgr& externalEditors() const;
+  // The remembered answers of which photos have settings of their own.
+  KLPhotoSettingsLookup& photoSettingsLookup() const;
 };

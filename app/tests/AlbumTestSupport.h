@@ -189,12 +189,12 @@ class AlbumWorld : public ::testing::Test {
     BRPlugin::sharedInstance()->clearUndoStack();
     mController = std::make_unique<BRController>(&mHost, KLAppContext());
     // The default source is the photos' folder: nothing asks, nothing outside is listed.
-    BRDefaultSourceProviders sources = BRDefaultSourceProviders::systemProviders();
+    BRDefaultSourceProviders sources = BRDefaultSourceProviders::systemProviders(KLAppContext());
     sources.favorites = [this] { return QList<ZRQtPath>{ZRQtPath(mPhotos.path(), true)}; };
     sources.volumes = sources.cloudServices = [] { return QList<ZRQtPath>(); };
     sources.prompt = [] { return ZRQtPath(); };
     mController->setDefaultSourceProviders(sources);
-    mPreview = std::make_unique<BRPreview>();
+    mPreview = std::make_unique<BRPreview>(KLAppContext());
     mHost.views.insert(0, mPreview->gridView());
     mHost.views.insert(6, mPreview.get());
     mController->startup(mPreview->gridView(), mPreview.get());

@@ -7,12 +7,15 @@
 #include "BRPlugin.h"
 #include "KLAppWindow.h"
 #include "KLAssetMgr.h"
+#include "KLBadFileTracker.h"
 #include "KLDocMgr.h"
 #include "KLDrawMgr.h"
 #include "KLEmitter.h"
+#include "KLExternalEditorMgr.h"
 #include "KLFileOpService.h"
 #include "KLHostConfig.h"
 #include "KLLayersController.h"
+#include "KLPhotoSettingsLookup.h"
 #include "KLPluginMgr.h"
 #include "KLSettings.h"
 #include "YSCtrlr.h"
@@ -49,3 +52,6 @@ KLAppWindow* KLAppContext::window() const { return KLAppWindow::installed(); }
 QWidget* KLAppContext::dialogParent() const { return KLAppWindow::dialogParent(); }
 HBXHost* KLAppContext::windowHost() const { return KLAppWindow::installedHost(); }
 BRAlbumMgr& KLAppContext::albumMgr() const { return *BRAlbumMgr::sharedInstance(); }
+KLBadFileTracker& KLAppContext::badFiles() const { return *KLBadFileTracker::sharedInstance(); }
+KLExternalEditorMgr& KLAppContext::externalEditors() const { return *KLExternalEditorMgr::sharedInstance(); }
+KLPhotoSettingsLookup& KLAppContext::photoSettingsLookup() const { return *KLPhotoSettingsLookup::sharedInstance(); }

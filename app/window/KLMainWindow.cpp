@@ -738,7 +738,7 @@ QWidget* KLMainWindow::createBrowseEnvironment() {
   layout->addWidget(barRow);
   mViewStack = new QStackedWidget();
   mViewStack->setObjectName(QStringLiteral("ViewStack"));
-  mBrowsePreview = new BRPreview();
+  mBrowsePreview = new BRPreview(mContext);
   mViewStack->addWidget(mBrowsePreview);
   createBrowseCoreView(bar);
   layout->addWidget(mViewStack, 1);

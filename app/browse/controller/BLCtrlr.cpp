@@ -23,12 +23,6 @@ BLCtrlr::FileChooser& fileChooser() {
 
 }  // namespace
 
-BLCtrlr* BLCtrlr::sharedInstance() {
-  // Kept for the program's life: the module's slots reach it until the end.
-  static BLCtrlr* instance = new BLCtrlr();
-  return instance;
-}
-
 void BLCtrlr::setFileChooser(FileChooser chooser) { fileChooser() = std::move(chooser); }
 
 QWidget* BLCtrlr::window() const { return mHost != nullptr ? mHost->hostWindow() : nullptr; }
@@ -40,14 +34,12 @@ void BLCtrlr::open() {
   const QStringList chosen = fileChooser() ? fileChooser()(window(), title, start, filter)
                                            : QFileDialog::getOpenFileNames(window(), title, start, filter);
   if (chosen.isEmpty()) return;
-  KLPluginMgr* manager = KLPluginMgr::sharedInstance();
-  if (manager == nullptr) return;
-  KLPluginSwitchInfo request = switchRequest(chosen);
-  manager->switchToPluginID(request);
+  KLPluginSwitchInfo request = switchRequest(mContext.hostConfig(), chosen);
+  mContext.pluginMgr().switchToPluginID(request);
 }
 
-KLPluginSwitchInfo BLCtrlr::switchRequest(const QStringList& chosen) {
-  KLPluginSwitchInfo request(KLHostConfig::sharedInstance()->ownModuleID());
+KLPluginSwitchInfo BLCtrlr::switchRequest(const KLHostConfig& config, const QStringList& chosen) {
+  KLPluginSwitchInfo request(config.ownModuleID());
   // One photo goes: the module of the product edits one at a time.
   if (!chosen.isEmpty()) request.filesToHand.append(chosen.first());
   return request;

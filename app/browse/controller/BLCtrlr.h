@@ -1,9 +1,9 @@
 // BLCtrlr: the commands of the small start module: open photos (the first chosen file goes
-// to the module of the configured product), export through the batch export, quit. A
-// singleton made on first use and kept for the program's life; the module hands it the
-// host at start-up. Main thread.
+// to the module of the configured product), export through the batch export, quit. The
+// start module owns it and hands it the host at start-up. Main thread.
 #pragma once
 
+#include "KLAppContext.h"
 #include "KLPluginSwitchInfo.h"
 
 #include <QObject>
@@ -13,13 +13,15 @@
 #include <functional>
 
 class HBXHost;
+class KLHostConfig;
 class QWidget;
 
 class BLCtrlr : public QObject {
   Q_OBJECT
 
  public:
-  static BLCtrlr* sharedInstance();
+  // Asks the services of `context` (copied).
+  explicit BLCtrlr(const KLAppContext& context) : mContext(context) {}
 
   void setHost(HBXHost* host) { mHost = host; }
   HBXHost* host() const { return mHost; }
@@ -30,7 +32,7 @@ class BLCtrlr : public QObject {
   void exportBatch();
   // The module switch that opens the chosen files: only the first goes, to the module of
   // the configured product.
-  static KLPluginSwitchInfo switchRequest(const QStringList& chosen);
+  static KLPluginSwitchInfo switchRequest(const KLHostConfig& config, const QStringList& chosen);
   // Closes the main window, which starts the application's normal shut-down.
   void quit();
 
@@ -40,8 +42,8 @@ class BLCtrlr : public QObject {
   static void setFileChooser(FileChooser chooser);
 
  private:
-  BLCtrlr() = default;
   QWidget* window() const;
 
+  const KLAppContext mContext;
   HBXHost* mHost = nullptr;
 };

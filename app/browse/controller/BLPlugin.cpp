@@ -37,8 +37,8 @@ int32_t BLPlugin::info(HBXPluginInfo& info) {
 
 int32_t BLPlugin::startup(HBXHost* host, HBXSettings* settings) {
   const int32_t result = HBXPluginBase::startup(host, settings);
-  if (mView == nullptr) mView = new BLView();
-  BLCtrlr::sharedInstance()->setHost(host);
+  if (mView == nullptr) mView = new BLView(&mCommands);
+  mCommands.setHost(host);
   if (host != nullptr) host->registerEnvironment(QString::fromLatin1(kHBXPluginEnvironmentBrowseLight), mView);
   return result;
 }
@@ -105,8 +105,8 @@ void BLPlugin::buildHelpMenu() {
   connect(mAbout, &QAction::triggered, this, &BLPlugin::onAbout);
 }
 
-void BLPlugin::openSlot() { BLCtrlr::sharedInstance()->open(); }
+void BLPlugin::openSlot() { mCommands.open(); }
 
-void BLPlugin::exportSlot() { BLCtrlr::sharedInstance()->exportBatch(); }
+void BLPlugin::exportSlot() { mCommands.exportBatch(); }
 
-void BLPlugin::exitSlot() { BLCtrlr::sharedInstance()->quit(); }
+void BLPlugin::exitSlot() { mCommands.quit(); }

@@ -6,6 +6,7 @@
 // until its shutdown. Main thread.
 #pragma once
 
+#include "BLCtrlr.h"
 #include "BLView.h"
 #include "KLAppContext.h"
 
@@ -32,6 +33,7 @@ class BLPlugin : public HBXPluginBase {
   int32_t deactivate(HBXRunInfo& run, HBXExitMode mode) override;
 
   BLView* view() const { return mView; }
+  BLCtrlr& commands() { return mCommands; }
   QMenu* fileMenu() const { return mFileMenu; }
   QMenu* helpMenu() const { return mHelpMenu; }
 
@@ -45,6 +47,7 @@ class BLPlugin : public HBXPluginBase {
   void buildHelpMenu();
 
   const KLAppContext mContext;
+  BLCtrlr mCommands{mContext};
   QPointer<BLView> mView;  // the host's environment holds it
   QPointer<QMenu> mFileMenu;  // owned (no parent)
   QPointer<QMenu> mHelpMenu;  // owned (no parent)

@@ -67,7 +67,8 @@ void Ui_BLView::retranslateUi(QWidget* view) {
   btnOpen->setText(QCoreApplication::translate("BLView", "OPEN"));
 }
 
-BLView::BLView(QWidget* parent) : QWidget(parent), mUi(std::make_unique<Ui_BLView>()) {
+BLView::BLView(BLCtrlr* commands, QWidget* parent)
+    : QWidget(parent), mCommands(commands), mUi(std::make_unique<Ui_BLView>()) {
   mUi->setupUi(this);
   setStyleSheet(QStringLiteral(
       "QWidget#BLView { background-color: qlineargradient(spread:pad, x1:1, y1:1, x2:1, y2:0, stop:0 "
@@ -89,9 +90,13 @@ BLView::BLView(QWidget* parent) : QWidget(parent), mUi(std::make_unique<Ui_BLVie
 
 BLView::~BLView() = default;
 
-void BLView::on_btnQuit_clicked() { BLCtrlr::sharedInstance()->quit(); }
+void BLView::on_btnQuit_clicked() {
+  if (mCommands != nullptr) mCommands->quit();
+}
 
-void BLView::on_btnOpen_clicked() { BLCtrlr::sharedInstance()->open(); }
+void BLView::on_btnOpen_clicked() {
+  if (mCommands != nullptr) mCommands->open();
+}
 
 void BLView::paintEvent(QPaintEvent*) {
   QStyleOption option;

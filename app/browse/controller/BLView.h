@@ -2,10 +2,12 @@
 // with the Quit and Open buttons. Its form is Ui_BLView. Main thread.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
 
+class BLCtrlr;
 class MavrelButton;
 class QFrame;
 class QHBoxLayout;
@@ -35,7 +37,8 @@ class BLView : public QWidget {
   Q_OBJECT
 
  public:
-  explicit BLView(QWidget* parent = nullptr);
+  // The buttons run `commands`, while they last.
+  explicit BLView(BLCtrlr* commands, QWidget* parent = nullptr);
   ~BLView() override;
 
   const Ui_BLView& form() const { return *mUi; }
@@ -49,5 +52,6 @@ class BLView : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  QPointer<BLCtrlr> mCommands;  // the start module's; the host may keep the view longer
   std::unique_ptr<Ui_BLView> mUi;
 };

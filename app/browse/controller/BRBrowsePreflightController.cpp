@@ -100,11 +100,11 @@ void BRBrowsePreflightController::preflightTaskBatchFinishedSlot(long count) { m
 
 // ---- The cancel-previews thread ----------------------------------------------------------------------
 
-BRCancelPreviewsThread::BRCancelPreviewsThread(int32_t clientID, QWidget* parentWindow)
-    : mClientID(clientID), mParentWindow(parentWindow) {}
+BRCancelPreviewsThread::BRCancelPreviewsThread(MavrelProgressMgr& progress, int32_t clientID, QWidget* parentWindow)
+    : mProgress(progress), mClientID(clientID), mParentWindow(parentWindow) {}
 
 void BRCancelPreviewsThread::cancelPreviews() {
-  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  MavrelProgressMgr* progress = &mProgress;
   progress->setTitle(QCoreApplication::translate("BRCancelPreviewsThread", "Scanning Files..."));
   progress->beginProgress(mParentWindow, nullptr, kMavrelProgressTypeStages);
   progress->setCancelEnabled(false);
@@ -131,5 +131,5 @@ void BRCancelPreviewsThread::run() {
     }
     service->Release();
   }
-  MavrelProgressMgr::sharedInstance()->endProgress();
+  mProgress.endProgress();
 }

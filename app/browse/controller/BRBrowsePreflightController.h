@@ -21,6 +21,7 @@
 
 #include <atomic>
 
+class MavrelProgressMgr;
 class ZRPreviewSvcParams;
 
 class BRBrowsePreflightTaskBatch : public QObject {
@@ -81,7 +82,7 @@ class BRCancelPreviewsThread : public ZRQtJob {
   Q_OBJECT
 
  public:
-  BRCancelPreviewsThread(int32_t clientID, QWidget* parentWindow);
+  BRCancelPreviewsThread(MavrelProgressMgr& progress, int32_t clientID, QWidget* parentWindow);
   // Blocks the caller behind a modal progress window until the client's queued jobs are
   // gone or 30 seconds have passed.
   void cancelPreviews();
@@ -92,6 +93,7 @@ class BRCancelPreviewsThread : public ZRQtJob {
   void run() override;
 
  private:
+  MavrelProgressMgr& mProgress;
   int32_t mClientID;
   QPointer<QWidget> mParentWindow;
   int32_t mTimeLimit = 30000;

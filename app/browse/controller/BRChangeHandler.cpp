@@ -31,8 +31,12 @@ void logChangeFailure(const char* what, int32_t code) {
 
 }  // namespace
 
-BRChangeHandler::BRChangeHandler(Module module, QObject* parent)
-    : QObject(parent), mModule(std::move(module)), mReprocessTimer(new QTimer(this)), mSidecarTimer(new QTimer(this)) {
+BRChangeHandler::BRChangeHandler(const KLAppContext& context, Module module, QObject* parent)
+    : QObject(parent),
+      mContext(context),
+      mModule(std::move(module)),
+      mReprocessTimer(new QTimer(this)),
+      mSidecarTimer(new QTimer(this)) {
   connect(mSidecarTimer, &QTimer::timeout, this, &BRChangeHandler::resolveSidecarConflicts);
   connect(mReprocessTimer, &QTimer::timeout, this, &BRChangeHandler::reprocessPhotoPreviews);
   mReprocessTimer->start(100);
@@ -195,7 +199,7 @@ int32_t BRChangeHandler::invalidatePreview(ZRExplorePhoto* photo, bool removeAll
 }
 
 int32_t BRChangeHandler::invalidatePreview(const QString& id, bool removeAll, bool notifyService) {
-  ZRExploreService* service = ZRExploreService::sharedInstance();
+  ZRExploreService* service = mContext.explore();
   if (service == nullptr) return kZRObjectNotObtainedErr;
   ZRExplorePhoto* photo = nullptr;
   const int32_t result = service->readPhotoCopy(id, photo);
@@ -210,7 +214,7 @@ int32_t BRChangeHandler::invalidatePreview(const QString& id, bool removeAll, bo
 }
 
 int32_t BRChangeHandler::invalidatePreview(const ZRExploreKey& key, bool removeAll, bool notifyService) {
-  ZRExploreService* service = ZRExploreService::sharedInstance();
+  ZRExploreService* service = mContext.explore();
   if (service == nullptr) return kZRObjectNotObtainedErr;
   ZRExplorePhoto* photo = nullptr;
   const int32_t result = service->readPhotoCopy(key, photo);
@@ -225,7 +229,7 @@ int32_t BRChangeHandler::invalidatePreview(const ZRExploreKey& key, bool removeA
     const QDateTime modified = QFileInfo(photo->path().text()).lastModified();
     if (modified != photo->lastDateProcessed()) {
       addToReprocessList(photo->guid());
-      if (KLBadFileTracker* tracker = KLBadFileTracker::sharedInstance()) tracker->removeBadFile(photo->path().text());
+      mContext.badFiles().removeBadFile(photo->path().text());
     }
   }
   photo->Release();
@@ -271,7 +275,7 @@ void BRChangeHandler::reprocessPhotoPreviews() {
     }
     mReprocessList.clear();
   }
-  ZRExploreService* service = ZRExploreService::sharedInstance();
+  ZRExploreService* service = mContext.explore();
   if (service == nullptr) return;
   for (const QString& id : work) {
     ZRExplorePhoto* photo = nullptr;
@@ -303,7 +307,7 @@ void BRChangeHandler::clearSidecarConflicts() {
 }
 
 void BRChangeHandler::resolveSidecarConflicts() {
-  ZRExploreService* service = ZRExploreService::sharedInstance();
+  ZRExploreService* service = mContext.explore();
   if (service == nullptr) return;
   QSet<ZRExploreKey> work;
   {
@@ -331,7 +335,7 @@ void BRChangeHandler::kickStartCatalog() {
     if (mKickStartTimer == timer) mKickStartTimer = nullptr;
   });
   connect(timer, &QTimer::timeout, timer, &QObject::deleteLater);
-  timer->start(KLSettings::sharedInstance()->mDelayBeforeCatalogStarts);
+  timer->start(mContext.settings().mDelayBeforeCatalogStarts);
   mKickStartTimer = timer;
 }
 
@@ -384,7 +388,7 @@ void BRChangeHandler::stopKickStart() {
 // ---- Processing errors ---------------------------------------------------------------------------------
 
 int32_t BRChangeHandler::resetProcessingErrors(const QList<QString>& ids) {
-  ZRExploreService* service = ZRExploreService::sharedInstance();
+  ZRExploreService* service = mContext.explore();
   if (service == nullptr) return kZRObjectNotObtainedErr;
   int32_t last = 0;
   for (const QString& id : ids) {

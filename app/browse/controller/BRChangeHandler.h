@@ -12,6 +12,7 @@
 #pragma once
 
 #include "BRChangeRouting.h"
+#include "KLAppContext.h"
 
 #include <ZRQtExplore/ZRExploreKey.h>
 #include <ZRQtExplore/ZRExploreServiceChange.h>
@@ -66,7 +67,7 @@ class BRChangeHandler : public QObject {
     std::function<void(const QList<ZRExploreKey>&)> metadataChanged;
   };
 
-  explicit BRChangeHandler(Module module, QObject* parent = nullptr);
+  BRChangeHandler(const KLAppContext& context, Module module, QObject* parent = nullptr);
   ~BRChangeHandler() override;
 
   // Any thread.
@@ -117,6 +118,7 @@ class BRChangeHandler : public QObject {
   void executeRoute(const ZRExploreServiceChange& change, const QList<BRChangeAction>& actions);
   bool onMainThread() const;
 
+  const KLAppContext mContext;
   Module mModule;
   mutable QMutex mReprocessLock;
   QStringList mReprocessList;

@@ -76,7 +76,7 @@ BRController::BRController(HBXHost* host, const KLAppContext& context, QObject* 
     : QObject(parent),
       mHost(host),
       mContext(context),
-      mSources(BRDefaultSourceProviders::systemProviders()),
+      mSources(BRDefaultSourceProviders::systemProviders(mContext)),
       mPresetThumbTimer(new QTimer(this)) {
   BRViewSwitcher::Module views;
   views.gridPreviewsFirst = [this] {
@@ -109,7 +109,7 @@ BRController::BRController(HBXHost* host, const KLAppContext& context, QObject* 
   module.presetOrientationChanged = [this] { updatePresetBrowserOrientation(); };
   module.locationLost = [this] { emit selectDefaultSourceSignal(); };
   module.metadataChanged = [this](const QList<ZRExploreKey>& keys) { emit scheduleMetadataUpdate(keys); };
-  mChanges = std::make_unique<BRChangeHandler>(std::move(module));
+  mChanges = std::make_unique<BRChangeHandler>(mContext, std::move(module));
   BRItemEditor::Module edits;
   edits.grid = [this] { return mGridController.data(); };
   edits.preview = [this] { return mBrowsePreview.data(); };
@@ -136,7 +136,7 @@ BRController::BRController(HBXHost* host, const KLAppContext& context, QObject* 
   caches.fastBrowseChanged = [this] {
     if (mModel != nullptr) mModel->setDiskCacheParams(mDiskCaches->fastBrowseParams());
   };
-  mDiskCaches = std::make_unique<BRDiskCaches>(std::move(caches));
+  mDiskCaches = std::make_unique<BRDiskCaches>(mContext, std::move(caches));
   mDiskCaches->initializeWatchedContentDiskCache();
   if (mContext.settings().mBrowseDiskCacheEnabled) mDiskCaches->initializeDiskCache();
   initializeModel();
@@ -159,7 +159,7 @@ BRController::BRController(HBXHost* host, const KLAppContext& context, QObject* 
   mPresetThumbTimer->setSingleShot(true);
   connect(mPresetThumbTimer, &QTimer::timeout, this, [this] { updatePresetBrowserThumb(false); });
   if (ZRExploreService* catalogue = mContext.explore()) catalogue->addListener(this, 400);
-  mNDMenuContext = new BRNDMenuContext(this);
+  mNDMenuContext = new BRNDMenuContext(mContext, this);
   mPresetMenuContext = new BRPresetBrowserContextMenuContext(
       this, mHost != nullptr ? mHost->presetBrowser() : nullptr,
       [this](QUndoCommand* command) { mContext.browsePlugin().pushUndoAction(command); });
@@ -219,7 +219,7 @@ bool BRController::isProgressActive() const {
 bool BRController::onMainThread() const { return QThread::currentThread() == thread(); }
 
 void BRController::initializeModel() {
-  mModel = new BRModelAdaptor();
+  mModel = new BRModelAdaptor(mContext);
   mModel->setSortType(static_cast<ZRExploreSortParams::SortType>(2));
   mModel->setUseLoadingImageGraphic(false);
   KLSettings* settings = &mContext.settings();

@@ -128,7 +128,7 @@ struct BRDefaultSourceProviders {
   std::function<bool()> sandboxed;
   // Asks the user for a folder when none was found; empty: none chosen.
   std::function<ZRQtPath()> prompt;
-  static BRDefaultSourceProviders systemProviders();
+  static BRDefaultSourceProviders systemProviders(const KLAppContext& context);
 };
 
 class QLabel;

@@ -180,7 +180,7 @@ QMenu* BRController::createGridAndDetailContextMenu(const QPoint& pos, ZRExplore
   if (albumsEnabled) {
     QList<ZRExploreAlbum*> list;
     // Without the list the submenu stays enabled and empty.
-    if (BRUtils::getAllAlbumsSorted(list) == 0) {
+    if (BRUtils::getAllAlbumsSorted(mContext.explore(), list) == 0) {
       const ZRExploreKey shown = currentViewKey();
       for (ZRExploreAlbum* album : list) {
         const ZRExploreKey key = album->key();
@@ -209,7 +209,7 @@ QMenu* BRController::createGridAndDetailContextMenu(const QPoint& pos, ZRExplore
     }
   }
   menu->addSeparator();
-  KLExternalEditorMgr::sharedInstance()->fillMenu(menu, preview, photos > 0);
+  mContext.externalEditors().fillMenu(menu, preview, photos > 0);
   menu->addSeparator();
   if (mContext.hostConfig().record().exportEnabled) {
     menu->addSeparator();

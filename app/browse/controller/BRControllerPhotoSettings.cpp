@@ -133,7 +133,7 @@ void BRController::pastePhotoSettings() {
   const int32_t chosen = dialog.selectedSettings();
   if (settings != nullptr) settings->mPhotoSettingsSelectionMask = chosen;
   mContext.browsePlugin().pushUndoAction(new PCUndoCmdPaste(
-      copied.get(), true, chosen, nullptr, QStringList(guids), new BRNDProgressProvider(this),
+      copied.get(), true, chosen, nullptr, QStringList(guids), new BRNDProgressProvider(mContext, this),
       [this, guids] { updateOnUpdatePhotoSettings(guids); }));
 }
 
@@ -162,7 +162,7 @@ void BRController::syncPhotoSettings() {
   if (summary->parts() == 0) return;
   const QList<QString> changed(targets.begin(), targets.end());
   mContext.browsePlugin().pushUndoAction(new PCUndoCmdPaste(
-      record->data(), false, summary->parts(), nullptr, targets, new BRNDProgressProvider(this),
+      record->data(), false, summary->parts(), nullptr, targets, new BRNDProgressProvider(mContext, this),
       [this, changed] { updateOnUpdatePhotoSettings(changed); }));
 }
 
@@ -184,8 +184,8 @@ QList<QString> resetTargets(const BRController& controller) {
 void pushReset(BRController* controller, PCUndoCmdResetPhotoSettingsType type) {
   const QList<QString> guids = resetTargets(*controller);
   if (guids.isEmpty()) return;
-  BRPlugin::sharedInstance()->pushUndoAction(new PCUndoCmdResetPhotoSettings(
-      type, nullptr, QStringList(guids), new BRNDProgressProvider(controller),
+  controller->context().browsePlugin().pushUndoAction(new PCUndoCmdResetPhotoSettings(
+      type, nullptr, QStringList(guids), new BRNDProgressProvider(controller->context(), controller),
       [controller, guids] { controller->updateOnUpdatePhotoSettings(guids); }));
 }
 
@@ -202,11 +202,11 @@ void BRController::resetCrop() {
   if (guids.isEmpty()) return;
   mContext.browsePlugin().pushUndoAction(new PCUndoCmdDeleteBundle(
       PCModel::kGroupDevelop, PCModel::kBundleCrop, tr("Crop"), nullptr, QStringList(guids),
-      new BRNDProgressProvider(this), [this, guids] { updateOnUpdatePhotoSettings(guids); }));
+      new BRNDProgressProvider(mContext, this), [this, guids] { updateOnUpdatePhotoSettings(guids); }));
 }
 
 void BRController::resetPreset(const QList<QString>& guids) {
-  auto* command = new ZRNDUndoCmdReset(guids, new BRNDProgressProvider(this),
+  auto* command = new ZRNDUndoCmdReset(guids, new BRNDProgressProvider(mContext, this),
                                        [this, guids] { updateOnUpdatePhotoSettings(guids); });
   loggedUnlessCancelled(resetProcessingErrors(guids));
   mContext.browsePlugin().pushUndoAction(command);
@@ -237,7 +237,7 @@ void BRController::PresetChanged(const std::string& presetPath, int32_t /*hint*/
   }
   if (guids.isEmpty()) return;
   mContext.browsePlugin().pushUndoAction(new BRUndoCmdApplyPreset(
-      presetPath, guids, new BRNDProgressProvider(this), [this, guids] { updateOnUpdatePhotoSettings(guids); }));
+      presetPath, guids, new BRNDProgressProvider(mContext, this), [this, guids] { updateOnUpdatePhotoSettings(guids); }));
   mContext.browsePlugin().trackFeature(kZRAnalyticsBrowsePresetAssigned);
 }
 
@@ -355,7 +355,7 @@ int32_t BRController::availablePhotoSettingsForKey(const ZRExploreKey& key, PCSt
 bool BRController::photoHasSettings(const ZRExploreKey& key) const {
   if (!key.isValid() || mModel == nullptr) return false;
   return mModel->getTypeByID(key) == kExploreItemTypePhoto &&
-         KLPhotoSettingsLookup::sharedInstance()->lookupPhotoSettings(key) != 0;
+         mContext.photoSettingsLookup().lookupPhotoSettings(key) != 0;
 }
 
 bool BRController::mostSelectedPhotoHasSettings() const {

@@ -16,8 +16,8 @@ void BRController::installPreviewGenerator() {
   mPreviewBridge->setDiskCacheParams(mDiskCaches->watchedContentParams());
   mPreviewBridge->loadConfig(&mContext.config());
   const int32_t level = mContext.settings().mIndexingLevel;
-  IFavoritePreviewStrategy* policy = level == 1 ? static_cast<IFavoritePreviewStrategy*>(new BRFitSizeFavoriteStrategy())
-                                                : new BRFastFavoritePreviewStrategy(level);
+  IFavoritePreviewStrategy* policy = level == 1 ? static_cast<IFavoritePreviewStrategy*>(new BRFitSizeFavoriteStrategy(mContext))
+                                                : new BRFastFavoritePreviewStrategy(mContext, level);
   mPreviewBridge->setStrategy(policy);
   policy->Release();
   ZRSize first{0, 0}, second{0, 0};

@@ -37,11 +37,11 @@ void logUnlessCancelled(const char* what, int32_t code) {
 
 }  // namespace
 
-BRDefaultSourceProviders BRDefaultSourceProviders::systemProviders() {
+BRDefaultSourceProviders BRDefaultSourceProviders::systemProviders(const KLAppContext& context) {
   BRDefaultSourceProviders providers;
-  providers.favorites = [] {
+  providers.favorites = [context] {
     QList<ZRQtPath> paths;
-    ZRExploreService* service = ZRExploreService::sharedInstance();
+    ZRExploreService* service = context.explore();
     QList<ZRExploreKey> keys;
     if (service == nullptr || service->getRootFavorites(keys) != 0) return paths;
     for (const ZRExploreKey& key : keys) {

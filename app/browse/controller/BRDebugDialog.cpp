@@ -59,16 +59,16 @@ QComboBox* levels(const char* name, int highest) {
 
 }  // namespace
 
-BRDebugDialog::BRDebugDialog(QWidget* parent, KLSettings* settings, BRController* controller)
+BRDebugDialog::BRDebugDialog(QWidget* parent, KLSettings& settings, BRController* controller)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
-      mSettings(settings != nullptr ? settings : KLSettings::sharedInstance()),
+      mSettings(&settings),
       mController(controller) {
   setupUI();
   populateValues();
 }
 
-void BRDebugDialog::showDebugDialog(QWidget* parent) {
-  BRDebugDialog dialog(parent);
+void BRDebugDialog::showDebugDialog(QWidget* parent, KLSettings& settings) {
+  BRDebugDialog dialog(parent, settings);
   dialog.exec();
 }
 

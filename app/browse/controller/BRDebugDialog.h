@@ -21,10 +21,9 @@ class BRDebugDialog : public QDialog {
   Q_OBJECT
 
  public:
-  // `settings` and `controller` are borrowed; null: the application's and the browse
-  // module's.
-  BRDebugDialog(QWidget* parent, KLSettings* settings = nullptr, BRController* controller = nullptr);
-  static void showDebugDialog(QWidget* parent);
+  // `settings` and `controller` are borrowed; a null controller: the browse module's.
+  BRDebugDialog(QWidget* parent, KLSettings& settings, BRController* controller = nullptr);
+  static void showDebugDialog(QWidget* parent, KLSettings& settings);
 
   static QString logSinkToStr(int sink);
   static int logSinkStrToEnum(const QString& text);

@@ -19,9 +19,9 @@ namespace {
 QString tr(const char* text) { return QCoreApplication::translate("BRPlugin", text); }
 }  // namespace
 
-QString BRDiagnostics::prepareMetaDataDump(const ZRQtPath& path) {
+QString BRDiagnostics::prepareMetaDataDump(const KLAppContext& context, const ZRQtPath& path) {
   if (path.isEmpty()) return QString();
-  ZRExploreService* service = ZRExploreService::sharedInstance();
+  ZRExploreService* service = context.explore();
   if (service == nullptr) return QStringLiteral("ZRExploreService::keyFromPath() error: %1").arg(1026);
   ZRExploreKey key;
   int32_t result = service->keyFromPath(path, key);
@@ -65,9 +65,9 @@ std::unique_ptr<MavrelMessageBox> BRDiagnostics::metadataBox(const ZRQtPath& pat
   return box;
 }
 
-void BRDiagnostics::showMetaData(const ZRQtPath& path) {
+void BRDiagnostics::showMetaData(const KLAppContext& context, const ZRQtPath& path) {
   if (path.isEmpty()) return;
-  metadataBox(path, prepareMetaDataDump(path))->exec();
+  metadataBox(path, prepareMetaDataDump(context, path))->exec();
 }
 
 int32_t BRDiagnostics::writeMetaDataDump(const QString& dump, const QString& file) {
@@ -76,12 +76,12 @@ int32_t BRDiagnostics::writeMetaDataDump(const QString& dump, const QString& fil
                                                static_cast<size_t>(bytes.size()));
 }
 
-QString BRDiagnostics::catalogFolder(const ZRQtPath& folder) {
-  ZRExploreService* service = ZRExploreService::sharedInstance();
+QString BRDiagnostics::catalogFolder(const KLAppContext& context, const ZRQtPath& folder) {
+  ZRExploreService* service = context.explore();
   ZRExploreKey key;
   if (service == nullptr || service->keyFromPath(folder, key) != 0 || !key.isValid())
     return QStringLiteral("ZRExploreService::catalog() currently needs an already scanned folder.");
-  const int32_t result = service->catalogFolderSync({key}, 4, MavrelProgressMgr::sharedInstance()->progress());
+  const int32_t result = service->catalogFolderSync({key}, 4, context.progress().progress());
   if (result != 0) return QStringLiteral("ZRExploreService::catalog() error: %1").arg(result);
   return QString();
 }

@@ -24,7 +24,7 @@ QList<QString> BRNDMenuContext::photos() {
 
 QString BRNDMenuContext::mostSelectedPhoto() {
   BRGridController* grid = mController != nullptr ? mController->gridController() : nullptr;
-  ZRExploreService* catalogue = ZRExploreService::sharedInstance();
+  ZRExploreService* catalogue = mContext.explore();
   if (grid == nullptr || catalogue == nullptr) return QString();
   const ZRExploreKey key = grid->mostSelectedKey();
   if (!key.isValid()) return QString();
@@ -44,10 +44,10 @@ void BRNDMenuContext::pushUndoCommand(QUndoCommand* command) {
     delete command;
     return;
   }
-  BRPlugin::sharedInstance()->pushUndoAction(command);
+  mContext.browsePlugin().pushUndoAction(command);
 }
 
-IZRNDProgressProvider* BRNDMenuContext::makeProgressProvider() { return new BRNDProgressProvider(mController); }
+IZRNDProgressProvider* BRNDMenuContext::makeProgressProvider() { return new BRNDProgressProvider(mContext, mController); }
 
 IZRPreferences* BRNDMenuContext::makePreferences() { return new KLSettingsWrapper(); }
 

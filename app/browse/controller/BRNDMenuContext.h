@@ -8,13 +8,15 @@
 // a reference reaches nothing). Reference counted; main thread.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <ZRQtNd/IZRNDPluginMenuContext.h>
 
 class BRController;
 
 class BRNDMenuContext : public IZRNDPluginMenuContext {
  public:
-  explicit BRNDMenuContext(BRController* controller) : mController(controller) {}
+  BRNDMenuContext(const KLAppContext& context, BRController* controller) : mContext(context), mController(controller) {}
 
   BRController* controller() const { return mController; }
   void detach() { mController = nullptr; }
@@ -51,5 +53,6 @@ class BRNDMenuContext : public IZRNDPluginMenuContext {
   ~BRNDMenuContext() override = default;
 
  private:
+  const KLAppContext mContext;
   BRController* mController;  // borrowed; null once detached
 };

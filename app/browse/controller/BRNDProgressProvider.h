@@ -4,6 +4,8 @@
 // its own thread through the manager).
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <ZRQtNd/IZRNDProgressProvider.h>
 
 class BRController;
@@ -11,7 +13,8 @@ class BRController;
 class BRNDProgressProvider : public IZRNDProgressProvider {
  public:
   // `controller` is borrowed and outlives the command that holds the provider.
-  explicit BRNDProgressProvider(BRController* controller) : mController(controller) {}
+  BRNDProgressProvider(const KLAppContext& context, BRController* controller)
+      : mContext(context), mController(controller) {}
 
   // Titles and begins the shared manager's progress: its record (lent), or null when
   // another progress runs.
@@ -23,5 +26,6 @@ class BRNDProgressProvider : public IZRNDProgressProvider {
   ~BRNDProgressProvider() override = default;
 
  private:
+  const KLAppContext mContext;
   BRController* mController;
 };

@@ -218,16 +218,16 @@ int32_t BRPlugin::activate(HBXRunInfo& run) {
     mFileOpDelegate->activate();
   }
   // Made on every activation and undone on every deactivation: one of each while active.
-  mActiveConnections << connect(KLEmitter::getSharedInstance(), &KLEmitter::foldersPreferencesChanged, this,
+  mActiveConnections << connect(&mContext.emitter(), &KLEmitter::foldersPreferencesChanged, this,
                                 &BRPlugin::onFoldersPreferencesChanged);
   mActiveConnections << connect(mMounts, &KLMountWatcher::deviceConfigChanged, mController,
                                 &BRController::deviceConfigChanged);
   // Photos sent to an external editor join the recent files.
-  mActiveConnections << connect(KLExternalEditorMgr::sharedInstance(), &KLExternalEditorMgr::favoriteAdded, this,
+  mActiveConnections << connect(&mContext.externalEditors(), &KLExternalEditorMgr::favoriteAdded, this,
                                 &BRPlugin::onAddToRecents);
   // The preferences' scroll-wheel choice reaches the grid.
   if (BRGridController* grid = mController->gridController())
-    mActiveConnections << connect(KLEmitter::getSharedInstance(), &KLEmitter::scrollingControlsOptionChanged, grid,
+    mActiveConnections << connect(&mContext.emitter(), &KLEmitter::scrollingControlsOptionChanged, grid,
                                   &BRGridController::setScrollingControlsOption);
   // The panes' header buttons: their panes were put in the host's panels by the controller's
   // activation, which made the buttons.
@@ -358,7 +358,7 @@ int32_t BRPlugin::deactivate(HBXRunInfo& run, HBXExitMode mode) {
   return 0;
 }
 
-void BRPlugin::addFileOpServiceUndoProxy() { mUndoStack.push(new BRFileOpUndoCmdProxy()); }
+void BRPlugin::addFileOpServiceUndoProxy() { mUndoStack.push(new BRFileOpUndoCmdProxy(mContext)); }
 
 void BRPlugin::activateView(HBXPluginTransaction* transaction, HBXViewIndex viewIndex, bool filesFollow) {
   if (mContext.hostConfig().resizeStandalone()) {
@@ -483,8 +483,15 @@ QStringList BRPlugin::selectedPathsSortedForEdit() const {
 }
 
 int32_t BRPlugin::moveBrowseCache(const ZRQtPath& destination) {
-  KLImageCacheMoveCmd command;
-  command.progressMgr = &mContext.progress();
+  KLImageCacheMoveCmd command(mContext.progress());
+  if (BRController* controller = mController) {
+    command.moveFastBrowse = [controller](const ZRQtPath& root, MavrelProgressMgr* progress) {
+      return controller->moveFastBrowseCacheLocation(root, progress);
+    };
+    command.moveWatchedContent = [controller](const ZRQtPath& root, MavrelProgressMgr* progress) {
+      return controller->moveWatchedContentCacheLocation(root, progress);
+    };
+  }
   command.destination = destination;
   command.result = 0;
   const int32_t result = command.move(false, host() != nullptr ? host()->hostWindow() : nullptr);
@@ -561,14 +568,14 @@ void BRPlugin::addDebugMenuEntries(QMenu* menu) {
 void BRPlugin::onShowMetaData() {
   QList<ZRQtPath> paths;
   selectedPaths(paths);
-  if (!paths.isEmpty()) BRDiagnostics::showMetaData(paths.first());
+  if (!paths.isEmpty()) BRDiagnostics::showMetaData(mContext, paths.first());
 }
 
 void BRPlugin::onDumpMetaData() {
   QList<ZRQtPath> paths;
   selectedPaths(paths);
   if (paths.isEmpty()) return;
-  const QString dump = BRDiagnostics::prepareMetaDataDump(paths.first());
+  const QString dump = BRDiagnostics::prepareMetaDataDump(mContext, paths.first());
   if (dump.isEmpty()) {
     MavrelMessageBox::information(nullptr, tr("MetaData"), tr("No metadata found."));
     return;
@@ -615,7 +622,7 @@ void BRPlugin::onCatalogFileSystem() {
   const QString folder = QFileDialog::getExistingDirectory(
       parent, tr("Open Directory"), QString(), QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
   if (folder.isEmpty()) return;
-  const QString warning = BRDiagnostics::catalogFolder(ZRQtPath(folder, true));
+  const QString warning = BRDiagnostics::catalogFolder(mContext, ZRQtPath(folder, true));
   if (!warning.isEmpty()) MavrelMessageBox::warning(nullptr, tr("MetaData"), warning);
 }
 

@@ -138,7 +138,7 @@ void BRPlugin::onAboutToShowAlbumMenu() {
   if (mAddToAlbumMenu != nullptr && !album && context.supportedCount > 0) {
     mAddToAlbumMenu->clear();
     QList<ZRExploreAlbum*> albums;
-    if (BRUtils::getAllAlbumsSorted(albums) == 0) {
+    if (BRUtils::getAllAlbumsSorted(mContext.explore(), albums) == 0) {
       for (ZRExploreAlbum* entry : albums) {
         QAction* choice = mAddToAlbumMenu->addAction(escaped(entry->name()));
         const ZRExploreKey key = entry->key();

@@ -33,7 +33,7 @@ namespace {
 QKeySequence keys(Qt::KeyboardModifiers modifiers, int key) { return QKeySequence(static_cast<int>(modifiers) | key); }
 
 // Whether the developers' entries of the Help menu are offered.
-bool showDebug() { return ZRQtSysInfo::isDebugBuild() || KLSettings::sharedInstance()->mShowDebug != 0; }
+bool showDebug(const KLSettings& settings) { return ZRQtSysInfo::isDebugBuild() || settings.mShowDebug != 0; }
 
 }  // namespace
 
@@ -119,7 +119,7 @@ void BRPlugin::buildFileMenu() {
   file->addSeparator();
   // Made disabled; the File menu's refresh enables them with the other run-time entries.
   KLPathProvider* selection = mController != nullptr ? mController->browsePreview() : nullptr;
-  for (QAction* action : KLExternalEditorMgr::sharedInstance()->fillMenu(file, selection, false))
+  for (QAction* action : mContext.externalEditors().fillMenu(file, selection, false))
     mActionMap.addDynamicAction(action);
   if (mContext.hostConfig().record().exportEnabled)
     connect(addAction(file, kActionExport, tr("Export...")), &QAction::triggered, this, &BRPlugin::onExportSlot);
@@ -519,7 +519,7 @@ void BRPlugin::buildHelpMenu() {
   entry(kActionAbout, tr("About %1").arg(mContext.hostConfig().productName()), &BRPlugin::onAbout)
       ->setMenuRole(QAction::AboutRole);
   KLSettings* settings = &mContext.settings();
-  if (showDebug()) {
+  if (showDebug(*settings)) {
     // The host connects "Debug..." to its configuration dialog when it installs the menu.
     entry(kActionDebug, QStringLiteral("Debug..."), nullptr);
     connect(entry(kActionDumpESDatabase, QStringLiteral("Dump ES Database..."), nullptr), &QAction::triggered, this,

@@ -5,6 +5,8 @@
 // script engine, owned by it; it keeps only a timer. Main thread.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <ZRQtBase/ZRQtPath.h>
 
 #include <QElapsedTimer>
@@ -23,8 +25,8 @@ class BRTestingUtils : public QObject {
 
  public:
   // `plugin` (not owned) gives the controller; `controller`, when given, is used instead
-  // (a browse module started without the plug-in object).
-  BRTestingUtils(BRPlugin* plugin, QObject* parent, BRController* controller = nullptr);
+  // (a browse module started without the plug-in object). Asks the services of `context`.
+  BRTestingUtils(const KLAppContext& context, BRPlugin* plugin, QObject* parent, BRController* controller = nullptr);
 
   Q_INVOKABLE void startTimer();
   // Milliseconds since startTimer; -1 before it ran.
@@ -59,6 +61,7 @@ class BRTestingUtils : public QObject {
   QString exploreInfoForKey(const ZRExploreKey& key) const;
   void sendKey(int key);
 
+  const KLAppContext mContext;
   QPointer<BRPlugin> mPlugin;
   QPointer<BRController> mController;
   QElapsedTimer mTimer;

@@ -8,7 +8,6 @@
 #include "BRPlugin.h"
 #include "BRPreview.h"
 #include "BRTestingUtils.h"
-#include "KLAppWindow.h"
 #include "KLSettings.h"
 #include "KLUtils.h"
 #include "ZRQtPathQObjectSubclass.h"
@@ -93,10 +92,10 @@ QScriptValue scriptPrint(QScriptContext* context, QScriptEngine* engine, void*) 
   return engine->undefinedValue();
 }
 
-QScriptValue scriptQuit(QScriptContext*, QScriptEngine* engine, void*) {
+QScriptValue scriptQuit(QScriptContext*, QScriptEngine* engine, void* provider) {
   // Through the window's close path, so a refused close and the settings write still
   // apply; queued, so the reply leaves first.
-  if (QWidget* window = KLAppWindow::dialogParent())
+  if (QWidget* window = static_cast<KLFunctionalTestProvider*>(provider)->context().dialogParent())
     QMetaObject::invokeMethod(window, "close", Qt::QueuedConnection);
   else
     QMetaObject::invokeMethod(QCoreApplication::instance(), "quit", Qt::QueuedConnection);
@@ -120,8 +119,9 @@ QScriptValue scriptSleep(QScriptContext* context, QScriptEngine* engine, void*) 
   return engine->undefinedValue();
 }
 
-QScriptValue scriptAlert(QScriptContext* context, QScriptEngine* engine, void*) {
-  MavrelMessageBox::warning(KLAppWindow::dialogParent(), QStringLiteral("Functional Test Alert"), argumentText(context),
+QScriptValue scriptAlert(QScriptContext* context, QScriptEngine* engine, void* provider) {
+  QWidget* parent = static_cast<KLFunctionalTestProvider*>(provider)->context().dialogParent();
+  MavrelMessageBox::warning(parent, QStringLiteral("Functional Test Alert"), argumentText(context),
                             MavrelMessageBox::Ok, MavrelMessageBox::NoButton);
   return engine->undefinedValue();
 }
@@ -140,13 +140,15 @@ QScriptValue scriptMakePath(QScriptContext* context, QScriptEngine* engine) {
 }  // namespace
 
 KLFunctionalTestProvider* KLFunctionalTestProvider::sharedInstance() {
-  static KLFunctionalTestProvider* const sInstance =
-      new KLFunctionalTestProvider([] { return KLSettings::sharedInstance()->functionalTestToken(); });
+  static KLFunctionalTestProvider* const sInstance = [] {
+    const KLAppContext context;
+    return new KLFunctionalTestProvider(context, [context] { return context.settings().functionalTestToken(); });
+  }();
   return sInstance;
 }
 
-KLFunctionalTestProvider::KLFunctionalTestProvider(TokenSource tokenSource, QObject* parent)
-    : QObject(parent), mTokenSource(std::move(tokenSource)) {}
+KLFunctionalTestProvider::KLFunctionalTestProvider(const KLAppContext& context, TokenSource tokenSource, QObject* parent)
+    : QObject(parent), mContext(context), mTokenSource(std::move(tokenSource)) {}
 
 KLFunctionalTestProvider::~KLFunctionalTestProvider() = default;
 
@@ -276,11 +278,11 @@ void KLFunctionalTestProvider::setupLoggingFunctions(QScriptEngine* engine) {
 
 void KLFunctionalTestProvider::setupUtilFunctions(QScriptEngine* engine) {
   QScriptValue global = engine->globalObject();
-  global.setProperty(QStringLiteral("quit"), engine->newFunction(scriptQuit, nullptr));
+  global.setProperty(QStringLiteral("quit"), engine->newFunction(scriptQuit, this));
   global.setProperty(QStringLiteral("testlog"), engine->newFunction(scriptTestLog, this));
   global.setProperty(QStringLiteral("platform"), engine->newFunction(scriptPlatform, nullptr));
   global.setProperty(QStringLiteral("sleep"), engine->newFunction(scriptSleep, nullptr));
-  global.setProperty(QStringLiteral("alert"), engine->newFunction(scriptAlert, nullptr));
+  global.setProperty(QStringLiteral("alert"), engine->newFunction(scriptAlert, this));
   global.setProperty(QStringLiteral("crash"), engine->newFunction(scriptCrash, nullptr));
   ZRQtPath::registerMetaType();
   // Path values carry the path's operations through a prototype made for this engine.
@@ -308,5 +310,5 @@ void KLFunctionalTestProvider::setupBrowseIntegration(QScriptEngine* engine) {
   publish("BRGridController", controller->gridController());
   publish("Model", controller->modelAdaptor());
   // One per engine and owned by it, so it ends with the run.
-  publish("BRTestingUtils", new BRTestingUtils(plugin, engine));
+  publish("BRTestingUtils", new BRTestingUtils(mContext, plugin, engine));
 }

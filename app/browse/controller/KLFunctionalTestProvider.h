@@ -15,6 +15,8 @@
 // Main thread only.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <ZRCore/ZRHttpMessage.h>
 
 #include <QObject>
@@ -43,9 +45,12 @@ class KLFunctionalTestProvider : public QObject {
   // The single provider, reading the token from the application's settings.
   static KLFunctionalTestProvider* sharedInstance();
 
-  // A provider with its own token source (tests; the shared one reads the settings).
-  explicit KLFunctionalTestProvider(TokenSource tokenSource, QObject* parent = nullptr);
+  // A provider with its own token source (tests; the shared one reads the settings); runs
+  // ask the services of `context` (copied).
+  KLFunctionalTestProvider(const KLAppContext& context, TokenSource tokenSource, QObject* parent = nullptr);
   ~KLFunctionalTestProvider() override;
+
+  const KLAppContext& context() const { return mContext; }
 
   // Answers one "test" request: 0, or 1029 when the request or the reply is missing
   // (nothing runs); kBusyResult while another run waits. Reply entries: "Time",
@@ -75,6 +80,7 @@ class KLFunctionalTestProvider : public QObject {
   bool isRunning() const { return mRunning; }
 
  private:
+  const KLAppContext mContext;
   TokenSource mTokenSource;
   QString mTestMessage;
   bool mRunning = false;

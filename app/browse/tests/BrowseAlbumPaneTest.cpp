@@ -117,7 +117,7 @@ TEST_F(browse_album_pane, DeletingTheShownLastAlbumAsksForNoFolder) {
                         Case{"no source at all", false, kBRViewStrategyAlbumsOverview}}) {
     SCOPED_TRACE(c.name);
     bool asked = false;
-    BRDefaultSourceProviders sources = BRDefaultSourceProviders::systemProviders();
+    BRDefaultSourceProviders sources = BRDefaultSourceProviders::systemProviders(KLAppContext());
     const QString folder = mPhotos.path();
     sources.favorites = [&c, folder] {
       return c.catalogued ? QList<ZRQtPath>{ZRQtPath(folder, true)} : QList<ZRQtPath>();

@@ -91,7 +91,7 @@ TEST_F(browse_change_handler, SettingsMessagesFillTheListsAndTellTheViewsOnTheMa
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Recorder recorder;
-    BRChangeHandler handler(recorder.module());
+    BRChangeHandler handler(KLAppContext(), recorder.module());
     if (c.fromWorker)
       onWorker([&] { handler.settingsMessages(c.messages); });
     else
@@ -107,7 +107,7 @@ TEST_F(browse_change_handler, SettingsMessagesFillTheListsAndTellTheViewsOnTheMa
 
 TEST_F(browse_change_handler, SkipsEndByKindNineOrByTheNextPass) {
   Recorder recorder;
-  BRChangeHandler handler(recorder.module());
+  BRChangeHandler handler(KLAppContext(), recorder.module());
   handler.addToSkipReprocessList(QStringLiteral("g1"));
   handler.addToSkipReprocessList(QStringLiteral("g1"));
   handler.addToSkipReprocessList(QStringLiteral("g2"));
@@ -127,7 +127,7 @@ TEST_F(browse_change_handler, CatalogueChangesReachTheGridOnTheMainThreadUntilSh
   const QList<ZRExploreServiceChange> changes{
       ZRExploreServiceChange(2, kExploreItemTypePhoto, ZRExploreKey(QStringLiteral("/a/b.jpg")))};
   Recorder recorder;
-  BRChangeHandler handler(recorder.module());
+  BRChangeHandler handler(KLAppContext(), recorder.module());
   onWorker([&] { handler.catalogueChanges(changes); });
   EXPECT_EQ(0, recorder.gridAsks.load());
   QCoreApplication::processEvents();
@@ -149,7 +149,7 @@ TEST_F(browse_change_handler, CatalogueChangesReachTheGridOnTheMainThreadUntilSh
 
 TEST_F(browse_change_handler, AQueuedNoticeOfAHandlerThatWentIsDropped) {
   Recorder recorder;
-  auto handler = std::make_unique<BRChangeHandler>(recorder.module());
+  auto handler = std::make_unique<BRChangeHandler>(KLAppContext(), recorder.module());
   onWorker([&] {
     handler->settingsMessages({settingsMessage(4, "g1")});
     handler->catalogueChanges(
@@ -213,7 +213,7 @@ TEST_F(browse_change_handler, FollowingTheCataloguedFoldersNeverHoldsTheMainThre
   ZRExploreService::setSharedInstance(catalogue);
   Recorder recorder;
   {
-    BRChangeHandler handler(recorder.module());
+    BRChangeHandler handler(KLAppContext(), recorder.module());
     // The call comes back while the catalogue is still finding its folders.
     handler.resumeCatalogWatchers();
     ASSERT_TRUE(catalogue->waitStarted(1));

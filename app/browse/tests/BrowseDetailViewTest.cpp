@@ -99,7 +99,7 @@ class ViewsTest : public ::testing::Test {
     ZRExploreKey folder;
     ASSERT_EQ(0, ZRExploreService::sharedInstance()->explore(ZRQtPath(trip(), true), params, folder, nullptr));
     mController = std::make_unique<BRController>(&mHost, KLAppContext());
-    mPreview = std::make_unique<BRPreview>();
+    mPreview = std::make_unique<BRPreview>(KLAppContext());
     mHost.views.insert(0, mPreview->gridView());
     mHost.views.insert(6, mPreview.get());
     mController->startup(mPreview->gridView(), mPreview.get());

@@ -65,13 +65,13 @@ TEST_F(browse_diag_Dialog, OkStoresValidValuesAndCancelNothing) {
   mSettings->mMagicSizePreviewFactor = 0.0;  // a stored 0 would divide the preview size by zero
   mSettings->mMagicSizePreviewFactorBig = 2.7;
   {
-    BRDebugDialog dialog(nullptr, mSettings.get());
+    BRDebugDialog dialog(nullptr, *mSettings);
     dialog.comboBox("mSourcesDebug")->setCurrentText(QStringLiteral("Off"));
     dialog.reject();
   }
   EXPECT_EQ(3, mSettings->browseSourcesDebug());
 
-  BRDebugDialog dialog(nullptr, mSettings.get());
+  BRDebugDialog dialog(nullptr, *mSettings);
   EXPECT_EQ(QString(), dialog.comboBox("mLogSink")->currentText());
   EXPECT_EQ(QStringLiteral("3"), dialog.comboBox("mSourcesDebug")->currentText());
   EXPECT_EQ(1, dialog.spinBox("mMagicSizeColumnCount")->value());
@@ -90,7 +90,7 @@ TEST_F(browse_diag_Dialog, OkStoresValidValuesAndCancelNothing) {
 }
 
 TEST_F(browse_diag_Dialog, DumpsThatCannotRunAreReported) {
-  BRDebugDialog dialog(nullptr, mSettings.get());
+  BRDebugDialog dialog(nullptr, *mSettings);
   apptest::ScopedAnswerer answerer({0});
   dialog.dumpDatabase = [] { return static_cast<int32_t>(kZRNotSupportedErr); };
   dialog.onDumpDatabase();
@@ -151,7 +151,7 @@ TEST(browse_diag_Metadata, ShownAsPlainText) {
   EXPECT_EQ(Qt::PlainText, box->textFormat());
   EXPECT_EQ(QStringLiteral("MetaData for a.jpg"), box->windowTitle());
   EXPECT_EQ(QStringLiteral("No metadata found."), BRDiagnostics::metadataBox(photo, QString())->text());
-  EXPECT_EQ(QString(), BRDiagnostics::prepareMetaDataDump(ZRQtPath()));
+  EXPECT_EQ(QString(), BRDiagnostics::prepareMetaDataDump(KLAppContext(), ZRQtPath()));
 }
 
 }  // namespace

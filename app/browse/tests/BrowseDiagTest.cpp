@@ -50,13 +50,13 @@ class browse_diag_TestingUtils : public ::testing::Test {
     KLSettings::destroySharedInstance();
     ASSERT_EQ(0, ZRExploreService::startService(ZRQtPath(mDatabase.path(), true)));
     mController = std::make_unique<BRController>(&mHost, KLAppContext());
-    mPreview = std::make_unique<BRPreview>();
+    mPreview = std::make_unique<BRPreview>(KLAppContext());
     mHost.views.insert(0, mPreview->gridView());
     mHost.views.insert(6, mPreview.get());
     mController->startup(mPreview->gridView(), mPreview.get());
     mController->activate();
     mPreview->activate();
-    mUtils = std::make_unique<BRTestingUtils>(nullptr, nullptr, mController.get());
+    mUtils = std::make_unique<BRTestingUtils>(mController->context(), nullptr, nullptr, mController.get());
   }
   void TearDown() override {
     mUtils.reset();

@@ -88,11 +88,12 @@ TEST_F(browse_light, OpenAsksForPhotosAndHandsOnlyTheFirstToTheProductsModule) {
     asked << title << filter;
     return QStringList();
   });
-  BLCtrlr::sharedInstance()->open();
+  plugin()->commands().open();
   EXPECT_EQ((QStringList{QStringLiteral("Open Photos"), SupportedImageTypes::filterString()}), asked);
 
   const KLPluginSwitchInfo request =
-      BLCtrlr::switchRequest({QStringLiteral("/p/a.jpg"), QStringLiteral("/p/b.jpg"), QStringLiteral("/p/c.jpg")});
+      BLCtrlr::switchRequest(KLAppContext().hostConfig(),
+                             {QStringLiteral("/p/a.jpg"), QStringLiteral("/p/b.jpg"), QStringLiteral("/p/c.jpg")});
   EXPECT_EQ(QStringList{QStringLiteral("/p/a.jpg")}, request.filesToHand);
   EXPECT_TRUE(request.filesToOpen.isEmpty());
 }

@@ -78,7 +78,7 @@ class browse_strategy : public ::testing::Test {
     ASSERT_TRUE(mDatabase.isValid());
     ASSERT_EQ(0, ZRExploreService::startService(ZRQtPath(mDatabase.path(), true)));
     mController = std::make_unique<BRController>(&mHost, KLAppContext());
-    mPreview = std::make_unique<BRPreview>();
+    mPreview = std::make_unique<BRPreview>(KLAppContext());
     mHost.views.insert(0, mPreview->gridView());
     mHost.views.insert(6, mPreview.get());
     mController->startup(mPreview->gridView(), mPreview.get());
@@ -426,7 +426,7 @@ TEST(browse_strategy_previews, SmallPhotosThatAreNoRawFilesAskForSmallPictures) 
 class RecordingPolicy : public BRFitSizeFavoriteStrategy {
  public:
   QList<ZRPreviewSvcParams*> queued;  // retained
-  RecordingPolicy() {
+  RecordingPolicy() : BRFitSizeFavoriteStrategy(KLAppContext()) {
     setQueue([this](ZRPreviewSvcParams* request) {
       request->AddRef();
       queued.append(request);

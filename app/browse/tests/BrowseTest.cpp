@@ -82,7 +82,7 @@ class BrowseTest : public ::testing::Test {
   // A controller started with a central widget, as the browse module starts it.
   std::unique_ptr<BRController> startedController() {
     auto controller = std::make_unique<BRController>(&mHost, KLAppContext());
-    mPreview = std::make_unique<BRPreview>();
+    mPreview = std::make_unique<BRPreview>(KLAppContext());
     mHost.views.insert(0, mPreview->gridView());
     mHost.views.insert(6, mPreview.get());
     controller->startup(mPreview->gridView(), mPreview.get());
@@ -504,7 +504,7 @@ TEST_F(BrowseTest, MountTableChangesAreSignalledOnce) {
 TEST_F(BrowseTest, ActivationConnectsOnceWhateverHowOften) {
   QComboBox modes;
   BRPlugin* plugin = BRPlugin::sharedInstance();
-  mPreview = std::make_unique<BRPreview>();
+  mPreview = std::make_unique<BRPreview>(KLAppContext());
   mHost.views.insert(0, mPreview->gridView());
   mHost.views.insert(6, mPreview.get());
   ASSERT_EQ(0, plugin->startup(&mHost, nullptr));
@@ -512,7 +512,7 @@ TEST_F(BrowseTest, ActivationConnectsOnceWhateverHowOften) {
   ASSERT_NE(nullptr, controller);
   // Nothing saved and no source anywhere: the chooser is asked and answers nothing.
   apptest::ScopedAnswerer answerer({-1});
-  BRDefaultSourceProviders none = BRDefaultSourceProviders::systemProviders();
+  BRDefaultSourceProviders none = BRDefaultSourceProviders::systemProviders(KLAppContext());
   none.favorites = none.volumes = none.cloudServices = [] { return QList<ZRQtPath>(); };
   controller->setDefaultSourceProviders(none);
   QSignalSpy devices(controller, &BRController::deviceConfigChanged);
@@ -565,13 +565,13 @@ TEST_F(BrowseTest, ActivationConnectsOnceWhateverHowOften) {
 // same activation without files asks.
 TEST_F(BrowseTest, AnActivationThatFilesFollowAsksForNoFolder) {
   BRPlugin* plugin = BRPlugin::sharedInstance();
-  mPreview = std::make_unique<BRPreview>();
+  mPreview = std::make_unique<BRPreview>(KLAppContext());
   mHost.views.insert(0, mPreview->gridView());
   mHost.views.insert(6, mPreview.get());
   ASSERT_EQ(0, plugin->startup(&mHost, nullptr));
   BRController* controller = plugin->controller();
   ASSERT_NE(nullptr, controller);
-  BRDefaultSourceProviders none = BRDefaultSourceProviders::systemProviders();
+  BRDefaultSourceProviders none = BRDefaultSourceProviders::systemProviders(KLAppContext());
   none.favorites = none.volumes = none.cloudServices = [] { return QList<ZRQtPath>(); };
   controller->setDefaultSourceProviders(none);
   for (const bool filesFollow : {true, false}) {
@@ -588,7 +588,7 @@ TEST_F(BrowseTest, AnActivationThatFilesFollowAsksForNoFolder) {
 
 TEST_F(BrowseTest, DebugSettingOffersMetadataEntriesAndRunsTheStatisticsTimer) {
   BRPlugin* plugin = BRPlugin::sharedInstance();
-  mPreview = std::make_unique<BRPreview>();
+  mPreview = std::make_unique<BRPreview>(KLAppContext());
   mHost.views.insert(0, mPreview->gridView());
   mHost.views.insert(6, mPreview.get());
   struct Case {
@@ -635,22 +635,22 @@ TEST_F(BrowseTest, CatalogingAChosenFolderNeedsOneTheCatalogueKnows) {
   QTemporaryDir photos;
   ASSERT_TRUE(photos.isValid());
   ASSERT_TRUE(QDir(photos.path()).mkpath(QStringLiteral("Trip")));
-  const QString scanned = BRDiagnostics::catalogFolder(ZRQtPath(photos.path() + QStringLiteral("/Trip"), true));
+  const QString scanned = BRDiagnostics::catalogFolder(KLAppContext(), ZRQtPath(photos.path() + QStringLiteral("/Trip"), true));
   EXPECT_EQ(QString(), scanned);
   // A folder that is gone: the catalogue's error becomes the warning.
-  const QString gone = BRDiagnostics::catalogFolder(ZRQtPath(QStringLiteral("/no/such/folder"), true));
+  const QString gone = BRDiagnostics::catalogFolder(KLAppContext(), ZRQtPath(QStringLiteral("/no/such/folder"), true));
   EXPECT_TRUE(gone.startsWith(QStringLiteral("ZRExploreService::catalog() error: "))) << gone.toStdString();
   EXPECT_NE(QStringLiteral("ZRExploreService::catalog() error: 0"), gone);
   // No catalogue to ask for a key.
   ZRExploreService::shutdownService();
   EXPECT_EQ(QStringLiteral("ZRExploreService::catalog() currently needs an already scanned folder."),
-            BRDiagnostics::catalogFolder(ZRQtPath(photos.path(), true)));
+            BRDiagnostics::catalogFolder(KLAppContext(), ZRQtPath(photos.path(), true)));
   ASSERT_EQ(0, ZRExploreService::startService(ZRQtPath(mDatabase.path(), true)));
 }
 
 TEST_F(BrowseTest, StatisticsTickFillsTheShownOverlay) {
   BRPlugin* plugin = BRPlugin::sharedInstance();
-  mPreview = std::make_unique<BRPreview>();
+  mPreview = std::make_unique<BRPreview>(KLAppContext());
   mHost.views.insert(0, mPreview->gridView());
   mHost.views.insert(6, mPreview.get());
   ASSERT_EQ(0, plugin->startup(&mHost, nullptr));
@@ -701,7 +701,7 @@ TEST_F(BrowseTest, PerformanceOverlayMadeOnceRemovedOnceAndItsButtonsReachTheCon
   EXPECT_FALSE(controller->isPerformancePaneShown());
   // The debug dialog shows the controller's flag and applies its check box on OK.
   {
-    BRDebugDialog dialog(nullptr, nullptr, controller.get());
+    BRDebugDialog dialog(nullptr, controller->context().settings(), controller.get());
     auto* box = dialog.findChild<QCheckBox*>(QStringLiteral("mThumbViewPerformanceHUD"));
     ASSERT_NE(nullptr, box);
     EXPECT_FALSE(box->isChecked());
@@ -710,7 +710,7 @@ TEST_F(BrowseTest, PerformanceOverlayMadeOnceRemovedOnceAndItsButtonsReachTheCon
   }
   EXPECT_TRUE(controller->isPerformancePaneShown());
   EXPECT_NE(nullptr, controller->performanceOverlay());
-  EXPECT_TRUE(BRDebugDialog(nullptr, nullptr, controller.get())
+  EXPECT_TRUE(BRDebugDialog(nullptr, controller->context().settings(), controller.get())
                   .findChild<QCheckBox*>(QStringLiteral("mThumbViewPerformanceHUD"))
                   ->isChecked());
   controller->configurePerformancePane(false);

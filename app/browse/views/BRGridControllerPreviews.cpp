@@ -381,7 +381,7 @@ void BRGridController::nonShareableFileOpBegin() {
   mPostflightTimer.stop();
   if (mController == nullptr || mController->hostWindow() == nullptr || mModel == nullptr) return;
   if (ZRPreviewSvc* service = previewService()) service->clearProcessingByClient(mModel->clientID());
-  BRCancelPreviewsThread cancel(mModel->clientID(), mController->hostWindow());
+  BRCancelPreviewsThread cancel(mController->context().progress(), mModel->clientID(), mController->hostWindow());
   cancel.cancelPreviews();
 }
 

@@ -119,7 +119,7 @@ TEST_F(background_commands, CacheMovesTryBothAndAnswerTheFirstFailure) {
   for (const auto& c : cases) {
     for (const bool synchronous : {true, false}) {
       int moves = 0;
-      KLImageCacheMoveCmd command;
+      KLImageCacheMoveCmd command(*MavrelProgressMgr::sharedInstance());
       command.destination = ZRQtPath(c.destination, true);
       command.moveFastBrowse = [&](const ZRQtPath& root, MavrelProgressMgr*) {
         EXPECT_EQ(c.destination, root.text());

@@ -199,7 +199,7 @@ class layers_browser : public ::testing::Test {
 TEST_F(layers_browser, TheExtrasRootHoldsBothFoldersOnceAndHidesTheSmallCopies) {
   ZRExploreKey root;
   for (int run = 0; run < 2; ++run) {
-    KLCobModelAdaptor model;
+    KLCobModelAdaptor model{KLAppContext()};
     model.setDescendAllDirectories(true);
     model.setIgnoreFolderList({QStringLiteral("Small")});
     model.setExtrasPath(ZRQtPath(mAssets.productPath, true));
@@ -219,7 +219,7 @@ TEST_F(layers_browser, TheExtrasRootHoldsBothFoldersOnceAndHidesTheSmallCopies) 
     EXPECT_EQ(mExtras.path(), model.basePath().text());
   }
 
-  KLCobModelAdaptor empty;
+  KLCobModelAdaptor empty{KLAppContext()};
   EXPECT_FALSE(empty.browseExtras(ZRExploreKey(), ZRExploreKey()).isValid()) << "no top-level folder, no root";
   empty.setDescendDepth(3);
   empty.setDescendAllDirectories(true);
@@ -232,7 +232,7 @@ TEST_F(layers_browser, TheExtrasRootHoldsBothFoldersOnceAndHidesTheSmallCopies) 
 // The folder tab's model lists a sub-folder that was never explored the first time it is
 // opened: the catalogue knew only the folder itself.
 TEST_F(layers_browser, TheFolderTabListsASubFolderWhenItIsOpened) {
-  KLCobModelAdaptor model;
+  KLCobModelAdaptor model{KLAppContext()};
   model.setIsBrowser(true);
   const std::unique_ptr<ZRQtPathFilter> types(SupportedImageTypes::filterObject());
   model.setFileFilter(*types);
@@ -497,9 +497,9 @@ TEST_F(layers_browser, TheColumnModeFollowsTheViewMenuAndCtrlB) {
 // model explores folders and carries the preview listener's identifier.
 TEST_F(layers_browser, TheTabsModelsComeFromTheInstalledMakerAndCarryTheListenersID) {
   int made = 0;
-  KLLayersBrowserModel::installMaker([&made]() -> KLLayersBrowserModel* {
+  KLLayersBrowserModel::installMaker([&made](const KLAppContext& context) -> KLLayersBrowserModel* {
     ++made;
-    return new KLCobModelAdaptor();
+    return new KLCobModelAdaptor(context);
   });
   activate();
   EXPECT_EQ(2, made) << "one model for the folder tab and one for the extras tab";
@@ -518,7 +518,7 @@ TEST_F(layers_browser, TheTabsModelsComeFromTheInstalledMakerAndCarryTheListener
 // and leaves, and its browser commands find nothing to act on.
 TEST_F(layers_browser, WithoutAModelMakerTheBrowserGetsNoTabAndTheModuleStillRuns) {
   KLLayersBrowserModel::installMaker({});
-  EXPECT_EQ(nullptr, KLLayersBrowserModel::make());
+  EXPECT_EQ(nullptr, KLLayersBrowserModel::make(KLAppContext()));
   activate();
   ASSERT_NE(nullptr, browser());
   EXPECT_EQ(nullptr, controller());

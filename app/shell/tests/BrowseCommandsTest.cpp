@@ -699,7 +699,7 @@ class browse_commands_backspace : public apptest::BrowsePhotos {
     ZRExploreParams params;
     ZRExploreKey key;
     ASSERT_EQ(0, service()->explore(ZRQtPath(folder(), true), params, key, nullptr));
-    mPreview = std::make_unique<BRPreview>();
+    mPreview = std::make_unique<BRPreview>(KLAppContext());
     mHost.views.insert(0, mPreview->gridView());
     mHost.views.insert(6, mPreview.get());
     ASSERT_EQ(0, plugin()->startup(&mHost, nullptr));

@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
       return fail("the view did not come up");
 
     auto browse = std::make_unique<BRController>(&host, KLAppContext());
-    auto central = std::make_unique<BRPreview>();
+    auto central = std::make_unique<BRPreview>(KLAppContext());
     host.views.insert(0, central->gridView());
     host.views.insert(6, central.get());
     browse->startup(central->gridView(), central.get());
