@@ -19,13 +19,17 @@ class BRPlugin;
 class HBXHost;
 class KLAppWindow;
 class KLAssetMgr;
+class KLBadFileTracker;
+class KLBatchMgr;
 class KLDocMgr;
 class KLDrawMgr;
 class KLEmitter;
 class KLFileOpService;
 class KLHostConfig;
 class KLLayersController;
+class KLLayersEmitter;
 class KLPluginMgr;
+class KLProxyMgr;
 class KLSettings;
 class MavrelProgressMgr;
 class QWidget;
@@ -35,6 +39,7 @@ class ZRConfig;
 class ZRCoreFilterMgr;
 class ZRExploreService;
 class ZRNDService;
+class ZRPhotoSettingsCacheMgr;
 class ZRPreviewSvc;
 class ZRRemoteServiceMgr;
 
@@ -84,4 +89,14 @@ class KLAppContext {
   KLAppWindow* window() const;
   QWidget* dialogParent() const;
   HBXHost* windowHost() const;
+  // The record of photos that crashed a run, and its crash handlers.
+  KLBadFileTracker& badFiles() const;
+  // The batch exports' manager.
+  KLBatchMgr& batchMgr() const;
+  // The Photoshop plug-in's proxy runs.
+  KLProxyMgr& proxyMgr() const;
+  // The layers module's message hub (tool bars, crop scene, layer selection).
+  KLLayersEmitter& layersEmitter() const;
+  // The per-photo settings' cache, over the per-photo settings service.
+  ZRPhotoSettingsCacheMgr& photoSettingsCache() const;
 };

@@ -6,13 +6,17 @@
 #include "BRPlugin.h"
 #include "KLAppWindow.h"
 #include "KLAssetMgr.h"
+#include "KLBadFileTracker.h"
+#include "KLBatchMgr.h"
 #include "KLDocMgr.h"
 #include "KLDrawMgr.h"
 #include "KLEmitter.h"
 #include "KLFileOpService.h"
 #include "KLHostConfig.h"
 #include "KLLayersController.h"
+#include "KLLayersEmitter.h"
 #include "KLPluginMgr.h"
+#include "KLProxyMgr.h"
 #include "KLSettings.h"
 #include "YSCtrlr.h"
 
@@ -21,6 +25,7 @@
 #include <ZRQtStack/ZRCoreFilterMgr.h>
 #include <ZRQtExplore/ZRExploreService.h>
 #include <ZRQtNd/ZRNDService.h>
+#include <ZRQtNd/ZRPhotoSettingsCacheMgr.h>
 #include <ZRQtPreview/ZRPreviewSvc.h>
 #include <ZRQtRemote/ZRRemoteServiceMgr.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
@@ -47,3 +52,8 @@ ZRNDService* KLAppContext::photoSettings() const { return ZRNDService::sharedIns
 KLAppWindow* KLAppContext::window() const { return KLAppWindow::installed(); }
 QWidget* KLAppContext::dialogParent() const { return KLAppWindow::dialogParent(); }
 HBXHost* KLAppContext::windowHost() const { return KLAppWindow::installedHost(); }
+KLBadFileTracker& KLAppContext::badFiles() const { return *KLBadFileTracker::sharedInstance(); }
+KLBatchMgr& KLAppContext::batchMgr() const { return *KLBatchMgr::sharedInstance(); }
+KLProxyMgr& KLAppContext::proxyMgr() const { return *KLProxyMgr::sharedInstance(); }
+KLLayersEmitter& KLAppContext::layersEmitter() const { return *KLLayersEmitter::sharedInstance(); }
+ZRPhotoSettingsCacheMgr& KLAppContext::photoSettingsCache() const { return *ZRPhotoSettingsCacheMgr::sharedInstance(); }
