@@ -576,7 +576,7 @@ void KLLayersController::setTrimScene(ZRPreviewScene scene) {
   auto* trim = isCurrent(kHBXPreviewerToolTrim) ? dynamic_cast<HBXTrimToolCtrlr*>(mToolManager->CurrentTool()) : nullptr;
   if (trim == nullptr) return;
   trim->SetTrimScene(scene);
-  KLLayersEmitter::sharedInstance()->emitUpdateCropScene(scene);
+  mContext.layersEmitter().emitUpdateCropScene(scene);
   if (mDoc != nullptr) mDoc->refresh(4);
 }
 
@@ -642,5 +642,5 @@ void KLLayersController::testOpenGLErrorUI() {
 }
 
 // The tool with the open edit listens on the module's emitter.
-void KLLayersController::cancelToolEdit() { KLLayersEmitter::sharedInstance()->emitToolbarWidgetCancel(); }
-void KLLayersController::commitToolEdit() { KLLayersEmitter::sharedInstance()->emitToolbarWidgetCommit(); }
+void KLLayersController::cancelToolEdit() { mContext.layersEmitter().emitToolbarWidgetCancel(); }
+void KLLayersController::commitToolEdit() { mContext.layersEmitter().emitToolbarWidgetCommit(); }

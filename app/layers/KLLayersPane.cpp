@@ -31,8 +31,10 @@
 
 #include <algorithm>
 
-KLLayersPane::KLLayersPane(HBXHost* host, KLLayersPlugin* module, QWidget* parent)
-    : MavrelPaneControlsWidget(parent), mForm(std::make_unique<Ui_KLLayersPane>()), mHost(host), mModule(module) {
+KLLayersPane::KLLayersPane(const KLAppContext& context, HBXHost* host, KLLayersPlugin* module, QWidget* parent)
+    : MavrelPaneControlsWidget(parent),
+      mContext(context),
+      mForm(std::make_unique<Ui_KLLayersPane>()), mHost(host), mModule(module) {
   mForm->setupUi(this);
   setFocusPolicy(Qt::NoFocus);
   setFont(MavrelFont::kFont);
@@ -92,7 +94,7 @@ void KLLayersPane::activate() {
                << connect(hub, &KLEmitter::incrementBlendMode, this, &KLLayersPane::OnIncrementBlendMode)
                << connect(hub, &KLEmitter::decrementBlendMode, this, &KLLayersPane::OnDecrementBlendMode)
                << connect(view, qOverload<QList<int>, bool>(&KLLayersTreeView::selectionChanged),
-                          KLLayersEmitter::sharedInstance(), &KLLayersEmitter::layersSelectionChanged)
+                          &mContext.layersEmitter(), &KLLayersEmitter::layersSelectionChanged)
                << connect(hub, &KLEmitter::deleteLayers, this, &KLLayersPane::OnDeleteSelectedLayers)
                << connect(view, &QWidget::customContextMenuRequested, this, &KLLayersPane::onCustomContextMenuRequested)
                << connect(view, &QAbstractItemView::doubleClicked, this, &KLLayersPane::onTreeViewDoubleClicked)
@@ -100,7 +102,7 @@ void KLLayersPane::activate() {
   ui->mOpacityWidget->linkLabel(ui->mOpacityLabel);
   ui->mOpacityWidget->setDefaultValue(100);
   setUpdateSizeHint(true);
-  OnTargetDocChanged(KLDocMgr::sharedInstance()->current());
+  OnTargetDocChanged(mContext.docMgr().current());
 }
 
 void KLLayersPane::deactivate() {
@@ -124,7 +126,7 @@ void KLLayersPane::OnTargetDocChanged(KLDoc* doc) {
   EnableDisableControls();
 }
 
-void KLLayersPane::onExpandedChanged(bool expanded) { KLSettings::sharedInstance()->setShowLayersPane(expanded); }
+void KLLayersPane::onExpandedChanged(bool expanded) { mContext.settings().setShowLayersPane(expanded); }
 
 // ---- State -------------------------------------------------------------------------------------------------
 
@@ -358,7 +360,7 @@ void KLLayersPane::OnPasteLayerSlot() {
   if (ZRDocCreateCopy(mCopiedLayer, &copy) != 0 || copy == nullptr) return;
   auto* options = new KLDocEditOptions();
   options->mAction = kKLDocEditAsLayer;
-  KLDocMgr::sharedInstance()->handleDocOpened(copy, true, *options, kHBXPreviewerOld, false);
+  mContext.docMgr().handleDocOpened(copy, true, *options, kHBXPreviewerOld, false);
   options->Release();
   ZRDocRelease(copy);
 }
@@ -397,7 +399,7 @@ void KLLayersPane::onBlendingChanged(ZRBlendMode mode) {
   KLDoc* doc = GetLayersDoc();
   if (doc == nullptr || listView()->selectedRow() < 0) return;
   doc->editCommands().BlendLayer(listView()->selectedRow(), mode, false);
-  KLLayersController::sharedInstance()->trackFeatureOncePerSession(kZRAnalyticsHomeBlendMode);
+  mContext.layersCtrlr().trackFeatureOncePerSession(kZRAnalyticsHomeBlendMode);
 }
 
 void KLLayersPane::OnOpacityChanging(int value) {
@@ -411,7 +413,7 @@ void KLLayersPane::OnOpacityChanged(int opacityValue) {
   QList<int> rows = selectedRows();
   if (doc == nullptr || rows.isEmpty()) return;
   doc->editCommands().OpacifyLayers(rows, opacityValue, -1, false);
-  KLLayersController::sharedInstance()->trackFeatureOncePerSession(kZRAnalyticsHomeOpacity);
+  mContext.layersCtrlr().trackFeatureOncePerSession(kZRAnalyticsHomeOpacity);
 }
 
 // Shortcuts step the opacity live: shown, and left to the next "Opacity Change" to record

@@ -139,9 +139,9 @@ QList<int> KLLayersPlugin::selectedLayers() const { return mPane != nullptr ? mP
 
 int32_t KLLayersPlugin::activate(HBXRunInfo& run) {
   HBXPluginBase::activate(run);
-  if (mPane == nullptr) mPane = new KLLayersPane(host(), this);
+  if (mPane == nullptr) mPane = new KLLayersPane(mContext, host(), this);
   KLEmitter* hub = KLEmitter::getSharedInstance();
-  KLLayersEmitter* layers = KLLayersEmitter::sharedInstance();
+  KLLayersEmitter* layers = &mContext.layersEmitter();
   mConnections << connect(hub, &KLEmitter::targetDocumentChanged, this,
                           [this](void* doc) { onTargetDocChanged(static_cast<KLDoc*>(doc)); })
                << connect(hub, &KLEmitter::docWillBeRemoved, this, &KLLayersPlugin::onDocWillBeRemoved)

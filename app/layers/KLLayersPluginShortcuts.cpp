@@ -54,7 +54,7 @@ void KLLayersPlugin::addShortcuts() {
       mLayerOpacityMapper->setMapping(mShortcuts[n].data(), 10 * n);
     }
   }
-  KLLayersController* controller = KLLayersController::sharedInstance();
+  KLLayersController* controller = &mContext.layersCtrlr();
   connect(mShortcuts[11].data(), &QShortcut::activated, controller, &KLLayersController::toggleBrushMode);
   connect(mShortcuts[12].data(), &QShortcut::activated, controller, &KLLayersController::decrementBrushSize);
   connect(mShortcuts[12].data(), &QShortcut::activated, controller, &KLLayersController::decrementRedEyeToolSize);

@@ -134,7 +134,7 @@ void KLLayersPlugin::addTools() {
   mPanZoomBar = new KLPanAndZoomOptionsBar(controller);
   mTransformBar = new KLTransformOptionsBar(controller);
   mTrimBar = new KLTrimOptionsBar(controller);
-  QObject::connect(KLLayersEmitter::sharedInstance(), &KLLayersEmitter::updateCropSceneSignal, mTrimBar.data(),
+  QObject::connect(&mContext.layersEmitter(), &KLLayersEmitter::updateCropSceneSignal, mTrimBar.data(),
                    &KLTrimOptionsBar::updateControlsWithScene);
   mKestinEraserBar = new KLKestinEraserOptionsBar(controller);
   mRetouchBar = new KLRetouchBrushOptionsBar(controller);
@@ -334,7 +334,7 @@ void KLLayersPlugin::routeToolSignals(KLDoc* doc, bool connect) {
                                                       : tools->ExistingTool(kHBXPreviewerToolCrop));
   auto* trim = dynamic_cast<KLTrimToolCtrlr*>(connect ? tools->GetTool(kHBXPreviewerToolTrim)
                                                       : tools->ExistingTool(kHBXPreviewerToolTrim));
-  KLLayersEmitter* layers = KLLayersEmitter::sharedInstance();
+  KLLayersEmitter* layers = &mContext.layersEmitter();
   // Each route once, however often the document is targeted again.
   if (crop != nullptr) {
     crop->DisconnectApplyCropSignalToReceiver(layers, SIGNAL(toolbarWidgetCommit()));

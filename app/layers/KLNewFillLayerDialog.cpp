@@ -49,8 +49,10 @@ class DrawingHeld {
 
 }  // namespace
 
-KLNewFillLayerDialog::KLNewFillLayerDialog(KLDoc* doc, int layerIndex, ZRBlendMode mode, int opacity, QWidget* parent)
+KLNewFillLayerDialog::KLNewFillLayerDialog(const KLAppContext& context, KLDoc* doc, int layerIndex, ZRBlendMode mode,
+                                           int opacity, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      mContext(context),
       mDoc(doc),
       mLayerIndex(layerIndex),
       mBlendMode(mode),
@@ -109,7 +111,7 @@ KLNewFillLayerDialog::KLNewFillLayerDialog(KLDoc* doc, int layerIndex, ZRBlendMo
     connect(mOpacityWidget, &MavrelHSliderEditWidgetBase::valueChanged, this, &KLNewFillLayerDialog::onOpacityChanged);
     mBlendCombo->setBlendModeAndBlockSignals(mode);
     mOpacityWidget->setValueAndBlockSignals(opacity);
-    mColor = KLSettings::sharedInstance()->fillLayerColor();
+    mColor = mContext.settings().fillLayerColor();
     mColorButton->setColor(mColor);
   }
 }
@@ -121,7 +123,7 @@ QComboBox* KLNewFillLayerDialog::presetComboBox() const { return mPresetCombo; }
 void KLNewFillLayerDialog::loadPresets() {
   deletePresets();
   const QString folder =
-      ZRQtPathUtils::getSystemDataPathForProduct(KLHostConfig::sharedInstance()->productKey()).platformSpecificPath();
+      ZRQtPathUtils::getSystemDataPathForProduct(mContext.hostConfig().productKey()).platformSpecificPath();
   if (folder.isEmpty()) return;
   auto* manager = new ZRPresetManager(ZRQtStringUtils::createZRStringFromQString(folder), ZRString(kPresetCategory),
                                       ZRString(kZRPresetExtColorFillLayer));
@@ -194,7 +196,7 @@ void KLNewFillLayerDialog::onValueChanging(int entry) {
 void KLNewFillLayerDialog::onPresetChanging() { onPresetChanged(mHighlighted); }
 
 void KLNewFillLayerDialog::onAccepted() {
-  KLSettings* settings = KLSettings::sharedInstance();
+  KLSettings* settings = &mContext.settings();
   settings->setFillLayerBlendMode(mBlendMode);
   settings->setFillLayerOpacity(mOpacity);
   settings->setFillLayerColor(mColor);

@@ -7,6 +7,8 @@
 // Main thread only (a dialog over the document's preview).
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <ZRCore/ZRPresetManager.h>
 #include <ZRDocument/ZRDocTypes.h>
 
@@ -31,7 +33,10 @@ class KLNewFillLayerDialog : public QDialog {
   // How long an entry of the preset menu is rested on before it is previewed.
   static constexpr int kPresetPreviewDelayMs = 333;
 
-  KLNewFillLayerDialog(KLDoc* doc, int layerIndex, ZRBlendMode mode, int opacity, QWidget* parent = nullptr);
+  // The values kept for the next dialog and the factory presets are those of the settings and
+  // the product of `context` (copied).
+  KLNewFillLayerDialog(const KLAppContext& context, KLDoc* doc, int layerIndex, ZRBlendMode mode, int opacity,
+                       QWidget* parent = nullptr);
   ~KLNewFillLayerDialog() override;
 
   QColor color() const { return mColor; }
@@ -61,6 +66,7 @@ class KLNewFillLayerDialog : public QDialog {
   void setOpacityValue(int opacity);
   void deletePresets();
 
+  const KLAppContext mContext;
   KLDoc* mDoc;  // borrowed; outlives the dialog
   int mLayerIndex;
   QColor mColor;

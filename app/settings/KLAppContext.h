@@ -21,6 +21,7 @@ class HBXHost;
 class KLAppWindow;
 class KLAssetMgr;
 class KLBadFileTracker;
+class KLBatchMgr;
 class KLDocMgr;
 class KLDrawMgr;
 class KLEmitter;
@@ -29,7 +30,9 @@ class KLFileOpService;
 class KLHostConfig;
 class KLLayersController;
 class KLPhotoSettingsLookup;
+class KLLayersEmitter;
 class KLPluginMgr;
+class KLProxyMgr;
 class KLSettings;
 class MavrelProgressMgr;
 class QWidget;
@@ -39,6 +42,7 @@ class ZRConfig;
 class ZRCoreFilterMgr;
 class ZRExploreService;
 class ZRNDService;
+class ZRPhotoSettingsCacheMgr;
 class ZRPreviewSvc;
 class ZRRemoteServiceMgr;
 
@@ -96,4 +100,12 @@ class KLAppContext {
   KLExternalEditorMgr& externalEditors() const;
   // The remembered answers of which photos have settings of their own.
   KLPhotoSettingsLookup& photoSettingsLookup() const;
+  // The batch exports' manager.
+  KLBatchMgr& batchMgr() const;
+  // The Photoshop plug-in's proxy runs.
+  KLProxyMgr& proxyMgr() const;
+  // The layers module's message hub (tool bars, crop scene, layer selection).
+  KLLayersEmitter& layersEmitter() const;
+  // The per-photo settings' cache, over the per-photo settings service.
+  ZRPhotoSettingsCacheMgr& photoSettingsCache() const;
 };

@@ -19,8 +19,9 @@
 
 #include <algorithm>
 
-KLConfigDlg::KLConfigDlg(QWidget* parent)
+KLConfigDlg::KLConfigDlg(const KLAppContext& context, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      mContext(context),
       mScrollArea(new MavrelScrollArea(this)),
       mControlPanes(new MavrelPanes()),
       mButtonBox(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, this)) {
@@ -48,7 +49,7 @@ KLConfigDlg::KLConfigDlg(QWidget* parent)
 }
 
 int32_t KLConfigDlg::createPanes() {
-  ZRConfig* model = ZRConfig::sharedInstance();
+  ZRConfig* model = &mContext.config();
   QList<KLConfigPane*> contents;
   for (uint32_t i = 0; i < model->bundleCount(); ++i) {
     ZRConfigBundle* bundle = model->bundleAtIndex(i);
@@ -85,5 +86,5 @@ bool KLConfigDlg::eventFilter(QObject* watched, QEvent* event) {
 
 void KLConfigDlg::run() {
   createPanes();
-  if (exec() == QDialog::Accepted) ZRConfig::sharedInstance()->save();
+  if (exec() == QDialog::Accepted) mContext.config().save();
 }

@@ -5,6 +5,8 @@
 // scrolls the dialog instead of changing a value the user never clicked. Main thread.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <QDialog>
 
 #include <stdint.h>
@@ -17,7 +19,8 @@ class KLConfigDlg : public QDialog {
   Q_OBJECT
 
  public:
-  explicit KLConfigDlg(QWidget* parent = nullptr);
+  // Over the configuration model of `context` (copied).
+  explicit KLConfigDlg(const KLAppContext& context, QWidget* parent = nullptr);
 
   // Fills the panes, runs the dialog modally and saves the model on OK.
   void run();
@@ -30,6 +33,7 @@ class KLConfigDlg : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  const KLAppContext mContext;
   MavrelScrollArea* mScrollArea;
   MavrelPanes* mControlPanes;
   QDialogButtonBox* mButtonBox;

@@ -274,8 +274,8 @@ void KLSettings::readSettings() {
     cache->Release();
   }
   if (mBrowseDiskCacheLocation.isEmpty()) mBrowseDiskCacheLocation = DefaultBrowseCachePath();
-  if (!mBrowseDiskCacheLocation.isEmpty() && ZRBookmarkManager::sharedInstance() != nullptr)
-    ZRBookmarkManager::sharedInstance()->checkOutPath(mBrowseDiskCacheLocation);
+  ZRBookmarkManager* bookmarks = ZRBookmarkManager::sharedInstance();
+  if (!mBrowseDiskCacheLocation.isEmpty() && bookmarks != nullptr) bookmarks->checkOutPath(mBrowseDiskCacheLocation);
 
   // Folder bookmarks with defaults.
   readBookmark(QStringLiteral("PluginsPathBM"), mPluginsPathBM);

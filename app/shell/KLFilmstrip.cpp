@@ -8,16 +8,16 @@
 #include <ZRQtNd/IZRNDProgressProvider.h>
 #include <ZRWidgets/MavrelBrowserController.h>
 
-KLFilmstrip::KLFilmstrip(QObject* parent) : QObject(parent) {}
+KLFilmstrip::KLFilmstrip(const KLAppContext& context, QObject* parent) : QObject(parent), mContext(context) {}
 
 KLFilmstrip::~KLFilmstrip() {
   if (mProgress != nullptr) mProgress->Release();
 }
 
-bool KLFilmstrip::isExpanded() const { return KLSettings::sharedInstance()->isFilmstripExpanded(); }
+bool KLFilmstrip::isExpanded() const { return mContext.settings().isFilmstripExpanded(); }
 
 void KLFilmstrip::setExpanded(bool expanded) {
-  KLSettings* settings = KLSettings::sharedInstance();
+  KLSettings* settings = &mContext.settings();
   if (settings->isFilmstripExpanded() == expanded) return;
   settings->setFilmstripExpanded(expanded);
   emit expandedChanged(expanded);

@@ -7,6 +7,8 @@
 // Main thread.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <HBX/HBXFilmstrip.h>
 #include <ZRWidgets/MavrelBrowserController.h>
 
@@ -20,7 +22,8 @@ class KLFilmstrip : public QObject, public HBXFilmstrip {
   Q_OBJECT
 
  public:
-  explicit KLFilmstrip(QObject* parent = nullptr);
+  // The expanded state is kept in the settings of `context` (copied).
+  explicit KLFilmstrip(const KLAppContext& context, QObject* parent = nullptr);
   ~KLFilmstrip() override;
 
   bool isExpanded() const override;
@@ -66,6 +69,7 @@ class KLFilmstrip : public QObject, public HBXFilmstrip {
  private:
   void connectView();
 
+  const KLAppContext mContext;
   QPointer<MavrelBrowserController> mLeader;
   QPointer<KLFilmstripView> mView;
   HBXPluginInterface* mModule = nullptr;     // lent

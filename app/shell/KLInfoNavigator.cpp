@@ -1,5 +1,6 @@
 #include "KLInfoNavigator.h"
 
+#include "KLAppContext.h"
 #include "../modules/KLAssetMgr.h"
 
 #include <HBX/HBXAssetNames.h>
@@ -62,11 +63,9 @@ QString extrasCategory(const QString& path, const QString& root) {
 }
 
 // The name shown for a document: translated for the factory extras, the file name otherwise.
-QString displayNameOf(const QString& path) {
+QString displayNameOf(KLAssetMgr* assets, const QString& path) {
   const QFileInfo info(path);
   const QString name = info.fileName();
-  KLAssetMgr* assets = KLAssetMgr::sharedInstance();
-  if (assets == nullptr) return name;
   const QString text = normalised(path);
   const QString factory = normalised(assets->extrasPath(false));
   const QString user = normalised(assets->extrasPath(true));
@@ -175,7 +174,8 @@ void KLInfoNavigator::setInfoNavigator(const InfoNavigatorData& data, MavrelInfo
   pane->setFileSize(data.fileSize);
 }
 
-void KLInfoNavigator::loadInfoNavigator(const QString& path, __ZRDoc* doc, MavrelInfoNavigator* pane, bool trace) {
+void KLInfoNavigator::loadInfoNavigator(const KLAppContext& context, const QString& path, __ZRDoc* doc,
+                                        MavrelInfoNavigator* pane, bool trace) {
   if (pane == nullptr) return;
   pane->clear();
   if (doc == nullptr || path.isEmpty()) return;
@@ -183,7 +183,7 @@ void KLInfoNavigator::loadInfoNavigator(const QString& path, __ZRDoc* doc, Mavre
   if (meta == nullptr) return;
 
   InfoNavigatorData data;
-  data.fileName = displayNameOf(path);
+  data.fileName = displayNameOf(&context.assetMgr(), path);
 
   uint32_t standard = 0;
   if (ZRMetaDataGetColorSpace(meta, &standard) && standard != 0) {
@@ -226,11 +226,12 @@ void KLInfoNavigator::loadInfoNavigator(const QString& path, __ZRDoc* doc, Mavre
   setInfoNavigator(data, pane);
 }
 
-void KLInfoNavigator::loadInfoNavigator(const ZRExploreKey& key, MavrelInfoNavigator* pane, bool) {
+void KLInfoNavigator::loadInfoNavigator(const KLAppContext& context, const ZRExploreKey& key, MavrelInfoNavigator* pane,
+                                        bool) {
   if (pane == nullptr) return;
   pane->clear();
   if (!ZRExploreService::sRunning || ZRExploreService::sAboutToShutdown) return;
-  ZRExploreService* service = ZRExploreService::sharedInstance();
+  ZRExploreService* service = context.explore();
   if (service == nullptr) return;
   ZRExploreBaseItem* item = nullptr;
   const int32_t result = service->readCopy(key, kExploreReadMetadataFromFile, item, nullptr);

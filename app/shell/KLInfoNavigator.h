@@ -11,6 +11,7 @@
 
 #include <stdint.h>
 
+class KLAppContext;
 class MavrelInfoNavigator;
 class ZRExploreKey;
 
@@ -42,10 +43,14 @@ class KLInfoNavigator {
 
   // Fills the pane for the open document whose file is `path`; the pane stays cleared
   // without a document, a path or metadata. `trace` adds a debug line per value read.
-  // The document is only read: the pixel size is worked out here, never written back.
-  static void loadInfoNavigator(const QString& path, __ZRDoc* doc, MavrelInfoNavigator* pane, bool trace);
-  // Fills the pane for a catalogue item; cleared when the catalogue is down or has no item.
-  static void loadInfoNavigator(const ZRExploreKey& key, MavrelInfoNavigator* pane, bool unused);
+  // The document is only read: the pixel size is worked out here, never written back. The
+  // extras of `context` name factory documents.
+  static void loadInfoNavigator(const KLAppContext& context, const QString& path, __ZRDoc* doc, MavrelInfoNavigator* pane,
+                                bool trace);
+  // Fills the pane for a catalogue item of the catalogue of `context`; cleared when the
+  // catalogue is down or has no item.
+  static void loadInfoNavigator(const KLAppContext& context, const ZRExploreKey& key, MavrelInfoNavigator* pane,
+                                bool unused);
   // Writes the record into the pane, deciding how each value reads.
   static void setInfoNavigator(const InfoNavigatorData& data, MavrelInfoNavigator* pane);
 

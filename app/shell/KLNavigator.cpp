@@ -10,7 +10,8 @@
 
 #include <QVBoxLayout>
 
-KLNavigator::KLNavigator(QWidget* parent) : MavrelPaneControlsWidget(parent), mStack(new MavrelStackedWidget(this)) {
+KLNavigator::KLNavigator(const KLAppContext& context, QWidget* parent)
+    : MavrelPaneControlsWidget(parent), mContext(context), mStack(new MavrelStackedWidget(this)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(mStack);
@@ -55,7 +56,7 @@ void KLNavigator::setCurrentDoc(KLDoc* doc) {
     control->setComingSoonEnabled(doc->previewType() == kHBXPreviewerCoreView);
     mStack->setCurrentIndex(i);
     mLastSaved = control;
-    const int mode = KLSettings::sharedInstance()->navigatorModeType();
+    const int mode = mContext.settings().navigatorModeType();
     if (mode > 0 && mHeader != nullptr) mHeader->selectTab(mode);
     return;
   }
@@ -72,7 +73,7 @@ void KLNavigator::selectNavigator() {
 }
 
 void KLNavigator::onNavigatorSelected() {
-  KLSettings::sharedInstance()->setNavigatorModeType(kMavrelNavigatorModeNavigator);
+  mContext.settings().setNavigatorModeType(kMavrelNavigatorModeNavigator);
   if (MavrelNavigatorLoupeControlsWidget* control = currentControl()) control->onNavigatorSelected();
 }
 
@@ -82,13 +83,13 @@ void KLNavigator::onLoupeSelected() {
 }
 
 void KLNavigator::onHistogramSelected() {
-  KLSettings::sharedInstance()->setNavigatorModeType(kMavrelNavigatorModeHistogram);
+  mContext.settings().setNavigatorModeType(kMavrelNavigatorModeHistogram);
   if (MavrelNavigatorLoupeControlsWidget* control = currentControl()) control->onHistogramSelected();
 }
 
 void KLNavigator::onInfoSelected() {
-  KLSettings::sharedInstance()->setNavigatorModeType(kMavrelNavigatorModeInfo);
+  mContext.settings().setNavigatorModeType(kMavrelNavigatorModeInfo);
   if (MavrelNavigatorLoupeControlsWidget* control = currentControl()) control->onInfoSelected();
 }
 
-void KLNavigator::onExpandedChanged(bool expanded) { KLSettings::sharedInstance()->setNavigatorPaneExpanded(expanded); }
+void KLNavigator::onExpandedChanged(bool expanded) { mContext.settings().setNavigatorPaneExpanded(expanded); }

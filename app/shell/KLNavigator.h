@@ -11,6 +11,8 @@
 // Main thread only.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <ZRWidgets/MavrelNavigatorLoupeHeader.h>
 #include <ZRWidgets/MavrelPaneControlsWidget.h>
 
@@ -24,7 +26,8 @@ class KLNavigator : public MavrelPaneControlsWidget {
   Q_OBJECT
 
  public:
-  explicit KLNavigator(QWidget* parent = nullptr);
+  // The mode chosen is kept in the settings of `context` (copied).
+  explicit KLNavigator(const KLAppContext& context, QWidget* parent = nullptr);
   ~KLNavigator() override;
 
   void setHeader(MavrelNavigatorLoupeHeader* header) { mHeader = header; }
@@ -57,6 +60,7 @@ class KLNavigator : public MavrelPaneControlsWidget {
   void onExpandedChanged(bool expanded);
 
  private:
+  const KLAppContext mContext;
   MavrelStackedWidget* mStack;                   // child of the pane
   QPointer<MavrelNavigatorLoupeHeader> mHeader;  // the loupe pane's, not owned
   QPointer<QWidget> mLastSaved;                  // in front before the last change

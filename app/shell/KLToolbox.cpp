@@ -19,11 +19,11 @@ QString textOf(CFStringRef value) {
 
 }  // namespace
 
-KLToolbox::KLToolbox(KLSettings* settings) : mSettings(settings) {}
+KLToolbox::KLToolbox(const KLAppContext& context) : mContext(context) {}
 
 KLToolbox::~KLToolbox() = default;
 
-KLSettings* KLToolbox::settings() const { return mSettings != nullptr ? mSettings : KLSettings::sharedInstance(); }
+KLSettings* KLToolbox::settings() const { return &mContext.settings(); }
 
 bool KLToolbox::start(const QDateTime& nowUtc) {
   ZRAnalytics::setEnabled(settings()->analyticsEnabled());

@@ -9,6 +9,7 @@
 // Main thread (it reads and writes the settings object).
 #pragma once
 
+#include "KLAppContext.h"
 #include "KLDocUsage.h"
 
 #include <ZRToolbox/ZRUpdateChecker.h>
@@ -22,8 +23,8 @@ class KLSettings;
 
 class KLToolbox : public IZRUpdateSettings, public KLDocUsage {
  public:
-  // `settings` borrowed; null means the shared settings object.
-  explicit KLToolbox(KLSettings* settings = nullptr);
+  // Over the settings of `context` (copied).
+  explicit KLToolbox(const KLAppContext& context);
   ~KLToolbox() override;
 
   // At launch: enables or disables analytics from the settings, then runs the update
@@ -50,6 +51,6 @@ class KLToolbox : public IZRUpdateSettings, public KLDocUsage {
  private:
   KLSettings* settings() const;
 
-  KLSettings* mSettings;  // borrowed; null for the shared one
+  const KLAppContext mContext;
   bool mUpdateAvailable = false;
 };

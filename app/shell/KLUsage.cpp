@@ -31,23 +31,23 @@ QString pathOf(CFURLRef url) {
   return path;
 }
 
-__ZRProduct* product() {
-  CFStringRef key = ZRQtStringUtils::createCFStringRefFromQString(KLHostConfig::sharedInstance()->productKey());
+__ZRProduct* product(const KLHostConfig& config) {
+  CFStringRef key = ZRQtStringUtils::createCFStringRefFromQString(config.productKey());
   __ZRProduct* found = key != nullptr ? ZRProductGetProduct(key) : nullptr;
   if (key != nullptr) CFRelease(key);
   return found;
 }
 
 // The folders are worked out as the application would, without making any of them.
-QString productFolder() {
+QString productFolder(const KLHostConfig& config) {
   CFURLRef url = nullptr;
-  if (product() == nullptr || ZRProductGetSupportURLCopy(product(), true, kSupportProductFolder, nullptr, false, url) != 0)
+  if (product(config) == nullptr || ZRProductGetSupportURLCopy(product(config), true, kSupportProductFolder, nullptr, false, url) != 0)
     return QString();
   return pathOf(url);
 }
 
-QString settingsFile() {
-  CFStringRef key = ZRQtStringUtils::createCFStringRefFromQString(KLHostConfig::sharedInstance()->settingsKey());
+QString settingsFile(const KLHostConfig& config) {
+  CFStringRef key = ZRQtStringUtils::createCFStringRefFromQString(config.settingsKey());
   __ZRProduct* settingsProduct = key != nullptr ? ZRProductGetProduct(key) : nullptr;
   if (key != nullptr) CFRelease(key);
   return settingsProduct != nullptr ? HBXSettings::storeFileName(q(ZRProductGetPrefName(settingsProduct))) : QString();
@@ -63,20 +63,24 @@ QString modulesFolder() {
 
 QString KLUsage::requested(const QStringList& arguments) {
   for (const QString& argument : arguments) {
-    if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) return helpText();
-    if (argument == QLatin1String("--version")) return versionText();
+    const bool help = argument == QLatin1String("--help") || argument == QLatin1String("-h");
+    if (!help && argument != QLatin1String("--version")) continue;
+    // Only a start that prints asks for the configuration; any other makes it later, as it
+    // always has.
+    const KLHostConfig& config = *KLHostConfig::sharedInstance();
+    return help ? helpText(config) : versionText(config);
   }
   return QString();
 }
 
-QString KLUsage::versionText() {
-  const QString name = product() != nullptr ? q(ZRProductGetDisplayName(product())) : KLHostConfig::sharedInstance()->productName();
+QString KLUsage::versionText(const KLHostConfig& config) {
+  const QString name = product(config) != nullptr ? q(ZRProductGetDisplayName(product(config))) : config.productName();
   return QStringLiteral("%1 (corvane-lumex, build %2)\n").arg(name, QLatin1String(ZR_BUILD_ID));
 }
 
-QString KLUsage::helpText() {
-  const QString folder = productFolder();
-  const QString logName = product() != nullptr ? q(ZRProductGetName(product())) + QStringLiteral(" Log.txt") : QString();
+QString KLUsage::helpText(const KLHostConfig& config) {
+  const QString folder = productFolder(config);
+  const QString logName = product(config) != nullptr ? q(ZRProductGetName(product(config))) + QStringLiteral(" Log.txt") : QString();
   QString text = QStringLiteral(
       "Usage: corvane-lumex [option...] [photo | folder | preset...]\n"
       "\n"
@@ -125,6 +129,6 @@ QString KLUsage::helpText() {
       "\n"
       "The configuration dialog: Help > Debug... (with ShowDebug set to 1 in the settings).\n");
   return text.arg(q(kZRHBXPluginIDKestinResize), QString::fromLatin1(KLHostConfig::kProductFileVariable).leftJustified(20),
-                  settingsFile(), folder + QLatin1Char('/') + logName, KLSettings::DefaultBrowseCachePath().text(),
+                  settingsFile(config), folder + QLatin1Char('/') + logName, KLSettings::DefaultBrowseCachePath().text(),
                   folder + QStringLiteral("/ServerData.plist"), modulesFolder());
 }

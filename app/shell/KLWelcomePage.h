@@ -6,6 +6,8 @@
 // Main thread only.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <QPointer>
 #include <QString>
 
@@ -17,8 +19,9 @@ class ZRWelcomeWindow;
 
 class KLWelcomePage {
  public:
-  // `parent` is the page's parent window (the main window).
-  explicit KLWelcomePage(QWidget& parent) : mParent(parent) {}
+  // `parent` is the page's parent window (the main window); whether the page shows at
+  // launch is kept in the settings of `context` (copied).
+  KLWelcomePage(QWidget& parent, const KLAppContext& context) : mParent(parent), mContext(context) {}
   KLWelcomePage(const KLWelcomePage&) = delete;
   KLWelcomePage& operator=(const KLWelcomePage&) = delete;
 
@@ -31,6 +34,7 @@ class KLWelcomePage {
 
  private:
   QWidget& mParent;
+  const KLAppContext mContext;
   QPointer<ZRWelcomeWindow> mPage;  // child window, deleted when closed
   std::vector<std::function<void()>> mClosed;  // run when the page closes
   bool mShownAtLaunch = false;

@@ -18,8 +18,9 @@ QString& serviceNameOverride() {
 
 }  // namespace
 
-KLWindowCommandServer::KLWindowCommandServer(QObject& parent, std::function<void(const ZRQtServerMsg&)> handler)
-    : mParent(parent), mHandler(std::move(handler)) {}
+KLWindowCommandServer::KLWindowCommandServer(QObject& parent, const KLAppContext& context,
+                                             std::function<void(const ZRQtServerMsg&)> handler)
+    : mParent(parent), mContext(context), mHandler(std::move(handler)) {}
 
 KLWindowCommandServer::~KLWindowCommandServer() { withdraw(); }
 
@@ -29,7 +30,7 @@ int32_t KLWindowCommandServer::start() {
                    [this](const ZRQtServerMsg& message) { mHandler(message); });
   const int32_t result = mServer->start(0);
   if (result != 0) return result;
-  CFStringRef key = ZRQtStringUtils::createCFStringRefFromQString(KLHostConfig::sharedInstance()->productKey());
+  CFStringRef key = ZRQtStringUtils::createCFStringRefFromQString(mContext.hostConfig().productKey());
   const int32_t written = key != nullptr ? ZRUtilsWriteServerData(key, mServer->port()) : -108;
   if (key != nullptr) CFRelease(key);
   // Without the file a second start cannot find this one, but this instance still works.
@@ -42,7 +43,7 @@ int32_t KLWindowCommandServer::start() {
 void KLWindowCommandServer::publish() {
   // Peers that look the product up by discovery browse for its display name; the server
   // listens on loopback only, so the publication stays on this machine too.
-  CFStringRef key = ZRQtStringUtils::createCFStringRefFromQString(KLHostConfig::sharedInstance()->productKey());
+  CFStringRef key = ZRQtStringUtils::createCFStringRefFromQString(mContext.hostConfig().productKey());
   __ZRProduct* product = key != nullptr ? ZRProductGetProduct(key) : nullptr;
   if (key != nullptr) CFRelease(key);
   CFStringRef name = product != nullptr ? ZRProductGetDisplayName(product) : nullptr;
@@ -82,7 +83,7 @@ void KLWindowCommandServer::stop(bool forgetPort) {
   }
   if (mServer->port() == 0) return;
   mServer->stop();
-  CFStringRef key = ZRQtStringUtils::createCFStringRefFromQString(KLHostConfig::sharedInstance()->productKey());
+  CFStringRef key = ZRQtStringUtils::createCFStringRefFromQString(mContext.hostConfig().productKey());
   if (key != nullptr) {
     ZRUtilsDeleteServerData(key);
     CFRelease(key);

@@ -5,6 +5,8 @@
 // Main thread only, but for localServer(), which the shut-down thread may tell to close.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <ZRQtBase/ZRQtServerMsg.h>
 
 #include <QString>
@@ -19,8 +21,9 @@ class ZRQtLocalServer;
 
 class KLWindowCommandServer {
  public:
-  // `parent` owns the server object and is the context its requests are handled in.
-  KLWindowCommandServer(QObject& parent, std::function<void(const ZRQtServerMsg&)> handler);
+  // `parent` owns the server object and is the object its requests are handled in; the
+  // port file and the publication are those of the product of `context` (copied).
+  KLWindowCommandServer(QObject& parent, const KLAppContext& context, std::function<void(const ZRQtServerMsg&)> handler);
   KLWindowCommandServer(const KLWindowCommandServer&) = delete;
   KLWindowCommandServer& operator=(const KLWindowCommandServer&) = delete;
   ~KLWindowCommandServer();
@@ -47,6 +50,7 @@ class KLWindowCommandServer {
   void withdraw();
 
   QObject& mParent;
+  const KLAppContext mContext;
   std::function<void(const ZRQtServerMsg&)> mHandler;
   ZRQtLocalServer* mServer = nullptr;  // child of the parent
   __ZRNetService* mNetService = nullptr;  // one reference while published

@@ -8,6 +8,7 @@
 #include "KLAppWindow.h"
 #include "KLAssetMgr.h"
 #include "KLBadFileTracker.h"
+#include "KLBatchMgr.h"
 #include "KLDocMgr.h"
 #include "KLDrawMgr.h"
 #include "KLEmitter.h"
@@ -16,7 +17,9 @@
 #include "KLHostConfig.h"
 #include "KLLayersController.h"
 #include "KLPhotoSettingsLookup.h"
+#include "KLLayersEmitter.h"
 #include "KLPluginMgr.h"
+#include "KLProxyMgr.h"
 #include "KLSettings.h"
 #include "YSCtrlr.h"
 
@@ -25,6 +28,7 @@
 #include <ZRQtStack/ZRCoreFilterMgr.h>
 #include <ZRQtExplore/ZRExploreService.h>
 #include <ZRQtNd/ZRNDService.h>
+#include <ZRQtNd/ZRPhotoSettingsCacheMgr.h>
 #include <ZRQtPreview/ZRPreviewSvc.h>
 #include <ZRQtRemote/ZRRemoteServiceMgr.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
@@ -55,3 +59,7 @@ BRAlbumMgr& KLAppContext::albumMgr() const { return *BRAlbumMgr::sharedInstance(
 KLBadFileTracker& KLAppContext::badFiles() const { return *KLBadFileTracker::sharedInstance(); }
 KLExternalEditorMgr& KLAppContext::externalEditors() const { return *KLExternalEditorMgr::sharedInstance(); }
 KLPhotoSettingsLookup& KLAppContext::photoSettingsLookup() const { return *KLPhotoSettingsLookup::sharedInstance(); }
+KLBatchMgr& KLAppContext::batchMgr() const { return *KLBatchMgr::sharedInstance(); }
+KLProxyMgr& KLAppContext::proxyMgr() const { return *KLProxyMgr::sharedInstance(); }
+KLLayersEmitter& KLAppContext::layersEmitter() const { return *KLLayersEmitter::sharedInstance(); }
+ZRPhotoSettingsCacheMgr& KLAppContext::photoSettingsCache() const { return *ZRPhotoSettingsCacheMgr::sharedInstance(); }

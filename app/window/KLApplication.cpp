@@ -268,7 +268,7 @@ int32_t KLApplication::startup(const QStringList& arguments, bool& handedOff) {
   });
   sequence.add(QStringLiteral("damaged files"), __LINE__, [this, config, &handedOff] {
     if (handedOff) return 0;
-    KLBadFileTracker::sharedInstance()->warnUser(config->productName());
+    mContext.badFiles().warnUser(config->productName());
     // A settings file that could not be read was set aside as the settings were read: the
     // user learns why the program starts as new, and where the old file is.
     HBXSettings* settings = mContext.settings().store();
@@ -325,15 +325,15 @@ void KLApplication::stopPipeWorkers() {
   mGPUThread = mFilterThread = nullptr;
 }
 
-void KLApplication::clearSettings() { clearSettingsIfAsked(queryKeyboardModifiers(), mMainWindow.get()); }
+void KLApplication::clearSettings() { clearSettingsIfAsked(mContext, queryKeyboardModifiers(), mMainWindow.get()); }
 
-bool KLApplication::clearSettingsIfAsked(Qt::KeyboardModifiers held, QWidget* parent) {
+bool KLApplication::clearSettingsIfAsked(const KLAppContext& context, Qt::KeyboardModifiers held, QWidget* parent) {
   if (!(held & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier))) return false;
-  const QString product = KLHostConfig::sharedInstance()->productName();
+  const QString product = context.hostConfig().productName();
   const auto answer = MavrelMessageBox::question(parent, product, tr("Delete the %1 Settings File?").arg(product),
                                                  MavrelMessageBox::Yes | MavrelMessageBox::No, MavrelMessageBox::Yes);
   if (answer != MavrelMessageBox::Yes) return false;
-  KLSettings::sharedInstance()->reset();
+  context.settings().reset();
   return true;
 }
 
@@ -352,7 +352,7 @@ bool KLApplication::start(const QStringList& arguments, int& exitCode) {
   // What the core libraries alert the user to reaches the user as a message box, not only
   // the log.
   ZRAppKitMessageBox::installCoreAlertHandler();
-  KLBadFileTracker* tracker = KLBadFileTracker::sharedInstance();
+  KLBadFileTracker* tracker = &mContext.badFiles();
   tracker->startSession();
   tracker->installCrashHandlers();
   bool handedOff = false;

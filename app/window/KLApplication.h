@@ -58,9 +58,9 @@ class KLApplication : public MavrelApplication {
   // When launching finishes with Shift, Alt or Control held: asks whether to delete the
   // settings and resets them on Yes.
   void clearSettings();
-  // The same for the modifier keys `held`, the question's box over `parent`; true when the
-  // settings were reset.
-  static bool clearSettingsIfAsked(Qt::KeyboardModifiers held, QWidget* parent);
+  // The same for the modifier keys `held`, the question's box over `parent`, on the settings
+  // of `context`; true when the settings were reset.
+  static bool clearSettingsIfAsked(const KLAppContext& context, Qt::KeyboardModifiers held, QWidget* parent);
 
   // Where the launch arguments come from; tests replace the stored-arguments source.
   static QStringList storedArguments(const QString& productKey);

@@ -186,7 +186,7 @@ KLMainWindow::~KLMainWindow() {
     pluginMgr()->shutdown();
     pluginMgr()->setMainWindow(nullptr);
   }
-  KLProxyMgr::sharedInstance()->setMainWindow(nullptr);
+  mContext.proxyMgr().setMainWindow(nullptr);
   // So are the services it started, after the modules that listen to them, and the picture
   // caches the modules let go of are closed cleanly (their queued pictures written, their
   // indexes closed) rather than left open until the process ends. After a quit this finds
@@ -471,7 +471,7 @@ int32_t KLMainWindow::initializePlugins() {
   // (a manager set for a test brings its own).
   if (manager == &mContext.pluginMgr()) {
     if (manager->docSide() == nullptr) {
-      static KLDocMgrPluginSide sDocs(*KLDocMgr::sharedInstance());
+      static KLDocMgrPluginSide sDocs(mContext.docMgr());
       manager->setDocSide(&sDocs);
     }
     // The documents open for the modules this manager runs.
@@ -479,8 +479,9 @@ int32_t KLMainWindow::initializePlugins() {
     // The conduit's host applications reach the browse module's albums and folders.
     installConduitBrowseHooks();
     // Proxy runs of the Photoshop plug-in open their documents in this window.
-    KLProxyMgr::sharedInstance()->setMainWindow(this);
-    manager->setProxySession(KLProxyMgr::sharedInstance());
+    KLProxyMgr& proxies = mContext.proxyMgr();
+    proxies.setMainWindow(this);
+    manager->setProxySession(&proxies);
     // The built-in modules are made here and handed to the manager, which deletes them at
     // its shutdown; the layers module stays the process's.
     if (!mContext.hostConfig().resizeStandalone() && manager->pluginForID(q(kZRHBXPluginIDProcess)) == nullptr)
@@ -537,7 +538,7 @@ void KLMainWindowHost::addMenu(QMenu* menu) { mWindow.mMenus.add(menu); }
 void KLMainWindowHost::removeMenu(QMenu* menu) { mWindow.mMenus.remove(menu); }
 
 void KLMainWindow::showDebugDialog() {
-  KLConfigDlg dialog(this);
+  KLConfigDlg dialog(mContext, this);
   dialog.run();
 }
 
@@ -647,7 +648,7 @@ void KLMainWindow::serverRequestSlot(const ZRQtServerMsg& message) {
   } else if (uri == QLatin1String("test")) {
     KLFunctionalTestProvider::sharedInstance()->handleRequest(request, response);
   } else if (uri == QLatin1String("plugin_proxy")) {
-    KLProxyMgr::sharedInstance()->handleRequest(message);
+    mContext.proxyMgr().handleRequest(message);
   } else {
     ZRLogUTF8("KLMainWindow: unhandled request %s\n", KLUtils::logText(uri).constData());
   }
@@ -742,7 +743,7 @@ QWidget* KLMainWindow::createBrowseEnvironment() {
   mViewStack->addWidget(mBrowsePreview);
   createBrowseCoreView(bar);
   layout->addWidget(mViewStack, 1);
-  mFilmstrip = new KLFilmstrip(this);
+  mFilmstrip = new KLFilmstrip(mContext, this);
   return environment;
 }
 

@@ -86,7 +86,6 @@ class KLMainWindow : public MavrelMainWindow, public KLDocWindow, public KLModul
   // The window over the services of `context` (copied); it hands the context to the
   // module manager, the modules and the parts it makes.
   explicit KLMainWindow(const KLAppContext& context, QWidget* parent = nullptr);
-  explicit KLMainWindow(QWidget* parent = nullptr) : KLMainWindow(KLAppContext(), parent) {}
   ~KLMainWindow() override;
 
   const KLAppContext& context() const { return mContext; }
@@ -252,7 +251,7 @@ class KLMainWindow : public MavrelMainWindow, public KLDocWindow, public KLModul
   // converted.
   int onTestPresetConverter() override;
   // The "TestPresets" folders the run above converts.
-  static QStringList testPresetFolders();
+  QStringList testPresetFolders() const;
   // The share button follows what the current module offers.
   void onUpdateShareExportButtons() override;
 
@@ -367,7 +366,7 @@ class KLMainWindow : public MavrelMainWindow, public KLDocWindow, public KLModul
   // The document tabs and what is asked of the user about their documents.
   KLWindowDocuments mDocuments;
   QPointer<KLPluginMgr> mPluginMgr;  // borrowed; null for the shared one
-  KLWelcomePage mWelcome{*this};  // the welcome page and who waits for it to close
+  KLWelcomePage mWelcome{*this, mContext};  // the welcome page and who waits for it to close
   QPointer<KLPreviewOffOverlay> mPreviewOff;  // child window, from addPreviewButton to removePreviewButton
   HBXBrowseServices* mBrowseServices = nullptr;  // retained
   HBXViewIndex mViewIndex = -1;

@@ -23,9 +23,9 @@ namespace {
 
 // Runs the export of the parameters with the window as the dialog's parent; a refusal or
 // a failure is logged where the batch manager found it, a cancel is not.
-void runExport(KLBatchParams* params, QWidget* parent) {
+void runExport(KLBatchMgr& batches, KLBatchParams* params, QWidget* parent) {
   params->isExport = true;
-  const int32_t result = KLBatchMgr::sharedInstance()->run(*params, parent);
+  const int32_t result = batches.run(*params, parent);
   if (result != 0 && result != kUserCancelledErr) ZR_LOG_EVENT(result);
 }
 
@@ -58,7 +58,7 @@ void KLMainWindowHost::exportActiveContent() {
     params->Release();
     return;
   }
-  runExport(params, &mWindow);
+  runExport(mContext.batchMgr(), params, &mWindow);
   params->Release();
 }
 
@@ -83,7 +83,7 @@ void KLMainWindowHost::exportNativeDoc(__ZRDoc* native) {
   auto* params = new KLBatchParams();
   params->sourceDoc = doc;
   addSourceFile(params, source);
-  runExport(params, &mWindow);
+  runExport(mContext.batchMgr(), params, &mWindow);
   params->Release();
   doc->Release();
 }

@@ -541,7 +541,7 @@ void KLMainWindowHost::doShowLog() { KLUtils::openLog(); }
 
 void KLMainWindowHost::doAbout() {
   const QString product = mContext.hostConfig().productName();
-  MavrelMessageBox::information(&mWindow, KLMainWindow::tr("About %1").arg(product), KLUsage::versionText().trimmed());
+  MavrelMessageBox::information(&mWindow, KLMainWindow::tr("About %1").arg(product), KLUsage::versionText(mContext.hostConfig()).trimmed());
 }
 
 ZRWelcomeWindow* KLMainWindow::welcomeWindow() const { return mWelcome.page(); }

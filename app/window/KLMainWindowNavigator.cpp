@@ -33,7 +33,7 @@ void KLMainWindow::createNavigatorPane() {
   layout->setSpacing(0);
   mNavigatorPane = new MavrelNavigatorLoupePane(mRightPanel);
   mNavigatorPane->setObjectName(QStringLiteral("NavigatorPane"));
-  mNavigator = new KLNavigator();
+  mNavigator = new KLNavigator(mContext);
   mNavigator->setObjectName(QStringLiteral("Navigator"));
   mNavigator->setHeader(mNavigatorPane->header());
   mNavigatorPane->setContent(mNavigator);
@@ -85,7 +85,7 @@ void KLMainWindow::reloadNavigatorInfo(KLDoc* doc) {
   MavrelNavigatorLoupeControlsWidget* widget = navigatorWidget(doc);
   MavrelInfoNavigator* pane = widget != nullptr ? widget->infoNavigator() : nullptr;
   if (pane == nullptr) return;
-  KLInfoNavigator::loadInfoNavigator(doc->docPath(), doc->nativeDoc(), pane, false);
+  KLInfoNavigator::loadInfoNavigator(mContext, doc->docPath(), doc->nativeDoc(), pane, false);
   // A document edited as a copy is not on disk until it is saved: the size shown is the
   // original file's.
   if (doc->docPath() != doc->originalPath())

@@ -5,12 +5,12 @@
 
 void KLMainWindowHost::doPreferences() {
   // The dialog writes everything it changes itself; the result is of no further use here.
-  KLPreferencesDialog dialog(&mWindow);
+  KLPreferencesDialog dialog(&mWindow, mContext);
   dialog.exec();
 }
 
 void KLMainWindow::showPublishPreferences() {
-  KLPreferencesDialog dialog(this);
+  KLPreferencesDialog dialog(this, mContext);
   dialog.selectFotrelTab();
   dialog.exec();
 }

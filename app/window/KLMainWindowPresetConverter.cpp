@@ -14,8 +14,8 @@
 
 #include <thread>
 
-QStringList KLMainWindow::testPresetFolders() {
-  const QString product = KLHostConfig::sharedInstance()->productKey();
+QStringList KLMainWindow::testPresetFolders() const {
+  const QString product = mContext.hostConfig().productKey();
   QStringList folders;
   for (const ZRQtPath& data : {ZRQtPathUtils::getUserAppDataPathForProduct(product),
                                ZRQtPathUtils::getSystemDataPathForProduct(product)}) {

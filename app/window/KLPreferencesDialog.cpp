@@ -93,12 +93,14 @@ void fillColorProfilePopup(QComboBox* box, const QString& current) {
 
 }  // namespace
 
-KLPreferencesDialog::KLPreferencesDialog(QWidget* parent)
-    : KLPreferencesDialog(parent, KLPreferencesEnvironment::standard()) {}
+KLPreferencesDialog::KLPreferencesDialog(QWidget* parent, const KLAppContext& context)
+    : KLPreferencesDialog(parent, context, KLPreferencesEnvironment::standard(context)) {}
 
-KLPreferencesDialog::KLPreferencesDialog(QWidget* parent, const KLPreferencesEnvironment& environment)
+KLPreferencesDialog::KLPreferencesDialog(QWidget* parent, const KLAppContext& context,
+                                         const KLPreferencesEnvironment& environment)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
       mUi(new Ui_KLPreferencesDialog),
+      mContext(context),
       mEnv(environment) {
   if (mEnv.fotrel == nullptr) {
     mOwnFotrel = KLFotrelAccount::standard();
@@ -323,7 +325,7 @@ void KLPreferencesDialog::accept() {
   if (mStartInOffered) {
     const QString module = q(ui.mRadioKestinLayers->isChecked() ? kZRHBXPluginIDKestinLayers : kZRHBXPluginIDBrowse);
     settings->setHostPluginID(module);
-    KLPluginMgr::sharedInstance()->setHostPlugin(module);
+    mContext.pluginMgr().setHostPlugin(module);
   }
 
   KLDocEditOptions& options = settings->mDocEditOptions;
@@ -379,7 +381,7 @@ void KLPreferencesDialog::accept() {
     service->setWriteSidecars(sidecars);
     service->Release();
   }
-  HBXHost* host = KLAppWindow::installedHost();
+  HBXHost* host = mContext.windowHost();
   if (sidecars && host != nullptr) host->trackFeatureOncePerRun(kZRAnalyticsUsingCorvaneSidecars);
 
   if (mFotrelOffered) writeFotrelValues(settings);

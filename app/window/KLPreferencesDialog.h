@@ -8,6 +8,7 @@
 // for it (showPublishPreferences). Main thread.
 #pragma once
 
+#include "KLAppContext.h"
 #include "KLPreferencesDialogUi.h"
 
 #include <ZRDocument/ZRDocTypes.h>
@@ -50,7 +51,7 @@ class KLFotrelAccount {
 };
 
 // What the dialog reaches outside the settings: the product, the file system and the
-// browse module's cache. standard() gives the running product's; tests replace parts.
+// browse module's cache. standard() gives those of the context's product; tests replace parts.
 struct KLPreferencesEnvironment {
   const KLHostConfig* config = nullptr;
   KLSettings* settings = nullptr;
@@ -69,15 +70,17 @@ struct KLPreferencesEnvironment {
   // cancelled, or the failure's code.
   std::function<int32_t(bool on)> toggleLensCorrection;
 
-  static KLPreferencesEnvironment standard();
+  static KLPreferencesEnvironment standard(const KLAppContext& context);
 };
 
 class KLPreferencesDialog : public QDialog {
   Q_OBJECT
 
  public:
-  explicit KLPreferencesDialog(QWidget* parent = nullptr);
-  KLPreferencesDialog(QWidget* parent, const KLPreferencesEnvironment& environment);
+  // Over the services of `context` (copied): the module manager and the window as host
+  // that OK reaches, and with the one-environment form the context's settings and caches.
+  KLPreferencesDialog(QWidget* parent, const KLAppContext& context);
+  KLPreferencesDialog(QWidget* parent, const KLAppContext& context, const KLPreferencesEnvironment& environment);
   ~KLPreferencesDialog() override;
 
   void selectFotrelTab();
@@ -130,6 +133,7 @@ class KLPreferencesDialog : public QDialog {
   bool offersBrowseCache() const;
 
   Ui_KLPreferencesDialog* mUi = nullptr;
+  const KLAppContext mContext;
   KLPreferencesEnvironment mEnv;
   std::unique_ptr<KLFotrelAccount> mOwnFotrel;
   QColor mPreviewColor;

@@ -47,8 +47,7 @@ bool isSameOrInside(const QString& path, const QString& folder) {
 }
 
 // Sandbox access for a chosen folder; the choosers go on whatever the outcome.
-void ensureSandboxAccess(const QString& path) {
-  ZRBookmarkManager* manager = ZRBookmarkManager::sharedInstance();
+void ensureSandboxAccess(ZRBookmarkManager* manager, const QString& path) {
   const ZRQtPath folder(path, true);
   if (manager->hasSandboxAccess(folder, nullptr)) return;
   CFDataRef data = nullptr;
@@ -60,10 +59,10 @@ void ensureSandboxAccess(const QString& path) {
 
 }  // namespace
 
-KLPreferencesEnvironment KLPreferencesEnvironment::standard() {
+KLPreferencesEnvironment KLPreferencesEnvironment::standard(const KLAppContext& context) {
   KLPreferencesEnvironment environment;
-  environment.config = KLHostConfig::sharedInstance();
-  environment.settings = KLSettings::sharedInstance();
+  environment.config = &context.hostConfig();
+  environment.settings = &context.settings();
   environment.isPathWriteable = [](const QString& path) { return KLUtils::isPathWriteable(path); };
   environment.freeBytes = [](const QString& path, int64_t& freeBytes) {
     CFURLRef url = ZRQtStringUtils::createFileSystemRepresentationFromQString(path, true);
@@ -82,15 +81,15 @@ KLPreferencesEnvironment KLPreferencesEnvironment::standard() {
     BRPlugin* plugin = BRPlugin::existingInstance();
     return plugin != nullptr && plugin->controller() != nullptr && plugin->controller()->diskCaches()->isDiskCacheEnabled();
   };
-  environment.purgeBrowseCache = [] {
+  environment.purgeBrowseCache = [context] {
     BRPlugin* plugin = BRPlugin::existingInstance();
     ZRImageCache* cache = plugin != nullptr && plugin->controller() != nullptr ? plugin->controller()->diskCaches()->fastBrowseCache() : nullptr;
     if (cache == nullptr) return static_cast<int32_t>(kZRObjectNotObtainedErr);
     KLImageCachePurgeCmd command;
     command.setTitle(QCoreApplication::translate("KLPreferencesDialog", "Clearing the Browse Cache..."));
     command.setCache(cache);
-    command.setProgress(MavrelProgressMgr::sharedInstance());
-    return command.purge(false, KLAppWindow::dialogParent());
+    command.setProgress(&context.progress());
+    return command.purge(false, context.dialogParent());
   };
   // The setting itself is stored by the dialog after the call.
   environment.toggleLensCorrection = [](bool) {
@@ -144,7 +143,7 @@ void KLPreferencesDialog::onChooseMemoryCacheLocation() {
   const QString start = QFileInfo(current).isDir() ? current : QFileInfo(current).path();
   QString chosen = chooseFolder(tr("Memory Cache Location"), start);
   if (chosen.isEmpty()) return;
-  ensureSandboxAccess(chosen);
+  ensureSandboxAccess(&mContext.bookmarks(), chosen);
   chosen = QDir::toNativeSeparators(chosen);
   if (!mEnv.isPathWriteable(chosen)) {
     warn(tr("The selected location is not writable.  The default location is used."));
@@ -185,7 +184,7 @@ void KLPreferencesDialog::onChooseBrowseCacheLocation() {
   if (chosen.isEmpty() || isSameOrInside(chosen, current)) return;
   ZRQtPath destination(QDir::cleanPath(QDir::fromNativeSeparators(chosen)), true);
   if (destination == settings->browseDiskCacheLocation()) return;
-  ensureSandboxAccess(destination.text());
+  ensureSandboxAccess(&mContext.bookmarks(), destination.text());
   if (!mEnv.isPathWriteable(destination.text())) {
     warn(tr("The selected location is not writable. The location is not changed."));
     return;
@@ -256,7 +255,7 @@ void KLPreferencesDialog::writeCacheValues(KLSettings* settings) {
     if (bookmark != nullptr) {
       bookmark->setPath(path);
       CFDataRef data = nullptr;
-      if (ZRBookmarkManager::sharedInstance()->hasSandboxAccess(ZRQtPath(path, true), &data) && data != nullptr) {
+      if (mContext.bookmarks().hasSandboxAccess(ZRQtPath(path, true), &data) && data != nullptr) {
         bookmark->setData(data);
         CFRelease(data);
       } else {

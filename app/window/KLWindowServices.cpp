@@ -79,7 +79,7 @@ void KLWindowServices::shutdown() {
   if (mExploreListener != nullptr)
     if (ZRExploreService* catalogue = mContext.explore()) catalogue->removeListener(mExploreListener);
   if (mStartedNDService) {
-    ZRPhotoSettingsCacheMgr::sharedInstance()->detach();
+    mContext.photoSettingsCache().detach();
     ZRQtPhotoBuilder::setSettingsBridge(nullptr);
     ZRNDService::shutdownService();
   }
@@ -125,7 +125,7 @@ int32_t KLWindowServices::startSettingsService() {
   mStartedNDService = true;
   // Each store of a photo's settings lets the cache manager drop the stored results of
   // edits the new settings no longer hold.
-  ZRPhotoSettingsCacheMgr::sharedInstance()->attach(mContext.photoSettings());
+  mContext.photoSettingsCache().attach(mContext.photoSettings());
   // Thumbnails and previews show each photo's settings from now on.
   auto* bridge = new KLPhotoSettingsBridge();
   ZRQtPhotoBuilder::setSettingsBridge(bridge);

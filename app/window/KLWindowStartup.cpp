@@ -15,7 +15,7 @@
 
 KLWindowStartup::KLWindowStartup(QWidget& window, const KLAppContext& context,
                                  std::function<void(const ZRQtServerMsg&)> serverRequest)
-    : mWindow(window), mContext(context), mServices(context), mServer(window, std::move(serverRequest)) {}
+    : mWindow(window), mContext(context), mServices(context), mServer(window, context, std::move(serverRequest)) {}
 
 KLWindowStartup::~KLWindowStartup() = default;
 
@@ -56,7 +56,7 @@ void KLWindowStartup::shutdown() {
   KLLayersController::deleteInstance();
   // The document manager outlives the window: it reports to no services object that goes.
   if (KLDocMgr* docs = &mContext.docMgr(); docs->toolbox() == mToolbox.get()) docs->setToolbox(nullptr);
-  KLBatchRunner::uninstall(KLBatchMgr::sharedInstance());
+  KLBatchRunner::uninstall(&mContext.batchMgr());
 }
 
 int32_t KLWindowStartup::startLayersController() {
@@ -65,7 +65,7 @@ int32_t KLWindowStartup::startLayersController() {
 }
 
 int32_t KLWindowStartup::startToolbox() {
-  mToolbox = std::make_unique<KLToolbox>();
+  mToolbox = std::make_unique<KLToolbox>(mContext);
   mToolbox->start(QDateTime::currentDateTimeUtc());
   mContext.docMgr().setToolbox(mToolbox.get());
   return 0;
@@ -74,8 +74,9 @@ int32_t KLWindowStartup::startToolbox() {
 int32_t KLWindowStartup::initializeColorManagement() { return KLMonitorProfile::install(); }
 
 int32_t KLWindowStartup::initializeExport() {
-  KLExportDlg::registerWithBatchMgr(KLBatchMgr::sharedInstance());
+  KLBatchMgr* batches = &mContext.batchMgr();
+  KLExportDlg::registerWithBatchMgr(batches);
   // The modules and the module manager's services start their exports and batches here.
-  KLBatchRunner::install(KLBatchMgr::sharedInstance());
+  KLBatchRunner::install(batches);
   return 0;
 }

@@ -476,8 +476,11 @@ class KnownCrossingsTest(unittest.TestCase):
 class GlobalCallBudgetsTest(unittest.TestCase):
     GLOBALS = "scripts/global-calls-known.txt"
     CALLS = {
-        # two calls and a door's static; the definition, the declaration and a comment are no calls
+        # two calls and a door's static; the definitions (of the door's statics too), the
+        # declaration and a comment are no calls
         "app/documents/KLDocMgr.cpp": "KLDocMgr* KLDocMgr::sharedInstance() {\n  return sInstance;\n}\n"
+                                      "QWidget* KLAppWindow::dialogParent() { return sInstalled; }\n"
+                                      "void KLAppWindow::uninstall(KLAppWindow* window) {\n  sInstalled = nullptr;\n}\n"
                                       "void f() { KLSettings::sharedInstance()->x(); KLEmitter::sharedInstance(); }\n"
                                       "// KLSettings::sharedInstance() in a comment\n"
                                       "QWidget* p = KLAppWindow::dialogParent();\n",

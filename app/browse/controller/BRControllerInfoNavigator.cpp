@@ -89,7 +89,7 @@ void BRController::loadInfoNavigator(const ZRExploreKey& key) {
   MavrelInfoNavigator* info = mInfoNavigator->infoNavigator();
   if (info == nullptr) return;
   if (mInfoKey.isValid())
-    KLInfoNavigator::loadInfoNavigator(mInfoKey, info, false);
+    KLInfoNavigator::loadInfoNavigator(mContext, mInfoKey, info, false);
   else
     info->clear();
 }

@@ -38,7 +38,7 @@ class layers_fill_dialog : public ::testing::Test {
  protected:
   void SetUp() override {
     apptest::App();
-    mPane = std::make_unique<KLLayersPane>(&mHost, KLLayersPlugin::sharedInstance());
+    mPane = std::make_unique<KLLayersPane>(KLAppContext(), &mHost, KLLayersPlugin::sharedInstance());
     mPane->activate();
   }
   void TearDown() override {
@@ -105,11 +105,11 @@ TEST_F(layers_fill_dialog, ACancelledNewFillLayerLeavesNoLayerAndNoStepAndOkIsOn
 TEST_F(layers_fill_dialog, RestingOnAPresetPreviewsTheLastOneRestedOnAndNoneChangesNothing) {
   KLDoc* doc = mDocs.numbered(2);
   {
-    KLNewFillLayerDialog bare(doc, 0, kZRBlendModeNormal, 50);
+    KLNewFillLayerDialog bare(KLAppContext(), doc, 0, kZRBlendModeNormal, 50);
     EXPECT_EQ(1, bare.presetComboBox()->count()) << "no preset files: \"None\" alone, no separator";
   }
   writePresets();
-  KLNewFillLayerDialog dialog(doc, 0, kZRBlendModeNormal, 50);
+  KLNewFillLayerDialog dialog(KLAppContext(), doc, 0, kZRBlendModeNormal, 50);
   ASSERT_GE(entryOf(dialog, "Warm"), 0);
   ASSERT_GE(entryOf(dialog, "Cool"), 0);
   EXPECT_LT(entryOf(dialog, "Warm"), entryOf(dialog, "Cool"));

@@ -4,6 +4,7 @@
 #include "DocTestSupport.h"
 
 #include "../../shell/KLInfoNavigator.h"
+#include "KLAppContext.h"
 
 #include <ZRDocument/ZRDoc.h>
 #include <ZRDocument/ZRMetaData.h>
@@ -134,7 +135,7 @@ class layers_info_doc : public testing::Test {
     ZRDocRelease(mDoc);
   }
   QString load() {
-    KLInfoNavigator::loadInfoNavigator(mPath, mDoc, &mPane, false);
+    KLInfoNavigator::loadInfoNavigator(KLAppContext(), mPath, mDoc, &mPane, false);
     return mPane.value(MavrelInfoNavigator::kDimensions);
   }
 
@@ -183,12 +184,12 @@ TEST_F(layers_info_doc, WideDocumentsUpToTheLargestLayeredSizeShowTheirDimension
 
 TEST_F(layers_info_doc, NoDocumentPathOrMetadataLeavesThePaneCleared) {
   EXPECT_FALSE(load().isEmpty());
-  KLInfoNavigator::loadInfoNavigator(QString(), mDoc, &mPane, false);
+  KLInfoNavigator::loadInfoNavigator(KLAppContext(), QString(), mDoc, &mPane, false);
   EXPECT_EQ(mPane.value(MavrelInfoNavigator::kFileName), "");
   load();
-  KLInfoNavigator::loadInfoNavigator(mPath, nullptr, &mPane, false);
+  KLInfoNavigator::loadInfoNavigator(KLAppContext(), mPath, nullptr, &mPane, false);
   EXPECT_EQ(mPane.value(MavrelInfoNavigator::kDimensions), "");
   ZRDocSetMetaData(mDoc, nullptr);
-  KLInfoNavigator::loadInfoNavigator(mPath, mDoc, &mPane, true);
+  KLInfoNavigator::loadInfoNavigator(KLAppContext(), mPath, mDoc, &mPane, true);
   EXPECT_EQ(mPane.value(MavrelInfoNavigator::kFileName), "");
 }

@@ -34,7 +34,7 @@ class layers_navigator : public ::testing::Test {
   struct App {
     App() { apptest::App(); }
   } mApp;
-  KLNavigator mPane;
+  KLNavigator mPane{KLAppContext()};
   MavrelNavigatorLoupeHeader mHeader;
   layerstest::Docs mDocs;
 };

@@ -108,7 +108,7 @@ class PrefsTest : public ::testing::Test {
     return env;
   }
   KLPreferencesDialog& open() {
-    mDialog = std::make_unique<KLPreferencesDialog>(nullptr, environment());
+    mDialog = std::make_unique<KLPreferencesDialog>(nullptr, KLAppContext(), environment());
     return *mDialog;
   }
   // What a new start reads from the store: nothing of the dialog's settings object.

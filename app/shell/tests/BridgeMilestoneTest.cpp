@@ -68,7 +68,7 @@ class bridge_m6 : public ::testing::Test {
     apptest::clearProductFiles();
     KLSettings::destroySharedInstance();
     ASSERT_TRUE(mDir.isValid());
-    mWindow = std::make_unique<KLMainWindow>();
+    mWindow = std::make_unique<KLMainWindow>(KLAppContext());
     ASSERT_EQ(0, mWindow->initialize());
     ASSERT_NE(0, mWindow->serverPort());
     // The user's application is running in its browser (its first folder the one offered):

@@ -593,7 +593,7 @@ double meanOf(const QString& file) {
 }
 
 TEST_F(browse_commands_controller, QuickExportSavesTheOneSelectedPhotoAsACopyWithItsSettings) {
-  KLMainWindow window;
+  KLMainWindow window{KLAppContext()};
   ASSERT_EQ(0, window.initialize());
   KLDocMgr* docs = KLDocMgr::sharedInstance();
   mService->installPresetProcessor(new KLPresetProcessor());

@@ -172,7 +172,7 @@ class BrowseEndToEnd : public ::testing::Test {
     ZRDesktopServices::setOpener([](const QUrl&) { return true; });
     KLSettings::destroySharedInstance();
     KLSettings::sharedInstance()->mWriteNonDestructiveSidecars = true;
-    mWindow = std::make_unique<KLMainWindow>();
+    mWindow = std::make_unique<KLMainWindow>(KLAppContext());
     ASSERT_EQ(0, mWindow->initialize());
     mWindow->resize(1400, 900);
     mWindow->show();

@@ -242,7 +242,7 @@ TEST_F(DocMetadataTools, StartUpInstallsTheToolsInThePreviewService) {
   apptest::clearProductFiles();
   KLSettings::destroySharedInstance();
   {
-    auto window = std::make_unique<KLMainWindow>();
+    auto window = std::make_unique<KLMainWindow>(KLAppContext());
     EXPECT_EQ(0, window->initialize());
     EXPECT_NE(nullptr, dynamic_cast<KLPreviewSvcMetadataTools*>(previews->metadataTools()));
     KLShutdownCmd command;

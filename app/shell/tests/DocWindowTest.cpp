@@ -33,7 +33,7 @@ class DocWindow : public ::testing::Test {
     apptest::clearProductFiles();
     KLSettings::destroySharedInstance();
     ASSERT_TRUE(mFolder.isValid());
-    mWindow = std::make_unique<KLMainWindow>();
+    mWindow = std::make_unique<KLMainWindow>(KLAppContext());
     ASSERT_EQ(0, mWindow->initialize());
   }
   void TearDown() override {

@@ -204,7 +204,7 @@ class EditingEndToEnd : public ::testing::Test {
   void start() {
     KLSettings::destroySharedInstance();
     KLSettings::sharedInstance()->mWriteNonDestructiveSidecars = true;
-    mWindow = std::make_unique<KLMainWindow>();
+    mWindow = std::make_unique<KLMainWindow>(KLAppContext());
     ASSERT_EQ(0, mWindow->initialize());
     mWindow->resize(1400, 900);
     mWindow->show();

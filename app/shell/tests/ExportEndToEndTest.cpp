@@ -266,7 +266,7 @@ class export_m2 : public ::testing::Test {
     });
     ZRDesktopServices::setOpener([](const QUrl&) { return true; });
     KLSettings::destroySharedInstance();
-    mWindow = std::make_unique<KLMainWindow>();
+    mWindow = std::make_unique<KLMainWindow>(KLAppContext());
     ASSERT_EQ(0, mWindow->initialize());
     mWindow->resize(1400, 900);
     mWindow->show();

@@ -102,7 +102,7 @@ class LayersEndToEnd : public ::testing::Test {
 
   void start() {
     KLSettings::destroySharedInstance();
-    mWindow = std::make_unique<KLMainWindow>();
+    mWindow = std::make_unique<KLMainWindow>(KLAppContext());
     ASSERT_EQ(0, mWindow->initialize());
     mWindow->resize(1400, 900);
     mWindow->show();

@@ -59,7 +59,7 @@ class layers_pane : public ::testing::Test {
  protected:
   void SetUp() override {
     apptest::App();
-    mPane = std::make_unique<KLLayersPane>(&mHost, KLLayersPlugin::sharedInstance());
+    mPane = std::make_unique<KLLayersPane>(KLAppContext(), &mHost, KLLayersPlugin::sharedInstance());
     mPane->resize(280, 420);
     mPane->activate();
     // As the layers module forwards it.
@@ -384,7 +384,7 @@ TEST_F(layers_pane_Controller, ThePanAndZoomBarZoomsTheDocumentAndShowsItsZoom) 
 namespace {
 
 TEST_F(layers_pane, TheWindowCopiesAMaskPastesItAsOneStepAndShowsClipping) {
-  KLMainWindow window;
+  KLMainWindow window{KLAppContext()};
   KLDoc* doc = show(mDocs.numbered(3));
   doc->setPreviewType(kHBXPreviewerOld);
   KLDocTab tab(doc);

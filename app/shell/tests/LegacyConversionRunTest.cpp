@@ -210,7 +210,7 @@ TEST_F(legacy_conversion_run, AFolderOfCategoryFoldersBecomesUserPresets) {
 }
 
 TEST_F(legacy_conversion_run, TheDevelopersTestRunConvertsEveryTestPresetsFolderOfTheDataLocations) {
-  KLMainWindow window;
+  KLMainWindow window{KLAppContext()};
   EXPECT_EQ(0, window.onTestPresetConverter()) << "no folder, nothing run";
   const QString data =
       ZRQtPathUtils::getUserAppDataPathForProduct(KLHostConfig::sharedInstance()->productKey()).text();

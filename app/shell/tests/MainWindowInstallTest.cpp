@@ -26,7 +26,7 @@ TEST(MainWindowInstall, TheWindowIsInstalledWhileItExists) {
   KLDocWindow* ownWindow = docs->window();
   docs->setWindow(nullptr);
   {
-    KLMainWindow window;
+    KLMainWindow window{KLAppContext()};
     EXPECT_EQ(static_cast<KLAppWindow*>(&window), KLAppWindow::installed());
     EXPECT_EQ(static_cast<QWidget*>(&window), KLAppWindow::dialogParent());
     EXPECT_EQ(window.host(), KLAppWindow::installedHost());
@@ -43,7 +43,7 @@ TEST(MainWindowInstall, TheWindowIsInstalledWhileItExists) {
     EXPECT_NE(nullptr, KLFileOpService::sharedInstance()->modules());
     EXPECT_NE(nullptr, KLPhotoCacheParamsSource::installed());
 
-    auto second = std::make_unique<KLMainWindow>();
+    auto second = std::make_unique<KLMainWindow>(KLAppContext());
     EXPECT_EQ(static_cast<QWidget*>(second.get()), KLAppWindow::dialogParent());
     second.reset();
     EXPECT_EQ(nullptr, KLAppWindow::installed()) << "the newer window took over and went";

@@ -366,7 +366,7 @@ class ModuleSwitchTest : public ::testing::Test {
     for (RecordingModule* module : {&mBrowse, &mEditing, &mLayers, &mResize}) ASSERT_EQ(0, mManager->addBuiltInPlugin(module));
     for (std::unique_ptr<HBXPluginInterface>& module : mHandedOver) ASSERT_EQ(0, mManager->addBuiltInPlugin(std::move(module)));
     mHandedOver.clear();
-    mWindow = std::make_unique<KLMainWindow>();
+    mWindow = std::make_unique<KLMainWindow>(KLAppContext());
     mWindow->setPluginMgr(mManager.get());
     ASSERT_EQ(0, mWindow->initialize());
     mDocs.reset(kBrowse);

@@ -241,7 +241,7 @@ TEST_F(ModulesTest, BundleInTheModulesFolderRunsFromItsButton) {
   manager.addPluginFolder(mFolder.path());
   apptest::ScopedAnswerer answerer({MavrelMessageBox::Ok});
   {
-    KLMainWindow window;
+    KLMainWindow window{KLAppContext()};
     window.setPluginMgr(&manager);
     ASSERT_EQ(0, window.initialize());
     window.show();

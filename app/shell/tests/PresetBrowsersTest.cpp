@@ -102,7 +102,7 @@ class shell_preset_browsers : public apptest::FreshSettingsTest {
 };
 
 TEST_F(shell_preset_browsers, TheTabsHoldTheBrowsersTheHostAnswers) {
-  KLMainWindow window;
+  KLMainWindow window{KLAppContext()};
   ASSERT_EQ(0, window.initialize());
   QWidget* presets = tabPage(window, QStringLiteral("PRESETS"));
   QWidget* filters = tabPage(window, QStringLiteral("FILTERS"));
@@ -126,7 +126,7 @@ TEST_F(shell_preset_browsers, TheTabsHoldTheBrowsersTheHostAnswers) {
 // A category and a preset saved into the running settings service appear in the browser
 // of their usage only; a filter's styles are found by the filter's category type.
 TEST_F(shell_preset_browsers, SavedPresetsAppearInTheBrowserOfTheirUsage) {
-  KLMainWindow window;
+  KLMainWindow window{KLAppContext()};
   ASSERT_EQ(0, window.initialize());
   ZRNDService* service = ZRNDService::sharedInstance();
   ASSERT_NE(nullptr, service);

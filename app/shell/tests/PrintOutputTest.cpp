@@ -689,7 +689,7 @@ TEST(PrintMainWindow, PrintActiveContentPrintsTheCurrentDocument) {
   const QString pdf = QDir::home().filePath(QStringLiteral("Print.pdf"));
   QFile::remove(pdf);
   {
-    auto window = std::make_unique<KLMainWindow>();
+    auto window = std::make_unique<KLMainWindow>(KLAppContext());
     ASSERT_EQ(0, window->initialize());
     KLDocMgr* docs = KLDocMgr::sharedInstance();
     KLOpenInfo request;

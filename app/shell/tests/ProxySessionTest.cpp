@@ -381,7 +381,7 @@ class ProxySession : public ::testing::Test {
     apptest::App();
     apptest::clearProductFiles();
     KLSettings::destroySharedInstance();
-    mWindow = std::make_unique<KLMainWindow>();
+    mWindow = std::make_unique<KLMainWindow>(KLAppContext());
     ASSERT_EQ(0, mWindow->initialize());
     ASSERT_NE(0, mWindow->serverPort());
     mWindow->setLaunchFinished(true);

@@ -447,7 +447,7 @@ class bridge_share : public ::testing::Test {
     KLSettings::destroySharedInstance();
     mService = new FakeShareService(QStringLiteral("Test Share"));
     ASSERT_TRUE(HBXShareManager::sharedInstance()->addCustomService(mService));
-    mWindow = std::make_unique<KLMainWindow>();
+    mWindow = std::make_unique<KLMainWindow>(KLAppContext());
     mWindow->setShareManager(HBXShareManager::sharedInstance());
     ASSERT_EQ(0, mWindow->initialize());
     mWindow->resize(1200, 800);

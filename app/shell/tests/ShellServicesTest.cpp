@@ -62,7 +62,7 @@ TEST_F(ShellServicesTest, UpdateCheckRunsOnlyWhenDue) {
     settings->setCheckForUpdatesOnLaunch(c.checkOnLaunch);
     settings->setNextUpdateCheckDateTime(now.addSecs(c.nextOffsetSecs));
     settings->writeUpdateSettings(QStringLiteral("1.2"), QStringLiteral("mod"), QStringLiteral("pub"));
-    KLToolbox toolbox;
+    KLToolbox toolbox{KLAppContext()};
     EXPECT_EQ(c.runs, toolbox.start(now));
     EXPECT_FALSE(toolbox.updateAvailable());
     // A check moves the next one a day on; the stored feed values survive either way.
@@ -80,7 +80,7 @@ TEST_F(ShellServicesTest, AnalyticsFollowTheSetting) {
     KLSettings::sharedInstance()->store()->setValue(QStringLiteral("AnalyticsEnabled"), stored);
     const bool expected = KLSettings::sharedInstance()->analyticsEnabled();
     ZRAnalytics::setEnabled(!expected);
-    KLToolbox toolbox;
+    KLToolbox toolbox{KLAppContext()};
     toolbox.start(QDateTime::currentDateTimeUtc());
     EXPECT_EQ(expected, toolbox.analyticsEnabled());
   }
@@ -115,7 +115,7 @@ TEST(ShutdownCmdTest, ThreadStepsThenMainThreadStepsWhileTheMainThreadTurns) {
 }
 
 TEST_F(ShellServicesTest, ShutdownStopsTheWindowsServer) {
-  KLMainWindow window;
+  KLMainWindow window{KLAppContext()};
   ASSERT_EQ(0, window.initialize());
   ASSERT_NE(0, window.serverPort());
   // The folders tree publishes through the controller while the window runs.
@@ -151,7 +151,7 @@ TEST_F(ShellServicesTest, TheWelcomeShowsOnceAtLaunchWhileWantedAndKeepsItsBox) 
   int firstClosed = 0;
   int secondClosed = 0;
   {
-    KLMainWindow window;
+    KLMainWindow window{KLAppContext()};
     window.host()->doShowWelcome(QStringLiteral("<i>Lumex</i>"), true, [&] { ++firstClosed; });
     ZRWelcomeWindow* page = window.welcomeWindow();
     ASSERT_NE(nullptr, page);
@@ -178,7 +178,7 @@ TEST_F(ShellServicesTest, TheWelcomeShowsOnceAtLaunchWhileWantedAndKeepsItsBox) 
   }
   {
     // The next launch: not wanted, so nothing shows and the module goes on at once.
-    KLMainWindow window;
+    KLMainWindow window{KLAppContext()};
     int closed = 0;
     window.host()->doShowWelcome(QStringLiteral("Lumex"), true, [&] { ++closed; });
     EXPECT_EQ(1, closed);
@@ -192,7 +192,7 @@ TEST_F(ShellServicesTest, TheWelcomeShowsOnceAtLaunchWhileWantedAndKeepsItsBox) 
   }
   for (const int answer : {0, 1}) {
     settings->setShowWelcome(true);
-    KLMainWindow window;
+    KLMainWindow window{KLAppContext()};
     apptest::ScopedAnswerer answers({answer});
     int closed = 0;
     window.host()->doShowWelcome(QStringLiteral("Lumex"), true, [&] { ++closed; });
@@ -225,7 +225,7 @@ TEST_F(ShellServicesTest, ModifierAtLaunchOffersToResetTheSettings) {
     SCOPED_TRACE(static_cast<int>(c.held));
     KLSettings::sharedInstance()->setRedEyeToolSize(33);
     apptest::ScopedAnswerer answerer({c.answer});
-    EXPECT_EQ(c.reset, KLApplication::clearSettingsIfAsked(c.held, nullptr));
+    EXPECT_EQ(c.reset, KLApplication::clearSettingsIfAsked(KLAppContext(), c.held, nullptr));
     ASSERT_EQ(c.asked ? 1u : 0u, answerer.requests.size());
     if (c.asked) {
       EXPECT_EQ(QStringLiteral("Delete the Corvane Lumex Settings File?"), answerer.requests[0].text);
@@ -245,7 +245,7 @@ TEST_F(PublishedServerTest, DiscoveryFindsTheWindowsServer) {
   // publishes under a name of its own and is looked up as peers look a product up.
   {
     KLMainWindow::setServiceName(QStringLiteral("Corvane Lumex test %1").arg(QCoreApplication::applicationPid()));
-    KLMainWindow window;
+    KLMainWindow window{KLAppContext()};
     ASSERT_EQ(0, window.initialize());
     EXPECT_TRUE(window.isServicePublished());
     __ZRNetService* browser = ZRNetServiceCreate();
@@ -298,7 +298,7 @@ TEST_F(ShellServicesTest, ACatalogueThatCannotBeConvertedEndsTheStartWithItsMess
     return 0;
   });
   {
-    KLMainWindow window;
+    KLMainWindow window{KLAppContext()};
     EXPECT_EQ(ZRExploreService::kDatabaseConversionErr, window.initialize());
     EXPECT_EQ(nullptr, ZRExploreService::sharedInstance());
   }

@@ -182,7 +182,7 @@ TEST_F(test_endpoint_Run, ScriptsReachTheRunningBrowseModulesObjects) {
   KLSettings::destroySharedInstance();
   // The first start's questions (the folder to browse) take what they offer.
   apptest::ScopedAnswerer answerer({0});
-  auto window = std::make_unique<KLMainWindow>();
+  auto window = std::make_unique<KLMainWindow>(KLAppContext());
   ASSERT_EQ(0, window->initialize());
   KLPluginMgr::sharedInstance()->switchToDefaultPlugin();
   ASSERT_TRUE(apptest::waitUntil([] { return KLPluginMgr::sharedInstance()->pendingEventCount() == 0; }));

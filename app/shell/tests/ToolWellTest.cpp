@@ -244,7 +244,7 @@ TEST_F(ToolWell, TargetedLayersFollowTheModuleAndItsRecord) {
 
 TEST_F(ToolWell, GroupsInTheMainWindowShowTheChosenToolsOptionBar) {
   apptest::clearProductFiles();
-  KLMainWindow window;
+  KLMainWindow window{KLAppContext()};
   ASSERT_EQ(0, window.initialize());
   MavrelVToolbar* bar = window.toolBar();
   ASSERT_NE(nullptr, bar);
