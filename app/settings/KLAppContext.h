@@ -30,6 +30,8 @@ class KLSettings;
 class MavrelProgressMgr;
 class QWidget;
 class YSCtrlr;
+class YSDeleteMgr;
+class YSNetwork;
 class ZRBookmarkManager;
 class ZRConfig;
 class ZRCoreFilterMgr;
@@ -84,4 +86,8 @@ class KLAppContext {
   KLAppWindow* window() const;
   QWidget* dialogParent() const;
   HBXHost* windowHost() const;
+  // The publish services' queue of remote files to delete later.
+  YSDeleteMgr& publishDeletes() const;
+  // The publish services' watch of the network's reachability.
+  YSNetwork& network() const;
 };

@@ -15,6 +15,8 @@
 #include "KLPluginMgr.h"
 #include "KLSettings.h"
 #include "YSCtrlr.h"
+#include "YSDeleteMgr.h"
+#include "YSNetwork.h"
 
 #include <ZRQtBase/ZRBookmarkManager.h>
 #include <ZRQtBase/ZRConfig.h>
@@ -47,3 +49,5 @@ ZRNDService* KLAppContext::photoSettings() const { return ZRNDService::sharedIns
 KLAppWindow* KLAppContext::window() const { return KLAppWindow::installed(); }
 QWidget* KLAppContext::dialogParent() const { return KLAppWindow::dialogParent(); }
 HBXHost* KLAppContext::windowHost() const { return KLAppWindow::installedHost(); }
+YSDeleteMgr& KLAppContext::publishDeletes() const { return *YSDeleteMgr::sharedInstance(); }
+YSNetwork& KLAppContext::network() const { return *YSNetwork::sharedInstance(); }
