@@ -410,7 +410,7 @@ void FTCtrlr::createPanels() {
 
 void FTCtrlr::insertPaneForBundleAtIndex(ZRCoreStackBundle* bundle, int index) {
   if (!bundle) return;
-  auto* pane = new FTPane();
+  auto* pane = new FTPane(mContext);
   ZRCoreStackPaneParams params;
   params.bundle = bundle;
   params.stackCtrlr = mStackCtrlr;

@@ -12,6 +12,7 @@
 // Main thread.
 #pragma once
 
+#include "KLAppContext.h"
 #include "ZRCoreStackPane.h"
 
 #include <ZRWidgets/MavrelCheckBox.h>
@@ -34,7 +35,8 @@ class FTPane : public ZRCoreStackPane {
   Q_OBJECT
 
  public:
-  explicit FTPane(QWidget* parent = nullptr);
+  // `context` answers the filter table the pane is titled from.
+  explicit FTPane(const KLAppContext& context, QWidget* parent = nullptr);
   ~FTPane() override;
 
   // The base pane's set-up, the title from the bundle, then the generated controls. The base
@@ -73,6 +75,7 @@ class FTPane : public ZRCoreStackPane {
   void checkboxTool2_StateChanged(int state);
 
  private:
+  const KLAppContext mContext;
   QFormLayout* mForm;
   QPointer<MavrelCheckBox> mTool1;
   QPointer<MavrelCheckBox> mTool2;

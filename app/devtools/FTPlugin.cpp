@@ -16,10 +16,10 @@
 
 #include <memory>
 
-bool FTPlugin::developerSwitchOn() { return KLSettings::sharedInstance()->mShowDebug != 0; }
+bool FTPlugin::developerSwitchOn(const KLAppContext& context) { return context.settings().mShowDebug != 0; }
 
 bool FTPlugin::registerDeveloperModule(KLPluginMgr* manager) {
-  if (!manager || !developerSwitchOn()) return false;
+  if (!manager || !developerSwitchOn(manager->context())) return false;
   const QString id = ZRQtStringUtils::createQStringFromCFStringRef(kZRHBXPluginIDFilterTest);
   if (manager->pluginForID(id)) return false;
   return manager->addBuiltInPlugin(std::make_unique<FTPlugin>(manager->context())) == 0;

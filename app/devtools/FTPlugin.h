@@ -26,7 +26,7 @@ class FTPlugin : public HBXPluginBase {
   // Hands a new module to the manager's built-in modules when the developer switch is on
   // and the manager does not hold one yet: whether it was added.
   static bool registerDeveloperModule(KLPluginMgr* manager);
-  static bool developerSwitchOn();
+  static bool developerSwitchOn(const KLAppContext& context);
 
   // `context` is the module manager's; the module hands it to its controller.
   explicit FTPlugin(const KLAppContext& context);

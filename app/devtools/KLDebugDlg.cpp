@@ -98,9 +98,9 @@ void logDumpResult(const char* what, int32_t code) {
 
 }  // namespace
 
-KLDebugDlgEnvironment KLDebugDlgEnvironment::standard() {
+KLDebugDlgEnvironment KLDebugDlgEnvironment::standard(const KLAppContext& context) {
   KLDebugDlgEnvironment environment;
-  environment.settings = KLSettings::sharedInstance();
+  environment.settings = &context.settings();
   environment.chooseFolder = [](const QString& title) {
     return QFileDialog::getExistingDirectory(nullptr, title, QString(),
                                              QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
@@ -124,8 +124,8 @@ KLDebugDlgEnvironment KLDebugDlgEnvironment::standard() {
   };
   // The current document's preview, when it shows in the old previewer (the core view of
   // the editing module has no preview view of the imaging library to dump).
-  environment.currentPreviewView = []() -> __ZRPreviewView* {
-    KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  environment.currentPreviewView = [context]() -> __ZRPreviewView* {
+    KLDoc* doc = context.docMgr().current();
     if (doc == nullptr || doc->previewType() != kHBXPreviewerOld) return nullptr;
     MavrelPreviewWidget* preview = doc->previewWidget();
     return preview != nullptr ? preview->imagingViewRef() : nullptr;
@@ -133,7 +133,8 @@ KLDebugDlgEnvironment KLDebugDlgEnvironment::standard() {
   return environment;
 }
 
-KLDebugDlg::KLDebugDlg(QWidget* parent) : KLDebugDlg(parent, KLDebugDlgEnvironment::standard()) {}
+KLDebugDlg::KLDebugDlg(const KLAppContext& context, QWidget* parent)
+    : KLDebugDlg(parent, KLDebugDlgEnvironment::standard(context)) {}
 
 KLDebugDlg::KLDebugDlg(QWidget* parent, const KLDebugDlgEnvironment& environment)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),

@@ -6,6 +6,8 @@
 // BrowseDebug is on. Main thread.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <CoreFoundation/CFDictionary.h>
 
 #include <QByteArray>
@@ -38,7 +40,7 @@ struct KLDebugDlgEnvironment {
   // The current document's preview view (lent), or null.
   std::function<__ZRPreviewView*()> currentPreviewView;
 
-  static KLDebugDlgEnvironment standard();
+  static KLDebugDlgEnvironment standard(const KLAppContext& context);
 };
 
 class KLDebugDlg : public QDialog {
@@ -49,7 +51,7 @@ class KLDebugDlg : public QDialog {
   static constexpr qint64 kMaxPresetBytes = 16 * 1024 * 1024;
   static constexpr int kMaxMipLevel = 19;
 
-  explicit KLDebugDlg(QWidget* parent = nullptr);
+  explicit KLDebugDlg(const KLAppContext& context, QWidget* parent = nullptr);
   KLDebugDlg(QWidget* parent, const KLDebugDlgEnvironment& environment);
 
   // The preset repair: the number of preset files that could not be repaired (each logged).

@@ -31,8 +31,8 @@ int32_t PCPersonalityToolController::deactivate() {
   return kZRNoErr;
 }
 
-DPToolController::DPToolController()
-    : PCPersonalityToolController({{&PCToolController::cropTools, QT_TRANSLATE_NOOP("DPToolController", "CROP")},
+DPToolController::DPToolController(const KLAppContext& context)
+    : PCPersonalityToolController(context, {{&PCToolController::cropTools, QT_TRANSLATE_NOOP("DPToolController", "CROP")},
                                    {&PCToolController::localAdjustmentTools,
                                     QT_TRANSLATE_NOOP("DPToolController", "LOCAL")},
                                    {&PCToolController::fixTools, QT_TRANSLATE_NOOP("DPToolController", "FIX")},
@@ -53,9 +53,9 @@ void DPToolController::logToolAnalytics(int tool) {
   if (HBXHost* h = host()) h->trackFeature(key);
 }
 
-KEToolController::KEToolController()
+KEToolController::KEToolController(const KLAppContext& context)
     : PCPersonalityToolController(
-          {{&PCToolController::cropTools, QT_TRANSLATE_NOOP("KEToolController", "CROP")},
+          context, {{&PCToolController::cropTools, QT_TRANSLATE_NOOP("KEToolController", "CROP")},
            {&PCToolController::localAdjustmentTools, QT_TRANSLATE_NOOP("KEToolController", "LOCAL")},
            {&PCToolController::maskTools, QT_TRANSLATE_NOOP("KEToolController", "MASK")},
            {&PCToolController::refineMaskTools, QT_TRANSLATE_NOOP("KEToolController", "REFINE\nMASK")},

@@ -25,7 +25,8 @@ class PCPersonalityToolController : public PCToolController {
     ToolGroup* (PCToolController::*group)() const;
     const char* label;
   };
-  explicit PCPersonalityToolController(QVector<Column> columns) : mColumns(std::move(columns)) {}
+  PCPersonalityToolController(const KLAppContext& context, QVector<Column> columns)
+      : PCToolController(context), mColumns(std::move(columns)) {}
   ~PCPersonalityToolController() override = default;
   // The label of a group, translated in the controller's own context.
   virtual QString labelText(const char* label) const = 0;
@@ -39,7 +40,7 @@ class DPToolController : public PCPersonalityToolController {
   Q_OBJECT
 
  public:
-  DPToolController();
+  explicit DPToolController(const KLAppContext& context);
   void logToolAnalytics(int tool) override;
 
  protected:
@@ -51,7 +52,7 @@ class KEToolController : public PCPersonalityToolController {
   Q_OBJECT
 
  public:
-  KEToolController();
+  explicit KEToolController(const KLAppContext& context);
   void logToolAnalytics(int tool) override { (void)tool; }
 
  protected:

@@ -40,9 +40,11 @@ QString childPath(const ZRQtPath& folder, const QString& name) { return folder.t
 
 }  // namespace
 
-KLUndoCmdExportPresetCategory::KLUndoCmdExportPresetCategory(QWidget* parent, const std::string& categoryUUID,
+KLUndoCmdExportPresetCategory::KLUndoCmdExportPresetCategory(const KLAppContext& context, QWidget* parent,
+                                                             const std::string& categoryUUID,
                                                              const ZRQtPath& destination)
     : ZRQtJob(nullptr),
+      mContext(context),
       mParent(parent),
       mCategoryUUID(categoryUUID),
       mDestination(destination.text(), true),
@@ -60,7 +62,7 @@ int32_t KLUndoCmdExportPresetCategory::fail(int32_t code, const QString& message
 }
 
 void KLUndoCmdExportPresetCategory::redo() {
-  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  MavrelProgressMgr* progress = &mContext.progress();
   progress->setTitle(text());
   progress->beginProgress(mParent, nullptr, kMavrelProgressTypeStages);
   progress->setCancelEnabled(true);
@@ -80,7 +82,7 @@ void KLUndoCmdExportPresetCategory::redo() {
 
 void KLUndoCmdExportPresetCategory::run() {
   exportPresetCategory(mCategoryUUID, mDestination);
-  MavrelProgressMgr::sharedInstance()->endProgress();
+  mContext.progress().endProgress();
 }
 
 int32_t KLUndoCmdExportPresetCategory::makeFolder(const QString& path) {
@@ -118,7 +120,7 @@ int32_t KLUndoCmdExportPresetCategory::exportPresetCategory(const std::string& u
     QDir(destination.text()).removeRecursively();
     return mResult;
   }
-  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  MavrelProgressMgr* progress = &mContext.progress();
   progress->beginStage(1, QString(), ids.size());
   for (int i = 0; i < ids.size(); ++i) {
     if (progress->canceled()) {

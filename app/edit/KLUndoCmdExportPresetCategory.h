@@ -22,6 +22,8 @@
 // thread waits in the progress loop, then for the run.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <ZRQtBase/ZRQtPath.h>
 
 #include <QString>
@@ -40,7 +42,9 @@ class QWidget;
 
 class KLUndoCmdExportPresetCategory : public ZRQtJob, public QUndoCommand {
  public:
-  KLUndoCmdExportPresetCategory(QWidget* parent, const std::string& categoryUUID, const ZRQtPath& destination);
+  // `context` answers the progress window the export shows.
+  KLUndoCmdExportPresetCategory(const KLAppContext& context, QWidget* parent, const std::string& categoryUUID,
+                                const ZRQtPath& destination);
   ~KLUndoCmdExportPresetCategory() override;
 
   void redo() override;
@@ -67,6 +71,7 @@ class KLUndoCmdExportPresetCategory : public ZRQtJob, public QUndoCommand {
   int32_t fail(int32_t code, const QString& message = QString());
   int32_t makeFolder(const QString& path);
 
+  const KLAppContext mContext;
   QWidget* mParent;         // not owned
   int32_t mResult = 0;      // the last failure recorded
   QString mMessage;         // the text of the last failure that has one

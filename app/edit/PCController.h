@@ -97,6 +97,8 @@ class PCController : public QObject,
   // `context` is the editing module's; the controller reads the settings and the catalogue
   // through it.
   PCController(const KLAppContext& context, HBXUndoStack& undoStack);
+  // The context it was handed, for the parts and panes it makes.
+  const KLAppContext& context() const override { return mContext; }
 
   // ---- What the personality supplies --------------------------------------------------
   virtual QString displayName() const = 0;

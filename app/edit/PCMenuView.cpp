@@ -270,7 +270,7 @@ int32_t PCMenuView::buildHelpMenu() {
     return action;
   };
   // The product the module runs in names the entries, as in every module's Help menu.
-  const QString name = KLHostConfig::sharedInstance()->productName();
+  const QString name = mController ? mController->context().hostConfig().productName() : QString();
   item(kActionOnlineHelp, tr("%1 Online Help...").arg(name), &PCController::onBrowseOnlineHelp);
   item(kActionVideoTutorials, tr("Video Tutorials"), &PCController::onVideoTutorials);
   if (PCPlugin* module = mController ? mController->plugin() : nullptr) {
@@ -387,7 +387,7 @@ void PCMenuView::offerFilmstripView() {
   QAction* item = action(kActionFilmstripView);
   if (item == nullptr) return;
   // Hidden and disabled, its F key does nothing either.
-  const bool allowed = KLPluginMgr::sharedInstance()->filmstripViewAllowed();
+  const bool allowed = mController && mController->context().pluginMgr().filmstripViewAllowed();
   item->setVisible(allowed);
   item->setEnabled(allowed);
 }

@@ -37,8 +37,8 @@ PCController* PCNDMenuContext::controller() const { return mMenuController ? mMe
 
 QList<QString> PCNDMenuContext::photos() {
   QList<QString> ids;
-  ZRExploreService* catalogue = ZRExploreService::sharedInstance();
   PCController* pc = controller();
+  ZRExploreService* catalogue = pc ? pc->context().explore() : nullptr;
   HBXHost* host = pc ? pc->host() : nullptr;
   HBXFilmstrip* filmstrip = host ? host->filmstrip() : nullptr;
   if (!catalogue || !filmstrip) {
@@ -59,8 +59,8 @@ QList<QString> PCNDMenuContext::photos() {
 }
 
 QString PCNDMenuContext::mostSelectedPhoto() {
-  ZRExploreService* catalogue = ZRExploreService::sharedInstance();
   PCController* pc = controller();
+  ZRExploreService* catalogue = pc ? pc->context().explore() : nullptr;
   HBXHost* host = pc ? pc->host() : nullptr;
   HBXFilmstrip* filmstrip = host ? host->filmstrip() : nullptr;
   if (!catalogue || !filmstrip) {

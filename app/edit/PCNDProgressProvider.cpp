@@ -5,8 +5,11 @@
 #include <HBX/HBXHost.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 
+PCNDProgressProvider::PCNDProgressProvider(PCController* controller)
+    : mController(controller), mContext(controller->context()) {}
+
 __ZRProgress* PCNDProgressProvider::makeProgress(const QString& title, bool cancelEnabled) {
-  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  MavrelProgressMgr* progress = &mContext.progress();
   HBXHost* host = mController ? mController->host() : nullptr;
   if (progress->beginProgress(host ? host->hostWindow() : nullptr) != 0) return nullptr;
   progress->setTitle(title);
@@ -14,6 +17,6 @@ __ZRProgress* PCNDProgressProvider::makeProgress(const QString& title, bool canc
   return progress->progress();
 }
 
-void PCNDProgressProvider::runProgress() { MavrelProgressMgr::sharedInstance()->runProgress(); }
+void PCNDProgressProvider::runProgress() { mContext.progress().runProgress(); }
 
-void PCNDProgressProvider::endProgress() { MavrelProgressMgr::sharedInstance()->endProgress(); }
+void PCNDProgressProvider::endProgress() { mContext.progress().endProgress(); }

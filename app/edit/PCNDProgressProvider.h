@@ -4,14 +4,17 @@
 // its own thread through the manager).
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <ZRQtNd/IZRNDProgressProvider.h>
 
 class PCController;
 
 class PCNDProgressProvider : public IZRNDProgressProvider {
  public:
-  // `controller` is borrowed and outlives the provider's use.
-  explicit PCNDProgressProvider(PCController* controller) : mController(controller) {}
+  // `controller` is borrowed and outlives the provider's use; the progress window is the
+  // one its context answers.
+  explicit PCNDProgressProvider(PCController* controller);
 
   // Titles and begins the shared manager's progress: its record (lent), or null when
   // another progress runs.
@@ -26,4 +29,5 @@ class PCNDProgressProvider : public IZRNDProgressProvider {
 
  private:
   PCController* mController;
+  const KLAppContext mContext;
 };

@@ -90,11 +90,11 @@ PCPersonality* PCPlugin::createPersonality(const QString& id) {
   if (personality->isDevelop()) {
     controller = new DPController(mContext, mUndoStack);
     view = new DPView(mRegistry, mOverallSettingsPane);
-    tools = new DPToolController();
+    tools = new DPToolController(mContext);
   } else if (personality->isEffects()) {
     controller = new KEController(mContext, mUndoStack);
     view = new KEView(mRegistry, mOverallSettingsPane);
-    tools = new KEToolController();
+    tools = new KEToolController(mContext);
   } else {
     return personality;
   }
@@ -178,7 +178,7 @@ int32_t PCPlugin::startup(HBXHost* host, HBXSettings* settings) {
   delete progress;
   mLocalAddPanes = host->localAdjustmentsAddPanes();
   // The browse module's rotations turn photos with their settings through this module.
-  PCRotateCommand::setMaker([] { return new PCUndoCmdRotate(); });
+  PCRotateCommand::setMaker([context = mContext] { return new PCUndoCmdRotate(context); });
   connect(&mContext.assetMgr(), &KLAssetMgr::assetsChanged, this, &PCPlugin::assetsChangedSlot,
           Qt::UniqueConnection);
   return kZRNoErr;

@@ -39,10 +39,6 @@ void PCStackTester::setTestImage(__ZRImage* image) {
   mTestImage = image;
 }
 
-void PCStackTester::test() {
-  if (ZRConfig* config = ZRConfig::sharedInstance()) test(*config);
-}
-
 void PCStackTester::test(const ZRConfig& config) {
   bool on = false;
   if (config.valueBool(QStringLiteral("core_stack"), QStringLiteral("preset_leak_test"), on) != kZRNoErr) return;

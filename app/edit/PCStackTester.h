@@ -25,9 +25,7 @@ class PCStackTester {
   PCStackTester(const PCStackTester&) = delete;
   PCStackTester& operator=(const PCStackTester&) = delete;
 
-  // Reads the switch of the process's configuration (or of `config`) and runs the test
-  // when it is on.
-  void test();
+  // Reads the switch of `config` and runs the test when it is on.
   void test(const ZRConfig& config);
   void testLeaks();
   // One preset record rendered onto the test picture: 0 or the failing step's code.

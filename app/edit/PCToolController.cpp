@@ -105,7 +105,7 @@ bool ownCursor(int tool) {
 
 }  // namespace
 
-PCToolController::PCToolController() = default;
+PCToolController::PCToolController(const KLAppContext& context) : mContext(context) {}
 
 PCToolController::~PCToolController() {
   stopFiltering();

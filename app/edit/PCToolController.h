@@ -24,6 +24,7 @@
 #pragma once
 
 #include "IPaneToolSessions.h"
+#include "KLAppContext.h"
 
 #include <HBX/HBXTypes.h>
 
@@ -121,7 +122,9 @@ class PCToolController : public QObject, public CBaseCore, public IPaneToolSessi
   // when the preview runs on limited (Intel) graphics and that limit is not above 500.
   static int retouchBrushSizeMax(bool intelVideo, int intelLimit);
 
-  PCToolController();
+  // `context` is the editing module's; the brushes' pressure choices and the crop's
+  // availability are read through it.
+  explicit PCToolController(const KLAppContext& context);
 
   // The tool manager's id of a tool ('PTun' for none and the unused numbers).
   static HBXPreviewerToolName toolIDForTool(int tool);
@@ -346,6 +349,7 @@ class PCToolController : public QObject, public CBaseCore, public IPaneToolSessi
   PCRefineBrushOptionsBar* mRefineBrushBar = nullptr;    // one reference
   MavrelToolOptionsBar* mCropBar = nullptr;              // the crop tool's own, lent
 
+  const KLAppContext mContext;
   PCController* mController = nullptr;  // one reference
   PCView* mView = nullptr;
   PCEmitter* mEmitter = nullptr;

@@ -44,7 +44,7 @@
 #include <QEvent>
 
 bool PCToolController::cropAvailable() const {
-  KLPluginMgr* modules = KLPluginMgr::sharedInstance();
+  KLPluginMgr* modules = &mContext.pluginMgr();
   return !modules->currentPlugin() || modules->isCropAvailable();
 }
 
@@ -91,7 +91,7 @@ int32_t PCToolController::setupMaskBrush(HBXToolManager* tools) {
   setToolBrushFeatherSize(kToolMaskingBrush, feather);
   setToolBrushOpacity(kToolMaskingBrush, opacity);
   setToolBrushMode(kToolMaskingBrush, kZRBrushModePaintOut);
-  KLSettings* settings = KLSettings::sharedInstance();
+  KLSettings* settings = &mContext.settings();
   setToolWacomPressureBrushSize(kToolMaskingBrush, settings->pressureControlsBrushSize());
   setToolWacomPressureBrushOpacity(kToolMaskingBrush, settings->pressureControlsOpacity());
   if (mController) mMaskBrush->SetUndoStack(&mController->undoStack());
@@ -116,7 +116,7 @@ void PCToolController::setupAdjustmentBrush() {
   setToolBrushFeatherSize(kToolAdjustmentBrush, feather);
   setToolBrushOpacity(kToolAdjustmentBrush, opacity);
   setToolBrushMode(kToolAdjustmentBrush, kZRBrushModePaintIn);
-  KLSettings* settings = KLSettings::sharedInstance();
+  KLSettings* settings = &mContext.settings();
   setToolWacomPressureBrushSize(kToolAdjustmentBrush, settings->pressureControlsBrushSize());
   setToolWacomPressureBrushOpacity(kToolAdjustmentBrush, settings->pressureControlsOpacity());
 }

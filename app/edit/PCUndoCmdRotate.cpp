@@ -44,7 +44,7 @@ int32_t opposite(int32_t direction) {
 
 }  // namespace
 
-PCUndoCmdRotate::PCUndoCmdRotate() { setText(tr("Rotate Photo")); }
+PCUndoCmdRotate::PCUndoCmdRotate(const KLAppContext& context) : mContext(context) { setText(tr("Rotate Photo")); }
 
 PCUndoCmdRotate::~PCUndoCmdRotate() {
   wait();
@@ -117,7 +117,7 @@ int32_t PCUndoCmdRotate::execute() {
       connect(this, &PCUndoCmdRotate::updateView, this, &PCUndoCmdRotate::onUpdateView, Qt::BlockingQueuedConnection);
   const QMetaObject::Connection keyDoc =
       connect(this, &PCUndoCmdRotate::setKeyDoc, this, &PCUndoCmdRotate::onSetKeyDoc, Qt::BlockingQueuedConnection);
-  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  MavrelProgressMgr* progress = &mContext.progress();
   const int delay = progress->delay();
   const bool began = progress->beginProgress(QApplication::activeWindow()) == kZRNoErr;
   if (began) {
@@ -162,7 +162,7 @@ int32_t PCUndoCmdRotate::loadKeyDoc() {
 void PCUndoCmdRotate::run() {
   mResult = doPersistedPhotos();
   if (mResult == kZRNoErr && mCompletion) mCompletion();
-  MavrelProgressMgr::sharedInstance()->endProgress();
+  mContext.progress().endProgress();
 }
 
 int32_t PCUndoCmdRotate::doPersistedPhotos() {

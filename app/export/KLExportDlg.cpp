@@ -258,8 +258,8 @@ void KLExportDlg::buildForm() {
 
 void KLExportDlg::addOptionPanes() {
   if (mDestination) return;
-  mResize = new KLExportResize(this);
-  mWatermark = new KLExportWatermark(this);
+  mResize = new KLExportResize(mContext, this);
+  mWatermark = new KLExportWatermark(mContext, this);
   mStepFrames[ExportPanePhotoSize] = mResize->getPhotoSizePane();
   createEnhancePane();
   createEffectsPane();
@@ -268,7 +268,7 @@ void KLExportDlg::addOptionPanes() {
   mStepFrames[ExportPaneSharpening] = mResize->getSharpeningPane();
   mStepFrames[ExportPaneTiling] = mResize->getTilingPane();
   mStepFrames[ExportPaneGalleryWrap] = mResize->getGalleryWrapPane();
-  mDestination = new KLExportDestination(this);
+  mDestination = new KLExportDestination(mContext, this);
   const struct {
     MavrelPane* (KLExportDestination::*make)();
     int id;
@@ -285,7 +285,7 @@ void KLExportDlg::addOptionPanes() {
 void KLExportDlg::createEnhancePane() {
   if (mDevelopFrame) return;
   mDevelopFrame = new MavrelPane();
-  mEnhancePane = new KLExportEnhancePane(mDevelopFrame, this);
+  mEnhancePane = new KLExportEnhancePane(mContext, mDevelopFrame, this);
   mDevelopFrame->setControlsWidget(mEnhancePane);
   mDevelopFrame->setID(ExportPaneDevelop);
 }
@@ -293,7 +293,7 @@ void KLExportDlg::createEnhancePane() {
 void KLExportDlg::createEffectsPane() {
   if (mEffectsFrame) return;
   mEffectsFrame = new MavrelPane();
-  mEffectsPane = new KLExportEffectsPane(mEffectsFrame, this);
+  mEffectsPane = new KLExportEffectsPane(mContext, mEffectsFrame, this);
   mEffectsFrame->setControlsWidget(mEffectsPane);
   mEffectsFrame->setID(ExportPaneEffects);
 }

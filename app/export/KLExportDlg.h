@@ -152,10 +152,13 @@ class KLExportDlg : public QDialog, public IPreviewSvcListener {
   void previewError(const ZRPreviewSvcInfo& info) override;
   // +1 in `image`: the picture of a module's composite, a document's, a file's render or
   // its embedded preview, with the photo's size and resolution; a grey placeholder when
-  // there is none. Three-plane pictures come back with a transparent fourth plane.
-  static int32_t createImageFromFile(const ZRQtPath& path, HBXPluginInterface* module, KLDoc* doc, bool useFilePreview,
-                                     int maxWidth, int maxHeight, float gray, QSize& size, double& resolution,
-                                     __ZRImage*& image, __ZRProgress* progress, bool render);
+  // there is none. Three-plane pictures come back with a transparent fourth plane. A
+  // module's composite is taken with the window and the current document of `context`
+  // switched to the single plain view.
+  static int32_t createImageFromFile(const KLAppContext& context, const ZRQtPath& path, HBXPluginInterface* module,
+                                     KLDoc* doc, bool useFilePreview, int maxWidth, int maxHeight, float gray,
+                                     QSize& size, double& resolution, __ZRImage*& image, __ZRProgress* progress,
+                                     bool render);
   // +1: an 8-bit four-plane picture of one grey, opaque; sides below 1 become 1.
   static int32_t createSolidFillImage(int width, int height, float gray, __ZRImage*& image);
   int32_t setPreviewImage(__ZRImage* image, ZRSize size, const ZRQtPath& path, bool isPhoto);

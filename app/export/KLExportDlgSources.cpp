@@ -4,7 +4,6 @@
 #include "KLExportResize.h"
 #include "KLExportWatermark.h"
 
-#include "KLAppWindow.h"
 #include "KLBatchEntry.h"
 #include "KLBatchFileLoader.h"
 #include "KLBatchJob.h"
@@ -185,7 +184,7 @@ int32_t KLExportDlg::loadSourceFolderImage(const ZRQtPath& path, __ZRProgress* p
   QSize size(-1, -1);
   double resolution = mResolution;
   __ZRImage* image = nullptr;
-  result = createImageFromFile(path, path.isEmpty() ? mSourceModule : nullptr, mSourceDoc, true, 0, 0, 0.0f, size,
+  result = createImageFromFile(mContext, path, path.isEmpty() ? mSourceModule : nullptr, mSourceDoc, true, 0, 0, 0.0f, size,
                                resolution, image, progress, false);
   if (result == 0 && image) {
     mResolution = resolution;
@@ -279,17 +278,18 @@ void KLExportDlg::onPreviewLoaded(const KLExportPreviewDelivery& delivery) {
   mPendingPreviewPath.clear();
 }
 
-int32_t KLExportDlg::createImageFromFile(const ZRQtPath& path, HBXPluginInterface* module, KLDoc* doc,
-                                         bool useFilePreview, int maxWidth, int maxHeight, float gray, QSize& size,
-                                         double& resolution, __ZRImage*& image, __ZRProgress* progress, bool render) {
+int32_t KLExportDlg::createImageFromFile(const KLAppContext& context, const ZRQtPath& path, HBXPluginInterface* module,
+                                         KLDoc* doc, bool useFilePreview, int maxWidth, int maxHeight, float gray,
+                                         QSize& size, double& resolution, __ZRImage*& image, __ZRProgress* progress,
+                                         bool render) {
   image = nullptr;
   ZRHeld<__ZRImage, ZRImageRelease> picture;
   // The profile the picture's values are in (null: sRGB).
   ZRHeld<__ZRColorProfile, ZRColorProfileRelease> sourceProfile;
   int32_t result = 0;
   if (module) {
-    HBXHost* window = KLAppWindow::installedHost();
-    KLDoc* current = KLDocMgr::sharedInstance()->current();
+    HBXHost* window = context.windowHost();
+    KLDoc* current = context.docMgr().current();
     const ZRPreviewDisplayMode displayMode = window ? window->displayMode() : 0;
     const ZRPreviewContentMode maskMode = current ? current->maskMode(kZRPreviewFacetSingle) : 0;
     if (window) window->setDisplayMode(kZRPreviewDisplaySingle, true);

@@ -235,7 +235,7 @@ bool KLExportGalleryWrapPane::initGalleryWrap(bool force) {
   __ZRImage* composite = nullptr;
   __ZRImage* thumbnail = nullptr;
   if (mResize->dialog()) {
-    int32_t result = KLExportResize::createProxyDoc(mSourceImage, 300.0, 1, doc);
+    int32_t result = mResize->createProxyDoc(mSourceImage, 300.0, 1, doc);
     if (result == 0 && !doc) result = kZRAllocationErr;
     if (result == 0) result = mResize->getResizeImage(doc, modulePreset);
     if (result == 0) {

@@ -2,6 +2,7 @@
 
 #include "BRFolderChooser.h"
 #include "KLBatchJob.h"
+#include "KLExportDestination.h"
 #include "KLHostConfig.h"
 #include "KLSettings.h"
 #include "KLUtils.h"
@@ -133,7 +134,7 @@ bool KLExportLocationPane::initialize(KLBatchJob* job) {
     setPath(mCurrentFolderPath);
   }
   mExistingFileComboBox->setCurrentIndexAndBlockSignals(job->existingFiles);
-  mAfterExportComboBox->setCurrentIndexAndBlockSignals(KLSettings::sharedInstance()->mBatchShowFilesWhenDone ? 1 : 0);
+  mAfterExportComboBox->setCurrentIndexAndBlockSignals(mDestination->context().settings().mBatchShowFilesWhenDone ? 1 : 0);
   updateSummaryLabel();
   return true;
 }
@@ -196,7 +197,7 @@ void KLExportLocationPane::onChooseClicked() {
     const QString chosen = mChooser(dialog(), tr("Choose the destination directory"));
     if (chosen.isEmpty()) return;
     const ZRQtPath path(chosen, true);
-    ZRBookmarkManager::sharedInstance()->addEntitledPath(path);
+    mDestination->context().bookmarks().addEntitledPath(path);
     bool writeable = false;
     path.isWriteable(writeable);
     if (writeable) {
@@ -204,7 +205,7 @@ void KLExportLocationPane::onChooseClicked() {
       return;
     }
     QWidget* parent = dialog() ? dialog()->parentWidget() : nullptr;
-    MavrelMessageBox::warning(parent, KLHostConfig::sharedInstance()->productName(),
+    MavrelMessageBox::warning(parent, mDestination->context().hostConfig().productName(),
                               tr("You do not have write permissions for the chosen directory.  Please choose another."));
   }
 }

@@ -8,7 +8,7 @@
 #include <ZRCore/ZRProduct.h>
 #include <ZRQtBase/ZRQtStringUtils.h>
 
-KLExportPaneStepBase::KLExportPaneStepBase() = default;
+KLExportPaneStepBase::KLExportPaneStepBase(const KLAppContext& context) : mContext(context) {}
 
 KLExportPaneStepBase::~KLExportPaneStepBase() {
   if (mApplyInterface) mApplyInterface->Release();

@@ -7,6 +7,8 @@
 // Main thread.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <ZRCore/BaseProduct.h>
 #include <ZRCore/ZRPresetManager.h>
 
@@ -21,7 +23,8 @@ class KLBatchStep;
 
 class KLExportPaneStepBase {
  public:
-  KLExportPaneStepBase();
+  // `context` is the Export dialog's; the step and the panes it makes ask it.
+  explicit KLExportPaneStepBase(const KLAppContext& context);
   virtual ~KLExportPaneStepBase();
   KLExportPaneStepBase(const KLExportPaneStepBase&) = delete;
   KLExportPaneStepBase& operator=(const KLExportPaneStepBase&) = delete;
@@ -41,6 +44,7 @@ class KLExportPaneStepBase {
 
   HBXApplyInterface* applyInterface() const { return mApplyInterface; }
   const QString& pluginID() const { return mPluginID; }
+  const KLAppContext& context() const { return mContext; }
   HBXPreset* stepPreset() const { return mStepPreset; }
   __ZRProduct* product() const { return mProduct; }
   const QString& productName() const { return mProductName; }
@@ -48,6 +52,7 @@ class KLExportPaneStepBase {
   ZRPresetManager& presetManager(int kind) { return mPresetManagers[kind]; }
 
  private:
+  const KLAppContext mContext;
   HBXApplyInterface* mApplyInterface = nullptr;  // retained
   QString mPluginID;
   HBXPreset* mStepPreset = nullptr;  // lent by the step it came from

@@ -234,7 +234,7 @@ void KLExportPhotoSizePane::init() {
   // The crop preset current across the application (the crop tool's last choice, kept in
   // the settings) is the store's current one here too, whether or not a crop tool ran.
   if (mCropPresets) {
-    const KLSettings* settings = KLSettings::sharedInstance();
+    const KLSettings* settings = &mResizeStep->context().settings();
     mCropPresets->SetCurrentPreset(settings->cropCurrentPresetCategory(), settings->cropCurrentPresetName(),
                                    settings->cropCurrenPresetDimUnits(),
                                    static_cast<float>(settings->cropCurrentPresetWidth()),
@@ -544,7 +544,7 @@ bool KLExportPhotoSizePane::getPhotoSize(QSize& fullSize) {
       int32_t result = createPhotoSizeDoc(doc);
       // Without a document there is nothing to size.
       if (result == 0 && doc && mResizeStep->dialog()) {
-        MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+        MavrelProgressMgr* progress = &mResizeStep->context().progress();
         const bool own = !progress->progressRunning() &&
                          progress->beginProgress(mResizeStep->dialog(), nullptr, kMavrelProgressTypeStages) == 0;
         if (own) {
@@ -573,7 +573,7 @@ bool KLExportPhotoSizePane::getPhotoSize(QSize& fullSize) {
 int32_t KLExportPhotoSizePane::createPhotoSizeDoc(KLDoc*& doc) {
   doc = nullptr;
   if (mResizeStep->sourcePaths.isEmpty() || !mSourceInfo.previewImage) return 0;
-  return KLExportResize::createProxyDoc(mSourceInfo.previewImage, mResolution, mDensityUnit, doc);
+  return mResizeStep->createProxyDoc(mSourceInfo.previewImage, mResolution, mDensityUnit, doc);
 }
 
 int32_t KLExportPhotoSizePane::createAndSetSourceImages(__ZRImage* image, QSize& fullSize) {

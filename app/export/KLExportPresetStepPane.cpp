@@ -47,9 +47,9 @@ QStringList serviceTypes() {
 
 }  // namespace
 
-KLExportPresetStepPane::KLExportPresetStepPane(QWidget* frame, QWidget* dialog, const QString& formName,
-                                               const QString& title)
-    : KLExportPane(frame, dialog) {
+KLExportPresetStepPane::KLExportPresetStepPane(const KLAppContext& context, QWidget* frame, QWidget* dialog,
+                                               const QString& formName, const QString& title)
+    : KLExportPane(frame, dialog), KLExportPaneStepBase(context) {
   setObjectName(formName);
   setWindowTitle(title);
   auto* layout = new QVBoxLayout(this);
@@ -192,7 +192,7 @@ HBXPreset* KLExportPresetStepPane::presetCopy() {
   if (mWarnUser) {
     const QString missing = category.isEmpty() ? tr("category") : tr("preset");
     QWidget* parent = dialog() ? dialog()->parentWidget() : nullptr;
-    MavrelMessageBox::warning(parent, KLHostConfig::sharedInstance()->productName(),
+    MavrelMessageBox::warning(parent, context().hostConfig().productName(),
                               tr("A %1 needs to be chosen for the %2 module.").arg(missing, productName()));
   }
   return nullptr;
@@ -237,8 +237,8 @@ void KLExportPresetStepPane::showHideParseOnFirstCheckBox(bool show, bool checke
   }
 }
 
-KLExportEnhancePane::KLExportEnhancePane(QWidget* frame, QWidget* dialog)
-    : KLExportPresetStepPane(frame, dialog, QStringLiteral("KLExportEnhancePane"), tr("Enhance")) {}
+KLExportEnhancePane::KLExportEnhancePane(const KLAppContext& context, QWidget* frame, QWidget* dialog)
+    : KLExportPresetStepPane(context, frame, dialog, QStringLiteral("KLExportEnhancePane"), tr("Enhance")) {}
 
-KLExportEffectsPane::KLExportEffectsPane(QWidget* frame, QWidget* dialog)
-    : KLExportPresetStepPane(frame, dialog, QStringLiteral("KLExportEffectsPane"), tr("Effects Preset")) {}
+KLExportEffectsPane::KLExportEffectsPane(const KLAppContext& context, QWidget* frame, QWidget* dialog)
+    : KLExportPresetStepPane(context, frame, dialog, QStringLiteral("KLExportEffectsPane"), tr("Effects Preset")) {}

@@ -22,7 +22,8 @@ class KLExportPresetStepPane : public KLExportPane, public KLExportPaneStepBase 
   Q_OBJECT
 
  public:
-  KLExportPresetStepPane(QWidget* frame, QWidget* dialog, const QString& formName, const QString& title);
+  KLExportPresetStepPane(const KLAppContext& context, QWidget* frame, QWidget* dialog, const QString& formName,
+                         const QString& title);
 
   int32_t initialize(KLBatchStep* step, HBXApplyInterface* apply) override;
   HBXPreset* presetCopy() override;
@@ -65,12 +66,12 @@ class KLExportEnhancePane : public KLExportPresetStepPane {
   Q_OBJECT
 
  public:
-  KLExportEnhancePane(QWidget* frame, QWidget* dialog);
+  KLExportEnhancePane(const KLAppContext& context, QWidget* frame, QWidget* dialog);
 };
 
 class KLExportEffectsPane : public KLExportPresetStepPane {
   Q_OBJECT
 
  public:
-  KLExportEffectsPane(QWidget* frame, QWidget* dialog);
+  KLExportEffectsPane(const KLAppContext& context, QWidget* frame, QWidget* dialog);
 };

@@ -38,7 +38,7 @@ class KLExportWatermark : public QObject, public KLExportPaneStepBase {
   Q_OBJECT
 
  public:
-  explicit KLExportWatermark(QWidget* parent);
+  KLExportWatermark(const KLAppContext& context, QWidget* parent);
   ~KLExportWatermark() override;
 
   // The pane's frame, made once.

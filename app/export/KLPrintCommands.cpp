@@ -1,5 +1,6 @@
 #include "KLPrintCommands.h"
 
+#include "KLDoc.h"
 #include "KLPrintJob.h"
 
 namespace {
@@ -15,22 +16,22 @@ int promptAndStart(KLPrintJob& job, QWidget* parent) {
 namespace KLPrintCommands {
 
 int printDocument(KLDoc& doc, QWidget* parent) {
-  KLPrintJob job;
+  KLPrintJob job(doc.context());
   job.addImageSource(doc);
   return promptAndStart(job, parent);
 }
 
-int printModuleImage(HBXPluginInterface* module, QWidget* parent) {
+int printModuleImage(const KLAppContext& context, HBXPluginInterface* module, QWidget* parent) {
   if (module == nullptr) return 0;
-  KLPrintJob job;
+  KLPrintJob job(context);
   job.addImageSource(module);
   return promptAndStart(job, parent);
 }
 
-int printPhotos(const QStringList& paths, QWidget* parent) {
+int printPhotos(const KLAppContext& context, const QStringList& paths, QWidget* parent) {
   int printed = 0;
   for (int i = 0; i < paths.size(); ++i) {
-    KLPrintJob job;
+    KLPrintJob job(context);
     job.addImageSource(paths[i]);
     if (job.countPages() == 0) continue;
     const bool more = i + 1 < paths.size();

@@ -13,14 +13,16 @@
 #include <QStringList>
 
 class HBXPluginInterface;
+class KLAppContext;
 class KLDoc;
 class QWidget;
 
 namespace KLPrintCommands {
 
-// The number of jobs that printed.
+// The number of jobs that printed. A document's job asks the document's context; the
+// others ask `context`.
 int printDocument(KLDoc& doc, QWidget* parent);
-int printModuleImage(HBXPluginInterface* module, QWidget* parent);
-int printPhotos(const QStringList& paths, QWidget* parent);
+int printModuleImage(const KLAppContext& context, HBXPluginInterface* module, QWidget* parent);
+int printPhotos(const KLAppContext& context, const QStringList& paths, QWidget* parent);
 
 }  // namespace KLPrintCommands

@@ -16,7 +16,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-KLPrintJob::KLPrintJob() : mPages(CFArrayCreateMutable(nullptr, 0, &CBaseCore::sArrayCallbacks)) {}
+KLPrintJob::KLPrintJob(const KLAppContext& context)
+    : mContext(context), mPages(CFArrayCreateMutable(nullptr, 0, &CBaseCore::sArrayCallbacks)) {}
 
 KLPrintJob::~KLPrintJob() {
   if (mSettings != nullptr) mSettings->Release();
@@ -24,7 +25,7 @@ KLPrintJob::~KLPrintJob() {
 }
 
 KLPrintSettings* KLPrintJob::printSettings() {
-  if (mSettings == nullptr) mSettings = new KLPrintSettings();
+  if (mSettings == nullptr) mSettings = new KLPrintSettings(mContext);
   return mSettings;
 }
 
@@ -52,7 +53,7 @@ int32_t KLPrintJob::promptForSettings(QWidget* parent, bool allowPrintAll) {
 }
 
 KLPrintPage* KLPrintJob::pageToHoldNewImage() {
-  auto* page = new KLPrintPage(kPrintAreaImageScaleFit);
+  auto* page = new KLPrintPage(mContext, kPrintAreaImageScaleFit);
   CFArrayAppendValue(mPages, page);
   page->Release();
   return page;
@@ -98,7 +99,7 @@ bool KLPrintJob::start(QWidget* parent) {
     }
   }
   const int32_t resolution = KLPrintSettings::clampResolution(s->printResolution);
-  auto* job = new KLPrintSpoolerJob(mPages, *s->driverSettings, s->printArea, s->scaleMode, s->imageOffset, resolution,
+  auto* job = new KLPrintSpoolerJob(mContext, mPages, *s->driverSettings, s->printArea, s->scaleMode, s->imageOffset, resolution,
                                     profile, s->renderingIntent);
   if (profile != nullptr) ZRColorProfileRelease(profile);
   mLastResult = job->Run();

@@ -5,6 +5,8 @@
 // Owned by its creator; main thread only.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <HBX/HBXPrintJob.h>
 
 #include <CoreFoundation/CFArray.h>
@@ -17,7 +19,9 @@ class KLPrintSettings;
 
 class KLPrintJob : public HBXPrintJob {
  public:
-  KLPrintJob();
+  // `context` answers the documents, the settings and the progress window the pages and
+  // the print run use.
+  explicit KLPrintJob(const KLAppContext& context);
   ~KLPrintJob() override;
   KLPrintJob(const KLPrintJob&) = delete;
   KLPrintJob& operator=(const KLPrintJob&) = delete;
@@ -45,6 +49,7 @@ class KLPrintJob : public HBXPrintJob {
   QString lastOutputFile() const { return mLastOutputFile; }
 
  private:
+  const KLAppContext mContext;
   void tellFailure(QWidget* parent, const QString& file) const;
 
   KLPrintSettings* mSettings = nullptr;  // retained

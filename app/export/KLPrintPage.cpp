@@ -1,6 +1,5 @@
 #include "KLPrintPage.h"
 
-#include "KLAppWindow.h"
 #include "KLDoc.h"
 #include "KLDocMgr.h"
 #include "KLOpenInfo.h"
@@ -39,13 +38,13 @@ int32_t logged(int32_t result) {
 // back afterwards, whatever it answers.
 class ModuleModeSwitch {
  public:
-  ModuleModeSwitch() {
-    mWindow = KLAppWindow::installedHost();
+  explicit ModuleModeSwitch(const KLAppContext& context) {
+    mWindow = context.windowHost();
     if (mWindow != nullptr) {
       mDisplayMode = mWindow->displayMode();
       mWindow->setDisplayMode(kZRPreviewDisplaySingle, true);
     }
-    mDoc = KLDocMgr::sharedInstance()->current();
+    mDoc = context.docMgr().current();
     if (mDoc != nullptr) {
       mDoc->AddRef();
       mMaskMode = mDoc->maskMode(kZRPreviewFacetSingle);
@@ -96,7 +95,7 @@ int32_t showOnMonitor(ZRHeld<__ZRImage, ZRImageRelease>& image, __ZRColorProfile
 
 }  // namespace
 
-KLPrintPage::KLPrintPage(KLPrintAreaImageScaleMode) {}
+KLPrintPage::KLPrintPage(const KLAppContext& context, KLPrintAreaImageScaleMode) : mContext(context) {}
 
 KLPrintPage::~KLPrintPage() {
   if (mOwnsDoc) unloadDoc();
@@ -176,7 +175,7 @@ int32_t KLPrintPage::composite(bool atPreviewLevel, __ZRImage** image, __ZRColor
     ZRSize size{0, 0};
     int32_t result = 0;
     {
-      const ModuleModeSwitch modes;
+      const ModuleModeSwitch modes(mContext);
       result = mPluginSource->createCompositeImage(atPreviewLevel, image, profile, size, progress);
     }
     if (result != 0 || *image == nullptr) {
@@ -198,7 +197,7 @@ int32_t KLPrintPage::preview(QSize box, __ZRImage** out, ZRRect* outRect, __ZRPr
   if (progress != nullptr || mPluginSource != nullptr || QThread::currentThread() != QCoreApplication::instance()->thread())
     return previewImpl(box, out, outRect, progress);
   KLPrintPagePreviewThread worker(*this);
-  return worker.load(box, out, outRect, KLAppWindow::dialogParent());
+  return worker.load(box, out, outRect, mContext.dialogParent());
 }
 
 int32_t KLPrintPage::previewImpl(QSize box, __ZRImage** out, ZRRect* outRect, __ZRProgress* progress) {
@@ -305,7 +304,7 @@ int32_t KLPrintPage::render(ZRRect area, KLPrintAreaImageScaleMode mode, ZRPoint
 
 void KLPrintPage::loadDoc() {
   if (mDoc != nullptr || !mPath) return;
-  KLDocMgr* docs = KLDocMgr::sharedInstance();
+  KLDocMgr* docs = &mContext.docMgr();
   if (KLDoc* open = docs->docWithPath(*mPath)) {
     open->AddRef();
     mDoc = open;
@@ -341,7 +340,7 @@ void KLPrintPage::loadDoc() {
 
 void KLPrintPage::unloadDoc() {
   if (!mOwnsDoc || mDoc == nullptr) return;
-  KLDocMgr* docs = KLDocMgr::sharedInstance();
+  KLDocMgr* docs = &mContext.docMgr();
   KLDoc* previous = docs->current();
   if (previous == mDoc) previous = nullptr;
   if (previous != nullptr) previous->AddRef();

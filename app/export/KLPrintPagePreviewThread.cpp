@@ -13,7 +13,7 @@ KLPrintPagePreviewThread::~KLPrintPagePreviewThread() { wait(); }
 int32_t KLPrintPagePreviewThread::load(QSize box, __ZRImage** out, ZRRect* outRect, QWidget* parent) {
   mBox = box;
   mOut = out;
-  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  MavrelProgressMgr* progress = &mPage.context().progress();
   // Inside another progress (a print started from a running job) the thread only works;
   // the other progress is not ended by it.
   const bool ownProgress = progress->beginProgress(parent, nullptr, kMavrelProgressTypeStages) == 0;
@@ -33,7 +33,7 @@ int32_t KLPrintPagePreviewThread::load(QSize box, __ZRImage** out, ZRRect* outRe
 }
 
 void KLPrintPagePreviewThread::run() {
-  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  MavrelProgressMgr* progress = &mPage.context().progress();
   mResult = mPage.previewImpl(mBox, mOut, &mRect, mEndsProgress ? progress->progress() : nullptr);
   if (mEndsProgress) progress->endProgress();
 }

@@ -7,8 +7,9 @@
 
 #include <algorithm>
 
-KLPrintSettings::KLPrintSettings() : driverSettings(std::make_unique<KLPrintDriverSettings>()) {
-  KLSettings* settings = KLSettings::sharedInstance();
+KLPrintSettings::KLPrintSettings(const KLAppContext& context)
+    : driverSettings(std::make_unique<KLPrintDriverSettings>()), mContext(context) {
+  KLSettings* settings = &mContext.settings();
   printAreaUnits = settings->mPrintAreaUnits == kPrintAreaUnitsCentimeters ? kPrintAreaUnitsCentimeters
                                                                            : kPrintAreaUnitsInches;
   const QString last = settings->mPrinter;
@@ -51,13 +52,14 @@ KLPrintSettings::KLPrintSettings(const KLPrintSettings& other)
       colorProfile(other.colorProfile),
       printArea(other.printArea),
       scaleMode(other.scaleMode),
-      imageOffset(other.imageOffset) {}
+      imageOffset(other.imageOffset),
+      mContext(other.mContext) {}
 
 KLPrintSettings::~KLPrintSettings() = default;
 
 void KLPrintSettings::persistStickyItems() {
   if (!driverSettings) return;
-  KLSettings* settings = KLSettings::sharedInstance();
+  KLSettings* settings = &mContext.settings();
   settings->mPrinter = driverSettings->printerName();
   settings->setPrinterSettings(driverSettings->printerName(), driverSettings->serializedDriverData(), colorProfile,
                                renderingIntent);
@@ -73,7 +75,7 @@ int KLPrintSettings::display(QWidget* parent, bool allowPrintAll, CFArrayRef pag
     const int result = dialog.exec();
     if (result != 0) answer = dialog.printAllChosen() ? 1 : 0;
   }
-  KLSettings::sharedInstance()->mPrintAreaUnits = printAreaUnits;
+  mContext.settings().mPrintAreaUnits = printAreaUnits;
   return answer;
 }
 

@@ -9,6 +9,7 @@
 // Reference counted (a new record holds one reference); main thread only.
 #pragma once
 
+#include "KLAppContext.h"
 #include "KLPrintTypes.h"
 
 #include <HBX/HBXPrintJob.h>
@@ -28,11 +29,14 @@ class KLPrintSettings : public CBaseCore, public HBXPrintSettings {
  public:
   // A record for the last printer (or the system's default printer the first time); the
   // printer's remembered values are written at once unless it had driver data.
-  KLPrintSettings();
+  // `context` answers the remembered printer values.
+  explicit KLPrintSettings(const KLAppContext& context);
   // Every field copied; the copy owns its own driver settings and one reference.
   KLPrintSettings(const KLPrintSettings& other);
   KLPrintSettings& operator=(const KLPrintSettings&) = delete;
   ~KLPrintSettings() override;
+
+  const KLAppContext& context() const { return mContext; }
 
   // Remembers the printer and its per-printer values (not the units).
   void persistStickyItems();
@@ -53,4 +57,7 @@ class KLPrintSettings : public CBaseCore, public HBXPrintSettings {
   ZRRect printArea{0, 0, 0, 0};
   KLPrintAreaImageScaleMode scaleMode = kPrintAreaImageScaleFit;
   ZRPoint imageOffset{0, 0};
+
+ private:
+  const KLAppContext mContext;
 };

@@ -437,7 +437,7 @@ void KLPrintSettingsDialog::updatePrinterDependentSettings() {
   if (printerChanged) {
     QByteArray unused;
     int intent = kPrintCMRenderingIntentPrinterManaged;
-    KLSettings::sharedInstance()->printerSettings(driver.printerName(), unused, mSettings->colorProfile, intent);
+    mSettings->context().settings().printerSettings(driver.printerName(), unused, mSettings->colorProfile, intent);
     mSettings->renderingIntent = intent;
     {
       const QSignalBlocker block(mPrinterComboBox);
@@ -481,7 +481,7 @@ void KLPrintSettingsDialog::onPrinterChangedSlot(const QString& name) {
   mSettings->driverSettings = std::make_unique<KLPrintDriverSettings>();
   QByteArray driverData;
   int intent = kPrintCMRenderingIntentPrinterManaged;
-  KLSettings* settings = KLSettings::sharedInstance();
+  KLSettings* settings = &mSettings->context().settings();
   settings->printerSettings(name, driverData, mSettings->colorProfile, intent);
   mSettings->renderingIntent = intent;
   if (!driverData.isEmpty()) {

@@ -17,10 +17,11 @@
 #include <QPrinter>
 #include <QStandardPaths>
 
-KLPrintSpoolerJob::KLPrintSpoolerJob(CFArrayRef pages, const KLPrintDriverSettings& driver, ZRRect area,
+KLPrintSpoolerJob::KLPrintSpoolerJob(const KLAppContext& context, CFArrayRef pages, const KLPrintDriverSettings& driver, ZRRect area,
                                      KLPrintAreaImageScaleMode mode, ZRPoint offset, int32_t printResolution,
                                      __ZRColorProfile* profile, KLPrintCMRenderingIntent intent)
-    : mPages(pages),
+    : mContext(context),
+      mPages(pages),
       mDriver(driver),
       mArea(area),
       mScaleMode(mode),
@@ -98,4 +99,4 @@ int32_t KLPrintSpoolerJob::Run() {
   return 0;
 }
 
-void KLPrintSpoolerJob::TaskComplete() { MavrelProgressMgr::sharedInstance()->endProgress(); }
+void KLPrintSpoolerJob::TaskComplete() { mContext.progress().endProgress(); }

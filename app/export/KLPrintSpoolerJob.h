@@ -13,6 +13,7 @@
 // or in the home folder when there is none).
 #pragma once
 
+#include "KLAppContext.h"
 #include "KLPrintDriverSettings.h"
 #include "KLPrintTypes.h"
 
@@ -28,7 +29,7 @@
 class KLPrintSpoolerJob : public CBaseTask {
  public:
   // `pages` and `profile` (may be null) retained.
-  KLPrintSpoolerJob(CFArrayRef pages, const KLPrintDriverSettings& driver, ZRRect area, KLPrintAreaImageScaleMode mode,
+  KLPrintSpoolerJob(const KLAppContext& context, CFArrayRef pages, const KLPrintDriverSettings& driver, ZRRect area, KLPrintAreaImageScaleMode mode,
                     ZRPoint offset, int32_t printResolution, __ZRColorProfile* profile, KLPrintCMRenderingIntent intent);
   ~KLPrintSpoolerJob() override;
 
@@ -47,6 +48,7 @@ class KLPrintSpoolerJob : public CBaseTask {
   QString chosenFile() const { return mChosenFile; }
 
  private:
+  const KLAppContext mContext;
   QString choosePdfPath() const;
 
   CFArrayRef mPages;  // retained

@@ -28,7 +28,7 @@ QMetaMethod methodOf(const QObject* object, const char* member) {
 }  // namespace
 
 KLAssetMgr* KLAssetMgr::sharedInstance() {
-  static KLAssetMgr* const sInstance = new KLAssetMgr();
+  static KLAssetMgr* const sInstance = new KLAssetMgr(KLAppContext());
   return sInstance;
 }
 
@@ -37,7 +37,7 @@ void KLAssetMgr::manageAssets(QWidget* parent) {
   if (mDialogRunner) {
     changed = mDialogRunner(parent);
   } else {
-    KLAssetMgrDlg dialog(parent);
+    KLAssetMgrDlg dialog(mContext, parent);
     changed = dialog.run();
   }
   if (changed)

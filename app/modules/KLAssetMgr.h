@@ -22,6 +22,8 @@
 // receiver may acquire and release collections in its slot.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <HBX/HBXAssetMgr.h>
 
 #include <QObject>
@@ -75,13 +77,15 @@ class KLAssetMgr : public QObject, public HBXAssetMgr {
   void assetsDlgClosed();
 
  private:
-  KLAssetMgr() = default;
+  // `context` is handed to the extras manager dialog it opens.
+  explicit KLAssetMgr(const KLAppContext& context) : mContext(context) {}
   ~KLAssetMgr() override = default;
 
   HBXAssetCollection* acquire(HBXAssetCollection*& held, bool borders);
   void release(HBXAssetCollection*& held);
   int32_t connectSlot(const char* signal, QObject* receiver, const char* slot, bool connect);
 
+  const KLAppContext mContext;
   QRecursiveMutex mMutex;
   HBXAssetCollection* mTextures = nullptr;  // guarded by mMutex; the holders' object
   HBXAssetCollection* mBorders = nullptr;   // guarded by mMutex

@@ -1,6 +1,5 @@
 #include "KLAssetMgrDlg.h"
 
-#include "KLAppWindow.h"
 #include "KLAssetImportJob.h"
 #include "KLAssetItemModel.h"
 #include "KLAssetModel.h"
@@ -50,10 +49,6 @@ __ZRProduct* productNamed(const QString& name) {
   __ZRProduct* product = key ? ZRProductGetProduct(key) : nullptr;
   if (key) CFRelease(key);
   return product;
-}
-
-void track(CFStringRef feature) {
-  if (HBXHost* host = KLAppWindow::installedHost()) host->trackFeature(feature);
 }
 
 QToolButton* textButton(QWidget* parent, const char* name) {
@@ -153,10 +148,12 @@ void Ui_KLAssetMgrDlg::retranslateUi(QDialog* dialog) {
   btnOK->setText(QCoreApplication::translate("KLAssetMgrDlg", "Close"));
 }
 
-KLAssetMgrDlg::KLAssetMgrDlg(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), mUi(new Ui_KLAssetMgrDlg()) {
+KLAssetMgrDlg::KLAssetMgrDlg(const KLAppContext& context, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      mContext(context),
+      mUi(new Ui_KLAssetMgrDlg()) {
   mUi->setupUi(this);
-  mAssetModel = new KLAssetModel(this);
+  mAssetModel = new KLAssetModel(mContext, this);
   mItemModel = new KLAssetItemModel();
   mUi->treeViewAssets->setModel(mAssetModel);
   mUi->listViewItems->setModel(mItemModel);
@@ -219,10 +216,10 @@ void KLAssetMgrDlg::addTopic(HBXAssetCategory* root, const QString& product, int
 void KLAssetMgrDlg::initialize() {
   KLAssetModel* previousTree = mAssetModel;
   KLAssetItemModel* previousItems = mItemModel;
-  mAssetModel = new KLAssetModel(this);
+  mAssetModel = new KLAssetModel(mContext, this);
   mItemModel = new KLAssetItemModel();
 
-  __ZRProduct* host = productNamed(KLHostConfig::sharedInstance()->productKey());
+  __ZRProduct* host = productNamed(mContext.hostConfig().productKey());
   if (mQueue) {
     mQueue->Stop();
     mQueue->Release();
@@ -256,7 +253,7 @@ void KLAssetMgrDlg::initialize() {
 }
 
 void KLAssetMgrDlg::loadModules(HBXAssetCategory* root) {
-  const QList<HBXPluginInfo> modules = KLAssetModel::buttonModules ? KLAssetModel::buttonModules() : QList<HBXPluginInfo>();
+  const QList<HBXPluginInfo> modules = KLAssetModel::buttonModulesOf(mContext);
   for (const HBXPluginInfo& info : modules) {
     if (info.pluginID != ZRQtStringUtils::createQStringFromCFStringRef(kZRHBXPluginIDKestinResize)) continue;
     CFStringRef id = ZRQtStringUtils::createCFStringRefFromQString(info.pluginID);
@@ -381,7 +378,7 @@ void KLAssetMgrDlg::runImport(const QStringList& files, HBXAssetBase* category) 
   job->targetFolders.append(category->path().standardPath());
   if (category->path().smallKind() != 0) job->targetFolders.append(category->path().smallPath());
 
-  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  MavrelProgressMgr* progress = &mContext.progress();
   progress->beginProgress(this, nullptr, kMavrelProgressTypeStages);
   job->setProgress(progress->progress());
   mQueue->Push(job);
@@ -395,7 +392,11 @@ void KLAssetMgrDlg::runImport(const QStringList& files, HBXAssetBase* category) 
   category->Release();
 }
 
-void KLAssetMgrDlg::importComplete() { MavrelProgressMgr::sharedInstance()->endProgress(); }
+void KLAssetMgrDlg::importComplete() { mContext.progress().endProgress(); }
+
+void KLAssetMgrDlg::track(CFStringRef feature) const {
+  if (HBXHost* host = mContext.windowHost()) host->trackFeature(feature);
+}
 
 void KLAssetMgrDlg::report(KLAssetImportJob* job) {
   const QString title = tr("Import Report");

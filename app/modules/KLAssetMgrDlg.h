@@ -9,6 +9,10 @@
 // loop until the job's completion, handed to the main thread, ends it.
 #pragma once
 
+#include "KLAppContext.h"
+
+#include <CoreFoundation/CFString.h>
+
 #include <QDialog>
 #include <QItemSelection>
 #include <QStringList>
@@ -59,7 +63,9 @@ class KLAssetMgrDlg : public QDialog {
   Q_OBJECT
 
  public:
-  explicit KLAssetMgrDlg(QWidget* parent);
+  // `context` answers the product, the progress window of an import and the window's
+  // host the dialog's use is counted through.
+  KLAssetMgrDlg(const KLAppContext& context, QWidget* parent);
   ~KLAssetMgrDlg() override;
 
   bool run();
@@ -97,10 +103,12 @@ class KLAssetMgrDlg : public QDialog {
   void on_btnOK_clicked();
 
  private:
+  void track(CFStringRef feature) const;
   void addTopic(HBXAssetCategory* root, const QString& product, int32_t standardKind, int32_t smallKind,
                 const QString& name);
   void setItemModel(KLAssetItemModel* model);
 
+  const KLAppContext mContext;
   Ui_KLAssetMgrDlg* mUi;
   KLAssetModel* mAssetModel = nullptr;      // child of the dialog
   KLAssetItemModel* mItemModel = nullptr;   // owned

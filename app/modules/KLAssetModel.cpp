@@ -17,18 +17,19 @@ __ZRProduct* productNamed(const QString& name) {
   return product;
 }
 
-QList<HBXPluginInfo> managerButtonModules() {
+}  // namespace
+
+std::function<QList<HBXPluginInfo>()> KLAssetModel::buttonModules;
+
+QList<HBXPluginInfo> KLAssetModel::buttonModulesOf(const KLAppContext& context) {
+  if (buttonModules) return buttonModules();
   QList<HBXPluginInfo> infos;
-  for (KLPlugin* plugin : KLPluginMgr::sharedInstance()->buttonPlugins()) infos.append(plugin->info());
+  for (KLPlugin* plugin : context.pluginMgr().buttonPlugins()) infos.append(plugin->info());
   return infos;
 }
 
-}  // namespace
-
-std::function<QList<HBXPluginInfo>()> KLAssetModel::buttonModules = managerButtonModules;
-
-KLAssetModel::KLAssetModel(QObject* parent)
-    : QAbstractItemModel(parent), mRoot(new HBXAssetCategory(HBXAssetPath(), QStringLiteral("Root"))) {
+KLAssetModel::KLAssetModel(const KLAppContext& context, QObject* parent)
+    : QAbstractItemModel(parent), mContext(context), mRoot(new HBXAssetCategory(HBXAssetPath(), QStringLiteral("Root"))) {
   mRoot->setNodeType(kHBXAssetNodeRoot);
 }
 
@@ -99,7 +100,7 @@ QString KLAssetModel::supportedProducts(const HBXAssetBase* node) const {
   const int32_t kind = node->path().standardKind();
   if (kind == 3) return node->path().productName();
   QStringList names;
-  for (const HBXPluginInfo& info : buttonModules ? buttonModules() : QList<HBXPluginInfo>()) {
+  for (const HBXPluginInfo& info : buttonModulesOf(mContext)) {
     __ZRProduct* product = productNamed(info.name);
     if (product == nullptr || names.contains(info.name)) continue;
     const bool uses = (kind == 6 && ZRProductGetBorders(product) != 0) ||

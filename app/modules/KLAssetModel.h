@@ -5,6 +5,8 @@
 // removed through removeRows (the nodes follow). Main thread.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <QAbstractItemModel>
 #include <QString>
 
@@ -18,7 +20,8 @@ class KLAssetModel : public QAbstractItemModel {
   Q_OBJECT
 
  public:
-  explicit KLAssetModel(QObject* parent = nullptr);
+  // `context` answers the module manager whose button modules the model names.
+  explicit KLAssetModel(const KLAppContext& context, QObject* parent = nullptr);
   ~KLAssetModel() override;
 
   QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
@@ -41,12 +44,14 @@ class KLAssetModel : public QAbstractItemModel {
   QModelIndex insertCategory(const QString& topicName, const QString& categoryName);
   QModelIndex createNodeIndex(int row, const QModelIndex& parent) const;
 
-  // The description records of the module manager's button modules, in their order;
-  // tests put their own list in place.
+  // The description records of the module manager's button modules, in their order:
+  // buttonModules' list when tests put one in place, else the context's manager's.
+  static QList<HBXPluginInfo> buttonModulesOf(const KLAppContext& context);
   static std::function<QList<HBXPluginInfo>()> buttonModules;
 
  private:
   QModelIndex indexOfNode(HBXAssetBase* node) const;
 
+  const KLAppContext mContext;
   HBXAssetCategory* mRoot;  // one reference
 };

@@ -1,6 +1,5 @@
 #include "KLDefaultPresets.h"
 
-#include "KLAppWindow.h"
 #include "KLErrorLog.h"
 #include "KLSettings.h"
 
@@ -69,13 +68,13 @@ int32_t copyTreeKeepingExisting(const QString& from, const QString& into) {
 std::function<bool()> KLDefaultPresets::sandboxed = [] { return ZRProcessGetSandboxed(); };
 std::function<QString()> KLDefaultPresets::resourcesFolder = defaultResourcesFolder;
 
-KLDefaultPresets::KLDefaultPresets() = default;
+KLDefaultPresets::KLDefaultPresets(const KLAppContext& context) : mContext(context) {}
 
 KLDefaultPresets::~KLDefaultPresets() { wait(); }
 
-bool KLDefaultPresets::updateIfSandboxed() {
+bool KLDefaultPresets::updateIfSandboxed(const KLAppContext& context) {
   if (!sandboxed || !sandboxed()) return false;
-  auto* presets = new KLDefaultPresets();
+  auto* presets = new KLDefaultPresets(context);
   presets->update();
   presets->deleteLater();
   return true;
@@ -91,7 +90,7 @@ int32_t KLDefaultPresets::update() {
   if (!archive.isFile()) return 0;
   mArchivePath = archive.absoluteFilePath();
   const QString date = archive.lastModified().toString(Qt::TextDate);
-  KLSettings* settings = KLSettings::sharedInstance();
+  KLSettings* settings = &mContext.settings();
   if (date == static_cast<QString>(settings->mDefaultSettingsDate)) return 0;
   const int32_t result = install();
   if (result != 0) {
@@ -105,8 +104,8 @@ int32_t KLDefaultPresets::update() {
 }
 
 int32_t KLDefaultPresets::install() {
-  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
-  progress->beginProgress(KLAppWindow::dialogParent(), nullptr, kMavrelProgressTypeStages);
+  MavrelProgressMgr* progress = &mContext.progress();
+  progress->beginProgress(mContext.dialogParent(), nullptr, kMavrelProgressTypeStages);
   progress->setTitle(tr("Install Presets"));
   progress->setCancelEnabled(false);
   start();
@@ -119,7 +118,7 @@ int32_t KLDefaultPresets::install() {
 void KLDefaultPresets::run() {
   mResult = extractDefaultPresets();
   if (mResult == 0) mResult = copyMavrelSamples();
-  MavrelProgressMgr::sharedInstance()->endProgress();
+  mContext.progress().endProgress();
 }
 
 int32_t KLDefaultPresets::extractDefaultPresets() {

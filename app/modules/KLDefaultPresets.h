@@ -14,6 +14,8 @@
 // thread waits for it in the progress window's loop and then for its end.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <QString>
 #include <ZRQtBase/ZRQtJob.h>
 
@@ -24,7 +26,9 @@ class KLDefaultPresets : public ZRQtJob {
   Q_OBJECT
 
  public:
-  KLDefaultPresets();
+  // `context` answers the settings that remember the installed archive's date and the
+  // progress window the installation shows.
+  explicit KLDefaultPresets(const KLAppContext& context);
   ~KLDefaultPresets() override;
 
   // Checks the archive and installs it when its date changed: 0, or the failure of finding
@@ -36,7 +40,7 @@ class KLDefaultPresets : public ZRQtJob {
   int32_t copyMavrelSamples();
 
   // update() when the process is sandboxed; whether it ran.
-  static bool updateIfSandboxed();
+  static bool updateIfSandboxed(const KLAppContext& context);
 
   // What the process is and where its resources lie; tests put their own in place.
   static std::function<bool()> sandboxed;
@@ -46,6 +50,7 @@ class KLDefaultPresets : public ZRQtJob {
   void run() override;
 
  private:
+  const KLAppContext mContext;
   QString mArchivePath;  // written before the run starts
   int32_t mResult = 0;   // written by the run, read after it ended
 };

@@ -14,7 +14,8 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
-KLOpenFilesInLayersDlg::KLOpenFilesInLayersDlg(QWidget* parent) : QDialog(parent) {
+KLOpenFilesInLayersDlg::KLOpenFilesInLayersDlg(const KLAppContext& context, QWidget* parent)
+    : QDialog(parent), mContext(context) {
   setObjectName(QStringLiteral("KLOpenFilesInLayersDlg"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   resize(474, 137);
@@ -65,11 +66,11 @@ bool KLOpenFilesInLayersDlg::run() {
   if (exec() != QDialog::Accepted) return false;
   bool result = true;
   if (mSaveAndCloseChosen) {
-    KLDocMgr* docs = KLDocMgr::sharedInstance();
-    if (KLDoc* doc = docs->current()) KLPluginMgr::sharedInstance()->updateItemCompleted(doc->originalPath(), doc->docPath());
+    KLDocMgr* docs = &mContext.docMgr();
+    if (KLDoc* doc = docs->current()) mContext.pluginMgr().updateItemCompleted(doc->originalPath(), doc->docPath());
     result = docs->closeAll(kKLCloseSave);
   }
-  if (mDontWarnMeAgain->isChecked()) KLSettings::sharedInstance()->mWarnOpenFilesInLayers = 0;
+  if (mDontWarnMeAgain->isChecked()) mContext.settings().mWarnOpenFilesInLayers = 0;
   return result;
 }
 

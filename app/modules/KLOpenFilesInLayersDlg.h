@@ -6,6 +6,8 @@
 // Main thread; lives for one switch on its caller's stack.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -16,7 +18,9 @@ class KLOpenFilesInLayersDlg : public QDialog {
   Q_OBJECT
 
  public:
-  explicit KLOpenFilesInLayersDlg(QWidget* parent = nullptr);
+  // `context` answers the documents Save and Close closes and the setting the check box
+  // turns off.
+  explicit KLOpenFilesInLayersDlg(const KLAppContext& context, QWidget* parent = nullptr);
   ~KLOpenFilesInLayersDlg() override;
 
   // True when the switch may go on: after OK, or after Save and Close when every document
@@ -36,6 +40,7 @@ class KLOpenFilesInLayersDlg : public QDialog {
   void on_btnSaveAndClose_clicked();
 
  private:
+  const KLAppContext mContext;
   QLabel* mLabel = nullptr;
   QCheckBox* mDontWarnMeAgain = nullptr;
   QPushButton* mSaveAndClose = nullptr;

@@ -36,7 +36,7 @@ constexpr ZRFolderType kBuiltInPluginsFolder = 7;
 }  // namespace
 
 KLPluginMgr* KLPluginMgr::sharedInstance() {
-  static KLPluginMgr* instance = new KLPluginMgr();
+  static KLPluginMgr* instance = new KLPluginMgr(KLAppContext());
   return instance;
 }
 

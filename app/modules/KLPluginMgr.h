@@ -65,7 +65,7 @@ class KLPluginMgr : public QObject, public KLDocModules {
 
   // A manager of its own (tests); the application uses the shared one. The manager asks
   // the services of `context` (copied) and hands it to what it makes.
-  explicit KLPluginMgr(const KLAppContext& context = KLAppContext());
+  explicit KLPluginMgr(const KLAppContext& context);
   ~KLPluginMgr() override;
 
   // The module folders: the built-in plug-ins folder when it exists, then the folder of
@@ -207,6 +207,9 @@ class KLPluginMgr : public QObject, public KLDocModules {
   // The window the modules run in (borrowed; may be null in tests of the registry).
   void setMainWindow(KLModuleWindow* window) { mWindow = window; }
   KLModuleWindow* mainWindow() const { return mWindow; }
+  // The window's widget, which the manager's questions and warnings stand over; null
+  // without a window.
+  QWidget* mainWindowWidget() const;
   // The general request: true when the switch was started.
   bool switchToPluginID(KLPluginSwitchInfo& request);
   // The host module of the settings.

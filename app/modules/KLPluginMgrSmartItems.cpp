@@ -65,7 +65,7 @@ int32_t KLPluginMgr::prepareLayerForSmartEditing(KLPluginSwitchInfo& request) {
   preset->Release();
   mSmartEdit = request.layerEdit;
   mSmartEditModuleID = moduleID;
-  return mDocs->showStepsBeforeSmartItem(request.layerEdit, KLAppWindow::widgetOf(mWindow));
+  return mDocs->showStepsBeforeSmartItem(request.layerEdit, mainWindowWidget());
 }
 
 int32_t KLPluginMgr::postProcessTargetLayer(bool& written) {
@@ -80,7 +80,7 @@ int32_t KLPluginMgr::postProcessTargetLayer(bool& written) {
   int32_t result = kZRNoErr;
   if (mSmartEdit.isValid()) {
     // A failed replay of the newer steps still leaves the re-edit on the undo stack.
-    result = mDocs->commitSmartItemEdit(mSmartEdit, preset, KLAppWindow::widgetOf(mWindow), written);
+    result = mDocs->commitSmartItemEdit(mSmartEdit, preset, mainWindowWidget(), written);
   } else {
     result = mDocs->addTargetSmartItem(q(kZRHBXPluginIDProcess), preset);
     written = result == kZRNoErr;

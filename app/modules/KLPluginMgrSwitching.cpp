@@ -72,6 +72,8 @@ HBXSettings* settingsFor(const QString& id) {
 
 }  // namespace
 
+QWidget* KLPluginMgr::mainWindowWidget() const { return mWindow != nullptr ? mWindow->widget() : nullptr; }
+
 bool KLPluginMgr::isCameraRaw(const QString& path) {
   CFURLRef url = urlFor(path);
   const bool raw = url != nullptr && ZRImageFormatIsRawFile(url);
@@ -166,7 +168,7 @@ bool KLPluginMgr::switchToPluginID(KLPluginSwitchInfo& request) {
   // Documents left open in layers stay open behind browse; the user is told and may stay.
   if (mContext.settings().mWarnOpenFilesInLayers != 0 && isLayers(mCurrent) && isBrowse(target) &&
       mDocs != nullptr && mDocs->openDocumentCount() > 0 &&
-      !(mOpenFilesQuestion ? mOpenFilesQuestion() : KLOpenFilesInLayersDlg(KLAppWindow::widgetOf(mWindow)).run())) {
+      !(mOpenFilesQuestion ? mOpenFilesQuestion() : KLOpenFilesInLayersDlg(mContext, mainWindowWidget()).run())) {
     updateModuleButtonCheckState();
     return false;
   }
@@ -179,7 +181,7 @@ bool KLPluginMgr::switchToPluginID(KLPluginSwitchInfo& request) {
   if (!files.isEmpty()) {
     const QStringList onlyFiles = KLUtils::getFilesInList(files);
     if (onlyFiles.size() != files.size()) {
-      MavrelMessageBox::warning(KLAppWindow::widgetOf(mWindow), tr("Warning: Subdirectories Not Processed"),
+      MavrelMessageBox::warning(mainWindowWidget(), tr("Warning: Subdirectories Not Processed"),
                                 tr("Your selection contains a folder. The folder and its contents will not be used. If "
                                    "you would like to use the contents of a folder, open the folder and select the "
                                    "photos inside."));
@@ -235,7 +237,7 @@ bool KLPluginMgr::openFilesForSwitch(KLPluginSwitchInfo& request, KLPlugin* targ
       if (!mDocs->isOpen(file)) continue;
       QString name = target->info().name;
       if (name.isEmpty()) name = pluginNameForID(request.personalityID);
-      MavrelMessageBox::warning(KLAppWindow::widgetOf(mWindow), tr("Warning: File already open in Layers"),
+      MavrelMessageBox::warning(mainWindowWidget(), tr("Warning: File already open in Layers"),
                                 tr("The photo %1 is already open in Layers. Please close it before continuing, or "
                                    "access %2 while in Layers.")
                                     .arg(QFileInfo(file).fileName(), name));
@@ -289,7 +291,7 @@ int32_t KLPluginMgr::switchToPlugin(KLPluginSwitchInfo& request) {
                              tr("The results from editing steps that occurred after the current one will be hidden "
                                 "while you adjust this one. When you apply your changes the later steps will appear "
                                 "again."),
-                             MavrelMessageBox::Ok, KLAppWindow::widgetOf(mWindow), true);
+                             MavrelMessageBox::Ok, mainWindowWidget(), true);
         box.exec();
         if (box.isDontShowMeThisAgainChecked()) settings->setShowLaterResultsAreHidden(false);
       }
@@ -301,7 +303,7 @@ int32_t KLPluginMgr::switchToPlugin(KLPluginSwitchInfo& request) {
       if (loaded != 0) {
         MavrelMessageBox box(QString(), tr("Cannot Edit Smart Photo"),
                              tr("The Smart Photo cannot be edited. It may be damaged or from an unsupported version."),
-                             MavrelMessageBox::Ok, KLAppWindow::widgetOf(mWindow));
+                             MavrelMessageBox::Ok, mainWindowWidget());
         box.exec();
         return loaded;
       }
@@ -426,7 +428,7 @@ void KLPluginMgr::exitPlugin2(HBXExitMode mode, SwitchPluginMode switchMode, boo
     const bool changes = mTransaction != nullptr && mTransactionChanges > 0;
     const auto buttons = changes ? MavrelMessageBox::Save | MavrelMessageBox::Discard | MavrelMessageBox::Cancel
                                  : MavrelMessageBox::Ok | MavrelMessageBox::Cancel;
-    const auto answer = MavrelMessageBox::question(KLAppWindow::widgetOf(mWindow), mContext.hostConfig().productName(),
+    const auto answer = MavrelMessageBox::question(mainWindowWidget(), mContext.hostConfig().productName(),
                                                    tr("Are you sure you want to cancel editing?\n\nAny work will be lost."),
                                                    buttons, MavrelMessageBox::Cancel);
     if (answer == MavrelMessageBox::Cancel) return;

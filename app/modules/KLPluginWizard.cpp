@@ -103,7 +103,7 @@ bool KLPluginWizard::openFile(const QString& file) {
   open.mPhotoPaths = QStringList{file};
   open.mRunMode = mRunMode;
   // The photo itself is edited, as a smart photo in smart mode, without asking how.
-  open.mEditOptions = KLSettings::sharedInstance()->mDocEditOptions;
+  open.mEditOptions = manager()->context().settings().mDocEditOptions;
   open.mEditOptions.mSmart = mMode == kPluginWizardModeSmart;
   open.setActionNoUI(kKLDocEditOriginal);
   open.mPluginID = mModuleID;

@@ -1,6 +1,5 @@
 #include "KLPresetPkgMgr.h"
 
-#include "KLAppWindow.h"
 #include "KLAssetMgr.h"
 #include "KLErrorLog.h"
 #include "KLLegacyPresetHooks.h"
@@ -102,11 +101,12 @@ bool isLink(const QString& path) {
 }  // namespace
 
 KLPresetPkgMgr* KLPresetPkgMgr::sharedInstance() {
-  static KLPresetPkgMgr* const sInstance = new KLPresetPkgMgr();
+  static KLPresetPkgMgr* const sInstance = new KLPresetPkgMgr(KLAppContext());
   return sInstance;
 }
 
-KLPresetPkgMgr::KLPresetPkgMgr() : activeProducts(registryActiveProducts), clock(steadySeconds) {
+KLPresetPkgMgr::KLPresetPkgMgr(const KLAppContext& context)
+    : activeProducts(registryActiveProducts), clock(steadySeconds), mContext(context) {
   mTimer.setSingleShot(true);
   mTimer.setInterval(kScheduleDelayMs);
   connect(&mTimer, &QTimer::timeout, this, &KLPresetPkgMgr::installTimerSlot);
@@ -158,7 +158,7 @@ void KLPresetPkgMgr::install(const QStringList& paths, bool ask) {
   mFilmGrains.clear();
   mBackgrounds.clear();
   endProgresss();
-  KLAssetMgr::sharedInstance()->reloadAssets();
+  mContext.assetMgr().reloadAssets();
   mRunning = false;
 }
 
@@ -496,7 +496,7 @@ int32_t KLPresetPkgMgr::installRawPresets() {
 bool KLPresetPkgMgr::askToInstallPackage(const QString& name) {
   const bool visible = mProgress && mProgress->isVisible();
   if (visible) mProgress->hide();
-  const bool yes = MavrelMessageBox::question(KLAppWindow::dialogParent(), tr("Install Preset Package"),
+  const bool yes = MavrelMessageBox::question(mContext.dialogParent(), tr("Install Preset Package"),
                                               tr("This will install the \"%1\" preset package.  Do you want to continue?")
                                                   .arg(name),
                                               MavrelMessageBox::Yes | MavrelMessageBox::No,
@@ -513,7 +513,7 @@ void KLPresetPkgMgr::packageInstallReport(const QString& name) {
   if (result.errors > 0) {
     text += tr("There were %1 errors. Press the Show Log button to see the errors.").arg(result.errors);
     MavrelMessageBox box(QMessageBox::Warning, tr("Install Preset Package"), text, MavrelMessageBox::NoButton,
-                         KLAppWindow::dialogParent());
+                         mContext.dialogParent());
     box.addButton(tr("Close"), QMessageBox::AcceptRole);
     QPushButton* showLog = box.addButton(tr("Show Log"), QMessageBox::RejectRole);
     box.exec();
@@ -521,7 +521,7 @@ void KLPresetPkgMgr::packageInstallReport(const QString& name) {
   } else {
     text += tr("There were no errors.");
     MavrelMessageBox box(QMessageBox::Question, tr("Install Preset Package"), text, MavrelMessageBox::NoButton,
-                         KLAppWindow::dialogParent());
+                         mContext.dialogParent());
     box.addButton(tr("Close"), QMessageBox::AcceptRole);
     box.exec();
   }
@@ -532,7 +532,7 @@ void KLPresetPkgMgr::beginProgress() {
   mStarted = clock();
   mLastEvents = mStarted;
   mShown = false;
-  mProgress = new MavrelProgress(KLAppWindow::dialogParent());
+  mProgress = new MavrelProgress(mContext.dialogParent());
   mProgress->setWindowTitle(tr("Installing Preset Package"));
   mProgress->setStageValue(0, 0);
   mProgress->setShowCancelButton(false);

@@ -32,6 +32,8 @@
 // queued and installed in the same run after the current list.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <ZRCore/BaseProduct.h>
 
 #include <QElapsedTimer>
@@ -91,7 +93,9 @@ class KLPresetPkgMgr : public QObject {
   void installTimerSlot();
 
  private:
-  KLPresetPkgMgr();
+  // `context` answers the extras manager an installation reloads and the window its
+  // questions and progress stand over.
+  explicit KLPresetPkgMgr(const KLAppContext& context);
   ~KLPresetPkgMgr() override;
 
   void runOne(const QString& path, bool ask);
@@ -122,6 +126,7 @@ class KLPresetPkgMgr : public QObject {
                              const QString& fileName);
   QString privateFile();
 
+  const KLAppContext mContext;
   bool mRunning = false;  // main thread: a run is going on (install is re-entered through event processing)
   QStringList mQueued;    // packages that arrived during the run
   bool mQueuedAsk = true;

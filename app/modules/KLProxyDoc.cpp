@@ -1,6 +1,5 @@
 #include "KLProxyDoc.h"
 
-#include "KLAppWindow.h"
 #include "KLSettings.h"
 
 #include <ProxyProtocol/CProxyPluginAPI.h>
@@ -33,7 +32,7 @@ int32_t convertTrimask(__ZRLayer* layer) {
 
 }  // namespace
 
-KLProxyDoc::KLProxyDoc(CProxyPluginAPI* proxy) : mProxy(proxy) {
+KLProxyDoc::KLProxyDoc(const KLAppContext& context, CProxyPluginAPI* proxy) : mContext(context), mProxy(proxy) {
   if (mProxy != nullptr) mProxy->AddRef();
 }
 
@@ -48,11 +47,11 @@ KLProxyDoc::~KLProxyDoc() {
 int32_t KLProxyDoc::getDocCopy(__ZRDoc*& doc) {
   doc = nullptr;
   if (mProxy == nullptr) return kZRBadArgumentErr;
-  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  MavrelProgressMgr* progress = &mContext.progress();
   if (progress->progressRunning()) {
     mResult = runWithProgress(nullptr);
   } else {
-    mResult = progress->beginProgress(KLAppWindow::dialogParent(), nullptr);
+    mResult = progress->beginProgress(mContext.dialogParent(), nullptr);
     if (mResult == 0) {
       progress->setCancelEnabled(false);
       progress->setTitle(tr("Progress"));
@@ -91,7 +90,7 @@ int32_t KLProxyDoc::runWithProgress(__ZRProgress* progress) {
 }
 
 void KLProxyDoc::run() {
-  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  MavrelProgressMgr* progress = &mContext.progress();
   mResult = runWithProgress(progress->progress());
   progress->endProgress();
 }
@@ -115,6 +114,6 @@ int32_t KLProxyDoc::save(__ZRDoc* doc) {
   }
   if (result != 0) return result;
   const bool createLayers =
-      mCreateLayers >= 0 ? mCreateLayers != 0 : KLSettings::sharedInstance()->photoshopTargetLayerDuplicated();
+      mCreateLayers >= 0 ? mCreateLayers != 0 : mContext.settings().photoshopTargetLayerDuplicated();
   return mProxy->SaveDoc(doc, mHostTargetLayer, mLocalTargetLayer, mLayerBelow, createLayers);
 }

@@ -50,6 +50,8 @@ KLProxyMgr* KLProxyMgr::sharedInstance() {
   return instance;
 }
 
+QWidget* KLProxyMgr::windowWidget() const { return mWindow != nullptr ? mWindow->widget() : nullptr; }
+
 KLProxyMgr::KLProxyMgr(const KLAppContext& context) : mContext(context) {}
 
 KLProxyMgr::~KLProxyMgr() { clearRun(); }
@@ -192,13 +194,13 @@ void KLProxyMgr::runPluginSlot() {
     KLBatchParams params;
     params.hostRun = true;
     if (KLBatchRunner* batches = KLBatchRunner::installed())
-      batches->run(params, KLAppWindow::widgetOf(mWindow));
+      batches->run(params, windowWidget());
     else
       ZR_LOG_EVENT(kZRObjectNotObtainedErr);
     return;
   }
   if (loadDoc() != 0) {
-    MavrelMessageBox box(KLAppWindow::widgetOf(mWindow));
+    MavrelMessageBox box(windowWidget());
     box.setIcon(QMessageBox::Warning);
     box.setWindowTitle(mContext.hostConfig().productName());
     box.setText(tr("The document failed to load."));
@@ -271,7 +273,7 @@ void KLProxyMgr::abandonRun() {
 }
 
 int32_t KLProxyMgr::loadDoc() {
-  auto* loader = new KLProxyDoc(mProxy);
+  auto* loader = new KLProxyDoc(mContext, mProxy);
   __ZRDoc* doc = nullptr;
   int32_t result = loader->getDocCopy(doc);
   if (result == 0 && doc != nullptr) {
@@ -314,7 +316,7 @@ int32_t KLProxyMgr::runCompleted(HBXPreset*, HBXExitMode exitMode) {
     clearRun();
     return kZRBadArgumentErr;
   }
-  auto* writer = new KLProxyDoc(mProxy);
+  auto* writer = new KLProxyDoc(mContext, mProxy);
   int32_t result = 0;
   if (exitMode == kHBXExitModeApply) {
     CRunInfo* reply = nullptr;
@@ -348,7 +350,7 @@ void KLProxyMgr::applyChangesTimerSlot() {
   if (mRecord == nullptr) return;
   KLDoc* doc = mContext.docMgr().current();
   if (mWindow != nullptr) mWindow->bringToFront();
-  MavrelMessageBox box(KLAppWindow::widgetOf(mWindow));
+  MavrelMessageBox box(windowWidget());
   box.setIcon(QMessageBox::Question);
   box.setWindowTitle(mContext.hostConfig().productName());
   box.setText(tr("Do you want to save changes you made in the document \"%1\"?")

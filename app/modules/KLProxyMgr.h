@@ -43,6 +43,7 @@ class HBXPreset;
 class KLModuleWindow;
 class KLPlugin;
 class KLPluginMgr;
+class QWidget;
 
 class KLProxyMgr : public QObject, public KLPluginProxySession {
   Q_OBJECT
@@ -117,6 +118,8 @@ class KLProxyMgr : public QObject, public KLPluginProxySession {
   // Releases the record, the connection and the run's client; the module identifier empties.
   void clearRun();
   void setRunActiveFlag(bool active);
+  // The window's widget, which the run's messages stand over; null without a window.
+  QWidget* windowWidget() const;
 
   const KLAppContext mContext;
   CProxyPluginAPI* mProxy = nullptr;               // one reference, or null

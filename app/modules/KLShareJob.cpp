@@ -27,7 +27,7 @@ bool entryExists(const QString& path) {
 
 }  // namespace
 
-KLShareJob::KLShareJob(HBXShareManager* shares) : mShares(shares) {
+KLShareJob::KLShareJob(const KLAppContext& context, HBXShareManager* shares) : mContext(context), mShares(shares) {
   mProgress = ZRProgressCreate();
   if (mProgress != nullptr) ZRProgressSetCB(mProgress, &KLShareJob::progressCB, this);
 }
@@ -71,9 +71,9 @@ void KLShareJob::processImages() {
   if (isRunning() || mDone.load()) return;  // a job renders once
   if (KLModuleWindow* window = KLModuleWindow::installedModuleWindow()) window->createShareJobActiveContent(this);
   if (mTasks.isEmpty()) return;
-  MavrelProgressMgr* progressMgr = MavrelProgressMgr::sharedInstance();
+  MavrelProgressMgr* progressMgr = &mContext.progress();
   // Another progress that runs keeps its window; the share then renders without one.
-  mProgressBegun = progressMgr->beginProgress(KLAppWindow::dialogParent(), nullptr,
+  mProgressBegun = progressMgr->beginProgress(mContext.dialogParent(), nullptr,
                                               kMavrelProgressTypeStages) == 0;
   if (mProgressBegun) {
     progressMgr->setCancelEnabled(false);
@@ -172,7 +172,7 @@ int32_t KLShareJob::progress(ZRProgressCmdType command) {
   // The documents' own stages are not shown: the window counts pictures, and its title
   // says which photo is being prepared.
   if (!mProgressBegun) return 0;
-  MavrelProgressMgr* progressMgr = MavrelProgressMgr::sharedInstance();
+  MavrelProgressMgr* progressMgr = &mContext.progress();
   switch (command) {
     case kZRProgressCmdBeginStage:
       ZRProgressSetTitle(progressMgr->progress(), ZRProgressGetTitle(mProgress));

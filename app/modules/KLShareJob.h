@@ -17,6 +17,8 @@
 // sources and the names given out. Neither is held while calling out.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <ZRCore/CBaseProgress.h>
 #include <ZRQtBase/ZRQtPath.h>
 
@@ -39,8 +41,10 @@ class KLShareImage;
 
 class KLShareJob : public ZRQtJob {
  public:
-  // The pictures that fail are told of through `shares` (borrowed, outlives the job).
-  explicit KLShareJob(HBXShareManager* shares);
+  // The pictures that fail are told of through `shares` (borrowed, outlives the job);
+  // `context` answers the progress window, and the documents its pictures are made in.
+  KLShareJob(const KLAppContext& context, HBXShareManager* shares);
+  const KLAppContext& context() const { return mContext; }
   ~KLShareJob() override;
 
   void addImageSource(HBXPluginInterface* module);
@@ -80,6 +84,7 @@ class KLShareJob : public ZRQtJob {
   void run() override;
 
  private:
+  const KLAppContext mContext;
   static CBaseTaskQueue* taskQueue();
   static int32_t progressCB(__ZRProgress* progress, ZRProgressCmdType command);
   int32_t progress(ZRProgressCmdType command);

@@ -8,6 +8,7 @@
 #include <QString>
 
 class HBXDoc;
+class KLAppContext;
 class HBXHost;
 class IPaneToolSessions;
 class PCEmitter;
@@ -23,6 +24,8 @@ class IPaneController {
   virtual PCEmitter* emitter() const = 0;
   virtual HBXHost* host() const = 0;
   virtual HBXDoc* doc() const = 0;
+  // The application context the personality was handed.
+  virtual const KLAppContext& context() const = 0;
 
   virtual void setTargetBundle(ZRCoreStackBundle* bundle) = 0;
   // A mask can be pasted onto a bundle that takes masks while the stack holds a copied one.

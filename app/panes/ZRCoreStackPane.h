@@ -296,6 +296,9 @@ class ZRCoreStackPane : public MavrelPaneControlsWidget, public CBaseCore {
   void doUpdateStyle();
   void doSaveStyle();
   void doDeleteStyle();
+  // The window the style dialogs stand over: the main window of the personality's context,
+  // or none for a pane without a personality.
+  QWidget* stylesDialogParent() const;
   // The pointer rests on an entry (a style previews; a command entry undoes a preview).
   void onStyleChanging(const QString& uuid);
   // A previewed style is chosen: the preview becomes one undo step.

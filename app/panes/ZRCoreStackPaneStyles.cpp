@@ -1,7 +1,8 @@
 // ZRCoreStackPane: the styles of a filter (see the header's Styles section).
 #include "ZRCoreStackPane.h"
 
-#include "KLAppWindow.h"
+#include "IPaneController.h"
+#include "KLAppContext.h"
 #include "PCBundleSupport.h"
 #include "PCModel.h"
 #include "PCStackSettings.h"
@@ -485,6 +486,10 @@ void ZRCoreStackPane::groupButtonCreateMenu(MavrelToolButtonItem* button, QMenu*
 
 // ---- Update, save, delete ---------------------------------------------------------------------------
 
+QWidget* ZRCoreStackPane::stylesDialogParent() const {
+  return mController ? mController->context().dialogParent() : nullptr;
+}
+
 void ZRCoreStackPane::doUpdateStyle() {
   ZRNDPresetWrapper* style = mBundle ? findStyleByIDCopy(mBundle->presetStyleID()) : nullptr;
   if (!style) return;
@@ -492,7 +497,7 @@ void ZRCoreStackPane::doUpdateStyle() {
     style->Release();
     return;
   }
-  MavrelMessageBox box(KLAppWindow::dialogParent());
+  MavrelMessageBox box(stylesDialogParent());
   box.setWindowTitle(tr("Update Style"));
   box.setText(tr("Update Style?"));
   box.setInformativeText(tr("Would you like to update the %1 style with the current settings?").arg(style->name()));
@@ -519,7 +524,7 @@ void ZRCoreStackPane::doUpdateStyle() {
 }
 
 void ZRCoreStackPane::doSaveStyle() {
-  ZRCoreSaveStyleDialog dialog(KLAppWindow::dialogParent(), this);
+  ZRCoreSaveStyleDialog dialog(stylesDialogParent(), this);
   if (dialog.exec() != QDialog::Accepted || !mBundle) return;
   CFDataRef data = createCurrentStyleData();
   ZRNDPresetWrapper* style = createNewUserStyle(dialog.getName(), data);
@@ -548,7 +553,7 @@ void ZRCoreStackPane::doSaveStyle() {
 }
 
 void ZRCoreStackPane::doDeleteStyle() {
-  ZRCoreDeleteStyleDialog dialog(KLAppWindow::dialogParent(), this);
+  ZRCoreDeleteStyleDialog dialog(stylesDialogParent(), this);
   if (dialog.exec() != QDialog::Accepted) return;
   if (!deleteUserStyle(dialog.presetStyleID())) return;
   if (mBundle && dialog.presetStyleID() == mBundle->presetStyleID()) mBundle->setPresetStyleID(QString());

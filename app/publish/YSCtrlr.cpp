@@ -56,7 +56,7 @@ YSCtrlr::YSCtrlr(const KLAppContext& context) : QObject(nullptr), mContext(conte
   qRegisterMetaType<YSPublishMsg>("YSPublishMsg");
   connect(this, &YSCtrlr::publishMsg, this, &YSCtrlr::onPublishMsg);
   connect(&mSyncCheckTimer, &QTimer::timeout, this, &YSCtrlr::onSyncCheckTimeout);
-  connect(YSNetwork::sharedInstance(), &YSNetwork::reachabilityChanged, this, &YSCtrlr::onReachabilityChanged);
+  connect(&mContext.network(), &YSNetwork::reachabilityChanged, this, &YSCtrlr::onReachabilityChanged);
   YSDefs::sLogParams().level = 1;
   mLastChangeTime = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
 }
@@ -78,7 +78,7 @@ int32_t YSCtrlr::initialize(QWidget* mainWindow) {
   KLHostConfig* host = &mContext.hostConfig();
   const QString folder = ZRQtPathUtils::getUserAppDataPathForProduct(host ? host->productKey() : QString()).text();
   const YSPublishSettings settings = YSPublishSettings::fromSettings(*&mContext.settings());
-  settings.applyToRemoteServices();
+  settings.applyToRemoteServices(mContext.remoteServices());
   return initializeInFolder(mainWindow, folder, settings.serverAddress, settings.clientKey);
 }
 
@@ -137,9 +137,9 @@ int32_t YSCtrlr::initializeInFolder(QWidget* mainWindow, const QString& folder, 
   // A stored pause holds the remote deletes too: the manager is suspended before it
   // queues the deletes it finds stored.
   if (suspendCount() > 0) holdDeletes(true);
-  int32_t deletes = YSDeleteMgr::sharedInstance()->initialize(mStore);
+  int32_t deletes = mContext.publishDeletes().initialize(mStore);
   if (deletes != 0) result = failed(deletes, __LINE__);
-  YSNetwork::sharedInstance()->startListening();
+  mContext.network().startListening();
   return result;
 }
 
@@ -150,7 +150,7 @@ int32_t YSCtrlr::shutdown() {
     suspendExploreServiceListener();
   }
   if (mTaskQueue) mTaskQueue->Stop();
-  YSDeleteMgr::sharedInstance()->shutdown();
+  mContext.publishDeletes().shutdown();
   // The manager outlives this controller: its hold is given back (nothing is queued
   // after the shut-down).
   holdDeletes(false);
@@ -162,7 +162,7 @@ int32_t YSCtrlr::shutdown() {
   return 0;
 }
 
-void YSCtrlr::shutdownMainThread() { YSNetwork::sharedInstance()->stopListening(); }
+void YSCtrlr::shutdownMainThread() { mContext.network().stopListening(); }
 
 int32_t YSCtrlr::suspendCount() const {
   StMutexLocker lock(mMutex);
@@ -198,9 +198,9 @@ void YSCtrlr::resume() {
 void YSCtrlr::holdDeletes(bool hold) {
   if (mDeletesHeld.exchange(hold) == hold) return;
   if (hold)
-    YSDeleteMgr::sharedInstance()->suspend();
+    mContext.publishDeletes().suspend();
   else
-    YSDeleteMgr::sharedInstance()->resume();
+    mContext.publishDeletes().resume();
 }
 
 void YSCtrlr::setPause(bool pause) {

@@ -25,8 +25,9 @@ void YSDeleteJob::load(const QJsonObject& json) {
 int32_t YSDeleteJob::Run() {
   mSucceeded = false;
   mAttempted = false;
-  YSDeleteMgr* manager = mManager != nullptr ? mManager : YSDeleteMgr::sharedInstance();
-  if (GetStop() || manager->isSuspended()) return 0;
+  // A job reaches a queue only through the manager that registered it.
+  YSDeleteMgr* manager = mManager;
+  if (manager == nullptr || GetStop() || manager->isSuspended()) return 0;
   mAttempted = true;
   ZRRemoteDrive* drive = nullptr;
   if (manager->authorizedServiceWithID(mAuthorizationId, drive) != 0) return 0;
@@ -36,4 +37,6 @@ int32_t YSDeleteJob::Run() {
   return 0;
 }
 
-void YSDeleteJob::TaskComplete() { (mManager != nullptr ? mManager : YSDeleteMgr::sharedInstance())->jobComplete(this); }
+void YSDeleteJob::TaskComplete() {
+  if (mManager != nullptr) mManager->jobComplete(this);
+}

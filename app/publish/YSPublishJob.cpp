@@ -155,9 +155,9 @@ int32_t YSPublishJobPublish::Run() {
     if (mPruneRequested) runPrune();
     applyToPhotos();
     if (!mIds.isEmpty()) {
-      YSDeleteMgr::sharedInstance()->suspend();
+      mContext.publishDeletes().suspend();
       mRunResult.store(publish());
-      YSDeleteMgr::sharedInstance()->resume();
+      mContext.publishDeletes().resume();
     }
     if (!GetStop()) {
       mContext.publisher().updatePublishedItems(mCloud);

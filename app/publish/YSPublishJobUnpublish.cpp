@@ -141,7 +141,7 @@ int32_t YSPublishJobUnpublish::unpublishPhotos(const QStringList& ids) {
       if (!mDrive->deleteItems(remoteFileIds, result)) return finish(-1);
     } else {
       const int32_t result =
-          YSDeleteMgr::sharedInstance()->addJobs(remoteFileIds, mDrive->auth() ? mDrive->auth()->id() : QString());
+          mContext.publishDeletes().addJobs(remoteFileIds, mDrive->auth() ? mDrive->auth()->id() : QString());
       if (result != 0) return finish(result);
     }
   }

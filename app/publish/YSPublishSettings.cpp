@@ -17,7 +17,7 @@ YSPublishSettings YSPublishSettings::fromSettings(const KLSettings& settings) {
   return out;
 }
 
-void YSPublishSettings::applyToRemoteServices() const { ZRRemoteServiceMgr::sharedInstance()->setSettings(remote); }
+void YSPublishSettings::applyToRemoteServices(ZRRemoteServiceMgr& services) const { services.setSettings(remote); }
 
 void YSPublishSettings::configure(ZRCloud& cloud) const {
   cloud.setBaseAddress(serverAddress);

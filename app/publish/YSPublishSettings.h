@@ -9,6 +9,7 @@
 
 class KLSettings;
 class ZRCloud;
+class ZRRemoteServiceMgr;
 
 struct YSPublishSettings {
   QString serverAddress;
@@ -17,7 +18,7 @@ struct YSPublishSettings {
 
   static YSPublishSettings fromSettings(const KLSettings& settings);
   // Hands the storage services their settings.
-  void applyToRemoteServices() const;
+  void applyToRemoteServices(ZRRemoteServiceMgr& services) const;
   // Sets the client's address and key.
   void configure(ZRCloud& cloud) const;
 };

@@ -37,6 +37,8 @@ class KLSettings;
 class MavrelProgressMgr;
 class QWidget;
 class YSCtrlr;
+class YSDeleteMgr;
+class YSNetwork;
 class ZRBookmarkManager;
 class ZRConfig;
 class ZRCoreFilterMgr;
@@ -108,4 +110,8 @@ class KLAppContext {
   KLLayersEmitter& layersEmitter() const;
   // The per-photo settings' cache, over the per-photo settings service.
   ZRPhotoSettingsCacheMgr& photoSettingsCache() const;
+  // The publish services' queue of remote files to delete later.
+  YSDeleteMgr& publishDeletes() const;
+  // The publish services' watch of the network's reachability.
+  YSNetwork& network() const;
 };

@@ -187,7 +187,7 @@ class Fixture : public ::testing::Test {
   QString mRoot;
   FakeCatalogue* mCatalogue = nullptr;
   RecordingModule mModule{kStepID};
-  KLPluginMgr mManager;
+  KLPluginMgr mManager{KLAppContext()};
 };
 
 }  // namespace batchtest

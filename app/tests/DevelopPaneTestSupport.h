@@ -32,6 +32,7 @@ using panetest::RenderCounter;
 // began sessions with.
 class SessionTools : public PCToolController {
  public:
+  SessionTools() : PCToolController(KLAppContext()) {}
   ~SessionTools() override = default;
   QList<int> begun;
   int ends = 0;

@@ -22,6 +22,8 @@
 #include "KLProxyMgr.h"
 #include "KLSettings.h"
 #include "YSCtrlr.h"
+#include "YSDeleteMgr.h"
+#include "YSNetwork.h"
 
 #include <ZRQtBase/ZRBookmarkManager.h>
 #include <ZRQtBase/ZRConfig.h>
@@ -63,3 +65,5 @@ KLBatchMgr& KLAppContext::batchMgr() const { return *KLBatchMgr::sharedInstance(
 KLProxyMgr& KLAppContext::proxyMgr() const { return *KLProxyMgr::sharedInstance(); }
 KLLayersEmitter& KLAppContext::layersEmitter() const { return *KLLayersEmitter::sharedInstance(); }
 ZRPhotoSettingsCacheMgr& KLAppContext::photoSettingsCache() const { return *ZRPhotoSettingsCacheMgr::sharedInstance(); }
+YSDeleteMgr& KLAppContext::publishDeletes() const { return *YSDeleteMgr::sharedInstance(); }
+YSNetwork& KLAppContext::network() const { return *YSNetwork::sharedInstance(); }

@@ -505,11 +505,11 @@ int32_t KLMainWindow::initializePlugins() {
   }
   // A sandboxed build brings its factory content inside; it is installed before the
   // modules start, so they find it.
-  KLDefaultPresets::updateIfSandboxed();
+  KLDefaultPresets::updateIfSandboxed(mContext);
   // A module that does not start is logged and left without buttons; the others run.
   manager->startupPlugins(&mHost, mModuleToolbar);
   // The stack's image-leak diagnostic, when the configuration asks for it.
-  PCStackTester().test();
+  PCStackTester().test(mContext.config());
   connect(manager, &KLPluginMgr::moduleButtonClicked, manager, &KLPluginMgr::switchToPluginSlot,
           Qt::UniqueConnection);
   mPlacement.followModules(manager);

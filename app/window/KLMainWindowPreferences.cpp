@@ -16,6 +16,6 @@ void KLMainWindow::showPublishPreferences() {
 }
 
 void KLMainWindow::showDebugOptionsDialog() {
-  KLDebugDlg dialog(this);
+  KLDebugDlg dialog(mContext, this);
   dialog.exec();
 }

@@ -13,7 +13,7 @@ void KLMainWindowHost::printActiveContent() {
   if (current != nullptr && current->isBrowseOrBrowseLite()) {
     QStringList paths;
     if (BRPlugin* browse = BRPlugin::existingInstance()) browse->selectedPaths(paths);
-    KLPrintCommands::printPhotos(paths, &mWindow);
+    KLPrintCommands::printPhotos(mContext, paths, &mWindow);
     return;
   }
   KLDoc* doc = mContext.docMgr().current();
@@ -24,7 +24,7 @@ void KLMainWindowHost::printActiveContent() {
   // A module that shows no photo of its own (an empty canvas) prints the document.
   if (current != nullptr && current->instance() != nullptr && current->instance()->canvasSize().width > 0 &&
       current->instance()->canvasSize().height > 0) {
-    KLPrintCommands::printModuleImage(current->instance(), &mWindow);
+    KLPrintCommands::printModuleImage(mContext, current->instance(), &mWindow);
     return;
   }
   if (doc != nullptr) KLPrintCommands::printDocument(*doc, &mWindow);

@@ -114,7 +114,7 @@ void KLShareCtrlr::onMenuTriggered(QAction* action) {
   mSharing = true;
   mShareHandedOver = false;
   updateButton();
-  mShareJob = std::make_unique<KLShareJob>(mShares);
+  mShareJob = std::make_unique<KLShareJob>(mContext, mShares);
   mShareJob->startShare(service);
   service->Release();
   if (mShareJob->countImages() == 0) {

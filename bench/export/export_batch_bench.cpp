@@ -290,7 +290,7 @@ int main(int argc, char** argv) {
 
   FakeHost host;
   host.imageSavePath = base;
-  KLPluginMgr manager;
+  KLPluginMgr manager{KLAppContext()};
   manager.loadPluginsAtPath(QStringLiteral(KL_RESIZE_BUNDLE_FOLDER));
   KLPlugin* resize = manager.pluginForID(q(kZRHBXPluginIDKestinResize));
   if (!resize || !resize->instance() || resize->instance()->startup(&host, nullptr) != 0) {

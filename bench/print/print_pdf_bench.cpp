@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
     clock.start();
     bool printed = false;
     {
-      KLPrintJob job;
+      KLPrintJob job{KLAppContext()};
       job.addImageSource(photo);
       KLPrintSettings* s = job.printSettings();
       s->driverSettings->init(KLPrintDriverSettings::pdfPrinterName());

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   (void)app;
   static KLExportResize* step = [] {
-    auto* made = new KLExportResize(nullptr);
+    auto* made = new KLExportResize(KLAppContext(), nullptr);
     made->getPhotoSizePane();
     made->getSharpeningPane();
     made->getTilingPane();

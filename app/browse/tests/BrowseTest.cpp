@@ -721,7 +721,7 @@ TEST_F(BrowseTest, PerformanceOverlayMadeOnceRemovedOnceAndItsButtonsReachTheCon
 TEST_F(BrowseTest, BundleLoadsThroughTheModuleManager) {
   const char* bundle = zrTestPath("KL_BROWSE_BUNDLE_DIR");
   ASSERT_NE(nullptr, bundle);
-  KLPluginMgr manager;
+  KLPluginMgr manager{KLAppContext()};
   manager.addPluginFolder(QFileInfo(QString::fromUtf8(bundle)).absolutePath());
   ASSERT_EQ(0, manager.loadPlugins());
   EXPECT_TRUE(manager.loadErrors().isEmpty()) << manager.loadErrors().toStdString();

@@ -335,7 +335,7 @@ TEST_F(filter_tester, ExportWritesTheRenderedPhotoAsAPhotoshopFile) {
 
 TEST(filter_tester_module, RegisteredOnlyUnderTheDeveloperSwitchAndMenusMadeOnce) {
   apptest::App();
-  KLPluginMgr manager;
+  KLPluginMgr manager{KLAppContext()};
   KLSettings::sharedInstance()->mShowDebug = 0;
   EXPECT_FALSE(FTPlugin::registerDeveloperModule(&manager));
   EXPECT_TRUE(manager.plugins().isEmpty());

@@ -59,7 +59,7 @@ class prefs_DebugOptions : public ::testing::Test {
     mSettings->writeSettingsIfNecessary();
   }
   KLDebugDlgEnvironment environment() {
-    KLDebugDlgEnvironment env = KLDebugDlgEnvironment::standard();
+    KLDebugDlgEnvironment env = KLDebugDlgEnvironment::standard(KLAppContext());
     env.settings = mSettings.get();
     env.chooseFolder = [this](const QString&) { return mChosen; };
     env.chooseSaveFile = [this](const QString&) { return mChosen; };

@@ -205,7 +205,7 @@ TEST(DocPreview, ADocumentOfTheOldPreviewerIsShownInItsTabsPreviewWidget) {
   // The debug dialog's composite dump takes the current document's preview.
   KLDoc* previous = KLDocMgr::sharedInstance()->current();
   KLDocMgr::sharedInstance()->setCurrent(doc, false);
-  EXPECT_EQ(widget->imagingViewRef(), KLDebugDlgEnvironment::standard().currentPreviewView());
+  EXPECT_EQ(widget->imagingViewRef(), KLDebugDlgEnvironment::standard(KLAppContext()).currentPreviewView());
   KLDocMgr::sharedInstance()->setCurrent(previous, false);
 
   // The hub's compatibility mode reaches the current model.

@@ -399,6 +399,7 @@ TEST_F(EditingModule, EachPersonalityGivesItsToolGroupsToTheWellAndTakesThemBack
 // An effects tool controller whose mask group is missing.
 class KEToolsWithoutMasks : public KEToolController {
  public:
+  KEToolsWithoutMasks() : KEToolController(KLAppContext()) {}
   void dropMasks() {
     mHeld = mGroups[kGroupMask];
     mGroups[kGroupMask] = nullptr;

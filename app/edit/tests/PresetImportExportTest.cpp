@@ -379,7 +379,7 @@ TEST_F(preset_export, APackageHoldsThePresetsAndTheUserAssetsTheyUse) {
 
   const QString destination = mDir.filePath("Out/Trip");
   QDir().mkpath(mDir.filePath("Out"));
-  KLUndoCmdExportPresetCategory command(nullptr, travel.toStdString(), ZRQtPath(destination, true));
+  KLUndoCmdExportPresetCategory command(KLAppContext(), nullptr, travel.toStdString(), ZRQtPath(destination, true));
   apptest::ScopedAnswerer answers({0});
   command.redo();
   EXPECT_EQ(0, command.result()) << command.message().toStdString();
@@ -417,7 +417,7 @@ TEST_F(preset_export, AnExistingDestinationFailsAtOnceAndAnEmptyCategorySucceeds
   const QString existing = mDir.filePath("Existing");
   QDir().mkpath(existing);
   {
-    KLUndoCmdExportPresetCategory command(nullptr, empty.toStdString(), ZRQtPath(existing, true));
+    KLUndoCmdExportPresetCategory command(KLAppContext(), nullptr, empty.toStdString(), ZRQtPath(existing, true));
     apptest::ScopedAnswerer answers({0});
     command.redo();
     EXPECT_EQ(1002, command.result());
@@ -427,14 +427,14 @@ TEST_F(preset_export, AnExistingDestinationFailsAtOnceAndAnEmptyCategorySucceeds
     EXPECT_TRUE(QDir(existing).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
   }
   const QString fresh = mDir.filePath("Fresh");
-  KLUndoCmdExportPresetCategory command(nullptr, empty.toStdString(), ZRQtPath(fresh, true));
+  KLUndoCmdExportPresetCategory command(KLAppContext(), nullptr, empty.toStdString(), ZRQtPath(fresh, true));
   apptest::ScopedAnswerer answers({0});
   command.redo();
   EXPECT_EQ(0, command.result());
   EXPECT_TRUE(pythonNames(fresh + "/Fresh.ZRPreset").isEmpty());
   EXPECT_EQ(QStringList({"Fresh.ZRPreset"}), QDir(fresh).entryList(QDir::AllEntries | QDir::NoDotAndDotDot));
 
-  KLUndoCmdExportPresetCategory unknown(nullptr, "no-such-uuid", ZRQtPath(mDir.filePath("Unknown"), true));
+  KLUndoCmdExportPresetCategory unknown(KLAppContext(), nullptr, "no-such-uuid", ZRQtPath(mDir.filePath("Unknown"), true));
   apptest::ScopedAnswerer more({0});
   unknown.redo();
   EXPECT_EQ(1016, unknown.result());
@@ -468,7 +468,7 @@ TEST(preset_export_names, NamesThatAreNoFileNameFailAndEqualNamesGetFilesOfTheir
     ASSERT_EQ(0, fake->savePreset(preset, false));
     preset->Release();
   }
-  KLUndoCmdExportPresetCategory command(nullptr, category->uuid().toStdString(), ZRQtPath(dir.filePath("Out"), true));
+  KLUndoCmdExportPresetCategory command(KLAppContext(), nullptr, category->uuid().toStdString(), ZRQtPath(dir.filePath("Out"), true));
   apptest::ScopedAnswerer answers({0});
   command.redo();
   EXPECT_EQ(1005, command.result());
@@ -496,7 +496,7 @@ TEST(preset_export_names, NamesThatAreNoFileNameFailAndEqualNamesGetFilesOfTheir
   sneaky->addCategoryMembership(second->uuid());
   ASSERT_EQ(0, fake->savePreset(sneaky, false));
   sneaky->Release();
-  KLUndoCmdExportPresetCategory assets(nullptr, second->uuid().toStdString(), ZRQtPath(dir.filePath("Assets"), true));
+  KLUndoCmdExportPresetCategory assets(KLAppContext(), nullptr, second->uuid().toStdString(), ZRQtPath(dir.filePath("Assets"), true));
   apptest::ScopedAnswerer more({0});
   assets.redo();
   EXPECT_EQ(1005, assets.result());
@@ -530,7 +530,7 @@ TEST(preset_export_names, CancelStopsBetweenPresetsAndLeavesNothingBehind) {
     ASSERT_EQ(0, fake->savePreset(preset, false));
     preset->Release();
   }
-  KLUndoCmdExportPresetCategory command(nullptr, category->uuid().toStdString(), ZRQtPath(dir.filePath("Out"), true));
+  KLUndoCmdExportPresetCategory command(KLAppContext(), nullptr, category->uuid().toStdString(), ZRQtPath(dir.filePath("Out"), true));
   apptest::ScopedAnswerer answers({0});
   command.redo();
   EXPECT_EQ(1007, command.result());

@@ -461,7 +461,7 @@ TEST_F(BatchPhotosInFlight, TheShippedResizeStepSideBySideWritesTheBytesOfFileBy
   // a module state shared between its applies would mix or change the results.
   const char* browse = zrTestPath("KL_BROWSE_BUNDLE_DIR");
   ASSERT_NE(nullptr, browse);
-  KLPluginMgr manager;
+  KLPluginMgr manager{KLAppContext()};
   manager.loadPluginsAtPath(QFileInfo(QString::fromUtf8(browse)).absolutePath());
   KLPlugin* resize = manager.pluginForID(ZRQtStringUtils::createQStringFromCFStringRef(kZRHBXPluginIDKestinResize));
   ASSERT_TRUE(resize && resize->instance());

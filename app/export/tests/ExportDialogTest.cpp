@@ -520,7 +520,7 @@ TEST_F(export_dialog, AModulesSixteenBitCompositeBecomesAnEightBitPreview) {
   QSize size(-1, -1);
   double resolution = 0;
   __ZRImage* image = nullptr;
-  ASSERT_EQ(0, KLExportDlg::createImageFromFile(ZRQtPath(), &module, nullptr, true, 0, 0, 0.0f, size, resolution, image,
+  ASSERT_EQ(0, KLExportDlg::createImageFromFile(KLAppContext(), ZRQtPath(), &module, nullptr, true, 0, 0, 0.0f, size, resolution, image,
                                                 nullptr, false));
   EXPECT_EQ(8, ZRImageGetDepth(image));
   EXPECT_EQ(QSize(40, 20), size);
@@ -549,7 +549,7 @@ TEST_F(export_dialog, ADocumentSourceGivesAFourPlanePictureAndItsResolution) {
     QSize size(-1, -1);
     double resolution = 0;
     __ZRImage* image = nullptr;
-    ASSERT_EQ(0, KLExportDlg::createImageFromFile(ZRQtPath(), nullptr, doc, true, 0, 0, 0.0f, size, resolution, image,
+    ASSERT_EQ(0, KLExportDlg::createImageFromFile(KLAppContext(), ZRQtPath(), nullptr, doc, true, 0, 0, 0.0f, size, resolution, image,
                                                   nullptr, false))
         << c.name;
     EXPECT_EQ(4, ZRImageGetNumPlanes(image)) << c.name;
@@ -727,7 +727,7 @@ TEST_F(export_dialog, TheDestinationWritesWhatItsPanesSay) {
 }
 
 TEST_F(export_dialog, LinuxNamesAreCheckedAgainstTwoHundredFiftyFiveBytesWithTheirExtension) {
-  KLExportDestination destination(nullptr);
+  KLExportDestination destination(KLAppContext(), nullptr);
   destination.setNameLimitRule(KLExportDestination::NameLimitRule::kLinux);
   // "é" takes two bytes; ".jpg" four.
   const struct {
@@ -813,7 +813,7 @@ TEST_F(export_dialog, TheLocationOffersWhatTheSourcesAllow) {
       {"host run of host 3", true, true, 3, {true, false, true}, 2},
   };
   for (const auto& c : cases) {
-    KLExportDestination destination(nullptr);
+    KLExportDestination destination(KLAppContext(), nullptr);
     std::unique_ptr<MavrelPane> frame(destination.getLocationPane());
     KLExportLocationPane* location = destination.locationPane();
     auto* job = new KLBatchJob(KLAppContext());
@@ -827,7 +827,7 @@ TEST_F(export_dialog, TheLocationOffersWhatTheSourcesAllow) {
     job->Release();
   }
   // "Current Folder" shows the photo's folder; "Folder" asks again.
-  KLExportDestination destination(nullptr);
+  KLExportDestination destination(KLAppContext(), nullptr);
   std::unique_ptr<MavrelPane> frame(destination.getLocationPane());
   KLExportLocationPane* location = destination.locationPane();
   KLBatchJob* job = filesJob({"in/a.jpg"});
@@ -850,7 +850,7 @@ TEST_F(export_dialog, TheLocationOffersWhatTheSourcesAllow) {
 }
 
 TEST_F(export_dialog, TheLocationHeaderElidesALongFolderInItsMiddleToItsWidth) {
-  KLExportDestination destination(nullptr);
+  KLExportDestination destination(KLAppContext(), nullptr);
   std::unique_ptr<MavrelPane> frame(destination.getLocationPane());
   KLExportLocationPane* location = destination.locationPane();
   frame->resize(320, frame->sizeHint().height());
@@ -878,7 +878,7 @@ TEST_F(export_dialog, TheLocationHeaderElidesALongFolderInItsMiddleToItsWidth) {
 }
 
 TEST_F(export_dialog, TheFileNamesPaneBuildsTheExampleAndTheRunsNumbers) {
-  KLExportDestination destination(nullptr);
+  KLExportDestination destination(KLAppContext(), nullptr);
   std::unique_ptr<MavrelPane> frame(destination.getFileNamesPane());
   KLExportFileNamesPane* names = destination.fileNamesPane();
   ASSERT_EQ(1, names->nameEditors().size());
@@ -923,7 +923,7 @@ TEST_F(export_dialog, TheFileNamesPaneBuildsTheExampleAndTheRunsNumbers) {
 
 TEST_F(export_dialog, TheFileTypePaneOffersTheWritableFormatsAndTheWholeQualityRange) {
   photo("in/a.jpg");
-  KLExportDestination destination(nullptr);
+  KLExportDestination destination(KLAppContext(), nullptr);
   std::unique_ptr<MavrelPane> frame(destination.getFileTypePane());
   KLExportFileTypePane* type = destination.fileTypePane();
   KLBatchJob* job = filesJob({"in/a.jpg"});

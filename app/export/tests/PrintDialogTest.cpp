@@ -90,7 +90,7 @@ class PrintDialog : public ::testing::Test {
     apptest::clearProductFiles();
     KLSettings::destroySharedInstance();
     ASSERT_EQ(0, ZRColorProfileInitialize(ZRProductGetProduct(kZRProductKestinPhotoTessary)));
-    mSettings = new KLPrintSettings();
+    mSettings = new KLPrintSettings(KLAppContext());
     usePaper(QPageSize(QPageSize::A4), 18);
     mSettings->printAreaUnits = kPrintAreaUnitsInches;
   }
@@ -282,7 +282,7 @@ TEST_F(PrintDialog, PreviewLaysOutThePaperAndPlacesThePhotoAsItPrints) {
   // Letter portrait without margins: 8500 × 11000 thousandths in the 425-pixel view.
   usePaper(QPageSize(QPageSize::Letter), 0);
   PreviewModule module(2000, 1000, 300);
-  auto* page = new KLPrintPage();
+  auto* page = new KLPrintPage(KLAppContext());
   page->setImageSource(&module);
   {
     auto dialog = open(page);
@@ -366,7 +366,7 @@ TEST_F(PrintDialog, PreviewLaysOutThePaperAndPlacesThePhotoAsItPrints) {
 }
 
 TEST_F(PrintDialog, ACancelledDialogLeavesTheJobsSettingsAsTheyWere) {
-  KLPrintJob job;
+  KLPrintJob job{KLAppContext()};
   job.useSettings(*mSettings);
   Answers answers([](const ZRAlertRequest& request) {
     // The user changes the scale mode and the units, then cancels.
@@ -387,7 +387,7 @@ TEST_F(PrintDialog, ACancelledDialogLeavesTheJobsSettingsAsTheyWere) {
 
 TEST_F(PrintDialog, TheHandCursorGoesWithThePointerOrTheScene) {
   PreviewModule module(2000, 1000, 300);
-  auto* page = new KLPrintPage();
+  auto* page = new KLPrintPage(KLAppContext());
   page->setImageSource(&module);
   auto move = [](QGraphicsScene* scene, QPointF at) {
     QGraphicsSceneMouseEvent event(QEvent::GraphicsSceneMouseMove);

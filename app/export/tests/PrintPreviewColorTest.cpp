@@ -107,7 +107,7 @@ TEST_F(PrintPreviewColor, ThePreviewIsInTheMonitorsColours) {
   };
   for (const Case& c : {Case{"without a profile", nullptr, srgb}, Case{"Adobe RGB", adobe, adobe}}) {
     ColorModule module(green, c.profile);
-    auto* page = new KLPrintPage();
+    auto* page = new KLPrintPage(KLAppContext());
     page->setImageSource(&module);
     __ZRImage* out = nullptr;
     ZRRect rect{0, 0, 0, 0};

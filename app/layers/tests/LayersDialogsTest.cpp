@@ -228,7 +228,7 @@ TEST_F(layers_dialogs, OpenFilesWarningAnswersAndTheDontShowAgainBox) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     KLSettings::sharedInstance()->mWarnOpenFilesInLayers = 1;
-    KLOpenFilesInLayersDlg dialog(nullptr);
+    KLOpenFilesInLayersDlg dialog(KLAppContext(), nullptr);
     EXPECT_TRUE(dialog.okButton()->isDefault());
     EXPECT_FALSE(dialog.cancelButton()->autoDefault());
     whileShown<KLOpenFilesInLayersDlg>([&c](KLOpenFilesInLayersDlg* d) {
@@ -253,7 +253,7 @@ TEST_F(layers_dialogs, SaveAndCloseAnswersWhatClosingAllReports) {
     docs->setCurrent(first, false);
     mWindow.saveResult = saveResult;
     mWindow.saved.clear();
-    KLOpenFilesInLayersDlg dialog(nullptr);
+    KLOpenFilesInLayersDlg dialog(KLAppContext(), nullptr);
     whileShown<KLOpenFilesInLayersDlg>([](KLOpenFilesInLayersDlg* d) { d->saveAndCloseButton()->click(); });
     EXPECT_EQ(saveResult == 0, dialog.run());
     EXPECT_EQ(saveResult == 0 ? 0 : 2, docs->count());

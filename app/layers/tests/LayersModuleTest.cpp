@@ -98,7 +98,7 @@ class ActiveLayers : public ::testing::Test {
     KLToolFactory::add(kHBXPreviewerToolMaskBrush,
                        [](HBXPreviewerToolName id) -> HBXToolCtrlrBase* { return new HBXMaskBrushToolCtrlr(id); });
     // The well's rules ask the module manager which module is current: Layers.
-    mManager = std::make_unique<KLPluginMgr>();
+    mManager = std::make_unique<KLPluginMgr>(KLAppContext());
     for (const QString& id : {q(kZRHBXPluginIDBrowse), q(kZRHBXPluginIDKestinLayers)}) {
       mModules.push_back(std::make_unique<PlainModule>(id));
       ASSERT_EQ(0, mManager->addBuiltInPlugin(mModules.back().get()));

@@ -125,7 +125,7 @@ class layers_smart : public ::testing::Test {
   }
 
   ReplayModule mModule;
-  KLPluginMgr mManager;
+  KLPluginMgr mManager{KLAppContext()};
   layerstest::Docs mDocs;
 };
 

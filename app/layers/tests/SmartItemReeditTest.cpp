@@ -172,7 +172,7 @@ class bridge_smart_items : public ::testing::Test {
   }
 
   StepModule mModule;
-  KLPluginMgr mManager;
+  KLPluginMgr mManager{KLAppContext()};
   KLDocMgrPluginSide mSide{*KLDocMgr::sharedInstance()};
   layerstest::Docs mDocs;
   KLDoc* mDoc = nullptr;

@@ -151,7 +151,7 @@ bool runDialog(const std::function<void(KLAssetMgrDlg&)>& script) {
     script(*dialog);
     return static_cast<int>(QDialog::Accepted);
   };
-  KLAssetMgrDlg dialog(nullptr);
+  KLAssetMgrDlg dialog(KLAppContext(), nullptr);
   return dialog.run();
 }
 
@@ -331,7 +331,7 @@ TEST_F(extras_dialog, AvailableInNamesTheModulesWhoseProductsUseTheKind) {
     unknown.name = "Nothing Known";
     return QList<HBXPluginInfo>{layers, resize, unknown, layers};
   };
-  KLAssetModel model;
+  KLAssetModel model{KLAppContext()};
   auto* borders = new HBXAssetCategory(HBXAssetPath("Corvane Layers", 6, 5, true), "Borders");
   auto* presets = new HBXAssetCategory(HBXAssetPath("Corvane Resize", 3, 0, true), "Presets");
   model.root()->addChild(borders);

@@ -98,7 +98,7 @@ class ModuleBatchTest : public ::testing::Test {
   const QString kInteractiveID = QStringLiteral("com.example.interactive");
   BatchModule mBatch{kBatchID, true};
   BatchModule mInteractive{kInteractiveID, false};
-  KLPluginMgr mManager;
+  KLPluginMgr mManager{KLAppContext()};
   HBXPreset* mPreset = new HBXPreset();
 };
 

@@ -362,7 +362,7 @@ class ModuleSwitchTest : public ::testing::Test {
   void start() {
     // A window of an earlier round goes before the manager it runs.
     mWindow.reset();
-    mManager = std::make_unique<KLPluginMgr>();
+    mManager = std::make_unique<KLPluginMgr>(KLAppContext());
     for (RecordingModule* module : {&mBrowse, &mEditing, &mLayers, &mResize}) ASSERT_EQ(0, mManager->addBuiltInPlugin(module));
     for (std::unique_ptr<HBXPluginInterface>& module : mHandedOver) ASSERT_EQ(0, mManager->addBuiltInPlugin(std::move(module)));
     mHandedOver.clear();
@@ -957,7 +957,7 @@ TEST_F(ModuleSwitchTest, HandedOverModulesAreDeletedAfterTheShutdownAndBeforeThe
 // goes with a manager that never shut down.
 TEST_F(ModuleSwitchTest, HandedOverModulesGoWithAFailedDescriptionOrWithTheManager) {
   {
-    KLPluginMgr manager;
+    KLPluginMgr manager{KLAppContext()};
     auto refused = std::make_unique<HandedOverModule>(mLog, QStringLiteral("com.test.refused"), QStringLiteral("Refused"));
     refused->infoResult = kZRNotFoundErr;
     EXPECT_EQ(kZRNotFoundErr, manager.addBuiltInPlugin(std::move(refused)));

@@ -184,7 +184,7 @@ TEST_F(PrintOutput, PageSizeDensityAndPreviewRectangle) {
   };
   for (const Case& c : cases) {
     FakePrintModule module(c.photoW, c.photoH);
-    auto* page = new KLPrintPage();
+    auto* page = new KLPrintPage(KLAppContext());
     page->setImageSource(&module);
     const ZRRect r = page->getMaxPreviewRect(QSize(c.boxW, c.boxH));
     EXPECT_EQ(c.w, r.width) << c.boxW << "x" << c.boxH << " " << c.photoW << "x" << c.photoH;
@@ -199,14 +199,14 @@ TEST_F(PrintOutput, PageSizeDensityAndPreviewRectangle) {
     float perInch;
   } densities[] = {{300, 1, 300}, {118.11, 2, 118.11f * 2.54f}, {0, 1, 300}, {-72, 1, 300}};
   for (const Density& d : densities) {
-    auto* page = new KLPrintPage();
+    auto* page = new KLPrintPage(KLAppContext());
     page->setImageSource(*makeDoc(8, 8, red, kZRColorProfileSRGB, d.value, d.unit));
     EXPECT_NEAR(d.perInch, page->pixelDensity().x, 0.01) << d.value;
     EXPECT_NEAR(d.perInch, page->pixelDensity().y, 0.01) << d.value;
     page->Release();
   }
   FakePrintModule noDensity(10, 10);
-  auto* page = new KLPrintPage();
+  auto* page = new KLPrintPage(KLAppContext());
   page->setImageSource(&noDensity);
   EXPECT_FLOAT_EQ(300.0f, page->pixelDensity().x);
   page->Release();
@@ -214,7 +214,7 @@ TEST_F(PrintOutput, PageSizeDensityAndPreviewRectangle) {
 
 TEST_F(PrintOutput, RenderPlacesTheFittedPhotoAndPreviewsItWhole) {
   const float red[3] = {1, 0, 0};
-  auto* page = new KLPrintPage();
+  auto* page = new KLPrintPage(KLAppContext());
   page->setImageSource(*makeDoc(200, 100, red, kZRColorProfileSRGB));
   __ZRImage* out = nullptr;
   ZRRect rect{0, 0, 0, 0};
@@ -254,12 +254,12 @@ TEST_F(PrintOutput, EachPageKeepsItsOwnSourceProfile) {
   std::vector<int> moduleOwn;
   CFMutableArrayRef pages = CFArrayCreateMutable(nullptr, 0, &CBaseCore::sArrayCallbacks);
   for (KLDoc* doc : {srgb, adobe}) {
-    auto* page = new KLPrintPage();
+    auto* page = new KLPrintPage(KLAppContext());
     page->setImageSource(*doc);
     CFArrayAppendValue(pages, page);
     page->Release();
   }
-  auto* modulePage = new KLPrintPage();
+  auto* modulePage = new KLPrintPage(KLAppContext());
   modulePage->setImageSource(&none);
   CFArrayAppendValue(pages, modulePage);
   modulePage->Release();
@@ -325,7 +325,7 @@ TEST_F(PrintOutput, PhotoFilesOpenForThePrintAndTheUsersDocumentStaysCurrent) {
   docs->insertDoc(mine, -1);
   docs->setCurrent(mine, false);
 
-  KLPrintJob job;
+  KLPrintJob job{KLAppContext()};
   const QString photo = writePhoto("green.tif", 30, 20);
   job.addImageSource(photo);
   job.addImageSource(mFolder.filePath(QStringLiteral("missing.tif")));
@@ -346,7 +346,7 @@ TEST_F(PrintOutput, PhotoFilesOpenForThePrintAndTheUsersDocumentStaysCurrent) {
   EXPECT_EQ(mine, docs->current());
 
   // A photo that is open already is borrowed and stays open.
-  auto* borrowed = new KLPrintPage();
+  auto* borrowed = new KLPrintPage(KLAppContext());
   mine->setDocPath(photo);
   borrowed->setImageSource(photo);
   EXPECT_EQ(10, borrowed->imageSize().width);
@@ -356,11 +356,11 @@ TEST_F(PrintOutput, PhotoFilesOpenForThePrintAndTheUsersDocumentStaysCurrent) {
 }
 
 TEST_F(PrintOutput, AJobWithoutPagesOrWithACancelledFileChooserPrintsNothing) {
-  KLPrintJob empty;
+  KLPrintJob empty{KLAppContext()};
   EXPECT_FALSE(empty.start(nullptr));
 
   const float red[3] = {1, 0, 0};
-  KLPrintJob job;
+  KLPrintJob job{KLAppContext()};
   job.addImageSource(*makeDoc(40, 30, red, kZRColorProfileSRGB));
   const QString pdf = mFolder.filePath(QStringLiteral("cancelled.pdf"));
   useA4Pdf(job, pdf);
@@ -375,7 +375,7 @@ TEST_F(PrintOutput, AJobWithoutPagesOrWithACancelledFileChooserPrintsNothing) {
 
 TEST_F(PrintOutput, AFailingPageStopsThePrintAndLeavesNoPdf) {
   const float red[3] = {1, 0, 0};
-  KLPrintJob job;
+  KLPrintJob job{KLAppContext()};
   job.addImageSource(*makeDoc(40, 30, red, kZRColorProfileSRGB));
   FakePrintModule broken(40, 30);
   broken.failWith = 1002;
@@ -417,7 +417,7 @@ TEST_F(PrintOutput, APdfThatCannotBeWrittenIsRefusedAndToldInWords) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pdf.toStdString());
     const float red[3] = {1, 0, 0};
-    KLPrintJob job;
+    KLPrintJob job{KLAppContext()};
     job.addImageSource(*makeDoc(40, 30, red, kZRColorProfileSRGB));
     useA4Pdf(job, c.pdf, 100);
     apptest::ScopedAnswerer answerer({0});
@@ -436,7 +436,7 @@ TEST_F(PrintOutput, APdfThatCannotBeWrittenIsRefusedAndToldInWords) {
 
 TEST_F(PrintOutput, ProfileThatCannotBeOpenedPrintsNothing) {
   const float red[3] = {1, 0, 0};
-  KLPrintJob job;
+  KLPrintJob job{KLAppContext()};
   job.addImageSource(*makeDoc(40, 30, red, kZRColorProfileSRGB));
   const QString pdf = mFolder.filePath(QStringLiteral("profile.pdf"));
   useA4Pdf(job, pdf, 100);
@@ -480,7 +480,7 @@ class PrintAcceptance : public PrintOutput {
 
 TEST_F(PrintAcceptance, OneA4PageWithThePhotoFittedAt300Ppi) {
   const float red[3] = {1, 0, 0};
-  KLPrintJob job;
+  KLPrintJob job{KLAppContext()};
   job.addImageSource(*makeDoc(400, 300, red, kZRColorProfileSRGB));
   const QString pdf = mFolder.filePath(QStringLiteral("one.pdf"));
   useA4Pdf(job, pdf);
@@ -518,7 +518,7 @@ TEST_F(PrintAcceptance, OneA4PageWithThePhotoFittedAt300Ppi) {
 
 TEST_F(PrintAcceptance, ATwoPageJobPrintsTwoPages) {
   const float red[3] = {1, 0, 0}, blue[3] = {0, 0, 1};
-  KLPrintJob job;
+  KLPrintJob job{KLAppContext()};
   job.addImageSource(*makeDoc(300, 400, red, kZRColorProfileSRGB));
   job.addImageSource(*makeDoc(400, 300, blue, kZRColorProfileAdobeRGB1998));
   const QString pdf = mFolder.filePath(QStringLiteral("two.pdf"));
@@ -580,7 +580,7 @@ TEST_F(PrintAcceptance, ThePdfShowsEveryChartsColoursAsLittleCmsComputesThem) {
       const QString chart = mFolder.filePath(QStringLiteral("%1.tif").arg(QString::fromLatin1(c.name)));
       ASSERT_TRUE(charttest::WriteChart(chart, c)) << c.name;
       const QString pdf = mFolder.filePath(QStringLiteral("%1.pdf").arg(QString::fromLatin1(c.name)));
-      KLPrintJob job;
+      KLPrintJob job{KLAppContext()};
       job.addImageSource(chart);
       if (charttest::IsGrey(c.profile)) {
         // Documents are 8- or 16-bit RGB: a grey photo does not open, so it is not printed.
@@ -653,7 +653,7 @@ TEST_F(PrintAcceptance, SelectedPhotosPrintOneByOneOrAllWithTheFirstSettings) {
     // "Print All" on the first dialog: one job with every photo that opens.
     QFile::remove(pdf);
     PrintAnswers answers({QStringLiteral("Print All")});
-    EXPECT_EQ(1, KLPrintCommands::printPhotos({first, missing, second, third}, nullptr));
+    EXPECT_EQ(1, KLPrintCommands::printPhotos(KLAppContext(), {first, missing, second, third}, nullptr));
     ASSERT_EQ(1u, answers.dialogs.size());
     EXPECT_EQ(QStringList({"Print", "Print All", "Cancel"}), answers.dialogs[0]);
     EXPECT_EQ(QStringList{pdf}, answers.files);
@@ -662,7 +662,7 @@ TEST_F(PrintAcceptance, SelectedPhotosPrintOneByOneOrAllWithTheFirstSettings) {
   {
     // "Print" each time: a job per photo; the last one is not offered "Print All".
     PrintAnswers answers({QStringLiteral("Print")});
-    EXPECT_EQ(2, KLPrintCommands::printPhotos({first, second}, nullptr));
+    EXPECT_EQ(2, KLPrintCommands::printPhotos(KLAppContext(), {first, second}, nullptr));
     ASSERT_EQ(2u, answers.dialogs.size());
     EXPECT_EQ(QStringList({"Print", "Cancel"}), answers.dialogs[1]);
     EXPECT_EQ(QStringLiteral("1"), pdfInfo(pdf).value(QStringLiteral("Pages")));
@@ -670,7 +670,7 @@ TEST_F(PrintAcceptance, SelectedPhotosPrintOneByOneOrAllWithTheFirstSettings) {
   {
     // Cancel ends the command.
     PrintAnswers answers({QStringLiteral("Cancel")});
-    EXPECT_EQ(0, KLPrintCommands::printPhotos({first, second, third}, nullptr));
+    EXPECT_EQ(0, KLPrintCommands::printPhotos(KLAppContext(), {first, second, third}, nullptr));
     EXPECT_EQ(1u, answers.dialogs.size());
     EXPECT_TRUE(answers.files.isEmpty());
   }

@@ -261,7 +261,7 @@ TEST_F(bridge_share_job, EverySourceKindBecomesAJpegOfItsOwnPixels) {
   ZRDocRelease(native);
   ColourModule module;
 
-  KLShareJob job(HBXShareManager::sharedInstance());
+  KLShareJob job(KLAppContext(), HBXShareManager::sharedInstance());
   job.addImageSource(ZRQtPath(photo));
   job.addImageSource(doc);
   job.addImageSource(&module);
@@ -294,7 +294,7 @@ TEST_F(bridge_share_job, ThePhotosMetadataGoesWithItsJpeg) {
   const QString photo = write8Bit(at("tagged.jpg"), qRgb(120, 120, 120));
   ASSERT_EQ(QString(), exiv2({QStringLiteral("-q"), QStringLiteral("-M"), QStringLiteral("set Exif.Image.Artist Ada Lovelace"),
                               QStringLiteral("-M"), QStringLiteral("set Exif.Image.Model Snapper 5"), photo}));
-  KLShareJob job(HBXShareManager::sharedInstance());
+  KLShareJob job(KLAppContext(), HBXShareManager::sharedInstance());
   job.addImageSource(ZRQtPath(photo));
   runToEnd(job);
   const QString shared = job.getImagesToShare().value(0).toLocalFile();
@@ -313,7 +313,7 @@ TEST_F(bridge_share_job, ThePhotosMetadataGoesWithItsJpeg) {
 TEST_F(bridge_share_job, TwoPhotosOfOneNameGetTwoFilesAnd16BitsComeOutAs8BitQuality100At300Ppi) {
   const QString deep = write16Bit(at("a/IMG_1.tif"), 0.25f, 0.5f, 0.75f);
   const QString flat = write8Bit(at("b/IMG_1.jpg"), qRgb(10, 150, 250));
-  auto job = std::make_unique<KLShareJob>(HBXShareManager::sharedInstance());
+  auto job = std::make_unique<KLShareJob>(KLAppContext(), HBXShareManager::sharedInstance());
   job->addImageSource(ZRQtPath(deep));
   job->addImageSource(ZRQtPath(flat));
   runToEnd(*job);
@@ -355,7 +355,7 @@ TEST_F(bridge_share_job, SourcesThatGiveNoPictureAreNamedAndLeftOut) {
   ColourModule failing;
   failing.fail = true;
 
-  KLShareJob job(HBXShareManager::sharedInstance());
+  KLShareJob job(KLAppContext(), HBXShareManager::sharedInstance());
   job.addImageSource(ZRQtPath(broken));
   job.addImageSource(ZRQtPath(at("missing.jpg")));
   job.addImageSource(ZRQtPath(cmyk));
@@ -380,7 +380,7 @@ TEST_F(bridge_share_job, SourcesThatGiveNoPictureAreNamedAndLeftOut) {
 TEST_F(bridge_share_job, TheProgressCountsPicturesAndCannotBeCancelled) {
   MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
   const int delay = progress->delay();
-  KLShareJob job(HBXShareManager::sharedInstance());
+  KLShareJob job(KLAppContext(), HBXShareManager::sharedInstance());
   job.addImageSource(ZRQtPath(write8Bit(at("one.jpg"), qRgb(1, 2, 3))));
   job.addImageSource(ZRQtPath(write8Bit(at("two.jpg"), qRgb(4, 5, 6))));
   job.startShare(nullptr);
@@ -667,7 +667,7 @@ TEST_F(bridge_share, AModulesPictureIsMadeInTheSingleViewAndTheUsersViewComesBac
     mWindow->host()->setDisplayMode(kZRPreviewDisplaySplitBeforeAfterV, true);
     ColourModule module;
     module.fail = c.fail;
-    KLShareJob job(HBXShareManager::sharedInstance());
+    KLShareJob job(KLAppContext(), HBXShareManager::sharedInstance());
     job.addImageSource(&module);
     job.startShare(nullptr);
     ASSERT_TRUE(waitUntil([&] { return job.isDone() && job.isFinished(); }));

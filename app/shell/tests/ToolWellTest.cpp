@@ -89,7 +89,7 @@ class ToolWell : public ::testing::Test {
 
   // A manager whose current module is the one of `id` (the well's rules ask it).
   void enter(const QString& id) {
-    mManager = std::make_unique<KLPluginMgr>();
+    mManager = std::make_unique<KLPluginMgr>(KLAppContext());
     mModules.clear();
     for (const QString& module : {q(kZRHBXPluginIDBrowse), q(kZRHBXPluginIDProcess), q(kZRHBXPluginIDKestinLayers)}) {
       mModules.push_back(std::make_unique<PlainModule>(module));
