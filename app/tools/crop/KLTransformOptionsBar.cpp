@@ -48,8 +48,8 @@ QSpinBox* sizeField(QWidget* parent, const QString& name, const QString& tip) {
 
 }  // namespace
 
-KLTransformOptionsBar::KLTransformOptionsBar(KLLayerToolHost* host, QWidget* parent)
-    : MavrelToolOptionsBar(parent), mHost(host) {
+KLTransformOptionsBar::KLTransformOptionsBar(const KLAppContext& context, KLLayerToolHost* host, QWidget* parent)
+    : MavrelToolOptionsBar(parent), mContext(context), mHost(host) {
   setObjectName(QStringLiteral("KLTransformOptionsBar"));
   resize(594, 29);
   setMinimumHeight(20);
@@ -114,7 +114,7 @@ KLTransformOptionsBar::KLTransformOptionsBar(KLLayerToolHost* host, QWidget* par
   hideCancelApply();
   // The Layers module makes its bars after its controller announced the current document's
   // target layer, so a bar made with a document open takes that layer itself.
-  KLDoc* current = KLDocMgr::sharedInstance()->current();
+  KLDoc* current = mContext.docMgr().current();
   mLayer = current != nullptr ? current->GetTargetLayer() : nullptr;
   onResetBaseScale();
 }

@@ -58,7 +58,8 @@ QRect qRectOf(ZRRect r) { return QRect(QPoint(r.x, r.y), QPoint(r.x + r.width - 
 
 }  // namespace
 
-KLMaskBugToolCtrlr::KLMaskBugToolCtrlr(QObject* parent) : HBXMaskBugToolCtrlr(parent) {
+KLMaskBugToolCtrlr::KLMaskBugToolCtrlr(const KLAppContext& context, QObject* parent)
+    : HBXMaskBugToolCtrlr(parent), mContext(context) {
   SetName(kHBXPreviewerToolMaskBug);
   SetSupportsSmartObject(true);
 }
@@ -93,7 +94,7 @@ int32_t KLMaskBugToolCtrlr::Init(MavrelPreviewWidget* widget, HBXCursorChanger* 
                                  HBXDoc* document) {
   int32_t result = HBXToolCtrlrBase::Init(widget, cursorChanger, host, document);
   if (result != kZRNoErr) return KL_LOGGED(result);
-  if (widget != nullptr) SetOverlayOpacity(KLSettings::sharedInstance()->maskingBugOpacity());
+  if (widget != nullptr) SetOverlayOpacity(mContext.settings().maskingBugOpacity());
   if (!mPresets) mPresets = KLMaskBugPresets::createForApplication();
   // Automatic: a completion signalled on a worker reaches the slot on the tool's thread.
   connect(this, &KLMaskBugToolCtrlr::bugMaskCompleteSignal, this, &KLMaskBugToolCtrlr::BugMaskCompleteSlot,
@@ -352,7 +353,7 @@ int KLMaskBugToolCtrlr::MaskFeatherSize() {
 }
 
 void KLMaskBugToolCtrlr::SetOverlayOpacity(int opacity) {
-  KLSettings::sharedInstance()->setMaskingBugOpacity(opacity);
+  mContext.settings().setMaskingBugOpacity(opacity);
   if (OverlayRef() == nullptr) return;
   ZRMessageParams* params = ZRMessageParamsCreate(ZRFourCharCode("sopa"));
   if (params == nullptr) return;
@@ -363,7 +364,7 @@ void KLMaskBugToolCtrlr::SetOverlayOpacity(int opacity) {
 
 int KLMaskBugToolCtrlr::OverlayOpacity() {
   // Without an overlay the stored setting is the answer.
-  if (OverlayRef() == nullptr) return KLSettings::sharedInstance()->maskingBugOpacity();
+  if (OverlayRef() == nullptr) return mContext.settings().maskingBugOpacity();
   ZRMessageParams* params = ZRMessageParamsCreate(ZRFourCharCode("gopa"));
   if (params == nullptr) return 0;
   params->AddParam(ZRVariant(0.0f));
@@ -651,7 +652,7 @@ void KLMaskBugToolCtrlr::HandleKeyDown(int key, uint32_t modifiers) {
       ZRPreviewBugModelSetConstraintBitfield(selected, key == Qt::Key_Shift ? kZRPreviewBugConstraintShift : 0);
   }
   // The debug switch is a developer's aid: only with the debug settings on.
-  if (key == Qt::Key_D && KLSettings::sharedInstance()->mShowDebug != 0) setDebugSwitch(!debugSwitch());
+  if (key == Qt::Key_D && mContext.settings().mShowDebug != 0) setDebugSwitch(!debugSwitch());
   emitBugMessage(kZRMessageKeyDown, nullptr, 0, 0);
 }
 
@@ -749,7 +750,7 @@ void KLMaskBugToolCtrlr::HandleUndoRedo(bool force, bool flag) {
 
 MavrelToolOptionsBar* KLMaskBugToolCtrlr::ToolOptionBar() {
   if (mBar == nullptr) {
-    auto* bar = new KLMaskBugOptionsBar(nullptr, this);
+    auto* bar = new KLMaskBugOptionsBar(mContext, nullptr, this);
     SetTOB(bar);
     bar->Release();
   }
@@ -885,7 +886,7 @@ void KLMaskBugToolCtrlr::TOBBugShapePopupChanged(ZRPreviewBugShape shape) {
 
 void KLMaskBugToolCtrlr::TOBStampBugPresetClicked() {
   // Stamping rewrites a factory preset: a developer's step, offered only with its setting.
-  if (mBar == nullptr || !KLSettings::sharedInstance()->isMaskingBugStampPresetButtonVisible()) return;
+  if (mBar == nullptr || !mContext.settings().isMaskingBugStampPresetButtonVisible()) return;
   StampCurrentPreset();
   refreshDoc(4);
 }

@@ -45,7 +45,8 @@ bool sameMask(ZRCoreStackMaskGroup* a, ZRCoreStackMaskGroup* b) { return (!a && 
 
 }  // namespace
 
-KLMaskBugToolCtrlr2::KLMaskBugToolCtrlr2(QObject* parent) : KLToolCtrlr2(parent) {
+KLMaskBugToolCtrlr2::KLMaskBugToolCtrlr2(const KLAppContext& context, QObject* parent)
+    : KLToolCtrlr2(parent), mContext(context) {
   SetName(kHBXPreviewerToolMaskBug2);
   SetSupportsSmartObject(true);
   ZRCoreViewOverlayMaskBug::setMaximumMaskBugsAllowed(kMaximumMaskBugsAllowed);
@@ -80,7 +81,7 @@ int32_t KLMaskBugToolCtrlr2::Init(MavrelPreviewWidget* widget, HBXCursorChanger*
   });
   overlay->setTargetBundle(targetBundle());
   installHiddenToolLayer(overlay);
-  if (widget) SetOverlayOpacity(KLSettings::sharedInstance()->maskingBugOpacity());
+  if (widget) SetOverlayOpacity(mContext.settings().maskingBugOpacity());
   if (!mPresets) mPresets = KLMaskBugPresets::createForApplication();
   {
     const QSignalBlocker blocker(this);
@@ -242,8 +243,8 @@ int KLMaskBugToolCtrlr2::MaskFeatherSize() {
   return percentOf(ZRPreviewBugModelGetFeatherAmountPercent(CurrentBug()));
 }
 
-void KLMaskBugToolCtrlr2::SetOverlayOpacity(int opacity) { KLSettings::sharedInstance()->setMaskingBugOpacity(opacity); }
-int KLMaskBugToolCtrlr2::OverlayOpacity() { return KLSettings::sharedInstance()->maskingBugOpacity(); }
+void KLMaskBugToolCtrlr2::SetOverlayOpacity(int opacity) { mContext.settings().setMaskingBugOpacity(opacity); }
+int KLMaskBugToolCtrlr2::OverlayOpacity() { return mContext.settings().maskingBugOpacity(); }
 
 // ---- Presets -------------------------------------------------------------------------------
 

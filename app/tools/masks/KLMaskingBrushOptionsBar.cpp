@@ -13,8 +13,8 @@ Qt::CheckState checked(bool on) { return on ? Qt::Checked : Qt::Unchecked; }
 
 }  // namespace
 
-KLMaskingBrushOptionsBar::KLMaskingBrushOptionsBar(KLBrushToolHost* host, QWidget* parent)
-    : MavrelMaskingBrushOptionsBar(parent), mHost(host) {
+KLMaskingBrushOptionsBar::KLMaskingBrushOptionsBar(const KLAppContext& context, KLBrushToolHost* host, QWidget* parent)
+    : MavrelMaskingBrushOptionsBar(parent), mContext(context), mHost(host) {
   setMaximumBrushSize(KLBrushToolHost::kBrushSizeMax);
   connect(this, &KLMaskingBrushOptionsBar::brushSizeChanging, this, &KLMaskingBrushOptionsBar::onBrushSizeSliderChanged);
   connect(this, &KLMaskingBrushOptionsBar::brushSizeChanged, this, &KLMaskingBrushOptionsBar::onBrushSizeSliderChanged);
@@ -59,11 +59,11 @@ KLMaskingBrushOptionsBar::KLMaskingBrushOptionsBar(KLBrushToolHost* host, QWidge
 
   // The stored switches and smart brush values reach the tool.
   if (HBXBrushToolCtrlrBase* brush = tool()) {
-    KLSettings* settings = KLSettings::sharedInstance();
-    brush->SetPressureControlsBrushSize(settings->pressureControlsBrushSize());
-    brush->SetPressureControlsBrushOpacity(settings->pressureControlsOpacity());
-    brush->SetSmartBrushThreshold(settings->smartBrushThreshold());
-    brush->SetSmartBrushTransition(settings->smartBrushTransition());
+    KLSettings& settings = mContext.settings();
+    brush->SetPressureControlsBrushSize(settings.pressureControlsBrushSize());
+    brush->SetPressureControlsBrushOpacity(settings.pressureControlsOpacity());
+    brush->SetSmartBrushThreshold(settings.smartBrushThreshold());
+    brush->SetSmartBrushTransition(settings.smartBrushTransition());
   }
 }
 
@@ -120,7 +120,7 @@ void KLMaskingBrushOptionsBar::onBrushSizeWacomStateChanged(int state) {
   if (!toolIsCurrent()) return;
   const bool on = state == Qt::Checked;
   tool()->SetPressureControlsBrushSize(on);
-  KLSettings::sharedInstance()->setPressureControlsBrushSize(on);
+  mContext.settings().setPressureControlsBrushSize(on);
   KLEmitter::getSharedInstance()->emitWacomSettingsChanged();
 }
 
@@ -128,7 +128,7 @@ void KLMaskingBrushOptionsBar::onBrushOpacityWacomStateChanged(int state) {
   if (!toolIsCurrent()) return;
   const bool on = state == Qt::Checked;
   tool()->SetPressureControlsBrushOpacity(on);
-  KLSettings::sharedInstance()->setPressureControlsOpacity(on);
+  mContext.settings().setPressureControlsOpacity(on);
   KLEmitter::getSharedInstance()->emitWacomSettingsChanged();
 }
 
@@ -139,13 +139,13 @@ void KLMaskingBrushOptionsBar::onKestinBrushStateChanged(int state) {
 void KLMaskingBrushOptionsBar::onKestinBrushTransitionChanged(int value) {
   if (tool() == nullptr) return;
   mHost->updateSmartBrushTransition(value);
-  KLSettings::sharedInstance()->setSmartBrushTransition(value);
+  mContext.settings().setSmartBrushTransition(value);
 }
 
 void KLMaskingBrushOptionsBar::onKestinBrushThresholdChanged(int value) {
   if (tool() == nullptr) return;
   mHost->updateSmartBrushThreshold(value);
-  KLSettings::sharedInstance()->setSmartBrushThreshold(value);
+  mContext.settings().setSmartBrushThreshold(value);
 }
 
 void KLMaskingBrushOptionsBar::onEraseModeStateChanged(int state) {

@@ -46,7 +46,8 @@ __ZRImage* maskImage(ZRRect rect, int32_t depth) {
 
 }  // namespace
 
-KLPolygonalMaskToolCtrlr::KLPolygonalMaskToolCtrlr() : HBXBrushToolCtrlrBase(kToolID) {}
+KLPolygonalMaskToolCtrlr::KLPolygonalMaskToolCtrlr(const KLAppContext& context)
+    : HBXBrushToolCtrlrBase(kToolID), mContext(context) {}
 
 KLPolygonalMaskToolCtrlr::~KLPolygonalMaskToolCtrlr() {
   Clear();
@@ -347,8 +348,8 @@ int32_t KLPolygonalMaskToolCtrlr::HandleUndoRedoMask(const std::vector<ZRPointF>
   __ZRImage* work = nullptr;
   bool inside = false;
   mRasterising = true;
-  result = KLPolygonalMaskMgr::sharedInstance()->applyPolygonalMask(this, corners, click, mPolygonFeather, &work,
-                                                                    depth, &inside);
+  result = KLPolygonalMaskMgr::sharedInstance()->applyPolygonalMask(mContext, this, corners, click, mPolygonFeather,
+                                                                    &work, depth, &inside);
   mRasterising = false;
   // Without a work mask there is nothing to fill with: no step, the mask as it was.
   if (result != kZRNoErr || work == nullptr) {

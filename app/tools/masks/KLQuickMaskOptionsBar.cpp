@@ -16,8 +16,9 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
-KLQuickMaskOptionsBar::KLQuickMaskOptionsBar(QWidget* parent)
+KLQuickMaskOptionsBar::KLQuickMaskOptionsBar(const KLAppContext& context, QWidget* parent)
     : MavrelToolOptionsBar(parent),
+      mContext(context),
       mSize(new QSlider(Qt::Horizontal, this)),
       mSizePressure(new QCheckBox(tr("Size"), this)),
       mMode(new QComboBox(this)),
@@ -90,7 +91,7 @@ void KLQuickMaskOptionsBar::setController(KLQuickMaskToolCtrlr* controller) {
 void KLQuickMaskOptionsBar::initializeController() {
   KLQuickMaskBrushOverlayToolCtrlr* brush = mController != nullptr ? mController->BrushPart() : nullptr;
   if (brush == nullptr) return;
-  brush->SetPressureControlsBrushSize(KLSettings::sharedInstance()->pressureControlsQuickMaskBrushSize());
+  brush->SetPressureControlsBrushSize(mContext.settings().pressureControlsQuickMaskBrushSize());
   mModeConnection = connect(brush, &HBXBrushOverlayToolCtrlr::brushModeChangedSignal, this,
                             &KLQuickMaskOptionsBar::updateBrushMode);
 }
@@ -134,7 +135,7 @@ void KLQuickMaskOptionsBar::updatePressureControlsBrushSizeButton(bool on) {
 void KLQuickMaskOptionsBar::updateBrushMode(ZRBrushMode mode) {
   if (!brushPartIsCurrent()) return;
   setBrushModeAndBlockSignals(mode);
-  KLSettings::sharedInstance()->setQuickMaskBrushMode(uint32_t(mode));
+  mContext.settings().setQuickMaskBrushMode(uint32_t(mode));
 }
 
 void KLQuickMaskOptionsBar::setBrushSizeAndBlockSignals(int size) {
@@ -159,14 +160,14 @@ void KLQuickMaskOptionsBar::onBrushSizeWacomStateChanged(int state) {
   if (mController == nullptr || mController->BrushPart() == nullptr || !brushPartIsCurrent()) return;
   const bool on = state == Qt::Checked;
   mController->BrushPart()->SetPressureControlsBrushSize(on);
-  KLSettings::sharedInstance()->setPressureControlsQuickMaskBrushSize(on);
+  mContext.settings().setPressureControlsQuickMaskBrushSize(on);
   KLEmitter::getSharedInstance()->emitWacomSettingsChanged();
 }
 
 void KLQuickMaskOptionsBar::onBrushModeChanged(ZRBrushMode mode) {
   if (mController == nullptr || mController->BrushPart() == nullptr || !brushPartIsCurrent()) return;
   mController->BrushPart()->TOBBrushModeChanged(mode);
-  KLSettings::sharedInstance()->setQuickMaskBrushMode(uint32_t(mode));
+  mContext.settings().setQuickMaskBrushMode(uint32_t(mode));
 }
 
 void KLQuickMaskOptionsBar::onSubjectToolClicked() {

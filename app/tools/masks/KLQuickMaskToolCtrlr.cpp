@@ -1,6 +1,5 @@
 #include "KLQuickMaskToolCtrlr.h"
 
-#include "KLAppWindow.h"
 #include "KLEmitter.h"
 #include "KLMaskEditedChild.h"
 #include "KLQuickMaskMgr.h"
@@ -72,7 +71,8 @@ void release(__ZRImage*& image) {
 
 }  // namespace
 
-KLQuickMaskToolCtrlr::KLQuickMaskToolCtrlr() : HBXBrushToolCtrlrBase(kToolID) {
+KLQuickMaskToolCtrlr::KLQuickMaskToolCtrlr(const KLAppContext& context)
+    : HBXBrushToolCtrlrBase(kToolID), mContext(context) {
   connect(KLEmitter::getSharedInstance(), &KLEmitter::targetLayerChanged, this,
           &KLQuickMaskToolCtrlr::onTargetLayerChanged);
 }
@@ -107,7 +107,8 @@ int32_t KLQuickMaskToolCtrlr::Init(MavrelPreviewWidget* widget, HBXCursorChanger
   result = mBoxPart->Init(widget, cursorChanger, host, doc);
   if (result != kZRNoErr) return result;
   // Under its own id from the start, so the tool manager lists it beside its owner.
-  if (mBrushPart == nullptr) mBrushPart = new KLQuickMaskBrushOverlayToolCtrlr(this, kHBXPreviewerToolQuickMaskBrush);
+  if (mBrushPart == nullptr)
+    mBrushPart = new KLQuickMaskBrushOverlayToolCtrlr(mContext, this, kHBXPreviewerToolQuickMaskBrush);
   result = mBrushPart->Init(widget, cursorChanger, host, doc);
   if (result != kZRNoErr) return result;
   mActivePart = mBrushPart;
@@ -116,7 +117,7 @@ int32_t KLQuickMaskToolCtrlr::Init(MavrelPreviewWidget* widget, HBXCursorChanger
 
 MavrelToolOptionsBar* KLQuickMaskToolCtrlr::ToolOptionBar() {
   if (mBar == nullptr) {
-    auto* bar = new KLQuickMaskOptionsBar(nullptr);
+    auto* bar = new KLQuickMaskOptionsBar(mContext, nullptr);
     SetTOB(bar);
     bar->Release();
   }
@@ -232,8 +233,8 @@ void KLQuickMaskToolCtrlr::TOBSubjectToolToggle() {
   HBXDoc* doc = GetDoc();
   const int32_t layer = TargetLayer();
   if (!BoxPartActive() && doc != nullptr && layer >= 0 && doc->maskWithType(layer, 0) != -1 &&
-      KLSettings::sharedInstance()->warnQuickMaskResetBrushMask() != 0) {
-    KLQuickMaskWarningDlg dialog(KLAppWindow::dialogParent());
+      mContext.settings().warnQuickMaskResetBrushMask() != 0) {
+    KLQuickMaskWarningDlg dialog(mContext, mContext.dialogParent());
     if (!dialog.run()) return;
   }
   if (BoxPartActive()) mBoxPart->ResetOverlay();
@@ -648,8 +649,8 @@ int32_t KLQuickMaskToolCtrlr::RunSegmentation(cv::Rect rect, int mode, __ZRImage
   const bool drawing = doc != nullptr && doc->isDrawingEnabled();
   if (drawing) doc->setDrawingEnabled(false);
   mRunning = true;
-  const int32_t result = KLQuickMaskMgr::sharedInstance()->applyQuickMask(this, rect, 1, mode, before, after,
-                                                                          mShowProgress);
+  const int32_t result =
+      KLQuickMaskMgr::sharedInstance()->applyQuickMask(mContext, this, rect, 1, mode, before, after, mShowProgress);
   mRunning = false;
   if (drawing) doc->setDrawingEnabled(true);
   if (mReleaseAfterRun) {

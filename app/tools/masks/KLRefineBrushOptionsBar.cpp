@@ -7,8 +7,9 @@
 #include <HBX/HBXHost.h>
 #include <HBX/HBXToolManager.h>
 
-KLRefineBrushOptionsBar::KLRefineBrushOptionsBar(QWidget* parent, KLRefineBrushToolCtrlr* tool)
-    : MavrelRefineBrushOptionsBar(parent), mTool(tool) {
+KLRefineBrushOptionsBar::KLRefineBrushOptionsBar(const KLAppContext& context, QWidget* parent,
+                                                 KLRefineBrushToolCtrlr* tool)
+    : MavrelRefineBrushOptionsBar(parent), mContext(context), mTool(tool) {
   setMaximumBrushSize(KLRefineBrushToolCtrlr::kBrushSizeMax);
   connect(this, &KLRefineBrushOptionsBar::brushModeChanged, this, &KLRefineBrushOptionsBar::onBrushModeChanged);
   connect(this, &KLRefineBrushOptionsBar::brushSizeChanging, this, &KLRefineBrushOptionsBar::onBrushSizeSliderChanged);
@@ -31,7 +32,7 @@ KLRefineBrushOptionsBar::~KLRefineBrushOptionsBar() {
 void KLRefineBrushOptionsBar::setRefineBrushToolCtrlr(KLRefineBrushToolCtrlr* tool) { mTool = tool; }
 
 void KLRefineBrushOptionsBar::initializeController() {
-  if (mTool) mTool->SetPressureControlsBrushSize(KLSettings::sharedInstance()->pressureControlsRefineBrushSize());
+  if (mTool) mTool->SetPressureControlsBrushSize(mContext.settings().pressureControlsRefineBrushSize());
 }
 
 bool KLRefineBrushOptionsBar::toolIsCurrent() const {

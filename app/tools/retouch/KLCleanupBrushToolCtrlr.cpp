@@ -19,8 +19,9 @@
 #include <algorithm>
 #include <cmath>
 
-KLCleanupBrushToolCtrlr::KLCleanupBrushToolCtrlr(HBXPreviewerToolName id, HBXRoundBrushBase* engine)
-    : KLLayerMaskBrushToolCtrlr(id) {
+KLCleanupBrushToolCtrlr::KLCleanupBrushToolCtrlr(const KLAppContext& context, HBXPreviewerToolName id,
+                                                 HBXRoundBrushBase* engine)
+    : KLLayerMaskBrushToolCtrlr(id), mContext(context) {
   SetRoundBrush(engine);
   engine->SetController(this);
   engine->Release();

@@ -7,16 +7,16 @@
 
 #include <HBX/HBXBrushToolCtrlrBase.h>
 
-KLRetouchBrushOptionsBar::KLRetouchBrushOptionsBar(KLBrushToolHost* host, QWidget* parent)
-    : KLRetouchBrushOptionsBar(host, kHBXPreviewerToolRetouchBrush, 1, parent) {
+KLRetouchBrushOptionsBar::KLRetouchBrushOptionsBar(const KLAppContext& context, KLBrushToolHost* host, QWidget* parent)
+    : KLRetouchBrushOptionsBar(context, host, kHBXPreviewerToolRetouchBrush, 1, parent) {
   // The retouch brush takes the shared pressure setting when the bar is made.
   if (HBXBrushToolCtrlrBase* brush = tool())
-    brush->SetPressureControlsBrushSize(KLSettings::sharedInstance()->pressureControlsRetouchBrushSize());
+    brush->SetPressureControlsBrushSize(mContext.settings().pressureControlsRetouchBrushSize());
 }
 
-KLRetouchBrushOptionsBar::KLRetouchBrushOptionsBar(KLBrushToolHost* host, HBXPreviewerToolName toolID, int opacitySlot,
-                                                   QWidget* parent)
-    : MavrelRetouchBrushOptionsBar(parent), mHost(host), mToolID(toolID), mOpacitySlot(opacitySlot) {
+KLRetouchBrushOptionsBar::KLRetouchBrushOptionsBar(const KLAppContext& context, KLBrushToolHost* host,
+                                                   HBXPreviewerToolName toolID, int opacitySlot, QWidget* parent)
+    : MavrelRetouchBrushOptionsBar(parent), mContext(context), mHost(host), mToolID(toolID), mOpacitySlot(opacitySlot) {
   connect(this, &MavrelRetouchBrushOptionsBar::brushSizeChanging, this, &KLRetouchBrushOptionsBar::onBrushSizeChanged);
   connect(this, &MavrelRetouchBrushOptionsBar::brushSizeChanged, this, &KLRetouchBrushOptionsBar::onBrushSizeChanged);
   connect(this, &MavrelRetouchBrushOptionsBar::brushSizeWacomStateChanged, this,
@@ -86,7 +86,7 @@ void KLRetouchBrushOptionsBar::onBrushOpacityChanged(int opacity) {
 
 void KLRetouchBrushOptionsBar::onBrushSizeWacomStateChanged(int state) {
   const bool on = state == Qt::Checked;
-  KLSettings::sharedInstance()->setPressureControlsRetouchBrushSize(on);
+  mContext.settings().setPressureControlsRetouchBrushSize(on);
   KLEmitter::getSharedInstance()->emitWacomSettingsChanged();
   if (HBXBrushToolCtrlrBase* brush = tool()) brush->SetPressureControlsBrushSize(on);
 }
