@@ -99,7 +99,7 @@ KLTransformOptionsBar::KLTransformOptionsBar(const KLAppContext& context, KLLaye
   connect(mRotation, &MavrelPopupSliderEditWidget::valueChanged, this, &KLTransformOptionsBar::onRotationSliderChanging);
   connect(mCancel, &QPushButton::clicked, this, &KLTransformOptionsBar::onCancelClicked);
   connect(mApply, &QPushButton::clicked, this, &KLTransformOptionsBar::onApplyClicked);
-  KLEmitter* hub = KLEmitter::getSharedInstance();
+  KLEmitter* hub = &mContext.emitter();
   connect(hub, &KLEmitter::targetLayerChanged, this,
           [this](void* layer) { onTargetLayerChanged(static_cast<KLLayer*>(layer)); });
   // Another document (or none) brings its own target layer: the layer held so far belongs
@@ -161,7 +161,7 @@ template <class Edit>
 bool KLTransformOptionsBar::edit(Edit&& change) {
   if (mHost == nullptr) return false;
   if (mLayer == nullptr) {
-    KLEmitter::getSharedInstance()->emitWarnOfMultipleSelections();
+    mContext.emitter().emitWarnOfMultipleSelections();
     return false;
   }
   ZROrientation o = mLayer->GetOrientation();

@@ -440,7 +440,7 @@ void KLMaskBugToolCtrlr::End() {
   mRunningBug = false;
   SetEnabled(false);
   SetVisible(false);
-  KLEmitter::getSharedInstance()->emitUpdateEditMenu();
+  mContext.emitter().emitUpdateEditMenu();
 }
 
 void KLMaskBugToolCtrlr::OrderIn() {
@@ -470,7 +470,7 @@ void KLMaskBugToolCtrlr::OnTargetLayerChanged() {
 bool KLMaskBugToolCtrlr::HasMultipleLayerSelection() {
   KLDoc* d = doc();
   if (d != nullptr && d->layerWithID(d->targetLayer()) != nullptr) return false;
-  KLEmitter::getSharedInstance()->emitWarnOfMultipleSelections();
+  mContext.emitter().emitWarnOfMultipleSelections();
   return true;
 }
 
@@ -528,7 +528,7 @@ ZRPointF KLMaskBugToolCtrlr::MousePointToImagePointRI(KLLayer* layer, ZRPoint po
 int32_t KLMaskBugToolCtrlr::AddBug(ZRPointF relative) {
   if (HasMultipleLayerSelection()) return -1;
   if (CurrentBugModelSelectorSize() >= kMaxBugs) {
-    KLEmitter::getSharedInstance()->emitWarnOfMaxMaskBugs();
+    mContext.emitter().emitWarnOfMaxMaskBugs();
     return kZRNoErr;
   }
   if (!std::isfinite(relative.x) || !std::isfinite(relative.y)) return kZRBadArgumentErr;
@@ -539,7 +539,7 @@ int32_t KLMaskBugToolCtrlr::AddBug(ZRPointF relative) {
   if (result != kZRNoErr) return result;
   // PrepareMask may have found a bug list of six on a layer that was not current.
   if (CurrentBugModelSelectorSize() >= kMaxBugs) {
-    KLEmitter::getSharedInstance()->emitWarnOfMaxMaskBugs();
+    mContext.emitter().emitWarnOfMaxMaskBugs();
     return kZRNoErr;
   }
   __ZRPreviewBugModel* model = ZRPreviewBugModelCreate();
@@ -555,7 +555,7 @@ int32_t KLMaskBugToolCtrlr::AddBug(ZRPointF relative) {
   result = UpdateBugMaskThumb(mCurrentLayerID, 0, 0);
   if (result != kZRNoErr) return KL_LOGGED(result);
   emitBugMessage(kZRMessageMouseDown, CurrentBug(), CurrentPreset(), 0xf);
-  KLEmitter::getSharedInstance()->emitUpdateEditMenu();
+  mContext.emitter().emitUpdateEditMenu();
   HandleUndoRedo(false, false);
   RefreshTOB();
   return kZRNoErr;
@@ -570,7 +570,7 @@ void KLMaskBugToolCtrlr::DeleteBug() {
   UpdateBugMaskThumb(mCurrentLayerID, 0, 0);
   HandleUndoRedo(true, true);
   RefreshTOB();
-  KLEmitter::getSharedInstance()->emitUpdateEditMenu();
+  mContext.emitter().emitUpdateEditMenu();
 }
 
 void KLMaskBugToolCtrlr::ResetBugMasks(int layerID) {
@@ -599,7 +599,7 @@ void KLMaskBugToolCtrlr::HandleMouseDown(ZRPoint point) {
     ZRImagingBugModelSelectorSetSelectedBugModel(mSelector, hit.bugModel);
     emitBugMessage(kZRMessageMouseDown, hit.bugModel, CurrentPreset(), 0xf);
     setBaseline(ZRImagingBugModelSelectorCreateDictionary(mSelector));
-    KLEmitter::getSharedInstance()->emitUpdateEditMenu();
+    mContext.emitter().emitUpdateEditMenu();
     RefreshTOB();
   } else {
     KL_LOGGED(AddBug(MousePointToImagePointRI(layer, point)));
@@ -1094,6 +1094,6 @@ void KLMaskBugToolCtrlr::BugMaskCompleteSlot(QRect rect, int layerID, int maskID
   // The rendered level goes to the view, and to the smaller levels made from it.
   d->layerMaskPixelsChangedAtMip(layerID, maskID, ZRRect{rect.x(), rect.y(), rect.width(), rect.height()}, mip, 1);
   if (d->mipMapLevel(0) >= mip) d->refresh(0x44);
-  KLEmitter::getSharedInstance()->emitLayersChanged({d->indexOfLayerWithID(layerID)}, true);
-  KLEmitter::getSharedInstance()->emitUpdateEditMenu();
+  mContext.emitter().emitLayersChanged({d->indexOfLayerWithID(layerID)}, true);
+  mContext.emitter().emitUpdateEditMenu();
 }

@@ -227,7 +227,7 @@ void KLMaskBugToolCtrlr2::Start() { mRunningBug = true; }
 
 void KLMaskBugToolCtrlr2::End() {
   mRunningBug = false;
-  KLEmitter::getSharedInstance()->emitUpdateEditMenu();
+  mContext.emitter().emitUpdateEditMenu();
 }
 
 void KLMaskBugToolCtrlr2::SetMaskOpacity(int opacity) {
@@ -340,7 +340,7 @@ void KLMaskBugToolCtrlr2::pushUndo(ZRCoreStackBundle* bundle) {
   command->applied = true;
   if (HBXUndoStack* undo = UndoStack()) undo->push(command);
   else delete command;
-  KLEmitter::getSharedInstance()->emitUpdateEditMenu();
+  mContext.emitter().emitUpdateEditMenu();
 }
 
 void KLMaskBugToolCtrlr2::refreshView() {
@@ -406,7 +406,7 @@ int32_t KLMaskBugToolCtrlr2::AddBug(ZRPointF relative) {
     ZRPreviewBugModelSetRotationAngle(model, ZRPreviewBugModelGetRotationAngle(from) - mStack->rotationAngleForward());
     Start();
     emitBugMessage(kZRMessageMouseDown, model, CurrentPreset(), 0xf);
-    KLEmitter::getSharedInstance()->emitUpdateEditMenu();
+    mContext.emitter().emitUpdateEditMenu();
     RefreshTOB();
     result = KL_LOGGED(mStack->addBug(model));
   }
@@ -422,7 +422,7 @@ void KLMaskBugToolCtrlr2::HandleMouseDown(QMouseEvent* event) {
   if (mHit.hit() && (!bundle || !bundle->bugBundleForModel(mHit.bugModel))) mHit = ZRBugHitRec();
   if (mHit.hit()) {
     emitBugMessage(kZRMessageMouseDown, mHit.bugModel, CurrentPreset(), 0xf);
-    KLEmitter::getSharedInstance()->emitUpdateEditMenu();
+    mContext.emitter().emitUpdateEditMenu();
     RefreshTOB();
     if (mHit.part == kZRPreviewBugPartCenterMark) mHit.part = kZRPreviewBugPartBody;
     if (beginEdit() == kZRNoErr) {
@@ -433,7 +433,7 @@ void KLMaskBugToolCtrlr2::HandleMouseDown(QMouseEvent* event) {
   } else if (mStack && bundle) {
     if (bundle->bugCount() > kMaximumMaskBugsAllowed - 1) {
       mDragging = false;
-      KLEmitter::getSharedInstance()->emitWarnOfMaxMaskBugs();
+      mContext.emitter().emitWarnOfMaxMaskBugs();
     } else {
       const ZRRectF r = mStack->filteredImageRectAt100();
       // No picture, no place on it.
@@ -597,7 +597,7 @@ void KLMaskBugToolCtrlr2::TOBAddBugButtonClicked() {
   ZRCoreStackBundle* bundle = targetBundle();
   if (!bundle) return;
   if (bundle->bugCount() > kMaximumMaskBugsAllowed - 1) {
-    KLEmitter::getSharedInstance()->emitWarnOfMaxMaskBugs();
+    mContext.emitter().emitWarnOfMaxMaskBugs();
     return;
   }
   if (beginEdit() != kZRNoErr) return;

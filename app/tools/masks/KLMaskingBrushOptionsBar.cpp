@@ -48,7 +48,7 @@ KLMaskingBrushOptionsBar::KLMaskingBrushOptionsBar(const KLAppContext& context, 
     connect(this, &KLMaskingBrushOptionsBar::brushModeChanged, this,
             [this](ZRBrushMode mode) { mHost->brushModeChangedSlot(mode); });
   }
-  KLEmitter* hub = KLEmitter::getSharedInstance();
+  KLEmitter* hub = &mContext.emitter();
   connect(hub, &KLEmitter::brushSizeChanged, this, &KLMaskingBrushOptionsBar::updateBrushSizeSlider);
   connect(hub, &KLEmitter::brushFeatherChanged, this, &KLMaskingBrushOptionsBar::updateBrushFeatherSlider);
   connect(hub, &KLEmitter::brushOpacityChanged, this, &KLMaskingBrushOptionsBar::updateBrushOpacitySlider);
@@ -69,7 +69,7 @@ KLMaskingBrushOptionsBar::KLMaskingBrushOptionsBar(const KLAppContext& context, 
 
 KLMaskingBrushOptionsBar::~KLMaskingBrushOptionsBar() {
   disconnect(this, nullptr, nullptr, nullptr);
-  KLEmitter::getSharedInstance()->disconnect(this);
+  mContext.emitter().disconnect(this);
 }
 
 HBXBrushToolCtrlrBase* KLMaskingBrushOptionsBar::tool() const {
@@ -121,7 +121,7 @@ void KLMaskingBrushOptionsBar::onBrushSizeWacomStateChanged(int state) {
   const bool on = state == Qt::Checked;
   tool()->SetPressureControlsBrushSize(on);
   mContext.settings().setPressureControlsBrushSize(on);
-  KLEmitter::getSharedInstance()->emitWacomSettingsChanged();
+  mContext.emitter().emitWacomSettingsChanged();
 }
 
 void KLMaskingBrushOptionsBar::onBrushOpacityWacomStateChanged(int state) {
@@ -129,7 +129,7 @@ void KLMaskingBrushOptionsBar::onBrushOpacityWacomStateChanged(int state) {
   const bool on = state == Qt::Checked;
   tool()->SetPressureControlsBrushOpacity(on);
   mContext.settings().setPressureControlsOpacity(on);
-  KLEmitter::getSharedInstance()->emitWacomSettingsChanged();
+  mContext.emitter().emitWacomSettingsChanged();
 }
 
 void KLMaskingBrushOptionsBar::onKestinBrushStateChanged(int state) {

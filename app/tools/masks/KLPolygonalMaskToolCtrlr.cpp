@@ -233,7 +233,7 @@ void KLPolygonalMaskToolCtrlr::HandleUndoRedoPoint(ZRPointF point) {
   HBXUndoStack* stack = UndoStack();
   if (stack == nullptr) return;
   stack->push(new AddPolygonPointCommand(this, point));
-  KLEmitter::getSharedInstance()->emitUpdateEditMenu();
+  mContext.emitter().emitUpdateEditMenu();
 }
 
 void KLPolygonalMaskToolCtrlr::AddPolygonPoint(ZRPointF point) {
@@ -253,7 +253,7 @@ void KLPolygonalMaskToolCtrlr::HandleUndoRedoClosePolygon() {
   HBXUndoStack* stack = UndoStack();
   if (stack == nullptr) return;
   stack->push(new ClosePolygonCommand(this, mCorners));
-  KLEmitter::getSharedInstance()->emitUpdateEditMenu();
+  mContext.emitter().emitUpdateEditMenu();
 }
 
 void KLPolygonalMaskToolCtrlr::ClosePolygon(const std::vector<ZRPointF>& corners, bool firstRedo) {
@@ -281,7 +281,7 @@ void KLPolygonalMaskToolCtrlr::HandleUndoRedoCancelPolygon() {
   stack->push(new CancelPolygonCommand(this));
   // The cancel and the steps it took back go with the next push.
   stack->undo();
-  KLEmitter::getSharedInstance()->emitUpdateEditMenu();
+  mContext.emitter().emitUpdateEditMenu();
 }
 
 void KLPolygonalMaskToolCtrlr::CancelPolygon() {
@@ -319,7 +319,7 @@ void KLPolygonalMaskToolCtrlr::RestorePolygon(const std::vector<ZRPointF>& corne
 
 void KLPolygonalMaskToolCtrlr::UpdateUndoRedo() {
   if (HBXDoc* doc = GetDoc())
-    KLEmitter::getSharedInstance()->emitLayersChanged({doc->indexOfLayerWithID(TargetLayer())}, true);
+    mContext.emitter().emitLayersChanged({doc->indexOfLayerWithID(TargetLayer())}, true);
 }
 
 // ---- The fill ----------------------------------------------------------------------------------
@@ -418,7 +418,7 @@ int32_t KLPolygonalMaskToolCtrlr::HandleUndoRedoMask(const std::vector<ZRPointF>
   ZRImageRelease(fill);
   if (before != nullptr) ZRImageRelease(before);
   mCorners.clear();
-  KLEmitter::getSharedInstance()->emitLayersChanged({doc->indexOfLayerWithID(layer)}, true);
-  KLEmitter::getSharedInstance()->emitUpdateEditMenu();
+  mContext.emitter().emitLayersChanged({doc->indexOfLayerWithID(layer)}, true);
+  mContext.emitter().emitUpdateEditMenu();
   return kZRNoErr;
 }

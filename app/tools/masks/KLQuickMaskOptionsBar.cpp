@@ -62,7 +62,7 @@ KLQuickMaskOptionsBar::KLQuickMaskOptionsBar(const KLAppContext& context, QWidge
   connect(this, &KLQuickMaskOptionsBar::growClicked, this, &KLQuickMaskOptionsBar::onGrowMask);
   connect(this, &KLQuickMaskOptionsBar::invertClicked, this, &KLQuickMaskOptionsBar::onInvertAllMasks);
   connect(this, &KLQuickMaskOptionsBar::resetClicked, this, &KLQuickMaskOptionsBar::onResetMask);
-  KLEmitter* hub = KLEmitter::getSharedInstance();
+  KLEmitter* hub = &mContext.emitter();
   connect(hub, &KLEmitter::brushSizeChanged, this, &KLQuickMaskOptionsBar::updateBrushSizeSlider);
   connect(hub, &KLEmitter::brushModeChanged, this, &KLQuickMaskOptionsBar::updateBrushMode);
   initializeController();
@@ -71,7 +71,7 @@ KLQuickMaskOptionsBar::KLQuickMaskOptionsBar(const KLAppContext& context, QWidge
 KLQuickMaskOptionsBar::~KLQuickMaskOptionsBar() {
   disconnectController();
   disconnect(this, nullptr, this, nullptr);
-  disconnect(KLEmitter::getSharedInstance(), nullptr, this, nullptr);
+  disconnect(&mContext.emitter(), nullptr, this, nullptr);
 }
 
 void KLQuickMaskOptionsBar::disconnectController() {
@@ -153,7 +153,7 @@ void KLQuickMaskOptionsBar::setBrushModeAndBlockSignals(ZRBrushMode mode) {
 void KLQuickMaskOptionsBar::onBrushSizeSliderChanged(int size) {
   if (mController == nullptr || !brushPartIsCurrent() || mController->BrushSize() == size) return;
   mController->SetBrushSize(size);
-  KLEmitter::getSharedInstance()->emitBrushSizeChanged(size);
+  mContext.emitter().emitBrushSizeChanged(size);
 }
 
 void KLQuickMaskOptionsBar::onBrushSizeWacomStateChanged(int state) {
@@ -161,7 +161,7 @@ void KLQuickMaskOptionsBar::onBrushSizeWacomStateChanged(int state) {
   const bool on = state == Qt::Checked;
   mController->BrushPart()->SetPressureControlsBrushSize(on);
   mContext.settings().setPressureControlsQuickMaskBrushSize(on);
-  KLEmitter::getSharedInstance()->emitWacomSettingsChanged();
+  mContext.emitter().emitWacomSettingsChanged();
 }
 
 void KLQuickMaskOptionsBar::onBrushModeChanged(ZRBrushMode mode) {

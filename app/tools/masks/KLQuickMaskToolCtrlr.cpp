@@ -73,7 +73,7 @@ void release(__ZRImage*& image) {
 
 KLQuickMaskToolCtrlr::KLQuickMaskToolCtrlr(const KLAppContext& context)
     : HBXBrushToolCtrlrBase(kToolID), mContext(context) {
-  connect(KLEmitter::getSharedInstance(), &KLEmitter::targetLayerChanged, this,
+  connect(&mContext.emitter(), &KLEmitter::targetLayerChanged, this,
           &KLQuickMaskToolCtrlr::onTargetLayerChanged);
 }
 
@@ -87,7 +87,7 @@ void KLQuickMaskToolCtrlr::onTargetLayerChanged(void*) {
 }
 
 KLQuickMaskToolCtrlr::~KLQuickMaskToolCtrlr() {
-  disconnect(KLEmitter::getSharedInstance(), nullptr, this, nullptr);
+  disconnect(&mContext.emitter(), nullptr, this, nullptr);
   SetTOB(nullptr);
   UnregisterUndoRedoCommandFactory();
   if (mBrushPart != nullptr) mBrushPart->Release();
@@ -626,8 +626,8 @@ int32_t KLQuickMaskToolCtrlr::HandleUndoRedo(__ZRImage* before, __ZRImage* after
   }
   if (command == nullptr) return kZRNoResultErr;
   stack->push(command);
-  KLEmitter::getSharedInstance()->emitLayersChanged({doc->indexOfLayerWithID(layer)}, true);
-  KLEmitter::getSharedInstance()->emitUpdateEditMenu();
+  mContext.emitter().emitLayersChanged({doc->indexOfLayerWithID(layer)}, true);
+  mContext.emitter().emitUpdateEditMenu();
   return kZRNoErr;
 }
 
@@ -636,7 +636,7 @@ void KLQuickMaskToolCtrlr::UpdateUndoRedo(bool, const cv::Mat& labels, bool read
   if (ready) labels.copyTo(mLabels);
   mLabelsReady = ready;
   if (HBXDoc* doc = GetDoc())
-    KLEmitter::getSharedInstance()->emitLayersChanged({doc->indexOfLayerWithID(TargetLayer())}, true);
+    mContext.emitter().emitLayersChanged({doc->indexOfLayerWithID(TargetLayer())}, true);
   RefreshTOB();
 }
 

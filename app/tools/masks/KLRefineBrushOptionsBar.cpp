@@ -18,7 +18,7 @@ KLRefineBrushOptionsBar::KLRefineBrushOptionsBar(const KLAppContext& context, QW
           &KLRefineBrushOptionsBar::onBrushSizeWacomStateChanged);
   connect(this, &KLRefineBrushOptionsBar::useColorDecontaminationStateChanged, this,
           &KLRefineBrushOptionsBar::onUseColorDecontaminationStateChanged);
-  KLEmitter* hub = KLEmitter::getSharedInstance();
+  KLEmitter* hub = &mContext.emitter();
   connect(hub, &KLEmitter::brushModeChanged, this, &KLRefineBrushOptionsBar::updateBrushMode);
   connect(hub, &KLEmitter::brushSizeChanged, this, &KLRefineBrushOptionsBar::updateBrushSizeSlider);
   initializeController();
@@ -26,7 +26,7 @@ KLRefineBrushOptionsBar::KLRefineBrushOptionsBar(const KLAppContext& context, QW
 
 KLRefineBrushOptionsBar::~KLRefineBrushOptionsBar() {
   disconnect(this, nullptr, this, nullptr);
-  disconnect(KLEmitter::getSharedInstance(), nullptr, this, nullptr);
+  disconnect(&mContext.emitter(), nullptr, this, nullptr);
 }
 
 void KLRefineBrushOptionsBar::setRefineBrushToolCtrlr(KLRefineBrushToolCtrlr* tool) { mTool = tool; }

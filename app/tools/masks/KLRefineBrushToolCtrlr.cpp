@@ -141,7 +141,7 @@ void KLRefineBrushToolCtrlr::SetBrushMode(ZRBrushMode mode) {
   if (tools != nullptr && tools->CurrentToolName() == kHBXPreviewerToolRefineBrush) {
     doc->invalidateCanvasRect(BrushRect());
     doc->refresh(10);
-    KLEmitter::getSharedInstance()->emitBrushModeChanged(mode);
+    mContext.emitter().emitBrushModeChanged(mode);
   }
 }
 
@@ -162,7 +162,7 @@ void KLRefineBrushToolCtrlr::SetBrushSize(int32_t size) {
   if (tools != nullptr && tools->CurrentToolName() == kHBXPreviewerToolRefineBrush) {
     doc->invalidateCanvasRect(BrushRect());
     doc->refresh(2);
-    KLEmitter::getSharedInstance()->emitBrushSizeChanged(size);
+    mContext.emitter().emitBrushSizeChanged(size);
   }
 }
 
@@ -171,7 +171,7 @@ int32_t KLRefineBrushToolCtrlr::BrushSize() const { return mContext.settings().r
 void KLRefineBrushToolCtrlr::SetBrushSizeWacomState(bool on) {
   mContext.settings().setPressureControlsRefineBrushSize(on);
   SetPressureControlsBrushSize(on);
-  KLEmitter::getSharedInstance()->emitWacomSettingsChanged();
+  mContext.emitter().emitWacomSettingsChanged();
   RefreshTOB();
 }
 
@@ -268,8 +268,8 @@ QUndoCommand* KLRefineBrushToolCtrlr::HandleUndoRedo() {
   }
   if (command != nullptr) {
     stack->push(command);
-    KLEmitter::getSharedInstance()->emitLayersChanged({doc->indexOfLayerWithID(layer)}, true);
-    KLEmitter::getSharedInstance()->emitUpdateEditMenu();
+    mContext.emitter().emitLayersChanged({doc->indexOfLayerWithID(layer)}, true);
+    mContext.emitter().emitUpdateEditMenu();
   }
   EmitEndMaskEditingSignal();
   releaseAll();
@@ -278,5 +278,5 @@ QUndoCommand* KLRefineBrushToolCtrlr::HandleUndoRedo() {
 
 void KLRefineBrushToolCtrlr::UpdateUndoRedo() {
   if (HBXDoc* doc = GetDoc())
-    KLEmitter::getSharedInstance()->emitLayersChanged({doc->indexOfLayerWithID(TargetLayer())}, true);
+    mContext.emitter().emitLayersChanged({doc->indexOfLayerWithID(TargetLayer())}, true);
 }

@@ -21,7 +21,7 @@ KLRetouchBrushOptionsBar::KLRetouchBrushOptionsBar(const KLAppContext& context, 
   connect(this, &MavrelRetouchBrushOptionsBar::brushSizeChanged, this, &KLRetouchBrushOptionsBar::onBrushSizeChanged);
   connect(this, &MavrelRetouchBrushOptionsBar::brushSizeWacomStateChanged, this,
           &KLRetouchBrushOptionsBar::onBrushSizeWacomStateChanged);
-  KLEmitter* hub = KLEmitter::getSharedInstance();
+  KLEmitter* hub = &mContext.emitter();
   connect(hub, &KLEmitter::brushSizeChanged, this, &KLRetouchBrushOptionsBar::updateBrushSizeSlider);
   if (hasFeatherAndOpacity()) {
     connect(this, &MavrelRetouchBrushOptionsBar::brushFeatherChanging, this,
@@ -41,7 +41,7 @@ KLRetouchBrushOptionsBar::KLRetouchBrushOptionsBar(const KLAppContext& context, 
 
 KLRetouchBrushOptionsBar::~KLRetouchBrushOptionsBar() {
   disconnect(this, nullptr, nullptr, nullptr);
-  KLEmitter::getSharedInstance()->disconnect(this);
+  mContext.emitter().disconnect(this);
 }
 
 HBXBrushToolCtrlrBase* KLRetouchBrushOptionsBar::tool() const {
@@ -87,7 +87,7 @@ void KLRetouchBrushOptionsBar::onBrushOpacityChanged(int opacity) {
 void KLRetouchBrushOptionsBar::onBrushSizeWacomStateChanged(int state) {
   const bool on = state == Qt::Checked;
   mContext.settings().setPressureControlsRetouchBrushSize(on);
-  KLEmitter::getSharedInstance()->emitWacomSettingsChanged();
+  mContext.emitter().emitWacomSettingsChanged();
   if (HBXBrushToolCtrlrBase* brush = tool()) brush->SetPressureControlsBrushSize(on);
 }
 

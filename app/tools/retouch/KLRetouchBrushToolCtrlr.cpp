@@ -183,7 +183,7 @@ int32_t KLRetouchBrushToolCtrlr::strokeLayer() {
   int32_t layer = TargetImageLayerID();
   KLDoc* doc = klDoc();
   if (layer == -1 && doc != nullptr) layer = doc->targetLayer();
-  if (layer == -1) KLEmitter::getSharedInstance()->emitWarnOfMultipleSelections();
+  if (layer == -1) mContext.emitter().emitWarnOfMultipleSelections();
   return layer;
 }
 
@@ -241,7 +241,7 @@ void KLRetouchBrushToolCtrlr::handleHealingEvent(KLBlemishBrushToolCtrlr* tool, 
       } else {
         tool->StartBlemishBrushStroke(point, layer);
       }
-      KLEmitter::getSharedInstance()->emitUpdateEditMenu();
+      mContext.emitter().emitUpdateEditMenu();
       break;
     }
     case kZRMessageMouseDrag:
@@ -284,7 +284,7 @@ void KLRetouchBrushToolCtrlr::handleHealingEvent(KLBlemishBrushToolCtrlr* tool, 
       }
       if (before != nullptr) ZRImageRelease(before);
       if (after != nullptr) ZRImageRelease(after);
-      KLEmitter::getSharedInstance()->emitUpdateEditMenu();
+      mContext.emitter().emitUpdateEditMenu();
       break;
     }
     default:
@@ -319,7 +319,7 @@ void KLRetouchBrushToolCtrlr::HandleCloneBrushEvent(ZRMessageParams* params) {
       penPress(*mouse, mClone->AnchorState() == 2);
       const int32_t result = mClone->StartCloneBrushStroke(point, layer);
       if (result != 0) ZR_LOG_EVENT(result);
-      KLEmitter::getSharedInstance()->emitUpdateEditMenu();
+      mContext.emitter().emitUpdateEditMenu();
       break;
     }
     case kZRMessageMouseDrag:
@@ -334,7 +334,7 @@ void KLRetouchBrushToolCtrlr::HandleCloneBrushEvent(ZRMessageParams* params) {
       penRelease(*mouse);
       // Only a stroke that painted (and so left its step) marks the document changed.
       if (mClone->UndoStack() != nullptr && mClone->UndoStack()->count() != count) doc->setDocDirty(true);
-      KLEmitter::getSharedInstance()->emitUpdateEditMenu();
+      mContext.emitter().emitUpdateEditMenu();
       break;
     }
     default:

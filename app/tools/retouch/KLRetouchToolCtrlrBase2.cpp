@@ -82,7 +82,7 @@ void KLRetouchToolCtrlrBase2::continueStroke(const QPointF& viewPoint, Qt::Keybo
 void KLRetouchToolCtrlrBase2::finishStroke() {
   if (!mStrokeActive) return;
   mStrokeActive = false;
-  KLEmitter* emitter = KLEmitter::getSharedInstance();
+  KLEmitter* emitter = &mContext.emitter();
   emitter->emitUpdateEditMenu();
   (void)doApply();  // logged where it failed
   if (ZRCoreViewOverlayRoundBrush* layer = roundBrushLayer()) layer->setPainting(false);
