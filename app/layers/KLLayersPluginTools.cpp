@@ -132,21 +132,21 @@ void KLLayersPlugin::addTools() {
   // The controller is the bars' host: their values and edits go through it.
   KLLayersController* controller = &mContext.layersCtrlr();
   mPanZoomBar = new KLPanAndZoomOptionsBar(controller);
-  mTransformBar = new KLTransformOptionsBar(controller);
-  mTrimBar = new KLTrimOptionsBar(controller);
+  mTransformBar = new KLTransformOptionsBar(mContext, controller);
+  mTrimBar = new KLTrimOptionsBar(mContext, controller);
   QObject::connect(&mContext.layersEmitter(), &KLLayersEmitter::updateCropSceneSignal, mTrimBar.data(),
                    &KLTrimOptionsBar::updateControlsWithScene);
-  mKestinEraserBar = new KLKestinEraserOptionsBar(controller);
-  mRetouchBar = new KLRetouchBrushOptionsBar(controller);
-  mCloneStampBar = new KLCloneStampOptionsBar(controller);
+  mKestinEraserBar = new KLKestinEraserOptionsBar(mContext, controller);
+  mRetouchBar = new KLRetouchBrushOptionsBar(mContext, controller);
+  mCloneStampBar = new KLCloneStampOptionsBar(mContext, controller);
   mRedEyeBar = new KLRedEyeOptionsBar(controller);
   // The bars the tools bind themselves to (bindToolBars) start unbound.
   mCropBar = new KLCropOptionsBar(nullptr, nullptr);
-  mMaskingBrushBar = new KLMaskingBrushOptionsBar(controller);
-  mQuickMaskBar = new KLQuickMaskOptionsBar();
-  mMaskBugBar = new KLMaskBugOptionsBar(nullptr, nullptr);
+  mMaskingBrushBar = new KLMaskingBrushOptionsBar(mContext, controller);
+  mQuickMaskBar = new KLQuickMaskOptionsBar(mContext);
+  mMaskBugBar = new KLMaskBugOptionsBar(mContext, nullptr, nullptr);
   mPolygonalMaskBar = new KLPolygonalMaskOptionsBar();
-  mRefineBrushBar = new KLRefineBrushOptionsBar(nullptr, nullptr);
+  mRefineBrushBar = new KLRefineBrushOptionsBar(mContext, nullptr, nullptr);
   mChiselBrushBar = new KLChiselBrushOptionsBar(nullptr, nullptr);
   mBlurBrushBar = new KLBlurBrushOptionsBar();
   mMaskingBrushBar->invertButton()->setToolTip(tr("Invert the brush mask"));

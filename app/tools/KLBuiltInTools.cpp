@@ -1,3 +1,4 @@
+#include "KLAppContext.h"
 #include "KLBlurBrushToolCtrlr.h"
 #include "KLCenteringToolCtrlr.h"
 #include "KLChiselBrushToolCtrlr.h"
@@ -23,58 +24,57 @@
 #include "KLTrimToolCtrlr.h"
 #include "KLZoomToolCtrlr.h"
 
+namespace {
+
+// The rows: a tool class made from nothing, or from the context of the manager that makes it.
+template <class Tool>
+KLToolFactory::Maker builtInRow() {
+  return [](HBXPreviewerToolName, const KLAppContext&) -> HBXToolCtrlrBase* { return new Tool(); };
+}
+
+template <class Tool>
+KLToolFactory::Maker builtInRowWithContext() {
+  return [](HBXPreviewerToolName, const KLAppContext& context) -> HBXToolCtrlrBase* { return new Tool(context); };
+}
+
+}  // namespace
+
 void KLAddBuiltInTools(QHash<HBXPreviewerToolName, KLToolFactory::Maker>& rows) {
-  rows.insert(kHBXPreviewerToolPan2, [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLPanToolCtrlr2(); });
-  rows.insert(kHBXPreviewerToolPanZoom,
-              [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLPanZoomToolCtrlr(); });
-  rows.insert(kHBXPreviewerToolCentering2,
-              [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLCenteringToolCtrlr2(); });
-  rows.insert(kHBXPreviewerToolEyeDropper2,
-              [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLEyeDropperToolCtrlr2(); });
-  rows.insert(kHBXPreviewerToolPan, [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLPanToolCtrlr(); });
-  rows.insert(kHBXPreviewerToolZoom, [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLZoomToolCtrlr(); });
-  rows.insert(kHBXPreviewerToolMaskBrush,
-              [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLMaskBrushToolCtrlr(); });
-  rows.insert(kHBXPreviewerToolMaskBrush2,
-              [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLMaskBrushToolCtrlr2(); });
-  rows.insert(kHBXPreviewerToolMaskBug,
-              [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLMaskBugToolCtrlr(); });
-  rows.insert(kHBXPreviewerToolMaskBug2,
-              [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLMaskBugToolCtrlr2(); });
-  rows.insert(kHBXPreviewerToolCentering,
-              [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLCenteringToolCtrlr(); });
-  rows.insert(kHBXPreviewerToolCrop, [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLCropToolCtrlr(); });
-  rows.insert(kHBXPreviewerToolCrop2, [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLCropToolCtrlr2(); });
-  rows.insert(kHBXPreviewerToolTransform,
-              [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLTransformToolCtrlr(); });
-  rows.insert(kHBXPreviewerToolRetouchBrush,
-              [](HBXPreviewerToolName id) -> HBXToolCtrlrBase* { return new KLRetouchBrushToolCtrlr(id); });
-  rows.insert(kHBXPreviewerToolKestinEraser,
-              [](HBXPreviewerToolName id) -> HBXToolCtrlrBase* { return new KLRetouchBrushToolCtrlr(id); });
-  rows.insert(kHBXPreviewerToolCloneStamp,
-              [](HBXPreviewerToolName id) -> HBXToolCtrlrBase* { return new KLRetouchBrushToolCtrlr(id); });
+  rows.insert(kHBXPreviewerToolPan2, builtInRow<KLPanToolCtrlr2>());
+  rows.insert(kHBXPreviewerToolPanZoom, builtInRow<KLPanZoomToolCtrlr>());
+  rows.insert(kHBXPreviewerToolCentering2, builtInRow<KLCenteringToolCtrlr2>());
+  rows.insert(kHBXPreviewerToolEyeDropper2, builtInRow<KLEyeDropperToolCtrlr2>());
+  rows.insert(kHBXPreviewerToolPan, builtInRow<KLPanToolCtrlr>());
+  rows.insert(kHBXPreviewerToolZoom, builtInRow<KLZoomToolCtrlr>());
+  rows.insert(kHBXPreviewerToolMaskBrush, builtInRow<KLMaskBrushToolCtrlr>());
+  rows.insert(kHBXPreviewerToolMaskBrush2, builtInRow<KLMaskBrushToolCtrlr2>());
+  rows.insert(kHBXPreviewerToolMaskBug, builtInRowWithContext<KLMaskBugToolCtrlr>());
+  rows.insert(kHBXPreviewerToolMaskBug2, builtInRowWithContext<KLMaskBugToolCtrlr2>());
+  rows.insert(kHBXPreviewerToolCentering, builtInRow<KLCenteringToolCtrlr>());
+  rows.insert(kHBXPreviewerToolCrop, builtInRowWithContext<KLCropToolCtrlr>());
+  rows.insert(kHBXPreviewerToolCrop2, builtInRowWithContext<KLCropToolCtrlr2>());
+  rows.insert(kHBXPreviewerToolTransform, builtInRow<KLTransformToolCtrlr>());
+  // One class behind the retouch brush, the content-aware eraser and the clone stamp: the id
+  // says which it is.
+  const KLToolFactory::Maker retouch = [](HBXPreviewerToolName id, const KLAppContext& context) -> HBXToolCtrlrBase* {
+    return new KLRetouchBrushToolCtrlr(context, id);
+  };
+  rows.insert(kHBXPreviewerToolRetouchBrush, retouch);
+  rows.insert(kHBXPreviewerToolKestinEraser, retouch);
+  rows.insert(kHBXPreviewerToolCloneStamp, retouch);
   // The retouch brushes of the core view, whose strokes become retouch bundles.
-  rows.insert(kHBXPreviewerToolBlemishBrush2,
-              [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLRetouchToolCtrlrBlemish2(); });
-  rows.insert(kHBXPreviewerToolCloneStamp2,
-              [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLRetouchToolCtrlrClone2(); });
-  rows.insert(kHBXPreviewerToolKestinEraser2,
-              [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLRetouchToolCtrlrErase2(); });
+  rows.insert(kHBXPreviewerToolBlemishBrush2, builtInRowWithContext<KLRetouchToolCtrlrBlemish2>());
+  rows.insert(kHBXPreviewerToolCloneStamp2, builtInRowWithContext<KLRetouchToolCtrlrClone2>());
+  rows.insert(kHBXPreviewerToolKestinEraser2, builtInRowWithContext<KLRetouchToolCtrlrErase2>());
   // The core view's refine brush adds a refine step to the target adjustment's mask.
-  rows.insert(kHBXPreviewerToolRefineBrush2,
-              [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLRefineBrushToolCtrlr2(); });
-  rows.insert(kHBXPreviewerToolRedEye,
-              [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLRedEyeBrushToolCtrlr(); });
-  rows.insert(kHBXPreviewerToolTrim, [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLTrimToolCtrlr(true); });
+  rows.insert(kHBXPreviewerToolRefineBrush2, builtInRowWithContext<KLRefineBrushToolCtrlr2>());
+  rows.insert(kHBXPreviewerToolRedEye, builtInRow<KLRedEyeBrushToolCtrlr>());
+  rows.insert(kHBXPreviewerToolTrim,
+              [](HBXPreviewerToolName, const KLAppContext&) -> HBXToolCtrlrBase* { return new KLTrimToolCtrlr(true); });
   // The masking tools of the Layers module beside the brush and the bug.
-  rows.insert(kHBXPreviewerToolBlurBrush,
-              [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLBlurBrushToolCtrlr(); });
-  rows.insert(kHBXPreviewerToolChiselBrush,
-              [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLChiselBrushToolCtrlr(); });
-  rows.insert(kHBXPreviewerToolPolygonalMask,
-              [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLPolygonalMaskToolCtrlr(); });
-  rows.insert(kHBXPreviewerToolQuickMask,
-              [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLQuickMaskToolCtrlr(); });
-  rows.insert(kHBXPreviewerToolRefineBrush,
-              [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLRefineBrushToolCtrlr(); });
+  rows.insert(kHBXPreviewerToolBlurBrush, builtInRowWithContext<KLBlurBrushToolCtrlr>());
+  rows.insert(kHBXPreviewerToolChiselBrush, builtInRowWithContext<KLChiselBrushToolCtrlr>());
+  rows.insert(kHBXPreviewerToolPolygonalMask, builtInRowWithContext<KLPolygonalMaskToolCtrlr>());
+  rows.insert(kHBXPreviewerToolQuickMask, builtInRowWithContext<KLQuickMaskToolCtrlr>());
+  rows.insert(kHBXPreviewerToolRefineBrush, builtInRowWithContext<KLRefineBrushToolCtrlr>());
 }

@@ -32,13 +32,13 @@ void KLToolFactory::add(HBXPreviewerToolName id, const Maker& maker) {
   else rows().makers.remove(id);
 }
 
-HBXToolCtrlrBase* KLToolFactory::create(HBXPreviewerToolName id) {
+HBXToolCtrlrBase* KLToolFactory::create(HBXPreviewerToolName id, const KLAppContext& context) {
   Maker maker;
   {
     QMutexLocker lock(&rows().mutex);
     maker = rows().makers.value(id);
   }
-  return maker ? maker(id) : nullptr;
+  return maker ? maker(id, context) : nullptr;
 }
 
 QString toolNameToString(HBXPreviewerToolName id) {

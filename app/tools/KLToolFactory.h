@@ -1,6 +1,7 @@
 // KLToolFactory: which tool controller class each tool id makes. Each tool class adds its
 // row where it is defined (add), so a document's tool manager makes only tools that exist;
-// an id without a row makes no tool.
+// an id without a row makes no tool. A tool is handed the context of the document whose
+// tool manager makes it, and asks it for the services it needs.
 #pragma once
 
 #include <HBX/HBXTypes.h>
@@ -11,17 +12,18 @@
 #include <functional>
 
 class HBXToolCtrlrBase;
+class KLAppContext;
 
 class KLToolFactory {
  public:
-  // Makes a new controller (+1) for the id.
-  typedef std::function<HBXToolCtrlrBase*(HBXPreviewerToolName id)> Maker;
+  // Makes a new controller (+1) for the id, handed `context`.
+  typedef std::function<HBXToolCtrlrBase*(HBXPreviewerToolName id, const KLAppContext& context)> Maker;
 
   // Adds or replaces the row of the id; an empty maker removes it, which brings back the
   // application's own class for an id that has one.
   static void add(HBXPreviewerToolName id, const Maker& maker);
   // +1: a new controller, or null for an id without a row.
-  static HBXToolCtrlrBase* create(HBXPreviewerToolName id);
+  static HBXToolCtrlrBase* create(HBXPreviewerToolName id, const KLAppContext& context);
 };
 
 // Fills the rows of the tool classes the application itself defines (KLBuiltInTools.cpp).

@@ -35,8 +35,8 @@ bool isTool(HBXPreviewerToolName id, std::initializer_list<HBXPreviewerToolName>
 
 }  // namespace
 
-KLToolManager::KLToolManager(HBXPreviewer kind)
-    : mCurrentTool(kHBXPreviewerToolUnknown), mSavedTool(kHBXPreviewerToolUnknown), mKind(kind) {
+KLToolManager::KLToolManager(HBXPreviewer kind, const KLAppContext& context)
+    : mCurrentTool(kHBXPreviewerToolUnknown), mSavedTool(kHBXPreviewerToolUnknown), mKind(kind), mContext(context) {
   if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
 }
 
@@ -144,7 +144,9 @@ int32_t KLToolManager::RemoveTool(HBXPreviewerToolName id) {
   return -1;
 }
 
-HBXToolCtrlrBase* KLToolManager::CreateToolInstance(HBXPreviewerToolName id) { return KLToolFactory::create(id); }
+HBXToolCtrlrBase* KLToolManager::CreateToolInstance(HBXPreviewerToolName id) {
+  return KLToolFactory::create(id, mContext);
+}
 
 int32_t KLToolManager::ReleaseToolInstance(HBXPreviewerToolName id) {
   // The tools every document keeps once made.
@@ -397,7 +399,7 @@ void KLToolManager::endSpacePan(bool restore) {
 
 void KLToolManager::OnPreviewWidgetWheelEvent(QWheelEvent* event) {
   if (event == nullptr) return;
-  int option = KLSettings::sharedInstance()->scrollingControlsOption();
+  int option = mContext.settings().scrollingControlsOption();
   if (mKind == kHBXPreviewerOld) {
     // Only a wheel over the preview itself steers it.
     if (mWidget == nullptr || !mWidget->rect().contains(event->position().toPoint())) option = 0;

@@ -10,7 +10,9 @@
 
 namespace {
 
-KLDocToolManager* makeToolManager(HBXPreviewer kind) { return new KLToolManager(kind); }
+KLDocToolManager* makeToolManager(HBXPreviewer kind, const KLAppContext& context) {
+  return new KLToolManager(kind, context);
+}
 
 const bool gInstalled = [] {
   KLDocToolManager::setMaker(&makeToolManager);

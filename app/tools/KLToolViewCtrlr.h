@@ -9,6 +9,7 @@
 // removeTool. Main thread only (widgets and modal boxes).
 #pragma once
 
+#include "KLAppContext.h"
 #include "KLToolViewEntry.h"
 
 #include <QList>
@@ -33,13 +34,15 @@ class KLToolViewCtrlr : public QObject {
   Q_OBJECT
 
  public:
-  KLToolViewCtrlr() = default;
+  // The well asks the services of `context` (copied): the current document, the module
+  // manager, the product's name.
+  explicit KLToolViewCtrlr(const KLAppContext& context) : mContext(context) {}
   ~KLToolViewCtrlr() override;
 
   // `parent` is the parent of the messages; the well's bar and its option stack: 0.
   int32_t initialize(QWidget* parent, MavrelVToolbar* toolbar, QStackedWidget* optionsStack);
   void shutdown();
-  // The module manager whose current module the rules ask about (the shared one unless set).
+  // The module manager whose current module the rules ask about (the context's unless set).
   void setPluginMgr(KLPluginMgr* manager) { mPluginMgr = manager; }
 
   int32_t addTool(MavrelToolButton* button, MavrelToolOptionsBar* bar);
@@ -84,6 +87,7 @@ class KLToolViewCtrlr : public QObject {
   KLPluginMgr* pluginMgr() const;
   void updateToolButtonStates(const KLToolViewLayerInfo& info);
 
+  const KLAppContext mContext;
   QList<KLToolViewEntry*> mEntries;  // owned, in the order of addition
   QMap<KLToolViewToolList*, MavrelNestedToolButton*> mNestedButtons;
   QPointer<MavrelVToolbar> mToolbar;
@@ -92,5 +96,5 @@ class KLToolViewCtrlr : public QObject {
   QMetaObject::Connection mMapperConnection;
   bool mSkipNextOptions = false;
   QPointer<QWidget> mParent;
-  QPointer<KLPluginMgr> mPluginMgr;  // null: the shared manager
+  QPointer<KLPluginMgr> mPluginMgr;  // null: the context's manager
 };

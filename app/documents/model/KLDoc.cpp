@@ -122,13 +122,13 @@ void KLDoc::init(ZRCoreView* view) {
     mToolManager->Dispose();
     mToolManager->Release();
   }
-  mToolManager = KLDocToolManager::make(kHBXPreviewerCoreView);
+  mToolManager = KLDocToolManager::make(kHBXPreviewerCoreView, mContext);
   if (mToolManager != nullptr) mToolManager->Init(nullptr, hostInterface(), this);
 }
 
 KLDocToolManager* KLDoc::ensureToolManager() {
   if (mToolManager == nullptr) {
-    mToolManager = KLDocToolManager::make(mPreviewerKind);
+    mToolManager = KLDocToolManager::make(mPreviewerKind, mContext);
     if (mToolManager != nullptr) mToolManager->Init(nullptr, hostInterface(), this);
   }
   return mToolManager;

@@ -28,7 +28,7 @@ int32_t KLDoc::init(KLPreviewWidget* preview, MavrelImagingWidget* second, HBXPr
   mPreviewerKind = kind;
   mPreviewWidget = preview;
   mSecondPreview = second;
-  if (mToolManager == nullptr) mToolManager = KLDocToolManager::make(kind);
+  if (mToolManager == nullptr) mToolManager = KLDocToolManager::make(kind, mContext);
   else mToolManager->setPreviewerKind(kind);
   if (mToolManager != nullptr) mToolManager->Init(preview, hostInterface(), this);
   if (kind != kHBXPreviewerOld || preview == nullptr) return 0;

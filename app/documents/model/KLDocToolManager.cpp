@@ -20,8 +20,8 @@ void KLDocToolManager::setMaker(Maker maker) {
 
 KLDocToolManager::Maker KLDocToolManager::maker() { return gMaker.load(); }
 
-KLDocToolManager* KLDocToolManager::make(HBXPreviewer kind) {
-  if (Maker installed = gMaker.load()) return installed(kind);
+KLDocToolManager* KLDocToolManager::make(HBXPreviewer kind, const KLAppContext& context) {
+  if (Maker installed = gMaker.load()) return installed(kind, context);
   if (!gMissLogged.exchange(true)) ZRLogUTF8("KLDocToolManager::make() no tool manager maker is installed\n");
   return nullptr;
 }

@@ -16,6 +16,8 @@
 #include <HBX/HBXToolManager.h>
 #include <HBX/HBXTypes.h>
 
+class KLAppContext;
+
 class KLDocToolManager : public HBXToolManager {
  public:
   // Lets every tool go and ends what the manager follows; the document releases it next.
@@ -25,11 +27,12 @@ class KLDocToolManager : public HBXToolManager {
   virtual void SetBusyWaitCursorLocked(bool locked) = 0;
   virtual void setPreviewerKind(HBXPreviewer kind) = 0;
 
-  // +1: a new tool manager for the previewer, not yet bound (Init); null with no maker.
-  typedef KLDocToolManager* (*Maker)(HBXPreviewer kind);
+  // +1: a new tool manager for the previewer, not yet bound (Init), handed the document's
+  // context; null with no maker.
+  typedef KLDocToolManager* (*Maker)(HBXPreviewer kind, const KLAppContext& context);
   // Replaces the maker; null uninstalls it.
   static void setMaker(Maker maker);
   static Maker maker();
   // A new manager from the installed maker, or null (the first miss of the process logged).
-  static KLDocToolManager* make(HBXPreviewer kind);
+  static KLDocToolManager* make(HBXPreviewer kind, const KLAppContext& context);
 };

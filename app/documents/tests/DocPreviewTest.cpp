@@ -429,7 +429,8 @@ class RecordingZoomTool : public KLZoomToolCtrlr {
 TEST(DocPreview, TheOldPreviewersViewAnswersAndItsZoomToolZooms) {
   apptest::App();
   RecordingZoomTool* zoom = nullptr;
-  KLToolFactory::add(kHBXPreviewerToolZoom, [&zoom](HBXPreviewerToolName) { return zoom = new RecordingZoomTool(); });
+  KLToolFactory::add(kHBXPreviewerToolZoom,
+                     [&zoom](HBXPreviewerToolName, const KLAppContext&) { return zoom = new RecordingZoomTool(); });
   auto* doc = new KLDoc(KLAppContext());
   doc->setPreviewType(kHBXPreviewerOld);
   __ZRDoc* native = doctest::makeLayeredDoc(400, 300, 8, {{"Red", {1, 0, 0, 1}}});

@@ -51,10 +51,11 @@ class DocTools : public ::testing::Test {
  protected:
   void SetUp() override {
     apptest::App();
-    KLToolFactory::add(kBrush, [](HBXPreviewerToolName) { return new RecordingTool(true); });
-    KLToolFactory::add(kPan, [](HBXPreviewerToolName) { return new RecordingTool(); });
-    KLToolFactory::add(kCrop, [](HBXPreviewerToolName) { return new RecordingTool(false, false); });
-    manager = new KLToolManager(kHBXPreviewerOld);
+    KLToolFactory::add(kBrush, [](HBXPreviewerToolName, const KLAppContext&) { return new RecordingTool(true); });
+    KLToolFactory::add(kPan, [](HBXPreviewerToolName, const KLAppContext&) { return new RecordingTool(); });
+    KLToolFactory::add(kCrop,
+                       [](HBXPreviewerToolName, const KLAppContext&) { return new RecordingTool(false, false); });
+    manager = new KLToolManager(kHBXPreviewerOld, KLAppContext());
     manager->Init(nullptr, &host, &doc);
   }
   void TearDown() override {
@@ -204,7 +205,7 @@ TEST_F(DocTools, TheApplicationFilterSwallowsReleasesWhilePanning) {
 
 TEST_F(DocTools, TheWheelStepsTheBrushSizeOfABrushTool) {
   KLSettings::sharedInstance()->setScrollingControlsOption(3);
-  KLToolManager* coreView = new KLToolManager(kHBXPreviewerCoreView);
+  KLToolManager* coreView = new KLToolManager(kHBXPreviewerCoreView, KLAppContext());
   coreView->Init(nullptr, &host, &doc);
   coreView->SetCurrentTool(kBrush, 0);
   QSignalSpy bigger(coreView, &KLToolManager::incrementBrushSizeSignal);
@@ -264,7 +265,7 @@ TEST(DocCursor, NamedCursorsAndTheArrowForAMissingPicture) {
 TEST_F(DocTools, ThePreviewWidgetsInputDrivesTheManager) {
   auto widget = std::make_unique<MavrelPreviewWidget>();
   widget->resize(100, 100);
-  KLToolManager* old = new KLToolManager(kHBXPreviewerOld);
+  KLToolManager* old = new KLToolManager(kHBXPreviewerOld, KLAppContext());
   old->Init(widget.get(), &host, &doc);
   auto* cursors = static_cast<KLCursorChanger*>(old->CursorChanger());
   EXPECT_EQ(widget.get(), cursors->parentWidget());
@@ -365,16 +366,18 @@ class ZoomDoc : public FakeDoc {
 };
 
 TEST_F(DocTools, TheWheelZoomsOrPansAsThePreferenceSays) {
-  KLToolFactory::add(kHBXPreviewerToolZoom, [](HBXPreviewerToolName) { return new ZoomTool(); });
-  KLToolFactory::add(kPan, [](HBXPreviewerToolName) { return new PanTool(); });
-  KLToolFactory::add(kHBXPreviewerToolPanZoom, [](HBXPreviewerToolName) { return new PanZoomTool(); });
-  KLToolFactory::add(kHBXPreviewerToolCrop2, [](HBXPreviewerToolName) { return new RecordingTool(false, false); });
+  KLToolFactory::add(kHBXPreviewerToolZoom, [](HBXPreviewerToolName, const KLAppContext&) { return new ZoomTool(); });
+  KLToolFactory::add(kPan, [](HBXPreviewerToolName, const KLAppContext&) { return new PanTool(); });
+  KLToolFactory::add(kHBXPreviewerToolPanZoom,
+                     [](HBXPreviewerToolName, const KLAppContext&) { return new PanZoomTool(); });
+  KLToolFactory::add(kHBXPreviewerToolCrop2,
+                     [](HBXPreviewerToolName, const KLAppContext&) { return new RecordingTool(false, false); });
   MavrelPreviewWidget widget;
   widget.resize(100, 100);
   ZoomDoc zoomDoc;
-  KLToolManager* old = new KLToolManager(kHBXPreviewerOld);
+  KLToolManager* old = new KLToolManager(kHBXPreviewerOld, KLAppContext());
   old->Init(&widget, &host, &zoomDoc);
-  KLToolManager* coreView = new KLToolManager(kHBXPreviewerCoreView);
+  KLToolManager* coreView = new KLToolManager(kHBXPreviewerCoreView, KLAppContext());
   coreView->Init(nullptr, &host, &zoomDoc);
 
   const QPointF inside(10, 10), outside(500, 500);

@@ -444,7 +444,7 @@ class NoZoomTool : public HBXToolCtrlrBase {
 // current; the mask display follows the halves' menus and goes off with the preview; the
 // backgrounds are the host's colours.
 TEST_F(EditingModule, PreviewModesCompareMaskDisplayAndBackgrounds) {
-  auto* manager = new KLToolManager(kHBXPreviewerCoreView);
+  auto* manager = new KLToolManager(kHBXPreviewerCoreView, KLAppContext());
   auto* crop = new NoZoomTool();
   ASSERT_EQ(0, manager->AddTool(crop, kHBXPreviewerToolCrop2));
   crop->Release();
@@ -780,7 +780,7 @@ TEST_F(EditingModule, ToneAndColorKelvinSwitchWithAutoColourOnIsTwoSteps) {
 
 // A tool that cannot zoom (a brush in the middle of a stroke).
 TEST_F(EditingModule, TheZoomSliderRunsFromFitToItsTopAndZoomsThroughThePanZoomTool) {
-  auto* manager = new KLToolManager(kHBXPreviewerCoreView);
+  auto* manager = new KLToolManager(kHBXPreviewerCoreView, KLAppContext());
   KLToolManager& tools = *manager;
   auto* panZoom = new KLPanZoomToolCtrlr();
   auto* brush = new NoZoomTool();

@@ -62,6 +62,7 @@ const QString kEffects = q(kZRHBXPluginIDKestinEffects);
 // A crop tool whose change and answers the test sets.
 class RecordingCrop : public KLCropToolCtrlr2 {
  public:
+  RecordingCrop() : KLCropToolCtrlr2(KLAppContext()) {}
   bool modified = false;
   int applied = 0;
   int reset = 0;
@@ -74,7 +75,7 @@ class ToolsFixture : public edittest::EditingModuleFixture {
  protected:
   void SetUp() override {
     EditingModuleFixture::SetUp();
-    mTools = new KLToolManager(kHBXPreviewerCoreView);
+    mTools = new KLToolManager(kHBXPreviewerCoreView, KLAppContext());
     ASSERT_EQ(0, mTools->Init(nullptr, &mHost, mDoc.get()));
     mHost.toolManagerObject = mTools;
   }

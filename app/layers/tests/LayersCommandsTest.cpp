@@ -320,8 +320,9 @@ TEST_F(layers_cmd, AModuleRunsStepGoesOnItsDocumentOrPutsItBack) {
 }
 
 TEST_F(layers_cmd, InvertingAMaskAndUndoingItTogglesTheMaskingBrush) {
-  KLToolFactory::add(kHBXPreviewerToolMaskBrush,
-                     [](HBXPreviewerToolName id) -> HBXToolCtrlrBase* { return new HBXMaskBrushToolCtrlr(id); });
+  KLToolFactory::add(kHBXPreviewerToolMaskBrush, [](HBXPreviewerToolName id, const KLAppContext&) -> HBXToolCtrlrBase* {
+    return new HBXMaskBrushToolCtrlr(id);
+  });
   KLDoc* doc = mDocs.numbered(1);
   doc->SetTargetLayer(0);
   doc->toolManager()->SetCurrentTool(kHBXPreviewerToolMaskBrush, 0);

@@ -83,8 +83,9 @@ class layers_menus : public ::testing::Test {
     plugin()->buildMenusIfNecessary();
     KLDocMgr* docs = KLDocMgr::sharedInstance();
     docs->setWindow(&mWindow);
-    KLToolFactory::add(kHBXPreviewerToolCrop,
-                       [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new GesturingCrop(); });
+    KLToolFactory::add(kHBXPreviewerToolCrop, [](HBXPreviewerToolName, const KLAppContext&) -> HBXToolCtrlrBase* {
+      return new GesturingCrop();
+    });
   }
   void TearDown() override {
     KLDocMgr* docs = KLDocMgr::sharedInstance();

@@ -86,17 +86,20 @@ class WellHost : public FakeHost {
 
   MavrelVToolbar mBar;
   QStackedWidget mStack;
-  KLToolViewCtrlr mWell;
+  KLToolViewCtrlr mWell{KLAppContext()};
 };
 
 class ActiveLayers : public ::testing::Test {
  protected:
   void SetUp() override {
     apptest::App();
-    KLToolFactory::add(kHBXPreviewerToolCrop,
-                       [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new layerstest::FakeCrop(); });
+    KLToolFactory::add(kHBXPreviewerToolCrop, [](HBXPreviewerToolName, const KLAppContext&) -> HBXToolCtrlrBase* {
+      return new layerstest::FakeCrop();
+    });
     KLToolFactory::add(kHBXPreviewerToolMaskBrush,
-                       [](HBXPreviewerToolName id) -> HBXToolCtrlrBase* { return new HBXMaskBrushToolCtrlr(id); });
+                       [](HBXPreviewerToolName id, const KLAppContext&) -> HBXToolCtrlrBase* {
+                         return new HBXMaskBrushToolCtrlr(id);
+                       });
     // The well's rules ask the module manager which module is current: Layers.
     mManager = std::make_unique<KLPluginMgr>(KLAppContext());
     for (const QString& id : {q(kZRHBXPluginIDBrowse), q(kZRHBXPluginIDKestinLayers)}) {

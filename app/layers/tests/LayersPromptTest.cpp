@@ -35,10 +35,13 @@ class layers_prompt : public ::testing::Test {
  protected:
   void SetUp() override {
     apptest::App();
-    KLToolFactory::add(kHBXPreviewerToolTrim, [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new FakeTrim(); });
-    KLToolFactory::add(kHBXPreviewerToolCrop, [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new FakeCrop(); });
-    KLToolFactory::add(kHBXPreviewerToolTransform,
-                       [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new FakeTransform(); });
+    KLToolFactory::add(kHBXPreviewerToolTrim,
+                       [](HBXPreviewerToolName, const KLAppContext&) -> HBXToolCtrlrBase* { return new FakeTrim(); });
+    KLToolFactory::add(kHBXPreviewerToolCrop,
+                       [](HBXPreviewerToolName, const KLAppContext&) -> HBXToolCtrlrBase* { return new FakeCrop(); });
+    KLToolFactory::add(kHBXPreviewerToolTransform, [](HBXPreviewerToolName, const KLAppContext&) -> HBXToolCtrlrBase* {
+      return new FakeTransform();
+    });
     mDoc = mDocs.numbered(2);
     mDoc->SetTargetLayer(0);
     KLDocMgr::sharedInstance()->setCurrent(mDoc, false);

@@ -65,7 +65,7 @@ class transform_bar_doc : public ::testing::Test {
     mDoc = mDocs.make(400, 300, {{"Patch", {1, 0, 0, 1}, 255, ZRRect{50, 40, 200, 100}}});
     mDoc->SetTargetLayer(0);
     KLLayersController::sharedInstance()->onTargetDocChanged(mDoc);
-    mBar = new KLTransformOptionsBar(KLLayersController::sharedInstance());
+    mBar = new KLTransformOptionsBar(KLAppContext(), KLLayersController::sharedInstance());
     mBar->onTargetLayerChanged(mDoc->GetTargetLayer());
   }
   void TearDown() override {

@@ -96,7 +96,8 @@ TEST_F(DocWindow, EditActionsMakeACopyOpenTheOriginalOrAddLayers) {
   EXPECT_EQ(static_cast<HBXDrawMgr*>(KLDrawMgr::sharedInstance()), mWindow->host()->sharedDrawMgr());
   // Shown in its tab's preview widget; its tools reach the window as their host.
   EXPECT_NE(nullptr, original->previewWidget());
-  KLToolFactory::add(kHBXPreviewerToolPan, [](HBXPreviewerToolName) { return new HBXToolCtrlrBase(); });
+  KLToolFactory::add(kHBXPreviewerToolPan,
+                     [](HBXPreviewerToolName, const KLAppContext&) { return new HBXToolCtrlrBase(); });
   HBXToolCtrlrBase* pan = original->toolManager()->GetTool(kHBXPreviewerToolPan);
   tooltest::restoreTools({kHBXPreviewerToolPan});
   ASSERT_NE(nullptr, pan);

@@ -236,9 +236,13 @@ class layers_pane_Controller : public layers_pane {
   void SetUp() override {
     layers_pane::SetUp();
     KLToolFactory::add(kHBXPreviewerToolMaskBrush,
-                       [](HBXPreviewerToolName id) -> HBXToolCtrlrBase* { return new HBXMaskBrushToolCtrlr(id); });
+                       [](HBXPreviewerToolName id, const KLAppContext&) -> HBXToolCtrlrBase* {
+                         return new HBXMaskBrushToolCtrlr(id);
+                       });
     KLToolFactory::add(kHBXPreviewerToolRetouchBrush,
-                       [](HBXPreviewerToolName id) -> HBXToolCtrlrBase* { return new HBXRetouchBrushToolCtrlr(id); });
+                       [](HBXPreviewerToolName id, const KLAppContext&) -> HBXToolCtrlrBase* {
+                         return new HBXRetouchBrushToolCtrlr(id);
+                       });
     mDoc = mDocs.numbered(2);
     controller()->resetOncePerSessionTracking();
     controller()->initialize(&mHost, mDoc->toolManager(), mPane.get());
@@ -413,8 +417,9 @@ TEST_F(layers_pane, TheWindowCopiesAMaskPastesItAsOneStepAndShowsClipping) {
 }
 
 TEST_F(layers_pane, LayerActionsSettleAPendingTrimFirstAndStopOnCancel) {
-  KLToolFactory::add(kHBXPreviewerToolTrim,
-                     [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new layerstest::FakeTrim(); });
+  KLToolFactory::add(kHBXPreviewerToolTrim, [](HBXPreviewerToolName, const KLAppContext&) -> HBXToolCtrlrBase* {
+    return new layerstest::FakeTrim();
+  });
   KLDoc* doc = show(mDocs.numbered(3));
   KLDocMgr::sharedInstance()->setCurrent(doc, false);
   select({1});

@@ -130,7 +130,7 @@ class ToolWell : public ::testing::Test {
   std::unique_ptr<QWidget> mParent;
   std::unique_ptr<MavrelVToolbar> mBar;
   std::unique_ptr<QStackedWidget> mStack;
-  KLToolViewCtrlr mWell;
+  KLToolViewCtrlr mWell{KLAppContext()};
 };
 
 TEST_F(ToolWell, ButtonsAreClassifiedByTheirClass) {

@@ -45,7 +45,10 @@ ZROrientation identityOrientation() {
 
 }  // namespace
 
-KLCropToolCtrlr::KLCropToolCtrlr(QObject* parent) : HBXCropToolCtrlr(parent) { clear(); }
+KLCropToolCtrlr::KLCropToolCtrlr(const KLAppContext& context, QObject* parent)
+    : HBXCropToolCtrlr(parent), mContext(context) {
+  clear();
+}
 
 KLCropToolCtrlr::~KLCropToolCtrlr() {
   if (mPresets != nullptr) mPresets->ResetToolState();
@@ -93,11 +96,11 @@ int32_t KLCropToolCtrlr::Init(MavrelPreviewWidget* widget, HBXCursorChanger* cur
   }
   mPresets = HBXCropPresets::getInstance();
   if (mPresets == nullptr) return 0;
-  if (KLSettings* settings = KLSettings::sharedInstance()) {
-    mPresets->SetCurrentPreset(settings->cropCurrentPresetCategory(), settings->cropCurrentPresetName(),
-                               settings->cropCurrenPresetDimUnits(),
-                               static_cast<float>(settings->cropCurrentPresetWidth()),
-                               static_cast<float>(settings->cropCurrentPresetHeight()));
+  {
+    KLSettings& settings = mContext.settings();
+    mPresets->SetCurrentPreset(
+        settings.cropCurrentPresetCategory(), settings.cropCurrentPresetName(), settings.cropCurrenPresetDimUnits(),
+        static_cast<float>(settings.cropCurrentPresetWidth()), static_cast<float>(settings.cropCurrentPresetHeight()));
   }
   connect(mPresets, &HBXCropPresets::UpdatePresets, this, &KLCropToolCtrlr::UpdatePresets, Qt::UniqueConnection);
   return 0;
@@ -183,12 +186,13 @@ void KLCropToolCtrlr::ResetState() {
   KLDoc* doc = klDoc();
   if (doc == nullptr) return;
   doc->cancelCrop();
-  if (KLSettings* settings = KLSettings::sharedInstance()) {
-    settings->setCropCurrentPresetCategory(QString());
-    settings->setCropCurrentPresetName(QString());
-    settings->setCropCurrentPresetWidth(0);
-    settings->setCropCurrentPresetHeight(0);
-    settings->setCropCurrentPresetDimUnits(kHBXCropDimensionUnitsPixels);
+  {
+    KLSettings& settings = mContext.settings();
+    settings.setCropCurrentPresetCategory(QString());
+    settings.setCropCurrentPresetName(QString());
+    settings.setCropCurrentPresetWidth(0);
+    settings.setCropCurrentPresetHeight(0);
+    settings.setCropCurrentPresetDimUnits(kHBXCropDimensionUnitsPixels);
   }
   if (mBar != nullptr) mBar->enableApplyReset(false);
   doc->refresh(4);

@@ -19,6 +19,8 @@
 // Main thread only.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <HBX/HBXCropPresets.h>
 #include <HBX/HBXCropToolCtrlr.h>
 
@@ -44,7 +46,8 @@ class KLCropToolCtrlr : public HBXCropToolCtrlr {
   using ScenePoints = std::array<ZRPointF, 5>;
   using Corners = std::array<ZRPointF, 4>;
 
-  explicit KLCropToolCtrlr(QObject* parent = nullptr);
+  // The tool's presets and units are kept in the settings of `context` (copied).
+  explicit KLCropToolCtrlr(const KLAppContext& context, QObject* parent = nullptr);
   ~KLCropToolCtrlr() override;
 
   // ---- The tool ----
@@ -193,6 +196,8 @@ class KLCropToolCtrlr : public HBXCropToolCtrlr {
   void UpdatePresets();
 
  private:
+  const KLAppContext mContext;
+
   void clear();
   void resetData();
   void resetOptionsState();

@@ -49,7 +49,8 @@ int logged(const char* where, int32_t result) {
 
 }  // namespace
 
-KLCropToolCtrlr2::KLCropToolCtrlr2(QObject* parent) : HBXCropToolCtrlr(parent) {
+KLCropToolCtrlr2::KLCropToolCtrlr2(const KLAppContext& context, QObject* parent)
+    : HBXCropToolCtrlr(parent), mContext(context) {
   SetCoreViewTool(true);
   mPresets = HBXCropPresets::getInstance();
   clear();
@@ -288,11 +289,11 @@ void KLCropToolCtrlr2::InitializeAttributes(HBXCropType type, ZRPreviewScene sce
   }
   if (mPresets != nullptr) {
     if (!mPresets->HasSourceSize()) mPresets->SetSourceSize(mAnchorRect.width, mAnchorRect.height, kHBXCropDimensionUnitsPixels);
-    KLSettings* settings = KLSettings::sharedInstance();
-    QString category = settings != nullptr ? settings->cropCurrentPresetCategoryV2() : QString();
-    QString name = settings != nullptr ? settings->cropCurrentPresetNameV2() : QString();
-    float width = settings != nullptr ? static_cast<float>(settings->cropCurrentPresetWidthV2()) : 0;
-    float height = settings != nullptr ? static_cast<float>(settings->cropCurrentPresetHeightV2()) : 0;
+    KLSettings& settings = mContext.settings();
+    QString category = settings.cropCurrentPresetCategoryV2();
+    QString name = settings.cropCurrentPresetNameV2();
+    float width = static_cast<float>(settings.cropCurrentPresetWidthV2());
+    float height = static_cast<float>(settings.cropCurrentPresetHeightV2());
     if (hadCrop) category = name = QStringLiteral(kHBXCropFreeFormCategoryStr);
     const bool free = hadCrop || name == QLatin1String(kHBXCropFreeFormCategoryStr);
     const bool sourceRatio = name == QLatin1String(kHBXCropOrigAspectRatioStr);
@@ -351,11 +352,12 @@ void KLCropToolCtrlr2::ApplyCrop() {
   const bool sized = entry != nullptr && entry->cropMode() != kHBXCropModeFreeForm;
   const float width = sized ? ToDimensionUnits(GetWidth(), mDimensionUnits, mAnchorRect.width) : 0;
   const float height = sized ? ToDimensionUnits(GetHeight(), mDimensionUnits, mAnchorRect.height) : 0;
-  if (KLSettings* settings = KLSettings::sharedInstance()) {
-    settings->setCropCurrentPresetCategoryV2(category);
-    settings->setCropCurrentPresetNameV2(name);
-    settings->setCropCurrentPresetWidthV2(width);
-    settings->setCropCurrentPresetHeightV2(height);
+  {
+    KLSettings& settings = mContext.settings();
+    settings.setCropCurrentPresetCategoryV2(category);
+    settings.setCropCurrentPresetNameV2(name);
+    settings.setCropCurrentPresetWidthV2(width);
+    settings.setCropCurrentPresetHeightV2(height);
   }
   if (mPresets != nullptr) mPresets->SetCurrentPreset(category, name, kHBXCropDimensionUnitsPixels, width, height);
   if (mBar != nullptr) mBar->enableApplyReset(false);

@@ -14,6 +14,8 @@
 // thread only.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <HBX/HBXCropPresets.h>
 #include <HBX/HBXCropToolCtrlr.h>
 #include <ZRQtView/ZRCoreViewCropLayer.h>
@@ -32,7 +34,8 @@ class KLCropToolCtrlr2 : public HBXCropToolCtrlr, public ZRCoreCropLayerDelegate
  public:
   static constexpr float kFineAngleLimit = 45.0f;
 
-  explicit KLCropToolCtrlr2(QObject* parent = nullptr);
+  // The tool's preset is kept in the settings of `context` (copied).
+  explicit KLCropToolCtrlr2(const KLAppContext& context, QObject* parent = nullptr);
   ~KLCropToolCtrlr2() override;
 
   // ---- The tool ----
@@ -176,6 +179,8 @@ class KLCropToolCtrlr2 : public HBXCropToolCtrlr, public ZRCoreCropLayerDelegate
   void UpdatePresets();
 
  private:
+  const KLAppContext mContext;
+
   void clear();
   void resetTOB();
   void setTOBAngle(int angle);

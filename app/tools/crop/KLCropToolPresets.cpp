@@ -100,7 +100,7 @@ void KLCropToolCtrlr::SetPreset(const QString& category, int index) {
   const float widthValue = swap ? vv : hv, heightValue = swap ? hv : vv;
   mCropMode = entry->cropMode();
   if (mCropMode == kHBXCropModeSize && units >= kHBXCropDimensionUnitsPixels && hv > 0 && vv > 0)
-    if (KLSettings* settings = KLSettings::sharedInstance()) settings->setCropDimensionUnits(units);
+    mContext.settings().setCropDimensionUnits(units);
   if (mCropMode == kHBXCropModeFreeForm) {
     mTargetSize = {0, 0};
     mAspectRatio = {0, 0};
@@ -221,24 +221,18 @@ void KLCropToolCtrlr::ToggleWidthHeight() {
 // ---- Units and resolution -----------------------------------------------------------------------
 
 void KLCropToolCtrlr::SetDimensionUnits(int units) {
-  if (KLSettings* settings = KLSettings::sharedInstance()) settings->setCropDimensionUnits(units);
+  mContext.settings().setCropDimensionUnits(units);
   RefreshTOB();
 }
 
-int KLCropToolCtrlr::GetDimensionUnits() {
-  KLSettings* settings = KLSettings::sharedInstance();
-  return settings != nullptr ? settings->cropDimensionUnits() : kHBXCropDimensionUnitsPixels;
-}
+int KLCropToolCtrlr::GetDimensionUnits() { return mContext.settings().cropDimensionUnits(); }
 
 void KLCropToolCtrlr::SetResolutionUnits(int units) {
-  if (KLSettings* settings = KLSettings::sharedInstance()) settings->setCropResolutionUnits(units);
+  mContext.settings().setCropResolutionUnits(units);
   RefreshTOB();
 }
 
-int KLCropToolCtrlr::GetResolutionUnits() {
-  KLSettings* settings = KLSettings::sharedInstance();
-  return settings != nullptr ? settings->cropResolutionsUnits() : 1;
-}
+int KLCropToolCtrlr::GetResolutionUnits() { return mContext.settings().cropResolutionsUnits(); }
 
 void KLCropToolCtrlr::SetResolution(int resolution) {
   klcrop::changeResolution(mTargetSize, mResolution, klcrop::perInch(resolution, GetResolutionUnits()));
@@ -265,12 +259,13 @@ void KLCropToolCtrlr::Apply() {
   const int units = GetDimensionUnits();
   const float width = ToDimensionUnits(GetWidth(), units, mReferenceScene.rect.width);
   const float height = ToDimensionUnits(GetHeight(), units, mReferenceScene.rect.height);
-  if (KLSettings* settings = KLSettings::sharedInstance()) {
-    settings->setCropCurrentPresetCategory(category);
-    settings->setCropCurrentPresetName(name);
-    settings->setCropCurrentPresetDimUnits(units);
-    settings->setCropCurrentPresetWidth(width);
-    settings->setCropCurrentPresetHeight(height);
+  {
+    KLSettings& settings = mContext.settings();
+    settings.setCropCurrentPresetCategory(category);
+    settings.setCropCurrentPresetName(name);
+    settings.setCropCurrentPresetDimUnits(units);
+    settings.setCropCurrentPresetWidth(width);
+    settings.setCropCurrentPresetHeight(height);
   }
   if (mPresets != nullptr) mPresets->SetCurrentPreset(category, name, units, width, height);
   emit applyCropSignal();

@@ -48,8 +48,8 @@ QSpinBox* sizeField(QWidget* parent, const QString& name, const QString& tip) {
 
 }  // namespace
 
-KLTransformOptionsBar::KLTransformOptionsBar(KLLayerToolHost* host, QWidget* parent)
-    : MavrelToolOptionsBar(parent), mHost(host) {
+KLTransformOptionsBar::KLTransformOptionsBar(const KLAppContext& context, KLLayerToolHost* host, QWidget* parent)
+    : MavrelToolOptionsBar(parent), mContext(context), mHost(host) {
   setObjectName(QStringLiteral("KLTransformOptionsBar"));
   resize(594, 29);
   setMinimumHeight(20);
@@ -99,7 +99,7 @@ KLTransformOptionsBar::KLTransformOptionsBar(KLLayerToolHost* host, QWidget* par
   connect(mRotation, &MavrelPopupSliderEditWidget::valueChanged, this, &KLTransformOptionsBar::onRotationSliderChanging);
   connect(mCancel, &QPushButton::clicked, this, &KLTransformOptionsBar::onCancelClicked);
   connect(mApply, &QPushButton::clicked, this, &KLTransformOptionsBar::onApplyClicked);
-  KLEmitter* hub = KLEmitter::getSharedInstance();
+  KLEmitter* hub = &mContext.emitter();
   connect(hub, &KLEmitter::targetLayerChanged, this,
           [this](void* layer) { onTargetLayerChanged(static_cast<KLLayer*>(layer)); });
   // Another document (or none) brings its own target layer: the layer held so far belongs
@@ -114,7 +114,7 @@ KLTransformOptionsBar::KLTransformOptionsBar(KLLayerToolHost* host, QWidget* par
   hideCancelApply();
   // The Layers module makes its bars after its controller announced the current document's
   // target layer, so a bar made with a document open takes that layer itself.
-  KLDoc* current = KLDocMgr::sharedInstance()->current();
+  KLDoc* current = mContext.docMgr().current();
   mLayer = current != nullptr ? current->GetTargetLayer() : nullptr;
   onResetBaseScale();
 }
@@ -161,7 +161,7 @@ template <class Edit>
 bool KLTransformOptionsBar::edit(Edit&& change) {
   if (mHost == nullptr) return false;
   if (mLayer == nullptr) {
-    KLEmitter::getSharedInstance()->emitWarnOfMultipleSelections();
+    mContext.emitter().emitWarnOfMultipleSelections();
     return false;
   }
   ZROrientation o = mLayer->GetOrientation();

@@ -10,6 +10,8 @@
 // of a layer without size are refused. Main thread only.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <ZRWidgets/MavrelToolOptionsBar.h>
 
 #include <ZRCore/ZRGeometry.h>
@@ -26,7 +28,8 @@ class KLTransformOptionsBar : public MavrelToolOptionsBar {
   Q_OBJECT
 
  public:
-  explicit KLTransformOptionsBar(KLLayerToolHost* host, QWidget* parent = nullptr);
+  // The current document is asked of `context` (copied).
+  KLTransformOptionsBar(const KLAppContext& context, KLLayerToolHost* host, QWidget* parent = nullptr);
   ~KLTransformOptionsBar() override;
 
   void updateControls() override;
@@ -81,5 +84,6 @@ class KLTransformOptionsBar : public MavrelToolOptionsBar {
   float mBaseScaleX = 1.0f;
   float mBaseScaleY = 1.0f;
   KLLayer* mLayer = nullptr;  // not owned; the hub says when it changes
+  const KLAppContext mContext;
   KLLayerToolHost* mHost;     // not owned
 };

@@ -15,7 +15,8 @@
 #include <climits>
 #include <cmath>
 
-KLTrimOptionsBar::KLTrimOptionsBar(KLLayerToolHost* host, QWidget* parent) : MavrelToolOptionsBar(parent), mHost(host) {
+KLTrimOptionsBar::KLTrimOptionsBar(const KLAppContext& context, KLLayerToolHost* host, QWidget* parent)
+    : MavrelToolOptionsBar(parent), mContext(context), mHost(host) {
   setObjectName(QStringLiteral("KLTrimOptionsBar"));
   resize(452, 29);
   auto* layout = new QHBoxLayout(this);
@@ -101,7 +102,7 @@ void KLTrimOptionsBar::hideCancelApply() {
 
 void KLTrimOptionsBar::showEvent(QShowEvent* event) {
   MavrelToolOptionsBar::showEvent(event);
-  if (KLDocMgr::sharedInstance()->current() != nullptr) updateControls();
+  if (mContext.docMgr().current() != nullptr) updateControls();
 }
 
 void KLTrimOptionsBar::resizeEvent(QResizeEvent* event) {

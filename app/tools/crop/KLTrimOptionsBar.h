@@ -3,6 +3,8 @@
 // has a width and a height. Main thread only.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <ZRWidgets/MavrelToolOptionsBar.h>
 
 #include <ZRCore/ZRGeometry.h>
@@ -16,7 +18,8 @@ class KLTrimOptionsBar : public MavrelToolOptionsBar {
   Q_OBJECT
 
  public:
-  explicit KLTrimOptionsBar(KLLayerToolHost* host, QWidget* parent = nullptr);
+  // The current document is asked of `context` (copied).
+  KLTrimOptionsBar(const KLAppContext& context, KLLayerToolHost* host, QWidget* parent = nullptr);
   ~KLTrimOptionsBar() override;
 
   void updateControls() override;
@@ -47,5 +50,6 @@ class KLTrimOptionsBar : public MavrelToolOptionsBar {
   MavrelButton* mCancel;
   MavrelButton* mApply;
   QString mInfoText;
+  const KLAppContext mContext;
   KLLayerToolHost* mHost;  // not owned
 };

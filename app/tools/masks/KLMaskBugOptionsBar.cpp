@@ -1,5 +1,6 @@
 #include "KLMaskBugOptionsBar.h"
 
+#include "KLAppContext.h"
 #include "KLMaskBugBarTool.h"
 #include "KLSettings.h"
 
@@ -20,7 +21,7 @@ QSlider* percentSlider(QWidget* parent) {
 
 }  // namespace
 
-KLMaskBugOptionsBar::KLMaskBugOptionsBar(QWidget* parent, KLMaskBugBarTool* tool)
+KLMaskBugOptionsBar::KLMaskBugOptionsBar(const KLAppContext& context, QWidget* parent, KLMaskBugBarTool* tool)
     : MavrelToolOptionsBar(parent),
       mPresets(new QComboBox(this)),
       mOpacity(percentSlider(this)),
@@ -52,7 +53,7 @@ KLMaskBugOptionsBar::KLMaskBugOptionsBar(QWidget* parent, KLMaskBugBarTool* tool
   row->addWidget(mReset);
   row->addWidget(mAdd);
   row->addWidget(mDelete);
-  mStamp->setVisible(KLSettings::sharedInstance()->isMaskingBugStampPresetButtonVisible());
+  mStamp->setVisible(context.settings().isMaskingBugStampPresetButtonVisible());
 
   // The widgets feed the bar's own signals; those feed the bar's slots.
   connect(mPresets, qOverload<int>(&QComboBox::activated), this, &KLMaskBugOptionsBar::bugPresetChangedSignal);

@@ -58,7 +58,8 @@ QRect qRectOf(ZRRect r) { return QRect(QPoint(r.x, r.y), QPoint(r.x + r.width - 
 
 }  // namespace
 
-KLMaskBugToolCtrlr::KLMaskBugToolCtrlr(QObject* parent) : HBXMaskBugToolCtrlr(parent) {
+KLMaskBugToolCtrlr::KLMaskBugToolCtrlr(const KLAppContext& context, QObject* parent)
+    : HBXMaskBugToolCtrlr(parent), mContext(context) {
   SetName(kHBXPreviewerToolMaskBug);
   SetSupportsSmartObject(true);
 }
@@ -93,7 +94,7 @@ int32_t KLMaskBugToolCtrlr::Init(MavrelPreviewWidget* widget, HBXCursorChanger* 
                                  HBXDoc* document) {
   int32_t result = HBXToolCtrlrBase::Init(widget, cursorChanger, host, document);
   if (result != kZRNoErr) return KL_LOGGED(result);
-  if (widget != nullptr) SetOverlayOpacity(KLSettings::sharedInstance()->maskingBugOpacity());
+  if (widget != nullptr) SetOverlayOpacity(mContext.settings().maskingBugOpacity());
   if (!mPresets) mPresets = KLMaskBugPresets::createForApplication();
   // Automatic: a completion signalled on a worker reaches the slot on the tool's thread.
   connect(this, &KLMaskBugToolCtrlr::bugMaskCompleteSignal, this, &KLMaskBugToolCtrlr::BugMaskCompleteSlot,
@@ -352,7 +353,7 @@ int KLMaskBugToolCtrlr::MaskFeatherSize() {
 }
 
 void KLMaskBugToolCtrlr::SetOverlayOpacity(int opacity) {
-  KLSettings::sharedInstance()->setMaskingBugOpacity(opacity);
+  mContext.settings().setMaskingBugOpacity(opacity);
   if (OverlayRef() == nullptr) return;
   ZRMessageParams* params = ZRMessageParamsCreate(ZRFourCharCode("sopa"));
   if (params == nullptr) return;
@@ -363,7 +364,7 @@ void KLMaskBugToolCtrlr::SetOverlayOpacity(int opacity) {
 
 int KLMaskBugToolCtrlr::OverlayOpacity() {
   // Without an overlay the stored setting is the answer.
-  if (OverlayRef() == nullptr) return KLSettings::sharedInstance()->maskingBugOpacity();
+  if (OverlayRef() == nullptr) return mContext.settings().maskingBugOpacity();
   ZRMessageParams* params = ZRMessageParamsCreate(ZRFourCharCode("gopa"));
   if (params == nullptr) return 0;
   params->AddParam(ZRVariant(0.0f));
@@ -439,7 +440,7 @@ void KLMaskBugToolCtrlr::End() {
   mRunningBug = false;
   SetEnabled(false);
   SetVisible(false);
-  KLEmitter::getSharedInstance()->emitUpdateEditMenu();
+  mContext.emitter().emitUpdateEditMenu();
 }
 
 void KLMaskBugToolCtrlr::OrderIn() {
@@ -469,7 +470,7 @@ void KLMaskBugToolCtrlr::OnTargetLayerChanged() {
 bool KLMaskBugToolCtrlr::HasMultipleLayerSelection() {
   KLDoc* d = doc();
   if (d != nullptr && d->layerWithID(d->targetLayer()) != nullptr) return false;
-  KLEmitter::getSharedInstance()->emitWarnOfMultipleSelections();
+  mContext.emitter().emitWarnOfMultipleSelections();
   return true;
 }
 
@@ -527,7 +528,7 @@ ZRPointF KLMaskBugToolCtrlr::MousePointToImagePointRI(KLLayer* layer, ZRPoint po
 int32_t KLMaskBugToolCtrlr::AddBug(ZRPointF relative) {
   if (HasMultipleLayerSelection()) return -1;
   if (CurrentBugModelSelectorSize() >= kMaxBugs) {
-    KLEmitter::getSharedInstance()->emitWarnOfMaxMaskBugs();
+    mContext.emitter().emitWarnOfMaxMaskBugs();
     return kZRNoErr;
   }
   if (!std::isfinite(relative.x) || !std::isfinite(relative.y)) return kZRBadArgumentErr;
@@ -538,7 +539,7 @@ int32_t KLMaskBugToolCtrlr::AddBug(ZRPointF relative) {
   if (result != kZRNoErr) return result;
   // PrepareMask may have found a bug list of six on a layer that was not current.
   if (CurrentBugModelSelectorSize() >= kMaxBugs) {
-    KLEmitter::getSharedInstance()->emitWarnOfMaxMaskBugs();
+    mContext.emitter().emitWarnOfMaxMaskBugs();
     return kZRNoErr;
   }
   __ZRPreviewBugModel* model = ZRPreviewBugModelCreate();
@@ -554,7 +555,7 @@ int32_t KLMaskBugToolCtrlr::AddBug(ZRPointF relative) {
   result = UpdateBugMaskThumb(mCurrentLayerID, 0, 0);
   if (result != kZRNoErr) return KL_LOGGED(result);
   emitBugMessage(kZRMessageMouseDown, CurrentBug(), CurrentPreset(), 0xf);
-  KLEmitter::getSharedInstance()->emitUpdateEditMenu();
+  mContext.emitter().emitUpdateEditMenu();
   HandleUndoRedo(false, false);
   RefreshTOB();
   return kZRNoErr;
@@ -569,7 +570,7 @@ void KLMaskBugToolCtrlr::DeleteBug() {
   UpdateBugMaskThumb(mCurrentLayerID, 0, 0);
   HandleUndoRedo(true, true);
   RefreshTOB();
-  KLEmitter::getSharedInstance()->emitUpdateEditMenu();
+  mContext.emitter().emitUpdateEditMenu();
 }
 
 void KLMaskBugToolCtrlr::ResetBugMasks(int layerID) {
@@ -598,7 +599,7 @@ void KLMaskBugToolCtrlr::HandleMouseDown(ZRPoint point) {
     ZRImagingBugModelSelectorSetSelectedBugModel(mSelector, hit.bugModel);
     emitBugMessage(kZRMessageMouseDown, hit.bugModel, CurrentPreset(), 0xf);
     setBaseline(ZRImagingBugModelSelectorCreateDictionary(mSelector));
-    KLEmitter::getSharedInstance()->emitUpdateEditMenu();
+    mContext.emitter().emitUpdateEditMenu();
     RefreshTOB();
   } else {
     KL_LOGGED(AddBug(MousePointToImagePointRI(layer, point)));
@@ -651,7 +652,7 @@ void KLMaskBugToolCtrlr::HandleKeyDown(int key, uint32_t modifiers) {
       ZRPreviewBugModelSetConstraintBitfield(selected, key == Qt::Key_Shift ? kZRPreviewBugConstraintShift : 0);
   }
   // The debug switch is a developer's aid: only with the debug settings on.
-  if (key == Qt::Key_D && KLSettings::sharedInstance()->mShowDebug != 0) setDebugSwitch(!debugSwitch());
+  if (key == Qt::Key_D && mContext.settings().mShowDebug != 0) setDebugSwitch(!debugSwitch());
   emitBugMessage(kZRMessageKeyDown, nullptr, 0, 0);
 }
 
@@ -749,7 +750,7 @@ void KLMaskBugToolCtrlr::HandleUndoRedo(bool force, bool flag) {
 
 MavrelToolOptionsBar* KLMaskBugToolCtrlr::ToolOptionBar() {
   if (mBar == nullptr) {
-    auto* bar = new KLMaskBugOptionsBar(nullptr, this);
+    auto* bar = new KLMaskBugOptionsBar(mContext, nullptr, this);
     SetTOB(bar);
     bar->Release();
   }
@@ -885,7 +886,7 @@ void KLMaskBugToolCtrlr::TOBBugShapePopupChanged(ZRPreviewBugShape shape) {
 
 void KLMaskBugToolCtrlr::TOBStampBugPresetClicked() {
   // Stamping rewrites a factory preset: a developer's step, offered only with its setting.
-  if (mBar == nullptr || !KLSettings::sharedInstance()->isMaskingBugStampPresetButtonVisible()) return;
+  if (mBar == nullptr || !mContext.settings().isMaskingBugStampPresetButtonVisible()) return;
   StampCurrentPreset();
   refreshDoc(4);
 }
@@ -1093,6 +1094,6 @@ void KLMaskBugToolCtrlr::BugMaskCompleteSlot(QRect rect, int layerID, int maskID
   // The rendered level goes to the view, and to the smaller levels made from it.
   d->layerMaskPixelsChangedAtMip(layerID, maskID, ZRRect{rect.x(), rect.y(), rect.width(), rect.height()}, mip, 1);
   if (d->mipMapLevel(0) >= mip) d->refresh(0x44);
-  KLEmitter::getSharedInstance()->emitLayersChanged({d->indexOfLayerWithID(layerID)}, true);
-  KLEmitter::getSharedInstance()->emitUpdateEditMenu();
+  mContext.emitter().emitLayersChanged({d->indexOfLayerWithID(layerID)}, true);
+  mContext.emitter().emitUpdateEditMenu();
 }

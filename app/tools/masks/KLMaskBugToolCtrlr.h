@@ -18,6 +18,7 @@
 // one. Main thread, except the tasks and MaskTileComplete.
 #pragma once
 
+#include "KLAppContext.h"
 #include "KLDocMaskBugTool.h"
 #include "KLMaskBugBarTool.h"
 
@@ -54,7 +55,8 @@ class KLMaskBugToolCtrlr : public HBXMaskBugToolCtrlr, public KLMaskBugBarTool, 
     __ZRImagingBugModelSelector* selector = nullptr;  // owned deep copy
   };
 
-  explicit KLMaskBugToolCtrlr(QObject* parent = nullptr);
+  // The tool's settings are asked of `context` (copied).
+  explicit KLMaskBugToolCtrlr(const KLAppContext& context, QObject* parent = nullptr);
   ~KLMaskBugToolCtrlr() override;
 
   // The switch of the D key: while it is on, no bug mask is rendered (process-wide).
@@ -240,6 +242,8 @@ class KLMaskBugToolCtrlr : public HBXMaskBugToolCtrlr, public KLMaskBugBarTool, 
   CBaseTaskQueue* RenderQueue() const { return mQueue; }
 
  private:
+  const KLAppContext mContext;
+
   KLDoc* doc() const;
   bool HasMultipleLayerSelection();
   int32_t PrepareBug(KLLayer* layer, __ZRPreviewBugModel* model, ZRPointF centre);

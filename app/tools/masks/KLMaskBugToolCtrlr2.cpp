@@ -45,7 +45,8 @@ bool sameMask(ZRCoreStackMaskGroup* a, ZRCoreStackMaskGroup* b) { return (!a && 
 
 }  // namespace
 
-KLMaskBugToolCtrlr2::KLMaskBugToolCtrlr2(QObject* parent) : KLToolCtrlr2(parent) {
+KLMaskBugToolCtrlr2::KLMaskBugToolCtrlr2(const KLAppContext& context, QObject* parent)
+    : KLToolCtrlr2(parent), mContext(context) {
   SetName(kHBXPreviewerToolMaskBug2);
   SetSupportsSmartObject(true);
   ZRCoreViewOverlayMaskBug::setMaximumMaskBugsAllowed(kMaximumMaskBugsAllowed);
@@ -80,7 +81,7 @@ int32_t KLMaskBugToolCtrlr2::Init(MavrelPreviewWidget* widget, HBXCursorChanger*
   });
   overlay->setTargetBundle(targetBundle());
   installHiddenToolLayer(overlay);
-  if (widget) SetOverlayOpacity(KLSettings::sharedInstance()->maskingBugOpacity());
+  if (widget) SetOverlayOpacity(mContext.settings().maskingBugOpacity());
   if (!mPresets) mPresets = KLMaskBugPresets::createForApplication();
   {
     const QSignalBlocker blocker(this);
@@ -226,7 +227,7 @@ void KLMaskBugToolCtrlr2::Start() { mRunningBug = true; }
 
 void KLMaskBugToolCtrlr2::End() {
   mRunningBug = false;
-  KLEmitter::getSharedInstance()->emitUpdateEditMenu();
+  mContext.emitter().emitUpdateEditMenu();
 }
 
 void KLMaskBugToolCtrlr2::SetMaskOpacity(int opacity) {
@@ -242,8 +243,8 @@ int KLMaskBugToolCtrlr2::MaskFeatherSize() {
   return percentOf(ZRPreviewBugModelGetFeatherAmountPercent(CurrentBug()));
 }
 
-void KLMaskBugToolCtrlr2::SetOverlayOpacity(int opacity) { KLSettings::sharedInstance()->setMaskingBugOpacity(opacity); }
-int KLMaskBugToolCtrlr2::OverlayOpacity() { return KLSettings::sharedInstance()->maskingBugOpacity(); }
+void KLMaskBugToolCtrlr2::SetOverlayOpacity(int opacity) { mContext.settings().setMaskingBugOpacity(opacity); }
+int KLMaskBugToolCtrlr2::OverlayOpacity() { return mContext.settings().maskingBugOpacity(); }
 
 // ---- Presets -------------------------------------------------------------------------------
 
@@ -339,7 +340,7 @@ void KLMaskBugToolCtrlr2::pushUndo(ZRCoreStackBundle* bundle) {
   command->applied = true;
   if (HBXUndoStack* undo = UndoStack()) undo->push(command);
   else delete command;
-  KLEmitter::getSharedInstance()->emitUpdateEditMenu();
+  mContext.emitter().emitUpdateEditMenu();
 }
 
 void KLMaskBugToolCtrlr2::refreshView() {
@@ -405,7 +406,7 @@ int32_t KLMaskBugToolCtrlr2::AddBug(ZRPointF relative) {
     ZRPreviewBugModelSetRotationAngle(model, ZRPreviewBugModelGetRotationAngle(from) - mStack->rotationAngleForward());
     Start();
     emitBugMessage(kZRMessageMouseDown, model, CurrentPreset(), 0xf);
-    KLEmitter::getSharedInstance()->emitUpdateEditMenu();
+    mContext.emitter().emitUpdateEditMenu();
     RefreshTOB();
     result = KL_LOGGED(mStack->addBug(model));
   }
@@ -421,7 +422,7 @@ void KLMaskBugToolCtrlr2::HandleMouseDown(QMouseEvent* event) {
   if (mHit.hit() && (!bundle || !bundle->bugBundleForModel(mHit.bugModel))) mHit = ZRBugHitRec();
   if (mHit.hit()) {
     emitBugMessage(kZRMessageMouseDown, mHit.bugModel, CurrentPreset(), 0xf);
-    KLEmitter::getSharedInstance()->emitUpdateEditMenu();
+    mContext.emitter().emitUpdateEditMenu();
     RefreshTOB();
     if (mHit.part == kZRPreviewBugPartCenterMark) mHit.part = kZRPreviewBugPartBody;
     if (beginEdit() == kZRNoErr) {
@@ -432,7 +433,7 @@ void KLMaskBugToolCtrlr2::HandleMouseDown(QMouseEvent* event) {
   } else if (mStack && bundle) {
     if (bundle->bugCount() > kMaximumMaskBugsAllowed - 1) {
       mDragging = false;
-      KLEmitter::getSharedInstance()->emitWarnOfMaxMaskBugs();
+      mContext.emitter().emitWarnOfMaxMaskBugs();
     } else {
       const ZRRectF r = mStack->filteredImageRectAt100();
       // No picture, no place on it.
@@ -596,7 +597,7 @@ void KLMaskBugToolCtrlr2::TOBAddBugButtonClicked() {
   ZRCoreStackBundle* bundle = targetBundle();
   if (!bundle) return;
   if (bundle->bugCount() > kMaximumMaskBugsAllowed - 1) {
-    KLEmitter::getSharedInstance()->emitWarnOfMaxMaskBugs();
+    mContext.emitter().emitWarnOfMaxMaskBugs();
     return;
   }
   if (beginEdit() != kZRNoErr) return;

@@ -16,6 +16,7 @@
 // undo stack. Main thread.
 #pragma once
 
+#include "KLAppContext.h"
 #include "KLMaskBugBarTool.h"
 #include "KLToolCtrlr2.h"
 
@@ -40,7 +41,10 @@ class KLMaskBugToolCtrlr2 : public KLToolCtrlr2, public ZRCoreStackListener, pub
  public:
   static constexpr int kMaximumMaskBugsAllowed = 6;
 
-  explicit KLMaskBugToolCtrlr2(QObject* parent = nullptr);
+  // The overlay's opacity is kept in the settings of `context` (copied).
+  explicit KLMaskBugToolCtrlr2(const KLAppContext& context, QObject* parent = nullptr);
+  // What the tool was handed, for the bar its module makes for it.
+  const KLAppContext& context() const { return mContext; }
   ~KLMaskBugToolCtrlr2() override;
 
   int32_t Init(MavrelPreviewWidget* widget, HBXCursorChanger* cursorChanger, HBXHost* host, HBXDoc* doc) override;
@@ -187,6 +191,8 @@ class KLMaskBugToolCtrlr2 : public KLToolCtrlr2, public ZRCoreStackListener, pub
   void bugCtrlrMaskBugMsgSignal(HBXMaskBugMsg message);
 
  private:
+  const KLAppContext mContext;
+
   ZRCoreStackBundle* targetBundle() const;
   KLMaskBugOptionsBar* bar() const;
   ZRPointF worldPoint(QMouseEvent* event) const;

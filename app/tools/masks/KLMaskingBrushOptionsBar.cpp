@@ -13,8 +13,8 @@ Qt::CheckState checked(bool on) { return on ? Qt::Checked : Qt::Unchecked; }
 
 }  // namespace
 
-KLMaskingBrushOptionsBar::KLMaskingBrushOptionsBar(KLBrushToolHost* host, QWidget* parent)
-    : MavrelMaskingBrushOptionsBar(parent), mHost(host) {
+KLMaskingBrushOptionsBar::KLMaskingBrushOptionsBar(const KLAppContext& context, KLBrushToolHost* host, QWidget* parent)
+    : MavrelMaskingBrushOptionsBar(parent), mContext(context), mHost(host) {
   setMaximumBrushSize(KLBrushToolHost::kBrushSizeMax);
   connect(this, &KLMaskingBrushOptionsBar::brushSizeChanging, this, &KLMaskingBrushOptionsBar::onBrushSizeSliderChanged);
   connect(this, &KLMaskingBrushOptionsBar::brushSizeChanged, this, &KLMaskingBrushOptionsBar::onBrushSizeSliderChanged);
@@ -48,7 +48,7 @@ KLMaskingBrushOptionsBar::KLMaskingBrushOptionsBar(KLBrushToolHost* host, QWidge
     connect(this, &KLMaskingBrushOptionsBar::brushModeChanged, this,
             [this](ZRBrushMode mode) { mHost->brushModeChangedSlot(mode); });
   }
-  KLEmitter* hub = KLEmitter::getSharedInstance();
+  KLEmitter* hub = &mContext.emitter();
   connect(hub, &KLEmitter::brushSizeChanged, this, &KLMaskingBrushOptionsBar::updateBrushSizeSlider);
   connect(hub, &KLEmitter::brushFeatherChanged, this, &KLMaskingBrushOptionsBar::updateBrushFeatherSlider);
   connect(hub, &KLEmitter::brushOpacityChanged, this, &KLMaskingBrushOptionsBar::updateBrushOpacitySlider);
@@ -59,17 +59,17 @@ KLMaskingBrushOptionsBar::KLMaskingBrushOptionsBar(KLBrushToolHost* host, QWidge
 
   // The stored switches and smart brush values reach the tool.
   if (HBXBrushToolCtrlrBase* brush = tool()) {
-    KLSettings* settings = KLSettings::sharedInstance();
-    brush->SetPressureControlsBrushSize(settings->pressureControlsBrushSize());
-    brush->SetPressureControlsBrushOpacity(settings->pressureControlsOpacity());
-    brush->SetSmartBrushThreshold(settings->smartBrushThreshold());
-    brush->SetSmartBrushTransition(settings->smartBrushTransition());
+    KLSettings& settings = mContext.settings();
+    brush->SetPressureControlsBrushSize(settings.pressureControlsBrushSize());
+    brush->SetPressureControlsBrushOpacity(settings.pressureControlsOpacity());
+    brush->SetSmartBrushThreshold(settings.smartBrushThreshold());
+    brush->SetSmartBrushTransition(settings.smartBrushTransition());
   }
 }
 
 KLMaskingBrushOptionsBar::~KLMaskingBrushOptionsBar() {
   disconnect(this, nullptr, nullptr, nullptr);
-  KLEmitter::getSharedInstance()->disconnect(this);
+  mContext.emitter().disconnect(this);
 }
 
 HBXBrushToolCtrlrBase* KLMaskingBrushOptionsBar::tool() const {
@@ -120,16 +120,16 @@ void KLMaskingBrushOptionsBar::onBrushSizeWacomStateChanged(int state) {
   if (!toolIsCurrent()) return;
   const bool on = state == Qt::Checked;
   tool()->SetPressureControlsBrushSize(on);
-  KLSettings::sharedInstance()->setPressureControlsBrushSize(on);
-  KLEmitter::getSharedInstance()->emitWacomSettingsChanged();
+  mContext.settings().setPressureControlsBrushSize(on);
+  mContext.emitter().emitWacomSettingsChanged();
 }
 
 void KLMaskingBrushOptionsBar::onBrushOpacityWacomStateChanged(int state) {
   if (!toolIsCurrent()) return;
   const bool on = state == Qt::Checked;
   tool()->SetPressureControlsBrushOpacity(on);
-  KLSettings::sharedInstance()->setPressureControlsOpacity(on);
-  KLEmitter::getSharedInstance()->emitWacomSettingsChanged();
+  mContext.settings().setPressureControlsOpacity(on);
+  mContext.emitter().emitWacomSettingsChanged();
 }
 
 void KLMaskingBrushOptionsBar::onKestinBrushStateChanged(int state) {
@@ -139,13 +139,13 @@ void KLMaskingBrushOptionsBar::onKestinBrushStateChanged(int state) {
 void KLMaskingBrushOptionsBar::onKestinBrushTransitionChanged(int value) {
   if (tool() == nullptr) return;
   mHost->updateSmartBrushTransition(value);
-  KLSettings::sharedInstance()->setSmartBrushTransition(value);
+  mContext.settings().setSmartBrushTransition(value);
 }
 
 void KLMaskingBrushOptionsBar::onKestinBrushThresholdChanged(int value) {
   if (tool() == nullptr) return;
   mHost->updateSmartBrushThreshold(value);
-  KLSettings::sharedInstance()->setSmartBrushThreshold(value);
+  mContext.settings().setSmartBrushThreshold(value);
 }
 
 void KLMaskingBrushOptionsBar::onEraseModeStateChanged(int state) {

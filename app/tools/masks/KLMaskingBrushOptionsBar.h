@@ -9,6 +9,8 @@
 // every slot does nothing. Reference counted; main thread.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <ZRImaging/ZRImagingTypes.h>
 
 #include <ZRWidgets/MavrelMaskingBrushOptionsBar.h>
@@ -20,7 +22,9 @@ class KLMaskingBrushOptionsBar : public MavrelMaskingBrushOptionsBar {
   Q_OBJECT
 
  public:
-  explicit KLMaskingBrushOptionsBar(KLBrushToolHost* host, QWidget* parent = nullptr);
+  // The brush's stored switches and smart values are kept in the settings of `context`
+  // (copied).
+  KLMaskingBrushOptionsBar(const KLAppContext& context, KLBrushToolHost* host, QWidget* parent = nullptr);
   ~KLMaskingBrushOptionsBar() override;
 
   void updateControls() override;
@@ -54,5 +58,6 @@ class KLMaskingBrushOptionsBar : public MavrelMaskingBrushOptionsBar {
   HBXBrushToolCtrlrBase* tool() const;
   bool toolIsCurrent() const;
 
+  const KLAppContext mContext;
   KLBrushToolHost* mHost;  // not owned
 };

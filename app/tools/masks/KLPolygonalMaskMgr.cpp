@@ -1,6 +1,6 @@
 #include "KLPolygonalMaskMgr.h"
 
-#include "KLAppWindow.h"
+#include "KLAppContext.h"
 #include "KLPolygonalMaskToolCtrlr.h"
 
 #include <HBX/HBXDoc.h>
@@ -29,7 +29,7 @@ struct KLPolygonalMaskRun {
   std::condition_variable condition;
   bool done = false;
   int32_t result = kZRNoErr;
-  bool window = false;
+  MavrelProgressMgr* window = nullptr;  // the progress window the run shows, or null
 };
 
 ZRRectF KLPolygonalMaskJob::computeBoundingRectOfPolygon(const std::vector<ZRPointF>& corners) {
@@ -108,7 +108,7 @@ void KLPolygonalMaskJob::TaskComplete() {
   std::lock_guard<std::mutex> lock(mRun->mutex);
   mRun->result = mResult;
   mRun->done = true;
-  if (mRun->window) MavrelProgressMgr::sharedInstance()->endProgress();
+  if (mRun->window != nullptr) mRun->window->endProgress();
   mRun->condition.notify_all();
 }
 
@@ -121,9 +121,9 @@ KLPolygonalMaskMgr* KLPolygonalMaskMgr::sharedInstance() {
 
 int32_t KLPolygonalMaskMgr::initialize() { return mQueue.remake(); }
 
-int32_t KLPolygonalMaskMgr::applyPolygonalMask(KLPolygonalMaskToolCtrlr* tool, const std::vector<ZRPointF>& corners,
-                                               const ZRPointF& click, int feather, __ZRImage** work, int depth,
-                                               bool* clickedInside) {
+int32_t KLPolygonalMaskMgr::applyPolygonalMask(const KLAppContext& context, KLPolygonalMaskToolCtrlr* tool,
+                                               const std::vector<ZRPointF>& corners, const ZRPointF& click, int feather,
+                                               __ZRImage** work, int depth, bool* clickedInside) {
   if (work == nullptr) {
     ZR_LOG_EVENT(kZRBadArgumentErr);
     return kZRBadArgumentErr;
@@ -133,12 +133,12 @@ int32_t KLPolygonalMaskMgr::applyPolygonalMask(KLPolygonalMaskToolCtrlr* tool, c
   QCoreApplication* app = QCoreApplication::instance();
   MavrelProgressMgr* progress = nullptr;
   if (app != nullptr && QThread::currentThread() == app->thread()) {
-    progress = MavrelProgressMgr::sharedInstance();
+    progress = &context.progress();
     if (progress->progressRunning() ||
-        progress->beginProgress(KLAppWindow::dialogParent(), nullptr, kMavrelProgressTypeStages) != 0)
+        progress->beginProgress(context.dialogParent(), nullptr, kMavrelProgressTypeStages) != 0)
       progress = nullptr;
   }
-  run->window = progress != nullptr;
+  run->window = progress;
   if (progress != nullptr) {
     progress->setTitle(QCoreApplication::translate("KLPolygonalMaskMgr", "Line Mask..."));
     progress->setCancelEnabled(false);

@@ -19,6 +19,7 @@
 #include <vector>
 
 class HBXDoc;
+class KLAppContext;
 class KLPolygonalMaskToolCtrlr;
 struct KLPolygonalMaskRun;
 
@@ -73,9 +74,11 @@ class KLPolygonalMaskMgr {
   // `work` receives the new work mask (+1) of `depth` (8, 16 or 32), `clickedInside`
   // whether the click lies in the polygon or on its edge. Answers 0, or the failure (then
   // `work` is null): fewer than three corners, a depth of another kind, an image that could
-  // not be made, written or blurred.
-  int32_t applyPolygonalMask(KLPolygonalMaskToolCtrlr* tool, const std::vector<ZRPointF>& corners,
-                             const ZRPointF& click, int feather, __ZRImage** work, int depth, bool* clickedInside);
+  // not be made, written or blurred. The progress window and its parent are asked of the
+  // caller's `context`.
+  int32_t applyPolygonalMask(const KLAppContext& context, KLPolygonalMaskToolCtrlr* tool,
+                             const std::vector<ZRPointF>& corners, const ZRPointF& click, int feather, __ZRImage** work,
+                             int depth, bool* clickedInside);
 
   KLPolygonalMaskMgr(const KLPolygonalMaskMgr&) = delete;
   KLPolygonalMaskMgr& operator=(const KLPolygonalMaskMgr&) = delete;

@@ -46,7 +46,8 @@ __ZRImage* maskImage(ZRRect rect, int32_t depth) {
 
 }  // namespace
 
-KLPolygonalMaskToolCtrlr::KLPolygonalMaskToolCtrlr() : HBXBrushToolCtrlrBase(kToolID) {}
+KLPolygonalMaskToolCtrlr::KLPolygonalMaskToolCtrlr(const KLAppContext& context)
+    : HBXBrushToolCtrlrBase(kToolID), mContext(context) {}
 
 KLPolygonalMaskToolCtrlr::~KLPolygonalMaskToolCtrlr() {
   Clear();
@@ -232,7 +233,7 @@ void KLPolygonalMaskToolCtrlr::HandleUndoRedoPoint(ZRPointF point) {
   HBXUndoStack* stack = UndoStack();
   if (stack == nullptr) return;
   stack->push(new AddPolygonPointCommand(this, point));
-  KLEmitter::getSharedInstance()->emitUpdateEditMenu();
+  mContext.emitter().emitUpdateEditMenu();
 }
 
 void KLPolygonalMaskToolCtrlr::AddPolygonPoint(ZRPointF point) {
@@ -252,7 +253,7 @@ void KLPolygonalMaskToolCtrlr::HandleUndoRedoClosePolygon() {
   HBXUndoStack* stack = UndoStack();
   if (stack == nullptr) return;
   stack->push(new ClosePolygonCommand(this, mCorners));
-  KLEmitter::getSharedInstance()->emitUpdateEditMenu();
+  mContext.emitter().emitUpdateEditMenu();
 }
 
 void KLPolygonalMaskToolCtrlr::ClosePolygon(const std::vector<ZRPointF>& corners, bool firstRedo) {
@@ -280,7 +281,7 @@ void KLPolygonalMaskToolCtrlr::HandleUndoRedoCancelPolygon() {
   stack->push(new CancelPolygonCommand(this));
   // The cancel and the steps it took back go with the next push.
   stack->undo();
-  KLEmitter::getSharedInstance()->emitUpdateEditMenu();
+  mContext.emitter().emitUpdateEditMenu();
 }
 
 void KLPolygonalMaskToolCtrlr::CancelPolygon() {
@@ -318,7 +319,7 @@ void KLPolygonalMaskToolCtrlr::RestorePolygon(const std::vector<ZRPointF>& corne
 
 void KLPolygonalMaskToolCtrlr::UpdateUndoRedo() {
   if (HBXDoc* doc = GetDoc())
-    KLEmitter::getSharedInstance()->emitLayersChanged({doc->indexOfLayerWithID(TargetLayer())}, true);
+    mContext.emitter().emitLayersChanged({doc->indexOfLayerWithID(TargetLayer())}, true);
 }
 
 // ---- The fill ----------------------------------------------------------------------------------
@@ -347,8 +348,8 @@ int32_t KLPolygonalMaskToolCtrlr::HandleUndoRedoMask(const std::vector<ZRPointF>
   __ZRImage* work = nullptr;
   bool inside = false;
   mRasterising = true;
-  result = KLPolygonalMaskMgr::sharedInstance()->applyPolygonalMask(this, corners, click, mPolygonFeather, &work,
-                                                                    depth, &inside);
+  result = KLPolygonalMaskMgr::sharedInstance()->applyPolygonalMask(mContext, this, corners, click, mPolygonFeather,
+                                                                    &work, depth, &inside);
   mRasterising = false;
   // Without a work mask there is nothing to fill with: no step, the mask as it was.
   if (result != kZRNoErr || work == nullptr) {
@@ -417,7 +418,7 @@ int32_t KLPolygonalMaskToolCtrlr::HandleUndoRedoMask(const std::vector<ZRPointF>
   ZRImageRelease(fill);
   if (before != nullptr) ZRImageRelease(before);
   mCorners.clear();
-  KLEmitter::getSharedInstance()->emitLayersChanged({doc->indexOfLayerWithID(layer)}, true);
-  KLEmitter::getSharedInstance()->emitUpdateEditMenu();
+  mContext.emitter().emitLayersChanged({doc->indexOfLayerWithID(layer)}, true);
+  mContext.emitter().emitUpdateEditMenu();
   return kZRNoErr;
 }

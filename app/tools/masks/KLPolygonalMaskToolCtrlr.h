@@ -11,6 +11,8 @@
 // pointer. Main thread only.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <HBX/HBXBrushToolCtrlrBase.h>
 
 #include <ZRCore/ZRGeometry.h>
@@ -25,7 +27,8 @@ class KLPolygonalMaskToolCtrlr : public HBXBrushToolCtrlrBase {
  public:
   static constexpr HBXPreviewerToolName kToolID = HBXFourCC("PTpm");
 
-  KLPolygonalMaskToolCtrlr();
+  // The rasterising's progress window is asked of `context` (copied).
+  explicit KLPolygonalMaskToolCtrlr(const KLAppContext& context);
 
   // Registers the tool's command factory.
   int32_t Init(MavrelPreviewWidget* widget, HBXCursorChanger* cursorChanger, HBXHost* host, HBXDoc* doc) override;
@@ -87,6 +90,8 @@ class KLPolygonalMaskToolCtrlr : public HBXBrushToolCtrlrBase {
   ~KLPolygonalMaskToolCtrlr() override;
 
  private:
+  const KLAppContext mContext;
+
   int32_t TargetLayer() const;
   void SendPolygonMessage(uint32_t code, const std::vector<ZRPointF>* points);
   std::vector<ZRPointF> getPolygon();

@@ -1,6 +1,6 @@
 #include "KLQuickMaskMgr.h"
 
-#include "KLAppWindow.h"
+#include "KLAppContext.h"
 #include "KLQuickMaskToolCtrlr.h"
 
 #include <ZRWidgets/MavrelProgressMgr.h>
@@ -27,7 +27,7 @@ struct QuickMaskRun {
   int32_t pending = 2;
   int32_t completed = 0;
   int32_t result = kZRNoErr;
-  bool window = false;
+  MavrelProgressMgr* window = nullptr;  // the progress window the run shows, or null
 };
 
 void stageDone(QuickMaskRun& run, const QString& nextTitle, int32_t result) {
@@ -35,8 +35,7 @@ void stageDone(QuickMaskRun& run, const QString& nextTitle, int32_t result) {
   run.pending -= 1;
   run.completed += 1;
   if (result != kZRNoErr && run.result == kZRNoErr) run.result = result;
-  if (run.window) {
-    MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  if (MavrelProgressMgr* progress = run.window) {
     if (!nextTitle.isEmpty()) progress->beginStage(1, nextTitle, run.pending);
     else progress->updateStage(run.completed);
     if (run.pending <= 0) progress->endProgress();
@@ -90,8 +89,9 @@ KLQuickMaskMgr* KLQuickMaskMgr::sharedInstance() {
 
 int32_t KLQuickMaskMgr::initialize() { return mQueue.remake(); }
 
-int32_t KLQuickMaskMgr::applyQuickMask(KLQuickMaskToolCtrlr* tool, cv::Rect rect, int iterations, int mode,
-                                       __ZRImage** before, __ZRImage** after, bool showProgress) {
+int32_t KLQuickMaskMgr::applyQuickMask(const KLAppContext& context, KLQuickMaskToolCtrlr* tool, cv::Rect rect,
+                                       int iterations, int mode, __ZRImage** before, __ZRImage** after,
+                                       bool showProgress) {
   if (tool == nullptr) {
     ZR_LOG_EVENT(kZRBadArgumentErr);
     return kZRBadArgumentErr;
@@ -100,12 +100,12 @@ int32_t KLQuickMaskMgr::applyQuickMask(KLQuickMaskToolCtrlr* tool, cv::Rect rect
   QCoreApplication* app = QCoreApplication::instance();
   MavrelProgressMgr* progress = nullptr;
   if (showProgress && app != nullptr && QThread::currentThread() == app->thread()) {
-    progress = MavrelProgressMgr::sharedInstance();
+    progress = &context.progress();
     if (progress->progressRunning() ||
-        progress->beginProgress(KLAppWindow::dialogParent(), nullptr, kMavrelProgressTypeStages) != 0)
+        progress->beginProgress(context.dialogParent(), nullptr, kMavrelProgressTypeStages) != 0)
       progress = nullptr;
   }
-  run->window = progress != nullptr;
+  run->window = progress;
   if (progress != nullptr) {
     progress->setTitle(QCoreApplication::translate("KLQuickMaskMgr", "Quick Mask..."));
     progress->setCancelEnabled(false);

@@ -11,6 +11,7 @@
 
 #include <ZRCore/ZRImageTypes.h>
 
+class KLAppContext;
 class KLQuickMaskToolCtrlr;
 
 class KLQuickMaskMgr {
@@ -21,9 +22,9 @@ class KLQuickMaskMgr {
 
   // The graph cut over `rect` (mode as KLQuickMaskToolCtrlr::GrabCut), then the tool's
   // GenerateMasksForUndoRedo into `before` and `after`. Answers what that answered, or the
-  // queue's refusal.
-  int32_t applyQuickMask(KLQuickMaskToolCtrlr* tool, cv::Rect rect, int iterations, int mode, __ZRImage** before,
-                         __ZRImage** after, bool showProgress);
+  // queue's refusal. The progress window and its parent are asked of the caller's `context`.
+  int32_t applyQuickMask(const KLAppContext& context, KLQuickMaskToolCtrlr* tool, cv::Rect rect, int iterations,
+                         int mode, __ZRImage** before, __ZRImage** after, bool showProgress);
 
   KLQuickMaskMgr(const KLQuickMaskMgr&) = delete;
   KLQuickMaskMgr& operator=(const KLQuickMaskMgr&) = delete;

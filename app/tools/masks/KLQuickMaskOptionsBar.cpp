@@ -16,8 +16,9 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
-KLQuickMaskOptionsBar::KLQuickMaskOptionsBar(QWidget* parent)
+KLQuickMaskOptionsBar::KLQuickMaskOptionsBar(const KLAppContext& context, QWidget* parent)
     : MavrelToolOptionsBar(parent),
+      mContext(context),
       mSize(new QSlider(Qt::Horizontal, this)),
       mSizePressure(new QCheckBox(tr("Size"), this)),
       mMode(new QComboBox(this)),
@@ -61,7 +62,7 @@ KLQuickMaskOptionsBar::KLQuickMaskOptionsBar(QWidget* parent)
   connect(this, &KLQuickMaskOptionsBar::growClicked, this, &KLQuickMaskOptionsBar::onGrowMask);
   connect(this, &KLQuickMaskOptionsBar::invertClicked, this, &KLQuickMaskOptionsBar::onInvertAllMasks);
   connect(this, &KLQuickMaskOptionsBar::resetClicked, this, &KLQuickMaskOptionsBar::onResetMask);
-  KLEmitter* hub = KLEmitter::getSharedInstance();
+  KLEmitter* hub = &mContext.emitter();
   connect(hub, &KLEmitter::brushSizeChanged, this, &KLQuickMaskOptionsBar::updateBrushSizeSlider);
   connect(hub, &KLEmitter::brushModeChanged, this, &KLQuickMaskOptionsBar::updateBrushMode);
   initializeController();
@@ -70,7 +71,7 @@ KLQuickMaskOptionsBar::KLQuickMaskOptionsBar(QWidget* parent)
 KLQuickMaskOptionsBar::~KLQuickMaskOptionsBar() {
   disconnectController();
   disconnect(this, nullptr, this, nullptr);
-  disconnect(KLEmitter::getSharedInstance(), nullptr, this, nullptr);
+  disconnect(&mContext.emitter(), nullptr, this, nullptr);
 }
 
 void KLQuickMaskOptionsBar::disconnectController() {
@@ -90,7 +91,7 @@ void KLQuickMaskOptionsBar::setController(KLQuickMaskToolCtrlr* controller) {
 void KLQuickMaskOptionsBar::initializeController() {
   KLQuickMaskBrushOverlayToolCtrlr* brush = mController != nullptr ? mController->BrushPart() : nullptr;
   if (brush == nullptr) return;
-  brush->SetPressureControlsBrushSize(KLSettings::sharedInstance()->pressureControlsQuickMaskBrushSize());
+  brush->SetPressureControlsBrushSize(mContext.settings().pressureControlsQuickMaskBrushSize());
   mModeConnection = connect(brush, &HBXBrushOverlayToolCtrlr::brushModeChangedSignal, this,
                             &KLQuickMaskOptionsBar::updateBrushMode);
 }
@@ -134,7 +135,7 @@ void KLQuickMaskOptionsBar::updatePressureControlsBrushSizeButton(bool on) {
 void KLQuickMaskOptionsBar::updateBrushMode(ZRBrushMode mode) {
   if (!brushPartIsCurrent()) return;
   setBrushModeAndBlockSignals(mode);
-  KLSettings::sharedInstance()->setQuickMaskBrushMode(uint32_t(mode));
+  mContext.settings().setQuickMaskBrushMode(uint32_t(mode));
 }
 
 void KLQuickMaskOptionsBar::setBrushSizeAndBlockSignals(int size) {
@@ -152,21 +153,21 @@ void KLQuickMaskOptionsBar::setBrushModeAndBlockSignals(ZRBrushMode mode) {
 void KLQuickMaskOptionsBar::onBrushSizeSliderChanged(int size) {
   if (mController == nullptr || !brushPartIsCurrent() || mController->BrushSize() == size) return;
   mController->SetBrushSize(size);
-  KLEmitter::getSharedInstance()->emitBrushSizeChanged(size);
+  mContext.emitter().emitBrushSizeChanged(size);
 }
 
 void KLQuickMaskOptionsBar::onBrushSizeWacomStateChanged(int state) {
   if (mController == nullptr || mController->BrushPart() == nullptr || !brushPartIsCurrent()) return;
   const bool on = state == Qt::Checked;
   mController->BrushPart()->SetPressureControlsBrushSize(on);
-  KLSettings::sharedInstance()->setPressureControlsQuickMaskBrushSize(on);
-  KLEmitter::getSharedInstance()->emitWacomSettingsChanged();
+  mContext.settings().setPressureControlsQuickMaskBrushSize(on);
+  mContext.emitter().emitWacomSettingsChanged();
 }
 
 void KLQuickMaskOptionsBar::onBrushModeChanged(ZRBrushMode mode) {
   if (mController == nullptr || mController->BrushPart() == nullptr || !brushPartIsCurrent()) return;
   mController->BrushPart()->TOBBrushModeChanged(mode);
-  KLSettings::sharedInstance()->setQuickMaskBrushMode(uint32_t(mode));
+  mContext.settings().setQuickMaskBrushMode(uint32_t(mode));
 }
 
 void KLQuickMaskOptionsBar::onSubjectToolClicked() {

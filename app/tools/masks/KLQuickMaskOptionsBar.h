@@ -8,6 +8,8 @@
 // itself to it. Main thread.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <ZRImaging/ZRImagingTypes.h>
 
 #include <ZRWidgets/MavrelToolOptionsBar.h>
@@ -22,7 +24,8 @@ class KLQuickMaskOptionsBar : public MavrelToolOptionsBar {
   Q_OBJECT
 
  public:
-  explicit KLQuickMaskOptionsBar(QWidget* parent = nullptr);
+  // The brush's stored switches are kept in the settings of `context` (copied).
+  explicit KLQuickMaskOptionsBar(const KLAppContext& context, QWidget* parent = nullptr);
   ~KLQuickMaskOptionsBar() override;
 
   KLQuickMaskToolCtrlr* controller() const { return mController; }
@@ -74,6 +77,7 @@ class KLQuickMaskOptionsBar : public MavrelToolOptionsBar {
   bool brushPartIsCurrent() const;
   void disconnectController();
 
+  const KLAppContext mContext;
   KLQuickMaskToolCtrlr* mController = nullptr;  // lent: the tool drops itself before it goes
   QMetaObject::Connection mModeConnection;      // the brush part's mode changes
   QSlider* mSize;

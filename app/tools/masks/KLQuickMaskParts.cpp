@@ -14,10 +14,10 @@
 
 #include <cmath>
 
-KLQuickMaskBrushOverlayToolCtrlr::KLQuickMaskBrushOverlayToolCtrlr(KLQuickMaskToolCtrlr* owner,
-                                                                   HBXPreviewerToolName id)
+KLQuickMaskBrushOverlayToolCtrlr::KLQuickMaskBrushOverlayToolCtrlr(const KLAppContext& context,
+                                                                   KLQuickMaskToolCtrlr* owner, HBXPreviewerToolName id)
     : HBXBrushOverlayToolCtrlr(id), mOwner(owner) {
-  TOBBrushModeChanged(static_cast<ZRBrushMode>(KLSettings::sharedInstance()->quickMaskBrushMode()));
+  TOBBrushModeChanged(static_cast<ZRBrushMode>(context.settings().quickMaskBrushMode()));
 }
 
 void KLQuickMaskBrushOverlayToolCtrlr::SetEnabled(bool enabled) {
@@ -72,8 +72,8 @@ void KLQuickMaskTrimOverlayToolCtrlr::ApplyResult() {
   mOwner->EmitEndMaskEditingSignal();
 }
 
-KLQuickMaskWarningDlg::KLQuickMaskWarningDlg(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+KLQuickMaskWarningDlg::KLQuickMaskWarningDlg(const KLAppContext& context, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), mContext(context) {
   setObjectName(QStringLiteral("KLQuickMaskWarningDlg"));
   setWindowTitle(tr("Quick Mask Box Tool"));
   resize(474, 137);
@@ -114,6 +114,6 @@ KLQuickMaskWarningDlg::KLQuickMaskWarningDlg(QWidget* parent)
 
 bool KLQuickMaskWarningDlg::run() {
   const bool accepted = exec() == QDialog::Accepted;
-  if (accepted && mDontWarn->checkState() == Qt::Checked) KLSettings::sharedInstance()->setWarnQuickMaskResetBrushMask(0);
+  if (accepted && mDontWarn->checkState() == Qt::Checked) mContext.settings().setWarnQuickMaskResetBrushMask(0);
   return accepted;
 }

@@ -1,6 +1,5 @@
 #include "KLQuickMaskToolCtrlr.h"
 
-#include "KLAppWindow.h"
 #include "KLEmitter.h"
 #include "KLMaskEditedChild.h"
 #include "KLQuickMaskMgr.h"
@@ -72,8 +71,9 @@ void release(__ZRImage*& image) {
 
 }  // namespace
 
-KLQuickMaskToolCtrlr::KLQuickMaskToolCtrlr() : HBXBrushToolCtrlrBase(kToolID) {
-  connect(KLEmitter::getSharedInstance(), &KLEmitter::targetLayerChanged, this,
+KLQuickMaskToolCtrlr::KLQuickMaskToolCtrlr(const KLAppContext& context)
+    : HBXBrushToolCtrlrBase(kToolID), mContext(context) {
+  connect(&mContext.emitter(), &KLEmitter::targetLayerChanged, this,
           &KLQuickMaskToolCtrlr::onTargetLayerChanged);
 }
 
@@ -87,7 +87,7 @@ void KLQuickMaskToolCtrlr::onTargetLayerChanged(void*) {
 }
 
 KLQuickMaskToolCtrlr::~KLQuickMaskToolCtrlr() {
-  disconnect(KLEmitter::getSharedInstance(), nullptr, this, nullptr);
+  disconnect(&mContext.emitter(), nullptr, this, nullptr);
   SetTOB(nullptr);
   UnregisterUndoRedoCommandFactory();
   if (mBrushPart != nullptr) mBrushPart->Release();
@@ -107,7 +107,8 @@ int32_t KLQuickMaskToolCtrlr::Init(MavrelPreviewWidget* widget, HBXCursorChanger
   result = mBoxPart->Init(widget, cursorChanger, host, doc);
   if (result != kZRNoErr) return result;
   // Under its own id from the start, so the tool manager lists it beside its owner.
-  if (mBrushPart == nullptr) mBrushPart = new KLQuickMaskBrushOverlayToolCtrlr(this, kHBXPreviewerToolQuickMaskBrush);
+  if (mBrushPart == nullptr)
+    mBrushPart = new KLQuickMaskBrushOverlayToolCtrlr(mContext, this, kHBXPreviewerToolQuickMaskBrush);
   result = mBrushPart->Init(widget, cursorChanger, host, doc);
   if (result != kZRNoErr) return result;
   mActivePart = mBrushPart;
@@ -116,7 +117,7 @@ int32_t KLQuickMaskToolCtrlr::Init(MavrelPreviewWidget* widget, HBXCursorChanger
 
 MavrelToolOptionsBar* KLQuickMaskToolCtrlr::ToolOptionBar() {
   if (mBar == nullptr) {
-    auto* bar = new KLQuickMaskOptionsBar(nullptr);
+    auto* bar = new KLQuickMaskOptionsBar(mContext, nullptr);
     SetTOB(bar);
     bar->Release();
   }
@@ -232,8 +233,8 @@ void KLQuickMaskToolCtrlr::TOBSubjectToolToggle() {
   HBXDoc* doc = GetDoc();
   const int32_t layer = TargetLayer();
   if (!BoxPartActive() && doc != nullptr && layer >= 0 && doc->maskWithType(layer, 0) != -1 &&
-      KLSettings::sharedInstance()->warnQuickMaskResetBrushMask() != 0) {
-    KLQuickMaskWarningDlg dialog(KLAppWindow::dialogParent());
+      mContext.settings().warnQuickMaskResetBrushMask() != 0) {
+    KLQuickMaskWarningDlg dialog(mContext, mContext.dialogParent());
     if (!dialog.run()) return;
   }
   if (BoxPartActive()) mBoxPart->ResetOverlay();
@@ -625,8 +626,8 @@ int32_t KLQuickMaskToolCtrlr::HandleUndoRedo(__ZRImage* before, __ZRImage* after
   }
   if (command == nullptr) return kZRNoResultErr;
   stack->push(command);
-  KLEmitter::getSharedInstance()->emitLayersChanged({doc->indexOfLayerWithID(layer)}, true);
-  KLEmitter::getSharedInstance()->emitUpdateEditMenu();
+  mContext.emitter().emitLayersChanged({doc->indexOfLayerWithID(layer)}, true);
+  mContext.emitter().emitUpdateEditMenu();
   return kZRNoErr;
 }
 
@@ -635,7 +636,7 @@ void KLQuickMaskToolCtrlr::UpdateUndoRedo(bool, const cv::Mat& labels, bool read
   if (ready) labels.copyTo(mLabels);
   mLabelsReady = ready;
   if (HBXDoc* doc = GetDoc())
-    KLEmitter::getSharedInstance()->emitLayersChanged({doc->indexOfLayerWithID(TargetLayer())}, true);
+    mContext.emitter().emitLayersChanged({doc->indexOfLayerWithID(TargetLayer())}, true);
   RefreshTOB();
 }
 
@@ -648,8 +649,8 @@ int32_t KLQuickMaskToolCtrlr::RunSegmentation(cv::Rect rect, int mode, __ZRImage
   const bool drawing = doc != nullptr && doc->isDrawingEnabled();
   if (drawing) doc->setDrawingEnabled(false);
   mRunning = true;
-  const int32_t result = KLQuickMaskMgr::sharedInstance()->applyQuickMask(this, rect, 1, mode, before, after,
-                                                                          mShowProgress);
+  const int32_t result =
+      KLQuickMaskMgr::sharedInstance()->applyQuickMask(mContext, this, rect, 1, mode, before, after, mShowProgress);
   mRunning = false;
   if (drawing) doc->setDrawingEnabled(true);
   if (mReleaseAfterRun) {

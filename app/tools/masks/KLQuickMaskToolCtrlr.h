@@ -15,6 +15,8 @@
 // "QuickMaskMgr" queue while the main thread waits for them (IsInModalState is true then).
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <HBX/HBXBrushToolCtrlrBase.h>
 
 #include <ZRCore/ZRGeometry.h>
@@ -39,7 +41,9 @@ class KLQuickMaskToolCtrlr : public HBXBrushToolCtrlrBase {
   static constexpr uint16_t kTrimapUnknown16 = 16383;
   static constexpr float kTrimapUnknown32 = 0.3f;
 
-  KLQuickMaskToolCtrlr();
+  // The tool's settings, its dialogs' parent and its progress window are asked of `context`
+  // (copied); its parts and bar are handed it.
+  explicit KLQuickMaskToolCtrlr(const KLAppContext& context);
 
   // Makes the two parts; the brush part is active.
   int32_t Init(MavrelPreviewWidget* widget, HBXCursorChanger* cursorChanger, HBXHost* host, HBXDoc* doc) override;
@@ -165,6 +169,8 @@ class KLQuickMaskToolCtrlr : public HBXBrushToolCtrlrBase {
   ~KLQuickMaskToolCtrlr() override;
 
  private:
+  const KLAppContext mContext;
+
   // The layer a run edits: the target image layer, else the document's target layer.
   int32_t TargetLayer() const;
   // Runs one job on the queue with the run's progress, holding drawing and document edits.

@@ -7,8 +7,9 @@
 #include <HBX/HBXHost.h>
 #include <HBX/HBXToolManager.h>
 
-KLRefineBrushOptionsBar::KLRefineBrushOptionsBar(QWidget* parent, KLRefineBrushToolCtrlr* tool)
-    : MavrelRefineBrushOptionsBar(parent), mTool(tool) {
+KLRefineBrushOptionsBar::KLRefineBrushOptionsBar(const KLAppContext& context, QWidget* parent,
+                                                 KLRefineBrushToolCtrlr* tool)
+    : MavrelRefineBrushOptionsBar(parent), mContext(context), mTool(tool) {
   setMaximumBrushSize(KLRefineBrushToolCtrlr::kBrushSizeMax);
   connect(this, &KLRefineBrushOptionsBar::brushModeChanged, this, &KLRefineBrushOptionsBar::onBrushModeChanged);
   connect(this, &KLRefineBrushOptionsBar::brushSizeChanging, this, &KLRefineBrushOptionsBar::onBrushSizeSliderChanged);
@@ -17,7 +18,7 @@ KLRefineBrushOptionsBar::KLRefineBrushOptionsBar(QWidget* parent, KLRefineBrushT
           &KLRefineBrushOptionsBar::onBrushSizeWacomStateChanged);
   connect(this, &KLRefineBrushOptionsBar::useColorDecontaminationStateChanged, this,
           &KLRefineBrushOptionsBar::onUseColorDecontaminationStateChanged);
-  KLEmitter* hub = KLEmitter::getSharedInstance();
+  KLEmitter* hub = &mContext.emitter();
   connect(hub, &KLEmitter::brushModeChanged, this, &KLRefineBrushOptionsBar::updateBrushMode);
   connect(hub, &KLEmitter::brushSizeChanged, this, &KLRefineBrushOptionsBar::updateBrushSizeSlider);
   initializeController();
@@ -25,13 +26,13 @@ KLRefineBrushOptionsBar::KLRefineBrushOptionsBar(QWidget* parent, KLRefineBrushT
 
 KLRefineBrushOptionsBar::~KLRefineBrushOptionsBar() {
   disconnect(this, nullptr, this, nullptr);
-  disconnect(KLEmitter::getSharedInstance(), nullptr, this, nullptr);
+  disconnect(&mContext.emitter(), nullptr, this, nullptr);
 }
 
 void KLRefineBrushOptionsBar::setRefineBrushToolCtrlr(KLRefineBrushToolCtrlr* tool) { mTool = tool; }
 
 void KLRefineBrushOptionsBar::initializeController() {
-  if (mTool) mTool->SetPressureControlsBrushSize(KLSettings::sharedInstance()->pressureControlsRefineBrushSize());
+  if (mTool) mTool->SetPressureControlsBrushSize(mContext.settings().pressureControlsRefineBrushSize());
 }
 
 bool KLRefineBrushOptionsBar::toolIsCurrent() const {

@@ -7,6 +7,8 @@
 // thread.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <ZRImaging/ZRImagingTypes.h>
 
 #include <ZRWidgets/MavrelRefineBrushOptionsBar.h>
@@ -17,7 +19,8 @@ class KLRefineBrushOptionsBar : public MavrelRefineBrushOptionsBar {
   Q_OBJECT
 
  public:
-  KLRefineBrushOptionsBar(QWidget* parent, KLRefineBrushToolCtrlr* tool);
+  // The pressure switch is kept in the settings of `context` (copied).
+  KLRefineBrushOptionsBar(const KLAppContext& context, QWidget* parent, KLRefineBrushToolCtrlr* tool);
   ~KLRefineBrushOptionsBar() override;
 
   KLRefineBrushToolCtrlr* controller() const { return mTool; }
@@ -43,5 +46,6 @@ class KLRefineBrushOptionsBar : public MavrelRefineBrushOptionsBar {
  private:
   bool toolIsCurrent() const;
 
+  const KLAppContext mContext;
   KLRefineBrushToolCtrlr* mTool = nullptr;  // lent: the tool drops itself before it goes
 };

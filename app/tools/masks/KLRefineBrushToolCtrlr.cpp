@@ -38,7 +38,8 @@ __ZRImage* copyOf(__ZRImage* image) {
 
 }  // namespace
 
-KLRefineBrushToolCtrlr::KLRefineBrushToolCtrlr() : HBXBrushOverlayToolCtrlr(kHBXPreviewerToolRefineBrush) {
+KLRefineBrushToolCtrlr::KLRefineBrushToolCtrlr(const KLAppContext& context)
+    : HBXBrushOverlayToolCtrlr(kHBXPreviewerToolRefineBrush), mContext(context) {
   SetSupportsSmartObject(true);
 }
 
@@ -49,7 +50,7 @@ KLRefineBrushToolCtrlr::~KLRefineBrushToolCtrlr() {
 
 MavrelToolOptionsBar* KLRefineBrushToolCtrlr::ToolOptionBar() {
   if (!mBar) {
-    auto* bar = new KLRefineBrushOptionsBar(nullptr, this);
+    auto* bar = new KLRefineBrushOptionsBar(mContext, nullptr, this);
     SetTOB(bar);
     bar->Release();
   }
@@ -111,15 +112,15 @@ int32_t KLRefineBrushToolCtrlr::Init(MavrelPreviewWidget* widget, HBXCursorChang
                                      HBXDoc* doc) {
   const int32_t result = HBXBrushOverlayToolCtrlr::Init(widget, cursorChanger, host, doc);
   if (result != kZRNoErr) return result;
-  KLSettings* settings = KLSettings::sharedInstance();
-  SetPressureControlsBrushSize(settings->pressureControlsRefineBrushSize());
+  KLSettings& settings = mContext.settings();
+  SetPressureControlsBrushSize(settings.pressureControlsRefineBrushSize());
   HBXBrushToolCtrlrBase::SetMode(kZRBrushModePaintIn);
   if (dynamic_cast<RefineBrushCommandFactory*>(UndoRedoCommandFactory()) == nullptr) {
     auto* factory = new RefineBrushCommandFactory();
     RegisterUndoRedoCommandFactory(factory);
     factory->Release();
   }
-  HBXBrushToolCtrlrBase::SetBrushSize(settings->refineBrushSize());
+  HBXBrushToolCtrlrBase::SetBrushSize(settings.refineBrushSize());
   // Whatever was chosen last time, the tool starts by removing.
   SetBrushMode(kZRBrushModePaintOut);
   return kZRNoErr;
@@ -134,13 +135,13 @@ void KLRefineBrushToolCtrlr::OrderIn() {
 
 void KLRefineBrushToolCtrlr::SetBrushMode(ZRBrushMode mode) {
   HBXBrushOverlayToolCtrlr::SetBrushMode(mode);
-  KLSettings::sharedInstance()->setRefineBrushMode(static_cast<uint32_t>(mode));
+  mContext.settings().setRefineBrushMode(static_cast<uint32_t>(mode));
   HBXDoc* doc = GetDoc();
   HBXToolManager* tools = doc != nullptr ? doc->toolManager() : nullptr;
   if (tools != nullptr && tools->CurrentToolName() == kHBXPreviewerToolRefineBrush) {
     doc->invalidateCanvasRect(BrushRect());
     doc->refresh(10);
-    KLEmitter::getSharedInstance()->emitBrushModeChanged(mode);
+    mContext.emitter().emitBrushModeChanged(mode);
   }
 }
 
@@ -153,7 +154,7 @@ void KLRefineBrushToolCtrlr::ToggleBrushMode() {
 void KLRefineBrushToolCtrlr::SetBrushSize(int32_t size) {
   size = std::clamp(size, 1, kBrushSizeMax);
   if (size == BrushSize()) return;
-  KLSettings::sharedInstance()->setRefineBrushSize(size);
+  mContext.settings().setRefineBrushSize(size);
   HBXBrushToolCtrlrBase::SetBrushSize(size);
   RefreshTOB();
   HBXDoc* doc = GetDoc();
@@ -161,30 +162,30 @@ void KLRefineBrushToolCtrlr::SetBrushSize(int32_t size) {
   if (tools != nullptr && tools->CurrentToolName() == kHBXPreviewerToolRefineBrush) {
     doc->invalidateCanvasRect(BrushRect());
     doc->refresh(2);
-    KLEmitter::getSharedInstance()->emitBrushSizeChanged(size);
+    mContext.emitter().emitBrushSizeChanged(size);
   }
 }
 
-int32_t KLRefineBrushToolCtrlr::BrushSize() const { return KLSettings::sharedInstance()->refineBrushSize(); }
+int32_t KLRefineBrushToolCtrlr::BrushSize() const { return mContext.settings().refineBrushSize(); }
 
 void KLRefineBrushToolCtrlr::SetBrushSizeWacomState(bool on) {
-  KLSettings::sharedInstance()->setPressureControlsRefineBrushSize(on);
+  mContext.settings().setPressureControlsRefineBrushSize(on);
   SetPressureControlsBrushSize(on);
-  KLEmitter::getSharedInstance()->emitWacomSettingsChanged();
+  mContext.emitter().emitWacomSettingsChanged();
   RefreshTOB();
 }
 
 bool KLRefineBrushToolCtrlr::BrushSizeWacomState() const {
-  return KLSettings::sharedInstance()->pressureControlsRefineBrushSize();
+  return mContext.settings().pressureControlsRefineBrushSize();
 }
 
 void KLRefineBrushToolCtrlr::SetUseColorDecontaminationState(bool on) {
-  KLSettings::sharedInstance()->setRefineBrushUsesColorDecontamination(on);
+  mContext.settings().setRefineBrushUsesColorDecontamination(on);
   RefreshTOB();
 }
 
 bool KLRefineBrushToolCtrlr::UseColorDecontaminationState() const {
-  return KLSettings::sharedInstance()->refineBrushUsesColorDecontamination();
+  return mContext.settings().refineBrushUsesColorDecontamination();
 }
 
 int32_t KLRefineBrushToolCtrlr::StartBrushOverlayStroke(ZRPoint point, int flags) {
@@ -267,8 +268,8 @@ QUndoCommand* KLRefineBrushToolCtrlr::HandleUndoRedo() {
   }
   if (command != nullptr) {
     stack->push(command);
-    KLEmitter::getSharedInstance()->emitLayersChanged({doc->indexOfLayerWithID(layer)}, true);
-    KLEmitter::getSharedInstance()->emitUpdateEditMenu();
+    mContext.emitter().emitLayersChanged({doc->indexOfLayerWithID(layer)}, true);
+    mContext.emitter().emitUpdateEditMenu();
   }
   EmitEndMaskEditingSignal();
   releaseAll();
@@ -277,5 +278,5 @@ QUndoCommand* KLRefineBrushToolCtrlr::HandleUndoRedo() {
 
 void KLRefineBrushToolCtrlr::UpdateUndoRedo() {
   if (HBXDoc* doc = GetDoc())
-    KLEmitter::getSharedInstance()->emitLayersChanged({doc->indexOfLayerWithID(TargetLayer())}, true);
+    mContext.emitter().emitLayersChanged({doc->indexOfLayerWithID(TargetLayer())}, true);
 }

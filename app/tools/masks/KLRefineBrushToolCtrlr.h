@@ -8,6 +8,8 @@
 // the mode is 'pOUT' after Init. Main thread only.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <HBX/HBXBrushOverlayToolCtrlr.h>
 
 class KLRefineBrushOptionsBar;
@@ -16,7 +18,8 @@ class KLRefineBrushToolCtrlr : public HBXBrushOverlayToolCtrlr {
   Q_OBJECT
 
  public:
-  KLRefineBrushToolCtrlr();
+  // The tool's settings are asked of `context` (copied).
+  explicit KLRefineBrushToolCtrlr(const KLAppContext& context);
 
   int32_t Init(MavrelPreviewWidget* widget, HBXCursorChanger* cursorChanger, HBXHost* host, HBXDoc* doc) override;
   void ResetState() override { SetTargetImageLayerID(-1); }
@@ -57,5 +60,6 @@ class KLRefineBrushToolCtrlr : public HBXBrushOverlayToolCtrlr {
  private:
   int32_t TargetLayer() const;
 
+  const KLAppContext mContext;
   KLRefineBrushOptionsBar* mBar = nullptr;  // one reference
 };

@@ -37,7 +37,8 @@ bool meets(ZRRect stroke, ZRRectF image) {
 
 }  // namespace
 
-KLRefineBrushToolCtrlr2::KLRefineBrushToolCtrlr2(QObject* parent) : KLRetouchToolCtrlrBase2(parent) {
+KLRefineBrushToolCtrlr2::KLRefineBrushToolCtrlr2(const KLAppContext& context, QObject* parent)
+    : KLRetouchToolCtrlrBase2(context, parent) {
   SetName(kHBXPreviewerToolRefineBrush2);
 }
 

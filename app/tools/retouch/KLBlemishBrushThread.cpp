@@ -1,7 +1,5 @@
 #include "KLBlemishBrushThread.h"
 
-#include "KLAppWindow.h"
-
 #include <ZRWidgets/MavrelProgressMgr.h>
 
 #include <ZREffects/ZREffectsRetouch.h>
@@ -9,18 +7,23 @@
 #include <QCoreApplication>
 #include <QThread>
 
-KLBlemishBrushThread::KLBlemishBrushThread(__ZRImage* source, __ZRImage* mask, __ZRImage* destination,
-                                           int32_t textureSize, float strength)
-    : mSource(source), mMask(mask), mDestination(destination), mTextureSize(textureSize), mStrength(strength) {}
+KLBlemishBrushThread::KLBlemishBrushThread(const KLAppContext& context, __ZRImage* source, __ZRImage* mask,
+                                           __ZRImage* destination, int32_t textureSize, float strength)
+    : mContext(context),
+      mSource(source),
+      mMask(mask),
+      mDestination(destination),
+      mTextureSize(textureSize),
+      mStrength(strength) {}
 
 KLBlemishBrushThread::~KLBlemishBrushThread() { wait(); }
 
 int32_t KLBlemishBrushThread::apply() {
   QCoreApplication* app = QCoreApplication::instance();
-  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  MavrelProgressMgr* progress = &mContext.progress();
   const bool onMainThread = app != nullptr && QThread::currentThread() == app->thread();
   if (onMainThread && !progress->progressRunning() &&
-      progress->beginProgress(KLAppWindow::dialogParent(), nullptr, kMavrelProgressTypeStages) == 0) {
+      progress->beginProgress(mContext.dialogParent(), nullptr, kMavrelProgressTypeStages) == 0) {
     progress->setCancelEnabled(false);
     start();
     progress->runProgressIndeterminate(QCoreApplication::translate("KLBlemishBrushThread", "Retouching Photo..."));
@@ -34,5 +37,5 @@ int32_t KLBlemishBrushThread::apply() {
 
 void KLBlemishBrushThread::run() {
   mResult.store(ZREffectsBlemishBrush(mSource, mDestination, mMask, mTextureSize, mStrength));
-  MavrelProgressMgr::sharedInstance()->endProgress();
+  mContext.progress().endProgress();
 }

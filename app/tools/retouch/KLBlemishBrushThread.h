@@ -7,6 +7,8 @@
 // Made, applied once, then deleted by its caller; the images are borrowed.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <ZRCore/ZRImageTypes.h>
 
 #include <ZRQtBase/ZRQtJob.h>
@@ -17,7 +19,9 @@ class KLBlemishBrushThread : public ZRQtJob {
   Q_OBJECT
 
  public:
-  KLBlemishBrushThread(__ZRImage* source, __ZRImage* mask, __ZRImage* destination, int32_t textureSize, float strength);
+  // The progress window and its parent are asked of `context` (copied).
+  KLBlemishBrushThread(const KLAppContext& context, __ZRImage* source, __ZRImage* mask, __ZRImage* destination,
+                       int32_t textureSize, float strength);
   ~KLBlemishBrushThread() override;
 
   // The effect's result (0 or its code).
@@ -27,6 +31,7 @@ class KLBlemishBrushThread : public ZRQtJob {
   void run() override;
 
  private:
+  const KLAppContext mContext;
   __ZRImage* mSource;
   __ZRImage* mMask;
   __ZRImage* mDestination;

@@ -25,8 +25,8 @@ bool emptyRect(const ZRRect& rect) { return rect.width <= 0 || rect.height <= 0;
 
 }  // namespace
 
-KLBlemishBrushToolCtrlr::KLBlemishBrushToolCtrlr(HBXPreviewerToolName id, QObject* parent)
-    : HBXBrushToolCtrlrBase(id, parent) {
+KLBlemishBrushToolCtrlr::KLBlemishBrushToolCtrlr(const KLAppContext& context, HBXPreviewerToolName id, QObject* parent)
+    : HBXBrushToolCtrlrBase(id, parent), mContext(context) {
   SetSupportsSmartObject(true);
   // The retouch brush controller drives the strokes.
   SetDrivesStrokeFromMessages(false);
@@ -199,7 +199,8 @@ int32_t KLBlemishBrushToolCtrlr::ApplyBlemishBrush(__ZRImage*& before, __ZRImage
   if (result == 0) result = make(before);
   if (result == 0) result = make(after);
   if (result == 0) {
-    KLBlemishBrushThread thread(pixels, mask, after, GetTextureSize(), static_cast<float>(mStrength) / 100.0f);
+    KLBlemishBrushThread thread(mContext, pixels, mask, after, GetTextureSize(),
+                                static_cast<float>(mStrength) / 100.0f);
     result = thread.apply();
   }
   if (mask != nullptr) ZRImageRelease(mask);

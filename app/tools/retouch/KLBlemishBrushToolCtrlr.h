@@ -10,6 +10,8 @@
 // at full opacity, in paint-in mode. Main thread only.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <HBX/HBXBrushToolCtrlrBase.h>
 
 class KLDoc;
@@ -19,7 +21,9 @@ class KLBlemishBrushToolCtrlr : public HBXBrushToolCtrlrBase {
   Q_OBJECT
 
  public:
-  explicit KLBlemishBrushToolCtrlr(HBXPreviewerToolName id = HBXFourCC("PTrb"), QObject* parent = nullptr);
+  // The healing's progress window is asked of `context` (copied).
+  explicit KLBlemishBrushToolCtrlr(const KLAppContext& context, HBXPreviewerToolName id = HBXFourCC("PTrb"),
+                                   QObject* parent = nullptr);
   ~KLBlemishBrushToolCtrlr() override;
 
   int32_t Init(MavrelPreviewWidget* widget, HBXCursorChanger* cursorChanger, HBXHost* host, HBXDoc* doc) override;
@@ -50,6 +54,7 @@ class KLBlemishBrushToolCtrlr : public HBXBrushToolCtrlrBase {
   // +1: a one-plane copy of the stroke mask's `inMask` rectangle placed at `local`.
   int32_t copyStrokeMask(const ZRRect& inMask, const ZRRect& local, __ZRImage*& copy);
 
+  const KLAppContext mContext;
   bool mRecordingErase = false;
 
  private:

@@ -7,36 +7,35 @@
 
 #include <algorithm>
 
-KLBlurBrushToolCtrlr::KLBlurBrushToolCtrlr() : KLCleanupBrushToolCtrlr(kHBXPreviewerToolBlurBrush, new KLBlurBrush()) {
+KLBlurBrushToolCtrlr::KLBlurBrushToolCtrlr(const KLAppContext& context)
+    : KLCleanupBrushToolCtrlr(context, kHBXPreviewerToolBlurBrush, new KLBlurBrush()) {
   Engine()->SetAsynchronous(true);
   Engine()->SetBlurAmount(static_cast<float>(StoredAmount()) * 0.01f);
 }
 
 KLBlurBrush* KLBlurBrushToolCtrlr::Engine() const { return static_cast<KLBlurBrush*>(RoundBrush()); }
 
-int32_t KLBlurBrushToolCtrlr::StoredSize() const { return KLSettings::sharedInstance()->blurBrushSize(); }
+int32_t KLBlurBrushToolCtrlr::StoredSize() const { return mContext.settings().blurBrushSize(); }
 
 void KLBlurBrushToolCtrlr::SetStoredSize(int32_t size) {
   HBXBrushToolCtrlrBase::SetBrushSizeWithoutLimits(size);
-  KLSettings::sharedInstance()->setBlurBrushSize(HBXBrushToolCtrlrBase::BrushSize());
+  mContext.settings().setBlurBrushSize(HBXBrushToolCtrlrBase::BrushSize());
 }
 
 ZRBrushMode KLBlurBrushToolCtrlr::StoredMode() const {
-  return static_cast<ZRBrushMode>(KLSettings::sharedInstance()->blurBrushMode());
+  return static_cast<ZRBrushMode>(mContext.settings().blurBrushMode());
 }
 
 void KLBlurBrushToolCtrlr::SetStoredMode(ZRBrushMode mode) {
   HBXBrushToolCtrlrBase::SetMode(mode);
-  KLSettings::sharedInstance()->setBlurBrushMode(static_cast<uint32_t>(mode));
+  mContext.settings().setBlurBrushMode(static_cast<uint32_t>(mode));
 }
 
-int32_t KLBlurBrushToolCtrlr::StoredAmount() const {
-  return std::clamp(KLSettings::sharedInstance()->blurBrushAmount(), 1, 100);
-}
+int32_t KLBlurBrushToolCtrlr::StoredAmount() const { return std::clamp(mContext.settings().blurBrushAmount(), 1, 100); }
 
 void KLBlurBrushToolCtrlr::SetStoredAmount(int32_t amount) {
   amount = std::clamp(amount, 1, 100);
-  KLSettings::sharedInstance()->setBlurBrushAmount(amount);
+  mContext.settings().setBlurBrushAmount(amount);
   Engine()->SetBlurAmount(static_cast<float>(amount) * 0.01f);
 }
 

@@ -11,7 +11,7 @@ class KLBlurBrushToolCtrlr : public KLCleanupBrushToolCtrlr {
   Q_OBJECT
 
  public:
-  KLBlurBrushToolCtrlr();
+  explicit KLBlurBrushToolCtrlr(const KLAppContext& context);
 
   void SetBlurBrushSize(int32_t size) { SetStoredSize(size); }
   int32_t BlurBrushSize() const { return StoredSize(); }

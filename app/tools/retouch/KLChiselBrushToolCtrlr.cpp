@@ -13,8 +13,8 @@ float engineAmount(int32_t amount) { return static_cast<float>(amount - 1) / 99.
 
 }  // namespace
 
-KLChiselBrushToolCtrlr::KLChiselBrushToolCtrlr()
-    : KLCleanupBrushToolCtrlr(kHBXPreviewerToolChiselBrush, new KLChiselBrush()) {
+KLChiselBrushToolCtrlr::KLChiselBrushToolCtrlr(const KLAppContext& context)
+    : KLCleanupBrushToolCtrlr(context, kHBXPreviewerToolChiselBrush, new KLChiselBrush()) {
   Engine()->SetAmount(engineAmount(StoredAmount()));
 }
 
@@ -24,29 +24,29 @@ void KLChiselBrushToolCtrlr::ToggleBrushMode() {
   SetStoredMode(StoredMode() == kZRBrushModePaintOut ? kZRBrushModePaintIn : kZRBrushModePaintOut);
 }
 
-int32_t KLChiselBrushToolCtrlr::StoredSize() const { return KLSettings::sharedInstance()->chiselBrushSize(); }
+int32_t KLChiselBrushToolCtrlr::StoredSize() const { return mContext.settings().chiselBrushSize(); }
 
 void KLChiselBrushToolCtrlr::SetStoredSize(int32_t size) {
   HBXBrushToolCtrlrBase::SetBrushSizeWithoutLimits(size);
-  KLSettings::sharedInstance()->setChiselBrushSize(HBXBrushToolCtrlrBase::BrushSize());
+  mContext.settings().setChiselBrushSize(HBXBrushToolCtrlrBase::BrushSize());
 }
 
 ZRBrushMode KLChiselBrushToolCtrlr::StoredMode() const {
-  return static_cast<ZRBrushMode>(KLSettings::sharedInstance()->chiselBrushMode());
+  return static_cast<ZRBrushMode>(mContext.settings().chiselBrushMode());
 }
 
 void KLChiselBrushToolCtrlr::SetStoredMode(ZRBrushMode mode) {
   HBXBrushToolCtrlrBase::SetMode(mode);
-  KLSettings::sharedInstance()->setChiselBrushMode(static_cast<int>(mode));
+  mContext.settings().setChiselBrushMode(static_cast<int>(mode));
 }
 
 int32_t KLChiselBrushToolCtrlr::StoredAmount() const {
-  return std::clamp(KLSettings::sharedInstance()->chiselBrushAmount(), 1, 100);
+  return std::clamp(mContext.settings().chiselBrushAmount(), 1, 100);
 }
 
 void KLChiselBrushToolCtrlr::SetStoredAmount(int32_t amount) {
   amount = std::clamp(amount, 1, 100);
-  KLSettings::sharedInstance()->setChiselBrushAmount(amount);
+  mContext.settings().setChiselBrushAmount(amount);
   Engine()->SetAmount(engineAmount(amount));
 }
 

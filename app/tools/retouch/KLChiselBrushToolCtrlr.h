@@ -12,7 +12,7 @@ class KLChiselBrushToolCtrlr : public KLCleanupBrushToolCtrlr {
   Q_OBJECT
 
  public:
-  KLChiselBrushToolCtrlr();
+  explicit KLChiselBrushToolCtrlr(const KLAppContext& context);
 
   void ToggleBrushMode() override;
   void SetChiselBrushSize(int32_t size) { SetStoredSize(size); }

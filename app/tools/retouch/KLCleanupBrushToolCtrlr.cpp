@@ -19,8 +19,9 @@
 #include <algorithm>
 #include <cmath>
 
-KLCleanupBrushToolCtrlr::KLCleanupBrushToolCtrlr(HBXPreviewerToolName id, HBXRoundBrushBase* engine)
-    : KLLayerMaskBrushToolCtrlr(id) {
+KLCleanupBrushToolCtrlr::KLCleanupBrushToolCtrlr(const KLAppContext& context, HBXPreviewerToolName id,
+                                                 HBXRoundBrushBase* engine)
+    : KLLayerMaskBrushToolCtrlr(id), mContext(context) {
   SetRoundBrush(engine);
   engine->SetController(this);
   engine->Release();
@@ -109,7 +110,7 @@ void KLCleanupBrushToolCtrlr::SetBrushSize(int32_t size) {
   if (mInitialized && tools != nullptr && tools->CurrentToolName() == Name()) {
     doc->invalidateCanvasRect(BrushRect());
     doc->refresh(2);
-    KLEmitter::getSharedInstance()->emitBrushSizeChanged(size);
+    mContext.emitter().emitBrushSizeChanged(size);
   }
 }
 
@@ -122,7 +123,7 @@ int32_t KLCleanupBrushToolCtrlr::brushEntireMask() {
   auto* doc = dynamic_cast<KLDoc*>(GetDoc());
   KLLayer* layer = doc != nullptr ? doc->GetTargetLayer() : nullptr;
   if (layer == nullptr) {
-    KLEmitter::getSharedInstance()->emitWarnOfMultipleSelections();
+    mContext.emitter().emitWarnOfMultipleSelections();
     return kZRNotFoundErr;
   }
   const ZRRect bounds = doc->layerBounds(layer->GetLayerID());
@@ -138,13 +139,13 @@ int32_t KLCleanupBrushToolCtrlr::brushEntireMask() {
     // The layer's centre on the canvas, where the brush base reads its points.
     const ZRPoint centre{bounds.x + int32_t(halfW), bounds.y + int32_t(halfH)};
     result = StartBrushStroke(centre);
-    KLEmitter::getSharedInstance()->emitUpdateEditMenu();
+    mContext.emitter().emitUpdateEditMenu();
     if (result == kZRNoErr) result = RenderBrushStroke(centre);
     doc->SetDirty(1);
     const int32_t ended = EndBrushStroke();
     if (result == kZRNoErr) result = ended;
-    KLEmitter::getSharedInstance()->emitLayersChanged({doc->indexOfLayerWithID(layer->GetLayerID())}, true);
-    KLEmitter::getSharedInstance()->emitUpdateEditMenu();
+    mContext.emitter().emitLayersChanged({doc->indexOfLayerWithID(layer->GetLayerID())}, true);
+    mContext.emitter().emitUpdateEditMenu();
   }
   SetStoredSize(remembered);
   return result;

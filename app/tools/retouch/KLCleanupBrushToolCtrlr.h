@@ -6,6 +6,7 @@
 // Main thread only.
 #pragma once
 
+#include "KLAppContext.h"
 #include "KLLayerMaskBrushToolCtrlr.h"
 
 class HBXRoundBrushBase;
@@ -44,8 +45,9 @@ class KLCleanupBrushToolCtrlr : public KLLayerMaskBrushToolCtrlr {
   void TOBAmountChanged(int32_t amount) { SetStoredAmount(amount); }
 
  protected:
-  // The engine is handed over (the tool keeps the reference).
-  KLCleanupBrushToolCtrlr(HBXPreviewerToolName id, HBXRoundBrushBase* engine);
+  // The engine is handed over (the tool keeps the reference); the tool's settings are asked
+  // of `context` (copied).
+  KLCleanupBrushToolCtrlr(const KLAppContext& context, HBXPreviewerToolName id, HBXRoundBrushBase* engine);
   ~KLCleanupBrushToolCtrlr() override;
 
   // The subclass's settings: each setter stores the value and hands it to the brush base
@@ -61,6 +63,7 @@ class KLCleanupBrushToolCtrlr : public KLLayerMaskBrushToolCtrlr {
   // A new bar of the tool's kind (+1).
   virtual KLCleanupToolsOptionsBar* CreateOptionsBar() = 0;
 
+  const KLAppContext mContext;
   bool mInitialized = false;
   KLCleanupToolsOptionsBar* mBar = nullptr;  // one reference
 };

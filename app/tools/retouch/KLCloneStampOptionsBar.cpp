@@ -1,4 +1,4 @@
 #include "KLCloneStampOptionsBar.h"
 
-KLCloneStampOptionsBar::KLCloneStampOptionsBar(KLBrushToolHost* host, QWidget* parent)
-    : KLRetouchBrushOptionsBar(host, kHBXPreviewerToolCloneStamp, 2, parent) {}
+KLCloneStampOptionsBar::KLCloneStampOptionsBar(const KLAppContext& context, KLBrushToolHost* host, QWidget* parent)
+    : KLRetouchBrushOptionsBar(context, host, kHBXPreviewerToolCloneStamp, 2, parent) {}

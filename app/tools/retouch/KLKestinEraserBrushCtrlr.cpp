@@ -1,7 +1,5 @@
 #include "KLKestinEraserBrushCtrlr.h"
 
-#include "KLAppWindow.h"
-
 #include <ZRWidgets/MavrelProgressMgr.h>
 
 #include <ZREffects/ZREffectsRetouch.h>
@@ -23,16 +21,16 @@ namespace {
 // reads the pixels and the mask and writes only `after`, which the caller made.
 class KLKestinEraserThread : public ZRQtJob {
  public:
-  KLKestinEraserThread(__ZRImage* source, __ZRImage* mask, __ZRImage* after)
-      : mSource(source), mMask(mask), mAfter(after) {}
+  KLKestinEraserThread(const KLAppContext& context, __ZRImage* source, __ZRImage* mask, __ZRImage* after)
+      : mContext(context), mSource(source), mMask(mask), mAfter(after) {}
   ~KLKestinEraserThread() override { wait(); }
 
   int32_t apply() {
     QCoreApplication* app = QCoreApplication::instance();
-    MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+    MavrelProgressMgr* progress = &mContext.progress();
     const bool onMainThread = app != nullptr && QThread::currentThread() == app->thread();
     if (onMainThread && !progress->progressRunning() &&
-        progress->beginProgress(KLAppWindow::dialogParent(), nullptr, kMavrelProgressTypeStages) == 0) {
+        progress->beginProgress(mContext.dialogParent(), nullptr, kMavrelProgressTypeStages) == 0) {
       progress->setTitle(QCoreApplication::translate("KLKestinEraserThread", "Erasing Object..."));
       progress->setCancelEnabled(false);
       mProgress = progress->progress();
@@ -49,10 +47,11 @@ class KLKestinEraserThread : public ZRQtJob {
  protected:
   void run() override {
     mResult.store(ZREffectsInpaintChroma(mSource, mMask, mAfter, mProgress));
-    MavrelProgressMgr::sharedInstance()->endProgress();
+    mContext.progress().endProgress();
   }
 
  private:
+  const KLAppContext& mContext;  // the tool's, which outlives the run
   __ZRImage* mSource;
   __ZRImage* mMask;
   __ZRImage* mAfter;
@@ -62,8 +61,8 @@ class KLKestinEraserThread : public ZRQtJob {
 
 }  // namespace
 
-KLKestinEraserBrushCtrlr::KLKestinEraserBrushCtrlr(QObject* parent)
-    : KLBlemishBrushToolCtrlr(HBXFourCC("PTpe"), parent) {
+KLKestinEraserBrushCtrlr::KLKestinEraserBrushCtrlr(const KLAppContext& context, QObject* parent)
+    : KLBlemishBrushToolCtrlr(context, HBXFourCC("PTpe"), parent) {
   mRecordingErase = true;
 }
 
@@ -100,7 +99,7 @@ int32_t KLKestinEraserBrushCtrlr::ApplyBlemishBrush(__ZRImage*& before, __ZRImag
   if (result == 0) result = make(before);
   if (result == 0) result = make(after);
   if (result == 0) {
-    KLKestinEraserThread thread(pixels, mask, after);
+    KLKestinEraserThread thread(mContext, pixels, mask, after);
     result = thread.apply();
   }
   if (mask != nullptr) ZRImageRelease(mask);

@@ -9,5 +9,5 @@ class KLKestinEraserOptionsBar : public KLRetouchBrushOptionsBar {
   Q_OBJECT
 
  public:
-  explicit KLKestinEraserOptionsBar(KLBrushToolHost* host, QWidget* parent = nullptr);
+  KLKestinEraserOptionsBar(const KLAppContext& context, KLBrushToolHost* host, QWidget* parent = nullptr);
 };

@@ -7,21 +7,21 @@
 
 #include <HBX/HBXBrushToolCtrlrBase.h>
 
-KLRetouchBrushOptionsBar::KLRetouchBrushOptionsBar(KLBrushToolHost* host, QWidget* parent)
-    : KLRetouchBrushOptionsBar(host, kHBXPreviewerToolRetouchBrush, 1, parent) {
+KLRetouchBrushOptionsBar::KLRetouchBrushOptionsBar(const KLAppContext& context, KLBrushToolHost* host, QWidget* parent)
+    : KLRetouchBrushOptionsBar(context, host, kHBXPreviewerToolRetouchBrush, 1, parent) {
   // The retouch brush takes the shared pressure setting when the bar is made.
   if (HBXBrushToolCtrlrBase* brush = tool())
-    brush->SetPressureControlsBrushSize(KLSettings::sharedInstance()->pressureControlsRetouchBrushSize());
+    brush->SetPressureControlsBrushSize(mContext.settings().pressureControlsRetouchBrushSize());
 }
 
-KLRetouchBrushOptionsBar::KLRetouchBrushOptionsBar(KLBrushToolHost* host, HBXPreviewerToolName toolID, int opacitySlot,
-                                                   QWidget* parent)
-    : MavrelRetouchBrushOptionsBar(parent), mHost(host), mToolID(toolID), mOpacitySlot(opacitySlot) {
+KLRetouchBrushOptionsBar::KLRetouchBrushOptionsBar(const KLAppContext& context, KLBrushToolHost* host,
+                                                   HBXPreviewerToolName toolID, int opacitySlot, QWidget* parent)
+    : MavrelRetouchBrushOptionsBar(parent), mContext(context), mHost(host), mToolID(toolID), mOpacitySlot(opacitySlot) {
   connect(this, &MavrelRetouchBrushOptionsBar::brushSizeChanging, this, &KLRetouchBrushOptionsBar::onBrushSizeChanged);
   connect(this, &MavrelRetouchBrushOptionsBar::brushSizeChanged, this, &KLRetouchBrushOptionsBar::onBrushSizeChanged);
   connect(this, &MavrelRetouchBrushOptionsBar::brushSizeWacomStateChanged, this,
           &KLRetouchBrushOptionsBar::onBrushSizeWacomStateChanged);
-  KLEmitter* hub = KLEmitter::getSharedInstance();
+  KLEmitter* hub = &mContext.emitter();
   connect(hub, &KLEmitter::brushSizeChanged, this, &KLRetouchBrushOptionsBar::updateBrushSizeSlider);
   if (hasFeatherAndOpacity()) {
     connect(this, &MavrelRetouchBrushOptionsBar::brushFeatherChanging, this,
@@ -41,7 +41,7 @@ KLRetouchBrushOptionsBar::KLRetouchBrushOptionsBar(KLBrushToolHost* host, HBXPre
 
 KLRetouchBrushOptionsBar::~KLRetouchBrushOptionsBar() {
   disconnect(this, nullptr, nullptr, nullptr);
-  KLEmitter::getSharedInstance()->disconnect(this);
+  mContext.emitter().disconnect(this);
 }
 
 HBXBrushToolCtrlrBase* KLRetouchBrushOptionsBar::tool() const {
@@ -86,8 +86,8 @@ void KLRetouchBrushOptionsBar::onBrushOpacityChanged(int opacity) {
 
 void KLRetouchBrushOptionsBar::onBrushSizeWacomStateChanged(int state) {
   const bool on = state == Qt::Checked;
-  KLSettings::sharedInstance()->setPressureControlsRetouchBrushSize(on);
-  KLEmitter::getSharedInstance()->emitWacomSettingsChanged();
+  mContext.settings().setPressureControlsRetouchBrushSize(on);
+  mContext.emitter().emitWacomSettingsChanged();
   if (HBXBrushToolCtrlrBase* brush = tool()) brush->SetPressureControlsBrushSize(on);
 }
 

@@ -8,6 +8,8 @@
 // Reference counted; main thread.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <HBX/HBXTypes.h>
 
 #include <ZRWidgets/MavrelRetouchBrushOptionsBar.h>
@@ -19,7 +21,8 @@ class KLRetouchBrushOptionsBar : public MavrelRetouchBrushOptionsBar {
   Q_OBJECT
 
  public:
-  explicit KLRetouchBrushOptionsBar(KLBrushToolHost* host, QWidget* parent = nullptr);
+  // The pressure setting is asked of `context` (copied).
+  KLRetouchBrushOptionsBar(const KLAppContext& context, KLBrushToolHost* host, QWidget* parent = nullptr);
   ~KLRetouchBrushOptionsBar() override;
 
   HBXPreviewerToolName toolID() const { return mToolID; }
@@ -38,7 +41,8 @@ class KLRetouchBrushOptionsBar : public MavrelRetouchBrushOptionsBar {
  protected:
   // `opacitySlot` is the host's (1 the retouch brush, 2 the clone stamp, 0
   // for a bar without feather and opacity).
-  KLRetouchBrushOptionsBar(KLBrushToolHost* host, HBXPreviewerToolName toolID, int opacitySlot, QWidget* parent);
+  KLRetouchBrushOptionsBar(const KLAppContext& context, KLBrushToolHost* host, HBXPreviewerToolName toolID,
+                           int opacitySlot, QWidget* parent);
   void showEvent(QShowEvent* event) override;
 
  private:
@@ -47,6 +51,7 @@ class KLRetouchBrushOptionsBar : public MavrelRetouchBrushOptionsBar {
   bool toolIsCurrent() const;
   bool hasFeatherAndOpacity() const { return mOpacitySlot != 0; }
 
+  const KLAppContext mContext;
   KLBrushToolHost* mHost;  // not owned
   HBXPreviewerToolName mToolID;
   int mOpacitySlot;

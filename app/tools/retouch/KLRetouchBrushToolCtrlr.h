@@ -13,6 +13,8 @@
 // Main thread only.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <HBX/HBXRetouchToolCtrlrs.h>
 
 class KLBlemishBrushToolCtrlr;
@@ -25,7 +27,8 @@ class KLRetouchBrushToolCtrlr : public HBXRetouchBrushToolCtrlr {
   Q_OBJECT
 
  public:
-  explicit KLRetouchBrushToolCtrlr(HBXPreviewerToolName id, QObject* parent = nullptr);
+  // The tool and its sub-tools ask the services of `context` (copied).
+  KLRetouchBrushToolCtrlr(const KLAppContext& context, HBXPreviewerToolName id, QObject* parent = nullptr);
   ~KLRetouchBrushToolCtrlr() override;
 
   int32_t Init(MavrelPreviewWidget* widget, HBXCursorChanger* cursorChanger, HBXHost* host, HBXDoc* doc) override;
@@ -78,6 +81,7 @@ class KLRetouchBrushToolCtrlr : public HBXRetouchBrushToolCtrlr {
   void penDrag(const ZRMouse& mouse);
   void penRelease(const ZRMouse& mouse);
 
+  const KLAppContext mContext;
   HBXBrushToolCtrlrBase* mCurrent = nullptr;  // one of the three below
   KLCloneBrushToolCtrlr* mClone = nullptr;     // retained
   KLBlemishBrushToolCtrlr* mBlemish = nullptr; // retained

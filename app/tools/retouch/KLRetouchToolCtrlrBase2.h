@@ -12,6 +12,7 @@
 // Main thread only; the configuration may compute on its own thread while this one waits.
 #pragma once
 
+#include "KLAppContext.h"
 #include "KLBrushToolCtrlr2.h"
 
 #include <functional>
@@ -28,7 +29,8 @@ class KLRetouchToolCtrlrBase2 : public KLBrushToolCtrlr2 {
   // The retouch brushes end at 500 pixels.
   static constexpr int kRetouchBrushSizeMax = 500;
 
-  explicit KLRetouchToolCtrlrBase2(QObject* parent = nullptr);
+  // The tool asks the services of `context` (copied).
+  explicit KLRetouchToolCtrlrBase2(const KLAppContext& context, QObject* parent = nullptr);
   ~KLRetouchToolCtrlrBase2() override;
 
   bool HasModalState() const override { return false; }
@@ -67,6 +69,8 @@ class KLRetouchToolCtrlrBase2 : public KLBrushToolCtrlr2 {
   void continueStroke(const QPointF& viewPoint, Qt::KeyboardModifiers modifiers);
   void finishStroke();
   void repaintView();
+
+  const KLAppContext mContext;
 
  private:
   void recordPoint(const QPointF& viewPoint, Qt::KeyboardModifiers modifiers);

@@ -8,7 +8,8 @@
 
 #include <CoreFoundation/CFString.h>
 
-KLRetouchToolCtrlrBlemish2::KLRetouchToolCtrlrBlemish2(QObject* parent) : KLRetouchToolCtrlrBase2(parent) {
+KLRetouchToolCtrlrBlemish2::KLRetouchToolCtrlrBlemish2(const KLAppContext& context, QObject* parent)
+    : KLRetouchToolCtrlrBase2(context, parent) {
   SetName(kHBXPreviewerToolBlemishBrush2);
 }
 

@@ -1,6 +1,5 @@
 #include "KLRetouchToolCtrlrClone2.h"
 
-#include "KLAppWindow.h"
 #include "KLHostConfig.h"
 #include "PCModel.h"
 #include "PCStackCtrlr.h"
@@ -32,7 +31,8 @@
 #include <algorithm>
 #include <cmath>
 
-KLRetouchToolCtrlrClone2::KLRetouchToolCtrlrClone2(QObject* parent) : KLRetouchToolCtrlrBase2(parent) {
+KLRetouchToolCtrlrClone2::KLRetouchToolCtrlrClone2(const KLAppContext& context, QObject* parent)
+    : KLRetouchToolCtrlrBase2(context, parent) {
   SetName(kHBXPreviewerToolCloneStamp2);
   setBrushSizeMax(kCloneBrushSizeMax);
   reset();
@@ -121,7 +121,7 @@ bool KLRetouchToolCtrlrClone2::startCloneStroke(const QPointF& viewPoint) {
     return false;
   }
   if (!mAnchorSet) {
-    MavrelMessageBox::warning(KLAppWindow::dialogParent(), KLHostConfig::sharedInstance()->productName(),
+    MavrelMessageBox::warning(mContext.dialogParent(), mContext.hostConfig().productName(),
                               QCoreApplication::translate("KLRetouchToolCtrlrClone2",
                                                           "The clone brush requires an anchor point. Please "
                                                           "(Ctrl-click) to select an anchor point first."));

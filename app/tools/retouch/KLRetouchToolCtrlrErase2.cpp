@@ -2,7 +2,8 @@
 
 #include "PCModel.h"
 
-KLRetouchToolCtrlrErase2::KLRetouchToolCtrlrErase2(QObject* parent) : KLRetouchToolCtrlrBase2(parent) {
+KLRetouchToolCtrlrErase2::KLRetouchToolCtrlrErase2(const KLAppContext& context, QObject* parent)
+    : KLRetouchToolCtrlrBase2(context, parent) {
   SetName(kHBXPreviewerToolKestinEraser2);
 }
 

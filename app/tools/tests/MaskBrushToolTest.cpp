@@ -178,7 +178,7 @@ class maskbrush_bar : public maskbugtest::Fixture {
     KLLayersController::sharedInstance()->initialize(&host, doc->toolManager(), nullptr);
     brush = dynamic_cast<HBXBrushToolCtrlrBase*>(doc->toolManager()->GetTool(kHBXPreviewerToolMaskBrush));
     ASSERT_NE(nullptr, brush);
-    bar = new KLMaskingBrushOptionsBar(KLLayersController::sharedInstance());
+    bar = new KLMaskingBrushOptionsBar(KLAppContext(), KLLayersController::sharedInstance());
   }
   void TearDown() override {
     bar->Release();

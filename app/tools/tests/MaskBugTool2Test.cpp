@@ -66,11 +66,11 @@ class maskbug_tool2 : public ::testing::Test {
     view->setViewSize(QSize(int(kWidth), int(kHeight)));
     view->setDataProvider(provider, true);
     doc.setViewController(view);
-    tool = new KLMaskBugToolCtrlr2();
+    tool = new KLMaskBugToolCtrlr2(KLAppContext());
     ASSERT_EQ(0, tool->Init(nullptr, &cursors, nullptr, &doc));
     tool->setStackCtrlr(stack.get());
     tool->SetUndoStack(&undo);
-    bar = new KLMaskBugOptionsBar(nullptr, nullptr);
+    bar = new KLMaskBugOptionsBar(KLAppContext(), nullptr, nullptr);
     tool->setTOB(bar);
     ASSERT_EQ(static_cast<KLMaskBugBarTool*>(tool), bar->maskBugToolCtrlr());
   }

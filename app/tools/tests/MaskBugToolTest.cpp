@@ -37,6 +37,7 @@ using maskbugtest::Bug;
 // The overlay's answers, set by the test.
 class ScriptedTool : public KLMaskBugToolCtrlr {
  public:
+  ScriptedTool() : KLMaskBugToolCtrlr(KLAppContext()) {}
   __ZRPreviewBugModel* hitBug = nullptr;
   ZRPreviewBugPart hitPart = 0;
   ZRVec2F direction{0.0f, 0.0f};
@@ -79,7 +80,8 @@ class maskbug_tool : public maskbugtest::Fixture {
  protected:
   void SetUp() override {
     Fixture::SetUp();
-    KLToolFactory::add(kHBXPreviewerToolMaskBug, [](HBXPreviewerToolName) { return new ScriptedTool(); });
+    KLToolFactory::add(kHBXPreviewerToolMaskBug,
+                       [](HBXPreviewerToolName, const KLAppContext&) { return new ScriptedTool(); });
   }
   void TearDown() override {
     tooltest::restoreTools({kHBXPreviewerToolMaskBug});

@@ -195,7 +195,7 @@ double iou(const cv::Mat& labels, const cv::Mat& truth) {
 }
 
 TEST(quickmask_grabcut, ABoxAroundADiscFindsTheDiscAndNarrowBoxesAreWidened) {
-  auto* tool = new Tool();
+  auto* tool = new Tool(KLAppContext());
   cv::Mat truth;
   tool->ImageMatrix() = discScene(truth);
   tool->GrabCut(cv::Rect(35, 15, 90, 90), 1, 0);
@@ -226,7 +226,7 @@ class quickmask_runs : public maskbugtest::Fixture {
     maskbugtest::Fixture::TearDown();
   }
   Tool* toolFor(KLDoc* doc) {
-    mTool = new Tool();
+    mTool = new Tool(KLAppContext());
     mTool->SetDoc(doc);
     mTool->SetShowProgress(false);
     return mTool;
@@ -555,7 +555,7 @@ TEST_F(quickmask_tool, TheBarFollowsTheBrushPartOnlyWhileItIsCurrentAndItsButton
 // size slider long enough to be dragged.
 TEST(quickmask_bar, TheSizeSliderKeepsItsLengthInASqueezedBar) {
   apptest::App();
-  KLQuickMaskOptionsBar bar;
+  KLQuickMaskOptionsBar bar{KLAppContext()};
   bar.resize(bar.minimumSizeHint().width(), bar.sizeHint().height());
   bar.show();
   QCoreApplication::processEvents();

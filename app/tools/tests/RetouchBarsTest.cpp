@@ -62,9 +62,9 @@ TEST_F(retouch_bars, EachBarShowsAndEditsItsOwnToolOnly) {
   HBXBrushToolCtrlrBase* clone = tool(kHBXPreviewerToolCloneStamp);
   ASSERT_TRUE(retouch && clone);
   KLSettings::sharedInstance()->setPressureControlsRetouchBrushSize(true);
-  auto* retouchBar = new KLRetouchBrushOptionsBar(KLLayersController::sharedInstance());
-  auto* cloneBar = new KLCloneStampOptionsBar(KLLayersController::sharedInstance());
-  auto* eraserBar = new KLKestinEraserOptionsBar(KLLayersController::sharedInstance());
+  auto* retouchBar = new KLRetouchBrushOptionsBar(KLAppContext(), KLLayersController::sharedInstance());
+  auto* cloneBar = new KLCloneStampOptionsBar(KLAppContext(), KLLayersController::sharedInstance());
+  auto* eraserBar = new KLKestinEraserOptionsBar(KLAppContext(), KLLayersController::sharedInstance());
   EXPECT_TRUE(retouch->PressureControlsBrushSize()) << "the retouch brush takes the shared setting";
   EXPECT_FALSE(clone->PressureControlsBrushSize());
 
@@ -119,7 +119,7 @@ TEST_F(retouch_bars, EachBarShowsAndEditsItsOwnToolOnly) {
 
 TEST_F(retouch_bars, ABarWithoutAToolManagerShowsNothingNew) {
   KLLayersController::sharedInstance()->uninitialize();
-  auto* bar = new KLRetouchBrushOptionsBar(KLLayersController::sharedInstance());
+  auto* bar = new KLRetouchBrushOptionsBar(KLAppContext(), KLLayersController::sharedInstance());
   bar->setBrushSizeAndBlockSignals(42);
   bar->updateControls();
   EXPECT_EQ(42, bar->brushSize());

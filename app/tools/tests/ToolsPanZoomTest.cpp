@@ -170,9 +170,9 @@ TEST(hbx_tools_PanZoom, TheFactoryMakesTheViewToolsByTheirIdsBehindTheFrameworkI
     SCOPED_TRACE(toolNameToString(row.id).toStdString());
     // A row a test or module put in its place and took out again leaves the application's
     // own class behind.
-    KLToolFactory::add(row.id, [](HBXPreviewerToolName) { return nullptr; });
+    KLToolFactory::add(row.id, [](HBXPreviewerToolName, const KLAppContext&) { return nullptr; });
     KLToolFactory::add(row.id, {});
-    HBXToolCtrlrBase* tool = KLToolFactory::create(row.id);
+    HBXToolCtrlrBase* tool = KLToolFactory::create(row.id, KLAppContext());
     ASSERT_NE(nullptr, tool);
     EXPECT_TRUE(row.hasInterface(tool));
     EXPECT_EQ(row.coreView, tool->IsCoreViewTool());

@@ -223,8 +223,8 @@ TEST(hbx_tools_Pointing, EyedropperAveragesTheThreeByThreeInsideThePhoto) {
 
 TEST(hbx_tools_Pointing, TheFactoryMakesThePointingTools) {
   apptest::App();
-  HBXToolCtrlrBase* centering = KLToolFactory::create(kHBXPreviewerToolCentering2);
-  HBXToolCtrlrBase* dropper = KLToolFactory::create(kHBXPreviewerToolEyeDropper2);
+  HBXToolCtrlrBase* centering = KLToolFactory::create(kHBXPreviewerToolCentering2, KLAppContext());
+  HBXToolCtrlrBase* dropper = KLToolFactory::create(kHBXPreviewerToolEyeDropper2, KLAppContext());
   EXPECT_NE(nullptr, dynamic_cast<KLCenteringToolCtrlr2*>(centering));
   EXPECT_NE(nullptr, dynamic_cast<KLEyeDropperToolCtrlr2*>(dropper));
   if (centering) centering->Release();
@@ -250,7 +250,7 @@ class OrderingBar : public MavrelToolOptionsBar {
 TEST(hbx_tools_Pointing, SwitchingToolsOrdersTheirOptionsBarsOutAndIn) {
   PointingFixture f;
   FakeHost host;
-  KLToolManager* manager = new KLToolManager(kHBXPreviewerCoreView);
+  KLToolManager* manager = new KLToolManager(kHBXPreviewerCoreView, KLAppContext());
   manager->Init(nullptr, &host, &f.doc);
   QStringList log;
   OrderingBar centeringBar(&log, QStringLiteral("centering"));
@@ -276,7 +276,7 @@ TEST(hbx_tools_Pointing, SwitchingToolsOrdersTheirOptionsBarsOutAndIn) {
 TEST(hbx_tools_Pointing, TheCurrentBrushShowsAndTakesTheViewsInputWhileThePointerIsOverIt) {
   PointingFixture f;
   FakeHost host;
-  KLToolManager* manager = new KLToolManager(kHBXPreviewerCoreView);
+  KLToolManager* manager = new KLToolManager(kHBXPreviewerCoreView, KLAppContext());
   manager->Init(nullptr, &host, &f.doc);
   manager->setViewController(f.controller.get());  // as the document hands it its view
   auto* brush = dynamic_cast<KLRetouchToolCtrlrBase2*>(manager->GetTool(kHBXPreviewerToolBlemishBrush2));
