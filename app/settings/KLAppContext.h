@@ -21,11 +21,14 @@ class KLAppWindow;
 class KLAssetMgr;
 class KLDocMgr;
 class KLDrawMgr;
+class KLEffectMgr;
 class KLEmitter;
 class KLFileOpService;
 class KLHostConfig;
 class KLLayersController;
 class KLPluginMgr;
+class KLPreviewCtrlr;
+class KLRefineMaskMgr;
 class KLSettings;
 class MavrelProgressMgr;
 class QWidget;
@@ -84,4 +87,10 @@ class KLAppContext {
   KLAppWindow* window() const;
   QWidget* dialogParent() const;
   HBXHost* windowHost() const;
+  // The preview's floating widgets (the documents' background drawing shows its progress there).
+  KLPreviewCtrlr& previewCtrlr() const;
+  // The documents' tile effects (layer transforms, blends).
+  KLEffectMgr& effects() const;
+  // The refinement of masks on the pool (the documents' refine brush).
+  KLRefineMaskMgr& refineMasks() const;
 };

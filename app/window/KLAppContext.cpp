@@ -8,11 +8,14 @@
 #include "KLAssetMgr.h"
 #include "KLDocMgr.h"
 #include "KLDrawMgr.h"
+#include "KLEffectMgr.h"
 #include "KLEmitter.h"
 #include "KLFileOpService.h"
 #include "KLHostConfig.h"
 #include "KLLayersController.h"
 #include "KLPluginMgr.h"
+#include "KLPreviewCtrlr.h"
+#include "KLRefineMaskMgr.h"
 #include "KLSettings.h"
 #include "YSCtrlr.h"
 
@@ -47,3 +50,6 @@ ZRNDService* KLAppContext::photoSettings() const { return ZRNDService::sharedIns
 KLAppWindow* KLAppContext::window() const { return KLAppWindow::installed(); }
 QWidget* KLAppContext::dialogParent() const { return KLAppWindow::dialogParent(); }
 HBXHost* KLAppContext::windowHost() const { return KLAppWindow::installedHost(); }
+KLPreviewCtrlr& KLAppContext::previewCtrlr() const { return *KLPreviewCtrlr::sharedInstance(); }
+KLEffectMgr& KLAppContext::effects() const { return *KLEffectMgr::sharedInstance(); }
+KLRefineMaskMgr& KLAppContext::refineMasks() const { return *KLRefineMaskMgr::sharedInstance(); }
