@@ -126,8 +126,7 @@ bool KLFileOpItem::copyMetadataProperties(ZRExplorePhoto* from, ZRExplorePhoto* 
   return true;
 }
 
-int32_t KLFileOpItem::copyMetadata(const ZRQtPath& from, const ZRQtPath& to) {
-  ZRExploreService* catalogue = ZRExploreService::sharedInstance();
+int32_t KLFileOpItem::copyMetadata(ZRExploreService* catalogue, const ZRQtPath& from, const ZRQtPath& to) {
   if (!catalogue) return logged(kNoCatalogueErr, __LINE__);
   if (from.isEmpty() || to.isEmpty() || from.isFolder() || to.isFolder() || from == to)
     return logged(kZRBadArgumentErr, __LINE__);

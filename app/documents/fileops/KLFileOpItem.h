@@ -95,8 +95,9 @@ class KLFileOpItem : public CBaseCore {
   // The catalogue record of a copied photo: `to` gets a record (made when missing, under
   // its folder) with a copy of `from`'s metadata properties. 1036 without a catalogue;
   // 1005 for an empty or folder path or equal paths; 1030 for a path without a valid key;
-  // 1001 when the records are not photos; 0 when `from` has no record.
-  int32_t copyMetadata(const ZRQtPath& from, const ZRQtPath& to);
+  // 1001 when the records are not photos; 0 when `from` has no record. `catalogue` is null
+  // when the service does not run.
+  int32_t copyMetadata(ZRExploreService* catalogue, const ZRQtPath& from, const ZRQtPath& to);
   // Gives `to` a copy of `from`'s metadata properties, marked modified; false when `from`
   // has none (`to` stays as it is).
   static bool copyMetadataProperties(ZRExplorePhoto* from, ZRExplorePhoto* to);
