@@ -363,8 +363,8 @@ int32_t PCController::orientationDidChange(ZRCoreStackChangeMsg* message) {
   const QString photo = mPlugin ? mPlugin->catalogueID() : QString();
   if (!mStackCtrlr || photo.isEmpty()) return kZRNoErr;
   const ZRSize size = mStackCtrlr->settingsDimension();
-  const int32_t result =
-      KLFileUtils::updateOrientation(photo, static_cast<ZRMetaDataOrientation>(mStackCtrlr->orientation()), size);
+  const int32_t result = KLFileUtils::updateOrientation(
+      mContext.explore(), photo, static_cast<ZRMetaDataOrientation>(mStackCtrlr->orientation()), size);
   if (result != kZRNoErr) {
     if (result != kUserCancelledErr) ZR_LOG_EVENT(result);
     return result;

@@ -275,7 +275,7 @@ int32_t PCPlugin::importPresets(QStringList files) {
   if (files.isEmpty()) return kZRNoErr;
   QList<ZRQtPath> paths;
   for (const QString& file : files) paths.append(ZRQtPath(file));
-  KLImportPresetCmd command(paths);
+  KLImportPresetCmd command(mContext, paths);
   command.redo();
   return command.result();
 }

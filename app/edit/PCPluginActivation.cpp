@@ -432,7 +432,7 @@ void PCPlugin::writeDimensionsToCatalogue() {
   const ZRSize size = mStackCtrlr->settingsDimension();
   // A stack that never learned its photo's size has nothing to tell.
   if (size.width <= 0 || size.height <= 0) return;
-  PCP_LOGGED(KLFileUtils::updateDimensions(mCatalogueID, size));
+  PCP_LOGGED(KLFileUtils::updateDimensions(mContext.explore(), mCatalogueID, size));
 }
 
 // ---- Settings ---------------------------------------------------------------------------------------

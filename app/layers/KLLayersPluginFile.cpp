@@ -75,7 +75,7 @@ void KLLayersPlugin::openPaths(const QStringList& paths, int32_t editAction, boo
 }
 
 void KLLayersPlugin::OnNewMenuSlot() {
-  KLNewFileDialog dialog(host() != nullptr ? host()->hostWindow() : nullptr);
+  KLNewFileDialog dialog(mContext, host() != nullptr ? host()->hostWindow() : nullptr);
   if (dialog.exec() != QDialog::Accepted) return;
   KLDocMgr* docs = &mContext.docMgr();
   if (dialog.getDoc() != nullptr) {

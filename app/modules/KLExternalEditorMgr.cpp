@@ -377,7 +377,7 @@ KLExternalEditorMgr::Hooks KLExternalEditorMgr::applicationHooks(const KLAppCont
     groups->Release();
     return result;
   };
-  hooks.embed = [](const QList<ZRQtPath>& photos) -> int32_t {
+  hooks.embed = [context](const QList<ZRQtPath>& photos) -> int32_t {
     ZRExploreService* catalogue = ZRExploreService::sharedInstanceAddRef();
     if (catalogue == nullptr) return 0;  // nothing catalogued, nothing to embed
     QList<ZRExploreKey> keys;
@@ -387,7 +387,7 @@ KLExternalEditorMgr::Hooks KLExternalEditorMgr::applicationHooks(const KLAppCont
     }
     catalogue->Release();
     if (keys.isEmpty()) return 0;
-    BREmbedMetaData command(keys);
+    BREmbedMetaData command(context, keys);
     if (!command.preflight(false)) return 1;
     return command.burn();
   };
@@ -403,7 +403,7 @@ KLExternalEditorMgr::Hooks KLExternalEditorMgr::applicationHooks(const KLAppCont
     KLDocEditOptions options;
     options = context.settings().mDocEditOptions;
     if (context.settings().showDocEditOptions()) {
-      KLSendToExternalAppDlg dialog(context.dialogParent());
+      KLSendToExternalAppDlg dialog(context, context.dialogParent());
       if (!dialog.run(requested, editor, options)) return false;
       context.settings().mDocEditOptions = options;
     }

@@ -313,7 +313,7 @@ void KLPluginMgr::importPresets(const QStringList& paths) {
   }
   // Not an undoable step: what was imported stays, as with the menu's import.
   if (!raw.isEmpty() && mContext.photoSettings() != nullptr) {
-    KLImportPresetCmd command(raw);
+    KLImportPresetCmd command(mContext, raw);
     command.redo();
   }
   if (!legacy.isEmpty()) importLegacyPresets(legacy);

@@ -24,6 +24,7 @@ class KLBadFileTracker;
 class KLBatchMgr;
 class KLDocMgr;
 class KLDrawMgr;
+class KLEffectMgr;
 class KLEmitter;
 class KLExternalEditorMgr;
 class KLFileOpService;
@@ -33,6 +34,8 @@ class KLPhotoSettingsLookup;
 class KLLayersEmitter;
 class KLPluginMgr;
 class KLProxyMgr;
+class KLPreviewCtrlr;
+class KLRefineMaskMgr;
 class KLSettings;
 class MavrelProgressMgr;
 class QWidget;
@@ -114,4 +117,10 @@ class KLAppContext {
   YSDeleteMgr& publishDeletes() const;
   // The publish services' watch of the network's reachability.
   YSNetwork& network() const;
+  // The preview's floating widgets (the documents' background drawing shows its progress there).
+  KLPreviewCtrlr& previewCtrlr() const;
+  // The documents' tile effects (layer transforms, blends).
+  KLEffectMgr& effects() const;
+  // The refinement of masks on the pool (the documents' refine brush).
+  KLRefineMaskMgr& refineMasks() const;
 };

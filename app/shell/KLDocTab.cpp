@@ -80,7 +80,7 @@ void KLDocTab::usePreviewer(HBXPreviewer kind) {
 }
 
 void KLDocTab::initLegacyPreviewer() {
-  mPreview = new KLPreviewWidget(this);
+  mPreview = new KLPreviewWidget(mDoc->context(), this);
   mPreview->setFocusPolicy(Qt::StrongFocus);  // Space-pan and the tools' keys arrive here
   layout()->addWidget(mPreview);
   const int32_t result = mDoc->init(mPreview, nullptr, kHBXPreviewerOld);

@@ -11,6 +11,7 @@
 #include "KLBatchMgr.h"
 #include "KLDocMgr.h"
 #include "KLDrawMgr.h"
+#include "KLEffectMgr.h"
 #include "KLEmitter.h"
 #include "KLExternalEditorMgr.h"
 #include "KLFileOpService.h"
@@ -20,6 +21,8 @@
 #include "KLLayersEmitter.h"
 #include "KLPluginMgr.h"
 #include "KLProxyMgr.h"
+#include "KLPreviewCtrlr.h"
+#include "KLRefineMaskMgr.h"
 #include "KLSettings.h"
 #include "YSCtrlr.h"
 #include "YSDeleteMgr.h"
@@ -67,3 +70,6 @@ KLLayersEmitter& KLAppContext::layersEmitter() const { return *KLLayersEmitter::
 ZRPhotoSettingsCacheMgr& KLAppContext::photoSettingsCache() const { return *ZRPhotoSettingsCacheMgr::sharedInstance(); }
 YSDeleteMgr& KLAppContext::publishDeletes() const { return *YSDeleteMgr::sharedInstance(); }
 YSNetwork& KLAppContext::network() const { return *YSNetwork::sharedInstance(); }
+KLPreviewCtrlr& KLAppContext::previewCtrlr() const { return *KLPreviewCtrlr::sharedInstance(); }
+KLEffectMgr& KLAppContext::effects() const { return *KLEffectMgr::sharedInstance(); }
+KLRefineMaskMgr& KLAppContext::refineMasks() const { return *KLRefineMaskMgr::sharedInstance(); }

@@ -26,6 +26,6 @@ HBXToolManager* KLMainWindowHost::toolManager() {
 // ---- Opening -------------------------------------------------------------------------------------
 
 void KLMainWindow::showDocOpenedErrorDialog(const QString& name, int code) {
-  KLDocMgr::showOpenErrorBox(this, name, code);
+  mContext.docMgr().showOpenErrorBox(this, name, code);
 }
 

@@ -499,7 +499,7 @@ void KLMainWindowHost::setBrowseServices(HBXBrowseServices* services) {
 }
 
 void KLMainWindowHost::importPresets() {
-  KLImportPresetCmd command;
+  KLImportPresetCmd command(mContext);
   command.redo();
 }
 

@@ -30,7 +30,7 @@
 
 int32_t KLWindowServices::startCatalogueAndPreviews(QWidget* window) {
   // The settings service asks whether a changed sidecar wins through this one instance.
-  KLSidecarUpdateDialog::initialize(window);
+  KLSidecarUpdateDialog::initialize(mContext, window);
   if (mContext.explore() == nullptr) {
     // An older catalogue is converted behind the progress window rather than inside the
     // start, where the user would see nothing happen for as long as it takes.
@@ -39,7 +39,7 @@ int32_t KLWindowServices::startCatalogueAndPreviews(QWidget* window) {
     mStartedCatalogue = true;
     if (mContext.explore()->needsUpgrade()) {
       KLExploreUpgradeDatabaseCmd command(&mContext.progress());
-      const int32_t upgraded = command.upgrade();
+      const int32_t upgraded = command.upgrade(mContext.dialogParent());
       if (upgraded == ZRExploreService::kDatabaseConversionErr)
         MavrelMessageBox::critical(window, mContext.hostConfig().productName(),
                                    QCoreApplication::translate("KLMainWindow", "Photo Database Conversion Error"));

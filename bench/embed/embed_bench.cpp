@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
     QList<ZRExploreKey> keys;
     ok = ok && catalogueWithTitles(service, forUs, keys);
     const double ours = bench::BestSeconds(1, [&] {
-      BREmbedMetaData embedding(keys);
+      BREmbedMetaData embedding(KLAppContext(), keys);
       ok = ok && embedding.preflight(false) && embedding.burn() == 0;
     });
     embedded = std::min(embedded, ours);

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)app;
   KLSettings* settings = KLSettings::sharedInstance();
   settings->mBatchSettingsBM = QByteArray(reinterpret_cast<const char*>(data), static_cast<int>(size));
-  CFArrayRef stored = KLBatchRenameDialog::readBatchNameRules();
+  CFArrayRef stored = KLBatchRenameDialog::readBatchNameRules(*settings);
   if (!stored) return 0;
   CFMutableArrayRef rules = KLBatchNameRule::createRuleArray();
   for (CFIndex i = 0; i < CFArrayGetCount(stored) && i < 64; ++i) {
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CFRelease(stored);
   KLBatchNameRule::createNameFromRules(QStringLiteral("IMG_0001"), rules, true);
   for (int i = 0; i < 3; ++i) KLBatchNameRule::createNameFromRules(QStringLiteral("IMG_0001"), rules, false);
-  KLBatchRenameDialog::persistBatchNameRules(rules);
+  KLBatchRenameDialog::persistBatchNameRules(*settings, rules);
   CFRelease(rules);
   return 0;
 }

@@ -124,7 +124,7 @@ void BRController::resetNode(ZRExploreSearchNode* node) const {
 void BRController::onEmbedMetadata() {
   const QList<ZRExploreKey> keys = mBrowsePreview != nullptr ? mBrowsePreview->selectionKeys(true) : QList<ZRExploreKey>();
   if (keys.isEmpty()) return;
-  auto* embed = new BREmbedMetaData(keys);
+  auto* embed = new BREmbedMetaData(mContext, keys);
   if (embed->preflight(true)) embed->burn();
   embed->deleteLater();
 }

@@ -115,7 +115,7 @@ IZRNDPluginMenuContext::Callback BRNDMenuContext::importPresetCallback() {
     auto* own = dynamic_cast<BRNDMenuContext*>(context);
     if (own == nullptr || own->controller() == nullptr) return;
     // Importing is no step of the browse history: the command runs once, here.
-    KLImportPresetCmd command;
+    KLImportPresetCmd command(own->controller()->context());
     command.redo();
   };
 }

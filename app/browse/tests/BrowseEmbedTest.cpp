@@ -111,7 +111,7 @@ class browse_embed : public apptest::BrowsePhotos {
     for (const QString& name : names) store(name, [&](Props& p) { p.setTitle("Harbour " + name, true); });
   }
   int32_t embed(const QStringList& names, int workers = 4) {
-    BREmbedMetaData embedding(keysOf(names));
+    BREmbedMetaData embedding(KLAppContext(), keysOf(names));
     embedding.setParallelism(workers);
     if (!embedding.preflight(false)) return -1;
     const int32_t result = embedding.burn();
@@ -196,8 +196,8 @@ TEST_F(browse_embed, TheQuestionCountsThePhotosAndCancelOrAReadOnlyFileWritesNot
   };
   {
     PressAnswerer cancel(QStringLiteral("Cancel"));
-    EXPECT_FALSE(BREmbedMetaData::confirm(1));
-    EXPECT_FALSE(BREmbedMetaData::confirm(3));
+    EXPECT_FALSE(BREmbedMetaData::confirm(nullptr, 1));
+    EXPECT_FALSE(BREmbedMetaData::confirm(nullptr, 3));
     select({"a.jpg", "b.jpg", "c.jpg"});
     mController->onEmbedMetadata();
     ASSERT_EQ(3u, cancel.requests.size());
@@ -283,7 +283,7 @@ TEST_F(browse_embed, WithManyPhotosInFlightTheFailingOneIsNamedAndTheOrderIsKept
     const QStringList names = all.mid(static_cast<int>(round) * 70, 70);
     PressAnswerer close(QStringLiteral("Close"));
     zrtest::LogCapture log;
-    BREmbedMetaData embedding(keysOf(names));
+    BREmbedMetaData embedding(KLAppContext(), keysOf(names));
     embedding.setParallelism(workers);
     ASSERT_TRUE(embedding.preflight(false));
     int32_t result = 0;

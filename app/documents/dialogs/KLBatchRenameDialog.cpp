@@ -102,8 +102,9 @@ void Ui_KLBatchRenameDialog::retranslateUi(QDialog* dialog) {
   labelLabelFileNamePreview->setText(QCoreApplication::translate("KLBatchRenameDialog", "Example:"));
 }
 
-KLBatchRenameDialog::KLBatchRenameDialog(QWidget* parent, const QList<ZRQtPath>& paths)
+KLBatchRenameDialog::KLBatchRenameDialog(const KLAppContext& context, QWidget* parent, const QList<ZRQtPath>& paths)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      mContext(context),
       mUi(new Ui_KLBatchRenameDialog()),
       mPaths(paths) {
   mUi->setupUi(this);
@@ -119,7 +120,7 @@ KLRenameFileRuleContainer* KLBatchRenameDialog::findRuleContainer() const {
 void KLBatchRenameDialog::loadStoredRules() {
   if (mRulesLoaded) return;
   mRulesLoaded = true;
-  CFArrayRef stored = readBatchNameRules();
+  CFArrayRef stored = readBatchNameRules(mContext.settings());
   if (KLRenameFileRuleContainer* container = findRuleContainer()) container->initializeFileRuleContainer(stored);
   if (stored) CFRelease(stored);
 }
@@ -221,13 +222,13 @@ void KLBatchRenameDialog::accept() {
   // Accepted: the rows' serial numbers move on as the names used them.
   CFMutableArrayRef rules = getCopyOfRenameRules();
   for (int i = 0; i < mPaths.size(); ++i) KLBatchNameRule::createNameFromRules(QString(), rules, false);
-  if (CFArrayGetCount(rules) > 0) persistBatchNameRules(rules);
+  if (CFArrayGetCount(rules) > 0) persistBatchNameRules(mContext.settings(), rules);
   CFRelease(rules);
   QDialog::accept();
 }
 
-CFArrayRef KLBatchRenameDialog::readBatchNameRules() {
-  const QByteArray stored = KLSettings::sharedInstance()->mBatchSettingsBM;
+CFArrayRef KLBatchRenameDialog::readBatchNameRules(const KLSettings& settings) {
+  const QByteArray stored = settings.mBatchSettingsBM;
   if (stored.isEmpty()) return nullptr;
   CFDataRef data = CFDataCreate(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(stored.constData()), stored.size());
   CFPropertyListRef list = CFPropertyListCreateWithData(kCFAllocatorDefault, data, kCFPropertyListImmutable, nullptr, nullptr);
@@ -243,10 +244,9 @@ CFArrayRef KLBatchRenameDialog::readBatchNameRules() {
   return rules;
 }
 
-void KLBatchRenameDialog::persistBatchNameRules(CFArrayRef rules) {
+void KLBatchRenameDialog::persistBatchNameRules(KLSettings& settings, CFArrayRef rules) {
   if (!rules) return;
-  KLSettings* settings = KLSettings::sharedInstance();
-  const QByteArray stored = settings->mBatchSettingsBM;
+  const QByteArray stored = settings.mBatchSettingsBM;
   CFMutableDictionaryRef dictionary = nullptr;
   if (stored.isEmpty()) {
     dictionary = CFDictionaryCreateMutable(kCFAllocatorDefault, 0, &kCFTypeDictionaryKeyCallBacks,
@@ -278,8 +278,8 @@ void KLBatchRenameDialog::persistBatchNameRules(CFArrayRef rules) {
   CFDataRef xml = ZRUtilsCreateXMLData(kCFAllocatorDefault, dictionary);
   CFRelease(dictionary);
   if (!xml) return;
-  settings->mBatchSettingsBM =
+  settings.mBatchSettingsBM =
       QByteArray(reinterpret_cast<const char*>(CFDataGetBytePtr(xml)), static_cast<int>(CFDataGetLength(xml)));
   CFRelease(xml);
-  settings->saveToDisk();
+  settings.saveToDisk();
 }

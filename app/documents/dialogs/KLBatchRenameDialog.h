@@ -13,6 +13,8 @@
 // editing the rows first. Main thread.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <ZRQtBase/ZRQtPath.h>
 
 #include <CoreFoundation/CFArray.h>
@@ -21,6 +23,7 @@
 #include <QList>
 
 class KLRenameFileRuleContainer;
+class KLSettings;
 class MavrelLabel;
 class QDialogButtonBox;
 class QFrame;
@@ -48,7 +51,8 @@ class KLBatchRenameDialog : public QDialog {
   Q_OBJECT
 
  public:
-  KLBatchRenameDialog(QWidget* parent, const QList<ZRQtPath>& paths);
+  // The stored rules are read from and kept in the settings of `context` (copied).
+  KLBatchRenameDialog(const KLAppContext& context, QWidget* parent, const QList<ZRQtPath>& paths);
   ~KLBatchRenameDialog() override;
 
   // 1 accepted, 0 cancelled. The stored rules are loaded into rows first (once).
@@ -69,8 +73,8 @@ class KLBatchRenameDialog : public QDialog {
 
   // +1: copies of the stored rule dictionaries, or null when none are stored or the stored
   // bytes cannot be read.
-  static CFArrayRef readBatchNameRules();
-  static void persistBatchNameRules(CFArrayRef rules);
+  static CFArrayRef readBatchNameRules(const KLSettings& settings);
+  static void persistBatchNameRules(KLSettings& settings, CFArrayRef rules);
 
   int exec() override;
 
@@ -83,6 +87,7 @@ class KLBatchRenameDialog : public QDialog {
  private:
   void loadStoredRules();
 
+  const KLAppContext mContext;
   Ui_KLBatchRenameDialog* mUi;  // owned
   QList<ZRQtPath> mPaths;
   QList<ZRQtPath> mRenamedPaths;

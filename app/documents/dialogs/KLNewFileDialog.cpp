@@ -1,5 +1,6 @@
 #include "KLNewFileDialog.h"
 
+#include "KLAppContext.h"
 #include "KLSettings.h"
 #include "KLUnitComboBoxes.h"
 
@@ -56,7 +57,7 @@ QLabel* rightLabel(const QString& text, const char* name, QWidget* parent) {
 
 }  // namespace
 
-KLNewFileDialog::KLNewFileDialog(QWidget* parent)
+KLNewFileDialog::KLNewFileDialog(const KLAppContext& context, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
   setWindowTitle(tr("New"));
   auto* outer = new QVBoxLayout(this);
@@ -128,7 +129,7 @@ KLNewFileDialog::KLNewFileDialog(QWidget* parent)
   }
 
   // The installed RGB profiles, the working space selected.
-  const QString working = KLSettings::sharedInstance()->workingColorSpace();
+  const QString working = context.settings().workingColorSpace();
   CFArrayRef profiles = nullptr;
   if (ZRColorProfileGetICCProfilesCopy(&profiles) == 0 && profiles != nullptr) {
     for (CFIndex i = 0; i < CFArrayGetCount(profiles); ++i) {

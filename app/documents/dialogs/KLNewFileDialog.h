@@ -9,6 +9,8 @@
 
 #include <QDialog>
 
+class KLAppContext;
+
 class KLDensityUnitComboBox;
 class KLSizeUnitComboBox;
 class MavrelDoubleLineEdit;
@@ -23,7 +25,8 @@ class KLNewFileDialog : public QDialog {
   static constexpr double kCentimetre = 0.39370078740157477;  // inches
   static constexpr double kMaximumPixels = 300000.0;
 
-  explicit KLNewFileDialog(QWidget* parent = nullptr);
+  // The settings of `context` give the working colour space it starts with.
+  explicit KLNewFileDialog(const KLAppContext& context, QWidget* parent = nullptr);
   ~KLNewFileDialog() override;
 
   // The document made on acceptance (the dialog keeps its reference), or null.

@@ -7,7 +7,8 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
-KLSendToAddAsLayerDlg::KLSendToAddAsLayerDlg(QWidget* parent) : QDialog(parent), KLSendTo(parent) {
+KLSendToAddAsLayerDlg::KLSendToAddAsLayerDlg(const KLAppContext& context, QWidget* parent)
+    : QDialog(parent), KLSendTo(context, parent) {
   setObjectName(QStringLiteral("KLSendToAddAsLayerDlg"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   resize(406, 92);

@@ -21,7 +21,8 @@ class KLSendToAddAsLayerDlg : public QDialog, public KLSendTo {
   // What exec() answers for each way out.
   enum Result { kCancelled = 0, kAddAsLayer = 1, kNewPhoto = 2 };
 
-  explicit KLSendToAddAsLayerDlg(QWidget* parent = nullptr);
+  // The services of `context` (copied) answer the settings and the open documents.
+  explicit KLSendToAddAsLayerDlg(const KLAppContext& context, QWidget* parent = nullptr);
   ~KLSendToAddAsLayerDlg() override;
 
   // Runs the dialog for the photos sent to `moduleId`. True when the user chose and the

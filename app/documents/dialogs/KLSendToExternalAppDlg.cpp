@@ -32,7 +32,8 @@ QLabel* explanation(const QString& text, QWidget* parent) {
 
 }  // namespace
 
-KLSendToExternalAppDlg::KLSendToExternalAppDlg(QWidget* parent) : QDialog(parent), KLSendTo(nullptr) {
+KLSendToExternalAppDlg::KLSendToExternalAppDlg(const KLAppContext& context, QWidget* parent)
+    : QDialog(parent), KLSendTo(context, nullptr) {
   setObjectName(QStringLiteral("KLSendToExternalAppDlg"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   resize(464, 324);
@@ -156,7 +157,7 @@ void KLSendToExternalAppDlg::load(const QStringList& files, const QString& targe
   if (files.isEmpty()) return;
   SendToData data;
   KLSendTo::load(files, target, options, data);
-  const bool showOptions = KLSettings::sharedInstance()->showDocEditOptions();
+  const bool showOptions = mContext.settings().showDocEditOptions();
   setWindowTitle(tr("Edit In ") + (mTargetName.isEmpty() ? target : mTargetName));
   connect(mCopyOptionsButton, &QToolButton::toggled, this, &KLSendToExternalAppDlg::onCopyOptionsExpanded,
           Qt::UniqueConnection);
@@ -182,7 +183,7 @@ void KLSendToExternalAppDlg::load(const QStringList& files, const QString& targe
   // photo's own profile when it is another one.
   mProfile = data.colorProfile;
   mColorSpace->clear();
-  QStringList profiles{KLSettings::sharedInstance()->workingColorSpace(), q(kZRColorProfileDisplayNameAdobeRGB1998),
+  QStringList profiles{mContext.settings().workingColorSpace(), q(kZRColorProfileDisplayNameAdobeRGB1998),
                        QStringLiteral("ProPhoto RGB")};
   if (!profiles.contains(mProfile)) profiles.append(mProfile);
   for (const QString& profile : profiles) mColorSpace->addItem(profile, profile);
@@ -201,7 +202,7 @@ void KLSendToExternalAppDlg::load(const QStringList& files, const QString& targe
 
 void KLSendToExternalAppDlg::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  const bool expanded = KLSettings::sharedInstance()->docEditColorOptionsExpaned();
+  const bool expanded = mContext.settings().docEditColorOptionsExpaned();
   mCopyOptionsButton->setChecked(expanded);
   mCopyOptions->setVisible(expanded);
 }
@@ -248,6 +249,6 @@ void KLSendToExternalAppDlg::save(KLDocEditOptions& options) {
   options.mResolution = std::clamp(mResolution->value(), kMinResolution, kMaxResolution);
   options.mFileFormat = indexToFormat(popupCurrentItemIntValue(mFileFormat));
   options.mColorProfile = mColorSpace->currentData().toString().isEmpty() ? mProfile : mColorSpace->currentData().toString();
-  KLSettings::sharedInstance()->setShowDocEditOptions(!mDontAskAgain->isChecked());
-  KLSettings::sharedInstance()->setDocEditColorOptionsExpaned(mCopyOptionsButton->isChecked());
+  mContext.settings().setShowDocEditOptions(!mDontAskAgain->isChecked());
+  mContext.settings().setDocEditColorOptionsExpaned(mCopyOptionsButton->isChecked());
 }

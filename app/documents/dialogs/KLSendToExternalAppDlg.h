@@ -28,7 +28,8 @@ class KLSendToExternalAppDlg : public QDialog, public KLSendTo {
   static constexpr int kMinResolution = 1;
   static constexpr int kMaxResolution = 10000;
 
-  explicit KLSendToExternalAppDlg(QWidget* parent = nullptr);
+  // The services of `context` (copied) answer the settings and the open documents.
+  explicit KLSendToExternalAppDlg(const KLAppContext& context, QWidget* parent = nullptr);
   ~KLSendToExternalAppDlg() override;
 
   // The name the title gives the target (a module's name for its identifier); the target

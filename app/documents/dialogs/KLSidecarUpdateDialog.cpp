@@ -1,6 +1,5 @@
 #include "KLSidecarUpdateDialog.h"
 
-#include "KLAppWindow.h"
 #include "KLSettings.h"
 
 #include <HBX/HBXBrowseServices.h>
@@ -48,8 +47,8 @@ struct Handover {
 
 }  // namespace
 
-void KLSidecarUpdateDialog::initialize(QObject* parent) {
-  if (!sDialog) sDialog = new KLSidecarUpdateDialog(parent);
+void KLSidecarUpdateDialog::initialize(const KLAppContext& context, QObject* parent) {
+  if (!sDialog) sDialog = new KLSidecarUpdateDialog(context, parent);
 }
 
 KLSidecarUpdateDialog* KLSidecarUpdateDialog::instance() { return sDialog; }
@@ -58,7 +57,8 @@ void KLSidecarUpdateDialog::setPickUpTimeout(std::chrono::milliseconds timeout) 
   gPickUpMilliseconds = timeout.count();
 }
 
-KLSidecarUpdateDialog::KLSidecarUpdateDialog(QObject* parent) : QObject(parent) {}
+KLSidecarUpdateDialog::KLSidecarUpdateDialog(const KLAppContext& context, QObject* parent)
+    : QObject(parent), mContext(context) {}
 
 KLSidecarUpdateDialog::~KLSidecarUpdateDialog() {
   if (sDialog == this) sDialog = nullptr;
@@ -119,10 +119,10 @@ bool KLSidecarUpdateDialog::runOnMainThread(const ZRQtPath& photo, bool& useLoca
 }
 
 bool KLSidecarUpdateDialog::decideHere(const ZRQtPath& photo, Params& params) {
-  HBXHost* host = KLAppWindow::installedHost();
+  HBXHost* host = mContext.windowHost();
   HBXBrowseServices* services = host ? host->getBrowseServices() : nullptr;
   if (services) {
-    ZRExploreService* catalogue = ZRExploreService::sharedInstance();
+    ZRExploreService* catalogue = mContext.explore();
     ZRExploreKey folder;
     const int32_t result = catalogue ? catalogue->keyFromPath(photo.pathOnly(), folder) : 0;
     if (result != 0) {
@@ -140,7 +140,7 @@ bool KLSidecarUpdateDialog::decideHere(const ZRQtPath& photo, Params& params) {
     mFolderKey = folder;
   }
   // A modal window or the progress window holds the user: not now.
-  if (QApplication::activeModalWidget() || MavrelProgressMgr::sharedInstance()->progressRunning()) return false;
+  if (QApplication::activeModalWidget() || mContext.progress().progressRunning()) return false;
   QMutexLocker locker(&sDialogMutex);
   params.pending = true;
   run(params.name, params.useLocalSettings, params.updateFromSidecar, params.applyToAll);
@@ -150,11 +150,11 @@ bool KLSidecarUpdateDialog::decideHere(const ZRQtPath& photo, Params& params) {
 
 void KLSidecarUpdateDialog::run(const QString& name, bool& useLocalSettings, bool& updateFromSidecar,
                                 bool& applyToAll) {
-  if (KLSettings::sharedInstance()->alwaysUpdateFromSidecar()) {
+  if (mContext.settings().alwaysUpdateFromSidecar()) {
     updateFromSidecar = true;
     return;
   }
-  MavrelMessageBox box(KLAppWindow::dialogParent());
+  MavrelMessageBox box(mContext.dialogParent());
   box.setWindowTitle(name);
   box.setText(tr("Update %1").arg(name));
   box.setInformativeText(tr("Changes to this photos's metadata or settings have been detected in its sidecar file. Do "
@@ -167,7 +167,7 @@ void KLSidecarUpdateDialog::run(const QString& name, bool& useLocalSettings, boo
   if (box.clickedButton() == local) useLocalSettings = true;
   if (box.clickedButton() == fromSidecar) updateFromSidecar = true;
   if (all->isChecked()) applyToAll = true;
-  HBXHost* host = KLAppWindow::installedHost();
+  HBXHost* host = mContext.windowHost();
   if (HBXBrowseServices* services = host ? host->getBrowseServices() : nullptr) {
     if (applyToAll) services->setFolderSidecarSettings(useLocalSettings, updateFromSidecar);
     else services->setFolderSidecarSettings(false, false);

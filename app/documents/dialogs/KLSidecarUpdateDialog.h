@@ -14,6 +14,8 @@
 // One instance, made by the main window at start-up (initialize). Thread-safe as described.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <ZRQtExplore/ZRExploreKey.h>
 #include <ZRQtBase/ZRQtPath.h>
 
@@ -37,8 +39,9 @@ class KLSidecarUpdateDialog : public QObject {
     bool applyToAll = false;
   };
 
-  // Makes the single instance (a child of `parent`).
-  static void initialize(QObject* parent);
+  // Makes the single instance (a child of `parent`), which asks the services of `context`
+  // (copied) for the window, the catalogue and the progress window.
+  static void initialize(const KLAppContext& context, QObject* parent);
   static KLSidecarUpdateDialog* instance();
   // The decision (see above): true to go on with the two answers, false to leave the photo
   // alone this time.
@@ -53,13 +56,14 @@ class KLSidecarUpdateDialog : public QObject {
   const ZRExploreKey& folderKey() const { return mFolderKey; }
 
  private:
-  explicit KLSidecarUpdateDialog(QObject* parent);
+  KLSidecarUpdateDialog(const KLAppContext& context, QObject* parent);
   ~KLSidecarUpdateDialog() override;
 
   // On the main thread: the user interface's part of the decision and the question.
   // Returns whether to go on.
   bool decideHere(const ZRQtPath& photo, Params& params);
 
+  const KLAppContext mContext;
   ZRExploreKey mFolderKey;
   static KLSidecarUpdateDialog* sDialog;
   // Taken by whoever asks on the main thread, around the question.

@@ -1,6 +1,5 @@
 #include "BREmbedMetaData.h"
 
-#include "KLAppWindow.h"
 #include "KLPhotoErrorReport.h"
 #include "KLUtils.h"
 
@@ -73,8 +72,8 @@ int32_t photoshopFileKept(CFURLRef url, bool& kept) {
   return result;
 }
 
-void warnPermissionDenied(bool folder) {
-  MavrelMessageBox::warning(KLAppWindow::dialogParent(), trEmbed("Permission Denied"),
+void warnPermissionDenied(QWidget* parent, bool folder) {
+  MavrelMessageBox::warning(parent, trEmbed("Permission Denied"),
                             trEmbed("This %1 can't be modified because it is read-only or you do not have permission.")
                                 .arg(folder ? trEmbed("folder") : trEmbed("file")));
 }
@@ -106,8 +105,8 @@ struct BREmbedMetaData::Job {
   }
 };
 
-BREmbedMetaData::BREmbedMetaData(const QList<ZRExploreKey>& keys, QObject* parent)
-    : ZRQtJob(parent), mKeys(keys), mWorkers(defaultWorkers()) {
+BREmbedMetaData::BREmbedMetaData(const KLAppContext& context, const QList<ZRExploreKey>& keys, QObject* parent)
+    : ZRQtJob(parent), mContext(context), mKeys(keys), mWorkers(defaultWorkers()) {
   setObjectName(QStringLiteral("BREmbedMetaData"));
 }
 
@@ -116,7 +115,7 @@ BREmbedMetaData::~BREmbedMetaData() { wait(); }
 // ---- Asking first -------------------------------------------------------------------------------------------
 
 bool BREmbedMetaData::preflight(bool ask) {
-  ZRExploreService* service = ZRExploreService::sharedInstance();
+  ZRExploreService* service = mContext.explore();
   if (service == nullptr) return false;
   for (const ZRExploreKey& key : mKeys) {
     ZRQtPath path;
@@ -135,18 +134,18 @@ bool BREmbedMetaData::preflight(bool ask) {
                      (::stat(file.constData(), &info) != 0 || (info.st_mode & 0222) != 0);
     }
     if (!folderWritable || !fileWritable) {
-      warnPermissionDenied(!folderWritable);
+      warnPermissionDenied(mContext.dialogParent(), !folderWritable);
       return false;
     }
   }
-  return ask ? confirm(static_cast<int>(mKeys.size())) : true;
+  return ask ? confirm(mContext.dialogParent(), static_cast<int>(mKeys.size())) : true;
 }
 
-bool BREmbedMetaData::confirm(int count) {
+bool BREmbedMetaData::confirm(QWidget* parent, int count) {
   const QString noun = count < 2 ? trEmbed("Photo") : trEmbed("Photos");
   MavrelMessageBox box(QString(), trEmbed("Embed Metadata in %1 %2?").arg(count).arg(noun),
                        trEmbed("You are about to embed metadata into supported photo types. This cannot be undone."),
-                       QMessageBox::Ok | QMessageBox::Cancel, KLAppWindow::dialogParent());
+                       QMessageBox::Ok | QMessageBox::Cancel, parent);
   box.setDefaultButton(QMessageBox::NoButton);
   box.exec();
   return box.clickedButton() != nullptr && box.clickedButton() == box.button(QMessageBox::Ok);
@@ -155,8 +154,8 @@ bool BREmbedMetaData::confirm(int count) {
 // ---- The run -------------------------------------------------------------------------------------------------
 
 int32_t BREmbedMetaData::burn() {
-  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
-  mWithProgress = progress->beginProgress(KLAppWindow::dialogParent(), nullptr, kMavrelProgressTypeStages) == 0;
+  MavrelProgressMgr* progress = &mContext.progress();
+  mWithProgress = progress->beginProgress(mContext.dialogParent(), nullptr, kMavrelProgressTypeStages) == 0;
   if (mWithProgress) {
     progress->setCancelEnabled(false);
     progress->setTitle(trEmbed("Embed Metadata"));
@@ -180,14 +179,14 @@ int32_t BREmbedMetaData::burn() {
                          trEmbed("The metadata of %1 Photoshop files was not embedded.").arg(mRefused.size()),
                          trEmbed("They hold elements that would be lost if they were written again:\n%1")
                              .arg(names.join(QLatin1Char('\n'))),
-                         QMessageBox::Ok, KLAppWindow::dialogParent());
+                         QMessageBox::Ok, mContext.dialogParent());
     box.exec();
   }
   return mResult;
 }
 
 void BREmbedMetaData::run() {
-  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  MavrelProgressMgr* progress = &mContext.progress();
   const bool withProgress = mWithProgress;
   if (withProgress) progress->beginStage(0, QString(), static_cast<int32_t>(mKeys.size()));
   mRefused.clear();
@@ -203,7 +202,7 @@ void BREmbedMetaData::run() {
 
 std::unique_ptr<BREmbedMetaData::Job> BREmbedMetaData::makeJob(const ZRExploreKey& key, int32_t& code) {
   code = 0;
-  ZRExploreService* service = ZRExploreService::sharedInstance();
+  ZRExploreService* service = mContext.explore();
   if (service == nullptr) {
     code = kZRObjectNotObtainedErr;
     return nullptr;

@@ -26,6 +26,8 @@
 // waits for run.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <ZRQtExplore/ZRExploreKey.h>
 
 #include <QList>
@@ -41,6 +43,7 @@
 #include <stdint.h>
 
 class MavrelProgressMgr;
+class QWidget;
 class ZRExploreMetadataProperties;
 class ZRExplorePhoto;
 typedef const struct __CFURL* CFURLRef;
@@ -49,13 +52,15 @@ class BREmbedMetaData : public ZRQtJob {
   Q_OBJECT
 
  public:
-  explicit BREmbedMetaData(const QList<ZRExploreKey>& keys, QObject* parent = nullptr);
+  // Asks the services of `context` (copied) for the catalogue, the progress window and the
+  // window its questions stand over.
+  BREmbedMetaData(const KLAppContext& context, const QList<ZRExploreKey>& keys, QObject* parent = nullptr);
   ~BREmbedMetaData() override;
 
   // Whether every photo can be written (its file and its folder); a photo that cannot
   // shows the permission warning and stops the check. With `ask`, then the confirmation.
   bool preflight(bool ask);
-  static bool confirm(int count);
+  static bool confirm(QWidget* parent, int count);
   // Runs the embedding behind the progress window, reports a failure (and the refused
   // Photoshop files) and answers the code.
   int32_t burn();
@@ -104,6 +109,7 @@ class BREmbedMetaData : public ZRQtJob {
   // A pool item: the worker loop of one run (`start`: its WorkerStart), then its leaving.
   static void workerMain(void* start);
 
+  const KLAppContext mContext;
   const QList<ZRExploreKey> mKeys;
   int32_t mResult = 0;
   bool mWithProgress = false;  // burn runs the progress window the run reports to

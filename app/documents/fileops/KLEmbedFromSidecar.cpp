@@ -1,6 +1,5 @@
 #include "KLEmbedFromSidecar.h"
 
-#include "KLAppWindow.h"
 #include "KLUtils.h"
 
 #include <ZRWidgets/MavrelMessageBox.h>
@@ -44,26 +43,27 @@ int32_t photoshopElementsKept(CFURLRef url, MavrelProgressMgr* progress, bool& k
 
 }  // namespace
 
-KLEmbedFromSidecar::KLEmbedFromSidecar(const QStringList& paths) : ZRQtJob(nullptr), mPaths(paths) {}
+KLEmbedFromSidecar::KLEmbedFromSidecar(const KLAppContext& context, const QStringList& paths)
+    : ZRQtJob(nullptr), mContext(context), mPaths(paths) {}
 
 bool KLEmbedFromSidecar::preflight(bool ask) {
   for (const QString& path : mPaths) {
     if (KLUtils::isPathWriteable(QFileInfo(path).absolutePath())) continue;
-    MavrelMessageBox::warning(KLAppWindow::dialogParent(), tr("Permission Denied"),
+    MavrelMessageBox::warning(mContext.dialogParent(), tr("Permission Denied"),
                               tr("You do not have permission to change the files in this folder."));
     return false;
   }
-  return ask ? confirm(static_cast<int>(mPaths.size())) : true;
+  return ask ? confirm(mContext.dialogParent(), static_cast<int>(mPaths.size())) : true;
 }
 
-bool KLEmbedFromSidecar::confirm(int count) {
+bool KLEmbedFromSidecar::confirm(QWidget* parent, int count) {
   MavrelMessageBox box(QMessageBox::Warning, tr("Embed Metadata"),
                        tr("You are going to embed metadata for %1 %2. This operation is not undoable. It will only be "
                           "performed on PSD, JPG, and TIFF files. All others will continue to use a sidecar file. "
                           "Please click OK if you wish to continue.")
                            .arg(count)
                            .arg(count < 2 ? tr("photo") : tr("photos")),
-                       QMessageBox::NoButton, KLAppWindow::dialogParent());
+                       QMessageBox::NoButton, parent);
   QPushButton* ok = box.addButton(tr("OK"), QMessageBox::AcceptRole);
   box.addButton(tr("Cancel"), QMessageBox::RejectRole);
   box.exec();
@@ -71,8 +71,8 @@ bool KLEmbedFromSidecar::confirm(int count) {
 }
 
 int KLEmbedFromSidecar::burn() {
-  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
-  progress->beginProgress(KLAppWindow::dialogParent(), nullptr, static_cast<MavrelProgressType>(0));
+  MavrelProgressMgr* progress = &mContext.progress();
+  progress->beginProgress(mContext.dialogParent(), nullptr, static_cast<MavrelProgressType>(0));
   progress->setCancelEnabled(false);
   progress->setTitle(tr("Embed Metadata"));
   start();
@@ -83,7 +83,7 @@ int KLEmbedFromSidecar::burn() {
 }
 
 void KLEmbedFromSidecar::run() {
-  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  MavrelProgressMgr* progress = &mContext.progress();
   progress->beginStage(0, QString(), static_cast<int32_t>(mPaths.size()));
   int result = 0;
   for (int i = 0; i < mPaths.size(); ++i) {

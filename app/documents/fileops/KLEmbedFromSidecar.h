@@ -7,20 +7,25 @@
 // Calling order: construct, preflight(true), then burn() only when preflight passed.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <QStringList>
 #include <ZRQtBase/ZRQtJob.h>
 
 class MavrelProgressMgr;
+class QWidget;
 
 class KLEmbedFromSidecar : public ZRQtJob {
   Q_OBJECT
 
  public:
-  explicit KLEmbedFromSidecar(const QStringList& paths);
+  // Asks the services of `context` (copied) for the progress window and the window its
+  // questions stand over.
+  KLEmbedFromSidecar(const KLAppContext& context, const QStringList& paths);
 
   // True when every path is writable and, with `ask`, the user confirmed.
   bool preflight(bool ask);
-  static bool confirm(int count);
+  static bool confirm(QWidget* parent, int count);
   // Runs the embedding and answers the code of the last photo processed.
   int burn();
   // One photo: 0 when done or left alone, 1025 when its file cannot take the packet in
@@ -31,6 +36,7 @@ class KLEmbedFromSidecar : public ZRQtJob {
   void run() override;
 
  private:
+  const KLAppContext mContext;
   const QStringList mPaths;
   int mResult = 0;
 };

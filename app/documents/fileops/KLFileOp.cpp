@@ -2,7 +2,6 @@
 // its progress stages and its error reports.
 #include "KLFileOp.h"
 
-#include "KLAppWindow.h"
 #include "KLFileOpService.h"
 #include "KLFileOpSettingsCopier.h"
 
@@ -31,7 +30,10 @@ constexpr int32_t kLegacyNoWritePermission = 513;
 
 }  // namespace
 
-KLFileOp::KLFileOp(KLFileOpCmd command, KLFileOpItemGroups* groups) : mCommand(command) { setSourceGroups(groups); }
+KLFileOp::KLFileOp(const KLAppContext& appContext, KLFileOpCmd command, KLFileOpItemGroups* groups)
+    : mAppContext(appContext), mCommand(command) {
+  setSourceGroups(groups);
+}
 
 KLFileOp::~KLFileOp() {
   // The worker has ended before an operation goes (apply waits for it).
@@ -94,7 +96,7 @@ int32_t KLFileOp::apply() {
     mResult = kUserCancelledErr;
     return mResult;
   }
-  KLFileOpService* service = KLFileOpService::sharedInstance();
+  KLFileOpService* service = &mAppContext.fileOps();
   message.setFlag(mModeFlag);
   message.setCommand(mCommand);
   message.setResultItems(mProcessedGroups);
@@ -103,8 +105,8 @@ int32_t KLFileOp::apply() {
   if (mSynchronous) {
     run();
   } else {
-    MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
-    const int32_t begun = progress->beginProgress(KLAppWindow::dialogParent(), nullptr, kMavrelProgressTypeStages);
+    MavrelProgressMgr* progress = &mAppContext.progress();
+    const int32_t begun = progress->beginProgress(mAppContext.dialogParent(), nullptr, kMavrelProgressTypeStages);
     if (begun != 0) {
       // Another progress runs: no window of our own, the work runs here.
       mSynchronous = true;
@@ -155,7 +157,7 @@ void KLFileOp::run() {
   if (mResult == 0) mResult = written != 0 ? written : committed;
   if (settings) settings->Release();
   if (catalogue) catalogue->Release();
-  if (!mSynchronous) MavrelProgressMgr::sharedInstance()->endProgress();
+  if (!mSynchronous) mAppContext.progress().endProgress();
 }
 
 bool KLFileOp::didAnything() const {
@@ -185,12 +187,12 @@ int32_t KLFileOp::doFileOpEnd() { return endStage(); }
 
 int32_t KLFileOp::beginStage(const QString& text, int32_t count) {
   mProgressShown.invalidate();
-  return mSynchronous ? 0 : MavrelProgressMgr::sharedInstance()->beginStage(1, text, count);
+  return mSynchronous ? 0 : mAppContext.progress().beginStage(1, text, count);
 }
 
 int32_t KLFileOp::reportProgress(int32_t value, const QString& name) {
   if (mSynchronous) return 0;
-  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  MavrelProgressMgr* progress = &mAppContext.progress();
   // Each value given to the window wakes the main thread to show it; a copy of small files
   // reports thousands a second. The window gets one about every frame, and a cancel is
   // answered at once all the same.
@@ -201,7 +203,7 @@ int32_t KLFileOp::reportProgress(int32_t value, const QString& name) {
   return progress->updateStageAndName(value, name);
 }
 
-int32_t KLFileOp::endStage() { return mSynchronous ? 0 : MavrelProgressMgr::sharedInstance()->endStage(); }
+int32_t KLFileOp::endStage() { return mSynchronous ? 0 : mAppContext.progress().endStage(); }
 
 // ---- Preflight ---------------------------------------------------------------------------------
 
@@ -281,7 +283,7 @@ bool KLFileOp::createPreflightItems(KLFileOpItemGroups* source, KLFileOpCmd comm
 
 bool KLFileOp::collisionQuestion(KLFileOpCmd command, int remaining, KLFileOpItemGroup* group, bool& applyToAll) {
   applyToAll = false;
-  MavrelMessageBox box(KLFileOpService::sharedInstance()->parentWindow());
+  MavrelMessageBox box(mAppContext.fileOps().parentWindow());
   box.setIcon(QMessageBox::Warning);
   box.setWindowTitle(command == kFileOpCmdCopy ? tr("Copy") : tr("Move"));
   box.setText(tr("Newer items already exist in this location. Do you want to replace it with the older one(s) "
@@ -321,7 +323,7 @@ void KLFileOp::reportError(int32_t code, const QString& operation) {
   const QString message = isFileTemporarilyUnavailableError(code)
                               ? tr("A folder or file is currently busy.  Try again later.")
                               : ZRQtErrorText::instance()->getFileSystemErrorText(code);
-  MavrelMessageBox::warning(KLFileOpService::sharedInstance()->parentWindow(), tr("File Operation Error"), message);
+  MavrelMessageBox::warning(mAppContext.fileOps().parentWindow(), tr("File Operation Error"), message);
   const QString source = operation.isEmpty() ? QStringLiteral("File Operation Error")
                                              : QStringLiteral("File Operation Error (%1)").arg(operation);
   ZRLogUTF8("%s: %s (Error Number = %d)\n", source.toUtf8().constData(), message.toUtf8().constData(), code);

@@ -30,6 +30,7 @@
 // writes (KLFileOpSettingsCopier, which then holds the sidecar batch). One run per object.
 #pragma once
 
+#include "KLAppContext.h"
 #include "KLFileOpItemGroups.h"
 #include "KLFileOpMsg.h"
 #include "KLFileOpTypes.h"
@@ -49,8 +50,9 @@ class KLFileOp : public ZRQtJob {
   Q_OBJECT
 
  public:
-  // Retains the groups.
-  KLFileOp(KLFileOpCmd command, KLFileOpItemGroups* groups);
+  // Retains the groups; asks the services of `appContext` (copied) for the file operations'
+  // service, the progress window and the window its messages stand over.
+  KLFileOp(const KLAppContext& appContext, KLFileOpCmd command, KLFileOpItemGroups* groups);
   ~KLFileOp() override;
 
   // Runs the operation (see the header comment) and returns its result.
@@ -148,6 +150,7 @@ class KLFileOp : public ZRQtJob {
   // service writes the photo's settings into it. 0 when nothing was in the way.
   int32_t clearSidecarInTheWay(KLFileOpItemGroup* group, KLFileOpItem* item, const ZRQtPath& destination);
 
+  const KLAppContext mAppContext;
   KLFileOpCmd mCommand = kFileOpCmdNone;
   KLFileOpContext mContext = kFileOpContextBrowser;
   int32_t mResult = 0;

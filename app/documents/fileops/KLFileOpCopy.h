@@ -10,7 +10,7 @@ class KLFileOpCopy : public KLFileOp {
   Q_OBJECT
 
  public:
-  explicit KLFileOpCopy(KLFileOpItemGroups* groups) : KLFileOp(kFileOpCmdCopy, groups) {}
+  KLFileOpCopy(const KLAppContext& appContext, KLFileOpItemGroups* groups) : KLFileOp(appContext, kFileOpCmdCopy, groups) {}
 
  protected:
   int32_t doFileOp() override;

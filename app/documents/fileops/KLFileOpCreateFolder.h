@@ -9,7 +9,7 @@ class KLFileOpCreateFolder : public KLFileOp {
   Q_OBJECT
 
  public:
-  explicit KLFileOpCreateFolder(KLFileOpItemGroups* groups) : KLFileOp(kFileOpCmdCreateFolder, groups) {}
+  KLFileOpCreateFolder(const KLAppContext& appContext, KLFileOpItemGroups* groups) : KLFileOp(appContext, kFileOpCmdCreateFolder, groups) {}
 
  protected:
   int32_t doFileOpSelf(KLFileOpItemGroup* group, int index) override;

@@ -11,7 +11,10 @@ class KLFileOpDelete : public KLFileOp {
   Q_OBJECT
 
  public:
-  KLFileOpDelete(KLFileOpItemGroups* groups, bool undoing) : KLFileOp(kFileOpCmdDelete, groups) { mModeFlag = undoing; }
+  KLFileOpDelete(const KLAppContext& appContext, KLFileOpItemGroups* groups, bool undoing)
+      : KLFileOp(appContext, kFileOpCmdDelete, groups) {
+    mModeFlag = undoing;
+  }
 
  protected:
   int32_t doFileOpSelf(KLFileOpItemGroup* group, int index) override;

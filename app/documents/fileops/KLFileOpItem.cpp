@@ -80,10 +80,10 @@ void KLFileOpItem::setSidecarTools(IFileOpSidecarTools* tools) {
   mSidecarTools = tools;
 }
 
-int32_t KLFileOpItem::saveExploreItem() {
+int32_t KLFileOpItem::saveExploreItem(ZRExploreService* catalogue) {
   if (mSource.isEmpty() || !mSource.exists()) return kZRBadArgumentErr;
   if (mSource.isXMP() || mSource.isCorvane()) return 0;
-  return mSnapshot.saveItemAndDescendants(mSource);
+  return mSnapshot.saveItemAndDescendants(catalogue, mSource);
 }
 
 void KLFileOpItem::setReplaced(const ZRQtPath& original, const ZRQtPath& inTrash,
@@ -100,13 +100,13 @@ void KLFileOpItem::clearReplaced() {
   mRestoresReplaced = false;
 }
 
-int32_t KLFileOpItem::restoreReplaced() {
+int32_t KLFileOpItem::restoreReplaced(ZRExploreService* catalogue) {
   if (!mRestoresReplaced || mReplacedInTrash.isEmpty()) return 0;
   ZRQtPath original = mReplacedOriginal;
   const int32_t result = ZRQtPathUtils::restoreRecycledItem(original, mReplacedInTrash);
   if (result != 0) return logged(result, __LINE__);
   // Its records come back as well as they can; the file is what matters most.
-  mReplacedSnapshot.restoreItemAndDescendants();
+  mReplacedSnapshot.restoreItemAndDescendants(catalogue);
   clearReplaced();
   return 0;
 }
@@ -126,8 +126,7 @@ bool KLFileOpItem::copyMetadataProperties(ZRExplorePhoto* from, ZRExplorePhoto* 
   return true;
 }
 
-int32_t KLFileOpItem::copyMetadata(const ZRQtPath& from, const ZRQtPath& to) {
-  ZRExploreService* catalogue = ZRExploreService::sharedInstance();
+int32_t KLFileOpItem::copyMetadata(ZRExploreService* catalogue, const ZRQtPath& from, const ZRQtPath& to) {
   if (!catalogue) return logged(kNoCatalogueErr, __LINE__);
   if (from.isEmpty() || to.isEmpty() || from.isFolder() || to.isFolder() || from == to)
     return logged(kZRBadArgumentErr, __LINE__);

@@ -26,6 +26,7 @@
 #include <QString>
 
 class ZRExplorePhoto;
+class ZRExploreService;
 
 class KLFileOpItem : public CBaseCore {
  public:
@@ -73,8 +74,9 @@ class KLFileOpItem : public CBaseCore {
 
   // The catalogue snapshot (KLExploreItemAndDescendants). saveExploreItem: 1005 when the
   // source is empty or missing; 0 without saving for a sidecar; else the snapshot's save.
-  int32_t saveExploreItem();
-  int32_t restoreExploreItem() const { return mSnapshot.restoreItemAndDescendants(); }
+  // Both ask `catalogue` (null when the service does not run).
+  int32_t saveExploreItem(ZRExploreService* catalogue);
+  int32_t restoreExploreItem(ZRExploreService* catalogue) const { return mSnapshot.restoreItemAndDescendants(catalogue); }
   const KLExploreItemAndDescendants& snapshot() const { return mSnapshot; }
 
   // What a "Replace" sent to the trash in this item's way.
@@ -88,13 +90,14 @@ class KLFileOpItem : public CBaseCore {
   void setRestoresReplaced(bool restores) { mRestoresReplaced = restores; }
   // Takes what the item replaced out of the trash again with its records (after the
   // item's own step freed the place). 0 when there is nothing to put back.
-  int32_t restoreReplaced();
+  int32_t restoreReplaced(ZRExploreService* catalogue);
 
   // The catalogue record of a copied photo: `to` gets a record (made when missing, under
   // its folder) with a copy of `from`'s metadata properties. 1036 without a catalogue;
   // 1005 for an empty or folder path or equal paths; 1030 for a path without a valid key;
-  // 1001 when the records are not photos; 0 when `from` has no record.
-  int32_t copyMetadata(const ZRQtPath& from, const ZRQtPath& to);
+  // 1001 when the records are not photos; 0 when `from` has no record. `catalogue` is null
+  // when the service does not run.
+  int32_t copyMetadata(ZRExploreService* catalogue, const ZRQtPath& from, const ZRQtPath& to);
   // Gives `to` a copy of `from`'s metadata properties, marked modified; false when `from`
   // has none (`to` stays as it is).
   static bool copyMetadataProperties(ZRExplorePhoto* from, ZRExplorePhoto* to);

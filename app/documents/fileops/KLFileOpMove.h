@@ -11,7 +11,7 @@ class KLFileOpMove : public KLFileOp {
   Q_OBJECT
 
  public:
-  explicit KLFileOpMove(KLFileOpItemGroups* groups) : KLFileOp(kFileOpCmdMove, groups) {}
+  KLFileOpMove(const KLAppContext& appContext, KLFileOpItemGroups* groups) : KLFileOp(appContext, kFileOpCmdMove, groups) {}
 
  protected:
   int32_t doFileOpSelf(KLFileOpItemGroup* group, int index) override;

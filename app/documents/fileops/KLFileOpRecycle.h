@@ -14,7 +14,7 @@ class KLFileOpRecycle : public KLFileOp {
   Q_OBJECT
 
  public:
-  explicit KLFileOpRecycle(KLFileOpItemGroups* groups) : KLFileOp(kFileOpCmdRecycle, groups) {}
+  KLFileOpRecycle(const KLAppContext& appContext, KLFileOpItemGroups* groups) : KLFileOp(appContext, kFileOpCmdRecycle, groups) {}
 
  protected:
   int32_t doFileOpSelf(KLFileOpItemGroup* group, int index) override;

@@ -11,7 +11,7 @@ class KLFileOpRestoreRecycle : public KLFileOp {
   Q_OBJECT
 
  public:
-  explicit KLFileOpRestoreRecycle(KLFileOpItemGroups* groups) : KLFileOp(kFileOpCmdRestoreRecycle, groups) {}
+  KLFileOpRestoreRecycle(const KLAppContext& appContext, KLFileOpItemGroups* groups) : KLFileOp(appContext, kFileOpCmdRestoreRecycle, groups) {}
 
  protected:
   bool createPreflightItems() override;

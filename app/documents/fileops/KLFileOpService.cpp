@@ -30,11 +30,11 @@ constexpr int32_t kRefused = -1;
 
 KLFileOpService* KLFileOpService::sharedInstance() {
   // Lives until the process ends; its commands may still run while the window goes.
-  static KLFileOpService* const sInstance = new KLFileOpService();
+  static KLFileOpService* const sInstance = new KLFileOpService(KLAppContext());
   return sInstance;
 }
 
-KLFileOpService::KLFileOpService() { mUndoStack.setUndoLimit(1); }
+KLFileOpService::KLFileOpService(const KLAppContext& appContext) : mAppContext(appContext) { mUndoStack.setUndoLimit(1); }
 
 KLFileOpService::~KLFileOpService() { setDelegate(nullptr); }
 
@@ -137,7 +137,7 @@ int32_t KLFileOpService::copySelection(KLFileOpItemGroups* groups) {
   for (KLFileOpItemGroup* group : groups->groups())
     if (!isDestinationWriteable(group)) return kRefused;
   if (intoItself(groups)) return kRefused;
-  return runCommand(new KLFileOpUndoCmdCopy(groups));
+  return runCommand(new KLFileOpUndoCmdCopy(mAppContext, groups));
 }
 
 int32_t KLFileOpService::moveSelection(KLFileOpItemGroups* groups) {
@@ -145,7 +145,7 @@ int32_t KLFileOpService::moveSelection(KLFileOpItemGroups* groups) {
   if (intoItself(groups)) return kRefused;
   KLFileOpItemGroups* filtered = filterItemsInDestination(groups);
   int32_t result = 0;
-  if (filtered->count() > 0) result = runCommand(new KLFileOpUndoCmdMove(filtered));
+  if (filtered->count() > 0) result = runCommand(new KLFileOpUndoCmdMove(mAppContext, filtered));
   filtered->Release();
   return result;
 }
@@ -155,7 +155,7 @@ int32_t KLFileOpService::recycleSelection(KLFileOpItemGroups* groups) {
   const int visible = groups->getVisibleCount();
   const QString trash = tr("Trash");
   QWidget* parent = parentWindow();
-  if (!parent) parent = KLAppWindow::dialogParent();
+  if (!parent) parent = mAppContext.dialogParent();
   if (!areSourcesWriteable(groups) || itemsAreVolume(groups)) return kRefused;
   const bool toTrash = ZRQtPathUtils::canRecycleItems(groups->paths());
   if (visible < 1) return kRefused;
@@ -168,7 +168,7 @@ int32_t KLFileOpService::recycleSelection(KLFileOpItemGroups* groups) {
   box.setDefaultButton(QMessageBox::Ok);
   box.exec();
   if (box.clickedButton() != box.button(QMessageBox::Ok)) return kUserCancelledErr;
-  if (toTrash) return runCommand(new KLFileOpUndoRecycle(groups));
+  if (toTrash) return runCommand(new KLFileOpUndoRecycle(mAppContext, groups));
   return deleteSelection(groups);
 }
 
@@ -180,7 +180,7 @@ int32_t KLFileOpService::recycleItem(const ZRQtPath& path) {
 }
 
 int32_t KLFileOpService::deleteSelection(KLFileOpItemGroups* groups) {
-  KLFileOpDelete operation(groups, false);
+  KLFileOpDelete operation(mAppContext, groups, false);
   const int32_t result = operation.apply();
   if (result != 0) operation.reportError(result, KLFileOp::operationText(kFileOpCmdDelete));
   return result;
@@ -197,7 +197,7 @@ int32_t KLFileOpService::createDir(const ZRQtPath& path) {
   dialog.setWindowTitle(tr("Add Folder"));
   const ZRQtPath chosen = dialog.runUniqueName(folder, tr("untitled folder"));
   if (chosen.isEmpty()) return kUserCancelledErr;
-  return runCommand(new KLFileOpUndoCmdCreateFolder(folder, ZRQtPath(chosen.text(), true)));
+  return runCommand(new KLFileOpUndoCmdCreateFolder(mAppContext, folder, ZRQtPath(chosen.text(), true)));
 }
 
 bool KLFileOpService::preflightRename(KLFileOpItemGroups* groups) {
@@ -260,13 +260,13 @@ int32_t KLFileOpService::rename(KLFileOpItemGroups* groups, KLFileOpContext cont
                                    "folders or only files and try again."));
       return kRefused;
     }
-    KLBatchRenameDialog dialog(parentWindow(), groups->fullPaths(kFileOpRolePrimary));
+    KLBatchRenameDialog dialog(mAppContext, parentWindow(), groups->fullPaths(kFileOpRolePrimary));
     const int answer = dialog.showBatchRenameDialog();
     if (answer == 0) return kUserCancelledErr;
     if (answer == 1) newPaths = dialog.renamedPaths();
   }
   if (newPaths.isEmpty()) return 0;
-  auto* command = new KLFileOpUndoCmdRename(groups, newPaths);
+  auto* command = new KLFileOpUndoCmdRename(mAppContext, groups, newPaths);
   command->setContext(context);
   return runCommand(command);
 }

@@ -19,6 +19,7 @@
 // workers behind the modal progress window.
 #pragma once
 
+#include "KLAppContext.h"
 #include "KLFileOpItemGroups.h"
 #include "KLFileOpMsg.h"
 #include "KLFileOpServiceDelegate.h"
@@ -59,7 +60,7 @@ class KLFileOpService : public QObject {
   // for good after a confirmation that says so.
   int32_t recycleSelection(KLFileOpItemGroups* groups);
   int32_t recycleItem(const ZRQtPath& path);
-  static int32_t deleteSelection(KLFileOpItemGroups* groups);
+  int32_t deleteSelection(KLFileOpItemGroups* groups);
   // Asks for a name and makes a folder in the folder (or in the folder of a file path).
   int32_t createDir(const ZRQtPath& path);
   // One item: a new name from the rename dialog; several: the batch rename dialog.
@@ -103,7 +104,8 @@ class KLFileOpService : public QObject {
   void didRunFileOperation(KLFileOpMsg& message);
 
  private:
-  KLFileOpService();
+  // Asks the services of `appContext` (copied) and hands it to the operations it makes.
+  explicit KLFileOpService(const KLAppContext& appContext);
   ~KLFileOpService() override;
 
   // Pushes the command (which runs it) and answers its code; a failed command that did
@@ -114,6 +116,7 @@ class KLFileOpService : public QObject {
   // +1: the groups none of whose items already lie directly in the group's destination.
   static KLFileOpItemGroups* filterItemsInDestination(KLFileOpItemGroups* groups);
 
+  const KLAppContext mAppContext;
   QUndoStack mUndoStack;
   KLFileOpServiceDelegate* mDelegate = nullptr;  // one reference
   KLFileOpModules* mModules = nullptr;

@@ -295,7 +295,7 @@ int32_t KLFileOp::copyFile(KLFileOpItem* item, const ZRQtPath& destination, bool
       result = ZRQtPathUtils::moveFile(temporary, destination);
       if (result != 0) {
         item->setRestoresReplaced(true);
-        item->restoreReplaced();
+        item->restoreReplaced(mAppContext.explore());
       }
     }
     if (result != 0) ZRQtPathUtils::deleteItem(temporary);
@@ -501,7 +501,7 @@ int32_t KLFileOp::trashWhatIsInTheWay(KLFileOpItem* item, const ZRQtPath& path) 
   const bool isSidecar = path.isXMP() || path.isCorvane();
   if (!isSidecar) {
     // Without its records the item could not come back whole: it stays, and so does the copy.
-    if (const int32_t result = snapshot.saveItemAndDescendants(path)) return logged(result, __LINE__);
+    if (const int32_t result = snapshot.saveItemAndDescendants(mAppContext.explore(), path)) return logged(result, __LINE__);
   }
   cancelBrowseProcessing(path, true);
   ZRQtPath inTrash;

@@ -16,7 +16,8 @@
 
 #include <memory>
 
-KLFileOpUndoCmd::KLFileOpUndoCmd(KLFileOpCmd command, KLFileOpItemGroups* groups) : mCommand(command) {
+KLFileOpUndoCmd::KLFileOpUndoCmd(const KLAppContext& appContext, KLFileOpCmd command, KLFileOpItemGroups* groups)
+    : mAppContext(appContext), mCommand(command) {
   setItemGroups(groups);
 }
 
@@ -78,7 +79,7 @@ void KLFileOpUndoCmd::undo() {
     text = tr("Cannot undo %1\n\n The undo operation could not be performed because:\n\n%2")
                .arg(operation, ZRQtErrorText::instance()->getFileSystemErrorText(mError));
   }
-  MavrelMessageBox::warning(KLFileOpService::sharedInstance()->parentWindow(), tr("Undo Error"), text);
+  MavrelMessageBox::warning(mAppContext.fileOps().parentWindow(), tr("Undo Error"), text);
   // The stack drops the command once this returns: a half-undone operation is not redone.
   setObsolete(true);
 }
@@ -99,28 +100,29 @@ KLFileOpItemGroups* flipped(KLFileOpItemGroups* groups) {
 
 int32_t KLFileOpUndoCmdCopy::_undo() {
   KLFileOpItemGroups* turned = flipped(mRedoResult);
-  const int32_t result = runOnce(new KLFileOpDelete(turned, true));
+  const int32_t result = runOnce(new KLFileOpDelete(mAppContext, turned, true));
   turned->Release();
   return result;
 }
 
-KLFileOp* KLFileOpUndoCmdCopy::createFileOpForRedo() { return new KLFileOpCopy(mItemGroups); }
+KLFileOp* KLFileOpUndoCmdCopy::createFileOpForRedo() { return new KLFileOpCopy(mAppContext, mItemGroups); }
 
 int32_t KLFileOpUndoCmdMove::_undo() {
   KLFileOpItemGroups* turned = flipped(mRedoResult);
-  const int32_t result = runOnce(new KLFileOpMove(turned));
+  const int32_t result = runOnce(new KLFileOpMove(mAppContext, turned));
   turned->Release();
   return result;
 }
 
-KLFileOp* KLFileOpUndoCmdMove::createFileOpForRedo() { return new KLFileOpMove(mItemGroups); }
+KLFileOp* KLFileOpUndoCmdMove::createFileOpForRedo() { return new KLFileOpMove(mAppContext, mItemGroups); }
 
-int32_t KLFileOpUndoRecycle::_undo() { return runOnce(new KLFileOpRestoreRecycle(mRedoResult)); }
+int32_t KLFileOpUndoRecycle::_undo() { return runOnce(new KLFileOpRestoreRecycle(mAppContext, mRedoResult)); }
 
-KLFileOp* KLFileOpUndoRecycle::createFileOpForRedo() { return new KLFileOpRecycle(mItemGroups); }
+KLFileOp* KLFileOpUndoRecycle::createFileOpForRedo() { return new KLFileOpRecycle(mAppContext, mItemGroups); }
 
-KLFileOpUndoCmdCreateFolder::KLFileOpUndoCmdCreateFolder(const ZRQtPath& parentFolder, const ZRQtPath& newFolder)
-    : KLFileOpUndoCmd(kFileOpCmdCreateFolder, nullptr) {
+KLFileOpUndoCmdCreateFolder::KLFileOpUndoCmdCreateFolder(const KLAppContext& appContext, const ZRQtPath& parentFolder,
+                                                         const ZRQtPath& newFolder)
+    : KLFileOpUndoCmd(appContext, kFileOpCmdCreateFolder, nullptr) {
   KLFileOpItemGroups* groups = KLFileOpItemGroups::loadPath(newFolder, kFileOpRolePrimary, parentFolder);
   setItemGroups(groups);
   groups->Release();
@@ -128,20 +130,20 @@ KLFileOpUndoCmdCreateFolder::KLFileOpUndoCmdCreateFolder(const ZRQtPath& parentF
 
 int32_t KLFileOpUndoCmdCreateFolder::_undo() {
   KLFileOpItemGroups* turned = flipped(mRedoResult);
-  auto* operation = new KLFileOpDelete(turned, true);
+  auto* operation = new KLFileOpDelete(mAppContext, turned, true);
   operation->setSynchronous(true);
   const int32_t result = runOnce(operation);
   turned->Release();
   return result;
 }
 
-KLFileOp* KLFileOpUndoCmdCreateFolder::createFileOpForRedo() { return new KLFileOpCreateFolder(mItemGroups); }
+KLFileOp* KLFileOpUndoCmdCreateFolder::createFileOpForRedo() { return new KLFileOpCreateFolder(mAppContext, mItemGroups); }
 
 int32_t KLFileOpUndoCmdRename::_undo() {
   KLFileOpItemGroups* turned = flipped(mRedoResult);
-  const int32_t result = runOnce(new KLFileOpRename(turned, mNewPaths, true));
+  const int32_t result = runOnce(new KLFileOpRename(mAppContext, turned, mNewPaths, true));
   turned->Release();
   return result;
 }
 
-KLFileOp* KLFileOpUndoCmdRename::createFileOpForRedo() { return new KLFileOpRename(mItemGroups, mNewPaths, false); }
+KLFileOp* KLFileOpUndoCmdRename::createFileOpForRedo() { return new KLFileOpRename(mAppContext, mItemGroups, mNewPaths, false); }

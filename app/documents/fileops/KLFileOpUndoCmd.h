@@ -11,6 +11,7 @@
 // Main thread; the operations run their workers under the progress window.
 #pragma once
 
+#include "KLAppContext.h"
 #include "KLFileOpItemGroups.h"
 #include "KLFileOpTypes.h"
 
@@ -45,12 +46,14 @@ class KLFileOpUndoCmd : public QUndoCommand {
   bool didAnything() const;
 
  protected:
-  KLFileOpUndoCmd(KLFileOpCmd command, KLFileOpItemGroups* groups);
+  // The operations it makes are handed `appContext` (copied).
+  KLFileOpUndoCmd(const KLAppContext& appContext, KLFileOpCmd command, KLFileOpItemGroups* groups);
   // Runs the reverse operation and returns its result.
   virtual int32_t _undo() = 0;
   // A new operation of the command's kind over the item groups (the caller owns it).
   virtual KLFileOp* createFileOpForRedo() = 0;
 
+  const KLAppContext mAppContext;
   int32_t mError = 0;
   KLFileOpCmd mCommand;
   KLFileOpContext mContext = kFileOpContextBrowser;
@@ -62,7 +65,8 @@ class KLFileOpUndoCmd : public QUndoCommand {
 
 class KLFileOpUndoCmdCopy : public KLFileOpUndoCmd {
  public:
-  explicit KLFileOpUndoCmdCopy(KLFileOpItemGroups* groups) : KLFileOpUndoCmd(kFileOpCmdCopy, groups) {}
+  KLFileOpUndoCmdCopy(const KLAppContext& appContext, KLFileOpItemGroups* groups)
+      : KLFileOpUndoCmd(appContext, kFileOpCmdCopy, groups) {}
 
  protected:
   int32_t _undo() override;
@@ -71,7 +75,8 @@ class KLFileOpUndoCmdCopy : public KLFileOpUndoCmd {
 
 class KLFileOpUndoCmdMove : public KLFileOpUndoCmd {
  public:
-  explicit KLFileOpUndoCmdMove(KLFileOpItemGroups* groups) : KLFileOpUndoCmd(kFileOpCmdMove, groups) {}
+  KLFileOpUndoCmdMove(const KLAppContext& appContext, KLFileOpItemGroups* groups)
+      : KLFileOpUndoCmd(appContext, kFileOpCmdMove, groups) {}
 
  protected:
   int32_t _undo() override;
@@ -80,7 +85,8 @@ class KLFileOpUndoCmdMove : public KLFileOpUndoCmd {
 
 class KLFileOpUndoRecycle : public KLFileOpUndoCmd {
  public:
-  explicit KLFileOpUndoRecycle(KLFileOpItemGroups* groups) : KLFileOpUndoCmd(kFileOpCmdRecycle, groups) {}
+  KLFileOpUndoRecycle(const KLAppContext& appContext, KLFileOpItemGroups* groups)
+      : KLFileOpUndoCmd(appContext, kFileOpCmdRecycle, groups) {}
 
  protected:
   int32_t _undo() override;
@@ -90,7 +96,7 @@ class KLFileOpUndoRecycle : public KLFileOpUndoCmd {
 class KLFileOpUndoCmdCreateFolder : public KLFileOpUndoCmd {
  public:
   // The new folder's path inside its parent folder.
-  KLFileOpUndoCmdCreateFolder(const ZRQtPath& parentFolder, const ZRQtPath& newFolder);
+  KLFileOpUndoCmdCreateFolder(const KLAppContext& appContext, const ZRQtPath& parentFolder, const ZRQtPath& newFolder);
 
  protected:
   int32_t _undo() override;
@@ -99,8 +105,8 @@ class KLFileOpUndoCmdCreateFolder : public KLFileOpUndoCmd {
 
 class KLFileOpUndoCmdRename : public KLFileOpUndoCmd {
  public:
-  KLFileOpUndoCmdRename(KLFileOpItemGroups* groups, const QList<ZRQtPath>& newPaths)
-      : KLFileOpUndoCmd(kFileOpCmdRename, groups), mNewPaths(newPaths) {}
+  KLFileOpUndoCmdRename(const KLAppContext& appContext, KLFileOpItemGroups* groups, const QList<ZRQtPath>& newPaths)
+      : KLFileOpUndoCmd(appContext, kFileOpCmdRename, groups), mNewPaths(newPaths) {}
 
  protected:
   int32_t _undo() override;

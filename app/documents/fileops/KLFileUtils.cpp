@@ -111,8 +111,8 @@ int32_t KLFileUtils::loadItemCopy(ZRExploreService* catalogue, const QString& gu
 
 namespace {
 
-int32_t writeGeometry(const QString& guid, const ZRMetaDataOrientation* orientation, ZRSize size) {
-  ZRExploreService* catalogue = ZRExploreService::sharedInstance();
+int32_t writeGeometry(ZRExploreService* catalogue, const QString& guid, const ZRMetaDataOrientation* orientation,
+                      ZRSize size) {
   if (catalogue == nullptr) return 0;
   ZRExplorePhoto* photo = nullptr;
   int32_t result = KLFileUtils::loadItemCopy(catalogue, guid, photo);
@@ -134,8 +134,11 @@ int32_t writeGeometry(const QString& guid, const ZRMetaDataOrientation* orientat
 
 }  // namespace
 
-int32_t KLFileUtils::updateOrientation(const QString& guid, ZRMetaDataOrientation orientation, ZRSize size) {
-  return writeGeometry(guid, &orientation, size);
+int32_t KLFileUtils::updateOrientation(ZRExploreService* catalogue, const QString& guid, ZRMetaDataOrientation orientation,
+                                       ZRSize size) {
+  return writeGeometry(catalogue, guid, &orientation, size);
 }
 
-int32_t KLFileUtils::updateDimensions(const QString& guid, ZRSize size) { return writeGeometry(guid, nullptr, size); }
+int32_t KLFileUtils::updateDimensions(ZRExploreService* catalogue, const QString& guid, ZRSize size) {
+  return writeGeometry(catalogue, guid, nullptr, size);
+}

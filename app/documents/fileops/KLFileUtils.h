@@ -42,8 +42,9 @@ class KLFileUtils {
   // The photo record of the guid, read again by key with its metadata (+1 in `photo`, or
   // null when the guid names no photo).
   static int32_t loadItemCopy(ZRExploreService* catalogue, const QString& guid, ZRExplorePhoto*& photo);
-  // Write the orientation and the pixel size (or the size alone) into the photo's record;
-  // 0 without a catalogue service.
-  static int32_t updateOrientation(const QString& guid, ZRMetaDataOrientation orientation, ZRSize size);
-  static int32_t updateDimensions(const QString& guid, ZRSize size);
+  // Write the orientation and the pixel size (or the size alone) into the photo's record in
+  // `catalogue`; 0 without a catalogue service (null).
+  static int32_t updateOrientation(ZRExploreService* catalogue, const QString& guid, ZRMetaDataOrientation orientation,
+                                   ZRSize size);
+  static int32_t updateDimensions(ZRExploreService* catalogue, const QString& guid, ZRSize size);
 };

@@ -33,7 +33,7 @@ QString q(CFStringRef s) { return ZRQtStringUtils::createQStringFromCFStringRef(
 
 }  // namespace
 
-KLSendTo::KLSendTo(QWidget* parent) : mParent(parent) {}
+KLSendTo::KLSendTo(const KLAppContext& context, QWidget* parent) : mContext(context), mParent(parent) {}
 
 KLSendTo::~KLSendTo() = default;
 
@@ -56,18 +56,18 @@ bool KLSendTo::setImageSaveDir(KLDocEditAction action) {
     if (action == kKLDocEditAsLayer) mCopyDir.clear();
     return true;
   }
-  if (action == kKLDocEditAsLayer && KLDocMgr::sharedInstance()->count() > 0) {
+  if (action == kKLDocEditAsLayer && mContext.docMgr().count() > 0) {
     mCopyDir.clear();
     return true;
   }
   if (action != kKLDocEditCopy && action != kKLDocEditAsLayer) return true;
-  MavrelMessageBox::warning(mParent, KLHostConfig::sharedInstance()->productName(),
+  MavrelMessageBox::warning(mParent, mContext.hostConfig().productName(),
                             QCoreApplication::translate("KLSendTo", "You do not have write permissions for the chosen "
                                                                     "photos.  Please choose an alternate place to save "
                                                                     "the photos."));
   const QString folder =
       chooseFolder(mParent, QCoreApplication::translate("KLSendTo", "Choose an alternate place to save the photos"), QString());
-  ZRBookmarkManager::sharedInstance()->addEntitledPath(ZRQtPath(folder, true));
+  mContext.bookmarks().addEntitledPath(ZRQtPath(folder, true));
   if (folder.isEmpty() || !KLUtils::isPathWriteable(folder)) return false;
   mImageSaveDir = folder;
   mCopyDir = folder;
@@ -89,7 +89,7 @@ void KLSendTo::load(const QStringList& files, const QString& moduleId, const KLD
   mCopyDir.clear();
   if (hasNonWriteableFiles(files)) data.hasNonWriteable = true;
   else mCopyDir = QFileInfo(files.first()).absolutePath();
-  if (data.colorProfile.isEmpty()) data.colorProfile = KLSettings::sharedInstance()->workingColorSpace();
+  if (data.colorProfile.isEmpty()) data.colorProfile = mContext.settings().workingColorSpace();
   data.action = kKLDocEditCopy;
 }
 

@@ -10,6 +10,7 @@
 // Lives for one request on its caller's stack; main thread.
 #pragma once
 
+#include "KLAppContext.h"
 #include "KLDocEditOptions.h"
 
 #include <ZRDocument/ZRImageFormat.h>
@@ -34,7 +35,9 @@ class KLSendTo {
   // A folder the user picks (folders only); empty when cancelled.
   typedef std::function<QString(QWidget* parent, const QString& caption, const QString& start)> FolderChooser;
 
-  explicit KLSendTo(QWidget* parent);
+  // Asks the services of `context` (copied) for the open documents, the settings and the
+  // folders the user lets it reach.
+  KLSendTo(const KLAppContext& context, QWidget* parent);
   virtual ~KLSendTo();
 
   // Whether some photo cannot be written; notes the first photo folder that cannot be.
@@ -54,6 +57,7 @@ class KLSendTo {
   static void setFolderChooser(const FolderChooser& chooser);
 
  protected:
+  const KLAppContext mContext;
   QWidget* mParent = nullptr;  // borrowed, may be null
   QString mImageSaveDir;
   QString mCopyDir;

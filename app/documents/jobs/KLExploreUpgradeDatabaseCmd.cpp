@@ -1,6 +1,5 @@
 #include "KLExploreUpgradeDatabaseCmd.h"
 
-#include "KLAppWindow.h"
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
@@ -16,10 +15,10 @@ KLExploreUpgradeDatabaseCmd::KLExploreUpgradeDatabaseCmd(MavrelProgressMgr* prog
 
 KLExploreUpgradeDatabaseCmd::~KLExploreUpgradeDatabaseCmd() { wait(); }
 
-int32_t KLExploreUpgradeDatabaseCmd::upgrade() {
+int32_t KLExploreUpgradeDatabaseCmd::upgrade(QWidget* parent) {
   mResult = 0;
   const QString title = QCoreApplication::translate("KLExploreUpgradeDatabaseCmd", "Database Upgrade");
-  const int32_t begun = mProgress->beginProgress(KLAppWindow::dialogParent(), nullptr, kMavrelProgressTypeStages);
+  const int32_t begun = mProgress->beginProgress(parent, nullptr, kMavrelProgressTypeStages);
   if (begun != 0) return begun;
   mProgress->setTitle(title);
   mProgress->setCancelEnabled(false);

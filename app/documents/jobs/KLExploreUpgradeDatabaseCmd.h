@@ -13,6 +13,7 @@
 #include <stdint.h>
 
 class MavrelProgressMgr;
+class QWidget;
 
 class KLExploreUpgradeDatabaseCmd : public ZRQtJob {
  public:
@@ -20,7 +21,8 @@ class KLExploreUpgradeDatabaseCmd : public ZRQtJob {
   explicit KLExploreUpgradeDatabaseCmd(MavrelProgressMgr* progress);
   ~KLExploreUpgradeDatabaseCmd() override;
 
-  int32_t upgrade();
+  // The progress window stands over `parent` (or over no window when null).
+  int32_t upgrade(QWidget* parent);
 
  protected:
   void run() override;

@@ -1,6 +1,5 @@
 #include "KLImportPresetCmd.h"
 
-#include "KLAppWindow.h"
 #include "KLErrorLog.h"
 #include "KLLegacyPresetHooks.h"
 #include "KLUtils.h"
@@ -30,10 +29,11 @@ void logUnlessCancelled(int32_t code, const QString& what) {
 
 }  // namespace
 
-KLImportPresetCmd::KLImportPresetCmd() : KLImportPresetCmd(QList<ZRQtPath>()) {}
+KLImportPresetCmd::KLImportPresetCmd(const KLAppContext& context) : KLImportPresetCmd(context, QList<ZRQtPath>()) {}
 
-KLImportPresetCmd::KLImportPresetCmd(const QList<ZRQtPath>& paths)
+KLImportPresetCmd::KLImportPresetCmd(const KLAppContext& context, const QList<ZRQtPath>& paths)
     : ZRQtJob(nullptr),
+      mContext(context),
       mFilter(translated("Corvane Lumex Preset (*%1);;Legacy Effects (*.ZREffects)").arg(ZRNDService::kRawPresetExtension)),
       mService(ZRNDService::sharedInstanceAddRef()),
       mPaths(paths) {}
@@ -50,13 +50,13 @@ void KLImportPresetCmd::undo() { mResult = kZRNotSupportedErr; }
 int32_t KLImportPresetCmd::import() {
   if (mPaths.isEmpty()) {
     const QStringList files = chooseFiles ? chooseFiles(translated("Import Presets"), mFilter)
-                                          : QFileDialog::getOpenFileNames(KLAppWindow::dialogParent(), translated("Import Presets"),
+                                          : QFileDialog::getOpenFileNames(mContext.dialogParent(), translated("Import Presets"),
                                                                           QString(), mFilter);
     for (const QString& file : files) mPaths.append(ZRQtPath(file));
     if (mPaths.isEmpty()) return 0;
   }
   MavrelCategorySelectDialog dialog(
-      KLAppWindow::dialogParent(), [this](const QString& name) { return categoryExists(name); },
+      mContext.dialogParent(), [this](const QString& name) { return categoryExists(name); },
       [this](const QString& name) { addCategory(name); }, [this] { return getCategories(); });
   if (dialog.exec() != QDialog::Accepted || dialog.categoryName().isEmpty()) return 0;
   mCategoryName = dialog.categoryName();
@@ -66,8 +66,8 @@ int32_t KLImportPresetCmd::import() {
 }
 
 int32_t KLImportPresetCmd::execute() {
-  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
-  progress->beginProgress(KLAppWindow::dialogParent(), nullptr, kMavrelProgressTypeStages);
+  MavrelProgressMgr* progress = &mContext.progress();
+  progress->beginProgress(mContext.dialogParent(), nullptr, kMavrelProgressTypeStages);
   progress->setTitle(translated("Importing presets"));
   progress->setCancelEnabled(true);
   start();
@@ -78,7 +78,7 @@ int32_t KLImportPresetCmd::execute() {
 }
 
 void KLImportPresetCmd::run() {
-  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  MavrelProgressMgr* progress = &mContext.progress();
   ZRNDPresetCategory* category = nullptr;
   int32_t result = mService ? mService->getCategoryByNameCopy(kUserType, mCategoryName, category, 0) : kZRNotFoundErr;
   if (result != 0) {
@@ -162,12 +162,12 @@ int32_t KLImportPresetCmd::convertLegacyEffectsPreset(const ZRQtPath& path, cons
 void KLImportPresetCmd::showSummaryDialog() {
   const QString title = translated("Preset Import");
   if (mErrors == 0) {
-    MavrelMessageBox::information(KLAppWindow::dialogParent(), title, translated("Imported %1 presets.").arg(mImported),
+    MavrelMessageBox::information(mContext.dialogParent(), title, translated("Imported %1 presets.").arg(mImported),
                                   MavrelMessageBox::Ok);
     return;
   }
   MavrelMessageBox box(QMessageBox::Warning, title, translated("Imported %1 presets with %2 errors.").arg(mImported).arg(mErrors),
-                       MavrelMessageBox::NoButton, KLAppWindow::dialogParent());
+                       MavrelMessageBox::NoButton, mContext.dialogParent());
   box.addButton(translated("Close"), QMessageBox::AcceptRole);
   QPushButton* showLog = box.addButton(translated("Show Log"), QMessageBox::RejectRole);
   box.exec();

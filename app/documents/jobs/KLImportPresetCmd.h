@@ -16,6 +16,8 @@
 // reads the counts only afterwards.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <ZRQtBase/ZRQtPath.h>
 
 #include <QList>
@@ -31,8 +33,9 @@ class ZRNDService;
 
 class KLImportPresetCmd : public QUndoCommand, public ZRQtJob {
  public:
-  KLImportPresetCmd();
-  explicit KLImportPresetCmd(const QList<ZRQtPath>& paths);
+  // The command asks the services of `context` (copied) for its windows and its progress.
+  explicit KLImportPresetCmd(const KLAppContext& context);
+  KLImportPresetCmd(const KLAppContext& context, const QList<ZRQtPath>& paths);
   ~KLImportPresetCmd() override;
 
   void redo() override;
@@ -61,6 +64,7 @@ class KLImportPresetCmd : public QUndoCommand, public ZRQtJob {
   void run() override;
 
  private:
+  const KLAppContext mContext;
   QString mFilter;
   ZRNDService* mService;  // one reference, or null
   QList<ZRQtPath> mPaths;

@@ -1,6 +1,5 @@
 #include "KLRefineMaskMgr.h"
 
-#include "KLAppWindow.h"
 #include "KLRefineMaskJob.h"
 #include "KLUtils.h"
 
@@ -28,7 +27,7 @@ struct KLRefineMaskRequest {
   int32_t tiles = 0;
   int32_t completed = 0;
   int32_t firstError = 0;
-  bool window = false;             // the modal progress window runs for this request
+  MavrelProgressMgr* window = nullptr;  // the modal progress window, when it runs for this request
   __ZRProgress* progress = nullptr;  // lent by the caller, or none
 };
 
@@ -61,11 +60,11 @@ void releaseAll(std::initializer_list<__ZRImage*> images) {
 
 }  // namespace
 
-KLRefineMaskMgr::KLRefineMaskMgr() : mQueue("RefineMaskMgr", ZRProcessGetNumProcessors()) {}
+KLRefineMaskMgr::KLRefineMaskMgr(const KLAppContext& context) : mContext(context), mQueue("RefineMaskMgr", ZRProcessGetNumProcessors()) {}
 
 KLRefineMaskMgr* KLRefineMaskMgr::sharedInstance() {
   // Never destroyed: tile jobs of a request may still complete while the process ends.
-  static KLRefineMaskMgr* manager = new KLRefineMaskMgr();
+  static KLRefineMaskMgr* manager = new KLRefineMaskMgr(KLAppContext());
   return manager;
 }
 
@@ -132,13 +131,13 @@ int32_t KLRefineMaskMgr::apply(__ZRImage* source, __ZRImage* trimap, ZRRect rect
   request->progress = callerProgress;
   MavrelProgressMgr* progressMgr = nullptr;
   if (useProgressWindow && onMainThread()) {
-    progressMgr = MavrelProgressMgr::sharedInstance();
+    progressMgr = &mContext.progress();
     // One modal window at a time: inside another run's window this request only blocks.
     if (progressMgr->progressRunning() ||
-        progressMgr->beginProgress(KLAppWindow::dialogParent(), nullptr, kMavrelProgressTypeStages) != 0)
+        progressMgr->beginProgress(mContext.dialogParent(), nullptr, kMavrelProgressTypeStages) != 0)
       progressMgr = nullptr;
   }
-  request->window = progressMgr != nullptr;
+  request->window = progressMgr;
 
   if (progressMgr != nullptr) {
     progressMgr->setTitle(QCoreApplication::translate("KLRefineMaskMgr", "Refining the Mask..."));
@@ -182,8 +181,7 @@ void KLRefineMaskMgr::jobComplete(KLRefineMaskRequest& request, int32_t result) 
   std::lock_guard<std::mutex> lock(request.mutex);
   request.completed += 1;
   if (result != 0 && request.firstError == 0) request.firstError = result;
-  if (request.window) {
-    MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  if (MavrelProgressMgr* progress = request.window) {
     progress->updateStage(request.completed);
     if (request.completed == request.tiles) progress->endProgress();
   } else if (request.progress != nullptr) {

@@ -9,6 +9,7 @@
 // its caller and reports to the progress record the caller set, if any.
 #pragma once
 
+#include "KLAppContext.h"
 #include "KLManagedTaskQueue.h"
 
 #include <ZRCore/CBaseProgress.h>
@@ -70,7 +71,8 @@ class KLRefineMaskMgr {
  private:
   friend class KLRefineMaskJob;
 
-  KLRefineMaskMgr();
+  // Asks the services of `context` (copied) for the progress window and its parent.
+  explicit KLRefineMaskMgr(const KLAppContext& context);
 
   void startTileJobs(const std::shared_ptr<KLRefineMaskRequest>& request, __ZRImage* sourceCopy,
                      __ZRImage* trimapCopy, __ZRImage* strokeCopy, __ZRImage* matte, __ZRImage* colour,
@@ -80,5 +82,6 @@ class KLRefineMaskMgr {
   static void jobComplete(KLRefineMaskRequest& request, int32_t result);
   MatteFunction matteFunction() const;
 
+  const KLAppContext mContext;
   KLManagedTaskQueue mQueue;  // a worker per processor
 };

@@ -48,14 +48,13 @@ bool KLTileJob::cancelOnTimeout() const {
 }
 
 int32_t KLTileJob::Run() {
-  KLDrawMgr* manager = mManager != nullptr ? mManager : KLDrawMgr::sharedInstance();
-  manager->postDeferredDrawBegin();
+  mManager.postDeferredDrawBegin();
   for (HBXDrawDeferred* drawer : mDrawers) {
     if (GetStop()) break;
     drawer->draw(mDoc, mTiles);
   }
-  manager->postDeferredDrawEnd();
+  mManager.postDeferredDrawEnd();
   return 0;
 }
 
-void KLTileJob::TaskComplete() { (mManager != nullptr ? mManager : KLDrawMgr::sharedInstance())->jobCompleted(this); }
+void KLTileJob::TaskComplete() { mManager.jobCompleted(this); }

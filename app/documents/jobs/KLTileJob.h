@@ -13,7 +13,8 @@ class KLDrawMgr;
 
 class KLTileJob : public CBaseTask {
  public:
-  KLTileJob() = default;
+  // `manager` made the job and is told when it ends; it outlives its jobs.
+  explicit KLTileJob(KLDrawMgr& manager) : mManager(manager) {}
   // Retains both, releasing earlier ones.
   void initialize(KLDoc* doc, BaseTileColumnSet* tiles);
   void setDoc(KLDoc* doc);
@@ -25,8 +26,6 @@ class KLTileJob : public CBaseTask {
   bool cancelOnTimeout() const;
   const QList<HBXDrawDeferred*>& drawers() const { return mDrawers; }
   KLDoc* doc() const { return mDoc; }
-  // The manager told when the job ends (the shared one unless set).
-  void setManager(KLDrawMgr* manager) { mManager = manager; }
 
   int32_t Run() override;
   void TaskComplete() override;
@@ -35,7 +34,7 @@ class KLTileJob : public CBaseTask {
   ~KLTileJob() override;
 
  private:
-  KLDrawMgr* mManager = nullptr;
+  KLDrawMgr& mManager;
   KLDoc* mDoc = nullptr;                 // retained
   BaseTileColumnSet* mTiles = nullptr;   // retained
   QList<HBXDrawDeferred*> mDrawers;      // retained

@@ -305,7 +305,7 @@ QString KLDoc::exploreGlobalID() {
 
 ZRExploreKey KLDoc::exploreKey() {
   const QString path = docPath();
-  ZRExploreService* catalogue = ZRExploreService::sharedInstance();
+  ZRExploreService* catalogue = mContext.explore();
   ZRExploreKey key;
   if (path.isEmpty() || catalogue == nullptr) return key;
   catalogue->keyFromPath(ZRQtPath(path), key);
@@ -327,7 +327,7 @@ void KLDoc::dumpLayerInfo() {
   }
 }
 
-bool KLDoc::showDebugMenu() { return KLSettings::sharedInstance()->mShowDebug != 0; }
+bool KLDoc::showDebugMenu() { return mContext.settings().mShowDebug != 0; }
 
 // ---- Tree item -------------------------------------------------------------------------------
 
@@ -592,7 +592,7 @@ int32_t KLDoc::loadNativeDoc(__ZRDoc* doc, KLDocLoadStatus status, int32_t index
   } releaseNormalized{normalized};
   if (result != 0) return fail(result);
 
-  setDefaultColorProfileIfNecessary(normalized, KLSettings::sharedInstance()->workingColorSpace());
+  setDefaultColorProfileIfNecessary(normalized, mContext.settings().workingColorSpace());
 
   unsigned addFlags = 0;
   if (status == kKLDocLoadFile) {

@@ -579,7 +579,7 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
     return mLayerTransforms.DoTransformLayer(index, transform);
   }
   __ZRImage* TransformOneImage(__ZRImage* image, ZRAffineTransform transform, bool isMask) {
-    return KLDocLayerTransforms::TransformOneImage(image, transform, isMask);
+    return KLDocLayerTransforms::TransformOneImage(mContext.effects(), image, transform, isMask);
   }
   void SetTransformToolForLayer(KLLayer* layer) { mLayerTransforms.SetTransformToolForLayer(layer); }
   ZROrientation GetAnchorOri() const { return mLayerTransforms.GetAnchorOri(); }
@@ -629,7 +629,7 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   void restore(LoadSnapshot& snapshot);
   KLDocToolManager* ensureToolManager();
   // The main window's host interface for the tools, or null without a main window.
-  static HBXHost* hostInterface();
+  HBXHost* hostInterface() const;
 
   static int32_t sNextDocID;
 

@@ -90,7 +90,7 @@ int32_t KLDoc::init(KLPreviewWidget* preview, MavrelImagingWidget* second, HBXPr
   return updateOverlayLayer();
 }
 
-HBXHost* KLDoc::hostInterface() { return KLAppWindow::installedHost(); }
+HBXHost* KLDoc::hostInterface() const { return mContext.windowHost(); }
 
 void KLDoc::setCurrent() {
   if (mPreviewerKind == kHBXPreviewerOld && mPreviewWidget != nullptr) ZRPreviewModelSetCurrentModel(mPreviewModel);

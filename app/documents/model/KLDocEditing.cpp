@@ -359,7 +359,7 @@ int32_t KLDoc::refineMaskWithTrimap(__ZRImage* image, __ZRImage* trimap, ZRRect 
   const bool holdDrawing = app != nullptr && QThread::currentThread() == app->thread() && isDrawingEnabled();
   if (holdDrawing) setDrawingEnabled(false);
   const int32_t answer =
-      KLRefineMaskMgr::sharedInstance()->apply(image, trimap, rect, mask, edges, result, flags | 0x100u, final);
+      mContext.refineMasks().apply(image, trimap, rect, mask, edges, result, flags | 0x100u, final);
   if (holdDrawing) setDrawingEnabled(true);
   return answer;
 }

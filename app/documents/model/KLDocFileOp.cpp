@@ -39,11 +39,11 @@ QString fromCFString(CFStringRef text) {
 }
 
 // Usage is recorded on the main thread, where the main window lives.
-void trackFeature(CFStringRef feature) {
+void trackFeature(const KLAppContext& context, CFStringRef feature) {
   QCoreApplication* app = QCoreApplication::instance();
   if (app == nullptr) return;
-  QMetaObject::invokeMethod(app, [feature] {
-    if (HBXHost* host = KLAppWindow::installedHost()) host->trackFeature(feature);
+  QMetaObject::invokeMethod(app, [context, feature] {
+    if (HBXHost* host = context.windowHost()) host->trackFeature(feature);
   }, Qt::QueuedConnection);
 }
 
@@ -117,13 +117,13 @@ const char* KLDocFileOp::implementationName(int32_t implementation) {
 void KLDocFileOp::trackLoadedImageUsingImageFormat(int32_t implementation) {
   switch (implementation) {
     case kZRImageFormatImplLibRaw:
-      trackFeature(kZRAnalyticsUsedLibRaw);
-      trackFeature(kZRAnalyticsLoadedImageUsingLibRaw);
+      trackFeature(mContext, kZRAnalyticsUsedLibRaw);
+      trackFeature(mContext, kZRAnalyticsLoadedImageUsingLibRaw);
       break;
-    case kZRImageFormatImplImageIO: trackFeature(kZRAnalyticsLoadedImageUsingImageIO); break;
-    case kZRImageFormatImplLumex: trackFeature(kZRAnalyticsLoadedImageUsingZRLumex); break;
-    case kZRImageFormatImplDNG: trackFeature(kZRAnalyticsLoadedImageUsingAdobeDNG); break;
-    default: trackFeature(kZRAnalyticsLoadedImageUsingDefault); break;
+    case kZRImageFormatImplImageIO: trackFeature(mContext, kZRAnalyticsLoadedImageUsingImageIO); break;
+    case kZRImageFormatImplLumex: trackFeature(mContext, kZRAnalyticsLoadedImageUsingZRLumex); break;
+    case kZRImageFormatImplDNG: trackFeature(mContext, kZRAnalyticsLoadedImageUsingAdobeDNG); break;
+    default: trackFeature(mContext, kZRAnalyticsLoadedImageUsingDefault); break;
   }
 }
 

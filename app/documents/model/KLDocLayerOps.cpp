@@ -169,7 +169,7 @@ int32_t KLDoc::DoMergeLayers(const QList<KLLayer*>& layers, const QList<int>& in
 }
 
 int32_t KLDoc::DoMergeLayersStage1(const QList<KLLayer*>& layers, __ZRLayer*& merged) {
-  MavrelProgressMgr* manager = MavrelProgressMgr::sharedInstance();
+  MavrelProgressMgr* manager = &mContext.progress();
   const bool report = manager->progressRunning();
   if (report) manager->beginStage(0, QCoreApplication::translate("KLDoc", "Merging Layers"),
                                   std::max(0, static_cast<int>(layers.size()) - 1));

@@ -139,7 +139,8 @@ int32_t KLDocLayerTransforms::takeTransformedImages(KLLayer* layer, __ZRImage* i
   return 0;
 }
 
-__ZRImage* KLDocLayerTransforms::TransformOneImage(__ZRImage* image, ZRAffineTransform transform, bool isMask) {
+__ZRImage* KLDocLayerTransforms::TransformOneImage(KLEffectMgr& effects, __ZRImage* image, ZRAffineTransform transform,
+                                                   bool isMask) {
   if (image == nullptr) return nullptr;
   // The transform places the layer's own pixels (origin (0, 0)) on the canvas; the image's
   // bounds may already lie at the layer's place, so they are taken back to the origin first.
@@ -184,7 +185,7 @@ __ZRImage* KLDocLayerTransforms::TransformOneImage(__ZRImage* image, ZRAffineTra
   const ZRAffineTransform sourceToCanvas = ZRAffineTransformConcat(transform, shift);
   const float fill[6] = {isMask ? 1.0f : 0.0f, isMask ? 1.0f : 0.0f, isMask ? 1.0f : 0.0f,
                          isMask ? 1.0f : 0.0f, isMask ? 1.0f : 0.0f, isMask ? 1.0f : 0.0f};
-  result = KLEffectMgr::sharedInstance()->transformImage(source, destination, destinationBounds, sourceToCanvas, fill);
+  result = effects.transformImage(source, destination, destinationBounds, sourceToCanvas, fill);
   if (source != image) ZRImageRelease(source);
   if (result != 0) {
     ZRImageRelease(destination);

@@ -18,6 +18,7 @@
 #include <map>
 
 class KLDoc;
+class KLEffectMgr;
 class KLLayer;
 
 class KLDocLayerTransforms {
@@ -42,7 +43,7 @@ class KLDocLayerTransforms {
   int32_t takeTransformedImages(KLLayer* layer, __ZRImage* image, __ZRImage* const* masks);
   // +1: the image moved through the transform onto a new image of the transformed bounds
   // (origin (0, 0)); uncovered parts are 0 for an image and 1.0 (shown) for a mask.
-  static __ZRImage* TransformOneImage(__ZRImage* image, ZRAffineTransform transform, bool isMask);
+  static __ZRImage* TransformOneImage(KLEffectMgr& effects, __ZRImage* image, ZRAffineTransform transform, bool isMask);
   // Prepares the transform tool for the layer: its orientation becomes the anchor that
   // Escape returns to, and the tool gets the layer's unscaled size and orientation.
   void SetTransformToolForLayer(KLLayer* layer);

@@ -146,7 +146,7 @@ bool KLDocMasks::burnBugMasksPrompt(HBXBurnBugMaskReason reason) {
     word = QCoreApplication::translate("QObject", "Crop");
     scope = QCoreApplication::translate("QObject", " will simplify the mask on all layers.");
   } else if (reason == HBXFourCC("BBMt") || reason == HBXFourCC("BBMx")) {
-    KLDoc* current = KLDocMgr::sharedInstance()->current();
+    KLDoc* current = mDoc.context().docMgr().current();
     KLDoc* doc = current != nullptr ? current : &mDoc;
     if (!doc->maskEdits().hasBugMasks(doc->GetTargetLayer())) return true;
     word = QCoreApplication::translate("QObject", reason == HBXFourCC("BBMt") ? "Trim" : "Transform");
@@ -155,7 +155,7 @@ bool KLDocMasks::burnBugMasksPrompt(HBXBurnBugMaskReason reason) {
     return true;
   }
   MavrelMessageBox box(QMessageBox::Warning, QCoreApplication::translate("QObject", "Bug Masks"), word + scope,
-                       QMessageBox::Ok | QMessageBox::Cancel, KLAppWindow::dialogParent());
+                       QMessageBox::Ok | QMessageBox::Cancel, mDoc.context().dialogParent());
   box.setInformativeText(QCoreApplication::translate(
       "QObject",
       "Simplifying masks flattens the Masking Bugs and Masking Brush together. Your Masking Bugs will no longer be "

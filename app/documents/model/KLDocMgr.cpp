@@ -108,7 +108,7 @@ HBXPreviewer KLDocMgr::previewerFor(const QString& moduleID) const {
 KLDocWindow* KLDocMgr::window() const {
   if (mWindow != nullptr) return mWindow;
   // Without one of its own, the installed application window when it shows documents.
-  return dynamic_cast<KLDocWindow*>(KLAppWindow::installed());
+  return dynamic_cast<KLDocWindow*>(mContext.window());
 }
 
 int32_t KLDocMgr::initialize() {
@@ -237,7 +237,7 @@ bool KLDocMgr::acquireEditOptions(KLOpenInfo& request, KLDocEditOptions& options
       accepted = mEditOptionsDialog(request, options, 0);
     } else {
       // The request names the module by its identifier; the title names it as the user knows it.
-      KLSendToExternalAppDlg dialog(mContext.dialogParent());
+      KLSendToExternalAppDlg dialog(mContext, mContext.dialogParent());
       dialog.setTargetName(mModules != nullptr ? mModules->moduleName(request.mPluginID) : QString());
       accepted = dialog.run(request.mPhotoPaths, request.mPluginID, options);
     }
@@ -266,11 +266,11 @@ bool KLDocMgr::acquireEditOptions(KLOpenInfo& request, KLDocEditOptions& options
     accepted = mEditOptionsDialog(request, options, which);
   else if (which == 1)
     accepted =
-        KLSendToAddAsLayerDlg(mContext.dialogParent()).run(request.mPhotoPaths, request.mPluginID, multi, options);
+        KLSendToAddAsLayerDlg(mContext, mContext.dialogParent()).run(request.mPhotoPaths, request.mPluginID, multi, options);
   else
     // Where the copies go (the user names another folder when the photos' own cannot be
     // written) and the module's copy defaults.
-    accepted = KLSendTo(mContext.dialogParent()).run(request.mPhotoPaths, request.mPluginID, options);
+    accepted = KLSendTo(mContext, mContext.dialogParent()).run(request.mPhotoPaths, request.mPluginID, options);
   if (!accepted) return false;
   // "New Photo" for a file the user chose opens that file.
   if (itself && options.mAction != kKLDocEditAsLayer) options.mAction = kKLDocEditOriginal;
@@ -500,8 +500,8 @@ void KLDocMgr::waitForCompletion(const KLDocFileOp* job) {
 }
 
 // The code was logged where the open failed; it means nothing to a user, who is told in words.
-void KLDocMgr::showOpenErrorBox(QWidget* parent, const QString& name, int /*code*/) {
-  MavrelMessageBox::warning(parent, KLHostConfig::sharedInstance()->productName(), KLOpenFailure::message(name),
+void KLDocMgr::showOpenErrorBox(QWidget* parent, const QString& name, int /*code*/) const {
+  MavrelMessageBox::warning(parent, mContext.hostConfig().productName(), KLOpenFailure::message(name),
                             QMessageBox::Ok);
 }
 

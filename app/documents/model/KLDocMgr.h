@@ -115,7 +115,7 @@ class KLDocMgr : public QObject {
   bool validateDoc(QWidget* parent, KLDocMsg& record, bool quiet, const QString& pluginID);
   // The box that tells the user in words why a photo (`name`: its path) could not be opened
   // (the failure's code goes to the log). Modal over `parent`.
-  static void showOpenErrorBox(QWidget* parent, const QString& name, int code);
+  void showOpenErrorBox(QWidget* parent, const QString& name, int code) const;
   bool validateDocSmart(QWidget* parent, __ZRDoc* doc, bool quiet, const QString& pluginID);
   // Ends the shared progress: the manager's jobs have completed (main thread).
   void taskCompleted();

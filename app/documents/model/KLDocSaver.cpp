@@ -266,7 +266,7 @@ int32_t KLDocSaver::save(const QString& path, ZRImageFormatType format, int32_t 
       mDoc.setFileCount(mDoc.fileCount() + 1);
     }
 
-    if (ZRPreviewSvc* previews = ZRPreviewSvc::sharedInstance()) previews->invalidatePreview(ZRQtPath(path), true);
+    if (ZRPreviewSvc* previews = mDoc.context().previews()) previews->invalidatePreview(ZRQtPath(path), true);
     return 0;
   };
   result = run();
@@ -509,7 +509,7 @@ int32_t KLDocSaver::createOriginalAssignedColorProfile(__ZRColorProfile*& out) {
   } else if (code >= 2) {
     out = ZRColorProfileCreateStandard(code);
   } else if (code == 1) {
-    const QString name = KLSettings::sharedInstance()->mDocEditOptions.mColorProfile;
+    const QString name = mDoc.context().settings().mDocEditOptions.mColorProfile;
     if (!name.isEmpty()) {
       CFStringRef text = ZRQtStringUtils::createCFStringRefFromQString(name);
       __ZRColorProfile* profile = nullptr;

@@ -126,7 +126,7 @@ bool KLDocSmartLayers::IsSmartItemVisible(int index, int item) const {
 
 int32_t KLDocSmartLayers::recompositeSmartLayer(int index) {
   auto* compositor = new KLSmartItemCompositor();
-  compositor->initialize(KLAppWindow::dialogParent(), &mDoc, index, kKLCompositeResetToSmartImage);
+  compositor->initialize(mDoc.context().dialogParent(), &mDoc, index, kKLCompositeResetToSmartImage);
   const int32_t result = compositor->compositeAll();
   compositor->deleteLater();
   return result;

@@ -49,10 +49,9 @@ void KLExploreItemAndDescendants::copy(const KLExploreItemAndDescendants& other)
   mSettings = settings;
 }
 
-int32_t KLExploreItemAndDescendants::saveItemAndDescendants(const ZRQtPath& path) {
+int32_t KLExploreItemAndDescendants::saveItemAndDescendants(ZRExploreService* catalogue, const ZRQtPath& path) {
   if (path.isEmpty()) return logged(kZRBadArgumentErr, __LINE__);
   releaseItemsAndDescendants();
-  ZRExploreService* catalogue = ZRExploreService::sharedInstance();
   if (!catalogue) return logged(kNoCatalogueErr, __LINE__);
   int32_t result = catalogue->getExploreItemAndDescendants(path, mItems);
   if (result != 0) return logged(result, __LINE__);
@@ -76,8 +75,7 @@ int32_t KLExploreItemAndDescendants::saveItemAndDescendants(const ZRQtPath& path
   return 0;
 }
 
-int32_t KLExploreItemAndDescendants::restoreItemAndDescendants() const {
-  ZRExploreService* catalogue = ZRExploreService::sharedInstance();
+int32_t KLExploreItemAndDescendants::restoreItemAndDescendants(ZRExploreService* catalogue) const {
   if (!catalogue) return logged(kNoCatalogueErr, __LINE__);
   ZRHeldCore<ZRNDService> settings(ZRNDService::sharedInstanceAddRef());
   for (ZRExploreBaseItem* saved : mItems) {

@@ -20,6 +20,7 @@
 #include <QString>
 
 class ZRExploreBaseItem;
+class ZRExploreService;
 class ZRNDPresetWrapper;
 
 class KLExploreItemAndDescendants {
@@ -29,13 +30,14 @@ class KLExploreItemAndDescendants {
   KLExploreItemAndDescendants& operator=(const KLExploreItemAndDescendants& other);
   ~KLExploreItemAndDescendants() { releaseItemsAndDescendants(); }
 
-  // Fills the snapshot for the path; what it held before is released first. 0; 1005 for an
-  // empty path; 1036 without a catalogue service; the first failing service call's code
+  // Fills the snapshot for the path from `catalogue` (null when the service does not run);
+  // what it held before is released first. 0; 1005 for an empty path; 1036 without a
+  // catalogue service; the first failing service call's code
   // (the records fetched before it stay in the snapshot).
-  int32_t saveItemAndDescendants(const ZRQtPath& path);
+  int32_t saveItemAndDescendants(ZRExploreService* catalogue, const ZRQtPath& path);
   // Writes the snapshot back (see above). 0; 1036 without a catalogue service; the first
   // failing call's code.
-  int32_t restoreItemAndDescendants() const;
+  int32_t restoreItemAndDescendants(ZRExploreService* catalogue) const;
   void releaseItemsAndDescendants();
   // Takes the other's records and settings (one more reference each); what this held is
   // released.

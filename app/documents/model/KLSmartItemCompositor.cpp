@@ -55,7 +55,7 @@ void KLSmartItemCompositor::setDefaultPluginMgr(KLDocModules* modules) { sDefaul
 
 KLDocModules* KLSmartItemCompositor::pluginMgr() const {
   if (mPluginMgr != nullptr) return mPluginMgr;
-  return sDefaultPluginMgr != nullptr ? sDefaultPluginMgr : KLDocMgr::sharedInstance()->modules();
+  return sDefaultPluginMgr != nullptr ? sDefaultPluginMgr : mDoc->context().docMgr().modules();
 }
 
 int32_t KLSmartItemCompositor::compositeAll() {
@@ -90,7 +90,7 @@ int32_t KLSmartItemCompositor::composite(int from, int to, int recordedItem) {
   mResult.store(kZRNoErr);
   mRunModules = pluginMgr();
 
-  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  MavrelProgressMgr* progress = &mDoc->context().progress();
   QCoreApplication* app = QCoreApplication::instance();
   const bool onMainThread = app != nullptr && QThread::currentThread() == app->thread();
   if (onMainThread && progress->beginProgress(mParent, nullptr, kMavrelProgressTypeStages) == kZRNoErr) {
@@ -123,7 +123,7 @@ void KLSmartItemCompositor::run() {
   mResult.store(result);
   // Ends the main thread's modal loop (kept when it arrives before the loop starts); run in
   // place, there is no loop of ours to end.
-  if (isRunning()) MavrelProgressMgr::sharedInstance()->endProgress();
+  if (isRunning()) mDoc->context().progress().endProgress();
 }
 
 int32_t KLSmartItemCompositor::createKLDocWithLayerIndex(KLDoc* document, int layerIndex, KLDoc*& temporary) {
@@ -167,7 +167,7 @@ int32_t KLSmartItemCompositor::createKLDocWithLayerIndex(KLDoc* document, int la
 int32_t KLSmartItemCompositor::apply(KLDoc* temporary, KLLayerSmartItem* item, bool recordedOnly) {
   if (item == nullptr) return logged("KLSmartItemCompositor::apply() ", kZRBadArgumentErr);
   if (!item->visible()) return kZRNoErr;
-  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  MavrelProgressMgr* progress = &mDoc->context().progress();
   const bool report = mProgress != nullptr;
   if (report)
     progress->beginStage(0, QCoreApplication::translate("KLSmartItemCompositor", "Applying %1").arg(item->displayName()), 1);

@@ -11,7 +11,7 @@
 
 #include <QElapsedTimer>
 
-KLDrawDeferred::KLDrawDeferred() { mKind = 1; }
+KLDrawDeferred::KLDrawDeferred(KLDrawMgr& manager) : mManager(manager) { mKind = 1; }
 
 int32_t KLDrawDeferred::draw(HBXDoc* doc, BaseTileColumnSet* tiles) {
   if (tiles == nullptr) return 0;
@@ -19,7 +19,7 @@ int32_t KLDrawDeferred::draw(HBXDoc* doc, BaseTileColumnSet* tiles) {
     BaseTileSet* set = tiles->setAt(i);
     if (!runTileSet(set)) continue;
     ZRRect rect = KLDrawMgr::tileRectMake(set->row, set->col);
-    KLDrawMgr::sharedInstance()->postUpdate(doc, rect, false);
+    mManager.postUpdate(doc, rect, false);
   }
   return 0;
 }

@@ -7,11 +7,16 @@
 #include <HBX/HBXDrawDeferred.h>
 
 class BaseTileSet;
+class KLDrawMgr;
 
 class KLDrawDeferred : public HBXDrawDeferred {
  public:
-  KLDrawDeferred();
+  // Posts the sets it loaded to `manager`, which outlives it.
+  explicit KLDrawDeferred(KLDrawMgr& manager);
   int32_t draw(HBXDoc* doc, BaseTileColumnSet* tiles) override;
   // True when no item of the set waits for rendering and the drawer was not stopped.
   bool runTileSet(BaseTileSet* tileSet);
+
+ private:
+  KLDrawMgr& mManager;
 };

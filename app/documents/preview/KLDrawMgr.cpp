@@ -49,14 +49,14 @@ void markLoad(BaseTileItem* item) {
 
 KLDrawMgr* KLDrawMgr::sharedInstance() {
   static KLDrawMgr* const sInstance = [] {
-    auto* manager = new KLDrawMgr();
+    auto* manager = new KLDrawMgr(KLAppContext());
     manager->initialize();
     return manager;
   }();
   return sInstance;
 }
 
-KLDrawMgr::KLDrawMgr() { qRegisterMetaType<KLUpdateMsg>("KLUpdateMsg"); }
+KLDrawMgr::KLDrawMgr(const KLAppContext& context) : mContext(context) { qRegisterMetaType<KLUpdateMsg>("KLUpdateMsg"); }
 
 KLDrawMgr::~KLDrawMgr() {
   cancelDeferredDraw();
@@ -128,7 +128,7 @@ void KLDrawMgr::onDocUpdateSlot(const KLUpdateMsg& message) {
   current->refresh(2);
 }
 
-KLDoc* KLDrawMgr::currentDoc() const { return KLDocMgr::sharedInstance()->current(); }
+KLDoc* KLDrawMgr::currentDoc() const { return mContext.docMgr().current(); }
 
 // ---- Requests and coalescing ------------------------------------------------------------------------
 
@@ -196,7 +196,6 @@ void KLDrawMgr::startVisibleTileJob() {
 }
 
 void KLDrawMgr::pushJob(KLTileJob* job) {
-  job->setManager(this);
   {
     QMutexLocker lock(&mMutex);
     job->AddRef();
@@ -256,7 +255,7 @@ void KLDrawMgr::shutdown() {
 KLTileJob* KLDrawMgr::createTileColumnJob(KLDoc* doc, BaseTileColumnSet* tiles, int32_t renderCount,
                                           int32_t loadCount) {
   if (tiles == nullptr || tiles->count() == 0 || (renderCount <= 0 && loadCount <= 0)) return nullptr;
-  auto* job = new KLTileJob();
+  auto* job = new KLTileJob(*this);
   job->initialize(doc, tiles);
   if (renderCount > 0 && mClient != nullptr) {
     if (HBXDrawDeferred* drawer = mClient->createDrawDeferred(tiles, tiles->level)) {
@@ -265,7 +264,7 @@ KLTileJob* KLDrawMgr::createTileColumnJob(KLDoc* doc, BaseTileColumnSet* tiles, 
     }
   }
   if (loadCount > 0) {
-    auto* loader = new KLDrawDeferred();
+    auto* loader = new KLDrawDeferred(*this);
     job->addDrawDeferred(loader);
     loader->Release();
   }
@@ -398,10 +397,10 @@ int32_t KLDrawMgr::drawingHint(KLDoc* doc, BaseTileColumnSet* tiles) {
 // ---- Begin and end of background drawing (main thread) -----------------------------------------------
 
 void KLDrawMgr::onDeferredDrawBegin() {
-  if (mShowProgress) KLPreviewCtrlr::sharedInstance()->startProgress();
+  if (mShowProgress) mContext.previewCtrlr().startProgress();
 }
 
 void KLDrawMgr::onDeferredDrawEnd() {
   if (KLDoc* doc = currentDoc()) doc->stopBusyWaitCursor();
-  if (mShowProgress) KLPreviewCtrlr::sharedInstance()->stopProgress();
+  if (mShowProgress) mContext.previewCtrlr().stopProgress();
 }

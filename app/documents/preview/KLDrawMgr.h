@@ -10,6 +10,7 @@
 // tested without waiting.
 #pragma once
 
+#include "KLAppContext.h"
 #include "KLUpdateMsg.h"
 
 #include <HBX/HBXDrawMgr.h>
@@ -44,8 +45,9 @@ class KLDrawMgr : public QObject, public HBXDrawMgr {
   // The singleton, made and initialised on first use.
   static KLDrawMgr* sharedInstance();
 
-  // A manager of its own (the singleton is one of these).
-  KLDrawMgr();
+  // A manager of its own (the singleton is one of these); it asks the services of `context`
+  // (copied) for the current document and the preview's progress.
+  explicit KLDrawMgr(const KLAppContext& context);
   ~KLDrawMgr() override;
   int32_t initialize();
   // Seconds, as CFAbsoluteTimeGetCurrent; null puts the real clock back.
@@ -128,6 +130,7 @@ class KLDrawMgr : public QObject, public HBXDrawMgr {
   void pushJob(KLTileJob* job);
   void forgetRequest();
 
+  const KLAppContext mContext;
   CBaseTaskQueue* mQueue = nullptr;  // retained
   KLTileJob* mJob = nullptr;         // retained; guarded by mMutex
   mutable QMutex mMutex;  // guards mJob

@@ -6,13 +6,14 @@
 
 #include <ZRImaging/ZRPreviewModel.h>
 
-KLPreviewWidget::KLPreviewWidget(QWidget* parent) : MavrelPreviewWidget(parent) {
-  KLEmitter* hub = KLEmitter::getSharedInstance();
+KLPreviewWidget::KLPreviewWidget(const KLAppContext& context, QWidget* parent)
+    : MavrelPreviewWidget(parent), mContext(context) {
+  KLEmitter* hub = &mContext.emitter();
   connect(hub, SIGNAL(previewBackgroundColorChanged(QColor)), this, SLOT(setBackgroundColor(QColor)));
   connect(hub, SIGNAL(compatibilityModeChanged(bool)), this, SLOT(setCompatibilityMode(bool)));
 }
 
-KLDoc* KLPreviewWidget::layerDoc() const { return KLDocMgr::sharedInstance()->current(); }
+KLDoc* KLPreviewWidget::layerDoc() const { return mContext.docMgr().current(); }
 
 void KLPreviewWidget::setCompatibilityMode(bool on) {
   __ZRPreviewModel* model = ZRPreviewModelCurrentModel();
@@ -32,7 +33,7 @@ int32_t KLPreviewWidget::drawingStarted(MavrelDrawParams* params) {
   if (params == nullptr) return -1;
   mPass = *params;
   emit drawingPassStarted(mPass);
-  KLDrawMgr* manager = KLDrawMgr::sharedInstance();
+  KLDrawMgr* manager = &mContext.drawMgr();
   if ((params->flags & MavrelDrawParams::kImmediate) == 0 && manager->useDeferredDraw() &&
       manager->drawBegin(this, params) != -1)
     return 0;
@@ -41,7 +42,7 @@ int32_t KLPreviewWidget::drawingStarted(MavrelDrawParams* params) {
 
 int32_t KLPreviewWidget::drawingFinished() {
   emit drawingPassFinished(mPass);
-  KLDrawMgr* manager = KLDrawMgr::sharedInstance();
+  KLDrawMgr* manager = &mContext.drawMgr();
   if (manager->useDeferredDraw()) {
     const int32_t result = manager->drawEnd(this);
     if (result != -1) return result;
@@ -52,7 +53,7 @@ int32_t KLPreviewWidget::drawingFinished() {
 int32_t KLPreviewWidget::drawingHint(BaseTileColumnSet* tiles, ZRPreviewDisplayModeFacet facet) {
   // A pass that draws everything now leaves nothing for later.
   if ((mPass.flags & MavrelDrawParams::kImmediate) != 0) return 0;
-  KLDrawMgr* manager = KLDrawMgr::sharedInstance();
+  KLDrawMgr* manager = &mContext.drawMgr();
   return manager->useDeferredDraw() ? manager->drawingHint(this, tiles, facet) : 0;
 }
 

@@ -8,6 +8,8 @@
 // Main thread only, except getCompositeMaskForLayer (see the base).
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <ZRWidgets/MavrelPreviewWidget.h>
 
 class KLDoc;
@@ -16,7 +18,8 @@ class KLPreviewWidget : public MavrelPreviewWidget {
   Q_OBJECT
 
  public:
-  explicit KLPreviewWidget(QWidget* parent = nullptr);
+  // Asks the services of `context` (copied) for the documents, their drawing and their hub.
+  explicit KLPreviewWidget(const KLAppContext& context, QWidget* parent = nullptr);
 
   // The current document (lent), or null.
   KLDoc* layerDoc() const;
@@ -42,5 +45,6 @@ class KLPreviewWidget : public MavrelPreviewWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  const KLAppContext mContext;
   MavrelDrawParams mPass;  // the pass being drawn
 };

@@ -201,7 +201,7 @@ TEST_F(background_commands, TheCatalogueUpgradeConvertsAnOlderDatabaseAndAnswers
     ASSERT_TRUE(ZRExploreService::sharedInstance()->needsUpgrade()) << c.what;
     KLExploreUpgradeDatabaseCmd command(progress);
     EXPECT_EQ(QStringLiteral("Database Upgrade"), command.objectName());
-    EXPECT_EQ(c.result, command.upgrade()) << c.what;
+    EXPECT_EQ(c.result, command.upgrade(nullptr)) << c.what;
     EXPECT_EQ(c.stillWaits, ZRExploreService::sharedInstance()->needsUpgrade()) << c.what;
     EXPECT_EQ(QStringLiteral("Database Upgrade"), progress->title());
     EXPECT_FALSE(progress->cancelEnabled());
@@ -214,7 +214,7 @@ TEST_F(background_commands, TheCatalogueUpgradeConvertsAnOlderDatabaseAndAnswers
   ZRExploreService::shutdownService();
 
   KLExploreUpgradeDatabaseCmd none(progress);
-  EXPECT_EQ(kZRObjectNotObtainedErr, none.upgrade());
+  EXPECT_EQ(kZRObjectNotObtainedErr, none.upgrade(nullptr));
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ class doc_dialogs : public ::testing::Test {
 };
 
 TEST_F(doc_dialogs, PresetsAndUnitsKeepPixelsAndInches) {
-  KLNewFileDialog dialog;
+  KLNewFileDialog dialog{KLAppContext()};
   auto* presets = child<QComboBox>(&dialog, "mPresetComboBox");
   auto* widthUnit = child<KLSizeUnitComboBox>(&dialog, "mWidthSizeUnitComboBox");
   auto* heightUnit = child<KLSizeUnitComboBox>(&dialog, "mHeightSizeUnitComboBox");
@@ -98,7 +98,7 @@ TEST_F(doc_dialogs, AcceptingMakesOneEmptyLayerOrNoDocumentForARefusedSize) {
                         {"past the large-document limit", 0, 1001, 0, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    KLNewFileDialog dialog;
+    KLNewFileDialog dialog{KLAppContext()};
     child<QComboBox>(&dialog, "mBitDepthComboBox")->setCurrentIndex(c.depthIndex);
     child<MavrelDoubleLineEdit>(&dialog, "mWidthEdit")->setValue(c.widthInches);
     child<MavrelDoubleLineEdit>(&dialog, "mHeightEdit")->setValue(3);

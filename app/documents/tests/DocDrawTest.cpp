@@ -36,7 +36,7 @@ class TestDrawMgr : public KLDrawMgr {
   std::vector<double> jobsStarted;
   std::vector<ZRRect> updates;
 
-  TestDrawMgr() { setClock([this] { return clock; }); }
+  TestDrawMgr() : KLDrawMgr(KLAppContext()) { setClock([this] { return clock; }); }
   void onDocUpdateSlot(const KLUpdateMsg& message) override { updates.push_back(message.rect()); }
 
  protected:
@@ -51,7 +51,7 @@ class CountingClient : public HBXDrawClient {
   bool isTileComplete(int32_t, int32_t, int32_t, int32_t) override { return complete; }
   void setTileComplete(int32_t, int32_t, int32_t, int32_t) override {}
   HBXDrawDeferred* createDrawDeferred(BaseTileColumnSet*, int32_t) override {
-    made = new KLDrawDeferred();  // stands for the module's renderer
+    made = new KLDrawDeferred(*KLDrawMgr::sharedInstance());  // stands for the module's renderer
     return made;
   }
   int32_t references = 1;
@@ -253,7 +253,7 @@ TEST_F(doc_draw, AStoppedLoaderReportsNoTileSetAsDrawn) {
   BaseTileItem* item = tiles->addTile(0, 0, 1, -1, 1, 0, 0);
   item->state[0] = 2;
   item->state[1] = 1;  // waits for the module
-  auto* loader = new KLDrawDeferred();
+  auto* loader = new KLDrawDeferred(*KLDrawMgr::sharedInstance());
   EXPECT_FALSE(loader->runTileSet(tiles->setAt(0)));
   item->state[0] = 1;
   EXPECT_TRUE(loader->runTileSet(tiles->setAt(0)));

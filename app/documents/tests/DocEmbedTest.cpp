@@ -150,13 +150,13 @@ TEST_F(doc_embed, AListRunsBehindTheProgressAndAnswersTheLastCode) {
   const QString png = photo("two.png", kZRImageFormatPNG);
   sidecar("two.xmp");
   const QString plain = photo("three.jpg", kZRImageFormatJPEG);
-  KLEmbedFromSidecar embedding({jpeg, png, plain});
+  KLEmbedFromSidecar embedding(KLAppContext(), {jpeg, png, plain});
   EXPECT_TRUE(embedding.preflight(false));
   EXPECT_EQ(0, embedding.burn());
   EXPECT_FALSE(QFile::exists(path("one.xmp")));
   EXPECT_TRUE(QFile::exists(path("two.xmp")));
 
-  KLEmbedFromSidecar nothing(QStringList{});
+  KLEmbedFromSidecar nothing(KLAppContext(), QStringList{});
   EXPECT_EQ(0, nothing.burn());
 }
 
@@ -171,7 +171,7 @@ TEST_F(doc_embed, TheConfirmationCountsPhotos) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.count);
     apptest::ScopedAnswerer answerer({c.answer});
-    EXPECT_EQ(c.confirmed, KLEmbedFromSidecar::confirm(c.count));
+    EXPECT_EQ(c.confirmed, KLEmbedFromSidecar::confirm(nullptr, c.count));
     ASSERT_EQ(1u, answerer.requests.size());
     EXPECT_TRUE(answerer.requests[0].text.contains(QLatin1String(c.word))) << answerer.requests[0].text.toStdString();
     EXPECT_EQ(QStringLiteral("Embed Metadata"), answerer.requests[0].title);

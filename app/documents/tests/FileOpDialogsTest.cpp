@@ -103,7 +103,7 @@ TEST_F(fileop_dialogs, BatchRenameNumbersFromTheStoredSerialAndMovesItOnlyWhenAp
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>dest_folder</key>"
       "<string>/out</string></dict></plist>";
   {
-    KLBatchRenameDialog dialog(nullptr, paths);
+    KLBatchRenameDialog dialog(KLAppContext(), nullptr, paths);
     Answers answers([](const ZRAlertRequest&) { return 1; });  // shown, then cancelled
     ASSERT_EQ(0, dialog.showBatchRenameDialog());
     KLRenameFileRuleContainer* container = dialog.findRuleContainer();
@@ -121,7 +121,7 @@ TEST_F(fileop_dialogs, BatchRenameNumbersFromTheStoredSerialAndMovesItOnlyWhenAp
     EXPECT_EQ(dialog.renamedPaths().last().text(), at("Trip03.png"));
   }
   // Stored: the next rename numbers on from 4; the export's key is still there.
-  CFArrayRef stored = KLBatchRenameDialog::readBatchNameRules();
+  CFArrayRef stored = KLBatchRenameDialog::readBatchNameRules(*KLSettings::sharedInstance());
   ASSERT_NE(stored, nullptr);
   ASSERT_EQ(CFArrayGetCount(stored), 2);
   auto* serial = new KLBatchNameRule();
@@ -153,7 +153,7 @@ TEST_F(fileop_dialogs, BatchRenameRefusesWhatIsNoSingleFreeName) {
   ASSERT_TRUE(writeBytes(at("Tripa.jpg"), "taken"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    KLBatchRenameDialog dialog(nullptr, paths);
+    KLBatchRenameDialog dialog(KLAppContext(), nullptr, paths);
     QString warning;
     Answers answers([&](const ZRAlertRequest& request) {
       if (request.kind == "warning") warning = request.text;
@@ -170,7 +170,7 @@ TEST_F(fileop_dialogs, BatchRenameRefusesWhatIsNoSingleFreeName) {
 }
 
 TEST_F(fileop_dialogs, TheRuleRowsOfferAddWhileFewerThanSix) {
-  KLBatchRenameDialog dialog(nullptr, {ZRQtPath(at("a.jpg"))});
+  KLBatchRenameDialog dialog(KLAppContext(), nullptr, {ZRQtPath(at("a.jpg"))});
   Answers answers([](const ZRAlertRequest&) { return 1; });
   dialog.showBatchRenameDialog();
   KLRenameFileRuleContainer* container = dialog.findRuleContainer();
@@ -190,7 +190,7 @@ TEST_F(fileop_dialogs, TheRuleRowsOfferAddWhileFewerThanSix) {
 
 TEST_F(fileop_dialogs, TheSidecarQuestionFromAnotherThreadNeverWaitsForABusyMainThread) {
   QObject parent;
-  KLSidecarUpdateDialog::initialize(&parent);
+  KLSidecarUpdateDialog::initialize(KLAppContext(), &parent);
   KLSettings::sharedInstance()->setAlwaysUpdateFromSidecar(false);
   const ZRQtPath photo(at("IMG_1.CR2"));
   // The main thread blocked (waiting for the asking thread): no answer within the time, no

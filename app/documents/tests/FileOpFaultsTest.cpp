@@ -535,7 +535,7 @@ TEST_F(fileop_faults, DeleteAndTrashNeverFollowALinkAndAFolderNeverGoesIntoItsel
   ASSERT_EQ(0, trash({folder("Trip")}));
   EXPECT_FALSE(QFile::exists(at("Trip")));
   KLFileOpItemGroups* groups = KLFileOpItemGroups::loadFromPaths({folder("Gone")});
-  EXPECT_EQ(0, KLFileOpService::deleteSelection(groups));
+  EXPECT_EQ(0, KLFileOpService::sharedInstance()->deleteSelection(groups));
   groups->Release();
   EXPECT_FALSE(QFile::exists(at("Gone")));
   EXPECT_EQ(apptest::readFile(at("Outside/keep.jpg")), "keep");

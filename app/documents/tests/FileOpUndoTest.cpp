@@ -361,7 +361,7 @@ TEST_F(fileop_undo, APermanentDeleteTakesRecordsAndSettingsBelowAFolderAndSkipsE
   // A group whose first item has no source (an item never put anywhere) stops nothing.
   KLFileOpItemGroups* groups = KLFileOpItemGroups::loadFromPaths({ZRQtPath(), folder("Trip/Day2")});
   groups->itemAt(0)->loadPath(file("Trip/IMG_2.JPG"), kFileOpRolePrimary, ZRQtPath(), false);
-  EXPECT_EQ(0, KLFileOpService::deleteSelection(groups));
+  EXPECT_EQ(0, KLFileOpService::sharedInstance()->deleteSelection(groups));
   groups->Release();
   EXPECT_FALSE(QFile::exists(at("Trip/IMG_2.JPG")));
   EXPECT_FALSE(QFile::exists(at("Trip/Day2")));

@@ -134,7 +134,7 @@ TEST_F(preset_import, CountsFollowWhatTheServiceTookAndWhatLegacyFilesGave) {
   };
   for (const auto& c : cases) {
     service->setIngestResult(0, c.ingestCount);
-    KLImportPresetCmd command(files(c.names));
+    KLImportPresetCmd command(KLAppContext(), files(c.names));
     apptest::ScopedAnswerer answers({0});  // the first visible category, then the summary's first button
     command.redo();
     EXPECT_EQ(0, command.result()) << c.what;
@@ -170,7 +170,7 @@ TEST_F(preset_import, CountsFollowWhatTheServiceTookAndWhatLegacyFilesGave) {
 TEST_F(preset_import, WithNoLegacyConverterInstalledALegacyFileIsAnErrorAndMakesNothing) {
   ZRPresetConverterHooks::clear();
   service->setIngestResult(0, 2);
-  KLImportPresetCmd command(files({"good look.ZREffects", "pack.zrp"}));
+  KLImportPresetCmd command(KLAppContext(), files({"good look.ZREffects", "pack.zrp"}));
   apptest::ScopedAnswerer answers({0});
   command.redo();
   EXPECT_EQ(0, command.result());
@@ -186,7 +186,7 @@ TEST_F(preset_import, WithNoLegacyConverterInstalledALegacyFileIsAnErrorAndMakes
   mine->Release();
   // Installed again, the same file converts.
   ZRPresetConverterHooks::install();
-  KLImportPresetCmd again(files({"good look.ZREffects"}));
+  KLImportPresetCmd again(KLAppContext(), files({"good look.ZREffects"}));
   apptest::ScopedAnswerer second({0});
   again.redo();
   EXPECT_EQ(1, again.importedCount());
@@ -214,21 +214,21 @@ TEST_F(preset_import, CancelledChoicesImportNothingAndAGoneCategoryIs1016) {
     return QStringList();
   };
   {
-    KLImportPresetCmd command;
+    KLImportPresetCmd command{KLAppContext()};
     apptest::ScopedAnswerer answers({0});
     command.redo();
     EXPECT_EQ(0, command.result());
     EXPECT_TRUE(answers.requests.empty());
   }
   {
-    KLImportPresetCmd command(files({"a.zrp"}));
+    KLImportPresetCmd command(KLAppContext(), files({"a.zrp"}));
     apptest::ScopedAnswerer answers({-1});  // the category choice cancelled
     command.redo();
     EXPECT_EQ(0, command.result());
     EXPECT_EQ(1u, answers.requests.size());
     EXPECT_TRUE(service->calls().filter("ingestPreset").isEmpty());
   }
-  KLImportPresetCmd command(files({"a.zrp"}));
+  KLImportPresetCmd command(KLAppContext(), files({"a.zrp"}));
   command.setCategoryName("Gone");
   EXPECT_EQ(1016, command.execute());
   EXPECT_EQ(0, command.importedCount());
@@ -240,7 +240,7 @@ TEST_F(preset_import, CancelIsHonouredBetweenFiles) {
   auto* cancelling = new CancellingNDService();
   install(cancelling);
   service->setIngestResult(0, 2);
-  KLImportPresetCmd command(files({"a.zrp", "b.zrp", "c.zrp"}));
+  KLImportPresetCmd command(KLAppContext(), files({"a.zrp", "b.zrp", "c.zrp"}));
   command.setCategoryName("Mine");
   EXPECT_EQ(1007, command.execute());
   EXPECT_EQ(1, cancelling->ingested);
@@ -248,7 +248,7 @@ TEST_F(preset_import, CancelIsHonouredBetweenFiles) {
 }
 
 TEST_F(preset_import, ANewCategoryIsAUserCategoryTheUserSees) {
-  KLImportPresetCmd command;
+  KLImportPresetCmd command{KLAppContext()};
   command.addCategory("Fresh");
   EXPECT_TRUE(command.categoryExists("Fresh"));
   EXPECT_TRUE(command.categoryExists("Hidden"));

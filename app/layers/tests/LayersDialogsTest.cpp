@@ -115,7 +115,7 @@ TEST_F(layers_dialogs, AddAsLayerAnswersTheChosenActionWithTheModulesCopyFormat)
     SCOPED_TRACE(c.name);
     KLDocEditOptions options;
     startingOptions(options);
-    KLSendToAddAsLayerDlg dialog(nullptr);
+    KLSendToAddAsLayerDlg dialog(KLAppContext(), nullptr);
     EXPECT_EQ(QStringLiteral("New Photo"), dialog.newPhotoButton()->text());
     EXPECT_EQ(QStringLiteral("Add as Layer"), dialog.addAsLayerButton()->text());
     whileShown<KLSendToAddAsLayerDlg>(c.press);
@@ -140,7 +140,7 @@ TEST_F(layers_dialogs, AddAsLayerAnswersTheChosenActionWithTheModulesCopyFormat)
 TEST_F(layers_dialogs, TheShortQuestionUnlessTheLongOneIsAsked) {
   for (bool longMessage : {true, false}) {
     KLDocEditOptions options;
-    KLSendToAddAsLayerDlg dialog(nullptr);
+    KLSendToAddAsLayerDlg dialog(KLAppContext(), nullptr);
     QString shown;
     whileShown<KLSendToAddAsLayerDlg>([&shown](KLSendToAddAsLayerDlg* d) {
       shown = d->label()->text();
@@ -173,7 +173,7 @@ TEST_F(layers_dialogs, AChoiceWithoutAPlaceForTheCopiesIsACancel) {
     SCOPED_TRACE(addAsLayer ? "Add as Layer" : "New Photo");
     KLDocEditOptions options;
     startingOptions(options);
-    KLSendToAddAsLayerDlg dialog(nullptr);
+    KLSendToAddAsLayerDlg dialog(KLAppContext(), nullptr);
     whileShown<KLSendToAddAsLayerDlg>([addAsLayer](KLSendToAddAsLayerDlg* d) {
       (addAsLayer ? d->addAsLayerButton() : d->newPhotoButton())->click();
     });

@@ -48,7 +48,7 @@ TEST_F(bridge_send_to, DefaultsOfARequest) {
   options.mBitDepth = 8;
   options.mColorProfile.clear();
   // The layers module always gets its own defaults.
-  KLSendTo layers(nullptr);
+  KLSendTo layers(KLAppContext(), nullptr);
   KLDocEditOptions forLayers;
   forLayers = options;
   ASSERT_TRUE(layers.run({mPhoto}, q(kZRHBXPluginIDKestinLayers), forLayers));
@@ -59,14 +59,14 @@ TEST_F(bridge_send_to, DefaultsOfARequest) {
   EXPECT_EQ(kKLDocEditCopy, forLayers.mAction);
   // Copies go beside writeable photos; without a profile the working space is used.
   EXPECT_EQ(mDir.path(), forLayers.mSaveFolder);
-  KLSendTo other(nullptr);
+  KLSendTo other(KLAppContext(), nullptr);
   KLDocEditOptions forOther;
   forOther = options;
   ASSERT_TRUE(other.run({mPhoto}, QStringLiteral("Some Editor"), forOther));
   EXPECT_EQ(KLSettings::sharedInstance()->workingColorSpace(), forOther.mColorProfile);
   EXPECT_EQ(kZRImageFormatJPEG, forOther.mFileFormat);
   EXPECT_FALSE(forOther.mModuleDefaults);
-  EXPECT_FALSE(KLSendTo(nullptr).run({}, QString(), forOther));
+  EXPECT_FALSE(KLSendTo(KLAppContext(), nullptr).run({}, QString(), forOther));
 }
 
 TEST_F(bridge_send_to, FormatAndDepthRules) {
@@ -80,7 +80,7 @@ TEST_F(bridge_send_to, FormatAndDepthRules) {
   options.mBitDepth = 16;
   options.mResolution = 0;
   options.mResolutionUnit = 2;
-  KLSendToExternalAppDlg dialog;
+  KLSendToExternalAppDlg dialog{KLAppContext()};
   dialog.load({mPhoto}, QStringLiteral("Viveza 2"), options);
   EXPECT_EQ(QStringLiteral("Edit In Viveza 2"), dialog.windowTitle());
   EXPECT_EQ(0, KLSendToExternalAppDlg::popupCurrentItemIntValue(dialog.fileFormat()));
@@ -118,7 +118,7 @@ TEST_F(bridge_send_to, DontAskAgainIsHiddenWhenTheDialogIsForcedOpen) {
   for (bool hide : {true, false}) {
     KLDocEditOptions options;
     options.mHideDontAskAgain = hide;
-    KLSendToExternalAppDlg dialog;
+    KLSendToExternalAppDlg dialog{KLAppContext()};
     dialog.load({mPhoto}, QStringLiteral("X"), options);
     EXPECT_EQ(hide, dialog.dontAskAgain()->isHidden());
     if (!hide) {
