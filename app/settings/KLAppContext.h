@@ -33,10 +33,12 @@ class YSCtrlr;
 class ZRBookmarkManager;
 class ZRConfig;
 class ZRCoreFilterMgr;
+class ZRCoreViewZoomStopMgr;
 class ZRExploreService;
 class ZRNDService;
 class ZRPreviewSvc;
 class ZRRemoteServiceMgr;
+class ZRSelectionFactory;
 
 class KLAppContext {
  public:
@@ -84,4 +86,8 @@ class KLAppContext {
   KLAppWindow* window() const;
   QWidget* dialogParent() const;
   HBXHost* windowHost() const;
+  // The magnifications the views' zoom-in and zoom-out steps stop at.
+  ZRCoreViewZoomStopMgr& zoomStops() const;
+  // The maker of the selections the browser's views and iterators share.
+  ZRSelectionFactory& selections() const;
 };

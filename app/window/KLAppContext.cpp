@@ -23,7 +23,10 @@
 #include <ZRQtNd/ZRNDService.h>
 #include <ZRQtPreview/ZRPreviewSvc.h>
 #include <ZRQtRemote/ZRRemoteServiceMgr.h>
+#include <ZRQtView/ZRCoreViewZoomStopMgr.h>
+#include <ZRWidgets/MavrelBrowserController.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
+#include <ZRWidgets/ZRSelectionFactory.h>
 
 KLHostConfig& KLAppContext::hostConfig() const { return *KLHostConfig::sharedInstance(); }
 KLSettings& KLAppContext::settings() const { return *KLSettings::sharedInstance(); }
@@ -47,3 +50,5 @@ ZRNDService* KLAppContext::photoSettings() const { return ZRNDService::sharedIns
 KLAppWindow* KLAppContext::window() const { return KLAppWindow::installed(); }
 QWidget* KLAppContext::dialogParent() const { return KLAppWindow::dialogParent(); }
 HBXHost* KLAppContext::windowHost() const { return KLAppWindow::installedHost(); }
+ZRCoreViewZoomStopMgr& KLAppContext::zoomStops() const { return *ZRCoreViewZoomStopMgr::sharedInstance(); }
+ZRSelectionFactory& KLAppContext::selections() const { return *ZRSelectionFactory::sharedInstance(); }

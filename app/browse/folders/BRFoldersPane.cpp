@@ -15,7 +15,6 @@
 #include "BRFoldersPaneUtils.h"
 #include "BRFoldersViewDelegate.h"
 #include "BRPlugin.h"
-#include "KLAppWindow.h"
 #include "KLSourcesModel.h"
 
 #include <ZRCore/ZRProcess.h>
@@ -67,7 +66,8 @@ void Ui_BRFoldersPane::retranslateUi(MavrelPaneControlsWidget* pane) {
 
 // ---- Construction and life cycle --------------------------------------------------------------------------
 
-BRFoldersPane::BRFoldersPane(QWidget* parent) : MavrelPaneControlsWidget(parent), mUi(new Ui_BRFoldersPane()) {
+BRFoldersPane::BRFoldersPane(const KLAppContext& context, QWidget* parent)
+    : MavrelPaneControlsWidget(parent), mContext(context), mUi(new Ui_BRFoldersPane()) {
   qRegisterMetaType<BRPhotoSource>("BRPhotoSource");
   mUi->setupUi(this);
   BRFoldersPaneTreeView* tree = mUi->mBrowseSourcesView;
@@ -111,11 +111,14 @@ BRFoldersPane::BRFoldersPane(QWidget* parent) : MavrelPaneControlsWidget(parent)
     return BRFoldersPaneUtils::isValidFavoritePath(dialogParent != nullptr ? dialogParent : mainWindow(), folder, mModel,
                                                    ask);
   });
-  mModel->setFavoriteSourceChooser(&BRFavoriteSourceDialog::ask);
+  mModel->setFavoriteSourceChooser([context = mContext](QWidget* parent, const ZRQtPath& missing, const QString& name) {
+    return BRFavoriteSourceDialog::ask(context, parent, missing, name);
+  });
   mCataloguer = new BRFoldersPaneCataloguer();
   mService = ZRExploreService::sharedInstanceAddRef();
   if (mService != nullptr) mService->addListener(this, kListenerPriority);
-  if (ZRConfig* config = ZRConfig::sharedInstance()) {
+  {
+    ZRConfig* config = &mContext.config();
     loadConfig(config);
     config->registerCallback(QStringLiteral("folders_pane"), &BRFoldersPane::loadConfig);
   }
@@ -152,7 +155,7 @@ BRFoldersPane::~BRFoldersPane() {
 
 void BRFoldersPane::initFolderModel() {
   if (mModel != nullptr) return;
-  mModel = new BRFoldersPaneModel();
+  mModel = new BRFoldersPaneModel(mContext);
   mRootIndex = QModelIndex();
   BRFoldersPaneTreeView* tree = mUi->mBrowseSourcesView;
   tree->setModel(mModel);
@@ -214,7 +217,7 @@ void BRFoldersPane::deactivatePane() {
 
 QWidget* BRFoldersPane::mainWindow() const {
   if (mController != nullptr && mController->hostWindow() != nullptr) return mController->hostWindow();
-  if (QWidget* window = KLAppWindow::dialogParent()) return window;
+  if (QWidget* window = mContext.dialogParent()) return window;
   return const_cast<BRFoldersPane*>(this)->window();
 }
 

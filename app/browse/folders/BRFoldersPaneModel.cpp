@@ -17,10 +17,11 @@
 
 BRFoldersPaneModel* BRFoldersPaneModel::mFoldersPaneModelSingleton = nullptr;
 
-BRFoldersPaneModel::BRFoldersPaneModel(QObject* parent) : QAbstractItemModel(parent) {
+BRFoldersPaneModel::BRFoldersPaneModel(const KLAppContext& context, QObject* parent)
+    : QAbstractItemModel(parent), mContext(context) {
   ZRQtPath::registerMetaType();
   mFoldersPaneModelSingleton = this;
-  mRoot = new BRFoldersPaneModelHiddenRoot();
+  mRoot = new BRFoldersPaneModelHiddenRoot(mContext);
   mScanThread = new BRFoldersPaneScanThread();
   mScanThread->initialize(this);
   mScanThread->setChildFolderReader(

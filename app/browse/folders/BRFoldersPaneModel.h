@@ -25,6 +25,7 @@
 
 #include "BRFolderPanePathsBeingCatalogedCollection.h"
 #include "BRFoldersPaneScanThread.h"
+#include "KLAppContext.h"
 
 #include <ZRQtExplore/ZRExploreDSWatcher.h>
 #include <ZRQtExplore/ZRExploreServiceChange.h>
@@ -88,7 +89,7 @@ class BRFoldersPaneModel : public QAbstractItemModel, public IZRExploreDSWatcher
 
   static BRFoldersPaneModel* mFoldersPaneModelSingleton;
 
-  explicit BRFoldersPaneModel(QObject* parent = nullptr);
+  explicit BRFoldersPaneModel(const KLAppContext& context, QObject* parent = nullptr);
   ~BRFoldersPaneModel() override;
 
   // ---- Item model ----------------------------------------------------------------------------------
@@ -246,6 +247,7 @@ class BRFoldersPaneModel : public QAbstractItemModel, public IZRExploreDSWatcher
   bool predicateOnNode(const QModelIndex& index, bool (BRFoldersPaneModelNode::*predicate)() const) const;
   QVariant dataForRole(const QModelIndex& index, BRFoldersPaneModelNode* node, int role) const;
 
+  const KLAppContext mContext;
   QSet<ZRQtPath> mWatchedPaths;  // main thread
   BRFoldersPaneModelNode* mNodeToResolve = nullptr;
   QPointer<QWidget> mResolveParentWidget;

@@ -137,7 +137,7 @@ class PaneWorld : public ::testing::Test {
   }
 
   BRFoldersPane* makePane() {
-    mPane = std::make_unique<BRFoldersPane>();
+    mPane = std::make_unique<BRFoldersPane>(KLAppContext());
     mPane->resize(240, 400);
     mPane->show();
     mPane->activatePane();
@@ -499,8 +499,8 @@ TEST_F(browse_folders_pane_keep, AnotherSourceIsTheFirstShowableRowAboveWrapping
   pane->findNewSourceSelection(source(QString::fromLatin1(kGoneVolume)), found, path);
   EXPECT_EQ(trip, path.text());
   EXPECT_EQ(model()->getFavorite(folder(trip)), found);
-  EXPECT_FALSE(BRFoldersPane::canDisplayPath(ZRQtPath(QString::fromLatin1(kGoneVolume), true)));
-  EXPECT_FALSE(BRFoldersPane::canDisplayPath(ZRQtPath()));
+  EXPECT_FALSE(pane->canDisplayPath(ZRQtPath(QString::fromLatin1(kGoneVolume), true)));
+  EXPECT_FALSE(pane->canDisplayPath(ZRQtPath()));
 }
 
 TEST_F(browse_folders_pane_keep, AMissingCataloguedFolderLocatedOrDeletedRebuildsTheSources) {
