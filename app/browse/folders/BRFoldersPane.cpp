@@ -105,23 +105,12 @@ BRFoldersPane::BRFoldersPane(const KLAppContext& context, QWidget* parent)
   mFavoriteRetryTimer.setInterval(kFavoriteRetryMs);
   connect(&mFavoriteRetryTimer, &QTimer::timeout, this, &BRFoldersPane::retryFavorites);
   connect(mDelegate, &BRFoldersViewDelegate::badgeItemClicked, this, &BRFoldersPane::onPublishItemClicked);
-  // The missing-folder dialog and the catalogued-folder check of the tree's nodes are the
-  // pane's own.
-  mModel->setFavoriteValidator([this](QWidget* dialogParent, const ZRQtPath& folder, bool ask) {
-    return BRFoldersPaneUtils::isValidFavoritePath(dialogParent != nullptr ? dialogParent : mainWindow(), folder, mModel,
-                                                   ask);
-  });
-  mModel->setFavoriteSourceChooser([context = mContext](QWidget* parent, const ZRQtPath& missing, const QString& name) {
-    return BRFavoriteSourceDialog::ask(context, parent, missing, name);
-  });
   mCataloguer = new BRFoldersPaneCataloguer();
   mService = ZRExploreService::sharedInstanceAddRef();
   if (mService != nullptr) mService->addListener(this, kListenerPriority);
-  {
-    ZRConfig* config = &mContext.config();
-    loadConfig(config);
-    config->registerCallback(QStringLiteral("folders_pane"), &BRFoldersPane::loadConfig);
-  }
+  ZRConfig& config = mContext.config();
+  loadConfig(&config);
+  config.registerCallback(QStringLiteral("folders_pane"), &BRFoldersPane::loadConfig);
 }
 
 BRFoldersPane::~BRFoldersPane() {
@@ -155,7 +144,17 @@ BRFoldersPane::~BRFoldersPane() {
 
 void BRFoldersPane::initFolderModel() {
   if (mModel != nullptr) return;
-  mModel = new BRFoldersPaneModel(mContext);
+  // The missing-folder dialog and the catalogued-folder check of the tree's nodes are the
+  // pane's own.
+  mModel = new BRFoldersPaneModel(
+      mContext,
+      [this](QWidget* dialogParent, const ZRQtPath& folder, bool ask) {
+        return BRFoldersPaneUtils::isValidFavoritePath(dialogParent != nullptr ? dialogParent : mainWindow(), folder,
+                                                       mModel, ask);
+      },
+      [context = mContext](QWidget* parent, const ZRQtPath& missing, const QString& name) {
+        return BRFavoriteSourceDialog::ask(context, parent, missing, name);
+      });
   mRootIndex = QModelIndex();
   BRFoldersPaneTreeView* tree = mUi->mBrowseSourcesView;
   tree->setModel(mModel);

@@ -15,10 +15,16 @@
 #include <QQueue>
 #include <QUrl>
 
+#include <utility>
+
 BRFoldersPaneModel* BRFoldersPaneModel::mFoldersPaneModelSingleton = nullptr;
 
-BRFoldersPaneModel::BRFoldersPaneModel(const KLAppContext& context, QObject* parent)
-    : QAbstractItemModel(parent), mContext(context) {
+BRFoldersPaneModel::BRFoldersPaneModel(const KLAppContext& context, FavoriteValidator validator,
+                                       FavoriteSourceChooser chooser, QObject* parent)
+    : QAbstractItemModel(parent),
+      mContext(context),
+      mFavoriteValidator(std::move(validator)),
+      mFavoriteSourceChooser(std::move(chooser)) {
   ZRQtPath::registerMetaType();
   mFoldersPaneModelSingleton = this;
   mRoot = new BRFoldersPaneModelHiddenRoot(mContext);

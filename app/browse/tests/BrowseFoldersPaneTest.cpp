@@ -520,6 +520,21 @@ TEST_F(browse_folders_pane_keep, AMissingCataloguedFolderLocatedOrDeletedRebuild
   EXPECT_TRUE(favourites.isEmpty());
 }
 
+// The pane hands its own dialog to the model it makes: a catalogued folder gone from a
+// mounted volume asks the user, by its name, to locate or remove it.
+TEST_F(browse_folders_pane_keep, AMissingCataloguedFolderAsksThroughThePanesDialog) {
+  tripWorld();
+  const QString gone = mRoot + QStringLiteral("/Gone Trip");
+  auto* missing =
+      new BRFoldersPaneModelRootFavorite(model()->root(), ZRQtPath(gone, true), QStringLiteral("Gone Trip"));
+  model()->root()->addChild(missing);
+  apptest::ScopedAnswerer answer({2});  // Cancel
+  missing->doResolvePath(mPane.get());
+  ASSERT_EQ(1u, answer.requests.size());
+  EXPECT_TRUE(answer.requests[0].text.contains(QStringLiteral("Gone Trip not found.")));
+  EXPECT_EQ(gone, missing->path().text());
+}
+
 // ---- Expansion, height, spinner, log ------------------------------------------------------------------------------------
 
 using browse_folders_pane_size = PaneWorld;

@@ -531,7 +531,20 @@ TEST_F(browse_folders_model, DisclosureImagesSitInTheirLevelsCellAtEachPixelRati
 }
 
 TEST_F(browse_folders_model, AMissingCataloguedFolderIsOfferedForReconnectingOrLocating) {
-  BRFoldersPaneModel model{KLAppContext()};
+  const QString gone = mRoot + QStringLiteral("/Gone");
+  const QString moved = makeFolder(mRoot + QStringLiteral("/Moved"));
+  bool valid = false;
+  // The pane's check and dialog: the folder chosen instead is checked before the row follows it.
+  BRFoldersPaneModel model(
+      KLAppContext(), [&valid](QWidget*, const ZRQtPath&, bool) { return valid; },
+      [&](QWidget*, const ZRQtPath& asked, const QString& name) {
+        EXPECT_EQ(gone, asked.text());
+        EXPECT_EQ(QStringLiteral("Gone"), name);
+        BRFoldersPaneModel::FavoriteSourceAnswer answer;
+        answer.accepted = true;
+        answer.folder = ZRQtPath(moved, true);
+        return answer;
+      });
   QStringList renames;
   QObject::connect(&model, &BRFoldersPaneModel::renameFavoriteSignal, [&renames](ZRQtPath from, ZRQtPath to) {
     renames << from.text() + QStringLiteral(" -> ") + to.text();
@@ -549,20 +562,8 @@ TEST_F(browse_folders_model, AMissingCataloguedFolderIsOfferedForReconnectingOrL
     model.root()->removeChildAtIndex(model.root()->indexOfChild(offline));
   }
   // On a mounted volume: the folder chosen instead is checked before the row follows it.
-  const QString gone = mRoot + QStringLiteral("/Gone");
-  const QString moved = makeFolder(mRoot + QStringLiteral("/Moved"));
   auto* missing = new BRFoldersPaneModelRootFavorite(model.root(), ZRQtPath(gone, true), QStringLiteral("Gone"));
   model.root()->addChild(missing);
-  model.setFavoriteSourceChooser([&](QWidget*, const ZRQtPath& asked, const QString& name) {
-    EXPECT_EQ(gone, asked.text());
-    EXPECT_EQ(QStringLiteral("Gone"), name);
-    BRFoldersPaneModel::FavoriteSourceAnswer answer;
-    answer.accepted = true;
-    answer.folder = ZRQtPath(moved, true);
-    return answer;
-  });
-  bool valid = false;
-  model.setFavoriteValidator([&valid](QWidget*, const ZRQtPath&, bool) { return valid; });
   missing->doResolvePath(nullptr);
   EXPECT_TRUE(renames.isEmpty());
   EXPECT_EQ(gone, missing->path().text());

@@ -38,12 +38,10 @@ BRGridController::BRGridController(const KLAppContext& context, BRController* co
       mModel(model),
       mStartTimer([](QTimer& timer, int32_t milliseconds) { timer.start(milliseconds); }) {
   // The grid's page keeps the selection object views and iterators reach it through.
-  {
-    IZRSelection* selection = mContext.selections().makeSelection(ZRSelectionDescription(1, this));
-    if (selection != nullptr && model != nullptr) {
-      setPageSelection(model->getID(), selection);
-      selection->Release();
-    }
+  IZRSelection* selection = mContext.selections().makeSelection(ZRSelectionDescription(1, this));
+  if (selection != nullptr && model != nullptr) {
+    setPageSelection(model->getID(), selection);
+    selection->Release();
   }
   // Either signal may come from any thread; the work runs here.
   connect(this, &BRGridController::scheduleRefreshGridSignal, this, &BRGridController::onScheduleRefreshGrid,
