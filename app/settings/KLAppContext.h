@@ -45,11 +45,13 @@ class YSNetwork;
 class ZRBookmarkManager;
 class ZRConfig;
 class ZRCoreFilterMgr;
+class ZRCoreViewZoomStopMgr;
 class ZRExploreService;
 class ZRNDService;
 class ZRPhotoSettingsCacheMgr;
 class ZRPreviewSvc;
 class ZRRemoteServiceMgr;
+class ZRSelectionFactory;
 
 class KLAppContext {
  public:
@@ -123,4 +125,8 @@ class KLAppContext {
   KLEffectMgr& effects() const;
   // The refinement of masks on the pool (the documents' refine brush).
   KLRefineMaskMgr& refineMasks() const;
+  // The magnifications the views' zoom-in and zoom-out steps stop at.
+  ZRCoreViewZoomStopMgr& zoomStops() const;
+  // The maker of the selections the browser's views and iterators share.
+  ZRSelectionFactory& selections() const;
 };

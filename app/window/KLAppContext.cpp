@@ -36,7 +36,10 @@
 #include <ZRQtNd/ZRPhotoSettingsCacheMgr.h>
 #include <ZRQtPreview/ZRPreviewSvc.h>
 #include <ZRQtRemote/ZRRemoteServiceMgr.h>
+#include <ZRQtView/ZRCoreViewZoomStopMgr.h>
+#include <ZRWidgets/MavrelBrowserController.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
+#include <ZRWidgets/ZRSelectionFactory.h>
 
 KLHostConfig& KLAppContext::hostConfig() const { return *KLHostConfig::sharedInstance(); }
 KLSettings& KLAppContext::settings() const { return *KLSettings::sharedInstance(); }
@@ -73,3 +76,5 @@ YSNetwork& KLAppContext::network() const { return *YSNetwork::sharedInstance(); 
 KLPreviewCtrlr& KLAppContext::previewCtrlr() const { return *KLPreviewCtrlr::sharedInstance(); }
 KLEffectMgr& KLAppContext::effects() const { return *KLEffectMgr::sharedInstance(); }
 KLRefineMaskMgr& KLAppContext::refineMasks() const { return *KLRefineMaskMgr::sharedInstance(); }
+ZRCoreViewZoomStopMgr& KLAppContext::zoomStops() const { return *ZRCoreViewZoomStopMgr::sharedInstance(); }
+ZRSelectionFactory& KLAppContext::selections() const { return *ZRSelectionFactory::sharedInstance(); }

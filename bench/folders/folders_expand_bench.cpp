@@ -95,7 +95,7 @@ void report(const char* name, const std::vector<std::pair<qint64, qint64>>& runs
 }
 
 std::pair<qint64, qint64> expandInTree(const ZRQtPath& big, bool catalogued) {
-  BRFoldersPaneModel model;
+  BRFoldersPaneModel model{KLAppContext()};
   QTreeView view;
   view.setModel(&model);
   view.resize(400, 800);

@@ -147,7 +147,7 @@ BRController::BRController(HBXHost* host, const KLAppContext& context, QObject* 
       if (modes->findData(2) < 0) modes->addItem(tr("Accurate"), 2);
     }
   }
-  mStrategies = BRViewStrategyFactory::makeStrategies(this);
+  mStrategies = BRViewStrategyFactory::makeStrategies(mContext, this);
   if (ZRNDService* settings = ZRNDService::sharedInstanceAddRef()) {
     settings->addListener(this);
     settings->Release();
@@ -249,7 +249,7 @@ void BRController::startup(BRGridView* gridView, BRPreview* browsePreview) {
   mViews->startup();
   installPreviewGenerator();
   if (mRecentPane == nullptr) {
-    mRecentPane = new BRRecentPane();
+    mRecentPane = new BRRecentPane(mContext);
     mRecentPane->initialize(this);
     mRecentPane->setExpanded(isRecentPaneExpanded());
     connect(mRecentPane->recentList(), &QListWidget::itemPressed, this, [this](QListWidgetItem* item) {
@@ -548,7 +548,7 @@ int32_t BRController::addResult(const ZRExploreBaseItem* item, bool last) {
 
 BRBreadcrumbMgr* BRController::makeBreadcrumbMgr() {
   MavrelBrowseOptionsBar* bar = browseOptionsBar();
-  auto* manager = new BRBreadcrumbMgr(this, bar);
+  auto* manager = new BRBreadcrumbMgr(mContext, this, bar);
   manager->setDetailViewFunc([this](ZRExploreKey& key, QString& title) {
     key = mViews->detailKey();
     BRDetailViewController* detail = mViews->detailViewController();

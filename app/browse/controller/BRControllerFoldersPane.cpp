@@ -22,7 +22,7 @@ QAbstractButton* BRController::addFavoriteSourceButton() const {
 
 void BRController::startupFoldersPane() {
   if (mFoldersPane != nullptr) return;
-  mFoldersPane = new BRFoldersPane();
+  mFoldersPane = new BRFoldersPane(mContext);
   mFoldersPane->initialize(this);
   mFoldersPane->setExpanded(isFoldersPaneExpanded());
   connect(mFoldersPane.data(), &BRFoldersPane::folderPaneFolderChangedSignal, this,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "BRViewStrategy.h"
+#include "KLAppContext.h"
 
 #include <ZRQtExplore/ZRExploreKey.h>
 #include <ZRQtBase/ZRQtPath.h>
@@ -26,7 +27,7 @@ class BRBreadcrumbMgr : public QObject {
   // Fills in a view's current key and title; true when the view shows.
   typedef std::function<bool(ZRExploreKey&, QString&)> ViewFunc;
 
-  BRBreadcrumbMgr(BRController* controller, MavrelBrowseOptionsBar* bar);
+  BRBreadcrumbMgr(const KLAppContext& context, BRController* controller, MavrelBrowseOptionsBar* bar);
 
   void setDetailViewFunc(const ViewFunc& func) { mDetailFunc = func; }
   void setCompareViewFunc(const ViewFunc& func) { mCompareFunc = func; }
@@ -55,6 +56,7 @@ class BRBreadcrumbMgr : public QObject {
  private:
   void buildViewComponent(const ViewFunc& func);
 
+  const KLAppContext mContext;
   BRController* mController;               // borrowed
   QPointer<MavrelBrowseOptionsBar> mBar;   // borrowed
   ViewFunc mDetailFunc;

@@ -63,8 +63,11 @@ void Ui_BRFavoriteSourceDialog::retranslateUi(QDialog* dialog) {
   mLocateFavoriteButton->setText(QCoreApplication::translate(kContext, "Locate"));
 }
 
-BRFavoriteSourceDialog::BRFavoriteSourceDialog(QWidget* parent, const ZRQtPath& missingFolder)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint), mMissing(missingFolder) {
+BRFavoriteSourceDialog::BRFavoriteSourceDialog(const KLAppContext& context, QWidget* parent,
+                                               const ZRQtPath& missingFolder)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint),
+      mContext(context),
+      mMissing(missingFolder) {
   mUi.setupUi(this);
   if (QPushButton* ok = mUi.mButtonBox->button(QDialogButtonBox::Ok))
     ok->setText(QCoreApplication::translate(kContext, "Delete"));
@@ -99,7 +102,7 @@ void BRFavoriteSourceDialog::onLocateFavoriteClicked() {
       BRFolderChooser::chooseFolder(this, QCoreApplication::translate(kContext, "Locate Cataloged Folder"), start);
   if (folder.isEmpty()) return;  // the dialog stays open
   mLocated = ZRQtPath(folder, true);
-  if (ZRBookmarkManager* bookmarks = ZRBookmarkManager::sharedInstance()) bookmarks->addEntitledPath(mLocated);
+  mContext.bookmarks().addEntitledPath(mLocated);
   done(1);
 }
 
@@ -110,9 +113,10 @@ void BRFavoriteSourceDialog::onDeleteFavoriteClicked() {
 
 void BRFavoriteSourceDialog::onCancelClicked() { done(0); }
 
-BRFoldersPaneModel::FavoriteSourceAnswer BRFavoriteSourceDialog::ask(QWidget* parent, const ZRQtPath& missing,
+BRFoldersPaneModel::FavoriteSourceAnswer BRFavoriteSourceDialog::ask(const KLAppContext& context, QWidget* parent,
+                                                                     const ZRQtPath& missing,
                                                                      const QString& displayName) {
-  BRFavoriteSourceDialog dialog(parent, missing);
+  BRFavoriteSourceDialog dialog(context, parent, missing);
   QLabel* label = dialog.locateFavoriteLabel();
   // The name comes from the disk: it goes into the rich text escaped.
   label->setText(label->text().replace(QStringLiteral("FAVORITE_SOURCE_NAME"), displayName.toHtmlEscaped()));

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "BRFoldersPaneModel.h"
+#include "KLAppContext.h"
 
 #include <ZRQtBase/ZRQtPath.h>
 
@@ -40,7 +41,7 @@ class BRFavoriteSourceDialog : public QDialog {
   Q_OBJECT
 
  public:
-  BRFavoriteSourceDialog(QWidget* parent, const ZRQtPath& missingFolder);
+  BRFavoriteSourceDialog(const KLAppContext& context, QWidget* parent, const ZRQtPath& missingFolder);
 
   QLabel* locateFavoriteLabel() const { return mUi.mLocateFavoriteLabel; }
   const Ui_BRFavoriteSourceDialog& ui() const { return mUi; }
@@ -50,8 +51,8 @@ class BRFavoriteSourceDialog : public QDialog {
 
   // The folders tree's question for a missing catalogued folder: the dialog with the
   // folder's display name in its text, run, and its answer.
-  static BRFoldersPaneModel::FavoriteSourceAnswer ask(QWidget* parent, const ZRQtPath& missing,
-                                                      const QString& displayName);
+  static BRFoldersPaneModel::FavoriteSourceAnswer ask(const KLAppContext& context, QWidget* parent,
+                                                      const ZRQtPath& missing, const QString& displayName);
 
  public slots:
   void onLocateFavoriteClicked();
@@ -59,6 +60,7 @@ class BRFavoriteSourceDialog : public QDialog {
   void onCancelClicked();
 
  private:
+  const KLAppContext mContext;
   Ui_BRFavoriteSourceDialog mUi;
   ZRQtPath mLocated;
   ZRQtPath mMissing;

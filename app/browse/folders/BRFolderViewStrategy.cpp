@@ -21,7 +21,8 @@ void logUnlessCancelled(int32_t code, int32_t line) {
 
 }  // namespace
 
-BRFolderViewStrategy::BRFolderViewStrategy(BRController* controller) : BRViewStrategy(controller) {}
+BRFolderViewStrategy::BRFolderViewStrategy(const KLAppContext& context, BRController* controller)
+    : BRViewStrategy(context, controller) {}
 
 BRFolderViewStrategy::~BRFolderViewStrategy() { releaseFolder(); }
 
@@ -35,7 +36,7 @@ int32_t BRFolderViewStrategy::open(BRViewLocation* location) {
     ZRLogEvent(kZRBadArgumentErr, "BRViewStrategy", __LINE__);
     return kZRBadArgumentErr;
   }
-  ZRExploreService* service = ZRExploreService::sharedInstance();
+  ZRExploreService* service = mContext.explore();
   if (service == nullptr) {
     ZRLogEvent(kZRObjectNotObtainedErr, "BRViewStrategy", __LINE__);
     return kZRObjectNotObtainedErr;
@@ -114,7 +115,7 @@ void BRFolderViewStrategy::searchAdvanced(ZRExploreSearchNode* node, BRFilterUse
 }
 
 bool BRFolderViewStrategy::isPathVisible(const ZRQtPath& path) {
-  ZRExploreService* service = ZRExploreService::sharedInstance();
+  ZRExploreService* service = mContext.explore();
   if (service == nullptr) return false;
   QSet<QString> folders;
   for (const ZRExploreKey& key : getKeysInCachedResults()) {
@@ -132,7 +133,7 @@ bool BRFolderViewStrategy::isPathVisible(const ZRQtPath& path) {
 }
 
 bool BRFolderViewStrategy::isKeyVisible(const ZRExploreKey& key) {
-  ZRExploreService* service = ZRExploreService::sharedInstance();
+  ZRExploreService* service = mContext.explore();
   if (service == nullptr) return false;
   QSet<ZRExploreKey> parents;
   for (const ZRExploreKey& shown : getKeysInCachedResults()) {

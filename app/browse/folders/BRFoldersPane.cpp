@@ -15,7 +15,6 @@
 #include "BRFoldersPaneUtils.h"
 #include "BRFoldersViewDelegate.h"
 #include "BRPlugin.h"
-#include "KLAppWindow.h"
 #include "KLSourcesModel.h"
 
 #include <ZRCore/ZRProcess.h>
@@ -67,7 +66,8 @@ void Ui_BRFoldersPane::retranslateUi(MavrelPaneControlsWidget* pane) {
 
 // ---- Construction and life cycle --------------------------------------------------------------------------
 
-BRFoldersPane::BRFoldersPane(QWidget* parent) : MavrelPaneControlsWidget(parent), mUi(new Ui_BRFoldersPane()) {
+BRFoldersPane::BRFoldersPane(const KLAppContext& context, QWidget* parent)
+    : MavrelPaneControlsWidget(parent), mContext(context), mUi(new Ui_BRFoldersPane()) {
   qRegisterMetaType<BRPhotoSource>("BRPhotoSource");
   mUi->setupUi(this);
   BRFoldersPaneTreeView* tree = mUi->mBrowseSourcesView;
@@ -105,20 +105,12 @@ BRFoldersPane::BRFoldersPane(QWidget* parent) : MavrelPaneControlsWidget(parent)
   mFavoriteRetryTimer.setInterval(kFavoriteRetryMs);
   connect(&mFavoriteRetryTimer, &QTimer::timeout, this, &BRFoldersPane::retryFavorites);
   connect(mDelegate, &BRFoldersViewDelegate::badgeItemClicked, this, &BRFoldersPane::onPublishItemClicked);
-  // The missing-folder dialog and the catalogued-folder check of the tree's nodes are the
-  // pane's own.
-  mModel->setFavoriteValidator([this](QWidget* dialogParent, const ZRQtPath& folder, bool ask) {
-    return BRFoldersPaneUtils::isValidFavoritePath(dialogParent != nullptr ? dialogParent : mainWindow(), folder, mModel,
-                                                   ask);
-  });
-  mModel->setFavoriteSourceChooser(&BRFavoriteSourceDialog::ask);
   mCataloguer = new BRFoldersPaneCataloguer();
   mService = ZRExploreService::sharedInstanceAddRef();
   if (mService != nullptr) mService->addListener(this, kListenerPriority);
-  if (ZRConfig* config = ZRConfig::sharedInstance()) {
-    loadConfig(config);
-    config->registerCallback(QStringLiteral("folders_pane"), &BRFoldersPane::loadConfig);
-  }
+  ZRConfig& config = mContext.config();
+  loadConfig(&config);
+  config.registerCallback(QStringLiteral("folders_pane"), &BRFoldersPane::loadConfig);
 }
 
 BRFoldersPane::~BRFoldersPane() {
@@ -152,7 +144,17 @@ BRFoldersPane::~BRFoldersPane() {
 
 void BRFoldersPane::initFolderModel() {
   if (mModel != nullptr) return;
-  mModel = new BRFoldersPaneModel();
+  // The missing-folder dialog and the catalogued-folder check of the tree's nodes are the
+  // pane's own.
+  mModel = new BRFoldersPaneModel(
+      mContext,
+      [this](QWidget* dialogParent, const ZRQtPath& folder, bool ask) {
+        return BRFoldersPaneUtils::isValidFavoritePath(dialogParent != nullptr ? dialogParent : mainWindow(), folder,
+                                                       mModel, ask);
+      },
+      [context = mContext](QWidget* parent, const ZRQtPath& missing, const QString& name) {
+        return BRFavoriteSourceDialog::ask(context, parent, missing, name);
+      });
   mRootIndex = QModelIndex();
   BRFoldersPaneTreeView* tree = mUi->mBrowseSourcesView;
   tree->setModel(mModel);
@@ -214,7 +216,7 @@ void BRFoldersPane::deactivatePane() {
 
 QWidget* BRFoldersPane::mainWindow() const {
   if (mController != nullptr && mController->hostWindow() != nullptr) return mController->hostWindow();
-  if (QWidget* window = KLAppWindow::dialogParent()) return window;
+  if (QWidget* window = mContext.dialogParent()) return window;
   return const_cast<BRFoldersPane*>(this)->window();
 }
 

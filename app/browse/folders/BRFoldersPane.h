@@ -31,6 +31,7 @@
 
 #include "BRFoldersPaneUtils.h"
 #include "BRPhotoSource.h"
+#include "KLAppContext.h"
 #include "IBRFoldersPane.h"
 
 #include <ZRWidgets/MavrelPaneControlsWidget.h>
@@ -114,7 +115,7 @@ class BRFoldersPane : public MavrelPaneControlsWidget,
   static constexpr int kRowCountDelayMs = 750;
   static constexpr int kListenerPriority = 1000;
 
-  explicit BRFoldersPane(QWidget* parent = nullptr);
+  explicit BRFoldersPane(const KLAppContext& context, QWidget* parent = nullptr);
   ~BRFoldersPane() override;
 
   // ---- Life cycle (the browse controller) ---------------------------------------------------------
@@ -164,7 +165,7 @@ class BRFoldersPane : public MavrelPaneControlsWidget,
   void popCurrentSelection(bool emitSignal);
   const LastSelectionState& lastSelection() const { return mLastSelection; }
   void findNewSourceSelection(const QModelIndex& oldSource, QModelIndex& newIndex, ZRQtPath& newPath);
-  static bool canDisplayPath(const ZRQtPath& path);
+  bool canDisplayPath(const ZRQtPath& path) const;
   void refreshSources() override;
 
   // ---- Expansion, watching and sizing --------------------------------------------------------
@@ -216,7 +217,7 @@ class BRFoldersPane : public MavrelPaneControlsWidget,
   QList<ZRQtPath> addFavoriteSourcesFromPeer(const QList<ZRQtPath>& paths, QList<BRFoldersPaneUtils::Refusal>& refusals);
   BRFoldersPaneCataloguer* cataloguer() const { return mCataloguer; }
   // The confirmation box: true only for "Add".
-  static bool onAddCatalogedFolder();
+  bool onAddCatalogedFolder() const;
   bool canRemoveSelectedItem() const;
   void removeFavoriteSource(const ZRQtPath& path);
   void removeCurrentlySelectedFavorite();
@@ -278,6 +279,7 @@ class BRFoldersPane : public MavrelPaneControlsWidget,
   void retryFavorites();
   bool isSandboxed() const;
 
+  const KLAppContext mContext;
   Ui_BRFoldersPane* mUi;                     // owned
   QPointer<QAbstractButton> mAddButton;      // the header's, made by createHeader
   BRController* mController = nullptr;       // borrowed

@@ -10,7 +10,6 @@
 #include "BRRecentPane.h"
 #include "BRUndoCmdAddFavoriteFolder.h"
 #include "BRUndoCmdRemoveFavoriteFolder.h"
-#include "KLAppWindow.h"
 #include "KLSettings.h"
 #include "KLSourcesModel.h"
 
@@ -30,7 +29,7 @@ bool BRFoldersPane::isValidFavoritePath(const ZRQtPath& path, bool allowExisting
 
 // ---- Adding ------------------------------------------------------------------------------------------------------
 
-bool BRFoldersPane::onAddCatalogedFolder() {
+bool BRFoldersPane::onAddCatalogedFolder() const {
   const char* context = "BRFoldersPane";
   MavrelMessageBox box(QString(), QCoreApplication::translate(context, "Add Cataloged Folder"),
                        QCoreApplication::translate(
@@ -38,7 +37,7 @@ bool BRFoldersPane::onAddCatalogedFolder() {
                            "Cataloging a folder enables searching, viewing sub-folder contents, and auto-tracking of "
                            "changes in the folder. It will also cache previews for viewing photos instantly. It can take "
                            "time, but is done in the background."),
-                       QMessageBox::NoButton, KLAppWindow::dialogParent());
+                       QMessageBox::NoButton, mContext.dialogParent());
   box.addButton(QCoreApplication::translate(context, "Cancel"), QMessageBox::RejectRole);
   QPushButton* add = box.addButton(QCoreApplication::translate(context, "Add"), QMessageBox::AcceptRole);
   box.setDefaultButton(add);
@@ -54,7 +53,8 @@ void BRFoldersPane::addFavoriteSourceConfirm(const ZRQtPath& path, bool confirm,
     addFavoriteSourceImpl({path}, allowExisting);
     return;
   }
-  if (onAddCatalogedFolder()) BRPlugin::sharedInstance()->pushUndoAction(new BRUndoCmdAddFavoriteFolder(this, {path}, true));
+  if (onAddCatalogedFolder())
+    mContext.browsePlugin().pushUndoAction(new BRUndoCmdAddFavoriteFolder(this, {path}, true));
 }
 
 QList<ZRQtPath> BRFoldersPane::addFavoriteSourcesFromPeer(const QList<ZRQtPath>& paths,
@@ -99,7 +99,7 @@ void BRFoldersPane::confirmPeerFolders() {
     QList<ZRQtPath> added;
     for (const ZRQtPath& folder : asked)
       if (BRFoldersPaneUtils::favoritePathRefusal(folder, mModel, false).isEmpty()) added.append(folder);
-    if (!added.isEmpty()) BRPlugin::sharedInstance()->pushUndoAction(new BRUndoCmdAddFavoriteFolder(this, added, true));
+    if (!added.isEmpty()) mContext.browsePlugin().pushUndoAction(new BRUndoCmdAddFavoriteFolder(this, added, true));
   }
   mPeerConfirmPending = false;
 }
@@ -122,7 +122,7 @@ void BRFoldersPane::addFavoriteSourceImpl(const QList<ZRQtPath>& paths, bool all
       // and never be: the user learns why, and it is tried again until it can be marked.
       if (!mFavoritesToRetry.contains(folder)) mFavoritesToRetry.append(folder);
       if (!mFavoriteRetryTimer.isActive()) mFavoriteRetryTimer.start();
-      ZRExploreService* service = ZRExploreService::sharedInstance();
+      ZRExploreService* service = mContext.explore();
       MavrelMessageBox::warning(
           mainWindow(), QCoreApplication::translate("BRFoldersPane", "Add Cataloged Folder"),
           BRFoldersPaneUtils::favoriteNotMarkedText(folder, failure, service != nullptr ? service->databaseFolder() : QString()));
@@ -136,7 +136,7 @@ int32_t BRFoldersPane::markFavorite(const ZRQtPath& folder) {
   if (!KLSourcesModel::addFavorite(folder, &failure)) return failure != 0 ? failure : kZRUnexpectedErr;
   // Cataloguing takes time: it runs in the background while the badge shows its progress.
   if (mCataloguer != nullptr) mCataloguer->queue(folder);
-  if (ZRBookmarkManager* bookmarks = ZRBookmarkManager::sharedInstance()) bookmarks->addEntitledPath(folder);
+  mContext.bookmarks().addEntitledPath(folder);
   refreshSources();
   // Recent entries inside the folder can be opened again.
   if (BRRecentPane* recent = mController != nullptr ? mController->recentPane() : nullptr) recent->onFavoriteAdded(folder);
@@ -161,7 +161,7 @@ void BRFoldersPane::retryFavorites() {
 
 void BRFoldersPane::onAddAsFavoriteClicked() {
   if (!mContextPath.isEmpty() && isValidFavoritePath(mContextPath, false))
-    BRPlugin::sharedInstance()->pushUndoAction(new BRUndoCmdAddFavoriteFolder(this, {mContextPath}, true));
+    mContext.browsePlugin().pushUndoAction(new BRUndoCmdAddFavoriteFolder(this, {mContextPath}, true));
   mContextPath = ZRQtPath();
 }
 
@@ -175,7 +175,7 @@ void BRFoldersPane::MavrelDropEventSlot(const QStringList& names) {
     paths.append(path);
   }
   if (!paths.isEmpty() && onAddCatalogedFolder())
-    BRPlugin::sharedInstance()->pushUndoAction(new BRUndoCmdAddFavoriteFolder(this, paths, true));
+    mContext.browsePlugin().pushUndoAction(new BRUndoCmdAddFavoriteFolder(this, paths, true));
 }
 
 // ---- Removing -------------------------------------------------------------------------------------------------------
@@ -195,8 +195,8 @@ void BRFoldersPane::removeFavoriteSource(const ZRQtPath& path) {
       mainWindow(), tr("Remove Cataloged Folder?"), tr("Are you sure you want to remove the Cataloged Folder '%1'?").arg(name),
       QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
   if (answer != QMessageBox::Yes) return;
-  KLSettings::sharedInstance()->removeRootPathWithSubfolderViewEnabled(path);
-  BRPlugin::sharedInstance()->pushUndoAction(new BRUndoCmdRemoveFavoriteFolder(mController, this, path));
+  mContext.settings().removeRootPathWithSubfolderViewEnabled(path);
+  mContext.browsePlugin().pushUndoAction(new BRUndoCmdRemoveFavoriteFolder(mController, this, path));
 }
 
 void BRFoldersPane::onRemoveFavoriteClicked() {
@@ -214,7 +214,7 @@ void BRFoldersPane::removeCurrentlySelectedFavorite() {
 void BRFoldersPane::removeFavoriteSourceImpl(const ZRQtPath& path) {
   BR_FOLDERS_TRACE(1, QStringLiteral("BRFoldersPane::removeFavoriteSourceImpl : ") + path.text());
   KLSourcesModel::removeFavorite(path);
-  if (ZRBookmarkManager* bookmarks = ZRBookmarkManager::sharedInstance()) bookmarks->checkInPath(path);
+  mContext.bookmarks().checkInPath(path);
   refreshSources();
   onFavoriteRemovedFromSources(path);
 }

@@ -15,12 +15,19 @@
 #include <QQueue>
 #include <QUrl>
 
+#include <utility>
+
 BRFoldersPaneModel* BRFoldersPaneModel::mFoldersPaneModelSingleton = nullptr;
 
-BRFoldersPaneModel::BRFoldersPaneModel(QObject* parent) : QAbstractItemModel(parent) {
+BRFoldersPaneModel::BRFoldersPaneModel(const KLAppContext& context, FavoriteValidator validator,
+                                       FavoriteSourceChooser chooser, QObject* parent)
+    : QAbstractItemModel(parent),
+      mContext(context),
+      mFavoriteValidator(std::move(validator)),
+      mFavoriteSourceChooser(std::move(chooser)) {
   ZRQtPath::registerMetaType();
   mFoldersPaneModelSingleton = this;
-  mRoot = new BRFoldersPaneModelHiddenRoot();
+  mRoot = new BRFoldersPaneModelHiddenRoot(mContext);
   mScanThread = new BRFoldersPaneScanThread();
   mScanThread->initialize(this);
   mScanThread->setChildFolderReader(

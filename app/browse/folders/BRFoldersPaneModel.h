@@ -25,6 +25,7 @@
 
 #include "BRFolderPanePathsBeingCatalogedCollection.h"
 #include "BRFoldersPaneScanThread.h"
+#include "KLAppContext.h"
 
 #include <ZRQtExplore/ZRExploreDSWatcher.h>
 #include <ZRQtExplore/ZRExploreServiceChange.h>
@@ -68,14 +69,13 @@ class BRFoldersPaneModel : public QAbstractItemModel, public IZRExploreDSWatcher
   };
 
   // Whether a folder chosen to replace a missing catalogued folder may become one (the
-  // folders pane installs its check, which tells the user why not). Without one: an
+  // folders pane hands its check, which tells the user why not). Without one: an
   // existing folder that is not catalogued yet.
   typedef std::function<bool(QWidget* parent, const ZRQtPath& folder, bool ask)> FavoriteValidator;
-  void setFavoriteValidator(const FavoriteValidator& validator) { mFavoriteValidator = validator; }
   bool isValidFavoritePath(QWidget* parent, const ZRQtPath& folder, bool ask) const;
 
   // The dialog that offers to locate or remove a catalogued folder that cannot be found
-  // (the folders pane installs it). Without one the question counts as cancelled.
+  // (the folders pane hands it). Without one the question counts as cancelled.
   struct FavoriteSourceAnswer {
     bool accepted = false;
     bool deletePressed = false;
@@ -83,12 +83,14 @@ class BRFoldersPaneModel : public QAbstractItemModel, public IZRExploreDSWatcher
   };
   typedef std::function<FavoriteSourceAnswer(QWidget* parent, const ZRQtPath& missing, const QString& displayName)>
       FavoriteSourceChooser;
-  void setFavoriteSourceChooser(const FavoriteSourceChooser& chooser) { mFavoriteSourceChooser = chooser; }
   FavoriteSourceAnswer chooseFavoriteSource(QWidget* parent, const ZRQtPath& missing, const QString& displayName) const;
 
   static BRFoldersPaneModel* mFoldersPaneModelSingleton;
 
-  explicit BRFoldersPaneModel(QObject* parent = nullptr);
+  // `validator` and `chooser` are the folders pane's check and dialog; empty in a model
+  // without a pane.
+  explicit BRFoldersPaneModel(const KLAppContext& context, FavoriteValidator validator = {},
+                              FavoriteSourceChooser chooser = {}, QObject* parent = nullptr);
   ~BRFoldersPaneModel() override;
 
   // ---- Item model ----------------------------------------------------------------------------------
@@ -246,6 +248,7 @@ class BRFoldersPaneModel : public QAbstractItemModel, public IZRExploreDSWatcher
   bool predicateOnNode(const QModelIndex& index, bool (BRFoldersPaneModelNode::*predicate)() const) const;
   QVariant dataForRole(const QModelIndex& index, BRFoldersPaneModelNode* node, int role) const;
 
+  const KLAppContext mContext;
   QSet<ZRQtPath> mWatchedPaths;  // main thread
   BRFoldersPaneModelNode* mNodeToResolve = nullptr;
   QPointer<QWidget> mResolveParentWidget;
@@ -254,8 +257,8 @@ class BRFoldersPaneModel : public QAbstractItemModel, public IZRExploreDSWatcher
   QSet<ZRQtPath> mMissingFavorites;
   BRFoldersPaneScanThread* mScanThread = nullptr;  // owned
   ZRQtPathFilter mPathFilter;                      // never changed after construction
-  FavoriteValidator mFavoriteValidator;
-  FavoriteSourceChooser mFavoriteSourceChooser;
+  const FavoriteValidator mFavoriteValidator;
+  const FavoriteSourceChooser mFavoriteSourceChooser;
   QPointer<QWidget> mDialogParent;
   QMetaObject::Connection mResultsConnection;
   QMetaObject::Connection mRemovalConnection;

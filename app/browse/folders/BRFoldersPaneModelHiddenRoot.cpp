@@ -26,7 +26,8 @@ QString sortKey(const BRFoldersPaneModelNode* node) {
 
 }  // namespace
 
-BRFoldersPaneModelHiddenRoot::BRFoldersPaneModelHiddenRoot() : BRFoldersPaneModelNode(nullptr, QString()) {}
+BRFoldersPaneModelHiddenRoot::BRFoldersPaneModelHiddenRoot(const KLAppContext& context)
+    : BRFoldersPaneModelNode(context, QString()) {}
 
 bool BRFoldersPaneModelHiddenRoot::sourceLessThan(const BRFoldersPaneModelNode* a, const BRFoldersPaneModelNode* b) {
   if (a == nullptr || b == nullptr) return false;
@@ -179,7 +180,7 @@ bool BRFoldersPaneModelHiddenRoot::updateCloudSources(const QList<BRFoldersPaneM
   if (!KLSourcesTypes::showCloudSources()) return false;
   std::vector<KLSourcesModel::CloudSource*> services;
   KLSourcesModel::getCloudServices(services);
-  const QStringList hidden = KLSettings::sharedInstance()->getSourcesToHide();
+  const QStringList hidden = mContext.settings().getSourcesToHide();
   QList<KLSourcesModel::CloudSource*> visible;
   for (KLSourcesModel::CloudSource* service : services) {
     if (!hidden.contains(service->mName, Qt::CaseSensitive)) visible.append(service);

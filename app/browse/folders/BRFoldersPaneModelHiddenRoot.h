@@ -19,7 +19,7 @@
 
 class BRFoldersPaneModelHiddenRoot : public BRFoldersPaneModelNode, public IZRExploreDSWatcherObserver {
  public:
-  BRFoldersPaneModelHiddenRoot();
+  explicit BRFoldersPaneModelHiddenRoot(const KLAppContext& context);
 
   int countChildren() override { return childCount(); }
   // Builds the top rows on the first call; later calls add and remove source rows only.

@@ -65,20 +65,29 @@ QIcon BRFoldersPaneModelNode::iconFromResource(const QString& resource) {
   return icon;
 }
 
-BRFoldersPaneModelNode::BRFoldersPaneModelNode(BRFoldersPaneModelNode* parent, const QString& name)
-    : mParent(parent), mName(name) {
-  BR_FOLDERS_TRACE(1, QStringLiteral(" BRFoldersPaneModelNode::ctor ") + name);
-  if (parent != nullptr && parent->mRootKind != 0) mRootKind = parent->mRootKind;
+const QIcon& BRFoldersPaneModelNode::folderIcon() {
   // One shared icon: a folder of thousands of sub-folders makes thousands of nodes.
   static const QIcon kFolderIcon = iconFromResource(QStringLiteral(":/ZRWidgets/Browse/BrowseSmallFolder.png"));
-  mIcon = kFolderIcon;
-  if (parent != nullptr) {
-    ZRQtPath path(parent->mPath.text(), true);
-    // A name that is not one component (from a damaged catalogue) leaves the parent's
-    // path; such a node is never a folder the tree browses into.
-    if (path.append(name, true)) setPath(path);
-  }
-  addHiddenPathsToExpose();
+  return kFolderIcon;
+}
+
+BRFoldersPaneModelNode::BRFoldersPaneModelNode(const KLAppContext& context, const QString& name)
+    : mContext(context), mParent(nullptr), mName(name) {
+  BR_FOLDERS_TRACE(1, QStringLiteral(" BRFoldersPaneModelNode::ctor ") + name);
+  mIcon = folderIcon();
+  addHiddenPathsToExpose(mContext);
+}
+
+BRFoldersPaneModelNode::BRFoldersPaneModelNode(BRFoldersPaneModelNode* parent, const QString& name)
+    : mContext(parent->mContext), mParent(parent), mName(name) {
+  BR_FOLDERS_TRACE(1, QStringLiteral(" BRFoldersPaneModelNode::ctor ") + name);
+  if (parent->mRootKind != 0) mRootKind = parent->mRootKind;
+  mIcon = folderIcon();
+  ZRQtPath path(parent->mPath.text(), true);
+  // A name that is not one component (from a damaged catalogue) leaves the parent's
+  // path; such a node is never a folder the tree browses into.
+  if (path.append(name, true)) setPath(path);
+  addHiddenPathsToExpose(mContext);
 }
 
 BRFoldersPaneModelNode::~BRFoldersPaneModelNode() {
@@ -101,11 +110,11 @@ const ZRQtPath& BRFoldersPaneModelNode::volume() const {
   return mVolume;
 }
 
-void BRFoldersPaneModelNode::addHiddenPathsToExpose() {
+void BRFoldersPaneModelNode::addHiddenPathsToExpose(const KLAppContext& context) {
   static bool sDone = false;
   if (sDone || !mHiddenPathsToExpose.isEmpty()) return;
   sDone = true;
-  const QString productKey = KLHostConfig::sharedInstance()->productKey();
+  const QString productKey = context.hostConfig().productKey();
   const ZRQtPath folders[] = {ZRQtPathUtils::getUserAppDataPathForProduct(productKey, QString()),
                               ZRQtPathUtils::getSystemDataPathForProduct(productKey)};
   for (const ZRQtPath& folder : folders) {
@@ -160,8 +169,7 @@ BRFoldersPaneModelNode* BRFoldersPaneModelNode::createChildNode(const QString& n
 bool BRFoldersPaneModelNode::canBrowse() const {
   // Linux processes are never sandboxed: every folder may be browsed.
   if (!ZRProcessGetSandboxed()) return true;
-  ZRBookmarkManager* bookmarks = ZRBookmarkManager::sharedInstance();
-  return bookmarks != nullptr && bookmarks->hasSandboxAccess(mPath, nullptr);
+  return mContext.bookmarks().hasSandboxAccess(mPath, nullptr);
 }
 
 bool BRFoldersPaneModelNode::isNodeBeingCataloged() const {
@@ -446,7 +454,7 @@ int BRFoldersPaneModelNode::calcFavoriteCatalogingBadge() const {
 
 void BRFoldersPaneModelNode::setupPublishing() {
   if (!canPublish() || mPath.isEmpty()) return;
-  ZRExploreService* service = ZRExploreService::sharedInstance();
+  ZRExploreService* service = mContext.explore();
   if (service == nullptr) return;
   ZRExploreKey key;
   if (service->keyFromPath(mPath, key) != 0) return;

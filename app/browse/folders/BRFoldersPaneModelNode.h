@@ -15,6 +15,8 @@
 // request (BRFoldersPaneScanRequestContext, reference counted).
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <ZRCore/CBaseCore.h>
 #include <ZRQtBase/ZRQtPath.h>
 
@@ -73,6 +75,7 @@ class BRFoldersPaneModelNode {
   typedef std::function<int64_t()> Clock;  // milliseconds since the epoch
   static constexpr int64_t kScanThrottleMs = 10001;
 
+  // A node under `parent` (not null); it asks the context its parent was handed.
   BRFoldersPaneModelNode(BRFoldersPaneModelNode* parent, const QString& name);
   virtual ~BRFoldersPaneModelNode();
   BRFoldersPaneModelNode(const BRFoldersPaneModelNode&) = delete;
@@ -196,11 +199,15 @@ class BRFoldersPaneModelNode {
   static const QList<ZRQtPath>& hiddenPathsToExpose() { return mHiddenPathsToExpose; }
 
  protected:
+  // The top of a tree (no parent), handed the context every node below it asks.
+  BRFoldersPaneModelNode(const KLAppContext& context, const QString& name);
+
   // The folder-node icon in both modes, from the resource path.
   static QIcon iconFromResource(const QString& resource);
   // Whether fewer than 10,001 ms have passed since the node's last scan request.
   bool scannedRecently() const;
 
+  const KLAppContext mContext;
   bool mFirstCount = true;
   mutable ZRQtPath mVolume;
   mutable bool mVolumeKnown = false;
@@ -222,7 +229,8 @@ class BRFoldersPaneModelNode {
 
  private:
   void _updateUIForNode(const QList<QString>& childNames);
-  static void addHiddenPathsToExpose();
+  static void addHiddenPathsToExpose(const KLAppContext& context);
+  static const QIcon& folderIcon();
 
   static QList<ZRQtPath> mHiddenPathsToExpose;
 };

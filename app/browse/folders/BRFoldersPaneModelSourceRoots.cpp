@@ -27,12 +27,11 @@ QIcon iconFrom(const QString& resource) {
 
 // Keeps access to a source's folder for the run (a sandbox's bookmark; on Linux every
 // folder is accessible, so this only records the path).
-void keepAccess(const ZRQtPath& path) {
-  ZRBookmarkManager* bookmarks = ZRBookmarkManager::sharedInstance();
-  if (bookmarks == nullptr || path.isEmpty()) return;
+void keepAccess(ZRBookmarkManager& bookmarks, const ZRQtPath& path) {
+  if (path.isEmpty()) return;
   ZRQtPathUtils::loadSecurityToken(path);
-  bookmarks->addBookmark(path, false);
-  bookmarks->checkOutPath(path);
+  bookmarks.addBookmark(path, false);
+  bookmarks.checkOutPath(path);
 }
 
 }  // namespace
@@ -49,7 +48,7 @@ BRFoldersPaneModelRootFavorite::BRFoldersPaneModelRootFavorite(BRFoldersPaneMode
   setPath(path);
   mFavoriteIcon = iconFrom(QStringLiteral(":/ZRWidgets/Browse/BrowseSmallFavorite.png"));
   mIcon = mFavoriteIcon;
-  keepAccess(path);
+  keepAccess(mContext.bookmarks(), path);
   setupPublishing();
 }
 
@@ -68,8 +67,7 @@ bool BRFoldersPaneModelRootFavorite::nodeSelected(QWidget* parent) {
 }
 
 void BRFoldersPaneModelRootFavorite::doResolvePath(QWidget* parent) {
-  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
-  if (progress != nullptr && progress->progressRunning()) return;
+  if (mContext.progress().progressRunning()) return;
   if (!ZRQtPathUtils::isVolumeOnline(mPath)) {
     MavrelMessageBox::information(
         parent, QCoreApplication::translate("BRFoldersPaneModelRootFavorite", "Connect Favorite %1").arg(mDisplayName),
@@ -114,7 +112,7 @@ QString BRFoldersPaneModelRootFavorite::toolTip() const {
 }
 
 bool BRFoldersPaneModelRootFavorite::calcTotalProgress(float& percent) const {
-  ZRExploreService* service = ZRExploreService::sharedInstance();
+  ZRExploreService* service = mContext.explore();
   percent = service != nullptr ? static_cast<float>(service->getWatchedFolderScanProgress(mPath)) : 100.0f;
   if (percent > 99.0f) {
     // A const question that tidies the model: the folder's entries are done with.
@@ -153,7 +151,7 @@ BRFoldersPaneModelRootVolume::BRFoldersPaneModelRootVolume(BRFoldersPaneModelNod
   mName = name;
   setPath(path);
   mIcon = iconFrom(QStringLiteral(":/ZRWidgets/Browse/BrowseDrive.png"));
-  keepAccess(path);
+  keepAccess(mContext.bookmarks(), path);
 }
 
 void BRFoldersPaneModelRootVolume::updateUi() {
@@ -171,7 +169,7 @@ BRFoldersPaneModelRootCloudService::BRFoldersPaneModelRootCloudService(BRFolders
   mName = name;
   setPath(path);
   mIcon = iconFrom(iconPath);
-  keepAccess(path);
+  keepAccess(mContext.bookmarks(), path);
 }
 
 int BRFoldersPaneModelRootCloudService::countChildren() {

@@ -192,8 +192,7 @@ void BRFoldersPane::findNewSourceSelection(const QModelIndex& oldSource, QModelI
   }
 }
 
-bool BRFoldersPane::canDisplayPath(const ZRQtPath& path) {
+bool BRFoldersPane::canDisplayPath(const ZRQtPath& path) const {
   if (path.isEmpty() || !ZRQtPathUtils::isVolumeOnline(path)) return false;
-  ZRBookmarkManager* bookmarks = ZRBookmarkManager::sharedInstance();
-  return bookmarks == nullptr || bookmarks->hasSandboxAccess(path, nullptr);
+  return mContext.bookmarks().hasSandboxAccess(path, nullptr);
 }

@@ -43,7 +43,8 @@ void Ui_BRRecentPane::retranslateUi(QWidget* pane) {
   pane->setWindowTitle(QCoreApplication::translate("BRRecentPane", "Recent"));
 }
 
-BRRecentPane::BRRecentPane(QWidget* parent) : MavrelPaneControlsWidget(parent), mUi(new Ui_BRRecentPane()) {
+BRRecentPane::BRRecentPane(const KLAppContext& context, QWidget* parent)
+    : MavrelPaneControlsWidget(parent), mUi(new Ui_BRRecentPane()) {
   mUi->setupUi(this);
   setTabFocusChildrenOnly(true);
   setFont(MavrelFont::kFont);
@@ -57,13 +58,13 @@ BRRecentPane::BRRecentPane(QWidget* parent) : MavrelPaneControlsWidget(parent), 
   const QPixmap file = ZRWidgetsLoadPixmap(QStringLiteral(":/ZRWidgets/Browse/FavoritesImage.png"));
   mFileIcon.addPixmap(file, QIcon::Normal);
   mFileIcon.addPixmap(file, QIcon::Selected);
-  mStore.paths = [] {
+  mStore.paths = [context] {
     QList<ZRQtPath> paths;
-    KLSettings::sharedInstance()->recentFiles(paths);
+    context.settings().recentFiles(paths);
     return paths;
   };
-  mStore.add = [](const ZRQtPath& path) { KLSettings::sharedInstance()->addRecentFile(path); };
-  mStore.clear = [] { KLSettings::sharedInstance()->clearRecentFiles(); };
+  mStore.add = [context](const ZRQtPath& path) { context.settings().addRecentFile(path); };
+  mStore.clear = [context] { context.settings().clearRecentFiles(); };
 }
 
 BRRecentPane::~BRRecentPane() { delete mUi; }

@@ -4,6 +4,8 @@
 // disconnected drive's entries come back with it. Main thread.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <ZRWidgets/MavrelPaneControlsWidget.h>
 
 #include <ZRQtBase/ZRQtPath.h>
@@ -35,7 +37,7 @@ class BRRecentPane : public MavrelPaneControlsWidget {
   // The most entries shown.
   static constexpr int kMaxEntries = 10;
 
-  explicit BRRecentPane(QWidget* parent = nullptr);
+  explicit BRRecentPane(const KLAppContext& context, QWidget* parent = nullptr);
   ~BRRecentPane() override;
 
   void initialize(BRController* controller);

@@ -31,7 +31,8 @@ HBXHost* hostOf(BRController* controller) { return controller != nullptr ? contr
 
 }  // namespace
 
-BRSearchViewStrategy::BRSearchViewStrategy(BRController* controller) : BRViewStrategy(controller) {
+BRSearchViewStrategy::BRSearchViewStrategy(const KLAppContext& context, BRController* controller)
+    : BRViewStrategy(context, controller) {
   mAddTimer.setInterval(1000);
   connect(&mAddTimer, &QTimer::timeout, this, &BRSearchViewStrategy::processAddSet);
   mAddTimer.start();

@@ -15,7 +15,7 @@ class BRSearchViewStrategy : public QObject, public BRViewStrategy {
   Q_OBJECT
 
  public:
-  explicit BRSearchViewStrategy(BRController* controller);
+  BRSearchViewStrategy(const KLAppContext& context, BRController* controller);
 
   int32_t searchOrder() const override { return 10; }
   BRViewStrategyType type() const override { return kBRViewStrategySearch; }

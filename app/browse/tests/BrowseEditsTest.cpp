@@ -935,7 +935,7 @@ class browse_views_recent : public ::testing::Test {
  protected:
   void SetUp() override {
     apptest::App();
-    mPane = std::make_unique<BRRecentPane>();
+    mPane = std::make_unique<BRRecentPane>(KLAppContext());
     mPane->createHeader();
     BRRecentPane::Store store;
     store.paths = [this] { return mStored; };

@@ -137,7 +137,7 @@ class PaneWorld : public ::testing::Test {
   }
 
   BRFoldersPane* makePane() {
-    mPane = std::make_unique<BRFoldersPane>();
+    mPane = std::make_unique<BRFoldersPane>(KLAppContext());
     mPane->resize(240, 400);
     mPane->show();
     mPane->activatePane();
@@ -499,8 +499,8 @@ TEST_F(browse_folders_pane_keep, AnotherSourceIsTheFirstShowableRowAboveWrapping
   pane->findNewSourceSelection(source(QString::fromLatin1(kGoneVolume)), found, path);
   EXPECT_EQ(trip, path.text());
   EXPECT_EQ(model()->getFavorite(folder(trip)), found);
-  EXPECT_FALSE(BRFoldersPane::canDisplayPath(ZRQtPath(QString::fromLatin1(kGoneVolume), true)));
-  EXPECT_FALSE(BRFoldersPane::canDisplayPath(ZRQtPath()));
+  EXPECT_FALSE(pane->canDisplayPath(ZRQtPath(QString::fromLatin1(kGoneVolume), true)));
+  EXPECT_FALSE(pane->canDisplayPath(ZRQtPath()));
 }
 
 TEST_F(browse_folders_pane_keep, AMissingCataloguedFolderLocatedOrDeletedRebuildsTheSources) {
@@ -518,6 +518,21 @@ TEST_F(browse_folders_pane_keep, AMissingCataloguedFolderLocatedOrDeletedRebuild
   QList<ZRQtPath> favourites;
   pane->getDisplayedFavorites(favourites);
   EXPECT_TRUE(favourites.isEmpty());
+}
+
+// The pane hands its own dialog to the model it makes: a catalogued folder gone from a
+// mounted volume asks the user, by its name, to locate or remove it.
+TEST_F(browse_folders_pane_keep, AMissingCataloguedFolderAsksThroughThePanesDialog) {
+  tripWorld();
+  const QString gone = mRoot + QStringLiteral("/Gone Trip");
+  auto* missing =
+      new BRFoldersPaneModelRootFavorite(model()->root(), ZRQtPath(gone, true), QStringLiteral("Gone Trip"));
+  model()->root()->addChild(missing);
+  apptest::ScopedAnswerer answer({2});  // Cancel
+  missing->doResolvePath(mPane.get());
+  ASSERT_EQ(1u, answer.requests.size());
+  EXPECT_TRUE(answer.requests[0].text.contains(QStringLiteral("Gone Trip not found.")));
+  EXPECT_EQ(gone, missing->path().text());
 }
 
 // ---- Expansion, height, spinner, log ------------------------------------------------------------------------------------

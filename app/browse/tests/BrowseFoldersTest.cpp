@@ -127,7 +127,7 @@ TEST_F(browse_folders_model, TopRowsComeInSectionsInNaturalOrderAndASecondUpdate
   // Hidden by exact name only: "onedrive" does not hide OneDrive.
   KLSettings::sharedInstance()->setSourcesToHide({QStringLiteral("Google Drive"), QStringLiteral("onedrive")});
 
-  BRFoldersPaneModel model;
+  BRFoldersPaneModel model{KLAppContext()};
   model.refreshSources();
   const QStringList rows = topRows(model);
   const QString volume = QStringLiteral("5:") + model.data(model.index(5, 0)).toString();
@@ -169,7 +169,7 @@ TEST_F(browse_folders_model, TopRowsComeInSectionsInNaturalOrderAndASecondUpdate
 // ---- Nodes ------------------------------------------------------------------------------------------------------
 
 TEST_F(browse_folders_model, ChildrenStayInNaturalOrderAndMergesKeepCaseVariants) {
-  BRFoldersPaneModel model;
+  BRFoldersPaneModel model{KLAppContext()};
   BRFoldersPaneModelNode* node = addFolderRow(model, mRoot);
   QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
   node->updateUIForNode({QStringLiteral("folder10"), QStringLiteral("Folder9"), QStringLiteral("folder1")});
@@ -193,7 +193,7 @@ TEST_F(browse_folders_model, ChildrenStayInNaturalOrderAndMergesKeepCaseVariants
 TEST_F(browse_folders_model, DiskScansOfANodeAreThrottledTo10001Milliseconds) {
   int64_t now = 5'000'000;
   BRFoldersPaneModelNode::setClock([&now] { return now; });
-  BRFoldersPaneModel model;  // its scan thread is not started: requests stay queued
+  BRFoldersPaneModel model{KLAppContext()};  // its scan thread is not started: requests stay queued
   BRFoldersPaneModelNode* node = addFolderRow(model, mRoot);
   BRFoldersPaneScanThread* thread = model.scanThread();
   auto drain = [thread] {
@@ -239,7 +239,7 @@ TEST_F(browse_folders_model, DiskScansOfANodeAreThrottledTo10001Milliseconds) {
 
 TEST_F(browse_folders_model, CataloguingBadgeStepsEvery12AndAHalfPercent) {
   const QString favourite = makeFolder(mRoot + QStringLiteral("/Trip"));
-  BRFoldersPaneModel model;
+  BRFoldersPaneModel model{KLAppContext()};
   auto* root = new BRFoldersPaneModelRootFavorite(model.root(), ZRQtPath(favourite, true), QStringLiteral("Trip"));
   model.root()->addChild(root);
   root->updateUIForNode({QStringLiteral("Day 1")});
@@ -259,7 +259,7 @@ TEST_F(browse_folders_model, ModelPassesTheTesterWhileFoldersLoadAndShowsAFolder
   ASSERT_TRUE(KLSourcesModel::addFavorite(ZRQtPath(trip, true)));
   mVolumes = {ZRQtPath(mRoot, true)};
 
-  BRFoldersPaneModel model;
+  BRFoldersPaneModel model{KLAppContext()};
   QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
   model.activate();
   model.refreshSources();
@@ -293,7 +293,7 @@ TEST_F(browse_folders_model, ModelPassesTheTesterWhileFoldersLoadAndShowsAFolder
 }
 
 TEST_F(browse_folders_model, HeadersAndTheDropTargetCannotBeSelected) {
-  BRFoldersPaneModel model;
+  BRFoldersPaneModel model{KLAppContext()};
   model.refreshSources();
   const QModelIndex header = model.index(0, 0);
   const QModelIndex drop = model.index(1, 0);
@@ -306,7 +306,7 @@ TEST_F(browse_folders_model, HeadersAndTheDropTargetCannotBeSelected) {
 }
 
 TEST_F(browse_folders_model, InvalidAndForeignIndexesGetNeutralAnswers) {
-  BRFoldersPaneModel model;
+  BRFoldersPaneModel model{KLAppContext()};
   model.refreshSources();
   QStandardItemModel other;
   other.appendRow(new QStandardItem(QStringLiteral("x")));
@@ -330,7 +330,7 @@ TEST_F(browse_folders_model, ProgressMessagesAddUpdateAndRemoveFolderEntries) {
   const QString trip = makeFolder(mRoot + QStringLiteral("/Trip"));
   const QString day = makeFolder(trip + QStringLiteral("/Day 1"));
   ASSERT_TRUE(KLSourcesModel::addFavorite(ZRQtPath(trip, true)));
-  BRFoldersPaneModel model;
+  BRFoldersPaneModel model{KLAppContext()};
   model.refreshSources();
   const QModelIndex favourite = model.getFavorite(ZRQtPath(trip, true));
   ASSERT_TRUE(favourite.isValid());
@@ -466,7 +466,7 @@ TEST_F(browse_folders_model, CataloguingATreeRunsItsBadgesToTheEnd) {
   const QString trip = makeFolder(mRoot + QStringLiteral("/Trip"));
   for (const char* day : {"Day 1", "Day 2", "Day 3"}) makeFolder(trip + QLatin1Char('/') + QLatin1String(day));
   ASSERT_TRUE(KLSourcesModel::addFavorite(ZRQtPath(trip, true)));
-  BRFoldersPaneModel model;
+  BRFoldersPaneModel model{KLAppContext()};
   model.refreshSources();
   const QModelIndex favourite = model.getFavorite(ZRQtPath(trip, true));
   ASSERT_TRUE(favourite.isValid());
@@ -531,7 +531,20 @@ TEST_F(browse_folders_model, DisclosureImagesSitInTheirLevelsCellAtEachPixelRati
 }
 
 TEST_F(browse_folders_model, AMissingCataloguedFolderIsOfferedForReconnectingOrLocating) {
-  BRFoldersPaneModel model;
+  const QString gone = mRoot + QStringLiteral("/Gone");
+  const QString moved = makeFolder(mRoot + QStringLiteral("/Moved"));
+  bool valid = false;
+  // The pane's check and dialog: the folder chosen instead is checked before the row follows it.
+  BRFoldersPaneModel model(
+      KLAppContext(), [&valid](QWidget*, const ZRQtPath&, bool) { return valid; },
+      [&](QWidget*, const ZRQtPath& asked, const QString& name) {
+        EXPECT_EQ(gone, asked.text());
+        EXPECT_EQ(QStringLiteral("Gone"), name);
+        BRFoldersPaneModel::FavoriteSourceAnswer answer;
+        answer.accepted = true;
+        answer.folder = ZRQtPath(moved, true);
+        return answer;
+      });
   QStringList renames;
   QObject::connect(&model, &BRFoldersPaneModel::renameFavoriteSignal, [&renames](ZRQtPath from, ZRQtPath to) {
     renames << from.text() + QStringLiteral(" -> ") + to.text();
@@ -549,20 +562,8 @@ TEST_F(browse_folders_model, AMissingCataloguedFolderIsOfferedForReconnectingOrL
     model.root()->removeChildAtIndex(model.root()->indexOfChild(offline));
   }
   // On a mounted volume: the folder chosen instead is checked before the row follows it.
-  const QString gone = mRoot + QStringLiteral("/Gone");
-  const QString moved = makeFolder(mRoot + QStringLiteral("/Moved"));
   auto* missing = new BRFoldersPaneModelRootFavorite(model.root(), ZRQtPath(gone, true), QStringLiteral("Gone"));
   model.root()->addChild(missing);
-  model.setFavoriteSourceChooser([&](QWidget*, const ZRQtPath& asked, const QString& name) {
-    EXPECT_EQ(gone, asked.text());
-    EXPECT_EQ(QStringLiteral("Gone"), name);
-    BRFoldersPaneModel::FavoriteSourceAnswer answer;
-    answer.accepted = true;
-    answer.folder = ZRQtPath(moved, true);
-    return answer;
-  });
-  bool valid = false;
-  model.setFavoriteValidator([&valid](QWidget*, const ZRQtPath&, bool) { return valid; });
   missing->doResolvePath(nullptr);
   EXPECT_TRUE(renames.isEmpty());
   EXPECT_EQ(gone, missing->path().text());
@@ -574,7 +575,7 @@ TEST_F(browse_folders_model, AMissingCataloguedFolderIsOfferedForReconnectingOrL
 }
 
 TEST_F(browse_folders_model, TheWatchersLateRefreshStartsOnTheModelsThread) {
-  BRFoldersPaneModel model;
+  BRFoldersPaneModel model{KLAppContext()};
   QSignalSpy changed(&model, &BRFoldersPaneModel::rootChangedSignal);
   QThread* signalled = nullptr;
   QObject::connect(&model, &BRFoldersPaneModel::rootChangedSignal, &model,

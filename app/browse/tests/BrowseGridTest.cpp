@@ -171,7 +171,7 @@ TEST_F(BrowseGridTest, FilterSearchesInsideTheHeldResultAndResetShowsItWhole) {
   model.setSortParams(byName(true));
   MavrelGraphicsView view;
   view.resize(800, 600);
-  auto* grid = new BRGridController(nullptr, 4, &view, &model);
+  auto* grid = new BRGridController(KLAppContext(), nullptr, 4, &view, &model);
   grid->openContainer(folder);
   EXPECT_EQ((QStringList{"a.jpg", "b.jpg", "c.jpg", "d.jpg"}), namesOf(grid->keys()));
 
@@ -198,7 +198,7 @@ TEST_F(BrowseGridTest, ResortingAFilteredGridSortsOnlyTheShownKeys) {
   model.setSortParams(byName(true));
   MavrelGraphicsView view;
   view.resize(800, 600);
-  auto* grid = new BRGridController(nullptr, 4, &view, &model);
+  auto* grid = new BRGridController(KLAppContext(), nullptr, 4, &view, &model);
   grid->openContainer(folder);
   grid->performFilter(ratingAtLeast(4));
   ASSERT_EQ((QStringList{"a.jpg", "c.jpg", "e.jpg"}), namesOf(grid->keys()));
@@ -439,7 +439,7 @@ TEST_F(BrowseGridTest, FinishedPreviewOfAnOffScreenKeyMarksItStale) {
   const ZRExploreKey photo = keyOf("a.jpg");
   BRModelAdaptor model{KLAppContext()};
   MavrelGraphicsView view;
-  auto* grid = new BRGridController(nullptr, 4, &view, &model);
+  auto* grid = new BRGridController(KLAppContext(), nullptr, 4, &view, &model);
   model.makeSerial(photo);
   model.makeSerial(photo);
   model.makeSerial(photo);
@@ -483,7 +483,7 @@ TEST_F(BrowseGridTest, TheFilmstripHearsOfFinishedAndFailedPreviews) {
   const ZRExploreKey failed = keyOf("b.jpg");
   BRModelAdaptor model{KLAppContext()};
   MavrelGraphicsView view;
-  auto* grid = new BRGridController(nullptr, 4, &view, &model);
+  auto* grid = new BRGridController(KLAppContext(), nullptr, 4, &view, &model);
   grid->filmstripLeader()->setFollower(&follower);
   FakePreviewSvc* previews = new FakePreviewSvc();
   ZRPreviewSvcEntry* doneEntry = previews->makeCacheCopy(ZRQtPath(photos() + "/a.jpg"), done);
@@ -559,7 +559,8 @@ TEST_F(BrowseGridTest, DestroyingThePreflightControllerDuringABatchReturnsWithin
 // ---- View strategies ----------------------------------------------------------------------------------------
 
 TEST_F(BrowseGridTest, CapabilitiesOfEveryStrategy) {
-  const QMap<BRViewStrategyType, IBRViewStrategy*> strategies = BRViewStrategyFactory::makeStrategies(nullptr);
+  const QMap<BRViewStrategyType, IBRViewStrategy*> strategies =
+      BRViewStrategyFactory::makeStrategies(KLAppContext(), nullptr);
   ASSERT_EQ(8, strategies.size());
   struct Row {
     const char* name;
@@ -612,7 +613,8 @@ TEST_F(BrowseGridTest, FolderAndAlbumKeysAreRecognisedByTheirCatalogueItems) {
   ASSERT_EQ(0, service()->update(album, 0, nullptr, error));
   const ZRExploreKey albumKey = album->key();
   album->Release();
-  const QMap<BRViewStrategyType, IBRViewStrategy*> strategies = BRViewStrategyFactory::makeStrategies(nullptr);
+  const QMap<BRViewStrategyType, IBRViewStrategy*> strategies =
+      BRViewStrategyFactory::makeStrategies(KLAppContext(), nullptr);
   EXPECT_EQ(kBRViewStrategyFolder, BRViewStrategyTypeForKey(strategies, folder));
   EXPECT_EQ(kBRViewStrategyAlbum, BRViewStrategyTypeForKey(strategies, albumKey));
   EXPECT_EQ(kBRViewStrategyNone, BRViewStrategyTypeForKey(strategies, keyOf("a.jpg"))) << "a photo opens nothing";
@@ -620,7 +622,8 @@ TEST_F(BrowseGridTest, FolderAndAlbumKeysAreRecognisedByTheirCatalogueItems) {
 }
 
 TEST_F(BrowseGridTest, FilterPaneSearchesSwitchToTheSearchStrategyOnlyWithCriteria) {
-  const QMap<BRViewStrategyType, IBRViewStrategy*> strategies = BRViewStrategyFactory::makeStrategies(nullptr);
+  const QMap<BRViewStrategyType, IBRViewStrategy*> strategies =
+      BRViewStrategyFactory::makeStrategies(KLAppContext(), nullptr);
   IBRViewStrategy* folder = strategies.value(kBRViewStrategyFolder);
   struct Case {
     BRFilterUserPerspective perspective;

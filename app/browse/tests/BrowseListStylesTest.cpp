@@ -26,7 +26,7 @@ TEST(browse_list_styles, TheAlbumsAndRecentListsTakeTheShippedThemedSheet) {
   EXPECT_TRUE(QFile::exists(QStringLiteral(":/KestinLayers/BrowsePluginStyleSheet")));
   auto albums = std::make_unique<BRAlbumsPane>(KLAppContext());
   expectThemedList(albums.get(), "albums");
-  auto recent = std::make_unique<BRRecentPane>();
+  auto recent = std::make_unique<BRRecentPane>(KLAppContext());
   expectThemedList(recent.get(), "recent");
 }
 

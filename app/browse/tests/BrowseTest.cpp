@@ -99,7 +99,8 @@ class BrowseTest : public ::testing::Test {
 // ---- View strategies ------------------------------------------------------------------------------------
 
 TEST_F(BrowseTest, StrategiesAreAskedInSearchOrderAndKeysMapToTypes) {
-  const QMap<BRViewStrategyType, IBRViewStrategy*> strategies = BRViewStrategyFactory::makeStrategies(nullptr);
+  const QMap<BRViewStrategyType, IBRViewStrategy*> strategies =
+      BRViewStrategyFactory::makeStrategies(KLAppContext(), nullptr);
   QList<int32_t> asked;
   EXPECT_EQ(kBRViewStrategyNone, BRViewStrategyTypeForKey(strategies, ZRExploreKey(QStringLiteral("smart:x")), &asked));
   EXPECT_EQ((QList<int32_t>{10, 20, 21, 25, 30, 40, 90, 100}), asked);

@@ -54,7 +54,7 @@ struct Fixture {
     view.compareView = [this] { return compare; };
     crumbs = std::make_unique<BRViewBreadcrumbs>(std::move(view), [this] {
       ++managersMade;
-      manager = std::make_unique<BRBreadcrumbMgr>(nullptr, &bar);
+      manager = std::make_unique<BRBreadcrumbMgr>(KLAppContext(), nullptr, &bar);
       manager->setDetailViewFunc([this](ZRExploreKey&, QString& title) {
         title = QStringLiteral("detail title");
         return detail;

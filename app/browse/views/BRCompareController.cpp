@@ -61,10 +61,11 @@ int32_t logged(int32_t result) {
 
 }  // namespace
 
-BRCompareController::BRCompareController(BRController* controller) : mController(controller) {
+BRCompareController::BRCompareController(const KLAppContext& context, BRController* controller)
+    : mContext(context), mController(controller) {
   mHost = controller != nullptr ? controller->host() : nullptr;
   if (mHost != nullptr) mColorButton = mHost->colorButton();
-  KLSettings* settings = KLSettings::sharedInstance();
+  KLSettings* settings = &mContext.settings();
   mPreviewMode.store(settings->mBrowsePreviewMode == 2 ? 2 : 1);
   mPreviewSvc = ZRPreviewSvc::sharedInstanceAddRef();
   if (mPreviewSvc != nullptr) {
@@ -82,7 +83,7 @@ BRCompareController::BRCompareController(BRController* controller) : mController
   connect(&mReleaseTimer, &QTimer::timeout, this, &BRCompareController::releaseStackControllers);
 
   if (mHost != nullptr) mCoreView = qobject_cast<ZRCoreView*>(mHost->getViewByIndex(2));
-  mViewController = new BRCompareViewController(this);
+  mViewController = new BRCompareViewController(mContext, this);
   if (mCoreView != nullptr) mViewController->setView(mCoreView);
   KLEmitter::followPreviewBackground(this, [this](const QColor& color) {
     if (mViewController != nullptr) mViewController->setBackgroundColor(color);
@@ -609,5 +610,5 @@ void BRCompareController::onPreviewModeChanged(int mode) {
 }
 
 bool BRCompareController::isFastPreviewMode() const {
-  return KLSettings::sharedInstance()->mBrowsePreviewModeVisible && mPreviewMode.load() == 1;
+  return mContext.settings().mBrowsePreviewModeVisible && mPreviewMode.load() == 1;
 }

@@ -148,7 +148,7 @@ int32_t BRCompareController::loadThumbnailItem(BRCompareViewItem* item, bool zoo
 
 int32_t BRCompareController::loadEmbeddedJpegItem(BRCompareViewItem* item, bool& found) {
   KLPhotoBuilder builder;
-  builder.setApplyLensCorrection(KLSettings::sharedInstance()->mApplyLensCorrectionToRaw);
+  builder.setApplyLensCorrection(mContext.settings().mApplyLensCorrectionToRaw);
   ZRPreviewSvcParams* params = nullptr;
   int32_t result = builder.makeParams(item->key, params);
   if (result != 0) return logged(result);
@@ -197,7 +197,7 @@ int32_t BRCompareController::loadEmbeddedJpegItem(BRCompareViewItem* item, bool&
 int32_t BRCompareController::loadSizedItem(BRCompareViewItem* item, int kind) {
   enum { kFit = 0, kFiftyPercent = 1, kActual = 2 };
   KLPhotoBuilder builder;
-  builder.setApplyLensCorrection(KLSettings::sharedInstance()->mApplyLensCorrectionToRaw);
+  builder.setApplyLensCorrection(mContext.settings().mApplyLensCorrectionToRaw);
   ZRPreviewSvcParams* params = nullptr;
   int32_t result = builder.makeParams(item->key, params);
   if (result != 0) return logged(result);

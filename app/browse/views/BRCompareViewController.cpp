@@ -40,8 +40,9 @@ int roundHalfAway(double value) { return static_cast<int>(std::lround(value)); }
 
 }  // namespace
 
-BRCompareViewController::BRCompareViewController(BRCompareController* controller, QObject* parent)
-    : QObject(parent), mController(controller) {
+BRCompareViewController::BRCompareViewController(const KLAppContext& context, BRCompareController* controller,
+                                                 QObject* parent)
+    : QObject(parent), mContext(context), mController(controller) {
   HBXHost* host = controller != nullptr ? controller->host() : nullptr;
   if (host != nullptr) {
     if (QAbstractButton* sync = host->compareViewSyncButton())
@@ -86,7 +87,7 @@ QSize BRCompareViewController::viewPixels() const { return mView != nullptr ? mV
 qreal BRCompareViewController::pixelRatio() const { return mView != nullptr ? mView->pixelRatio() : mViewRatio; }
 
 void BRCompareViewController::activate() {
-  mLock = KLSettings::sharedInstance()->browseCompareViewLockPanZoom();
+  mLock = mContext.settings().browseCompareViewLockPanZoom();
   HBXHost* host = mController != nullptr ? mController->host() : nullptr;
   if (QAbstractButton* lock = host != nullptr ? host->compareViewLockPanZoomCheckBox() : nullptr) lock->setChecked(mLock);
   updateLayerState();
@@ -115,7 +116,7 @@ void BRCompareViewController::deactivate() {
 
 void BRCompareViewController::onLockPanZoomCheckBox(bool checked) {
   mLock = checked;
-  KLSettings::sharedInstance()->setBrowseCompareViewLockPanZoom(checked);
+  mContext.settings().setBrowseCompareViewLockPanZoom(checked);
 }
 
 bool BRCompareViewController::shouldApplyToAllLayers() const {
@@ -468,14 +469,14 @@ void BRCompareViewController::zoomToFit(ZRCoreViewLayer* layer) {
 
 void BRCompareViewController::zoomIn(ZRCoreViewLayer* layer) {
   if (layer == nullptr) return;
-  const float mag = ZRCoreViewZoomStopMgr::sharedInstance()->nextZoomInMag(screenMagForLayer(layer));
+  const float mag = mContext.zoomStops().nextZoomInMag(screenMagForLayer(layer));
   setModelMag(layer, mag);
   zoomToMag(layer, mag);
 }
 
 void BRCompareViewController::zoomOut(ZRCoreViewLayer* layer) {
   if (layer == nullptr) return;
-  const float mag = ZRCoreViewZoomStopMgr::sharedInstance()->nextZoomOutMag(screenMagForLayer(layer));
+  const float mag = mContext.zoomStops().nextZoomOutMag(screenMagForLayer(layer));
   setModelMag(layer, mag);
   zoomToMag(layer, mag);
 }
@@ -782,7 +783,7 @@ void BRCompareViewController::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void BRCompareViewController::wheelEvent(QWheelEvent* event) {
-  if (event == nullptr || KLSettings::sharedInstance()->scrollingControlsOption() != 1) return;
+  if (event == nullptr || mContext.settings().scrollingControlsOption() != 1) return;
   if (event->angleDelta().y() == 0 || !ZRCoreViewController::isWheelStep(event)) return;
   const int delta = event->angleDelta().y();
   const float step = delta > 1 ? kWheelStep : delta == 1 ? 0.0f : -kWheelStep;

@@ -18,6 +18,7 @@
 #pragma once
 
 #include "BRCompareViewItems.h"
+#include "KLAppContext.h"
 
 #include <ZRQtView/ZRCoreView.h>
 #include <ZRQtView/ZRCoreViewDelegate.h>
@@ -60,7 +61,7 @@ class BRCompareViewController : public QObject, public ZRCoreViewDelegate, publi
   static constexpr float kWheelStep = 0.05f;
   static constexpr float kClickMag = 0.5f;
 
-  explicit BRCompareViewController(BRCompareController* controller, QObject* parent = nullptr);
+  BRCompareViewController(const KLAppContext& context, BRCompareController* controller, QObject* parent = nullptr);
 
   void setView(ZRCoreView* view) override;
   ZRCoreView* view() const { return mView.data(); }
@@ -160,6 +161,7 @@ class BRCompareViewController : public QObject, public ZRCoreViewDelegate, publi
   void toggleSpaceZoom(ZRCoreViewLayer* layer);
   void applyToOthers(ZRCoreViewLayer* most, bool keepCenters);
 
+  const KLAppContext mContext;
   BRCompareController* mController;      // not owned; may be null
   float mTitleMag = 0.0f;  // the framed photo's magnification the title was last told
   BRCompareViewItems* mItems = nullptr;  // one reference

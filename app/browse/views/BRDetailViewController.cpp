@@ -63,22 +63,23 @@ int64_t BRDetailViewController::cacheLimitFor(int64_t physicalBytes, double perc
   return limit > floor ? limit : floor;
 }
 
-BRDetailViewController::BRDetailViewController(BRController* controller) : mController(controller) {
+BRDetailViewController::BRDetailViewController(const KLAppContext& context, BRController* controller)
+    : mContext(context), mController(controller) {
   mHost = controller != nullptr ? controller->host() : nullptr;
   if (mHost != nullptr) {
     mRatingWidget = mHost->ratingWidget();
     mLikeDislikeWidget = mHost->likeDislikeWidget();
     mColorButton = mHost->colorButton();
   }
-  KLSettings* settings = KLSettings::sharedInstance();
+  KLSettings* settings = &mContext.settings();
   mPreviewMode.store(settings->mBrowsePreviewMode == 2 ? 2 : 1);
   mPreviewModeVisible.store(settings->mBrowsePreviewModeVisible);
   mPreviewSvc = ZRPreviewSvc::sharedInstanceAddRef();
   mCatalogue = ZRExploreService::sharedInstanceAddRef();
 
-  mLoadCmd = new BRDetailViewLoadCmd(this);
+  mLoadCmd = new BRDetailViewLoadCmd(mContext, this);
   mLoadCmd->initialize();
-  mLoader = new BRDetailViewLoader(mPreviewSvc, mHost);
+  mLoader = new BRDetailViewLoader(mContext, mPreviewSvc, mHost);
   mLoader->setListener(this);
 
   mCache = new BRDetailViewCache();
@@ -193,7 +194,7 @@ void BRDetailViewController::setCurrentTool(uint32_t tool) {
 // ---- Activation ---------------------------------------------------------------------------------
 
 void BRDetailViewController::activateCommon() {
-  mPreviewModeVisible.store(KLSettings::sharedInstance()->mBrowsePreviewModeVisible);
+  mPreviewModeVisible.store(mContext.settings().mBrowsePreviewModeVisible);
   mLoader->activate();
   mCache->cancelClearTimer();
   if (mController != nullptr) mController->pauseFavoritePreviewGeneration(true);
@@ -287,7 +288,7 @@ int32_t BRDetailViewController::unload() {
   if (mDataProvider != nullptr) mDataProvider->Release();
   mDataProvider = nullptr;
   if (mDoc != nullptr) {
-    KLDocMgr* documents = KLDocMgr::sharedInstance();
+    KLDocMgr* documents = &mContext.docMgr();
     KLDoc* previous = documents != nullptr ? documents->current() : nullptr;
     if (documents != nullptr) {
       documents->setCurrent(mDoc, false);
@@ -372,7 +373,7 @@ void BRDetailViewController::onReloadPreviewsBecauseViewportChanged() {
 
 void BRDetailViewController::onPreviewModeChanged(int mode) {
   const int32_t before = mPreviewMode.exchange(mode == 2 ? 2 : 1);
-  mPreviewModeVisible.store(KLSettings::sharedInstance()->mBrowsePreviewModeVisible);
+  mPreviewModeVisible.store(mContext.settings().mBrowsePreviewModeVisible);
   if (before == 1 && mode == 2) {
     mCache->clear();
     const ZRExploreKey key = currentKey();

@@ -26,6 +26,7 @@
 #include "BRDetailViewCache.h"
 #include "BRDetailViewLoader.h"
 #include "BRDetailViewPreflightController.h"
+#include "KLAppContext.h"
 
 #include <ZRQtView/ZRCoreView.h>
 #include <ZRQtExplore/ZRExploreKey.h>
@@ -96,7 +97,7 @@ class BRDetailViewController : public QObject,
   // (held to 1 .. 100): a quarter of that share, never below 2 GiB.
   static int64_t cacheLimitFor(int64_t physicalBytes, double percent);
 
-  explicit BRDetailViewController(BRController* controller);
+  BRDetailViewController(const KLAppContext& context, BRController* controller);
   ~BRDetailViewController() override;
   void shutdown();
 
@@ -224,6 +225,7 @@ class BRDetailViewController : public QObject,
   void onLoadUnavailable();
   void showProvider(ZRCoreViewDataProvider* provider, bool reset);
 
+  const KLAppContext mContext;
   BRController* mController;
   HBXHost* mHost = nullptr;
   ZRPreviewSvc* mPreviewSvc = nullptr;     // one reference

@@ -159,7 +159,7 @@ void BRDetailViewController::onMousePress(QMouseEvent* event) {
 
 void BRDetailViewController::enableClippingMask(bool on) {
   if (mDoc == nullptr || mHost == nullptr) return;
-  KLDocMgr* documents = KLDocMgr::sharedInstance();
+  KLDocMgr* documents = &mContext.docMgr();
   KLDoc* previous = documents != nullptr ? documents->current() : nullptr;
   if (documents != nullptr) documents->setCurrent(mDoc, false);
   mHost->enableClippingMask(on);

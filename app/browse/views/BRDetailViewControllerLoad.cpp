@@ -92,7 +92,7 @@ int32_t BRDetailViewController::load(const ZRExploreKey& key, bool force) {
   setCurrentKey(key);
 
   // A document for the photo, on the browse core view, carrying the pan-zoom tool.
-  mDoc = new KLDoc(mController->context());
+  mDoc = new KLDoc(mContext);
   if (mCoreView != nullptr) mDoc->init(mCoreView.data());
   mDoc->setViewController(viewController());
   if (HBXToolManager* tools = mDoc->toolManager())

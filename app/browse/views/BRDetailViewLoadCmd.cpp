@@ -1,6 +1,5 @@
 #include "BRDetailViewLoadCmd.h"
 
-#include "KLAppWindow.h"
 #include "PCStackCtrlr.h"
 
 #include <ZRCore/ZRErrors.h>
@@ -94,7 +93,8 @@ void BRDetailViewLoadThread::onLoad(void* opaque) {
 
 // ---- The command ---------------------------------------------------------------------------------
 
-BRDetailViewLoadCmd::BRDetailViewLoadCmd(QObject* parent) : QObject(parent) {}
+BRDetailViewLoadCmd::BRDetailViewLoadCmd(const KLAppContext& context, QObject* parent)
+    : QObject(parent), mContext(context) {}
 
 BRDetailViewLoadCmd::~BRDetailViewLoadCmd() { teardown(); }
 
@@ -130,12 +130,12 @@ int32_t BRDetailViewLoadCmd::load(__ZRDoc* doc, bool fullSize, CFDataRef setting
   }
   MavrelProgressMgr* progress = nullptr;
   if (showProgress) {
-    progress = MavrelProgressMgr::sharedInstance();
+    progress = &mContext.progress();
     if (progress->progressRunning()) {
       mBusy.unlock();
       return kBusyErr;
     }
-    if (progress->beginProgress(KLAppWindow::dialogParent()) != 0) {
+    if (progress->beginProgress(mContext.dialogParent()) != 0) {
       mBusy.unlock();
       return kBusyErr;
     }

@@ -15,6 +15,8 @@
 // waits, so an early end is never missed). The job is waited for before the command goes.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <ZRCore/ZRGeometry.h>
 #include <ZRDocument/ZRDocTypes.h>
 
@@ -79,7 +81,7 @@ class BRDetailViewLoadCmd : public QObject {
   Q_OBJECT
 
  public:
-  explicit BRDetailViewLoadCmd(QObject* parent = nullptr);
+  explicit BRDetailViewLoadCmd(const KLAppContext& context, QObject* parent = nullptr);
   ~BRDetailViewLoadCmd() override;
 
   // Makes the build job; once.
@@ -96,6 +98,7 @@ class BRDetailViewLoadCmd : public QObject {
   void teardown();
 
  private:
+  const KLAppContext mContext;
   QMutex mBusy;
   QMutex mWaitMutex;
   QWaitCondition mWaitCondition;

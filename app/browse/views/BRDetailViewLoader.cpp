@@ -36,9 +36,10 @@ int32_t logged(int32_t result) {
 QString keyText(const ZRExploreKey& key) { return key.show(); }
 
 // The ordinary photo builder: the catalogue's record of the photo and its settings.
-int32_t makeWithBuilder(const ZRExploreKey& key, BRDetailViewLoader::PhotoRequest& request) {
+int32_t makeWithBuilder(const KLSettings& settings, const ZRExploreKey& key,
+                        BRDetailViewLoader::PhotoRequest& request) {
   KLPhotoBuilder builder;
-  builder.setApplyLensCorrection(KLSettings::sharedInstance()->mApplyLensCorrectionToRaw);
+  builder.setApplyLensCorrection(settings.mApplyLensCorrectionToRaw);
   const int32_t result = builder.makeParams(key, request.params);
   if (result != 0) return result;
   request.unavailable = builder.isUnavailable() || builder.isUnsupported();
@@ -65,10 +66,17 @@ bool retouchInSettings(ZRNDPresetWrapper* settings, ZRSize dimensions) {
 
 }  // namespace
 
-BRDetailViewLoader::BRDetailViewLoader(ZRPreviewSvc* service, HBXHost* host, QObject* parent)
-    : ZRQtJob(parent), mHost(host), mMakeRequest(&makeWithBuilder), mRetouchProbe(&retouchInSettings) {
+BRDetailViewLoader::BRDetailViewLoader(const KLAppContext& context, ZRPreviewSvc* service, HBXHost* host,
+                                       QObject* parent)
+    : ZRQtJob(parent),
+      mContext(context),
+      mHost(host),
+      mMakeRequest([this](const ZRExploreKey& key, PhotoRequest& request) {
+        return makeWithBuilder(mContext.settings(), key, request);
+      }),
+      mRetouchProbe(&retouchInSettings) {
   setObjectName(QStringLiteral("BRDetailViewLoader"));
-  mService = service != nullptr ? service : ZRPreviewSvc::sharedInstance();
+  mService = service != nullptr ? service : mContext.previews();
   if (mService != nullptr) {
     mService->AddRef();
     // A client id of its own: clearing the detail view's work never touches another

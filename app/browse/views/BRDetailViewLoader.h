@@ -19,6 +19,8 @@
 // except mQueueMutex with one of the others inside it.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <ZRQtPreview/IPreviewSvcListener.h>
 #include <ZRQtExplore/ZRExploreKey.h>
 #include <ZRQtBase/ZRQtLog.h>
@@ -89,8 +91,8 @@ class BRDetailViewLoader : public ZRQtJob, public IPreviewSvcListener {
   static constexpr int kFullSizePriority = 120;
   static const char* const kDetailView2ID;  // "DV2"
 
-  // `service` (retained; null: the shared one) and `host` (for usage figures; may be null).
-  explicit BRDetailViewLoader(ZRPreviewSvc* service = nullptr, HBXHost* host = nullptr, QObject* parent = nullptr);
+  // `service` (retained; null: the context's) and `host` (for usage figures; may be null).
+  BRDetailViewLoader(const KLAppContext& context, ZRPreviewSvc* service, HBXHost* host, QObject* parent = nullptr);
   ~BRDetailViewLoader() override;
 
   void setListener(IDetailViewLoaderListener* listener) { mListener = listener; }
@@ -136,6 +138,7 @@ class BRDetailViewLoader : public ZRQtJob, public IPreviewSvcListener {
   int64_t now() const;
   void log(const QString& text) const;
 
+  const KLAppContext mContext;
   ZRPreviewSvc* mService = nullptr;   // one reference
   HBXHost* mHost = nullptr;
   IDetailViewLoaderListener* mListener = nullptr;

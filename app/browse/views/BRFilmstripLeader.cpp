@@ -18,10 +18,10 @@
 #include <QDir>
 #include <QTimer>
 
-BRFilmstripLeader::BRFilmstripLeader(BRModelAdaptor* model, BRGridController* grid) : mModel(model), mGrid(grid) {
-  mCurrentPath = [] {
-    KLDocMgr* documents = KLDocMgr::sharedInstance();
-    KLDoc* current = documents != nullptr ? documents->current() : nullptr;
+BRFilmstripLeader::BRFilmstripLeader(const KLAppContext& context, BRModelAdaptor* model, BRGridController* grid)
+    : mModel(model), mGrid(grid) {
+  mCurrentPath = [context] {
+    KLDoc* current = context.docMgr().current();
     return current != nullptr ? current->docPath() : QString();
   };
   // The current module goes on with the other photo in place of its own; the click that
@@ -29,13 +29,13 @@ BRFilmstripLeader::BRFilmstripLeader(BRModelAdaptor* model, BRGridController* gr
   // The grid's selection, which the filmstrip shows and browse finds again, follows the
   // photo the module shows then (the one chosen, or the one it stayed on).
   QPointer<BRGridController> leaderGrid(grid);
-  mOpen = [leaderGrid](const QString& path) {
-    QTimer::singleShot(0, KLPluginMgr::sharedInstance(), [path, leaderGrid] {
-      KLPluginMgr* modules = KLPluginMgr::sharedInstance();
+  mOpen = [context, leaderGrid](const QString& path) {
+    QTimer::singleShot(0, &context.pluginMgr(), [context, path, leaderGrid] {
+      KLPluginMgr* modules = &context.pluginMgr();
       if (modules->currentPlugin() == nullptr) return;
       // The manager logs what failed; the document manager has told the user.
       modules->openDoc(ZRQtPath(path, false));
-      KLDoc* shown = KLDocMgr::sharedInstance()->current();
+      KLDoc* shown = context.docMgr().current();
       if (leaderGrid && shown != nullptr)
         leaderGrid->setBrowserItemsSelectedByPath(QStringList{shown->docPath()}, kZRSelectionStateMostSelected, true);
     });

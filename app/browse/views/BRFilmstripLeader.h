@@ -5,6 +5,8 @@
 // Reference counted; main thread.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <ZRWidgets/IFilmstripLeader.h>
 
 #include <QPointer>
@@ -16,7 +18,7 @@ class BRModelAdaptor;
 
 class BRFilmstripLeader : public IFilmstripLeader {
  public:
-  BRFilmstripLeader(BRModelAdaptor* model, BRGridController* grid);
+  BRFilmstripLeader(const KLAppContext& context, BRModelAdaptor* model, BRGridController* grid);
 
   ZRExploreResultView* datasetView() override { return mDataset; }
   // Retains the new view before letting the old one go; tells the follower.

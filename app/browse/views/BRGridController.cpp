@@ -30,26 +30,25 @@
 #include <QScrollBar>
 #include <QWriteLocker>
 
-BRGridController::BRGridController(BRController* controller, int32_t columns, MavrelGraphicsView* view,
-                                   BRModelAdaptor* model, QObject* parent)
+BRGridController::BRGridController(const KLAppContext& context, BRController* controller, int32_t columns,
+                                   MavrelGraphicsView* view, BRModelAdaptor* model, QObject* parent)
     : MavrelBrowserController(kModeGrid, columns, view, model, parent),
+      mContext(context),
       mController(controller),
       mModel(model),
       mStartTimer([](QTimer& timer, int32_t milliseconds) { timer.start(milliseconds); }) {
   // The grid's page keeps the selection object views and iterators reach it through.
-  if (ZRSelectionFactory* factory = ZRSelectionFactory::sharedInstance()) {
-    IZRSelection* selection = factory->makeSelection(ZRSelectionDescription(1, this));
-    if (selection != nullptr && model != nullptr) {
-      setPageSelection(model->getID(), selection);
-      selection->Release();
-    }
+  IZRSelection* selection = mContext.selections().makeSelection(ZRSelectionDescription(1, this));
+  if (selection != nullptr && model != nullptr) {
+    setPageSelection(model->getID(), selection);
+    selection->Release();
   }
   // Either signal may come from any thread; the work runs here.
   connect(this, &BRGridController::scheduleRefreshGridSignal, this, &BRGridController::onScheduleRefreshGrid,
           Qt::QueuedConnection);
   connect(this, &BRGridController::scheduleUpdateGrid, this, &BRGridController::startUpdateGridTimer,
           Qt::QueuedConnection);
-  KLSettings* settings = KLSettings::sharedInstance();
+  KLSettings* settings = &mContext.settings();
   mScrollingControlsOption = settings->scrollingControlsOption();
   if (view != nullptr) view->setIgnoreWheelEvents(false);
   mPostflightTimer.setSingleShot(true);
@@ -78,7 +77,7 @@ BRGridController::BRGridController(BRController* controller, int32_t columns, Ma
   mRefreshTimer.setSingleShot(true);
   mRefreshTimer.setInterval(1000);
   connect(&mRefreshTimer, &QTimer::timeout, this, &BRGridController::onRefreshGridTimer, Qt::DirectConnection);
-  mFilmstripLeader = new BRFilmstripLeader(mModel, this);
+  mFilmstripLeader = new BRFilmstripLeader(mContext, mModel, this);
   // Clicks on an item's stars, flags, label dot and rotate buttons edit its photo.
   auto* handler = new BRItemEditHandler(this);
   setEditHandler(handler);
@@ -137,7 +136,7 @@ int32_t BRGridController::scheduleRefreshGrid(int32_t delay) {
 void BRGridController::onScheduleRefreshGrid(int inDelay) { startTimer(mRefreshTimer, inDelay); }
 
 void BRGridController::onRefreshGridTimer() {
-  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  MavrelProgressMgr* progress = &mContext.progress();
   // A refresh never waits: behind a modal progress or another refresh it is postponed.
   if ((progress != nullptr && progress->progressRunning()) || !mRefreshMutex.tryLock()) {
     startTimer(mRefreshTimer, mRefreshTimer.interval());

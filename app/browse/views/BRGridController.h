@@ -13,6 +13,7 @@
 #include "BRBrowsePreflightController.h"
 #include "BRFilmstripLeader.h"
 #include "BRModelAdaptor.h"
+#include "KLAppContext.h"
 #include "KLFilmstripSource.h"
 #include "KLManagedTaskQueue.h"
 
@@ -66,8 +67,8 @@ class BRGridController : public MavrelBrowserController, public KLFilmstripSourc
   // Starts a timer for the controller; tests put their own clock in place of QTimer::start.
   typedef std::function<void(QTimer& timer, int32_t milliseconds)> TimerStarter;
 
-  BRGridController(BRController* controller, int32_t columns, MavrelGraphicsView* view, BRModelAdaptor* model,
-                   QObject* parent = nullptr);
+  BRGridController(const KLAppContext& context, BRController* controller, int32_t columns, MavrelGraphicsView* view,
+                   BRModelAdaptor* model, QObject* parent = nullptr);
   ~BRGridController() override;
 
   BRModelAdaptor* modelAdaptor() const { return mModel; }
@@ -244,6 +245,7 @@ class BRGridController : public MavrelBrowserController, public KLFilmstripSourc
   QTimer mUpdateTimer;
   bool mPendingScrollReset = false;
   MavrelBrowserCache* mCache = nullptr;  // one reference
+  const KLAppContext mContext;
   BRController* mController;             // borrowed
   QPointer<BRModelAdaptor> mModel;       // borrowed; the browse controller may let it go first
   ZRExploreResultView* mResult = nullptr;  // one reference; guarded by mResultLock

@@ -44,7 +44,7 @@ const QStringList& alternateLabelNames() {
 
 void BRGridController::setCellStyle(MavrelBrowserCellStyle style) {
   if (style == kMavrelBrowserCellStyleSquare)
-    if (BRPlugin* plugin = BRPlugin::sharedInstance()) plugin->trackFeature(kZRAnalyticsBrowseSquareThumbs);
+    mContext.browsePlugin().trackFeature(kZRAnalyticsBrowseSquareThumbs);
   MavrelBrowserController::setCellStyle(style);
 }
 
@@ -167,7 +167,7 @@ void BRGridController::updateCellText(BrowserItem* item) {
 }
 
 int32_t BRGridController::updateBrowserItemFilter(const ZRExploreKey& key) {
-  ZRExploreService* service = ZRExploreService::sharedInstance();
+  ZRExploreService* service = mContext.explore();
   if (service == nullptr) return 1063;
   ZRExplorePhoto* photo = nullptr;
   int32_t result = service->readPhotoCopy(key, photo);

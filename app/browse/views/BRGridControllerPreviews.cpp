@@ -75,8 +75,6 @@ class BRPreflightWorker : public CBaseTask {
   [[maybe_unused]] const int32_t mTag = 110;
 };
 
-ZRPreviewSvc* previewService() { return ZRPreviewSvc::sharedInstance(); }
-
 }  // namespace
 
 // ---- Sizes -------------------------------------------------------------------------------------------
@@ -123,7 +121,7 @@ void BRGridController::updatePositions(bool resized) {
   updatePreviewCacheHints(false);
   MavrelBrowserController::updatePositions(resized);
   updateVisibleKeyCache();
-  if (ZRPreviewSvc* service = previewService(); service != nullptr && mModel != nullptr) {
+  if (ZRPreviewSvc* service = mContext.previews(); service != nullptr && mModel != nullptr) {
     // On-screen thumbnails go before the service's own later steps.
     service->setPriorityByClientID(mModel->clientID(), 10);
     service->setPriorityByClientID(service->fsmClientID(), 0);
@@ -174,7 +172,7 @@ int32_t BRGridController::updatePreviewCacheHints(bool increment) {
 }
 
 int32_t BRGridController::removePreviewSvcCacheHints() {
-  ZRPreviewSvc* service = previewService();
+  ZRPreviewSvc* service = mContext.previews();
   return service != nullptr ? service->removePreviewSvcCacheHints(keys()) : 0;
 }
 
@@ -265,7 +263,7 @@ void BRGridController::onPreviewError(const ZRPreviewSvcInfo& info) {
 }
 
 void BRGridController::handleMissingPreview(const ZRExploreKey& key) {
-  ZRExploreService* service = ZRExploreService::sharedInstance();
+  ZRExploreService* service = mContext.explore();
   if (service == nullptr) return;
   // The photo may be the cover of a folder shown in the grid.
   ZRExploreBaseItem* location = nullptr;
@@ -349,7 +347,7 @@ void BRGridController::startPostflightTimer() {
 void BRGridController::postflightPreviews() {
   if (mController != nullptr && mController->isShuttingDown()) return;
   if (!mPreflight.isActive()) return;
-  ZRPreviewSvc* service = previewService();
+  ZRPreviewSvc* service = mContext.previews();
   if (service != nullptr && service->isServiceBusy()) {
     startTimer(mPostflightTimer, 50);
     return;
@@ -369,7 +367,7 @@ void BRGridController::suspendLoadingPreviews() {
   mPreflight.setActive(false);
   mPreflight.clearLastCount();
   mPostflightTimer.stop();
-  if (ZRPreviewSvc* service = previewService(); service != nullptr && mModel != nullptr)
+  if (ZRPreviewSvc* service = mContext.previews(); service != nullptr && mModel != nullptr)
     service->clearProcessingByClient(mModel->clientID());
 }
 
@@ -380,14 +378,14 @@ void BRGridController::resumeLoadingPreviews() {
 void BRGridController::nonShareableFileOpBegin() {
   mPostflightTimer.stop();
   if (mController == nullptr || mController->hostWindow() == nullptr || mModel == nullptr) return;
-  if (ZRPreviewSvc* service = previewService()) service->clearProcessingByClient(mModel->clientID());
-  BRCancelPreviewsThread cancel(mController->context().progress(), mModel->clientID(), mController->hostWindow());
+  if (ZRPreviewSvc* service = mContext.previews()) service->clearProcessingByClient(mModel->clientID());
+  BRCancelPreviewsThread cancel(mContext.progress(), mModel->clientID(), mController->hostWindow());
   cancel.cancelPreviews();
 }
 
 int32_t BRGridController::generatePerformanceStats(BrowsePerformanceStats& stats) {
   stats = BrowsePerformanceStats();
-  ZRPreviewSvc* service = previewService();
+  ZRPreviewSvc* service = mContext.previews();
   if (service == nullptr || mModel == nullptr) return 0;
   int32_t previews = 0;
   int32_t composites = 0;

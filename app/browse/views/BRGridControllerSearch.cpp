@@ -35,11 +35,6 @@ void normaliseNode(ZRExploreSearchNode* node) {
     link->params().setText(normalisedText(link->params().text()));
 }
 
-bool progressRunning() {
-  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
-  return progress != nullptr && progress->progressRunning();
-}
-
 }  // namespace
 
 int32_t BRGridController::rowsForCount(int32_t count, int32_t columns) {
@@ -151,7 +146,7 @@ int32_t BRGridController::searchAdvanced(ZRExploreSearchNode* node, ZRExploreSea
                                          ZRExploreResultView*& out) {
   out = nullptr;
   // The catalogue stays free for the operation under a modal progress.
-  if (progressRunning()) return 0;
+  if (mContext.progress().progressRunning()) return 0;
   int32_t result = searchAdvancedImpl(node, out);
   if (result == 0 && filterNode != nullptr && !filterNode->isUserCriteriaEmpty()) {
     if (out != nullptr) out->Release();

@@ -19,8 +19,8 @@ class ZRExploreFolder;
 
 class BROverviewStrategy : public BRViewStrategy {
  public:
-  BROverviewStrategy(BRController* controller, BRViewStrategyType type, int32_t order, const ZRExploreKey& key,
-                     const QString& name, const QString& title);
+  BROverviewStrategy(const KLAppContext& context, BRController* controller, BRViewStrategyType type, int32_t order,
+                     const ZRExploreKey& key, const QString& name, const QString& title);
   ~BROverviewStrategy() override;
 
   int32_t searchOrder() const override { return mOrder; }
@@ -67,13 +67,13 @@ class BROverviewStrategy : public BRViewStrategy {
 
 class BRTopFavoritesViewStrategy : public BROverviewStrategy {
  public:
-  explicit BRTopFavoritesViewStrategy(BRController* controller);
+  BRTopFavoritesViewStrategy(const KLAppContext& context, BRController* controller);
   int32_t open(BRViewLocation* location) override;
 };
 
 class BRTopAlbumsViewStrategy : public BROverviewStrategy {
  public:
-  explicit BRTopAlbumsViewStrategy(BRController* controller);
+  BRTopAlbumsViewStrategy(const KLAppContext& context, BRController* controller);
   int32_t open(BRViewLocation* location) override;
   void searchAdvanced(ZRExploreSearchNode*, BRFilterUserPerspective) override {}
   void exploreMessage(const ZRExploreServiceChange& change) override;
@@ -85,7 +85,7 @@ class BRTopDrivesViewStrategy : public BROverviewStrategy,
   // The mounted volumes as the sources list shows them: path and display name.
   typedef std::function<QList<QPair<ZRQtPath, QString>>()> VolumeProvider;
 
-  explicit BRTopDrivesViewStrategy(BRController* controller);
+  BRTopDrivesViewStrategy(const KLAppContext& context, BRController* controller);
   ~BRTopDrivesViewStrategy() override;
   int32_t open(BRViewLocation* location) override;
   void deactivate() override;
@@ -104,7 +104,7 @@ class BRTopDrivesViewStrategy : public BROverviewStrategy,
 
 class BRCloudSourceViewStrategy : public BROverviewStrategy {
  public:
-  explicit BRCloudSourceViewStrategy(BRController* controller);
+  BRCloudSourceViewStrategy(const KLAppContext& context, BRController* controller);
   int32_t open(BRViewLocation* location) override;
   void searchAdvanced(ZRExploreSearchNode*, BRFilterUserPerspective) override {}
 };

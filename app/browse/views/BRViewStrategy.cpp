@@ -76,7 +76,7 @@ bool BRViewStrategy::changeViewTypes(ZRExploreSearchNode* node, BRFilterUserPers
 }
 
 bool BRViewStrategy::isTypeOf(const ZRExploreKey& key, ExploreItemType itemType) {
-  ZRExploreService* service = ZRExploreService::sharedInstance();
+  ZRExploreService* service = mContext.explore();
   if (service == nullptr || !key.isValid()) return false;
   ZRExploreBaseItem* item = nullptr;
   const int32_t result = service->readCopy(key, kExploreReadItemOnly, item);
@@ -91,7 +91,7 @@ bool BRViewStrategy::isTypeOf(const ZRExploreKey& key, ExploreItemType itemType)
 }
 
 int32_t BRViewStrategy::watchFolders(const ZRExploreKey& key, bool recursive) {
-  ZRExploreService* service = ZRExploreService::sharedInstance();
+  ZRExploreService* service = mContext.explore();
   if (service == nullptr) return kZRObjectNotObtainedErr;
   QQueue<ZRExploreKey> queue;
   queue.enqueue(key);
@@ -243,16 +243,17 @@ ZRExploreKey drivesOverview() { return ZRExploreKey(QStringLiteral("virtual:brow
 ZRExploreKey cloudSourcesOverview() { return ZRExploreKey(QStringLiteral("virtual:browse.cloud")); }
 }  // namespace BRViewKeys
 
-QMap<BRViewStrategyType, IBRViewStrategy*> BRViewStrategyFactory::makeStrategies(BRController* controller) {
+QMap<BRViewStrategyType, IBRViewStrategy*> BRViewStrategyFactory::makeStrategies(const KLAppContext& context,
+                                                                                  BRController* controller) {
   QMap<BRViewStrategyType, IBRViewStrategy*> map;
-  map.insert(kBRViewStrategyAlbum, new BRAlbumViewStrategy(controller));
-  map.insert(kBRViewStrategySmartAlbum, new BRSmartAlbumViewStrategy(controller));
-  map.insert(kBRViewStrategySearch, new BRSearchViewStrategy(controller));
-  map.insert(kBRViewStrategyFolder, new BRFolderViewStrategy(controller));
-  map.insert(kBRViewStrategyFavoritesOverview, new BRTopFavoritesViewStrategy(controller));
-  map.insert(kBRViewStrategyAlbumsOverview, new BRTopAlbumsViewStrategy(controller));
-  map.insert(kBRViewStrategyDrivesOverview, new BRTopDrivesViewStrategy(controller));
-  map.insert(kBRViewStrategyCloudSourcesOverview, new BRCloudSourceViewStrategy(controller));
+  map.insert(kBRViewStrategyAlbum, new BRAlbumViewStrategy(context, controller));
+  map.insert(kBRViewStrategySmartAlbum, new BRSmartAlbumViewStrategy(context, controller));
+  map.insert(kBRViewStrategySearch, new BRSearchViewStrategy(context, controller));
+  map.insert(kBRViewStrategyFolder, new BRFolderViewStrategy(context, controller));
+  map.insert(kBRViewStrategyFavoritesOverview, new BRTopFavoritesViewStrategy(context, controller));
+  map.insert(kBRViewStrategyAlbumsOverview, new BRTopAlbumsViewStrategy(context, controller));
+  map.insert(kBRViewStrategyDrivesOverview, new BRTopDrivesViewStrategy(context, controller));
+  map.insert(kBRViewStrategyCloudSourcesOverview, new BRCloudSourceViewStrategy(context, controller));
   return map;
 }
 

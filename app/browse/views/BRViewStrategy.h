@@ -6,6 +6,8 @@
 // reacts to catalogue changes. Main thread.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <ZRQtExplore/ZRExploreKey.h>
 #include <ZRQtExplore/ZRExploreServiceChange.h>
 #include <ZRQtExplore/ZRExploreTypes.h>
@@ -107,7 +109,7 @@ class IBRViewStrategy {
 // forwards to the controller and the grid.
 class BRViewStrategy : public IBRViewStrategy {
  public:
-  explicit BRViewStrategy(BRController* controller) : mController(controller) {}
+  BRViewStrategy(const KLAppContext& context, BRController* controller) : mContext(context), mController(controller) {}
 
   bool changeViewTypes(const ZRExploreSearchParams& params, BRFilterUserPerspective perspective,
                        BRViewStrategyType& type) override;
@@ -145,6 +147,7 @@ class BRViewStrategy : public IBRViewStrategy {
   void rebuildBreadcrumbs();
 
  protected:
+  const KLAppContext mContext;
   BRController* mController;  // borrowed; may be null in tests
   // Tried with a zero time-out by the advanced searches: a search that arrives while
   // another is being started is dropped.
@@ -162,7 +165,8 @@ ZRExploreKey cloudSourcesOverview();
 class BRViewStrategyFactory {
  public:
   // One strategy of each type 1 to 8 (the caller owns them and deletes them).
-  static QMap<BRViewStrategyType, IBRViewStrategy*> makeStrategies(BRController* controller);
+  static QMap<BRViewStrategyType, IBRViewStrategy*> makeStrategies(const KLAppContext& context,
+                                                                     BRController* controller);
 };
 
 // The type for a key: the strategies asked in ascending search order, the first that

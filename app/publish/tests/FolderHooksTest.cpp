@@ -64,7 +64,7 @@ TEST(publish_ctrlr, FolderPublishedFromTheTreeReachesTheController) {
   made->Release();
 
   HooksInstalled hooks;
-  BRFoldersPaneModel model;
+  BRFoldersPaneModel model{KLAppContext()};
   auto* node = new BRFoldersPaneModelRootFavorite(model.root(), ZRQtPath(path, true), QStringLiteral("Trip"));
   model.root()->addChild(node);
   ASSERT_FALSE(node->exploreID().isEmpty());
