@@ -145,10 +145,9 @@ int32_t YSCtrlr::initializeInFolder(QWidget* mainWindow, const QString& folder, 
 
 int32_t YSCtrlr::shutdown() {
   if (!mInitialized.load()) return 0;
-  {
-    StMutexLocker lock(mMutex);
-    suspendExploreServiceListener();
-  }
+  // Without the controller's lock: a delivery of changes in progress takes it, and the
+  // removal waits for that delivery to end.
+  suspendExploreServiceListener();
   if (mTaskQueue) mTaskQueue->Stop();
   mContext.publishDeletes().shutdown();
   // The manager outlives this controller: its hold is given back (nothing is queued

@@ -38,6 +38,7 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 
 namespace leveldb {
 class WriteBatch;
@@ -142,6 +143,9 @@ class YSCtrlr : public QObject, public YSExploreChangeListener, public YSSetting
   // ---- Catalogue changes and publish state ----------------------------------------------------
   void message(const QList<ZRExploreServiceChange>& changes) override;
   void message(const QList<ZRNDServiceMsg>& messages) override;
+  // Adding and removing the catalogue's and the settings' listeners. Neither holds the
+  // controller's lock: a removal waits for a delivery in progress, and a delivery takes that
+  // lock, so removing under it would wait for itself.
   void resumeExploreServiceListener();
   void suspendExploreServiceListener();
 
@@ -264,7 +268,8 @@ class YSCtrlr : public QObject, public YSExploreChangeListener, public YSSetting
   YSPublishJobType mRunningJobType = 0;
 
   QPointer<QWidget> mMainWindow;
-  bool mListening = false;
+  std::mutex mListenerLock;  // orders resume and suspend; never taken by a delivery
+  bool mListening = false;   // under mListenerLock
   QString mFolder;
   QString mClientKey;
   // A switch or reset job waiting without a GUI.

@@ -40,7 +40,7 @@ QString itemCatalogueId(const ZRExploreServiceChange& change) {
 bool YSCtrlr::handlesChanges() { return mConfig != nullptr && mConfig->allowPublish() && !mSwitchingServices.load(); }
 
 void YSCtrlr::resumeExploreServiceListener() {
-  StMutexLocker lock(mMutex);
+  std::lock_guard<std::mutex> guard(mListenerLock);
   if (mListening) return;
   mListening = true;
   if (ZRExploreService* explore = mContext.explore())
@@ -52,7 +52,7 @@ void YSCtrlr::resumeExploreServiceListener() {
 }
 
 void YSCtrlr::suspendExploreServiceListener() {
-  StMutexLocker lock(mMutex);
+  std::lock_guard<std::mutex> guard(mListenerLock);
   if (!mListening) return;
   mListening = false;
   if (ZRExploreService* explore = mContext.explore())

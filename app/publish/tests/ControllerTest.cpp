@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 const QByteArray kPublishOff = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -293,6 +295,27 @@ TEST(publish_ctrlr, ListenersRegisteredOnceAndRemovedAtShutdown) {
   world.controller->shutdown();
   EXPECT_EQ(world.catalogue->listenerCount(), 0);
   EXPECT_EQ(world.settings->listenerCount(), 0);
+}
+
+// A delivery of the catalogue's changes takes the controller's lock, and removing the listener
+// waits for a delivery in progress: a shut-down that removed it under that lock hung the quit
+// of a program still cataloguing. The lock is free, for another thread, while it is removed.
+TEST(publish_ctrlr, TheListenerIsRemovedWithoutTheLockADeliveryTakes) {
+  PublishWorld world;
+  int removals = 0;
+  bool lockFree = false;
+  world.catalogue->onRemoveListener = [&] {
+    ++removals;
+    std::thread other([&] {
+      lockFree = world.controller->mutex()->TryLock();
+      if (lockFree) world.controller->mutex()->Unlock();
+    });
+    other.join();
+  };
+  world.controller->shutdown();
+  EXPECT_EQ(removals, 1);
+  EXPECT_TRUE(lockFree) << "the controller held its lock while the catalogue waited for its deliveries";
+  world.catalogue->onRemoveListener = nullptr;
 }
 
 TEST(publish_ctrlr, PublishTextShowsProgress) {

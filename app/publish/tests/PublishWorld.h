@@ -24,6 +24,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -38,6 +39,13 @@ class TestCatalogue : public FakeCatalogue {
                  QString& errorText) override {
     if (failUpdates.load()) return 1026;
     return FakeCatalogue::update(item, selector, session, errorText);
+  }
+  // Called as a listener is removed, before the removal (which waits for a delivery in
+  // progress, as the real catalogue's does).
+  std::function<void()> onRemoveListener;
+  void removeListener(Listener* listener) override {
+    if (onRemoveListener) onRemoveListener();
+    FakeCatalogue::removeListener(listener);
   }
 };
 
