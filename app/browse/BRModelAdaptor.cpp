@@ -224,7 +224,7 @@ int32_t BRModelAdaptor::searchAdvanced(ZRExploreSearchNode* node, ZRExploreResul
   if (QCoreApplication::instance() != nullptr && QThread::currentThread() == QCoreApplication::instance()->thread()) {
     // On the main thread a search runs behind the cancellable "Searching" window; the
     // command logs its own failures.
-    BRSearchAdvancedCmd command;
+    BRSearchAdvancedCmd command(mContext);
     code = command.searchAdvanced(node, sort, result, nullptr);
     if (code == kUserCancelledErr) return code;
   } else {

@@ -7,7 +7,8 @@
 #include <ZRQtExplore/ZRExploreService.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 
-BRSearchCmd::BRSearchCmd(QObject* parent) : ZRQtJob(parent) {
+BRSearchCmd::BRSearchCmd(const KLAppContext& context, QObject* parent)
+    : ZRQtJob(parent), mContext(context) {
   setObjectName(QStringLiteral("BRSearchCmd"));
 }
 
@@ -25,7 +26,7 @@ int32_t BRSearchCmd::search(const ZRExploreSearchParams& params, const ZRExplore
   mNoProgress = false;
   if (mResultView != nullptr) mResultView->Release();
   mResultView = nullptr;
-  brsearch::runBehindProgress(*this, [this] {
+  brsearch::runBehindProgress(mContext, *this, [this] {
     mNoProgress = true;
     mResult = searchSelf(mParams, mSort, mResultView, mSession);
   });
@@ -37,7 +38,7 @@ int32_t BRSearchCmd::search(const ZRExploreSearchParams& params, const ZRExplore
 int32_t BRSearchCmd::searchSelf(const ZRExploreSearchParams& params, const ZRExploreSortParams& sort,
                                 ZRExploreResultView*& result, ZRExploreServiceSession* session) {
   result = nullptr;
-  return brsearch::runSearch(!mNoProgress, session, mTimingLogLevel, "BRSearchCmd",
+  return brsearch::runSearch(mContext, !mNoProgress, session, mTimingLogLevel, "BRSearchCmd",
                              [&](ZRExploreService* service, __ZRProgress* progress, ZRExploreServiceSession* passed) {
                                return service->searchSync(params, sort, result, progress, passed);
                              });
@@ -46,5 +47,5 @@ int32_t BRSearchCmd::searchSelf(const ZRExploreSearchParams& params, const ZRExp
 void BRSearchCmd::run() {
   mResult = searchSelf(mParams, mSort, mResultView, mSession);
   // Ends the progress window the entry runs on the main thread.
-  MavrelProgressMgr::sharedInstance()->endProgress();
+  mContext.progress().endProgress();
 }

@@ -3,6 +3,8 @@
 // browse module makes one yet.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <ZRQtExplore/ZRExploreSearchParams.h>
 #include <ZRQtExplore/ZRExploreSortParams.h>
 
@@ -17,7 +19,7 @@ class BRSearchCmd : public ZRQtJob {
   Q_OBJECT
 
  public:
-  explicit BRSearchCmd(QObject* parent = nullptr);
+  explicit BRSearchCmd(const KLAppContext& context, QObject* parent = nullptr);
   ~BRSearchCmd() override;
 
   // As BRSearchAdvancedCmd::searchAdvanced; the parameters are copied.
@@ -32,6 +34,7 @@ class BRSearchCmd : public ZRQtJob {
   void run() override;
 
  private:
+  const KLAppContext mContext;
   int32_t mTimingLogLevel = 0;
   int32_t mResult = 0;
   bool mNoProgress = true;

@@ -1,7 +1,5 @@
 #include "BRSearchProgress.h"
 
-#include "KLAppWindow.h"
-
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRQtExplore/ZRExploreService.h>
@@ -13,9 +11,9 @@
 
 namespace brsearch {
 
-bool runBehindProgress(ZRQtJob& thread, const std::function<void()>& inlineRun) {
-  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
-  if (progress->beginProgress(KLAppWindow::dialogParent(), nullptr, kMavrelProgressTypeStages) != 0) {
+bool runBehindProgress(const KLAppContext& context, ZRQtJob& thread, const std::function<void()>& inlineRun) {
+  MavrelProgressMgr* progress = &context.progress();
+  if (progress->beginProgress(context.dialogParent(), nullptr, kMavrelProgressTypeStages) != 0) {
     inlineRun();
     return false;
   }
@@ -28,14 +26,15 @@ bool runBehindProgress(ZRQtJob& thread, const std::function<void()>& inlineRun) 
   return true;
 }
 
-int32_t runSearch(bool withProgress, ZRExploreServiceSession* session, int32_t timingLogLevel, const char* name,
+int32_t runSearch(const KLAppContext& context, bool withProgress, ZRExploreServiceSession* session,
+                  int32_t timingLogLevel, const char* name,
                   const std::function<int32_t(ZRExploreService*, __ZRProgress*, ZRExploreServiceSession*)>& call) {
-  ZRExploreService* service = ZRExploreService::sharedInstance();
+  ZRExploreService* service = context.explore();
   if (service == nullptr) {
     ZRLogEvent(kZRObjectNotObtainedErr, __FILE__, __LINE__);
     return kZRObjectNotObtainedErr;
   }
-  MavrelProgressMgr* progress = withProgress ? MavrelProgressMgr::sharedInstance() : nullptr;
+  MavrelProgressMgr* progress = withProgress ? &context.progress() : nullptr;
   if (progress != nullptr)
     progress->beginStage(0, QCoreApplication::translate("BRSearchAdvancedCmd", "Searching..."), 0);
   // The session the search runs in is held for its duration: the caller's, or one of our

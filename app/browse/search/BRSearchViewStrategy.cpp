@@ -81,7 +81,7 @@ void BRSearchViewStrategy::exploreMessage(const ZRExploreServiceChange& change) 
     return;
   }
   if (change.kind() != kExploreMessageUpdate || change.itemType() != kExploreItemTypeFolder) return;
-  ZRExploreService* service = ZRExploreService::sharedInstance();
+  ZRExploreService* service = mContext.explore();
   if (service == nullptr) return;
   ZRExploreFolder* folder = nullptr;
   int32_t result = service->readFolderCopy(change.key(), folder);
@@ -124,7 +124,7 @@ void BRSearchViewStrategy::processAddSet() {
     taken.swap(mAddSet);
   }
   if (taken.isEmpty()) return;
-  ZRExploreService* service = ZRExploreService::sharedInstance();
+  ZRExploreService* service = mContext.explore();
   BRModelAdaptor* model = browseModel();
   if (service == nullptr) return;
   const QList<ZRExploreKey> keys = taken.values();

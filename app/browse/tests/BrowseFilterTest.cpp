@@ -263,7 +263,7 @@ TEST_F(browse_filter_photos, SearchCommandRunsBehindTheWindowAndACancelledOneAns
   open({"a.jpg", "b.jpg"});
   auto* node = new ZRExploreSearchNode();
   node->params().setText(QStringLiteral("a.jpg"));
-  BRSearchAdvancedCmd command;
+  BRSearchAdvancedCmd command{KLAppContext()};
   ZRExploreResultView* result = nullptr;
   EXPECT_EQ(0, command.searchAdvanced(node, ZRExploreSortParams(), result, nullptr));
   ASSERT_NE(nullptr, result);
