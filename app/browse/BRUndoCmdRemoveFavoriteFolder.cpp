@@ -4,7 +4,6 @@
 #include "BRPlugin.h"
 #include "BRRecentPane.h"
 #include "IBRFoldersPane.h"
-#include "KLAppWindow.h"
 #include "KLSourcesModel.h"
 
 #include <ZRCore/ZRLog.h>
@@ -12,9 +11,9 @@
 
 #include <QCoreApplication>
 
-BRUndoCmdRemoveFavoriteFolder::BRUndoCmdRemoveFavoriteFolder(BRController* controller, IBRFoldersPane* pane,
-                                                             const ZRQtPath& path)
-    : mPane(pane), mController(controller), mPath(path) {
+BRUndoCmdRemoveFavoriteFolder::BRUndoCmdRemoveFavoriteFolder(const KLAppContext& context, BRController* controller,
+                                                             IBRFoldersPane* pane, const ZRQtPath& path)
+    : mContext(context), mPane(pane), mController(controller), mPath(path) {
   setObjectName(QStringLiteral("BRUndoCmdRemoveFavoriteFolder"));
 }
 
@@ -23,14 +22,14 @@ BRUndoCmdRemoveFavoriteFolder::~BRUndoCmdRemoveFavoriteFolder() { wait(); }
 void BRUndoCmdRemoveFavoriteFolder::redo() {
   mRedo = true;
   if (executeCommand() != 0) {
-    if (BRPlugin* plugin = BRPlugin::sharedInstance()) plugin->clearUndoStack();
+    mContext.browsePlugin().clearUndoStack();
   }
 }
 
 void BRUndoCmdRemoveFavoriteFolder::undo() {
   mRedo = false;
   if (executeCommand() != 0) {
-    if (BRPlugin* plugin = BRPlugin::sharedInstance()) plugin->clearUndoStack();
+    mContext.browsePlugin().clearUndoStack();
   }
 }
 
@@ -38,9 +37,9 @@ int32_t BRUndoCmdRemoveFavoriteFolder::executeCommand() {
   const QString stage = mRedo ? QCoreApplication::translate("QThread", "Removing Cataloged Folder")
                               : QCoreApplication::translate("QThread", "Undo Removing Cataloged Folder");
   mResult = 0;
-  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  MavrelProgressMgr* progress = &mContext.progress();
   progress->setTitle(text());
-  const bool begun = progress->beginProgress(KLAppWindow::dialogParent()) == 0;
+  const bool begun = progress->beginProgress(mContext.dialogParent()) == 0;
   if (begun) {
     progress->setCancelEnabled(false);
     progress->beginStage(0, stage, 0);
@@ -70,7 +69,7 @@ void BRUndoCmdRemoveFavoriteFolder::run() {
     runRedo();
   else
     runUndo();
-  MavrelProgressMgr::sharedInstance()->endProgress();
+  mContext.progress().endProgress();
 }
 
 void BRUndoCmdRemoveFavoriteFolder::runRedo() {

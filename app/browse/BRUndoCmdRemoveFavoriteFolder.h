@@ -7,6 +7,8 @@
 // Threads: constructed, pushed, redone and undone on the main thread; run() on a pool worker.
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <ZRQtBase/ZRQtPath.h>
 
 #include <ZRQtBase/ZRQtJob.h>
@@ -24,7 +26,9 @@ class BRUndoCmdRemoveFavoriteFolder : public QUndoCommand, public ZRQtJob {
   // generator); called on the command's job after a successful removal.
   typedef std::function<void(const ZRQtPath& folder)> PreviewStopper;
 
-  BRUndoCmdRemoveFavoriteFolder(BRController* controller, IBRFoldersPane* pane, const ZRQtPath& path);
+  // The command asks the services of `context` (copied).
+  BRUndoCmdRemoveFavoriteFolder(const KLAppContext& context, BRController* controller, IBRFoldersPane* pane,
+                                const ZRQtPath& path);
   ~BRUndoCmdRemoveFavoriteFolder() override;
 
   void setPreviewStopper(const PreviewStopper& stopper) { mStopPreviews = stopper; }
@@ -42,6 +46,7 @@ class BRUndoCmdRemoveFavoriteFolder : public QUndoCommand, public ZRQtJob {
   void runRedo();
   void runUndo();
 
+  const KLAppContext mContext;
   bool mRedo = true;
   int32_t mResult = 0;  // written by the thread, read after it was waited for
   IBRFoldersPane* mPane;

@@ -196,7 +196,7 @@ void BRFoldersPane::removeFavoriteSource(const ZRQtPath& path) {
       QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
   if (answer != QMessageBox::Yes) return;
   mContext.settings().removeRootPathWithSubfolderViewEnabled(path);
-  mContext.browsePlugin().pushUndoAction(new BRUndoCmdRemoveFavoriteFolder(mController, this, path));
+  mContext.browsePlugin().pushUndoAction(new BRUndoCmdRemoveFavoriteFolder(mContext, mController, this, path));
 }
 
 void BRFoldersPane::onRemoveFavoriteClicked() {

@@ -888,7 +888,7 @@ TEST_F(browse_folders_sources, RemovingACataloguedFolderRunsOnItsThreadAndUndoes
   ASSERT_TRUE(KLSourcesModel::addFavorite(ZRQtPath(trip, true)));
   RecordingPane pane;
   QStringList stopped;
-  BRUndoCmdRemoveFavoriteFolder command(nullptr, &pane, ZRQtPath(trip, true));
+  BRUndoCmdRemoveFavoriteFolder command(KLAppContext(), nullptr, &pane, ZRQtPath(trip, true));
   command.setPreviewStopper([&stopped](const ZRQtPath& folder) {
     stopped << folder.filename() + (QThread::currentThread() == QCoreApplication::instance()->thread()
                                         ? QString()
