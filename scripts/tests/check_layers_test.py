@@ -476,15 +476,15 @@ class KnownCrossingsTest(unittest.TestCase):
 class GlobalCallBudgetsTest(unittest.TestCase):
     GLOBALS = "scripts/global-calls-known.txt"
     CALLS = {
-        # two calls and a door's static; the definitions (of the door's statics too), the
-        # declaration and a comment are no calls
+        # two calls (one the signal hub's getSharedInstance) and a door's static; the
+        # definitions (of the door's statics too), the declarations and a comment are no calls
         "app/documents/KLDocMgr.cpp": "KLDocMgr* KLDocMgr::sharedInstance() {\n  return sInstance;\n}\n"
                                       "QWidget* KLAppWindow::dialogParent() { return sInstalled; }\n"
                                       "void KLAppWindow::uninstall(KLAppWindow* window) {\n  sInstalled = nullptr;\n}\n"
-                                      "void f() { KLSettings::sharedInstance()->x(); KLEmitter::sharedInstance(); }\n"
+                                      "void f() { KLSettings::sharedInstance()->x(); KLEmitter::getSharedInstance(); }\n"
                                       "// KLSettings::sharedInstance() in a comment\n"
                                       "QWidget* p = KLAppWindow::dialogParent();\n",
-        "app/documents/KLDocMgr.h": "#pragma once\nclass KLDocMgr {\n  static KLDocMgr* sharedInstance();\n};\n",
+        "app/documents/KLDocMgr.h": "#pragma once\nclass KLDocMgr {\n  static KLDocMgr* sharedInstance();\n  static KLEmitter* getSharedInstance();\n};\n",
         # a context made from nothing is a call, in an expression or as a local; a member the
         # constructor fills, a context handed over and the type's own default are not
         "app/documents/KLDocJob.cpp": "void j(const KLAppContext& handed) {\n  KLDocJob a(KLAppContext());\n"
