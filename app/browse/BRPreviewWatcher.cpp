@@ -9,8 +9,9 @@
 #include <ZRQtExplore/ZRExploreService.h>
 #include <ZRQtPreview/ZRPreviewSvc.h>
 
-BRPreviewWatcher::BRPreviewWatcher(BRController* controller, int delayMilliseconds, std::function<void()> callback)
-    : mController(controller), mCallback(std::move(callback)) {
+BRPreviewWatcher::BRPreviewWatcher(const KLAppContext& context, BRController* controller, int delayMilliseconds,
+                                   std::function<void()> callback)
+    : mContext(context), mController(controller), mCallback(std::move(callback)) {
   mCatalogue = ZRExploreService::sharedInstanceAddRef();
   mTimer.setSingleShot(true);
   mTimer.setInterval(delayMilliseconds);
@@ -81,7 +82,7 @@ void BRPreviewWatcher::relist(const ZRQtPath& folder, bool removeMissing) {
 }
 
 void BRPreviewWatcher::dataSourceChanged(const ZRQtPath& folder, const ZRExploreDSPathResultList& results) {
-  ZRPreviewSvc* previews = mController->context().previews();
+  ZRPreviewSvc* previews = mContext.previews();
   int32_t changes = 0;
   bool removed = false;
   QList<ZRQtPath> changed;

@@ -10,6 +10,8 @@
 // and the services; the delay timer is started on the main thread (queued signal).
 #pragma once
 
+#include "KLAppContext.h"
+
 #include <ZRQtExplore/ZRExploreDSWatcher.h>
 #include <ZRQtBase/ZRQtPath.h>
 
@@ -27,7 +29,9 @@ class BRPreviewWatcher : public QObject, public IZRExploreDSWatcherObserver {
   Q_OBJECT
 
  public:
-  BRPreviewWatcher(BRController* controller, int delayMilliseconds, std::function<void()> callback);
+  // The watcher asks the services of `context` (copied); `controller` may be null.
+  BRPreviewWatcher(const KLAppContext& context, BRController* controller, int delayMilliseconds,
+                   std::function<void()> callback);
   ~BRPreviewWatcher() override;
 
   // 0 when the folder watcher took the path, 1003 otherwise; either way the path counts
@@ -53,6 +57,7 @@ class BRPreviewWatcher : public QObject, public IZRExploreDSWatcherObserver {
   // what is no longer on disk leaves the listing.
   void relist(const ZRQtPath& folder, bool removeMissing);
 
+  const KLAppContext mContext;
   BRController* mController;  // borrowed
   std::function<void()> mCallback;
   QList<ZRQtPath> mPaths;

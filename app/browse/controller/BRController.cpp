@@ -264,7 +264,7 @@ void BRController::startup(BRGridView* gridView, BRPreview* browsePreview) {
   setupSearchAndMetadataPanes();
   // Files that come and go in the folders shown refresh the grid once, 2 s after the last.
   if (mPreviewWatcher == nullptr) {
-    mPreviewWatcher = new BRPreviewWatcher(this, 2000, [this] {
+    mPreviewWatcher = new BRPreviewWatcher(mContext, this, 2000, [this] {
       if (mGridController != nullptr) mGridController->scheduleRefreshGrid(0);
     });
     mPreviewWatcher->setParent(this);

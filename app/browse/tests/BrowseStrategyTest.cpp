@@ -748,7 +748,7 @@ TEST_F(browse_strategy, FolderWatcherDropsPreviewsAndRefreshesOnceAfterABurst) {
   const QString trip = root() + "/Trip";
   catalogue(trip, {"a.jpg", "b.jpg"});
   int refreshes = 0;
-  BRPreviewWatcher watcher(nullptr, 50, [&] { ++refreshes; });
+  BRPreviewWatcher watcher(KLAppContext(), nullptr, 50, [&] { ++refreshes; });
   const ZRQtPath a(trip + "/a.jpg"), b(trip + "/b.jpg"), c(trip + "/c.jpg");
   using R = ZRExploreDSPathResult;
 
