@@ -17,11 +17,11 @@
 #include "KLFileOpService.h"
 #include "KLHostConfig.h"
 #include "KLLayersController.h"
-#include "KLPhotoSettingsLookup.h"
 #include "KLLayersEmitter.h"
+#include "KLPhotoSettingsLookup.h"
 #include "KLPluginMgr.h"
-#include "KLProxyMgr.h"
 #include "KLPreviewCtrlr.h"
+#include "KLProxyMgr.h"
 #include "KLRefineMaskMgr.h"
 #include "KLSettings.h"
 #include "YSCtrlr.h"
@@ -30,12 +30,12 @@
 
 #include <ZRQtBase/ZRBookmarkManager.h>
 #include <ZRQtBase/ZRConfig.h>
-#include <ZRQtStack/ZRCoreFilterMgr.h>
 #include <ZRQtExplore/ZRExploreService.h>
 #include <ZRQtNd/ZRNDService.h>
 #include <ZRQtNd/ZRPhotoSettingsCacheMgr.h>
 #include <ZRQtPreview/ZRPreviewSvc.h>
 #include <ZRQtRemote/ZRRemoteServiceMgr.h>
+#include <ZRQtStack/ZRCoreFilterMgr.h>
 #include <ZRQtView/ZRCoreViewZoomStopMgr.h>
 #include <ZRWidgets/MavrelBrowserController.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
