@@ -117,7 +117,7 @@ int32_t BRPreview::rotateSelection(ZRCoreRotateDirection direction) {
 void BRPreview::editinPluginClicked() {
   auto* action = qobject_cast<QAction*>(sender());
   KLPluginMgr* manager = &mContext.pluginMgr();
-  if (action == nullptr || manager == nullptr) return;
+  if (action == nullptr) return;
   KLPluginSwitchInfo info(action->data().toString());
   for (const ZRQtPath& path : selectionPaths(true)) info.filesToHand.append(path.text());
   manager->switchToPluginID(info);

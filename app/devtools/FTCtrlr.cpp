@@ -4,7 +4,6 @@
 #include "FTPane.h"
 #include "FTTestPictures.h"
 #include "FTView.h"
-#include "KLAppWindow.h"
 #include "KLHostConfig.h"
 #include "KLSettings.h"
 #include "SupportedImageTypes.h"

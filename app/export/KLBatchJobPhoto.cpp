@@ -1,7 +1,6 @@
 // One photo of a batch: opened as a working document, and one module step applied to it.
 #include "KLBatchJob.h"
 
-#include "KLAppWindow.h"
 #include "KLBatchMainThread.h"
 #include "KLBatchStep.h"
 #include "KLDoc.h"

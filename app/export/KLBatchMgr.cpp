@@ -1,7 +1,6 @@
 #include "KLBatchMgr.h"
 #include "KLBatchReportText.h"
 
-#include "KLAppWindow.h"
 #include "KLBatchEntry.h"
 #include "KLBatchJob.h"
 #include "KLBatchParams.h"

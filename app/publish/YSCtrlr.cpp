@@ -75,9 +75,8 @@ YSCtrlr::~YSCtrlr() {
 }
 
 int32_t YSCtrlr::initialize(QWidget* mainWindow) {
-  KLHostConfig* host = &mContext.hostConfig();
-  const QString folder = ZRQtPathUtils::getUserAppDataPathForProduct(host ? host->productKey() : QString()).text();
-  const YSPublishSettings settings = YSPublishSettings::fromSettings(*&mContext.settings());
+  const QString folder = ZRQtPathUtils::getUserAppDataPathForProduct(mContext.hostConfig().productKey()).text();
+  const YSPublishSettings settings = YSPublishSettings::fromSettings(mContext.settings());
   settings.applyToRemoteServices(mContext.remoteServices());
   return initializeInFolder(mainWindow, folder, settings.serverAddress, settings.clientKey);
 }

@@ -88,7 +88,7 @@ bool YSCtrlr::chooseLocalDriveRootIfNeeded(QWidget* parent, ZRRemoteServiceType 
   // The drive refuses a root that is a link: the folder the link leads to is kept.
   remote.localDriveRoot = QFileInfo(chosen).canonicalFilePath();
   if (remote.localDriveRoot.isEmpty()) return false;
-  if (KLSettings* settings = &mContext.settings()) settings->setPublishLocalDriveRoot(remote.localDriveRoot);
+  mContext.settings().setPublishLocalDriveRoot(remote.localDriveRoot);
   manager->setSettings(remote);
   return true;
 }

@@ -45,8 +45,7 @@ void YSCtrlr::warn(const QString& text, const QString& info, bool withCancel) {
     sWarningHook(text, info);
     return;
   }
-  KLHostConfig* host = &mContext.hostConfig();
-  MavrelMessageBox box(QMessageBox::Warning, host ? host->productName() : QString(), text,
+  MavrelMessageBox box(QMessageBox::Warning, mContext.hostConfig().productName(), text,
                        withCancel ? QMessageBox::StandardButtons(QMessageBox::Ok | QMessageBox::Cancel) : QMessageBox::Ok,
                        mMainWindow);
   box.setInformativeText(info);
@@ -103,8 +102,7 @@ bool YSCtrlr::configureIfNotAuthorized() {
     sWarningHook(text, info);
     return false;
   }
-  KLHostConfig* host = &mContext.hostConfig();
-  MavrelMessageBox box(QMessageBox::Warning, host ? host->productName() : QString(), text,
+  MavrelMessageBox box(QMessageBox::Warning, mContext.hostConfig().productName(), text,
                        QMessageBox::StandardButtons(QMessageBox::Ok | QMessageBox::Cancel), mMainWindow);
   box.setInformativeText(info);
   if (QAbstractButton* ok = box.button(QMessageBox::Ok)) ok->setText(tr("Configure..."));

@@ -274,8 +274,7 @@ void KLSettings::readSettings() {
     cache->Release();
   }
   if (mBrowseDiskCacheLocation.isEmpty()) mBrowseDiskCacheLocation = DefaultBrowseCachePath();
-  ZRBookmarkManager* bookmarks = ZRBookmarkManager::sharedInstance();
-  if (!mBrowseDiskCacheLocation.isEmpty() && bookmarks != nullptr) bookmarks->checkOutPath(mBrowseDiskCacheLocation);
+  if (!mBrowseDiskCacheLocation.isEmpty()) ZRBookmarkManager::sharedInstance()->checkOutPath(mBrowseDiskCacheLocation);
 
   // Folder bookmarks with defaults.
   readBookmark(QStringLiteral("PluginsPathBM"), mPluginsPathBM);

@@ -37,7 +37,7 @@
 #include <ZRQtRemote/ZRRemoteServiceMgr.h>
 #include <ZRQtStack/ZRCoreFilterMgr.h>
 #include <ZRQtView/ZRCoreViewZoomStopMgr.h>
-#include <ZRWidgets/MavrelBrowserController.h>
+#include <ZRWidgets/MavrelBrowserController.h>  // ZRSelectionFactory.h needs it whole
 #include <ZRWidgets/MavrelProgressMgr.h>
 #include <ZRWidgets/ZRSelectionFactory.h>
 

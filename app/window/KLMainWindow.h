@@ -35,7 +35,6 @@
 #include <memory>
 #include <vector>
 
-class QMenu;
 class BRPreview;
 class QCheckBox;
 class QComboBox;

@@ -341,7 +341,7 @@ void KLMainWindowHost::showKestinBrushExampleDialogIfAllowed() {
 void KLMainWindowHost::setDisplayMode(ZRPreviewDisplayMode mode, bool update) {
   mDisplayMode = mode;
   KLDoc* doc = mContext.docMgr().current();
-  if (doc != nullptr && doc->setDisplayMode(mode, update)) KLEmitter::getSharedInstance()->emitDisplayModeChanged(mode);
+  if (doc != nullptr && doc->setDisplayMode(mode, update)) mContext.emitter().emitDisplayModeChanged(mode);
 }
 
 namespace {
@@ -411,7 +411,7 @@ QColor KLMainWindowHost::previewBackgroundColorWhite() { return QColor(255, 255,
 
 void KLMainWindowHost::setPreviewBackgroundColor(const QColor& color) {
   mContext.settings().setPreviewBackgroundColor(color);
-  KLEmitter::getSharedInstance()->emitPreviewBackgroundColorChanged(color);
+  mContext.emitter().emitPreviewBackgroundColorChanged(color);
 }
 
 // ---- Documents and masks (land with the document manager) ----------------------------------------

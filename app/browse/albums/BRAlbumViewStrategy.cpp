@@ -25,7 +25,7 @@ void logUnlessCancelled(int32_t code, int32_t line) {
 void sandboxAccess(const KLAppContext& context, const QSet<ZRExploreKey>& parents, bool acquire) {
   ZRBookmarkManager* bookmarks = &context.bookmarks();
   ZRExploreService* service = context.explore();
-  if (bookmarks == nullptr || service == nullptr) return;
+  if (service == nullptr) return;
   for (const ZRExploreKey& key : parents) {
     ZRQtPath path;
     ExploreItemType type = kExploreItemTypeUnknown;

@@ -23,10 +23,10 @@ int32_t logged(int32_t code, int line) {
 }
 
 // Reported once where it happened, and nothing is left to undo.
-void reportAndClear(BRPlugin& plugin, int32_t code, const QString& title, const QString& details) {
+void reportAndClear(const KLAppContext& context, int32_t code, const QString& title, const QString& details) {
   if (code == 0) return;
   KLPhotoErrorReport::show(code, title, details);
-  plugin.clearUndoStack();
+  context.browsePlugin().clearUndoStack();
 }
 
 }  // namespace
@@ -46,7 +46,7 @@ void BRUndoCmdDeleteAlbum::undo() { finish(runUndo(), false); }
 void BRUndoCmdDeleteAlbum::finish(int32_t result, bool redoing) {
   mResult = result;
   const QString name = mAlbumCopy != nullptr ? mAlbumCopy->name() : mAlbumKey.show();
-  reportAndClear(mContext.browsePlugin(), result, redoing ? trAlbum("Delete Album") : trAlbum("Restore Album"), name);
+  reportAndClear(mContext, result, redoing ? trAlbum("Delete Album") : trAlbum("Restore Album"), name);
 }
 
 int32_t BRUndoCmdDeleteAlbum::runRedo() {
@@ -118,5 +118,5 @@ void BRUndoCmdPublishAlbum::undo() { apply(!mPublish); }
 
 void BRUndoCmdPublishAlbum::apply(bool state) {
   mResult = mPane != nullptr ? mPane->setAlbumPublishState(mAlbumId, state) : kZRObjectNotObtainedErr;
-  reportAndClear(mContext.browsePlugin(), mResult, state ? trAlbum("Publish Album") : trAlbum("Unpublish Album"), mAlbumId);
+  reportAndClear(mContext, mResult, state ? trAlbum("Publish Album") : trAlbum("Unpublish Album"), mAlbumId);
 }

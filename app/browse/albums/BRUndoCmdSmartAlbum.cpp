@@ -24,10 +24,10 @@ int32_t logged(int32_t code, int line) {
 }
 
 // Reported once where it happened, and nothing is left to undo. A cancel is neither.
-void reportAndClear(BRPlugin& plugin, int32_t code, const QString& title, const QString& name) {
+void reportAndClear(const KLAppContext& context, int32_t code, const QString& title, const QString& name) {
   if (code == 0 || code == kUserCancelledErr) return;
   KLPhotoErrorReport::show(code, title, name);
-  plugin.clearUndoStack();
+  context.browsePlugin().clearUndoStack();
 }
 
 // Runs the thread behind the progress window and waits for it.
@@ -78,7 +78,7 @@ void BRUndoCmdDeleteSmartAlbum::redo() {
     mResult = logged(service->deleteSmartAlbum(mSmartAlbum), __LINE__);
     if (mResult == 0 && mPane != nullptr) mPane->removeSmartAlbumFromView(mSmartAlbum);
   }
-  reportAndClear(mContext.browsePlugin(), mResult, trCommand("Delete Smart Album"),
+  reportAndClear(mContext, mResult, trCommand("Delete Smart Album"),
                  mSmartAlbum != nullptr ? mSmartAlbum->name() : QString());
 }
 
@@ -89,7 +89,7 @@ void BRUndoCmdDeleteSmartAlbum::undo() {
     mResult = saveSmartAlbum();
     if (mResult == 0 && mPane != nullptr) mPane->addSmartAlbumToView(mSmartAlbum, true);
   }
-  reportAndClear(mContext.browsePlugin(), mResult, trCommand("Restore Smart Album"),
+  reportAndClear(mContext, mResult, trCommand("Restore Smart Album"),
                  mSmartAlbum != nullptr ? mSmartAlbum->name() : QString());
 }
 
@@ -137,7 +137,7 @@ void BRUndoCmdRenameSmartAlbum::undo() { rename(mNewName, mOldName); }
 
 void BRUndoCmdRenameSmartAlbum::rename(const QString& from, const QString& to) {
   mResult = mPane != nullptr ? mPane->renameSmartAlbum(mSmartAlbum, from, to) : kZRObjectNotObtainedErr;
-  reportAndClear(mContext.browsePlugin(), mResult, trCommand("Rename Smart Album"), from);
+  reportAndClear(mContext, mResult, trCommand("Rename Smart Album"), from);
 }
 
 // ---- Edit --------------------------------------------------------------------------------------------
@@ -175,7 +175,7 @@ void BRUndoCmdEditSmartAlbum::redo() {
     mEdited = true;
   }
   mResult = store(mAfter, mBefore);
-  reportAndClear(mContext.browsePlugin(), mResult, trCommand("Edit Smart Album"), mOldName);
+  reportAndClear(mContext, mResult, trCommand("Edit Smart Album"), mOldName);
 }
 
 void BRUndoCmdEditSmartAlbum::undo() {
@@ -184,7 +184,7 @@ void BRUndoCmdEditSmartAlbum::undo() {
     return;
   }
   mResult = store(mBefore, mAfter);
-  reportAndClear(mContext.browsePlugin(), mResult, trCommand("Edit Smart Album"), mNewName);
+  reportAndClear(mContext, mResult, trCommand("Edit Smart Album"), mNewName);
 }
 
 int32_t BRUndoCmdEditSmartAlbum::store(const ZRExploreSearchParams& state, const ZRExploreSearchParams& fallback) {

@@ -121,7 +121,7 @@ BRController::BRController(HBXHost* host, const KLAppContext& context, QObject* 
   edits.undoStack = [this] { return mContext.browsePlugin().undoStack(); };
   edits.rotateInCurrentModule = [this](const QList<ZRExploreKey>& keys, bool clockwise) {
     KLPluginMgr* manager = &mContext.pluginMgr();
-    KLPlugin* current = manager != nullptr ? manager->currentPlugin() : nullptr;
+    KLPlugin* current = manager->currentPlugin();
     if (current != nullptr && current->instance() != nullptr) current->instance()->rotate(keys, clockwise);
   };
   edits.rotateViews = std::make_shared<BRRotateViews>(this);
@@ -212,8 +212,7 @@ BRRecentPane* BRController::recentPane() const { return mRecentPane.data(); }
 QWidget* BRController::hostWindow() const { return mHost != nullptr ? mHost->hostWindow() : nullptr; }
 
 bool BRController::isProgressActive() const {
-  MavrelProgressMgr* progress = &mContext.progress();
-  return progress != nullptr && progress->progressRunning();
+  return mContext.progress().progressRunning();
 }
 
 bool BRController::onMainThread() const { return QThread::currentThread() == thread(); }

@@ -283,7 +283,6 @@ void BRPlugin::buildEditInMenuItems(QMenu* menu) {
 
 void BRPlugin::editSelectionIn(const QString& pluginID, const QString& personalityID) {
   KLPluginMgr* manager = &mContext.pluginMgr();
-  if (manager == nullptr) return;
   KLPluginSwitchInfo request(pluginID);
   QStringList paths;
   selectedPaths(paths);

@@ -190,7 +190,7 @@ void BRPlugin::onDeselectItem() {
 void BRPlugin::onCopyMenuSlot() {
   BRPreview* preview = mController != nullptr ? mController->browsePreview() : nullptr;
   KLFileOpService* files = &mContext.fileOps();
-  if (preview != nullptr && files != nullptr) files->copySelectionToPasteBuffer(preview->selectionPaths(true));
+  if (preview != nullptr) files->copySelectionToPasteBuffer(preview->selectionPaths(true));
 }
 
 void BRPlugin::onPasteMenuSlot() {
@@ -209,7 +209,7 @@ void BRPlugin::onPasteMenuSlot() {
       target = mController->modelAdaptor()->getObjectPathByID(selected.first());
   }
   KLFileOpService* files = &mContext.fileOps();
-  if (files != nullptr && files->pasteToTarget(target) == 0) addFileOpServiceUndoProxy();
+  if (files->pasteToTarget(target) == 0) addFileOpServiceUndoProxy();
 }
 
 // ---- Photo -------------------------------------------------------------------------------------------

@@ -79,7 +79,7 @@ void BRPlugin::validateEditMenu() {
   if (controller != nullptr && controller->gridController() != nullptr && controller->modelAdaptor() != nullptr)
     for (const ZRExploreKey& key : controller->gridController()->selectionKeys())
       paths.append(controller->modelAdaptor()->getObjectPathByID(key));
-  enable(action(kActionPaste), files != nullptr && files->hasPastItems() && controller != nullptr && controller->canPaste());
+  enable(action(kActionPaste), files->hasPastItems() && controller != nullptr && controller->canPaste());
   bool extras = false;
   for (const ZRQtPath& path : paths) extras = extras || KLUtils::isExtrasPath(path, false);
   enable(action(kActionCopy), !extras && controller != nullptr && controller->canCopy());
@@ -87,7 +87,7 @@ void BRPlugin::validateEditMenu() {
   enable(action(kActionDelete), !paths.isEmpty() && controller != nullptr && controller->canDelete());
   if (QAction* rename = action(kActionRename)) {
     QString text;
-    const bool status = files != nullptr && files->getMenuRenameStatus(paths, text);
+    const bool status = files->getMenuRenameStatus(paths, text);
     if (!text.isEmpty()) rename->setText(text);
     rename->setEnabled(status && controller != nullptr && controller->canRename());
   }

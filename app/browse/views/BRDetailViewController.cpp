@@ -289,12 +289,10 @@ int32_t BRDetailViewController::unload() {
   mDataProvider = nullptr;
   if (mDoc != nullptr) {
     KLDocMgr* documents = &mContext.docMgr();
-    KLDoc* previous = documents != nullptr ? documents->current() : nullptr;
-    if (documents != nullptr) {
-      documents->setCurrent(mDoc, false);
-      documents->unloadCurrentDocFromAnyThread();
-      documents->setCurrent(previous != mDoc ? previous : nullptr, false);
-    }
+    KLDoc* previous = documents->current();
+    documents->setCurrent(mDoc, false);
+    documents->unloadCurrentDocFromAnyThread();
+    documents->setCurrent(previous != mDoc ? previous : nullptr, false);
     detachPanZoomTool(mPanZoomTool);
     mPanZoomTool = nullptr;
     mDoc->setViewController(nullptr);

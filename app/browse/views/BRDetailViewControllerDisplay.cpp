@@ -160,10 +160,10 @@ void BRDetailViewController::onMousePress(QMouseEvent* event) {
 void BRDetailViewController::enableClippingMask(bool on) {
   if (mDoc == nullptr || mHost == nullptr) return;
   KLDocMgr* documents = &mContext.docMgr();
-  KLDoc* previous = documents != nullptr ? documents->current() : nullptr;
-  if (documents != nullptr) documents->setCurrent(mDoc, false);
+  KLDoc* previous = documents->current();
+  documents->setCurrent(mDoc, false);
   mHost->enableClippingMask(on);
-  if (documents != nullptr) documents->setCurrent(previous, false);
+  documents->setCurrent(previous, false);
 }
 
 // ---- Rating, like and colour label ---------------------------------------------------------------

@@ -138,7 +138,7 @@ void BRGridController::onScheduleRefreshGrid(int inDelay) { startTimer(mRefreshT
 void BRGridController::onRefreshGridTimer() {
   MavrelProgressMgr* progress = &mContext.progress();
   // A refresh never waits: behind a modal progress or another refresh it is postponed.
-  if ((progress != nullptr && progress->progressRunning()) || !mRefreshMutex.tryLock()) {
+  if (progress->progressRunning() || !mRefreshMutex.tryLock()) {
     startTimer(mRefreshTimer, mRefreshTimer.interval());
     return;
   }

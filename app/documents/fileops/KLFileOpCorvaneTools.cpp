@@ -28,17 +28,32 @@ int32_t KLFileOpCorvaneTools::initialize(const ZRQtPath&, const ZRQtPath& destin
   return 0;
 }
 
+namespace {
+
+// The photos among a folder's entries: the files that are no sidecars, by base name.
+QHash<QString, QList<ZRQtPath>> photosOf(const QFileInfoList& entries) {
+  QHash<QString, QList<ZRQtPath>> photos;
+  for (const QFileInfo& entry : entries) {
+    const ZRQtPath photo(entry.absoluteFilePath(), false);
+    if (!photo.isCorvane() && !photo.isXMP()) photos[photo.baseName()] << photo;
+  }
+  return photos;
+}
+
+constexpr QDir::Filters kPhotoEntries = QDir::Files | QDir::Hidden | QDir::System;
+
+}  // namespace
+
+QHash<QString, QList<ZRQtPath>> KLFileOpCorvaneTools::photosByBaseName(const ZRQtPath& folder) {
+  return photosOf(QDir(folder.text()).entryInfoList(kPhotoEntries, QDir::Unsorted));
+}
+
 bool KLFileOpCorvaneTools::heldByTheService(const ZRQtPath& sidecar) {
   // The photos a sidecar serves are the files of its folder with its base name.
   const QString base = sidecar.baseName();
-  const QFileInfoList entries = QDir(sidecar.pathOnly().text()).entryInfoList(
-      QStringList{base + QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
-  QList<ZRQtPath> photos;
-  for (const QFileInfo& entry : entries) {
-    const ZRQtPath photo(entry.absoluteFilePath(), false);
-    if (!photo.isCorvane() && !photo.isXMP() && photo.baseName() == base) photos << photo;
-  }
-  return heldByTheService(photos);
+  const QFileInfoList entries =
+      QDir(sidecar.pathOnly().text()).entryInfoList(QStringList{base + QStringLiteral(".*")}, kPhotoEntries, QDir::Unsorted);
+  return heldByTheService(photosOf(entries).value(base));
 }
 
 bool KLFileOpCorvaneTools::heldByTheService(const QList<ZRQtPath>& photos) {

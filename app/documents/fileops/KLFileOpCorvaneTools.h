@@ -14,6 +14,7 @@
 
 #include "IFileOpSidecarTools.h"
 
+#include <QHash>
 #include <QList>
 
 class KLFileOpCorvaneTools : public IFileOpSidecarTools {
@@ -38,6 +39,11 @@ class KLFileOpCorvaneTools : public IFileOpSidecarTools {
   // The same for the photos given, the files with the sidecar's base name of a folder
   // already listed.
   static bool heldByTheService(const QList<ZRQtPath>& photos);
+
+  // The photos of a folder by base name, as a sidecar of that base name serves them: every
+  // file of the folder (hidden ones and links too) but sidecars. One listing for a folder's
+  // sidecars instead of one each.
+  static QHash<QString, QList<ZRQtPath>> photosByBaseName(const ZRQtPath& folder);
 
   // The photos the sidecar serves, where the caller has listed its folder: a copy then asks
   // about these instead of listing the folder again for each sidecar in it.

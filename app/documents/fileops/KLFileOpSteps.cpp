@@ -231,12 +231,12 @@ int32_t KLFileOp::processFolder(KLFileOpItemGroup* group, KLFileOpItem* item, co
     if (item->childAt(i)->role() != kFileOpRolePrimary) children.append(item->childAt(i));
   for (int i = 0; i < item->numChildren(); ++i)
     if (item->childAt(i)->role() == kFileOpRolePrimary) children.append(item->childAt(i));
-  // Each settings sidecar learns its photos from the folder's listing: asking the folder
-  // for them once per sidecar would read the whole folder each time.
-  QHash<QString, QList<ZRQtPath>> photosByBase;
-  for (KLFileOpItem* entry : children)
-    if (entry->role() == kFileOpRolePrimary && !entry->isFolder())
-      photosByBase[entry->fullPath().baseName()] << entry->fullPath();
+  // Each settings sidecar learns its photos from one listing of the folder: asking the
+  // folder for them once per sidecar would read the whole folder each time.
+  bool hasSidecars = false;
+  for (KLFileOpItem* entry : children) hasSidecars |= dynamic_cast<KLFileOpCorvaneTools*>(entry->sidecarTools()) != nullptr;
+  const QHash<QString, QList<ZRQtPath>> photosByBase =
+      hasSidecars ? KLFileOpCorvaneTools::photosByBaseName(item->fullPath()) : QHash<QString, QList<ZRQtPath>>();
   for (KLFileOpItem* entry : children) {
     if (auto* tools = dynamic_cast<KLFileOpCorvaneTools*>(entry->sidecarTools()))
       tools->setServedPhotos(photosByBase.value(entry->fullPath().baseName()));

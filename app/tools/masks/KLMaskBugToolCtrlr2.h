@@ -43,8 +43,6 @@ class KLMaskBugToolCtrlr2 : public KLToolCtrlr2, public ZRCoreStackListener, pub
 
   // The overlay's opacity is kept in the settings of `context` (copied).
   explicit KLMaskBugToolCtrlr2(const KLAppContext& context, QObject* parent = nullptr);
-  // What the tool was handed, for the bar its module makes for it.
-  const KLAppContext& context() const { return mContext; }
   ~KLMaskBugToolCtrlr2() override;
 
   int32_t Init(MavrelPreviewWidget* widget, HBXCursorChanger* cursorChanger, HBXHost* host, HBXDoc* doc) override;
