@@ -1,7 +1,8 @@
 // Styles chosen in the panes of the running program as a user chooses them, seen in the view
 // and in what File > Export writes, read back with PIL: Develop's Black & White makes a grey
 // photo (with its own values and with each style it is set to), and the Effects border and
-// texture styles draw the pictures they name, which their panes then show as chosen.
+// texture styles draw the pictures they name, which their panes then show as chosen. What
+// Browse exports of the photo afterwards is what the module exported.
 #include "DevelopSupport.h"
 #include "EffectsPanesSupport.h"
 #include "ExportRoadSupport.h"
@@ -164,6 +165,27 @@ class StylesInTheExport : public wintest::WindowTest {
     return path;
   }
 
+  // Done, back in Browse, and File > Export of the photo from the grid: what Browse
+  // exports, which must be what the module exported (`moduleExport`), as PIL reads both.
+  void expectBrowseExportsAsTheModule(const QString& moduleExport, const QString& name) {
+    QAbstractButton* done = wintest::button(QStringLiteral("Done"));
+    ASSERT_NE(nullptr, done);
+    wintest::click(done);
+    ASSERT_TRUE(wintest::waitUntil([] { return devtest::moduleButton(QStringLiteral("Browse"))->isChecked(); }, 30000));
+    ASSERT_TRUE(devtest::waitForCell(QStringLiteral("Halves.jpg")));
+    // Browse's first showing greets the user; the greeting is closed as a user closes it.
+    wintest::settle(1000);
+    wintest::closeWelcomePage();
+    ASSERT_TRUE(devtest::clickCell(QStringLiteral("Halves.jpg")));
+    wintest::settle(1000);
+    shot(QStringLiteral("browse"));
+    const QString fromBrowse = exportAs(name);
+    const exportroad::PilComparison both = exportroad::pilCompare(fromBrowse, moduleExport);
+    ASSERT_TRUE(both.read) << both.error;
+    EXPECT_EQ(both.second, both.first);
+    EXPECT_GE(both.psnr, 40.0) << "Browse's export is not the module's";
+  }
+
   QString mFolder;
   QString mExports;
 };
@@ -207,6 +229,7 @@ TEST_F(StylesInTheExport, DevelopsBlackAndWhiteMakesTheViewAndTheExportGreyWithI
   EXPECT_LT(exportroad::pilCompare(styled, styled).spread, 3);
   EXPECT_GT(greyOf(greys[0]), greyOf(greys[1]) + 20);
   EXPECT_LT(greyOf(infra[1]), greyOf(greys[1]) - 5) << "Infrared does not darken the blue half";
+  expectBrowseExportsAsTheModule(styled, QStringLiteral("FromBrowse"));
   for (const QString& message : wintest::messagesShown()) ADD_FAILURE() << "a message: " << message.toStdString();
   EXPECT_TRUE(quit());
 }
@@ -264,6 +287,7 @@ TEST_F(StylesInTheExport, BorderAndTextureStylesDrawTheirPicturesInTheExport) {
     }
     last = styled;
   }
+  expectBrowseExportsAsTheModule(last, QStringLiteral("FromBrowse"));
   for (const QString& message : wintest::messagesShown()) ADD_FAILURE() << "a message: " << message.toStdString();
   EXPECT_TRUE(quit());
 }
