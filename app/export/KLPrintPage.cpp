@@ -5,6 +5,7 @@
 #include "KLOpenInfo.h"
 #include "KLPrintPagePreviewThread.h"
 #include "KLPrintPlacement.h"
+#include "KLPrinterProfile.h"
 
 #include <HBX/HBXHost.h>
 #include <HBX/HBXPluginInterface.h>
@@ -68,6 +69,26 @@ class ModuleModeSwitch {
   ZRPreviewContentMode mMaskMode = kZRPreviewContentNormal;
 };
 
+bool isRGBProfile(__ZRColorProfile* profile) {
+  CFDataRef icc = ZRColorProfileGetICCData(profile);
+  if (icc == nullptr) return false;
+  const QByteArray bytes(reinterpret_cast<const char*>(CFDataGetBytePtr(icc)), static_cast<int>(CFDataGetLength(icc)));
+  CFRelease(icc);
+  return KLPrinterProfile::isRGBProfile(bytes);
+}
+
+// The rectangle of an 8-bit RGBA image through the conversion, in place.
+int32_t convertRGBA8(const std::shared_ptr<const ZRDisplayTransform>& conversion, __ZRImage* image, ZRRect rect) {
+  if (!conversion) return kZRInvalidDataErr;
+  if (ZRImageGetDepth(image) != 8 || ZRImageGetNumPlanes(image) != 4) return kZRBadArgumentErr;
+  if (conversion->isIdentity() || rect.width <= 0 || rect.height <= 0) return 0;
+  std::vector<uint8_t> pixels(static_cast<size_t>(rect.width) * rect.height * 4);
+  int32_t result = ZRImageRead2(image, rect, 0, -1, pixels.data(), rect.width * 4, 0);
+  if (result != 0) return result;
+  conversion->convertRGBA8(pixels.data(), pixels.size() / 4);
+  return ZRImageWrite2(image, rect, 0, -1, pixels.data(), rect.width * 4, 0);
+}
+
 // The preview in the monitor's colours through the views' own display conversion, from
 // the photo's profile (sRGB for a photo without one): an RGB photo becomes 8 bits with
 // transparency, converted in place. Other colour spaces go through the engine's monitor
@@ -79,16 +100,8 @@ int32_t showOnMonitor(ZRHeld<__ZRImage, ZRImageRelease>& image, __ZRColorProfile
   if (!display) return kZRInvalidDataErr;
   ZRHeld<__ZRImage, ZRImageRelease> eight;
   int32_t result = ZRImageConvertToDepthWithTransparency(image.get(), 8, eight.out());
+  if (result == 0) result = convertRGBA8(display, eight.get(), ZRImageGetBounds(eight.get()));
   if (result != 0) return result;
-  if (!display->isIdentity()) {
-    const ZRRect bounds = ZRImageGetBounds(eight.get());
-    std::vector<uint8_t> pixels(static_cast<size_t>(bounds.width) * bounds.height * 4);
-    result = ZRImageRead2(eight.get(), bounds, 0, -1, pixels.data(), bounds.width * 4, 0);
-    if (result != 0) return result;
-    display->convertRGBA8(pixels.data(), pixels.size() / 4);
-    result = ZRImageWrite2(eight.get(), bounds, 0, -1, pixels.data(), bounds.width * 4, 0);
-    if (result != 0) return result;
-  }
   image.reset(eight.release());
   return 0;
 }
@@ -267,7 +280,17 @@ int32_t KLPrintPage::convertForDevice(__ZRColorProfile* from, __ZRColorProfile* 
                                       __ZRImage* image, ZRRect rect) {
   if (from == nullptr) return kZRAllocationErr;
   int32_t result = 0;
-  if (printerProfile != nullptr) {
+  ZRHeld<__ZRColorProfile, ZRColorProfileRelease> srgb;
+  if (!isRGBProfile(from)) {
+    // A grey photo opens as RGB pixels that keep its grey profile: each pixel's grey three
+    // times. The engine converts RGB pixels from RGB profiles only, so they are brought
+    // into sRGB first, which holds every grey, as the views bring them to the screen.
+    srgb.reset(ZRColorProfileCreateStandard(kZRColorProfileSRGB));
+    if (srgb.get() == nullptr) return kZRAllocationErr;
+    result = convertRGBA8(ZRDisplayTransform::between(from, srgb.get()), image, rect);
+    from = srgb.get();
+  }
+  if (result == 0 && printerProfile != nullptr) {
     result = ZRColorProfileConvertProfile(from, printerProfile, image, image, rect,
                                           intent == kPrintCMRenderingIntentPerceptual
                                               ? kZRColorProfileIntentPerceptual
