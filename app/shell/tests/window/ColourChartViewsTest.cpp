@@ -12,7 +12,7 @@
 // in Develop (printer "PDF", Fit), with the printer-managed colour the dialog starts with
 // and with a printer profile chosen: it shows the photo as it will be printed, so its
 // values are the chart's brought through what the print converts into (the chosen
-// profile, then the sRGB a PDF's numbers are in).
+// profile, then the sRGB a PDF's numbers are in); and of each chart chosen in Browse's grid.
 #include "BrowseGridSupport.h"
 #include "BrowseWindowSupport.h"
 #include "ColourChart.h"
@@ -59,7 +59,8 @@ enum class View {
   MiniBrowser,
   Export,
   Print,
-  PrintThroughProfile
+  PrintThroughProfile,
+  PrintFromBrowse
 };
 
 const char* viewName(View view) {
@@ -76,6 +77,7 @@ const char* viewName(View view) {
     case View::Export: return "Export";
     case View::Print: return "Print";
     case View::PrintThroughProfile: return "PrintThroughProfile";
+    case View::PrintFromBrowse: return "PrintFromBrowse";
   }
   return "?";
 }
@@ -466,6 +468,15 @@ TEST_P(ColourChartViews, EveryPatchIsWithinDeltaETwoOfLittleCMS) {
         ASSERT_TRUE(wintest::waitUntil([] { return QApplication::activeModalWidget() == nullptr; }, 10000));
       }
       break;
+    case View::PrintFromBrowse:
+      // The photo chosen in the grid, each chart (grey too) printed as the file it is.
+      for (Space space : spaces) {
+        // A 16-bit grey TIFF opens as no document, so it makes no page to print.
+        if (space == Space::Grey && GetParam().depth == 16) continue;
+        ASSERT_TRUE(devtest::clickCell(name(space))) << name(space).toStdString();
+        measurePrintPreview(space, QString(), {colourchart::profileOf(Space::SRGB)});
+      }
+      break;
     case View::Print:
     case View::PrintThroughProfile: {
       // A PDF's numbers are sRGB: the print goes into it, through the chosen profile when
@@ -508,7 +519,8 @@ TEST_P(ColourChartViews, EveryPatchIsWithinDeltaETwoOfLittleCMS) {
 std::vector<ChartCase> allCases() {
   std::vector<ChartCase> out;
   for (View view : {View::Grid, View::Photo, View::Compare, View::Filmstrip, View::Develop, View::Effects, View::Resize,
-                    View::ResizeInItsSpace, View::MiniBrowser, View::Export, View::Print, View::PrintThroughProfile})
+                    View::ResizeInItsSpace, View::MiniBrowser, View::Export, View::Print, View::PrintThroughProfile,
+                    View::PrintFromBrowse})
     for (Display display : {Display::SRGB, Display::WideGamut})
       for (int depth : {8, 16}) out.push_back({view, display, depth});
   return out;
