@@ -72,8 +72,9 @@ class KLPrintPage : public CBaseCore {
   // profile with the intent; with a `deviceProfile` (borrowed: what the printer or file
   // takes its numbers in) they are then converted, colorimetrically, into that one, from
   // the printer profile when there is one, else from the photo's own. A photo without a
-  // profile counts as sRGB, a module's picture without one as the working space. Without
-  // either profile nothing is converted. 0 or the failure (logged unless cancelled); *out
+  // profile counts as sRGB, a module's picture without one as the working space; a grey
+  // photo's pixels go from its grey profile into sRGB first. Without either profile
+  // nothing is converted. 0 or the failure (logged unless cancelled); *out
   // is null on failure.
   virtual int32_t render(ZRRect area, KLPrintAreaImageScaleMode mode, ZRPoint offset, __ZRColorProfile* printerProfile,
                          KLPrintCMRenderingIntent intent, __ZRColorProfile* deviceProfile, __ZRImage** out,
