@@ -90,7 +90,7 @@ class PCPlugin : public HBXPluginBase {
   // its settings or a document; 1003 when nothing of 16 bits was rendered.
   int32_t apply(HBXBatchInfo& batch) override;
   // New references to the stack rendered whole (a thumbnail fits 880 × 880), its profile
-  // (the working space, none for a thumbnail) and the full-size filtered size.
+  // (the working space, for a thumbnail too) and the full-size filtered size.
   int32_t createCompositeImage(bool thumbnail, __ZRImage** image, __ZRColorProfile** profile, ZRSize& size,
                                __ZRProgress* progress) override;
   int32_t startup(HBXHost* host, HBXSettings* settings) override;

@@ -259,7 +259,9 @@ int32_t PCPlugin::createCompositeImage(bool thumbnail, __ZRImage** image, __ZRCo
   }
   ZRImageAdjustOrigin(pixels, ZRPoint{0, 0});
   size = ZRSize{static_cast<int32_t>(filtered.width), static_cast<int32_t>(filtered.height)};
-  if (profile && !thumbnail) {
+  // A thumbnail's numbers are in the same working space as the full composite's: a caller
+  // that took them without it would show them as some other space's.
+  if (profile) {
     *profile = ZRColorProfileCreateStandard(kZRColorProfileProPhoto22);
     if (!*profile) {
       ZRImageRelease(pixels);

@@ -9,8 +9,6 @@
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRErrorMessages.h>
 #include <ZRCore/ZRErrors.h>
-#include <ZRCore/ZRLog.h>
-#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 
 #include <QCoreApplication>
@@ -79,25 +77,8 @@ bool KLPrintJob::start(QWidget* parent) {
   KLPrintSettings* s = printSettings();
   s->persistStickyItems();
   __ZRColorProfile* profile = nullptr;
-  if (s->renderingIntent != kPrintCMRenderingIntentPrinterManaged) {
-    CFStringRef name = ZRQtStringUtils::createCFStringRefFromQString(s->colorProfile);
-    const int32_t result = ZRColorProfileCreateWithName(name, &profile);
-    if (name != nullptr) CFRelease(name);
-    if (result == 0 && profile != nullptr && !ZRColorProfileIsValid(profile)) {
-      // A name that no installed profile has any more: nothing to convert into.
-      ZRColorProfileRelease(profile);
-      profile = nullptr;
-      mLastResult = kZRBadArgumentErr;
-      ZR_LOG_EVENT(mLastResult);
-      return false;
-    }
-    if (result != 0) {
-      if (profile != nullptr) ZRColorProfileRelease(profile);
-      mLastResult = result;
-      if (result != kUserCancelledErr) ZR_LOG_EVENT(result);
-      return false;
-    }
-  }
+  mLastResult = s->createChosenProfile(profile);
+  if (mLastResult != 0) return false;
   const int32_t resolution = KLPrintSettings::clampResolution(s->printResolution);
   auto* job = new KLPrintSpoolerJob(mContext, mPages, *s->driverSettings, s->printArea, s->scaleMode, s->imageOffset, resolution,
                                     profile, s->renderingIntent);

@@ -5,6 +5,7 @@
 #include "KLOpenInfo.h"
 #include "KLPrintPagePreviewThread.h"
 #include "KLPrintPlacement.h"
+#include "KLPrinterProfile.h"
 
 #include <HBX/HBXHost.h>
 #include <HBX/HBXPluginInterface.h>
@@ -68,6 +69,26 @@ class ModuleModeSwitch {
   ZRPreviewContentMode mMaskMode = kZRPreviewContentNormal;
 };
 
+bool isRGBProfile(__ZRColorProfile* profile) {
+  CFDataRef icc = ZRColorProfileGetICCData(profile);
+  if (icc == nullptr) return false;
+  const QByteArray bytes(reinterpret_cast<const char*>(CFDataGetBytePtr(icc)), static_cast<int>(CFDataGetLength(icc)));
+  CFRelease(icc);
+  return KLPrinterProfile::isRGBProfile(bytes);
+}
+
+// The rectangle of an 8-bit RGBA image through the conversion, in place.
+int32_t convertRGBA8(const std::shared_ptr<const ZRDisplayTransform>& conversion, __ZRImage* image, ZRRect rect) {
+  if (!conversion) return kZRInvalidDataErr;
+  if (ZRImageGetDepth(image) != 8 || ZRImageGetNumPlanes(image) != 4) return kZRBadArgumentErr;
+  if (conversion->isIdentity() || rect.width <= 0 || rect.height <= 0) return 0;
+  std::vector<uint8_t> pixels(static_cast<size_t>(rect.width) * rect.height * 4);
+  int32_t result = ZRImageRead2(image, rect, 0, -1, pixels.data(), rect.width * 4, 0);
+  if (result != 0) return result;
+  conversion->convertRGBA8(pixels.data(), pixels.size() / 4);
+  return ZRImageWrite2(image, rect, 0, -1, pixels.data(), rect.width * 4, 0);
+}
+
 // The preview in the monitor's colours through the views' own display conversion, from
 // the photo's profile (sRGB for a photo without one): an RGB photo becomes 8 bits with
 // transparency, converted in place. Other colour spaces go through the engine's monitor
@@ -79,16 +100,8 @@ int32_t showOnMonitor(ZRHeld<__ZRImage, ZRImageRelease>& image, __ZRColorProfile
   if (!display) return kZRInvalidDataErr;
   ZRHeld<__ZRImage, ZRImageRelease> eight;
   int32_t result = ZRImageConvertToDepthWithTransparency(image.get(), 8, eight.out());
+  if (result == 0) result = convertRGBA8(display, eight.get(), ZRImageGetBounds(eight.get()));
   if (result != 0) return result;
-  if (!display->isIdentity()) {
-    const ZRRect bounds = ZRImageGetBounds(eight.get());
-    std::vector<uint8_t> pixels(static_cast<size_t>(bounds.width) * bounds.height * 4);
-    result = ZRImageRead2(eight.get(), bounds, 0, -1, pixels.data(), bounds.width * 4, 0);
-    if (result != 0) return result;
-    display->convertRGBA8(pixels.data(), pixels.size() / 4);
-    result = ZRImageWrite2(eight.get(), bounds, 0, -1, pixels.data(), bounds.width * 4, 0);
-    if (result != 0) return result;
-  }
   image.reset(eight.release());
   return 0;
 }
@@ -191,18 +204,31 @@ int32_t KLPrintPage::composite(bool atPreviewLevel, __ZRImage** image, __ZRColor
 }
 
 int32_t KLPrintPage::preview(QSize box, __ZRImage** out, ZRRect* outRect, __ZRProgress* progress) {
+  return makePreview(box, out, outRect, nullptr, progress);
+}
+
+int32_t KLPrintPage::previewInOwnColors(QSize box, __ZRImage** out, ZRRect* outRect, __ZRColorProfile** own,
+                                        __ZRProgress* progress) {
+  if (own == nullptr) return logged(kZRBadArgumentErr);
+  return makePreview(box, out, outRect, own, progress);
+}
+
+int32_t KLPrintPage::makePreview(QSize box, __ZRImage** out, ZRRect* outRect, __ZRColorProfile** own,
+                                 __ZRProgress* progress) {
   loadIfNeeded();
   // A module renders on the main thread: its composite and the mode switch around it touch
   // the window and the document.
   if (progress != nullptr || mPluginSource != nullptr || QThread::currentThread() != QCoreApplication::instance()->thread())
-    return previewImpl(box, out, outRect, progress);
+    return previewImpl(box, out, outRect, progress, own);
   KLPrintPagePreviewThread worker(*this);
-  return worker.load(box, out, outRect, mContext.dialogParent());
+  return worker.load(box, out, outRect, own, mContext.dialogParent());
 }
 
-int32_t KLPrintPage::previewImpl(QSize box, __ZRImage** out, ZRRect* outRect, __ZRProgress* progress) {
+int32_t KLPrintPage::previewImpl(QSize box, __ZRImage** out, ZRRect* outRect, __ZRProgress* progress,
+                                 __ZRColorProfile** own) {
   if (out == nullptr) return logged(kZRBadArgumentErr);
   *out = nullptr;
+  if (own != nullptr) *own = nullptr;
   if (outRect != nullptr) *outRect = ZRRect{0, 0, 0, 0};
   ZRHeld<__ZRImage, ZRImageRelease> image;
   ZRHeld<__ZRColorProfile, ZRColorProfileRelease> profile;
@@ -225,29 +251,46 @@ int32_t KLPrintPage::previewImpl(QSize box, __ZRImage** out, ZRRect* outRect, __
   result = ZRImageBlit(image.get(), placed.source, made.get(),
                        ZRRect{0, 0, placed.visible.width, placed.visible.height}, kZRBlitModeBilinear2);
   if (result != 0) return logged(result);
-  result = showOnMonitor(made, profile.get());
-  if (result != 0) return logged(result);
+  if (own != nullptr) {
+    *own = profile.release();
+  } else {
+    ZRHeld<__ZRImage, ZRImageRelease> shown;
+    result = proof(made.get(), profile.get(), nullptr, kPrintCMRenderingIntentPrinterManaged, nullptr, shown.out());
+    if (result != 0) return result;
+    made.reset(shown.release());
+  }
   *out = made.release();
   if (outRect != nullptr) *outRect = placed.visible;
   return 0;
 }
 
-int32_t KLPrintPage::convertForDevice(__ZRColorProfile* own, __ZRColorProfile* printerProfile,
-                                      KLPrintCMRenderingIntent intent, __ZRColorProfile* deviceProfile,
-                                      __ZRImage* image, ZRRect rect) const {
-  ZRHeld<__ZRColorProfile, ZRColorProfileRelease> assumed;
-  __ZRColorProfile* from = own;
-  if (from == nullptr || !ZRColorProfileIsValid(from)) {
-    // Pixels without a (usable) profile are still converted like any others, never sent as
-    // they are: a module renders in the working space, and a photo file without a profile
-    // holds sRGB numbers, as every program that wrote it meant.
-    assumed.reset(ZRColorProfileCreateStandard(mPluginSource != nullptr ? kZRColorProfileProPhoto22
-                                                                          : kZRColorProfileSRGB));
-    from = assumed.get();
+__ZRColorProfile* KLPrintPage::takenAs(__ZRColorProfile* own) const {
+  if (own != nullptr && ZRColorProfileIsValid(own)) {
+    ZRColorProfileRetain(own);
+    return own;
   }
+  // Pixels without a (usable) profile are still converted like any others, never sent as
+  // they are: a module renders in the working space, and a photo file without a profile
+  // holds sRGB numbers, as every program that wrote it meant.
+  return ZRColorProfileCreateStandard(mPluginSource != nullptr ? kZRColorProfileProPhoto22 : kZRColorProfileSRGB);
+}
+
+int32_t KLPrintPage::convertForDevice(__ZRColorProfile* from, __ZRColorProfile* printerProfile,
+                                      KLPrintCMRenderingIntent intent, __ZRColorProfile* deviceProfile,
+                                      __ZRImage* image, ZRRect rect) {
   if (from == nullptr) return kZRAllocationErr;
   int32_t result = 0;
-  if (printerProfile != nullptr) {
+  ZRHeld<__ZRColorProfile, ZRColorProfileRelease> srgb;
+  if (!isRGBProfile(from)) {
+    // A grey photo opens as RGB pixels that keep its grey profile: each pixel's grey three
+    // times. The engine converts RGB pixels from RGB profiles only, so they are brought
+    // into sRGB first, which holds every grey, as the views bring them to the screen.
+    srgb.reset(ZRColorProfileCreateStandard(kZRColorProfileSRGB));
+    if (srgb.get() == nullptr) return kZRAllocationErr;
+    result = convertRGBA8(ZRDisplayTransform::between(from, srgb.get()), image, rect);
+    from = srgb.get();
+  }
+  if (result == 0 && printerProfile != nullptr) {
     result = ZRColorProfileConvertProfile(from, printerProfile, image, image, rect,
                                           intent == kPrintCMRenderingIntentPerceptual
                                               ? kZRColorProfileIntentPerceptual
@@ -260,6 +303,40 @@ int32_t KLPrintPage::convertForDevice(__ZRColorProfile* own, __ZRColorProfile* p
     result = ZRColorProfileConvertProfile(from, deviceProfile, image, image, rect,
                                           kZRColorProfileIntentRelativeColorimetric);
   return result;
+}
+
+int32_t KLPrintPage::proof(__ZRImage* image, __ZRColorProfile* own, __ZRColorProfile* printerProfile,
+                           KLPrintCMRenderingIntent intent, __ZRColorProfile* deviceProfile, __ZRImage** out) const {
+  if (out == nullptr) return logged(kZRBadArgumentErr);
+  *out = nullptr;
+  if (image == nullptr) return logged(kZRBadArgumentErr);
+  ZRHeld<__ZRImage, ZRImageRelease> shown(ZRImageRetain(image));
+  ZRHeld<__ZRColorProfile, ZRColorProfileRelease> meant;
+  __ZRColorProfile* printed = own;
+  int32_t result = 0;
+  if (printerProfile != nullptr || deviceProfile != nullptr) {
+    // As render makes a page: 8 bits first, then the conversions for the device; the
+    // monitor then shows the numbers as the printer or the file takes them.
+    result = ZRImageConvertToDepthWithTransparency(image, 8, shown.out());
+    if (result == 0 && shown.get() == nullptr) result = kZRAllocationErr;
+    if (result == 0) {
+      meant.reset(takenAs(own));
+      result = convertForDevice(meant.get(), printerProfile, intent, deviceProfile, shown.get(),
+                                ZRImageGetBounds(shown.get()));
+    }
+    printed = deviceProfile != nullptr ? deviceProfile : printerProfile;
+  } else if (ZRImageGetColorSpaceType(image) == kZRColorSpaceRGB) {
+    // The numbers mean on the monitor what they mean on paper.
+    meant.reset(takenAs(own));
+    printed = meant.get();
+  } else {
+    // Other colour spaces are converted for the monitor in place: on a copy.
+    result = ZRImageCreateCopy(image, shown.out());
+  }
+  if (result == 0) result = showOnMonitor(shown, printed);
+  if (result != 0) return logged(result);
+  *out = shown.release();
+  return 0;
 }
 
 int32_t KLPrintPage::render(ZRRect area, KLPrintAreaImageScaleMode mode, ZRPoint offset,
@@ -284,8 +361,10 @@ int32_t KLPrintPage::render(ZRRect area, KLPrintAreaImageScaleMode mode, ZRPoint
       const KLPrintPlacement placed =
           KLPrintPlacement::compute(area, mode, offset, ZRImageGetBounds(img.get()), pixelDensity().x, printResolution);
       if (result == 0 && !placed.valid) result = kZRBadArgumentErr;
-      if (result == 0 && (printerProfile != nullptr || deviceProfile != nullptr))
-        result = convertForDevice(source.get(), printerProfile, intent, deviceProfile, img.get(), placed.source);
+      if (result == 0 && (printerProfile != nullptr || deviceProfile != nullptr)) {
+        ZRHeld<__ZRColorProfile, ZRColorProfileRelease> meant(takenAs(source.get()));
+        result = convertForDevice(meant.get(), printerProfile, intent, deviceProfile, img.get(), placed.source);
+      }
       ZRHeld<__ZRImage, ZRImageRelease> made;
       if (result == 0)
         result = ZRImageCreateWithParams2(placed.visible, ZRImageGetDepth(img.get()), ZRImageGetNumPlanes(img.get()),

@@ -48,18 +48,33 @@ class KLPrintPage : public CBaseCore {
   // The largest rectangle of the photo's aspect inside `box`, at (0, 0); empty for an
   // empty photo or box.
   virtual ZRRect getMaxPreviewRect(QSize box);
-  // A preview of the whole photo fitted to `box` (+1 in *out) and its rectangle. Without
-  // a progress record the work runs behind the modal progress window.
+  // A preview of the whole photo fitted to `box` (+1 in *out) and its rectangle, in the
+  // monitor's colours (proof with no profiles). Without a progress record the work runs
+  // behind the modal progress window.
   virtual int32_t preview(QSize box, __ZRImage** out, ZRRect* outRect, __ZRProgress* progress);
-  int32_t previewImpl(QSize box, __ZRImage** out, ZRRect* outRect, __ZRProgress* progress);
+  // The same preview in the photo's own numbers and depth, with the profile the photo
+  // names (+1 in *own; null when it names none), for proof.
+  int32_t previewInOwnColors(QSize box, __ZRImage** out, ZRRect* outRect, __ZRColorProfile** own,
+                             __ZRProgress* progress);
+  // The work of both on the calling thread; `own` null asks for the monitor's colours.
+  int32_t previewImpl(QSize box, __ZRImage** out, ZRRect* outRect, __ZRProgress* progress,
+                      __ZRColorProfile** own = nullptr);
+  // The preview as the print will show it (+1 in *out, 8 bits for the monitor): `image`,
+  // a preview in the numbers of `own` (borrowed, may be null: taken as render takes such a
+  // photo), converted as render converts a page with the same profiles and intent (both
+  // null: nothing), then shown on the monitor as the printer or file takes its numbers.
+  // 0 or the failure (logged).
+  int32_t proof(__ZRImage* image, __ZRColorProfile* own, __ZRColorProfile* printerProfile,
+                KLPrintCMRenderingIntent intent, __ZRColorProfile* deviceProfile, __ZRImage** out) const;
   // The part of the photo that shows in `area` (device pixels at `printResolution`),
   // 8 bits per channel with transparency, +1 in *out with its rectangle. With a
   // `printerProfile` (borrowed) the pixels are converted into it from the photo's own
   // profile with the intent; with a `deviceProfile` (borrowed: what the printer or file
   // takes its numbers in) they are then converted, colorimetrically, into that one, from
   // the printer profile when there is one, else from the photo's own. A photo without a
-  // profile counts as sRGB, a module's picture without one as the working space. Without
-  // either profile nothing is converted. 0 or the failure (logged unless cancelled); *out
+  // profile counts as sRGB, a module's picture without one as the working space; a grey
+  // photo's pixels go from its grey profile into sRGB first. Without either profile
+  // nothing is converted. 0 or the failure (logged unless cancelled); *out
   // is null on failure.
   virtual int32_t render(ZRRect area, KLPrintAreaImageScaleMode mode, ZRPoint offset, __ZRColorProfile* printerProfile,
                          KLPrintCMRenderingIntent intent, __ZRColorProfile* deviceProfile, __ZRImage** out,
@@ -76,10 +91,15 @@ class KLPrintPage : public CBaseCore {
   // The photo as one image (+1) and its profile (+1, may be null).
   int32_t composite(bool atPreviewLevel, __ZRImage** image, __ZRColorProfile** profile, __ZRProgress* progress);
   void loadIfNeeded();
-  // The rectangle of `image` in place from `own` (may be null) through the printer profile
-  // into the device profile, as render says.
-  int32_t convertForDevice(__ZRColorProfile* own, __ZRColorProfile* printerProfile, KLPrintCMRenderingIntent intent,
-                           __ZRColorProfile* deviceProfile, __ZRImage* image, ZRRect rect) const;
+  int32_t makePreview(QSize box, __ZRImage** out, ZRRect* outRect, __ZRColorProfile** own, __ZRProgress* progress);
+  // The profile (+1) the photo's numbers are taken in: `own` (borrowed) when it is a
+  // usable one, else the working space for a module's picture and sRGB for a file's.
+  __ZRColorProfile* takenAs(__ZRColorProfile* own) const;
+  // The rectangle of `image` in place from `from` through the printer profile into the
+  // device profile, as render says.
+  static int32_t convertForDevice(__ZRColorProfile* from, __ZRColorProfile* printerProfile,
+                                  KLPrintCMRenderingIntent intent, __ZRColorProfile* deviceProfile, __ZRImage* image,
+                                  ZRRect rect);
 
   HBXPluginInterface* mPluginSource = nullptr;  // borrowed
   std::unique_ptr<QString> mPath;

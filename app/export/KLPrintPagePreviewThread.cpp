@@ -10,9 +10,11 @@ KLPrintPagePreviewThread::KLPrintPagePreviewThread(KLPrintPage& page) : mPage(pa
 
 KLPrintPagePreviewThread::~KLPrintPagePreviewThread() { wait(); }
 
-int32_t KLPrintPagePreviewThread::load(QSize box, __ZRImage** out, ZRRect* outRect, QWidget* parent) {
+int32_t KLPrintPagePreviewThread::load(QSize box, __ZRImage** out, ZRRect* outRect, __ZRColorProfile** own,
+                                       QWidget* parent) {
   mBox = box;
   mOut = out;
+  mOwn = own;
   MavrelProgressMgr* progress = &mPage.context().progress();
   // Inside another progress (a print started from a running job) the thread only works;
   // the other progress is not ended by it.
@@ -34,6 +36,6 @@ int32_t KLPrintPagePreviewThread::load(QSize box, __ZRImage** out, ZRRect* outRe
 
 void KLPrintPagePreviewThread::run() {
   MavrelProgressMgr* progress = &mPage.context().progress();
-  mResult = mPage.previewImpl(mBox, mOut, &mRect, mEndsProgress ? progress->progress() : nullptr);
+  mResult = mPage.previewImpl(mBox, mOut, &mRect, mEndsProgress ? progress->progress() : nullptr, mOwn);
   if (mEndsProgress) progress->endProgress();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <ZRCore/ZRGeometry.h>
+#include <ZRCore/CColorProfileTypes.h>
 #include <ZRCore/ZRImageTypes.h>
 
 #include <QSize>
@@ -18,8 +19,9 @@ class KLPrintPagePreviewThread : public ZRQtJob {
   ~KLPrintPagePreviewThread() override;
 
   // Runs the preview and waits for it: the page's previewImpl result, the image (+1) in
-  // *out and its rectangle in *outRect.
-  int32_t load(QSize box, __ZRImage** out, ZRRect* outRect, QWidget* parent);
+  // *out and its rectangle in *outRect; with `own`, in the photo's own colours and the
+  // profile in *own (see KLPrintPage::previewInOwnColors).
+  int32_t load(QSize box, __ZRImage** out, ZRRect* outRect, __ZRColorProfile** own, QWidget* parent);
 
  protected:
   void run() override;
@@ -28,6 +30,7 @@ class KLPrintPagePreviewThread : public ZRQtJob {
   KLPrintPage& mPage;
   QSize mBox{-1, -1};
   __ZRImage** mOut = nullptr;  // the caller's; written by the run only
+  __ZRColorProfile** mOwn = nullptr;  // likewise; may be null
   ZRRect mRect{0, 0, 0, 0};    // written by the run, read after wait()
   int32_t mResult = 0;         // likewise
   bool mEndsProgress = false;  // set before the run starts

@@ -5,6 +5,11 @@
 #include "KLPrintSettingsDialog.h"
 #include "KLSettings.h"
 
+#include <ZRCore/ZRColorProfile.h>
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRLog.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
+
 #include <algorithm>
 
 KLPrintSettings::KLPrintSettings(const KLAppContext& context)
@@ -87,4 +92,19 @@ void KLPrintSettings::setScaleMode(KLPrintAreaImageScaleMode mode) {
 
 int32_t KLPrintSettings::clampResolution(int64_t resolution) {
   return static_cast<int32_t>(std::clamp<int64_t>(resolution, kPrintMinResolution, kPrintMaxResolution));
+}
+
+int32_t KLPrintSettings::createChosenProfile(__ZRColorProfile*& profile) const {
+  profile = nullptr;
+  if (renderingIntent == kPrintCMRenderingIntentPrinterManaged) return 0;
+  CFStringRef name = ZRQtStringUtils::createCFStringRefFromQString(colorProfile);
+  int32_t result = ZRColorProfileCreateWithName(name, &profile);
+  if (name != nullptr) CFRelease(name);
+  // A name that no installed profile has any more: nothing to convert into.
+  if (result == 0 && profile != nullptr && !ZRColorProfileIsValid(profile)) result = kZRBadArgumentErr;
+  if (result == 0) return 0;
+  if (profile != nullptr) ZRColorProfileRelease(profile);
+  profile = nullptr;
+  if (result != kUserCancelledErr) ZR_LOG_EVENT(result);
+  return result;
 }

@@ -14,6 +14,7 @@
 
 #include <HBX/HBXPrintJob.h>
 #include <ZRCore/CBaseCore.h>
+#include <ZRCore/CColorProfileTypes.h>
 #include <ZRCore/ZRGeometry.h>
 
 #include <CoreFoundation/CFArray.h>
@@ -48,6 +49,10 @@ class KLPrintSettings : public CBaseCore, public HBXPrintSettings {
   void setScaleMode(KLPrintAreaImageScaleMode mode);
   // A resolution the program can print: clamped to 72 .. 720 ppi.
   static int32_t clampResolution(int64_t resolution);
+  // The installed profile the user chose to print through (+1 in `profile`); null for
+  // printer-managed colour. 0; 1005 for a name that no installed profile has any more; the
+  // colour engine's codes. Failures other than 1007 are logged.
+  int32_t createChosenProfile(__ZRColorProfile*& profile) const;
 
   std::unique_ptr<KLPrintDriverSettings> driverSettings;
   KLPrintAreaUnits printAreaUnits = kPrintAreaUnitsInches;

@@ -4,6 +4,7 @@
 #include "KLPrintPage.h"
 #include "KLPrintPreviewScene.h"
 #include "KLPrintSettings.h"
+#include "KLPrintSpoolerJob.h"
 #include "KLSettings.h"
 
 #include <ZRAppKit/ZRAlertAnswerer.h>
@@ -297,26 +298,35 @@ void KLPrintSettingsDialog::buildPreview() {
   mAreaHeightLabel->setRotation(-90);
   for (auto*& line : mAreaLines) line = scene->addLine(QLineF(), QPen(Qt::darkGray));
 
-  __ZRImage* image = nullptr;
   ZRRect rect{0, 0, 0, 0};
-  QImage picture;
-  if (mPage->preview(mPreviewSize, &image, &rect, nullptr) == 0 && image != nullptr) {
-    __ZRImage* eight = nullptr;
-    if (ZRImageGetDepth(image) == 8)
-      eight = ZRImageRetain(image);
-    else if (ZRImageConvertToDepth(image, 8, &eight) != 0 && eight != nullptr) {
-      ZRImageRelease(eight);
-      eight = nullptr;
-    }
-    if (eight != nullptr) {
-      picture = ZRQtImageUtils::createQImageFromZRImage(eight);
-      ZRImageRelease(eight);
-    }
-  }
-  if (image != nullptr) ZRImageRelease(image);
-  scene->setPrintImage(picture, mPage->imageSize(), mPage->pixelDensity());
+  if (mPage->previewInOwnColors(mPreviewSize, mPreviewSource.out(), &rect, mPreviewProfile.out(), nullptr) != 0)
+    mPreviewSource.reset();
+  updatePreviewColors();
   mPreviewGraphicsView->setScene(scene);
   updatePreview();
+}
+
+void KLPrintSettingsDialog::updatePreviewColors() {
+  if (!mPreviewScene) return;
+  const QString shown = mSettings->driverSettings->printerName() + QLatin1Char('\n') + mSettings->colorProfile +
+                        QLatin1Char('\n') + QString::number(mSettings->renderingIntent);
+  if (shown == mPreviewColorsShown) return;
+  mPreviewColorsShown = shown;
+  QImage picture;
+  if (mPreviewSource) {
+    // The profiles the print converts into, as the print job finds them.
+    ZRHeld<__ZRColorProfile, ZRColorProfileRelease> chosen;
+    if (mSettings->createChosenProfile(*chosen.out()) == 0) {
+      const KLPrintSpoolerJob::ColorTargets targets =
+          KLPrintSpoolerJob::colorTargets(*mSettings->driverSettings, chosen.get());
+      ZRHeld<__ZRImage, ZRImageRelease> proofed;
+      if (mPage->proof(mPreviewSource.get(), mPreviewProfile.get(), targets.printer.get(), mSettings->renderingIntent,
+                       targets.device.get(), proofed.out()) == 0)
+        picture = ZRQtImageUtils::createQImageFromZRImage(proofed.get());
+    }
+  }
+  mPreviewScene->setPrintImage(picture, mPage->imageSize(), mPage->pixelDensity());
+  mPreviewScene->invalidate(mPreviewScene->sceneRect(), QGraphicsScene::BackgroundLayer);
 }
 
 bool KLPrintSettingsDialog::prepare() {
@@ -470,6 +480,7 @@ void KLPrintSettingsDialog::updatePrinterDependentSettings() {
     (driver.orientation() == kPrintDriverPagePortrait ? mOrientationPortraitToolButton : mOrientationLandscapeToolButton)
         ->setChecked(true);
   }
+  updatePreviewColors();
   updatePreview();
   mLastPrinterName = driver.printerName();
   mLastImageableArea = driver.imageableArea();
@@ -514,11 +525,13 @@ void KLPrintSettingsDialog::onColorProfileChangedSlot(int) {
     mSettings->colorProfile.clear();
     mSettings->renderingIntent = kPrintCMRenderingIntentPrinterManaged;
   }
+  updatePreviewColors();
 }
 
 void KLPrintSettingsDialog::onRenderingIntentChangedSlot(int selectedIndex) {
   mSettings->renderingIntent =
       selectedIndex == 0 ? kPrintCMRenderingIntentPerceptual : kPrintCMRenderingIntentRelativeColorimetric;
+  updatePreviewColors();
 }
 
 void KLPrintSettingsDialog::onPrintAllClickedSlot(bool) { mPrintAllChosen = true; }

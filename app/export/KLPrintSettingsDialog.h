@@ -1,6 +1,7 @@
 // KLPrintSettingsDialog: the modal dialog in which the user chooses the printer, copies,
 // orientation, resolution, print area, scaling and colour management of a print run, with
-// a preview of the first page. It edits the record in place (changes stay whether it is
+// a preview of the first page as it will print (its colours through the chosen printer,
+// profile and intent, converted as the print converts them). It edits the record in place (changes stay whether it is
 // accepted or cancelled; the print job keeps a copy to put back).
 //
 // Limits the record can rely on after accept: a resolution of 72 .. 720 ppi and 1 .. 65535
@@ -12,7 +13,10 @@
 
 #include "KLPrintTypes.h"
 
+#include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRGeometry.h>
+#include <ZRCore/ZRHeld.h>
+#include <ZRCore/ZRImage.h>
 #include <ZRImaging/ZRImagingTypes.h>
 
 #include <QDialog>
@@ -102,6 +106,8 @@ class KLPrintSettingsDialog : public QDialog {
  private:
   void buildForm();
   void buildPreview();
+  // Shows the preview as the chosen printer, profile and intent will print it.
+  void updatePreviewColors();
   void fillColorProfiles();
   void setScaleMode(KLPrintAreaImageScaleMode mode);
   void onPrintAreaSideChanged(bool width);
@@ -158,4 +164,9 @@ class KLPrintSettingsDialog : public QDialog {
   ZRRect mLastImageableArea{0, 0, 0, 0};
   QSize mPreviewSize{-1, -1};
   __ZRPreviewModel* mSavedPreviewModel = nullptr;  // retained, may be null
+  // The page's preview in the photo's own numbers and the profile it names, made once;
+  // the scene shows it through the print's colour handling (updatePreviewColors).
+  ZRHeld<__ZRImage, ZRImageRelease> mPreviewSource;
+  ZRHeld<__ZRColorProfile, ZRColorProfileRelease> mPreviewProfile;
+  QString mPreviewColorsShown;  // the printer, profile and intent the scene's picture shows
 };

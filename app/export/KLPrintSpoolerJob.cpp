@@ -58,28 +58,43 @@ __ZRColorProfile* KLPrintSpoolerJob::printerTarget(const QString& printer, __ZRC
   return ZRColorProfileCreateStandard(kZRColorProfileSRGB);
 }
 
+KLPrintSpoolerJob::ColorTargets KLPrintSpoolerJob::colorTargets(const KLPrintDriverSettings& driver,
+                                                                 __ZRColorProfile* chosen) {
+  ColorTargets targets;
+  if (!driver.isPdf()) {
+    targets.printer.reset(printerTarget(driver.printerName(), chosen));
+    return targets;
+  }
+  // A PDF says what its numbers mean: PDF/A-1b declares sRGB as its output intent, so every
+  // page goes into sRGB (through the chosen profile, when there is one, so that its gamut
+  // and intent show).
+  if (chosen != nullptr) {
+    ZRColorProfileRetain(chosen);
+    targets.printer.reset(chosen);
+  }
+  targets.device.reset(ZRColorProfileCreateStandard(kZRColorProfileSRGB));
+  return targets;
+}
+
 int32_t KLPrintSpoolerJob::Run() {
   mSucceeded = false;
   mChosenFile.clear();
   QPrinter printer(QPrinter::HighResolution);
   mDriver.configure(printer);
+  const ColorTargets targets = colorTargets(mDriver, mProfile);
   if (!mDriver.isPdf()) {
-    ZRHeld<__ZRColorProfile, ZRColorProfileRelease> target(printerTarget(mDriver.printerName(), mProfile));
-    KLPrintView view(mPages, mArea, mScaleMode, mOffset, target.get(), mIntent, mPrintResolution);
+    KLPrintView view(mPages, mArea, mScaleMode, mOffset, targets.printer.get(), mIntent, mPrintResolution);
     const int32_t result = view.print(printer);
     mSucceeded = result == 0;
     return result;
   }
-  // A PDF says what its numbers mean: PDF/A-1b declares sRGB as its output intent, so every
-  // page goes into sRGB (through the chosen profile, when there is one, so that its gamut
-  // and intent show).
   printer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
-  ZRHeld<__ZRColorProfile, ZRColorProfileRelease> srgb(ZRColorProfileCreateStandard(kZRColorProfileSRGB));
-  if (srgb.get() == nullptr) {
+  if (targets.device.get() == nullptr) {
     ZR_LOG_EVENT(kZRAllocationErr);
     return kZRAllocationErr;
   }
-  KLPrintView view(mPages, mArea, mScaleMode, mOffset, mProfile, mIntent, mPrintResolution, srgb.get());
+  KLPrintView view(mPages, mArea, mScaleMode, mOffset, targets.printer.get(), mIntent, mPrintResolution,
+                   targets.device.get());
   const QString path = choosePdfPath();
   if (path.isEmpty()) return kUserCancelledErr;
   mChosenFile = path;

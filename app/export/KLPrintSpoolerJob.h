@@ -20,6 +20,8 @@
 #include <ZRCore/CBaseTask.h>
 #include <ZRCore/ZRGeometry.h>
 #include <ZRCore/CColorProfileTypes.h>
+#include <ZRCore/ZRColorProfile.h>
+#include <ZRCore/ZRHeld.h>
 #include <ZRCore/ZRImageTypes.h>
 
 #include <CoreFoundation/CFArray.h>
@@ -41,6 +43,16 @@ class KLPrintSpoolerJob : public CBaseTask {
   // The profile (+1) a printer's pages are converted into: `chosen` (borrowed, may be
   // null), else the printer's own, else sRGB.
   static __ZRColorProfile* printerTarget(const QString& printer, __ZRColorProfile* chosen);
+  // The profiles a page's pixels pass through on their way to the driver's printer or
+  // file, as Run converts them: into `printer` with the chosen intent, then
+  // colorimetrically into `device` (each +1, either may be null). `chosen` is borrowed
+  // and may be null (printer-managed colour). The print preview shows the pages through
+  // the same two.
+  struct ColorTargets {
+    ZRHeld<__ZRColorProfile, ZRColorProfileRelease> printer;
+    ZRHeld<__ZRColorProfile, ZRColorProfileRelease> device;
+  };
+  static ColorTargets colorTargets(const KLPrintDriverSettings& driver, __ZRColorProfile* chosen);
   bool succeeded() const { return mSucceeded; }
   // The PDF file written by the last successful run.
   QString outputFile() const { return mOutputFile; }

@@ -263,53 +263,68 @@ struct Measurement {
 };
 
 // The display values Little CMS gives for each patch of the chart (8 bits, relative
-// colorimetric, as a colour-managed view draws), in patch order. With `via`, each patch is
-// first brought into that RGB profile as 16-bit numbers, clipped to its gamut as a copy of
-// the photo made in that space is, and shown from there.
+// colorimetric, as a colour-managed view draws), in patch order. With `vias`, each patch is
+// first brought into each of those RGB profiles in turn as 16-bit numbers, clipped to its
+// gamut as a copy of the photo made in that space is (or a print converted through it),
+// and shown from the last.
 inline std::vector<std::array<int, 3>> expectedOn(const QByteArray& display, Space space, int depth,
-                                                  const QByteArray& via = {}) {
+                                                  const std::vector<QByteArray>& vias) {
   const QByteArray source = space == Space::Untagged ? profileOf(Space::SRGB) : profileOf(space);
-  cmsHPROFILE from = cmsOpenProfileFromMem(source.constData(), static_cast<cmsUInt32Number>(source.size()));
+  std::vector<cmsHPROFILE> chain;
+  chain.push_back(cmsOpenProfileFromMem(source.constData(), static_cast<cmsUInt32Number>(source.size())));
+  for (const QByteArray& via : vias)
+    chain.push_back(cmsOpenProfileFromMem(via.constData(), static_cast<cmsUInt32Number>(via.size())));
   cmsHPROFILE to = cmsOpenProfileFromMem(display.constData(), static_cast<cmsUInt32Number>(display.size()));
-  cmsHPROFILE middle =
-      via.isEmpty() ? nullptr : cmsOpenProfileFromMem(via.constData(), static_cast<cmsUInt32Number>(via.size()));
-  const cmsUInt32Number inFormat = space == Space::Grey ? TYPE_GRAY_16 : TYPE_RGB_16;
-  cmsHTRANSFORM intoCopy =
-      from && middle ? cmsCreateTransform(from, inFormat, middle, TYPE_RGB_16, INTENT_RELATIVE_COLORIMETRIC, 0) : nullptr;
-  cmsHTRANSFORM transform = nullptr;
-  if (via.isEmpty() && from && to)
-    transform = cmsCreateTransform(from, inFormat, to, TYPE_RGB_8, INTENT_RELATIVE_COLORIMETRIC, 0);
-  else if (intoCopy && to)
-    transform = cmsCreateTransform(middle, TYPE_RGB_16, to, TYPE_RGB_8, INTENT_RELATIVE_COLORIMETRIC, 0);
+  // One transform per step: from the chart into each via, then from the last into the display.
+  std::vector<cmsHTRANSFORM> steps;
+  bool made = to != nullptr;
+  for (size_t i = 0; i + 1 < chain.size() && made; ++i) {
+    const cmsUInt32Number inFormat = i == 0 && space == Space::Grey ? TYPE_GRAY_16 : TYPE_RGB_16;
+    cmsHTRANSFORM step = chain[i] && chain[i + 1]
+                             ? cmsCreateTransform(chain[i], inFormat, chain[i + 1], TYPE_RGB_16, INTENT_RELATIVE_COLORIMETRIC, 0)
+                             : nullptr;
+    made = step != nullptr;
+    if (step) steps.push_back(step);
+  }
+  cmsHTRANSFORM last = nullptr;
+  if (made && chain.back()) {
+    const cmsUInt32Number inFormat = chain.size() == 1 && space == Space::Grey ? TYPE_GRAY_16 : TYPE_RGB_16;
+    last = cmsCreateTransform(chain.back(), inFormat, to, TYPE_RGB_8, INTENT_RELATIVE_COLORIMETRIC, 0);
+  }
   std::vector<std::array<int, 3>> out;
-  for (int i = 0; i < kPatches && transform != nullptr; ++i) {
+  for (int i = 0; i < kPatches && last != nullptr; ++i) {
     const auto samples = patchSamples(space, i, depth);
     uint16_t in[3];
     for (int c = 0; c < 3; ++c) in[c] = depth == 8 ? static_cast<uint16_t>(samples[c] * 257) : samples[c];
-    if (intoCopy) {
-      uint16_t copied[3];
-      cmsDoTransform(intoCopy, in, copied, 1);
-      std::copy(std::begin(copied), std::end(copied), std::begin(in));
+    for (cmsHTRANSFORM step : steps) {
+      uint16_t next[3];
+      cmsDoTransform(step, in, next, 1);
+      std::copy(std::begin(next), std::end(next), std::begin(in));
     }
     uint8_t rgb[3];
-    cmsDoTransform(transform, in, rgb, 1);
+    cmsDoTransform(last, in, rgb, 1);
     out.push_back({rgb[0], rgb[1], rgb[2]});
   }
-  if (transform) cmsDeleteTransform(transform);
-  if (intoCopy) cmsDeleteTransform(intoCopy);
-  if (middle) cmsCloseProfile(middle);
-  if (from) cmsCloseProfile(from);
+  if (last) cmsDeleteTransform(last);
+  for (cmsHTRANSFORM step : steps) cmsDeleteTransform(step);
+  for (cmsHPROFILE profile : chain)
+    if (profile) cmsCloseProfile(profile);
   if (to) cmsCloseProfile(to);
   return out;
 }
 
+inline std::vector<std::array<int, 3>> expectedOn(const QByteArray& display, Space space, int depth,
+                                                  const QByteArray& via = {}) {
+  return expectedOn(display, space, depth, via.isEmpty() ? std::vector<QByteArray>{} : std::vector<QByteArray>{via});
+}
+
 // The median of each channel over the middle of every patch of the chart drawn in `box` of
 // the grab, against Little CMS's display values, as ΔE2000 in the display's CIELAB.
-// With `via`, the values wanted are those of a copy of the chart made in that profile.
+// With `vias`, the values wanted are those of the chart brought through those profiles.
 inline Measurement measure(const QImage& grab, QRect box, const QByteArray& display, Space space, int depth,
-                           const QByteArray& via = {}) {
+                           const std::vector<QByteArray>& vias) {
   Measurement m;
-  const std::vector<std::array<int, 3>> expected = expectedOn(display, space, depth, via);
+  const std::vector<std::array<int, 3>> expected = expectedOn(display, space, depth, vias);
   if (grab.isNull() || box.isEmpty() || int(expected.size()) != kPatches) return m;
   cmsHPROFILE screen = cmsOpenProfileFromMem(display.constData(), static_cast<cmsUInt32Number>(display.size()));
   cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
@@ -352,6 +367,11 @@ inline Measurement measure(const QImage& grab, QRect box, const QByteArray& disp
   if (screen) cmsCloseProfile(screen);
   if (lab) cmsCloseProfile(lab);
   return m;
+}
+
+inline Measurement measure(const QImage& grab, QRect box, const QByteArray& display, Space space, int depth,
+                           const QByteArray& via = {}) {
+  return measure(grab, box, display, space, depth, via.isEmpty() ? std::vector<QByteArray>{} : std::vector<QByteArray>{via});
 }
 
 // One line of a ΔE table: the chart's space, the worst and mean ΔE2000 and the worst

@@ -1,5 +1,10 @@
 // ZRCoreStackBundleBlackAndWhite ("bundle_black_and_white", develop): colour response
-// (item 0) with automatic colour response ("auto_adjust") and film grain (item 1).
+// (item 0) with automatic colour response ("auto_adjust"), film grain (item 1) and the
+// conversion to grey (item 2, the black-and-white filter the effects bundle also uses, at
+// its defaults: grey by luminosity, no tone or toner). The colour response only moves each
+// range's luminosity; the grey is what makes it a black-and-white photo. Grain moves all
+// three channels alike, so it keeps its place before the grey. Archives written without
+// item 2 load with it at its defaults, and so come out grey.
 #pragma once
 
 #include "PCAutoFunction.h"

@@ -150,13 +150,17 @@ TEST_F(edit_commands_apply, ABatchPresetGoesIntoTheTargetOrANewProcessLayer) {
   }
 }
 
+// Both the thumbnail and the full composite are in the working space, and say so: a
+// thumbnail handed without its profile was shown by the print preview as sRGB numbers.
 TEST_F(edit_commands_apply, ACompositeThumbnailFitsTheSquareAndReportsTheFullSize) {
   struct Case {
     bool thumbnail;
     float width, height;
     ZRSize pixels;
-    bool profile;
-  } cases[] = {{true, 6000, 4000, {880, 587}, false}, {false, 600, 400, {600, 400}, true}};
+  } cases[] = {{true, 6000, 4000, {880, 587}}, {false, 600, 400, {600, 400}}};
+  __ZRColorProfile* working = ZRColorProfileCreateStandard(kZRColorProfileProPhoto22);
+  ASSERT_NE(nullptr, working);
+  CFDataRef workingIcc = ZRColorProfileGetICCData(working);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.thumbnail);
     // The photo's pixels at a tenth of its size, as a preview stands for it.
@@ -179,11 +183,16 @@ TEST_F(edit_commands_apply, ACompositeThumbnailFitsTheSquareAndReportsTheFullSiz
     EXPECT_EQ(0, bounds.y);
     EXPECT_NEAR(c.pixels.width, bounds.width, 1);
     EXPECT_NEAR(c.pixels.height, bounds.height, 1);
-    EXPECT_EQ(c.profile, profile != nullptr);
+    ASSERT_NE(nullptr, profile);
+    CFDataRef icc = ZRColorProfileGetICCData(profile);
+    EXPECT_TRUE(icc != nullptr && workingIcc != nullptr && CFEqual(icc, workingIcc));
+    if (icc) CFRelease(icc);
     ZRImageRelease(image);
-    if (profile) ZRColorProfileRelease(profile);
+    ZRColorProfileRelease(profile);
     plugin.setStackCtrlr(nullptr);
   }
+  if (workingIcc) CFRelease(workingIcc);
+  ZRColorProfileRelease(working);
 
   struct Scale {
     ZRRect from, to;

@@ -2,8 +2,10 @@
 // folder the build wrote: every style of every pane's table is there, in its module's
 // category, and applied to a photo as a pane applies it (its stored data loaded into the
 // pane's bundle) it moves the photo the way its name says, measured against the same photo
-// with the pane's own neutral values.
+// with the pane's own neutral values. A border or texture style draws the picture it names
+// from the extras the program ships.
 #include "EditCommandsTestSupport.h"
+#include "KLAssetMgr.h"
 #include "LayerTestSupport.h"
 #include "PCModel.h"
 #include "PCStackCtrlr.h"
@@ -18,7 +20,6 @@
 #include <ZRQtNd/ZRNDService.h>
 #include <ZRQtNd/ZRNDServiceInitParams.h>
 #include <ZRQtBase/ZRQtPath.h>
-#include <ZRQtStack/ZRFilterParameterKeys.h>
 
 #include <CoreFoundation/CFPropertyList.h>
 
@@ -58,6 +59,8 @@ constexpr Region kRed{60, 36, 110, 84};
 constexpr Region kSkin{110, 36, kWidth, 84};
 constexpr Region kShadows{0, 84, 80, kHeight};
 constexpr Region kWhole{0, 0, kWidth, kHeight};
+// The middle half across and down, which a border leaves as it was.
+constexpr Region kMiddle{kWidth / 4, kHeight / 4, kWidth * 3 / 4, kHeight * 3 / 4};
 
 // A photo with a sky, foliage, red, skin, deep shadows and a grey ramp, each with a fine
 // grain, so that tone, colour, detail and noise all have something to act on.
@@ -179,6 +182,7 @@ const std::map<QString, Measure>& measures() {
                 mean(p, {0, kHeight * 3 / 4, kWidth, kHeight}, [](float r, float, float b) { return r - b; });
        })},
       {"edge_change", [](const Pixels& s, const Pixels& n) { return frameDifference(s, n); }},
+      {"middle_change", [](const Pixels& s, const Pixels& n) { return difference(s, n, kMiddle); }},
       {"changed", [](const Pixels& s, const Pixels& n) { return difference(s, n, kWhole); }},
       {"unchanged", [](const Pixels& s, const Pixels& n) { return difference(s, n, kWhole); }},
   };
@@ -207,8 +211,12 @@ class FactoryStyles : public ::testing::Test {
     mService = ZRNDService::sharedInstance();
     ASSERT_NE(nullptr, mService);
     mPhoto = makePhoto();
+    // The texture and border styles draw the pictures the program ships, found as the
+    // program finds them at start-up.
+    KLAssetMgr::sharedInstance()->installFilterPictures();
   }
   void TearDown() override {
+    KLAssetMgr::sharedInstance()->removeFilterPictures();
     ZRImageRelease(mPhoto);
     ZRNDService::shutdownService();
   }
@@ -304,23 +312,6 @@ TEST_F(FactoryStyles, EveryStyleShipsInItsModulesCategoryAndMovesThePhotoAsItsNa
         const Pixels styled = render(module.group, bundleClass, static_cast<CFDictionaryRef>(stored));
         CFRelease(stored);
         const QJsonObject look = style.value("look").toObject();
-        // A border or texture style lays one of the pictures the program ships over the
-        // photo (drawn through the window's asset manager, which this test has not): the
-        // picture it names is there.
-        if (look.contains("picture")) {
-          const QJsonObject values = style.value("values").toObject();
-          const QJsonObject border = values.value("ZRCoreFilterBorders").toObject();
-          const QJsonObject texture = values.value("ZRCoreFilterTexturizer").toObject();
-          const QString picture =
-              border.isEmpty() ? QStringLiteral("Extras/Textures/%1/%2.jpg")
-                                     .arg(texture.value(ZRPARAM_TexturizerCategoryName).toString(), texture.value(ZRPARAM_TexturizerTextureName).toString())
-                               : QStringLiteral("Extras/Borders/%1/%2.png")
-                                     .arg(border.value(ZRPARAM_BordersCategory).toString(), border.value(ZRPARAM_BordersName).toString());
-          if (!QFile::exists(QString::fromUtf8(zrTestPath("KL_RESOURCES_DIR")) + "/" + picture))
-            failures << what + ": no picture " + picture;
-          ++checked;
-          continue;
-        }
         for (auto it = look.begin(); it != look.end(); ++it) {
           if (it.key() == QLatin1String("stronger_than")) continue;
           const auto measure = measures().find(it.key());

@@ -16,6 +16,7 @@
 #include "KLPrintSettings.h"
 #include "KLPrintView.h"
 #include "KLSettings.h"
+#include "ColourChart.h"
 #include "OutputChartSupport.h"
 
 #include <HBX/HBXPluginInfo.h>
@@ -714,3 +715,44 @@ TEST(PrintMainWindow, PrintActiveContentPrintsTheCurrentDocument) {
 }
 
 }  // namespace
+
+// A grey photo (a JPEG with a grey profile opens as RGB pixels that keep it) printed to PDF
+// and previewed for it: both bring its greys into the PDF's sRGB as Little CMS does, where
+// the conversion into sRGB used to refuse the grey profile and the print failed.
+TEST_F(PrintOutput, AGreyPhotoPrintsAndPreviewsItsGreys) {
+  const QString path = mFolder.filePath(QStringLiteral("grey.jpg"));
+  ASSERT_TRUE(colourchart::writeJpeg(path, colourchart::Space::Grey));
+  KLPrintJob job{KLAppContext()};
+  job.addImageSource(path);
+  ASSERT_EQ(1, job.countPages());
+  auto* page = static_cast<KLPrintPage*>(const_cast<void*>(CFArrayGetValueAtIndex(job.pages(), 0)));
+  const int width = colourchart::kColumns * colourchart::kPatchSize, height = colourchart::kRows * colourchart::kPatchSize;
+  // Little CMS's sRGB of each grey patch.
+  const std::vector<std::array<int, 3>> wanted =
+      colourchart::expectedOn(colourchart::profileOf(colourchart::Space::SRGB), colourchart::Space::Grey, 8);
+  ASSERT_EQ(size_t(colourchart::kPatches), wanted.size());
+  __ZRColorProfile* srgb = ZRColorProfileCreateStandard(kZRColorProfileSRGB);
+  __ZRImage* printed = nullptr;
+  ZRRect rect;
+  ASSERT_EQ(0, page->render(ZRRect{0, 0, width, height}, kPrintAreaImageScaleFit, ZRPoint{0, 0}, nullptr,
+                            kPrintCMRenderingIntentPrinterManaged, srgb, &printed, &rect, nullptr, 300));
+  __ZRImage* own = nullptr;
+  __ZRColorProfile* named = nullptr;
+  ASSERT_EQ(0, page->previewInOwnColors(QSize(width, height), &own, &rect, &named, nullptr));
+  __ZRImage* previewed = nullptr;
+  ASSERT_EQ(0, page->proof(own, named, nullptr, kPrintCMRenderingIntentPrinterManaged, srgb, &previewed));
+  for (const auto& [what, image] : {std::pair{"print", printed}, std::pair{"preview", previewed}}) {
+    ASSERT_EQ(width, ZRImageGetBounds(image).width) << what;
+    for (int i = 0; i < colourchart::kPatches; ++i) {
+      const int32_t x = ZRImageGetBounds(image).x + (i % colourchart::kColumns) * colourchart::kPatchSize + colourchart::kPatchSize / 2;
+      const int32_t y = ZRImageGetBounds(image).y + (i / colourchart::kColumns) * colourchart::kPatchSize + colourchart::kPatchSize / 2;
+      const std::vector<uint8_t> p = pixelAt(image, x, y);
+      for (int c = 0; c < 3; ++c) EXPECT_NEAR(wanted[size_t(i)][size_t(c)], p[size_t(c)], 2) << what << " patch " << i << " channel " << c;
+    }
+  }
+  ZRImageRelease(printed);
+  ZRImageRelease(previewed);
+  ZRImageRelease(own);
+  if (named != nullptr) ZRColorProfileRelease(named);
+  ZRColorProfileRelease(srgb);
+}

@@ -8,7 +8,11 @@
 // Views: Browse's grid, Photo and Compare views, the filmstrip, Develop, Effects, the resize
 // module's preview (of the copy made with the default options, which is sRGB, and of a copy
 // made in the photo's own space as chosen in the Preferences' Files tab), the Layers mini
-// browser and the Export dialog's Watermark preview.
+// browser, the Export dialog's Watermark preview, and the print dialog's preview of a photo
+// in Develop (printer "PDF", Fit), with the printer-managed colour the dialog starts with
+// and with a printer profile chosen: it shows the photo as it will be printed, so its
+// values are the chart's brought through what the print converts into (the chosen
+// profile, then the sRGB a PDF's numbers are in); and of each chart chosen in Browse's grid.
 #include "BrowseGridSupport.h"
 #include "BrowseWindowSupport.h"
 #include "ColourChart.h"
@@ -23,6 +27,11 @@
 #include "XRootProperty.h"
 #include "XvfbServer.h"
 
+#include "KLPrintPreviewScene.h"
+#include "KLPrintSettingsDialog.h"
+
+#include <ZRCore/ZRColorProfile.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelModuleButton.h>
 
 #include <QDialogButtonBox>
@@ -38,7 +47,21 @@ namespace {
 using colourchart::Display;
 using colourchart::Space;
 
-enum class View { Grid, Photo, Compare, Filmstrip, Develop, Effects, Resize, ResizeInItsSpace, MiniBrowser, Export };
+enum class View {
+  Grid,
+  Photo,
+  Compare,
+  Filmstrip,
+  Develop,
+  Effects,
+  Resize,
+  ResizeInItsSpace,
+  MiniBrowser,
+  Export,
+  Print,
+  PrintThroughProfile,
+  PrintFromBrowse
+};
 
 const char* viewName(View view) {
   switch (view) {
@@ -52,6 +75,9 @@ const char* viewName(View view) {
     case View::ResizeInItsSpace: return "ResizeInItsSpace";
     case View::MiniBrowser: return "MiniBrowser";
     case View::Export: return "Export";
+    case View::Print: return "Print";
+    case View::PrintThroughProfile: return "PrintThroughProfile";
+    case View::PrintFromBrowse: return "PrintFromBrowse";
   }
   return "?";
 }
@@ -103,6 +129,10 @@ class ColourChartViews : public wintest::WindowTest, public ::testing::WithParam
   // `via`, the values wanted are those of a copy of the chart made in that profile.
   colourchart::Measurement settleAndMeasure(Space space, const std::function<Seen()>& look,
                                             const QByteArray& via = {}) {
+    return settleAndMeasureThrough(space, look, via.isEmpty() ? std::vector<QByteArray>{} : std::vector<QByteArray>{via});
+  }
+  colourchart::Measurement settleAndMeasureThrough(Space space, const std::function<Seen()>& look,
+                                                   const std::vector<QByteArray>& vias) {
     colourchart::Measurement last;
     std::string before;
     int same = 0;
@@ -113,7 +143,7 @@ class ColourChartViews : public wintest::WindowTest, public ::testing::WithParam
             wintest::settle(200);
             return false;
           }
-          last = colourchart::measure(seen.grab, seen.box, mDisplay, space, GetParam().depth, via);
+          last = colourchart::measure(seen.grab, seen.box, mDisplay, space, GetParam().depth, vias);
           if (last.worst() <= kLimit) return true;
           const std::string now = colourchart::tableLine("", space, last);
           same = now == before ? same + 1 : 0;
@@ -257,6 +287,63 @@ class ColourChartViews : public wintest::WindowTest, public ::testing::WithParam
     return {grab, colourchart::chartIn(grab, background, where)};
   }
 
+  // The print dialog's preview: the photo where the scene draws it inside the print area,
+  // against the paper's white around it.
+  static Seen printPreview(KLPrintSettingsDialog* dialog) {
+    QGraphicsView* view = dialog->previewView();
+    KLPrintPreviewScene* scene = dialog->previewScene();
+    if (view == nullptr || scene == nullptr || scene->imageRect().isEmpty() || scene->printImage().isNull()) return {};
+    const QImage grab = wintest::screenOf(view->viewport());
+    const QRect photo = view->mapFromScene(scene->imageRect() & scene->printArea()).boundingRect();
+    return {grab, colourchart::chartIn(grab, qRgb(255, 255, 255), photo)};
+  }
+
+  // The ICC bytes of an installed profile, by the name the print dialog lists it under.
+  static QByteArray installedProfile(const QString& name) {
+    CFStringRef text = ZRQtStringUtils::createCFStringRefFromQString(name);
+    __ZRColorProfile* profile = nullptr;
+    const int32_t result = ZRColorProfileCreateWithName(text, &profile);
+    if (text != nullptr) CFRelease(text);
+    QByteArray bytes;
+    if (result == 0 && profile != nullptr) {
+      if (CFDataRef data = ZRColorProfileGetICCData(profile)) {
+        bytes = QByteArray(reinterpret_cast<const char*>(CFDataGetBytePtr(data)), int(CFDataGetLength(data)));
+        CFRelease(data);
+      }
+    }
+    if (profile != nullptr) ZRColorProfileRelease(profile);
+    return bytes;
+  }
+
+  // File > Print for the photo Develop shows: printer "PDF", and either the printer-managed
+  // colour or the printer profile `profile` with the relative colorimetric intent, chosen in
+  // the dialog's lists; its preview measured against the chart brought through `vias`;
+  // then Cancel.
+  void measurePrintPreview(Space space, const QString& profile, const std::vector<QByteArray>& vias) {
+    bool looked = false;
+    wintest::whenModal([&](QWidget* modal) {
+      auto* dialog = dynamic_cast<KLPrintSettingsDialog*>(modal);
+      if (dialog == nullptr) return false;
+      wintest::settle(500);
+      EXPECT_TRUE(exportroad::chooseInCombo(dialog->printerComboBox(), QStringLiteral("PDF")));
+      EXPECT_TRUE(exportroad::chooseInCombo(dialog->colorProfileComboBox(),
+                                            profile.isEmpty() ? QStringLiteral("Printer Managed Color") : profile));
+      if (!profile.isEmpty()) {
+        EXPECT_TRUE(exportroad::chooseInCombo(dialog->renderingIntentComboBox(), QStringLiteral("Relative Colorimetric")));
+      }
+      wintest::settle(300);
+      const colourchart::Measurement m = settleAndMeasureThrough(space, [dialog] { return printPreview(dialog); }, vias);
+      record(space, m);
+      shot(QStringLiteral("print-") + QString::fromLatin1(colourchart::spaceName(space)));
+      if (QAbstractButton* cancel = wintest::button(QStringLiteral("Cancel"), dialog)) wintest::click(cancel);
+      looked = true;
+      return true;
+    });
+    ASSERT_TRUE(wintest::menu({QStringLiteral("File"), QStringLiteral("Print")}));
+    ASSERT_TRUE(wintest::waitUntil([&] { return looked; }, 60000)) << "the print dialog did not show";
+    ASSERT_TRUE(wintest::waitUntil([] { return QApplication::activeModalWidget() == nullptr; }, 10000));
+  }
+
   static constexpr double kLimit = 2.0;
   std::unique_ptr<zrtest::XvfbServer> mServer;
   QByteArray mDisplay;
@@ -381,6 +468,36 @@ TEST_P(ColourChartViews, EveryPatchIsWithinDeltaETwoOfLittleCMS) {
         ASSERT_TRUE(wintest::waitUntil([] { return QApplication::activeModalWidget() == nullptr; }, 10000));
       }
       break;
+    case View::PrintFromBrowse:
+      // The photo chosen in the grid, each chart (grey too) printed as the file it is.
+      for (Space space : spaces) {
+        // A 16-bit grey TIFF opens as no document, so it makes no page to print.
+        if (space == Space::Grey && GetParam().depth == 16) continue;
+        ASSERT_TRUE(devtest::clickCell(name(space))) << name(space).toStdString();
+        measurePrintPreview(space, QString(), {colourchart::profileOf(Space::SRGB)});
+      }
+      break;
+    case View::Print:
+    case View::PrintThroughProfile: {
+      // A PDF's numbers are sRGB: the print goes into it, through the chosen profile when
+      // there is one.
+      const QString chosen = view == View::PrintThroughProfile ? QStringLiteral("Adobe RGB (1998)") : QString();
+      std::vector<QByteArray> vias;
+      if (!chosen.isEmpty()) {
+        vias.push_back(installedProfile(chosen));
+        ASSERT_FALSE(vias.back().isEmpty()) << "no installed profile " << chosen.toStdString();
+      }
+      vias.push_back(colourchart::profileOf(Space::SRGB));
+      for (Space space : spaces) {
+        // Develop takes RGB photos only.
+        if (space == Space::Grey) continue;
+        ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), name(space))) << name(space).toStdString();
+        ASSERT_TRUE(wintest::waitUntil([] { return !coreView().box.isEmpty(); }, 30000)) << name(space).toStdString();
+        measurePrintPreview(space, chosen, vias);
+        backToGrid();
+      }
+      break;
+    }
     case View::Develop:
     case View::Effects:
       for (Space space : spaces) {
@@ -402,7 +519,8 @@ TEST_P(ColourChartViews, EveryPatchIsWithinDeltaETwoOfLittleCMS) {
 std::vector<ChartCase> allCases() {
   std::vector<ChartCase> out;
   for (View view : {View::Grid, View::Photo, View::Compare, View::Filmstrip, View::Develop, View::Effects, View::Resize,
-                    View::ResizeInItsSpace, View::MiniBrowser, View::Export})
+                    View::ResizeInItsSpace, View::MiniBrowser, View::Export, View::Print, View::PrintThroughProfile,
+                    View::PrintFromBrowse})
     for (Display display : {Display::SRGB, Display::WideGamut})
       for (int depth : {8, 16}) out.push_back({view, display, depth});
   return out;
