@@ -75,7 +75,9 @@ int32_t KLBatchJob::openPhotoFile(const ZRQtPath& path, bool applySavedSettings,
   builder.set16Bit(develop && (develop->settingForPhoto(path) || develop->preset()));
   // Layered files are read with their layers, not as their composite alone: only then can
   // a smart photo be told apart (and kept from being written over). Its composite is what
-  // the steps work on all the same.
+  // the steps work on all the same: the file's own merged picture where it holds one, else
+  // its layers composited.
+  builder.setNonDestructiveComposite(true);
   for (auto flag : {ZRQtPhotoBuilder::kBatchSkipThumbnail, ZRQtPhotoBuilder::kBatchCatalogueMetadata,
                     ZRQtPhotoBuilder::kBatchReadSidecar}) {
     builder.setBatchFlag(flag, true);
@@ -117,6 +119,13 @@ int32_t KLBatchJob::openPhotoFile(const ZRQtPath& path, bool applySavedSettings,
     }
     ZRDocSimplifyAllLayers(native, false);
     smart = true;
+  }
+  // A flat photo's one layer is its picture already; a layered file's target layer is not.
+  if (path.isPhotoshop()) result = builder.ensureComposite(native, progress);
+  if (result != 0) {
+    if (result != kUserCancelledErr) logFile(result, "(Export) The file %1 could not be read.", path);
+    ZRDocRelease(native);
+    return result;
   }
 
   if (ZRDocGetCompositeImage(native)) {
