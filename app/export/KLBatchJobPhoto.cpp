@@ -6,6 +6,7 @@
 #include "KLDoc.h"
 #include "KLDocMgr.h"
 #include "KLErrorLog.h"
+#include "KLPhotoDensity.h"
 #include "KLPhotoBuilder.h"
 #include "KLPluginMgr.h"
 #include "KLSettings.h"
@@ -32,8 +33,6 @@
 
 namespace {
 
-constexpr double kWorkingDensity = 300.0;
-constexpr int32_t kPixelsPerInch = 1;
 constexpr ZRColorSpaceType kRGB = 2;
 
 void logUnlessCancelled(int32_t code) {
@@ -41,14 +40,8 @@ void logUnlessCancelled(int32_t code) {
 }
 
 // A working document made from a photo's pixels keeps the photo's pixel density, so that
-// the file written says the size the photo says; one without a density keeps the working one.
-void keepDensity(__ZRDoc* photo, KLDoc* doc) {
-  __ZRDoc* native = doc ? doc->nativeDoc() : nullptr;
-  if (!photo || !native || !(ZRDocGetDensityX(photo) > 0) || !(ZRDocGetDensityY(photo) > 0)) return;
-  ZRDocSetDensityUnit(native, ZRDocGetDensityUnit(photo));
-  ZRDocSetDensityX(native, ZRDocGetDensityX(photo));
-  ZRDocSetDensityY(native, ZRDocGetDensityY(photo));
-}
+// the file written says the size the photo says.
+void keepDensity(__ZRDoc* photo, KLDoc* doc) { KLPhotoDensity::give(photo, doc ? doc->nativeDoc() : nullptr); }
 
 }  // namespace
 
@@ -162,7 +155,8 @@ int32_t KLBatchJob::createDocFromImage(__ZRImage* image, __ZRColorProfile* profi
   }
   const ZRRect bounds = ZRImageGetBounds(pixels);
   __ZRDoc* native = ZRDocCreateWithParams(bounds, ZRImageGetColorSpaceType(pixels), ZRImageGetDepth(pixels),
-                                          ZRImageGetNumPlanes(pixels), kPixelsPerInch, kWorkingDensity, kWorkingDensity);
+                                          ZRImageGetNumPlanes(pixels), KLPhotoDensity::kPixelsPerInch,
+                                          KLPhotoDensity::kWorkingDensity, KLPhotoDensity::kWorkingDensity);
   int32_t result = native ? 0 : kZRAllocationErr;
   if (result == 0) {
     if (profile) ZRDocSetColorProfile(native, profile);
