@@ -63,9 +63,9 @@ int32_t KLCobModelAdaptor::getChildren(const ZRExploreKey& container, QList<ZREx
   if (!container.isValid()) return kZRBadArgumentErr;
   if (mIsBrowser) {
     const ZRQtPath folder = getObjectPathByID(container);
-    // The folder shown is watched, so it is read from disk only when it comes to be shown:
-    // what came or went since it was last shown (saved by this program or written by
-    // another) is listed then, and what comes while it is shown the watcher brings.
+    // The folder listed last is watched, so another is read from disk when it comes to be
+    // listed: what came or went since it was last shown (saved by this program or written
+    // by another) is listed then, and what comes while it stays the watcher brings.
     if (!folder.isEmpty() && folder.isFolder() && folder != mWatchedFolder) {
       ZRExploreKey explored;
       // Metadata from the files (1); folders and photos (3); this folder's own items only.

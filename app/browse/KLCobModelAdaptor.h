@@ -46,13 +46,11 @@ class KLCobModelAdaptor : public BRModelAdaptor, public KLLayersBrowserModel {
 
   // The folder tab's model (true) lists the folders the user opens on disk: a folder is
   // explored (its own items only) when it comes to be listed, so that opening a folder
-  // shows what it holds now, and the folder listed last is watched while it is shown: files
-  // that come or go there (written by this program or another) are brought into the
+  // shows what it holds now, and the folder listed last is watched until another is listed:
+  // files that come or go there (written by this program or another) are brought into the
   // catalogue's listing and the folder-changed handler runs, once, a moment after the last.
   void setIsBrowser(bool isBrowser) override { mIsBrowser = isBrowser; }
   void setFolderChangedHandler(const std::function<void()>& handler) override { mFolderChanged = handler; }
-  // The folder watched, empty before the folder tab listed one.
-  ZRQtPath watchedFolder() const { return mWatchedFolder; }
   bool isBrowser() const { return mIsBrowser; }
   // The files that folder exploration takes.
   void setFileFilter(const ZRQtPathFilter& filter) override { mFileFilter = filter; }
