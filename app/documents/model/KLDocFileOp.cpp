@@ -204,15 +204,21 @@ void KLDocFileOp::load() {
         document = builder.doc();
         if (document != nullptr) {
           ZRDocRetain(document);
-          if (path.isPhotoshop() && ZRDocGetCompositeImage(document) == nullptr && mNonDestructiveComposite) {
-            __ZRImage* image = nullptr;
-            code = builder.mergeLayers(document, progress, image);
-            if (code != 0 && code != kUserCancelledErr) ZR_LOG_EVENT(code);
-            if (image != nullptr) {
-              ZRDocSetCompositeImage(document, image);
-              ZRImageRelease(image);
-            } else if (code == 0) {
-              code = kZRAllocationErr;  // no visible layer to make a composite of
+          if (path.isPhotoshop() && mNonDestructiveComposite) {
+            // A non-destructive module edits the photo as a whole: the file's merged
+            // picture, or its layers composited when it holds none, as one layer over the
+            // canvas, not the layer that happens to be the target.
+            code = builder.ensureComposite(document, progress);
+            if (code == 0 && ZRDocGetLayerCount(document) > 0) {
+              __ZRDoc* flat = nullptr;
+              code = ZRDocCreateNormalizedDoc(document, true, &flat);
+              if (code == 0 && flat != nullptr) {
+                ZRDocRelease(document);
+                document = flat;
+              } else if (flat != nullptr) {
+                ZRDocRelease(flat);
+              }
+              if (code != 0 && code != kUserCancelledErr) ZR_LOG_EVENT(code);
             }
           }
         }

@@ -237,6 +237,56 @@ class MaskableBundle : public ZRCoreStackBundle {
 };
 
 // A round bug at a centre (relative) with radii (fractions of the width and height).
+// Over a view, the crop rectangle is the photo's: a picture of 360 x 240 shown at 100 %
+// in the middle of an 800 x 600 view has its crop frame and handles where the picture
+// lies, not at the view's corner, at fit and zoomed in alike.
+TEST(ViewOverlay, CropLayerDrawsAndFindsItsHandlesWhereThePhotoLies) {
+  Ref<FakeProvider> provider(new FakeProvider(ZRRectF{0, 0, 360, 240}));
+  Ref<ZRCoreViewController> controller(new ZRCoreViewController());
+  controller->setViewSize(QSize(800, 600));
+  controller->setDataProvider(provider, true);
+  Ref<ZRCoreViewCropLayer> crop(new ZRCoreViewCropLayer());
+  controller->addToolLayer(crop);
+  crop->setFrame(ZRRectF{0, 0, 800, 600});
+  struct Case {
+    const char* what;
+    float mag;
+    ZRRectF world;
+  };
+  const Case cases[] = {
+      {"the whole photo at 100 %", 1.0f, {0, 0, 360, 240}},
+      {"a part of it at 100 %", 1.0f, {40, 20, 200, 100}},
+      {"the whole photo at 200 %", 2.0f, {0, 0, 360, 240}},
+  };
+  for (const Case& c : cases) {
+    controller->setMagnification(c.mag);
+    crop->setCropRect(c.world);
+    const ZRRectF photo = controller->photoRectInView();
+    const float mag = controller->screenMag();
+    const ZRRectF want{photo.x + c.world.x * mag, photo.y + c.world.y * mag, c.world.width * mag, c.world.height * mag};
+    const ZRRectF shown = crop->cropInView();
+    EXPECT_NEAR(want.x, shown.x, 0.5f) << c.what;
+    EXPECT_NEAR(want.y, shown.y, 0.5f) << c.what;
+    EXPECT_NEAR(want.width, shown.width, 0.5f) << c.what;
+    EXPECT_NEAR(want.height, shown.height, 0.5f) << c.what;
+    EXPECT_EQ(ZRCoreViewCropLayer::kGripperTopLeft, crop->gripperAt(ZRPointF{want.x, want.y})) << c.what;
+    EXPECT_EQ(ZRCoreViewCropLayer::kGripperRight,
+              crop->gripperAt(ZRPointF{want.x + want.width, want.y + want.height / 2})) << c.what;
+    EXPECT_EQ(ZRCoreViewCropLayer::kGripperNone, crop->gripperAt(ZRPointF{c.world.x + 2, c.world.y + 2})) << c.what;
+    // Drawn: the frame's white edge runs along the photo's crop, the view's corner is shaded.
+    QImage canvas(800, 600, QImage::Format_RGB32);
+    canvas.fill(qRgb(100, 100, 100));
+    {
+      QPainter painter(&canvas);
+      crop->draw(painter);
+    }
+    const QPoint edge(int(want.x + want.width / 3 + 5), int(std::lround(want.y)));
+    EXPECT_GT(qGray(canvas.pixel(edge)), 200) << c.what << ": no frame at " << edge.x() << "," << edge.y();
+    EXPECT_LT(qGray(canvas.pixel(3, 3)), 100) << c.what << ": the corner is not shaded";
+  }
+  viewtest::waitForRenders(controller);
+}
+
 __ZRPreviewBugModel* roundBug(ZRPointF centre, float horizontal, float vertical) {
   __ZRPreviewBugModel* model = ZRPreviewBugModelCreate();
   ZRPreviewBugModelSetBugShape(model, kZRPreviewBugShapeRound);
