@@ -147,10 +147,12 @@ int32_t SaveDoc(const PSEmuContent& content, const std::u16string& title, const 
     return kZRBadArgumentErr;
   }
   const ZRImageFormatType type = ZRImageFormatGetTypeFromPath(url);
-  const bool alphas = !content.alphas.empty() && !content.layers.empty() &&
-                      (type == kZRImageFormatPSD || type == kZRImageFormatPSB);
+  const bool photoshop = type == kZRImageFormatPSD || type == kZRImageFormatPSB;
+  const bool alphas = !content.alphas.empty() && !content.layers.empty() && photoshop;
+  // A flat image goes into a PSD or PSB as a flat file does: its merged image alone.
+  const bool mergedOnly = photoshop && CPSDocBridge::IsFlat(content);
   __ZRDoc* doc = nullptr;
-  int32_t result = alphas ? CPSDocBridge::FromContent(content, title, &doc) : make(&doc);
+  int32_t result = alphas ? CPSDocBridge::FromContent(content, title, &doc, mergedOnly) : make(&doc, mergedOnly);
   if (result == 0 && alphas) {
     result = SavePhotoshopWithAlphas(doc, content, type, path, error);
   } else if (result == 0) {
@@ -167,12 +169,15 @@ int32_t SaveDoc(const PSEmuContent& content, const std::u16string& title, const 
 }  // namespace
 
 int32_t Save(const PSEmuContent& content, const std::u16string& title, const std::string& path, std::string& error) {
-  return SaveDoc(content, title, path, error, [&](__ZRDoc** doc) { return CPSDocBridge::FromContent(content, title, doc); });
+  return SaveDoc(content, title, path, error,
+                 [&](__ZRDoc** doc, bool mergedOnly) { return CPSDocBridge::FromContent(content, title, doc, mergedOnly); });
 }
 
 int32_t Save(PSEmuContent&& content, const std::u16string& title, const std::string& path, std::string& error) {
   return SaveDoc(content, title, path, error,
-                 [&](__ZRDoc** doc) { return CPSDocBridge::FromContent(std::move(content), title, doc); });
+                 [&](__ZRDoc** doc, bool mergedOnly) {
+                   return CPSDocBridge::FromContent(std::move(content), title, doc, mergedOnly);
+                 });
 }
 
 }  // namespace CPSRunFiles

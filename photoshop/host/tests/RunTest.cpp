@@ -17,6 +17,8 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 
+#include <functional>
+
 using namespace pshosttest;
 
 namespace {
@@ -461,6 +463,146 @@ TEST(RunTest, OpenAndSaveWriteTheSameBytesAsBefore) {
       const QJsonObject read = psdtools::Dump(output);
       EXPECT_EQ(read["width"].toInt(), c.mode ? 37 : 10);
       EXPECT_EQ(read["layers"].toArray().size(), c.mode ? 3 : 2);
+    }
+  }
+}
+
+// The flat fixtures, each kind a flat file comes in.
+const char* const kFlatKinds[] = {"rgb8", "rgb16-alpha3", "grey8", "grey16", "psd-tools"};
+
+// Writes the descriptor text to `name` in the folder; its path.
+QString WriteDescriptor(const QTemporaryDir& folder, const QString& name, const QByteArray& json) {
+  QFile file(folder.filePath(name));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
+  file.write(json);
+  return file.fileName();
+}
+
+// Samples of two planes of a file's merged image as readers saw them, the same where the
+// map says (the sample of the other plane it comes from, or -1 for none to compare), one
+// step apart at most at 16 bits (the host's 0..32768).
+void ExpectPlaneFrom(const QJsonArray& got, const QJsonArray& from, int width, int height,
+                     const std::function<int(int x, int y)>& source, int slack, const std::string& what) {
+  ASSERT_EQ(got.size(), width * height) << what;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const int at = source(x, y);
+      if (at < 0) continue;
+      ASSERT_LE(std::abs(got[y * width + x].toInt() - from[at].toInt()), slack) << what << " at " << x << "," << y;
+    }
+}
+
+// A file without layers, only its merged image, opens as that image with its alpha
+// channels (names and samples) and is saved so: psd-tools reads of the saved file what it
+// read of the original, for every kind of flat file; and saved as TIFF, tifffile reads the
+// same image.
+TEST(RunTest, AFlatPSDOpensAsItsMergedImageWithItsAlphaChannels) {
+  if (!flatpsd::Installed()) GTEST_SKIP() << "python3-psd-tools or python3-tifffile is not installed";
+  for (const char* kind : kFlatKinds) {
+    SCOPED_TRACE(kind);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString input = folder.filePath("flat.psd"), psd = folder.filePath("out.psd"), tif = folder.filePath("out.tif");
+    const QJsonObject before = flatpsd::Make(input, QString::fromLatin1(kind));
+    ASSERT_EQ(before["layers"].toInt(), 0);
+    const int width = before["width"].toInt(), height = before["height"].toInt();
+    const int slack = before["depth"].toInt() == 16 ? 1 : 0;
+    const QJsonArray merged = before["merged"].toArray();
+    const auto same = [&](int x, int y) { return y * width + x; };
+
+    const RunOutcome run = PshostRun({"--open", input, "--save", psd});
+    ASSERT_EQ(run.status, 0) << run.errors.toStdString();
+    const QJsonObject after = flatpsd::Dump(psd);
+    for (const char* key : {"width", "height", "depth", "mode", "channels", "alpha_names", "layers"})
+      EXPECT_EQ(after[key], before[key]) << key;
+    ASSERT_EQ(after["merged"].toArray().size(), merged.size());
+    for (int c = 0; c < merged.size(); ++c)
+      ExpectPlaneFrom(after["merged"].toArray()[c].toArray(), merged[c].toArray(), width, height, same, slack,
+                      "plane " + std::to_string(c));
+
+    const RunOutcome toTiff = PshostRun({"--open", input, "--save", tif});
+    ASSERT_EQ(toTiff.status, 0) << toTiff.errors.toStdString();
+    const QJsonObject tiff = flatpsd::Tiff(tif);
+    EXPECT_EQ(tiff["width"].toInt(), width);
+    EXPECT_EQ(tiff["height"].toInt(), height);
+    EXPECT_EQ(tiff["depth"], before["depth"]);
+    const int colour = before["mode"].toInt() == 3 ? 3 : 1;
+    ASSERT_EQ(tiff["samples"].toInt(), colour);
+    for (int c = 0; c < colour; ++c)
+      ExpectPlaneFrom(tiff["planes"].toArray()[c].toArray(), merged[c].toArray(), width, height, same, slack,
+                      "TIFF plane " + std::to_string(c));
+  }
+}
+
+// The events the host carries out work on a flat document as on its background: every
+// plane of the merged image, the alpha channels too, moves as the event says, as psd-tools
+// reads the saved file.
+TEST(RunTest, EventsOnAFlatDocumentChangeItsMergedImage) {
+  if (!flatpsd::Installed()) GTEST_SKIP() << "python3-psd-tools or python3-tifffile is not installed";
+  constexpr int kW = 7, kH = 5;
+  const auto size = [](int width, int height) {
+    return QStringLiteral(R"([["Wdth", {"unit": "#Pxl", "value": %1}], ["Hght", {"unit": "#Pxl", "value": %2}],)"
+                          R"( ["Intr", {"enum": ["Intp", "Nrst"]}]])")
+        .arg(width)
+        .arg(height)
+        .toUtf8();
+  };
+  struct Case {
+    const char* what;
+    const char* event;
+    QByteArray descriptor;
+    int width, height, layers;
+    std::function<int(int x, int y)> source;  // where a sample of the result comes from
+    bool colourOutsideIsWhite = false;        // samples with no source in the colour planes
+  };
+  const Case cases[] = {
+      {"image size, twice as large, nearest", "ImgS", size(14, 10), 14, 10, 0, [](int x, int y) { return (y / 2) * kW + x / 2; }},
+      {"canvas size, centred", "CnvS", size(13, 9), 13, 9, 0,
+       [](int x, int y) { return x < 3 || y < 2 || x >= 3 + kW || y >= 2 + kH ? -1 : (y - 2) * kW + x - 3; }, true},
+      {"rotation, a quarter clockwise", "Rtte", R"([["Angl", {"unit": "#Ang", "value": 90}]])", kH, kW, 0,
+       [](int x, int y) { return (kH - 1 - x) * kW + y; }},
+      {"crop", "Crop",
+       R"([["T   ", {"object": "Rctn", "keys": [["Top ", {"unit": "#Pxl", "value": 1}], ["Left", {"unit": "#Pxl", "value": 2}],
+           ["Btom", {"unit": "#Pxl", "value": 4}], ["Rght", {"unit": "#Pxl", "value": 6}]]}]])",
+       4, 3, 0, [](int x, int y) { return (y + 1) * kW + x + 2; }},
+      {"a duplicate of the background above it", "Dplc",
+       R"([["null", {"ref": [{"class": "Lyr ", "enum": ["Ordn", "Trgt"]}]}], ["Nm  ", {"string": "Copy"}]])", kW, kH, 2,
+       [](int x, int y) { return y * kW + x; }},
+      {"a new layer above it", "Mk  ", R"([["null", {"ref": [{"class": "Lyr "}]}]])", kW, kH, 2,
+       [](int x, int y) { return y * kW + x; }},
+  };
+  for (const char* kind : {"rgb8", "rgb16-alpha3", "grey16"}) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString input = folder.filePath("flat.psd");
+    const QJsonObject before = flatpsd::Make(input, QString::fromLatin1(kind));
+    const QJsonArray merged = before["merged"].toArray();
+    const int colour = before["mode"].toInt() == 3 ? 3 : 1;
+    const int slack = before["depth"].toInt() == 16 ? 1 : 0;
+    const int white = before["depth"].toInt() == 16 ? 65535 : 255;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(kind) + ": " + c.what);
+      const QString output = folder.filePath("out.psd");
+      QFile::remove(output);
+      const RunOutcome run = PshostRun({"--open", input, "--event", c.event, "--descriptor",
+                                        WriteDescriptor(folder, "event.json", c.descriptor), "--save", output});
+      ASSERT_EQ(run.status, 0) << run.output.toStdString() << run.errors.toStdString();
+      const QJsonObject after = flatpsd::Dump(output);
+      EXPECT_EQ(after["width"].toInt(), c.width);
+      EXPECT_EQ(after["height"].toInt(), c.height);
+      EXPECT_EQ(after["layers"].toInt(), c.layers);
+      EXPECT_EQ(after["alpha_names"], before["alpha_names"]);
+      ASSERT_EQ(after["merged"].toArray().size(), merged.size());
+      for (int p = 0; p < merged.size(); ++p) {
+        const QJsonArray plane = after["merged"].toArray()[p].toArray();
+        ExpectPlaneFrom(plane, merged[p].toArray(), c.width, c.height, c.source, slack, "plane " + std::to_string(p));
+        if (!c.colourOutsideIsWhite || p >= colour) continue;
+        for (int y = 0; y < c.height; ++y)
+          for (int x = 0; x < c.width; ++x) {
+            if (c.source(x, y) >= 0) continue;
+            ASSERT_EQ(plane[y * c.width + x].toInt(), white) << "plane " << p << " at " << x << "," << y;
+          }
+      }
     }
   }
 }
