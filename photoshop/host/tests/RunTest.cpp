@@ -40,6 +40,14 @@ RunOutcome PshostRun(const QStringList& arguments) {
   return run;
 }
 
+// Writes the descriptor text to `name` in the folder; its path.
+QString WriteDescriptor(const QTemporaryDir& folder, const QString& name, const QByteArray& json) {
+  QFile file(folder.filePath(name));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
+  file.write(json);
+  return file.fileName();
+}
+
 TEST(RunTest, ABundleChangesADocumentThatIsSavedAsPSDAndReadBack) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
@@ -189,6 +197,29 @@ TEST(RunTest, SizesTheHostCannotHoldAreRefusedBeforeAnyPixelIsMade) {
     ASSERT_EQ(CPSRunFiles::Open(output.toStdString(), saved, title, error), 0) << error;
     EXPECT_EQ(saved.width, c.width);
     EXPECT_EQ(saved.height, c.height);
+  }
+}
+
+// On a flat document (a 64 x 64 PSD without layers) as on a layered one: Image Size and
+// Canvas Size to 300,000 x 300,000 are refused before a plane is made, and no file is
+// written, whatever the format saved to.
+TEST(RunTest, SizesTheHostCannotHoldAreRefusedOnAFlatDocument) {
+  if (!flatpsd::Installed()) GTEST_SKIP() << "python3-psd-tools or python3-tifffile is not installed";
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString input = folder.filePath("flat.psd");
+  ASSERT_EQ(flatpsd::Make(input, "psd-tools")["layers"].toInt(), 0);
+  const QString descriptor = WriteDescriptor(
+      folder, "size.json", R"([["Wdth", {"unit": "#Pxl", "value": 300000}], ["Hght", {"unit": "#Pxl", "value": 300000}]])");
+  for (const char* event : {"ImgS", "CnvS"}) {
+    for (const char* name : {"out.psb", "out.tif"}) {
+      SCOPED_TRACE(std::string(event) + " to " + name);
+      const QString output = folder.filePath(name);
+      const RunOutcome run = PshostRun({"--open", input, "--event", event, "--descriptor", descriptor, "--save", output});
+      EXPECT_TRUE(run.output.startsWith("result -108 ")) << run.output.toStdString() << run.errors.toStdString();
+      EXPECT_EQ(run.status, 1);
+      EXPECT_FALSE(QFile::exists(output));
+    }
   }
 }
 
@@ -470,13 +501,6 @@ TEST(RunTest, OpenAndSaveWriteTheSameBytesAsBefore) {
 // The flat fixtures, each kind a flat file comes in.
 const char* const kFlatKinds[] = {"rgb8", "rgb16-alpha3", "grey8", "grey16", "psd-tools"};
 
-// Writes the descriptor text to `name` in the folder; its path.
-QString WriteDescriptor(const QTemporaryDir& folder, const QString& name, const QByteArray& json) {
-  QFile file(folder.filePath(name));
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
-  file.write(json);
-  return file.fileName();
-}
 
 // Samples of two planes of a file's merged image as readers saw them, the same where the
 // map says (the sample of the other plane it comes from, or -1 for none to compare), one
