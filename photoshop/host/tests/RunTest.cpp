@@ -202,7 +202,7 @@ TEST(RunTest, SizesTheHostCannotHoldAreRefusedBeforeAnyPixelIsMade) {
 
 // On a flat document (a 64 x 64 PSD without layers) as on a layered one: Image Size and
 // Canvas Size to 300,000 x 300,000 are refused before a plane is made, and no file is
-// written, whatever the format saved to.
+// written, whatever the format saved to; a file already there stays as it was.
 TEST(RunTest, SizesTheHostCannotHoldAreRefusedOnAFlatDocument) {
   if (!flatpsd::Installed()) GTEST_SKIP() << "python3-psd-tools or python3-tifffile is not installed";
   QTemporaryDir folder;
@@ -213,12 +213,24 @@ TEST(RunTest, SizesTheHostCannotHoldAreRefusedOnAFlatDocument) {
       folder, "size.json", R"([["Wdth", {"unit": "#Pxl", "value": 300000}], ["Hght", {"unit": "#Pxl", "value": 300000}]])");
   for (const char* event : {"ImgS", "CnvS"}) {
     for (const char* name : {"out.psb", "out.tif"}) {
-      SCOPED_TRACE(std::string(event) + " to " + name);
-      const QString output = folder.filePath(name);
-      const RunOutcome run = PshostRun({"--open", input, "--event", event, "--descriptor", descriptor, "--save", output});
-      EXPECT_TRUE(run.output.startsWith("result -108 ")) << run.output.toStdString() << run.errors.toStdString();
-      EXPECT_EQ(run.status, 1);
-      EXPECT_FALSE(QFile::exists(output));
+      for (bool existing : {false, true}) {
+        SCOPED_TRACE(std::string(event) + " to " + name + (existing ? " over a file" : ""));
+        const QString output = folder.filePath(name);
+        QFile::remove(output);
+        QFile was(output);
+        if (existing) {
+          ASSERT_TRUE(was.open(QIODevice::WriteOnly));
+          was.write("the file that was there");
+          was.close();
+        }
+        const RunOutcome run = PshostRun({"--open", input, "--event", event, "--descriptor", descriptor, "--save", output});
+        EXPECT_TRUE(run.output.startsWith("result -108 ")) << run.output.toStdString() << run.errors.toStdString();
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(QFile::exists(output), existing);
+        if (existing && was.open(QIODevice::ReadOnly)) {
+          EXPECT_EQ(was.readAll(), QByteArray("the file that was there"));
+        }
+      }
     }
   }
 }
