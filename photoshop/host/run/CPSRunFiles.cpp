@@ -25,6 +25,9 @@
 namespace CPSRunFiles {
 namespace {
 
+// The largest side a PSD holds; a PSB holds up to 300,000.
+constexpr int32_t kMaxPSDSide = 30000;
+
 CFURLRef NewURL(const std::string& path) {
   return CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(path.data()),
                                                  static_cast<CFIndex>(path.size()), false);
@@ -147,6 +150,13 @@ int32_t SaveDoc(const PSEmuContent& content, const std::u16string& title, const 
     return kZRBadArgumentErr;
   }
   const ZRImageFormatType type = ZRImageFormatGetTypeFromPath(url);
+  if (type == kZRImageFormatPSD && (content.width > kMaxPSDSide || content.height > kMaxPSDSide)) {
+    CFRelease(url);
+    error = "cannot write " + path + ": a PSD holds at most 30,000 pixels a side, and the document is " +
+            std::to_string(content.width) + " x " + std::to_string(content.height) +
+            "; a PSB (.psb) holds up to 300,000 pixels a side";
+    return kZRBadArgumentErr;
+  }
   const bool photoshop = type == kZRImageFormatPSD || type == kZRImageFormatPSB;
   const bool alphas = !content.alphas.empty() && !content.layers.empty() && photoshop;
   // A flat image goes into a PSD or PSB as a flat file does: its merged image alone.

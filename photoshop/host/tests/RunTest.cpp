@@ -235,6 +235,49 @@ TEST(RunTest, SizesTheHostCannotHoldAreRefusedOnAFlatDocument) {
   }
 }
 
+// A document wider or taller than a PSD holds is refused by the PSD save with the reason
+// and the way out, and written as a PSB; a file already at the place stays as it was.
+TEST(RunTest, APSDSaveSaysItHoldsAtMostThirtyThousandPixelsASide) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const std::string input = folder.filePath("in.psd").toStdString();
+  std::string error;
+  ASSERT_EQ(CPSRunFiles::Save(Content(6, 4, 3, {u"A"}), u"in", input, error), 0) << error;
+  struct Case {
+    int width, height;
+    const char* text;  // the size as the message gives it
+  };
+  for (const Case& c : {Case{30001, 4, "30001 x 4"}, Case{6, 30001, "6 x 30001"}}) {
+    SCOPED_TRACE(c.text);
+    const QString descriptor = WriteDescriptor(
+        folder, "size.json",
+        QStringLiteral(R"([["Wdth", {"unit": "#Pxl", "value": %1}], ["Hght", {"unit": "#Pxl", "value": %2}]])")
+            .arg(c.width)
+            .arg(c.height)
+            .toUtf8());
+    const QString psd = folder.filePath("out.psd"), psb = folder.filePath("out.psb");
+    QFile was(psd);
+    ASSERT_TRUE(was.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    was.write("the file that was there");
+    was.close();
+    const RunOutcome refused = PshostRun({"--open", QString::fromStdString(input), "--event", "CnvS", "--descriptor", descriptor, "--save", psd});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(refused.errors.contains("a PSD holds at most 30,000 pixels a side")) << refused.errors.toStdString();
+    EXPECT_TRUE(refused.errors.contains(c.text)) << refused.errors.toStdString();
+    EXPECT_TRUE(refused.errors.contains("a PSB (.psb) holds up to 300,000 pixels a side")) << refused.errors.toStdString();
+    ASSERT_TRUE(was.open(QIODevice::ReadOnly));
+    EXPECT_EQ(was.readAll(), QByteArray("the file that was there"));
+    was.close();
+    const RunOutcome written = PshostRun({"--open", QString::fromStdString(input), "--event", "CnvS", "--descriptor", descriptor, "--save", psb});
+    ASSERT_EQ(written.status, 0) << written.errors.toStdString();
+    PSEmuContent saved;
+    std::u16string title;
+    ASSERT_EQ(CPSRunFiles::Open(psb.toStdString(), saved, title, error), 0) << error;
+    EXPECT_EQ(saved.width, c.width);
+    EXPECT_EQ(saved.height, c.height);
+  }
+}
+
 // A JPEG of a few hundred bytes that declares 20000 x 20000 and closes its scan after ten
 // bytes with a real end of image opens as the strip its bytes give, and is saved as that.
 TEST(RunTest, AJPEGThatDeclaresMoreThanItsBytesHoldOpensAsItsStrip) {
