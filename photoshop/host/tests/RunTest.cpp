@@ -307,6 +307,53 @@ TEST(RunTest, AJPEGThatDeclaresMoreThanItsBytesHoldOpensAsItsStrip) {
   EXPECT_LE(saved.height, 64);
 }
 
+// The same file arithmetic-coded, as cjpeg -arithmetic writes it, opens as the strip its
+// bytes can hold, however its scan is cut; progressive, it is refused with the reason.
+TEST(RunTest, AnArithmeticCodedJPEGThatDeclaresMoreThanItsBytesHoldOpensAsItsStrip) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QFile picture(folder.filePath("small.ppm"));
+  ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+  picture.write("P6 16 16 255\n");
+  for (int i = 0; i < 16 * 16; ++i) picture.write(QByteArray(1, char(i)) + QByteArray(1, char(255 - i)) + QByteArray(1, char(i * 7)));
+  picture.close();
+  for (bool progressive : {false, true}) {
+    QProcess cjpeg;
+    QStringList arguments{"-arithmetic"};
+    if (progressive) arguments << "-progressive";
+    cjpeg.start("/usr/bin/cjpeg", arguments << picture.fileName());
+    if (!cjpeg.waitForFinished(60000) || cjpeg.exitCode() != 0) GTEST_SKIP() << "cjpeg (libjpeg-turbo-progs) is not installed";
+    const QByteArray encoded = cjpeg.readAllStandardOutput();
+    const std::vector<uint8_t> declared = zrtest::jpeg::Declaring(std::vector<uint8_t>(encoded.begin(), encoded.end()), 20000, 20000);
+    for (const std::vector<uint8_t>& tail : {std::vector<uint8_t>{0xFF, 0xD9}, std::vector<uint8_t>{}}) {
+      SCOPED_TRACE(std::string(progressive ? "progressive" : "baseline") + (tail.empty() ? ", cut" : ", closed by its end"));
+      const std::vector<uint8_t> jpeg = zrtest::jpeg::ScanCutBefore(declared, 10, tail);
+      QFile bomb(folder.filePath("bomb.jpg"));
+      ASSERT_TRUE(bomb.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      bomb.write(reinterpret_cast<const char*>(jpeg.data()), static_cast<qint64>(jpeg.size()));
+      bomb.close();
+      const QString output = folder.filePath("out.psd");
+      QFile::remove(output);
+      const RunOutcome run = PshostRun({"--open", bomb.fileName(), "--save", output});
+      if (progressive) {
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(run.errors.contains("cannot read")) << run.errors.toStdString();
+        EXPECT_FALSE(QFile::exists(output));
+        continue;
+      }
+      ASSERT_EQ(run.status, 0) << run.errors.toStdString();
+      PSEmuContent saved;
+      std::u16string title;
+      std::string error;
+      ASSERT_EQ(CPSRunFiles::Open(output.toStdString(), saved, title, error), 0) << error;
+      EXPECT_EQ(saved.width, 20000);
+      EXPECT_GE(saved.height, 1);
+      // 1 Mi blocks at 7,500 a row of blocks: 140 rows of 16 pixels.
+      EXPECT_LE(saved.height, 140 * 16);
+    }
+  }
+}
+
 // 16-bit samples of a file pass through the host's 0..32768, so a value may come back one
 // step away; 0 and 65535 come back as they were.
 void ExpectSamplesNear(const QJsonArray& got, const QJsonArray& want, const std::string& what) {
