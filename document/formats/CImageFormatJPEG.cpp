@@ -216,6 +216,17 @@ int64_t CImageFormatJPEG::RowsTheBytesCanFill() const {
   return iMCURows > height / std::max<int64_t>(perIMCURow, 1) ? height : std::min(height, iMCURows * perIMCURow);
 }
 
+bool CImageFormatJPEG::CoefficientsFit() const {
+  if (!jpeg_has_multiple_scans(mDecompress)) return true;
+  int64_t blocks = 0;
+  for (int c = 0; c < mDecompress->num_components; ++c) {
+    const jpeg_component_info& info = mDecompress->comp_info[c];
+    const int64_t h = std::max(info.h_samp_factor, 1), v = std::max(info.v_samp_factor, 1);
+    blocks += (int64_t{info.width_in_blocks} + h - 1) / h * h * ((int64_t{info.height_in_blocks} + v - 1) / v * v);
+  }
+  return blocks <= mDecompress->mem->max_memory_to_use / kCoefficientBytesPerBlock;
+}
+
 int64_t CImageFormatJPEG::ArithmeticBlocksHeld() const {
   const int64_t perByte = std::min<int64_t>(mStreamLength, INT64_MAX / kArithmeticBlocksPerFileByte / kCoefficientBytesPerBlock);
   return std::max(kArithmeticAllowanceBlocks, perByte * kArithmeticBlocksPerFileByte);
@@ -630,6 +641,13 @@ int32_t CImageFormatJPEG::CreateDoc(__ZRDoc*& doc) {
   OrientDimensions(doc, mOrientation);
   if (options && ZRImageFormatOptionsGetMetaDataOnly(options)) return 0;
 
+  // A file of several scans keeps the coefficients of its whole picture: when they pass
+  // what the decoder may take, libjpeg refuses it once it starts, so the image it would
+  // fill is never made (a store in memory would take it all at once).
+  if (!CoefficientsFit()) {
+    SetLastErrorText("JPEG: its scans declare more blocks than its bytes can hold");
+    return kZRInvalidDataErr;
+  }
   const bool addAlpha = options && ZRImageFormatOptionsGetAddTransparency(options);
   CFStringRef name = mFileName ? static_cast<CFStringRef>(CFRetain(mFileName)) : CFSTR("");
   __ZRLayer* layer = ZRDocAddLayerParams(doc, name, rect, true, addAlpha ? 1 : 0, 0, -1);

@@ -850,6 +850,45 @@ TEST(JPEGFiles, HostileFilesTakeNoMoreMemoryThanTheirBytesFill) {
   }
 }
 
+// A progressive file whose coefficients pass the decoder's allowance is refused before the
+// image it would fill is made: read into a store in memory at 16 bits (2.4 GB for 20000 x
+// 20000), in a child process, the peak of its address space (which an allocation never
+// touched does not show in resident memory) grows by far less than the picture.
+TEST(JPEGFiles, AProgressiveFileBeyondTheDecodersAllowanceIsRefusedBeforeItsImageIsMade) {
+  for (bool arithmetic : {false, true}) {
+    SCOPED_TRACE(arithmetic ? "arithmetic" : "Huffman");
+    const std::vector<uint8_t> bytes =
+        ScanCutBefore(Declaring(EncodedByLibjpeg(16, 16, true, JCS_RGB, 0, arithmetic), 20000, 20000), 10, {0xFF, 0xD9});
+    int report[2];
+    ASSERT_EQ(0, ::pipe(report));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(report[0]);
+      const long before = std::max(zrtest::StatusKilobytes("VmPeak"), zrtest::StatusKilobytes("VmSize"));
+      __ZRImageFormatOptions* options = ZRImageFormatOptionsCreate();
+      ZRImageFormatOptionsSetDataSourceType(options, kZRImageDataSourceMemory);
+      ZRImageFormatOptionsSetLoad16Bit(options, 1);
+      __ZRDoc* doc = nullptr;
+      const int32_t result = ReadJPEG(bytes, &doc, options);
+      const long grown = before >= 0 ? zrtest::StatusKilobytes("VmPeak") - before : -1;
+      const long answer[2] = {result, grown};
+      _exit(::write(report[1], answer, sizeof answer) == sizeof answer ? 0 : 1);
+    }
+    ::close(report[1]);
+    long answer[2] = {0, -1};
+    const bool heard = ::read(report[0], answer, sizeof answer) == sizeof answer;
+    ::close(report[0]);
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    ASSERT_TRUE(heard && WIFEXITED(status)) << "the read died of signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_NE(0, answer[0]) << "not refused";
+    if (answer[1] >= 0) {
+      EXPECT_LT(answer[1], 512L * 1024) << "kB more at the peak of the address space";
+    }
+  }
+}
+
 // A PSD file carries its composite's thumbnail as a JPEG image resource.
 TEST(JPEGFiles, PSDFilesCarryAJPEGThumbnail) {
   Doc doc(MakeRGBDoc(320, 200));
