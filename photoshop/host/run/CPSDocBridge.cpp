@@ -520,6 +520,31 @@ bool IsFlat(const PSEmuContent& content) {
   return layer.background && layer.kind == PSEmuLayerKind::Pixel && layer.visible && layer.opacity == 255 && !layer.hasMask;
 }
 
+PSEmuContent Merged(const PSEmuContent& content) {
+  PSEmuContent merged;
+  merged.width = content.width;
+  merged.height = content.height;
+  merged.mode = content.mode;
+  merged.colourPlanes = content.colourPlanes;
+  merged.hResolution = content.hResolution;
+  merged.vResolution = content.vResolution;
+  merged.iccProfile = content.iccProfile;
+  merged.xmp = content.xmp;
+  PSEmuLayer layer;
+  layer.id = merged.nextLayerID++;
+  PSEmulatorHost::Composite(content, layer.colour, layer.transparency);
+  if (layer.transparency.bytes == merged.FullPlane().bytes) {
+    layer.background = true;
+    layer.name = u"Background";
+    layer.transparency = PSEmuPlane();
+  } else {
+    layer.name = u"Layer 1";
+  }
+  merged.targetIDs.assign(1, layer.id);
+  merged.layers.push_back(std::move(layer));
+  return merged;
+}
+
 int32_t FromContent(const PSEmuContent& content, const std::u16string& title, __ZRDoc** doc, bool mergedOnly) {
   return Build(content, title, doc, mergedOnly);
 }

@@ -26,6 +26,11 @@ int32_t ToContent(__ZRDoc* doc, PSEmuContent& content, std::u16string& title, ui
 // Whether the content is a flat image: its background alone (visible, without a mask), as
 // a file without layers opens.
 bool IsFlat(const PSEmuContent& content);
+// The content's merged image as content of one layer, for files that hold one image: the
+// visible layers composed as the host composes them, a background where they cover the
+// whole canvas, else one layer with the composite's transparency. Size, mode, resolution
+// and profile stay; alpha channels and the selection do not.
+PSEmuContent Merged(const PSEmuContent& content);
 // A new library document (+1 in *doc) of the content, with the composite of its visible
 // layers as the document's merged image: 0 or the library's error. With `mergedOnly` the
 // document holds the merged image without layers, as a flat file does.

@@ -161,8 +161,13 @@ int32_t SaveDoc(const PSEmuContent& content, const std::u16string& title, const 
   const bool alphas = !content.alphas.empty() && !content.layers.empty() && photoshop;
   // A flat image goes into a PSD or PSB as a flat file does: its merged image alone.
   const bool mergedOnly = photoshop && CPSDocBridge::IsFlat(content);
+  // A file of one image (TIFF, PNG, JPEG) takes the first layer's: of layers, their
+  // composite, not the top layer alone.
+  const bool composed = !photoshop && !content.layers.empty() && !CPSDocBridge::IsFlat(content);
   __ZRDoc* doc = nullptr;
-  int32_t result = alphas ? CPSDocBridge::FromContent(content, title, &doc, mergedOnly) : make(&doc, mergedOnly);
+  int32_t result = composed ? CPSDocBridge::FromContent(CPSDocBridge::Merged(content), title, &doc)
+                   : alphas ? CPSDocBridge::FromContent(content, title, &doc, mergedOnly)
+                            : make(&doc, mergedOnly);
   if (result == 0 && alphas) {
     result = SavePhotoshopWithAlphas(doc, content, type, path, error);
   } else if (result == 0) {

@@ -660,6 +660,31 @@ TEST(RunTest, AFlatPSDOpensAsItsMergedImageWithItsAlphaChannels) {
   }
 }
 
+// A layered document saved as a file of one image holds the layers' composite, as
+// tifffile reads the TIFF, not its top layer alone: psd-tools' merged image of the layered
+// fixture, within the steps of the host's 16-bit range.
+TEST(RunTest, ALayeredDocumentSavedAsTIFFHoldsItsComposite) {
+  if (!flatpsd::Installed() || !psdtools::Installed()) GTEST_SKIP() << "python3-psd-tools or python3-tifffile is not installed";
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString input = folder.filePath("layered.psd"), output = folder.filePath("out.tif");
+  psdtools::Make(input, "raw");
+  const QJsonObject before = psdtools::Dump(input);
+  ASSERT_EQ(before["layers"].toArray().size(), 2);
+  const RunOutcome run = PshostRun({"--open", input, "--save", output});
+  ASSERT_EQ(run.status, 0) << run.errors.toStdString();
+  const QJsonObject tiff = flatpsd::Tiff(output);
+  EXPECT_EQ(tiff["width"].toInt(), 10);
+  EXPECT_EQ(tiff["height"].toInt(), 6);
+  EXPECT_EQ(tiff["depth"].toInt(), 16);
+  // The bottom layer covers the canvas: the composite is opaque, and written without alpha.
+  ASSERT_EQ(tiff["samples"].toInt(), 3);
+  const auto same = [](int x, int y) { return y * 10 + x; };
+  for (int c = 0; c < 3; ++c)
+    ExpectPlaneFrom(tiff["planes"].toArray()[c].toArray(), before["merged"].toArray()[c].toArray(), 10, 6, same, 2,
+                    "plane " + std::to_string(c));
+}
+
 // The events the host carries out work on a flat document as on its background: every
 // plane of the merged image, the alpha channels too, moves as the event says, as psd-tools
 // reads the saved file.
