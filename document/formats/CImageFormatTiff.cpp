@@ -604,11 +604,12 @@ int32_t CImageFormatTiff::WriteRows(__ZRDoc* doc, __ZRImage* image, int32_t plan
 
 int32_t CImageFormatTiff::SaveDoc(__ZRDoc* doc) {
   if (!mTiff || !doc || !GetFilePath()) return kZRBadArgumentErr;
+  // The file holds the first layer's image: without one there is nothing to write, and a
+  // file of a header alone is no saved document (the JPEG and PNG writers refuse the same).
+  __ZRImage* image = ZRDocGetLayerCount(doc) > 0 ? ZRLayerGetImage(ZRDocGetLayerAtIndex(doc, 0)) : nullptr;
+  if (!image) return kZRNotFoundErr;
   int32_t result = SyncMetaDataForWrite(doc, true);
   if (result != 0) return result;
-  if (ZRDocGetLayerCount(doc) == 0) return 0;
-  __ZRImage* image = ZRLayerGetImage(ZRDocGetLayerAtIndex(doc, 0));
-  if (!image) return kZRNotFoundErr;
   const ZRColorSpaceType space = ZRDocGetColorSpaceType(doc);
   const int32_t planes = ZRImageGetNumPlanes(image);
   const int32_t depth = ZRImageGetDepth(image);

@@ -195,6 +195,34 @@ int32_t SetComposite(__ZRDoc* doc, const PSEmuContent& content) {
   return result;
 }
 
+// A document without layers (a flat file) is its merged image: the host holds it as a
+// document holds a flat file, its background, or one layer when the merged image carries a
+// transparency. Without a merged image there is nothing to hold, and the content stays
+// without layers.
+int32_t MergedImageAsLayer(__ZRDoc* doc, PSEmuContent& content) {
+  __ZRImage* image = ZRDocGetCompositeImage(doc);
+  if (!image) return noErr;
+  const ZRRect bounds = ZRImageGetBounds(image);
+  const bool transparent = ZRImageGetTransparency(image) == 1;
+  if (bounds.width != content.width || bounds.height != content.height || ZRImageGetDepth(image) != content.Depth() ||
+      ZRImageGetNumPlanes(image) < content.colourPlanes + (transparent ? 1 : 0))
+    return paramErr;
+  PSEmuLayer& layer = content.layers.emplace_back();
+  layer.id = content.nextLayerID++;
+  layer.background = !transparent;
+  layer.name = transparent ? u"Layer 0" : u"Background";
+  layer.colour.resize(static_cast<size_t>(content.colourPlanes));
+  const ZRRect placed{0, 0, content.width, content.height};
+  std::vector<std::function<int32_t()>> reads;
+  for (int32_t c = 0; c < content.colourPlanes; ++c)
+    reads.push_back([&, c] { return ReadPlane(image, placed, c, content, 0, layer.colour[static_cast<size_t>(c)]); });
+  if (transparent)
+    reads.push_back([&] { return ReadPlane(image, placed, content.colourPlanes, content, 0, layer.transparency); });
+  const int32_t read = SideBySide(reads);
+  if (read == noErr) content.targetIDs.assign(1, layer.id);
+  return read;
+}
+
 }  // namespace
 
 int32_t SetCompositeWithAlphas(__ZRDoc* doc, const PSEmuContent& content) {
@@ -233,6 +261,9 @@ uint64_t ContentBytes(__ZRDoc* doc) {
     const bool background = i == count - 1 && ZRLayerGetBackground(layer) != 0;
     planes += colour + (background ? 0 : 1) + (ZRLayerGetLayerMask(layer) ? 1 : 0);
   }
+  // A document without layers opens as one made of its merged image.
+  if (__ZRImage* merged = count == 0 ? ZRDocGetCompositeImage(doc) : nullptr)
+    planes += colour + (ZRImageGetTransparency(merged) == 1 ? 1 : 0);
   if (CImageAlpha* alpha = ZRDocGetAlphaGroup(doc))
     planes += ZRAlphaGetChannels(alpha) ? uint64_t(CFArrayGetCount(ZRAlphaGetChannels(alpha))) : 0;
   if (ZRDocGetSelection(doc)) planes += 1;
@@ -314,6 +345,10 @@ int32_t ToContent(__ZRDoc* doc, PSEmuContent& content, std::u16string& title, ui
       if (read != 0) return read;
       if (layer == target) result.targetIDs.assign(1, host.id);
     }
+    if (count == 0) {
+      const int32_t read = MergedImageAsLayer(doc, result);
+      if (read != 0) return read;
+    }
     if (result.targetIDs.empty() && !result.layers.empty()) result.targetIDs.assign(1, result.layers.back().id);
     if (CImageAlpha* alpha = ZRDocGetAlphaGroup(doc)) {
       std::vector<PSEmuPlane> planes;
@@ -353,7 +388,7 @@ namespace {
 // planes move into the document one by one (the content is left without them), so that
 // the two never both hold the image.
 template <typename Content>
-int32_t Build(Content& content, const std::u16string& title, __ZRDoc** out) {
+int32_t Build(Content& content, const std::u16string& title, __ZRDoc** out, bool mergedOnly) {
   if (!out) return paramErr;
   *out = nullptr;
   __ZRDoc* doc = ZRDocCreate();
@@ -380,7 +415,7 @@ int32_t Build(Content& content, const std::u16string& title, __ZRDoc** out) {
     };
     std::vector<Put> puts;
     // Top first, as the library keeps them.
-    for (size_t k = content.layers.size(); k-- > 0 && result == noErr;) {
+    for (size_t k = mergedOnly ? 0 : content.layers.size(); k-- > 0 && result == noErr;) {
       auto& host = content.layers[k];
       if (host.kind != PSEmuLayerKind::Pixel) continue;
       CFStringRef layerName = NewString(host.name);
@@ -479,12 +514,43 @@ int32_t Build(Content& content, const std::u16string& title, __ZRDoc** out) {
 
 }  // namespace
 
-int32_t FromContent(const PSEmuContent& content, const std::u16string& title, __ZRDoc** doc) {
-  return Build(content, title, doc);
+bool IsFlat(const PSEmuContent& content) {
+  if (content.layers.size() != 1) return false;
+  const PSEmuLayer& layer = content.layers.front();
+  return layer.background && layer.kind == PSEmuLayerKind::Pixel && layer.visible && layer.opacity == 255 && !layer.hasMask;
 }
 
-int32_t FromContent(PSEmuContent&& content, const std::u16string& title, __ZRDoc** doc) {
-  return Build(content, title, doc);
+PSEmuContent Merged(const PSEmuContent& content) {
+  PSEmuContent merged;
+  merged.width = content.width;
+  merged.height = content.height;
+  merged.mode = content.mode;
+  merged.colourPlanes = content.colourPlanes;
+  merged.hResolution = content.hResolution;
+  merged.vResolution = content.vResolution;
+  merged.iccProfile = content.iccProfile;
+  merged.xmp = content.xmp;
+  PSEmuLayer layer;
+  layer.id = merged.nextLayerID++;
+  PSEmulatorHost::Composite(content, layer.colour, layer.transparency);
+  if (layer.transparency.bytes == merged.FullPlane().bytes) {
+    layer.background = true;
+    layer.name = u"Background";
+    layer.transparency = PSEmuPlane();
+  } else {
+    layer.name = u"Layer 1";
+  }
+  merged.targetIDs.assign(1, layer.id);
+  merged.layers.push_back(std::move(layer));
+  return merged;
+}
+
+int32_t FromContent(const PSEmuContent& content, const std::u16string& title, __ZRDoc** doc, bool mergedOnly) {
+  return Build(content, title, doc, mergedOnly);
+}
+
+int32_t FromContent(PSEmuContent&& content, const std::u16string& title, __ZRDoc** doc, bool mergedOnly) {
+  return Build(content, title, doc, mergedOnly);
 }
 
 }  // namespace CPSDocBridge

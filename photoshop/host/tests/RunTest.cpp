@@ -17,6 +17,8 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 
+#include <functional>
+
 using namespace pshosttest;
 
 namespace {
@@ -36,6 +38,14 @@ RunOutcome PshostRun(const QStringList& arguments) {
   run.output = QString::fromUtf8(process.readAllStandardOutput());
   run.errors = QString::fromUtf8(process.readAllStandardError());
   return run;
+}
+
+// Writes the descriptor text to `name` in the folder; its path.
+QString WriteDescriptor(const QTemporaryDir& folder, const QString& name, const QByteArray& json) {
+  QFile file(folder.filePath(name));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
+  file.write(json);
+  return file.fileName();
 }
 
 TEST(RunTest, ABundleChangesADocumentThatIsSavedAsPSDAndReadBack) {
@@ -190,6 +200,84 @@ TEST(RunTest, SizesTheHostCannotHoldAreRefusedBeforeAnyPixelIsMade) {
   }
 }
 
+// On a flat document (a 64 x 64 PSD without layers) as on a layered one: Image Size and
+// Canvas Size to 300,000 x 300,000 are refused before a plane is made, and no file is
+// written, whatever the format saved to; a file already there stays as it was.
+TEST(RunTest, SizesTheHostCannotHoldAreRefusedOnAFlatDocument) {
+  if (!flatpsd::Installed()) GTEST_SKIP() << "python3-psd-tools or python3-tifffile is not installed";
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString input = folder.filePath("flat.psd");
+  ASSERT_EQ(flatpsd::Make(input, "psd-tools")["layers"].toInt(), 0);
+  const QString descriptor = WriteDescriptor(
+      folder, "size.json", R"([["Wdth", {"unit": "#Pxl", "value": 300000}], ["Hght", {"unit": "#Pxl", "value": 300000}]])");
+  for (const char* event : {"ImgS", "CnvS"}) {
+    for (const char* name : {"out.psb", "out.tif"}) {
+      for (bool existing : {false, true}) {
+        SCOPED_TRACE(std::string(event) + " to " + name + (existing ? " over a file" : ""));
+        const QString output = folder.filePath(name);
+        QFile::remove(output);
+        QFile was(output);
+        if (existing) {
+          ASSERT_TRUE(was.open(QIODevice::WriteOnly));
+          was.write("the file that was there");
+          was.close();
+        }
+        const RunOutcome run = PshostRun({"--open", input, "--event", event, "--descriptor", descriptor, "--save", output});
+        EXPECT_TRUE(run.output.startsWith("result -108 ")) << run.output.toStdString() << run.errors.toStdString();
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(QFile::exists(output), existing);
+        if (existing && was.open(QIODevice::ReadOnly)) {
+          EXPECT_EQ(was.readAll(), QByteArray("the file that was there"));
+        }
+      }
+    }
+  }
+}
+
+// A document wider or taller than a PSD holds is refused by the PSD save with the reason
+// and the way out, and written as a PSB; a file already at the place stays as it was.
+TEST(RunTest, APSDSaveSaysItHoldsAtMostThirtyThousandPixelsASide) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const std::string input = folder.filePath("in.psd").toStdString();
+  std::string error;
+  ASSERT_EQ(CPSRunFiles::Save(Content(6, 4, 3, {u"A"}), u"in", input, error), 0) << error;
+  struct Case {
+    int width, height;
+    const char* text;  // the size as the message gives it
+  };
+  for (const Case& c : {Case{30001, 4, "30001 x 4"}, Case{6, 30001, "6 x 30001"}}) {
+    SCOPED_TRACE(c.text);
+    const QString descriptor = WriteDescriptor(
+        folder, "size.json",
+        QStringLiteral(R"([["Wdth", {"unit": "#Pxl", "value": %1}], ["Hght", {"unit": "#Pxl", "value": %2}]])")
+            .arg(c.width)
+            .arg(c.height)
+            .toUtf8());
+    const QString psd = folder.filePath("out.psd"), psb = folder.filePath("out.psb");
+    QFile was(psd);
+    ASSERT_TRUE(was.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    was.write("the file that was there");
+    was.close();
+    const RunOutcome refused = PshostRun({"--open", QString::fromStdString(input), "--event", "CnvS", "--descriptor", descriptor, "--save", psd});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(refused.errors.contains("a PSD holds at most 30,000 pixels a side")) << refused.errors.toStdString();
+    EXPECT_TRUE(refused.errors.contains(c.text)) << refused.errors.toStdString();
+    EXPECT_TRUE(refused.errors.contains("a PSB (.psb) holds up to 300,000 pixels a side")) << refused.errors.toStdString();
+    ASSERT_TRUE(was.open(QIODevice::ReadOnly));
+    EXPECT_EQ(was.readAll(), QByteArray("the file that was there"));
+    was.close();
+    const RunOutcome written = PshostRun({"--open", QString::fromStdString(input), "--event", "CnvS", "--descriptor", descriptor, "--save", psb});
+    ASSERT_EQ(written.status, 0) << written.errors.toStdString();
+    PSEmuContent saved;
+    std::u16string title;
+    ASSERT_EQ(CPSRunFiles::Open(psb.toStdString(), saved, title, error), 0) << error;
+    EXPECT_EQ(saved.width, c.width);
+    EXPECT_EQ(saved.height, c.height);
+  }
+}
+
 // A JPEG of a few hundred bytes that declares 20000 x 20000 and closes its scan after ten
 // bytes with a real end of image opens as the strip its bytes give, and is saved as that.
 TEST(RunTest, AJPEGThatDeclaresMoreThanItsBytesHoldOpensAsItsStrip) {
@@ -217,6 +305,53 @@ TEST(RunTest, AJPEGThatDeclaresMoreThanItsBytesHoldOpensAsItsStrip) {
   EXPECT_EQ(saved.width, 20000);
   EXPECT_GE(saved.height, 1);
   EXPECT_LE(saved.height, 64);
+}
+
+// The same file arithmetic-coded, as cjpeg -arithmetic writes it, opens as the strip its
+// bytes can hold, however its scan is cut; progressive, it is refused with the reason.
+TEST(RunTest, AnArithmeticCodedJPEGThatDeclaresMoreThanItsBytesHoldOpensAsItsStrip) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QFile picture(folder.filePath("small.ppm"));
+  ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+  picture.write("P6 16 16 255\n");
+  for (int i = 0; i < 16 * 16; ++i) picture.write(QByteArray(1, char(i)) + QByteArray(1, char(255 - i)) + QByteArray(1, char(i * 7)));
+  picture.close();
+  for (bool progressive : {false, true}) {
+    QProcess cjpeg;
+    QStringList arguments{"-arithmetic"};
+    if (progressive) arguments << "-progressive";
+    cjpeg.start("/usr/bin/cjpeg", arguments << picture.fileName());
+    if (!cjpeg.waitForFinished(60000) || cjpeg.exitCode() != 0) GTEST_SKIP() << "cjpeg (libjpeg-turbo-progs) is not installed";
+    const QByteArray encoded = cjpeg.readAllStandardOutput();
+    const std::vector<uint8_t> declared = zrtest::jpeg::Declaring(std::vector<uint8_t>(encoded.begin(), encoded.end()), 20000, 20000);
+    for (const std::vector<uint8_t>& tail : {std::vector<uint8_t>{0xFF, 0xD9}, std::vector<uint8_t>{}}) {
+      SCOPED_TRACE(std::string(progressive ? "progressive" : "baseline") + (tail.empty() ? ", cut" : ", closed by its end"));
+      const std::vector<uint8_t> jpeg = zrtest::jpeg::ScanCutBefore(declared, 10, tail);
+      QFile bomb(folder.filePath("bomb.jpg"));
+      ASSERT_TRUE(bomb.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      bomb.write(reinterpret_cast<const char*>(jpeg.data()), static_cast<qint64>(jpeg.size()));
+      bomb.close();
+      const QString output = folder.filePath("out.psd");
+      QFile::remove(output);
+      const RunOutcome run = PshostRun({"--open", bomb.fileName(), "--save", output});
+      if (progressive) {
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(run.errors.contains("cannot read")) << run.errors.toStdString();
+        EXPECT_FALSE(QFile::exists(output));
+        continue;
+      }
+      ASSERT_EQ(run.status, 0) << run.errors.toStdString();
+      PSEmuContent saved;
+      std::u16string title;
+      std::string error;
+      ASSERT_EQ(CPSRunFiles::Open(output.toStdString(), saved, title, error), 0) << error;
+      EXPECT_EQ(saved.width, 20000);
+      EXPECT_GE(saved.height, 1);
+      // 1 Mi blocks at 7,500 a row of blocks: 140 rows of 16 pixels.
+      EXPECT_LE(saved.height, 140 * 16);
+    }
+  }
 }
 
 // 16-bit samples of a file pass through the host's 0..32768, so a value may come back one
@@ -461,6 +596,164 @@ TEST(RunTest, OpenAndSaveWriteTheSameBytesAsBefore) {
       const QJsonObject read = psdtools::Dump(output);
       EXPECT_EQ(read["width"].toInt(), c.mode ? 37 : 10);
       EXPECT_EQ(read["layers"].toArray().size(), c.mode ? 3 : 2);
+    }
+  }
+}
+
+// The flat fixtures, each kind a flat file comes in.
+const char* const kFlatKinds[] = {"rgb8", "rgb16-alpha3", "grey8", "grey16", "psd-tools"};
+
+
+// Samples of two planes of a file's merged image as readers saw them, the same where the
+// map says (the sample of the other plane it comes from, or -1 for none to compare), one
+// step apart at most at 16 bits (the host's 0..32768).
+void ExpectPlaneFrom(const QJsonArray& got, const QJsonArray& from, int width, int height,
+                     const std::function<int(int x, int y)>& source, int slack, const std::string& what) {
+  ASSERT_EQ(got.size(), width * height) << what;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const int at = source(x, y);
+      if (at < 0) continue;
+      ASSERT_LE(std::abs(got[y * width + x].toInt() - from[at].toInt()), slack) << what << " at " << x << "," << y;
+    }
+}
+
+// A file without layers, only its merged image, opens as that image with its alpha
+// channels (names and samples) and is saved so: psd-tools reads of the saved file what it
+// read of the original, for every kind of flat file; and saved as TIFF, tifffile reads the
+// same image.
+TEST(RunTest, AFlatPSDOpensAsItsMergedImageWithItsAlphaChannels) {
+  if (!flatpsd::Installed()) GTEST_SKIP() << "python3-psd-tools or python3-tifffile is not installed";
+  for (const char* kind : kFlatKinds) {
+    SCOPED_TRACE(kind);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString input = folder.filePath("flat.psd"), psd = folder.filePath("out.psd"), tif = folder.filePath("out.tif");
+    const QJsonObject before = flatpsd::Make(input, QString::fromLatin1(kind));
+    ASSERT_EQ(before["layers"].toInt(), 0);
+    const int width = before["width"].toInt(), height = before["height"].toInt();
+    const int slack = before["depth"].toInt() == 16 ? 1 : 0;
+    const QJsonArray merged = before["merged"].toArray();
+    const auto same = [&](int x, int y) { return y * width + x; };
+
+    const RunOutcome run = PshostRun({"--open", input, "--save", psd});
+    ASSERT_EQ(run.status, 0) << run.errors.toStdString();
+    const QJsonObject after = flatpsd::Dump(psd);
+    for (const char* key : {"width", "height", "depth", "mode", "channels", "alpha_names", "layers"})
+      EXPECT_EQ(after[key], before[key]) << key;
+    ASSERT_EQ(after["merged"].toArray().size(), merged.size());
+    for (int c = 0; c < merged.size(); ++c)
+      ExpectPlaneFrom(after["merged"].toArray()[c].toArray(), merged[c].toArray(), width, height, same, slack,
+                      "plane " + std::to_string(c));
+
+    const RunOutcome toTiff = PshostRun({"--open", input, "--save", tif});
+    ASSERT_EQ(toTiff.status, 0) << toTiff.errors.toStdString();
+    const QJsonObject tiff = flatpsd::Tiff(tif);
+    EXPECT_EQ(tiff["width"].toInt(), width);
+    EXPECT_EQ(tiff["height"].toInt(), height);
+    EXPECT_EQ(tiff["depth"], before["depth"]);
+    const int colour = before["mode"].toInt() == 3 ? 3 : 1;
+    ASSERT_EQ(tiff["samples"].toInt(), colour);
+    for (int c = 0; c < colour; ++c)
+      ExpectPlaneFrom(tiff["planes"].toArray()[c].toArray(), merged[c].toArray(), width, height, same, slack,
+                      "TIFF plane " + std::to_string(c));
+  }
+}
+
+// A layered document saved as a file of one image holds the layers' composite, as
+// tifffile reads the TIFF, not its top layer alone: psd-tools' merged image of the layered
+// fixture, within the steps of the host's 16-bit range.
+TEST(RunTest, ALayeredDocumentSavedAsTIFFHoldsItsComposite) {
+  if (!flatpsd::Installed() || !psdtools::Installed()) GTEST_SKIP() << "python3-psd-tools or python3-tifffile is not installed";
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString input = folder.filePath("layered.psd"), output = folder.filePath("out.tif");
+  psdtools::Make(input, "raw");
+  const QJsonObject before = psdtools::Dump(input);
+  ASSERT_EQ(before["layers"].toArray().size(), 2);
+  const RunOutcome run = PshostRun({"--open", input, "--save", output});
+  ASSERT_EQ(run.status, 0) << run.errors.toStdString();
+  const QJsonObject tiff = flatpsd::Tiff(output);
+  EXPECT_EQ(tiff["width"].toInt(), 10);
+  EXPECT_EQ(tiff["height"].toInt(), 6);
+  EXPECT_EQ(tiff["depth"].toInt(), 16);
+  // The bottom layer covers the canvas: the composite is opaque, and written without alpha.
+  ASSERT_EQ(tiff["samples"].toInt(), 3);
+  const auto same = [](int x, int y) { return y * 10 + x; };
+  for (int c = 0; c < 3; ++c)
+    ExpectPlaneFrom(tiff["planes"].toArray()[c].toArray(), before["merged"].toArray()[c].toArray(), 10, 6, same, 2,
+                    "plane " + std::to_string(c));
+}
+
+// The events the host carries out work on a flat document as on its background: every
+// plane of the merged image, the alpha channels too, moves as the event says, as psd-tools
+// reads the saved file.
+TEST(RunTest, EventsOnAFlatDocumentChangeItsMergedImage) {
+  if (!flatpsd::Installed()) GTEST_SKIP() << "python3-psd-tools or python3-tifffile is not installed";
+  constexpr int kW = 7, kH = 5;
+  const auto size = [](int width, int height) {
+    return QStringLiteral(R"([["Wdth", {"unit": "#Pxl", "value": %1}], ["Hght", {"unit": "#Pxl", "value": %2}],)"
+                          R"( ["Intr", {"enum": ["Intp", "Nrst"]}]])")
+        .arg(width)
+        .arg(height)
+        .toUtf8();
+  };
+  struct Case {
+    const char* what;
+    const char* event;
+    QByteArray descriptor;
+    int width, height, layers;
+    std::function<int(int x, int y)> source;  // where a sample of the result comes from
+    bool colourOutsideIsWhite = false;        // samples with no source in the colour planes
+  };
+  const Case cases[] = {
+      {"image size, twice as large, nearest", "ImgS", size(14, 10), 14, 10, 0, [](int x, int y) { return (y / 2) * kW + x / 2; }},
+      {"canvas size, centred", "CnvS", size(13, 9), 13, 9, 0,
+       [](int x, int y) { return x < 3 || y < 2 || x >= 3 + kW || y >= 2 + kH ? -1 : (y - 2) * kW + x - 3; }, true},
+      {"rotation, a quarter clockwise", "Rtte", R"([["Angl", {"unit": "#Ang", "value": 90}]])", kH, kW, 0,
+       [](int x, int y) { return (kH - 1 - x) * kW + y; }},
+      {"crop", "Crop",
+       R"([["T   ", {"object": "Rctn", "keys": [["Top ", {"unit": "#Pxl", "value": 1}], ["Left", {"unit": "#Pxl", "value": 2}],
+           ["Btom", {"unit": "#Pxl", "value": 4}], ["Rght", {"unit": "#Pxl", "value": 6}]]}]])",
+       4, 3, 0, [](int x, int y) { return (y + 1) * kW + x + 2; }},
+      {"a duplicate of the background above it", "Dplc",
+       R"([["null", {"ref": [{"class": "Lyr ", "enum": ["Ordn", "Trgt"]}]}], ["Nm  ", {"string": "Copy"}]])", kW, kH, 2,
+       [](int x, int y) { return y * kW + x; }},
+      {"a new layer above it", "Mk  ", R"([["null", {"ref": [{"class": "Lyr "}]}]])", kW, kH, 2,
+       [](int x, int y) { return y * kW + x; }},
+  };
+  for (const char* kind : {"rgb8", "rgb16-alpha3", "grey16"}) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString input = folder.filePath("flat.psd");
+    const QJsonObject before = flatpsd::Make(input, QString::fromLatin1(kind));
+    const QJsonArray merged = before["merged"].toArray();
+    const int colour = before["mode"].toInt() == 3 ? 3 : 1;
+    const int slack = before["depth"].toInt() == 16 ? 1 : 0;
+    const int white = before["depth"].toInt() == 16 ? 65535 : 255;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(kind) + ": " + c.what);
+      const QString output = folder.filePath("out.psd");
+      QFile::remove(output);
+      const RunOutcome run = PshostRun({"--open", input, "--event", c.event, "--descriptor",
+                                        WriteDescriptor(folder, "event.json", c.descriptor), "--save", output});
+      ASSERT_EQ(run.status, 0) << run.output.toStdString() << run.errors.toStdString();
+      const QJsonObject after = flatpsd::Dump(output);
+      EXPECT_EQ(after["width"].toInt(), c.width);
+      EXPECT_EQ(after["height"].toInt(), c.height);
+      EXPECT_EQ(after["layers"].toInt(), c.layers);
+      EXPECT_EQ(after["alpha_names"], before["alpha_names"]);
+      ASSERT_EQ(after["merged"].toArray().size(), merged.size());
+      for (int p = 0; p < merged.size(); ++p) {
+        const QJsonArray plane = after["merged"].toArray()[p].toArray();
+        ExpectPlaneFrom(plane, merged[p].toArray(), c.width, c.height, c.source, slack, "plane " + std::to_string(p));
+        if (!c.colourOutsideIsWhite || p >= colour) continue;
+        for (int y = 0; y < c.height; ++y)
+          for (int x = 0; x < c.width; ++x) {
+            if (c.source(x, y) >= 0) continue;
+            ASSERT_EQ(plane[y * c.width + x].toInt(), white) << "plane " << p << " at " << x << "," << y;
+          }
+      }
     }
   }
 }

@@ -10,6 +10,8 @@
 
 #include "KLMainWindow.h"
 #include "RunProgram.h"
+#include "PeakMemory.h"
+#include "JPEGFixtures.h"
 
 #include <ZRWidgets/MavrelInfoNavigator.h>
 #include <ZRWidgets/MavrelLabel.h>
@@ -311,6 +313,49 @@ TEST_F(DevelopWindow, TheInfoPaneShowsThePhotosFactsAndThePanesLabelsAreReadable
     EXPECT_GT(devtest::brightestOf(label), 150) << name;
     EXPECT_NEAR(browseText, devtest::brightestOf(label), 30) << name;
   }
+}
+
+// An arithmetic-coded JPEG of a few hundred bytes declaring 20000 x 20000, its scan closed
+// after ten bytes with a real end of image, taken into Develop: the user is told it ends
+// early, it is drawn as the strip its bytes can hold (1 Mi blocks, 20000 x 2240 pixels),
+// and the program's peak of resident memory grows by what Develop takes for a photo of
+// that size (45 megapixels), where the declared picture is nine times as large.
+TEST_F(DevelopWindow, AnArithmeticCodedJPEGThatDeclaresMoreThanItsBytesHoldIsDevelopedAsItsStrip) {
+  ASSERT_TRUE(startOnTrip([] {
+    QImage tile(16, 16, QImage::Format_RGB32);
+    tile.fill(QColor(120, 90, 60));
+    const QString picture = wintest::homePath(QStringLiteral("small.ppm")), small = wintest::homePath(QStringLiteral("small.jpg"));
+    if (!tile.save(picture, "PPM") ||
+        zrtest::RunProgram({"/usr/bin/cjpeg", "-arithmetic", "-outfile", small.toStdString(), picture.toStdString()}) != 0)
+      return false;
+    QFile in(small);
+    if (!in.open(QIODevice::ReadOnly)) return false;
+    const QByteArray read = in.readAll();
+    const std::vector<uint8_t> bytes = zrtest::jpeg::ScanCutBefore(
+        zrtest::jpeg::Declaring(std::vector<uint8_t>(read.begin(), read.end()), 20000, 20000), 10, {0xFF, 0xD9});
+    QFile out(devtest::tripPath(QStringLiteral("Bomb.jpg")));
+    return out.open(QIODevice::WriteOnly) &&
+           out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
+  }));
+  ASSERT_TRUE(wintest::waitUntil([] { return bool(devtest::findCell(QStringLiteral("Bomb.jpg"))); }));
+  wintest::settle(2000);
+  wintest::answerMessage(QStringLiteral("OK"));
+  const bool reset = zrtest::RestartPeakMemory();
+  const long before = zrtest::StatusKilobytes("VmRSS");
+  ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), QStringLiteral("Bomb.jpg")));
+  ZRCoreView* view = devtest::editingView();
+  ASSERT_NE(nullptr, view);
+  wintest::settle(5000);
+  shot(QStringLiteral("developed"));
+  const QRect drawn = devtest::drawnPictureRect(wintest::screenOf(view));
+  EXPECT_FALSE(drawn.isEmpty()) << "nothing is drawn";
+  // A strip far wider than tall, not a square of made-up rows.
+  EXPECT_GT(drawn.width(), 4 * drawn.height()) << drawn.width() << " x " << drawn.height();
+  EXPECT_TRUE(wintest::messagesShown().join(QLatin1Char('\n')).contains(QStringLiteral("Bomb.jpg ends early")))
+      << wintest::messagesShown().join(QStringLiteral(" | ")).toStdString();
+  const long grown = zrtest::StatusKilobytes("VmHWM") - before;
+  if (!reset || before < 0) GTEST_SKIP() << "the process's peak memory cannot be started again here";
+  EXPECT_LT(grown, 2560L * 1024) << "kB more at the peak";
 }
 
 TEST_F(DevelopWindow, APhotoLargerThanTheViewFillsItAtFitShowsItsPixelsAt100AndFollowsEveryEdit) {
