@@ -84,6 +84,14 @@ About AboutOf(const std::string& text) {
   return about;
 }
 
+// The toolkit turns an about value of the old "uuid:" form into an xmpMM:InstanceID when it
+// reads a packet; a packet that had no such property does not get one from being read.
+void DropMadeInstanceID(const std::string& text, Exiv2::XmpData& data) {
+  if (text.find("InstanceID") != std::string::npos) return;
+  auto found = data.findKey(Exiv2::XmpKey("Xmp.xmpMM.InstanceID"));
+  if (found != data.end()) data.erase(found);
+}
+
 // The serialised packet with its empty about values given the one the packet was read with.
 std::string WithAbout(const std::string& packet, const About& about) {
   if (about.value.empty()) return packet;
@@ -436,6 +444,7 @@ int32_t Build(const MetaData& meta, CFDataRef* out) {
         data.clear();
       } else {
         about = AboutOf(text);
+        DropMadeInstanceID(text, data);
       }
     }
     BuildContext context{&data};
@@ -474,6 +483,7 @@ int32_t Merge(CFDataRef base, CFDataRef overlay, CFDataRef* out) {
       if (key.find_first_of("[/?", 4) == std::string::npos) EraseProperty(baseData, key);
     }
     for (const Exiv2::Xmpdatum& datum : overlayData) baseData.add(datum);
+    DropMadeInstanceID(baseText, baseData);
     // The photo's packet names the resource it describes; the overlay does not replace that.
     return Encode(baseData, AboutOf(baseText), out);
   } catch (const std::bad_alloc&) {
