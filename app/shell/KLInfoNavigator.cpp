@@ -3,6 +3,8 @@
 #include "KLAppContext.h"
 #include "../modules/KLAssetMgr.h"
 
+#include <algorithm>
+
 #include <HBX/HBXAssetNames.h>
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRDate.h>
@@ -20,6 +22,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
 #include <QStringList>
 
 namespace {
@@ -87,7 +91,12 @@ void trace(bool on, const char* what, const QString& value) {
 }  // namespace
 
 QString KLInfoNavigator::formatFileSize(qint64 bytes) {
-  return QString::asprintf("%0.1f mb", static_cast<double>(bytes) / 1048576.0);
+  const QString megabytes = QString::asprintf("%0.1f mb", static_cast<double>(bytes) / 1048576.0);
+  // A file of some bytes that reads "0.0 mb" (below about 50 KB) reads in whole kilobytes.
+  constexpr qint64 kKilobyte = 1024;
+  if (bytes > 0 && megabytes == QLatin1String("0.0 mb"))
+    return QStringLiteral("%1 KB").arg(std::max<qint64>(1, (bytes + kKilobyte / 2) / kKilobyte));
+  return megabytes;
 }
 
 QString KLInfoNavigator::makePixelsAndResolution(int width, int height, int ppi) {
