@@ -18,6 +18,8 @@
 #include <ZRQtExplore/ZRExploreMetadataProperties.h>
 #include <ZRQtExplore/ZRExplorePhoto.h>
 #include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
+#include <CoreFoundation/ZRCFRef.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 
@@ -28,6 +30,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -70,6 +73,60 @@ int32_t photoshopFileKept(CFURLRef url, bool& kept) {
   if (result == 0) kept = ZRDocGetStatus(doc) != 1;
   if (doc != nullptr) ZRDocRelease(doc);
   return result;
+}
+
+// The metadata to embed (+1 in `out`): the fields the user changed in the catalogue, and
+// nothing else of it: the rest is what was read from the file, and the file keeps it as it
+// has it (its own forms, its other blocks), rather than getting it back in the catalogue's
+// forms or from another block. A sidecar of the photo goes in beneath the edits, since it is
+// removed once the file holds a packet; one written for another photo of the name (its raw
+// twin) stays out.
+int32_t makeEditsRecord(ZRExploreMetadataProperties& record, CFURLRef url, __ZRMetaData*& out) {
+  out = nullptr;
+  ZRExploreMetadataProperties* edits = nullptr;
+  {
+    ZRExploreMetadataLocker lock(&record);
+    edits = record.createCopy();
+  }
+  if (edits == nullptr) return kZRAllocationErr;
+  for (int32_t field = 0; field < ZRExploreMetadataProperties::kFieldCount; ++field) {
+    const auto which = static_cast<ZRExploreMetadataProperties::Field>(field);
+    if (!edits->isUserChanged(which)) edits->unset(which);
+  }
+  __ZRMetaData* made = nullptr;
+  int32_t code = edits->makeZRMetadataCopy(made);
+  edits->Release();
+  if (code != 0) return code;
+  __ZRMetaData* sidecar = ZRMetaDataCreate();
+  if (sidecar == nullptr) {
+    ZRMetaDataRelease(made);
+    return kZRAllocationErr;
+  }
+  bool found = false;
+  code = ZRMetaDataReadXMPSidecarForImage(sidecar, url, 0, &found);
+  if (code == 0 && found) {
+    ZRCFRef<CFTypeRef> tiedTo(ZRMetaDataGetValueCopy(sidecar, kZRMetaDataNameSpaceXMP, CFSTR("photoshop:SidecarForExtension")));
+    const QString extension = tiedTo && CFGetTypeID(tiedTo.get()) == CFStringGetTypeID()
+                                  ? ZRQtStringUtils::createQStringFromCFStringRef(static_cast<CFStringRef>(tiedTo.get()))
+                                  : QString();
+    ZRCFRef<CFStringRef> own(CFURLCopyPathExtension(url));
+    const QString ownExtension = own ? ZRQtStringUtils::createQStringFromCFStringRef(own.get()) : QString();
+    if (extension.isEmpty() || extension.compare(ownExtension, Qt::CaseInsensitive) == 0) {
+      code = ZRMetaDataMerge(sidecar, made);  // the edits win
+      if (code == 0) std::swap(sidecar, made);
+    }
+  } else if (code != 0) {
+    // An unreadable sidecar is left where it is (its photo does not hold a packet from it).
+    ZRLogEvent(code, "BREmbedMetaData", __LINE__);
+    code = 0;
+  }
+  ZRMetaDataRelease(sidecar);
+  if (code != 0) {
+    ZRMetaDataRelease(made);
+    return code;
+  }
+  out = made;
+  return 0;
 }
 
 void warnPermissionDenied(QWidget* parent, bool folder) {
@@ -239,7 +296,7 @@ std::unique_ptr<BREmbedMetaData::Job> BREmbedMetaData::makeJob(ZRExplorePhoto* p
 
 bool BREmbedMetaData::buildPacket(Job& job) {
   if (job.packet == nullptr && job.record != nullptr) {
-    job.packetCode = job.record->makeZRMetadataCopy(job.meta);
+    job.packetCode = makeEditsRecord(*job.record, job.url, job.meta);
     if (job.packetCode == 0) job.packetCode = ZRMetaDataGetXMP(job.meta, &job.packet, 0);
     job.record->Release();
     job.record = nullptr;
