@@ -1,0 +1,120 @@
+// Photos written by other programs, given a title in the metadata pane and a rating by key,
+// then Photo > Embed Metadata: what exiftool reads of each file afterwards differs from what
+// it read before only in the title and the rating, whatever encoding the file's XMP packet
+// was in and however its IPTC and XMP disagreed; and the pane showed the packet's own
+// title and keywords before.
+#include "BrowseWindowSupport.h"
+#include "LumexTestDng.h"
+#include "OutsideFilesSupport.h"
+
+#include <QMap>
+
+namespace {
+
+using wintest::WindowTest;
+
+// Writes photo.jpg, photo.tif and photo.psd into the folder (argv[1]) and tags photo.dng
+// there: each with IPTC keywords, caption and author that differ from its XMP, and an XMP
+// packet naming its resource; the JPEG's packet in UTF-16 (big-endian, with its mark) in a
+// segment of its own, as some writers leave it.
+const char kFixtures[] = R"PY(
+import struct, subprocess, sys
+from PIL import Image
+folder = sys.argv[1]
+def tool(*args): subprocess.run(['exiftool', '-q', '-m', '-overwrite_original'] + list(args), check=True)
+packet = '''<?xpacket begin="\ufeff" id="W5M0MpCehiHzreSzNTczkc9d"?>
+<x:xmpmeta xmlns:x="adobe:ns:meta/"><rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#">
+<rdf:Description rdf:about="uuid:faf5bdd5-ba3d-11da-ad31-d33d75182f1b" xmlns:dc="http://purl.org/dc/elements/1.1/"
+ xmlns:photoshop="http://ns.adobe.com/photoshop/1.0/">
+<dc:title><rdf:Alt><rdf:li xml:lang="x-default">Packet title</rdf:li></rdf:Alt></dc:title>
+<dc:subject><rdf:Bag><rdf:li>ExifTool</rdf:li><rdf:li>Test</rdf:li><rdf:li>XMP</rdf:li></rdf:Bag></dc:subject>
+<dc:description><rdf:Alt><rdf:li xml:lang="x-default">A description from XMP</rdf:li></rdf:Alt></dc:description>
+<photoshop:TransmissionReference>Transmission reference of forty characters</photoshop:TransmissionReference>
+</rdf:Description></rdf:RDF></x:xmpmeta>
+<?xpacket end="w"?>'''
+iptc = ['-IPTC:Keywords=IPTC keyword', '-IPTC:Caption-Abstract=IPTC caption', '-IPTC:By-line=IPTC author']
+exif = ['-EXIF:Make=Acme', '-EXIF:Model=Cam 1', '-EXIF:ModifyDate=2019:03:04 05:06:07', '-EXIF:ISO=200']
+jpeg = folder + '/photo.jpg'
+Image.new('RGB', (64, 48), (200, 90, 40)).save(jpeg, quality=90)
+tool(*(iptc + exif), jpeg)
+data = open(jpeg, 'rb').read()
+body = b'http://ns.adobe.com/xap/1.0/\0' + packet.encode('utf-16-be')
+open(jpeg, 'wb').write(data[:2] + b'\xff\xe1' + struct.pack('>H', len(body) + 2) + body + data[2:])
+Image.new('RGB', (64, 48), (40, 90, 200)).save(folder + '/photo.tif')
+subprocess.run(['/usr/bin/convert', '-size', '64x48', 'xc:#28c85a', folder + '/photo.psd'], check=True)
+for other in ('photo.tif', 'photo.psd', 'photo.dng'):
+    tool('-tagsfromfile', jpeg, '-xmp:all', *(iptc + exif), folder + '/' + other)
+)PY";
+
+class BrowseEmbedKeeps : public WindowTest {};
+
+TEST_F(BrowseEmbedKeeps, ATitleAndARatingEmbeddedChangeOnlyTheTitleAndTheRatingOfFilesOtherProgramsWrote) {
+  const QString folder = wintest::homePath(QStringLiteral("Pictures/Outside"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  ASSERT_TRUE(lumextest::WriteCFADng((folder + QStringLiteral("/photo.dng")).toStdString()));
+  ASSERT_EQ(QString(), wintest::runPython(QString::fromUtf8(kFixtures), {folder}));
+  const QStringList names{QStringLiteral("photo.dng"), QStringLiteral("photo.jpg"), QStringLiteral("photo.psd"),
+                          QStringLiteral("photo.tif")};
+  QMap<QString, QSet<QString>> before;
+  for (const QString& name : names) {
+    const QSet<QString> reading = wintest::exiftoolReading(folder + QLatin1Char('/') + name);
+    // The fixture is what it should be: its XMP and IPTC disagree, and exiftool reads both.
+    ASSERT_FALSE(wintest::exiftoolLine(reading, QStringLiteral("XMP-dc"), QStringLiteral("Subject")).isEmpty()) << name.toStdString();
+    ASSERT_FALSE(wintest::exiftoolLine(reading, QStringLiteral("IPTC"), QStringLiteral("Keywords")).isEmpty()) << name.toStdString();
+    before.insert(name, reading);
+  }
+  ASSERT_TRUE(before.value(QStringLiteral("photo.jpg")).contains(QStringLiteral("[XMP-rdf] About : uuid:faf5bdd5-ba3d-11da-ad31-d33d75182f1b")));
+
+  wintest::answerFirstBrowseQuestion(folder);
+  ASSERT_TRUE(launch({folder}));
+  wintest::closeWelcome();
+  ASSERT_TRUE(wintest::waitUntil([&] { return wintest::gridShows(folder, 4); })) << wintest::gridNames().join(' ').toStdString();
+  if (wintest::named(QStringLiteral("mTitleEdit")) == nullptr || !wintest::named(QStringLiteral("mTitleEdit"))->isVisible())
+    wintest::click(wintest::button(QStringLiteral("IPTC")));
+  QLineEdit* title = nullptr;
+  ASSERT_TRUE(wintest::waitUntil([&] { return (title = qobject_cast<QLineEdit*>(wintest::named(QStringLiteral("mTitleEdit")))) != nullptr; }, 5000));
+  ASSERT_TRUE(wintest::waitUntil([title] { return title->isVisible(); }, 5000));
+
+  // Each photo: the pane shows its packet's title and keywords (XMP, not the IPTC block that
+  // disagrees), then a title of its own is typed and a rating given by key.
+  for (const QString& name : names) {
+    SCOPED_TRACE(name.toStdString());
+    ASSERT_TRUE(wintest::selectInGrid({name}));
+    EXPECT_TRUE(wintest::waitUntil([&] { return title->text() == QStringLiteral("Packet title"); }, 10000))
+        << title->text().toStdString();
+    EXPECT_TRUE(wintest::waitUntil([] { return wintest::fieldText(QStringLiteral("mKeywordsText")) == QStringLiteral("ExifTool, Test, XMP"); }, 5000))
+        << wintest::fieldText(QStringLiteral("mKeywordsText")).toStdString();
+    if (name == QStringLiteral("photo.jpg")) shot(QStringLiteral("jpeg-as-read"));
+    wintest::typeInto(title, QStringLiteral("Harbour ") + name.section(QLatin1Char('.'), 1), true);
+    wintest::settle(300);
+    ASSERT_TRUE(wintest::clickCell(name));
+    wintest::key(Qt::Key_4);
+    const QString path = folder + QLatin1Char('/') + name;
+    ASSERT_TRUE(wintest::waitUntil([&] {
+      return wintest::catalogueRating(path) == 4 &&
+             wintest::catalogueValue(path, [](const ZRExploreMetadataProperties& p) { return p.title(); }).startsWith(QStringLiteral("Harbour"));
+    }, 10000));
+  }
+  shot(QStringLiteral("titled-and-rated"));
+
+  // Photo > Embed Metadata for the four, its question answered with OK.
+  ASSERT_TRUE(wintest::selectInGrid(names));
+  wintest::answerMessage(QStringLiteral("OK"));
+  ASSERT_TRUE(wintest::menu({QStringLiteral("Photo"), QStringLiteral("Embed Metadata")}));
+  for (const QString& name : names) {
+    SCOPED_TRACE(name.toStdString());
+    const QString path = folder + QLatin1Char('/') + name;
+    const QString wanted = QStringLiteral("[XMP-dc] Title : Harbour ") + name.section(QLatin1Char('.'), 1);
+    QSet<QString> after;
+    EXPECT_TRUE(wintest::waitUntil([&] { return (after = wintest::exiftoolReading(path)).contains(wanted); }, 20000))
+        << wintest::linesNotIn(after, before.value(name));
+    const QSet<QString> expectedNew{wanted, QStringLiteral("[XMP-xmp] Rating : 4")};
+    EXPECT_EQ("[XMP-dc] Title : Packet title", wintest::linesNotIn(before.value(name), after)) << "lines gone or changed";
+    EXPECT_EQ(wintest::linesNotIn(expectedNew, QSet<QString>()), wintest::linesNotIn(after, before.value(name))) << "lines new";
+  }
+  shot(QStringLiteral("embedded"));
+  for (const QString& message : wintest::messagesShown())
+    if (!message.contains(QStringLiteral("Embed Metadata in"))) ADD_FAILURE() << "a message: " << message.toStdString();
+}
+
+}  // namespace
