@@ -7,6 +7,10 @@
 #include "LumexTestDng.h"
 #include "OutsideFilesSupport.h"
 
+#include <ZRQtBase/ZRQtDateUtils.h>
+#include <ZRWidgets/MavrelInfoNavigator.h>
+#include <ZRWidgets/MavrelLabel.h>
+
 #include <QMap>
 
 namespace {
@@ -46,7 +50,34 @@ for other in ('photo.tif', 'photo.psd', 'photo.dng'):
     tool('-tagsfromfile', jpeg, '-xmp:all', *(iptc + exif), folder + '/' + other)
 )PY";
 
-class BrowseEmbedKeeps : public WindowTest {};
+// Three photos with capture times in the forms writers leave them: IPTC's day and time of
+// day with its zone, an XMP time with a zone, and a TIFF that states only when it was last
+// changed.
+const char kDatedFixtures[] = R"PY(
+import subprocess, sys
+from PIL import Image
+folder = sys.argv[1]
+def tool(*args): subprocess.run(['exiftool', '-q', '-m', '-overwrite_original'] + list(args), check=True)
+Image.new('RGB', (64, 48), (200, 90, 40)).save(folder + '/iptc.jpg', quality=90)
+tool('-IPTC:DateCreated=2006:10:29', '-IPTC:TimeCreated=06:27:51-05:00', folder + '/iptc.jpg')
+Image.new('RGB', (64, 48), (40, 160, 90)).save(folder + '/zoned.jpg', quality=90)
+tool('-XMP-exif:DateTimeOriginal=2009:01:02 03:04:05+01:00', '-XMP-photoshop:DateCreated=2009:01:02 03:04:05+01:00',
+     folder + '/zoned.jpg')
+Image.new('RGB', (64, 48), (40, 90, 200)).save(folder + '/changed.tif')
+tool('-EXIF:ModifyDate=2019:03:04 05:06:07', folder + '/changed.tif')
+)PY";
+
+class BrowseEmbedKeeps : public WindowTest {
+ protected:
+  static QString infoField(MavrelInfoNavigator::Field which) {
+    auto* info = wintest::find<MavrelInfoNavigator>([](MavrelInfoNavigator* n) { return n->isVisible(); });
+    return info != nullptr && info->valueLabel(which) != nullptr ? info->valueLabel(which)->text() : QStringLiteral("?");
+  }
+  // A wall-clock time as the window shows capture times.
+  static QString shown(int year, int month, int day, int hour, int minute, int second) {
+    return ZRQtDateUtils::toLocaleDateTimeString(QDateTime(QDate(year, month, day), QTime(hour, minute, second), Qt::UTC), false);
+  }
+};
 
 TEST_F(BrowseEmbedKeeps, ATitleAndARatingEmbeddedChangeOnlyTheTitleAndTheRatingOfFilesOtherProgramsWrote) {
   const QString folder = wintest::homePath(QStringLiteral("Pictures/Outside"));
@@ -115,6 +146,58 @@ TEST_F(BrowseEmbedKeeps, ATitleAndARatingEmbeddedChangeOnlyTheTitleAndTheRatingO
   shot(QStringLiteral("embedded"));
   for (const QString& message : wintest::messagesShown())
     if (!message.contains(QStringLiteral("Embed Metadata in"))) ADD_FAILURE() << "a message: " << message.toStdString();
+}
+
+TEST_F(BrowseEmbedKeeps, CaptureTimesShowAsTheFilesStateThemAndEmbeddingARatingWritesNoTime) {
+  const QString folder = wintest::homePath(QStringLiteral("Pictures/Dated"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  ASSERT_EQ(QString(), wintest::runPython(QString::fromUtf8(kDatedFixtures), {folder}));
+  // What the Info tab shows as the capture time: the time of day the file states, in the
+  // zone it states it in; the TIFF's time of its last change stands in for the one it lacks.
+  const QMap<QString, QString> captured{{QStringLiteral("changed.tif"), shown(2019, 3, 4, 5, 6, 7)},
+                                        {QStringLiteral("iptc.jpg"), shown(2006, 10, 29, 6, 27, 51)},
+                                        {QStringLiteral("zoned.jpg"), shown(2009, 1, 2, 3, 4, 5)}};
+  QMap<QString, QSet<QString>> before;
+  for (const QString& name : captured.keys()) before.insert(name, wintest::exiftoolReading(folder + QLatin1Char('/') + name));
+  ASSERT_FALSE(wintest::exiftoolLine(before.value(QStringLiteral("iptc.jpg")), QStringLiteral("IPTC"), QStringLiteral("TimeCreated")).isEmpty());
+
+  wintest::answerFirstBrowseQuestion(folder);
+  ASSERT_TRUE(launch({folder}));
+  wintest::closeWelcome();
+  ASSERT_TRUE(wintest::waitUntil([&] { return wintest::gridShows(folder, 3); })) << wintest::gridNames().join(' ').toStdString();
+  if (wintest::named(QStringLiteral("mEXIFCaptureDateEdit")) == nullptr || !wintest::named(QStringLiteral("mEXIFCaptureDateEdit"))->isVisible())
+    wintest::click(wintest::button(QStringLiteral("EXIF")));
+  for (auto it = captured.cbegin(); it != captured.cend(); ++it) {
+    SCOPED_TRACE(it.key().toStdString());
+    ASSERT_TRUE(wintest::selectInGrid({it.key()}));
+    EXPECT_TRUE(wintest::waitUntil([&] { return infoField(MavrelInfoNavigator::kFileName) == it.key() &&
+                                                infoField(MavrelInfoNavigator::kCaptureDateTime) == it.value(); }, 10000))
+        << infoField(MavrelInfoNavigator::kCaptureDateTime).toStdString() << ", not " << it.value().toStdString();
+    EXPECT_TRUE(wintest::waitUntil([&] { return wintest::fieldText(QStringLiteral("mEXIFCaptureDateEdit")) == it.value(); }, 5000))
+        << wintest::fieldText(QStringLiteral("mEXIFCaptureDateEdit")).toStdString();
+    shot(QStringLiteral("captured-") + it.key().section(QLatin1Char('.'), 0, 0));
+    wintest::key(Qt::Key_3);
+    ASSERT_TRUE(wintest::waitUntil([&] { return wintest::catalogueRating(folder + QLatin1Char('/') + it.key()) == 3; }, 10000));
+  }
+
+  // Embedding the ratings writes the rating and no time of capture the files did not hold.
+  ASSERT_TRUE(wintest::selectInGrid(captured.keys()));
+  wintest::answerMessage(QStringLiteral("OK"));
+  ASSERT_TRUE(wintest::menu({QStringLiteral("Photo"), QStringLiteral("Embed Metadata")}));
+  for (const QString& name : captured.keys()) {
+    SCOPED_TRACE(name.toStdString());
+    const QString path = folder + QLatin1Char('/') + name;
+    QSet<QString> after;
+    EXPECT_TRUE(wintest::waitUntil([&] { return (after = wintest::exiftoolReading(path)).contains(QStringLiteral("[XMP-xmp] Rating : 3")); }, 20000))
+        << wintest::linesNotIn(after, before.value(name));
+    EXPECT_EQ("", wintest::linesNotIn(before.value(name), after)) << "lines gone or changed";
+    EXPECT_EQ("[XMP-xmp] Rating : 3", wintest::linesNotIn(after, before.value(name))) << "lines new";
+  }
+  // Read again from the files, the times are still those they state.
+  ASSERT_TRUE(wintest::selectInGrid({QStringLiteral("iptc.jpg")}));
+  EXPECT_TRUE(wintest::waitUntil([&] { return infoField(MavrelInfoNavigator::kCaptureDateTime) == captured.value(QStringLiteral("iptc.jpg")); }, 10000))
+      << infoField(MavrelInfoNavigator::kCaptureDateTime).toStdString();
+  shot(QStringLiteral("embedded"));
 }
 
 }  // namespace
