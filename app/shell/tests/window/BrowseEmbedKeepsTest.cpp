@@ -67,6 +67,26 @@ Image.new('RGB', (64, 48), (40, 90, 200)).save(folder + '/changed.tif')
 tool('-EXIF:ModifyDate=2019:03:04 05:06:07', folder + '/changed.tif')
 )PY";
 
+// Two JPEGs with sidecars: one for the JPEG itself, holding a capture time with its zone
+// and a label; one written for a raw twin of the name (not in the folder).
+const char kSidecarFixtures[] = R"PY(
+import sys
+from PIL import Image
+folder = sys.argv[1]
+def sidecar(name, body):
+    open(folder + '/' + name, 'w', encoding='utf-8').write('<?xpacket begin="\ufeff" id="W5M0MpCehiHzreSzNTczkc9d"?>\n'
+        '<x:xmpmeta xmlns:x="adobe:ns:meta/"><rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#">\n'
+        '<rdf:Description rdf:about="" xmlns:xmp="http://ns.adobe.com/xap/1.0/"'
+        ' xmlns:photoshop="http://ns.adobe.com/photoshop/1.0/" xmlns:dc="http://purl.org/dc/elements/1.1/"\n'
+        + body + '</rdf:RDF></x:xmpmeta>\n<?xpacket end="w"?>')
+Image.new('RGB', (64, 48), (200, 90, 40)).save(folder + '/own.jpg', quality=90)
+sidecar('own.xmp', ' photoshop:DateCreated="2006-10-29T06:27:51-05:00" xmp:ModifyDate="2019-03-04T05:06:07"'
+        ' xmp:Label="Blue"><dc:subject><rdf:Bag><rdf:li>Sidecar keyword</rdf:li></rdf:Bag></dc:subject>'
+        '</rdf:Description>')
+Image.new('RGB', (64, 48), (40, 90, 200)).save(folder + '/twin.jpg', quality=90)
+sidecar('twin.xmp', ' photoshop:SidecarForExtension="CR2" xmp:Label="Red"/>')
+)PY";
+
 class BrowseEmbedKeeps : public WindowTest {
  protected:
   static QString infoField(MavrelInfoNavigator::Field which) {
@@ -197,6 +217,49 @@ TEST_F(BrowseEmbedKeeps, CaptureTimesShowAsTheFilesStateThemAndEmbeddingARatingW
   ASSERT_TRUE(wintest::selectInGrid({QStringLiteral("iptc.jpg")}));
   EXPECT_TRUE(wintest::waitUntil([&] { return infoField(MavrelInfoNavigator::kCaptureDateTime) == captured.value(QStringLiteral("iptc.jpg")); }, 10000))
       << infoField(MavrelInfoNavigator::kCaptureDateTime).toStdString();
+  shot(QStringLiteral("embedded"));
+}
+
+// A sidecar of the photo goes into the file as it is (its zoned time as it has it, no capture
+// time made from its other times) and is removed; one written for a raw twin stays, its
+// properties out of the JPEG.
+TEST_F(BrowseEmbedKeeps, ASidecarOfThePhotoGoesInAsItIsAndOneOfARawTwinStays) {
+  const QString folder = wintest::homePath(QStringLiteral("Pictures/Sidecars"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  ASSERT_EQ(QString(), wintest::runPython(QString::fromUtf8(kSidecarFixtures), {folder}));
+  const QString own = folder + QStringLiteral("/own.jpg"), twin = folder + QStringLiteral("/twin.jpg");
+  const QSet<QString> ownBefore = wintest::exiftoolReading(own), twinBefore = wintest::exiftoolReading(twin);
+  // What the JPEG is to gain: every XMP property of its sidecar as exiftool reads it there.
+  QSet<QString> fromSidecar;
+  for (const QString& line : wintest::exiftoolReading(folder + QStringLiteral("/own.xmp")))
+    if (line.startsWith(QLatin1String("[XMP-"))) fromSidecar.insert(line);
+  ASSERT_TRUE(fromSidecar.contains(QStringLiteral("[XMP-photoshop] DateCreated : 2006:10:29 06:27:51-05:00")))
+      << wintest::linesNotIn(fromSidecar, {});
+
+  wintest::answerFirstBrowseQuestion(folder);
+  ASSERT_TRUE(launch({folder}));
+  wintest::closeWelcome();
+  ASSERT_TRUE(wintest::waitUntil([&] { return wintest::gridShows(folder, 2); })) << wintest::gridNames().join(' ').toStdString();
+  for (const QString& name : {QStringLiteral("own.jpg"), QStringLiteral("twin.jpg")}) {
+    ASSERT_TRUE(wintest::selectInGrid({name}));
+    wintest::key(Qt::Key_2);
+    ASSERT_TRUE(wintest::waitUntil([&] { return wintest::catalogueRating(folder + QLatin1Char('/') + name) == 2; }, 10000));
+  }
+  shot(QStringLiteral("rated"));
+  ASSERT_TRUE(wintest::selectInGrid({QStringLiteral("own.jpg"), QStringLiteral("twin.jpg")}));
+  wintest::answerMessage(QStringLiteral("OK"));
+  ASSERT_TRUE(wintest::menu({QStringLiteral("Photo"), QStringLiteral("Embed Metadata")}));
+  const QString rating = QStringLiteral("[XMP-xmp] Rating : 2");
+  QSet<QString> ownAfter, twinAfter;
+  ASSERT_TRUE(wintest::waitUntil([&] {
+    return (ownAfter = wintest::exiftoolReading(own)).contains(rating) && (twinAfter = wintest::exiftoolReading(twin)).contains(rating);
+  }, 20000)) << wintest::linesNotIn(ownAfter, ownBefore);
+  EXPECT_EQ("", wintest::linesNotIn(ownBefore, ownAfter));
+  EXPECT_EQ(wintest::linesNotIn(fromSidecar + QSet<QString>{rating}, {}), wintest::linesNotIn(ownAfter, ownBefore));
+  EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/own.xmp")));
+  EXPECT_EQ("", wintest::linesNotIn(twinBefore, twinAfter));
+  EXPECT_EQ(rating.toStdString(), wintest::linesNotIn(twinAfter, twinBefore));
+  EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/twin.xmp")));
   shot(QStringLiteral("embedded"));
 }
 
