@@ -386,6 +386,16 @@ int32_t Encode(const Exiv2::XmpData& data, const About& about, CFDataRef* out) {
   return 0;
 }
 
+// Removes from `fields` the keys the record's namespace holds already.
+void DropHeldKeys(const MetaData& meta, ZRMetaDataNameSpace nameSpace, CFMutableDictionaryRef fields) {
+  CFDictionaryRef held = meta.GetFields(nameSpace);
+  const CFIndex count = held ? CFDictionaryGetCount(held) : 0;
+  if (count == 0) return;
+  std::vector<const void*> keys(static_cast<size_t>(count));
+  CFDictionaryGetKeysAndValues(held, keys.data(), nullptr);
+  for (const void* key : keys) CFDictionaryRemoveValue(fields, key);
+}
+
 }  // namespace
 
 int32_t Parse(MetaData& meta, CFDataRef packet, bool fillOthers, bool sidecar) {
@@ -413,6 +423,15 @@ int32_t Parse(MetaData& meta, CFDataRef packet, bool fillOthers, bool sidecar) {
         if (fillOthers) TakeOther(fields, datum, value);
         CFRelease(value);
       }
+    }
+    if (!sidecar) {
+      // A file's own packet fills in what its EXIF block lacks and replaces nothing of it:
+      // where the two disagree, a program that knows only EXIF changed the block after the
+      // packet was written. The location is one whole: the block's, when it has one. (A
+      // sidecar holds the latest edits: its values replace the file's.)
+      DropHeldKeys(meta, kZRMetaDataNameSpaceTIFF, fields.tiff.get());
+      DropHeldKeys(meta, kZRMetaDataNameSpaceEXIF, fields.exif.get());
+      if (meta.HasNameSpaceTags(kZRMetaDataNameSpaceGPS)) CFDictionaryRemoveAllValues(fields.gps.get());
     }
     // The EXIF forms first, so that the XMP values, loaded last, are the ones Global keeps.
     meta.Load(kZRMetaDataNameSpaceTIFF, fields.tiff.get());

@@ -79,6 +79,57 @@ TEST(Xmp, TheNameSpaceOnlyFlagLeavesTheDirectoriesAlone) {
   EXPECT_FALSE(ZRMetaDataHasNameSpaceTags(stored, kZRMetaDataNameSpaceXMP));
 }
 
+// A file's own packet fills in what its EXIF block lacks and replaces none of it (the two
+// disagree when a program that knows only EXIF changed the block after the packet was
+// written); the block's location stays whole. A sidecar's packet holds the latest edits and
+// replaces the file's values.
+TEST(Xmp, AFilesOwnPacketFillsWhatItsExifBlockLacksAndASidecarReplaces) {
+  struct Case {
+    const char* name;
+    bool sidecar;
+    const char* dateTimeOriginal;
+    const char* fNumber;
+    const char* latitude;
+  } cases[] = {
+      {"the file's own packet", false, "2001:01:01 01:11:11", "28/10", "10/1,0/1,0/1"},
+      {"a sidecar", true, "2018:03:04 05:06:07", "40/10", "48/1,51406/1000,0/1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Meta meta(ZRMetaDataCreate());
+    const auto put = [&](ZRMetaDataNameSpace nameSpace, const char* key, const char* text) {
+      Owned<CFStringRef> name(Cf(key)), value(Cf(text));
+      meta.get()->SetValue(nameSpace, name.get(), value.get());
+    };
+    // What the EXIF block said.
+    put(kZRMetaDataNameSpaceEXIF, "DateTimeOriginal", "2001:01:01 01:11:11");
+    put(kZRMetaDataNameSpaceEXIF, "FNumber", "28/10");
+    put(kZRMetaDataNameSpaceGPS, "GPSLatitude", "10/1,0/1,0/1");
+    put(kZRMetaDataNameSpaceGPS, "GPSLatitudeRef", "S");
+    TempFolder folder("xmp_fills");
+    if (c.sidecar) {
+      WriteFile(folder.path("IMG_1.xmp"), std::vector<uint8_t>(kPacket, kPacket + std::strlen(kPacket)));
+      Owned<CFURLRef> image(FileURL(folder.path("IMG_1.CR2")));
+      bool found = false;
+      ASSERT_EQ(ZRMetaDataReadXMPSidecarForImage(meta, image, 0, &found), 0);
+      ASSERT_TRUE(found);
+    } else {
+      Owned<CFDataRef> packet(Data(std::string(kPacket)));
+      ASSERT_EQ(ZRMetaDataSetRawXMP(meta, packet, kZRMetaDataParse), 0);
+    }
+    ASSERT_EQ(ZRMetaDataReconcile(meta), 0);
+    EXPECT_EQ(Field(meta, kZRMetaDataNameSpaceEXIF, "DateTimeOriginal"), c.dateTimeOriginal);
+    EXPECT_EQ(Field(meta, kZRMetaDataNameSpaceGlobal, "DateTime"), c.dateTimeOriginal);
+    EXPECT_EQ(Field(meta, kZRMetaDataNameSpaceEXIF, "FNumber"), c.fNumber);
+    EXPECT_EQ(Field(meta, kZRMetaDataNameSpaceGPS, "GPSLatitude"), c.latitude);
+    EXPECT_EQ(Field(meta, kZRMetaDataNameSpaceGPS, "GPSLatitudeRef"), c.sidecar ? "N" : "S");
+    // What the block lacked, the packet gives in either case.
+    EXPECT_EQ(Field(meta, kZRMetaDataNameSpaceEXIF, "ISOSpeedRatings"), "200");
+    EXPECT_EQ(Field(meta, kZRMetaDataNameSpaceTIFF, "Make"), "Packet Make");
+    EXPECT_EQ(Field(meta, kZRMetaDataNameSpaceGPS, "GPSTimeStamp"), c.sidecar ? "4/1,6/1,7/1" : "");
+  }
+}
+
 // The built packet carries the record's edits, and keeps what the record does not model.
 TEST(Xmp, BuiltPacketKeepsStructuresAndCarriesEdits) {
   Meta meta(ZRMetaDataCreate());
