@@ -140,14 +140,10 @@ void FillFromLibRaw(const librawpreview::Result& raw, MetaData& meta) {
   if (raw.iso > 0 && raw.iso < 4.0e9f) ZRMetaDataSetISO(&meta, static_cast<uint32_t>(raw.iso));
   if (raw.aperture > 0) ZRMetaDataSetAperture(&meta, Rational(raw.aperture));
   if (raw.focalLength > 0) ZRMetaDataSetFocalLength(&meta, Rational(raw.focalLength));
-  if (raw.shutter > 0) {
-    const ZRRational time = raw.shutter < 1.0f ? ZRRational{1, static_cast<int32_t>(std::lround(1.0 / raw.shutter))}
-                                               : Rational(raw.shutter);
-    ZRMetaDataSetShutterSpeed(&meta, time);
-  }
+  if (raw.shutter > 0) ZRMetaDataSetShutterSpeed(&meta, librawpreview::ExposureTime(raw.shutter));
   if (raw.timestamp > 0) {
     __ZRDate* date = nullptr;
-    if (ZRDateCreateWithUnixTime(raw.timestamp, &date) == 0) {
+    if (librawpreview::CreateCaptureDate(raw.timestamp, &date) == 0) {
       ZRMetaDataSetDateTime(&meta, date);
       ZRDateRelease(date);
     }

@@ -1,0 +1,72 @@
+// Camera raw files that the embedded-preview walk does not serve (old and rare formats that
+// LibRaw opens): the Info tab shows what LibRaw reads of them, camera, exposure and capture
+// time; and File > Export writes the camera's data into the export. The files are DNGs made
+// here with libtiff and tagged by exiftool, under the raw extensions of those formats: LibRaw
+// goes by a file's contents, the program by its name.
+#include "BrowseWindowSupport.h"
+#include "ExportRoadSupport.h"
+#include "LumexTestDng.h"
+#include "OutsideFilesSupport.h"
+
+#include <ZRQtBase/ZRQtDateUtils.h>
+#include <ZRWidgets/MavrelInfoNavigator.h>
+#include <ZRWidgets/MavrelLabel.h>
+
+#include <ctime>
+
+namespace {
+
+using wintest::WindowTest;
+
+class RawMetadata : public WindowTest {
+ protected:
+  static QString infoField(MavrelInfoNavigator::Field which) {
+    auto* info = wintest::find<MavrelInfoNavigator>([](MavrelInfoNavigator* n) { return n->isVisible(); });
+    return info != nullptr && info->valueLabel(which) != nullptr ? info->valueLabel(which)->text() : QStringLiteral("?");
+  }
+  static QString facts() {
+    QStringList texts;
+    for (MavrelInfoNavigator::Field field : {MavrelInfoNavigator::kFileName, MavrelInfoNavigator::kCamera, MavrelInfoNavigator::kISO,
+                                             MavrelInfoNavigator::kShutterSpeed, MavrelInfoNavigator::kAperture,
+                                             MavrelInfoNavigator::kLens, MavrelInfoNavigator::kCaptureDateTime})
+      texts << infoField(field);
+    return texts.join(QStringLiteral(" | "));
+  }
+};
+
+TEST_F(RawMetadata, TheInfoTabShowsWhatLibRawReadsOfRawsThePreviewWalkDoesNotServe) {
+  // A machine set to a zone of its own: the capture time still shows as the file states it.
+  qputenv("TZ", "EST5EDT,M3.2.0,M11.1.0");
+  tzset();
+  const QString folder = wintest::homePath(QStringLiteral("Pictures/Old"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  lumextest::DngCamera camera;
+  camera.make = "Kodak";
+  camera.model = "DC50";
+  const QString made = folder + QStringLiteral("/made.dng.tmp");
+  ASSERT_TRUE(lumextest::WriteCFADng(made.toStdString(), camera));
+  ASSERT_EQ(QString(), wintest::runPython(QStringLiteral(
+      "import shutil, subprocess, sys\n"
+      "subprocess.run(['exiftool', '-q', '-m', '-overwrite_original', '-EXIF:ExposureTime=1/230', '-EXIF:FNumber=6.2',\n"
+      "                '-EXIF:FocalLength=37', '-EXIF:ISO=125', '-EXIF:DateTimeOriginal=2005:06:07 08:09:10', sys.argv[1]], check=True)\n"
+      "for name in sys.argv[2:]: shutil.copy(sys.argv[1], name)\n"), {made, folder + QStringLiteral("/old.kdc"),
+                                                                   folder + QStringLiteral("/scene.x3f"), folder + QStringLiteral("/back.iiq")}));
+  ASSERT_TRUE(QFile::remove(made));
+  const QSet<QString> reading = wintest::exiftoolReading(folder + QStringLiteral("/old.kdc"));
+  ASSERT_TRUE(reading.contains(QStringLiteral("[ExifIFD] ExposureTime : 1/230"))) << wintest::linesNotIn(reading, {});
+
+  wintest::answerFirstBrowseQuestion(folder);
+  ASSERT_TRUE(launch({folder}));
+  wintest::closeWelcome();
+  ASSERT_TRUE(wintest::waitUntil([&] { return wintest::gridShows(folder, 3); })) << wintest::gridNames().join(' ').toStdString();
+  const QString captured = ZRQtDateUtils::toLocaleDateTimeString(QDateTime(QDate(2005, 6, 7), QTime(8, 9, 10), Qt::UTC), false);
+  for (const QString& name : {QStringLiteral("back.iiq"), QStringLiteral("old.kdc"), QStringLiteral("scene.x3f")}) {
+    SCOPED_TRACE(name.toStdString());
+    ASSERT_TRUE(wintest::selectInGrid({name}));
+    const QString expected = name + QStringLiteral(" | Kodak DC50 | 125 | 1/230 s | f/6.2 | 37 mm | ") + captured;
+    EXPECT_TRUE(wintest::waitUntil([&] { return facts() == expected; }, 15000)) << facts().toStdString() << "\nnot\n" << expected.toStdString();
+    shot(QStringLiteral("info-") + name.section(QLatin1Char('.'), 1));
+  }
+}
+
+}  // namespace
