@@ -12,6 +12,8 @@
 #include <ZRWidgets/MavrelInfoNavigator.h>
 #include <ZRWidgets/MavrelLabel.h>
 
+#include <KLUtils.h>
+
 #include <ctime>
 
 namespace {
@@ -20,6 +22,29 @@ using wintest::WindowTest;
 
 class RawMetadata : public WindowTest {
  protected:
+  // The old raw (a DNG of the camera "Kodak DC50" under the name old.kdc) in `folder`, with
+  // its exposure and time, and the raw engine's camera files for its camera.
+  static void makeOldRaw(const QString& folder, const QStringList& names) {
+    ASSERT_TRUE(QDir().mkpath(folder));
+    lumextest::DngCamera camera;
+    camera.make = "Kodak";
+    camera.model = "DC50";
+    const QString made = folder + QStringLiteral("/made.dng.tmp");
+    ASSERT_TRUE(lumextest::WriteCFADng(made.toStdString(), camera));
+    QStringList copies{made};
+    for (const QString& name : names) copies << folder + QLatin1Char('/') + name;
+    ASSERT_EQ(QString(), wintest::runPython(QStringLiteral(
+        "import shutil, subprocess, sys\n"
+        "subprocess.run(['exiftool', '-q', '-m', '-overwrite_original', '-EXIF:ExposureTime=1/230', '-EXIF:FNumber=6.2',\n"
+        "                '-EXIF:FocalLength=37', '-EXIF:ISO=125', '-EXIF:DateTimeOriginal=2005:06:07 08:09:10', sys.argv[1]],"
+        " check=True)\n"
+        "for name in sys.argv[2:]: shutil.copy(sys.argv[1], name)\n"), copies));
+    ASSERT_TRUE(QFile::remove(made));
+    const QSet<QString> reading = wintest::exiftoolReading(folder + QLatin1Char('/') + names.first());
+    ASSERT_TRUE(reading.contains(QStringLiteral("[ExifIFD] ExposureTime : 1/230"))) << wintest::linesNotIn(reading, {});
+    const QString data = ZRQtPathUtils::getUserAppDataPathForProduct(kZRProductKestinPhotoTessary).text();
+    ASSERT_TRUE(QDir().mkpath(data) && lumextest::WriteCameraFiles(data.toStdString(), "Kodak DC50", ""));
+  }
   static QString infoField(MavrelInfoNavigator::Field which) {
     auto* info = wintest::find<MavrelInfoNavigator>([](MavrelInfoNavigator* n) { return n->isVisible(); });
     return info != nullptr && info->valueLabel(which) != nullptr ? info->valueLabel(which)->text() : QStringLiteral("?");
@@ -39,22 +64,8 @@ TEST_F(RawMetadata, TheInfoTabShowsWhatLibRawReadsOfRawsThePreviewWalkDoesNotSer
   qputenv("TZ", "EST5EDT,M3.2.0,M11.1.0");
   tzset();
   const QString folder = wintest::homePath(QStringLiteral("Pictures/Old"));
-  ASSERT_TRUE(QDir().mkpath(folder));
-  lumextest::DngCamera camera;
-  camera.make = "Kodak";
-  camera.model = "DC50";
-  const QString made = folder + QStringLiteral("/made.dng.tmp");
-  ASSERT_TRUE(lumextest::WriteCFADng(made.toStdString(), camera));
-  ASSERT_EQ(QString(), wintest::runPython(QStringLiteral(
-      "import shutil, subprocess, sys\n"
-      "subprocess.run(['exiftool', '-q', '-m', '-overwrite_original', '-EXIF:ExposureTime=1/230', '-EXIF:FNumber=6.2',\n"
-      "                '-EXIF:FocalLength=37', '-EXIF:ISO=125', '-EXIF:DateTimeOriginal=2005:06:07 08:09:10', sys.argv[1]], check=True)\n"
-      "for name in sys.argv[2:]: shutil.copy(sys.argv[1], name)\n"), {made, folder + QStringLiteral("/old.kdc"),
-                                                                   folder + QStringLiteral("/scene.x3f"), folder + QStringLiteral("/back.iiq")}));
-  ASSERT_TRUE(QFile::remove(made));
-  const QSet<QString> reading = wintest::exiftoolReading(folder + QStringLiteral("/old.kdc"));
-  ASSERT_TRUE(reading.contains(QStringLiteral("[ExifIFD] ExposureTime : 1/230"))) << wintest::linesNotIn(reading, {});
-
+  makeOldRaw(folder, {QStringLiteral("old.kdc"), QStringLiteral("scene.x3f"), QStringLiteral("back.iiq")});
+  if (HasFatalFailure()) return;
   wintest::answerFirstBrowseQuestion(folder);
   ASSERT_TRUE(launch({folder}));
   wintest::closeWelcome();
@@ -67,6 +78,47 @@ TEST_F(RawMetadata, TheInfoTabShowsWhatLibRawReadsOfRawsThePreviewWalkDoesNotSer
     EXPECT_TRUE(wintest::waitUntil([&] { return facts() == expected; }, 15000)) << facts().toStdString() << "\nnot\n" << expected.toStdString();
     shot(QStringLiteral("info-") + name.section(QLatin1Char('.'), 1));
   }
+}
+
+// File > Export of the old raw: the JPEG carries the camera, the exposure and the capture
+// time, as exiftool reads them.
+TEST_F(RawMetadata, AnExportOfAnOldRawCarriesItsCamerasData) {
+  const QString folder = wintest::homePath(QStringLiteral("Pictures/Old"));
+  makeOldRaw(folder, {QStringLiteral("old.kdc")});
+  if (HasFatalFailure()) return;
+  const QString out = wintest::homePath(QStringLiteral("Pictures/Out"));
+  ASSERT_TRUE(QDir().mkpath(out));
+  wintest::answerFirstBrowseQuestion(folder);
+  ASSERT_TRUE(launch({folder}));
+  wintest::closeWelcome();
+  ASSERT_TRUE(wintest::waitUntil([&] { return wintest::gridShows(folder, 1); })) << wintest::gridNames().join(' ').toStdString();
+  ASSERT_TRUE(wintest::selectInGrid({QStringLiteral("old.kdc")}));
+  EXPECT_TRUE(wintest::waitUntil([] { return infoField(MavrelInfoNavigator::kCamera) == QStringLiteral("Kodak DC50"); }, 15000));
+  exportroad::ExportChoice choice;
+  choice.folder = out;
+  choice.text = QStringLiteral("Old_");
+  bool filled = false;
+  wintest::whenModal([this, choice, &filled](QWidget* modal) {
+    if (!exportroad::isExportDialog(modal)) return false;
+    exportroad::fillExportDialog(modal, choice, [&](const QString& step) { shot(QStringLiteral("export-") + step); });
+    filled = !::testing::Test::HasFailure();
+    if (!filled && modal->isVisible()) QTest::keyClick(modal, Qt::Key_Escape);
+    return true;
+  });
+  ASSERT_TRUE(wintest::menu({QStringLiteral("File"), QStringLiteral("Export")}));
+  ASSERT_TRUE(filled);
+  const QString written = out + QStringLiteral("/Old_001.jpg");
+  ASSERT_TRUE(wintest::waitUntil([&] { return QFileInfo(written).size() > 0 && exportroad::filesIn(out).size() == 1; }, 120000))
+      << exportroad::filesIn(out).join(' ').toStdString() << "\n" << exportroad::tailOf(KLUtils::logFilePath());
+  wintest::settle(1000);
+  shot(QStringLiteral("exported"));
+  const QSet<QString> reading = wintest::exiftoolReading(written);
+  for (const QString& line : {QStringLiteral("[IFD0] Make : Kodak"), QStringLiteral("[IFD0] Model : DC50"),
+                              QStringLiteral("[ExifIFD] ExposureTime : 1/230"), QStringLiteral("[ExifIFD] FNumber : 6.2"),
+                              QStringLiteral("[ExifIFD] FocalLength : 37.0 mm"), QStringLiteral("[ExifIFD] ISO : 125"),
+                              QStringLiteral("[ExifIFD] DateTimeOriginal : 2005:06:07 08:09:10")})
+    EXPECT_TRUE(reading.contains(line)) << line.toStdString() << " not in\n" << wintest::linesNotIn(reading, {});
+  EXPECT_FALSE(exportroad::readBack(written).isNull());
 }
 
 }  // namespace
