@@ -86,6 +86,9 @@ inline constexpr char kExposureBias[] = "ExposureBiasValue";
 inline constexpr char kCopyright[] = "Copyright";
 inline constexpr char kArtist[] = "Artist";
 inline constexpr char kIptcDigest[] = "IptcDigest";
+// The EXIF namespace's key of an ISO speed a camera kept only in its maker notes (no tag of
+// the EXIF directory: it is written out as the ISO field's own tag).
+inline constexpr char kMakerNoteISO[] = "MakerNoteISOSpeed";
 
 // The XMP property that ties a sidecar to the extension of the image it was written for.
 inline constexpr char kSidecarForExtension[] = "photoshop:SidecarForExtension";

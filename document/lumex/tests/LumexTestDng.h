@@ -30,6 +30,9 @@ struct DngCamera {
   double fNumber = 0;
   uint16_t iso = 0;
   const char* dateTimeOriginal = nullptr;
+  // With a bottom edge, the ActiveArea tag (top, left, bottom, right): the sensor's masked
+  // borders around the picture.
+  uint32_t activeArea[4] = {0, 0, 0, 0};
   // Another value than 32803 (colour filter array) makes it a linear DNG: the same samples
   // as one grey plane.
   uint16_t photometric = 32803;
@@ -70,6 +73,7 @@ inline bool WriteCFADng(const std::string& path, const DngCamera& camera = {}) {
     TIFFSetField(tiff, TIFFTAG_DEFAULTSCALE, defaultScale);
   }
   TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  if (camera.activeArea[2] != 0) TIFFSetField(tiff, TIFFTAG_ACTIVEAREA, camera.activeArea);
   TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, kDngHeight);
   const uint16_t dimensions[2] = {2, 2};
   TIFFSetField(tiff, TIFFTAG_CFAREPEATPATTERNDIM, dimensions);

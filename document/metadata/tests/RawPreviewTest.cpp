@@ -4,6 +4,7 @@
 #include "MetaTestSupport.h"
 
 #include "LibRawPreview.h"
+#include "LumexTestDng.h"
 #include "RawPreviews.h"
 
 #include <ZRDocument/ZRDoc.h>
@@ -318,6 +319,37 @@ TEST(RawPreview, LibRawIdentifiesWhatTheWalkCannotServe) {
   Owned<CFURLRef> junkUrl(FileURL(junk));
   EXPECT_NE(rawpreview::Extract(junkUrl, request, nullptr, nullptr, doc.out()), 0);
   EXPECT_EQ(doc.get(), nullptr);
+}
+
+// A raw's size is the picture's, as LibRaw gives it once the sensor's masked borders are
+// cropped (the raw directory's size is the whole sensor's), as the raw engine develops it;
+// the same bytes as a DNG keep the directory's own road.
+TEST(RawPreview, ARawsSizeIsThePicturesAfterTheMaskedBorders) {
+  TempFolder folder("raw_size");
+  lumextest::DngCamera camera;
+  camera.activeArea[0] = 2;
+  camera.activeArea[1] = 4;
+  camera.activeArea[2] = 46;
+  camera.activeArea[3] = 60;
+  const struct {
+    const char* name;
+    int32_t width, height;
+  } cases[] = {{"IMG_1.nef", 56, 44}, {"IMG_1.orf", 56, 44}, {"IMG_1.dng", lumextest::kDngWidth, lumextest::kDngHeight}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder.path(c.name);
+    ASSERT_TRUE(lumextest::WriteCFADng(path, camera));
+    Owned<CFURLRef> url(FileURL(path));
+    rawpreview::Request request;
+    request.previewTypes = rawpreview::kPreviewMetaDataOnly;
+    Doc doc;
+    ASSERT_EQ(rawpreview::Extract(url, request, nullptr, nullptr, doc.out()), 0);
+    ZRSize size{};
+    ASSERT_TRUE(ZRMetaDataGetDimensions(ZRDocGetMetaData(doc), &size));
+    EXPECT_EQ(std::make_pair(c.width, c.height), std::make_pair(size.width, size.height));
+    // The camera as the file's own directory names it, not as LibRaw spells it.
+    EXPECT_EQ(Field(ZRDocGetMetaData(doc), kZRMetaDataNameSpaceGlobal, "Make"), "Acme");
+  }
 }
 
 // What LibRaw hands as floats goes into the record as the file wrote it: exposure times

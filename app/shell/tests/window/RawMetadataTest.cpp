@@ -14,7 +14,9 @@
 
 #include <KLUtils.h>
 
+#include <algorithm>
 #include <ctime>
+#include <utility>
 
 namespace {
 
@@ -119,6 +121,60 @@ TEST_F(RawMetadata, AnExportOfAnOldRawCarriesItsCamerasData) {
                               QStringLiteral("[ExifIFD] DateTimeOriginal : 2005:06:07 08:09:10")})
     EXPECT_TRUE(reading.contains(line)) << line.toStdString() << " not in\n" << wintest::linesNotIn(reading, {});
   EXPECT_FALSE(exportroad::readBack(written).isNull());
+}
+
+// The Info tab of photos whose cameras kept the ISO speed only in their maker notes (as
+// exiv2 writes them for a Nikon D70 and a Casio), of a raw whose sensor has masked borders
+// round the picture (the size is the picture's, 56x44, not the sensor's 64x48), each a file
+// of a few kilobytes, whose size reads in kilobytes rather than "0.0 mb".
+TEST_F(RawMetadata, TheInfoTabShowsMakerNoteIsoSpeedsThePicturesSizeAndSmallFilesInKilobytes) {
+  const QString folder = wintest::homePath(QStringLiteral("Pictures/Cameras"));
+  ASSERT_TRUE(wintest::makePhotos(folder, {
+      {QStringLiteral("d70.jpg"), QStringLiteral("red"),
+       {QStringLiteral("set Exif.Image.Make NIKON CORPORATION"), QStringLiteral("set Exif.Image.Model NIKON D70"),
+        QStringLiteral("set Exif.Nikon3.ISOSpeed Short 0 200")}},
+      {QStringLiteral("casio.jpg"), QStringLiteral("green"),
+       {QStringLiteral("set Exif.Image.Make CASIO COMPUTER CO.,LTD."), QStringLiteral("set Exif.Image.Model EX-Z750"),
+        QStringLiteral("set Exif.Casio2.ISO Short 400")}},
+  }));
+  lumextest::DngCamera camera;
+  camera.activeArea[0] = 2;
+  camera.activeArea[1] = 4;
+  camera.activeArea[2] = 46;
+  camera.activeArea[3] = 60;
+  ASSERT_TRUE(lumextest::WriteCFADng((folder + QStringLiteral("/masked.nef")).toStdString(), camera));
+  // exiftool reads the speeds where the cameras put them, and none in the EXIF directory.
+  for (const auto& [name, line] : {std::pair<QString, QString>{QStringLiteral("d70.jpg"), QStringLiteral("[Nikon] ISO : 200")},
+                                   {QStringLiteral("casio.jpg"), QStringLiteral("[Casio] ISO : 400")}}) {
+    const QSet<QString> reading = wintest::exiftoolReading(folder + QLatin1Char('/') + name);
+    ASSERT_TRUE(reading.contains(line)) << wintest::linesNotIn(reading, {});
+    ASSERT_TRUE(wintest::exiftoolLine(reading, QStringLiteral("ExifIFD"), QStringLiteral("ISO")).isEmpty());
+  }
+
+  wintest::answerFirstBrowseQuestion(folder);
+  ASSERT_TRUE(launch({folder}));
+  wintest::closeWelcome();
+  ASSERT_TRUE(wintest::waitUntil([&] { return wintest::gridShows(folder, 3); })) << wintest::gridNames().join(' ').toStdString();
+  const auto kilobytes = [&](const QString& name) {
+    return QStringLiteral("%1 KB").arg(std::max(1, qRound(QFileInfo(folder + QLatin1Char('/') + name).size() / 1024.0)));
+  };
+  const struct {
+    QString name;
+    MavrelInfoNavigator::Field field;
+    QString text;
+  } shown[] = {
+      {QStringLiteral("casio.jpg"), MavrelInfoNavigator::kISO, QStringLiteral("400")},
+      {QStringLiteral("d70.jpg"), MavrelInfoNavigator::kISO, QStringLiteral("200")},
+      {QStringLiteral("masked.nef"), MavrelInfoNavigator::kDimensions, QStringLiteral("56x44")},
+  };
+  for (const auto& s : shown) {
+    SCOPED_TRACE(s.name.toStdString());
+    ASSERT_TRUE(wintest::selectInGrid({s.name}));
+    EXPECT_TRUE(wintest::waitUntil([&] { return infoField(MavrelInfoNavigator::kFileName) == s.name && infoField(s.field) == s.text; }, 15000))
+        << facts().toStdString() << " | " << infoField(MavrelInfoNavigator::kDimensions).toStdString();
+    EXPECT_EQ(kilobytes(s.name), infoField(MavrelInfoNavigator::kFileSize));
+    shot(QStringLiteral("info-") + s.name.section(QLatin1Char('.'), 0, 0));
+  }
 }
 
 }  // namespace
