@@ -3,8 +3,6 @@
 #include "KLAppContext.h"
 #include "../modules/KLAssetMgr.h"
 
-#include <algorithm>
-
 #include <HBX/HBXAssetNames.h>
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRDate.h>
@@ -22,9 +20,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <algorithm>
-#include <QStringList>
 
 namespace {
 

@@ -137,10 +137,12 @@ int32_t Load(MetaData& meta, const uint8_t* bytes, size_t length, bool loadThumb
     for (ExifIfd ifd : ifds) exif_content_foreach_entry(data->ifd[ifd], TakeEntry, &loaded);
     // A camera that kept its ISO speed only in its maker notes.
     if (!CFDictionaryContainsKey(loaded.fields[1], metafields::Key(metafields::kISO))) {
-      const size_t skip = length >= sizeof(kHeader) && std::memcmp(bytes, kHeader, sizeof(kHeader)) == 0 ? sizeof(kHeader) : 0;
+      const bool header = length >= sizeof(kHeader) && std::memcmp(bytes, kHeader, sizeof(kHeader)) == 0;
+      const size_t skip = header ? sizeof(kHeader) : 0;
       if (const uint32_t iso = exifmakernotes::IsoSpeed(bytes + skip, length - skip)) {
         ZRCFRef<CFNumberRef> speed(metavalue::CreateNumber(iso));
-        if (speed.get()) CFDictionarySetValue(loaded.fields[1], metafields::Key(metafields::kMakerNoteISO), speed.get());
+        if (speed.get())
+          CFDictionarySetValue(loaded.fields[1], metafields::Key(metafields::kMakerNoteISO), speed.get());
       }
     }
     const ZRMetaDataNameSpace spaces[3] = {kZRMetaDataNameSpaceTIFF, kZRMetaDataNameSpaceEXIF,

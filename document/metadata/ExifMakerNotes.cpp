@@ -1,8 +1,9 @@
 #include "ExifMakerNotes.h"
 
+#include "XmpPacket.h"
+
 #include <exiv2/exiv2.hpp>
 
-#include <mutex>
 #include <sstream>
 #include <string>
 
@@ -10,9 +11,9 @@ namespace exifmakernotes {
 
 uint32_t IsoSpeed(const uint8_t* tiff, size_t length) {
   if (!tiff || length < 8 || length > 0x7FFFFFFF) return 0;
-  static std::once_flag once;
-  // exiv2 reports what it does not understand of a block on the process's error output.
-  std::call_once(once, [] { Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute); });
+  // exiv2 would report what it does not understand of a block on the process's error
+  // output, and decodes a packet a block may hold with its XMP toolkit.
+  xmppacket::PrepareExiv2();
   try {
     Exiv2::ExifData data;
     Exiv2::ExifParser::decode(data, tiff, static_cast<uint32_t>(length));

@@ -68,7 +68,8 @@ ZRRational ExposureTime(float seconds) {
   const auto near = [](double a, double b) { return std::fabs(a - b) <= std::fabs(b) * 1e-4; };
   if (value > 0 && value < 1) {
     const double reciprocal = std::round(1.0 / value);
-    if (reciprocal >= 2 && reciprocal < 1e6 && near(1.0 / value, reciprocal)) return ZRRational{1, static_cast<int32_t>(reciprocal)};
+    if (reciprocal >= 2 && reciprocal < 1e6 && near(1.0 / value, reciprocal))
+      return ZRRational{1, static_cast<int32_t>(reciprocal)};
   }
   if (value > 0 && value < 1e5) {
     const double tenths = std::round(value * 10);

@@ -524,4 +524,9 @@ bool HoldsProperties(const uint8_t* bytes, size_t length) {
   }
 }
 
+void PrepareExiv2() {
+  std::lock_guard<std::mutex> guard(Exiv2Lock());
+  InitializeOnce();
+}
+
 }  // namespace xmppacket

@@ -40,4 +40,8 @@ int32_t Merge(CFDataRef base, CFDataRef overlay, CFDataRef* out);
 // True when the bytes hold an XMP packet that parses and has at least one property.
 bool HoldsProperties(const uint8_t* bytes, size_t length);
 
+// Sets exiv2 up for readers of other blocks (which may meet an XMP packet inside them): its
+// messages muted and its XMP toolkit started with the lock it then takes for itself.
+void PrepareExiv2();
+
 }  // namespace xmppacket
