@@ -1,6 +1,7 @@
 #include "CImageFormatRAW.h"
 
 #include "ImageFormatRegistry.h"
+#include "LibRawPreview.h"
 #include "MetaData.h"
 #include "MetaDataBridge.h"
 
@@ -224,7 +225,7 @@ void CImageFormatRAW::FillMetaData(__ZRDoc* doc) {
   ZRMetaDataSetISO(meta, static_cast<uint32_t>(other.iso_speed));
   if (other.timestamp != 0) {
     __ZRDate* date = nullptr;
-    const int32_t result = ZRDateCreateWithUnixTime(static_cast<int64_t>(other.timestamp), &date);
+    const int32_t result = librawpreview::CreateCaptureDate(static_cast<int64_t>(other.timestamp), &date);
     if (result != 0 || !date) {
       if (result != kUserCancelledErr) ZR_LOG_EVENT(result);
       return;
@@ -234,7 +235,7 @@ void CImageFormatRAW::FillMetaData(__ZRDoc* doc) {
   }
   if (other.aperture > 0) ZRMetaDataSetAperture(meta, ZRUtilsFloatToRational(other.aperture));
   if (other.focal_len > 0) ZRMetaDataSetFocalLength(meta, ZRUtilsFloatToRational(other.focal_len));
-  if (other.shutter > 0) ZRMetaDataSetShutterSpeed(meta, ZRUtilsGetRationalForExposureTime(other.shutter));
+  if (other.shutter > 0) ZRMetaDataSetShutterSpeed(meta, librawpreview::ExposureTime(other.shutter));
   int32_t camera = mOrientation;
   switch (mRaw->sizes.flip) {
     case 3: camera = 3; break;
