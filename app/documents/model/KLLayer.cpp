@@ -326,8 +326,28 @@ void KLLayer::SetOrigin(ZRPoint point) {
   }
   if (mLayer) {
     const ZRRect bounds = ZRLayerGetBounds(mLayer);
-    ZRLayerSetBounds(mLayer, ZRRect{point.x, point.y, bounds.width, bounds.height});
+    SetBounds(ZRRect{point.x, point.y, bounds.width, bounds.height});
   }
+}
+
+void KLLayer::SetBounds(ZRRect bounds) {
+  if (!mLayer) return;
+  const ZRRect before = ZRLayerGetBounds(mLayer);
+  ZRLayerSetBounds(mLayer, bounds);
+  moveNativeMaskAlong(before);
+}
+
+void KLLayer::moveNativeMaskAlong(ZRRect before) {
+  __ZRMask* native = mLayer ? ZRLayerGetLayerMask(mLayer) : nullptr;
+  if (!native) return;
+  const ZRRect after = ZRLayerGetBounds(mLayer);
+  if (after.x == before.x && after.y == before.y) return;
+  const ZRRect mask = ZRMaskGetBounds(native);
+  ZRMaskSetBounds(native, ZRRect{mask.x + (after.x - before.x), mask.y + (after.y - before.y), mask.width, mask.height});
+  // A mask shared with a copy of the document is made the layer's own by the move: the
+  // brush mask paints and shows that one from now on.
+  KLMask* brush = mMasks[kKLMaskTypeBrush];
+  if (brush && ZRMaskGetImage(native) != brush->getMaskImage()) brush->MakeMutable();
 }
 
 ZRPoint KLLayer::GetLocalPoint(ZRPoint point) const {
@@ -348,7 +368,7 @@ int32_t KLLayer::UpdateWithNewImage(__ZRImage* image, ZRRect rect) {
 int32_t KLLayer::UpdateWithNewImageAndOrientation(__ZRImage* image, ZRRect rect, const ZROrientation& orientation) {
   if (mLayer) {
     ZRLayerSetImage(mLayer, image);
-    ZRLayerSetBounds(mLayer, rect);
+    SetBounds(rect);
   }
   SetOrientation(orientation);
   if (mDataSource && image) mDataSource->updateImage(image);
@@ -578,7 +598,10 @@ std::deque<int> KLLayer::GetMaskIDsToDeque() const {
 void KLLayer::UpdateMaskWithNewImage(KLMaskType type, __ZRImage* image) {
   KLMask* mask = GetMaskWithType(type);
   if (!mask || !image) return;
-  mask->UpdateWithNewImage(image, ZRImageGetBounds(image));
+  // A mask image holds the layer's own pixels, whatever its bounds say (the layer's place,
+  // or the origin): the document mask lies where the layer lies.
+  const ZRRect layer = mLayer ? ZRLayerGetBounds(mLayer) : ZRImageGetBounds(image);
+  mask->UpdateWithNewImage(image, ZRRect{layer.x, layer.y, ZRImageGetWidth(image), ZRImageGetHeight(image)});
   ClearThumbnail();
 }
 
