@@ -151,6 +151,10 @@ int32_t KLLayer::InitPreviewLayer(bool overlay) {
   if (result == kZRNoErr) result = ZRPreviewLayerSetVisible(mPreviewLayer, ZRLayerGetVisible(mLayer) != 0, -1);
   if (result == kZRNoErr)
     result = ZRPreviewLayerSetOpacity(mPreviewLayer, static_cast<float>(ZRLayerGetOpacity(mLayer)) / 255.0f, -1);
+  // A layer made before it was shown (a document read before its view existed) has its
+  // masks already: the view composites them from the start, as it does those made later.
+  for (KLMask* mask : mMasks)
+    if (result == kZRNoErr && mask) result = ZRPreviewLayerAppendMask(mPreviewLayer, mask->getPreviewMask());
   if (result != kZRNoErr && result != 1007) ZR_LOG_EVENT(result);
   return result;
 }

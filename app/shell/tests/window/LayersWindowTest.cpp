@@ -134,11 +134,12 @@ merged = np.asarray(stored.convert('RGBA')).astype(int)
 if merged.shape != composite.shape:
     problems.append('the merged image is %s, the layers %s' % (merged.shape, composite.shape))
 else:
-    opaque = composite[:, :, 3] == 255
+    # psd-tools' own blending leaves an opaque pile of layers a step short of 255.
+    opaque = composite[:, :, 3] >= 250
     worst = np.abs(merged[:, :, :3] - composite[:, :, :3]).max(axis=2)
     wrong = opaque & (worst > 4)
     if stored.mode == 'RGBA':
-        wrong |= (composite[:, :, 3] == 0) & (merged[:, :, 3] > 4)
+        wrong |= (composite[:, :, 3] <= 4) & (merged[:, :, 3] > 4)
     if wrong.any():
         ys, xs = np.nonzero(wrong)
         y, x = ys[0], xs[0]
@@ -148,7 +149,7 @@ else:
 used, differing, first = 0, 0, None
 for line in open(samples):
     x, y, r, g, b = map(int, line.split())
-    if not (0 <= x < width and 0 <= y < height) or composite[y, x, 3] != 255:
+    if not (0 <= x < width and 0 <= y < height) or composite[y, x, 3] < 250:
         continue
     around = composite[max(0, y - 3):y + 4, max(0, x - 3):x + 4, :3]
     if (around.max(axis=(0, 1)) - around.min(axis=(0, 1))).max() > 6:
