@@ -76,8 +76,8 @@ constexpr const char* kWritePsd = R"(
 import json, struct, sys
 from PIL import Image
 from psd_tools import PSDImage
-spec = json.load(open(sys.argv[1]))
-width, height, layers = spec['width'], spec['height'], spec['layers']
+scene = json.load(open(sys.argv[1]))
+width, height, layers = scene['width'], scene['height'], scene['layers']
 records, pixels = b'', b''
 merged = Image.new('RGBA', (width, height), (0, 0, 0, 0))
 for layer in reversed(layers):
@@ -105,8 +105,8 @@ layer_part = struct.pack('>I', len(info)) + info + struct.pack('>I', 0)
 out = b'8BPS' + struct.pack('>H6sHIIHH', 1, b'\0' * 6, 3, height, width, 8, 3)
 out += struct.pack('>II', 0, 0) + struct.pack('>I', len(layer_part)) + layer_part
 out += struct.pack('>H', 0) + b''.join(plane.tobytes() for plane in merged.convert('RGB').split())
-open(spec['path'], 'wb').write(out)
-psd = PSDImage.open(spec['path'])
+open(scene['path'], 'wb').write(out)
+psd = PSDImage.open(scene['path'])
 read = [(l.name, l.left, l.top, l.width, l.height) for l in reversed(list(psd))]
 wanted = [(l['name'], l['x'], l['y']) + Image.open(l['png']).size for l in layers]
 assert psd.size == (width, height) and read == wanted, (psd.size, read, wanted)
@@ -180,16 +180,16 @@ bool writeScriptedPsd(const QString& path, int width, int height, const std::vec
                             {QStringLiteral("x"), layers[i].at.x()},
                             {QStringLiteral("y"), layers[i].at.y()}});
   }
-  const QString specPath = path + QStringLiteral(".json");
-  QFile spec(specPath);
+  const QString scenePath = path + QStringLiteral(".json");
+  QFile scene(scenePath);
   const QByteArray json = QJsonDocument(QJsonObject{{QStringLiteral("path"), path},
                                                     {QStringLiteral("width"), width},
                                                     {QStringLiteral("height"), height},
                                                     {QStringLiteral("layers"), list}})
                               .toJson();
-  if (!spec.open(QIODevice::WriteOnly) || spec.write(json) != json.size()) return false;
-  spec.close();
-  const QString error = runPython(kWritePsd, {specPath});
+  if (!scene.open(QIODevice::WriteOnly) || scene.write(json) != json.size()) return false;
+  scene.close();
+  const QString error = runPython(kWritePsd, {scenePath});
   if (!error.isEmpty()) ADD_FAILURE() << "the fixture was not written: " << error.toStdString();
   return error.isEmpty();
 }
