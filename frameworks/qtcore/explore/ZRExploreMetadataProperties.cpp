@@ -207,11 +207,12 @@ void ZRExploreMetadataProperties::populateEmptyFields(const ZRExploreMetadataPro
     if ((other.mSet & bit(field)) && !(mSet & bit(field))) takeField(other, field);
 }
 
-void ZRExploreMetadataProperties::keepUserChanges(const ZRExploreMetadataProperties& stored) {
+void ZRExploreMetadataProperties::keepUserChanges(const ZRExploreMetadataProperties& stored, uint64_t changedInFile) {
   if (&stored == this) return;
   ZRExploreMetadataLocker lock(&stored);
   for (int32_t field = 0; field < kFieldCount; ++field)
-    if ((stored.mSet & bit(field)) && (stored.mUserChanged & bit(field))) takeField(stored, field);
+    if ((stored.mSet & bit(field)) && (stored.mUserChanged & bit(field)) && !(changedInFile & bit(field)))
+      takeField(stored, field);
 }
 
 QDateTime ZRExploreMetadataProperties::mixedDate() { return QDateTime::fromMSecsSinceEpoch(1, Qt::UTC); }

@@ -299,8 +299,10 @@ class ZRQTEXPLORE_EXPORT ZRExploreMetadataProperties : public CBaseCore {
   // Takes the fields `other` holds set that this record does not.
   void populateEmptyFields(const ZRExploreMetadataProperties& other);
   // Takes the fields `stored` holds as a user's change, with their marks: what the
-  // catalogue keeps over a file's own values when it reads the file again.
-  void keepUserChanges(const ZRExploreMetadataProperties& stored);
+  // catalogue keeps over a file's own values when it reads the file again. Fields whose
+  // bit is set in `changedInFile` (bit n: Field n) are left as this record holds them:
+  // the file itself changed them since it was last read, and its word is the later one.
+  void keepUserChanges(const ZRExploreMetadataProperties& stored, uint64_t changedInFile = 0);
   // The merge of a selection: every field whose value in `next` differs from this
   // record's is marked. Texts and the keyword and creator lists take the marker text (the
   // aperture and focal length texts also when their numbers differ), the dimensions -1 by
