@@ -71,8 +71,10 @@ uint64_t fieldsChangedBetween(const QByteArray& before, const QByteArray& after)
   uint64_t changed = 0;
   for (int field = 0; field < Props::kFieldCount; ++field) {
     const auto x = a.constFind(field), y = b.constFind(field);
-    const bool inA = x != a.constEnd(), inB = y != b.constEnd();
-    if (inA != inB || (inA && x.value() != y.value())) changed |= uint64_t{1} << field;
+    // A field the file no longer holds says nothing: programs that write a photo anew
+    // often leave its metadata out, which is no word against the user's.
+    if (y == b.constEnd()) continue;
+    if (x == a.constEnd() || x.value() != y.value()) changed |= uint64_t{1} << field;
   }
   return changed;
 }

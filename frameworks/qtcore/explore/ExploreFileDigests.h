@@ -1,8 +1,8 @@
 // What a photo's file said of each metadata field when the catalogue last read it, kept as
 // one digest per field the file set (table file_values). When the file is read again (an
 // outside program rewrote it, an embedding wrote into it), a field the user changed in the
-// catalogue keeps the user's value unless the file's own value of it is no longer what it
-// was: then the other program changed that mark, and the file's value is taken. A photo
+// catalogue keeps the user's value unless the file now holds a value of it other than what
+// it held: then the other program changed that mark, and the file's value is taken. A photo
 // whose digests were never recorded (catalogued by an earlier version) keeps every change
 // of the user's.
 //
@@ -24,9 +24,10 @@ namespace explore {
 
 // The digests of the fields the properties hold set (the caller holds their lock).
 QByteArray fileValueDigests(const ZRExploreMetadataProperties& fromFile);
-// The fields (bit n: Field n) whose value is not the same in the two digests: set in one
-// and not the other, or set in both with another value. Digests that cannot be parsed
-// count as unknown: no field changed.
+// The fields (bit n: Field n) the file changed between the two digests: set after and not
+// before, or set in both with another value. A field set before and no longer after is no
+// change (the file only left it out). Digests that cannot be parsed count as unknown: no
+// field changed.
 uint64_t fieldsChangedBetween(const QByteArray& before, const QByteArray& after);
 
 // The digests recorded for the item; `known` false when none were.

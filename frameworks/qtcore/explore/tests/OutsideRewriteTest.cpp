@@ -155,6 +155,8 @@ TEST_P(OutsideRewrite, TheUsersMarksStayAndWhatTheFileChangedIsTaken) {
       // The file held marks of its own, which the user changed in the catalogue; the other
       // program kept them: the user's stay.
       {"in place, the file's old marks kept", Form::kInPlace, true, {2, "Yellow", {"old"}, "X"}, 3, "Green", {"kb"}},
+      // The other program left the file's marks out: the user's stay.
+      {"in place, the file's marks left out", Form::kInPlace, true, {-1, {}, {}, "X"}, 3, "Green", {"kb"}},
       // The other program changed the rating in the file: taken; the others stay.
       {"in place, a mark changed in the file", Form::kInPlace, true, {5, "Yellow", {"old"}, "X"}, 5, "Green", {"kb"}},
       {"renamed over from outside the folder", Form::kRenamedOverFromOutside, true, {2, "Yellow", {"old"}, "X"}, 3,
@@ -236,6 +238,40 @@ TEST_P(OutsideRewrite, TheUsersMarksStayAndWhatTheFileChangedIsTaken) {
     EXPECT_EQ(after.width, 40 + round) << "the file's new size is read";
     EXPECT_FALSE(catalogued(folder() + QStringLiteral("/e.jpg")));
   }
+}
+
+// The user's marks embedded into the file (as Embed Metadata and Edit Original write them),
+// then the file written anew by an editor that leaves its metadata out: the marks stay the
+// user's throughout.
+TEST_P(OutsideRewrite, MarksEmbeddedAndThenLeftOutByAnEditorStayTheUsers) {
+  const int round = ++mRound;
+  writeFile(photo(), photoBytes(scratch(), 16, 12, qRgb(200, 40, 90), nullptr));
+  ZRExploreBaseItem* discovered = nullptr;
+  ASSERT_EQ(service()->discoverPhoto(ZRQtPath(photo()), discovered, false), 0);
+  if (discovered) discovered->Release();
+  editMetadata(photo(), [](ZRExploreMetadataProperties& p) {
+    p.setRating(3);
+    p.setLabel(QStringLiteral("Green"));
+    p.setKeywords({QStringLiteral("kb"), QStringLiteral("sea")}, true);
+  });
+  const QString guid = held(photo()).guid;
+  const Marks users{3, QStringLiteral("Green"), {QStringLiteral("kb"), QStringLiteral("sea")}, QString()};
+  const Marks none{-1, {}, {}, QStringLiteral("X")};
+  for (const Marks* step : {&users, &none}) {
+    const QByteArray next = photoBytes(scratch(), 30 + round, 20 + (step == &none ? 5 : 0), qRgb(20, 200, 90), step);
+    {
+      QFile file(photo());
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      ASSERT_EQ(file.write(next), next.size());
+    }
+    catalogueReads(photo(), next.size());
+  }
+  const Held after = held(photo());
+  EXPECT_EQ(after.guid, guid);
+  EXPECT_EQ(after.rating, 3);
+  EXPECT_EQ(after.label, QStringLiteral("Green"));
+  EXPECT_EQ(after.keywords, (QStringList{QStringLiteral("kb"), QStringLiteral("sea")}));
+  EXPECT_EQ(after.make, QStringLiteral("X"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, OutsideRewrite, ::testing::Values(Road::kFollower, Road::kReread),
