@@ -43,11 +43,12 @@ struct CataloguedPhoto {
   QString make;
   int width = 0;
   qint64 fileSize = 0;
+  QString title;
   QString describe() const {
-    return found ? QStringLiteral("%1 rating %2 label '%3' keywords '%4' make '%5' width %6 size %7")
+    return found ? QStringLiteral("%1 rating %2 label '%3' keywords '%4' title '%5' make '%6' width %7 size %8")
                        .arg(guid)
                        .arg(rating)
-                       .arg(label, keywords, make)
+                       .arg(label, keywords, title, make)
                        .arg(width)
                        .arg(fileSize)
                  : QStringLiteral("<not catalogued>");
@@ -60,13 +61,14 @@ inline CataloguedPhoto cataloguedPhoto(const QString& path, QString database = Q
       database,
       QStringLiteral("SELECT i.guid, COALESCE(m.rating, 0), COALESCE(m.label, ''), COALESCE((SELECT group_concat(keyword, "
                      "',') FROM (SELECT keyword FROM keywords k WHERE k.item = i.id ORDER BY position)), ''), "
-                     "COALESCE(m.make, ''), COALESCE(m.width, 0), i.file_size FROM items i LEFT JOIN metadata m ON "
+                     "COALESCE(m.make, ''), COALESCE(m.width, 0), i.file_size, COALESCE(m.title, '') FROM items i LEFT JOIN "
+                     "metadata m ON "
                      "m.item = i.id WHERE i.type = 2 AND i.path = %1;")
           .arg(sqlText(path)));
   CataloguedPhoto photo;
   if (rows.size() != 1) return photo;
   const QStringList columns = rows.first().split(QLatin1Char('|'));
-  if (columns.size() != 7) return photo;
+  if (columns.size() != 8) return photo;
   photo.found = true;
   photo.guid = columns[0];
   photo.rating = columns[1].toInt();
@@ -75,6 +77,7 @@ inline CataloguedPhoto cataloguedPhoto(const QString& path, QString database = Q
   photo.make = columns[4];
   photo.width = columns[5].toInt();
   photo.fileSize = columns[6].toLongLong();
+  photo.title = columns[7];
   return photo;
 }
 
