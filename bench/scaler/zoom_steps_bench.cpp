@@ -2,12 +2,12 @@
 // 2 x 2 block means (the grid both zooms enlarge on: each source pixel covers the 2 x 2
 // output pixels whose mean it is) and enlarged back by each zoom's kernel on the R, G and B
 // planes, with one step at a time replaced by OpenCV's cubic on the same half, by the
-// better of the two, or changed through the setting that switches it. Each row gives the
-// PSNR against the original minus that of OpenCV's cubic (INTER_CUBIC, the same grid), per
-// photo and on average, then the edge sharpness (the mean Sobel gradient magnitude of the
-// luma at the original's Canny edges) as a share of the original's. The public scaler's
-// rows (algorithms 15 and 32, which zoom the engine's YUV planes) tie the kernel rows to
-// what a user gets.
+// better of the two, or changed through the setting that switches or moves it. Each row
+// gives the PSNR against the original minus that of OpenCV's cubic (INTER_CUBIC, the same
+// grid), per photo and on average, then the edge sharpness (the mean Sobel gradient
+// magnitude of the luma at the original's Canny edges) as a share of the original's. The
+// public scaler's rows (algorithms 15 and 32, which zoom the engine's YUV planes) tie the
+// kernel rows to what a user gets.
 //
 //   zoom_steps_bench IMAGE...   (bench/scaler/run_zoom_quality converts OpenCV's photos)
 #include "BenchHelp.h"
@@ -192,6 +192,12 @@ std::vector<Step> Steps() {
       {"  no mean correction (ZoomSmoothing)",
        [=](const PlaneCase& c) { return Fractal<T>(c, changed([](KWAVControlCenter& s) { s.ZoomSmoothing = 0; }), 1); }},
       {"  without the penalty (type 4)", [=](const PlaneCase& c) { return Fractal<T>(c, defaults, 0); }},
+      // The region choice as the Threshold slider moves it: more blocks take the gradient
+      // rule ("Landscape" 50, "High Detail" and the slider's top 100).
+      {"  variance limit 50 (ZoomSearchLimit)",
+       [=](const PlaneCase& c) { return Fractal<T>(c, changed([](KWAVControlCenter& s) { s.ZoomSearchLimit = 50; }), 1); }},
+      {"  variance limit 100",
+       [=](const PlaneCase& c) { return Fractal<T>(c, changed([](KWAVControlCenter& s) { s.ZoomSearchLimit = 100; }), 1); }},
       {"cubic + the zoom's 4x4 filter everywhere",
        [=](const PlaneCase& c) {
          const cv::Mat r = regions(c);
@@ -253,7 +259,7 @@ void Report(const std::vector<Photo>& photos) {
     const char* name;
     uint32_t algorithm;
     size_t after;  // printed after this step
-  } const wholes[] = {{"scaler, algorithm 15 (YUV planes)", 15, 1}, {"scaler, algorithm 32 (YUV planes)", 32, 12}};
+  } const wholes[] = {{"scaler, algorithm 15 (YUV planes)", 15, 1}, {"scaler, algorithm 32 (YUV planes)", 32, 14}};
   std::printf("\n%s RGB: dB against OpenCV's cubic of the same half (block means); edges: %% of the original's\n",
               eight ? "8-bit" : "16-bit");
   std::printf("  %-40s", "step");
