@@ -365,7 +365,7 @@ int32_t PSDDoc::WriteLayerPixelsApart(__ZRStream* stream, int32_t& counter) {
   // `lock` guards the stream, the channels, the pieces' `encoded` and `data`, `written`,
   // `failure` and the two pools.
   const size_t threads = std::min<size_t>(kMaxChannelWriters, std::max(1u, std::thread::hardware_concurrency()));
-  const size_t window = 2 * threads;
+  const size_t window = 4 * threads;
   std::mutex lock;
   std::condition_variable turn;
   size_t written = 0;
