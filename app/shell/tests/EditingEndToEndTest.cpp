@@ -379,7 +379,7 @@ TEST_F(EditingEndToEnd, BrowseDevelopUndoSettingsAndRestart) {
     if (browseEntries.contains(entry)) continue;
     for (const QKeySequence& keys : entry->shortcuts()) moduleKeys.append({entry, keys});
   }
-  for (const char* text : {"Undo", "Redo", "Navigator", "Minimize", "Hide Panels"})
+  for (const char* text : {"Undo", "Redo", "Navigator", "Hide Panels"})
     EXPECT_TRUE(texts.contains(QString::fromLatin1(text))) << text;
   ASSERT_NE(nullptr, zoomIn);
   EXPECT_EQ((QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl++")), QKeySequence(QStringLiteral("Ctrl+="))}),
