@@ -345,8 +345,8 @@ TEST_F(MainWindowTest, RequestTextIsLoggedShortOnOneLine) {
   // A command holding a forged log line and 200,000 characters.
   const QString forged = QStringLiteral("bogus\nEvent (0) on line 1 of forged.cpp\n") + QString(200000, QLatin1Char('x'));
   CFStringRef cmd = ZRQtStringUtils::createCFStringRefFromQString(forged);
-  // Refused: the answer holds its result alone.
-  EXPECT_EQ(1, dispatch(CFSTR("layers"), cmd).value(QStringLiteral("count")).toInt());
+  // Refused: the answer holds its result and what it means.
+  EXPECT_EQ(2, dispatch(CFSTR("layers"), cmd).value(QStringLiteral("count")).toInt());
   CFRelease(cmd);
   EXPECT_EQ(0, log.count("\nEvent (0) on line 1 of forged.cpp"));  // never at the start of a line
   ASSERT_EQ(1, log.count("unknown command bogus\\nEvent (0)"));
