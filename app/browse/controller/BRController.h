@@ -323,6 +323,10 @@ class BRController : public QObject,
   int32_t invalidatePreview(const ZRExploreKey& key, bool removeAll, bool notifyService);
   int32_t invalidatePreview(const QString& id, bool removeAll, bool notifyService);
   int32_t invalidatePreview(ZRExplorePhoto* photo, bool removeAll, bool notifyService);
+  // The file of a photo the catalogue lists changed on disk (the folder watcher saw it
+  // written): the views that read it read it again. Any thread; the views hear of it on
+  // the main thread.
+  void photoFileChanged(const ZRQtPath& path);
   void addToReprocessList(const QString& id);
   void addToSkipReprocessList(const QString& id);
   void startResolvingSidecarConflicts();

@@ -304,7 +304,7 @@ struct LoaderFixture : IDetailViewLoaderListener {
     return 0;
   }
 
-  void error(const ZRExploreKey& key) override { heard.append(QStringLiteral("error:") + key.show()); }
+  void error(const ZRExploreKey& key, int32_t) override { heard.append(QStringLiteral("error:") + key.show()); }
   void notSupported(const ZRExploreKey& key) override { heard.append(QStringLiteral("notSupported:") + key.show()); }
   void previewReady(const ZRExploreKey& key, ZRPreviewSvcRunnable*) override {
     heard.append(QStringLiteral("ready:") + key.show());

@@ -404,7 +404,7 @@ void BRDetailViewLoader::previewReady(const ZRPreviewSvcInfo& info) {
 
 void BRDetailViewLoader::previewError(const ZRPreviewSvcInfo& info) {
   log(QStringLiteral("BRDetailViewLoader::previewError() key: %1").arg(keyText(info.key())));
-  if (mListener != nullptr) mListener->error(info.key());
+  if (mListener != nullptr) mListener->error(info.key(), info.error());
   if (info.clientID() == mClientID) {
     QMutexLocker lock(&mFitJobsMutex);
     const auto found = mFitJobs.find(info.key());

@@ -48,7 +48,8 @@ class ZRNDPresetWrapper;
 class IDetailViewLoaderListener {
  public:
   virtual ~IDetailViewLoaderListener() = default;
-  virtual void error(const ZRExploreKey& key) = 0;
+  // `code`: the preview job's failure (0 when not known).
+  virtual void error(const ZRExploreKey& key, int32_t code) = 0;
   virtual void notSupported(const ZRExploreKey& key) = 0;
   virtual void previewReady(const ZRExploreKey& key, ZRPreviewSvcRunnable* runnable) = 0;
   virtual void lowResPreviewReady(const ZRExploreKey& key, ZRPreviewSvcRunnable* runnable) = 0;
