@@ -97,6 +97,8 @@ void readDiskCache(ZRImageCache* cache, Work& work, JobOutcome& outcome) {
     replacePicture(outcome, stored);
     outcome.level = level;
     outcome.variant = spec.variant;
+    // A stored picture of the settings' variant was made with them.
+    outcome.settingsApplied = !spec.variant.isEmpty();
     outcome.fromDiskCache = true;
   } else {
     ZRImageRelease(stored);
@@ -311,6 +313,9 @@ void runJob(const JobContext& context, Work& work, JobOutcome& outcome) {
   if (memoryHit(entry, spec, held, outcome.level)) {
     replacePicture(outcome, held);
     outcome.variant = spec.variant;
+    // The memory keeps each variant apart: the settings' one was made with them, and a
+    // requester told otherwise would draw them over it a second time.
+    outcome.settingsApplied = !spec.variant.isEmpty();
     outcome.fromMemoryCache = true;
   } else if (cache) {
     readDiskCache(cache, work, outcome);

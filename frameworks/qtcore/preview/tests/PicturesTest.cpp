@@ -248,6 +248,19 @@ TEST_F(Pictures, SerialsMarkStalePicturesPerVariant) {
   ASSERT_NE(nullptr, variant.p);
   EXPECT_EQ(5, serial);
   EXPECT_EQ((std::vector<std::string>{"yellow", "yellow", "yellow", "yellow"}), corners(variant));
+  // Asked again, the variant comes from memory and still says it carries the settings (a
+  // requester that took it for the plain picture would draw the settings over it again);
+  // the plain picture from memory says it carries none.
+  Ref<ZRPreviewSvcParams> developedAgain(request(path, kPreviewSvcKindPreview, {100, 75}, 5));
+  developedAgain->setPreset(settings.p);
+  ASSERT_TRUE(make(developedAgain, notice));
+  EXPECT_TRUE(notice.runnable()->fromMemoryCache());
+  EXPECT_EQ(1, bridge->renders);
+  EXPECT_TRUE(notice.runnable()->settingsApplied());
+  Ref<ZRPreviewSvcParams> plainAgain(request(path, kPreviewSvcKindPreview, {100, 75}, 2));
+  ASSERT_TRUE(make(plainAgain, notice));
+  EXPECT_TRUE(notice.runnable()->fromMemoryCache());
+  EXPECT_FALSE(notice.runnable()->settingsApplied());
   ImageRef plain;
   entry->getPreviewCopy(plain.p, QString(), serial);
   EXPECT_EQ(2, serial);
