@@ -15,6 +15,9 @@
 #include <ZRDocument/ZRImageFormat.h>
 #include <ZRDocument/ZRMetaData.h>
 
+#include <QDateTime>
+#include <QFileInfo>
+
 #include <cerrno>
 #include <chrono>
 
@@ -257,6 +260,19 @@ int32_t makeOutcomeDocument(Work& work, Holder& embedded, Holder& decoded, JobOu
   return result;
 }
 
+// The file's size and modification time, as a failure remembers them (-1 and 0 for a file
+// that is not there).
+struct FileStamp {
+  int64_t size = -1;
+  int64_t modified = 0;
+};
+
+FileStamp stampOf(const ZRQtPath& path) {
+  const QFileInfo info(path.text());
+  if (!info.exists()) return {};
+  return {info.size(), info.lastModified().toMSecsSinceEpoch()};
+}
+
 int32_t failureKindOf(int32_t status, const ZRQtPath& path) {
   if (status == 0 || status == kUserCancelledErr) return kPreviewSvcFailureNone;
   return (status == ENOENT || !path.exists()) ? kPreviewSvcFailureMissing : kPreviewSvcFailureDecode;
@@ -301,6 +317,17 @@ void runJob(const JobContext& context, Work& work, JobOutcome& outcome) {
   const auto started = std::chrono::steady_clock::now();
   const WorkSpec& spec = work.spec;
   ZRPreviewSvcEntry* entry = work.entry;
+  // A file that failed and has not changed since fails again without being read: a view
+  // that keeps asking for a photo the decoders cannot read does not decode it over and
+  // over. Taken before the file is read, so a file that changes meanwhile is read again.
+  const FileStamp stamp = stampOf(work.path);
+  if (entry->failedWithFileAsIs(stamp.size, stamp.modified)) {
+    outcome.status = entry->error();
+    outcome.failureKind = failureKindOf(outcome.status, work.path);
+    outcome.nanoseconds =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started).count();
+    return;
+  }
   const ZRExploreKey key = work.tickets.first().params->key().isValid() ? work.tickets.first().params->key() : entry->key();
   Holder embedded;
   Holder decoded;
@@ -404,6 +431,7 @@ void runJob(const JobContext& context, Work& work, JobOutcome& outcome) {
   } else if (outcome.status != kUserCancelledErr) {
     entry->setState(kPreviewSvcStateFailed);
     entry->setError(outcome.status);
+    entry->setFailedFile(stamp.size, stamp.modified);
   } else {
     entry->setState(outcome.picture ? kPreviewSvcStateReady : kPreviewSvcStateNew);
   }

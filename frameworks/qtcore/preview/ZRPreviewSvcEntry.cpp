@@ -98,6 +98,19 @@ void ZRPreviewSvcEntry::setError(int32_t code) {
   mError = code;
 }
 
+void ZRPreviewSvcEntry::setFailedFile(int64_t size, int64_t modifiedMs) {
+  std::lock_guard<std::mutex> lock(mMutex);
+  mFailedFileKnown = true;
+  mFailedSize = size;
+  mFailedModified = modifiedMs;
+}
+
+bool ZRPreviewSvcEntry::failedWithFileAsIs(int64_t size, int64_t modifiedMs) const {
+  std::lock_guard<std::mutex> lock(mMutex);
+  return mState == kPreviewSvcStateFailed && mError != 0 && mFailedFileKnown && mFailedSize == size &&
+         mFailedModified == modifiedMs;
+}
+
 ZRSize ZRPreviewSvcEntry::documentSize() const {
   std::lock_guard<std::mutex> lock(mMutex);
   return mDocumentSize;
@@ -229,6 +242,8 @@ void ZRPreviewSvcEntry::invalidate(bool all) {
   }
   for (auto& memento : mMementos) memento.second->reset();
   if (mState != kPreviewSvcStateProcessing) mState = kPreviewSvcStateNew;
+  // The file changed, or is said to have: a failure before says nothing of it now.
+  mFailedFileKnown = false;
 }
 
 int64_t ZRPreviewSvcEntry::byteCount() const {

@@ -353,6 +353,50 @@ TEST_F(Pictures, FailuresTellAMissingFileFromADamagedOne) {
   }
 }
 
+// A file that could not be read is not read again while it stays as it was: every request
+// for it, from any requester and of any kind, gets the failure at once; once the file
+// changes (written again, or a change reported) it is read again.
+TEST_F(Pictures, AFileThatFailedIsReadAgainOnlyOnceItChanged) {
+  const QString damaged = file(QStringLiteral("damaged.cr2"));
+  auto writeBytes = [&](const QByteArray& bytes) {
+    QFile out(damaged);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(bytes.size(), out.write(bytes));
+  };
+  writeBytes(QByteArrayLiteral("II*\x00 a camera file with nothing in it"));
+  ZRPreviewSvcInfo notice;
+  Ref<ZRPreviewSvcParams> first(request(damaged, kPreviewSvcKindPreview, {64, 48}));
+  ASSERT_TRUE(make(first, notice));
+  const int32_t failure = notice.error();
+  ASSERT_NE(0, failure);
+  const int reads = mDecoder->decodes + mDecoder->embeddedReads;
+  const struct {
+    int32_t kinds;
+    ZRSize box;
+  } asks[] = {{kPreviewSvcKindPreview, {64, 48}}, {kPreviewSvcKindPreview, {800, 600}}, {kPreviewSvcKindFullSize, {0, 0}},
+              {kPreviewSvcKindRawAccurate, {400, 300}}, {kPreviewSvcKindThumbnail, {160, 120}}};
+  for (const auto& ask : asks) {
+    Ref<ZRPreviewSvcParams> again(request(damaged, ask.kinds, ask.box));
+    ASSERT_TRUE(make(again, notice)) << ask.kinds;
+    EXPECT_EQ(failure, notice.error()) << ask.kinds;
+    EXPECT_EQ(kPreviewSvcFailureDecode, notice.failureKind()) << ask.kinds;
+  }
+  EXPECT_EQ(reads, mDecoder->decodes + mDecoder->embeddedReads) << "the unchanged file was read again";
+
+  // Written again, later and longer: read again.
+  QThread::msleep(1100);
+  writeBytes(QByteArrayLiteral("II*\x00 a camera file with still nothing in it, but changed"));
+  Ref<ZRPreviewSvcParams> changed(request(damaged, kPreviewSvcKindPreview, {64, 48}));
+  ASSERT_TRUE(make(changed, notice));
+  EXPECT_GT(mDecoder->decodes + mDecoder->embeddedReads, reads);
+  // A change the catalogue reported (invalidatePreview) lifts the memory of the failure too.
+  const int before = mDecoder->decodes + mDecoder->embeddedReads;
+  ASSERT_EQ(0, mService->invalidatePreview(ZRQtPath(damaged), true));
+  Ref<ZRPreviewSvcParams> reported(request(damaged, kPreviewSvcKindPreview, {64, 48}));
+  ASSERT_TRUE(make(reported, notice));
+  EXPECT_GT(mDecoder->decodes + mDecoder->embeddedReads, before);
+}
+
 // A state machine's first step is the request's; the later ones the service queues under
 // its own client, and they stop when no client takes part any more.
 TEST_F(Pictures, StateMachinesRunTheirLaterStepsUnderTheServicesClient) {
