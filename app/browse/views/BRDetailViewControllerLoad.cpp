@@ -190,7 +190,16 @@ int32_t BRDetailViewController::fetchAndShowExif(const ZRExploreKey& key, const 
     logged(result);
     return result;
   }
-  if (picture == nullptr) {
+  // A file the preview service failed on, unchanged since, is not opened again for its
+  // thumbnail on every visit: the failure will be shown.
+  bool failedBefore = false;
+  if (picture == nullptr && mPreviewSvc != nullptr) {
+    if (ZRPreviewSvcEntry* entry = mPreviewSvc->checkCacheCopy(path)) {
+      failedBefore = entry->failedWithFileAsIs();
+      entry->Release();
+    }
+  }
+  if (picture == nullptr && !failedBefore) {
     // Only the file's previews: its embedded thumbnail, without decoding the photo.
     CFURLRef url = path.makeCFUrl();
     __ZRImageFormatOptions* options = ZRImageFormatOptionsCreate();

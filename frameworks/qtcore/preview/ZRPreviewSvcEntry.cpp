@@ -9,6 +9,9 @@
 
 #include <CoreFoundation/CFString.h>
 
+#include <QDateTime>
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace {
@@ -109,6 +112,12 @@ bool ZRPreviewSvcEntry::failedWithFileAsIs(int64_t size, int64_t modifiedMs) con
   std::lock_guard<std::mutex> lock(mMutex);
   return mState == kPreviewSvcStateFailed && mError != 0 && mFailedFileKnown && mFailedSize == size &&
          mFailedModified == modifiedMs;
+}
+
+bool ZRPreviewSvcEntry::failedWithFileAsIs() const {
+  const QFileInfo info(path().text());
+  return info.exists() ? failedWithFileAsIs(info.size(), info.lastModified().toMSecsSinceEpoch())
+                       : failedWithFileAsIs(-1, 0);
 }
 
 ZRSize ZRPreviewSvcEntry::documentSize() const {

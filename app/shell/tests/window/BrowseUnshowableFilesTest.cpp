@@ -8,8 +8,11 @@
 #include "PhotoViewSupport.h"
 #include "RunProgram.h"
 
+#include "KLUtils.h"
+
 #include <QFile>
 #include <QLabel>
+#include <QThread>
 
 namespace {
 
@@ -115,6 +118,66 @@ TEST_F(BrowseUnshowableFiles, EachShowsAPictureAndALineSayingWhyInWords) {
         if (qGray(shown.pixel(x, y)) < 16) ++black;
     EXPECT_LT(black, drawn.width() * drawn.height() / 2) << "a black field of " << drawn.width() << " x " << drawn.height();
   }
+  EXPECT_TRUE(quit());
+}
+
+// A camera file the decoders cannot read is read once, not again on every visit while it
+// stays as it was: stepping away and back to it in the Photo view adds no attempt to read
+// it (the log names each, as the raw reader is chosen for it); written again, it is read
+// again.
+TEST_F(BrowseUnshowableFiles, AFileThatFailedIsNotReadAgainUntilItChanges) {
+  const QString folder = wintest::homePath(QStringLiteral("Pictures/Failing"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString stripped = folder + QStringLiteral("/Stripped.cr2");
+  ASSERT_TRUE(writeStrippedTiff(stripped, "Canon", "Canon EOS 5D Mark II"));
+  ASSERT_TRUE(wintest::makePhotos(folder, {wintest::PhotoSpec(QStringLiteral("Beside.jpg"), QStringLiteral("orange"), {}, 320, 240)}));
+  wintest::answerFirstBrowseQuestion(folder);
+  ASSERT_TRUE(launch({folder}));
+  wintest::closeWelcome();
+  ASSERT_TRUE(wintest::waitUntil([&] { return wintest::gridShows(folder, 2); })) << wintest::gridNames().join(' ').toStdString();
+  // The attempts to read the file, as the log counts them: a read of its previews names it
+  // with the reader's code for "no image data", and so does a decode (as an event). Those
+  // who asked for it and were told it failed log that apart, naming no reader.
+  auto attempts = [&] {
+    QFile log(KLUtils::logFilePath());
+    if (!log.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray text = log.readAll();
+    return static_cast<int>(text.count(QByteArrayLiteral("No preview of \"") + QFile::encodeName(stripped) +
+                                       QByteArrayLiteral("\": code 1091")) +
+                            text.count("Event (1091) on line"));
+  };
+  ASSERT_TRUE(wintest::showInPhotoView(QStringLiteral("Stripped.cr2")));
+  ASSERT_TRUE(wintest::waitUntil([] { return !notice().isEmpty(); }, 20000));
+  wintest::settle(2000);
+  const int first = attempts();
+  ASSERT_GT(first, 0) << "the log names no attempt: " << [] {
+    QFile log(KLUtils::logFilePath());
+    return log.open(QIODevice::ReadOnly) ? log.readAll().right(6000).toStdString() : std::string("no log");
+  }();
+  shot(QStringLiteral("first-visit"));
+  for (int visit = 0; visit < 5; ++visit) {
+    // Beside.jpg comes before it by name.
+    ASSERT_TRUE(wintest::focusPictureView());
+    wintest::key(Qt::Key_Left);
+    ASSERT_TRUE(wintest::waitUntil([] { return notice().isEmpty(); }, 10000));
+    wintest::settle(800);
+    wintest::key(Qt::Key_Right);
+    ASSERT_TRUE(wintest::waitUntil([] { return !notice().isEmpty(); }, 20000)) << "visit " << visit;
+    wintest::settle(800);
+  }
+  shot(QStringLiteral("sixth-visit"));
+  EXPECT_EQ(first, attempts()) << "the unchanged file was read again: " << [] {
+    QFile log(KLUtils::logFilePath());
+    return log.open(QIODevice::ReadOnly) ? log.readAll().right(5000).toStdString() : std::string("no log");
+  }();
+
+  // Written again: read again.
+  QThread::msleep(1100);
+  ASSERT_TRUE(writeStrippedTiff(stripped, "Canon", "Canon EOS 5D Mark II"));
+  wintest::key(Qt::Key_Left);
+  wintest::settle(1500);
+  wintest::key(Qt::Key_Right);
+  EXPECT_TRUE(wintest::waitUntil([&] { return attempts() > first; }, 20000));
   EXPECT_TRUE(quit());
 }
 

@@ -69,6 +69,8 @@ class ZRQTPREVIEW_EXPORT ZRPreviewSvcEntry : public CBaseCore {
   // stays so, a job does not read it again.
   void setFailedFile(int64_t size, int64_t modifiedMs);
   bool failedWithFileAsIs(int64_t size, int64_t modifiedMs) const;
+  // The same for the file as it is on disk now (its path's size and time are read).
+  bool failedWithFileAsIs() const;
   // The photo's pixel size, 0 x 0 when unknown.
   ZRSize documentSize() const;
   void setDocumentSize(const ZRSize& size);
