@@ -539,6 +539,9 @@ class BRController : public QObject,
   void setupInfoNavigator(bool infoOnly);
   // The info tab shows the photo's facts; emptied for a key that is no photo.
   void loadInfoNavigator(const ZRExploreKey& key);
+  // The Info tab names the photo the view points at: the detail view's, else the grid's
+  // most selected one (none without a selection).
+  void loadInfoNavigatorForView();
   // The tabs as the other modules' pages have them.
   void deactivateInfoNavigator();
   void teardownInfoNavigator();
