@@ -80,6 +80,8 @@ BRCompareController::BRCompareController(const KLAppContext& context, BRControll
   mCache = new BRDetailViewCache();
   mCache->setLimit(BRDetailViewController::cacheLimitFor(ZRProcessGetActualPhysicalMem(),
                                                          settings->mZRImageCacheMemoryPercent));
+  // Every photo the view can show, and a few it showed before the selection moved on.
+  mCache->setMaxEntries(kMaxPhotos + 3);
   mCache->setReleaseFunction([this](PCStackCtrlr* stack) { releaseLater(stack); });
   connect(&mReleaseTimer, &QTimer::timeout, this, &BRCompareController::releaseStackControllers);
 

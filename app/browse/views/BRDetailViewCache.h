@@ -2,7 +2,10 @@
 // (the detail view's and, its own one, the compare view's), each with the adjustment stack
 // built over it once there is one. Entries are weighed, not measured: 500 MB for a
 // full-size document, 300 MB for any other; after every store the oldest entries go until
-// the total fits the limit, never the entry just stored. 15 seconds after the view was
+// the total fits the limit and the count its bound (when one is set), never the entry just
+// stored. The weights say nothing of a small photo's real size, and the limit grows with
+// the machine's memory: only the count keeps the cache to what its view shows and reads
+// ahead. 15 seconds after the view was
 // left (startClearTimer) the cache empties itself unless the view came back first.
 //
 // Stack controllers are never released here: every one the cache lets go of is handed to
@@ -30,6 +33,7 @@
 #include <shared_mutex>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <stdint.h>
@@ -98,6 +102,9 @@ class BRDetailViewCache : public QObject, public CBaseCore {
   // The limit in bytes, kept in whole megabytes (truncated).
   void setLimit(int64_t bytes);
   int32_t limitMB() const { return mLimitMB.load(); }
+  // At most this many entries (0: no bound but the limit's).
+  void setMaxEntries(int32_t entries) { mMaxEntries.store(std::max(0, entries)); }
+  int32_t maxEntries() const { return mMaxEntries.load(); }
   void setReleaseFunction(const ReleaseFunction& release) { mRelease = release; }
 
   void startClearTimer();
@@ -133,6 +140,7 @@ class BRDetailViewCache : public QObject, public CBaseCore {
   mutable std::shared_mutex mLock;              // guards mEntries
   QMap<ZRExploreKey, DVCacheEntry> mEntries;
   std::atomic<int32_t> mLimitMB{2048};
+  std::atomic<int32_t> mMaxEntries{0};
   std::atomic<int32_t> mSeq{0};
   std::atomic<bool> mClearArmed{false};
   QTimer mClearTimer;                        // the cache's thread only

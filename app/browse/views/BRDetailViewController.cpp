@@ -85,6 +85,7 @@ BRDetailViewController::BRDetailViewController(const KLAppContext& context, BRCo
 
   mCache = new BRDetailViewCache();
   mCache->setLimit(cacheLimitFor(ZRProcessGetActualPhysicalMem(), settings->mZRImageCacheMemoryPercent));
+  mCache->setMaxEntries(kCachedPhotos);
   mCache->setReleaseFunction([this](PCStackCtrlr* stack) {
     QMutexLocker lock(&mReleaseMutex);
     mReleaseList.append(stack);

@@ -93,6 +93,9 @@ class BRDetailViewController : public QObject,
   static constexpr int kDispatchIntervalMs = 10;
   static constexpr int kReloadIntervalMs = 100;
   static constexpr int kViewportIntervalMs = 1000;
+  // The photos whose documents the cache keeps: the one shown, the two read ahead, and the
+  // last few shown, to step back to without a wait.
+  static constexpr int32_t kCachedPhotos = 6;
 
   // The cache limit for `physicalBytes` of memory and the image-cache share `percent`
   // (held to 1 .. 100): a quarter of that share, never below 2 GiB.

@@ -18,6 +18,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 
@@ -375,6 +376,11 @@ void runJob(const JobContext& context, Work& work, JobOutcome& outcome) {
   if (!outcome.picture && outcome.status == 0 && !cancelled(work.progress)) {
     outcome.status = context.decoder->decode(request, work.progress, *decoded.out(), outcome.implementation);
     __ZRImage* source = outcome.status == 0 ? documentPicture(decoded.get()) : nullptr;
+    if (source) {
+      const ZRRect bounds = ZRImageGetBounds(source);
+      outcome.decodedBytes = int64_t(bounds.width) * bounds.height * ZRImageGetNumPlanes(source) *
+                             std::max<int32_t>(1, ZRImageGetDepth(source) / 8);
+    }
     if (outcome.status == 0 && !source) outcome.status = kZRInvalidDataErr;
     if (outcome.status == 0) {
       __ZRImage* fit = nullptr;

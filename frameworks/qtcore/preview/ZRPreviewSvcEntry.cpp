@@ -281,11 +281,16 @@ bool ZRPreviewSvcEntry::hasWork() const {
   return mWorks > 0;
 }
 
-void ZRPreviewSvcEntry::incrementCachePriority(bool visible) { mCachePriority.fetch_add(visible ? 2 : 1); }
+namespace {
+int32_t cachePriorityStep(bool visible) { return visible ? 2 : 1; }
+}  // namespace
 
-void ZRPreviewSvcEntry::decrementCachePriority() {
+void ZRPreviewSvcEntry::incrementCachePriority(bool visible) { mCachePriority.fetch_add(cachePriorityStep(visible)); }
+
+void ZRPreviewSvcEntry::decrementCachePriority(bool visible) {
+  const int32_t step = cachePriorityStep(visible);
   int32_t now = mCachePriority.load();
-  while (now > 0 && !mCachePriority.compare_exchange_weak(now, now - 1)) {
+  while (now > 0 && !mCachePriority.compare_exchange_weak(now, std::max(0, now - step))) {
   }
 }
 

@@ -542,6 +542,43 @@ TEST_F(Pictures, PicturesNoViewShowsAreKeptOnlyForTheRecordsUsedLast) {
   EXPECT_EQ(preview::PreviewMemoryCache::kRecentUnshownRecords + 1, mService->cacheSize());
 }
 
+// A view that shows each photo in turn raises it while it shows and lowers it when it moves
+// on (the grid's cells as the Photo view's filmstrip scrolls): a photo no longer shown is
+// one no view shows, and beyond the records used last its pictures go, however many photos
+// were shown before. Memory does not grow with every photo ever shown.
+TEST_F(Pictures, APhotoNoLongerShownFallsBackToThePhotosNoViewShows) {
+  const int kPhotos = preview::PreviewMemoryCache::kRecentUnshownRecords + 12;
+  std::vector<QString> paths;
+  for (int i = 0; i < kPhotos; ++i) {
+    paths.push_back(file(QStringLiteral("s%1.jpg").arg(i)));
+    ASSERT_TRUE(writeJpeg(paths.back(), storedFor(1, 400, 300), 1));
+  }
+  for (const QString& path : paths) {
+    Ref<ZRPreviewSvcEntry> shown(mService->makeCacheCopy(ZRQtPath(path), ZRExploreKey(path)));
+    ASSERT_NE(nullptr, shown.p);
+    shown->incrementCachePriority(true);
+    Ref<ZRPreviewSvcParams> params(request(path, kPreviewSvcKindPreview, {320, 240}));
+    ZRPreviewSvcInfo notice;
+    ASSERT_TRUE(make(params, notice));
+    shown->decrementCachePriority(true);
+    EXPECT_EQ(0, shown->cachePriority());
+  }
+  const std::vector<QString> newest(paths.end() - preview::PreviewMemoryCache::kRecentUnshownRecords, paths.end());
+  const std::vector<QString> older(paths.begin(), paths.end() - preview::PreviewMemoryCache::kRecentUnshownRecords - 1);
+  EXPECT_GT(heldBy(mService, newest), 0);
+  EXPECT_EQ(0, heldBy(mService, older));
+  // A cell that was only near the view (raised by one) is lowered by one; neither goes below 0.
+  Ref<ZRPreviewSvcEntry> near(mService->makeCacheCopy(ZRQtPath(paths[0]), ZRExploreKey(paths[0])));
+  ASSERT_NE(nullptr, near.p);
+  near->incrementCachePriority(false);
+  near->incrementCachePriority(true);
+  near->decrementCachePriority(false);
+  EXPECT_EQ(2, near->cachePriority());
+  near->decrementCachePriority(true);
+  near->decrementCachePriority(true);
+  EXPECT_EQ(0, near->cachePriority());
+}
+
 // A decode at a box (the decoder scaling the JPEG) makes its picture at its own size: in
 // tiles of 512 x 512 a 400 x 300 picture took 2.2 times its bytes, for every decode in
 // flight. Turned upright or not, the picture is what the file holds.

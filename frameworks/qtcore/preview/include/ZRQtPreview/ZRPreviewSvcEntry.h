@@ -112,9 +112,12 @@ class ZRQTPREVIEW_EXPORT ZRPreviewSvcEntry : public CBaseCore {
 
   // ---- Cache priority ---------------------------------------------------------------------
   // Raised while the photo is shown (a visible cell counts more); an entry with priority
-  // above 0 is the last the memory cache drops and its jobs go first among equals.
+  // above 0 is the last the memory cache drops and its jobs go first among equals. A
+  // decrement takes back what the increment of the same `visible` gave (never below 0):
+  // an entry no view shows any more falls back to 0, and its pictures to the budget of
+  // the photos no view shows.
   void incrementCachePriority(bool visible);
-  void decrementCachePriority();
+  void decrementCachePriority(bool visible);
   void clearCachePriority();
   int32_t cachePriority() const;
 
