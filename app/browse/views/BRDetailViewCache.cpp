@@ -61,6 +61,9 @@ void BRDetailViewCache::store(const ZRExploreKey& key, __ZRDoc* doc, bool settin
     }
     release(released);
   }
+  // The count bound holds at once, on the storing thread: the preview service's threads
+  // store faster than a busy main thread would take the queued reduce.
+  if (mMaxEntries.load() > 0 && count() > mMaxEntries.load()) reduce(key);
   emit scheduleReduce(key);
 }
 

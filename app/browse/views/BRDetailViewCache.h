@@ -15,10 +15,11 @@
 //
 // Threads: store, get, contains, remove and clear may be called from any thread (the
 // preview service's callbacks store); the entries are guarded by mLock (taken for reading
-// by get, getMetadata and contains, for writing by the rest). reduce and the clear timer
-// run on the cache object's thread (the main thread): store and cancelClearTimer reach
-// them through queued signals. Nothing is released, and no release function is called,
-// while mLock is held.
+// by get, getMetadata and contains, for writing by the rest). The clear timer runs on the
+// cache object's thread (the main thread), and so does the reduce each store schedules
+// through a queued signal; a store that takes the count past its bound reduces at once on
+// its own thread. cancelClearTimer reaches the timer through a queued signal. Nothing is
+// released, and no release function is called, while mLock is held.
 //
 // Reference counted (CBaseCore): the owner releases it.
 #pragma once
@@ -113,7 +114,9 @@ class BRDetailViewCache : public QObject, public CBaseCore {
   // Tests: the clear timer's interval (15 s otherwise).
   void setClearInterval(int milliseconds) { mClearTimer.setInterval(milliseconds); }
 
-  // Drops the oldest entries until the weights fit the limit, never `key`. Main thread.
+  // Drops the oldest entries until the weights fit the limit and the count its bound, never
+  // `key`. Any thread (nothing is released under the lock); the main thread runs the one
+  // each store schedules, and a store beyond the count bound runs one itself.
   void reduce(const ZRExploreKey& key);
 
  signals:
