@@ -332,6 +332,7 @@ void BRDetailViewController::removeCacheEntry(const ZRExploreKey& key) {
 void BRDetailViewController::removeCacheStackCtrlr(const ZRExploreKey& key) { mCache->clearStackCtrlr(key); }
 
 int32_t BRDetailViewController::fileChanged(const ZRExploreKey& key) {
+  mLoader->cancelJobsFor(key);
   mCache->remove(key);
   if (!mActive.load() || !isCurrent(key)) return 0;
   log(QStringLiteral("BRDetailViewController::fileChanged(%1)").arg(key.show()));

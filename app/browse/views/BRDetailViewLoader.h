@@ -113,6 +113,9 @@ class BRDetailViewLoader : public ZRQtJob, public IPreviewSvcListener {
   int32_t loadFit(const ZRExploreKey& key, const ZRSize& size, bool accurate, bool isCurrent, bool& unavailable);
   int32_t loadActualPixels(const ZRExploreKey& key, bool& unavailable);
   int32_t cancelCurrentCompositeJob();
+  // Cancels the photo's jobs (its fit job and a full-size one): they read a file that has
+  // changed since, and a request for it must not join them.
+  void cancelJobsFor(const ZRExploreKey& key);
   int32_t clearQueuedEntries(PhotoLoad::_Type type);
   // Wakes the loader's thread to look at the queue again (tests after moving their clock).
   void wake();
