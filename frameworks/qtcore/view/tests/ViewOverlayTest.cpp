@@ -410,4 +410,68 @@ TEST_F(MaskBugs, DragsReshapeTheBugAndWriteItIntoItsMask) {
   EXPECT_EQ(overlay->drag(to, ZRPointF{420, 262}, stale), kZRBadArgumentErr);
 }
 
+// The selected bug's rotation handle (inside a round bug's right grip, along a linear bug's
+// line) turns the bug to face the pointer; a round bug's feather handle, on its feather's
+// ring up and to the right, sets the feather to how far in from the ring it is let go. A
+// bug that is not selected has neither handle: the same points hit what lies there.
+TEST_F(MaskBugs, TheRotationAndFeatherHandlesTurnAndFeatherTheSelectedBug) {
+  const float gap = ZRCoreViewOverlayMaskBug::kRotationHandleGap;
+  const float along = ZRCoreViewOverlayMaskBug::kRotationHandleAlongLine;
+  struct Case {
+    const char* name;
+    bool linear;
+    ZRPointF handle;  // where the handle stands on the unturned bug
+    ZRPointF to;      // where it is let go
+    ZRPreviewBugPart part;
+    float rotation;   // the rotation then, radians (clockwise on the picture)
+    float feather;    // the feather then
+  };
+  // Round: centre (500, 250), radii 100, feather 0.4 (its ring at 60 from the centre).
+  const float ring = 60 * float(M_SQRT1_2);
+  const Case cases[] = {
+      {"round turned a quarter down", false, {600 - gap, 250}, {500, 400}, kZRPreviewBugPartRotationHandle,
+       float(M_PI) / 2, 0.4f},
+      {"round turned up and back", false, {600 - gap, 250}, {400, 150}, kZRPreviewBugPartRotationHandle,
+       -3 * float(M_PI) / 4, 0.4f},
+      {"linear turned an eighth", true, {500 + along, 250}, {600, 350}, kZRPreviewBugPartRotationHandle,
+       float(M_PI) / 4, 0.4f},
+      {"feather widened to the centre", false, {500 + ring, 250 - ring}, {500, 250}, kZRPreviewBugPartFeatherHandle,
+       0, 1.0f},
+      {"feather let go half way", false, {500 + ring, 250 - ring}, {535.36f, 214.64f},
+       kZRPreviewBugPartFeatherHandle, 0, 0.5f},
+      {"feather taken out past the ring", false, {500 + ring, 250 - ring}, {620, 130}, kZRPreviewBugPartFeatherHandle,
+       0, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    __ZRPreviewBugModel* bug = c.linear ? ZRPreviewBugModelCreate() : roundBug(ZRPointF{0.5f, 0.5f}, 0.1f, 0.2f);
+    if (c.linear) {
+      ZRPreviewBugModelSetBugCenterRI(bug, ZRPointF{0.5f, 0.5f});
+      ZRPreviewBugModelSetRotationAngle(bug, 0.0f);
+    }
+    ZRPreviewBugModelSetFeatherAmountPercent(bug, 0.4f);
+    ASSERT_EQ(0, bundle->addBugModel(bug));
+    bundle->setSelectedBug(nullptr);
+    EXPECT_NE(overlay->hitTest(c.handle).part, c.part) << "a bug not selected has no handles";
+    bundle->setSelectedBug(bug);
+    const ZRBugHitRec hit = overlay->hitTest(c.handle);
+    ASSERT_EQ(hit.bugModel, bug);
+    ASSERT_EQ(hit.part, c.part);
+    ZRPointF to = c.to;
+    ASSERT_EQ(0, overlay->drag(to, c.handle, hit));
+    EXPECT_NEAR(ZRPreviewBugModelGetRotationAngle(bug), c.rotation, 1e-3f);
+    EXPECT_NEAR(ZRPreviewBugModelGetFeatherAmountPercent(bug), c.feather, 1e-3f);
+    // The mask keeps the new shape.
+    ZRCoreStackMaskGroup* copied = nullptr;
+    ASSERT_EQ(0, bundle->maskGroup()->createCopy(copied));
+    Ref<MaskableBundle> other(new MaskableBundle());
+    other->setMaskGroup(copied);
+    copied->Release();
+    ASSERT_EQ(other->bugCount(), 1);
+    EXPECT_TRUE(ZRPreviewBugModelEqual(other->bugModelAtIndex(0), bug));
+    ASSERT_EQ(0, bundle->deleteBugModel(bug));
+    ZRPreviewBugModelRelease(bug);
+  }
+}
+
 }  // namespace
