@@ -121,6 +121,73 @@ TEST_F(BrowseUnshowableFiles, EachShowsAPictureAndALineSayingWhyInWords) {
   EXPECT_TRUE(quit());
 }
 
+// The Compare view beside a photo it draws: each photo it cannot draw shows a picture (its
+// own or the unavailable one) with a line in its own cell saying why; the drawn photo has
+// none.
+TEST_F(BrowseUnshowableFiles, CompareSaysInEachCellWhyItCannotDrawThePhoto) {
+  const QString folder = wintest::homePath(QStringLiteral("Pictures/Compared"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  auto at = [&](const char* name) { return folder + QLatin1Char('/') + QString::fromLatin1(name); };
+  ASSERT_TRUE(writeStrippedTiff(at("Stripped.cr2"), "Canon", "Canon EOS 5D Mark II"));
+  ASSERT_EQ(0, zrtest::RunProgram({"/usr/bin/convert", "-size", "40x30", "gradient:red-blue", "-type", "Palette",
+                                   at("Palette.tif").toStdString()}));
+  ASSERT_TRUE(writeCutDng(at("Cut.dng")));
+  ASSERT_TRUE(wintest::makePhotos(folder, {wintest::PhotoSpec(QStringLiteral("Green.jpg"), QStringLiteral("rgb(40,170,60)"), {}, 320, 240)}));
+  wintest::answerFirstBrowseQuestion(folder);
+  ASSERT_TRUE(launch({folder}));
+  wintest::closeWelcome();
+  ASSERT_TRUE(wintest::waitUntil([&] { return wintest::gridShows(folder, 4); })) << wintest::gridNames().join(' ').toStdString();
+  ASSERT_TRUE(wintest::selectCells({QStringLiteral("Cut.dng"), QStringLiteral("Green.jpg"), QStringLiteral("Palette.tif"),
+                                    QStringLiteral("Stripped.cr2")}));
+  wintest::click(wintest::button(QStringLiteral("Compare")));
+  ASSERT_TRUE(wintest::waitUntil([] { return wintest::browse()->isCompareView(); }, 10000));
+
+  // The lines the view shows, by where they stand.
+  auto lines = [] {
+    QList<QLabel*> out;
+    wintest::find<QLabel>([&](QLabel* l) {
+      if (l->objectName() == QLatin1String("CompareViewNotice") && l->isVisible()) out.append(l);
+      return false;
+    });
+    return out;
+  };
+  const QStringList expected{QStringLiteral("This file holds no image data."), QStringLiteral("This kind of file is not supported."),
+                             QStringLiteral("This photo is damaged or incomplete.")};
+  auto texts = [&] {
+    QStringList out;
+    for (QLabel* label : lines()) out.append(label->text());
+    out.sort();
+    return out;
+  };
+  const bool said = wintest::waitUntil([&] { return texts() == expected; }, 30000);
+  wintest::settle(1500);
+  shot(QStringLiteral("compare"));
+  EXPECT_TRUE(said) << "the Compare view says: " << texts().join(QStringLiteral(" | ")).toStdString();
+  // One line in each cell: no two overlap, and none lies over the green photo.
+  ZRCoreView* view = wintest::shownPictureView();
+  ASSERT_NE(nullptr, view);
+  const QList<QLabel*> shown = lines();
+  for (int i = 0; i < shown.size(); ++i)
+    for (int j = i + 1; j < shown.size(); ++j) EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()));
+  const QImage screen = wintest::screenOf(view);
+  QRect green;
+  for (int y = 0; y < screen.height(); ++y)
+    for (int x = 0; x < screen.width(); ++x) {
+      const QRgb p = screen.pixel(x, y);
+      if (std::abs(qRed(p) - 40) < 20 && std::abs(qGreen(p) - 170) < 20 && std::abs(qBlue(p) - 60) < 20) green |= QRect(x, y, 1, 1);
+    }
+  EXPECT_GT(green.width() * green.height(), 2000) << "the drawn photo is not drawn";
+  for (QLabel* label : shown)
+    EXPECT_FALSE(QRect(label->mapTo(view, QPoint(0, 0)), label->size()).intersects(green))
+        << label->text().toStdString() << " covers the drawn photo";
+
+  // Back to the grid: the lines go with the Compare view.
+  wintest::click(wintest::button(QStringLiteral("Thumbnails")));
+  EXPECT_TRUE(wintest::waitUntil([&] { return lines().isEmpty(); }, 10000));
+  shot(QStringLiteral("grid"));
+  EXPECT_TRUE(quit());
+}
+
 // A camera file the decoders cannot read is read once, not again on every visit while it
 // stays as it was: stepping away and back to it in the Photo view adds no attempt to read
 // it (the log names each, as the raw reader is chosen for it); written again, it is read
