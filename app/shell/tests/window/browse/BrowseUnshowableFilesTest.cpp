@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QThread>
 
+#include <vector>
+
 namespace {
 
 using wintest::WindowTest;
@@ -68,7 +70,9 @@ class BrowseUnshowableFiles : public WindowTest {
   // DNG they come from): "Whole" and "Cut" + "Tiles" (16 x 16 tiles, cut in a tile),
   // "Lossless" (one lossless-JPEG strip, cut in its stream) and "LosslessTiles"; and the
   // DNG as libtiff writes it, its directory after its pixels, cut before the directory
-  // ("CutBeforeDirectory") and inside it ("CutInDirectory").
+  // ("CutBeforeDirectory") and inside it ("CutInDirectory"); a strip's stream cut just
+  // before its end marker ("CutBeforeEndMarker") and tiles cut just after one tile's end
+  // marker ("CutAfterEndMarker").
   static bool writeDngForms(const QString& folder) {
     const QString whole = folder + QStringLiteral("/source.dng.whole");
     if (!lumextest::WriteCFADng(whole.toStdString())) return false;
@@ -139,6 +143,18 @@ def middle_of_segment(name, index):
 cut('WholeTiles.dng', 'CutTiles.dng', middle_of_segment('WholeTiles.dng', 5))
 cut('WholeLossless.dng', 'CutLossless.dng', middle_of_segment('WholeLossless.dng', 0))
 cut('WholeLosslessTiles.dng', 'CutLosslessTiles.dng', middle_of_segment('WholeLosslessTiles.dng', 7))
+
+def end_of_segment(name, index):
+    with tifffile.TiffFile(folder + '/' + name) as t:
+        page = t.pages[0]
+        end = page.dataoffsets[index] + page.databytecounts[index]
+        assert open(folder + '/' + name, 'rb').read()[end - 2:end] == b'\xff\xd9', 'a segment ends in its end marker'
+        return end
+
+# One strip whose stream lacks only its end marker; tiles cut right after one tile's end
+# marker, the later tiles missing.
+cut('WholeLossless.dng', 'CutBeforeEndMarker.dng', end_of_segment('WholeLossless.dng', 0) - 2)
+cut('WholeLosslessTiles.dng', 'CutAfterEndMarker.dng', end_of_segment('WholeLosslessTiles.dng', 7))
 with tifffile.TiffFile(source) as t:
     directory = t.pages[0].offset
     assert directory > t.pages[0].dataoffsets[0], 'the directory comes last'
@@ -148,6 +164,72 @@ open(folder + '/CutInDirectory.dng', 'wb').write(open(source, 'rb').read()[:dire
     const bool ok = zrtest::RunProgram({"/usr/bin/python3", "-c", script, whole.toStdString(), folder.toStdString()}) == 0;
     QFile::remove(whole);
     return ok;
+  }
+
+  struct Form {
+    const char* name;
+    bool whole;  // the file as written, not cut
+  };
+  // Opens each form in the Photo view from the folder of them all (the files of
+  // writeDngForms and the cut strip): a cut one shows the unavailable picture with the
+  // line that it is damaged, a whole one the photo (a red left half, a green right half).
+  void showEachForm(const std::vector<Form>& cases) {
+    const QString folder = wintest::homePath(QStringLiteral("Pictures/CutDngs"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(writeDngForms(folder));
+    ASSERT_TRUE(writeCutDng(folder + QStringLiteral("/CutStrip.dng")));
+    wintest::answerFirstBrowseQuestion(folder);
+    ASSERT_TRUE(launch({folder}));
+    wintest::closeWelcome();
+    ASSERT_TRUE(wintest::waitUntil([&] { return wintest::gridShows(folder, 11); })) << wintest::gridNames().join(' ').toStdString();
+    for (const Form& c : cases) {
+      const QString name = QString::fromLatin1(c.name);
+      SCOPED_TRACE(c.name);
+      if (wintest::browse()->isDetailView()) wintest::click(wintest::button(QStringLiteral("Thumbnails")));
+      ASSERT_TRUE(wintest::showInPhotoView(name));
+      ZRCoreView* view = wintest::shownCoreView();
+      ASSERT_NE(nullptr, view);
+      // The picture drawn: its left and right quarters, and how much of it is black.
+      struct Seen {
+        QRect drawn;
+        QRgb left = 0, right = 0;
+        int black = 0;
+      };
+      auto look = [&] {
+        Seen seen;
+        const QImage shown = wintest::screenOf(view);
+        seen.drawn = wintest::drawnPicture(shown, view->backgroundColor().rgb());
+        if (seen.drawn.width() < 8 || seen.drawn.height() < 8) return seen;
+        const QPoint middle = seen.drawn.center();
+        seen.left = shown.pixel(seen.drawn.left() + seen.drawn.width() / 4, middle.y());
+        seen.right = shown.pixel(seen.drawn.right() - seen.drawn.width() / 4, middle.y());
+        for (int y = seen.drawn.top(); y <= seen.drawn.bottom(); ++y)
+          for (int x = seen.drawn.left(); x <= seen.drawn.right(); ++x)
+            if (qGray(shown.pixel(x, y)) < 16) ++seen.black;
+        return seen;
+      };
+      auto redAndGreen = [](const Seen& seen) {
+        return qRed(seen.left) > qGreen(seen.left) + 40 && qGreen(seen.right) > qRed(seen.right) + 20;
+      };
+      Seen seen;
+      if (c.whole) {
+        const bool drawn = wintest::waitUntil([&] { return redAndGreen(seen = look()); }, 20000);
+        wintest::settle(1000);
+        shot(name);
+        EXPECT_TRUE(drawn) << "left " << std::hex << seen.left << " right " << seen.right;
+        EXPECT_EQ(QString(), notice());
+        continue;
+      }
+      const bool said = wintest::waitUntil([&] { return notice().contains(QStringLiteral("damaged or incomplete")); }, 20000);
+      wintest::settle(1000);
+      seen = look();
+      shot(name);
+      EXPECT_TRUE(said) << "the Photo view says \"" << notice().toStdString() << "\"";
+      EXPECT_FALSE(seen.drawn.isEmpty()) << "nothing is drawn";
+      EXPECT_FALSE(redAndGreen(seen)) << "the cut file is drawn as the photo";
+      EXPECT_LT(seen.black, seen.drawn.width() * seen.drawn.height() / 2)
+          << "a black field of " << seen.drawn.width() << " x " << seen.drawn.height();
+    }
   }
 };
 
@@ -214,70 +296,20 @@ TEST_F(BrowseUnshowableFiles, EachShowsAPictureAndALineSayingWhyInWords) {
 // damaged; the lossless layouts whole show the photo (a red left half, a green right half)
 // and say nothing.
 TEST_F(BrowseUnshowableFiles, EveryFormOfACutDngSaysItIsDamagedAndIsNeverDrawnAsThePhoto) {
-  const QString folder = wintest::homePath(QStringLiteral("Pictures/CutDngs"));
-  ASSERT_TRUE(QDir().mkpath(folder));
-  ASSERT_TRUE(writeDngForms(folder));
-  ASSERT_TRUE(writeCutDng(folder + QStringLiteral("/CutStrip.dng")));
-  wintest::answerFirstBrowseQuestion(folder);
-  ASSERT_TRUE(launch({folder}));
-  wintest::closeWelcome();
-  ASSERT_TRUE(wintest::waitUntil([&] { return wintest::gridShows(folder, 9); })) << wintest::gridNames().join(' ').toStdString();
-  const struct {
-    const char* name;
-    bool whole;
-  } cases[] = {
-      {"CutStrip.dng", false},           {"CutTiles.dng", false},       {"CutLossless.dng", false},
-      {"CutLosslessTiles.dng", false},   {"CutBeforeDirectory.dng", false}, {"CutInDirectory.dng", false},
-      {"WholeLossless.dng", true},       {"WholeLosslessTiles.dng", true},
-  };
-  for (const auto& c : cases) {
-    const QString name = QString::fromLatin1(c.name);
-    SCOPED_TRACE(c.name);
-    if (wintest::browse()->isDetailView()) wintest::click(wintest::button(QStringLiteral("Thumbnails")));
-    ASSERT_TRUE(wintest::showInPhotoView(name));
-    ZRCoreView* view = wintest::shownCoreView();
-    ASSERT_NE(nullptr, view);
-    // The picture drawn: its left and right quarters, and how much of it is black.
-    struct Seen {
-      QRect drawn;
-      QRgb left = 0, right = 0;
-      int black = 0;
-    };
-    auto look = [&] {
-      Seen seen;
-      const QImage shown = wintest::screenOf(view);
-      seen.drawn = wintest::drawnPicture(shown, view->backgroundColor().rgb());
-      if (seen.drawn.width() < 8 || seen.drawn.height() < 8) return seen;
-      const QPoint middle = seen.drawn.center();
-      seen.left = shown.pixel(seen.drawn.left() + seen.drawn.width() / 4, middle.y());
-      seen.right = shown.pixel(seen.drawn.right() - seen.drawn.width() / 4, middle.y());
-      for (int y = seen.drawn.top(); y <= seen.drawn.bottom(); ++y)
-        for (int x = seen.drawn.left(); x <= seen.drawn.right(); ++x)
-          if (qGray(shown.pixel(x, y)) < 16) ++seen.black;
-      return seen;
-    };
-    auto redAndGreen = [](const Seen& seen) {
-      return qRed(seen.left) > qGreen(seen.left) + 40 && qGreen(seen.right) > qRed(seen.right) + 20;
-    };
-    Seen seen;
-    if (c.whole) {
-      const bool drawn = wintest::waitUntil([&] { return redAndGreen(seen = look()); }, 20000);
-      wintest::settle(1000);
-      shot(name);
-      EXPECT_TRUE(drawn) << "left " << std::hex << seen.left << " right " << seen.right;
-      EXPECT_EQ(QString(), notice());
-      continue;
-    }
-    const bool said = wintest::waitUntil([&] { return notice().contains(QStringLiteral("damaged or incomplete")); }, 20000);
-    wintest::settle(1000);
-    seen = look();
-    shot(name);
-    EXPECT_TRUE(said) << "the Photo view says \"" << notice().toStdString() << "\"";
-    EXPECT_FALSE(seen.drawn.isEmpty()) << "nothing is drawn";
-    EXPECT_FALSE(redAndGreen(seen)) << "the cut file is drawn as the photo";
-    EXPECT_LT(seen.black, seen.drawn.width() * seen.drawn.height() / 2)
-        << "a black field of " << seen.drawn.width() << " x " << seen.drawn.height();
-  }
+  showEachForm({{"CutStrip.dng", false},         {"CutTiles.dng", false},           {"CutLossless.dng", false},
+                {"CutLosslessTiles.dng", false}, {"CutBeforeDirectory.dng", false}, {"CutInDirectory.dng", false},
+                {"WholeLossless.dng", true},     {"WholeLosslessTiles.dng", true}});
+  EXPECT_TRUE(quit());
+}
+
+// Still open: a lossless-JPEG strip cut just before its end marker, and tiles cut just
+// after one tile's end marker (the later tiles missing), are drawn as the photo without a
+// word (the later tiles black). The raw engine reads a stream to its last code without
+// its end marker, and stops at the first tile whose start lies past the end of the file,
+// both without an error; the reader takes no measure of where the pixels' segments end
+// against the size of the file.
+TEST_F(BrowseUnshowableFiles, DISABLED_ADngCutAtAStreamsEndMarkerSaysItIsDamaged) {
+  showEachForm({{"CutBeforeEndMarker.dng", false}, {"CutAfterEndMarker.dng", false}});
   EXPECT_TRUE(quit());
 }
 
