@@ -291,25 +291,16 @@ TEST_F(BrowseUnshowableFiles, EachShowsAPictureAndALineSayingWhyInWords) {
 }
 
 // A DNG cut in each place its layout allows: in its strip (the one after its directory), in
-// a tile, in a lossless-JPEG stream (one strip, and tiles), before and inside a directory
-// written after the pixels. Each shows the unavailable picture with the line that it is
-// damaged; the lossless layouts whole show the photo (a red left half, a green right half)
-// and say nothing.
+// a tile, in a lossless-JPEG stream (one strip, and tiles), just before a stream's end marker
+// and just after one (the later tiles missing), before and inside a directory written after
+// the pixels. Each shows the unavailable picture with the line that it is damaged; the
+// lossless layouts whole show the photo (a red left half, a green right half) and say
+// nothing.
 TEST_F(BrowseUnshowableFiles, EveryFormOfACutDngSaysItIsDamagedAndIsNeverDrawnAsThePhoto) {
   showEachForm({{"CutStrip.dng", false},         {"CutTiles.dng", false},           {"CutLossless.dng", false},
                 {"CutLosslessTiles.dng", false}, {"CutBeforeDirectory.dng", false}, {"CutInDirectory.dng", false},
+                {"CutBeforeEndMarker.dng", false}, {"CutAfterEndMarker.dng", false},
                 {"WholeLossless.dng", true},     {"WholeLosslessTiles.dng", true}});
-  EXPECT_TRUE(quit());
-}
-
-// Still open: a lossless-JPEG strip cut just before its end marker, and tiles cut just
-// after one tile's end marker (the later tiles missing), are drawn as the photo without a
-// word (the later tiles black). The raw engine reads a stream to its last code without
-// its end marker, and stops at the first tile whose start lies past the end of the file,
-// both without an error; the reader takes no measure of where the pixels' segments end
-// against the size of the file.
-TEST_F(BrowseUnshowableFiles, DISABLED_ADngCutAtAStreamsEndMarkerSaysItIsDamaged) {
-  showEachForm({{"CutBeforeEndMarker.dng", false}, {"CutAfterEndMarker.dng", false}});
   EXPECT_TRUE(quit());
 }
 
