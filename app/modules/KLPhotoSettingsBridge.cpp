@@ -10,6 +10,7 @@
 
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRHeld.h>
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRLog.h>
 
@@ -69,7 +70,17 @@ int32_t KLPhotoSettingsBridge::applySettings(__ZRDoc* doc, CBaseCore* settings, 
   params->setMapPixels(picture);
   CImageDocRawData* raw = nullptr;
   if (ZRDocGetRawData(doc, &raw) == kZRNoErr && raw) params->setRawData(raw);
-  params->setColorProfile(ZRDocGetColorProfile(doc));
+  // A picture that names no profile holds sRGB values (the preview service's pictures are
+  // kept so, their documents carrying an empty profile), while the stack takes a picture
+  // handed in without a profile for one already in its working space and converts
+  // nothing: named sRGB here, it is brought into the working space and out of it once.
+  __ZRColorProfile* own = ZRDocGetColorProfile(doc);
+  ZRHeld<__ZRColorProfile, ZRColorProfileRelease> srgb;
+  if (!raw && !ZRColorProfileIsValid(own)) {
+    srgb.reset(ZRColorProfileCreateStandard(kZRColorProfileSRGB));
+    own = srgb.get();
+  }
+  params->setColorProfile(own);
   params->setImageRect(ZRDocGetBounds(doc));
   ZRMetaDataOrientation orientation = 1;
   __ZRMetaData* metadata = ZRDocGetMetaData(doc);

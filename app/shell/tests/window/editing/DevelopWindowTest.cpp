@@ -8,6 +8,7 @@
 // back.
 #include "DevelopSupport.h"
 #include "BrowseWindowSupport.h"
+#include "ExportRoadSupport.h"
 
 #include "KLMainWindow.h"
 #include "RunProgram.h"
@@ -1041,6 +1042,80 @@ TEST_F(DamagedSettings, ThePhotoAndCompareViewsShowAPhotoWithADamagedRecordAsSho
   EXPECT_EQ(QStringLiteral("0.00"), devtest::editOf(QStringLiteral("exposureSlider"))->text());
   EXPECT_EQ(before + 1, wintest::messagesShown().size()) << wintest::messagesShown().join(QStringLiteral(" / ")).toStdString();
   shot(QStringLiteral("develop"));
+}
+
+// A damaged record met in File > Export from Browse: the dialog's Watermark pane shows the
+// photo as shot, the export writes it as shot (PIL reads the file as the photo itself, not
+// its brightened edit), and the user is told once in all.
+TEST_F(DamagedSettings, TheExportDialogShowsAndWritesAPhotoWithADamagedRecordAsShotAndSaysSoOnce) {
+  const QString marker = wintest::homePath(QStringLiteral("record-broken"));
+  const QString photo = QStringLiteral("IMG_2.jpg");
+  if (phase() == 1) {
+    editAndQuit(false);
+    if (HasFatalFailure()) return;
+    ASSERT_GE(breakStoredChecksums(), 1);
+    QFile(marker).open(QIODevice::WriteOnly);
+    EXPECT_TRUE(runNextPhase());
+    return;
+  }
+  ASSERT_TRUE(QFile::exists(marker));
+  answerNoticeAbout(photo);
+  ASSERT_TRUE(launch(devtest::tripArguments()));
+  ASSERT_TRUE(devtest::waitForCell(photo));
+  devtest::closeWelcome();
+  const int before = wintest::messagesShown().size();
+  ASSERT_TRUE(exportroad::selectCells({photo}));
+
+  // The dialog's picture of the photo: the Watermark step, added through its action menu,
+  // shows it in its pane. The share of its pixels that are the sea as shot.
+  double seaShare = -1;
+  wintest::whenModal([&](QWidget* dialog) {
+    if (!exportroad::isExportDialog(dialog)) return false;
+    wintest::settle(800);  // the dialog slides in
+    auto* actions = exportroad::child<QAbstractButton>(dialog, QStringLiteral("mActionsToolButton"));
+    if (actions != nullptr) {
+      exportroad::chooseFromButtonMenu(actions, QStringLiteral("Watermark"));
+      wintest::waitUntil(
+          [&] {
+            QWidget* pane = exportroad::child(dialog, QStringLiteral("KLExportWatermarkPane"));
+            auto* label = pane != nullptr ? exportroad::child<QLabel>(pane, QStringLiteral("labelPreview")) : nullptr;
+            if (label == nullptr || label->pixmap(Qt::ReturnByValue).isNull()) return false;
+            const QImage shown = wintest::screenOf(label);
+            const QImage picture = label->pixmap(Qt::ReturnByValue).toImage();
+            seaShare = double(seaAsShot(picture)) / std::max(1, picture.width() * picture.height());
+            return seaShare > 0.9 && seaAsShot(shown) > 0;
+          },
+          20000);
+      shot(QStringLiteral("export-dialog"));
+    }
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    return true;
+  });
+  ASSERT_TRUE(wintest::menu({QStringLiteral("File"), QStringLiteral("Export")}));
+  ASSERT_TRUE(wintest::waitUntil([] { return !exportroad::isExportDialog(QApplication::activeModalWidget()); }, 10000));
+  EXPECT_GT(seaShare, 0.9) << "the dialog does not show the photo as shot";
+
+  // Exported, as a JPEG of the photo's size.
+  exportroad::ExportChoice choice;
+  choice.folder = wintest::homePath(QStringLiteral("Pictures/out"));
+  QDir().mkpath(choice.folder);
+  choice.text = QStringLiteral("Shot_");
+  exportroad::exportThrough({QStringLiteral("File"), QStringLiteral("Export")}, choice,
+                            [this](const QString& step) { shot(step); });
+  shot(QStringLiteral("exported"));
+  const QStringList written = exportroad::filesIn(choice.folder);
+  ASSERT_EQ(QStringList{QStringLiteral("Shot_001.jpg")}, written);
+  const exportroad::PilComparison compared =
+      exportroad::pilCompare(choice.folder + QStringLiteral("/Shot_001.jpg"), devtest::tripFolder() + QLatin1Char('/') + photo);
+  ASSERT_TRUE(compared.read) << compared.error;
+  EXPECT_EQ(QSize(60, 40), compared.first);
+  EXPECT_EQ(compared.second, compared.first);
+  EXPECT_GE(compared.psnr, 35.0) << "the file written is not the photo as shot";
+  wintest::settle(1000);
+  EXPECT_EQ(before + 1, wintest::messagesShown().size()) << wintest::messagesShown().join(QStringLiteral(" / ")).toStdString();
+  if (wintest::messagesShown().size() > before) {
+    EXPECT_TRUE(wintest::messagesShown().at(before).contains(photo)) << wintest::messagesShown().at(before).toStdString();
+  }
 }
 
 // Cancel warns that work will be lost only when there is work: a photo opened and left
