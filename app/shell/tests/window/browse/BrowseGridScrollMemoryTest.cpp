@@ -100,7 +100,10 @@ TEST_F(BrowseGridScrollMemory, ScrollingThroughABigFolderKeepsOnlyTheScreensArou
   auto turn = [&](int notches, const char* where) {
     const int before = bar->value();
     wintest::wheel(viewport, notches, viewport->rect().center());
-    wintest::settle(250);
+    // A loaded machine may take a while to scroll; a wheel that moves nothing at the end
+    // of the range is seen after the same wait.
+    wintest::waitUntil([&] { return bar->value() != before; }, 3000);
+    wintest::settle(100);
     const Held now = held(folder, names);
     most = std::max(most, now.pictures);
     checkBounds(now, where);
