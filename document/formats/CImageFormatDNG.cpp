@@ -1,6 +1,7 @@
 #include "CImageFormatDNG.h"
 
 #include "ImageFormatRegistry.h"
+#include "MetaValue.h"
 #include "RuntimeLibrary.h"
 
 #include <ZRDocument/ZRDoc.h>
@@ -182,6 +183,14 @@ int32_t CImageFormatDNG::ReadMetadata(__ZRDoc* doc) {
     if (__ZRColorProfile* profile = ZRColorProfileCreateStandard(standard)) {
       ZRDocSetColorProfile(doc, profile);
       ZRColorProfileRelease(profile);
+    }
+    ZRDateComponents captured{};
+    if (record.dateTimeOriginal && metavalue::ParseExifDate(metavalue::Utf8(record.dateTimeOriginal), &captured)) {
+      __ZRDate* date = nullptr;
+      if (ZRDateCreate(&captured, &date) == 0) {
+        ZRMetaDataSetDateTime(meta, date);
+        ZRDateRelease(date);
+      }
     }
     ZRMetaDataSetAperture(meta, record.aperture);
     ZRMetaDataSetShutterSpeed(meta, record.exposureTime);

@@ -141,7 +141,7 @@ void FillFromLibRaw(const librawpreview::Result& raw, MetaData& meta) {
   if (raw.iso > 0 && raw.iso < 4.0e9f) ZRMetaDataSetISO(&meta, static_cast<uint32_t>(raw.iso));
   if (raw.aperture > 0) ZRMetaDataSetAperture(&meta, Rational(raw.aperture));
   if (raw.focalLength > 0) ZRMetaDataSetFocalLength(&meta, Rational(raw.focalLength));
-  if (raw.shutter > 0) ZRMetaDataSetShutterSpeed(&meta, librawpreview::ExposureTime(raw.shutter));
+  if (raw.shutter > 0) ZRMetaDataSetShutterSpeed(&meta, ZRUtilsGetRationalForCameraExposureTime(raw.shutter));
   if (raw.timestamp > 0) {
     __ZRDate* date = nullptr;
     if (librawpreview::CreateCaptureDate(raw.timestamp, &date) == 0) {
