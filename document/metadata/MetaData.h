@@ -85,6 +85,7 @@ class MetaData : public CBaseCore {
   // The IPTC digest the file stored beside its IPTC block (borrowed, retained; null clears):
   // whether it still matches the block tells whether the block is in step with the XMP.
   void SetStoredIptcDigest(CFDataRef digest);
+  CFDataRef GetStoredIptcDigest() const { return mStoredIptcDigest; }
   // True when a stored digest and the block are both there and the digest does not match.
   bool IptcChangedSinceXmp() const;
   // Marks the XMP keys of `loaded` (borrowed) as read from a sidecar.
