@@ -322,6 +322,8 @@ CFTypeRef CreateXmpValue(const metafields::GlobalField& field, CFTypeRef value) 
 void ApplyGlobal(const MetaData& meta, Exiv2::XmpData& data) {
   for (const metafields::GlobalField* field = metafields::Begin(); field != metafields::End(); ++field) {
     if (!field->xmpProperty) continue;
+    // A modification time shown for the capture time is not written as one.
+    if (field->kind == metafields::Kind::Date && meta.HoldsOnlyAFallback(*field)) continue;
     CFTypeRef value = meta.GetValue(kZRMetaDataNameSpaceGlobal, metafields::Key(field->key));
     if (!value) continue;
     const std::string property = field->xmpProperty;
