@@ -315,14 +315,16 @@ int32_t BuildDoc(MetaData& meta, const Found& found, StreamBytes* file, const Re
 
   // Previews are rendered in sRGB unless the camera says Adobe RGB.
   int64_t exifSpace = 0;
-  const bool adobe = metavalue::GetInteger(meta.GetValue(kZRMetaDataNameSpaceEXIF, CFSTR("ColorSpace")), &exifSpace) &&
-                     exifSpace == 2;
+  const bool stated = metavalue::GetInteger(meta.GetValue(kZRMetaDataNameSpaceEXIF, CFSTR("ColorSpace")), &exifSpace);
+  const bool adobe = stated && exifSpace == 2;
   const ZRColorProfileStandardProfile code = adobe ? kZRColorProfileAdobeRGB1998 : kZRColorProfileSRGB;
   if (__ZRColorProfile* profile = ZRColorProfileCreateStandard(code)) {
     ZRDocSetColorProfile(doc.get(), profile);
     ZRColorProfileRelease(profile);
   }
-  ZRMetaDataSetColorSpace(&meta, static_cast<uint32_t>(code));
+  // The record names the colour space the file states (sRGB or Adobe RGB), not the one the
+  // previews are rendered in: none where the file names none or one no standard space is.
+  if (stated && (exifSpace == 1 || exifSpace == 2)) ZRMetaDataSetColorSpace(&meta, static_cast<uint32_t>(code));
 
   const int32_t result = AddPreviews(doc.get(), found, file, request, orientation);
   if (result != 0) return result;

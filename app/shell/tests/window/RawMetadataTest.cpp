@@ -177,4 +177,56 @@ TEST_F(RawMetadata, TheInfoTabShowsMakerNoteIsoSpeedsThePicturesSizeAndSmallFile
   }
 }
 
+// The Info tab's colour space of a raw is the one the file states, as exiftool reads its EXIF
+// colour space: sRGB or Adobe RGB; nothing for masked.nef, whose file states none (the
+// profile its previews are rendered in is no colour space of the file's).
+TEST_F(RawMetadata, TheInfoTabShowsTheColourSpaceARawStatesAndNoneWhereItStatesNone) {
+  const QString folder = wintest::homePath(QStringLiteral("Pictures/Spaces"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const struct {
+    QString name;
+    const char* space;  // exiftool's -ColorSpace# value; null: none written
+    QString exiftool;   // its reading, empty for none
+    QString shown;
+  } raws[] = {
+      {QStringLiteral("masked.nef"), nullptr, QString(), QString()},
+      {QStringLiteral("adobe.nef"), "2", QStringLiteral("Adobe RGB"), QStringLiteral("Adobe RGB (1998)")},
+      {QStringLiteral("srgb.nef"), "1", QStringLiteral("sRGB"), QStringLiteral("sRGB IEC61966-2.1")},
+  };
+  for (const auto& raw : raws) {
+    lumextest::DngCamera camera;
+    camera.activeArea[0] = 2;
+    camera.activeArea[1] = 4;
+    camera.activeArea[2] = 46;
+    camera.activeArea[3] = 60;
+    const QString path = folder + QLatin1Char('/') + raw.name;
+    ASSERT_TRUE(lumextest::WriteCFADng(path.toStdString(), camera));
+    if (raw.space) {
+      ASSERT_EQ(QString(), wintest::runPython(QStringLiteral(
+          "import subprocess, sys\n"
+          "subprocess.run(['exiftool', '-q', '-m', '-overwrite_original', '-EXIF:ColorSpace#=' + sys.argv[2], sys.argv[1]], check=True)\n"),
+          {path, QString::fromLatin1(raw.space)}));
+    }
+    const QSet<QString> reading = wintest::exiftoolReading(path);
+    const QString line = wintest::exiftoolLine(reading, QStringLiteral("ExifIFD"), QStringLiteral("ColorSpace"));
+    ASSERT_EQ(raw.exiftool, line.section(QStringLiteral(" : "), 1)) << raw.name.toStdString() << "\n" << wintest::linesNotIn(reading, {});
+  }
+  wintest::answerFirstBrowseQuestion(folder);
+  ASSERT_TRUE(launch({folder}));
+  wintest::closeWelcome();
+  ASSERT_TRUE(wintest::waitUntil([&] { return wintest::gridShows(folder, 3); })) << wintest::gridNames().join(' ').toStdString();
+  for (const auto& raw : raws) {
+    SCOPED_TRACE(raw.name.toStdString());
+    ASSERT_TRUE(wintest::selectInGrid({raw.name}));
+    EXPECT_TRUE(wintest::waitUntil(
+        [&] {
+          return infoField(MavrelInfoNavigator::kFileName) == raw.name && infoField(MavrelInfoNavigator::kDimensions) == QStringLiteral("56x44") &&
+                 infoField(MavrelInfoNavigator::kColorSpace) == raw.shown;
+        },
+        15000))
+        << infoField(MavrelInfoNavigator::kFileName).toStdString() << " | " << infoField(MavrelInfoNavigator::kColorSpace).toStdString();
+    shot(QStringLiteral("space-") + raw.name.section(QLatin1Char('.'), 0, 0));
+  }
+}
+
 }  // namespace
