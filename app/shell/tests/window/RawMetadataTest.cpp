@@ -4,6 +4,7 @@
 // here with libtiff and tagged by exiftool, under the raw extensions of those formats: LibRaw
 // goes by a file's contents, the program by its name.
 #include "BrowseWindowSupport.h"
+#include "DevelopSupport.h"
 #include "ExportRoadSupport.h"
 #include "LumexTestDng.h"
 #include "OutsideFilesSupport.h"
@@ -227,6 +228,42 @@ TEST_F(RawMetadata, TheInfoTabShowsTheColourSpaceARawStatesAndNoneWhereItStatesN
         << infoField(MavrelInfoNavigator::kFileName).toStdString() << " | " << infoField(MavrelInfoNavigator::kColorSpace).toStdString();
     shot(QStringLiteral("space-") + raw.name.section(QLatin1Char('.'), 0, 0));
   }
+}
+
+// A DNG of a camera the raw engine does not know opens in Develop through the DNG wrapper:
+// the Info tab there shows the exposure time its camera wrote (1/230 s, not the stop of
+// 1/250) and its capture time as the file states it, on a machine set to a zone of its own.
+TEST_F(RawMetadata, DevelopsInfoOfADngTheEngineDoesNotKnowShowsItsExposureAndTimeAsWritten) {
+  qputenv("TZ", "JST-9");
+  tzset();
+  const QString folder = wintest::homePath(QStringLiteral("Pictures/Unknown"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  lumextest::DngCamera camera;
+  camera.make = "Acme";
+  camera.model = "Pinhole 1";
+  const QString path = folder + QStringLiteral("/unknown.dng");
+  ASSERT_TRUE(lumextest::WriteCFADng(path.toStdString(), camera));
+  ASSERT_EQ(QString(), wintest::runPython(QStringLiteral(
+      "import subprocess, sys\n"
+      "subprocess.run(['exiftool', '-q', '-m', '-overwrite_original', '-EXIF:ExposureTime=1/230', '-EXIF:FNumber=6.2',\n"
+      "                '-EXIF:DateTimeOriginal=2005:06:07 08:09:10', sys.argv[1]], check=True)\n"), {path}));
+  const QSet<QString> reading = wintest::exiftoolReading(path);
+  ASSERT_TRUE(reading.contains(QStringLiteral("[ExifIFD] ExposureTime : 1/230"))) << wintest::linesNotIn(reading, {});
+  ASSERT_TRUE(reading.contains(QStringLiteral("[ExifIFD] DateTimeOriginal : 2005:06:07 08:09:10")));
+  // The engine's camera files name another camera only.
+  const QString data = ZRQtPathUtils::getUserAppDataPathForProduct(kZRProductKestinPhotoTessary).text();
+  ASSERT_TRUE(QDir().mkpath(data) && lumextest::WriteCameraFiles(data.toStdString(), "Kodak DC50", ""));
+
+  wintest::answerFirstBrowseQuestion(folder);
+  ASSERT_TRUE(launch({folder}));
+  wintest::closeWelcome();
+  ASSERT_TRUE(wintest::waitUntil([&] { return wintest::gridShows(folder, 1); })) << wintest::gridNames().join(' ').toStdString();
+  ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), QStringLiteral("unknown.dng")));
+  devtest::waitForPicture();
+  const QString captured = ZRQtDateUtils::toLocaleDateTimeString(QDateTime(QDate(2005, 6, 7), QTime(8, 9, 10), Qt::UTC), false);
+  const QString expected = QStringLiteral("unknown.dng | Acme Pinhole 1 |  | 1/230 s | f/6.2 |  | ") + captured;
+  EXPECT_TRUE(wintest::waitUntil([&] { return facts() == expected; }, 15000)) << facts().toStdString() << "\nnot\n" << expected.toStdString();
+  shot(QStringLiteral("develop-info"));
 }
 
 }  // namespace
