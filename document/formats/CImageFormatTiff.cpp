@@ -571,10 +571,16 @@ int32_t CImageFormatTiff::WriteMetaDataTags(__ZRDoc* doc, __ZRImage* image) {
   if (meta && ZRMetaDataGetXMP(meta, &xmp, 0) == 0 && xmp) result = setData(TIFFTAG_XMLPACKET, xmp);
   if (xmp) CFRelease(xmp);
   if (CFDataRef iptc = (result == 0 && meta) ? ZRMetaDataGetIptcCopy(meta, false) : nullptr) {
-    // The tag counts 4-byte values: the block is padded to whole ones.
+    // The block is padded to whole 4-byte values (the tag is made LONG once the file is
+    // written). libtiff counts the tag's values in the type it defines the tag with: LONG in
+    // older releases, bytes (UNDEFINED) since 4.5; counted in LONGs there, three quarters
+    // of the block were left out.
     std::vector<uint8_t> padded(CFDataGetBytePtr(iptc), CFDataGetBytePtr(iptc) + CFDataGetLength(iptc));
     padded.resize((padded.size() + 3) / 4 * 4, 0);
-    result = TIFFSetField(mTiff, TIFFTAG_RICHTIFFIPTC, static_cast<uint32_t>(padded.size() / 4), padded.data()) ? 0 : -1;
+    const TIFFField* field = TIFFFieldWithTag(mTiff, TIFFTAG_RICHTIFFIPTC);
+    const int width = field ? TIFFDataWidth(TIFFFieldDataType(field)) : 4;
+    const size_t count = padded.size() / static_cast<size_t>(width == 1 ? 1 : 4);
+    result = TIFFSetField(mTiff, TIFFTAG_RICHTIFFIPTC, static_cast<uint32_t>(count), padded.data()) ? 0 : -1;
     CFRelease(iptc);
   }
   if (result == 0 && resources) result = setData(TIFFTAG_PHOTOSHOP, resources);

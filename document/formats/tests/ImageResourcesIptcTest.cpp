@@ -228,4 +228,26 @@ TEST(ImageResourcesIptc, TheStoredDigestIsTheFilesWhateverTheOrderOfTheResources
   }
 }
 
+// A TIFF the program saves carries the whole IPTC block in its own tag, as exiftool and the
+// reader find it: libtiff counts the tag in bytes (4.5 on), and a count in 4-byte values
+// wrote a quarter of the block.
+TEST(ImageResourcesIptc, ASavedTiffCarriesItsWholeIptcBlock) {
+  Doc doc(MakeDoc(kZRColorSpaceRGB, 8, 8, 8));
+  AddPatternLayer(doc, "picture", ZRRect{0, 0, 8, 8}, 7);
+  const std::vector<uint8_t> block = IptcBlock("A title long enough to be cut", "harbour");
+  Owned<CFDataRef> data(CFDataCreate(nullptr, block.data(), static_cast<CFIndex>(block.size())));
+  ASSERT_EQ(0, ZRMetaDataSetRawIptc(ZRDocGetMetaData(doc), data, kZRMetaDataParse));
+  const std::string path = TempDir() + "/saved-iptc.tif";
+  Owned<CFURLRef> url(CreateFileURL(path));
+  ASSERT_EQ(0, ZRImageFormatSaveDoc(url, kZRImageFormatTIFF, nullptr, doc, nullptr));
+  const std::string read = zrtest::CommandOutput("exiftool -m -s -s -IPTC:ObjectName -IPTC:Keywords '" + path + "' 2>&1");
+  EXPECT_EQ("ObjectName: A title long enough to be cut\nKeywords: harbour\n", read);
+  Doc back;
+  ASSERT_EQ(0, Read(path, back.out()));
+  const std::vector<uint8_t> raw = RawIptc(back);
+  const std::string text(raw.begin(), raw.end());
+  EXPECT_NE(std::string::npos, text.find("A title long enough to be cut"));
+  EXPECT_NE(std::string::npos, text.find("harbour"));
+}
+
 }  // namespace
