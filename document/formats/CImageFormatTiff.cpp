@@ -4,6 +4,7 @@
 #include "ImageFormatRegistry.h"
 #include "MetaDataBridge.h"
 
+#include <CoreFoundation/ZRCFRef.h>
 #include <ZRDocument/ZRDoc.h>
 #include <ZRDocument/ZRImageFormat.h>
 #include <ZRDocument/ZRLayer.h>
@@ -496,21 +497,28 @@ int32_t CImageFormatTiff::ReadMetaData(__ZRDoc* doc) {
     if (ZRMetaDataSetRawXMP(meta, xmp, kZRMetaDataParse) != 0) ZR_LOG_EVENT(kZRInvalidDataErr);
     CFRelease(xmp);
   }
-  if (CFDataRef iptc = CopyIptcBlock(mTiff)) {
+  const auto readIptc = [&](CFDataRef iptc) {
     if (ZRMetaDataSetRawIptc(meta, iptc, kZRMetaDataParse) != 0)
       ZRLogUTF8("Failed to parse IPTC-IIM Data size=%d.", static_cast<int>(CFDataGetLength(iptc)));
-    CFRelease(iptc);
-  }
+  };
+  const ZRCFRef<CFDataRef> ownIptc(CopyIptcBlock(mTiff));
+  if (ownIptc) readIptc(ownIptc.get());
   if (CFDataRef resources = CopyTagData(mTiff, TIFFTAG_PHOTOSHOP)) {
     __ZRDoc* blocks = nullptr;
     const int32_t result = ZRImageFormatCreateDocFromPSDResource(
         CFDataGetBytePtr(resources), static_cast<uint32_t>(CFDataGetLength(resources)), &blocks);
     if (result != 0) ZR_LOG_EVENT(result);
-    if (blocks) {
+    if (__ZRMetaData* from = blocks ? ZRDocGetMetaData(blocks) : nullptr) {
       if (__ZRImage* thumbnail = ZRDocGetThumbnail(blocks)) ZRDocSetThumbnail(doc, thumbnail);
-      if (CFDataRef digest = ZRMetaDataGetIptcDigest(ZRDocGetMetaData(blocks))) ZRMetaDataSetIptcDigest(meta, digest);
-      ZRDocRelease(blocks);
+      // The digest the resources store, not the one computed for their IPTC block, which
+      // replaces it in Global when the block comes after it.
+      if (CFDataRef digest = ZRMetaDataGetStoredIptcDigest(from)) ZRMetaDataSetIptcDigest(meta, digest);
+      // The resources' IPTC block stands in for the file's own tag; where a file has both,
+      // the tag's is read: it is TIFF's own place for the block, the one this program saves
+      // into and the one programs that know only TIFF change.
+      if (CFDataRef iptc = ZRMetaDataGetRawIptc(from); iptc && !ownIptc) readIptc(iptc);
     }
+    if (blocks) ZRDocRelease(blocks);
     CFRelease(resources);
   }
   int32_t orientation = 1;
@@ -563,10 +571,16 @@ int32_t CImageFormatTiff::WriteMetaDataTags(__ZRDoc* doc, __ZRImage* image) {
   if (meta && ZRMetaDataGetXMP(meta, &xmp, 0) == 0 && xmp) result = setData(TIFFTAG_XMLPACKET, xmp);
   if (xmp) CFRelease(xmp);
   if (CFDataRef iptc = (result == 0 && meta) ? ZRMetaDataGetIptcCopy(meta, false) : nullptr) {
-    // The tag counts 4-byte values: the block is padded to whole ones.
+    // The block is padded to whole 4-byte values (the tag is made LONG once the file is
+    // written). libtiff counts the tag's values in the type it defines the tag with: LONG in
+    // older releases, bytes (UNDEFINED) since 4.5; counted in LONGs there, three quarters
+    // of the block were left out.
     std::vector<uint8_t> padded(CFDataGetBytePtr(iptc), CFDataGetBytePtr(iptc) + CFDataGetLength(iptc));
     padded.resize((padded.size() + 3) / 4 * 4, 0);
-    result = TIFFSetField(mTiff, TIFFTAG_RICHTIFFIPTC, static_cast<uint32_t>(padded.size() / 4), padded.data()) ? 0 : -1;
+    const TIFFField* field = TIFFFieldWithTag(mTiff, TIFFTAG_RICHTIFFIPTC);
+    const int width = field ? TIFFDataWidth(TIFFFieldDataType(field)) : 4;
+    const size_t count = padded.size() / static_cast<size_t>(width == 1 ? 1 : 4);
+    result = TIFFSetField(mTiff, TIFFTAG_RICHTIFFIPTC, static_cast<uint32_t>(count), padded.data()) ? 0 : -1;
     CFRelease(iptc);
   }
   if (result == 0 && resources) result = setData(TIFFTAG_PHOTOSHOP, resources);
