@@ -11,6 +11,7 @@
 
 #include <ZRCore/ZRErrors.h>
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -21,6 +22,9 @@ constexpr ZRSize kPreviewSize{830, 854};
 }  // namespace
 
 LibraryPreviews* LibraryPreviews::install(const QString& cacheFolder) {
+  // The image cache takes the folder asked for only when the folder it lies in exists, and
+  // otherwise writes into the user's own cache: the bench's folder is made first.
+  if (!QDir().mkpath(cacheFolder)) return nullptr;
   if (ZRPreviewSvc::startService() != 0) return nullptr;
   auto* maker = new LibraryPreviews();
   maker->mPreviews = ZRPreviewSvc::sharedInstanceAddRef();
