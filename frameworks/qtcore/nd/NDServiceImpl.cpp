@@ -81,9 +81,10 @@ NDServiceImpl::NDServiceImpl(const ZRNDServiceInitParams& params)
 NDServiceImpl::~NDServiceImpl() {
   {
     // A batch that never ended still gets its sidecars.
-    std::lock_guard<std::mutex> lock(mMutex);
+    std::lock_guard<std::mutex> files(mFileMutex);
+    std::unique_lock<std::mutex> lock(mMutex);
     if (mStore) {
-      flushAllHeldLocked();
+      flushAllHeld(lock);
       mStore->endBatch();
     }
   }
@@ -291,6 +292,7 @@ int32_t NDServiceImpl::deletePhoto(const QString& guid) {
   Messages messages;
   int32_t sidecarResult = 0;
   {
+    std::lock_guard<std::mutex> files(mFileMutex);
     std::lock_guard<std::mutex> lock(mMutex);
     flushHeldPhotoLocked(guid);  // what was asked before goes first
     QStringList types;
@@ -318,6 +320,7 @@ int32_t NDServiceImpl::updatePath(const QString& guid, const ZRQtPath& oldPath, 
     return logged(kZRBadArgumentErr, "a photo guid or paths that are not ones", guid);
   // Settings are kept by guid and need nothing; only the sidecar moves with the photo.
   if (!mWriteSidecars) return 0;
+  std::lock_guard<std::mutex> files(mFileMutex);
   std::lock_guard<std::mutex> lock(mMutex);
   flushHeldPhotoLocked(guid);  // written where the photo was before it moves on
   QString lastPath, digest;
@@ -398,6 +401,7 @@ int32_t NDServiceImpl::copySettingsForCopiedPhoto(const ZRQtPath& source, const 
   bool written = false;
   int32_t result = 0;
   {
+    std::lock_guard<std::mutex> files(mFileMutex);
     std::lock_guard<std::mutex> lock(mMutex);
     bool changed = false;
     // As updateFromSidecarByPhotoPath: what the source's sidecar cannot give is logged and
@@ -453,8 +457,37 @@ int32_t NDServiceImpl::writeSidecar(const QString& guid) {
   if (const int32_t result = mResolver->getSidecarPath(guid, sidecar, changed))
     return result;
   if (sidecar.isEmpty()) return 0;  // the catalogue no longer knows the photo
+  return writeSidecarFile(guid, sidecar.text());
+}
+
+int32_t NDServiceImpl::writeSidecarFile(const QString& guid, const QString& sidecar) {
+  std::lock_guard<std::mutex> files(mFileMutex);
+  QString lastPath;
+  std::optional<SidecarPhoto> entry;
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (batchedHereLocked()) return writeOrHoldLocked(guid, sidecar);
+    // What another thread's batch holds for these files goes first.
+    flushHeldPhotoLocked(guid);
+    flushHeldLocked(sidecar);
+    QString lastDigest;
+    SidecarPhoto local;
+    int32_t result = mStore->loadSidecarState(guid, lastPath, lastDigest);
+    if (result == 0) result = localEntryLocked(guid, local);
+    if (result != 0) return result;
+    if (!local.settings.isEmpty() || !local.metadata.isEmpty()) entry = local;
+    if (!lastPath.isEmpty() && lastPath != sidecar) flushHeldLocked(lastPath);
+  }
+  // The file is read, composed and flushed to the disk without mMutex: the store's
+  // questions go on meanwhile. mFileMutex keeps the writes of the file in their order, and
+  // the entry written is the store's as it stood after every earlier write had been asked.
+  int32_t result = rewriteSidecarEntries(sidecar, {{guid, entry}});
+  if (result != 0) return result;
+  // The photo moved: its record leaves the sidecar of its old place (a twin's stays).
+  if (!lastPath.isEmpty() && lastPath != sidecar)
+    rewriteSidecarEntries(lastPath, {{guid, std::nullopt}});  // a failure is logged there; the record is written
   std::lock_guard<std::mutex> lock(mMutex);
-  return writeOrHoldLocked(guid, sidecar.text());
+  return entry ? mStore->storeSidecarState(guid, sidecar, digestOfEntry(*entry)) : mStore->removeSidecarState(guid);
 }
 
 int32_t NDServiceImpl::copyTarget(const QString& guid, CopyTarget& target) {
@@ -473,8 +506,7 @@ int32_t NDServiceImpl::writeSidecarOf(const QString& guid, const CopyTarget& tar
   // Not named: asked again now, as a sidecar write asks.
   if (target.sidecar.isEmpty()) return writeSidecar(guid);
   if (!mWriteSidecars) return 0;
-  std::lock_guard<std::mutex> lock(mMutex);
-  return writeOrHoldLocked(guid, target.sidecar.text());
+  return writeSidecarFile(guid, target.sidecar.text());
 }
 
 int32_t NDServiceImpl::writeSidecarLocked(const QString& guid, const QString& sidecar) {
@@ -639,6 +671,7 @@ int32_t NDServiceImpl::updateFromSidecarByPhotoPath(const ZRQtPath& photo, bool&
   if (guid.isEmpty() || sidecar.isEmpty()) return 0;
   Messages messages;
   {
+    std::lock_guard<std::mutex> files(mFileMutex);
     std::lock_guard<std::mutex> lock(mMutex);
     if (const int32_t result = takeNewerFromSidecarLocked(guid, sidecar.text(), messages, changed)) return result;
   }
@@ -718,6 +751,7 @@ int32_t NDServiceImpl::readSidecarLocked(const QString& sidecar, ParsedSidecar*&
 int32_t NDServiceImpl::takeSidecar(const QString& guid, const QString& sidecar) {
   Messages messages;
   {
+    std::lock_guard<std::mutex> files(mFileMutex);
     std::lock_guard<std::mutex> lock(mMutex);
     flushHeldLocked(sidecar);
     QByteArray bytes;
@@ -746,6 +780,7 @@ int32_t NDServiceImpl::updateSidecar(const QString& guid, bool force, bool check
     // Did the sidecar change on disk since the service last wrote or read it?
     enum { kKeep, kSame, kTake, kAsk } step = kKeep;
     {
+      std::lock_guard<std::mutex> files(mFileMutex);
       std::lock_guard<std::mutex> lock(mMutex);
       flushHeldLocked(sidecar.text());
       QByteArray bytes;
@@ -787,8 +822,7 @@ int32_t NDServiceImpl::updateSidecar(const QString& guid, bool force, bool check
     if (step == kSame) return 0;
   }
   if (!mWriteSidecars) return 0;
-  std::lock_guard<std::mutex> lock(mMutex);
-  return writeOrHoldLocked(guid, sidecar.text());
+  return writeSidecarFile(guid, sidecar.text());
 }
 
 // ---- The sidecar batch ----------------------------------------------------------------------
@@ -808,10 +842,11 @@ int32_t NDServiceImpl::beginSidecarBatch() {
 }
 
 int32_t NDServiceImpl::endSidecarBatch() {
-  std::lock_guard<std::mutex> lock(mMutex);
+  std::lock_guard<std::mutex> files(mFileMutex);
+  std::unique_lock<std::mutex> lock(mMutex);
   if (mBatchDepth == 0 || mBatchOwner != std::this_thread::get_id()) return 0;
   if (--mBatchDepth > 0) return 0;
-  flushAllHeldLocked();
+  flushAllHeld(lock);
   const int32_t committed = mStore->endBatch();
   const int32_t result = mBatchFailure != 0 ? mBatchFailure : committed;
   mBatchFailure = 0;
@@ -820,9 +855,10 @@ int32_t NDServiceImpl::endSidecarBatch() {
 }
 
 int32_t NDServiceImpl::writeSidecarBatchSoFar() {
-  std::lock_guard<std::mutex> lock(mMutex);
+  std::lock_guard<std::mutex> files(mFileMutex);
+  std::unique_lock<std::mutex> lock(mMutex);
   if (!batchedHereLocked() || mHeld.isEmpty()) return 0;
-  return flushAllHeldLocked();
+  return flushAllHeld(lock);
 }
 
 bool NDServiceImpl::batchedHereLocked() const {
@@ -929,7 +965,7 @@ void NDServiceImpl::prepareHeld(HeldSidecar& held) {
     if (it.value()) held.digests.insert(it.key(), digestOfEntry(*it.value()));
 }
 
-int32_t NDServiceImpl::flushAllHeldLocked() {
+int32_t NDServiceImpl::flushAllHeld(std::unique_lock<std::mutex>& lock) {
   // Every held sidecar at once: what each holds is read from the store, parsed and the new
   // files composed (with their entries' digests) on up to 8 threads, made, flushed together
   // (their flushes overlap instead of waiting for the disk one by one), renamed into
@@ -948,6 +984,9 @@ int32_t NDServiceImpl::flushAllHeldLocked() {
     held.result = collectStoredLocked(held);
     if (held.result == 0) collected.push_back(&held);
   }
+  // The files' work needs no store: the questions of other threads go on meanwhile, and
+  // mFileMutex keeps every other sidecar write waiting.
+  lock.unlock();
   // Reading the stored records and composing the files are the costly part, and touch
   // nothing but each sidecar's own file and entries.
   CBaseRunOnThreads(collected.size(), kHelperThreads, [&](size_t i) { prepareHeld(*collected[i]); });
@@ -1005,6 +1044,7 @@ int32_t NDServiceImpl::flushAllHeldLocked() {
     const QByteArray inside = QFile::encodeName(QFileInfo(byFolder[f].front()->sidecar).path() + QStringLiteral("/."));
     CBaseSafeFileReplace::SyncFolderOf(inside.constData());  // a failure is logged there; the files are in place
   });
+  lock.lock();
   int32_t first = 0;
   for (HeldSidecar& held : all) {
     if (held.result == 0) held.result = recordHeldLocked(held);

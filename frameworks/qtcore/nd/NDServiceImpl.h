@@ -1,10 +1,14 @@
 // The settings and preset service over its database (NDStore), the sidecar files beside
 // the photos and the preset files it reads and writes.
 //
-// mMutex guards the database and every read-modify-write of a sidecar file (twins share
-// one file, so two photos' writes must not interleave). It is never held while the
-// resolver, the sidecar decision, the preset processor, the catalogue or a listener runs:
-// each of them may wait for a thread that is itself waiting for this service.
+// mMutex guards the database; mFileMutex every read-modify-write of a sidecar file (twins
+// share one file, so two photos' writes must not interleave, and a later write must not be
+// overtaken by an earlier one). mFileMutex is taken first, never while mMutex is held: a
+// sidecar write holds it for the file's reading, composing and flushing and takes mMutex
+// only to read the store before and record what it wrote after, so that the settings'
+// questions do not wait for the disk. Neither is held while the resolver, the sidecar
+// decision, the preset processor, the catalogue or a listener runs: each of them may wait
+// for a thread that is itself waiting for this service.
 #pragma once
 
 #include "NDPresetFileFormat.h"
@@ -125,6 +129,9 @@ class NDServiceImpl : public ZRNDService {
   // ---- Sidecars ----
   // Writes the photo's stored entry into the sidecar the resolver names (no lock held).
   int32_t writeSidecar(const QString& guid);
+  // Writes (or, in this thread's batch, holds) the photo's stored entry into the sidecar at
+  // the path, the file's work done with mFileMutex alone (no lock held by the caller).
+  int32_t writeSidecarFile(const QString& guid, const QString& sidecar);
   // A copy's target: whether the catalogue knows the photo and, with sidecars written, its
   // sidecar, from one read of the catalogue where the resolver answers (it answers only for
   // a photo the catalogue knows). No lock held.
@@ -165,8 +172,9 @@ class NDServiceImpl : public ZRNDService {
   int32_t flushHeldPhotoLocked(const QString& guid);
   // Writes every photo's stored entry into the one sidecar, then records what was written.
   int32_t writeHeldLocked(const QString& sidecar, const QStringList& guids);
-  // Writes everything held, the files flushed together.
-  int32_t flushAllHeldLocked();
+  // Writes everything held, the files flushed together, with mFileMutex held and mMutex
+  // held through `lock`, which is let go for the files' work.
+  int32_t flushAllHeld(std::unique_lock<std::mutex>& lock);
   // One held sidecar on its way out: the photos' stored entries, where each was last
   // written, and the file's replacement.
   struct HeldSidecar {
@@ -234,7 +242,8 @@ class NDServiceImpl : public ZRNDService {
 
   void post(const Messages& messages);
 
-  std::mutex mMutex;  // guards mStore, the sidecar files and the batch below
+  std::mutex mFileMutex;  // the sidecar files; taken before mMutex
+  std::mutex mMutex;      // guards mStore and the batch below
   // The sidecar batch: its owner (none: the default id), its open begins, and the photos
   // whose sidecar writes it holds, by sidecar (each photo under one sidecar).
   std::thread::id mBatchOwner;

@@ -7,9 +7,16 @@
 #include "NDPlist.h"
 
 #include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRLog.h>
 
 #include <QFileInfo>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -702,4 +709,156 @@ TEST_F(SidecarTest, SettlingASidecarThatHoldsTheStoredSettingsDoesNotWriteIt) {
   EXPECT_EQ(0, service->updateSidecar(guid, true, false));
   EXPECT_NE(written, stampOf(sidecar));
   EXPECT_EQ("mine", inSidecar(sidecar, guid));
+}
+
+namespace {
+
+// Holds whoever logs a line with `marker` in it until let go (or, when the one who should
+// let go was stuck waiting for that thread, until it gives up): a sidecar write that logs
+// while it works on its file stands still there, as one waiting for a slow disk does.
+class StallingLog {
+ public:
+  explicit StallingLog(const char* marker) : mMarker(marker) {
+    mLogger = ZRLoggerCreate();
+    static const ZRLoggerProcs procs{&StallingLog::Line, nullptr, nullptr};
+    ZRLoggerSetProcs(mLogger, &procs, this);
+    ZRLogAddLogger(mLogger);
+  }
+  ~StallingLog() {
+    letGo();
+    ZRLogRemoveLogger(mLogger);
+    ZRLoggerRelease(mLogger);
+  }
+  bool waitUntilStalled() {
+    std::unique_lock<std::mutex> guard(mLock);
+    return mChanged.wait_for(guard, std::chrono::seconds(30), [this] { return mStalled; });
+  }
+  // True when the stalled thread had to give up for the caller to get here.
+  bool letGo() {
+    std::lock_guard<std::mutex> guard(mLock);
+    mLetGo = true;
+    mChanged.notify_all();
+    return mGaveUp;
+  }
+
+ private:
+  static void Line(void* refcon, CFStringRef line) {
+    auto* self = static_cast<StallingLog*>(refcon);
+    char text[1024] = {};
+    if (!CFStringGetCString(line, text, sizeof text, kCFStringEncodingUTF8) || !std::strstr(text, self->mMarker)) return;
+    std::unique_lock<std::mutex> guard(self->mLock);
+    if (self->mStalled) return;
+    self->mStalled = true;
+    self->mChanged.notify_all();
+    self->mGaveUp = !self->mChanged.wait_for(guard, std::chrono::seconds(5), [self] { return self->mLetGo; });
+  }
+  const char* mMarker;
+  __ZRLogger* mLogger = nullptr;
+  std::mutex mLock;
+  std::condition_variable mChanged;
+  bool mStalled = false, mLetGo = false, mGaveUp = false;
+};
+
+}  // namespace
+
+// While one photo's sidecar is being written (its file read, composed and flushed) the
+// service answers what it holds of other photos, and its presets, without waiting for that
+// file; the write then ends with the photo's settings in the sidecar.
+TEST_F(SidecarTest, QuestionsAreAnsweredWhileASidecarIsWritten) {
+  service->setWriteSidecars(true);
+  const QString slow = makePhoto(QStringLiteral("IMG_8.JPG"));
+  const QString other = makePhoto(QStringLiteral("IMG_9.JPG"));
+  ASSERT_EQ(0, store(other, "other's"));
+  // A damaged sidecar is written anew, and says so in the log while its file is worked on.
+  const QString sidecar = sidecarOf(QStringLiteral("IMG_8.JPG"));
+  {
+    QFile damaged(sidecar);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("not a sidecar at all");
+  }
+  const struct {
+    const char* name;
+    std::function<void()> ask;
+  } questions[] = {
+      {"the setting types", [&] {
+         QList<QString> types;
+         EXPECT_EQ(0, service->getSettingTypesForPhoto(other, types));
+         EXPECT_EQ(types, QList<QString>{ndtest::developType()});
+       }},
+      {"a setting", [&] { EXPECT_EQ("other's", stored(other)); }},
+      {"the newest setting", [&] {
+         ZRNDPresetWrapper* record = nullptr;
+         EXPECT_EQ(0, service->getSettingForPhotoCopy(other, record, false));
+         EXPECT_EQ("other's", ndtest::archiveOf(record));
+         if (record) record->Release();
+       }},
+      {"the presets' categories", [&] {
+         QList<ZRNDPresetCategory*> categories;
+         EXPECT_EQ(0, service->categoriesByUsageCopy(kZRNDUsagePhotoSettings, categories));
+         for (ZRNDPresetCategory* category : categories) category->Release();
+       }},
+  };
+  int round = 0;
+  for (const auto& q : questions) {
+    {
+      QFile damaged(sidecar);
+      ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      damaged.write("not a sidecar at all");
+    }
+    const QByteArray look = "slow look " + QByteArray::number(++round);
+    StallingLog stall("a damaged sidecar is written anew");
+    int32_t written = -1;
+    std::thread writer([&] { written = store(slow, look); });
+    ASSERT_TRUE(stall.waitUntilStalled()) << q.name;
+    q.ask();
+    EXPECT_FALSE(stall.letGo()) << q.name << ": the question waited for the sidecar's file";
+    writer.join();
+    EXPECT_EQ(0, written) << q.name;
+    EXPECT_EQ(look, inSidecar(sidecar, slow)) << q.name;
+  }
+}
+
+// Writes of one sidecar from several threads, some in batches, never lose one another: the
+// twins' shared file ends with each one's last settings, as the store holds them.
+TEST_F(SidecarTest, RacingWritesOfOneSidecarKeepEveryPhotosLastSettings) {
+  service->setWriteSidecars(true);
+  const QString raw = makePhoto(QStringLiteral("IMG_7.CR2"));
+  const QString jpeg = makePhoto(QStringLiteral("IMG_7.JPG"));
+  const QString tiff = makePhoto(QStringLiteral("IMG_7.TIF"));
+  const QString sidecar = sidecarOf(QStringLiteral("IMG_7.CR2"));
+  ASSERT_EQ(sidecar, sidecarOf(QStringLiteral("IMG_7.TIF")));
+  constexpr int kRounds = 40;
+  std::atomic<int> failures{0};
+  auto plain = [&](const QString& guid, const char* name) {
+    for (int i = 0; i < kRounds; ++i)
+      if (store(guid, QByteArray(name) + " " + QByteArray::number(i)) != 0) ++failures;
+  };
+  auto batched = [&](const QString& guid, const char* name) {
+    for (int i = 0; i < kRounds; i += 4) {
+      if (service->beginSidecarBatch() != 0) ++failures;
+      for (int j = i; j < i + 4 && j < kRounds; ++j)
+        if (store(guid, QByteArray(name) + " " + QByteArray::number(j)) != 0) ++failures;
+      if (service->endSidecarBatch() != 0) ++failures;
+    }
+  };
+  std::thread a([&] { plain(raw, "raw"); });
+  std::thread b([&] { plain(jpeg, "jpeg"); });
+  std::thread c([&] { batched(tiff, "tiff"); });
+  a.join();
+  b.join();
+  c.join();
+  EXPECT_EQ(0, failures.load());
+  const QByteArray last = " " + QByteArray::number(kRounds - 1);
+  EXPECT_EQ("raw" + last, inSidecar(sidecar, raw));
+  EXPECT_EQ("jpeg" + last, inSidecar(sidecar, jpeg));
+  EXPECT_EQ("tiff" + last, inSidecar(sidecar, tiff));
+  // What the service recorded as written is the file: settling it changes nothing.
+  for (const QString& guid : {raw, jpeg, tiff}) {
+    bool changed = true;
+    EXPECT_EQ(0, service->updateFromSidecarByPhotoPath(ZRQtPath(path(guid == raw    ? QStringLiteral("IMG_7.CR2")
+                                                                     : guid == jpeg ? QStringLiteral("IMG_7.JPG")
+                                                                                    : QStringLiteral("IMG_7.TIF"))),
+                                                        changed));
+    EXPECT_FALSE(changed);
+  }
 }
