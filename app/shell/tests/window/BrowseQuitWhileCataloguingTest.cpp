@@ -17,7 +17,12 @@
 #include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QDir>
 #include <QFileDialog>
+#include <QImage>
+#include <QProcess>
+
+#include <cstdio>
 
 namespace {
 
@@ -99,6 +104,89 @@ TEST_F(QuitWhileCataloguing, AQuitWithHundredsOfPreviewsQueuedIsQuickAndTheNextS
   const qint64 took = quitting.elapsed();
   EXPECT_LE(took, wintest::scaled(3000)) << "the quit took " << took << " ms with " << queued << " previews queued";
   EXPECT_TRUE(runNextPhase());
+}
+
+// The large form, with every listener the program installs on the catalogue (publishing
+// follows it by default): thousands of small photos in one folder, their previews still
+// queued when the user quits. The quit is quick, and the next start has every photo in the
+// catalogue's file with its metadata (counted by sqlite3), shown.
+constexpr int kLargeFolder = 12000;
+
+QString bigFolder() { return wintest::homePath(QStringLiteral("Pictures/Big")); }
+
+// The photos of the big folder the catalogue's file holds with their metadata (what the
+// cataloguer adds to each photo's record as it reads the file), as sqlite3 counts them; -1
+// when it cannot be read.
+int cataloguedInBigFolder() {
+  ZRExploreService* catalogue = ZRExploreService::sharedInstance();
+  if (catalogue == nullptr) return -1;
+  QProcess sqlite;
+  sqlite.start(QStringLiteral("/usr/bin/sqlite3"),
+               {QStringLiteral("-readonly"), catalogue->databaseFolder() + QLatin1Char('/') + ZRExploreService::kDatabaseFileName,
+                QStringLiteral("SELECT COUNT(*) FROM metadata m JOIN items i ON i.id = m.item "
+                               "WHERE i.type = 2 AND i.path LIKE '%1/%';")
+                    .arg(bigFolder())});
+  if (!sqlite.waitForFinished(30000) || sqlite.exitCode() != 0) return -1;
+  bool number = false;
+  const int count = QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed().toInt(&number);
+  return number ? count : -1;
+}
+
+TEST_F(QuitWhileCataloguing, AQuitWhileABigFolderIsCataloguedIsQuickAndTheNextStartCataloguesTheRest) {
+  if (phase() == 2) {
+    ASSERT_TRUE(launch());
+    wintest::closeWelcome();
+    int catalogued = 0;
+    EXPECT_TRUE(wintest::waitUntil([&] { return (catalogued = cataloguedInBigFolder()) == kLargeFolder; }, 240000))
+        << catalogued << " of " << kLargeFolder << " photos in the catalogue";
+    EXPECT_TRUE(wintest::waitUntil([] { return wintest::gridShows(bigFolder(), kLargeFolder); }, 60000))
+        << wintest::gridNames().size() << " cells";
+    shot(QStringLiteral("restarted"));
+    EXPECT_TRUE(quit());
+    return;
+  }
+  ASSERT_TRUE(wintest::makePhotos(shownFolder(), {wintest::PhotoSpec(QStringLiteral("Grey.jpg"))}));
+  // Each photo its own (the preview cache knows a photo by its contents): 320 x 240, a
+  // colour and a band placed from its number.
+  ASSERT_TRUE(QDir().mkpath(bigFolder()));
+  for (int i = 0; i < kLargeFolder; ++i) {
+    QImage image(320, 240, QImage::Format_RGB32);
+    image.fill(qRgb(40 + i % 200, 60 + (i / 200) % 180, 90));
+    for (int x = 0; x < image.width(); ++x) image.setPixel(x, i % image.height(), qRgb(x & 255, 255 - (x & 255), i & 255));
+    ASSERT_TRUE(image.save(bigFolder() + QStringLiteral("/p%1.jpg").arg(i, 5, 10, QLatin1Char('0')), "JPEG", 85));
+  }
+  wintest::answerFirstBrowseQuestion(shownFolder());
+  ASSERT_TRUE(launch({shownFolder()}));
+  wintest::closeWelcome();
+  ASSERT_TRUE(wintest::waitUntil([] { return wintest::gridShows(shownFolder(), 1); }));
+
+  QAbstractButton* add = wintest::button(QStringLiteral("Add new Cataloged Folder"));
+  ASSERT_NE(nullptr, add);
+  wintest::whenModal([](QWidget* modal) {
+    auto* chooser = qobject_cast<QFileDialog*>(modal);
+    return chooser != nullptr && wintest::typeFolderIntoChooser(chooser, bigFolder());
+  });
+  wintest::answerMessage(QStringLiteral("Add"));
+  wintest::click(add);
+  // The quit comes while the cataloguing is under way: the photos' previews still queued.
+  ZRPreviewSvc* previews = ZRPreviewSvc::sharedInstance();
+  ASSERT_NE(nullptr, previews);
+  int queued = 0, catalogued = 0;
+  ASSERT_TRUE(wintest::waitUntil([&] {
+    queued = previews->countQueuedTasks();
+    return queued >= kLargeFolder / 4 && wintest::browse()->currentFolder().text() == bigFolder();
+  }, 120000)) << queued << " previews queued";
+  catalogued = cataloguedInBigFolder();
+  shot(QStringLiteral("cataloguing"));
+  QElapsedTimer quitting;
+  quitting.start();
+  ASSERT_TRUE(quit());
+  const qint64 took = quitting.elapsed();
+  std::printf("the quit took %lld ms with %d of %d photos catalogued, %d previews queued\n",
+              static_cast<long long>(took), catalogued, kLargeFolder, queued);
+  EXPECT_LE(took, wintest::scaled(2000)) << "the quit took " << took << " ms with " << catalogued << " of "
+                                          << kLargeFolder << " photos catalogued and " << queued << " previews queued";
+  EXPECT_TRUE(runNextPhase(400000));
 }
 
 }  // namespace
