@@ -14,9 +14,9 @@
 // window's thread is busy at a time is traced.
 // With --previews the preview service runs beside the cataloguing as in the program.
 //   library_bench [--full] [--sizes N,N,...] [--cores N] [--previews] [--program PATH] [--keep] [folder]
-#include "BenchAppStart.h"
 #include "BenchExif.h"
 #include "BenchHelp.h"
+#include "BenchOwnHome.h"
 #include "BenchSupport.h"
 #include "LibraryPreviews.h"
 #include "PeakMemory.h"
@@ -623,6 +623,8 @@ done starting within 1.5 s and never busy over 100 ms after that. The files go t
 
 int main(int argc, char** argv) {
   if (bench::AnswerHelp(argc, argv, kUsage)) return 0;
+  // Whatever the code under test keeps in the user's folders stays in the bench's own.
+  const bench::OwnHome home;
   std::vector<int> sizes{1000, 10000};
   int cores = 4;
   bool keep = false;
@@ -660,9 +662,6 @@ int main(int argc, char** argv) {
   if (!program.empty()) programDataFolder();  // before anything else asks for the product's folders
   const char* tmp = std::getenv("TMPDIR");
   const QString base = QString::fromLocal8Bit(place ? place : (tmp ? tmp : "/tmp")) + "/library_bench";
-  // What the services keep in the user's folders (logs, caches, settings) goes below the
-  // bench's folder and is removed with it.
-  bench::UseHomeBelow(base + QStringLiteral("/own"));
   std::printf("library_bench: cataloguing on %d processors, load average %.1f\n", cores, bench::LoadAverage());
   std::vector<Figures> all;
   for (int size : sizes) {
