@@ -109,28 +109,31 @@ TEST_F(QuitWhileCataloguing, AQuitWithHundredsOfPreviewsQueuedIsQuickAndTheNextS
 // The large form, with every listener the program installs on the catalogue (publishing
 // follows it by default): thousands of small photos in one folder, their previews still
 // queued when the user quits. The quit is quick, and the next start has every photo in the
-// catalogue's file with its metadata (counted by sqlite3), shown.
+// catalogue's file with its metadata and its preview made (counted by sqlite3), shown.
 constexpr int kLargeFolder = 12000;
 
 QString bigFolder() { return wintest::homePath(QStringLiteral("Pictures/Big")); }
 
-// The photos of the big folder the catalogue's file holds with their metadata (what the
-// cataloguer adds to each photo's record as it reads the file), as sqlite3 counts them; -1
-// when it cannot be read.
-int cataloguedInBigFolder() {
+// A count of the big folder's photos in the catalogue's file, as sqlite3 counts them (the
+// photos joined with `table` and kept by `condition`); -1 when it cannot be read.
+int countInBigFolder(const QString& table, const QString& condition) {
   ZRExploreService* catalogue = ZRExploreService::sharedInstance();
   if (catalogue == nullptr) return -1;
   QProcess sqlite;
   sqlite.start(QStringLiteral("/usr/bin/sqlite3"),
                {QStringLiteral("-readonly"), catalogue->databaseFolder() + QLatin1Char('/') + ZRExploreService::kDatabaseFileName,
-                QStringLiteral("SELECT COUNT(*) FROM metadata m JOIN items i ON i.id = m.item "
-                               "WHERE i.type = 2 AND i.path LIKE '%1/%';")
-                    .arg(bigFolder())});
+                QStringLiteral("SELECT COUNT(*) FROM %1 t JOIN items i ON i.id = t.item "
+                               "WHERE i.type = 2 AND i.path LIKE '%2/%' AND %3;")
+                    .arg(table, bigFolder(), condition)});
   if (!sqlite.waitForFinished(30000) || sqlite.exitCode() != 0) return -1;
   bool number = false;
   const int count = QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed().toInt(&number);
   return number ? count : -1;
 }
+// With their metadata (what the cataloguer adds to each photo's record as it reads the file).
+int cataloguedInBigFolder() { return countInBigFolder(QStringLiteral("metadata"), QStringLiteral("1")); }
+// Marked processed: their previews made (the catalogue asks for those of the others).
+int processedInBigFolder() { return countInBigFolder(QStringLiteral("photos"), QStringLiteral("t.last_processed > 0")); }
 
 TEST_F(QuitWhileCataloguing, AQuitWhileABigFolderIsCataloguedIsQuickAndTheNextStartCataloguesTheRest) {
   if (phase() == 2) {
@@ -142,6 +145,11 @@ TEST_F(QuitWhileCataloguing, AQuitWhileABigFolderIsCataloguedIsQuickAndTheNextSt
     EXPECT_TRUE(wintest::waitUntil([] { return wintest::gridShows(bigFolder(), kLargeFolder); }, 60000))
         << wintest::gridNames().size() << " cells";
     shot(QStringLiteral("restarted"));
+    // The previews the quit left undone are made.
+    int processed = 0;
+    EXPECT_TRUE(wintest::waitUntil([&] { return (processed = processedInBigFolder()) == kLargeFolder; }, 300000))
+        << processed << " of " << kLargeFolder << " photos have their preview";
+    shot(QStringLiteral("previews-made"));
     EXPECT_TRUE(quit());
     return;
   }
@@ -177,13 +185,15 @@ TEST_F(QuitWhileCataloguing, AQuitWhileABigFolderIsCataloguedIsQuickAndTheNextSt
     return queued >= kLargeFolder / 4 && wintest::browse()->currentFolder().text() == bigFolder();
   }, 120000)) << queued << " previews queued";
   catalogued = cataloguedInBigFolder();
+  const int processed = processedInBigFolder();
+  EXPECT_LT(processed, kLargeFolder) << "every preview was made before the quit";
   shot(QStringLiteral("cataloguing"));
   QElapsedTimer quitting;
   quitting.start();
   ASSERT_TRUE(quit());
   const qint64 took = quitting.elapsed();
-  std::printf("the quit took %lld ms with %d of %d photos catalogued, %d previews queued\n",
-              static_cast<long long>(took), catalogued, kLargeFolder, queued);
+  std::printf("the quit took %lld ms with %d of %d photos catalogued, %d with previews, %d previews queued\n",
+              static_cast<long long>(took), catalogued, kLargeFolder, processed, queued);
   EXPECT_LE(took, wintest::scaled(2000)) << "the quit took " << took << " ms with " << catalogued << " of "
                                           << kLargeFolder << " photos catalogued and " << queued << " previews queued";
   EXPECT_TRUE(runNextPhase(400000));
