@@ -39,10 +39,11 @@ inline size_t ScanDataStart(const std::vector<uint8_t>& jpeg) {
   return jpeg.size();
 }
 
-// The file with the size its frame header declares changed.
+// The file with the size its frame header declares changed, whatever its coding (the
+// frame markers 0xC0 to 0xCF but the tables' 0xC4, 0xC8 and 0xCC).
 inline std::vector<uint8_t> Declaring(std::vector<uint8_t> jpeg, uint16_t width, uint16_t height) {
   for (const Segment& s : Segments(jpeg)) {
-    if (s.marker < 0xC0 || s.marker > 0xC2) continue;
+    if (s.marker < 0xC0 || s.marker > 0xCF || s.marker == 0xC4 || s.marker == 0xC8 || s.marker == 0xCC) continue;
     jpeg[s.at + 1] = static_cast<uint8_t>(height >> 8);
     jpeg[s.at + 2] = static_cast<uint8_t>(height);
     jpeg[s.at + 3] = static_cast<uint8_t>(width >> 8);

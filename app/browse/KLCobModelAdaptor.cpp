@@ -1,5 +1,7 @@
 #include "KLCobModelAdaptor.h"
 
+#include "BRPreviewWatcher.h"
+
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRQtExplore/ZRExploreBaseItem.h>
@@ -59,14 +61,17 @@ void KLCobModelAdaptor::setThumbnailSize(const QSize& size) { mThumbnailSize.sto
 
 int32_t KLCobModelAdaptor::getChildren(const ZRExploreKey& container, QList<ZRExploreKey>& children) {
   if (!container.isValid()) return kZRBadArgumentErr;
-  if (mIsBrowser && !mExplored.contains(container.show())) {
+  if (mIsBrowser) {
     const ZRQtPath folder = getObjectPathByID(container);
-    if (!folder.isEmpty() && folder.isFolder()) {
+    // The folder listed last is watched, so another is read from disk when it comes to be
+    // listed: what came or went since it was last shown (saved by this program or written
+    // by another) is listed then, and what comes while it stays the watcher brings.
+    if (!folder.isEmpty() && folder.isFolder() && folder != mWatchedFolder) {
       ZRExploreKey explored;
       // Metadata from the files (1); folders and photos (3); this folder's own items only.
       const int32_t code = explorePath(folder, mFileFilter, 1, false, 3, false, 0, nullptr, explored);
       logUnlessCancelled(code, __LINE__);
-      if (code == kZRNoErr) mExplored.insert(container.show());
+      if (code == kZRNoErr) watchFolder(folder);
     }
   }
   ZRExploreSearchParams params;
@@ -94,6 +99,20 @@ int32_t KLCobModelAdaptor::getChildren(const ZRExploreKey& container, QList<ZREx
   if (result != nullptr) result->Release();
   children = kept;
   return kZRNoErr;
+}
+
+void KLCobModelAdaptor::watchFolder(const ZRQtPath& folder) {
+  if (mWatcher == nullptr) {
+    mWatcher = new BRPreviewWatcher(mContext, nullptr, kFolderChangeDelay, [this] {
+      if (mFolderChanged) mFolderChanged();
+    });
+    mWatcher->setParent(this);
+  }
+  mWatcher->unwatchPaths();
+  mWatchedFolder = folder;
+  const int32_t code = mWatcher->watchPath(folder);
+  // A folder the system does not watch is still listed; it follows only when shown again.
+  if (code != kZRNoErr) ZRLogUTF8("KLCobModelAdaptor: the folder shown is not watched: %d\n", static_cast<int>(code));
 }
 
 ZRExploreKey KLCobModelAdaptor::browseExtras(const ZRExploreKey& firstKey, const ZRExploreKey& secondKey) {

@@ -17,11 +17,13 @@
 #include <ZRQtBase/ZRQtPathFilter.h>
 
 #include <QMap>
-#include <QSet>
 #include <QSize>
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
+
+class BRPreviewWatcher;
 
 class KLCobModelAdaptor : public BRModelAdaptor, public KLLayersBrowserModel {
   Q_OBJECT
@@ -42,10 +44,13 @@ class KLCobModelAdaptor : public BRModelAdaptor, public KLLayersBrowserModel {
   void setExtrasPath(const ZRQtPath& path) override { BRModelAdaptor::setExtrasPath(path); }
   void setUserExtrasPath(const ZRQtPath& path) override { BRModelAdaptor::setUserExtrasPath(path); }
 
-  // The folder tab's model (true) lists the folders the user opens on disk: a folder the
-  // model has not listed yet in this run is explored (its own items only) before it is
-  // searched, so that opening a sub-folder shows what it holds.
+  // The folder tab's model (true) lists the folders the user opens on disk: a folder is
+  // explored (its own items only) when it comes to be listed, so that opening a folder
+  // shows what it holds now, and the folder listed last is watched until another is listed:
+  // files that come or go there (written by this program or another) are brought into the
+  // catalogue's listing and the folder-changed handler runs, once, a moment after the last.
   void setIsBrowser(bool isBrowser) override { mIsBrowser = isBrowser; }
+  void setFolderChangedHandler(const std::function<void()>& handler) override { mFolderChanged = handler; }
   bool isBrowser() const { return mIsBrowser; }
   // The files that folder exploration takes.
   void setFileFilter(const ZRQtPathFilter& filter) override { mFileFilter = filter; }
@@ -83,6 +88,11 @@ class KLCobModelAdaptor : public BRModelAdaptor, public KLLayersBrowserModel {
   void setThumbnailSize(const QSize& size);
 
  private:
+  // Files that come or go in the folder shown are listed once, this long after the last.
+  static constexpr int kFolderChangeDelay = 1000;
+  // Watches `folder` in place of the folder watched before.
+  void watchFolder(const ZRQtPath& folder);
+
   ZRExploreKey mRootKey;
   bool mIsBrowser = false;
   ZRQtPathFilter mFileFilter;
@@ -92,7 +102,9 @@ class KLCobModelAdaptor : public BRModelAdaptor, public KLLayersBrowserModel {
   QStringList mTopLevelNames;            // in the order added
   QMap<QString, ZRQtPath> mTopLevelDirs;  // by display name
   ZRQtPath mBasePath;
-  QSet<QString> mExplored;  // folder keys the folder tab explored in this run
+  ZRQtPath mWatchedFolder;             // the folder tab's folder listed last
+  BRPreviewWatcher* mWatcher = nullptr;  // a child of the model, made for the first folder
+  std::function<void()> mFolderChanged;
   std::atomic<int32_t> mPreviewListenerID{-1};
   std::atomic<uint64_t> mThumbnailSize{0};  // width and height, packed, written whole
 };

@@ -3,6 +3,7 @@
 // export of the open photo, and the fast preview load of a raw photo.
 #include "PCPlugin.h"
 
+#include "KLPhotoDensity.h"
 #include "PCBundleSupport.h"
 #include "PCRenderImage.h"
 #include "PCRenderImageMgr.h"
@@ -298,8 +299,11 @@ int32_t PCPlugin::quickExport() {
   result = toLayerPixels(image);
   if (result != kZRNoErr) return PC_LOGGED(result);
   const ZRRect bounds = ZRImageGetBounds(image.get());
-  __ZRDoc* exported = ZRDocCreateWithParams(bounds, kZRColorSpaceRGB, kQuickExportDepth, 4, 1, 72.0, 72.0);
+  __ZRDoc* exported = ZRDocCreateWithParams(bounds, kZRColorSpaceRGB, kQuickExportDepth, 4, KLPhotoDensity::kPixelsPerInch,
+                                            KLPhotoDensity::kWorkingDensity, KLPhotoDensity::kWorkingDensity);
   if (!exported) return PC_LOGGED(kZRObjectNotObtainedErr);
+  // The photo's own density goes out with it, as File > Export sends it.
+  KLPhotoDensity::give(native, exported);
   __ZRLayer* layer = ZRDocAddLayerParams(exported, CFSTR("Default"), bounds, true, 1, 0, -1);
   if (!layer) {
     ZRDocRelease(exported);

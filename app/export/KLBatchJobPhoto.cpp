@@ -6,6 +6,7 @@
 #include "KLDoc.h"
 #include "KLDocMgr.h"
 #include "KLErrorLog.h"
+#include "KLPhotoDensity.h"
 #include "KLPhotoBuilder.h"
 #include "KLPluginMgr.h"
 #include "KLSettings.h"
@@ -32,8 +33,6 @@
 
 namespace {
 
-constexpr double kWorkingDensity = 300.0;
-constexpr int32_t kPixelsPerInch = 1;
 constexpr ZRColorSpaceType kRGB = 2;
 
 void logUnlessCancelled(int32_t code) {
@@ -41,14 +40,8 @@ void logUnlessCancelled(int32_t code) {
 }
 
 // A working document made from a photo's pixels keeps the photo's pixel density, so that
-// the file written says the size the photo says; one without a density keeps the working one.
-void keepDensity(__ZRDoc* photo, KLDoc* doc) {
-  __ZRDoc* native = doc ? doc->nativeDoc() : nullptr;
-  if (!photo || !native || !(ZRDocGetDensityX(photo) > 0) || !(ZRDocGetDensityY(photo) > 0)) return;
-  ZRDocSetDensityUnit(native, ZRDocGetDensityUnit(photo));
-  ZRDocSetDensityX(native, ZRDocGetDensityX(photo));
-  ZRDocSetDensityY(native, ZRDocGetDensityY(photo));
-}
+// the file written says the size the photo says.
+void keepDensity(__ZRDoc* photo, KLDoc* doc) { KLPhotoDensity::give(photo, doc ? doc->nativeDoc() : nullptr); }
 
 }  // namespace
 
@@ -75,7 +68,9 @@ int32_t KLBatchJob::openPhotoFile(const ZRQtPath& path, bool applySavedSettings,
   builder.set16Bit(develop && (develop->settingForPhoto(path) || develop->preset()));
   // Layered files are read with their layers, not as their composite alone: only then can
   // a smart photo be told apart (and kept from being written over). Its composite is what
-  // the steps work on all the same.
+  // the steps work on all the same: the file's own merged picture where it holds one, else
+  // its layers composited.
+  builder.setNonDestructiveComposite(true);
   for (auto flag : {ZRQtPhotoBuilder::kBatchSkipThumbnail, ZRQtPhotoBuilder::kBatchCatalogueMetadata,
                     ZRQtPhotoBuilder::kBatchReadSidecar}) {
     builder.setBatchFlag(flag, true);
@@ -118,6 +113,13 @@ int32_t KLBatchJob::openPhotoFile(const ZRQtPath& path, bool applySavedSettings,
     ZRDocSimplifyAllLayers(native, false);
     smart = true;
   }
+  // A flat photo's one layer is its picture already; a layered file's target layer is not.
+  if (path.isPhotoshop()) result = builder.ensureComposite(native, progress);
+  if (result != 0) {
+    if (result != kUserCancelledErr) logFile(result, "(Export) The file %1 could not be read.", path);
+    ZRDocRelease(native);
+    return result;
+  }
 
   if (ZRDocGetCompositeImage(native)) {
     result = createLayeredCompositeDocForApply(native, doc);
@@ -153,7 +155,8 @@ int32_t KLBatchJob::createDocFromImage(__ZRImage* image, __ZRColorProfile* profi
   }
   const ZRRect bounds = ZRImageGetBounds(pixels);
   __ZRDoc* native = ZRDocCreateWithParams(bounds, ZRImageGetColorSpaceType(pixels), ZRImageGetDepth(pixels),
-                                          ZRImageGetNumPlanes(pixels), kPixelsPerInch, kWorkingDensity, kWorkingDensity);
+                                          ZRImageGetNumPlanes(pixels), KLPhotoDensity::kPixelsPerInch,
+                                          KLPhotoDensity::kWorkingDensity, KLPhotoDensity::kWorkingDensity);
   int32_t result = native ? 0 : kZRAllocationErr;
   if (result == 0) {
     if (profile) ZRDocSetColorProfile(native, profile);

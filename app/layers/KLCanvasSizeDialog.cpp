@@ -110,6 +110,12 @@ void KLCanvasSizeDialog::updateWidthAndHeightEditControls(char unit) {
     label->setText(tr(format).arg(label->text()));
   };
   const double current = usable(mCurrentResolution), wanted = usable(mNewResolution);
+  // Pixels are counted whole: the fields show the pixels the canvas will have (the
+  // document takes the whole part of a derived size), inches and centimetres two decimals.
+  for (MavrelDoubleLineEditBase* edit : {mUi->mWidthEdit, mUi->mHeightEdit}) {
+    const int decimals = unit == kSizeUnitPixels ? 0 : 2;
+    if (edit->decimals() != decimals) edit->setDecimals(decimals);
+  }
   switch (unit) {
     case kSizeUnitInches:
       show(mUi->mCurrentWidthLabel, currentWidth / current, "%1 inches");
@@ -126,8 +132,8 @@ void KLCanvasSizeDialog::updateWidthAndHeightEditControls(char unit) {
     case kSizeUnitPixels:
       show(mUi->mCurrentWidthLabel, static_cast<int>(currentWidth), "%1 pixels");
       show(mUi->mCurrentHeightLabel, static_cast<int>(currentHeight), "%1 pixels");
-      mUi->mWidthEdit->setValueAndBlockSignals(newWidth);
-      mUi->mHeightEdit->setValueAndBlockSignals(newHeight);
+      mUi->mWidthEdit->setValueAndBlockSignals(std::trunc(newWidth));
+      mUi->mHeightEdit->setValueAndBlockSignals(std::trunc(newHeight));
       break;
     default:
       break;

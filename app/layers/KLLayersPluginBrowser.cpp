@@ -165,6 +165,15 @@ void KLLayersPlugin::initBrowserDir(const QString& folderPath, bool isBrowser, b
   const ZRQtPathFilter filter = supportedTypes();
   model->setIsBrowser(isBrowser);
   model->setFileFilter(filter);
+  if (isBrowser) {
+    // Files that came or went in the folder shown (saved here or written by another
+    // program) are listed again in the tab, when it is the one shown.
+    MavrelCommonObjectModel* listed = model->objectModel();
+    model->setFolderChangedHandler([this, listed] {
+      MavrelBrowserController* controller = mMainBrowser != nullptr ? mMainBrowser->controller() : nullptr;
+      if (controller != nullptr) controller->modelUpdatedSlot(listed->getID());
+    });
+  }
   // The folder tab has no name of its own: the model's identifier labels it and is the
   // tab's remembered identifier.
   if (!isExtras) model->objectModel()->setIDString(QStringLiteral("Folders"));

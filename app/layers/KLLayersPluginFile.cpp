@@ -65,6 +65,9 @@ void KLLayersPlugin::openPaths(const QStringList& paths, int32_t editAction, boo
   KLOpenInfo request;
   request.mPhotoPaths = paths;
   request.mPluginID = ZRQtStringUtils::createQStringFromCFStringRef(kZRHBXPluginIDKestinLayers);
+  // A photo opened here belongs here: a module run on it (Resize's Done) comes back to
+  // Layers, as for the photos that were open when Layers was entered.
+  request.mHomePluginID = request.mPluginID;
   if (editAction >= 0) {
     request.setActionNoUI(editAction);
     // A file the user picks may still be added as a layer of the open document instead.

@@ -113,6 +113,12 @@ KLNewFillLayerDialog::KLNewFillLayerDialog(const KLAppContext& context, KLDoc* d
     mOpacityWidget->setValueAndBlockSignals(opacity);
     mColor = mContext.settings().fillLayerColor();
     mColorButton->setColor(mColor);
+    // The controls show their values without reporting them: the layer is given the same
+    // values here, so it is what the dialog shows (and what OK keeps) before anything is
+    // changed.
+    onBlendingChanged(mBlendMode);
+    onOpacityChanged(mOpacityWidget->value());
+    onColorChanged(mColor);
   }
 }
 

@@ -43,8 +43,12 @@ class KLLayersBrowserModel {
   // The same object as the widget set's model.
   virtual MavrelCommonObjectModel* objectModel() = 0;
 
-  // The folder tab's model (true) explores a folder on disk the first time it is opened.
+  // The folder tab's model (true) explores a folder on disk when it comes to be shown and
+  // follows the files that come and go in it while it is shown.
   virtual void setIsBrowser(bool isBrowser) = 0;
+  // Runs on the main thread once the folder tab's listing changed on disk (the shown
+  // folder's files came or went): the browser lists its folder again.
+  virtual void setFolderChangedHandler(const std::function<void()>& handler) = 0;
   // The files that folder exploration takes.
   virtual void setFileFilter(const ZRQtPathFilter& filter) = 0;
   // The resized-thumbnail cache the tab's cells are drawn from; retained.

@@ -87,7 +87,11 @@ int32_t KLPhotoSettingsBridge::applySettings(__ZRDoc* doc, CBaseCore* settings, 
     return KL_LOGGED(result != kZRNoErr ? result : kZRNoResultErr);
   }
 
-  const ZRRect bounds = ZRDocGetBounds(doc);
+  // The render is the photo as its settings leave it: a crop or a turn gives it a size of
+  // its own, which is the document's canvas.
+  const ZRRect renderedRect = ZRImageGetBounds(image);
+  ZRImageAdjustOrigin(image, ZRPoint{0, 0});
+  const ZRRect bounds{0, 0, renderedRect.width, renderedRect.height};
   __ZRDoc* made = ZRDocCreateWithParams(bounds, kZRColorSpaceRGB, ZRImageGetDepth(image), ZRImageGetNumPlanes(image),
                                         1, 72.0, 72.0);
   if (!made) {
@@ -96,6 +100,9 @@ int32_t KLPhotoSettingsBridge::applySettings(__ZRDoc* doc, CBaseCore* settings, 
   }
   ZRDocSetCompositeImage(made, image);
   ZRImageRelease(image);
+  // It is still the photo: named after it and found where it is.
+  ZRDocSetName(made, ZRDocGetName(doc));
+  ZRDocSetPath(made, ZRDocGetPath(doc));
   // The stack renders in its working space.
   if (__ZRColorProfile* working = ZRColorProfileCreateStandard(kZRColorProfileProPhoto22)) {
     ZRDocSetColorProfile(made, working);
@@ -103,7 +110,12 @@ int32_t KLPhotoSettingsBridge::applySettings(__ZRDoc* doc, CBaseCore* settings, 
   }
   if (metadata) {
     __ZRMetaData* copy = nullptr;
-    if (ZRMetaDataCreateCopy(metadata, &copy) == kZRNoErr && copy) ZRDocSetMetaData(made, copy);
+    if (ZRMetaDataCreateCopy(metadata, &copy) == kZRNoErr && copy) {
+      // The render's own size, which the photo's record no longer has after a crop.
+      const ZRSize dimensions{bounds.width, bounds.height};
+      ZRMetaDataSetDimensions(copy, &dimensions);
+      ZRDocSetMetaData(made, copy);
+    }
     if (copy) ZRMetaDataRelease(copy);
   }
   rendered = made;

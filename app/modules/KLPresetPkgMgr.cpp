@@ -207,7 +207,12 @@ int32_t KLPresetPkgMgr::installPkg(const QString& path, bool ask) {
   };
   mReader = &reader;
   result.opened = reader.open(path);
-  if (result.opened) {
+  if (result.opened && !(result.refused = reader.refusal()).isEmpty()) {
+    // Weighed before anything is written: such a package installs nothing at all.
+    KLErrorLog::write(kZRBadArgumentErr, QStringLiteral("Install Failed - %1 - not installed: %2")
+                                             .arg(KLErrorLog::outside(QDir::toNativeSeparators(path)), result.refused));
+    ++result.errors;
+  } else if (result.opened) {
     walk();
   } else {
     // Reported as a failure, not as a package that held nothing.
@@ -391,13 +396,13 @@ int32_t KLPresetPkgMgr::installLegacyEffectsPreset(const QString& category, cons
   // Legacy effects presets are converted into presets of the settings service, never
   // copied as they are: one conversion serves every product that takes them.
   const QString extracted = privateFile();
-  int32_t result = mReader->extract(extracted);
+  int32_t result = extractCurrent(extracted);
   if (result == 0) {
     // A preset the category already has is left as it is.
     result = KLLegacyPresetHooks::convert(category, QFileInfo(fileName).completeBaseName(), extracted);
+    if (result != 0)
+      KLErrorLog::write(result, QStringLiteral("Install Failed - %1").arg(KLErrorLog::outside(mReader->name())));
   }
-  if (result != 0)
-    KLErrorLog::write(result, QStringLiteral("Install Failed - %1").arg(KLErrorLog::outside(mReader->name())));
   QFile::remove(extracted);
   return result;
 }
@@ -406,12 +411,22 @@ QString KLPresetPkgMgr::privateFile() {
   return mPrivate->path() + QStringLiteral("/entry-%1").arg(++mPrivateCount);
 }
 
+int32_t KLPresetPkgMgr::extractCurrent(const QString& file) {
+  QString reason;
+  const int32_t result = mReader->extract(file, &reason);
+  if (result != 0) {
+    const QString entry = KLErrorLog::outside(mReader->name());
+    KLErrorLog::write(result, reason.isEmpty() ? QStringLiteral("Install Failed - %1").arg(entry)
+                                               : QStringLiteral("Install Failed - %1 - %2").arg(entry, reason));
+  }
+  return result;
+}
+
 int32_t KLPresetPkgMgr::installCurrentFile(int32_t kind, const QString& category, const QString& fileName,
                                            const QList<__ZRProduct*>& products) {
   const QString extracted = privateFile();
-  int32_t result = mReader->extract(extracted);
+  int32_t result = extractCurrent(extracted);
   if (result != 0) {
-    KLErrorLog::write(result, QStringLiteral("Install Failed - %1").arg(KLErrorLog::outside(mReader->name())));
     QFile::remove(extracted);
     return result;
   }
@@ -467,13 +482,10 @@ int32_t KLPresetPkgMgr::installRawPresets() {
     for (int n = 1; entryExists(target); ++n)
       target = folder.path() + QStringLiteral("/%1 %2.%3").arg(QFileInfo(name).completeBaseName()).arg(n).arg(QFileInfo(name).suffix());
     updateProgress(name);
-    const int32_t one = mReader->extract(target);
-    if (one == 0) {
+    if (extractCurrent(target) == 0)
       ++extracted;
-    } else {
-      KLErrorLog::write(one, QStringLiteral("Install Failed - %1").arg(KLErrorLog::outside(mReader->name())));
+    else
       ++mCurrent->errors;
-    }
     code = mReader->next();
   }
   if (extracted == 0) return code;
@@ -507,11 +519,14 @@ bool KLPresetPkgMgr::askToInstallPackage(const QString& name) {
 
 void KLPresetPkgMgr::packageInstallReport(const QString& name) {
   const KLPresetPkgResult& result = *mCurrent;
-  QString text = tr("The preset package \"%1\" has installed %2 new files.\n\n").arg(name).arg(result.installed);
+  QString text = result.installed == 1 ? tr("The preset package \"%1\" has installed 1 new file.\n\n").arg(name)
+                                       : tr("The preset package \"%1\" has installed %2 new files.\n\n").arg(name).arg(result.installed);
+  if (!result.refused.isEmpty()) text += result.refused + QStringLiteral("\n\n");
   const bool visible = mProgress && mProgress->isVisible();
   if (visible) mProgress->hide();
   if (result.errors > 0) {
-    text += tr("There were %1 errors. Press the Show Log button to see the errors.").arg(result.errors);
+    text += result.errors == 1 ? tr("There was 1 error. Press the Show Log button to see it.")
+                               : tr("There were %1 errors. Press the Show Log button to see the errors.").arg(result.errors);
     MavrelMessageBox box(QMessageBox::Warning, tr("Install Preset Package"), text, MavrelMessageBox::NoButton,
                          mContext.dialogParent());
     box.addButton(tr("Close"), QMessageBox::AcceptRole);

@@ -57,6 +57,7 @@ struct KLPresetPkgResult {
   QString name;
   bool declined = false;  // the user said No: nothing was installed, no report shown
   bool opened = false;    // the archive could be opened
+  QString refused;        // why the package was refused whole before anything was written, in words
   int installed = 0;
   int skipped = 0;
   int errors = 0;
@@ -125,6 +126,9 @@ class KLPresetPkgMgr : public QObject {
   void logFileInstallFailure(int32_t code, __ZRProduct* product, int32_t kind, const QString& category,
                              const QString& fileName);
   QString privateFile();
+  // Extracts the current entry to the file: 0, or the code, logged with the entry's name and
+  // the reason when the reader gives one.
+  int32_t extractCurrent(const QString& file);
 
   const KLAppContext mContext;
   bool mRunning = false;  // main thread: a run is going on (install is re-entered through event processing)

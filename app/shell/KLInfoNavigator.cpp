@@ -22,6 +22,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 // The catalogue's "item not found" answer: an expected outcome, not worth a log line.
@@ -87,7 +89,12 @@ void trace(bool on, const char* what, const QString& value) {
 }  // namespace
 
 QString KLInfoNavigator::formatFileSize(qint64 bytes) {
-  return QString::asprintf("%0.1f mb", static_cast<double>(bytes) / 1048576.0);
+  const QString megabytes = QString::asprintf("%0.1f mb", static_cast<double>(bytes) / 1048576.0);
+  // A file of some bytes that reads "0.0 mb" (below about 50 KB) reads in whole kilobytes.
+  constexpr qint64 kKilobyte = 1024;
+  if (bytes > 0 && megabytes == QLatin1String("0.0 mb"))
+    return QStringLiteral("%1 KB").arg(std::max<qint64>(1, (bytes + kKilobyte / 2) / kKilobyte));
+  return megabytes;
 }
 
 QString KLInfoNavigator::makePixelsAndResolution(int width, int height, int ppi) {

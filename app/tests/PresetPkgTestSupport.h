@@ -42,4 +42,30 @@ inline bool writeZip(const QString& path, const std::vector<Entry>& entries) {
   return zipClose(zip, nullptr) == ZIP_OK && ok;
 }
 
+// Gives the entry `name` of the archive at `path` (written by writeZip, sizes in 32 bits)
+// `size` as its declared uncompressed size, in its local header and in the directory, as
+// a damaged or hostile archive does: the data stay as they were. False when the entry is
+// not found in both.
+inline bool setDeclaredSize(const QString& path, const QByteArray& name, uint32_t size) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadWrite)) return false;
+  QByteArray bytes = file.readAll();
+  const auto put32 = [&](int at) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((size >> (8 * i)) & 0xFF);
+  };
+  const auto get16 = [&](int at) { return static_cast<uint8_t>(bytes[at]) | (static_cast<uint8_t>(bytes[at + 1]) << 8); };
+  int patched = 0;
+  for (int at = 0; at + 46 <= bytes.size(); ++at) {
+    if (bytes.mid(at, 4) == QByteArray("PK\x03\x04", 4) && bytes.mid(at + 30, get16(at + 26)) == name) {
+      put32(at + 22);
+      ++patched;
+    } else if (bytes.mid(at, 4) == QByteArray("PK\x01\x02", 4) && bytes.mid(at + 46, get16(at + 28)) == name) {
+      put32(at + 24);
+      ++patched;
+    }
+  }
+  file.seek(0);
+  return patched == 2 && file.write(bytes) == bytes.size();
+}
+
 }  // namespace pkgtest

@@ -219,6 +219,8 @@ int32_t ZRMetaDataSetIptcDigest(__ZRMetaData* meta, CFDataRef digest) {
   ZRCFRef<CFDataRef> copy(CFDataCreateCopy(nullptr, digest));
   if (!copy.get()) return Logged(kZRAllocationErr);
   meta->SetValue(kZRMetaDataNameSpaceGlobal, metafields::Key(metafields::kIptcDigest), copy.get());
+  // Only files set a digest; it is kept apart from the one computed for the block read.
+  meta->SetStoredIptcDigest(copy.get());
   return 0;
 }
 

@@ -58,6 +58,20 @@ constexpr int32_t kBandRows = 64;
 constexpr int64_t kDecoderAllowanceBytes = int64_t{64} << 20;
 constexpr int64_t kCoefficientBytesPerFileByte = 1024;
 
+// Arithmetic coding can take far less than a bit a block. Measured on files of libjpeg's
+// own arithmetic encoder (baseline and progressive, qualities 5 to 95): photographs and
+// pictures made to be flat (smooth gradients, a sky with a trace of noise) take at most
+// 160 blocks a byte; a picture of one colour takes its headers and a few bytes whatever its
+// size (213 bytes at 4000 x 4000 as at 8000 x 8000). So an arithmetic-coded file of n
+// bytes is held to 1024 blocks a byte, and to at least 1 Mi blocks whatever its bytes (the
+// 64 Mi samples the decoder's own allowance stands for; a picture of one colour up to
+// about 44 megapixels at 4:2:0): no byte count tells a larger picture of one colour from a
+// few bytes that declare one.
+constexpr int64_t kArithmeticBlocksPerFileByte = 1024;
+constexpr int64_t kArithmeticAllowanceBlocks = int64_t{1} << 20;
+// The coefficients of one block, as libjpeg keeps them for a file of several scans.
+constexpr int64_t kCoefficientBytesPerBlock = 128;
+
 // ⌊log2 q⌋ of the quotient, 0 for a quotient of 0 or 1.
 int32_t Log2Floor(uint32_t q) {
   int32_t n = 0;
@@ -180,23 +194,42 @@ int64_t CImageFormatJPEG::RowsGiven() const {
   return std::min(height, mReachedIMCURows * perIMCURow);
 }
 
-// The most rows a file of one Huffman-coded scan can fill from its bytes: every block takes
-// at least two bits (the shortest codes of its DC difference and of its end of block), so
-// a file of n bytes holds at most 4n blocks. Beyond them the image is never made: a few
-// bytes declaring a huge picture need no store for it. Arithmetic coding can take less
-// than a bit a block, and a file of several scans is held to the decoder's memory
-// allowance instead: for those, every row.
+// The most rows a file can fill from its bytes. A file of one Huffman-coded scan: every
+// block takes at least two bits (the shortest codes of its DC difference and of its end of
+// block), so a file of n bytes holds at most 4n blocks. An arithmetic-coded file, of one
+// scan or several: the blocks its bytes can hold as measured (kArithmeticBlocksPerFileByte,
+// kArithmeticAllowanceBlocks), since its decoder takes a scan that ends early as a run of
+// zero data and no marker tells where. Beyond them the image is never made: a few bytes
+// declaring a huge picture need no store for it. A Huffman-coded file of several scans is
+// held to the decoder's memory allowance instead: for those, every row.
 int64_t CImageFormatJPEG::RowsTheBytesCanFill() const {
   const int64_t height = mDecompress->output_height;
-  if (mDecompress->arith_code || jpeg_has_multiple_scans(mDecompress)) return height;
+  const bool arithmetic = mDecompress->arith_code;
+  if (!arithmetic && jpeg_has_multiple_scans(mDecompress)) return height;
   int64_t blocksPerIMCURow = 0;
   for (int c = 0; c < mDecompress->num_components; ++c)
     blocksPerIMCURow += int64_t{mDecompress->comp_info[c].width_in_blocks} * mDecompress->comp_info[c].v_samp_factor;
   if (blocksPerIMCURow <= 0) return height;
-  const int64_t blocks = std::min<int64_t>(mStreamLength, INT64_MAX / 8) * 4;
+  const int64_t blocks = arithmetic ? ArithmeticBlocksHeld() : std::min<int64_t>(mStreamLength, INT64_MAX / 8) * 4;
   const int64_t iMCURows = blocks / blocksPerIMCURow + 1;  // and the row where they end
   const int64_t perIMCURow = int64_t{mDecompress->max_v_samp_factor} * mDecompress->min_DCT_scaled_size;
   return iMCURows > height / std::max<int64_t>(perIMCURow, 1) ? height : std::min(height, iMCURows * perIMCURow);
+}
+
+bool CImageFormatJPEG::CoefficientsFit() const {
+  if (!jpeg_has_multiple_scans(mDecompress)) return true;
+  int64_t blocks = 0;
+  for (int c = 0; c < mDecompress->num_components; ++c) {
+    const jpeg_component_info& info = mDecompress->comp_info[c];
+    const int64_t h = std::max(info.h_samp_factor, 1), v = std::max(info.v_samp_factor, 1);
+    blocks += (int64_t{info.width_in_blocks} + h - 1) / h * h * ((int64_t{info.height_in_blocks} + v - 1) / v * v);
+  }
+  return blocks <= mDecompress->mem->max_memory_to_use / kCoefficientBytesPerBlock;
+}
+
+int64_t CImageFormatJPEG::ArithmeticBlocksHeld() const {
+  const int64_t perByte = std::min<int64_t>(mStreamLength, INT64_MAX / kArithmeticBlocksPerFileByte / kCoefficientBytesPerBlock);
+  return std::max(kArithmeticAllowanceBlocks, perByte * kArithmeticBlocksPerFileByte);
 }
 
 // Whether some coefficient of some component never came in any scan: a progressive file
@@ -244,9 +277,12 @@ int32_t CImageFormatJPEG::StartDecompress(bool fastPreview, int32_t scaleDenomin
   mDecompress->out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
   jpeg_calc_output_dimensions(mDecompress);
   // Beyond this libjpeg fails (it has no backing store) instead of taking memory for a
-  // picture the file's bytes cannot hold.
+  // picture the file's bytes cannot hold: for arithmetic coding, the coefficients of the
+  // blocks its bytes can hold.
   const int64_t perByte = std::min(mStreamLength, (INT64_MAX - kDecoderAllowanceBytes) / kCoefficientBytesPerFileByte);
-  mDecompress->mem->max_memory_to_use = static_cast<long>(kDecoderAllowanceBytes + perByte * kCoefficientBytesPerFileByte);
+  int64_t coefficients = perByte * kCoefficientBytesPerFileByte;
+  if (mDecompress->arith_code) coefficients = std::max(coefficients, ArithmeticBlocksHeld() * kCoefficientBytesPerBlock);
+  mDecompress->mem->max_memory_to_use = static_cast<long>(kDecoderAllowanceBytes + coefficients);
   return 0;
 }
 
@@ -605,6 +641,13 @@ int32_t CImageFormatJPEG::CreateDoc(__ZRDoc*& doc) {
   OrientDimensions(doc, mOrientation);
   if (options && ZRImageFormatOptionsGetMetaDataOnly(options)) return 0;
 
+  // A file of several scans keeps the coefficients of its whole picture: when they pass
+  // what the decoder may take, libjpeg refuses it once it starts, so the image it would
+  // fill is never made (a store in memory would take it all at once).
+  if (!CoefficientsFit()) {
+    SetLastErrorText("JPEG: its scans declare more blocks than its bytes can hold");
+    return kZRInvalidDataErr;
+  }
   const bool addAlpha = options && ZRImageFormatOptionsGetAddTransparency(options);
   CFStringRef name = mFileName ? static_cast<CFStringRef>(CFRetain(mFileName)) : CFSTR("");
   __ZRLayer* layer = ZRDocAddLayerParams(doc, name, rect, true, addAlpha ? 1 : 0, 0, -1);

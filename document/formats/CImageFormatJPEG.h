@@ -64,6 +64,11 @@ class CImageFormatJPEG : public CImageFormat {
   int64_t RowsGiven() const;
   bool CoefficientsMissing() const;
   int64_t RowsTheBytesCanFill() const;
+  // The most blocks an arithmetic-coded file of its bytes may hold (see the .cpp).
+  int64_t ArithmeticBlocksHeld() const;
+  // Whether the coefficients a file of several scans keeps stay within the decoder's
+  // memory allowance (always, for a file of one scan).
+  bool CoefficientsFit() const;
   // Called on the decoder's warning that a scan's data ran into a marker.
   void NoteScanEnded(j_decompress_ptr cinfo);
   // The layer of a partial read cut to its first `rows` rows, the document's bounds with it.

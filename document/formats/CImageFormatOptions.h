@@ -26,6 +26,7 @@ class CImageFormatOptions : public CBaseCore {
   int32_t mLoad16Bit = 0;
   int32_t mPreviewTypes = 0;
   int32_t mAlwaysLoadComposite = 0;
+  int32_t mLoadMergedImage = 0;
   int32_t mSkipThumbnail = 0;
   int32_t mOrientation = 0;
   int32_t mCameraOrientation = 0;

@@ -1,11 +1,13 @@
 #include "CImageFormatRAW.h"
 
 #include "ImageFormatRegistry.h"
+#include "LibRawPreview.h"
 #include "MetaData.h"
 #include "MetaDataBridge.h"
 
 #include <ZRDocument/ZRDoc.h>
 #include <ZRDocument/ZRImageFormat.h>
+#include <ZRDocument/ZRImageFormatErrors.h>
 #include <ZRDocument/ZRLayer.h>
 #include <ZRDocument/ZRMetaData.h>
 
@@ -21,6 +23,7 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -114,6 +117,15 @@ ZRRational Rational(const unsigned* words, int at) {
 
 }  // namespace
 
+// Whether the make and model the engine read from a file name a camera it develops.
+static bool NamesKnownCamera(const char* make, const char* model) {
+  if (!make || !model || !*make || !*model) return false;
+  const std::string camera = std::string(make) + ' ' + model;
+  for (const char** name = libraw_cameraList(); name && *name; ++name)
+    if (camera == *name) return true;
+  return false;
+}
+
 CImageFormat* CImageFormatRAW::Create() { return new (std::nothrow) CImageFormatRAW(); }
 
 CImageFormatRAW::~CImageFormatRAW() { Close(); }
@@ -148,6 +160,10 @@ int32_t CImageFormatRAW::CreateHandle(int outputColor) {
 }
 
 int32_t CImageFormatRAW::OpenFailed(int code) {
+  // A file the engine does not read, yet of a camera it develops, has lost its raw image:
+  // a user is told it holds no image data, not that the camera is unknown.
+  if (code == LIBRAW_FILE_UNSUPPORTED && mRaw && NamesKnownCamera(mRaw->idata.make, mRaw->idata.model))
+    code = kZRImageFormatNoImageDataErr;
   if (mRaw) {
     libraw_recycle(mRaw);
     libraw_close(mRaw);
@@ -224,7 +240,7 @@ void CImageFormatRAW::FillMetaData(__ZRDoc* doc) {
   ZRMetaDataSetISO(meta, static_cast<uint32_t>(other.iso_speed));
   if (other.timestamp != 0) {
     __ZRDate* date = nullptr;
-    const int32_t result = ZRDateCreateWithUnixTime(static_cast<int64_t>(other.timestamp), &date);
+    const int32_t result = librawpreview::CreateCaptureDate(static_cast<int64_t>(other.timestamp), &date);
     if (result != 0 || !date) {
       if (result != kUserCancelledErr) ZR_LOG_EVENT(result);
       return;
@@ -234,7 +250,7 @@ void CImageFormatRAW::FillMetaData(__ZRDoc* doc) {
   }
   if (other.aperture > 0) ZRMetaDataSetAperture(meta, ZRUtilsFloatToRational(other.aperture));
   if (other.focal_len > 0) ZRMetaDataSetFocalLength(meta, ZRUtilsFloatToRational(other.focal_len));
-  if (other.shutter > 0) ZRMetaDataSetShutterSpeed(meta, ZRUtilsGetRationalForExposureTime(other.shutter));
+  if (other.shutter > 0) ZRMetaDataSetShutterSpeed(meta, librawpreview::ExposureTime(other.shutter));
   int32_t camera = mOrientation;
   switch (mRaw->sizes.flip) {
     case 3: camera = 3; break;

@@ -26,6 +26,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -133,6 +134,23 @@ CFDataRef CopyTagData(TIFF* tiff, ttag_t tag) {
   return CFDataCreate(nullptr, static_cast<const UInt8*>(data), static_cast<CFIndex>(bytes));
 }
 
+// +1: the IPTC-IIM block of the current directory (tag 33723), or null. Writers type the tag
+// LONG as often as UNDEFINED or BYTE, its bytes the block's in the file's order either way;
+// libtiff turns LONG values of a file in the other byte order into this machine's, which
+// reverses the block's bytes within each 4-byte word. A block starts with its dataset
+// marker (0x1C): one that does not, but has it where a reversed word puts it, is turned back.
+CFDataRef CopyIptcBlock(TIFF* tiff) {
+  CFDataRef block = CopyTagData(tiff, TIFFTAG_RICHTIFFIPTC);
+  if (!block || !TIFFIsByteSwapped(tiff)) return block;
+  constexpr UInt8 kMarker = 0x1C;
+  const CFIndex length = CFDataGetLength(block);
+  const UInt8* bytes = CFDataGetBytePtr(block);
+  if (length < 4 || length % 4 != 0 || bytes[0] == kMarker || bytes[3] != kMarker) return block;
+  std::vector<UInt8> turned(bytes, bytes + length);
+  for (auto word = turned.begin(); word != turned.end(); word += 4) std::reverse(word, word + 4);
+  CFRelease(block);
+  return CFDataCreate(nullptr, turned.data(), length);
+}
 
 }  // namespace
 
@@ -478,7 +496,7 @@ int32_t CImageFormatTiff::ReadMetaData(__ZRDoc* doc) {
     if (ZRMetaDataSetRawXMP(meta, xmp, kZRMetaDataParse) != 0) ZR_LOG_EVENT(kZRInvalidDataErr);
     CFRelease(xmp);
   }
-  if (CFDataRef iptc = CopyTagData(mTiff, TIFFTAG_RICHTIFFIPTC)) {
+  if (CFDataRef iptc = CopyIptcBlock(mTiff)) {
     if (ZRMetaDataSetRawIptc(meta, iptc, kZRMetaDataParse) != 0)
       ZRLogUTF8("Failed to parse IPTC-IIM Data size=%d.", static_cast<int>(CFDataGetLength(iptc)));
     CFRelease(iptc);
@@ -604,11 +622,12 @@ int32_t CImageFormatTiff::WriteRows(__ZRDoc* doc, __ZRImage* image, int32_t plan
 
 int32_t CImageFormatTiff::SaveDoc(__ZRDoc* doc) {
   if (!mTiff || !doc || !GetFilePath()) return kZRBadArgumentErr;
+  // The file holds the first layer's image: without one there is nothing to write, and a
+  // file of a header alone is no saved document (the JPEG and PNG writers refuse the same).
+  __ZRImage* image = ZRDocGetLayerCount(doc) > 0 ? ZRLayerGetImage(ZRDocGetLayerAtIndex(doc, 0)) : nullptr;
+  if (!image) return kZRNotFoundErr;
   int32_t result = SyncMetaDataForWrite(doc, true);
   if (result != 0) return result;
-  if (ZRDocGetLayerCount(doc) == 0) return 0;
-  __ZRImage* image = ZRLayerGetImage(ZRDocGetLayerAtIndex(doc, 0));
-  if (!image) return kZRNotFoundErr;
   const ZRColorSpaceType space = ZRDocGetColorSpaceType(doc);
   const int32_t planes = ZRImageGetNumPlanes(image);
   const int32_t depth = ZRImageGetDepth(image);

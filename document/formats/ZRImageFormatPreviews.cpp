@@ -161,6 +161,41 @@ int32_t ReadRawFallBack(CFURLRef location, CFStringRef extension, __ZRImageForma
   return result;
 }
 
+// The metadata of a raw file that the embedded-preview extractors do not serve, as LibRaw
+// reads it when it opens the file (make, model, exposure, capture time, dimensions), without
+// developing the raw data.
+int32_t ReadRawMetaData(CFURLRef location, __ZRImageFormatOptions* options, __ZRProgress* progress, __ZRDoc*& doc) {
+  doc = nullptr;
+  CImageFormat* adapter = ImageFormatRegistry::Make(kZRImageFormatRaw, kZRImageFormatImplLibRaw);
+  if (!adapter) return kZRObjectNotObtainedErr;
+  __ZRImageFormatOptions* read = ZRImageFormatOptionsCreate();
+  int32_t result = read ? 0 : kZRAllocationErr;
+  if (result == 0) {
+    ZRImageFormatOptionsSetMetaDataOnly(read, 1);
+    ZRImageFormatOptionsSetSkipThumbnail(read, 1);
+    ZRImageFormatOptionsSetOrientation(read, ZRImageFormatOptionsGetOrientation(options));
+    adapter->SetOptions(read);
+    adapter->SetProgress(progress);
+    result = adapter->Open(location, CFSTR("r"));
+    if (result == 0) {
+      try {
+        result = adapter->CreateDoc(doc);
+      } catch (const std::exception&) {
+        result = kZRUnexpectedErr;
+      }
+    }
+  }
+  adapter->Close();
+  adapter->Release();
+  if (read) ZRImageFormatOptionsRelease(read);
+  if (result != 0 && doc) {
+    ZRDocRelease(doc);
+    doc = nullptr;
+  }
+  if (result == 0 && doc) ZRImageFormatOptionsSetImplementation(options, kZRImageFormatImplLibRaw);
+  return result;
+}
+
 // The options of the adapter that decodes for a preview.
 __ZRImageFormatOptions* CreateDecodeOptions(__ZRImageFormatOptions* options, int32_t types, int32_t threads,
                                             ZRSize size) {
@@ -236,12 +271,12 @@ int32_t ZRImageFormatGetPreviews2(CFURLRef location, __ZRImageFormatOptions* opt
   }
   *doc = nullptr;
   CFStringRef extension = ZRFileMgrGetNormalizedExtCopy(location);
-  // IIQ files are never decoded for a preview.
-  if (ExtensionIs(extension, CFSTR("iiq"))) {
+  const int32_t types = ZRImageFormatOptionsGetPreviewTypes(options);
+  // IIQ files are never decoded for a preview; their metadata is still read.
+  if (ExtensionIs(extension, CFSTR("iiq")) && !(types & kZRPreviewTypeMetaDataOnly)) {
     CFRelease(extension);
     return 0;
   }
-  const int32_t types = ZRImageFormatOptionsGetPreviewTypes(options);
   const ZRSize size = ZRImageFormatOptionsGetRequestedPreviewSize(options);
   const int32_t threads = ZRImageFormatOptionsGetThreadCount(options);
   const ZRImageFormatImplementation impl = ZRImageFormatOptionsGetImplementation(options);
@@ -299,8 +334,16 @@ int32_t ZRImageFormatGetPreviews2(CFURLRef location, __ZRImageFormatOptions* opt
     }
     if (found) ZRDocRelease(found);
     found = nullptr;
+    const bool rawMetaData = metaOnly && ZRImageFormatIsRawFile(location) && !ExtensionIs(extension, CFSTR("dng"));
     const bool stop = (metaOnly && ZRImageFormatIsRawFile(location)) || ExtensionIs(extension, CFSTR("dng"));
-    if (!stop) {
+    if (rawMetaData) {
+      // A raw file is not decoded for its metadata: LibRaw's reading of it is taken.
+      __ZRDoc* read = nullptr;
+      const int32_t readResult = ReadRawMetaData(location, options, progress, read);
+      LoggedFor(location, readResult, __LINE__);
+      if (readResult == kUserCancelledErr) result = readResult;
+      found = read;
+    } else if (!stop) {
       __ZRDoc* decoded = nullptr;
       const int32_t decodeResult = DecodeForPreview(location, options, progress, types, threads, impl, size, decoded);
       int32_t mergeResult = 0;

@@ -2,6 +2,7 @@
 
 #include "DocRefs.h"
 #include "ExifEntries.h"
+#include "ExifMakerNotes.h"
 #include "MetaData.h"
 #include "MetaDataFields.h"
 #include "MetaDataImageCodec.h"
@@ -134,6 +135,16 @@ int32_t Load(MetaData& meta, const uint8_t* bytes, size_t length, bool loadThumb
   if (made) {
     const ExifIfd ifds[3] = {EXIF_IFD_0, EXIF_IFD_EXIF, EXIF_IFD_GPS};
     for (ExifIfd ifd : ifds) exif_content_foreach_entry(data->ifd[ifd], TakeEntry, &loaded);
+    // A camera that kept its ISO speed only in its maker notes.
+    if (!CFDictionaryContainsKey(loaded.fields[1], metafields::Key(metafields::kISO))) {
+      const bool header = length >= sizeof(kHeader) && std::memcmp(bytes, kHeader, sizeof(kHeader)) == 0;
+      const size_t skip = header ? sizeof(kHeader) : 0;
+      if (const uint32_t iso = exifmakernotes::IsoSpeed(bytes + skip, length - skip)) {
+        ZRCFRef<CFNumberRef> speed(metavalue::CreateNumber(iso));
+        if (speed.get())
+          CFDictionarySetValue(loaded.fields[1], metafields::Key(metafields::kMakerNoteISO), speed.get());
+      }
+    }
     const ZRMetaDataNameSpace spaces[3] = {kZRMetaDataNameSpaceTIFF, kZRMetaDataNameSpaceEXIF,
                                            kZRMetaDataNameSpaceGPS};
     for (int i = 0; i < 3; ++i) meta.Load(spaces[i], loaded.fields[i]);

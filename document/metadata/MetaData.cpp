@@ -8,6 +8,9 @@
 #include <ZRCore/ZRLog.h>
 #include <ZRCore/ZRUtils.h>
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <new>
 
 namespace {
@@ -22,6 +25,15 @@ void MergeEntry(const void* key, const void* value, void* context) {
   CFDictionarySetValue(static_cast<MergeContext*>(context)->target, key, value);
 }
 
+// Adds a key to a dictionary used as a set of keys (each held with a true value).
+void AddKey(const void* key, const void*, void* keys) {
+  CFDictionarySetValue(static_cast<CFMutableDictionaryRef>(keys), key, kCFBooleanTrue);
+}
+
+bool IsIptc(ZRMetaDataNameSpace nameSpace) {
+  return nameSpace == kZRMetaDataNameSpaceIPTCIIM || nameSpace == kZRMetaDataNameSpaceIPTC;
+}
+
 }  // namespace
 
 MetaData::MetaData() {
@@ -34,6 +46,8 @@ MetaData::~MetaData() {
   docref::Clear(mRawIptc);
   docref::ClearImage(mThumbnail);
   docref::ClearCore(mSmartRSRC);
+  docref::Clear(mStoredIptcDigest);
+  docref::Clear(mSidecarKeys);
 }
 
 bool MetaData::Constructed() const {
@@ -69,13 +83,22 @@ void MetaData::Load(ZRMetaDataNameSpace nameSpace, CFDictionaryRef loaded) {
   for (const metafields::GlobalField* field = metafields::Begin(); field != metafields::End(); ++field) {
     for (const metafields::Source& source : field->sources) {
       if (!source.key) break;
-      if (source.nameSpace != nameSpace) continue;
-      CFTypeRef value = CFDictionaryGetValue(loaded, metafields::Key(source.key));
-      if (value && TakeValue(kZRMetaDataNameSpaceGlobal, metafields::Key(field->key),
-                             metafields::CreateFieldValue(*field, nameSpace, value)))
+      if (source.nameSpace != nameSpace || !CFDictionaryGetValue(loaded, metafields::Key(source.key))) continue;
+      if (TakeValue(kZRMetaDataNameSpaceGlobal, metafields::Key(field->key), CreateSourceValue(*field, source)))
         break;
     }
   }
+}
+
+CFTypeRef MetaData::CreateSourceValue(const metafields::GlobalField& field, const metafields::Source& source) const {
+  CFTypeRef value = GetValue(source.nameSpace, metafields::Key(source.key));
+  if (!value) return nullptr;
+  if (field.kind == metafields::Kind::Date && IsIptc(source.nameSpace)) {
+    // IPTC keeps the day and the time of day in two datasets.
+    const char* time = metafields::IptcTimeOf(source.key);
+    return metafields::CreateIptcDate(value, time ? GetValue(source.nameSpace, metafields::Key(time)) : nullptr);
+  }
+  return metafields::CreateFieldValue(field, source.nameSpace, value);
 }
 
 CFDictionaryRef MetaData::GetFields(ZRMetaDataNameSpace nameSpace) const {
@@ -105,6 +128,14 @@ int32_t MetaData::CreateCopy(MetaData*& out) const {
   // The blocks are immutable data: sharing them is a copy.
   copy->SetRawXMP(mRawXMP);
   copy->SetRawIptc(mRawIptc);
+  copy->SetStoredIptcDigest(mStoredIptcDigest);
+  if (mSidecarKeys) {
+    copy->mSidecarKeys = CFDictionaryCreateMutableCopy(nullptr, 0, mSidecarKeys);
+    if (!copy->mSidecarKeys) {
+      ZR_LOG_EVENT(kZRAllocationErr);
+      return kZRAllocationErr;
+    }
+  }
   copy->mHoldsIptcFields = mHoldsIptcFields;
   out = copy.release();
   return 0;
@@ -117,24 +148,65 @@ int32_t MetaData::Merge(const MetaData& source) {
     CFDictionaryApplyFunction(source.mFields[i], MergeEntry, &context);
   }
   if (!mRawXMP) SetRawXMP(source.mRawXMP);
-  if (!mRawIptc) SetRawIptc(source.mRawIptc);
+  if (!mRawIptc) {
+    SetRawIptc(source.mRawIptc);
+    SetStoredIptcDigest(source.mStoredIptcDigest);
+  }
   if (!mThumbnail) SetThumbnail(source.mThumbnail);
+  if (source.mSidecarKeys) {
+    if (!mSidecarKeys) mSidecarKeys = ZRUtilsCFDictionaryCreateMutable2();
+    if (!mSidecarKeys) return kZRAllocationErr;
+    CFDictionaryApplyFunction(source.mSidecarKeys, AddKey, mSidecarKeys);
+  }
   mHoldsIptcFields = mHoldsIptcFields || source.mHoldsIptcFields;
   return 0;
 }
 
 int32_t MetaData::Reconcile() {
+  const bool iptcFirst = IptcChangedSinceXmp();
+  // The rank of a source (lower first); sources of one rank keep the table's order.
+  const auto rank = [&](const metafields::Source& source) {
+    int tier;
+    if (source.nameSpace == kZRMetaDataNameSpaceXMP && mSidecarKeys &&
+        CFDictionaryContainsKey(mSidecarKeys, metafields::Key(source.key)))
+      tier = 0;
+    else if (source.nameSpace == kZRMetaDataNameSpaceEXIF || source.nameSpace == kZRMetaDataNameSpaceTIFF)
+      tier = 1;
+    else if (IsIptc(source.nameSpace))
+      tier = iptcFirst ? 2 : 4;
+    else
+      tier = 3;
+    return (source.fallback ? 10 : 0) + tier;
+  };
   for (const metafields::GlobalField* field = metafields::Begin(); field != metafields::End(); ++field) {
+    const metafields::Source* order[std::size(field->sources)];
+    size_t count = 0;
     for (const metafields::Source& source : field->sources) {
       if (!source.key) break;
-      CFTypeRef value = GetValue(source.nameSpace, metafields::Key(source.key));
-      if (!value) continue;
-      if (TakeValue(kZRMetaDataNameSpaceGlobal, metafields::Key(field->key),
-                    metafields::CreateFieldValue(*field, source.nameSpace, value)))
-        break;
+      order[count++] = &source;
     }
+    std::stable_sort(order, order + count,
+                     [&](const metafields::Source* a, const metafields::Source* b) { return rank(*a) < rank(*b); });
+    for (size_t i = 0; i < count; ++i)
+      if (TakeValue(kZRMetaDataNameSpaceGlobal, metafields::Key(field->key), CreateSourceValue(*field, *order[i])))
+        break;
   }
   return 0;
+}
+
+void MetaData::SetStoredIptcDigest(CFDataRef digest) { docref::Assign(mStoredIptcDigest, digest); }
+
+bool MetaData::IptcChangedSinceXmp() const {
+  if (!mStoredIptcDigest || !mRawIptc || CFDataGetLength(mRawIptc) == 0) return false;
+  uint8_t digest[16];
+  if (ZRUtilsCalculateMD5(mRawIptc, digest) != 0) return false;
+  return CFDataGetLength(mStoredIptcDigest) != 16 || std::memcmp(CFDataGetBytePtr(mStoredIptcDigest), digest, 16) != 0;
+}
+
+void MetaData::MarkSidecarKeys(CFDictionaryRef loaded) {
+  if (!loaded) return;
+  if (!mSidecarKeys) mSidecarKeys = ZRUtilsCFDictionaryCreateMutable2();
+  if (mSidecarKeys) CFDictionaryApplyFunction(loaded, AddKey, mSidecarKeys);
 }
 
 void MetaData::SetRawXMP(CFDataRef packet) { docref::Assign(mRawXMP, packet); }

@@ -41,6 +41,11 @@
 
 class SmartRSRC;
 
+namespace metafields {
+struct GlobalField;
+struct Source;
+}  // namespace metafields
+
 class MetaData : public CBaseCore {
  public:
   MetaData();
@@ -73,8 +78,17 @@ class MetaData : public CBaseCore {
   // for a key both hold. Raw blocks and the thumbnail are taken only where this record has
   // none. 0, or 1002 without memory.
   int32_t Merge(const MetaData& source);
-  // Promotes each Global field from the namespaces that hold it (MetaDataFields.h).
+  // Promotes each Global field from the namespaces that hold it, in the order of preference
+  // of MetaDataFields.h.
   int32_t Reconcile();
+
+  // The IPTC digest the file stored beside its IPTC block (borrowed, retained; null clears):
+  // whether it still matches the block tells whether the block is in step with the XMP.
+  void SetStoredIptcDigest(CFDataRef digest);
+  // True when a stored digest and the block are both there and the digest does not match.
+  bool IptcChangedSinceXmp() const;
+  // Marks the XMP keys of `loaded` (borrowed) as read from a sidecar.
+  void MarkSidecarKeys(CFDictionaryRef loaded);
 
   CFDataRef GetRawXMP() const { return mRawXMP; }
   void SetRawXMP(CFDataRef packet);  // borrowed, retained; null clears
@@ -98,11 +112,16 @@ class MetaData : public CBaseCore {
   static bool CheckOrientationValid(int32_t orientation);
 
  private:
+  // A source's value in the field's kind (+1), or null: IPTC dates joined with their times.
+  CFTypeRef CreateSourceValue(const metafields::GlobalField& field, const metafields::Source& source) const;
+
   // One dictionary of key -> value per namespace, indexed by namespace.
   CFMutableDictionaryRef mFields[kZRMetaDataNameSpaceCount] = {};  // owned
   CFDataRef mRawXMP = nullptr;                                      // owned
   CFDataRef mRawIptc = nullptr;                                     // owned
   __ZRImage* mThumbnail = nullptr;                                  // owned
   SmartRSRC* mSmartRSRC = nullptr;                                  // owned
+  CFDataRef mStoredIptcDigest = nullptr;                            // owned
+  CFMutableDictionaryRef mSidecarKeys = nullptr;                    // owned; XMP keys, as keys
   bool mHoldsIptcFields = false;
 };

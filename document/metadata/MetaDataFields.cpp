@@ -4,7 +4,9 @@
 
 #include <CoreFoundation/CFArray.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <iterator>
 
 namespace metafields {
@@ -30,19 +32,23 @@ const GlobalField kFields[] = {
      Directory::Exif, 42036, true, nullptr, true},
     {kDateTime,
      Kind::Date,
-     {{X, "exif:DateTimeOriginal"},
+     {{E, "DateTimeOriginal"},
+      {X, "exif:DateTimeOriginal"},
       {X, "photoshop:DateCreated"},
-      {X, "xmp:CreateDate"},
-      {E, "DateTimeOriginal"},
-      {E, "DateTimeDigitized"},
-      {T, "DateTime"}},
+      {IIM, "DateCreated"},
+      {E, "DateTimeDigitized", true},
+      {X, "xmp:CreateDate", true},
+      {IIM, "DigitalCreationDate", true},
+      {T, "DateTime", true}},
      "exif:DateTimeOriginal",
      Directory::Exif,
      36867,
      true,
      nullptr,
      false},
-    {kISO, Kind::Integer, {{X, "exif:ISOSpeedRatings"}, {X, "exifEX:PhotographicSensitivity"}, {E, "ISOSpeedRatings"}},
+    {kISO,
+     Kind::Integer,
+     {{X, "exif:ISOSpeedRatings"}, {X, "exifEX:PhotographicSensitivity"}, {E, "ISOSpeedRatings"}, {E, kMakerNoteISO, true}},
      "exif:ISOSpeedRatings", Directory::Exif, 34855, true, nullptr, false},
     {kFNumber, Kind::Rational, {{X, "exif:FNumber"}, {E, "FNumber"}}, "exif:FNumber", Directory::Exif, 33437, true,
      nullptr, false},
@@ -107,7 +113,46 @@ CFTypeRef CreateTextList(CFTypeRef value) {
   return list;
 }
 
+bool Digits(const std::string& text, size_t at, size_t count) {
+  if (text.size() < at + count) return false;
+  for (size_t i = at; i < at + count; ++i)
+    if (text[i] < '0' || text[i] > '9') return false;
+  return true;
+}
+
+int Number(const std::string& text, size_t at, size_t count) { return std::stoi(text.substr(at, count)); }
+
 }  // namespace
+
+const char* IptcTimeOf(const char* dateKey) {
+  if (std::strcmp(dateKey, "DateCreated") == 0) return "TimeCreated";
+  if (std::strcmp(dateKey, "DigitalCreationDate") == 0) return "DigitalCreationTime";
+  return nullptr;
+}
+
+CFTypeRef CreateIptcDate(CFTypeRef date, CFTypeRef time) {
+  const std::string day = metavalue::Utf8(metavalue::GetString(metavalue::First(date)));
+  if (day.size() != 8 || !Digits(day, 0, 8)) return nullptr;
+  ZRDateComponents c{};
+  c.year = Number(day, 0, 4);
+  c.month = Number(day, 4, 2);
+  c.day = Number(day, 6, 2);
+  // The time as the photo's clock showed it; its offset from UTC ("-0500") is not part of
+  // the EXIF form.
+  const std::string clock = metavalue::Utf8(metavalue::GetString(metavalue::First(time)));
+  if (clock.size() >= 6 && Digits(clock, 0, 6)) {
+    c.hour = Number(clock, 0, 2);
+    c.minute = Number(clock, 2, 2);
+    c.second = Number(clock, 4, 2);
+    if (c.hour > 23 || c.minute > 59 || c.second > 60) c.hour = c.minute = c.second = 0;
+  }
+  // Month or day 00 means unknown in IPTC; the EXIF form has no such date.
+  char text[48];
+  std::snprintf(text, sizeof text, "%04d:%02d:%02d %02d:%02d:%02d", c.year, c.month, c.day, c.hour, c.minute,
+                c.second);
+  ZRDateComponents checked{};
+  return metavalue::ParseExifDate(text, &checked) ? metavalue::CreateExifDate(checked) : nullptr;
+}
 
 const GlobalField* Begin() { return std::begin(kFields); }
 const GlobalField* End() { return std::end(kFields); }

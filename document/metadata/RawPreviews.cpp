@@ -3,6 +3,7 @@
 #include "DocRefs.h"
 #include "LibRawPreview.h"
 #include "MetaData.h"
+#include "MetaDataFields.h"
 #include "MetaDataImageCodec.h"
 #include "MetaValue.h"
 #include "StreamBytes.h"
@@ -140,14 +141,10 @@ void FillFromLibRaw(const librawpreview::Result& raw, MetaData& meta) {
   if (raw.iso > 0 && raw.iso < 4.0e9f) ZRMetaDataSetISO(&meta, static_cast<uint32_t>(raw.iso));
   if (raw.aperture > 0) ZRMetaDataSetAperture(&meta, Rational(raw.aperture));
   if (raw.focalLength > 0) ZRMetaDataSetFocalLength(&meta, Rational(raw.focalLength));
-  if (raw.shutter > 0) {
-    const ZRRational time = raw.shutter < 1.0f ? ZRRational{1, static_cast<int32_t>(std::lround(1.0 / raw.shutter))}
-                                               : Rational(raw.shutter);
-    ZRMetaDataSetShutterSpeed(&meta, time);
-  }
+  if (raw.shutter > 0) ZRMetaDataSetShutterSpeed(&meta, librawpreview::ExposureTime(raw.shutter));
   if (raw.timestamp > 0) {
     __ZRDate* date = nullptr;
-    if (ZRDateCreateWithUnixTime(raw.timestamp, &date) == 0) {
+    if (librawpreview::CreateCaptureDate(raw.timestamp, &date) == 0) {
       ZRMetaDataSetDateTime(&meta, date);
       ZRDateRelease(date);
     }
@@ -159,12 +156,26 @@ void FillFromLibRaw(const librawpreview::Result& raw, MetaData& meta) {
   if (!ZRMetaDataGetOrientation(&meta, &held)) ZRMetaDataSetOrientation(&meta, orientation);
 }
 
-int32_t ReadLibRaw(const std::string& path, bool wantPreview, MetaData& meta, Found* found) {
+// LibRaw's reading of the file. With `identify` its identification goes into the record;
+// without (the walk read the file's directories already) only what they may lack: the ISO
+// speed of a camera that kept it in its maker notes only. Either way the size is LibRaw's, the picture's size
+// after the sensor's masked borders are cropped (the directories give the sensor's), as the
+// raw engine develops it.
+int32_t ReadLibRaw(const std::string& path, bool wantPreview, bool identify, MetaData& meta, Found* found) {
   librawpreview::Result raw;
   const int32_t result = librawpreview::Read(path, wantPreview, &raw);
   if (result != 0) return result;
-  FillFromLibRaw(raw, meta);
-  if (found->rawSize.width == 0 && raw.width > 0 && raw.height > 0) found->rawSize = ZRSize{raw.width, raw.height};
+  if (identify) {
+    FillFromLibRaw(raw, meta);
+  } else if (raw.iso > 0 && raw.iso < 4.0e9f) {
+    // A fallback: taken only where no block of the file names the speed.
+    ZRCFRef<CFMutableDictionaryRef> speed(ZRUtilsCFDictionaryCreateMutable2());
+    ZRCFRef<CFNumberRef> number(metavalue::CreateNumber(static_cast<int64_t>(raw.iso)));
+    if (!speed.get() || !number.get()) return kZRAllocationErr;
+    CFDictionarySetValue(speed.get(), metafields::Key(metafields::kMakerNoteISO), number.get());
+    meta.Load(kZRMetaDataNameSpaceEXIF, speed.get());
+  }
+  if (raw.width > 0 && raw.height > 0) found->rawSize = ZRSize{raw.width, raw.height};
   Source source;
   if (!raw.jpeg.empty()) {
     jpegprobe::Info info;
@@ -371,8 +382,11 @@ int32_t Extract(CFURLRef location, const Request& request, __ZRProgress* progres
   // identification also fills in a size the directories did not give.
   const Wants wants = WantsOf(request);
   const bool previewWanted = wants.thumbnail || wants.intermediate || wants.full;
-  if (!isTiff || (found.sources.empty() && previewWanted) || found.rawSize.width == 0) {
-    const int32_t raw = ReadLibRaw(path, previewWanted && found.sources.empty(), *record.get(), &found);
+  const bool dng = LowerExtension(location) == "dng";
+  const bool identify = !isTiff || (found.sources.empty() && previewWanted) || found.rawSize.width == 0;
+  // Other raws than DNG (whose directories name the crop it is shown at) take LibRaw's size.
+  if (identify || !dng) {
+    const int32_t raw = ReadLibRaw(path, previewWanted && found.sources.empty(), identify, *record.get(), &found);
     if (!isTiff && raw != 0) return raw == kZRObjectNotObtainedErr ? raw : kZRInvalidDataErr;
   }
   if ((result = Cancelled(progress, 2)) != 0) return result;
@@ -383,7 +397,7 @@ int32_t Extract(CFURLRef location, const Request& request, __ZRProgress* progres
     if (sidecar != 0) ZR_LOG_EVENT(sidecar);  // a broken sidecar does not hide the previews
   }
   if ((result = record->Reconcile()) != 0) return result;
-  result = BuildDoc(*record.get(), found, &file, request, location, LowerExtension(location) == "dng", doc);
+  result = BuildDoc(*record.get(), found, &file, request, location, dng, doc);
   if (result == 0) result = Cancelled(progress, 3);
   if (result != 0 && *doc) {
     ZRDocRelease(*doc);

@@ -107,6 +107,27 @@ int32_t MergedPacket(const uint8_t* own, size_t ownLength, CFDataRef packet, ZRC
 
 // ---- JPEG and TIFF: exiv2 on the bytes in memory ------------------------------------------------------------
 
+// The JPEG's own XMP packet as its segment holds it (exiv2 hands out a packet it wrote
+// again, which has lost what its toolkit does not keep, such as the rdf:about value), or
+// empty when the file has none before its scan.
+std::string JpegPacket(const std::vector<uint8_t>& jpeg) {
+  static const char kSignature[] = "http://ns.adobe.com/xap/1.0/";
+  constexpr size_t kSignatureSize = sizeof kSignature;  // with its NUL
+  size_t at = 2;
+  while (at + 4 <= jpeg.size() && jpeg[at] == 0xFF) {
+    const uint8_t marker = jpeg[at + 1];
+    if (marker == 0xDA || marker == 0xD9) break;
+    const size_t length = static_cast<size_t>(jpeg[at + 2]) << 8 | jpeg[at + 3];
+    if (length < 2 || at + 2 + length > jpeg.size()) break;
+    const uint8_t* payload = jpeg.data() + at + 4;
+    const size_t size = length - 2;
+    if (marker == 0xE1 && size > kSignatureSize && std::memcmp(payload, kSignature, kSignatureSize) == 0)
+      return std::string(reinterpret_cast<const char*>(payload) + kSignatureSize, size - kSignatureSize);
+    at += 2 + length;
+  }
+  return std::string();
+}
+
 int32_t WriteThroughExiv2(int fd, uint64_t size, CFDataRef packet, CBaseSafeFileReplace& replace) {
   try {
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
@@ -118,7 +139,7 @@ int32_t WriteThroughExiv2(int fd, uint64_t size, CFDataRef packet, CBaseSafeFile
     const int type = image->imageType();
     if (type != Exiv2::ImageType::jpeg && type != Exiv2::ImageType::tiff) return kZRNotSupportedErr;
     image->readMetadata();
-    const std::string own = image->xmpPacket();
+    const std::string own = type == Exiv2::ImageType::jpeg ? JpegPacket(bytes) : image->xmpPacket();
     ZRCFRef<CFDataRef> merged;
     result = MergedPacket(reinterpret_cast<const uint8_t*>(own.data()), own.size(), packet, merged);
     if (result != 0) return result;

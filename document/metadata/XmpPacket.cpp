@@ -6,6 +6,7 @@
 #include "MetaDataFields.h"
 #include "MetaValue.h"
 #include "XmpGps.h"
+#include "XmpText.h"
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
@@ -53,11 +54,59 @@ void InitializeOnce() {
   });
 }
 
-// The packet's text: bytes up to the first NUL (some writers pad packets with them).
-std::string PacketText(const uint8_t* bytes, size_t length) {
-  size_t end = 0;
-  while (end < length && bytes[end] != 0) ++end;
-  return std::string(reinterpret_cast<const char*>(bytes), end);
+// The packet's text in UTF-8 (packets come in any of the Unicode encodings), up to the first
+// NUL (some writers pad packets with them).
+std::string PacketText(const uint8_t* bytes, size_t length) { return xmptext::Utf8(bytes, length); }
+
+// The rdf:about attribute of the packet's first description, as written (still escaped for
+// XML), and the quote around it; empty when there is none. The toolkit keeps no about
+// value of its own and writes an empty one, so a packet written again would lose it.
+struct About {
+  std::string value;
+  char quote = '"';
+};
+
+About AboutOf(const std::string& text) {
+  About about;
+  const size_t at = text.find("rdf:about");
+  if (at == std::string::npos) return about;
+  size_t i = at + 9;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
+  if (i >= text.size() || text[i] != '=') return about;
+  ++i;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
+  if (i >= text.size() || (text[i] != '"' && text[i] != '\'')) return about;
+  const char quote = text[i];
+  const size_t end = text.find(quote, i + 1);
+  if (end == std::string::npos) return about;
+  about.value = text.substr(i + 1, end - i - 1);
+  about.quote = quote;
+  return about;
+}
+
+// The toolkit turns an about value of the old "uuid:" form into an xmpMM:InstanceID when it
+// reads a packet; a packet that had no such property does not get one from being read.
+void DropMadeInstanceID(const std::string& text, Exiv2::XmpData& data) {
+  if (text.find("InstanceID") != std::string::npos) return;
+  auto found = data.findKey(Exiv2::XmpKey("Xmp.xmpMM.InstanceID"));
+  if (found != data.end()) data.erase(found);
+}
+
+// The serialised packet with its empty about values given the one the packet was read with.
+std::string WithAbout(const std::string& packet, const About& about) {
+  if (about.value.empty()) return packet;
+  std::string value = about.value;
+  if (about.quote == '\'') {
+    // Taken from single quotes: a double quote inside must be escaped within double ones.
+    for (size_t at = value.find('"'); at != std::string::npos; at = value.find('"', at + 6))
+      value.replace(at, 1, "&quot;");
+  }
+  const std::string empty = "rdf:about=\"\"";
+  const std::string given = "rdf:about=\"" + value + "\"";
+  std::string out = packet;
+  for (size_t at = out.find(empty); at != std::string::npos; at = out.find(empty, at + given.size()))
+    out.replace(at, empty.size(), given);
+  return out;
 }
 
 bool Decode(const std::string& text, Exiv2::XmpData* data) {
@@ -323,13 +372,13 @@ CFDataRef CreatePacketData(const std::string& packet) {
   return CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(text.data()), static_cast<CFIndex>(text.size()));
 }
 
-int32_t Encode(const Exiv2::XmpData& data, CFDataRef* out) {
+int32_t Encode(const Exiv2::XmpData& data, const About& about, CFDataRef* out) {
   std::string packet;
   if (Exiv2::XmpParser::encode(packet, data, 0, 0) != 0) {
     ZR_LOG_EVENT(kZRInvalidDataErr);
     return kZRInvalidDataErr;
   }
-  *out = CreatePacketData(packet);
+  *out = CreatePacketData(WithAbout(packet, about));
   if (!*out) {
     ZR_LOG_EVENT(kZRAllocationErr);
     return kZRAllocationErr;
@@ -337,9 +386,19 @@ int32_t Encode(const Exiv2::XmpData& data, CFDataRef* out) {
   return 0;
 }
 
+// Removes from `fields` the keys the record's namespace holds already.
+void DropHeldKeys(const MetaData& meta, ZRMetaDataNameSpace nameSpace, CFMutableDictionaryRef fields) {
+  CFDictionaryRef held = meta.GetFields(nameSpace);
+  const CFIndex count = held ? CFDictionaryGetCount(held) : 0;
+  if (count == 0) return;
+  std::vector<const void*> keys(static_cast<size_t>(count));
+  CFDictionaryGetKeysAndValues(held, keys.data(), nullptr);
+  for (const void* key : keys) CFDictionaryRemoveValue(fields, key);
+}
+
 }  // namespace
 
-int32_t Parse(MetaData& meta, CFDataRef packet, bool fillOthers) {
+int32_t Parse(MetaData& meta, CFDataRef packet, bool fillOthers, bool sidecar) {
   if (!packet) return kZRBadArgumentErr;
   if (static_cast<size_t>(CFDataGetLength(packet)) > kMaxPacketSize) return kZRInvalidDataErr;
   const std::string text = PacketText(CFDataGetBytePtr(packet), static_cast<size_t>(CFDataGetLength(packet)));
@@ -365,10 +424,20 @@ int32_t Parse(MetaData& meta, CFDataRef packet, bool fillOthers) {
         CFRelease(value);
       }
     }
+    if (!sidecar) {
+      // A file's own packet fills in what its EXIF block lacks and replaces nothing of it:
+      // where the two disagree, a program that knows only EXIF changed the block after the
+      // packet was written. The location is one whole: the block's, when it has one. (A
+      // sidecar holds the latest edits: its values replace the file's.)
+      DropHeldKeys(meta, kZRMetaDataNameSpaceTIFF, fields.tiff.get());
+      DropHeldKeys(meta, kZRMetaDataNameSpaceEXIF, fields.exif.get());
+      if (meta.HasNameSpaceTags(kZRMetaDataNameSpaceGPS)) CFDictionaryRemoveAllValues(fields.gps.get());
+    }
     // The EXIF forms first, so that the XMP values, loaded last, are the ones Global keeps.
     meta.Load(kZRMetaDataNameSpaceTIFF, fields.tiff.get());
     meta.Load(kZRMetaDataNameSpaceEXIF, fields.exif.get());
     meta.Load(kZRMetaDataNameSpaceGPS, fields.gps.get());
+    if (sidecar) meta.MarkSidecarKeys(fields.xmp.get());
     meta.Load(kZRMetaDataNameSpaceXMP, fields.xmp.get());
     return 0;
   } catch (const std::bad_alloc&) {
@@ -384,11 +453,17 @@ int32_t Build(const MetaData& meta, CFDataRef* out) {
     std::lock_guard<std::mutex> guard(Exiv2Lock());
     InitializeOnce();
     Exiv2::XmpData data;
+    About about;
     if (CFDataRef raw = meta.GetRawXMP()) {
-      if (static_cast<size_t>(CFDataGetLength(raw)) > kMaxPacketSize ||
-          !Decode(PacketText(CFDataGetBytePtr(raw), static_cast<size_t>(CFDataGetLength(raw))), &data)) {
+      const std::string text = static_cast<size_t>(CFDataGetLength(raw)) > kMaxPacketSize
+                                   ? std::string()
+                                   : PacketText(CFDataGetBytePtr(raw), static_cast<size_t>(CFDataGetLength(raw)));
+      if (!Decode(text, &data)) {
         ZR_LOG_EVENT(kZRInvalidDataErr);
         data.clear();
+      } else {
+        about = AboutOf(text);
+        DropMadeInstanceID(text, data);
       }
     }
     BuildContext context{&data};
@@ -396,7 +471,7 @@ int32_t Build(const MetaData& meta, CFDataRef* out) {
     ApplyGlobal(meta, data);
     ApplyGps(meta, data);
     if (data.empty()) return 0;
-    return Encode(data, out);
+    return Encode(data, about, out);
   } catch (const std::bad_alloc&) {
     ZR_LOG_EVENT(kZRAllocationErr);
     return kZRAllocationErr;
@@ -416,7 +491,8 @@ int32_t Merge(CFDataRef base, CFDataRef overlay, CFDataRef* out) {
     std::lock_guard<std::mutex> guard(Exiv2Lock());
     InitializeOnce();
     Exiv2::XmpData baseData, overlayData;
-    if (!Decode(PacketText(CFDataGetBytePtr(base), static_cast<size_t>(CFDataGetLength(base))), &baseData) ||
+    const std::string baseText = PacketText(CFDataGetBytePtr(base), static_cast<size_t>(CFDataGetLength(base)));
+    if (!Decode(baseText, &baseData) ||
         !Decode(PacketText(CFDataGetBytePtr(overlay), static_cast<size_t>(CFDataGetLength(overlay))), &overlayData))
       return kZRInvalidDataErr;
     // Whole properties are replaced: first every top-level property the overlay holds is
@@ -426,7 +502,9 @@ int32_t Merge(CFDataRef base, CFDataRef overlay, CFDataRef* out) {
       if (key.find_first_of("[/?", 4) == std::string::npos) EraseProperty(baseData, key);
     }
     for (const Exiv2::Xmpdatum& datum : overlayData) baseData.add(datum);
-    return Encode(baseData, out);
+    DropMadeInstanceID(baseText, baseData);
+    // The photo's packet names the resource it describes; the overlay does not replace that.
+    return Encode(baseData, AboutOf(baseText), out);
   } catch (const std::bad_alloc&) {
     return kZRAllocationErr;
   } catch (...) {
@@ -444,6 +522,11 @@ bool HoldsProperties(const uint8_t* bytes, size_t length) {
   } catch (...) {
     return false;
   }
+}
+
+void PrepareExiv2() {
+  std::lock_guard<std::mutex> guard(Exiv2Lock());
+  InitializeOnce();
 }
 
 }  // namespace xmppacket

@@ -23,9 +23,9 @@ namespace xmppacket {
 inline constexpr size_t kMaxPacketSize = 16u << 20;
 
 // Parses the packet (borrowed) into the record's XMP namespace and, with `fillOthers`,
-// into the TIFF, EXIF and GPS namespaces. 0; 1006 when the packet is not XMP; 1002
-// without memory.
-int32_t Parse(MetaData& meta, CFDataRef packet, bool fillOthers);
+// into the TIFF, EXIF and GPS namespaces; `sidecar` marks its properties as a sidecar's
+// (MetaData::MarkSidecarKeys). 0; 1006 when the packet is not XMP; 1002 without memory.
+int32_t Parse(MetaData& meta, CFDataRef packet, bool fillOthers, bool sidecar = false);
 
 // A new packet (+1 in *out, with the XML packet wrapper, without padding) from the record's
 // raw packet updated with its XMP namespace, its Global fields and its GPS namespace; null
@@ -39,5 +39,9 @@ int32_t Merge(CFDataRef base, CFDataRef overlay, CFDataRef* out);
 
 // True when the bytes hold an XMP packet that parses and has at least one property.
 bool HoldsProperties(const uint8_t* bytes, size_t length);
+
+// Sets exiv2 up for readers of other blocks (which may meet an XMP packet inside them): its
+// messages muted and its XMP toolkit started with the lock it then takes for itself.
+void PrepareExiv2();
 
 }  // namespace xmppacket

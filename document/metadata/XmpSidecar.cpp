@@ -123,7 +123,7 @@ int32_t Read(MetaData& meta, const std::string& path, bool* found) {
   if (read != 0) return read;
   CFDataRef packet = CFDataCreate(nullptr, bytes.data(), static_cast<CFIndex>(bytes.size()));
   if (!packet) return kZRAllocationErr;
-  int32_t result = xmppacket::Parse(meta, packet, true);
+  int32_t result = xmppacket::Parse(meta, packet, true, true);
   if (result == 0) {
     // The sidecar's packet joins the file's, so that what the fields do not model (develop
     // settings, histories) survives a later write.

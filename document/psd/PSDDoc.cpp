@@ -180,14 +180,25 @@ int32_t PSDDoc::Read(__ZRStream* stream, bool reconcile) {
   if (CalcBaseImageChannels(hasTransparency) != mChannelCount) ZRDocSetStatus(mDoc, 1);
 
   bool alwaysComposite = false;
+  bool mergedImage = false;
   if (mOptions) {
     mCompositeOnly = ZRImageFormatOptionsGetCompositeOnly(mOptions) != 0;
     alwaysComposite = ZRImageFormatOptionsGetAlwaysLoadComposite(mOptions) != 0;
+    mergedImage = ZRImageFormatOptionsGetLoadMergedImage(mOptions) != 0;
     if (ZRImageFormatOptionsGetMetaDataOnly(mOptions) && !alwaysComposite) return 0;
   }
   if ((result = ReadLayerAndMaskInfo(stream)) != 0) return result;
   if (alwaysComposite || mCompositeOnly || ZRDocGetLayerCount(mDoc) == 0 || ZRDocGetStatus(mDoc) != 2) {
     if ((result = ReadComposite(stream)) != 0) return result;
+  } else if (mergedImage && mMergedImageHeld) {
+    // The merged picture beside the layers is a help, not the file: one that cannot be
+    // read leaves the layers for the caller to composite.
+    result = ReadComposite(stream);
+    if (result == kUserCancelledErr) return result;
+    if (result != 0) {
+      ZRLogWithParams(1, CFSTR("ZRDocument"), result, CFSTR("PSDDoc::Read() merged image left out "));
+      ZRDocSetCompositeImage(mDoc, nullptr);
+    }
   }
   if (ZRDocGetLayerCount(mDoc) > 0 && !ZRDocGetTargetLayer(mDoc))
     ZRDocSetTargetLayer(mDoc, ZRDocGetLayerAtIndex(mDoc, 0));

@@ -116,6 +116,9 @@ class PSDDoc : public CBaseCore {
   bool mCompositeOnly = false;
   bool mPromote = false;
   bool mLayerCountNegative = false;
+  // The version information resource's word on the image data: false when the file says
+  // it holds no real merged picture (its writer kept only the layers).
+  bool mMergedImageHeld = true;
   __ZRImage* mCompositeImage = nullptr;  // owned: the image written as image data
   CFMutableArrayRef mAlphaNames = nullptr;  // owned, of CFString
   // The end of the stream's data: every length read is held to it.

@@ -157,6 +157,18 @@ int32_t PSDDoc::ReadResource(__ZRStream* stream, int16_t id, uint32_t length) {
       CFRelease(data);
       return 0;
     }
+    case psd::kRsrcIDVersionInfo: {
+      // A version word, then whether the image data holds the real merged picture.
+      if (length < 5) return 0;
+      uint32_t version = 0;
+      uint8_t held = 1;
+      size_t got = 0;
+      int32_t result = ZRStreamReadUInt32(stream, version);
+      if (result == 0) result = ZRStreamRead(stream, &held, 1, &got);
+      if (result == 0 && got != 1) result = kZRStreamEndOfDataErr;
+      if (result == 0) mMergedImageHeld = held != 0;
+      return result;
+    }
     case psd::kRsrcIDClippingPathName:
       ZRDocSetStatus(mDoc, 1);
       return 0;

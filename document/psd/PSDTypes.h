@@ -50,6 +50,7 @@ enum : int16_t {
   kRsrcIDThumbnail = 1036,
   kRsrcIDICCProfile = 1039,
   kRsrcIDAlphaNamesUnicode = 1045,
+  kRsrcIDVersionInfo = 1057,
   kRsrcIDExif = 1058,
   kRsrcIDXMP = 1060,
   kRsrcIDIptcDigest = 1061,

@@ -31,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ZRImageFormatOptionsSetAddTransparency(options, (knobs >> 2) & 1);
   ZRImageFormatOptionsSetNormalizePSDLayerMasks(options, (knobs >> 3) & 1);
   ZRImageFormatOptionsSetAlwaysLoadComposite(options, (knobs >> 4) & 1);
+  ZRImageFormatOptionsSetLoadMergedImage(options, (knobs >> 5) & 1);
   CFDataRef bytes = CFDataCreate(nullptr, data + 1, static_cast<CFIndex>(size - 1));
   __ZRDoc* doc = nullptr;
   if (bytes && ReadDoc(bytes, type, options, &doc) == 0 && doc) {

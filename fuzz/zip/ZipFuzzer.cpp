@@ -1,6 +1,6 @@
-// Zip archives from outside (packages of presets and extras): the entries walked and named,
-// then the whole archive unpacked into a private folder, which must hold whatever was
-// written and nothing outside it. Extraction limits are small so that an input that
+// Zip archives from outside (packages of presets and extras): the whole archive weighed from
+// its directory, the entries walked and named, then the whole archive unpacked into a
+// private folder, which must hold whatever was written and nothing outside it. Extraction limits are small so that an input that
 // inflates far spends no time on the disk.
 #include <ZRCore/CUnZipArchive.h>
 
@@ -36,6 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CUnZipArchive* archive = new CUnZipArchive();
   archive->setExtractionLimits(1 << 20, 4 << 20);
   if (archive->openArchive(archivePath.c_str())) {
+    // Weighed first, as an installer does; whatever it finds, the rest is tried as well.
+    ZRUnzipDeclared declared;
+    ZRUnzipExceeded exceeded = ZRUnzipExceeded::kNone;
+    archive->checkDeclared(declared, exceeded);
     int entries = 0;
     for (int32_t result = archive->setFirstFileCurrent(); result == 0 && entries < 256;
          result = archive->setNextFileCurrent(), ++entries) {

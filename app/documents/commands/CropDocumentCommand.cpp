@@ -56,7 +56,7 @@ class LayersState {
     for (Layer& kept : mLayers) {
       KLLayer* layer = kept.layer;
       if (kept.image != nullptr) layer->UpdateWithNewImage(kept.image, kept.bounds);
-      else ZRLayerSetBounds(layer->GetLayerRef(), kept.bounds);
+      else layer->SetBounds(kept.bounds);
       layer->SetOrientation(kept.orientation);
       for (KLMaskType type = 0; type < kKLMaskTypeCount; ++type) {
         if (!kept.hasMask[type]) {

@@ -80,10 +80,27 @@ bool PasteLayerMaskCommand::targetsInPlace(const char* where) {
 }
 
 void PasteLayerMaskCommand::redoLayers() {
-  if (targetsInPlace("PasteLayerMaskCommand::redo()")) mResult = mDoc->maskEdits().DoPasteLayerMasks(mBefore, mCopy);
+  if (!targetsInPlace("PasteLayerMaskCommand::redo()")) return;
+  mResult = mDoc->maskEdits().DoPasteLayerMasks(mBefore, mCopy);
+  showTargets();
 }
 
 void PasteLayerMaskCommand::undoLayers() {
   // Each target gets its own masks back.
-  if (targetsInPlace("PasteLayerMaskCommand::undo()")) mDoc->maskEdits().DoPasteLayerMasks(mBefore, nullptr);
+  if (!targetsInPlace("PasteLayerMaskCommand::undo()")) return;
+  mDoc->maskEdits().DoPasteLayerMasks(mBefore, nullptr);
+  showTargets();
+}
+
+void PasteLayerMaskCommand::showTargets() {
+  // The view keeps the layers it drew, and the pane their rows: both are told the masks
+  // changed, or they go on showing the masks from before.
+  QList<int> indexes;
+  for (CFIndex i = 0; i < CFArrayGetCount(mBefore); ++i)
+    indexes.append(static_cast<const LayerUndoObject*>(CFArrayGetValueAtIndex(mBefore, i))->layerIndex);
+  for (int index : indexes)
+    if (KLLayer* layer = mDoc->GetLayer(index)) layer->ClearThumbnail();
+  mDoc->flushPreviewVRAMCache();
+  mDoc->refresh(4);
+  mDoc->LayersChanged(indexes);
 }

@@ -53,6 +53,7 @@ class PasteLayerMaskCommand : public KLLayerCommand {
 
  private:
   bool targetsInPlace(const char* where);
+  void showTargets();
 
   LayerUndoObject* mCopy;
   CFMutableArrayRef mBefore = nullptr;  // snapshots of the target layers

@@ -18,6 +18,8 @@
 #include <ZRQtExplore/ZRExploreMetadataProperties.h>
 #include <ZRQtExplore/ZRExplorePhoto.h>
 #include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtBase/ZRQtStringUtils.h>
+#include <CoreFoundation/ZRCFRef.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 
@@ -28,6 +30,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -72,6 +75,71 @@ int32_t photoshopFileKept(CFURLRef url, bool& kept) {
   return result;
 }
 
+// The metadata to embed (+1 in `out`): the fields the user changed in the catalogue, and
+// nothing else of it: the rest is what was read from the file, and the file keeps it as it
+// has it (its own forms, its other blocks), rather than getting it back in the catalogue's
+// forms or from another block. A sidecar of the photo is removed once the file holds a
+// packet, so its packet goes in beneath the edits as it is (not the fields read from it,
+// which would come back in the record's forms: a time without its zone, a capture time
+// taken from a modification time). One written for another photo of the name (its raw twin)
+// stays out. `sidecarRule` (+1) is the record the sidecar rule judges by: the sidecar's
+// reading where there is one (it names the photo it was written for), else the edits.
+int32_t makeEditsRecord(ZRExploreMetadataProperties& record, CFURLRef url, __ZRMetaData*& out,
+                        __ZRMetaData*& sidecarRule) {
+  out = nullptr;
+  sidecarRule = nullptr;
+  ZRExploreMetadataProperties* edits = nullptr;
+  {
+    ZRExploreMetadataLocker lock(&record);
+    edits = record.createCopy();
+  }
+  if (edits == nullptr) return kZRAllocationErr;
+  for (int32_t field = 0; field < ZRExploreMetadataProperties::kFieldCount; ++field) {
+    const auto which = static_cast<ZRExploreMetadataProperties::Field>(field);
+    if (!edits->isUserChanged(which)) edits->unset(which);
+  }
+  __ZRMetaData* made = nullptr;
+  int32_t code = edits->makeZRMetadataCopy(made);
+  edits->Release();
+  if (code != 0) return code;
+  __ZRMetaData* sidecar = ZRMetaDataCreate();
+  if (sidecar == nullptr) {
+    ZRMetaDataRelease(made);
+    return kZRAllocationErr;
+  }
+  bool found = false;
+  code = ZRMetaDataReadXMPSidecarForImage(sidecar, url, 0, &found);
+  CFDataRef packet = code == 0 && found ? ZRMetaDataGetRawXMP(sidecar) : nullptr;
+  if (packet != nullptr) {
+    ZRCFRef<CFTypeRef> tiedTo(ZRMetaDataGetValueCopy(sidecar, kZRMetaDataNameSpaceXMP, CFSTR("photoshop:SidecarForExtension")));
+    const QString extension = tiedTo && CFGetTypeID(tiedTo.get()) == CFStringGetTypeID()
+                                  ? ZRQtStringUtils::createQStringFromCFStringRef(static_cast<CFStringRef>(tiedTo.get()))
+                                  : QString();
+    ZRCFRef<CFStringRef> own(CFURLCopyPathExtension(url));
+    const QString ownExtension = own ? ZRQtStringUtils::createQStringFromCFStringRef(own.get()) : QString();
+    if (extension.isEmpty() || extension.compare(ownExtension, Qt::CaseInsensitive) == 0)
+      code = ZRMetaDataSetRawXMP(made, packet, 0);
+  } else if (code != 0) {
+    // An unreadable sidecar is left where it is (its photo does not hold a packet from it).
+    ZRLogEvent(code, "BREmbedMetaData", __LINE__);
+    code = 0;
+  }
+  if (code != 0) {
+    ZRMetaDataRelease(sidecar);
+    ZRMetaDataRelease(made);
+    return code;
+  }
+  if (found) {
+    sidecarRule = sidecar;
+  } else {
+    ZRMetaDataRelease(sidecar);
+    ZRMetaDataRetain(made);
+    sidecarRule = made;
+  }
+  out = made;
+  return 0;
+}
+
 void warnPermissionDenied(QWidget* parent, bool folder) {
   MavrelMessageBox::warning(parent, trEmbed("Permission Denied"),
                             trEmbed("This %1 can't be modified because it is read-only or you do not have permission.")
@@ -89,7 +157,8 @@ struct BREmbedMetaData::Job {
   uint64_t size = 0;
   // Set by the worker that prepares the job, read by run once done is set (both under mLock).
   CFDataRef packet = nullptr;    // +1: the catalogue's metadata as XMP
-  __ZRMetaData* meta = nullptr;  // +1: the same metadata, for the sidecar rule
+  __ZRMetaData* meta = nullptr;  // +1: the same metadata
+  __ZRMetaData* sidecarRule = nullptr;  // +1: what the sidecar rule judges by (makeEditsRecord)
   int32_t packetCode = 0;        // a packet that could not be built: ends the run there
   bool done = false;
   bool refused = false;
@@ -99,6 +168,7 @@ struct BREmbedMetaData::Job {
   ~Job() {
     ZRMetaDataEmbeddingRelease(embedding);  // an uncommitted temporary file goes with it
     if (meta != nullptr) ZRMetaDataRelease(meta);
+    if (sidecarRule != nullptr) ZRMetaDataRelease(sidecarRule);
     if (packet != nullptr) CFRelease(packet);
     if (record != nullptr) record->Release();
     if (url != nullptr) CFRelease(url);
@@ -239,7 +309,7 @@ std::unique_ptr<BREmbedMetaData::Job> BREmbedMetaData::makeJob(ZRExplorePhoto* p
 
 bool BREmbedMetaData::buildPacket(Job& job) {
   if (job.packet == nullptr && job.record != nullptr) {
-    job.packetCode = job.record->makeZRMetadataCopy(job.meta);
+    job.packetCode = makeEditsRecord(*job.record, job.url, job.meta, job.sidecarRule);
     if (job.packetCode == 0) job.packetCode = ZRMetaDataGetXMP(job.meta, &job.packet, 0);
     job.record->Release();
     job.record = nullptr;
@@ -284,7 +354,7 @@ int32_t BREmbedMetaData::commit(Job& job, bool syncFolder) {
   const int32_t replaced = ZRMetaDataCommitXMPEmbedding(job.embedding, syncFolder);
   if (replaced != 0) return replaced;
   // Only now, with the file holding the packet, may the sidecar go.
-  const int32_t removed = ZRMetaDataRemoveXMPSidecarForImage(job.meta, job.url, 0);
+  const int32_t removed = ZRMetaDataRemoveXMPSidecarForImage(job.sidecarRule, job.url, 0);
   if (removed != 0) ZRLogEvent(removed, "BREmbedMetaData", __LINE__);
   return 0;
 }

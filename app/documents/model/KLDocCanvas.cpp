@@ -310,7 +310,7 @@ int32_t KLDocCanvas::DoResizeCanvas(ZRPreviewScene scene, double resolution, ZRP
     ZRDocSetBounds(mDoc.nativeDoc(), oldBounds);
     mDoc.canvasBoundsChanged();
     for (LayerState& state : states) {
-      ZRLayerSetBounds(state.layer->GetLayerRef(), state.bounds);
+      state.layer->SetBounds(state.bounds);
       state.layer->SetOrientation(state.orientation);
       if (!state.hadBrushMask) state.layer->RemoveMask(kKLMaskTypeBrush);
       else if (state.brushImage != nullptr) state.layer->UpdateMaskWithNewImage(kKLMaskTypeBrush, state.brushImage);

@@ -14,7 +14,9 @@
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRCore/ZRProcess.h>
+#include <ZRCore/ZRUtils.h>
 #include <ZRDocument/ZRDoc.h>
+#include <ZRDocument/ZRMetaData.h>
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -171,6 +173,12 @@ void KLDocFileOp::applyCopyFormat(__ZRDoc* doc, int32_t depth, int32_t resolutio
     ZRDocSetDensityUnit(doc, unit);
     ZRDocSetDensityX(doc, resolution);
     ZRDocSetDensityY(doc, resolution);
+    // The copy's metadata states the resolution the copy has, not the one of the file it
+    // came from: the Info tab reads it there, beside the module that shows the copy's own.
+    if (__ZRMetaData* meta = ZRDocGetMetaData(doc)) {
+      ZRMetaDataSetResolutionUnits(meta, static_cast<uint32_t>(unit));
+      ZRMetaDataSetResolution(meta, ZRRational{resolution, 1}, ZRRational{resolution, 1});
+    }
   }
 }
 
@@ -204,15 +212,21 @@ void KLDocFileOp::load() {
         document = builder.doc();
         if (document != nullptr) {
           ZRDocRetain(document);
-          if (path.isPhotoshop() && ZRDocGetCompositeImage(document) == nullptr && mNonDestructiveComposite) {
-            __ZRImage* image = nullptr;
-            code = builder.mergeLayers(document, progress, image);
-            if (code != 0 && code != kUserCancelledErr) ZR_LOG_EVENT(code);
-            if (image != nullptr) {
-              ZRDocSetCompositeImage(document, image);
-              ZRImageRelease(image);
-            } else if (code == 0) {
-              code = kZRAllocationErr;  // no visible layer to make a composite of
+          if (path.isPhotoshop() && mNonDestructiveComposite) {
+            // A non-destructive module edits the photo as a whole: the file's merged
+            // picture, or its layers composited when it holds none, as one layer over the
+            // canvas, not the layer that happens to be the target.
+            code = builder.ensureComposite(document, progress);
+            if (code == 0 && ZRDocGetLayerCount(document) > 0) {
+              __ZRDoc* flat = nullptr;
+              code = ZRDocCreateNormalizedDoc(document, true, &flat);
+              if (code == 0 && flat != nullptr) {
+                ZRDocRelease(document);
+                document = flat;
+              } else if (flat != nullptr) {
+                ZRDocRelease(flat);
+              }
+              if (code != 0 && code != kUserCancelledErr) ZR_LOG_EVENT(code);
             }
           }
         }

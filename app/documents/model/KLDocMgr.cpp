@@ -500,8 +500,8 @@ void KLDocMgr::waitForCompletion(const KLDocFileOp* job) {
 }
 
 // The code was logged where the open failed; it means nothing to a user, who is told in words.
-void KLDocMgr::showOpenErrorBox(QWidget* parent, const QString& name, int /*code*/) const {
-  MavrelMessageBox::warning(parent, mContext.hostConfig().productName(), KLOpenFailure::message(name),
+void KLDocMgr::showOpenErrorBox(QWidget* parent, const QString& name, int code) const {
+  MavrelMessageBox::warning(parent, mContext.hostConfig().productName(), KLOpenFailure::message(name, code),
                             QMessageBox::Ok);
 }
 
@@ -642,6 +642,10 @@ int32_t KLDocMgr::saveDoc(QWidget* parent, KLDoc* doc, QString& path, ZRImageFor
   }
   mSavingDoc = nullptr;
   if (result != 0) ZRLogUTF8("KLDocMgr::saveDoc() %d\n", result);
+  // The document is the written file's now (its name, type and size); a copy leaves it
+  // the file it was.
+  if (result == 0 && !asCopy && doc != nullptr)
+    if (KLDocWindow* docs = window()) docs->reloadNavigatorInfo(doc);
   job->Release();
   return result;
 }

@@ -329,9 +329,15 @@ __ZRImage* KLDocSaver::CreateCompositeImage(__ZRProgress* progress) {
                                       ZRImageGetNumPlanes(source), ZRImageGetColorSpaceType(source),
                                       ZRImageGetTransparency(source), kZRImageDataSourceTiled, image.out());
     if (result == 0) result = ZRImageFill(image.get(), 0);
-    const ZRRect covered = ZRRectIntersect(ZRImageGetBounds(image.get()), ZRImageGetBounds(source));
+    // The merge spans the layers, wherever they lie: its own pixels start at its image's
+    // origin and stand on the canvas at the merged layer's place (off the canvas's corner
+    // when a layer lies beyond it, or after the canvas grew around the layers).
+    const ZRRect own = ZRImageGetBounds(source), placed = ZRLayerGetBounds(merged);
+    const ZRRect covered =
+        ZRRectIntersect(ZRImageGetBounds(image.get()), ZRRect{placed.x, placed.y, own.width, own.height});
+    const ZRRect from{own.x + covered.x - placed.x, own.y + covered.y - placed.y, covered.width, covered.height};
     if (result == 0 && !ZRRectEmpty(covered))
-      result = ZRImageBlit(source, covered, image.get(), covered, kZRBlitModeNearest);
+      result = ZRImageBlit(source, from, image.get(), covered, kZRBlitModeNearest);
     if (result == 0) result = ZREffectsMakeCompositeImage(image.get(), covered);
     ZRLayerRelease(merged);
   }

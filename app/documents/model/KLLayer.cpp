@@ -151,6 +151,10 @@ int32_t KLLayer::InitPreviewLayer(bool overlay) {
   if (result == kZRNoErr) result = ZRPreviewLayerSetVisible(mPreviewLayer, ZRLayerGetVisible(mLayer) != 0, -1);
   if (result == kZRNoErr)
     result = ZRPreviewLayerSetOpacity(mPreviewLayer, static_cast<float>(ZRLayerGetOpacity(mLayer)) / 255.0f, -1);
+  // A layer made before it was shown (a document read before its view existed) has its
+  // masks already: the view composites them from the start, as it does those made later.
+  for (KLMask* mask : mMasks)
+    if (result == kZRNoErr && mask) result = ZRPreviewLayerAppendMask(mPreviewLayer, mask->getPreviewMask());
   if (result != kZRNoErr && result != 1007) ZR_LOG_EVENT(result);
   return result;
 }
@@ -326,8 +330,28 @@ void KLLayer::SetOrigin(ZRPoint point) {
   }
   if (mLayer) {
     const ZRRect bounds = ZRLayerGetBounds(mLayer);
-    ZRLayerSetBounds(mLayer, ZRRect{point.x, point.y, bounds.width, bounds.height});
+    SetBounds(ZRRect{point.x, point.y, bounds.width, bounds.height});
   }
+}
+
+void KLLayer::SetBounds(ZRRect bounds) {
+  if (!mLayer) return;
+  const ZRRect before = ZRLayerGetBounds(mLayer);
+  ZRLayerSetBounds(mLayer, bounds);
+  moveNativeMaskAlong(before);
+}
+
+void KLLayer::moveNativeMaskAlong(ZRRect before) {
+  __ZRMask* native = mLayer ? ZRLayerGetLayerMask(mLayer) : nullptr;
+  if (!native) return;
+  const ZRRect after = ZRLayerGetBounds(mLayer);
+  if (after.x == before.x && after.y == before.y) return;
+  const ZRRect mask = ZRMaskGetBounds(native);
+  ZRMaskSetBounds(native, ZRRect{mask.x + (after.x - before.x), mask.y + (after.y - before.y), mask.width, mask.height});
+  // A mask shared with a copy of the document is made the layer's own by the move: the
+  // brush mask paints and shows that one from now on.
+  KLMask* brush = mMasks[kKLMaskTypeBrush];
+  if (brush && ZRMaskGetImage(native) != brush->getMaskImage()) brush->MakeMutable();
 }
 
 ZRPoint KLLayer::GetLocalPoint(ZRPoint point) const {
@@ -348,7 +372,7 @@ int32_t KLLayer::UpdateWithNewImage(__ZRImage* image, ZRRect rect) {
 int32_t KLLayer::UpdateWithNewImageAndOrientation(__ZRImage* image, ZRRect rect, const ZROrientation& orientation) {
   if (mLayer) {
     ZRLayerSetImage(mLayer, image);
-    ZRLayerSetBounds(mLayer, rect);
+    SetBounds(rect);
   }
   SetOrientation(orientation);
   if (mDataSource && image) mDataSource->updateImage(image);
@@ -578,7 +602,10 @@ std::deque<int> KLLayer::GetMaskIDsToDeque() const {
 void KLLayer::UpdateMaskWithNewImage(KLMaskType type, __ZRImage* image) {
   KLMask* mask = GetMaskWithType(type);
   if (!mask || !image) return;
-  mask->UpdateWithNewImage(image, ZRImageGetBounds(image));
+  // A mask image holds the layer's own pixels, whatever its bounds say (the layer's place,
+  // or the origin): the document mask lies where the layer lies.
+  const ZRRect layer = mLayer ? ZRLayerGetBounds(mLayer) : ZRImageGetBounds(image);
+  mask->UpdateWithNewImage(image, ZRRect{layer.x, layer.y, ZRImageGetWidth(image), ZRImageGetHeight(image)});
   ClearThumbnail();
 }
 

@@ -82,7 +82,10 @@ class KLLayer : public KLTreeItem, public ZRImageDataSourceEvents {
   ZROrientation GetOrientation() const;
   void SetOrientation(const ZROrientation& orientation);
   ZRPoint GetOrigin() const;
+  // Moving the layer (its origin or its bounds) moves its document mask with it: a file
+  // stores the mask at its own place on the canvas, not at the layer's.
   void SetOrigin(ZRPoint point);
+  void SetBounds(ZRRect bounds);
   ZRPoint GetLocalPoint(ZRPoint point) const;
   static ZRAffineTransform OrientationToTransform(const ZROrientation& orientation);
   static ZROrientation PlacedOrientation(ZRRect bounds);
@@ -172,6 +175,9 @@ class KLLayer : public KLTreeItem, public ZRImageDataSourceEvents {
 
  private:
   int32_t storeMask(KLMaskType type, KLMask* mask);
+  // After the layer's bounds changed from `before`: the document mask moves as far as the
+  // layer's origin did.
+  void moveNativeMaskAlong(ZRRect before);
   void releaseIcons();
 
   __ZRPreviewLayer* mPreviewLayer = nullptr;

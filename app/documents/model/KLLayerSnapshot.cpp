@@ -115,7 +115,7 @@ int32_t KLLayerSnapshot::restore(KLDoc* doc, KLLayer* layer) const {
       return result;
     }
   } else {
-    ZRLayerSetBounds(layer->GetLayerRef(), mBounds);
+    layer->SetBounds(mBounds);
   }
 
   // The swap: nothing here fails.

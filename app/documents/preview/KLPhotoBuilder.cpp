@@ -119,8 +119,11 @@ int32_t KLPhotoBuilder::mergeLayers(__ZRDoc* doc, __ZRProgress* progress, __ZRIm
 
   // The canvas starts transparent and takes every visible layer once, from the bottom (the
   // last) up. Starting from a copy of the bottom layer would blend that layer twice: a
-  // half-transparent bottom layer would come out more opaque than it is.
-  const ZRRect bounds = getRectSupersect(visible);
+  // half-transparent bottom layer would come out more opaque than it is. The canvas is the
+  // document's: what layers hold past its edges is not in the picture, as a file's own
+  // merged picture holds none of it.
+  const ZRRect docBounds = ZRDocGetBounds(doc);
+  const ZRRect bounds = docBounds.width > 0 && docBounds.height > 0 ? docBounds : getRectSupersect(visible);
   __ZRImage* bottomImage = ZRLayerGetImage(visible.last());
   const int32_t depth = ZRImageGetDepth(bottomImage);
   ZRHeld<__ZRLayer, ZRLayerRelease> canvas;
@@ -149,5 +152,20 @@ int32_t KLPhotoBuilder::mergeLayers(__ZRDoc* doc, __ZRProgress* progress, __ZRIm
     ++merged;
   }
   image = ZRImageRetain(ZRLayerGetImage(canvas.get()));
+  return 0;
+}
+
+int32_t KLPhotoBuilder::ensureComposite(__ZRDoc* doc, __ZRProgress* progress) {
+  if (doc == nullptr) return failed(kZRBadArgumentErr);
+  if (ZRDocGetCompositeImage(doc) != nullptr || ZRDocGetLayerCount(doc) == 0) return 0;
+  __ZRImage* image = nullptr;
+  const int32_t result = mergeLayers(doc, progress, image);
+  if (result != 0) {
+    if (image != nullptr) ZRImageRelease(image);
+    return result;  // logged where it was found
+  }
+  if (image == nullptr) return failed(kZRAllocationErr);  // no visible layer to make a picture of
+  ZRDocSetCompositeImage(doc, image);
+  ZRImageRelease(image);
   return 0;
 }

@@ -18,10 +18,14 @@ class KLPhotoBuilder : public ZRQtPhotoBuilder {
   ~KLPhotoBuilder() override;
 
   // A composite of the document's visible layers (+1 in `image`), blended bottom to top
-  // onto a transparent canvas that covers them all, each through its enabled layer mask,
-  // with its blend mode and opacity. No visible layer: 0 and no image. Cancelling the
-  // progress answers 1007.
+  // onto a transparent canvas of the document's bounds (of all the layers' when it has
+  // none), each through its enabled layer mask, with its blend mode and opacity. No
+  // visible layer: 0 and no image. Cancelling the progress answers 1007.
   int32_t mergeLayers(__ZRDoc* doc, __ZRProgress* progress, __ZRImage*& image) override;
+  // Gives a layered document the composite the reader left it without: its layers merged
+  // (mergeLayers). A document with a composite, or without layers, is left as it is. A
+  // document whose layers are all hidden has no picture: 1002. Cancelling answers 1007.
+  int32_t ensureComposite(__ZRDoc* doc, __ZRProgress* progress);
   // +1 in `doc`: the file read with this builder's options as a document that can be edited
   // and saved (a flat photo becomes one layer with a transparency plane). The reader's
   // failure otherwise, `doc` null.

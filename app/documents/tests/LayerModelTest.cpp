@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QImage>
 
 namespace {
@@ -140,6 +142,71 @@ TEST(LayerModel, ACopyOwnsCopiesOfEveryMaskAndKeepsTheDocumentMask) {
   EXPECT_TRUE(ZRImageEqual(brush->getMaskImage(), ZRMaskGetImage(documentMask)));
   EXPECT_EQ(2, ZRPreviewLayerGetMaskCount(copy->GetPreviewLayerRef()));
   copy->Release();
+}
+
+// The document mask, which a file stores at its own place on the canvas, goes where the
+// layer goes: moved by its origin, by new bounds or with a new image, and placed at the
+// layer when the brush mask takes a new image (whose own bounds may be the origin).
+TEST(LayerModel, TheDocumentMaskGoesWhereTheLayerGoes) {
+  struct Case {
+    const char* name;
+    std::function<void(KLLayer*)> edit;
+    ZRRect layer;  // where the layer lies afterwards
+  };
+  const Case cases[] = {
+      {"a new origin", [](KLLayer* l) { l->SetOrigin(ZRPoint{-10, -10}); }, {-10, -10, 30, 20}},
+      {"new bounds", [](KLLayer* l) { l->SetBounds(ZRRect{110, 83, 30, 20}); }, {110, 83, 30, 20}},
+      {"a new image and place",
+       [](KLLayer* l) {
+         Image image = makeImage(ZRRect{0, 0, 40, 24}, 8, 4);
+         l->UpdateWithNewImage(image.get(), ZRRect{136, 0, 40, 24});
+         Image mask = makeImage(ZRRect{0, 0, 40, 24}, 8, 1);
+         l->UpdateMaskWithNewImage(kKLMaskTypeBrush, mask.get());
+       },
+       {136, 0, 40, 24}},
+      {"a new mask image at the canvas's origin",
+       [](KLLayer* l) {
+         Image mask = makeImage(ZRRect{0, 0, 30, 20}, 8, 1);
+         l->UpdateMaskWithNewImage(kKLMaskTypeBrush, mask.get());
+       },
+       {60, 50, 30, 20}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestLayer l({60, 50, 30, 20}, true);
+    KLMask* brush = nullptr;
+    ASSERT_EQ(0, l->CreateMaskWithType(kKLMaskTypeBrush, nullptr, brush, false));
+    __ZRMask* native = ZRLayerGetLayerMask(l->GetLayerRef());
+    ASSERT_NE(nullptr, native);
+    const ZRRect before = ZRMaskGetBounds(native);
+    ASSERT_TRUE(before.x == 60 && before.y == 50) << before.x << ", " << before.y;
+    c.edit(l.layer);
+    const ZRRect layer = ZRLayerGetBounds(l->GetLayerRef()), mask = ZRMaskGetBounds(ZRLayerGetLayerMask(l->GetLayerRef()));
+    EXPECT_TRUE(layer.x == c.layer.x && layer.y == c.layer.y && layer.width == c.layer.width &&
+                layer.height == c.layer.height);
+    EXPECT_TRUE(mask.x == layer.x && mask.y == layer.y && mask.width == layer.width && mask.height == layer.height)
+        << "the mask lies at " << mask.x << ", " << mask.y << " (" << mask.width << " x " << mask.height << ")";
+    // The brush mask paints the document mask's image, whatever the move did to it.
+    EXPECT_EQ(ZRMaskGetImage(ZRLayerGetLayerMask(l->GetLayerRef())), brush->getMaskImage());
+  }
+}
+
+// A layer made before it is shown (a document read before its view was made) has its masks
+// composited by its preview layer once it gets one, as a layer shown from the start does.
+TEST(LayerModel, ALayerShownAfterItWasMadeShowsItsMasks) {
+  Layer native(makeLayer({0, 0, 16, 12}, {0.5f, 0.5f, 0.5f}));
+  ASSERT_EQ(0, ZRLayerCreateLayerMask(native.get()));
+  auto* layer = new KLLayer();
+  ASSERT_EQ(0, layer->Initialize(native.get(), false, false));
+  ASSERT_NE(nullptr, layer->GetMaskWithType(kKLMaskTypeBrush)) << "the document's mask is the brush mask";
+  KLMask* hidden = nullptr;
+  ASSERT_EQ(0, layer->CreateMaskWithType(kKLMaskTypeHidden, nullptr, hidden, false));
+  ASSERT_EQ(nullptr, layer->GetPreviewLayerRef());
+  ASSERT_EQ(0, layer->InitPreviewLayer(false));
+  ASSERT_NE(nullptr, layer->GetPreviewLayerRef());
+  EXPECT_EQ(2, ZRPreviewLayerGetMaskCount(layer->GetPreviewLayerRef()));
+  EXPECT_EQ(layer->GetMaskWithType(kKLMaskTypeBrush)->getPreviewMask(), ZRPreviewLayerGetMaskAtIndex(layer->GetPreviewLayerRef(), 0));
+  layer->Release();
 }
 
 TEST(LayerModel, SmartItemsAreChosenByTheirModule) {

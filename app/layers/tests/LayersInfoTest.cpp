@@ -27,6 +27,11 @@ TEST(layers_info, FormatsReadAsTheyShould) {
   EXPECT_EQ(KLInfoNavigator::formatFileSize(1536000), "1.5 mb");
   EXPECT_EQ(KLInfoNavigator::formatFileSize(0), "0.0 mb");
   EXPECT_EQ(KLInfoNavigator::formatFileSize(1048576), "1.0 mb");
+  // Small files in kilobytes, rounded, never "0 KB" for a file that has bytes.
+  EXPECT_EQ(KLInfoNavigator::formatFileSize(12 * 1024 + 300), "12 KB");
+  EXPECT_EQ(KLInfoNavigator::formatFileSize(1), "1 KB");
+  EXPECT_EQ(KLInfoNavigator::formatFileSize(50 * 1024), "50 KB");
+  EXPECT_EQ(KLInfoNavigator::formatFileSize(60 * 1024), "0.1 mb");
 
   EXPECT_EQ(KLInfoNavigator::makePixelsAndResolution(6000, 4000, 300), "6000x4000 @ 300 ppi");
   EXPECT_EQ(KLInfoNavigator::makePixelsAndResolution(6000, 4000, -1), "6000x4000");

@@ -285,6 +285,87 @@ TEST_F(presetpkg_safety, EntriesAboveTheSizeBoundAreNotWritten) {
   EXPECT_EQ(QByteArray("ok"), contents(destination("Corvane Resize", 3, "Cat", "ok.ZRResize")));
 }
 
+// A package is weighed whole before anything of it is written: one whose files would take
+// more than a package may install (however many they are), or far more than the package's
+// own size, installs nothing at all and says why in words; a size field that lies is
+// stopped at its declared size and that file alone fails; a package within the bounds
+// installs.
+TEST_F(presetpkg_safety, APackageBeyondTheBoundsIsRefusedBeforeAnythingIsWritten) {
+  const auto presets = [](int count, int bytes, char fill) {
+    std::vector<pkgtest::Entry> entries{folder("pkg/"), folder("pkg/Presets/"), folder("pkg/Presets/Cat/")};
+    for (int i = 0; i < count; ++i) {
+      QByteArray data(bytes, fill);
+      // Bytes that pack poorly unless the fill is zero, as files of pictures do.
+      for (int b = 0; fill != 0 && b < bytes; ++b) data[b] = static_cast<char>((b * 2654435761u + i * 40503u) >> 13);
+      entries.push_back(pkgtest::Entry{QByteArray("pkg/Presets/Cat/p") + QByteArray::number(i) + ".ZRResize", data,
+                                       uint32_t(S_IFREG | 0644) << 16});
+    }
+    return entries;
+  };
+  struct Case {
+    const char* what;
+    std::vector<pkgtest::Entry> entries;
+    uint64_t maxPackageBytes;  // 0: the reader's own bound
+    QByteArray lyingEntry;     // an entry whose declared size is given as `declared`
+    uint32_t declared;
+    int installed, errors;
+    const char* refused;  // what the report says of the refusal, or null
+  };
+  std::vector<pkgtest::Entry> reported = presets(2000, 1 << 20, 0);
+  reported.push_back(file("pkg/Presets/Cat/huge.ZRResize", "tiny"));
+  const Case cases[] = {
+      {"over the total", presets(2, 600 << 10, 1), 1 << 20, {}, 0, 0, 1,
+       "Its files would take 1.2 MiB, more than the 1.0 MiB a preset package may install."},
+      {"many small entries over the total", presets(300, 4 << 10, 1), 1 << 20, {}, 0, 0, 1,
+       "Its files would take 1.2 MiB, more than the 1.0 MiB a preset package may install."},
+      {"one entry declared at 2 GiB", presets(2, 100, 1), 0, "pkg/Presets/Cat/p1.ZRResize", 0x80000000u, 0, 1,
+       "Its files would take 2.0 GiB, more than the 1.0 GiB a preset package may install."},
+      {"2,000 entries of 1 MiB and one of 2 GiB", reported, 0, "pkg/Presets/Cat/huge.ZRResize", 0x80000000u, 0, 1,
+       "Its files would take 4.0 GiB, more than the 1.0 GiB a preset package may install."},
+      {"24 MiB of zeros in a package of a few kilobytes", presets(1, 24 << 20, 0), 0, {}, 0, 0, 1,
+       "more than 100 times its size, which no package of presets takes."},
+      {"a size field that says 16 bytes of 64 KiB", presets(2, 64 << 10, 1), 0, "pkg/Presets/Cat/p0.ZRResize", 16, 1, 1,
+       nullptr},
+      {"a package within the bounds", presets(3, 64 << 10, 1), 0, {}, 0, 3, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    apptest::clearProductFiles();
+    manager->maxPackageBytes = c.maxPackageBytes;
+    const QString path = package("weighed", c.entries);
+    if (!c.lyingEntry.isEmpty()) {
+      ASSERT_TRUE(pkgtest::setDeclaredSize(path, c.lyingEntry, c.declared));
+    }
+    std::vector<ZRAlertRequest> asked;
+    ZRAlertAnswerer::setAnswerer([&](const ZRAlertRequest& request) {
+      asked.push_back(request);
+      return 0;  // Yes, then Close
+    });
+    manager->install({path}, true);
+    ASSERT_EQ(1, manager->lastRun().size());
+    const KLPresetPkgResult result = manager->lastRun()[0];
+    EXPECT_EQ(c.installed, result.installed);
+    EXPECT_EQ(c.errors, result.errors);
+    // Nothing of a refused package, nor the file whose size lied, is anywhere.
+    int present = 0;
+    for (const pkgtest::Entry& entry : c.entries)
+      if (!entry.name.endsWith('/') &&
+          QFileInfo::exists(destination("Corvane Resize", 3, "Cat", QString::fromUtf8(entry.name).section('/', -1))))
+        ++present;
+    EXPECT_EQ(c.installed, present);
+    ASSERT_EQ(2u, asked.size());
+    if (c.refused) {
+      EXPECT_TRUE(result.refused.contains(QString::fromUtf8(c.refused))) << result.refused.toStdString();
+      EXPECT_TRUE(asked[1].text.contains(QString::fromUtf8(c.refused))) << asked[1].text.toStdString();
+      EXPECT_TRUE(asked[1].text.startsWith("The preset package \"weighed\" has installed 0 new files.\n\n"));
+    } else {
+      EXPECT_TRUE(result.refused.isEmpty()) << result.refused.toStdString();
+    }
+    QFile::remove(path);
+  }
+  manager->maxPackageBytes = 0;
+}
+
 TEST_F(presetpkg_safety, AFileThatIsNoPackageIsAFailureNotAnEmptyPackage) {
   const QString path = mDir.path() + "/broken.zrpreset";
   QFile broken(path);
@@ -317,7 +398,7 @@ TEST_F(presetpkg_runs, APackageOpenedDuringARunIsInstalledAfterIt) {
   EXPECT_TRUE(QFileInfo::exists(destination("Corvane Resize", 3, "B", "b.ZRResize")));
   ASSERT_EQ(4u, asked.size());  // question, report, question, report
   EXPECT_EQ("This will install the \"second\" preset package.  Do you want to continue?", asked[2].text);
-  EXPECT_EQ("The preset package \"second\" has installed 1 new files.\n\nThere were no errors.", asked[3].text);
+  EXPECT_EQ("The preset package \"second\" has installed 1 new file.\n\nThere were no errors.", asked[3].text);
   EXPECT_FALSE(manager->isRunning());
 }
 
@@ -338,8 +419,8 @@ TEST_F(presetpkg_runs, DecliningInstallsNothingAndErrorsOfferTheLog) {
   });
   manager->install({path}, true);
   ASSERT_EQ(2u, asked.size());
-  EXPECT_EQ("The preset package \"p\" has installed 1 new files.\n\nThere were 1 errors. Press the Show Log button to "
-            "see the errors.",
+  EXPECT_EQ("The preset package \"p\" has installed 1 new file.\n\nThere was 1 error. Press the Show Log button to "
+            "see it.",
             asked[1].text);
   EXPECT_EQ(QStringList({"Close", "Show Log"}), asked[1].buttons);
 }

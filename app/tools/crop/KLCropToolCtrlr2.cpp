@@ -17,6 +17,7 @@
 #include <HBX/HBXUndoStack.h>
 #include <ZRQtStack/ZRCoreStackCmdBundleChange.h>
 #include <ZRQtStack/ZRCoreStackGroup.h>
+#include <ZRQtView/ZRCoreView.h>
 #include <ZRQtView/ZRCoreViewController.h>
 
 #include <ZRCore/ZRErrors.h>
@@ -103,7 +104,16 @@ int32_t KLCropToolCtrlr2::Init(MavrelPreviewWidget* widget, HBXCursorChanger* cu
     mLayer->setKeyHandler([this](QKeyEvent* event) { handleKeyEvent(event); });
     if (ZRCoreViewController* controller = viewController()) controller->addToolLayer(mLayer);
   }
+  fitLayerToView();
   return 0;
+}
+
+void KLCropToolCtrlr2::fitLayerToView() {
+  ZRCoreViewController* controller = viewController();
+  if (mLayer == nullptr || controller == nullptr) return;
+  ZRSizeF size{float(controller->viewSize().width()), float(controller->viewSize().height())};
+  if (ZRCoreView* view = controller->view()) size = view->pointToPix(QSizeF(view->size()));
+  mLayer->setFrame(ZRRectF{0, 0, size.width, size.height});
 }
 
 __ZRPreviewOverlay* KLCropToolCtrlr2::CreateOverlay() { return nullptr; }
@@ -325,6 +335,8 @@ void KLCropToolCtrlr2::OrderIn() {
     if (mBar != nullptr) mBar->enableDocumentRotation(mStack->canRotate());
   }
   if (mLayer != nullptr) {
+    // The view may have changed its size since the tool was installed.
+    fitLayerToView();
     mLayer->setCropRect(mCropRect);
     mLayer->setAngle(mCropAngle);
   }

@@ -187,6 +187,9 @@ class KLCropToolCtrlr2 : public HBXCropToolCtrlr, public ZRCoreCropLayerDelegate
   void setNoUpdate(int side, float value);
   ZRPointF toWorld(ZRPointF pix) const;
   void redraw();
+  // The crop layer covers the whole core view as it is now: it shades all of the view
+  // outside the crop and takes the pointer anywhere on it.
+  void fitLayerToView();
   ZRRectF sourceRect() const;
   ZRRectF filteredRect() const;
 

@@ -1,4 +1,5 @@
-// The cursor both mask-bug tools show over a part of a bug: a hand over what moves the bug,
+// The cursor both mask-bug tools show over a part of a bug: a hand over what moves or turns
+// the bug,
 // an arrow over the feather handle, the add-bug cursor off every bug. Over a size or feather
 // bar the cursor depends on the bar's direction, which each tool works out in its own space.
 #pragma once
@@ -19,7 +20,8 @@ inline bool setCursorForPart(HBXCursorChanger& changer, ZRPreviewBugPart part) {
     case kZRPreviewBugPartGripBottom:
     case kZRPreviewBugPartGripLeft:
     case kZRPreviewBugPartGripRight:
-    case kZRPreviewBugPartGripTop: changer.setHandPointingCursor(); return true;
+    case kZRPreviewBugPartGripTop:
+    case kZRPreviewBugPartRotationHandle: changer.setHandPointingCursor(); return true;
     case kZRPreviewBugPartFeatherHandle: changer.setArrowCursor(); return true;
     case kZRPreviewBugPartSizeBarTop:
     case kZRPreviewBugPartSizeBarBottom:

@@ -568,6 +568,65 @@ TEST(UnzipBounds, DeclaredSizesBeyondTheBoundsAreRefusedBeforeWriting) {
   }
 }
 
+// What the directory declares of a whole archive, weighed against the bounds before
+// anything is extracted: the totals are the archive's own claims (a size that lies is
+// stopped by extraction, above), the first bound passed is named, and the archive reads
+// from its first entry afterwards as it did before.
+TEST(UnzipBounds, AWholeArchiveIsWeighedBeforeAnythingIsExtracted) {
+  const struct Case {
+    const char* archive;
+    uint64_t maxEntry, maxArchive, expansion, floor;  // 0: the defaults
+    uint64_t files, unpacked;
+    ZRUnzipExceeded exceeded;
+  } cases[] = {
+      {"normal.zip", 0, 0, 0, 0, 3, 346, ZRUnzipExceeded::kNone},
+      {"lying_size.zip", 0, 0, 0, 0, 1, 16, ZRUnzipExceeded::kNone},
+      // Almost 4 GiB declared in 121 bytes: within the default archive bound, past the
+      // expansion; past a smaller archive bound first.
+      {"huge_declared.zip", 0, 0, 0, 0, 1, 0xFFFFFFF0u, ZRUnzipExceeded::kExpansion},
+      {"huge_declared.zip", 0, 1u << 30, 0, 0, 1, 0xFFFFFFF0u, ZRUnzipExceeded::kArchive},
+      // An entry beyond the entry bound alone is left to its extraction.
+      {"deflated.zip", 8999, 0, 0, 0, 1, 9000, ZRUnzipExceeded::kNone},
+      {"normal.zip", 0, 346, 0, 0, 3, 346, ZRUnzipExceeded::kNone},
+      {"normal.zip", 0, 345, 0, 0, 3, 346, ZRUnzipExceeded::kArchive},
+      // 9,000 bytes from an archive of 213: within 43 to 1 but not within 40 to 1, unless
+      // the floor takes them.
+      {"deflated.zip", 0, 0, 40, 1, 1, 9000, ZRUnzipExceeded::kExpansion},
+      {"deflated.zip", 0, 0, 40, 9000, 1, 9000, ZRUnzipExceeded::kNone},
+      {"deflated.zip", 0, 0, 43, 1, 1, 9000, ZRUnzipExceeded::kNone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.archive) + " " + std::to_string(c.maxArchive) + " " + std::to_string(c.expansion) + " " +
+                 std::to_string(c.floor));
+    CUnZipArchive reader;
+    reader.setExtractionLimits(c.maxEntry, c.maxArchive);
+    reader.setExpansionLimit(c.expansion, c.floor);
+    ASSERT_TRUE(reader.openArchive(Fixture(c.archive).c_str()));
+    ZRUnzipDeclared declared;
+    ZRUnzipExceeded exceeded = ZRUnzipExceeded::kNone;
+    LogCapture log;
+    const int32_t result = reader.checkDeclared(declared, exceeded);
+    EXPECT_EQ(result, c.exceeded == ZRUnzipExceeded::kNone ? 0 : kZRBadArgumentErr);
+    EXPECT_EQ(log.events(kZRBadArgumentErr), c.exceeded == ZRUnzipExceeded::kNone ? 0 : 1);
+    EXPECT_EQ(exceeded, c.exceeded);
+    EXPECT_EQ(declared.files, c.files);
+    EXPECT_EQ(declared.unpackedBytes, c.unpacked);
+    EXPECT_EQ(declared.archiveBytes, ReadFile(Fixture(c.archive)).size());
+    // The first entry is current again, as after the opening, and the walk sees them all.
+    CUnZipArchive fresh;
+    fresh.setExtractionLimits(c.maxEntry, c.maxArchive);
+    ASSERT_TRUE(fresh.openArchive(Fixture(c.archive).c_str()));
+    EXPECT_EQ(NameOf(reader), NameOf(fresh));
+    if (c.exceeded == ZRUnzipExceeded::kNone) {
+      EXPECT_EQ(ReadAll(reader), ReadAll(fresh));
+    }
+  }
+  CUnZipArchive closed;
+  ZRUnzipDeclared declared;
+  ZRUnzipExceeded exceeded = ZRUnzipExceeded::kNone;
+  EXPECT_EQ(closed.checkDeclared(declared, exceeded), UNZ_PARAMERROR);
+}
+
 // ---- Rewriting without entries ------------------------------------------------------
 
 TEST(UnzipDelete, RewriteKeepsEverythingOfTheOtherEntries) {

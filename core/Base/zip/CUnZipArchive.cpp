@@ -5,7 +5,12 @@
 #include "CBaseCoreFileSupport.h"
 
 #include "CZipUtilities.h"
+#include "ZRErrors.h"
+#include "ZRLog.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -106,4 +111,62 @@ int32_t CUnZipArchive::allocBuffer() {
 void CUnZipArchive::setExtractionLimits(uint64_t maxEntryBytes, uint64_t maxArchiveBytes) {
   if (maxEntryBytes) mMaxEntryBytes = maxEntryBytes;
   if (maxArchiveBytes) mMaxArchiveBytes = maxArchiveBytes;
+}
+
+void CUnZipArchive::setExpansionLimit(uint64_t ratio, uint64_t floorBytes) {
+  if (ratio) mMaxExpansion = ratio;
+  if (floorBytes) mExpansionFloorBytes = floorBytes;
+}
+
+uint64_t CUnZipArchive::maxExpandedBytes(uint64_t archiveBytes) const {
+  const uint64_t scaled = archiveBytes > UINT64_MAX / mMaxExpansion ? UINT64_MAX : archiveBytes * mMaxExpansion;
+  return std::max(scaled, mExpansionFloorBytes);
+}
+
+int32_t CUnZipArchive::readDeclared(ZRUnzipDeclared& declared) {
+  declared = ZRUnzipDeclared();
+  if (!mUnzip || !mPath) return UNZ_PARAMERROR;
+  QByteArray path;
+  struct stat info;
+  if (cbasefile_internal::CopyUtf8(mPath, &path) && ::stat(path.constData(), &info) == 0)
+    declared.archiveBytes = static_cast<uint64_t>(info.st_size);
+  // Only the directory is read: no entry is opened, and each record's name only as long as
+  // the record says it is.
+  int32_t result = unzGoToFirstFile(mUnzip);
+  std::vector<char> name;
+  while (result == UNZ_OK) {
+    unz_file_info64 entry;
+    result = unzGetCurrentFileInfo64(mUnzip, &entry, nullptr, 0, nullptr, 0, nullptr, 0);
+    if (result != UNZ_OK) break;
+    name.assign(entry.size_filename + 1, '\0');
+    result = unzGetCurrentFileInfo64(mUnzip, nullptr, name.data(), static_cast<uLong>(name.size()), nullptr, 0, nullptr, 0);
+    if (result != UNZ_OK) break;
+    const size_t length = std::strlen(name.data());
+    const bool folder = length > 0 && name[length - 1] == '/';
+    if (!folder) {
+      ++declared.files;
+      const uint64_t size = entry.uncompressed_size;
+      declared.unpackedBytes = size > UINT64_MAX - declared.unpackedBytes ? UINT64_MAX : declared.unpackedBytes + size;
+    }
+    result = unzGoToNextFile(mUnzip);
+  }
+  const int32_t first = unzGoToFirstFile(mUnzip);
+  if (result != UNZ_END_OF_LIST_OF_FILE) return result;
+  return first == UNZ_OK || first == UNZ_END_OF_LIST_OF_FILE ? 0 : first;
+}
+
+ZRUnzipExceeded CUnZipArchive::exceededBound(const ZRUnzipDeclared& declared) const {
+  if (declared.unpackedBytes > mMaxArchiveBytes) return ZRUnzipExceeded::kArchive;
+  if (declared.unpackedBytes > maxExpandedBytes(declared.archiveBytes)) return ZRUnzipExceeded::kExpansion;
+  return ZRUnzipExceeded::kNone;
+}
+
+int32_t CUnZipArchive::checkDeclared(ZRUnzipDeclared& declared, ZRUnzipExceeded& exceeded) {
+  exceeded = ZRUnzipExceeded::kNone;
+  const int32_t result = readDeclared(declared);
+  if (result != 0) return result;
+  exceeded = exceededBound(declared);
+  if (exceeded == ZRUnzipExceeded::kNone) return 0;
+  ZR_LOG_EVENT(kZRBadArgumentErr);
+  return kZRBadArgumentErr;
 }

@@ -19,7 +19,11 @@
 //    logged). A file that fails part way is deleted again;
 //  - unzipArchive writes only below its folder: names that are absolute or hold a ".."
 //    component, entries that are symbolic links, and paths that would pass through a
-//    symbolic link are refused with 1005 (logged) and not written.
+//    symbolic link are refused with 1005 (logged) and not written;
+//  - checkDeclared weighs the whole archive before anything is extracted: what its
+//    directory declares of all its entries together against the archive bound and the
+//    expansion bound (unpacked bytes for each byte of the archive file). A caller that
+//    installs an archive whole refuses it there, rather than part way through.
 //
 // An archive object is used by one thread at a time; it takes no locks.
 #pragma once
@@ -42,6 +46,22 @@
 // are a few megabytes; the bounds only stop an archive from filling the disk.
 constexpr uint64_t kZRUnzipMaxEntryBytes = 1ull << 30;
 constexpr uint64_t kZRUnzipMaxArchiveBytes = 4ull << 30;
+// The default expansion bound: an archive may unpack to 100 times its own size, and to
+// 16 MiB whatever its size. Deflate turns a byte into at most about 1,000; files people
+// pack (text, pictures) take from 1 to about 20 bytes for each packed byte.
+constexpr uint64_t kZRUnzipMaxExpansion = 100;
+constexpr uint64_t kZRUnzipExpansionFloorBytes = 16ull << 20;
+
+// What an archive's directory declares of its entries, read without extracting anything.
+// The sizes are the archive's claims: extraction still counts the bytes that come.
+struct ZRUnzipDeclared {
+  uint64_t files = 0;          // entries that are no folders
+  uint64_t unpackedBytes = 0;  // their declared uncompressed sizes together (at most UINT64_MAX)
+  uint64_t archiveBytes = 0;   // the size of the archive file itself
+};
+
+// Which bound a declared archive passes.
+enum class ZRUnzipExceeded { kNone = 0, kArchive, kExpansion };
 
 class ZRCORE_EXPORT CUnZipArchive : public CBaseCore {
  public:
@@ -112,6 +132,27 @@ class ZRCORE_EXPORT CUnZipArchive : public CBaseCore {
   // Changes the extraction bounds of this object (tests use small ones). Counts of 0 keep
   // the current bound.
   void setExtractionLimits(uint64_t maxEntryBytes, uint64_t maxArchiveBytes);
+  // Changes the expansion bound: at most `ratio` unpacked bytes for each byte of the
+  // archive, and `floorBytes` whatever the archive's size. Counts of 0 keep the current one.
+  void setExpansionLimit(uint64_t ratio, uint64_t floorBytes);
+  uint64_t maxEntryBytes() const { return mMaxEntryBytes; }
+  uint64_t maxArchiveBytes() const { return mMaxArchiveBytes; }
+  uint64_t maxExpansion() const { return mMaxExpansion; }
+  // The most an archive of `archiveBytes` may unpack to under the expansion bound.
+  uint64_t maxExpandedBytes(uint64_t archiveBytes) const;
+
+  // Reads what the open archive's directory declares of all its entries into `declared`;
+  // afterwards the first entry is current again, not opened. 0, minizip's code for a
+  // directory that cannot be read, -102 without an open archive.
+  int32_t readDeclared(ZRUnzipDeclared& declared);
+  // Whether the declared archive stays within this object's archive and expansion bounds,
+  // the archive bound checked first. (An entry beyond the entry bound is refused when it is
+  // extracted, and the rest may still be.)
+  ZRUnzipExceeded exceededBound(const ZRUnzipDeclared& declared) const;
+  // readDeclared, then exceededBound: 0 when the archive stays within the bounds; 1005
+  // (logged) when it does not, with `exceeded` saying which; else readDeclared's code.
+  // `declared` and `exceeded` are filled in every case they can be.
+  int32_t checkDeclared(ZRUnzipDeclared& declared, ZRUnzipExceeded& exceeded);
 
  private:
   // Receives extracted bytes: 0 or the failure's code.
@@ -136,6 +177,8 @@ class ZRCORE_EXPORT CUnZipArchive : public CBaseCore {
   uint64_t mExtractedBytes = 0;      // bytes extracted since the archive was opened
   uint64_t mMaxEntryBytes = kZRUnzipMaxEntryBytes;
   uint64_t mMaxArchiveBytes = kZRUnzipMaxArchiveBytes;
+  uint64_t mMaxExpansion = kZRUnzipMaxExpansion;
+  uint64_t mExpansionFloorBytes = kZRUnzipExpansionFloorBytes;
 };
 
 typedef class CUnZipArchive __ZRUnzip;

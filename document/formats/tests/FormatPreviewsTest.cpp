@@ -198,15 +198,34 @@ TEST_F(Previews, ExtractedMRWMetadataIsMergedIntoTheDecode) {
 }
 
 TEST_F(Previews, NoDocumentWhereNothingCheapServes) {
-  // A DNG the extractors do not serve is not decoded; nor is a raw file asked for metadata.
+  // A DNG the extractors do not serve is not decoded.
   Owned<CFURLRef> dng(File("shot.dng"));
   Doc doc;
   EXPECT_EQ(0, ZRImageFormatGetPreviews(dng, kZRPreviewTypeIntermediate, nullptr, nullptr, doc.out()));
   EXPECT_EQ(nullptr, doc.get());
-  Owned<CFURLRef> raw(File("shot.orf"));
-  EXPECT_EQ(0, ZRImageFormatGetPreviews(raw, kZRPreviewTypeMetaDataOnly, nullptr, nullptr, doc.out()));
-  EXPECT_EQ(nullptr, doc.get());
   EXPECT_EQ(0, gLibRaw.reads);
+}
+
+// A raw file the extractors do not serve, asked for its metadata, gets what LibRaw reads of
+// it, in metadata-only mode (no development); an IIQ file too, though it is never decoded
+// for a picture.
+TEST_F(Previews, RawFilesAskedForMetadataGetLibRawsReading) {
+  for (const char* name : {"shot.orf", "old.KDC", "back.IIQ", "scene.x3f"}) {
+    SCOPED_TRACE(name);
+    gLibRaw = LibRawCalls{};
+    Owned<CFURLRef> raw(File(name));
+    Options options(ZRImageFormatOptionsCreate());
+    ZRImageFormatOptionsSetPreviewTypes(options, kZRPreviewTypeMetaDataOnly);
+    Doc doc;
+    ASSERT_EQ(0, ZRImageFormatGetPreviews2(raw, options, nullptr, doc.out()));
+    ASSERT_NE(nullptr, doc.get());
+    EXPECT_EQ(1, gLibRaw.reads);
+    EXPECT_EQ(1, gLibRaw.metaDataOnly);
+    Owned<CFStringRef> make(ZRMetaDataGetMakeCopy(ZRDocGetMetaData(doc)));
+    EXPECT_EQ("Decoder make", make ? Utf8(make) : std::string());
+    EXPECT_EQ(kZRImageFormatImplLibRaw, ZRImageFormatOptionsGetImplementation(options));
+    EXPECT_EQ(0, ZRDocGetInProgressCount());
+  }
 }
 
 // Collects the lines the log hands to an external logger while it lives.

@@ -8,11 +8,13 @@
 
 #include <ZRDocument/ZRMetaData.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -86,6 +88,17 @@ std::vector<uint32_t> ColourSamples(__ZRDoc* doc) {
 }
 
 std::string Text(CFStringRef text) { return text ? Utf8(text) : std::string("(none)"); }
+
+// The names in a folder, "." and ".." apart.
+size_t EntriesIn(const std::string& folder) {
+  size_t count = 0;
+  if (DIR* dir = ::opendir(folder.c_str())) {
+    while (const dirent* entry = ::readdir(dir))
+      if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) ++count;
+    ::closedir(dir);
+  }
+  return count;
+}
 
 }  // namespace
 
@@ -161,3 +174,39 @@ TEST(FormatRoundTrip, AWriteWhereNoFileCanBeMadeFailsAndMakesNone) {
   struct stat info;
   EXPECT_NE(0, ::stat((folder + "/missing").c_str(), &info));
 }
+
+// A document without an image to write (no layer, or a layer without pixels) is refused by
+// the formats that hold one image: no file is made, and a file already at the place stays
+// as it was.
+TEST(FormatRoundTrip, ADocumentWithoutAnImageIsRefusedAndReplacesNothing) {
+  const std::string folder = Folder("imageless");
+  const ZRImageFormatType types[] = {kZRImageFormatTIFF, kZRImageFormatPNG, kZRImageFormatJPEG};
+  Doc noLayer(MakeDoc(kZRColorSpaceRGB, 8, 16, 16));
+  Doc emptyLayer(MakeDoc(kZRColorSpaceRGB, 8, 16, 16));
+  Owned<CFStringRef> name(Cf("Empty"));
+  ASSERT_NE(nullptr, ZRDocAddLayerParams(emptyLayer, name, ZRRect{0, 0, 16, 16}, true, 0, 0, -1));
+  for (__ZRDoc* doc : {noLayer.get(), emptyLayer.get()}) {
+    for (ZRImageFormatType type : types) {
+      for (bool existing : {false, true}) {
+        SCOPED_TRACE(std::string(doc == noLayer.get() ? "no layer" : "a layer without pixels") + ", type " +
+                     std::to_string(type) + (existing ? ", over a file" : ""));
+        const std::string path = folder + "/photo";
+        ::unlink(path.c_str());
+        if (existing) {
+          ASSERT_TRUE(zrtest::PutFileBytes(path, "the photo that was there"));
+        }
+        Owned<CFURLRef> url(CreateFileURL(path));
+        EXPECT_NE(0, ZRImageFormatSaveDoc(url, type, nullptr, doc, nullptr));
+        struct stat info;
+        if (existing) {
+          EXPECT_EQ("the photo that was there", zrtest::FileBytes(path));
+        } else {
+          EXPECT_NE(0, ::stat(path.c_str(), &info));
+        }
+        // Nor is a half-written file left beside it.
+        EXPECT_EQ(existing ? 1u : 0u, EntriesIn(folder));
+      }
+    }
+  }
+}
+

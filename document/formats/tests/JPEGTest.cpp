@@ -11,6 +11,7 @@
 
 #include <ZRCore/ZRColorProfile.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <jpeglib.h>
@@ -406,9 +407,10 @@ TEST(JPEGFiles, DamagedFiles) {
 }
 
 // A JPEG of smooth ramps made by libjpeg itself (RGB, grey or CMYK samples), progressive
-// when asked, with a restart marker every `restartRows` rows of blocks when asked.
+// when asked, with a restart marker every `restartRows` rows of blocks when asked, and
+// arithmetic-coded when asked.
 std::vector<uint8_t> EncodedByLibjpeg(int width, int height, bool progressive, J_COLOR_SPACE space = JCS_RGB,
-                                      int restartRows = 0) {
+                                      int restartRows = 0, bool arithmetic = false) {
   jpeg_compress_struct cinfo{};
   jpeg_error_mgr error{};
   cinfo.err = jpeg_std_error(&error);
@@ -424,6 +426,7 @@ std::vector<uint8_t> EncodedByLibjpeg(int width, int height, bool progressive, J
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, 90, TRUE);
   cinfo.restart_in_rows = restartRows;
+  cinfo.arith_code = arithmetic ? TRUE : FALSE;
   if (progressive) jpeg_simple_progression(&cinfo);
   jpeg_start_compress(&cinfo, TRUE);
   std::vector<JSAMPLE> row(static_cast<size_t>(width) * components);
@@ -652,6 +655,152 @@ TEST(JPEGFiles, ProgressiveFilesWithTooFewScans) {
   }
 }
 
+// The pictures arithmetic coding packs tightest, as libjpeg's arithmetic encoder writes
+// them: one colour, a smooth ramp, a sky of a ramp with a trace of noise.
+enum class Flat { kOneColour, kRamp, kSky };
+
+std::vector<uint8_t> ArithmeticPicture(Flat kind, int width, int height, int quality, bool progressive,
+                                       J_COLOR_SPACE space = JCS_RGB, bool fullChroma = false) {
+  jpeg_compress_struct cinfo{};
+  jpeg_error_mgr error{};
+  cinfo.err = jpeg_std_error(&error);
+  jpeg_create_compress(&cinfo);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &out, &size);
+  const int components = space == JCS_GRAYSCALE ? 1 : 3;
+  cinfo.image_width = static_cast<JDIMENSION>(width);
+  cinfo.image_height = static_cast<JDIMENSION>(height);
+  cinfo.input_components = components;
+  cinfo.in_color_space = space;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, quality, TRUE);
+  cinfo.arith_code = TRUE;
+  for (int c = 0; fullChroma && c < cinfo.num_components; ++c) cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
+  if (progressive) jpeg_simple_progression(&cinfo);
+  jpeg_start_compress(&cinfo, TRUE);
+  std::vector<JSAMPLE> row(static_cast<size_t>(width) * components);
+  uint32_t noise = 12345;
+  while (cinfo.next_scanline < cinfo.image_height) {
+    const int y = static_cast<int>(cinfo.next_scanline);
+    for (int x = 0; x < width; ++x)
+      for (int p = 0; p < components; ++p) {
+        int value = 200 - p * 60;
+        if (kind != Flat::kOneColour) value = 40 + p * 50 + x * 120 / width + y * 60 / height;
+        if (kind == Flat::kSky) {
+          noise = noise * 1103515245u + 12345u;
+          value += static_cast<int>((noise >> 16) % 3) - 1;
+        }
+        row[static_cast<size_t>(x) * components + p] = static_cast<JSAMPLE>(std::clamp(value, 0, 255));
+      }
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&cinfo, rows, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  std::vector<uint8_t> bytes(out, out + size);
+  std::free(out);
+  return bytes;
+}
+
+// Arithmetic-coded pictures whole, as tight as that coding packs them: one colour at 24
+// megapixels (a couple of hundred bytes, 562,500 blocks), one colour in grey and with full
+// chroma, ramps and a faintly noisy sky at quality 5; baseline and progressive. Each opens
+// whole, every row its own.
+TEST(JPEGFiles, ArithmeticCodedPicturesPackedTightestStayWhole) {
+  struct Case {
+    const char* name;
+    Flat kind;
+    int width, height, quality;
+    J_COLOR_SPACE space;
+    bool fullChroma;
+  };
+  const Case cases[] = {
+      {"one colour, 6000 x 4000", Flat::kOneColour, 6000, 4000, 75, JCS_RGB, false},
+      {"one grey, 6000 x 4000", Flat::kOneColour, 6000, 4000, 75, JCS_GRAYSCALE, false},
+      {"one colour at full chroma, 4000 x 3000", Flat::kOneColour, 4000, 3000, 95, JCS_RGB, true},
+      {"a ramp at quality 5", Flat::kRamp, 3000, 2000, 5, JCS_RGB, false},
+      {"a sky at quality 5", Flat::kSky, 3000, 2000, 5, JCS_RGB, false},
+  };
+  for (const Case& c : cases) {
+    for (bool progressive : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (progressive ? ", progressive" : ", baseline"));
+      const std::vector<uint8_t> bytes = ArithmeticPicture(c.kind, c.width, c.height, c.quality, progressive, c.space, c.fullChroma);
+      zrtest::LogCapture log;
+      Doc doc;
+      ASSERT_EQ(0, ReadJPEG(bytes, doc.out())) << bytes.size() << " bytes; " << log.all();
+      EXPECT_EQ(2, ZRDocGetStatus(doc)) << bytes.size() << " bytes";
+      EXPECT_EQ(c.width, ZRImageGetWidth(FirstLayerImage(doc)));
+      EXPECT_EQ(c.height, ZRImageGetHeight(FirstLayerImage(doc)));
+      EXPECT_EQ(0, log.count("ends early")) << log.all();
+    }
+  }
+}
+
+// The most rows an arithmetic-coded file of `bytes` bytes and `blocksPerRow` blocks a row
+// of blocks (16 rows at 4:2:0) fills: 1024 blocks a byte, at least 1 Mi blocks, and the row
+// of blocks where they end.
+int64_t ArithmeticRowsHeld(size_t bytes, int64_t blocksPerRow) {
+  return (std::max<int64_t>(int64_t{1} << 20, static_cast<int64_t>(bytes) * 1024) / blocksPerRow + 1) * 16;
+}
+
+// Arithmetic coding takes a scan that runs into a marker, or out of data, as zero data and
+// goes on: a few hundred bytes declaring 20000 x 20000 and cut any way (before a real end
+// of image, at the end of the data, before a restart marker, garbage or another scan, or
+// not cut at all) open as the strip their bytes can hold, in every colour kind and as a
+// browse preview; progressive, the decoder's allowance refuses them.
+TEST(JPEGFiles, ArithmeticCodedFilesThatDeclareMoreThanTheirBytesHoldOpenAsStrips) {
+  const std::vector<uint8_t> rgb = Declaring(EncodedByLibjpeg(16, 16, false, JCS_RGB, 0, true), 20000, 20000);
+  const std::vector<uint8_t> grey = Declaring(EncodedByLibjpeg(16, 16, false, JCS_GRAYSCALE, 0, true), 20000, 20000);
+  const std::vector<uint8_t> cmyk = Declaring(EncodedByLibjpeg(16, 16, false, JCS_CMYK, 0, true), 20000, 20000);
+  const std::vector<uint8_t> progressive = Declaring(EncodedByLibjpeg(16, 16, true, JCS_RGB, 0, true), 20000, 20000);
+  const std::vector<uint8_t> eoi = {0xFF, 0xD9};
+  std::vector<uint8_t> garbage;
+  for (int i = 0; i < 400; ++i) garbage.push_back(static_cast<uint8_t>((i * 37) & 0xFF));
+  // Rows of blocks of 20000 pixels: 4:2:0 colour 1250 x 6 blocks, grey 2500 (8 rows).
+  constexpr int64_t kColourRow = 7500, kGreyRow = 2500 * 2;
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    int32_t planes;
+    int64_t blocksPerRow;
+  };
+  const Case cases[] = {
+      {"an end of image after 10 bytes", ScanCutBefore(rgb, 10, eoi), 3, kColourRow},
+      {"cut after 10 bytes", ScanCutBefore(rgb, 10, {}), 3, kColourRow},
+      {"a restart marker, then the end", ScanCutBefore(rgb, 10, Joined({{0xFF, 0xD0}, eoi})), 3, kColourRow},
+      {"garbage, then the end", ScanCutBefore(rgb, 10, Joined({garbage, eoi})), 3, kColourRow},
+      {"another scan", ScanCutBefore(rgb, 10, Joined({SegmentBytes(rgb, 0xDA), {1, 2, 3, 4}, eoi})), 3, kColourRow},
+      {"its whole scan", rgb, 3, kColourRow},
+      {"8-bit grey", ScanCutBefore(grey, 10, eoi), 3, kGreyRow},
+      {"CMYK", ScanCutBefore(cmyk, 10, eoi), 4, kColourRow * 4 / 3 * 2},
+  };
+  Options preview(ZRImageFormatOptionsCreate());
+  ZRImageFormatOptionsSetRequestedPreviewSize(preview, ZRSize{256, 256});
+  for (const Case& c : cases) {
+    for (__ZRImageFormatOptions* options : {static_cast<__ZRImageFormatOptions*>(nullptr), preview.get()}) {
+      SCOPED_TRACE(std::string(c.name) + (options ? ", as a preview" : ""));
+      zrtest::LogCapture log;
+      Doc doc;
+      ASSERT_EQ(0, ReadJPEG(c.bytes, doc.out(), options)) << log.all();
+      EXPECT_EQ(1, ZRDocGetStatus(doc));
+      __ZRImage* image = FirstLayerImage(doc);
+      ASSERT_NE(nullptr, image);
+      EXPECT_EQ(options ? 20000 / 8 : 20000, ZRImageGetWidth(image));
+      EXPECT_EQ(c.planes, ZRImageGetNumPlanes(image));
+      EXPECT_GE(ZRImageGetHeight(image), 1);
+      EXPECT_LE(ZRDocGetBounds(doc).height, ArithmeticRowsHeld(c.bytes.size(), c.blocksPerRow));
+      EXPECT_LT(ZRDocGetBounds(doc).height, 20000 / 4);
+      EXPECT_EQ(1, log.count("ends early")) << log.all();
+    }
+  }
+  for (const std::vector<uint8_t>& tail : {eoi, std::vector<uint8_t>{}}) {
+    SCOPED_TRACE(tail.empty() ? "progressive, cut" : "progressive, closed by its end marker");
+    Doc refused;
+    EXPECT_NE(0, ReadJPEG(ScanCutBefore(progressive, 10, tail), refused.out()));
+  }
+}
+
 // What a hostile file makes the reader take is held to what its bytes can fill: in a child
 // process, files of a few hundred bytes declaring 20000 x 20000 and 65500 x 65500 (1.2 and
 // 12.9 GB of pixels) open as strips, and the child's peak of resident memory grows by far
@@ -659,10 +808,18 @@ TEST(JPEGFiles, ProgressiveFilesWithTooFewScans) {
 TEST(JPEGFiles, HostileFilesTakeNoMoreMemoryThanTheirBytesFill) {
   constexpr long kMostKilobytes = 512 * 1024;
   const std::vector<uint8_t> small = EncodedByLibjpeg(16, 16, false);
-  const std::vector<std::vector<uint8_t>> files = {ScanCutBefore(Declaring(small, 20000, 20000), 10, {0xFF, 0xD9}),
-                                                   ScanCutBefore(Declaring(small, 65500, 65500), 10, {0xFF, 0xD9}),
-                                                   ScanCutBefore(Declaring(small, 65500, 65500), 10, {0xFF, 0xD0})};
-  for (const std::vector<uint8_t>& bytes : files) {
+  const std::vector<uint8_t> arithmetic = EncodedByLibjpeg(16, 16, false, JCS_RGB, 0, true);
+  struct File {
+    std::vector<uint8_t> bytes;
+    int32_t mostRows;
+  };
+  const File files[] = {{ScanCutBefore(Declaring(small, 20000, 20000), 10, {0xFF, 0xD9}), 64},
+                        {ScanCutBefore(Declaring(small, 65500, 65500), 10, {0xFF, 0xD9}), 64},
+                        {ScanCutBefore(Declaring(small, 65500, 65500), 10, {0xFF, 0xD0}), 64},
+                        // 1 Mi blocks: 140 rows of 7,500 blocks, 43 of 24,564.
+                        {ScanCutBefore(Declaring(arithmetic, 20000, 20000), 10, {0xFF, 0xD9}), 140 * 16},
+                        {ScanCutBefore(Declaring(arithmetic, 65500, 65500), 10, {0xFF, 0xD9}), 43 * 16}};
+  for (const auto& [bytes, mostRows] : files) {
     int report[2];
     ASSERT_EQ(0, ::pipe(report));
     const pid_t child = fork();
@@ -675,7 +832,7 @@ TEST(JPEGFiles, HostileFilesTakeNoMoreMemoryThanTheirBytesFill) {
       __ZRDoc* doc = nullptr;
       const int32_t result = ReadJPEG(bytes, &doc);
       const long grown = reset && before >= 0 ? zrtest::StatusKilobytes("VmHWM") - before : -1;
-      const long answer[2] = {result == 0 && doc && ZRDocGetStatus(doc) == 1 && ZRImageGetHeight(FirstLayerImage(doc)) <= 64,
+      const long answer[2] = {result == 0 && doc && ZRDocGetStatus(doc) == 1 && ZRImageGetHeight(FirstLayerImage(doc)) <= mostRows,
                               grown};
       _exit(::write(report[1], answer, sizeof answer) == sizeof answer ? 0 : 1);
     }
@@ -689,6 +846,45 @@ TEST(JPEGFiles, HostileFilesTakeNoMoreMemoryThanTheirBytesFill) {
     EXPECT_EQ(1, answer[0]) << "not opened as a strip";
     if (answer[1] >= 0) {
       EXPECT_LT(answer[1], kMostKilobytes) << "kB more at the peak";
+    }
+  }
+}
+
+// A progressive file whose coefficients pass the decoder's allowance is refused before the
+// image it would fill is made: read into a store in memory at 16 bits (2.4 GB for 20000 x
+// 20000), in a child process, the peak of its address space (which an allocation never
+// touched does not show in resident memory) grows by far less than the picture.
+TEST(JPEGFiles, AProgressiveFileBeyondTheDecodersAllowanceIsRefusedBeforeItsImageIsMade) {
+  for (bool arithmetic : {false, true}) {
+    SCOPED_TRACE(arithmetic ? "arithmetic" : "Huffman");
+    const std::vector<uint8_t> bytes =
+        ScanCutBefore(Declaring(EncodedByLibjpeg(16, 16, true, JCS_RGB, 0, arithmetic), 20000, 20000), 10, {0xFF, 0xD9});
+    int report[2];
+    ASSERT_EQ(0, ::pipe(report));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(report[0]);
+      const long before = std::max(zrtest::StatusKilobytes("VmPeak"), zrtest::StatusKilobytes("VmSize"));
+      __ZRImageFormatOptions* options = ZRImageFormatOptionsCreate();
+      ZRImageFormatOptionsSetDataSourceType(options, kZRImageDataSourceMemory);
+      ZRImageFormatOptionsSetLoad16Bit(options, 1);
+      __ZRDoc* doc = nullptr;
+      const int32_t result = ReadJPEG(bytes, &doc, options);
+      const long grown = before >= 0 ? zrtest::StatusKilobytes("VmPeak") - before : -1;
+      const long answer[2] = {result, grown};
+      _exit(::write(report[1], answer, sizeof answer) == sizeof answer ? 0 : 1);
+    }
+    ::close(report[1]);
+    long answer[2] = {0, -1};
+    const bool heard = ::read(report[0], answer, sizeof answer) == sizeof answer;
+    ::close(report[0]);
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    ASSERT_TRUE(heard && WIFEXITED(status)) << "the read died of signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_NE(0, answer[0]) << "not refused";
+    if (answer[1] >= 0) {
+      EXPECT_LT(answer[1], 512L * 1024) << "kB more at the peak of the address space";
     }
   }
 }

@@ -325,4 +325,55 @@ TEST(PSDHostile, AResolutionOfUnknownUnitIsPassedOver) {
   EXPECT_EQ(72.0, ZRDocGetDensityX(doc));
 }
 
+// Asked for the merged picture beside the layers, a file gives it as its composite unless
+// its version information says it holds none; a merged picture that is cut short or
+// damaged leaves the layers alone, for the caller to composite. Not asked, a layered file
+// gives its layers only; a file without layers always gives its picture.
+TEST(PSDHostile, TheMergedPictureBesideTheLayersIsTakenWhenTheFileHoldsOne) {
+  const auto versionInfo = [](uint32_t held) {
+    return ByteBuilder().Text("8BIM").U16(1057).U16(0).U32(5).U32(1).U8(held).U8(0).Get();
+  };
+  struct MergedCase {
+    const char* what;
+    bool asked;
+    std::function<void(Tiny&)> change;
+    size_t cut;  // bytes taken off the file's end
+    bool composite;
+    int32_t layers;
+  };
+  const MergedCase cases[] = {
+      {"not asked", false, [](Tiny&) {}, 0, false, 1},
+      {"asked, no version information", true, [](Tiny&) {}, 0, true, 1},
+      {"asked, the file holds it", true, [&](Tiny& t) { t.resources = versionInfo(1); }, 0, true, 1},
+      {"asked, the file holds none", true, [&](Tiny& t) { t.resources = versionInfo(0); }, 0, false, 1},
+      {"asked, version information too short",
+       true, [](Tiny& t) { t.resources = ByteBuilder().Text("8BIM").U16(1057).U16(0).U32(4).U32(1).Get(); }, 0, true, 1},
+      {"asked, the merged picture cut short", true, [](Tiny&) {}, 3, false, 1},
+      {"asked, the merged picture's compression 7", true, [](Tiny& t) { t.compositeCompression = 7; }, 0, false, 1},
+      {"no layers, the file says it holds none", false,
+       [&](Tiny& t) { t.resources = versionInfo(0), t.layerCount = 0; }, 0, true, 0},
+  };
+  for (const MergedCase& c : cases) {
+    Tiny tiny;
+    c.change(tiny);
+    std::vector<uint8_t> bytes = Build(tiny);
+    bytes.resize(bytes.size() - c.cut);
+    Options options(ZRImageFormatOptionsCreate());
+    ZRImageFormatOptionsSetLoadMergedImage(options.get(), c.asked ? 1 : 0);
+    Doc doc;
+    ASSERT_EQ(0, LoadBytes(bytes, doc.out(), options.get())) << c.what;
+    EXPECT_EQ(c.layers, ZRDocGetLayerCount(doc)) << c.what;
+    EXPECT_EQ(2, ZRDocGetStatus(doc)) << c.what;
+    __ZRImage* composite = ZRDocGetCompositeImage(doc);
+    EXPECT_EQ(c.composite, composite != nullptr) << c.what;
+    if (composite != nullptr) {
+      EXPECT_EQ((std::vector<uint8_t>{0, 1, 2}), doctest::Pixel8(composite, 0, 0)) << c.what;
+    }
+    if (c.layers > 0) {
+      EXPECT_EQ((std::vector<uint8_t>{10, 20, 30}), doctest::Pixel8(ZRLayerGetImage(ZRDocGetLayerAtIndex(doc, 0)), 0, 0))
+          << c.what;
+    }
+  }
+}
+
 }  // namespace

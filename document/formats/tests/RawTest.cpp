@@ -13,7 +13,10 @@
 #include <libraw/libraw.h>
 #include <tiffio.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -168,6 +171,46 @@ TEST(RawFiles, DNGFilesAreRawWhileTheyHoldSensorData) {
   bool raw = true;
   EXPECT_EQ(kZRInvalidDataErr, ZRImageFormatIsDNGRaw(notTiff, &raw));
   EXPECT_FALSE(raw);
+}
+
+// A raw file read for its metadata by LibRaw (a format the preview walk does not serve) keeps
+// the camera's exposure time as written (1/230, not the nearest standard stop) and its
+// capture time as the file states it, in whatever zone the machine is set to.
+TEST(RawFiles, MetadataReadByLibRawKeepsTheExposureAndTheTimeAsWritten) {
+  const char* const zones[] = {"UTC0", "EST5EDT,M3.2.0,M11.1.0", "JST-9"};
+  const char* before = std::getenv("TZ");
+  const std::string saved = before ? before : "";
+  for (const char* zone : zones) {
+    SCOPED_TRACE(zone);
+    setenv("TZ", zone, 1);
+    tzset();
+    lumextest::DngCamera camera;
+    camera.exposureTime = 1.0 / 230;
+    camera.fNumber = 6.2;
+    camera.iso = 125;
+    camera.dateTimeOriginal = "2005:06:07 08:09:10";
+    const std::string path = TempDir() + "/old.kdc";
+    ASSERT_TRUE(lumextest::WriteCFADng(path, camera));
+    Owned<CFURLRef> url(CreateFileURL(path));
+    Options options(ZRImageFormatOptionsCreate());
+    ZRImageFormatOptionsSetPreviewTypes(options, kZRPreviewTypeMetaDataOnly);
+    Doc doc;
+    ASSERT_EQ(0, ZRImageFormatGetPreviews2(url, options, nullptr, doc.out()));
+    ASSERT_NE(nullptr, doc.get());
+    __ZRMetaData* meta = ZRDocGetMetaData(doc);
+    Owned<CFStringRef> shutter(ZRMetaDataGetShutterSpeedCopy(meta));
+    EXPECT_EQ("1/230 s", shutter ? Utf8(shutter) : std::string());
+    __ZRDate* date = ZRMetaDataGetDateTimeCopy(meta);
+    ASSERT_NE(nullptr, date);
+    ZRDateComponents parts{};
+    ASSERT_EQ(0, ZRDateGetComponents(date, &parts));
+    ZRDateRelease(date);
+    EXPECT_EQ(std::vector<int32_t>({2005, 6, 7, 8, 9, 10}),
+              std::vector<int32_t>({parts.year, parts.month, parts.day, parts.hour, parts.minute, parts.second}));
+  }
+  if (before) setenv("TZ", saved.c_str(), 1);
+  else unsetenv("TZ");
+  tzset();
 }
 
 }  // namespace

@@ -287,4 +287,76 @@ TEST(TIFFFiles, EXIFDirectoriesAreAppended) {
   EXPECT_NE(std::string::npos, Utf8(iso).find("400"));
 }
 
+// An IPTC block (tag 33723) reads in either byte order whatever type its writer gave the tag:
+// LONG (counted in 4-byte values), UNDEFINED or BYTE, the block's bytes in order in each.
+TEST(TIFFFiles, TheIptcBlockReadsInEitherByteOrderWhateverTheTagsType) {
+  // Keywords "alpha" and "beta" and the title "Scanned", padded to whole 4-byte values.
+  std::vector<uint8_t> block = {0x1C, 2, 0, 0, 2, 0, 4};
+  const auto dataset = [&](uint8_t number, const std::string& text) {
+    block.insert(block.end(), {0x1C, 2, number, 0, static_cast<uint8_t>(text.size())});
+    block.insert(block.end(), text.begin(), text.end());
+  };
+  dataset(25, "alpha");
+  dataset(25, "beta");
+  dataset(5, "Scanned");
+  while (block.size() % 4 != 0) block.push_back(0);
+  const struct {
+    const char* name;
+    bool bigEndian;
+    uint16_t type;
+  } cases[] = {{"II LONG", false, 4}, {"II UNDEFINED", false, 7}, {"II BYTE", false, 1},
+               {"MM LONG", true, 4},  {"MM UNDEFINED", true, 7},  {"MM BYTE", true, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = TempDir() + "/iptc-" + std::to_string(c.bigEndian) + "-" + std::to_string(c.type) + ".tif";
+    TIFF* tiff = TIFFOpen(file.c_str(), c.bigEndian ? "wb" : "wl");
+    ASSERT_NE(nullptr, tiff);
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, 2);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, 1);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(tiff, TIFFTAG_RICHTIFFIPTC, static_cast<uint32_t>(block.size()), block.data());
+    uint8_t row[2] = {0, 255};
+    ASSERT_EQ(1, TIFFWriteScanline(tiff, row, 0, 0));
+    TIFFClose(tiff);
+    // The tag's entry retyped as the writer would have typed it (its bytes stay as they are).
+    std::vector<uint8_t> bytes = ReadFileBytes(file);
+    const auto get = [&](size_t at, int size) {
+      uint32_t value = 0;
+      for (int i = 0; i < size; ++i)
+        value |= uint32_t{bytes[at + static_cast<size_t>(i)]} << (8 * (c.bigEndian ? size - 1 - i : i));
+      return value;
+    };
+    const auto put = [&](size_t at, int size, uint32_t value) {
+      for (int i = 0; i < size; ++i)
+        bytes[at + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * (c.bigEndian ? size - 1 - i : i)));
+    };
+    const size_t ifd = get(4, 4);
+    bool retyped = false;
+    for (uint32_t i = 0; i < get(ifd, 2); ++i) {
+      const size_t entry = ifd + 2 + 12 * i;
+      if (get(entry, 2) != TIFFTAG_RICHTIFFIPTC) continue;
+      put(entry + 2, 2, c.type);
+      put(entry + 4, 4, static_cast<uint32_t>(c.type == 4 ? block.size() / 4 : block.size()));
+      retyped = true;
+    }
+    ASSERT_TRUE(retyped);
+    {
+      FILE* out = std::fopen(file.c_str(), "wb");
+      ASSERT_NE(nullptr, out);
+      ASSERT_EQ(bytes.size(), std::fwrite(bytes.data(), 1, bytes.size(), out));
+      std::fclose(out);
+    }
+    Doc doc;
+    ASSERT_EQ(0, ReadTIFF(file, doc.out()));
+    __ZRMetaData* meta = ZRDocGetMetaData(doc);
+    CFDataRef read = ZRMetaDataGetRawIptc(meta);
+    ASSERT_NE(nullptr, read);
+    EXPECT_EQ(block, std::vector<uint8_t>(CFDataGetBytePtr(read), CFDataGetBytePtr(read) + CFDataGetLength(read)));
+    Owned<CFTypeRef> title(ZRMetaDataGetValueCopy(meta, kZRMetaDataNameSpaceGlobal, CFSTR("Title")));
+    EXPECT_EQ("Scanned", title && CFGetTypeID(title) == CFStringGetTypeID() ? Utf8(static_cast<CFStringRef>(title.get())) : std::string());
+  }
+}
+
 }  // namespace

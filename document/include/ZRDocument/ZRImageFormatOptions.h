@@ -82,6 +82,11 @@ ZRDOCUMENT_EXPORT int32_t ZRImageFormatOptionsGetPreviewTypes(__ZRImageFormatOpt
 ZRDOCUMENT_EXPORT void ZRImageFormatOptionsSetPreviewTypes(__ZRImageFormatOptions* options, int32_t types);
 ZRDOCUMENT_EXPORT int32_t ZRImageFormatOptionsGetAlwaysLoadComposite(__ZRImageFormatOptions* options);
 ZRDOCUMENT_EXPORT void ZRImageFormatOptionsSetAlwaysLoadComposite(__ZRImageFormatOptions* options, int32_t flag);
+// Reading a layered PSD or PSB: its layers, and beside them the file's own merged picture as
+// the composite when the file says it holds one. A file that holds none, or whose merged
+// picture cannot be read, gives the layers without a composite: the caller composites them.
+ZRDOCUMENT_EXPORT int32_t ZRImageFormatOptionsGetLoadMergedImage(__ZRImageFormatOptions* options);
+ZRDOCUMENT_EXPORT void ZRImageFormatOptionsSetLoadMergedImage(__ZRImageFormatOptions* options, int32_t flag);
 ZRDOCUMENT_EXPORT int32_t ZRImageFormatOptionsGetSkipThumbnail(__ZRImageFormatOptions* options);
 ZRDOCUMENT_EXPORT void ZRImageFormatOptionsSetSkipThumbnail(__ZRImageFormatOptions* options, int32_t flag);
 // EXIF orientation codes 1 .. 8, 0 for none.

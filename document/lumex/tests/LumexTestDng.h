@@ -25,6 +25,14 @@ struct DngCamera {
   // With a focal length, an EXIF directory carries it and its 35 mm equivalent.
   float focalLength = 0;
   uint16_t focalLength35mm = 0;
+  // With any of these, the EXIF directory carries them too (a time "YYYY:MM:DD HH:MM:SS").
+  double exposureTime = 0;
+  double fNumber = 0;
+  uint16_t iso = 0;
+  const char* dateTimeOriginal = nullptr;
+  // With a bottom edge, the ActiveArea tag (top, left, bottom, right): the sensor's masked
+  // borders around the picture.
+  uint32_t activeArea[4] = {0, 0, 0, 0};
   // Another value than 32803 (colour filter array) makes it a linear DNG: the same samples
   // as one grey plane.
   uint16_t photometric = 32803;
@@ -65,6 +73,7 @@ inline bool WriteCFADng(const std::string& path, const DngCamera& camera = {}) {
     TIFFSetField(tiff, TIFFTAG_DEFAULTSCALE, defaultScale);
   }
   TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  if (camera.activeArea[2] != 0) TIFFSetField(tiff, TIFFTAG_ACTIVEAREA, camera.activeArea);
   TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, kDngHeight);
   const uint16_t dimensions[2] = {2, 2};
   TIFFSetField(tiff, TIFFTAG_CFAREPEATPATTERNDIM, dimensions);
@@ -92,14 +101,21 @@ inline bool WriteCFADng(const std::string& path, const DngCamera& camera = {}) {
     }
     written = written && TIFFWriteScanline(tiff, row.data(), static_cast<uint32_t>(y), 0) == 1;
   }
-  if (camera.focalLength > 0) {
+  if (camera.focalLength > 0 || camera.exposureTime > 0 || camera.fNumber > 0 || camera.iso > 0 ||
+      camera.dateTimeOriginal != nullptr) {
     // The EXIF directory is written after the image's, whose pointer to it is then set.
     TIFFSetField(tiff, TIFFTAG_EXIFIFD, static_cast<uint64_t>(0));
     written = written && TIFFWriteDirectory(tiff) == 1;
     uint64_t exif = 0;
     written = written && TIFFCreateEXIFDirectory(tiff) == 0;
-    TIFFSetField(tiff, EXIFTAG_FOCALLENGTH, static_cast<double>(camera.focalLength));
-    TIFFSetField(tiff, EXIFTAG_FOCALLENGTHIN35MMFILM, camera.focalLength35mm);
+    if (camera.focalLength > 0) {
+      TIFFSetField(tiff, EXIFTAG_FOCALLENGTH, static_cast<double>(camera.focalLength));
+      TIFFSetField(tiff, EXIFTAG_FOCALLENGTHIN35MMFILM, camera.focalLength35mm);
+    }
+    if (camera.exposureTime > 0) TIFFSetField(tiff, EXIFTAG_EXPOSURETIME, camera.exposureTime);
+    if (camera.fNumber > 0) TIFFSetField(tiff, EXIFTAG_FNUMBER, camera.fNumber);
+    if (camera.iso > 0) TIFFSetField(tiff, EXIFTAG_ISOSPEEDRATINGS, 1, &camera.iso);
+    if (camera.dateTimeOriginal != nullptr) TIFFSetField(tiff, EXIFTAG_DATETIMEORIGINAL, camera.dateTimeOriginal);
     written = written && TIFFWriteCustomDirectory(tiff, &exif) == 1;
     written = written && TIFFSetDirectory(tiff, 0) == 1;
     TIFFSetField(tiff, TIFFTAG_EXIFIFD, exif);

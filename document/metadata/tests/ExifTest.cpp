@@ -175,6 +175,61 @@ TEST(Exif, BlocksWrittenByExiv2ReadFieldForField) {
   EXPECT_EQ(Field(meta, kZRMetaDataNameSpaceGPS, "GPSLatitudeRef"), "S");
 }
 
+// Cameras that keep the ISO speed only in their maker notes (as exiv2 writes them for the
+// make): the record takes it from there, and only where no block of the file names the
+// speed; a block written from the record carries it in the EXIF directory, where exiftool
+// reads it.
+TEST(Exif, AnIsoSpeedKeptOnlyInTheMakerNotesIsRead) {
+  if (!ToolAvailable("exiv2") || !ToolAvailable("exiftool")) GTEST_SKIP() << "exiv2 or exiftool is not installed";
+  struct Case {
+    const char* name;
+    const char* tags;
+    const char* expected;
+  } cases[] = {
+      {"Nikon D70", " -M'set Exif.Image.Make NIKON CORPORATION' -M'set Exif.Image.Model NIKON D70'"
+                    " -M'set Exif.Nikon3.ISOSpeed Short 0 200'", "200"},
+      {"Casio", " -M'set Exif.Image.Make CASIO COMPUTER CO.,LTD.' -M'set Exif.Image.Model EX-Z750'"
+                " -M'set Exif.Casio2.ISO Short 400'", "400"},
+      {"the EXIF directory's own speed first", " -M'set Exif.Image.Make NIKON CORPORATION' -M'set Exif.Nikon3.ISOSpeed Short 0 200'"
+                " -M'set Exif.Photo.ISOSpeedRatings 800'", "800"},
+      {"no speed anywhere", " -M'set Exif.Image.Make NIKON CORPORATION' -M'set Exif.Nikon3.Quality Ascii FINE'", ""},
+  };
+  TempFolder folder("exif_makernotes");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder.path("camera.jpg");
+    WriteFile(path, GradientJpeg(16, 16));
+    ASSERT_EQ(CommandOutput(std::string("exiv2 -q") + c.tags + " mo '" + path + "' 2>&1"), "");
+    const auto segments = Segments(ReadFile(path), 0xE1, kExifSignature);
+    ASSERT_EQ(segments.size(), 1u);
+    Meta meta(ZRMetaDataCreate());
+    Owned<CFDataRef> data(Data(segments[0]));
+    ASSERT_EQ(ZRMetaDataLoadData(meta, data, kZRMetaDataKindExif, false), 0);
+    ASSERT_EQ(ZRMetaDataReconcile(meta), 0);
+    EXPECT_EQ(Field(meta, kZRMetaDataNameSpaceGlobal, "ISOSpeedRatings"), c.expected);
+    if (c.expected[0] == 0) continue;
+    // Written out again, the speed is the EXIF directory's.
+    const std::string written = folder.path("written.jpg");
+    WriteFile(written, WithSegment(GradientJpeg(16, 16), 0xE1, CreateExif(meta)));
+    EXPECT_EQ(ExiftoolTags(written, {"EXIF:ISO"})["ISO"], c.expected);
+  }
+  // A speed the packet names (a user's edit) stands over the maker notes'.
+  const std::string path = folder.path("edited.jpg");
+  WriteFile(path, GradientJpeg(16, 16));
+  ASSERT_EQ(CommandOutput("exiv2 -q -M'set Exif.Image.Make NIKON CORPORATION' -M'set Exif.Nikon3.ISOSpeed Short 0 200'"
+                          " mo '" + path + "' 2>&1"), "");
+  Meta meta(ZRMetaDataCreate());
+  Owned<CFDataRef> data(Data(Segments(ReadFile(path), 0xE1, kExifSignature).at(0)));
+  ASSERT_EQ(ZRMetaDataLoadData(meta, data, kZRMetaDataKindExif, false), 0);
+  Owned<CFDataRef> packet(Data(std::string(
+      "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+      "<rdf:Description rdf:about='' xmlns:exif='http://ns.adobe.com/exif/1.0/'><exif:ISOSpeedRatings><rdf:Seq>"
+      "<rdf:li>640</rdf:li></rdf:Seq></exif:ISOSpeedRatings></rdf:Description></rdf:RDF></x:xmpmeta>")));
+  ASSERT_EQ(ZRMetaDataSetRawXMP(meta, packet, kZRMetaDataParse), 0);
+  ASSERT_EQ(ZRMetaDataReconcile(meta), 0);
+  EXPECT_EQ(Field(meta, kZRMetaDataNameSpaceGlobal, "ISOSpeedRatings"), "640");
+}
+
 TEST(Exif, ThumbnailTravelsThroughTheBlock) {
   ScopedTestCodec codec;
   Meta meta(ZRMetaDataCreate());

@@ -3,6 +3,7 @@
 #include "MetaTestSupport.h"
 
 #include <ZRCore/CColorProfileTypes.h>
+#include <ZRCore/ZRUtils.h>
 
 namespace metatest {
 namespace {
@@ -104,25 +105,91 @@ TEST(MetaDataRecord, MergeLetsTheSourceWinAndKeepsTheRest) {
   EXPECT_FALSE(ZRMetaDataHasNameSpaceTags(target, kZRMetaDataNameSpaceGPS));
 }
 
-// Which namespace reconciliation takes a field from when several hold it.
-TEST(MetaDataRecord, ReconcilePrefersXmpThenIptcThenTheDirectories) {
+// An IPTC-IIM block with one caption (2:120) dataset.
+std::vector<uint8_t> CaptionBlock(const std::string& caption) {
+  std::vector<uint8_t> block{0x1C, 2, 120, 0, static_cast<uint8_t>(caption.size())};
+  block.insert(block.end(), caption.begin(), caption.end());
+  return block;
+}
+
+enum class Digest { kNone, kMatching, kStale };
+
+// Which block reconciliation takes a field from when several hold it: the directories, then
+// XMP, then IPTC-IIM, with IPTC-IIM before XMP only when the file's stored digest shows the
+// block changed after the XMP was written.
+TEST(MetaDataRecord, ReconcilePrefersTheDirectoriesThenXmpThenIptcUnlessTheIptcChangedSince) {
   struct Case {
-    bool xmp, iim, tiff;
+    bool tiff, xmp, iim;
+    Digest digest;
     const char* expected;
   } cases[] = {
-      {true, true, true, "from xmp"}, {false, true, true, "from iim"}, {false, false, true, "from tiff"},
-      {true, false, true, "from xmp"}, {false, false, false, ""},
+      {true, true, true, Digest::kNone, "from tiff"},     {true, true, true, Digest::kStale, "from tiff"},
+      {false, true, true, Digest::kNone, "from xmp"},     {false, true, true, Digest::kMatching, "from xmp"},
+      {false, true, true, Digest::kStale, "from iim"},    {false, false, true, Digest::kMatching, "from iim"},
+      {false, true, false, Digest::kStale, "from xmp"},   {true, false, false, Digest::kNone, "from tiff"},
+      {false, false, false, Digest::kNone, ""},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.tiff << c.xmp << c.iim << static_cast<int>(c.digest));
     Meta meta(ZRMetaDataCreate());
-    if (c.tiff) PutText(meta, kZRMetaDataNameSpaceTIFF, "Copyright", "from tiff");
-    if (c.iim) PutText(meta, kZRMetaDataNameSpaceIPTCIIM, "CopyrightNotice", "from iim");
-    if (c.xmp) PutText(meta, kZRMetaDataNameSpaceXMP, "dc:rights", "from xmp");
+    if (c.tiff) PutText(meta, kZRMetaDataNameSpaceTIFF, "ImageDescription", "from tiff");
+    if (c.xmp) PutText(meta, kZRMetaDataNameSpaceXMP, "dc:description", "from xmp");
+    // The block always holds a caption of its own, so that the digest has a block to match.
+    Owned<CFDataRef> block(Data(CaptionBlock(c.iim ? "from iim" : "other")));
+    if (c.iim) {
+      ASSERT_EQ(ZRMetaDataSetRawIptc(meta, block, kZRMetaDataParse), 0);
+    }
+    if (c.digest != Digest::kNone) {
+      uint8_t digest[16];
+      Owned<CFDataRef> hashed(c.digest == Digest::kMatching ? Data(CaptionBlock("from iim")) : Data(CaptionBlock("older")));
+      ASSERT_EQ(ZRUtilsCalculateMD5(hashed, digest), 0);
+      Owned<CFDataRef> stored(CFDataCreate(nullptr, digest, 16));
+      ASSERT_EQ(ZRMetaDataSetIptcDigest(meta, stored), 0);
+    }
     // A later edit of Global is undone by a reconcile only where a namespace holds the field.
-    ZRMetaDataSetCopyright(meta, CFSTR("edited"));
+    Owned<CFStringRef> edited(Cf("edited"));
+    Put(meta, kZRMetaDataNameSpaceGlobal, "Description", edited.get());
     ASSERT_EQ(ZRMetaDataReconcile(meta), 0);
     const std::string expected = c.expected[0] ? c.expected : "edited";
-    EXPECT_EQ(Field(meta, kZRMetaDataNameSpaceGlobal, "Copyright"), expected) << c.xmp << c.iim << c.tiff;
+    EXPECT_EQ(Field(meta, kZRMetaDataNameSpaceGlobal, "Description"), expected);
+  }
+}
+
+// The capture time: an original time wherever it is, before a digitising or modification
+// time; IPTC's day and time of day joined.
+TEST(MetaDataRecord, ReconcileTakesTheCaptureTimeBeforeFallbacksAndJoinsIptcDayAndTime) {
+  struct Value {
+    ZRMetaDataNameSpace nameSpace;
+    const char* key;
+    const char* text;
+  };
+  struct Case {
+    std::vector<Value> values;
+    const char* expected;
+  } cases[] = {
+      {{{kZRMetaDataNameSpaceEXIF, "DateTimeOriginal", "2001:01:01 01:11:11"},
+        {kZRMetaDataNameSpaceXMP, "photoshop:DateCreated", "1993-02-03T04:05:06"}},
+       "2001:01:01 01:11:11"},
+      {{{kZRMetaDataNameSpaceTIFF, "DateTime", "2010:05:06 07:08:09"},
+        {kZRMetaDataNameSpaceXMP, "exif:DateTimeOriginal", "2009-01-02T03:04:05+01:00"}},
+       "2009:01:02 03:04:05"},
+      {{{kZRMetaDataNameSpaceTIFF, "DateTime", "2010:05:06 07:08:09"},
+        {kZRMetaDataNameSpaceIPTCIIM, "DateCreated", "20061029"},
+        {kZRMetaDataNameSpaceIPTCIIM, "TimeCreated", "062751-0500"}},
+       "2006:10:29 06:27:51"},
+      {{{kZRMetaDataNameSpaceIPTCIIM, "DateCreated", "20061029"}}, "2006:10:29 00:00:00"},
+      {{{kZRMetaDataNameSpaceIPTCIIM, "DateCreated", "20060000"}}, ""},
+      {{{kZRMetaDataNameSpaceEXIF, "DateTimeDigitized", "2011:01:01 00:00:01"},
+        {kZRMetaDataNameSpaceTIFF, "DateTime", "2012:01:01 00:00:01"}},
+       "2011:01:01 00:00:01"},
+      {{{kZRMetaDataNameSpaceTIFF, "DateTime", "2012:01:01 00:00:01"}}, "2012:01:01 00:00:01"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    Meta meta(ZRMetaDataCreate());
+    for (const Value& value : c.values) PutText(meta, value.nameSpace, value.key, value.text);
+    ASSERT_EQ(ZRMetaDataReconcile(meta), 0);
+    EXPECT_EQ(Field(meta, kZRMetaDataNameSpaceGlobal, "DateTime"), c.expected);
   }
 }
 

@@ -3,6 +3,8 @@
 // each kind of preview, damaged previews, and the LibRaw road.
 #include "MetaTestSupport.h"
 
+#include "LibRawPreview.h"
+#include "LumexTestDng.h"
 #include "RawPreviews.h"
 
 #include <ZRDocument/ZRDoc.h>
@@ -12,6 +14,10 @@
 #include <ZRCore/ZRStream.h>
 
 #include <tiffio.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <utility>
 
 namespace metatest {
 namespace {
@@ -313,6 +319,83 @@ TEST(RawPreview, LibRawIdentifiesWhatTheWalkCannotServe) {
   Owned<CFURLRef> junkUrl(FileURL(junk));
   EXPECT_NE(rawpreview::Extract(junkUrl, request, nullptr, nullptr, doc.out()), 0);
   EXPECT_EQ(doc.get(), nullptr);
+}
+
+// A raw's size is the picture's, as LibRaw gives it once the sensor's masked borders are
+// cropped (the raw directory's size is the whole sensor's), as the raw engine develops it;
+// the same bytes as a DNG keep the directory's own road.
+TEST(RawPreview, ARawsSizeIsThePicturesAfterTheMaskedBorders) {
+  TempFolder folder("raw_size");
+  lumextest::DngCamera camera;
+  camera.activeArea[0] = 2;
+  camera.activeArea[1] = 4;
+  camera.activeArea[2] = 46;
+  camera.activeArea[3] = 60;
+  const struct {
+    const char* name;
+    int32_t width, height;
+  } cases[] = {{"IMG_1.nef", 56, 44}, {"IMG_1.orf", 56, 44}, {"IMG_1.dng", lumextest::kDngWidth, lumextest::kDngHeight}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder.path(c.name);
+    ASSERT_TRUE(lumextest::WriteCFADng(path, camera));
+    Owned<CFURLRef> url(FileURL(path));
+    rawpreview::Request request;
+    request.previewTypes = rawpreview::kPreviewMetaDataOnly;
+    Doc doc;
+    ASSERT_EQ(rawpreview::Extract(url, request, nullptr, nullptr, doc.out()), 0);
+    ZRSize size{};
+    ASSERT_TRUE(ZRMetaDataGetDimensions(ZRDocGetMetaData(doc), &size));
+    EXPECT_EQ(std::make_pair(c.width, c.height), std::make_pair(size.width, size.height));
+    // The camera as the file's own directory names it, not as LibRaw spells it.
+    EXPECT_EQ(Field(ZRDocGetMetaData(doc), kZRMetaDataNameSpaceGlobal, "Make"), "Acme");
+  }
+}
+
+// What LibRaw hands as floats goes into the record as the file wrote it: exposure times
+// of the forms cameras write taken back exactly, others to the standard table; a timestamp
+// LibRaw made as local time broken down as local time, in any zone.
+TEST(RawPreview, LibRawsExposureAndTimestampInTheRecordsForms) {
+  const struct {
+    float seconds;
+    int32_t numerator, denominator;
+  } times[] = {{1.0f / 230, 1, 230}, {1.0f / 8000, 1, 8000}, {1.0f / 3, 1, 3}, {0.3f, 3, 10},
+               {2.5f, 25, 10},       {30.0f, 30, 1},         {1.0f, 1, 1}};
+  for (const auto& t : times) {
+    const ZRRational r = librawpreview::ExposureTime(t.seconds);
+    EXPECT_EQ(std::make_pair(t.numerator, t.denominator), std::make_pair(r.numerator, r.denominator)) << t.seconds;
+  }
+  // Neither 1/n nor tenths: the table's nearest stop, as before.
+  const ZRRational odd = librawpreview::ExposureTime(0.00437f);
+  const ZRRational table = ZRUtilsGetRationalForExposureTime(0.00437f);
+  EXPECT_EQ(std::make_pair(table.numerator, table.denominator), std::make_pair(odd.numerator, odd.denominator));
+
+  const char* before = std::getenv("TZ");
+  const std::string saved = before ? before : "";
+  for (const char* zone : {"UTC0", "EST5EDT,M3.2.0,M11.1.0", "JST-9"}) {
+    SCOPED_TRACE(zone);
+    setenv("TZ", zone, 1);
+    tzset();
+    struct tm local {};
+    local.tm_year = 2005 - 1900;
+    local.tm_mon = 5;
+    local.tm_mday = 7;
+    local.tm_hour = 8;
+    local.tm_min = 9;
+    local.tm_sec = 10;
+    local.tm_isdst = -1;
+    const time_t stamp = mktime(&local);  // as LibRaw makes it
+    __ZRDate* date = nullptr;
+    ASSERT_EQ(librawpreview::CreateCaptureDate(static_cast<int64_t>(stamp), &date), 0);
+    ZRDateComponents parts{};
+    ASSERT_EQ(ZRDateGetComponents(date, &parts), 0);
+    ZRDateRelease(date);
+    EXPECT_EQ(std::vector<int32_t>({2005, 6, 7, 8, 9, 10}),
+              std::vector<int32_t>({parts.year, parts.month, parts.day, parts.hour, parts.minute, parts.second}));
+  }
+  if (before) setenv("TZ", saved.c_str(), 1);
+  else unsetenv("TZ");
+  tzset();
 }
 
 }  // namespace

@@ -175,6 +175,9 @@ int32_t ZRQtPhotoBuilder::buildOptions(const ZRQtPath& path, __ZRImageFormatOpti
   ZRImageFormatOptionsSetLoad16Bit(options, m16Bit ? 1 : 0);
   if (batchFlag(kBatchSkipThumbnail)) ZRImageFormatOptionsSetSkipThumbnail(options, 1);
   if (batchFlag(kBatchCompositeOnly)) ZRImageFormatOptionsSetCompositeOnly(options, 1);
+  // The photo as a whole is what a non-destructive module works on: a layered file's own
+  // merged picture, where it holds one, comes with its layers.
+  if (mNonDestructiveComposite) ZRImageFormatOptionsSetLoadMergedImage(options, 1);
   // The raw engine's reads leave the XMP sidecar out unless asked for it.
   if (!batchFlag(kBatchReadSidecar)) ZRImageFormatOptionsSetPreviewTypes(options, kZRPreviewTypeNoSidecar);
   if (mProperties) {

@@ -41,8 +41,16 @@ void ZRCoreViewCropLayer::setStraightenPoints(ZRPointF start, ZRPointF end) {
   setNeedsDisplay();
 }
 
+ZRRectF ZRCoreViewCropLayer::cropInView() const {
+  // The view shows the photo through its controller, wherever it lies in the view.
+  const ZRPointF topLeft = worldToLocal100(ZRPointF{mCrop.x, mCrop.y});
+  const ZRPointF bottomRight = worldToLocal100(ZRPointF{mCrop.x + mCrop.width, mCrop.y + mCrop.height});
+  return ZRRectF{topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y};
+}
+
 int32_t ZRCoreViewCropLayer::gripperAt(ZRPointF pix) const {
-  const float left = mCrop.x, top = mCrop.y, right = mCrop.x + mCrop.width, bottom = mCrop.y + mCrop.height;
+  const ZRRectF shown = cropInView();
+  const float left = shown.x, top = shown.y, right = shown.x + shown.width, bottom = shown.y + shown.height;
   const float midX = (left + right) / 2, midY = (top + bottom) / 2;
   struct Handle {
     int32_t id;
@@ -73,7 +81,8 @@ bool ZRCoreViewCropLayer::mouseEvent(QMouseEvent* event) {
 
 void ZRCoreViewCropLayer::draw(QPainter& painter) {
   if (mCrop.width <= 0 || mCrop.height <= 0) return;
-  const QRectF crop(mCrop.x, mCrop.y, mCrop.width, mCrop.height);
+  const ZRRectF shown = cropInView();
+  const QRectF crop(shown.x, shown.y, shown.width, shown.height);
   const ZRRectF f = frame();
   // Shade what will be cut away.
   QPainterPath outside;

@@ -62,24 +62,43 @@ ZRRectF ZRCoreViewOverlayMaskBug::pictureRect() const {
   return ZRRectF{0, 0, 0, 0};
 }
 
-float ZRCoreViewOverlayMaskBug::reachInWorld() const {
+float ZRCoreViewOverlayMaskBug::mag() const {
   ZRCoreViewController* owner = controller();
   const float mag = owner ? owner->screenMag() : 1.0f;
-  return kHandleReach / (mag > 0 ? mag : 1.0f);
+  return mag > 0 ? mag : 1.0f;
 }
 
-ZRBugHitRec ZRCoreViewOverlayMaskBug::hitBug(__ZRPreviewBugModel* model, ZRPointF world, float reach) const {
+float ZRCoreViewOverlayMaskBug::reachInWorld() const { return kHandleReach / mag(); }
+
+ZRBugHitRec ZRCoreViewOverlayMaskBug::hitBug(__ZRPreviewBugModel* model, ZRPointF world, float reach,
+                                             bool selected) const {
   const ZRRectF picture = pictureRect();
   const ZRPointF centreRI = ZRPreviewBugModelGetBugCenterRI(model);
   const ZRPointF centre{picture.x + centreRI.x * picture.width, picture.y + centreRI.y * picture.height};
   const Local p = toBug(world, centre, ZRPreviewBugModelGetRotationAngle(model));
+  const bool linear = ZRPreviewBugModelGetBugShape(model) == kZRPreviewBugShapeLinear;
   ZRBugHitRec hit;
   hit.bugModel = model;
   if (near(p, 0, 0, reach)) {
     hit.part = kZRPreviewBugPartCenterMark;
     return hit;
   }
-  if (ZRPreviewBugModelGetBugShape(model) == kZRPreviewBugShapeLinear) {
+  if (selected) {
+    const float a = ZRPreviewBugModelGetHorzRadiusPercent(model) * picture.width;
+    const float b = ZRPreviewBugModelGetVertExtentPercent(model) * picture.height;
+    const float turn = linear ? kRotationHandleAlongLine / mag() : roundRotationHandle(a * mag()) / mag();
+    if (near(p, turn, 0, reach)) {
+      hit.part = kZRPreviewBugPartRotationHandle;
+      return hit;
+    }
+    // The feather handle stands on the feather's ring, up and to the right of the centre.
+    const float inner = 1.0f - ZRPreviewBugModelGetFeatherAmountPercent(model);
+    if (!linear && near(p, a * inner * float(M_SQRT1_2), -b * inner * float(M_SQRT1_2), reach)) {
+      hit.part = kZRPreviewBugPartFeatherHandle;
+      return hit;
+    }
+  }
+  if (linear) {
     const float top = ZRPreviewBugModelGetVertTopExtentPercent(model) * picture.height;
     const float bottom = ZRPreviewBugModelGetVertBotExtentPercent(model) * picture.height;
     if (std::fabs(p.y + top) <= reach) hit.part = kZRPreviewBugPartSizeBarTop;
@@ -114,13 +133,13 @@ ZRBugHitRec ZRCoreViewOverlayMaskBug::hitTest(ZRPointF world100) const {
   const float reach = reachInWorld();
   __ZRPreviewBugModel* selected = mTarget->selectedBug();
   if (selected) {
-    const ZRBugHitRec hit = hitBug(selected, world100, reach);
+    const ZRBugHitRec hit = hitBug(selected, world100, reach, true);
     if (hit.hit()) return hit;
   }
   for (int32_t i = mTarget->bugCount() - 1; i >= 0; --i) {
     __ZRPreviewBugModel* model = mTarget->bugModelAtIndex(i);
     if (!model || model == selected) continue;
-    const ZRBugHitRec hit = hitBug(model, world100, reach);
+    const ZRBugHitRec hit = hitBug(model, world100, reach, false);
     if (hit.hit()) return hit;
   }
   return ZRBugHitRec();
@@ -167,6 +186,22 @@ int32_t ZRCoreViewOverlayMaskBug::drag(ZRPointF& newPoint, ZRPointF lastPoint, c
       ZRPreviewBugModelSetVertExtentPercent(model, b * r);
       break;
     }
+    case kZRPreviewBugPartRotationHandle: {
+      // The bug turns about its centre until its own x axis, on which the handle stands,
+      // points at the pointer.
+      const float dx = newPoint.x - centre.x, dy = newPoint.y - centre.y;
+      if (dx != 0.0f || dy != 0.0f) ZRPreviewBugModelSetRotationAngle(model, std::atan2(dy, dx));
+      break;
+    }
+    case kZRPreviewBugPartFeatherHandle: {
+      // The feather reaches in from the ring to where the pointer lies on the bug: all the
+      // way to the centre is a feather of 1, on the ring or beyond it none.
+      const float a = ZRPreviewBugModelGetHorzRadiusPercent(model) * picture.width;
+      const float b = ZRPreviewBugModelGetVertExtentPercent(model) * picture.height;
+      if (a > 0 && b > 0)
+        ZRPreviewBugModelSetFeatherAmountPercent(model, std::clamp(1.0f - std::hypot(p.x / a, p.y / b), 0.0f, 1.0f));
+      break;
+    }
     case kZRPreviewBugPartSizeBarTop:
       // A bar dragged past the line stops on it.
       ZRPreviewBugModelSetVertTopExtentPercent(model, std::max(-p.y, 0.0f) / picture.height);
@@ -203,6 +238,13 @@ void ZRCoreViewOverlayMaskBug::draw(QPainter& painter) {
     const bool selected = model == selectedModel;
     const QColor line = selected ? QColor(255, 255, 255) : QColor(255, 255, 255, 150);
     painter.setBrush(Qt::NoBrush);
+    // A handle of the selected bug: a small white disc.
+    auto handle = [&painter](QPointF at) {
+      painter.setPen(QPen(Qt::black, 1.0));
+      painter.setBrush(Qt::white);
+      painter.drawEllipse(at, 4.5, 4.5);
+      painter.setBrush(Qt::NoBrush);
+    };
     if (ZRPreviewBugModelGetBugShape(model) == kZRPreviewBugShapeLinear) {
       const qreal top = ZRPreviewBugModelGetVertTopExtentPercent(model) * picture.height * mag;
       const qreal bottom = ZRPreviewBugModelGetVertBotExtentPercent(model) * picture.height * mag;
@@ -212,6 +254,7 @@ void ZRCoreViewOverlayMaskBug::draw(QPainter& painter) {
       painter.setPen(QPen(line, 1.0, Qt::DashLine));
       painter.drawLine(QPointF(-across, -top), QPointF(across, -top));
       painter.drawLine(QPointF(-across, bottom), QPointF(across, bottom));
+      if (selected) handle(QPointF(kRotationHandleAlongLine, 0));
     } else {
       const qreal a = ZRPreviewBugModelGetHorzRadiusPercent(model) * picture.width * mag;
       const qreal b = ZRPreviewBugModelGetVertExtentPercent(model) * picture.height * mag;
@@ -225,6 +268,13 @@ void ZRCoreViewOverlayMaskBug::draw(QPainter& painter) {
         painter.setBrush(Qt::white);
         for (const QPointF& grip : {QPointF(a, 0), QPointF(-a, 0), QPointF(0, -b), QPointF(0, b)})
           painter.drawRect(QRectF(grip.x() - 3, grip.y() - 3, 6, 6));
+        // The rotation handle on a stalk in from the right grip, the feather handle on the
+        // feather's ring.
+        const qreal turn = roundRotationHandle(float(a));
+        painter.setPen(QPen(line, 1.0));
+        painter.drawLine(QPointF(turn + 4.5, 0), QPointF(a - 3, 0));
+        handle(QPointF(turn, 0));
+        handle(QPointF(a * feather * M_SQRT1_2, -b * feather * M_SQRT1_2));
       }
     }
     // The centre mark.

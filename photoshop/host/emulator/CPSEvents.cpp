@@ -198,11 +198,14 @@ uint64_t PlaneCount(const PSEmuContent& content) {
 }
 
 // Whether the host can hold the content's planes at the new size: a size it cannot is
-// refused before any plane of it is made.
+// refused before any plane of it is made. Whatever the document holds (no layer at all,
+// layers without pixels), its merged image, which the composite and every save make,
+// needs its colour planes at that size.
 bool HostCanHold(const CPSHost& host, const PSEmuContent& content, int32_t width, int32_t height) {
   if (width <= 0 || height <= 0) return true;  // refused by the operation itself
   const uint64_t samples = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
-  return PlaneCount(content) * samples * content.BytesPerSample() <= host.MaxDocumentBytes();
+  const uint64_t planes = std::max<uint64_t>(PlaneCount(content), static_cast<uint64_t>(std::max(content.colourPlanes, 1)));
+  return planes * samples * content.BytesPerSample() <= host.MaxDocumentBytes();
 }
 
 int32_t ImageSize(CPSHost& host, const CPSDescriptor* d) {

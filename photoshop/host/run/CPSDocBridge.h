@@ -23,13 +23,26 @@ uint64_t ContentBytes(__ZRDoc* doc);
 // document the host cannot hold (a mode without colour planes, a side beyond 300,000), or
 // memFullErr, before anything is allocated, when its planes need more than `maxBytes`.
 int32_t ToContent(__ZRDoc* doc, PSEmuContent& content, std::u16string& title, uint64_t maxBytes = UINT64_MAX);
+// The same, taking the document apart: each layer's pixels (its image and its mask's) leave
+// the document once the content holds them, so that the two never both hold the whole
+// image. The document's layers are of no use afterwards, whatever the result.
+int32_t TakeContent(__ZRDoc* doc, PSEmuContent& content, std::u16string& title, uint64_t maxBytes = UINT64_MAX);
+// Whether the content is a flat image: its background alone (visible, without a mask), as
+// a file without layers opens.
+bool IsFlat(const PSEmuContent& content);
+// The content's merged image as content of one layer, for files that hold one image: the
+// visible layers composed as the host composes them, a background where they cover the
+// whole canvas, else one layer with the composite's transparency. Size, mode, resolution
+// and profile stay; alpha channels and the selection do not.
+PSEmuContent Merged(const PSEmuContent& content);
 // A new library document (+1 in *doc) of the content, with the composite of its visible
-// layers as the document's merged image: 0 or the library's error.
-int32_t FromContent(const PSEmuContent& content, const std::u16string& title, __ZRDoc** doc);
+// layers as the document's merged image: 0 or the library's error. With `mergedOnly` the
+// document holds the merged image without layers, as a flat file does.
+int32_t FromContent(const PSEmuContent& content, const std::u16string& title, __ZRDoc** doc, bool mergedOnly = false);
 // The same, taking the content apart: each plane is freed as soon as the document holds
 // it, so that the content and the document never both hold the whole image. Its planes
 // are of no use afterwards, whatever the result.
-int32_t FromContent(PSEmuContent&& content, const std::u16string& title, __ZRDoc** doc);
+int32_t FromContent(PSEmuContent&& content, const std::u16string& title, __ZRDoc** doc, bool mergedOnly = false);
 // Makes the document's merged image the composite of the visible layers followed by the
 // alpha channels, as a PSD keeps them, without a merged transparency (the layers keep
 // their own): 0 or the library's error.

@@ -25,6 +25,9 @@
 namespace CPSRunFiles {
 namespace {
 
+// The largest side a PSD holds; a PSB holds up to 300,000.
+constexpr int32_t kMaxPSDSide = 30000;
+
 CFURLRef NewURL(const std::string& path) {
   return CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(path.data()),
                                                  static_cast<CFIndex>(path.size()), false);
@@ -70,7 +73,7 @@ int32_t Open(const std::string& path, PSEmuContent& content, std::u16string& tit
   const uint64_t planeBytes = uint64_t(std::max(ZRDocGetBounds(doc).width, 0)) * uint64_t(std::max(ZRDocGetBounds(doc).height, 0)) *
                               uint64_t(ZRDocGetDepth(doc) / 8);
   const uint64_t needed = CPSDocBridge::ContentBytes(doc) + planeBytes * alphas.size();
-  result = needed > maxBytes ? memFullErr : CPSDocBridge::ToContent(doc, content, title, maxBytes);
+  result = needed > maxBytes ? memFullErr : CPSDocBridge::TakeContent(doc, content, title, maxBytes);
   ZRDocRelease(doc);
   if (result == memFullErr && needed > maxBytes) {
     error = "cannot open " + path + ": its planes need " + std::to_string(needed >> 20) + " MiB, more than the " +
@@ -147,10 +150,24 @@ int32_t SaveDoc(const PSEmuContent& content, const std::u16string& title, const 
     return kZRBadArgumentErr;
   }
   const ZRImageFormatType type = ZRImageFormatGetTypeFromPath(url);
-  const bool alphas = !content.alphas.empty() && !content.layers.empty() &&
-                      (type == kZRImageFormatPSD || type == kZRImageFormatPSB);
+  if (type == kZRImageFormatPSD && (content.width > kMaxPSDSide || content.height > kMaxPSDSide)) {
+    CFRelease(url);
+    error = "cannot write " + path + ": a PSD holds at most 30,000 pixels a side, and the document is " +
+            std::to_string(content.width) + " x " + std::to_string(content.height) +
+            "; a PSB (.psb) holds up to 300,000 pixels a side";
+    return kZRBadArgumentErr;
+  }
+  const bool photoshop = type == kZRImageFormatPSD || type == kZRImageFormatPSB;
+  const bool alphas = !content.alphas.empty() && !content.layers.empty() && photoshop;
+  // A flat image goes into a PSD or PSB as a flat file does: its merged image alone.
+  const bool mergedOnly = photoshop && CPSDocBridge::IsFlat(content);
+  // A file of one image (TIFF, PNG, JPEG) takes the first layer's: of layers, their
+  // composite, not the top layer alone.
+  const bool composed = !photoshop && !content.layers.empty() && !CPSDocBridge::IsFlat(content);
   __ZRDoc* doc = nullptr;
-  int32_t result = alphas ? CPSDocBridge::FromContent(content, title, &doc) : make(&doc);
+  int32_t result = composed ? CPSDocBridge::FromContent(CPSDocBridge::Merged(content), title, &doc)
+                   : alphas ? CPSDocBridge::FromContent(content, title, &doc, mergedOnly)
+                            : make(&doc, mergedOnly);
   if (result == 0 && alphas) {
     result = SavePhotoshopWithAlphas(doc, content, type, path, error);
   } else if (result == 0) {
@@ -167,12 +184,15 @@ int32_t SaveDoc(const PSEmuContent& content, const std::u16string& title, const 
 }  // namespace
 
 int32_t Save(const PSEmuContent& content, const std::u16string& title, const std::string& path, std::string& error) {
-  return SaveDoc(content, title, path, error, [&](__ZRDoc** doc) { return CPSDocBridge::FromContent(content, title, doc); });
+  return SaveDoc(content, title, path, error,
+                 [&](__ZRDoc** doc, bool mergedOnly) { return CPSDocBridge::FromContent(content, title, doc, mergedOnly); });
 }
 
 int32_t Save(PSEmuContent&& content, const std::u16string& title, const std::string& path, std::string& error) {
   return SaveDoc(content, title, path, error,
-                 [&](__ZRDoc** doc) { return CPSDocBridge::FromContent(std::move(content), title, doc); });
+                 [&](__ZRDoc** doc, bool mergedOnly) {
+                   return CPSDocBridge::FromContent(std::move(content), title, doc, mergedOnly);
+                 });
 }
 
 }  // namespace CPSRunFiles

@@ -311,6 +311,33 @@ TEST_F(EventsTest, SizesPastWhatADocumentMayHoldAreRefusedFirst) {
   PSEmulatorHost::SetMaxDocumentBytes(0);
 }
 
+// A document that holds no layer to count is held to the planes its merged image needs at
+// the new size: Image Size and Canvas Size past them are refused as well.
+TEST_F(EventsTest, SizesPastWhatTheMergedImageMayHoldAreRefusedWithoutLayers) {
+  AddDocument(Content(4, 2, 3, {}, false));
+  ASSERT_TRUE(Doc().content.layers.empty());
+  // Three planes of one byte a sample: 100 x 100 needs 30,000 bytes, 40 x 20 needs 2,400.
+  PSEmulatorHost::SetMaxDocumentBytes(10000);
+  struct Case {
+    const char* event;
+    int32_t width, height;
+    int32_t result;
+  };
+  const Case cases[] = {{"CnvS", 100, 100, memFullErr}, {"ImgS", 100, 100, memFullErr}, {"CnvS", 300000, 300000, memFullErr},
+                        {"ImgS", 300000, 300000, memFullErr}, {"CnvS", 40, 20, 0}, {"ImgS", 20, 10, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.event) + " " + std::to_string(c.width));
+    const PSEmuContent was = Doc().content;
+    PIActionDescriptor size = NewDescriptor();
+    descriptors->PutUnitFloat(size, PSFourCC("Wdth"), PSFourCC("#Pxl"), c.width);
+    descriptors->PutUnitFloat(size, PSFourCC("Hght"), PSFourCC("#Pxl"), c.height);
+    EXPECT_EQ(Play(PSFourCC(*reinterpret_cast<const char(*)[5]>(c.event)), size), c.result);
+    EXPECT_EQ(Doc().content.width, c.result == 0 ? c.width : was.width);
+    EXPECT_EQ(Doc().content.height, c.result == 0 ? c.height : was.height);
+  }
+  PSEmulatorHost::SetMaxDocumentBytes(0);
+}
+
 TEST_F(EventsTest, DocumentGeometryEventsReshapeEveryLayer) {
   PSEmuContent content = Content(4, 2, 3, {u"A"});
   // Column x of layer A holds the value x * 10 in every channel.

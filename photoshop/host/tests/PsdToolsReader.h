@@ -45,3 +45,32 @@ inline void Make(const QString& path, const QString& storage = QString(), const 
 inline QJsonObject Dump(const QString& path) { return Script(QStringLiteral("dump"), path); }
 
 }  // namespace psdtools
+
+// The flat fixtures of flat_psd.py (its path under the test path FLAT_PSD): "make" writes
+// one of the kinds the script lists and gives what psd-tools reads of it, "dump" what
+// psd-tools reads of a PSD or PSB, "tiff" what tifffile reads of a TIFF.
+namespace flatpsd {
+
+inline bool Installed() {
+  QProcess process;
+  process.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import psd_tools, tifffile")});
+  return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+inline QJsonObject Script(const QString& command, const QString& path, const QString& kind = QString()) {
+  QProcess process;
+  QStringList arguments{QString::fromUtf8(zrTestPath("FLAT_PSD")), command, path};
+  if (!kind.isEmpty()) arguments << kind;
+  process.start(QStringLiteral("/usr/bin/python3"), arguments);
+  if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    ADD_FAILURE() << command.toStdString() << " " << path.toStdString() << ": " << process.readAllStandardError().toStdString();
+    return {};
+  }
+  return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+}
+
+inline QJsonObject Make(const QString& path, const QString& kind) { return Script(QStringLiteral("make"), path, kind); }
+inline QJsonObject Dump(const QString& path) { return Script(QStringLiteral("dump"), path); }
+inline QJsonObject Tiff(const QString& path) { return Script(QStringLiteral("tiff"), path); }
+
+}  // namespace flatpsd

@@ -17,6 +17,8 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 
+#include <functional>
+
 using namespace pshosttest;
 
 namespace {
@@ -36,6 +38,14 @@ RunOutcome PshostRun(const QStringList& arguments) {
   run.output = QString::fromUtf8(process.readAllStandardOutput());
   run.errors = QString::fromUtf8(process.readAllStandardError());
   return run;
+}
+
+// Writes the descriptor text to `name` in the folder; its path.
+QString WriteDescriptor(const QTemporaryDir& folder, const QString& name, const QByteArray& json) {
+  QFile file(folder.filePath(name));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
+  file.write(json);
+  return file.fileName();
 }
 
 TEST(RunTest, ABundleChangesADocumentThatIsSavedAsPSDAndReadBack) {
@@ -190,6 +200,84 @@ TEST(RunTest, SizesTheHostCannotHoldAreRefusedBeforeAnyPixelIsMade) {
   }
 }
 
+// On a flat document (a 64 x 64 PSD without layers) as on a layered one: Image Size and
+// Canvas Size to 300,000 x 300,000 are refused before a plane is made, and no file is
+// written, whatever the format saved to; a file already there stays as it was.
+TEST(RunTest, SizesTheHostCannotHoldAreRefusedOnAFlatDocument) {
+  if (!flatpsd::Installed()) GTEST_SKIP() << "python3-psd-tools or python3-tifffile is not installed";
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString input = folder.filePath("flat.psd");
+  ASSERT_EQ(flatpsd::Make(input, "psd-tools")["layers"].toInt(), 0);
+  const QString descriptor = WriteDescriptor(
+      folder, "size.json", R"([["Wdth", {"unit": "#Pxl", "value": 300000}], ["Hght", {"unit": "#Pxl", "value": 300000}]])");
+  for (const char* event : {"ImgS", "CnvS"}) {
+    for (const char* name : {"out.psb", "out.tif"}) {
+      for (bool existing : {false, true}) {
+        SCOPED_TRACE(std::string(event) + " to " + name + (existing ? " over a file" : ""));
+        const QString output = folder.filePath(name);
+        QFile::remove(output);
+        QFile was(output);
+        if (existing) {
+          ASSERT_TRUE(was.open(QIODevice::WriteOnly));
+          was.write("the file that was there");
+          was.close();
+        }
+        const RunOutcome run = PshostRun({"--open", input, "--event", event, "--descriptor", descriptor, "--save", output});
+        EXPECT_TRUE(run.output.startsWith("result -108 ")) << run.output.toStdString() << run.errors.toStdString();
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(QFile::exists(output), existing);
+        if (existing && was.open(QIODevice::ReadOnly)) {
+          EXPECT_EQ(was.readAll(), QByteArray("the file that was there"));
+        }
+      }
+    }
+  }
+}
+
+// A document wider or taller than a PSD holds is refused by the PSD save with the reason
+// and the way out, and written as a PSB; a file already at the place stays as it was.
+TEST(RunTest, APSDSaveSaysItHoldsAtMostThirtyThousandPixelsASide) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const std::string input = folder.filePath("in.psd").toStdString();
+  std::string error;
+  ASSERT_EQ(CPSRunFiles::Save(Content(6, 4, 3, {u"A"}), u"in", input, error), 0) << error;
+  struct Case {
+    int width, height;
+    const char* text;  // the size as the message gives it
+  };
+  for (const Case& c : {Case{30001, 4, "30001 x 4"}, Case{6, 30001, "6 x 30001"}}) {
+    SCOPED_TRACE(c.text);
+    const QString descriptor = WriteDescriptor(
+        folder, "size.json",
+        QStringLiteral(R"([["Wdth", {"unit": "#Pxl", "value": %1}], ["Hght", {"unit": "#Pxl", "value": %2}]])")
+            .arg(c.width)
+            .arg(c.height)
+            .toUtf8());
+    const QString psd = folder.filePath("out.psd"), psb = folder.filePath("out.psb");
+    QFile was(psd);
+    ASSERT_TRUE(was.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    was.write("the file that was there");
+    was.close();
+    const RunOutcome refused = PshostRun({"--open", QString::fromStdString(input), "--event", "CnvS", "--descriptor", descriptor, "--save", psd});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(refused.errors.contains("a PSD holds at most 30,000 pixels a side")) << refused.errors.toStdString();
+    EXPECT_TRUE(refused.errors.contains(c.text)) << refused.errors.toStdString();
+    EXPECT_TRUE(refused.errors.contains("a PSB (.psb) holds up to 300,000 pixels a side")) << refused.errors.toStdString();
+    ASSERT_TRUE(was.open(QIODevice::ReadOnly));
+    EXPECT_EQ(was.readAll(), QByteArray("the file that was there"));
+    was.close();
+    const RunOutcome written = PshostRun({"--open", QString::fromStdString(input), "--event", "CnvS", "--descriptor", descriptor, "--save", psb});
+    ASSERT_EQ(written.status, 0) << written.errors.toStdString();
+    PSEmuContent saved;
+    std::u16string title;
+    ASSERT_EQ(CPSRunFiles::Open(psb.toStdString(), saved, title, error), 0) << error;
+    EXPECT_EQ(saved.width, c.width);
+    EXPECT_EQ(saved.height, c.height);
+  }
+}
+
 // A JPEG of a few hundred bytes that declares 20000 x 20000 and closes its scan after ten
 // bytes with a real end of image opens as the strip its bytes give, and is saved as that.
 TEST(RunTest, AJPEGThatDeclaresMoreThanItsBytesHoldOpensAsItsStrip) {
@@ -217,6 +305,53 @@ TEST(RunTest, AJPEGThatDeclaresMoreThanItsBytesHoldOpensAsItsStrip) {
   EXPECT_EQ(saved.width, 20000);
   EXPECT_GE(saved.height, 1);
   EXPECT_LE(saved.height, 64);
+}
+
+// The same file arithmetic-coded, as cjpeg -arithmetic writes it, opens as the strip its
+// bytes can hold, however its scan is cut; progressive, it is refused with the reason.
+TEST(RunTest, AnArithmeticCodedJPEGThatDeclaresMoreThanItsBytesHoldOpensAsItsStrip) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QFile picture(folder.filePath("small.ppm"));
+  ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+  picture.write("P6 16 16 255\n");
+  for (int i = 0; i < 16 * 16; ++i) picture.write(QByteArray(1, char(i)) + QByteArray(1, char(255 - i)) + QByteArray(1, char(i * 7)));
+  picture.close();
+  for (bool progressive : {false, true}) {
+    QProcess cjpeg;
+    QStringList arguments{"-arithmetic"};
+    if (progressive) arguments << "-progressive";
+    cjpeg.start("/usr/bin/cjpeg", arguments << picture.fileName());
+    if (!cjpeg.waitForFinished(60000) || cjpeg.exitCode() != 0) GTEST_SKIP() << "cjpeg (libjpeg-turbo-progs) is not installed";
+    const QByteArray encoded = cjpeg.readAllStandardOutput();
+    const std::vector<uint8_t> declared = zrtest::jpeg::Declaring(std::vector<uint8_t>(encoded.begin(), encoded.end()), 20000, 20000);
+    for (const std::vector<uint8_t>& tail : {std::vector<uint8_t>{0xFF, 0xD9}, std::vector<uint8_t>{}}) {
+      SCOPED_TRACE(std::string(progressive ? "progressive" : "baseline") + (tail.empty() ? ", cut" : ", closed by its end"));
+      const std::vector<uint8_t> jpeg = zrtest::jpeg::ScanCutBefore(declared, 10, tail);
+      QFile bomb(folder.filePath("bomb.jpg"));
+      ASSERT_TRUE(bomb.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      bomb.write(reinterpret_cast<const char*>(jpeg.data()), static_cast<qint64>(jpeg.size()));
+      bomb.close();
+      const QString output = folder.filePath("out.psd");
+      QFile::remove(output);
+      const RunOutcome run = PshostRun({"--open", bomb.fileName(), "--save", output});
+      if (progressive) {
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(run.errors.contains("cannot read")) << run.errors.toStdString();
+        EXPECT_FALSE(QFile::exists(output));
+        continue;
+      }
+      ASSERT_EQ(run.status, 0) << run.errors.toStdString();
+      PSEmuContent saved;
+      std::u16string title;
+      std::string error;
+      ASSERT_EQ(CPSRunFiles::Open(output.toStdString(), saved, title, error), 0) << error;
+      EXPECT_EQ(saved.width, 20000);
+      EXPECT_GE(saved.height, 1);
+      // 1 Mi blocks at 7,500 a row of blocks: 140 rows of 16 pixels.
+      EXPECT_LE(saved.height, 140 * 16);
+    }
+  }
 }
 
 // 16-bit samples of a file pass through the host's 0..32768, so a value may come back one
@@ -421,7 +556,8 @@ PSEmuContent VariedContent(int32_t mode) {
 
 // Opening a file and saving it again writes the very bytes it wrote before the road from
 // the file to the host and back was made faster: the expected hashes were taken from the
-// earlier build on the same fixtures. The fixtures: documents of our own writer (8 and
+// earlier build on the same fixtures (the 16-bit ones since 16-bit layers are written as
+// ZIP with prediction, compressed in pieces). The fixtures: documents of our own writer (8 and
 // 16 bits), and psd-tools' layered 16-bit file with an alpha channel and layers smaller than
 // the canvas, its merged image stored each way a PSD can. psd-tools reads every result.
 TEST(RunTest, OpenAndSaveWriteTheSameBytesAsBefore) {
@@ -433,11 +569,11 @@ TEST(RunTest, OpenAndSaveWriteTheSameBytesAsBefore) {
   };
   const Case cases[] = {
       {"ours, 8-bit", 3, nullptr, "b1ae4b717650634ca271f89eacbdf419c78a608239e664862b2344bdea4ac1ea"},
-      {"ours, 16-bit", 11, nullptr, "17b03f93d27a310cd42c7125abd30c675d40c6c305e15c397f4fb8a63f765798"},
-      {"psd-tools, raw", 0, "raw", "37030cb35f079f0de1ce9041264133071ad935c8b40f2baa661e00240938a0fb"},
-      {"psd-tools, rle", 0, "rle", "37030cb35f079f0de1ce9041264133071ad935c8b40f2baa661e00240938a0fb"},
-      {"psd-tools, zip", 0, "zip", "37030cb35f079f0de1ce9041264133071ad935c8b40f2baa661e00240938a0fb"},
-      {"psd-tools, zip with prediction", 0, "zip-prediction", "37030cb35f079f0de1ce9041264133071ad935c8b40f2baa661e00240938a0fb"},
+      {"ours, 16-bit", 11, nullptr, "dfb8815133829f2341f1227b399aadfec78ae70e37ce00c77886a3b56972a5f6"},
+      {"psd-tools, raw", 0, "raw", "e191718daaa48dda45bb5910a036c0dbc317e6c49c123aad312928bca44d9c46"},
+      {"psd-tools, rle", 0, "rle", "e191718daaa48dda45bb5910a036c0dbc317e6c49c123aad312928bca44d9c46"},
+      {"psd-tools, zip", 0, "zip", "e191718daaa48dda45bb5910a036c0dbc317e6c49c123aad312928bca44d9c46"},
+      {"psd-tools, zip with prediction", 0, "zip-prediction", "e191718daaa48dda45bb5910a036c0dbc317e6c49c123aad312928bca44d9c46"},
   };
   const bool psdTools = psdtools::Installed();
   if (!psdTools) std::printf("python3-psd-tools is not installed: only our own documents are checked\n");
@@ -465,4 +601,297 @@ TEST(RunTest, OpenAndSaveWriteTheSameBytesAsBefore) {
   }
 }
 
+// The flat fixtures, each kind a flat file comes in.
+const char* const kFlatKinds[] = {"rgb8", "rgb16-alpha3", "grey8", "grey16", "psd-tools"};
+
+
+// Samples of two planes of a file's merged image as readers saw them, the same where the
+// map says (the sample of the other plane it comes from, or -1 for none to compare), one
+// step apart at most at 16 bits (the host's 0..32768).
+void ExpectPlaneFrom(const QJsonArray& got, const QJsonArray& from, int width, int height,
+                     const std::function<int(int x, int y)>& source, int slack, const std::string& what) {
+  ASSERT_EQ(got.size(), width * height) << what;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const int at = source(x, y);
+      if (at < 0) continue;
+      ASSERT_LE(std::abs(got[y * width + x].toInt() - from[at].toInt()), slack) << what << " at " << x << "," << y;
+    }
+}
+
+// A file without layers, only its merged image, opens as that image with its alpha
+// channels (names and samples) and is saved so: psd-tools reads of the saved file what it
+// read of the original, for every kind of flat file; and saved as TIFF, tifffile reads the
+// same image.
+TEST(RunTest, AFlatPSDOpensAsItsMergedImageWithItsAlphaChannels) {
+  if (!flatpsd::Installed()) GTEST_SKIP() << "python3-psd-tools or python3-tifffile is not installed";
+  for (const char* kind : kFlatKinds) {
+    SCOPED_TRACE(kind);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString input = folder.filePath("flat.psd"), psd = folder.filePath("out.psd"), tif = folder.filePath("out.tif");
+    const QJsonObject before = flatpsd::Make(input, QString::fromLatin1(kind));
+    ASSERT_EQ(before["layers"].toInt(), 0);
+    const int width = before["width"].toInt(), height = before["height"].toInt();
+    const int slack = before["depth"].toInt() == 16 ? 1 : 0;
+    const QJsonArray merged = before["merged"].toArray();
+    const auto same = [&](int x, int y) { return y * width + x; };
+
+    const RunOutcome run = PshostRun({"--open", input, "--save", psd});
+    ASSERT_EQ(run.status, 0) << run.errors.toStdString();
+    const QJsonObject after = flatpsd::Dump(psd);
+    for (const char* key : {"width", "height", "depth", "mode", "channels", "alpha_names", "layers"})
+      EXPECT_EQ(after[key], before[key]) << key;
+    ASSERT_EQ(after["merged"].toArray().size(), merged.size());
+    for (int c = 0; c < merged.size(); ++c)
+      ExpectPlaneFrom(after["merged"].toArray()[c].toArray(), merged[c].toArray(), width, height, same, slack,
+                      "plane " + std::to_string(c));
+
+    const RunOutcome toTiff = PshostRun({"--open", input, "--save", tif});
+    ASSERT_EQ(toTiff.status, 0) << toTiff.errors.toStdString();
+    const QJsonObject tiff = flatpsd::Tiff(tif);
+    EXPECT_EQ(tiff["width"].toInt(), width);
+    EXPECT_EQ(tiff["height"].toInt(), height);
+    EXPECT_EQ(tiff["depth"], before["depth"]);
+    const int colour = before["mode"].toInt() == 3 ? 3 : 1;
+    ASSERT_EQ(tiff["samples"].toInt(), colour);
+    for (int c = 0; c < colour; ++c)
+      ExpectPlaneFrom(tiff["planes"].toArray()[c].toArray(), merged[c].toArray(), width, height, same, slack,
+                      "TIFF plane " + std::to_string(c));
+  }
+}
+
+// A layered document saved as a file of one image holds the layers' composite, as
+// tifffile reads the TIFF, not its top layer alone: psd-tools' merged image of the layered
+// fixture, within the steps of the host's 16-bit range.
+TEST(RunTest, ALayeredDocumentSavedAsTIFFHoldsItsComposite) {
+  if (!flatpsd::Installed() || !psdtools::Installed()) GTEST_SKIP() << "python3-psd-tools or python3-tifffile is not installed";
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString input = folder.filePath("layered.psd"), output = folder.filePath("out.tif");
+  psdtools::Make(input, "raw");
+  const QJsonObject before = psdtools::Dump(input);
+  ASSERT_EQ(before["layers"].toArray().size(), 2);
+  const RunOutcome run = PshostRun({"--open", input, "--save", output});
+  ASSERT_EQ(run.status, 0) << run.errors.toStdString();
+  const QJsonObject tiff = flatpsd::Tiff(output);
+  EXPECT_EQ(tiff["width"].toInt(), 10);
+  EXPECT_EQ(tiff["height"].toInt(), 6);
+  EXPECT_EQ(tiff["depth"].toInt(), 16);
+  // The bottom layer covers the canvas: the composite is opaque, and written without alpha.
+  ASSERT_EQ(tiff["samples"].toInt(), 3);
+  const auto same = [](int x, int y) { return y * 10 + x; };
+  for (int c = 0; c < 3; ++c)
+    ExpectPlaneFrom(tiff["planes"].toArray()[c].toArray(), before["merged"].toArray()[c].toArray(), 10, 6, same, 2,
+                    "plane " + std::to_string(c));
+}
+
+// The events the host carries out work on a flat document as on its background: every
+// plane of the merged image, the alpha channels too, moves as the event says, as psd-tools
+// reads the saved file.
+TEST(RunTest, EventsOnAFlatDocumentChangeItsMergedImage) {
+  if (!flatpsd::Installed()) GTEST_SKIP() << "python3-psd-tools or python3-tifffile is not installed";
+  constexpr int kW = 7, kH = 5;
+  const auto size = [](int width, int height) {
+    return QStringLiteral(R"([["Wdth", {"unit": "#Pxl", "value": %1}], ["Hght", {"unit": "#Pxl", "value": %2}],)"
+                          R"( ["Intr", {"enum": ["Intp", "Nrst"]}]])")
+        .arg(width)
+        .arg(height)
+        .toUtf8();
+  };
+  struct Case {
+    const char* what;
+    const char* event;
+    QByteArray descriptor;
+    int width, height, layers;
+    std::function<int(int x, int y)> source;  // where a sample of the result comes from
+    bool colourOutsideIsWhite = false;        // samples with no source in the colour planes
+  };
+  const Case cases[] = {
+      {"image size, twice as large, nearest", "ImgS", size(14, 10), 14, 10, 0, [](int x, int y) { return (y / 2) * kW + x / 2; }},
+      {"canvas size, centred", "CnvS", size(13, 9), 13, 9, 0,
+       [](int x, int y) { return x < 3 || y < 2 || x >= 3 + kW || y >= 2 + kH ? -1 : (y - 2) * kW + x - 3; }, true},
+      {"rotation, a quarter clockwise", "Rtte", R"([["Angl", {"unit": "#Ang", "value": 90}]])", kH, kW, 0,
+       [](int x, int y) { return (kH - 1 - x) * kW + y; }},
+      {"crop", "Crop",
+       R"([["T   ", {"object": "Rctn", "keys": [["Top ", {"unit": "#Pxl", "value": 1}], ["Left", {"unit": "#Pxl", "value": 2}],
+           ["Btom", {"unit": "#Pxl", "value": 4}], ["Rght", {"unit": "#Pxl", "value": 6}]]}]])",
+       4, 3, 0, [](int x, int y) { return (y + 1) * kW + x + 2; }},
+      {"a duplicate of the background above it", "Dplc",
+       R"([["null", {"ref": [{"class": "Lyr ", "enum": ["Ordn", "Trgt"]}]}], ["Nm  ", {"string": "Copy"}]])", kW, kH, 2,
+       [](int x, int y) { return y * kW + x; }},
+      {"a new layer above it", "Mk  ", R"([["null", {"ref": [{"class": "Lyr "}]}]])", kW, kH, 2,
+       [](int x, int y) { return y * kW + x; }},
+  };
+  for (const char* kind : {"rgb8", "rgb16-alpha3", "grey16"}) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString input = folder.filePath("flat.psd");
+    const QJsonObject before = flatpsd::Make(input, QString::fromLatin1(kind));
+    const QJsonArray merged = before["merged"].toArray();
+    const int colour = before["mode"].toInt() == 3 ? 3 : 1;
+    const int slack = before["depth"].toInt() == 16 ? 1 : 0;
+    const int white = before["depth"].toInt() == 16 ? 65535 : 255;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(kind) + ": " + c.what);
+      const QString output = folder.filePath("out.psd");
+      QFile::remove(output);
+      const RunOutcome run = PshostRun({"--open", input, "--event", c.event, "--descriptor",
+                                        WriteDescriptor(folder, "event.json", c.descriptor), "--save", output});
+      ASSERT_EQ(run.status, 0) << run.output.toStdString() << run.errors.toStdString();
+      const QJsonObject after = flatpsd::Dump(output);
+      EXPECT_EQ(after["width"].toInt(), c.width);
+      EXPECT_EQ(after["height"].toInt(), c.height);
+      EXPECT_EQ(after["layers"].toInt(), c.layers);
+      EXPECT_EQ(after["alpha_names"], before["alpha_names"]);
+      ASSERT_EQ(after["merged"].toArray().size(), merged.size());
+      for (int p = 0; p < merged.size(); ++p) {
+        const QJsonArray plane = after["merged"].toArray()[p].toArray();
+        ExpectPlaneFrom(plane, merged[p].toArray(), c.width, c.height, c.source, slack, "plane " + std::to_string(p));
+        if (!c.colourOutsideIsWhite || p >= colour) continue;
+        for (int y = 0; y < c.height; ++y)
+          for (int x = 0; x < c.width; ++x) {
+            if (c.source(x, y) >= 0) continue;
+            ASSERT_EQ(plane[y * c.width + x].toInt(), white) << "plane " << p << " at " << x << "," << y;
+          }
+      }
+    }
+  }
+}
+
 }  // namespace
+
+namespace {
+
+// One layer channel as psd_channels.py writes what psd-tools decodes of it.
+struct DecodedChannel {
+  int16_t id = 0;
+  uint32_t width = 0, height = 0;
+  QByteArray samples;
+};
+
+std::vector<DecodedChannel> PsdToolsChannels(const QString& psd, const QString& folder) {
+  const QString out = folder + QStringLiteral("/channels.bin");
+  QProcess process;
+  process.start(QStringLiteral("/usr/bin/python3"), {QString::fromUtf8(zrTestPath("PSD_CHANNELS")), psd, out});
+  if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    ADD_FAILURE() << "psd-tools cannot read " << psd.toStdString() << ": " << process.readAllStandardError().toStdString();
+    return {};
+  }
+  QFile file(out);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray bytes = file.readAll();
+  const auto be = [&](int at, int width) {
+    uint32_t value = 0;
+    for (int i = 0; i < width; ++i) value = (value << 8) | static_cast<uint8_t>(bytes[at + i]);
+    return value;
+  };
+  std::vector<DecodedChannel> channels;
+  for (int at = 0; at + 14 <= bytes.size();) {
+    DecodedChannel channel;
+    channel.id = static_cast<int16_t>(be(at, 2));
+    channel.width = be(at + 2, 4);
+    channel.height = be(at + 6, 4);
+    const uint32_t length = be(at + 10, 4);
+    channel.samples = bytes.mid(at + 14, static_cast<int>(length));
+    at += 14 + static_cast<int>(length);
+    channels.push_back(channel);
+  }
+  return channels;
+}
+
+// A host plane as the file keeps it: 0..65535, big-endian.
+QByteArray FileSamples(const PSEmuPlane& plane) {
+  QByteArray out(static_cast<int>(plane.bytes.size()), '\0');
+  for (size_t i = 0; i + 1 < plane.bytes.size(); i += 2) {
+    uint16_t host;
+    std::memcpy(&host, &plane.bytes[i], 2);
+    const uint16_t file = PSEmuTo16BitFull(host);
+    out[static_cast<int>(i)] = static_cast<char>(file >> 8);
+    out[static_cast<int>(i + 1)] = static_cast<char>(file & 0xFF);
+  }
+  return out;
+}
+
+}  // namespace
+
+// A 16-bit layered document wide and tall enough that every channel is compressed in
+// several pieces, side by side, opened and saved by pshost-run from each way a PSD stores
+// channels (RLE and raw, as ImageMagick writes them, and ZIP with prediction, as we do):
+// psd-tools, a reader independent of ours, must decode every channel of the saved file to
+// exactly the samples the host held.
+TEST(RunTest, LargeSixteenBitLayersSaveAsPsdToolsReadsThem) {
+  if (!psdtools::Installed()) GTEST_SKIP() << "python3-psd-tools is not installed";
+  const bool haveConvert = QFile::exists(QStringLiteral("/usr/bin/convert"));
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  // Rows of 3000 16-bit samples: a piece takes 87 rows, a plane four pieces.
+  PSEmuContent content = Content(3000, 300, 11, {u"Middle", u"Top"});
+  uint32_t seed = 1;
+  const auto fill = [&](PSEmuPlane& plane) {
+    const size_t count = plane.bytes.size() / 2;
+    for (size_t i = 0; i < count; ++i) {
+      const size_t x = i % 3000, y = i / 3000;
+      // Smooth with noise, runs where the plane is flat, the host's top value in places.
+      uint16_t sample = static_cast<uint16_t>((x * 7 + y * 13 + seed * 1000 + ((i * 2654435761u) >> 27)) % 32769);
+      if (y > 200 && x < 1000) sample = static_cast<uint16_t>(seed * 97);
+      if (i % 101 == 0) sample = 32768;
+      std::memcpy(&plane.bytes[i * 2], &sample, 2);
+    }
+    ++seed;
+  };
+  for (PSEmuLayer& layer : content.layers) {
+    for (PSEmuPlane& plane : layer.colour) fill(plane);
+    if (!layer.background) fill(layer.transparency);
+  }
+  const QString ours = folder.filePath(QStringLiteral("ours.psd"));
+  std::string error;
+  ASSERT_EQ(CPSRunFiles::Save(content, u"large", ours.toStdString(), error), 0) << error;
+
+  struct Case {
+    const char* name;
+    const char* compress;  // ImageMagick's -compress for the input, or null for ours
+  };
+  for (const Case& c : {Case{"ours", nullptr}, Case{"RLE", "RLE"}, Case{"raw", "None"}}) {
+    SCOPED_TRACE(c.name);
+    QString input = ours;
+    if (c.compress) {
+      if (!haveConvert) continue;
+      input = folder.filePath(QString::fromLatin1(c.name) + QStringLiteral(".psd"));
+      QProcess convert;
+      convert.start(QStringLiteral("/usr/bin/convert"), {ours, QStringLiteral("-compress"), QString::fromLatin1(c.compress), input});
+      ASSERT_TRUE(convert.waitForFinished(120000) && convert.exitCode() == 0) << convert.readAllStandardError().toStdString();
+    }
+    // What the host holds of the input is what the save must write.
+    PSEmuContent held;
+    std::u16string title;
+    ASSERT_EQ(CPSRunFiles::Open(input.toStdString(), held, title, error), 0) << error;
+    ASSERT_EQ(held.layers.size(), 3u);
+    const QString output = folder.filePath(QString::fromLatin1(c.name) + QStringLiteral("-out.psd"));
+    const RunOutcome run = PshostRun({"--open", input, "--save", output});
+    ASSERT_EQ(run.status, 0) << run.errors.toStdString();
+
+    const std::vector<DecodedChannel> channels = PsdToolsChannels(output, folder.path());
+    size_t next = 0;
+    for (size_t l = 0; l < held.layers.size(); ++l) {
+      const PSEmuLayer& layer = held.layers[l];
+      std::vector<std::pair<int16_t, const PSEmuPlane*>> planes;
+      if (!layer.background) planes.emplace_back(int16_t{-1}, &layer.transparency);
+      for (size_t p = 0; p < layer.colour.size(); ++p) planes.emplace_back(static_cast<int16_t>(p), &layer.colour[p]);
+      for (const auto& [id, plane] : planes) {
+        // The channels of a record come in the writer's order: find this one among them.
+        bool found = false;
+        for (size_t k = next; k < channels.size() && k < next + planes.size() && !found; ++k) {
+          if (channels[k].id != id) continue;
+          found = true;
+          EXPECT_EQ(channels[k].width, 3000u);
+          EXPECT_EQ(channels[k].height, 300u);
+          EXPECT_TRUE(channels[k].samples == FileSamples(*plane)) << "layer " << l << ", channel " << id;
+        }
+        EXPECT_TRUE(found) << "layer " << l << ", channel " << id;
+      }
+      next += planes.size();
+    }
+    EXPECT_EQ(next, channels.size());
+  }
+}

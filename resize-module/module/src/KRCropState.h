@@ -82,6 +82,7 @@ class KRCropState {
   void keepSettingsBeforePreset(CFMutableDictionaryRef state) { mBeforePreset.reset(state); }
   // Hands it over (+1, or null when none is kept); none is kept after.
   CFMutableDictionaryRef takeSettingsBeforePreset() { return mBeforePreset.release(); }
+  bool keepsSettingsBeforePreset() const { return mBeforePreset.get() != nullptr; }
 
  private:
   KRPlugin& mPlugin;

@@ -196,6 +196,10 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   KRPanAndZoomOptionsBar* panAndZoomBar() const { return mTools.panAndZoomBar(); }
 
   // ---- Crop and turns ----
+  // A size of the Document Size pane's preset menu is handed to the crop tool: the settings
+  // before it are kept for the crop bar's Cancel, unless settings from before an earlier
+  // preset already wait there.
+  void keepSettingsBeforeSizePreset();
   void setCropScene(ZRPreviewScene scene);
   ZRPreviewScene getCropScene();
   // Each answers 0, or the action's failure, which keeps the pending turn, the crop and the

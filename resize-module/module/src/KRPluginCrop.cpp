@@ -45,6 +45,12 @@ int64_t KRPlugin::applyCrop(ZRPreviewScene scene, ZROrientation orientation, flo
   return mCrop.lastStatus();
 }
 
+void KRPlugin::keepSettingsBeforeSizePreset() {
+  // However the size before was set (typed in any unit, a preset applied, the last used
+  // settings), the crop bar's Cancel brings it back rather than the photo's own size.
+  if (!mCrop.keepsSettingsBeforePreset()) mCrop.keepSettingsBeforePreset(snapshot());
+}
+
 void KRPlugin::setCropScene(ZRPreviewScene scene) {
   if (HBXCropToolCtrlr* tool = cropTool()) tool->SetCropScene(scene);
   if (mDoc) mDoc->refresh(12);

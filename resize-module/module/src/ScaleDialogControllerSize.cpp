@@ -169,6 +169,9 @@ long ScaleDialogController::documentSizePreset(long address, double flag) {
   const auto* preset = reinterpret_cast<const HBXCropToolData*>(address);
   ScaleDialogModel& m = *mModel;
   if (flag > 0) {
+    // The size the crop tool is given is the user's to apply or cancel: Cancel goes back
+    // to the settings before it.
+    if (mPlugin) mPlugin->keepSettingsBeforeSizePreset();
     m.m_finalCropScene = IdentityScene();
     m.m_cropOrientation = kIdentityOrientation;
     if (mPlugin) mPlugin->SelectCropTool();

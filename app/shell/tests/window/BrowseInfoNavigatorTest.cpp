@@ -6,6 +6,8 @@
 #include <ZRWidgets/MavrelInfoNavigator.h>
 #include <ZRWidgets/MavrelLabel.h>
 
+#include <algorithm>
+
 namespace {
 
 using wintest::WindowTest;
@@ -40,8 +42,12 @@ TEST_F(BrowseInfoNavigator, TheInfoTabShowsNameCameraDimensionsAndSizeOfThePhoto
   ASSERT_TRUE(launch({folder}));
   wintest::closeWelcome();
   ASSERT_TRUE(wintest::waitUntil([&] { return wintest::gridShows(folder, 2); })) << wintest::gridNames().join(' ').toStdString();
-  const QString sizeA = QString::asprintf("%0.1f mb", QFileInfo(folder + QStringLiteral("/A.jpg")).size() / 1048576.0);
-  const QString sizeB = QString::asprintf("%0.1f mb", QFileInfo(folder + QStringLiteral("/B.jpg")).size() / 1048576.0);
+  // Files of a few kilobytes read in kilobytes (in megabytes they would read "0.0 mb").
+  const auto kilobytes = [&](const QString& name) {
+    return QStringLiteral("%1 KB").arg(std::max(1, qRound(QFileInfo(folder + QLatin1Char('/') + name).size() / 1024.0)));
+  };
+  const QString sizeA = kilobytes(QStringLiteral("A.jpg"));
+  const QString sizeB = kilobytes(QStringLiteral("B.jpg"));
 
   // Selected in the grid.
   ASSERT_TRUE(wintest::selectInGrid({QStringLiteral("A.jpg")}));

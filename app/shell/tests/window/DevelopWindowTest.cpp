@@ -7,9 +7,12 @@
 // settings another program puts beside a photo taken in, and the switch to Effects and
 // back.
 #include "DevelopSupport.h"
+#include "BrowseWindowSupport.h"
 
 #include "KLMainWindow.h"
 #include "RunProgram.h"
+#include "PeakMemory.h"
+#include "JPEGFixtures.h"
 
 #include <ZRWidgets/MavrelInfoNavigator.h>
 #include <ZRWidgets/MavrelLabel.h>
@@ -311,6 +314,49 @@ TEST_F(DevelopWindow, TheInfoPaneShowsThePhotosFactsAndThePanesLabelsAreReadable
     EXPECT_GT(devtest::brightestOf(label), 150) << name;
     EXPECT_NEAR(browseText, devtest::brightestOf(label), 30) << name;
   }
+}
+
+// An arithmetic-coded JPEG of a few hundred bytes declaring 20000 x 20000, its scan closed
+// after ten bytes with a real end of image, taken into Develop: the user is told it ends
+// early, it is drawn as the strip its bytes can hold (1 Mi blocks, 20000 x 2240 pixels),
+// and the program's peak of resident memory grows by what Develop takes for a photo of
+// that size (45 megapixels), where the declared picture is nine times as large.
+TEST_F(DevelopWindow, AnArithmeticCodedJPEGThatDeclaresMoreThanItsBytesHoldIsDevelopedAsItsStrip) {
+  ASSERT_TRUE(startOnTrip([] {
+    QImage tile(16, 16, QImage::Format_RGB32);
+    tile.fill(QColor(120, 90, 60));
+    const QString picture = wintest::homePath(QStringLiteral("small.ppm")), small = wintest::homePath(QStringLiteral("small.jpg"));
+    if (!tile.save(picture, "PPM") ||
+        zrtest::RunProgram({"/usr/bin/cjpeg", "-arithmetic", "-outfile", small.toStdString(), picture.toStdString()}) != 0)
+      return false;
+    QFile in(small);
+    if (!in.open(QIODevice::ReadOnly)) return false;
+    const QByteArray read = in.readAll();
+    const std::vector<uint8_t> bytes = zrtest::jpeg::ScanCutBefore(
+        zrtest::jpeg::Declaring(std::vector<uint8_t>(read.begin(), read.end()), 20000, 20000), 10, {0xFF, 0xD9});
+    QFile out(devtest::tripPath(QStringLiteral("Bomb.jpg")));
+    return out.open(QIODevice::WriteOnly) &&
+           out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
+  }));
+  ASSERT_TRUE(wintest::waitUntil([] { return bool(devtest::findCell(QStringLiteral("Bomb.jpg"))); }));
+  wintest::settle(2000);
+  wintest::answerMessage(QStringLiteral("OK"));
+  const bool reset = zrtest::RestartPeakMemory();
+  const long before = zrtest::StatusKilobytes("VmRSS");
+  ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), QStringLiteral("Bomb.jpg")));
+  ZRCoreView* view = devtest::editingView();
+  ASSERT_NE(nullptr, view);
+  wintest::settle(5000);
+  shot(QStringLiteral("developed"));
+  const QRect drawn = devtest::drawnPictureRect(wintest::screenOf(view));
+  EXPECT_FALSE(drawn.isEmpty()) << "nothing is drawn";
+  // A strip far wider than tall, not a square of made-up rows.
+  EXPECT_GT(drawn.width(), 4 * drawn.height()) << drawn.width() << " x " << drawn.height();
+  EXPECT_TRUE(wintest::messagesShown().join(QLatin1Char('\n')).contains(QStringLiteral("Bomb.jpg ends early")))
+      << wintest::messagesShown().join(QStringLiteral(" | ")).toStdString();
+  const long grown = zrtest::StatusKilobytes("VmHWM") - before;
+  if (!reset || before < 0) GTEST_SKIP() << "the process's peak memory cannot be started again here";
+  EXPECT_LT(grown, 2560L * 1024) << "kB more at the peak";
 }
 
 TEST_F(DevelopWindow, APhotoLargerThanTheViewFillsItAtFitShowsItsPixelsAt100AndFollowsEveryEdit) {
@@ -925,6 +971,118 @@ TEST_F(DamagedSettings, ADamagedSidecarWithoutARecordIsLeftAsItIsAndTheUserIsTol
   const QByteArray cut = bytesOf(sidecar);
   ASSERT_TRUE(quit());
   EXPECT_EQ(cut, bytesOf(sidecar));
+}
+
+// The pixels of `image` close to the Trip's sea as shot (IMG_2.jpg without settings).
+int seaAsShot(const QImage& image) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      if (std::abs(qRed(p) - 51) <= 24 && std::abs(qGreen(p) - 102) <= 24 && std::abs(qBlue(p) - 204) <= 24) ++count;
+    }
+  return count;
+}
+
+// A damaged record met in Browse's Photo and Compare views: each draws the photo as shot,
+// as the grid does, and the user is told once in all, Develop included.
+TEST_F(DamagedSettings, ThePhotoAndCompareViewsShowAPhotoWithADamagedRecordAsShotAndSaySoOnce) {
+  const QString marker = wintest::homePath(QStringLiteral("record-broken"));
+  const QString photo = QStringLiteral("IMG_2.jpg");
+  if (phase() == 1) {
+    editAndQuit(false);
+    if (HasFatalFailure()) return;
+    ASSERT_GE(breakStoredChecksums(), 1);
+    QFile(marker).open(QIODevice::WriteOnly);
+    EXPECT_TRUE(runNextPhase());
+    return;
+  }
+  ASSERT_TRUE(QFile::exists(marker));
+  answerNoticeAbout(photo);
+  ASSERT_TRUE(launch(devtest::tripArguments()));
+  ASSERT_TRUE(devtest::waitForCell(photo));
+  devtest::closeWelcome();
+  const int before = wintest::messagesShown().size();
+
+  auto viewShowsSea = [] {
+    ZRCoreView* view = wintest::shownPictureView();
+    return view != nullptr && seaAsShot(wintest::screenOf(view)) > 400;
+  };
+  ASSERT_TRUE(wintest::showInPhotoView(photo));
+  EXPECT_TRUE(wintest::waitUntil(viewShowsSea, 20000)) << "the Photo view does not draw the photo as shot";
+  EXPECT_TRUE(wintest::waitUntil([&] { return wintest::messagesShown().size() > before; }, 10000)) << "nothing was said";
+  if (wintest::messagesShown().size() > before) {
+    EXPECT_TRUE(wintest::messagesShown().last().contains(photo)) << wintest::messagesShown().last().toStdString();
+  }
+  shot(QStringLiteral("photo-view"));
+  // Away and back: drawn again, nothing said again.
+  ASSERT_TRUE(wintest::focusPictureView());
+  wintest::key(Qt::Key_Right);
+  wintest::settle(1500);
+  wintest::key(Qt::Key_Left);
+  EXPECT_TRUE(wintest::waitUntil(viewShowsSea, 20000)) << "the Photo view does not draw the photo again";
+  shot(QStringLiteral("photo-view-again"));
+
+  // Compare, beside another photo.
+  wintest::click(wintest::button(QStringLiteral("Thumbnails")));
+  ASSERT_TRUE(wintest::selectCells({photo, QStringLiteral("IMG_10.jpg")}));
+  wintest::click(wintest::button(QStringLiteral("Compare")));
+  ASSERT_TRUE(wintest::waitUntil([] { return wintest::browse()->isCompareView(); }, 10000));
+  EXPECT_TRUE(wintest::waitUntil(viewShowsSea, 20000)) << "the Compare view does not draw the photo as shot";
+  shot(QStringLiteral("compare"));
+  wintest::settle(1000);
+  EXPECT_EQ(before + 1, wintest::messagesShown().size()) << wintest::messagesShown().join(QStringLiteral(" / ")).toStdString();
+
+  // Develop was told too: it opens the photo without its settings and says nothing more.
+  wintest::click(wintest::button(QStringLiteral("Thumbnails")));
+  ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), photo));
+  devtest::waitForPicture();
+  wintest::settle(1500);
+  EXPECT_EQ(QStringLiteral("0.00"), devtest::editOf(QStringLiteral("exposureSlider"))->text());
+  EXPECT_EQ(before + 1, wintest::messagesShown().size()) << wintest::messagesShown().join(QStringLiteral(" / ")).toStdString();
+  shot(QStringLiteral("develop"));
+}
+
+// Cancel warns that work will be lost only when there is work: a photo opened and left
+// unchanged goes back to Browse at once; a changed one asks, stays on Cancel and leaves
+// without keeping the change on OK.
+TEST_F(DevelopWindow, CancelAsksBeforeLosingWorkOnlyWhenThePhotoWasChanged) {
+  ASSERT_TRUE(startOnTrip());
+  const QString photo = QStringLiteral("IMG_2.jpg");
+  const QStringList records = storedRecords();
+  ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), photo));
+  devtest::waitForPicture();
+  shot(QStringLiteral("opened"));
+  const int told = wintest::messagesShown().size();
+  QAbstractButton* cancel = wintest::button(QStringLiteral("Cancel"));
+  ASSERT_NE(nullptr, cancel);
+  wintest::click(cancel);
+  EXPECT_TRUE(wintest::waitUntil([] { return devtest::moduleButton(QStringLiteral("Browse"))->isChecked(); }, 10000))
+      << "Cancel on an unchanged photo did not go back to Browse";
+  wintest::settle(1000);
+  shot(QStringLiteral("cancelled-unchanged"));
+  EXPECT_EQ(told, wintest::messagesShown().size()) << wintest::messagesShown().join(QStringLiteral(" / ")).toStdString();
+
+  ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), photo));
+  devtest::waitForPicture();
+  typeExposure(QStringLiteral("1.00"));
+  wintest::settle(500);
+  wintest::answerMessage(QStringLiteral("Cancel"));
+  wintest::click(wintest::button(QStringLiteral("Cancel")));
+  ASSERT_TRUE(wintest::waitUntil([&] { return wintest::messagesShown().size() > told; }, 10000)) << "nothing was asked";
+  EXPECT_TRUE(wintest::messagesShown().last().contains(QStringLiteral("Any work will be lost.")))
+      << wintest::messagesShown().last().toStdString();
+  wintest::settle(500);
+  EXPECT_TRUE(devtest::moduleButton(QStringLiteral("Develop"))->isChecked()) << "the question's Cancel left Develop";
+  shot(QStringLiteral("asked-and-stayed"));
+  wintest::answerMessage(QStringLiteral("OK"));
+  wintest::click(wintest::button(QStringLiteral("Cancel")));
+  EXPECT_TRUE(wintest::waitUntil([] { return devtest::moduleButton(QStringLiteral("Browse"))->isChecked(); }, 10000));
+  EXPECT_EQ(told + 2, wintest::messagesShown().size());
+  wintest::settle(1000);
+  shot(QStringLiteral("cancelled-changed"));
+  // The cancelled change was not stored.
+  EXPECT_EQ(records, storedRecords());
 }
 
 // What the settings service last wrote or read in the sidecar beside `photo`, as it keeps

@@ -533,4 +533,35 @@ inline void fillExportDialog(QWidget* dialog, const ExportChoice& choice,
   wintest::click(exportButton);
 }
 
+// Fills the Export dialog when it opens (`look` is called with each step's name, for a
+// screenshot), then opens it through the menu entry `path`; returns once the export has
+// ended: a batch from an editing module goes on after the dialog has closed (its steps
+// wait for the module), and while it runs the module buttons are off and its progress
+// window shows, as the user sees it.
+inline void exportThrough(const QStringList& path, const ExportChoice& choice,
+                          const std::function<void(const QString&)>& look = {}) {
+  bool filled = false;
+  wintest::whenModal([choice, look, &filled](QWidget* modal) {
+    if (!isExportDialog(modal)) return false;
+    fillExportDialog(modal, choice, [&](const QString& step) {
+      if (choice.shots && look) look(choice.text + step);
+    });
+    filled = !::testing::Test::HasFailure();
+    // A dialog the test could not fill is cancelled, so the test ends.
+    if (!filled && modal->isVisible()) QTest::keyClick(modal, Qt::Key_Escape);
+    return true;
+  });
+  ASSERT_TRUE(wintest::menu(path));
+  EXPECT_TRUE(filled) << "the Export dialog did not open or could not be filled";
+  EXPECT_TRUE(wintest::waitUntil(
+      [] {
+        MavrelModuleButton* browse = moduleButton(QStringLiteral("Browse"));
+        QWidget* progress = wintest::named(QStringLiteral("MavrelProgress"));
+        return browse != nullptr && browse->isEnabled() && (progress == nullptr || !progress->isVisible());
+      },
+      120000))
+      << "the export did not end";
+  wintest::settle(300);
+}
+
 }  // namespace exportroad

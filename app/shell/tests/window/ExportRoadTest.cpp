@@ -150,32 +150,7 @@ class ExportRoad : public WindowTest {
   // Fills the Export dialog when it opens (shots of it on the way), then opens it through
   // the menu entry `path`; returns once the export has ended.
   void exportThrough(const QStringList& path, const ExportChoice& choice) {
-    bool filled = false;
-    const QString name = choice.text;
-    wintest::whenModal([this, choice, name, &filled](QWidget* modal) {
-      if (!exportroad::isExportDialog(modal)) return false;
-      exportroad::fillExportDialog(modal, choice, [&](const QString& step) {
-        if (choice.shots) shot(name + step);
-      });
-      filled = !::testing::Test::HasFailure();
-      // A dialog the test could not fill is cancelled, so the test ends.
-      if (!filled && modal->isVisible()) QTest::keyClick(modal, Qt::Key_Escape);
-      return true;
-    });
-    ASSERT_TRUE(wintest::menu(path));
-    EXPECT_TRUE(filled) << "the Export dialog did not open or could not be filled";
-    // A batch from an editing module goes on after the dialog has closed (its steps wait
-    // for the module); while it runs the module buttons are off and its progress window
-    // shows, as the user sees it.
-    EXPECT_TRUE(wintest::waitUntil(
-        [] {
-          MavrelModuleButton* browse = exportroad::moduleButton(QStringLiteral("Browse"));
-          QWidget* progress = wintest::named(QStringLiteral("MavrelProgress"));
-          return browse != nullptr && browse->isEnabled() && (progress == nullptr || !progress->isVisible());
-        },
-        120000))
-        << "the export did not end";
-    wintest::settle(300);
+    exportroad::exportThrough(path, choice, [this](const QString& step) { shot(step); });
   }
 
   // The file among `files` (in `folder`) that exiv2 says the DNG's camera made.
@@ -398,6 +373,39 @@ TEST_F(ExportRoad, ExportKeepsThePhotosPixelDensity) {
   exportThrough({QStringLiteral("File"), QStringLiteral("Export")}, develop);
   ASSERT_EQ(1, exportroad::filesIn(develop.folder).size()) << exportroad::tailOf(KLUtils::logFilePath());
   EXPECT_EQ(QStringLiteral("72x72"), exportroad::pilDensity(develop.folder + QLatin1Char('/') + exportroad::filesIn(develop.folder).first()));
+}
+
+// One rule for the density on every road, the photo's own: a photo of 240 pixels per inch
+// goes out at 240 through File > Export from Browse and from Develop and through Develop's
+// Quick Export alike.
+TEST_F(ExportRoad, EveryRoadOutKeepsThePhotosOwnDensity) {
+  const QString photo = exportroad::tripFolder() + QStringLiteral("/Dense.jpg");
+  QImage dense(240, 160, QImage::Format_RGB32);
+  dense.fill(qRgb(120, 150, 90));
+  dense.setDotsPerMeterX(9449);  // 240 pixels per inch
+  dense.setDotsPerMeterY(9449);
+  ASSERT_TRUE(dense.save(photo, "JPEG", 95));
+  ASSERT_TRUE(launchOn(exportroad::tripFolder(), QStringLiteral("Dense.jpg")));
+  ASSERT_EQ(QStringLiteral("240x240"), exportroad::pilDensity(photo));
+
+  const auto densityOut = [&](const QStringList& path, const QString& folder) {
+    ExportChoice choice;
+    choice.folder = outFolder(folder);
+    choice.text = folder + QLatin1Char('_');
+    exportThrough(path, choice);
+    const QStringList written = exportroad::filesIn(choice.folder);
+    if (written.size() != 1) return QStringLiteral("%1 files: %2").arg(written.size()).arg(written.join(QStringLiteral(", ")));
+    return exportroad::pilDensity(choice.folder + QLatin1Char('/') + written.first());
+  };
+  ASSERT_TRUE(exportroad::selectCells({QStringLiteral("Dense.jpg")}));
+  EXPECT_EQ(QStringLiteral("240x240"), densityOut({QStringLiteral("File"), QStringLiteral("Export")}, QStringLiteral("browse")))
+      << "File > Export from Browse";
+  ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), QStringLiteral("Dense.jpg")));
+  devtest::waitForPicture();
+  EXPECT_EQ(QStringLiteral("240x240"), densityOut({QStringLiteral("File"), QStringLiteral("Export")}, QStringLiteral("develop")))
+      << "File > Export from Develop";
+  EXPECT_EQ(QStringLiteral("240x240"), densityOut({QStringLiteral("File"), QStringLiteral("Quick Export")}, QStringLiteral("quick")))
+      << "Quick Export from Develop";
 }
 
 // The Export dialog takes its style sheet from the program's own resources: opening it

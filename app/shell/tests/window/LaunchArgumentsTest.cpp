@@ -5,11 +5,13 @@
 #include "BrowseGridSupport.h"
 #include "BrowseWindowSupport.h"
 #include "PhotoViewSupport.h"
+#include "PresetPkgTestSupport.h"
 #include "RunProgram.h"
 #include "SecondStartSupport.h"
 #include "WindowTest.h"
 
 #include <ZRCore/CBaseProductConstants.h>
+#include <ZRCore/ZRProduct.h>
 #include <ZRQtNd/ZRNDService.h>
 #include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelCategorySelectDialog.h>
@@ -21,6 +23,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
 #include <QToolButton>
@@ -248,6 +251,69 @@ TEST_F(LaunchArguments, APresetNamedAtLaunchIsImportedIntoTheCategoryTheUserChoo
   ASSERT_NE(nullptr, service);
   EXPECT_EQ(QStringList{QStringLiteral("Warm Start")},
             service->presetNamesInCategory({QStringLiteral("User")}, QStringLiteral("Launch")));
+  EXPECT_TRUE(quit());
+}
+
+// Where the installer puts a standard border without a category for the layers product.
+QString borderDestination(const QString& name) {
+  CFStringRef file = ZRQtStringUtils::createCFStringRefFromQString(name);
+  CFURLRef url = nullptr;
+  __ZRProduct* layers = ZRProductGetProduct(CFSTR("Corvane Layers"));
+  if (layers != nullptr) ZRProductGetSupportFileUrlCopy(layers, true, 6, nullptr, file, false, url);
+  const QString path = url ? ZRQtStringUtils::createQStringFromFileSystemRepresentation(url) : QString();
+  if (url) CFRelease(url);
+  CFRelease(file);
+  return path;
+}
+
+// Two preset packages named at launch, each asked about and answered Yes: one of 2,000
+// files of 1 MiB and one whose directory says 2 GiB (four megabytes packed) is refused
+// before anything of it is written, and its report says why; a package of one border
+// installs it.
+TEST_F(LaunchArguments, APresetPackageTooLargeToInstallIsRefusedWholeAndSaysWhy) {
+  std::vector<pkgtest::Entry> large{pkgtest::folder("pkg/"), pkgtest::folder("pkg/Borders/"), pkgtest::folder("pkg/Borders/Large/")};
+  for (int i = 0; i < 2000; ++i)
+    large.push_back(pkgtest::Entry{QByteArray("pkg/Borders/Large/zero-") + QByteArray::number(i) + ".png",
+                                   QByteArray(1 << 20, '\0'), uint32_t(S_IFREG | 0644) << 16});
+  large.push_back(pkgtest::file("pkg/Borders/Large/huge.png", "tiny"));
+  const QString hostile = wintest::homePath(QStringLiteral("Huge.zrpreset"));
+  ASSERT_TRUE(pkgtest::writeZip(hostile, large));
+  ASSERT_TRUE(pkgtest::setDeclaredSize(hostile, "pkg/Borders/Large/huge.png", 0x80000000u));
+  const QString normal = wintest::homePath(QStringLiteral("Frames.zrpreset"));
+  ASSERT_TRUE(pkgtest::writeZip(normal, {pkgtest::folder("pkg/"), pkgtest::folder("pkg/Borders/"),
+                                         pkgtest::folder("pkg/Borders/Large/"),
+                                         pkgtest::file("pkg/Borders/Large/frame.png", "a frame")}));
+  for (int question = 0; question < 2; ++question) wintest::answerMessage(QStringLiteral("Yes"));
+  for (int report = 0; report < 2; ++report) {
+    wintest::whenModal([this, report](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      QAbstractButton* close = box != nullptr ? wintest::button(QStringLiteral("Close"), box) : nullptr;
+      if (close == nullptr) return false;
+      shot(QStringLiteral("report-%1").arg(report + 1));
+      wintest::click(close);
+      return true;
+    });
+  }
+  const QString pictures = wintest::homePath(QStringLiteral("Pictures"));
+  ASSERT_TRUE(QDir().mkpath(pictures));
+  wintest::chooseFolder(pictures);
+  ASSERT_TRUE(launch({hostile, normal}));
+  ASSERT_TRUE(wintest::waitUntil([] { return wintest::messagesShown().size() >= 4; }, 60000))
+      << wintest::messagesShown().join(QStringLiteral(" | ")).toStdString();
+  wintest::closeWelcomePage();
+  const QString shown = wintest::messagesShown().join(QStringLiteral(" | "));
+  EXPECT_TRUE(shown.contains(QStringLiteral("The preset package \"Huge\" has installed 0 new files.\n\nIts files would take "
+                                            "4.0 GiB, more than the 1.0 GiB a preset package may install.")))
+      << shown.toStdString();
+  EXPECT_TRUE(shown.contains(QStringLiteral("The preset package \"Frames\" has installed 1 new file.\n\nThere were no errors.")))
+      << shown.toStdString();
+  // Not one of the refused package's files is there; the other package's is.
+  const QString folder = QFileInfo(borderDestination(QStringLiteral("frame.png"))).absolutePath();
+  ASSERT_FALSE(folder.isEmpty());
+  EXPECT_EQ(QStringList{QStringLiteral("frame.png")}, QDir(folder).entryList(QDir::Files | QDir::Hidden));
+  QFile frame(QDir(folder).filePath(QStringLiteral("frame.png")));
+  ASSERT_TRUE(frame.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QByteArray("a frame"), frame.readAll());
   EXPECT_TRUE(quit());
 }
 

@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTabWidget>
 
@@ -59,8 +60,8 @@ TEST_F(LayersDocuments, TheInfoPaneDescribesTheOpenDocument) {
   EXPECT_EQ(QStringLiteral("PSD"), pane->value(MavrelInfoNavigator::kFileType));
   EXPECT_TRUE(pane->value(MavrelInfoNavigator::kDimensions).startsWith(QStringLiteral("400x300")))
       << pane->value(MavrelInfoNavigator::kDimensions).toStdString();
-  EXPECT_TRUE(pane->value(MavrelInfoNavigator::kFileSize).endsWith(QStringLiteral(" mb")))
-      << pane->value(MavrelInfoNavigator::kFileSize).toStdString();
+  // A file of some ten kilobytes reads in kilobytes (in megabytes it would read "0.0 mb").
+  EXPECT_EQ(QStringLiteral("%1 KB").arg(qRound(QFileInfo(psd).size() / 1024.0)), pane->value(MavrelInfoNavigator::kFileSize));
 }
 
 // File > Close (without saving the edited copy): the Layers pane lists no layers of the

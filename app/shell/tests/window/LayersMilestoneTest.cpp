@@ -262,8 +262,9 @@ TEST_F(LayersWindow, TheCanvasSizeDialogTakesTheTypedWidthAndUndoGivesTheOldSize
 }
 
 // With Lock Proportions the typed width stays what was typed and the height follows it:
-// 700 pixels on a 600 x 400 canvas give 700 x 467, also when the keyboard passes through
-// the height field on its way to Apply (leaving it unchanged changes nothing).
+// 700 pixels on a 600 x 400 canvas give 700 x 467, shown as the whole pixels they are,
+// also when the keyboard passes through the height field on its way to Apply (leaving it
+// unchanged changes nothing).
 TEST_F(LayersWindow, LockedProportionsKeepTheTypedWidth) {
   ASSERT_TRUE(startInLayers());
   const QString psd = homePath(QStringLiteral("Wide.psd"));
@@ -295,7 +296,7 @@ TEST_F(LayersWindow, LockedProportionsKeepTheTypedWidth) {
   ASSERT_TRUE(menu({QStringLiteral("Edit"), QStringLiteral("Adjust Canvas Size")}));
   ASSERT_TRUE(waitUntil([&] { return doc->GetCanvasSize().width != 600; }, 10000));
   EXPECT_EQ(QStringLiteral("700"), widthShown);
-  EXPECT_TRUE(heightShown.startsWith(QStringLiteral("467"))) << heightShown.toStdString();
+  EXPECT_EQ("467", heightShown.toStdString()) << "a pixel field shows whole pixels";
   EXPECT_EQ(700, doc->GetCanvasSize().width);
   EXPECT_EQ(467, doc->GetCanvasSize().height);
 }

@@ -107,4 +107,32 @@ TEST_F(LayersMiniBrowser, TheFolderAndExtrasTabsShowTheirPhotos) {
   shot(QStringLiteral("extras-tab"));
 }
 
+// Files that come into the folder the mini browser shows appear in it, whoever writes
+// them and without Browse ever opening the folder: a photo another program writes there,
+// then the document this program saves there.
+TEST_F(LayersMiniBrowser, FilesWrittenIntoTheShownFolderAppearInIt) {
+  const QColor green(40, 200, 60), magenta(210, 40, 200);
+  const QString pictures = homePath(QStringLiteral("Pictures"));
+  ASSERT_TRUE(writeFlat(pictures + QStringLiteral("/Green.png"), green));
+  ASSERT_TRUE(startInLayers());
+  ASSERT_TRUE(waitUntil([] { return miniBrowser() != nullptr; }, 10000)) << "no mini browser shows";
+  ASSERT_TRUE(waitUntil([&] { return captions() == QStringList({QStringLiteral("Green.png")}); }, 20000))
+      << "the folder tab shows " << captions().join(QStringLiteral(", ")).toStdString();
+
+  // Another program writes a photo into the folder.
+  ASSERT_TRUE(writeFlat(pictures + QStringLiteral("/Later.png"), magenta));
+  EXPECT_TRUE(waitUntil([&] { return captions().contains(QStringLiteral("Later.png")); }, 20000))
+      << "the folder tab shows " << captions().join(QStringLiteral(", ")).toStdString();
+  EXPECT_TRUE(waitUntil([&] { return shownPixelsNear(QStringLiteral("Later.png"), magenta) > 200; }, 20000))
+      << "the new photo's picture is not drawn in its cell";
+  shot(QStringLiteral("written-by-another-program"));
+
+  // This program saves its document into the folder.
+  ASSERT_NE(nullptr, openWithFileMenu(pictures + QStringLiteral("/Green.png")));
+  ASSERT_TRUE(saveAs(pictures + QStringLiteral("/Saved.psd")));
+  EXPECT_TRUE(waitUntil([&] { return captions().contains(QStringLiteral("Saved.psd")); }, 20000))
+      << "the folder tab shows " << captions().join(QStringLiteral(", ")).toStdString();
+  shot(QStringLiteral("saved-by-the-program"));
+}
+
 }  // namespace

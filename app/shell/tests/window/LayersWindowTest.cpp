@@ -25,6 +25,9 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QProcess>
@@ -52,7 +55,144 @@ void place(KLDoc* doc, int32_t layerID, Plane& plane) {
   if (layer.width == plane.bounds.width && layer.height == plane.bounds.height) plane.bounds = layer;
 }
 
+// Runs a Python script with the arguments; empty when it ended well, else the end of what
+// it wrote to its error stream.
+QString runPython(const char* script, QStringList arguments) {
+  arguments.prepend(QString::fromLatin1(script));
+  arguments.prepend(QStringLiteral("-c"));
+  QProcess python;
+  python.start(QStringLiteral("/usr/bin/python3"), arguments);
+  if (!python.waitForFinished(120000)) return QStringLiteral("python3 did not finish");
+  if (python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0) {
+    const QString error = QString::fromUtf8(python.readAllStandardError()).trimmed();
+    return error.isEmpty() ? QStringLiteral("python3 failed") : error.right(900);
+  }
+  return {};
+}
+
+// The layers are written bottom first, each as RGBA planes without compression at its own
+// rectangle; the merged image is PIL's composite of them, as three planes.
+constexpr const char* kWritePsd = R"(
+import json, struct, sys
+from PIL import Image
+from psd_tools import PSDImage
+scene = json.load(open(sys.argv[1]))
+width, height, layers = scene['width'], scene['height'], scene['layers']
+records, pixels = b'', b''
+merged = Image.new('RGBA', (width, height), (0, 0, 0, 0))
+for layer in reversed(layers):
+    image = Image.open(layer['png']).convert('RGBA')
+    x, y = layer['x'], layer['y']
+    w, h = image.size
+    red, green, blue, alpha = image.split()
+    planes = [(-1, alpha), (0, red), (1, green), (2, blue)]
+    record = struct.pack('>iiiiH', y, x, y + h, x + w, len(planes))
+    for plane_id, plane in planes:
+        record += struct.pack('>hI', plane_id, 2 + w * h)
+        pixels += struct.pack('>H', 0) + plane.tobytes()
+    name = layer['name'].encode('latin-1')[:31]
+    name = bytes([len(name)]) + name
+    name += b'\0' * (-len(name) % 4)
+    extra = struct.pack('>II', 0, 0) + name
+    records += record + b'8BIMnorm' + struct.pack('>BBBB', 255, 0, 0, 0) + struct.pack('>I', len(extra)) + extra
+    placed = Image.new('RGBA', (width, height), (0, 0, 0, 0))
+    placed.paste(image, (x, y))
+    merged = Image.alpha_composite(merged, placed)
+assert merged.getextrema()[3][0] == 255, 'the layers leave part of the canvas uncovered'
+info = struct.pack('>h', len(layers)) + records + pixels
+info += b'\0' * (len(info) % 2)
+layer_part = struct.pack('>I', len(info)) + info + struct.pack('>I', 0)
+out = b'8BPS' + struct.pack('>H6sHIIHH', 1, b'\0' * 6, 3, height, width, 8, 3)
+out += struct.pack('>II', 0, 0) + struct.pack('>I', len(layer_part)) + layer_part
+out += struct.pack('>H', 0) + b''.join(plane.tobytes() for plane in merged.convert('RGB').split())
+open(scene['path'], 'wb').write(out)
+psd = PSDImage.open(scene['path'])
+read = [(l.name, l.left, l.top, l.width, l.height) for l in reversed(list(psd))]
+wanted = [(l['name'], l['x'], l['y']) + Image.open(l['png']).size for l in layers]
+assert psd.size == (width, height) and read == wanted, (psd.size, read, wanted)
+)";
+
+// The saved file against itself and against the samples of the view (see the header).
+constexpr const char* kCheckSavedPsd = R"(
+import sys
+import numpy as np
+from psd_tools import PSDImage
+path, width, height, samples = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
+psd = PSDImage.open(path)
+problems = []
+if psd.size != (width, height):
+    problems.append('the canvas is %s, not %s' % (psd.size, (width, height)))
+for layer in psd:
+    if not layer.has_mask():
+        continue
+    mask = layer.mask
+    if mask.width > 0 and mask.height > 0 and mask.bbox != layer.bbox:
+        problems.append('the mask of %r lies at %s, the layer at %s' % (layer.name, mask.bbox, layer.bbox))
+composite = np.asarray(psd.composite(force=True).convert('RGBA')).astype(int)
+stored = psd.topil()
+merged = np.asarray(stored.convert('RGBA')).astype(int)
+if merged.shape != composite.shape:
+    problems.append('the merged image is %s, the layers %s' % (merged.shape, composite.shape))
+else:
+    # psd-tools' own blending leaves an opaque pile of layers a step short of 255.
+    opaque = composite[:, :, 3] >= 250
+    worst = np.abs(merged[:, :, :3] - composite[:, :, :3]).max(axis=2)
+    wrong = opaque & (worst > 4)
+    if stored.mode == 'RGBA':
+        wrong |= (composite[:, :, 3] <= 4) & (merged[:, :, 3] > 4)
+    if wrong.any():
+        ys, xs = np.nonzero(wrong)
+        y, x = ys[0], xs[0]
+        problems.append('the merged image differs from the layers\' composite in %d pixels within (%d, %d) - (%d, %d), '
+                        'first at (%d, %d): %s for %s' % (wrong.sum(), xs.min(), ys.min(), xs.max(), ys.max(), x, y,
+                                                          list(merged[y, x]), list(composite[y, x])))
+used, differing, first = 0, 0, None
+for line in open(samples):
+    x, y, r, g, b = map(int, line.split())
+    if not (0 <= x < width and 0 <= y < height) or composite[y, x, 3] < 250:
+        continue
+    around = composite[max(0, y - 3):y + 4, max(0, x - 3):x + 4, :3]
+    if (around.max(axis=(0, 1)) - around.min(axis=(0, 1))).max() > 6:
+        continue
+    used += 1
+    if max(abs(r - composite[y, x, 0]), abs(g - composite[y, x, 1]), abs(b - composite[y, x, 2])) > 16:
+        differing += 1
+        if first is None:
+            first = (x, y, (r, g, b), list(composite[y, x, :3]))
+if used < 20:
+    problems.append('only %d samples of the view could be compared' % used)
+elif differing > used // 50:
+    problems.append('the view differs from the layers\' composite at %d of %d samples, first at (%d, %d): '
+                    'shown %s for %s' % ((differing, used) + first))
+if problems:
+    sys.exit('; '.join(problems))
+)";
+
 }  // namespace
+
+bool writeScriptedPsd(const QString& path, int width, int height, const std::vector<ScriptedLayer>& layers) {
+  QJsonArray list;
+  for (size_t i = 0; i < layers.size(); ++i) {
+    const QString png = QStringLiteral("%1.layer%2.png").arg(path).arg(i);
+    if (!layers[i].pixels.convertToFormat(QImage::Format_ARGB32).save(png)) return false;
+    list.append(QJsonObject{{QStringLiteral("name"), layers[i].name},
+                            {QStringLiteral("png"), png},
+                            {QStringLiteral("x"), layers[i].at.x()},
+                            {QStringLiteral("y"), layers[i].at.y()}});
+  }
+  const QString scenePath = path + QStringLiteral(".json");
+  QFile scene(scenePath);
+  const QByteArray json = QJsonDocument(QJsonObject{{QStringLiteral("path"), path},
+                                                    {QStringLiteral("width"), width},
+                                                    {QStringLiteral("height"), height},
+                                                    {QStringLiteral("layers"), list}})
+                              .toJson();
+  if (!scene.open(QIODevice::WriteOnly) || scene.write(json) != json.size()) return false;
+  scene.close();
+  const QString error = runPython(kWritePsd, {scenePath});
+  if (!error.isEmpty()) ADD_FAILURE() << "the fixture was not written: " << error.toStdString();
+  return error.isEmpty();
+}
 
 bool writeLayeredPsd(const QString& path, int width, int height, const std::vector<FixtureLayer>& layers) {
   __ZRDoc* doc = ZRDocCreateWithParams(ZRRect{0, 0, width, height}, kZRColorSpaceRGB, 8, 3, 1, 72.0, 72.0);
@@ -432,6 +572,35 @@ QString LayersWindowTest::psdDiffersFromDocument(const QString& path) const {
   if (python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
     return QString::fromUtf8(python.readAllStandardError()).right(600);
   return {};
+}
+
+std::vector<ViewSample> LayersWindowTest::viewSamples(int step) const {
+  std::vector<ViewSample> samples;
+  const QImage shown = canvasOnScreen();
+  const ZRSize size = doc() != nullptr ? doc()->GetCanvasSize() : ZRSize{0, 0};
+  for (int y = step / 2; y < size.height; y += step)
+    for (int x = step / 2; x < size.width; x += step) {
+      const QPoint at = onCanvas(QPointF(x + 0.5, y + 0.5));
+      if (shown.rect().contains(at)) samples.push_back(ViewSample{x, y, shown.pixel(at)});
+    }
+  return samples;
+}
+
+QString LayersWindowTest::savedPsdDisagrees(const QString& path, int width, int height,
+                                            const std::vector<ViewSample>& view) const {
+  const QString samplesPath = path + QStringLiteral(".view.txt");
+  QFile samples(samplesPath);
+  if (!samples.open(QIODevice::WriteOnly | QIODevice::Text)) return QStringLiteral("cannot write ") + samplesPath;
+  for (const ViewSample& sample : view)
+    samples.write(QStringLiteral("%1 %2 %3 %4 %5\n")
+                      .arg(sample.x)
+                      .arg(sample.y)
+                      .arg(qRed(sample.shown))
+                      .arg(qGreen(sample.shown))
+                      .arg(qBlue(sample.shown))
+                      .toLatin1());
+  samples.close();
+  return runPython(kCheckSavedPsd, {path, QString::number(width), QString::number(height), samplesPath});
 }
 
 bool LayersWindowTest::undo() { return menu({QStringLiteral("Edit"), QStringLiteral("Undo")}); }

@@ -42,6 +42,25 @@ struct FixtureLayer {
 // Writes an 8-bit RGB PSD of the size with the layers, top first, at 72 pixels per inch.
 bool writeLayeredPsd(const QString& path, int width, int height, const std::vector<FixtureLayer>& layers);
 
+// A layer of a fixture written by a script of the tests' own, not by the program's writer:
+// its name, its pixels (unpremultiplied, any size) and where their top left lies on the
+// canvas (negative when the layer reaches beyond the canvas's top or left edge).
+struct ScriptedLayer {
+  QString name;
+  QImage pixels;
+  QPoint at;
+};
+// Writes an 8-bit RGB PSD of the size with the layers, top first, and with its merged
+// image (the layers composited by PIL), by a Python script that psd-tools reads back; the
+// layers must cover the whole canvas with opaque pixels. True when it was written and read.
+bool writeScriptedPsd(const QString& path, int width, int height, const std::vector<ScriptedLayer>& layers);
+
+// What the view shows at a canvas pixel.
+struct ViewSample {
+  int x = 0, y = 0;
+  QRgb shown = 0;
+};
+
 // A layer's pixels or a mask's values as the document holds them, 0 .. 1.
 struct Plane {
   ZRRect bounds{0, 0, 0, 0};
@@ -126,6 +145,16 @@ class LayersWindowTest : public WindowTest {
   // colour around it) against the document's mask over the layer. Empty when they agree,
   // else what differs.
   QString psdDiffersFromDocument(const QString& path) const;
+
+  // What the X server shows of the canvas at every `step`th canvas pixel.
+  std::vector<ViewSample> viewSamples(int step = 6) const;
+  // Reads the PSD at `path` with python3-psd-tools and checks the file on its own terms and
+  // against the view: its canvas has the size; every layer mask lies where its layer lies;
+  // the merged image it stores is the composite psd-tools makes of its layers (where that
+  // is opaque, and transparent where that is); and the samples of the view show that
+  // composite wherever it is opaque and flat around them. Empty when all agree, else what
+  // differs.
+  QString savedPsdDisagrees(const QString& path, int width, int height, const std::vector<ViewSample>& view) const;
 
   // Edit > Undo and Edit > Redo from the menu bar.
   bool undo();

@@ -6,11 +6,14 @@
 // the Layers "Close" button, printing a photo to one A4 PDF page, and an export to a
 // 2048-pixel long edge with a watermark.
 #include "ResizeWindowSupport.h"
+#include "RunProgram.h"
 
 #include "KLMainWindow.h"
 #include "KLUtils.h"
 
 #include <ZRWidgets/MavrelCheckBox.h>
+#include <ZRWidgets/MavrelInfoNavigator.h>
+#include <ZRWidgets/MavrelLabel.h>
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -21,6 +24,7 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
@@ -430,6 +434,36 @@ TEST_F(ResizeWindow, TheCopyResizeSavesHasTheFilesPreferencesDepthAndResolution)
   EXPECT_NEAR(300.0, seen[3].toDouble(), 0.5) << "resolution " << seen[3].toStdString();
 }
 
+// The copy Resize works on has the resolution the Files preferences give it (300 ppi), not
+// the one its JPEG states (100): the Info tab says what the Document Size pane says.
+TEST_F(ResizeWindow, TheInfoTabStatesTheCopysResolutionAsTheDocumentSizePaneDoes) {
+  const QString hundred = resizewin::photoPath(QStringLiteral("Hundred.jpg"));
+  ASSERT_EQ(0, zrtest::RunProgram({"/usr/bin/convert", "-size", "300x200", "xc:teal", "-units", "PixelsPerInch",
+                                   "-density", "100", hundred.toStdString()}));
+  QProcess exiftool;
+  exiftool.start(QStringLiteral("/usr/bin/exiftool"), {QStringLiteral("-s3"), QStringLiteral("-XResolution"), hundred});
+  ASSERT_TRUE(exiftool.waitForFinished(20000));
+  ASSERT_EQ(QByteArray("100"), exiftool.readAllStandardOutput().trimmed());
+  ASSERT_TRUE(launchOnPhotos());
+  ASSERT_TRUE(wintest::waitUntil([] { return bool(exportroad::findCell(QStringLiteral("Hundred.jpg"))); }));
+  ASSERT_TRUE(resizeFromBrowse(QStringLiteral("Hundred.jpg")));
+  auto* resolution = qobject_cast<QLineEdit*>(wintest::named(QStringLiteral("resolutionEdit")));
+  ASSERT_NE(nullptr, resolution);
+  ASSERT_TRUE(wintest::waitUntil([&] { return resolution->text().toDouble() > 0; })) << resolution->text().toStdString();
+  const int stated = static_cast<int>(resolution->text().toDouble() + 0.5);
+  EXPECT_EQ(300, stated) << "the Document Size pane says " << resolution->text().toStdString();
+  if (QAbstractButton* tab = wintest::button(QStringLiteral("Info"))) wintest::click(tab);
+  auto dimensions = [] {
+    auto* info = wintest::find<MavrelInfoNavigator>([](MavrelInfoNavigator* n) { return n->isVisible(); });
+    MavrelLabel* label = info != nullptr ? info->valueLabel(MavrelInfoNavigator::kDimensions) : nullptr;
+    return label != nullptr ? label->text() : QString();
+  };
+  const QString expected = QStringLiteral("300x200 @ %1 ppi").arg(stated);
+  EXPECT_TRUE(wintest::waitUntil([&] { return dimensions() == expected; }, 10000))
+      << "the Info tab says \"" << dimensions().toStdString() << "\", the copy is " << expected.toStdString();
+  shot(QStringLiteral("info-and-document-size"));
+}
+
 // The fractal method's preview at twice the size of a 360 x 240 photo, in the window as
 // large as the screen (1600 x 1000): every part of the picture shows its colour, no tile
 // of it black.
@@ -564,6 +598,150 @@ TEST_F(ResizeWindow, CancelOnTheCropBarAfterAPresetBringsBackTheSizeBefore) {
   shot(QStringLiteral("cancelled"));
   EXPECT_NEAR(120, shownWidth(), 0.01) << "Cancel did not bring back the width before the preset";
   EXPECT_NEAR(120, shown("heightEdit"), 0.01);
+}
+
+// A size of the Document Size pane's preset menu goes to the crop tool; the crop bar's
+// Cancel brings back the size before it, however that size was set, and closes the crop
+// bar. On a 1000 x 666 photo (made at 300 pixels per inch) each way sets 120 %: 1200 x 799.
+class ResizeCancelAfterAMenuPreset : public ResizeWindow {
+ protected:
+  void SetUp() override {
+    ResizeWindow::SetUp();
+    ASSERT_TRUE(resizewin::halves(QSize(1000, 666)).save(resizewin::photoPath(QStringLiteral("Print.jpg")), "JPEG", 95));
+  }
+
+  static QString pixelField(const char* name) {
+    QLineEdit* edit = resizewin::control<QLineEdit>("KRPanePixelDimensions", QString::fromLatin1(name));
+    return edit != nullptr ? edit->text() : QString();
+  }
+  static QString fileSizeLine() {
+    auto* label = resizewin::control<QLabel>("KRPanePixelDimensions", QStringLiteral("fileSizeLabel"));
+    return label != nullptr ? label->text() : QString();
+  }
+  static QWidget* cropBar() {
+    return wintest::find<QWidget>([](QWidget* widget) { return widget->inherits("MavrelCropOptionsBar"); });
+  }
+  // What the Pixel Dimensions pane shows: "1200 x 799 (120%)" as its fields and File Size line give it.
+  static void expectSize120(const char* when) {
+    SCOPED_TRACE(when);
+    EXPECT_NEAR(1200, QLocale().toDouble(pixelField("widthEdit")), 0.5) << pixelField("widthEdit").toStdString();
+    EXPECT_NEAR(799, QLocale().toDouble(pixelField("heightEdit")), 1.0) << pixelField("heightEdit").toStdString();
+    EXPECT_TRUE(fileSizeLine().contains(QStringLiteral("(120%)"))) << fileSizeLine().toStdString();
+  }
+
+  // A shown button of the preset browser with the text, found among the browser's own
+  // widgets.
+  static QAbstractButton* browserButton(QWidget* browser, const QString& text) {
+    for (QAbstractButton* candidate : browser->findChildren<QAbstractButton*>())
+      if (candidate->isVisible() && candidate->text().compare(text, Qt::CaseInsensitive) == 0) return candidate;
+    return nullptr;
+  }
+
+  // Opens the user's presets of `category` in the module's preset browser.
+  void openMyPresets(const QString& category) {
+    auto* browser = wintest::find<QWidget>([](QWidget* widget) { return widget->inherits("MavrelPresetBrowser"); });
+    ASSERT_NE(nullptr, browser) << "no preset browser";
+    if (!exportroad::findCell(category)) {
+      // A browser made for this visit shows its tabs once it is laid out.
+      QAbstractButton* presetsTab = nullptr;
+      wintest::waitUntil([&] { return (presetsTab = browserButton(browser, QStringLiteral("PRESETS"))) != nullptr; }, 10000);
+      ASSERT_NE(nullptr, presetsTab) << "no presets tab in the browser";
+      wintest::click(presetsTab);
+      wintest::settle(300);
+      QAbstractButton* mine = nullptr;
+      wintest::waitUntil([&] { return (mine = browserButton(browser, QStringLiteral("My Presets"))) != nullptr; }, 10000);
+      ASSERT_NE(nullptr, mine) << "no My Presets in the browser";
+      wintest::click(mine);
+      wintest::settle(500);
+    }
+    if (!exportroad::findCell(category)) shot(QStringLiteral("no-category"));
+    ASSERT_TRUE(exportroad::clickCell(category)) << "the browser shows no category " << category.toStdString();
+    wintest::settle(500);
+  }
+
+  // Preset › Inches › 8 x 10 in, then the crop bar's Cancel, then Escape: the size before
+  // the preset stays, and the crop bar is closed.
+  void cancelTheInchesPreset() {
+    ASSERT_TRUE(resizewin::expand("KRPanePixelDimensions"));
+    expectSize120("before the preset");
+    auto* presets = resizewin::control<QAbstractButton>("KRPaneDocumentSize", QStringLiteral("presetComboBox"));
+    ASSERT_NE(nullptr, presets);
+    ASSERT_TRUE(wintest::chooseFromButtonMenu(presets, {QStringLiteral("Inches"), QStringLiteral("8 x 10 in")}));
+    wintest::settle(800);
+    shot(QStringLiteral("inches-preset"));
+    QWidget* bar = cropBar();
+    ASSERT_NE(nullptr, bar) << "the preset's size did not go to the crop tool";
+    QAbstractButton* cancel = wintest::button(QStringLiteral("Cancel"), bar);
+    ASSERT_NE(nullptr, cancel);
+    wintest::click(cancel);
+    wintest::settle(800);
+    shot(QStringLiteral("cancelled"));
+    expectSize120("after Cancel");
+    EXPECT_EQ(nullptr, cropBar()) << "the crop bar is still open";
+    wintest::key(Qt::Key_Escape);
+    wintest::settle(500);
+    shot(QStringLiteral("escape"));
+    expectSize120("after Escape");
+  }
+};
+
+TEST_F(ResizeCancelAfterAMenuPreset, ASizeSetInPercent) {
+  ASSERT_TRUE(launchOnPhotos());
+  ASSERT_TRUE(resizeFromBrowse(QStringLiteral("Print.jpg")));
+  ASSERT_NO_FATAL_FAILURE(typeWidthPercent(QStringLiteral("120")));
+  ASSERT_NO_FATAL_FAILURE(cancelTheInchesPreset());
+}
+
+TEST_F(ResizeCancelAfterAMenuPreset, ASizeSetInPixels) {
+  ASSERT_TRUE(launchOnPhotos());
+  ASSERT_TRUE(resizeFromBrowse(QStringLiteral("Print.jpg")));
+  ASSERT_NO_FATAL_FAILURE(chooseByKeys("KRPaneDocumentSize", QStringLiteral("widthComboBox"), QStringLiteral("pixels")));
+  wintest::typeInto(resizewin::control<QLineEdit>("KRPaneDocumentSize", QStringLiteral("widthEdit")), QStringLiteral("1200"));
+  wintest::settle(300);
+  ASSERT_NO_FATAL_FAILURE(cancelTheInchesPreset());
+}
+
+TEST_F(ResizeCancelAfterAMenuPreset, ADocumentSizeOfFiveInchesAt240PixelsPerInch) {
+  ASSERT_TRUE(launchOnPhotos());
+  ASSERT_TRUE(resizeFromBrowse(QStringLiteral("Print.jpg")));
+  ASSERT_NO_FATAL_FAILURE(chooseByKeys("KRPaneDocumentSize", QStringLiteral("widthComboBox"), QStringLiteral("inches")));
+  wintest::typeInto(resizewin::control<QLineEdit>("KRPaneDocumentSize", QStringLiteral("resolutionEdit")), QStringLiteral("240"));
+  wintest::settle(300);
+  wintest::typeInto(resizewin::control<QLineEdit>("KRPaneDocumentSize", QStringLiteral("widthEdit")), QStringLiteral("5"));
+  wintest::settle(300);
+  shot(QStringLiteral("five-inches"));
+  ASSERT_NO_FATAL_FAILURE(cancelTheInchesPreset());
+}
+
+TEST_F(ResizeCancelAfterAMenuPreset, ASizeAUserPresetBrought) {
+  ASSERT_TRUE(launchOnPhotos());
+  ASSERT_TRUE(resizeFromBrowse(QStringLiteral("Print.jpg")));
+  ASSERT_NO_FATAL_FAILURE(typeWidthPercent(QStringLiteral("120")));
+  ASSERT_NO_FATAL_FAILURE(savePreset(QStringLiteral("Print 120")));
+  ASSERT_NO_FATAL_FAILURE(typeWidthPercent(QStringLiteral("100")));
+  ASSERT_NO_FATAL_FAILURE(openMyPresets(QStringLiteral("Prints")));
+  ASSERT_TRUE(exportroad::clickCell(QStringLiteral("Print 120"))) << "the browser shows no saved preset";
+  wintest::settle(500);
+  ASSERT_NO_FATAL_FAILURE(applyCropBar());
+  ASSERT_NO_FATAL_FAILURE(cancelTheInchesPreset());
+}
+
+TEST_F(ResizeCancelAfterAMenuPreset, TheLastUsedSettings) {
+  ASSERT_TRUE(launchOnPhotos());
+  const QStringList before = exportroad::filesIn(resizewin::photoFolder());
+  ASSERT_TRUE(resizeFromBrowse(QStringLiteral("Print.jpg")));
+  ASSERT_NO_FATAL_FAILURE(typeWidthPercent(QStringLiteral("120")));
+  QString copy;
+  ASSERT_NO_FATAL_FAILURE(doneWritesOneCopy(before, copy));
+  ASSERT_TRUE(wintest::waitUntil([] { return bool(exportroad::findCell(QStringLiteral("Print.jpg"))); }));
+  ASSERT_TRUE(resizeFromBrowse(QStringLiteral("Print.jpg")));
+  ASSERT_NO_FATAL_FAILURE(openMyPresets(QStringLiteral("Recently Used")));
+  shot(QStringLiteral("recently-used"));
+  // The newest of the last used settings is the first of their numbered files.
+  ASSERT_TRUE(exportroad::clickCell(QStringLiteral("Recently Used 1"))) << "the browser shows no last used settings";
+  wintest::settle(500);
+  ASSERT_NO_FATAL_FAILURE(applyCropBar());
+  ASSERT_NO_FATAL_FAILURE(cancelTheInchesPreset());
 }
 
 // The user's presets in the browser show their names whether selected or not: the caption

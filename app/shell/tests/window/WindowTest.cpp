@@ -304,17 +304,34 @@ bool chooseFromMenu(QMenu* menu, const QString& text) {
 }
 
 bool chooseFromButtonMenu(QAbstractButton* button, const QString& entry) {
-  if (button == nullptr) return false;
+  return chooseFromButtonMenu(button, QStringList{entry});
+}
+
+bool chooseFromButtonMenu(QAbstractButton* button, const QStringList& path) {
+  if (button == nullptr || path.isEmpty()) return false;
   bool chosen = false;
   auto* timer = new QTimer();
   timer->setInterval(scaled(100));
-  QObject::connect(timer, &QTimer::timeout, [timer, entry, &chosen] {
+  QObject::connect(timer, &QTimer::timeout, [timer, path, &chosen] {
     for (QWidget* top : QApplication::topLevelWidgets()) {
       auto* open = qobject_cast<QMenu*>(top);
-      if (open == nullptr || !open->isVisible()) continue;
+      if (open == nullptr || !open->isVisible() || qobject_cast<QMenu*>(open->parentWidget()) != nullptr) continue;
       timer->stop();
       settle(200);
-      chosen = chooseFromMenu(open, entry);
+      // Each entry but the last opens its submenu, where the next is chosen.
+      QMenu* menu = open;
+      chosen = true;
+      for (int step = 0; chosen && step < path.size(); ++step) {
+        QMenu* next = nullptr;
+        for (QAction* action : menu->actions())
+          if (!action->isSeparator() && matches(action->text(), path[step])) next = action->menu();
+        chosen = chooseFromMenu(menu, path[step]);
+        if (step + 1 < path.size()) {
+          chosen = chosen && next != nullptr;
+          menu = next;
+          settle(200);
+        }
+      }
       if (!chosen) open->close();
       return;
     }

@@ -84,6 +84,8 @@ bool chooseFromMenu(QMenu* menu, const QString& text);
 // A button whose menu pops up from the press (and runs its own event loop): clicks it and
 // chooses the entry `text` from inside that loop, as the user's next click would.
 bool chooseFromButtonMenu(QAbstractButton* button, const QString& text);
+// The same through submenus: each entry of the path but the last opens the next menu.
+bool chooseFromButtonMenu(QAbstractButton* button, const QStringList& path);
 
 // A dialog that opens modally while the test goes on (a message box, a file chooser, the
 // export dialog) runs its own event loop, so what the test does with it is said before the

@@ -49,8 +49,8 @@ enum : ZRPreviewBugShape {
 };
 
 // The parts of a bug that a hit test names: body, centre mark, ring, the four grips, the
-// feather handle, the size and feather bars of a linear bug (top and bottom) and the size
-// and feather handles of a round one.
+// feather handle, the size and feather bars of a linear bug (top and bottom), the size
+// and feather handles of a round one, and the rotation handle of either.
 typedef uint32_t ZRPreviewBugPart;
 enum : ZRPreviewBugPart {
   kZRPreviewBugPartBody = ZRFourCharCode("bpBD"),
@@ -67,6 +67,7 @@ enum : ZRPreviewBugPart {
   kZRPreviewBugPartFeatherBarTop = ZRFourCharCode("bFTB"),
   kZRPreviewBugPartSizeHandle = ZRFourCharCode("bpSB"),
   kZRPreviewBugPartFeatherBar = ZRFourCharCode("bpFB"),
+  kZRPreviewBugPartRotationHandle = ZRFourCharCode("bpRT"),
 };
 
 // The constraint bit that Shift sets while a bug is dragged.

@@ -237,6 +237,56 @@ class MaskableBundle : public ZRCoreStackBundle {
 };
 
 // A round bug at a centre (relative) with radii (fractions of the width and height).
+// Over a view, the crop rectangle is the photo's: a picture of 360 x 240 shown at 100 %
+// in the middle of an 800 x 600 view has its crop frame and handles where the picture
+// lies, not at the view's corner, at fit and zoomed in alike.
+TEST(ViewOverlay, CropLayerDrawsAndFindsItsHandlesWhereThePhotoLies) {
+  Ref<FakeProvider> provider(new FakeProvider(ZRRectF{0, 0, 360, 240}));
+  Ref<ZRCoreViewController> controller(new ZRCoreViewController());
+  controller->setViewSize(QSize(800, 600));
+  controller->setDataProvider(provider, true);
+  Ref<ZRCoreViewCropLayer> crop(new ZRCoreViewCropLayer());
+  controller->addToolLayer(crop);
+  crop->setFrame(ZRRectF{0, 0, 800, 600});
+  struct Case {
+    const char* what;
+    float mag;
+    ZRRectF world;
+  };
+  const Case cases[] = {
+      {"the whole photo at 100 %", 1.0f, {0, 0, 360, 240}},
+      {"a part of it at 100 %", 1.0f, {40, 20, 200, 100}},
+      {"the whole photo at 200 %", 2.0f, {0, 0, 360, 240}},
+  };
+  for (const Case& c : cases) {
+    controller->setMagnification(c.mag);
+    crop->setCropRect(c.world);
+    const ZRRectF photo = controller->photoRectInView();
+    const float mag = controller->screenMag();
+    const ZRRectF want{photo.x + c.world.x * mag, photo.y + c.world.y * mag, c.world.width * mag, c.world.height * mag};
+    const ZRRectF shown = crop->cropInView();
+    EXPECT_NEAR(want.x, shown.x, 0.5f) << c.what;
+    EXPECT_NEAR(want.y, shown.y, 0.5f) << c.what;
+    EXPECT_NEAR(want.width, shown.width, 0.5f) << c.what;
+    EXPECT_NEAR(want.height, shown.height, 0.5f) << c.what;
+    EXPECT_EQ(ZRCoreViewCropLayer::kGripperTopLeft, crop->gripperAt(ZRPointF{want.x, want.y})) << c.what;
+    EXPECT_EQ(ZRCoreViewCropLayer::kGripperRight,
+              crop->gripperAt(ZRPointF{want.x + want.width, want.y + want.height / 2})) << c.what;
+    EXPECT_EQ(ZRCoreViewCropLayer::kGripperNone, crop->gripperAt(ZRPointF{c.world.x + 2, c.world.y + 2})) << c.what;
+    // Drawn: the frame's white edge runs along the photo's crop, the view's corner is shaded.
+    QImage canvas(800, 600, QImage::Format_RGB32);
+    canvas.fill(qRgb(100, 100, 100));
+    {
+      QPainter painter(&canvas);
+      crop->draw(painter);
+    }
+    const QPoint edge(int(want.x + want.width / 3 + 5), int(std::lround(want.y)));
+    EXPECT_GT(qGray(canvas.pixel(edge)), 200) << c.what << ": no frame at " << edge.x() << "," << edge.y();
+    EXPECT_LT(qGray(canvas.pixel(3, 3)), 100) << c.what << ": the corner is not shaded";
+  }
+  viewtest::waitForRenders(controller);
+}
+
 __ZRPreviewBugModel* roundBug(ZRPointF centre, float horizontal, float vertical) {
   __ZRPreviewBugModel* model = ZRPreviewBugModelCreate();
   ZRPreviewBugModelSetBugShape(model, kZRPreviewBugShapeRound);
@@ -358,6 +408,70 @@ TEST_F(MaskBugs, DragsReshapeTheBugAndWriteItIntoItsMask) {
   ASSERT_EQ(0, bundle->deleteBugModel(round));
   EXPECT_EQ(bundle->bugCount(), 0);
   EXPECT_EQ(overlay->drag(to, ZRPointF{420, 262}, stale), kZRBadArgumentErr);
+}
+
+// The selected bug's rotation handle (inside a round bug's right grip, along a linear bug's
+// line) turns the bug to face the pointer; a round bug's feather handle, on its feather's
+// ring up and to the right, sets the feather to how far in from the ring it is let go. A
+// bug that is not selected has neither handle: the same points hit what lies there.
+TEST_F(MaskBugs, TheRotationAndFeatherHandlesTurnAndFeatherTheSelectedBug) {
+  const float gap = ZRCoreViewOverlayMaskBug::kRotationHandleGap;
+  const float along = ZRCoreViewOverlayMaskBug::kRotationHandleAlongLine;
+  struct Case {
+    const char* name;
+    bool linear;
+    ZRPointF handle;  // where the handle stands on the unturned bug
+    ZRPointF to;      // where it is let go
+    ZRPreviewBugPart part;
+    float rotation;   // the rotation then, radians (clockwise on the picture)
+    float feather;    // the feather then
+  };
+  // Round: centre (500, 250), radii 100, feather 0.4 (its ring at 60 from the centre).
+  const float ring = 60 * float(M_SQRT1_2);
+  const Case cases[] = {
+      {"round turned a quarter down", false, {600 - gap, 250}, {500, 400}, kZRPreviewBugPartRotationHandle,
+       float(M_PI) / 2, 0.4f},
+      {"round turned up and back", false, {600 - gap, 250}, {400, 150}, kZRPreviewBugPartRotationHandle,
+       -3 * float(M_PI) / 4, 0.4f},
+      {"linear turned an eighth", true, {500 + along, 250}, {600, 350}, kZRPreviewBugPartRotationHandle,
+       float(M_PI) / 4, 0.4f},
+      {"feather widened to the centre", false, {500 + ring, 250 - ring}, {500, 250}, kZRPreviewBugPartFeatherHandle,
+       0, 1.0f},
+      {"feather let go half way", false, {500 + ring, 250 - ring}, {535.36f, 214.64f},
+       kZRPreviewBugPartFeatherHandle, 0, 0.5f},
+      {"feather taken out past the ring", false, {500 + ring, 250 - ring}, {620, 130}, kZRPreviewBugPartFeatherHandle,
+       0, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    __ZRPreviewBugModel* bug = c.linear ? ZRPreviewBugModelCreate() : roundBug(ZRPointF{0.5f, 0.5f}, 0.1f, 0.2f);
+    if (c.linear) {
+      ZRPreviewBugModelSetBugCenterRI(bug, ZRPointF{0.5f, 0.5f});
+      ZRPreviewBugModelSetRotationAngle(bug, 0.0f);
+    }
+    ZRPreviewBugModelSetFeatherAmountPercent(bug, 0.4f);
+    ASSERT_EQ(0, bundle->addBugModel(bug));
+    bundle->setSelectedBug(nullptr);
+    EXPECT_NE(overlay->hitTest(c.handle).part, c.part) << "a bug not selected has no handles";
+    bundle->setSelectedBug(bug);
+    const ZRBugHitRec hit = overlay->hitTest(c.handle);
+    ASSERT_EQ(hit.bugModel, bug);
+    ASSERT_EQ(hit.part, c.part);
+    ZRPointF to = c.to;
+    ASSERT_EQ(0, overlay->drag(to, c.handle, hit));
+    EXPECT_NEAR(ZRPreviewBugModelGetRotationAngle(bug), c.rotation, 1e-3f);
+    EXPECT_NEAR(ZRPreviewBugModelGetFeatherAmountPercent(bug), c.feather, 1e-3f);
+    // The mask keeps the new shape.
+    ZRCoreStackMaskGroup* copied = nullptr;
+    ASSERT_EQ(0, bundle->maskGroup()->createCopy(copied));
+    Ref<MaskableBundle> other(new MaskableBundle());
+    other->setMaskGroup(copied);
+    copied->Release();
+    ASSERT_EQ(other->bugCount(), 1);
+    EXPECT_TRUE(ZRPreviewBugModelEqual(other->bugModelAtIndex(0), bug));
+    ASSERT_EQ(0, bundle->deleteBugModel(bug));
+    ZRPreviewBugModelRelease(bug);
+  }
 }
 
 }  // namespace

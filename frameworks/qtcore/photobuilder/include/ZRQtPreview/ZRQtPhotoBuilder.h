@@ -80,8 +80,8 @@ class ZRQTPREVIEW_EXPORT ZRQtPhotoBuilder {
   void setApplyLensCorrection(bool on) { mLensCorrection = on; }
   bool applyLensCorrection() const { return mLensCorrection; }
   void setLensCorrectionData(CImageFormatLensData* lens);  // retained
-  // A layered file without a stored composite gets one (mergeLayers) when rendered for a
-  // module that works on the composite.
+  // For a module that works on the composite: a layered file is read with its own merged
+  // picture where it holds one, and one without gets one (mergeLayers) when rendered.
   void setNonDestructiveComposite(bool on) { mNonDestructiveComposite = on; }
   bool nonDestructiveComposite() const { return mNonDestructiveComposite; }
   void setBatchFlag(BatchFlag flag, bool on) { mBatchFlags = on ? (mBatchFlags | flag) : (mBatchFlags & ~flag); }

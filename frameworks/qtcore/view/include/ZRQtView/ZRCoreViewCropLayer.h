@@ -3,7 +3,8 @@
 // finer one while detailed), the straighten line while it is on and the angle shown; it
 // tells its delegate when the pointer moves onto another handle, and hands every mouse
 // and key event to the tool through the layer's handlers. Geometry is the tool's: the
-// layer draws what it is given, in view pixels.
+// crop rectangle is given in world coordinates at 100 % (the photo's pixels) and drawn
+// where the view shows that part of the photo; the straighten line is given in view pixels.
 #pragma once
 
 #include <ZRQtView/ZRCoreViewLayer.h>
@@ -52,6 +53,8 @@ class ZRQTVIEW_EXPORT ZRCoreViewCropLayer : public ZRCoreViewLayer {
 
   // The handle at a view pixel.
   int32_t gripperAt(ZRPointF pix) const;
+  // The crop rectangle in view pixels, as it is drawn.
+  ZRRectF cropInView() const;
   int32_t currentGripper() const { return mGripper; }
 
   void draw(QPainter& painter) override;

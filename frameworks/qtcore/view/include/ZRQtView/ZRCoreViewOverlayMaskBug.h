@@ -13,6 +13,8 @@
 
 #include <ZRImaging/ZRPreviewBugModel.h>
 
+#include <algorithm>
+
 class ZRCoreStackBundle;
 
 // What a hit test found: the bug (lent from the target bundle; null for none), its part,
@@ -33,6 +35,15 @@ class ZRQTVIEW_EXPORT ZRCoreViewOverlayMaskBug : public ZRCoreViewLayer {
   static int32_t maximumMaskBugsAllowed();
   // How far from a handle the pointer still takes it, in view pixels.
   static constexpr float kHandleReach = 8.0f;
+  // Where the selected bug's rotation handle stands on the bug's own x axis, in view
+  // pixels: inside a round bug's right grip by the gap (at least 6/10 of the way out from
+  // the centre), so that it stays in view with the bug; along a linear bug's line at the
+  // distance from its centre.
+  static constexpr float kRotationHandleGap = 28.0f;
+  static constexpr float kRotationHandleAlongLine = 72.0f;
+  // The rotation handle's distance from the centre of a round bug of horizontal radius `a`
+  // (view pixels).
+  static float roundRotationHandle(float a) { return std::max(a - kRotationHandleGap, 0.6f * a); }
 
   ZRCoreViewOverlayMaskBug();
 
@@ -57,7 +68,10 @@ class ZRQTVIEW_EXPORT ZRCoreViewOverlayMaskBug : public ZRCoreViewLayer {
  private:
   ZRRectF pictureRect() const;
   float reachInWorld() const;
-  ZRBugHitRec hitBug(__ZRPreviewBugModel* model, ZRPointF world, float reach) const;
+  // The magnification of the view (1 without a controller).
+  float mag() const;
+  // The selected bug also answers for the handles drawn on it alone (rotation, feather).
+  ZRBugHitRec hitBug(__ZRPreviewBugModel* model, ZRPointF world, float reach, bool selected) const;
 
   ZRCoreStackBundle* mTarget = nullptr;  // retained
 };
