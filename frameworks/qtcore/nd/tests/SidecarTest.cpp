@@ -983,3 +983,124 @@ TEST_F(SidecarTest, AnotherCataloguesEntryIsTakenByThePhotoOfItsKindAndNeverHeld
     EXPECT_FALSE(changed);
   }
 }
+
+// Photos whose entries came from another catalogue's sidecar, written from several threads
+// at once (plain writes, forced ones, a batch whose held writes other threads' writes send
+// out and whose end writes the rest): the entries stay under the keys they came with and
+// name their photos' kinds, and each ends with its photo's last settings. When the photos
+// move, those entries leave the old sidecar, a twin's staying there.
+TEST_F(SidecarTest, RacingWritesOfEntriesFromAnotherCatalogueKeepTheirKeysAndKinds) {
+  service->setWriteSidecars(true);
+  const QString jpeg = makePhoto(QStringLiteral("T_20.jpg"));
+  const QString raw = makePhoto(QStringLiteral("T_20.dng"));
+  const QString tiff = makePhoto(QStringLiteral("T_20.tif"));
+  const QString sidecar = sidecarOf(QStringLiteral("T_20.jpg"));
+  const QString jpegKey = QStringLiteral("0A1B2C3D-0000-4000-8000-000000000020");
+  const QString rawKey = QStringLiteral("0A1B2C3D-0000-4000-8000-000000000021");
+  {
+    const QDateTime then = QDateTime::currentDateTimeUtc().addDays(-3);
+    nd::SidecarContents contents;
+    for (const auto& [key, kind] : {std::pair{jpegKey, "jpg"}, std::pair{rawKey, "dng"}}) {
+      nd::RecordFields record;
+      record.uuid = QStringLiteral("record-of-%1").arg(key);
+      record.usage = kZRNDUsagePhotoSettings;
+      record.hasData = true;
+      record.data = QByteArray("theirs, ") + kind;
+      record.created = record.modified = then;
+      record.checksum = nd::checksumOf(record.data);
+      nd::SidecarPhoto photo;
+      photo.kind = QString::fromLatin1(kind);
+      photo.settings.insert(ndtest::developType(), record);
+      contents.photos.insert(key, photo);
+    }
+    writeFile(sidecar, nd::serializeSidecar(contents));
+  }
+  for (const QString& name : {QStringLiteral("T_20.jpg"), QStringLiteral("T_20.dng")}) {
+    bool changed = false;
+    ASSERT_EQ(0, service->updateFromSidecarByPhotoPath(ZRQtPath(path(name)), changed));
+    ASSERT_TRUE(changed) << qPrintable(name);
+  }
+  ASSERT_EQ("theirs, jpg", stored(jpeg));
+  ASSERT_EQ("theirs, dng", stored(raw));
+
+  constexpr int kRounds = 40;
+  std::atomic<int> failures{0};
+  const auto look = [](const char* name, int phase, int round) {
+    return QByteArray(name) + " " + QByteArray::number(phase) + "." + QByteArray::number(round);
+  };
+  const auto race = [&](int phase) {
+    std::thread a([&] {
+      for (int i = 0; i < kRounds; ++i) {
+        if (store(jpeg, look("jpeg", phase, i)) != 0) ++failures;
+        if (i % 8 == 3 && service->updateSidecar(jpeg, true, false) != 0) ++failures;
+      }
+    });
+    std::thread b([&] {
+      for (int i = 0; i < kRounds; i += 4) {
+        if (service->beginSidecarBatch() != 0) ++failures;
+        for (int j = i; j < i + 4; ++j) {
+          if (store(raw, look("raw", phase, j)) != 0) ++failures;
+          if (j == i + 1 && service->writeSidecarBatchSoFar() != 0) ++failures;
+        }
+        if (service->endSidecarBatch() != 0) ++failures;
+      }
+    });
+    std::thread c([&] {
+      for (int i = 0; i < kRounds; ++i)
+        if (store(tiff, look("tiff", phase, i)) != 0) ++failures;
+    });
+    a.join();
+    b.join();
+    c.join();
+    EXPECT_EQ(0, failures.load()) << "phase " << phase;
+  };
+  const auto keysOf = [&](const QString& file) {
+    nd::SidecarContents contents;
+    EXPECT_EQ(0, readSidecar(file, contents));
+    QStringList keys = contents.photos.keys();
+    keys.sort();
+    return keys;
+  };
+  const auto kindIn = [&](const QString& file, const QString& key) {
+    nd::SidecarContents contents;
+    EXPECT_EQ(0, readSidecar(file, contents));
+    return contents.photos.value(key).kind;
+  };
+  const auto settles = [&](const QString& name) {
+    bool changed = true;
+    EXPECT_EQ(0, service->updateFromSidecarByPhotoPath(ZRQtPath(path(name)), changed));
+    EXPECT_FALSE(changed) << qPrintable(name);
+  };
+
+  race(1);
+  const QByteArray last = "." + QByteArray::number(kRounds - 1);
+  QStringList expected{jpegKey, rawKey, tiff};
+  expected.sort();
+  EXPECT_EQ(expected, keysOf(sidecar));
+  EXPECT_EQ("jpeg 1" + last, inSidecar(sidecar, jpegKey));
+  EXPECT_EQ("raw 1" + last, inSidecar(sidecar, rawKey));
+  EXPECT_EQ("tiff 1" + last, inSidecar(sidecar, tiff));
+  EXPECT_EQ("jpg", kindIn(sidecar, jpegKey));
+  EXPECT_EQ("dng", kindIn(sidecar, rawKey));
+  EXPECT_EQ("tif", kindIn(sidecar, tiff));
+  for (const QString& name : {QStringLiteral("T_20.jpg"), QStringLiteral("T_20.dng"), QStringLiteral("T_20.tif")})
+    settles(name);
+
+  // The jpeg and the raw move; their next writes find them at their new place.
+  QDir().mkpath(path(QStringLiteral("moved")));
+  for (const QString& name : {QStringLiteral("T_20.jpg"), QStringLiteral("T_20.dng")})
+    ASSERT_EQ(0, mCatalogue->updatePath(ZRQtPath(path(name)), ZRQtPath(path(QStringLiteral("moved/") + name)), nullptr));
+  const QString moved = sidecarOf(QStringLiteral("moved/T_20.jpg"));
+  race(2);
+  EXPECT_EQ(QStringList{tiff}, keysOf(sidecar));
+  EXPECT_EQ("tiff 2" + last, inSidecar(sidecar, tiff));
+  expected = QStringList{jpegKey, rawKey};
+  expected.sort();
+  EXPECT_EQ(expected, keysOf(moved));
+  EXPECT_EQ("jpeg 2" + last, inSidecar(moved, jpegKey));
+  EXPECT_EQ("raw 2" + last, inSidecar(moved, rawKey));
+  EXPECT_EQ("jpg", kindIn(moved, jpegKey));
+  EXPECT_EQ("dng", kindIn(moved, rawKey));
+  for (const QString& name : {QStringLiteral("moved/T_20.jpg"), QStringLiteral("moved/T_20.dng"), QStringLiteral("T_20.tif")})
+    settles(name);
+}
