@@ -917,6 +917,10 @@ int32_t NDServiceImpl::updateSidecar(const QString& guid, bool force, bool check
 // ---- The sidecar batch ----------------------------------------------------------------------
 
 int32_t NDServiceImpl::beginSidecarBatch() {
+  // Not while another thread's batch ends: that end lets mMutex go while it writes the
+  // sidecars, and is over (the store's batch committed, no owner left) only when it lets
+  // mFileMutex go. Begun inside it, this batch would be ended by it.
+  std::lock_guard<std::mutex> files(mFileMutex);
   std::lock_guard<std::mutex> lock(mMutex);
   const std::thread::id self = std::this_thread::get_id();
   if (mBatchDepth > 0 && mBatchOwner != self) return 0;

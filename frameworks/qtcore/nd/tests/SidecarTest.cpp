@@ -1104,3 +1104,51 @@ TEST_F(SidecarTest, RacingWritesOfEntriesFromAnotherCatalogueKeepTheirKeysAndKin
   for (const QString& name : {QStringLiteral("moved/T_20.jpg"), QStringLiteral("moved/T_20.dng"), QStringLiteral("T_20.tif")})
     settles(name);
 }
+
+// A batch begun on one thread while another thread's batch is ending (writing its
+// sidecars) is a batch of its own: it holds its writes until its end, and the batches
+// after it hold theirs, too.
+TEST_F(SidecarTest, ABatchBegunWhileAnotherEndsHoldsItsWrites) {
+  service->setWriteSidecars(true);
+  const QString first = makePhoto(QStringLiteral("IMG_30.JPG"));
+  const QString second = makePhoto(QStringLiteral("IMG_31.JPG"));
+  const QString third = makePhoto(QStringLiteral("IMG_32.JPG"));
+  // The first batch's sidecar is damaged: its end says so while it writes the file anew,
+  // and stands still there.
+  writeFile(sidecarOf(QStringLiteral("IMG_30.JPG")), "not a sidecar at all");
+  StallingLog stall("a damaged sidecar is written anew");
+  int32_t firstBegun = -1, firstStored = -1, firstEnded = -1;
+  std::thread ending([&] {
+    firstBegun = service->beginSidecarBatch();
+    firstStored = store(first, "first");
+    firstEnded = service->endSidecarBatch();
+  });
+  ASSERT_TRUE(stall.waitUntilStalled());
+  int32_t begun = -1, stored = -1, ended = -1;
+  bool held = false;
+  std::thread beginning([&] {
+    begun = service->beginSidecarBatch();
+    stored = store(second, "second");
+    held = !QFile::exists(sidecarOf(QStringLiteral("IMG_31.JPG")));
+    ended = service->endSidecarBatch();
+  });
+  // Long enough for the second batch to begin, were it let in while the first one ends.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(stall.letGo());
+  ending.join();
+  beginning.join();
+  EXPECT_EQ(0, firstBegun);
+  EXPECT_EQ(0, firstStored);
+  EXPECT_EQ(0, firstEnded);
+  EXPECT_EQ(0, begun);
+  EXPECT_EQ(0, stored);
+  EXPECT_EQ(0, ended);
+  EXPECT_TRUE(held) << "the second batch wrote its sidecar before its end";
+  EXPECT_EQ("first", inSidecar(sidecarOf(QStringLiteral("IMG_30.JPG")), first));
+  EXPECT_EQ("second", inSidecar(sidecarOf(QStringLiteral("IMG_31.JPG")), second));
+  ASSERT_EQ(0, service->beginSidecarBatch());
+  ASSERT_EQ(0, store(third, "third"));
+  EXPECT_FALSE(QFile::exists(sidecarOf(QStringLiteral("IMG_32.JPG")))) << "a later batch no longer holds its writes";
+  ASSERT_EQ(0, service->endSidecarBatch());
+  EXPECT_EQ("third", inSidecar(sidecarOf(QStringLiteral("IMG_32.JPG")), third));
+}
