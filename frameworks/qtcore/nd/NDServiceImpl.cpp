@@ -1013,16 +1013,23 @@ int32_t NDServiceImpl::collectHeldLocked(HeldSidecar& held) {
   return 0;
 }
 
+void NDServiceImpl::removeMovedHeldEntries(const HeldSidecar& held) {
+  for (const QString& guid : held.guids) {
+    const QString key = held.keys.value(guid, guid);
+    if (!held.entries.contains(key)) continue;
+    // The photo moved: its record leaves the sidecar of its old place (a twin's stays).
+    const QString lastPath = held.lastPaths.value(guid);
+    if (!lastPath.isEmpty() && lastPath != held.sidecar)
+      rewriteSidecarEntries(lastPath, {{key, std::nullopt}});  // a failure is logged there; the record is written
+  }
+}
+
 int32_t NDServiceImpl::recordHeldLocked(const HeldSidecar& held) {
   int32_t result = 0;
   for (const QString& guid : held.guids) {
     const QString key = held.keys.value(guid, guid);
     const auto it = held.entries.constFind(key);
     if (it == held.entries.constEnd()) continue;
-    // The photo moved: its record leaves the sidecar of its old place (a twin's stays).
-    const QString lastPath = held.lastPaths.value(guid);
-    if (!lastPath.isEmpty() && lastPath != held.sidecar)
-      rewriteSidecarEntry(lastPath, key, std::nullopt);  // a failure is logged there; the record is written
     int32_t recorded = 0;
     if (it.value()) {
       const auto digest = held.digests.constFind(key);
@@ -1045,7 +1052,14 @@ int32_t NDServiceImpl::writeHeldLocked(const QString& sidecar, const QStringList
   held.names = names;
   int32_t result = collectHeldLocked(held);
   if (result == 0) result = rewriteSidecarEntries(sidecar, held.entries);
-  return result != 0 ? result : recordHeldLocked(held);
+  if (result != 0) return result;
+  // What the batch holds for the old places goes out before their entries leave them.
+  for (const QString& guid : guids) {
+    const QString lastPath = held.lastPaths.value(guid);
+    if (!lastPath.isEmpty() && lastPath != sidecar) flushHeldLocked(lastPath);
+  }
+  removeMovedHeldEntries(held);
+  return recordHeldLocked(held);
 }
 
 int32_t NDServiceImpl::collectStoredLocked(HeldSidecar& held) {
@@ -1158,6 +1172,11 @@ int32_t NDServiceImpl::flushAllHeld(std::unique_lock<std::mutex>& lock) {
     const QByteArray inside = QFile::encodeName(QFileInfo(byFolder[f].front()->sidecar).path() + QStringLiteral("/."));
     CBaseSafeFileReplace::SyncFolderOf(inside.constData());  // a failure is logged there; the files are in place
   });
+  // The photos that moved leave the sidecars of their old places, mMutex still let go:
+  // nothing is held for those meanwhile, as every write that would hold one waits for
+  // mFileMutex.
+  for (const HeldSidecar& held : all)
+    if (held.result == 0) removeMovedHeldEntries(held);
   lock.lock();
   int32_t first = 0;
   for (HeldSidecar& held : all) {

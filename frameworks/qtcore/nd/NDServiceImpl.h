@@ -216,8 +216,11 @@ class NDServiceImpl : public ZRNDService {
   // its written entries' digests. Reads nothing but the sidecar's file and writes nothing
   // but `held`: the end of a batch runs several at once.
   static void prepareHeld(HeldSidecar& held);
-  // Records what was written for each photo, and takes a moved photo's record out of the
-  // sidecar of its old place.
+  // Takes each moved photo's record out of the sidecar of its old place, under its entry
+  // key; touches the files alone (with mFileMutex held, what is held for those files
+  // written before). A failure is logged: the records are written all the same.
+  void removeMovedHeldEntries(const HeldSidecar& held);
+  // Records what was written for each photo.
   int32_t recordHeldLocked(const HeldSidecar& held);
   // Takes the sidecar's entry into the store: every setting that is newer than the stored
   // one (`newerOnly`) or every setting, the other types removed (the user chose the

@@ -1152,3 +1152,39 @@ TEST_F(SidecarTest, ABatchBegunWhileAnotherEndsHoldsItsWrites) {
   ASSERT_EQ(0, service->endSidecarBatch());
   EXPECT_EQ("third", inSidecar(sidecarOf(QStringLiteral("IMG_32.JPG")), third));
 }
+
+// While a batch's end takes a moved photo's entry out of the sidecar of its old place, the
+// service answers what it holds without waiting for that file.
+TEST_F(SidecarTest, QuestionsAreAnsweredWhileABatchTakesAMovedPhotosEntryOut) {
+  service->setWriteSidecars(true);
+  const QString moving = makePhoto(QStringLiteral("IMG_40.JPG"));
+  const QString other = makePhoto(QStringLiteral("IMG_41.JPG"));
+  ASSERT_EQ(0, store(moving, "before the move"));
+  ASSERT_EQ(0, store(other, "other's"));
+  const QString old = sidecarOf(QStringLiteral("IMG_40.JPG"));
+  ASSERT_EQ("before the move", inSidecar(old, moving));
+  // A later version has rewritten the old sidecar: it is left alone, and the log says so
+  // while the file is looked at.
+  writeFile(old, nd::writePlist(QVariantMap{
+                     {QStringLiteral("Version"), 2},
+                     {QStringLiteral("Photos"),
+                      QVariantMap{{moving, QVariantMap{{QStringLiteral("Settings"), QVariantMap()}}}}}}));
+  QDir().mkpath(path(QStringLiteral("moved")));
+  ASSERT_EQ(0, mCatalogue->updatePath(ZRQtPath(path(QStringLiteral("IMG_40.JPG"))),
+                                      ZRQtPath(path(QStringLiteral("moved/IMG_40.JPG"))), nullptr));
+  StallingLog stall("a sidecar of a newer version is left alone");
+  int32_t begun = -1, stored = -1, ended = -1;
+  std::thread batch([&] {
+    begun = service->beginSidecarBatch();
+    stored = store(moving, "after the move");
+    ended = service->endSidecarBatch();
+  });
+  ASSERT_TRUE(stall.waitUntilStalled());
+  EXPECT_EQ("other's", this->stored(other));
+  EXPECT_FALSE(stall.letGo()) << "the question waited for the old sidecar";
+  batch.join();
+  EXPECT_EQ(0, begun);
+  EXPECT_EQ(0, stored);
+  EXPECT_EQ(0, ended);
+  EXPECT_EQ("after the move", inSidecar(sidecarOf(QStringLiteral("moved/IMG_40.JPG")), moving));
+}
