@@ -176,17 +176,30 @@ TEST_F(QuitWhileCataloguing, AQuitWhileABigFolderIsCataloguedIsQuickAndTheNextSt
   });
   wintest::answerMessage(QStringLiteral("Add"));
   wintest::click(add);
-  // The quit comes while the cataloguing is under way: the photos' previews still queued.
+  // The quit comes while the folder's previews are being made, a quarter of them or more
+  // still to make. Where they wait depends on the machine: a decode slower than the
+  // catalogue's asking leaves thousands queued in the preview service; a faster one keeps
+  // the queue short, the rest not asked for yet. Either way a quarter of the folder has
+  // been asked for (queued or made) and a quarter or more has no preview.
   ZRPreviewSvc* previews = ZRPreviewSvc::sharedInstance();
   ASSERT_NE(nullptr, previews);
-  int queued = 0, catalogued = 0;
+  int queued = 0, catalogued = 0, processed = 0;
+  bool shown = false;
+  QElapsedTimer sinceCount;  // sqlite3 is asked every half second, not at every turn
   ASSERT_TRUE(wintest::waitUntil([&] {
     queued = previews->countQueuedTasks();
-    return queued >= kLargeFolder / 4 && wintest::browse()->currentFolder().text() == bigFolder();
-  }, 120000)) << queued << " previews queued";
+    shown = wintest::browse()->currentFolder().text() == bigFolder();
+    if (!shown || queued == 0) return false;
+    if (queued >= kLargeFolder / 4) return true;
+    if (sinceCount.isValid() && sinceCount.elapsed() < 500) return false;
+    sinceCount.start();
+    processed = processedInBigFolder();
+    return processed >= kLargeFolder / 4;
+  }, 120000)) << queued << " previews queued, " << processed << " photos with previews, the folder "
+              << (shown ? "shown" : "not shown");
   catalogued = cataloguedInBigFolder();
-  const int processed = processedInBigFolder();
-  EXPECT_LT(processed, kLargeFolder) << "every preview was made before the quit";
+  processed = processedInBigFolder();
+  EXPECT_LE(processed, kLargeFolder * 3 / 4) << "most previews were made before the quit";
   shot(QStringLiteral("cataloguing"));
   QElapsedTimer quitting;
   quitting.start();
