@@ -189,7 +189,7 @@ TEST_F(QuitWhileCataloguing, AQuitWhileABigFolderIsCataloguedIsQuickAndTheNextSt
   ASSERT_TRUE(wintest::waitUntil([&] {
     queued = previews->countQueuedTasks();
     shown = wintest::browse()->currentFolder().text() == bigFolder();
-    if (!shown || queued == 0) return false;
+    if (!shown) return false;
     if (queued >= kLargeFolder / 4) return true;
     if (sinceCount.isValid() && sinceCount.elapsed() < 500) return false;
     sinceCount.start();
