@@ -1,7 +1,9 @@
-// Two layer commands as a user gives them and as the saved file keeps them: Layer > New
-// Color Fill Layer... accepted as its dialog shows it gives a layer of that colour at that
+// Layer commands as a user gives them and as the saved file keeps them: Layer > New Color
+// Fill Layer... accepted as its dialog shows it gives a layer of that colour at that
 // opacity, and Mask > Create Luminosity Mask gives the target layer a mask of its own
 // luminosity; the view shows each, and psd-tools reads each from the PSD saved afterwards.
+// Mask > Invert Mask and Mask > Reset Mask then change that mask, and the view and the
+// layer's row show each change and each undo of it.
 #include "LayersScenes.h"
 #include "LayersWindowTest.h"
 
@@ -28,6 +30,38 @@ class LayersFillAndLuminosity : public LayersWindowTest {
   void selectRow(int row) {
     click(layersList()->viewport(), rowRect(row).center());
     settle(200);
+  }
+  // "Pink square" (120 x 100 at (90, 50), dark at its left and light at its right) over a
+  // black background of 300 x 200, opened with File > Open.
+  bool openPinkSquare() {
+    QImage square(120, 100, QImage::Format_ARGB32);
+    for (int x = 0; x < square.width(); ++x) {
+      const double shade = 0.25 + 0.75 * x / (square.width() - 1);
+      for (int y = 0; y < square.height(); ++y)
+        square.setPixelColor(x, y, QColor::fromRgbF(1.0 * shade, 0.41 * shade, 0.71 * shade));
+    }
+    const QString psd = homePath(QStringLiteral("Pink.psd"));
+    if (!writeScriptedPsd(psd, 300, 200,
+                          {{QStringLiteral("Pink square"), square, QPoint(90, 50)},
+                           {QStringLiteral("Background"), layerscenes::flat(300, 200, Qt::black), QPoint(0, 0)}}))
+      return false;
+    return openWithFileMenu(psd) != nullptr;
+  }
+  // What the Layers pane shows of a row, its whole width.
+  QImage rowShown(int row) const {
+    const QRect r = rowRect(row);
+    return screenOf(layersList()->viewport()).copy(QRect(0, r.top(), layersList()->viewport()->width(), r.height()));
+  }
+  // The share of pixels in which two pictures of a row differ by more than a little.
+  static double rowChange(const QImage& a, const QImage& b) {
+    if (a.size() != b.size() || a.isNull()) return 1;
+    qint64 changed = 0;
+    for (int y = 0; y < a.height(); ++y)
+      for (int x = 0; x < a.width(); ++x) {
+        const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+        if (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 24) ++changed;
+      }
+    return double(changed) / (double(a.width()) * a.height());
   }
   // Saved as a new PSD, then psd-tools' reading of the layer `name`: its bounds, its mean
   // colour and alpha, its opacity, and the mean and bounds of its mask; with the file's
@@ -118,17 +152,7 @@ TEST_F(LayersFillAndLuminosity, ANewColorFillLayerIsTheColourAndOpacityItsDialog
 // left, and the file carries that mask where the layer lies; Undo takes the mask away.
 TEST_F(LayersFillAndLuminosity, CreateLuminosityMaskMasksTheTargetLayerByItsOwnLuminosity) {
   ASSERT_TRUE(startInLayers());
-  QImage square(120, 100, QImage::Format_ARGB32);
-  for (int x = 0; x < square.width(); ++x) {
-    const double shade = 0.25 + 0.75 * x / (square.width() - 1);
-    for (int y = 0; y < square.height(); ++y)
-      square.setPixelColor(x, y, QColor::fromRgbF(1.0 * shade, 0.41 * shade, 0.71 * shade));
-  }
-  const QString psd = homePath(QStringLiteral("Pink.psd"));
-  ASSERT_TRUE(writeScriptedPsd(psd, 300, 200,
-                               {{QStringLiteral("Pink square"), square, QPoint(90, 50)},
-                                {QStringLiteral("Background"), layerscenes::flat(300, 200, Qt::black), QPoint(0, 0)}}));
-  ASSERT_NE(nullptr, openWithFileMenu(psd));
+  ASSERT_TRUE(openPinkSquare());
   selectRow(0);
   const ZRRect left{94, 60, 16, 80}, right{190, 60, 16, 80};
   const double leftBefore = canvasLuminance(left), rightBefore = canvasLuminance(right);
@@ -167,6 +191,63 @@ TEST_F(LayersFillAndLuminosity, CreateLuminosityMaskMasksTheTargetLayerByItsOwnL
   const Plane undone = brushMask(0);
   EXPECT_TRUE(undone.empty() || undone.mean(undone.bounds) > 0.99) << "Undo left the mask";
   EXPECT_NEAR(leftBefore, waitForCanvasNear(left, leftBefore, 6), 6);
+  EXPECT_TRUE(messagesShown().isEmpty()) << messagesShown().join(QStringLiteral(" | ")).toStdString();
+}
+
+// Mask > Invert Mask (its shortcut) and Mask > Reset Mask on the luminosity mask of "Pink
+// square": each is one undo step after which the view shows the square through the new
+// mask (inverted, its dark left now the brighter side; reset, the square whole) and the
+// layer's row shows a new mask thumbnail; Undo brings the view and the row back to the
+// luminosity mask.
+TEST_F(LayersFillAndLuminosity, InvertAndResetMaskRedrawTheViewAndTheRowAndSoDoesTheirUndo) {
+  ASSERT_TRUE(startInLayers());
+  ASSERT_TRUE(openPinkSquare());
+  selectRow(0);
+  const ZRRect left{94, 60, 16, 80}, right{190, 60, 16, 80};
+  const double leftBare = canvasLuminance(left), rightBare = canvasLuminance(right);
+  int steps = doc()->undoStack()->index();
+  ASSERT_TRUE(menu({QStringLiteral("Mask"), QStringLiteral("Create Luminosity Mask")}));
+  ASSERT_TRUE(waitUntil([&] { return doc()->undoStack()->index() == steps + 1; }, 10000));
+  const Plane luminosity = brushMask(0);
+  ASSERT_FALSE(luminosity.empty());
+  const double leftMasked = waitForCanvasNear(left, leftBare * luminosity.mean(left), 6);
+  ASSERT_NEAR(leftBare * luminosity.mean(left), leftMasked, 6);
+  settle(500);
+  const QImage rowMasked = rowShown(0);
+  shot(QStringLiteral("luminosity"));
+
+  struct Step {
+    const char* name;
+    std::function<bool()> give;
+    std::function<double(const ZRRect&)> share;  // of the bare square that the view shows
+  };
+  const Step given[] = {
+      {"invert",
+       [&] {
+         press(Qt::Key_I, Qt::ControlModifier);
+         return true;
+       },
+       [&](const ZRRect& r) { return 1.0 - luminosity.mean(r); }},
+      {"reset", [&] { return menu({QStringLiteral("Mask"), QStringLiteral("Reset Mask")}); },
+       [](const ZRRect&) { return 1.0; }},
+  };
+  for (const Step& step : given) {
+    SCOPED_TRACE(step.name);
+    steps = doc()->undoStack()->index();
+    ASSERT_TRUE(step.give());
+    ASSERT_TRUE(waitUntil([&] { return doc()->undoStack()->index() == steps + 1; }, 10000)) << "no undo step";
+    const double wantedLeft = leftBare * step.share(left), wantedRight = rightBare * step.share(right);
+    EXPECT_NEAR(wantedLeft, waitForCanvasNear(left, wantedLeft, 6), 6) << "the view's left";
+    EXPECT_NEAR(wantedRight, canvasLuminance(right), 6) << "the view's right";
+    EXPECT_TRUE(waitUntil([&] { return rowChange(rowShown(0), rowMasked) > 0.002; }, 5000))
+        << "the row shows the mask from before";
+    shot(QString::fromLatin1(step.name));
+    ASSERT_TRUE(undo());
+    EXPECT_NEAR(leftMasked, waitForCanvasNear(left, leftMasked, 6), 6) << "the view after Undo";
+    EXPECT_TRUE(waitUntil([&] { return rowChange(rowShown(0), rowMasked) < 0.002; }, 5000))
+        << "the row after Undo: " << rowChange(rowShown(0), rowMasked);
+    shot(QString::fromLatin1(step.name) + QStringLiteral("-undone"));
+  }
   EXPECT_TRUE(messagesShown().isEmpty()) << messagesShown().join(QStringLiteral(" | ")).toStdString();
 }
 
