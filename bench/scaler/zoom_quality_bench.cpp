@@ -24,6 +24,7 @@
 //   zoom_quality_bench IMAGE...                evaluate (run_zoom_quality converts first)
 #include "BenchHelp.h"
 #include "PublicScale.h"
+#include "ZoomMeasures.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
@@ -38,6 +39,10 @@
 #include <vector>
 
 namespace {
+
+using bench::EdgeGradient;
+using bench::Luma;
+using bench::Psnr;
 
 // The best of three runs: one run of a small image is at the mercy of whatever else the
 // machine does.
@@ -60,13 +65,6 @@ int32_t Scale(const cv::Mat& in, cv::Mat& out, uint32_t algorithm) {
                         true);
 }
 
-cv::Mat Luma(const cv::Mat& rgb) {
-  cv::Mat gray, result;
-  cv::cvtColor(rgb, gray, cv::COLOR_RGB2GRAY);
-  gray.convertTo(result, CV_64F, rgb.depth() == CV_8U ? 1.0 : 1.0 / 257.0);
-  return result;
-}
-
 // The mean SSIM of the luma planes (values on the 8-bit scale).
 double Ssim(const cv::Mat& a, const cv::Mat& b) {
   const double c1 = (0.01 * 255) * (0.01 * 255), c2 = (0.03 * 255) * (0.03 * 255);
@@ -87,18 +85,6 @@ double Ssim(const cv::Mat& a, const cv::Mat& b) {
   cv::divide(numerator, denominator, map);
   return cv::mean(map)[0];
 }
-
-// The mean Sobel gradient magnitude of the luma at the edge mask's pixels.
-double EdgeGradient(const cv::Mat& rgb, const cv::Mat& edges) {
-  const cv::Mat luma = Luma(rgb);
-  cv::Mat gx, gy, magnitude;
-  cv::Sobel(luma, gx, CV_64F, 1, 0);
-  cv::Sobel(luma, gy, CV_64F, 0, 1);
-  cv::magnitude(gx, gy, magnitude);
-  return cv::mean(magnitude, edges)[0];
-}
-
-double Psnr(const cv::Mat& a, const cv::Mat& b) { return cv::PSNR(a, b, a.depth() == CV_8U ? 255.0 : 65535.0); }
 
 // The two grids a half-size image can sit on against its original.
 enum class Grid { kSample, kCentred };
@@ -250,10 +236,7 @@ int main(int argc, char** argv) {
         cv::cvtColor(bgr, original, cv::COLOR_BGR2RGB);
         if (depth == CV_16U) original.convertTo(original, CV_16U, 257.0);
         const cv::Mat half = Halve(original, grid);
-        cv::Mat edges;
-        cv::Mat luma8;
-        Luma(original).convertTo(luma8, CV_8U);
-        cv::Canny(luma8, edges, 50, 150);
+        const cv::Mat edges = bench::EdgeMask(original);
         std::string name = argv[i];
         name = name.substr(name.find_last_of('/') + 1);
         std::printf("  %-18s %-21s %8s %7s %15s %9.2f\n", name.c_str(), "(original)", "", "", "",

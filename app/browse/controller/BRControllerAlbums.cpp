@@ -100,12 +100,17 @@ void BRController::onAlbumSelectionChanged(const ZRExploreKey& key) {
     return;
   }
   if (mBrowsePreview == nullptr) return;
+  // The album is searched afresh: the criteria of what was shown before (a smart album's
+  // own among them) would otherwise narrow the album's photos down. In every view: the
+  // album opened from the detail view is the same album.
   if (isDetailView() || isCompareView()) {
     mLocation->setKey(key, BRViewLocation::kAlbum);
     setCurrentViewStrategyType(kBRViewStrategyAlbum, false);
+    resetSearchParams(kBRViewStrategyAlbum, false, true);
     logged(mBrowsePreview->openKey(key, true, {}), __LINE__);
     openGridView();
   } else {
+    resetSearchParams(kBRViewStrategyAlbum, false, true);
     logged(mBrowsePreview->openKey(key, false, {}), __LINE__);
   }
 }
@@ -116,9 +121,11 @@ void BRController::onSmartAlbumSelectionChanged(ZRExploreSearchParams* params) {
   if (isDetailView() || isCompareView()) {
     mLocation->setSmartAlbumName(name);
     setCurrentViewStrategyType(kBRViewStrategySmartAlbum, false);
+    resetSearchParams(kBRViewStrategySmartAlbum, false, false);
     openSmartAlbum(name, false);
     openGridView();
   } else {
+    resetSearchParams(kBRViewStrategySmartAlbum, false, true);
     openSmartAlbum(name, false);
   }
 }

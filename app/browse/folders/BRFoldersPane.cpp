@@ -104,6 +104,7 @@ BRFoldersPane::BRFoldersPane(const KLAppContext& context, QWidget* parent)
   connect(&mAnimationTimer, &QTimer::timeout, this, &BRFoldersPane::onAnimationTimer);
   mFavoriteRetryTimer.setInterval(kFavoriteRetryMs);
   connect(&mFavoriteRetryTimer, &QTimer::timeout, this, &BRFoldersPane::retryFavorites);
+  loadFavoritesToRetry();
   connect(mDelegate, &BRFoldersViewDelegate::badgeItemClicked, this, &BRFoldersPane::onPublishItemClicked);
   mCataloguer = new BRFoldersPaneCataloguer();
   mService = ZRExploreService::sharedInstanceAddRef();

@@ -204,7 +204,8 @@ class BRFoldersPane : public MavrelPaneControlsWidget,
   // Marks the folders (every one is checked first) and catalogues the new ones in the
   // background. A folder the catalogue could not mark (a full disk) is explained to the
   // user in words and tried again every kFavoriteRetryMs until it is marked, then
-  // catalogued as if just added.
+  // catalogued as if just added; the folders waiting are kept in the settings, so a later
+  // start goes on trying them.
   void addFavoriteSourceImpl(const QList<ZRQtPath>& paths, bool allowExisting);
   static constexpr int kFavoriteRetryMs = 3000;
   // The folders waiting to be tried again.
@@ -277,6 +278,9 @@ class BRFoldersPane : public MavrelPaneControlsWidget,
   // and gives it its entitlement. The failure's code otherwise (0 when marked).
   int32_t markFavorite(const ZRQtPath& folder);
   void retryFavorites();
+  // The folders waiting to be tried again, written to the settings and read from them.
+  void storeFavoritesToRetry();
+  void loadFavoritesToRetry();
   bool isSandboxed() const;
 
   const KLAppContext mContext;

@@ -20,6 +20,7 @@
 #include <ZRWidgets/MavrelMessageBox.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
 
@@ -121,6 +122,7 @@ void BRFoldersPane::addFavoriteSourceImpl(const QList<ZRQtPath>& paths, bool all
       // A folder that silently stayed out of the catalogue would look catalogued to nobody
       // and never be: the user learns why, and it is tried again until it can be marked.
       if (!mFavoritesToRetry.contains(folder)) mFavoritesToRetry.append(folder);
+      storeFavoritesToRetry();
       if (!mFavoriteRetryTimer.isActive()) mFavoriteRetryTimer.start();
       ZRExploreService* service = mContext.explore();
       MavrelMessageBox::warning(
@@ -148,15 +150,34 @@ void BRFoldersPane::retryFavorites() {
   bool marked = false;
   for (const ZRQtPath& folder : waiting) {
     // Gone from disk, nothing is left to catalogue; marked now, it waits no more either.
-    if (!QFileInfo(folder.text()).isDir()) {
+    // One catalogued meanwhile (the user added it again) is marked once, not twice.
+    if (!QFileInfo(folder.text()).isDir() || (mModel != nullptr && mModel->doesFavoriteExist(folder))) {
       mFavoritesToRetry.removeAll(folder);
     } else if (markFavorite(folder) == 0) {
       mFavoritesToRetry.removeAll(folder);
       marked = true;
     }
   }
+  if (mFavoritesToRetry.size() != waiting.size()) storeFavoritesToRetry();
   if (mFavoritesToRetry.isEmpty()) mFavoriteRetryTimer.stop();
   if (marked) startRowCountTimer();
+}
+
+void BRFoldersPane::storeFavoritesToRetry() {
+  QStringList folders;
+  for (const ZRQtPath& folder : mFavoritesToRetry) folders.append(folder.text());
+  mContext.settings().setCatalogedFoldersToRetry(folders);
+}
+
+void BRFoldersPane::loadFavoritesToRetry() {
+  // What an earlier run could not mark is tried again: as soon as the catalogue can be
+  // written, as the user was told.
+  for (const QString& folder : mContext.settings().catalogedFoldersToRetry()) {
+    const ZRQtPath path(folder, true);
+    if (!folder.isEmpty() && QDir::isAbsolutePath(folder) && !mFavoritesToRetry.contains(path))
+      mFavoritesToRetry.append(path);
+  }
+  if (!mFavoritesToRetry.isEmpty()) mFavoriteRetryTimer.start();
 }
 
 void BRFoldersPane::onAddAsFavoriteClicked() {
@@ -221,7 +242,7 @@ void BRFoldersPane::removeFavoriteSourceImpl(const ZRQtPath& path) {
 
 void BRFoldersPane::onFavoriteRemovedFromSources(const ZRQtPath& path) {
   // A folder taken back (the add undone) is no longer tried again.
-  mFavoritesToRetry.removeAll(path);
+  if (mFavoritesToRetry.removeAll(path) > 0) storeFavoritesToRetry();
   if (mFavoritesToRetry.isEmpty()) mFavoriteRetryTimer.stop();
   // The folder's access was given back: its recent entries can no longer be opened.
   if (BRRecentPane* recent = mController != nullptr ? mController->recentPane() : nullptr) recent->onFavoriteRemoved(path);

@@ -157,12 +157,18 @@ int32_t KLFileOpServiceDelegateShared::updatePath(KLFileOpItem* item) {
   ZRExploreService* catalogue = mContext.explore();
   if (!catalogue) return 1036;
   if (item->destination().isEmpty()) return 0;
-  // The operation has moved the records already; a second call finds nothing to move.
-  const int32_t result = catalogue->updatePath(item->fullPath(), item->destination());
-  if (result != 0) return result;
+  // The operation has moved the records already; a second call finds nothing to move. A
+  // source that is there again holds another file: the one an undone Replace brought back
+  // from the trash, with its own record and place in the grid, which stay where they are.
+  const bool backAgain = item->fullPath().exists();
+  if (!backAgain) {
+    const int32_t result = catalogue->updatePath(item->fullPath(), item->destination());
+    if (result != 0) return result;
+  }
   if (mBrowser && mBrowse) {
     mBrowse->scheduleRefreshGrid(100);
-    if (MavrelCommonObjectModel* model = mBrowser->model()) model->updateModelMapPath(item->fullPath(), item->destination());
+    MavrelCommonObjectModel* model = mBrowser->model();
+    if (model != nullptr && !backAgain) model->updateModelMapPath(item->fullPath(), item->destination());
   }
   if (mBrowse) mBrowse->removePhotoFromDiskCache(item->fullPath());
   return 0;

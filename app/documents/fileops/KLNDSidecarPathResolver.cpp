@@ -79,6 +79,24 @@ int32_t KLNDSidecarPathResolver::getSidecarPath(const QString& photoID, ZRQtPath
   return 0;
 }
 
+int32_t KLNDSidecarPathResolver::getSidecarAndPhotoPath(const QString& photoID, ZRQtPath& sidecarPath,
+                                                        ZRQtPath& photoPath, bool& changed) {
+  sidecarPath.clear();
+  photoPath.clear();
+  changed = false;
+  if (photoID.isEmpty()) return logged("getSidecarAndPhotoPath", kZRBadArgumentErr);
+  if (mCatalogue == nullptr) return logged("getSidecarAndPhotoPath", kZRObjectNotObtainedErr);
+  // One read of the record answers both.
+  ZRExplorePhoto* photo = nullptr;
+  const int32_t result = readPhotoRecord(photoID, photo);
+  if (result != 0) return logged("getSidecarAndPhotoPath", result);
+  if (photo == nullptr) return 0;
+  photoPath = photo->path();
+  sidecarPath = answerSidecar(photoID, photoPath, changed);
+  photo->Release();
+  return 0;
+}
+
 ZRQtPath KLNDSidecarPathResolver::answerSidecar(const QString& photoID, const ZRQtPath& photoPath, bool& changed) {
   const ZRQtPath formed = sidecarPathForPhoto(photoPath);
   QWriteLocker lock(&mCacheLock);

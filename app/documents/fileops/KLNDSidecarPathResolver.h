@@ -31,6 +31,8 @@ class KLNDSidecarPathResolver : public IZRNDSidecarPathResolver {
   // One read of the photo's record by its path for both answers.
   int32_t getPhotoGUIDAndSidecarPath(const ZRQtPath& photoPath, QString& photoID, ZRQtPath& sidecarPath,
                                      bool& changed) override;
+  int32_t getSidecarAndPhotoPath(const QString& photoID, ZRQtPath& sidecarPath, ZRQtPath& photoPath,
+                                 bool& changed) override;
   int32_t getPhotoPath(const QString& photoID, ZRQtPath& photoPath) override;
 
   // The settings sidecar of a photo path: its folder, its base name and the sidecar

@@ -352,6 +352,88 @@ TEST_F(fileop_undo, RedoRunsTheOperationAgainAndTheLimitIsOne) {
   EXPECT_TRUE(QFile::exists(at("Other/IMG_1.CR2")));
 }
 
+// A move or copy that replaced a photo of the same name, undone and redone: each file comes
+// back with its own record, guid, marks and settings, the one the Replace sent to the trash
+// as well.
+TEST_F(fileop_undo, UndoAndRedoOfAReplaceGiveEachPhotoItsOwnRecord) {
+  struct Case {
+    const char* what;
+    bool move;
+  };
+  for (const Case c : {Case{"move", true}, Case{"copy", false}}) {
+    SCOPED_TRACE(c.what);
+    const QString a = QStringLiteral("%1A/OpC.jpg").arg(c.what), b = QStringLiteral("%1B/OpC.jpg").arg(c.what);
+    write(a, "the mover");
+    write(b, "the resident");
+    catalogueFolder(QStringLiteral("%1A").arg(c.what));
+    catalogueFolder(QStringLiteral("%1B").arg(c.what));
+    const auto mark = [&](const QString& relative, int rating, const QString& keyword) {
+      ZRExploreKey key;
+      ASSERT_EQ(0, catalogue()->keyFromPath(file(relative), key));
+      ZRExploreBaseItem* item = nullptr;
+      ASSERT_EQ(0, catalogue()->readCopy(key, kExploreReadDefault, item));
+      auto* photo = dynamic_cast<ZRExplorePhoto*>(item);
+      ASSERT_NE(photo, nullptr);
+      auto* properties = new ZRExploreMetadataProperties();
+      properties->setRating(rating);
+      properties->setKeywords({keyword}, true);
+      photo->setMetadataProperties(properties);
+      properties->Release();
+      QString errorText;
+      ASSERT_EQ(0, catalogue()->update(photo, kExploreUpdateMetadata, nullptr, errorText));
+      item->Release();
+    };
+    mark(a, 1, QStringLiteral("mover"));
+    mark(b, 5, QStringLiteral("resident"));
+    storeSettings(a, "exposure=1");
+    storeSettings(b, "exposure=5");
+    const auto marks = [&](const QString& relative) {
+      ZRExploreKey key;
+      catalogue()->keyFromPath(file(relative), key);
+      ZRExploreBaseItem* item = nullptr;
+      catalogue()->readCopy(key, kExploreReadDefault, item);
+      QString out = QStringLiteral("<none>");
+      if (auto* photo = dynamic_cast<ZRExplorePhoto*>(item)) {
+        out = photo->guid();
+        if (ZRExploreMetadataProperties* properties = photo->getMetadataProperties()) {
+          out += QStringLiteral(" %1 %2").arg(properties->rating()).arg(properties->keywords().join(','));
+          properties->Release();
+        }
+        out += QLatin1Char(' ') + QString::fromUtf8(settingsOf(relative));
+        out += QLatin1Char(' ') + QString::fromUtf8(apptest::readFile(at(relative)));
+      }
+      if (item) item->Release();
+      return out.toStdString();
+    };
+    const std::string moverBefore = marks(a), residentBefore = marks(b);
+    Answers replace([](const ZRAlertRequest& request) { return Answers::button(request, "Replace"); });
+    KLFileOpItemGroups* groups = KLFileUtils::createFileOperation({file(a)}, folder(QStringLiteral("%1B").arg(c.what)));
+    ASSERT_EQ(0, c.move ? service()->moveSelection(groups) : service()->copySelection(groups));
+    groups->Release();
+    const std::string replaced = marks(b);
+    EXPECT_EQ(apptest::readFile(at(b)), "the mover");
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round == 0 ? "undone" : "undone again after a redo");
+      ASSERT_TRUE(service()->canUndo());
+      service()->undo();
+      EXPECT_EQ(marks(a), moverBefore);
+      EXPECT_EQ(marks(b), residentBefore);
+      ASSERT_TRUE(service()->canRedo());
+      service()->redo();
+      EXPECT_EQ(apptest::readFile(at(b)), "the mover");
+      if (c.move) {
+        EXPECT_FALSE(QFile::exists(at(a)));
+        EXPECT_EQ(marks(b), moverBefore);
+      } else {
+        // The copy made again is a new photo, with the marks and settings of its source.
+        EXPECT_EQ(marks(a), moverBefore);
+        const auto withoutGuid = [](const std::string& text) { return text.substr(text.find(' ')); };
+        EXPECT_EQ(withoutGuid(marks(b)), withoutGuid(replaced));
+      }
+    }
+  }
+}
+
 TEST_F(fileop_undo, APermanentDeleteTakesRecordsAndSettingsBelowAFolderAndSkipsEmptyItems) {
   write("Trip/Day2/IMG_3.JPG", "jpeg three");
   catalogueFolder("Trip/Day2");

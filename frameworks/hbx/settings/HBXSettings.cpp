@@ -89,9 +89,11 @@ int32_t HBXSettings::create(const QString& storeName, HBXSettings*& settings) {
     const QString file = storeFileName(storeName);
     auto store = OpenStore(file);
     // QSettings reads the file when it is made; an error here is a file that is there but
-    // could not be read (an empty file reads as no values).
+    // could not be read. QSettings reads an empty file as no values, but the store never
+    // writes one: a file cut to nothing lost every setting, and is told as well.
     QString keptAs;
-    if (store->status() != QSettings::NoError && QFileInfo(file).isFile()) keptAs = MoveAside(file);
+    const QFileInfo info(file);
+    if (info.isFile() && (store->status() != QSettings::NoError || info.size() == 0)) keptAs = MoveAside(file);
     if (!keptAs.isEmpty()) store = OpenStore(file);
     settings = new HBXSettings(std::move(store));
     settings->mKeptAs = keptAs;

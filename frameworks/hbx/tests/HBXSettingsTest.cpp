@@ -216,6 +216,11 @@ TEST(HBXSettings, UnreadableFilesAreMovedAsideNotOverwritten) {
       {"an array, not a dictionary", plistStart.left(plistStart.size() - 6) + "<array/></plist>", false},
       {"larger than a settings file may be", plistStart + QByteArray(16 * 1024 * 1024, ' ') + "</dict></plist>", false},
       {"no permission to read", plistStart + "<key>k</key><integer>1</integer></dict></plist>", true},
+      // Nothing the program writes is empty: a file cut to nothing lost every setting.
+      {"cut to zero bytes", QByteArray(), false},
+      {"only white space", QByteArray("\n \t\n"), false},
+      {"cut in half", (plistStart + "<key>k</key><integer>1</integer><key>other</key><string>tw").left(90), false},
+      {"a binary property list cut short", QByteArray("bplist00\xd1\x01\x02Tname", 17), false},
   };
   const QString name = QStringLiteral("Unreadable");
   const QString file = StoresFolder() + QStringLiteral("/Unreadable.plist");
@@ -261,9 +266,9 @@ TEST(HBXSettings, UnreadableFilesAreMovedAsideNotOverwritten) {
   ASSERT_EQ((QStringList{first, first + QStringLiteral("-2")}), MovedAside(name));
   EXPECT_EQ(QByteArray("first"), Bytes(StoresFolder() + QLatin1Char('/') + first));
 
-  // Empty files and files with one damaged value are read, not moved.
+  // A store whose file is not there yet starts empty, with nothing to tell.
   RemoveMovedAside(name);
-  QFile(file).open(QIODevice::WriteOnly | QIODevice::Truncate);
+  QFile::remove(file);
   EXPECT_EQ(QString(), Open(name)->unreadableFileKeptAs());
   EXPECT_TRUE(MovedAside(name).isEmpty());
 }

@@ -41,7 +41,12 @@ int32_t readFileMetadata(const QString& path, ZRExploreMetadataProperties*& prop
     }
   }
   ZRDocRelease(doc);
-  if (properties) properties->setModified(false);
+  if (properties) {
+    // Everything here is the file's word; nothing of it is a user's change (the setters
+    // above mark what they set as one).
+    properties->restoreMarks(properties->setMarks(), 0);
+    properties->setModified(false);
+  }
   return result;
 }
 

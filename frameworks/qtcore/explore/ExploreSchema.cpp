@@ -104,6 +104,28 @@ QStringList version3Statements() {
   };
 }
 
+// What version 4 added: what each photo's file said of its metadata fields when it was last
+// read (ExploreFileDigests.h). Photos catalogued before have none: their user's changes are
+// all kept over the file.
+QStringList version4Statements() {
+  return {
+      QStringLiteral("CREATE TABLE IF NOT EXISTS file_values (item INTEGER PRIMARY KEY REFERENCES items (id) ON "
+                     "DELETE CASCADE, digests BLOB NOT NULL)"),
+  };
+}
+
+// Earlier versions marked the pixel size they took from a file's frame as a user's change,
+// so it was never read again when the file changed. Only a user's rotation changes the
+// size in the catalogue, and it changes the orientation with it: without that, the marks
+// are dropped.
+QString unmarkFrameSizes() {
+  const uint64_t size = (uint64_t{1} << Props::kWidth) | (uint64_t{1} << Props::kHeight);
+  const uint64_t turned = uint64_t{1} << Props::kOrientation;
+  return QStringLiteral("UPDATE metadata SET user_mask = user_mask & ~%1 WHERE (user_mask & %2) = 0")
+      .arg(size)
+      .arg(turned);
+}
+
 QStringList tableStatements() {
   QStringList metadataColumns;
   for (const MetadataColumn& column : kColumns) metadataColumns << QString::fromLatin1(column.column);
@@ -143,7 +165,7 @@ QStringList tableStatements() {
                      "child_key TEXT NOT NULL, PRIMARY KEY (owner_key, position))"),
       QStringLiteral("CREATE INDEX children_child ON children (child_key)"),
   };
-  return first + version2Statements() + version3Statements();
+  return first + version2Statements() + version3Statements() + version4Statements();
 }
 
 // 0 and whether the meta table is there; a file that is not a database fails here.
@@ -199,6 +221,7 @@ int32_t upgradeSchema(ExploreSql& sql, int32_t from) {
   QStringList steps;
   if (from < 2) steps << upgradeFrom1();
   if (from < 3) steps << version3Statements();
+  if (from < 4) steps << version4Statements() << unmarkFrameSizes();
   for (const QString& statement : steps) {
     result = sql.execDirect(statement);
     if (result != 0) break;

@@ -11,7 +11,8 @@
 // keywords, creators (ordered lists); iptc (one row per IPTC text that is set); children
 // (the stored child keys of albums and virtual containers, in order); smart_albums (one
 // row per smart album by guid: name, published flag, criteria as an XML property list);
-// smart_members (the photos, by guid, each smart album held when last evaluated).
+// smart_members (the photos, by guid, each smart album held when last evaluated);
+// file_values (per photo, what its file said of each metadata field when last read).
 // A catalogue of an older version is brought up to date when it is opened, or later, when
 // the one who opens it wants to show that it runs.
 #pragma once
@@ -26,7 +27,7 @@
 
 namespace explore {
 
-inline constexpr int32_t kSchemaVersion = 3;
+inline constexpr int32_t kSchemaVersion = 4;
 
 // A metadata property stored as a column of the metadata table.
 struct MetadataColumn {

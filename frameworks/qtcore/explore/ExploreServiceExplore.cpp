@@ -8,6 +8,7 @@
 
 #include "ExplorePaths.h"
 
+#include "ExploreFileDigests.h"
 #include "ExploreFileMetadata.h"
 #include "ExploreNameOrder.h"
 #include "ExploreScanner.h"
@@ -84,6 +85,7 @@ struct Step {
   Stored stored;   // the catalogue's item (for a move: the vanished one)
   bool readMetadata = false;
   std::shared_ptr<ItemValues> values;  // what a new or changed photo or folder writes
+  QByteArray digests;                  // of the metadata read from the file
 };
 
 int32_t resultKind(Step::Kind kind) {
@@ -260,6 +262,7 @@ int32_t ExploreServiceImpl::exploreFolders(const ZRQtPath& folder, const ZRExplo
       if (++reads % 64 == 0 && cancelled(progress)) return kUserCancelledErr;
       ZRExploreMetadataProperties* properties = nullptr;
       if (readFileMetadata(step.path, properties) == 0 && properties) {
+        step.digests = fileValueDigests(*properties);
         properties->setMetadataDate(dateOf(step.disk.modified));
         step.values->metadata = properties;
       } else {
@@ -327,33 +330,10 @@ int32_t ExploreServiceImpl::exploreFolders(const ZRQtPath& folder, const ZRExplo
                   if (row.id == 0) {
                     int64_t id = 0;
                     result = addItem(context, *step->values, id);
+                    if (result == 0 && step->values->metadata) result = writeFileDigests(context, id, step->digests);
                     break;
                   }
-                  step->values->guid = row.guid;
-                  if (step->values->metadata) {
-                    // What the user changed in the catalogue stays over what the file
-                    // now says: the file changed (an embedding, another program), the
-                    // user's edits did not.
-                    ZRExploreMetadataProperties* kept = nullptr;
-                    result = readMetadata(context.sql, row.id, kept);
-                    if (result != 0) break;
-                    if (kept) {
-                      ZRExploreMetadataLocker lock(step->values->metadata);
-                      step->values->metadata->keepUserChanges(*kept);
-                      kept->Release();
-                    }
-                  }
-                  result = updateItem(context, row.id, *step->values);
-                  if (result != 0) break;
-                  ZRExploreServiceChange change(kExploreMessageUpdate, row.type, ZRExploreKey(row.key));
-                  change.setGuid(row.guid);
-                  ZRExploreHints flags = step->values->metadata ? kExploreHintMetadataChange : kExploreHintNone;
-                  if (step->kind == Step::kChanged) {
-                    flags |= kExploreHintPreviewOutdated;
-                    change.setMarker(kExploreMarkerItemUpdate);
-                  }
-                  change.setFlags(flags);
-                  context.announce(change);
+                  result = storeReadPhoto(context, row, *step->values, step->digests, step->kind == Step::kChanged);
                 }
               }
             }
@@ -389,6 +369,44 @@ int32_t ExploreServiceImpl::exploreFolders(const ZRQtPath& folder, const ZRExplo
         }
   }
   key = rootKey;
+  return 0;
+}
+
+int32_t ExploreServiceImpl::storeReadPhoto(WriteContext& context, const ItemRow& row, ItemValues& values,
+                                           const QByteArray& digests, bool fileChanged) {
+  values.guid = row.guid;
+  int32_t result = 0;
+  if (values.metadata) {
+    // What the user changed in the catalogue stays over what the file now says (an
+    // embedding, another program rewrote it), but for the marks the file itself changed
+    // since it was last read: those are the other program's, and newer.
+    ZRExploreMetadataProperties* kept = nullptr;
+    QByteArray before;
+    bool known = false;
+    result = readMetadata(context.sql, row.id, kept);
+    if (result == 0) result = readFileDigests(context.sql, row.id, before, known);
+    if (result != 0) {
+      if (kept) kept->Release();
+      return result;
+    }
+    if (kept) {
+      ZRExploreMetadataLocker lock(values.metadata);
+      values.metadata->keepUserChanges(*kept, known ? fieldsChangedBetween(before, digests) : 0);
+      kept->Release();
+    }
+  }
+  result = updateItem(context, row.id, values);
+  if (result == 0 && values.metadata) result = writeFileDigests(context, row.id, digests);
+  if (result != 0) return result;
+  ZRExploreServiceChange change(kExploreMessageUpdate, row.type, ZRExploreKey(row.key));
+  change.setGuid(row.guid);
+  ZRExploreHints flags = values.metadata ? kExploreHintMetadataChange : kExploreHintNone;
+  if (fileChanged) {
+    flags |= kExploreHintPreviewOutdated;
+    change.setMarker(kExploreMarkerItemUpdate);
+  }
+  change.setFlags(flags);
+  context.announce(change);
   return 0;
 }
 

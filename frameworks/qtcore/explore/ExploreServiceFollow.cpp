@@ -9,6 +9,13 @@
 // explore ran is missing here before its move is heard, and removing it then would lose its
 // guid when the move arrives. A rescan (overflow, resume, a folder moved or deleted) has no
 // events to go by and removes what is missing.
+//
+// A file renamed from outside onto a catalogued photo is how most programs save an edited
+// photo: they write the new contents under a name of their own beside it, then rename that
+// over the photo. When the file that moved carries nothing of the user's (it was only seen
+// in passing), the photo it replaced keeps its item, guid, marks and settings, and its
+// file is read again; only a photo that carries the user's marks or albums moves over the
+// one it replaced.
 #include "ExploreServiceImpl.h"
 
 #include "ExplorePaths.h"
@@ -47,7 +54,8 @@ void ExploreServiceImpl::Follower::dataSourceChanged(const ZRQtPath& folder, con
         !to.flag())
       continue;
     // Both folders hear of a move across folders; the first to apply it moves the item.
-    if (mService.onVolumeOnline(from.path().text())) mService.updatePath(from.path(), to.path(), nullptr);
+    if (mService.onVolumeOnline(from.path().text()) && !mService.replacedByNewFile(from.path(), to.path()))
+      mService.updatePath(from.path(), to.path(), nullptr);
     ++i;
   }
   // Gone for good (deleted, or moved out of every followed folder): the explore takes these
@@ -57,6 +65,43 @@ void ExploreServiceImpl::Follower::dataSourceChanged(const ZRQtPath& folder, con
     if (entry.kind() == ZRExploreDSPathResult::kRemoved) gone.insert(entry.path().text());
   mService.followFolder(folder, false, gone);
   mService.noteSidecarChanges(folder, results);
+}
+
+bool ExploreServiceImpl::replacedByNewFile(const ZRQtPath& from, const ZRQtPath& to) {
+  if (from.isFolder() || to.isFolder()) return false;
+  ZRExploreKey fromKey, toKey;
+  if (keyFromPath(from, fromKey) != 0 || keyFromPath(to, toKey) != 0 || usable(nullptr) != 0) return false;
+  bool replaced = false;
+  const QString source = fromKey.show(), target = toKey.show();
+  const int32_t result = write(
+      [&replaced, source, target, this](WriteContext& context) {
+        ItemRow moved, there;
+        int32_t written = findItem(context.sql, source, moved);
+        if (written == 0) written = findItem(context.sql, target, there);
+        if (written != 0 || moved.id == 0 || there.id == 0 || moved.type != kExploreItemTypePhoto ||
+            there.type != kExploreItemTypePhoto)
+          return written;
+        // Whether the file that moved carries anything a user gave it here: a change of its
+        // metadata or a place in an album.
+        ExploreStatement* query = context.sql.statement(
+            QStringLiteral("SELECT COALESCE((SELECT user_mask FROM metadata WHERE item = ?), 0), "
+                           "EXISTS (SELECT 1 FROM children c JOIN items a ON a.key = c.owner_key "
+                           "WHERE c.child_key = ? AND a.type = ?)"),
+            written);
+        if (!query) return written;
+        bool own = true;
+        {
+          StatementDone done(query);
+          written = context.sql.run(*query, {QVariant::fromValue<qlonglong>(moved.id), moved.key, kExploreItemTypeAlbum});
+          if (written == 0 && query->next()) own = query->value(0).toLongLong() != 0 || query->value(1).toBool();
+        }
+        if (written != 0 || own) return written;
+        written = removeItemTree(context, moved, true);
+        replaced = written == 0;
+        return written;
+      },
+      nullptr);
+  return result == 0 && replaced;
 }
 
 void ExploreServiceImpl::Follower::dataSourceNeedsRescan(const ZRQtPath& folder) {

@@ -173,6 +173,17 @@ class ExploreServiceImpl final : public ZRExploreService {
   // Update). The values' guid is kept unless it is empty or another item holds it; the
   // guid used is written back into the values.
   int32_t addItem(WriteContext& context, ItemValues& values, int64_t& id);
+  // Inside a write: stores what was read anew of a photo's file over its stored item
+  // `row`: the item's values, and the metadata read from the file (when the values carry
+  // some) with the user's changes kept as ExploreFileDigests.h says, `digests` being those
+  // of what the file holds now. Announces the Update; `fileChanged` adds that its preview
+  // is outdated.
+  int32_t storeReadPhoto(WriteContext& context, const ItemRow& row, ItemValues& values, const QByteArray& digests,
+                         bool fileChanged);
+  // A file moved from outside onto a catalogued photo (ExploreServiceFollow.cpp): true when
+  // the moved file's item carried nothing of the user's and was taken out, so the photo
+  // at `to` keeps its item and is read again.
+  bool replacedByNewFile(const ZRQtPath& from, const ZRQtPath& to);
   // Inside a write: takes the item and everything below it out, announcing each.
   int32_t removeItemTree(WriteContext& context, const ItemRow& row, bool removeReferences);
   // The photo or folder item of a path, made from what the disk says (+1); not stored.

@@ -5,6 +5,7 @@
 
 #include "ExplorePaths.h"
 
+#include "ExploreFileDigests.h"
 #include "ExploreFileMetadata.h"
 #include "ExploreNameOrder.h"
 #include "ExploreScanner.h"
@@ -433,16 +434,51 @@ int32_t ExploreServiceImpl::discoverPhoto(const ZRQtPath& path, ZRExploreBaseIte
   ZRExploreMetadataProperties* stored = photo->getMetadataProperties();
   if (stored) stored->Release();
   if (stored && !rereadMetadata) return 0;
+  // What the file is and says now, read outside any transaction.
+  DiskEntry entry;
+  const bool there = statEntry(path.text(), entry) == 0 && !entry.isFolder;
   ZRExploreMetadataProperties* fromFile = nullptr;
   if (readFileMetadata(path.text(), fromFile) != 0 || !fromFile) {
+    if (fromFile) fromFile->Release();
     photo->setCorrupt(ZRExplorePhoto::kCorruptUnreadable);
     photo->setReadable(false);
     return update(photo, kExploreUpdateItem);
   }
-  fromFile->setMetadataDate(photo->dateModified());
-  photo->setMetadataProperties(fromFile);
-  fromFile->Release();
-  return update(photo, kExploreUpdateMetadata);
+  const QByteArray digests = fileValueDigests(*fromFile);
+  auto values = std::make_shared<ItemValues>();
+  snapshot(*photo, false, *values);
+  const bool fileChanged = there && (values->fileSize != entry.size || values->modified != entry.modified);
+  if (there) {
+    values->fileSize = entry.size;
+    values->modified = entry.modified;
+    values->fileId = entry.fileId;
+  }
+  fromFile->setMetadataDate(dateOf(values->modified));
+  values->metadata = fromFile;  // the values own it now
+  values->corrupt = 0;
+  values->readable = true;
+  const ZRExploreKey key = photo->key();
+  // The merge with what is stored runs inside the write: an edit the user made meanwhile
+  // is the one kept.
+  result = write(
+      [this, values, digests, fileChanged](WriteContext& context) {
+        ItemRow row;
+        int32_t written = findItem(context.sql, values->key, row);
+        if (written != 0) return written;
+        if (row.id == 0) {
+          int64_t id = 0;
+          written = addItem(context, *values, id);
+          return written == 0 ? writeFileDigests(context, id, digests) : written;
+        }
+        if (row.type != kExploreItemTypePhoto) return EXPLORE_LOGGED(kZRBadArgumentErr);
+        return storeReadPhoto(context, row, *values, digests, fileChanged);
+      },
+      nullptr);
+  if (result != 0) return result;
+  // The caller gets the photo as it is stored now.
+  item->Release();
+  item = nullptr;
+  return readCopy(key, kExploreReadDefault, item, nullptr);
 }
 
 int32_t ExploreServiceImpl::updatePath(const ZRQtPath& oldPath, const ZRQtPath& newPath,

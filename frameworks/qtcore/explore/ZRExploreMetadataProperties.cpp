@@ -207,11 +207,25 @@ void ZRExploreMetadataProperties::populateEmptyFields(const ZRExploreMetadataPro
     if ((other.mSet & bit(field)) && !(mSet & bit(field))) takeField(other, field);
 }
 
-void ZRExploreMetadataProperties::keepUserChanges(const ZRExploreMetadataProperties& stored) {
+bool ZRExploreMetadataProperties::sameValue(const ZRExploreMetadataProperties& other, int32_t field) const {
+  if (!(mSet & bit(field)) || !(other.mSet & bit(field))) return false;
+  if (isText(field)) return mTexts[field] == other.mTexts[field];
+  if (field == kKeywords) return mKeywords == other.mKeywords;
+  if (field == kArtists) return mArtists == other.mArtists;
+  if (isInteger(field)) return mIntegers[field - kFirstIntegerField] == other.mIntegers[field - kFirstIntegerField];
+  if (isReal(field)) return mReals[field - kFirstRealField] == other.mReals[field - kFirstRealField];
+  return mCaptureDate == other.mCaptureDate;
+}
+
+void ZRExploreMetadataProperties::keepUserChanges(const ZRExploreMetadataProperties& stored, uint64_t changedInFile) {
   if (&stored == this) return;
   ZRExploreMetadataLocker lock(&stored);
-  for (int32_t field = 0; field < kFieldCount; ++field)
-    if ((stored.mSet & bit(field)) && (stored.mUserChanged & bit(field))) takeField(stored, field);
+  for (int32_t field = 0; field < kFieldCount; ++field) {
+    if (!(stored.mSet & bit(field)) || !(stored.mUserChanged & bit(field))) continue;
+    // A file that now says what the user said (an embedding wrote it there) leaves it the
+    // user's: a later program that leaves it out of the file takes nothing away.
+    if (!(changedInFile & bit(field)) || sameValue(stored, field)) takeField(stored, field);
+  }
 }
 
 QDateTime ZRExploreMetadataProperties::mixedDate() { return QDateTime::fromMSecsSinceEpoch(1, Qt::UTC); }

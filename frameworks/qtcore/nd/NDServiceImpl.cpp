@@ -294,9 +294,10 @@ int32_t NDServiceImpl::deletePhoto(const QString& guid) {
     std::lock_guard<std::mutex> lock(mMutex);
     flushHeldPhotoLocked(guid);  // what was asked before goes first
     QStringList types;
-    QString sidecar, digest;
+    QString sidecar, digest, key;
     int32_t result = mStore->settingTypes(guid, types);
     if (result == 0) result = mStore->loadSidecarState(guid, sidecar, digest);
+    if (result == 0) result = entryKeyLocked(guid, key);
     if (result != 0) return result;
     NDTransaction transaction(*mStore);
     result = transaction.result();
@@ -304,10 +305,11 @@ int32_t NDServiceImpl::deletePhoto(const QString& guid) {
       if (result == 0) result = removeSettingLocked(guid, type, QString(), messages);
     if (result == 0) result = mStore->removeSettings(guid);
     if (result == 0) result = mStore->removeSidecarState(guid);
+    if (result == 0) result = mStore->removeSidecarEntryKey(guid);
     if (result == 0) result = transaction.commit();
     if (result != 0) return result;
     // The record leaves the sidecar it was last written to; a twin's record stays.
-    if (mWriteSidecars && !sidecar.isEmpty()) sidecarResult = rewriteSidecarEntry(sidecar, guid, std::nullopt);
+    if (mWriteSidecars && !sidecar.isEmpty()) sidecarResult = rewriteSidecarEntry(sidecar, key, std::nullopt);
   }
   post(messages);
   return sidecarResult;
@@ -327,9 +329,11 @@ int32_t NDServiceImpl::updatePath(const QString& guid, const ZRQtPath& oldPath, 
   // Written where the photo now is (or held there by this thread's batch); the record
   // leaves the sidecar it was last written to (writeSidecarLocked), or the one of the old
   // place when none was recorded.
-  const int32_t result = writeOrHoldLocked(guid, newSidecar);
+  QString key;
+  int32_t result = entryKeyLocked(guid, key);
+  if (result == 0) result = writeOrHoldLocked(guid, newSidecar, newPath.filename());
   if (result == 0 && lastPath.isEmpty() && oldSidecar != newSidecar)
-    rewriteSidecarEntry(oldSidecar, guid, std::nullopt);  // a failure is logged there
+    rewriteSidecarEntry(oldSidecar, key, std::nullopt);  // a failure is logged there
   return result;
 }
 
@@ -402,7 +406,7 @@ int32_t NDServiceImpl::copySettingsForCopiedPhoto(const ZRQtPath& source, const 
     bool changed = false;
     // As updateFromSidecarByPhotoPath: what the source's sidecar cannot give is logged and
     // the copy gets what the store holds.
-    takeNewerFromSidecarLocked(sourceGuid, sidecarPathForImage(source).text(), messages, changed);
+    takeNewerFromSidecarLocked(sourceGuid, sidecarPathForImage(source).text(), source.filename(), messages, changed);
     QVariantMap metadata;
     result = mStore->loadMetadata(sourceGuid, metadata);
     if (result == 0 && !metadata.isEmpty()) {
@@ -412,7 +416,8 @@ int32_t NDServiceImpl::copySettingsForCopiedPhoto(const ZRQtPath& source, const 
     bool copied = false;
     if (result == 0) result = copySettingsLocked(sourceGuid, copyGuid, messages, copied);
     written = written || copied;
-    if (result == 0 && written && mWriteSidecars) result = writeOrHoldLocked(copyGuid, sidecarPathForImage(copy).text());
+    if (result == 0 && written && mWriteSidecars)
+      result = writeOrHoldLocked(copyGuid, sidecarPathForImage(copy).text(), copy.filename());
   }
   post(messages);
   return result;
@@ -448,20 +453,22 @@ int32_t NDServiceImpl::localEntryLocked(const QString& guid, SidecarPhoto& entry
 int32_t NDServiceImpl::writeSidecar(const QString& guid) {
   if (!mWriteSidecars) return 0;
   if (!mResolver) return logged(kZRObjectNotObtainedErr, "sidecars are on but no resolver names them");
-  ZRQtPath sidecar;
+  ZRQtPath sidecar, photo;
   bool changed = false;
-  if (const int32_t result = mResolver->getSidecarPath(guid, sidecar, changed))
+  if (const int32_t result = mResolver->getSidecarAndPhotoPath(guid, sidecar, photo, changed))
     return result;
   if (sidecar.isEmpty()) return 0;  // the catalogue no longer knows the photo
   std::lock_guard<std::mutex> lock(mMutex);
-  return writeOrHoldLocked(guid, sidecar.text());
+  return writeOrHoldLocked(guid, sidecar.text(), photo.filename());
 }
 
 int32_t NDServiceImpl::copyTarget(const QString& guid, CopyTarget& target) {
   target = CopyTarget();
   if (mWriteSidecars && mResolver && isKeyText(guid)) {
     bool changed = false;
-    target.resolved = mResolver->getSidecarPath(guid, target.sidecar, changed);
+    ZRQtPath photo;
+    target.resolved = mResolver->getSidecarAndPhotoPath(guid, target.sidecar, photo, changed);
+    target.photoName = photo.filename();
     if (target.resolved == 0 && !target.sidecar.isEmpty()) return 0;
     target.sidecar.clear();
   }
@@ -474,22 +481,30 @@ int32_t NDServiceImpl::writeSidecarOf(const QString& guid, const CopyTarget& tar
   if (target.sidecar.isEmpty()) return writeSidecar(guid);
   if (!mWriteSidecars) return 0;
   std::lock_guard<std::mutex> lock(mMutex);
-  return writeOrHoldLocked(guid, target.sidecar.text());
+  return writeOrHoldLocked(guid, target.sidecar.text(), target.photoName);
 }
 
-int32_t NDServiceImpl::writeSidecarLocked(const QString& guid, const QString& sidecar) {
+int32_t NDServiceImpl::entryKeyLocked(const QString& guid, QString& key) {
+  const int32_t result = mStore->loadSidecarEntryKey(guid, key);
+  if (key.isEmpty()) key = guid;
+  return result;
+}
+
+int32_t NDServiceImpl::writeSidecarLocked(const QString& guid, const QString& sidecar, const QString& photoName) {
   flushHeldPhotoLocked(guid);
-  QString lastPath, lastDigest;
+  QString lastPath, lastDigest, key;
   SidecarPhoto entry;
   int32_t result = mStore->loadSidecarState(guid, lastPath, lastDigest);
+  if (result == 0) result = entryKeyLocked(guid, key);
   if (result == 0) result = localEntryLocked(guid, entry);
   if (result != 0) return result;
+  entry.kind = photoKind(photoName);
   const bool empty = entry.settings.isEmpty() && entry.metadata.isEmpty();
-  result = rewriteSidecarEntry(sidecar, guid, empty ? std::nullopt : std::optional<SidecarPhoto>(entry));
+  result = rewriteSidecarEntry(sidecar, key, empty ? std::nullopt : std::optional<SidecarPhoto>(entry));
   if (result != 0) return result;
   // The photo moved: its record leaves the sidecar of its old place (a twin's stays).
   if (!lastPath.isEmpty() && lastPath != sidecar)
-    rewriteSidecarEntry(lastPath, guid, std::nullopt);  // a failure is logged there; the record is written
+    rewriteSidecarEntry(lastPath, key, std::nullopt);  // a failure is logged there; the record is written
   return empty ? mStore->removeSidecarState(guid) : mStore->storeSidecarState(guid, sidecar, digestOfEntry(entry));
 }
 
@@ -546,6 +561,8 @@ int32_t NDServiceImpl::composeSidecar(const QString& sidecar, const QMap<QString
     if (it.value()) {
       SidecarPhoto written = *it.value();
       written.otherKeys = contents.photos.value(guid).otherKeys;
+      // Not told by the caller: the entry keeps the kind it gave.
+      if (written.kind.isEmpty()) written.kind = contents.photos.value(guid).kind;
       contents.photos.insert(guid, written);
       changes = true;
     } else if (contents.photos.remove(guid) > 0) {
@@ -640,14 +657,15 @@ int32_t NDServiceImpl::updateFromSidecarByPhotoPath(const ZRQtPath& photo, bool&
   Messages messages;
   {
     std::lock_guard<std::mutex> lock(mMutex);
-    if (const int32_t result = takeNewerFromSidecarLocked(guid, sidecar.text(), messages, changed)) return result;
+    if (const int32_t result = takeNewerFromSidecarLocked(guid, sidecar.text(), photo.filename(), messages, changed))
+      return result;
   }
   post(messages);
   return 0;
 }
 
-int32_t NDServiceImpl::takeNewerFromSidecarLocked(const QString& guid, const QString& sidecar, Messages& messages,
-                                                  bool& changed) {
+int32_t NDServiceImpl::takeNewerFromSidecarLocked(const QString& guid, const QString& sidecar, const QString& photoName,
+                                                  Messages& messages, bool& changed) {
   changed = false;
   if (sidecar.isEmpty()) return 0;
   flushHeldLocked(sidecar);
@@ -655,14 +673,74 @@ int32_t NDServiceImpl::takeNewerFromSidecarLocked(const QString& guid, const QSt
   int32_t result = readSidecarLocked(sidecar, parsed);
   if (result == ENOENT) return 0;
   if (result != 0) return logged(result, "reading a sidecar", sidecar);
-  const auto entry = parsed->contents.photos.constFind(guid);
-  if (entry == parsed->contents.photos.constEnd()) return 0;
-  auto digest = parsed->digests.find(guid);
-  if (digest == parsed->digests.end()) digest = parsed->digests.insert(guid, digestOfEntry(entry.value()));
+  QString key;
+  if ((result = entryKeyLocked(guid, key)) != 0) return result;
+  auto entry = parsed->contents.photos.constFind(key);
+  if (entry == parsed->contents.photos.constEnd()) {
+    // Not under its own key: an entry another catalogue wrote for this file may be its.
+    if ((result = matchForeignEntryLocked(guid, sidecar, photoName, parsed->contents, key)) != 0) return result;
+    if (key.isEmpty()) return 0;
+    entry = parsed->contents.photos.constFind(key);
+    // From now on the photo's entry is that one: written there, never beside it.
+    if ((result = mStore->storeSidecarEntryKey(guid, key)) != 0) return result;
+  }
+  auto digest = parsed->digests.find(key);
+  if (digest == parsed->digests.end()) digest = parsed->digests.insert(key, digestOfEntry(entry.value()));
   // Copies: the entry and its digest outlive what the store's writes may do to the list.
   const SidecarPhoto taken = entry.value();
   const QString takenDigest = digest.value();
   return takeSidecarEntryLocked(guid, sidecar, taken, true, messages, changed, takenDigest);
+}
+
+int32_t NDServiceImpl::matchForeignEntryLocked(const QString& guid, const QString& sidecar, const QString& photoName,
+                                               const SidecarContents& contents, QString& key) {
+  key.clear();
+  if (photoName.isEmpty() || contents.photos.isEmpty()) return 0;
+  // Only a photo that has nothing stored here takes another's entry: one with settings of
+  // its own keeps them.
+  SidecarPhoto local;
+  if (const int32_t result = localEntryLocked(guid, local)) return result;
+  if (!local.settings.isEmpty() || !local.metadata.isEmpty()) return 0;
+  // The entries no photo of this store stands for.
+  QStringList foreign;
+  for (auto it = contents.photos.constBegin(); it != contents.photos.constEnd(); ++it) {
+    bool known = false;
+    if (const int32_t result = mStore->entryKeyKnown(it.key(), known)) return result;
+    if (!known) foreign.append(it.key());
+  }
+  const auto only = [&](const std::function<bool(const SidecarPhoto&)>& takes) {
+    QString found;
+    for (const QString& candidate : foreign) {
+      if (!takes(contents.photos.value(candidate))) continue;
+      if (!found.isEmpty()) return QString();  // two of them: neither is known to be its
+      found = candidate;
+    }
+    return found;
+  };
+  // The sidecar is the one of the photo's file name (its base name); the entry is the one
+  // of the photo's kind. An entry of an older sidecar names no kind, and is the photo's
+  // only when the sidecar serves no other photo and the entry has settings to give (one of
+  // metadata alone may be another program's, and stays as it is).
+  const QString kind = photoKind(photoName);
+  if (!kind.isEmpty()) key = only([&](const SidecarPhoto& entry) { return entry.kind == kind; });
+  if (key.isEmpty() && contents.photos.size() == 1 && contents.photos.first().kind.isEmpty() &&
+      !contents.photos.first().settings.isEmpty() && foreign.size() == 1 && servedPhotoCount(sidecar) == 1)
+    key = foreign.first();
+  return 0;
+}
+
+int NDServiceImpl::servedPhotoCount(const QString& sidecar) {
+  const QFileInfo file(sidecar);
+  const QString base = file.completeBaseName();
+  int count = 0;
+  for (const QFileInfo& entry :
+       QDir(file.path()).entryInfoList({base + QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System)) {
+    const ZRQtPath path(entry.absoluteFilePath(), false);
+    if (path.isCorvane() || path.isXMP() || entry.suffix().compare(QStringLiteral("cvx"), Qt::CaseInsensitive) == 0)
+      continue;
+    if (sidecarPathForImage(path).text() == sidecar) ++count;
+  }
+  return count;
 }
 
 namespace {
@@ -726,8 +804,10 @@ int32_t NDServiceImpl::takeSidecar(const QString& guid, const QString& sidecar) 
     if (result == 0) result = parseSidecar(bytes, contents);
     if (result != 0) return logged(result, "reading a sidecar", sidecar);
     bool changed = false;
-    if (contents.photos.contains(guid))
-      result = takeSidecarEntryLocked(guid, sidecar, contents.photos.value(guid), false, messages, changed);
+    QString key;
+    result = entryKeyLocked(guid, key);
+    if (result == 0 && contents.photos.contains(key))
+      result = takeSidecarEntryLocked(guid, sidecar, contents.photos.value(key), false, messages, changed);
     if (result != 0) return result;
   }
   post(messages);
@@ -737,9 +817,9 @@ int32_t NDServiceImpl::takeSidecar(const QString& guid, const QString& sidecar) 
 int32_t NDServiceImpl::updateSidecar(const QString& guid, bool force, bool checkSidecar) {
   if (!isKeyText(guid)) return logged(kZRBadArgumentErr, "a photo guid that is not one", guid);
   if (!mResolver) return logged(kZRObjectNotObtainedErr, "no resolver names the sidecars");
-  ZRQtPath sidecar;
+  ZRQtPath sidecar, photoPath;
   bool moved = false;
-  if (const int32_t result = mResolver->getSidecarPath(guid, sidecar, moved))
+  if (const int32_t result = mResolver->getSidecarAndPhotoPath(guid, sidecar, photoPath, moved))
     return result;
   if (sidecar.isEmpty()) return 0;
   if (!force && checkSidecar) {
@@ -750,14 +830,17 @@ int32_t NDServiceImpl::updateSidecar(const QString& guid, bool force, bool check
       flushHeldLocked(sidecar.text());
       QByteArray bytes;
       SidecarContents contents;
-      int32_t result = readWholeFile(sidecar.text(), kMaxSidecarBytes, bytes);
-      if (result == 0 && parseSidecar(bytes, contents) == 0 && contents.photos.contains(guid)) {
+      QString key;
+      int32_t result = entryKeyLocked(guid, key);
+      if (result != 0) return result;
+      result = readWholeFile(sidecar.text(), kMaxSidecarBytes, bytes);
+      if (result == 0 && parseSidecar(bytes, contents) == 0 && contents.photos.contains(key)) {
         SidecarPhoto local;
         QString lastPath, lastDigest;
         result = localEntryLocked(guid, local);
         if (result == 0) result = mStore->loadSidecarState(guid, lastPath, lastDigest);
         if (result != 0) return result;
-        const QString diskDigest = digestOfEntry(contents.photos.value(guid));
+        const QString diskDigest = digestOfEntry(contents.photos.value(key));
         if (diskDigest == digestOfEntry(local)) {
           // The sidecar holds what the store holds, as the service last wrote or read it
           // there: writing it again would only tell whoever watches the folder of a change.
@@ -788,7 +871,7 @@ int32_t NDServiceImpl::updateSidecar(const QString& guid, bool force, bool check
   }
   if (!mWriteSidecars) return 0;
   std::lock_guard<std::mutex> lock(mMutex);
-  return writeOrHoldLocked(guid, sidecar.text());
+  return writeOrHoldLocked(guid, sidecar.text(), photoPath.filename());
 }
 
 // ---- The sidecar batch ----------------------------------------------------------------------
@@ -829,15 +912,19 @@ bool NDServiceImpl::batchedHereLocked() const {
   return mBatchDepth > 0 && mBatchOwner == std::this_thread::get_id();
 }
 
-int32_t NDServiceImpl::writeOrHoldLocked(const QString& guid, const QString& sidecar) {
-  if (!batchedHereLocked()) return writeSidecarLocked(guid, sidecar);
+int32_t NDServiceImpl::writeOrHoldLocked(const QString& guid, const QString& sidecar, const QString& photoName) {
+  if (!batchedHereLocked()) return writeSidecarLocked(guid, sidecar, photoName);
   const auto held = mHeldSidecarOf.constFind(guid);
   if (held != mHeldSidecarOf.constEnd()) {
-    if (held.value() == sidecar) return 0;
+    if (held.value() == sidecar) {
+      if (!photoName.isEmpty()) mHeldNameOf.insert(guid, photoName);
+      return 0;
+    }
     flushHeldLocked(held.value());  // the photo moved since: the earlier write goes first
   }
   mHeld[sidecar].append(guid);
   mHeldSidecarOf.insert(guid, sidecar);
+  mHeldNameOf.insert(guid, photoName);
   return 0;
 }
 
@@ -848,8 +935,12 @@ int32_t NDServiceImpl::flushHeldLocked(const QString& path) {
   if (held == mHeld.end()) return 0;
   const QStringList guids = held.value();
   mHeld.erase(held);
-  for (const QString& guid : guids) mHeldSidecarOf.remove(guid);
-  const int32_t result = writeHeldLocked(sidecar, guids);
+  QHash<QString, QString> names;
+  for (const QString& guid : guids) {
+    mHeldSidecarOf.remove(guid);
+    names.insert(guid, mHeldNameOf.take(guid));
+  }
+  const int32_t result = writeHeldLocked(sidecar, guids, names);
   if (result != 0 && mBatchFailure == 0) mBatchFailure = result;
   return result;
 }
@@ -861,13 +952,16 @@ int32_t NDServiceImpl::flushHeldPhotoLocked(const QString& guid) {
 
 int32_t NDServiceImpl::collectHeldLocked(HeldSidecar& held) {
   for (const QString& guid : held.guids) {
-    QString lastPath, lastDigest;
+    QString lastPath, lastDigest, key;
     SidecarPhoto entry;
     int32_t result = mStore->loadSidecarState(guid, lastPath, lastDigest);
+    if (result == 0) result = entryKeyLocked(guid, key);
     if (result == 0) result = localEntryLocked(guid, entry);
     if (result != 0) return result;
+    entry.kind = photoKind(held.names.value(guid));
     const bool empty = entry.settings.isEmpty() && entry.metadata.isEmpty();
-    held.entries.insert(guid, empty ? std::nullopt : std::optional<SidecarPhoto>(entry));
+    held.entries.insert(key, empty ? std::nullopt : std::optional<SidecarPhoto>(entry));
+    held.keys.insert(guid, key);
     held.lastPaths.insert(guid, lastPath);
   }
   return 0;
@@ -875,29 +969,34 @@ int32_t NDServiceImpl::collectHeldLocked(HeldSidecar& held) {
 
 int32_t NDServiceImpl::recordHeldLocked(const HeldSidecar& held) {
   int32_t result = 0;
-  for (auto it = held.entries.constBegin(); it != held.entries.constEnd(); ++it) {
+  for (const QString& guid : held.guids) {
+    const QString key = held.keys.value(guid, guid);
+    const auto it = held.entries.constFind(key);
+    if (it == held.entries.constEnd()) continue;
     // The photo moved: its record leaves the sidecar of its old place (a twin's stays).
-    const QString lastPath = held.lastPaths.value(it.key());
+    const QString lastPath = held.lastPaths.value(guid);
     if (!lastPath.isEmpty() && lastPath != held.sidecar)
-      rewriteSidecarEntry(lastPath, it.key(), std::nullopt);  // a failure is logged there; the record is written
+      rewriteSidecarEntry(lastPath, key, std::nullopt);  // a failure is logged there; the record is written
     int32_t recorded = 0;
     if (it.value()) {
-      const auto digest = held.digests.constFind(it.key());
-      recorded = mStore->storeSidecarState(it.key(), held.sidecar,
+      const auto digest = held.digests.constFind(key);
+      recorded = mStore->storeSidecarState(guid, held.sidecar,
                                            digest != held.digests.constEnd() ? digest.value() : digestOfEntry(*it.value()));
     } else {
-      recorded = mStore->removeSidecarState(it.key());
+      recorded = mStore->removeSidecarState(guid);
     }
     if (result == 0) result = recorded;
   }
   return result;
 }
 
-int32_t NDServiceImpl::writeHeldLocked(const QString& sidecar, const QStringList& guids) {
+int32_t NDServiceImpl::writeHeldLocked(const QString& sidecar, const QStringList& guids,
+                                       const QHash<QString, QString>& names) {
   // As writeSidecarLocked does for one photo, the file read and written once for all.
   HeldSidecar held;
   held.sidecar = sidecar;
   held.guids = guids;
+  held.names = names;
   int32_t result = collectHeldLocked(held);
   if (result == 0) result = rewriteSidecarEntries(sidecar, held.entries);
   return result != 0 ? result : recordHeldLocked(held);
@@ -905,10 +1004,12 @@ int32_t NDServiceImpl::writeHeldLocked(const QString& sidecar, const QStringList
 
 int32_t NDServiceImpl::collectStoredLocked(HeldSidecar& held) {
   for (const QString& guid : held.guids) {
-    QString lastPath, lastDigest;
+    QString lastPath, lastDigest, key;
     int32_t result = mStore->loadSidecarState(guid, lastPath, lastDigest);
+    if (result == 0) result = entryKeyLocked(guid, key);
     if (result == 0) result = mStore->loadStoredEntry(guid, held.stored[guid]);
     if (result != 0) return result;
+    held.keys.insert(guid, key);
     held.lastPaths.insert(guid, lastPath);
   }
   return 0;
@@ -919,8 +1020,9 @@ void NDServiceImpl::prepareHeld(HeldSidecar& held) {
     SidecarPhoto entry;
     held.result = NDStore::parseStoredEntry(it.value(), entry.settings, entry.metadata);
     if (held.result != 0) return;
+    entry.kind = photoKind(held.names.value(it.key()));
     const bool empty = entry.settings.isEmpty() && entry.metadata.isEmpty();
-    held.entries.insert(it.key(), empty ? std::nullopt : std::optional<SidecarPhoto>(entry));
+    held.entries.insert(held.keys.value(it.key(), it.key()), empty ? std::nullopt : std::optional<SidecarPhoto>(entry));
   }
   held.stored.clear();
   held.result = composeSidecar(held.sidecar, held.entries, held.rewrite);
@@ -939,10 +1041,12 @@ int32_t NDServiceImpl::flushAllHeldLocked() {
     HeldSidecar held;
     held.sidecar = it.key();
     held.guids = it.value();
+    for (const QString& guid : held.guids) held.names.insert(guid, mHeldNameOf.value(guid));
     all.push_back(std::move(held));
   }
   mHeld.clear();
   mHeldSidecarOf.clear();
+  mHeldNameOf.clear();
   std::vector<HeldSidecar*> collected;
   for (HeldSidecar& held : all) {
     held.result = collectStoredLocked(held);

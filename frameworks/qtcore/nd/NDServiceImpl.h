@@ -130,14 +130,28 @@ class NDServiceImpl : public ZRNDService {
   // a photo the catalogue knows). No lock held.
   struct CopyTarget {
     ZRQtPath sidecar;      // empty: not named by the resolver
+    QString photoName;     // the photo's file name, for its entry
     int32_t resolved = 0;  // the resolver's failure, reported once the settings are stored
   };
   int32_t copyTarget(const QString& guid, CopyTarget& target);
   // writeSidecar of the photo, with the sidecar the target names (no lock held).
   int32_t writeSidecarOf(const QString& guid, const CopyTarget& target);
-  // Writes the photo's stored entry into the sidecar at the path (with mMutex held); an
+  // The key the photo's entry stands under in its sidecar: its own guid, or the key of the
+  // entry another catalogue wrote that it took up (with mMutex held).
+  int32_t entryKeyLocked(const QString& guid, QString& key);
+  // A photo whose key names no entry of its sidecar, and that has nothing stored here: the
+  // key of the entry another catalogue wrote for it in that sidecar (the one of the photo's
+  // base name), found by the photo's kind, else (an older sidecar naming no kind) the one
+  // entry, with settings, of a sidecar that serves the photo alone; empty when none is
+  // known to be its. Entries of photos this store knows are never taken. With mMutex held.
+  int32_t matchForeignEntryLocked(const QString& guid, const QString& sidecar, const QString& photoName,
+                                  const SidecarContents& contents, QString& key);
+  // The files in the sidecar's folder that it serves (their sidecar is this one).
+  static int servedPhotoCount(const QString& sidecar);
+  // Writes the photo's stored entry into the sidecar at the path (with mMutex held), under
+  // its key and with the kind of the photo's file name (empty: the kind the entry had); an
   // entry at another path last written is taken out of that sidecar.
-  int32_t writeSidecarLocked(const QString& guid, const QString& sidecar);
+  int32_t writeSidecarLocked(const QString& guid, const QString& sidecar, const QString& photoName);
   // Replaces (or, without an entry, removes) the photo's entry in the sidecar file.
   int32_t rewriteSidecarEntry(const QString& sidecar, const QString& guid, const std::optional<SidecarPhoto>& entry);
   // The same for several photos' entries of one file, read and written once.
@@ -158,13 +172,13 @@ class NDServiceImpl : public ZRNDService {
   bool batchedHereLocked() const;
   // Writes the photo's stored entry into the sidecar now, or holds the write when this
   // thread's batch is open.
-  int32_t writeOrHoldLocked(const QString& guid, const QString& sidecar);
+  int32_t writeOrHoldLocked(const QString& guid, const QString& sidecar, const QString& photoName);
   // Writes what is held for the sidecar (nothing held: 0) before anyone reads or writes it.
   int32_t flushHeldLocked(const QString& sidecar);
   // Writes what is held for the sidecar the photo's held write goes to.
   int32_t flushHeldPhotoLocked(const QString& guid);
   // Writes every photo's stored entry into the one sidecar, then records what was written.
-  int32_t writeHeldLocked(const QString& sidecar, const QStringList& guids);
+  int32_t writeHeldLocked(const QString& sidecar, const QStringList& guids, const QHash<QString, QString>& names);
   // Writes everything held, the files flushed together.
   int32_t flushAllHeldLocked();
   // One held sidecar on its way out: the photos' stored entries, where each was last
@@ -172,7 +186,9 @@ class NDServiceImpl : public ZRNDService {
   struct HeldSidecar {
     QString sidecar;
     QStringList guids;
-    QMap<QString, std::optional<SidecarPhoto>> entries;
+    QHash<QString, QString> names;  // each photo's file name, by guid
+    QHash<QString, QString> keys;   // each photo's entry key, by guid
+    QMap<QString, std::optional<SidecarPhoto>> entries;  // by entry key
     QHash<QString, QString> lastPaths;
     QMap<QString, NDStore::StoredEntry> stored;  // each photo's, read for the helpers to parse
     SidecarRewrite rewrite;
@@ -197,7 +213,9 @@ class NDServiceImpl : public ZRNDService {
   // Takes the photo's entry of the sidecar into the store as it is (no lock held).
   int32_t takeSidecar(const QString& guid, const QString& sidecar);
   // What updateFromSidecarByPhotoPath does once it knows the photo's guid and sidecar.
-  int32_t takeNewerFromSidecarLocked(const QString& guid, const QString& sidecar, Messages& messages, bool& changed);
+  // `photoName`: the photo's file name, by which an entry another catalogue wrote is found.
+  int32_t takeNewerFromSidecarLocked(const QString& guid, const QString& sidecar, const QString& photoName,
+                                     Messages& messages, bool& changed);
   // The second photo gets copies of the first one's settings in one transaction; `copied`
   // tells whether there were any.
   int32_t copySettingsLocked(const QString& fromGuid, const QString& toGuid, Messages& messages, bool& copied);
@@ -241,6 +259,7 @@ class NDServiceImpl : public ZRNDService {
   int mBatchDepth = 0;
   QMap<QString, QStringList> mHeld;
   QHash<QString, QString> mHeldSidecarOf;
+  QHash<QString, QString> mHeldNameOf;  // the held photos' file names, for their kinds
   int32_t mBatchFailure = 0;  // the first held write that failed
   QHash<QString, ParsedSidecar> mParsed;  // by sidecar path
   std::unique_ptr<NDStore> mStore;

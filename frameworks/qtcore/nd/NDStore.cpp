@@ -116,6 +116,7 @@ int32_t NDStore::open(const QString& path, std::unique_ptr<NDStore>& out) {
       "  PRIMARY KEY (guid, type));"
       "CREATE TABLE IF NOT EXISTS metadata (guid TEXT PRIMARY KEY NOT NULL, data BLOB NOT NULL);"
       "CREATE TABLE IF NOT EXISTS sidecars (guid TEXT PRIMARY KEY NOT NULL, path TEXT NOT NULL, digest TEXT NOT NULL);"
+      "CREATE TABLE IF NOT EXISTS sidecar_entries (guid TEXT PRIMARY KEY NOT NULL, entry TEXT NOT NULL);"
       "CREATE TABLE IF NOT EXISTS categories (uuid TEXT PRIMARY KEY NOT NULL, name TEXT NOT NULL,"
       "  record BLOB NOT NULL);"
       "CREATE TABLE IF NOT EXISTS presets (uuid TEXT PRIMARY KEY NOT NULL, name TEXT NOT NULL, record BLOB NOT NULL);"
@@ -385,6 +386,35 @@ int32_t NDStore::storeSidecarState(const QString& guid, const QString& path, con
 int32_t NDStore::removeSidecarState(const QString& guid) {
   Statement statement(*this, "DELETE FROM sidecars WHERE guid = ?");
   return statement.bind(guid).run();
+}
+
+int32_t NDStore::loadSidecarEntryKey(const QString& guid, QString& key) {
+  key.clear();
+  Statement statement(*this, "SELECT entry FROM sidecar_entries WHERE guid = ?");
+  statement.bind(guid);
+  if (statement.next()) key = statement.text(0);
+  return statement.result();
+}
+
+int32_t NDStore::storeSidecarEntryKey(const QString& guid, const QString& key) {
+  Statement statement(*this, "INSERT OR REPLACE INTO sidecar_entries (guid, entry) VALUES (?, ?)");
+  return statement.bind(guid).bind(key).run();
+}
+
+int32_t NDStore::removeSidecarEntryKey(const QString& guid) {
+  Statement statement(*this, "DELETE FROM sidecar_entries WHERE guid = ?");
+  return statement.bind(guid).run();
+}
+
+int32_t NDStore::entryKeyKnown(const QString& key, bool& known) {
+  known = false;
+  Statement statement(*this,
+                      "SELECT EXISTS (SELECT 1 FROM settings WHERE guid = ?1) OR EXISTS (SELECT 1 FROM metadata WHERE "
+                      "guid = ?1) OR EXISTS (SELECT 1 FROM sidecars WHERE guid = ?1) OR EXISTS (SELECT 1 FROM "
+                      "sidecar_entries WHERE guid = ?1 OR entry = ?1)");
+  statement.bind(key);
+  if (statement.next()) known = statement.text(0) != QLatin1String("0");
+  return statement.result();
 }
 
 // ---- Categories and presets ------------------------------------------------------------------

@@ -4,7 +4,8 @@
 //
 // Tables: meta (schema version, catalogue guid), settings (guid, type, record), metadata
 // (guid, sidecar metadata), sidecars (guid, sidecar path and digest of the entry last
-// written or read there), categories (uuid, record), presets (uuid, record) and
+// written or read there), sidecar_entries (guid, the key its entry stands under in its
+// sidecar when that is another catalogue's guid), categories (uuid, record), presets (uuid, record) and
 // memberships (preset, category). Records are stored in their dictionary form
 // (NDRecords.h) as XML property lists and are checked again when read: a row that fails
 // is damaged data (1006), logged.
@@ -94,6 +95,14 @@ class NDStore {
   int32_t loadSidecarState(const QString& guid, QString& path, QString& digest);
   int32_t storeSidecarState(const QString& guid, const QString& path, const QString& digest);
   int32_t removeSidecarState(const QString& guid);
+  // The key under which the photo's entry stands in its sidecar when it is not the photo's
+  // own guid (an entry another catalogue wrote, taken up here); empty when it is.
+  int32_t loadSidecarEntryKey(const QString& guid, QString& key);
+  int32_t storeSidecarEntryKey(const QString& guid, const QString& key);
+  int32_t removeSidecarEntryKey(const QString& guid);
+  // Whether a sidecar entry's key is a photo of this store (its guid with anything stored,
+  // or a key some photo's entry stands under).
+  int32_t entryKeyKnown(const QString& key, bool& known);
 
   // ---- Categories and presets ----
   // Every category, by name (case ignored), then uuid.

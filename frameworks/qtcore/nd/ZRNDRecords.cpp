@@ -225,6 +225,14 @@ int32_t IZRNDSidecarPathResolver::getPhotoGUIDAndSidecarPath(const ZRQtPath& pho
   if (photoID.isEmpty()) return 0;
   return getSidecarPath(photoID, sidecarPath, changed);
 }
+
+int32_t IZRNDSidecarPathResolver::getSidecarAndPhotoPath(const QString& photoID, ZRQtPath& sidecarPath,
+                                                         ZRQtPath& photoPath, bool& changed) {
+  photoPath.clear();
+  if (const int32_t result = getSidecarPath(photoID, sidecarPath, changed)) return result;
+  if (sidecarPath.isEmpty()) return 0;
+  return getPhotoPath(photoID, photoPath);
+}
 IZRNDProgressProvider::~IZRNDProgressProvider() = default;
 IZRNDServicePresetIterator::~IZRNDServicePresetIterator() = default;
 IZRNDPluginMenuContext::~IZRNDPluginMenuContext() = default;

@@ -6,6 +6,7 @@
 #include "ExploreRoots.h"
 
 #include <ZRCore/ZRErrors.h>
+#include <ZRQtExplore/ZRExplorePhoto.h>
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -153,7 +154,7 @@ TEST_F(FirstVersionCatalogue, IsBroughtUpToDateWhenOpened) {
   start();
   EXPECT_FALSE(service()->needsUpgrade());
   stop();
-  EXPECT_EQ(storedVersion(), QStringLiteral("3"));
+  EXPECT_EQ(storedVersion(), QStringLiteral("4"));
   start();
   expectTheSecondVersionWorks();
 }
@@ -190,7 +191,69 @@ TEST_F(FirstVersionCatalogue, ADeferredUpgradeWaitsForItsCallAndAFailedOneChange
   EXPECT_EQ(service()->upgrade(), 0);  // nothing left to do
   expectTheSecondVersionWorks();
   ZRExploreService::shutdownService();
-  EXPECT_EQ(storedVersion(), QStringLiteral("3"));
+  EXPECT_EQ(storedVersion(), QStringLiteral("4"));
+}
+
+// A catalogue of the third version knows nothing of what its photos' files said when read:
+// brought up to date it gains the table, and a file read again there keeps every mark the
+// user changed (nothing tells which of them the file changed meanwhile), while it takes
+// what the user never changed. The pixel size that version marked as a user's change when
+// it took it from the file's frame is read again too, unless the user turned the photo.
+TEST_F(DatabaseFile, AThirdVersionCatalogueKeepsTheUsersMarksOverAFileReadAgain) {
+  using Props = ZRExploreMetadataProperties;
+  const QString photo = photos() + "/a.jpg";
+  const QString turned = photos() + "/turned.jpg";
+  writeFile(photo, jpegBytes(16, 12));
+  writeFile(turned, jpegBytes(16, 12));
+  editMetadata(photo, [](ZRExploreMetadataProperties& p) {
+    p.setRating(4);
+    p.setTitle(QStringLiteral("Dawn"), true);
+    p.setDimensions(16, 12);
+  });
+  editMetadata(turned, [](ZRExploreMetadataProperties& p) {
+    p.setOrientation(6);
+    p.setDimensions(12, 16);
+  });
+  QString guid;
+  ASSERT_EQ(service()->guidFromPath(ZRQtPath(photo), guid), 0);
+  stop();
+  runSql(QStringLiteral("DROP TABLE file_values"));
+  runSql(QStringLiteral("UPDATE meta SET value = '3' WHERE name = 'schema_version'"));
+  start();
+  for (const QString& path : {photo, turned}) writeFile(path, jpegBytes(30, 20));
+  ZRExploreBaseItem* again = nullptr;
+  ASSERT_EQ(service()->discoverPhoto(ZRQtPath(turned), again, true), 0);
+  ASSERT_NE(again, nullptr);
+  if (ZRExploreMetadataProperties* properties = static_cast<ZRExplorePhoto*>(again)->getMetadataProperties()) {
+    ZRExploreMetadataLocker lock(properties);
+    EXPECT_EQ(properties->orientation(), 6);
+    EXPECT_EQ(properties->width(), 12) << "the size of a photo the user turned stays the user's";
+    EXPECT_TRUE(properties->isUserChanged(Props::kWidth));
+    properties->Release();
+  }
+  again->Release();
+  stop();
+  QVariant version, table;
+  runSql(QStringLiteral("SELECT value FROM meta WHERE name = 'schema_version'"), &version);
+  runSql(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'file_values'"), &table);
+  EXPECT_EQ(version.toString(), QStringLiteral("4"));
+  EXPECT_EQ(table.toInt(), 1);
+  start();
+  ZRExploreBaseItem* item = nullptr;
+  ASSERT_EQ(service()->discoverPhoto(ZRQtPath(photo), item, true), 0);
+  auto* read = dynamic_cast<ZRExplorePhoto*>(item);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->guid(), guid);
+  ZRExploreMetadataProperties* properties = read->getMetadataProperties();
+  ASSERT_NE(properties, nullptr);
+  {
+    ZRExploreMetadataLocker lock(properties);
+    EXPECT_EQ(properties->rating(), 4);
+    EXPECT_EQ(properties->title(), QStringLiteral("Dawn"));
+    EXPECT_EQ(properties->width(), 30) << "the file's new size is read";
+  }
+  properties->Release();
+  item->Release();
 }
 
 TEST_F(DatabaseFile, TheDeveloperDumpListsEachTableWithItsRowsOnePerLine) {
@@ -326,7 +389,7 @@ TEST_F(FollowedFolders, ASecondVersionCatalogueGainsTheIndexesThatTheFollowState
   ASSERT_TRUE(service()->needsUpgrade());
   ASSERT_EQ(service()->upgrade(), 0);
   ZRExploreService::shutdownService();
-  EXPECT_EQ((rows(QStringLiteral("SELECT value FROM meta WHERE name = 'schema_version'"))), QStringList{"3"});
+  EXPECT_EQ((rows(QStringLiteral("SELECT value FROM meta WHERE name = 'schema_version'"))), QStringList{"4"});
   EXPECT_EQ(indexes(), (QStringList{"items_folders", "items_roots", "items_watched_roots"}));
   const QString after = plan(explore::cataloguedFoldersStatement());
   EXPECT_TRUE(after.contains("USING INDEX items_folders")) << after.toStdString();

@@ -127,9 +127,10 @@ TEST_F(FollowTest, FilesMadeWhilePausedArriveAtTheResume) {
 }
 
 // Embedding writes the photo's file anew beside it and renames it over the photo: the
-// catalogue takes that as an update of the photo (same item, same guid), reads what the
-// file now says and keeps what the user changed in the catalogue over it.
-TEST_F(FollowTest, AFileReplacedInPlaceIsAnUpdateThatKeepsTheUsersEdits) {
+// catalogue takes that as an update of the photo (same item, same guid) and reads what the
+// file now says. What the user changed in the catalogue stays over it, but for what the
+// file itself changed since it was read: the title written into it here is the later word.
+TEST_F(FollowTest, AFileReplacedInPlaceIsAnUpdateThatKeepsTheUsersEditsTheFileLeftAlone) {
   editMetadata(path("A/a.jpg"), [](ZRExploreMetadataProperties& p) {
     p.setTitle(QStringLiteral("Harbour"), true);
     p.setUserFlag(4);
@@ -165,7 +166,7 @@ TEST_F(FollowTest, AFileReplacedInPlaceIsAnUpdateThatKeepsTheUsersEdits) {
   ASSERT_NE(stored, nullptr);
   {
     ZRExploreMetadataLocker lock(stored);
-    EXPECT_EQ(stored->title(), QStringLiteral("Harbour")) << "the user's title stays over the file's";
+    EXPECT_EQ(stored->title(), QStringLiteral("Pier")) << "the title the file newly holds is the later word";
     EXPECT_EQ(stored->userFlag(), 4) << "the like flag lives in the catalogue only";
     EXPECT_EQ(stored->rating(), 3) << "what the user never changed comes from the file";
   }

@@ -18,6 +18,7 @@ const QString kVersionKey = QStringLiteral("Version");
 const QString kPhotosKey = QStringLiteral("Photos");
 const QString kSettingsKey = QStringLiteral("Settings");
 const QString kMetadataKey = QStringLiteral("Metadata");
+const QString kKindKey = QStringLiteral("Kind");
 
 // One member a dictionary gets beside the keys it keeps from a later version (which it
 // replaces when they share a name): its name (plain ASCII) and how its value is written.
@@ -53,7 +54,8 @@ bool writeMerged(PlainPlistWriter& writer, const QVariantMap& kept, const Member
   return true;
 }
 
-bool writeEntry(PlainPlistWriter& writer, const SidecarPhoto& photo, int indent, int depth) {
+// `withKind`: the kind is written (a digest leaves it out).
+bool writeEntry(PlainPlistWriter& writer, const SidecarPhoto& photo, int indent, int depth, bool withKind) {
   const auto settings = [&photo](PlainPlistWriter& out, int at, int level) {
     if (level >= kMaxPlistDepth) return false;
     if (photo.settings.isEmpty()) {
@@ -69,10 +71,17 @@ bool writeEntry(PlainPlistWriter& writer, const SidecarPhoto& photo, int indent,
   const auto metadata = [&photo](PlainPlistWriter& out, int at, int level) {
     return out.value(QVariant(photo.metadata), at, level);
   };
-  // "Metadata" only when there is some, as entryToMap puts it.
-  const Member both[] = {{"Metadata", metadata}, {"Settings", settings}};
-  return photo.metadata.isEmpty() ? writeMerged(writer, photo.otherKeys, both + 1, 1, indent, depth)
-                                  : writeMerged(writer, photo.otherKeys, both, 2, indent, depth);
+  const auto kind = [&photo](PlainPlistWriter& out, int at, int level) {
+    return out.value(QVariant(photo.kind), at, level);
+  };
+  // "Kind" and "Metadata" only when there is one, as entryToMap puts them; the members in
+  // the order of their names.
+  Member members[3];
+  int count = 0;
+  if (withKind && !photo.kind.isEmpty()) members[count++] = {"Kind", kind};
+  if (!photo.metadata.isEmpty()) members[count++] = {"Metadata", metadata};
+  members[count++] = {"Settings", settings};
+  return writeMerged(writer, photo.otherKeys, members, count, indent, depth);
 }
 
 bool entryFromMap(const QVariant& value, SidecarPhoto& photo) {
@@ -95,6 +104,15 @@ bool entryFromMap(const QVariant& value, SidecarPhoto& photo) {
   if (metadata.isValid()) {
     if (metadata.userType() != QMetaType::QVariantMap) return false;
     photo.metadata = metadata.toMap();
+  }
+  const QVariant kind = entry.take(kKindKey);
+  if (kind.isValid()) {
+    // Only ever compared with a photo's kind, never made into a path or a name.
+    if (kind.userType() != QMetaType::QString) return false;
+    const QString text = kind.toString();
+    const QString plain = photoKind(QStringLiteral("x.") + text);  // lower case, or empty when not plain
+    if (plain.isEmpty() || text.size() > kMaxEntryKindBytes || plain.size() != text.size()) return false;
+    photo.kind = plain;
   }
   photo.otherKeys = entry;
   return true;
@@ -129,6 +147,16 @@ int32_t parseSidecar(const QByteArray& bytes, SidecarContents& contents) {
   return 0;
 }
 
+QString photoKind(const QString& fileName) {
+  const int dot = fileName.lastIndexOf(QLatin1Char('.'));
+  if (dot < 0 || dot == fileName.size() - 1) return QString();
+  const QString suffix = fileName.mid(dot + 1);
+  // A kind is a plain extension: anything else names none.
+  for (const QChar c : suffix)
+    if (!(c.isLetterOrNumber() && c.unicode() < 128)) return QString();
+  return suffix.toLower();
+}
+
 QVariantMap entryToMap(const SidecarPhoto& photo) {
   QVariantMap entry = photo.otherKeys;
   QVariantMap settings;
@@ -136,6 +164,7 @@ QVariantMap entryToMap(const SidecarPhoto& photo) {
     settings.insert(it.key(), recordToMap(it.value()));
   entry.insert(kSettingsKey, settings);
   if (!photo.metadata.isEmpty()) entry.insert(kMetadataKey, photo.metadata);
+  if (!photo.kind.isEmpty()) entry.insert(kKindKey, photo.kind);
   return entry;
 }
 
@@ -158,7 +187,7 @@ QByteArray serializeSidecar(const SidecarContents& contents) {
     }
     out.beginDictionary(at);
     for (auto it = contents.photos.constBegin(); it != contents.photos.constEnd(); ++it)
-      if (!out.key(it.key(), at + 1) || !writeEntry(out, it.value(), at + 1, level + 1)) return false;
+      if (!out.key(it.key(), at + 1) || !writeEntry(out, it.value(), at + 1, level + 1, true)) return false;
     out.endDictionary(at);
     return true;
   };
@@ -181,7 +210,9 @@ QString digestOfEntry(const SidecarPhoto& photo) {
   bytes.reserve(2048);
   PlainPlistWriter writer(bytes);
   writer.begin();
-  if (!writeEntry(writer, photo, 0, 0)) return sha256Hex(writePlist(entryToMap(photo)));
+  SidecarPhoto kindless = photo;
+  kindless.kind.clear();
+  if (!writeEntry(writer, photo, 0, 0, false)) return sha256Hex(writePlist(entryToMap(kindless)));
   writer.end();
   return sha256Hex(bytes);
 }

@@ -22,6 +22,11 @@ using ndtest::ServiceTest;
 class SidecarTest : public ServiceTest {
  protected:
   QString sidecarOf(const QString& photo) const { return ZRNDService::sidecarPathForImage(ZRQtPath(path(photo))).text(); }
+  static void writeFile(const QString& file, const QByteArray& bytes) {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(bytes.size(), out.write(bytes));
+  }
 
   // The archive of the photo's record of the type in the sidecar; null when there is none.
   static QByteArray inSidecar(const QString& file, const QString& guid, const QString& type = ndtest::developType()) {
@@ -193,8 +198,9 @@ TEST_F(SidecarTest, DamagedAndNewerSidecarsAreRefused) {
   record.data = "tampered";
   record.checksum = nd::checksumOf("original");
   const QVariantMap badRecord = nd::recordToMap(record);
-  auto sidecarWith = [&](const QVariant& settings, qint64 version = 1) {
+  auto sidecarWith = [&](const QVariant& settings, qint64 version = 1, const QVariant& kind = QVariant()) {
     QVariantMap photo{{QStringLiteral("Settings"), settings}};
+    if (kind.isValid()) photo.insert(QStringLiteral("Kind"), kind);
     return nd::writePlist(QVariantMap{{QStringLiteral("Version"), version},
                                       {QStringLiteral("Photos"), QVariantMap{{guid, photo}}}});
   };
@@ -216,6 +222,13 @@ TEST_F(SidecarTest, DamagedAndNewerSidecarsAreRefused) {
       {"a record that is not a dictionary", sidecarWith(QVariantMap{{ndtest::developType(), QStringLiteral("x")}}),
        kZRInvalidDataErr},
       {"nested past any record", deep, kZRInvalidDataErr},
+      // An entry's kind is a plain extension and nothing else.
+      {"a kind that is no text", sidecarWith(QVariantMap(), 1, QVariant(7)), kZRInvalidDataErr},
+      {"an empty kind", sidecarWith(QVariantMap(), 1, QString()), kZRInvalidDataErr},
+      {"a kind that is a path", sidecarWith(QVariantMap(), 1, QStringLiteral("../jpg")), kZRInvalidDataErr},
+      {"a kind with a dot", sidecarWith(QVariantMap(), 1, QStringLiteral("tar.gz")), kZRInvalidDataErr},
+      {"a kind longer than any", sidecarWith(QVariantMap(), 1, QString(33, QLatin1Char('j'))), kZRInvalidDataErr},
+      {"a kind outside ASCII", sidecarWith(QVariantMap(), 1, QStringLiteral("j\u00e9g")), kZRInvalidDataErr},
       {"a newer version", sidecarWith(QVariantMap(), 2), kZRNotSupportedErr},
   };
   for (const Case& test : cases) {
@@ -702,4 +715,112 @@ TEST_F(SidecarTest, SettlingASidecarThatHoldsTheStoredSettingsDoesNotWriteIt) {
   EXPECT_EQ(0, service->updateSidecar(guid, true, false));
   EXPECT_NE(written, stampOf(sidecar));
   EXPECT_EQ("mine", inSidecar(sidecar, guid));
+}
+
+// A sidecar that came with its photos from another catalogue (a folder copied to another
+// home, opened there): its entries stand under that catalogue's guids. A photo that has
+// nothing stored here takes the entry of its kind from the sidecar of its name, keeps it
+// under that entry's key (so the sidecar never holds it twice), and twins stay apart.
+TEST_F(SidecarTest, AnotherCataloguesEntryIsTakenByThePhotoOfItsKindAndNeverHeldTwice) {
+  service->setWriteSidecars(true);
+  const QDateTime then = QDateTime::currentDateTimeUtc().addDays(-3);
+  struct Entry {
+    const char* guid;
+    const char* kind;  // empty: an older sidecar's, naming none
+    const char* archive;
+    bool metadataOnly;
+  };
+  struct Case {
+    const char* what;
+    QStringList photos;    // the files beside the sidecar; the first is the one asked about
+    QList<Entry> entries;  // what the sidecar holds
+    bool ownSettings;      // the photo has settings of its own here
+    const char* taken;     // what the photo then holds (null: nothing from the sidecar)
+  };
+  const Case cases[] = {
+      {"an entry of its kind", {"T_2.jpg"}, {{"0A1B2C3D-0000-4000-8000-000000000001", "jpg", "exposure 1.0", false}}, false,
+       "exposure 1.0"},
+      {"twins, the jpeg", {"T_1.jpg", "T_1.dng"},
+       {{"0A1B2C3D-0000-4000-8000-000000000002", "jpg", "jpeg look", false},
+        {"0A1B2C3D-0000-4000-8000-000000000003", "dng", "raw look", false}},
+       false, "jpeg look"},
+      {"twins, the raw", {"T_5.dng", "T_5.jpg"},
+       {{"0A1B2C3D-0000-4000-8000-000000000004", "jpg", "jpeg look", false},
+        {"0A1B2C3D-0000-4000-8000-000000000005", "dng", "raw look", false}},
+       false, "raw look"},
+      {"its kind written in capitals", {"T_6.JPG"}, {{"0A1B2C3D-0000-4000-8000-000000000006", "jpg", "caps", false}}, false,
+       "caps"},
+      {"an older sidecar's lone entry", {"T_3.jpg"}, {{"0A1B2C3D-0000-4000-8000-000000000007", "", "older", false}}, false,
+       "older"},
+      {"an older sidecar's lone entry beside a twin", {"T_4.jpg", "T_4.dng"},
+       {{"0A1B2C3D-0000-4000-8000-000000000008", "", "whose?", false}}, false, nullptr},
+      {"an older sidecar's entry of metadata alone", {"T_7.jpg"},
+       {{"0A1B2C3D-0000-4000-8000-000000000009", "", "", true}}, false, nullptr},
+      {"two entries of its kind", {"T_8.jpg"},
+       {{"0A1B2C3D-0000-4000-8000-00000000000A", "jpg", "one", false},
+        {"0A1B2C3D-0000-4000-8000-00000000000B", "jpg", "other", false}},
+       false, nullptr},
+      {"an entry of another kind", {"T_9.jpg"}, {{"0A1B2C3D-0000-4000-8000-00000000000C", "tif", "tiff", false}}, false,
+       nullptr},
+      {"a photo with settings of its own", {"T_10.jpg"}, {{"0A1B2C3D-0000-4000-8000-00000000000D", "jpg", "theirs", false}},
+       true, "mine"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QStringList guids;
+    for (const QString& name : c.photos) {
+      writeFile(path(name), "pixels");
+      guids << makePhoto(name);
+    }
+    const QString sidecar = sidecarOf(c.photos.first());
+    if (c.ownSettings) {
+      ASSERT_EQ(0, store(guids.first(), "mine"));
+    }
+    {
+      nd::SidecarContents contents;
+      if (QFile::exists(sidecar)) {
+        ASSERT_EQ(0, readSidecar(sidecar, contents));
+      }
+      for (const Entry& entry : c.entries) {
+        nd::SidecarPhoto photo;
+        photo.kind = QString::fromLatin1(entry.kind);
+        if (entry.metadataOnly) {
+          photo.metadata.insert(QStringLiteral("Rating"), 4);
+        } else {
+          nd::RecordFields record;
+          record.uuid = QStringLiteral("record-of-%1").arg(QString::fromLatin1(entry.guid));
+          record.usage = kZRNDUsagePhotoSettings;
+          record.hasData = true;
+          record.data = entry.archive;
+          record.created = record.modified = then;
+          record.checksum = nd::checksumOf(record.data);
+          photo.settings.insert(ndtest::developType(), record);
+        }
+        contents.photos.insert(QString::fromLatin1(entry.guid), photo);
+      }
+      writeFile(sidecar, nd::serializeSidecar(contents));
+    }
+    bool changed = false;
+    ASSERT_EQ(0, service->updateFromSidecarByPhotoPath(ZRQtPath(path(c.photos.first())), changed));
+    EXPECT_EQ(c.taken != nullptr && !c.ownSettings, changed);
+    EXPECT_EQ(c.taken != nullptr ? QByteArray(c.taken) : QByteArray(), stored(guids.first()));
+    if (c.taken == nullptr || c.ownSettings) continue;
+    // Changed here and written: into the entry it took, which names its kind; nothing of
+    // the photo's own guid beside it.
+    ASSERT_EQ(0, store(guids.first(), "changed here"));
+    nd::SidecarContents after;
+    ASSERT_EQ(0, readSidecar(sidecar, after));
+    EXPECT_EQ(c.entries.size(), after.photos.size());
+    EXPECT_FALSE(after.photos.contains(guids.first()));
+    const Entry* taken = nullptr;
+    for (const Entry& entry : c.entries)
+      if (QByteArray(entry.archive) == c.taken) taken = &entry;
+    ASSERT_NE(nullptr, taken);
+    const nd::SidecarPhoto written = after.photos.value(QString::fromLatin1(taken->guid));
+    EXPECT_EQ("changed here", written.settings.value(ndtest::developType()).data);
+    EXPECT_EQ(nd::photoKind(c.photos.first()), written.kind);
+    // Read again, nothing is taken a second time.
+    ASSERT_EQ(0, service->updateFromSidecarByPhotoPath(ZRQtPath(path(c.photos.first())), changed));
+    EXPECT_FALSE(changed);
+  }
 }

@@ -299,8 +299,12 @@ class ZRQTEXPLORE_EXPORT ZRExploreMetadataProperties : public CBaseCore {
   // Takes the fields `other` holds set that this record does not.
   void populateEmptyFields(const ZRExploreMetadataProperties& other);
   // Takes the fields `stored` holds as a user's change, with their marks: what the
-  // catalogue keeps over a file's own values when it reads the file again.
-  void keepUserChanges(const ZRExploreMetadataProperties& stored);
+  // catalogue keeps over a file's own values when it reads the file again. Fields whose
+  // bit is set in `changedInFile` (bit n: Field n) are left as this record holds them when
+  // their value differs from the user's: the file itself changed them since it was last
+  // read, and its word is the later one; a file that now holds the user's value leaves the
+  // field the user's change.
+  void keepUserChanges(const ZRExploreMetadataProperties& stored, uint64_t changedInFile = 0);
   // The merge of a selection: every field whose value in `next` differs from this
   // record's is marked. Texts and the keyword and creator lists take the marker text (the
   // aperture and focal length texts also when their numbers differ), the dimensions -1 by
@@ -331,6 +335,8 @@ class ZRQTEXPLORE_EXPORT ZRExploreMetadataProperties : public CBaseCore {
 
  private:
   void markSet(int32_t field, bool userChanged);
+  // Whether both hold the field set with the same value.
+  bool sameValue(const ZRExploreMetadataProperties& other, int32_t field) const;
   void takeField(const ZRExploreMetadataProperties& other, int32_t field);
 
   mutable QRecursiveMutex mMutex;  // held through ZRExploreMetadataLocker by every user

@@ -30,6 +30,10 @@ class ZRQTND_EXPORT IZRNDSidecarPathResolver : public CBaseCore {
   // both from one read of the catalogue does so.
   virtual int32_t getPhotoGUIDAndSidecarPath(const ZRQtPath& photoPath, QString& photoID, ZRQtPath& sidecarPath,
                                              bool& changed);
+  // The photo's settings sidecar and its file at once, as getSidecarPath and then
+  // getPhotoPath answer them (which this does): a sidecar entry names the photo's file.
+  virtual int32_t getSidecarAndPhotoPath(const QString& photoID, ZRQtPath& sidecarPath, ZRQtPath& photoPath,
+                                         bool& changed);
 
  protected:
   ~IZRNDSidecarPathResolver() override;

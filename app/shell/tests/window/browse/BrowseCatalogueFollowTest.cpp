@@ -264,4 +264,55 @@ TEST_F(BrowseCatalogueFollow, ARegularAlbumsRowKeepsItsNameAfterASmartAlbumIsCli
   EXPECT_GT(colours.size(), 8) << "the row of Best is blank";
 }
 
+// A regular album opened right after a smart album shows its own photos, as it does after a
+// folder: the smart album's search does not follow it there.
+TEST_F(BrowseCatalogueFollow, ARegularAlbumOpenedAfterASmartAlbumShowsItsPhotos) {
+  const QString folder = startCatalogued();
+  ASSERT_TRUE(rate(folder, QStringLiteral("B.jpg"), 4));
+  ASSERT_TRUE(rate(folder, QStringLiteral("C.jpg"), 5));
+  const QString albums = QStringLiteral("mBrowseAlbumsListWidget");
+  ASSERT_TRUE(nameAlbumThroughMenu(QStringLiteral("Create Album"), QStringLiteral("Best")));
+  ASSERT_TRUE(wintest::waitUntil([&] { return wintest::listRows(albums).contains(QStringLiteral("Best")); }));
+  ASSERT_TRUE(wintest::clickFoldersRow(QStringLiteral("Trip")));
+  ASSERT_TRUE(wintest::waitUntil([] { return wintest::gridNames().size() == 3; }));
+  ASSERT_TRUE(wintest::selectInGrid({QStringLiteral("A.jpg")}));
+  ASSERT_TRUE(wintest::submenuEntry(QStringLiteral("Album"), QStringLiteral("Add to Album"), QStringLiteral("Best")));
+  bool answered = false;
+  wintest::whenModal([&](QWidget* modal) {
+    if (modal->objectName() != QStringLiteral("BRSmartAlbumDialog")) return false;
+    auto* title = modal->findChild<QLineEdit*>(QStringLiteral("mPresetName"));
+    auto* four = modal->findChild<QAbstractButton*>(QStringLiteral("star4Button"));
+    auto* buttons = modal->findChild<QDialogButtonBox*>(QStringLiteral("mButtonBox"));
+    if (title == nullptr || four == nullptr || buttons == nullptr) return false;
+    wintest::pasteInto(title, QStringLiteral("Four and more"));
+    if (!four->isChecked()) wintest::click(four);
+    wintest::click(buttons->button(QDialogButtonBox::Ok));
+    answered = true;
+    return true;
+  });
+  ASSERT_TRUE(wintest::menu({QStringLiteral("Album"), QStringLiteral("Create Smart Album")}));
+  ASSERT_TRUE(wintest::waitUntil([&] { return answered; }, 10000));
+  ASSERT_TRUE(wintest::waitUntil([&] { return wintest::listRows(albums).contains(QStringLiteral("Four and more")); }));
+  const auto countText = [] {
+    auto* bar = wintest::find<MavrelBrowseOptionsBar>([](MavrelBrowseOptionsBar* b) { return b->isVisible(); });
+    return bar != nullptr ? bar->numberOfItemsText() : QString();
+  };
+  // Twice round, so the album also follows a smart album it was opened before.
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(wintest::clickListRow(albums, QStringLiteral("Four and more")));
+    ASSERT_TRUE(wintest::waitUntil([] { return wintest::gridNames() == QStringList({"B.jpg", "C.jpg"}); }))
+        << wintest::gridNames().join(' ').toStdString();
+    if (round == 0) shot(QStringLiteral("smart-album"));
+    ASSERT_TRUE(wintest::clickListRow(albums, QStringLiteral("Best")));
+    EXPECT_TRUE(wintest::waitUntil([] {
+      return wintest::browse()->currentViewStrategyType() == kBRViewStrategyAlbum &&
+             wintest::gridNames() == QStringList({"A.jpg"});
+    }, 10000)) << wintest::gridNames().join(' ').toStdString();
+    EXPECT_TRUE(wintest::waitUntil([&] { return countText().contains(QStringLiteral("1 Item")); }, 10000))
+        << countText().toStdString();
+    if (round == 0) shot(QStringLiteral("album-after-smart-album"));
+  }
+}
+
 }  // namespace
