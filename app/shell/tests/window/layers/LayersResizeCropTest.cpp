@@ -1,7 +1,8 @@
-// A layered document cropped in the Resize module, as a user crops it: Layers' Resize
-// button, the crop tool of the well, its corner dragged, Apply, Done. Back in Layers every
-// layer keeps its pixels where they were on the canvas: the saved file's composite is the
-// original's composite (both made by psd-tools) cut to the crop by PIL, and the file agrees
+// A layered document cropped in the Resize module, as a user crops it: a layer moved with
+// the move tool first, then Layers' Resize button, the crop tool of the well, its corner
+// dragged, Apply, Done. Back in Layers every layer keeps its pixels where they were on the
+// canvas, the moved one where it was moved to: the saved file's composite is the moved
+// document's composite (both made by psd-tools) cut to the crop by PIL, and the file agrees
 // with the view and with the document.
 #include "ExportRoadSupport.h"
 #include "LayersScenes.h"
@@ -9,6 +10,7 @@
 #include "ResizeWindowSupport.h"
 
 #include "KLDoc.h"
+#include "KLLayer.h"
 #include "KLUtils.h"
 
 #include <ZRWidgets/MavrelModuleButton.h>
@@ -74,17 +76,36 @@ class LayersResizeCrop : public LayersWindowTest {
 };
 
 // "beyondTheCorner" (600 x 400: a striped bar from (-40, -30) past the top left, a disc at
-// (380, 200), a backdrop), cropped in Resize by its crop's top left corner dragged in.
+// (380, 200), a backdrop), its disc moved up and left, cropped in Resize by its crop's top
+// left corner dragged in.
 TEST_F(LayersResizeCrop, EveryLayerKeepsItsPixelsWhereTheyWereOnTheCanvas) {
   ASSERT_TRUE(startInLayers());
   const QString original = homePath(QStringLiteral("Corner.psd"));
   ASSERT_TRUE(writeScriptedPsd(original, layerscenes::kWidth, layerscenes::kHeight, layerscenes::beyondTheCorner()));
-  // Resize's Done writes the document back to its file: the original is kept aside.
-  const QString kept = homePath(QStringLiteral("Corner original.psd"));
-  ASSERT_TRUE(QFile::copy(original, kept));
   ASSERT_NE(nullptr, openWithFileMenu(original));
   settle(500);
   shot(QStringLiteral("opened"));
+  // The disc (row 1) dragged by (-160, -80) with the move tool: its layer now lies away from
+  // where its pixels were read.
+  click(layersList()->viewport(), rowRect(1).center());
+  settle(200);
+  ASSERT_TRUE(chooseTool(QStringLiteral("ButtonMoveTool")));
+  strokeOnCanvas({QPointF(460, 280), QPointF(380, 240), QPointF(300, 200)});
+  press(Qt::Key_Return);
+  const auto discX = [&] {
+    for (KLLayer* layer : doc()->layerArray())
+      if (layer->displayName() == QStringLiteral("Red disc")) return doc()->layerBounds(layer->GetLayerID()).x;
+    return -1;
+  };
+  ASSERT_TRUE(waitUntil([&] { return discX() == 220; }, 10000)) << "the disc lies at x " << discX();
+  settle(500);
+  shot(QStringLiteral("disc-moved"));
+  // Resize's Done writes the document back to its file: the moved document is saved and
+  // kept aside.
+  const QString moved = homePath(QStringLiteral("Moved.psd"));
+  ASSERT_TRUE(saveAs(moved));
+  const QString kept = homePath(QStringLiteral("Moved kept.psd"));
+  ASSERT_TRUE(QFile::copy(moved, kept));
 
   MavrelModuleButton* resize = exportroad::moduleButton(QStringLiteral("Resize"));
   ASSERT_NE(nullptr, resize);
