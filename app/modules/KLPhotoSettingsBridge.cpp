@@ -1,5 +1,7 @@
 #include "KLPhotoSettingsBridge.h"
 
+#include "KLPhotoDensity.h"
+
 #include <ZRQtNd/ZRNDApplyParams.h>
 #include <ZRQtNd/ZRNDPresetWrapper.h>
 #include <ZRQtNd/ZRNDService.h>
@@ -104,11 +106,14 @@ int32_t KLPhotoSettingsBridge::applySettings(__ZRDoc* doc, CBaseCore* settings, 
   ZRImageAdjustOrigin(image, ZRPoint{0, 0});
   const ZRRect bounds{0, 0, renderedRect.width, renderedRect.height};
   __ZRDoc* made = ZRDocCreateWithParams(bounds, kZRColorSpaceRGB, ZRImageGetDepth(image), ZRImageGetNumPlanes(image),
-                                        1, 72.0, 72.0);
+                                        KLPhotoDensity::kPixelsPerInch, KLPhotoDensity::kWorkingDensity,
+                                        KLPhotoDensity::kWorkingDensity);
   if (!made) {
     ZRImageRelease(image);
     return KL_LOGGED(kZRAllocationErr);
   }
+  // Its pixels are the photo's, as dense as the photo says.
+  KLPhotoDensity::give(doc, made);
   ZRDocSetCompositeImage(made, image);
   ZRImageRelease(image);
   // It is still the photo: named after it and found where it is.
