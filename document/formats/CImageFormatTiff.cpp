@@ -24,6 +24,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <string>
 #include <vector>
@@ -392,8 +393,11 @@ int32_t CImageFormatTiff::ReadDirectory(__ZRDoc* doc, bool main) {
   if (addAlpha) ZRDocSetImagePlanes(doc, ZRImageGetNumPlanes(image));
 
   const bool cmyk = space == kZRColorSpaceCMYK;
-  result = planar == PLANARCONFIG_CONTIG ? ReadScanlines(image, samples, cmyk, flags, progress)
-                                         : ReadStrips(image, samples, cmyk, flags, progress);
+  if (TIFFIsTiled(mTiff))
+    result = ReadTiles(image, samples, planar == PLANARCONFIG_CONTIG, cmyk, flags, progress);
+  else
+    result = planar == PLANARCONFIG_CONTIG ? ReadScanlines(image, samples, cmyk, flags, progress)
+                                           : ReadStrips(image, samples, cmyk, flags, progress);
   if (result != 0) return result;
   if (addAlpha) {
     // An opaque transparency plane: every byte 255 is the largest value at either depth.
@@ -479,6 +483,60 @@ int32_t CImageFormatTiff::ReadStrips(__ZRImage* image, int32_t samples, bool inv
     }
     if (result == 0) result = ZRProgressDoProgressUpdateStage(progress, static_cast<int32_t>(s));
   }
+  const int32_t ended = ZRProgressDoProgressEndStage(progress);
+  return result != 0 ? result : ended;
+}
+
+int32_t CImageFormatTiff::ReadTiles(__ZRImage* image, int32_t samples, bool contiguous, bool invert,
+                                    ZRImageIOFlags flags, __ZRProgress* progress) {
+  const ZRRect bounds = ZRImageGetBounds(image);
+  uint32_t tileWidth = 0;
+  uint32_t tileLength = 0;
+  if (!TIFFGetField(mTiff, TIFFTAG_TILEWIDTH, &tileWidth) || !TIFFGetField(mTiff, TIFFTAG_TILELENGTH, &tileLength) ||
+      tileWidth == 0 || tileLength == 0)
+    return kZRUnsupportedKindErr;
+  // A tile is whole rows of whole samples, one or two bytes each: never more than the buffer.
+  const size_t perPixel = contiguous ? static_cast<size_t>(samples) : 1;
+  const tmsize_t tileRow = TIFFTileRowSize(mTiff);
+  const tmsize_t tileSize = TIFFTileSize(mTiff);
+  if (tileRow <= 0 || tileSize <= 0 || static_cast<size_t>(tileRow) % (tileWidth * perPixel) != 0) return kZRUnsupportedKindErr;
+  const size_t sampleBytes = static_cast<size_t>(tileRow) / (tileWidth * perPixel);
+  if ((sampleBytes != 1 && sampleBytes != 2) || static_cast<size_t>(tileSize) != static_cast<size_t>(tileRow) * tileLength ||
+      tileRow > std::numeric_limits<int32_t>::max())
+    return kZRUnsupportedKindErr;
+  try {
+    mBuffer.assign(static_cast<size_t>(tileSize), 0);
+  } catch (const std::bad_alloc&) {
+    return kZRAllocationErr;
+  }
+  const int32_t planes = contiguous ? 1 : samples;
+  const uint32_t across = (static_cast<uint32_t>(bounds.width) + tileWidth - 1) / tileWidth;
+  const uint32_t down = (static_cast<uint32_t>(bounds.height) + tileLength - 1) / tileLength;
+  int32_t result = ZRProgressDoProgressBeginStage(progress, 0, nullptr, static_cast<int32_t>(down) * planes);
+  int32_t done = 0;
+  for (int32_t plane = 0; plane < planes && result == 0; ++plane)
+    for (uint32_t ty = 0; ty < down && result == 0; ++ty) {
+      for (uint32_t tx = 0; tx < across && result == 0; ++tx) {
+        const uint32_t x = tx * tileWidth;
+        const uint32_t y = ty * tileLength;
+        if (TIFFReadTile(mTiff, mBuffer.data(), x, y, 0, static_cast<uint16_t>(plane)) < 0) {
+          result = -1;
+          break;
+        }
+        if (invert && contiguous)
+          InvertInks(mBuffer.data(), static_cast<size_t>(tileWidth) * tileLength, samples, sampleBytes);
+        else if (invert && plane < kInkPlanes)
+          InvertBytes(mBuffer.data(), mBuffer.size());
+        // The tiles at the right and bottom edges reach past the picture.
+        const int32_t width = static_cast<int32_t>(std::min<uint32_t>(tileWidth, static_cast<uint32_t>(bounds.width) - x));
+        const int32_t height = static_cast<int32_t>(std::min<uint32_t>(tileLength, static_cast<uint32_t>(bounds.height) - y));
+        const int32_t lo = contiguous ? 0 : plane;
+        const int32_t hi = contiguous ? samples - 1 : plane;
+        result = ZRImageWrite2(image, ZRRect{bounds.x + static_cast<int32_t>(x), bounds.y + static_cast<int32_t>(y), width, height},
+                               lo, hi, mBuffer.data(), static_cast<int32_t>(tileRow), flags);
+      }
+      if (result == 0) result = ZRProgressDoProgressUpdateStage(progress, ++done);
+    }
   const int32_t ended = ZRProgressDoProgressEndStage(progress);
   return result != 0 ? result : ended;
 }
