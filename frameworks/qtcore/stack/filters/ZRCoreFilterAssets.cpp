@@ -72,12 +72,26 @@ QString ZRCoreFilterAssets::itemFile(Kind kind, const QString& category, const Q
     lister = state().lister;
   }
   if (!lister) return QString();
-  for (const Item& item : lister(kind, category, user)) {
-    if (item.name != name) continue;
-    const QFileInfo info(item.filePath);
-    return info.isFile() ? item.filePath : QString();
+  const QVector<Item> items = lister(kind, category, user);
+  const Item* found = nullptr;
+  for (const Item& item : items)
+    if (item.name == name) {
+      found = &item;
+      break;
+    }
+  // Styles stored before their tables named the pictures by file name hold the name without
+  // its extension ("White Frame" for "White Frame.png"): such a name stands for the one
+  // listed item whose name it is with its extension taken off, never for two.
+  if (found == nullptr) {
+    for (const Item& item : items) {
+      const int dot = item.name.lastIndexOf(QLatin1Char('.'));
+      if (dot <= 0 || item.name.left(dot) != name) continue;
+      if (found != nullptr) return QString();
+      found = &item;
+    }
   }
-  return QString();
+  if (found == nullptr) return QString();
+  return QFileInfo(found->filePath).isFile() ? found->filePath : QString();
 }
 
 std::shared_ptr<const ZRCoreFilterAssets::Picture> ZRCoreFilterAssets::picture(Kind kind, const QString& category,
