@@ -429,6 +429,7 @@ for name in ('le-strips', 'be-strips', 'le-strips-icc', 'be-strips-icc', 'le-til
       CFDataRef data = ZRColorProfileGetICCData(profile);
       ASSERT_NE(nullptr, data);
       EXPECT_EQ(icc, std::vector<uint8_t>(CFDataGetBytePtr(data), CFDataGetBytePtr(data) + CFDataGetLength(data)));
+      CFRelease(data);
     } else {
       EXPECT_EQ(kZRColorProfileSRGB, ZRColorProfileGetStandard(profile));
     }
