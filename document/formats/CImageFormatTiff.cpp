@@ -44,6 +44,9 @@ constexpr uint16_t kPhotometricGrey = 1;
 constexpr uint16_t kPhotometricRGB = 2;
 constexpr uint16_t kPhotometricSeparated = 5;
 constexpr int32_t kInkPlanes = 4;
+// The largest tile a picture smaller than it may come in: 1024 x 1024 pixels of 16-bit RGBA
+// (writers use 256 or 512).
+constexpr size_t kLargestSpareTileBytes = size_t{1024} * 1024 * 4 * 2;
 
 // The colour space of a photometric interpretation, 0 for those not read.
 ZRColorSpaceType SpaceOfPhotometric(uint16_t photometric) {
@@ -504,6 +507,12 @@ int32_t CImageFormatTiff::ReadTiles(__ZRImage* image, int32_t samples, bool cont
   if ((sampleBytes != 1 && sampleBytes != 2) || static_cast<size_t>(tileSize) != static_cast<size_t>(tileRow) * tileLength ||
       tileRow > std::numeric_limits<int32_t>::max())
     return kZRUnsupportedKindErr;
+  // Writers keep one tile size for small pictures too, so a tile may reach far past the
+  // picture; but a tile that costs more than the whole picture and more than any writer's
+  // tile is a file's lie, refused before its buffer is held.
+  const size_t pictureBytes = static_cast<size_t>(bounds.width) * static_cast<size_t>(bounds.height) *
+                              static_cast<size_t>(samples) * sampleBytes;
+  if (static_cast<size_t>(tileSize) > std::max(pictureBytes, kLargestSpareTileBytes)) return kZRUnsupportedKindErr;
   try {
     mBuffer.assign(static_cast<size_t>(tileSize), 0);
   } catch (const std::bad_alloc&) {

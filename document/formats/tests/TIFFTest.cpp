@@ -477,4 +477,51 @@ for name, planar in (('rgb8-tiles', False), ('rgb8-planar-tiles', True), ('rgb16
   std::filesystem::remove_all(folder);
 }
 
+// Tiles larger than the picture: the one size writers keep for small pictures reads as
+// tifffile decodes it; a tile side that a file claims beyond any writer's (a length of two
+// thousand million rows, a width of a thousand million, 4096 square on a picture of 21 x 19)
+// is refused before a buffer of its size is held.
+TEST(TIFFFiles, TilesLargerThanThePictureReadUnlessNoWriterMakesThem) {
+  const std::string folder = TempDir() + "/bigtiles-" + std::to_string(getpid());
+  std::filesystem::create_directories(folder);
+  const char script[] = R"PY(
+import sys, numpy, tifffile
+folder = sys.argv[1]
+y, x = numpy.mgrid[0:19, 0:21]
+ramp = ((x * 1201 + y * 977) % 65536).astype(numpy.uint16)
+tifffile.imwrite(folder + '/grey16-256.tif', ramp, photometric='minisblack', tile=(256, 256))
+tifffile.imwrite(folder + '/rgb8-512.tif', numpy.dstack([ramp % 256, ramp // 256, ramp % 97]).astype(numpy.uint8),
+                 photometric='rgb', tile=(512, 512), compression='zlib')
+for name in ('grey16-256', 'rgb8-512'):
+    data = tifffile.imread(folder + '/' + name + '.tif')
+    big = data.astype('>u2') if data.dtype == numpy.uint16 else data
+    open(folder + '/' + name + '.expect', 'wb').write(numpy.ascontiguousarray(big).tobytes())
+for name, width, length in (('long', 16, 2046885616), ('wide', 1 << 30, 16), ('square', 4096, 4096)):
+    path = folder + '/' + name + '.tif'
+    tifffile.imwrite(path, ramp, photometric='minisblack', tile=(16, 16))
+    with tifffile.TiffFile(path, mode='r+b') as tiff:
+        tiff.pages[0].tags['TileWidth'].overwrite(width)
+        tiff.pages[0].tags['TileLength'].overwrite(length)
+)PY";
+  ASSERT_EQ(0, RunProgram({"/usr/bin/python3", "-c", script, folder}));
+  for (const auto& [name, planes] : {std::pair{"grey16-256", 1}, std::pair{"rgb8-512", 3}}) {
+    SCOPED_TRACE(name);
+    Doc doc;
+    const int32_t read = ReadTIFF(folder + "/" + name + ".tif", doc.out());
+    EXPECT_EQ(0, read);
+    if (read != 0) continue;
+    EXPECT_TRUE(ZRRectEqual(ZRRect{0, 0, 21, 19}, ZRDocGetBounds(doc)));
+    __ZRImage* image = FirstLayerImage(doc);
+    ASSERT_NE(nullptr, image);
+    ASSERT_EQ(planes, ZRImageGetNumPlanes(image));
+    EXPECT_EQ(ReadFileBytes(folder + "/" + name + ".expect"), BigEndianPixels(image));
+  }
+  for (const char* name : {"long", "wide", "square"}) {
+    SCOPED_TRACE(name);
+    Doc doc;
+    EXPECT_EQ(kZRUnsupportedKindErr, ReadTIFF(folder + "/" + name + ".tif", doc.out()));
+  }
+  std::filesystem::remove_all(folder);
+}
+
 }  // namespace
