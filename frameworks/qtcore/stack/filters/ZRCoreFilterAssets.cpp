@@ -84,14 +84,18 @@ QString ZRCoreFilterAssets::itemFile(Kind kind, const QString& category, const Q
   // listed item whose name it is with its extension taken off, never for two.
   if (found == nullptr) {
     for (const Item& item : items) {
-      const int dot = item.name.lastIndexOf(QLatin1Char('.'));
-      if (dot <= 0 || item.name.left(dot) != name) continue;
+      if (!namesWithoutExtension(item.name, name)) continue;
       if (found != nullptr) return QString();
       found = &item;
     }
   }
   if (found == nullptr) return QString();
   return QFileInfo(found->filePath).isFile() ? found->filePath : QString();
+}
+
+bool ZRCoreFilterAssets::namesWithoutExtension(const QString& listed, const QString& name) {
+  const int dot = listed.lastIndexOf(QLatin1Char('.'));
+  return dot > 0 && !name.isEmpty() && listed.left(dot) == name;
 }
 
 std::shared_ptr<const ZRCoreFilterAssets::Picture> ZRCoreFilterAssets::picture(Kind kind, const QString& category,

@@ -355,6 +355,13 @@ TEST_F(StylesInTheExport, ABorderStoredUnderTheNameOfItsPictureWithoutExtensionS
   ASSERT_TRUE(launchIn(kZRHBXPluginIDKestinEffects));
   wintest::settle(1500);
   shot(QStringLiteral("opened-again"));
+  // The pane names the picture the frame is drawn from.
+  QWidget* pane = wintest::find<QWidget>([](QWidget* w) { return w->isVisible() && w->inherits("ZRCoreStackPaneBorders"); });
+  ASSERT_NE(nullptr, pane) << "no Borders pane after opening again";
+  auto* box = pane->findChild<QComboBox*>(QStringLiteral("borderComboBox"));
+  ASSERT_NE(nullptr, box);
+  EXPECT_TRUE(wintest::waitUntil([&] { return box->currentText() == QLatin1String("White Frame.png"); }, 10000))
+      << "the Border box shows \"" << box->currentText().toStdString() << "\"";
   const Means shown = viewMeans(kTopBand);
   for (int c = 0; c < 3; ++c) {
     EXPECT_NEAR(framed[c], shown[c], 10) << "channel " << c << ": the view shows no frame (the photo's edge is "

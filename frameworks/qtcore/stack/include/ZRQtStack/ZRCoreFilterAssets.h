@@ -34,6 +34,9 @@ class ZRQTSTACK_EXPORT ZRCoreFilterAssets {
   // before their tables named files hold it); empty for any other name, and when two items
   // differ only in their extensions.
   static QString itemFile(Kind kind, const QString& category, const QString& name, bool user);
+  // Whether `listed` is `name` with an extension taken off ("White Frame.png" for "White
+  // Frame"): how a style stored before its table named files names that item.
+  static bool namesWithoutExtension(const QString& listed, const QString& name);
 
   // A picture as RGBA floats (0 .. 1, row by row), at most kMaxSide pixels on a side.
   struct Picture {
