@@ -9,6 +9,7 @@
 #include "DevelopSupport.h"
 #include "BrowseWindowSupport.h"
 #include "ExportRoadSupport.h"
+#include "SettingsStoreSupport.h"
 
 #include "KLMainWindow.h"
 #include "RunProgram.h"
@@ -561,52 +562,9 @@ QString sidecarText(const QString& photo) {
   return {};
 }
 
-// The settings store's folder, in the user's data folder.
-QString settingsStoreFolder() {
-  return ZRQtPathUtils::getUserAppDataPathForProduct(kZRProductKestinPhotoTessary).text() + QStringLiteral("/NDService");
-}
-
-// Runs `use` on each database file of the settings store, opened read-only unless `write`;
-// the connection is closed and removed afterwards.
-void withEachStore(bool write, const std::function<void(QSqlDatabase&)>& use) {
-  for (const QFileInfo& store : QDir(settingsStoreFolder()).entryInfoList(QDir::Files)) {
-    {
-      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("settings-store"));
-      db.setDatabaseName(store.filePath());
-      if (!write) db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-      if (db.open()) {
-        use(db);
-        db.close();
-      }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("settings-store"));
-  }
-}
-
-// Rewrites the store's records outside the program: `change` gets each record's text and
-// answers whether it changed it. The count of records written again.
-int rewriteStoredRecords(const std::function<bool(QString&)>& change) {
-  int written = 0;
-  withEachStore(true, [&](QSqlDatabase& db) {
-    QSqlQuery rows(db);
-    QList<QStringList> updates;
-    if (rows.exec(QStringLiteral("SELECT guid, type, record FROM settings"))) {
-      while (rows.next()) {
-        QString record = QString::fromUtf8(rows.value(2).toByteArray());
-        if (change(record)) updates.append({rows.value(0).toString(), rows.value(1).toString(), record});
-      }
-    }
-    for (const QStringList& update : updates) {
-      QSqlQuery write(db);
-      write.prepare(QStringLiteral("UPDATE settings SET record = ? WHERE guid = ? AND type = ?"));
-      write.addBindValue(update[2].toUtf8());
-      write.addBindValue(update[0]);
-      write.addBindValue(update[1]);
-      if (write.exec()) ++written;
-    }
-  });
-  return written;
-}
+QString settingsStoreFolder() { return settingsstore::folder(); }
+using settingsstore::rewriteStoredRecords;
+using settingsstore::withEachStore;
 
 // The kinds of the records the settings service holds for a photo, read from its store:
 // the records whose photo has its sidecar beside `photo` (sidecars on).
@@ -692,32 +650,14 @@ TEST_F(DevelopWindow, SwitchingFromDevelopToEffectsAndBackKeepsTheWindowAndTheEd
 // gets "archive_version" 2, its record's checksum is made again and every date of the
 // record is later. `changed` counts the archives.
 QString raiseArchiveVersions(const QString& text, int& changed) {
-  const QRegularExpression data(QStringLiteral("<data>([^<]*)</data>"));
   const QRegularExpression version(QStringLiteral("(<key>archive_version</key>\\s*<integer>)1(</integer>)"));
-  const QRegularExpression checksum(QStringLiteral("(<key>checksum</key>\\s*<string>)([0-9a-f]{64})(</string>)"));
-  QString out;
-  int from = 0;
-  for (QRegularExpressionMatchIterator it = data.globalMatch(text); it.hasNext();) {
-    const QRegularExpressionMatch match = it.next();
-    QByteArray archive = QByteArray::fromBase64(match.captured(1).toLatin1());
-    QString decoded = QString::fromUtf8(archive);
-    QString head = text.mid(from, match.capturedStart(1) - from);
+  QString out = text;
+  changed += settingsstore::rewriteArchives(out, [&](QString& decoded) {
     const QRegularExpressionMatch found = version.match(decoded);
-    if (found.hasMatch()) {
-      decoded.replace(found.capturedStart(0), found.capturedLength(0),
-                      found.captured(1) + QLatin1Char('2') + found.captured(2));
-      archive = decoded.toUtf8();
-      ++changed;
-      QRegularExpressionMatch last;
-      for (QRegularExpressionMatchIterator c = checksum.globalMatch(head); c.hasNext();) last = c.next();
-      if (last.hasMatch())
-        head.replace(last.capturedStart(2), last.capturedLength(2),
-                     QString::fromLatin1(QCryptographicHash::hash(archive, QCryptographicHash::Sha256).toHex()));
-    }
-    out += head + QString::fromLatin1(archive.toBase64());
-    from = match.capturedEnd(1);
-  }
-  out += text.mid(from);
+    if (!found.hasMatch()) return false;
+    decoded.replace(found.capturedStart(0), found.capturedLength(0), found.captured(1) + QLatin1Char('2') + found.captured(2));
+    return true;
+  });
   const QString later = QDateTime::currentDateTimeUtc().addSecs(60).toString(Qt::ISODate);
   out.replace(QRegularExpression(QStringLiteral("<date>[^<]*</date>")), QStringLiteral("<date>%1</date>").arg(later));
   return out;
