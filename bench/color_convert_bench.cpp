@@ -20,6 +20,7 @@
 //
 // The profile folders are a temporary folder under the cache folder, removed at the end.
 #include "BenchHelp.h"
+#include "BenchOwnHome.h"
 #include "CColorProfileState.h"
 #include "CImageRecMemory.h"
 #include "ZRColorProfile.h"
@@ -100,6 +101,8 @@ compared byte for byte with lcms2's (exit status 1 when one differs).
 
 int main(int argc, char** argv) {
   if (bench::AnswerHelp(argc, argv, kUsage)) return 0;
+  // Whatever the code under test keeps in the user's folders stays in the bench's own.
+  const bench::OwnHome home;
   const int32_t width = argc > 1 ? std::atoi(argv[1]) : 6000;
   const int32_t height = argc > 2 ? std::atoi(argv[2]) : 4000;
   const int repeats = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;

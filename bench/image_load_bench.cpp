@@ -10,6 +10,7 @@
 // under 2 s, and the peak under 300 MB. Exit status 1 when a bar is missed or the pixel
 // read back is not the stream's colour.
 #include "BenchHelp.h"
+#include "BenchOwnHome.h"
 #include "ZRImage.h"
 #include "ZRStream.h"
 
@@ -66,6 +67,8 @@ missed or the pixel read back is not the stream's colour.
 
 int main(int argc, char** argv) {
   if (bench::AnswerHelp(argc, argv, kUsage)) return 0;
+  // Whatever the code under test keeps in the user's folders stays in the bench's own.
+  const bench::OwnHome home;
   const uint8_t pixel[4] = {0x20, 0x40, 0x60, 0xFF};
   bool ok = true;
   for (const int32_t side : {16384, 32768}) {

@@ -19,6 +19,7 @@
 // the marker file the image manager keeps there, is deleted at the end, so nothing stays
 // behind. Exit status 1 when a pixel differs or the memory bound is broken.
 #include "BenchHelp.h"
+#include "BenchOwnHome.h"
 #include "CImageRecFile.h"
 #include "CImageRecMgr.h"
 #include "CImageTile.h"
@@ -280,6 +281,8 @@ Exit status 1 when a pixel differs or the memory bound is broken.
 
 int main(int argc, char** argv) {
   if (bench::AnswerHelp(argc, argv, kUsage)) return 0;
+  // Whatever the code under test keeps in the user's folders stays in the bench's own.
+  const bench::OwnHome home;
   const Options options = ParseOptions(argc, argv);
   if (options.width < 1 || options.height < 1 || options.budgetMiB < 0 || options.threads < 1) {
     std::fprintf(stderr, "usage: %s [width [height [budgetMiB [threads]]]] [--cache=FOLDER] [--no-scaling | --scaling-only]\n", argv[0]);

@@ -16,6 +16,7 @@
 // --threads=N sets OpenCV's thread count (default: its own choice); ours uses every
 // processor.
 #include "BenchHelp.h"
+#include "BenchOwnHome.h"
 #include "CImageBlit.h"
 #include "CImageConvertCreate.h"
 #include "CImageMipMap.h"
@@ -124,6 +125,8 @@ Speed only: the filters differ, so no pixels are compared.
 
 int main(int argc, char** argv) {
   if (bench::AnswerHelp(argc, argv, kUsage)) return 0;
+  // Whatever the code under test keeps in the user's folders stays in the bench's own.
+  const bench::OwnHome home;
   int32_t repeats = 5;
   int32_t cvThreads = -1;
   for (int index = 1; index < argc; ++index) {

@@ -165,6 +165,8 @@ int32_t PCController::activate(HBXRunInfo& run) {
   if (result != kZRNoErr) return PCC_LOGGED(result);
 
   if (ZRCoreViewController* view = coreViewController()) view->activate();
+  // The mask display is off when a module is left; the view starts on the picture.
+  applyShowMask();
   if (IZrPresetBrowser* presets = presetBrowser()) presets->addListener(this);
   if (IZrFilterBrowser* filters = filterBrowser()) filters->addListener(this);
   dropPresetMenuContext();
@@ -381,6 +383,7 @@ void PCController::didChangeTargetBundle(ZRCoreStackBundle* bundle) {
   if (mHost && (mHost->isShowMaskEnabled() || mHost->isShowClippingEnabled())) {
     mHost->setShowMaskEnabled(false);
     mHost->setShowClippingEnabled(false);
+    applyShowMask();
     if (ZRCoreViewController* view = coreViewController()) {
       auto* info = new ZRCoreViewUpdateInfo(false, 0, true, 0);
       view->update(info);

@@ -346,7 +346,11 @@ class PCController : public QObject,
   // before-state (`makeMaskAfterBefore`) when the bundle has none.
   int32_t runMaskCommand(ZRCoreStackBundle* bundle, bool makeMaskFirst, bool makeMaskAfterBefore,
                          const std::function<int32_t()>& operation);
-  void showMaskMode(uint32_t contentMode, uint32_t storedMode);
+  // Stores the mask display mode and shows the target bundle's mask in it.
+  void showMaskMode(uint32_t storedMode);
+  // The main view shows what the host's mask display says: the target bundle's mask in the
+  // stored mode (red overlay or grayscale) while it is on, the picture while it is off.
+  void applyShowMask();
   // Unregisters the preset browser's menu context and lets it go.
   void dropPresetMenuContext();
   // The keys without a modifier follow the focus: off while a text field has it.

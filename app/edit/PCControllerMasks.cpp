@@ -110,18 +110,32 @@ void PCController::toggleShowMask() {
   const bool shown = host()->isShowMaskEnabled();
   // The display can always be switched off, but on only with a bundle whose mask to show.
   if (shown || (stackCtrlr() && stackCtrlr()->targetBundle())) host()->setShowMaskEnabled(!shown);
+  applyShowMask();
 }
 
-void PCController::showMaskMode(uint32_t contentMode, uint32_t storedMode) {
-  if (ZRCoreViewController* view = coreViewController()) {
-    view->setContentMode(contentMode);
-    auto* info = new ZRCoreViewUpdateInfo(false, 0, true, 0);
-    view->update(info);
-    info->Release();
-  }
+void PCController::applyShowMask() {
+  ZRCoreViewController* view = coreViewController();
+  if (!view) return;
+  const bool shown = host() && host()->isShowMaskEnabled();
+  const uint32_t stored = mContext.settings().showMaskMode();
+  const ZRCoreViewContentMode mode = !shown ? kZRCoreViewContentImage
+                        : stored == kMaskModeGrayscale ? kZRCoreViewContentGrayMask
+                                                       : kZRCoreViewContentRedMask;
+  if (view->contentMode() == mode) return;
+  view->setContentMode(mode);
+  auto* info = new ZRCoreViewUpdateInfo(false, 0, true, 0);
+  view->update(info);
+  info->Release();
+}
+
+// Choosing a mode shows the mask in it: the display goes on, so Show Mask's check mark and
+// its key agree with what the view shows.
+void PCController::showMaskMode(uint32_t storedMode) {
   mContext.settings().setShowMaskMode(storedMode);
+  if (host() && stackCtrlr() && stackCtrlr()->targetBundle()) host()->setShowMaskEnabled(true);
+  applyShowMask();
 }
 
-void PCController::showRedOverlayMask() { showMaskMode(kZRCoreViewContentRedMask, kMaskModeRedOverlay); }
+void PCController::showRedOverlayMask() { showMaskMode(kMaskModeRedOverlay); }
 
-void PCController::showGrayscaleMask() { showMaskMode(kZRCoreViewContentGrayMask, kMaskModeGrayscale); }
+void PCController::showGrayscaleMask() { showMaskMode(kMaskModeGrayscale); }

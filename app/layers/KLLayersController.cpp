@@ -85,6 +85,8 @@ void KLLayersController::initialize(HBXHost* host, HBXToolManager* toolManager, 
   for (int& opacity : mRetouchOpacity) opacity = 100;
   const ZRPreviewContentMode stored = static_cast<ZRPreviewContentMode>(mContext.settings().currentMaskMode());
   mMaskMode = stored == kZRPreviewContentOverlay ? kZRPreviewContentOverlay : kZRPreviewContentGray;
+  // The host's mask display is the one Show Mask toggles: it says what this module shows.
+  if (host != nullptr) host->setShowMaskEnabled(mMaskDisplayOn);
 }
 
 void KLLayersController::uninitialize() {
@@ -136,6 +138,8 @@ void KLLayersController::onTargetDocChanged(KLDoc* doc) {
     if (mHost != nullptr) mHost->setDisplayMode(ZRPreviewViewGetDisplayMode(widget->imagingViewRef()), true);
   }
   onBeforePreviewModeChanged(0);
+  // A document made current while the mask is shown shows its target layer's mask too.
+  if (mMaskDisplayOn) doc->setMaskMode(mMaskMode, kZRPreviewFacetSingle, true);
   if (mToolManager != nullptr && mToolManager->CurrentToolName() == kHBXPreviewerToolUnknown)
     mToolManager->SetCurrentTool(kHBXPreviewerToolPan, 0);
   if (mPane != nullptr) mPane->OnTargetDocChanged(doc);
@@ -479,32 +483,32 @@ void KLLayersController::applyMaskMode(ZRPreviewContentMode mode) {
   mDoc->refresh(4);
 }
 
+void KLLayersController::setMaskDisplay(bool on) {
+  mMaskDisplayOn = on;
+  if (mHost != nullptr) mHost->setShowMaskEnabled(on);
+  KLEmitter::getSharedInstance()->emitShowHideMaskChanged(on);
+}
+
 void KLLayersController::showOverlayMask() {
-  mMaskDisplayOn = true;
-  KLEmitter::getSharedInstance()->emitShowHideMaskChanged(true);
+  setMaskDisplay(true);
   mMaskMode = kZRPreviewContentOverlay;
   applyMaskMode(mMaskMode);
   mContext.settings().setCurrentMaskMode(static_cast<int>(mMaskMode));
 }
 
 void KLLayersController::showGrayscaleMask() {
-  mMaskDisplayOn = true;
-  KLEmitter::getSharedInstance()->emitShowHideMaskChanged(true);
+  setMaskDisplay(true);
   mMaskMode = kZRPreviewContentGray;
   applyMaskMode(mMaskMode);
   mContext.settings().setCurrentMaskMode(static_cast<int>(mMaskMode));
 }
 
 void KLLayersController::showHideMask(bool show) {
-  mMaskDisplayOn = show;
-  KLEmitter::getSharedInstance()->emitShowHideMaskChanged(show);
+  setMaskDisplay(show);
   applyMaskMode(show ? mMaskMode : kZRPreviewContentNormal);
 }
 
-void KLLayersController::setMaskModeEnabled(bool enabled) {
-  mMaskDisplayOn = enabled;
-  KLEmitter::getSharedInstance()->emitShowHideMaskChanged(enabled);
-}
+void KLLayersController::setMaskModeEnabled(bool enabled) { setMaskDisplay(enabled); }
 
 void KLLayersController::setMaskMode(ZRPreviewContentMode mode, ZRPreviewDisplayModeFacet facet) {
   if (mDoc == nullptr) return;

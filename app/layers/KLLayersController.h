@@ -162,6 +162,9 @@ class KLLayersController : public QObject, public KLZoomHost, public KLBrushTool
   bool redrawIfCurrent(HBXBrushToolCtrlrBase* tool, HBXPreviewerToolName id);
   void redraw(HBXBrushToolCtrlrBase* tool);
   void forgetToolManager();
+  // The mask display on or off: kept here and by the host, whose flag Show Mask toggles
+  // and checks, and reported by the hub.
+  void setMaskDisplay(bool on);
   void applyMaskMode(ZRPreviewContentMode mode);
 
   QList<int> mSelected;  // ascending

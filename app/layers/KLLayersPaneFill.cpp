@@ -77,7 +77,7 @@ void KLLayersPane::onEditColorFillLayer() {
     // The command keeps the values from before the dialog for its undo.
     doc->editCommands().editFillLayer(row, before, mode, opacity);
   } else {
-    if (before != nullptr) layer->UpdateWithNewImage(before, ZRImageGetBounds(before));
+    if (before != nullptr) layer->UpdateImageInPlace(before);
     layer->SetBlendMode(mode, false);
     layer->SetOpacity(opacity, 1, false);
     doc->setLayerOrientation(id, orientation);

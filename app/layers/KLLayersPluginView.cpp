@@ -68,6 +68,7 @@ void KLLayersPlugin::buildViewMenu() {
   menu->addSeparator();
   mShowMaskAction = addAction(menu, tr("Show Mask"), QKeySequence(combo(Qt::ControlModifier, Qt::Key_M)),
                               &KLLayersPlugin::onToggleShowMaskMenu);
+  mShowMaskAction->setCheckable(true);
   mMaskViewModeMenu = menu->addMenu(tr("Mask View Mode"));
   mMaskModeGroup = new QActionGroup(mMaskViewModeMenu);
   KLLayersController* controller = &mContext.layersCtrlr();
@@ -97,6 +98,7 @@ void KLLayersPlugin::validateViewMenu() {
   mClippingAction->setChecked(host() != nullptr && host()->clippingEnabled());
   updateBackgroundColorViewActions();
   mShowMaskAction->setEnabled(doc != nullptr);
+  mShowMaskAction->setChecked(host() != nullptr && host()->isShowMaskEnabled());
   mMaskViewModeMenu->setEnabled(doc != nullptr);
   updateMaskModeViewActions(doc);
 }
@@ -147,8 +149,11 @@ void KLLayersPlugin::onShowClippingMenu() {
   if (host() != nullptr) host()->enableClippingMask(!host()->clippingEnabled());
 }
 
+// The host's display flag turns, and the view shows the target layer's mask or the picture.
 void KLLayersPlugin::onToggleShowMaskMenu() {
-  if (host() != nullptr) host()->toggleMaskMode();
+  if (host() == nullptr) return;
+  host()->toggleMaskMode();
+  mContext.layersCtrlr().showHideMask(host()->isShowMaskEnabled());
 }
 
 void KLLayersPlugin::onPreviewSetBlackBackground() {

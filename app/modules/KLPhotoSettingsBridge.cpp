@@ -1,5 +1,7 @@
 #include "KLPhotoSettingsBridge.h"
 
+#include "KLPhotoDensity.h"
+
 #include <ZRQtNd/ZRNDApplyParams.h>
 #include <ZRQtNd/ZRNDPresetWrapper.h>
 #include <ZRQtNd/ZRNDService.h>
@@ -10,6 +12,7 @@
 
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRHeld.h>
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRLog.h>
 
@@ -69,7 +72,17 @@ int32_t KLPhotoSettingsBridge::applySettings(__ZRDoc* doc, CBaseCore* settings, 
   params->setMapPixels(picture);
   CImageDocRawData* raw = nullptr;
   if (ZRDocGetRawData(doc, &raw) == kZRNoErr && raw) params->setRawData(raw);
-  params->setColorProfile(ZRDocGetColorProfile(doc));
+  // A picture that names no profile holds sRGB values (the preview service's pictures are
+  // kept so, their documents carrying an empty profile), while the stack takes a picture
+  // handed in without a profile for one already in its working space and converts
+  // nothing: named sRGB here, it is brought into the working space and out of it once.
+  __ZRColorProfile* own = ZRDocGetColorProfile(doc);
+  ZRHeld<__ZRColorProfile, ZRColorProfileRelease> srgb;
+  if (!raw && !ZRColorProfileIsValid(own)) {
+    srgb.reset(ZRColorProfileCreateStandard(kZRColorProfileSRGB));
+    own = srgb.get();
+  }
+  params->setColorProfile(own);
   params->setImageRect(ZRDocGetBounds(doc));
   ZRMetaDataOrientation orientation = 1;
   __ZRMetaData* metadata = ZRDocGetMetaData(doc);
@@ -93,11 +106,14 @@ int32_t KLPhotoSettingsBridge::applySettings(__ZRDoc* doc, CBaseCore* settings, 
   ZRImageAdjustOrigin(image, ZRPoint{0, 0});
   const ZRRect bounds{0, 0, renderedRect.width, renderedRect.height};
   __ZRDoc* made = ZRDocCreateWithParams(bounds, kZRColorSpaceRGB, ZRImageGetDepth(image), ZRImageGetNumPlanes(image),
-                                        1, 72.0, 72.0);
+                                        KLPhotoDensity::kPixelsPerInch, KLPhotoDensity::kWorkingDensity,
+                                        KLPhotoDensity::kWorkingDensity);
   if (!made) {
     ZRImageRelease(image);
     return KL_LOGGED(kZRAllocationErr);
   }
+  // Its pixels are the photo's, as dense as the photo says.
+  KLPhotoDensity::give(doc, made);
   ZRDocSetCompositeImage(made, image);
   ZRImageRelease(image);
   // It is still the photo: named after it and found where it is.

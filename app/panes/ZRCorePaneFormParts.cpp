@@ -14,6 +14,8 @@
 #include <QIcon>
 #include <QSpacerItem>
 
+#include <algorithm>
+
 namespace paneforms {
 
 MavrelLabel* MakeLabel(QWidget* parent, const char* name) {
@@ -85,7 +87,9 @@ QFrame* MakeLine(QWidget* parent, const char* name, bool sunken) {
 MavrelToolButtonGroup* MakeStyleRow(QWidget* parent, const StyleButton* buttons, int count, const StyleRowLook& look) {
   auto* row = new MavrelToolButtonGroup(parent);
   row->setObjectName(QStringLiteral("styleGroupWidget"));
-  if (look.minimumRowHeight > 0) row->setMinimumHeight(look.minimumRowHeight);
+  // A row's own minimum replaces what its layout needs, so it is never less than the buttons'
+  // height: a row held lower clips its buttons to their icons and shows no captions.
+  if (look.minimumRowHeight > 0) row->setMinimumHeight(std::max(look.minimumRowHeight, look.height + 2 * look.margin));
   auto* layout = new QHBoxLayout(row);
   layout->setSpacing(look.spacing);
   layout->setContentsMargins(look.margin, look.margin, look.margin, look.margin);

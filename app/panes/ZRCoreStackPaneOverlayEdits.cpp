@@ -13,6 +13,7 @@
 #include <ZRQtStack/ZRCoreStackBundle.h>
 #include <ZRQtStack/ZRCoreStackCmdBundleChange.h>
 #include <ZRQtStack/ZRCoreStackCtrlr.h>
+#include <ZRQtStack/ZRCoreFilterAssets.h>
 #include <ZRQtStack/ZRCoreStackGroup.h>
 #include <ZRQtStack/ZRCoreStackItem.h>
 #include <ZRQtBase/ZRQtStringUtils.h>
@@ -40,6 +41,21 @@ int itemWithData(const QComboBox* combo, const QString& name) {
     if (data.type() == QVariant::String && data.toString() == name) return i;
   }
   return -1;
+}
+
+// The row a stored name shows: its own, else the one item it names without its extension
+// (the filter draws that item's picture, so the box shows it too); -1 when none or two.
+int rowShowing(const QComboBox* combo, const QString& name) {
+  const int exact = itemWithData(combo, name);
+  if (exact >= 0 || !combo) return exact;
+  int found = -1;
+  for (int i = 0; i < combo->count(); ++i) {
+    const QVariant data = combo->itemData(i);
+    if (data.type() != QVariant::String || !ZRCoreFilterAssets::namesWithoutExtension(data.toString(), name)) continue;
+    if (found >= 0) return -1;
+    found = i;
+  }
+  return found;
 }
 
 }  // namespace
@@ -136,7 +152,7 @@ void ZRCoreStackPaneOverlayEdits::showBundle() {
   if (!mItemsValid || mItemsCategory != category || mItemsUser != user || mUi.itemCombo->count() == 0 ||
       itemWithData(mUi.itemCombo, name) < 0)
     fillItems(category, user);
-  const int nameAt = itemWithData(mUi.itemCombo, name);
+  const int nameAt = rowShowing(mUi.itemCombo, name);
   if (mUi.itemCombo->currentIndex() != nameAt) {
     const QSignalBlocker blocker(mUi.itemCombo);
     mUi.itemCombo->setCurrentIndex(nameAt);

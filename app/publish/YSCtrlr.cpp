@@ -56,9 +56,11 @@ YSCtrlr::YSCtrlr(const KLAppContext& context) : QObject(nullptr), mContext(conte
   qRegisterMetaType<YSPublishMsg>("YSPublishMsg");
   connect(this, &YSCtrlr::publishMsg, this, &YSCtrlr::onPublishMsg);
   connect(&mSyncCheckTimer, &QTimer::timeout, this, &YSCtrlr::onSyncCheckTimeout);
+  mSyncRetryTimer.setSingleShot(true);
+  mSyncRetryTimer.setInterval(kSyncRetryMs);
+  connect(&mSyncRetryTimer, &QTimer::timeout, this, &YSCtrlr::syncNow);
   connect(&mContext.network(), &YSNetwork::reachabilityChanged, this, &YSCtrlr::onReachabilityChanged);
   YSDefs::sLogParams().level = 1;
-  mLastChangeTime = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
 }
 
 YSCtrlr::~YSCtrlr() {
@@ -105,6 +107,7 @@ int32_t YSCtrlr::initializeInFolder(QWidget* mainWindow, const QString& folder, 
   }
   {
     StMutexLocker lock(mMutex);
+    std::lock_guard<std::mutex> storeGuard(mStoreLock);
     if (mStore) mStore->Release();
     mStore = store;
   }
@@ -129,10 +132,7 @@ int32_t YSCtrlr::initializeInFolder(QWidget* mainWindow, const QString& folder, 
   mSwitchingServices.store(detectSwitchingServices());
   mSwitchCatalogPending = mSwitchingServices.load();
   unsigned pause = 0;
-  if (mStore->pause(pause) && pause != 0) {
-    StMutexLocker lock(mMutex);
-    mSuspendCount = 2;
-  }
+  if (mStore->pause(pause) && pause != 0) mSuspendCount.store(2);
   // A stored pause holds the remote deletes too: the manager is suspended before it
   // queues the deletes it finds stored.
   if (suspendCount() > 0) holdDeletes(true);
@@ -153,6 +153,7 @@ int32_t YSCtrlr::shutdown() {
   // after the shut-down).
   holdDeletes(false);
   StMutexLocker lock(mMutex);
+  std::lock_guard<std::mutex> storeGuard(mStoreLock);
   if (mStore) {
     mStore->Release();
     mStore = nullptr;
@@ -162,17 +163,10 @@ int32_t YSCtrlr::shutdown() {
 
 void YSCtrlr::shutdownMainThread() { mContext.network().stopListening(); }
 
-int32_t YSCtrlr::suspendCount() const {
-  StMutexLocker lock(mMutex);
-  return mSuspendCount;
-}
+int32_t YSCtrlr::suspendCount() const { return mSuspendCount.load(); }
 
 void YSCtrlr::suspend() {
-  bool first = false;
-  {
-    StMutexLocker lock(mMutex);
-    first = mSuspendCount++ == 0;
-  }
+  const bool first = mSuspendCount.fetch_add(1) == 0;
   if (!first) return;
   if (mTaskQueue) mTaskQueue->SignalAllTasksStop();
   holdDeletes(true);
@@ -180,12 +174,10 @@ void YSCtrlr::suspend() {
 }
 
 void YSCtrlr::resume() {
-  bool running = false;
-  {
-    StMutexLocker lock(mMutex);
-    if (mSuspendCount > 0) --mSuspendCount;
-    running = mSuspendCount == 0;
+  int32_t count = mSuspendCount.load();
+  while (count > 0 && !mSuspendCount.compare_exchange_weak(count, count - 1)) {
   }
+  const bool running = count <= 1;
   if (!running) return;
   holdDeletes(false);
   sendMsg(kYSPublishMsgResumed);
@@ -231,15 +223,9 @@ void YSCtrlr::onPublishMsg(YSPublishMsg inMsg) {
   }
 }
 
-QDateTime YSCtrlr::lastChangeTime() const {
-  StMutexLocker lock(mMutex);
-  return mLastChangeTime;
-}
+QDateTime YSCtrlr::lastChangeTime() const { return QDateTime::fromMSecsSinceEpoch(mLastChangeTime.load(), Qt::UTC); }
 
-void YSCtrlr::setLastChangeTime(const QDateTime& time) {
-  StMutexLocker lock(mMutex);
-  mLastChangeTime = time;
-}
+void YSCtrlr::setLastChangeTime(const QDateTime& time) { mLastChangeTime.store(time.toMSecsSinceEpoch()); }
 
 void YSCtrlr::onSyncCheckTimeout() {
   if (lastChangeTime().msecsTo(QDateTime::currentDateTimeUtc()) >= kSyncIntervalMs) syncNow();
@@ -249,7 +235,23 @@ void YSCtrlr::onReachabilityChanged(bool instate) { mReachable.store(instate); }
 
 void YSCtrlr::syncNow() {
   if (mTaskQueue == nullptr || mConfig == nullptr) return;
+  // A delivery of catalogue changes holds the mutex for its whole batch: the main thread
+  // does not wait for it but tries again a moment later.
+  if (QThread::currentThread() == thread()) {
+    if (!mMutex->TryLock()) {
+      mSyncRetryTimer.start();
+      return;
+    }
+    mSyncRetryTimer.stop();
+    syncNowLocked();
+    mMutex->Unlock();
+    return;
+  }
   StMutexLocker lock(mMutex);
+  syncNowLocked();
+}
+
+void YSCtrlr::syncNowLocked() {
   if (mStore == nullptr) return;
   if (mTaskQueue->TaskCount() != 0 || mSuspendCount != 0 || !isAuthorized() || !mConfig->allowPublish() ||
       !mReachable.load())
@@ -316,6 +318,7 @@ void YSCtrlr::complete(YSPublishJob* job) {
       if (unpublish->ranServiceSwitch() && unpublish->serviceSwitchResult() == 0) mSwitchCatalogPending = false;
     }
     checkServiceSwitchComplete();
+    std::lock_guard<std::mutex> progress(mProgressLock);
     mCurrentIndex = 0;
     mTotal = 0;
     mRunningJobType = 0;
@@ -387,7 +390,7 @@ int32_t YSCtrlr::publishNeededItems(bool publish) {
 }
 
 void YSCtrlr::setPublishRange(YSPublishJobType type, int32_t index, int32_t total) {
-  StMutexLocker lock(mMutex);
+  std::lock_guard<std::mutex> progress(mProgressLock);
   mRunningJobType = type;
   mCurrentIndex = index;
   mTotal = total;
@@ -395,6 +398,7 @@ void YSCtrlr::setPublishRange(YSPublishJobType type, int32_t index, int32_t tota
 
 void YSCtrlr::setPublishedItems(YSPublishedItems* items) {
   StMutexLocker lock(mMutex);
+  std::lock_guard<std::mutex> list(mItemsLock);
   if (items) items->AddRef();
   if (mPublishedItems) mPublishedItems->Release();
   mPublishedItems = items ? items : new YSPublishedItems();
@@ -406,18 +410,32 @@ int32_t YSCtrlr::removeTransactions() {
 }
 
 YSPublishedItem* YSCtrlr::publishedItemAtIndex(int index) {
-  StMutexLocker lock(mMutex);
+  std::lock_guard<std::mutex> list(mItemsLock);
   return mPublishedItems->itemAtIndex(index);
 }
 
 int YSCtrlr::countOfPublishedItems() {
-  StMutexLocker lock(mMutex);
+  std::lock_guard<std::mutex> list(mItemsLock);
   return mPublishedItems->count();
 }
 
 YSPublishedItem* YSCtrlr::publishedItemWithExploreID(const QString& exploreId) {
-  StMutexLocker lock(mMutex);
+  std::lock_guard<std::mutex> list(mItemsLock);
   return mPublishedItems->itemWithExploreID(exploreId);
+}
+
+bool YSCtrlr::hasActivePublishedFolder() const {
+  for (int i = 0; i < mPublishedItems->count(); ++i) {
+    const YSPublishedItem* item = mPublishedItems->itemAtIndex(i);
+    if (item->type() == kYSPublishedItemTypeFolder && item->isActive()) return true;
+  }
+  return false;
+}
+
+YSDatabase* YSCtrlr::storeCopy() const {
+  std::lock_guard<std::mutex> guard(mStoreLock);
+  if (mStore) mStore->AddRef();
+  return mStore;
 }
 
 bool YSCtrlr::publishStateWithExploreID(const QString& exploreId) {

@@ -7,8 +7,12 @@
 //
 // Threads: the object lives on the main thread (timer, slots, panes, dialogs). The
 // catalogue and settings services call message() on their own threads and jobs call in
-// from the worker pool; one recursive mutex serialises all of it. publishMsg is emitted on
-// the sending thread and reaches the main thread queued.
+// from the worker pool; one recursive mutex serialises the change handling and the store's
+// work. A delivery of catalogue changes holds that mutex for its whole batch, so what the
+// main thread asks on its own (the pause, the progress text, the published items, the last
+// change time, the sync tick) is answered without it; the sync tick only tries the mutex
+// and comes back shortly when it is held. publishMsg is emitted on the sending thread and
+// reaches the main thread queued.
 //
 // Listeners: both the catalogue and the settings registration are removed by a suspension
 // of the listener and by shut-down, and a resume adds each once, so a settings message is
@@ -87,6 +91,8 @@ class YSCtrlr : public QObject, public YSExploreChangeListener, public YSSetting
 
  public:
   static constexpr int kSyncIntervalMs = 30000;
+  // How soon the sync tick tries again when a delivery held the controller's mutex.
+  static constexpr int kSyncRetryMs = 1000;
   static const QString kPublishServiceName;  // "Fotrel"
 
   static YSCtrlr* sharedInstance();
@@ -137,6 +143,7 @@ class YSCtrlr : public QObject, public YSExploreChangeListener, public YSSetting
   bool detectSwitchingServices();
   bool isReachable() const { return mReachable.load(); }
   bool isSwitchingServices() const { return mSwitchingServices.load(); }
+  // Without the controller's mutex: the sync tick asks it while deliveries hold that.
   QDateTime lastChangeTime() const;
   void setLastChangeTime(const QDateTime& time);
 
@@ -244,25 +251,40 @@ class YSCtrlr : public QObject, public YSExploreChangeListener, public YSSetting
   void warn(const QString& text, const QString& info, bool withCancel);
   // Tells the user (once per reason) why a publishing pass published nothing or not all.
   void reportPublishOutcome(const QString& failure);
+  // Whether an active published folder exists: only such a folder can own a photo added to
+  // the catalogue.
+  bool hasActivePublishedFolder() const;
+  // A reference to the store (released by the caller), or null; without the controller's
+  // mutex, for questions the main thread asks.
+  YSDatabase* storeCopy() const;
+  // The body of syncNow, under the controller's mutex.
+  void syncNowLocked();
 
   const KLAppContext mContext;
-  YSDatabase* mStore = nullptr;
+  YSDatabase* mStore = nullptr;  // set and dropped under mMutex and mStoreLock
+  mutable std::mutex mStoreLock;
   QString mLastPublishFailure;  // under mMutex, as complete() runs
   CBaseTaskQueue* mTaskQueue = nullptr;
   std::atomic<bool> mInitialized{false};
   __ZRMutex* mMutex = nullptr;
+  // Changed only under mMutex and mItemsLock together: the change handling reads it under
+  // mMutex, the questions of other threads under mItemsLock alone.
   YSPublishedItems* mPublishedItems = nullptr;
+  mutable std::mutex mItemsLock;
   YSConfig* mConfig = nullptr;
   QTimer mSyncCheckTimer;
   // Remote folder ids by (drive key, path).
   QMap<QPair<QString, QString>, QString> mPathMap;
-  int32_t mSuspendCount = 0;
-  QDateTime mLastChangeTime;
+  std::atomic<int32_t> mSuspendCount{0};
+  std::atomic<qint64> mLastChangeTime{0};  // milliseconds since the epoch (UTC)
+  // The sync tick's second try, when a delivery held the mutex at the first.
+  QTimer mSyncRetryTimer;
   std::atomic<bool> mSwitchingServices{false};
   // The old service's catalogue is still to be removed from the metadata server.
   bool mSwitchCatalogPending = false;
   bool mPruneRequested = false;
   std::atomic<bool> mReachable{false};
+  mutable std::mutex mProgressLock;  // guards the three below, and nothing else is done under it
   int32_t mCurrentIndex = 0;
   int32_t mTotal = 0;
   YSPublishJobType mRunningJobType = 0;

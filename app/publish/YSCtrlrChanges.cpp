@@ -182,11 +182,18 @@ void YSCtrlr::processItemChangeAdd(const ZRExploreServiceChange& change) {
 void YSCtrlr::processItemChangeUpdate(const ZRExploreServiceChange& change) {
   const QString id = itemCatalogueId(change);
   if (YSDefs::sLogParams().level >= 4) logAt(4, QStringLiteral("YSCtrlr::processItemChangeUpdate() for %1").arg(id));
-  YSExploreItem exploreItem(mContext);
-  if (exploreItem.initialize(id, exploreTypeToPublishType(change.itemType())) != 0) return;
+  const bool publishChange = (change.flags() & kExploreHintPublishChange) != 0;
   YSPublishedItem* item = mPublishedItems->itemWithExploreID(id);
+  // A folder hears an update for every photo added to it: unless it is published or its
+  // publishing changes, there is nothing to do, and nothing is read.
+  if (item == nullptr && !publishChange) return;
+  // Only publishing it needs what the item holds; a rename needs its own fields alone.
+  YSExploreItem exploreItem(mContext);
+  if (exploreItem.initialize(id, exploreTypeToPublishType(change.itemType()),
+                             publishChange ? YSExploreItem::kWithContents : YSExploreItem::kOwnFieldsOnly) != 0)
+    return;
   if (item) item->AddRef();
-  if (change.flags() & kExploreHintPublishChange) {
+  if (publishChange) {
     const int32_t result = updatePublishedState(exploreItem);
     if (result != 0) {
       logFailure(result, __LINE__);
@@ -251,7 +258,10 @@ int32_t YSCtrlr::updatePublishedState(YSExploreItem& exploreItem) {
       item->Release();
       return result;
     }
-    mPublishedItems->addItem(item);
+    {
+      std::lock_guard<std::mutex> list(mItemsLock);
+      mPublishedItems->addItem(item);
+    }
     item->Release();
   }
   QStringList children;
@@ -315,13 +325,21 @@ int32_t YSCtrlr::processPhotoChangeAddFolder(const ZRExploreServiceChange& chang
 
 int32_t YSCtrlr::favoriteFolders(const ZRExploreKey& folderKey, QStringList& owners) {
   ZRExploreService* explore = mContext.explore();
-  if (explore == nullptr) return 0;
+  // Every photo the cataloguer adds asks this: without a published folder there is no owner
+  // to find, and the catalogue is not read at all.
+  if (explore == nullptr || !hasActivePublishedFolder()) return 0;
   ZRExploreKey key = folderKey;
   for (int depth = 0; key.isValid() && depth < kMaxParentWalk; ++depth) {
-    ZRExploreFolder* folder = nullptr;
-    const int32_t result = explore->readFolderCopy(key, folder);
+    // The folder's own record is enough to walk up; its children (as many as the folder
+    // holds) are not read for each photo added to it.
+    ZRExploreBaseItem* read = nullptr;
+    const int32_t result = explore->readCopy(key, kExploreReadItemOnly, read);
     if (result != 0) return result;
-    if (folder == nullptr) return 0;
+    auto* folder = dynamic_cast<ZRExploreFolder*>(read);
+    if (folder == nullptr) {
+      if (read) read->Release();
+      return 0;
+    }
     YSPublishedItem* item = mPublishedItems->itemWithExploreID(folder->key().show());
     if (item != nullptr && item->isActive()) owners.append(item->uniqueId());
     const ZRExploreKey parent = folder->parent();
@@ -422,7 +440,7 @@ int32_t YSCtrlr::markPhotoNeedPublishing(const QString& photoId, bool create, YS
     transaction.mTimestamp = now;
     result = mStore->addTransaction(&batch, transaction);
     if (result == 0 && photo->numOwners() == 0) result = mStore->detachPhoto(&batch, *photo);
-    mLastChangeTime = now;
+    setLastChangeTime(now);
   }
   if (result == 0) result = mStore->addPhoto(&batch, *photo);
   if (result == 0) result = mStore->commit(&batch);
@@ -447,7 +465,7 @@ int32_t YSCtrlr::markPhotoNeedPublishing(YSPhoto* photo, YSOwnerAdjust adjust, c
   if (result == 0 && photo->numOwners() == 0) result = mStore->detachPhoto(&batch, *photo);
   if (result == 0) result = mStore->addPhoto(&batch, *photo);
   if (result == 0) result = mStore->commit(&batch);
-  if (result == 0) mLastChangeTime = now;
+  if (result == 0) setLastChangeTime(now);
   return result;
 }
 
@@ -559,12 +577,16 @@ void YSCtrlr::updatePublishedItems(ZRCloud* cloud) {
     ZRHttpResult result;
     if (cloud->databaseMerge(json, result)) {
       logFailure(mStore->commit(&batch), __LINE__);
+      std::lock_guard<std::mutex> list(mItemsLock);
       for (YSPublishedItem* item : unpublishedCollections) mPublishedItems->removePublishedItem(item);
     } else if (YSDefs::sLogParams().level >= 3) {
       logAt(3, QStringLiteral("Sending unpublish collections to metadata server %1 failed").arg(QString::fromUtf8(json)));
     }
   }
-  for (YSPublishedItem* item : unpublishedFolders) mPublishedItems->removePublishedItem(item);
+  {
+    std::lock_guard<std::mutex> list(mItemsLock);
+    for (YSPublishedItem* item : unpublishedFolders) mPublishedItems->removePublishedItem(item);
+  }
   if (unpublishedCollections.isEmpty() && unpublishedFolders.isEmpty() && YSDefs::sLogParams().level >= 3)
     logAt(3, QStringLiteral("****** No albums to unpublish ******"));
   update->Release();

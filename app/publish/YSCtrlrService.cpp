@@ -60,14 +60,16 @@ ZRAuthorize* YSCtrlr::createNewAuthorizationForService(ZRRemoteServiceType type)
 }
 
 ZRAuthorize* YSCtrlr::authorizationCopy(const QString& key) {
-  StMutexLocker lock(mMutex);
-  if (mStore == nullptr) {
+  // The store's own reference rather than the controller's mutex: the menus ask this on
+  // the main thread while a delivery of changes may hold the mutex.
+  YSDatabase* store = storeCopy();
+  if (store == nullptr) {
     ZRLogEvent(1026, __FILE__, __LINE__);
     return nullptr;
   }
   QString id;
-  if (!mStore->getString(key, id) || id.isEmpty()) return nullptr;
-  ZRAuthorize* record = mStore->authorizationCopy(id);
+  ZRAuthorize* record = store->getString(key, id) && !id.isEmpty() ? store->authorizationCopy(id) : nullptr;
+  store->Release();
   if (record == nullptr) return nullptr;
   record->setLogParams(YSDefs::sLogParams());
   // Tokens are never stored, so a loaded record re-establishes its session here (a local
@@ -279,6 +281,7 @@ bool YSCtrlr::runReset(QWidget* parent, bool removeRemoteData, bool leaveAuthori
   if (!leavePublishedItems && error != 2) {
     sendMsg(kYSPublishMsgReset);
     StMutexLocker lock(mMutex);
+    std::lock_guard<std::mutex> list(mItemsLock);
     mPublishedItems->clear();
   }
   job->Release();
@@ -297,7 +300,10 @@ int32_t YSCtrlr::reset(bool leaveAuthorization, bool leavePublishedItems) {
       YSExploreItem exploreItem(mContext);
       if (exploreItem.initialize(item->exploreId(), item->type()) == 0) result = exploreItem.updatePublishState(false);
       item->setActive(false);
-      mPublishedItems->removeItemAtIndex(0);
+      {
+        std::lock_guard<std::mutex> list(mItemsLock);
+        mPublishedItems->removeItemAtIndex(0);
+      }
       item->Release();
       if (result != 0) break;
     }

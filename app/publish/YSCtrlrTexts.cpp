@@ -21,7 +21,7 @@ QString YSCtrlr::publishText() const {
   int32_t index = 0, total = 0;
   YSPublishJobType type = 0;
   {
-    StMutexLocker lock(mMutex);
+    std::lock_guard<std::mutex> progress(mProgressLock);
     index = mCurrentIndex;
     total = mTotal;
     type = mRunningJobType;

@@ -9,22 +9,40 @@ YSExploreItem::~YSExploreItem() {
   if (mFolder) mFolder->Release();
 }
 
-int32_t YSExploreItem::initialize(const QString& exploreId, YSPublishedItemType type) {
+namespace {
+
+// The item of the key read with its own fields only, when it is of the kind asked for.
+template <typename Kind>
+int32_t readOwnFields(ZRExploreService* service, const QString& exploreId, Kind*& out) {
+  ZRExploreBaseItem* item = nullptr;
+  const int32_t result = service->readCopy(ZRExploreKey(exploreId), kExploreReadItemOnly, item);
+  out = dynamic_cast<Kind*>(item);
+  if (out == nullptr && item != nullptr) item->Release();
+  return result;
+}
+
+}  // namespace
+
+int32_t YSExploreItem::initialize(const QString& exploreId, YSPublishedItemType type, Reading reading) {
   mExploreId = exploreId;
   mType = type;
+  mReading = reading;
+  const bool ownFields = reading == kOwnFieldsOnly;
   ZRExploreService* service = mContext.explore();
   int32_t result = 0;
   if (service != nullptr && !exploreId.isEmpty()) {
     switch (type) {
       case kYSPublishedItemTypeFolder:
-        result = service->readFolderCopy(ZRExploreKey(exploreId), mFolder);
+        result = ownFields ? readOwnFields(service, exploreId, mFolder)
+                           : service->readFolderCopy(ZRExploreKey(exploreId), mFolder);
         break;
       case kYSPublishedItemTypeSmartAlbum:
         mSmartAlbum = service->getSmartAlbumByGuidCopy(exploreId);
         result = mSmartAlbum ? 0 : -1;
         break;
       case kYSPublishedItemTypeAlbum:
-        result = service->readAlbumCopy(ZRExploreKey(exploreId), mAlbum);
+        result = ownFields ? readOwnFields(service, exploreId, mAlbum)
+                           : service->readAlbumCopy(ZRExploreKey(exploreId), mAlbum);
         break;
       default:
         break;
@@ -59,6 +77,7 @@ bool YSExploreItem::publish() const {
 int32_t YSExploreItem::updatePublishState(bool published) {
   ZRExploreService* service = mContext.explore();
   if (service == nullptr) return 0;
+  if (mReading == kOwnFieldsOnly && (mAlbum || mFolder)) return -1;
   QString errorText;
   if (mAlbum) {
     mAlbum->setPublished(published);
@@ -78,6 +97,7 @@ int32_t YSExploreItem::updatePublishState(bool published) {
 bool YSExploreItem::watched() const { return mFolder && mFolder->watchCount() > 0; }
 
 int32_t YSExploreItem::children(QStringList& list) const {
+  if (mReading == kOwnFieldsOnly && (mAlbum || mFolder)) return -1;
   if (mAlbum) {
     QList<ZRExploreKey> keys;
     {

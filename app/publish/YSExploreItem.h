@@ -26,8 +26,14 @@ class YSExploreItem {
   YSExploreItem(const YSExploreItem&) = delete;
   YSExploreItem& operator=(const YSExploreItem&) = delete;
 
+  // What initialize reads of a folder or an album: everything (its children too), or its
+  // own fields alone (name, key, path, published and watched marks), which costs the same
+  // however much it holds. An item read without its contents answers -1 to children and
+  // to updatePublishState, which would store a container without its children.
+  enum Reading { kWithContents, kOwnFieldsOnly };
+
   // 0 when the item was read; -1 when nothing was bound; else the catalogue's code.
-  int32_t initialize(const QString& exploreId, YSPublishedItemType type);
+  int32_t initialize(const QString& exploreId, YSPublishedItemType type, Reading reading = kWithContents);
 
   QString exploreId() const { return mExploreId; }
   YSPublishedItemType type() const { return mType; }
@@ -51,6 +57,7 @@ class YSExploreItem {
   const KLAppContext mContext;
   QString mExploreId;
   YSPublishedItemType mType = 0;
+  Reading mReading = kWithContents;
   ZRExploreAlbum* mAlbum = nullptr;              // retained
   ZRExploreSearchParams* mSmartAlbum = nullptr;  // retained
   ZRExploreFolder* mFolder = nullptr;            // retained

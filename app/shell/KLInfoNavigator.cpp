@@ -197,7 +197,9 @@ void KLInfoNavigator::loadInfoNavigator(const KLAppContext& context, const QStri
     __ZRColorProfile* profile = ZRColorProfileCreateStandard(standard);
     data.colorSpace = profileName(profile);
     if (profile != nullptr) ZRColorProfileRelease(profile);
-  } else {
+  } else if (ZRDocGetImageFormat(doc) != kZRImageFormatRaw && ZRDocGetImageFormat(doc) != kZRImageFormatDNG) {
+    // A raw file's document holds the profile its previews are rendered in, not one the file
+    // states: a raw shows none when its metadata names none.
     data.colorSpace = profileName(ZRDocGetColorProfile(doc));
     // The working profile of developed raw photos is an internal one: not shown.
     if (data.colorSpace == QLatin1String("ProPhoto(2.2) RGB")) data.colorSpace.clear();

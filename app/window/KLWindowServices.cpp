@@ -53,7 +53,11 @@ int32_t KLWindowServices::startCatalogueAndPreviews(QWidget* window) {
     }
   }
   if (mContext.previews() == nullptr) {
-    const int32_t result = ZRPreviewSvc::startService();
+    // The memory cache of preview records takes its bound from the settings, a share of
+    // the physical memory.
+    ZRPreviewSvcConfig config;
+    config.memoryPercent = mContext.settings().mPreviewServiceMaxMemCachSizePercent;
+    const int32_t result = ZRPreviewSvc::startService(config);
     if (result != 0) return result;
     mStartedPreviews = true;
   }

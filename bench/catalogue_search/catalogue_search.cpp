@@ -5,6 +5,7 @@
 //   catalogue_search [--rounds N] [folder]   (default: 3 rounds, $TMPDIR or /tmp)
 // Bars: the search under 100 ms, and at least 50 times faster than exiftool.
 #include "BenchHelp.h"
+#include "BenchOwnHome.h"
 #include "BenchSupport.h"
 
 #include <ZRQtExplore/ZRExploreMetadataLocker.h>
@@ -148,6 +149,8 @@ and are removed at the end.
 
 int main(int argc, char** argv) {
   if (bench::AnswerHelp(argc, argv, kUsage)) return 0;
+  // Whatever the code under test keeps in the user's folders stays in the bench's own.
+  const bench::OwnHome home;
   int rounds = 3;
   const char* folderArgument = nullptr;
   for (int i = 1; i < argc; ++i) {

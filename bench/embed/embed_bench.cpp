@@ -8,6 +8,7 @@
 //   embed_bench [folder]   (default: $TMPDIR or /tmp)
 // Bar: the embedding takes at most twice exiv2's time.
 #include "BenchHelp.h"
+#include "BenchOwnHome.h"
 #include "BenchSupport.h"
 
 #include "BREmbedMetaData.h"
@@ -124,15 +125,11 @@ are removed at the end.
 
 int main(int argc, char** argv) {
   if (bench::AnswerHelp(argc, argv, kUsage)) return 0;
+  // Whatever the code under test keeps in the user's folders stays in the bench's own.
+  const bench::OwnHome home;
   const char* tmp = std::getenv("TMPDIR");
   const QString base = QString::fromLocal8Bit(argc > 1 ? argv[1] : (tmp != nullptr ? tmp : "/tmp")) +
                        QStringLiteral("/embed_bench");
-  // The program's settings and caches stay in the bench's folder.
-  for (const char* sub : {"data", "config", "cache"}) {
-    const QString folder = base + QStringLiteral("/home/") + QLatin1String(sub);
-    QDir().mkpath(folder);
-    qputenv((QByteArray("XDG_") + QByteArray(sub).toUpper() + "_HOME").constData(), folder.toUtf8());
-  }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);  // the progress window's loop and the catalogue's thread
   std::vector<QByteArray> photos;

@@ -8,6 +8,7 @@
 // Bars: explore at most a third of exiftool's time; the search under 50 ms.
 #include "BenchExif.h"
 #include "BenchHelp.h"
+#include "BenchOwnHome.h"
 #include "BenchSupport.h"
 
 #include <ZRQtExplore/ZRExploreMetadataLocker.h>
@@ -108,6 +109,8 @@ those of 10,000: a larger folder shows how the cost per photo grows).
 
 int main(int argc, char** argv) {
   if (bench::AnswerHelp(argc, argv, kUsage)) return 0;
+  // Whatever the code under test keeps in the user's folders stays in the bench's own.
+  const bench::OwnHome home;
   QCoreApplication application(argc, argv);  // the catalogue's notification thread needs one
   const char* place = nullptr;
   for (int i = 1; i < argc; ++i) {

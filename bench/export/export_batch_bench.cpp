@@ -6,6 +6,7 @@
 //   export_batch_bench [--rounds N] [--copies N] [--peers N] [--in-flight N] [folder]
 #include "BenchAppStart.h"
 #include "BenchHelp.h"
+#include "BenchOwnHome.h"
 #include "BenchPhoto.h"
 #include "BenchSupport.h"
 
@@ -253,6 +254,8 @@ Without vips (Debian package libvips-tools) only the batch engine is timed.
 
 int main(int argc, char** argv) {
   if (bench::AnswerHelp(argc, argv, kUsage)) return 0;
+  // Whatever the code under test keeps in the user's folders stays in the bench's own.
+  const bench::OwnHome home;
   int rounds = 3, copies = 20, peers = 15, maxInFlight = 0;
   const char* folderArgument = nullptr;
   for (int i = 1; i < argc; ++i) {
@@ -263,7 +266,6 @@ int main(int argc, char** argv) {
     else folderArgument = argv[i];
   }
   const QString base = QString::fromStdString(bench::WorkFolder(folderArgument, "export_batch_bench"));
-  bench::UseHomeBelow(base);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   if (!bench::StartColorProfiles()) {

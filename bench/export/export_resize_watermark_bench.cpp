@@ -8,6 +8,7 @@
 // batch engine is timed and the peer is reported as skipped.
 #include "BenchAppStart.h"
 #include "BenchHelp.h"
+#include "BenchOwnHome.h"
 #include "BenchSupport.h"
 
 #include "KLBatchJob.h"
@@ -226,6 +227,8 @@ most 1); without convert (Debian package imagemagick) the peer is skipped.
 
 int main(int argc, char** argv) {
   if (bench::AnswerHelp(argc, argv, kUsage)) return 0;
+  // Whatever the code under test keeps in the user's folders stays in the bench's own.
+  const bench::OwnHome home;
   int rounds = 3;
   const char* folderArgument = nullptr;
   for (int i = 1; i < argc; ++i) {
@@ -234,7 +237,6 @@ int main(int argc, char** argv) {
   }
   const QString base =
       QString::fromStdString(bench::WorkFolder(folderArgument, "export_resize_watermark_bench"));
-  bench::UseHomeBelow(base);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   if (!bench::StartColorProfiles()) {

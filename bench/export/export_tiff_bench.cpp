@@ -7,6 +7,7 @@
 // only the batch engine is timed and the peer is reported as skipped.
 #include "BenchAppStart.h"
 #include "BenchHelp.h"
+#include "BenchOwnHome.h"
 #include "BenchPhoto.h"
 #include "BenchSupport.h"
 
@@ -163,6 +164,8 @@ most 1); without darktable-cli (Debian package darktable) the peer is skipped.
 
 int main(int argc, char** argv) {
   if (bench::AnswerHelp(argc, argv, kUsage)) return 0;
+  // Whatever the code under test keeps in the user's folders stays in the bench's own.
+  const bench::OwnHome home;
   int rounds = 3, copies = 4;
   const char* folderArgument = nullptr;
   for (int i = 1; i < argc; ++i) {
@@ -171,7 +174,6 @@ int main(int argc, char** argv) {
     else folderArgument = argv[i];
   }
   const QString base = QString::fromStdString(bench::WorkFolder(folderArgument, "export_tiff_bench"));
-  bench::UseHomeBelow(base);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
 

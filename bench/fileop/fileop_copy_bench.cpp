@@ -8,6 +8,7 @@
 //   fileop_copy_bench [folder]   (default: $TMPDIR or /tmp)
 // Bar: the service's copy takes at most 3 x "cp -a".
 #include "BenchHelp.h"
+#include "BenchOwnHome.h"
 #include "BenchSupport.h"
 
 #include "KLFileOpService.h"
@@ -79,6 +80,8 @@ int countFiles(const QString& root) {
 
 int main(int argc, char** argv) {
   if (bench::AnswerHelp(argc, argv, kUsage)) return 0;
+  // Whatever the code under test keeps in the user's folders stays in the bench's own.
+  const bench::OwnHome home;
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const QString base = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();

@@ -7,6 +7,7 @@
 // The peer flushes nothing: its files may still be on their way to the disk when it ends,
 // where the move's are on the disk before the source goes.
 #include "BenchHelp.h"
+#include "BenchOwnHome.h"
 #include "BenchSupport.h"
 
 #include <ZRQtBase/ZRQtPath.h>
@@ -67,6 +68,8 @@ dev_t deviceOf(const QString& path) {
 
 int main(int argc, char** argv) {
   if (bench::AnswerHelp(argc, argv, kUsage)) return 0;
+  // Whatever the code under test keeps in the user's folders stays in the bench's own.
+  const bench::OwnHome home;
   QCoreApplication app(argc, argv);
   const QString base = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
   QTemporaryDir work(base + QStringLiteral("/fileop-move-bench-XXXXXX"));

@@ -9,6 +9,7 @@
 //   folders_expand_bench [folder]   (default: $TMPDIR or /tmp)
 // Bar: no stall of the folders tree above 50 ms.
 #include "BenchHelp.h"
+#include "BenchOwnHome.h"
 
 #include "BRFoldersPaneModel.h"
 #include "BRFoldersPaneModelNode.h"
@@ -147,6 +148,8 @@ std::pair<qint64, qint64> expandInFileSystemModel(const ZRQtPath& big) {
 
 int main(int argc, char** argv) {
   if (bench::AnswerHelp(argc, argv, kUsage)) return 0;
+  // Whatever the code under test keeps in the user's folders stays in the bench's own.
+  const bench::OwnHome home;
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const QString base = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();

@@ -4,6 +4,7 @@
 // shapes, text and sensor noise).
 //   jpeg_bench [--rounds N] [folder]   (default: $TMPDIR or /tmp)
 #include "BenchHelp.h"
+#include "BenchOwnHome.h"
 #include "BenchPhoto.h"
 #include "BenchSupport.h"
 
@@ -63,6 +64,8 @@ The files go to `folder` (default $TMPDIR or /tmp).
 
 int main(int argc, char** argv) {
   if (bench::AnswerHelp(argc, argv, kUsage)) return 0;
+  // Whatever the code under test keeps in the user's folders stays in the bench's own.
+  const bench::OwnHome home;
   int rounds = 5;
   const char* folderArgument = nullptr;
   for (int i = 1; i < argc; ++i) {
@@ -117,5 +120,6 @@ int main(int argc, char** argv) {
   CFRelease(url);
   std::remove(ppm.c_str());
   std::remove(jpeg.c_str());
+  std::remove(folder.c_str());  // the bench's folder, empty now
   return failures ? 1 : 0;
 }

@@ -6,6 +6,7 @@
 // it faster can be shown to paint the same pixels.
 //   hbx_round_brush_bench
 #include "BenchHelp.h"
+#include "BenchOwnHome.h"
 
 #include <HBX/HBXRoundBrush.h>
 
@@ -92,6 +93,8 @@ int main(int argc, char** argv) {
                         "hbx_round_brush_bench: a 2,000-point round-brush stroke of radius 100 on a 6000 x 4000\n"
                         "16-bit mask, beside OpenCV's thick anti-aliased polyline of the same path. No arguments.\n"))
     return 0;
+  // Whatever the code under test keeps in the user's folders stays in the bench's own.
+  const bench::OwnHome home;
   const std::vector<ZRPointF> points = Path();
   double ours = 1e9;
   uint64_t checksum = 0;

@@ -6,6 +6,7 @@
 // without and with our own read of that file. Each round runs the three once, in turn.
 //   imaging_composite_bench [--rounds N] [folder]   (default: 3 rounds, $TMPDIR or /tmp)
 #include "BenchHelp.h"
+#include "BenchOwnHome.h"
 #include "BenchSupport.h"
 
 #include <ZRImaging/ZRPreviewDataSource.h>
@@ -125,6 +126,8 @@ composite at most 2 times ImageMagick's time (best ratio). The PSD goes to `fold
 
 int main(int argc, char** argv) {
   if (bench::AnswerHelp(argc, argv, kUsage)) return 0;
+  // Whatever the code under test keeps in the user's folders stays in the bench's own.
+  const bench::OwnHome home;
   int rounds = 3;
   const char* folderArgument = nullptr;
   for (int i = 1; i < argc; ++i) {

@@ -14,6 +14,7 @@
 // starting the process and reading and writing the files (a few milliseconds, given as
 // "opj start" from a 64 x 64 image).
 #include "BenchHelp.h"
+#include "BenchOwnHome.h"
 #include "BitBudget.h"
 #include "DecodeInstance.h"
 #include "EncodeInstance.h"
@@ -313,6 +314,8 @@ bench/kwav/run-kwav-bench runs it all on OpenCV's sample photographs.
 
 int main(int argc, char** argv) {
   if (bench::AnswerHelp(argc, argv, kUsage)) return 0;
+  // Whatever the code under test keeps in the user's folders stays in the bench's own.
+  const bench::OwnHome home;
   if (argc == 4 && std::string(argv[1]) == "--to-ppm") return ToPpm(argv[2], argv[3]);
   if (argc == 3 && std::string(argv[1]) == "--workers") return Workers(argv[2]);
   if (argc == 5 && std::string(argv[1]) == "--tile") return Tile(argv[2], std::atoi(argv[3]), argv[4]);
@@ -447,5 +450,6 @@ int main(int argc, char** argv) {
     std::printf("lossy: mean PSNR gap kwav-opj at equal size %.2f dB; mean size ratio at equal PSNR %.3f\n",
                 sumPsnrGap / count, sumEqualRatio / count);
   }
+  for (const std::string& made : {one, j2k, back}) std::remove(made.c_str());
   return 0;
 }

@@ -11,6 +11,7 @@
 //   layers_display_bench [--rounds N] [folder]   (default: 5 rounds, $TMPDIR or /tmp)
 #include "BenchAppStart.h"
 #include "BenchHelp.h"
+#include "BenchOwnHome.h"
 #include "BenchPhoto.h"
 #include "BenchSupport.h"
 
@@ -102,6 +103,8 @@ program's settings and profiles go below `folder` (default $TMPDIR or /tmp).
 
 int main(int argc, char** argv) {
   if (bench::AnswerHelp(argc, argv, kUsage)) return 0;
+  // Whatever the code under test keeps in the user's folders stays in the bench's own.
+  const bench::OwnHome home;
   int rounds = 5;
   const char* folderArgument = nullptr;
   for (int i = 1; i < argc; ++i) {
@@ -109,7 +112,6 @@ int main(int argc, char** argv) {
     else folderArgument = argv[i];
   }
   const QString base = QString::fromStdString(bench::WorkFolder(folderArgument, "layers_display_bench"));
-  bench::UseHomeBelow(base);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   if (!bench::StartColorProfiles()) {

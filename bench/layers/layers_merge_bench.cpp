@@ -7,6 +7,7 @@
 // once, in turn, and gives the ratios of that round.
 //   layers_merge_bench [--rounds N] [folder]   (default: 3 rounds, $TMPDIR or /tmp)
 #include "BenchHelp.h"
+#include "BenchOwnHome.h"
 #include "BenchSupport.h"
 
 #include "KLDoc.h"
@@ -104,6 +105,8 @@ file. Bar: the merge at most 2 times ImageMagick's time (best ratio). The PSD go
 
 int main(int argc, char** argv) {
   if (bench::AnswerHelp(argc, argv, kUsage)) return 0;
+  // Whatever the code under test keeps in the user's folders stays in the bench's own.
+  const bench::OwnHome home;
   qputenv("QT_QPA_PLATFORM", "offscreen");
   int rounds = 3;
   const char* folderArgument = nullptr;

@@ -12,6 +12,7 @@
 
 #include <ZRCore/ZRErrors.h>
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -22,8 +23,14 @@ constexpr ZRSize kPreviewSize{830, 854};
 }  // namespace
 
 LibraryPreviews* LibraryPreviews::install(const QString& cacheFolder) {
-  if (ZRPreviewSvc::startService() != 0) return nullptr;
+  // The image cache takes the folder asked for only when the folder it lies in exists, and
+  // otherwise writes into the user's own cache: the bench's folder is made first.
+  if (!QDir().mkpath(cacheFolder)) return nullptr;
+  // The program's window may have started the service already.
+  const bool started = ZRPreviewSvc::sharedInstance() == nullptr;
+  if (started && ZRPreviewSvc::startService() != 0) return nullptr;
   auto* maker = new LibraryPreviews();
+  maker->mStartedService = started;
   maker->mPreviews = ZRPreviewSvc::sharedInstanceAddRef();
   maker->mClientID = maker->mPreviews->makeClientID(QString::fromLatin1(kClientName));
   maker->mPreviews->setMaxThreadsForClient(maker->mClientID, 1);
@@ -42,7 +49,7 @@ void LibraryPreviews::uninstall() {
   mPreviews->removeListener(this);
   mPreviews->Release();
   mPreviews = nullptr;
-  ZRPreviewSvc::shutdownService();
+  if (mStartedService) ZRPreviewSvc::shutdownService();
   mMarks.reset();
   ZRImageCacheMgr::closeUnused();
 }

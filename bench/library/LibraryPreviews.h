@@ -24,10 +24,11 @@ class ZRPreviewSvc;
 
 class LibraryPreviews : public IExplorePreviewBridge, public IPreviewSvcListener {
  public:
-  // Starts the shared preview service and puts the maker in place as the shared catalogue's;
-  // null when the service does not start.
+  // Starts the shared preview service (unless one runs) and puts the maker in place as the
+  // shared catalogue's; null when the service does not start.
   static LibraryPreviews* install(const QString& cacheFolder);
-  // Takes the maker away from the catalogue and shuts the preview service down.
+  // Takes the maker away from the catalogue and shuts the preview service down when it
+  // started it.
   void uninstall();
 
   int32_t createPreview(const ZRQtPath& path, const ZRExploreKey& key, bool& cached, bool& wanted) override;
@@ -51,6 +52,7 @@ class LibraryPreviews : public IExplorePreviewBridge, public IPreviewSvcListener
   ZRPreviewSvc* mPreviews = nullptr;       // one reference
   ZRImageCacheParams* mCache = nullptr;    // one reference
   int32_t mClientID = -1;
+  bool mStartedService = false;
   std::atomic<long> mAsked{0};
   std::atomic<long> mMade{0};
   std::atomic<long> mFailed{0};

@@ -13,11 +13,15 @@
 // fields of the same files.
 // With --program the program itself is started on the catalogue afterwards, and how long its
 // window's thread is busy at a time is traced.
-// With --previews the preview service runs beside the cataloguing as in the program.
-//   library_bench [--full] [--sizes N,N,...] [--cores N] [--previews] [--program PATH] [--keep] [folder]
+// With --previews the preview service runs beside the cataloguing as in the program; with
+// --listeners the services the program's window starts run around the catalogue too, with
+// every listener of theirs (publishing's controller, the settings sidecars').
+//   library_bench [--full] [--sizes N,N,...] [--cores N] [--previews] [--listeners] [--program PATH] [--keep] [folder]
 #include "BenchExif.h"
 #include "BenchHelp.h"
+#include "BenchOwnHome.h"
 #include "BenchSupport.h"
+#include "LibraryListeners.h"
 #include "LibraryPreviews.h"
 #include "PeakMemory.h"
 #include "XvfbServer.h"
@@ -32,6 +36,7 @@
 #include <ZRCore/ZRErrors.h>
 
 #include <QBuffer>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QDir>
 #include <QFile>
@@ -233,6 +238,12 @@ struct Figures {
   double windowReady = -1;
   double windowLongestBusy = -1;
   double windowLongestAt = -1;
+  // With the program's listeners (--listeners): the changes the last of them heard, when it
+  // heard the last one (seconds from the start), the longest wait of publishing's answers to
+  // the window's questions and when it began, and how long the window's shut-down of its
+  // services took after the previews; negative when not run.
+  long listenersHeard = -1;
+  double listenersLastHeard = -1, windowQuestionWait = -1, windowQuestionWaitAt = -1, servicesStop = -1;
   int failures = 0;
 };
 
@@ -475,11 +486,12 @@ void probeWindow(const std::string& program, const QString& base, const QString&
   QDir(home).removeRecursively();
 }
 
-Figures runLibrary(const QString& base, int count, int cores, const std::string& program, bool previews) {
+Figures runLibrary(const QString& base, int count, int cores, const std::string& program, bool previews,
+                   bool listeners) {
   Figures f;
   f.count = count;
   const QString root = base + QStringLiteral("/library");
-  const QString catalogue = base + QStringLiteral("/catalogue");
+  QString catalogue = base + QStringLiteral("/catalogue");
   QDir(base).removeRecursively();
   std::printf("\n%d photos: writing the library under %s\n", count, qPrintable(root));
   std::fflush(stdout);
@@ -505,11 +517,16 @@ Figures runLibrary(const QString& base, int count, int cores, const std::string&
   sched_getaffinity(0, sizeof everything, &everything);
   if (!pinToCores(cores)) std::printf("  (could not keep to %d processors)\n", cores);
   zrtest::RestartPeakMemory();
-  if (ZRExploreService::startService(ZRQtPath(catalogue, true)) != 0) {
+  // With the program's listeners the catalogue is the one the window starts, in the
+  // program's own place.
+  std::unique_ptr<LibraryListeners> window(listeners ? new LibraryListeners() : nullptr);
+  if (window ? window->start() != 0 : ZRExploreService::startService(ZRQtPath(catalogue, true)) != 0) {
+    std::printf("  the catalogue did not start\n");
     ++f.failures;
     return f;
   }
   ZRExploreService* service = ZRExploreService::sharedInstance();
+  if (window) catalogue = service->databaseFolder();
   const QString database = catalogue + "/" + ZRExploreService::kDatabaseFileName;
   LibraryPreviews* maker = nullptr;
   if (previews && !(maker = LibraryPreviews::install(base + QStringLiteral("/previews")))) {
@@ -574,7 +591,16 @@ Figures runLibrary(const QString& base, int count, int cores, const std::string&
     std::printf("  cataloguing failed: %d\n", added);
     ++f.failures;
   }
-  ZRExploreService::shutdownService();
+  if (window) {
+    f.listenersHeard = window->heard();
+    f.listenersLastHeard = window->lastHeard();
+    f.windowQuestionWait = window->longestWait();
+    f.windowQuestionWaitAt = window->longestWaitAt();
+    f.servicesStop = window->stop();
+    window.reset();
+  } else {
+    ZRExploreService::shutdownService();
+  }
   sched_setaffinity(0, sizeof everything, &everything);
   {
     CatalogueCounts counts(database);
@@ -637,7 +663,7 @@ Figures runLibrary(const QString& base, int count, int cores, const std::string&
 
 }  // namespace
 
-const char kUsage[] = R"(Usage: library_bench [--full] [--sizes N,N,...] [--cores N] [--previews] [--program PATH] [--keep] [folder]
+const char kUsage[] = R"(Usage: library_bench [--full] [--sizes N,N,...] [--cores N] [--previews] [--listeners] [--program PATH] [--keep] [folder]
 
 Makes libraries of 1,000 and 10,000 byte-distinct JPEGs (with --full also 100,000) of
 64 x 48 to 320 x 240 pixels, each with its own EXIF (make, model, capture date,
@@ -663,7 +689,14 @@ makes no previews (no preview service runs); with it the preview service runs as
 program runs it, the catalogue asking it for each photo's preview as the program's preview
 maker does (one thread for the catalogue's client, into a disk cache of the bench's own):
 the previews made, when the last ended, the peak resident memory until then and the
-resident memory 10 s after (idle; bars 1.5 GB and 500 MB). Bars, at the largest size of at least 100,000: cataloguing at most 200 s (at
+resident memory 10 s after (idle; bars 1.5 GB and 500 MB). With --listeners (one size a
+run: the program's services live once in a process) the catalogue is the program's, in its
+own place, started with the services the program's window starts, each with the listeners
+it puts on the catalogue (publishing's controller, the settings sidecars' listener); the
+figures then also tell when the last listener had heard every change, the longest wait of
+publishing's answers to what the window's thread asks it (asked every 50 ms; bar 100 ms),
+and how long the window's shut-down of those services took once the previews were made
+(bar 2 s). Bars, at the largest size of at least 100,000: cataloguing at most 200 s (at
 least 500 photos a second), its cost per photo at most 1.5 times that at 10,000, every
 search at most 300 ms, peak resident memory at most 1.5 GB; with --program the window
 done starting within 1.5 s and never busy over 100 ms after that. The files go to
@@ -672,10 +705,13 @@ done starting within 1.5 s and never busy over 100 ms after that. The files go t
 
 int main(int argc, char** argv) {
   if (bench::AnswerHelp(argc, argv, kUsage)) return 0;
+  // Whatever the code under test keeps in the user's folders stays in the bench's own.
+  const bench::OwnHome home;
   std::vector<int> sizes{1000, 10000};
   int cores = 4;
   bool keep = false;
   bool previews = false;
+  bool listeners = false;
   std::string program;
   const char* place = nullptr;
   for (int i = 1; i < argc; ++i) {
@@ -691,6 +727,8 @@ int main(int argc, char** argv) {
       program = argv[++i];
     } else if (std::strcmp(argv[i], "--previews") == 0) {
       previews = true;
+    } else if (std::strcmp(argv[i], "--listeners") == 0) {
+      listeners = true;
     } else if (std::strcmp(argv[i], "--keep") == 0) {
       keep = true;
     } else {
@@ -701,10 +739,15 @@ int main(int argc, char** argv) {
     std::printf("--sizes takes counts of at least 1\n");
     return 1;
   }
+  if (listeners && sizes.size() != 1) {
+    std::printf("--listeners runs the program's services, which live once in a process: one size (--sizes N)\n");
+    return 1;
+  }
   // The catalogue's notification thread needs an application; the preview service's decoder
   // a graphical one (with no screen).
   if (previews && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  std::unique_ptr<QCoreApplication> application(previews ? new QGuiApplication(argc, argv)
+  std::unique_ptr<QCoreApplication> application(listeners  ? new QApplication(argc, argv)
+                                                 : previews ? new QGuiApplication(argc, argv)
                                                          : new QCoreApplication(argc, argv));
   if (!program.empty()) programDataFolder();  // before anything else asks for the product's folders
   const char* tmp = std::getenv("TMPDIR");
@@ -712,7 +755,7 @@ int main(int argc, char** argv) {
   std::printf("library_bench: cataloguing on %d processors, load average %.1f\n", cores, bench::LoadAverage());
   std::vector<Figures> all;
   for (int size : sizes) {
-    all.push_back(runLibrary(base + QStringLiteral("/%1").arg(size), size, cores, program, previews));
+    all.push_back(runLibrary(base + QStringLiteral("/%1").arg(size), size, cores, program, previews, listeners));
     if (!keep) QDir(base + QStringLiteral("/%1").arg(size)).removeRecursively();
   }
   if (!keep) QDir(base).removeRecursively();
@@ -752,6 +795,14 @@ int main(int argc, char** argv) {
     row("  peak resident memory until then (MB)", [](const Figures& f) { std::printf("  %12ld", f.previewPeakMB); });
     row("  resident memory idle after (MB)", [](const Figures& f) { std::printf("  %12ld", f.idleMB); });
   }
+  if (listeners) {
+    row("listeners: changes the last one heard", [](const Figures& f) { std::printf("  %12ld", f.listenersHeard); });
+    row("  the last one heard after (s)", [](const Figures& f) { std::printf("  %12.1f", f.listenersLastHeard); });
+    row("  publishing's longest answer to the window (ms)", [](const Figures& f) {
+      std::printf("  %6.0f at %3.0f s", 1000 * f.windowQuestionWait, f.windowQuestionWaitAt);
+    });
+    row("  the window's services stopped in (s)", [](const Figures& f) { std::printf("  %12.2f", f.servicesStop); });
+  }
   row("window: done starting (s)", [](const Figures& f) {
     if (f.windowReady < 0) std::printf("  %12s", "-");
     else std::printf("  %12.2f", f.windowReady);
@@ -788,6 +839,12 @@ int main(int argc, char** argv) {
     std::printf("%d photos: searching took %ld MB, %ld MB of it still held 10 s after (bar 32 MB)\n", f.count,
                 f.searchedMB - f.searchStartMB, f.searchQuietMB - f.searchStartMB);
     met = met && f.searchQuietMB - f.searchStartMB <= 32;
+    if (listeners) {
+      std::printf("%d photos with the program's listeners: publishing's longest answer %.0f ms (bar 100 ms), "
+                  "the services stopped in %.2f s (bar 2 s)\n",
+                  f.count, 1000 * f.windowQuestionWait, f.servicesStop);
+      met = met && f.windowQuestionWait <= 0.100 && f.servicesStop <= 2.0;
+    }
     if (previews) {
       if (f.previewsMade + f.previewsFailed < f.previewsAsked)
         std::printf("%d photos: %ld previews of %ld asked ended\n", f.count, f.previewsMade + f.previewsFailed,
@@ -810,7 +867,11 @@ int main(int argc, char** argv) {
     std::printf("at %d: cataloguing %.1f s (bar 200 s), cost per photo %.2f x that at 10,000 (bar 1.5), "
                 "slowest search %.0f ms (bar 300 ms), peak %ld MB (bar 1,536 MB)\n",
                 largest->count, largest->cataloguing, growth, slowest * 1000, largest->peakMB);
-    met = met && largest->cataloguing <= 200 && ten && growth <= 1.5 && slowest <= 0.300 && largest->peakMB <= 1536;
+    // With the program's listeners a run holds one size: its growth over 10,000 is the
+    // figure of two runs, read from both, not a bar of this one.
+    const bool growthMet = ten ? growth <= 1.5 : listeners;
+    if (!ten && listeners) std::printf("(one size a run with --listeners: compare the cost per photo with a 10,000 run)\n");
+    met = met && largest->cataloguing <= 200 && growthMet && slowest <= 0.300 && largest->peakMB <= 1536;
     if (largest->windowReady >= 0) {
       std::printf("at %d: the window done starting at %.2f s (bar 1.5 s), its longest busy stretch after that %.0f ms "
                   "(bar 100 ms)\n",

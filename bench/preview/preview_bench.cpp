@@ -11,6 +11,7 @@
 // Bars: the first pass no slower than vipsthumbnail; the second at least 20 times faster
 // than the first; the peak memory at most 1.5 times vipsthumbnail's.
 #include "BenchHelp.h"
+#include "BenchOwnHome.h"
 #include "BenchPhoto.h"
 #include "BenchSupport.h"
 #include "PeakMemory.h"
@@ -231,6 +232,8 @@ folder is taken from the current folder) and are removed at the end.
 
 int main(int argc, char** argv) {
   if (bench::AnswerHelp(argc, argv, kUsage)) return 0;
+  // Whatever the code under test keeps in the user's folders stays in the bench's own.
+  const bench::OwnHome home;
   int rounds = 3;
   const char* folderArgument = nullptr;
   for (int i = 1; i < argc; ++i) {

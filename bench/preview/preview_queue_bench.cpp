@@ -7,6 +7,7 @@
 //
 // build/bench/preview/preview_queue_bench [--sizes 1000,10000,100000] [--ops 1000]
 #include "BenchHelp.h"
+#include "BenchOwnHome.h"
 #include "FlatPreviewQueue.h"
 #include "PreviewQueue.h"
 
@@ -128,6 +129,8 @@ std::vector<int> parseSizes(const char* text) {
 
 int main(int argc, char** argv) {
   if (bench::AnswerHelp(argc, argv, kUsage)) return 0;
+  // Whatever the code under test keeps in the user's folders stays in the bench's own.
+  const bench::OwnHome home;
   QCoreApplication application(argc, argv);
   std::vector<int> sizes = {1000, 10000, 100000};
   int ops = 1000;

@@ -8,6 +8,7 @@
 // Three runs each, the best of each side reported with their ratio.
 //   print_pdf_bench [folder]   (default: $TMPDIR or /tmp)
 #include "BenchHelp.h"
+#include "BenchOwnHome.h"
 
 #include "KLDoc.h"
 #include "KLDocMgr.h"
@@ -104,6 +105,8 @@ bool writeFixture(const QString& path) {
 
 int main(int argc, char** argv) {
   if (bench::AnswerHelp(argc, argv, kUsage)) return 0;
+  // Whatever the code under test keeps in the user's folders stays in the bench's own.
+  const bench::OwnHome home;
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const QString base = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();

@@ -5,6 +5,7 @@
 // and the whole read beside ImageMagick's read of the same files in the same run.
 //   psd_bench [folder]   (default: $TMPDIR or /tmp)
 #include "BenchHelp.h"
+#include "BenchOwnHome.h"
 #include "BenchSupport.h"
 
 #include "PSDLayerRec.h"
@@ -180,6 +181,8 @@ the best and median. The other timings are the best of three. The files go to `f
 
 int main(int argc, char** argv) {
   if (bench::AnswerHelp(argc, argv, kUsage)) return 0;
+  // Whatever the code under test keeps in the user's folders stays in the bench's own.
+  const bench::OwnHome home;
   const char* tmp = std::getenv("TMPDIR");
   const std::string folder = argc > 1 ? argv[1] : (tmp ? tmp : "/tmp");
   const std::string zipPath = folder + "/psd-bench-zip.psd";
@@ -243,5 +246,7 @@ int main(int argc, char** argv) {
     CFRelease(url);
   }
   CFRelease(zipURL);
+  std::remove(zipPath.c_str());
+  std::remove(rlePath.c_str());
   return 0;
 }

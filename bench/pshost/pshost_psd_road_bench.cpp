@@ -11,6 +11,7 @@
 // the two sizes.
 //   pshost_psd_road_bench [--repeats N] [--folder F] [--convert PATH] [--width W --height H]
 #include "BenchHelp.h"
+#include "BenchOwnHome.h"
 #include "BenchSupport.h"
 #include "CPSRunFiles.h"
 #include "PSHostBench.h"
@@ -45,6 +46,8 @@ int main(int argc, char** argv) {
   options.width = 6000;
   options.height = 4000;
   if (bench::AnswerHelp(argc, argv, kUsage)) return 0;
+  // Whatever the code under test keeps in the user's folders stays in the bench's own.
+  const bench::OwnHome home;
   if (!pshostbench::Parse(argc, argv, kUsage, true, options)) return 2;
   const int repeats = options.repeats;
   const int32_t width = options.width, height = options.height;

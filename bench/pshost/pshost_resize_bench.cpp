@@ -8,6 +8,7 @@
 // best wall-clock time of the rounds and the largest resident size of each program.
 //   pshost_resize_bench [--repeats N] [--folder F] [--convert PATH]
 #include "BenchHelp.h"
+#include "BenchOwnHome.h"
 #include "BenchSupport.h"
 #include "CPSRunFiles.h"
 #include "PSHostBench.h"
@@ -44,6 +45,8 @@ constexpr char kUsage[] =
 int main(int argc, char** argv) {
   pshostbench::Options options;
   if (bench::AnswerHelp(argc, argv, kUsage)) return 0;
+  // Whatever the code under test keeps in the user's folders stays in the bench's own.
+  const bench::OwnHome home;
   if (!pshostbench::Parse(argc, argv, kUsage, false, options)) return 2;
   const int repeats = options.repeats;
   const std::string& folder = options.folder;

@@ -1,6 +1,7 @@
 // Publishing 100 JPEGs (12 megapixels each) against ImageMagick resizing copies of them to
 // the same size and quality, in one run. Prints both times and their ratio.
 #include "BenchHelp.h"
+#include "BenchOwnHome.h"
 #include "PublishWorld.h"
 
 #include "YSDatabase.h"
@@ -22,6 +23,8 @@ int main(int argc, char** argv) {
                         "metadata stand-in and times it beside mogrify -resize 2048x2048 -quality 80 on\n"
                         "copies of the same files.\n"))
     return 0;
+  // Whatever the code under test keeps in the user's folders stays in the bench's own.
+  const bench::OwnHome home;
   constexpr int kPhotos = 100;
   ensureApplication();
   QTemporaryDir pictures;

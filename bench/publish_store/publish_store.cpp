@@ -4,6 +4,7 @@
 // records made, encoded, decoded and loaded on both sides, and on the finished bytes
 // alone (the engines).
 #include "BenchHelp.h"
+#include "BenchOwnHome.h"
 #include "YSBinaryJson.h"
 #include "YSDatabase.h"
 
@@ -161,6 +162,8 @@ int main(int argc, char** argv) {
                         "back by one prefix scan, beside SQLite storing and reading the same record bytes in\n"
                         "one transaction and one query; medians of 5, with and without making the records.\n"))
     return 0;
+  // Whatever the code under test keeps in the user's folders stays in the bench's own.
+  const bench::OwnHome home;
   std::vector<QByteArray> blobs;
   for (int i = 0; i < kPhotos; ++i) {
     YSPhoto photo;

@@ -16,6 +16,7 @@
 // The zoom form times the fractal zoom against OpenCV's bicubic 2x in alternation on a
 // photograph-like picture, in 8 and 16 bits (ZoomAgainstCubic).
 #include "BenchHelp.h"
+#include "BenchOwnHome.h"
 #include "BenchSupport.h"
 #include "MultipleThreadedScaleManager.h"
 #include "PhotoContent.h"
@@ -232,6 +233,8 @@ taskset to compare like with like.
 
 int main(int argc, char** argv) {
   if (bench::AnswerHelp(argc, argv, kUsage)) return 0;
+  // Whatever the code under test keeps in the user's folders stays in the bench's own.
+  const bench::OwnHome home;
   if (argc > 1 && std::strcmp(argv[1], "zoom") == 0) {
     return ZoomAgainstCubic(argc > 2 ? std::max(1, std::atoi(argv[2])) : 5, argc > 3 ? std::max(0.1, std::atof(argv[3])) : 24.0);
   }

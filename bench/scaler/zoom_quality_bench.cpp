@@ -23,6 +23,7 @@
 //   zoom_quality_bench --png OUTDIR IMAGE...   write each image as a PNG into OUTDIR
 //   zoom_quality_bench IMAGE...                evaluate (run_zoom_quality converts first)
 #include "BenchHelp.h"
+#include "BenchOwnHome.h"
 #include "PublicScale.h"
 #include "ZoomMeasures.h"
 
@@ -197,6 +198,8 @@ int32_t Enlarge(const Method& m, const cv::Mat& half, cv::Mat& out, double& ms) 
 
 int main(int argc, char** argv) {
   if (bench::AnswerHelp(argc, argv, kUsage)) return 0;
+  // Whatever the code under test keeps in the user's folders stays in the bench's own.
+  const bench::OwnHome home;
   if (argc > 2 && std::strcmp(argv[1], "--png") == 0) {
     for (int i = 3; i < argc; ++i) {
       const cv::Mat image = cv::imread(argv[i], cv::IMREAD_COLOR);

@@ -6,6 +6,7 @@
 // with the same connection settings. Each side runs three times; the best time counts. The
 // building of the builder is timed apart from its execution, and both are reported.
 #include "BenchHelp.h"
+#include "BenchOwnHome.h"
 #include "SQLiteBindable.h"
 #include "SQLiteDatabase.h"
 #include "SQLiteQueryBuilder.h"
@@ -100,6 +101,8 @@ int main(int argc, char** argv) {
                         "100,000 prepared inserts in one builder transaction (SQLiteDatabase::exec) beside\n"
                         "python3's sqlite3 executemany of the same rows; best of three each.\n"))
     return 0;
+  // Whatever the code under test keeps in the user's folders stays in the bench's own.
+  const bench::OwnHome home;
   QCoreApplication app(argc, argv);
   double bestBuild = 1e9, bestExecute = 1e9;
   for (int run = 0; run < kRuns; ++run) {

@@ -1,6 +1,7 @@
 // Rendering a stack at full size against a tiled copy of the same pixels, timed in
 // alternation. See kUsage for what is measured and the bars.
 #include "BenchHelp.h"
+#include "BenchOwnHome.h"
 #include "BenchSupport.h"
 #include "ZRPhotoContent.h"
 
@@ -187,6 +188,8 @@ double loadAverage() {
 
 int main(int argc, char** argv) {
   if (bench::AnswerHelp(argc, argv, kUsage)) return 0;
+  // Whatever the code under test keeps in the user's folders stays in the bench's own.
+  const bench::OwnHome home;
   int32_t threads = std::max(1, QThread::idealThreadCount());
   int rounds = 5;
   for (int i = 1; i < argc; ++i) {

@@ -224,6 +224,11 @@ int32_t ZRMetaDataSetIptcDigest(__ZRMetaData* meta, CFDataRef digest) {
   return 0;
 }
 
+CFDataRef ZRMetaDataGetStoredIptcDigest(__ZRMetaData* meta) {
+  ZR_META_REQUIRE(meta, nullptr);
+  return meta->GetStoredIptcDigest();
+}
+
 int32_t ZRMetaDataLoadData(__ZRMetaData* meta, CFDataRef block, int32_t kind, bool loadThumbnail) {
   ZR_META_REQUIRE(meta, kZRBadArgumentErr);
   ZR_META_REQUIRE(block && kind == kZRMetaDataKindExif, kZRBadArgumentErr);

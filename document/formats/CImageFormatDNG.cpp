@@ -1,6 +1,7 @@
 #include "CImageFormatDNG.h"
 
 #include "ImageFormatRegistry.h"
+#include "MetaValue.h"
 #include "RuntimeLibrary.h"
 
 #include <ZRDocument/ZRDoc.h>
@@ -175,13 +176,22 @@ int32_t CImageFormatDNG::ReadMetadata(__ZRDoc* doc) {
     }
     StoreText(meta, record.copyright, &ZRMetaDataSetCopyright);
     StoreText(meta, record.userComment, &ZRMetaDataSetUserComments);
-    // An uncalibrated EXIF colour space is Adobe RGB (1998); any other sRGB.
+    // An uncalibrated EXIF colour space is Adobe RGB (1998); any other sRGB. The record
+    // names it only where the file states one.
     const ZRColorProfileStandardProfile standard =
         record.colorSpace == kUncalibrated ? kZRColorProfileAdobeRGB1998 : kZRColorProfileSRGB;
-    ZRMetaDataSetColorSpace(meta, standard);
+    if (record.colorSpace != 0) ZRMetaDataSetColorSpace(meta, standard);
     if (__ZRColorProfile* profile = ZRColorProfileCreateStandard(standard)) {
       ZRDocSetColorProfile(doc, profile);
       ZRColorProfileRelease(profile);
+    }
+    ZRDateComponents captured{};
+    if (record.dateTimeOriginal && metavalue::ParseExifDate(metavalue::Utf8(record.dateTimeOriginal), &captured)) {
+      __ZRDate* date = nullptr;
+      if (ZRDateCreate(&captured, &date) == 0) {
+        ZRMetaDataSetDateTime(meta, date);
+        ZRDateRelease(date);
+      }
     }
     ZRMetaDataSetAperture(meta, record.aperture);
     ZRMetaDataSetShutterSpeed(meta, record.exposureTime);

@@ -454,7 +454,9 @@ int32_t CImageFormatJPEG::ReadPhotoshopResources(__ZRMetaData* meta, bool loadTh
   __ZRMetaData* from = blocks ? ZRDocGetMetaData(blocks) : nullptr;
   if (result == 0 && from) {
     if (CFDataRef xmp = ZRMetaDataGetRawXMP(from)) result = ZRMetaDataSetRawXMP(meta, xmp, kZRMetaDataParse);
-    if (CFDataRef digest = ZRMetaDataGetIptcDigest(from)) ZRMetaDataSetIptcDigest(meta, digest);
+    // The digest the resources store, not the one computed for their IPTC block, which
+    // replaces it in Global when the block comes after it.
+    if (CFDataRef digest = ZRMetaDataGetStoredIptcDigest(from)) ZRMetaDataSetIptcDigest(meta, digest);
     if (CFDataRef iptc = ZRMetaDataGetRawIptc(from)) {
       if (ZRMetaDataSetRawIptc(meta, iptc, kZRMetaDataParse) != 0) {
         ZRLogUTF8("Failed to parse IPTC-IIM for %s Data size=%d.", LocationText().c_str(),

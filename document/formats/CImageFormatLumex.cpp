@@ -4,6 +4,8 @@
 #include "CImageFormatLensData.h"
 #include "ImageFormatRegistry.h"
 #include "LumexLibrary.h"
+#include "TiffDoc.h"
+#include "TiffPreviews.h"
 
 #include <ZRDocument/ZRDoc.h>
 #include <ZRDocument/ZRDocRawData.h>
@@ -15,6 +17,7 @@
 
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRHeld.h>
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRLog.h>
 
@@ -36,6 +39,25 @@ int32_t Logged(int32_t result) {
 int32_t EngineResult(int32_t result) {
   if (result != kZRRawEngineGaveUpErr) Logged(result);
   return result;
+}
+
+void ReleaseFileStream(__ZRStream* stream) { ZRStreamRelease(stream); }
+
+// A TIFF-structured raw whose directory names pixels past the end of the file was cut
+// short: the engine would develop what it could read and leave the rest black without a
+// word. 1006 for such a file; a file of another structure is the engine's to judge.
+int32_t PixelsInside(CFURLRef file) {
+  if (!file) return 0;
+  __ZRStream* stream = ZRStreamCreateForFile(file, CFSTR("re"));
+  if (!stream) return Logged(kZRAllocationErr);
+  ZRHeld<__ZRStream, ReleaseFileStream> held(stream);
+  if (ZRStreamOpen(stream) != 0) return 0;  // the engine reports a file it cannot open
+  TiffDoc* tiff = new (std::nothrow) TiffDoc();
+  if (!tiff) return Logged(kZRAllocationErr);
+  tiff->SetStream(stream);
+  const bool inside = tiff->Read() != 0 || tiffpreviews::RawPixelsInside(*tiff);
+  tiff->Release();
+  return inside ? 0 : Logged(kZRInvalidDataErr);
 }
 
 // Calls into the engine: memory running out inside it becomes 1002.
@@ -208,6 +230,7 @@ int32_t CImageFormatLumex::BuildProxy3(CFURLRef file, int32_t threads, const ZRL
   if (result != 0) return result;
   const auto& engine = lumexlibrary::Get();
   if (!engine.buildProxy3) return Logged(kZRRawEntryPointErr);
+  if ((result = PixelsInside(file)) != 0) return result;
   return Guarded([&] {
     return EngineResult(engine.buildProxy3(file, threads, parameters, lens, reference, progress, size, &proxy, &data));
   });
@@ -315,7 +338,9 @@ int32_t CImageFormatLumex::CreateDoc(__ZRDoc*& doc) {
 int32_t CImageFormatLumex::CreateGPUDoc(__ZRDoc* doc, int32_t threads, int32_t orientation, __ZRImage* reference) {
   const auto& engine = lumexlibrary::Get();
   ZRLumexData* data = nullptr;
-  int32_t result = Guarded([&] {
+  int32_t result = PixelsInside(GetFilePath());
+  if (result != 0) return result;
+  result = Guarded([&] {
     return EngineResult(engine.decodeForGPU(GetFilePath(), threads, reference, GetProgress(), &data));
   });
   if (result != 0) return result;
@@ -352,7 +377,9 @@ int32_t CImageFormatLumex::CreateDevelopedDoc(__ZRDoc* doc, CFStringRef name, in
     if (result != 0) return Logged(result);
   }
   __ZRImage* image = nullptr;
-  int32_t result = Guarded([&] {
+  int32_t result = PixelsInside(GetFilePath());
+  if (result != 0) return result;
+  result = Guarded([&] {
     return EngineResult(engine.decode3(GetFilePath(), threads, addAlpha, reference, lens ? &lensData : nullptr,
                                        GetProgress(), &image));
   });

@@ -250,7 +250,7 @@ void CImageFormatRAW::FillMetaData(__ZRDoc* doc) {
   }
   if (other.aperture > 0) ZRMetaDataSetAperture(meta, ZRUtilsFloatToRational(other.aperture));
   if (other.focal_len > 0) ZRMetaDataSetFocalLength(meta, ZRUtilsFloatToRational(other.focal_len));
-  if (other.shutter > 0) ZRMetaDataSetShutterSpeed(meta, librawpreview::ExposureTime(other.shutter));
+  if (other.shutter > 0) ZRMetaDataSetShutterSpeed(meta, ZRUtilsGetRationalForCameraExposureTime(other.shutter));
   int32_t camera = mOrientation;
   switch (mRaw->sizes.flip) {
     case 3: camera = 3; break;

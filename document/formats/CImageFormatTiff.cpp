@@ -4,6 +4,7 @@
 #include "ImageFormatRegistry.h"
 #include "MetaDataBridge.h"
 
+#include <CoreFoundation/ZRCFRef.h>
 #include <ZRDocument/ZRDoc.h>
 #include <ZRDocument/ZRImageFormat.h>
 #include <ZRDocument/ZRLayer.h>
@@ -24,6 +25,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <string>
 #include <vector>
@@ -43,6 +45,9 @@ constexpr uint16_t kPhotometricGrey = 1;
 constexpr uint16_t kPhotometricRGB = 2;
 constexpr uint16_t kPhotometricSeparated = 5;
 constexpr int32_t kInkPlanes = 4;
+// The largest tile a picture smaller than it may come in: 1024 x 1024 pixels of 16-bit RGBA
+// (writers use 256 or 512).
+constexpr size_t kLargestSpareTileBytes = size_t{1024} * 1024 * 4 * 2;
 
 // The colour space of a photometric interpretation, 0 for those not read.
 ZRColorSpaceType SpaceOfPhotometric(uint16_t photometric) {
@@ -392,8 +397,11 @@ int32_t CImageFormatTiff::ReadDirectory(__ZRDoc* doc, bool main) {
   if (addAlpha) ZRDocSetImagePlanes(doc, ZRImageGetNumPlanes(image));
 
   const bool cmyk = space == kZRColorSpaceCMYK;
-  result = planar == PLANARCONFIG_CONTIG ? ReadScanlines(image, samples, cmyk, flags, progress)
-                                         : ReadStrips(image, samples, cmyk, flags, progress);
+  if (TIFFIsTiled(mTiff))
+    result = ReadTiles(image, samples, planar == PLANARCONFIG_CONTIG, cmyk, flags, progress);
+  else
+    result = planar == PLANARCONFIG_CONTIG ? ReadScanlines(image, samples, cmyk, flags, progress)
+                                           : ReadStrips(image, samples, cmyk, flags, progress);
   if (result != 0) return result;
   if (addAlpha) {
     // An opaque transparency plane: every byte 255 is the largest value at either depth.
@@ -483,6 +491,66 @@ int32_t CImageFormatTiff::ReadStrips(__ZRImage* image, int32_t samples, bool inv
   return result != 0 ? result : ended;
 }
 
+int32_t CImageFormatTiff::ReadTiles(__ZRImage* image, int32_t samples, bool contiguous, bool invert,
+                                    ZRImageIOFlags flags, __ZRProgress* progress) {
+  const ZRRect bounds = ZRImageGetBounds(image);
+  uint32_t tileWidth = 0;
+  uint32_t tileLength = 0;
+  if (!TIFFGetField(mTiff, TIFFTAG_TILEWIDTH, &tileWidth) || !TIFFGetField(mTiff, TIFFTAG_TILELENGTH, &tileLength) ||
+      tileWidth == 0 || tileLength == 0)
+    return kZRUnsupportedKindErr;
+  // A tile is whole rows of whole samples, one or two bytes each: never more than the buffer.
+  const size_t perPixel = contiguous ? static_cast<size_t>(samples) : 1;
+  const tmsize_t tileRow = TIFFTileRowSize(mTiff);
+  const tmsize_t tileSize = TIFFTileSize(mTiff);
+  if (tileRow <= 0 || tileSize <= 0 || static_cast<size_t>(tileRow) % (tileWidth * perPixel) != 0) return kZRUnsupportedKindErr;
+  const size_t sampleBytes = static_cast<size_t>(tileRow) / (tileWidth * perPixel);
+  if ((sampleBytes != 1 && sampleBytes != 2) || static_cast<size_t>(tileSize) != static_cast<size_t>(tileRow) * tileLength ||
+      tileRow > std::numeric_limits<int32_t>::max())
+    return kZRUnsupportedKindErr;
+  // Writers keep one tile size for small pictures too, so a tile may reach far past the
+  // picture; but a tile that costs more than the whole picture and more than any writer's
+  // tile is a file's lie, refused before its buffer is held.
+  const size_t pictureBytes = static_cast<size_t>(bounds.width) * static_cast<size_t>(bounds.height) *
+                              static_cast<size_t>(samples) * sampleBytes;
+  if (static_cast<size_t>(tileSize) > std::max(pictureBytes, kLargestSpareTileBytes)) return kZRUnsupportedKindErr;
+  try {
+    mBuffer.assign(static_cast<size_t>(tileSize), 0);
+  } catch (const std::bad_alloc&) {
+    return kZRAllocationErr;
+  }
+  const int32_t planes = contiguous ? 1 : samples;
+  const uint32_t across = (static_cast<uint32_t>(bounds.width) + tileWidth - 1) / tileWidth;
+  const uint32_t down = (static_cast<uint32_t>(bounds.height) + tileLength - 1) / tileLength;
+  int32_t result = ZRProgressDoProgressBeginStage(progress, 0, nullptr, static_cast<int32_t>(down) * planes);
+  int32_t done = 0;
+  for (int32_t plane = 0; plane < planes && result == 0; ++plane)
+    for (uint32_t ty = 0; ty < down && result == 0; ++ty) {
+      for (uint32_t tx = 0; tx < across && result == 0; ++tx) {
+        const uint32_t x = tx * tileWidth;
+        const uint32_t y = ty * tileLength;
+        if (TIFFReadTile(mTiff, mBuffer.data(), x, y, 0, static_cast<uint16_t>(plane)) < 0) {
+          result = -1;
+          break;
+        }
+        if (invert && contiguous)
+          InvertInks(mBuffer.data(), static_cast<size_t>(tileWidth) * tileLength, samples, sampleBytes);
+        else if (invert && plane < kInkPlanes)
+          InvertBytes(mBuffer.data(), mBuffer.size());
+        // The tiles at the right and bottom edges reach past the picture.
+        const int32_t width = static_cast<int32_t>(std::min<uint32_t>(tileWidth, static_cast<uint32_t>(bounds.width) - x));
+        const int32_t height = static_cast<int32_t>(std::min<uint32_t>(tileLength, static_cast<uint32_t>(bounds.height) - y));
+        const int32_t lo = contiguous ? 0 : plane;
+        const int32_t hi = contiguous ? samples - 1 : plane;
+        result = ZRImageWrite2(image, ZRRect{bounds.x + static_cast<int32_t>(x), bounds.y + static_cast<int32_t>(y), width, height},
+                               lo, hi, mBuffer.data(), static_cast<int32_t>(tileRow), flags);
+      }
+      if (result == 0) result = ZRProgressDoProgressUpdateStage(progress, ++done);
+    }
+  const int32_t ended = ZRProgressDoProgressEndStage(progress);
+  return result != 0 ? result : ended;
+}
+
 // A metadata block that cannot be parsed is logged and left: the picture still opens.
 int32_t CImageFormatTiff::ReadMetaData(__ZRDoc* doc) {
   __ZRMetaData* meta = ZRDocGetMetaData(doc);
@@ -496,21 +564,28 @@ int32_t CImageFormatTiff::ReadMetaData(__ZRDoc* doc) {
     if (ZRMetaDataSetRawXMP(meta, xmp, kZRMetaDataParse) != 0) ZR_LOG_EVENT(kZRInvalidDataErr);
     CFRelease(xmp);
   }
-  if (CFDataRef iptc = CopyIptcBlock(mTiff)) {
+  const auto readIptc = [&](CFDataRef iptc) {
     if (ZRMetaDataSetRawIptc(meta, iptc, kZRMetaDataParse) != 0)
       ZRLogUTF8("Failed to parse IPTC-IIM Data size=%d.", static_cast<int>(CFDataGetLength(iptc)));
-    CFRelease(iptc);
-  }
+  };
+  const ZRCFRef<CFDataRef> ownIptc(CopyIptcBlock(mTiff));
+  if (ownIptc) readIptc(ownIptc.get());
   if (CFDataRef resources = CopyTagData(mTiff, TIFFTAG_PHOTOSHOP)) {
     __ZRDoc* blocks = nullptr;
     const int32_t result = ZRImageFormatCreateDocFromPSDResource(
         CFDataGetBytePtr(resources), static_cast<uint32_t>(CFDataGetLength(resources)), &blocks);
     if (result != 0) ZR_LOG_EVENT(result);
-    if (blocks) {
+    if (__ZRMetaData* from = blocks ? ZRDocGetMetaData(blocks) : nullptr) {
       if (__ZRImage* thumbnail = ZRDocGetThumbnail(blocks)) ZRDocSetThumbnail(doc, thumbnail);
-      if (CFDataRef digest = ZRMetaDataGetIptcDigest(ZRDocGetMetaData(blocks))) ZRMetaDataSetIptcDigest(meta, digest);
-      ZRDocRelease(blocks);
+      // The digest the resources store, not the one computed for their IPTC block, which
+      // replaces it in Global when the block comes after it.
+      if (CFDataRef digest = ZRMetaDataGetStoredIptcDigest(from)) ZRMetaDataSetIptcDigest(meta, digest);
+      // The resources' IPTC block stands in for the file's own tag; where a file has both,
+      // the tag's is read: it is TIFF's own place for the block, the one this program saves
+      // into and the one programs that know only TIFF change.
+      if (CFDataRef iptc = ZRMetaDataGetRawIptc(from); iptc && !ownIptc) readIptc(iptc);
     }
+    if (blocks) ZRDocRelease(blocks);
     CFRelease(resources);
   }
   int32_t orientation = 1;
@@ -563,10 +638,16 @@ int32_t CImageFormatTiff::WriteMetaDataTags(__ZRDoc* doc, __ZRImage* image) {
   if (meta && ZRMetaDataGetXMP(meta, &xmp, 0) == 0 && xmp) result = setData(TIFFTAG_XMLPACKET, xmp);
   if (xmp) CFRelease(xmp);
   if (CFDataRef iptc = (result == 0 && meta) ? ZRMetaDataGetIptcCopy(meta, false) : nullptr) {
-    // The tag counts 4-byte values: the block is padded to whole ones.
+    // The block is padded to whole 4-byte values (the tag is made LONG once the file is
+    // written). libtiff counts the tag's values in the type it defines the tag with: LONG in
+    // older releases, bytes (UNDEFINED) since 4.5; counted in LONGs there, three quarters
+    // of the block were left out.
     std::vector<uint8_t> padded(CFDataGetBytePtr(iptc), CFDataGetBytePtr(iptc) + CFDataGetLength(iptc));
     padded.resize((padded.size() + 3) / 4 * 4, 0);
-    result = TIFFSetField(mTiff, TIFFTAG_RICHTIFFIPTC, static_cast<uint32_t>(padded.size() / 4), padded.data()) ? 0 : -1;
+    const TIFFField* field = TIFFFieldWithTag(mTiff, TIFFTAG_RICHTIFFIPTC);
+    const int width = field ? TIFFDataWidth(TIFFFieldDataType(field)) : 4;
+    const size_t count = padded.size() / static_cast<size_t>(width == 1 ? 1 : 4);
+    result = TIFFSetField(mTiff, TIFFTAG_RICHTIFFIPTC, static_cast<uint32_t>(count), padded.data()) ? 0 : -1;
     CFRelease(iptc);
   }
   if (result == 0 && resources) result = setData(TIFFTAG_PHOTOSHOP, resources);

@@ -38,6 +38,9 @@ class CImageFormatTiff : public CImageFormat {
   int32_t ReadMetaData(__ZRDoc* doc);
   int32_t ReadScanlines(__ZRImage* image, int32_t samples, bool invert, ZRImageIOFlags flags, __ZRProgress* progress);
   int32_t ReadStrips(__ZRImage* image, int32_t samples, bool invert, ZRImageIOFlags flags, __ZRProgress* progress);
+  // A tiled file's tiles, its samples side by side (contiguous) or a plane at a time.
+  int32_t ReadTiles(__ZRImage* image, int32_t samples, bool contiguous, bool invert, ZRImageIOFlags flags,
+                    __ZRProgress* progress);
   void ReadThumbnail(__ZRDoc* doc);
   int32_t WriteMetaDataTags(__ZRDoc* doc, __ZRImage* image);
   // Writes the rows of the image's first `planes` planes.

@@ -53,6 +53,8 @@ CFTypeRef CreateExifValue(const metafields::GlobalField& field, CFTypeRef value)
 void AddGlobal(const MetaData& meta, Directory directory, EntryMap& entries, bool bigEndian) {
   for (const metafields::GlobalField* field = metafields::Begin(); field != metafields::End(); ++field) {
     if (!field->hasExif || field->exifDirectory != directory) continue;
+    // A modification time shown for the capture time is written as itself, not as one.
+    if (field->kind == metafields::Kind::Date && meta.HoldsOnlyAFallback(*field)) continue;
     CFTypeRef value = meta.GetValue(kZRMetaDataNameSpaceGlobal, metafields::Key(field->key));
     const exiftags::TagInfo* info = exiftags::Find(directory, field->exifTag);
     if (!value || !info) continue;

@@ -2,11 +2,9 @@
 
 #include <ZRCore/ZRDate.h>
 #include <ZRCore/ZRErrors.h>
-#include <ZRCore/ZRUtils.h>
 
 #include <libraw/libraw.h>
 
-#include <cmath>
 #include <cstring>
 #include <ctime>
 
@@ -60,25 +58,6 @@ int32_t Read(const std::string& path, bool wantPreview, Result* out) {
   if (wantPreview) TakePreview(data, out);
   libraw_close(data);
   return 0;
-}
-
-ZRRational ExposureTime(float seconds) {
-  const double value = static_cast<double>(seconds);
-  // Within a ten-thousandth of the value, as a float keeps a rational of camera sizes.
-  const auto near = [](double a, double b) { return std::fabs(a - b) <= std::fabs(b) * 1e-4; };
-  if (value > 0 && value < 1) {
-    const double reciprocal = std::round(1.0 / value);
-    if (reciprocal >= 2 && reciprocal < 1e6 && near(1.0 / value, reciprocal))
-      return ZRRational{1, static_cast<int32_t>(reciprocal)};
-  }
-  if (value > 0 && value < 1e5) {
-    const double tenths = std::round(value * 10);
-    if (tenths >= 1 && near(value * 10, tenths)) {
-      const int32_t n = static_cast<int32_t>(tenths);
-      return n % 10 == 0 ? ZRRational{n / 10, 1} : ZRRational{n, 10};
-    }
-  }
-  return ZRUtilsGetRationalForExposureTime(seconds);
 }
 
 int32_t CreateCaptureDate(int64_t timestamp, __ZRDate** date) {

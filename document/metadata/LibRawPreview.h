@@ -7,7 +7,6 @@
 #pragma once
 
 #include <ZRCore/ZRDate.h>
-#include <ZRCore/ZRUtils.h>
 
 #include <stdint.h>
 
@@ -35,11 +34,8 @@ inline constexpr uint32_t kMaxPreviewBytes = 64u << 20;
 // has no memory for a handle; LibRaw's negative code when it refuses the file.
 int32_t Read(const std::string& path, bool wantPreview, Result* out);
 
-// What LibRaw reads of a file, in the record's forms (both LibRaw roads use them):
-// The exposure time as the camera wrote it. LibRaw hands it as seconds, from the file's
-// rational: 1/n, n/10 and whole seconds are taken back as such (1/230 stays 1/230, not the
-// nearest stop of the standard table); other times go to the table.
-ZRRational ExposureTime(float seconds);
+// What LibRaw reads of a file, in the record's forms (both LibRaw roads use it; its
+// exposure time goes through ZRUtilsGetRationalForCameraExposureTime):
 // The capture time as the file states it (+1 in *date). LibRaw makes its timestamp from the
 // file's date and time as this machine's local time (mktime), so the local breakdown gives
 // them back; a breakdown as universal time would shift them by the machine's zone. 0, or the

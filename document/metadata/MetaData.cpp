@@ -194,6 +194,22 @@ int32_t MetaData::Reconcile() {
   return 0;
 }
 
+bool MetaData::HoldsOnlyAFallback(const metafields::GlobalField& field) const {
+  CFTypeRef value = GetValue(kZRMetaDataNameSpaceGlobal, metafields::Key(field.key));
+  if (!value) return false;
+  bool fallbackGivesIt = false;
+  for (const metafields::Source& source : field.sources) {
+    if (!source.key) break;
+    if (!source.fallback) {
+      if (GetValue(source.nameSpace, metafields::Key(source.key))) return false;
+      continue;
+    }
+    const ZRCFRef<CFTypeRef> given(CreateSourceValue(field, source));
+    fallbackGivesIt = fallbackGivesIt || (given && CFEqual(given.get(), value));
+  }
+  return fallbackGivesIt;
+}
+
 void MetaData::SetStoredIptcDigest(CFDataRef digest) { docref::Assign(mStoredIptcDigest, digest); }
 
 bool MetaData::IptcChangedSinceXmp() const {

@@ -82,9 +82,16 @@ class MetaData : public CBaseCore {
   // of MetaDataFields.h.
   int32_t Reconcile();
 
+  // True when the Global field holds only what a fallback source gives in its place (a
+  // modification or digitising time shown as the capture time): the record has none of the
+  // field's own sources, and the value is a fallback's. Writers leave such a value out, so
+  // that no file gains a capture time its photo never had.
+  bool HoldsOnlyAFallback(const metafields::GlobalField& field) const;
+
   // The IPTC digest the file stored beside its IPTC block (borrowed, retained; null clears):
   // whether it still matches the block tells whether the block is in step with the XMP.
   void SetStoredIptcDigest(CFDataRef digest);
+  CFDataRef GetStoredIptcDigest() const { return mStoredIptcDigest; }
   // True when a stored digest and the block are both there and the digest does not match.
   bool IptcChangedSinceXmp() const;
   // Marks the XMP keys of `loaded` (borrowed) as read from a sidecar.

@@ -141,7 +141,7 @@ void FillFromLibRaw(const librawpreview::Result& raw, MetaData& meta) {
   if (raw.iso > 0 && raw.iso < 4.0e9f) ZRMetaDataSetISO(&meta, static_cast<uint32_t>(raw.iso));
   if (raw.aperture > 0) ZRMetaDataSetAperture(&meta, Rational(raw.aperture));
   if (raw.focalLength > 0) ZRMetaDataSetFocalLength(&meta, Rational(raw.focalLength));
-  if (raw.shutter > 0) ZRMetaDataSetShutterSpeed(&meta, librawpreview::ExposureTime(raw.shutter));
+  if (raw.shutter > 0) ZRMetaDataSetShutterSpeed(&meta, ZRUtilsGetRationalForCameraExposureTime(raw.shutter));
   if (raw.timestamp > 0) {
     __ZRDate* date = nullptr;
     if (librawpreview::CreateCaptureDate(raw.timestamp, &date) == 0) {
@@ -315,14 +315,16 @@ int32_t BuildDoc(MetaData& meta, const Found& found, StreamBytes* file, const Re
 
   // Previews are rendered in sRGB unless the camera says Adobe RGB.
   int64_t exifSpace = 0;
-  const bool adobe = metavalue::GetInteger(meta.GetValue(kZRMetaDataNameSpaceEXIF, CFSTR("ColorSpace")), &exifSpace) &&
-                     exifSpace == 2;
+  const bool stated = metavalue::GetInteger(meta.GetValue(kZRMetaDataNameSpaceEXIF, CFSTR("ColorSpace")), &exifSpace);
+  const bool adobe = stated && exifSpace == 2;
   const ZRColorProfileStandardProfile code = adobe ? kZRColorProfileAdobeRGB1998 : kZRColorProfileSRGB;
   if (__ZRColorProfile* profile = ZRColorProfileCreateStandard(code)) {
     ZRDocSetColorProfile(doc.get(), profile);
     ZRColorProfileRelease(profile);
   }
-  ZRMetaDataSetColorSpace(&meta, static_cast<uint32_t>(code));
+  // The record names the colour space the file states (sRGB or Adobe RGB), not the one the
+  // previews are rendered in: none where the file names none or one no standard space is.
+  if (stated && (exifSpace == 1 || exifSpace == 2)) ZRMetaDataSetColorSpace(&meta, static_cast<uint32_t>(code));
 
   const int32_t result = AddPreviews(doc.get(), found, file, request, orientation);
   if (result != 0) return result;

@@ -11,6 +11,8 @@ namespace {
 
 constexpr uint16_t kTagJpgFromRaw = 0x002E;
 constexpr uint16_t kTagDefaultCropSize = 50720;
+constexpr uint16_t kTagTileOffsets = 324;
+constexpr uint16_t kTagTileByteCounts = 325;
 constexpr uint32_t kPhotometricCFA = 32803;
 constexpr uint32_t kPhotometricLinearRaw = 34892;
 // No camera makes an image a million pixels wide; larger sizes are damage.
@@ -90,6 +92,25 @@ bool ReadBitmap(StreamBytes& file, const Candidate& candidate, std::vector<uint8
     rgb->insert(rgb->end(), strip.begin(), strip.begin() + static_cast<std::ptrdiff_t>(take));
   }
   return rgb->size() == size;
+}
+
+bool RawPixelsInside(const TiffDoc& doc) {
+  const uint64_t length = doc.GetFileLength();
+  for (const TiffIFD* ifd : Directories(doc)) {
+    if (!IsRaw(*ifd)) continue;
+    const bool tiled = ifd->GetEntry(kTagTileOffsets) != nullptr;
+    const uint16_t offsetsTag = tiled ? kTagTileOffsets : static_cast<uint16_t>(exiftags::kTagStripOffsets);
+    const uint16_t countsTag = tiled ? kTagTileByteCounts : static_cast<uint16_t>(exiftags::kTagStripByteCounts);
+    const TiffIFDEntry* offsets = ifd->GetEntry(offsetsTag);
+    const TiffIFDEntry* counts = ifd->GetEntry(countsTag);
+    if (!offsets || !counts || offsets->GetCount() != counts->GetCount()) continue;
+    for (uint32_t i = 0; i < offsets->GetCount(); ++i) {
+      uint32_t offset = 0, count = 0;
+      if (!offsets->GetUInt32At(i, &offset) || !counts->GetUInt32At(i, &count)) break;  // beyond the cached values
+      if (offset > length || count > length - offset) return false;
+    }
+  }
+  return true;
 }
 
 std::vector<Candidate> Find(const TiffDoc& doc, StreamBytes& file) {

@@ -38,6 +38,12 @@ bool ReadBitmap(StreamBytes& file, const Candidate& candidate, std::vector<uint8
 // The previews, smallest first, each offset once.
 std::vector<Candidate> Find(const TiffDoc& doc, StreamBytes& file);
 
+// Whether the pixels of every raw image (its strips or its tiles, as its directory names
+// them) lie inside the file. False for a file cut short in its pixels, which the raw engine
+// reads to its end without a word (a lossless stream without its end marker, tiles after
+// the end of the file, left black); true where the directory's values are not at hand.
+bool RawPixelsInside(const TiffDoc& doc);
+
 // The raw image's size: a DNG's default crop size, else the largest colour-filter-array
 // or linear-raw directory, else the EXIF pixel dimensions; 0 × 0 when none is known.
 ZRSize RawSize(const TiffDoc& doc);

@@ -247,10 +247,9 @@ void SetProperty(Exiv2::XmpData& data, const Exiv2::XmpKey& key, CFTypeRef value
   EraseProperty(data, key.key());
   if (type == Exiv2::xmpBag || type == Exiv2::xmpSeq || type == Exiv2::xmpAlt) {
     Exiv2::XmpArrayValue array(type);
-    CFArrayRef elements = metavalue::CreateList(value);
-    for (CFIndex i = 0; elements && i < CFArrayGetCount(elements); ++i)
-      array.read(TextOf(CFArrayGetValueAtIndex(elements, i)));
-    if (elements) CFRelease(elements);
+    const ZRCFRef<CFArrayRef> elements(metavalue::CreateList(value));
+    for (CFIndex i = 0; elements && i < CFArrayGetCount(elements.get()); ++i)
+      array.read(TextOf(CFArrayGetValueAtIndex(elements.get(), i)));
     if (array.count() > 0) data.add(key, &array);
     return;
   }
@@ -294,10 +293,9 @@ void ApplyXmpField(const void* key, const void* value, void* context) {
   if (colon == std::string::npos || metavalue::IsData(static_cast<CFTypeRef>(value))) return;
   try {
     Exiv2::XmpKey xmpKey(name.substr(0, colon), name.substr(colon + 1));
-    CFTypeRef existing = CreateExisting(*build->data, xmpKey);
-    const bool same = SameValue(existing, static_cast<CFTypeRef>(value));
-    if (existing) CFRelease(existing);
-    if (!same) SetProperty(*build->data, xmpKey, static_cast<CFTypeRef>(value));
+    const ZRCFRef<CFTypeRef> existing(CreateExisting(*build->data, xmpKey));
+    if (!SameValue(existing.get(), static_cast<CFTypeRef>(value)))
+      SetProperty(*build->data, xmpKey, static_cast<CFTypeRef>(value));
   } catch (const Exiv2::AnyError&) {
     // A prefix no packet declared (a value loaded from a dictionary): nothing to write it as.
   }
@@ -324,23 +322,21 @@ CFTypeRef CreateXmpValue(const metafields::GlobalField& field, CFTypeRef value) 
 void ApplyGlobal(const MetaData& meta, Exiv2::XmpData& data) {
   for (const metafields::GlobalField* field = metafields::Begin(); field != metafields::End(); ++field) {
     if (!field->xmpProperty) continue;
+    // A modification time shown for the capture time is not written as one.
+    if (field->kind == metafields::Kind::Date && meta.HoldsOnlyAFallback(*field)) continue;
     CFTypeRef value = meta.GetValue(kZRMetaDataNameSpaceGlobal, metafields::Key(field->key));
     if (!value) continue;
     const std::string property = field->xmpProperty;
     const size_t colon = property.find(':');
     Exiv2::XmpKey key(property.substr(0, colon), property.substr(colon + 1));
     // Leave the packet's own form (time zones, other languages) alone when it says the same.
-    CFTypeRef existing = CreateExisting(data, key);
-    CFTypeRef existingField =
-        existing ? metafields::CreateFieldValue(*field, kZRMetaDataNameSpaceXMP, existing) : nullptr;
-    const bool same = existingField && CFEqual(existingField, value);
-    if (existing) CFRelease(existing);
-    if (existingField) CFRelease(existingField);
-    if (same) continue;
-    CFTypeRef converted = CreateXmpValue(*field, value);
-    if (!converted) continue;
-    SetProperty(data, key, converted);
-    CFRelease(converted);
+    // The values are held so that exiv2 refusing one (it throws) loses none of them.
+    const ZRCFRef<CFTypeRef> existing(CreateExisting(data, key));
+    const ZRCFRef<CFTypeRef> existingField(
+        existing ? metafields::CreateFieldValue(*field, kZRMetaDataNameSpaceXMP, existing.get()) : nullptr);
+    if (existingField && CFEqual(existingField.get(), value)) continue;
+    const ZRCFRef<CFTypeRef> converted(CreateXmpValue(*field, value));
+    if (converted) SetProperty(data, key, converted.get());
   }
 }
 
@@ -349,10 +345,8 @@ void ApplyGps(const MetaData& meta, Exiv2::XmpData& data) {
     Exiv2::XmpKey key("exif", property.name);
     auto found = data.findKey(key);
     if (found != data.end() && found->toString() == property.text) continue;
-    CFStringRef text = metavalue::CreateString(property.text);
-    if (!text) continue;
-    SetProperty(data, key, text);
-    CFRelease(text);
+    const ZRCFRef<CFStringRef> text(metavalue::CreateString(property.text));
+    if (text) SetProperty(data, key, text.get());
   }
 }
 
@@ -413,15 +407,11 @@ int32_t Parse(MetaData& meta, CFDataRef packet, bool fillOthers, bool sidecar) {
       for (const Exiv2::Xmpdatum& datum : data) {
         const std::string key = SimpleKey(datum);
         if (key.empty()) continue;
-        CFTypeRef value = CreateDatumValue(datum);
+        const ZRCFRef<CFTypeRef> value(CreateDatumValue(datum));
         if (!value) continue;
-        CFStringRef cfKey = metavalue::CreateString(key);
-        if (cfKey) {
-          CFDictionarySetValue(fields.xmp.get(), cfKey, value);
-          CFRelease(cfKey);
-        }
-        if (fillOthers) TakeOther(fields, datum, value);
-        CFRelease(value);
+        const ZRCFRef<CFStringRef> cfKey(metavalue::CreateString(key));
+        if (cfKey) CFDictionarySetValue(fields.xmp.get(), cfKey.get(), value.get());
+        if (fillOthers) TakeOther(fields, datum, value.get());
       }
     }
     if (!sidecar) {

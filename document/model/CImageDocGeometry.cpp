@@ -1,7 +1,7 @@
 // Changing a document's size: cropping, resizing the canvas and rescaling. Each stops at
 // the first layer that fails; the layers before it stay changed and the document already
-// has its new size. Rectangles are in the layers' image coordinates, which are the
-// document's for layers at the document's origin.
+// has its new size. A crop's rectangle is on the canvas: each layer is cut where it lies
+// and becomes the rectangle, holding its pixels where they were on the canvas.
 #include "CImageDoc.h"
 
 #include "DocRefs.h"
@@ -31,19 +31,24 @@ int32_t CImageDoc::Crop(ZRRect rect) {
     CImageLayer* layer = GetLayerAtIndex(i);
     int32_t result = layer->MakeMutable();
     if (result != 0) return result;
-    // A layer that already is the rectangle, at the origin, would only be copied whole:
-    // a resize crops to the full canvas on every photo it exports.
+    // The rectangle lies on the canvas; a layer's pixels lie where the layer does, which
+    // need not be the canvas's origin (a layer moved, or one reaching past an edge).
+    const ZRRect place = layer->GetBounds();
     const ZRRect own = layer->GetImage() ? ZRImageGetBounds(layer->GetImage()) : ZRRect{};
-    if (layer->GetImage() && rect.x == 0 && rect.y == 0 && own.x == 0 && own.y == 0 && own.width == rect.width &&
-        own.height == rect.height) {
-      if ((result = layer->SetBounds(own)) != 0) return result;
+    const ZRRect inImage{rect.x - place.x + own.x, rect.y - place.y + own.y, rect.width, rect.height};
+    const ZRRect cut{0, 0, rect.width, rect.height};
+    // A layer that already is the rectangle would only be copied whole: a resize crops to
+    // the full canvas on every photo it exports.
+    if (layer->GetImage() && inImage.x == 0 && inImage.y == 0 && own.x == 0 && own.y == 0 &&
+        own.width == rect.width && own.height == rect.height) {
+      if ((result = layer->SetBounds(cut)) != 0) return result;
       continue;
     }
     docref::ScopedImage cropped;
-    if ((result = ZRImageCreateCrop(layer->GetImage(), rect, cropped.out())) != 0) return result;
+    if ((result = ZRImageCreateCrop(layer->GetImage(), inImage, cropped.out())) != 0) return result;
     layer->SetImage(cropped.get());
     // The layer's own bounds only: its masks keep theirs.
-    if ((result = layer->SetBounds(ZRImageGetBounds(cropped.get()))) != 0) return result;
+    if ((result = layer->SetBounds(cut)) != 0) return result;
   }
   return 0;
 }

@@ -32,16 +32,6 @@ int32_t ColorPlanes(int32_t colorMode) {
   }
 }
 
-ZRRect Intersect(const ZRRect& a, const ZRRect& b) {
-  const int64_t left = std::max<int64_t>(a.x, b.x);
-  const int64_t top = std::max<int64_t>(a.y, b.y);
-  const int64_t right = std::min<int64_t>(int64_t{a.x} + a.width, int64_t{b.x} + b.width);
-  const int64_t bottom = std::min<int64_t>(int64_t{a.y} + a.height, int64_t{b.y} + b.height);
-  if (right <= left || bottom <= top) return ZRRect{0, 0, 0, 0};
-  return ZRRect{static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right - left),
-                static_cast<int32_t>(bottom - top)};
-}
-
 // Reads the RLE row counts of one plane of `rows` rows at `position`.
 int32_t ReadRowCounts(const PSDSharedStream& stream, int64_t position, psd::PSDVersionType version, int32_t rows,
                       uint64_t available, std::vector<uint32_t>& counts, uint64_t& tableBytes) {
@@ -254,31 +244,7 @@ int32_t PSDLayerRec::FixUpEmptyLayer(const ZRRect& docBounds) {
   return mNormalizeMask && ZRLayerGetLayerMask(mLayer) ? NormalizeLayerMask() : 0;
 }
 
-int32_t PSDLayerRec::NormalizeLayerMask() {
-  __ZRMask* mask = mLayer ? ZRLayerGetLayerMask(mLayer) : nullptr;
-  if (!mask) return 0;
-  const ZRRect maskBounds = ZRMaskGetBounds(mask);
-  const ZRRect layerBounds = ZRLayerGetBounds(mLayer);
-  if (ZRRectEqual(maskBounds, layerBounds)) return 0;
-  __ZRImage* old = ZRMaskGetImage(mask);
-  if (old) ZRImageRetain(old);
-  // The old image leaves the mask before the bounds change, so it keeps its pixels.
-  ZRMaskSetImage(mask, nullptr);
-  int32_t result = ZRMaskSetBounds(mask, layerBounds);
-  if (result == 0) result = ZRMaskCreateImage(mask);
-  // Outside the old mask the mask's default colour applies, not full reveal.
-  if (result == 0) result = ZRImageFill(ZRMaskGetImage(mask), ZRMaskGetDefaultColor(mask));
-  const ZRRect common = Intersect(maskBounds, layerBounds);
-  if (result == 0 && old && !ZRRectEmpty(common)) {
-    const ZRRect from = ZRImageGetBounds(old);
-    const ZRRect to = ZRImageGetBounds(ZRMaskGetImage(mask));
-    const ZRRect source{from.x + common.x - maskBounds.x, from.y + common.y - maskBounds.y, common.width, common.height};
-    const ZRRect target{to.x + common.x - layerBounds.x, to.y + common.y - layerBounds.y, common.width, common.height};
-    result = ZRImageBlit(old, source, ZRMaskGetImage(mask), target, kZRBlitModeNearest);
-  }
-  if (old) ZRImageRelease(old);
-  return result;
-}
+int32_t PSDLayerRec::NormalizeLayerMask() { return mLayer ? ZRLayerFitLayerMask(mLayer) : 0; }
 
 int32_t PSDLayerRec::ReadSmartItemsPixels(__ZRStream* stream, __ZRProgress* progress, uint64_t limit) {
   __ZRImage* layerImage = mLayer ? ZRLayerGetImage(mLayer) : nullptr;

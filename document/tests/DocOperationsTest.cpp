@@ -237,6 +237,52 @@ TEST(DocGeometryTest, CropToTheWholeCanvasKeepsEveryLayerAndCutsOnlyLargerOnes) 
   EXPECT_EQ(ZRImageGetWidth(ZRLayerGetImage(wide)), 6);
 }
 
+// A crop's rectangle is on the canvas: a layer at the origin, one moved right and down, one
+// reaching past the top left edge and one wider than the canvas each keep their pixels
+// where they were on it; each becomes the rectangle, transparent where it had no pixel.
+TEST(DocGeometryTest, CropCutsEveryLayerWhereItLiesOnTheCanvas) {
+  struct Case {
+    const char* what;
+    ZRRect place;  // the layer on the 8 x 6 canvas
+  };
+  const Case cases[] = {{"at the origin", ZRRect{0, 0, 8, 6}},
+                        {"moved right and down", ZRRect{3, 2, 4, 3}},
+                        {"past the top left", ZRRect{-2, -1, 5, 4}},
+                        {"wider than the canvas", ZRRect{-3, 1, 14, 2}}};
+  const ZRRect crop{2, 1, 4, 3};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Doc doc(MakeDoc(3, ZRRect{0, 0, 8, 6}));
+    __ZRLayer* layer = AddFilledLayer(doc, "placed", c.place, {0, 0, 0, 255});
+    // Each pixel names the canvas point it stands on.
+    for (int32_t y = 0; y < c.place.height; ++y)
+      for (int32_t x = 0; x < c.place.width; ++x)
+        SetPixel8(ZRLayerGetImage(layer), x, y,
+                  {static_cast<uint8_t>(100 + c.place.x + x), static_cast<uint8_t>(100 + c.place.y + y), 7, 255});
+    ASSERT_EQ(ZRDocCrop(doc, crop, nullptr), 0);
+    const ZRRect bounds = ZRLayerGetBounds(layer);
+    EXPECT_EQ(0, bounds.x);
+    EXPECT_EQ(0, bounds.y);
+    EXPECT_EQ(crop.width, bounds.width);
+    EXPECT_EQ(crop.height, bounds.height);
+    __ZRImage* image = ZRLayerGetImage(layer);
+    for (int32_t y = 0; y < crop.height; ++y)
+      for (int32_t x = 0; x < crop.width; ++x) {
+        const int32_t cx = crop.x + x, cy = crop.y + y;  // on the old canvas
+        const bool had = cx >= c.place.x && cx < c.place.x + c.place.width && cy >= c.place.y &&
+                         cy < c.place.y + c.place.height;
+        const std::vector<uint8_t> pixel = Pixel8(image, x, y);
+        ASSERT_EQ(4u, pixel.size());
+        if (had) {
+          EXPECT_EQ((std::vector<uint8_t>{static_cast<uint8_t>(100 + cx), static_cast<uint8_t>(100 + cy), 7, 255}), pixel)
+              << x << "," << y;
+        } else {
+          EXPECT_EQ(0, pixel[3]) << "transparent where the layer had no pixel: " << x << "," << y;
+        }
+      }
+  }
+}
+
 TEST(DocGeometryTest, ResizeMovesEveryLayerOntoTheNewCanvas) {
   struct Case {
     ZRResizeMode mode;

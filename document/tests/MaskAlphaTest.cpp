@@ -7,6 +7,7 @@
 
 #include "CImageMask.h"
 
+#include <ZRCore/ZRGeometry.h>
 #include <ZRCore/ZRUtils.h>
 
 using namespace doctest;
@@ -98,4 +99,57 @@ TEST(MaskTest, RecordFlagsReadAnyPositiveValueAsTrue) {
   EXPECT_EQ(CFArrayGetCount(ZRMaskGetChannels(back)), 1);
   ZRMaskRelease(back);
   ZRMaskRelease(mask);
+}
+
+// A mask with a rectangle of its own fitted to its layer (2, 1, 6 x 4): inside the layer,
+// beyond it on every side, across one of its corners, apart from it, and already on it.
+// Every layer pixel then holds the mask's value at that canvas point, or the mask's colour
+// where the mask did not reach.
+TEST(MaskTest, FittedToItsLayerKeepsItsValuesWhereTheyLieOnTheCanvas) {
+  struct Case {
+    const char* what;
+    ZRRect mask;
+    uint8_t outside;
+  };
+  const Case cases[] = {{"inside", ZRRect{3, 2, 2, 2}, 0},
+                        {"beyond every side", ZRRect{0, -1, 10, 8}, 255},
+                        {"across a corner", ZRRect{6, 3, 5, 5}, 0},
+                        {"apart", ZRRect{20, 20, 3, 3}, 255},
+                        {"on the layer", ZRRect{2, 1, 6, 4}, 0}};
+  const ZRRect place{2, 1, 6, 4};
+  // The mask's value at a canvas point.
+  const auto value = [](int32_t x, int32_t y) { return static_cast<uint8_t>(40 + (x + 5) * 10 + (y + 5)); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Doc doc(MakeDoc(3, ZRRect{0, 0, 12, 8}));
+    __ZRLayer* layer = AddFilledLayer(doc, "masked", place, {1, 2, 3, 255});
+    __ZRMask* mask = ZRMaskCreate(c.mask, 8);
+    ASSERT_NE(nullptr, mask);
+    ZRMaskSetMaskType(mask, 1);
+    ZRMaskSetDefaultColor(mask, c.outside);
+    ASSERT_EQ(0, ZRMaskCreateImage(mask));
+    __ZRImage* values = ZRMaskGetImage(mask);
+    const ZRRect own = ZRImageGetBounds(values);
+    for (int32_t y = 0; y < c.mask.height; ++y)
+      for (int32_t x = 0; x < c.mask.width; ++x) SetPixel8(values, own.x + x, own.y + y, {value(c.mask.x + x, c.mask.y + y)});
+    ZRLayerAddMask(layer, mask);
+    ZRMaskRelease(mask);
+
+    ASSERT_EQ(0, ZRLayerFitLayerMask(layer));
+    __ZRMask* fitted = ZRLayerGetLayerMask(layer);
+    ASSERT_NE(nullptr, fitted);
+    EXPECT_TRUE(ZRRectEqual(place, ZRMaskGetBounds(fitted)));
+    __ZRImage* image = ZRMaskGetImage(fitted);
+    ASSERT_NE(nullptr, image);
+    const ZRRect at = ZRImageGetBounds(image);
+    ASSERT_EQ(place.width, at.width);
+    ASSERT_EQ(place.height, at.height);
+    for (int32_t y = 0; y < place.height; ++y)
+      for (int32_t x = 0; x < place.width; ++x) {
+        const int32_t cx = place.x + x, cy = place.y + y;
+        const bool covered = cx >= c.mask.x && cx < c.mask.x + c.mask.width && cy >= c.mask.y && cy < c.mask.y + c.mask.height;
+        EXPECT_EQ(std::vector<uint8_t>{covered ? value(cx, cy) : c.outside}, Pixel8(image, at.x + x, at.y + y))
+            << "at canvas " << cx << ", " << cy;
+      }
+  }
 }

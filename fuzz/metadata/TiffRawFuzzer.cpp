@@ -1,10 +1,11 @@
 // TIFF-structured files (TIFF, DNG and the raws built on TIFF): the directory walk, the
-// record read from it, the embedded previews with every kind of request, and the probe for
+// record read from it, the check that the raw images' pixels lie inside the file, the embedded previews with every kind of request, and the probe for
 // an embedded XMP packet. The first byte picks the request; the rest is the file.
 #include "FuzzSupport.h"
 #include "ImageXmpProbe.h"
 #include "RawPreviews.h"
 #include "TiffMetaData.h"
+#include "TiffPreviews.h"
 
 #include <ZRDocument/ZRDoc.h>
 #include <ZRDocument/ZRMetaData.h>
@@ -26,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     __ZRMetaData* meta = ZRMetaDataCreate();
     tiffmeta::Load(*meta, *doc, kZRMetaDataNameSpaceTIFF);
     ZRMetaDataRelease(meta);
+    tiffpreviews::RawPixelsInside(*doc);
   }
   doc->Release();
 

@@ -132,27 +132,22 @@ bool BRFolderViewStrategy::isPathVisible(const ZRQtPath& path) {
   return folders.contains(path.text());
 }
 
-bool BRFolderViewStrategy::isKeyVisible(const ZRExploreKey& key) {
-  ZRExploreService* service = mContext.explore();
-  if (service == nullptr) return false;
-  QSet<ZRExploreKey> parents;
-  for (const ZRExploreKey& shown : getKeysInCachedResults()) {
-    ZRExploreBaseItem* item = nullptr;
-    const int32_t result = service->readCopy(shown, kExploreReadItemOnly, item);
-    if (result != 0) {
-      logUnlessCancelled(result, __LINE__);
-      return false;
-    }
-    if (item == nullptr) continue;
-    parents.insert(item->parent());
-    item->Release();
-  }
-  return parents.contains(key);
+bool BRFolderViewStrategy::isBelowFolderShown(const ZRExploreKey& key) const {
+  // Folders are known by their paths: the folder lies below the one shown when its path does.
+  QString shown = mFolder->key().show();
+  if (!shown.startsWith(QLatin1Char('/'))) return false;
+  if (!shown.endsWith(QLatin1Char('/'))) shown += QLatin1Char('/');
+  return key.show().startsWith(shown);
 }
 
 void BRFolderViewStrategy::exploreMessage(const ZRExploreServiceChange& change) {
   if (mFolder == nullptr || change.kind() != kExploreMessageUpdate || change.itemType() != kExploreItemTypeFolder) return;
-  if (change.key() != mFolder->key() && !isKeyVisible(change.key())) return;
+  // The grid lists the folder's own items and, with the subfolders shown, every photo below
+  // it: only those folders' contents change what it lists. Which folders they are is told by
+  // where the changed one lies, not by reading every item listed, which would cost as much
+  // as the grid holds for each photo the cataloguer adds (and missed a subfolder the grid
+  // showed nothing of yet).
+  if (change.key() != mFolder->key() && !(showSubFolders() && isBelowFolderShown(change.key()))) return;
   // Only items coming into the folder or leaving it change what the grid lists.
   const ZRExploreHints detail = change.flags();
   if (detail == kExploreHintAddToFolder || detail == kExploreHintRemoveFromFolder) scheduleRefreshGrid(500);

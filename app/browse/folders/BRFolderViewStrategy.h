@@ -23,8 +23,8 @@ class BRFolderViewStrategy : public BRViewStrategy {
   void searchAdvanced(ZRExploreSearchNode* node, BRFilterUserPerspective perspective) override;
   void exploreMessage(const ZRExploreServiceChange& change) override;
 
-  // Whether some item of the grid's result has the key as its parent.
-  bool isKeyVisible(const ZRExploreKey& key);
+  // Whether the folder of the key lies below the folder shown.
+  bool isBelowFolderShown(const ZRExploreKey& key) const;
   // The search that lists the location: its key as the one parent; with the sub-folder
   // view on, every photo below it.
   void makeDefaultParams(ZRExploreSearchParams& params) const;

@@ -6,6 +6,7 @@
 #include "BRBreadcrumbMgr.h"
 #include "BRController.h"
 #include "BRFilmstripLeader.h"
+#include "BRFolderViewStrategy.h"
 #include "BRGridController.h"
 #include "BRGridView.h"
 #include "BROverviewStrategies.h"
@@ -742,6 +743,61 @@ TEST_F(browse_strategy, FoldersWithoutAPreviewGetTheirFirstPhotoAndAFailingFolde
   thread->discover({b});
   BRFolderPreviewDiscoveryThread::shutdown();
   EXPECT_TRUE(called.isEmpty());  // B has its photo now: nothing more to find
+}
+
+// A folder's change to what it holds lists the folder view anew by where that folder lies:
+// with the subfolders shown, any folder below the one shown (one the grid shows nothing of
+// yet too), without them only the folder shown; a folder elsewhere never.
+TEST_F(browse_strategy, FolderViewRefreshesForTheFoldersItShows) {
+  const QString trip = root() + "/Trip";
+  writePhoto(trip + "/b.jpg");
+  writePhoto(trip + "/Day1/a.jpg");
+  QDir().mkpath(trip + "/Day2");
+  writePhoto(root() + "/Other/c.jpg");
+  ZRExploreParams params;
+  params.recursive = true;
+  ZRExploreKey explored;
+  ASSERT_EQ(0, service()->explore(ZRQtPath(root(), true), params, explored, nullptr));
+  // A catalogued folder, which shows its subfolders' photos when asked to.
+  ZRExploreFolder* catalogued = nullptr;
+  ASSERT_EQ(0, service()->readFolderCopy(keyOf(trip), catalogued));
+  ASSERT_NE(nullptr, catalogued);
+  catalogued->incrementFavorite();
+  ASSERT_EQ(0, service()->update(catalogued));
+  catalogued->Release();
+  ASSERT_EQ(0, mPreview->openFolder(ZRQtPath(trip, true), true, {}));
+  auto* folders = strategy<BRFolderViewStrategy>(kBRViewStrategyFolder);
+  ASSERT_NE(nullptr, folders);
+  const struct {
+    const char* name;
+    bool subfolders;
+    QString changed;
+    bool refreshes;
+  } cases[] = {
+      {"below, with photos shown", true, trip + "/Day1", true},
+      {"below, nothing of it shown yet", true, trip + "/Day2", true},
+      {"the folder shown", true, trip, true},
+      {"elsewhere", true, root() + "/Other", false},
+      {"the folder shown, without subfolders", false, trip, true},
+      {"a child, without subfolders", false, trip + "/Day1", false},
+  };
+  for (const auto& c : cases) {
+    mController->setShowSubFolders(c.subfolders, true);
+    folders->search(ZRExploreSearchParams(), kBRFilterCurrentLocation);
+    // The listing of the location as shown (with the subfolders: the photo in Day1 too).
+    const ZRExploreKey inDay1 = keyOf(trip + "/Day1/a.jpg");
+    QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired() && grid()->getKeysInCachedResults().contains(inDay1) != c.subfolders)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(c.subfolders, grid()->getKeysInCachedResults().contains(inDay1)) << c.name;
+    QCoreApplication::processEvents();  // what the opening itself scheduled
+    mRefreshes.clear();
+    ZRExploreServiceChange change(kExploreMessageUpdate, kExploreItemTypeFolder, keyOf(c.changed));
+    change.setFlags(kExploreHintAddToFolder);
+    folders->exploreMessage(change);
+    QCoreApplication::processEvents();  // the refresh is scheduled through a queued signal
+    EXPECT_EQ(c.refreshes, !mRefreshes.isEmpty()) << c.name;
+  }
 }
 
 TEST_F(browse_strategy, FolderWatcherDropsPreviewsAndRefreshesOnceAfterABurst) {

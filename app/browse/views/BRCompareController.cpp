@@ -632,6 +632,7 @@ int32_t BRCompareController::fileChanged(const ZRExploreKey& key) {
   item->actualPixels = false;
   item->loadToken = 0;
   item->jobID = 0;
+  item->notice.clear();
   // The new file's size, before a load at 100 % asks for its pixels.
   loadMetadataItem(item);
   return loadItem(item, true);

@@ -140,7 +140,8 @@ class BRCompareController : public QObject, public IPreviewSvcListener {
 
   // ---- The load road (BRCompareControllerLoad.cpp) -----------------------------------------
   int32_t loadItem(BRCompareViewItem* item, bool logIt);
-  void queueCommand(BRDetailViewCmd cmd, const ZRExploreKey& key, bool zoomToActual, bool rebuild);
+  // `code`: for kCmdLoadUnavailable, the reader's failure (0 when not known).
+  void queueCommand(BRDetailViewCmd cmd, const ZRExploreKey& key, bool zoomToActual, bool rebuild, int32_t code = 0);
   QList<BRDetailViewCmdRec> queuedCommands() const;
   void previewReady(const ZRPreviewSvcInfo& info) override;
   void previewError(const ZRPreviewSvcInfo& info) override;
@@ -210,7 +211,7 @@ class BRCompareController : public QObject, public IPreviewSvcListener {
   void cancelEmbeddedJpegs(const QList<ZRExploreKey>& keep);
   void onLoadPreview(BRCompareViewItem* item, bool zoomToActual, bool rebuild);
   int32_t loadCachedEntryIntoPreviewer(BRCompareViewItem* item, bool zoomToActual, bool rebuild);
-  void onLoadUnavailableItem(BRCompareViewItem* item);
+  void onLoadUnavailableItem(BRCompareViewItem* item, int32_t code);
   int32_t loadZRImageIntoPreviewer(BRCompareViewItem* item, __ZRImage* image, __ZRColorProfile* profile);
 
   const KLAppContext mContext;

@@ -9,6 +9,7 @@
 #include "BRCompareViewController.h"
 #include "BRCompareViewLoadCmd.h"
 #include "BRCompareViewLoadCmdJob.h"
+#include "KLOpenFailure.h"
 #include "KLPhotoBuilder.h"
 #include "KLSettings.h"
 #include "PCStackCtrlr.h"
@@ -154,7 +155,7 @@ int32_t BRCompareController::loadEmbeddedJpegItem(BRCompareViewItem* item, bool&
   if (result != 0) return logged(result);
   if (builder.isUnsupported() || builder.isUnavailable()) {
     params->Release();
-    queueCommand(kCmdLoadUnavailable, item->key, true, true);
+    queueCommand(kCmdLoadUnavailable, item->key, true, true, builder.isUnsupported() ? kZRNotSupportedErr : 0);
     return 0;
   }
   ZRPreviewSvcEntry* entry = mPreviewSvc != nullptr ? mPreviewSvc->makeCacheCopy(builder.path(), item->key) : nullptr;
@@ -203,7 +204,7 @@ int32_t BRCompareController::loadSizedItem(BRCompareViewItem* item, int kind) {
   if (result != 0) return logged(result);
   if (builder.isUnsupported() || builder.isUnavailable()) {
     params->Release();
-    queueCommand(kCmdLoadUnavailable, item->key, true, true);
+    queueCommand(kCmdLoadUnavailable, item->key, true, true, builder.isUnsupported() ? kZRNotSupportedErr : 0);
     return 0;
   }
   const bool raw = builder.path().isRawPhoto();
@@ -263,11 +264,14 @@ void BRCompareController::scheduleDisplay(ZRPreviewSvcRunnable* runnable) {
   if (params == nullptr || params->clientName() != QLatin1String(kCompareViewID) || params->clientID() != mClientID)
     return;
   const ZRExploreKey key = params->key();
+  // A failed job's notice comes after its completion: previewError takes it out of the map
+  // then, and so knows it was the embedded preview's.
+  if (runnable->status() != 0 && runnable->status() != kUserCancelledErr) return;
   {
     QMutexLocker lock(&mEmbeddedMutex);
     mEmbeddedJobs.remove(key);
   }
-  if (runnable->status() != 0) return;  // cancelled or failed: previewError tells
+  if (runnable->status() != 0) return;  // cancelled
   std::lock_guard<std::recursive_mutex> lock(mMainLock);
   BRCompareViewItem* item = mItems != nullptr ? mItems->find(key) : nullptr;
   if (item == nullptr) return;  // no longer compared
@@ -279,7 +283,7 @@ void BRCompareController::scheduleDisplay(ZRPreviewSvcRunnable* runnable) {
     if (doc == nullptr || ZRPreviewSvcEntry::isFileSupported(doc))
       queueCommand(kCmdLoadPreview, key, true, false);
     else
-      queueCommand(kCmdLoadUnavailable, key, false, true);
+      queueCommand(kCmdLoadUnavailable, key, false, true, kZRNotSupportedErr);
   } else if (item->thumbnailState <= 1) {
     log(QStringLiteral("BRCompareController::previewReady() Magic for current photo is ready. PreviewSvc time: %1 ms.")
             .arg(ms));
@@ -306,6 +310,7 @@ void BRCompareController::sizedLoaded(ZRPreviewSvcRunnable* runnable, bool fullS
   std::lock_guard<std::recursive_mutex> lock(mMainLock);
   BRCompareViewItem* item = mItems != nullptr ? mItems->find(params->key()) : nullptr;
   if (item == nullptr) return;  // no longer compared
+  item->notice.clear();
   // Only a whole photo counts as full size: a half-size decode is not the photo's pixels.
   const bool whole = fullSize && (params->kindFlags() & kPreviewSvcKindFullSize) != 0;
   mCache->store(params->key(), runnable->doc(), false, nullptr, whole);
@@ -386,15 +391,26 @@ void BRCompareController::previewReady(const ZRPreviewSvcInfo&) {}
 void BRCompareController::previewError(const ZRPreviewSvcInfo& info) {
   if (info.clientID() != mClientID) return;
   log(QStringLiteral("BRCompareController::previewError() key: %1").arg(info.key().show()));
+  bool embedded = false;
   {
     QMutexLocker lock(&mEmbeddedMutex);
-    if (mEmbeddedJobs.value(info.key(), 0) == info.jobID()) mEmbeddedJobs.remove(info.key());
+    if (mEmbeddedJobs.value(info.key(), 0) == info.jobID()) {
+      mEmbeddedJobs.remove(info.key());
+      embedded = true;
+    }
   }
   std::lock_guard<std::recursive_mutex> lock(mMainLock);
   BRCompareViewItem* item = mItems != nullptr ? mItems->find(info.key()) : nullptr;
-  if (item == nullptr || item->jobID != info.jobID()) return;
-  queueCommand(kCmdLoadUnavailable, info.key(), false, true);
-  item->jobID = 0;
+  if (item == nullptr) return;
+  // The sized request's failure says the photo cannot be drawn; so does the embedded
+  // preview's when no sized request follows it (a camera file in the fast preview mode),
+  // else the photo would stay an empty cell.
+  if (item->jobID == info.jobID()) {
+    queueCommand(kCmdLoadUnavailable, info.key(), false, true, info.error());
+    item->jobID = 0;
+  } else if (embedded && item->jobID == 0) {
+    queueCommand(kCmdLoadUnavailable, info.key(), false, true, info.error());
+  }
 }
 
 int32_t BRCompareController::cancelItemLoad(BRCompareViewItem* item) {
@@ -429,8 +445,9 @@ void BRCompareController::cancelEmbeddedJpegs(const QList<ZRExploreKey>& keep) {
 
 // ---- Commands ------------------------------------------------------------------------------------------
 
-void BRCompareController::queueCommand(BRDetailViewCmd cmd, const ZRExploreKey& key, bool zoomToActual, bool rebuild) {
-  mCommands.queue(cmd, key, zoomToActual, rebuild);
+void BRCompareController::queueCommand(BRDetailViewCmd cmd, const ZRExploreKey& key, bool zoomToActual, bool rebuild,
+                                       int32_t code) {
+  mCommands.queue(cmd, key, zoomToActual, rebuild, code);
 }
 
 QList<BRDetailViewCmdRec> BRCompareController::queuedCommands() const { return mCommands.queued(); }
@@ -444,7 +461,7 @@ void BRCompareController::dispatchCommands() {
     if (item == nullptr) continue;
     switch (record.cmd) {
       case kCmdLoadUnavailable:
-        onLoadUnavailableItem(item);
+        onLoadUnavailableItem(item, record.code);
         counted = true;
         break;
       case kCmdLoadPreview:
@@ -492,7 +509,22 @@ int32_t BRCompareController::loadCachedEntryIntoPreviewer(BRCompareViewItem* ite
   return 0;
 }
 
-void BRCompareController::onLoadUnavailableItem(BRCompareViewItem* item) {
+void BRCompareController::onLoadUnavailableItem(BRCompareViewItem* item, int32_t code) {
+  ZRQtPath path;
+  if (mCatalogue != nullptr) mCatalogue->pathFromKey(item->key, path);
+  // A file the preview service does not take at all is of a kind not supported; one it
+  // failed on, unchanged since, failed for the reason it remembers.
+  if (code == 0 && !path.isEmpty() && path.exists() && !ZRPreviewSvcEntry::isFileSupported(path)) code = kZRNotSupportedErr;
+  if (code == 0 && !path.isEmpty() && mPreviewSvc != nullptr) {
+    if (ZRPreviewSvcEntry* entry = mPreviewSvc->checkCacheCopy(path)) {
+      if (entry->failedWithFileAsIs()) code = entry->error();
+      entry->Release();
+    }
+  }
+  if (!path.isEmpty()) item->notice = KLOpenFailure::line(path.text(), code);
+  // The photo's own thumbnail or embedded preview, when one shows, says more than the
+  // unavailable picture: it stays, with the line under it.
+  if (item->stackCtrlr != nullptr && item->quality >= 1) return;
   if (mUnavailable == nullptr) return;
   const ZRRect bounds = ZRImageGetBounds(mUnavailable);
   item->docBounds = ZRSize{bounds.width, bounds.height};

@@ -1,6 +1,7 @@
 #include "BRCompareViewController.h"
 
 #include "BRCompareController.h"
+#include "BRViewNotice.h"
 #include "KLSettings.h"
 #include "PCStackCtrlr.h"
 
@@ -24,6 +25,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QWheelEvent>
@@ -102,6 +104,7 @@ void BRCompareViewController::activate() {
     }
     mView->setBackgroundColor(mBackground);
   }
+  placeNotices();
   refreshVisibleLayers();
   setNeedsDisplay(true);
 }
@@ -112,6 +115,7 @@ void BRCompareViewController::deactivate() {
     layer->setEnabled(false);
   }
   if (mView != nullptr && mView->delegate() == this) mView->setDelegate(nullptr);
+  placeNotices();
 }
 
 void BRCompareViewController::onLockPanZoomCheckBox(bool checked) {
@@ -345,6 +349,31 @@ void BRCompareViewController::updateLayerState() {
     mLayers.removeAt(i);
     layer->Release();
   }
+  placeNotices();
+}
+
+void BRCompareViewController::placeNotices() {
+  int used = 0;
+  // Only while this view is the one shown: the Photo view draws on the same view.
+  if (mView != nullptr && mView->delegate() == this) {
+    const qreal ratio = pixelRatio();
+    for (BRCompareViewItem* item : mSorted) {
+      ZRCoreViewLayer* layer = item->notice.isEmpty() ? nullptr : mLayersByPosition.value(item->positionIndex, nullptr);
+      if (layer == nullptr || !layer->isVisible()) continue;
+      if (used == mNotices.size()) mNotices.append(nullptr);
+      // A line made over a view the layers have since left goes with it.
+      if (mNotices[used] != nullptr && mNotices[used]->parentWidget() != mView.data()) mNotices[used]->deleteLater();
+      if (mNotices[used] == nullptr || mNotices[used]->parentWidget() != mView.data())
+        mNotices[used] = BRViewNotice::create(mView.data(), QStringLiteral("CompareViewNotice"));
+      const ZRRectF frame = layer->frame();
+      const QRect cell(int(std::lround(frame.x / ratio)), int(std::lround(frame.y / ratio)),
+                       int(std::lround(frame.width / ratio)), int(std::lround(frame.height / ratio)));
+      BRViewNotice::show(mNotices[used], item->notice, cell);
+      ++used;
+    }
+  }
+  for (int i = used; i < mNotices.size(); ++i)
+    if (mNotices[i] != nullptr) mNotices[i]->hide();
 }
 
 // ---- Magnification and regions ------------------------------------------------------------------

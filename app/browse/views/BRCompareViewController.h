@@ -37,6 +37,7 @@
 #include <vector>
 
 class BRCompareController;
+class QLabel;
 class ZRCoreViewDataProvider;
 class ZRCoreViewLayer;
 class ZRCoreViewUpdateInfo;
@@ -160,6 +161,8 @@ class BRCompareViewController : public QObject, public ZRCoreViewDelegate, publi
   void refreshVisibleLayers();
   void toggleSpaceZoom(ZRCoreViewLayer* layer);
   void applyToOthers(ZRCoreViewLayer* most, bool keepCenters);
+  // The line under each photo that cannot be drawn, in its cell, while the view is shown.
+  void placeNotices();
 
   const KLAppContext mContext;
   BRCompareController* mController;      // not owned; may be null
@@ -184,4 +187,5 @@ class BRCompareViewController : public QObject, public ZRCoreViewDelegate, publi
   QSize mViewSize;            // without a view
   qreal mViewRatio = 1.0;     // without a view
   std::function<bool()> mShift;
+  QList<QPointer<QLabel>> mNotices;  // over the view, made when first needed
 };

@@ -16,6 +16,7 @@ BRCompareViewItem& BRCompareViewItem::operator=(const BRCompareViewItem& other) 
   loadToken = other.loadToken;
   jobID = other.jobID;
   settingsChanged = other.settingsChanged;
+  notice = other.notice;
   setStackCtrlr(other.stackCtrlr);
   setMetaData(other.metadata);
   return *this;

@@ -26,8 +26,8 @@ class ZRExploreMetadataProperties;
 class BRCompareViewItem : public CBaseCore {
  public:
   BRCompareViewItem() = default;
-  // The view side's copy: key, place, flags, the request token and job, and its own
-  // references to the stack and the metadata; everything else keeps its defaults.
+  // The view side's copy: key, place, flags, the request token and job, the notice, and its
+  // own references to the stack and the metadata; everything else keeps its defaults.
   BRCompareViewItem(const BRCompareViewItem& other);
   BRCompareViewItem& operator=(const BRCompareViewItem& other);
 
@@ -63,6 +63,8 @@ class BRCompareViewItem : public CBaseCore {
   bool settingsInvalid = false;
   int32_t orientation = 0;
   ZRSize orientedSize{0, 0};
+  // Why the photo could not be read, in words, shown in its cell; empty while it can be.
+  QString notice;
 
  protected:
   ~BRCompareViewItem() override;

@@ -9,6 +9,7 @@
 #include "BRController.h"
 #include "BRDetailViewIterator.h"
 #include "BRDetailViewLoadCmd.h"
+#include "BRViewNotice.h"
 #include "KLDoc.h"
 #include "KLImageDataProvider.h"
 #include "KLOpenFailure.h"
@@ -623,18 +624,8 @@ QString BRDetailViewController::noticeText() const {
 
 void BRDetailViewController::showNotice(const QString& text) {
   if (mCoreView == nullptr) return;
-  if (mNotice == nullptr) {
-    mNotice = new QLabel(mCoreView.data());
-    mNotice->setObjectName(QStringLiteral("PhotoViewNotice"));
-    mNotice->setAlignment(Qt::AlignCenter);
-    mNotice->setWordWrap(true);
-    mNotice->setAttribute(Qt::WA_TransparentForMouseEvents);
-    mNotice->setStyleSheet(QStringLiteral("QLabel { color: #e8e8e8; background: rgba(0, 0, 0, 150); padding: 6px; }"));
-  }
-  mNotice->setText(text);
-  placeNotice();
-  mNotice->show();
-  mNotice->raise();
+  if (mNotice == nullptr) mNotice = BRViewNotice::create(mCoreView.data(), QStringLiteral("PhotoViewNotice"));
+  BRViewNotice::show(mNotice, text, mCoreView->rect());
 }
 
 void BRDetailViewController::hideNotice() {
@@ -642,9 +633,6 @@ void BRDetailViewController::hideNotice() {
 }
 
 void BRDetailViewController::placeNotice() {
-  if (mNotice == nullptr || mCoreView == nullptr) return;
-  // Across the view's lower part, clear of the picture in its middle.
-  const int width = std::max(0, mCoreView->width() - 40);
-  const int height = mNotice->heightForWidth(width) > 0 ? mNotice->heightForWidth(width) : mNotice->sizeHint().height();
-  mNotice->setGeometry(20, std::max(0, mCoreView->height() - height - 40), width, height);
+  if (mNotice == nullptr || mCoreView == nullptr || mNotice->isHidden()) return;
+  BRViewNotice::show(mNotice, mNotice->text(), mCoreView->rect());
 }

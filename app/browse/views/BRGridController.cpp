@@ -187,7 +187,7 @@ QSet<ZRExploreKey> BRGridController::visibleKeyCache() const {
 }
 
 void BRGridController::updateVisibleKeyCache() {
-  const QList<ZRExploreKey> onScreen = visibleKeys();
+  const QList<ZRExploreKey> onScreen = mCovered ? QList<ZRExploreKey>() : visibleKeys();
   QWriteLocker locker(&mVisibleLock);
   mVisibleKeys = QSet<ZRExploreKey>(onScreen.begin(), onScreen.end());
   if (mModel == nullptr) return;

@@ -99,6 +99,11 @@ class BRGridController : public MavrelBrowserController, public KLFilmstripSourc
   bool isKeyVisible(const ZRExploreKey& key) const;
   QSet<ZRExploreKey> visibleKeyCache() const;
   void updateVisibleKeyCache();
+  // Another view covers the grid (the Photo or the Compare view): none of its cells counts
+  // as in sight while it does, so the preview service and the grid's picture cache may let
+  // their pictures go; uncovered, the cells in sight count again.
+  void setCovered(bool covered);
+  bool isCovered() const { return mCovered; }
   void ensureVisibleAfterReinit(bool force, bool preflight) override;
   int32_t rename(const ZRExploreKey& oldKey, const ZRExploreKey& newKey, bool renameInModel) override;
   void updateViewAfterRename(const ZRExploreKey& key);
@@ -255,6 +260,7 @@ class BRGridController : public MavrelBrowserController, public KLFilmstripSourc
   int32_t mPreviewMode = 1;
   mutable QReadWriteLock mVisibleLock;  // guards mVisibleKeys
   QSet<ZRExploreKey> mVisibleKeys;
+  bool mCovered = false;  // main thread
   TimerStarter mStartTimer;
   BRBrowsePreflightController mPreflight;
   BRFilmstripLeader* mFilmstripLeader = nullptr;  // one reference, from construction

@@ -130,6 +130,20 @@ void BRGridController::updatePositions(bool resized) {
   mCache->setPurgeable(visibleKeyCache().values(), false);
 }
 
+void BRGridController::setCovered(bool covered) {
+  if (covered == mCovered) return;
+  if (covered) {
+    // The cells leave sight as they would scrolled away.
+    if (mCache != nullptr) mCache->setPurgeable(visibleKeyCache().values(), true);
+    updatePreviewCacheHints(false);
+    mCovered = true;
+    updateVisibleKeyCache();
+    return;
+  }
+  mCovered = false;
+  updatePositions(false);
+}
+
 int32_t BRGridController::updatePreviewCacheHints(bool increment) {
   const QSet<ZRExploreKey> keys = visibleKeyCache();
   if (keys.isEmpty()) return 0;

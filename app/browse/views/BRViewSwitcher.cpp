@@ -107,6 +107,7 @@ void BRViewSwitcher::openGridView() {
   if (filmstrip != nullptr) mFilmstripExpanded = filmstrip->isExpanded();
   mDetailKey.clear();
   if (host != nullptr) host->setViewByIndex(0, true);
+  if (BRGridController* grid = mController.gridController()) grid->setCovered(false);
   mController.initZoomSliderWidget();  // the slider's range and meaning follow the view
   if (filmstrip != nullptr) filmstrip->setExpanded(false);
   mController.setupInfoNavigator(true);
@@ -154,6 +155,7 @@ int32_t BRViewSwitcher::openDetailView() {
     mDetailView = true;
     mCompareView = false;
     if (host != nullptr) host->setViewByIndex(1, true);
+    if (grid != nullptr) grid->setCovered(true);
     if (mDetailController != nullptr) {
       mDetailController->activate();
       if (mDetailController->currentKey() != mDetailKey) mDetailController->unload();
@@ -215,6 +217,7 @@ int32_t BRViewSwitcher::openCompareView() {
     mDetailView = false;
     mDetailKey.clear();
     if (host != nullptr) host->setViewByIndex(2, true);
+    if (BRGridController* grid = mController.gridController()) grid->setCovered(true);
     if (mCompareController != nullptr) mCompareController->activate();
     if (BRPreview* preview = mController.browsePreview()) emit preview->compareViewSignal();
     mController.rebuildBreadcrumbs();

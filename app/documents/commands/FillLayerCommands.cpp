@@ -68,7 +68,7 @@ EditFillLayerCommand::~EditFillLayerCommand() {
 }
 
 void EditFillLayerCommand::apply(__ZRImage* image, ZRBlendMode mode, int opacity) {
-  if (image != nullptr) mLayer->UpdateWithNewImage(image, ZRImageGetBounds(image));
+  if (image != nullptr) mLayer->UpdateImageInPlace(image);
   mLayer->SetBlendMode(mode, false);
   mLayer->SetOpacity(opacity, 1, false);
 }

@@ -46,6 +46,15 @@ bool KLLayerCommand::expect(const QList<int>& indexes, const QList<int32_t>& ids
   return true;
 }
 
+void KLLayerCommand::showMasksChanged(const QList<int>& indexes) {
+  for (int index : indexes)
+    if (KLLayer* layer = mDoc->GetLayer(index)) layer->ClearThumbnail();
+  mDoc->flushPreviewVRAMCache();
+  mDoc->refresh(4);
+  QList<int> changed = indexes;
+  mDoc->LayersChanged(changed);
+}
+
 void KLLayerCommand::fail(int32_t code, const char* where, bool log) {
   if (mError != 0 || code == 0) return;
   mError = code;

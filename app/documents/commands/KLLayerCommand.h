@@ -41,6 +41,10 @@ class KLLayerCommand : public HBXUndoCommand {
   bool expect(const QList<int>& indexes, const QList<int32_t>& ids, const char* where);
   // Latches a failure. `log` false for a failure already logged where it was found.
   void fail(int32_t code, const char* where, bool log);
+  // The masks of the layers at the indexes changed: the view keeps the layers it drew and
+  // the Layers pane their rows, so both are told, or they go on showing the masks from
+  // before.
+  void showMasksChanged(const QList<int>& indexes);
 
   KLDoc* const mDoc;
 

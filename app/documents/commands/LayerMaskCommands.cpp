@@ -18,13 +18,15 @@ ResetMaskCommand::~ResetMaskCommand() {
 }
 
 void ResetMaskCommand::redoLayers() {
-  if (mBefore != nullptr && expect(mBefore->layerIndex, mBefore->layerID, "ResetMaskCommand::redo()"))
-    mDoc->maskEdits().DoResetAllMasks(nullptr, mBefore->layerIndex);
+  if (mBefore == nullptr || !expect(mBefore->layerIndex, mBefore->layerID, "ResetMaskCommand::redo()")) return;
+  mDoc->maskEdits().DoResetAllMasks(nullptr, mBefore->layerIndex);
+  showMasksChanged({mBefore->layerIndex});
 }
 
 void ResetMaskCommand::undoLayers() {
-  if (mBefore != nullptr && expect(mBefore->layerIndex, mBefore->layerID, "ResetMaskCommand::undo()"))
-    mDoc->maskEdits().DoResetAllMasks(mBefore, mBefore->layerIndex);
+  if (mBefore == nullptr || !expect(mBefore->layerIndex, mBefore->layerID, "ResetMaskCommand::undo()")) return;
+  mDoc->maskEdits().DoResetAllMasks(mBefore, mBefore->layerIndex);
+  showMasksChanged({mBefore->layerIndex});
 }
 
 InvertMaskCommand::InvertMaskCommand(KLDoc* doc, LayerUndoObject* before)
@@ -42,6 +44,7 @@ void InvertMaskCommand::redoLayers() {
   KLLayer* layer = mDoc->GetLayer(mBefore->layerIndex);
   mDoc->maskEdits().DoInvertMasksForLayer(mBefore->layerIndex, layer != nullptr && mDoc->maskEdits().hasBugMasks(layer));
   mDoc->maskEdits().toggleBrushMode();
+  showMasksChanged({mBefore->layerIndex});
 }
 
 void InvertMaskCommand::undoLayers() {
@@ -50,6 +53,7 @@ void InvertMaskCommand::undoLayers() {
   // all made, so a failure leaves the inverted masks rather than none.
   if (KLLayer* layer = mDoc->GetLayer(mBefore->layerIndex)) mDoc->maskEdits().DoPasteLayerMask(mBefore, layer);
   mDoc->maskEdits().toggleBrushMode();
+  showMasksChanged({mBefore->layerIndex});
 }
 
 PasteLayerMaskCommand::PasteLayerMaskCommand(KLDoc* doc, const QList<int>& indexes, LayerUndoObject* copy)
@@ -93,14 +97,8 @@ void PasteLayerMaskCommand::undoLayers() {
 }
 
 void PasteLayerMaskCommand::showTargets() {
-  // The view keeps the layers it drew, and the pane their rows: both are told the masks
-  // changed, or they go on showing the masks from before.
   QList<int> indexes;
   for (CFIndex i = 0; i < CFArrayGetCount(mBefore); ++i)
     indexes.append(static_cast<const LayerUndoObject*>(CFArrayGetValueAtIndex(mBefore, i))->layerIndex);
-  for (int index : indexes)
-    if (KLLayer* layer = mDoc->GetLayer(index)) layer->ClearThumbnail();
-  mDoc->flushPreviewVRAMCache();
-  mDoc->refresh(4);
-  mDoc->LayersChanged(indexes);
+  showMasksChanged(indexes);
 }

@@ -660,6 +660,12 @@ int32_t KLDoc::loadLayers(__ZRDoc* doc, KLDocLoadStatus status, int32_t index, u
   }
   for (CFIndex i = 0; i < count; ++i) {
     auto* native = static_cast<__ZRLayer*>(const_cast<void*>(CFArrayGetValueAtIndex(layers, i)));
+    // A file's mask may have a rectangle of its own; the editors, the view and every later
+    // move, crop and save keep a mask pixel for pixel with its layer.
+    if ((result = ZRLayerFitLayerMask(native)) != 0) {
+      logLoad("KLDoc::loadLayers() ", result);
+      break;
+    }
     __ZRLayer* converted = nullptr;
     if (depth() != 0 && ZRLayerGetImage(native) != nullptr && ZRImageGetDepth(ZRLayerGetImage(native)) != depth()) {
       result = CreateNormalizedLayer(native, converted);

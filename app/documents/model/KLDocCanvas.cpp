@@ -470,6 +470,8 @@ int32_t KLDocCanvas::cropImage(ZRRect rect) {
   if (mDoc.nativeDoc() == nullptr || !validRect(rect)) return logged("KLDoc::cropImage failed ", kZRBadArgumentErr);
   // The library crops the layer images but not their masks: the masks are cut here to the
   // same rectangle after the images, from copies, so a failure changes nothing of them.
+  // Every layer becomes the rectangle, its pixels where they were on the canvas; its mask
+  // is cut the same way so that it stays over the same pixels.
   struct CutMask {
     KLLayer* layer;
     __ZRImage* image;
@@ -481,12 +483,10 @@ int32_t KLDocCanvas::cropImage(ZRRect rect) {
     __ZRImage* image = mask != nullptr ? ZRMaskGetImage(mask) : nullptr;
     if (image == nullptr) continue;
     const ZRRect layerBounds = ZRLayerGetBounds(layer->GetLayerRef());
-    const ZRRect inLayer = ZRRectIntersect(ZRRect{rect.x - layerBounds.x + ZRImageGetBounds(image).x,
-                                                  rect.y - layerBounds.y + ZRImageGetBounds(image).y, rect.width,
-                                                  rect.height},
-                                           ZRImageGetBounds(image));
+    const ZRRect inLayer{rect.x - layerBounds.x + ZRImageGetBounds(image).x,
+                         rect.y - layerBounds.y + ZRImageGetBounds(image).y, rect.width, rect.height};
     __ZRImage* piece = nullptr;
-    if (!ZRRectEmpty(inLayer)) result = ZRImageCreateCrop(image, inLayer, &piece);
+    result = ZRImageCreateCrop(image, inLayer, &piece);
     if (result != 0) break;
     if (piece != nullptr) cut.push_back(CutMask{layer, piece});
   }
@@ -496,7 +496,10 @@ int32_t KLDocCanvas::cropImage(ZRRect rect) {
     return logged("KLDoc::cropImage failed ", result);
   }
   for (CutMask& piece : cut) {
-    if (__ZRMask* mask = ZRLayerGetLayerMask(piece.layer->GetLayerRef())) ZRMaskSetImage(mask, piece.image);
+    if (__ZRMask* mask = ZRLayerGetLayerMask(piece.layer->GetLayerRef())) {
+      ZRMaskSetImage(mask, piece.image);
+      ZRMaskSetBounds(mask, ZRRect{0, 0, rect.width, rect.height});
+    }
     ZRImageRelease(piece.image);
   }
   takeOverNativeLayers();

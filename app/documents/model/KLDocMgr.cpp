@@ -319,7 +319,9 @@ int KLDocMgr::loadDocs(KLOpenInfo& request) {
   job->setApplyLensCorrection(mContext.settings().mApplyLensCorrectionToRaw);
   if (options.mAction == kKLDocEditCopy) {
     job->setColorProfileName(options.mColorProfile);
-    job->setCopyFormat(options.mBitDepth, options.mResolution, options.mResolutionUnit);
+    // The module's own copies (Layers) keep the photo's density; the copies for an editor
+    // take the resolution the user set for them.
+    job->setCopyFormat(options.mBitDepth, options.mModuleDefaults ? 0 : options.mResolution, options.mResolutionUnit);
   }
 
   if (previews != nullptr) paused = previews->pause() == 0;

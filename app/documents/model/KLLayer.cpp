@@ -388,6 +388,14 @@ int32_t KLLayer::UpdateWithNewImageAndOrientation(__ZRImage* image, ZRRect rect,
   return kZRNoErr;
 }
 
+int32_t KLLayer::UpdateImageInPlace(__ZRImage* image) {
+  if (!image) return kZRBadArgumentErr;
+  // An image's own bounds start at its corner, not at the layer's place on the canvas.
+  const ZRRect now = mLayer ? ZRLayerGetBounds(mLayer) : GetImageBounds();
+  const ZRRect rect{now.x, now.y, ZRImageGetWidth(image), ZRImageGetHeight(image)};
+  return UpdateWithNewImageAndOrientation(image, rect, mPreviewLayer ? GetOrientation() : PlacedOrientation(rect));
+}
+
 int32_t KLLayer::MakeMutable() {
   if (!mLayer) return kZRNoErr;
   const int32_t result = ZRLayerMakeMutable(mLayer);

@@ -96,6 +96,9 @@ class KLLayer : public KLTreeItem, public ZRImageDataSourceEvents {
   // Image content.
   int32_t UpdateWithNewImage(__ZRImage* image, ZRRect rect);
   int32_t UpdateWithNewImageAndOrientation(__ZRImage* image, ZRRect rect, const ZROrientation& orientation);
+  // New pixels where the layer lies now (a colour edit, or its undo): the layer keeps its
+  // place on the canvas and in the view, and its document mask stays with it.
+  int32_t UpdateImageInPlace(__ZRImage* image);
   int32_t MakeMutable();
   int32_t setLayerColor(const QColor& color);
   void RebuildImageRectInMips(const ZRRect& rect);

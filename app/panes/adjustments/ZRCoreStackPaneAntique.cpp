@@ -53,8 +53,9 @@ QString tr(const char* text) { return QCoreApplication::translate("ZRCoreStackPa
 void Ui_ZRCoreStackPaneAntique::setupUi(QWidget* pane) {
   using namespace paneforms;
   if (pane->objectName().isEmpty()) pane->setObjectName(QStringLiteral("ZRCoreStackPaneAntique"));
+  // No minimum height of its own: one would replace what the form's rows need (more than the
+  // initial 262) and let the list squeeze the style row to its icons.
   pane->resize(262, 262);
-  pane->setMinimumHeight(262);
   formLayout = MakePaneForm(pane, "formLayout");
   StyleRowLook look;
   look.minimumWidth = 47;

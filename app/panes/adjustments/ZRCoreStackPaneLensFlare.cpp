@@ -102,7 +102,9 @@ void Ui_ZRCoreStackPaneLensFlare::setupUi(QWidget* pane) {
   look.moreCheckable = false;
   look.height = 60;
   styleGroupWidget = MakeStyleRow(pane, kStyles, int(std::size(kStyles)), look);
-  if (auto* more = styleGroupWidget->findChild<QWidget*>(QStringLiteral("moreButton"))) more->setMaximumHeight(40);
+  // "More" is lower than the styles; its minimum follows, or the row would lay it out 40
+  // high while it stays 60 and hangs out of the row.
+  if (auto* more = styleGroupWidget->findChild<QWidget*>(QStringLiteral("moreButton"))) more->setFixedHeight(40);
   paneLayout->addRow(styleGroupWidget);
   paneLayout->addRow(MakeLine(pane, "line1"));
 

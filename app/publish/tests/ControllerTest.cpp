@@ -14,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -284,6 +288,112 @@ TEST(publish_ctrlr, PhotoInTwoPublishedFoldersGetsBothOwners) {
   photo->Release();
 }
 
+namespace {
+
+// What the catalogue announces as it adds a photo to a folder: the photo's Add with the
+// folder as its hint, and the folder's Update with the photo as its hint.
+QList<ZRExploreServiceChange> photoAddedToFolder(const ZRExplorePhoto* photo, const ZRExploreKey& folder) {
+  ZRExploreServiceChange added(kExploreMessageAdd, kExploreItemTypePhoto, photo->key());
+  added.setGuid(photo->guid());
+  added.setFlags(kExploreHintAddToFolder);
+  added.setHintKey(folder);
+  ZRExploreServiceChange grown(kExploreMessageUpdate, kExploreItemTypeFolder, folder);
+  grown.setFlags(kExploreHintAddToFolder);
+  grown.setHintKey(photo->key());
+  grown.setHintGuid(photo->guid());
+  return {added, grown};
+}
+
+}  // namespace
+
+// The cataloguer adds photos to a folder one by one: the controller's work for each must not
+// grow with the folder, so it reads no folder's contents for them, whether a folder above
+// is published (the photo then still gets its owner) or none is.
+TEST(publish_ctrlr, PhotosAddedToAFolderReadNoFolderContents) {
+  enum Published { kNone, kTheFolder, kItsParent };
+  const struct {
+    Published published;
+    const char* name;
+  } cases[] = {{kNone, "nothing published"}, {kTheFolder, "the folder published"}, {kItsParent, "its parent published"}};
+  for (const auto& c : cases) {
+    PublishWorld world;
+    ASSERT_TRUE(world.signIn()) << c.name;
+    const QString parentPath = QStringLiteral("/pics"), folderPath = QStringLiteral("/pics/big");
+    for (const QString& path : {parentPath, folderPath}) {
+      ZRExploreBaseItem* folder = nullptr;
+      bool made = false;
+      ASSERT_EQ(world.catalogue->makeFolder(ZRQtPath(path, true), folder, made, true, nullptr), 0) << c.name;
+      folder->Release();
+    }
+    // A folder that holds many photos already.
+    constexpr int kHeld = 200;
+    for (int i = 0; i < kHeld; ++i) world.addPhoto(folderPath + QStringLiteral("/old%1.jpg").arg(i))->Release();
+    const ZRExploreKey folderKey(folderPath), parentKey(parentPath);
+    QString owner;
+    if (c.published != kNone) {
+      ZRExploreFolder* folder = nullptr;
+      const ZRExploreKey published = c.published == kTheFolder ? folderKey : parentKey;
+      ASSERT_EQ(world.service()->readFolderCopy(published, folder), 0) << c.name;
+      ASSERT_NE(folder, nullptr) << c.name;
+      folder->setPublished(true);
+      world.catalogue->update(folder);
+      folder->Release();
+      world.postPublishChange(published.show(), kExploreItemTypeFolder);
+      YSPublishedItem* item = world.controller->publishedItemWithExploreID(published.show());
+      ASSERT_NE(item, nullptr) << c.name;
+      owner = item->uniqueId();
+    }
+    world.catalogue->childKeysRead = 0;
+    QStringList added;
+    for (int i = 0; i < 20; ++i) {
+      ZRExplorePhoto* photo = world.addPhoto(folderPath + QStringLiteral("/new%1.jpg").arg(i));
+      added << photo->guid();
+      world.catalogue->postChanges(photoAddedToFolder(photo, folderKey));
+      photo->Release();
+    }
+    EXPECT_EQ(world.catalogue->childKeysRead.load(), 0) << c.name;
+    auto* stored = new YSPhoto();
+    for (const QString& guid : added) {
+      const bool found = world.store()->photoWithExploreGlobalID(guid, *stored);
+      if (c.published == kNone) {
+        EXPECT_FALSE(found) << c.name << ": nothing to publish, nothing stored";
+      } else {
+        ASSERT_TRUE(found) << c.name;
+        EXPECT_TRUE(stored->hasOwner(owner)) << c.name;
+      }
+    }
+    stored->Release();
+    if (c.published != kNone) {
+      EXPECT_EQ(world.pendingToPublish().size(), kHeld + added.size()) << c.name;
+    }
+  }
+}
+
+// A published album's rename reaches its published item from the album's own fields: the
+// album's members are not read for it.
+TEST(publish_ctrlr, PublishedAlbumRenameReadsNotItsMembers) {
+  PublishWorld world;
+  ASSERT_TRUE(world.signIn());
+  QList<ZRExplorePhoto*> photos;
+  for (int i = 0; i < 50; ++i) photos << world.addPhoto(QStringLiteral("/pics/a%1.jpg").arg(i));
+  const QString albumId = world.addAlbum(QStringLiteral("Trip"), photos, true);
+  for (ZRExplorePhoto* photo : photos) photo->Release();
+  world.postPublishChange(albumId);
+  ASSERT_NE(world.controller->publishedItemWithExploreID(albumId), nullptr);
+  world.catalogue->childKeysRead = 0;
+  ZRExploreAlbum* album = nullptr;
+  ASSERT_EQ(world.service()->readAlbumCopy(ZRExploreKey(albumId), album), 0);
+  ASSERT_NE(album, nullptr);
+  world.catalogue->childKeysRead = 0;
+  album->setName(QStringLiteral("Trip 2024"));
+  world.catalogue->update(album);
+  album->Release();
+  ZRExploreServiceChange renamed(kExploreMessageUpdate, kExploreItemTypeAlbum, ZRExploreKey(albumId));
+  world.catalogue->postChanges({renamed});
+  EXPECT_EQ(world.controller->publishedItemWithExploreID(albumId)->displayName(), QStringLiteral("Trip 2024"));
+  EXPECT_EQ(world.catalogue->childKeysRead.load(), 0);
+}
+
 TEST(publish_ctrlr, ListenersRegisteredOnceAndRemovedAtShutdown) {
   PublishWorld world;
   for (int i = 0; i < 3; ++i) {
@@ -316,6 +426,99 @@ TEST(publish_ctrlr, TheListenerIsRemovedWithoutTheLockADeliveryTakes) {
   EXPECT_EQ(removals, 1);
   EXPECT_TRUE(lockFree) << "the controller held its lock while the catalogue waited for its deliveries";
   world.catalogue->onRemoveListener = nullptr;
+}
+
+namespace {
+
+// Holds the controller's lock on a thread of its own, as a delivery of catalogue changes
+// does for its whole batch, until released or, when the caller was stuck waiting for it,
+// until it gives up.
+class LockHolder {
+ public:
+  explicit LockHolder(__ZRMutex* mutex) {
+    mThread = std::thread([this, mutex] {
+      mutex->Lock();
+      std::unique_lock<std::mutex> guard(mLock);
+      mTaken = true;
+      mChanged.notify_all();
+      mGaveUp = !mChanged.wait_for(guard, std::chrono::seconds(5), [this] { return mReleased; });
+      mutex->Unlock();
+    });
+    std::unique_lock<std::mutex> guard(mLock);
+    mChanged.wait(guard, [this] { return mTaken; });
+  }
+  // True when the lock had to be given up for the caller to go on.
+  bool release() {
+    {
+      std::lock_guard<std::mutex> guard(mLock);
+      mReleased = true;
+      mChanged.notify_all();
+    }
+    mThread.join();
+    return mGaveUp;
+  }
+
+ private:
+  std::thread mThread;
+  std::mutex mLock;
+  std::condition_variable mChanged;
+  bool mTaken = false, mReleased = false, mGaveUp = false;
+};
+
+}  // namespace
+
+// What the main thread asks of the controller (the panes' pause badge and progress text, the
+// companion menu, the sync tick) is answered while a delivery holds the controller's lock.
+TEST(publish_ctrlr, MainThreadQuestionsDoNotWaitForADelivery) {
+  PublishWorld world;
+  ASSERT_TRUE(world.signIn());
+  const QString albumId = world.addAlbum(QStringLiteral("Trip"), {}, true);
+  world.postPublishChange(albumId);
+  YSCtrlr* controller = world.controller;
+  const struct {
+    const char* name;
+    std::function<void()> ask;
+  } questions[] = {
+      {"suspendCount", [&] { EXPECT_EQ(controller->suspendCount(), 0); }},
+      {"suspend and resume", [&] {
+         controller->suspend();
+         EXPECT_EQ(controller->suspendCount(), 1);
+         controller->resume();
+       }},
+      {"publishText", [&] { EXPECT_TRUE(controller->publishText().isEmpty()); }},
+      {"lastChangeTime", [&] { EXPECT_TRUE(controller->lastChangeTime().isValid()); }},
+      {"published items", [&] {
+         ASSERT_EQ(controller->countOfPublishedItems(), 1);
+         EXPECT_EQ(controller->publishedItemAtIndex(0)->exploreId(), albumId);
+         EXPECT_TRUE(controller->publishStateWithExploreID(albumId));
+       }},
+      {"isAuthorized", [&] { EXPECT_TRUE(controller->isAuthorized()); }},
+      {"syncNow", [&] { controller->syncNow(); }},
+  };
+  for (const auto& q : questions) {
+    LockHolder delivery(controller->mutex());
+    q.ask();
+    EXPECT_FALSE(delivery.release()) << q.name << " waited for the controller's lock";
+  }
+}
+
+// The sync the tick could not start while a delivery held the lock starts once it is free.
+TEST(publish_ctrlr, SyncHeldOffByADeliveryRunsAfterIt) {
+  PublishWorld world;
+  ASSERT_TRUE(world.signIn());
+  pendingPhoto(world, QStringLiteral("/pics/a.jpg"));
+  {
+    LockHolder delivery(world.controller->mutex());
+    world.controller->syncNow();
+    EXPECT_EQ(world.controller->jobsQueued(), 0);
+    EXPECT_FALSE(delivery.release());
+  }
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (world.controller->jobsQueued() == 0 && std::chrono::steady_clock::now() < limit)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_EQ(world.controller->jobsQueued(), 1);
+  world.waitIdle();
+  EXPECT_GT(world.server.requestCount(), 0) << "the job went to the metadata server";
 }
 
 TEST(publish_ctrlr, PublishTextShowsProgress) {

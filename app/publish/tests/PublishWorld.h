@@ -40,6 +40,20 @@ class TestCatalogue : public FakeCatalogue {
     if (failUpdates.load()) return 1026;
     return FakeCatalogue::update(item, selector, session, errorText);
   }
+  // The child keys handed out by reads that asked for an item's contents (reads of the
+  // item's own fields, kExploreReadItemOnly, are not counted whatever the fake copies).
+  std::atomic<long> childKeysRead{0};
+  using FakeCatalogue::readCopy;
+  int32_t readCopy(const ZRExploreKey& key, int32_t options, ZRExploreBaseItem*& item,
+                   ZRExploreServiceSession* session) override {
+    const int32_t result = FakeCatalogue::readCopy(key, options, item, session);
+    if (item != nullptr && options != kExploreReadItemOnly) {
+      QList<ZRExploreKey> children;
+      item->getChildren(children);
+      childKeysRead += children.size();
+    }
+    return result;
+  }
   // Called as a listener is removed, before the removal (which waits for a delivery in
   // progress, as the real catalogue's does).
   std::function<void()> onRemoveListener;

@@ -303,6 +303,10 @@ ZRCORE_EXPORT float ZRUtilsRationalToFloat(ZRRational rational);
 // returned unreduced (10/30, not 1/3). 0/0 ("no value") below 1/8000 second or from 2000
 // seconds on.
 ZRCORE_EXPORT ZRRational ZRUtilsGetRationalForExposureTime(float seconds);
+// An exposure time a camera wrote, handed on as seconds (LibRaw does so): 1/n, n/10 and
+// whole seconds are taken back as such (1/230 stays 1/230, not the nearest stop of the
+// table above); other times go to the table.
+ZRCORE_EXPORT ZRRational ZRUtilsGetRationalForCameraExposureTime(float seconds);
 // The value of the same row formatted with "%f" (+1); null when there is no row.
 ZRCORE_EXPORT CFStringRef ZRUtilsCreateExposureTimeDisplayString(float seconds);
 // Decimal degrees as whole degrees, minutes and seconds, each over 1 (12.5125 gives 12/1,

@@ -314,3 +314,49 @@ TEST(DNGFiles, ARawDNGTheEngineGivesUpOnIsRenderedByTheWrapper) {
 }
 
 }  // namespace
+
+namespace {
+
+// A raw DNG the wrapper renders gives the record the exposure time the camera wrote (1/230,
+// not the nearest standard stop) and its capture time as the file states it, whatever zone
+// the machine is set to.
+TEST(DNGFiles, TheWrapperKeepsTheExposureAndTheCaptureTimeAsWritten) {
+  SetUpProfiles();
+  NameCameraFiles();
+  const char* before = std::getenv("TZ");
+  const std::string saved = before ? before : "";
+  const struct {
+    double seconds;
+    const char* shown;
+  } times[] = {{1.0 / 230, "1/230 s"}, {1.0 / 1500, "1/1500 s"}, {1.0 / 8000, "1/8000 s"}};
+  const char* const zones[] = {"UTC0", "EST5EDT,M3.2.0,M11.1.0", "JST-9"};
+  for (size_t i = 0; i < std::size(zones); ++i) {
+    SCOPED_TRACE(zones[i]);
+    setenv("TZ", zones[i], 1);
+    tzset();
+    lumextest::DngCamera camera{"Acme", "Snapper 5", 1};
+    camera.exposureTime = times[i % std::size(times)].seconds;
+    camera.fNumber = 6.2;
+    camera.iso = 125;
+    camera.dateTimeOriginal = "2005:06:07 08:09:10";
+    const std::string path = Folder() + "/timed" + std::to_string(i) + ".dng";
+    ASSERT_TRUE(lumextest::WriteCFADng(path, camera));
+    Doc doc;
+    ASSERT_EQ(0, Read(path, nullptr, doc.out()));
+    __ZRMetaData* meta = ZRDocGetMetaData(doc);
+    Owned<CFStringRef> shutter(ZRMetaDataGetShutterSpeedCopy(meta));
+    EXPECT_EQ(times[i % std::size(times)].shown, shutter ? Utf8(shutter) : std::string());
+    __ZRDate* date = ZRMetaDataGetDateTimeCopy(meta);
+    ASSERT_NE(nullptr, date);
+    ZRDateComponents parts{};
+    ASSERT_EQ(0, ZRDateGetComponents(date, &parts));
+    ZRDateRelease(date);
+    EXPECT_EQ(std::vector<int32_t>({2005, 6, 7, 8, 9, 10}),
+              std::vector<int32_t>({parts.year, parts.month, parts.day, parts.hour, parts.minute, parts.second}));
+  }
+  if (before) setenv("TZ", saved.c_str(), 1);
+  else unsetenv("TZ");
+  tzset();
+}
+
+}  // namespace

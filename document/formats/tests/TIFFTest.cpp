@@ -4,11 +4,17 @@
 // disk, depths held at 15 and 16 bits), and the EXIF directory appended to written files.
 #include "ZRTestPaths.h"
 #include "FormatsTestSupport.h"
+#include "IccProfileBytes.h"
 
+#include <ZRCore/ZRColorProfile.h>
 #include <ZRDocument/ZRMetaData.h>
 
 #include <tiffio.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -357,6 +363,165 @@ TEST(TIFFFiles, TheIptcBlockReadsInEitherByteOrderWhateverTheTagsType) {
     Owned<CFTypeRef> title(ZRMetaDataGetValueCopy(meta, kZRMetaDataNameSpaceGlobal, CFSTR("Title")));
     EXPECT_EQ("Scanned", title && CFGetTypeID(title) == CFStringGetTypeID() ? Utf8(static_cast<CFStringRef>(title.get())) : std::string());
   }
+}
+
+// 16-bit grey files of other writers (tifffile and PIL), in either byte order, in strips and
+// in tiles, with a grey profile and without one: each reads as one grey layer whose samples
+// are tifffile's, with the profile it holds.
+TEST(TIFFFiles, SixteenBitGreyFilesOfOtherWritersReadAsTifffileDecodesThem) {
+  const std::string folder = TempDir() + "/grey16-" + std::to_string(getpid());
+  std::filesystem::create_directories(folder);
+  const std::vector<uint8_t> icc = zrtest::GreyProfileBytes(2.2);
+  {
+    FILE* out = std::fopen((folder + "/grey.icc").c_str(), "wb");
+    ASSERT_NE(nullptr, out);
+    ASSERT_EQ(icc.size(), std::fwrite(icc.data(), 1, icc.size(), out));
+    std::fclose(out);
+  }
+  // Every file, then tifffile's decoding of it as big-endian samples beside it (.expect).
+  const char script[] = R"PY(
+import sys, numpy, tifffile
+from PIL import Image
+folder = sys.argv[1]
+icc = open(folder + '/grey.icc', 'rb').read()
+tag = [(34675, 7, len(icc), icc, True)]
+y, x = numpy.mgrid[0:37, 0:53]
+ramp = ((x * 1201 + y * 977) % 65536).astype(numpy.uint16)
+tifffile.imwrite(folder + '/le-strips.tif', ramp, photometric='minisblack', rowsperstrip=8)
+tifffile.imwrite(folder + '/be-strips.tif', ramp, photometric='minisblack', byteorder='>', rowsperstrip=5)
+tifffile.imwrite(folder + '/le-strips-icc.tif', ramp, photometric='minisblack', extratags=tag)
+tifffile.imwrite(folder + '/be-strips-icc.tif', ramp, photometric='minisblack', byteorder='>', extratags=tag)
+tifffile.imwrite(folder + '/le-tiles.tif', ramp, photometric='minisblack', tile=(16, 32))
+tifffile.imwrite(folder + '/be-tiles-icc.tif', ramp, photometric='minisblack', byteorder='>', tile=(16, 16), extratags=tag)
+tifffile.imwrite(folder + '/le-tiles-deflate-icc.tif', ramp, photometric='minisblack', tile=(32, 16), compression='zlib', extratags=tag)
+image = Image.frombytes('I;16', (53, 37), ramp.astype('<u2').tobytes())
+image.save(folder + '/pil.tif')
+image.save(folder + '/pil-icc.tif', icc_profile=icc)
+for name in ('le-strips', 'be-strips', 'le-strips-icc', 'be-strips-icc', 'le-tiles', 'be-tiles-icc',
+             'le-tiles-deflate-icc', 'pil', 'pil-icc'):
+    open(folder + '/' + name + '.expect', 'wb').write(tifffile.imread(folder + '/' + name + '.tif').astype('>u2').tobytes())
+)PY";
+  ASSERT_EQ(0, RunProgram({"/usr/bin/python3", "-c", script, folder}));
+  const struct {
+    const char* name;
+    bool profiled;
+  } files[] = {{"le-strips", false},    {"be-strips", false},     {"le-strips-icc", true},
+               {"be-strips-icc", true}, {"le-tiles", false},      {"be-tiles-icc", true},
+               {"le-tiles-deflate-icc", true}, {"pil", false},    {"pil-icc", true}};
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    const std::string path = folder + "/" + f.name + ".tif";
+    Doc doc;
+    const int32_t read = ReadTIFF(path, doc.out());
+    EXPECT_EQ(0, read);
+    if (read != 0) continue;
+    EXPECT_EQ(kZRColorSpaceGray, ZRDocGetColorSpaceType(doc));
+    EXPECT_EQ(16, ZRDocGetDepth(doc));
+    EXPECT_TRUE(ZRRectEqual(ZRRect{0, 0, 53, 37}, ZRDocGetBounds(doc)));
+    __ZRImage* image = FirstLayerImage(doc);
+    ASSERT_NE(nullptr, image);
+    EXPECT_EQ(1, ZRImageGetNumPlanes(image));
+    EXPECT_EQ(ReadFileBytes(folder + "/" + f.name + ".expect"), BigEndianPixels(image));
+    // The file's own profile; an untagged file takes the sRGB every photo without one takes.
+    __ZRColorProfile* profile = ZRDocGetColorProfile(doc);
+    ASSERT_NE(nullptr, profile);
+    if (f.profiled) {
+      CFDataRef data = ZRColorProfileGetICCData(profile);
+      ASSERT_NE(nullptr, data);
+      EXPECT_EQ(icc, std::vector<uint8_t>(CFDataGetBytePtr(data), CFDataGetBytePtr(data) + CFDataGetLength(data)));
+      CFRelease(data);
+    } else {
+      EXPECT_EQ(kZRColorProfileSRGB, ZRColorProfileGetStandard(profile));
+    }
+  }
+  std::filesystem::remove_all(folder);
+}
+
+// Tiled colour files of tifffile, samples side by side and a plane at a time, 8 and 16 bits:
+// the reader takes tiles as it takes strips, the tiles at the right and bottom edges cut.
+TEST(TIFFFiles, TiledColourFilesReadAsTifffileDecodesThem) {
+  const std::string folder = TempDir() + "/tiled-" + std::to_string(getpid());
+  std::filesystem::create_directories(folder);
+  const char script[] = R"PY(
+import sys, numpy, tifffile
+folder = sys.argv[1]
+y, x, c = numpy.mgrid[0:21, 0:35, 0:3]
+ramp = (x * 7 + y * 11 + c * 85)
+tifffile.imwrite(folder + '/rgb8-tiles.tif', (ramp % 256).astype(numpy.uint8), photometric='rgb', tile=(16, 16))
+tifffile.imwrite(folder + '/rgb8-planar-tiles.tif', numpy.moveaxis((ramp % 256).astype(numpy.uint8), 2, 0),
+                 photometric='rgb', planarconfig='separate', tile=(16, 16))
+tifffile.imwrite(folder + '/rgb16-be-tiles.tif', (ramp * 241 % 65536).astype(numpy.uint16), photometric='rgb',
+                 byteorder='>', tile=(16, 32))
+for name, planar in (('rgb8-tiles', False), ('rgb8-planar-tiles', True), ('rgb16-be-tiles', False)):
+    data = tifffile.imread(folder + '/' + name + '.tif')
+    if planar:
+        data = numpy.moveaxis(data, 0, 2)
+    big = data.astype('>u2') if data.dtype == numpy.uint16 else data
+    open(folder + '/' + name + '.expect', 'wb').write(numpy.ascontiguousarray(big).tobytes())
+)PY";
+  ASSERT_EQ(0, RunProgram({"/usr/bin/python3", "-c", script, folder}));
+  for (const auto& [name, depth] : {std::pair{"rgb8-tiles", 8}, std::pair{"rgb8-planar-tiles", 8}, std::pair{"rgb16-be-tiles", 16}}) {
+    SCOPED_TRACE(name);
+    Doc doc;
+    const int32_t read = ReadTIFF(folder + "/" + name + ".tif", doc.out());
+    EXPECT_EQ(0, read);
+    if (read != 0) continue;
+    EXPECT_EQ(kZRColorSpaceRGB, ZRDocGetColorSpaceType(doc));
+    EXPECT_EQ(depth, ZRDocGetDepth(doc));
+    EXPECT_TRUE(ZRRectEqual(ZRRect{0, 0, 35, 21}, ZRDocGetBounds(doc)));
+    __ZRImage* image = FirstLayerImage(doc);
+    ASSERT_NE(nullptr, image);
+    ASSERT_EQ(3, ZRImageGetNumPlanes(image));
+    EXPECT_EQ(ReadFileBytes(folder + "/" + name + ".expect"), BigEndianPixels(image));
+  }
+  std::filesystem::remove_all(folder);
+}
+
+// Tiles larger than the picture: the one size writers keep for small pictures reads as
+// tifffile decodes it; a tile side that a file claims beyond any writer's (a length of two
+// thousand million rows, a width of a thousand million, 4096 square on a picture of 21 x 19)
+// is refused before a buffer of its size is held.
+TEST(TIFFFiles, TilesLargerThanThePictureReadUnlessNoWriterMakesThem) {
+  const std::string folder = TempDir() + "/bigtiles-" + std::to_string(getpid());
+  std::filesystem::create_directories(folder);
+  const char script[] = R"PY(
+import sys, numpy, tifffile
+folder = sys.argv[1]
+y, x = numpy.mgrid[0:19, 0:21]
+ramp = ((x * 1201 + y * 977) % 65536).astype(numpy.uint16)
+tifffile.imwrite(folder + '/grey16-256.tif', ramp, photometric='minisblack', tile=(256, 256))
+tifffile.imwrite(folder + '/rgb8-512.tif', numpy.dstack([ramp % 256, ramp // 256, ramp % 97]).astype(numpy.uint8),
+                 photometric='rgb', tile=(512, 512), compression='zlib')
+for name in ('grey16-256', 'rgb8-512'):
+    data = tifffile.imread(folder + '/' + name + '.tif')
+    big = data.astype('>u2') if data.dtype == numpy.uint16 else data
+    open(folder + '/' + name + '.expect', 'wb').write(numpy.ascontiguousarray(big).tobytes())
+for name, width, length in (('long', 16, 2046885616), ('wide', 1 << 30, 16), ('square', 4096, 4096)):
+    path = folder + '/' + name + '.tif'
+    tifffile.imwrite(path, ramp, photometric='minisblack', tile=(16, 16))
+    with tifffile.TiffFile(path, mode='r+b') as tiff:
+        tiff.pages[0].tags['TileWidth'].overwrite(width)
+        tiff.pages[0].tags['TileLength'].overwrite(length)
+)PY";
+  ASSERT_EQ(0, RunProgram({"/usr/bin/python3", "-c", script, folder}));
+  for (const auto& [name, planes] : {std::pair{"grey16-256", 1}, std::pair{"rgb8-512", 3}}) {
+    SCOPED_TRACE(name);
+    Doc doc;
+    const int32_t read = ReadTIFF(folder + "/" + name + ".tif", doc.out());
+    EXPECT_EQ(0, read);
+    if (read != 0) continue;
+    EXPECT_TRUE(ZRRectEqual(ZRRect{0, 0, 21, 19}, ZRDocGetBounds(doc)));
+    __ZRImage* image = FirstLayerImage(doc);
+    ASSERT_NE(nullptr, image);
+    ASSERT_EQ(planes, ZRImageGetNumPlanes(image));
+    EXPECT_EQ(ReadFileBytes(folder + "/" + name + ".expect"), BigEndianPixels(image));
+  }
+  for (const char* name : {"long", "wide", "square"}) {
+    SCOPED_TRACE(name);
+    Doc doc;
+    EXPECT_EQ(kZRUnsupportedKindErr, ReadTIFF(folder + "/" + name + ".tif", doc.out()));
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -277,9 +277,10 @@ ZRDOCUMENT_EXPORT int32_t ZRDocCreateNormalizedDoc(__ZRDoc* doc, bool force, __Z
 
 // ---- Size ----------------------------------------------------------------------------------
 
-// The document takes the rectangle's width and height (its origin stays); every layer's
-// image becomes its crop to the rectangle (in the layer image's coordinates) and the layer
-// takes the crop's bounds. Masks, composite, alpha group and selections are not cropped.
+// The document takes the rectangle's width and height (its origin stays); the rectangle is
+// on the canvas, and every layer becomes the rectangle at the canvas's origin, holding the
+// pixels it had there wherever it lay (transparent where it had none). Masks, composite,
+// alpha group and selections are not cropped.
 // The progress is not used.
 ZRDOCUMENT_EXPORT int32_t ZRDocCrop(__ZRDoc* doc, ZRRect rect, __ZRProgress* progress);
 // The document takes the rectangle's width and height; every layer's image and layer-mask

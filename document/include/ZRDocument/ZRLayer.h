@@ -128,6 +128,10 @@ ZRDOCUMENT_EXPORT __ZRMask* ZRLayerGetLayerMask(__ZRLayer* layer);
 ZRDOCUMENT_EXPORT int32_t ZRLayerCreateLayerMask(__ZRLayer* layer);
 // A layer mask on the image (retained) when the layer has none.
 ZRDOCUMENT_EXPORT int32_t ZRLayerCreateLayerMask2(__ZRLayer* layer, __ZRImage* image);
+// The layer mask (when there is one) made to cover the layer's rectangle exactly, its
+// values kept where they lie on the canvas and its default colour where it did not reach;
+// nothing changes when it already does or when the fit fails.
+ZRDOCUMENT_EXPORT int32_t ZRLayerFitLayerMask(__ZRLayer* layer);
 // Removes the layer mask when there is one; 0.
 ZRDOCUMENT_EXPORT int32_t ZRLayerRemoveLayerMask(__ZRLayer* layer);
 // The masking-bug tool's settings, opaque here.

@@ -137,6 +137,10 @@ ZRDOCUMENT_EXPORT CFDataRef ZRMetaDataGetIptcDigest(__ZRMetaData* meta);
 // Stores Global "IptcDigest". A digest that is not exactly 16 bytes gives 1005 without a
 // log entry; a null digest gives 1005, logged.
 ZRDOCUMENT_EXPORT int32_t ZRMetaDataSetIptcDigest(__ZRMetaData* meta, CFDataRef digest);
+// The digest a file stored with its IPTC block (Photoshop resource 0x0425), as the last
+// ZRMetaDataSetIptcDigest gave it, lent; null when none was set. Unlike Global "IptcDigest",
+// it is not replaced by the digest computed for a block read after it.
+ZRDOCUMENT_EXPORT CFDataRef ZRMetaDataGetStoredIptcDigest(__ZRMetaData* meta);
 // Reads a block into the record. Only kZRMetaDataKindExif is read: a block that begins with
 // "Exif" has its first 6 bytes skipped and the rest is parsed as a TIFF-structured EXIF
 // block (IFD0 into TIFF, its EXIF and GPS sub-directories into EXIF and GPS); with

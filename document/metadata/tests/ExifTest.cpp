@@ -137,6 +137,83 @@ TEST(Exif, ExiftoolReadsOurBlockFieldForField) {
   EXPECT_EQ(read.count("Warning"), 0u) << read["Warning"];
 }
 
+// A record whose capture time is only what a fallback gives in its place (a TIFF's
+// modification time, a digitising time) writes no capture time into the EXIF block or the
+// packet built from it, however it came to hold it: read from the file, or set again from
+// the catalogue's copy of the same time. The photo's own capture time, and one the user set
+// to another time, are written; exiftool reads what was written.
+TEST(Exif, ACaptureTimeStandingInFromAFallbackIsNotWrittenAsOne) {
+  const auto date = [](__ZRMetaData* meta, ZRDateComponents when) {
+    __ZRDate* made = nullptr;
+    ASSERT_EQ(ZRDateCreate(&when, &made), 0);
+    ZRMetaDataSetDateTime(meta, made);
+    ZRDateRelease(made);
+  };
+  const auto put = [](__ZRMetaData* meta, ZRMetaDataNameSpace nameSpace, const char* key, const char* text) {
+    Owned<CFStringRef> name(Cf(key)), value(Cf(text));
+    meta->SetValue(nameSpace, name.get(), value.get());
+  };
+  const struct {
+    const char* name;
+    const char* modifyDate;        // IFD0 DateTime
+    const char* digitized;         // EXIF DateTimeDigitized
+    const char* original;          // EXIF DateTimeOriginal
+    int set;                       // 0 nothing more, 1 the catalogue's copy of the same time, 2 another time
+    const char* written;           // DateTimeOriginal in the block and the packet, "" none
+  } cases[] = {
+      {"a modification time", "2012:01:01 00:00:01", nullptr, nullptr, 0, ""},
+      {"the catalogue's copy of it", "2012:01:01 00:00:01", nullptr, nullptr, 1, ""},
+      {"a digitising time", nullptr, "2012:01:01 00:00:01", nullptr, 1, ""},
+      {"a time the user set", "2012:01:01 00:00:01", nullptr, nullptr, 2, "2015:06:07 08:09:10"},
+      {"the photo's capture time", "2012:01:01 00:00:01", nullptr, "2011:02:03 04:05:06", 1, "2011:02:03 04:05:06"},
+      {"a time without a source (a raw's)", nullptr, nullptr, nullptr, 2, "2015:06:07 08:09:10"},
+  };
+  const bool tool = ToolAvailable("exiftool");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Meta meta(ZRMetaDataCreate());
+    ZRMetaDataSetMake(meta, CFSTR("Acme"));
+    if (c.modifyDate) put(meta, kZRMetaDataNameSpaceTIFF, "DateTime", c.modifyDate);
+    if (c.digitized) put(meta, kZRMetaDataNameSpaceEXIF, "DateTimeDigitized", c.digitized);
+    if (c.original) put(meta, kZRMetaDataNameSpaceEXIF, "DateTimeOriginal", c.original);
+    ASSERT_EQ(ZRMetaDataReconcile(meta), 0);
+    if (c.set == 1) {
+      Meta catalogued(ZRMetaDataCreate());
+      __ZRDate* shown = ZRMetaDataGetDateTimeCopy(meta);
+      ASSERT_NE(shown, nullptr);
+      ZRMetaDataSetDateTime(catalogued, shown);
+      ZRDateRelease(shown);
+      ASSERT_EQ(ZRMetaDataMerge(meta, catalogued), 0);
+    } else if (c.set == 2) {
+      date(meta, ZRDateComponents{2015, 6, 7, 8, 9, 10, 0, 0, 0});
+    }
+
+    Meta read(ZRMetaDataCreate());
+    const std::vector<uint8_t> block = CreateExif(meta);
+    Owned<CFDataRef> data(Data(block));
+    ASSERT_EQ(ZRMetaDataLoadData(read, data, kZRMetaDataKindExif, false), 0);
+    EXPECT_EQ(Field(read, kZRMetaDataNameSpaceEXIF, "DateTimeOriginal"), c.written);
+    EXPECT_EQ(Field(read, kZRMetaDataNameSpaceTIFF, "DateTime"), c.modifyDate ? c.modifyDate : "");
+    EXPECT_EQ(Field(read, kZRMetaDataNameSpaceEXIF, "DateTimeDigitized"), c.digitized ? c.digitized : "");
+    CFDataRef built = nullptr;
+    ASSERT_EQ(ZRMetaDataGetXMP(meta, &built, 0), 0);
+    Owned<CFDataRef> packet(built);
+    Meta fromPacket(ZRMetaDataCreate());
+    if (built) {
+      ASSERT_EQ(ZRMetaDataSetRawXMP(fromPacket, built, kZRMetaDataParse), 0);
+    }
+    EXPECT_EQ(Field(fromPacket, kZRMetaDataNameSpaceEXIF, "DateTimeOriginal"), c.written);
+    if (!tool) continue;
+    TempFolder folder("exif_dates");
+    const std::string path = folder.path("dates.jpg");
+    WriteFile(path, WithSegment(GradientJpeg(16, 16), 0xE1, block));
+    auto tags = ExiftoolTags(path, {"ExifIFD:DateTimeOriginal", "IFD0:ModifyDate", "Warning"});
+    EXPECT_EQ(tags["DateTimeOriginal"], c.written);
+    EXPECT_EQ(tags["ModifyDate"], c.modifyDate ? c.modifyDate : "");
+    EXPECT_EQ(tags.count("Warning"), 0u) << tags["Warning"];
+  }
+}
+
 TEST(Exif, BlocksWrittenByExiv2ReadFieldForField) {
   if (!ToolAvailable("exiv2")) GTEST_SKIP() << "exiv2 is not installed";
   TempFolder folder("exif");

@@ -362,11 +362,11 @@ TEST(RawPreview, LibRawsExposureAndTimestampInTheRecordsForms) {
   } times[] = {{1.0f / 230, 1, 230}, {1.0f / 8000, 1, 8000}, {1.0f / 3, 1, 3}, {0.3f, 3, 10},
                {2.5f, 25, 10},       {30.0f, 30, 1},         {1.0f, 1, 1}};
   for (const auto& t : times) {
-    const ZRRational r = librawpreview::ExposureTime(t.seconds);
+    const ZRRational r = ZRUtilsGetRationalForCameraExposureTime(t.seconds);
     EXPECT_EQ(std::make_pair(t.numerator, t.denominator), std::make_pair(r.numerator, r.denominator)) << t.seconds;
   }
   // Neither 1/n nor tenths: the table's nearest stop, as before.
-  const ZRRational odd = librawpreview::ExposureTime(0.00437f);
+  const ZRRational odd = ZRUtilsGetRationalForCameraExposureTime(0.00437f);
   const ZRRational table = ZRUtilsGetRationalForExposureTime(0.00437f);
   EXPECT_EQ(std::make_pair(table.numerator, table.denominator), std::make_pair(odd.numerator, odd.denominator));
 

@@ -5,6 +5,7 @@
 
 #include "ImageXmpProbe.h"
 #include "TiffDoc.h"
+#include "TiffPreviews.h"
 
 #include <ZRCore/ZRStream.h>
 
@@ -177,6 +178,116 @@ void Entry(std::vector<uint8_t>& bytes, uint16_t tag, uint16_t type, uint32_t co
   Put16(bytes, type);
   Put32(bytes, count);
   Put32(bytes, value);
+}
+
+// A 32 x 32 colour-filter-array image of 16-bit samples in four 16 x 16 tiles, or in
+// one strip, its directory after its pixels as libtiff writes it.
+void WriteCfa(const std::string& path, bool tiled, uint16_t photometric = 32803) {
+  TIFF* tiff = TIFFOpen(path.c_str(), "w");
+  ASSERT_NE(tiff, nullptr);
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, 32);
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, 32);
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 16);
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, photometric);
+  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  std::vector<uint16_t> pixels(32 * 32, 1000);
+  if (tiled) {
+    TIFFSetField(tiff, TIFFTAG_TILEWIDTH, 16);
+    TIFFSetField(tiff, TIFFTAG_TILELENGTH, 16);
+    for (uint32_t y = 0; y < 32; y += 16)
+      for (uint32_t x = 0; x < 32; x += 16) TIFFWriteTile(tiff, pixels.data(), x, y, 0, 0);
+  } else {
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 32);
+    TIFFWriteEncodedStrip(tiff, 0, pixels.data(), static_cast<tmsize_t>(pixels.size() * 2));
+  }
+  TIFFWriteDirectory(tiff);
+  TIFFClose(tiff);
+}
+
+// Puts a value of the first directory's entry `tag` (of SHORT or LONG numbers) at
+// `index`, in the file.
+void PatchValue(const std::string& path, uint16_t tag, uint32_t index, uint32_t value) {
+  int32_t result = 0;
+  uint64_t at = 0;
+  uint32_t size = 0;
+  {
+    Doc doc(ReadDoc(path, &result));
+    ASSERT_EQ(0, result);
+    const TiffIFDEntry* entry = doc.get()->GetIFD(0)->GetEntry(tag);
+    ASSERT_NE(nullptr, entry);
+    ASSERT_TRUE(entry->GetType() == 3 || entry->GetType() == 4);
+    size = entry->GetType() == 3 ? 2 : 4;
+    ASSERT_TRUE(size == 4 || value <= 0xFFFF) << value << " does not fit the SHORT";
+    at = entry->GetValueOffset() + static_cast<uint64_t>(size) * index;
+  }
+  std::vector<uint8_t> bytes = ReadFile(path);
+  ASSERT_LE(at + size, bytes.size());
+  for (uint32_t i = 0; i < size; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));  // libtiff writes "II"
+  WriteFile(path, bytes);
+}
+
+// A raw image's pixels named past the end of the file are found, in a strip and in any
+// tile; pixels ending at the file's last byte are inside, and only raw images are judged.
+TEST(Tiff, RawPixelsPastTheEndOfTheFileAreFound) {
+  TempFolder folder("rawpixels");
+  const struct {
+    const char* name;
+    bool tiled;
+    uint16_t photometric;
+    uint16_t tag;      // 0: the file as written
+    uint32_t index;
+    int64_t fromEnd;   // the value: the file's length plus this
+    bool inside;
+  } cases[] = {
+      {"whole tiles", true, 32803, 0, 0, 0, true},
+      {"whole strip", false, 32803, 0, 0, 0, true},
+      {"whole linear raw", false, 34892, 0, 0, 0, true},
+      {"last tile starts at the end", true, 32803, 324, 3, 0, false},
+      {"second tile starts past the end", true, 32803, 324, 1, 100, false},
+      {"strip starts past the end", false, 32803, 273, 0, 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder.path(std::string(c.name) + ".tif");
+    WriteCfa(path, c.tiled, c.photometric);
+    const int64_t length = static_cast<int64_t>(ReadFile(path).size());
+    if (c.tag != 0) PatchValue(path, c.tag, c.index, static_cast<uint32_t>(length + c.fromEnd));
+    int32_t result = 0;
+    Doc doc(ReadDoc(path, &result));
+    ASSERT_EQ(0, result);
+    EXPECT_EQ(c.inside, tiffpreviews::RawPixelsInside(*doc.get()));
+  }
+  // A segment's byte count: the strip ending at the file's last byte is inside, one byte
+  // more is past the end; a tile's likewise.
+  for (const bool tiled : {false, true}) {
+    SCOPED_TRACE(tiled ? "tile count" : "strip count");
+    const std::string path = folder.path(tiled ? "count-tiles.tif" : "count-strip.tif");
+    WriteCfa(path, tiled);
+    const uint16_t offsetsTag = tiled ? 324 : 273, countsTag = tiled ? 325 : 279;
+    int32_t result = 0;
+    uint32_t offset = 0;
+    {
+      Doc doc(ReadDoc(path, &result));
+      ASSERT_EQ(0, result);
+      ASSERT_TRUE(doc.get()->GetIFD(0)->GetEntry(offsetsTag)->GetUInt32At(0, &offset));
+    }
+    const uint32_t length = static_cast<uint32_t>(ReadFile(path).size());
+    for (const uint32_t extra : {0u, 1u}) {
+      PatchValue(path, countsTag, 0, length - offset + extra);
+      Doc doc(ReadDoc(path, &result));
+      ASSERT_EQ(0, result);
+      EXPECT_EQ(extra == 0, tiffpreviews::RawPixelsInside(*doc.get())) << extra << " bytes past the end";
+    }
+  }
+  // A grey image's strip past the end is not the raw engine's: not judged here.
+  const std::string grey = folder.path("grey.tif");
+  WriteCfa(grey, false, PHOTOMETRIC_MINISBLACK);
+  PatchValue(grey, 273, 0, static_cast<uint32_t>(ReadFile(grey).size() + 10));
+  int32_t result = 0;
+  Doc doc(ReadDoc(grey, &result));
+  ASSERT_EQ(0, result);
+  EXPECT_TRUE(tiffpreviews::RawPixelsInside(*doc.get()));
 }
 
 // Files that are damaged in the ways a walk must survive.

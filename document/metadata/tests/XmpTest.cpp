@@ -220,6 +220,33 @@ TEST(Xmp, ExiftoolAndExiv2ReadOurPacket) {
   EXPECT_EQ(CommandOutput("exiv2 -q -Pv -K Xmp.tiff.Make '" + path + "' 2>&1"), "Acme\n");
 }
 
+// A value exiv2 refuses while a packet is built (a text it reads as a type mark it does not
+// know, as a hostile EXIF block's camera model gave it) fails the build and is not held on
+// to: the record's values taken for the packet were kept alive by the failed build.
+TEST(Xmp, ABuildExiv2RefusesLeavesNoValueHeld) {
+  const struct {
+    const char* make;
+    const char* model;
+  } cases[] = {{"Acme", "type=end=\""}, {"type=Foo", "D70"}, {"type=\"end\" x", "type=Bag"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.make + std::string(" | ") + c.model);
+    CFStringRef make = Cf(c.make), model = Cf(c.model);
+    {
+      Meta meta(ZRMetaDataCreate());
+      ZRMetaDataSetMake(meta, make);
+      ZRMetaDataSetModel(meta, model);
+      CFDataRef built = nullptr;
+      EXPECT_EQ(ZRMetaDataGetXMP(meta, &built, 0), kZRInvalidDataErr);
+      EXPECT_EQ(built, nullptr);
+    }
+    // The record is gone: only this test's own references are left.
+    EXPECT_EQ(CFGetRetainCount(make), 1);
+    EXPECT_EQ(CFGetRetainCount(model), 1);
+    CFRelease(make);
+    CFRelease(model);
+  }
+}
+
 TEST(Xmp, PacketsWrittenByExiftoolRead) {
   if (!ToolAvailable("exiftool")) GTEST_SKIP() << "exiftool is not installed";
   TempFolder folder("xmp");

@@ -188,6 +188,9 @@ int32_t ReadMetadata(ZRDNG& dng, ZRDNGMetadata& metadata) {
     metadata.meteringMode = TagShort(tiff, EXIFTAG_METERINGMODE);
     metadata.flash = TagShort(tiff, EXIFTAG_FLASH);
     metadata.whiteBalance = TagShort(tiff, EXIFTAG_WHITEBALANCE);
+    // The capture time from the file's own tag: LibRaw's timestamp would stand in the
+    // image's modification time for a file that has none, and has no zone of its own.
+    metadata.dateTimeOriginal = TagText(tiff, EXIFTAG_DATETIMEORIGINAL);
     uint32_t length = 0;
     const uint8_t* comment = nullptr;
     // The EXIF comment starts with an 8-byte character code; ASCII and undefined ones
@@ -200,7 +203,7 @@ int32_t ReadMetadata(ZRDNG& dng, ZRDNGMetadata& metadata) {
   if (dng.raw) {
     const libraw_imgother_t& other = dng.raw->other;
     if (other.aperture > 0) metadata.aperture = Rational(other.aperture);
-    if (other.shutter > 0) metadata.exposureTime = ZRUtilsGetRationalForExposureTime(other.shutter);
+    if (other.shutter > 0) metadata.exposureTime = ZRUtilsGetRationalForCameraExposureTime(other.shutter);
     if (other.focal_len > 0) metadata.focalLength = Rational(other.focal_len);
     metadata.iso = static_cast<uint32_t>(std::max(0.0f, other.iso_speed));
     metadata.lensMake = Text(dng.raw->lens.LensMake, sizeof(dng.raw->lens.LensMake));

@@ -95,7 +95,7 @@ int32_t ZRDNGGetMetadata(ZRDNG* dng, ZRDNGMetadata* metadata) {
 void ZRDNGMetadataRelease(ZRDNGMetadata* metadata) {
   if (!metadata) return;
   for (CFTypeRef* each : {reinterpret_cast<CFTypeRef*>(&metadata->make), reinterpret_cast<CFTypeRef*>(&metadata->model),
-                          &metadata->reserved24, reinterpret_cast<CFTypeRef*>(&metadata->artist),
+                          reinterpret_cast<CFTypeRef*>(&metadata->dateTimeOriginal), reinterpret_cast<CFTypeRef*>(&metadata->artist),
                           reinterpret_cast<CFTypeRef*>(&metadata->copyright),
                           reinterpret_cast<CFTypeRef*>(&metadata->userComment),
                           reinterpret_cast<CFTypeRef*>(&metadata->lensMake),

@@ -320,13 +320,19 @@ int32_t CompositeRect(CPreviewModel* model, const ModelSnapshot& snapshot, const
 int32_t ApplyContentMode(const CompositeSettings& settings, ZRRect rect, std::vector<float>& rgba) {
   if (settings.contentMode == kZRPreviewContentNormal || !settings.selectedLayer) return 0;
   const CPreviewLayer::State state = settings.selectedLayer->Get();
-  if (!state.selectedMask) return 0;
-  const CPreviewMask::State mask = state.selectedMask->Get();
-  if (!mask.source) return 0;
   std::vector<float> m;
-  const int32_t result =
-      SampleSource(mask.source.get(), state.size, state.orientation, settings.level, rect, 1, mask.trimask, m);
-  if (result != 0) return result;
+  if (state.selectedMask) {
+    const CPreviewMask::State mask = state.selectedMask->Get();
+    if (!mask.source) return 0;
+    const int32_t result =
+        SampleSource(mask.source.get(), state.size, state.orientation, settings.level, rect, 1, mask.trimask, m);
+    if (result != 0) return result;
+  } else {
+    // No one mask chosen (a brush mask, or several): the layer's masks as they act on it.
+    bool any = false;
+    const int32_t result = MaskProduct(state, settings.level, rect, m, any);
+    if (result != 0 || !any) return result;
+  }
   const float* color = settings.overlayColor;
   for (size_t i = 0; i < m.size(); ++i) {
     float* p = &rgba[4 * i];

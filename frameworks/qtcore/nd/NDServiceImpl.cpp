@@ -81,9 +81,10 @@ NDServiceImpl::NDServiceImpl(const ZRNDServiceInitParams& params)
 NDServiceImpl::~NDServiceImpl() {
   {
     // A batch that never ended still gets its sidecars.
-    std::lock_guard<std::mutex> lock(mMutex);
+    std::lock_guard<std::mutex> files(mFileMutex);
+    std::unique_lock<std::mutex> lock(mMutex);
     if (mStore) {
-      flushAllHeldLocked();
+      flushAllHeld(lock);
       mStore->endBatch();
     }
   }
@@ -291,6 +292,7 @@ int32_t NDServiceImpl::deletePhoto(const QString& guid) {
   Messages messages;
   int32_t sidecarResult = 0;
   {
+    std::lock_guard<std::mutex> files(mFileMutex);
     std::lock_guard<std::mutex> lock(mMutex);
     flushHeldPhotoLocked(guid);  // what was asked before goes first
     QStringList types;
@@ -320,6 +322,7 @@ int32_t NDServiceImpl::updatePath(const QString& guid, const ZRQtPath& oldPath, 
     return logged(kZRBadArgumentErr, "a photo guid or paths that are not ones", guid);
   // Settings are kept by guid and need nothing; only the sidecar moves with the photo.
   if (!mWriteSidecars) return 0;
+  std::lock_guard<std::mutex> files(mFileMutex);
   std::lock_guard<std::mutex> lock(mMutex);
   flushHeldPhotoLocked(guid);  // written where the photo was before it moves on
   QString lastPath, digest;
@@ -402,6 +405,7 @@ int32_t NDServiceImpl::copySettingsForCopiedPhoto(const ZRQtPath& source, const 
   bool written = false;
   int32_t result = 0;
   {
+    std::lock_guard<std::mutex> files(mFileMutex);
     std::lock_guard<std::mutex> lock(mMutex);
     bool changed = false;
     // As updateFromSidecarByPhotoPath: what the source's sidecar cannot give is logged and
@@ -458,8 +462,43 @@ int32_t NDServiceImpl::writeSidecar(const QString& guid) {
   if (const int32_t result = mResolver->getSidecarAndPhotoPath(guid, sidecar, photo, changed))
     return result;
   if (sidecar.isEmpty()) return 0;  // the catalogue no longer knows the photo
+  return writeSidecarFile(guid, sidecar.text(), photo.filename());
+}
+
+int32_t NDServiceImpl::writeSidecarFile(const QString& guid, const QString& sidecar, const QString& photoName) {
+  std::lock_guard<std::mutex> files(mFileMutex);
+  QString lastPath, key;
+  std::optional<SidecarPhoto> entry;
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (batchedHereLocked()) return writeOrHoldLocked(guid, sidecar, photoName);
+    // What another thread's batch holds for these files goes first.
+    flushHeldPhotoLocked(guid);
+    flushHeldLocked(sidecar);
+    QString lastDigest;
+    SidecarPhoto local;
+    int32_t result = mStore->loadSidecarState(guid, lastPath, lastDigest);
+    // The key changes only with mFileMutex held (an entry taken up from a sidecar, a
+    // photo removed): read here, it is still the photo's when the file is written.
+    if (result == 0) result = entryKeyLocked(guid, key);
+    if (result == 0) result = localEntryLocked(guid, local);
+    if (result != 0) return result;
+    if (!local.settings.isEmpty() || !local.metadata.isEmpty()) {
+      local.kind = photoKind(photoName);
+      entry = local;
+    }
+    if (!lastPath.isEmpty() && lastPath != sidecar) flushHeldLocked(lastPath);
+  }
+  // The file is read, composed and flushed to the disk without mMutex: the store's
+  // questions go on meanwhile. mFileMutex keeps the writes of the file in their order, and
+  // the entry written is the store's as it stood after every earlier write had been asked.
+  int32_t result = rewriteSidecarEntries(sidecar, {{key, entry}});
+  if (result != 0) return result;
+  // The photo moved: its record leaves the sidecar of its old place (a twin's stays).
+  if (!lastPath.isEmpty() && lastPath != sidecar)
+    rewriteSidecarEntries(lastPath, {{key, std::nullopt}});  // a failure is logged there; the record is written
   std::lock_guard<std::mutex> lock(mMutex);
-  return writeOrHoldLocked(guid, sidecar.text(), photo.filename());
+  return entry ? mStore->storeSidecarState(guid, sidecar, digestOfEntry(*entry)) : mStore->removeSidecarState(guid);
 }
 
 int32_t NDServiceImpl::copyTarget(const QString& guid, CopyTarget& target) {
@@ -480,8 +519,7 @@ int32_t NDServiceImpl::writeSidecarOf(const QString& guid, const CopyTarget& tar
   // Not named: asked again now, as a sidecar write asks.
   if (target.sidecar.isEmpty()) return writeSidecar(guid);
   if (!mWriteSidecars) return 0;
-  std::lock_guard<std::mutex> lock(mMutex);
-  return writeOrHoldLocked(guid, target.sidecar.text(), target.photoName);
+  return writeSidecarFile(guid, target.sidecar.text(), target.photoName);
 }
 
 int32_t NDServiceImpl::entryKeyLocked(const QString& guid, QString& key) {
@@ -656,6 +694,7 @@ int32_t NDServiceImpl::updateFromSidecarByPhotoPath(const ZRQtPath& photo, bool&
   if (guid.isEmpty() || sidecar.isEmpty()) return 0;
   Messages messages;
   {
+    std::lock_guard<std::mutex> files(mFileMutex);
     std::lock_guard<std::mutex> lock(mMutex);
     if (const int32_t result = takeNewerFromSidecarLocked(guid, sidecar.text(), photo.filename(), messages, changed))
       return result;
@@ -796,6 +835,7 @@ int32_t NDServiceImpl::readSidecarLocked(const QString& sidecar, ParsedSidecar*&
 int32_t NDServiceImpl::takeSidecar(const QString& guid, const QString& sidecar) {
   Messages messages;
   {
+    std::lock_guard<std::mutex> files(mFileMutex);
     std::lock_guard<std::mutex> lock(mMutex);
     flushHeldLocked(sidecar);
     QByteArray bytes;
@@ -826,6 +866,7 @@ int32_t NDServiceImpl::updateSidecar(const QString& guid, bool force, bool check
     // Did the sidecar change on disk since the service last wrote or read it?
     enum { kKeep, kSame, kTake, kAsk } step = kKeep;
     {
+      std::lock_guard<std::mutex> files(mFileMutex);
       std::lock_guard<std::mutex> lock(mMutex);
       flushHeldLocked(sidecar.text());
       QByteArray bytes;
@@ -870,13 +911,16 @@ int32_t NDServiceImpl::updateSidecar(const QString& guid, bool force, bool check
     if (step == kSame) return 0;
   }
   if (!mWriteSidecars) return 0;
-  std::lock_guard<std::mutex> lock(mMutex);
-  return writeOrHoldLocked(guid, sidecar.text(), photoPath.filename());
+  return writeSidecarFile(guid, sidecar.text(), photoPath.filename());
 }
 
 // ---- The sidecar batch ----------------------------------------------------------------------
 
 int32_t NDServiceImpl::beginSidecarBatch() {
+  // Not while another thread's batch ends: that end lets mMutex go while it writes the
+  // sidecars, and is over (the store's batch committed, no owner left) only when it lets
+  // mFileMutex go. Begun inside it, this batch would be ended by it.
+  std::lock_guard<std::mutex> files(mFileMutex);
   std::lock_guard<std::mutex> lock(mMutex);
   const std::thread::id self = std::this_thread::get_id();
   if (mBatchDepth > 0 && mBatchOwner != self) return 0;
@@ -891,10 +935,11 @@ int32_t NDServiceImpl::beginSidecarBatch() {
 }
 
 int32_t NDServiceImpl::endSidecarBatch() {
-  std::lock_guard<std::mutex> lock(mMutex);
+  std::lock_guard<std::mutex> files(mFileMutex);
+  std::unique_lock<std::mutex> lock(mMutex);
   if (mBatchDepth == 0 || mBatchOwner != std::this_thread::get_id()) return 0;
   if (--mBatchDepth > 0) return 0;
-  flushAllHeldLocked();
+  flushAllHeld(lock);
   const int32_t committed = mStore->endBatch();
   const int32_t result = mBatchFailure != 0 ? mBatchFailure : committed;
   mBatchFailure = 0;
@@ -903,9 +948,10 @@ int32_t NDServiceImpl::endSidecarBatch() {
 }
 
 int32_t NDServiceImpl::writeSidecarBatchSoFar() {
-  std::lock_guard<std::mutex> lock(mMutex);
+  std::lock_guard<std::mutex> files(mFileMutex);
+  std::unique_lock<std::mutex> lock(mMutex);
   if (!batchedHereLocked() || mHeld.isEmpty()) return 0;
-  return flushAllHeldLocked();
+  return flushAllHeld(lock);
 }
 
 bool NDServiceImpl::batchedHereLocked() const {
@@ -967,16 +1013,23 @@ int32_t NDServiceImpl::collectHeldLocked(HeldSidecar& held) {
   return 0;
 }
 
+void NDServiceImpl::removeMovedHeldEntries(const HeldSidecar& held) {
+  for (const QString& guid : held.guids) {
+    const QString key = held.keys.value(guid, guid);
+    if (!held.entries.contains(key)) continue;
+    // The photo moved: its record leaves the sidecar of its old place (a twin's stays).
+    const QString lastPath = held.lastPaths.value(guid);
+    if (!lastPath.isEmpty() && lastPath != held.sidecar)
+      rewriteSidecarEntries(lastPath, {{key, std::nullopt}});  // a failure is logged there; the record is written
+  }
+}
+
 int32_t NDServiceImpl::recordHeldLocked(const HeldSidecar& held) {
   int32_t result = 0;
   for (const QString& guid : held.guids) {
     const QString key = held.keys.value(guid, guid);
     const auto it = held.entries.constFind(key);
     if (it == held.entries.constEnd()) continue;
-    // The photo moved: its record leaves the sidecar of its old place (a twin's stays).
-    const QString lastPath = held.lastPaths.value(guid);
-    if (!lastPath.isEmpty() && lastPath != held.sidecar)
-      rewriteSidecarEntry(lastPath, key, std::nullopt);  // a failure is logged there; the record is written
     int32_t recorded = 0;
     if (it.value()) {
       const auto digest = held.digests.constFind(key);
@@ -999,7 +1052,14 @@ int32_t NDServiceImpl::writeHeldLocked(const QString& sidecar, const QStringList
   held.names = names;
   int32_t result = collectHeldLocked(held);
   if (result == 0) result = rewriteSidecarEntries(sidecar, held.entries);
-  return result != 0 ? result : recordHeldLocked(held);
+  if (result != 0) return result;
+  // What the batch holds for the old places goes out before their entries leave them.
+  for (const QString& guid : guids) {
+    const QString lastPath = held.lastPaths.value(guid);
+    if (!lastPath.isEmpty() && lastPath != sidecar) flushHeldLocked(lastPath);
+  }
+  removeMovedHeldEntries(held);
+  return recordHeldLocked(held);
 }
 
 int32_t NDServiceImpl::collectStoredLocked(HeldSidecar& held) {
@@ -1031,7 +1091,7 @@ void NDServiceImpl::prepareHeld(HeldSidecar& held) {
     if (it.value()) held.digests.insert(it.key(), digestOfEntry(*it.value()));
 }
 
-int32_t NDServiceImpl::flushAllHeldLocked() {
+int32_t NDServiceImpl::flushAllHeld(std::unique_lock<std::mutex>& lock) {
   // Every held sidecar at once: what each holds is read from the store, parsed and the new
   // files composed (with their entries' digests) on up to 8 threads, made, flushed together
   // (their flushes overlap instead of waiting for the disk one by one), renamed into
@@ -1052,6 +1112,9 @@ int32_t NDServiceImpl::flushAllHeldLocked() {
     held.result = collectStoredLocked(held);
     if (held.result == 0) collected.push_back(&held);
   }
+  // The files' work needs no store: the questions of other threads go on meanwhile, and
+  // mFileMutex keeps every other sidecar write waiting.
+  lock.unlock();
   // Reading the stored records and composing the files are the costly part, and touch
   // nothing but each sidecar's own file and entries.
   CBaseRunOnThreads(collected.size(), kHelperThreads, [&](size_t i) { prepareHeld(*collected[i]); });
@@ -1109,6 +1172,12 @@ int32_t NDServiceImpl::flushAllHeldLocked() {
     const QByteArray inside = QFile::encodeName(QFileInfo(byFolder[f].front()->sidecar).path() + QStringLiteral("/."));
     CBaseSafeFileReplace::SyncFolderOf(inside.constData());  // a failure is logged there; the files are in place
   });
+  // The photos that moved leave the sidecars of their old places, mMutex still let go:
+  // nothing is held for those meanwhile, as every write that would hold one waits for
+  // mFileMutex.
+  for (const HeldSidecar& held : all)
+    if (held.result == 0) removeMovedHeldEntries(held);
+  lock.lock();
   int32_t first = 0;
   for (HeldSidecar& held : all) {
     if (held.result == 0) held.result = recordHeldLocked(held);

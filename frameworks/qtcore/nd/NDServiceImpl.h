@@ -1,10 +1,16 @@
 // The settings and preset service over its database (NDStore), the sidecar files beside
 // the photos and the preset files it reads and writes.
 //
-// mMutex guards the database and every read-modify-write of a sidecar file (twins share
-// one file, so two photos' writes must not interleave). It is never held while the
-// resolver, the sidecar decision, the preset processor, the catalogue or a listener runs:
-// each of them may wait for a thread that is itself waiting for this service.
+// mMutex guards the database; mFileMutex every read-modify-write of a sidecar file (twins
+// share one file, so two photos' writes must not interleave, and a later write must not be
+// overtaken by an earlier one). mFileMutex is taken first, never while mMutex is held: a
+// sidecar write holds it for the file's reading, composing and flushing and takes mMutex
+// only to read the store before and record what it wrote after, so that the settings'
+// questions do not wait for the disk. A photo's entry key (the one it took up from another
+// catalogue's sidecar) changes only with both held, so that a write that read it before
+// letting mMutex go still writes the entry it names. Neither is held while the resolver, the sidecar
+// decision, the preset processor, the catalogue or a listener runs: each of them may wait
+// for a thread that is itself waiting for this service.
 #pragma once
 
 #include "NDPresetFileFormat.h"
@@ -125,6 +131,10 @@ class NDServiceImpl : public ZRNDService {
   // ---- Sidecars ----
   // Writes the photo's stored entry into the sidecar the resolver names (no lock held).
   int32_t writeSidecar(const QString& guid);
+  // Writes (or, in this thread's batch, holds) the photo's stored entry into the sidecar at
+  // the path, under its key and with the kind of the photo's file name (empty: the kind the
+  // entry had), the file's work done with mFileMutex alone (no lock held by the caller).
+  int32_t writeSidecarFile(const QString& guid, const QString& sidecar, const QString& photoName);
   // A copy's target: whether the catalogue knows the photo and, with sidecars written, its
   // sidecar, from one read of the catalogue where the resolver answers (it answers only for
   // a photo the catalogue knows). No lock held.
@@ -148,7 +158,8 @@ class NDServiceImpl : public ZRNDService {
                                   const SidecarContents& contents, QString& key);
   // The files in the sidecar's folder that it serves (their sidecar is this one).
   static int servedPhotoCount(const QString& sidecar);
-  // Writes the photo's stored entry into the sidecar at the path (with mMutex held), under
+  // Writes the photo's stored entry into the sidecar at the path (with mFileMutex and mMutex
+  // held), under
   // its key and with the kind of the photo's file name (empty: the kind the entry had); an
   // entry at another path last written is taken out of that sidecar.
   int32_t writeSidecarLocked(const QString& guid, const QString& sidecar, const QString& photoName);
@@ -179,8 +190,9 @@ class NDServiceImpl : public ZRNDService {
   int32_t flushHeldPhotoLocked(const QString& guid);
   // Writes every photo's stored entry into the one sidecar, then records what was written.
   int32_t writeHeldLocked(const QString& sidecar, const QStringList& guids, const QHash<QString, QString>& names);
-  // Writes everything held, the files flushed together.
-  int32_t flushAllHeldLocked();
+  // Writes everything held, the files flushed together, with mFileMutex held and mMutex
+  // held through `lock`, which is let go for the files' work.
+  int32_t flushAllHeld(std::unique_lock<std::mutex>& lock);
   // One held sidecar on its way out: the photos' stored entries, where each was last
   // written, and the file's replacement.
   struct HeldSidecar {
@@ -204,8 +216,11 @@ class NDServiceImpl : public ZRNDService {
   // its written entries' digests. Reads nothing but the sidecar's file and writes nothing
   // but `held`: the end of a batch runs several at once.
   static void prepareHeld(HeldSidecar& held);
-  // Records what was written for each photo, and takes a moved photo's record out of the
-  // sidecar of its old place.
+  // Takes each moved photo's record out of the sidecar of its old place, under its entry
+  // key; touches the files alone (with mFileMutex held, what is held for those files
+  // written before). A failure is logged: the records are written all the same.
+  void removeMovedHeldEntries(const HeldSidecar& held);
+  // Records what was written for each photo.
   int32_t recordHeldLocked(const HeldSidecar& held);
   // Takes the sidecar's entry into the store: every setting that is newer than the stored
   // one (`newerOnly`) or every setting, the other types removed (the user chose the
@@ -252,7 +267,8 @@ class NDServiceImpl : public ZRNDService {
 
   void post(const Messages& messages);
 
-  std::mutex mMutex;  // guards mStore, the sidecar files and the batch below
+  std::mutex mFileMutex;  // the sidecar files; taken before mMutex
+  std::mutex mMutex;      // guards mStore and the batch below
   // The sidecar batch: its owner (none: the default id), its open begins, and the photos
   // whose sidecar writes it holds, by sidecar (each photo under one sidecar).
   std::thread::id mBatchOwner;

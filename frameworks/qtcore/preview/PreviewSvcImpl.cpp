@@ -438,6 +438,8 @@ int32_t PreviewSvcImpl::setMaxMemoryCacheSize(int64_t bytes) {
   return 0;
 }
 
+int64_t PreviewSvcImpl::maxMemoryCacheSize() { return mMemory.maxBytes(); }
+
 int32_t PreviewSvcImpl::changeFSM(const QString& from, const QString& to, bool restart) {
   drop([&](const Ticket&, const Work& work) { return work.spec.machine && work.spec.machine->mode() == from; }, false);
   if (restart) {

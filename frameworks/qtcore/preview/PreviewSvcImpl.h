@@ -68,6 +68,7 @@ class PreviewSvcImpl : public ZRPreviewSvc {
   int32_t emptyMemoryCache(const QList<ZRQtPath>& paths) override;
   int32_t cacheSize() override;
   int32_t setMaxMemoryCacheSize(int64_t bytes) override;
+  int64_t maxMemoryCacheSize() override;
   int32_t changeFSM(const QString& from, const QString& to, bool restart) override;
 
   void setPreflightDiskCacheProvider(IPreviewSvcDiskCacheProvider* provider) override;

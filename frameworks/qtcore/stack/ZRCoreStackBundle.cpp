@@ -186,6 +186,16 @@ int32_t ZRCoreStackBundle::addBug(CFDictionaryRef shape) {
   ZRCoreStackMaskGroup* mask = nullptr;
   int32_t result = makeMask(mask);
   if (result != kZRNoErr) return result;
+  // A bug narrows the mask it is drawn over (each value times the bug's). A mask that is
+  // still blank hides the whole effect, so the bug would show nothing: it is made whole
+  // first, and the effect then stands on the bug's side with its fade (and everywhere
+  // again once the last bug is taken away).
+  if (mask->isBlank()) {
+    auto* whole = new ZRCoreStackMaskBundleInvert();
+    result = mask->insertNodeAtIndex(whole, -1);
+    whole->Release();
+    if (result != kZRNoErr) return result;
+  }
   auto* bug = new ZRCoreStackMaskBundleBug();
   result = bug->setShape(shape);
   if (result == kZRNoErr) result = mask->insertNodeAtIndex(bug, -1);

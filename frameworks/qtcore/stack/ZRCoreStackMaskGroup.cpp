@@ -69,6 +69,14 @@ bool ZRCoreStackMaskGroup::usesPixels() const {
   return false;
 }
 
+bool ZRCoreStackMaskGroup::isBlank() const {
+  for (int32_t i = 0; i < childCount(); ++i) {
+    auto* brush = dynamic_cast<ZRCoreStackMaskBundleBrush*>(nodeAtIndex(i));
+    if (!brush || !brush->strokes().isEmpty()) return false;
+  }
+  return true;
+}
+
 int32_t ZRCoreStackMaskGroup::cacheImages(__ZRProgress* progress, float scale, int32_t kind) {
   for (int32_t i = 0; i < childCount(); ++i) {
     ZRCoreStackMaskBundle* bundle = maskBundleAtIndex(i);

@@ -403,7 +403,17 @@ int32_t FakePreviewSvc::cacheSize() {
   return mEntries.size();
 }
 
-int32_t FakePreviewSvc::setMaxMemoryCacheSize(int64_t bytes) { return bytes > 0 ? 0 : kZRBadArgumentErr; }
+int32_t FakePreviewSvc::setMaxMemoryCacheSize(int64_t bytes) {
+  if (bytes <= 0) return kZRBadArgumentErr;
+  std::lock_guard<std::mutex> lock(mMutex);
+  mMaxMemoryBytes = bytes;
+  return 0;
+}
+
+int64_t FakePreviewSvc::maxMemoryCacheSize() {
+  std::lock_guard<std::mutex> lock(mMutex);
+  return mMaxMemoryBytes;
+}
 
 int32_t FakePreviewSvc::changeFSM(const QString& from, const QString& to, bool restart) {
   std::lock_guard<std::mutex> lock(mMutex);

@@ -57,4 +57,24 @@ inline std::vector<wintest::ScriptedLayer> beyondTheCorner() {
           {QStringLiteral("Backdrop"), flat(kWidth, kHeight, QColor(220, 200, 150)), QPoint(0, 0)}};
 }
 
+// A mask's values: full everywhere but a band of 0 across columns [from, to).
+inline QImage maskWithBand(int width, int height, int from, int to) {
+  QImage image(width, height, QImage::Format_Grayscale8);
+  image.fill(255);
+  QPainter painter(&image);
+  painter.fillRect(from, 0, to - from, height, Qt::black);
+  return image;
+}
+
+// "blockAndDisc" with masks of rectangles of their own: the disc's a 100 x 100 square at
+// (370, 150) inside its layer, hiding the rest of it; the block's 340 x 260 from (20, 10),
+// larger than the block on every side, showing all of it but a band at canvas columns
+// [120, 160).
+inline std::vector<wintest::ScriptedLayer> ownMaskBounds() {
+  std::vector<wintest::ScriptedLayer> layers = blockAndDisc();
+  layers[0].mask = wintest::ScriptedMask{flat(100, 100, Qt::white), QPoint(370, 150), 0};
+  layers[1].mask = wintest::ScriptedMask{maskWithBand(340, 260, 100, 140), QPoint(20, 10), 255};
+  return layers;
+}
+
 }  // namespace layerscenes

@@ -17,6 +17,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class KLDoc;
@@ -42,17 +43,27 @@ struct FixtureLayer {
 // Writes an 8-bit RGB PSD of the size with the layers, top first, at 72 pixels per inch.
 bool writeLayeredPsd(const QString& path, int width, int height, const std::vector<FixtureLayer>& layers);
 
-// A layer of a fixture written by a script of the tests' own, not by the program's writer:
-// its name, its pixels (unpremultiplied, any size) and where their top left lies on the
-// canvas (negative when the layer reaches beyond the canvas's top or left edge).
+// A mask of a fixture layer with a rectangle of its own: its values (grey, any size), where
+// their top left lies on the canvas, and its value outside them (0 hides, 255 shows).
+struct ScriptedMask {
+  QImage values;
+  QPoint at;
+  int background = 0;
+};
+// A layer of a fixture written by the tests' own script (layered_psd.py), not by the
+// program's writer: its name, its pixels (unpremultiplied, any size), where their top left
+// lies on the canvas (negative when the layer reaches beyond the canvas's top or left edge)
+// and its mask, if it has one.
 struct ScriptedLayer {
   QString name;
   QImage pixels;
   QPoint at;
+  std::optional<ScriptedMask> mask{};
 };
 // Writes an 8-bit RGB PSD of the size with the layers, top first, and with its merged
-// image (the layers composited by PIL), by a Python script that psd-tools reads back; the
-// layers must cover the whole canvas with opaque pixels. True when it was written and read.
+// image (the layers composited through their masks by PIL), by layered_psd.py, which
+// psd-tools reads back; the layers must cover the whole canvas with opaque pixels. True when
+// it was written and read.
 bool writeScriptedPsd(const QString& path, int width, int height, const std::vector<ScriptedLayer>& layers);
 
 // What the view shows at a canvas pixel.

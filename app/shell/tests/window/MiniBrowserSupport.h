@@ -5,6 +5,7 @@
 #include "WindowTest.h"
 
 #include <ZRWidgets/BrowserItem.h>
+#include <ZRWidgets/MavrelBrowserController.h>
 #include <ZRWidgets/MavrelGraphicsView.h>
 #include <ZRWidgets/MavrelLayersBrowser.h>
 

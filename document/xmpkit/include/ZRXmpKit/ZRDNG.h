@@ -37,7 +37,7 @@ struct ZRDNGMetadata {
   int32_t reserved4;
   CFStringRef make;           // 8
   CFStringRef model;          // 16
-  CFTypeRef reserved24;       // 24
+  CFStringRef dateTimeOriginal;  // 24: the EXIF capture time as the file writes it
   CFStringRef artist;         // 32
   CFStringRef copyright;      // 40
   CFStringRef userComment;    // 48
@@ -62,7 +62,7 @@ struct ZRDNGMetadata {
   int16_t reserved170[3];
   CFDataRef xmp;              // 176: the XMP packet of the file
 };
-static_assert(sizeof(ZRDNGMetadata) == 184 && offsetof(ZRDNGMetadata, make) == 8 &&
+static_assert(sizeof(ZRDNGMetadata) == 184 && offsetof(ZRDNGMetadata, make) == 8 && offsetof(ZRDNGMetadata, dateTimeOriginal) == 24 &&
                   offsetof(ZRDNGMetadata, artist) == 32 && offsetof(ZRDNGMetadata, colorSpace) == 56 &&
                   offsetof(ZRDNGMetadata, aperture) == 68 && offsetof(ZRDNGMetadata, exposureTime) == 76 &&
                   offsetof(ZRDNGMetadata, exposureBias) == 92 && offsetof(ZRDNGMetadata, focalLength) == 100 &&

@@ -7,9 +7,16 @@
 #include "NDPlist.h"
 
 #include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRLog.h>
 
 #include <QFileInfo>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -717,6 +724,158 @@ TEST_F(SidecarTest, SettlingASidecarThatHoldsTheStoredSettingsDoesNotWriteIt) {
   EXPECT_EQ("mine", inSidecar(sidecar, guid));
 }
 
+namespace {
+
+// Holds whoever logs a line with `marker` in it until let go (or, when the one who should
+// let go was stuck waiting for that thread, until it gives up): a sidecar write that logs
+// while it works on its file stands still there, as one waiting for a slow disk does.
+class StallingLog {
+ public:
+  explicit StallingLog(const char* marker) : mMarker(marker) {
+    mLogger = ZRLoggerCreate();
+    static const ZRLoggerProcs procs{&StallingLog::Line, nullptr, nullptr};
+    ZRLoggerSetProcs(mLogger, &procs, this);
+    ZRLogAddLogger(mLogger);
+  }
+  ~StallingLog() {
+    letGo();
+    ZRLogRemoveLogger(mLogger);
+    ZRLoggerRelease(mLogger);
+  }
+  bool waitUntilStalled() {
+    std::unique_lock<std::mutex> guard(mLock);
+    return mChanged.wait_for(guard, std::chrono::seconds(30), [this] { return mStalled; });
+  }
+  // True when the stalled thread had to give up for the caller to get here.
+  bool letGo() {
+    std::lock_guard<std::mutex> guard(mLock);
+    mLetGo = true;
+    mChanged.notify_all();
+    return mGaveUp;
+  }
+
+ private:
+  static void Line(void* refcon, CFStringRef line) {
+    auto* self = static_cast<StallingLog*>(refcon);
+    char text[1024] = {};
+    if (!CFStringGetCString(line, text, sizeof text, kCFStringEncodingUTF8) || !std::strstr(text, self->mMarker)) return;
+    std::unique_lock<std::mutex> guard(self->mLock);
+    if (self->mStalled) return;
+    self->mStalled = true;
+    self->mChanged.notify_all();
+    self->mGaveUp = !self->mChanged.wait_for(guard, std::chrono::seconds(5), [self] { return self->mLetGo; });
+  }
+  const char* mMarker;
+  __ZRLogger* mLogger = nullptr;
+  std::mutex mLock;
+  std::condition_variable mChanged;
+  bool mStalled = false, mLetGo = false, mGaveUp = false;
+};
+
+}  // namespace
+
+// While one photo's sidecar is being written (its file read, composed and flushed) the
+// service answers what it holds of other photos, and its presets, without waiting for that
+// file; the write then ends with the photo's settings in the sidecar.
+TEST_F(SidecarTest, QuestionsAreAnsweredWhileASidecarIsWritten) {
+  service->setWriteSidecars(true);
+  const QString slow = makePhoto(QStringLiteral("IMG_8.JPG"));
+  const QString other = makePhoto(QStringLiteral("IMG_9.JPG"));
+  ASSERT_EQ(0, store(other, "other's"));
+  // A damaged sidecar is written anew, and says so in the log while its file is worked on.
+  const QString sidecar = sidecarOf(QStringLiteral("IMG_8.JPG"));
+  {
+    QFile damaged(sidecar);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("not a sidecar at all");
+  }
+  const struct {
+    const char* name;
+    std::function<void()> ask;
+  } questions[] = {
+      {"the setting types", [&] {
+         QList<QString> types;
+         EXPECT_EQ(0, service->getSettingTypesForPhoto(other, types));
+         EXPECT_EQ(types, QList<QString>{ndtest::developType()});
+       }},
+      {"a setting", [&] { EXPECT_EQ("other's", stored(other)); }},
+      {"the newest setting", [&] {
+         ZRNDPresetWrapper* record = nullptr;
+         EXPECT_EQ(0, service->getSettingForPhotoCopy(other, record, false));
+         EXPECT_EQ("other's", ndtest::archiveOf(record));
+         if (record) record->Release();
+       }},
+      {"the presets' categories", [&] {
+         QList<ZRNDPresetCategory*> categories;
+         EXPECT_EQ(0, service->categoriesByUsageCopy(kZRNDUsagePhotoSettings, categories));
+         for (ZRNDPresetCategory* category : categories) category->Release();
+       }},
+  };
+  int round = 0;
+  for (const auto& q : questions) {
+    {
+      QFile damaged(sidecar);
+      ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      damaged.write("not a sidecar at all");
+    }
+    const QByteArray look = "slow look " + QByteArray::number(++round);
+    StallingLog stall("a damaged sidecar is written anew");
+    int32_t written = -1;
+    std::thread writer([&] { written = store(slow, look); });
+    ASSERT_TRUE(stall.waitUntilStalled()) << q.name;
+    q.ask();
+    EXPECT_FALSE(stall.letGo()) << q.name << ": the question waited for the sidecar's file";
+    writer.join();
+    EXPECT_EQ(0, written) << q.name;
+    EXPECT_EQ(look, inSidecar(sidecar, slow)) << q.name;
+  }
+}
+
+// Writes of one sidecar from several threads, some in batches, never lose one another: the
+// twins' shared file ends with each one's last settings, as the store holds them.
+TEST_F(SidecarTest, RacingWritesOfOneSidecarKeepEveryPhotosLastSettings) {
+  service->setWriteSidecars(true);
+  const QString raw = makePhoto(QStringLiteral("IMG_7.CR2"));
+  const QString jpeg = makePhoto(QStringLiteral("IMG_7.JPG"));
+  const QString tiff = makePhoto(QStringLiteral("IMG_7.TIF"));
+  const QString sidecar = sidecarOf(QStringLiteral("IMG_7.CR2"));
+  ASSERT_EQ(sidecar, sidecarOf(QStringLiteral("IMG_7.TIF")));
+  constexpr int kRounds = 40;
+  std::atomic<int> failures{0};
+  auto plain = [&](const QString& guid, const char* name) {
+    for (int i = 0; i < kRounds; ++i)
+      if (store(guid, QByteArray(name) + " " + QByteArray::number(i)) != 0) ++failures;
+  };
+  auto batched = [&](const QString& guid, const char* name) {
+    for (int i = 0; i < kRounds; i += 4) {
+      if (service->beginSidecarBatch() != 0) ++failures;
+      for (int j = i; j < i + 4 && j < kRounds; ++j)
+        if (store(guid, QByteArray(name) + " " + QByteArray::number(j)) != 0) ++failures;
+      if (service->endSidecarBatch() != 0) ++failures;
+    }
+  };
+  std::thread a([&] { plain(raw, "raw"); });
+  std::thread b([&] { plain(jpeg, "jpeg"); });
+  std::thread c([&] { batched(tiff, "tiff"); });
+  a.join();
+  b.join();
+  c.join();
+  EXPECT_EQ(0, failures.load());
+  const QByteArray last = " " + QByteArray::number(kRounds - 1);
+  EXPECT_EQ("raw" + last, inSidecar(sidecar, raw));
+  EXPECT_EQ("jpeg" + last, inSidecar(sidecar, jpeg));
+  EXPECT_EQ("tiff" + last, inSidecar(sidecar, tiff));
+  // What the service recorded as written is the file: settling it changes nothing.
+  for (const QString& guid : {raw, jpeg, tiff}) {
+    bool changed = true;
+    EXPECT_EQ(0, service->updateFromSidecarByPhotoPath(ZRQtPath(path(guid == raw    ? QStringLiteral("IMG_7.CR2")
+                                                                     : guid == jpeg ? QStringLiteral("IMG_7.JPG")
+                                                                                    : QStringLiteral("IMG_7.TIF"))),
+                                                        changed));
+    EXPECT_FALSE(changed);
+  }
+}
+
 // A sidecar that came with its photos from another catalogue (a folder copied to another
 // home, opened there): its entries stand under that catalogue's guids. A photo that has
 // nothing stored here takes the entry of its kind from the sidecar of its name, keeps it
@@ -823,4 +982,209 @@ TEST_F(SidecarTest, AnotherCataloguesEntryIsTakenByThePhotoOfItsKindAndNeverHeld
     ASSERT_EQ(0, service->updateFromSidecarByPhotoPath(ZRQtPath(path(c.photos.first())), changed));
     EXPECT_FALSE(changed);
   }
+}
+
+// Photos whose entries came from another catalogue's sidecar, written from several threads
+// at once (plain writes, forced ones, a batch whose held writes other threads' writes send
+// out and whose end writes the rest): the entries stay under the keys they came with and
+// name their photos' kinds, and each ends with its photo's last settings. When the photos
+// move, those entries leave the old sidecar, a twin's staying there.
+TEST_F(SidecarTest, RacingWritesOfEntriesFromAnotherCatalogueKeepTheirKeysAndKinds) {
+  service->setWriteSidecars(true);
+  const QString jpeg = makePhoto(QStringLiteral("T_20.jpg"));
+  const QString raw = makePhoto(QStringLiteral("T_20.dng"));
+  const QString tiff = makePhoto(QStringLiteral("T_20.tif"));
+  const QString sidecar = sidecarOf(QStringLiteral("T_20.jpg"));
+  const QString jpegKey = QStringLiteral("0A1B2C3D-0000-4000-8000-000000000020");
+  const QString rawKey = QStringLiteral("0A1B2C3D-0000-4000-8000-000000000021");
+  {
+    const QDateTime then = QDateTime::currentDateTimeUtc().addDays(-3);
+    nd::SidecarContents contents;
+    for (const auto& [key, kind] : {std::pair{jpegKey, "jpg"}, std::pair{rawKey, "dng"}}) {
+      nd::RecordFields record;
+      record.uuid = QStringLiteral("record-of-%1").arg(key);
+      record.usage = kZRNDUsagePhotoSettings;
+      record.hasData = true;
+      record.data = QByteArray("theirs, ") + kind;
+      record.created = record.modified = then;
+      record.checksum = nd::checksumOf(record.data);
+      nd::SidecarPhoto photo;
+      photo.kind = QString::fromLatin1(kind);
+      photo.settings.insert(ndtest::developType(), record);
+      contents.photos.insert(key, photo);
+    }
+    writeFile(sidecar, nd::serializeSidecar(contents));
+  }
+  for (const QString& name : {QStringLiteral("T_20.jpg"), QStringLiteral("T_20.dng")}) {
+    bool changed = false;
+    ASSERT_EQ(0, service->updateFromSidecarByPhotoPath(ZRQtPath(path(name)), changed));
+    ASSERT_TRUE(changed) << qPrintable(name);
+  }
+  ASSERT_EQ("theirs, jpg", stored(jpeg));
+  ASSERT_EQ("theirs, dng", stored(raw));
+
+  constexpr int kRounds = 40;
+  std::atomic<int> failures{0};
+  const auto look = [](const char* name, int phase, int round) {
+    return QByteArray(name) + " " + QByteArray::number(phase) + "." + QByteArray::number(round);
+  };
+  const auto race = [&](int phase) {
+    std::thread a([&] {
+      for (int i = 0; i < kRounds; ++i) {
+        if (store(jpeg, look("jpeg", phase, i)) != 0) ++failures;
+        if (i % 8 == 3 && service->updateSidecar(jpeg, true, false) != 0) ++failures;
+      }
+    });
+    std::thread b([&] {
+      for (int i = 0; i < kRounds; i += 4) {
+        if (service->beginSidecarBatch() != 0) ++failures;
+        for (int j = i; j < i + 4; ++j) {
+          if (store(raw, look("raw", phase, j)) != 0) ++failures;
+          if (j == i + 1 && service->writeSidecarBatchSoFar() != 0) ++failures;
+        }
+        if (service->endSidecarBatch() != 0) ++failures;
+      }
+    });
+    std::thread c([&] {
+      for (int i = 0; i < kRounds; ++i)
+        if (store(tiff, look("tiff", phase, i)) != 0) ++failures;
+    });
+    a.join();
+    b.join();
+    c.join();
+    EXPECT_EQ(0, failures.load()) << "phase " << phase;
+  };
+  const auto keysOf = [&](const QString& file) {
+    nd::SidecarContents contents;
+    EXPECT_EQ(0, readSidecar(file, contents));
+    QStringList keys = contents.photos.keys();
+    keys.sort();
+    return keys;
+  };
+  const auto kindIn = [&](const QString& file, const QString& key) {
+    nd::SidecarContents contents;
+    EXPECT_EQ(0, readSidecar(file, contents));
+    return contents.photos.value(key).kind;
+  };
+  const auto settles = [&](const QString& name) {
+    bool changed = true;
+    EXPECT_EQ(0, service->updateFromSidecarByPhotoPath(ZRQtPath(path(name)), changed));
+    EXPECT_FALSE(changed) << qPrintable(name);
+  };
+
+  race(1);
+  const QByteArray last = "." + QByteArray::number(kRounds - 1);
+  QStringList expected{jpegKey, rawKey, tiff};
+  expected.sort();
+  EXPECT_EQ(expected, keysOf(sidecar));
+  EXPECT_EQ("jpeg 1" + last, inSidecar(sidecar, jpegKey));
+  EXPECT_EQ("raw 1" + last, inSidecar(sidecar, rawKey));
+  EXPECT_EQ("tiff 1" + last, inSidecar(sidecar, tiff));
+  EXPECT_EQ("jpg", kindIn(sidecar, jpegKey));
+  EXPECT_EQ("dng", kindIn(sidecar, rawKey));
+  EXPECT_EQ("tif", kindIn(sidecar, tiff));
+  for (const QString& name : {QStringLiteral("T_20.jpg"), QStringLiteral("T_20.dng"), QStringLiteral("T_20.tif")})
+    settles(name);
+
+  // The jpeg and the raw move; their next writes find them at their new place.
+  QDir().mkpath(path(QStringLiteral("moved")));
+  for (const QString& name : {QStringLiteral("T_20.jpg"), QStringLiteral("T_20.dng")})
+    ASSERT_EQ(0, mCatalogue->updatePath(ZRQtPath(path(name)), ZRQtPath(path(QStringLiteral("moved/") + name)), nullptr));
+  const QString moved = sidecarOf(QStringLiteral("moved/T_20.jpg"));
+  race(2);
+  EXPECT_EQ(QStringList{tiff}, keysOf(sidecar));
+  EXPECT_EQ("tiff 2" + last, inSidecar(sidecar, tiff));
+  expected = QStringList{jpegKey, rawKey};
+  expected.sort();
+  EXPECT_EQ(expected, keysOf(moved));
+  EXPECT_EQ("jpeg 2" + last, inSidecar(moved, jpegKey));
+  EXPECT_EQ("raw 2" + last, inSidecar(moved, rawKey));
+  EXPECT_EQ("jpg", kindIn(moved, jpegKey));
+  EXPECT_EQ("dng", kindIn(moved, rawKey));
+  for (const QString& name : {QStringLiteral("moved/T_20.jpg"), QStringLiteral("moved/T_20.dng"), QStringLiteral("T_20.tif")})
+    settles(name);
+}
+
+// A batch begun on one thread while another thread's batch is ending (writing its
+// sidecars) is a batch of its own: it holds its writes until its end, and the batches
+// after it hold theirs, too.
+TEST_F(SidecarTest, ABatchBegunWhileAnotherEndsHoldsItsWrites) {
+  service->setWriteSidecars(true);
+  const QString first = makePhoto(QStringLiteral("IMG_30.JPG"));
+  const QString second = makePhoto(QStringLiteral("IMG_31.JPG"));
+  const QString third = makePhoto(QStringLiteral("IMG_32.JPG"));
+  // The first batch's sidecar is damaged: its end says so while it writes the file anew,
+  // and stands still there.
+  writeFile(sidecarOf(QStringLiteral("IMG_30.JPG")), "not a sidecar at all");
+  StallingLog stall("a damaged sidecar is written anew");
+  int32_t firstBegun = -1, firstStored = -1, firstEnded = -1;
+  std::thread ending([&] {
+    firstBegun = service->beginSidecarBatch();
+    firstStored = store(first, "first");
+    firstEnded = service->endSidecarBatch();
+  });
+  ASSERT_TRUE(stall.waitUntilStalled());
+  int32_t begun = -1, stored = -1, ended = -1;
+  bool held = false;
+  std::thread beginning([&] {
+    begun = service->beginSidecarBatch();
+    stored = store(second, "second");
+    held = !QFile::exists(sidecarOf(QStringLiteral("IMG_31.JPG")));
+    ended = service->endSidecarBatch();
+  });
+  // Long enough for the second batch to begin, were it let in while the first one ends.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(stall.letGo());
+  ending.join();
+  beginning.join();
+  EXPECT_EQ(0, firstBegun);
+  EXPECT_EQ(0, firstStored);
+  EXPECT_EQ(0, firstEnded);
+  EXPECT_EQ(0, begun);
+  EXPECT_EQ(0, stored);
+  EXPECT_EQ(0, ended);
+  EXPECT_TRUE(held) << "the second batch wrote its sidecar before its end";
+  EXPECT_EQ("first", inSidecar(sidecarOf(QStringLiteral("IMG_30.JPG")), first));
+  EXPECT_EQ("second", inSidecar(sidecarOf(QStringLiteral("IMG_31.JPG")), second));
+  ASSERT_EQ(0, service->beginSidecarBatch());
+  ASSERT_EQ(0, store(third, "third"));
+  EXPECT_FALSE(QFile::exists(sidecarOf(QStringLiteral("IMG_32.JPG")))) << "a later batch no longer holds its writes";
+  ASSERT_EQ(0, service->endSidecarBatch());
+  EXPECT_EQ("third", inSidecar(sidecarOf(QStringLiteral("IMG_32.JPG")), third));
+}
+
+// While a batch's end takes a moved photo's entry out of the sidecar of its old place, the
+// service answers what it holds without waiting for that file.
+TEST_F(SidecarTest, QuestionsAreAnsweredWhileABatchTakesAMovedPhotosEntryOut) {
+  service->setWriteSidecars(true);
+  const QString moving = makePhoto(QStringLiteral("IMG_40.JPG"));
+  const QString other = makePhoto(QStringLiteral("IMG_41.JPG"));
+  ASSERT_EQ(0, store(moving, "before the move"));
+  ASSERT_EQ(0, store(other, "other's"));
+  const QString old = sidecarOf(QStringLiteral("IMG_40.JPG"));
+  ASSERT_EQ("before the move", inSidecar(old, moving));
+  // A later version has rewritten the old sidecar: it is left alone, and the log says so
+  // while the file is looked at.
+  writeFile(old, nd::writePlist(QVariantMap{
+                     {QStringLiteral("Version"), 2},
+                     {QStringLiteral("Photos"),
+                      QVariantMap{{moving, QVariantMap{{QStringLiteral("Settings"), QVariantMap()}}}}}}));
+  QDir().mkpath(path(QStringLiteral("moved")));
+  ASSERT_EQ(0, mCatalogue->updatePath(ZRQtPath(path(QStringLiteral("IMG_40.JPG"))),
+                                      ZRQtPath(path(QStringLiteral("moved/IMG_40.JPG"))), nullptr));
+  StallingLog stall("a sidecar of a newer version is left alone");
+  int32_t begun = -1, stored = -1, ended = -1;
+  std::thread batch([&] {
+    begun = service->beginSidecarBatch();
+    stored = store(moving, "after the move");
+    ended = service->endSidecarBatch();
+  });
+  ASSERT_TRUE(stall.waitUntilStalled());
+  EXPECT_EQ("other's", this->stored(other));
+  EXPECT_FALSE(stall.letGo()) << "the question waited for the old sidecar";
+  batch.join();
+  EXPECT_EQ(0, begun);
+  EXPECT_EQ(0, stored);
+  EXPECT_EQ(0, ended);
+  EXPECT_EQ("after the move", inSidecar(sidecarOf(QStringLiteral("moved/IMG_40.JPG")), moving));
 }

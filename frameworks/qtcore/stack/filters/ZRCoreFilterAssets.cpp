@@ -72,12 +72,30 @@ QString ZRCoreFilterAssets::itemFile(Kind kind, const QString& category, const Q
     lister = state().lister;
   }
   if (!lister) return QString();
-  for (const Item& item : lister(kind, category, user)) {
-    if (item.name != name) continue;
-    const QFileInfo info(item.filePath);
-    return info.isFile() ? item.filePath : QString();
+  const QVector<Item> items = lister(kind, category, user);
+  const Item* found = nullptr;
+  for (const Item& item : items)
+    if (item.name == name) {
+      found = &item;
+      break;
+    }
+  // Styles stored before their tables named the pictures by file name hold the name without
+  // its extension ("White Frame" for "White Frame.png"): such a name stands for the one
+  // listed item whose name it is with its extension taken off, never for two.
+  if (found == nullptr) {
+    for (const Item& item : items) {
+      if (!namesWithoutExtension(item.name, name)) continue;
+      if (found != nullptr) return QString();
+      found = &item;
+    }
   }
-  return QString();
+  if (found == nullptr) return QString();
+  return QFileInfo(found->filePath).isFile() ? found->filePath : QString();
+}
+
+bool ZRCoreFilterAssets::namesWithoutExtension(const QString& listed, const QString& name) {
+  const int dot = listed.lastIndexOf(QLatin1Char('.'));
+  return dot > 0 && !name.isEmpty() && listed.left(dot) == name;
 }
 
 std::shared_ptr<const ZRCoreFilterAssets::Picture> ZRCoreFilterAssets::picture(Kind kind, const QString& category,

@@ -645,4 +645,54 @@ TEST(stack_filters_looks, TextureAndBorderNamesFromOutsideOpenOnlyListedPictures
   EXPECT_TRUE(ZRCoreFilterAssets::itemFile(ZRCoreFilterAssets::kTexture, "Paper", "Paper.png", false).isEmpty());
 }
 
+// A name without its extension, as styles stored before their tables named files hold it,
+// finds the one listed item it names with its extension; a name listed as it is finds that
+// item; two items apart only in their extensions, another letter case or a part of a name
+// find nothing. The border then draws its picture from such a name.
+TEST(stack_filters_looks, ANameWithoutItsExtensionFindsTheOneItemListedWithIt) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QStringList files = {"White Frame.png", "Twin.png", "Twin.jpg", "Dotted.name.png", "Plain", "Plain.png"};
+  QImage frame(20, 20, QImage::Format_RGBA8888);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x)
+      frame.setPixelColor(x, y, (x < 3 || y < 3 || x > 16 || y > 16) ? QColor(255, 255, 255, 255) : QColor(0, 0, 0, 0));
+  for (const QString& file : files) ASSERT_TRUE(frame.save(dir.path() + "/" + file, "PNG"));
+  const QString root = dir.path();
+  ZRCoreFilterAssets::setLister([root, files](ZRCoreFilterAssets::Kind, const QString& category, bool user) {
+    QVector<ZRCoreFilterAssets::Item> items;
+    if (user || category != QLatin1String("Frames")) return items;
+    for (const QString& name : files) items.push_back({name, root + "/" + name});
+    return items;
+  });
+  const struct {
+    const char* name;
+    const char* file;  // "" for none
+  } cases[] = {
+      {"White Frame.png", "White Frame.png"}, {"White Frame", "White Frame.png"}, {"Twin.jpg", "Twin.jpg"},
+      {"Twin", ""},                           {"Dotted.name", "Dotted.name.png"}, {"Dotted", ""},
+      {"Plain", "Plain"},                     {"white frame", ""},                {"White", ""},
+      {"White Frame.", ""},                   {"", ""},                           {"../White Frame", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString found = ZRCoreFilterAssets::itemFile(ZRCoreFilterAssets::kBorder, "Frames", c.name, false);
+    EXPECT_EQ(*c.file ? root + "/" + c.file : QString(), found);
+  }
+  EXPECT_TRUE(ZRCoreFilterAssets::itemFile(ZRCoreFilterAssets::kBorder, "Other", "White Frame", false).isEmpty());
+  // Drawn from the old name: the frame's white edge over a dark photo.
+  Image photo = makePhoto(64, 48, 32, [](int32_t, int32_t, int32_t) { return 0.1f; });
+  Ref<ZRCoreImage> base = source(photo);
+  Ref<ZRCoreFilter> filter = makeFilter("ZRCoreFilterBorders");
+  set(filter, ZRPARAM_BordersOpacity, 1);
+  setString(filter, ZRPARAM_BordersCategory, "Frames");
+  setString(filter, ZRPARAM_BordersName, "White Frame");
+  Ref<ZRCoreImage> framed = apply(filter, base);
+  const std::vector<float> pixels = renderFloat(framed, {0, 0, 64, 48});
+  ASSERT_EQ(size_t(64 * 48 * 3), pixels.size());
+  EXPECT_GT(pixels[0], 0.9f) << "the corner shows the frame";
+  EXPECT_NEAR(0.1f, pixels[(24 * 64 + 32) * 3], 0.02f) << "the middle shows the photo";
+  ZRCoreFilterAssets::setLister(nullptr);
+}
+
 }  // namespace

@@ -412,3 +412,81 @@ TEST(stack_masks, DecalPastesAndRefineFollowsThePhotoInsideTheStroke) {
 }
 
 }  // namespace
+
+// A bug alone on a filter's mask confines the filter to the bug's side: a linear bug
+// across the middle, its band a quarter of the height above and below the line, shows the
+// filter whole above the band, the photo untouched below it and a mix of the two in the
+// band; with the bug taken away the filter is everywhere again. For every kind of effects
+// bundle, each set to change the photo.
+TEST(stack_masks, ABugAloneOnAFilterShowsItOnTheBugsSideWithItsFade) {
+  struct Case {
+    const char* bundle;
+    CFStringRef key;  // a parameter of its first filter, set to change the photo
+    float value;
+  };
+  const Case cases[] = {
+      {"bundle_adjustment", CFSTR(ZRPARAM_ToneEnhancerContrast), 0.6f},
+      {"bundle_vintage", CFSTR(ZRPARAM_VintageAmount), 0.8f},
+      {"bundle_photo_filter", CFSTR(ZRPARAM_PhotoColor1Amount), 0.8f},
+      {"bundle_skin_retouching", CFSTR(ZRPARAM_PortraitEnhancerSmoothing), 0.8f},
+  };
+  constexpr int32_t kWidth = 96, kHeight = 64;
+  Image photo = makePhoto(kWidth, kHeight, 16, scene);
+  Ref<ZRCoreImage> base = source(photo);
+  const std::vector<float> original = readPixels(render(base, ZRRect{0, 0, kWidth, kHeight}));
+  auto at = [](const std::vector<float>& v, int32_t x, int32_t y, int32_t p) {
+    return v[(size_t(y) * kWidth + x) * 3 + p];
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bundle);
+    Ref<ZRCoreStackCtrlr> stack(stacktest::makeStack({stacktest::kEffects}));
+    ZRCoreStackBundle* bundle = stacktest::addBundle(stack, stacktest::kEffects, c.bundle);
+    ASSERT_NE(nullptr, bundle);
+    stack->setBaseImage(photo);
+    bundle->stackItemAtIndex(0)->setParamFloat(c.key, c.value);
+    auto renderAll = [&] {
+      ZRCoreStackCreateImageParams params;
+      params.name = QStringLiteral("bug-sides");
+      Ref<ZRCoreImage> image;
+      EXPECT_EQ(0, stack->createImage(params, image.out()));
+      return image.get() ? readPixels(render(image, ZRRect{0, 0, kWidth, kHeight})) : std::vector<float>{};
+    };
+    const std::vector<float> filtered = renderAll();
+    ASSERT_NE(original, filtered) << "the filter changes the photo";
+
+    __ZRPreviewBugModel* model = ZRPreviewBugModelCreate();
+    ASSERT_EQ(0, ZRPreviewBugModelSetBugShape(model, kZRPreviewBugShapeLinear));
+    ASSERT_EQ(0, ZRPreviewBugModelSetBugCenterRI(model, {0.5f, 0.5f}));
+    ASSERT_EQ(0, ZRPreviewBugModelSetVertTopExtentPercent(model, 0.25f));
+    ASSERT_EQ(0, ZRPreviewBugModelSetVertBotExtentPercent(model, 0.25f));
+    ASSERT_EQ(0, ZRPreviewBugModelSetFeatherAmountPercent(model, 0.5f));
+    ASSERT_EQ(0, ZRPreviewBugModelSetMaskOpacityPercent(model, 1.0f));
+    stack->setTargetBundle(bundle);
+    ASSERT_EQ(0, stack->addBug(model));
+    const std::vector<float> masked = renderAll();
+    ASSERT_EQ(original.size(), masked.size());
+    // The band runs from row 16 to row 48.
+    int32_t mixed = 0;
+    for (int32_t y = 0; y < kHeight; ++y) {
+      for (int32_t x = 0; x < kWidth; ++x) {
+        for (int32_t p = 0; p < 3; ++p) {
+          const float m = at(masked, x, y, p), f = at(filtered, x, y, p), o = at(original, x, y, p);
+          if (y < 16) {
+            ASSERT_EQ(f, m) << "above the band, the filter: " << x << "," << y;
+          } else if (y >= 48) {
+            ASSERT_EQ(o, m) << "below the band, the photo: " << x << "," << y;
+          } else {
+            ASSERT_GE(m, std::min(f, o) - 1e-5f) << x << "," << y;
+            ASSERT_LE(m, std::max(f, o) + 1e-5f) << x << "," << y;
+            if (y == 32 && std::abs(f - o) > 1e-3f && std::abs(m - f) > 1e-4f && std::abs(m - o) > 1e-4f) ++mixed;
+          }
+        }
+      }
+    }
+    EXPECT_GT(mixed, 0) << "the band's middle mixes the filter and the photo";
+
+    ASSERT_EQ(0, stack->deleteBug(model));
+    EXPECT_EQ(filtered, renderAll()) << "without its bug the filter is everywhere again";
+    ZRPreviewBugModelRelease(model);
+  }
+}

@@ -87,6 +87,7 @@ class FakePreviewSvc : public ZRPreviewSvc {
   int32_t emptyMemoryCache(const QList<ZRQtPath>& paths) override;
   int32_t cacheSize() override;
   int32_t setMaxMemoryCacheSize(int64_t bytes) override;
+  int64_t maxMemoryCacheSize() override;
   int32_t changeFSM(const QString& from, const QString& to, bool restart) override;
   void setPreflightDiskCacheProvider(IPreviewSvcDiskCacheProvider* provider) override;
   void setMetadataTools(IPreviewSvcMetadataTools* tools) override;
@@ -127,6 +128,7 @@ class FakePreviewSvc : public ZRPreviewSvc {
   int32_t mNextJob = 1;
   int32_t mNextClient = kFsmClient + 1;
   bool mQueueOnGetPreviewCopy = true;
+  int64_t mMaxMemoryBytes = 256LL * 1024 * 1024;
   IPreviewSvcDiskCacheProvider* mProvider = nullptr;  // borrowed
   IPreviewSvcMetadataTools* mTools = nullptr;         // retained
 };

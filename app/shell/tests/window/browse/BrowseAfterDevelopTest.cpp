@@ -116,12 +116,11 @@ TEST_F(BrowseAfterDevelop, ThePhotoViewShowsTheEditAsDevelopDrewItRightAfterDone
                     {"Frame.dng", "-1.00", false}, {"IMG_10.jpg", "1.00", true}, {"Olive.jpg", "-1.00", true}});
 }
 
-// Still open: the Trip's small IMG_2.jpg (60 x 40) edited after the DNG's two edits comes
-// back from Done, in about half the runs, with its colours pushed further than Develop
-// draws them ((0, 152, 255) for Develop's (84, 141, 255)), and stays so after Thumbnails and
-// Photo. The picture is the preview service's render of the settings for a photo answered
-// without a decode, drawn as plain sRGB; the render's colour conversion is the suspect.
-TEST_F(BrowseAfterDevelop, DISABLED_ASmallPhotoAfterTheDngsEditsComesBackAsDevelopDrewIt) {
+// The Trip's small IMG_2.jpg edited after the DNG's two edits: its preview may be made from
+// the file's embedded thumbnail, a picture without a profile, whose settings render once
+// came back with its colours pushed further than Develop drew them ((0, 152, 255) for
+// Develop's (84, 141, 255)), and stayed so after Thumbnails and Photo.
+TEST_F(BrowseAfterDevelop, ASmallPhotoAfterTheDngsEditsComesBackAsDevelopDrewIt) {
   editEachThenDone({{"Frame.dng", "1.00", false}, {"Frame.dng", "-1.00", false}, {"IMG_2.jpg", "1.00", false}});
 }
 

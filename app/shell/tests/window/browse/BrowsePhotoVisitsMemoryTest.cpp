@@ -7,11 +7,13 @@
 
 #include "BRDetailViewCache.h"
 #include "BRDetailViewController.h"
+#include "BRGridController.h"
 #include "BRViewSwitcher.h"
 
 #include <cstdio>
 #include <ZRQtPreview/ZRPreviewSvcEntry.h>
 #include <ZRQtPreview/ZRPreviewSvc.h>
+#include <ZRWidgets/MavrelBrowserCache.h>
 
 namespace {
 
@@ -50,22 +52,37 @@ TEST_F(BrowsePhotoVisitsMemory, TheDocumentCacheHoldsOnlyWhatTheViewShowsAndRead
   }
   shot(QStringLiteral("after-57-visits"));
   EXPECT_LE(most, BRDetailViewController::kCachedPhotos) << "photos cached at once";
-  // The preview service keeps raised only the photos a view shows now (the filmstrip's
-  // cells in sight), not every photo stepped past.
-  int raised = 0;
-  ZRPreviewSvc* previews = ZRPreviewSvc::sharedInstanceAddRef();
-  ASSERT_NE(nullptr, previews);
-  for (const wintest::PhotoSpec& spec : specs) {
-    ZRPreviewSvcEntry* entry = previews->checkCacheCopy(ZRQtPath(folder + QLatin1Char('/') + spec.name));
-    if (entry == nullptr) continue;
-    if (entry->cachePriority() > 0) ++raised;
-    entry->Release();
-  }
-  previews->Release();
-  const int inSight = wintest::browse()->gridController()->visibleKeyCache().size();
-  std::fprintf(stderr, "%d photos raised in the preview service, %d cells in sight\n", raised, inSight);
-  ASSERT_LT(inSight, 57) << "every photo stepped to is in sight: nothing to tell";
-  EXPECT_LE(raised, inSight) << "photos the preview service still keeps as shown";
+  // While the Photo view covers the grid, none of the grid's cells is in sight: the preview
+  // service keeps none of the folder's photos raised as shown, and what its records hold
+  // and the grid's picture cache keeps is what they keep of photos no view shows.
+  struct Stores {
+    int raised = 0;          // records kept as shown
+    int64_t heldBytes = 0;   // what the records' pictures hold
+    int gridPictures = 0;    // the grid's cell pictures
+    int inSight = 0;         // the grid's cells it counts as in sight
+  };
+  auto stores = [&] {
+    Stores out;
+    ZRPreviewSvc* previews = ZRPreviewSvc::sharedInstanceAddRef();
+    if (previews == nullptr) return out;
+    for (const wintest::PhotoSpec& spec : specs) {
+      ZRPreviewSvcEntry* entry = previews->checkCacheCopy(ZRQtPath(folder + QLatin1Char('/') + spec.name));
+      if (entry == nullptr) continue;
+      if (entry->cachePriority() > 0) ++out.raised;
+      out.heldBytes += entry->byteCount();
+      entry->Release();
+    }
+    previews->Release();
+    BRGridController* grid = wintest::browse()->gridController();
+    out.gridPictures = grid->browserCache()->count();
+    out.inSight = grid->visibleKeyCache().size();
+    return out;
+  };
+  const Stores covered = stores();
+  std::fprintf(stderr, "in the Photo view: %d photos raised, %lld bytes held by their records, %d grid pictures, %d cells in sight\n",
+               covered.raised, static_cast<long long>(covered.heldBytes), covered.gridPictures, covered.inSight);
+  EXPECT_EQ(0, covered.inSight) << "cells of the grid the Photo view covers count as in sight";
+  EXPECT_EQ(0, covered.raised) << "photos the preview service still keeps as shown";
   // Left for the grid: the cache empties once its interval is over.
   wintest::click(wintest::button(QStringLiteral("Thumbnails")));
   EXPECT_TRUE(wintest::waitUntil([&] { return detail->cache()->count() == 0; }, BRDetailViewCache::kClearIntervalMs + 10000))

@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QThread>
 
+#include <vector>
+
 namespace {
 
 using wintest::WindowTest;
@@ -61,6 +63,173 @@ class BrowseUnshowableFiles : public WindowTest {
     const bool ok = zrtest::RunProgram({"/usr/bin/python3", "-c", script, whole.toStdString(), path.toStdString()}) == 0;
     QFile::remove(whole);
     return ok;
+  }
+
+  // The raw engine tests' DNG in other layouts, whole and cut, written with tifffile and a
+  // small lossless-JPEG encoder of the script's own (LibRaw reads its whole files as the
+  // DNG they come from): "Whole" and "Cut" + "Tiles" (16 x 16 tiles, cut in a tile),
+  // "Lossless" (one lossless-JPEG strip, cut in its stream) and "LosslessTiles"; and the
+  // DNG as libtiff writes it, its directory after its pixels, cut before the directory
+  // ("CutBeforeDirectory") and inside it ("CutInDirectory"); a strip's stream cut just
+  // before its end marker ("CutBeforeEndMarker") and tiles cut just after one tile's end
+  // marker ("CutAfterEndMarker").
+  static bool writeDngForms(const QString& folder) {
+    const QString whole = folder + QStringLiteral("/source.dng.whole");
+    if (!lumextest::WriteCFADng(whole.toStdString())) return false;
+    const std::string script = std::string(R"(
+import sys, struct, numpy, tifffile
+# Segments handed over encoded need no encoder, but the writer asks for one.
+tifffile.tifffile.imagecodecs.jpeg_encode = lambda *a, **k: None
+
+def lj92(image):
+    h, w = image.shape
+    out = bytearray()
+    acc, n = 0, 0
+    def put(value, bits):
+        nonlocal acc, n
+        acc = (acc << bits) | (value & ((1 << bits) - 1))
+        n += bits
+        while n >= 8:
+            n -= 8
+            b = (acc >> n) & 0xFF
+            out.append(b)
+            if b == 0xFF:
+                out.append(0)
+        acc &= (1 << n) - 1
+    # Predictor 1; every difference category 0 .. 16 has a five-bit code, its number.
+    for y in range(h):
+        for x in range(w):
+            pred = (32768 if y == 0 else int(image[y - 1, 0])) if x == 0 else int(image[y, x - 1])
+            diff = (int(image[y, x]) - pred) & 0xFFFF
+            if diff >= 32768:
+                diff -= 65536
+            ssss = abs(diff).bit_length()
+            put(ssss, 5)
+            if 0 < ssss < 16:
+                put(diff if diff > 0 else diff - 1, ssss)
+    if n:
+        put((1 << (8 - n)) - 1, 8 - n)
+    bits = [0] * 16
+    bits[4] = 17
+    seg = lambda m, body: struct.pack('>BBH', 0xFF, m, len(body) + 2) + body
+    return (b'\xff\xd8' + seg(0xC4, bytes([0]) + bytes(bits) + bytes(range(17))) +
+            seg(0xC3, struct.pack('>BHHB', 16, h, w, 1) + bytes([1, 0x11, 0])) +
+            seg(0xDA, bytes([1, 1, 0, 1, 0, 0])) + bytes(out) + b'\xff\xd9')
+
+source, folder = sys.argv[1], sys.argv[2]
+with tifffile.TiffFile(source) as t:
+    page = t.pages[0]
+    raw = page.asarray()
+    tags = [(tag.code, tag.dtype, tag.count, tag.value, True) for tag in page.tags.values()
+            if tag.code not in (254, 256, 257, 258, 259, 262, 273, 277, 278, 279, 284, 322, 323, 324, 325)]
+tiles = lambda: [numpy.ascontiguousarray(raw[y:y + 16, x:x + 16]) for y in range(0, 48, 16) for x in range(0, 64, 16)]
+tifffile.imwrite(folder + '/WholeTiles.dng', raw, photometric=32803, tile=(16, 16), extratags=tags)
+with tifffile.TiffWriter(folder + '/WholeLossless.dng') as w:
+    w.write(iter([lj92(raw)]), shape=raw.shape, dtype=raw.dtype, photometric=32803, compression=7,
+            rowsperstrip=48, extratags=tags)
+with tifffile.TiffWriter(folder + '/WholeLosslessTiles.dng') as w:
+    w.write(iter([lj92(tile) for tile in tiles()]), shape=raw.shape, dtype=raw.dtype, photometric=32803,
+            compression=7, tile=(16, 16), extratags=tags)
+
+def cut(name, into, length):
+    open(folder + '/' + into, 'wb').write(open(folder + '/' + name, 'rb').read()[:length])
+
+def middle_of_segment(name, index):
+    with tifffile.TiffFile(folder + '/' + name) as t:
+        page = t.pages[0]
+        assert page.offset < page.dataoffsets[0], 'the directory comes first'
+        return page.dataoffsets[index] + page.databytecounts[index] // 2
+
+cut('WholeTiles.dng', 'CutTiles.dng', middle_of_segment('WholeTiles.dng', 5))
+cut('WholeLossless.dng', 'CutLossless.dng', middle_of_segment('WholeLossless.dng', 0))
+cut('WholeLosslessTiles.dng', 'CutLosslessTiles.dng', middle_of_segment('WholeLosslessTiles.dng', 7))
+
+def end_of_segment(name, index):
+    with tifffile.TiffFile(folder + '/' + name) as t:
+        page = t.pages[0]
+        end = page.dataoffsets[index] + page.databytecounts[index]
+        assert open(folder + '/' + name, 'rb').read()[end - 2:end] == b'\xff\xd9', 'a segment ends in its end marker'
+        return end
+
+# One strip whose stream lacks only its end marker; tiles cut right after one tile's end
+# marker, the later tiles missing.
+cut('WholeLossless.dng', 'CutBeforeEndMarker.dng', end_of_segment('WholeLossless.dng', 0) - 2)
+cut('WholeLosslessTiles.dng', 'CutAfterEndMarker.dng', end_of_segment('WholeLosslessTiles.dng', 7))
+with tifffile.TiffFile(source) as t:
+    directory = t.pages[0].offset
+    assert directory > t.pages[0].dataoffsets[0], 'the directory comes last'
+open(folder + '/CutBeforeDirectory.dng', 'wb').write(open(source, 'rb').read()[:directory - 100])
+open(folder + '/CutInDirectory.dng', 'wb').write(open(source, 'rb').read()[:directory + 60])
+)");
+    const bool ok = zrtest::RunProgram({"/usr/bin/python3", "-c", script, whole.toStdString(), folder.toStdString()}) == 0;
+    QFile::remove(whole);
+    return ok;
+  }
+
+  struct Form {
+    const char* name;
+    bool whole;  // the file as written, not cut
+  };
+  // Opens each form in the Photo view from the folder of them all (the files of
+  // writeDngForms and the cut strip): a cut one shows the unavailable picture with the
+  // line that it is damaged, a whole one the photo (a red left half, a green right half).
+  void showEachForm(const std::vector<Form>& cases) {
+    const QString folder = wintest::homePath(QStringLiteral("Pictures/CutDngs"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(writeDngForms(folder));
+    ASSERT_TRUE(writeCutDng(folder + QStringLiteral("/CutStrip.dng")));
+    wintest::answerFirstBrowseQuestion(folder);
+    ASSERT_TRUE(launch({folder}));
+    wintest::closeWelcome();
+    ASSERT_TRUE(wintest::waitUntil([&] { return wintest::gridShows(folder, 11); })) << wintest::gridNames().join(' ').toStdString();
+    for (const Form& c : cases) {
+      const QString name = QString::fromLatin1(c.name);
+      SCOPED_TRACE(c.name);
+      if (wintest::browse()->isDetailView()) wintest::click(wintest::button(QStringLiteral("Thumbnails")));
+      ASSERT_TRUE(wintest::showInPhotoView(name));
+      ZRCoreView* view = wintest::shownCoreView();
+      ASSERT_NE(nullptr, view);
+      // The picture drawn: its left and right quarters, and how much of it is black.
+      struct Seen {
+        QRect drawn;
+        QRgb left = 0, right = 0;
+        int black = 0;
+      };
+      auto look = [&] {
+        Seen seen;
+        const QImage shown = wintest::screenOf(view);
+        seen.drawn = wintest::drawnPicture(shown, view->backgroundColor().rgb());
+        if (seen.drawn.width() < 8 || seen.drawn.height() < 8) return seen;
+        const QPoint middle = seen.drawn.center();
+        seen.left = shown.pixel(seen.drawn.left() + seen.drawn.width() / 4, middle.y());
+        seen.right = shown.pixel(seen.drawn.right() - seen.drawn.width() / 4, middle.y());
+        for (int y = seen.drawn.top(); y <= seen.drawn.bottom(); ++y)
+          for (int x = seen.drawn.left(); x <= seen.drawn.right(); ++x)
+            if (qGray(shown.pixel(x, y)) < 16) ++seen.black;
+        return seen;
+      };
+      auto redAndGreen = [](const Seen& seen) {
+        return qRed(seen.left) > qGreen(seen.left) + 40 && qGreen(seen.right) > qRed(seen.right) + 20;
+      };
+      Seen seen;
+      if (c.whole) {
+        const bool drawn = wintest::waitUntil([&] { return redAndGreen(seen = look()); }, 20000);
+        wintest::settle(1000);
+        shot(name);
+        EXPECT_TRUE(drawn) << "left " << std::hex << seen.left << " right " << seen.right;
+        EXPECT_EQ(QString(), notice());
+        continue;
+      }
+      const bool said = wintest::waitUntil([&] { return notice().contains(QStringLiteral("damaged or incomplete")); }, 20000);
+      wintest::settle(1000);
+      seen = look();
+      shot(name);
+      EXPECT_TRUE(said) << "the Photo view says \"" << notice().toStdString() << "\"";
+      EXPECT_FALSE(seen.drawn.isEmpty()) << "nothing is drawn";
+      EXPECT_FALSE(redAndGreen(seen)) << "the cut file is drawn as the photo";
+      EXPECT_LT(seen.black, seen.drawn.width() * seen.drawn.height() / 2)
+          << "a black field of " << seen.drawn.width() << " x " << seen.drawn.height();
+    }
   }
 };
 
@@ -118,6 +287,87 @@ TEST_F(BrowseUnshowableFiles, EachShowsAPictureAndALineSayingWhyInWords) {
         if (qGray(shown.pixel(x, y)) < 16) ++black;
     EXPECT_LT(black, drawn.width() * drawn.height() / 2) << "a black field of " << drawn.width() << " x " << drawn.height();
   }
+  EXPECT_TRUE(quit());
+}
+
+// A DNG cut in each place its layout allows: in its strip (the one after its directory), in
+// a tile, in a lossless-JPEG stream (one strip, and tiles), just before a stream's end marker
+// and just after one (the later tiles missing), before and inside a directory written after
+// the pixels. Each shows the unavailable picture with the line that it is damaged; the
+// lossless layouts whole show the photo (a red left half, a green right half) and say
+// nothing.
+TEST_F(BrowseUnshowableFiles, EveryFormOfACutDngSaysItIsDamagedAndIsNeverDrawnAsThePhoto) {
+  showEachForm({{"CutStrip.dng", false},         {"CutTiles.dng", false},           {"CutLossless.dng", false},
+                {"CutLosslessTiles.dng", false}, {"CutBeforeDirectory.dng", false}, {"CutInDirectory.dng", false},
+                {"CutBeforeEndMarker.dng", false}, {"CutAfterEndMarker.dng", false},
+                {"WholeLossless.dng", true},     {"WholeLosslessTiles.dng", true}});
+  EXPECT_TRUE(quit());
+}
+
+// The Compare view beside a photo it draws: each photo it cannot draw shows a picture (its
+// own or the unavailable one) with a line in its own cell saying why; the drawn photo has
+// none.
+TEST_F(BrowseUnshowableFiles, CompareSaysInEachCellWhyItCannotDrawThePhoto) {
+  const QString folder = wintest::homePath(QStringLiteral("Pictures/Compared"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  auto at = [&](const char* name) { return folder + QLatin1Char('/') + QString::fromLatin1(name); };
+  ASSERT_TRUE(writeStrippedTiff(at("Stripped.cr2"), "Canon", "Canon EOS 5D Mark II"));
+  ASSERT_EQ(0, zrtest::RunProgram({"/usr/bin/convert", "-size", "40x30", "gradient:red-blue", "-type", "Palette",
+                                   at("Palette.tif").toStdString()}));
+  ASSERT_TRUE(writeCutDng(at("Cut.dng")));
+  ASSERT_TRUE(wintest::makePhotos(folder, {wintest::PhotoSpec(QStringLiteral("Green.jpg"), QStringLiteral("rgb(40,170,60)"), {}, 320, 240)}));
+  wintest::answerFirstBrowseQuestion(folder);
+  ASSERT_TRUE(launch({folder}));
+  wintest::closeWelcome();
+  ASSERT_TRUE(wintest::waitUntil([&] { return wintest::gridShows(folder, 4); })) << wintest::gridNames().join(' ').toStdString();
+  ASSERT_TRUE(wintest::selectCells({QStringLiteral("Cut.dng"), QStringLiteral("Green.jpg"), QStringLiteral("Palette.tif"),
+                                    QStringLiteral("Stripped.cr2")}));
+  wintest::click(wintest::button(QStringLiteral("Compare")));
+  ASSERT_TRUE(wintest::waitUntil([] { return wintest::browse()->isCompareView(); }, 10000));
+
+  // The lines the view shows, by where they stand.
+  auto lines = [] {
+    QList<QLabel*> out;
+    wintest::find<QLabel>([&](QLabel* l) {
+      if (l->objectName() == QLatin1String("CompareViewNotice") && l->isVisible()) out.append(l);
+      return false;
+    });
+    return out;
+  };
+  const QStringList expected{QStringLiteral("This file holds no image data."), QStringLiteral("This kind of file is not supported."),
+                             QStringLiteral("This photo is damaged or incomplete.")};
+  auto texts = [&] {
+    QStringList out;
+    for (QLabel* label : lines()) out.append(label->text());
+    out.sort();
+    return out;
+  };
+  const bool said = wintest::waitUntil([&] { return texts() == expected; }, 30000);
+  wintest::settle(1500);
+  shot(QStringLiteral("compare"));
+  EXPECT_TRUE(said) << "the Compare view says: " << texts().join(QStringLiteral(" | ")).toStdString();
+  // One line in each cell: no two overlap, and none lies over the green photo.
+  ZRCoreView* view = wintest::shownPictureView();
+  ASSERT_NE(nullptr, view);
+  const QList<QLabel*> shown = lines();
+  for (int i = 0; i < shown.size(); ++i)
+    for (int j = i + 1; j < shown.size(); ++j) EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()));
+  const QImage screen = wintest::screenOf(view);
+  QRect green;
+  for (int y = 0; y < screen.height(); ++y)
+    for (int x = 0; x < screen.width(); ++x) {
+      const QRgb p = screen.pixel(x, y);
+      if (std::abs(qRed(p) - 40) < 20 && std::abs(qGreen(p) - 170) < 20 && std::abs(qBlue(p) - 60) < 20) green |= QRect(x, y, 1, 1);
+    }
+  EXPECT_GT(green.width() * green.height(), 2000) << "the drawn photo is not drawn";
+  for (QLabel* label : shown)
+    EXPECT_FALSE(QRect(label->mapTo(view, QPoint(0, 0)), label->size()).intersects(green))
+        << label->text().toStdString() << " covers the drawn photo";
+
+  // Back to the grid: the lines go with the Compare view.
+  wintest::click(wintest::button(QStringLiteral("Thumbnails")));
+  EXPECT_TRUE(wintest::waitUntil([&] { return lines().isEmpty(); }, 10000));
+  shot(QStringLiteral("grid"));
   EXPECT_TRUE(quit());
 }
 

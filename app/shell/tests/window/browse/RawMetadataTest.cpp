@@ -4,6 +4,7 @@
 // here with libtiff and tagged by exiftool, under the raw extensions of those formats: LibRaw
 // goes by a file's contents, the program by its name.
 #include "BrowseWindowSupport.h"
+#include "DevelopSupport.h"
 #include "ExportRoadSupport.h"
 #include "LumexTestDng.h"
 #include "OutsideFilesSupport.h"
@@ -175,6 +176,94 @@ TEST_F(RawMetadata, TheInfoTabShowsMakerNoteIsoSpeedsThePicturesSizeAndSmallFile
     EXPECT_EQ(kilobytes(s.name), infoField(MavrelInfoNavigator::kFileSize));
     shot(QStringLiteral("info-") + s.name.section(QLatin1Char('.'), 0, 0));
   }
+}
+
+// The Info tab's colour space of a raw is the one the file states, as exiftool reads its EXIF
+// colour space: sRGB or Adobe RGB; nothing for masked.nef, whose file states none (the
+// profile its previews are rendered in is no colour space of the file's).
+TEST_F(RawMetadata, TheInfoTabShowsTheColourSpaceARawStatesAndNoneWhereItStatesNone) {
+  const QString folder = wintest::homePath(QStringLiteral("Pictures/Spaces"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const struct {
+    QString name;
+    const char* space;  // exiftool's -ColorSpace# value; null: none written
+    QString exiftool;   // its reading, empty for none
+    QString shown;
+  } raws[] = {
+      {QStringLiteral("masked.nef"), nullptr, QString(), QString()},
+      {QStringLiteral("adobe.nef"), "2", QStringLiteral("Adobe RGB"), QStringLiteral("Adobe RGB (1998)")},
+      {QStringLiteral("srgb.nef"), "1", QStringLiteral("sRGB"), QStringLiteral("sRGB IEC61966-2.1")},
+  };
+  for (const auto& raw : raws) {
+    lumextest::DngCamera camera;
+    camera.activeArea[0] = 2;
+    camera.activeArea[1] = 4;
+    camera.activeArea[2] = 46;
+    camera.activeArea[3] = 60;
+    const QString path = folder + QLatin1Char('/') + raw.name;
+    ASSERT_TRUE(lumextest::WriteCFADng(path.toStdString(), camera));
+    if (raw.space) {
+      ASSERT_EQ(QString(), wintest::runPython(QStringLiteral(
+          "import subprocess, sys\n"
+          "subprocess.run(['exiftool', '-q', '-m', '-overwrite_original', '-EXIF:ColorSpace#=' + sys.argv[2], sys.argv[1]], check=True)\n"),
+          {path, QString::fromLatin1(raw.space)}));
+    }
+    const QSet<QString> reading = wintest::exiftoolReading(path);
+    const QString line = wintest::exiftoolLine(reading, QStringLiteral("ExifIFD"), QStringLiteral("ColorSpace"));
+    ASSERT_EQ(raw.exiftool, line.section(QStringLiteral(" : "), 1)) << raw.name.toStdString() << "\n" << wintest::linesNotIn(reading, {});
+  }
+  wintest::answerFirstBrowseQuestion(folder);
+  ASSERT_TRUE(launch({folder}));
+  wintest::closeWelcome();
+  ASSERT_TRUE(wintest::waitUntil([&] { return wintest::gridShows(folder, 3); })) << wintest::gridNames().join(' ').toStdString();
+  for (const auto& raw : raws) {
+    SCOPED_TRACE(raw.name.toStdString());
+    ASSERT_TRUE(wintest::selectInGrid({raw.name}));
+    EXPECT_TRUE(wintest::waitUntil(
+        [&] {
+          return infoField(MavrelInfoNavigator::kFileName) == raw.name && infoField(MavrelInfoNavigator::kDimensions) == QStringLiteral("56x44") &&
+                 infoField(MavrelInfoNavigator::kColorSpace) == raw.shown;
+        },
+        15000))
+        << infoField(MavrelInfoNavigator::kFileName).toStdString() << " | " << infoField(MavrelInfoNavigator::kColorSpace).toStdString();
+    shot(QStringLiteral("space-") + raw.name.section(QLatin1Char('.'), 0, 0));
+  }
+}
+
+// A DNG of a camera the raw engine does not know opens in Develop through the DNG wrapper:
+// the Info tab there shows the exposure time its camera wrote (1/230 s, not the stop of
+// 1/250) and its capture time as the file states it, on a machine set to a zone of its own.
+TEST_F(RawMetadata, DevelopsInfoOfADngTheEngineDoesNotKnowShowsItsExposureAndTimeAsWritten) {
+  qputenv("TZ", "JST-9");
+  tzset();
+  const QString folder = wintest::homePath(QStringLiteral("Pictures/Unknown"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  lumextest::DngCamera camera;
+  camera.make = "Acme";
+  camera.model = "Pinhole 1";
+  const QString path = folder + QStringLiteral("/unknown.dng");
+  ASSERT_TRUE(lumextest::WriteCFADng(path.toStdString(), camera));
+  ASSERT_EQ(QString(), wintest::runPython(QStringLiteral(
+      "import subprocess, sys\n"
+      "subprocess.run(['exiftool', '-q', '-m', '-overwrite_original', '-EXIF:ExposureTime=1/230', '-EXIF:FNumber=6.2',\n"
+      "                '-EXIF:DateTimeOriginal=2005:06:07 08:09:10', sys.argv[1]], check=True)\n"), {path}));
+  const QSet<QString> reading = wintest::exiftoolReading(path);
+  ASSERT_TRUE(reading.contains(QStringLiteral("[ExifIFD] ExposureTime : 1/230"))) << wintest::linesNotIn(reading, {});
+  ASSERT_TRUE(reading.contains(QStringLiteral("[ExifIFD] DateTimeOriginal : 2005:06:07 08:09:10")));
+  // The engine's camera files name another camera only.
+  const QString data = ZRQtPathUtils::getUserAppDataPathForProduct(kZRProductKestinPhotoTessary).text();
+  ASSERT_TRUE(QDir().mkpath(data) && lumextest::WriteCameraFiles(data.toStdString(), "Kodak DC50", ""));
+
+  wintest::answerFirstBrowseQuestion(folder);
+  ASSERT_TRUE(launch({folder}));
+  wintest::closeWelcome();
+  ASSERT_TRUE(wintest::waitUntil([&] { return wintest::gridShows(folder, 1); })) << wintest::gridNames().join(' ').toStdString();
+  ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), QStringLiteral("unknown.dng")));
+  devtest::waitForPicture();
+  const QString captured = ZRQtDateUtils::toLocaleDateTimeString(QDateTime(QDate(2005, 6, 7), QTime(8, 9, 10), Qt::UTC), false);
+  const QString expected = QStringLiteral("unknown.dng | Acme Pinhole 1 |  | 1/230 s | f/6.2 |  | ") + captured;
+  EXPECT_TRUE(wintest::waitUntil([&] { return facts() == expected; }, 15000)) << facts().toStdString() << "\nnot\n" << expected.toStdString();
+  shot(QStringLiteral("develop-info"));
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 
 #include "KLPrintPreviewScene.h"
 #include "KLPrintSettingsDialog.h"
+#include "KLUtils.h"
 
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRQtBase/ZRQtStringUtils.h>
@@ -340,7 +341,9 @@ class ColourChartViews : public wintest::WindowTest, public ::testing::WithParam
       return true;
     });
     ASSERT_TRUE(wintest::menu({QStringLiteral("File"), QStringLiteral("Print")}));
-    ASSERT_TRUE(wintest::waitUntil([&] { return looked; }, 60000)) << "the print dialog did not show";
+    ASSERT_TRUE(wintest::waitUntil([&] { return looked; }, 60000))
+        << "the print dialog did not show; messages: " << wintest::messagesShown().join(QStringLiteral(" | ")).toStdString()
+        << "\nlog: " << exportroad::tailOf(KLUtils::logFilePath(), 2000);
     ASSERT_TRUE(wintest::waitUntil([] { return QApplication::activeModalWidget() == nullptr; }, 10000));
   }
 
@@ -471,7 +474,8 @@ TEST_P(ColourChartViews, EveryPatchIsWithinDeltaETwoOfLittleCMS) {
     case View::PrintFromBrowse:
       // The photo chosen in the grid, each chart (grey too) printed as the file it is.
       for (Space space : spaces) {
-        // A 16-bit grey TIFF opens as no document, so it makes no page to print.
+        // The print takes 8 and 16-bit RGB photos: a 16-bit grey TIFF opens as a grey
+        // document and makes no page (the 8-bit grey chart is a JPEG read as RGB).
         if (space == Space::Grey && GetParam().depth == 16) continue;
         ASSERT_TRUE(devtest::clickCell(name(space))) << name(space).toStdString();
         measurePrintPreview(space, QString(), {colourchart::profileOf(Space::SRGB)});

@@ -8,6 +8,8 @@
 // back.
 #include "DevelopSupport.h"
 #include "BrowseWindowSupport.h"
+#include "ExportRoadSupport.h"
+#include "SettingsStoreSupport.h"
 
 #include "KLMainWindow.h"
 #include "RunProgram.h"
@@ -560,52 +562,9 @@ QString sidecarText(const QString& photo) {
   return {};
 }
 
-// The settings store's folder, in the user's data folder.
-QString settingsStoreFolder() {
-  return ZRQtPathUtils::getUserAppDataPathForProduct(kZRProductKestinPhotoTessary).text() + QStringLiteral("/NDService");
-}
-
-// Runs `use` on each database file of the settings store, opened read-only unless `write`;
-// the connection is closed and removed afterwards.
-void withEachStore(bool write, const std::function<void(QSqlDatabase&)>& use) {
-  for (const QFileInfo& store : QDir(settingsStoreFolder()).entryInfoList(QDir::Files)) {
-    {
-      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("settings-store"));
-      db.setDatabaseName(store.filePath());
-      if (!write) db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-      if (db.open()) {
-        use(db);
-        db.close();
-      }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("settings-store"));
-  }
-}
-
-// Rewrites the store's records outside the program: `change` gets each record's text and
-// answers whether it changed it. The count of records written again.
-int rewriteStoredRecords(const std::function<bool(QString&)>& change) {
-  int written = 0;
-  withEachStore(true, [&](QSqlDatabase& db) {
-    QSqlQuery rows(db);
-    QList<QStringList> updates;
-    if (rows.exec(QStringLiteral("SELECT guid, type, record FROM settings"))) {
-      while (rows.next()) {
-        QString record = QString::fromUtf8(rows.value(2).toByteArray());
-        if (change(record)) updates.append({rows.value(0).toString(), rows.value(1).toString(), record});
-      }
-    }
-    for (const QStringList& update : updates) {
-      QSqlQuery write(db);
-      write.prepare(QStringLiteral("UPDATE settings SET record = ? WHERE guid = ? AND type = ?"));
-      write.addBindValue(update[2].toUtf8());
-      write.addBindValue(update[0]);
-      write.addBindValue(update[1]);
-      if (write.exec()) ++written;
-    }
-  });
-  return written;
-}
+QString settingsStoreFolder() { return settingsstore::folder(); }
+using settingsstore::rewriteStoredRecords;
+using settingsstore::withEachStore;
 
 // The kinds of the records the settings service holds for a photo, read from its store:
 // the records whose photo has its sidecar beside `photo` (sidecars on).
@@ -691,32 +650,14 @@ TEST_F(DevelopWindow, SwitchingFromDevelopToEffectsAndBackKeepsTheWindowAndTheEd
 // gets "archive_version" 2, its record's checksum is made again and every date of the
 // record is later. `changed` counts the archives.
 QString raiseArchiveVersions(const QString& text, int& changed) {
-  const QRegularExpression data(QStringLiteral("<data>([^<]*)</data>"));
   const QRegularExpression version(QStringLiteral("(<key>archive_version</key>\\s*<integer>)1(</integer>)"));
-  const QRegularExpression checksum(QStringLiteral("(<key>checksum</key>\\s*<string>)([0-9a-f]{64})(</string>)"));
-  QString out;
-  int from = 0;
-  for (QRegularExpressionMatchIterator it = data.globalMatch(text); it.hasNext();) {
-    const QRegularExpressionMatch match = it.next();
-    QByteArray archive = QByteArray::fromBase64(match.captured(1).toLatin1());
-    QString decoded = QString::fromUtf8(archive);
-    QString head = text.mid(from, match.capturedStart(1) - from);
+  QString out = text;
+  changed += settingsstore::rewriteArchives(out, [&](QString& decoded) {
     const QRegularExpressionMatch found = version.match(decoded);
-    if (found.hasMatch()) {
-      decoded.replace(found.capturedStart(0), found.capturedLength(0),
-                      found.captured(1) + QLatin1Char('2') + found.captured(2));
-      archive = decoded.toUtf8();
-      ++changed;
-      QRegularExpressionMatch last;
-      for (QRegularExpressionMatchIterator c = checksum.globalMatch(head); c.hasNext();) last = c.next();
-      if (last.hasMatch())
-        head.replace(last.capturedStart(2), last.capturedLength(2),
-                     QString::fromLatin1(QCryptographicHash::hash(archive, QCryptographicHash::Sha256).toHex()));
-    }
-    out += head + QString::fromLatin1(archive.toBase64());
-    from = match.capturedEnd(1);
-  }
-  out += text.mid(from);
+    if (!found.hasMatch()) return false;
+    decoded.replace(found.capturedStart(0), found.capturedLength(0), found.captured(1) + QLatin1Char('2') + found.captured(2));
+    return true;
+  });
   const QString later = QDateTime::currentDateTimeUtc().addSecs(60).toString(Qt::ISODate);
   out.replace(QRegularExpression(QStringLiteral("<date>[^<]*</date>")), QStringLiteral("<date>%1</date>").arg(later));
   return out;
@@ -1041,6 +982,80 @@ TEST_F(DamagedSettings, ThePhotoAndCompareViewsShowAPhotoWithADamagedRecordAsSho
   EXPECT_EQ(QStringLiteral("0.00"), devtest::editOf(QStringLiteral("exposureSlider"))->text());
   EXPECT_EQ(before + 1, wintest::messagesShown().size()) << wintest::messagesShown().join(QStringLiteral(" / ")).toStdString();
   shot(QStringLiteral("develop"));
+}
+
+// A damaged record met in File > Export from Browse: the dialog's Watermark pane shows the
+// photo as shot, the export writes it as shot (PIL reads the file as the photo itself, not
+// its brightened edit), and the user is told once in all.
+TEST_F(DamagedSettings, TheExportDialogShowsAndWritesAPhotoWithADamagedRecordAsShotAndSaysSoOnce) {
+  const QString marker = wintest::homePath(QStringLiteral("record-broken"));
+  const QString photo = QStringLiteral("IMG_2.jpg");
+  if (phase() == 1) {
+    editAndQuit(false);
+    if (HasFatalFailure()) return;
+    ASSERT_GE(breakStoredChecksums(), 1);
+    QFile(marker).open(QIODevice::WriteOnly);
+    EXPECT_TRUE(runNextPhase());
+    return;
+  }
+  ASSERT_TRUE(QFile::exists(marker));
+  answerNoticeAbout(photo);
+  ASSERT_TRUE(launch(devtest::tripArguments()));
+  ASSERT_TRUE(devtest::waitForCell(photo));
+  devtest::closeWelcome();
+  const int before = wintest::messagesShown().size();
+  ASSERT_TRUE(exportroad::selectCells({photo}));
+
+  // The dialog's picture of the photo: the Watermark step, added through its action menu,
+  // shows it in its pane. The share of its pixels that are the sea as shot.
+  double seaShare = -1;
+  wintest::whenModal([&](QWidget* dialog) {
+    if (!exportroad::isExportDialog(dialog)) return false;
+    wintest::settle(800);  // the dialog slides in
+    auto* actions = exportroad::child<QAbstractButton>(dialog, QStringLiteral("mActionsToolButton"));
+    if (actions != nullptr) {
+      exportroad::chooseFromButtonMenu(actions, QStringLiteral("Watermark"));
+      wintest::waitUntil(
+          [&] {
+            QWidget* pane = exportroad::child(dialog, QStringLiteral("KLExportWatermarkPane"));
+            auto* label = pane != nullptr ? exportroad::child<QLabel>(pane, QStringLiteral("labelPreview")) : nullptr;
+            if (label == nullptr || label->pixmap(Qt::ReturnByValue).isNull()) return false;
+            const QImage shown = wintest::screenOf(label);
+            const QImage picture = label->pixmap(Qt::ReturnByValue).toImage();
+            seaShare = double(seaAsShot(picture)) / std::max(1, picture.width() * picture.height());
+            return seaShare > 0.9 && seaAsShot(shown) > 0;
+          },
+          20000);
+      shot(QStringLiteral("export-dialog"));
+    }
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    return true;
+  });
+  ASSERT_TRUE(wintest::menu({QStringLiteral("File"), QStringLiteral("Export")}));
+  ASSERT_TRUE(wintest::waitUntil([] { return !exportroad::isExportDialog(QApplication::activeModalWidget()); }, 10000));
+  EXPECT_GT(seaShare, 0.9) << "the dialog does not show the photo as shot";
+
+  // Exported, as a JPEG of the photo's size.
+  exportroad::ExportChoice choice;
+  choice.folder = wintest::homePath(QStringLiteral("Pictures/out"));
+  QDir().mkpath(choice.folder);
+  choice.text = QStringLiteral("Shot_");
+  exportroad::exportThrough({QStringLiteral("File"), QStringLiteral("Export")}, choice,
+                            [this](const QString& step) { shot(step); });
+  shot(QStringLiteral("exported"));
+  const QStringList written = exportroad::filesIn(choice.folder);
+  ASSERT_EQ(QStringList{QStringLiteral("Shot_001.jpg")}, written);
+  const exportroad::PilComparison compared =
+      exportroad::pilCompare(choice.folder + QStringLiteral("/Shot_001.jpg"), devtest::tripFolder() + QLatin1Char('/') + photo);
+  ASSERT_TRUE(compared.read) << compared.error;
+  EXPECT_EQ(QSize(60, 40), compared.first);
+  EXPECT_EQ(compared.second, compared.first);
+  EXPECT_GE(compared.psnr, 35.0) << "the file written is not the photo as shot";
+  wintest::settle(1000);
+  EXPECT_EQ(before + 1, wintest::messagesShown().size()) << wintest::messagesShown().join(QStringLiteral(" / ")).toStdString();
+  if (wintest::messagesShown().size() > before) {
+    EXPECT_TRUE(wintest::messagesShown().at(before).contains(photo)) << wintest::messagesShown().at(before).toStdString();
+  }
 }
 
 // Cancel warns that work will be lost only when there is work: a photo opened and left

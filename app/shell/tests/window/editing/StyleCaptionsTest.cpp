@@ -1,7 +1,9 @@
-// Every style button of every Effects filter shows its whole caption: each filter of the
-// add list is added to a photo, and the buttons of its style row are at least as wide as
-// their caption needs (the Vintage pane's "Blue-Yellow" and "Red-Yellow" were cut to
-// "Blu…llow" and "Red-…llow"), side by side within their row.
+// Every style button of every Effects filter and of every Develop pane shows its whole
+// caption: each filter of the add list is added to a photo, and the buttons of its style row
+// are at least as wide as their caption needs (the Vintage pane's "Blue-Yellow" and
+// "Red-Yellow" were cut to "Blu…llow" and "Red-…llow"), side by side within their row, and
+// as high as they ask, not cut by their row (the Antique and Lens Flare panes were held
+// lower than their rows need, and their style rows showed the icons without captions).
 #include "DevelopSupport.h"
 #include "LayersWindowSupport.h"
 #include "ModulePlacesSupport.h"
@@ -74,6 +76,33 @@ QStringList cutCaptions() {
   return cut;
 }
 
+// The style buttons shown that are lower than they ask to be, or cut at the top or bottom by
+// their row or any widget up to their pane: a pane held below the height its rows need
+// squeezes its style row, which then clips its buttons to their icons, without captions.
+QStringList squeezedCaptions() {
+  QStringList squeezed;
+  for (QWidget* widget : wintest::allWidgets()) {
+    auto* button = qobject_cast<MavrelToolButtonItem*>(widget);
+    if (button == nullptr || !button->isVisible() || button->text().isEmpty()) continue;
+    const int asked = std::max(button->minimumHeight(), std::min(button->sizeHint().height(), button->maximumHeight()));
+    // Up to the pane the row stands in (the first ancestor that is a filter's pane).
+    QString cutBy;
+    for (QWidget* parent = button->parentWidget(); parent != nullptr && cutBy.isEmpty(); parent = parent->parentWidget()) {
+      const QRect within(button->mapTo(parent, QPoint(0, 0)), button->size());
+      if (within.top() < 0 || within.bottom() >= parent->height())
+        cutBy = QStringLiteral("%1 of %2 px high").arg(QString::fromLatin1(parent->metaObject()->className())).arg(parent->height());
+      if (QString::fromLatin1(parent->metaObject()->className()).startsWith(QLatin1String("ZRCoreStackPane"))) break;
+    }
+    if (button->height() < asked || !cutBy.isEmpty())
+      squeezed.append(QStringLiteral("%1 (%2 of %3 px high%4)")
+                          .arg(button->text())
+                          .arg(button->height())
+                          .arg(asked)
+                          .arg(cutBy.isEmpty() ? QString() : QStringLiteral(", cut by its ") + cutBy));
+  }
+  return squeezed;
+}
+
 TEST_F(StyleCaptions, EveryEffectsStyleButtonShowsItsWholeCaption) {
   ASSERT_TRUE(reach(modplaces::Place::Effects));
   devtest::waitForPicture();
@@ -84,6 +113,20 @@ TEST_F(StyleCaptions, EveryEffectsStyleButtonShowsItsWholeCaption) {
     ASSERT_TRUE(devtest::addFilter(filter));
     wintest::settle(500);
     EXPECT_TRUE(cutCaptions().isEmpty()) << cutCaptions().join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(squeezedCaptions().isEmpty()) << squeezedCaptions().join(QStringLiteral(", ")).toStdString();
+    // Shown to whoever looks: the two panes whose style rows were squeezed to their icons.
+    const std::pair<const char*, const char*> looked[] = {{"Antique", "ZRCoreStackPaneAntique"},
+                                                          {"Lens Flare", "ZRCoreStackPaneLensFlare"}};
+    for (const auto& [name, paneClass] : looked) {
+      if (filter != QLatin1String(name)) continue;
+      const char* wanted = paneClass;
+      if (QWidget* shown = wintest::find<QWidget>([wanted](QWidget* w) { return w->isVisible() && w->inherits(wanted); })) {
+        for (QWidget* parent = shown->parentWidget(); parent; parent = parent->parentWidget())
+          if (auto* scroll = qobject_cast<QScrollArea*>(parent)) scroll->ensureWidgetVisible(shown);
+        wintest::settle(300);
+        shot(QString(filter).remove(QLatin1Char(' ')));
+      }
+    }
     if (filter == QLatin1String("Vintage")) {
       auto* blueYellow = qobject_cast<MavrelToolButtonItem*>(wintest::named(QStringLiteral("blueYellowButton")));
       ASSERT_NE(nullptr, blueYellow);
@@ -94,6 +137,33 @@ TEST_F(StyleCaptions, EveryEffectsStyleButtonShowsItsWholeCaption) {
       EXPECT_EQ(QStringLiteral("Blue-Yellow"), blueYellow->text());
     }
   }
+}
+
+// Develop's panes stand in its list from the start: each is scrolled to in turn, and the
+// style rows shown are whole, with their captions.
+TEST_F(StyleCaptions, EveryDevelopStyleButtonShowsItsWholeCaption) {
+  ASSERT_TRUE(reach(modplaces::Place::Develop));
+  QStringList panesSeen;
+  const QList<QWidget*> rows = [] {
+    QList<QWidget*> found;
+    for (QWidget* widget : wintest::allWidgets())
+      if (widget->objectName() == QLatin1String("styleGroupWidget") && widget->isVisible()) found.append(widget);
+    return found;
+  }();
+  ASSERT_FALSE(rows.isEmpty()) << "Develop shows no style row";
+  for (QWidget* row : rows) {
+    for (QWidget* parent = row->parentWidget(); parent; parent = parent->parentWidget())
+      if (auto* scroll = qobject_cast<QScrollArea*>(parent)) scroll->ensureWidgetVisible(row);
+    wintest::settle(300);
+    EXPECT_TRUE(squeezedCaptions().isEmpty()) << squeezedCaptions().join(QStringLiteral(", ")).toStdString();
+    QWidget* pane = row->parentWidget();
+    while (pane != nullptr && !QString::fromLatin1(pane->metaObject()->className()).startsWith(QLatin1String("ZRCoreStackPane")))
+      pane = pane->parentWidget();
+    panesSeen.append(pane != nullptr ? QString::fromLatin1(pane->metaObject()->className()) : QStringLiteral("?"));
+    shot(panesSeen.last().mid(15));
+  }
+  EXPECT_TRUE(cutCaptions().isEmpty()) << cutCaptions().join(QStringLiteral(", ")).toStdString();
+  EXPECT_TRUE(squeezedCaptions().isEmpty()) << squeezedCaptions().join(QStringLiteral(", ")).toStdString();
 }
 
 }  // namespace

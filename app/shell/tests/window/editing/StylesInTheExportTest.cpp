@@ -8,6 +8,7 @@
 #include "ExportRoadSupport.h"
 #include "KLUtils.h"
 #include "PhotoViewSupport.h"
+#include "SettingsStoreSupport.h"
 #include "WindowTest.h"
 
 #include <ZRCore/CBaseProductConstants.h>
@@ -104,6 +105,13 @@ class StylesInTheExport : public wintest::WindowTest {
     mExports = wintest::homePath(QStringLiteral("Exports"));
     if (!QDir().mkpath(mFolder) || !QDir().mkpath(mExports) || !writeHalves(mFolder + QStringLiteral("/Halves.jpg")))
       return false;
+    return launchIn(module);
+  }
+
+  // The program started again on the photo written before, in the module.
+  bool launchIn(CFStringRef module) {
+    mFolder = wintest::homePath(QStringLiteral("Pictures/Halves"));
+    mExports = wintest::homePath(QStringLiteral("Exports"));
     wintest::chooseFolder(mFolder);
     const QString id = ZRQtStringUtils::createQStringFromCFStringRef(module);
     if (!launch({QStringLiteral("--plugin=") + id, mFolder + QStringLiteral("/Halves.jpg")})) return false;
@@ -288,6 +296,81 @@ TEST_F(StylesInTheExport, BorderAndTextureStylesDrawTheirPicturesInTheExport) {
     last = styled;
   }
   expectBrowseExportsAsTheModule(last, QStringLiteral("FromBrowse"));
+  for (const QString& message : wintest::messagesShown()) ADD_FAILURE() << "a message: " << message.toStdString();
+  EXPECT_TRUE(quit());
+}
+
+// A photo whose White border style was applied before the style tables named the frame by
+// its file name: its stored record names the picture "White Frame", without the extension
+// the extras list it under. Opened again, the view and the export show the frame as they
+// showed it when the style was chosen (the top edge as it was, the middle untouched).
+TEST_F(StylesInTheExport, ABorderStoredUnderTheNameOfItsPictureWithoutExtensionStillDrawsIt) {
+  const QString measured = wintest::homePath(QStringLiteral("measured.txt"));
+  if (phase() == 1) {
+    ASSERT_TRUE(startIn(kZRHBXPluginIDKestinEffects));
+    const Means plain = viewMeans(kTopBand);
+    exportAs(QStringLiteral("Unstyled"));
+    QWidget* pane = wintest::addEffectsFilter(QStringLiteral("Borders"), "ZRCoreStackPaneBorders");
+    ASSERT_NE(nullptr, pane);
+    wintest::settle(1000);
+    MavrelToolButtonItem* white = styleButton(QStringLiteral("White"));
+    ASSERT_NE(nullptr, white);
+    devtest::chooseStyle(white);
+    wintest::settle(1500);
+    const Means framed = viewMeans(kTopBand);
+    ASSERT_GT(std::abs(framed[0] - plain[0]) + std::abs(framed[1] - plain[1]) + std::abs(framed[2] - plain[2]), 60)
+        << "the White style shows no frame to start with";
+    shot(QStringLiteral("styled"));
+    QFile out(measured);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(QStringLiteral("%1 %2 %3 %4 %5 %6").arg(plain[0]).arg(plain[1]).arg(plain[2]).arg(framed[0]).arg(framed[1]).arg(framed[2]).toLatin1());
+    out.close();
+    QAbstractButton* done = wintest::button(QStringLiteral("Done"));
+    ASSERT_NE(nullptr, done);
+    wintest::click(done);
+    ASSERT_TRUE(wintest::waitUntil([] { return devtest::moduleButton(QStringLiteral("Browse"))->isChecked(); }, 30000));
+    wintest::settle(1000);
+    ASSERT_TRUE(quit());
+    // The record as the program wrote it before the tables named files.
+    int archives = 0;
+    settingsstore::rewriteStoredRecords([&](QString& record) {
+      const int changed = settingsstore::rewriteArchives(record, [](QString& archive) {
+        if (!archive.contains(QLatin1String(">White Frame.png<"))) return false;
+        archive.replace(QLatin1String(">White Frame.png<"), QLatin1String(">White Frame<"));
+        return true;
+      });
+      archives += changed;
+      return changed > 0;
+    });
+    ASSERT_GT(archives, 0) << "no stored record names \"White Frame.png\"";
+    EXPECT_TRUE(runNextPhase());
+    return;
+  }
+  QFile in(measured);
+  ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+  const QStringList values = QString::fromLatin1(in.readAll()).split(QLatin1Char(' '));
+  ASSERT_EQ(6, values.size());
+  const Means plain{values[0].toDouble(), values[1].toDouble(), values[2].toDouble()};
+  const Means framed{values[3].toDouble(), values[4].toDouble(), values[5].toDouble()};
+  ASSERT_TRUE(launchIn(kZRHBXPluginIDKestinEffects));
+  wintest::settle(1500);
+  shot(QStringLiteral("opened-again"));
+  // The pane names the picture the frame is drawn from.
+  QWidget* pane = wintest::find<QWidget>([](QWidget* w) { return w->isVisible() && w->inherits("ZRCoreStackPaneBorders"); });
+  ASSERT_NE(nullptr, pane) << "no Borders pane after opening again";
+  auto* box = pane->findChild<QComboBox*>(QStringLiteral("borderComboBox"));
+  ASSERT_NE(nullptr, box);
+  EXPECT_TRUE(wintest::waitUntil([&] { return box->currentText() == QLatin1String("White Frame.png"); }, 10000))
+      << "the Border box shows \"" << box->currentText().toStdString() << "\"";
+  const Means shown = viewMeans(kTopBand);
+  for (int c = 0; c < 3; ++c) {
+    EXPECT_NEAR(framed[c], shown[c], 10) << "channel " << c << ": the view shows no frame (the photo's edge is "
+                                         << plain[c] << ")";
+  }
+  const QString again = exportAs(QStringLiteral("OpenedAgain"));
+  const QString unstyled = mExports + QStringLiteral("/Unstyled001.jpg");
+  EXPECT_GT(pilDifference(again, unstyled, kTopBand), 20) << "the export shows no frame on the photo's edge";
+  EXPECT_LT(pilDifference(again, unstyled, kMiddle), 2) << "the frame changed the photo's middle";
   for (const QString& message : wintest::messagesShown()) ADD_FAILURE() << "a message: " << message.toStdString();
   EXPECT_TRUE(quit());
 }

@@ -8,6 +8,7 @@
 #include "KLMainWindow.h"
 #include "KLPreviewWidget.h"
 #include "KLQuickMaskOptionsBar.h"
+#include "ZRTestPaths.h"
 
 #include <HBX/HBXToolManager.h>
 #include <ZRCore/ZRImage.h>
@@ -69,48 +70,6 @@ QString runPython(const char* script, QStringList arguments) {
   }
   return {};
 }
-
-// The layers are written bottom first, each as RGBA planes without compression at its own
-// rectangle; the merged image is PIL's composite of them, as three planes.
-constexpr const char* kWritePsd = R"(
-import json, struct, sys
-from PIL import Image
-from psd_tools import PSDImage
-scene = json.load(open(sys.argv[1]))
-width, height, layers = scene['width'], scene['height'], scene['layers']
-records, pixels = b'', b''
-merged = Image.new('RGBA', (width, height), (0, 0, 0, 0))
-for layer in reversed(layers):
-    image = Image.open(layer['png']).convert('RGBA')
-    x, y = layer['x'], layer['y']
-    w, h = image.size
-    red, green, blue, alpha = image.split()
-    planes = [(-1, alpha), (0, red), (1, green), (2, blue)]
-    record = struct.pack('>iiiiH', y, x, y + h, x + w, len(planes))
-    for plane_id, plane in planes:
-        record += struct.pack('>hI', plane_id, 2 + w * h)
-        pixels += struct.pack('>H', 0) + plane.tobytes()
-    name = layer['name'].encode('latin-1')[:31]
-    name = bytes([len(name)]) + name
-    name += b'\0' * (-len(name) % 4)
-    extra = struct.pack('>II', 0, 0) + name
-    records += record + b'8BIMnorm' + struct.pack('>BBBB', 255, 0, 0, 0) + struct.pack('>I', len(extra)) + extra
-    placed = Image.new('RGBA', (width, height), (0, 0, 0, 0))
-    placed.paste(image, (x, y))
-    merged = Image.alpha_composite(merged, placed)
-assert merged.getextrema()[3][0] == 255, 'the layers leave part of the canvas uncovered'
-info = struct.pack('>h', len(layers)) + records + pixels
-info += b'\0' * (len(info) % 2)
-layer_part = struct.pack('>I', len(info)) + info + struct.pack('>I', 0)
-out = b'8BPS' + struct.pack('>H6sHIIHH', 1, b'\0' * 6, 3, height, width, 8, 3)
-out += struct.pack('>II', 0, 0) + struct.pack('>I', len(layer_part)) + layer_part
-out += struct.pack('>H', 0) + b''.join(plane.tobytes() for plane in merged.convert('RGB').split())
-open(scene['path'], 'wb').write(out)
-psd = PSDImage.open(scene['path'])
-read = [(l.name, l.left, l.top, l.width, l.height) for l in reversed(list(psd))]
-wanted = [(l['name'], l['x'], l['y']) + Image.open(l['png']).size for l in layers]
-assert psd.size == (width, height) and read == wanted, (psd.size, read, wanted)
-)";
 
 // The saved file against itself and against the samples of the view (see the header).
 constexpr const char* kCheckSavedPsd = R"(
@@ -175,10 +134,19 @@ bool writeScriptedPsd(const QString& path, int width, int height, const std::vec
   for (size_t i = 0; i < layers.size(); ++i) {
     const QString png = QStringLiteral("%1.layer%2.png").arg(path).arg(i);
     if (!layers[i].pixels.convertToFormat(QImage::Format_ARGB32).save(png)) return false;
-    list.append(QJsonObject{{QStringLiteral("name"), layers[i].name},
-                            {QStringLiteral("png"), png},
-                            {QStringLiteral("x"), layers[i].at.x()},
-                            {QStringLiteral("y"), layers[i].at.y()}});
+    QJsonObject layer{{QStringLiteral("name"), layers[i].name},
+                      {QStringLiteral("png"), png},
+                      {QStringLiteral("x"), layers[i].at.x()},
+                      {QStringLiteral("y"), layers[i].at.y()}};
+    if (const std::optional<ScriptedMask>& mask = layers[i].mask) {
+      const QString grey = QStringLiteral("%1.mask%2.png").arg(path).arg(i);
+      if (!mask->values.convertToFormat(QImage::Format_Grayscale8).save(grey)) return false;
+      layer.insert(QStringLiteral("mask"), QJsonObject{{QStringLiteral("png"), grey},
+                                                       {QStringLiteral("x"), mask->at.x()},
+                                                       {QStringLiteral("y"), mask->at.y()},
+                                                       {QStringLiteral("background"), mask->background}});
+    }
+    list.append(layer);
   }
   const QString scenePath = path + QStringLiteral(".json");
   QFile scene(scenePath);
@@ -189,9 +157,14 @@ bool writeScriptedPsd(const QString& path, int width, int height, const std::vec
                               .toJson();
   if (!scene.open(QIODevice::WriteOnly) || scene.write(json) != json.size()) return false;
   scene.close();
-  const QString error = runPython(kWritePsd, {scenePath});
-  if (!error.isEmpty()) ADD_FAILURE() << "the fixture was not written: " << error.toStdString();
-  return error.isEmpty();
+  // The one writer of the tests' own fixtures, which reads each back with psd-tools.
+  QProcess python;
+  python.start(QStringLiteral("/usr/bin/python3"),
+               {QString::fromUtf8(zrTestPath("KL_LAYERED_PSD")), QStringLiteral("scene"), scenePath});
+  const bool written = python.waitForFinished(120000) && python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0;
+  if (!written)
+    ADD_FAILURE() << "the fixture was not written: " << QString::fromUtf8(python.readAllStandardError()).right(900).toStdString();
+  return written;
 }
 
 bool writeLayeredPsd(const QString& path, int width, int height, const std::vector<FixtureLayer>& layers) {

@@ -1080,7 +1080,9 @@ TEST_F(ResizeWindow, GalleryWrapAddsWingsThatReflectThePhotosEdges) {
 
 // From Layers, 300 % and "Done": back in Layers the view shows the document at its new size,
 // as large on the screen as the zoom field of the view's bar says, and View > Fit to Screen
-// fits the new size into the view.
+// fits the new size into the view. The view made narrower after it fitted (as the window's
+// layout settling after the fit makes it, which failed now and then) fits again, and the
+// field says so; so it does made wide again.
 TEST_F(ResizeWindow, FromLayersTheViewFollowsTheNewSizeAfterDone) {
   ASSERT_TRUE(launchOnPhotos());
   ASSERT_TRUE(openInLayers(QStringLiteral("Halves.jpg"))) << "the photo is not open in Layers";
@@ -1122,6 +1124,28 @@ TEST_F(ResizeWindow, FromLayersTheViewFollowsTheNewSizeAfterDone) {
   shot(QStringLiteral("back-in-layers"));
   EXPECT_TRUE(followed) << "zoom " << zoomShown() << ", picture "
                         << pictureOnScreen().width() << " x " << pictureOnScreen().height();
+
+  // The view narrower once it has fitted (the window made narrower, as the layout settling
+  // after the fit makes it): still fitted, the picture within the view at the zoom shown.
+  QWidget* top = window()->window();
+  const int wide = top->width();
+  top->resize(QSize(wide - 120, top->height()));
+  ASSERT_TRUE(wintest::waitUntil([&] { return top->width() == wide - 120; })) << top->width();
+  const auto fitsTheView = [&] {
+    QWidget* shown = resizewin::preview();
+    const QRect picture = pictureOnScreen();
+    return followsZoom() && shown != nullptr && picture.width() <= shown->width() && picture.height() <= shown->height() &&
+           (std::abs(picture.width() - shown->width()) <= 4 || std::abs(picture.height() - shown->height()) <= 4);
+  };
+  EXPECT_TRUE(wintest::waitUntil(fitsTheView, 10000))
+      << "after the view narrowed: zoom " << zoomShown() << ", picture " << pictureOnScreen().width() << " x "
+      << pictureOnScreen().height() << " in a view " << (resizewin::preview() ? resizewin::preview()->width() : 0) << " wide";
+  shot(QStringLiteral("narrower"));
+  top->resize(QSize(wide, top->height()));
+  ASSERT_TRUE(wintest::waitUntil([&] { return top->width() == wide; })) << top->width();
+  EXPECT_TRUE(wintest::waitUntil(fitsTheView, 10000))
+      << "wide again: zoom " << zoomShown() << ", picture " << pictureOnScreen().width() << " x "
+      << pictureOnScreen().height();
 
   ASSERT_TRUE(wintest::menu({QStringLiteral("View"), QStringLiteral("Actual Pixels")}));
   EXPECT_TRUE(wintest::waitUntil([&] { return std::abs(zoomShown() - 100) < 0.01; }, 10000)) << "zoom " << zoomShown();

@@ -2,7 +2,8 @@
 // 16-bit Adobe RGB (1998) Photoshop document named "<photo> copy.psd" beside the photo. A
 // photo in a folder that cannot be written asks for another place first: the write
 // permission warning, then a folder chooser; the copy is named in the folder chosen. A
-// cancelled add-as-layer question leaves the module the user was in, its button lit.
+// cancelled add-as-layer question leaves the module the user was in, its button lit. The
+// copy keeps the photo's pixel density, in the document and in the file saved.
 #include "FilmstripSupport.h"
 #include "WindowTest.h"
 
@@ -23,6 +24,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QtTest/QTest>
 
 namespace {
@@ -86,6 +88,68 @@ TEST_F(SendToLayersWindow, APhotoIsEditedAsASixteenBitAdobeRgbCopyBesideIt) {
             ZRQtStringUtils::createQStringFromCFStringRef(name));
   if (name != nullptr) CFRelease(name);
   EXPECT_TRUE(QFile::exists(trip + QStringLiteral("/IMG_2.jpg"))) << "the photo itself is left alone";
+  EXPECT_TRUE(quit());
+}
+
+// Photos that state 240 pixels per inch and 100 pixels per centimetre: each copy sent to
+// Layers states the same, and so does the PSD that Layers' Save writes (read by exiftool).
+TEST_F(SendToLayersWindow, TheCopyKeepsThePhotosPixelDensity) {
+  const QString folder = homePath(QStringLiteral("Pictures/Dense"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  struct Case {
+    const char* name;
+    int unit;       // 1 per inch, 2 per centimetre
+    double density;
+    // exiftool's reading of the PSD: a PSD holds its density per inch whatever the unit
+    // it shows it in (100 per centimetre is 254 per inch).
+    const char* exif;
+  };
+  const Case cases[] = {{"Inches.jpg", 1, 240, "240 240 inches"}, {"Centimetres.jpg", 2, 100, "254 254 cm"}};
+  for (const Case& c : cases) {
+    QImage photo(90, 60, QImage::Format_RGB32);
+    photo.fill(QColor(40, 120, 200));
+    ASSERT_TRUE(photo.save(folder + QLatin1Char('/') + QLatin1String(c.name), "JPEG", 95));
+    // The density as the photo states it in its JFIF header, written by exiftool.
+    QProcess exif;
+    exif.start(QStringLiteral("exiftool"),
+               {QStringLiteral("-overwrite_original"), QStringLiteral("-JFIF:ResolutionUnit=") + (c.unit == 1 ? QStringLiteral("inches") : QStringLiteral("cm")),
+                QStringLiteral("-JFIF:XResolution=%1").arg(c.density), QStringLiteral("-JFIF:YResolution=%1").arg(c.density),
+                folder + QLatin1Char('/') + QLatin1String(c.name)});
+    ASSERT_TRUE(exif.waitForFinished(30000) && exif.exitCode() == 0) << exif.readAllStandardError().toStdString();
+  }
+  ASSERT_TRUE(start(folder));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString name = QString::fromLatin1(c.name);
+    ASSERT_TRUE(openInLayers(name));
+    KLDoc* doc = KLDocMgr::sharedInstance()->current();
+    ASSERT_TRUE(doc->docPath().endsWith(QFileInfo(name).completeBaseName() + QStringLiteral(" copy.psd")));
+    EXPECT_EQ(c.unit, ZRDocGetDensityUnit(doc->nativeDoc()));
+    EXPECT_NEAR(c.density, ZRDocGetDensityX(doc->nativeDoc()), 0.01);
+    EXPECT_NEAR(c.density, ZRDocGetDensityY(doc->nativeDoc()), 0.01);
+    shot(QStringLiteral("sent-") + name);
+    QAbstractButton* save = button(QStringLiteral("Save"));
+    ASSERT_NE(nullptr, save);
+    const QString copy = doc->docPath();
+    QFile::remove(copy);
+    click(save);
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo(copy).size() > 0; }, 30000)) << "Save wrote no copy";
+    settle(500);
+    QProcess exif;
+    exif.start(QStringLiteral("exiftool"), {QStringLiteral("-s3"), QStringLiteral("-XResolution"), QStringLiteral("-YResolution"),
+                                            QStringLiteral("-ResolutionUnit"), copy});
+    ASSERT_TRUE(exif.waitForFinished(30000));
+    EXPECT_EQ(c.exif, QString::fromUtf8(exif.readAllStandardOutput()).simplified().toStdString()) << "the saved copy";
+    // Closed, and back to Browse for the next photo.
+    QAbstractButton* close = button(QStringLiteral("Close"));
+    ASSERT_NE(nullptr, close);
+    click(close);
+    ASSERT_TRUE(waitUntil([] { return KLDocMgr::sharedInstance()->current() == nullptr; }, 10000));
+    QAbstractButton* browse = button(QStringLiteral("BROWSE"));
+    ASSERT_NE(nullptr, browse);
+    click(browse);
+    settle(1000);
+  }
   EXPECT_TRUE(quit());
 }
 

@@ -156,6 +156,8 @@ class ZRQTPREVIEW_EXPORT ZRPreviewSvc : public CBaseCore {
   // The number of records in the memory cache.
   virtual int32_t cacheSize() = 0;
   virtual int32_t setMaxMemoryCacheSize(int64_t bytes) = 0;
+  // The most bytes the pictures of the memory cache take now.
+  virtual int64_t maxMemoryCacheSize() = 0;
   // Switches from one mode of state machines to another: queued steps of the `from` mode
   // are dropped; with `restart` every record runs the machines of the `to` mode again.
   virtual int32_t changeFSM(const QString& from, const QString& to, bool restart) = 0;

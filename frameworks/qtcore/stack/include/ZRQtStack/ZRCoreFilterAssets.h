@@ -2,7 +2,7 @@
 // border names come from archives, styles, presets and legacy conversions, so a name is
 // never made into a path: the filter asks the asset collection that lists the kind (the
 // program installs the plug-in framework's texture and border collections as the lister,
-// HBXAssetFilterLister) for the items of the category, and opens only the file listed under exactly that name.
+// HBXAssetFilterLister) for the items of the category, and opens only a file it lists.
 // Any other name, and every name while no lister is installed, finds nothing; the filter
 // then renders nothing, and the name is logged once.
 #pragma once
@@ -29,8 +29,14 @@ class ZRQTSTACK_EXPORT ZRCoreFilterAssets {
   // Installs the lister (an empty function removes it) and forgets cached pictures.
   static void setLister(Lister lister);
 
-  // The file listed under exactly `name` in `category`; empty for any other name.
+  // The file listed under exactly `name` in `category`, else the one listed item whose name
+  // is `name` with an extension ("White Frame" finds "White Frame.png", as styles stored
+  // before their tables named files hold it); empty for any other name, and when two items
+  // differ only in their extensions.
   static QString itemFile(Kind kind, const QString& category, const QString& name, bool user);
+  // Whether `listed` is `name` with an extension taken off ("White Frame.png" for "White
+  // Frame"): how a style stored before its table named files names that item.
+  static bool namesWithoutExtension(const QString& listed, const QString& name);
 
   // A picture as RGBA floats (0 .. 1, row by row), at most kMaxSide pixels on a side.
   struct Picture {

@@ -33,6 +33,9 @@ class ZRQTSTACK_EXPORT ZRCoreStackMaskGroup : public ZRCoreStackGroup {
   bool hasGradientMasks() const;
   // Whether a mask bundle works on pixels (and must be prepared before a render).
   bool usesPixels() const;
+  // Whether the mask is still the empty mask it was made as: brush mask bundles that hold
+  // no stroke, and nothing else.
+  bool isBlank() const;
   // Each mask bundle makes the pixels it keeps (ZRCoreStackMaskBundle::cacheImages), in
   // order; the first failure ends it with its code.
   int32_t cacheImages(__ZRProgress* progress, float scale, int32_t kind);
