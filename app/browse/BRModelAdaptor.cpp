@@ -156,17 +156,21 @@ void BRModelAdaptor::resetTables() {
   mRepresentatives.clear();
 }
 
-void BRModelAdaptor::updateState(ZRExploreBaseItem* item, ZRExplorePreviewType listingType) {
-  ZRExplorePreviewType type = listingType >= kExplorePreviewTypeFirstSubPhoto ? listingType : item->previewType();
-  if (item->type() == kExploreItemTypeFolder) {
+void BRModelAdaptor::updateState(const ZRExploreResultView& result, int32_t index, ZRExplorePreviewType listingType) {
+  // What the search found of each item is enough here: reading every item of a result of
+  // tens of thousands again, one read each, took most of the time of a search.
+  const ZRExploreKey key = result.keyAt(index);
+  const ExploreItemType itemType = result.typeAt(index);
+  ZRExplorePreviewType type = listingType >= kExplorePreviewTypeFirstSubPhoto ? listingType : result.previewTypeAt(index);
+  if (itemType == kExploreItemTypeFolder) {
     {
       QWriteLocker locker(&mStateLock);
-      mContainers.insert(item->key());
+      mContainers.insert(key);
     }
     if (mShowFirstSubPhoto) type = kExplorePreviewTypeFirstSubPhoto;
   }
-  if (type == kExplorePreviewTypeFirstSubPhoto) photoForParentPreview(item->key());
-  mTypeCache.insert(item->key(), item->type());
+  if (type == kExplorePreviewTypeFirstSubPhoto) photoForParentPreview(key);
+  mTypeCache.insert(key, itemType);
 }
 
 // ---- Listings ----------------------------------------------------------------------------------------
@@ -188,18 +192,7 @@ int32_t BRModelAdaptor::getChildren(const ZRExploreKey& container, QList<ZRExplo
   }
   resetTables();
   children = result != nullptr ? result->keys() : QList<ZRExploreKey>();
-  for (int32_t index = 0; result != nullptr && index < result->count(); ++index) {
-    ZRExploreBaseItem* item = nullptr;
-    code = result->itemAtCopy(index, item);
-    if (code != 0) {
-      logUnlessCancelled(code, __LINE__);
-      result->Release();
-      return code;
-    }
-    if (item == nullptr) continue;
-    updateState(item, listingType);
-    item->Release();
-  }
+  for (int32_t index = 0; result != nullptr && index < result->count(); ++index) updateState(*result, index, listingType);
   if (result != nullptr) result->Release();
   return 0;
 }
@@ -236,17 +229,9 @@ int32_t BRModelAdaptor::searchAdvanced(ZRExploreSearchNode* node, ZRExploreResul
   resetTables();
   QList<ZRExploreKey> excluded;
   for (int32_t index = 0; index < result->count(); ++index) {
-    ZRExploreBaseItem* item = nullptr;
-    code = result->itemAtCopy(index, item);
-    if (code != 0) {
-      logUnlessCancelled(code, __LINE__);
-      break;
-    }
-    if (item == nullptr) continue;
-    const ZRQtPath path = item->path();
-    if (!path.isEmpty() && mExcludedPaths.contains(path)) excluded.append(item->key());
-    updateState(item, listingType);
-    item->Release();
+    const QString path = result->pathAt(index);
+    if (!path.isEmpty() && mExcludedPaths.contains(ZRQtPath(path))) excluded.append(result->keyAt(index));
+    updateState(*result, index, listingType);
   }
   for (const ZRExploreKey& key : excluded) result->remove(key);
   return 0;

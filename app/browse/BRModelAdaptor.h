@@ -193,7 +193,7 @@ class BRModelAdaptor : public MavrelCommonObjectModel {
   ZRPreviewSvcParams* makeGridParams(const ZRExploreKey& key, ZRExplorePhoto* photo, int32_t serial);
   void resetTables();
   // Records one listed item in the tables (p: the listing's preview type).
-  void updateState(ZRExploreBaseItem* item, ZRExplorePreviewType listingType);
+  void updateState(const ZRExploreResultView& result, int32_t index, ZRExplorePreviewType listingType);
   void log(int32_t level, const QString& text) const;
   QImage scaledDefault(QImage& copy, const QImage& source, const QSize& size);
 

@@ -9,6 +9,7 @@
 #include <ZRCore/ZRProcess.h>
 #include <ZRDocument/ZRDoc.h>
 #include <ZRQtBase/ZRConfig.h>
+#include <ZRQtExplore/ZRExploreProcessedMarks.h>
 #include <ZRQtExplore/ZRExploreBaseItem.h>
 #include <ZRQtExplore/ZRExploreItemLocker.h>
 #include <ZRQtExplore/ZRExploreMetadataLocker.h>
@@ -218,9 +219,11 @@ BRFitSizeFavoriteStrategy::BRFitSizeFavoriteStrategy(const KLAppContext& context
   mTools = new KLPreviewSvcMetadataTools();
   KLUtils::calculateMaxPreviewSize(mMaxSize, mSecondSize);
   mFileDate = [](const ZRQtPath& path) { return QFileInfo(path.text()).lastModified(); };
+  mMarks = std::make_unique<ZRExploreProcessedMarks>(mCatalogue);
 }
 
 BRFitSizeFavoriteStrategy::~BRFitSizeFavoriteStrategy() {
+  mMarks.reset();
   if (mTools != nullptr) mTools->Release();
   if (mSettings != nullptr) mSettings->Release();
   if (mCatalogue != nullptr) mCatalogue->Release();
@@ -338,6 +341,8 @@ int32_t BRFitSizeFavoriteStrategy::checkFavoritePreview(const BRFavoritePreviewP
   return fail(result);
 }
 
+void BRFitSizeFavoriteStrategy::flushProcessedMarks() { mMarks->flush(); }
+
 int32_t BRFitSizeFavoriteStrategy::markProcessed(ZRExplorePhoto* photo, const QDateTime& fileDate) {
   photo->setLastDateProcessed(fileDate);
   QString error;
@@ -409,15 +414,7 @@ int32_t BRFitSizeFavoriteStrategy::makePreview(const BRFavoritePreviewParams& pa
 void BRFitSizeFavoriteStrategy::completed(const BRFavoritePreviewParams& params, const ZRExploreKey& key,
                                           ZRPreviewSvcRunnable* runnable, const QDateTime& fileDate) {
   const bool cancelled = runnable == nullptr || runnable->status() == kUserCancelledErr;
-  if (!cancelled && fileDate.isValid() && mCatalogue != nullptr) {
-    ZRExplorePhoto* photo = nullptr;
-    const int32_t read = mCatalogue->readPhotoCopy(key, photo);
-    logUnlessCancelled(read, __LINE__);
-    if (photo != nullptr) {
-      markProcessed(photo, fileDate);
-      photo->Release();
-    }
-  }
+  if (!cancelled && fileDate.isValid()) mMarks->add(key, fileDate);
   if (runnable != nullptr && runnable->doc() != nullptr && mTools != nullptr) {
     if (__ZRMetaData* metadata = ZRDocGetMetaData(runnable->doc())) {
       bool changed = false;

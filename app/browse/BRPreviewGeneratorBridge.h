@@ -28,7 +28,9 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
+class ZRExploreProcessedMarks;
 class KLPreviewSvcMetadataTools;
 class ZRConfig;
 class ZRExplorePhoto;
@@ -126,6 +128,8 @@ class BRFitSizeFavoriteStrategy : public IFavoritePreviewStrategy {
   // The request a check would queue is handed here instead of to the preview service
   // when set (tests).
   void setQueue(std::function<int32_t(ZRPreviewSvcParams*)> queue) { mQueue = std::move(queue); }
+  // Waits until the photos whose jobs ended are marked processed in the catalogue.
+  void flushProcessedMarks();
   // The kind flags of a photo's request: 128 (a small one) for a file that is no raw file
   // and 300 pixels or less on a side, else the policy's.
   static int32_t kindFlagsFor(bool raw, int32_t width, int32_t height, int32_t normal);
@@ -158,6 +162,8 @@ class BRFitSizeFavoriteStrategy : public IFavoritePreviewStrategy {
   QSet<ZRExploreKey> mNoImage;
   FileDate mFileDate;
   std::function<int32_t(ZRPreviewSvcParams*)> mQueue;
+  // The marks of the jobs that ended, written off the preview service's workers.
+  std::unique_ptr<ZRExploreProcessedMarks> mMarks;
 };
 
 class BRThumbnailFavoriteStrategy : public BRFitSizeFavoriteStrategy {

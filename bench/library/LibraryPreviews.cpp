@@ -1,6 +1,7 @@
 #include "LibraryPreviews.h"
 
 #include <ZRQtExplore/ZRExploreMetadataLocker.h>
+#include <ZRQtExplore/ZRExploreProcessedMarks.h>
 #include <ZRQtExplore/ZRExploreService.h>
 #include <ZRQtPreview/ZRImageCacheMgr.h>
 #include <ZRQtPreview/ZRImageCacheParams.h>
@@ -38,6 +39,7 @@ LibraryPreviews* LibraryPreviews::install(const QString& cacheFolder) {
   maker->mCache->setCacheFolder(ZRQtPath(cacheFolder + QStringLiteral("/WatchedContent"), true));
   maker->mCache->setDatabaseFile(ZRQtPath(cacheFolder + QStringLiteral("/WatchedContent.db")));
   maker->mCache->setSizes({{kPreviewSvcKindThumbnail, ZRSize{160, 120}}, {kPreviewSvcKindPreview, kPreviewSize}});
+  maker->mMarks = std::make_unique<ZRExploreProcessedMarks>(ZRExploreService::sharedInstance());
   ZRExploreService::sharedInstance()->setPreviewGenerator(maker);
   return maker;
 }
@@ -48,6 +50,7 @@ void LibraryPreviews::uninstall() {
   mPreviews->Release();
   mPreviews = nullptr;
   if (mStartedService) ZRPreviewSvc::shutdownService();
+  mMarks.reset();
   ZRImageCacheMgr::closeUnused();
 }
 
@@ -105,16 +108,9 @@ int32_t LibraryPreviews::removePreview(const ZRQtPath&, const ZRExploreKey&) { r
 void LibraryPreviews::ended(const ZRPreviewSvcInfo& info, int32_t code) {
   if (!info.key().isValid() || info.clientName() != QLatin1String(kClientName)) return;
   ++(code == 0 ? mMade : mFailed);
-  // As the program's policy does when a job ends: the photo counts as processed.
-  if (ZRExploreService* catalogue = ZRExploreService::sharedInstance()) {
-    ZRExplorePhoto* photo = nullptr;
-    if (catalogue->readPhotoCopy(info.key(), photo) == 0 && photo) {
-      photo->setLastDateProcessed(QFileInfo(info.path().text()).lastModified());
-      QString error;
-      catalogue->update(photo, kExploreUpdateItem, nullptr, error);
-      photo->Release();
-    }
-  }
+  // As the program's policy does when a job ends: the photo counts as processed, its mark
+  // written off the worker.
+  if (mMarks) mMarks->add(info.key(), QFileInfo(info.path().text()).lastModified());
   notify(info.key(), code);
 }
 

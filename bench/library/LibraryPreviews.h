@@ -6,7 +6,7 @@
 // a screen asks for; kind 128 for photos of 300 pixels or less on a side) queued under a
 // client of its own limited to one thread (no "catalog_cores" set), written into a
 // watched-content disk cache; the catalogue told when each job ends, and the photo marked
-// processed with its file's date.
+// processed with its file's date off the worker, as the program marks it.
 #pragma once
 
 #include <ZRQtExplore/IExplorePreviewBridge.h>
@@ -15,8 +15,10 @@
 #include <QString>
 
 #include <atomic>
+#include <memory>
 #include <stdint.h>
 
+class ZRExploreProcessedMarks;
 class ZRImageCacheParams;
 class ZRPreviewSvc;
 
@@ -54,4 +56,5 @@ class LibraryPreviews : public IExplorePreviewBridge, public IPreviewSvcListener
   std::atomic<long> mAsked{0};
   std::atomic<long> mMade{0};
   std::atomic<long> mFailed{0};
+  std::unique_ptr<ZRExploreProcessedMarks> mMarks;
 };

@@ -8,8 +8,9 @@
 // connection of its own), the rate since the last sample, resident memory. Then a start of
 // the catalogue on the library as the program starts (open, and the following of the
 // catalogued folders it runs off the window's thread), searches (rating at least 4, and a
-// text, over the whole catalogue and in the big folder) and, beside it, exiftool
-// reading the same fields of the same files.
+// text, over the whole catalogue and in the big folder), the same searches on four threads
+// that stay alive and the memory they leave, and, beside it, exiftool reading the same
+// fields of the same files.
 // With --program the program itself is started on the catalogue afterwards, and how long its
 // window's thread is busy at a time is traced.
 // With --previews the preview service runs beside the cataloguing as in the program; with
@@ -227,6 +228,9 @@ struct Figures {
   double ratingAll = 0, ratingFolder = 0, textAll = 0, textFolder = 0;
   int ratingAllFound = -1, ratingFolderFound = -1, textAllFound = -1, textFolderFound = -1;
   int expectedRatingAll = 0, expectedRatingFolder = 0, expectedTextAll = 0, expectedTextFolder = 0;
+  // Resident memory before the searches of kSearchThreads threads that stay alive after
+  // them (as the program's pool threads do), once they have searched, and kQuietAfter later.
+  long searchStartMB = -1, searchedMB = -1, searchQuietMB = -1;
   double exiftool = 0;
   // The program started on the catalogue (--program): when its window was done starting
   // (the end of its last busy stretch in the first 1.5 s) and its longest busy stretch after
@@ -283,6 +287,48 @@ int searchCount(ZRExploreService* service, const ZRExploreSearchParams& params, 
     }
   });
   return found;
+}
+
+constexpr int kSearchThreads = 4;
+constexpr std::chrono::seconds kQuietAfter{10};
+
+// The searches run on kSearchThreads threads at once, each a few times; the threads then
+// wait, alive, until the memory they left has been measured a while later.
+void searchOnThreads(ZRExploreService* service, const std::vector<const ZRExploreSearchParams*>& searches, Figures& f) {
+  f.searchStartMB = zrtest::StatusKilobytes("VmRSS") / 1024;
+  std::mutex mutex;
+  std::condition_variable changed;
+  int searched = 0;
+  bool measured = false;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kSearchThreads; ++t)
+    threads.emplace_back([&] {
+      for (int round = 0; round < 2; ++round)
+        for (const ZRExploreSearchParams* params : searches) {
+          double unused = 0;
+          if (searchCount(service, *params, 1, unused) < 0) {
+            std::lock_guard<std::mutex> lock(mutex);
+            ++f.failures;
+          }
+        }
+      std::unique_lock<std::mutex> lock(mutex);
+      ++searched;
+      changed.notify_all();
+      changed.wait(lock, [&] { return measured; });
+    });
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait(lock, [&] { return searched == kSearchThreads; });
+  }
+  f.searchedMB = zrtest::StatusKilobytes("VmRSS") / 1024;
+  std::this_thread::sleep_for(kQuietAfter);
+  f.searchQuietMB = zrtest::StatusKilobytes("VmRSS") / 1024;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    measured = true;
+    changed.notify_all();
+  }
+  for (std::thread& thread : threads) thread.join();
 }
 
 // Keeps the process on the first `cores` processors it may use.
@@ -600,6 +646,7 @@ Figures runLibrary(const QString& base, int count, int cores, const std::string&
   f.ratingFolderFound = searchCount(service, ratingFolder, 5, f.ratingFolder);
   f.textAllFound = searchCount(service, textAll, 5, f.textAll);
   f.textFolderFound = searchCount(service, textFolder, 5, f.textFolder);
+  searchOnThreads(service, {&ratingAll, &ratingFolder, &textAll, &textFolder}, f);
   ZRExploreService::shutdownService();
   if (!program.empty()) probeWindow(program, base, database, f);
 
@@ -629,8 +676,11 @@ metadata in the catalogue, rate, resident memory. Then: the time until every pho
 peak resident memory, the next start (the catalogue's open on the caller's thread, and
 finding and watching the catalogued folders, which the program does off the window's
 thread), searches for rating at least 4 and for the text "sea" over the catalogued folders
-and in the big folder, as the filter pane asks them (best of 5), and exiftool -fast2 -json -r reading the same fields of
-the same files. With --program (build/app/corvane-lumex) the program is then started on a
+and in the big folder, as the filter pane asks them (best of 5), then the four twice on
+each of 4 threads that stay alive afterwards, as the program's pool threads do, with the
+resident memory before, once they have searched and 10 s after that (bar at every size:
+10 s after, at most 32 MB above before: what the searches took is given back), and
+exiftool -fast2 -json -r reading the same fields of the same files. With --program (build/app/corvane-lumex) the program is then started on a
 copy of the catalogue, on a private X server with a home of its own, for 25 s (its
 catalogue kick-start comes at 10 s), the waits of its window's thread traced with strace:
 when the window is done starting (the end of its last busy stretch over 100 ms in the
@@ -769,6 +819,9 @@ int main(int argc, char** argv) {
   row("rating >= 4, big folder (ms)", [](const Figures& f) { std::printf("  %12.1f", 1000 * f.ratingFolder); });
   row("text sea, whole catalogue (ms)", [](const Figures& f) { std::printf("  %12.1f", 1000 * f.textAll); });
   row("text sea, big folder (ms)", [](const Figures& f) { std::printf("  %12.1f", 1000 * f.textFolder); });
+  row("resident memory before searching (MB)", [](const Figures& f) { std::printf("  %12ld", f.searchStartMB); });
+  row("  after 4 threads searched (MB)", [](const Figures& f) { std::printf("  %12ld", f.searchedMB); });
+  row("  10 s after that (MB)", [](const Figures& f) { std::printf("  %12ld", f.searchQuietMB); });
   row("exiftool reading the same fields (s)", [](const Figures& f) { std::printf("  %12.1f", f.exiftool); });
   row("cataloguing / exiftool", [](const Figures& f) { std::printf("  %12.3f", f.cataloguing / std::max(1e-9, f.exiftool)); });
 
@@ -783,6 +836,9 @@ int main(int argc, char** argv) {
     if (f.photosWithMetadata != f.count) std::printf("%d photos: %ld with metadata\n", f.count, f.photosWithMetadata);
     if (f.failures) std::printf("%d photos: %d steps failed\n", f.count, f.failures);
     met = met && found && f.photosWithMetadata == f.count && f.failures == 0;
+    std::printf("%d photos: searching took %ld MB, %ld MB of it still held 10 s after (bar 32 MB)\n", f.count,
+                f.searchedMB - f.searchStartMB, f.searchQuietMB - f.searchStartMB);
+    met = met && f.searchQuietMB - f.searchStartMB <= 32;
     if (listeners) {
       std::printf("%d photos with the program's listeners: publishing's longest answer %.0f ms (bar 100 ms), "
                   "the services stopped in %.2f s (bar 2 s)\n",

@@ -569,6 +569,8 @@ TEST_F(browse_strategy, APhotoCountsAsProcessedOnlyOnceItsJobEndedUncancelled) {
     policy->queued.at(ending.index)->completion()(runnable);
     runnable->Release();
   }
+  // The marks are written off the preview service's workers, soon after the jobs end.
+  policy->flushProcessedMarks();
   EXPECT_EQ(fileDate, processed("made.jpg"));
   EXPECT_FALSE(processed("cut.jpg").isValid()) << "cancelled by the quit";
   policy->Release();

@@ -129,3 +129,13 @@ int ZRQtSqlite::changes() const { return mHandle ? sqlite3_changes(mHandle) : 0;
 int64_t ZRQtSqlite::lastInsertId() const { return mHandle ? sqlite3_last_insert_rowid(mHandle) : 0; }
 
 bool ZRQtSqlite::inTransaction() const { return mHandle && sqlite3_get_autocommit(mHandle) == 0; }
+
+int64_t ZRQtSqlite::cacheBytes() const {
+  int current = 0, highest = 0;
+  if (!mHandle || sqlite3_db_status(mHandle, SQLITE_DBSTATUS_CACHE_USED, &current, &highest, 0) != SQLITE_OK) return 0;
+  return current;
+}
+
+void ZRQtSqlite::releaseCache() {
+  if (mHandle) sqlite3_db_release_memory(mHandle);
+}

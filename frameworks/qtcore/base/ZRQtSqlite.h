@@ -74,6 +74,10 @@ class ZRQtSqlite {
   int64_t lastInsertId() const;
   // Whether a transaction is open (SQLite ends one itself after some failures).
   bool inTransaction() const;
+  // The bytes the connection's page cache holds, and letting go of what it holds of pages
+  // no statement uses (SQLite reads them from the file again when they are wanted).
+  int64_t cacheBytes() const;
+  void releaseCache();
   const char* name() const { return mName.constData(); }
 
  private:

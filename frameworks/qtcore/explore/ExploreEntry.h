@@ -23,4 +23,5 @@ struct ZRExploreResultView::Entry {
   QString suffix;      // lower case; filled when the entries are sorted by type
   int32_t rating = 0;
   QString label;
+  ZRExplorePreviewType previewType = kExplorePreviewTypeDefault;
 };

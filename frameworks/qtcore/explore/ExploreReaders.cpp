@@ -1,8 +1,10 @@
 #include "ExploreReaders.h"
 
+#include <ZRCore/CBaseThreadPool.h>
 #include <ZRCore/ZRErrors.h>
 
 #include <algorithm>
+#include <malloc.h>
 #include <atomic>
 
 namespace explore {
@@ -21,6 +23,12 @@ struct ExploreReaders::Connection {
 };
 
 namespace {
+
+// What a reader's connection keeps of its cache once the catalogue has been quiet for a
+// while after a read that took more.
+constexpr int64_t kKeptCacheBytes = 2 * 1024 * 1024;
+constexpr std::chrono::seconds kQuietBeforeSweep{3};
+constexpr int64_t kBigReadBytes = 1024 * 1024;
 
 std::atomic<uint64_t> gNextId{1};
 std::atomic<uint64_t> gNextConnection{1};
@@ -42,7 +50,10 @@ ThreadConnections& threadConnections() {
 
 ExploreReaders::ExploreReaders(const QString& databasePath) : mId(gNextId.fetch_add(1)), mPath(databasePath) {}
 
-ExploreReaders::~ExploreReaders() { close(); }
+ExploreReaders::~ExploreReaders() {
+  stopSweeping();
+  close();
+}
 
 void ExploreReaders::close() {
   std::vector<std::weak_ptr<Connection>> connections;
@@ -85,7 +96,63 @@ int32_t ExploreReaders::read(const std::function<int32_t(ExploreSql&)>& work) {
   }
   std::lock_guard<std::mutex> lock(connection->mutex);
   if (!connection->sql) return kZRObjectNotObtainedErr;  // the catalogue is closing
-  return work(*connection->sql);
+  ZRQtSqlite& handle = connection->sql->connection();
+  const int64_t before = handle.cacheBytes();
+  const int32_t result = work(*connection->sql);
+  // A big read is one that filled the cache; the small reads that follow it on the same
+  // connection do not put the sweep off.
+  const int64_t after = handle.cacheBytes();
+  if (after > kKeptCacheBytes && after - before > kBigReadBytes) sweepLater();
+  return result;
+}
+
+void ExploreReaders::sweepLater() {
+  std::lock_guard<std::mutex> lock(mSweepMutex);
+  mLastBigRead = std::chrono::steady_clock::now();
+  if (mSweeping || mSweepStopped) return;
+  mSweeping = true;
+  if (CBaseThreadPool::GetSharedInstance()->Push(&ExploreReaders::sweeperMain, this) != 0) mSweeping = false;
+}
+
+void ExploreReaders::sweeperMain(void* readers) { static_cast<ExploreReaders*>(readers)->sweep(); }
+
+void ExploreReaders::sweep() {
+  std::unique_lock<std::mutex> lock(mSweepMutex);
+  for (;;) {
+    // Quiet for a while after the last big read: searches one after the other keep their
+    // pages.
+    while (!mSweepStopped && std::chrono::steady_clock::now() < mLastBigRead + kQuietBeforeSweep)
+      mSweepWake.wait_until(lock, mLastBigRead + kQuietBeforeSweep);
+    if (mSweepStopped) break;
+    const auto started = mLastBigRead;
+    lock.unlock();
+    std::vector<std::shared_ptr<Connection>> connections;
+    {
+      std::lock_guard<std::mutex> list(mMutex);
+      for (const auto& weak : mConnections)
+        if (auto connection = weak.lock()) connections.push_back(std::move(connection));
+    }
+    for (const auto& connection : connections) {
+      // A connection reading now is passed over: it keeps its pages until the next sweep.
+      std::unique_lock<std::mutex> using_(connection->mutex, std::try_to_lock);
+      if (using_.owns_lock() && connection->sql && connection->sql->connection().cacheBytes() > kKeptCacheBytes)
+        connection->sql->connection().releaseCache();
+    }
+    connections.clear();
+    // The allocator keeps what was freed in each thread's arena; it goes back to the system.
+    malloc_trim(0);
+    lock.lock();
+    if (mLastBigRead == started || mSweepStopped) break;
+  }
+  mSweeping = false;
+  mSweepWake.notify_all();
+}
+
+void ExploreReaders::stopSweeping() {
+  std::unique_lock<std::mutex> lock(mSweepMutex);
+  mSweepStopped = true;
+  mSweepWake.notify_all();
+  mSweepWake.wait(lock, [this] { return !mSweeping; });
 }
 
 int32_t ExploreReaders::openCount() const {

@@ -2,12 +2,22 @@
 // connection of its own, opened on its first read and closed when the thread ends or the
 // catalogue closes, whichever comes first. In WAL mode readers never wait for the writer
 // and each read sees the last committed state.
+//
+// A read that fills its connection's cache (a search over tens of thousands of photos) has
+// the caches swept once there has been no such read for a while: each connection
+// not reading then lets go of what its cache holds beyond a little, and the allocator
+// gives the freed memory back to the system. Every thread that had searched a large
+// catalogue otherwise kept the pages of its last search for as long as the thread lived.
+// The sweep runs as a job of the process's pool; mSweepMutex guards its state and is
+// never held while a connection's mutex is taken.
 #pragma once
 
 #include "ExploreSql.h"
 
 #include <QString>
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -35,11 +45,23 @@ class ExploreReaders {
   struct Connection;
 
  private:
+  // Notes a big read and has a sweep run once reads have been quiet.
+  void sweepLater();
+  static void sweeperMain(void* readers);
+  void sweep();
+  // Ends a sweep under way (waiting for it) and starts no other.
+  void stopSweeping();
+
   const uint64_t mId;  // tells this catalogue's connections from another's on a thread
   const QString mPath;
   mutable std::mutex mMutex;  // guards mConnections and mClosed
   std::vector<std::weak_ptr<Connection>> mConnections;
   bool mClosed = false;
+  std::mutex mSweepMutex;  // guards the four below
+  std::condition_variable mSweepWake;
+  std::chrono::steady_clock::time_point mLastBigRead;
+  bool mSweeping = false;
+  bool mSweepStopped = false;
 };
 
 }  // namespace explore

@@ -19,7 +19,7 @@ using Params = ZRExploreSearchParams;
 
 const QString kEntrySelect = QStringLiteral(
     "SELECT i.key, i.type, i.parent_key, i.name, i.name_key, i.modified, i.search_text, i.file_size, i.captured, "
-    "i.rating, i.label, i.meta_text FROM items i WHERE ");
+    "i.rating, i.label, i.meta_text, i.preview_type FROM items i WHERE ");
 
 // An empty text is no criterion; every other text is matched as it is.
 bool blank(const QString& text) { return text.isEmpty(); }
@@ -356,6 +356,7 @@ int32_t runSearch(ExploreSql& sql, const ZRExploreSearchNode& node, ZRExploreRes
     entry.rating = statement->int32(9);
     entry.label = statement->text(10);
     entry.metaText = statement->text(11);
+    entry.previewType = statement->int32(12);
     view.append(std::move(entry));
   }
   // No read snapshot is held between calls.

@@ -28,10 +28,14 @@ int32_t ExploreSql::open(const QString& path, const QString& connectionName, boo
   if (qstrcmp(handle.typeName(), "sqlite3*") == 0) sql->mConnection.lend(*static_cast<sqlite3* const*>(handle.data()));
   if (!sql->mConnection.isOpen()) return sql->mConnection.failure("handle");
   int32_t result = sql->execDirect(QStringLiteral("PRAGMA foreign_keys = ON"));
-  // A search by parent walks every item of a folder: the pages stay in memory between
-  // reads (64 MB of cache) and are mapped rather than copied (256 MB of the file).
-  if (result == 0) result = sql->execDirect(QStringLiteral("PRAGMA cache_size = -65536"));
-  if (result == 0) result = sql->execDirect(QStringLiteral("PRAGMA mmap_size = 268435456"));
+  // A search by parent walks every item of a folder: the pages it reads stay in the
+  // connection's cache between reads, 64 MB for the writer and 16 MB for each reader (one
+  // a thread). They are copied from the file, not mapped: every connection that mapped the
+  // file kept resident what it had touched of it, so each thread that had searched a large
+  // catalogue made the process hold the whole database once more.
+  if (result == 0)
+    result = sql->execDirect(readOnly ? QStringLiteral("PRAGMA cache_size = -16384") : QStringLiteral("PRAGMA cache_size = -65536"));
+  if (result == 0) result = sql->execDirect(QStringLiteral("PRAGMA mmap_size = 0"));
   if (result == 0 && readOnly) result = sql->execDirect(QStringLiteral("PRAGMA query_only = ON"));
   // Temporary storage stays SQLite's default, a file, on purpose: every write is a
   // savepoint, and each statement inside it that may fail halfway journals the pages it

@@ -57,6 +57,7 @@ class ExploreSql {
   ZRQtSqliteStatement* rawStatement(const QString& sql, const QVariantList& values, int32_t& result);
 
   QSqlDatabase& database() { return mDatabase; }
+  ZRQtSqlite& connection() { return mConnection; }
   const QString& connectionName() const { return mName; }
 
  private:

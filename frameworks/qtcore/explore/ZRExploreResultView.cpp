@@ -119,6 +119,7 @@ int32_t ZRExploreResultView::add(const ZRExploreBaseItem* item, bool& added) {
   entry.name = item->name();
   entry.nameKey = explore::nameOrderKey(entry.name);
   entry.modified = explore::millis(item->dateModified());
+  entry.previewType = item->previewType();
   if (const auto* photo = dynamic_cast<const ZRExplorePhoto*>(item)) {
     entry.size = photo->fileSize();
     entry.searchText = photo->searchText();
@@ -233,6 +234,18 @@ int32_t ZRExploreResultView::searchAdvanced(const ZRExploreSearchNode* node, con
   found->sort(sort);
   out = found;
   return 0;
+}
+
+ExploreItemType ZRExploreResultView::typeAt(int32_t index) const {
+  return index >= 0 && index < count() ? d->entries[static_cast<size_t>(index)].type : kExploreItemTypeUnknown;
+}
+
+QString ZRExploreResultView::pathAt(int32_t index) const {
+  return index >= 0 && index < count() ? d->entries[static_cast<size_t>(index)].path : QString();
+}
+
+ZRExplorePreviewType ZRExploreResultView::previewTypeAt(int32_t index) const {
+  return index >= 0 && index < count() ? d->entries[static_cast<size_t>(index)].previewType : kExplorePreviewTypeDefault;
 }
 
 int32_t ZRExploreResultView::itemAtCopy(int32_t index, ZRExploreBaseItem*& item) const {

@@ -163,23 +163,27 @@ int32_t ImageCacheIndex::rows(const QString& path, QList<PictureRow>& rows) {
   return select(columnsSelect("WHERE path = ? ORDER BY kind, variant"), {path}, rows);
 }
 
-int32_t ImageCacheIndex::put(const PictureRow& row, QString& replacedFile) {
-  replacedFile.clear();
-  PictureRow old;
-  bool found = false;
+int32_t ImageCacheIndex::put(const QList<PictureRow>& rows, QStringList& replacedFiles) {
+  replacedFiles.clear();
+  QStringList replaced;
   const int32_t result = inTransaction([&]() {
-    int32_t code = find(row.path, row.kind, row.variant, old, found);
-    if (code == 0) {
-      code = exec(QStringLiteral("INSERT OR REPLACE INTO pictures (path, kind, variant, level, width, height, "
-                                 "file, bytes, written, used) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                  {row.path, row.kind, row.variant, row.level, row.width, row.height, row.file,
-                   qlonglong(row.bytes), qlonglong(row.used), qlonglong(row.used)});
+    for (const PictureRow& row : rows) {
+      PictureRow old;
+      bool found = false;
+      int32_t code = find(row.path, row.kind, row.variant, old, found);
+      if (code == 0) {
+        code = exec(QStringLiteral("INSERT OR REPLACE INTO pictures (path, kind, variant, level, width, height, "
+                                   "file, bytes, written, used) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    {row.path, row.kind, row.variant, row.level, row.width, row.height, row.file,
+                     qlonglong(row.bytes), qlonglong(row.used), qlonglong(row.used)});
+      }
+      if (code != 0) return code;
+      if (found && old.file != row.file) replaced.append(old.file);
     }
-    return code;
+    return 0;
   });
-  if (result != 0) return result;
-  if (found && old.file != row.file) replacedFile = old.file;
-  return 0;
+  if (result == 0) replacedFiles = replaced;
+  return result;
 }
 
 int32_t ImageCacheIndex::touch(const PictureRow& row, int64_t used) {

@@ -45,9 +45,9 @@ class ImageCacheIndex {
   int32_t findLatest(const QString& path, int32_t kind, PictureRow& row, bool& found);
   // Every row of the path, or (empty path) of the cache.
   int32_t rows(const QString& path, QList<PictureRow>& rows);
-  // Stores the row in place of the one of its path, kind and variant; `replacedFile` gets
-  // the file name the old row held (empty when none).
-  int32_t put(const PictureRow& row, QString& replacedFile);
+  // Stores the rows, each in place of the one of its path, kind and variant, in one
+  // transaction (all or none); `replacedFiles` gets the file names the old rows held.
+  int32_t put(const QList<PictureRow>& rows, QStringList& replacedFiles);
   int32_t touch(const PictureRow& row, int64_t used);
   // Removes the row when it still names `file` (another process may have replaced it).
   int32_t removeRow(const PictureRow& row);

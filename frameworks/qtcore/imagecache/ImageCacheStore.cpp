@@ -77,92 +77,108 @@ void ImageCacheStore::removeFiles(const ZRQtPath& folder, const QStringList& fil
   }
 }
 
-int32_t ImageCacheStore::write(const QString& path, __ZRImage* image, int32_t kind, int32_t level,
-                               const QString& variant, bool inBackground) {
-  if (!image || !isStorable(path, kind, level, ZRImageGetWidth(image), ZRImageGetHeight(image))) {
-    ZR_LOG_EVENT(kZRBadArgumentErr);
-    return kZRBadArgumentErr;
+int32_t ImageCacheStore::write(const QString& path, const QList<ZRImageCachePicture>& pictures, const QString& variant,
+                               bool inBackground) {
+  if (pictures.isEmpty()) return 0;
+  for (const ZRImageCachePicture& picture : pictures) {
+    if (!picture.image || !isStorable(path, picture.kind, picture.level, ZRImageGetWidth(picture.image),
+                                      ZRImageGetHeight(picture.image))) {
+      ZR_LOG_EVENT(kZRBadArgumentErr);
+      return kZRBadArgumentErr;
+    }
   }
   if (inBackground && mPending.load() < kMaxPending) {
     ++mPending;
-    __ZRImage* held = ZRImageRetain(image);
-    mWriterThread->post([this, path, held, kind, level, variant]() {
-      writeNow(path, held, kind, level, variant);
-      ZRImageRelease(held);
+    QList<ZRImageCachePicture> held = pictures;
+    for (ZRImageCachePicture& picture : held) ZRImageRetain(picture.image);
+    mWriterThread->post([this, path, held, variant]() {
+      writeNow(path, held, variant);
+      for (const ZRImageCachePicture& picture : held) ZRImageRelease(picture.image);
       --mPending;
     });
     return 0;
   }
-  return writeNow(path, image, kind, level, variant);
+  return writeNow(path, pictures, variant);
 }
 
-int32_t ImageCacheStore::writeNow(const QString& path, __ZRImage* image, int32_t kind, int32_t level,
-                                  const QString& variant) {
-  QByteArray bytes;
-  int32_t result = encodePicture(image, bytes);
-  if (result != 0) {
-    if (result != kUserCancelledErr) ZR_LOG_EVENT(result);
-    return result;
+int32_t ImageCacheStore::writeNow(const QString& path, const QList<ZRImageCachePicture>& pictures, const QString& variant) {
+  QList<PictureRow> rows;
+  QList<QByteArray> encoded;
+  int64_t written = 0;
+  for (const ZRImageCachePicture& picture : pictures) {
+    QByteArray bytes;
+    const int32_t result = encodePicture(picture.image, bytes);
+    if (result != 0) {
+      if (result != kUserCancelledErr) ZR_LOG_EVENT(result);
+      return result;
+    }
+    PictureRow row{path, picture.kind, variant, picture.level, ZRImageGetWidth(picture.image),
+                   ZRImageGetHeight(picture.image), makeFileName(path, picture.kind, variant), bytes.size(), stamp()};
+    if (!isValidRow(row)) {
+      ZR_LOG_EVENT(kZRBadArgumentErr);
+      return kZRBadArgumentErr;
+    }
+    written += row.bytes;
+    rows.append(row);
+    encoded.append(bytes);
   }
-  PictureRow row{path, kind, variant, level, ZRImageGetWidth(image), ZRImageGetHeight(image),
-                 makeFileName(path, kind, variant), bytes.size(), stamp()};
-  if (!isValidRow(row)) {
-    ZR_LOG_EVENT(kZRBadArgumentErr);
-    return kZRBadArgumentErr;
-  }
-  {
-    std::shared_lock<std::shared_mutex> lock(mFolderLock);
-    result = writeNewFile(mFolder, row.file, bytes);
+  std::shared_lock<std::shared_mutex> lock(mFolderLock);
+  QStringList files;
+  for (int i = 0; i < rows.size(); ++i) {
+    const int32_t result = writeNewFile(mFolder, rows.at(i).file, encoded.at(i));
     if (result != 0) {
       ZR_LOG_EVENT(result);
       if (mWriteErrorHook) mWriteErrorHook(result);
+      removeFiles(mFolder, files);
       return result;
     }
-    QString replaced;
-    result = mIndexThread->call([this, &row, &replaced]() { return mIndex.put(row, replaced); });
-    if (result != 0) {
-      removeFile(mFolder, row.file);
-      return result;
-    }
-    if (!replaced.isEmpty()) removeFiles(mFolder, {replaced});
-    return evict(mFolder, row.bytes);
+    files.append(rows.at(i).file);
   }
-}
-
-int32_t ImageCacheStore::evict(const ZRQtPath& folder, int64_t written) {
+  QStringList replaced;
   QStringList evicted;
-  const int32_t result = mIndexThread->call([this, &evicted, written]() {
-    // The sum of the index reads every row: taken at each write, a catalogue's previews
-    // cost more the more there were. It is taken when the estimate (the last sum and what
-    // was written since; pictures replaced or removed only make it high) passes the bound,
-    // and every kWritesPerSum writes for what other processes wrote.
-    if (mEstimatedBytes >= 0 && ++mWritesSinceSum < kWritesPerSum) {
-      mEstimatedBytes += written;
-      if (mEstimatedBytes <= mMaxBytes) return 0;
-    }
-    int64_t total = 0;
-    int32_t code = mIndex.totalBytes(total);
-    mEstimatedBytes = code == 0 ? total : -1;
-    mWritesSinceSum = 0;
-    if (code != 0 || total <= mMaxBytes) return code;
-    const int64_t target = mMaxBytes - mMaxBytes / kEvictSlackDivisor;
-    while (code == 0 && total > target) {
-      QList<PictureRow> oldest;
-      code = mIndex.leastRecentlyUsed(64, oldest);
-      if (code != 0 || oldest.isEmpty()) break;
-      for (const PictureRow& row : oldest) {
-        code = mIndex.removeRow(row);
-        if (code != 0) break;
-        evicted.append(row.file);
-        total -= row.bytes;
-        if (total <= target) break;
-      }
-    }
-    mEstimatedBytes = code == 0 ? total : -1;
+  int32_t evictResult = 0;
+  const int32_t result = mIndexThread->call([&]() {
+    const int32_t code = mIndex.put(rows, replaced);
+    if (code == 0) evictResult = evictRows(written, evicted);
     return code;
   });
-  removeFiles(folder, evicted);
-  return result;
+  if (result != 0) {
+    removeFiles(mFolder, files);
+    return result;
+  }
+  removeFiles(mFolder, replaced + evicted);
+  return evictResult;
+}
+
+int32_t ImageCacheStore::evictRows(int64_t written, QStringList& evicted) {
+  // The sum of the index reads every row: taken at each write, a catalogue's previews
+  // cost more the more there were. It is taken when the estimate (the last sum and what
+  // was written since; pictures replaced or removed only make it high) passes the bound,
+  // and every kWritesPerSum writes for what other processes wrote.
+  if (mEstimatedBytes >= 0 && ++mWritesSinceSum < kWritesPerSum) {
+    mEstimatedBytes += written;
+    if (mEstimatedBytes <= mMaxBytes) return 0;
+  }
+  int64_t total = 0;
+  int32_t code = mIndex.totalBytes(total);
+  mEstimatedBytes = code == 0 ? total : -1;
+  mWritesSinceSum = 0;
+  if (code != 0 || total <= mMaxBytes) return code;
+  const int64_t target = mMaxBytes - mMaxBytes / kEvictSlackDivisor;
+  while (code == 0 && total > target) {
+    QList<PictureRow> oldest;
+    code = mIndex.leastRecentlyUsed(64, oldest);
+    if (code != 0 || oldest.isEmpty()) break;
+    for (const PictureRow& row : oldest) {
+      code = mIndex.removeRow(row);
+      if (code != 0) break;
+      evicted.append(row.file);
+      total -= row.bytes;
+      if (total <= target) break;
+    }
+  }
+  mEstimatedBytes = code == 0 ? total : -1;
+  return code;
 }
 
 int32_t ImageCacheStore::load(const ZRQtPath& folder, const PictureRow& row, __ZRImage*& image) {

@@ -11,12 +11,15 @@
 #include "ImageCacheThread.h"
 
 #include <ZRQtBase/ZRQtPath.h>
+#include <ZRQtPreview/ZRImageCache.h>
 
 #include <ZRCore/CBaseProgress.h>
 #include <ZRCore/ZRGeometry.h>
 #include <ZRCore/ZRImageTypes.h>
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <functional>
@@ -37,8 +40,10 @@ class ImageCacheStore {
   // Called with the code of every failed write of a picture file, on the writing thread.
   void setWriteErrorHook(std::function<void(int32_t)> hook) { mWriteErrorHook = std::move(hook); }
 
-  int32_t write(const QString& path, __ZRImage* image, int32_t kind, int32_t level, const QString& variant,
-                bool inBackground);
+  // Stores the pictures of one photo and variant together: their files first, then their
+  // rows in one transaction of the index, so a photo's pictures cost the writer one turn
+  // of the index thread and not one per picture; nothing is stored when one of them fails.
+  int32_t write(const QString& path, const QList<ZRImageCachePicture>& pictures, const QString& variant, bool inBackground);
   // A row's picture, or a miss (0, null): see ZRImageCache::read.
   int32_t readAtLevel(const QString& path, int32_t kind, int32_t level, __ZRImage*& image, int32_t& foundLevel);
   int32_t readVariant(const QString& path, int32_t kind, const QString& variant, __ZRImage*& image,
@@ -56,12 +61,13 @@ class ImageCacheStore {
 
  private:
   ImageCacheStore(const ZRQtPath& folder, int64_t maxBytes);
-  int32_t writeNow(const QString& path, __ZRImage* image, int32_t kind, int32_t level, const QString& variant);
+  int32_t writeNow(const QString& path, const QList<ZRImageCachePicture>& pictures, const QString& variant);
   // Reads the row's file into a picture; a damaged or vanished one is dropped (a miss).
   int32_t load(const ZRQtPath& folder, const PictureRow& row, __ZRImage*& image);
   void removeFiles(const ZRQtPath& folder, const QStringList& files);
-  // Called with mFolderLock shared, after `written` bytes went into the cache.
-  int32_t evict(const ZRQtPath& folder, int64_t written);
+  // On mIndexThread, after `written` bytes went into the cache: removes the rows used least
+  // recently while the pictures take more than the maximum; `evicted` receives their files.
+  int32_t evictRows(int64_t written, QStringList& evicted);
   int64_t stamp();
 
   mutable std::shared_mutex mFolderLock;  // see the head of the file

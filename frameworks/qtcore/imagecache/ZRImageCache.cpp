@@ -20,7 +20,12 @@ void ZRImageCache::reportWriteError(int32_t code) { emit writeError(code); }
 
 int32_t ZRImageCache::write(const ZRQtPath& path, __ZRImage* image, int32_t kind, int32_t level, bool inBackground,
                             const QString& settingsId, __ZRProgress*) {
-  return mStore->write(path.text(), image, kind, level, settingsId, inBackground);
+  return mStore->write(path.text(), {ZRImageCachePicture{image, kind, level}}, settingsId, inBackground);
+}
+
+int32_t ZRImageCache::write(const ZRQtPath& path, const QList<ZRImageCachePicture>& pictures, bool inBackground,
+                            const QString& settingsId) {
+  return mStore->write(path.text(), pictures, settingsId, inBackground);
 }
 
 int32_t ZRImageCache::read(const ZRQtPath& path, int32_t kind, int32_t level, __ZRProgress*, __ZRImage*& image,

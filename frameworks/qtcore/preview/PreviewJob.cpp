@@ -119,33 +119,27 @@ bool storedOnDisk(ZRImageCache* cache, Work& work) {
 }
 
 // Stores what the job made in the disk cache: the small thumbnail always, the picture of
-// its kind fitted to the cache's size for it, and the large thumbnail when asked for.
+// its kind fitted to the cache's size for it, and the large thumbnail when asked for, in
+// one write.
 void writeDiskCache(ZRImageCache* cache, Work& work, const JobOutcome& outcome) {
   ZRImageCacheParams* params = cache->params();
   const ZRSize thumbnailBox = params->sizeForKind(kPreviewSvcKindThumbnail).width > 0
                                   ? params->sizeForKind(kPreviewSvcKindThumbnail)
                                   : kThumbnailBox;
-  __ZRImage* small = nullptr;
-  if (fitted(outcome.picture, thumbnailBox, small) == 0) {
-    cache->write(work.path, small, kImageCacheKindSmallThumbnail,
-                 isThumbnailOnly(work.spec) ? outcome.level : kPreviewSvcLevelThumbnail, false, outcome.variant, nullptr);
-    ZRImageRelease(small);
+  QList<ZRImageCachePicture> pictures;
+  const auto add = [&](const ZRSize& box, int32_t kind, int32_t level) {
+    __ZRImage* picture = nullptr;
+    if (fitted(outcome.picture, box, picture) == 0) pictures.append({picture, kind, level});
+  };
+  add(thumbnailBox, kImageCacheKindSmallThumbnail, isThumbnailOnly(work.spec) ? outcome.level : kPreviewSvcLevelThumbnail);
+  if (!isThumbnailOnly(work.spec)) {
+    const int32_t kind = cacheKindOf(work.spec);
+    add(params->sizeForKind(kind), kind, outcome.level);
+    const ZRSize second = work.tickets.isEmpty() ? ZRSize{0, 0} : work.tickets.first().params->secondSize();
+    if (second.width > 0 && second.height > 0) add(second, kImageCacheKindLargeThumbnail, outcome.level);
   }
-  if (isThumbnailOnly(work.spec)) return;
-  const int32_t kind = cacheKindOf(work.spec);
-  __ZRImage* picture = nullptr;
-  if (fitted(outcome.picture, params->sizeForKind(kind), picture) == 0) {
-    cache->write(work.path, picture, kind, outcome.level, false, outcome.variant, nullptr);
-    ZRImageRelease(picture);
-  }
-  const ZRSize second = work.tickets.isEmpty() ? ZRSize{0, 0} : work.tickets.first().params->secondSize();
-  if (second.width > 0 && second.height > 0) {
-    __ZRImage* large = nullptr;
-    if (fitted(outcome.picture, second, large) == 0) {
-      cache->write(work.path, large, kImageCacheKindLargeThumbnail, outcome.level, false, outcome.variant, nullptr);
-      ZRImageRelease(large);
-    }
-  }
+  cache->write(work.path, pictures, false, outcome.variant);
+  for (const ZRImageCachePicture& picture : pictures) ZRImageRelease(picture.image);
 }
 
 ZRPreviewSvcDecodeRequest decodeRequest(const Work& work) {

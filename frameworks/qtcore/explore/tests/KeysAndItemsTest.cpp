@@ -367,3 +367,58 @@ TEST_F(ExploreTest, UpdateAllStoresEveryItemOrNone) {
 
 }  // namespace
 }  // namespace exploretest
+
+namespace exploretest {
+namespace {
+
+// What a search's result says of each item (its type, path and preview type) is what a
+// read of the item gives, for photos, folders (one shown by its first photo) and albums,
+// and in a view the result was narrowed into; nothing outside the view.
+TEST_F(ExploreTest, AResultSaysWhatItFoundOfEachItemAsAReadGivesIt) {
+  writeFile(photos() + "/a.jpg", jpegBytes());
+  writeFile(photos() + "/Sub/b.jpg", jpegBytes());
+  ASSERT_EQ(service()->catalogFolderSync({ZRExploreKey(photos())}, 0, nullptr), 0);
+  ZRExploreFolder* sub = nullptr;
+  ASSERT_EQ(service()->readFolderCopy(ZRExploreKey(photos() + "/Sub"), sub), 0);
+  ASSERT_NE(sub, nullptr);
+  sub->setPreviewType(kExplorePreviewTypeFirstSubPhoto);
+  ASSERT_EQ(service()->update(sub), 0);
+  sub->Release();
+  auto* album = new ZRExploreAlbum();
+  album->setName(QStringLiteral("Trip"));
+  album->setParent(ZRExploreKey(photos()));
+  ASSERT_EQ(service()->update(album), 0);
+  album->Release();
+
+  ZRExploreSearchParams below;
+  below.setParent(ZRExploreKey(photos()));
+  ZRExploreResultView* view = nullptr;
+  ASSERT_EQ(service()->searchSync(below, ZRExploreSortParams(), view), 0);
+  ASSERT_NE(view, nullptr);
+  ZRExploreResultView* narrowed = nullptr;
+  ASSERT_EQ(view->makeSubset({2, 0}, narrowed), 0);
+  for (const ZRExploreResultView* shown : {view, narrowed}) {
+    ASSERT_GE(shown->count(), 2);
+    for (int32_t i = 0; i < shown->count(); ++i) {
+      ZRExploreBaseItem* item = nullptr;
+      ASSERT_EQ(shown->itemAtCopy(i, item), 0);
+      ASSERT_NE(item, nullptr);
+      SCOPED_TRACE(item->key().show().toStdString());
+      EXPECT_EQ(item->type(), shown->typeAt(i));
+      EXPECT_EQ(item->path().text(), shown->pathAt(i));
+      EXPECT_EQ(item->previewType(), shown->previewTypeAt(i));
+      item->Release();
+    }
+    EXPECT_EQ(kExploreItemTypeUnknown, shown->typeAt(shown->count()));
+    EXPECT_EQ(QString(), shown->pathAt(-1));
+    EXPECT_EQ(kExplorePreviewTypeDefault, shown->previewTypeAt(shown->count()));
+  }
+  QMap<ExploreItemType, int> types;
+  for (int32_t i = 0; i < view->count(); ++i) types[view->typeAt(i)]++;
+  EXPECT_EQ((QMap<ExploreItemType, int>{{kExploreItemTypeFolder, 1}, {kExploreItemTypePhoto, 1}, {kExploreItemTypeAlbum, 1}}), types);
+  narrowed->Release();
+  view->Release();
+}
+
+}  // namespace
+}  // namespace exploretest

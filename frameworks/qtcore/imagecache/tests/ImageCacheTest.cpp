@@ -691,6 +691,69 @@ TEST_F(ImageCache, AFailedWriteIsReported) {
   EXPECT_EQ(kZRBadArgumentErr, cache->write(ZRQtPath(QStringLiteral("/p/a.jpg")), image, 4, 9, false, QString(), nullptr));
 }
 
+// The pictures of one photo written together (a preview job's thumbnail, preview and large
+// thumbnail) are stored all or none: a picture the cache refuses, or a row the index
+// refuses, leaves neither rows nor files of the others; written again, they replace the
+// ones before and their files.
+TEST_F(ImageCache, APhotosPicturesWrittenTogetherAreStoredAllOrNone) {
+  ZRImageCache* cache = open();
+  ASSERT_NE(nullptr, cache);
+  ImageRef small, preview, large;
+  small.p = picture(160, 120, 0.2f);
+  preview.p = picture(400, 300, 0.5f);
+  large.p = picture(300, 225, 0.8f);
+  const QList<ZRImageCachePicture> set{{small.p, kImageCacheKindSmallThumbnail, kPreviewSvcLevelThumbnail},
+                                       {preview.p, kImageCacheKindPreview, kPreviewSvcLevelDecoded},
+                                       {large.p, kImageCacheKindLargeThumbnail, kPreviewSvcLevelDecoded}};
+  const auto widthOf = [&](const ZRQtPath& path, int32_t kind) {
+    ImageRef read;
+    int32_t level = 0;
+    EXPECT_EQ(0, cache->read(path, kind, QString(), nullptr, read.p, level));
+    return read.p != nullptr ? ZRImageGetWidth(read.p) : 0;
+  };
+  struct Case {
+    const char* title;
+    QString name;
+    QList<ZRImageCachePicture> pictures;
+    const char* setUp;  // SQL run on the index from outside first, or null
+    bool stored;
+  };
+  QList<ZRImageCachePicture> badLevel = set;
+  badLevel[2].level = 9;
+  const Case cases[] = {
+      {"all three", QStringLiteral("/p/whole.jpg"), set, nullptr, true},
+      {"the last of a bad level", QStringLiteral("/p/level.jpg"), badLevel, nullptr, false},
+      {"the index refuses the last row",
+       QStringLiteral("/p/refused.jpg"),
+       set,
+       "CREATE TRIGGER refuse BEFORE INSERT ON pictures WHEN NEW.kind = 2 BEGIN SELECT RAISE(ABORT, 'refused'); END",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    if (c.setUp != nullptr) sql(c.setUp);
+    const QStringList before = files();
+    const ZRQtPath path(c.name);
+    zrtest::LogCapture log;
+    const int32_t result = cache->write(path, c.pictures, false, QString());
+    EXPECT_EQ(c.stored, result == 0) << result;
+    EXPECT_EQ(c.stored ? 160 : 0, widthOf(path, kImageCacheKindSmallThumbnail));
+    EXPECT_EQ(c.stored ? 400 : 0, widthOf(path, kImageCacheKindPreview));
+    EXPECT_EQ(c.stored ? 300 : 0, widthOf(path, kImageCacheKindLargeThumbnail));
+    EXPECT_EQ(before.size() + (c.stored ? 3 : 0), files().size()) << files().join(' ').toStdString();
+  }
+  sql("DROP TRIGGER refuse");
+  // Written again: the new pictures replace the old ones, whose files go.
+  const QStringList before = files();
+  ImageRef wider;
+  wider.p = picture(420, 300, 0.5f);
+  QList<ZRImageCachePicture> again = set;
+  again[1].image = wider.p;
+  ASSERT_EQ(0, cache->write(ZRQtPath(QStringLiteral("/p/whole.jpg")), again, false, QString()));
+  EXPECT_EQ(420, widthOf(ZRQtPath(QStringLiteral("/p/whole.jpg")), kImageCacheKindPreview));
+  EXPECT_EQ(before.size(), files().size());
+}
+
 // A failure of the index is logged once, naming the image cache index and its file (a
 // process holds several caches), never as another store's.
 TEST_F(ImageCache, AnIndexFailureIsLoggedAsTheImageCacheIndexs) {

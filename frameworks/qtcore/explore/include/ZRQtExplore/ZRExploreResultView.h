@@ -8,12 +8,14 @@
 
 #include <ZRQtExplore/ZRExploreKey.h>
 #include <ZRQtExplore/ZRExploreSortParams.h>
+#include <ZRQtExplore/ZRExploreTypes.h>
 #include <ZRQtExplore/ZRQtExploreExport.h>
 
 #include <ZRCore/CBaseCore.h>
 #include <ZRCore/ZRProgress.h>
 
 #include <QList>
+#include <QString>
 #include <QVector>
 
 #include <memory>
@@ -32,6 +34,12 @@ class ZRQTEXPLORE_EXPORT ZRExploreResultView : public CBaseCore {
 
   int32_t count() const;
   ZRExploreKey keyAt(int32_t index) const;  // the invalid key outside 0 ... count() - 1
+  // What the search found of the item at the index, without reading it again: its type
+  // (unknown outside the view), its path (empty for an item without one) and its preview
+  // type (the default outside the view).
+  ExploreItemType typeAt(int32_t index) const;
+  QString pathAt(int32_t index) const;
+  ZRExplorePreviewType previewTypeAt(int32_t index) const;
   QList<ZRExploreKey> keys() const;
   bool contains(const ZRExploreKey& key) const;
   int32_t indexOf(const ZRExploreKey& key) const;  // -1 when absent

@@ -30,6 +30,7 @@
 #include <ZRCore/ZRGeometry.h>
 #include <ZRCore/ZRImageTypes.h>
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -39,6 +40,13 @@
 namespace imagecache {
 class ImageCacheStore;
 }
+
+// One picture of a photo to store: its image (borrowed), kind and level.
+struct ZRImageCachePicture {
+  __ZRImage* image = nullptr;
+  int32_t kind = 0;
+  int32_t level = 0;
+};
 
 class ZRQTPREVIEW_EXPORT ZRImageCache : public QObject, public CBaseCore {
   Q_OBJECT
@@ -51,6 +59,10 @@ class ZRQTPREVIEW_EXPORT ZRImageCache : public QObject, public CBaseCore {
   // writeError. The progress may be null.
   int32_t write(const ZRQtPath& path, __ZRImage* image, int32_t kind, int32_t level, bool inBackground,
                 const QString& settingsId, __ZRProgress* progress);
+  // Stores several pictures of the photo for the variant as write does, together: each
+  // replaces the one stored for its kind, all or none of them.
+  int32_t write(const ZRQtPath& path, const QList<ZRImageCachePicture>& pictures, bool inBackground,
+                const QString& settingsId);
   // The picture of the kind (+1 in `image`, null and 0 when none): the one stored at
   // `level` for any variant when there is one, else the one of any level written last;
   // `foundLevel` receives its level (0 for none).
