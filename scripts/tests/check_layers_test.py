@@ -66,6 +66,18 @@ APP = {
     "app/tests/AppTestSupport.h": '#pragma once\n#include "KLMainWindow.h"\n',
 }
 KNOWN = "scripts/app-floors-known.txt"
+MEETINGS = "scripts/app-subfolder-meetings.txt"
+
+
+def meetings(*lines):
+    """A tree's meetings of sub-folders, each line "<room> <a> <b>: <reason>"."""
+    return {MEETINGS: "# the pairs that see each other\n" + "".join(line + "\n" for line in lines)}
+
+
+# The meetings the cases of the document's sub-folders name.
+DOC_MEETINGS = meetings("documents model commands: the document makes its edits as commands",
+                        "documents model preview: the document draws itself through the renderer",
+                        "documents model jobs: the document runs its long edits as jobs")
 
 
 def make_tree(root, extra):
@@ -391,6 +403,8 @@ class AppSubFoldersTest(unittest.TestCase):
     def test_sub_folders_use_their_own_those_below_them_and_their_meetings(self):
         code, out = run_on({
             **self.SUBFOLDERS,
+            **meetings("documents model commands: the document makes its edits as commands",
+                       "documents model preview: the document draws itself through the renderer"),
             # the document and its commands meet, both ways
             "app/documents/model/KLDoc.cpp": '#include "AddLayersCommand.h"\n#include "ZRRenderer.h"\n',
             "app/documents/commands/AddLayersCommand.cpp": '#include "KLLayer.h"\n#include "ZRRenderer.h"\n',
@@ -430,7 +444,75 @@ class AppSubFoldersTest(unittest.TestCase):
                 code, out = run_on({**self.SUBFOLDERS, **extra})
                 self.assertEqual(code, 1, out)
                 self.assertIn(expected, out)
-                self.assertIn(f"not in {KNOWN}", out)
+                self.assertIn(f"name the pair with the reason it must see each other in {MEETINGS}", out)
+
+    def test_only_a_meeting_with_its_reason_lets_sub_folders_include_each_other(self):
+        both_ways = {"app/documents/preview/ZRRenderer.cpp": '#include "AddLayersCommand.h"\n',
+                     "app/documents/commands/AddLayersCommand.cpp": '#include "ZRRenderer.h"\n'}
+        up = ('app/documents/preview/ZRRenderer.cpp:1: #include "AddLayersCommand.h" '
+              "(app/documents/commands/AddLayersCommand.h) reaches app/documents/commands")
+        cases = [
+            # name, the tree's extra files, its exit code, what it must print
+            ("a new pair that includes both ways", {}, 1, up),
+            ("the pair listed as known crossings", {KNOWN: "# known\n"
+                                                    "app/documents/preview/ZRRenderer.cpp -> app/documents/commands/AddLayersCommand.h\n"},
+             1, up),
+            ("the pair named with its reason",
+             meetings("documents preview commands: the renderer draws what the commands add"), 0,
+             "1 pairs of sub-folders that include each other both ways, each named with its reason"),
+            ("the pair named with the room's own folder written as a dot",
+             meetings("documents . preview: wrongly placed"), 1, up),
+            ("the pair named without a reason", meetings("documents preview commands:"), 1,
+             f'{MEETINGS}:2: documents preview commands:: not a line "<room> <sub-folder> <sub-folder>: <reason>"'),
+            ("the pair named with one sub-folder only", meetings("documents preview: the renderer"), 1,
+             f"{MEETINGS}:2: documents preview: the renderer: not a line"),
+            ("the pair named twice", meetings("documents preview commands: the renderer draws them",
+                                              "documents commands preview: again"), 1,
+             f"{MEETINGS}:3: documents commands preview: again: the pair is named again (line 2)"),
+            ("a meeting of a sub-folder without its place",
+             meetings("documents preview commands: the renderer draws them",
+                      "documents preview newpart: no such sub-folder"), 1,
+             f"{MEETINGS}:3: documents: 'preview' and 'newpart': a meeting of sub-folders without their places"),
+        ]
+        for name, extra, code_expected, expected in cases:
+            with self.subTest(name):
+                code, out = run_on({**self.SUBFOLDERS, **both_ways, **extra})
+                self.assertEqual(code, code_expected, out)
+                self.assertIn(expected, out)
+
+    def test_a_meeting_no_include_needs_fails(self):
+        cases = [
+            # name, the includes of the tree, the meeting's line that is no longer needed (or None)
+            ("the pair still includes both ways",
+             {"app/documents/model/KLDoc.cpp": '#include "AddLayersCommand.h"\n'}, None),
+            ("only the lower one still reaches up", {"app/documents/model/KLDoc.cpp": '#include "AddLayersCommand.h"\n',
+                                                     "app/documents/commands/AddLayersCommand.h": "#pragma once\n"},
+             None),
+            ("the class that reached up has moved below",
+             {"app/documents/model/KLLayerAdder.h": "#pragma once\n",
+              "app/documents/model/KLDoc.cpp": '#include "KLLayerAdder.h"\n'}, "2"),
+            ("only tests reach up", {"app/documents/tests/DocTest.cpp": '#include "AddLayersCommand.h"\n'}, "2"),
+        ]
+        lines = meetings("documents model commands: the document makes its edits as commands",
+                         "tools . crop: the tools' table makes the crop tool")
+        for name, extra, stale in cases:
+            with self.subTest(name):
+                code, out = run_on({**self.SUBFOLDERS, **lines, **extra,
+                                    "app/tools/KLToolFactory.cpp": '#include "KLCropToolCtrlr.h"\n'})
+                if stale is None:
+                    self.assertEqual(code, 0, out)
+                else:
+                    self.assertEqual(code, 1, out)
+                    self.assertIn(f"{MEETINGS}:{stale}: app/documents/model and app/documents/commands: "
+                                  "a meeting no include needs any more (each runs down its room); "
+                                  "delete this line", out)
+                    self.assertEqual(out.count("a meeting no include needs"), 1, out)
+        with self.subTest("the room's own folder no longer reaches its sub-folder"):
+            code, out = run_on({**self.SUBFOLDERS, **lines,
+                                "app/documents/model/KLDoc.cpp": '#include "AddLayersCommand.h"\n'})
+            self.assertEqual(code, 1, out)
+            self.assertIn(f"{MEETINGS}:3: app/tools and app/tools/crop: a meeting no include needs any more", out)
+            self.assertEqual(out.count("a meeting no include needs"), 1, out)
 
     def test_a_sub_folder_without_its_place_fails(self):
         cases = [
@@ -453,7 +535,7 @@ class AppSubFoldersTest(unittest.TestCase):
         self.assertEqual(code, 0, out)
 
     def test_include_dirs_name_what_each_folder_may_include(self):
-        with tree({**self.SUBFOLDERS, "app/documents/jobs/KLCropThread.h": "#pragma once\n"}) as root:
+        with tree({**self.SUBFOLDERS, **DOC_MEETINGS, "app/documents/jobs/KLCropThread.h": "#pragma once\n"}) as root:
             code, out = check(root, "--include-dirs")
             self.assertEqual(code, 0, out)
             grants = {line.split()[0]: set(line.split()[1:]) for line in out.splitlines()}
