@@ -417,6 +417,8 @@ class AppSubFoldersTest(unittest.TestCase):
         })
         self.assertEqual(code, 0, out)
         self.assertIn("0 crossings of the application's sub-floors", out)
+        # the document with its commands and with its renderer, and the two pairs of rooms that meet
+        self.assertIn("4 pairs of the application's folders that include each other both ways", out)
 
     def test_a_sub_folder_that_reaches_up_or_sideways_in_its_room_is_named(self):
         cases = [
@@ -457,9 +459,11 @@ class AppSubFoldersTest(unittest.TestCase):
             ("the pair listed as known crossings", {KNOWN: "# known\n"
                                                     "app/documents/preview/ZRRenderer.cpp -> app/documents/commands/AddLayersCommand.h\n"},
              1, up),
+            # with the two pairs of rooms that meet in every tree here (the shell and the module
+            # manager, the panes and the tools)
             ("the pair named with its reason",
              meetings("documents preview commands: the renderer draws what the commands add"), 0,
-             "1 pairs of sub-folders that include each other both ways, each named with its reason"),
+             "3 pairs of the application's folders that include each other both ways"),
             ("the pair named with the room's own folder written as a dot",
              meetings("documents . preview: wrongly placed"), 1, up),
             ("the pair named without a reason", meetings("documents preview commands:"), 1,
