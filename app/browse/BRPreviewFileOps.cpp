@@ -2,13 +2,10 @@
 // file-operation service where the view's rules put them.
 #include "BRPreview.h"
 
-#include "BRUndoCmdAddToAlbum.h"
-
 #include "BRController.h"
 #include "BRGridController.h"
 #include "BRModelAdaptor.h"
 #include "BRPlugin.h"
-#include "BRUndoCmdDeleteFromAlbum.h"
 #include "KLFileOpService.h"
 #include "KLFileUtils.h"
 #include "KLUtils.h"
@@ -77,26 +74,12 @@ int32_t BRPreview::deleteSelectionFolder() {
 
 int32_t BRPreview::removeSelectionFromAlbum() {
   if (mController == nullptr || mGridController == nullptr) return 0;
-  const QList<ZRExploreKey> keys = mGridController->selectionKeys();
-  if (keys.isEmpty()) return 0;
-  mContext.browsePlugin().pushUndoAction(new BRUndoCmdDeleteFromAlbum(mContext, mController, mController->currentViewKey(), keys));
-  return 0;
+  return mController->removeKeysFromShownAlbum(mGridController->selectionKeys());
 }
 
 int32_t BRPreview::addSelectionToAlbum(const ZRExploreKey& album) {
   if (mController == nullptr || mGridController == nullptr) return 0;
-  const QList<ZRExploreKey> keys = mGridController->selectionKeys();
-  if (keys.isEmpty()) return 0;
-  auto* command = new BRUndoCmdAddToAlbum(mController->context(), mController, album, keys);
-  bool needed = false;
-  const int32_t result = command->preflight(needed);
-  // Photos the album holds already make no step.
-  if (result != 0 || !needed) {
-    delete command;
-    return result;
-  }
-  mContext.browsePlugin().pushUndoAction(command);
-  return 0;
+  return mController->addKeysToAlbum(album, mGridController->selectionKeys());
 }
 
 int32_t BRPreview::onAddSubfolderClicked() {

@@ -50,6 +50,8 @@ KLPluginMgr* KLToolViewCtrlr::pluginMgr() const {
   return !mPluginMgr.isNull() ? mPluginMgr.data() : &mContext.pluginMgr();
 }
 
+void KLToolViewCtrlr::setPluginMgr(KLPluginMgr* manager) { mPluginMgr = manager; }
+
 int32_t KLToolViewCtrlr::initialize(QWidget* parent, MavrelVToolbar* toolbar, QStackedWidget* optionsStack) {
   mParent = parent;
   mToolbar = toolbar;

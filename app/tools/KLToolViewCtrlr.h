@@ -43,7 +43,9 @@ class KLToolViewCtrlr : public QObject {
   int32_t initialize(QWidget* parent, MavrelVToolbar* toolbar, QStackedWidget* optionsStack);
   void shutdown();
   // The module manager whose current module the rules ask about (the context's unless set).
-  void setPluginMgr(KLPluginMgr* manager) { mPluginMgr = manager; }
+  // Out of line: the guarded pointer needs the whole manager class, which this header only
+  // declares.
+  void setPluginMgr(KLPluginMgr* manager);
 
   int32_t addTool(MavrelToolButton* button, MavrelToolOptionsBar* bar);
   void addToolAndSeparator(MavrelToolButton* button, MavrelToolOptionsBar* bar);

@@ -66,6 +66,18 @@ APP = {
     "app/tests/AppTestSupport.h": '#pragma once\n#include "KLMainWindow.h"\n',
 }
 KNOWN = "scripts/app-floors-known.txt"
+MEETINGS = "scripts/app-subfolder-meetings.txt"
+
+
+def meetings(*lines):
+    """A tree's meetings of sub-folders, each line "<room> <a> <b>: <reason>"."""
+    return {MEETINGS: "# the pairs that see each other\n" + "".join(line + "\n" for line in lines)}
+
+
+# The meetings the cases of the document's sub-folders name.
+DOC_MEETINGS = meetings("documents model commands: the document makes its edits as commands",
+                        "documents model preview: the document draws itself through the renderer",
+                        "documents model jobs: the document runs its long edits as jobs")
 
 
 def make_tree(root, extra):
@@ -371,6 +383,188 @@ class AppSubFloorsTest(unittest.TestCase):
                 self.assertIn(expected, out)
                 if "without a sub-floor" not in expected:
                     self.assertIn(f"not in {KNOWN}", out)
+
+
+class AppSubFoldersTest(unittest.TestCase):
+    # Sub-folders of the rooms, each with a header of its own.
+    SUBFOLDERS = {
+        "app/documents/bundles/PCModel.h": "#pragma once\n",
+        "app/documents/stack/PCStackCtrlr.h": '#pragma once\n#include "PCModel.h"\n',
+        "app/documents/model/KLLayer.h": '#pragma once\n#include "PCStackCtrlr.h"\n',
+        "app/documents/preview/ZRRenderer.h": '#pragma once\n#include "KLLayer.h"\n',
+        "app/documents/commands/AddLayersCommand.h": '#pragma once\n#include "KLLayer.h"\n',
+        "app/tools/crop/KLCropToolCtrlr.h": '#pragma once\n#include "KLToolManager.h"\n',
+        "app/tools/masks/KLMaskBrushToolCtrlr.h": '#pragma once\n#include "KLToolManager.h"\n',
+        "app/tools/retouch/KLBlurBrushToolCtrlr.h": '#pragma once\n#include "KLMaskBrushToolCtrlr.h"\n',
+        "app/tools/builtin/KLBuiltInTools.cpp": '#include "KLCropToolCtrlr.h"\n#include "KLBlurBrushToolCtrlr.h"\n',
+        "app/panes/adjustments/ZRCoreStackPaneToner.h": '#pragma once\n#include "ZRCoreStackPane.h"\n',
+    }
+
+    def test_sub_folders_use_their_own_those_below_them_and_their_meetings(self):
+        code, out = run_on({
+            **self.SUBFOLDERS,
+            **meetings("documents model commands: the document makes its edits as commands",
+                       "documents model preview: the document draws itself through the renderer"),
+            # the document and its commands meet, both ways
+            "app/documents/model/KLDoc.cpp": '#include "AddLayersCommand.h"\n#include "ZRRenderer.h"\n',
+            "app/documents/commands/AddLayersCommand.cpp": '#include "KLLayer.h"\n#include "ZRRenderer.h"\n',
+            # a sub-folder uses the rooms below its room, any sub-folder of them
+            "app/tools/masks/KLMaskBrushToolCtrlr.cpp": '#include "AddLayersCommand.h"\n#include "KLDocMgr.h"\n',
+            # a room above uses every sub-folder of the rooms below
+            "app/edit/PCController.cpp": '#include "KLBlurBrushToolCtrlr.h"\n#include "ZRCoreStackPaneToner.h"\n',
+            # a folder without sources needs no place
+            "app/documents/filtertables/table.json": "{}\n",
+        })
+        self.assertEqual(code, 0, out)
+        self.assertIn("0 crossings of the application's sub-floors", out)
+        # the document with its commands and with its renderer, and the two pairs of rooms that meet
+        self.assertIn("4 pairs of the application's folders that include each other both ways", out)
+
+    def test_a_sub_folder_that_reaches_up_or_sideways_in_its_room_is_named(self):
+        cases = [
+            ("the bundles reach the stack", {"app/documents/bundles/PCAuto.cpp": '#include "PCStackCtrlr.h"\n'},
+             'app/documents/bundles/PCAuto.cpp:1: #include "PCStackCtrlr.h" (app/documents/stack/PCStackCtrlr.h) '
+             "reaches app/documents/stack (sub-floor 2 of app/documents) from app/documents/bundles (sub-floor 1)"),
+            ("the stack reaches the commands by a relative path",
+             {"app/documents/stack/PCRotate.h": '#pragma once\n#include "../commands/AddLayersCommand.h"\n'},
+             "reaches app/documents/commands (sub-floor 6 of app/documents) from app/documents/stack (sub-floor 2)"),
+            ("the renderer reaches the commands", {"app/documents/preview/ZRRenderer.cpp": '#include "AddLayersCommand.h"\n'},
+             "reaches app/documents/commands (sub-floor 6 of app/documents) from app/documents/preview (sub-floor 4)"),
+            ("the room's own folder reaches its sub-folder", {"app/tools/KLToolFactory.cpp": '#include "KLCropToolCtrlr.h"\n'},
+             'app/tools/KLToolFactory.cpp:1: #include "KLCropToolCtrlr.h" (app/tools/crop/KLCropToolCtrlr.h) '
+             "reaches app/tools/crop (sub-floor 1 of app/tools) from app/tools (sub-floor 0)"),
+            ("the panes' shared parts reach an adjustment pane", {"app/panes/ZRCoreStackPane.cpp": '#include "ZRCoreStackPaneToner.h"\n'},
+             "reaches app/panes/adjustments (sub-floor 1 of app/panes) from app/panes (sub-floor 0)"),
+            ("a tool reaches the table of tools", {"app/tools/retouch/KLBlurBrushToolCtrlr.cpp": '#include "KLBuiltInTools.h"\n',
+                                                   "app/tools/builtin/KLBuiltInTools.h": "#pragma once\n"},
+             "reaches app/tools/builtin (sub-floor 3 of app/tools) from app/tools/retouch (sub-floor 2)"),
+            ("two sub-folders of one sub-floor", {"app/tools/crop/KLCropToolCtrlr.cpp": '#include "KLMaskBrushToolCtrlr.h"\n'},
+             "reaches app/tools/masks sideways from app/tools/crop (one sub-floor of app/tools, sub-folders apart)"),
+        ]
+        for name, extra, expected in cases:
+            with self.subTest(name):
+                code, out = run_on({**self.SUBFOLDERS, **extra})
+                self.assertEqual(code, 1, out)
+                self.assertIn(expected, out)
+                self.assertIn(f"name the pair with the reason it must see each other in {MEETINGS}", out)
+
+    def test_only_a_meeting_with_its_reason_lets_sub_folders_include_each_other(self):
+        both_ways = {"app/documents/preview/ZRRenderer.cpp": '#include "AddLayersCommand.h"\n',
+                     "app/documents/commands/AddLayersCommand.cpp": '#include "ZRRenderer.h"\n'}
+        up = ('app/documents/preview/ZRRenderer.cpp:1: #include "AddLayersCommand.h" '
+              "(app/documents/commands/AddLayersCommand.h) reaches app/documents/commands")
+        cases = [
+            # name, the tree's extra files, its exit code, what it must print
+            ("a new pair that includes both ways", {}, 1, up),
+            ("the pair listed as known crossings", {KNOWN: "# known\n"
+                                                    "app/documents/preview/ZRRenderer.cpp -> app/documents/commands/AddLayersCommand.h\n"},
+             1, up),
+            # with the two pairs of rooms that meet in every tree here (the shell and the module
+            # manager, the panes and the tools)
+            ("the pair named with its reason",
+             meetings("documents preview commands: the renderer draws what the commands add"), 0,
+             "3 pairs of the application's folders that include each other both ways"),
+            ("the pair named with the room's own folder written as a dot",
+             meetings("documents . preview: wrongly placed"), 1, up),
+            ("the pair named without a reason", meetings("documents preview commands:"), 1,
+             f'{MEETINGS}:2: documents preview commands:: not a line "<room> <sub-folder> <sub-folder>: <reason>"'),
+            ("the pair named with one sub-folder only", meetings("documents preview: the renderer"), 1,
+             f"{MEETINGS}:2: documents preview: the renderer: not a line"),
+            ("the pair named twice", meetings("documents preview commands: the renderer draws them",
+                                              "documents commands preview: again"), 1,
+             f"{MEETINGS}:3: documents commands preview: again: the pair is named again (line 2)"),
+            ("a meeting of a sub-folder without its place",
+             meetings("documents preview commands: the renderer draws them",
+                      "documents preview newpart: no such sub-folder"), 1,
+             f"{MEETINGS}:3: documents: 'preview' and 'newpart': a meeting of sub-folders without their places"),
+        ]
+        for name, extra, code_expected, expected in cases:
+            with self.subTest(name):
+                code, out = run_on({**self.SUBFOLDERS, **both_ways, **extra})
+                self.assertEqual(code, code_expected, out)
+                self.assertIn(expected, out)
+
+    def test_a_meeting_no_include_needs_fails(self):
+        cases = [
+            # name, the includes of the tree, the meeting's line that is no longer needed (or None)
+            ("the pair still includes both ways",
+             {"app/documents/model/KLDoc.cpp": '#include "AddLayersCommand.h"\n'}, None),
+            ("only the lower one still reaches up", {"app/documents/model/KLDoc.cpp": '#include "AddLayersCommand.h"\n',
+                                                     "app/documents/commands/AddLayersCommand.h": "#pragma once\n"},
+             None),
+            ("the class that reached up has moved below",
+             {"app/documents/model/KLLayerAdder.h": "#pragma once\n",
+              "app/documents/model/KLDoc.cpp": '#include "KLLayerAdder.h"\n'}, "2"),
+            ("only tests reach up", {"app/documents/tests/DocTest.cpp": '#include "AddLayersCommand.h"\n'}, "2"),
+        ]
+        lines = meetings("documents model commands: the document makes its edits as commands",
+                         "tools . crop: the tools' table makes the crop tool")
+        for name, extra, stale in cases:
+            with self.subTest(name):
+                code, out = run_on({**self.SUBFOLDERS, **lines, **extra,
+                                    "app/tools/KLToolFactory.cpp": '#include "KLCropToolCtrlr.h"\n'})
+                if stale is None:
+                    self.assertEqual(code, 0, out)
+                else:
+                    self.assertEqual(code, 1, out)
+                    self.assertIn(f"{MEETINGS}:{stale}: app/documents/model and app/documents/commands: "
+                                  "a meeting no include needs any more (each runs down its room); "
+                                  "delete this line", out)
+                    self.assertEqual(out.count("a meeting no include needs"), 1, out)
+        with self.subTest("the room's own folder no longer reaches its sub-folder"):
+            code, out = run_on({**self.SUBFOLDERS, **lines,
+                                "app/documents/model/KLDoc.cpp": '#include "AddLayersCommand.h"\n'})
+            self.assertEqual(code, 1, out)
+            self.assertIn(f"{MEETINGS}:3: app/tools and app/tools/crop: a meeting no include needs any more", out)
+            self.assertEqual(out.count("a meeting no include needs"), 1, out)
+
+    def test_a_sub_folder_without_its_place_fails(self):
+        cases = [
+            ("a new sub-folder of a room with sub-floors", {"app/documents/newpart/KLNew.h": "#pragma once\n"},
+             "app/documents/newpart: a sub-folder of app/documents without its place among the room's sub-floors"),
+            ("the first sub-folder of a room", {"app/edit/parts/PCPart.cpp": "int x;\n"},
+             "app/edit/parts: a sub-folder of app/edit without its place among the room's sub-floors"),
+        ]
+        for name, extra, expected in cases:
+            with self.subTest(name):
+                code, out = run_on({**self.SUBFOLDERS, **extra})
+                self.assertEqual(code, 1, out)
+                self.assertIn(expected, out)
+
+    def test_the_tests_of_a_room_reach_every_sub_folder(self):
+        code, out = run_on({**self.SUBFOLDERS,
+                            "app/documents/tests/DocTest.cpp": '#include "PCModel.h"\n#include "AddLayersCommand.h"\n',
+                            "app/tools/tests/ToolTest.cpp": '#include "KLBuiltInTools.h"\n#include "KLCropToolCtrlr.h"\n',
+                            "app/tools/builtin/KLBuiltInTools.h": "#pragma once\n"})
+        self.assertEqual(code, 0, out)
+
+    def test_include_dirs_name_what_each_folder_may_include(self):
+        with tree({**self.SUBFOLDERS, **DOC_MEETINGS, "app/documents/jobs/KLCropThread.h": "#pragma once\n"}) as root:
+            code, out = check(root, "--include-dirs")
+            self.assertEqual(code, 0, out)
+            grants = {line.split()[0]: set(line.split()[1:]) for line in out.splitlines()}
+        cases = [
+            # folder, what it is given, what it is not
+            ("app/settings", set(), {"app/documents"}),
+            ("app/documents/bundles", {"app/settings"}, {"app/documents/stack"}),
+            ("app/documents/stack", {"app/documents/bundles", "app/settings"}, {"app/documents/model"}),
+            # the renderer sees the document, whose headers include what the document meets
+            ("app/documents/preview", {"app/documents/model", "app/documents/commands", "app/documents/jobs"},
+             {"app/tools"}),
+            ("app/tools", {"app/documents/model", "app/panes", "app/shell"},
+             {"app/tools/crop", "app/tools/builtin", "app/edit"}),
+            ("app/tools/crop", {"app/tools", "app/panes/adjustments"}, {"app/tools/masks", "app/tools/builtin"}),
+            ("app/tools/retouch", {"app/tools/masks", "app/tools/crop"}, {"app/tools/builtin"}),
+            ("app/tools/builtin", {"app/tools/crop", "app/tools/masks", "app/tools/retouch"}, {"app/edit"}),
+            ("app/window", {"app/edit", "app/browse", "app/tools/builtin", "app/main"}, set()),
+        ]
+        for folder, given, withheld in cases:
+            with self.subTest(folder):
+                self.assertIn(folder, grants)
+                self.assertLessEqual(given, grants[folder])
+                self.assertEqual(withheld & grants[folder], set())
+        self.assertNotIn("app/tests", {g for granted in grants.values() for g in granted})
+        self.assertNotIn("app/tests", grants)
 
 
 class KnownCrossingsTest(unittest.TestCase):

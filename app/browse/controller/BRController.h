@@ -616,6 +616,12 @@ class BRController : public QObject,
   // stack when undoable, else run at once. 0 when nothing was to be added or on success.
   int32_t addUrlsToAlbum(const ZRExploreKey& album, const QList<QUrl>& urls, bool undoable);
   int32_t addUrlsToAlbum(const ZRExploreKey& album, const QList<ZRQtPath>& paths, bool undoable);
+  // Adds the photos of the keys to the album as one step on the browse undo stack; none
+  // when the album holds them all already. 0 then or on success.
+  int32_t addKeysToAlbum(const ZRExploreKey& album, const QList<ZRExploreKey>& keys);
+  // Takes the photos of the keys out of the album shown, as one step on the browse undo
+  // stack.
+  int32_t removeKeysFromShownAlbum(const QList<ZRExploreKey>& keys);
   // Sets the grid selection state of the keys (after clearing it, with `clearFirst`).
   void setSelection(const QList<ZRExploreKey>& keys, EZRSelectionState state, bool clearFirst);
   bool advanceSelectionAfterItemRemoval(const QList<ZRExploreKey>& keys);

@@ -7,6 +7,7 @@
 #include "BRPlugin.h"
 #include "BRPreview.h"
 #include "BRUndoCmdAddToAlbum.h"
+#include "BRUndoCmdDeleteFromAlbum.h"
 #include "BRViewLocation.h"
 #include "SupportedImageTypes.h"
 
@@ -70,6 +71,26 @@ int32_t BRController::addUrlsToAlbum(const ZRExploreKey& album, const QList<ZRQt
   result = command->executeCommand();
   delete command;
   return logged(result, __LINE__);
+}
+
+int32_t BRController::addKeysToAlbum(const ZRExploreKey& album, const QList<ZRExploreKey>& keys) {
+  if (keys.isEmpty()) return 0;
+  auto* command = new BRUndoCmdAddToAlbum(mContext, this, album, keys);
+  bool needed = false;
+  const int32_t result = command->preflight(needed);
+  // Photos the album holds already make no step.
+  if (result != 0 || !needed) {
+    delete command;
+    return result;
+  }
+  mContext.browsePlugin().pushUndoAction(command);
+  return 0;
+}
+
+int32_t BRController::removeKeysFromShownAlbum(const QList<ZRExploreKey>& keys) {
+  if (keys.isEmpty()) return 0;
+  mContext.browsePlugin().pushUndoAction(new BRUndoCmdDeleteFromAlbum(mContext, this, currentViewKey(), keys));
+  return 0;
 }
 
 void BRController::setSelection(const QList<ZRExploreKey>& keys, EZRSelectionState state, bool clearFirst) {

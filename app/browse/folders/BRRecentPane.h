@@ -7,6 +7,7 @@
 #include "KLAppContext.h"
 
 #include <ZRWidgets/MavrelPaneControlsWidget.h>
+#include <ZRWidgets/MavrelToolButton.h>
 
 #include <ZRQtBase/ZRQtPath.h>
 
@@ -17,7 +18,6 @@
 #include <functional>
 
 class BRController;
-class MavrelToolButton;
 class QListWidget;
 class QListWidgetItem;
 class QVBoxLayout;

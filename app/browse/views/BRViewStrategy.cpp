@@ -1,13 +1,9 @@
 #include "BRViewStrategy.h"
 
-#include "BRAlbumViewStrategy.h"
 #include "BRController.h"
-#include "BRFolderViewStrategy.h"
-#include "BROverviewStrategies.h"
 #include "BRGridController.h"
 #include "BRModelAdaptor.h"
 #include "BRPreview.h"
-#include "BRSearchViewStrategy.h"
 #include "BRViewLocation.h"
 
 #include <ZRCore/ZRErrors.h>
@@ -242,20 +238,6 @@ ZRExploreKey albumsOverview() { return ZRExploreKey(QStringLiteral("virtual:brow
 ZRExploreKey drivesOverview() { return ZRExploreKey(QStringLiteral("virtual:browse.drives")); }
 ZRExploreKey cloudSourcesOverview() { return ZRExploreKey(QStringLiteral("virtual:browse.cloud")); }
 }  // namespace BRViewKeys
-
-QMap<BRViewStrategyType, IBRViewStrategy*> BRViewStrategyFactory::makeStrategies(const KLAppContext& context,
-                                                                                  BRController* controller) {
-  QMap<BRViewStrategyType, IBRViewStrategy*> map;
-  map.insert(kBRViewStrategyAlbum, new BRAlbumViewStrategy(context, controller));
-  map.insert(kBRViewStrategySmartAlbum, new BRSmartAlbumViewStrategy(context, controller));
-  map.insert(kBRViewStrategySearch, new BRSearchViewStrategy(context, controller));
-  map.insert(kBRViewStrategyFolder, new BRFolderViewStrategy(context, controller));
-  map.insert(kBRViewStrategyFavoritesOverview, new BRTopFavoritesViewStrategy(context, controller));
-  map.insert(kBRViewStrategyAlbumsOverview, new BRTopAlbumsViewStrategy(context, controller));
-  map.insert(kBRViewStrategyDrivesOverview, new BRTopDrivesViewStrategy(context, controller));
-  map.insert(kBRViewStrategyCloudSourcesOverview, new BRCloudSourceViewStrategy(context, controller));
-  return map;
-}
 
 BRViewStrategyType BRViewStrategyTypeForKey(const QMap<BRViewStrategyType, IBRViewStrategy*>& strategies,
                                             const ZRExploreKey& key, QList<int32_t>* askedOrders) {

@@ -164,7 +164,8 @@ ZRExploreKey cloudSourcesOverview();
 
 class BRViewStrategyFactory {
  public:
-  // One strategy of each type 1 to 8 (the caller owns them and deletes them).
+  // One strategy of each type 1 to 8 (the caller owns them and deletes them). Defined with
+  // the controller (controller/BRViewStrategyFactory.cpp), which sees every kind of strategy.
   static QMap<BRViewStrategyType, IBRViewStrategy*> makeStrategies(const KLAppContext& context,
                                                                      BRController* controller);
 };

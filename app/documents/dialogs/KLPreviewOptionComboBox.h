@@ -5,10 +5,9 @@
 
 #include <ZRWidgets/MavrelComboBox.h>
 
+#include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
-
-class QMainWindow;
 
 class KLPreviewOptionComboBox : public MavrelComboBox {
   Q_OBJECT

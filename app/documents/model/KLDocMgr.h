@@ -21,6 +21,7 @@
 #include "KLAppContext.h"
 #include "KLDocMsg.h"
 
+#include <CoreFoundation/CFBase.h>
 #include <HBX/HBXTypes.h>
 #include <ZRCore/ZRGeometry.h>
 #include <ZRCore/ZRImageTypes.h>

@@ -3,7 +3,7 @@
 #include "AppTestSupport.h"
 #include "DocTestSupport.h"
 
-#include "../../shell/KLInfoNavigator.h"
+#include "KLInfoNavigator.h"
 #include "KLAppContext.h"
 
 #include <ZRDocument/ZRDoc.h>

@@ -2,6 +2,7 @@
 // photo that no longer meets its rule, the albums overview takes in an album made while it
 // is open, and the albums pane keeps every row in sight when a smart album is picked.
 #include "BrowseWindowSupport.h"
+#include "CatalogueFileSupport.h"
 #include "ContextMenuSupport.h"
 
 #include <QDialogButtonBox>
@@ -216,6 +217,57 @@ TEST_F(BrowseCatalogueFollow, AnAlbumFilledRenamedAndDeletedThroughTheMenusFollo
   ASSERT_TRUE(wintest::clickListRow(albums, QStringLiteral("Keepers")));
   EXPECT_TRUE(albumShows(all)) << wintest::gridNames().join(' ').toStdString();
   shot(QStringLiteral("restored"));
+}
+
+// Album > Remove from Album takes the selected photos out of the album shown, as one step
+// that Undo and Redo follow, in the grid and in the catalogue's file.
+TEST_F(BrowseCatalogueFollow, PhotosRemovedFromTheShownAlbumThroughTheMenuFollowUndoAndRedo) {
+  startCatalogued();
+  const QString albums = QStringLiteral("mBrowseAlbumsListWidget");
+  const QStringList all{QStringLiteral("A.jpg"), QStringLiteral("B.jpg"), QStringLiteral("C.jpg")};
+  const auto albumShows = [](const QStringList& names) {
+    return wintest::waitUntil([&] {
+      return wintest::browse()->currentViewStrategyType() == kBRViewStrategyAlbum && wintest::gridNames() == names;
+    }, 10000);
+  };
+  // The album's members as the catalogue's file holds them, by name.
+  const auto members = [] {
+    return wintest::sqliteRows(wintest::catalogueDatabaseFile(),
+                               QStringLiteral("SELECT p.name FROM children c JOIN items a ON a.key = c.owner_key "
+                                              "JOIN items p ON p.key = c.child_key WHERE a.type = 3 AND a.name = 'Best' "
+                                              "ORDER BY p.name;"));
+  };
+  const auto holds = [&](const QStringList& names) {
+    return wintest::waitUntil([&] { return members() == names; }, 10000);
+  };
+
+  ASSERT_TRUE(nameAlbumThroughMenu(QStringLiteral("Create Album"), QStringLiteral("Best")));
+  ASSERT_TRUE(wintest::waitUntil([&] { return wintest::listRows(albums).contains(QStringLiteral("Best")); }))
+      << wintest::listRows(albums).join(',').toStdString();
+  ASSERT_TRUE(wintest::selectInGrid(all));
+  ASSERT_TRUE(wintest::submenuEntry(QStringLiteral("Album"), QStringLiteral("Add to Album"), QStringLiteral("Best")));
+  ASSERT_TRUE(wintest::clickListRow(albums, QStringLiteral("Best")));
+  ASSERT_TRUE(albumShows(all)) << wintest::gridNames().join(' ').toStdString();
+  EXPECT_TRUE(holds(all)) << members().join(' ').toStdString();
+  shot(QStringLiteral("best-with-three"));
+
+  // B and C out through the menu, while the album is shown.
+  ASSERT_TRUE(wintest::selectInGrid({QStringLiteral("B.jpg"), QStringLiteral("C.jpg")}));
+  ASSERT_TRUE(wintest::menu({QStringLiteral("Album"), QStringLiteral("Remove from Album")}));
+  EXPECT_TRUE(albumShows({QStringLiteral("A.jpg")})) << wintest::gridNames().join(' ').toStdString();
+  EXPECT_TRUE(holds({QStringLiteral("A.jpg")})) << members().join(' ').toStdString();
+  shot(QStringLiteral("best-without-b-and-c"));
+
+  // One Undo brings both back, Redo takes both out again.
+  ASSERT_TRUE(wintest::menu({QStringLiteral("Edit"), QStringLiteral("Undo")}));
+  EXPECT_TRUE(albumShows(all)) << wintest::gridNames().join(' ').toStdString();
+  EXPECT_TRUE(holds(all)) << members().join(' ').toStdString();
+  shot(QStringLiteral("best-after-undo"));
+  ASSERT_TRUE(wintest::menu({QStringLiteral("Edit"), QStringLiteral("Redo")}));
+  EXPECT_TRUE(albumShows({QStringLiteral("A.jpg")})) << wintest::gridNames().join(' ').toStdString();
+  EXPECT_TRUE(holds({QStringLiteral("A.jpg")})) << members().join(' ').toStdString();
+
+  shot(QStringLiteral("best-after-redo"));
 }
 
 TEST_F(BrowseCatalogueFollow, ARegularAlbumsRowKeepsItsNameAfterASmartAlbumIsClicked) {

@@ -1,7 +1,7 @@
 #include "KLInfoNavigator.h"
 
 #include "KLAppContext.h"
-#include "../modules/KLAssetMgr.h"
+#include "KLAssetMgr.h"
 
 #include <HBX/HBXAssetNames.h>
 #include <ZRCore/ZRColorProfile.h>

@@ -9,6 +9,7 @@
 
 #include <ZRQtExplore/ZRExploreKey.h>
 #include <ZRQtBase/ZRQtPath.h>
+#include <ZRWidgets/MavrelBrowseOptionsBar.h>
 
 #include <QList>
 #include <QObject>
@@ -18,7 +19,6 @@
 #include <functional>
 
 class BRController;
-class MavrelBrowseOptionsBar;
 
 class BRBreadcrumbMgr : public QObject {
   Q_OBJECT
