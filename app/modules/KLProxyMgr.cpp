@@ -1,5 +1,7 @@
 #include "KLProxyMgr.h"
 
+#include "KLAppServiceProvider.h"
+
 #include "KLBatchParams.h"
 #include "KLBatchRunner.h"
 #include "KLDoc.h"
@@ -45,10 +47,7 @@ constexpr int32_t kProductTypeResize = 8;
 }  // namespace
 
 
-KLProxyMgr* KLProxyMgr::sharedInstance() {
-  static KLProxyMgr* instance = new KLProxyMgr(KLAppContext());
-  return instance;
-}
+KLProxyMgr* KLProxyMgr::sharedInstance() { return &KLAppServiceProvider::process("proxy runs").proxyMgr(); }
 
 QWidget* KLProxyMgr::windowWidget() const { return mWindow != nullptr ? mWindow->widget() : nullptr; }
 

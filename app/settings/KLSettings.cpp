@@ -1,5 +1,7 @@
 #include "KLSettings.h"
 
+#include "KLAppServiceProvider.h"
+
 #include "BRViewLocation.h"
 #include "KLHostConfig.h"
 #include "KLUtils.h"
@@ -36,8 +38,7 @@
 namespace {
 
 std::atomic<bool> gSandboxed{false};
-QMutex gInstanceMutex;  // guards gInstance and gGroupProvider; taken by the static entry points
-KLSettings* gInstance = nullptr;
+QMutex gInstanceMutex;  // guards gGroupProvider; taken by the static entry points
 KLSettings::GroupNameProvider gGroupProvider;
 
 constexpr uint32_t kShowMaskModeDefault = klFourCC("cmSO");
@@ -172,26 +173,18 @@ void setInt(CFMutableDictionaryRef dict, CFStringRef key, int32_t value) {
 
 // ---- Life cycle -----------------------------------------------------------------------------
 
-KLSettings* KLSettings::sharedInstance() {
-  {
-    QMutexLocker lock(&gInstanceMutex);
-    if (gInstance != nullptr) return gInstance;
-    // The instance exists before anything is read, so code reached from readSettings that
-    // asks for the settings gets this same object.
-    gInstance = new KLSettings();
-  }
-  gInstance->readSettings();
-  gInstance->writeSettingsIfNecessary();
-  gInstance->saveLightroomPList();
-  gInstance->writeLocaleSettingsFile();
-  return gInstance;
+KLSettings* KLSettings::sharedInstance() { return &KLAppServiceProvider::process("settings").settings(); }
+
+void KLSettings::create(const std::function<void(KLSettings*)>& publish) {
+  auto* settings = new KLSettings();
+  publish(settings);
+  settings->readSettings();
+  settings->writeSettingsIfNecessary();
+  settings->saveLightroomPList();
+  settings->writeLocaleSettingsFile();
 }
 
-void KLSettings::destroySharedInstance() {
-  QMutexLocker lock(&gInstanceMutex);
-  delete gInstance;
-  gInstance = nullptr;
-}
+void KLSettings::destroySharedInstance() { KLAppServiceProvider::process("settings").discardSettings(); }
 
 void KLSettings::setPluginGroupNameProvider(const GroupNameProvider& provider) {
   QMutexLocker lock(&gInstanceMutex);
@@ -765,8 +758,10 @@ QString KLSettings::workingColorSpace() const {
   return name;
 }
 
-ZRQtPath KLSettings::DefaultBrowseCachePath() {
-  ZRQtPath path = ZRQtPathUtils::getUserAppDataPathForProduct(KLHostConfig::sharedInstance()->productKey());
+ZRQtPath KLSettings::DefaultBrowseCachePath() { return DefaultBrowseCachePath(*KLHostConfig::sharedInstance()); }
+
+ZRQtPath KLSettings::DefaultBrowseCachePath(const KLHostConfig& config) {
+  ZRQtPath path = ZRQtPathUtils::getUserAppDataPathForProduct(config.productKey());
   if (!path.isEmpty()) path.append(browseDiskCacheFolderName(), true);
   return path;
 }

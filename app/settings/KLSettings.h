@@ -43,10 +43,15 @@ class ZRBookmark;
 
 class KLSettings : public QObject {
  public:
-  // The single instance, made and read on first use; never destroyed during the run.
+  // The process's settings, owned by the application's services (KLAppServices), made and
+  // read on first use.
   static KLSettings* sharedInstance();
-  // Drops the single instance (tests: a later sharedInstance reads the store again).
+  // Drops the process's settings (tests: a later ask reads the store again).
   static void destroySharedInstance();
+  // The process's settings as their owner makes them: the object is handed to `publish`
+  // before anything is read, so code reached from the reads that asks for the settings gets
+  // this same object; then the start-up reads and writes run.
+  static void create(const std::function<void(KLSettings*)>& publish);
 
   // The name of the group of the current module's keys (side panels, splitters). The module
   // manager installs its provider; without one the keys live at the top level.
@@ -147,6 +152,8 @@ class KLSettings : public QObject {
   static QString lastOpenedDir();
   QString workingColorSpace() const;
   static ZRQtPath DefaultBrowseCachePath();
+  // The same for the product of `config`.
+  static ZRQtPath DefaultBrowseCachePath(const KLHostConfig& config);
   // The last name of the browse disk cache's folder, wherever the user keeps it.
   static QString browseDiskCacheFolderName() { return QStringLiteral("KestinBrowseCache"); }
   static QString DefaultMemoryCachePath();

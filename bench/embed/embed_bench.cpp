@@ -8,6 +8,7 @@
 //   embed_bench [folder]   (default: $TMPDIR or /tmp)
 // Bar: the embedding takes at most twice exiv2's time.
 #include "BenchHelp.h"
+#include "AppServicesForTests.h"
 #include "BenchSupport.h"
 
 #include "BREmbedMetaData.h"
@@ -161,7 +162,7 @@ int main(int argc, char** argv) {
     QList<ZRExploreKey> keys;
     ok = ok && catalogueWithTitles(service, forUs, keys);
     const double ours = bench::BestSeconds(1, [&] {
-      BREmbedMetaData embedding(KLAppContext(), keys);
+      BREmbedMetaData embedding(apptest::context(), keys);
       ok = ok && embedding.preflight(false) && embedding.burn() == 0;
     });
     embedded = std::min(embedded, ours);

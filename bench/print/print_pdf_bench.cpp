@@ -8,6 +8,7 @@
 // Three runs each, the best of each side reported with their ratio.
 //   print_pdf_bench [folder]   (default: $TMPDIR or /tmp)
 #include "BenchHelp.h"
+#include "AppServicesForTests.h"
 
 #include "KLDoc.h"
 #include "KLDocMgr.h"
@@ -145,7 +146,7 @@ int main(int argc, char** argv) {
     clock.start();
     bool printed = false;
     {
-      KLPrintJob job{KLAppContext()};
+      KLPrintJob job{apptest::context()};
       job.addImageSource(photo);
       KLPrintSettings* s = job.printSettings();
       s->driverSettings->init(KLPrintDriverSettings::pdfPrinterName());

@@ -3,6 +3,7 @@
 // volumes, expansion and the pane's height, the context menu, drops (hostile ones too),
 // publishing and catalogue messages, and catalogued folders made and removed.
 #include "AlbumTestSupport.h"
+#include "AppServicesForTests.h"
 
 #include <cerrno>
 #include <cstring>
@@ -137,7 +138,7 @@ class PaneWorld : public ::testing::Test {
   }
 
   BRFoldersPane* makePane() {
-    mPane = std::make_unique<BRFoldersPane>(KLAppContext());
+    mPane = std::make_unique<BRFoldersPane>(apptest::context());
     mPane->resize(240, 400);
     mPane->show();
     mPane->activatePane();
@@ -1127,7 +1128,7 @@ TEST_F(browse_folders_pane_favorites, CataloguingBehindTheProgressWindowUsesTheS
   ZRExploreKey key;
   ASSERT_EQ(0, service->keyFromPath(folder(trip), key));
   {
-    BRCatalogCmd command{KLAppContext()};
+    BRCatalogCmd command{apptest::context()};
     command.setProgressTitle(QStringLiteral("Cataloging"));
     EXPECT_EQ(0, command.catalogFolder({key}, 4, nullptr));
     EXPECT_TRUE(command.progressShown());
@@ -1141,7 +1142,7 @@ TEST_F(browse_folders_pane_favorites, CataloguingBehindTheProgressWindowUsesTheS
   // Inside a running progress the command shows none of its own.
   ASSERT_EQ(0, MavrelProgressMgr::sharedInstance()->beginProgress(nullptr));
   {
-    BRCatalogCmd command{KLAppContext()};
+    BRCatalogCmd command{apptest::context()};
     EXPECT_EQ(0, command.catalogFolder({key}, 4, nullptr));
     EXPECT_FALSE(command.progressShown());
   }

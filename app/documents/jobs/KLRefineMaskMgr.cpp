@@ -1,5 +1,7 @@
 #include "KLRefineMaskMgr.h"
 
+#include "KLAppServiceProvider.h"
+
 #include "KLRefineMaskJob.h"
 #include "KLUtils.h"
 
@@ -62,11 +64,7 @@ void releaseAll(std::initializer_list<__ZRImage*> images) {
 
 KLRefineMaskMgr::KLRefineMaskMgr(const KLAppContext& context) : mContext(context), mQueue("RefineMaskMgr", ZRProcessGetNumProcessors()) {}
 
-KLRefineMaskMgr* KLRefineMaskMgr::sharedInstance() {
-  // Never destroyed: tile jobs of a request may still complete while the process ends.
-  static KLRefineMaskMgr* manager = new KLRefineMaskMgr(KLAppContext());
-  return manager;
-}
+KLRefineMaskMgr* KLRefineMaskMgr::sharedInstance() { return &KLAppServiceProvider::process("mask refinement").refineMasks(); }
 
 int32_t KLRefineMaskMgr::initialize() { return mQueue.remake(); }
 

@@ -1,12 +1,11 @@
 #include "KLPreviewCtrlr.h"
 
+#include "KLAppServiceProvider.h"
+
 #include <QEvent>
 #include <QMainWindow>
 
-KLPreviewCtrlr* KLPreviewCtrlr::sharedInstance() {
-  static KLPreviewCtrlr* sInstance = new KLPreviewCtrlr();
-  return sInstance;
-}
+KLPreviewCtrlr* KLPreviewCtrlr::sharedInstance() { return &KLAppServiceProvider::process("preview's floating widgets").previewCtrlr(); }
 
 KLPreviewCtrlr::~KLPreviewCtrlr() {
   for (KLPreviewObject* object : mObjects) object->Release();

@@ -33,6 +33,10 @@ class KLPreviewCtrlr : public QObject {
   Q_OBJECT
 
  public:
+  KLPreviewCtrlr() = default;
+  ~KLPreviewCtrlr() override;
+
+  // The process's, owned by the application's services (KLAppServices), made on first use.
   static KLPreviewCtrlr* sharedInstance();
 
   // Watches the main window, the preview and the watched widget (any may be null): 0.
@@ -53,8 +57,6 @@ class KLPreviewCtrlr : public QObject {
   bool eventFilter(QObject* object, QEvent* event) override;
 
  private:
-  KLPreviewCtrlr() = default;
-  ~KLPreviewCtrlr() override;
 
   QPointer<QWidget> mPreview;
   QPointer<QMainWindow> mMainWindow;

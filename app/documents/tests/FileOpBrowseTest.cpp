@@ -2,6 +2,7 @@
 // folder, trash and restore, each undone through the browse module's undo; the catalogue
 // records and the settings sidecars follow the files.
 #include "BrowsePhotosFixture.h"
+#include "AppServicesForTests.h"
 #include "EditCommandsTestSupport.h"
 #include "FileOpTestSupport.h"
 
@@ -42,7 +43,7 @@ class fileop_browse : public apptest::BrowsePhotos {
   }
   void openWithDelegate(const QStringList& names) {
     open(names);
-    mDelegate = new KLFileOpServiceDelegateShared(KLAppContext());
+    mDelegate = new KLFileOpServiceDelegateShared(apptest::context());
     mBrowseSide = std::make_unique<BRFileOpBrowseSide>(mController.get());
     mDelegate->setBrowseSide(mBrowseSide.get());
     mDelegate->setBrowser(grid());

@@ -3,6 +3,7 @@
 // shows the results' folder and puts the image save folder back; host runs; interactive
 // steps visited in their modules before the run; a second run refused while one is in hand.
 #include "BatchTestSupport.h"
+#include "AppServicesForTests.h"
 
 #include "KLBatchMainThread.h"
 #include "KLBatchMgr.h"
@@ -79,7 +80,7 @@ class batch_manager : public batchtest::Fixture {
     bookmark->Release();
   }
 
-  KLBatchMgr mBatch{KLAppContext()};
+  KLBatchMgr mBatch{apptest::context()};
   doctest::RecordingWindow mWindow;
   std::vector<bool> completions;
   std::vector<ZRAlertRequest> alerts;
@@ -368,7 +369,7 @@ TEST_F(batch_manager, InteractiveStepsAreVisitedInTheirModulesBeforeTheRun) {
     __ZRColorProfile* srgb = ZRColorProfileCreateStandard(kZRColorProfileSRGB);
     ZRDocSetColorProfile(native, srgb);
     ZRColorProfileRelease(srgb);
-    auto* edited = new KLDoc(KLAppContext());
+    auto* edited = new KLDoc(apptest::context());
     ASSERT_EQ(0, edited->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerNone, false));
     ZRDocRelease(native);
     KLDocMgr::sharedInstance()->setCurrent(edited, false);

@@ -3,6 +3,7 @@
 // leave only whole results, the photos a run refuses, and how a step carries the target
 // layer's look.
 #include "BatchTestSupport.h"
+#include "AppServicesForTests.h"
 #include "LayerTestSupport.h"
 
 #include "KLDoc.h"
@@ -152,7 +153,7 @@ TEST_F(batch_run, TheInteractivelyEditedFileIsSavedFromTheOpenDocumentOrFails) {
       __ZRColorProfile* srgb = ZRColorProfileCreateStandard(kZRColorProfileSRGB);
       ZRDocSetColorProfile(native, srgb);
       ZRColorProfileRelease(srgb);
-      edited = new KLDoc(KLAppContext());
+      edited = new KLDoc(apptest::context());
       ASSERT_EQ(0, edited->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerNone, false));
       ZRDocRelease(native);
       KLDocMgr::sharedInstance()->setCurrent(edited, false);

@@ -3,6 +3,7 @@
 // the warning when leaving Layers for browsing with documents open (stay, go, or save and
 // close them first; switching the warning off).
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 #include "DocTestSupport.h"
 #include "KLDoc.h"
 #include "KLDocMgr.h"
@@ -115,7 +116,7 @@ TEST_F(layers_dialogs, AddAsLayerAnswersTheChosenActionWithTheModulesCopyFormat)
     SCOPED_TRACE(c.name);
     KLDocEditOptions options;
     startingOptions(options);
-    KLSendToAddAsLayerDlg dialog(KLAppContext(), nullptr);
+    KLSendToAddAsLayerDlg dialog(apptest::context(), nullptr);
     EXPECT_EQ(QStringLiteral("New Photo"), dialog.newPhotoButton()->text());
     EXPECT_EQ(QStringLiteral("Add as Layer"), dialog.addAsLayerButton()->text());
     whileShown<KLSendToAddAsLayerDlg>(c.press);
@@ -140,7 +141,7 @@ TEST_F(layers_dialogs, AddAsLayerAnswersTheChosenActionWithTheModulesCopyFormat)
 TEST_F(layers_dialogs, TheShortQuestionUnlessTheLongOneIsAsked) {
   for (bool longMessage : {true, false}) {
     KLDocEditOptions options;
-    KLSendToAddAsLayerDlg dialog(KLAppContext(), nullptr);
+    KLSendToAddAsLayerDlg dialog(apptest::context(), nullptr);
     QString shown;
     whileShown<KLSendToAddAsLayerDlg>([&shown](KLSendToAddAsLayerDlg* d) {
       shown = d->label()->text();
@@ -173,7 +174,7 @@ TEST_F(layers_dialogs, AChoiceWithoutAPlaceForTheCopiesIsACancel) {
     SCOPED_TRACE(addAsLayer ? "Add as Layer" : "New Photo");
     KLDocEditOptions options;
     startingOptions(options);
-    KLSendToAddAsLayerDlg dialog(KLAppContext(), nullptr);
+    KLSendToAddAsLayerDlg dialog(apptest::context(), nullptr);
     whileShown<KLSendToAddAsLayerDlg>([addAsLayer](KLSendToAddAsLayerDlg* d) {
       (addAsLayer ? d->addAsLayerButton() : d->newPhotoButton())->click();
     });
@@ -228,7 +229,7 @@ TEST_F(layers_dialogs, OpenFilesWarningAnswersAndTheDontShowAgainBox) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     KLSettings::sharedInstance()->mWarnOpenFilesInLayers = 1;
-    KLOpenFilesInLayersDlg dialog(KLAppContext(), nullptr);
+    KLOpenFilesInLayersDlg dialog(apptest::context(), nullptr);
     EXPECT_TRUE(dialog.okButton()->isDefault());
     EXPECT_FALSE(dialog.cancelButton()->autoDefault());
     whileShown<KLOpenFilesInLayersDlg>([&c](KLOpenFilesInLayersDlg* d) {
@@ -253,7 +254,7 @@ TEST_F(layers_dialogs, SaveAndCloseAnswersWhatClosingAllReports) {
     docs->setCurrent(first, false);
     mWindow.saveResult = saveResult;
     mWindow.saved.clear();
-    KLOpenFilesInLayersDlg dialog(KLAppContext(), nullptr);
+    KLOpenFilesInLayersDlg dialog(apptest::context(), nullptr);
     whileShown<KLOpenFilesInLayersDlg>([](KLOpenFilesInLayersDlg* d) { d->saveAndCloseButton()->click(); });
     EXPECT_EQ(saveResult == 0, dialog.run());
     EXPECT_EQ(saveResult == 0 ? 0 : 2, docs->count());

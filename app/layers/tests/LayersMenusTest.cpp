@@ -3,6 +3,7 @@
 // tool's gesture rule checked again on the key, the masking-bug opacity checks and the
 // View menu's zoom and background entries.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 #include "DocTestSupport.h"
 #include "LayersTestSupport.h"
 #include "LayersToolFakes.h"
@@ -114,7 +115,7 @@ class layers_menus : public ::testing::Test {
     CFURLRef url = ZRQtStringUtils::createFileSystemRepresentationFromQString(path, false);
     ZRDocSetPath(native, url);
     CFRelease(url);
-    auto* doc = new KLDoc(KLAppContext());
+    auto* doc = new KLDoc(apptest::context());
     doc->bindPreviewModel(model());
     EXPECT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
     ZRDocRelease(native);

@@ -3,6 +3,7 @@
 // on a real well (the remembered tool restored, the line mask never, a cancelled switch
 // keeping the old tool current and checked).
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 #include "LayersTestSupport.h"
 #include "LayersToolFakes.h"
 #include "ToolTestSupport.h"
@@ -86,7 +87,7 @@ class WellHost : public FakeHost {
 
   MavrelVToolbar mBar;
   QStackedWidget mStack;
-  KLToolViewCtrlr mWell{KLAppContext()};
+  KLToolViewCtrlr mWell{apptest::context()};
 };
 
 class ActiveLayers : public ::testing::Test {
@@ -101,7 +102,7 @@ class ActiveLayers : public ::testing::Test {
                          return new HBXMaskBrushToolCtrlr(id);
                        });
     // The well's rules ask the module manager which module is current: Layers.
-    mManager = std::make_unique<KLPluginMgr>(KLAppContext());
+    mManager = std::make_unique<KLPluginMgr>(apptest::context());
     for (const QString& id : {q(kZRHBXPluginIDBrowse), q(kZRHBXPluginIDKestinLayers)}) {
       mModules.push_back(std::make_unique<PlainModule>(id));
       ASSERT_EQ(0, mManager->addBuiltInPlugin(mModules.back().get()));

@@ -8,6 +8,7 @@
 // the target layer ("add N", N of 255); an item's data is the step. Its develop personality
 // is what items name as the module that re-runs them.
 #include "LayersTestSupport.h"
+#include "AppServicesForTests.h"
 
 #include "AppTestSupport.h"
 #include "KLDocMgr.h"
@@ -172,7 +173,7 @@ class bridge_smart_items : public ::testing::Test {
   }
 
   StepModule mModule;
-  KLPluginMgr mManager{KLAppContext()};
+  KLPluginMgr mManager{apptest::context()};
   KLDocMgrPluginSide mSide{*KLDocMgr::sharedInstance()};
   layerstest::Docs mDocs;
   KLDoc* mDoc = nullptr;
@@ -320,7 +321,7 @@ TEST_F(bridge_smart_items, TheLayersPaneReEditsTheItemDoubleClickedOrEditedFromI
   apptest::ScopedAnswerer answers({0});
   open({"add 1", "add 2", "add 4"});
   FakeHost host;
-  KLLayersPane pane(KLAppContext(), &host, KLLayersPlugin::sharedInstance());
+  KLLayersPane pane(apptest::context(), &host, KLLayersPlugin::sharedInstance());
   pane.setPluginMgr(&mManager);
   pane.resize(280, 420);
   pane.activate();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "PublishTestSupport.h"
+#include "AppServicesForTests.h"
 
 #include "YSConfig.h"
 #include "YSCtrlr.h"
@@ -79,7 +80,7 @@ struct PublishWorld {
       std::lock_guard<std::mutex> guard(lock);
       warnings << text + QStringLiteral(" | ") + info;
     };
-    controller = new YSCtrlr(KLAppContext());
+    controller = new YSCtrlr(apptest::context());
     YSCtrlr::setSharedInstance(controller);
     QObject::connect(controller, &YSCtrlr::publishMsg, controller, [this](YSPublishMsg msg) {
       std::lock_guard<std::mutex> guard(lock);

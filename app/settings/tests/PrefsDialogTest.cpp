@@ -3,6 +3,7 @@
 // offers, the cache-location checks (sizes in 64 bits, folders by whole path components,
 // moves that Cancel does not undo) and the companion-service page.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 
 #include "KLEmitter.h"
 #include "KLHostConfig.h"
@@ -108,7 +109,7 @@ class PrefsTest : public ::testing::Test {
     return env;
   }
   KLPreferencesDialog& open() {
-    mDialog = std::make_unique<KLPreferencesDialog>(nullptr, KLAppContext(), environment());
+    mDialog = std::make_unique<KLPreferencesDialog>(nullptr, apptest::context(), environment());
     return *mDialog;
   }
   // What a new start reads from the store: nothing of the dialog's settings object.

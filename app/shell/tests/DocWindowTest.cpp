@@ -3,6 +3,7 @@
 // with Save, Don't Save and Cancel through the answerer, where a failed save keeps the
 // document open and stops closeAll.
 #include "DocTestSupport.h"
+#include "AppServicesForTests.h"
 #include "KLDrawMgr.h"
 #include "ToolTestSupport.h"
 #include "KLDocMgr.h"
@@ -33,7 +34,7 @@ class DocWindow : public ::testing::Test {
     apptest::clearProductFiles();
     KLSettings::destroySharedInstance();
     ASSERT_TRUE(mFolder.isValid());
-    mWindow = std::make_unique<KLMainWindow>(KLAppContext());
+    mWindow = std::make_unique<KLMainWindow>(apptest::context());
     ASSERT_EQ(0, mWindow->initialize());
   }
   void TearDown() override {

@@ -4,6 +4,7 @@
 // Export, the Export dialog (driven as a user would) and the batch manager; the results
 // are read back with the document library and with exiv2.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 #include "EditingTestSupport.h"
 #include "BRController.h"
 #include "BRGridController.h"
@@ -266,7 +267,7 @@ class export_m2 : public ::testing::Test {
     });
     ZRDesktopServices::setOpener([](const QUrl&) { return true; });
     KLSettings::destroySharedInstance();
-    mWindow = std::make_unique<KLMainWindow>(KLAppContext());
+    mWindow = std::make_unique<KLMainWindow>(apptest::context());
     ASSERT_EQ(0, mWindow->initialize());
     mWindow->resize(1400, 900);
     mWindow->show();

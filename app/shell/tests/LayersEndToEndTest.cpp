@@ -4,6 +4,7 @@
 // one is hidden, another set to 50 % opacity from the pane's control, and undo takes both
 // back.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 #include "BRController.h"
 #include "BRGridController.h"
 #include "BRPlugin.h"
@@ -102,7 +103,7 @@ class LayersEndToEnd : public ::testing::Test {
 
   void start() {
     KLSettings::destroySharedInstance();
-    mWindow = std::make_unique<KLMainWindow>(KLAppContext());
+    mWindow = std::make_unique<KLMainWindow>(apptest::context());
     ASSERT_EQ(0, mWindow->initialize());
     mWindow->resize(1400, 900);
     mWindow->show();

@@ -3,6 +3,7 @@
 // right-button menus it opens where; and the layers controller's brush values, always in
 // their ranges, and its usage reports.
 #include "LayersTestSupport.h"
+#include "AppServicesForTests.h"
 #include "LayersToolFakes.h"
 #include "ToolTestSupport.h"
 
@@ -59,7 +60,7 @@ class layers_pane : public ::testing::Test {
  protected:
   void SetUp() override {
     apptest::App();
-    mPane = std::make_unique<KLLayersPane>(KLAppContext(), &mHost, KLLayersPlugin::sharedInstance());
+    mPane = std::make_unique<KLLayersPane>(apptest::context(), &mHost, KLLayersPlugin::sharedInstance());
     mPane->resize(280, 420);
     mPane->activate();
     // As the layers module forwards it.
@@ -388,7 +389,7 @@ TEST_F(layers_pane_Controller, ThePanAndZoomBarZoomsTheDocumentAndShowsItsZoom) 
 namespace {
 
 TEST_F(layers_pane, TheWindowCopiesAMaskPastesItAsOneStepAndShowsClipping) {
-  KLMainWindow window{KLAppContext()};
+  KLMainWindow window{apptest::context()};
   KLDoc* doc = show(mDocs.numbered(3));
   doc->setPreviewType(kHBXPreviewerOld);
   KLDocTab tab(doc);

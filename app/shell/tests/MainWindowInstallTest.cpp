@@ -5,6 +5,7 @@
 // The file operations reach the modules, and the photo builders the browse module's cache
 // parameters, through what the window installs, and through nothing once it is gone.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 #include "KLAppWindow.h"
 #include "KLDocMgr.h"
 #include "KLDocWindow.h"
@@ -26,7 +27,7 @@ TEST(MainWindowInstall, TheWindowIsInstalledWhileItExists) {
   KLDocWindow* ownWindow = docs->window();
   docs->setWindow(nullptr);
   {
-    KLMainWindow window{KLAppContext()};
+    KLMainWindow window{apptest::context()};
     EXPECT_EQ(static_cast<KLAppWindow*>(&window), KLAppWindow::installed());
     EXPECT_EQ(static_cast<QWidget*>(&window), KLAppWindow::dialogParent());
     EXPECT_EQ(window.host(), KLAppWindow::installedHost());
@@ -43,7 +44,7 @@ TEST(MainWindowInstall, TheWindowIsInstalledWhileItExists) {
     EXPECT_NE(nullptr, KLFileOpService::sharedInstance()->modules());
     EXPECT_NE(nullptr, KLPhotoCacheParamsSource::installed());
 
-    auto second = std::make_unique<KLMainWindow>(KLAppContext());
+    auto second = std::make_unique<KLMainWindow>(apptest::context());
     EXPECT_EQ(static_cast<QWidget*>(second.get()), KLAppWindow::dialogParent());
     second.reset();
     EXPECT_EQ(nullptr, KLAppWindow::installed()) << "the newer window took over and went";

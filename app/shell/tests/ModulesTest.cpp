@@ -2,6 +2,7 @@
 // accepted or refused with their messages, the product restriction, the toolbar buttons,
 // lookups and preset routing.
 #include "ZRTestPaths.h"
+#include "AppServicesForTests.h"
 #include "AppTestSupport.h"
 
 #include "KLMainWindow.h"
@@ -55,7 +56,7 @@ TEST_F(ModulesTest, LoadingTable) {
   // A link back to the top folder must not make the scan run for ever.
   ASSERT_TRUE(QFile::link(mFolder.path(), mFolder.path() + QStringLiteral("/deep/loop")));
 
-  KLPluginMgr manager{KLAppContext()};
+  KLPluginMgr manager{apptest::context()};
   manager.setProductRestriction(QString(), kResizeID);
   manager.addPluginFolder(mFolder.path());
   ASSERT_EQ(0, manager.loadPlugins());
@@ -82,7 +83,7 @@ TEST_F(ModulesTest, LoadingTable) {
 TEST_F(ModulesTest, ASecondBundleOfOneModuleIsNotLoaded) {
   install(QStringLiteral("KLResizeModule"), QString(), QStringLiteral("A.hbxplugin"));
   install(QStringLiteral("KLResizeModule"), QString(), QStringLiteral("B.hbxplugin"));
-  KLPluginMgr manager{KLAppContext()};
+  KLPluginMgr manager{apptest::context()};
   manager.addPluginFolder(mFolder.path());
   ASSERT_EQ(0, manager.loadPlugins());
   ASSERT_EQ(1, manager.plugins().size());
@@ -93,7 +94,7 @@ TEST_F(ModulesTest, ProductRestrictionKeepsOnlyItsModule) {
   install(QStringLiteral("KLResizeModule"));
   install(QStringLiteral("KLAnyModule"));
   install(QStringLiteral("KLOtherModule"));
-  KLPluginMgr manager{KLAppContext()};
+  KLPluginMgr manager{apptest::context()};
   manager.setProductRestriction(kResizeID, kResizeID);
   manager.addPluginFolder(mFolder.path());
   manager.loadPlugins();
@@ -108,7 +109,7 @@ TEST_F(ModulesTest, StartupButtonsLookupsAndPresets) {
   install(QStringLiteral("KLOtherModule"));
   install(QStringLiteral("KLAnyModule"));
   KLSettings::sharedInstance()->setHostPluginID(QStringLiteral("com.missing"));
-  KLPluginMgr manager{KLAppContext()};
+  KLPluginMgr manager{apptest::context()};
   manager.setProductRestriction(QString(), kResizeID);
   manager.addPluginFolder(mFolder.path());
   manager.loadPlugins();
@@ -156,7 +157,7 @@ TEST_F(ModulesTest, StartupButtonsLookupsAndPresets) {
 // gets buttons again, and they still switch.
 TEST_F(ModulesTest, TheNextWindowsToolbarGetsTheModuleButtonsAgain) {
   install(QStringLiteral("KLResizeModule"));
-  KLPluginMgr manager{KLAppContext()};
+  KLPluginMgr manager{apptest::context()};
   manager.setProductRestriction(QString(), kResizeID);
   manager.addPluginFolder(mFolder.path());
   manager.loadPlugins();
@@ -185,7 +186,7 @@ TEST_F(ModulesTest, TheNextWindowsToolbarGetsTheModuleButtonsAgain) {
 TEST_F(ModulesTest, PresetFilesGoToTheSettingsServiceOrToTheirModule) {
   install(QStringLiteral("KLResizeModule"));
   install(QStringLiteral("KLAnyModule"));
-  KLPluginMgr manager{KLAppContext()};
+  KLPluginMgr manager{apptest::context()};
   manager.setProductRestriction(QString(), kResizeID);
   manager.addPluginFolder(mFolder.path());
   manager.loadPlugins();
@@ -237,11 +238,11 @@ TEST_F(ModulesTest, BundleInTheModulesFolderRunsFromItsButton) {
   apptest::clearProductFiles();
   KLSettings::destroySharedInstance();
   qunsetenv("KL_TEST_ACTIVATED_kestinresizeplugin");
-  KLPluginMgr manager{KLAppContext()};
+  KLPluginMgr manager{apptest::context()};
   manager.addPluginFolder(mFolder.path());
   apptest::ScopedAnswerer answerer({MavrelMessageBox::Ok});
   {
-    KLMainWindow window{KLAppContext()};
+    KLMainWindow window{apptest::context()};
     window.setPluginMgr(&manager);
     ASSERT_EQ(0, window.initialize());
     window.show();

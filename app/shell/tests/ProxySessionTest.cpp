@@ -2,6 +2,7 @@
 // and end a run, and whole runs of the resize module on a document served by a stand-in
 // plug-in on a thread of its own, speaking the protocol to the window's server.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 #include "ZRTestSupport.h"
 
 #include "KLDoc.h"
@@ -194,7 +195,7 @@ Answer ask(KLProxyMgr& manager, const char* cmd, __ZRServerConnection* connectio
 
 TEST(ProxyRequests, WithoutARunNothingButServerInfoAnswersAndNothingEndsTheApplication) {
   apptest::App();
-  KLProxyMgr manager{KLAppContext()};
+  KLProxyMgr manager{apptest::context()};
   int quits = 0;
   manager.setQuitHandler([&] { ++quits; });
   const Answer info = ask(manager, "server_info");
@@ -381,7 +382,7 @@ class ProxySession : public ::testing::Test {
     apptest::App();
     apptest::clearProductFiles();
     KLSettings::destroySharedInstance();
-    mWindow = std::make_unique<KLMainWindow>(KLAppContext());
+    mWindow = std::make_unique<KLMainWindow>(apptest::context());
     ASSERT_EQ(0, mWindow->initialize());
     ASSERT_NE(0, mWindow->serverPort());
     mWindow->setLaunchFinished(true);

@@ -1,6 +1,7 @@
 // The window's start-up: its steps run in their order, what each window step may rely on
 // has started before it, and the first failing step ends the start-up, named in the log.
 #include "FreshSettingsTest.h"
+#include "AppServicesForTests.h"
 
 #include "KLDocMgr.h"
 #include "KLToolbox.h"
@@ -41,7 +42,7 @@ TEST_F(WindowStartupTest, StepsRunInOrderUpToTheFirstThatFails) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.failing != nullptr ? c.failing : "none fails");
     QWidget window;
-    KLWindowStartup startup(window, KLAppContext(), [](const ZRQtServerMsg&) {});
+    KLWindowStartup startup(window, apptest::context(), [](const ZRQtServerMsg&) {});
     zrtest::LogCapture log;
     QString ran;
     bool toolboxBeforePanels = false;
@@ -92,7 +93,7 @@ TEST_F(WindowStartupTest, StepsRunInOrderUpToTheFirstThatFails) {
 // ends there.
 TEST_F(WindowStartupTest, AWindowStepLeftOutEndsTheStartup) {
   QWidget window;
-  KLWindowStartup startup(window, KLAppContext(), [](const ZRQtServerMsg&) {});
+  KLWindowStartup startup(window, apptest::context(), [](const ZRQtServerMsg&) {});
   zrtest::LogCapture log;
   bool modulesRan = false;
   KLWindowStartup::WindowSteps steps;

@@ -3,6 +3,7 @@
 // the editing module's brush on a local adjustment's mask (one undo step per stroke,
 // leaving mid-stroke, a failing end).
 #include "EditCommandsTestSupport.h"
+#include "AppServicesForTests.h"
 #include "KLEmitter.h"
 #include "KLMaskBrushToolCtrlr.h"
 #include "KLMaskBrushToolCtrlr2.h"
@@ -178,7 +179,7 @@ class maskbrush_bar : public maskbugtest::Fixture {
     KLLayersController::sharedInstance()->initialize(&host, doc->toolManager(), nullptr);
     brush = dynamic_cast<HBXBrushToolCtrlrBase*>(doc->toolManager()->GetTool(kHBXPreviewerToolMaskBrush));
     ASSERT_NE(nullptr, brush);
-    bar = new KLMaskingBrushOptionsBar(KLAppContext(), KLLayersController::sharedInstance());
+    bar = new KLMaskingBrushOptionsBar(apptest::context(), KLLayersController::sharedInstance());
   }
   void TearDown() override {
     bar->Release();

@@ -2,6 +2,7 @@
 // the red-eye bar: what they show of their tool, what their controls change, and the
 // shared announcements that reach only the bar of the current tool.
 #include "KLCloneStampOptionsBar.h"
+#include "AppServicesForTests.h"
 #include "KLEmitter.h"
 #include "KLKestinEraserOptionsBar.h"
 #include "KLLayersController.h"
@@ -62,9 +63,9 @@ TEST_F(retouch_bars, EachBarShowsAndEditsItsOwnToolOnly) {
   HBXBrushToolCtrlrBase* clone = tool(kHBXPreviewerToolCloneStamp);
   ASSERT_TRUE(retouch && clone);
   KLSettings::sharedInstance()->setPressureControlsRetouchBrushSize(true);
-  auto* retouchBar = new KLRetouchBrushOptionsBar(KLAppContext(), KLLayersController::sharedInstance());
-  auto* cloneBar = new KLCloneStampOptionsBar(KLAppContext(), KLLayersController::sharedInstance());
-  auto* eraserBar = new KLKestinEraserOptionsBar(KLAppContext(), KLLayersController::sharedInstance());
+  auto* retouchBar = new KLRetouchBrushOptionsBar(apptest::context(), KLLayersController::sharedInstance());
+  auto* cloneBar = new KLCloneStampOptionsBar(apptest::context(), KLLayersController::sharedInstance());
+  auto* eraserBar = new KLKestinEraserOptionsBar(apptest::context(), KLLayersController::sharedInstance());
   EXPECT_TRUE(retouch->PressureControlsBrushSize()) << "the retouch brush takes the shared setting";
   EXPECT_FALSE(clone->PressureControlsBrushSize());
 
@@ -119,7 +120,7 @@ TEST_F(retouch_bars, EachBarShowsAndEditsItsOwnToolOnly) {
 
 TEST_F(retouch_bars, ABarWithoutAToolManagerShowsNothingNew) {
   KLLayersController::sharedInstance()->uninitialize();
-  auto* bar = new KLRetouchBrushOptionsBar(KLAppContext(), KLLayersController::sharedInstance());
+  auto* bar = new KLRetouchBrushOptionsBar(apptest::context(), KLLayersController::sharedInstance());
   bar->setBrushSizeAndBlockSignals(42);
   bar->updateControls();
   EXPECT_EQ(42, bar->brushSize());

@@ -1,6 +1,8 @@
 #include <ZRQtBase/ZRBookmarkManager.h>
+#include <ZRQtBase/ZRServiceDoor.h>
 
 ZRBookmarkManager* ZRBookmarkManager::sharedInstance() {
+  ZRServiceDoor::reached("bookmarks");
   static ZRBookmarkManager* const sInstance = new ZRBookmarkManager();
   return sInstance;
 }
