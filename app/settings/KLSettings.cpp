@@ -175,8 +175,9 @@ void setInt(CFMutableDictionaryRef dict, CFStringRef key, int32_t value) {
 
 KLSettings* KLSettings::sharedInstance() { return &KLAppServiceProvider::process("settings").settings(); }
 
-void KLSettings::create(const std::function<void(KLSettings*)>& publish) {
-  auto* settings = new KLSettings();
+void KLSettings::create(const KLHostConfig& config, ZRBookmarkManager& bookmarks,
+                        const std::function<void(KLSettings*)>& publish) {
+  auto* settings = new KLSettings(&config, &bookmarks);
   publish(settings);
   settings->readSettings();
   settings->writeSettingsIfNecessary();
@@ -193,8 +194,10 @@ void KLSettings::setPluginGroupNameProvider(const GroupNameProvider& provider) {
 
 void KLSettings::setSandboxedForTesting(bool sandboxed) { gSandboxed = sandboxed; }
 
-KLSettings::KLSettings(const KLHostConfig* config)
-    : mConfig(config != nullptr ? config : KLHostConfig::sharedInstance()), mSettingsKey(mConfig->settingsKey()) {
+KLSettings::KLSettings(const KLHostConfig* config, ZRBookmarkManager* bookmarks)
+    : mConfig(config != nullptr ? config : KLHostConfig::sharedInstance()),
+      mBookmarks(bookmarks != nullptr ? bookmarks : ZRBookmarkManager::sharedInstance()),
+      mSettingsKey(mConfig->settingsKey()) {
   mStore = KLUtils::CreateSettingsForProduct(mSettingsKey);
   mRecentFiles.setFileLimit(10);
 }
@@ -266,8 +269,8 @@ void KLSettings::readSettings() {
     mBrowseDiskCacheLocation.setPath(cache->path(), true);
     cache->Release();
   }
-  if (mBrowseDiskCacheLocation.isEmpty()) mBrowseDiskCacheLocation = DefaultBrowseCachePath();
-  if (!mBrowseDiskCacheLocation.isEmpty()) ZRBookmarkManager::sharedInstance()->checkOutPath(mBrowseDiskCacheLocation);
+  if (mBrowseDiskCacheLocation.isEmpty()) mBrowseDiskCacheLocation = DefaultBrowseCachePath(*mConfig);
+  if (!mBrowseDiskCacheLocation.isEmpty()) mBookmarks->checkOutPath(mBrowseDiskCacheLocation);
 
   // Folder bookmarks with defaults.
   readBookmark(QStringLiteral("PluginsPathBM"), mPluginsPathBM);
@@ -275,8 +278,8 @@ void KLSettings::readSettings() {
   if (mLastBrowsedPathBM == nullptr)
     ZRBookmark::create(QDir::homePath() + QStringLiteral("/") + QObject::tr("Pictures"), true, mLastBrowsedPathBM);
   readBookmark(QStringLiteral("MemoryCachePath"), mMemoryCachePathBM);
-  if (mMemoryCachePathBM == nullptr && !DefaultMemoryCachePath().isEmpty())
-    ZRBookmark::create(DefaultMemoryCachePath(), true, mMemoryCachePathBM);
+  if (const QString memoryCache = DefaultMemoryCachePath(*mConfig); mMemoryCachePathBM == nullptr && !memoryCache.isEmpty())
+    ZRBookmark::create(memoryCache, true, mMemoryCachePathBM);
   if (mMemoryCachePathBM != nullptr) mMemoryCachePathBM->checkout();
 
   // Mask overlay: 0 and 'cmSN' read as 'cmSO'.
@@ -766,8 +769,10 @@ ZRQtPath KLSettings::DefaultBrowseCachePath(const KLHostConfig& config) {
   return path;
 }
 
-QString KLSettings::DefaultMemoryCachePath() {
-  return ZRQtPathUtils::getUserAppDataPathForProduct(KLHostConfig::sharedInstance()->productKey()).text();
+QString KLSettings::DefaultMemoryCachePath() { return DefaultMemoryCachePath(*KLHostConfig::sharedInstance()); }
+
+QString KLSettings::DefaultMemoryCachePath(const KLHostConfig& config) {
+  return ZRQtPathUtils::getUserAppDataPathForProduct(config.productKey()).text();
 }
 
 void KLSettings::getLightroomPrefs(CFMutableDictionaryRef dict) const {

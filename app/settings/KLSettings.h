@@ -40,6 +40,7 @@ class BRViewLocation;
 class KLHostConfig;
 class HBXSettings;
 class ZRBookmark;
+class ZRBookmarkManager;
 
 class KLSettings : public QObject {
  public:
@@ -51,17 +52,18 @@ class KLSettings : public QObject {
   // The process's settings as their owner makes them: the object is handed to `publish`
   // before anything is read, so code reached from the reads that asks for the settings gets
   // this same object; then the start-up reads and writes run.
-  static void create(const std::function<void(KLSettings*)>& publish);
+  static void create(const KLHostConfig& config, ZRBookmarkManager& bookmarks,
+                     const std::function<void(KLSettings*)>& publish);
 
   // The name of the group of the current module's keys (side panels, splitters). The module
   // manager installs its provider; without one the keys live at the top level.
   typedef std::function<QString()> GroupNameProvider;
   static void setPluginGroupNameProvider(const GroupNameProvider& provider);
 
-  // A settings object over the store of the product of `config` (borrowed, must outlive the
-  // object; null: the shared configuration); runs nothing (sharedInstance runs the start-up
-  // reads).
-  explicit KLSettings(const KLHostConfig* config = nullptr);
+  // A settings object over the store of the product of `config`, checking out its folders
+  // with `bookmarks` (both borrowed, must outlive the object; null: the process's); runs
+  // nothing (create runs the start-up reads).
+  explicit KLSettings(const KLHostConfig* config = nullptr, ZRBookmarkManager* bookmarks = nullptr);
   ~KLSettings() override;
 
   void readSettings();
@@ -157,6 +159,7 @@ class KLSettings : public QObject {
   // The last name of the browse disk cache's folder, wherever the user keeps it.
   static QString browseDiskCacheFolderName() { return QStringLiteral("KestinBrowseCache"); }
   static QString DefaultMemoryCachePath();
+  static QString DefaultMemoryCachePath(const KLHostConfig& config);
   static int defaultBrowseDiskCacheSize() { return 5000; }
   // Fills `dict` (borrowed) with the round-trip options.
   void getLightroomPrefs(CFMutableDictionaryRef dict) const;
@@ -209,6 +212,7 @@ class KLSettings : public QObject {
   T readValue(const QString& key, const QVariant& defaultValue) const;
 
   const KLHostConfig* mConfig;    // borrowed
+  ZRBookmarkManager* mBookmarks;  // borrowed
   HBXSettings* mStore = nullptr;  // owned
   QString mSettingsKey;
 

@@ -1,5 +1,6 @@
 #include "FakeAppServices.h"
 
+#include "KLDocMgr.h"
 #include "KLEmitter.h"
 #include "KLHostConfig.h"
 #include "KLSettings.h"
@@ -7,6 +8,7 @@
 #include <TestKit/FakeCatalogue.h>
 #include <TestKit/FakeNDService.h>
 #include <TestKit/FakePreviewSvc.h>
+#include <ZRQtBase/ZRBookmarkManager.h>
 
 #include <QString>
 #include <QtGlobal>
@@ -24,9 +26,12 @@ namespace {
 
 struct FakeAppServices::Held {
   KLHostConfig hostConfig{QString()};
-  // Over no store: every value is its default and nothing is written.
+  ZRBookmarkManager bookmarks;
+  // Read from the test's store as the application reads its own.
   std::unique_ptr<KLSettings> settings;
   std::unique_ptr<KLEmitter> emitter{KLEmitter::create()};
+  // A document manager of its own over these stand-ins, without modules; goes first.
+  std::unique_ptr<KLDocMgr> docMgr;
 };
 
 FakeAppServices::FakeAppServices()
@@ -36,6 +41,7 @@ FakeAppServices::FakeAppServices()
       mPhotoSettings(new FakeNDService()) {}
 
 FakeAppServices::~FakeAppServices() {
+  mHeld.reset();
   mPhotoSettings->Release();
   mPreviews->Release();
   mCatalogue->Release();
@@ -44,13 +50,21 @@ FakeAppServices::~FakeAppServices() {
 KLHostConfig& FakeAppServices::hostConfig() { return mHeld->hostConfig; }
 
 KLSettings& FakeAppServices::settings() {
-  if (!mHeld->settings) mHeld->settings = std::make_unique<KLSettings>(&mHeld->hostConfig);
+  if (!mHeld->settings) {
+    mHeld->settings = std::make_unique<KLSettings>(&mHeld->hostConfig, &mHeld->bookmarks);
+    mHeld->settings->readSettings();
+  }
   return *mHeld->settings;
 }
 
 void FakeAppServices::discardSettings() { mHeld->settings.reset(); }
 
 KLEmitter& FakeAppServices::emitter() { return *mHeld->emitter; }
+
+KLDocMgr& FakeAppServices::docMgr() {
+  if (!mHeld->docMgr) mHeld->docMgr = std::make_unique<KLDocMgr>(context());
+  return *mHeld->docMgr;
+}
 
 ZRExploreService* FakeAppServices::explore() { return mCatalogue; }
 ZRPreviewSvc* FakeAppServices::previews() { return mPreviews; }
@@ -71,7 +85,6 @@ ZRNDService* FakeAppServices::photoSettingsAddRef() {
   return mPhotoSettings;
 }
 
-KLDocMgr& FakeAppServices::docMgr() { missing("document manager"); }
 KLPluginMgr& FakeAppServices::pluginMgr() { missing("module manager"); }
 BRPlugin& FakeAppServices::browsePlugin() { missing("browse module"); }
 KLFileOpService& FakeAppServices::fileOps() { missing("file operations"); }
@@ -83,7 +96,7 @@ KLAssetMgr& FakeAppServices::assetMgr() { missing("extras"); }
 KLDrawMgr& FakeAppServices::drawMgr() { missing("draw manager"); }
 ZRCoreFilterMgr& FakeAppServices::filterMgr() { missing("filter table"); }
 ZRConfig& FakeAppServices::config() { missing("configuration model"); }
-ZRBookmarkManager& FakeAppServices::bookmarks() { missing("bookmarks"); }
+ZRBookmarkManager& FakeAppServices::bookmarks() { return mHeld->bookmarks; }
 ZRRemoteServiceMgr& FakeAppServices::remoteServices() { missing("remote services"); }
 BRAlbumMgr& FakeAppServices::albumMgr() { missing("album files"); }
 KLBadFileTracker& FakeAppServices::badFiles() { missing("damaged files' record"); }

@@ -1,7 +1,7 @@
 // A provider of the application's services for tests that hand a class a context of
-// stand-ins instead of the process's services: a product configuration of its own, settings
-// over it, a message hub of its own, and the testkit's in-memory catalogue, previews and
-// per-photo settings. A service it does not hold ends the test with the service's name: the
+// stand-ins instead of the process's services: a product configuration and bookmarks of its
+// own, settings over them read from the test's store, a message hub and a document manager
+// of its own, and the testkit's in-memory catalogue, previews and per-photo settings. A service it does not hold ends the test with the service's name: the
 // class under test needed one more stand-in.
 //
 // With ZRServiceDoor::Watch a test sees that the class reached no service of the process

@@ -71,7 +71,8 @@ KLHostConfig& KLAppServices::hostConfig() {
 }
 
 KLSettings& KLAppServices::settings() {
-  return mSlots.ask(mSettings, "settings", [](auto publish) { KLSettings::create(publish); });
+  return mSlots.ask(mSettings, "settings",
+                    [this](auto publish) { KLSettings::create(hostConfig(), bookmarks(), publish); });
 }
 
 void KLAppServices::discardSettings() {

@@ -33,7 +33,7 @@ int32_t KLDoc::init(KLPreviewWidget* preview, MavrelImagingWidget* second, HBXPr
   if (mToolManager != nullptr) mToolManager->Init(preview, hostInterface(), this);
   if (kind != kHBXPreviewerOld || preview == nullptr) return 0;
   // The zoom controls of the window follow the preview's zoom stop.
-  QObject::connect(preview, &MavrelPreviewWidget::zoomStopChanged, KLEmitter::getSharedInstance(),
+  QObject::connect(preview, &MavrelPreviewWidget::zoomStopChanged, &mContext.emitter(),
                    &KLEmitter::emitZoomStopChanged, Qt::UniqueConnection);
 
   __ZRPreviewModel* model = preview->imagingModel();

@@ -7,6 +7,10 @@ ZRBookmarkManager* ZRBookmarkManager::sharedInstance() {
   return sInstance;
 }
 
+ZRBookmarkManager::~ZRBookmarkManager() {
+  for (ZRBookmark* bookmark : mBookmarks) bookmark->Release();
+}
+
 int32_t ZRBookmarkManager::addBookmark(const ZRQtPath& path, bool replace) {
   QMutexLocker lock(&mMutex);
   ZRBookmark* existing = mBookmarks.value(path);
