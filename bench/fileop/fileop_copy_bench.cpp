@@ -8,6 +8,7 @@
 //   fileop_copy_bench [folder]   (default: $TMPDIR or /tmp)
 // Bar: the service's copy takes at most 3 x "cp -a".
 #include "BenchHelp.h"
+#include "AppServicesForTests.h"
 #include "BenchSupport.h"
 
 #include "KLFileOpService.h"
@@ -142,7 +143,7 @@ int main(int argc, char** argv) {
       KLFileOpItemGroups* groups = KLFileUtils::createFileOperation(folders, ZRQtPath(ours, true));
       QElapsedTimer clock;
       clock.start();
-      const int32_t result = KLFileOpService::sharedInstance()->copySelection(groups);
+      const int32_t result = apptest::services().fileOps().copySelection(groups);
       const qint64 elapsed = clock.elapsed();
       groups->Release();
       // The settings sidecars of the copies are the service's to write, not the copy's.
@@ -151,7 +152,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the service's copy failed (%d), %d files copied\n", result, copied);
         return 1;
       }
-      KLFileOpService::sharedInstance()->clearUndoStack();
+      apptest::services().fileOps().clearUndoStack();
       QProcess cp;
       clock.restart();
       cp.start(QStringLiteral("cp"), {QStringLiteral("-a"), tree, theirs});

@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
     }
   }
   BenchWindow window;
-  KLDocMgr::sharedInstance()->setWindow(&window);
+  apptest::services().docMgr().setWindow(&window);
   MavrelProgressMgr::sharedInstance()->setDelay(3600 * 1000);
   // The PDF file chooser takes its proposal.
   ZRAlertAnswerer::setAnswerer([](const ZRAlertRequest&) { return 0; });
@@ -184,6 +184,6 @@ int main(int argc, char** argv) {
   std::printf("best: print job %lld ms, convert %lld ms, ratio %.2f\n", static_cast<long long>(best),
               static_cast<long long>(bestConvert), bestConvert > 0 ? double(best) / double(bestConvert) : 0.0);
   ZRAlertAnswerer::setAnswerer({});
-  KLDocMgr::sharedInstance()->setWindow(nullptr);
+  apptest::services().docMgr().setWindow(nullptr);
   return 0;
 }

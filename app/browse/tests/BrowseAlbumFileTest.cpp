@@ -321,7 +321,7 @@ TEST_F(browse_album_file, ListingTakesAlbumFilesOnly) {
 }
 
 TEST_F(browse_album_file, ManagerKeepsAlbumsOfThisRunByName) {
-  BRAlbumMgr* manager = BRAlbumMgr::sharedInstance();
+  BRAlbumMgr* manager = &apptest::services().albumMgr();
   EXPECT_EQ(nullptr, manager->getAlbumCopy(QStringLiteral("browse_album_file none"), false));
   EXPECT_EQ(nullptr, manager->getAlbumCopy(QStringLiteral("browse_album_file none"), false));
   BRAlbum* made = manager->getAlbumCopy(QStringLiteral("browse_album_file kept"), true);
@@ -407,7 +407,7 @@ TEST_F(browse_album_file_catalogue, FileMembersBecomeCataloguedMembersOfTheAlbum
   QFile::remove(gone);
 
   ZRExploreAlbum* album = storedAlbum(QStringLiteral("Best"));
-  BRAlbumMgr* manager = BRAlbumMgr::sharedInstance();
+  BRAlbumMgr* manager = &apptest::services().albumMgr();
   ASSERT_EQ(0, manager->readAlbum(album, ZRQtPath(file), service(), nullptr));
   // The file that is gone, the folder and the unreadable bookmark are passed over.
   EXPECT_EQ(3, manager->passedOver());
@@ -436,7 +436,7 @@ TEST_F(browse_album_file_catalogue, CatalogueAlbumIsWrittenBackKeepingEarlierDat
   album->addItems({keyOf(a), keyOf(b)});
   QString error;
   ASSERT_EQ(0, service()->update(album, kExploreUpdateItem, nullptr, error));
-  BRAlbumMgr* manager = BRAlbumMgr::sharedInstance();
+  BRAlbumMgr* manager = &apptest::services().albumMgr();
   ASSERT_EQ(0, manager->writeAlbum(album->key(), service()));
   ZRQtPath file;
   ASSERT_EQ(0, BRAlbumMgr::makeAlbumPath(album->name(), file));

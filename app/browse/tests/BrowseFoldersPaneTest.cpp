@@ -126,7 +126,7 @@ class PaneWorld : public ::testing::Test {
   }
   void TearDown() override {
     BRPlugin::sharedInstance()->clearUndoStack();
-    KLFileOpService::sharedInstance()->clearUndoStack();
+    apptest::services().fileOps().clearUndoStack();
     mPane.reset();
     BRAlbumsPublishHooks::install(BRAlbumsPublishHooks());
     BRFoldersPublishHooks::install(BRFoldersPublishHooks());
@@ -665,7 +665,7 @@ TEST_F(browse_folders_pane_menu, EntriesAreEnabledByRowKindVolumeAndExtras) {
     EXPECT_EQ(c.state.publishShown, s.publishShown);
     EXPECT_EQ(c.state.showInFileBrowser, s.showInFileBrowser);
   }
-  KLFileOpService::sharedInstance()->copySelectionToPasteBuffer({folder(mTrip + QStringLiteral("/Day 2"))});
+  apptest::services().fileOps().copySelectionToPasteBuffer({folder(mTrip + QStringLiteral("/Day 2"))});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.pasteWithBuffer, mPane->menuState(c.row).paste);
@@ -835,10 +835,10 @@ TEST_F(browse_folders_pane_menu, ADropFromAnotherProgramCopiesAndAFailedOneLeave
   // would undo an older operation.
   const QString locked = mTrip + QStringLiteral("/Day 2");
   auto* refusing = new LockedFolderDelegate(locked);
-  KLFileOpService::sharedInstance()->setDelegate(refusing);
+  apptest::services().fileOps().setDelegate(refusing);
   refusing->Release();
   dropOn(child(mFavorite, QStringLiteral("Day 2")), Qt::AltModifier);
-  KLFileOpService::sharedInstance()->setDelegate(nullptr);
+  apptest::services().fileOps().setDelegate(nullptr);
   EXPECT_FALSE(QFile::exists(locked + QStringLiteral("/outside.jpg")));
   EXPECT_EQ(0, undo->count());
 }

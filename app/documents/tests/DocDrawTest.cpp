@@ -52,7 +52,7 @@ class CountingClient : public HBXDrawClient {
   bool isTileComplete(int32_t, int32_t, int32_t, int32_t) override { return complete; }
   void setTileComplete(int32_t, int32_t, int32_t, int32_t) override {}
   HBXDrawDeferred* createDrawDeferred(BaseTileColumnSet*, int32_t) override {
-    made = new KLDrawDeferred(*KLDrawMgr::sharedInstance());  // stands for the module's renderer
+    made = new KLDrawDeferred(*&apptest::services().drawMgr());  // stands for the module's renderer
     return made;
   }
   int32_t references = 1;
@@ -254,7 +254,7 @@ TEST_F(doc_draw, AStoppedLoaderReportsNoTileSetAsDrawn) {
   BaseTileItem* item = tiles->addTile(0, 0, 1, -1, 1, 0, 0);
   item->state[0] = 2;
   item->state[1] = 1;  // waits for the module
-  auto* loader = new KLDrawDeferred(*KLDrawMgr::sharedInstance());
+  auto* loader = new KLDrawDeferred(*&apptest::services().drawMgr());
   EXPECT_FALSE(loader->runTileSet(tiles->setAt(0)));
   item->state[0] = 1;
   EXPECT_TRUE(loader->runTileSet(tiles->setAt(0)));
@@ -326,7 +326,7 @@ TEST_F(doc_draw, APreviewPassIsAnnouncedToModulesAndItsTilesReachTheManager) {
   ASSERT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
   ZRDocRelease(native);
   doc->GetLayerAtIndex(1)->setLayerFilter(true);
-  KLDocMgr* docs = KLDocMgr::sharedInstance();
+  KLDocMgr* docs = &apptest::services().docMgr();
   ASSERT_EQ(0, docs->insertDoc(doc, 0));
   docs->setCurrent(doc, false);
   auto tab = std::make_unique<KLDocTab>(doc);
@@ -334,7 +334,7 @@ TEST_F(doc_draw, APreviewPassIsAnnouncedToModulesAndItsTilesReachTheManager) {
   KLPreviewWidget* preview = tab->previewWidget();
   Receiver receiver;
   ASSERT_EQ(0, doc->registerDrawMsgs(&receiver));
-  KLDrawMgr* manager = KLDrawMgr::sharedInstance();
+  KLDrawMgr* manager = &apptest::services().drawMgr();
   CountingClient client;
   manager->setDrawClient(&client);
 

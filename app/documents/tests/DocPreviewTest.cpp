@@ -120,7 +120,7 @@ TEST(DocPreview, FloatingWidgetsAreCentredOnThePreview) {
   QWidget spinner;
   spinner.resize(40, 40);
   QWidget empty;  // no size: left where it is
-  KLPreviewCtrlr* controller = KLPreviewCtrlr::sharedInstance();
+  KLPreviewCtrlr* controller = &apptest::services().previewCtrlr();
   ASSERT_EQ(0, controller->initialize(&window, preview));
   controller->setSize(QSize(40, 40));
   KLPreviewObject centred(&spinner, kPreviewObjectPosCentered);
@@ -204,10 +204,10 @@ TEST(DocPreview, ADocumentOfTheOldPreviewerIsShownInItsTabsPreviewWidget) {
   EXPECT_TRUE(doc->setDisplayMode(kZRPreviewDisplaySingle, false));
 
   // The debug dialog's composite dump takes the current document's preview.
-  KLDoc* previous = KLDocMgr::sharedInstance()->current();
-  KLDocMgr::sharedInstance()->setCurrent(doc, false);
+  KLDoc* previous = apptest::services().docMgr().current();
+  apptest::services().docMgr().setCurrent(doc, false);
   EXPECT_EQ(widget->imagingViewRef(), KLDebugDlgEnvironment::standard(apptest::context()).currentPreviewView());
-  KLDocMgr::sharedInstance()->setCurrent(previous, false);
+  apptest::services().docMgr().setCurrent(previous, false);
 
   // The hub's compatibility mode reaches the current model.
   KLEmitter::getSharedInstance()->emitCompatibilityModeChanged(true);

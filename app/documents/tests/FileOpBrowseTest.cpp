@@ -29,15 +29,15 @@ class fileop_browse : public apptest::BrowsePhotos {
     ASSERT_EQ(0, ZRNDService::startService(params));
     resolver->Release();
     // The side the main window installs for the file operations.
-    KLFileOpService::sharedInstance()->setModules(&mModules);
+    apptest::services().fileOps().setModules(&mModules);
   }
   void TearDown() override {
     if (mDelegate) {
       mDelegate->deactivate();
       mDelegate->Release();
     }
-    KLFileOpService::sharedInstance()->clearUndoStack();
-    KLFileOpService::sharedInstance()->setModules(nullptr);
+    apptest::services().fileOps().clearUndoStack();
+    apptest::services().fileOps().setModules(nullptr);
     ZRNDService::shutdownService();
     BrowsePhotos::TearDown();
   }

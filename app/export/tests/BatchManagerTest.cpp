@@ -53,13 +53,13 @@ class batch_manager : public batchtest::Fixture {
       opened.push_back(url);
       return true;
     });
-    KLDocMgr* documents = KLDocMgr::sharedInstance();
+    KLDocMgr* documents = &apptest::services().docMgr();
     documents->setWindow(&mWindow);
     KLSettings::sharedInstance()->mDocEditOptions.mImageSavePath = QStringLiteral("/the/users/folder");
   }
   void TearDown() override {
-    doctest::forgetOpenDocs();
-    KLDocMgr::sharedInstance()->setWindow(nullptr);
+    doctest::forgetOpenDocs(apptest::services().docMgr());
+    apptest::services().docMgr().setWindow(nullptr);
     ZRDesktopServices::setOpener({});
     ZRAlertAnswerer::setAnswerer({});
     QObject::disconnect(MavrelProgressMgr::sharedInstance(), &MavrelProgressMgr::windowShownSignal, nullptr, nullptr);
@@ -372,10 +372,10 @@ TEST_F(batch_manager, InteractiveStepsAreVisitedInTheirModulesBeforeTheRun) {
     auto* edited = new KLDoc(apptest::context());
     ASSERT_EQ(0, edited->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerNone, false));
     ZRDocRelease(native);
-    KLDocMgr::sharedInstance()->setCurrent(edited, false);
+    apptest::services().docMgr().setCurrent(edited, false);
     const QString editedName = job->editEntry->fullName();
     leave(third.mInfo.pluginID, "edited third", kHBXExitModeApply);
-    KLDocMgr::sharedInstance()->setCurrent(nullptr, false);
+    apptest::services().docMgr().setCurrent(nullptr, false);
     EXPECT_EQ((std::vector<bool>{true, false}), completions);
     EXPECT_FALSE(mBatch.isRunning());
     // The other photo went through every step, each with the preset its module ended

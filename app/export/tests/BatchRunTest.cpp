@@ -156,10 +156,10 @@ TEST_F(batch_run, TheInteractivelyEditedFileIsSavedFromTheOpenDocumentOrFails) {
       edited = new KLDoc(apptest::context());
       ASSERT_EQ(0, edited->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerNone, false));
       ZRDocRelease(native);
-      KLDocMgr::sharedInstance()->setCurrent(edited, false);
+      apptest::services().docMgr().setCurrent(edited, false);
     }
     job->Run();
-    KLDocMgr::sharedInstance()->setCurrent(nullptr, false);
+    apptest::services().docMgr().setCurrent(nullptr, false);
     const QString editedName = job->editEntry->fullName();
     const QString otherName = editedName == "a.jpg" ? "b.jpg" : "a.jpg";
     EXPECT_EQ(open ? 0 : 1, job->errorCount);

@@ -120,7 +120,7 @@ class layers_browser : public ::testing::Test {
     KLLayersPlugin::sInstance = mPrevious;
     KLLayersPlugin::setFolderChooser({});
     KLSourcesModel::setVolumeListForTesting({});
-    KLFileOpService::sharedInstance()->clearUndoStack();
+    apptest::services().fileOps().clearUndoStack();
     ZRPreviewSvc::setSharedInstance(nullptr);
     mPreviews->Release();
     ZRExploreService::shutdownService();
@@ -382,12 +382,12 @@ TEST_F(layers_browser, BrowseFolderShowsTheChosenFolderAndBrowseExtrasTheExtras)
 TEST_F(layers_browser, ASelectionWithAFolderWarnsAndOpensNothing) {
   apptest::ScopedAnswerer answerer({0});
   activate();
-  const int before = KLDocMgr::sharedInstance()->count();
+  const int before = apptest::services().docMgr().count();
   module()->openMultipleSelectedSlot({keyOf(mPictures + QStringLiteral("/a.png")), keyOf(mPictures + QStringLiteral("/Sub"))});
   ASSERT_EQ(1u, answerer.requests.size());
   EXPECT_EQ(QStringLiteral("Warning: Subdirectories Not Processed"), answerer.requests[0].title);
   module()->doubleClickPreviewSlot(ZRExploreKey());
-  EXPECT_EQ(before, KLDocMgr::sharedInstance()->count());
+  EXPECT_EQ(before, apptest::services().docMgr().count());
   EXPECT_EQ(1u, answerer.requests.size());
 }
 
@@ -445,8 +445,8 @@ TEST_F(layers_browser, DeleteMovesTheSelectedPhotoToTheTrashAfterAsking) {
   select({b});
   module()->onCOBDeleteClicked();
   EXPECT_FALSE(QFileInfo::exists(b));
-  ASSERT_TRUE(KLFileOpService::sharedInstance()->canUndo());
-  KLFileOpService::sharedInstance()->undo();
+  ASSERT_TRUE(apptest::services().fileOps().canUndo());
+  apptest::services().fileOps().undo();
   EXPECT_TRUE(QFileInfo::exists(b));
 }
 
@@ -461,7 +461,7 @@ TEST_F(layers_browser, ExportTakesTheBrowserSelectionOnlyWithoutADocument) {
     exported = params.files;
     return 0;
   });
-  ASSERT_EQ(nullptr, KLDocMgr::sharedInstance()->current());
+  ASSERT_EQ(nullptr, apptest::services().docMgr().current());
   select({mPictures + QStringLiteral("/a.png"), mPictures + QStringLiteral("/b.png")});
   module()->onExportSlot();
   EXPECT_EQ(1, runs);

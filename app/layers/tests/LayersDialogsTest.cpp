@@ -52,7 +52,7 @@ class SavingWindow : public doctest::RecordingWindow {
     return saveResult;
   }
   void DoClose() override {
-    KLDocMgr* docs = KLDocMgr::sharedInstance();
+    KLDocMgr* docs = &apptest::services().docMgr();
     if (KLDoc* doc = docs->current()) {
       docs->removeDoc(doc, false);
       docs->setCurrent(docs->docAtIndex(0), false);
@@ -71,11 +71,11 @@ class layers_dialogs : public ::testing::Test {
     ASSERT_TRUE(mDir.isValid());
     mPhoto = mDir.path() + QStringLiteral("/a.jpg");
     QFile(mPhoto).open(QIODevice::WriteOnly);
-    KLDocMgr::sharedInstance()->setWindow(&mWindow);
-    KLDocMgr::sharedInstance()->setEditOptionsDialog({});
+    apptest::services().docMgr().setWindow(&mWindow);
+    apptest::services().docMgr().setEditOptionsDialog({});
   }
   void TearDown() override {
-    KLDocMgr* docs = KLDocMgr::sharedInstance();
+    KLDocMgr* docs = &apptest::services().docMgr();
     while (docs->count() > 0) docs->removeDoc(docs->docAtIndex(0), false);
     docs->setCurrent(nullptr, false);
     docs->setWindow(nullptr);
@@ -202,13 +202,13 @@ TEST_F(layers_dialogs, TheDocumentManagerAsksWhenSeveralPhotosGoToLayers) {
     ++shown;
     d->addAsLayerButton()->click();
   });
-  EXPECT_TRUE(KLDocMgr::sharedInstance()->acquireEditOptions(request, options));
+  EXPECT_TRUE(apptest::services().docMgr().acquireEditOptions(request, options));
   EXPECT_EQ(1, shown);
   EXPECT_EQ(kKLDocEditAsLayer, options.mAction);
   EXPECT_TRUE(request.mRender);
 
   whileShown<KLSendToAddAsLayerDlg>([](KLSendToAddAsLayerDlg* d) { d->cancelButton()->click(); });
-  EXPECT_FALSE(KLDocMgr::sharedInstance()->acquireEditOptions(request, options));
+  EXPECT_FALSE(apptest::services().docMgr().acquireEditOptions(request, options));
 }
 
 TEST_F(layers_dialogs, OpenFilesWarningAnswersAndTheDontShowAgainBox) {
@@ -246,7 +246,7 @@ TEST_F(layers_dialogs, OpenFilesWarningAnswersAndTheDontShowAgainBox) {
 TEST_F(layers_dialogs, SaveAndCloseAnswersWhatClosingAllReports) {
   for (int32_t saveResult : {0, -1}) {
     SCOPED_TRACE(saveResult);
-    KLDocMgr* docs = KLDocMgr::sharedInstance();
+    KLDocMgr* docs = &apptest::services().docMgr();
     KLDoc* first = mDocs.numbered(1);
     KLDoc* second = mDocs.numbered(2);
     ASSERT_EQ(0, docs->insertDoc(first, 0));

@@ -115,7 +115,7 @@ class ActiveLayers : public ::testing::Test {
   void TearDown() override {
     if (mActive) deactivate();
     ZRAlertAnswerer::setAnswerer({});
-    KLDocMgr* docs = KLDocMgr::sharedInstance();
+    KLDocMgr* docs = &apptest::services().docMgr();
     for (KLDoc* doc : mInserted)
       if (docs->indexForDoc(doc) >= 0) docs->removeDoc(doc, false);
     docs->setCurrent(nullptr, false);
@@ -128,9 +128,9 @@ class ActiveLayers : public ::testing::Test {
   KLDoc* current(int layers) {
     KLDoc* doc = mDocs.numbered(layers);
     doc->SetTargetLayer(0);
-    KLDocMgr::sharedInstance()->insertDoc(doc, 0);
+    apptest::services().docMgr().insertDoc(doc, 0);
     mInserted.push_back(doc);
-    KLDocMgr::sharedInstance()->setCurrent(doc, false);
+    apptest::services().docMgr().setCurrent(doc, false);
     // The layers controller acts on the host's tool manager: the document's.
     mHost.toolManagerObject = doc->toolManager();
     return doc;

@@ -368,7 +368,7 @@ TEST(layers_smart_History, AStoredDescriptionBecomesARowPerLayerAndStep) {
 // not-found code and leaves the layer as it was.
 TEST_F(layers_smart, TheReplayRunsOnTheModulesInstalledOnTheDocumentManager) {
   KLSmartItemCompositor::setDefaultPluginMgr(nullptr);
-  KLDocMgr* docs = KLDocMgr::sharedInstance();
+  KLDocMgr* docs = &apptest::services().docMgr();
   KLDocModules* installed = docs->modules();
   docs->setModules(&mManager);
   KLDoc* doc = smartDoc({"add 1", "add 2"});

@@ -94,14 +94,14 @@ class StepModule : public HBXPluginInterface {
   }
   int32_t activate(HBXRunInfo& run) override {
     starts << textOf(run.preset() != nullptr ? run.preset()->info() : nullptr);
-    KLLayer* layer = KLDocMgr::sharedInstance()->current()->GetLayerAtIndex(0);
+    KLLayer* layer = apptest::services().docMgr().current()->GetLayerAtIndex(0);
     redAtStart = layerstest::pixelOf(layer, 3, 3)[0] * 255.0f;
     return 0;
   }
   // Done: the module's step lands on the target layer and is its resulting preset.
   int32_t deactivate(HBXRunInfo& run, HBXExitMode mode) override {
     if (mode != kHBXExitModeApply || step.isEmpty()) return 0;
-    KLDoc* doc = KLDocMgr::sharedInstance()->current();
+    KLDoc* doc = apptest::services().docMgr().current();
     const int32_t result = addStep(doc, step);
     HBXPreset* preset = presetOf(step);
     run.setPreset(preset);
@@ -128,8 +128,8 @@ class bridge_smart_items : public ::testing::Test {
   }
   void TearDown() override {
     KLSmartItemCompositor::setDefaultPluginMgr(nullptr);
-    if (mDoc != nullptr) KLDocMgr::sharedInstance()->removeDoc(mDoc, false);
-    KLDocMgr::sharedInstance()->setCurrent(nullptr, false);
+    if (mDoc != nullptr) apptest::services().docMgr().removeDoc(mDoc, false);
+    apptest::services().docMgr().setCurrent(nullptr, false);
     KLSettings::destroySharedInstance();
   }
 
@@ -151,8 +151,8 @@ class bridge_smart_items : public ::testing::Test {
       preset->Release();
     }
     mDoc->SetTargetLayer(0);
-    ASSERT_EQ(0, KLDocMgr::sharedInstance()->insertDoc(mDoc, 0));
-    KLDocMgr::sharedInstance()->setCurrent(mDoc, false);
+    ASSERT_EQ(0, apptest::services().docMgr().insertDoc(mDoc, 0));
+    apptest::services().docMgr().setCurrent(mDoc, false);
     ASSERT_EQ(0, mDoc->smartLayers().recompositeSmartLayer(0));
     mModule.replays.clear();
   }
@@ -174,7 +174,7 @@ class bridge_smart_items : public ::testing::Test {
 
   StepModule mModule;
   KLPluginMgr mManager{apptest::context()};
-  KLDocMgrPluginSide mSide{*KLDocMgr::sharedInstance()};
+  KLDocMgrPluginSide mSide{*&apptest::services().docMgr()};
   layerstest::Docs mDocs;
   KLDoc* mDoc = nullptr;
 };
@@ -226,7 +226,7 @@ TEST_F(bridge_smart_items, AReEditRunsOnTheOlderStepsAndTheNewerOnesAreReplayedO
     EXPECT_NEAR(20 + others + 32, red(), 0.6f);
     EXPECT_EQ(c.itemsAfter, items());
 
-    KLDocMgr::sharedInstance()->removeDoc(mDoc, false);
+    apptest::services().docMgr().removeDoc(mDoc, false);
     mDoc = nullptr;
   }
   // The notice for an item that has newer steps, with its do-not-show-again box unticked.

@@ -70,7 +70,7 @@ struct PublishWorld {
     catalogue->setDatabaseGuid(QStringLiteral("catalogue-guid"));
     ZRExploreService::setSharedInstance(catalogue);
     ZRNDService::setSharedInstance(settings);
-    YSNetwork::sharedInstance()->setProbe([this]() { return reachable; });
+    apptest::services().network().setProbe([this]() { return reachable; });
     if (!devPlist.isEmpty()) {
       QFile file(data.path() + QStringLiteral("/dev_server.plist"));
       file.open(QIODevice::WriteOnly);
@@ -96,7 +96,7 @@ struct PublishWorld {
     YSCtrlr::setSharedInstance(nullptr);
     delete controller;
     YSCtrlr::sWarningHook = nullptr;
-    YSNetwork::sharedInstance()->setProbe(nullptr);
+    apptest::services().network().setProbe(nullptr);
     ZRNDService::setSharedInstance(nullptr);
     ZRExploreService::setSharedInstance(nullptr);
     settings->Release();

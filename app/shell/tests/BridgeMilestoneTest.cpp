@@ -151,7 +151,7 @@ TEST_F(bridge_m6, AHostClientFollowsARoundTripToCompletedAndAnEditorReceivesTheP
     ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
     entry.write("[Desktop Entry]\nType=Application\nName=Adobe Photoshop 2020\nExec=" + script.toUtf8() + " %f\n");
   }
-  KLExternalEditorMgr* editors = KLExternalEditorMgr::sharedInstance();
+  KLExternalEditorMgr* editors = &apptest::services().externalEditors();
   editors->load();
   ASSERT_NE(nullptr, editors->editorWithName(QStringLiteral("Adobe Photoshop 2020")));
   // The photo itself, as the user chose before with the "Edit In" dialog switched off.

@@ -596,7 +596,7 @@ double meanOf(const QString& file) {
 TEST_F(browse_commands_controller, QuickExportSavesTheOneSelectedPhotoAsACopyWithItsSettings) {
   KLMainWindow window{apptest::context()};
   ASSERT_EQ(0, window.initialize());
-  KLDocMgr* docs = KLDocMgr::sharedInstance();
+  KLDocMgr* docs = &apptest::services().docMgr();
   mService->installPresetProcessor(new KLPresetProcessor());
   Ref<PCStackCtrlr> dark = NewStack();
   dark->colorToneBundle()->setExposure(-2.0f);

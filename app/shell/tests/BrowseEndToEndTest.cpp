@@ -749,7 +749,7 @@ TEST_F(BrowseEndToEnd, Check5DetailAndCompareViewsAndFileCommandsWithUndo) {
   // gave the file operations' delegate, which is the one registered.
   KLFileOpServiceDelegateShared* delegate = plugin()->fileOpDelegate();
   ASSERT_NE(nullptr, delegate);
-  EXPECT_EQ(static_cast<KLFileOpServiceDelegate*>(delegate), KLFileOpService::sharedInstance()->delegate());
+  EXPECT_EQ(static_cast<KLFileOpServiceDelegate*>(delegate), apptest::services().fileOps().delegate());
   ASSERT_NE(nullptr, delegate->browseSide());
   EXPECT_TRUE(delegate->browseSide()->isGrid(browse()->gridController()));
 

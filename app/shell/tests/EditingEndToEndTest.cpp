@@ -656,7 +656,7 @@ TEST_F(EditingEndToEnd, APhotoWhoseDataEndsEarlyShowsWhatItHoldsAndSaysSo) {
 
   answerer.requests.clear();
   developPhoto(cut);
-  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  KLDoc* doc = apptest::services().docMgr().current();
   ASSERT_NE(nullptr, doc);
   const ZRRect canvas = doc->canvasRect();
   EXPECT_EQ(600, canvas.width);

@@ -64,11 +64,11 @@ class layers_pane : public ::testing::Test {
     mPane->resize(280, 420);
     mPane->activate();
     // As the layers module forwards it.
-    QObject::connect(KLLayersEmitter::sharedInstance(), &KLLayersEmitter::layersSelectionChanged, mPane.get(),
+    QObject::connect(&apptest::services().layersEmitter(), &KLLayersEmitter::layersSelectionChanged, mPane.get(),
                      &KLLayersPane::onSelectionChanged);
   }
   void TearDown() override {
-    QObject::disconnect(KLLayersEmitter::sharedInstance(), nullptr, mPane.get(), nullptr);
+    QObject::disconnect(&apptest::services().layersEmitter(), nullptr, mPane.get(), nullptr);
     mPane->deactivate();
   }
   KLDoc* show(KLDoc* doc) {
@@ -255,7 +255,7 @@ class layers_pane_Controller : public layers_pane {
     KLToolFactory::add(kHBXPreviewerToolRetouchBrush, {});
     layers_pane::TearDown();
   }
-  static KLLayersController* controller() { return KLLayersController::sharedInstance(); }
+  static KLLayersController* controller() { return &apptest::services().layersCtrlr(); }
   HBXBrushToolCtrlrBase* tool(HBXPreviewerToolName id) {
     return dynamic_cast<HBXBrushToolCtrlrBase*>(mDoc->toolManager()->GetTool(id));
   }
@@ -335,8 +335,8 @@ TEST_F(layers_pane_Controller, AFeatureIsReportedOncePerSessionAndTheSelectionIs
   controller()->OnLayerSelectionChanged({0}, true);
   EXPECT_EQ((QList<int>{0, 1}), controller()->getSelectedIndexes());
   EXPECT_FLOAT_EQ(-1.0f, [] {
-    KLLayersController::sharedInstance()->onTargetDocChanged(nullptr);
-    return KLLayersController::sharedInstance()->currentZoom();
+    apptest::services().layersCtrlr().onTargetDocChanged(nullptr);
+    return apptest::services().layersCtrlr().currentZoom();
   }());
 }
 
@@ -345,7 +345,7 @@ TEST_F(layers_pane_Controller, DeletingTheControllerLeavesTheHubsOtherListenersC
   QObject listener;
   int seen = 0;
   QObject::connect(KLEmitter::getSharedInstance(), &KLEmitter::brushSizeChanged, &listener, [&seen](int) { ++seen; });
-  KLLayersController::deleteInstance();
+  apptest::services().discardLayersCtrlr();
   KLEmitter::getSharedInstance()->emitBrushSizeChanged(12);
   EXPECT_EQ(1, seen);
 }
@@ -406,7 +406,7 @@ TEST_F(layers_pane, TheWindowCopiesAMaskPastesItAsOneStepAndShowsClipping) {
   for (int row : rows) EXPECT_EQ(nullptr, doc->GetLayerAtIndex(row)->GetMaskWithType(kKLMaskTypeBrush)) << row;
 
   // Clipping: on shows the clipping view, off brings back the view it replaced.
-  KLDocMgr::sharedInstance()->setCurrent(doc, false);
+  apptest::services().docMgr().setCurrent(doc, false);
   doc->setMaskMode(kZRPreviewContentOverlay, kZRPreviewFacetSingle, false);
   window.host()->enableClippingMask(true);
   EXPECT_TRUE(window.host()->clippingEnabled());
@@ -414,7 +414,7 @@ TEST_F(layers_pane, TheWindowCopiesAMaskPastesItAsOneStepAndShowsClipping) {
   window.host()->enableClippingMask(false);
   EXPECT_FALSE(window.host()->clippingEnabled());
   EXPECT_EQ(kZRPreviewContentOverlay, doc->maskMode(kZRPreviewFacetSingle));
-  KLDocMgr::sharedInstance()->setCurrent(nullptr, false);
+  apptest::services().docMgr().setCurrent(nullptr, false);
 }
 
 TEST_F(layers_pane, LayerActionsSettleAPendingTrimFirstAndStopOnCancel) {
@@ -422,7 +422,7 @@ TEST_F(layers_pane, LayerActionsSettleAPendingTrimFirstAndStopOnCancel) {
     return new layerstest::FakeTrim();
   });
   KLDoc* doc = show(mDocs.numbered(3));
-  KLDocMgr::sharedInstance()->setCurrent(doc, false);
+  apptest::services().docMgr().setCurrent(doc, false);
   select({1});
   doc->SetTargetLayer(1);
   doc->toolManager()->SetCurrentTool(kHBXPreviewerToolTrim, 0);
@@ -451,7 +451,7 @@ TEST_F(layers_pane, LayerActionsSettleAPendingTrimFirstAndStopOnCancel) {
   EXPECT_EQ(0, trim->scene.rect.width) << "the trim was dropped";
 
   ZRAlertAnswerer::setAnswerer({});
-  KLDocMgr::sharedInstance()->setCurrent(nullptr, false);
+  apptest::services().docMgr().setCurrent(nullptr, false);
   tooltest::restoreTools({kHBXPreviewerToolTrim});
 }
 

@@ -23,7 +23,7 @@ namespace {
 TEST(MainWindowInstall, TheWindowIsInstalledWhileItExists) {
   apptest::App();
   ASSERT_EQ(nullptr, KLAppWindow::installed());
-  KLDocMgr* docs = KLDocMgr::sharedInstance();
+  KLDocMgr* docs = &apptest::services().docMgr();
   KLDocWindow* ownWindow = docs->window();
   docs->setWindow(nullptr);
   {
@@ -41,7 +41,7 @@ TEST(MainWindowInstall, TheWindowIsInstalledWhileItExists) {
     EXPECT_EQ(static_cast<KLDocWindow*>(&window), dynamic_cast<KLDocWindow*>(host->hostWindow()));
     EXPECT_EQ(static_cast<KLModuleWindow*>(&window), KLModuleWindow::installedModuleWindow());
     EXPECT_EQ(static_cast<KLDocWindow*>(&window), docs->window());
-    EXPECT_NE(nullptr, KLFileOpService::sharedInstance()->modules());
+    EXPECT_NE(nullptr, apptest::services().fileOps().modules());
     EXPECT_NE(nullptr, KLPhotoCacheParamsSource::installed());
 
     auto second = std::make_unique<KLMainWindow>(apptest::context());
@@ -54,7 +54,7 @@ TEST(MainWindowInstall, TheWindowIsInstalledWhileItExists) {
   EXPECT_EQ(nullptr, KLAppWindow::dialogParent());
   EXPECT_EQ(nullptr, KLModuleWindow::installedModuleWindow());
   EXPECT_EQ(nullptr, docs->window());
-  EXPECT_EQ(nullptr, KLFileOpService::sharedInstance()->modules());
+  EXPECT_EQ(nullptr, apptest::services().fileOps().modules());
   EXPECT_EQ(nullptr, KLPhotoCacheParamsSource::installed());
   docs->setWindow(ownWindow);
 }

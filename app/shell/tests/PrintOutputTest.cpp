@@ -123,11 +123,11 @@ class PrintOutput : public ::testing::Test {
     CFRelease(icc);
     ZRColorProfileRelease(srgb);
     ASSERT_TRUE(mFolder.isValid());
-    KLDocMgr* docs = KLDocMgr::sharedInstance();
+    KLDocMgr* docs = &apptest::services().docMgr();
     docs->setWindow(&mWindow);
   }
   void TearDown() override {
-    KLDocMgr* docs = KLDocMgr::sharedInstance();
+    KLDocMgr* docs = &apptest::services().docMgr();
     docs->setCurrent(nullptr, false);
     while (docs->count() > 0) docs->removeDoc(docs->docAtIndex(0), false);
     docs->setWindow(nullptr);
@@ -323,7 +323,7 @@ TEST_F(PrintOutput, EachPageKeepsItsOwnSourceProfile) {
 TEST_F(PrintOutput, PhotoFilesOpenForThePrintAndTheUsersDocumentStaysCurrent) {
   const float red[3] = {1, 0, 0};
   KLDoc* mine = makeDoc(10, 10, red, kZRColorProfileSRGB);
-  KLDocMgr* docs = KLDocMgr::sharedInstance();
+  KLDocMgr* docs = &apptest::services().docMgr();
   docs->insertDoc(mine, -1);
   docs->setCurrent(mine, false);
 
@@ -676,7 +676,7 @@ TEST_F(PrintAcceptance, SelectedPhotosPrintOneByOneOrAllWithTheFirstSettings) {
     EXPECT_EQ(1u, answers.dialogs.size());
     EXPECT_TRUE(answers.files.isEmpty());
   }
-  EXPECT_EQ(0, KLDocMgr::sharedInstance()->count()) << "every photo opened for printing is closed again";
+  EXPECT_EQ(0, apptest::services().docMgr().count()) << "every photo opened for printing is closed again";
 }
 
 TEST(PrintMainWindow, PrintActiveContentPrintsTheCurrentDocument) {
@@ -693,7 +693,7 @@ TEST(PrintMainWindow, PrintActiveContentPrintsTheCurrentDocument) {
   {
     auto window = std::make_unique<KLMainWindow>(apptest::context());
     ASSERT_EQ(0, window->initialize());
-    KLDocMgr* docs = KLDocMgr::sharedInstance();
+    KLDocMgr* docs = &apptest::services().docMgr();
     KLOpenInfo request;
     request.mPhotoPaths = QStringList{file};
     request.setActionNoUI(kKLDocEditOriginal);

@@ -386,13 +386,13 @@ class ProxySession : public ::testing::Test {
     ASSERT_EQ(0, mWindow->initialize());
     ASSERT_NE(0, mWindow->serverPort());
     mWindow->setLaunchFinished(true);
-    KLProxyMgr::sharedInstance()->setQuitHandler([this] { ++mQuits; });
+    apptest::services().proxyMgr().setQuitHandler([this] { ++mQuits; });
   }
   void TearDown() override {
     if (mClient.joinable()) mClient.join();
     if (mCancel.joinable()) mCancel.join();
-    KLProxyMgr::sharedInstance()->setQuitHandler({});
-    KLDocMgr::sharedInstance()->closeAll(kKLCloseWithoutSaving);
+    apptest::services().proxyMgr().setQuitHandler({});
+    apptest::services().docMgr().closeAll(kKLCloseWithoutSaving);
     KLShutdownCmd command;
     mWindow->addShutdownSteps(command);
     command.execute();
@@ -437,11 +437,11 @@ TEST_F(ProxySession, DoneInTheResizeModuleSendsTheRecordAndTheResizeThenEndsTheA
   start(record, Serve::kDocument);
   ASSERT_TRUE(waitUntil([this] { return resizeCurrent() || mState.load() < 0; })) << mLog.joined();
   ASSERT_TRUE(resizeCurrent()) << "state " << mState.load();
-  KLProxyMgr* proxy = KLProxyMgr::sharedInstance();
+  KLProxyMgr* proxy = &apptest::services().proxyMgr();
   EXPECT_TRUE(proxy->isRunActive());
   EXPECT_TRUE(mWindow->isProxyRunActive());
-  EXPECT_EQ(1, KLDocMgr::sharedInstance()->count());
-  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  EXPECT_EQ(1, apptest::services().docMgr().count());
+  KLDoc* doc = apptest::services().docMgr().current();
   ASSERT_NE(nullptr, doc);
   EXPECT_EQ(kWidth, doc->canvasRect().width);
   EXPECT_EQ(kHeight, doc->canvasRect().height);
@@ -488,7 +488,7 @@ TEST_F(ProxySession, DoneInTheResizeModuleSendsTheRecordAndTheResizeThenEndsTheA
   EXPECT_TRUE(mLog.completedWithParams) << "the module's settings go back for the replay";
   EXPECT_TRUE(waitUntil([] { return KLPluginMgr::sharedInstance()->pendingEventCount() == 0; }));
   EXPECT_EQ(1, mQuits);
-  EXPECT_EQ(0, KLDocMgr::sharedInstance()->count());
+  EXPECT_EQ(0, apptest::services().docMgr().count());
   EXPECT_FALSE(proxy->isRunActive());
   EXPECT_FALSE(mWindow->isProxyRunActive());
   EXPECT_TRUE(proxy->runModuleID().isEmpty());
@@ -540,8 +540,8 @@ TEST_F(ProxySession, ThePluginsCancelAndApplyRequestsEndTheRunAsAsked) {
     EXPECT_EQ(c.apply ? 1u : 0u, saveQuestions) << c.name;
     EXPECT_TRUE(waitUntil([] { return KLPluginMgr::sharedInstance()->pendingEventCount() == 0; })) << c.name;
     EXPECT_EQ(1, mQuits) << c.name;
-    EXPECT_EQ(0, KLDocMgr::sharedInstance()->count()) << c.name;
-    EXPECT_FALSE(KLProxyMgr::sharedInstance()->isRunActive()) << c.name;
+    EXPECT_EQ(0, apptest::services().docMgr().count()) << c.name;
+    EXPECT_FALSE(apptest::services().proxyMgr().isRunActive()) << c.name;
     record->Release();
   }
 }
@@ -558,8 +558,8 @@ TEST_F(ProxySession, ACancelWhileTheDocumentLoadsEndsTheRunOnceItHasLoaded) {
   EXPECT_TRUE(waitUntil([] { return KLPluginMgr::sharedInstance()->pendingEventCount() == 0; }));
   EXPECT_FALSE(resizeCurrent());
   EXPECT_EQ(1, mQuits);
-  EXPECT_EQ(0, KLDocMgr::sharedInstance()->count());
-  EXPECT_FALSE(KLProxyMgr::sharedInstance()->isRunActive());
+  EXPECT_EQ(0, apptest::services().docMgr().count());
+  EXPECT_FALSE(apptest::services().proxyMgr().isRunActive());
   record->Release();
 }
 
@@ -605,8 +605,8 @@ TEST_F(ProxySession, ARunThatCannotStartItsModuleEndsTheApplication) {
     EXPECT_EQ(c.finished, mLog.finishedResult) << c.name;
     EXPECT_EQ(c.alerts, answerer.requests.size()) << c.name;
     EXPECT_EQ(1, mQuits) << c.name;
-    EXPECT_EQ(0, KLDocMgr::sharedInstance()->count()) << c.name;
-    EXPECT_FALSE(KLProxyMgr::sharedInstance()->isRunActive()) << c.name;
+    EXPECT_EQ(0, apptest::services().docMgr().count()) << c.name;
+    EXPECT_FALSE(apptest::services().proxyMgr().isRunActive()) << c.name;
     EXPECT_FALSE(resizeCurrent()) << c.name;
     record->Release();
   }

@@ -638,9 +638,9 @@ TEST_F(bridge_share, TheLayersModulesDocumentIsShared) {
   ASSERT_TRUE(waitUntil([] {
     KLPlugin* current = KLPluginMgr::sharedInstance()->currentPlugin();
     return current != nullptr && current->isLayers() && KLPluginMgr::sharedInstance()->pendingEventCount() == 0 &&
-           KLDocMgr::sharedInstance()->current() != nullptr;
+           apptest::services().docMgr().current() != nullptr;
   }));
-  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  KLDoc* doc = apptest::services().docMgr().current();
   EXPECT_EQ(1, mWindow->share()->getShareJobActiveContent());
   EXPECT_TRUE(mWindow->share()->shareButton()->isEnabled()) << "the button follows the module switch";
   share(openMenu().value(0));
@@ -653,9 +653,9 @@ TEST_F(bridge_share, TheLayersModulesDocumentIsShared) {
   // The layers module edits a copy in Adobe RGB (1998) (its copy defaults): the photo's sRGB
   // blue (30, 60, 210) in that space, which the JPEG is tagged with.
   EXPECT_TRUE(near(centreOf(handed.contents[0]), qRgb(45, 62, 204))) << rgbText(centreOf(handed.contents[0]));
-  EXPECT_EQ(doc, KLDocMgr::sharedInstance()->current()) << "the document stays open";
+  EXPECT_EQ(doc, apptest::services().docMgr().current()) << "the document stays open";
   EXPECT_TRUE(mAnswers.warnings().empty());
-  while (KLDocMgr::sharedInstance()->current() != nullptr) KLDocMgr::sharedInstance()->close(kKLCloseWithoutSaving);
+  while (apptest::services().docMgr().current() != nullptr) apptest::services().docMgr().close(kKLCloseWithoutSaving);
 }
 
 TEST_F(bridge_share, AModulesPictureIsMadeInTheSingleViewAndTheUsersViewComesBack) {

@@ -77,7 +77,7 @@ class ToolWell : public ::testing::Test {
     mStack = std::make_unique<QStackedWidget>();
   }
   void TearDown() override {
-    KLDocMgr* docs = KLDocMgr::sharedInstance();
+    KLDocMgr* docs = &apptest::services().docMgr();
     for (KLDoc* doc : mDocs) {
       if (docs->indexForDoc(doc) >= 0) docs->removeDoc(doc, false);
       if (docs->current() == doc) docs->setCurrent(nullptr, false);
@@ -116,8 +116,8 @@ class ToolWell : public ::testing::Test {
     if (smartTarget) {
       EXPECT_EQ(0, doc->SetLayerSmart(0, 1));
     }
-    KLDocMgr::sharedInstance()->insertDoc(doc, 0);
-    KLDocMgr::sharedInstance()->setCurrent(doc, false);
+    apptest::services().docMgr().insertDoc(doc, 0);
+    apptest::services().docMgr().setCurrent(doc, false);
     return doc;
   }
   // The well on a bar and option stack of the test's own.

@@ -58,7 +58,7 @@ TEST_F(WindowStartupTest, StepsRunInOrderUpToTheFirstThatFails) {
     // The panels are the first of the window's parts: the services object (which the
     // document manager reports to) is there already.
     steps.panels = step("panels", [&] {
-      toolboxBeforePanels = startup.toolbox() != nullptr && KLDocMgr::sharedInstance()->toolbox() == startup.toolbox();
+      toolboxBeforePanels = startup.toolbox() != nullptr && apptest::services().docMgr().toolbox() == startup.toolbox();
     });
     steps.menuBar = step("menu bar");
     steps.presetBrowser = step("preset browser");
@@ -85,7 +85,7 @@ TEST_F(WindowStartupTest, StepsRunInOrderUpToTheFirstThatFails) {
     startup.shutdown();
     // The document manager outlives the window and must not report to a services object
     // that goes with it.
-    EXPECT_EQ(nullptr, KLDocMgr::sharedInstance()->toolbox());
+    EXPECT_EQ(nullptr, apptest::services().docMgr().toolbox());
   }
 }
 

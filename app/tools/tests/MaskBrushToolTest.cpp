@@ -176,14 +176,14 @@ class maskbrush_bar : public maskbugtest::Fixture {
   void SetUp() override {
     Fixture::SetUp();
     doc = makeDoc(100, 100);
-    KLLayersController::sharedInstance()->initialize(&host, doc->toolManager(), nullptr);
+    apptest::services().layersCtrlr().initialize(&host, doc->toolManager(), nullptr);
     brush = dynamic_cast<HBXBrushToolCtrlrBase*>(doc->toolManager()->GetTool(kHBXPreviewerToolMaskBrush));
     ASSERT_NE(nullptr, brush);
-    bar = new KLMaskingBrushOptionsBar(apptest::context(), KLLayersController::sharedInstance());
+    bar = new KLMaskingBrushOptionsBar(apptest::context(), &apptest::services().layersCtrlr());
   }
   void TearDown() override {
     bar->Release();
-    KLLayersController::sharedInstance()->uninitialize();
+    apptest::services().layersCtrlr().uninitialize();
     Fixture::TearDown();
   }
 

@@ -390,7 +390,7 @@ TEST_F(maskbug_tool, ResetReachesTheTargetLayersMasksThroughTheLayersController)
   FakeHost host;
   host.target = doc;
   host.toolManagerObject = doc->toolManager();
-  KLLayersController::sharedInstance()->initialize(&host, doc->toolManager(), nullptr);
+  apptest::services().layersCtrlr().initialize(&host, doc->toolManager(), nullptr);
   const int32_t id = doc->targetLayer();
   const std::vector<float> pattern = maskbugtest::patternedBrushMask(doc, id);
   const int count = undo()->count();
@@ -400,7 +400,7 @@ TEST_F(maskbug_tool, ResetReachesTheTargetLayersMasksThroughTheLayersController)
   undo()->undo();
   EXPECT_EQ(pattern, maskbugtest::brushMaskValues(doc, id));
   // Once the controller lets the document go, the tool's reset reaches nothing.
-  KLLayersController::sharedInstance()->uninitialize();
+  apptest::services().layersCtrlr().uninitialize();
   tool->TOBResetMaskButtonClicked();
   EXPECT_EQ(pattern, maskbugtest::brushMaskValues(doc, id));
 }

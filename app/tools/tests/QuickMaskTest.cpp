@@ -298,7 +298,7 @@ TEST_F(quickmask_runs, AFailedRefinementPushesNothingAndLeavesMaskAndLabels) {
   Tool* tool = toolFor(doc);
   const int32_t layer = doc->targetLayer();
   HBXUndoStack* stack = doc->undoStack();
-  KLRefineMaskMgr::MatteFunction former = KLRefineMaskMgr::sharedInstance()->setMatteFunction(&failingMatte);
+  KLRefineMaskMgr::MatteFunction former = apptest::services().refineMasks().setMatteFunction(&failingMatte);
   struct Case {
     const char* name;
     bool withMask;
@@ -325,7 +325,7 @@ TEST_F(quickmask_runs, AFailedRefinementPushesNothingAndLeavesMaskAndLabels) {
     EXPECT_EQ(was, maskOf(doc, layer));
     EXPECT_FALSE(tool->IsInModalState());
   }
-  KLRefineMaskMgr::sharedInstance()->setMatteFunction(former);
+  apptest::services().refineMasks().setMatteFunction(former);
 }
 
 }  // namespace
@@ -447,7 +447,7 @@ TEST_F(quickmask_tool, ResetAndInvertChangeTheTargetLayersMasksAsOneStepEachAndA
   FakeHost host;
   host.target = doc;
   host.toolManagerObject = doc->toolManager();
-  KLLayersController::sharedInstance()->initialize(&host, doc->toolManager(), nullptr);
+  apptest::services().layersCtrlr().initialize(&host, doc->toolManager(), nullptr);
   KLQuickMaskToolCtrlr* tool = toolOf(doc);
   ASSERT_NE(nullptr, tool);
   tool->SetShowProgress(false);
@@ -477,7 +477,7 @@ TEST_F(quickmask_tool, ResetAndInvertChangeTheTargetLayersMasksAsOneStepEachAndA
   doc->ClearTargetLayer();
   EXPECT_FALSE(tool->CVImageInitialized());
   EXPECT_FALSE(tool->CVMaskInitialized());
-  KLLayersController::sharedInstance()->uninitialize();
+  apptest::services().layersCtrlr().uninitialize();
 }
 
 TEST_F(quickmask_tool, TheBarFollowsTheBrushPartOnlyWhileItIsCurrentAndItsButtonsRunTheTool) {
