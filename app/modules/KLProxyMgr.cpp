@@ -47,8 +47,6 @@ constexpr int32_t kProductTypeResize = 8;
 }  // namespace
 
 
-KLProxyMgr* KLProxyMgr::sharedInstance() { return &KLAppServiceProvider::process("proxy runs").proxyMgr(); }
-
 QWidget* KLProxyMgr::windowWidget() const { return mWindow != nullptr ? mWindow->widget() : nullptr; }
 
 KLProxyMgr::KLProxyMgr(const KLAppContext& context) : mContext(context) {}

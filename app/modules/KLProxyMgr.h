@@ -52,8 +52,6 @@ class KLProxyMgr : public QObject, public KLPluginProxySession {
   // The eight letters that open a block of both preset parts.
   static constexpr char kCombinedTag[] = "combined";
 
-  // The process's manager, owned by the application's services (KLAppServices), made on first use.
-  static KLProxyMgr* sharedInstance();
 
   // A manager of its own (tests); the application uses the shared one. The manager asks
   // the services of `context` (copied).

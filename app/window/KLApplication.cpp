@@ -209,10 +209,15 @@ int32_t KLApplication::startup(const QStringList& arguments, bool& handedOff) {
   sequence.add(QStringLiteral("host configuration"), __LINE__, [this, config] {
     return mContext.config().initialize(config->productKey());
   });
-  sequence.add(QStringLiteral("adjustment stack"), __LINE__, [] {
+  sequence.add(QStringLiteral("adjustment stack"), __LINE__, [this] {
     const int32_t result = PCStackCtrlr::registerModel();
     // Refine strokes of the stack are refined by the masking tools' tile manager.
-    if (result == kZRNoErr) ZRCoreStackMaskBundleRefine::setRefiner(&KLRefineMaskMgr::refineStackMask);
+    if (result == kZRNoErr)
+      ZRCoreStackMaskBundleRefine::setRefiner([context = mContext](__ZRImage* photo, __ZRImage* trimap, ZRRect bounds,
+                                                                   __ZRImage* stroke, __ZRImage* mask, int32_t flags,
+                                                                   __ZRProgress* progress) {
+        return context.refineMasks().refineStackMask(photo, trimap, bounds, stroke, mask, flags, progress);
+      });
     return result;
   });
   sequence.add(QStringLiteral("colour profiles"), __LINE__, [config] {

@@ -103,7 +103,7 @@ KLPreferencesDialog::KLPreferencesDialog(QWidget* parent, const KLAppContext& co
       mContext(context),
       mEnv(environment) {
   if (mEnv.fotrel == nullptr) {
-    mOwnFotrel = KLFotrelAccount::standard();
+    mOwnFotrel = KLFotrelAccount::standard(mContext);
     mEnv.fotrel = mOwnFotrel.get();
   }
   construct();

@@ -90,10 +90,8 @@ void KLRefineMaskMgr::addRefineMaskJob(KLRefineMaskJob* job) {
 
 int32_t KLRefineMaskMgr::refineStackMask(__ZRImage* photo, __ZRImage* trimap, ZRRect strokeBounds, __ZRImage* stroke,
                                          __ZRImage* mask, int32_t flags, __ZRProgress* progress) {
-  KLRefineMaskMgr* manager = sharedInstance();
-  manager->setProgress(progress);
-  return manager->apply(photo, trimap, strokeBounds, stroke, mask, nullptr, uint32_t(flags) & ~kColourOutputFlag,
-                        false);
+  setProgress(progress);
+  return apply(photo, trimap, strokeBounds, stroke, mask, nullptr, uint32_t(flags) & ~kColourOutputFlag, false);
 }
 
 int32_t KLRefineMaskMgr::apply(__ZRImage* source, __ZRImage* trimap, ZRRect rect, __ZRImage* stroke,

@@ -52,8 +52,8 @@ class KLRefineMaskMgr {
   // and the stroke's trimap, blocking the calling thread (a render) and reporting to its
   // progress record; no colours are made, so the colour-output flag is dropped. Codes of
   // apply.
-  static int32_t refineStackMask(__ZRImage* photo, __ZRImage* trimap, ZRRect strokeBounds, __ZRImage* stroke,
-                                 __ZRImage* mask, int32_t flags, __ZRProgress* progress);
+  int32_t refineStackMask(__ZRImage* photo, __ZRImage* trimap, ZRRect strokeBounds, __ZRImage* stroke,
+                          __ZRImage* mask, int32_t flags, __ZRProgress* progress);
 
   // The progress record (lent) the calling thread's next request without the window reports
   // to; every request of that thread resets it to none at its end.

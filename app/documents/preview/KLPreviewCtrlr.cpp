@@ -5,8 +5,6 @@
 #include <QEvent>
 #include <QMainWindow>
 
-KLPreviewCtrlr* KLPreviewCtrlr::sharedInstance() { return &KLAppServiceProvider::process("preview's floating widgets").previewCtrlr(); }
-
 KLPreviewCtrlr::~KLPreviewCtrlr() {
   for (KLPreviewObject* object : mObjects) object->Release();
 }

@@ -36,8 +36,6 @@ class KLPreviewCtrlr : public QObject {
   KLPreviewCtrlr() = default;
   ~KLPreviewCtrlr() override;
 
-  // The process's, owned by the application's services (KLAppServices), made on first use.
-  static KLPreviewCtrlr* sharedInstance();
 
   // Watches the main window, the preview and the watched widget (any may be null): 0.
   int32_t initialize(QMainWindow* mainWindow, QWidget* preview, QWidget* watched = nullptr);
