@@ -1,7 +1,5 @@
 #include "KLProxyMgr.h"
 
-#include "KLAppServiceProvider.h"
-
 #include "KLBatchParams.h"
 #include "KLBatchRunner.h"
 #include "KLDoc.h"
@@ -45,7 +43,6 @@ constexpr int32_t kProductTypePortrait = 5;
 constexpr int32_t kProductTypeResize = 8;
 
 }  // namespace
-
 
 QWidget* KLProxyMgr::windowWidget() const { return mWindow != nullptr ? mWindow->widget() : nullptr; }
 

@@ -1,7 +1,5 @@
 #include "KLPreviewCtrlr.h"
 
-#include "KLAppServiceProvider.h"
-
 #include <QEvent>
 #include <QMainWindow>
 

@@ -36,7 +36,6 @@ class KLPreviewCtrlr : public QObject {
   KLPreviewCtrlr() = default;
   ~KLPreviewCtrlr() override;
 
-
   // Watches the main window, the preview and the watched widget (any may be null): 0.
   int32_t initialize(QMainWindow* mainWindow, QWidget* preview, QWidget* watched = nullptr);
   void addObject(QWidget* widget, PreviewObjectPos position);
