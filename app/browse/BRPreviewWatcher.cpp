@@ -123,5 +123,7 @@ void BRPreviewWatcher::dataSourceChanged(const ZRQtPath& folder, const ZRExplore
     if (result != 0 && result != kUserCancelledErr)
       ZRLogUTF8("BRPreviewWatcher::dataSourceChangedCallback() error: %d\n", result);
     if (item != nullptr) item->Release();
+    // The views that drew the file read it again, at the size the catalogue now holds.
+    if (mController != nullptr) mController->photoFileChanged(path);
   }
 }

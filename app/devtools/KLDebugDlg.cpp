@@ -15,6 +15,7 @@
 #include <ZRImaging/ZRPreviewModel.h>
 #include <ZRImaging/ZRPreviewView.h>
 #include <ZRQtBase/ZRBookmark.h>
+#include <ZRQtBase/ZRQtErrorText.h>
 #include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelCheckBox.h>
 #include <ZRWidgets/MavrelMessageBox.h>
@@ -396,6 +397,6 @@ void KLDebugDlg::exportCameraList() {
   if (result != 0) {
     ZRLogUTF8("KLDebugDlg: the camera list could not be written to %s (%d)\n", KLUtils::logText(path).constData(),
               result);
-    warn(windowTitle(), tr("The camera list could not be written (%1).").arg(result));
+    warn(windowTitle(), tr("The camera list could not be written (%1).").arg(result) + QLatin1Char(' ') + ZRQtErrorText::instance()->getResultText(result));
   }
 }

@@ -114,5 +114,6 @@ void KLDebugDlg::fixPresetsSlot() {
   if (folder.isEmpty()) return;
   const int failures = fixPresets(folder);
   if (failures != 0)
-    warn(windowTitle(), tr("%n preset(s) could not be repaired; the log names them.", nullptr, failures));
+    warn(windowTitle(), failures == 1 ? tr("1 preset could not be repaired; the log names it.")
+                                      : tr("%1 presets could not be repaired; the log names them.").arg(failures));
 }

@@ -25,6 +25,7 @@
 #include <HBX/HBXSettings.h>
 #include <HBX/HBXUndoStack.h>
 
+#include <ZRQtBase/ZRQtErrorText.h>
 #include <ZRQtStack/ZRCoreFilterClippingMask.h>
 #include <ZRQtStack/ZRCoreStackChangeMsg.h>
 #include <ZRQtStack/ZRCoreStackCmdBundleMove.h>
@@ -597,7 +598,8 @@ void PCController::onQuickExport() {
   const int32_t result = mPlugin->quickExport();
   if (result == kZRNoErr || result == kUserCancelledErr) return;
   MavrelMessageBox::critical(mHost ? mHost->hostWindow() : nullptr, tr("Quick Export"),
-                             tr("Quick Export failed with error %1.").arg(result));
+                             tr("Quick Export failed with error %1.").arg(result) + QLatin1Char(' ') +
+                                 ZRQtErrorText::instance()->getResultText(result));
 }
 void PCController::onPrint() {
   if (mHost) mHost->printActiveContent();

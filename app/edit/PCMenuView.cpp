@@ -329,11 +329,9 @@ int32_t PCMenuView::buildMaskMenu() {
   item(menu, kActionLuminosityMask, tr("Create Luminosity Mask"), &PCController::createLuminosityMask);
   menu->addSeparator();
   QAction* show = item(menu, kActionShowMask, tr("Show Mask"), &PCController::toggleShowMask);
-  // The Control key with M: Meta on macOS, where Ctrl+M (Command) minimizes. Elsewhere it
-  // is Ctrl+M, which is the window's minimize keys here too; two items on one sequence
-  // would leave both dead, so Show Mask then keeps O (the window shortcut) alone.
-  const QKeySequence showKeys = keys(ZRQtSysInfo::isMacPlatform() ? Qt::MetaModifier : Qt::ControlModifier, Qt::Key_M);
-  if (showKeys != ZRQtSysInfo::minimizeScreenKeySequence()) show->setShortcut(showKeys);
+  // The Control key with M: Meta on macOS, where Ctrl+M (Command) minimizes; elsewhere no
+  // application key minimizes, and Ctrl+M is Show Mask's alone.
+  show->setShortcut(keys(ZRQtSysInfo::isMacPlatform() ? Qt::MetaModifier : Qt::ControlModifier, Qt::Key_M));
   show->setCheckable(true);
   QMenu* modes = menu->addMenu(tr("View Mode"));
   mMenus.insert(kMenuMaskViewMode, modes);

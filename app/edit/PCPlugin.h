@@ -93,6 +93,9 @@ class PCPlugin : public HBXPluginBase {
   int32_t activate(HBXRunInfo& run) override;
   int32_t deactivate(HBXRunInfo& run, HBXExitMode mode) override;
   bool shouldDeactivate(HBXRunInfo& run, HBXExitMode mode) override;
+  // A step on the module's undo stack since the photo opened (and not undone), or a crop
+  // not yet applied.
+  bool hasWorkToLose() override;
   int32_t openDoc(HBXRunInfo& run) override;
   int32_t closeDoc(HBXRunInfo& run, HBXExitMode mode) override;
   int32_t canSwitchPersonality(bool& canSwitch) override;

@@ -7,6 +7,7 @@
 #include "KLDoc.h"
 #include "KLDocMgr.h"
 #include "KLFileUtils.h"
+#include "KLPluginMgr.h"
 #include "KLSettings.h"
 #include "PCAdjustmentTable.h"
 #include "PCController.h"
@@ -380,6 +381,12 @@ bool PCPlugin::shouldDeactivate(HBXRunInfo& run, HBXExitMode mode) {
   return !mCurrentPersonality->controller()->eventsBlocked();
 }
 
+bool PCPlugin::hasWorkToLose() {
+  if (!mUndoStack.isClean()) return true;
+  PCToolController* tools = mCurrentPersonality ? mCurrentPersonality->toolController() : nullptr;
+  return tools && tools->hasUnappliedToolChanges();
+}
+
 int32_t PCPlugin::deactivate(HBXRunInfo& run, HBXExitMode mode) {
   HBXPluginBase::deactivate(run, mode);
   QMutexLocker locker(&mLock);
@@ -467,9 +474,7 @@ bool PCPlugin::keepsUnreadableSettings() const { return mStoredSettingsUnreadabl
 void PCPlugin::noteUnreadableSettings(const QString& path) {
   mStoredSettingsUnreadable = true;
   mChangedSinceUnreadable = false;
-  static QSet<QString> told;
-  if (path.isEmpty() || told.contains(path)) return;
-  told.insert(path);
+  if (!mContext.pluginMgr().firstNoticeOfUnreadableSettings(path)) return;
   QWidget* parent = host() ? host()->hostWindow() : nullptr;
   const QString name = QFileInfo(path).fileName();
   ZRLogUTF8("PCPlugin: the stored settings of %s cannot be read; the photo opens without them\n",

@@ -336,6 +336,8 @@ bool PCToolController::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
+bool PCToolController::hasUnappliedToolChanges() const { return mCurrentTool == kToolCrop && mCrop && mCrop->IsModified(); }
+
 int PCToolController::askToSaveToolChanges() {
   if (mCurrentTool != kToolCrop || !mCrop || !mCrop->IsModified()) return QMessageBox::Save;
   switch (askToApplyCrop()) {

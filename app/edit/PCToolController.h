@@ -153,6 +153,8 @@ class PCToolController : public QObject, public CBaseCore, public IPaneToolSessi
   // it (Save, which applies) or drop it (Discard, which resets it and answers Save);
   // closing the box answers Cancel.
   virtual int askToSaveToolChanges();
+  // Whether the crop tool is current with a change not yet applied to the photo.
+  bool hasUnappliedToolChanges() const;
   bool isAdjustmentToolSelected() const { return mCurrentTool == kToolAdjustmentBrush || mCurrentTool == kToolAdjustableGradient; }
   // The crop tool's size or position changed with the photo's orientation.
   void orientationDidChange();

@@ -54,6 +54,9 @@ QString KLBatchReportText::reason(int32_t code, const QString& folder) {
   if (IsNoSpace(code)) return tr("No space is left on the device that holds %1.").arg(folder);
   if (code == EFBIG) return tr("The file grew larger than the device that holds %1 allows.").arg(folder);
   if (IsFileError(code)) return Sentence(ZRQtErrorText::instance()->getFileSystemErrorText(code));
+  // The libraries' own codes have words of their own; a number in the platform's range
+  // that is no file error (a decoder's) has none but itself.
+  if (code >= 1000 || code < 0) return ZRQtErrorText::instance()->getFileSystemErrorText(code);
   return tr("An unexpected error occurred (%1).").arg(code);
 }
 

@@ -11,6 +11,7 @@
 #include "KLDocMgr.h"
 #include "KLHostConfig.h"
 #include "KLPhotoBuilder.h"
+#include "KLPluginMgr.h"
 #include "PCStackCtrlr.h"
 #include "PCStackSettings.h"
 
@@ -513,6 +514,9 @@ int32_t KLExportDlg::getPostCropSize(const ZRQtPath& path, QSize size, QSize& po
   if (!settings) return 0;
   ZRNDPresetWrapper* wrapper = nullptr;
   result = settings->getSettingForPhotoCopy(guid, wrapper, true);
+  // A damaged record leaves the photo as shot, uncropped (the sources' reading tells the
+  // user).
+  if (result == kZRInvalidDataErr) result = 0;
   if (result == 0 && wrapper && wrapper->data() && size.width() >= 1 && size.height() >= 1) {
     auto* stack = new PCStackSettings();
     const ZRRectF rect{0, 0, float(size.width()), float(size.height())};
@@ -576,6 +580,13 @@ int32_t KLExportDlg::loadNonDestructiveSettings(const QList<ZRQtPath>& paths, QM
     if (catalogue->guidFromPath(path, guid) != 0 || guid.isEmpty()) continue;
     ZRNDPresetWrapper* wrapper = nullptr;
     const int32_t result = settings->getSettingForPhotoCopy(guid, develop, wrapper);
+    if (result == kZRInvalidDataErr) {
+      // A damaged record (logged where it was read): the photo goes out as shot, and the
+      // user is told once.
+      if (wrapper) wrapper->Release();
+      mContext.pluginMgr().tellSettingsUnreadable(path.text());
+      continue;
+    }
     if (result != 0) {
       if (wrapper) wrapper->Release();
       return LOGGED(result);

@@ -400,9 +400,13 @@ void KLAssetMgrDlg::track(CFStringRef feature) const {
 
 void KLAssetMgrDlg::report(KLAssetImportJob* job) {
   const QString title = tr("Import Report");
-  QString text = tr("The import job has processed %1 item(s).\n\n").arg(job->processedCount());
-  if (job->errorCount() > 0) {
-    text += tr("There were %1 errors. Press the Show Log button to see the errors.").arg(job->errorCount());
+  const int processed = job->processedCount();
+  const int errors = job->errorCount();
+  QString text = processed == 1 ? tr("The import job has processed 1 item.\n\n")
+                                : tr("The import job has processed %1 items.\n\n").arg(processed);
+  if (errors > 0) {
+    text += errors == 1 ? tr("There was 1 error. Press the Show Log button to see it.")
+                        : tr("There were %1 errors. Press the Show Log button to see the errors.").arg(errors);
     MavrelMessageBox box(QMessageBox::Warning, title, text, MavrelMessageBox::NoButton, this);
     box.addButton(tr("Close"), QMessageBox::AcceptRole);
     QPushButton* showLog = box.addButton(tr("Show Log"), QMessageBox::RejectRole);

@@ -7,6 +7,7 @@
 
 #include <HBX/HBXPreset.h>
 #include <ZRQtExplore/ZRExploreTypes.h>
+#include <ZRQtBase/ZRQtErrorText.h>
 #include <ZRQtBase/ZRQtStringUtils.h>
 
 #include <ZRCore/CBaseProductConstants.h>
@@ -179,6 +180,15 @@ void KLConduitMgr::handleServerRequest(__ZRHttpMessage* request, __ZRHttpMessage
     // A failure is answered as one: the host must not take it for the empty answer of a
     // command that worked. The code goes as the protocol's answer records carry it.
     addInt(reply, CFSTR("result"), result);
+    // And what the code means, for the host to show (a command that names its own reasons,
+    // as open_browse does, keeps them).
+    if (!CFDictionaryContainsKey(reply, CFSTR("reason"))) {
+      CFStringRef reason = cf(ZRQtErrorText::instance()->getResultText(result));
+      if (reason != nullptr) {
+        CFDictionarySetValue(reply, CFSTR("reason"), reason);
+        CFRelease(reason);
+      }
+    }
     ZRHttpMessageSetResponseCode(response, result == kZRBadArgumentErr ? kBadRequestStatus : kFailedStatus);
   }
   if (CFDictionaryGetCount(reply) > 0) ZRHttpMessageSetContent(response, reply);
@@ -690,6 +700,7 @@ int32_t KLConduitMgr::sendCollection(__ZRHttpMessage* request) {
   ZRLogUTF8("KLConduitMgr::CreateAlbum - > Creating album\n");
   if (body == nullptr) return 0;
   int32_t result = 0;
+  bool created = false;
   QStringList photos;
   // A name that is none is refused before the catalogue is asked for anything.
   const QString given = readString(request, CFSTR("collectionName"));
@@ -745,8 +756,10 @@ int32_t KLConduitMgr::sendCollection(__ZRHttpMessage* request) {
     } else {
       result = mEnv->createAlbum(name, photos);
       if (result != 0 && result != kUserCancelledErr) ZR_LOG_EVENT(result);
+      created = result == 0;
     }
   }
-  ZRLogUTF8("KLConduitMgr::CreateAlbum - > Album Created\n");
+  // Said only of an album that was made: a refused name or a failure was logged above.
+  if (created) ZRLogUTF8("KLConduitMgr::CreateAlbum - > Album Created\n");
   return result;
 }

@@ -57,9 +57,9 @@ class KLConduitMgr : public QObject {
   // Answers one command of URI "layers". A failure is answered with the status
   // kBadRequestStatus for a refused request (result 1005: an unknown command, a malformed
   // parameter, an unknown module, an album name that is none) or kFailedStatus for one
-  // that could not be done (a full disk), and the code under "result" beside whatever the
-  // command answers ("layer_operation"; for open_browse the reasons of the folders refused,
-  // one a line, under "reason").
+  // that could not be done (a full disk), and the code under "result" and what it means
+  // under "reason" beside whatever the command answers ("layer_operation"; for open_browse
+  // "reason" holds the reasons of the folders refused, one a line).
   void handleServerRequest(__ZRHttpMessage* request, __ZRHttpMessage* response);
   static constexpr int32_t kBadRequestStatus = 400;
   static constexpr int32_t kFailedStatus = 500;

@@ -4,6 +4,7 @@
 #include <HBX/HBXPluginInterface.h>
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRLog.h>
+#include <ZRQtBase/ZRQtErrorText.h>
 #include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelModuleButton.h>
 
@@ -67,9 +68,19 @@ int32_t KLPlugin::load(const QFileInfo& bundle, QString& error) {
                     .arg(kHostAPIVersion);
         result = -1;
         break;
-      default:
-        error = tr("An error (%1) occurred loading the plugin:\n\n%2").arg(result).arg(mBundlePath);
+      default: {
+        // The number alone says nothing to the user: the reason follows it.
+        QString reason;
+        if (why.failure == kHBXPluginLoadNoBundle)
+          reason = tr("The folder is not a module bundle.");
+        else if (why.failure == kHBXPluginLoadNoSharedObject)
+          reason = tr("Its program file is missing or cannot be opened.");
+        else
+          reason = ZRQtErrorText::instance()->getResultText(result);
+        error = tr("An error (%1) occurred loading the plugin:\n\n%2").arg(result).arg(mBundlePath) +
+                QStringLiteral("\n\n") + reason;
         break;
+      }
     }
   } else {
     mAPIVersion = mBundle->apiVersion();

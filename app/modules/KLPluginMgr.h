@@ -28,6 +28,7 @@
 #include <QFileInfo>
 #include <QList>
 #include <QMap>
+#include <QMutex>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -171,6 +172,14 @@ class KLPluginMgr : public QObject, public KLDocModules {
   // +1 in `out`: the current module's stored settings data of the photo (null when it has
   // none or no catalogue id): 0, or the services' failure (logged).
   int32_t getNonDestructiveSettings(const ZRQtPath& path, CFDataRef& out);
+  // Whether the user is yet to be told, in this session, that the stored settings of the
+  // photo at `path` cannot be read: true once for each photo, which then counts as told
+  // wherever it was met. Any thread.
+  bool firstNoticeOfUnreadableSettings(const QString& path);
+  // Tells the user, once for each photo (as above), that its stored settings cannot be read
+  // and that it is shown as shot. Any thread: the warning comes from the main thread's event
+  // loop once the caller's work is done, so no load waits on it.
+  void tellSettingsUnreadable(const QString& path);
   // The filmstrip's road to another photo in the current non-destructive module: the other
   // photo is opened, the current one closed (its settings stored), and the other handed to
   // the module with its stored settings. 0; 1005 for an empty path, 1003 without a module or
@@ -340,6 +349,8 @@ class KLPluginMgr : public QObject, public KLDocModules {
   std::function<int()> mConduitHostKind;
   HBXPluginTransaction* mTransaction = nullptr;  // one reference, or null
   int mTransactionChanges = 0;
+  QMutex mUnreadableLock;         // guards mToldUnreadable
+  QSet<QString> mToldUnreadable;  // photos whose unreadable settings the user was told of
 
   // Switch state.
   KLModuleWindow* mWindow = nullptr;   // borrowed

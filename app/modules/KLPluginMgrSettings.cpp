@@ -15,8 +15,11 @@
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
+#include <ZRWidgets/MavrelMessageBox.h>
 
 #include <QFileInfo>
+#include <QMutexLocker>
+#include <QPointer>
 
 namespace {
 
@@ -202,4 +205,31 @@ int32_t KLPluginMgr::closeDoc() {
   // The settings belonged to the photo left; the next photo starts from its own.
   run.setPreset(nullptr);
   return 0;
+}
+
+bool KLPluginMgr::firstNoticeOfUnreadableSettings(const QString& path) {
+  if (path.isEmpty()) return false;
+  QMutexLocker lock(&mUnreadableLock);
+  if (mToldUnreadable.contains(path)) return false;
+  mToldUnreadable.insert(path);
+  return true;
+}
+
+void KLPluginMgr::tellSettingsUnreadable(const QString& path) {
+  if (!firstNoticeOfUnreadableSettings(path)) return;
+  const QString name = QFileInfo(path).fileName();
+  ZRLogUTF8("KLPluginMgr: the stored settings of %s cannot be read; the photo is shown as shot\n",
+            name.toUtf8().left(200).constData());
+  QPointer<KLPluginMgr> self(this);
+  QMetaObject::invokeMethod(
+      this,
+      [self, name] {
+        if (self == nullptr) return;
+        MavrelMessageBox::warning(self->mainWindowWidget(), tr("Settings Cannot Be Read"),
+                                  tr("The settings saved for \"%1\" cannot be read: they may come from a newer version "
+                                     "of the program, or be damaged. The photo is shown as shot. They are kept as they "
+                                     "are unless you change the photo.")
+                                      .arg(name));
+      },
+      Qt::QueuedConnection);
 }

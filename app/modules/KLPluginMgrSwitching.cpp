@@ -423,9 +423,11 @@ bool KLPluginMgr::canSwitch() const {
 
 void KLPluginMgr::exitPlugin2(HBXExitMode mode, SwitchPluginMode switchMode, bool askToConfirm) {
   if (mCurrent == nullptr) return;
-  if (mode == kHBXExitModeCancel && askToConfirm && mCurrent->info().confirmCancel) {
-    // Changes already applied within the transaction may still be saved.
-    const bool changes = mTransaction != nullptr && mTransactionChanges > 0;
+  // Changes already applied within the transaction may still be saved; without them, and
+  // with nothing the module would lose, there is nothing to confirm.
+  const bool changes = mTransaction != nullptr && mTransactionChanges > 0;
+  if (mode == kHBXExitModeCancel && askToConfirm && mCurrent->info().confirmCancel &&
+      (changes || mCurrent->instance() == nullptr || mCurrent->instance()->hasWorkToLose())) {
     const auto buttons = changes ? MavrelMessageBox::Save | MavrelMessageBox::Discard | MavrelMessageBox::Cancel
                                  : MavrelMessageBox::Ok | MavrelMessageBox::Cancel;
     const auto answer = MavrelMessageBox::question(mainWindowWidget(), mContext.hostConfig().productName(),

@@ -518,12 +518,14 @@ bool KLPresetPkgMgr::askToInstallPackage(const QString& name) {
 
 void KLPresetPkgMgr::packageInstallReport(const QString& name) {
   const KLPresetPkgResult& result = *mCurrent;
-  QString text = tr("The preset package \"%1\" has installed %2 new files.\n\n").arg(name).arg(result.installed);
+  QString text = result.installed == 1 ? tr("The preset package \"%1\" has installed 1 new file.\n\n").arg(name)
+                                       : tr("The preset package \"%1\" has installed %2 new files.\n\n").arg(name).arg(result.installed);
   if (!result.refused.isEmpty()) text += result.refused + QStringLiteral("\n\n");
   const bool visible = mProgress && mProgress->isVisible();
   if (visible) mProgress->hide();
   if (result.errors > 0) {
-    text += tr("There were %1 errors. Press the Show Log button to see the errors.").arg(result.errors);
+    text += result.errors == 1 ? tr("There was 1 error. Press the Show Log button to see it.")
+                               : tr("There were %1 errors. Press the Show Log button to see the errors.").arg(result.errors);
     MavrelMessageBox box(QMessageBox::Warning, tr("Install Preset Package"), text, MavrelMessageBox::NoButton,
                          mContext.dialogParent());
     box.addButton(tr("Close"), QMessageBox::AcceptRole);

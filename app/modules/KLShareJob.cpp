@@ -146,7 +146,8 @@ QList<ZRQtPath> KLShareJob::errorImagePaths() const {
 
 QString KLShareJob::errorMessage(const QList<ZRQtPath>& failed) {
   if (failed.isEmpty()) return QString();
-  QString text = QCoreApplication::translate("KLShareJob", "Unable to share the following image(s): ");
+  QString text = failed.size() == 1 ? QCoreApplication::translate("KLShareJob", "Unable to share the following image: ")
+                                    : QCoreApplication::translate("KLShareJob", "Unable to share the following images: ");
   for (const ZRQtPath& path : failed) text += path.filename() + QLatin1Char('\n');
   return text;
 }

@@ -92,7 +92,9 @@ MavrelToolButtonGroup* MakeStyleRow(QWidget* parent, const StyleButton* buttons,
   for (int i = 0; i < count; ++i) {
     auto* button = new MavrelToolButtonItem(row);
     button->setObjectName(QString::fromLatin1(buttons[i].name));
-    button->setMinimumSize(look.minimumWidth, look.height);
+    // A least width, not a minimum size: a minimum would let the row cut the name.
+    button->setLeastWidth(look.minimumWidth);
+    button->setMinimumHeight(look.height);
     button->setMaximumHeight(look.height);
     button->setMouseTracking(true);
     const bool more = i == count - 1;

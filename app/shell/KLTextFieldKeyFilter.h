@@ -1,9 +1,12 @@
-// KLTextFieldKeyFilter: keeps Tab and Shift+Tab with the text field that has the focus.
+// KLTextFieldKeyFilter: keeps Tab and Shift+Tab with the text field that has the focus, and
+// lets Undo and Redo through a field that has nothing of its own to undo.
 //
 // The modules bind Tab alone to Hide Panels. A window shortcut is offered every key before
 // the focused widget, and a line edit claims only the keys that type text, so without this
 // filter a Tab typed in a number field would fold both side panels away instead of moving
-// to the next field. Installed once on the application; main thread.
+// to the next field. Undo and Redo are the field's only while it has typing of its own to
+// take back or bring back; otherwise they reach the module's Undo and Redo, as they do from
+// any other widget. Installed once on the application; main thread.
 #pragma once
 
 #include <QObject>

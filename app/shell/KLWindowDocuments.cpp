@@ -14,6 +14,7 @@
 #include <ZRCore/ZRErrors.h>
 #include <ZRDocument/ZRDoc.h>
 #include <ZRDocument/ZRImageFormat.h>
+#include <ZRQtBase/ZRQtErrorText.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -142,7 +143,8 @@ int32_t KLWindowDocuments::save(KLDoc* doc, KLSaveInfo& info) {
       return 0;
     }
     MavrelMessageBox box(QMessageBox::Warning, mContext.hostConfig().productName(),
-                         tr("The photo could not be saved (error %1): %2").arg(result).arg(path),
+                         tr("The photo could not be saved (error %1): %2").arg(result).arg(path) + QStringLiteral("\n\n") +
+                             ZRQtErrorText::instance()->getResultText(result),
                          QMessageBox::NoButton, &mWindow);
     QPushButton* retry = box.addButton(tr("Retry"), QMessageBox::AcceptRole);
     QPushButton* saveAs = box.addButton(tr("Save As..."), QMessageBox::ActionRole);

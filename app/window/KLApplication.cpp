@@ -126,8 +126,8 @@ void startupMessageHandler(QtMsgType type, const QMessageLogContext& context, co
                                             : QStringLiteral("the display %1 cannot be reached").arg(QString::fromLocal8Bit(display));
     fprintf(stderr,
             "corvane-lumex: the program needs a display to show its window (%s).\n"
-            "Start it from a desktop session, or with scripts/run, which starts it on a private X server when\n"
-            "there is no display.\n",
+            "Start it from a desktop session, or on a virtual X server when there is no display:\n"
+            "  xvfb-run corvane-lumex\n",
             where.toLocal8Bit().constData());
     fflush(stderr);
     _exit(kNoDisplayExit);

@@ -15,6 +15,7 @@
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRFileMgr.h>
 #include <ZRCore/ZRLog.h>
+#include <ZRQtBase/ZRQtErrorText.h>
 #include <ZRQtBase/ZRBookmark.h>
 #include <ZRQtBase/ZRBookmarkManager.h>
 #include <ZRQtBase/ZRQtPathUtils.h>
@@ -203,7 +204,7 @@ void KLPreferencesDialog::onChooseBrowseCacheLocation() {
   }
   const int32_t code = mEnv.moveBrowseCache(destination);
   if (code != 0) {
-    warn(tr("An error occured moving the disk cache. (%1)").arg(code));
+    warn(tr("An error occured moving the disk cache. (%1)").arg(code) + QLatin1Char(' ') + ZRQtErrorText::instance()->getResultText(code));
     return;
   }
   settings->setBrowseDiskCacheLocation(destination);
@@ -223,7 +224,7 @@ void KLPreferencesDialog::onResetBrowseCacheLocation() {
       if (defaultFolder.exists()) ZRQtPathUtils::deleteItem(defaultFolder);
       const int32_t code = mEnv.moveBrowseCache(defaultFolder);
       if (code != 0) {
-        warn(tr("An error occured moving the disk cache. (%1)").arg(code));
+        warn(tr("An error occured moving the disk cache. (%1)").arg(code) + QLatin1Char(' ') + ZRQtErrorText::instance()->getResultText(code));
         moved = false;
       }
     }

@@ -4,12 +4,14 @@
 #include "BRPlugin.h"
 #include "KLHostConfig.h"
 #include "KLMainWindow.h"
+#include "KLMenuKeyValidator.h"
 #include "KLSettings.h"
 
 #include <ZRQtBase/ZRQtSysInfo.h>
 #include <ZRWidgets/ZRWidgetsStyle.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSet>
@@ -65,6 +67,8 @@ int32_t KLWindowMenus::build() {
   add(help);
   for (QAction* action : window->menuBar()->actions())
     if (QMenu* menu = action->menu()) mOwnMenus.append(menu);
+  // A key runs an entry in the state its menu gives it, opened or not.
+  qApp->installEventFilter(new KLMenuKeyValidator(*window));
   return 0;
 }
 

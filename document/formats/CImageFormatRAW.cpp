@@ -7,6 +7,7 @@
 
 #include <ZRDocument/ZRDoc.h>
 #include <ZRDocument/ZRImageFormat.h>
+#include <ZRDocument/ZRImageFormatErrors.h>
 #include <ZRDocument/ZRLayer.h>
 #include <ZRDocument/ZRMetaData.h>
 
@@ -22,6 +23,7 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -115,6 +117,15 @@ ZRRational Rational(const unsigned* words, int at) {
 
 }  // namespace
 
+// Whether the make and model the engine read from a file name a camera it develops.
+static bool NamesKnownCamera(const char* make, const char* model) {
+  if (!make || !model || !*make || !*model) return false;
+  const std::string camera = std::string(make) + ' ' + model;
+  for (const char** name = libraw_cameraList(); name && *name; ++name)
+    if (camera == *name) return true;
+  return false;
+}
+
 CImageFormat* CImageFormatRAW::Create() { return new (std::nothrow) CImageFormatRAW(); }
 
 CImageFormatRAW::~CImageFormatRAW() { Close(); }
@@ -149,6 +160,10 @@ int32_t CImageFormatRAW::CreateHandle(int outputColor) {
 }
 
 int32_t CImageFormatRAW::OpenFailed(int code) {
+  // A file the engine does not read, yet of a camera it develops, has lost its raw image:
+  // a user is told it holds no image data, not that the camera is unknown.
+  if (code == LIBRAW_FILE_UNSUPPORTED && mRaw && NamesKnownCamera(mRaw->idata.make, mRaw->idata.model))
+    code = kZRImageFormatNoImageDataErr;
   if (mRaw) {
     libraw_recycle(mRaw);
     libraw_close(mRaw);

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -30,11 +31,8 @@ namespace {
 constexpr uint32_t kTagLayer32 = psd::FourCC("Lr32");
 // At most this many threads read the layers of one file.
 constexpr size_t kMaxLayerReaders = 4;
-// At most this many threads compress the channels of one file; as many compressed channels
-// wait for their turn in the file at most, so the memory a write takes stays bounded.
+// At most this many threads compress the channels of one file.
 constexpr size_t kMaxChannelWriters = 12;
-// Decoded bytes a channel compressor holds at a time (its band of rows).
-constexpr size_t kWriterBandBytes = 256u << 10;
 
 }  // namespace
 
@@ -324,52 +322,129 @@ int32_t PSDDoc::WriteLayerPixelsApart(__ZRStream* stream, int32_t& counter) {
   struct Channel {
     PSDLayerRec* record;
     size_t index;
-    PSDPixelStorage::EncodedPlane data;
+    __ZRImage* image;  // null: no pixels, the compression word alone
+    int32_t plane;
+    int64_t start = 0;
+    uint32_t adler = 1;
+  };
+  struct Piece {
+    size_t channel;
+    int32_t firstRow, rows;
+    bool first, last;
     bool encoded = false;
+    PSDPixelStorage::ZipPiece data;
   };
   std::vector<Channel> channels;
+  std::vector<Piece> pieces;
   try {
     for (PSDLayerRec* record : mLayers)
-      for (size_t c = 0; c < record->mChannels.size(); ++c) channels.push_back(Channel{record, c, {}, false});
+      for (size_t c = 0; c < record->mChannels.size(); ++c) {
+        Channel channel{record, c, nullptr, 0};
+        if (!record->ChannelSource(c, channel.image, channel.plane)) channel.image = nullptr;
+        channels.push_back(channel);
+        const size_t index = channels.size() - 1;
+        if (!channel.image) {
+          pieces.push_back(Piece{index, 0, 0, true, true, false, {}});
+          continue;
+        }
+        const int32_t height = ZRImageGetHeight(channel.image);
+        const size_t rowBytes = static_cast<size_t>(ZRImageGetWidth(channel.image)) * (record->mPromote ? 1u : 2u);
+        const int32_t step = PSDPixelStorage::ZipPieceRows(rowBytes, height);
+        for (int32_t y = 0; y < height; y += step)
+          pieces.push_back(Piece{index, y, std::min(step, height - y), y == 0, y + step >= height, false, {}});
+      }
   } catch (const std::bad_alloc&) {
     ZR_LOG_EVENT(kZRNoMemoryErr);
     return kZRNoMemoryErr;
   }
-  // Channels are taken in file order. A compressor starts channel i only when fewer than
-  // `window` channels before it still wait to be written; whoever finishes the channel the
-  // file is waiting for writes it and every finished one after it. `lock` guards the stream,
-  // `written`, `failure` and the channels' `encoded` and `data` once a compressor is done.
+  // Pieces are taken in file order. A compressor starts piece i only when fewer than
+  // `window` pieces before it still wait to be written, so that the memory a write takes
+  // stays a few pieces a thread, whatever the channels' sizes; whoever finishes the piece the
+  // file is waiting for writes it and every finished one after it. Compressors and piece
+  // buffers are handed back once used and taken again, instead of new memory for each.
+  // `lock` guards the stream, the channels, the pieces' `encoded` and `data`, `written`,
+  // `failure` and the two pools.
   const size_t threads = std::min<size_t>(kMaxChannelWriters, std::max(1u, std::thread::hardware_concurrency()));
-  const size_t window = threads;
+  const size_t window = 4 * threads;
   std::mutex lock;
   std::condition_variable turn;
   size_t written = 0;
+  int32_t channelsWritten = 0;
   int32_t failure = 0;
+  std::vector<std::unique_ptr<PSDPixelStorage>> compressors[2];  // by promote
+  std::vector<std::vector<uint8_t>> buffers;
+  // The piece the file waits for, into the stream: the channel's compression word and zlib
+  // header before its first piece, its checksum and length after its last.
+  const auto put = [&](Piece& piece) -> int32_t {
+    Channel& channel = channels[piece.channel];
+    int32_t result = 0;
+    if (piece.first) {
+      channel.adler = 1;
+      if ((result = ZRStreamGetPos2(stream, channel.start)) == 0)
+        result = ZRStreamWriteInt16(stream, channel.record->mCompression);
+      if (result == 0 && channel.image) result = PSDPixelStorage::WriteZipHeader(stream);
+    }
+    if (result == 0 && channel.image) {
+      result = ZRStreamWrite(stream, piece.data.bytes.data(), piece.data.size);
+      channel.adler = PSDPixelStorage::CombineAdler(channel.adler, piece.data);
+    }
+    if (result == 0 && piece.last) {
+      if (channel.image) result = PSDPixelStorage::WriteZipChecksum(stream, channel.adler);
+      int64_t end = 0;
+      if (result == 0) result = ZRStreamGetPos2(stream, end);
+      if (result == 0) channel.record->mChannels[channel.index].mDataLength = static_cast<uint64_t>(end - channel.start);
+      ++channelsWritten;
+    }
+    return result;
+  };
   const std::thread::id caller = std::this_thread::get_id();
-  CBaseRunOnThreads(channels.size(), threads, [&](size_t i) {
+  CBaseRunOnThreads(pieces.size(), threads, [&](size_t i) {
+    Piece& piece = pieces[i];
+    const Channel& channel = channels[piece.channel];
+    const bool promote = channel.record->mPromote;
+    std::unique_ptr<PSDPixelStorage> compressor;
+    PSDPixelStorage::ZipPiece data;
     {
       std::unique_lock<std::mutex> hold(lock);
       turn.wait(hold, [&] { return failure != 0 || i < written + window; });
       if (failure != 0) return;
+      if (!compressors[promote].empty()) {
+        compressor = std::move(compressors[promote].back());
+        compressors[promote].pop_back();
+      }
+      if (!buffers.empty()) {
+        data.bytes = std::move(buffers.back());
+        buffers.pop_back();
+      }
     }
-    Channel& channel = channels[i];
-    PSDPixelStorage storage(channel.record->mPromote, kWriterBandBytes);
-    PSDPixelStorage::EncodedPlane data;
-    int32_t result = channel.record->EncodeChannel(channel.index, storage, data);
+    int32_t result = 0;
+    if (!compressor) compressor.reset(new (std::nothrow) PSDPixelStorage(promote));
+    if (!compressor) result = kZRNoMemoryErr;
+    const bool prediction = channel.record->mCompression == psd::kCompressionZipPrediction;
+    if (result == 0 && channel.image)
+      result = compressor->EncodeZipPiece(channel.image, channel.plane, piece.firstRow, piece.rows, prediction, piece.last, data);
     int32_t done = 0;
     {
       std::lock_guard<std::mutex> hold(lock);
+      try {
+        if (compressor) compressors[promote].push_back(std::move(compressor));
+      } catch (const std::bad_alloc&) {
+      }
       if (failure == 0 && result != 0) failure = result;
-      channel.data = std::move(data);
-      channel.encoded = true;
-      while (failure == 0 && written < channels.size() && channels[written].encoded) {
-        Channel& next = channels[written];
-        result = next.record->WriteEncodedChannel(stream, next.index, next.data);
-        next.data = PSDPixelStorage::EncodedPlane();
+      piece.data = std::move(data);
+      piece.encoded = true;
+      while (failure == 0 && written < pieces.size() && pieces[written].encoded) {
+        Piece& next = pieces[written];
+        result = put(next);
+        try {
+          buffers.push_back(std::move(next.data.bytes));
+        } catch (const std::bad_alloc&) {
+        }
+        next.data = PSDPixelStorage::ZipPiece();
         if (result != 0) failure = result;
         ++written;
       }
-      done = static_cast<int32_t>(written);
+      done = channelsWritten;
     }
     turn.notify_all();
     // Progress is reported from the calling thread only, as the readers do.
@@ -384,6 +459,6 @@ int32_t PSDDoc::WriteLayerPixelsApart(__ZRStream* stream, int32_t& counter) {
     }
   });
   if (failure != 0) return failure;
-  counter += static_cast<int32_t>(written);
+  counter += channelsWritten;
   return ZRProgressDoProgressUpdateStage(mProgress, counter);
 }

@@ -40,14 +40,12 @@ class PSDLayerRec : public CBaseCore {
   // other threads. `channelsRead` counts the channels for the progress stage.
   int32_t ReadPixels(const PSDSharedStream& stream, int64_t start, const ZRRect& docBounds, int32_t& channelsRead);
   int32_t WritePixels(__ZRStream* stream, __ZRProgress* progress, int32_t& counter);
-  // The same in two steps, for writers that compress channels side by side: whether the
-  // record's channels can be encoded apart (ZIP), channel `index` compressed into memory
-  // (any thread, with its own storage; the record's images are only read), and the
-  // encoded channel written in its place in the file (the one writing thread, channels
-  // in order, as WritePixels writes them).
+  // For writers that compress the channels of every record side by side, in pieces of
+  // rows: whether the record's channels are ZIP data, and the image and plane that channel
+  // `index` is made of (false when it has no pixels: its data is the compression word
+  // alone). The record's images are only read, from any thread.
   bool EncodesChannelsApart() const;
-  int32_t EncodeChannel(size_t index, PSDPixelStorage& storage, PSDPixelStorage::EncodedPlane& out) const;
-  int32_t WriteEncodedChannel(__ZRStream* stream, size_t index, const PSDPixelStorage::EncodedPlane& data);
+  bool ChannelSource(size_t index, __ZRImage*& image, int32_t& plane) const;
   int32_t UpdateChannelDataLengths(__ZRStream* stream);
   // The sum of the channels' data lengths.
   uint64_t GetChannelDataLength() const;

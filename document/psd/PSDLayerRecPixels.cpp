@@ -222,26 +222,17 @@ bool PSDLayerRec::EncodesChannelsApart() const {
   return mCompression == psd::kCompressionZip || mCompression == psd::kCompressionZipPrediction;
 }
 
-int32_t PSDLayerRec::EncodeChannel(size_t index, PSDPixelStorage& storage, PSDPixelStorage::EncodedPlane& out) const {
-  out = PSDPixelStorage::EncodedPlane();
-  if (index >= mChannels.size() || !EncodesChannelsApart()) return kZRBadArgumentErr;
+bool PSDLayerRec::ChannelSource(size_t index, __ZRImage*& image, int32_t& plane) const {
+  image = nullptr;
+  plane = 0;
+  if (index >= mChannels.size()) return false;
   const PSDChannelRec& channel = mChannels[index];
   __ZRImage* source = channel.mID == -2 ? mWriteMaskImage : mWriteImage;
-  const int32_t plane = channel.mID == -2 ? 0 : channel.mPlane;
-  if (!source || plane >= ZRImageGetNumPlanes(source) || ZRImageGetHeight(source) <= 0) return 0;
-  return storage.EncodeZip(source, plane, mCompression == psd::kCompressionZipPrediction, out);
-}
-
-int32_t PSDLayerRec::WriteEncodedChannel(__ZRStream* stream, size_t index, const PSDPixelStorage::EncodedPlane& data) {
-  if (index >= mChannels.size()) return kZRBadArgumentErr;
-  int64_t start = 0;
-  int32_t result = ZRStreamGetPos2(stream, start);
-  if (result == 0) result = ZRStreamWriteInt16(stream, mCompression);
-  if (result == 0) result = PSDPixelStorage::WriteEncoded(stream, data);
-  int64_t end = 0;
-  if (result == 0) result = ZRStreamGetPos2(stream, end);
-  if (result == 0) mChannels[index].mDataLength = static_cast<uint64_t>(end - start);
-  return result;
+  const int32_t which = channel.mID == -2 ? 0 : channel.mPlane;
+  if (!source || which < 0 || which >= ZRImageGetNumPlanes(source) || ZRImageGetHeight(source) <= 0) return false;
+  image = source;
+  plane = which;
+  return true;
 }
 
 int32_t PSDLayerRec::UpdateChannelDataLengths(__ZRStream* stream) {

@@ -18,6 +18,10 @@
 namespace {
 
 constexpr size_t kZipChunk = 256u << 10;  // compressed bytes read or written at a time
+// Decoded bytes of one piece of a plane's ZIP data compressed on its own: small enough for
+// many pieces to compress at once in little memory, large enough that the few bytes that
+// end each piece do not count.
+constexpr size_t kZipPieceBytes = 512u << 10;
 
 void Swap32(uint8_t* bytes, size_t count) {
   for (size_t i = 0; i + 4 <= count; i += 4) {
@@ -411,25 +415,95 @@ int32_t PSDPixelStorage::WriteZip(__ZRStream* stream, __ZRImage* image, int32_t 
   });
 }
 
-int32_t PSDPixelStorage::EncodeZip(__ZRImage* image, int32_t plane, bool prediction, EncodedPlane& out) {
-  out = EncodedPlane();
-  return DeflatePlane(image, plane, prediction, [&](const uint8_t* bytes, size_t count) -> int32_t {
-    try {
-      out.pieces.emplace_back(bytes, bytes + count);
-    } catch (const std::bad_alloc&) {
-      ZR_LOG_EVENT(kZRNoMemoryErr);
-      return kZRNoMemoryErr;
-    }
-    return 0;
-  });
+// Pieces are deflated with the run-length strategy at level 1: with prediction the samples
+// of a photo become small differences whose runs and Huffman codes give all but the last
+// few percent of what a search for longer matches gives, at a third of its time. Each piece
+// starts with an empty history, so that pieces need nothing of each other.
+struct PSDPixelStorage::PieceDeflater {
+  z_stream zip{};
+};
+
+PSDPixelStorage::~PSDPixelStorage() {
+  if (!mPieceDeflater) return;
+  deflateEnd(&mPieceDeflater->zip);
+  delete mPieceDeflater;
 }
 
-int32_t PSDPixelStorage::WriteEncoded(__ZRStream* stream, const EncodedPlane& plane) {
-  for (const std::vector<uint8_t>& piece : plane.pieces) {
-    const int32_t result = ZRStreamWrite(stream, piece.data(), piece.size());
-    if (result != 0) return result;
+int32_t PSDPixelStorage::ZipPieceRows(size_t rowBytes, int32_t height) {
+  const size_t rows = rowBytes == 0 ? 1 : std::max<size_t>(1, kZipPieceBytes / rowBytes);
+  return static_cast<int32_t>(std::min<size_t>(rows, static_cast<size_t>(std::max(height, 1))));
+}
+
+int32_t PSDPixelStorage::EncodeZipPiece(__ZRImage* image, int32_t plane, int32_t firstRow, int32_t rows, bool prediction,
+                                        bool last, ZipPiece& out) {
+  out.size = 0;
+  out.adler = static_cast<uint32_t>(adler32(0, nullptr, 0));
+  out.rowBytes = 0;
+  const int32_t width = ZRImageGetWidth(image);
+  const int32_t height = ZRImageGetHeight(image);
+  const int32_t fileDepth = FileSampleBytes(ZRImageGetDepth(image)) * 8;
+  const size_t rowBytes = static_cast<size_t>(width) * static_cast<size_t>(fileDepth / 8);
+  if (rows <= 0 || firstRow < 0 || firstRow > height - rows || plane < 0 || plane >= ZRImageGetNumPlanes(image))
+    return kZRBadArgumentErr;
+  const size_t have = rowBytes * static_cast<size_t>(rows);
+  int32_t result = Grow(mBand, have);
+  if (result != 0) return result;
+  if (!mPieceDeflater) {
+    mPieceDeflater = new (std::nothrow) PieceDeflater();
+    if (!mPieceDeflater) return kZRNoMemoryErr;
+    if (deflateInit2(&mPieceDeflater->zip, 1, Z_DEFLATED, -MAX_WBITS, 8, Z_RLE) != Z_OK) {
+      delete mPieceDeflater;
+      mPieceDeflater = nullptr;
+      ZR_LOG_EVENT(-1);
+      return -1;
+    }
+  } else if (deflateReset(&mPieceDeflater->zip) != Z_OK) {
+    ZR_LOG_EVENT(-1);
+    return -1;
   }
-  return 0;
+  if ((result = GetRowsPlaneFromImage(image, firstRow, rows, plane, mBand.data())) != 0) return result;
+  if (prediction) PSDSupport::AddPrediction(mBand.data(), have, width, fileDepth);
+  out.adler = static_cast<uint32_t>(adler32_z(out.adler, mBand.data(), have));
+  out.rowBytes = have;
+  z_stream& zip = mPieceDeflater->zip;
+  // Room for the worst case and the marker that ends a piece on a byte boundary; more is
+  // made only if deflate still has output after that.
+  size_t room = deflateBound(&zip, static_cast<uLong>(have)) + 64;
+  if ((result = Grow(out.bytes, room)) != 0) return result;
+  zip.next_in = mBand.data();
+  zip.avail_in = static_cast<uInt>(have);
+  const int flush = last ? Z_FINISH : Z_SYNC_FLUSH;
+  for (;;) {
+    zip.next_out = out.bytes.data() + out.size;
+    zip.avail_out = static_cast<uInt>(out.bytes.size() - out.size);
+    const int status = deflate(&zip, flush);
+    out.size = out.bytes.size() - zip.avail_out;
+    if (status == Z_STREAM_ERROR) break;
+    const bool done = last ? status == Z_STREAM_END : zip.avail_in == 0 && zip.avail_out > 0;
+    if (done) return 0;
+    if (zip.avail_out > 0 && status != Z_OK) break;
+    room = out.bytes.size() * 2;
+    if ((result = Grow(out.bytes, room)) != 0) return result;
+  }
+  ZR_LOG_EVENT(-1);
+  return -1;
+}
+
+int32_t PSDPixelStorage::WriteZipHeader(__ZRStream* stream) {
+  // Deflate with a 32 KiB window, the fastest level; the check bits make the pair a
+  // multiple of 31.
+  const uint8_t header[2] = {0x78, 0x01};
+  return ZRStreamWrite(stream, header, sizeof header);
+}
+
+int32_t PSDPixelStorage::WriteZipChecksum(__ZRStream* stream, uint32_t adler) {
+  const uint8_t bytes[4] = {static_cast<uint8_t>(adler >> 24), static_cast<uint8_t>(adler >> 16),
+                            static_cast<uint8_t>(adler >> 8), static_cast<uint8_t>(adler)};
+  return ZRStreamWrite(stream, bytes, sizeof bytes);
+}
+
+uint32_t PSDPixelStorage::CombineAdler(uint32_t adler, const ZipPiece& next) {
+  return static_cast<uint32_t>(adler32_combine(adler, next.adler, static_cast<z_off_t>(next.rowBytes)));
 }
 
 int32_t PSDPixelStorage::DeflatePlane(__ZRImage* image, int32_t plane, bool prediction,

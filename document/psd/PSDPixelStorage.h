@@ -14,9 +14,10 @@
 // writes are passed up.
 //
 // One object serves one read or write (its buffers are reused between planes); it takes
-// no locks. Streams and images are borrowed. A ZIP plane may also be compressed into
-// memory (EncodeZip), so that planes compress on several threads, each with its own object,
-// while one writer puts their bytes into the stream in order.
+// no locks. Streams and images are borrowed. A ZIP plane may also be compressed in pieces
+// of rows into memory (EncodeZipPiece), so that the pieces of every plane compress on
+// several threads, each with its own object, while one writer puts them into the stream in
+// order between the zlib header and checksum that make them one zlib stream.
 #pragma once
 
 #include "PSDSharedStream.h"
@@ -34,12 +35,20 @@ class PSDPixelStorage {
  public:
   // `bandBytes` bounds the decoded bytes of one band (all planes of it when reading).
   explicit PSDPixelStorage(bool promote, size_t bandBytes = kDefaultBandBytes) : mPromote(promote), mBandBytes(bandBytes) {}
+  ~PSDPixelStorage();
+  PSDPixelStorage(const PSDPixelStorage&) = delete;
+  PSDPixelStorage& operator=(const PSDPixelStorage&) = delete;
 
   static constexpr size_t kDefaultBandBytes = 4u << 20;
 
-  // A plane's compressed bytes held in memory: pieces in the order they go into the file.
-  struct EncodedPlane {
-    std::vector<std::vector<uint8_t>> pieces;
+  // Rows of one plane deflated on their own: raw deflate data that ends on a byte boundary
+  // and holds the stream's final block only when the rows end the plane. Its buffer is kept
+  // from piece to piece.
+  struct ZipPiece {
+    std::vector<uint8_t> bytes;
+    size_t size = 0;        // the bytes of `bytes` that hold the piece
+    uint32_t adler = 1;     // zlib's checksum of the rows as deflated (after any prediction)
+    size_t rowBytes = 0;    // the bytes those rows take
   };
 
   // The file's sample size for an image of the depth.
@@ -70,11 +79,18 @@ class PSDPixelStorage {
   // `rowCounts` (the image's height many entries). `written` receives the bytes written.
   int32_t WriteChannelPixels(__ZRStream* stream, __ZRImage* image, psd::PSDCompressionType compression,
                              int32_t plane, uint32_t* rowCounts, uint64_t& written);
-  // Compresses plane `plane` of the image with ZIP (with prediction when asked) into `out`:
-  // the bytes WriteChannelPixels would write for it.
-  int32_t EncodeZip(__ZRImage* image, int32_t plane, bool prediction, EncodedPlane& out);
-  // Writes the pieces of an encoded plane into the stream.
-  static int32_t WriteEncoded(__ZRStream* stream, const EncodedPlane& plane);
+  // Rows firstRow .. firstRow + rows - 1 of plane `plane` of the image as a piece of its ZIP
+  // data (with prediction when asked); `last` when they end the plane.
+  int32_t EncodeZipPiece(__ZRImage* image, int32_t plane, int32_t firstRow, int32_t rows, bool prediction, bool last,
+                         ZipPiece& out);
+  // The rows a piece takes for a plane of `rowBytes` rows and `height` rows.
+  static int32_t ZipPieceRows(size_t rowBytes, int32_t height);
+  // What goes before a plane's pieces and after them, making them one zlib stream: its
+  // header, and the checksum of the whole plane (the pieces' checksums combined in order
+  // with CombineAdler, from 1).
+  static int32_t WriteZipHeader(__ZRStream* stream);
+  static int32_t WriteZipChecksum(__ZRStream* stream, uint32_t adler);
+  static uint32_t CombineAdler(uint32_t adler, const ZipPiece& next);
 
  private:
   int32_t Grow(std::vector<uint8_t>& buffer, size_t size);
@@ -97,4 +113,6 @@ class PSDPixelStorage {
   std::vector<uint8_t> mBand;        // decoded rows of one band
   std::vector<uint8_t> mCompressed;  // compressed bytes of one band
   std::vector<uint8_t> mPixels;      // interleaved pixels of one band
+  struct PieceDeflater;
+  PieceDeflater* mPieceDeflater = nullptr;  // owned; made at the first piece
 };

@@ -195,6 +195,9 @@ int32_t BRChangeHandler::invalidatePreview(ZRExplorePhoto* photo, bool removeAll
     service->invalidatePreview(path, true);
     if (BRGridController* grid = mModule.grid()) grid->invalidatePreview(photo->key());
   }
+  // Every picture of the file went: the views that hold one of their own read it again,
+  // or they keep drawing the pixels the file no longer has.
+  if (removeAll && notifyService && mModule.fileChangedInViews) mModule.fileChangedInViews(photo->key());
   return 0;
 }
 

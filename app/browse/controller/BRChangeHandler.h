@@ -58,6 +58,9 @@ class BRChangeHandler : public QObject {
     std::function<bool()> shuttingDown;
     // A photo's settings changed: the views draw it again or forget it.
     std::function<void(const ZRExploreKey&)> settingsChangedInViews;
+    // A photo's file changed on disk (written over, replaced, saved by a module): the
+    // views read it again or forget what they read of it.
+    std::function<void(const ZRExploreKey&)> fileChangedInViews;
     // The settings service reported a photo's new settings (its catalogue identifier).
     std::function<void(const QString&)> settingsMessage;
     std::function<void()> presetOrientationChanged;

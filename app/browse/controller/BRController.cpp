@@ -102,6 +102,7 @@ BRController::BRController(HBXHost* host, const KLAppContext& context, QObject* 
   module.previewService = [this] { return mPreviewSvc; };
   module.shuttingDown = [this] { return mShuttingDown.load(); };
   module.settingsChangedInViews = [this](const ZRExploreKey& key) { mViews->photoSettingsChanged(key); };
+  module.fileChangedInViews = [this](const ZRExploreKey& key) { mViews->photoFileChanged(key); };
   // The compare view draws the photo again at once.
   module.settingsMessage = [this](const QString& guid) {
     if (isCompareView()) mViews->compareViewSettingsChanged(guid);

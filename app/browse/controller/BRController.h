@@ -323,6 +323,10 @@ class BRController : public QObject,
   int32_t invalidatePreview(const ZRExploreKey& key, bool removeAll, bool notifyService);
   int32_t invalidatePreview(const QString& id, bool removeAll, bool notifyService);
   int32_t invalidatePreview(ZRExplorePhoto* photo, bool removeAll, bool notifyService);
+  // The file of a photo the catalogue lists changed on disk (the folder watcher saw it
+  // written): the views that read it read it again. Any thread; the views hear of it on
+  // the main thread.
+  void photoFileChanged(const ZRQtPath& path);
   void addToReprocessList(const QString& id);
   void addToSkipReprocessList(const QString& id);
   void startResolvingSidecarConflicts();
@@ -535,6 +539,9 @@ class BRController : public QObject,
   void setupInfoNavigator(bool infoOnly);
   // The info tab shows the photo's facts; emptied for a key that is no photo.
   void loadInfoNavigator(const ZRExploreKey& key);
+  // The Info tab names the photo the view points at: the detail view's, else the grid's
+  // most selected one (none without a selection).
+  void loadInfoNavigatorForView();
   // The tabs as the other modules' pages have them.
   void deactivateInfoNavigator();
   void teardownInfoNavigator();

@@ -7,6 +7,7 @@
 #include "BRDetailViewIterator.h"
 #include "BRGridController.h"
 #include "BRModelAdaptor.h"
+#include "BRViewSwitcher.h"
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
@@ -48,6 +49,20 @@ int32_t BRController::invalidatePreview(const QString& id, bool removeAll, bool 
 
 int32_t BRController::invalidatePreview(const ZRExploreKey& key, bool removeAll, bool notifyService) {
   return mChanges->invalidatePreview(key, removeAll, notifyService);
+}
+
+void BRController::photoFileChanged(const ZRQtPath& path) {
+  QPointer<BRController> self(this);
+  QMetaObject::invokeMethod(
+      this,
+      [self, path] {
+        if (self == nullptr || self->mShuttingDown.load()) return;
+        ZRExploreService* service = self->mContext.explore();
+        ZRExploreKey key;
+        if (service == nullptr || service->keyFromPath(path, key) != 0 || !key.isValid()) return;
+        self->mViews->photoFileChanged(key);
+      },
+      Qt::QueuedConnection);
 }
 
 void BRController::addToReprocessList(const QString& id) { mChanges->addToReprocessList(id); }

@@ -62,15 +62,23 @@ void BRController::onSelectionChanged() {
   // view points at.
   if (mActive) {
     updateMetadataEditPane();
-    loadInfoNavigator(isDetailView() ? mViews->detailKey() : mGridController != nullptr ? mGridController->mostSelectedKey() : ZRExploreKey());
+    loadInfoNavigatorForView();
   }
   emit browseSelectionChanged();
+}
+
+void BRController::loadInfoNavigatorForView() {
+  loadInfoNavigator(isDetailView() ? mViews->detailKey() : mGridController != nullptr ? mGridController->mostSelectedKey() : ZRExploreKey());
 }
 
 void BRController::onGridViewItemsInitialzied() {
   mViews->onGridItemsInitialized();
   updateNumberOfItems();
   updateNavigationButtonStates();
+  // A new source (a folder handed over, the album shown deleted) comes with a selection of
+  // its own, often none, and without a selection change: the Info tab names what the view
+  // points at now, not the photo of the source before.
+  if (mActive) loadInfoNavigatorForView();
 }
 
 

@@ -6,6 +6,7 @@
 #include "KLSettings.h"
 
 #include <ZRCore/ZRErrors.h>
+#include <ZRQtBase/ZRQtErrorText.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 
 #include <QCheckBox>
@@ -205,7 +206,7 @@ void BRDebugDialog::onDumpDatabase() {
                                            : kZRObjectNotObtainedErr;
   // Choosing no file is no failure.
   if (code != 0 && code != kUserCancelledErr)
-    MavrelMessageBox::warning(this, windowTitle(), tr("The database could not be dumped (%1).").arg(code));
+    MavrelMessageBox::warning(this, windowTitle(), tr("The database could not be dumped (%1).").arg(code) + QLatin1Char(' ') + ZRQtErrorText::instance()->getResultText(code));
 }
 
 void BRDebugDialog::onDumpDiskCacheDatabase() {
@@ -214,5 +215,6 @@ void BRDebugDialog::onDumpDiskCacheDatabase() {
                        : plugin != nullptr   ? plugin->dumpDiskCacheDatabase()
                                              : kZRObjectNotObtainedErr;
   if (code != 0 && code != kUserCancelledErr)
-    MavrelMessageBox::warning(this, windowTitle(), tr("The disk cache database could not be dumped (%1).").arg(code));
+    MavrelMessageBox::warning(this, windowTitle(),
+                              tr("The disk cache database could not be dumped (%1).").arg(code) + QLatin1Char(' ') + ZRQtErrorText::instance()->getResultText(code));
 }

@@ -77,6 +77,35 @@ TEST(browse_detail_Cache, WeightsDropTheOldestBeyondTheLimit) {
   }
 }
 
+// On a machine with much memory the limit holds dozens of small photos' documents: the
+// count bound keeps the newest only, whatever the limit, and a full-size one counts as one.
+TEST(browse_detail_Cache, TheCountBoundKeepsTheNewestWhateverTheLimit) {
+  struct Case {
+    const char* name;
+    int32_t bound;
+    int stored;
+    int fullSizeAt;     // -1: none
+    std::vector<int> kept;
+  } cases[] = {
+      {"no bound: twenty stay under a 16 GB limit", 0, 20, -1,
+       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}},
+      {"six of twenty stay", 6, 20, -1, {14, 15, 16, 17, 18, 19}},
+      {"six of twenty, the newest a full size", 6, 20, 19, {14, 15, 16, 17, 18, 19}},
+      {"fewer than the bound all stay", 6, 4, -1, {0, 1, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    CacheFixture f;
+    f.cache->setLimit(int64_t(16384) * 1048576);
+    f.cache->setMaxEntries(c.bound);
+    for (int i = 0; i < c.stored; ++i) f.store(ZRExploreKey(QString::number(i)), i == c.fullSizeAt);
+    std::vector<int> kept;
+    for (int i = 0; i < c.stored; ++i)
+      if (f.cache->contains(ZRExploreKey(QString::number(i)))) kept.push_back(i);
+    EXPECT_EQ(c.kept, kept) << c.name;
+    EXPECT_EQ(static_cast<int32_t>(c.kept.size()), f.cache->count()) << c.name;
+  }
+}
+
 TEST(browse_detail_Cache, TheEntryJustStoredStaysAndAStoreAgainReplacesItsStack) {
   CacheFixture f;
   f.cache->setLimit(int64_t(100) * 1048576);  // below one entry's weight
@@ -305,7 +334,7 @@ struct LoaderFixture : IDetailViewLoaderListener {
     return 0;
   }
 
-  void error(const ZRExploreKey& key) override { heard.append(QStringLiteral("error:") + key.show()); }
+  void error(const ZRExploreKey& key, int32_t) override { heard.append(QStringLiteral("error:") + key.show()); }
   void notSupported(const ZRExploreKey& key) override { heard.append(QStringLiteral("notSupported:") + key.show()); }
   void previewReady(const ZRExploreKey& key, ZRPreviewSvcRunnable*) override {
     heard.append(QStringLiteral("ready:") + key.show());

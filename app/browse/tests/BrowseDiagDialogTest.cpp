@@ -16,6 +16,7 @@
 #include <ZRTestSupport.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 
+#include <cstring>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -103,8 +104,11 @@ TEST_F(browse_diag_Dialog, DumpsThatCannotRunAreReported) {
   dialog.dumpDatabase = [] { return 0; };
   dialog.onDumpDatabase();
   ASSERT_EQ(2u, answerer.requests.size());
-  EXPECT_EQ(QStringLiteral("The database could not be dumped (1025)."), answerer.requests[0].text);
-  EXPECT_EQ(QStringLiteral("The disk cache database could not be dumped (28)."), answerer.requests[1].text);
+  EXPECT_EQ(QStringLiteral("The database could not be dumped (1025). The operation is not supported for this kind of item."),
+            answerer.requests[0].text);
+  EXPECT_EQ(QStringLiteral("The disk cache database could not be dumped (28). ") + QString::fromLocal8Bit(std::strerror(28)) +
+                QLatin1Char('.'),
+            answerer.requests[1].text);
 }
 
 TEST(browse_diag_Stats, CompositeLinesOnlyWithCompositeTimeAndMemoryOnlyWhenRead) {

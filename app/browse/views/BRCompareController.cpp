@@ -9,6 +9,7 @@
 #include "BRModelAdaptor.h"
 #include "BRPeriodicChange.h"
 #include "KLEmitter.h"
+#include "KLPluginMgr.h"
 #include "KLSettings.h"
 #include "PCStackCtrlr.h"
 
@@ -79,6 +80,8 @@ BRCompareController::BRCompareController(const KLAppContext& context, BRControll
   mCache = new BRDetailViewCache();
   mCache->setLimit(BRDetailViewController::cacheLimitFor(ZRProcessGetActualPhysicalMem(),
                                                          settings->mZRImageCacheMemoryPercent));
+  // Every photo the view can show, and a few it showed before the selection moved on.
+  mCache->setMaxEntries(kMaxPhotos + 3);
   mCache->setReleaseFunction([this](PCStackCtrlr* stack) { releaseLater(stack); });
   connect(&mReleaseTimer, &QTimer::timeout, this, &BRCompareController::releaseStackControllers);
 
@@ -468,6 +471,15 @@ int32_t BRCompareController::loadPhotoSettings(const ZRExploreKey& key, ZRNDPres
   if (settings == nullptr) return 0;
   result = settings->getSettingForPhotoCopy(guid, out, true);
   settings->Release();
+  if (result == kZRInvalidDataErr) {
+    // A damaged record (logged where it was read): the photo is shown as shot, as the grid
+    // draws it, and the user is told once.
+    if (out != nullptr) out->Release();
+    out = nullptr;
+    ZRQtPath path;
+    if (mCatalogue->pathFromKey(key, path) == 0) mContext.pluginMgr().tellSettingsUnreadable(path.text());
+    return 0;
+  }
   return logged(result);
 }
 
@@ -603,6 +615,27 @@ int32_t BRCompareController::photoChanged(const ZRExploreKey& key, __ZRImage* im
 void BRCompareController::removeCacheEntry(const ZRExploreKey& key) { mCache->remove(key); }
 
 void BRCompareController::removeCacheStackCtrlr(const ZRExploreKey& key) { mCache->clearStackCtrlr(key); }
+
+int32_t BRCompareController::fileChanged(const ZRExploreKey& key) {
+  std::lock_guard<std::recursive_mutex> lock(mMainLock);
+  mCache->remove(key);
+  BRCompareViewItem* item = mItems != nullptr ? mItems->find(key) : nullptr;
+  if (item == nullptr || !mActive.load()) return 0;
+  log(QStringLiteral("BRCompareController::fileChanged(%1)").arg(key.show()));
+  // What the item knew of the old file goes with it: its size, its stack and its state.
+  cancelItemLoad(item);
+  item->setStackCtrlr(nullptr);
+  item->docBounds = ZRSize{0, 0};
+  item->thumbnailState = 0;
+  item->loadable = true;
+  item->settingsBurned = false;
+  item->actualPixels = false;
+  item->loadToken = 0;
+  item->jobID = 0;
+  // The new file's size, before a load at 100 % asks for its pixels.
+  loadMetadataItem(item);
+  return loadItem(item, true);
+}
 
 void BRCompareController::onPreviewModeChanged(int mode) {
   const int32_t before = mPreviewMode.exchange(mode == 2 ? 2 : 1);

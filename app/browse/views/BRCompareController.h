@@ -122,6 +122,9 @@ class BRCompareController : public QObject, public IPreviewSvcListener {
                        const ZRRect& bounds);
   void removeCacheEntry(const ZRExploreKey& key);
   void removeCacheStackCtrlr(const ZRExploreKey& key);
+  // The photo's file changed on disk: its cached documents go, and a photo the view shows
+  // is read again.
+  int32_t fileChanged(const ZRExploreKey& key);
   bool isFastPreviewMode() const;
 
   // ---- Display (BRCompareControllerDisplay.cpp) --------------------------------------------

@@ -4,6 +4,7 @@
 
 #include <ZRDocument/ZRDoc.h>
 
+#include <malloc.h>
 #include <mutex>
 #include <shared_mutex>
 
@@ -60,6 +61,9 @@ void BRDetailViewCache::store(const ZRExploreKey& key, __ZRDoc* doc, bool settin
     }
     release(released);
   }
+  // The count bound holds at once, on the storing thread: the preview service's threads
+  // store faster than a busy main thread would take the queued reduce.
+  if (mMaxEntries.load() > 0 && count() > mMaxEntries.load()) reduce(key);
   emit scheduleReduce(key);
 }
 
@@ -181,7 +185,8 @@ void BRDetailViewCache::reduce(const ZRExploreKey& key) {
     // Newest first; the oldest are taken off the end.
     std::sort(bySeq.begin(), bySeq.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     const int64_t limit = mLimitMB.load();
-    while (total > limit && !bySeq.empty()) {
+    const int32_t most = mMaxEntries.load();
+    while ((total > limit || (most > 0 && mEntries.size() > most)) && !bySeq.empty()) {
       const ZRExploreKey oldest = bySeq.back().second;
       bySeq.pop_back();
       if (oldest == key) continue;
@@ -208,5 +213,9 @@ void BRDetailViewCache::cancelClearTimer() {
 }
 
 void BRDetailViewCache::onClearTimer() {
-  if (mClearArmed.exchange(false)) clear();
+  if (!mClearArmed.exchange(false)) return;
+  clear();
+  // The view was left: what its documents held goes back to the system, not only to the
+  // allocator, which would keep it for the process's life.
+  malloc_trim(0);
 }

@@ -2,7 +2,10 @@
 // (the detail view's and, its own one, the compare view's), each with the adjustment stack
 // built over it once there is one. Entries are weighed, not measured: 500 MB for a
 // full-size document, 300 MB for any other; after every store the oldest entries go until
-// the total fits the limit, never the entry just stored. 15 seconds after the view was
+// the total fits the limit and the count its bound (when one is set), never the entry just
+// stored. The weights say nothing of a small photo's real size, and the limit grows with
+// the machine's memory: only the count keeps the cache to what its view shows and reads
+// ahead. 15 seconds after the view was
 // left (startClearTimer) the cache empties itself unless the view came back first.
 //
 // Stack controllers are never released here: every one the cache lets go of is handed to
@@ -12,10 +15,11 @@
 //
 // Threads: store, get, contains, remove and clear may be called from any thread (the
 // preview service's callbacks store); the entries are guarded by mLock (taken for reading
-// by get, getMetadata and contains, for writing by the rest). reduce and the clear timer
-// run on the cache object's thread (the main thread): store and cancelClearTimer reach
-// them through queued signals. Nothing is released, and no release function is called,
-// while mLock is held.
+// by get, getMetadata and contains, for writing by the rest). The clear timer runs on the
+// cache object's thread (the main thread), and so does the reduce each store schedules
+// through a queued signal; a store that takes the count past its bound reduces at once on
+// its own thread. cancelClearTimer reaches the timer through a queued signal. Nothing is
+// released, and no release function is called, while mLock is held.
 //
 // Reference counted (CBaseCore): the owner releases it.
 #pragma once
@@ -30,6 +34,7 @@
 #include <shared_mutex>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <stdint.h>
@@ -98,6 +103,9 @@ class BRDetailViewCache : public QObject, public CBaseCore {
   // The limit in bytes, kept in whole megabytes (truncated).
   void setLimit(int64_t bytes);
   int32_t limitMB() const { return mLimitMB.load(); }
+  // At most this many entries (0: no bound but the limit's).
+  void setMaxEntries(int32_t entries) { mMaxEntries.store(std::max(0, entries)); }
+  int32_t maxEntries() const { return mMaxEntries.load(); }
   void setReleaseFunction(const ReleaseFunction& release) { mRelease = release; }
 
   void startClearTimer();
@@ -106,7 +114,9 @@ class BRDetailViewCache : public QObject, public CBaseCore {
   // Tests: the clear timer's interval (15 s otherwise).
   void setClearInterval(int milliseconds) { mClearTimer.setInterval(milliseconds); }
 
-  // Drops the oldest entries until the weights fit the limit, never `key`. Main thread.
+  // Drops the oldest entries until the weights fit the limit and the count its bound, never
+  // `key`. Any thread (nothing is released under the lock); the main thread runs the one
+  // each store schedules, and a store beyond the count bound runs one itself.
   void reduce(const ZRExploreKey& key);
 
  signals:
@@ -133,6 +143,7 @@ class BRDetailViewCache : public QObject, public CBaseCore {
   mutable std::shared_mutex mLock;              // guards mEntries
   QMap<ZRExploreKey, DVCacheEntry> mEntries;
   std::atomic<int32_t> mLimitMB{2048};
+  std::atomic<int32_t> mMaxEntries{0};
   std::atomic<int32_t> mSeq{0};
   std::atomic<bool> mClearArmed{false};
   QTimer mClearTimer;                        // the cache's thread only

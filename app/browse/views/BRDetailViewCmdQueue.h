@@ -25,16 +25,18 @@ struct BRDetailViewCmdRec {
   ZRExploreKey key;
   bool zoomToActual = false;
   bool rebuild = false;
+  int32_t code = 0;  // kCmdLoadUnavailable: the reader's failure, 0 when not known
 };
 
 class BRDetailViewCmdQueue {
  public:
-  void queue(BRDetailViewCmd cmd, const ZRExploreKey& key, bool zoomToActual, bool rebuild) {
+  void queue(BRDetailViewCmd cmd, const ZRExploreKey& key, bool zoomToActual, bool rebuild, int32_t code = 0) {
     BRDetailViewCmdRec record;
     record.cmd = cmd;
     record.key = key;
     record.zoomToActual = zoomToActual;
     record.rebuild = rebuild;
+    record.code = code;
     QMutexLocker lock(&mMutex);
     mCommands.append(record);
   }

@@ -10,6 +10,7 @@
 #include "KLDocMgr.h"
 #include "KLImageDataProvider.h"
 #include "KLPanZoomToolCtrlr.h"
+#include "KLPluginMgr.h"
 #include "KLSettings.h"
 #include "PCStackCtrlr.h"
 
@@ -84,6 +85,7 @@ BRDetailViewController::BRDetailViewController(const KLAppContext& context, BRCo
 
   mCache = new BRDetailViewCache();
   mCache->setLimit(cacheLimitFor(ZRProcessGetActualPhysicalMem(), settings->mZRImageCacheMemoryPercent));
+  mCache->setMaxEntries(kCachedPhotos);
   mCache->setReleaseFunction([this](PCStackCtrlr* stack) {
     QMutexLocker lock(&mReleaseMutex);
     mReleaseList.append(stack);
@@ -242,6 +244,8 @@ void BRDetailViewController::activate(HBXRunInfo&) {
 void BRDetailViewController::deactivateCommon() {
   if (!mActive.load()) return;
   mActive.store(false);
+  // The core view goes to another view: the line about this one's photo goes with it.
+  hideNotice();
   mLoader->deactivate();
   mViewportTimer.stop();
   mDispatchTimer.stop();
@@ -279,6 +283,7 @@ void BRDetailViewController::deactivate(HBXRunInfo& info) {
 
 int32_t BRDetailViewController::unload() {
   log(QStringLiteral("BRDetailViewController::unload()"));
+  hideNotice();
   if (ZRCoreViewController* view = viewController()) {
     if (view->dataProvider() == mDataProvider || view->dataProvider() == mStackCtrlr) view->setDataProvider(nullptr, true);
   }
@@ -326,6 +331,16 @@ void BRDetailViewController::removeCacheEntry(const ZRExploreKey& key) {
 
 void BRDetailViewController::removeCacheStackCtrlr(const ZRExploreKey& key) { mCache->clearStackCtrlr(key); }
 
+int32_t BRDetailViewController::fileChanged(const ZRExploreKey& key) {
+  mLoader->cancelJobsFor(key);
+  mCache->remove(key);
+  if (!mActive.load() || !isCurrent(key)) return 0;
+  log(QStringLiteral("BRDetailViewController::fileChanged(%1)").arg(key.show()));
+  // Its size may have changed with its pixels: the photo is loaded anew, not only its
+  // preview, and a photo at 100 % comes back at 100 %.
+  return load(key, true);
+}
+
 // ---- Reloads ---------------------------------------------------------------------------------------
 
 int32_t BRDetailViewController::reloadSettings() {
@@ -356,6 +371,7 @@ void BRDetailViewController::onReload() {
 
 void BRDetailViewController::onViewportResized() {
   if (!mActive.load() || mCoreView == nullptr) return;
+  placeNotice();
   const QSize size = mCoreView->size();
   // Only a growing view needs a bigger preview.
   if (size.width() > mViewportSize.width() || size.height() > mViewportSize.height()) mViewportTimer.start();
@@ -443,6 +459,15 @@ int32_t BRDetailViewController::loadPhotoSettings(const ZRExploreKey& key, ZRNDP
   if (settings == nullptr) return 0;
   result = settings->getSettingForPhotoCopy(guid, wrapper, true);
   settings->Release();
+  if (result == kZRInvalidDataErr) {
+    // A damaged record (logged where it was read): the photo is shown as shot, as the grid
+    // draws it, and the user is told once.
+    if (wrapper != nullptr) wrapper->Release();
+    wrapper = nullptr;
+    ZRQtPath path;
+    if (mCatalogue->pathFromKey(key, path) == 0) mContext.pluginMgr().tellSettingsUnreadable(path.text());
+    return 0;
+  }
   return logged(result);
 }
 

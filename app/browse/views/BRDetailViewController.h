@@ -59,6 +59,7 @@ class KLImageDataProvider;
 class KLPanZoomToolCtrlr;
 class PCStackCtrlr;
 class QKeyEvent;
+class QLabel;
 class QMouseEvent;
 class ZRConfig;
 class ZRCoreViewController;
@@ -92,6 +93,9 @@ class BRDetailViewController : public QObject,
   static constexpr int kDispatchIntervalMs = 10;
   static constexpr int kReloadIntervalMs = 100;
   static constexpr int kViewportIntervalMs = 1000;
+  // The photos whose documents the cache keeps: the one shown, the two read ahead, and the
+  // last few shown, to step back to without a wait.
+  static constexpr int32_t kCachedPhotos = 6;
 
   // The cache limit for `physicalBytes` of memory and the image-cache share `percent`
   // (held to 1 .. 100): a quarter of that share, never below 2 GiB.
@@ -113,6 +117,9 @@ class BRDetailViewController : public QObject,
   int32_t unload();
   void removeCacheEntry(const ZRExploreKey& key);
   void removeCacheStackCtrlr(const ZRExploreKey& key);
+  // The photo's file changed on disk: its cached documents go, and the shown photo is
+  // read again (at 100 % when it was shown so).
+  int32_t fileChanged(const ZRExploreKey& key);
   int32_t reloadSettings();
   int32_t photoChanged(const ZRExploreKey& key, __ZRImage* image, __ZRColorProfile* profile, bool settingsBurned,
                        const ZRRect& bounds);
@@ -132,7 +139,7 @@ class BRDetailViewController : public QObject,
   int32_t requestFit(const ZRExploreKey& key, const ZRSize& size, bool accurate, bool isCurrent) override;
 
   // ---- The loader's notices (preview service threads) --------------------------------------
-  void error(const ZRExploreKey& key) override;
+  void error(const ZRExploreKey& key, int32_t code) override;
   void notSupported(const ZRExploreKey& key) override;
   void previewReady(const ZRExploreKey& key, ZRPreviewSvcRunnable* runnable) override;
   void lowResPreviewReady(const ZRExploreKey& key, ZRPreviewSvcRunnable* runnable) override;
@@ -176,7 +183,9 @@ class BRDetailViewController : public QObject,
   // Tests: the reload, viewport and dispatch timers' intervals.
   void setTimerIntervals(int reloadMs, int viewportMs);
 
-  void queueCommand(BRDetailViewCmd cmd, const ZRExploreKey& key, bool zoomToActual, bool rebuild);
+  void queueCommand(BRDetailViewCmd cmd, const ZRExploreKey& key, bool zoomToActual, bool rebuild, int32_t code = 0);
+  // The line that says why the shown photo cannot be drawn; empty while none shows.
+  QString noticeText() const;
 
  public slots:
   void zoomInAtCenter();
@@ -222,7 +231,13 @@ class BRDetailViewController : public QObject,
   int32_t loadCachedEntryIntoPreviewer(const ZRExploreKey& key, bool zoomToActual, bool rebuild);
   int32_t loadZRImageIntoPreviewer(const ZRExploreKey& key, __ZRImage* picture, __ZRColorProfile* profile = nullptr);
   void onPreparePreviewForGPU(const ZRExploreKey& key);
-  void onLoadUnavailable();
+  // The shown photo cannot be drawn (`code`: the reader's failure, 0 when not known): a
+  // picture of it already shown (its thumbnail or embedded preview) stays, else the
+  // unavailable picture takes its place; either way a line says why in words.
+  void onLoadUnavailable(int32_t code = 0);
+  void showNotice(const QString& text);
+  void hideNotice();
+  void placeNotice();
   void showProvider(ZRCoreViewDataProvider* provider, bool reset);
 
   const KLAppContext mContext;
@@ -238,6 +253,7 @@ class BRDetailViewController : public QObject,
   QPointer<QWidget> mRatingWidget;
   QPointer<QWidget> mLikeDislikeWidget;
   QPointer<QWidget> mColorButton;
+  QPointer<QLabel> mNotice;                 // over the core view, made when first needed
   __ZRImage* mUnavailable = nullptr;        // retained
   // Thumbnails and embedded previews carry display values without a profile of their
   // own: they are sRGB (retained).

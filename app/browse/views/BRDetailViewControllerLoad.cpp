@@ -11,6 +11,7 @@
 #include "BRDetailViewLoadCmd.h"
 #include "KLDoc.h"
 #include "KLImageDataProvider.h"
+#include "KLOpenFailure.h"
 #include "KLPanZoomToolCtrlr.h"
 #include "PCStackCtrlr.h"
 #include "PCStackSettings.h"
@@ -41,7 +42,10 @@
 #include <ZRToolbox/ZRAnalyticsKeys.h>
 
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QMutexLocker>
+
+#include <algorithm>
 
 namespace {
 
@@ -186,7 +190,16 @@ int32_t BRDetailViewController::fetchAndShowExif(const ZRExploreKey& key, const 
     logged(result);
     return result;
   }
-  if (picture == nullptr) {
+  // A file the preview service failed on, unchanged since, is not opened again for its
+  // thumbnail on every visit: the failure will be shown.
+  bool failedBefore = false;
+  if (picture == nullptr && mPreviewSvc != nullptr) {
+    if (ZRPreviewSvcEntry* entry = mPreviewSvc->checkCacheCopy(path)) {
+      failedBefore = entry->failedWithFileAsIs();
+      entry->Release();
+    }
+  }
+  if (picture == nullptr && !failedBefore) {
     // Only the file's previews: its embedded thumbnail, without decoding the photo.
     CFURLRef url = path.makeCFUrl();
     __ZRImageFormatOptions* options = ZRImageFormatOptionsCreate();
@@ -237,8 +250,9 @@ int32_t BRDetailViewController::loadActualPixels(const ZRExploreKey& key) {
 
 // ---- The command queue ---------------------------------------------------------------------------------
 
-void BRDetailViewController::queueCommand(BRDetailViewCmd cmd, const ZRExploreKey& key, bool zoomToActual, bool rebuild) {
-  mCommands.queue(cmd, key, zoomToActual, rebuild);
+void BRDetailViewController::queueCommand(BRDetailViewCmd cmd, const ZRExploreKey& key, bool zoomToActual, bool rebuild,
+                                          int32_t code) {
+  mCommands.queue(cmd, key, zoomToActual, rebuild, code);
 }
 
 QList<BRDetailViewCmdRec> BRDetailViewController::queuedCommands() const { return mCommands.queued(); }
@@ -253,7 +267,7 @@ void BRDetailViewController::dispatchCommands() {
     switch (record.cmd) {
       case kCmdLoadUnavailable:
         // The photo may have changed since the notice: only the shown photo's failure shows.
-        if (isCurrent(record.key)) onLoadUnavailable();
+        if (isCurrent(record.key)) onLoadUnavailable(record.code);
         break;
       case kCmdLoadPreview:
         onLoadPreview(record.key, record.zoomToActual, record.rebuild);
@@ -273,12 +287,12 @@ void BRDetailViewController::dispatchCommands() {
 
 // ---- The loader's notices (preview service threads) -------------------------------------------------
 
-void BRDetailViewController::error(const ZRExploreKey& key) {
-  if (isCurrent(key)) queueCommand(kCmdLoadUnavailable, key, false, true);
+void BRDetailViewController::error(const ZRExploreKey& key, int32_t code) {
+  if (isCurrent(key)) queueCommand(kCmdLoadUnavailable, key, false, true, code);
 }
 
 void BRDetailViewController::notSupported(const ZRExploreKey& key) {
-  if (isCurrent(key)) queueCommand(kCmdLoadUnavailable, key, false, true);
+  if (isCurrent(key)) queueCommand(kCmdLoadUnavailable, key, false, true, kZRNotSupportedErr);
 }
 
 void BRDetailViewController::lowResPreviewReady(const ZRExploreKey& key, ZRPreviewSvcRunnable* runnable) {
@@ -578,13 +592,59 @@ void BRDetailViewController::onPreparePreviewForGPU(const ZRExploreKey& key) {
   log(head + QStringLiteral(") time: %1 ms success:%2").arg(timer.elapsed()).arg(stack != nullptr));
 }
 
-void BRDetailViewController::onLoadUnavailable() {
-  if (mUnavailable == nullptr) return;
-  const ZRRect bounds = ZRImageGetBounds(mUnavailable);
-  setDocBounds(ZRSize{bounds.width, bounds.height});
-  const int32_t result = loadZRImageIntoPreviewer(ZRExploreKey(), mUnavailable, mSRGB);
-  logged(result);
-  mLoadLevel = 0;
-  mLoadedKind.store(kLoadedNone);
+void BRDetailViewController::onLoadUnavailable(int32_t code) {
+  const ZRExploreKey key = currentKey();
+  ZRQtPath path;
+  if (key.isValid() && mCatalogue != nullptr) mCatalogue->pathFromKey(key, path);
+  // A file the preview service does not take at all is of a kind not supported.
+  if (code == 0 && !path.isEmpty() && path.exists() && !ZRPreviewSvcEntry::isFileSupported(path)) code = kZRNotSupportedErr;
+  // The photo's own thumbnail or embedded preview, when one shows, says more than the
+  // unavailable picture: it stays, with the line under it.
+  const int32_t kind = mLoadedKind.load();
+  const bool ownPicture = mDataProvider != nullptr && mStackCtrlr == nullptr &&
+                          (kind == kLoadedSmallThumbnail || kind == kLoadedLargeThumbnail || kind == kLoadedFitThumbnail);
+  if (!ownPicture && mUnavailable != nullptr) {
+    const ZRRect bounds = ZRImageGetBounds(mUnavailable);
+    setDocBounds(ZRSize{bounds.width, bounds.height});
+    const int32_t result = loadZRImageIntoPreviewer(ZRExploreKey(), mUnavailable, mSRGB);
+    logged(result);
+    mLoadLevel = 0;
+    mLoadedKind.store(kLoadedNone);
+  }
+  if (!path.isEmpty()) showNotice(KLOpenFailure::line(path.text(), code));
   emit titleChanged(titleString());
+}
+
+// ---- The line that says why ------------------------------------------------------------------------
+
+QString BRDetailViewController::noticeText() const {
+  return mNotice != nullptr && !mNotice->isHidden() ? mNotice->text() : QString();
+}
+
+void BRDetailViewController::showNotice(const QString& text) {
+  if (mCoreView == nullptr) return;
+  if (mNotice == nullptr) {
+    mNotice = new QLabel(mCoreView.data());
+    mNotice->setObjectName(QStringLiteral("PhotoViewNotice"));
+    mNotice->setAlignment(Qt::AlignCenter);
+    mNotice->setWordWrap(true);
+    mNotice->setAttribute(Qt::WA_TransparentForMouseEvents);
+    mNotice->setStyleSheet(QStringLiteral("QLabel { color: #e8e8e8; background: rgba(0, 0, 0, 150); padding: 6px; }"));
+  }
+  mNotice->setText(text);
+  placeNotice();
+  mNotice->show();
+  mNotice->raise();
+}
+
+void BRDetailViewController::hideNotice() {
+  if (mNotice != nullptr) mNotice->hide();
+}
+
+void BRDetailViewController::placeNotice() {
+  if (mNotice == nullptr || mCoreView == nullptr) return;
+  // Across the view's lower part, clear of the picture in its middle.
+  const int width = std::max(0, mCoreView->width() - 40);
+  const int height = mNotice->heightForWidth(width) > 0 ? mNotice->heightForWidth(width) : mNotice->sizeHint().height();
+  mNotice->setGeometry(20, std::max(0, mCoreView->height() - height - 40), width, height);
 }

@@ -336,6 +336,20 @@ int32_t BRDetailViewLoader::cancelCurrentCompositeJob() {
   return result;
 }
 
+void BRDetailViewLoader::cancelJobsFor(const ZRExploreKey& key) {
+  if (compositeKey() == key) cancelCurrentCompositeJob();
+  int32_t fitJob = 0;
+  {
+    QMutexLocker lock(&mFitJobsMutex);
+    fitJob = mFitJobs.take(key);
+  }
+  if (fitJob != 0 && mService != nullptr) {
+    const int32_t result = mService->cancelJob(fitJob);
+    // A job that has just ended is no longer known.
+    if (result != kZRNotFoundErr) logged(result);
+  }
+}
+
 int32_t BRDetailViewLoader::compositeJobID() const {
   QMutexLocker lock(&mCompositeMutex);
   return mCompositeJobID;
@@ -404,7 +418,7 @@ void BRDetailViewLoader::previewReady(const ZRPreviewSvcInfo& info) {
 
 void BRDetailViewLoader::previewError(const ZRPreviewSvcInfo& info) {
   log(QStringLiteral("BRDetailViewLoader::previewError() key: %1").arg(keyText(info.key())));
-  if (mListener != nullptr) mListener->error(info.key());
+  if (mListener != nullptr) mListener->error(info.key(), info.error());
   if (info.clientID() == mClientID) {
     QMutexLocker lock(&mFitJobsMutex);
     const auto found = mFitJobs.find(info.key());

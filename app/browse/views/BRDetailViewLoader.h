@@ -48,7 +48,8 @@ class ZRNDPresetWrapper;
 class IDetailViewLoaderListener {
  public:
   virtual ~IDetailViewLoaderListener() = default;
-  virtual void error(const ZRExploreKey& key) = 0;
+  // `code`: the preview job's failure (0 when not known).
+  virtual void error(const ZRExploreKey& key, int32_t code) = 0;
   virtual void notSupported(const ZRExploreKey& key) = 0;
   virtual void previewReady(const ZRExploreKey& key, ZRPreviewSvcRunnable* runnable) = 0;
   virtual void lowResPreviewReady(const ZRExploreKey& key, ZRPreviewSvcRunnable* runnable) = 0;
@@ -112,6 +113,9 @@ class BRDetailViewLoader : public ZRQtJob, public IPreviewSvcListener {
   int32_t loadFit(const ZRExploreKey& key, const ZRSize& size, bool accurate, bool isCurrent, bool& unavailable);
   int32_t loadActualPixels(const ZRExploreKey& key, bool& unavailable);
   int32_t cancelCurrentCompositeJob();
+  // Cancels the photo's jobs (its fit job and a full-size one): they read a file that has
+  // changed since, and a request for it must not join them.
+  void cancelJobsFor(const ZRExploreKey& key);
   int32_t clearQueuedEntries(PhotoLoad::_Type type);
   // Wakes the loader's thread to look at the queue again (tests after moving their clock).
   void wake();

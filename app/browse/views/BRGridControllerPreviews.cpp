@@ -155,7 +155,7 @@ int32_t BRGridController::updatePreviewCacheHints(bool increment) {
           if (increment)
             entry->incrementCachePriority(true);
           else
-            entry->decrementCachePriority();
+            entry->decrementCachePriority(true);
           entry->Release();
         }
       }

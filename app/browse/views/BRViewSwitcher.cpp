@@ -90,6 +90,11 @@ void BRViewSwitcher::photoSettingsChanged(const ZRExploreKey& key) {
   }
 }
 
+void BRViewSwitcher::photoFileChanged(const ZRExploreKey& key) {
+  if (mDetailController != nullptr) loggedUnlessCancelled(mDetailController->fileChanged(key));
+  if (mCompareController != nullptr) loggedUnlessCancelled(mCompareController->fileChanged(key));
+}
+
 void BRViewSwitcher::openGridView() {
   HBXHost* host = mController.host();
   if (host != nullptr && host->showSubfolderCheckBox() != nullptr) host->showSubfolderCheckBox()->hide();

@@ -92,6 +92,9 @@ class BRViewSwitcher : public QObject {
   void photoSettingsChanged(const ZRExploreKey& key);
   // The same for the compare view, by the photo's catalogue identifier.
   int32_t compareViewSettingsChanged(const QString& guid);
+  // A photo's file changed on disk: the views that show it read it again, the others
+  // forget what they cached of it.
+  void photoFileChanged(const ZRExploreKey& key);
   // A photo went: the detail view with its filmstrip no longer steps to it.
   void removeKey(const ZRExploreKey& key);
   // The detail view with no photo left to show gives way to the grid.

@@ -11,6 +11,7 @@
 #include <ZRQtBase/ZRBookmark.h>
 #include <ZRWidgets/MavrelCheckBox.h>
 
+#include <cstring>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -208,7 +209,8 @@ TEST_F(prefs_DebugOptions, FailedPresetWriteLeavesTheFileAndIsReported) {
   dialog.fixPresetsSlot();
   EXPECT_EQ(kEffectsPreset, readAll(preset));
   ASSERT_EQ(1u, answerer.requests.size());
-  EXPECT_TRUE(answerer.requests[0].text.contains(QStringLiteral("could not be repaired")));
+  // One preset: the count agrees with it.
+  EXPECT_EQ(QStringLiteral("1 preset could not be repaired; the log names it."), answerer.requests[0].text);
 }
 
 TEST_F(prefs_DebugOptions, CameraListLinesEndInCrLfAndFailuresAreReported) {
@@ -228,7 +230,9 @@ TEST_F(prefs_DebugOptions, CameraListLinesEndInCrLfAndFailuresAreReported) {
   apptest::ScopedAnswerer answerer({0});
   dialog.exportCameraList();
   ASSERT_EQ(1u, answerer.requests.size());
-  EXPECT_EQ(QStringLiteral("The camera list could not be written (28)."), answerer.requests[0].text);
+  EXPECT_EQ(QStringLiteral("The camera list could not be written (28). ") + QString::fromLocal8Bit(std::strerror(28)) +
+                QLatin1Char('.'),
+            answerer.requests[0].text);
   EXPECT_EQ(QByteArray("kept"), readAll(mChosen));
 }
 

@@ -106,7 +106,8 @@ void KLFileOpRename::reportError(int32_t code, const QString&) {
   if (code == 0 || code == kUserCancelledErr) return;
   const QString reason = isFileTemporarilyUnavailableError(code)
                              ? tr("A folder or file is currently busy.  Try again later.")
-                             : tr("%1 files could not be renamed because of errors.").arg(mFailed);
+                         : mFailed == 1 ? tr("1 file could not be renamed because of an error.")
+                                        : tr("%1 files could not be renamed because of errors.").arg(mFailed);
   MavrelMessageBox box(mAppContext.dialogParent());
   box.setIcon(QMessageBox::Warning);
   box.setWindowTitle(tr("Error Renaming Files"));

@@ -157,10 +157,14 @@ int32_t KLFileOpService::recycleSelection(KLFileOpItemGroups* groups) {
   if (!areSourcesWriteable(groups) || itemsAreVolume(groups)) return kRefused;
   const bool toTrash = ZRQtPathUtils::canRecycleItems(groups->paths());
   if (visible < 1) return kRefused;
+  // The count agrees with its noun ("1 item", "2 items").
+  const bool one = visible == 1;
   const QString text =
-      toTrash ? tr("Are you sure you want to move %1 item(s) to the %2?").arg(visible).arg(trash)
-              : tr("Are you sure you want to permanently delete %1 items(s)?  You can not undo this operation.")
-                    .arg(visible);
+      toTrash ? (one ? tr("Are you sure you want to move 1 item to the %1?").arg(trash)
+                     : tr("Are you sure you want to move %1 items to the %2?").arg(visible).arg(trash))
+              : (one ? tr("Are you sure you want to permanently delete 1 item?  You can not undo this operation.")
+                     : tr("Are you sure you want to permanently delete %1 items?  You can not undo this operation.")
+                           .arg(visible));
   MavrelMessageBox box(QMessageBox::Question, tr("Remove Files"), text, QMessageBox::Ok | QMessageBox::Cancel, parent);
   box.button(QMessageBox::Ok)->setText(tr("Delete"));
   box.setDefaultButton(QMessageBox::Ok);

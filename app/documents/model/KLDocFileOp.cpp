@@ -14,7 +14,9 @@
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRCore/ZRProcess.h>
+#include <ZRCore/ZRUtils.h>
 #include <ZRDocument/ZRDoc.h>
+#include <ZRDocument/ZRMetaData.h>
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -171,6 +173,12 @@ void KLDocFileOp::applyCopyFormat(__ZRDoc* doc, int32_t depth, int32_t resolutio
     ZRDocSetDensityUnit(doc, unit);
     ZRDocSetDensityX(doc, resolution);
     ZRDocSetDensityY(doc, resolution);
+    // The copy's metadata states the resolution the copy has, not the one of the file it
+    // came from: the Info tab reads it there, beside the module that shows the copy's own.
+    if (__ZRMetaData* meta = ZRDocGetMetaData(doc)) {
+      ZRMetaDataSetResolutionUnits(meta, static_cast<uint32_t>(unit));
+      ZRMetaDataSetResolution(meta, ZRRational{resolution, 1}, ZRRational{resolution, 1});
+    }
   }
 }
 

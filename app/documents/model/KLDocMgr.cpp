@@ -499,8 +499,8 @@ void KLDocMgr::waitForCompletion(const KLDocFileOp* job) {
 }
 
 // The code was logged where the open failed; it means nothing to a user, who is told in words.
-void KLDocMgr::showOpenErrorBox(QWidget* parent, const QString& name, int /*code*/) const {
-  MavrelMessageBox::warning(parent, mContext.hostConfig().productName(), KLOpenFailure::message(name),
+void KLDocMgr::showOpenErrorBox(QWidget* parent, const QString& name, int code) const {
+  MavrelMessageBox::warning(parent, mContext.hostConfig().productName(), KLOpenFailure::message(name, code),
                             QMessageBox::Ok);
 }
 

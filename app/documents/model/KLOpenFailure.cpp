@@ -1,5 +1,8 @@
 #include "KLOpenFailure.h"
 
+#include <ZRCore/ZRErrors.h>
+#include <ZRDocument/ZRImageFormatErrors.h>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -37,9 +40,16 @@ bool startsWithSignature(const QString& suffix, const QByteArray& head, bool& kn
 
 QString tr(const char* text) { return QCoreApplication::translate("KLOpenFailure", text); }
 
+// The readers' codes for a file they refuse as a kind they do not read (a palette TIFF, a
+// camera the raw engines do not know, a bit depth of no photo) rather than one that failed.
+bool meansNotSupported(int32_t code) {
+  return code == kZRNotSupportedErr || code == kZRUnsupportedKindErr || code == kZRUnsupportedDepthErr ||
+         code == kZRUnsupportedDepthAppErr || code == kZRImageFormatRawUnsupportedErr;
+}
+
 }  // namespace
 
-KLOpenFailure::Reason KLOpenFailure::reasonFor(const QString& path) {
+KLOpenFailure::Reason KLOpenFailure::reasonFor(const QString& path, int32_t code) {
   const QFileInfo info(path);
   if (!info.exists()) return Reason::Missing;
   if (info.isDir()) return Reason::NotAPhoto;
@@ -50,13 +60,34 @@ KLOpenFailure::Reason KLOpenFailure::reasonFor(const QString& path) {
   bool known = false;
   const bool matches = startsWithSignature(info.suffix().toLower(), head, known);
   // A file of a format with a fixed signature that does not carry it is no photo of that
-  // format; one that carries it, or of another format, failed inside its contents.
+  // format; one that carries it, or of another format, failed inside its contents unless
+  // its reader said why.
   if (known && !matches) return Reason::NotAPhoto;
+  if (code == kZRImageFormatNoImageDataErr) return Reason::NoImageData;
+  if (meansNotSupported(code)) return Reason::NotSupported;
   return Reason::Damaged;
 }
 
-QString KLOpenFailure::message(const QString& path) {
-  switch (reasonFor(path)) {
+QString KLOpenFailure::line(const QString& path, int32_t code) {
+  switch (reasonFor(path, code)) {
+    case Reason::Missing:
+      return tr("This file no longer exists.");
+    case Reason::NotReadable:
+      return tr("You are not allowed to read this file.");
+    case Reason::NotAPhoto:
+      return tr("This file is not a photo.");
+    case Reason::NotSupported:
+      return tr("This kind of file is not supported.");
+    case Reason::NoImageData:
+      return tr("This file holds no image data.");
+    case Reason::Damaged:
+      break;
+  }
+  return tr("This photo is damaged or incomplete.");
+}
+
+QString KLOpenFailure::message(const QString& path, int32_t code) {
+  switch (reasonFor(path, code)) {
     case Reason::Missing:
       return tr("The photo cannot be opened because it no longer exists (it may have been moved, renamed or "
                 "deleted): %1")
@@ -65,6 +96,10 @@ QString KLOpenFailure::message(const QString& path) {
       return tr("The photo cannot be opened because you are not allowed to read it: %1").arg(path);
     case Reason::NotAPhoto:
       return tr("The file cannot be opened because it is not a photo: %1").arg(path);
+    case Reason::NotSupported:
+      return tr("The photo cannot be opened because this kind of file is not supported: %1").arg(path);
+    case Reason::NoImageData:
+      return tr("The photo cannot be opened because the file holds no image data: %1").arg(path);
     case Reason::Damaged:
       break;
   }

@@ -174,6 +174,13 @@ TEST_F(fileop_faults, ARenameThatFailsForOneFileUndoesOnlyWhatItRenamed) {
   groups->Release();
   mDelegate->onBegin = nullptr;
   EXPECT_TRUE(KLFileOp::isFileExistsError(result));
+  // The one file that failed is told of in words that agree with its count.
+  QStringList told;
+  for (const ZRAlertRequest& request : answers.asked)
+    if (request.title == QLatin1String("Error Renaming Files")) told.append(request.text);
+  EXPECT_EQ(QStringList{QStringLiteral("1 file could not be renamed because of an error.\n\nPress the Show Log button to see "
+                                       "the errors.")},
+            told);
   EXPECT_EQ(apptest::readFile(at("Trip/Trip01.jpg")), "a");
   EXPECT_EQ(apptest::readFile(at("Trip/b.jpg")), "b");
   // What was renamed can be undone, and only that: the file that was in the way stays.

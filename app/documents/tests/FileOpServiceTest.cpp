@@ -82,7 +82,7 @@ TEST_F(fileop_service, TheTrashQuestionAndItsCancel) {
   KLFileOpItemGroups* trash = groups({file("Trip/a.jpg"), file("Trip/b.jpg")});
   EXPECT_EQ(kUserCancelledErr, service()->recycleSelection(trash));
   trash->Release();
-  EXPECT_EQ(asked, "Remove Files: Are you sure you want to move 2 item(s) to the Trash?");
+  EXPECT_EQ(asked, "Remove Files: Are you sure you want to move 2 items to the Trash?");
   EXPECT_TRUE(QFile::exists(at("Trip/a.jpg")));
   // The earlier operation is still the one to undo.
   ASSERT_TRUE(service()->canUndo());

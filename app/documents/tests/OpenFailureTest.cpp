@@ -2,6 +2,9 @@
 // all (text or nothing under a photo's name, a folder), or a photo whose contents failed.
 #include "KLOpenFailure.h"
 
+#include <ZRCore/ZRErrors.h>
+#include <ZRDocument/ZRImageFormatErrors.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -53,6 +56,44 @@ TEST(OpenFailure, TheReasonComesFromTheFile) {
   }
   ASSERT_TRUE(QDir(root).mkdir(QStringLiteral("Folder.jpg")));
   EXPECT_EQ(Reason::NotAPhoto, KLOpenFailure::reasonFor(root + QStringLiteral("Folder.jpg")));
+}
+
+// What the reader said of a file that is there and is a photo of its format counts: a kind
+// of file it does not read, or a camera file without its image data, is not "damaged". What
+// the file itself shows (gone, no photo) still comes first.
+TEST(OpenFailure, TheReadersCodeSaysNotSupportedOrNoImageData) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString root = dir.path() + QLatin1Char('/');
+  ASSERT_TRUE(write(root + QStringLiteral("Palette.tif"), QByteArray("II*\x00\x08\x00\x00\x00", 8)));
+  ASSERT_TRUE(write(root + QStringLiteral("Stripped.cr2"), QByteArray("II*\x00\x08\x00\x00\x00", 8)));
+  ASSERT_TRUE(write(root + QStringLiteral("Notes.tif"), QByteArray("shopping list\n")));
+  struct Case {
+    const char* name;
+    int32_t code;
+    Reason reason;
+    const char* words;
+  };
+  const Case cases[] = {
+      {"Palette.tif", kZRUnsupportedKindErr, Reason::NotSupported, "not supported"},
+      {"Palette.tif", kZRNotSupportedErr, Reason::NotSupported, "not supported"},
+      {"Palette.tif", kZRUnsupportedDepthErr, Reason::NotSupported, "not supported"},
+      {"Palette.tif", kZRInvalidDataErr, Reason::Damaged, "damaged"},
+      {"Palette.tif", 0, Reason::Damaged, "damaged"},
+      {"Stripped.cr2", kZRImageFormatNoImageDataErr, Reason::NoImageData, "no image data"},
+      {"Stripped.cr2", kZRImageFormatRawUnsupportedErr, Reason::NotSupported, "not supported"},
+      {"Stripped.cr2", 13, Reason::Damaged, "damaged"},
+      {"Notes.tif", kZRUnsupportedKindErr, Reason::NotAPhoto, "not a photo"},
+      {"Gone.cr2", kZRImageFormatNoImageDataErr, Reason::Missing, "no longer exists"},
+  };
+  for (const Case& c : cases) {
+    const QString path = root + QString::fromLatin1(c.name);
+    EXPECT_EQ(c.reason, KLOpenFailure::reasonFor(path, c.code)) << c.name << " " << c.code;
+    EXPECT_TRUE(KLOpenFailure::message(path, c.code).contains(QString::fromLatin1(c.words)))
+        << c.name << " " << c.code << ": " << KLOpenFailure::message(path, c.code).toStdString();
+    EXPECT_FALSE(KLOpenFailure::line(path, c.code).isEmpty());
+    EXPECT_FALSE(KLOpenFailure::line(path, c.code).contains(path)) << "the line names no path";
+  }
 }
 
 TEST(OpenFailure, AFileTheUserMayNotReadIsSaidToBeSo) {

@@ -56,8 +56,10 @@ TEST(BatchReportText, CountsCausesAndTheLogReadAsTheySay) {
     EXPECT_EQ(c.text, KLBatchReportText::summary(c.exported, c.failures, c.log));
   }
   EXPECT_EQ(photo + QStringLiteral(": ") + noSpace + QStringLiteral("\n") + photo + QStringLiteral(": Permission denied.\n") +
-                photo + QStringLiteral(": An unexpected error occurred (51)."),
-            KLBatchReportText::details({Failure{photo, out, ENOSPC}, Failure{photo, out, EACCES}, Failure{photo, out, 51}}));
+                photo + QStringLiteral(": An unexpected error occurred (51).\n") + photo +
+                QStringLiteral(": The photo's image data is missing or damaged (1006)."),
+            KLBatchReportText::details({Failure{photo, out, ENOSPC}, Failure{photo, out, EACCES}, Failure{photo, out, 51},
+                                        Failure{photo, out, 1006}}));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -300,7 +301,9 @@ TEST_F(bridge_conduit, OpenLayersStartAnswersTheLayerOperation) {
 }
 
 TEST_F(bridge_conduit, UnknownCommandsAndMalformedNumbersAreLoggedAndAnsweredAsRefused) {
-  const QVariantMap refused{{QStringLiteral("result"), 1005}};
+  // The code and what it means.
+  const QVariantMap refused{{QStringLiteral("result"), 1005},
+                            {QStringLiteral("reason"), QStringLiteral("A value the operation was given is not valid.")}};
   zrtest::LogCapture log;
   Request unknown("open_everything");
   int httpStatus = 0;
@@ -611,7 +614,8 @@ TEST_F(bridge_conduit, StatusNeedsTheCatalogue) {
   zrtest::LogCapture log;
   Request request("check_conduit_status");
   int httpStatus = 0;
-  EXPECT_EQ((QVariantMap{{QStringLiteral("result"), 1063}}), send(*mConduit, request, &httpStatus));
+  EXPECT_EQ((QVariantMap{{QStringLiteral("result"), 1063}, {QStringLiteral("reason"), QStringLiteral("The catalog is not available.")}}),
+            send(*mConduit, request, &httpStatus));
   EXPECT_EQ(500, httpStatus);
   EXPECT_EQ(1, log.count("KLConduitMgr::handleServerRequest() 1063"));
   // A catalogue that is not ready yet reports once, then idle.
@@ -709,11 +713,15 @@ TEST_F(bridge_conduit, SendCollectionTakesTheFirstFreeNameOfFive) {
   const QByteArray body = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>photos</key><array><string>" +
                           mPhoto.toUtf8() + "</string><string>relative.jpg</string></array></dict></plist>";
   mEnv->takenNames = QStringList{QStringLiteral("Trip"), QStringLiteral("Trip_1")};
-  Request first("send_collection");
-  first.add("collectionName", QStringLiteral("Trip")).body(body);
-  send(*mConduit, first);
-  ASSERT_EQ(1u, mEnv->albums.count(QStringLiteral("Trip_2")));
-  EXPECT_EQ(QStringList{mPhoto}, mEnv->albums[QStringLiteral("Trip_2")]);
+  {
+    zrtest::LogCapture made;
+    Request first("send_collection");
+    first.add("collectionName", QStringLiteral("Trip")).body(body);
+    send(*mConduit, first);
+    ASSERT_EQ(1u, mEnv->albums.count(QStringLiteral("Trip_2")));
+    EXPECT_EQ(QStringList{mPhoto}, mEnv->albums[QStringLiteral("Trip_2")]);
+    EXPECT_EQ(1, made.count("Album Created"));
+  }
 
   // Five names taken: no album, and a failure the host hears of.
   mEnv->albums.clear();
@@ -727,7 +735,8 @@ TEST_F(bridge_conduit, SendCollectionTakesTheFirstFreeNameOfFive) {
   EXPECT_EQ(500, httpStatus);
   EXPECT_TRUE(mEnv->albums.empty());
   EXPECT_EQ(1, log.count("KLConduitMgr::handleServerRequest() 1025"));
-  EXPECT_EQ(1, log.count("Album Created"));
+  // The log does not say an album was made that was not.
+  EXPECT_EQ(0, log.count("Album Created"));
 }
 
 TEST_F(bridge_conduit, SendCollectionRefusesWhatIsNoAlbumName) {
@@ -760,12 +769,14 @@ TEST_F(bridge_conduit, SendCollectionRefusesWhatIsNoAlbumName) {
     SCOPED_TRACE(c.name);
     mEnv->takenNames = c.taken;
     mEnv->discovered.clear();
+    zrtest::LogCapture log;
     Request request("send_collection");
     request.add("collectionName", c.album).body(body);
     int httpStatus = 0;
     EXPECT_EQ(1005, send(*mConduit, request, &httpStatus).value(QStringLiteral("result")).toInt());
     EXPECT_EQ(400, httpStatus);
     EXPECT_TRUE(mEnv->albums.empty());
+    EXPECT_EQ(0, log.count("Album Created")) << "a refused name made no album";
     if (c.taken.isEmpty()) {
       EXPECT_TRUE(mEnv->discovered.isEmpty()) << "refused before the catalogue is asked";
     }
@@ -869,7 +880,9 @@ TEST_F(bridge_conduit, SendMetaOnAFullDiskIsAnsweredAsAFailureAndKeepsTheSidecar
     reply = send(*mConduit, request, &httpStatus);
   }
   EXPECT_EQ(500, httpStatus);
-  EXPECT_NE(0, reply.value(QStringLiteral("result"), 0).toInt());
+  // The file grew past what the device takes: the platform's number, and its words beside it.
+  EXPECT_EQ(EFBIG, reply.value(QStringLiteral("result"), 0).toInt());
+  EXPECT_EQ(QString::fromLocal8Bit(std::strerror(EFBIG)) + QLatin1Char('.'), reply.value(QStringLiteral("reason")).toString());
   EXPECT_EQ(original, zrtest::FileBytes(sidecar.toStdString()));
   EXPECT_TRUE(mEnv->updated.isEmpty());
 }

@@ -239,7 +239,7 @@ TEST_F(extras_dialog, ImportIntoANewCategoryAddsItInOrderAndReports) {
   EXPECT_TRUE(QFile::exists(borders + "/Set 2/Small/two.png"));
   ASSERT_EQ(1u, answers.requests.size());
   EXPECT_EQ("Import Report", answers.requests[0].title);
-  EXPECT_EQ("The import job has processed 2 item(s).\n\nThere were no errors.", answers.requests[0].text);
+  EXPECT_EQ("The import job has processed 2 items.\n\nThere were no errors.", answers.requests[0].text);
   EXPECT_EQ(QStringList({"Close"}), answers.requests[0].buttons);
   QDir(sources).removeRecursively();
 }
@@ -274,7 +274,7 @@ TEST_F(extras_dialog, ImportErrorsOfferTheLogAndAChoiceIsNeededBeforeOK) {
   EXPECT_EQ(1, okPresses);
   ASSERT_EQ(2u, answers.requests.size());
   EXPECT_EQ("A category needs to be created or chosen before continuing.", answers.requests[0].text);
-  EXPECT_EQ("The import job has processed 1 item(s).\n\nThere were 1 errors. Press the Show Log button to see the errors.",
+  EXPECT_EQ("The import job has processed 1 item.\n\nThere was 1 error. Press the Show Log button to see it.",
             answers.requests[1].text);
   EXPECT_EQ(QStringList({"Close", "Show Log"}), answers.requests[1].buttons);
   EXPECT_TRUE(QDir(borders + "/Fresh").entryList(QDir::Files).isEmpty());

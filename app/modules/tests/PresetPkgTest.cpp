@@ -398,7 +398,7 @@ TEST_F(presetpkg_runs, APackageOpenedDuringARunIsInstalledAfterIt) {
   EXPECT_TRUE(QFileInfo::exists(destination("Corvane Resize", 3, "B", "b.ZRResize")));
   ASSERT_EQ(4u, asked.size());  // question, report, question, report
   EXPECT_EQ("This will install the \"second\" preset package.  Do you want to continue?", asked[2].text);
-  EXPECT_EQ("The preset package \"second\" has installed 1 new files.\n\nThere were no errors.", asked[3].text);
+  EXPECT_EQ("The preset package \"second\" has installed 1 new file.\n\nThere were no errors.", asked[3].text);
   EXPECT_FALSE(manager->isRunning());
 }
 
@@ -419,8 +419,8 @@ TEST_F(presetpkg_runs, DecliningInstallsNothingAndErrorsOfferTheLog) {
   });
   manager->install({path}, true);
   ASSERT_EQ(2u, asked.size());
-  EXPECT_EQ("The preset package \"p\" has installed 1 new files.\n\nThere were 1 errors. Press the Show Log button to "
-            "see the errors.",
+  EXPECT_EQ("The preset package \"p\" has installed 1 new file.\n\nThere was 1 error. Press the Show Log button to "
+            "see it.",
             asked[1].text);
   EXPECT_EQ(QStringList({"Close", "Show Log"}), asked[1].buttons);
 }

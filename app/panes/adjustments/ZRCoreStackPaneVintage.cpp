@@ -11,6 +11,7 @@
 #include <ZRWidgets/MavrelHSliderEditWidget.h>
 #include <ZRWidgets/MavrelLabel.h>
 #include <ZRWidgets/MavrelToolButtonGroup.h>
+#include <ZRWidgets/MavrelToolButtonItem.h>
 
 #include <ZRCore/ZRErrors.h>
 
@@ -59,7 +60,7 @@ void Ui_ZRCoreStackPaneVintage::setupUi(QWidget* pane) {
   styleGroupWidget = MakeStyleRow(pane, kStyles, int(std::size(kStyles)), look);
   // The two-colour names need the wider buttons.
   for (const char* wide : {"blueYellowButton", "redYellowButton"})
-    if (auto* button = styleGroupWidget->findChild<QWidget*>(QString::fromLatin1(wide))) button->setMinimumWidth(55);
+    if (auto* button = styleGroupWidget->findChild<MavrelToolButtonItem*>(QString::fromLatin1(wide))) button->setLeastWidth(55);
   formLayout->addRow(styleGroupWidget);
   formLayout->addRow(MakeLine(pane, "line1"));
   colorLabel = MakeRowLabel(pane, "colorLabel");

@@ -474,7 +474,8 @@ TEST_F(prefs_CacheMove, FailedMoveKeepsTheLocationAndSaysWhy) {
   apptest::ScopedAnswerer answerer({0});
   dialog.onChooseBrowseCacheLocation();
   ASSERT_EQ(1u, answerer.requests.size());
-  EXPECT_EQ(QStringLiteral("An error occured moving the disk cache. (1025)"), answerer.requests[0].text);
+  EXPECT_EQ(QStringLiteral("An error occured moving the disk cache. (1025) The operation is not supported for this kind of item."),
+            answerer.requests[0].text);
   dialog.accept();
   EXPECT_EQ(mA + QStringLiteral("/Cache"), reread()->browseDiskCacheLocation().text());
 }

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -114,7 +115,9 @@ TEST_F(bridge_conduit_loopback, OpenLayersStartOverTheServer) {
     const Reply reply = ask(mWindow->serverPort(), "open_sesame", {});
     ASSERT_TRUE(reply.answered);
     EXPECT_EQ(400, reply.status);
-    EXPECT_EQ((QVariantMap{{QStringLiteral("result"), 1005}}), reply.entries);
+    EXPECT_EQ((QVariantMap{{QStringLiteral("result"), 1005},
+                           {QStringLiteral("reason"), QStringLiteral("A value the operation was given is not valid.")}}),
+              reply.entries);
     EXPECT_EQ(1, log.count("KLConduitMgr::handleServerRequest() 1005"));
   }
 }
@@ -357,7 +360,10 @@ TEST_F(bridge_conduit_loopback, SendMetaOnAFullDiskIsAnsweredAsAFailure) {
   }
   ASSERT_TRUE(reply.answered);
   EXPECT_EQ(500, reply.status);
-  EXPECT_NE(0, reply.entries.value(QStringLiteral("result"), 0).toInt());
+  // The platform's number for a file grown past what the device takes, and its words.
+  EXPECT_EQ(EFBIG, reply.entries.value(QStringLiteral("result"), 0).toInt());
+  EXPECT_EQ(QString::fromLocal8Bit(std::strerror(EFBIG)) + QLatin1Char('.'),
+            reply.entries.value(QStringLiteral("reason")).toString());
   EXPECT_FALSE(QFile::exists(folder.path() + QStringLiteral("/IMG_1.cvx")));
 }
 

@@ -164,6 +164,9 @@ class ShortcutRecorder : public QObject {
 QList<QAction*> shortcutEntries(QMenuBar* bar) {
   QList<QAction*> found;
   std::function<void(QMenu*)> walk = [&](QMenu* menu) {
+    // The states the menu gives its entries, as it does before it opens and before a key
+    // of one of its entries runs.
+    emit menu->aboutToShow();
     for (QAction* action : menu->actions()) {
       if (action->menu() != nullptr) walk(action->menu());
       else if (action->isEnabled() && action->isVisible() && !action->shortcuts().isEmpty()) found.append(action);
@@ -380,8 +383,20 @@ TEST_F(EditingEndToEnd, BrowseDevelopUndoSettingsAndRestart) {
     if (browseEntries.contains(entry)) continue;
     for (const QKeySequence& keys : entry->shortcuts()) moduleKeys.append({entry, keys});
   }
-  for (const char* text : {"Undo", "Redo", "Navigator", "Minimize", "Hide Panels"})
+  for (const char* text : {"Navigator", "Hide Panels"})
     EXPECT_TRUE(texts.contains(QString::fromLatin1(text))) << text;
+  // Undo and Redo hold their keys; with nothing to take back their menu disables them, and
+  // their keys run nothing until there is.
+  for (const auto& [text, keys] : {std::pair<const char*, const char*>{"Undo", "Ctrl+Z"}, {"Redo", "Ctrl+Shift+Z"}}) {
+    QAction* entry = nullptr;
+    for (QAction* title : mWindow->menuBar()->actions())
+      if (title->isVisible() && title->menu() != nullptr && title->text() == QLatin1String("Edit"))
+        for (QAction* action : title->menu()->actions())
+          if (action->text() == QLatin1String(text)) entry = action;
+    ASSERT_NE(nullptr, entry) << text;
+    EXPECT_EQ(QKeySequence(QString::fromLatin1(keys)), entry->shortcut()) << text;
+    EXPECT_FALSE(texts.contains(QString::fromLatin1(text))) << text << " is offered with nothing to take back";
+  }
   ASSERT_NE(nullptr, zoomIn);
   EXPECT_EQ((QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl++")), QKeySequence(QStringLiteral("Ctrl+="))}),
             zoomIn->shortcuts());

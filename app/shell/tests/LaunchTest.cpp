@@ -31,7 +31,7 @@ TEST_F(LaunchTest, UsageAndVersionNeedNoDisplayAndStayHere) {
        {QStringLiteral("Usage: corvane-lumex"), QStringLiteral("--plugin=<module id>"), QStringLiteral("--version"),
         QStringLiteral("XDG_CONFIG_HOME"), QStringLiteral("XDG_DATA_HOME"), settingsFile(),
         productFolder() + QStringLiteral("/Corvane Lumex Log.txt"), productFolder() + QStringLiteral("/KestinBrowseCache"),
-        QStringLiteral("ZRImageCache-")}},
+        QStringLiteral("ZRImageCache-"), QStringLiteral("xvfb-run corvane-lumex")}},
       {{QStringLiteral("photo.jpg"), QStringLiteral("-h")}, {QStringLiteral("Usage: corvane-lumex")}},
       {{QStringLiteral("--version")}, {QStringLiteral("Corvane Lumex 2017 (corvane-lumex, build ")}},
   };
@@ -43,6 +43,8 @@ TEST_F(LaunchTest, UsageAndVersionNeedNoDisplayAndStayHere) {
     EXPECT_EQ(0, child->exitCode()) << child->readAllStandardError().constData();
     const QByteArray out = child->readAllStandardOutput();
     for (const QString& text : c.printed) EXPECT_TRUE(out.contains(text.toUtf8())) << text.toStdString() << "\n" << out.constData();
+    // It speaks to an installed program's user: the source tree's scripts are not there.
+    EXPECT_FALSE(out.contains("scripts/")) << out.constData();
   }
   // The running instance was never asked.
   EXPECT_FALSE(log().contains("received"));

@@ -113,6 +113,7 @@ class RecordingModule : public HBXPluginInterface {
     mLog << QStringLiteral("shouldDeactivate %1").arg(mInfo.name);
     return allowLeaving;
   }
+  bool hasWorkToLose() override { return workToLose; }
   int32_t canSwitchPersonality(bool& can) override {
     can = allowPersonalitySwitch;
     return 0;
@@ -151,6 +152,7 @@ class RecordingModule : public HBXPluginInterface {
   HBXPluginInfo mInfo;
   int32_t deactivateResult = 0;
   bool allowLeaving = true;
+  bool workToLose = true;          // what hasWorkToLose answers
   bool allowPersonalitySwitch = true;
   QStringList selection;
   bool lastSettings = false;
@@ -531,6 +533,29 @@ TEST_F(ModuleSwitchTest, CancelAsksWhenTheModuleWantsConfirmation) {
   mWindow->doneButton()->click();
   EXPECT_TRUE(answerer.requests.empty());
   EXPECT_EQ(mManager->pluginForID(kBrowse), mManager->currentPlugin());
+}
+
+// A module that wants cancelling confirmed is asked whether anything would be lost: with
+// nothing, Cancel leaves at once; with work it asks.
+TEST_F(ModuleSwitchTest, CancelAsksOnlyWhenWorkWouldBeLost) {
+  mResize.mInfo.confirmCancel = true;
+  start();
+  mResize.workToLose = false;
+  switchNow(kResize);
+  {
+    apptest::ScopedAnswerer answerer({1});  // Cancel, were it asked
+    mWindow->cancelButton()->click();
+    EXPECT_TRUE(answerer.requests.empty());
+    EXPECT_EQ(mManager->pluginForID(kBrowse), mManager->currentPlugin());
+  }
+  mResize.workToLose = true;
+  switchNow(kResize);
+  {
+    apptest::ScopedAnswerer answerer({1});  // Cancel: stays
+    mWindow->cancelButton()->click();
+    ASSERT_EQ(1u, answerer.requests.size());
+    EXPECT_EQ(mManager->pluginForID(kResize), mManager->currentPlugin());
+  }
 }
 
 TEST_F(ModuleSwitchTest, ModuleThatRefusesToBeLeftStays) {
@@ -1131,6 +1156,8 @@ TEST_F(ModuleSwitchTest, CancelAfterChangesOffersToSave) {
     return static_cast<int>(request.buttons.indexOf(QStringLiteral("Save")));
   });
   mLog.clear();
+  // The module has nothing of its own to lose; what the transaction holds is asked about.
+  mEditing.workToLose = false;
   mWindow->cancelButton()->click();
   ZRAlertAnswerer::setAnswerer({});
   ASSERT_EQ(1u, asked.size());

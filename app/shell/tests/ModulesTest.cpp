@@ -53,6 +53,10 @@ TEST_F(ModulesTest, LoadingTable) {
   QDir().mkpath(copy);
   for (const QString& name : QDir(kBundles + QStringLiteral("/KLOtherModule.hbxplugin")).entryList(QDir::Files))
     ASSERT_TRUE(QFile::copy(kBundles + QStringLiteral("/KLOtherModule.hbxplugin/") + name, copy + QLatin1Char('/') + name));
+  // A bundle whose program file is missing: refused with the reason beside the code.
+  const QString empty = mFolder.path() + QStringLiteral("/Empty.hbxplugin");
+  QDir().mkpath(empty);
+  ASSERT_TRUE(QFile::copy(kBundles + QStringLiteral("/KLOtherModule.hbxplugin/Info.plist"), empty + QStringLiteral("/Info.plist")));
   // A link back to the top folder must not make the scan run for ever.
   ASSERT_TRUE(QFile::link(mFolder.path(), mFolder.path() + QStringLiteral("/deep/loop")));
 
@@ -70,6 +74,10 @@ TEST_F(ModulesTest, LoadingTable) {
       << errors.toStdString();
   EXPECT_TRUE(errors.contains(QStringLiteral("KLNoIDModule.hbxplugin could not be loaded because no plugin id was supplied.")));
   EXPECT_FALSE(errors.contains(QStringLiteral("Other.v2")));
+  const int at = errors.indexOf(QStringLiteral("Empty.hbxplugin\n\n"));
+  ASSERT_GE(at, 0) << errors.toStdString();
+  EXPECT_TRUE(errors.mid(at).startsWith(QStringLiteral("Empty.hbxplugin\n\nIts program file is missing or cannot be opened.")))
+      << errors.toStdString();
   {
     apptest::ScopedAnswerer answerer({MavrelMessageBox::Ok});
     manager.reportPluginLoadFailure();

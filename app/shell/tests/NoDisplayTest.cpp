@@ -1,5 +1,5 @@
-// Started without a display, the program says in words what it needs and how to start it
-// without a desktop, and ends with status 1, instead of Qt's abort (status 134) and its
+// Started without a display, the program says in words what it needs and how an installed
+// program is started without a desktop, and ends with status 1, instead of Qt's abort (status 134) and its
 // advice to reinstall.
 #include "AppProcessTest.h"
 
@@ -7,7 +7,7 @@ namespace {
 
 class NoDisplay : public apptest::AppProcessTest {};
 
-TEST_F(NoDisplay, TheProgramSaysItNeedsADisplayOrScriptsRun) {
+TEST_F(NoDisplay, TheProgramSaysItNeedsADisplayOrAVirtualOne) {
   struct Case {
     const char* name;
     const char* display;  // null: not set
@@ -27,7 +27,9 @@ TEST_F(NoDisplay, TheProgramSaysItNeedsADisplayOrScriptsRun) {
     EXPECT_EQ(QProcess::NormalExit, program->exitStatus()) << said.toStdString();
     EXPECT_EQ(1, program->exitCode()) << said.toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral("the program needs a display"))) << said.toStdString();
-    EXPECT_TRUE(said.contains(QStringLiteral("scripts/run"))) << said.toStdString();
+    // The way an installed program's user has: the source tree's scripts are not there.
+    EXPECT_TRUE(said.contains(QStringLiteral("xvfb-run corvane-lumex"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("scripts/"))) << said.toStdString();
     EXPECT_FALSE(said.contains(QStringLiteral("Reinstalling"))) << said.toStdString();
     if (c.display != nullptr) {
       EXPECT_TRUE(said.contains(QStringLiteral(":917"))) << said.toStdString();

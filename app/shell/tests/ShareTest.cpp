@@ -374,7 +374,7 @@ TEST_F(bridge_share_job, SourcesThatGiveNoPictureAreNamedAndLeftOut) {
   EXPECT_EQ(QStringList({"broken.jpg", "missing.jpg", "cmyk.tif", "Image"}), failed);
   const auto warnings = mAnswers.warnings();
   ASSERT_EQ(1u, warnings.size());
-  EXPECT_EQ(QStringLiteral("Unable to share the following image(s): broken.jpg\nmissing.jpg\ncmyk.tif\nImage\n"),
+  EXPECT_EQ(QStringLiteral("Unable to share the following images: broken.jpg\nmissing.jpg\ncmyk.tif\nImage\n"),
             warnings[0].text);
 }
 
@@ -556,7 +556,7 @@ TEST_F(bridge_share, TheBrowserSelectionIsRenderedAndHandedToTheChosenService) {
   EXPECT_TRUE(near(centreOf(handed.contents[0]), qRgb(220, 30, 40))) << rgbText(centreOf(handed.contents[0]));
   EXPECT_TRUE(near(centreOf(handed.contents[1]), qRgb(30, 60, 210))) << rgbText(centreOf(handed.contents[1]));
   ASSERT_TRUE(waitUntil([&] { return !mAnswers.warnings().empty(); }));
-  EXPECT_EQ(QStringLiteral("Unable to share the following image(s): broken.jpg\n"), mAnswers.warnings()[0].text);
+  EXPECT_EQ(QStringLiteral("Unable to share the following image: broken.jpg\n"), mAnswers.warnings()[0].text);
 
   EXPECT_EQ(1, shownCount);
   EXPECT_TRUE(cancelHiddenWhileShown);

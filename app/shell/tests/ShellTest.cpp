@@ -277,16 +277,22 @@ TEST_F(MainWindowTest, TheWindowsOwnEntryGivesItsKeysToTheModulesWhileItsMenuIsI
     return nullptr;
   };
   QAction* minimize = ownEntry(QStringLiteral("Window"), QStringLiteral("Minimize"));
-  QAction* quit = ownEntry(QStringLiteral("File"), QStringLiteral("Quit"));
+  QAction* maximize = ownEntry(QStringLiteral("Window"), QStringLiteral("Maximize"));
   ASSERT_NE(nullptr, minimize);
-  ASSERT_NE(nullptr, quit);
-  ASSERT_FALSE(minimize->shortcut().isEmpty());
+  ASSERT_NE(nullptr, maximize);
+  // The window manager minimises on Linux; Ctrl+M is the editing modules' Show Mask.
+  EXPECT_TRUE(minimize->shortcut().isEmpty()) << minimize->shortcut().toString().toStdString();
+  // Two own entries with keys (as the platform's quit keys, where it has some), and a
+  // module's entry with the keys of one of them.
+  const QKeySequence keys(QStringLiteral("Ctrl+Alt+F12"));
+  minimize->setShortcut(keys);
+  maximize->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+F11")));
   QMenu window(QStringLiteral("Window"));
-  window.addAction(QStringLiteral("Minimize"))->setShortcut(minimize->shortcut());
+  window.addAction(QStringLiteral("Minimize"))->setShortcut(keys);
   mWindow->host()->addMenu(&window);
   // Two enabled entries with the same keys would leave both deaf to them.
   EXPECT_FALSE(minimize->isEnabled());
-  EXPECT_TRUE(quit->isEnabled()) << "keys no module entry holds stay the window's";
+  EXPECT_TRUE(maximize->isEnabled()) << "entries whose keys no module entry holds stay the window's";
   mWindow->host()->removeMenu(&window);
   EXPECT_TRUE(minimize->isEnabled());
 }
@@ -340,8 +346,8 @@ TEST_F(MainWindowTest, RequestTextIsLoggedShortOnOneLine) {
   // A command holding a forged log line and 200,000 characters.
   const QString forged = QStringLiteral("bogus\nEvent (0) on line 1 of forged.cpp\n") + QString(200000, QLatin1Char('x'));
   CFStringRef cmd = ZRQtStringUtils::createCFStringRefFromQString(forged);
-  // Refused: the answer holds its result alone.
-  EXPECT_EQ(1, dispatch(CFSTR("layers"), cmd).value(QStringLiteral("count")).toInt());
+  // Refused: the answer holds its result and what it means.
+  EXPECT_EQ(2, dispatch(CFSTR("layers"), cmd).value(QStringLiteral("count")).toInt());
   CFRelease(cmd);
   EXPECT_EQ(0, log.count("\nEvent (0) on line 1 of forged.cpp"));  // never at the start of a line
   ASSERT_EQ(1, log.count("unknown command bogus\\nEvent (0)"));

@@ -5,6 +5,7 @@
 
 #include "CImageRec.h"
 #include "CImageRecMgr.h"
+#include "CImageTileHeap.h"
 #include "CTileStore.h"
 #include "ZRFileMgr.h"
 #include "ZRImageInternal.h"
@@ -54,6 +55,11 @@ int32_t ZRImageShutdown() try {
 void ZRImageSweepEndedStores() try {
   const ZRLibraryCall call;
   CImageRecMgr::GetSharedInstance()->GetStore()->Cleanup();
+} ZR_CATCH_VOID
+
+void ZRImageReturnKeptMemory() try {
+  const ZRLibraryCall call;
+  CImageTileHeap::Trim();
 } ZR_CATCH_VOID
 
 int64_t ZRImageGetStoreCapacity() try {

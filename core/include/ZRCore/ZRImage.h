@@ -258,6 +258,9 @@ ZRCORE_EXPORT int32_t ZRImageShutdown();                        // once, at exit
 // in the cache folder, with the tile scratch files in them; once, at start-up. Folders of
 // running processes, of other users and links are left alone.
 ZRCORE_EXPORT void ZRImageSweepEndedStores();
+// Gives the system back the memory of freed tiles that is kept for the next images' tiles:
+// for a program about to make memory of another kind where it freed images.
+ZRCORE_EXPORT void ZRImageReturnKeptMemory();
 // The bytes of pixels the image store can hold: its memory budget and what this user may
 // still write under its cache folder. A reader refuses a picture beyond it before it makes
 // any of it.

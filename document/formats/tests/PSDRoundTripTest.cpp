@@ -13,6 +13,9 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 
@@ -420,51 +423,133 @@ std::vector<uint8_t> FilePlane(__ZRImage* image, int32_t plane) {
   return bytes;
 }
 
-// One channel's data as the layer section holds it: the ZIP compression word, then the
-// plane deflated at the writer's level.
-void AppendZipChannel(std::vector<uint8_t>& out, const std::vector<uint8_t>& plane) {
-  out.push_back(0);
-  out.push_back(2);
-  uLongf size = compressBound(static_cast<uLong>(plane.size()));
-  std::vector<uint8_t> packed(size);
-  ASSERT_EQ(Z_OK, compress2(packed.data(), &size, plane.data(), static_cast<uLong>(plane.size()), 1));
-  out.insert(out.end(), packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(size));
+// 16-bit samples of a file plane with prediction as the format defines it: each sample of a
+// row after the first becomes its difference from the one before, modulo 65536.
+std::vector<uint8_t> Predicted(std::vector<uint8_t> plane, size_t width) {
+  const size_t rowBytes = width * 2;
+  for (size_t row = 0; row + rowBytes <= plane.size(); row += rowBytes)
+    for (size_t i = rowBytes - 2; i >= 2; i -= 2) {
+      const uint16_t current = static_cast<uint16_t>((plane[row + i] << 8) | plane[row + i + 1]);
+      const uint16_t before = static_cast<uint16_t>((plane[row + i - 2] << 8) | plane[row + i - 1]);
+      const uint16_t delta = static_cast<uint16_t>(current - before);
+      plane[row + i] = static_cast<uint8_t>(delta >> 8);
+      plane[row + i + 1] = static_cast<uint8_t>(delta);
+    }
+  return plane;
+}
+
+uint64_t BigEndian(const std::vector<uint8_t>& bytes, size_t& at, size_t width) {
+  uint64_t value = 0;
+  for (size_t i = 0; i < width; ++i) value = (value << 8) | bytes.at(at + i);
+  at += width;
+  return value;
+}
+
+// The channel data of every layer record of a PSD or PSB file, in file order, each with its
+// compression word; empty when the layer section is not laid out as the format says.
+std::vector<std::vector<uint8_t>> LayerChannelData(const std::vector<uint8_t>& bytes) {
+  std::vector<std::vector<uint8_t>> channels;
+  try {
+    const size_t lengthBytes = bytes.at(5) == 2 ? 8 : 4;
+    size_t at = 26;
+    at += BigEndian(bytes, at, 4);  // colour mode data
+    at += BigEndian(bytes, at, 4);  // image resources
+    BigEndian(bytes, at, lengthBytes);  // the layer and mask section
+    if (BigEndian(bytes, at, lengthBytes) == 0) {
+      // 16-bit layers are kept in an "Lr16" block after the global mask information.
+      at += BigEndian(bytes, at, 4);
+      if (BigEndian(bytes, at, 4) != KeyOf("8BIM") || BigEndian(bytes, at, 4) != KeyOf("Lr16")) return {};
+      BigEndian(bytes, at, lengthBytes);
+    }
+    const int16_t count = static_cast<int16_t>(BigEndian(bytes, at, 2));
+    std::vector<uint64_t> lengths;
+    for (int i = 0; i < std::abs(count); ++i) {
+      at += 16;  // bounds
+      const uint64_t entries = BigEndian(bytes, at, 2);
+      for (uint64_t c = 0; c < entries; ++c) {
+        at += 2;  // the channel's id
+        lengths.push_back(BigEndian(bytes, at, lengthBytes));
+      }
+      at += 12;  // signature, blend mode, opacity, clipping, flags, filler
+      at += BigEndian(bytes, at, 4);  // the extra data
+    }
+    for (uint64_t length : lengths) {
+      if (at + length > bytes.size()) return {};
+      channels.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(at + length));
+      at += length;
+    }
+  } catch (const std::out_of_range&) {
+    return {};
+  }
+  return channels;
+}
+
+// What one zlib stream holds when it is the whole of `data` (its last byte the stream's
+// last); nullopt otherwise.
+std::optional<std::vector<uint8_t>> InflateWhole(const uint8_t* data, size_t size, size_t expected) {
+  std::vector<uint8_t> out(expected + 1);
+  z_stream zip{};
+  if (inflateInit(&zip) != Z_OK) return std::nullopt;
+  zip.next_in = const_cast<uint8_t*>(data);
+  zip.avail_in = static_cast<uInt>(size);
+  zip.next_out = out.data();
+  zip.avail_out = static_cast<uInt>(out.size());
+  const int status = inflate(&zip, Z_FINISH);
+  const bool whole = status == Z_STREAM_END && zip.avail_in == 0;
+  out.resize(out.size() - zip.avail_out);
+  inflateEnd(&zip);
+  if (!whole) return std::nullopt;
+  return out;
 }
 
 }  // namespace
 
-// 16-bit layers compress their channels side by side: more channels than compress at once,
-// of unlike sizes (so they finish out of order), one layer with a mask. The layer section
-// must hold every channel in the order of the records, bottom layer first and each
-// channel as the one-at-a-time writer wrote it, and read back as written.
+// 16-bit layers compress their channels side by side, each in pieces of rows: more channels
+// than compress at once, of unlike sizes (so that they finish out of order), channels of
+// several pieces and of one, one layer with a mask. The layer section must hold every
+// channel in the order of the records, bottom layer first, each as ZIP with prediction:
+// one whole zlib stream of the predicted plane (what any inflater and the format's own
+// readers take); and the file must read back as written.
 TEST(PSDLayers, ChannelsCompressedSideBySideLandInFileOrder) {
   for (ZRImageFormatType type : {kZRImageFormatPSD, kZRImageFormatPSB}) {
-    Doc doc(MakeDoc(kZRColorSpaceRGB, 16, 96, 64));
+    // 2100 pixels of 16 bits make rows of 4200 bytes: the widest layers take several
+    // pieces; the last layers, one.
+    Doc doc(MakeDoc(kZRColorSpaceRGB, 16, 2100, 320));
     std::vector<__ZRLayer*> layers;  // top first, as the document keeps them
     for (uint32_t l = 0; l < 6; ++l) {
-      const ZRRect bounds{static_cast<int32_t>(l) * 3, static_cast<int32_t>(l), 96 - static_cast<int32_t>(l) * 11,
-                          64 - static_cast<int32_t>(l) * 7};
+      const ZRRect bounds{static_cast<int32_t>(l) * 3, static_cast<int32_t>(l), 2100 - static_cast<int32_t>(l) * 401,
+                          320 - static_cast<int32_t>(l) * 53};
       layers.insert(layers.begin(), AddPatternLayer(doc, "Layer " + std::to_string(l), bounds, 3 + l * 5, 0));
     }
-    __ZRMask* mask = ZRMaskCreate(ZRRect{8, 4, 40, 30}, 16);
+    __ZRMask* mask = ZRMaskCreate(ZRRect{8, 4, 1400, 300}, 16);
     ZRMaskSetMaskType(mask, 1);
-    Image maskImage(MakePatternImage(40, 30, 16, 1, kZRColorSpaceGray, 0, 12));
+    Image maskImage(MakePatternImage(1400, 300, 16, 1, kZRColorSpaceGray, 0, 12));
     ZRMaskSetImage(mask, maskImage);
     ZRLayerAddMask(layers[2], mask);
     ZRMaskRelease(mask);
 
-    std::vector<uint8_t> expected;
+    // The planes in the order of the file's channels, with their widths.
+    std::vector<std::pair<std::vector<uint8_t>, size_t>> expected;
     for (size_t k = layers.size(); k-- > 0;) {
       __ZRImage* image = ZRLayerGetImage(layers[k]);
-      for (int32_t p = 0; p < ZRImageGetNumPlanes(image); ++p) AppendZipChannel(expected, FilePlane(image, p));
-      if (k == 2) AppendZipChannel(expected, FilePlane(maskImage, 0));
+      for (int32_t p = 0; p < ZRImageGetNumPlanes(image); ++p)
+        expected.emplace_back(FilePlane(image, p), static_cast<size_t>(ZRImageGetWidth(image)));
+      if (k == 2) expected.emplace_back(FilePlane(maskImage, 0), 1400u);
     }
 
     Owned<CFDataRef> data(Save(doc, type));
     ASSERT_NE(nullptr, data.get());
-    const std::vector<uint8_t> bytes = Bytes(data);
-    EXPECT_NE(bytes.end(), std::search(bytes.begin(), bytes.end(), expected.begin(), expected.end()))
-        << "the channels in record order, each deflated whole";
+    const std::vector<std::vector<uint8_t>> channels = LayerChannelData(Bytes(data));
+    ASSERT_EQ(expected.size(), channels.size());
+    for (size_t c = 0; c < channels.size(); ++c) {
+      const std::vector<uint8_t>& channel = channels[c];
+      ASSERT_GT(channel.size(), 2u) << "channel " << c;
+      EXPECT_EQ(3, (channel[0] << 8) | channel[1]) << "channel " << c << ": ZIP with prediction";
+      const std::vector<uint8_t> plane = Predicted(expected[c].first, expected[c].second);
+      const std::optional<std::vector<uint8_t>> inflated = InflateWhole(channel.data() + 2, channel.size() - 2, plane.size());
+      ASSERT_TRUE(inflated.has_value()) << "channel " << c << " is one zlib stream, ending where the channel does";
+      EXPECT_TRUE(*inflated == plane) << "channel " << c << " holds its plane, in record order";
+    }
 
     Doc read;
     ASSERT_EQ(0, Load(data, type, read.out()));

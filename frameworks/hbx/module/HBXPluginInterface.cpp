@@ -9,6 +9,7 @@ int32_t HBXPluginInterface::shutdown() { return 0; }
 int32_t HBXPluginInterface::activate(HBXRunInfo&) { return 0; }
 int32_t HBXPluginInterface::deactivate(HBXRunInfo&, HBXExitMode) { return 0; }
 bool HBXPluginInterface::shouldDeactivate(HBXRunInfo&, HBXExitMode) { return true; }
+bool HBXPluginInterface::hasWorkToLose() { return true; }
 int32_t HBXPluginInterface::apply(HBXBatchInfo&) { return kZRNotSupportedErr; }
 int32_t HBXPluginInterface::openDoc(HBXRunInfo&) { return 0; }
 int32_t HBXPluginInterface::closeDoc(HBXRunInfo&, HBXExitMode) { return 0; }

@@ -10,7 +10,11 @@ bool ZRQtSysInfo::isDebugBuild() {
 #endif
 }
 
-QKeySequence ZRQtSysInfo::minimizeScreenKeySequence() { return QKeySequence(QStringLiteral("Ctrl+M")); }
+// On Linux the window manager minimises windows with keys of its own; an application key
+// would take Ctrl+M, which the editing modules give to Show Mask.
+QKeySequence ZRQtSysInfo::minimizeScreenKeySequence() {
+  return isMacPlatform() ? QKeySequence(QStringLiteral("Ctrl+M")) : QKeySequence();
+}
 
 QKeySequence ZRQtSysInfo::fullScreenKeySequence() {
   const QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::FullScreen);

@@ -15,6 +15,10 @@
 #include <ZRDocument/ZRImageFormat.h>
 #include <ZRDocument/ZRMetaData.h>
 
+#include <QDateTime>
+#include <QFileInfo>
+
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 
@@ -97,6 +101,8 @@ void readDiskCache(ZRImageCache* cache, Work& work, JobOutcome& outcome) {
     replacePicture(outcome, stored);
     outcome.level = level;
     outcome.variant = spec.variant;
+    // A stored picture of the settings' variant was made with them.
+    outcome.settingsApplied = !spec.variant.isEmpty();
     outcome.fromDiskCache = true;
   } else {
     ZRImageRelease(stored);
@@ -255,6 +261,19 @@ int32_t makeOutcomeDocument(Work& work, Holder& embedded, Holder& decoded, JobOu
   return result;
 }
 
+// The file's size and modification time, as a failure remembers them (-1 and 0 for a file
+// that is not there).
+struct FileStamp {
+  int64_t size = -1;
+  int64_t modified = 0;
+};
+
+FileStamp stampOf(const ZRQtPath& path) {
+  const QFileInfo info(path.text());
+  if (!info.exists()) return {};
+  return {info.size(), info.lastModified().toMSecsSinceEpoch()};
+}
+
 int32_t failureKindOf(int32_t status, const ZRQtPath& path) {
   if (status == 0 || status == kUserCancelledErr) return kPreviewSvcFailureNone;
   return (status == ENOENT || !path.exists()) ? kPreviewSvcFailureMissing : kPreviewSvcFailureDecode;
@@ -299,6 +318,17 @@ void runJob(const JobContext& context, Work& work, JobOutcome& outcome) {
   const auto started = std::chrono::steady_clock::now();
   const WorkSpec& spec = work.spec;
   ZRPreviewSvcEntry* entry = work.entry;
+  // A file that failed and has not changed since fails again without being read: a view
+  // that keeps asking for a photo the decoders cannot read does not decode it over and
+  // over. Taken before the file is read, so a file that changes meanwhile is read again.
+  const FileStamp stamp = stampOf(work.path);
+  if (entry->failedWithFileAsIs(stamp.size, stamp.modified)) {
+    outcome.status = entry->error();
+    outcome.failureKind = failureKindOf(outcome.status, work.path);
+    outcome.nanoseconds =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started).count();
+    return;
+  }
   const ZRExploreKey key = work.tickets.first().params->key().isValid() ? work.tickets.first().params->key() : entry->key();
   Holder embedded;
   Holder decoded;
@@ -311,6 +341,9 @@ void runJob(const JobContext& context, Work& work, JobOutcome& outcome) {
   if (memoryHit(entry, spec, held, outcome.level)) {
     replacePicture(outcome, held);
     outcome.variant = spec.variant;
+    // The memory keeps each variant apart: the settings' one was made with them, and a
+    // requester told otherwise would draw them over it a second time.
+    outcome.settingsApplied = !spec.variant.isEmpty();
     outcome.fromMemoryCache = true;
   } else if (cache) {
     readDiskCache(cache, work, outcome);
@@ -343,6 +376,11 @@ void runJob(const JobContext& context, Work& work, JobOutcome& outcome) {
   if (!outcome.picture && outcome.status == 0 && !cancelled(work.progress)) {
     outcome.status = context.decoder->decode(request, work.progress, *decoded.out(), outcome.implementation);
     __ZRImage* source = outcome.status == 0 ? documentPicture(decoded.get()) : nullptr;
+    if (source) {
+      const ZRRect bounds = ZRImageGetBounds(source);
+      outcome.decodedBytes = int64_t(bounds.width) * bounds.height * ZRImageGetNumPlanes(source) *
+                             std::max<int32_t>(1, ZRImageGetDepth(source) / 8);
+    }
     if (outcome.status == 0 && !source) outcome.status = kZRInvalidDataErr;
     if (outcome.status == 0) {
       __ZRImage* fit = nullptr;
@@ -399,6 +437,7 @@ void runJob(const JobContext& context, Work& work, JobOutcome& outcome) {
   } else if (outcome.status != kUserCancelledErr) {
     entry->setState(kPreviewSvcStateFailed);
     entry->setError(outcome.status);
+    entry->setFailedFile(stamp.size, stamp.modified);
   } else {
     entry->setState(outcome.picture ? kPreviewSvcStateReady : kPreviewSvcStateNew);
   }

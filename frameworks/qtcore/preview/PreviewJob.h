@@ -51,6 +51,9 @@ struct JobOutcome {
   bool fromMemoryCache = false;
   bool settingsApplied = false;
   int64_t nanoseconds = 0;
+  // The bytes of the pixels the decode made (0 without one): what the allocator holds of
+  // them, freed, once the job is over.
+  int64_t decodedBytes = 0;
 };
 
 // Whether the record holds a picture for the requested work: of its variant, made for its

@@ -505,8 +505,12 @@ void PreviewSvcImpl::runWorks() {
         // The last runner of a long run leaves the service idle: what its jobs freed goes
         // back to the system. The allocator keeps freed memory in each thread's arena, and
         // cataloguing leaves hundreds of megabytes so, long after its previews were made.
-        giveBack = mRunners == 1 && mQueue.empty() && mJobsSinceGiveBack >= kJobsBeforeGiveBack;
-        if (giveBack) mJobsSinceGiveBack = 0;
+        giveBack = mRunners == 1 && mQueue.empty() &&
+                   (mJobsSinceGiveBack >= kJobsBeforeGiveBack || mBytesSinceGiveBack >= kBytesBeforeGiveBack);
+        if (giveBack) {
+          mJobsSinceGiveBack = 0;
+          mBytesSinceGiveBack = 0;
+        }
         // Nothing of the service is touched once the mutex is let go: shutdown may be
         // waiting for this very runner to free the service.
         if (--mRunners == 0) mRunnerLeft.notify_all();
@@ -541,6 +545,7 @@ void PreviewSvcImpl::runWorks() {
     {
       std::lock_guard<std::mutex> lock(mMutex);
       ended = mQueue.finish(work);
+      mBytesSinceGiveBack += outcome.decodedBytes;
     }
     mWorkEnded.notify_all();
     // The budget and the record's state-machine step are brought up to date before anyone

@@ -121,6 +121,11 @@ class PreviewSvcImpl : public ZRPreviewSvc {
   // between idle spells are not worth a walk of the allocator's arenas.
   static constexpr int32_t kJobsBeforeGiveBack = 256;
   int32_t mJobsSinceGiveBack = 0;
+  // Nor are a few small decodes; but a view that decodes a photo on every step (the Photo
+  // view, a photo at a time) leaves the arenas holding what its decodes freed long before
+  // it reaches that count: once the freed pixels come to this much, they go back too.
+  static constexpr int64_t kBytesBeforeGiveBack = int64_t(256) << 20;
+  int64_t mBytesSinceGiveBack = 0;
   PreviewMemoryCache mMemory;
   PreviewListeners mListeners;
   IZRPreviewSvcDecoder* mDecoder;                    // retained

@@ -9,6 +9,9 @@
 
 #include <CoreFoundation/CFString.h>
 
+#include <QDateTime>
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace {
@@ -96,6 +99,25 @@ int32_t ZRPreviewSvcEntry::error() const {
 void ZRPreviewSvcEntry::setError(int32_t code) {
   std::lock_guard<std::mutex> lock(mMutex);
   mError = code;
+}
+
+void ZRPreviewSvcEntry::setFailedFile(int64_t size, int64_t modifiedMs) {
+  std::lock_guard<std::mutex> lock(mMutex);
+  mFailedFileKnown = true;
+  mFailedSize = size;
+  mFailedModified = modifiedMs;
+}
+
+bool ZRPreviewSvcEntry::failedWithFileAsIs(int64_t size, int64_t modifiedMs) const {
+  std::lock_guard<std::mutex> lock(mMutex);
+  return mState == kPreviewSvcStateFailed && mError != 0 && mFailedFileKnown && mFailedSize == size &&
+         mFailedModified == modifiedMs;
+}
+
+bool ZRPreviewSvcEntry::failedWithFileAsIs() const {
+  const QFileInfo info(path().text());
+  return info.exists() ? failedWithFileAsIs(info.size(), info.lastModified().toMSecsSinceEpoch())
+                       : failedWithFileAsIs(-1, 0);
 }
 
 ZRSize ZRPreviewSvcEntry::documentSize() const {
@@ -229,6 +251,8 @@ void ZRPreviewSvcEntry::invalidate(bool all) {
   }
   for (auto& memento : mMementos) memento.second->reset();
   if (mState != kPreviewSvcStateProcessing) mState = kPreviewSvcStateNew;
+  // The file changed, or is said to have: a failure before says nothing of it now.
+  mFailedFileKnown = false;
 }
 
 int64_t ZRPreviewSvcEntry::byteCount() const {
@@ -257,11 +281,16 @@ bool ZRPreviewSvcEntry::hasWork() const {
   return mWorks > 0;
 }
 
-void ZRPreviewSvcEntry::incrementCachePriority(bool visible) { mCachePriority.fetch_add(visible ? 2 : 1); }
+namespace {
+int32_t cachePriorityStep(bool visible) { return visible ? 2 : 1; }
+}  // namespace
 
-void ZRPreviewSvcEntry::decrementCachePriority() {
+void ZRPreviewSvcEntry::incrementCachePriority(bool visible) { mCachePriority.fetch_add(cachePriorityStep(visible)); }
+
+void ZRPreviewSvcEntry::decrementCachePriority(bool visible) {
+  const int32_t step = cachePriorityStep(visible);
   int32_t now = mCachePriority.load();
-  while (now > 0 && !mCachePriority.compare_exchange_weak(now, now - 1)) {
+  while (now > 0 && !mCachePriority.compare_exchange_weak(now, std::max(0, now - step))) {
   }
 }
 

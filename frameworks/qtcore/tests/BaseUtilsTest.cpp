@@ -201,6 +201,38 @@ TEST(ErrorText, CodesOfTheOldFileLayerReadAsTheirErrno) {
   EXPECT_TRUE(texts->getFileSystemErrorText(0).isEmpty());
 }
 
+// A decoder's number that is no file error gets no system text that does not apply; the
+// libraries' codes are said in words; every text for a failure is a sentence with the code
+// kept where the message shows nothing else.
+TEST(ErrorText, EveryCodeGetsWordsThatApply) {
+  const ZRQtErrorText* texts = ZRQtErrorText::instance();
+  struct Case {
+    int32_t code;
+    const char* whole;   // getFileSystemErrorText: the text, or a part it must hold
+    const char* result;  // getResultText
+  };
+  const Case cases[] = {
+      {ENOSPC, "No space left on device", "No space left on device."},
+      {EROFS, "Read-only file system", "Read-only file system."},
+      {ETIMEDOUT, "Connection timed out", "Connection timed out."},
+      {51, "An unexpected error occurred (51).", "The cause is not known."},   // a libjpeg code
+      {37, "An unexpected error occurred (37).", "The cause is not known."},   // libjpeg's failed write
+      {1006, "The photo's image data is missing or damaged (1006).", "The photo's image data is missing or damaged."},
+      {1002, "There is not enough memory (1002).", "There is not enough memory."},
+      {-108, "There is not enough memory (-108).", "There is not enough memory."},
+      {1028, "The file's data is damaged (1028).", "The file's data is damaged."},
+      {4242, "An unexpected error occurred (4242).", "The cause is not known."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(QString::fromUtf8(c.whole), texts->getFileSystemErrorText(c.code));
+    EXPECT_EQ(QString::fromUtf8(c.result), texts->getResultText(c.code));
+  }
+  EXPECT_NE(QString::fromLocal8Bit(std::strerror(51)), texts->getFileSystemErrorText(51));
+  EXPECT_TRUE(texts->getResultText(0).isEmpty());
+  EXPECT_EQ(texts->getResultText(ENOENT), texts->getResultText(4)) << "the old layer's codes read as their errno";
+}
+
 QStringList gLines;
 void recordLine(const ZRQtLog::LogParams&, const QString& line) { gLines.append(line); }
 

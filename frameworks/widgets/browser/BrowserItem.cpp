@@ -81,6 +81,10 @@ BrowserItem::~BrowserItem() {
   if (mEditHandler) mEditHandler->Release();
 }
 
+// Out of line: the guarded pointer's conversion needs the whole controller class, which
+// the header only declares.
+MavrelBrowserController* BrowserItem::controller() const { return mController; }
+
 void BrowserItem::finishInit(const ZRExploreKey& key, MavrelBrowserController* controller) {
   mKey = key;
   mController = controller;

@@ -28,6 +28,8 @@ void MavrelGraphicsView::setGridMode(int32_t mode) {
 }
 
 void MavrelGraphicsView::setController(MavrelBrowserController* controller) { mController = controller; }
+// Out of line: the guarded pointer's conversion needs the whole controller class.
+MavrelBrowserController* MavrelGraphicsView::controller() const { return mController; }
 
 void MavrelGraphicsView::resizeEvent(QResizeEvent* event) {
   QGraphicsView::resizeEvent(event);

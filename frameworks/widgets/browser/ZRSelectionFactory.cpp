@@ -30,3 +30,6 @@ IZRSelection* ZRSelectionFactory::makeSelection(const ZRSelectionDescription& de
   }
   return new MavrelBrowserSelection(mBrowser);
 }
+
+// Out of line: the guarded pointer's conversion needs the whole controller class.
+MavrelBrowserController* ZRSelectionFactory::currentBrowser() const { return mBrowser; }

@@ -2,12 +2,18 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QStyle>
+#include <QStyleOptionToolButton>
+
+#include <algorithm>
 
 MavrelToolButtonItem::MavrelToolButtonItem(QWidget* parent) : QToolButton(parent) {
   setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   setIconSize(QSize(20, 20));
   setAutoRaise(true);
   setFocusPolicy(Qt::NoFocus);
+  // Narrower than its width where the row is short of room, down to what its name needs.
+  setSizePolicy(QSizePolicy::Maximum, sizePolicy().verticalPolicy());
   connect(this, &QAbstractButton::clicked, this, [this] {
     if (!mMenu && !mID.isEmpty()) emit valueChanged(this, mID);
   });
@@ -30,6 +36,40 @@ void MavrelToolButtonItem::showName() {
   QString shown = mName;
   shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
   setText(mModified ? shown + QLatin1Char('*') : shown);
+}
+
+void MavrelToolButtonItem::setLeastWidth(int width) {
+  mLeastWidth = width;
+  updateGeometry();
+}
+
+int MavrelToolButtonItem::captionWidth() const {
+  QStyleOptionToolButton option;
+  initStyleOption(&option);
+  // What the style takes around the label at some width: the rest is the label's.
+  option.rect = QRect(0, 0, 200, QToolButton::sizeHint().height());
+  const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
+  const QRect label = style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButton, this)
+                          .adjusted(frame, frame, -frame, -frame);
+  const int around = option.rect.width() - label.width();
+  QString shown = option.text;
+  shown.replace(QStringLiteral("&&"), QStringLiteral("&"));
+  int width = std::max(iconSize().width(), fontMetrics().horizontalAdvance(shown)) + around;
+  // The menu's arrow sits in the lower right corner, beside the name.
+  if (menu() != nullptr) width += style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &option, this);
+  return width;
+}
+
+QSize MavrelToolButtonItem::sizeHint() const {
+  QSize hint = QToolButton::sizeHint();
+  if (toolButtonStyle() == Qt::ToolButtonTextUnderIcon) hint.setWidth(std::max(captionWidth(), mLeastWidth));
+  return hint;
+}
+
+QSize MavrelToolButtonItem::minimumSizeHint() const {
+  QSize least = QToolButton::minimumSizeHint();
+  if (toolButtonStyle() == Qt::ToolButtonTextUnderIcon) least.setWidth(captionWidth());
+  return least;
 }
 
 void MavrelToolButtonItem::setStyleMenu(QMenu* menu) {

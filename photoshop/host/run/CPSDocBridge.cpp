@@ -24,12 +24,17 @@
 #include <new>
 #include <type_traits>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace CPSDocBridge {
 namespace {
 
 constexpr int32_t kMaxSide = 300000;
 // Threads that move a document's layer planes between its images and the host's at once.
 constexpr size_t kPlaneThreads = 8;
+// Bytes of a plane that move into an image at a time when the plane is taken apart.
+constexpr size_t kMoveBandBytes = 1u << 20;
 
 std::u16string Text(CFStringRef string) {
   if (!string) return {};
@@ -138,11 +143,38 @@ int32_t WritePlane(__ZRImage* image, int32_t plane, const PSEmuContent& content,
   return WriteRows(image, plane, content, bytes);
 }
 
-// The same for a plane nobody reads afterwards: its samples are converted where they lie
-// and the plane is freed once the image holds it, so no second copy is made.
+// Gives the system back the whole pages of the buffer's bytes from `from` (the end of
+// pages given back before, or 0) to `to`, which nothing reads again: the buffer keeps its
+// size and its address, those pages read as zeros. The end of what is given back now.
+size_t ReleasePages(uint8_t* buffer, size_t from, size_t to) {
+  static const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t base = reinterpret_cast<uintptr_t>(buffer);
+  const uintptr_t start = (base + from + page - 1) / page * page;
+  const uintptr_t end = (base + to) / page * page;
+  if (end <= start) return from;
+  madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
+  return end - base;
+}
+
+// The same for a plane nobody reads afterwards: band by band its samples are converted
+// where they lie, written into the image, and their memory given back, so that a plane
+// being moved costs a band beside the image instead of a whole plane; the plane is freed
+// at the end.
 int32_t MovePlane(__ZRImage* image, int32_t plane, const PSEmuContent& content, PSEmuPlane& source) {
-  ToLibrary(source.bytes, content.Depth());
-  const int32_t result = WriteRows(image, plane, content, source.bytes);
+  const ZRRect bounds = ZRImageGetBounds(image);
+  const size_t rowBytes = static_cast<size_t>(content.width) * content.BytesPerSample();
+  const int32_t band = static_cast<int32_t>(std::max<size_t>(1, kMoveBandBytes / std::max<size_t>(rowBytes, 1)));
+  int32_t result = noErr;
+  size_t released = 0;
+  for (int32_t y = 0; y < content.height && result == noErr; y += band) {
+    const int32_t rows = std::min(band, content.height - y);
+    uint8_t* at = source.bytes.data() + static_cast<size_t>(y) * rowBytes;
+    if (content.Depth() == 16) Convert(at, static_cast<size_t>(rows) * static_cast<size_t>(content.width), LibrarySamples());
+    result = ZRImageWrite2(image, ZRRect{bounds.x, bounds.y + y, content.width, rows}, plane, plane, at,
+                           static_cast<int32_t>(rowBytes), 0);
+    // The page a band ends in is given back with the next band.
+    if (result == noErr) released = ReleasePages(source.bytes.data(), released, static_cast<size_t>(y + rows) * rowBytes);
+  }
   source = PSEmuPlane();
   return result;
 }
@@ -180,6 +212,7 @@ int32_t SetComposite(__ZRDoc* doc, const PSEmuContent& content) {
   PSEmuPlane transparency;
   PSEmulatorHost::Composite(content, colour, transparency);
   const bool transparent = !content.HasBackground();
+  if (!transparent) transparency = PSEmuPlane();
   const int32_t planes = content.colourPlanes + (transparent ? 1 : 0);
   __ZRImage* image = nullptr;
   int32_t result = ZRImageCreateWithParams2(ZRRect{0, 0, content.width, content.height}, content.Depth(), planes,
@@ -270,7 +303,9 @@ uint64_t ContentBytes(__ZRDoc* doc) {
   return planes * plane;
 }
 
-int32_t ToContent(__ZRDoc* doc, PSEmuContent& content, std::u16string& title, uint64_t maxBytes) {
+namespace {
+
+int32_t MakeContent(__ZRDoc* doc, PSEmuContent& content, std::u16string& title, uint64_t maxBytes, bool takeApart) {
   if (!doc) return paramErr;
   // Checked before a plane is made: a small file may describe a huge canvas.
   if (ContentBytes(doc) > maxBytes) return memFullErr;
@@ -290,6 +325,11 @@ int32_t ToContent(__ZRDoc* doc, PSEmuContent& content, std::u16string& title, ui
     result.vResolution = UsableResolution(ZRDocGetDensityY(doc));
     const int32_t count = ZRDocGetLayerCount(doc);
     __ZRLayer* target = ZRDocGetTargetLayer(doc);
+    if (takeApart) {
+      // The reduced copies the reader made of every layer are of no use to the content.
+      for (int32_t i = 0; i < count; ++i) ZRLayerClearMips(ZRDocGetLayerAtIndex(doc, i));
+      ZRImageReturnKeptMemory();
+    }
     // Planes are read into the layer where it stays: its place in the list is made first.
     result.layers.reserve(static_cast<size_t>(std::max(count, 0)));
     // The library's layers are top first.
@@ -343,6 +383,15 @@ int32_t ToContent(__ZRDoc* doc, PSEmuContent& content, std::u16string& title, ui
       }
       const int32_t read = SideBySide(reads);
       if (read != 0) return read;
+      if (takeApart) {
+        // The content holds the layer now: its pixels in the document go, before the next
+        // layer's planes are made.
+        ZRLayerSetImage(layer, nullptr);
+        if (mask) ZRMaskSetImage(mask, nullptr);
+        // The image store would keep the freed tiles' memory for tiles to come, beside the
+        // planes made here instead.
+        ZRImageReturnKeptMemory();
+      }
       if (layer == target) result.targetIDs.assign(1, host.id);
     }
     if (count == 0) {
@@ -380,6 +429,16 @@ int32_t ToContent(__ZRDoc* doc, PSEmuContent& content, std::u16string& title, ui
   } catch (const std::bad_alloc&) {
     return memFullErr;
   }
+}
+
+}  // namespace
+
+int32_t ToContent(__ZRDoc* doc, PSEmuContent& content, std::u16string& title, uint64_t maxBytes) {
+  return MakeContent(doc, content, title, maxBytes, false);
+}
+
+int32_t TakeContent(__ZRDoc* doc, PSEmuContent& content, std::u16string& title, uint64_t maxBytes) {
+  return MakeContent(doc, content, title, maxBytes, true);
 }
 
 namespace {

@@ -23,6 +23,10 @@ uint64_t ContentBytes(__ZRDoc* doc);
 // document the host cannot hold (a mode without colour planes, a side beyond 300,000), or
 // memFullErr, before anything is allocated, when its planes need more than `maxBytes`.
 int32_t ToContent(__ZRDoc* doc, PSEmuContent& content, std::u16string& title, uint64_t maxBytes = UINT64_MAX);
+// The same, taking the document apart: each layer's pixels (its image and its mask's) leave
+// the document once the content holds them, so that the two never both hold the whole
+// image. The document's layers are of no use afterwards, whatever the result.
+int32_t TakeContent(__ZRDoc* doc, PSEmuContent& content, std::u16string& title, uint64_t maxBytes = UINT64_MAX);
 // Whether the content is a flat image: its background alone (visible, without a mask), as
 // a file without layers opens.
 bool IsFlat(const PSEmuContent& content);

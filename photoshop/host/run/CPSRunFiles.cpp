@@ -73,7 +73,7 @@ int32_t Open(const std::string& path, PSEmuContent& content, std::u16string& tit
   const uint64_t planeBytes = uint64_t(std::max(ZRDocGetBounds(doc).width, 0)) * uint64_t(std::max(ZRDocGetBounds(doc).height, 0)) *
                               uint64_t(ZRDocGetDepth(doc) / 8);
   const uint64_t needed = CPSDocBridge::ContentBytes(doc) + planeBytes * alphas.size();
-  result = needed > maxBytes ? memFullErr : CPSDocBridge::ToContent(doc, content, title, maxBytes);
+  result = needed > maxBytes ? memFullErr : CPSDocBridge::TakeContent(doc, content, title, maxBytes);
   ZRDocRelease(doc);
   if (result == memFullErr && needed > maxBytes) {
     error = "cannot open " + path + ": its planes need " + std::to_string(needed >> 20) + " MiB, more than the " +

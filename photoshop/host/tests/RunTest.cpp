@@ -556,7 +556,8 @@ PSEmuContent VariedContent(int32_t mode) {
 
 // Opening a file and saving it again writes the very bytes it wrote before the road from
 // the file to the host and back was made faster: the expected hashes were taken from the
-// earlier build on the same fixtures. The fixtures: documents of our own writer (8 and
+// earlier build on the same fixtures (the 16-bit ones since 16-bit layers are written as
+// ZIP with prediction, compressed in pieces). The fixtures: documents of our own writer (8 and
 // 16 bits), and psd-tools' layered 16-bit file with an alpha channel and layers smaller than
 // the canvas, its merged image stored each way a PSD can. psd-tools reads every result.
 TEST(RunTest, OpenAndSaveWriteTheSameBytesAsBefore) {
@@ -568,11 +569,11 @@ TEST(RunTest, OpenAndSaveWriteTheSameBytesAsBefore) {
   };
   const Case cases[] = {
       {"ours, 8-bit", 3, nullptr, "b1ae4b717650634ca271f89eacbdf419c78a608239e664862b2344bdea4ac1ea"},
-      {"ours, 16-bit", 11, nullptr, "17b03f93d27a310cd42c7125abd30c675d40c6c305e15c397f4fb8a63f765798"},
-      {"psd-tools, raw", 0, "raw", "37030cb35f079f0de1ce9041264133071ad935c8b40f2baa661e00240938a0fb"},
-      {"psd-tools, rle", 0, "rle", "37030cb35f079f0de1ce9041264133071ad935c8b40f2baa661e00240938a0fb"},
-      {"psd-tools, zip", 0, "zip", "37030cb35f079f0de1ce9041264133071ad935c8b40f2baa661e00240938a0fb"},
-      {"psd-tools, zip with prediction", 0, "zip-prediction", "37030cb35f079f0de1ce9041264133071ad935c8b40f2baa661e00240938a0fb"},
+      {"ours, 16-bit", 11, nullptr, "dfb8815133829f2341f1227b399aadfec78ae70e37ce00c77886a3b56972a5f6"},
+      {"psd-tools, raw", 0, "raw", "e191718daaa48dda45bb5910a036c0dbc317e6c49c123aad312928bca44d9c46"},
+      {"psd-tools, rle", 0, "rle", "e191718daaa48dda45bb5910a036c0dbc317e6c49c123aad312928bca44d9c46"},
+      {"psd-tools, zip", 0, "zip", "e191718daaa48dda45bb5910a036c0dbc317e6c49c123aad312928bca44d9c46"},
+      {"psd-tools, zip with prediction", 0, "zip-prediction", "e191718daaa48dda45bb5910a036c0dbc317e6c49c123aad312928bca44d9c46"},
   };
   const bool psdTools = psdtools::Installed();
   if (!psdTools) std::printf("python3-psd-tools is not installed: only our own documents are checked\n");
@@ -759,3 +760,138 @@ TEST(RunTest, EventsOnAFlatDocumentChangeItsMergedImage) {
 }
 
 }  // namespace
+
+namespace {
+
+// One layer channel as psd_channels.py writes what psd-tools decodes of it.
+struct DecodedChannel {
+  int16_t id = 0;
+  uint32_t width = 0, height = 0;
+  QByteArray samples;
+};
+
+std::vector<DecodedChannel> PsdToolsChannels(const QString& psd, const QString& folder) {
+  const QString out = folder + QStringLiteral("/channels.bin");
+  QProcess process;
+  process.start(QStringLiteral("/usr/bin/python3"), {QString::fromUtf8(zrTestPath("PSD_CHANNELS")), psd, out});
+  if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    ADD_FAILURE() << "psd-tools cannot read " << psd.toStdString() << ": " << process.readAllStandardError().toStdString();
+    return {};
+  }
+  QFile file(out);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray bytes = file.readAll();
+  const auto be = [&](int at, int width) {
+    uint32_t value = 0;
+    for (int i = 0; i < width; ++i) value = (value << 8) | static_cast<uint8_t>(bytes[at + i]);
+    return value;
+  };
+  std::vector<DecodedChannel> channels;
+  for (int at = 0; at + 14 <= bytes.size();) {
+    DecodedChannel channel;
+    channel.id = static_cast<int16_t>(be(at, 2));
+    channel.width = be(at + 2, 4);
+    channel.height = be(at + 6, 4);
+    const uint32_t length = be(at + 10, 4);
+    channel.samples = bytes.mid(at + 14, static_cast<int>(length));
+    at += 14 + static_cast<int>(length);
+    channels.push_back(channel);
+  }
+  return channels;
+}
+
+// A host plane as the file keeps it: 0..65535, big-endian.
+QByteArray FileSamples(const PSEmuPlane& plane) {
+  QByteArray out(static_cast<int>(plane.bytes.size()), '\0');
+  for (size_t i = 0; i + 1 < plane.bytes.size(); i += 2) {
+    uint16_t host;
+    std::memcpy(&host, &plane.bytes[i], 2);
+    const uint16_t file = PSEmuTo16BitFull(host);
+    out[static_cast<int>(i)] = static_cast<char>(file >> 8);
+    out[static_cast<int>(i + 1)] = static_cast<char>(file & 0xFF);
+  }
+  return out;
+}
+
+}  // namespace
+
+// A 16-bit layered document wide and tall enough that every channel is compressed in
+// several pieces, side by side, opened and saved by pshost-run from each way a PSD stores
+// channels (RLE and raw, as ImageMagick writes them, and ZIP with prediction, as we do):
+// psd-tools, a reader independent of ours, must decode every channel of the saved file to
+// exactly the samples the host held.
+TEST(RunTest, LargeSixteenBitLayersSaveAsPsdToolsReadsThem) {
+  if (!psdtools::Installed()) GTEST_SKIP() << "python3-psd-tools is not installed";
+  const bool haveConvert = QFile::exists(QStringLiteral("/usr/bin/convert"));
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  // Rows of 3000 16-bit samples: a piece takes 87 rows, a plane four pieces.
+  PSEmuContent content = Content(3000, 300, 11, {u"Middle", u"Top"});
+  uint32_t seed = 1;
+  const auto fill = [&](PSEmuPlane& plane) {
+    const size_t count = plane.bytes.size() / 2;
+    for (size_t i = 0; i < count; ++i) {
+      const size_t x = i % 3000, y = i / 3000;
+      // Smooth with noise, runs where the plane is flat, the host's top value in places.
+      uint16_t sample = static_cast<uint16_t>((x * 7 + y * 13 + seed * 1000 + ((i * 2654435761u) >> 27)) % 32769);
+      if (y > 200 && x < 1000) sample = static_cast<uint16_t>(seed * 97);
+      if (i % 101 == 0) sample = 32768;
+      std::memcpy(&plane.bytes[i * 2], &sample, 2);
+    }
+    ++seed;
+  };
+  for (PSEmuLayer& layer : content.layers) {
+    for (PSEmuPlane& plane : layer.colour) fill(plane);
+    if (!layer.background) fill(layer.transparency);
+  }
+  const QString ours = folder.filePath(QStringLiteral("ours.psd"));
+  std::string error;
+  ASSERT_EQ(CPSRunFiles::Save(content, u"large", ours.toStdString(), error), 0) << error;
+
+  struct Case {
+    const char* name;
+    const char* compress;  // ImageMagick's -compress for the input, or null for ours
+  };
+  for (const Case& c : {Case{"ours", nullptr}, Case{"RLE", "RLE"}, Case{"raw", "None"}}) {
+    SCOPED_TRACE(c.name);
+    QString input = ours;
+    if (c.compress) {
+      if (!haveConvert) continue;
+      input = folder.filePath(QString::fromLatin1(c.name) + QStringLiteral(".psd"));
+      QProcess convert;
+      convert.start(QStringLiteral("/usr/bin/convert"), {ours, QStringLiteral("-compress"), QString::fromLatin1(c.compress), input});
+      ASSERT_TRUE(convert.waitForFinished(120000) && convert.exitCode() == 0) << convert.readAllStandardError().toStdString();
+    }
+    // What the host holds of the input is what the save must write.
+    PSEmuContent held;
+    std::u16string title;
+    ASSERT_EQ(CPSRunFiles::Open(input.toStdString(), held, title, error), 0) << error;
+    ASSERT_EQ(held.layers.size(), 3u);
+    const QString output = folder.filePath(QString::fromLatin1(c.name) + QStringLiteral("-out.psd"));
+    const RunOutcome run = PshostRun({"--open", input, "--save", output});
+    ASSERT_EQ(run.status, 0) << run.errors.toStdString();
+
+    const std::vector<DecodedChannel> channels = PsdToolsChannels(output, folder.path());
+    size_t next = 0;
+    for (size_t l = 0; l < held.layers.size(); ++l) {
+      const PSEmuLayer& layer = held.layers[l];
+      std::vector<std::pair<int16_t, const PSEmuPlane*>> planes;
+      if (!layer.background) planes.emplace_back(int16_t{-1}, &layer.transparency);
+      for (size_t p = 0; p < layer.colour.size(); ++p) planes.emplace_back(static_cast<int16_t>(p), &layer.colour[p]);
+      for (const auto& [id, plane] : planes) {
+        // The channels of a record come in the writer's order: find this one among them.
+        bool found = false;
+        for (size_t k = next; k < channels.size() && k < next + planes.size() && !found; ++k) {
+          if (channels[k].id != id) continue;
+          found = true;
+          EXPECT_EQ(channels[k].width, 3000u);
+          EXPECT_EQ(channels[k].height, 300u);
+          EXPECT_TRUE(channels[k].samples == FileSamples(*plane)) << "layer " << l << ", channel " << id;
+        }
+        EXPECT_TRUE(found) << "layer " << l << ", channel " << id;
+      }
+      next += planes.size();
+    }
+    EXPECT_EQ(next, channels.size());
+  }
+}

@@ -23,6 +23,7 @@
 
 #include <ZRAppKit/ZRAlertAnswerer.h>
 #include <ZRQtView/ZRCoreView.h>
+#include <ZRQtBase/ZRQtErrorText.h>
 #include <ZRQtBase/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
@@ -340,7 +341,9 @@ int32_t KRPlugin::deactivate(HBXRunInfo& run, HBXExitMode mode) {
         HBXHost* h = host();
         MavrelMessageBox::warning(h ? h->hostWindow() : nullptr,
                                   ZRQtStringUtils::createQStringFromCFStringRef(kZRProductKestinResize),
-                                  tr("The photo could not be resized (error %1). It is left as it was.").arg(result),
+                                  tr("The photo could not be resized (error %1). %2 It is left as it was.")
+                                      .arg(result)
+                                      .arg(ZRQtErrorText::instance()->getResultText(result)),
                                   QMessageBox::Ok, QMessageBox::Ok);
       }
     }

@@ -56,6 +56,9 @@ class HBX_EXPORT HBXPluginInterface {
   virtual int32_t deactivate(HBXRunInfo& run, HBXExitMode mode);
   // False refuses the switch; true by default.
   virtual bool shouldDeactivate(HBXRunInfo& run, HBXExitMode mode);
+  // Whether cancelling now would lose work the user did in this run, so that the host asks
+  // before it cancels; true by default (a module that cannot tell is asked about).
+  virtual bool hasWorkToLose();
   // Applies the batch record's preset to its document; 1025 by default.
   virtual int32_t apply(HBXBatchInfo& batch);
   virtual int32_t openDoc(HBXRunInfo& run);

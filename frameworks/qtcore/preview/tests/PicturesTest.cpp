@@ -248,6 +248,19 @@ TEST_F(Pictures, SerialsMarkStalePicturesPerVariant) {
   ASSERT_NE(nullptr, variant.p);
   EXPECT_EQ(5, serial);
   EXPECT_EQ((std::vector<std::string>{"yellow", "yellow", "yellow", "yellow"}), corners(variant));
+  // Asked again, the variant comes from memory and still says it carries the settings (a
+  // requester that took it for the plain picture would draw the settings over it again);
+  // the plain picture from memory says it carries none.
+  Ref<ZRPreviewSvcParams> developedAgain(request(path, kPreviewSvcKindPreview, {100, 75}, 5));
+  developedAgain->setPreset(settings.p);
+  ASSERT_TRUE(make(developedAgain, notice));
+  EXPECT_TRUE(notice.runnable()->fromMemoryCache());
+  EXPECT_EQ(1, bridge->renders);
+  EXPECT_TRUE(notice.runnable()->settingsApplied());
+  Ref<ZRPreviewSvcParams> plainAgain(request(path, kPreviewSvcKindPreview, {100, 75}, 2));
+  ASSERT_TRUE(make(plainAgain, notice));
+  EXPECT_TRUE(notice.runnable()->fromMemoryCache());
+  EXPECT_FALSE(notice.runnable()->settingsApplied());
   ImageRef plain;
   entry->getPreviewCopy(plain.p, QString(), serial);
   EXPECT_EQ(2, serial);
@@ -338,6 +351,50 @@ TEST_F(Pictures, FailuresTellAMissingFileFromADamagedOne) {
     ASSERT_EQ(0, mService->removeExclusion(ZRQtPath(c.path)));
     EXPECT_EQ(kPreviewSvcStateNew, entry->state());
   }
+}
+
+// A file that could not be read is not read again while it stays as it was: every request
+// for it, from any requester and of any kind, gets the failure at once; once the file
+// changes (written again, or a change reported) it is read again.
+TEST_F(Pictures, AFileThatFailedIsReadAgainOnlyOnceItChanged) {
+  const QString damaged = file(QStringLiteral("damaged.cr2"));
+  auto writeBytes = [&](const QByteArray& bytes) {
+    QFile out(damaged);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(bytes.size(), out.write(bytes));
+  };
+  writeBytes(QByteArrayLiteral("II*\x00 a camera file with nothing in it"));
+  ZRPreviewSvcInfo notice;
+  Ref<ZRPreviewSvcParams> first(request(damaged, kPreviewSvcKindPreview, {64, 48}));
+  ASSERT_TRUE(make(first, notice));
+  const int32_t failure = notice.error();
+  ASSERT_NE(0, failure);
+  const int reads = mDecoder->decodes + mDecoder->embeddedReads;
+  const struct {
+    int32_t kinds;
+    ZRSize box;
+  } asks[] = {{kPreviewSvcKindPreview, {64, 48}}, {kPreviewSvcKindPreview, {800, 600}}, {kPreviewSvcKindFullSize, {0, 0}},
+              {kPreviewSvcKindRawAccurate, {400, 300}}, {kPreviewSvcKindThumbnail, {160, 120}}};
+  for (const auto& ask : asks) {
+    Ref<ZRPreviewSvcParams> again(request(damaged, ask.kinds, ask.box));
+    ASSERT_TRUE(make(again, notice)) << ask.kinds;
+    EXPECT_EQ(failure, notice.error()) << ask.kinds;
+    EXPECT_EQ(kPreviewSvcFailureDecode, notice.failureKind()) << ask.kinds;
+  }
+  EXPECT_EQ(reads, mDecoder->decodes + mDecoder->embeddedReads) << "the unchanged file was read again";
+
+  // Written again, later and longer: read again.
+  QThread::msleep(1100);
+  writeBytes(QByteArrayLiteral("II*\x00 a camera file with still nothing in it, but changed"));
+  Ref<ZRPreviewSvcParams> changed(request(damaged, kPreviewSvcKindPreview, {64, 48}));
+  ASSERT_TRUE(make(changed, notice));
+  EXPECT_GT(mDecoder->decodes + mDecoder->embeddedReads, reads);
+  // A change the catalogue reported (invalidatePreview) lifts the memory of the failure too.
+  const int before = mDecoder->decodes + mDecoder->embeddedReads;
+  ASSERT_EQ(0, mService->invalidatePreview(ZRQtPath(damaged), true));
+  Ref<ZRPreviewSvcParams> reported(request(damaged, kPreviewSvcKindPreview, {64, 48}));
+  ASSERT_TRUE(make(reported, notice));
+  EXPECT_GT(mDecoder->decodes + mDecoder->embeddedReads, before);
 }
 
 // A state machine's first step is the request's; the later ones the service queues under
@@ -483,6 +540,43 @@ TEST_F(Pictures, PicturesNoViewShowsAreKeptOnlyForTheRecordsUsedLast) {
   EXPECT_EQ(0, heldBy(mService, older));
   EXPECT_GT(heldBy(mService, {paths[0]}), 0);
   EXPECT_EQ(preview::PreviewMemoryCache::kRecentUnshownRecords + 1, mService->cacheSize());
+}
+
+// A view that shows each photo in turn raises it while it shows and lowers it when it moves
+// on (the grid's cells as the Photo view's filmstrip scrolls): a photo no longer shown is
+// one no view shows, and beyond the records used last its pictures go, however many photos
+// were shown before. Memory does not grow with every photo ever shown.
+TEST_F(Pictures, APhotoNoLongerShownFallsBackToThePhotosNoViewShows) {
+  const int kPhotos = preview::PreviewMemoryCache::kRecentUnshownRecords + 12;
+  std::vector<QString> paths;
+  for (int i = 0; i < kPhotos; ++i) {
+    paths.push_back(file(QStringLiteral("s%1.jpg").arg(i)));
+    ASSERT_TRUE(writeJpeg(paths.back(), storedFor(1, 400, 300), 1));
+  }
+  for (const QString& path : paths) {
+    Ref<ZRPreviewSvcEntry> shown(mService->makeCacheCopy(ZRQtPath(path), ZRExploreKey(path)));
+    ASSERT_NE(nullptr, shown.p);
+    shown->incrementCachePriority(true);
+    Ref<ZRPreviewSvcParams> params(request(path, kPreviewSvcKindPreview, {320, 240}));
+    ZRPreviewSvcInfo notice;
+    ASSERT_TRUE(make(params, notice));
+    shown->decrementCachePriority(true);
+    EXPECT_EQ(0, shown->cachePriority());
+  }
+  const std::vector<QString> newest(paths.end() - preview::PreviewMemoryCache::kRecentUnshownRecords, paths.end());
+  const std::vector<QString> older(paths.begin(), paths.end() - preview::PreviewMemoryCache::kRecentUnshownRecords - 1);
+  EXPECT_GT(heldBy(mService, newest), 0);
+  EXPECT_EQ(0, heldBy(mService, older));
+  // A cell that was only near the view (raised by one) is lowered by one; neither goes below 0.
+  Ref<ZRPreviewSvcEntry> near(mService->makeCacheCopy(ZRQtPath(paths[0]), ZRExploreKey(paths[0])));
+  ASSERT_NE(nullptr, near.p);
+  near->incrementCachePriority(false);
+  near->incrementCachePriority(true);
+  near->decrementCachePriority(false);
+  EXPECT_EQ(2, near->cachePriority());
+  near->decrementCachePriority(true);
+  near->decrementCachePriority(true);
+  EXPECT_EQ(0, near->cachePriority());
 }
 
 // A decode at a box (the decoder scaling the JPEG) makes its picture at its own size: in

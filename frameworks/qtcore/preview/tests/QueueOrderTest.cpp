@@ -119,7 +119,7 @@ TEST(PreviewQueueOrder, EveryChoiceFollowsTheRuleThroughARandomRun) {
           rebalancing = true;
         }
       } else {
-        entry->decrementCachePriority();
+        entry->decrementCachePriority(pick(2) == 0);
       }
     } else if (!jobs.empty()) {
       const int32_t job = jobs[static_cast<size_t>(pick(static_cast<int>(jobs.size())))];

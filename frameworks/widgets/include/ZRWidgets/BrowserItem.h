@@ -50,7 +50,7 @@ class ZRWIDGETS_EXPORT BrowserItem : public QGraphicsWidget {
   const ZRExploreKey& getCacheKey() const { return mKey; }
   // The item now stands for another key (a renamed photo); the picture is read again.
   void setCacheKey(const ZRExploreKey& key);
-  MavrelBrowserController* controller() const { return mController; }
+  MavrelBrowserController* controller() const;
 
   void setLabelOptions(LabelOptionsCallback callback);
   // The colour drawn for a label name (grey for a name the options do not know).

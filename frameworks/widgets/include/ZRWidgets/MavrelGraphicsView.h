@@ -23,7 +23,7 @@ class ZRWIDGETS_EXPORT MavrelGraphicsView : public QGraphicsView {
 
   // The controller the view reports to (lent; a browser controller sets itself).
   void setController(MavrelBrowserController* controller);
-  MavrelBrowserController* controller() const { return mController; }
+  MavrelBrowserController* controller() const;
 
   // While set, wheel events go to the parent instead of scrolling the grid.
   void setIgnoreWheelEvents(bool ignore) { mIgnoreWheel = ignore; }

@@ -34,6 +34,13 @@ class ZRWIDGETS_EXPORT MavrelToolButtonItem : public QToolButton {
   // A modified style shows its name with a star.
   void setModified(bool modified);
   bool isModified() const { return mModified; }
+  // The width the button takes where its row has room for it. Where the row has less, the
+  // button still keeps what its name (or icon) and the style's frame around it need, so a
+  // narrow row does not cut its names ("Blu…llow"); the platform style's roomy margins are
+  // not part of that need.
+  void setLeastWidth(int width);
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
   // Gives the button its menu (a child of the button), opened at once on a press.
   void setStyleMenu(QMenu* menu);
   QMenu* styleMenu() const { return mMenu; }
@@ -52,9 +59,11 @@ class ZRWIDGETS_EXPORT MavrelToolButtonItem : public QToolButton {
 
  private:
   void showName();
+  int captionWidth() const;
 
   QString mID;
   QString mName;
   bool mModified = false;
+  int mLeastWidth = 0;
   QMenu* mMenu = nullptr;  // a child
 };

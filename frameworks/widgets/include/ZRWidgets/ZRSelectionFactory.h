@@ -25,7 +25,7 @@ class ZRWIDGETS_EXPORT ZRSelectionFactory : public CBaseCore {
   IZRSelection* makeSelection(const ZRSelectionDescription& description);
 
   // The browser whose selection kind-1 selections of other owners get; null when none.
-  MavrelBrowserController* currentBrowser() const { return mBrowser; }
+  MavrelBrowserController* currentBrowser() const;
 
  private:
   ZRSelectionFactory() = default;

@@ -15,7 +15,8 @@ class ZRQTBASE_EXPORT ZRQtSysInfo {
   static bool isDebugBuild();
   static bool isMacPlatform() { return false; }
   static bool isWinPlatform() { return false; }
-  // The desktop's usual keys: Ctrl+M to minimise, the platform's full-screen key (F11).
+  // The desktop's usual keys: none to minimise on Linux (the window manager's keys do it;
+  // Ctrl+M on the Mac), the platform's full-screen key (F11).
   static QKeySequence minimizeScreenKeySequence();
   static QKeySequence fullScreenKeySequence();
   // Whether top-level windows can be translucent: on an X11 or Wayland display, where the

@@ -64,6 +64,13 @@ class ZRQTPREVIEW_EXPORT ZRPreviewSvcEntry : public CBaseCore {
   // The code of the last failed job (0 after a success).
   int32_t error() const;
   void setError(int32_t code);
+  // The file's size and modification time (in ms since the epoch; size -1 for a file that
+  // is not there) when a job for it last failed: while the entry stays failed and the file
+  // stays so, a job does not read it again.
+  void setFailedFile(int64_t size, int64_t modifiedMs);
+  bool failedWithFileAsIs(int64_t size, int64_t modifiedMs) const;
+  // The same for the file as it is on disk now (its path's size and time are read).
+  bool failedWithFileAsIs() const;
   // The photo's pixel size, 0 x 0 when unknown.
   ZRSize documentSize() const;
   void setDocumentSize(const ZRSize& size);
@@ -105,9 +112,12 @@ class ZRQTPREVIEW_EXPORT ZRPreviewSvcEntry : public CBaseCore {
 
   // ---- Cache priority ---------------------------------------------------------------------
   // Raised while the photo is shown (a visible cell counts more); an entry with priority
-  // above 0 is the last the memory cache drops and its jobs go first among equals.
+  // above 0 is the last the memory cache drops and its jobs go first among equals. A
+  // decrement takes back what the increment of the same `visible` gave (never below 0):
+  // an entry no view shows any more falls back to 0, and its pictures to the budget of
+  // the photos no view shows.
   void incrementCachePriority(bool visible);
-  void decrementCachePriority();
+  void decrementCachePriority(bool visible);
   void clearCachePriority();
   int32_t cachePriority() const;
 
@@ -154,6 +164,9 @@ class ZRQTPREVIEW_EXPORT ZRPreviewSvcEntry : public CBaseCore {
   QString mGuid;
   int32_t mState = kPreviewSvcStateNew;
   int32_t mError = 0;
+  bool mFailedFileKnown = false;
+  int64_t mFailedSize = -1;
+  int64_t mFailedModified = 0;
   ZRSize mDocumentSize{0, 0};
   QMap<QString, Picture> mPreviews;
   Picture mThumbnailLQ;

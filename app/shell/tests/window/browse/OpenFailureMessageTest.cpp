@@ -3,8 +3,10 @@
 // Layers on the grid's selection. No decoder's number is shown.
 #include "LayersWindowTest.h"
 #include "ModulePlacesSupport.h"
+#include "RunProgram.h"
 
 #include <QFile>
+#include <QProcess>
 
 namespace {
 
@@ -45,6 +47,17 @@ TEST_P(OpenFailureInLayers, FileOpenSaysWhatIsWrongWithTheFile) {
   ASSERT_TRUE(writeFile(folder + QStringLiteral("/Cut.jpg"), source.read(200)));
   // Notes.jpg: text under a photo's name.
   ASSERT_TRUE(writeFile(folder + QStringLiteral("/Notes.jpg"), "shopping list: bread, milk\n"));
+  // Palette.tif: a whole, valid TIFF of colour indexes, a kind of file the program does not
+  // read (ImageMagick writes it; exiftool says what it is).
+  if (QString::fromLatin1(GetParam().name) == QLatin1String("Palette.tif")) {
+    const QString palette = folder + QStringLiteral("/Palette.tif");
+    ASSERT_EQ(0, zrtest::RunProgram({"/usr/bin/convert", "-size", "40x30", "gradient:red-blue", "-type", "Palette",
+                                     palette.toStdString()}));
+    QProcess exiftool;
+    exiftool.start(QStringLiteral("/usr/bin/exiftool"), {QStringLiteral("-s3"), QStringLiteral("-PhotometricInterpretation"), palette});
+    ASSERT_TRUE(exiftool.waitForFinished(20000));
+    ASSERT_EQ(QByteArray("RGB Palette"), exiftool.readAllStandardOutput().trimmed());
+  }
   ASSERT_TRUE(startInLayers());
   const QString path = folder + QLatin1Char('/') + QString::fromLatin1(GetParam().name);
   wintest::answerMessage(QStringLiteral("OK"));
@@ -60,7 +73,8 @@ TEST_P(OpenFailureInLayers, FileOpenSaysWhatIsWrongWithTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(BadFiles, OpenFailureInLayers,
                          ::testing::Values(BadFile{"Cut.jpg", "damaged", "CutJpeg"},
-                                           BadFile{"Notes.jpg", "not a photo", "TextNamedJpeg"}),
+                                           BadFile{"Notes.jpg", "not a photo", "TextNamedJpeg"},
+                                           BadFile{"Palette.tif", "not supported", "PaletteTiff"}),
                          [](const ::testing::TestParamInfo<BadFile>& info) { return std::string(info.param.label); });
 
 class OpenFailureFromBrowse : public modplaces::PlacesTest, public ::testing::WithParamInterface<const char*> {};
@@ -76,6 +90,26 @@ TEST_P(OpenFailureFromBrowse, EditInSaysTheJpegIsDamaged) {
       << "no message names the file: " << wintest::messagesShown().join(QStringLiteral(" | ")).toStdString();
   EXPECT_TRUE(shown.last().contains(QStringLiteral("damaged"))) << shown.last().toStdString();
   EXPECT_FALSE(shown.last().contains(QStringLiteral("An error ("))) << shown.last().toStdString();
+  shot(QStringLiteral("told"));
+}
+
+// A whole palette TIFF is a kind of file the program does not read: it is not called damaged.
+TEST_P(OpenFailureFromBrowse, EditInSaysAPaletteTiffIsNotSupported) {
+  ASSERT_TRUE(devtest::prepareTrip());
+  const QString palette = devtest::tripPath(QStringLiteral("Palette.tif"));
+  ASSERT_EQ(0, zrtest::RunProgram({"/usr/bin/convert", "-size", "40x30", "gradient:red-blue", "-type", "Palette",
+                                   palette.toStdString()}));
+  ASSERT_TRUE(launch(devtest::tripArguments()));
+  ASSERT_TRUE(devtest::waitForCell(QStringLiteral("Palette.tif")));
+  devtest::closeWelcome();
+  ASSERT_TRUE(devtest::clickCell(QStringLiteral("Palette.tif")));
+  wintest::answerMessage(QStringLiteral("OK"));
+  ASSERT_TRUE(wintest::menu({QStringLiteral("File"), QString::fromLatin1(GetParam())}));
+  QStringList shown;
+  ASSERT_TRUE(wintest::waitUntil([&] { return !(shown = messagesNaming(palette)).isEmpty(); }, 30000))
+      << "no message names the file: " << wintest::messagesShown().join(QStringLiteral(" | ")).toStdString();
+  EXPECT_TRUE(shown.last().contains(QStringLiteral("not supported"))) << shown.last().toStdString();
+  EXPECT_FALSE(shown.last().contains(QStringLiteral("damaged"))) << shown.last().toStdString();
   shot(QStringLiteral("told"));
 }
 

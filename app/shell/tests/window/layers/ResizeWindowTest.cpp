@@ -6,11 +6,14 @@
 // the Layers "Close" button, printing a photo to one A4 PDF page, and an export to a
 // 2048-pixel long edge with a watermark.
 #include "ResizeWindowSupport.h"
+#include "RunProgram.h"
 
 #include "KLMainWindow.h"
 #include "KLUtils.h"
 
 #include <ZRWidgets/MavrelCheckBox.h>
+#include <ZRWidgets/MavrelInfoNavigator.h>
+#include <ZRWidgets/MavrelLabel.h>
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -429,6 +432,36 @@ TEST_F(ResizeWindow, TheCopyResizeSavesHasTheFilesPreferencesDepthAndResolution)
   EXPECT_EQ(QStringLiteral("400"), seen[1]);
   EXPECT_EQ(QStringLiteral("16"), seen[2]) << "bit depth";
   EXPECT_NEAR(300.0, seen[3].toDouble(), 0.5) << "resolution " << seen[3].toStdString();
+}
+
+// The copy Resize works on has the resolution the Files preferences give it (300 ppi), not
+// the one its JPEG states (100): the Info tab says what the Document Size pane says.
+TEST_F(ResizeWindow, TheInfoTabStatesTheCopysResolutionAsTheDocumentSizePaneDoes) {
+  const QString hundred = resizewin::photoPath(QStringLiteral("Hundred.jpg"));
+  ASSERT_EQ(0, zrtest::RunProgram({"/usr/bin/convert", "-size", "300x200", "xc:teal", "-units", "PixelsPerInch",
+                                   "-density", "100", hundred.toStdString()}));
+  QProcess exiftool;
+  exiftool.start(QStringLiteral("/usr/bin/exiftool"), {QStringLiteral("-s3"), QStringLiteral("-XResolution"), hundred});
+  ASSERT_TRUE(exiftool.waitForFinished(20000));
+  ASSERT_EQ(QByteArray("100"), exiftool.readAllStandardOutput().trimmed());
+  ASSERT_TRUE(launchOnPhotos());
+  ASSERT_TRUE(wintest::waitUntil([] { return bool(exportroad::findCell(QStringLiteral("Hundred.jpg"))); }));
+  ASSERT_TRUE(resizeFromBrowse(QStringLiteral("Hundred.jpg")));
+  auto* resolution = qobject_cast<QLineEdit*>(wintest::named(QStringLiteral("resolutionEdit")));
+  ASSERT_NE(nullptr, resolution);
+  ASSERT_TRUE(wintest::waitUntil([&] { return resolution->text().toDouble() > 0; })) << resolution->text().toStdString();
+  const int stated = static_cast<int>(resolution->text().toDouble() + 0.5);
+  EXPECT_EQ(300, stated) << "the Document Size pane says " << resolution->text().toStdString();
+  if (QAbstractButton* tab = wintest::button(QStringLiteral("Info"))) wintest::click(tab);
+  auto dimensions = [] {
+    auto* info = wintest::find<MavrelInfoNavigator>([](MavrelInfoNavigator* n) { return n->isVisible(); });
+    MavrelLabel* label = info != nullptr ? info->valueLabel(MavrelInfoNavigator::kDimensions) : nullptr;
+    return label != nullptr ? label->text() : QString();
+  };
+  const QString expected = QStringLiteral("300x200 @ %1 ppi").arg(stated);
+  EXPECT_TRUE(wintest::waitUntil([&] { return dimensions() == expected; }, 10000))
+      << "the Info tab says \"" << dimensions().toStdString() << "\", the copy is " << expected.toStdString();
+  shot(QStringLiteral("info-and-document-size"));
 }
 
 // The fractal method's preview at twice the size of a 360 x 240 photo, in the window as

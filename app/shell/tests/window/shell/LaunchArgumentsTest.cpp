@@ -305,7 +305,7 @@ TEST_F(LaunchArguments, APresetPackageTooLargeToInstallIsRefusedWholeAndSaysWhy)
   EXPECT_TRUE(shown.contains(QStringLiteral("The preset package \"Huge\" has installed 0 new files.\n\nIts files would take "
                                             "4.0 GiB, more than the 1.0 GiB a preset package may install.")))
       << shown.toStdString();
-  EXPECT_TRUE(shown.contains(QStringLiteral("The preset package \"Frames\" has installed 1 new files.\n\nThere were no errors.")))
+  EXPECT_TRUE(shown.contains(QStringLiteral("The preset package \"Frames\" has installed 1 new file.\n\nThere were no errors.")))
       << shown.toStdString();
   // Not one of the refused package's files is there; the other package's is.
   const QString folder = QFileInfo(borderDestination(QStringLiteral("frame.png"))).absolutePath();

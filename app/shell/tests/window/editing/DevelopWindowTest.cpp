@@ -7,6 +7,7 @@
 // settings another program puts beside a photo taken in, and the switch to Effects and
 // back.
 #include "DevelopSupport.h"
+#include "BrowseWindowSupport.h"
 
 #include "KLMainWindow.h"
 #include "RunProgram.h"
@@ -970,6 +971,118 @@ TEST_F(DamagedSettings, ADamagedSidecarWithoutARecordIsLeftAsItIsAndTheUserIsTol
   const QByteArray cut = bytesOf(sidecar);
   ASSERT_TRUE(quit());
   EXPECT_EQ(cut, bytesOf(sidecar));
+}
+
+// The pixels of `image` close to the Trip's sea as shot (IMG_2.jpg without settings).
+int seaAsShot(const QImage& image) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      if (std::abs(qRed(p) - 51) <= 24 && std::abs(qGreen(p) - 102) <= 24 && std::abs(qBlue(p) - 204) <= 24) ++count;
+    }
+  return count;
+}
+
+// A damaged record met in Browse's Photo and Compare views: each draws the photo as shot,
+// as the grid does, and the user is told once in all, Develop included.
+TEST_F(DamagedSettings, ThePhotoAndCompareViewsShowAPhotoWithADamagedRecordAsShotAndSaySoOnce) {
+  const QString marker = wintest::homePath(QStringLiteral("record-broken"));
+  const QString photo = QStringLiteral("IMG_2.jpg");
+  if (phase() == 1) {
+    editAndQuit(false);
+    if (HasFatalFailure()) return;
+    ASSERT_GE(breakStoredChecksums(), 1);
+    QFile(marker).open(QIODevice::WriteOnly);
+    EXPECT_TRUE(runNextPhase());
+    return;
+  }
+  ASSERT_TRUE(QFile::exists(marker));
+  answerNoticeAbout(photo);
+  ASSERT_TRUE(launch(devtest::tripArguments()));
+  ASSERT_TRUE(devtest::waitForCell(photo));
+  devtest::closeWelcome();
+  const int before = wintest::messagesShown().size();
+
+  auto viewShowsSea = [] {
+    ZRCoreView* view = wintest::shownPictureView();
+    return view != nullptr && seaAsShot(wintest::screenOf(view)) > 400;
+  };
+  ASSERT_TRUE(wintest::showInPhotoView(photo));
+  EXPECT_TRUE(wintest::waitUntil(viewShowsSea, 20000)) << "the Photo view does not draw the photo as shot";
+  EXPECT_TRUE(wintest::waitUntil([&] { return wintest::messagesShown().size() > before; }, 10000)) << "nothing was said";
+  if (wintest::messagesShown().size() > before) {
+    EXPECT_TRUE(wintest::messagesShown().last().contains(photo)) << wintest::messagesShown().last().toStdString();
+  }
+  shot(QStringLiteral("photo-view"));
+  // Away and back: drawn again, nothing said again.
+  ASSERT_TRUE(wintest::focusPictureView());
+  wintest::key(Qt::Key_Right);
+  wintest::settle(1500);
+  wintest::key(Qt::Key_Left);
+  EXPECT_TRUE(wintest::waitUntil(viewShowsSea, 20000)) << "the Photo view does not draw the photo again";
+  shot(QStringLiteral("photo-view-again"));
+
+  // Compare, beside another photo.
+  wintest::click(wintest::button(QStringLiteral("Thumbnails")));
+  ASSERT_TRUE(wintest::selectCells({photo, QStringLiteral("IMG_10.jpg")}));
+  wintest::click(wintest::button(QStringLiteral("Compare")));
+  ASSERT_TRUE(wintest::waitUntil([] { return wintest::browse()->isCompareView(); }, 10000));
+  EXPECT_TRUE(wintest::waitUntil(viewShowsSea, 20000)) << "the Compare view does not draw the photo as shot";
+  shot(QStringLiteral("compare"));
+  wintest::settle(1000);
+  EXPECT_EQ(before + 1, wintest::messagesShown().size()) << wintest::messagesShown().join(QStringLiteral(" / ")).toStdString();
+
+  // Develop was told too: it opens the photo without its settings and says nothing more.
+  wintest::click(wintest::button(QStringLiteral("Thumbnails")));
+  ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), photo));
+  devtest::waitForPicture();
+  wintest::settle(1500);
+  EXPECT_EQ(QStringLiteral("0.00"), devtest::editOf(QStringLiteral("exposureSlider"))->text());
+  EXPECT_EQ(before + 1, wintest::messagesShown().size()) << wintest::messagesShown().join(QStringLiteral(" / ")).toStdString();
+  shot(QStringLiteral("develop"));
+}
+
+// Cancel warns that work will be lost only when there is work: a photo opened and left
+// unchanged goes back to Browse at once; a changed one asks, stays on Cancel and leaves
+// without keeping the change on OK.
+TEST_F(DevelopWindow, CancelAsksBeforeLosingWorkOnlyWhenThePhotoWasChanged) {
+  ASSERT_TRUE(startOnTrip());
+  const QString photo = QStringLiteral("IMG_2.jpg");
+  const QStringList records = storedRecords();
+  ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), photo));
+  devtest::waitForPicture();
+  shot(QStringLiteral("opened"));
+  const int told = wintest::messagesShown().size();
+  QAbstractButton* cancel = wintest::button(QStringLiteral("Cancel"));
+  ASSERT_NE(nullptr, cancel);
+  wintest::click(cancel);
+  EXPECT_TRUE(wintest::waitUntil([] { return devtest::moduleButton(QStringLiteral("Browse"))->isChecked(); }, 10000))
+      << "Cancel on an unchanged photo did not go back to Browse";
+  wintest::settle(1000);
+  shot(QStringLiteral("cancelled-unchanged"));
+  EXPECT_EQ(told, wintest::messagesShown().size()) << wintest::messagesShown().join(QStringLiteral(" / ")).toStdString();
+
+  ASSERT_TRUE(devtest::openIn(QStringLiteral("Develop"), photo));
+  devtest::waitForPicture();
+  typeExposure(QStringLiteral("1.00"));
+  wintest::settle(500);
+  wintest::answerMessage(QStringLiteral("Cancel"));
+  wintest::click(wintest::button(QStringLiteral("Cancel")));
+  ASSERT_TRUE(wintest::waitUntil([&] { return wintest::messagesShown().size() > told; }, 10000)) << "nothing was asked";
+  EXPECT_TRUE(wintest::messagesShown().last().contains(QStringLiteral("Any work will be lost.")))
+      << wintest::messagesShown().last().toStdString();
+  wintest::settle(500);
+  EXPECT_TRUE(devtest::moduleButton(QStringLiteral("Develop"))->isChecked()) << "the question's Cancel left Develop";
+  shot(QStringLiteral("asked-and-stayed"));
+  wintest::answerMessage(QStringLiteral("OK"));
+  wintest::click(wintest::button(QStringLiteral("Cancel")));
+  EXPECT_TRUE(wintest::waitUntil([] { return devtest::moduleButton(QStringLiteral("Browse"))->isChecked(); }, 10000));
+  EXPECT_EQ(told + 2, wintest::messagesShown().size());
+  wintest::settle(1000);
+  shot(QStringLiteral("cancelled-changed"));
+  // The cancelled change was not stored.
+  EXPECT_EQ(records, storedRecords());
 }
 
 // What the settings service last wrote or read in the sidecar beside `photo`, as it keeps

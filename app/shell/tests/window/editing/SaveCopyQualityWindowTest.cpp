@@ -3,6 +3,7 @@
 // file has the quality picked there (read back with ImageMagick's estimate); Cancel in
 // that dialog writes nothing.
 #include "FilmstripSupport.h"
+#include "SaveChooserSupport.h"
 #include "WindowTest.h"
 
 #include "TripFixture.h"
@@ -26,57 +27,6 @@ namespace {
 using namespace wintest;
 
 class SaveCopyQualityWindow : public WindowTest {};
-
-// The quality ImageMagick reads from a JPEG's tables; -1 when it cannot.
-int jpegQuality(const QString& path) {
-  QProcess identify;
-  identify.start(QStringLiteral("/usr/bin/identify"), {QStringLiteral("-format"), QStringLiteral("%Q"), path});
-  if (!identify.waitForFinished(30000) || identify.exitCode() != 0) return -1;
-  bool ok = false;
-  const int quality = QString::fromUtf8(identify.readAllStandardOutput()).trimmed().toInt(&ok);
-  return ok ? quality : -1;
-}
-
-// Answers the next save chooser with `path`: typed into its name field, then Return; a
-// first Return may only close the name field's completion list, so a second one follows
-// while the chooser still shows.
-void answerSaveChooser(const QString& path) {
-  whenModal([path](QWidget* modal) {
-    auto* dialog = qobject_cast<QFileDialog*>(modal);
-    if (dialog == nullptr || dialog->acceptMode() != QFileDialog::AcceptSave) return false;
-    auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    if (field == nullptr) return false;
-    typeInto(field, path, false);
-    settle(300);
-    QPointer<QFileDialog> chooser(dialog);
-    for (int i = 0; i < 3 && chooser && chooser->isVisible(); ++i) {
-      QTest::keyClick(field, Qt::Key_Return);
-      settle(300);
-    }
-    return true;
-  });
-}
-
-// Answers the next "Format Options" dialog: the slider moved with the keyboard to
-// `quality` (Home, then one step right per point), then OK; or Cancel when `quality` < 0.
-void answerFormatOptions(int quality) {
-  whenModal([quality](QWidget* modal) {
-    auto* dialog = qobject_cast<QDialog*>(modal);
-    if (dialog == nullptr || dialog->objectName() != QStringLiteral("KLFormatOptions")) return false;
-    auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-    auto* slider = dialog->findChild<QSlider*>(QStringLiteral("mSlider"));
-    if (buttons == nullptr || slider == nullptr) return false;
-    if (quality < 0) {
-      click(buttons->button(QDialogButtonBox::Cancel));
-      return true;
-    }
-    slider->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(slider, Qt::Key_Home);
-    for (int i = 0; i < quality; ++i) QTest::keyClick(slider, Qt::Key_Right);
-    click(buttons->button(QDialogButtonBox::Ok));
-    return true;
-  });
-}
 
 TEST_F(SaveCopyQualityWindow, AJpegCopyIsSavedAtTheQualityPicked) {
   const QString pictures = homePath(QStringLiteral("Pictures"));

@@ -3,6 +3,8 @@
 // whole view where "Fit" showed all of it with the ground above and below.
 #include "ModulePlacesSupport.h"
 
+#include "KLMainWindow.h"
+
 #include <ZRWidgets/MavrelPopupMenuButton.h>
 
 #include <QLineEdit>

@@ -62,23 +62,29 @@ TEST_F(EffectsWindow, VintageAddedFromTheListTakesItsStyleButtonsValuesAndTheVie
   // The view is laid out again as the module's panes come, which on a busy machine can be
   // well after the photo first shows: what the later steps are measured against is the
   // photo as drawn in a view whose size has stood still for a second.
-  QSize size = view->size();
-  QElapsedTimer steady;
-  steady.start();
   QImage plain;
-  ASSERT_TRUE(wintest::waitUntil([&] {
-    if (view->size() != size) {
-      size = view->size();
-      steady.restart();
-    }
-    plain = wintest::screenOf(view);
-    return steady.elapsed() > 1000 && !devtest::drawnPictureRect(plain).isEmpty();
-  }, 20000)) << "the view shows no photo";
-  const QRect drawn = devtest::drawnPictureRect(plain);
+  auto steadyPicture = [&] {
+    QSize size = view->size();
+    QElapsedTimer steady;
+    steady.start();
+    return wintest::waitUntil([&] {
+      if (view->size() != size) {
+        size = view->size();
+        steady.restart();
+      }
+      plain = wintest::screenOf(view);
+      return steady.elapsed() > 1000 && !devtest::drawnPictureRect(plain).isEmpty();
+    }, 20000);
+  };
+  ASSERT_TRUE(steadyPicture()) << "the view shows no photo";
   shot(QStringLiteral("effects"));
 
   ASSERT_TRUE(devtest::addFilter(QStringLiteral("Vintage")));
   ASSERT_TRUE(wintest::waitUntil([] { return devtest::control(QStringLiteral("amountSlider")) != nullptr; }));
+  // Vintage at its defaults leaves the photo as it was; the panel beside the view may take
+  // the width its style row's whole names need, so the photo is measured again.
+  ASSERT_TRUE(steadyPicture()) << "the view shows no photo";
+  const QRect drawn = devtest::drawnPictureRect(plain);
   EXPECT_EQ(QStringLiteral("Undo Add Vintage"), devtest::menuEntryText(QStringLiteral("Edit"), QStringLiteral("Undo")));
   shot(QStringLiteral("vintage-added"));
 

@@ -71,7 +71,7 @@ TEST_P(LeaveFromTheFileMenu, ReturnsToBrowseAndTheProgramGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(EditingModules, LeaveFromTheFileMenu,
                          ::testing::Values(Leave{Place::Develop, "Done", nullptr, "DevelopDone"},
-                                           Leave{Place::Develop, "Cancel", "OK", "DevelopCancel"},
+                                           Leave{Place::Develop, "Cancel", nullptr, "DevelopCancel"},
                                            Leave{Place::Effects, "Done", nullptr, "EffectsDone"}),
                          [](const ::testing::TestParamInfo<Leave>& info) { return std::string(info.param.name); });
 
