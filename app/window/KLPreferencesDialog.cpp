@@ -308,7 +308,7 @@ void KLPreferencesDialog::accept() {
   if (!validateFotrelMachineName()) return;
   Ui_KLPreferencesDialog& ui = *mUi;
   KLSettings* settings = mEnv.settings;
-  KLEmitter* emitter = KLEmitter::getSharedInstance();
+  KLEmitter* emitter = &mContext.emitter();
 
   const int scrolling = popupCurrentItemIntValue(ui.mScrollingControlsComboBox);
   settings->setScrollingControlsOption(scrolling);
@@ -377,7 +377,7 @@ void KLPreferencesDialog::accept() {
 
   const bool sidecars = ui.saveCorvaneSidecarFiles->isChecked();
   settings->mWriteNonDestructiveSidecars = sidecars;
-  if (ZRNDService* service = ZRNDService::sharedInstanceAddRef()) {
+  if (ZRNDService* service = mContext.photoSettingsAddRef()) {
     service->setWriteSidecars(sidecars);
     service->Release();
   }
