@@ -3,6 +3,7 @@
 #include "BRDiskCaches.h"
 
 #include "BRUtils.h"
+#include "KLHostConfig.h"
 #include "KLSettings.h"
 #include "KLUtils.h"
 
@@ -40,18 +41,18 @@ void logUnlessCancelled(const char* what, int32_t code) {
 }
 
 // The databases stay in the application's data folder whatever the cache location.
-ZRQtPath databaseFile(const char* folderName) {
-  ZRQtPath file = KLSettings::DefaultBrowseCachePath();
+ZRQtPath databaseFile(const KLHostConfig& config, const char* folderName) {
+  ZRQtPath file = KLSettings::DefaultBrowseCachePath(config);
   file.append(QString::fromLatin1(folderName) + QStringLiteral(".db"), false);
   return file;
 }
 
 // The size map: the thumbnail box for the thumbnail kind and the preview size for the
 // preview kind, the keys of the preview service's kind table.
-QMap<int, ZRSize> cacheSizes() {
+QMap<int, ZRSize> cacheSizes(const KLSettings& settings) {
   ZRSize first;
   ZRSize second;
-  KLUtils::calculateMaxPreviewSize(first, second);
+  KLUtils::calculateMaxPreviewSize(settings, first, second);
   QMap<int, ZRSize> sizes;
   sizes.insert(kPreviewSvcKindThumbnail, ZRSize{160, 120});
   sizes.insert(kPreviewSvcKindPreview, second);
@@ -81,7 +82,7 @@ QWidget* BRDiskCaches::dialogParent() const { return mOwner.dialogParent ? mOwne
 int32_t BRDiskCaches::makeDiskCacheLocation(ZRQtPath& path, const QString& folderName) {
   KLSettings* settings = &mContext.settings();
   path = settings->browseDiskCacheLocation();
-  const ZRQtPath fallback = KLSettings::DefaultBrowseCachePath();
+  const ZRQtPath fallback = KLSettings::DefaultBrowseCachePath(mContext.hostConfig());
   if (path.isEmpty() || !ZRQtPathUtils::pathExists(path, true)) {
     if (path != fallback && mLocationWarning) {
       mLocationWarning = false;
@@ -157,7 +158,7 @@ void BRDiskCaches::showDiskCacheLocWarningDialog(ZRQtPath& path) {
   QPushButton* reset = box.addButton(controllerText("Reset"), QMessageBox::ResetRole);
   box.addButton(controllerText("OK"), QMessageBox::AcceptRole);
   box.exec();
-  const ZRQtPath fallback = KLSettings::DefaultBrowseCachePath();
+  const ZRQtPath fallback = KLSettings::DefaultBrowseCachePath(mContext.hostConfig());
   if (!ZRQtPathUtils::pathExists(fallback, true)) ZRQtPathUtils::createFolder(fallback);
   path = fallback;
   if (box.clickedButton() == reset) settings->setBrowseDiskCacheLocation(fallback);
@@ -170,12 +171,12 @@ int32_t BRDiskCaches::initializeWatchedContentDiskCache() {
     if (mWatchedParams != nullptr) mWatchedParams->Release();
     mWatchedParams = params;
   }
-  const QMap<int, ZRSize> sizes = cacheSizes();
+  const QMap<int, ZRSize> sizes = cacheSizes(mContext.settings());
   ZRQtPath folder;
   int32_t result = makeDiskCacheLocation(folder, QString::fromLatin1(kWatchedContentFolder));
   if (result != 0) return result;
   params->setCacheFolder(folder);
-  params->setDatabaseFile(databaseFile(kWatchedContentFolder));
+  params->setDatabaseFile(databaseFile(mContext.hostConfig(), kWatchedContentFolder));
   params->setSizes(sizes);
   ZRImageCache* cache = nullptr;
   result = ZRImageCacheMgr::getCacheCopy(params, cache);
@@ -191,7 +192,7 @@ int32_t BRDiskCaches::initializeWatchedContentDiskCache() {
 
 int32_t BRDiskCaches::makeDiskCacheParams(ZRImageCacheParams*& params) {
   params = nullptr;
-  const QMap<int, ZRSize> sizes = cacheSizes();
+  const QMap<int, ZRSize> sizes = cacheSizes(mContext.settings());
   auto* made = new ZRImageCacheParams();
   ZRQtPath folder;
   int32_t result = makeDiskCacheLocation(folder, QString::fromLatin1(kFastBrowseFolder));
@@ -208,7 +209,7 @@ int32_t BRDiskCaches::makeDiskCacheParams(ZRImageCacheParams*& params) {
     return kZRBadArgumentErr;
   }
   made->setMaxSize(static_cast<int64_t>(megabytes) * 1048576LL);
-  made->setDatabaseFile(databaseFile(kFastBrowseFolder));
+  made->setDatabaseFile(databaseFile(mContext.hostConfig(), kFastBrowseFolder));
   params = made;
   ZRImageCache* check = nullptr;
   result = ZRImageCacheMgr::getCacheCopy(params, check);

@@ -62,7 +62,7 @@ void replaceRetained(T*& slot, T* value) {
 BRModelAdaptor::BRModelAdaptor(const KLAppContext& context, QObject* parent)
     : MavrelCommonObjectModel(parent), mContext(context), mWorker(this) {
   ZRSize second{0, 0};
-  KLUtils::calculateMaxPreviewSize(mMaxPreviewSize, second);
+  KLUtils::calculateMaxPreviewSize(mContext.settings(), mMaxPreviewSize, second);
   mFolderBadge.load(QStringLiteral(":/ZRWidgets/Browse/Badges/FolderBadge.png"));
   mFavoriteFolderBadge.load(QStringLiteral(":/ZRWidgets/Browse/Badges/FavoriteFolderBadge.png"));
   mDropboxBadge.load(QStringLiteral(":/ZRWidgets/Browse/Badges/DropBoxBadge.png"));
@@ -75,8 +75,8 @@ BRModelAdaptor::BRModelAdaptor(const KLAppContext& context, QObject* parent)
   mUnavailableImage = ZRWidgetsLoadImage(QStringLiteral(":/ZRWidgets/MavrelImageUnavailable"));
   // The mount points of the Mac platform are never items of a result; nothing is on Linux.
   if (ZRQtSysInfo::isMacPlatform()) mExcludedPaths.append(ZRQtPath(QStringLiteral("/Volumes"), true));
-  mCatalogue = ZRExploreService::sharedInstanceAddRef();
-  mPreviewSvc = ZRPreviewSvc::sharedInstanceAddRef();
+  mCatalogue = mContext.exploreAddRef();
+  mPreviewSvc = mContext.previewsAddRef();
   // The grid's own client: its jobs are paused, cancelled and prioritised apart from others.
   if (mPreviewSvc != nullptr) mGridClientID.store(mPreviewSvc->makeClientID(QStringLiteral("BrowseGridView")));
 }

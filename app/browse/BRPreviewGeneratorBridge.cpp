@@ -217,7 +217,7 @@ BRFitSizeFavoriteStrategy::BRFitSizeFavoriteStrategy(const KLAppContext& context
   mCatalogue = ZRExploreService::sharedInstanceAddRef();
   mSettings = ZRNDService::sharedInstanceAddRef();
   mTools = new KLPreviewSvcMetadataTools();
-  KLUtils::calculateMaxPreviewSize(mMaxSize, mSecondSize);
+  KLUtils::calculateMaxPreviewSize(mContext.settings(), mMaxSize, mSecondSize);
   mFileDate = [](const ZRQtPath& path) { return QFileInfo(path.text()).lastModified(); };
   mMarks = std::make_unique<ZRExploreProcessedMarks>(mCatalogue);
 }
@@ -461,7 +461,7 @@ int32_t BRFastFavoritePreviewStrategy::checkFavoritePreview(const BRFavoritePrev
   ZRNDService* settings = mContext.photoSettings();
   if (previews == nullptr || settings == nullptr || mCatalogue == nullptr) return kZRMissingServiceErr;
   ZRSize maxSize{0, 0}, second{0, 0};
-  KLUtils::calculateMaxPreviewSize(maxSize, second);
+  KLUtils::calculateMaxPreviewSize(mContext.settings(), maxSize, second);
   QString guid;
   if (ZRPreviewSvcEntry* record = previews->checkCacheCopy(path)) {
     guid = record->guid();

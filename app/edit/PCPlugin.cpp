@@ -47,12 +47,6 @@ int32_t logged(int32_t code, int line) {
 
 }  // namespace
 
-HBXPluginInterface* PCPlugin::CreateInstance() {
-  return static_cast<HBXPluginInterface*>(new PCPlugin(KLAppContext()));
-}
-
-int32_t PCPlugin::GetAPIVersion() { return kHBXAPIVersion; }
-
 PCPlugin::PCPlugin(const KLAppContext& context) : HBXPluginBase(0), mContext(context) {
   for (CFStringRef id : {kZRHBXPluginIDDevelop, kZRHBXPluginIDKestinEffects})
     mPersonalities.insert(text(id), createPersonality(text(id)));

@@ -11,9 +11,8 @@
 // with exit mode 3 keeps the stack's archive in the run's preset (the module manager
 // stores it as the photo's settings); mode 2 also applies it; other modes apply nothing.
 //
-// The module is built into the application: the main window makes it and hands it to the
-// module manager, which keeps it until its shutdown. CreateInstance and GetAPIVersion are the module-bundle convention's
-// entries; the application does not call them.
+// The module is built into the application: the main window makes it over the window's
+// context and hands it to the module manager, which keeps it until its shutdown.
 //
 // All on the main thread. mLock (recursive) is taken by activate, openDoc, closeDoc and
 // deactivate for their whole run; it guards the active and closing documents, the stack
@@ -66,10 +65,6 @@ class PCPlugin : public HBXPluginBase {
   Q_OBJECT
 
  public:
-  // The bundle convention: a new module (its interface, not its QObject), and 308.
-  static HBXPluginInterface* CreateInstance();
-  static int32_t GetAPIVersion();
-
   // The module asks the services of `context` (copied).
   explicit PCPlugin(const KLAppContext& context);
   ~PCPlugin() override;

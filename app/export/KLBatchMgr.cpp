@@ -1,4 +1,6 @@
 #include "KLBatchMgr.h"
+
+#include "KLAppServiceProvider.h"
 #include "KLBatchReportText.h"
 
 #include "KLBatchEntry.h"
@@ -37,10 +39,7 @@ constexpr int32_t kMaximumRunning = 1;
 
 }  // namespace
 
-KLBatchMgr* KLBatchMgr::sharedInstance() {
-  static KLBatchMgr* instance = new KLBatchMgr(KLAppContext());
-  return instance;
-}
+KLBatchMgr* KLBatchMgr::sharedInstance() { return &KLAppServiceProvider::process("batch manager").batchMgr(); }
 
 KLBatchMgr::KLBatchMgr(const KLAppContext& context) : mContext(context) {
   qRegisterMetaType<KLPluginDeactivateInfo>();

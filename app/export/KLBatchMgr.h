@@ -40,7 +40,7 @@ class KLBatchMgr : public KLBatchRunner {
   // The answer of a run refused because another batch is in hand.
   static constexpr int32_t kBusyErr = -1;
 
-  // The manager of the process, made on first use (main thread).
+  // The manager of the process, owned by the application's services (KLAppServices), made on first use (main thread).
   static KLBatchMgr* sharedInstance();
 
   // A manager of its own (tests); the application uses the shared one. The manager asks

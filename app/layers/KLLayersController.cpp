@@ -1,5 +1,7 @@
 #include "KLLayersController.h"
 
+#include "KLAppServiceProvider.h"
+
 #include "KLAppWindow.h"
 #include "KLDoc.h"
 #include "KLDocMgr.h"
@@ -34,8 +36,6 @@
 
 namespace {
 
-KLLayersController* sInstance = nullptr;  // main thread only
-
 int clampSize(int size) {
   return std::clamp(size, KLLayersController::kBrushSizeMin, KLLayersController::kBrushSizeMax);
 }
@@ -52,14 +52,10 @@ ZRBrushMode otherMode(ZRBrushMode mode) { return mode == kZRBrushModePaintIn ? k
 }  // namespace
 
 KLLayersController* KLLayersController::sharedInstance() {
-  if (sInstance == nullptr) sInstance = new KLLayersController(KLAppContext());
-  return sInstance;
+  return &KLAppServiceProvider::process("layers controller").layersCtrlr();
 }
 
-void KLLayersController::deleteInstance() {
-  delete sInstance;
-  sInstance = nullptr;
-}
+void KLLayersController::deleteInstance() { KLAppServiceProvider::process("layers controller").discardLayersCtrlr(); }
 
 KLLayersController::KLLayersController(const KLAppContext& context)
     : mContext(context), mMaskMode(kZRPreviewContentGray) {}

@@ -9,8 +9,9 @@
 // which the bars show it. Values are held in their ranges on every road: sizes 1 .. 2500,
 // feather and opacity 0 .. 100 (the steps of the shortcuts included).
 //
-// Made on first use (sharedInstance), bound to the host, the tool manager and the pane by
-// the Layers module, deleted by the main window (deleteInstance). Main thread only.
+// Owned by the application's services (KLAppServices), made on first use, bound to the host,
+// the tool manager and the pane by the Layers module, and let go by the main window's
+// shut-down. Main thread only.
 #pragma once
 
 #include "KLAppContext.h"
@@ -48,7 +49,10 @@ class KLLayersController : public QObject, public KLZoomHost, public KLBrushTool
   static constexpr int kBrushSizeMin = 1;
   static constexpr int kStep = 5;
 
+  // The process's, owned by the application's services (KLAppServices), made on first use.
   static KLLayersController* sharedInstance();
+  explicit KLLayersController(const KLAppContext& context);
+  ~KLLayersController() override;
   static void deleteInstance();
 
   void initialize(HBXHost* host, HBXToolManager* toolManager, KLLayersPane* pane);
@@ -150,8 +154,6 @@ class KLLayersController : public QObject, public KLZoomHost, public KLBrushTool
   void testOpenGLErrorUI();
 
  private:
-  explicit KLLayersController(const KLAppContext& context);
-  ~KLLayersController() override;
 
   HBXToolCtrlrBase* tool(HBXPreviewerToolName id) const;
   HBXBrushToolCtrlrBase* brush(HBXPreviewerToolName id) const;

@@ -1,6 +1,5 @@
 #include "KLLayersEmitter.h"
 
-KLLayersEmitter* KLLayersEmitter::sharedInstance() {
-  static KLLayersEmitter* const sInstance = new KLLayersEmitter();
-  return sInstance;
-}
+#include "KLAppServiceProvider.h"
+
+KLLayersEmitter* KLLayersEmitter::sharedInstance() { return &KLAppServiceProvider::process("layers message hub").layersEmitter(); }

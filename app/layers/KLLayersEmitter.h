@@ -12,6 +12,9 @@ class KLLayersEmitter : public QObject {
   Q_OBJECT
 
  public:
+  KLLayersEmitter() = default;
+
+  // The process's, owned by the application's services (KLAppServices), made on first use.
   static KLLayersEmitter* sharedInstance();
 
   void emitToolbarWidgetCommit() { emit toolbarWidgetCommit(); }
@@ -25,5 +28,4 @@ class KLLayersEmitter : public QObject {
   void updateCropSceneSignal(ZRPreviewScene scene);
 
  private:
-  KLLayersEmitter() = default;
 };

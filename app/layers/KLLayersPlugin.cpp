@@ -1,5 +1,7 @@
 #include "KLLayersPlugin.h"
 
+#include "KLAppServiceProvider.h"
+
 #include "KLHostConfig.h"
 
 #include "KLBrowseMetadataDelegate.h"
@@ -47,12 +49,7 @@ const QString kDocumentsEnvironment = QStringLiteral("documents");
 
 KLLayersPlugin* KLLayersPlugin::sInstance = nullptr;
 
-KLLayersPlugin* KLLayersPlugin::sharedInstance() {
-  // Lives from the module manager's load to the end of the process, as the manager keeps
-  // the modules until shut-down.
-  static KLLayersPlugin* const sShared = new KLLayersPlugin(KLAppContext());
-  return sShared;
-}
+KLLayersPlugin* KLLayersPlugin::sharedInstance() { return &KLAppServiceProvider::process("layers module").layersPlugin(); }
 
 // Group buttons 6: the left panel's folder and extras tabs.
 KLLayersPlugin::KLLayersPlugin(const KLAppContext& context)

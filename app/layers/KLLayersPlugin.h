@@ -69,6 +69,7 @@ class KLLayersPlugin : public HBXPluginBase {
 
  public:
   static KLLayersPlugin* sInstance;
+  // The process's, owned by the application's services (KLAppServices), made on first use.
   static KLLayersPlugin* sharedInstance();
 
   // The module asks the services of `context` (copied).

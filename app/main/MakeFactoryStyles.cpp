@@ -24,6 +24,7 @@
 // knows it again after the files are written anew.
 //
 //   make_factory_styles <tables folder> <output folder>
+#include "KLAppServices.h"
 #include "PCCurveLookBundle.h"
 #include "PCModel.h"
 #include "PCStackCtrlr.h"
@@ -300,6 +301,9 @@ int writeTable(ZRNDService* service, const QJsonObject& table, const QDir& out) 
 
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
+  // The stack's looks read the product's configuration and settings: this program owns the
+  // application's services for its run.
+  KLAppServices services;
   if (argc != 3) return fail("usage:", QStringLiteral("make_factory_styles <tables folder> <output folder>"));
   const QDir tables(QString::fromLocal8Bit(argv[1]));
   const QDir out(QString::fromLocal8Bit(argv[2]));

@@ -1,5 +1,7 @@
 #include "KLAssetMgr.h"
 
+#include "KLAppServiceProvider.h"
+
 #include "KLAssetMgrDlg.h"
 
 #include <HBX/HBXAssetCollection.h>
@@ -27,10 +29,7 @@ QMetaMethod methodOf(const QObject* object, const char* member) {
 
 }  // namespace
 
-KLAssetMgr* KLAssetMgr::sharedInstance() {
-  static KLAssetMgr* const sInstance = new KLAssetMgr(KLAppContext());
-  return sInstance;
-}
+KLAssetMgr* KLAssetMgr::sharedInstance() { return &KLAppServiceProvider::process("extras").assetMgr(); }
 
 void KLAssetMgr::manageAssets(QWidget* parent) {
   bool changed = false;

@@ -37,6 +37,11 @@ class KLAssetMgr : public QObject, public HBXAssetMgr {
   Q_OBJECT
 
  public:
+  // `context` is handed to the extras manager dialog it opens.
+  explicit KLAssetMgr(const KLAppContext& context) : mContext(context) {}
+  ~KLAssetMgr() override = default;
+
+  // The process's, owned by the application's services (KLAppServices), made on first use.
   static KLAssetMgr* sharedInstance();
 
   void manageAssets(QWidget* parent) override;
@@ -77,9 +82,6 @@ class KLAssetMgr : public QObject, public HBXAssetMgr {
   void assetsDlgClosed();
 
  private:
-  // `context` is handed to the extras manager dialog it opens.
-  explicit KLAssetMgr(const KLAppContext& context) : mContext(context) {}
-  ~KLAssetMgr() override = default;
 
   HBXAssetCollection* acquire(HBXAssetCollection*& held, bool borders);
   void release(HBXAssetCollection*& held);

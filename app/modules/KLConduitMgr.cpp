@@ -1,5 +1,7 @@
 #include "KLConduitMgr.h"
 
+#include "KLAppServiceProvider.h"
+
 #include "KLConduitAppEnv.h"
 #include "KLUtils.h"
 
@@ -124,11 +126,7 @@ CFDictionaryRef readBody(__ZRHttpMessage* request) {
 
 }  // namespace
 
-KLConduitMgr* KLConduitMgr::sharedInstance() {
-  // Never destroyed: requests may arrive until the server stops at quit.
-  static KLConduitMgr* instance = new KLConduitMgr(std::make_unique<KLConduitAppEnv>(KLAppContext()));
-  return instance;
-}
+KLConduitMgr* KLConduitMgr::sharedInstance() { return &KLAppServiceProvider::process("conduit").conduits(); }
 
 KLConduitMgr::KLConduitMgr(std::unique_ptr<KLConduitEnv> env) : mEnv(std::move(env)) {
   // Queued, so the reply to open_layers leaves before the batch starts.

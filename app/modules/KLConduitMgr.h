@@ -46,7 +46,8 @@ class KLConduitMgr : public QObject {
   // Lines of one warning box, and of the reasons of one answer; more are counted.
   static constexpr int kWarningLines = 10;
 
-  // The application's manager over the application's environment, made on first use.
+  // The application's manager over the application's environment, owned by the application's services (KLAppServices),
+  // made on first use; it outlives the request server, which stops at quit.
   static KLConduitMgr* sharedInstance();
 
   // A manager over its own environment (tests).

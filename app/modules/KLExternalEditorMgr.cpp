@@ -1,5 +1,7 @@
 #include "KLExternalEditorMgr.h"
 
+#include "KLAppServiceProvider.h"
+
 #include "BREmbedMetaData.h"
 #include "KLAppWindow.h"
 #include "KLDesktopEntry.h"
@@ -54,14 +56,12 @@ QString normalized(const QString& path) { return QDir::fromNativeSeparators(path
 }  // namespace
 
 KLExternalEditorMgr* KLExternalEditorMgr::sharedInstance() {
-  static KLExternalEditorMgr* instance = [] {
-    const KLAppContext context;
-    auto* manager = new KLExternalEditorMgr(
-        context, QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation), applicationHooks(context));
-    manager->load();
-    return manager;
-  }();
-  return instance;
+  return &KLAppServiceProvider::process("external editors").externalEditors();
+}
+
+KLExternalEditorMgr* KLExternalEditorMgr::create(const KLAppContext& context) {
+  return new KLExternalEditorMgr(context, QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation),
+                                 applicationHooks(context));
 }
 
 KLExternalEditorMgr::KLExternalEditorMgr(const KLAppContext& context, const QStringList& applicationFolders,

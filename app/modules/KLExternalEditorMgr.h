@@ -53,8 +53,12 @@ class KLExternalEditorMgr : public QObject {
     std::function<void(const QString& text)> warn;
   };
 
-  // The manager of the process, searched and loaded on first use.
+  // The manager of the process, owned by the application's services (KLAppServices), which
+  // make it with create and load it on first use.
   static KLExternalEditorMgr* sharedInstance();
+  // A manager over the desktop's application folders and the program's own hooks, not yet
+  // loaded.
+  static KLExternalEditorMgr* create(const KLAppContext& context);
 
   // A manager over the folders of desktop entries (tests); load() searches them. The stored
   // user editors are the settings' of `context` (copied).

@@ -1,5 +1,7 @@
 #include "KLPhotoSettingsLookup.h"
 
+#include "KLAppServiceProvider.h"
+
 #include "PCStackCtrlr.h"
 #include "PCStackSettings.h"
 
@@ -24,11 +26,7 @@ int32_t logged(int32_t code, int line) {
 
 }  // namespace
 
-KLPhotoSettingsLookup* KLPhotoSettingsLookup::sharedInstance() {
-  // Made on first use by whichever thread asks first; C++ makes that safe.
-  static KLPhotoSettingsLookup* instance = new KLPhotoSettingsLookup();
-  return instance;
-}
+KLPhotoSettingsLookup* KLPhotoSettingsLookup::sharedInstance() { return &KLAppServiceProvider::process("photo settings lookup").photoSettingsLookup(); }
 
 uint32_t KLPhotoSettingsLookup::stackSettingsToBitfield(const PCStackSettings& settings) {
   uint32_t bits = 0;

@@ -22,6 +22,8 @@ class ZRNDPresetWrapper;
 
 class KLPhotoSettingsLookup {
  public:
+  KLPhotoSettingsLookup() = default;
+
   // Bits of the field of used settings groups.
   enum : uint32_t {
     kDevelop = 1,
@@ -36,6 +38,7 @@ class KLPhotoSettingsLookup {
     uint32_t bits = 0;
   };
 
+  // The process's, owned by the application's services (KLAppServices), made on first use.
   static KLPhotoSettingsLookup* sharedInstance();
 
   // Computes the field from the photo's settings record (borrowed) and stores it; a record
@@ -65,7 +68,6 @@ class KLPhotoSettingsLookup {
   void clear();
 
  private:
-  KLPhotoSettingsLookup() = default;
 
   // With mMutex held.
   bool _addPhotoSettings(const ZRExploreKey& key, uint32_t bits);

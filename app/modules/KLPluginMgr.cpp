@@ -1,5 +1,7 @@
 #include "KLPluginMgr.h"
 
+#include "KLAppServiceProvider.h"
+
 #include "KLEmitter.h"
 #include "KLHostConfig.h"
 #include "KLImportPresetCmd.h"
@@ -35,10 +37,7 @@ constexpr ZRFolderType kBuiltInPluginsFolder = 7;
 
 }  // namespace
 
-KLPluginMgr* KLPluginMgr::sharedInstance() {
-  static KLPluginMgr* instance = new KLPluginMgr(KLAppContext());
-  return instance;
-}
+KLPluginMgr* KLPluginMgr::sharedInstance() { return &KLAppServiceProvider::process("module manager").pluginMgr(); }
 
 KLPluginMgr::KLPluginMgr(const KLAppContext& context)
     : mContext(context), mMapper(new QSignalMapper(this)), mEventTimer(new QTimer(this)) {

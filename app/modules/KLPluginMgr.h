@@ -62,6 +62,7 @@ class KLPluginMgr : public QObject, public KLDocModules {
   Q_OBJECT
 
  public:
+  // The process's, owned by the application's services (KLAppServices), made on first use.
   static KLPluginMgr* sharedInstance();
 
   // A manager of its own (tests); the application uses the shared one. The manager asks

@@ -1,5 +1,7 @@
 #include "KLPresetPkgMgr.h"
 
+#include "KLAppServiceProvider.h"
+
 #include "KLAssetMgr.h"
 #include "KLErrorLog.h"
 #include "KLLegacyPresetHooks.h"
@@ -100,10 +102,7 @@ bool isLink(const QString& path) {
 
 }  // namespace
 
-KLPresetPkgMgr* KLPresetPkgMgr::sharedInstance() {
-  static KLPresetPkgMgr* const sInstance = new KLPresetPkgMgr(KLAppContext());
-  return sInstance;
-}
+KLPresetPkgMgr* KLPresetPkgMgr::sharedInstance() { return &KLAppServiceProvider::process("preset packages").presetPackages(); }
 
 KLPresetPkgMgr::KLPresetPkgMgr(const KLAppContext& context)
     : activeProducts(registryActiveProducts), clock(steadySeconds), mContext(context) {

@@ -67,8 +67,14 @@ class KLPresetPkgMgr : public QObject {
   Q_OBJECT
 
  public:
+  // `context` answers the extras manager an installation reloads and the window its
+  // questions and progress stand over.
+  explicit KLPresetPkgMgr(const KLAppContext& context);
+  ~KLPresetPkgMgr() override;
+
   static constexpr int kScheduleDelayMs = 250;
 
+  // The process's, owned by the application's services (KLAppServices), made on first use.
   static KLPresetPkgMgr* sharedInstance();
 
   // Installs the packages at the paths one after the other. During a run the paths are
@@ -94,10 +100,6 @@ class KLPresetPkgMgr : public QObject {
   void installTimerSlot();
 
  private:
-  // `context` answers the extras manager an installation reloads and the window its
-  // questions and progress stand over.
-  explicit KLPresetPkgMgr(const KLAppContext& context);
-  ~KLPresetPkgMgr() override;
 
   void runOne(const QString& path, bool ask);
   int32_t installPkg(const QString& path, bool ask);

@@ -44,12 +44,6 @@ constexpr int32_t kProductTypeResize = 8;
 
 }  // namespace
 
-
-KLProxyMgr* KLProxyMgr::sharedInstance() {
-  static KLProxyMgr* instance = new KLProxyMgr(KLAppContext());
-  return instance;
-}
-
 QWidget* KLProxyMgr::windowWidget() const { return mWindow != nullptr ? mWindow->widget() : nullptr; }
 
 KLProxyMgr::KLProxyMgr(const KLAppContext& context) : mContext(context) {}

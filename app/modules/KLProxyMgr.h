@@ -52,9 +52,6 @@ class KLProxyMgr : public QObject, public KLPluginProxySession {
   // The eight letters that open a block of both preset parts.
   static constexpr char kCombinedTag[] = "combined";
 
-  // Made on first use, never destroyed.
-  static KLProxyMgr* sharedInstance();
-
   // A manager of its own (tests); the application uses the shared one. The manager asks
   // the services of `context` (copied).
   explicit KLProxyMgr(const KLAppContext& context);

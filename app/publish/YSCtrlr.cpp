@@ -2,6 +2,8 @@
 // completion.
 #include "YSCtrlr.h"
 
+#include "KLAppServiceProvider.h"
+
 #include "KLConstants.h"
 #include "KLHostConfig.h"
 #include "KLSettings.h"
@@ -42,13 +44,11 @@ void logFailure(int32_t code, int line) {
 }
 }  // namespace
 
-YSCtrlr* YSCtrlr::sharedInstance() {
-  if (YSCtrlr* given = gOverride.load()) return given;
-  static YSCtrlr* const instance = new YSCtrlr(KLAppContext());
-  return instance;
-}
+YSCtrlr* YSCtrlr::sharedInstance() { return &KLAppServiceProvider::process("publish controller").publisher(); }
 
 void YSCtrlr::setSharedInstance(YSCtrlr* controller) { gOverride.store(controller); }
+
+YSCtrlr* YSCtrlr::inPlace() { return gOverride.load(); }
 
 YSCtrlr::YSCtrlr(const KLAppContext& context) : QObject(nullptr), mContext(context) {
   mMutex = new CBaseMutex();
@@ -64,7 +64,7 @@ YSCtrlr::YSCtrlr(const KLAppContext& context) : QObject(nullptr), mContext(conte
 }
 
 YSCtrlr::~YSCtrlr() {
-  // Only test controllers are destroyed; the process's lives until the end.
+  // The process's goes with the application's services, after the shut-down stopped it.
   suspendExploreServiceListener();
   if (mTaskQueue) {
     mTaskQueue->Stop();

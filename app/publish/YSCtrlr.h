@@ -95,9 +95,13 @@ class YSCtrlr : public QObject, public YSExploreChangeListener, public YSSetting
   static constexpr int kSyncRetryMs = 1000;
   static const QString kPublishServiceName;  // "Fotrel"
 
+  // The controller in place, else the process's, which the application's services
+  // (KLAppServices) own.
   static YSCtrlr* sharedInstance();
   // Tests put their own controller in place (borrowed; null returns to the process's).
   static void setSharedInstance(YSCtrlr* controller);
+  // The controller put in place, or null.
+  static YSCtrlr* inPlace();
 
   // The controller asks the services of `context` (copied).
   explicit YSCtrlr(const KLAppContext& context);

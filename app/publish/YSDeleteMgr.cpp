@@ -1,5 +1,7 @@
 #include "YSDeleteMgr.h"
 
+#include "KLAppServiceProvider.h"
+
 #include "YSDatabase.h"
 #include "YSDeleteJob.h"
 
@@ -14,10 +16,7 @@
 
 #include <leveldb/write_batch.h>
 
-YSDeleteMgr* YSDeleteMgr::sharedInstance() {
-  static YSDeleteMgr* const instance = new YSDeleteMgr();
-  return instance;
-}
+YSDeleteMgr* YSDeleteMgr::sharedInstance() { return &KLAppServiceProvider::process("publish deletes").publishDeletes(); }
 
 YSDeleteMgr::YSDeleteMgr() = default;
 

@@ -23,6 +23,7 @@ class ZRRemoteDrive;
 
 class YSDeleteMgr {
  public:
+  // The process's, owned by the application's services (KLAppServices), made on first use.
   static YSDeleteMgr* sharedInstance();
 
   YSDeleteMgr();

@@ -1,13 +1,12 @@
 #include "YSNetwork.h"
 
+#include "KLAppServiceProvider.h"
+
 #include <QCoreApplication>
 #include <QNetworkInterface>
 #include <QTimer>
 
-YSNetwork* YSNetwork::sharedInstance() {
-  static YSNetwork* const instance = new YSNetwork();
-  return instance;
-}
+YSNetwork* YSNetwork::sharedInstance() { return &KLAppServiceProvider::process("network watch").network(); }
 
 YSNetwork::YSNetwork() {
   if (QCoreApplication::instance() != nullptr) moveToThread(QCoreApplication::instance()->thread());

@@ -16,8 +16,11 @@ class YSNetwork : public QObject {
   Q_OBJECT
 
  public:
+  YSNetwork();
+
   static constexpr int kPollMs = 5000;
 
+  // The process's, owned by the application's services (KLAppServices), made on first use.
   static YSNetwork* sharedInstance();
 
   // Starts watching and emits the current state once; always 0.
@@ -35,7 +38,6 @@ class YSNetwork : public QObject {
   void reachabilityChanged(bool inState);
 
  private:
-  YSNetwork();
   void poll();
 
   QTimer* mMonitor = nullptr;  // null until the first startListening

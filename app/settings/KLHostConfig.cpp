@@ -1,5 +1,7 @@
 #include "KLHostConfig.h"
 
+#include "KLAppServiceProvider.h"
+
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRQtBase/ZRQtStringUtils.h>
@@ -12,7 +14,6 @@
 #include <QFile>
 
 #include <array>
-#include <mutex>
 
 namespace {
 
@@ -85,16 +86,13 @@ KLHostConfig::KLHostConfig(const QString& productKey, bool beta) : mBeta(beta) {
   exportEnabled = mRecord.exportEnabled;
 }
 
-KLHostConfig* KLHostConfig::sharedInstance() {
-  static std::once_flag once;
-  static KLHostConfig* instance = nullptr;
-  std::call_once(once, [] {
-    QString key;
-    bool beta = false;
-    readProductFile(key, beta);
-    instance = new KLHostConfig(key, beta);
-  });
-  return instance;
+KLHostConfig* KLHostConfig::sharedInstance() { return &KLAppServiceProvider::process("host configuration").hostConfig(); }
+
+KLHostConfig* KLHostConfig::create() {
+  QString key;
+  bool beta = false;
+  readProductFile(key, beta);
+  return new KLHostConfig(key, beta);
 }
 
 QString KLHostConfig::productName() const {

@@ -34,7 +34,11 @@ class KLHostConfig {
  public:
   static constexpr const char* kProductFileVariable = "CORVANE_LUMEX_PRODUCT_FILE";
 
+  // The process's configuration, owned by the application's services (KLAppServices).
   static KLHostConfig* sharedInstance();
+  // The configuration of the product this process is (its product file, else the full
+  // product), as the owner of the services makes it.
+  static KLHostConfig* create();
 
   // Builds a configuration for the product key (tests); unknown keys give the full product.
   explicit KLHostConfig(const QString& productKey, bool beta = false);

@@ -1,5 +1,7 @@
 #include "KLSettings.h"
 
+#include "KLAppServiceProvider.h"
+
 #include "BRViewLocation.h"
 #include "KLHostConfig.h"
 #include "KLUtils.h"
@@ -36,8 +38,7 @@
 namespace {
 
 std::atomic<bool> gSandboxed{false};
-QMutex gInstanceMutex;  // guards gInstance and gGroupProvider; taken by the static entry points
-KLSettings* gInstance = nullptr;
+QMutex gInstanceMutex;  // guards gGroupProvider; taken by the static entry points
 KLSettings::GroupNameProvider gGroupProvider;
 
 constexpr uint32_t kShowMaskModeDefault = klFourCC("cmSO");
@@ -172,26 +173,19 @@ void setInt(CFMutableDictionaryRef dict, CFStringRef key, int32_t value) {
 
 // ---- Life cycle -----------------------------------------------------------------------------
 
-KLSettings* KLSettings::sharedInstance() {
-  {
-    QMutexLocker lock(&gInstanceMutex);
-    if (gInstance != nullptr) return gInstance;
-    // The instance exists before anything is read, so code reached from readSettings that
-    // asks for the settings gets this same object.
-    gInstance = new KLSettings();
-  }
-  gInstance->readSettings();
-  gInstance->writeSettingsIfNecessary();
-  gInstance->saveLightroomPList();
-  gInstance->writeLocaleSettingsFile();
-  return gInstance;
+KLSettings* KLSettings::sharedInstance() { return &KLAppServiceProvider::process("settings").settings(); }
+
+void KLSettings::create(const KLHostConfig& config, ZRBookmarkManager& bookmarks,
+                        const std::function<void(KLSettings*)>& publish) {
+  auto* settings = new KLSettings(&config, &bookmarks);
+  publish(settings);
+  settings->readSettings();
+  settings->writeSettingsIfNecessary();
+  settings->saveLightroomPList();
+  settings->writeLocaleSettingsFile();
 }
 
-void KLSettings::destroySharedInstance() {
-  QMutexLocker lock(&gInstanceMutex);
-  delete gInstance;
-  gInstance = nullptr;
-}
+void KLSettings::destroySharedInstance() { KLAppServiceProvider::process("settings").discardSettings(); }
 
 void KLSettings::setPluginGroupNameProvider(const GroupNameProvider& provider) {
   QMutexLocker lock(&gInstanceMutex);
@@ -200,8 +194,10 @@ void KLSettings::setPluginGroupNameProvider(const GroupNameProvider& provider) {
 
 void KLSettings::setSandboxedForTesting(bool sandboxed) { gSandboxed = sandboxed; }
 
-KLSettings::KLSettings(const KLHostConfig* config)
-    : mConfig(config != nullptr ? config : KLHostConfig::sharedInstance()), mSettingsKey(mConfig->settingsKey()) {
+KLSettings::KLSettings(const KLHostConfig* config, ZRBookmarkManager* bookmarks)
+    : mConfig(config != nullptr ? config : KLHostConfig::sharedInstance()),
+      mBookmarks(bookmarks != nullptr ? bookmarks : ZRBookmarkManager::sharedInstance()),
+      mSettingsKey(mConfig->settingsKey()) {
   mStore = KLUtils::CreateSettingsForProduct(mSettingsKey);
   mRecentFiles.setFileLimit(10);
 }
@@ -273,8 +269,8 @@ void KLSettings::readSettings() {
     mBrowseDiskCacheLocation.setPath(cache->path(), true);
     cache->Release();
   }
-  if (mBrowseDiskCacheLocation.isEmpty()) mBrowseDiskCacheLocation = DefaultBrowseCachePath();
-  if (!mBrowseDiskCacheLocation.isEmpty()) ZRBookmarkManager::sharedInstance()->checkOutPath(mBrowseDiskCacheLocation);
+  if (mBrowseDiskCacheLocation.isEmpty()) mBrowseDiskCacheLocation = DefaultBrowseCachePath(*mConfig);
+  if (!mBrowseDiskCacheLocation.isEmpty()) mBookmarks->checkOutPath(mBrowseDiskCacheLocation);
 
   // Folder bookmarks with defaults.
   readBookmark(QStringLiteral("PluginsPathBM"), mPluginsPathBM);
@@ -282,8 +278,8 @@ void KLSettings::readSettings() {
   if (mLastBrowsedPathBM == nullptr)
     ZRBookmark::create(QDir::homePath() + QStringLiteral("/") + QObject::tr("Pictures"), true, mLastBrowsedPathBM);
   readBookmark(QStringLiteral("MemoryCachePath"), mMemoryCachePathBM);
-  if (mMemoryCachePathBM == nullptr && !DefaultMemoryCachePath().isEmpty())
-    ZRBookmark::create(DefaultMemoryCachePath(), true, mMemoryCachePathBM);
+  if (const QString memoryCache = DefaultMemoryCachePath(*mConfig); mMemoryCachePathBM == nullptr && !memoryCache.isEmpty())
+    ZRBookmark::create(memoryCache, true, mMemoryCachePathBM);
   if (mMemoryCachePathBM != nullptr) mMemoryCachePathBM->checkout();
 
   // Mask overlay: 0 and 'cmSN' read as 'cmSO'.
@@ -765,14 +761,18 @@ QString KLSettings::workingColorSpace() const {
   return name;
 }
 
-ZRQtPath KLSettings::DefaultBrowseCachePath() {
-  ZRQtPath path = ZRQtPathUtils::getUserAppDataPathForProduct(KLHostConfig::sharedInstance()->productKey());
+ZRQtPath KLSettings::DefaultBrowseCachePath() { return DefaultBrowseCachePath(*KLHostConfig::sharedInstance()); }
+
+ZRQtPath KLSettings::DefaultBrowseCachePath(const KLHostConfig& config) {
+  ZRQtPath path = ZRQtPathUtils::getUserAppDataPathForProduct(config.productKey());
   if (!path.isEmpty()) path.append(browseDiskCacheFolderName(), true);
   return path;
 }
 
-QString KLSettings::DefaultMemoryCachePath() {
-  return ZRQtPathUtils::getUserAppDataPathForProduct(KLHostConfig::sharedInstance()->productKey()).text();
+QString KLSettings::DefaultMemoryCachePath() { return DefaultMemoryCachePath(*KLHostConfig::sharedInstance()); }
+
+QString KLSettings::DefaultMemoryCachePath(const KLHostConfig& config) {
+  return ZRQtPathUtils::getUserAppDataPathForProduct(config.productKey()).text();
 }
 
 void KLSettings::getLightroomPrefs(CFMutableDictionaryRef dict) const {

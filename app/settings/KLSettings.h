@@ -40,23 +40,30 @@ class BRViewLocation;
 class KLHostConfig;
 class HBXSettings;
 class ZRBookmark;
+class ZRBookmarkManager;
 
 class KLSettings : public QObject {
  public:
-  // The single instance, made and read on first use; never destroyed during the run.
+  // The process's settings, owned by the application's services (KLAppServices), made and
+  // read on first use.
   static KLSettings* sharedInstance();
-  // Drops the single instance (tests: a later sharedInstance reads the store again).
+  // Drops the process's settings (tests: a later ask reads the store again).
   static void destroySharedInstance();
+  // The process's settings as their owner makes them: the object is handed to `publish`
+  // before anything is read, so code reached from the reads that asks for the settings gets
+  // this same object; then the start-up reads and writes run.
+  static void create(const KLHostConfig& config, ZRBookmarkManager& bookmarks,
+                     const std::function<void(KLSettings*)>& publish);
 
   // The name of the group of the current module's keys (side panels, splitters). The module
   // manager installs its provider; without one the keys live at the top level.
   typedef std::function<QString()> GroupNameProvider;
   static void setPluginGroupNameProvider(const GroupNameProvider& provider);
 
-  // A settings object over the store of the product of `config` (borrowed, must outlive the
-  // object; null: the shared configuration); runs nothing (sharedInstance runs the start-up
-  // reads).
-  explicit KLSettings(const KLHostConfig* config = nullptr);
+  // A settings object over the store of the product of `config`, checking out its folders
+  // with `bookmarks` (both borrowed, must outlive the object; null: the process's); runs
+  // nothing (create runs the start-up reads).
+  explicit KLSettings(const KLHostConfig* config = nullptr, ZRBookmarkManager* bookmarks = nullptr);
   ~KLSettings() override;
 
   void readSettings();
@@ -147,9 +154,12 @@ class KLSettings : public QObject {
   static QString lastOpenedDir();
   QString workingColorSpace() const;
   static ZRQtPath DefaultBrowseCachePath();
+  // The same for the product of `config`.
+  static ZRQtPath DefaultBrowseCachePath(const KLHostConfig& config);
   // The last name of the browse disk cache's folder, wherever the user keeps it.
   static QString browseDiskCacheFolderName() { return QStringLiteral("KestinBrowseCache"); }
   static QString DefaultMemoryCachePath();
+  static QString DefaultMemoryCachePath(const KLHostConfig& config);
   static int defaultBrowseDiskCacheSize() { return 5000; }
   // Fills `dict` (borrowed) with the round-trip options.
   void getLightroomPrefs(CFMutableDictionaryRef dict) const;
@@ -202,6 +212,7 @@ class KLSettings : public QObject {
   T readValue(const QString& key, const QVariant& defaultValue) const;
 
   const KLHostConfig* mConfig;    // borrowed
+  ZRBookmarkManager* mBookmarks;  // borrowed
   HBXSettings* mStore = nullptr;  // owned
   QString mSettingsKey;
 

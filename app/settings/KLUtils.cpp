@@ -174,13 +174,16 @@ bool KLUtils::getOneDrivePath(QString& path) {
 }
 
 void KLUtils::calculateMaxPreviewSize(ZRSize& first, ZRSize& second) {
+  calculateMaxPreviewSize(*KLSettings::sharedInstance(), first, second);
+}
+
+void KLUtils::calculateMaxPreviewSize(const KLSettings& settings, ZRSize& first, ZRSize& second) {
   int largest = 0;
   for (QScreen* screen : QGuiApplication::screens()) {
     const QRect area = screen->availableGeometry();
     largest = std::max({largest, area.width(), area.height()});
   }
-  KLSettings* settings = KLSettings::sharedInstance();
-  calculateMaxPreviewSize(first, second, largest, settings->mMagicSizePreviewFactor, settings->mMagicSizePreviewFactorBig,
+  calculateMaxPreviewSize(first, second, largest, settings.mMagicSizePreviewFactor, settings.mMagicSizePreviewFactorBig,
                           ZRWidgetsGetDevicePixelRatio());
 }
 

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 class HBXSettings;
+class KLSettings;
 class QComboBox;
 class QWidget;
 
@@ -56,6 +57,8 @@ class KLUtils {
   // "MagicSizePreviewFactorBig" (second) when that is above 0; then times the device pixel
   // ratio. `largestSide` and `ratio` are the screens' values (0 largest side: no screen).
   static void calculateMaxPreviewSize(ZRSize& first, ZRSize& second);
+  // The same with the factors of `settings`.
+  static void calculateMaxPreviewSize(const KLSettings& settings, ZRSize& first, ZRSize& second);
   static void calculateMaxPreviewSize(ZRSize& first, ZRSize& second, int largestSide, double factor, double factorBig,
                                       double ratio);
   static bool isOptionKeyPressed();

@@ -1,5 +1,7 @@
 #include "KLBadFileTracker.h"
 
+#include "KLAppServiceProvider.h"
+
 #include "KLUtils.h"
 
 #include <ZRCore/ZRLog.h>
@@ -33,12 +35,11 @@ void crashHandler(int signalNumber) {
 
 }  // namespace
 
-KLBadFileTracker* KLBadFileTracker::sharedInstance() {
-  static KLBadFileTracker* instance = [] {
-    const QString folder = KLUtils::userAppDataPath().text();
-    return new KLBadFileTracker(folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("CrashedFiles.txt")));
-  }();
-  return instance;
+KLBadFileTracker* KLBadFileTracker::sharedInstance() { return &KLAppServiceProvider::process("damaged files' record").badFiles(); }
+
+KLBadFileTracker* KLBadFileTracker::create() {
+  const QString folder = KLUtils::userAppDataPath().text();
+  return new KLBadFileTracker(folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("CrashedFiles.txt")));
 }
 
 KLBadFileTracker::KLBadFileTracker(const QString& listPath) : mListPath(listPath) {

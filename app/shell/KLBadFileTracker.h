@@ -26,7 +26,10 @@ class KLBadFileTracker {
   static constexpr int kMaxEntries = 64;
   static constexpr qint64 kMaxFileBytes = 256 * 1024;
 
+  // The process's record, owned by the application's services (KLAppServices).
   static KLBadFileTracker* sharedInstance();
+  // A record over "CrashedFiles.txt" in the user's application data folder.
+  static KLBadFileTracker* create();
 
   // Tests make their own over a list file; the application uses the shared one over the
   // file in its user data folder.

@@ -1,5 +1,7 @@
 #include "KLUsage.h"
 
+#include <memory>
+
 #include "KLHostConfig.h"
 #include "KLSettings.h"
 
@@ -65,10 +67,10 @@ QString KLUsage::requested(const QStringList& arguments) {
   for (const QString& argument : arguments) {
     const bool help = argument == QLatin1String("--help") || argument == QLatin1String("-h");
     if (!help && argument != QLatin1String("--version")) continue;
-    // Only a start that prints asks for the configuration; any other makes it later, as it
-    // always has.
-    const KLHostConfig& config = *KLHostConfig::sharedInstance();
-    return help ? helpText(config) : versionText(config);
+    // Answered before the application and its services exist: the product's configuration
+    // is read here for this answer alone.
+    const std::unique_ptr<const KLHostConfig> config(KLHostConfig::create());
+    return help ? helpText(*config) : versionText(*config);
   }
   return QString();
 }
@@ -129,6 +131,6 @@ QString KLUsage::helpText(const KLHostConfig& config) {
       "\n"
       "The configuration dialog: Help > Debug... (with ShowDebug set to 1 in the settings).\n");
   return text.arg(q(kZRHBXPluginIDKestinResize), QString::fromLatin1(KLHostConfig::kProductFileVariable).leftJustified(20),
-                  settingsFile(config), folder + QLatin1Char('/') + logName, KLSettings::DefaultBrowseCachePath().text(),
+                  settingsFile(config), folder + QLatin1Char('/') + logName, KLSettings::DefaultBrowseCachePath(config).text(),
                   folder + QStringLiteral("/ServerData.plist"), modulesFolder());
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 
 #include "BRAlbumsPane.h"
 #include "BRController.h"
@@ -187,14 +188,14 @@ class AlbumWorld : public ::testing::Test {
     mGuard = new GuardedCatalogue(mReal);
     ZRExploreService::setSharedInstance(mGuard);
     BRPlugin::sharedInstance()->clearUndoStack();
-    mController = std::make_unique<BRController>(&mHost, KLAppContext());
+    mController = std::make_unique<BRController>(&mHost, apptest::context());
     // The default source is the photos' folder: nothing asks, nothing outside is listed.
-    BRDefaultSourceProviders sources = BRDefaultSourceProviders::systemProviders(KLAppContext());
+    BRDefaultSourceProviders sources = BRDefaultSourceProviders::systemProviders(apptest::context());
     sources.favorites = [this] { return QList<ZRQtPath>{ZRQtPath(mPhotos.path(), true)}; };
     sources.volumes = sources.cloudServices = [] { return QList<ZRQtPath>(); };
     sources.prompt = [] { return ZRQtPath(); };
     mController->setDefaultSourceProviders(sources);
-    mPreview = std::make_unique<BRPreview>(KLAppContext());
+    mPreview = std::make_unique<BRPreview>(apptest::context());
     mHost.views.insert(0, mPreview->gridView());
     mHost.views.insert(6, mPreview.get());
     mController->startup(mPreview->gridView(), mPreview.get());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 #include "DocTestSupport.h"
 
 #include "KLBatchEntry.h"
@@ -144,7 +145,7 @@ class Fixture : public ::testing::Test {
   }
   // A job over the folder "in" into the folder "out" as JPEG, one step of the module.
   KLBatchJob* makeJob(const QString& stepID = kStepID) {
-    auto* job = new KLBatchJob(KLAppContext());
+    auto* job = new KLBatchJob(apptest::context());
     job->setPluginMgr(&mManager);
     ZRBookmark* folder = nullptr;
     EXPECT_EQ(0, ZRBookmark::create(at("in"), true, folder));
@@ -187,7 +188,7 @@ class Fixture : public ::testing::Test {
   QString mRoot;
   FakeCatalogue* mCatalogue = nullptr;
   RecordingModule mModule{kStepID};
-  KLPluginMgr mManager{KLAppContext()};
+  KLPluginMgr mManager{apptest::context()};
 };
 
 }  // namespace batchtest

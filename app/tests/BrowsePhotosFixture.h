@@ -4,6 +4,7 @@
 #pragma once
 
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 
 #include "BRController.h"
 #include "BRGridController.h"
@@ -92,8 +93,8 @@ class BrowsePhotos : public ::testing::Test {
     ZRExploreParams params;
     ZRExploreKey key;
     ASSERT_EQ(0, service()->explore(ZRQtPath(folder(), true), params, key, nullptr));
-    mController = std::make_unique<BRController>(&mHost, KLAppContext());
-    mPreview = std::make_unique<BRPreview>(KLAppContext());
+    mController = std::make_unique<BRController>(&mHost, apptest::context());
+    mPreview = std::make_unique<BRPreview>(apptest::context());
     mHost.views.insert(0, mPreview->gridView());
     mHost.views.insert(6, mPreview.get());
     mController->startup(mPreview->gridView(), mPreview.get());

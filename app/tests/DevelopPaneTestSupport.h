@@ -5,6 +5,7 @@
 #pragma once
 
 #include "BundleTestSupport.h"
+#include "AppServicesForTests.h"
 #include "PaneTestSupport.h"
 #include "PCToolController.h"
 #include "ZRCoreStackBundleChild.h"
@@ -32,7 +33,7 @@ using panetest::RenderCounter;
 // began sessions with.
 class SessionTools : public PCToolController {
  public:
-  SessionTools() : PCToolController(KLAppContext()) {}
+  SessionTools() : PCToolController(apptest::context()) {}
   ~SessionTools() override = default;
   QList<int> begun;
   int ends = 0;

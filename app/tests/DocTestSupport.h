@@ -90,12 +90,11 @@ class RecordingWindow : public KLDocWindow {
   std::vector<KLDoc*> docs;  // retained
 };
 
-// Takes every open document out of the manager: the manager is the process's, and a test's
-// documents must not become the next one's.
-inline void forgetOpenDocs() {
-  KLDocMgr* docs = KLDocMgr::sharedInstance();
-  docs->setCurrent(nullptr, false);
-  while (docs->count() > 0) docs->removeDoc(docs->docAtIndex(0), false);
+// Takes every open document out of the manager `docs`: the manager is the process's, and a
+// test's documents must not become the next one's.
+inline void forgetOpenDocs(KLDocMgr& docs) {
+  docs.setCurrent(nullptr, false);
+  while (docs.count() > 0) docs.removeDoc(docs.docAtIndex(0), false);
 }
 
 }  // namespace doctest

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 #include "EditingTestSupport.h"
 
 #include "KLSettings.h"
@@ -61,7 +62,7 @@ class EditingModuleFixture : public ::testing::Test {
     mDoc->setTargetLayer(layer);
     mHost.target = mDoc.get();
 
-    mModule = new PCPlugin(KLAppContext());
+    mModule = new PCPlugin(apptest::context());
     ASSERT_EQ(0, mModule->startup(&mHost, nullptr));
   }
   void TearDown() override {

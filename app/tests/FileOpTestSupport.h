@@ -6,6 +6,7 @@
 #pragma once
 
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 
 #include "KLFileOp.h"
 #include "KLFileOpService.h"
@@ -164,7 +165,7 @@ class FileOpTree : public ::testing::Test {
     return result;
   }
 
-  static KLFileOpService* service() { return KLFileOpService::sharedInstance(); }
+  static KLFileOpService* service() { return &apptest::services().fileOps(); }
   static ZRExploreService* catalogue() { return ZRExploreService::sharedInstance(); }
   static ZRNDService* settings() { return ZRNDService::sharedInstance(); }
   QString at(const QString& relative) const { return mRoot + QLatin1Char('/') + relative; }

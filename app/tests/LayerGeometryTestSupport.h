@@ -4,6 +4,7 @@
 #pragma once
 
 #include "DocTestSupport.h"
+#include "AppServicesForTests.h"
 #include "KLMask.h"
 
 #include <ZRImaging/ZRImagingBugModelSelector.h>
@@ -105,7 +106,7 @@ class Documents {
 
   KLDoc* make(int32_t width, int32_t height, const std::vector<doctest::ColorLayer>& layers) {
     __ZRDoc* native = doctest::makeLayeredDoc(width, height, 8, layers);
-    auto* doc = new KLDoc(KLAppContext());
+    auto* doc = new KLDoc(apptest::context());
     doc->bindPreviewModel(mModel);
     EXPECT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
     ZRDocRelease(native);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "DocTestSupport.h"
+#include "AppServicesForTests.h"
 
 #include <ZRImaging/ZRPreviewModel.h>
 #include <ZRQtBase/ZRQtStringUtils.h>
@@ -28,7 +29,7 @@ class Docs {
   // A size × size document of the layers (top first) with an undo stack.
   KLDoc* make(const std::vector<doctest::ColorLayer>& layers, int32_t size = 16) {
     __ZRDoc* native = doctest::makeLayeredDoc(size, size, 8, layers);
-    auto* doc = new KLDoc(KLAppContext());
+    auto* doc = new KLDoc(apptest::context());
     if (mModel == nullptr) mModel = ZRPreviewModelCreate();
     doc->bindPreviewModel(mModel);
     EXPECT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 #include "DocTestSupport.h"
 #include "KLDoc.h"
 #include "KLLayer.h"
@@ -127,7 +128,7 @@ class Fixture : public ::testing::Test {
   }
   KLDoc* makeDoc(int32_t width, int32_t height) {
     __ZRDoc* native = doctest::makeLayeredDoc(width, height, 8, {{"Layer", {1, 0, 0, 1}, 255}});
-    auto* doc = new KLDoc(KLAppContext());
+    auto* doc = new KLDoc(apptest::context());
     doc->bindPreviewModel(mModel);
     EXPECT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
     ZRDocRelease(native);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 #include "BundleTestSupport.h"
 #include "PCController.h"
 #include "PCEmitter.h"
@@ -132,7 +133,7 @@ inline bool SameState(CFDictionaryRef a, CFDictionaryRef b) { return a && b && C
 
 class FakeToolController : public PCToolController {
  public:
-  FakeToolController() : PCToolController(KLAppContext()) {}
+  FakeToolController() : PCToolController(apptest::context()) {}
   ~FakeToolController() override = default;
   QStringList calls;
   void beginOneShotToolSession(int tool) override { calls << QStringLiteral("begin %1").arg(tool); }
@@ -149,7 +150,7 @@ struct FakeUndoHolder {
 
 class FakeController : private FakeUndoHolder, public PCController {
  public:
-  FakeController() : PCController(KLAppContext(), ownUndo) {}
+  FakeController() : PCController(apptest::context(), ownUndo) {}
   ~FakeController() override = default;
   PCEmitter hub;
   FakeToolController tools;

@@ -143,6 +143,9 @@ void startupMessageHandler(QtMsgType type, const QMessageLogContext& context, co
 }  // namespace
 
 KLApplication::KLApplication(int& argc, char** argv) : MavrelApplication(argc, argv) {
+  // Step 1: the record of photos that crashed a run is the first service made; start()
+  // installs its handlers.
+  mServices.badFiles();
   setApplicationName(QStringLiteral("corvane-lumex"));
   setQuitOnLastWindowClosed(true);
   installEventFilter(new KLTextFieldKeyFilter(this));
@@ -167,6 +170,12 @@ KLApplication::~KLApplication() {
   mMainWindow.reset();
   stopPipeWorkers();
   delete mSplash;
+  mSplash = nullptr;
+  // The stack's renders no longer reach the masking tools' refinement once its manager goes.
+  ZRCoreStackMaskBundleRefine::setRefiner({});
+  // The services go, last made first, while the application object still exists; with the
+  // document manager every document goes.
+  mServices.destroyAll();
   // Every document is gone: the image store's scratch folder goes with this run.
   ZRImageShutdown();
 }
@@ -200,10 +209,15 @@ int32_t KLApplication::startup(const QStringList& arguments, bool& handedOff) {
   sequence.add(QStringLiteral("host configuration"), __LINE__, [this, config] {
     return mContext.config().initialize(config->productKey());
   });
-  sequence.add(QStringLiteral("adjustment stack"), __LINE__, [] {
+  sequence.add(QStringLiteral("adjustment stack"), __LINE__, [this] {
     const int32_t result = PCStackCtrlr::registerModel();
     // Refine strokes of the stack are refined by the masking tools' tile manager.
-    if (result == kZRNoErr) ZRCoreStackMaskBundleRefine::setRefiner(&KLRefineMaskMgr::refineStackMask);
+    if (result == kZRNoErr)
+      ZRCoreStackMaskBundleRefine::setRefiner([context = mContext](__ZRImage* photo, __ZRImage* trimap, ZRRect bounds,
+                                                                   __ZRImage* stroke, __ZRImage* mask, int32_t flags,
+                                                                   __ZRProgress* progress) {
+        return context.refineMasks().refineStackMask(photo, trimap, bounds, stroke, mask, flags, progress);
+      });
     return result;
   });
   sequence.add(QStringLiteral("colour profiles"), __LINE__, [config] {
@@ -342,8 +356,7 @@ void KLApplication::prepareProcess(const QStringList& arguments) {
   qputenv("AVAHI_COMPAT_NOWARN", "1");
   // File names that are no UTF-8 must open again by the names their folders list.
   ZRQtFileNameCodec::installForLocale();
-  // Step 1, before the application object: crash tracking and high-DPI scaling.
-  KLBadFileTracker::sharedInstance();
+  // Before the application object: high-DPI scaling.
   const bool highDPI = !arguments.contains(QStringLiteral("--disable-highdpi"));
   if (highDPI) QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
 }

@@ -1,12 +1,16 @@
 // KLApplication: the application object and its start-up.
 //
-// Start-up is the table of KLStartupSequence, in this order: crash handlers and high-DPI
-// (before the application object exists), host configuration and the configuration model,
+// The application object owns the process's services (KLAppServices): they are made as
+// start-up first asks for them and destroyed, last made first, when it goes.
+//
+// Start-up is the table of KLStartupSequence, in this order: high-DPI (before the application
+// object exists), the crash handlers' record, host configuration and the configuration model,
 // the single-instance guard, the launch arguments, logging and the splash, the pipe
 // workers, the main window, and the damaged-file warning.
 #pragma once
 
 #include "KLAppContext.h"
+#include "KLAppServices.h"
 #include "KLLaunchArguments.h"
 
 #include <ZRWidgets/MavrelApplication.h>
@@ -51,7 +55,9 @@ class KLApplication : public MavrelApplication {
   KLMainWindow* mainWindow() const { return mMainWindow.get(); }
   // The process's services as this application hands them to the window it makes (and the
   // window to the modules and parts).
-  const KLAppContext& context() const { return mContext; }
+  const KLAppContext& context() const { return mServices.context(); }
+  // The owner of those services.
+  KLAppServices& services() { return mServices; }
   // The names of the start-up steps run, in order.
   const QStringList& startupSteps() const { return mStartupSteps; }
 
@@ -74,7 +80,9 @@ class KLApplication : public MavrelApplication {
   void shutdown();
   void stopPipeWorkers();
 
-  const KLAppContext mContext;
+  // Made first and destroyed last of the members: every other one may use the services.
+  KLAppServices mServices;
+  const KLAppContext& mContext = mServices.context();
   KLLaunchArguments mArguments;
   std::unique_ptr<KLMainWindow> mMainWindow;
   QSplashScreen* mSplash = nullptr;  // owned until the main window shows

@@ -643,10 +643,14 @@ void KLMainWindow::serverRequestSlot(const ZRQtServerMsg& message) {
         bringToFront();
       });
     } else {
-      KLConduitMgr::sharedInstance()->handleServerRequest(request, response);
+      mContext.conduits().handleServerRequest(request, response);
     }
   } else if (uri == QLatin1String("test")) {
-    KLFunctionalTestProvider::sharedInstance()->handleRequest(request, response);
+    // The scripted tests' provider is made on their first request.
+    if (!mFunctionalTests)
+      mFunctionalTests = std::make_unique<KLFunctionalTestProvider>(
+          mContext, [context = mContext] { return context.settings().functionalTestToken(); });
+    mFunctionalTests->handleRequest(request, response);
   } else if (uri == QLatin1String("plugin_proxy")) {
     mContext.proxyMgr().handleRequest(message);
   } else {

@@ -45,6 +45,7 @@ class ZRCoreView;
 class ZRWelcomeWindow;
 class QTabWidget;
 class KLShutdownCmd;
+class KLFunctionalTestProvider;
 class KLToolbox;
 class KLPluginMgr;
 class KLToolViewCtrlr;
@@ -383,5 +384,6 @@ class KLMainWindow : public MavrelMainWindow, public KLDocWindow, public KLModul
   std::vector<KLDoc*> mMadeDocs;  // one reference each, from makeDoc to closeDoc
   HBXShareManager* mShares = nullptr;  // borrowed
   std::unique_ptr<KLShareCtrlr> mShare;
+  std::unique_ptr<KLFunctionalTestProvider> mFunctionalTests;  // made on the first "test" request
   KLMainWindowHost mHost{*this, mContext};  // the modules' host
 };

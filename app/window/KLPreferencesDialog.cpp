@@ -103,7 +103,7 @@ KLPreferencesDialog::KLPreferencesDialog(QWidget* parent, const KLAppContext& co
       mContext(context),
       mEnv(environment) {
   if (mEnv.fotrel == nullptr) {
-    mOwnFotrel = KLFotrelAccount::standard();
+    mOwnFotrel = KLFotrelAccount::standard(mContext);
     mEnv.fotrel = mOwnFotrel.get();
   }
   construct();
@@ -308,7 +308,7 @@ void KLPreferencesDialog::accept() {
   if (!validateFotrelMachineName()) return;
   Ui_KLPreferencesDialog& ui = *mUi;
   KLSettings* settings = mEnv.settings;
-  KLEmitter* emitter = KLEmitter::getSharedInstance();
+  KLEmitter* emitter = &mContext.emitter();
 
   const int scrolling = popupCurrentItemIntValue(ui.mScrollingControlsComboBox);
   settings->setScrollingControlsOption(scrolling);
@@ -377,7 +377,7 @@ void KLPreferencesDialog::accept() {
 
   const bool sidecars = ui.saveCorvaneSidecarFiles->isChecked();
   settings->mWriteNonDestructiveSidecars = sidecars;
-  if (ZRNDService* service = ZRNDService::sharedInstanceAddRef()) {
+  if (ZRNDService* service = mContext.photoSettingsAddRef()) {
     service->setWriteSidecars(sidecars);
     service->Release();
   }

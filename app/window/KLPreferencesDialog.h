@@ -46,8 +46,8 @@ class KLFotrelAccount {
   virtual int32_t switchService(QWidget* parent) = 0;
   virtual bool acquireUserAuthorization(QWidget* parent, int32_t serviceType) = 0;
   virtual bool resetService(QWidget* parent, bool ask) = 0;
-  // The publish controller of the running product.
-  static std::unique_ptr<KLFotrelAccount> standard();
+  // The publish controller of `context`.
+  static std::unique_ptr<KLFotrelAccount> standard(const KLAppContext& context);
 };
 
 // What the dialog reaches outside the settings: the product, the file system and the

@@ -20,6 +20,7 @@ constexpr int kMaxComputerNameBytes = 255;
 // The publish controller behind the page.
 class KLFotrelPublishAccount : public KLFotrelAccount {
  public:
+  explicit KLFotrelPublishAccount(const KLAppContext& context) : mServices(context.services()) {}
   bool isAuthorized() override { return ctrlr()->isAuthorized(); }
   bool allowPublish() override { return ctrlr()->allowPublish(); }
   void loadServiceCombo(QComboBox* box) override { ctrlr()->loadServiceCombo(box); }
@@ -33,7 +34,9 @@ class KLFotrelPublishAccount : public KLFotrelAccount {
   bool resetService(QWidget* parent, bool ask) override { return ctrlr()->resetService(parent, ask); }
 
  private:
-  static YSCtrlr* ctrlr() { return YSCtrlr::sharedInstance(); }
+  YSCtrlr* ctrlr() const { return &mServices.publisher(); }
+
+  KLAppServiceProvider& mServices;
 };
 
 // A computer name the service can show: control characters dropped, at most 255 UTF-8
@@ -53,7 +56,9 @@ QString sanitizedComputerName(const QString& text) {
 
 }  // namespace
 
-std::unique_ptr<KLFotrelAccount> KLFotrelAccount::standard() { return std::make_unique<KLFotrelPublishAccount>(); }
+std::unique_ptr<KLFotrelAccount> KLFotrelAccount::standard(const KLAppContext& context) {
+  return std::make_unique<KLFotrelPublishAccount>(context);
+}
 
 void KLPreferencesDialog::initializeControlsFotrel() {
   Ui_KLPreferencesDialog& ui = *mUi;

@@ -53,7 +53,7 @@ int32_t KLWindowStartup::run(const WindowSteps& window) {
 }
 
 void KLWindowStartup::shutdown() {
-  KLLayersController::deleteInstance();
+  mContext.services().discardLayersCtrlr();
   // The document manager outlives the window: it reports to no services object that goes.
   if (KLDocMgr* docs = &mContext.docMgr(); docs->toolbox() == mToolbox.get()) docs->setToolbox(nullptr);
   KLBatchRunner::uninstall(&mContext.batchMgr());

@@ -9,6 +9,7 @@
 // Bar: the embedding takes at most twice exiv2's time.
 #include "BenchHelp.h"
 #include "BenchOwnHome.h"
+#include "AppServicesForTests.h"
 #include "BenchSupport.h"
 
 #include "BREmbedMetaData.h"
@@ -158,7 +159,7 @@ int main(int argc, char** argv) {
     QList<ZRExploreKey> keys;
     ok = ok && catalogueWithTitles(service, forUs, keys);
     const double ours = bench::BestSeconds(1, [&] {
-      BREmbedMetaData embedding(KLAppContext(), keys);
+      BREmbedMetaData embedding(apptest::context(), keys);
       ok = ok && embedding.preflight(false) && embedding.burn() == 0;
     });
     embedded = std::min(embedded, ours);

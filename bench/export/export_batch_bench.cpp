@@ -5,6 +5,7 @@
 // median, the peak memory of each side and the load average.
 //   export_batch_bench [--rounds N] [--copies N] [--peers N] [--in-flight N] [folder]
 #include "BenchAppStart.h"
+#include "AppServicesForTests.h"
 #include "BenchHelp.h"
 #include "BenchOwnHome.h"
 #include "BenchPhoto.h"
@@ -90,7 +91,7 @@ int runBatchEngine(KLPluginMgr* manager, const QString& in, const QString& out, 
     if (source) source->Release();
     return -1;
   }
-  auto* job = new KLBatchJob(KLAppContext());
+  auto* job = new KLBatchJob(apptest::context());
   job->setPluginMgr(manager);
   job->setSourceFolder(source);
   source->Release();
@@ -292,7 +293,7 @@ int main(int argc, char** argv) {
 
   FakeHost host;
   host.imageSavePath = base;
-  KLPluginMgr manager{KLAppContext()};
+  KLPluginMgr manager{apptest::context()};
   manager.loadPluginsAtPath(QStringLiteral(KL_RESIZE_BUNDLE_FOLDER));
   KLPlugin* resize = manager.pluginForID(q(kZRHBXPluginIDKestinResize));
   if (!resize || !resize->instance() || resize->instance()->startup(&host, nullptr) != 0) {

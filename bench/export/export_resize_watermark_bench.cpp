@@ -7,6 +7,7 @@
 // Bar: the batch engine is no slower than convert. Without convert on the PATH only the
 // batch engine is timed and the peer is reported as skipped.
 #include "BenchAppStart.h"
+#include "AppServicesForTests.h"
 #include "BenchHelp.h"
 #include "BenchOwnHome.h"
 #include "BenchSupport.h"
@@ -113,7 +114,7 @@ double timeBatchEngine(KLPluginMgr* manager, const QString& in, const QString& o
       if (made) made->Release();
     return -1;
   }
-  auto* job = new KLBatchJob(KLAppContext());
+  auto* job = new KLBatchJob(apptest::context());
   job->setPluginMgr(manager);
   job->setSourceFolder(source);
   source->Release();
@@ -265,7 +266,7 @@ int main(int argc, char** argv) {
   // built-in watermark module, started on a stand-in host (no window runs here).
   FakeHost host;
   host.imageSavePath = base;
-  KLPluginMgr manager{KLAppContext()};
+  KLPluginMgr manager{apptest::context()};
   manager.loadPluginsAtPath(QStringLiteral(KL_RESIZE_BUNDLE_FOLDER));
   KLPlugin* resize = manager.pluginForID(q(kZRHBXPluginIDKestinResize));
   if (!resize || !resize->instance() || resize->instance()->startup(&host, nullptr) != 0) {

@@ -6,6 +6,7 @@
 // Bar: the batch engine is no slower than darktable-cli. Without darktable-cli on the PATH
 // only the batch engine is timed and the peer is reported as skipped.
 #include "BenchAppStart.h"
+#include "AppServicesForTests.h"
 #include "BenchHelp.h"
 #include "BenchOwnHome.h"
 #include "BenchPhoto.h"
@@ -109,7 +110,7 @@ double timeBatchEngine(const QString& in, const QString& out, int& written) {
     if (source) source->Release();
     return -1;
   }
-  auto* job = new KLBatchJob(KLAppContext());
+  auto* job = new KLBatchJob(apptest::context());
   job->setSourceFolder(source);
   source->Release();
   job->setDestFolder(destination);

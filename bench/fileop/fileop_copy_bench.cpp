@@ -9,6 +9,7 @@
 // Bar: the service's copy takes at most 3 x "cp -a".
 #include "BenchHelp.h"
 #include "BenchOwnHome.h"
+#include "AppServicesForTests.h"
 #include "BenchSupport.h"
 
 #include "KLFileOpService.h"
@@ -145,7 +146,7 @@ int main(int argc, char** argv) {
       KLFileOpItemGroups* groups = KLFileUtils::createFileOperation(folders, ZRQtPath(ours, true));
       QElapsedTimer clock;
       clock.start();
-      const int32_t result = KLFileOpService::sharedInstance()->copySelection(groups);
+      const int32_t result = apptest::services().fileOps().copySelection(groups);
       const qint64 elapsed = clock.elapsed();
       groups->Release();
       // The settings sidecars of the copies are the service's to write, not the copy's.
@@ -154,7 +155,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the service's copy failed (%d), %d files copied\n", result, copied);
         return 1;
       }
-      KLFileOpService::sharedInstance()->clearUndoStack();
+      apptest::services().fileOps().clearUndoStack();
       QProcess cp;
       clock.restart();
       cp.start(QStringLiteral("cp"), {QStringLiteral("-a"), tree, theirs});

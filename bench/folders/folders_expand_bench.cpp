@@ -10,6 +10,7 @@
 // Bar: no stall of the folders tree above 50 ms.
 #include "BenchHelp.h"
 #include "BenchOwnHome.h"
+#include "AppServicesForTests.h"
 
 #include "BRFoldersPaneModel.h"
 #include "BRFoldersPaneModelNode.h"
@@ -96,7 +97,7 @@ void report(const char* name, const std::vector<std::pair<qint64, qint64>>& runs
 }
 
 std::pair<qint64, qint64> expandInTree(const ZRQtPath& big, bool catalogued) {
-  BRFoldersPaneModel model{KLAppContext()};
+  BRFoldersPaneModel model{apptest::context()};
   QTreeView view;
   view.setModel(&model);
   view.resize(400, 800);

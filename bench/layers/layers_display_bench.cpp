@@ -10,6 +10,7 @@
 // Each round times the four in turn.
 //   layers_display_bench [--rounds N] [folder]   (default: 5 rounds, $TMPDIR or /tmp)
 #include "BenchAppStart.h"
+#include "AppServicesForTests.h"
 #include "BenchHelp.h"
 #include "BenchOwnHome.h"
 #include "BenchPhoto.h"
@@ -126,7 +127,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   __ZRPreviewModel* model = ZRPreviewModelCreate();
-  auto* doc = new KLDoc(KLAppContext());
+  auto* doc = new KLDoc(apptest::context());
   doc->bindPreviewModel(model);
   int32_t failure = doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false);
   __ZRColorProfile* profile = doc->colorProfile();

@@ -8,6 +8,7 @@
 //   layers_merge_bench [--rounds N] [folder]   (default: 3 rounds, $TMPDIR or /tmp)
 #include "BenchHelp.h"
 #include "BenchOwnHome.h"
+#include "AppServicesForTests.h"
 #include "BenchSupport.h"
 
 #include "KLDoc.h"
@@ -77,7 +78,7 @@ CFURLRef CreateURL(const std::string& path) {
 // module's documents are) and merges every layer through the undoable merge: 0 or the
 // failure.
 int32_t MergeAll(__ZRDoc* native, __ZRPreviewModel* model) {
-  auto* doc = new KLDoc(KLAppContext());
+  auto* doc = new KLDoc(apptest::context());
   doc->bindPreviewModel(model);
   int32_t result = doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false);
   QList<int> all;

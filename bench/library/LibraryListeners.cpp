@@ -1,6 +1,6 @@
 #include "LibraryListeners.h"
 
-#include "KLAppContext.h"
+#include "AppServicesForTests.h"
 #include "YSCtrlr.h"
 
 #include <limits>
@@ -12,7 +12,7 @@ constexpr int32_t kHeardLast = std::numeric_limits<int32_t>::min();
 
 }  // namespace
 
-LibraryListeners::LibraryListeners() : mServices(KLAppContext()) {}
+LibraryListeners::LibraryListeners() : mServices(apptest::context()) {}
 
 LibraryListeners::~LibraryListeners() {
   if (mStarted) stop();
@@ -42,7 +42,7 @@ double LibraryListeners::stop() {
   const auto quitting = Clock::now();
   // As the window's quit: publishing lets go of the catalogue while it still delivers, then
   // the services stop (the catalogue delivering its last changes).
-  KLAppContext().publisher().shutdown();
+  apptest::context().publisher().shutdown();
   if (ZRExploreService* catalogue = ZRExploreService::sharedInstance()) catalogue->removeListener(this);
   mServices.shutdown();
   return std::chrono::duration<double>(Clock::now() - quitting).count();
@@ -66,7 +66,7 @@ double LibraryListeners::longestWaitAt() const {
 }
 
 void LibraryListeners::probe() {
-  YSCtrlr& publishing = KLAppContext().publisher();
+  YSCtrlr& publishing = apptest::context().publisher();
   std::unique_lock<std::mutex> guard(mLock);
   while (!mStopping.wait_for(guard, std::chrono::milliseconds(50), [this] { return mStop; })) {
     guard.unlock();

@@ -9,6 +9,7 @@
 //   print_pdf_bench [folder]   (default: $TMPDIR or /tmp)
 #include "BenchHelp.h"
 #include "BenchOwnHome.h"
+#include "AppServicesForTests.h"
 
 #include "KLDoc.h"
 #include "KLDocMgr.h"
@@ -136,7 +137,7 @@ int main(int argc, char** argv) {
     }
   }
   BenchWindow window;
-  KLDocMgr::sharedInstance()->setWindow(&window);
+  apptest::services().docMgr().setWindow(&window);
   MavrelProgressMgr::sharedInstance()->setDelay(3600 * 1000);
   // The PDF file chooser takes its proposal.
   ZRAlertAnswerer::setAnswerer([](const ZRAlertRequest&) { return 0; });
@@ -148,7 +149,7 @@ int main(int argc, char** argv) {
     clock.start();
     bool printed = false;
     {
-      KLPrintJob job{KLAppContext()};
+      KLPrintJob job{apptest::context()};
       job.addImageSource(photo);
       KLPrintSettings* s = job.printSettings();
       s->driverSettings->init(KLPrintDriverSettings::pdfPrinterName());
@@ -186,6 +187,6 @@ int main(int argc, char** argv) {
   std::printf("best: print job %lld ms, convert %lld ms, ratio %.2f\n", static_cast<long long>(best),
               static_cast<long long>(bestConvert), bestConvert > 0 ? double(best) / double(bestConvert) : 0.0);
   ZRAlertAnswerer::setAnswerer({});
-  KLDocMgr::sharedInstance()->setWindow(nullptr);
+  apptest::services().docMgr().setWindow(nullptr);
   return 0;
 }

@@ -3,6 +3,7 @@
 // batch preset's data, and the loaded job names and places the output of a few files
 // (nothing is written: the folders named are never made).
 #include "FuzzHome.h"
+#include "AppServicesForTests.h"
 #include "KLBatchEntry.h"
 #include "KLBatchJob.h"
 #include "KLBatchPreset.h"
@@ -27,11 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)app;
   const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<int>(size));
 
-  auto* job = new KLBatchJob(KLAppContext());
+  auto* job = new KLBatchJob(apptest::context());
   job->load(bytes);
   QByteArray text;
   job->save(text);
-  auto* again = new KLBatchJob(KLAppContext());
+  auto* again = new KLBatchJob(apptest::context());
   again->load(text);
   CFMutableDictionaryRef stored = nullptr;
   again->save(stored);
@@ -63,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (list && CFGetTypeID(list) == CFDictionaryGetTypeID()) {
     auto* preset = new KLBatchPreset();
     preset->initWithPresetData(static_cast<CFMutableDictionaryRef>(const_cast<void*>(list)));
-    auto* fromPreset = new KLBatchJob(KLAppContext());
+    auto* fromPreset = new KLBatchJob(apptest::context());
     fromPreset->load(preset->batchInfo());
     fromPreset->Release();
     preset->deletePreset();

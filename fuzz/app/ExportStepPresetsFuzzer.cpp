@@ -3,6 +3,7 @@
 // watermark presets, loaded into the resize step's panes, written back, and put through
 // the placement and tile arithmetic, which must answer sane sizes whatever the data says.
 #include "FuzzHome.h"
+#include "AppServicesForTests.h"
 #include "KLExportGalleryWrapPane.h"
 #include "KLExportPhotoSizePane.h"
 #include "KLExportResize.h"
@@ -34,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   (void)app;
   static KLExportResize* step = [] {
-    auto* made = new KLExportResize(KLAppContext(), nullptr);
+    auto* made = new KLExportResize(apptest::context(), nullptr);
     made->getPhotoSizePane();
     made->getSharpeningPane();
     made->getTilingPane();

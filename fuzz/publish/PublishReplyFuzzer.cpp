@@ -4,6 +4,7 @@
 // a publish store over a catalogue: what comes in from a phone leaves every rating within
 // 0 to 5 and every flag one the catalogue knows, in the catalogue and in the store alike.
 #include "YSDatabase.h"
+#include "AppServicesForTests.h"
 #include "YSDefs.h"
 #include "YSPhoto.h"
 #include "YSPublishJob.h"
@@ -30,7 +31,7 @@ struct World {
   QTemporaryDir folder;
   FakeCatalogue* catalogue = new FakeCatalogue();
   YSDatabase* store = new YSDatabase();
-  YSPublishJobPublish* job = new YSPublishJobPublish(KLAppContext());
+  YSPublishJobPublish* job = new YSPublishJobPublish(apptest::context());
   QMap<QString, QString> guids;  // store id -> catalogue guid
   bool ready = false;
 

@@ -1,5 +1,7 @@
 #include "BRAlbumMgr.h"
 
+#include "KLAppServiceProvider.h"
+
 #include "KLUtils.h"
 
 #include <ZRCore/ZRHeld.h>
@@ -30,11 +32,7 @@ double elapsedMs(const QElapsedTimer& timer) { return static_cast<double>(timer.
 
 }  // namespace
 
-BRAlbumMgr* BRAlbumMgr::sharedInstance() {
-  // Made once, whichever thread asks first; it lives for the process.
-  static BRAlbumMgr* const instance = new BRAlbumMgr();
-  return instance;
-}
+BRAlbumMgr* BRAlbumMgr::sharedInstance() { return &KLAppServiceProvider::process("album files").albumMgr(); }
 
 BRAlbumMgr::~BRAlbumMgr() {
   QMutexLocker lock(&mMutex);

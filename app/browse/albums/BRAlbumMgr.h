@@ -39,9 +39,12 @@ class ZRExploreServiceSession;
 
 class BRAlbumMgr : public CBaseCore {
  public:
+  BRAlbumMgr() = default;
+
   // The longest file name the albums folder takes (bytes of UTF-8).
   static constexpr int kMaxFileNameBytes = 255;
 
+  // The process's, owned by the application's services (KLAppServices), made on first use.
   static BRAlbumMgr* sharedInstance();
   // +1: "__trash__", the mark of album files that were thrown away.
   static CFStringRef createTrashcanID();
@@ -91,7 +94,6 @@ class BRAlbumMgr : public CBaseCore {
   ~BRAlbumMgr() override;
 
  private:
-  BRAlbumMgr() = default;
 
   QMap<QString, BRAlbum*> mAlbums;  // one reference each; guarded by mMutex
   QMutex mMutex;

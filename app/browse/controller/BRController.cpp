@@ -127,7 +127,7 @@ BRController::BRController(HBXHost* host, const KLAppContext& context, QObject* 
   };
   edits.rotateViews = std::make_shared<BRRotateViews>(this);
   mEdits = std::make_unique<BRItemEditor>(mContext, std::move(edits));
-  mPreviewSvc = ZRPreviewSvc::sharedInstanceAddRef();
+  mPreviewSvc = mContext.previewsAddRef();
   if (mPreviewSvc != nullptr) mPreviewSvc->addListener(this);
   BRDiskCaches::Owner caches;
   caches.previewService = [this] { return mPreviewSvc; };
@@ -149,7 +149,7 @@ BRController::BRController(HBXHost* host, const KLAppContext& context, QObject* 
     }
   }
   mStrategies = BRViewStrategyFactory::makeStrategies(mContext, this);
-  if (ZRNDService* settings = ZRNDService::sharedInstanceAddRef()) {
+  if (ZRNDService* settings = mContext.photoSettingsAddRef()) {
     settings->addListener(this);
     settings->Release();
   }
@@ -176,7 +176,7 @@ BRController::~BRController() {
   tearDownToolWellShortcuts(false);
   mViews->shutdown();
   if (ZRExploreService* catalogue = mContext.explore()) catalogue->removeListener(this);
-  if (ZRNDService* settings = ZRNDService::sharedInstanceAddRef()) {
+  if (ZRNDService* settings = mContext.photoSettingsAddRef()) {
     settings->removeListener(this);
     settings->Release();
   }

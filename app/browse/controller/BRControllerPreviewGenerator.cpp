@@ -21,7 +21,7 @@ void BRController::installPreviewGenerator() {
   mPreviewBridge->setStrategy(policy);
   policy->Release();
   ZRSize first{0, 0}, second{0, 0};
-  KLUtils::calculateMaxPreviewSize(first, second);
+  KLUtils::calculateMaxPreviewSize(mContext.settings(), first, second);
   mPreviewBridge->setPreviewSizes(first, second);
   catalogue->setPreviewGenerator(mPreviewBridge);
   if (mModel != nullptr) mModel->setFavoritePreviewClientID(mPreviewBridge->clientID());

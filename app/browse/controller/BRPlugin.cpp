@@ -1,5 +1,7 @@
 #include "BRPlugin.h"
 
+#include "KLAppServiceProvider.h"
+
 #include "BRCompareController.h"
 #include "BRDetailViewController.h"
 
@@ -87,9 +89,11 @@ void logUnlessCancelled(const char* what, int32_t code) {
 
 }  // namespace
 
-BRPlugin* BRPlugin::sharedInstance() {
+BRPlugin* BRPlugin::sharedInstance() { return &KLAppServiceProvider::process("browse module").browsePlugin(); }
+
+BRPlugin* BRPlugin::create(const KLAppContext& context) {
   BRPlugin*& instance = instanceSlot();
-  if (instance == nullptr) instance = new BRPlugin(KLAppContext());
+  instance = new BRPlugin(context);
   return instance;
 }
 

@@ -41,9 +41,13 @@ class BRPlugin : public HBXPluginBase {
   Q_OBJECT
 
  public:
+  // The process's browse module: made by the application's services (KLAppServices) on its
+  // first ask, then the module manager's, which deletes it at its end.
   static BRPlugin* sharedInstance();
-  // The singleton if it was made, else null (for services that must not make it).
+  // The module if it was made, else null (for services that must not make it).
   static BRPlugin* existingInstance();
+  // Makes the process's module over `context`; existingInstance answers it until it is deleted.
+  static BRPlugin* create(const KLAppContext& context);
 
   int32_t info(HBXPluginInfo& info) override;
   // The product the module runs in, as its Help menu and welcome page name it: one name in

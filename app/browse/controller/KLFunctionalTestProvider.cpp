@@ -139,14 +139,6 @@ QScriptValue scriptMakePath(QScriptContext* context, QScriptEngine* engine) {
 
 }  // namespace
 
-KLFunctionalTestProvider* KLFunctionalTestProvider::sharedInstance() {
-  static KLFunctionalTestProvider* const sInstance = [] {
-    const KLAppContext context;
-    return new KLFunctionalTestProvider(context, [context] { return context.settings().functionalTestToken(); });
-  }();
-  return sInstance;
-}
-
 KLFunctionalTestProvider::KLFunctionalTestProvider(const KLAppContext& context, TokenSource tokenSource, QObject* parent)
     : QObject(parent), mContext(context), mTokenSource(std::move(tokenSource)) {}
 

@@ -42,8 +42,6 @@ class KLFunctionalTestProvider : public QObject {
   // The longest wait "sleep" grants, in milliseconds.
   static constexpr int kMaxSleepMs = 600000;
 
-  // The single provider, reading the token from the application's settings.
-  static KLFunctionalTestProvider* sharedInstance();
 
   // A provider with its own token source (tests; the shared one reads the settings); runs
   // ask the services of `context` (copied).

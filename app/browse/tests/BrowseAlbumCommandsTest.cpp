@@ -2,6 +2,7 @@
 // (with undo), deleting and restoring an album, renaming it, and the smart-album delete,
 // rename and edit commands.
 #include "AlbumTestSupport.h"
+#include "AppServicesForTests.h"
 
 #include "BRAlbumListItem.h"
 #include "BRDragDropListWidget.h"
@@ -405,7 +406,7 @@ TEST_F(browse_album_smart_commands, DialogKeepsRefusedInputOpenAndHandsBackWhatW
     SCOPED_TRACE(c.name);
     RatingPanel::sRating = c.rating;
     apptest::ScopedAnswerer answerer({0});
-    BRSmartAlbumDialog dialog(KLAppContext(), nullptr);
+    BRSmartAlbumDialog dialog(apptest::context(), nullptr);
     const bool free = c.nameFree;
     dialog.setNameCheck([free](const QString&) { return free; });
     ZRExploreSearchParams opening;
@@ -420,7 +421,7 @@ TEST_F(browse_album_smart_commands, DialogKeepsRefusedInputOpenAndHandsBackWhatW
   }
   // Confirmed: the name as typed, the panel's criteria and the smart album's fixed scope.
   RatingPanel::sRating = 3;
-  BRSmartAlbumDialog dialog(KLAppContext(), nullptr);
+  BRSmartAlbumDialog dialog(apptest::context(), nullptr);
   dialog.setNameCheck([](const QString&) { return true; });
   ZRExploreSearchParams* made = nullptr;
   {

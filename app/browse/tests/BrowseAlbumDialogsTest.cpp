@@ -3,6 +3,7 @@
 // metadata panel, verifying an album's files, creating a smart album through the dialog,
 // and a smart album "Rating >= 4" made with the dialog that follows a later rating change.
 #include "AlbumTestSupport.h"
+#include "AppServicesForTests.h"
 
 #include "BRAlbumEditors.h"
 #include "BRAlbumNameDialog.h"
@@ -95,7 +96,7 @@ TEST_F(browse_album_dialogs, NamesAreRefusedWhenEmptyLongerThan200OrTakenCompare
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    BRAlbumNameDialog dialog(KLAppContext(), nullptr);
+    BRAlbumNameDialog dialog(apptest::context(), nullptr);
     BRAlbumParams params;
     params.name = c.current;
     params.isSmartAlbum = c.smartAlbum;
@@ -108,7 +109,7 @@ TEST_F(browse_album_dialogs, NamesAreRefusedWhenEmptyLongerThan200OrTakenCompare
 // A pasted name with a line break or a control character is refused whole by the name
 // field, as by the rule a host plug-in's album name is held to.
 TEST_F(browse_album_dialogs, TheNameFieldAndTheSharedRuleRefuseLineBreaksAndControlCharacters) {
-  BRAlbumNameDialog dialog(KLAppContext(), nullptr);
+  BRAlbumNameDialog dialog(apptest::context(), nullptr);
   QLineEdit* field = dialog.form()->albumName;
   const QString refused[] = {QStringLiteral("a\nb"), QStringLiteral("a\rb"), QStringLiteral("a\tb"),
                              QStringLiteral("a\x1b[2J"), QStringLiteral("a") + QChar(QChar::LineSeparator) + QStringLiteral("b")};
@@ -140,7 +141,7 @@ TEST_F(browse_album_dialogs, OkExplainsEachRefusalAndHandsBackWhatWasConfirmed) 
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    BRAlbumNameDialog dialog(KLAppContext(), nullptr);
+    BRAlbumNameDialog dialog(apptest::context(), nullptr);
     BRAlbumParams params;
     params.name = QStringLiteral("Old");
     params.title = QStringLiteral("Rename Album");
@@ -198,7 +199,7 @@ TEST_F(browse_album_dialogs, AMissingCataloguedFolderIsLocatedDeletedOrLeftAlone
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    BRFavoriteSourceDialog dialog(KLAppContext(), nullptr, ZRQtPath(missing, true));
+    BRFavoriteSourceDialog dialog(apptest::context(), nullptr, ZRQtPath(missing, true));
     apptest::ScopedAnswerer answer(c.answers);
     EXPECT_EQ(c.result, dialog.exec());
     EXPECT_EQ(c.deleted, dialog.wasDeletePressed());
@@ -207,7 +208,7 @@ TEST_F(browse_album_dialogs, AMissingCataloguedFolderIsLocatedDeletedOrLeftAlone
   EXPECT_TRUE(ZRBookmarkManager::sharedInstance()->isEntitledPath(parent));
   // Shown to a person, a cancelled chooser leaves the dialog open.
   {
-    BRFavoriteSourceDialog dialog(KLAppContext(), nullptr, ZRQtPath(missing, true));
+    BRFavoriteSourceDialog dialog(apptest::context(), nullptr, ZRQtPath(missing, true));
     dialog.show();
     apptest::ScopedAnswerer answer({1});
     dialog.onLocateFavoriteClicked();
@@ -219,7 +220,7 @@ TEST_F(browse_album_dialogs, AMissingCataloguedFolderIsLocatedDeletedOrLeftAlone
   {
     apptest::ScopedAnswerer answer({2});
     const BRFoldersPaneModel::FavoriteSourceAnswer asked =
-        BRFavoriteSourceDialog::ask(KLAppContext(), nullptr, ZRQtPath(missing, true), QStringLiteral("<b>Trip</b>"));
+        BRFavoriteSourceDialog::ask(apptest::context(), nullptr, ZRQtPath(missing, true), QStringLiteral("<b>Trip</b>"));
     EXPECT_FALSE(asked.accepted);
     ASSERT_EQ(1u, answer.requests.size());
     EXPECT_TRUE(answer.requests[0].text.contains(QStringLiteral("&lt;b&gt;Trip&lt;/b&gt; not found.")));
@@ -233,8 +234,8 @@ class browse_album_dialogs_rules : public ::testing::Test {
  protected:
   void SetUp() override {
     apptest::App();
-    mDialog = std::make_unique<BRSmartAlbumDialog>(KLAppContext(), nullptr);
-    mRules = std::make_unique<BRSmartAlbumSearchFieldsPanel>(KLAppContext(), mDialog->form()->searchFields);
+    mDialog = std::make_unique<BRSmartAlbumDialog>(apptest::context(), nullptr);
+    mRules = std::make_unique<BRSmartAlbumSearchFieldsPanel>(apptest::context(), mDialog->form()->searchFields);
   }
   QStringList types() const {
     QStringList names;
@@ -328,7 +329,7 @@ TEST_F(browse_album_dialogs_rules, ASavedSmartAlbumReopensInTheFixedOrderAndWrit
 TEST(browse_album_dialogs_look, TheSmartAlbumDialogShowsItsPanelsAndRules) {
   apptest::App();
   BRAlbumEditors::install();
-  BRSmartAlbumDialog dialog(KLAppContext(), nullptr);
+  BRSmartAlbumDialog dialog(apptest::context(), nullptr);
   ZRExploreSearchParams saved;
   saved.setName(QStringLiteral("Rating 4"));
   saved.setRating(4);
@@ -352,7 +353,7 @@ class browse_album_dialogs_metadata : public ::testing::Test {
  protected:
   void SetUp() override {
     apptest::App();
-    mDialog = std::make_unique<BRSmartAlbumDialog>(KLAppContext(), nullptr);
+    mDialog = std::make_unique<BRSmartAlbumDialog>(apptest::context(), nullptr);
     mPanel = std::make_unique<BRSmartAlbumMetaDataPanel>(mDialog->form());
   }
   Ui_BRSmartAlbumDialog* form() { return mDialog->form(); }

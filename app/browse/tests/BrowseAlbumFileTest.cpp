@@ -1,6 +1,7 @@
 // Album files: the reader and writer of BRAlbum, the file names of BRAlbumMgr, the copy of
 // a file into a catalogue album and back, and the one-time import of the albums folder.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 
 #include "BRAlbum.h"
 #include "BRAlbumMgr.h"
@@ -320,7 +321,7 @@ TEST_F(browse_album_file, ListingTakesAlbumFilesOnly) {
 }
 
 TEST_F(browse_album_file, ManagerKeepsAlbumsOfThisRunByName) {
-  BRAlbumMgr* manager = BRAlbumMgr::sharedInstance();
+  BRAlbumMgr* manager = &apptest::services().albumMgr();
   EXPECT_EQ(nullptr, manager->getAlbumCopy(QStringLiteral("browse_album_file none"), false));
   EXPECT_EQ(nullptr, manager->getAlbumCopy(QStringLiteral("browse_album_file none"), false));
   BRAlbum* made = manager->getAlbumCopy(QStringLiteral("browse_album_file kept"), true);
@@ -406,7 +407,7 @@ TEST_F(browse_album_file_catalogue, FileMembersBecomeCataloguedMembersOfTheAlbum
   QFile::remove(gone);
 
   ZRExploreAlbum* album = storedAlbum(QStringLiteral("Best"));
-  BRAlbumMgr* manager = BRAlbumMgr::sharedInstance();
+  BRAlbumMgr* manager = &apptest::services().albumMgr();
   ASSERT_EQ(0, manager->readAlbum(album, ZRQtPath(file), service(), nullptr));
   // The file that is gone, the folder and the unreadable bookmark are passed over.
   EXPECT_EQ(3, manager->passedOver());
@@ -435,7 +436,7 @@ TEST_F(browse_album_file_catalogue, CatalogueAlbumIsWrittenBackKeepingEarlierDat
   album->addItems({keyOf(a), keyOf(b)});
   QString error;
   ASSERT_EQ(0, service()->update(album, kExploreUpdateItem, nullptr, error));
-  BRAlbumMgr* manager = BRAlbumMgr::sharedInstance();
+  BRAlbumMgr* manager = &apptest::services().albumMgr();
   ASSERT_EQ(0, manager->writeAlbum(album->key(), service()));
   ZRQtPath file;
   ASSERT_EQ(0, BRAlbumMgr::makeAlbumPath(album->name(), file));
@@ -486,7 +487,7 @@ TEST_F(browse_album_file_catalogue, ImportNamesEveryAlbumUniquelyEvenAgainstItsO
   writeFile(mAlbums.text() + QStringLiteral("/Trip.album"), plist(root("Trip", member(bookmarkHex(a)))));
   writeFile(mAlbums.text() + QStringLiteral("/Trip 2.album"), plist(root("Trip 2", QString())));
   writeFile(mAlbums.text() + QStringLiteral("/Broken.album"), QByteArray("not a property list"));
-  BRLegacyAlbumImportCmd command(KLAppContext(), nullptr);
+  BRLegacyAlbumImportCmd command(apptest::context(), nullptr);
   command.start();
   command.wait();
   EXPECT_EQ((QStringList{QStringLiteral("Broken"), QStringLiteral("Trip 2"), QStringLiteral("Trip 3")}),
@@ -509,7 +510,7 @@ TEST_F(browse_album_file_catalogue, ImportNamesEveryAlbumUniquelyEvenAgainstItsO
 
   // Through the progress window, with no album files: nothing is made.
   QDir(mAlbums.text()).removeRecursively();
-  EXPECT_EQ(0, BRLegacyAlbumImportCmd::importTessaryNineAlbums(KLAppContext(), nullptr));
+  EXPECT_EQ(0, BRLegacyAlbumImportCmd::importTessaryNineAlbums(apptest::context(), nullptr));
   albums.clear();
   ASSERT_EQ(0, service()->getAllAlbums(albums));
   EXPECT_EQ(4, albums.size());

@@ -3,6 +3,7 @@
 // the album "Best" through its whole life (add three photos, undo, redo, rename, delete and
 // restore through undo).
 #include "AlbumTestSupport.h"
+#include "AppServicesForTests.h"
 
 #include "BRAlbumListItem.h"
 #include "BRAlbumsPublishHooks.h"
@@ -117,7 +118,7 @@ TEST_F(browse_album_pane, DeletingTheShownLastAlbumAsksForNoFolder) {
                         Case{"no source at all", false, kBRViewStrategyAlbumsOverview}}) {
     SCOPED_TRACE(c.name);
     bool asked = false;
-    BRDefaultSourceProviders sources = BRDefaultSourceProviders::systemProviders(KLAppContext());
+    BRDefaultSourceProviders sources = BRDefaultSourceProviders::systemProviders(apptest::context());
     const QString folder = mPhotos.path();
     sources.favorites = [&c, folder] {
       return c.catalogued ? QList<ZRQtPath>{ZRQtPath(folder, true)} : QList<ZRQtPath>();

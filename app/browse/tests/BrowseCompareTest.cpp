@@ -1,6 +1,7 @@
 // The compare view's parts: its items, the selection iterator's steps, the load thread,
 // and the view controller's layout, zoom and pan.
 #include "BrowseDetailTestSupport.h"
+#include "AppServicesForTests.h"
 
 #include "BRCompareViewController.h"
 #include "BRCompareViewItems.h"
@@ -226,7 +227,7 @@ TEST(browse_compare_LoadThread, TheLaterJobOfAPhotoRunsAndStoppingJoins) {
 
 struct ViewFixture {
   explicit ViewFixture(int count, QSize view = QSize(1600, 900), int width = 800, int height = 600)
-      : controller(new BRCompareViewController(KLAppContext(), nullptr)), items(Items(count, width, height)) {
+      : controller(new BRCompareViewController(apptest::context(), nullptr)), items(Items(count, width, height)) {
     apptest::App();
     controller->setViewSize(view);
     controller->setShiftProvider([this] { return shift; });

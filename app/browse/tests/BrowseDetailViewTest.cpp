@@ -2,6 +2,7 @@
 // load road from the thumbnail to 100 %, failures, leaving and coming back, the preview
 // mode, the compare selection's limit and what leaving either view clears.
 #include "BrowseDetailTestSupport.h"
+#include "AppServicesForTests.h"
 
 #include "BRCompareController.h"
 #include "BRController.h"
@@ -98,8 +99,8 @@ class ViewsTest : public ::testing::Test {
     params.recursive = true;
     ZRExploreKey folder;
     ASSERT_EQ(0, ZRExploreService::sharedInstance()->explore(ZRQtPath(trip(), true), params, folder, nullptr));
-    mController = std::make_unique<BRController>(&mHost, KLAppContext());
-    mPreview = std::make_unique<BRPreview>(KLAppContext());
+    mController = std::make_unique<BRController>(&mHost, apptest::context());
+    mPreview = std::make_unique<BRPreview>(apptest::context());
     mHost.views.insert(0, mPreview->gridView());
     mHost.views.insert(6, mPreview.get());
     mController->startup(mPreview->gridView(), mPreview.get());

@@ -3,6 +3,7 @@
 // made once, its statistics text and log form, memory figures from /proc/meminfo, and
 // metadata shown as plain text.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 
 #include "BRDebugDialog.h"
 #include "BRDiagnostics.h"
@@ -155,7 +156,7 @@ TEST(browse_diag_Metadata, ShownAsPlainText) {
   EXPECT_EQ(Qt::PlainText, box->textFormat());
   EXPECT_EQ(QStringLiteral("MetaData for a.jpg"), box->windowTitle());
   EXPECT_EQ(QStringLiteral("No metadata found."), BRDiagnostics::metadataBox(photo, QString())->text());
-  EXPECT_EQ(QString(), BRDiagnostics::prepareMetaDataDump(KLAppContext(), ZRQtPath()));
+  EXPECT_EQ(QString(), BRDiagnostics::prepareMetaDataDump(apptest::context(), ZRQtPath()));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // empty grid, selecting the first photo, what the catalogue says about paths, and emptying
 // the disk cache.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 
 #include "BRController.h"
 #include "BRGridController.h"
@@ -49,8 +50,8 @@ class browse_diag_TestingUtils : public ::testing::Test {
     apptest::clearProductFiles();
     KLSettings::destroySharedInstance();
     ASSERT_EQ(0, ZRExploreService::startService(ZRQtPath(mDatabase.path(), true)));
-    mController = std::make_unique<BRController>(&mHost, KLAppContext());
-    mPreview = std::make_unique<BRPreview>(KLAppContext());
+    mController = std::make_unique<BRController>(&mHost, apptest::context());
+    mPreview = std::make_unique<BRPreview>(apptest::context());
     mHost.views.insert(0, mPreview->gridView());
     mHost.views.insert(6, mPreview.get());
     mController->startup(mPreview->gridView(), mPreview.get());

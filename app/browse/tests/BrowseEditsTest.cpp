@@ -2,6 +2,7 @@
 // the selection, quarter turns; browse views: the item count, the slider, the sort, the
 // refresh rules after an edit and the metadata texts of the selection.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 
 #include "BRController.h"
 #include "BREditMetaDataMsg.h"
@@ -317,8 +318,8 @@ class browse_edits_photos : public ::testing::Test {
     ZRExploreParams params;
     ZRExploreKey key;
     ASSERT_EQ(0, service()->explore(ZRQtPath(folder(), true), params, key, nullptr));
-    mController = std::make_unique<BRController>(&mHost, KLAppContext());
-    mPreview = std::make_unique<BRPreview>(KLAppContext());
+    mController = std::make_unique<BRController>(&mHost, apptest::context());
+    mPreview = std::make_unique<BRPreview>(apptest::context());
     mHost.views.insert(0, mPreview->gridView());
     mHost.views.insert(6, mPreview.get());
     mController->startup(mPreview->gridView(), mPreview.get());
@@ -935,7 +936,7 @@ class browse_views_recent : public ::testing::Test {
  protected:
   void SetUp() override {
     apptest::App();
-    mPane = std::make_unique<BRRecentPane>(KLAppContext());
+    mPane = std::make_unique<BRRecentPane>(apptest::context());
     mPane->createHeader();
     BRRecentPane::Store store;
     store.paths = [this] { return mStored; };

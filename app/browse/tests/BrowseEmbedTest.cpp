@@ -3,6 +3,7 @@
 // permission check, a write that fails part way, a Photoshop file that is refused, and the
 // milestone check from the metadata pane to the files.
 #include "BrowsePhotosFixture.h"
+#include "AppServicesForTests.h"
 
 #include "BREmbedMetaData.h"
 #include "BRMetaDataPane.h"
@@ -111,7 +112,7 @@ class browse_embed : public apptest::BrowsePhotos {
     for (const QString& name : names) store(name, [&](Props& p) { p.setTitle("Harbour " + name, true); });
   }
   int32_t embed(const QStringList& names, int workers = 4) {
-    BREmbedMetaData embedding(KLAppContext(), keysOf(names));
+    BREmbedMetaData embedding(apptest::context(), keysOf(names));
     embedding.setParallelism(workers);
     if (!embedding.preflight(false)) return -1;
     const int32_t result = embedding.burn();
@@ -283,7 +284,7 @@ TEST_F(browse_embed, WithManyPhotosInFlightTheFailingOneIsNamedAndTheOrderIsKept
     const QStringList names = all.mid(static_cast<int>(round) * 70, 70);
     PressAnswerer close(QStringLiteral("Close"));
     zrtest::LogCapture log;
-    BREmbedMetaData embedding(KLAppContext(), keysOf(names));
+    BREmbedMetaData embedding(apptest::context(), keysOf(names));
     embedding.setParallelism(workers);
     ASSERT_TRUE(embedding.preflight(false));
     int32_t result = 0;

@@ -3,6 +3,7 @@
 // check of the milestone (ratings set with the keys, the pane's "at least 4", a smart
 // album that follows a rating change).
 #include "BrowsePhotosFixture.h"
+#include "AppServicesForTests.h"
 
 #include "BRDateRangeDialog.h"
 #include "BRFilterPane.h"
@@ -50,7 +51,7 @@ void fire(QTimer* timer) {
 
 TEST(browse_filter, RowsConvertEachFieldTypeToItsCriterion) {
   apptest::App();
-  BRFilterSearchCriteriaEditor row{KLAppContext()};
+  BRFilterSearchCriteriaEditor row{apptest::context()};
   ASSERT_EQ(16, row.fieldTypeComboBox()->count());
   EXPECT_EQ(QStringLiteral("Aperture"), row.fieldTypeComboBox()->itemText(0));
   EXPECT_EQ(16, row.fieldTypeAtIndex(15));
@@ -131,7 +132,7 @@ TEST(browse_filter, TablesAndOptionListsAreCleanedAsTheCatalogueGivesThem) {
   EXPECT_EQ(2, BRSearchCriteriaData::getOrientationTypeFromStr(QStringLiteral("Portrait")));
   // A prepared "File Type" row: eight choices numbered 0 to 7, the blank one current, no
   // report.
-  BRFilterSearchCriteriaEditor row{KLAppContext()};
+  BRFilterSearchCriteriaEditor row{apptest::context()};
   QSignalSpy reported(&row, &BRFilterSearchCriteriaEditor::criteriaChanged);
   row.setType(kBRSearchFieldFileType);
   QComboBox* choices = row.optionsComboBox();
@@ -166,7 +167,7 @@ TEST(browse_filter, TablesAndOptionListsAreCleanedAsTheCatalogueGivesThem) {
 
 TEST(browse_filter, TypedValuesReportOnceTheyHaveSettled) {
   apptest::App();
-  BRFilterSearchCriteriaEditor row{KLAppContext()};
+  BRFilterSearchCriteriaEditor row{apptest::context()};
   row.reset();
   QSignalSpy reported(&row, &BRFilterSearchCriteriaEditor::criteriaChanged);
   QLineEdit* text = row.optionsLineEdit();
@@ -263,7 +264,7 @@ TEST_F(browse_filter_photos, SearchCommandRunsBehindTheWindowAndACancelledOneAns
   open({"a.jpg", "b.jpg"});
   auto* node = new ZRExploreSearchNode();
   node->params().setText(QStringLiteral("a.jpg"));
-  BRSearchAdvancedCmd command{KLAppContext()};
+  BRSearchAdvancedCmd command{apptest::context()};
   ZRExploreResultView* result = nullptr;
   EXPECT_EQ(0, command.searchAdvanced(node, ZRExploreSortParams(), result, nullptr));
   ASSERT_NE(nullptr, result);

@@ -3,6 +3,7 @@
 // volumes, expansion and the pane's height, the context menu, drops (hostile ones too),
 // publishing and catalogue messages, and catalogued folders made and removed.
 #include "AlbumTestSupport.h"
+#include "AppServicesForTests.h"
 
 #include <cerrno>
 #include <cstring>
@@ -125,7 +126,7 @@ class PaneWorld : public ::testing::Test {
   }
   void TearDown() override {
     BRPlugin::sharedInstance()->clearUndoStack();
-    KLFileOpService::sharedInstance()->clearUndoStack();
+    apptest::services().fileOps().clearUndoStack();
     mPane.reset();
     BRAlbumsPublishHooks::install(BRAlbumsPublishHooks());
     BRFoldersPublishHooks::install(BRFoldersPublishHooks());
@@ -137,7 +138,7 @@ class PaneWorld : public ::testing::Test {
   }
 
   BRFoldersPane* makePane() {
-    mPane = std::make_unique<BRFoldersPane>(KLAppContext());
+    mPane = std::make_unique<BRFoldersPane>(apptest::context());
     mPane->resize(240, 400);
     mPane->show();
     mPane->activatePane();
@@ -664,7 +665,7 @@ TEST_F(browse_folders_pane_menu, EntriesAreEnabledByRowKindVolumeAndExtras) {
     EXPECT_EQ(c.state.publishShown, s.publishShown);
     EXPECT_EQ(c.state.showInFileBrowser, s.showInFileBrowser);
   }
-  KLFileOpService::sharedInstance()->copySelectionToPasteBuffer({folder(mTrip + QStringLiteral("/Day 2"))});
+  apptest::services().fileOps().copySelectionToPasteBuffer({folder(mTrip + QStringLiteral("/Day 2"))});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.pasteWithBuffer, mPane->menuState(c.row).paste);
@@ -834,10 +835,10 @@ TEST_F(browse_folders_pane_menu, ADropFromAnotherProgramCopiesAndAFailedOneLeave
   // would undo an older operation.
   const QString locked = mTrip + QStringLiteral("/Day 2");
   auto* refusing = new LockedFolderDelegate(locked);
-  KLFileOpService::sharedInstance()->setDelegate(refusing);
+  apptest::services().fileOps().setDelegate(refusing);
   refusing->Release();
   dropOn(child(mFavorite, QStringLiteral("Day 2")), Qt::AltModifier);
-  KLFileOpService::sharedInstance()->setDelegate(nullptr);
+  apptest::services().fileOps().setDelegate(nullptr);
   EXPECT_FALSE(QFile::exists(locked + QStringLiteral("/outside.jpg")));
   EXPECT_EQ(0, undo->count());
 }
@@ -1127,7 +1128,7 @@ TEST_F(browse_folders_pane_favorites, CataloguingBehindTheProgressWindowUsesTheS
   ZRExploreKey key;
   ASSERT_EQ(0, service->keyFromPath(folder(trip), key));
   {
-    BRCatalogCmd command{KLAppContext()};
+    BRCatalogCmd command{apptest::context()};
     command.setProgressTitle(QStringLiteral("Cataloging"));
     EXPECT_EQ(0, command.catalogFolder({key}, 4, nullptr));
     EXPECT_TRUE(command.progressShown());
@@ -1141,7 +1142,7 @@ TEST_F(browse_folders_pane_favorites, CataloguingBehindTheProgressWindowUsesTheS
   // Inside a running progress the command shows none of its own.
   ASSERT_EQ(0, MavrelProgressMgr::sharedInstance()->beginProgress(nullptr));
   {
-    BRCatalogCmd command{KLAppContext()};
+    BRCatalogCmd command{apptest::context()};
     EXPECT_EQ(0, command.catalogFolder({key}, 4, nullptr));
     EXPECT_FALSE(command.progressShown());
   }

@@ -2,6 +2,7 @@
 // progress and scan thread, the tree view's geometry, the folder dialogs, and the sources
 // model behind it.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 
 #include "BRCloudSourceDialog.h"
 #include "BRFoldersPaneModel.h"
@@ -127,7 +128,7 @@ TEST_F(browse_folders_model, TopRowsComeInSectionsInNaturalOrderAndASecondUpdate
   // Hidden by exact name only: "onedrive" does not hide OneDrive.
   KLSettings::sharedInstance()->setSourcesToHide({QStringLiteral("Google Drive"), QStringLiteral("onedrive")});
 
-  BRFoldersPaneModel model{KLAppContext()};
+  BRFoldersPaneModel model{apptest::context()};
   model.refreshSources();
   const QStringList rows = topRows(model);
   const QString volume = QStringLiteral("5:") + model.data(model.index(5, 0)).toString();
@@ -169,7 +170,7 @@ TEST_F(browse_folders_model, TopRowsComeInSectionsInNaturalOrderAndASecondUpdate
 // ---- Nodes ------------------------------------------------------------------------------------------------------
 
 TEST_F(browse_folders_model, ChildrenStayInNaturalOrderAndMergesKeepCaseVariants) {
-  BRFoldersPaneModel model{KLAppContext()};
+  BRFoldersPaneModel model{apptest::context()};
   BRFoldersPaneModelNode* node = addFolderRow(model, mRoot);
   QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
   node->updateUIForNode({QStringLiteral("folder10"), QStringLiteral("Folder9"), QStringLiteral("folder1")});
@@ -193,7 +194,7 @@ TEST_F(browse_folders_model, ChildrenStayInNaturalOrderAndMergesKeepCaseVariants
 TEST_F(browse_folders_model, DiskScansOfANodeAreThrottledTo10001Milliseconds) {
   int64_t now = 5'000'000;
   BRFoldersPaneModelNode::setClock([&now] { return now; });
-  BRFoldersPaneModel model{KLAppContext()};  // its scan thread is not started: requests stay queued
+  BRFoldersPaneModel model{apptest::context()};  // its scan thread is not started: requests stay queued
   BRFoldersPaneModelNode* node = addFolderRow(model, mRoot);
   BRFoldersPaneScanThread* thread = model.scanThread();
   auto drain = [thread] {
@@ -239,7 +240,7 @@ TEST_F(browse_folders_model, DiskScansOfANodeAreThrottledTo10001Milliseconds) {
 
 TEST_F(browse_folders_model, CataloguingBadgeStepsEvery12AndAHalfPercent) {
   const QString favourite = makeFolder(mRoot + QStringLiteral("/Trip"));
-  BRFoldersPaneModel model{KLAppContext()};
+  BRFoldersPaneModel model{apptest::context()};
   auto* root = new BRFoldersPaneModelRootFavorite(model.root(), ZRQtPath(favourite, true), QStringLiteral("Trip"));
   model.root()->addChild(root);
   root->updateUIForNode({QStringLiteral("Day 1")});
@@ -259,7 +260,7 @@ TEST_F(browse_folders_model, ModelPassesTheTesterWhileFoldersLoadAndShowsAFolder
   ASSERT_TRUE(KLSourcesModel::addFavorite(ZRQtPath(trip, true)));
   mVolumes = {ZRQtPath(mRoot, true)};
 
-  BRFoldersPaneModel model{KLAppContext()};
+  BRFoldersPaneModel model{apptest::context()};
   QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
   model.activate();
   model.refreshSources();
@@ -293,7 +294,7 @@ TEST_F(browse_folders_model, ModelPassesTheTesterWhileFoldersLoadAndShowsAFolder
 }
 
 TEST_F(browse_folders_model, HeadersAndTheDropTargetCannotBeSelected) {
-  BRFoldersPaneModel model{KLAppContext()};
+  BRFoldersPaneModel model{apptest::context()};
   model.refreshSources();
   const QModelIndex header = model.index(0, 0);
   const QModelIndex drop = model.index(1, 0);
@@ -306,7 +307,7 @@ TEST_F(browse_folders_model, HeadersAndTheDropTargetCannotBeSelected) {
 }
 
 TEST_F(browse_folders_model, InvalidAndForeignIndexesGetNeutralAnswers) {
-  BRFoldersPaneModel model{KLAppContext()};
+  BRFoldersPaneModel model{apptest::context()};
   model.refreshSources();
   QStandardItemModel other;
   other.appendRow(new QStandardItem(QStringLiteral("x")));
@@ -330,7 +331,7 @@ TEST_F(browse_folders_model, ProgressMessagesAddUpdateAndRemoveFolderEntries) {
   const QString trip = makeFolder(mRoot + QStringLiteral("/Trip"));
   const QString day = makeFolder(trip + QStringLiteral("/Day 1"));
   ASSERT_TRUE(KLSourcesModel::addFavorite(ZRQtPath(trip, true)));
-  BRFoldersPaneModel model{KLAppContext()};
+  BRFoldersPaneModel model{apptest::context()};
   model.refreshSources();
   const QModelIndex favourite = model.getFavorite(ZRQtPath(trip, true));
   ASSERT_TRUE(favourite.isValid());
@@ -466,7 +467,7 @@ TEST_F(browse_folders_model, CataloguingATreeRunsItsBadgesToTheEnd) {
   const QString trip = makeFolder(mRoot + QStringLiteral("/Trip"));
   for (const char* day : {"Day 1", "Day 2", "Day 3"}) makeFolder(trip + QLatin1Char('/') + QLatin1String(day));
   ASSERT_TRUE(KLSourcesModel::addFavorite(ZRQtPath(trip, true)));
-  BRFoldersPaneModel model{KLAppContext()};
+  BRFoldersPaneModel model{apptest::context()};
   model.refreshSources();
   const QModelIndex favourite = model.getFavorite(ZRQtPath(trip, true));
   ASSERT_TRUE(favourite.isValid());
@@ -536,7 +537,7 @@ TEST_F(browse_folders_model, AMissingCataloguedFolderIsOfferedForReconnectingOrL
   bool valid = false;
   // The pane's check and dialog: the folder chosen instead is checked before the row follows it.
   BRFoldersPaneModel model(
-      KLAppContext(), [&valid](QWidget*, const ZRQtPath&, bool) { return valid; },
+      apptest::context(), [&valid](QWidget*, const ZRQtPath&, bool) { return valid; },
       [&](QWidget*, const ZRQtPath& asked, const QString& name) {
         EXPECT_EQ(gone, asked.text());
         EXPECT_EQ(QStringLiteral("Gone"), name);
@@ -575,7 +576,7 @@ TEST_F(browse_folders_model, AMissingCataloguedFolderIsOfferedForReconnectingOrL
 }
 
 TEST_F(browse_folders_model, TheWatchersLateRefreshStartsOnTheModelsThread) {
-  BRFoldersPaneModel model{KLAppContext()};
+  BRFoldersPaneModel model{apptest::context()};
   QSignalSpy changed(&model, &BRFoldersPaneModel::rootChangedSignal);
   QThread* signalled = nullptr;
   QObject::connect(&model, &BRFoldersPaneModel::rootChangedSignal, &model,
@@ -888,7 +889,7 @@ TEST_F(browse_folders_sources, RemovingACataloguedFolderRunsOnItsThreadAndUndoes
   ASSERT_TRUE(KLSourcesModel::addFavorite(ZRQtPath(trip, true)));
   RecordingPane pane;
   QStringList stopped;
-  BRUndoCmdRemoveFavoriteFolder command(KLAppContext(), nullptr, &pane, ZRQtPath(trip, true));
+  BRUndoCmdRemoveFavoriteFolder command(apptest::context(), nullptr, &pane, ZRQtPath(trip, true));
   command.setPreviewStopper([&stopped](const ZRQtPath& folder) {
     stopped << folder.filename() + (QThread::currentThread() == QCoreApplication::instance()->thread()
                                         ? QString()

@@ -2,6 +2,7 @@
 // figures, the model adaptor's representative photos, thumbnails and preview worker, the
 // preflight batches, and the view strategies.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 
 #include "BRBrowsePreflightController.h"
 #include "BRController.h"
@@ -167,11 +168,11 @@ TEST_F(BrowseGridTest, FilterSearchesInsideTheHeldResultAndResetShowsItWhole) {
   setRating("a.jpg", 5);
   setRating("b.jpg", 2);
   setRating("c.jpg", 4);
-  BRModelAdaptor model{KLAppContext()};
+  BRModelAdaptor model{apptest::context()};
   model.setSortParams(byName(true));
   MavrelGraphicsView view;
   view.resize(800, 600);
-  auto* grid = new BRGridController(KLAppContext(), nullptr, 4, &view, &model);
+  auto* grid = new BRGridController(apptest::context(), nullptr, 4, &view, &model);
   grid->openContainer(folder);
   EXPECT_EQ((QStringList{"a.jpg", "b.jpg", "c.jpg", "d.jpg"}), namesOf(grid->keys()));
 
@@ -194,11 +195,11 @@ TEST_F(BrowseGridTest, ResortingAFilteredGridSortsOnlyTheShownKeys) {
   setRating("a.jpg", 5);
   setRating("c.jpg", 4);
   setRating("e.jpg", 4);
-  BRModelAdaptor model{KLAppContext()};
+  BRModelAdaptor model{apptest::context()};
   model.setSortParams(byName(true));
   MavrelGraphicsView view;
   view.resize(800, 600);
-  auto* grid = new BRGridController(KLAppContext(), nullptr, 4, &view, &model);
+  auto* grid = new BRGridController(apptest::context(), nullptr, 4, &view, &model);
   grid->openContainer(folder);
   grid->performFilter(ratingAtLeast(4));
   ASSERT_EQ((QStringList{"a.jpg", "c.jpg", "e.jpg"}), namesOf(grid->keys()));
@@ -255,7 +256,7 @@ TEST_F(BrowseGridTest, ExploringAFolderFailsWithoutARunningCatalogue) {
   writeFile(photos() + QStringLiteral("/IMG_1.jpg"));
   for (const bool running : {true, false}) {
     SCOPED_TRACE(running ? "running" : "shut down");
-    BRModelAdaptor model{KLAppContext()};
+    BRModelAdaptor model{apptest::context()};
     if (!running) ZRExploreService::shutdownService();
     ZRExploreKey key;
     const int32_t result = model.explorePath(ZRQtPath(photos(), true), ZRQtPathFilter(), 1, false, 3, false, 0, nullptr, key);
@@ -283,7 +284,7 @@ TEST_F(BrowseGridTest, RepresentativeWalkLooksAtThreeHundredQueueEntries) {
     params.recursive = true;
     ZRExploreKey folder;
     ASSERT_EQ(0, service()->explore(ZRQtPath(root, true), params, folder, nullptr));
-    BRModelAdaptor model{KLAppContext()};
+    BRModelAdaptor model{apptest::context()};
     const ZRExploreKey answer = model.photoForParentPreview(folder);
     EXPECT_EQ(QString::fromLatin1(c.answer), answer.isValid() ? nameOf(answer) : QString());
     EXPECT_EQ(answer.isValid() ? QList<ZRExploreKey>{answer} : QList<ZRExploreKey>{},
@@ -293,7 +294,7 @@ TEST_F(BrowseGridTest, RepresentativeWalkLooksAtThreeHundredQueueEntries) {
 
 TEST_F(BrowseGridTest, RepresentativeFollowsFirstChildrenBehindTheDirectOnes) {
   const ZRExploreKey folder = catalogue({"a/x.jpg", "b.jpg", "c/d/y.jpg"});
-  BRModelAdaptor model{KLAppContext()};
+  BRModelAdaptor model{apptest::context()};
   // "a" (a folder) comes first, yet the direct photo "b.jpg" is reached before a's child.
   EXPECT_EQ(QStringLiteral("b.jpg"), nameOf(model.photoForParentPreview(folder)));
   EXPECT_EQ(QStringLiteral("y.jpg"), nameOf(model.photoForParentPreview(keyOf("c"))));
@@ -318,7 +319,7 @@ struct WorkerLog {
 
 class RecordingAdaptor : public BRModelAdaptor {
  public:
-  explicit RecordingAdaptor(WorkerLog* log) : BRModelAdaptor(KLAppContext()), mLog(log) {}
+  explicit RecordingAdaptor(WorkerLog* log) : BRModelAdaptor(apptest::context()), mLog(log) {}
   int32_t queuePreviewImpl(const ZRExploreKey& key, const QSize& size) override {
     // Only the log outside this object is touched: the adaptor may be going away.
     WorkerLog* log = mLog;
@@ -437,9 +438,9 @@ TEST_F(BrowseGridTest, ThumbnailsFollowSerialsAndAvailability) {
 TEST_F(BrowseGridTest, FinishedPreviewOfAnOffScreenKeyMarksItStale) {
   catalogue({"a.jpg"});
   const ZRExploreKey photo = keyOf("a.jpg");
-  BRModelAdaptor model{KLAppContext()};
+  BRModelAdaptor model{apptest::context()};
   MavrelGraphicsView view;
-  auto* grid = new BRGridController(KLAppContext(), nullptr, 4, &view, &model);
+  auto* grid = new BRGridController(apptest::context(), nullptr, 4, &view, &model);
   model.makeSerial(photo);
   model.makeSerial(photo);
   model.makeSerial(photo);
@@ -481,9 +482,9 @@ TEST_F(BrowseGridTest, TheFilmstripHearsOfFinishedAndFailedPreviews) {
   catalogue({"a.jpg", "b.jpg"});
   const ZRExploreKey done = keyOf("a.jpg");
   const ZRExploreKey failed = keyOf("b.jpg");
-  BRModelAdaptor model{KLAppContext()};
+  BRModelAdaptor model{apptest::context()};
   MavrelGraphicsView view;
-  auto* grid = new BRGridController(KLAppContext(), nullptr, 4, &view, &model);
+  auto* grid = new BRGridController(apptest::context(), nullptr, 4, &view, &model);
   grid->filmstripLeader()->setFollower(&follower);
   FakePreviewSvc* previews = new FakePreviewSvc();
   ZRPreviewSvcEntry* doneEntry = previews->makeCacheCopy(ZRQtPath(photos() + "/a.jpg"), done);
@@ -560,7 +561,7 @@ TEST_F(BrowseGridTest, DestroyingThePreflightControllerDuringABatchReturnsWithin
 
 TEST_F(BrowseGridTest, CapabilitiesOfEveryStrategy) {
   const QMap<BRViewStrategyType, IBRViewStrategy*> strategies =
-      BRViewStrategyFactory::makeStrategies(KLAppContext(), nullptr);
+      BRViewStrategyFactory::makeStrategies(apptest::context(), nullptr);
   ASSERT_EQ(8, strategies.size());
   struct Row {
     const char* name;
@@ -614,7 +615,7 @@ TEST_F(BrowseGridTest, FolderAndAlbumKeysAreRecognisedByTheirCatalogueItems) {
   const ZRExploreKey albumKey = album->key();
   album->Release();
   const QMap<BRViewStrategyType, IBRViewStrategy*> strategies =
-      BRViewStrategyFactory::makeStrategies(KLAppContext(), nullptr);
+      BRViewStrategyFactory::makeStrategies(apptest::context(), nullptr);
   EXPECT_EQ(kBRViewStrategyFolder, BRViewStrategyTypeForKey(strategies, folder));
   EXPECT_EQ(kBRViewStrategyAlbum, BRViewStrategyTypeForKey(strategies, albumKey));
   EXPECT_EQ(kBRViewStrategyNone, BRViewStrategyTypeForKey(strategies, keyOf("a.jpg"))) << "a photo opens nothing";
@@ -623,7 +624,7 @@ TEST_F(BrowseGridTest, FolderAndAlbumKeysAreRecognisedByTheirCatalogueItems) {
 
 TEST_F(BrowseGridTest, FilterPaneSearchesSwitchToTheSearchStrategyOnlyWithCriteria) {
   const QMap<BRViewStrategyType, IBRViewStrategy*> strategies =
-      BRViewStrategyFactory::makeStrategies(KLAppContext(), nullptr);
+      BRViewStrategyFactory::makeStrategies(apptest::context(), nullptr);
   IBRViewStrategy* folder = strategies.value(kBRViewStrategyFolder);
   struct Case {
     BRFilterUserPerspective perspective;
@@ -660,8 +661,8 @@ class BrowseGridFolderTest : public BrowseGridTest {
   // The folder Trip with two photos, opened in a started and active browse module.
   void SetUpFolder() {
     mFolder = catalogue({"a.jpg", "b.jpg"});
-    mController = std::make_unique<BRController>(&mHost, KLAppContext());
-    mPreview = std::make_unique<BRPreview>(KLAppContext());
+    mController = std::make_unique<BRController>(&mHost, apptest::context());
+    mPreview = std::make_unique<BRPreview>(apptest::context());
     mHost.views.insert(0, mPreview->gridView());
     mHost.views.insert(6, mPreview.get());
     mController->startup(mPreview->gridView(), mPreview.get());

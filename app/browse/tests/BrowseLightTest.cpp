@@ -1,5 +1,6 @@
 // The small start module: its menus, kept across activations, its commands and its view.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 
 #include "BLCtrlr.h"
 #include "BLPlugin.h"
@@ -49,7 +50,7 @@ class browse_light : public ::testing::Test {
   }
   BLPlugin* plugin() const { return mModule.get(); }
   FakeHost mHost;
-  std::unique_ptr<BLPlugin> mModule = std::make_unique<BLPlugin>(KLAppContext());
+  std::unique_ptr<BLPlugin> mModule = std::make_unique<BLPlugin>(apptest::context());
 };
 
 TEST_F(browse_light, ActivationsPutTheSameTwoMenusIntoTheBarAndTakeThemOut) {
@@ -92,7 +93,7 @@ TEST_F(browse_light, OpenAsksForPhotosAndHandsOnlyTheFirstToTheProductsModule) {
   EXPECT_EQ((QStringList{QStringLiteral("Open Photos"), SupportedImageTypes::filterString()}), asked);
 
   const KLPluginSwitchInfo request =
-      BLCtrlr::switchRequest(KLAppContext().hostConfig(),
+      BLCtrlr::switchRequest(apptest::context().hostConfig(),
                              {QStringLiteral("/p/a.jpg"), QStringLiteral("/p/b.jpg"), QStringLiteral("/p/c.jpg")});
   EXPECT_EQ(QStringList{QStringLiteral("/p/a.jpg")}, request.filesToHand);
   EXPECT_TRUE(request.filesToOpen.isEmpty());

@@ -1,6 +1,7 @@
 // The lists of Browse's albums and recent panes take the themed style sheet they name: it is
 // shipped, and every theme placeholder in it is filled in.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 #include "BRAlbumsPane.h"
 #include "BRRecentPane.h"
 
@@ -24,9 +25,9 @@ void expectThemedList(QWidget* pane, const char* name) {
 TEST(browse_list_styles, TheAlbumsAndRecentListsTakeTheShippedThemedSheet) {
   apptest::App();
   EXPECT_TRUE(QFile::exists(QStringLiteral(":/KestinLayers/BrowsePluginStyleSheet")));
-  auto albums = std::make_unique<BRAlbumsPane>(KLAppContext());
+  auto albums = std::make_unique<BRAlbumsPane>(apptest::context());
   expectThemedList(albums.get(), "albums");
-  auto recent = std::make_unique<BRRecentPane>(KLAppContext());
+  auto recent = std::make_unique<BRRecentPane>(apptest::context());
   expectThemedList(recent.get(), "recent");
 }
 

@@ -2,6 +2,7 @@
 // into the host's menu bar and come out again, the states each menu's refresh gives its
 // entries for the selection and the view, and the commands behind a few entries.
 #include "BrowsePhotosFixture.h"
+#include "AppServicesForTests.h"
 
 #include "BRActionMap.h"
 #include "BRFilterPane.h"
@@ -47,7 +48,7 @@ class browse_menus : public apptest::BrowsePhotos {
     ZRExploreParams params;
     ZRExploreKey key;
     ASSERT_EQ(0, service()->explore(ZRQtPath(folder(), true), params, key, nullptr));
-    mPreview = std::make_unique<BRPreview>(KLAppContext());
+    mPreview = std::make_unique<BRPreview>(apptest::context());
     mHost.views.insert(0, mPreview->gridView());
     mHost.views.insert(6, mPreview.get());
     mHost.filmstripObject = &mFilmstrip;

@@ -1,6 +1,7 @@
 // Browse views: the album, smart-album and overview strategies over a real catalogue, and
 // the breadcrumbs of a location.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 
 #include "BRAlbumViewStrategy.h"
 #include "BRBreadcrumbMgr.h"
@@ -78,8 +79,8 @@ class browse_strategy : public ::testing::Test {
     KLSettings::destroySharedInstance();
     ASSERT_TRUE(mDatabase.isValid());
     ASSERT_EQ(0, ZRExploreService::startService(ZRQtPath(mDatabase.path(), true)));
-    mController = std::make_unique<BRController>(&mHost, KLAppContext());
-    mPreview = std::make_unique<BRPreview>(KLAppContext());
+    mController = std::make_unique<BRController>(&mHost, apptest::context());
+    mPreview = std::make_unique<BRPreview>(apptest::context());
     mHost.views.insert(0, mPreview->gridView());
     mHost.views.insert(6, mPreview.get());
     mController->startup(mPreview->gridView(), mPreview.get());
@@ -427,7 +428,7 @@ TEST(browse_strategy_previews, SmallPhotosThatAreNoRawFilesAskForSmallPictures) 
 class RecordingPolicy : public BRFitSizeFavoriteStrategy {
  public:
   QList<ZRPreviewSvcParams*> queued;  // retained
-  RecordingPolicy() : BRFitSizeFavoriteStrategy(KLAppContext()) {
+  RecordingPolicy() : BRFitSizeFavoriteStrategy(apptest::context()) {
     setQueue([this](ZRPreviewSvcParams* request) {
       request->AddRef();
       queued.append(request);
@@ -806,7 +807,7 @@ TEST_F(browse_strategy, FolderWatcherDropsPreviewsAndRefreshesOnceAfterABurst) {
   const QString trip = root() + "/Trip";
   catalogue(trip, {"a.jpg", "b.jpg"});
   int refreshes = 0;
-  BRPreviewWatcher watcher(KLAppContext(), nullptr, 50, [&] { ++refreshes; });
+  BRPreviewWatcher watcher(apptest::context(), nullptr, 50, [&] { ++refreshes; });
   const ZRQtPath a(trip + "/a.jpg"), b(trip + "/b.jpg"), c(trip + "/c.jpg");
   using R = ZRExploreDSPathResult;
 

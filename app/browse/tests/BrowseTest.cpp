@@ -2,6 +2,7 @@
 // routing of catalogue changes and settings messages, the module's activation and its
 // bundle, and the browse utilities.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 
 #include "BRChangeHandler.h"
 #include "BRChangeRouting.h"
@@ -81,8 +82,8 @@ class BrowseTest : public ::testing::Test {
 
   // A controller started with a central widget, as the browse module starts it.
   std::unique_ptr<BRController> startedController() {
-    auto controller = std::make_unique<BRController>(&mHost, KLAppContext());
-    mPreview = std::make_unique<BRPreview>(KLAppContext());
+    auto controller = std::make_unique<BRController>(&mHost, apptest::context());
+    mPreview = std::make_unique<BRPreview>(apptest::context());
     mHost.views.insert(0, mPreview->gridView());
     mHost.views.insert(6, mPreview.get());
     controller->startup(mPreview->gridView(), mPreview.get());
@@ -100,7 +101,7 @@ class BrowseTest : public ::testing::Test {
 
 TEST_F(BrowseTest, StrategiesAreAskedInSearchOrderAndKeysMapToTypes) {
   const QMap<BRViewStrategyType, IBRViewStrategy*> strategies =
-      BRViewStrategyFactory::makeStrategies(KLAppContext(), nullptr);
+      BRViewStrategyFactory::makeStrategies(apptest::context(), nullptr);
   QList<int32_t> asked;
   EXPECT_EQ(kBRViewStrategyNone, BRViewStrategyTypeForKey(strategies, ZRExploreKey(QStringLiteral("smart:x")), &asked));
   EXPECT_EQ((QList<int32_t>{10, 20, 21, 25, 30, 40, 90, 100}), asked);
@@ -186,7 +187,7 @@ TEST_F(BrowseTest, DefaultSourceTakesCataloguedThenVolumeThenCloudThenAsks) {
 
 TEST_F(BrowseTest, DiskCacheParametersFollowTheKindTableAndTheSizeSetting) {
   KLSettings::sharedInstance()->setBrowseDiskCacheSize(6000);
-  BRController controller(&mHost, KLAppContext());
+  BRController controller(&mHost, apptest::context());
   ASSERT_TRUE(controller.diskCaches()->isDiskCacheEnabled());
   ZRImageCacheParams* fast = controller.diskCaches()->fastBrowseParams();
   ASSERT_NE(nullptr, fast);
@@ -241,7 +242,7 @@ TEST_F(BrowseTest, MissingCacheLocationWarnsOnceAndFallsBackToTheDefault) {
       requests.push_back(request);
       return static_cast<int>(request.buttons.indexOf(QString::fromLatin1(c.answer)));
     });
-    BRController controller(&mHost, KLAppContext());
+    BRController controller(&mHost, apptest::context());
     ZRAlertAnswerer::setAnswerer({});
     // Both caches resolve the location; the user hears of it once.
     ASSERT_EQ(c.warnings, requests.size());
@@ -260,7 +261,7 @@ TEST_F(BrowseTest, MissingCacheLocationWarnsOnceAndFallsBackToTheDefault) {
 }
 
 TEST_F(BrowseTest, WriteErrorOnAFullVolumeTurnsTheCacheOffAndWarnsOnce) {
-  BRController controller(&mHost, KLAppContext());
+  BRController controller(&mHost, apptest::context());
   ASSERT_TRUE(controller.diskCaches()->isDiskCacheEnabled());
   int64_t free = 1024;
   controller.diskCaches()->setFreeBytesProvider([&free](const ZRQtPath&) { return free; });
@@ -289,7 +290,7 @@ TEST_F(BrowseTest, TheFastBrowseCacheIsOfferedOnlyWhileItIsOpen) {
   auto* service = new FakePreviewSvc();
   ZRPreviewSvc::setSharedInstance(service);
   {
-    BRController controller(&mHost, KLAppContext());
+    BRController controller(&mHost, apptest::context());
     apptest::ScopedAnswerer answerer({0});
     int64_t free = 1024;
     controller.diskCaches()->setFreeBytesProvider([&free](const ZRQtPath&) { return free; });
@@ -329,7 +330,7 @@ TEST_F(BrowseTest, TheFastBrowseCacheIsOfferedOnlyWhileItIsOpen) {
 }
 
 TEST_F(BrowseTest, CacheParametersHandedToServiceThreadsAreTheirsToRelease) {
-  BRController controller(&mHost, KLAppContext());
+  BRController controller(&mHost, apptest::context());
   ZRImageCacheParams* lent = controller.getCache(ZRExploreKey(QStringLiteral("/not/catalogued.jpg")));
   ASSERT_NE(nullptr, lent);
   EXPECT_EQ(lent, controller.diskCaches()->fastBrowseParams());
@@ -406,7 +407,7 @@ TEST_F(BrowseTest, SettingsMessagesFeedTheReprocessListAndEndSkips) {
     EXPECT_EQ(c.action, BRChangeRouting::route(settingsMsg(c.kind, "g", c.context)))
         << c.kind << " " << c.context.toStdString();
 
-  BRController controller(&mHost, KLAppContext());
+  BRController controller(&mHost, apptest::context());
   BRChangeHandler& changes = *controller.changeHandler();
   changes.settingsMessages(
       {settingsMsg(4, "g1"), settingsMsg(4, "g1"), settingsMsg(4, "g2", QStringLiteral("user_rotate"))});
@@ -505,7 +506,7 @@ TEST_F(BrowseTest, MountTableChangesAreSignalledOnce) {
 TEST_F(BrowseTest, ActivationConnectsOnceWhateverHowOften) {
   QComboBox modes;
   BRPlugin* plugin = BRPlugin::sharedInstance();
-  mPreview = std::make_unique<BRPreview>(KLAppContext());
+  mPreview = std::make_unique<BRPreview>(apptest::context());
   mHost.views.insert(0, mPreview->gridView());
   mHost.views.insert(6, mPreview.get());
   ASSERT_EQ(0, plugin->startup(&mHost, nullptr));
@@ -513,7 +514,7 @@ TEST_F(BrowseTest, ActivationConnectsOnceWhateverHowOften) {
   ASSERT_NE(nullptr, controller);
   // Nothing saved and no source anywhere: the chooser is asked and answers nothing.
   apptest::ScopedAnswerer answerer({-1});
-  BRDefaultSourceProviders none = BRDefaultSourceProviders::systemProviders(KLAppContext());
+  BRDefaultSourceProviders none = BRDefaultSourceProviders::systemProviders(apptest::context());
   none.favorites = none.volumes = none.cloudServices = [] { return QList<ZRQtPath>(); };
   controller->setDefaultSourceProviders(none);
   QSignalSpy devices(controller, &BRController::deviceConfigChanged);
@@ -566,13 +567,13 @@ TEST_F(BrowseTest, ActivationConnectsOnceWhateverHowOften) {
 // same activation without files asks.
 TEST_F(BrowseTest, AnActivationThatFilesFollowAsksForNoFolder) {
   BRPlugin* plugin = BRPlugin::sharedInstance();
-  mPreview = std::make_unique<BRPreview>(KLAppContext());
+  mPreview = std::make_unique<BRPreview>(apptest::context());
   mHost.views.insert(0, mPreview->gridView());
   mHost.views.insert(6, mPreview.get());
   ASSERT_EQ(0, plugin->startup(&mHost, nullptr));
   BRController* controller = plugin->controller();
   ASSERT_NE(nullptr, controller);
-  BRDefaultSourceProviders none = BRDefaultSourceProviders::systemProviders(KLAppContext());
+  BRDefaultSourceProviders none = BRDefaultSourceProviders::systemProviders(apptest::context());
   none.favorites = none.volumes = none.cloudServices = [] { return QList<ZRQtPath>(); };
   controller->setDefaultSourceProviders(none);
   for (const bool filesFollow : {true, false}) {
@@ -589,7 +590,7 @@ TEST_F(BrowseTest, AnActivationThatFilesFollowAsksForNoFolder) {
 
 TEST_F(BrowseTest, DebugSettingOffersMetadataEntriesAndRunsTheStatisticsTimer) {
   BRPlugin* plugin = BRPlugin::sharedInstance();
-  mPreview = std::make_unique<BRPreview>(KLAppContext());
+  mPreview = std::make_unique<BRPreview>(apptest::context());
   mHost.views.insert(0, mPreview->gridView());
   mHost.views.insert(6, mPreview.get());
   struct Case {
@@ -636,22 +637,22 @@ TEST_F(BrowseTest, CatalogingAChosenFolderNeedsOneTheCatalogueKnows) {
   QTemporaryDir photos;
   ASSERT_TRUE(photos.isValid());
   ASSERT_TRUE(QDir(photos.path()).mkpath(QStringLiteral("Trip")));
-  const QString scanned = BRDiagnostics::catalogFolder(KLAppContext(), ZRQtPath(photos.path() + QStringLiteral("/Trip"), true));
+  const QString scanned = BRDiagnostics::catalogFolder(apptest::context(), ZRQtPath(photos.path() + QStringLiteral("/Trip"), true));
   EXPECT_EQ(QString(), scanned);
   // A folder that is gone: the catalogue's error becomes the warning.
-  const QString gone = BRDiagnostics::catalogFolder(KLAppContext(), ZRQtPath(QStringLiteral("/no/such/folder"), true));
+  const QString gone = BRDiagnostics::catalogFolder(apptest::context(), ZRQtPath(QStringLiteral("/no/such/folder"), true));
   EXPECT_TRUE(gone.startsWith(QStringLiteral("ZRExploreService::catalog() error: "))) << gone.toStdString();
   EXPECT_NE(QStringLiteral("ZRExploreService::catalog() error: 0"), gone);
   // No catalogue to ask for a key.
   ZRExploreService::shutdownService();
   EXPECT_EQ(QStringLiteral("ZRExploreService::catalog() currently needs an already scanned folder."),
-            BRDiagnostics::catalogFolder(KLAppContext(), ZRQtPath(photos.path(), true)));
+            BRDiagnostics::catalogFolder(apptest::context(), ZRQtPath(photos.path(), true)));
   ASSERT_EQ(0, ZRExploreService::startService(ZRQtPath(mDatabase.path(), true)));
 }
 
 TEST_F(BrowseTest, StatisticsTickFillsTheShownOverlay) {
   BRPlugin* plugin = BRPlugin::sharedInstance();
-  mPreview = std::make_unique<BRPreview>(KLAppContext());
+  mPreview = std::make_unique<BRPreview>(apptest::context());
   mHost.views.insert(0, mPreview->gridView());
   mHost.views.insert(6, mPreview.get());
   ASSERT_EQ(0, plugin->startup(&mHost, nullptr));
@@ -722,7 +723,7 @@ TEST_F(BrowseTest, PerformanceOverlayMadeOnceRemovedOnceAndItsButtonsReachTheCon
 TEST_F(BrowseTest, BundleLoadsThroughTheModuleManager) {
   const char* bundle = zrTestPath("KL_BROWSE_BUNDLE_DIR");
   ASSERT_NE(nullptr, bundle);
-  KLPluginMgr manager{KLAppContext()};
+  KLPluginMgr manager{apptest::context()};
   manager.addPluginFolder(QFileInfo(QString::fromUtf8(bundle)).absolutePath());
   ASSERT_EQ(0, manager.loadPlugins());
   EXPECT_TRUE(manager.loadErrors().isEmpty()) << manager.loadErrors().toStdString();

@@ -2,6 +2,7 @@
 // location's by type, a smart album's name, and the photo's title of the detail or compare
 // view after them.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 
 #include "BRBreadcrumbMgr.h"
 #include "BRViewBreadcrumbs.h"
@@ -54,7 +55,7 @@ struct Fixture {
     view.compareView = [this] { return compare; };
     crumbs = std::make_unique<BRViewBreadcrumbs>(std::move(view), [this] {
       ++managersMade;
-      manager = std::make_unique<BRBreadcrumbMgr>(KLAppContext(), nullptr, &bar);
+      manager = std::make_unique<BRBreadcrumbMgr>(apptest::context(), nullptr, &bar);
       manager->setDetailViewFunc([this](ZRExploreKey&, QString& title) {
         title = QStringLiteral("detail title");
         return detail;

@@ -1,6 +1,7 @@
 // The filter tester: chains saved and loaded, panes that follow the stack, the brush, the
 // generated panes, the photo export and the module's registration and menus.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 #include "FTCtrlr.h"
 #include "FTModel.h"
 #include "FTPane.h"
@@ -112,7 +113,7 @@ class filter_tester : public ::testing::Test {
 
   QTemporaryDir mFolder;
   FakeHost mHost;
-  FTCtrlr mCtrlr{KLAppContext()};
+  FTCtrlr mCtrlr{apptest::context()};
   QString mAnswer;
   QString mFolderAsked;
   int mDialogs = 0;
@@ -335,7 +336,7 @@ TEST_F(filter_tester, ExportWritesTheRenderedPhotoAsAPhotoshopFile) {
 
 TEST(filter_tester_module, RegisteredOnlyUnderTheDeveloperSwitchAndMenusMadeOnce) {
   apptest::App();
-  KLPluginMgr manager{KLAppContext()};
+  KLPluginMgr manager{apptest::context()};
   KLSettings::sharedInstance()->mShowDebug = 0;
   EXPECT_FALSE(FTPlugin::registerDeveloperModule(&manager));
   EXPECT_TRUE(manager.plugins().isEmpty());
@@ -344,7 +345,7 @@ TEST(filter_tester_module, RegisteredOnlyUnderTheDeveloperSwitchAndMenusMadeOnce
   EXPECT_FALSE(FTPlugin::registerDeveloperModule(&manager));
   ASSERT_EQ(1, manager.plugins().size());
 
-  FTPlugin plugin{KLAppContext()};
+  FTPlugin plugin{apptest::context()};
   HBXPluginInfo info;
   ASSERT_EQ(0, plugin.info(info));
   EXPECT_EQ(QStringLiteral("Tester"), info.buttonName);
@@ -352,7 +353,7 @@ TEST(filter_tester_module, RegisteredOnlyUnderTheDeveloperSwitchAndMenusMadeOnce
   for (bool analytics : {false, true}) {
     FakeHost host;
     host.analytics = analytics;
-    FTPlugin module{KLAppContext()};
+    FTPlugin module{apptest::context()};
     ASSERT_EQ(0, module.startup(&host, nullptr));
     HBXRunInfo run;
     ASSERT_EQ(0, module.activate(run));

@@ -2,6 +2,7 @@
 // anything is dumped, the legacy preset repair on a small folder tree (what it repairs,
 // what it leaves alone, a failed write), and the camera list's line ends.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 
 #include "KLDebugDlg.h"
 #include "KLHostConfig.h"
@@ -60,7 +61,7 @@ class prefs_DebugOptions : public ::testing::Test {
     mSettings->writeSettingsIfNecessary();
   }
   KLDebugDlgEnvironment environment() {
-    KLDebugDlgEnvironment env = KLDebugDlgEnvironment::standard(KLAppContext());
+    KLDebugDlgEnvironment env = KLDebugDlgEnvironment::standard(apptest::context());
     env.settings = mSettings.get();
     env.chooseFolder = [this](const QString&) { return mChosen; };
     env.chooseSaveFile = [this](const QString&) { return mChosen; };

@@ -1,5 +1,7 @@
 #include "KLFileOpService.h"
 
+#include "KLAppServiceProvider.h"
+
 #include "KLAppWindow.h"
 #include "KLBatchRenameDialog.h"
 #include "KLFileOpDelete.h"
@@ -28,11 +30,7 @@ constexpr int32_t kRefused = -1;
 
 }  // namespace
 
-KLFileOpService* KLFileOpService::sharedInstance() {
-  // Lives until the process ends; its commands may still run while the window goes.
-  static KLFileOpService* const sInstance = new KLFileOpService(KLAppContext());
-  return sInstance;
-}
+KLFileOpService* KLFileOpService::sharedInstance() { return &KLAppServiceProvider::process("file operations").fileOps(); }
 
 KLFileOpService::KLFileOpService(const KLAppContext& appContext) : mAppContext(appContext) { mUndoStack.setUndoLimit(1); }
 

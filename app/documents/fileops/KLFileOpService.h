@@ -41,9 +41,14 @@ class KLFileOpService : public QObject {
   Q_OBJECT
 
  public:
+  // Asks the services of `appContext` (copied) and hands it to the operations it makes.
+  explicit KLFileOpService(const KLAppContext& appContext);
+  ~KLFileOpService() override;
+
   // The code of a folder that may not receive a new folder.
   static constexpr int32_t kFolderNotWriteable = 1055;
 
+  // The process's, owned by the application's services (KLAppServices), made on first use.
   static KLFileOpService* sharedInstance();
   void init() {}
 
@@ -104,9 +109,6 @@ class KLFileOpService : public QObject {
   void didRunFileOperation(KLFileOpMsg& message);
 
  private:
-  // Asks the services of `appContext` (copied) and hands it to the operations it makes.
-  explicit KLFileOpService(const KLAppContext& appContext);
-  ~KLFileOpService() override;
 
   // Pushes the command (which runs it) and answers its code; a failed command that did
   // nothing leaves the stack empty.

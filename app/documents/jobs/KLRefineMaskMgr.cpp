@@ -1,5 +1,7 @@
 #include "KLRefineMaskMgr.h"
 
+#include "KLAppServiceProvider.h"
+
 #include "KLRefineMaskJob.h"
 #include "KLUtils.h"
 
@@ -62,11 +64,7 @@ void releaseAll(std::initializer_list<__ZRImage*> images) {
 
 KLRefineMaskMgr::KLRefineMaskMgr(const KLAppContext& context) : mContext(context), mQueue("RefineMaskMgr", ZRProcessGetNumProcessors()) {}
 
-KLRefineMaskMgr* KLRefineMaskMgr::sharedInstance() {
-  // Never destroyed: tile jobs of a request may still complete while the process ends.
-  static KLRefineMaskMgr* manager = new KLRefineMaskMgr(KLAppContext());
-  return manager;
-}
+KLRefineMaskMgr* KLRefineMaskMgr::sharedInstance() { return &KLAppServiceProvider::process("mask refinement").refineMasks(); }
 
 int32_t KLRefineMaskMgr::initialize() { return mQueue.remake(); }
 
@@ -92,10 +90,8 @@ void KLRefineMaskMgr::addRefineMaskJob(KLRefineMaskJob* job) {
 
 int32_t KLRefineMaskMgr::refineStackMask(__ZRImage* photo, __ZRImage* trimap, ZRRect strokeBounds, __ZRImage* stroke,
                                          __ZRImage* mask, int32_t flags, __ZRProgress* progress) {
-  KLRefineMaskMgr* manager = sharedInstance();
-  manager->setProgress(progress);
-  return manager->apply(photo, trimap, strokeBounds, stroke, mask, nullptr, uint32_t(flags) & ~kColourOutputFlag,
-                        false);
+  setProgress(progress);
+  return apply(photo, trimap, strokeBounds, stroke, mask, nullptr, uint32_t(flags) & ~kColourOutputFlag, false);
 }
 
 int32_t KLRefineMaskMgr::apply(__ZRImage* source, __ZRImage* trimap, ZRRect rect, __ZRImage* stroke,

@@ -25,6 +25,9 @@ struct KLRefineMaskRequest;
 
 class KLRefineMaskMgr {
  public:
+  // Asks the services of `context` (copied) for the progress window and its parent.
+  explicit KLRefineMaskMgr(const KLAppContext& context);
+
   // The engine call a tile job makes (ZREffectsGenerateMatte's signature).
   using MatteFunction = int32_t (*)(__ZRImage* source, __ZRImage* colour, __ZRImage* stroke, __ZRImage* trimap,
                                     __ZRImage* matte, uint32_t flags, ZRRect tile, __ZRProgress* progress);
@@ -32,7 +35,8 @@ class KLRefineMaskMgr {
   static constexpr int kTileSize = 512;
   static constexpr uint32_t kColourOutputFlag = 0x10;
 
-  // Made on first use, never destroyed while the process runs.
+  // The process's manager, owned by the application's services (KLAppServices), made on first use; its
+  // queue finishes the tile jobs it holds before it goes.
   static KLRefineMaskMgr* sharedInstance();
 
   // Refines `matte` (and, when given, the decontaminated colours into `colour`) over the
@@ -48,8 +52,8 @@ class KLRefineMaskMgr {
   // and the stroke's trimap, blocking the calling thread (a render) and reporting to its
   // progress record; no colours are made, so the colour-output flag is dropped. Codes of
   // apply.
-  static int32_t refineStackMask(__ZRImage* photo, __ZRImage* trimap, ZRRect strokeBounds, __ZRImage* stroke,
-                                 __ZRImage* mask, int32_t flags, __ZRProgress* progress);
+  int32_t refineStackMask(__ZRImage* photo, __ZRImage* trimap, ZRRect strokeBounds, __ZRImage* stroke,
+                          __ZRImage* mask, int32_t flags, __ZRProgress* progress);
 
   // The progress record (lent) the calling thread's next request without the window reports
   // to; every request of that thread resets it to none at its end.
@@ -71,8 +75,6 @@ class KLRefineMaskMgr {
  private:
   friend class KLRefineMaskJob;
 
-  // Asks the services of `context` (copied) for the progress window and its parent.
-  explicit KLRefineMaskMgr(const KLAppContext& context);
 
   void startTileJobs(const std::shared_ptr<KLRefineMaskRequest>& request, __ZRImage* sourceCopy,
                      __ZRImage* trimapCopy, __ZRImage* strokeCopy, __ZRImage* matte, __ZRImage* colour,

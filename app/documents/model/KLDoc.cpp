@@ -282,7 +282,7 @@ int32_t KLDoc::lensData(HBXLensData& data) {
 
 QString KLDoc::exploreGlobalID() {
   const QString path = docPath();
-  ZRExploreService* catalogue = ZRExploreService::sharedInstanceAddRef();
+  ZRExploreService* catalogue = mContext.exploreAddRef();
   if (path.isEmpty() || catalogue == nullptr) {
     if (catalogue != nullptr) catalogue->Release();
     return QString();
@@ -447,7 +447,7 @@ int32_t KLDoc::DoAddLayer(KLLayer* layer, long position, bool emitSignal, unsign
     if (!keepID) layer->SetLayerID(layer->GetLayerID());
     mDirty = 1;
     if (emitSignal && mPreviewModel != nullptr) {
-      KLEmitter::getSharedInstance()->emitLayersAdded(mDocID, position < count ? static_cast<int>(position) : count, 1,
+      mContext.emitter().emitLayersAdded(mDocID, position < count ? static_cast<int>(position) : count, 1,
                                                       false);
       flushPreviewVRAMCache();
       refresh(4);
@@ -465,7 +465,7 @@ int32_t KLDoc::DoDeleteLayer(KLLayer* layer, long index, int emitSignal) {
   KLLayer* removed = mLayers.at(static_cast<int>(index));
   const bool notify = emitSignal != 0 && mPreviewModel != nullptr;
   if (notify)
-    KLEmitter::getSharedInstance()->emitDocModelMsg(
+    mContext.emitter().emitDocModelMsg(
         KLDocModelMsg(kKLDocModelMsgRowsWillBeRemoved, mDocID, static_cast<int32_t>(index), 0, 1));
   if (mNativeDoc != nullptr) ZRDocRemoveLayer(mNativeDoc, removed->GetLayerRef());
   if (mPreviewModel != nullptr && removed->GetPreviewLayerRef() != nullptr)
@@ -476,7 +476,7 @@ int32_t KLDoc::DoDeleteLayer(KLLayer* layer, long index, int emitSignal) {
   removed->Release();
   mDirty = 1;
   if (notify)
-    KLEmitter::getSharedInstance()->emitDocModelMsg(
+    mContext.emitter().emitDocModelMsg(
         KLDocModelMsg(kKLDocModelMsgRowsRemoved, mDocID, static_cast<int32_t>(index), 0, 1));
   if (notify) {
     flushPreviewVRAMCache();
@@ -506,7 +506,7 @@ void KLDoc::setTargetLayerInternal(KLLayer* layer) {
   if (mPreviewModel != nullptr) (void)prepareLayerForBrushing(mTargetLayer, layer);  // logged where it failed
   mTargetLayer = layer;
   if (mPreviewModel == nullptr) return;
-  if (changed) KLEmitter::getSharedInstance()->emitTargetLayerChanged(layer);
+  if (changed) mContext.emitter().emitTargetLayerChanged(layer);
   // The mask bug tool follows the target layer while it is the current tool.
   if (changed && mToolManager != nullptr && mToolManager->CurrentToolName() == kHBXPreviewerToolMaskBug) {
     if (auto* tool = dynamic_cast<KLDocMaskBugTool*>(mToolManager->GetTool(kHBXPreviewerToolMaskBug)))
@@ -573,12 +573,12 @@ int32_t KLDoc::loadNativeDoc(__ZRDoc* doc, KLDocLoadStatus status, int32_t index
     const int32_t count = layerCount();
     const bool notify = mPreviewModel != nullptr;
     if (notify)
-      KLEmitter::getSharedInstance()->emitDocModelMsg(
+      mContext.emitter().emitDocModelMsg(
           KLDocModelMsg(kKLDocModelMsgRowsWillBeRemoved, mDocID, 0, 0, count));
     for (int i = count - 1; i >= 0; --i) DoDeleteLayer(mLayers.at(i), i, 0);
     ClearTargetLayer();
     if (notify)
-      KLEmitter::getSharedInstance()->emitDocModelMsg(KLDocModelMsg(kKLDocModelMsgRowsRemoved, mDocID, 0, 0, count));
+      mContext.emitter().emitDocModelMsg(KLDocModelMsg(kKLDocModelMsgRowsRemoved, mDocID, 0, 0, count));
   }
   mOriginalDepth = ZRDocGetOriginalDepth(doc);
 
@@ -693,7 +693,7 @@ int32_t KLDoc::loadLayers(__ZRDoc* doc, KLDocLoadStatus status, int32_t index, u
   }
   if (added > 0) {
     if (status == kKLDocLoadFile) mDirty = 0;
-    else if (mPreviewModel != nullptr) KLEmitter::getSharedInstance()->emitLayersAdded(mDocID, index, added, true);
+    else if (mPreviewModel != nullptr) mContext.emitter().emitLayersAdded(mDocID, index, added, true);
   }
   if (result != 0) ZRLogUTF8("KLDoc::loadLayers() There was an issue loading layers %d\n", result);
   return result;

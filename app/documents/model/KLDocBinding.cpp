@@ -33,12 +33,12 @@ int32_t KLDoc::init(KLPreviewWidget* preview, MavrelImagingWidget* second, HBXPr
   if (mToolManager != nullptr) mToolManager->Init(preview, hostInterface(), this);
   if (kind != kHBXPreviewerOld || preview == nullptr) return 0;
   // The zoom controls of the window follow the preview's zoom stop.
-  KLEmitter* hub = KLEmitter::getSharedInstance();
-  QObject::connect(preview, &MavrelPreviewWidget::zoomStopChanged, hub, &KLEmitter::emitZoomStopChanged,
+  KLEmitter& hub = mContext.emitter();
+  QObject::connect(preview, &MavrelPreviewWidget::zoomStopChanged, &hub, &KLEmitter::emitZoomStopChanged,
                    Qt::UniqueConnection);
   // And its magnification: a fitted view refits whenever its size changes (the window's
   // layout settling after the fit, a panel opening), and the zoom it shows follows.
-  QObject::connect(preview, &MavrelImagingWidget::imagingSceneChanged, hub, &KLEmitter::emitImagingSceneChanged,
+  QObject::connect(preview, &MavrelImagingWidget::imagingSceneChanged, &hub, &KLEmitter::emitImagingSceneChanged,
                    Qt::UniqueConnection);
 
   __ZRPreviewModel* model = preview->imagingModel();

@@ -66,7 +66,7 @@ void KLDoc::setMaskMode(ZRPreviewContentMode mode, ZRPreviewDisplayModeFacet fac
   }
   if (notify && (changed || last == ZRFourCharCode("cmSN"))) {
     widget->refreshAndNotifyImagingSceneChanged();
-    KLEmitter::getSharedInstance()->emitShowMaskModeChanged(mode, facets);
+    mContext.emitter().emitShowMaskModeChanged(mode, facets);
   }
 }
 

@@ -423,7 +423,7 @@ void KLDocMasks::toggleBrushMode() {
     mode = next(brush->Mode());
     brush->SetMode(mode);
   }
-  KLEmitter::getSharedInstance()->emitBrushModeChanged(mode);
+  mDoc.context().emitter().emitBrushModeChanged(mode);
   mDoc.refresh(2);
 }
 

@@ -1,4 +1,6 @@
 #include "KLDocMgr.h"
+
+#include "KLAppServiceProvider.h"
 #include "AddLayersCommand.h"
 
 #include "KLAppWindow.h"
@@ -57,10 +59,7 @@ QString fromCF(CFStringRef text) {
 
 }  // namespace
 
-KLDocMgr* KLDocMgr::sharedInstance() {
-  static KLDocMgr* sInstance = new KLDocMgr(KLAppContext());
-  return sInstance;
-}
+KLDocMgr* KLDocMgr::sharedInstance() { return &KLAppServiceProvider::process("documents").docMgr(); }
 
 KLDocMgr::KLDocMgr(const KLAppContext& context) : mContext(context), mQueue(new CBaseTaskQueue()) {
   qRegisterMetaType<KLDocMsg>("KLDocMsg");

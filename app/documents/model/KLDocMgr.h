@@ -58,12 +58,17 @@ class KLDocMgr : public QObject {
   Q_OBJECT
 
  public:
+  // The manager asks the services of `context` (copied).
+  explicit KLDocMgr(const KLAppContext& context);
+  ~KLDocMgr() override;
+
   // The send-to dialogs that settle edit options: (request, options, which) answering
   // whether to go on; which is 0 the edit-options dialog, 1 the add-as-layer dialog, 2 the
   // send-to step of the layers and resize modules. Unset (the application): the "Edit In"
   // dialog, the add-as-layer dialog and the send-to step, over the main window.
   typedef std::function<bool(KLOpenInfo& request, KLDocEditOptions& options, int which)> EditOptionsDialog;
 
+  // The process's, owned by the application's services (KLAppServices), made on first use.
   static KLDocMgr* sharedInstance();
 
   // The window the documents live in (borrowed); the main window when none is set.
@@ -160,9 +165,6 @@ class KLDocMgr : public QObject {
   void closeCurrentDocSlot();
 
  private:
-  // The manager asks the services of `context` (copied).
-  explicit KLDocMgr(const KLAppContext& context);
-  ~KLDocMgr() override;
 
   // Pushes the job on the queue; its completion is sent as jobCompleted.
   void push(KLDocFileOp* job);

@@ -114,7 +114,7 @@ int32_t KLDocSaver::save(const QString& path, ZRImageFormatType format, int32_t 
                     ZRNDPresetWrapper* preset, __ZRProgress* progress) {
   if (mDoc.nativeDoc() == nullptr || path.isEmpty()) return logged("KLDocSaver::save() ", kZRBadArgumentErr);
 
-  ZRNDService* settings = ZRNDService::sharedInstanceAddRef();
+  ZRNDService* settings = mDoc.context().photoSettingsAddRef();
   bool checkedOut = false;
   if (mDoc.bookmark() != nullptr) checkedOut = mDoc.bookmark()->checkout() == 0;
   __ZRColorProfile* sourceProfile = ZRDocGetColorProfile(mDoc.nativeDoc());
@@ -460,7 +460,7 @@ int32_t KLDocSaver::createCompositeMaskImageForLayer(KLLayer* layer, __ZRImage**
 
 int32_t KLDocSaver::getMetadataFromDatabaseCopy(ZRExploreMetadataProperties*& out) {
   out = nullptr;
-  ZRExploreService* catalogue = ZRExploreService::sharedInstanceAddRef();
+  ZRExploreService* catalogue = mDoc.context().exploreAddRef();
   if (catalogue == nullptr) return logged("KLDocSaver::getMetadataFromDatabaseCopy() ", kCatalogueMissing);
   int32_t result = 0;
   if (!mDoc.originalPath().isEmpty()) {

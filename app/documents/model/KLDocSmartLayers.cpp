@@ -84,7 +84,7 @@ void KLDocSmartLayers::DoSetLayerSmart(int index, __ZRLayerSmartInfo* info) {
   const bool smart = info != nullptr && ZRLayerSmartInfoGetState(info) != 0;
   const bool notify = mDoc.hasPreview();
   const int32_t id = mDoc.docID();
-  KLEmitter* emitter = KLEmitter::getSharedInstance();
+  KLEmitter* emitter = &mDoc.context().emitter();
   if (smart && incoming > 0) {
     if (notify) emitter->emitDocModelMsg(KLDocModelMsg(kKLDocModelMsgSmartItemsWillBeInserted, id, index, 0, incoming));
     layer->setSmart(info);
@@ -149,7 +149,7 @@ void KLDocSmartLayers::DoInsertSmartItem(int index, int position, KLLayerSmartIt
   if (layer == nullptr) return;
   const bool notify = mDoc.hasPreview();
   const int32_t id = mDoc.docID();
-  KLEmitter* emitter = KLEmitter::getSharedInstance();
+  KLEmitter* emitter = &mDoc.context().emitter();
   if (notify) emitter->emitDocModelMsg(KLDocModelMsg(kKLDocModelMsgSmartItemsWillBeInserted, id, index, position, 1));
   layer->insertSmartItem(item, position);
   if (notify) emitter->emitDocModelMsg(KLDocModelMsg(kKLDocModelMsgSmartItemsInserted, id, index, position, 1));
@@ -163,7 +163,7 @@ void KLDocSmartLayers::DoRemoveSmartItem(int index, int position, bool refresh) 
   if (layer == nullptr || position < 0 || position >= layer->GetSmartItemCount()) return;
   const bool notify = mDoc.hasPreview();
   const int32_t id = mDoc.docID();
-  KLEmitter* emitter = KLEmitter::getSharedInstance();
+  KLEmitter* emitter = &mDoc.context().emitter();
   if (notify) emitter->emitDocModelMsg(KLDocModelMsg(kKLDocModelMsgSmartItemsWillBeRemoved, id, index, position, 1));
   layer->removeSmartItemAtIndex(position);
   if (notify) emitter->emitDocModelMsg(KLDocModelMsg(kKLDocModelMsgSmartItemsRemoved, id, index, position, 1));

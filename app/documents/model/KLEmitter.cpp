@@ -1,20 +1,18 @@
 #include "KLEmitter.h"
 
+#include "KLAppServiceProvider.h"
+
 #include "KLSettings.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
 
-KLEmitter* KLEmitter::getSharedInstance() {
-  // Whichever thread asks first, the hub lives on the main thread: a hub made on a worker
-  // (a share job announcing its images) would die with it, and the queued announcements
-  // would never arrive.
-  static KLEmitter* const instance = [] {
-    auto* hub = new KLEmitter();
-    if (QCoreApplication* application = QCoreApplication::instance()) hub->moveToThread(application->thread());
-    return hub;
-  }();
-  return instance;
+KLEmitter* KLEmitter::getSharedInstance() { return &KLAppServiceProvider::process("documents' message hub").emitter(); }
+
+KLEmitter* KLEmitter::create() {
+  auto* hub = new KLEmitter();
+  if (QCoreApplication* application = QCoreApplication::instance()) hub->moveToThread(application->thread());
+  return hub;
 }
 
 void KLEmitter::emitImagesReady() {

@@ -21,7 +21,12 @@ class KLEmitter : public QObject {
   Q_OBJECT
 
  public:
+  // The process's hub, owned by the application's services (KLAppServices).
   static KLEmitter* getSharedInstance();
+  // A hub that lives on the main thread, whichever thread makes it: a hub made on a worker
+  // (a share job announcing its images) would die with it, and the queued announcements
+  // would never arrive.
+  static KLEmitter* create();
 
   // Gives `apply` the stored preview background colour now and every colour chosen later
   // (View > Preview Background Color, the preferences), for as long as `context` lives.

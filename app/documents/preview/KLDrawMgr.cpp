@@ -1,5 +1,7 @@
 #include "KLDrawMgr.h"
 
+#include "KLAppServiceProvider.h"
+
 #include "KLPreviewCtrlr.h"
 
 #include "KLDoc.h"
@@ -47,14 +49,7 @@ void markLoad(BaseTileItem* item) {
 
 }  // namespace
 
-KLDrawMgr* KLDrawMgr::sharedInstance() {
-  static KLDrawMgr* const sInstance = [] {
-    auto* manager = new KLDrawMgr(KLAppContext());
-    manager->initialize();
-    return manager;
-  }();
-  return sInstance;
-}
+KLDrawMgr* KLDrawMgr::sharedInstance() { return &KLAppServiceProvider::process("draw manager").drawMgr(); }
 
 KLDrawMgr::KLDrawMgr(const KLAppContext& context) : mContext(context) { qRegisterMetaType<KLUpdateMsg>("KLUpdateMsg"); }
 

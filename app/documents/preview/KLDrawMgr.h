@@ -42,7 +42,7 @@ class KLDrawMgr : public QObject, public HBXDrawMgr {
   // Mip levels past this are no level: nothing is drawn for them.
   static constexpr int32_t kHighestMipLevel = 19;
 
-  // The singleton, made and initialised on first use.
+  // The process's manager, owned by the application's services (KLAppServices), made and initialised on first use.
   static KLDrawMgr* sharedInstance();
 
   // A manager of its own (the singleton is one of these); it asks the services of `context`

@@ -1,5 +1,7 @@
 #include "KLEffectMgr.h"
 
+#include "KLAppServiceProvider.h"
+
 #include <ZRCore/CBaseTaskQueue.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
@@ -51,10 +53,7 @@ int32_t KLEffectLatch::wait() {
   return mFailure;
 }
 
-KLEffectMgr* KLEffectMgr::sharedInstance() {
-  static KLEffectMgr* const sInstance = new KLEffectMgr(ZRProcessGetNumProcessors());
-  return sInstance;
-}
+KLEffectMgr* KLEffectMgr::sharedInstance() { return &KLAppServiceProvider::process("tile effects").effects(); }
 
 KLEffectMgr::KLEffectMgr(int32_t maximumRunning) : mMaximumRunning(std::max(1, maximumRunning)) { initialize(); }
 

@@ -49,7 +49,8 @@ class KLEffectMgr {
  public:
   static constexpr int32_t kTileSize = 512;
 
-  // The process's manager, made on first use with one running job per processor.
+  // The process's manager, owned by the application's services (KLAppServices), made on first use with one running job
+  // per processor.
   static KLEffectMgr* sharedInstance();
   // A manager of its own running at most `maximumRunning` jobs at once (at least 1).
   explicit KLEffectMgr(int32_t maximumRunning);

@@ -3,11 +3,6 @@
 #include <QEvent>
 #include <QMainWindow>
 
-KLPreviewCtrlr* KLPreviewCtrlr::sharedInstance() {
-  static KLPreviewCtrlr* sInstance = new KLPreviewCtrlr();
-  return sInstance;
-}
-
 KLPreviewCtrlr::~KLPreviewCtrlr() {
   for (KLPreviewObject* object : mObjects) object->Release();
 }

@@ -33,7 +33,8 @@ class KLPreviewCtrlr : public QObject {
   Q_OBJECT
 
  public:
-  static KLPreviewCtrlr* sharedInstance();
+  KLPreviewCtrlr() = default;
+  ~KLPreviewCtrlr() override;
 
   // Watches the main window, the preview and the watched widget (any may be null): 0.
   int32_t initialize(QMainWindow* mainWindow, QWidget* preview, QWidget* watched = nullptr);
@@ -53,8 +54,6 @@ class KLPreviewCtrlr : public QObject {
   bool eventFilter(QObject* object, QEvent* event) override;
 
  private:
-  KLPreviewCtrlr() = default;
-  ~KLPreviewCtrlr() override;
 
   QPointer<QWidget> mPreview;
   QPointer<QMainWindow> mMainWindow;

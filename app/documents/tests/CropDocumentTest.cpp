@@ -2,6 +2,7 @@
 // progress stages, a crop that fails part way (nothing of it stays) and undo back to the
 // exact layers, masks and mask bugs of before.
 #include "CropDocumentCommand.h"
+#include "AppServicesForTests.h"
 #include "DocTestSupport.h"
 #include "KLCropThread.h"
 #include "KLMask.h"
@@ -82,7 +83,7 @@ class crop_document : public ::testing::Test {
     __ZRDoc* native = doctest::makeLayeredDoc(width, height, 8, layers);
     ZRDocSetDensityX(native, 72);
     ZRDocSetDensityY(native, 72);
-    auto* doc = new KLDoc(KLAppContext());
+    auto* doc = new KLDoc(apptest::context());
     doc->bindPreviewModel(mModel);
     EXPECT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
     ZRDocRelease(native);

@@ -1,6 +1,7 @@
 // The new-document dialog's units, presets and the document it makes (or refuses), and the
 // format-options dialog's answers.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 #include "KLFormatOptions.h"
 #include "KLNewFileDialog.h"
 #include "KLUnitComboBoxes.h"
@@ -38,7 +39,7 @@ class doc_dialogs : public ::testing::Test {
 };
 
 TEST_F(doc_dialogs, PresetsAndUnitsKeepPixelsAndInches) {
-  KLNewFileDialog dialog{KLAppContext()};
+  KLNewFileDialog dialog{apptest::context()};
   auto* presets = child<QComboBox>(&dialog, "mPresetComboBox");
   auto* widthUnit = child<KLSizeUnitComboBox>(&dialog, "mWidthSizeUnitComboBox");
   auto* heightUnit = child<KLSizeUnitComboBox>(&dialog, "mHeightSizeUnitComboBox");
@@ -98,7 +99,7 @@ TEST_F(doc_dialogs, AcceptingMakesOneEmptyLayerOrNoDocumentForARefusedSize) {
                         {"past the large-document limit", 0, 1001, 0, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    KLNewFileDialog dialog{KLAppContext()};
+    KLNewFileDialog dialog{apptest::context()};
     child<QComboBox>(&dialog, "mBitDepthComboBox")->setCurrentIndex(c.depthIndex);
     child<MavrelDoubleLineEdit>(&dialog, "mWidthEdit")->setValue(c.widthInches);
     child<MavrelDoubleLineEdit>(&dialog, "mHeightEdit")->setValue(3);

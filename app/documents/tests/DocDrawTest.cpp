@@ -3,6 +3,7 @@
 // draw client stays alive while installed; tiles of every visible layer are listed, the
 // last one included.
 #include "DocTestSupport.h"
+#include "AppServicesForTests.h"
 #include "KLDocEmitter.h"
 #include "KLDocMgr.h"
 #include "KLDocTab.h"
@@ -36,7 +37,7 @@ class TestDrawMgr : public KLDrawMgr {
   std::vector<double> jobsStarted;
   std::vector<ZRRect> updates;
 
-  TestDrawMgr() : KLDrawMgr(KLAppContext()) { setClock([this] { return clock; }); }
+  TestDrawMgr() : KLDrawMgr(apptest::context()) { setClock([this] { return clock; }); }
   void onDocUpdateSlot(const KLUpdateMsg& message) override { updates.push_back(message.rect()); }
 
  protected:
@@ -51,7 +52,7 @@ class CountingClient : public HBXDrawClient {
   bool isTileComplete(int32_t, int32_t, int32_t, int32_t) override { return complete; }
   void setTileComplete(int32_t, int32_t, int32_t, int32_t) override {}
   HBXDrawDeferred* createDrawDeferred(BaseTileColumnSet*, int32_t) override {
-    made = new KLDrawDeferred(*KLDrawMgr::sharedInstance());  // stands for the module's renderer
+    made = new KLDrawDeferred(*&apptest::services().drawMgr());  // stands for the module's renderer
     return made;
   }
   int32_t references = 1;
@@ -83,7 +84,7 @@ class doc_draw : public ::testing::Test {
   }
   KLDoc* makeDoc(const std::vector<doctest::ColorLayer>& layers) {
     __ZRDoc* native = doctest::makeLayeredDoc(1200, 700, 8, layers);
-    auto* doc = new KLDoc(KLAppContext());
+    auto* doc = new KLDoc(apptest::context());
     EXPECT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerNone, false));
     ZRDocRelease(native);
     mDocs.push_back(doc);
@@ -253,7 +254,7 @@ TEST_F(doc_draw, AStoppedLoaderReportsNoTileSetAsDrawn) {
   BaseTileItem* item = tiles->addTile(0, 0, 1, -1, 1, 0, 0);
   item->state[0] = 2;
   item->state[1] = 1;  // waits for the module
-  auto* loader = new KLDrawDeferred(*KLDrawMgr::sharedInstance());
+  auto* loader = new KLDrawDeferred(*&apptest::services().drawMgr());
   EXPECT_FALSE(loader->runTileSet(tiles->setAt(0)));
   item->state[0] = 1;
   EXPECT_TRUE(loader->runTileSet(tiles->setAt(0)));
@@ -264,7 +265,7 @@ TEST_F(doc_draw, AStoppedLoaderReportsNoTileSetAsDrawn) {
 }
 
 TEST_F(doc_draw, DrawMessagesReachEachRegisteredReceiverOnceAndReceiversAreHeld) {
-  auto* doc = new KLDoc(KLAppContext());
+  auto* doc = new KLDoc(apptest::context());
   Receiver stays, leaves;
   EXPECT_EQ(kZRBadArgumentErr, doc->registerDrawMsgs(nullptr));
   EXPECT_EQ(kZRBadArgumentErr, doc->unregisterDrawMsgs(nullptr));
@@ -298,8 +299,8 @@ TEST_F(doc_draw, DrawMessagesReachEachRegisteredReceiverOnceAndReceiversAreHeld)
 // Each document keeps receivers of its own: a message of one document reaches none of
 // another's, and each document lets go only of its own receivers when it goes.
 TEST_F(doc_draw, DrawMessagesStayWithTheDocumentTheyAreSentTo) {
-  auto* first = new KLDoc(KLAppContext());
-  auto* second = new KLDoc(KLAppContext());
+  auto* first = new KLDoc(apptest::context());
+  auto* second = new KLDoc(apptest::context());
   Receiver ofFirst, ofSecond;
   ASSERT_EQ(0, first->registerDrawMsgs(&ofFirst));
   ASSERT_EQ(0, second->registerDrawMsgs(&ofSecond));
@@ -318,14 +319,14 @@ TEST_F(doc_draw, DrawMessagesStayWithTheDocumentTheyAreSentTo) {
 
 TEST_F(doc_draw, APreviewPassIsAnnouncedToModulesAndItsTilesReachTheManager) {
   // The bottom layer is filtered and its module has rendered nothing yet.
-  auto* doc = new KLDoc(KLAppContext());
+  auto* doc = new KLDoc(apptest::context());
   doc->setPreviewType(kHBXPreviewerOld);
   __ZRDoc* native = doctest::makeLayeredDoc(600, 400, 8, {{"Top", {1, 0, 0, 1}, 255, ZRRect{0, 0, 100, 100}},
                                                           {"Bottom", {0, 0, 1, 1}}});
   ASSERT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
   ZRDocRelease(native);
   doc->GetLayerAtIndex(1)->setLayerFilter(true);
-  KLDocMgr* docs = KLDocMgr::sharedInstance();
+  KLDocMgr* docs = &apptest::services().docMgr();
   ASSERT_EQ(0, docs->insertDoc(doc, 0));
   docs->setCurrent(doc, false);
   auto tab = std::make_unique<KLDocTab>(doc);
@@ -333,7 +334,7 @@ TEST_F(doc_draw, APreviewPassIsAnnouncedToModulesAndItsTilesReachTheManager) {
   KLPreviewWidget* preview = tab->previewWidget();
   Receiver receiver;
   ASSERT_EQ(0, doc->registerDrawMsgs(&receiver));
-  KLDrawMgr* manager = KLDrawMgr::sharedInstance();
+  KLDrawMgr* manager = &apptest::services().drawMgr();
   CountingClient client;
   manager->setDrawClient(&client);
 

@@ -2,6 +2,7 @@
 // changing and loses its sidecar, a layered PSD keeps its layers, a PNG keeps its sidecar,
 // a photo without a sidecar is left alone, and a whole list runs behind the progress.
 #include "DocTestSupport.h"
+#include "AppServicesForTests.h"
 #include "KLEmbedFromSidecar.h"
 
 #include <ZRCore/ZRErrors.h>
@@ -150,13 +151,13 @@ TEST_F(doc_embed, AListRunsBehindTheProgressAndAnswersTheLastCode) {
   const QString png = photo("two.png", kZRImageFormatPNG);
   sidecar("two.xmp");
   const QString plain = photo("three.jpg", kZRImageFormatJPEG);
-  KLEmbedFromSidecar embedding(KLAppContext(), {jpeg, png, plain});
+  KLEmbedFromSidecar embedding(apptest::context(), {jpeg, png, plain});
   EXPECT_TRUE(embedding.preflight(false));
   EXPECT_EQ(0, embedding.burn());
   EXPECT_FALSE(QFile::exists(path("one.xmp")));
   EXPECT_TRUE(QFile::exists(path("two.xmp")));
 
-  KLEmbedFromSidecar nothing(KLAppContext(), QStringList{});
+  KLEmbedFromSidecar nothing(apptest::context(), QStringList{});
   EXPECT_EQ(0, nothing.burn());
 }
 

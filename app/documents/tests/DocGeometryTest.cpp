@@ -4,6 +4,7 @@
 // changes, what a transform leaves uncovered in an image and in a mask, and the tiles and
 // bounds of layers at a mip level.
 #include "DocTestSupport.h"
+#include "AppServicesForTests.h"
 #include "TransformLayerCommand.h"
 
 #include <ZRImaging/ZRPreviewModel.h>
@@ -42,7 +43,7 @@ class doc_geometry : public ::testing::Test {
   }
   KLDoc* makeDoc(int32_t width, int32_t height, const std::vector<doctest::ColorLayer>& layers, bool previewed) {
     __ZRDoc* native = doctest::makeLayeredDoc(width, height, 8, layers);
-    auto* doc = new KLDoc(KLAppContext());
+    auto* doc = new KLDoc(apptest::context());
     if (previewed) {
       if (mModel == nullptr) mModel = ZRPreviewModelCreate();
       doc->bindPreviewModel(mModel);

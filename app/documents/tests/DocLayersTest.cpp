@@ -3,6 +3,7 @@
 // several layers as one undo step; a merge of nothing visible that changes nothing; new
 // layers from the composite; colour-fill layers; canvas thumbnails.
 #include "DocTestSupport.h"
+#include "AppServicesForTests.h"
 
 #include "KLDocMergeThread.h"
 #include "LayerUndoObject.h"
@@ -42,7 +43,7 @@ class doc_layers : public ::testing::Test {
   // has an undo stack.
   KLDoc* makeDoc(const std::vector<doctest::ColorLayer>& layers, bool undo) {
     __ZRDoc* native = doctest::makeLayeredDoc(kSize, kSize, 8, layers);
-    auto* doc = new KLDoc(KLAppContext());
+    auto* doc = new KLDoc(apptest::context());
     if (undo) {
       if (mModel == nullptr) mModel = ZRPreviewModelCreate();
       doc->bindPreviewModel(mModel);
@@ -430,7 +431,7 @@ TEST_F(doc_layers, CanvasThumbnailsPlaceTheLayerOnItsOwnDocumentsCanvas) {
   KLDoc* doc = makeDoc({{"Red", {1, 0, 0, 1}, 255, ZRRect{0, 0, kSize / 2, kSize}}, {"Blue", {0, 0, 1, 1}}}, false);
   // Another, wider document is the one in front.
   __ZRDoc* wide = doctest::makeLayeredDoc(4 * kSize, kSize, 8, {{"Wide", {0, 1, 0, 1}}});
-  auto* front = new KLDoc(KLAppContext());
+  auto* front = new KLDoc(apptest::context());
   ASSERT_EQ(0, front->loadNativeDoc(wide, kKLDocLoadFile, -1, kHBXPreviewerNone, false));
   ZRDocRelease(wide);
   mDocs.push_back(front);

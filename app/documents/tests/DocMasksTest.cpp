@@ -2,6 +2,7 @@
 // flatten into the brush mask, a brush mask inverts, and masks are addressed by type
 // through the document interface.
 #include "DocTestSupport.h"
+#include "AppServicesForTests.h"
 #include "KLDocTab.h"
 #include "KLMask.h"
 #include "KLPreviewWidget.h"
@@ -44,7 +45,7 @@ class doc_masks : public ::testing::Test {
   }
   KLDoc* makeDoc(const std::vector<doctest::ColorLayer>& layers) {
     __ZRDoc* native = doctest::makeLayeredDoc(40, 20, 8, layers);
-    auto* doc = new KLDoc(KLAppContext());
+    auto* doc = new KLDoc(apptest::context());
     doc->bindPreviewModel(mModel);
     EXPECT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
     ZRDocRelease(native);
@@ -143,7 +144,7 @@ TEST_F(doc_masks, ShownInThePreviewALayersMaskIsWhatThePreviewShows) {
   const std::vector<doctest::ColorLayer> layers{{"Red", {1, 0, 0, 1}}, {"Blue", {0, 0, 1, 1}}};
   KLDoc* hidden = makeDoc(layers);
   __ZRDoc* native = doctest::makeLayeredDoc(40, 20, 8, layers);
-  auto* shown = new KLDoc(KLAppContext());
+  auto* shown = new KLDoc(apptest::context());
   shown->setPreviewType(kHBXPreviewerOld);
   ASSERT_EQ(0, shown->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
   ZRDocRelease(native);

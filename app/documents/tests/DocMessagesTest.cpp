@@ -2,6 +2,7 @@
 // one at a time, and a stopped or cancelled queue hands nothing more on; layer-row moves
 // name their destination; rows added one by one travel as one message with their list.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 #include "DocTestSupport.h"
 #include "KLDocUpdateMgr.h"
 #include "KLEmitter.h"
@@ -116,7 +117,7 @@ TEST_F(doc_messages, ALayerRowMoveNamesWhereItGoes) {
                                              {"L4", {0, 1, 1, 1}},
                                              {"L5", {1, 0, 1, 1}}});
   __ZRPreviewModel* model = ZRPreviewModelCreate();
-  auto* doc = new KLDoc(KLAppContext());
+  auto* doc = new KLDoc(apptest::context());
   doc->bindPreviewModel(model);
   ASSERT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
   ZRDocRelease(native);

@@ -4,6 +4,7 @@
 // outlives the overlay object no longer calls into it. A document makes such overlays and
 // registers them on its old previewer's view only.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 #include "DocTestSupport.h"
 #include "KLDocTab.h"
 #include "KLOverlay.h"
@@ -140,7 +141,7 @@ class ForeignOverlay : public HBXOverlay {
 TEST(DocOverlays, ADocumentsOverlayReceivesThePreviewsInputWhileRegistered) {
   apptest::App();
   gReceived.clear();
-  auto* doc = new KLDoc(KLAppContext());
+  auto* doc = new KLDoc(apptest::context());
   doc->setPreviewType(kHBXPreviewerOld);
   __ZRDoc* native = doctest::makeLayeredDoc(40, 30, 8, {{"Red", {1, 0, 0, 1}}});
   ASSERT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
@@ -182,7 +183,7 @@ TEST(DocOverlays, ADocumentsOverlayReceivesThePreviewsInputWhileRegistered) {
   EXPECT_EQ(1.0f, overlay->devicePixelRatio());
 
   // Only the old previewer takes overlays.
-  auto* coreViewDoc = new KLDoc(KLAppContext());
+  auto* coreViewDoc = new KLDoc(apptest::context());
   coreViewDoc->setPreviewType(kHBXPreviewerCoreView);
   EXPECT_EQ(kZRNotSupportedErr, coreViewDoc->registerOverlay(overlay, &first, &context));
   EXPECT_EQ(0, coreViewDoc->unregisterOverlay(overlay, &first, &context));

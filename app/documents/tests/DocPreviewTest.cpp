@@ -3,6 +3,7 @@
 // pair by exact text, floating widgets are centred on the preview, and a document of the
 // old previewer is shown in its tab's preview widget.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 #include "DocTestSupport.h"
 #include "KLCursorChanger.h"
 #include "KLDebugDlg.h"
@@ -119,7 +120,7 @@ TEST(DocPreview, FloatingWidgetsAreCentredOnThePreview) {
   QWidget spinner;
   spinner.resize(40, 40);
   QWidget empty;  // no size: left where it is
-  KLPreviewCtrlr* controller = KLPreviewCtrlr::sharedInstance();
+  KLPreviewCtrlr* controller = &apptest::services().previewCtrlr();
   ASSERT_EQ(0, controller->initialize(&window, preview));
   controller->setSize(QSize(40, 40));
   KLPreviewObject centred(&spinner, kPreviewObjectPosCentered);
@@ -150,7 +151,7 @@ TEST(DocPreview, ADocumentOfTheOldPreviewerIsShownInItsTabsPreviewWidget) {
   apptest::App();
   // Loaded before it has a preview, as the main window does.
   __ZRDoc* native = doctest::makeLayeredDoc(40, 30, 8, {{"Red", {1, 0, 0, 1}}, {"Blue", {0, 0, 1, 1}}});
-  auto* doc = new KLDoc(KLAppContext());
+  auto* doc = new KLDoc(apptest::context());
   doc->setPreviewType(kHBXPreviewerOld);
   ASSERT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
   ZRDocRelease(native);
@@ -203,10 +204,10 @@ TEST(DocPreview, ADocumentOfTheOldPreviewerIsShownInItsTabsPreviewWidget) {
   EXPECT_TRUE(doc->setDisplayMode(kZRPreviewDisplaySingle, false));
 
   // The debug dialog's composite dump takes the current document's preview.
-  KLDoc* previous = KLDocMgr::sharedInstance()->current();
-  KLDocMgr::sharedInstance()->setCurrent(doc, false);
-  EXPECT_EQ(widget->imagingViewRef(), KLDebugDlgEnvironment::standard(KLAppContext()).currentPreviewView());
-  KLDocMgr::sharedInstance()->setCurrent(previous, false);
+  KLDoc* previous = apptest::services().docMgr().current();
+  apptest::services().docMgr().setCurrent(doc, false);
+  EXPECT_EQ(widget->imagingViewRef(), KLDebugDlgEnvironment::standard(apptest::context()).currentPreviewView());
+  apptest::services().docMgr().setCurrent(previous, false);
 
   // The hub's compatibility mode reaches the current model.
   KLEmitter::getSharedInstance()->emitCompatibilityModeChanged(true);
@@ -238,7 +239,7 @@ TEST(DocPreview, ADocumentOfTheOldPreviewerIsShownInItsTabsPreviewWidget) {
 TEST(DocPreview, TheTabMovesItsDocumentToThePreviewerAModuleAsksFor) {
   apptest::App();
   __ZRDoc* native = doctest::makeLayeredDoc(40, 30, 8, {{"Red", {1, 0, 0, 1}}});
-  auto* doc = new KLDoc(KLAppContext());
+  auto* doc = new KLDoc(apptest::context());
   doc->setPreviewType(kHBXPreviewerOld);
   ASSERT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
   ZRDocRelease(native);
@@ -272,7 +273,7 @@ TEST(DocPreview, TheTabMovesItsDocumentToThePreviewerAModuleAsksFor) {
 
   // A document of the core view gets the preview widget it never had.
   native = doctest::makeLayeredDoc(40, 30, 8, {{"Blue", {0, 0, 1, 1}}});
-  doc = new KLDoc(KLAppContext());
+  doc = new KLDoc(apptest::context());
   doc->setPreviewType(kHBXPreviewerCoreView);
   ASSERT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerCoreView, false));
   ZRDocRelease(native);
@@ -292,7 +293,7 @@ TEST(DocPreview, TheTabMovesItsDocumentToThePreviewerAModuleAsksFor) {
 TEST(DocPreview, PixelNoticesAndRedrawsReachThePreview) {
   apptest::App();
   __ZRDoc* native = doctest::makeLayeredDoc(40, 30, 8, {{"Red", {1, 0, 0, 1}}, {"Blue", {0, 0, 1, 1}}});
-  auto* doc = new KLDoc(KLAppContext());
+  auto* doc = new KLDoc(apptest::context());
   doc->setPreviewType(kHBXPreviewerOld);
   ASSERT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
   ZRDocRelease(native);
@@ -336,7 +337,7 @@ TEST(DocPreview, PixelNoticesAndRedrawsReachThePreview) {
 
 TEST(DocPreview, ABoundDocumentHasAHiddenOverlayLayerOfItsSize) {
   apptest::App();
-  auto* doc = new KLDoc(KLAppContext());
+  auto* doc = new KLDoc(apptest::context());
   doc->setPreviewType(kHBXPreviewerOld);
   __ZRDoc* native = doctest::makeLayeredDoc(40, 30, 8, {{"Red", {1, 0, 0, 1}}});
   ASSERT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
@@ -383,7 +384,7 @@ TEST(DocPreview, LayersAddedFromAnotherPhotoArriveInTheMiddleOfTheCanvas) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto* doc = new KLDoc(KLAppContext());
+    auto* doc = new KLDoc(apptest::context());
     doc->setPreviewType(kHBXPreviewerOld);
     __ZRDoc* native = doctest::makeLayeredDoc(40, 30, 8, {{"Red", {1, 0, 0, 1}}});
     ASSERT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
@@ -431,7 +432,7 @@ TEST(DocPreview, TheOldPreviewersViewAnswersAndItsZoomToolZooms) {
   RecordingZoomTool* zoom = nullptr;
   KLToolFactory::add(kHBXPreviewerToolZoom,
                      [&zoom](HBXPreviewerToolName, const KLAppContext&) { return zoom = new RecordingZoomTool(); });
-  auto* doc = new KLDoc(KLAppContext());
+  auto* doc = new KLDoc(apptest::context());
   doc->setPreviewType(kHBXPreviewerOld);
   __ZRDoc* native = doctest::makeLayeredDoc(400, 300, 8, {{"Red", {1, 0, 0, 1}}});
   ASSERT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
@@ -494,7 +495,7 @@ class ZoomListener : public QObject {
 
 TEST(DocPreview, TheRealZoomToolZoomsABoundPreview) {
   apptest::App();
-  auto* doc = new KLDoc(KLAppContext());
+  auto* doc = new KLDoc(apptest::context());
   doc->setPreviewType(kHBXPreviewerOld);
   __ZRDoc* native = doctest::makeLayeredDoc(400, 300, 8, {{"Red", {1, 0, 0, 1}}});
   ASSERT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));

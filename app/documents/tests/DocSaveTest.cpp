@@ -3,6 +3,7 @@
 // failed replacement leaves the old file and the dirty document, and the catalogue's
 // wrongly stored ProPhoto record is written as sRGB.
 #include "DocTestSupport.h"
+#include "AppServicesForTests.h"
 
 #include <FileSizeLimit.h>
 #include <TestKit/FakeCatalogue.h>
@@ -99,7 +100,7 @@ class doc_save : public ::testing::Test {
     __ZRDoc* native = doctest::makeLayeredDoc(kWidth, kHeight, 8,
                                               {{"Red", {1, 0, 0, 1}, 255, ZRRect{0, 0, kWidth / 2, kHeight}},
                                                {"Blue", {0, 0, 1, 1}}});
-    auto* doc = new KLDoc(KLAppContext());
+    auto* doc = new KLDoc(apptest::context());
     EXPECT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerNone, false));
     ZRDocRelease(native);
     doc->SetDirty(1);

@@ -3,6 +3,7 @@
 // previewer, handed the busy cursor, let go (its tools first) with the document; and a
 // document in a program without a maker, which runs without tools.
 #include "DocTestSupport.h"
+#include "AppServicesForTests.h"
 #include "KLDocToolManager.h"
 #include "KLMask.h"
 
@@ -87,7 +88,7 @@ class doc_tool_manager : public ::testing::Test {
 
 TEST_F(doc_tool_manager, IsMadeWhenFirstNeededKeptAcrossBindingsAndLetGoWithTheDocument) {
   ScopedMaker recording(&makeRecordingManager);
-  auto* doc = new KLDoc(KLAppContext());
+  auto* doc = new KLDoc(apptest::context());
   gDoc = doc;
   doc->startBusyWaitCursor(10);  // before any manager: nothing is made for it
   doc->setPreviewType(kHBXPreviewerCoreView);
@@ -122,7 +123,7 @@ TEST_F(doc_tool_manager, WithoutAMakerTheDocumentRunsWithoutTools) {
   zrtest::LogCapture log;
   __ZRPreviewModel* model = ZRPreviewModelCreate();
   __ZRDoc* native = doctest::makeLayeredDoc(40, 20, 8, {{"Layer", {1, 0, 0, 1}}});
-  auto* doc = new KLDoc(KLAppContext());
+  auto* doc = new KLDoc(apptest::context());
   doc->bindPreviewModel(model);
   ASSERT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
   ZRDocRelease(native);
@@ -145,7 +146,7 @@ TEST_F(doc_tool_manager, WithoutAMakerTheDocumentRunsWithoutTools) {
   doc->initCropTool(kHBXCropTypeDocument, false);
   doc->init(static_cast<ZRCoreView*>(nullptr));
   EXPECT_EQ(nullptr, doc->toolManager());
-  auto* other = new KLDoc(KLAppContext());
+  auto* other = new KLDoc(apptest::context());
   EXPECT_EQ(nullptr, other->toolManager());
   other->Release();
   doc->Release();

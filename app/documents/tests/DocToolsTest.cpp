@@ -3,6 +3,7 @@
 // lost, the module letting its tools go), the application key filter, the wheel as
 // brush-size steps and the delayed busy cursor.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 #include "KLCursorChanger.h"
 #include "KLSettings.h"
 #include "KLToolFactory.h"
@@ -55,7 +56,7 @@ class DocTools : public ::testing::Test {
     KLToolFactory::add(kPan, [](HBXPreviewerToolName, const KLAppContext&) { return new RecordingTool(); });
     KLToolFactory::add(kCrop,
                        [](HBXPreviewerToolName, const KLAppContext&) { return new RecordingTool(false, false); });
-    manager = new KLToolManager(kHBXPreviewerOld, KLAppContext());
+    manager = new KLToolManager(kHBXPreviewerOld, apptest::context());
     manager->Init(nullptr, &host, &doc);
   }
   void TearDown() override {
@@ -205,7 +206,7 @@ TEST_F(DocTools, TheApplicationFilterSwallowsReleasesWhilePanning) {
 
 TEST_F(DocTools, TheWheelStepsTheBrushSizeOfABrushTool) {
   KLSettings::sharedInstance()->setScrollingControlsOption(3);
-  KLToolManager* coreView = new KLToolManager(kHBXPreviewerCoreView, KLAppContext());
+  KLToolManager* coreView = new KLToolManager(kHBXPreviewerCoreView, apptest::context());
   coreView->Init(nullptr, &host, &doc);
   coreView->SetCurrentTool(kBrush, 0);
   QSignalSpy bigger(coreView, &KLToolManager::incrementBrushSizeSignal);
@@ -265,7 +266,7 @@ TEST(DocCursor, NamedCursorsAndTheArrowForAMissingPicture) {
 TEST_F(DocTools, ThePreviewWidgetsInputDrivesTheManager) {
   auto widget = std::make_unique<MavrelPreviewWidget>();
   widget->resize(100, 100);
-  KLToolManager* old = new KLToolManager(kHBXPreviewerOld, KLAppContext());
+  KLToolManager* old = new KLToolManager(kHBXPreviewerOld, apptest::context());
   old->Init(widget.get(), &host, &doc);
   auto* cursors = static_cast<KLCursorChanger*>(old->CursorChanger());
   EXPECT_EQ(widget.get(), cursors->parentWidget());
@@ -375,9 +376,9 @@ TEST_F(DocTools, TheWheelZoomsOrPansAsThePreferenceSays) {
   MavrelPreviewWidget widget;
   widget.resize(100, 100);
   ZoomDoc zoomDoc;
-  KLToolManager* old = new KLToolManager(kHBXPreviewerOld, KLAppContext());
+  KLToolManager* old = new KLToolManager(kHBXPreviewerOld, apptest::context());
   old->Init(&widget, &host, &zoomDoc);
-  KLToolManager* coreView = new KLToolManager(kHBXPreviewerCoreView, KLAppContext());
+  KLToolManager* coreView = new KLToolManager(kHBXPreviewerCoreView, apptest::context());
   coreView->Init(nullptr, &host, &zoomDoc);
 
   const QPointF inside(10, 10), outside(500, 500);

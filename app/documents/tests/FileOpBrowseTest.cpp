@@ -2,6 +2,7 @@
 // folder, trash and restore, each undone through the browse module's undo; the catalogue
 // records and the settings sidecars follow the files.
 #include "BrowsePhotosFixture.h"
+#include "AppServicesForTests.h"
 #include "EditCommandsTestSupport.h"
 #include "FileOpTestSupport.h"
 
@@ -28,21 +29,21 @@ class fileop_browse : public apptest::BrowsePhotos {
     ASSERT_EQ(0, ZRNDService::startService(params));
     resolver->Release();
     // The side the main window installs for the file operations.
-    KLFileOpService::sharedInstance()->setModules(&mModules);
+    apptest::services().fileOps().setModules(&mModules);
   }
   void TearDown() override {
     if (mDelegate) {
       mDelegate->deactivate();
       mDelegate->Release();
     }
-    KLFileOpService::sharedInstance()->clearUndoStack();
-    KLFileOpService::sharedInstance()->setModules(nullptr);
+    apptest::services().fileOps().clearUndoStack();
+    apptest::services().fileOps().setModules(nullptr);
     ZRNDService::shutdownService();
     BrowsePhotos::TearDown();
   }
   void openWithDelegate(const QStringList& names) {
     open(names);
-    mDelegate = new KLFileOpServiceDelegateShared(KLAppContext());
+    mDelegate = new KLFileOpServiceDelegateShared(apptest::context());
     mBrowseSide = std::make_unique<BRFileOpBrowseSide>(mController.get());
     mDelegate->setBrowseSide(mBrowseSide.get());
     mDelegate->setBrowser(grid());

@@ -2,6 +2,7 @@
 // stands), the batch rename dialog with its rules (serial numbers move on only when the
 // rename is accepted), and the changed-sidecar question asked from another thread.
 #include "FileOpTestSupport.h"
+#include "AppServicesForTests.h"
 #include "FreshSettingsTest.h"
 
 #include "KLBatchNameEditor.h"
@@ -103,7 +104,7 @@ TEST_F(fileop_dialogs, BatchRenameNumbersFromTheStoredSerialAndMovesItOnlyWhenAp
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>dest_folder</key>"
       "<string>/out</string></dict></plist>";
   {
-    KLBatchRenameDialog dialog(KLAppContext(), nullptr, paths);
+    KLBatchRenameDialog dialog(apptest::context(), nullptr, paths);
     Answers answers([](const ZRAlertRequest&) { return 1; });  // shown, then cancelled
     ASSERT_EQ(0, dialog.showBatchRenameDialog());
     KLRenameFileRuleContainer* container = dialog.findRuleContainer();
@@ -153,7 +154,7 @@ TEST_F(fileop_dialogs, BatchRenameRefusesWhatIsNoSingleFreeName) {
   ASSERT_TRUE(writeBytes(at("Tripa.jpg"), "taken"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    KLBatchRenameDialog dialog(KLAppContext(), nullptr, paths);
+    KLBatchRenameDialog dialog(apptest::context(), nullptr, paths);
     QString warning;
     Answers answers([&](const ZRAlertRequest& request) {
       if (request.kind == "warning") warning = request.text;
@@ -170,7 +171,7 @@ TEST_F(fileop_dialogs, BatchRenameRefusesWhatIsNoSingleFreeName) {
 }
 
 TEST_F(fileop_dialogs, TheRuleRowsOfferAddWhileFewerThanSix) {
-  KLBatchRenameDialog dialog(KLAppContext(), nullptr, {ZRQtPath(at("a.jpg"))});
+  KLBatchRenameDialog dialog(apptest::context(), nullptr, {ZRQtPath(at("a.jpg"))});
   Answers answers([](const ZRAlertRequest&) { return 1; });
   dialog.showBatchRenameDialog();
   KLRenameFileRuleContainer* container = dialog.findRuleContainer();
@@ -190,7 +191,7 @@ TEST_F(fileop_dialogs, TheRuleRowsOfferAddWhileFewerThanSix) {
 
 TEST_F(fileop_dialogs, TheSidecarQuestionFromAnotherThreadNeverWaitsForABusyMainThread) {
   QObject parent;
-  KLSidecarUpdateDialog::initialize(KLAppContext(), &parent);
+  KLSidecarUpdateDialog::initialize(apptest::context(), &parent);
   KLSettings::sharedInstance()->setAlwaysUpdateFromSidecar(false);
   const ZRQtPath photo(at("IMG_1.CR2"));
   // The main thread blocked (waiting for the asking thread): no answer within the time, no

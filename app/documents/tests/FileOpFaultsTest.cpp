@@ -3,6 +3,7 @@
 // what they must never do: replace, leave partial files, follow links, put a folder into
 // itself.
 #include "FileOpTestSupport.h"
+#include "AppServicesForTests.h"
 
 #include "KLBatchNameEditor.h"
 #include "KLBatchRenameDialog.h"
@@ -542,7 +543,7 @@ TEST_F(fileop_faults, DeleteAndTrashNeverFollowALinkAndAFolderNeverGoesIntoItsel
   ASSERT_EQ(0, trash({folder("Trip")}));
   EXPECT_FALSE(QFile::exists(at("Trip")));
   KLFileOpItemGroups* groups = KLFileOpItemGroups::loadFromPaths({folder("Gone")});
-  EXPECT_EQ(0, KLFileOpService::sharedInstance()->deleteSelection(groups));
+  EXPECT_EQ(0, apptest::services().fileOps().deleteSelection(groups));
   groups->Release();
   EXPECT_FALSE(QFile::exists(at("Gone")));
   EXPECT_EQ(apptest::readFile(at("Outside/keep.jpg")), "keep");

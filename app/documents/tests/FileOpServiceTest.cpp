@@ -2,6 +2,7 @@
 // anything runs, the trash question and its cancel, the rename entry's text, pasting what
 // no longer exists, and the pauses its browser delegate makes, each resumed.
 #include "FileOpTestSupport.h"
+#include "AppServicesForTests.h"
 
 #include "KLFileOpServiceDelegateShared.h"
 #include "KLUtils.h"
@@ -134,7 +135,7 @@ TEST_F(fileop_service, PastingTakesLocalFilesOnlyAndWarnsWhenNoneIsLeft) {
 // A browser delegate that sees a name taken as the operation begins.
 class TakingDelegate : public KLFileOpServiceDelegateShared {
  public:
-  TakingDelegate() : KLFileOpServiceDelegateShared(KLAppContext()) {}
+  TakingDelegate() : KLFileOpServiceDelegateShared(apptest::context()) {}
   QString path;
   int32_t fileOperationBegin(KLFileOpMsg& message) override {
     writeBytes(path, "theirs");

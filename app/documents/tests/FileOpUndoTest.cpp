@@ -3,6 +3,7 @@
 // photos' settings are what they were, and a settings sidecar that was at the destination
 // before survives.
 #include "FileOpTestSupport.h"
+#include "AppServicesForTests.h"
 
 #include "KLFileOpDelete.h"
 
@@ -443,7 +444,7 @@ TEST_F(fileop_undo, APermanentDeleteTakesRecordsAndSettingsBelowAFolderAndSkipsE
   // A group whose first item has no source (an item never put anywhere) stops nothing.
   KLFileOpItemGroups* groups = KLFileOpItemGroups::loadFromPaths({ZRQtPath(), folder("Trip/Day2")});
   groups->itemAt(0)->loadPath(file("Trip/IMG_2.JPG"), kFileOpRolePrimary, ZRQtPath(), false);
-  EXPECT_EQ(0, KLFileOpService::sharedInstance()->deleteSelection(groups));
+  EXPECT_EQ(0, apptest::services().fileOps().deleteSelection(groups));
   groups->Release();
   EXPECT_FALSE(QFile::exists(at("Trip/IMG_2.JPG")));
   EXPECT_FALSE(QFile::exists(at("Trip/Day2")));

@@ -2,6 +2,7 @@
 // engine sees, the first tile error returned, the caller's progress record, the progress
 // window, and two requests at once from two threads.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 #include "KLRefineMaskMgr.h"
 #include "KLUtils.h"
 
@@ -59,10 +60,10 @@ class refine_manager : public ::testing::Test {
   void SetUp() override {
     apptest::App();
     gRecorder = &mRecorder;
-    mFormer = KLRefineMaskMgr::sharedInstance()->setMatteFunction(&recordingMatte);
+    mFormer = apptest::services().refineMasks().setMatteFunction(&recordingMatte);
   }
   void TearDown() override {
-    KLRefineMaskMgr::sharedInstance()->setMatteFunction(mFormer);
+    apptest::services().refineMasks().setMatteFunction(mFormer);
     gRecorder = nullptr;
   }
   std::vector<std::tuple<ZRRect, uint32_t>> calls() {
@@ -104,7 +105,7 @@ TEST_F(refine_manager, EachTileRunsOnceWithTheColourFlagOnlyWithAColourOutput) {
   Image stroke = makeImage({0, 0, 1024, 600}, 8, 1);
   Image matte = makeImage({0, 0, 1024, 600}, 8, 1);
   Image colour = makeImage({0, 0, 1024, 600}, 8, 3);
-  KLRefineMaskMgr* manager = KLRefineMaskMgr::sharedInstance();
+  KLRefineMaskMgr* manager = &apptest::services().refineMasks();
 
   ASSERT_EQ(0, manager->apply(source, trimap, {0, 0, 1024, 600}, stroke, matte, nullptr, 0x101, false));
   std::vector<std::tuple<ZRRect, uint32_t>> seen = calls();
@@ -137,12 +138,12 @@ TEST_F(refine_manager, AFailingTileIsTheAnswerAndTheOthersStillRun) {
   Image matte = makeImage({0, 0, 1024, 1024}, 8, 1);
   mRecorder.failing = {512, 0, 0, 0};
   mRecorder.failure = 1020;
-  EXPECT_EQ(1020, KLRefineMaskMgr::sharedInstance()->apply(source, trimap, {0, 0, 1024, 1024}, trimap, matte, nullptr,
+  EXPECT_EQ(1020, apptest::services().refineMasks().apply(source, trimap, {0, 0, 1024, 1024}, trimap, matte, nullptr,
                                                            0, false));
   EXPECT_EQ(4u, calls().size());
   // Missing images are refused before any job.
   mRecorder.calls.clear();
-  EXPECT_EQ(1005, KLRefineMaskMgr::sharedInstance()->apply(source, nullptr, {0, 0, 10, 10}, trimap, matte, nullptr, 0,
+  EXPECT_EQ(1005, apptest::services().refineMasks().apply(source, nullptr, {0, 0, 10, 10}, trimap, matte, nullptr, 0,
                                                            false));
   EXPECT_TRUE(calls().empty());
 }
@@ -152,7 +153,7 @@ TEST_F(refine_manager, TheCallersProgressHearsEveryTileAndIsForgottenAfterTheReq
   Image trimap = makeImage({0, 0, 1500, 600}, 8, 1);
   Image matte = makeImage({0, 0, 1500, 600}, 8, 1);
   zrtest::Held<__ZRProgress, ZRProgressRelease> progress(ZRProgressCreate());
-  KLRefineMaskMgr* manager = KLRefineMaskMgr::sharedInstance();
+  KLRefineMaskMgr* manager = &apptest::services().refineMasks();
   manager->setProgress(progress);
   ASSERT_EQ(0, manager->apply(source, trimap, {0, 0, 1500, 600}, trimap, matte, nullptr, 0, false));
   EXPECT_EQ(6, ZRProgressGetStageCount(progress));
@@ -168,7 +169,7 @@ TEST_F(refine_manager, TheStacksRefineStrokesGoThroughTheTilesWithoutColours) {
   zrtest::Held<__ZRProgress, ZRProgressRelease> progress(ZRProgressCreate());
   // The stroke's bounds cover the two left tiles; a colour flag without a colour image is
   // dropped, the others reach the engine.
-  ASSERT_EQ(0, KLRefineMaskMgr::refineStackMask(photo, trimap, {0, 0, 300, 600}, stroke, mask, 0x111, progress));
+  ASSERT_EQ(0, apptest::services().refineMasks().refineStackMask(photo, trimap, {0, 0, 300, 600}, stroke, mask, 0x111, progress));
   const std::vector<std::tuple<ZRRect, uint32_t>> seen = calls();
   ASSERT_EQ(2u, seen.size());
   for (const auto& [tile, flags] : seen) {
@@ -176,14 +177,14 @@ TEST_F(refine_manager, TheStacksRefineStrokesGoThroughTheTilesWithoutColours) {
     EXPECT_EQ(0x101u, flags);
   }
   EXPECT_EQ(2, ZRProgressGetStageValue(progress)) << "the render's progress hears the tiles";
-  EXPECT_EQ(nullptr, KLRefineMaskMgr::sharedInstance()->progress());
+  EXPECT_EQ(nullptr, apptest::services().refineMasks().progress());
 }
 
 TEST_F(refine_manager, TheProgressWindowRunsUntilTheLastTile) {
   Image source = makeImage({0, 0, 1100, 700}, 8, 3);
   Image trimap = makeImage({0, 0, 1100, 700}, 8, 1);
   Image matte = makeImage({0, 0, 1100, 700}, 8, 1);
-  ASSERT_EQ(0, KLRefineMaskMgr::sharedInstance()->apply(source, trimap, {0, 0, 1100, 700}, trimap, matte, nullptr, 0,
+  ASSERT_EQ(0, apptest::services().refineMasks().apply(source, trimap, {0, 0, 1100, 700}, trimap, matte, nullptr, 0,
                                                         true));
   EXPECT_EQ(6u, calls().size());
   EXPECT_FALSE(MavrelProgressMgr::sharedInstance()->progressRunning());
@@ -192,7 +193,7 @@ TEST_F(refine_manager, TheProgressWindowRunsUntilTheLastTile) {
 // The real engine, two requests at the same time: each answers with its own tiles done,
 // and equals the same request made alone.
 TEST_F(refine_manager, TwoThreadsAtOnceEachGetTheirOwnCompleteResult) {
-  KLRefineMaskMgr* manager = KLRefineMaskMgr::sharedInstance();
+  KLRefineMaskMgr* manager = &apptest::services().refineMasks();
   manager->setMatteFunction(nullptr);
   struct Job {
     Image source, trimap, matte;

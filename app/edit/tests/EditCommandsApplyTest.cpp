@@ -2,6 +2,7 @@
 // burnt into a document, the composite image the host asks for; the full-size render
 // manager and the mask preparation of the stack configuration.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 #include "EditCommandsTestSupport.h"
 #include "PCPlugin.h"
 #include "PCRenderImage.h"
@@ -127,7 +128,7 @@ TEST_F(edit_commands_apply, ABatchPresetGoesIntoTheTargetOrANewProcessLayer) {
     batch.setPreset(preset);
     preset->Release();
     batch.doc = &doc;
-    PCPlugin plugin{KLAppContext()};
+    PCPlugin plugin{apptest::context()};
     EXPECT_EQ(c.result, plugin.apply(batch));
     if (c.result != 0) {
       EXPECT_EQ(layersBefore, doc.layerCount()) << "a failed apply adds nothing";
@@ -170,7 +171,7 @@ TEST_F(edit_commands_apply, ACompositeThumbnailFitsTheSquareAndReportsTheFullSiz
     stack->setBaseImage(base);
     stack->setProxyMag(c.thumbnail ? 0.1f : 1.0f);
     ZRImageRelease(base);
-    PCPlugin plugin{KLAppContext()};
+    PCPlugin plugin{apptest::context()};
     plugin.setStackCtrlr(stack.get());
     __ZRImage* image = nullptr;
     __ZRColorProfile* profile = nullptr;
@@ -212,7 +213,7 @@ TEST_F(edit_commands_apply, BurningNeedsARenderAndWritesTheTargetOrANewLayer) {
   int32_t layer = -1;
   ASSERT_EQ(0, doc.makeNewLayer(name, 0, 1, pixels, &bounds, layer));
   doc.setTargetLayer(layer);
-  PCPlugin plugin{KLAppContext()};
+  PCPlugin plugin{apptest::context()};
   EXPECT_EQ(1003, plugin.burn(&doc, PCPlugin::kBurnTargetLayer)) << "no stack: nothing to burn";
   EXPECT_EQ(1005, plugin.burn(nullptr, PCPlugin::kBurnTargetLayer));
 

@@ -2,6 +2,7 @@
 // applying presets (replace and insert), and the mask commands of the personality
 // controller.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 #include "DPController.h"
 #include "EditCommandsTestSupport.h"
 #include "PCUndoCmdApplyPreset.h"
@@ -213,7 +214,7 @@ class edit_commands_masks : public ::testing::Test {
   void SetUp() override {
     apptest::App();
     mStack.reset(NewStack().take());
-    mController.reset(new DPController(KLAppContext(), mUndo));
+    mController.reset(new DPController(apptest::context(), mUndo));
     mController->setStackCtrlr(mStack.get());
     mBlur = AddBundle(mStack.get(), PCModel::kGroupEffects, PCModel::kBundleBlur);
     mStack->setTargetBundle(mBlur);

@@ -2,6 +2,7 @@
 // way turning back what it turned, Photoshop documents left alone, undo turning the other
 // way; and the open photo turned through its stack.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 #include "BrowseDetailTestSupport.h"
 #include "EditCommandsTestSupport.h"
 #include "PCRotateViews.h"
@@ -114,7 +115,7 @@ TEST_F(edit_commands_rotate, AFailureAtTheThirdPhotoTurnsTheFirstTwoBackAndLeave
   settings("c.jpg", 6, 400, 600);
   apptest::ScopedAnswerer answerer({0});
   HBXUndoStack stack;
-  auto* command = new PCUndoCmdRotate(KLAppContext());
+  auto* command = new PCUndoCmdRotate(apptest::context());
   ASSERT_EQ(0, command->initialize(nullptr, keys, kZRCoreRotate90));
   stack.push(command);
   EXPECT_EQ(0, stack.count()) << "a rotation that did not happen is no undo step";
@@ -133,7 +134,7 @@ TEST_F(edit_commands_rotate, AFailureAtTheThirdPhotoTurnsTheFirstTwoBackAndLeave
             answerer.requests[0].text);
 
   // A command whose run fails reports its code; the next run starts without the message.
-  PCUndoCmdRotate direct{KLAppContext()};
+  PCUndoCmdRotate direct{apptest::context()};
   ASSERT_EQ(0, direct.initialize(nullptr, {keys[2]}, kZRCoreRotate90));
   direct.redo();
   EXPECT_EQ(1075, direct.result());
@@ -150,7 +151,7 @@ TEST_F(edit_commands_rotate, TurnsPhotosAndTheirSettingsLeavesPhotoshopDocuments
   settings("a.jpg", 1, 600, 400);
   apptest::ScopedAnswerer answerer({0});
   HBXUndoStack stack;
-  auto* command = new PCUndoCmdRotate(KLAppContext());
+  auto* command = new PCUndoCmdRotate(apptest::context());
   ASSERT_EQ(0, command->initialize(nullptr, keys, kZRCoreRotate90));
   stack.push(command);
   ASSERT_EQ(1, stack.count());
@@ -172,14 +173,14 @@ TEST_F(edit_commands_rotate, TurnsPhotosAndTheirSettingsLeavesPhotoshopDocuments
   EXPECT_EQ(Shape({6, 400, 600}), shapeOf("a.jpg"));
 
   // A key the catalogue does not hold fails the initialisation.
-  PCUndoCmdRotate unknown{KLAppContext()};
+  PCUndoCmdRotate unknown{apptest::context()};
   EXPECT_NE(0, unknown.initialize(nullptr, {ZRExploreKey(QStringLiteral("/nowhere.jpg"))}, kZRCoreRotate90));
 }
 
 TEST_F(edit_commands_rotate, TheOpenPhotoTurnsThroughItsStack) {
   Ref<PCStackCtrlr> open = NewStack(600, 400);
   HBXUndoStack stack;
-  auto* command = new PCUndoCmdRotate(KLAppContext());
+  auto* command = new PCUndoCmdRotate(apptest::context());
   ASSERT_EQ(0, command->initialize(open.get(), kZRCoreRotateMinus90));
   stack.push(command);
   ASSERT_EQ(1, stack.count());
@@ -221,7 +222,7 @@ TEST_F(edit_commands_rotate, TheViewsThatShowThePhotosFollowTheTurnWhileTheyLast
   views->shown = {keys[1]};
   apptest::ScopedAnswerer answerer({0});
   HBXUndoStack stack;
-  auto* command = new PCUndoCmdRotate(KLAppContext());
+  auto* command = new PCUndoCmdRotate(apptest::context());
   ASSERT_EQ(0, command->initialize(views, keys, kZRCoreRotate90));
   stack.push(command);
   ASSERT_EQ(0, command->result());

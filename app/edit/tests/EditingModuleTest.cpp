@@ -5,6 +5,7 @@
 // and out of the host, the personalities' tool groups, the preview modes, mask display and
 // backgrounds, and the zoom slider's arithmetic.
 #include "EditCommandsTestSupport.h"
+#include "AppServicesForTests.h"
 #include "EditingModuleFixture.h"
 
 #include "KECategoryNameMapper.h"
@@ -399,7 +400,7 @@ TEST_F(EditingModule, EachPersonalityGivesItsToolGroupsToTheWellAndTakesThemBack
 // An effects tool controller whose mask group is missing.
 class KEToolsWithoutMasks : public KEToolController {
  public:
-  KEToolsWithoutMasks() : KEToolController(KLAppContext()) {}
+  KEToolsWithoutMasks() : KEToolController(apptest::context()) {}
   void dropMasks() {
     mHeld = mGroups[kGroupMask];
     mGroups[kGroupMask] = nullptr;
@@ -444,7 +445,7 @@ class NoZoomTool : public HBXToolCtrlrBase {
 // current; the mask display follows the halves' menus and goes off with the preview; the
 // backgrounds are the host's colours.
 TEST_F(EditingModule, PreviewModesCompareMaskDisplayAndBackgrounds) {
-  auto* manager = new KLToolManager(kHBXPreviewerCoreView, KLAppContext());
+  auto* manager = new KLToolManager(kHBXPreviewerCoreView, apptest::context());
   auto* crop = new NoZoomTool();
   ASSERT_EQ(0, manager->AddTool(crop, kHBXPreviewerToolCrop2));
   crop->Release();
@@ -780,7 +781,7 @@ TEST_F(EditingModule, ToneAndColorKelvinSwitchWithAutoColourOnIsTwoSteps) {
 
 // A tool that cannot zoom (a brush in the middle of a stroke).
 TEST_F(EditingModule, TheZoomSliderRunsFromFitToItsTopAndZoomsThroughThePanZoomTool) {
-  auto* manager = new KLToolManager(kHBXPreviewerCoreView, KLAppContext());
+  auto* manager = new KLToolManager(kHBXPreviewerCoreView, apptest::context());
   KLToolManager& tools = *manager;
   auto* panZoom = new KLPanZoomToolCtrlr();
   auto* brush = new NoZoomTool();

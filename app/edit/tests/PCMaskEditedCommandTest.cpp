@@ -2,6 +2,7 @@
 // follows undo and redo, the layer is drawn again the way its previewer needs, and a
 // command that names no layer, or whose document is gone, touches nothing.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 #include "EditingModuleFixture.h"
 
 #include "PCController.h"
@@ -73,7 +74,7 @@ class RecordingLayer : public EEEffectsLayer {
 class RecordingController : public PCController {
  public:
   RecordingController(HBXUndoStack& stack, HBXDoc* doc, PCEmitter* emitter, Log& log)
-      : PCController(KLAppContext(), stack), mTestDoc(doc), mTestEmitter(emitter), mLog(log) {}
+      : PCController(apptest::context(), stack), mTestDoc(doc), mTestEmitter(emitter), mLog(log) {}
   QString displayName() const override { return QStringLiteral("test"); }
   CFStringRef productKey() const override { return nullptr; }
   PCMenuController* createMenuController() override { return nullptr; }

@@ -2,6 +2,7 @@
 // installation of the tools the core view has, the brush rows, one-shot sessions and the
 // question about an unfinished crop.
 #include "EditingModuleFixture.h"
+#include "AppServicesForTests.h"
 
 #include "DPToolController.h"
 #include "KLCropToolCtrlr2.h"
@@ -62,7 +63,7 @@ const QString kEffects = q(kZRHBXPluginIDKestinEffects);
 // A crop tool whose change and answers the test sets.
 class RecordingCrop : public KLCropToolCtrlr2 {
  public:
-  RecordingCrop() : KLCropToolCtrlr2(KLAppContext()) {}
+  RecordingCrop() : KLCropToolCtrlr2(apptest::context()) {}
   bool modified = false;
   int applied = 0;
   int reset = 0;
@@ -75,7 +76,7 @@ class ToolsFixture : public edittest::EditingModuleFixture {
  protected:
   void SetUp() override {
     EditingModuleFixture::SetUp();
-    mTools = new KLToolManager(kHBXPreviewerCoreView, KLAppContext());
+    mTools = new KLToolManager(kHBXPreviewerCoreView, apptest::context());
     ASSERT_EQ(0, mTools->Init(nullptr, &mHost, mDoc.get()));
     mHost.toolManagerObject = mTools;
   }

@@ -3,6 +3,7 @@
 // package's entries as Python's zipfile reads them, names that must stay one path
 // component, and a round trip through the settings service.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 #include "EditingTestSupport.h"
 
 #include "KLImportPresetCmd.h"
@@ -134,7 +135,7 @@ TEST_F(preset_import, CountsFollowWhatTheServiceTookAndWhatLegacyFilesGave) {
   };
   for (const auto& c : cases) {
     service->setIngestResult(0, c.ingestCount);
-    KLImportPresetCmd command(KLAppContext(), files(c.names));
+    KLImportPresetCmd command(apptest::context(), files(c.names));
     apptest::ScopedAnswerer answers({0});  // the first visible category, then the summary's first button
     command.redo();
     EXPECT_EQ(0, command.result()) << c.what;
@@ -170,7 +171,7 @@ TEST_F(preset_import, CountsFollowWhatTheServiceTookAndWhatLegacyFilesGave) {
 TEST_F(preset_import, WithNoLegacyConverterInstalledALegacyFileIsAnErrorAndMakesNothing) {
   ZRPresetConverterHooks::clear();
   service->setIngestResult(0, 2);
-  KLImportPresetCmd command(KLAppContext(), files({"good look.ZREffects", "pack.zrp"}));
+  KLImportPresetCmd command(apptest::context(), files({"good look.ZREffects", "pack.zrp"}));
   apptest::ScopedAnswerer answers({0});
   command.redo();
   EXPECT_EQ(0, command.result());
@@ -186,7 +187,7 @@ TEST_F(preset_import, WithNoLegacyConverterInstalledALegacyFileIsAnErrorAndMakes
   mine->Release();
   // Installed again, the same file converts.
   ZRPresetConverterHooks::install();
-  KLImportPresetCmd again(KLAppContext(), files({"good look.ZREffects"}));
+  KLImportPresetCmd again(apptest::context(), files({"good look.ZREffects"}));
   apptest::ScopedAnswerer second({0});
   again.redo();
   EXPECT_EQ(1, again.importedCount());
@@ -196,7 +197,7 @@ TEST_F(preset_import, WithNoLegacyConverterInstalledALegacyFileIsAnErrorAndMakes
 // The editing module takes the legacy effects presets handed to it by the module registry
 // and imports them as the menu's import would, answering the import's result.
 TEST_F(preset_import, TheEditingModuleImportsTheFilesItIsHanded) {
-  PCPlugin plugin{KLAppContext()};
+  PCPlugin plugin{apptest::context()};
   EXPECT_EQ(0, plugin.importPresets({}));
   service->setIngestResult(0, 3);
   apptest::ScopedAnswerer answers({0});
@@ -214,21 +215,21 @@ TEST_F(preset_import, CancelledChoicesImportNothingAndAGoneCategoryIs1016) {
     return QStringList();
   };
   {
-    KLImportPresetCmd command{KLAppContext()};
+    KLImportPresetCmd command{apptest::context()};
     apptest::ScopedAnswerer answers({0});
     command.redo();
     EXPECT_EQ(0, command.result());
     EXPECT_TRUE(answers.requests.empty());
   }
   {
-    KLImportPresetCmd command(KLAppContext(), files({"a.zrp"}));
+    KLImportPresetCmd command(apptest::context(), files({"a.zrp"}));
     apptest::ScopedAnswerer answers({-1});  // the category choice cancelled
     command.redo();
     EXPECT_EQ(0, command.result());
     EXPECT_EQ(1u, answers.requests.size());
     EXPECT_TRUE(service->calls().filter("ingestPreset").isEmpty());
   }
-  KLImportPresetCmd command(KLAppContext(), files({"a.zrp"}));
+  KLImportPresetCmd command(apptest::context(), files({"a.zrp"}));
   command.setCategoryName("Gone");
   EXPECT_EQ(1016, command.execute());
   EXPECT_EQ(0, command.importedCount());
@@ -240,7 +241,7 @@ TEST_F(preset_import, CancelIsHonouredBetweenFiles) {
   auto* cancelling = new CancellingNDService();
   install(cancelling);
   service->setIngestResult(0, 2);
-  KLImportPresetCmd command(KLAppContext(), files({"a.zrp", "b.zrp", "c.zrp"}));
+  KLImportPresetCmd command(apptest::context(), files({"a.zrp", "b.zrp", "c.zrp"}));
   command.setCategoryName("Mine");
   EXPECT_EQ(1007, command.execute());
   EXPECT_EQ(1, cancelling->ingested);
@@ -248,7 +249,7 @@ TEST_F(preset_import, CancelIsHonouredBetweenFiles) {
 }
 
 TEST_F(preset_import, ANewCategoryIsAUserCategoryTheUserSees) {
-  KLImportPresetCmd command{KLAppContext()};
+  KLImportPresetCmd command{apptest::context()};
   command.addCategory("Fresh");
   EXPECT_TRUE(command.categoryExists("Fresh"));
   EXPECT_TRUE(command.categoryExists("Hidden"));
@@ -379,7 +380,7 @@ TEST_F(preset_export, APackageHoldsThePresetsAndTheUserAssetsTheyUse) {
 
   const QString destination = mDir.filePath("Out/Trip");
   QDir().mkpath(mDir.filePath("Out"));
-  KLUndoCmdExportPresetCategory command(KLAppContext(), nullptr, travel.toStdString(), ZRQtPath(destination, true));
+  KLUndoCmdExportPresetCategory command(apptest::context(), nullptr, travel.toStdString(), ZRQtPath(destination, true));
   apptest::ScopedAnswerer answers({0});
   command.redo();
   EXPECT_EQ(0, command.result()) << command.message().toStdString();
@@ -417,7 +418,7 @@ TEST_F(preset_export, AnExistingDestinationFailsAtOnceAndAnEmptyCategorySucceeds
   const QString existing = mDir.filePath("Existing");
   QDir().mkpath(existing);
   {
-    KLUndoCmdExportPresetCategory command(KLAppContext(), nullptr, empty.toStdString(), ZRQtPath(existing, true));
+    KLUndoCmdExportPresetCategory command(apptest::context(), nullptr, empty.toStdString(), ZRQtPath(existing, true));
     apptest::ScopedAnswerer answers({0});
     command.redo();
     EXPECT_EQ(1002, command.result());
@@ -427,14 +428,14 @@ TEST_F(preset_export, AnExistingDestinationFailsAtOnceAndAnEmptyCategorySucceeds
     EXPECT_TRUE(QDir(existing).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
   }
   const QString fresh = mDir.filePath("Fresh");
-  KLUndoCmdExportPresetCategory command(KLAppContext(), nullptr, empty.toStdString(), ZRQtPath(fresh, true));
+  KLUndoCmdExportPresetCategory command(apptest::context(), nullptr, empty.toStdString(), ZRQtPath(fresh, true));
   apptest::ScopedAnswerer answers({0});
   command.redo();
   EXPECT_EQ(0, command.result());
   EXPECT_TRUE(pythonNames(fresh + "/Fresh.ZRPreset").isEmpty());
   EXPECT_EQ(QStringList({"Fresh.ZRPreset"}), QDir(fresh).entryList(QDir::AllEntries | QDir::NoDotAndDotDot));
 
-  KLUndoCmdExportPresetCategory unknown(KLAppContext(), nullptr, "no-such-uuid", ZRQtPath(mDir.filePath("Unknown"), true));
+  KLUndoCmdExportPresetCategory unknown(apptest::context(), nullptr, "no-such-uuid", ZRQtPath(mDir.filePath("Unknown"), true));
   apptest::ScopedAnswerer more({0});
   unknown.redo();
   EXPECT_EQ(1016, unknown.result());
@@ -468,7 +469,7 @@ TEST(preset_export_names, NamesThatAreNoFileNameFailAndEqualNamesGetFilesOfTheir
     ASSERT_EQ(0, fake->savePreset(preset, false));
     preset->Release();
   }
-  KLUndoCmdExportPresetCategory command(KLAppContext(), nullptr, category->uuid().toStdString(), ZRQtPath(dir.filePath("Out"), true));
+  KLUndoCmdExportPresetCategory command(apptest::context(), nullptr, category->uuid().toStdString(), ZRQtPath(dir.filePath("Out"), true));
   apptest::ScopedAnswerer answers({0});
   command.redo();
   EXPECT_EQ(1005, command.result());
@@ -496,7 +497,7 @@ TEST(preset_export_names, NamesThatAreNoFileNameFailAndEqualNamesGetFilesOfTheir
   sneaky->addCategoryMembership(second->uuid());
   ASSERT_EQ(0, fake->savePreset(sneaky, false));
   sneaky->Release();
-  KLUndoCmdExportPresetCategory assets(KLAppContext(), nullptr, second->uuid().toStdString(), ZRQtPath(dir.filePath("Assets"), true));
+  KLUndoCmdExportPresetCategory assets(apptest::context(), nullptr, second->uuid().toStdString(), ZRQtPath(dir.filePath("Assets"), true));
   apptest::ScopedAnswerer more({0});
   assets.redo();
   EXPECT_EQ(1005, assets.result());
@@ -530,7 +531,7 @@ TEST(preset_export_names, CancelStopsBetweenPresetsAndLeavesNothingBehind) {
     ASSERT_EQ(0, fake->savePreset(preset, false));
     preset->Release();
   }
-  KLUndoCmdExportPresetCategory command(KLAppContext(), nullptr, category->uuid().toStdString(), ZRQtPath(dir.filePath("Out"), true));
+  KLUndoCmdExportPresetCategory command(apptest::context(), nullptr, category->uuid().toStdString(), ZRQtPath(dir.filePath("Out"), true));
   apptest::ScopedAnswerer answers({0});
   command.redo();
   EXPECT_EQ(1007, command.result());

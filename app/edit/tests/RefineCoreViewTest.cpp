@@ -3,6 +3,7 @@
 // flags) and is one undo step whose redo takes the kept pixels back without refining
 // again; a stroke that cannot be refined leaves the mask as it was and no step.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 #include "EditCommandsTestSupport.h"
 
 #include "KLRefineBrushToolCtrlr2.h"
@@ -56,7 +57,7 @@ float largest(__ZRImage* image, ZRRect rect) {
 // Runs the refinement on this thread so that a test can see what it was given.
 class Tool : public KLRefineBrushToolCtrlr2 {
  public:
-  Tool() : KLRefineBrushToolCtrlr2(KLAppContext()) {}
+  Tool() : KLRefineBrushToolCtrlr2(apptest::context()) {}
 
  protected:
   int32_t runConfiguration(PCStackConfig& config, bool synchronous) override {

@@ -3,6 +3,7 @@
 // shows the results' folder and puts the image save folder back; host runs; interactive
 // steps visited in their modules before the run; a second run refused while one is in hand.
 #include "BatchTestSupport.h"
+#include "AppServicesForTests.h"
 
 #include "KLBatchMainThread.h"
 #include "KLBatchMgr.h"
@@ -52,13 +53,13 @@ class batch_manager : public batchtest::Fixture {
       opened.push_back(url);
       return true;
     });
-    KLDocMgr* documents = KLDocMgr::sharedInstance();
+    KLDocMgr* documents = &apptest::services().docMgr();
     documents->setWindow(&mWindow);
     KLSettings::sharedInstance()->mDocEditOptions.mImageSavePath = QStringLiteral("/the/users/folder");
   }
   void TearDown() override {
-    doctest::forgetOpenDocs();
-    KLDocMgr::sharedInstance()->setWindow(nullptr);
+    doctest::forgetOpenDocs(apptest::services().docMgr());
+    apptest::services().docMgr().setWindow(nullptr);
     ZRDesktopServices::setOpener({});
     ZRAlertAnswerer::setAnswerer({});
     QObject::disconnect(MavrelProgressMgr::sharedInstance(), &MavrelProgressMgr::windowShownSignal, nullptr, nullptr);
@@ -79,7 +80,7 @@ class batch_manager : public batchtest::Fixture {
     bookmark->Release();
   }
 
-  KLBatchMgr mBatch{KLAppContext()};
+  KLBatchMgr mBatch{apptest::context()};
   doctest::RecordingWindow mWindow;
   std::vector<bool> completions;
   std::vector<ZRAlertRequest> alerts;
@@ -368,13 +369,13 @@ TEST_F(batch_manager, InteractiveStepsAreVisitedInTheirModulesBeforeTheRun) {
     __ZRColorProfile* srgb = ZRColorProfileCreateStandard(kZRColorProfileSRGB);
     ZRDocSetColorProfile(native, srgb);
     ZRColorProfileRelease(srgb);
-    auto* edited = new KLDoc(KLAppContext());
+    auto* edited = new KLDoc(apptest::context());
     ASSERT_EQ(0, edited->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerNone, false));
     ZRDocRelease(native);
-    KLDocMgr::sharedInstance()->setCurrent(edited, false);
+    apptest::services().docMgr().setCurrent(edited, false);
     const QString editedName = job->editEntry->fullName();
     leave(third.mInfo.pluginID, "edited third", kHBXExitModeApply);
-    KLDocMgr::sharedInstance()->setCurrent(nullptr, false);
+    apptest::services().docMgr().setCurrent(nullptr, false);
     EXPECT_EQ((std::vector<bool>{true, false}), completions);
     EXPECT_FALSE(mBatch.isRunning());
     // The other photo went through every step, each with the preset its module ended

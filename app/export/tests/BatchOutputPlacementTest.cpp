@@ -2,6 +2,7 @@
 // job, raw sources as Photoshop documents, the "copy" variants that keep existing files,
 // round trips over the source, and the names and folders that must fail the file.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 #include "DocTestSupport.h"
 
 #include "KLBatchEntry.h"
@@ -96,7 +97,7 @@ TEST_F(batch_output_placement, TheTableOfFormatsFoldersAndExistingFiles) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto* job = new KLBatchJob(KLAppContext());
+    auto* job = new KLBatchJob(apptest::context());
     job->fileType = c.fileType;
     job->dest = c.dest;
     job->existingFiles = c.existing;
@@ -113,7 +114,7 @@ TEST_F(batch_output_placement, TheTableOfFormatsFoldersAndExistingFiles) {
 TEST_F(batch_output_placement, ASecondRunBesideTheSourceTakesTheNextVariant) {
   touch(at("in/photo.jpg"));
   touch(at("in/photo copy.jpg"));
-  auto* job = new KLBatchJob(KLAppContext());
+  auto* job = new KLBatchJob(apptest::context());
   job->fileType = 0;
   job->dest = kBatchDestCurrentFolder;
   ZRQtPath location;
@@ -138,7 +139,7 @@ TEST_F(batch_output_placement, NamesAndFoldersThatCannotHoldTheOutputFailTheFile
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto* job = new KLBatchJob(KLAppContext());
+    auto* job = new KLBatchJob(apptest::context());
     job->fileType = 2;
     job->dest = kBatchDestCurrentFolder;
     CFMutableArrayRef rules = KLBatchNameRule::createRuleArray();
@@ -168,7 +169,7 @@ TEST_F(batch_output_placement, NamesAndFoldersThatCannotHoldTheOutputFailTheFile
 }
 
 TEST_F(batch_output_placement, TheSubfolderStaysDirectlyBelowTheDestination) {
-  auto* job = new KLBatchJob(KLAppContext());
+  auto* job = new KLBatchJob(apptest::context());
   ZRBookmark* out = nullptr;
   ASSERT_EQ(ZRBookmark::create(at("out"), true, out), 0);
   job->setDestFolder(out);
@@ -193,7 +194,7 @@ TEST_F(batch_output_placement, TheSubfolderStaysDirectlyBelowTheDestination) {
 }
 
 TEST_F(batch_output_placement, AFileThatFailsStillConsumesItsSerialNumber) {
-  auto* job = new KLBatchJob(KLAppContext());
+  auto* job = new KLBatchJob(apptest::context());
   job->fileType = 2;
   job->dest = kBatchDestFolder;
   job->existingFiles = kBatchOverwrite;
@@ -228,12 +229,12 @@ TEST_F(batch_output_placement, ResultsAreWrittenWholeOrNotAtAll) {
     __ZRColorProfile* srgb = ZRColorProfileCreateStandard(kZRColorProfileSRGB);
     ZRDocSetColorProfile(native, srgb);
     ZRColorProfileRelease(srgb);
-    auto* doc = new KLDoc(KLAppContext());
+    auto* doc = new KLDoc(apptest::context());
     EXPECT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerNone, false));
     ZRDocRelease(native);
     return doc;
   };
-  auto* job = new KLBatchJob(KLAppContext());
+  auto* job = new KLBatchJob(apptest::context());
   job->fileType = 3;
   job->quality = 90;
   job->existingFiles = kBatchPreventOverwrite;

@@ -2,6 +2,7 @@
 // counts as file by file; a cancel that leaves only whole results; modules that do not
 // allow it never see two photos at once; the photo queue's bound by memory.
 #include "BatchTestSupport.h"
+#include "AppServicesForTests.h"
 
 #include "KLBatchNameRule.h"
 #include "KLBatchPhotoQueue.h"
@@ -362,7 +363,7 @@ TEST_F(BatchPhotosInFlight, RawPhotosDevelopedSideBySideComeOutAsFileByFile) {
     SCOPED_TRACE(inFlight);
     clearOut();
     // No step: the development alone, which runs on the workers too.
-    auto* job = new KLBatchJob(KLAppContext());
+    auto* job = new KLBatchJob(apptest::context());
     job->setPluginMgr(&mManager);
     ZRBookmark* folder = nullptr;
     ASSERT_EQ(0, ZRBookmark::create(at("in"), true, folder));
@@ -404,7 +405,7 @@ TEST_F(BatchPhotosInFlight, TheQueueKeepsToItsCountAndToItsMemory) {
   constexpr int64_t kPixels = int64_t(8) << 20;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    KLBatchJob* job = new KLBatchJob(KLAppContext());
+    KLBatchJob* job = new KLBatchJob(apptest::context());
     std::vector<KLBatchPhotoQueue::Source> sources;
     std::vector<KLBatchEntry*> entries;
     for (int i = 0; i < 12; ++i) {
@@ -420,7 +421,7 @@ TEST_F(BatchPhotosInFlight, TheQueueKeepsToItsCountAndToItsMemory) {
       while (now > seen && !most.compare_exchange_weak(seen, now)) {
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      doc = new KLDoc(KLAppContext());
+      doc = new KLDoc(apptest::context());
       smart = false;
       pixelBytes = kPixels;
       --running;
@@ -461,7 +462,7 @@ TEST_F(BatchPhotosInFlight, TheShippedResizeStepSideBySideWritesTheBytesOfFileBy
   // a module state shared between its applies would mix or change the results.
   const char* browse = zrTestPath("KL_BROWSE_BUNDLE_DIR");
   ASSERT_NE(nullptr, browse);
-  KLPluginMgr manager{KLAppContext()};
+  KLPluginMgr manager{apptest::context()};
   manager.loadPluginsAtPath(QFileInfo(QString::fromUtf8(browse)).absolutePath());
   KLPlugin* resize = manager.pluginForID(ZRQtStringUtils::createQStringFromCFStringRef(kZRHBXPluginIDKestinResize));
   ASSERT_TRUE(resize && resize->instance());
@@ -499,7 +500,7 @@ TEST_F(BatchPhotosInFlight, TheShippedResizeStepSideBySideWritesTheBytesOfFileBy
   for (int32_t inFlight : {1, 4}) {
     SCOPED_TRACE(inFlight);
     clearOut();
-    auto* job = new KLBatchJob(KLAppContext());
+    auto* job = new KLBatchJob(apptest::context());
     job->setPluginMgr(&manager);
     ZRBookmark* folder = nullptr;
     ASSERT_EQ(0, ZRBookmark::create(at("in"), true, folder));

@@ -3,6 +3,7 @@
 // leave only whole results, the photos a run refuses, and how a step carries the target
 // layer's look.
 #include "BatchTestSupport.h"
+#include "AppServicesForTests.h"
 #include "LayerTestSupport.h"
 
 #include "KLDoc.h"
@@ -152,13 +153,13 @@ TEST_F(batch_run, TheInteractivelyEditedFileIsSavedFromTheOpenDocumentOrFails) {
       __ZRColorProfile* srgb = ZRColorProfileCreateStandard(kZRColorProfileSRGB);
       ZRDocSetColorProfile(native, srgb);
       ZRColorProfileRelease(srgb);
-      edited = new KLDoc(KLAppContext());
+      edited = new KLDoc(apptest::context());
       ASSERT_EQ(0, edited->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerNone, false));
       ZRDocRelease(native);
-      KLDocMgr::sharedInstance()->setCurrent(edited, false);
+      apptest::services().docMgr().setCurrent(edited, false);
     }
     job->Run();
-    KLDocMgr::sharedInstance()->setCurrent(nullptr, false);
+    apptest::services().docMgr().setCurrent(nullptr, false);
     const QString editedName = job->editEntry->fullName();
     const QString otherName = editedName == "a.jpg" ? "b.jpg" : "a.jpg";
     EXPECT_EQ(open ? 0 : 1, job->errorCount);

@@ -2,6 +2,7 @@
 // extensions only, no links, no hidden items), how names split, how sub-folders and the
 // first-file-only mode change the tree, and how chosen files are grouped by folder.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 
 #include "KLBatchEntry.h"
 #include "KLBatchFileLoader.h"
@@ -170,7 +171,7 @@ TEST_F(batch_source_tree, AJobGathersItsSourcesAndHoldsItsFoldersForItsLife) {
   ZRBookmark* out = folderMark(at("out"));
   ZRBookmark* gone = folderMark(at("gone"));
 
-  auto* job = new KLBatchJob(KLAppContext());
+  auto* job = new KLBatchJob(apptest::context());
   job->setSourceFolder(in);
   job->setDestFolder(out);
   // Source kind 0 takes the folder even when files are listed.
@@ -191,7 +192,7 @@ TEST_F(batch_source_tree, AJobGathersItsSourcesAndHoldsItsFoldersForItsLife) {
   EXPECT_EQ(out->checkoutCount(), 0);
 
   // A destination that is gone stops the job before any tree is made.
-  job = new KLBatchJob(KLAppContext());
+  job = new KLBatchJob(apptest::context());
   job->setSourceFolder(in);
   job->setDestFolder(gone);
   EXPECT_NE(job->prepare({}), 0);
@@ -201,7 +202,7 @@ TEST_F(batch_source_tree, AJobGathersItsSourcesAndHoldsItsFoldersForItsLife) {
   EXPECT_EQ(in->checkoutCount(), 0);
 
   // No source folder and nothing chosen: an empty run, which the manager drops.
-  job = new KLBatchJob(KLAppContext());
+  job = new KLBatchJob(apptest::context());
   ASSERT_EQ(job->prepare({}), 0);
   EXPECT_EQ(job->root(), nullptr);
   EXPECT_EQ(job->fileCount, 0);

@@ -1,6 +1,7 @@
 // The watermark: its preset record, the placement rule, the renderer on real documents
 // and the built-in module.
 #include "DocTestSupport.h"
+#include "AppServicesForTests.h"
 #include "KLDoc.h"
 #include "KLLayer.h"
 #include "KLWatermark.h"
@@ -55,7 +56,7 @@ class export_watermark : public ::testing::Test {
   // A one-layer photo of one colour.
   KLDoc* makeDoc(int32_t width, int32_t height, int32_t depth) {
     __ZRDoc* native = doctest::makeLayeredDoc(width, height, depth, {{"Photo", {0.0f, 0.0f, 1.0f, 1.0f}}});
-    auto* doc = new KLDoc(KLAppContext());
+    auto* doc = new KLDoc(apptest::context());
     EXPECT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerNone, false));
     ZRDocRelease(native);
     mDocs.push_back(doc);

@@ -2,6 +2,7 @@
 // proportions, the centring anchor, layer-sized canvases, sizes past the largest canvas,
 // documents without a usable density, and undo back to every layer's place and masks.
 #include "DocTestSupport.h"
+#include "AppServicesForTests.h"
 #include "KLCanvasSizeDialog.h"
 #include "KLCanvasSizeDialogUi.h"
 #include "KLMask.h"
@@ -43,7 +44,7 @@ class canvas_size : public ::testing::Test {
     ZRDocSetDensityUnit(native, densityUnit);
     ZRDocSetSizeUnitX(native, 3);
     ZRDocSetSizeUnitY(native, 3);
-    auto* doc = new KLDoc(KLAppContext());
+    auto* doc = new KLDoc(apptest::context());
     doc->bindPreviewModel(mModel);
     EXPECT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
     ZRDocRelease(native);

@@ -5,6 +5,7 @@
 // submenu and dialog, opening a selection, the new-folder place, the column mode and a
 // preview finished on a service thread.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 
 #include "KLCOBPreviewListener.h"
 #include "KLBatchParams.h"
@@ -119,7 +120,7 @@ class layers_browser : public ::testing::Test {
     KLLayersPlugin::sInstance = mPrevious;
     KLLayersPlugin::setFolderChooser({});
     KLSourcesModel::setVolumeListForTesting({});
-    KLFileOpService::sharedInstance()->clearUndoStack();
+    apptest::services().fileOps().clearUndoStack();
     ZRPreviewSvc::setSharedInstance(nullptr);
     mPreviews->Release();
     ZRExploreService::shutdownService();
@@ -130,7 +131,7 @@ class layers_browser : public ::testing::Test {
   // A module of its own for the test (the shared one keeps its browser for the process).
   KLLayersPlugin* module() {
     if (!mModule) {
-      mModule = std::make_unique<KLLayersPlugin>(KLAppContext());
+      mModule = std::make_unique<KLLayersPlugin>(apptest::context());
       EXPECT_EQ(0, mModule->startup(&mHost, nullptr));
     }
     return mModule.get();
@@ -199,7 +200,7 @@ class layers_browser : public ::testing::Test {
 TEST_F(layers_browser, TheExtrasRootHoldsBothFoldersOnceAndHidesTheSmallCopies) {
   ZRExploreKey root;
   for (int run = 0; run < 2; ++run) {
-    KLCobModelAdaptor model{KLAppContext()};
+    KLCobModelAdaptor model{apptest::context()};
     model.setDescendAllDirectories(true);
     model.setIgnoreFolderList({QStringLiteral("Small")});
     model.setExtrasPath(ZRQtPath(mAssets.productPath, true));
@@ -219,7 +220,7 @@ TEST_F(layers_browser, TheExtrasRootHoldsBothFoldersOnceAndHidesTheSmallCopies) 
     EXPECT_EQ(mExtras.path(), model.basePath().text());
   }
 
-  KLCobModelAdaptor empty{KLAppContext()};
+  KLCobModelAdaptor empty{apptest::context()};
   EXPECT_FALSE(empty.browseExtras(ZRExploreKey(), ZRExploreKey()).isValid()) << "no top-level folder, no root";
   empty.setDescendDepth(3);
   empty.setDescendAllDirectories(true);
@@ -232,7 +233,7 @@ TEST_F(layers_browser, TheExtrasRootHoldsBothFoldersOnceAndHidesTheSmallCopies) 
 // The folder tab's model lists a sub-folder that was never explored the first time it is
 // opened: the catalogue knew only the folder itself.
 TEST_F(layers_browser, TheFolderTabListsASubFolderWhenItIsOpened) {
-  KLCobModelAdaptor model{KLAppContext()};
+  KLCobModelAdaptor model{apptest::context()};
   model.setIsBrowser(true);
   const std::unique_ptr<ZRQtPathFilter> types(SupportedImageTypes::filterObject());
   model.setFileFilter(*types);
@@ -381,12 +382,12 @@ TEST_F(layers_browser, BrowseFolderShowsTheChosenFolderAndBrowseExtrasTheExtras)
 TEST_F(layers_browser, ASelectionWithAFolderWarnsAndOpensNothing) {
   apptest::ScopedAnswerer answerer({0});
   activate();
-  const int before = KLDocMgr::sharedInstance()->count();
+  const int before = apptest::services().docMgr().count();
   module()->openMultipleSelectedSlot({keyOf(mPictures + QStringLiteral("/a.png")), keyOf(mPictures + QStringLiteral("/Sub"))});
   ASSERT_EQ(1u, answerer.requests.size());
   EXPECT_EQ(QStringLiteral("Warning: Subdirectories Not Processed"), answerer.requests[0].title);
   module()->doubleClickPreviewSlot(ZRExploreKey());
-  EXPECT_EQ(before, KLDocMgr::sharedInstance()->count());
+  EXPECT_EQ(before, apptest::services().docMgr().count());
   EXPECT_EQ(1u, answerer.requests.size());
 }
 
@@ -444,8 +445,8 @@ TEST_F(layers_browser, DeleteMovesTheSelectedPhotoToTheTrashAfterAsking) {
   select({b});
   module()->onCOBDeleteClicked();
   EXPECT_FALSE(QFileInfo::exists(b));
-  ASSERT_TRUE(KLFileOpService::sharedInstance()->canUndo());
-  KLFileOpService::sharedInstance()->undo();
+  ASSERT_TRUE(apptest::services().fileOps().canUndo());
+  apptest::services().fileOps().undo();
   EXPECT_TRUE(QFileInfo::exists(b));
 }
 
@@ -460,7 +461,7 @@ TEST_F(layers_browser, ExportTakesTheBrowserSelectionOnlyWithoutADocument) {
     exported = params.files;
     return 0;
   });
-  ASSERT_EQ(nullptr, KLDocMgr::sharedInstance()->current());
+  ASSERT_EQ(nullptr, apptest::services().docMgr().current());
   select({mPictures + QStringLiteral("/a.png"), mPictures + QStringLiteral("/b.png")});
   module()->onExportSlot();
   EXPECT_EQ(1, runs);
@@ -518,7 +519,7 @@ TEST_F(layers_browser, TheTabsModelsComeFromTheInstalledMakerAndCarryTheListener
 // and leaves, and its browser commands find nothing to act on.
 TEST_F(layers_browser, WithoutAModelMakerTheBrowserGetsNoTabAndTheModuleStillRuns) {
   KLLayersBrowserModel::installMaker({});
-  EXPECT_EQ(nullptr, KLLayersBrowserModel::make(KLAppContext()));
+  EXPECT_EQ(nullptr, KLLayersBrowserModel::make(apptest::context()));
   activate();
   ASSERT_NE(nullptr, browser());
   EXPECT_EQ(nullptr, controller());

@@ -3,6 +3,7 @@
 // keep working on their own document and their own layers, and the latch that stops a
 // command whose layers are gone.
 #include "LayersTestSupport.h"
+#include "AppServicesForTests.h"
 
 #include "AddLayersCommand.h"
 #include "InvokePluginCommand.h"
@@ -189,10 +190,10 @@ TEST_F(layers_cmd, UndoWhileAnotherDocumentIsCurrentChangesOnlyItsOwn) {
   own->ShowLayer(0, false);
   QList<int> top{0};
   own->OpacifyLayers(top, 10, -1, false);
-  KLDocMgr::sharedInstance()->setCurrent(other, false);
+  apptest::services().docMgr().setCurrent(other, false);
   own->undoStack()->undo();
   own->undoStack()->undo();
-  KLDocMgr::sharedInstance()->setCurrent(nullptr, false);
+  apptest::services().docMgr().setCurrent(nullptr, false);
   EXPECT_TRUE(own->IsLayerVisible(0));
   EXPECT_EQ(100, own->GetLayerOpacity(0));
   EXPECT_TRUE(other->IsLayerVisible(0));
@@ -287,7 +288,7 @@ TEST_F(layers_cmd, AModuleRunsStepGoesOnItsDocumentOrPutsItBack) {
   __ZRColorProfile* srgb = ZRColorProfileCreateStandard(kZRColorProfileSRGB);
   ZRDocSetColorProfile(doc->nativeDoc(), srgb);
   ZRColorProfileRelease(srgb);
-  KLDocMgr* docs = KLDocMgr::sharedInstance();
+  KLDocMgr* docs = &apptest::services().docMgr();
   ASSERT_EQ(0, docs->insertDoc(doc, 0));
   docs->setCurrent(doc, false);
   KLDocMgrPluginSide side(*docs);

@@ -3,6 +3,7 @@
 // the warning when leaving Layers for browsing with documents open (stay, go, or save and
 // close them first; switching the warning off).
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 #include "DocTestSupport.h"
 #include "KLDoc.h"
 #include "KLDocMgr.h"
@@ -51,7 +52,7 @@ class SavingWindow : public doctest::RecordingWindow {
     return saveResult;
   }
   void DoClose() override {
-    KLDocMgr* docs = KLDocMgr::sharedInstance();
+    KLDocMgr* docs = &apptest::services().docMgr();
     if (KLDoc* doc = docs->current()) {
       docs->removeDoc(doc, false);
       docs->setCurrent(docs->docAtIndex(0), false);
@@ -70,11 +71,11 @@ class layers_dialogs : public ::testing::Test {
     ASSERT_TRUE(mDir.isValid());
     mPhoto = mDir.path() + QStringLiteral("/a.jpg");
     QFile(mPhoto).open(QIODevice::WriteOnly);
-    KLDocMgr::sharedInstance()->setWindow(&mWindow);
-    KLDocMgr::sharedInstance()->setEditOptionsDialog({});
+    apptest::services().docMgr().setWindow(&mWindow);
+    apptest::services().docMgr().setEditOptionsDialog({});
   }
   void TearDown() override {
-    KLDocMgr* docs = KLDocMgr::sharedInstance();
+    KLDocMgr* docs = &apptest::services().docMgr();
     while (docs->count() > 0) docs->removeDoc(docs->docAtIndex(0), false);
     docs->setCurrent(nullptr, false);
     docs->setWindow(nullptr);
@@ -115,7 +116,7 @@ TEST_F(layers_dialogs, AddAsLayerAnswersTheChosenActionWithTheModulesCopyFormat)
     SCOPED_TRACE(c.name);
     KLDocEditOptions options;
     startingOptions(options);
-    KLSendToAddAsLayerDlg dialog(KLAppContext(), nullptr);
+    KLSendToAddAsLayerDlg dialog(apptest::context(), nullptr);
     EXPECT_EQ(QStringLiteral("New Photo"), dialog.newPhotoButton()->text());
     EXPECT_EQ(QStringLiteral("Add as Layer"), dialog.addAsLayerButton()->text());
     whileShown<KLSendToAddAsLayerDlg>(c.press);
@@ -140,7 +141,7 @@ TEST_F(layers_dialogs, AddAsLayerAnswersTheChosenActionWithTheModulesCopyFormat)
 TEST_F(layers_dialogs, TheShortQuestionUnlessTheLongOneIsAsked) {
   for (bool longMessage : {true, false}) {
     KLDocEditOptions options;
-    KLSendToAddAsLayerDlg dialog(KLAppContext(), nullptr);
+    KLSendToAddAsLayerDlg dialog(apptest::context(), nullptr);
     QString shown;
     whileShown<KLSendToAddAsLayerDlg>([&shown](KLSendToAddAsLayerDlg* d) {
       shown = d->label()->text();
@@ -173,7 +174,7 @@ TEST_F(layers_dialogs, AChoiceWithoutAPlaceForTheCopiesIsACancel) {
     SCOPED_TRACE(addAsLayer ? "Add as Layer" : "New Photo");
     KLDocEditOptions options;
     startingOptions(options);
-    KLSendToAddAsLayerDlg dialog(KLAppContext(), nullptr);
+    KLSendToAddAsLayerDlg dialog(apptest::context(), nullptr);
     whileShown<KLSendToAddAsLayerDlg>([addAsLayer](KLSendToAddAsLayerDlg* d) {
       (addAsLayer ? d->addAsLayerButton() : d->newPhotoButton())->click();
     });
@@ -201,13 +202,13 @@ TEST_F(layers_dialogs, TheDocumentManagerAsksWhenSeveralPhotosGoToLayers) {
     ++shown;
     d->addAsLayerButton()->click();
   });
-  EXPECT_TRUE(KLDocMgr::sharedInstance()->acquireEditOptions(request, options));
+  EXPECT_TRUE(apptest::services().docMgr().acquireEditOptions(request, options));
   EXPECT_EQ(1, shown);
   EXPECT_EQ(kKLDocEditAsLayer, options.mAction);
   EXPECT_TRUE(request.mRender);
 
   whileShown<KLSendToAddAsLayerDlg>([](KLSendToAddAsLayerDlg* d) { d->cancelButton()->click(); });
-  EXPECT_FALSE(KLDocMgr::sharedInstance()->acquireEditOptions(request, options));
+  EXPECT_FALSE(apptest::services().docMgr().acquireEditOptions(request, options));
 }
 
 TEST_F(layers_dialogs, OpenFilesWarningAnswersAndTheDontShowAgainBox) {
@@ -228,7 +229,7 @@ TEST_F(layers_dialogs, OpenFilesWarningAnswersAndTheDontShowAgainBox) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     KLSettings::sharedInstance()->mWarnOpenFilesInLayers = 1;
-    KLOpenFilesInLayersDlg dialog(KLAppContext(), nullptr);
+    KLOpenFilesInLayersDlg dialog(apptest::context(), nullptr);
     EXPECT_TRUE(dialog.okButton()->isDefault());
     EXPECT_FALSE(dialog.cancelButton()->autoDefault());
     whileShown<KLOpenFilesInLayersDlg>([&c](KLOpenFilesInLayersDlg* d) {
@@ -245,7 +246,7 @@ TEST_F(layers_dialogs, OpenFilesWarningAnswersAndTheDontShowAgainBox) {
 TEST_F(layers_dialogs, SaveAndCloseAnswersWhatClosingAllReports) {
   for (int32_t saveResult : {0, -1}) {
     SCOPED_TRACE(saveResult);
-    KLDocMgr* docs = KLDocMgr::sharedInstance();
+    KLDocMgr* docs = &apptest::services().docMgr();
     KLDoc* first = mDocs.numbered(1);
     KLDoc* second = mDocs.numbered(2);
     ASSERT_EQ(0, docs->insertDoc(first, 0));
@@ -253,7 +254,7 @@ TEST_F(layers_dialogs, SaveAndCloseAnswersWhatClosingAllReports) {
     docs->setCurrent(first, false);
     mWindow.saveResult = saveResult;
     mWindow.saved.clear();
-    KLOpenFilesInLayersDlg dialog(KLAppContext(), nullptr);
+    KLOpenFilesInLayersDlg dialog(apptest::context(), nullptr);
     whileShown<KLOpenFilesInLayersDlg>([](KLOpenFilesInLayersDlg* d) { d->saveAndCloseButton()->click(); });
     EXPECT_EQ(saveResult == 0, dialog.run());
     EXPECT_EQ(saveResult == 0 ? 0 : 2, docs->count());

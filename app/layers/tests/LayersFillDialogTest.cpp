@@ -3,6 +3,7 @@
 // presets are previewed after resting on them, only the last one rested on, and "None"
 // changes nothing.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 #include "LayersTestSupport.h"
 
 #include "KLDoc.h"
@@ -38,7 +39,7 @@ class layers_fill_dialog : public ::testing::Test {
  protected:
   void SetUp() override {
     apptest::App();
-    mPane = std::make_unique<KLLayersPane>(KLAppContext(), &mHost, KLLayersPlugin::sharedInstance());
+    mPane = std::make_unique<KLLayersPane>(apptest::context(), &mHost, KLLayersPlugin::sharedInstance());
     mPane->activate();
   }
   void TearDown() override {
@@ -105,11 +106,11 @@ TEST_F(layers_fill_dialog, ACancelledNewFillLayerLeavesNoLayerAndNoStepAndOkIsOn
 TEST_F(layers_fill_dialog, RestingOnAPresetPreviewsTheLastOneRestedOnAndNoneChangesNothing) {
   KLDoc* doc = mDocs.numbered(2);
   {
-    KLNewFillLayerDialog bare(KLAppContext(), doc, 0, kZRBlendModeNormal, 50);
+    KLNewFillLayerDialog bare(apptest::context(), doc, 0, kZRBlendModeNormal, 50);
     EXPECT_EQ(1, bare.presetComboBox()->count()) << "no preset files: \"None\" alone, no separator";
   }
   writePresets();
-  KLNewFillLayerDialog dialog(KLAppContext(), doc, 0, kZRBlendModeNormal, 50);
+  KLNewFillLayerDialog dialog(apptest::context(), doc, 0, kZRBlendModeNormal, 50);
   ASSERT_GE(entryOf(dialog, "Warm"), 0);
   ASSERT_GE(entryOf(dialog, "Cool"), 0);
   EXPECT_LT(entryOf(dialog, "Warm"), entryOf(dialog, "Cool"));

@@ -1,6 +1,7 @@
 // The info pane's texts: the formats, how the camera, lens and type read, and an open
 // document's facts, read without changing the document.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 #include "DocTestSupport.h"
 
 #include "KLInfoNavigator.h"
@@ -140,7 +141,7 @@ class layers_info_doc : public testing::Test {
     ZRDocRelease(mDoc);
   }
   QString load() {
-    KLInfoNavigator::loadInfoNavigator(KLAppContext(), mPath, mDoc, &mPane, false);
+    KLInfoNavigator::loadInfoNavigator(apptest::context(), mPath, mDoc, &mPane, false);
     return mPane.value(MavrelInfoNavigator::kDimensions);
   }
 
@@ -189,12 +190,12 @@ TEST_F(layers_info_doc, WideDocumentsUpToTheLargestLayeredSizeShowTheirDimension
 
 TEST_F(layers_info_doc, NoDocumentPathOrMetadataLeavesThePaneCleared) {
   EXPECT_FALSE(load().isEmpty());
-  KLInfoNavigator::loadInfoNavigator(KLAppContext(), QString(), mDoc, &mPane, false);
+  KLInfoNavigator::loadInfoNavigator(apptest::context(), QString(), mDoc, &mPane, false);
   EXPECT_EQ(mPane.value(MavrelInfoNavigator::kFileName), "");
   load();
-  KLInfoNavigator::loadInfoNavigator(KLAppContext(), mPath, nullptr, &mPane, false);
+  KLInfoNavigator::loadInfoNavigator(apptest::context(), mPath, nullptr, &mPane, false);
   EXPECT_EQ(mPane.value(MavrelInfoNavigator::kDimensions), "");
   ZRDocSetMetaData(mDoc, nullptr);
-  KLInfoNavigator::loadInfoNavigator(KLAppContext(), mPath, mDoc, &mPane, true);
+  KLInfoNavigator::loadInfoNavigator(apptest::context(), mPath, mDoc, &mPane, true);
   EXPECT_EQ(mPane.value(MavrelInfoNavigator::kFileName), "");
 }

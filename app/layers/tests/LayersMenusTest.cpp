@@ -3,6 +3,7 @@
 // tool's gesture rule checked again on the key, the masking-bug opacity checks and the
 // View menu's zoom and background entries.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 #include "DocTestSupport.h"
 #include "LayersTestSupport.h"
 #include "LayersToolFakes.h"
@@ -81,18 +82,18 @@ class layers_menus : public ::testing::Test {
     ZRExploreService::setSharedInstance(mCatalogue);
     plugin()->startup(&mHost, nullptr);
     plugin()->buildMenusIfNecessary();
-    KLDocMgr* docs = KLDocMgr::sharedInstance();
+    KLDocMgr* docs = &apptest::services().docMgr();
     docs->setWindow(&mWindow);
     KLToolFactory::add(kHBXPreviewerToolCrop, [](HBXPreviewerToolName, const KLAppContext&) -> HBXToolCtrlrBase* {
       return new GesturingCrop();
     });
   }
   void TearDown() override {
-    KLDocMgr* docs = KLDocMgr::sharedInstance();
+    KLDocMgr* docs = &apptest::services().docMgr();
     plugin()->onTargetDocChanged(nullptr);
-    doctest::forgetOpenDocs();
+    doctest::forgetOpenDocs(apptest::services().docMgr());
     docs->setWindow(nullptr);
-    KLFileOpService::sharedInstance()->clearUndoStack();
+    apptest::services().fileOps().clearUndoStack();
     tooltest::restoreTools({kHBXPreviewerToolCrop});
     ZRExploreService::setSharedInstance(nullptr);
     mCatalogue->Release();
@@ -103,7 +104,7 @@ class layers_menus : public ::testing::Test {
   QAction* edit(const char* text) const { return entry(plugin()->editMenu(), QString::fromLatin1(text)); }
   QAction* view(const char* text) const { return entry(plugin()->viewMenu(), QString::fromLatin1(text)); }
   void makeCurrent(KLDoc* doc) {
-    KLDocMgr::sharedInstance()->setCurrent(doc, false);
+    apptest::services().docMgr().setCurrent(doc, false);
     plugin()->onTargetDocChanged(doc);
   }
   // A two-layer document whose file is `name` in the test's folder (written as a PNG).
@@ -114,7 +115,7 @@ class layers_menus : public ::testing::Test {
     CFURLRef url = ZRQtStringUtils::createFileSystemRepresentationFromQString(path, false);
     ZRDocSetPath(native, url);
     CFRelease(url);
-    auto* doc = new KLDoc(KLAppContext());
+    auto* doc = new KLDoc(apptest::context());
     doc->bindPreviewModel(model());
     EXPECT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
     ZRDocRelease(native);
@@ -203,7 +204,7 @@ TEST_F(layers_menus, UndoWalksTheFileOperationsFirstAndADocumentStepClearsThem) 
   makeCurrent(doc);
   int docUndos = 0, docRedos = 0, fileUndos = 0, fileRedos = 0;
   doc->undoStack()->push(new CountingCommand(docUndos, docRedos));
-  KLFileOpService::sharedInstance()->undoStack()->push(new CountingCommand(fileUndos, fileRedos));
+  apptest::services().fileOps().undoStack()->push(new CountingCommand(fileUndos, fileRedos));
 
   emit plugin()->editMenu()->aboutToShow();
   EXPECT_FALSE(edit("Adjust Canvas Size...")->isEnabled()) << "not while the file operations hold the history";
@@ -215,7 +216,7 @@ TEST_F(layers_menus, UndoWalksTheFileOperationsFirstAndADocumentStepClearsThem) 
 
   // A new document step: Undo and Redo act on the document from now on.
   doc->undoStack()->push(new CountingCommand(docUndos, docRedos));
-  EXPECT_FALSE(KLFileOpService::sharedInstance()->canUndo());
+  EXPECT_FALSE(apptest::services().fileOps().canUndo());
   edit("Undo")->trigger();
   EXPECT_EQ(1, docUndos);
   EXPECT_EQ(1, fileUndos);

@@ -3,6 +3,7 @@
 // on a real well (the remembered tool restored, the line mask never, a cancelled switch
 // keeping the old tool current and checked).
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 #include "LayersTestSupport.h"
 #include "LayersToolFakes.h"
 #include "ToolTestSupport.h"
@@ -86,7 +87,7 @@ class WellHost : public FakeHost {
 
   MavrelVToolbar mBar;
   QStackedWidget mStack;
-  KLToolViewCtrlr mWell{KLAppContext()};
+  KLToolViewCtrlr mWell{apptest::context()};
 };
 
 class ActiveLayers : public ::testing::Test {
@@ -101,7 +102,7 @@ class ActiveLayers : public ::testing::Test {
                          return new HBXMaskBrushToolCtrlr(id);
                        });
     // The well's rules ask the module manager which module is current: Layers.
-    mManager = std::make_unique<KLPluginMgr>(KLAppContext());
+    mManager = std::make_unique<KLPluginMgr>(apptest::context());
     for (const QString& id : {q(kZRHBXPluginIDBrowse), q(kZRHBXPluginIDKestinLayers)}) {
       mModules.push_back(std::make_unique<PlainModule>(id));
       ASSERT_EQ(0, mManager->addBuiltInPlugin(mModules.back().get()));
@@ -114,7 +115,7 @@ class ActiveLayers : public ::testing::Test {
   void TearDown() override {
     if (mActive) deactivate();
     ZRAlertAnswerer::setAnswerer({});
-    KLDocMgr* docs = KLDocMgr::sharedInstance();
+    KLDocMgr* docs = &apptest::services().docMgr();
     for (KLDoc* doc : mInserted)
       if (docs->indexForDoc(doc) >= 0) docs->removeDoc(doc, false);
     docs->setCurrent(nullptr, false);
@@ -127,9 +128,9 @@ class ActiveLayers : public ::testing::Test {
   KLDoc* current(int layers) {
     KLDoc* doc = mDocs.numbered(layers);
     doc->SetTargetLayer(0);
-    KLDocMgr::sharedInstance()->insertDoc(doc, 0);
+    apptest::services().docMgr().insertDoc(doc, 0);
     mInserted.push_back(doc);
-    KLDocMgr::sharedInstance()->setCurrent(doc, false);
+    apptest::services().docMgr().setCurrent(doc, false);
     // The layers controller acts on the host's tool manager: the document's.
     mHost.toolManagerObject = doc->toolManager();
     return doc;

@@ -2,6 +2,7 @@
 // in front before (kept even when other documents' widgets come and go), and the tab mode
 // kept in the settings.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 #include "LayersTestSupport.h"
 
 #include "KLDoc.h"
@@ -34,7 +35,7 @@ class layers_navigator : public ::testing::Test {
   struct App {
     App() { apptest::App(); }
   } mApp;
-  KLNavigator mPane{KLAppContext()};
+  KLNavigator mPane{apptest::context()};
   MavrelNavigatorLoupeHeader mHeader;
   layerstest::Docs mDocs;
 };

@@ -1,6 +1,7 @@
 // The pending-tool prompt: which buttons are offered for a crop or trim the user has not
 // applied, what each answer does to the tool, and the answers that stop the caller.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 #include "LayersTestSupport.h"
 #include "LayersToolFakes.h"
 #include "ToolTestSupport.h"
@@ -44,11 +45,11 @@ class layers_prompt : public ::testing::Test {
     });
     mDoc = mDocs.numbered(2);
     mDoc->SetTargetLayer(0);
-    KLDocMgr::sharedInstance()->setCurrent(mDoc, false);
+    apptest::services().docMgr().setCurrent(mDoc, false);
   }
   void TearDown() override {
     ZRAlertAnswerer::setAnswerer({});
-    KLDocMgr::sharedInstance()->setCurrent(nullptr, false);
+    apptest::services().docMgr().setCurrent(nullptr, false);
     tooltest::restoreTools({kHBXPreviewerToolTrim, kHBXPreviewerToolCrop, kHBXPreviewerToolTransform});
   }
   template <class Tool>
@@ -208,7 +209,7 @@ TEST_F(layers_prompt, ExportSettlesThePendingCropAndExportsTheCurrentDocument) {
   EXPECT_TRUE(runs[0].isExport);
   EXPECT_EQ(runs[0].files, 0);
 
-  KLDocMgr::sharedInstance()->setCurrent(nullptr, false);
+  apptest::services().docMgr().setCurrent(nullptr, false);
   KLLayersPlugin::sharedInstance()->onExportSlot();
   ASSERT_EQ(runs.size(), 2u);
   EXPECT_EQ(runs[1].doc, nullptr);

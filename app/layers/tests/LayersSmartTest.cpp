@@ -5,6 +5,7 @@
 // The items' module here is a batch module of the test that adds to the red channel of the
 // document's target layer, or fails, as the item's data says ("add 10", "fail 1234").
 #include "LayersTestSupport.h"
+#include "AppServicesForTests.h"
 
 #include "KLDocMgr.h"
 #include "KLLayerSmartItem.h"
@@ -125,7 +126,7 @@ class layers_smart : public ::testing::Test {
   }
 
   ReplayModule mModule;
-  KLPluginMgr mManager{KLAppContext()};
+  KLPluginMgr mManager{apptest::context()};
   layerstest::Docs mDocs;
 };
 
@@ -367,7 +368,7 @@ TEST(layers_smart_History, AStoredDescriptionBecomesARowPerLayerAndStep) {
 // not-found code and leaves the layer as it was.
 TEST_F(layers_smart, TheReplayRunsOnTheModulesInstalledOnTheDocumentManager) {
   KLSmartItemCompositor::setDefaultPluginMgr(nullptr);
-  KLDocMgr* docs = KLDocMgr::sharedInstance();
+  KLDocMgr* docs = &apptest::services().docMgr();
   KLDocModules* installed = docs->modules();
   docs->setModules(&mManager);
   KLDoc* doc = smartDoc({"add 1", "add 2"});

@@ -2,6 +2,7 @@
 // undone and done again before the next: crop to 3:2, a canvas 100 pixels wider, the
 // layer transformed to 50 %, a dark spot healed with the blemish brush, an area cloned.
 #include "KLCanvasSizeDialog.h"
+#include "AppServicesForTests.h"
 #include "KLCanvasSizeDialogUi.h"
 #include "KLCloneBrushToolCtrlr.h"
 #include "KLRetouchBrushToolCtrlr.h"
@@ -62,7 +63,7 @@ class retouch_milestone : public ::testing::Test {
     mWidget->resize(400, 200);
     ZRPreviewViewSetCanvasSize(mWidget->imagingViewRef(), ZRSize{canvas().width, canvas().height});
     ZRPreviewViewSetScreenMag(mWidget->imagingViewRef(), 1.0f);
-    mTool = new KLRetouchBrushToolCtrlr(KLAppContext(), id);
+    mTool = new KLRetouchBrushToolCtrlr(apptest::context(), id);
     ASSERT_EQ(0, mTool->Init(mWidget.get(), nullptr, nullptr, mDoc));
     mTool->SetEnabled(true);
     mTool->SetVisible(true);

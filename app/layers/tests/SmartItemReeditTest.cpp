@@ -8,6 +8,7 @@
 // the target layer ("add N", N of 255); an item's data is the step. Its develop personality
 // is what items name as the module that re-runs them.
 #include "LayersTestSupport.h"
+#include "AppServicesForTests.h"
 
 #include "AppTestSupport.h"
 #include "KLDocMgr.h"
@@ -93,14 +94,14 @@ class StepModule : public HBXPluginInterface {
   }
   int32_t activate(HBXRunInfo& run) override {
     starts << textOf(run.preset() != nullptr ? run.preset()->info() : nullptr);
-    KLLayer* layer = KLDocMgr::sharedInstance()->current()->GetLayerAtIndex(0);
+    KLLayer* layer = apptest::services().docMgr().current()->GetLayerAtIndex(0);
     redAtStart = layerstest::pixelOf(layer, 3, 3)[0] * 255.0f;
     return 0;
   }
   // Done: the module's step lands on the target layer and is its resulting preset.
   int32_t deactivate(HBXRunInfo& run, HBXExitMode mode) override {
     if (mode != kHBXExitModeApply || step.isEmpty()) return 0;
-    KLDoc* doc = KLDocMgr::sharedInstance()->current();
+    KLDoc* doc = apptest::services().docMgr().current();
     const int32_t result = addStep(doc, step);
     HBXPreset* preset = presetOf(step);
     run.setPreset(preset);
@@ -127,8 +128,8 @@ class bridge_smart_items : public ::testing::Test {
   }
   void TearDown() override {
     KLSmartItemCompositor::setDefaultPluginMgr(nullptr);
-    if (mDoc != nullptr) KLDocMgr::sharedInstance()->removeDoc(mDoc, false);
-    KLDocMgr::sharedInstance()->setCurrent(nullptr, false);
+    if (mDoc != nullptr) apptest::services().docMgr().removeDoc(mDoc, false);
+    apptest::services().docMgr().setCurrent(nullptr, false);
     KLSettings::destroySharedInstance();
   }
 
@@ -150,8 +151,8 @@ class bridge_smart_items : public ::testing::Test {
       preset->Release();
     }
     mDoc->SetTargetLayer(0);
-    ASSERT_EQ(0, KLDocMgr::sharedInstance()->insertDoc(mDoc, 0));
-    KLDocMgr::sharedInstance()->setCurrent(mDoc, false);
+    ASSERT_EQ(0, apptest::services().docMgr().insertDoc(mDoc, 0));
+    apptest::services().docMgr().setCurrent(mDoc, false);
     ASSERT_EQ(0, mDoc->smartLayers().recompositeSmartLayer(0));
     mModule.replays.clear();
   }
@@ -172,8 +173,8 @@ class bridge_smart_items : public ::testing::Test {
   }
 
   StepModule mModule;
-  KLPluginMgr mManager{KLAppContext()};
-  KLDocMgrPluginSide mSide{*KLDocMgr::sharedInstance()};
+  KLPluginMgr mManager{apptest::context()};
+  KLDocMgrPluginSide mSide{*&apptest::services().docMgr()};
   layerstest::Docs mDocs;
   KLDoc* mDoc = nullptr;
 };
@@ -225,7 +226,7 @@ TEST_F(bridge_smart_items, AReEditRunsOnTheOlderStepsAndTheNewerOnesAreReplayedO
     EXPECT_NEAR(20 + others + 32, red(), 0.6f);
     EXPECT_EQ(c.itemsAfter, items());
 
-    KLDocMgr::sharedInstance()->removeDoc(mDoc, false);
+    apptest::services().docMgr().removeDoc(mDoc, false);
     mDoc = nullptr;
   }
   // The notice for an item that has newer steps, with its do-not-show-again box unticked.
@@ -320,7 +321,7 @@ TEST_F(bridge_smart_items, TheLayersPaneReEditsTheItemDoubleClickedOrEditedFromI
   apptest::ScopedAnswerer answers({0});
   open({"add 1", "add 2", "add 4"});
   FakeHost host;
-  KLLayersPane pane(KLAppContext(), &host, KLLayersPlugin::sharedInstance());
+  KLLayersPane pane(apptest::context(), &host, KLLayersPlugin::sharedInstance());
   pane.setPluginMgr(&mManager);
   pane.resize(280, 420);
   pane.activate();

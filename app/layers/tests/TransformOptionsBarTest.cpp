@@ -3,6 +3,7 @@
 // sizes typed in the fields (0 refused), the scale slider against its base, and the
 // warning without a target layer.
 #include "KLEmitter.h"
+#include "AppServicesForTests.h"
 #include "KLLayersController.h"
 #include "KLTransformOptionsBar.h"
 #include "LayerGeometryTestSupport.h"
@@ -64,13 +65,13 @@ class transform_bar_doc : public ::testing::Test {
     apptest::App();
     mDoc = mDocs.make(400, 300, {{"Patch", {1, 0, 0, 1}, 255, ZRRect{50, 40, 200, 100}}});
     mDoc->SetTargetLayer(0);
-    KLLayersController::sharedInstance()->onTargetDocChanged(mDoc);
-    mBar = new KLTransformOptionsBar(KLAppContext(), KLLayersController::sharedInstance());
+    apptest::services().layersCtrlr().onTargetDocChanged(mDoc);
+    mBar = new KLTransformOptionsBar(apptest::context(), &apptest::services().layersCtrlr());
     mBar->onTargetLayerChanged(mDoc->GetTargetLayer());
   }
   void TearDown() override {
     delete mBar;
-    KLLayersController::sharedInstance()->onTargetDocChanged(nullptr);
+    apptest::services().layersCtrlr().onTargetDocChanged(nullptr);
   }
   geometrytest::Documents mDocs;
   KLDoc* mDoc = nullptr;

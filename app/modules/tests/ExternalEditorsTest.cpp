@@ -2,6 +2,7 @@
 // command line is split and filled with the photos, and what a send does with read-only
 // photos, declined duplications and failed preparations.
 #include "KLDesktopEntry.h"
+#include "AppServicesForTests.h"
 #include "KLExternalEditorMgr.h"
 #include "KLSettings.h"
 
@@ -41,7 +42,7 @@ class bridge_editors : public apptest::FreshSettingsTest {
     return path;
   }
   std::unique_ptr<KLExternalEditorMgr> manager(const KLExternalEditorMgr::Hooks& hooks = {}) {
-    auto made = std::make_unique<KLExternalEditorMgr>(KLAppContext(), QStringList{mApps}, hooks);
+    auto made = std::make_unique<KLExternalEditorMgr>(apptest::context(), QStringList{mApps}, hooks);
     made->load();
     return made;
   }

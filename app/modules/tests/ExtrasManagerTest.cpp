@@ -2,6 +2,7 @@
 // dialog run, receivers joined by slot signature, and the dialog's import, add-category
 // and delete flows over the user's extras folders.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 #include "DocTestSupport.h"
 #include "ShippedExtrasSupport.h"
 
@@ -151,7 +152,7 @@ bool runDialog(const std::function<void(KLAssetMgrDlg&)>& script) {
     script(*dialog);
     return static_cast<int>(QDialog::Accepted);
   };
-  KLAssetMgrDlg dialog(KLAppContext(), nullptr);
+  KLAssetMgrDlg dialog(apptest::context(), nullptr);
   return dialog.run();
 }
 
@@ -331,7 +332,7 @@ TEST_F(extras_dialog, AvailableInNamesTheModulesWhoseProductsUseTheKind) {
     unknown.name = "Nothing Known";
     return QList<HBXPluginInfo>{layers, resize, unknown, layers};
   };
-  KLAssetModel model{KLAppContext()};
+  KLAssetModel model{apptest::context()};
   auto* borders = new HBXAssetCategory(HBXAssetPath("Corvane Layers", 6, 5, true), "Borders");
   auto* presets = new HBXAssetCategory(HBXAssetPath("Corvane Resize", 3, 0, true), "Presets");
   model.root()->addChild(borders);

@@ -1,6 +1,7 @@
 // Batch steps through the module manager: which modules take them, what the module is
 // given, and the preset's recordings chosen for the document's form.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 #include "KLPluginMgr.h"
 #include "KLSettings.h"
 #include <HBX/HBXBatchInfo.h>
@@ -98,7 +99,7 @@ class ModuleBatchTest : public ::testing::Test {
   const QString kInteractiveID = QStringLiteral("com.example.interactive");
   BatchModule mBatch{kBatchID, true};
   BatchModule mInteractive{kInteractiveID, false};
-  KLPluginMgr mManager{KLAppContext()};
+  KLPluginMgr mManager{apptest::context()};
   HBXPreset* mPreset = new HBXPreset();
 };
 

@@ -2,6 +2,7 @@
 // unpacked beside the maker's folder only when its date changed and the process is
 // sandboxed, samples the user has stay, and the date is kept only after success.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 #include "PresetPkgTestSupport.h"
 
 #include "KLDefaultPresets.h"
@@ -73,11 +74,11 @@ TEST_F(presetpkg_default_content, OnlyASandboxedProcessInstallsAndOnlyWhenTheDat
   writeText(pictures + "/Mavrel Samples/a.jpg", "the user's own");
 
   KLDefaultPresets::sandboxed = [] { return false; };
-  EXPECT_FALSE(KLDefaultPresets::updateIfSandboxed(KLAppContext()));
+  EXPECT_FALSE(KLDefaultPresets::updateIfSandboxed(apptest::context()));
   EXPECT_EQ(QByteArray("old"), apptest::readFile(shared + "/factory-" + tag + ".txt"));
 
   KLDefaultPresets::sandboxed = [] { return true; };
-  EXPECT_TRUE(KLDefaultPresets::updateIfSandboxed(KLAppContext()));
+  EXPECT_TRUE(KLDefaultPresets::updateIfSandboxed(apptest::context()));
   EXPECT_EQ(QByteArray("new"), apptest::readFile(shared + "/factory-" + tag + ".txt"));
   EXPECT_EQ(QByteArray("the user's own"), apptest::readFile(pictures + "/Mavrel Samples/a.jpg"));
   EXPECT_EQ(QByteArray("sample b"), apptest::readFile(pictures + "/Mavrel Samples/sub/b.jpg"));
@@ -86,7 +87,7 @@ TEST_F(presetpkg_default_content, OnlyASandboxedProcessInstallsAndOnlyWhenTheDat
 
   // The same date again: nothing is unpacked.
   writeText(shared + "/factory-" + tag + ".txt", "changed by hand");
-  KLDefaultPresets presets{KLAppContext()};
+  KLDefaultPresets presets{apptest::context()};
   EXPECT_EQ(0, presets.update());
   EXPECT_EQ(QByteArray("changed by hand"), apptest::readFile(shared + "/factory-" + tag + ".txt"));
 }
@@ -95,7 +96,7 @@ TEST_F(presetpkg_default_content, AFailedInstallationKeepsTheOldDateSoItIsTriedA
   // An entry that would leave the folder stops the core's extraction with an error.
   writeArchive({pkgtest::folder("Mavrel/"), pkgtest::file("../escape.txt", "x")});
   writeText(makerFolder(true) + "/Mavrel Samples/a.jpg", "sample a");
-  KLDefaultPresets presets{KLAppContext()};
+  KLDefaultPresets presets{apptest::context()};
   EXPECT_NE(0, presets.update());
   EXPECT_EQ(QString(), static_cast<QString>(KLSettings::sharedInstance()->mDefaultSettingsDate));
   EXPECT_FALSE(QFileInfo::exists(QFileInfo(shared).path() + "/../escape.txt"));

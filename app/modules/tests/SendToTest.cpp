@@ -1,6 +1,7 @@
 // The send-to decisions and the "Edit In" dialog: the defaults a request starts from, the
 // rules between the dialog's choices, and what is written back.
 #include "KLSendTo.h"
+#include "AppServicesForTests.h"
 #include "KLSendToExternalAppDlg.h"
 #include "KLSettings.h"
 
@@ -48,7 +49,7 @@ TEST_F(bridge_send_to, DefaultsOfARequest) {
   options.mBitDepth = 8;
   options.mColorProfile.clear();
   // The layers module always gets its own defaults.
-  KLSendTo layers(KLAppContext(), nullptr);
+  KLSendTo layers(apptest::context(), nullptr);
   KLDocEditOptions forLayers;
   forLayers = options;
   ASSERT_TRUE(layers.run({mPhoto}, q(kZRHBXPluginIDKestinLayers), forLayers));
@@ -59,14 +60,14 @@ TEST_F(bridge_send_to, DefaultsOfARequest) {
   EXPECT_EQ(kKLDocEditCopy, forLayers.mAction);
   // Copies go beside writeable photos; without a profile the working space is used.
   EXPECT_EQ(mDir.path(), forLayers.mSaveFolder);
-  KLSendTo other(KLAppContext(), nullptr);
+  KLSendTo other(apptest::context(), nullptr);
   KLDocEditOptions forOther;
   forOther = options;
   ASSERT_TRUE(other.run({mPhoto}, QStringLiteral("Some Editor"), forOther));
   EXPECT_EQ(KLSettings::sharedInstance()->workingColorSpace(), forOther.mColorProfile);
   EXPECT_EQ(kZRImageFormatJPEG, forOther.mFileFormat);
   EXPECT_FALSE(forOther.mModuleDefaults);
-  EXPECT_FALSE(KLSendTo(KLAppContext(), nullptr).run({}, QString(), forOther));
+  EXPECT_FALSE(KLSendTo(apptest::context(), nullptr).run({}, QString(), forOther));
 }
 
 TEST_F(bridge_send_to, FormatAndDepthRules) {
@@ -80,7 +81,7 @@ TEST_F(bridge_send_to, FormatAndDepthRules) {
   options.mBitDepth = 16;
   options.mResolution = 0;
   options.mResolutionUnit = 2;
-  KLSendToExternalAppDlg dialog{KLAppContext()};
+  KLSendToExternalAppDlg dialog{apptest::context()};
   dialog.load({mPhoto}, QStringLiteral("Viveza 2"), options);
   EXPECT_EQ(QStringLiteral("Edit In Viveza 2"), dialog.windowTitle());
   EXPECT_EQ(0, KLSendToExternalAppDlg::popupCurrentItemIntValue(dialog.fileFormat()));
@@ -118,7 +119,7 @@ TEST_F(bridge_send_to, DontAskAgainIsHiddenWhenTheDialogIsForcedOpen) {
   for (bool hide : {true, false}) {
     KLDocEditOptions options;
     options.mHideDontAskAgain = hide;
-    KLSendToExternalAppDlg dialog{KLAppContext()};
+    KLSendToExternalAppDlg dialog{apptest::context()};
     dialog.load({mPhoto}, QStringLiteral("X"), options);
     EXPECT_EQ(hide, dialog.dontAskAgain()->isHidden());
     if (!hide) {

@@ -1,6 +1,7 @@
 // The publish controller: when a sync queues a job, how catalogue and settings changes
 // become transactions, listener registration, the stored pause and the status text.
 #include "PublishWorld.h"
+#include "AppServicesForTests.h"
 
 #include "YSDatabase.h"
 #include "YSDeleteJob.h"
@@ -129,13 +130,13 @@ TEST(publish_ctrlr, StoredPauseHoldsTimerAndDeletes) {
   world.controller->resume();  // the browse module's activation
   EXPECT_EQ(world.controller->suspendCount(), 1);
   EXPECT_FALSE(world.takeMessages().contains(kYSPublishMsgResumed)) << "no timer while paused";
-  EXPECT_TRUE(YSDeleteMgr::sharedInstance()->isSuspended());
-  EXPECT_EQ(YSDeleteMgr::sharedInstance()->idleFileIds(), QStringList{QStringLiteral("file-1")})
+  EXPECT_TRUE(apptest::services().publishDeletes().isSuspended());
+  EXPECT_EQ(apptest::services().publishDeletes().idleFileIds(), QStringList{QStringLiteral("file-1")})
       << "stored deletes wait while paused";
   world.controller->setPause(false);
   EXPECT_EQ(world.controller->suspendCount(), 0);
   EXPECT_EQ(world.takeMessages(), QList<int>{kYSPublishMsgResumed});
-  EXPECT_FALSE(YSDeleteMgr::sharedInstance()->isSuspended());
+  EXPECT_FALSE(apptest::services().publishDeletes().isSuspended());
 }
 
 TEST(publish_ctrlr, ResumeWithoutSuspendStartsTheTimer) {

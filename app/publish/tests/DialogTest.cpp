@@ -1,6 +1,7 @@
 // The switch-service and reset dialogs: what they offer and how their boxes depend on
 // each other.
 #include "PublishTestSupport.h"
+#include "AppServicesForTests.h"
 
 #include "YSResetServiceDlg.h"
 #include "YSSwitchServiceDlg.h"
@@ -31,7 +32,7 @@ bool guiApplication() {
 
 TEST(publish_dialogs, SwitchOffersEveryServiceButTheCurrentOne) {
   if (!guiApplication()) GTEST_SKIP() << "needs the GUI application";
-  YSSwitchServiceDlg dialog(KLAppContext(), nullptr);
+  YSSwitchServiceDlg dialog(apptest::context(), nullptr);
   dialog.loadServices(kZRRemoteServiceLocalFolder);
   QList<int> offered;
   for (int i = 0; i < dialog.ui()->comboService->count(); ++i)
@@ -40,10 +41,10 @@ TEST(publish_dialogs, SwitchOffersEveryServiceButTheCurrentOne) {
   EXPECT_EQ(offered, (QList<int>{kZRRemoteServiceGoogleDrive, kZRRemoteServiceDropbox}));
 
   // Cancel (and the close button) answer 0; Change answers the chosen type.
-  YSSwitchServiceDlg cancelled(KLAppContext(), nullptr);
+  YSSwitchServiceDlg cancelled(apptest::context(), nullptr);
   QTimer::singleShot(0, &cancelled, [&]() { cancelled.ui()->btnCancel->click(); });
   EXPECT_EQ(cancelled.run(kZRRemoteServiceLocalFolder), 0);
-  YSSwitchServiceDlg changed(KLAppContext(), nullptr);
+  YSSwitchServiceDlg changed(apptest::context(), nullptr);
   QTimer::singleShot(0, &changed, [&]() { changed.ui()->btnChange->click(); });
   EXPECT_EQ(changed.run(kZRRemoteServiceLocalFolder), kZRRemoteServiceGoogleDrive);
   if (qEnvironmentVariableIsSet("YS_SCREENSHOTS")) {

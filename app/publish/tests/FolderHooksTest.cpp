@@ -2,6 +2,7 @@
 // publish controller once the hooks are installed, read the controller's pause and status
 // text, and change nothing once they are cleared.
 #include "PublishWorld.h"
+#include "AppServicesForTests.h"
 
 #include "BRAlbumListItem.h"
 #include "BRAlbumsPane.h"
@@ -45,7 +46,7 @@ bool guiApplication() {
 }
 
 struct HooksInstalled {
-  HooksInstalled() { YSBrowseHooks::install(KLAppContext()); }
+  HooksInstalled() { YSBrowseHooks::install(apptest::context()); }
   ~HooksInstalled() { YSBrowseHooks::clear(); }
 };
 
@@ -64,7 +65,7 @@ TEST(publish_ctrlr, FolderPublishedFromTheTreeReachesTheController) {
   made->Release();
 
   HooksInstalled hooks;
-  BRFoldersPaneModel model{KLAppContext()};
+  BRFoldersPaneModel model{apptest::context()};
   auto* node = new BRFoldersPaneModelRootFavorite(model.root(), ZRQtPath(path, true), QStringLiteral("Trip"));
   model.root()->addChild(node);
   ASSERT_FALSE(node->exploreID().isEmpty());
@@ -128,7 +129,7 @@ TEST(publish_ctrlr, AlbumPublishedFromThePaneReachesTheControllerAndItsMessagesR
   album->Release();
 
   HooksInstalled hooks;
-  BRAlbumsPane pane{KLAppContext()};
+  BRAlbumsPane pane{apptest::context()};
   pane.activatePane();
   auto* row = pane.widgetFromExploreID(key.show());
   ASSERT_NE(row, nullptr);

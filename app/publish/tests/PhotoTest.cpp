@@ -2,6 +2,7 @@
 // merge's record order, what a refused merge leaves, uploads only for a new digest,
 // renames, metadata texts and keyword links.
 #include "PublishWorld.h"
+#include "AppServicesForTests.h"
 
 #include "KLSettings.h"
 #include "YSDatabase.h"
@@ -78,7 +79,7 @@ QStringList mergedClasses(PublishWorld& world) {
 }
 
 YSPublishJobPublish* makeJob(PublishWorld& world) {
-  auto* job = new YSPublishJobPublish(KLAppContext());
+  auto* job = new YSPublishJobPublish(apptest::context());
   ZRAuthorize* current = world.controller->authorizationCopy(kYSCurrentAuthorization);
   EXPECT_EQ(job->initialize(world.store(), world.controller->config(), current), 0);
   current->Release();
@@ -215,7 +216,7 @@ TEST(publish_photo, PreviewRequestFollowsTheSizeSetting) {
   const QString before = KLSettings::sharedInstance()->fotrelImageSize();
   for (const auto& c : cases) {
     KLSettings::sharedInstance()->setFotrelImageSize(QString::fromLatin1(c.setting));
-    auto* worker = new YSPublishPhoto(KLAppContext());
+    auto* worker = new YSPublishPhoto(apptest::context());
     QByteArray data;
     std::thread waiting([&]() { worker->createJpgPreviewForPath(ZRQtPath(path), data); });
     ASSERT_TRUE(eventually([&]() { return !previews->pendingJobs().isEmpty(); }));

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "PublishTestSupport.h"
+#include "AppServicesForTests.h"
 
 #include "YSConfig.h"
 #include "YSCtrlr.h"
@@ -83,7 +84,7 @@ struct PublishWorld {
     catalogue->setDatabaseGuid(QStringLiteral("catalogue-guid"));
     ZRExploreService::setSharedInstance(catalogue);
     ZRNDService::setSharedInstance(settings);
-    YSNetwork::sharedInstance()->setProbe([this]() { return reachable; });
+    apptest::services().network().setProbe([this]() { return reachable; });
     if (!devPlist.isEmpty()) {
       QFile file(data.path() + QStringLiteral("/dev_server.plist"));
       file.open(QIODevice::WriteOnly);
@@ -93,7 +94,7 @@ struct PublishWorld {
       std::lock_guard<std::mutex> guard(lock);
       warnings << text + QStringLiteral(" | ") + info;
     };
-    controller = new YSCtrlr(KLAppContext());
+    controller = new YSCtrlr(apptest::context());
     YSCtrlr::setSharedInstance(controller);
     QObject::connect(controller, &YSCtrlr::publishMsg, controller, [this](YSPublishMsg msg) {
       std::lock_guard<std::mutex> guard(lock);
@@ -109,7 +110,7 @@ struct PublishWorld {
     YSCtrlr::setSharedInstance(nullptr);
     delete controller;
     YSCtrlr::sWarningHook = nullptr;
-    YSNetwork::sharedInstance()->setProbe(nullptr);
+    apptest::services().network().setProbe(nullptr);
     ZRNDService::setSharedInstance(nullptr);
     ZRExploreService::setSharedInstance(nullptr);
     settings->Release();

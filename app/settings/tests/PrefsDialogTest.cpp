@@ -3,6 +3,9 @@
 // offers, the cache-location checks (sizes in 64 bits, folders by whole path components,
 // moves that Cancel does not undo) and the companion-service page.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
+#include "FakeAppServices.h"
+#include <TestKit/FakeNDService.h>
 
 #include "KLEmitter.h"
 #include "KLHostConfig.h"
@@ -12,6 +15,7 @@
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRQtBase/ZRBookmark.h>
 #include <ZRQtBase/ZRQtStringUtils.h>
+#include <ZRQtBase/ZRServiceDoor.h>
 #include <ZRWidgets/MavrelCheckBox.h>
 #include <ZRWidgets/MavrelComboBox.h>
 #include <ZRWidgets/MavrelDoubleLineEditBase.h>
@@ -108,7 +112,7 @@ class PrefsTest : public ::testing::Test {
     return env;
   }
   KLPreferencesDialog& open() {
-    mDialog = std::make_unique<KLPreferencesDialog>(nullptr, KLAppContext(), environment());
+    mDialog = std::make_unique<KLPreferencesDialog>(nullptr, apptest::context(), environment());
     return *mDialog;
   }
   // What a new start reads from the store: nothing of the dialog's settings object.
@@ -238,6 +242,31 @@ TEST_F(prefs_WriteBack, ColoursScrollingAndSignals) {
   dialog.accept();
   ASSERT_EQ(1, colourSpy.count());
   EXPECT_EQ(QColor(Qt::white), colourSpy.at(0).at(0).value<QColor>());
+}
+
+// A dialog made with a context of stand-ins announces what OK changed on that context's
+// message hub and gives the sidecar choice to that context's per-photo settings, not to the
+// process's.
+TEST_F(prefs_WriteBack, ChangesAreAnnouncedOnTheHandedHub) {
+  // The browse product offers no start-in choice, which would ask the module manager.
+  useProduct(QStringLiteral("Corvane Browse"));
+  apptest::FakeAppServices fakes;
+  mSettings->setPreviewBackgroundColor(QColor(Qt::black));
+  QSignalSpy handedColour(&fakes.emitter(), &KLEmitter::previewBackgroundColorChanged);
+  QSignalSpy processColour(KLEmitter::getSharedInstance(), &KLEmitter::previewBackgroundColorChanged);
+  ZRServiceDoor::Watch watch;
+  {
+    KLPreferencesDialog dialog(nullptr, fakes.context(), environment());
+    dialog.ui()->mPreviewBackgroundColorComboBox->setCurrentIndex(3);
+    dialog.ui()->saveCorvaneSidecarFiles->setChecked(true);
+    dialog.accept();
+  }
+  ASSERT_EQ(1, handedColour.count());
+  EXPECT_EQ(QColor(Qt::white), handedColour.at(0).at(0).value<QColor>());
+  EXPECT_EQ(0, processColour.count());
+  EXPECT_TRUE(fakes.photoSettingsService().writeSidecars());
+  for (const char* service : {"documents' message hub", "per-photo settings service"})
+    EXPECT_FALSE(watch.reached().contains(QString::fromLatin1(service))) << service << " reached behind the dialog's context";
 }
 
 TEST_F(prefs_WriteBack, StoredValuesNoListOffersAreReplacedByValidOnes) {

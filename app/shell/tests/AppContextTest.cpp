@@ -2,6 +2,7 @@
 // the context was made: a context handed over at start-up must answer the window installed
 // later and the publish controller a run puts in place, and nothing once they are gone.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 #include "FakeAppWindow.h"
 #include "KLAppContext.h"
 #include "KLAppWindow.h"
@@ -17,7 +18,7 @@ using apptest::FakeAppWindow;
 
 TEST(AppContext, AnswersTheWindowInstalledWhenAsked) {
   apptest::App();
-  const KLAppContext context;
+  const KLAppContext context = apptest::context();
   const KLAppContext copy = context;
   KLAppWindow* before = KLAppWindow::installed();
   FakeAppWindow window;
@@ -33,9 +34,9 @@ TEST(AppContext, AnswersTheWindowInstalledWhenAsked) {
 
 TEST(AppContext, AnswersThePublishControllerInPlaceWhenAsked) {
   apptest::App();
-  const KLAppContext context;
+  const KLAppContext context = apptest::context();
   YSCtrlr* process = &context.publisher();
-  YSCtrlr own{KLAppContext()};
+  YSCtrlr own{apptest::context()};
   YSCtrlr::setSharedInstance(&own);
   EXPECT_EQ(&context.publisher(), &own);
   YSCtrlr::setSharedInstance(nullptr);

@@ -3,6 +3,7 @@
 // the conduit's status until it reports the session completed; then an editor declared by a
 // desktop entry in the user's application folder is sent the photo and receives it.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 #include "ConduitClientSupport.h"
 
 #include "KLExportDestination.h"
@@ -68,7 +69,7 @@ class bridge_m6 : public ::testing::Test {
     apptest::clearProductFiles();
     KLSettings::destroySharedInstance();
     ASSERT_TRUE(mDir.isValid());
-    mWindow = std::make_unique<KLMainWindow>(KLAppContext());
+    mWindow = std::make_unique<KLMainWindow>(apptest::context());
     ASSERT_EQ(0, mWindow->initialize());
     ASSERT_NE(0, mWindow->serverPort());
     // The user's application is running in its browser (its first folder the one offered):
@@ -150,7 +151,7 @@ TEST_F(bridge_m6, AHostClientFollowsARoundTripToCompletedAndAnEditorReceivesTheP
     ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
     entry.write("[Desktop Entry]\nType=Application\nName=Adobe Photoshop 2020\nExec=" + script.toUtf8() + " %f\n");
   }
-  KLExternalEditorMgr* editors = KLExternalEditorMgr::sharedInstance();
+  KLExternalEditorMgr* editors = &apptest::services().externalEditors();
   editors->load();
   ASSERT_NE(nullptr, editors->editorWithName(QStringLiteral("Adobe Photoshop 2020")));
   // The photo itself, as the user chose before with the "Edit In" dialog switched off.

@@ -2,6 +2,7 @@
 // selected photos as one undo step, its rollback when a photo fails or the user cancels,
 // and undo returning every photo to the records it had before.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 #include "BRUndoCmdApplyPreset.h"
 #include "EditCommandsTestSupport.h"
 #include "PCStackSettings.h"
@@ -593,9 +594,9 @@ double meanOf(const QString& file) {
 }
 
 TEST_F(browse_commands_controller, QuickExportSavesTheOneSelectedPhotoAsACopyWithItsSettings) {
-  KLMainWindow window{KLAppContext()};
+  KLMainWindow window{apptest::context()};
   ASSERT_EQ(0, window.initialize());
-  KLDocMgr* docs = KLDocMgr::sharedInstance();
+  KLDocMgr* docs = &apptest::services().docMgr();
   mService->installPresetProcessor(new KLPresetProcessor());
   Ref<PCStackCtrlr> dark = NewStack();
   dark->colorToneBundle()->setExposure(-2.0f);
@@ -699,7 +700,7 @@ class browse_commands_backspace : public apptest::BrowsePhotos {
     ZRExploreParams params;
     ZRExploreKey key;
     ASSERT_EQ(0, service()->explore(ZRQtPath(folder(), true), params, key, nullptr));
-    mPreview = std::make_unique<BRPreview>(KLAppContext());
+    mPreview = std::make_unique<BRPreview>(apptest::context());
     mHost.views.insert(0, mPreview->gridView());
     mHost.views.insert(6, mPreview.get());
     ASSERT_EQ(0, plugin()->startup(&mHost, nullptr));

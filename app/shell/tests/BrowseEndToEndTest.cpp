@@ -7,6 +7,7 @@
 // driven through the window's menus, keys, panes and dialogs (the dialogs answered through
 // the alert answerer) and measured in the catalogue, the sidecars and the files on disk.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 #include "EditCommandsTestSupport.h"
 #include "EditingTestSupport.h"
 #include "FileSizeLimit.h"
@@ -172,7 +173,7 @@ class BrowseEndToEnd : public ::testing::Test {
     ZRDesktopServices::setOpener([](const QUrl&) { return true; });
     KLSettings::destroySharedInstance();
     KLSettings::sharedInstance()->mWriteNonDestructiveSidecars = true;
-    mWindow = std::make_unique<KLMainWindow>(KLAppContext());
+    mWindow = std::make_unique<KLMainWindow>(apptest::context());
     ASSERT_EQ(0, mWindow->initialize());
     mWindow->resize(1400, 900);
     mWindow->show();
@@ -748,7 +749,7 @@ TEST_F(BrowseEndToEnd, Check5DetailAndCompareViewsAndFileCommandsWithUndo) {
   // gave the file operations' delegate, which is the one registered.
   KLFileOpServiceDelegateShared* delegate = plugin()->fileOpDelegate();
   ASSERT_NE(nullptr, delegate);
-  EXPECT_EQ(static_cast<KLFileOpServiceDelegate*>(delegate), KLFileOpService::sharedInstance()->delegate());
+  EXPECT_EQ(static_cast<KLFileOpServiceDelegate*>(delegate), apptest::services().fileOps().delegate());
   ASSERT_NE(nullptr, delegate->browseSide());
   EXPECT_TRUE(delegate->browseSide()->isGrid(browse()->gridController()));
 

@@ -2,6 +2,7 @@
 // application answers to the conduit commands, and that requests from web pages never
 // reach them.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 #include "ConduitClientSupport.h"
 #include "ZRTestSupport.h"
 
@@ -51,7 +52,7 @@ class bridge_conduit_loopback : public ::testing::Test {
     apptest::App();
     apptest::clearProductFiles();
     KLSettings::destroySharedInstance();
-    mWindow = std::make_unique<KLMainWindow>(KLAppContext());
+    mWindow = std::make_unique<KLMainWindow>(apptest::context());
     ASSERT_EQ(0, mWindow->initialize());
     ASSERT_NE(0, mWindow->serverPort());
   }

@@ -4,6 +4,7 @@
 // taken only from a raw file's previews, and the photo's own lens handed to a raw decode.
 // Start-up installs the tools in the preview service.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 #include "KLMainWindow.h"
 #include "KLPreviewSvcMetadataTools.h"
 #include "KLSettings.h"
@@ -242,7 +243,7 @@ TEST_F(DocMetadataTools, StartUpInstallsTheToolsInThePreviewService) {
   apptest::clearProductFiles();
   KLSettings::destroySharedInstance();
   {
-    auto window = std::make_unique<KLMainWindow>(KLAppContext());
+    auto window = std::make_unique<KLMainWindow>(apptest::context());
     EXPECT_EQ(0, window->initialize());
     EXPECT_NE(nullptr, dynamic_cast<KLPreviewSvcMetadataTools*>(previews->metadataTools()));
     KLShutdownCmd command;

@@ -3,6 +3,7 @@
 // with Save, Don't Save and Cancel through the answerer, where a failed save keeps the
 // document open and stops closeAll.
 #include "DocTestSupport.h"
+#include "AppServicesForTests.h"
 #include "KLDrawMgr.h"
 #include "ToolTestSupport.h"
 #include "KLDocMgr.h"
@@ -33,11 +34,11 @@ class DocWindow : public ::testing::Test {
     apptest::clearProductFiles();
     KLSettings::destroySharedInstance();
     ASSERT_TRUE(mFolder.isValid());
-    mWindow = std::make_unique<KLMainWindow>(KLAppContext());
+    mWindow = std::make_unique<KLMainWindow>(apptest::context());
     ASSERT_EQ(0, mWindow->initialize());
   }
   void TearDown() override {
-    KLDocMgr* docs = KLDocMgr::sharedInstance();
+    KLDocMgr* docs = &apptest::services().docMgr();
     while (docs->current() != nullptr) docs->close(kKLCloseWithoutSaving);
     KLShutdownCmd command;
     mWindow->addShutdownSteps(command);
@@ -59,7 +60,7 @@ class DocWindow : public ::testing::Test {
     request.mShowDialog = false;
     request.mUseLastOptions = false;
     request.mEditOptions.mAction = action;
-    return KLDocMgr::sharedInstance()->loadDocs(request);
+    return apptest::services().docMgr().loadDocs(request);
   }
 
   QTemporaryDir mFolder;
@@ -67,7 +68,7 @@ class DocWindow : public ::testing::Test {
 };
 
 TEST_F(DocWindow, EditActionsMakeACopyOpenTheOriginalOrAddLayers) {
-  KLDocMgr* docs = KLDocMgr::sharedInstance();
+  KLDocMgr* docs = &apptest::services().docMgr();
   const QString beach = writePSD(mFolder.path(), "beach.psd", {{"Sand", {1, 1, 0, 1}}, {"Sea", {0, 0, 1, 1}}});
 
   // Copies: a free name beside the photo, the counter once the name is taken by an open
@@ -93,7 +94,7 @@ TEST_F(DocWindow, EditActionsMakeACopyOpenTheOriginalOrAddLayers) {
   EXPECT_EQ(4, mWindow->docTabs()->count());
   EXPECT_EQ(3, mWindow->docTabs()->currentIndex());
   // Modules reach the deferred drawing through the window.
-  EXPECT_EQ(static_cast<HBXDrawMgr*>(KLDrawMgr::sharedInstance()), mWindow->host()->sharedDrawMgr());
+  EXPECT_EQ(static_cast<HBXDrawMgr*>(&apptest::services().drawMgr()), mWindow->host()->sharedDrawMgr());
   // Shown in its tab's preview widget; its tools reach the window as their host.
   EXPECT_NE(nullptr, original->previewWidget());
   KLToolFactory::add(kHBXPreviewerToolPan,
@@ -140,7 +141,7 @@ class ButtonAnswerer {
 };
 
 TEST_F(DocWindow, AFailedSaveKeepsTheDocumentOpenAndStopsCloseAll) {
-  KLDocMgr* docs = KLDocMgr::sharedInstance();
+  KLDocMgr* docs = &apptest::services().docMgr();
   const QString gone = mFolder.filePath(QStringLiteral("gone"));
   const QString first = writePSD(mFolder.path(), "one.psd", {{"One", {1, 0, 0, 1}}});
   const QString second = writePSD(gone, "two.psd", {{"Two", {0, 1, 0, 1}}});
@@ -179,11 +180,11 @@ TEST_F(DocWindow, AFailedSaveKeepsTheDocumentOpenAndStopsCloseAll) {
   }
   {
     // Closing a document of the old preview drops the tiles waiting to be drawn for it.
-    KLDrawMgr::sharedInstance()->signalDeferredDrawNeeded(0);
+    apptest::services().drawMgr().signalDeferredDrawNeeded(0);
     ButtonAnswerer discard(QStringLiteral("Don't Save"));
     EXPECT_TRUE(docs->close(kKLCloseAsk));
     EXPECT_EQ(1, docs->count());
-    EXPECT_FALSE(KLDrawMgr::sharedInstance()->requestPending());
+    EXPECT_FALSE(apptest::services().drawMgr().requestPending());
     EXPECT_EQ(first, docs->current()->docPath());
   }
   // The saved one was really written: it opens again with its layer.

@@ -10,6 +10,7 @@
 // (its after part's picture layer), which is what the view uploads and draws: the
 // offscreen platform gives the view no OpenGL frame buffer to read back.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 #include "EditingTestSupport.h"
 #include "BRController.h"
 #include "BRGridController.h"
@@ -207,7 +208,7 @@ class EditingEndToEnd : public ::testing::Test {
   void start() {
     KLSettings::destroySharedInstance();
     KLSettings::sharedInstance()->mWriteNonDestructiveSidecars = true;
-    mWindow = std::make_unique<KLMainWindow>(KLAppContext());
+    mWindow = std::make_unique<KLMainWindow>(apptest::context());
     ASSERT_EQ(0, mWindow->initialize());
     mWindow->resize(1400, 900);
     mWindow->show();
@@ -670,7 +671,7 @@ TEST_F(EditingEndToEnd, APhotoWhoseDataEndsEarlyShowsWhatItHoldsAndSaysSo) {
 
   answerer.requests.clear();
   developPhoto(cut);
-  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  KLDoc* doc = apptest::services().docMgr().current();
   ASSERT_NE(nullptr, doc);
   const ZRRect canvas = doc->canvasRect();
   EXPECT_EQ(600, canvas.width);

@@ -4,6 +4,7 @@
 // Export, the Export dialog (driven as a user would) and the batch manager; the results
 // are read back with the document library and with exiv2.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 #include "EditingTestSupport.h"
 #include "BRController.h"
 #include "BRGridController.h"
@@ -266,7 +267,7 @@ class export_m2 : public ::testing::Test {
     });
     ZRDesktopServices::setOpener([](const QUrl&) { return true; });
     KLSettings::destroySharedInstance();
-    mWindow = std::make_unique<KLMainWindow>(KLAppContext());
+    mWindow = std::make_unique<KLMainWindow>(apptest::context());
     ASSERT_EQ(0, mWindow->initialize());
     mWindow->resize(1400, 900);
     mWindow->show();
@@ -312,7 +313,7 @@ class export_m2 : public ::testing::Test {
     ASSERT_TRUE(exportAction->isEnabled());
     driveDialog(choice, steps);
     exportAction->trigger();
-    ASSERT_TRUE(waitUntil([] { return !KLBatchMgr::sharedInstance()->isRunning(); }));
+    ASSERT_TRUE(waitUntil([] { return !apptest::services().batchMgr().isRunning(); }));
     // The batch ends by going back to Browse; a module button clicked while that switch is
     // queued is not taken.
     ASSERT_TRUE(waitUntil([] { return mainwindowtest::browseCurrent(); }));
@@ -535,8 +536,8 @@ TEST_F(export_m2, ABrokenPhotoIsReportedAndACancelLeavesOnlyWholeFiles) {
   cancel.start();
   driveDialog({QStringLiteral("TIFF"), 100, tenOut, QStringLiteral("Ten_")});
   alerts.clear();
-  ASSERT_EQ(0, KLBatchMgr::sharedInstance()->run(params, mWindow.get()));
-  ASSERT_TRUE(waitUntil([] { return !KLBatchMgr::sharedInstance()->isRunning(); }));
+  ASSERT_EQ(0, apptest::services().batchMgr().run(params, mWindow.get()));
+  ASSERT_TRUE(waitUntil([] { return !apptest::services().batchMgr().isRunning(); }));
   cancel.stop();
   const QStringList written = QDir(tenOut).entryList(QDir::Files | QDir::Hidden, QDir::Name);
   EXPECT_GE(written.size(), 1);

@@ -4,6 +4,7 @@
 // one is hidden, another set to 50 % opacity from the pane's control, and undo takes both
 // back.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 #include "BRController.h"
 #include "BRGridController.h"
 #include "BRPlugin.h"
@@ -95,14 +96,14 @@ class LayersEndToEnd : public ::testing::Test {
     command.execute();
     // The process goes on with the next test: the documents this one opened go with its
     // window, as they go with the program's process.
-    KLDocMgr::sharedInstance()->closeAll(kKLCloseWithoutSaving);
+    apptest::services().docMgr().closeAll(kKLCloseWithoutSaving);
     mWindow.reset();
     KLSettings::destroySharedInstance();
   }
 
   void start() {
     KLSettings::destroySharedInstance();
-    mWindow = std::make_unique<KLMainWindow>(KLAppContext());
+    mWindow = std::make_unique<KLMainWindow>(apptest::context());
     ASSERT_EQ(0, mWindow->initialize());
     mWindow->resize(1400, 900);
     mWindow->show();
@@ -142,11 +143,11 @@ class LayersEndToEnd : public ::testing::Test {
       return nullptr;
     }
     layers->click();
-    if (!waitUntil([] { return layersCurrent() && KLDocMgr::sharedInstance()->current() != nullptr; })) {
+    if (!waitUntil([] { return layersCurrent() && apptest::services().docMgr().current() != nullptr; })) {
       ADD_FAILURE() << "the PSD does not open in Layers";
       return nullptr;
     }
-    return KLDocMgr::sharedInstance()->current();
+    return apptest::services().docMgr().current();
   }
   // The Layers module entered without a document, its mini browser sent to the Trip folder
   // with the folder chooser of its browse menu; whether the PSD is listed there in time.
@@ -261,8 +262,8 @@ TEST_F(LayersEndToEnd, ThePsdOpensFromTheMiniBrowserAndLeavingAppliesThePendingC
   ASSERT_NE(nullptr, open);
   ASSERT_TRUE(open->isEnabled());
   open->trigger();
-  ASSERT_TRUE(waitUntil([] { return KLDocMgr::sharedInstance()->current() != nullptr; }));
-  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  ASSERT_TRUE(waitUntil([] { return apptest::services().docMgr().current() != nullptr; }));
+  KLDoc* doc = apptest::services().docMgr().current();
   // The answerer's first choice edits a copy beside the file.
   EXPECT_EQ(psd, doc->originalPath());
   KLLayersTreeModel* model = layers->layersPane()->treeModel();
@@ -345,7 +346,7 @@ TEST_F(LayersEndToEnd, DevelopOnALayeredDocumentIsOneUndoStepBackInLayers) {
   }));
   mWindow->host()->exitPlugin(kHBXExitModeApply);
   ASSERT_TRUE(waitUntil([] { return layersCurrent(); }));
-  ASSERT_EQ(doc, KLDocMgr::sharedInstance()->current());
+  ASSERT_EQ(doc, apptest::services().docMgr().current());
   ASSERT_EQ(steps + 1, doc->undoStack()->count());
   EXPECT_EQ(q(kZRProductDevelop), doc->undoStack()->undoText());
 
@@ -391,7 +392,7 @@ TEST_F(LayersEndToEnd, TheNavigatorPaneFollowsTheDocumentTabs) {
   EXPECT_TRUE(widget->zoomButtonsEnabled());
 
   QPointer<MavrelNavigatorLoupeControlsWidget> gone(widget);
-  ASSERT_TRUE(KLDocMgr::sharedInstance()->closeAll(kKLCloseWithoutSaving));
+  ASSERT_TRUE(apptest::services().docMgr().closeAll(kKLCloseWithoutSaving));
   EXPECT_TRUE(gone.isNull());
   // No document's widget is left; Browse's own page may stay in the navigator.
   MavrelNavigatorLoupeControlsWidget* left = navigator->currentControl();
@@ -550,7 +551,7 @@ TEST_F(ResizeEndToEnd, DoneAt300PercentWithTheFractalMethodMakesThePsdThreeTimes
   previewThreeTimes(true);
   if (qEnvironmentVariableIsSet("RESIZE_SHOT")) mWindow->grab().save(qEnvironmentVariable("RESIZE_SHOT"));
   press("DoneButton");
-  doc = KLDocMgr::sharedInstance()->current();
+  doc = apptest::services().docMgr().current();
   ASSERT_NE(nullptr, doc);
   EXPECT_EQ(canvas.width * 3, doc->canvasRect().width);
   EXPECT_EQ(canvas.height * 3, doc->canvasRect().height);
@@ -566,7 +567,7 @@ TEST_F(ResizeEndToEnd, CancelAfterA300PercentPreviewLeavesThePsdAsItWas) {
   const ZRRect canvas = doc->canvasRect();
   previewThreeTimes(false);
   press("CancelButton");
-  doc = KLDocMgr::sharedInstance()->current();
+  doc = apptest::services().docMgr().current();
   ASSERT_NE(nullptr, doc);
   EXPECT_TRUE(ZRRectEqual(canvas, doc->canvasRect()));
   const std::vector<ResizedLayerState> after = layerStates(doc);
@@ -646,7 +647,7 @@ TEST_F(ResizeEndToEnd, TilingWrapAndASavedPresetOnAScreen) {
   for (const char* place : {"R0C0", "R0C1", "R1C0", "R1C1"})
     expected << QStringLiteral("%1 %2 1.jpg").arg(base, QString::fromLatin1(place));
   EXPECT_EQ(expected, tiles) << folder.toStdString();
-  doc = KLDocMgr::sharedInstance()->current();
+  doc = apptest::services().docMgr().current();
   ASSERT_NE(nullptr, doc);
   EXPECT_TRUE(ZRRectEqual(canvas, doc->canvasRect())) << "tiles leave the photo's size";
 
@@ -659,7 +660,7 @@ TEST_F(ResizeEndToEnd, TilingWrapAndASavedPresetOnAScreen) {
   paneWidget<QComboBox>("KRPaneGalleryWrap", "thicknessComboBox")->setCurrentIndex(0);  // pixels
   paneWidget<MavrelDoubleLineEdit>("KRPaneGalleryWrap", "thicknessEdit")->setValue(8);
   press("DoneButton");
-  doc = KLDocMgr::sharedInstance()->current();
+  doc = apptest::services().docMgr().current();
   ASSERT_NE(nullptr, doc);
   const int wings = doc->canvasRect().width - canvas.width;
   EXPECT_GT(wings, 0);

@@ -3,6 +3,7 @@
 // right-button menus it opens where; and the layers controller's brush values, always in
 // their ranges, and its usage reports.
 #include "LayersTestSupport.h"
+#include "AppServicesForTests.h"
 #include "LayersToolFakes.h"
 #include "ToolTestSupport.h"
 
@@ -59,15 +60,15 @@ class layers_pane : public ::testing::Test {
  protected:
   void SetUp() override {
     apptest::App();
-    mPane = std::make_unique<KLLayersPane>(KLAppContext(), &mHost, KLLayersPlugin::sharedInstance());
+    mPane = std::make_unique<KLLayersPane>(apptest::context(), &mHost, KLLayersPlugin::sharedInstance());
     mPane->resize(280, 420);
     mPane->activate();
     // As the layers module forwards it.
-    QObject::connect(KLLayersEmitter::sharedInstance(), &KLLayersEmitter::layersSelectionChanged, mPane.get(),
+    QObject::connect(&apptest::services().layersEmitter(), &KLLayersEmitter::layersSelectionChanged, mPane.get(),
                      &KLLayersPane::onSelectionChanged);
   }
   void TearDown() override {
-    QObject::disconnect(KLLayersEmitter::sharedInstance(), nullptr, mPane.get(), nullptr);
+    QObject::disconnect(&apptest::services().layersEmitter(), nullptr, mPane.get(), nullptr);
     mPane->deactivate();
   }
   KLDoc* show(KLDoc* doc) {
@@ -254,7 +255,7 @@ class layers_pane_Controller : public layers_pane {
     KLToolFactory::add(kHBXPreviewerToolRetouchBrush, {});
     layers_pane::TearDown();
   }
-  static KLLayersController* controller() { return KLLayersController::sharedInstance(); }
+  static KLLayersController* controller() { return &apptest::services().layersCtrlr(); }
   HBXBrushToolCtrlrBase* tool(HBXPreviewerToolName id) {
     return dynamic_cast<HBXBrushToolCtrlrBase*>(mDoc->toolManager()->GetTool(id));
   }
@@ -334,8 +335,8 @@ TEST_F(layers_pane_Controller, AFeatureIsReportedOncePerSessionAndTheSelectionIs
   controller()->OnLayerSelectionChanged({0}, true);
   EXPECT_EQ((QList<int>{0, 1}), controller()->getSelectedIndexes());
   EXPECT_FLOAT_EQ(-1.0f, [] {
-    KLLayersController::sharedInstance()->onTargetDocChanged(nullptr);
-    return KLLayersController::sharedInstance()->currentZoom();
+    apptest::services().layersCtrlr().onTargetDocChanged(nullptr);
+    return apptest::services().layersCtrlr().currentZoom();
   }());
 }
 
@@ -344,7 +345,7 @@ TEST_F(layers_pane_Controller, DeletingTheControllerLeavesTheHubsOtherListenersC
   QObject listener;
   int seen = 0;
   QObject::connect(KLEmitter::getSharedInstance(), &KLEmitter::brushSizeChanged, &listener, [&seen](int) { ++seen; });
-  KLLayersController::deleteInstance();
+  apptest::services().discardLayersCtrlr();
   KLEmitter::getSharedInstance()->emitBrushSizeChanged(12);
   EXPECT_EQ(1, seen);
 }
@@ -388,7 +389,7 @@ TEST_F(layers_pane_Controller, ThePanAndZoomBarZoomsTheDocumentAndShowsItsZoom) 
 namespace {
 
 TEST_F(layers_pane, TheWindowCopiesAMaskPastesItAsOneStepAndShowsClipping) {
-  KLMainWindow window{KLAppContext()};
+  KLMainWindow window{apptest::context()};
   KLDoc* doc = show(mDocs.numbered(3));
   doc->setPreviewType(kHBXPreviewerOld);
   KLDocTab tab(doc);
@@ -405,7 +406,7 @@ TEST_F(layers_pane, TheWindowCopiesAMaskPastesItAsOneStepAndShowsClipping) {
   for (int row : rows) EXPECT_EQ(nullptr, doc->GetLayerAtIndex(row)->GetMaskWithType(kKLMaskTypeBrush)) << row;
 
   // Clipping: on shows the clipping view, off brings back the view it replaced.
-  KLDocMgr::sharedInstance()->setCurrent(doc, false);
+  apptest::services().docMgr().setCurrent(doc, false);
   doc->setMaskMode(kZRPreviewContentOverlay, kZRPreviewFacetSingle, false);
   window.host()->enableClippingMask(true);
   EXPECT_TRUE(window.host()->clippingEnabled());
@@ -413,7 +414,7 @@ TEST_F(layers_pane, TheWindowCopiesAMaskPastesItAsOneStepAndShowsClipping) {
   window.host()->enableClippingMask(false);
   EXPECT_FALSE(window.host()->clippingEnabled());
   EXPECT_EQ(kZRPreviewContentOverlay, doc->maskMode(kZRPreviewFacetSingle));
-  KLDocMgr::sharedInstance()->setCurrent(nullptr, false);
+  apptest::services().docMgr().setCurrent(nullptr, false);
 }
 
 TEST_F(layers_pane, LayerActionsSettleAPendingTrimFirstAndStopOnCancel) {
@@ -421,7 +422,7 @@ TEST_F(layers_pane, LayerActionsSettleAPendingTrimFirstAndStopOnCancel) {
     return new layerstest::FakeTrim();
   });
   KLDoc* doc = show(mDocs.numbered(3));
-  KLDocMgr::sharedInstance()->setCurrent(doc, false);
+  apptest::services().docMgr().setCurrent(doc, false);
   select({1});
   doc->SetTargetLayer(1);
   doc->toolManager()->SetCurrentTool(kHBXPreviewerToolTrim, 0);
@@ -450,7 +451,7 @@ TEST_F(layers_pane, LayerActionsSettleAPendingTrimFirstAndStopOnCancel) {
   EXPECT_EQ(0, trim->scene.rect.width) << "the trim was dropped";
 
   ZRAlertAnswerer::setAnswerer({});
-  KLDocMgr::sharedInstance()->setCurrent(nullptr, false);
+  apptest::services().docMgr().setCurrent(nullptr, false);
   tooltest::restoreTools({kHBXPreviewerToolTrim});
 }
 

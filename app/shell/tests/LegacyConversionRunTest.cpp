@@ -5,6 +5,7 @@
 // settings, a run refused beneath a running one, and a converted preset rendering on a
 // photo.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 #include "BundleTestSupport.h"
 #include "EditingTestSupport.h"
 #include "LegacyRecordsTestSupport.h"
@@ -210,7 +211,7 @@ TEST_F(legacy_conversion_run, AFolderOfCategoryFoldersBecomesUserPresets) {
 }
 
 TEST_F(legacy_conversion_run, TheDevelopersTestRunConvertsEveryTestPresetsFolderOfTheDataLocations) {
-  KLMainWindow window{KLAppContext()};
+  KLMainWindow window{apptest::context()};
   EXPECT_EQ(0, window.onTestPresetConverter()) << "no folder, nothing run";
   const QString data =
       ZRQtPathUtils::getUserAppDataPathForProduct(KLHostConfig::sharedInstance()->productKey()).text();

@@ -5,6 +5,7 @@
 // The file operations reach the modules, and the photo builders the browse module's cache
 // parameters, through what the window installs, and through nothing once it is gone.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 #include "KLAppWindow.h"
 #include "KLDocMgr.h"
 #include "KLDocWindow.h"
@@ -22,11 +23,11 @@ namespace {
 TEST(MainWindowInstall, TheWindowIsInstalledWhileItExists) {
   apptest::App();
   ASSERT_EQ(nullptr, KLAppWindow::installed());
-  KLDocMgr* docs = KLDocMgr::sharedInstance();
+  KLDocMgr* docs = &apptest::services().docMgr();
   KLDocWindow* ownWindow = docs->window();
   docs->setWindow(nullptr);
   {
-    KLMainWindow window{KLAppContext()};
+    KLMainWindow window{apptest::context()};
     EXPECT_EQ(static_cast<KLAppWindow*>(&window), KLAppWindow::installed());
     EXPECT_EQ(static_cast<QWidget*>(&window), KLAppWindow::dialogParent());
     EXPECT_EQ(window.host(), KLAppWindow::installedHost());
@@ -40,10 +41,10 @@ TEST(MainWindowInstall, TheWindowIsInstalledWhileItExists) {
     EXPECT_EQ(static_cast<KLDocWindow*>(&window), dynamic_cast<KLDocWindow*>(host->hostWindow()));
     EXPECT_EQ(static_cast<KLModuleWindow*>(&window), KLModuleWindow::installedModuleWindow());
     EXPECT_EQ(static_cast<KLDocWindow*>(&window), docs->window());
-    EXPECT_NE(nullptr, KLFileOpService::sharedInstance()->modules());
+    EXPECT_NE(nullptr, apptest::services().fileOps().modules());
     EXPECT_NE(nullptr, KLPhotoCacheParamsSource::installed());
 
-    auto second = std::make_unique<KLMainWindow>(KLAppContext());
+    auto second = std::make_unique<KLMainWindow>(apptest::context());
     EXPECT_EQ(static_cast<QWidget*>(second.get()), KLAppWindow::dialogParent());
     second.reset();
     EXPECT_EQ(nullptr, KLAppWindow::installed()) << "the newer window took over and went";
@@ -53,7 +54,7 @@ TEST(MainWindowInstall, TheWindowIsInstalledWhileItExists) {
   EXPECT_EQ(nullptr, KLAppWindow::dialogParent());
   EXPECT_EQ(nullptr, KLModuleWindow::installedModuleWindow());
   EXPECT_EQ(nullptr, docs->window());
-  EXPECT_EQ(nullptr, KLFileOpService::sharedInstance()->modules());
+  EXPECT_EQ(nullptr, apptest::services().fileOps().modules());
   EXPECT_EQ(nullptr, KLPhotoCacheParamsSource::installed());
   docs->setWindow(ownWindow);
 }

@@ -2,6 +2,7 @@
 // module with its exit modes, the view a module starts in, personalities, the module
 // buttons' state and the apply buttons, with recording modules in a real main window.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 
 #include "KLMainWindow.h"
 #include "KLOpenFilesInLayersDlg.h"
@@ -364,11 +365,11 @@ class ModuleSwitchTest : public ::testing::Test {
   void start() {
     // A window of an earlier round goes before the manager it runs.
     mWindow.reset();
-    mManager = std::make_unique<KLPluginMgr>(KLAppContext());
+    mManager = std::make_unique<KLPluginMgr>(apptest::context());
     for (RecordingModule* module : {&mBrowse, &mEditing, &mLayers, &mResize}) ASSERT_EQ(0, mManager->addBuiltInPlugin(module));
     for (std::unique_ptr<HBXPluginInterface>& module : mHandedOver) ASSERT_EQ(0, mManager->addBuiltInPlugin(std::move(module)));
     mHandedOver.clear();
-    mWindow = std::make_unique<KLMainWindow>(KLAppContext());
+    mWindow = std::make_unique<KLMainWindow>(apptest::context());
     mWindow->setPluginMgr(mManager.get());
     ASSERT_EQ(0, mWindow->initialize());
     mDocs.reset(kBrowse);
@@ -982,7 +983,7 @@ TEST_F(ModuleSwitchTest, HandedOverModulesAreDeletedAfterTheShutdownAndBeforeThe
 // goes with a manager that never shut down.
 TEST_F(ModuleSwitchTest, HandedOverModulesGoWithAFailedDescriptionOrWithTheManager) {
   {
-    KLPluginMgr manager{KLAppContext()};
+    KLPluginMgr manager{apptest::context()};
     auto refused = std::make_unique<HandedOverModule>(mLog, QStringLiteral("com.test.refused"), QStringLiteral("Refused"));
     refused->infoResult = kZRNotFoundErr;
     EXPECT_EQ(kZRNotFoundErr, manager.addBuiltInPlugin(std::move(refused)));

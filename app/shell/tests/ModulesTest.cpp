@@ -2,6 +2,7 @@
 // accepted or refused with their messages, the product restriction, the toolbar buttons,
 // lookups and preset routing.
 #include "ZRTestPaths.h"
+#include "AppServicesForTests.h"
 #include "AppTestSupport.h"
 
 #include "KLMainWindow.h"
@@ -59,7 +60,7 @@ TEST_F(ModulesTest, LoadingTable) {
   // A link back to the top folder must not make the scan run for ever.
   ASSERT_TRUE(QFile::link(mFolder.path(), mFolder.path() + QStringLiteral("/deep/loop")));
 
-  KLPluginMgr manager{KLAppContext()};
+  KLPluginMgr manager{apptest::context()};
   manager.setProductRestriction(QString(), kResizeID);
   manager.addPluginFolder(mFolder.path());
   ASSERT_EQ(0, manager.loadPlugins());
@@ -90,7 +91,7 @@ TEST_F(ModulesTest, LoadingTable) {
 TEST_F(ModulesTest, ASecondBundleOfOneModuleIsNotLoaded) {
   install(QStringLiteral("KLResizeModule"), QString(), QStringLiteral("A.hbxplugin"));
   install(QStringLiteral("KLResizeModule"), QString(), QStringLiteral("B.hbxplugin"));
-  KLPluginMgr manager{KLAppContext()};
+  KLPluginMgr manager{apptest::context()};
   manager.addPluginFolder(mFolder.path());
   ASSERT_EQ(0, manager.loadPlugins());
   ASSERT_EQ(1, manager.plugins().size());
@@ -101,7 +102,7 @@ TEST_F(ModulesTest, ProductRestrictionKeepsOnlyItsModule) {
   install(QStringLiteral("KLResizeModule"));
   install(QStringLiteral("KLAnyModule"));
   install(QStringLiteral("KLOtherModule"));
-  KLPluginMgr manager{KLAppContext()};
+  KLPluginMgr manager{apptest::context()};
   manager.setProductRestriction(kResizeID, kResizeID);
   manager.addPluginFolder(mFolder.path());
   manager.loadPlugins();
@@ -116,7 +117,7 @@ TEST_F(ModulesTest, StartupButtonsLookupsAndPresets) {
   install(QStringLiteral("KLOtherModule"));
   install(QStringLiteral("KLAnyModule"));
   KLSettings::sharedInstance()->setHostPluginID(QStringLiteral("com.missing"));
-  KLPluginMgr manager{KLAppContext()};
+  KLPluginMgr manager{apptest::context()};
   manager.setProductRestriction(QString(), kResizeID);
   manager.addPluginFolder(mFolder.path());
   manager.loadPlugins();
@@ -164,7 +165,7 @@ TEST_F(ModulesTest, StartupButtonsLookupsAndPresets) {
 // gets buttons again, and they still switch.
 TEST_F(ModulesTest, TheNextWindowsToolbarGetsTheModuleButtonsAgain) {
   install(QStringLiteral("KLResizeModule"));
-  KLPluginMgr manager{KLAppContext()};
+  KLPluginMgr manager{apptest::context()};
   manager.setProductRestriction(QString(), kResizeID);
   manager.addPluginFolder(mFolder.path());
   manager.loadPlugins();
@@ -193,7 +194,7 @@ TEST_F(ModulesTest, TheNextWindowsToolbarGetsTheModuleButtonsAgain) {
 TEST_F(ModulesTest, PresetFilesGoToTheSettingsServiceOrToTheirModule) {
   install(QStringLiteral("KLResizeModule"));
   install(QStringLiteral("KLAnyModule"));
-  KLPluginMgr manager{KLAppContext()};
+  KLPluginMgr manager{apptest::context()};
   manager.setProductRestriction(QString(), kResizeID);
   manager.addPluginFolder(mFolder.path());
   manager.loadPlugins();
@@ -245,11 +246,11 @@ TEST_F(ModulesTest, BundleInTheModulesFolderRunsFromItsButton) {
   apptest::clearProductFiles();
   KLSettings::destroySharedInstance();
   qunsetenv("KL_TEST_ACTIVATED_kestinresizeplugin");
-  KLPluginMgr manager{KLAppContext()};
+  KLPluginMgr manager{apptest::context()};
   manager.addPluginFolder(mFolder.path());
   apptest::ScopedAnswerer answerer({MavrelMessageBox::Ok});
   {
-    KLMainWindow window{KLAppContext()};
+    KLMainWindow window{apptest::context()};
     window.setPluginMgr(&manager);
     ASSERT_EQ(0, window.initialize());
     window.show();

@@ -4,6 +4,7 @@
 // the editing module's preview drawn with each preset, off the main thread, with renders
 // asked for before a newer preview dropped.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 #include "FreshSettingsTest.h"
 #include "EditCommandsTestSupport.h"
 #include "EditingModuleFixture.h"
@@ -102,7 +103,7 @@ class shell_preset_browsers : public apptest::FreshSettingsTest {
 };
 
 TEST_F(shell_preset_browsers, TheTabsHoldTheBrowsersTheHostAnswers) {
-  KLMainWindow window{KLAppContext()};
+  KLMainWindow window{apptest::context()};
   ASSERT_EQ(0, window.initialize());
   QWidget* presets = tabPage(window, QStringLiteral("PRESETS"));
   QWidget* filters = tabPage(window, QStringLiteral("FILTERS"));
@@ -126,7 +127,7 @@ TEST_F(shell_preset_browsers, TheTabsHoldTheBrowsersTheHostAnswers) {
 // A category and a preset saved into the running settings service appear in the browser
 // of their usage only; a filter's styles are found by the filter's category type.
 TEST_F(shell_preset_browsers, SavedPresetsAppearInTheBrowserOfTheirUsage) {
-  KLMainWindow window{KLAppContext()};
+  KLMainWindow window{apptest::context()};
   ASSERT_EQ(0, window.initialize());
   ZRNDService* service = ZRNDService::sharedInstance();
   ASSERT_NE(nullptr, service);

@@ -3,6 +3,7 @@
 // taking the user's document away, and whole jobs printed to PDF files read back with
 // poppler's tools (page count, paper size, the image's size and density, a pixel).
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 #include "DocTestSupport.h"
 #include "KLDoc.h"
 #include "KLDocMgr.h"
@@ -122,11 +123,11 @@ class PrintOutput : public ::testing::Test {
     CFRelease(icc);
     ZRColorProfileRelease(srgb);
     ASSERT_TRUE(mFolder.isValid());
-    KLDocMgr* docs = KLDocMgr::sharedInstance();
+    KLDocMgr* docs = &apptest::services().docMgr();
     docs->setWindow(&mWindow);
   }
   void TearDown() override {
-    KLDocMgr* docs = KLDocMgr::sharedInstance();
+    KLDocMgr* docs = &apptest::services().docMgr();
     docs->setCurrent(nullptr, false);
     while (docs->count() > 0) docs->removeDoc(docs->docAtIndex(0), false);
     docs->setWindow(nullptr);
@@ -144,7 +145,7 @@ class PrintOutput : public ::testing::Test {
     ZRDocSetDensityUnit(native, densityUnit);
     ZRDocSetDensityX(native, density);
     ZRDocSetDensityY(native, density);
-    auto* doc = new KLDoc(KLAppContext());
+    auto* doc = new KLDoc(apptest::context());
     EXPECT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerNone, false));
     ZRDocRelease(native);
     mDocs.push_back(doc);
@@ -185,7 +186,7 @@ TEST_F(PrintOutput, PageSizeDensityAndPreviewRectangle) {
   };
   for (const Case& c : cases) {
     FakePrintModule module(c.photoW, c.photoH);
-    auto* page = new KLPrintPage(KLAppContext());
+    auto* page = new KLPrintPage(apptest::context());
     page->setImageSource(&module);
     const ZRRect r = page->getMaxPreviewRect(QSize(c.boxW, c.boxH));
     EXPECT_EQ(c.w, r.width) << c.boxW << "x" << c.boxH << " " << c.photoW << "x" << c.photoH;
@@ -200,14 +201,14 @@ TEST_F(PrintOutput, PageSizeDensityAndPreviewRectangle) {
     float perInch;
   } densities[] = {{300, 1, 300}, {118.11, 2, 118.11f * 2.54f}, {0, 1, 300}, {-72, 1, 300}};
   for (const Density& d : densities) {
-    auto* page = new KLPrintPage(KLAppContext());
+    auto* page = new KLPrintPage(apptest::context());
     page->setImageSource(*makeDoc(8, 8, red, kZRColorProfileSRGB, d.value, d.unit));
     EXPECT_NEAR(d.perInch, page->pixelDensity().x, 0.01) << d.value;
     EXPECT_NEAR(d.perInch, page->pixelDensity().y, 0.01) << d.value;
     page->Release();
   }
   FakePrintModule noDensity(10, 10);
-  auto* page = new KLPrintPage(KLAppContext());
+  auto* page = new KLPrintPage(apptest::context());
   page->setImageSource(&noDensity);
   EXPECT_FLOAT_EQ(300.0f, page->pixelDensity().x);
   page->Release();
@@ -215,7 +216,7 @@ TEST_F(PrintOutput, PageSizeDensityAndPreviewRectangle) {
 
 TEST_F(PrintOutput, RenderPlacesTheFittedPhotoAndPreviewsItWhole) {
   const float red[3] = {1, 0, 0};
-  auto* page = new KLPrintPage(KLAppContext());
+  auto* page = new KLPrintPage(apptest::context());
   page->setImageSource(*makeDoc(200, 100, red, kZRColorProfileSRGB));
   __ZRImage* out = nullptr;
   ZRRect rect{0, 0, 0, 0};
@@ -255,12 +256,12 @@ TEST_F(PrintOutput, EachPageKeepsItsOwnSourceProfile) {
   std::vector<int> moduleOwn;
   CFMutableArrayRef pages = CFArrayCreateMutable(nullptr, 0, &CBaseCore::sArrayCallbacks);
   for (KLDoc* doc : {srgb, adobe}) {
-    auto* page = new KLPrintPage(KLAppContext());
+    auto* page = new KLPrintPage(apptest::context());
     page->setImageSource(*doc);
     CFArrayAppendValue(pages, page);
     page->Release();
   }
-  auto* modulePage = new KLPrintPage(KLAppContext());
+  auto* modulePage = new KLPrintPage(apptest::context());
   modulePage->setImageSource(&none);
   CFArrayAppendValue(pages, modulePage);
   modulePage->Release();
@@ -322,11 +323,11 @@ TEST_F(PrintOutput, EachPageKeepsItsOwnSourceProfile) {
 TEST_F(PrintOutput, PhotoFilesOpenForThePrintAndTheUsersDocumentStaysCurrent) {
   const float red[3] = {1, 0, 0};
   KLDoc* mine = makeDoc(10, 10, red, kZRColorProfileSRGB);
-  KLDocMgr* docs = KLDocMgr::sharedInstance();
+  KLDocMgr* docs = &apptest::services().docMgr();
   docs->insertDoc(mine, -1);
   docs->setCurrent(mine, false);
 
-  KLPrintJob job{KLAppContext()};
+  KLPrintJob job{apptest::context()};
   const QString photo = writePhoto("green.tif", 30, 20);
   job.addImageSource(photo);
   job.addImageSource(mFolder.filePath(QStringLiteral("missing.tif")));
@@ -347,7 +348,7 @@ TEST_F(PrintOutput, PhotoFilesOpenForThePrintAndTheUsersDocumentStaysCurrent) {
   EXPECT_EQ(mine, docs->current());
 
   // A photo that is open already is borrowed and stays open.
-  auto* borrowed = new KLPrintPage(KLAppContext());
+  auto* borrowed = new KLPrintPage(apptest::context());
   mine->setDocPath(photo);
   borrowed->setImageSource(photo);
   EXPECT_EQ(10, borrowed->imageSize().width);
@@ -357,11 +358,11 @@ TEST_F(PrintOutput, PhotoFilesOpenForThePrintAndTheUsersDocumentStaysCurrent) {
 }
 
 TEST_F(PrintOutput, AJobWithoutPagesOrWithACancelledFileChooserPrintsNothing) {
-  KLPrintJob empty{KLAppContext()};
+  KLPrintJob empty{apptest::context()};
   EXPECT_FALSE(empty.start(nullptr));
 
   const float red[3] = {1, 0, 0};
-  KLPrintJob job{KLAppContext()};
+  KLPrintJob job{apptest::context()};
   job.addImageSource(*makeDoc(40, 30, red, kZRColorProfileSRGB));
   const QString pdf = mFolder.filePath(QStringLiteral("cancelled.pdf"));
   useA4Pdf(job, pdf);
@@ -376,7 +377,7 @@ TEST_F(PrintOutput, AJobWithoutPagesOrWithACancelledFileChooserPrintsNothing) {
 
 TEST_F(PrintOutput, AFailingPageStopsThePrintAndLeavesNoPdf) {
   const float red[3] = {1, 0, 0};
-  KLPrintJob job{KLAppContext()};
+  KLPrintJob job{apptest::context()};
   job.addImageSource(*makeDoc(40, 30, red, kZRColorProfileSRGB));
   FakePrintModule broken(40, 30);
   broken.failWith = 1002;
@@ -418,7 +419,7 @@ TEST_F(PrintOutput, APdfThatCannotBeWrittenIsRefusedAndToldInWords) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pdf.toStdString());
     const float red[3] = {1, 0, 0};
-    KLPrintJob job{KLAppContext()};
+    KLPrintJob job{apptest::context()};
     job.addImageSource(*makeDoc(40, 30, red, kZRColorProfileSRGB));
     useA4Pdf(job, c.pdf, 100);
     apptest::ScopedAnswerer answerer({0});
@@ -437,7 +438,7 @@ TEST_F(PrintOutput, APdfThatCannotBeWrittenIsRefusedAndToldInWords) {
 
 TEST_F(PrintOutput, ProfileThatCannotBeOpenedPrintsNothing) {
   const float red[3] = {1, 0, 0};
-  KLPrintJob job{KLAppContext()};
+  KLPrintJob job{apptest::context()};
   job.addImageSource(*makeDoc(40, 30, red, kZRColorProfileSRGB));
   const QString pdf = mFolder.filePath(QStringLiteral("profile.pdf"));
   useA4Pdf(job, pdf, 100);
@@ -481,7 +482,7 @@ class PrintAcceptance : public PrintOutput {
 
 TEST_F(PrintAcceptance, OneA4PageWithThePhotoFittedAt300Ppi) {
   const float red[3] = {1, 0, 0};
-  KLPrintJob job{KLAppContext()};
+  KLPrintJob job{apptest::context()};
   job.addImageSource(*makeDoc(400, 300, red, kZRColorProfileSRGB));
   const QString pdf = mFolder.filePath(QStringLiteral("one.pdf"));
   useA4Pdf(job, pdf);
@@ -519,7 +520,7 @@ TEST_F(PrintAcceptance, OneA4PageWithThePhotoFittedAt300Ppi) {
 
 TEST_F(PrintAcceptance, ATwoPageJobPrintsTwoPages) {
   const float red[3] = {1, 0, 0}, blue[3] = {0, 0, 1};
-  KLPrintJob job{KLAppContext()};
+  KLPrintJob job{apptest::context()};
   job.addImageSource(*makeDoc(300, 400, red, kZRColorProfileSRGB));
   job.addImageSource(*makeDoc(400, 300, blue, kZRColorProfileAdobeRGB1998));
   const QString pdf = mFolder.filePath(QStringLiteral("two.pdf"));
@@ -581,7 +582,7 @@ TEST_F(PrintAcceptance, ThePdfShowsEveryChartsColoursAsLittleCmsComputesThem) {
       const QString chart = mFolder.filePath(QStringLiteral("%1.tif").arg(QString::fromLatin1(c.name)));
       ASSERT_TRUE(charttest::WriteChart(chart, c)) << c.name;
       const QString pdf = mFolder.filePath(QStringLiteral("%1.pdf").arg(QString::fromLatin1(c.name)));
-      KLPrintJob job{KLAppContext()};
+      KLPrintJob job{apptest::context()};
       job.addImageSource(chart);
       if (charttest::IsGrey(c.profile)) {
         // Documents are 8- or 16-bit RGB: a grey photo does not open, so it is not printed.
@@ -654,7 +655,7 @@ TEST_F(PrintAcceptance, SelectedPhotosPrintOneByOneOrAllWithTheFirstSettings) {
     // "Print All" on the first dialog: one job with every photo that opens.
     QFile::remove(pdf);
     PrintAnswers answers({QStringLiteral("Print All")});
-    EXPECT_EQ(1, KLPrintCommands::printPhotos(KLAppContext(), {first, missing, second, third}, nullptr));
+    EXPECT_EQ(1, KLPrintCommands::printPhotos(apptest::context(), {first, missing, second, third}, nullptr));
     ASSERT_EQ(1u, answers.dialogs.size());
     EXPECT_EQ(QStringList({"Print", "Print All", "Cancel"}), answers.dialogs[0]);
     EXPECT_EQ(QStringList{pdf}, answers.files);
@@ -663,7 +664,7 @@ TEST_F(PrintAcceptance, SelectedPhotosPrintOneByOneOrAllWithTheFirstSettings) {
   {
     // "Print" each time: a job per photo; the last one is not offered "Print All".
     PrintAnswers answers({QStringLiteral("Print")});
-    EXPECT_EQ(2, KLPrintCommands::printPhotos(KLAppContext(), {first, second}, nullptr));
+    EXPECT_EQ(2, KLPrintCommands::printPhotos(apptest::context(), {first, second}, nullptr));
     ASSERT_EQ(2u, answers.dialogs.size());
     EXPECT_EQ(QStringList({"Print", "Cancel"}), answers.dialogs[1]);
     EXPECT_EQ(QStringLiteral("1"), pdfInfo(pdf).value(QStringLiteral("Pages")));
@@ -671,11 +672,11 @@ TEST_F(PrintAcceptance, SelectedPhotosPrintOneByOneOrAllWithTheFirstSettings) {
   {
     // Cancel ends the command.
     PrintAnswers answers({QStringLiteral("Cancel")});
-    EXPECT_EQ(0, KLPrintCommands::printPhotos(KLAppContext(), {first, second, third}, nullptr));
+    EXPECT_EQ(0, KLPrintCommands::printPhotos(apptest::context(), {first, second, third}, nullptr));
     EXPECT_EQ(1u, answers.dialogs.size());
     EXPECT_TRUE(answers.files.isEmpty());
   }
-  EXPECT_EQ(0, KLDocMgr::sharedInstance()->count()) << "every photo opened for printing is closed again";
+  EXPECT_EQ(0, apptest::services().docMgr().count()) << "every photo opened for printing is closed again";
 }
 
 TEST(PrintMainWindow, PrintActiveContentPrintsTheCurrentDocument) {
@@ -690,9 +691,9 @@ TEST(PrintMainWindow, PrintActiveContentPrintsTheCurrentDocument) {
   const QString pdf = QDir::home().filePath(QStringLiteral("Print.pdf"));
   QFile::remove(pdf);
   {
-    auto window = std::make_unique<KLMainWindow>(KLAppContext());
+    auto window = std::make_unique<KLMainWindow>(apptest::context());
     ASSERT_EQ(0, window->initialize());
-    KLDocMgr* docs = KLDocMgr::sharedInstance();
+    KLDocMgr* docs = &apptest::services().docMgr();
     KLOpenInfo request;
     request.mPhotoPaths = QStringList{file};
     request.setActionNoUI(kKLDocEditOriginal);
@@ -722,7 +723,7 @@ TEST(PrintMainWindow, PrintActiveContentPrintsTheCurrentDocument) {
 TEST_F(PrintOutput, AGreyPhotoPrintsAndPreviewsItsGreys) {
   const QString path = mFolder.filePath(QStringLiteral("grey.jpg"));
   ASSERT_TRUE(colourchart::writeJpeg(path, colourchart::Space::Grey));
-  KLPrintJob job{KLAppContext()};
+  KLPrintJob job{apptest::context()};
   job.addImageSource(path);
   ASSERT_EQ(1, job.countPages());
   auto* page = static_cast<KLPrintPage*>(const_cast<void*>(CFArrayGetValueAtIndex(job.pages(), 0)));

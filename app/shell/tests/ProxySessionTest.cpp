@@ -2,6 +2,7 @@
 // and end a run, and whole runs of the resize module on a document served by a stand-in
 // plug-in on a thread of its own, speaking the protocol to the window's server.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 #include "ZRTestSupport.h"
 
 #include "KLDoc.h"
@@ -194,7 +195,7 @@ Answer ask(KLProxyMgr& manager, const char* cmd, __ZRServerConnection* connectio
 
 TEST(ProxyRequests, WithoutARunNothingButServerInfoAnswersAndNothingEndsTheApplication) {
   apptest::App();
-  KLProxyMgr manager{KLAppContext()};
+  KLProxyMgr manager{apptest::context()};
   int quits = 0;
   manager.setQuitHandler([&] { ++quits; });
   const Answer info = ask(manager, "server_info");
@@ -381,17 +382,17 @@ class ProxySession : public ::testing::Test {
     apptest::App();
     apptest::clearProductFiles();
     KLSettings::destroySharedInstance();
-    mWindow = std::make_unique<KLMainWindow>(KLAppContext());
+    mWindow = std::make_unique<KLMainWindow>(apptest::context());
     ASSERT_EQ(0, mWindow->initialize());
     ASSERT_NE(0, mWindow->serverPort());
     mWindow->setLaunchFinished(true);
-    KLProxyMgr::sharedInstance()->setQuitHandler([this] { ++mQuits; });
+    apptest::services().proxyMgr().setQuitHandler([this] { ++mQuits; });
   }
   void TearDown() override {
     if (mClient.joinable()) mClient.join();
     if (mCancel.joinable()) mCancel.join();
-    KLProxyMgr::sharedInstance()->setQuitHandler({});
-    KLDocMgr::sharedInstance()->closeAll(kKLCloseWithoutSaving);
+    apptest::services().proxyMgr().setQuitHandler({});
+    apptest::services().docMgr().closeAll(kKLCloseWithoutSaving);
     KLShutdownCmd command;
     mWindow->addShutdownSteps(command);
     command.execute();
@@ -436,11 +437,11 @@ TEST_F(ProxySession, DoneInTheResizeModuleSendsTheRecordAndTheResizeThenEndsTheA
   start(record, Serve::kDocument);
   ASSERT_TRUE(waitUntil([this] { return resizeCurrent() || mState.load() < 0; })) << mLog.joined();
   ASSERT_TRUE(resizeCurrent()) << "state " << mState.load();
-  KLProxyMgr* proxy = KLProxyMgr::sharedInstance();
+  KLProxyMgr* proxy = &apptest::services().proxyMgr();
   EXPECT_TRUE(proxy->isRunActive());
   EXPECT_TRUE(mWindow->isProxyRunActive());
-  EXPECT_EQ(1, KLDocMgr::sharedInstance()->count());
-  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  EXPECT_EQ(1, apptest::services().docMgr().count());
+  KLDoc* doc = apptest::services().docMgr().current();
   ASSERT_NE(nullptr, doc);
   EXPECT_EQ(kWidth, doc->canvasRect().width);
   EXPECT_EQ(kHeight, doc->canvasRect().height);
@@ -487,7 +488,7 @@ TEST_F(ProxySession, DoneInTheResizeModuleSendsTheRecordAndTheResizeThenEndsTheA
   EXPECT_TRUE(mLog.completedWithParams) << "the module's settings go back for the replay";
   EXPECT_TRUE(waitUntil([] { return KLPluginMgr::sharedInstance()->pendingEventCount() == 0; }));
   EXPECT_EQ(1, mQuits);
-  EXPECT_EQ(0, KLDocMgr::sharedInstance()->count());
+  EXPECT_EQ(0, apptest::services().docMgr().count());
   EXPECT_FALSE(proxy->isRunActive());
   EXPECT_FALSE(mWindow->isProxyRunActive());
   EXPECT_TRUE(proxy->runModuleID().isEmpty());
@@ -539,8 +540,8 @@ TEST_F(ProxySession, ThePluginsCancelAndApplyRequestsEndTheRunAsAsked) {
     EXPECT_EQ(c.apply ? 1u : 0u, saveQuestions) << c.name;
     EXPECT_TRUE(waitUntil([] { return KLPluginMgr::sharedInstance()->pendingEventCount() == 0; })) << c.name;
     EXPECT_EQ(1, mQuits) << c.name;
-    EXPECT_EQ(0, KLDocMgr::sharedInstance()->count()) << c.name;
-    EXPECT_FALSE(KLProxyMgr::sharedInstance()->isRunActive()) << c.name;
+    EXPECT_EQ(0, apptest::services().docMgr().count()) << c.name;
+    EXPECT_FALSE(apptest::services().proxyMgr().isRunActive()) << c.name;
     record->Release();
   }
 }
@@ -557,8 +558,8 @@ TEST_F(ProxySession, ACancelWhileTheDocumentLoadsEndsTheRunOnceItHasLoaded) {
   EXPECT_TRUE(waitUntil([] { return KLPluginMgr::sharedInstance()->pendingEventCount() == 0; }));
   EXPECT_FALSE(resizeCurrent());
   EXPECT_EQ(1, mQuits);
-  EXPECT_EQ(0, KLDocMgr::sharedInstance()->count());
-  EXPECT_FALSE(KLProxyMgr::sharedInstance()->isRunActive());
+  EXPECT_EQ(0, apptest::services().docMgr().count());
+  EXPECT_FALSE(apptest::services().proxyMgr().isRunActive());
   record->Release();
 }
 
@@ -604,8 +605,8 @@ TEST_F(ProxySession, ARunThatCannotStartItsModuleEndsTheApplication) {
     EXPECT_EQ(c.finished, mLog.finishedResult) << c.name;
     EXPECT_EQ(c.alerts, answerer.requests.size()) << c.name;
     EXPECT_EQ(1, mQuits) << c.name;
-    EXPECT_EQ(0, KLDocMgr::sharedInstance()->count()) << c.name;
-    EXPECT_FALSE(KLProxyMgr::sharedInstance()->isRunActive()) << c.name;
+    EXPECT_EQ(0, apptest::services().docMgr().count()) << c.name;
+    EXPECT_FALSE(apptest::services().proxyMgr().isRunActive()) << c.name;
     EXPECT_FALSE(resizeCurrent()) << c.name;
     record->Release();
   }

@@ -4,6 +4,7 @@
 // behind the progress window, hands the files to the chosen service and follows its outcome.
 // The service is the test kit's, which records what it is handed.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 #include "BRController.h"
 #include "BRGridController.h"
 #include "BRPlugin.h"
@@ -256,12 +257,12 @@ class bridge_share_job : public ::testing::Test {
 TEST_F(bridge_share_job, EverySourceKindBecomesAJpegOfItsOwnPixels) {
   const QString photo = write8Bit(at("photo.jpg"), qRgb(200, 40, 30));
   __ZRDoc* native = doctest::makeLayeredDoc(32, 20, 8, {{"layer", {0.2f, 0.8f, 0.3f, 1}}});
-  auto* doc = new KLDoc(KLAppContext());
+  auto* doc = new KLDoc(apptest::context());
   ASSERT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, 0, kHBXPreviewerNone, false));
   ZRDocRelease(native);
   ColourModule module;
 
-  KLShareJob job(KLAppContext(), HBXShareManager::sharedInstance());
+  KLShareJob job(apptest::context(), HBXShareManager::sharedInstance());
   job.addImageSource(ZRQtPath(photo));
   job.addImageSource(doc);
   job.addImageSource(&module);
@@ -294,7 +295,7 @@ TEST_F(bridge_share_job, ThePhotosMetadataGoesWithItsJpeg) {
   const QString photo = write8Bit(at("tagged.jpg"), qRgb(120, 120, 120));
   ASSERT_EQ(QString(), exiv2({QStringLiteral("-q"), QStringLiteral("-M"), QStringLiteral("set Exif.Image.Artist Ada Lovelace"),
                               QStringLiteral("-M"), QStringLiteral("set Exif.Image.Model Snapper 5"), photo}));
-  KLShareJob job(KLAppContext(), HBXShareManager::sharedInstance());
+  KLShareJob job(apptest::context(), HBXShareManager::sharedInstance());
   job.addImageSource(ZRQtPath(photo));
   runToEnd(job);
   const QString shared = job.getImagesToShare().value(0).toLocalFile();
@@ -313,7 +314,7 @@ TEST_F(bridge_share_job, ThePhotosMetadataGoesWithItsJpeg) {
 TEST_F(bridge_share_job, TwoPhotosOfOneNameGetTwoFilesAnd16BitsComeOutAs8BitQuality100At300Ppi) {
   const QString deep = write16Bit(at("a/IMG_1.tif"), 0.25f, 0.5f, 0.75f);
   const QString flat = write8Bit(at("b/IMG_1.jpg"), qRgb(10, 150, 250));
-  auto job = std::make_unique<KLShareJob>(KLAppContext(), HBXShareManager::sharedInstance());
+  auto job = std::make_unique<KLShareJob>(apptest::context(), HBXShareManager::sharedInstance());
   job->addImageSource(ZRQtPath(deep));
   job->addImageSource(ZRQtPath(flat));
   runToEnd(*job);
@@ -355,7 +356,7 @@ TEST_F(bridge_share_job, SourcesThatGiveNoPictureAreNamedAndLeftOut) {
   ColourModule failing;
   failing.fail = true;
 
-  KLShareJob job(KLAppContext(), HBXShareManager::sharedInstance());
+  KLShareJob job(apptest::context(), HBXShareManager::sharedInstance());
   job.addImageSource(ZRQtPath(broken));
   job.addImageSource(ZRQtPath(at("missing.jpg")));
   job.addImageSource(ZRQtPath(cmyk));
@@ -380,7 +381,7 @@ TEST_F(bridge_share_job, SourcesThatGiveNoPictureAreNamedAndLeftOut) {
 TEST_F(bridge_share_job, TheProgressCountsPicturesAndCannotBeCancelled) {
   MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
   const int delay = progress->delay();
-  KLShareJob job(KLAppContext(), HBXShareManager::sharedInstance());
+  KLShareJob job(apptest::context(), HBXShareManager::sharedInstance());
   job.addImageSource(ZRQtPath(write8Bit(at("one.jpg"), qRgb(1, 2, 3))));
   job.addImageSource(ZRQtPath(write8Bit(at("two.jpg"), qRgb(4, 5, 6))));
   job.startShare(nullptr);
@@ -447,7 +448,7 @@ class bridge_share : public ::testing::Test {
     KLSettings::destroySharedInstance();
     mService = new FakeShareService(QStringLiteral("Test Share"));
     ASSERT_TRUE(HBXShareManager::sharedInstance()->addCustomService(mService));
-    mWindow = std::make_unique<KLMainWindow>(KLAppContext());
+    mWindow = std::make_unique<KLMainWindow>(apptest::context());
     mWindow->setShareManager(HBXShareManager::sharedInstance());
     ASSERT_EQ(0, mWindow->initialize());
     mWindow->resize(1200, 800);
@@ -637,9 +638,9 @@ TEST_F(bridge_share, TheLayersModulesDocumentIsShared) {
   ASSERT_TRUE(waitUntil([] {
     KLPlugin* current = KLPluginMgr::sharedInstance()->currentPlugin();
     return current != nullptr && current->isLayers() && KLPluginMgr::sharedInstance()->pendingEventCount() == 0 &&
-           KLDocMgr::sharedInstance()->current() != nullptr;
+           apptest::services().docMgr().current() != nullptr;
   }));
-  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  KLDoc* doc = apptest::services().docMgr().current();
   EXPECT_EQ(1, mWindow->share()->getShareJobActiveContent());
   EXPECT_TRUE(mWindow->share()->shareButton()->isEnabled()) << "the button follows the module switch";
   share(openMenu().value(0));
@@ -652,9 +653,9 @@ TEST_F(bridge_share, TheLayersModulesDocumentIsShared) {
   // The layers module edits a copy in Adobe RGB (1998) (its copy defaults): the photo's sRGB
   // blue (30, 60, 210) in that space, which the JPEG is tagged with.
   EXPECT_TRUE(near(centreOf(handed.contents[0]), qRgb(45, 62, 204))) << rgbText(centreOf(handed.contents[0]));
-  EXPECT_EQ(doc, KLDocMgr::sharedInstance()->current()) << "the document stays open";
+  EXPECT_EQ(doc, apptest::services().docMgr().current()) << "the document stays open";
   EXPECT_TRUE(mAnswers.warnings().empty());
-  while (KLDocMgr::sharedInstance()->current() != nullptr) KLDocMgr::sharedInstance()->close(kKLCloseWithoutSaving);
+  while (apptest::services().docMgr().current() != nullptr) apptest::services().docMgr().close(kKLCloseWithoutSaving);
 }
 
 TEST_F(bridge_share, AModulesPictureIsMadeInTheSingleViewAndTheUsersViewComesBack) {
@@ -667,7 +668,7 @@ TEST_F(bridge_share, AModulesPictureIsMadeInTheSingleViewAndTheUsersViewComesBac
     mWindow->host()->setDisplayMode(kZRPreviewDisplaySplitBeforeAfterV, true);
     ColourModule module;
     module.fail = c.fail;
-    KLShareJob job(KLAppContext(), HBXShareManager::sharedInstance());
+    KLShareJob job(apptest::context(), HBXShareManager::sharedInstance());
     job.addImageSource(&module);
     job.startShare(nullptr);
     ASSERT_TRUE(waitUntil([&] { return job.isDone() && job.isFinished(); }));

@@ -2,6 +2,7 @@
 // the settings reset asked for at launch, the command server's publication for discovery,
 // and an older catalogue that cannot be converted at start.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 #include "FreshSettingsTest.h"
 #include "BRFoldersPaneModel.h"
 #include "BRFoldersPublishHooks.h"
@@ -62,7 +63,7 @@ TEST_F(ShellServicesTest, UpdateCheckRunsOnlyWhenDue) {
     settings->setCheckForUpdatesOnLaunch(c.checkOnLaunch);
     settings->setNextUpdateCheckDateTime(now.addSecs(c.nextOffsetSecs));
     settings->writeUpdateSettings(QStringLiteral("1.2"), QStringLiteral("mod"), QStringLiteral("pub"));
-    KLToolbox toolbox{KLAppContext()};
+    KLToolbox toolbox{apptest::context()};
     EXPECT_EQ(c.runs, toolbox.start(now));
     EXPECT_FALSE(toolbox.updateAvailable());
     // A check moves the next one a day on; the stored feed values survive either way.
@@ -80,7 +81,7 @@ TEST_F(ShellServicesTest, AnalyticsFollowTheSetting) {
     KLSettings::sharedInstance()->store()->setValue(QStringLiteral("AnalyticsEnabled"), stored);
     const bool expected = KLSettings::sharedInstance()->analyticsEnabled();
     ZRAnalytics::setEnabled(!expected);
-    KLToolbox toolbox{KLAppContext()};
+    KLToolbox toolbox{apptest::context()};
     toolbox.start(QDateTime::currentDateTimeUtc());
     EXPECT_EQ(expected, toolbox.analyticsEnabled());
   }
@@ -115,7 +116,7 @@ TEST(ShutdownCmdTest, ThreadStepsThenMainThreadStepsWhileTheMainThreadTurns) {
 }
 
 TEST_F(ShellServicesTest, ShutdownStopsTheWindowsServer) {
-  KLMainWindow window{KLAppContext()};
+  KLMainWindow window{apptest::context()};
   ASSERT_EQ(0, window.initialize());
   ASSERT_NE(0, window.serverPort());
   // The folders tree publishes through the controller while the window runs.
@@ -151,7 +152,7 @@ TEST_F(ShellServicesTest, TheWelcomeShowsOnceAtLaunchWhileWantedAndKeepsItsBox) 
   int firstClosed = 0;
   int secondClosed = 0;
   {
-    KLMainWindow window{KLAppContext()};
+    KLMainWindow window{apptest::context()};
     window.host()->doShowWelcome(QStringLiteral("<i>Lumex</i>"), true, [&] { ++firstClosed; });
     ZRWelcomeWindow* page = window.welcomeWindow();
     ASSERT_NE(nullptr, page);
@@ -178,7 +179,7 @@ TEST_F(ShellServicesTest, TheWelcomeShowsOnceAtLaunchWhileWantedAndKeepsItsBox) 
   }
   {
     // The next launch: not wanted, so nothing shows and the module goes on at once.
-    KLMainWindow window{KLAppContext()};
+    KLMainWindow window{apptest::context()};
     int closed = 0;
     window.host()->doShowWelcome(QStringLiteral("Lumex"), true, [&] { ++closed; });
     EXPECT_EQ(1, closed);
@@ -192,7 +193,7 @@ TEST_F(ShellServicesTest, TheWelcomeShowsOnceAtLaunchWhileWantedAndKeepsItsBox) 
   }
   for (const int answer : {0, 1}) {
     settings->setShowWelcome(true);
-    KLMainWindow window{KLAppContext()};
+    KLMainWindow window{apptest::context()};
     apptest::ScopedAnswerer answers({answer});
     int closed = 0;
     window.host()->doShowWelcome(QStringLiteral("Lumex"), true, [&] { ++closed; });
@@ -225,7 +226,7 @@ TEST_F(ShellServicesTest, ModifierAtLaunchOffersToResetTheSettings) {
     SCOPED_TRACE(static_cast<int>(c.held));
     KLSettings::sharedInstance()->setRedEyeToolSize(33);
     apptest::ScopedAnswerer answerer({c.answer});
-    EXPECT_EQ(c.reset, KLApplication::clearSettingsIfAsked(KLAppContext(), c.held, nullptr));
+    EXPECT_EQ(c.reset, KLApplication::clearSettingsIfAsked(apptest::context(), c.held, nullptr));
     ASSERT_EQ(c.asked ? 1u : 0u, answerer.requests.size());
     if (c.asked) {
       EXPECT_EQ(QStringLiteral("Delete the Corvane Lumex Settings File?"), answerer.requests[0].text);
@@ -245,7 +246,7 @@ TEST_F(PublishedServerTest, DiscoveryFindsTheWindowsServer) {
   // publishes under a name of its own and is looked up as peers look a product up.
   {
     KLMainWindow::setServiceName(QStringLiteral("Corvane Lumex test %1").arg(QCoreApplication::applicationPid()));
-    KLMainWindow window{KLAppContext()};
+    KLMainWindow window{apptest::context()};
     ASSERT_EQ(0, window.initialize());
     EXPECT_TRUE(window.isServicePublished());
     __ZRNetService* browser = ZRNetServiceCreate();
@@ -298,7 +299,7 @@ TEST_F(ShellServicesTest, ACatalogueThatCannotBeConvertedEndsTheStartWithItsMess
     return 0;
   });
   {
-    KLMainWindow window{KLAppContext()};
+    KLMainWindow window{apptest::context()};
     EXPECT_EQ(ZRExploreService::kDatabaseConversionErr, window.initialize());
     EXPECT_EQ(nullptr, ZRExploreService::sharedInstance());
   }

@@ -1,6 +1,7 @@
 // The shell: launch arguments, the start-up table, the command server's dispatch, the close
 // refusal, the configuration panes, the unit combo boxes, and crash tracking.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 #include "ZRTestSupport.h"
 
 #include "BRController.h"
@@ -192,7 +193,7 @@ class MainWindowTest : public ::testing::Test {
     apptest::App();
     apptest::clearProductFiles();
     KLSettings::destroySharedInstance();
-    mWindow = std::make_unique<KLMainWindow>(KLAppContext());
+    mWindow = std::make_unique<KLMainWindow>(apptest::context());
     ASSERT_EQ(0, mWindow->initialize());
   }
   void TearDown() override {
@@ -426,7 +427,7 @@ TEST_F(MainWindowTest, SettingsWrittenOnCloseComeBackAtTheNextStart) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.closed.width());
     if (mWindow == nullptr) {
-      mWindow = std::make_unique<KLMainWindow>(KLAppContext());
+      mWindow = std::make_unique<KLMainWindow>(apptest::context());
       ASSERT_EQ(0, mWindow->initialize());
     }
     mWindow->resize(c.closed);
@@ -443,7 +444,7 @@ TEST_F(MainWindowTest, SettingsWrittenOnCloseComeBackAtTheNextStart) {
     settings->readWindowSettings();
     EXPECT_EQ(c.closed, settings->mainWindowSize());
     EXPECT_FALSE(settings->isLeftSidePanelExpanded());
-    KLMainWindow again{KLAppContext()};
+    KLMainWindow again{apptest::context()};
     ASSERT_EQ(0, again.initialize());
     EXPECT_EQ(c.reopened, again.size());
   }
@@ -472,7 +473,7 @@ TEST_F(MainWindowTest, HiddenPanelComesBackAtAUsableWidthAfterARestart) {
     SCOPED_TRACE(c.panel);
     apptest::clearProductFiles();
     KLSettings::destroySharedInstance();
-    auto window = std::make_unique<KLMainWindow>(KLAppContext());
+    auto window = std::make_unique<KLMainWindow>(apptest::context());
     ASSERT_EQ(0, window->initialize());
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -485,7 +486,7 @@ TEST_F(MainWindowTest, HiddenPanelComesBackAtAUsableWidthAfterARestart) {
     window.reset();
     KLSettings::destroySharedInstance();
 
-    KLMainWindow again{KLAppContext()};
+    KLMainWindow again{apptest::context()};
     ASSERT_EQ(0, again.initialize());
     again.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
@@ -654,7 +655,7 @@ TEST_F(ConfigPaneTest, UnknownValueTypeStopsThePane) {
 TEST(ConfigDialogTest, ShippedModelGivesTwelvePanesWithTheirControlsInOneColumn) {
   apptest::App();
   ASSERT_EQ(0, ZRConfig::sharedInstance()->initialize(QStringLiteral("Corvane Lumex")));
-  KLConfigDlg dialog{KLAppContext()};
+  KLConfigDlg dialog{apptest::context()};
   EXPECT_EQ(0, dialog.createPanes());
   EXPECT_EQ(12, dialog.panes()->paneCount());
   EXPECT_EQ(QSize(572, 453), dialog.size());
@@ -683,7 +684,7 @@ TEST(ConfigDialogTest, ShippedModelGivesTwelvePanesWithTheirControlsInOneColumn)
 TEST(ConfigDialogTest, WheelChangesAValueOnlyOverTheFocusedControl) {
   apptest::App();
   ASSERT_EQ(0, ZRConfig::sharedInstance()->initialize(QStringLiteral("Corvane Lumex")));
-  KLConfigDlg dialog{KLAppContext()};
+  KLConfigDlg dialog{apptest::context()};
   ASSERT_EQ(0, dialog.createPanes());
   dialog.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));

@@ -2,6 +2,7 @@
 // reply says about a run, the script globals that matter to a harness, one run at a time,
 // nothing of a run left behind, and the token kept out of the log and private on disk.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 
 #include "BRPlugin.h"
 #include "KLFunctionalTestProvider.h"
@@ -48,7 +49,7 @@ class test_endpoint_Run : public ::testing::Test {
  protected:
   void SetUp() override {
     apptest::App();
-    mProvider = std::make_unique<KLFunctionalTestProvider>(KLAppContext(), [this] { return mConfigured; });
+    mProvider = std::make_unique<KLFunctionalTestProvider>(apptest::context(), [this] { return mConfigured; });
   }
 
   // A script file of the given text in the test's folder.
@@ -182,7 +183,7 @@ TEST_F(test_endpoint_Run, ScriptsReachTheRunningBrowseModulesObjects) {
   KLSettings::destroySharedInstance();
   // The first start's questions (the folder to browse) take what they offer.
   apptest::ScopedAnswerer answerer({0});
-  auto window = std::make_unique<KLMainWindow>(KLAppContext());
+  auto window = std::make_unique<KLMainWindow>(apptest::context());
   ASSERT_EQ(0, window->initialize());
   KLPluginMgr::sharedInstance()->switchToDefaultPlugin();
   ASSERT_TRUE(apptest::waitUntil([] { return KLPluginMgr::sharedInstance()->pendingEventCount() == 0; }));

@@ -2,6 +2,7 @@
 // layers, groups of tools in the main window with their option bars, and the presses the
 // well refuses (with its word why) or lets through after the smart layer is simplified.
 #include "DocTestSupport.h"
+#include "AppServicesForTests.h"
 
 #include "KLDocMgr.h"
 #include "KLEmitter.h"
@@ -76,7 +77,7 @@ class ToolWell : public ::testing::Test {
     mStack = std::make_unique<QStackedWidget>();
   }
   void TearDown() override {
-    KLDocMgr* docs = KLDocMgr::sharedInstance();
+    KLDocMgr* docs = &apptest::services().docMgr();
     for (KLDoc* doc : mDocs) {
       if (docs->indexForDoc(doc) >= 0) docs->removeDoc(doc, false);
       if (docs->current() == doc) docs->setCurrent(nullptr, false);
@@ -89,7 +90,7 @@ class ToolWell : public ::testing::Test {
 
   // A manager whose current module is the one of `id` (the well's rules ask it).
   void enter(const QString& id) {
-    mManager = std::make_unique<KLPluginMgr>(KLAppContext());
+    mManager = std::make_unique<KLPluginMgr>(apptest::context());
     mModules.clear();
     for (const QString& module : {q(kZRHBXPluginIDBrowse), q(kZRHBXPluginIDProcess), q(kZRHBXPluginIDKestinLayers)}) {
       mModules.push_back(std::make_unique<PlainModule>(module));
@@ -106,7 +107,7 @@ class ToolWell : public ::testing::Test {
   KLDoc* currentDoc(bool smartTarget) {
     if (mModel == nullptr) mModel = ZRPreviewModelCreate();
     __ZRDoc* native = doctest::makeLayeredDoc(16, 16, 8, {{"Top", {1, 0, 0, 1}}, {"Bottom", {0, 0, 1, 1}}});
-    auto* doc = new KLDoc(KLAppContext());
+    auto* doc = new KLDoc(apptest::context());
     doc->bindPreviewModel(mModel);
     EXPECT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
     ZRDocRelease(native);
@@ -115,8 +116,8 @@ class ToolWell : public ::testing::Test {
     if (smartTarget) {
       EXPECT_EQ(0, doc->SetLayerSmart(0, 1));
     }
-    KLDocMgr::sharedInstance()->insertDoc(doc, 0);
-    KLDocMgr::sharedInstance()->setCurrent(doc, false);
+    apptest::services().docMgr().insertDoc(doc, 0);
+    apptest::services().docMgr().setCurrent(doc, false);
     return doc;
   }
   // The well on a bar and option stack of the test's own.
@@ -130,7 +131,7 @@ class ToolWell : public ::testing::Test {
   std::unique_ptr<QWidget> mParent;
   std::unique_ptr<MavrelVToolbar> mBar;
   std::unique_ptr<QStackedWidget> mStack;
-  KLToolViewCtrlr mWell{KLAppContext()};
+  KLToolViewCtrlr mWell{apptest::context()};
 };
 
 TEST_F(ToolWell, ButtonsAreClassifiedByTheirClass) {
@@ -244,7 +245,7 @@ TEST_F(ToolWell, TargetedLayersFollowTheModuleAndItsRecord) {
 
 TEST_F(ToolWell, GroupsInTheMainWindowShowTheChosenToolsOptionBar) {
   apptest::clearProductFiles();
-  KLMainWindow window{KLAppContext()};
+  KLMainWindow window{apptest::context()};
   ASSERT_EQ(0, window.initialize());
   MavrelVToolbar* bar = window.toolBar();
   ASSERT_NE(nullptr, bar);

@@ -1,6 +1,7 @@
 // The window's start-up: its steps run in their order, what each window step may rely on
 // has started before it, and the first failing step ends the start-up, named in the log.
 #include "FreshSettingsTest.h"
+#include "AppServicesForTests.h"
 
 #include "KLDocMgr.h"
 #include "KLToolbox.h"
@@ -41,7 +42,7 @@ TEST_F(WindowStartupTest, StepsRunInOrderUpToTheFirstThatFails) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.failing != nullptr ? c.failing : "none fails");
     QWidget window;
-    KLWindowStartup startup(window, KLAppContext(), [](const ZRQtServerMsg&) {});
+    KLWindowStartup startup(window, apptest::context(), [](const ZRQtServerMsg&) {});
     zrtest::LogCapture log;
     QString ran;
     bool toolboxBeforePanels = false;
@@ -57,7 +58,7 @@ TEST_F(WindowStartupTest, StepsRunInOrderUpToTheFirstThatFails) {
     // The panels are the first of the window's parts: the services object (which the
     // document manager reports to) is there already.
     steps.panels = step("panels", [&] {
-      toolboxBeforePanels = startup.toolbox() != nullptr && KLDocMgr::sharedInstance()->toolbox() == startup.toolbox();
+      toolboxBeforePanels = startup.toolbox() != nullptr && apptest::services().docMgr().toolbox() == startup.toolbox();
     });
     steps.menuBar = step("menu bar");
     steps.presetBrowser = step("preset browser");
@@ -84,7 +85,7 @@ TEST_F(WindowStartupTest, StepsRunInOrderUpToTheFirstThatFails) {
     startup.shutdown();
     // The document manager outlives the window and must not report to a services object
     // that goes with it.
-    EXPECT_EQ(nullptr, KLDocMgr::sharedInstance()->toolbox());
+    EXPECT_EQ(nullptr, apptest::services().docMgr().toolbox());
   }
 }
 
@@ -92,7 +93,7 @@ TEST_F(WindowStartupTest, StepsRunInOrderUpToTheFirstThatFails) {
 // ends there.
 TEST_F(WindowStartupTest, AWindowStepLeftOutEndsTheStartup) {
   QWidget window;
-  KLWindowStartup startup(window, KLAppContext(), [](const ZRQtServerMsg&) {});
+  KLWindowStartup startup(window, apptest::context(), [](const ZRQtServerMsg&) {});
   zrtest::LogCapture log;
   bool modulesRan = false;
   KLWindowStartup::WindowSteps steps;

@@ -7,6 +7,7 @@
 //     grid's selection does; prints "editing" when it begins.
 // Exits 0 when the work was done.
 #include "BREditMetaDataMsg.h"
+#include "AppServicesForTests.h"
 #include "BRUndoCmdEditMetaData.h"
 
 #include <ZRQtExplore/ZRExploreService.h>
@@ -40,7 +41,7 @@ int main(int argc, char** argv) {
     QList<ZRExploreKey> keys;
     for (const QString& name : QDir(folder).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name))
       keys << ZRExploreKey(folder + QLatin1Char('/') + name);
-    BRUndoCmdEditMetaData command(KLAppContext(), nullptr, keys, BREditMetaDataMsg(kBREditRating, arguments.at(4).toInt()));
+    BRUndoCmdEditMetaData command(apptest::context(), nullptr, keys, BREditMetaDataMsg(kBREditRating, arguments.at(4).toInt()));
     std::printf("editing\n");
     std::fflush(stdout);
     command.redo();

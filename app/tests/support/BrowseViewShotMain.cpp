@@ -9,6 +9,7 @@
 //     "layout COLUMNS ROWS" and one "frame X Y W H" per photo in layout order.
 // Exits 0 when the file was written.
 #include "BRCompareController.h"
+#include "AppServicesForTests.h"
 #include "BRCompareViewController.h"
 #include "BRController.h"
 #include "BRDetailViewController.h"
@@ -99,8 +100,8 @@ int main(int argc, char** argv) {
     if (!waitFor([&] { return view->isValid() && controller->viewSize() == view->sizeInPixels(); }))
       return fail("the view did not come up");
 
-    auto browse = std::make_unique<BRController>(&host, KLAppContext());
-    auto central = std::make_unique<BRPreview>(KLAppContext());
+    auto browse = std::make_unique<BRController>(&host, apptest::context());
+    auto central = std::make_unique<BRPreview>(apptest::context());
     host.views.insert(0, central->gridView());
     host.views.insert(6, central.get());
     browse->startup(central->gridView(), central.get());

@@ -2,6 +2,7 @@
 // step per crop (commit or cancel), keeping the crop on the turned photo, straightening,
 // and the arrow keys' turns held within the fine angles.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 #include "EditCommandsTestSupport.h"
 #include "KLCropOptionsBar.h"
 #include "KLCropToolCtrlr.h"
@@ -63,7 +64,7 @@ class crop_tool2 : public ::testing::Test {
  protected:
   void SetUp() override {
     apptest::App();
-    mTool = new KLCropToolCtrlr2(KLAppContext());
+    mTool = new KLCropToolCtrlr2(apptest::context());
     ASSERT_EQ(0, mTool->Init(nullptr, nullptr, nullptr, nullptr));
     mTool->setStackCtrlr(mStack.get());
     mTool->SetUndoStack(&mUndo);
@@ -106,7 +107,7 @@ TEST_F(crop_tool2, AStoredCropComesBackIntoTheToolAndGoesBackUnchanged) {
 // the layers preview's crop state of the document stays untouched.
 TEST_F(crop_tool2, TheDocumentStartsTheCoreViewCropOnTheStoredRecord) {
   ASSERT_EQ(0, mStack->setCropInfo({true, 0.0f, {100, 80, 300, 200}}));
-  auto* doc = new KLDoc(KLAppContext());
+  auto* doc = new KLDoc(apptest::context());
   doc->setPreviewType(kHBXPreviewerCoreView);
   HBXToolManager* tools = doc->toolManager();
   ASSERT_NE(nullptr, tools);
@@ -151,9 +152,9 @@ TEST(crop_tool_cursors, EachHandleShowsItsPicture) {
       {"grRO", "TransformRotate.png"},     {"grLV", "Level_Cursor.png"},      {"grBO", nullptr},
   };
   RecordingCursors cursors;
-  auto* core = new KLCropToolCtrlr2(KLAppContext());
+  auto* core = new KLCropToolCtrlr2(apptest::context());
   ASSERT_EQ(0, core->Init(nullptr, &cursors, nullptr, nullptr));
-  auto* old = new KLCropToolCtrlr(KLAppContext());
+  auto* old = new KLCropToolCtrlr(apptest::context());
   ASSERT_EQ(0, old->Init(nullptr, &cursors, nullptr, nullptr));
   for (HBXCropToolCtrlr* tool : std::initializer_list<HBXCropToolCtrlr*>{core, old}) {
     for (const Case& c : cases) {

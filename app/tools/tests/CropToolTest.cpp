@@ -2,6 +2,7 @@
 // turned like the photo, one edit step of each kind of handle with its limits, turning
 // and straightening, whole turns, keys, and the commit that crops the document.
 #include "DocTestSupport.h"
+#include "AppServicesForTests.h"
 #include "KLCropOptionsBar.h"
 #include "KLCropToolCtrlr.h"
 #include "KLSettings.h"
@@ -50,7 +51,7 @@ class crop_tool : public ::testing::Test {
     ZRDocSetDensityX(native, density);
     ZRDocSetDensityY(native, density);
     ZRDocSetDensityUnit(native, 1);
-    mDoc = new KLDoc(KLAppContext());
+    mDoc = new KLDoc(apptest::context());
     mDocModel = ZRPreviewModelCreate();
     mDoc->bindPreviewModel(mDocModel);
     EXPECT_EQ(0, mDoc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
@@ -64,7 +65,7 @@ class crop_tool : public ::testing::Test {
     ZRPreviewViewSetScreenMag(mWidget->imagingViewRef(), 1.0f);
     KLSettings::sharedInstance()->setCropResolutionUnits(1);
     KLSettings::sharedInstance()->setCropDimensionUnits(100);
-    mTool = new KLCropToolCtrlr(KLAppContext());
+    mTool = new KLCropToolCtrlr(apptest::context());
     EXPECT_EQ(0, mTool->Init(mWidget.get(), nullptr, nullptr, mDoc));
     mTool->InitializeAttributes(kHBXCropTypeDocument, scene(0, 0, float(width), float(height)),
                                 ZROrientation{0, 0, 1, 1, width / 2.0f, height / 2.0f, 0});

@@ -3,6 +3,7 @@
 // the editing module's brush on a local adjustment's mask (one undo step per stroke,
 // leaving mid-stroke, a failing end).
 #include "EditCommandsTestSupport.h"
+#include "AppServicesForTests.h"
 #include "KLEmitter.h"
 #include "KLMaskBrushToolCtrlr.h"
 #include "KLMaskBrushToolCtrlr2.h"
@@ -175,14 +176,14 @@ class maskbrush_bar : public maskbugtest::Fixture {
   void SetUp() override {
     Fixture::SetUp();
     doc = makeDoc(100, 100);
-    KLLayersController::sharedInstance()->initialize(&host, doc->toolManager(), nullptr);
+    apptest::services().layersCtrlr().initialize(&host, doc->toolManager(), nullptr);
     brush = dynamic_cast<HBXBrushToolCtrlrBase*>(doc->toolManager()->GetTool(kHBXPreviewerToolMaskBrush));
     ASSERT_NE(nullptr, brush);
-    bar = new KLMaskingBrushOptionsBar(KLAppContext(), KLLayersController::sharedInstance());
+    bar = new KLMaskingBrushOptionsBar(apptest::context(), &apptest::services().layersCtrlr());
   }
   void TearDown() override {
     bar->Release();
-    KLLayersController::sharedInstance()->uninitialize();
+    apptest::services().layersCtrlr().uninitialize();
     Fixture::TearDown();
   }
 

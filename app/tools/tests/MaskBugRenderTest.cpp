@@ -3,6 +3,7 @@
 // the pixels of a tiled render are those of the whole list drawn at once, on a tile grid
 // that is wider than high (tiles named row, column).
 #include "MaskBugTestSupport.h"
+#include "AppServicesForTests.h"
 
 #include "KLEmitter.h"
 #include "ToolTestSupport.h"
@@ -48,7 +49,7 @@ class GateTask : public CBaseTask {
 
 class GatedTool : public KLMaskBugToolCtrlr {
  public:
-  GatedTool() : KLMaskBugToolCtrlr(KLAppContext()) {}
+  GatedTool() : KLMaskBugToolCtrlr(apptest::context()) {}
   CBaseTaskQueue* queue() const { return RenderQueue(); }
 };
 

@@ -2,6 +2,7 @@
 // bugs, each edit one undo step (and a click that changes nothing none), the six-bug
 // limit, live edits from the bar, the buttons, the hover cursors and keys.
 #include "EditCommandsTestSupport.h"
+#include "AppServicesForTests.h"
 #include "KLCursorChanger.h"
 #include "KLEmitter.h"
 #include "KLMaskBrushToolCtrlr2.h"
@@ -66,11 +67,11 @@ class maskbug_tool2 : public ::testing::Test {
     view->setViewSize(QSize(int(kWidth), int(kHeight)));
     view->setDataProvider(provider, true);
     doc.setViewController(view);
-    tool = new KLMaskBugToolCtrlr2(KLAppContext());
+    tool = new KLMaskBugToolCtrlr2(apptest::context());
     ASSERT_EQ(0, tool->Init(nullptr, &cursors, nullptr, &doc));
     tool->setStackCtrlr(stack.get());
     tool->SetUndoStack(&undo);
-    bar = new KLMaskBugOptionsBar(KLAppContext(), nullptr, nullptr);
+    bar = new KLMaskBugOptionsBar(apptest::context(), nullptr, nullptr);
     tool->setTOB(bar);
     ASSERT_EQ(static_cast<KLMaskBugBarTool*>(tool), bar->maskBugToolCtrlr());
   }
@@ -371,7 +372,7 @@ class maskbug_develop : public maskbug_tool2 {
   }
   // The red sample of the developed photo at each point.
   static std::vector<int> render(PCStackCtrlr* from, const std::vector<ZRPoint>& points) {
-    PCPlugin plugin{KLAppContext()};
+    PCPlugin plugin{apptest::context()};
     plugin.setStackCtrlr(from);
     __ZRImage* image = nullptr;
     __ZRColorProfile* profile = nullptr;

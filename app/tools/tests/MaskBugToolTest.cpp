@@ -2,6 +2,7 @@
 // presses, adds and deletes, the bar's sliders, keys, the hover cursors, the presets and
 // the change signals.
 #include "MaskBugTestSupport.h"
+#include "AppServicesForTests.h"
 
 #include "KLCursorChanger.h"
 #include "KLEmitter.h"
@@ -37,7 +38,7 @@ using maskbugtest::Bug;
 // The overlay's answers, set by the test.
 class ScriptedTool : public KLMaskBugToolCtrlr {
  public:
-  ScriptedTool() : KLMaskBugToolCtrlr(KLAppContext()) {}
+  ScriptedTool() : KLMaskBugToolCtrlr(apptest::context()) {}
   __ZRPreviewBugModel* hitBug = nullptr;
   ZRPreviewBugPart hitPart = 0;
   ZRVec2F direction{0.0f, 0.0f};
@@ -64,7 +65,7 @@ class RecordingCursors : public KLCursorChanger {
 
 class RecordingDoc : public KLDoc {
  public:
-  RecordingDoc() : KLDoc(KLAppContext()) {}
+  RecordingDoc() : KLDoc(apptest::context()) {}
   void refresh(uint32_t flags) override {
     refreshes.push_back(flags);
     KLDoc::refresh(flags);
@@ -389,7 +390,7 @@ TEST_F(maskbug_tool, ResetReachesTheTargetLayersMasksThroughTheLayersController)
   FakeHost host;
   host.target = doc;
   host.toolManagerObject = doc->toolManager();
-  KLLayersController::sharedInstance()->initialize(&host, doc->toolManager(), nullptr);
+  apptest::services().layersCtrlr().initialize(&host, doc->toolManager(), nullptr);
   const int32_t id = doc->targetLayer();
   const std::vector<float> pattern = maskbugtest::patternedBrushMask(doc, id);
   const int count = undo()->count();
@@ -399,7 +400,7 @@ TEST_F(maskbug_tool, ResetReachesTheTargetLayersMasksThroughTheLayersController)
   undo()->undo();
   EXPECT_EQ(pattern, maskbugtest::brushMaskValues(doc, id));
   // Once the controller lets the document go, the tool's reset reaches nothing.
-  KLLayersController::sharedInstance()->uninitialize();
+  apptest::services().layersCtrlr().uninitialize();
   tool->TOBResetMaskButtonClicked();
   EXPECT_EQ(pattern, maskbugtest::brushMaskValues(doc, id));
 }

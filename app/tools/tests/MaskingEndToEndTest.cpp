@@ -4,6 +4,7 @@
 // each one undo step; the document saved as PSD is read by psd-tools, which must find the
 // same layers, names, masks and pixels.
 #include "KLMaskBrushToolCtrlr.h"
+#include "AppServicesForTests.h"
 #include "KLQuickMaskToolCtrlr.h"
 #include "KLRefineBrushToolCtrlr.h"
 #include "MaskBugTestSupport.h"
@@ -81,7 +82,7 @@ class MaskingEndToEnd : public maskbugtest::Fixture {
     const ZRRect all{0, 0, kWidth, kHeight};
     EXPECT_EQ(0, zreffects::writePixelsRGBA(subject, ZRImageGetNumPlanes(subject),
                                             zreffects::FloatView{rgba.data(), all, 4, int64_t{kWidth} * 4}));
-    auto* doc = new KLDoc(KLAppContext());
+    auto* doc = new KLDoc(apptest::context());
     doc->bindPreviewModel(mModel);
     EXPECT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
     ZRDocRelease(native);

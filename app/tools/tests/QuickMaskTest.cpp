@@ -2,6 +2,7 @@
 // graph cut on a two-region image, and runs on a document: the mask a first stroke makes,
 // its undo and redo, and a failed refinement that leaves everything as it was.
 #include "KLLayersController.h"
+#include "AppServicesForTests.h"
 #include "KLQuickMaskOptionsBar.h"
 #include "KLQuickMaskParts.h"
 #include "KLQuickMaskToolCtrlr.h"
@@ -195,7 +196,7 @@ double iou(const cv::Mat& labels, const cv::Mat& truth) {
 }
 
 TEST(quickmask_grabcut, ABoxAroundADiscFindsTheDiscAndNarrowBoxesAreWidened) {
-  auto* tool = new Tool(KLAppContext());
+  auto* tool = new Tool(apptest::context());
   cv::Mat truth;
   tool->ImageMatrix() = discScene(truth);
   tool->GrabCut(cv::Rect(35, 15, 90, 90), 1, 0);
@@ -226,7 +227,7 @@ class quickmask_runs : public maskbugtest::Fixture {
     maskbugtest::Fixture::TearDown();
   }
   Tool* toolFor(KLDoc* doc) {
-    mTool = new Tool(KLAppContext());
+    mTool = new Tool(apptest::context());
     mTool->SetDoc(doc);
     mTool->SetShowProgress(false);
     return mTool;
@@ -297,7 +298,7 @@ TEST_F(quickmask_runs, AFailedRefinementPushesNothingAndLeavesMaskAndLabels) {
   Tool* tool = toolFor(doc);
   const int32_t layer = doc->targetLayer();
   HBXUndoStack* stack = doc->undoStack();
-  KLRefineMaskMgr::MatteFunction former = KLRefineMaskMgr::sharedInstance()->setMatteFunction(&failingMatte);
+  KLRefineMaskMgr::MatteFunction former = apptest::services().refineMasks().setMatteFunction(&failingMatte);
   struct Case {
     const char* name;
     bool withMask;
@@ -324,7 +325,7 @@ TEST_F(quickmask_runs, AFailedRefinementPushesNothingAndLeavesMaskAndLabels) {
     EXPECT_EQ(was, maskOf(doc, layer));
     EXPECT_FALSE(tool->IsInModalState());
   }
-  KLRefineMaskMgr::sharedInstance()->setMatteFunction(former);
+  apptest::services().refineMasks().setMatteFunction(former);
 }
 
 }  // namespace
@@ -446,7 +447,7 @@ TEST_F(quickmask_tool, ResetAndInvertChangeTheTargetLayersMasksAsOneStepEachAndA
   FakeHost host;
   host.target = doc;
   host.toolManagerObject = doc->toolManager();
-  KLLayersController::sharedInstance()->initialize(&host, doc->toolManager(), nullptr);
+  apptest::services().layersCtrlr().initialize(&host, doc->toolManager(), nullptr);
   KLQuickMaskToolCtrlr* tool = toolOf(doc);
   ASSERT_NE(nullptr, tool);
   tool->SetShowProgress(false);
@@ -476,7 +477,7 @@ TEST_F(quickmask_tool, ResetAndInvertChangeTheTargetLayersMasksAsOneStepEachAndA
   doc->ClearTargetLayer();
   EXPECT_FALSE(tool->CVImageInitialized());
   EXPECT_FALSE(tool->CVMaskInitialized());
-  KLLayersController::sharedInstance()->uninitialize();
+  apptest::services().layersCtrlr().uninitialize();
 }
 
 TEST_F(quickmask_tool, TheBarFollowsTheBrushPartOnlyWhileItIsCurrentAndItsButtonsRunTheTool) {
@@ -555,7 +556,7 @@ TEST_F(quickmask_tool, TheBarFollowsTheBrushPartOnlyWhileItIsCurrentAndItsButton
 // size slider long enough to be dragged.
 TEST(quickmask_bar, TheSizeSliderKeepsItsLengthInASqueezedBar) {
   apptest::App();
-  KLQuickMaskOptionsBar bar{KLAppContext()};
+  KLQuickMaskOptionsBar bar{apptest::context()};
   bar.resize(bar.minimumSizeHint().width(), bar.sizeHint().height());
   bar.show();
   QCoreApplication::processEvents();

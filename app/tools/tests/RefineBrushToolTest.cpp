@@ -1,6 +1,7 @@
 // The refine brush of the Layers module: its start-up mode and mode cycle, the stroke's undo
 // step, and a failed refinement that leaves the mask as it was and pushes nothing.
 #include "KLEmitter.h"
+#include "AppServicesForTests.h"
 #include "KLRefineBrushOptionsBar.h"
 #include "KLRefineBrushToolCtrlr.h"
 #include "KLRefineMaskMgr.h"
@@ -53,7 +54,7 @@ int32_t failingMatte(__ZRImage*, __ZRImage*, __ZRImage*, __ZRImage*, __ZRImage* 
 class refine_brush : public maskbugtest::Fixture {
  protected:
   void TearDown() override {
-    KLRefineMaskMgr::sharedInstance()->setMatteFunction(nullptr);
+    apptest::services().refineMasks().setMatteFunction(nullptr);
     maskbugtest::Fixture::TearDown();
   }
   static KLRefineBrushToolCtrlr* toolOf(KLDoc* doc) {
@@ -103,7 +104,7 @@ TEST_F(refine_brush, AStrokeRefinesThroughTheDocumentAndUndoesToTheMaskBefore) {
   EXPECT_EQ(nullptr, stroke(tool));
   ASSERT_EQ(0, doc->createMaskForBrushing(doc->GetTargetLayer()));
   const std::vector<float> before = maskOf(doc, layer);
-  KLRefineMaskMgr::sharedInstance()->setMatteFunction(&recordingMatte);
+  apptest::services().refineMasks().setMatteFunction(&recordingMatte);
   gCalls = 0;
   tool->SetBrushMode(kZRBrushModeErase);
   HBXUndoStack* stack = doc->undoStack();
@@ -137,7 +138,7 @@ TEST_F(refine_brush, AFailedRefinementLeavesTheMaskAndPushesNothing) {
   const int32_t layer = doc->targetLayer();
   ASSERT_EQ(0, doc->createMaskForBrushing(doc->GetTargetLayer()));
   const std::vector<float> before = maskOf(doc, layer);
-  KLRefineMaskMgr::sharedInstance()->setMatteFunction(&failingMatte);
+  apptest::services().refineMasks().setMatteFunction(&failingMatte);
   HBXUndoStack* stack = doc->undoStack();
   const int count = stack->count();
   EXPECT_EQ(nullptr, stroke(tool));

@@ -2,6 +2,7 @@
 // the red-eye bar: what they show of their tool, what their controls change, and the
 // shared announcements that reach only the bar of the current tool.
 #include "KLCloneStampOptionsBar.h"
+#include "AppServicesForTests.h"
 #include "KLEmitter.h"
 #include "KLKestinEraserOptionsBar.h"
 #include "KLLayersController.h"
@@ -41,10 +42,10 @@ class retouch_bars : public maskbugtest::Fixture {
   void SetUp() override {
     Fixture::SetUp();
     doc = makeDoc(100, 100);
-    KLLayersController::sharedInstance()->initialize(&host, doc->toolManager(), nullptr);
+    apptest::services().layersCtrlr().initialize(&host, doc->toolManager(), nullptr);
   }
   void TearDown() override {
-    KLLayersController::sharedInstance()->uninitialize();
+    apptest::services().layersCtrlr().uninitialize();
     KLSettings::sharedInstance()->setPressureControlsRetouchBrushSize(false);
     Fixture::TearDown();
   }
@@ -62,9 +63,9 @@ TEST_F(retouch_bars, EachBarShowsAndEditsItsOwnToolOnly) {
   HBXBrushToolCtrlrBase* clone = tool(kHBXPreviewerToolCloneStamp);
   ASSERT_TRUE(retouch && clone);
   KLSettings::sharedInstance()->setPressureControlsRetouchBrushSize(true);
-  auto* retouchBar = new KLRetouchBrushOptionsBar(KLAppContext(), KLLayersController::sharedInstance());
-  auto* cloneBar = new KLCloneStampOptionsBar(KLAppContext(), KLLayersController::sharedInstance());
-  auto* eraserBar = new KLKestinEraserOptionsBar(KLAppContext(), KLLayersController::sharedInstance());
+  auto* retouchBar = new KLRetouchBrushOptionsBar(apptest::context(), &apptest::services().layersCtrlr());
+  auto* cloneBar = new KLCloneStampOptionsBar(apptest::context(), &apptest::services().layersCtrlr());
+  auto* eraserBar = new KLKestinEraserOptionsBar(apptest::context(), &apptest::services().layersCtrlr());
   EXPECT_TRUE(retouch->PressureControlsBrushSize()) << "the retouch brush takes the shared setting";
   EXPECT_FALSE(clone->PressureControlsBrushSize());
 
@@ -91,8 +92,8 @@ TEST_F(retouch_bars, EachBarShowsAndEditsItsOwnToolOnly) {
   retouchBar->featherWidget()->setValue(20);
   EXPECT_EQ(20, retouch->Feather());
   retouchBar->opacityWidget()->setValue(70);
-  EXPECT_EQ(70, KLLayersController::sharedInstance()->retouchBrushOpacity(1));
-  EXPECT_NE(70, KLLayersController::sharedInstance()->retouchBrushOpacity(2));
+  EXPECT_EQ(70, apptest::services().layersCtrlr().retouchBrushOpacity(1));
+  EXPECT_NE(70, apptest::services().layersCtrlr().retouchBrushOpacity(2));
   KLEmitter::getSharedInstance()->emitBrushSizeChanged(33);
   EXPECT_EQ(33, retouchBar->brushSize());
   EXPECT_EQ(40, cloneBar->brushSize());
@@ -118,8 +119,8 @@ TEST_F(retouch_bars, EachBarShowsAndEditsItsOwnToolOnly) {
 }
 
 TEST_F(retouch_bars, ABarWithoutAToolManagerShowsNothingNew) {
-  KLLayersController::sharedInstance()->uninitialize();
-  auto* bar = new KLRetouchBrushOptionsBar(KLAppContext(), KLLayersController::sharedInstance());
+  apptest::services().layersCtrlr().uninitialize();
+  auto* bar = new KLRetouchBrushOptionsBar(apptest::context(), &apptest::services().layersCtrlr());
   bar->setBrushSizeAndBlockSignals(42);
   bar->updateControls();
   EXPECT_EQ(42, bar->brushSize());
@@ -131,7 +132,7 @@ TEST_F(retouch_bars, TheRedEyeBarOffersSizeAndProtectSkin) {
   auto* redEye = dynamic_cast<HBXRedEyeBrushToolCtrlr*>(doc->toolManager()->GetTool(kHBXPreviewerToolRedEye));
   ASSERT_NE(nullptr, redEye);
   select(kHBXPreviewerToolRedEye);
-  auto* bar = new KLRedEyeOptionsBar(KLLayersController::sharedInstance());
+  auto* bar = new KLRedEyeOptionsBar(&apptest::services().layersCtrlr());
   EXPECT_EQ(QStringLiteral("KLRedEyeOptionsBar"), bar->objectName());
   EXPECT_EQ(size_t{32}, bar->toolSizeWidget()->steppedValues().size());
   EXPECT_EQ(500, bar->toolSizeWidget()->steppedValues().back());
@@ -155,7 +156,7 @@ TEST_F(retouch_bars, TheRedEyeBarOffersSizeAndProtectSkin) {
   // Sizes are held to 1 .. 500 and the bar shows the size the tool took.
   bar->toolSizeWidget()->setValue(500);
   EXPECT_EQ(500, redEye->BrushSize());
-  KLLayersController::sharedInstance()->redEyeToolSizeChanged(900);
+  apptest::services().layersCtrlr().redEyeToolSizeChanged(900);
   EXPECT_EQ(500, redEye->BrushSize());
   EXPECT_EQ(500, bar->toolSizeWidget()->value());
   // A threshold announced from elsewhere sets the box without a signal.

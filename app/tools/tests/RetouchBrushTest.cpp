@@ -3,6 +3,7 @@
 // again in every facet, a stroke off the layer records nothing, the steps follow their
 // layer when it moves, and a clone press without an anchor only warns.
 #include "ImageTileCommands.h"
+#include "AppServicesForTests.h"
 #include "KLBlemishBrushToolCtrlr.h"
 #include "KLCloneBrushToolCtrlr.h"
 #include "KLKestinEraserBrushCtrlr.h"
@@ -53,7 +54,7 @@ class retouch_layers : public ::testing::Test {
     mWidget->resize(200, 200);
     ZRPreviewViewSetCanvasSize(mWidget->imagingViewRef(), ZRSize{64, 64});
     ZRPreviewViewSetScreenMag(mWidget->imagingViewRef(), 1.0f);
-    mTool = new KLRetouchBrushToolCtrlr(KLAppContext(), id);
+    mTool = new KLRetouchBrushToolCtrlr(apptest::context(), id);
     ASSERT_EQ(0, mTool->Init(mWidget.get(), nullptr, nullptr, mDoc));
   }
   // One pointer message at a canvas point.
@@ -249,7 +250,7 @@ TEST_F(retouch_clone, TheFirstStrokeFixesTheOffsetAndCopiesTheSourceAsOneStepTha
   mWidget->resize(200, 200);
   ZRPreviewViewSetCanvasSize(mWidget->imagingViewRef(), ZRSize{64, 64});
   ZRPreviewViewSetScreenMag(mWidget->imagingViewRef(), 1.0f);
-  mTool = new KLRetouchBrushToolCtrlr(KLAppContext(), kHBXPreviewerToolCloneStamp);
+  mTool = new KLRetouchBrushToolCtrlr(apptest::context(), kHBXPreviewerToolCloneStamp);
   ASSERT_EQ(0, mTool->Init(mWidget.get(), nullptr, nullptr, mDoc));
   mTool->SetEnabled(true);
   mTool->SetVisible(true);

@@ -1,6 +1,7 @@
 // The view tools of the core view over a controller without a window: the pan-zoom tool's
 // clicks, drags and Space, and the hand tool's drag.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 #include "KLPanZoomToolCtrlr.h"
 #include "KLToolFactory.h"
 
@@ -172,7 +173,7 @@ TEST(hbx_tools_PanZoom, TheFactoryMakesTheViewToolsByTheirIdsBehindTheFrameworkI
     // own class behind.
     KLToolFactory::add(row.id, [](HBXPreviewerToolName, const KLAppContext&) { return nullptr; });
     KLToolFactory::add(row.id, {});
-    HBXToolCtrlrBase* tool = KLToolFactory::create(row.id, KLAppContext());
+    HBXToolCtrlrBase* tool = KLToolFactory::create(row.id, apptest::context());
     ASSERT_NE(nullptr, tool);
     EXPECT_TRUE(row.hasInterface(tool));
     EXPECT_EQ(row.coreView, tool->IsCoreViewTool());

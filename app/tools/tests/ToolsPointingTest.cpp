@@ -1,6 +1,7 @@
 // The pointing tools of the core view: the centering ratio and the eyedropper's 3 x 3 mean,
 // at the photo's edge, beside it, and when rendering fails.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 #include "KLPointingToolCtrlr2.h"
 #include "KLRetouchToolCtrlrBase2.h"
 #include "KLToolFactory.h"
@@ -223,8 +224,8 @@ TEST(hbx_tools_Pointing, EyedropperAveragesTheThreeByThreeInsideThePhoto) {
 
 TEST(hbx_tools_Pointing, TheFactoryMakesThePointingTools) {
   apptest::App();
-  HBXToolCtrlrBase* centering = KLToolFactory::create(kHBXPreviewerToolCentering2, KLAppContext());
-  HBXToolCtrlrBase* dropper = KLToolFactory::create(kHBXPreviewerToolEyeDropper2, KLAppContext());
+  HBXToolCtrlrBase* centering = KLToolFactory::create(kHBXPreviewerToolCentering2, apptest::context());
+  HBXToolCtrlrBase* dropper = KLToolFactory::create(kHBXPreviewerToolEyeDropper2, apptest::context());
   EXPECT_NE(nullptr, dynamic_cast<KLCenteringToolCtrlr2*>(centering));
   EXPECT_NE(nullptr, dynamic_cast<KLEyeDropperToolCtrlr2*>(dropper));
   if (centering) centering->Release();
@@ -250,7 +251,7 @@ class OrderingBar : public MavrelToolOptionsBar {
 TEST(hbx_tools_Pointing, SwitchingToolsOrdersTheirOptionsBarsOutAndIn) {
   PointingFixture f;
   FakeHost host;
-  KLToolManager* manager = new KLToolManager(kHBXPreviewerCoreView, KLAppContext());
+  KLToolManager* manager = new KLToolManager(kHBXPreviewerCoreView, apptest::context());
   manager->Init(nullptr, &host, &f.doc);
   QStringList log;
   OrderingBar centeringBar(&log, QStringLiteral("centering"));
@@ -276,7 +277,7 @@ TEST(hbx_tools_Pointing, SwitchingToolsOrdersTheirOptionsBarsOutAndIn) {
 TEST(hbx_tools_Pointing, TheCurrentBrushShowsAndTakesTheViewsInputWhileThePointerIsOverIt) {
   PointingFixture f;
   FakeHost host;
-  KLToolManager* manager = new KLToolManager(kHBXPreviewerCoreView, KLAppContext());
+  KLToolManager* manager = new KLToolManager(kHBXPreviewerCoreView, apptest::context());
   manager->Init(nullptr, &host, &f.doc);
   manager->setViewController(f.controller.get());  // as the document hands it its view
   auto* brush = dynamic_cast<KLRetouchToolCtrlrBase2*>(manager->GetTool(kHBXPreviewerToolBlemishBrush2));

@@ -1,8 +1,14 @@
 #include <ZRQtBase/ZRBookmarkManager.h>
+#include <ZRQtBase/ZRServiceDoor.h>
 
 ZRBookmarkManager* ZRBookmarkManager::sharedInstance() {
+  ZRServiceDoor::reached("bookmarks");
   static ZRBookmarkManager* const sInstance = new ZRBookmarkManager();
   return sInstance;
+}
+
+ZRBookmarkManager::~ZRBookmarkManager() {
+  for (ZRBookmark* bookmark : mBookmarks) bookmark->Release();
 }
 
 int32_t ZRBookmarkManager::addBookmark(const ZRQtPath& path, bool replace) {

@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <limits>
+#include <ZRQtBase/ZRServiceDoor.h>
 
 namespace {
 
@@ -88,6 +89,7 @@ bool storedInt(const QVariant& stored, int32_t* out) {
 }  // namespace
 
 ZRConfig* ZRConfig::sharedInstance() {
+  ZRServiceDoor::reached("configuration model");
   static ZRConfig* const sInstance = new ZRConfig();
   return sInstance;
 }

@@ -13,6 +13,7 @@
 
 #include <mutex>
 #include <sys/stat.h>
+#include <ZRQtBase/ZRServiceDoor.h>
 
 std::atomic<bool> ZRExploreService::sRunning{false};
 std::atomic<bool> ZRExploreService::sAboutToShutdown{false};
@@ -30,11 +31,13 @@ ZRExploreService::ZRExploreService() = default;
 ZRExploreService::~ZRExploreService() = default;
 
 ZRExploreService* ZRExploreService::sharedInstance() {
+  ZRServiceDoor::reached("catalogue");
   std::lock_guard<std::mutex> lock(gSharedMutex);
   return gShared;
 }
 
 ZRExploreService* ZRExploreService::sharedInstanceAddRef() {
+  ZRServiceDoor::reached("catalogue");
   std::lock_guard<std::mutex> lock(gSharedMutex);
   if (gShared) gShared->AddRef();
   return gShared;

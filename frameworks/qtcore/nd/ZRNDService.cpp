@@ -10,6 +10,7 @@
 #include <QFile>
 
 #include <mutex>
+#include <ZRQtBase/ZRServiceDoor.h>
 
 const QString ZRNDService::kSidecarExtension = QStringLiteral(".corvane");
 const QString ZRNDService::kRawPresetExtension = QStringLiteral(".zrp");
@@ -26,11 +27,13 @@ ZRNDService::ZRNDService() = default;
 ZRNDService::~ZRNDService() = default;
 
 ZRNDService* ZRNDService::sharedInstance() {
+  ZRServiceDoor::reached("per-photo settings service");
   std::lock_guard<std::mutex> lock(gSharedMutex);
   return gShared;
 }
 
 ZRNDService* ZRNDService::sharedInstanceAddRef() {
+  ZRServiceDoor::reached("per-photo settings service");
   std::lock_guard<std::mutex> lock(gSharedMutex);
   if (gShared) gShared->AddRef();
   return gShared;

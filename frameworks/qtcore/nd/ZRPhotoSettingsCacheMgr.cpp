@@ -6,8 +6,10 @@
 #include <ZRCore/ZRErrors.h>
 
 #include <QMutexLocker>
+#include <ZRQtBase/ZRServiceDoor.h>
 
 ZRPhotoSettingsCacheMgr* ZRPhotoSettingsCacheMgr::sharedInstance() {
+  ZRServiceDoor::reached("per-photo settings cache");
   static ZRPhotoSettingsCacheMgr* manager = new ZRPhotoSettingsCacheMgr();  // never freed: outlives every caller
   return manager;
 }

@@ -7,6 +7,7 @@
 #include <ZRCore/ZRLog.h>
 
 #include <mutex>
+#include <ZRQtBase/ZRServiceDoor.h>
 
 namespace {
 
@@ -20,11 +21,13 @@ ZRPreviewSvc::ZRPreviewSvc() = default;
 ZRPreviewSvc::~ZRPreviewSvc() = default;
 
 ZRPreviewSvc* ZRPreviewSvc::sharedInstance() {
+  ZRServiceDoor::reached("preview service");
   std::lock_guard<std::mutex> lock(gSharedLock);
   return gShared;
 }
 
 ZRPreviewSvc* ZRPreviewSvc::sharedInstanceAddRef() {
+  ZRServiceDoor::reached("preview service");
   std::lock_guard<std::mutex> lock(gSharedLock);
   if (gShared) gShared->AddRef();
   return gShared;

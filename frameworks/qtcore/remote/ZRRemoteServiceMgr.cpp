@@ -1,7 +1,9 @@
 #include <ZRQtRemote/ZRRemoteService.h>
 #include <ZRQtRemote/ZRRemoteServiceMgr.h>
+#include <ZRQtBase/ZRServiceDoor.h>
 
 ZRRemoteServiceMgr* ZRRemoteServiceMgr::sharedInstance() {
+  ZRServiceDoor::reached("remote services");
   static ZRRemoteServiceMgr* const instance = new ZRRemoteServiceMgr();
   return instance;
 }

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <ZRQtBase/ZRServiceDoor.h>
 
 namespace {
 
@@ -250,6 +251,7 @@ class TableReader {
 }  // namespace
 
 ZRCoreFilterMgr* ZRCoreFilterMgr::sharedInstance() {
+  ZRServiceDoor::reached("filter table");
   static ZRCoreFilterMgr* shared = [] {
     auto* mgr = new ZRCoreFilterMgr();
     QFile file(QString::fromLatin1(kTableResource));

@@ -1,4 +1,5 @@
 #include <ZRQtView/ZRCoreViewZoomStopMgr.h>
+#include <ZRQtBase/ZRServiceDoor.h>
 
 namespace {
 // Steps of about a half or a third: the usual fractions below 100 %, whole multiples above.
@@ -12,6 +13,7 @@ ZRCoreViewZoomStopMgr::ZRCoreViewZoomStopMgr() {
 }
 
 ZRCoreViewZoomStopMgr* ZRCoreViewZoomStopMgr::sharedInstance() {
+  ZRServiceDoor::reached("zoom stops");
   static ZRCoreViewZoomStopMgr manager;
   return &manager;
 }

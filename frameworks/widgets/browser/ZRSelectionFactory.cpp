@@ -4,8 +4,10 @@
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
+#include <ZRQtBase/ZRServiceDoor.h>
 
 ZRSelectionFactory* ZRSelectionFactory::sharedInstance() {
+  ZRServiceDoor::reached("selections");
   // Kept to the end of the process: selections made from it may outlive any owner.
   static ZRSelectionFactory* const sFactory = new ZRSelectionFactory();
   return sFactory;

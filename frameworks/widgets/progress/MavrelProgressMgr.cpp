@@ -12,6 +12,7 @@
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
+#include <ZRQtBase/ZRServiceDoor.h>
 
 namespace {
 
@@ -30,6 +31,7 @@ bool OnMainThread() {
 }  // namespace
 
 MavrelProgressMgr* MavrelProgressMgr::sharedInstance() {
+  ZRServiceDoor::reached("progress window");
   // Made once; thread-safe static initialisation. The manager lives on the main thread, so
   // its queued calls and its window are handled there whichever thread asked first.
   static MavrelProgressMgr* const sInstance = [] {

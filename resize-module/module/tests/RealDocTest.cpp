@@ -3,6 +3,7 @@
 // document back as it was, and Done at 300 % with the fractal algorithm makes it three
 // times larger.
 #include "ModuleTestSupport.h"
+#include "AppServicesForTests.h"
 
 #include "DialogMessage.h"
 #include "ScaleDialogController.h"
@@ -76,7 +77,7 @@ class RealDoc : public ::testing::Test {
       ZRLayerSetImage(layer, image);
       ZRImageRelease(image);
     }
-    doc = new KLDoc(KLAppContext());
+    doc = new KLDoc(apptest::context());
     ASSERT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerNone, false));
     ZRDocRelease(native);
     doc->setLayerVisible(doc->layerIDAtIndex(2), false, 1);

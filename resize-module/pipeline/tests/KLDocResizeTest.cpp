@@ -1,5 +1,6 @@
 // One resize on a real application document of two layers (opaque red over blue).
 #include "PipelineTestSupport.h"
+#include "AppServicesForTests.h"
 
 #include <ResizePipeline/VTAction.h>
 
@@ -37,7 +38,7 @@ __ZRDoc* LayeredDoc(int32_t width, int32_t height, const std::vector<std::pair<c
 TEST(KLDocResize, TwoHundredPercentDoublesBothLayersAndKeepsTheirOrder) {
   pipetest::App();
   __ZRDoc* native = LayeredDoc(40, 30, {{"Red", Pixel{255, 0, 0, 255}}, {"Blue", Pixel{0, 0, 255, 255}}});
-  auto* doc = new KLDoc(KLAppContext());
+  auto* doc = new KLDoc(apptest::context());
   ASSERT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerNone, false));
   ZRDocRelease(native);
   doc->setTargetLayer(doc->layerIDAtIndex(0));

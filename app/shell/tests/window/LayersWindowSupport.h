@@ -6,6 +6,7 @@
 #pragma once
 
 #include "WindowTest.h"
+#include "KLAppServices.h"
 
 #include "KLDoc.h"
 #include "KLDocMgr.h"
@@ -95,7 +96,7 @@ inline MavrelModuleButton* moduleButton(const QString& name) {
   });
 }
 
-inline KLDoc* currentDoc() { return KLDocMgr::sharedInstance()->current(); }
+inline KLDoc* currentDoc() { return wintest::services().docMgr().current(); }
 
 // The Layers module entered with its module button, then the photo opened with File >
 // Open: the chooser's name field takes the path once its folder has loaded (typed earlier

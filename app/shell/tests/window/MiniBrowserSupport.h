@@ -5,7 +5,7 @@
 #include "WindowTest.h"
 
 #include <ZRWidgets/BrowserItem.h>
-#include <ZRWidgets/MavrelBrowserController.h>
+#include <ZRWidgets/MavrelBrowserController.h>  // BrowserItem.h needs it whole
 #include <ZRWidgets/MavrelGraphicsView.h>
 #include <ZRWidgets/MavrelLayersBrowser.h>
 

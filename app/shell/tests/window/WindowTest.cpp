@@ -571,6 +571,8 @@ bool WindowTest::runUntilQuit(const std::function<void()>& start) {
 }
 
 KLApplication* WindowTest::app() const { return program().app; }
+
+KLAppServices& services() { return program().app->services(); }
 KLMainWindow* WindowTest::window() const { return program().app ? program().app->mainWindow() : nullptr; }
 
 QImage WindowTest::shot(const QString& name) {

@@ -28,6 +28,7 @@
 #include <memory>
 
 class KLApplication;
+class KLAppServices;
 class KLMainWindow;
 class QAbstractButton;
 class QAction;
@@ -43,6 +44,10 @@ int scaled(int milliseconds);
 bool waitUntil(const std::function<bool()>& condition, int milliseconds = 30000);
 // Turns the event loop for the (scaled) time.
 void settle(int milliseconds = 200);
+
+// The running program's services (its application object's); the program must have been
+// launched.
+KLAppServices& services();
 
 // A path inside the test's home folder (the same in every phase of a test that restarts).
 QString homePath(const QString& relative);

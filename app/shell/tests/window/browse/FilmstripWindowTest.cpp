@@ -3,6 +3,7 @@
 // and the photo left keeps its edits (they are there again when the user comes back to it).
 // In browse, the "Filmstrip" view mode shows the strip under the photo view.
 #include "FilmstripSupport.h"
+#include "KLAppServices.h"
 #include "WindowTest.h"
 
 #include "KLDoc.h"
@@ -46,7 +47,7 @@ class FilmstripWindow : public WindowTest {
     return shown;
   }
   static QString currentPhoto() {
-    KLDoc* doc = KLDocMgr::sharedInstance()->current();
+    KLDoc* doc = wintest::services().docMgr().current();
     return doc != nullptr ? QFileInfo(doc->docPath()).fileName() : QString();
   }
   static QString exposureText() {

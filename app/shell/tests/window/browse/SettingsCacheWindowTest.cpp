@@ -3,6 +3,7 @@
 // bring the settings back whole; the next settings stored for the photo, from Develop,
 // no longer use them, and their file is deleted.
 #include "ContextMenuSupport.h"
+#include "KLAppServices.h"
 #include "FilmstripSupport.h"
 #include "WindowTest.h"
 
@@ -105,7 +106,7 @@ TEST_F(SettingsCacheWindow, AResetPhotosStoredResultsGoWithTheNextSettingsStored
   ASSERT_NE(nullptr, develop);
   click(develop);
   ASSERT_TRUE(waitUntil([] {
-    KLDoc* doc = KLDocMgr::sharedInstance()->current();
+    KLDoc* doc = wintest::services().docMgr().current();
     return doc != nullptr && QFileInfo(doc->docPath()).fileName() == QStringLiteral("IMG_2.jpg") &&
            exposureField() != nullptr;
   }, 60000));

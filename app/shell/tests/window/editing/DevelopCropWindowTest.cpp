@@ -4,6 +4,7 @@
 // and offered for saving in its folder. The saved document is read by python3-psd-tools and
 // compared with the same part of the photo as PIL decodes it.
 #include "DevelopSupport.h"
+#include "KLAppServices.h"
 #include "ExportRoadSupport.h"
 
 #include "KLDoc.h"
@@ -170,12 +171,12 @@ TEST_F(DevelopCrop, ACroppedPhotoSentToLayersIsTheCroppedPhotoBesideIt) {
   ASSERT_TRUE(waitUntil([] {
     KLPlugin* current = KLPluginMgr::sharedInstance()->currentPlugin();
     return current != nullptr && current->isLayers() && KLPluginMgr::sharedInstance()->pendingEventCount() == 0 &&
-           KLDocMgr::sharedInstance()->current() != nullptr;
+           wintest::services().docMgr().current() != nullptr;
   }, 60000)) << messagesShown().join(QStringLiteral(" | ")).toStdString();
   settle(1000);
   shot(QStringLiteral("in-layers"));
   const QString trip = devtest::tripFolder();
-  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  KLDoc* doc = wintest::services().docMgr().current();
   EXPECT_EQ(trip + QStringLiteral("/Crop copy.psd"), doc->docPath());
   const ZRRect canvas = ZRDocGetBounds(doc->nativeDoc());
   EXPECT_EQ(200, canvas.width);

@@ -6,6 +6,7 @@
 // exported.
 #include "DevelopSupport.h"
 #include "ExportRoadSupport.h"
+#include "KLAppServices.h"
 #include "ModulePlacesSupport.h"
 
 #include "KLDoc.h"
@@ -138,7 +139,7 @@ class EffectsMaskBugHandles : public modplaces::PlacesTest {
   }
   // The selected bug of the photo's mask (read only).
   static __ZRPreviewBugModel* selectedBug() {
-    KLDoc* doc = KLDocMgr::sharedInstance()->current();
+    KLDoc* doc = wintest::services().docMgr().current();
     ZRCoreStackCtrlr* stack = doc != nullptr ? doc->stackCtrlr() : nullptr;
     ZRCoreStackBundle* bundle = stack != nullptr ? stack->targetBundle() : nullptr;
     return bundle != nullptr ? bundle->selectedBug() : nullptr;
@@ -180,7 +181,7 @@ TEST_F(EffectsMaskBugHandles, TheRotationHandleTurnsALinearBugAndTheFeatherHandl
   window()->activateWindow();
   wintest::waitUntil([this] { return QApplication::activeWindow() == window(); }, 5000);
   wintest::key(Qt::Key_M);
-  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  KLDoc* doc = wintest::services().docMgr().current();
   ASSERT_NE(nullptr, doc);
   ASSERT_TRUE(wintest::waitUntil([doc] { return doc->toolManager()->CurrentToolName() == kHBXPreviewerToolMaskBug2; },
                                  5000));
@@ -260,7 +261,7 @@ TEST_F(EffectsMaskBugHandles, TheRotationHandleTurnsALinearBugAndTheFeatherHandl
   undoByKey();
   EXPECT_TRUE(wintest::waitUntil(
       [&] {
-        KLDoc* current = KLDocMgr::sharedInstance()->current();
+        KLDoc* current = wintest::services().docMgr().current();
         ZRCoreStackBundle* bundle = current->stackCtrlr()->targetBundle();
         return bundle != nullptr && bundle->bugCount() == 1 &&
                std::abs(ZRPreviewBugModelGetFeatherAmountPercent(bundle->bugModelAtIndex(0)) - featherBefore) < 0.01f;

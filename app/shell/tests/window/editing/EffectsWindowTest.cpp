@@ -3,6 +3,7 @@
 // program ships) setting their values and the view following each step, with undo and
 // redo named in the Edit menu, and Black & White turning the view grey.
 #include "DevelopSupport.h"
+#include "KLAppServices.h"
 #include "ModulePlacesSupport.h"
 
 #include "KLMainWindow.h"
@@ -168,7 +169,7 @@ TEST_F(EffectsWindow, MChoosesTheMaskingBugWhoseClickMasksTheFilterAndUndoTakesI
   wintest::waitUntil([this] { return QApplication::activeWindow() == window(); }, 5000);
   wintest::key(Qt::Key_M);
   ASSERT_TRUE(wintest::waitUntil([bug] { return bug->isChecked(); }, 5000)) << "M checks the masking bug";
-  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  KLDoc* doc = wintest::services().docMgr().current();
   ASSERT_NE(nullptr, doc);
   EXPECT_TRUE(wintest::waitUntil([doc] { return doc->toolManager()->CurrentToolName() == kHBXPreviewerToolMaskBug2; },
                                  5000))
@@ -211,7 +212,7 @@ TEST_F(EffectsWindow, APhotoFromBrowseIsOfferedTheCropToolInDevelop) {
   wintest::waitUntil([this] { return QApplication::activeWindow() == window(); }, 5000);
   wintest::key(Qt::Key_C);
   EXPECT_TRUE(wintest::waitUntil([crop] { return crop->isChecked(); }, 5000)) << "C checks the crop button";
-  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  KLDoc* doc = wintest::services().docMgr().current();
   ASSERT_NE(nullptr, doc);
   EXPECT_TRUE(wintest::waitUntil([doc] { return doc->toolManager()->CurrentToolName() == kHBXPreviewerToolCrop2; }, 5000));
   shot(QStringLiteral("crop"));

@@ -2,6 +2,7 @@
 // turned at once, and its catalogue record takes the new orientation and the exchanged
 // size, so browse and every later open agree; Edit > Undo turns both back.
 #include "DevelopSupport.h"
+#include "KLAppServices.h"
 #include "FilmstripSupport.h"
 #include "WindowTest.h"
 
@@ -145,7 +146,7 @@ TEST_F(RotateInDevelopWindow, TheViewAndTheCatalogueRecordShowThePhotoTurnedAndU
     ASSERT_NE(nullptr, develop);
     click(develop);
     ASSERT_TRUE(waitUntil([&] {
-      KLDoc* doc = KLDocMgr::sharedInstance()->current();
+      KLDoc* doc = wintest::services().docMgr().current();
       return doc != nullptr && QFileInfo(doc->docPath()).fileName() == name && exposureField() != nullptr;
     }, 60000));
     settle(1000);

@@ -3,6 +3,7 @@
 // beside the first; a photo opened again only brings its tab forward; opened and saved
 // photos are counted in the usage analytics.
 #include "LayersWindowTest.h"
+#include "KLAppServices.h"
 
 #include "KLDoc.h"
 #include "KLDocMgr.h"
@@ -74,7 +75,7 @@ TEST_F(LayersDocuments, ClosingTheDocumentEmptiesTheLayersPane) {
   ASSERT_EQ(2, listedNames().size());
   answerMessage(QStringLiteral("Don't Save"));
   ASSERT_TRUE(menu({QStringLiteral("File"), QStringLiteral("Close")}));
-  ASSERT_TRUE(waitUntil([] { return KLDocMgr::sharedInstance()->count() == 0; }, 10000));
+  ASSERT_TRUE(waitUntil([] { return wintest::services().docMgr().count() == 0; }, 10000));
   settle(300);
   shot(QStringLiteral("closed"));
   EXPECT_TRUE(listedNames().isEmpty()) << listedNames().join(QStringLiteral(", ")).toStdString();
@@ -107,7 +108,7 @@ TEST_F(LayersDocuments, ASecondPsdOpensWhileTheFirstIsOpen) {
   EXPECT_TRUE(messagesShown().isEmpty()) << messagesShown().join(QStringLiteral(" | ")).toStdString();
   ASSERT_NE(nullptr, two) << "the second PSD opens";
   EXPECT_NE(one, two);
-  EXPECT_EQ(2, KLDocMgr::sharedInstance()->count());
+  EXPECT_EQ(2, wintest::services().docMgr().count());
   EXPECT_EQ(QStringList({QStringLiteral("Top"), QStringLiteral("Bottom")}), listedNames());
   shot(QStringLiteral("second"));
 }
@@ -147,7 +148,7 @@ TEST_F(LayersDocuments, APhotoOpenedAgainOnlySelectsItsTab) {
   settle(500);
   shot(QStringLiteral("reopened"));
   EXPECT_TRUE(messagesShown().isEmpty()) << messagesShown().join(QStringLiteral(" | ")).toStdString();
-  EXPECT_EQ(2, KLDocMgr::sharedInstance()->count());
+  EXPECT_EQ(2, wintest::services().docMgr().count());
   EXPECT_EQ(2, tabs->count());
   EXPECT_EQ(first, tabs->tabToolTip(tabs->currentIndex()));
   EXPECT_EQ(QStringList({QStringLiteral("Top"), QStringLiteral("Bottom")}), listedNames());

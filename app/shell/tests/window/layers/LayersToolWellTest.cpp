@@ -4,6 +4,7 @@
 // in the layer's or the mask's pixels, or in the view for the hand and the zoom), and Undo
 // taking it back. The well's buttons show their pictures and tips.
 #include "LayersWindowSupport.h"
+#include "KLAppServices.h"
 
 #include "KLLayersController.h"
 #include "KLMainWindow.h"
@@ -336,7 +337,7 @@ TEST_F(LayersToolWell, TheTrimBarShowsTheBoxResizesItAndAppliesTheTrim) {
                                  5000))
       << "the bar did not follow the box";
   EXPECT_GT(bar->widthField()->value(), bar->heightField()->value()) << "a box wider than tall";
-  const ZRPreviewScene drawn = KLLayersController::sharedInstance()->getTrimScene();
+  const ZRPreviewScene drawn = wintest::services().layersCtrlr().getTrimScene();
   EXPECT_EQ(bar->widthField()->value(), static_cast<int>(drawn.rect.width));
   EXPECT_EQ(bar->heightField()->value(), static_cast<int>(drawn.rect.height));
 
@@ -345,10 +346,10 @@ TEST_F(LayersToolWell, TheTrimBarShowsTheBoxResizesItAndAppliesTheTrim) {
   QTest::keyClicks(bar->widthField(), QStringLiteral("300"));
   wintest::settle(300);
   EXPECT_TRUE(wintest::waitUntil(
-      [] { return static_cast<int>(KLLayersController::sharedInstance()->getTrimScene().rect.width) == 300; }, 5000))
-      << "the typed width left the box " << KLLayersController::sharedInstance()->getTrimScene().rect.width << " wide";
+      [] { return static_cast<int>(wintest::services().layersCtrlr().getTrimScene().rect.width) == 300; }, 5000))
+      << "the typed width left the box " << wintest::services().layersCtrlr().getTrimScene().rect.width << " wide";
   EXPECT_EQ(static_cast<int>(drawn.rect.height),
-            static_cast<int>(KLLayersController::sharedInstance()->getTrimScene().rect.height));
+            static_cast<int>(wintest::services().layersCtrlr().getTrimScene().rect.height));
 
   const int was = doc->undoStack()->index();
   ASSERT_TRUE(bar->applyButton()->isEnabled());

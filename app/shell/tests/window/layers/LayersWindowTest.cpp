@@ -1,4 +1,5 @@
 #include "LayersWindowTest.h"
+#include "KLAppServices.h"
 
 #include "KLDoc.h"
 #include "KLDocMgr.h"
@@ -317,7 +318,7 @@ bool LayersWindowTest::chooseQuickMaskBox() {
   return true;
 }
 
-KLDoc* LayersWindowTest::doc() const { return KLDocMgr::sharedInstance()->current(); }
+KLDoc* LayersWindowTest::doc() const { return wintest::services().docMgr().current(); }
 
 KLPreviewWidget* LayersWindowTest::canvas() const {
   KLDoc* current = doc();

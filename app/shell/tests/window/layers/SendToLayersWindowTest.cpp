@@ -5,6 +5,7 @@
 // cancelled add-as-layer question leaves the module the user was in, its button lit. The
 // copy keeps the photo's pixel density, in the document and in the file saved.
 #include "FilmstripSupport.h"
+#include "KLAppServices.h"
 #include "WindowTest.h"
 
 #include "KLDoc.h"
@@ -66,7 +67,7 @@ class SendToLayersWindow : public WindowTest {
     return waitUntil([] {
       KLPlugin* current = KLPluginMgr::sharedInstance()->currentPlugin();
       return current != nullptr && current->isLayers() && KLPluginMgr::sharedInstance()->pendingEventCount() == 0 &&
-             KLDocMgr::sharedInstance()->current() != nullptr;
+             wintest::services().docMgr().current() != nullptr;
     }, 60000);
   }
 };
@@ -78,7 +79,7 @@ TEST_F(SendToLayersWindow, APhotoIsEditedAsASixteenBitAdobeRgbCopyBesideIt) {
   ASSERT_TRUE(start(trip));
   ASSERT_TRUE(openInLayers(QStringLiteral("IMG_2.jpg")));
   shot(QStringLiteral("layers"));
-  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  KLDoc* doc = wintest::services().docMgr().current();
   EXPECT_EQ(trip + QStringLiteral("/IMG_2 copy.psd"), doc->docPath());
   EXPECT_EQ(16, ZRDocGetDepth(doc->nativeDoc()));
   __ZRColorProfile* profile = doc->colorProfile();
@@ -175,7 +176,7 @@ TEST_F(SendToLayersWindow, APhotoInAFolderThatCannotBeWrittenAsksForAnotherPlace
   for (const QString& message : messagesShown())
     warned = warned || message.contains(QStringLiteral("You do not have write permissions for the chosen photos."));
   EXPECT_TRUE(warned) << messagesShown().join(QStringLiteral(" | ")).toStdString();
-  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  KLDoc* doc = wintest::services().docMgr().current();
   EXPECT_EQ(elsewhere + QStringLiteral("/IMG_10 copy.psd"), doc->docPath());
   EXPECT_TRUE(quit());
 }
@@ -210,7 +211,7 @@ TEST_F(SendToLayersWindow, CancellingTheAddAsLayerQuestionLeavesBrowseItsModuleB
   shot(QStringLiteral("after-cancel"));
   EXPECT_TRUE(browseButton->isChecked()) << "no module button is highlighted";
   EXPECT_FALSE(layersButton->isChecked());
-  EXPECT_EQ(nullptr, KLDocMgr::sharedInstance()->current());
+  EXPECT_EQ(nullptr, wintest::services().docMgr().current());
 }
 
 TEST_F(SendToLayersWindow, CancellingTheAddAsLayerQuestionFromDevelopLeavesDevelopItsModuleButton) {

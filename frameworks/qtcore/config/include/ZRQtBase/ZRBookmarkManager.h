@@ -3,8 +3,9 @@
 // is no sandbox on Linux: access is always granted and no security data is needed, so the
 // manager only keeps one bookmark per path and counts its uses.
 //
-// The single instance is made on first use and never destroyed. Every operation may be
-// called from any thread: mMutex guards the bookmarks and the entitled paths.
+// The process's instance is made on first use and never destroyed; a manager of its own (a
+// test's) lets its bookmarks go at its end. Every operation may be called from any thread:
+// mMutex guards the bookmarks and the entitled paths.
 #pragma once
 
 #include <ZRQtBase/ZRBookmark.h>
@@ -22,6 +23,11 @@
 class ZRQTBASE_EXPORT ZRBookmarkManager {
  public:
   static ZRBookmarkManager* sharedInstance();
+
+  ZRBookmarkManager() = default;
+  ~ZRBookmarkManager();
+  ZRBookmarkManager(const ZRBookmarkManager&) = delete;
+  ZRBookmarkManager& operator=(const ZRBookmarkManager&) = delete;
 
   // Keeps a bookmark of the path (with its folder flag). An existing one stays unless
   // `replace` is set. 0, or create's failure.
@@ -44,8 +50,6 @@ class ZRQTBASE_EXPORT ZRBookmarkManager {
   bool isEntitledPath(const ZRQtPath& path) const;
 
  private:
-  ZRBookmarkManager() = default;
-
   mutable QMutex mMutex;              // guards the two members below
   QMap<ZRQtPath, ZRBookmark*> mBookmarks;  // one reference each
   QSet<ZRQtPath> mEntitled;

@@ -1,0 +1,38 @@
+// The browse module's controller takes every service from the context it was made with:
+// built on a context of stand-ins, it listens to the stand-ins' catalogue, previews and
+// per-photo settings while it lives, lets them go at its end, and reaches no service of the
+// process behind the context.
+#include "AppTestSupport.h"
+#include "BRController.h"
+#include "FakeAppServices.h"
+
+#include <TestKit/FakeCatalogue.h>
+#include <TestKit/FakeHost.h>
+#include <TestKit/FakeNDService.h>
+#include <TestKit/FakePreviewSvc.h>
+#include <ZRQtBase/ZRServiceDoor.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+TEST(browse_controller_handed_services, ListensToTheHandedServicesAndReachesNoServiceOfTheProcess) {
+  apptest::App();
+  apptest::FakeAppServices fakes;
+  FakeHost host;
+  ZRServiceDoor::Watch watch;
+  auto controller = std::make_unique<BRController>(&host, fakes.context());
+  EXPECT_EQ(1, fakes.catalogue().listenerCount());
+  EXPECT_EQ(1, fakes.previewService().listenerCount());
+  EXPECT_EQ(1, fakes.photoSettingsService().listenerCount());
+  controller.reset();
+  EXPECT_EQ(0, fakes.catalogue().listenerCount());
+  EXPECT_EQ(0, fakes.previewService().listenerCount());
+  EXPECT_EQ(0, fakes.photoSettingsService().listenerCount());
+
+  EXPECT_EQ(QStringList(), watch.reached()) << "services reached behind the controller's context";
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+// A layered document takes every service from the context it was made with: built on a
+// context of stand-ins, its layer edits announce themselves on the stand-ins' message hub
+// and no service of the process is reached behind the context.
+#include "AppTestSupport.h"
+#include "DocTestSupport.h"
+#include "FakeAppServices.h"
+#include "KLDoc.h"
+#include "KLEmitter.h"
+
+#include <ZRImaging/ZRPreviewModel.h>
+#include <ZRQtBase/ZRServiceDoor.h>
+
+#include <QObject>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+TEST(doc_handed_services, LayerEditsAnnounceOnTheHandedHubAndReachNoServiceOfTheProcess) {
+  apptest::App();
+  apptest::FakeAppServices fakes;
+  std::vector<int32_t> commands;
+  int targetChanges = 0;
+  QObject receiver;
+  QObject::connect(&fakes.emitter(), &KLEmitter::docModelMsg, &receiver,
+                   [&](const KLDocModelMsg& message) { commands.push_back(message.mCommand); });
+  QObject::connect(&fakes.emitter(), &KLEmitter::targetLayerChanged, &receiver, [&](void*) { ++targetChanges; });
+
+  __ZRDoc* native = doctest::makeLayeredDoc(16, 16, 8, {{"L0", {1, 0, 0, 1}}, {"L1", {0, 1, 0, 1}}, {"L2", {0, 0, 1, 1}}});
+  __ZRPreviewModel* model = ZRPreviewModelCreate();
+  ZRServiceDoor::Watch watch;
+  auto* doc = new KLDoc(fakes.context());
+  doc->bindPreviewModel(model);
+  ASSERT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
+  ZRDocRelease(native);
+  commands.clear();
+
+  // Each kind of edit that announces itself: a move, a new target, a removal, a new layer.
+  doc->DoMoveLayer(0, 2, true);
+  doc->SetTargetLayer(1);
+  ASSERT_EQ(0, doc->DoDeleteLayer(doc->GetLayer(0), 0, true));
+  EXPECT_EQ((std::vector<int32_t>{kKLDocModelMsgRowWillMove, kKLDocModelMsgRowMoved, kKLDocModelMsgRowsWillBeRemoved,
+                                  kKLDocModelMsgRowsRemoved}),
+            commands);
+  EXPECT_EQ(1, targetChanges);
+  doc->Release();
+  ZRPreviewModelRelease(model);
+
+  EXPECT_EQ(QStringList(), watch.reached()) << "services reached behind the document's context";
+}
+
+}  // namespace
