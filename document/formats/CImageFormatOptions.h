@@ -28,6 +28,7 @@ class CImageFormatOptions : public CBaseCore {
   int32_t mAlwaysLoadComposite = 0;
   int32_t mLoadMergedImage = 0;
   int32_t mSkipThumbnail = 0;
+  int32_t mSkipMips = 0;
   int32_t mOrientation = 0;
   int32_t mCameraOrientation = 0;
   int32_t mThreadCount = 1;

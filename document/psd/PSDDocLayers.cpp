@@ -8,6 +8,7 @@
 #include "PSDTagBlock.h"
 
 #include <ZRDocument/ZRDoc.h>
+#include <ZRDocument/ZRImageFormatOptions.h>
 #include <ZRDocument/ZRLayer.h>
 #include <ZRDocument/ZRMask.h>
 
@@ -170,12 +171,13 @@ int32_t PSDDoc::ReadLayerPixels(__ZRStream* stream, int64_t dataStart) {
   };
   const std::thread::id caller = std::this_thread::get_id();
   const size_t readers = std::min<size_t>(kMaxLayerReaders, std::max(1u, std::thread::hardware_concurrency()));
+  const bool mips = !(mOptions && ZRImageFormatOptionsGetSkipMips(mOptions));
   CBaseRunOnThreads(mLayers.size(), readers, [&](size_t i) {
     if (failure.load() != 0) return;
     PSDLayerRec* record = mLayers[i];
     int32_t channels = 0;
     int32_t result = record->ReadPixels(shared, starts[i], mRect, channels);
-    if (result == 0 && record->mLayer) result = ZRLayerCreateMips(record->mLayer);
+    if (result == 0 && record->mLayer && mips) result = ZRLayerCreateMips(record->mLayer);
     if (result != 0) fail(result);
     channelsDone.fetch_add(channels);
     if (result != 0 || std::this_thread::get_id() != caller) return;

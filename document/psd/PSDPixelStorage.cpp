@@ -70,30 +70,17 @@ int32_t PSDPixelStorage::GetRowsPlaneFromImage(__ZRImage* image, int32_t firstRo
                                                uint8_t* buffer) {
   const ZRRect bounds = ZRImageGetBounds(image);
   const int32_t depth = ZRImageGetDepth(image);
-  const size_t planes = static_cast<size_t>(ZRImageGetNumPlanes(image));
   const size_t imageSample = static_cast<size_t>(depth / 8);
+  const ZRRect rows{bounds.x, bounds.y + firstRow, bounds.width, rowCount};
+  // One plane straight out of the image in the file's byte order (narrowed to the high
+  // byte for an 8-bit file): the other planes of its pixels are never copied.
+  if (imageSample == 1) return ZRImageRead2(image, rows, plane, plane, buffer, 0, 0);
+  if (imageSample == 2)
+    return ZRImageRead2(image, rows, plane, plane, buffer, 0, mPromote ? kZRImageIORead16As8 : kZRImageIOSwapBytes);
   const size_t pixels = static_cast<size_t>(bounds.width) * static_cast<size_t>(rowCount);
-  // Whole pixels come out of the image fastest; the plane is picked out of them here, in
-  // the file's byte order (and narrowed to the high byte for an 8-bit file).
-  int32_t result = Grow(mPixels, pixels * planes * imageSample);
-  if (result == 0)
-    result = ZRImageRead2(image, ZRRect{bounds.x, bounds.y + firstRow, bounds.width, rowCount}, 0,
-                          static_cast<int32_t>(planes) - 1, mPixels.data(), 0, 0);
+  const int32_t result = ZRImageRead2(image, rows, plane, plane, buffer, 0, 0);
   if (result != 0) return result;
-  const uint8_t* in = mPixels.data() + static_cast<size_t>(plane) * imageSample;
-  const size_t stride = planes * imageSample;
-  if (imageSample == 1) {
-    for (size_t i = 0; i < pixels; ++i, in += stride) buffer[i] = *in;
-  } else if (imageSample == 2 && mPromote) {
-    for (size_t i = 0; i < pixels; ++i, in += stride) {
-      uint16_t sample;
-      std::memcpy(&sample, in, 2);
-      buffer[i] = static_cast<uint8_t>(sample >> 8);
-    }
-  } else {
-    for (size_t i = 0; i < pixels; ++i, in += stride)
-      for (size_t b = 0; b < imageSample; ++b) buffer[i * imageSample + b] = in[imageSample - 1 - b];
-  }
+  Swap32(buffer, pixels * imageSample);
   return 0;
 }
 

@@ -245,6 +245,41 @@ TEST(PSDLayers, LayerMasksComeBackAndNormalise) {
   EXPECT_EQ(std::vector<uint8_t>{0}, doctest::Pixel8(fittedImage, 0, 0));
 }
 
+// A reader that takes the layers' pixels out asks for no reduced-size levels: it gets the
+// same layers without them, while every other reader still gets them. Layers large enough
+// to have levels, at both depths.
+TEST(PSDLayers, ReducedLevelsAreBuiltUnlessTheReaderSkipsThem) {
+  for (const int32_t depth : {8, 16}) {
+    SCOPED_TRACE(depth);
+    Doc doc(MakeDoc(kZRColorSpaceRGB, depth, 700, 300));
+    __ZRLayer* top = AddPatternLayer(doc, "Top", ZRRect{40, 20, 600, 260}, 3);
+    __ZRLayer* bottom = AddPatternLayer(doc, "Bottom", ZRRect{0, 0, 700, 300}, 4);
+    Owned<CFDataRef> data(Save(doc, kZRImageFormatPSD));
+    ASSERT_NE(nullptr, data.get());
+
+    Doc full;
+    ASSERT_EQ(0, Load(data, kZRImageFormatPSD, full.out()));
+    Options skip(ZRImageFormatOptionsCreate());
+    ZRImageFormatOptionsSetSkipMips(skip, 1);
+    Doc bare;
+    ASSERT_EQ(0, Load(data, kZRImageFormatPSD, bare.out(), skip));
+    ASSERT_EQ(2, ZRDocGetLayerCount(full));
+    ASSERT_EQ(2, ZRDocGetLayerCount(bare));
+    for (int32_t i = 0; i < 2; ++i) {
+      __ZRLayer* withLevels = ZRDocGetLayerAtIndex(full, i);
+      __ZRLayer* without = ZRDocGetLayerAtIndex(bare, i);
+      ASSERT_NE(nullptr, ZRLayerGetMips(withLevels));
+      EXPECT_GT(CFArrayGetCount(ZRLayerGetMips(withLevels)), 0) << "layer " << i;
+      const CFArrayRef none = ZRLayerGetMips(without);
+      EXPECT_EQ(0, none ? CFArrayGetCount(none) : 0) << "layer " << i;
+      EXPECT_TRUE(ZRRectEqual(ZRLayerGetBounds(withLevels), ZRLayerGetBounds(without)));
+      EXPECT_EQ(Pixels(ZRLayerGetImage(withLevels)), Pixels(ZRLayerGetImage(without))) << "layer " << i;
+    }
+    EXPECT_EQ(Pixels(ZRLayerGetImage(top)), Pixels(ZRLayerGetImage(ZRDocGetLayerAtIndex(bare, 0))));
+    EXPECT_EQ(Pixels(ZRLayerGetImage(bottom)), Pixels(ZRLayerGetImage(ZRDocGetLayerAtIndex(bare, 1))));
+  }
+}
+
 TEST(PSDLayers, SmartLayersKeepTheirItemsAndSourcePixels) {
   Doc doc(MakeDoc(kZRColorSpaceRGB, 16, 24, 10));
   __ZRLayer* layer = AddPatternLayer(doc, "Smart", ZRRect{0, 0, 24, 10}, 7);

@@ -89,6 +89,10 @@ ZRDOCUMENT_EXPORT int32_t ZRImageFormatOptionsGetLoadMergedImage(__ZRImageFormat
 ZRDOCUMENT_EXPORT void ZRImageFormatOptionsSetLoadMergedImage(__ZRImageFormatOptions* options, int32_t flag);
 ZRDOCUMENT_EXPORT int32_t ZRImageFormatOptionsGetSkipThumbnail(__ZRImageFormatOptions* options);
 ZRDOCUMENT_EXPORT void ZRImageFormatOptionsSetSkipThumbnail(__ZRImageFormatOptions* options, int32_t flag);
+// Reading a layered PSD or PSB: its layers without their reduced-size levels, for a reader
+// that takes the pixels out and never draws the document at a reduced size.
+ZRDOCUMENT_EXPORT int32_t ZRImageFormatOptionsGetSkipMips(__ZRImageFormatOptions* options);
+ZRDOCUMENT_EXPORT void ZRImageFormatOptionsSetSkipMips(__ZRImageFormatOptions* options, int32_t flag);
 // EXIF orientation codes 1 .. 8, 0 for none.
 ZRDOCUMENT_EXPORT int32_t ZRImageFormatOptionsGetOrientation(__ZRImageFormatOptions* options);
 ZRDOCUMENT_EXPORT void ZRImageFormatOptionsSetOrientation(__ZRImageFormatOptions* options, int32_t orientation);

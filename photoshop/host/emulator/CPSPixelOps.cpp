@@ -130,10 +130,24 @@ double Sample(const PSEmuPlane& plane, size_t index, int32_t depth) {
   }
 }
 
+namespace {
+
+// The nearest whole number of full * value, halves away from zero, value clamped to 0 .. 1
+// and NaN taken as 0: what lround gives there, without a library call a sample. The whole
+// part is exact, and so is what is left of the product beside it.
+inline uint32_t Scaled(double value, double full) {
+  const double x = std::clamp(value, 0.0, 1.0) * full;
+  if (!(x >= 0.0)) return 0;
+  const auto whole = static_cast<uint32_t>(x);
+  return whole + (x - static_cast<double>(whole) >= 0.5 ? 1u : 0u);
+}
+
+}  // namespace
+
 void SetSample(PSEmuPlane& plane, size_t index, int32_t depth, double value) {
   switch (depth) {
     case 16: {
-      const uint16_t v = static_cast<uint16_t>(std::lround(std::clamp(value, 0.0, 1.0) * 32768.0));
+      const uint16_t v = static_cast<uint16_t>(Scaled(value, 32768.0));
       std::memcpy(&plane.bytes[index * 2], &v, 2);
       break;
     }
@@ -143,7 +157,7 @@ void SetSample(PSEmuPlane& plane, size_t index, int32_t depth, double value) {
       break;
     }
     default:
-      plane.bytes[index] = static_cast<uint8_t>(std::lround(std::clamp(value, 0.0, 1.0) * 255.0));
+      plane.bytes[index] = static_cast<uint8_t>(Scaled(value, 255.0));
       break;
   }
 }
@@ -151,8 +165,11 @@ void SetSample(PSEmuPlane& plane, size_t index, int32_t depth, double value) {
 void Composite(const PSEmuContent& content, std::vector<PSEmuPlane>& colour, PSEmuPlane& transparency) {
   const int32_t depth = content.Depth();
   const size_t count = Count(content);
-  colour.assign(static_cast<size_t>(content.colourPlanes), content.BlankPlane());
-  transparency = content.BlankPlane();
+  // Every sample is set below: the planes are only made, not filled from a blank copy.
+  colour.assign(static_cast<size_t>(content.colourPlanes), PSEmuPlane());
+  for (PSEmuPlane& plane : colour) plane.bytes.resize(content.PlaneBytes());
+  transparency = PSEmuPlane();
+  transparency.bytes.resize(content.PlaneBytes());
   // Which layers a hidden group hides: walking top down, a group's start comes before its
   // contents and its end after them.
   std::vector<bool> hiddenByGroup(content.layers.size(), false);

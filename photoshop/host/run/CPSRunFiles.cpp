@@ -5,6 +5,7 @@
 
 #include <ZRDocument/ZRDoc.h>
 #include <ZRDocument/ZRImageFormat.h>
+#include <ZRDocument/ZRImageFormatOptions.h>
 #include <PSHostAPI/PIErrors.h>
 
 #include <ZRCore/CBaseSafeFileReplace.h>
@@ -48,6 +49,11 @@ int32_t Open(const std::string& path, PSEmuContent& content, std::u16string& tit
   std::vector<uint8_t> rest;
   int32_t result = CPSDAlphaChannels::Split(path, alphas, rest, error, maxBytes);
   if (result != 0) return result;
+  // The content takes a PSD's layer pixels out and drops the reduced-size levels the reader
+  // would build of them: they are not built. Other formats read with their own defaults.
+  __ZRImageFormatOptions* options = ZRImageFormatOptionsCreate();
+  if (!options) return kZRAllocationErr;
+  ZRImageFormatOptionsSetSkipMips(options, 1);
   __ZRDoc* doc = nullptr;
   if (!alphas.empty()) {
     CFDataRef data = CFDataCreateWithBytesNoCopy(nullptr, rest.data(), static_cast<CFIndex>(rest.size()), kCFAllocatorNull);
@@ -55,17 +61,21 @@ int32_t Open(const std::string& path, PSEmuContent& content, std::u16string& tit
     if (data) CFRelease(data);
     result = stream ? ZRStreamOpen(stream) : kZRAllocationErr;
     const ZRImageFormatType type = rest.size() > 5 && rest[5] == 2 ? kZRImageFormatPSB : kZRImageFormatPSD;  // the version
-    if (result == 0) result = ZRImageFormatCreateDocFromStream(stream, type, nullptr, nullptr, &doc);
+    if (result == 0) result = ZRImageFormatCreateDocFromStream(stream, type, nullptr, options, &doc);
     if (stream) ZRStreamRelease(stream);
   } else {
     CFURLRef url = NewURL(path);
     if (!url) {
+      ZRImageFormatOptionsRelease(options);
       error = "not a path: " + path;
       return kZRBadArgumentErr;
     }
-    result = ZRImageFormatCreateDocFromFile(url, nullptr, nullptr, &doc);
+    const ZRImageFormatType type = ZRImageFormatGetTypeFromPath(url);
+    const bool photoshop = type == kZRImageFormatPSD || type == kZRImageFormatPSB;
+    result = ZRImageFormatCreateDocFromFile(url, nullptr, photoshop ? options : nullptr, &doc);
     CFRelease(url);
   }
+  ZRImageFormatOptionsRelease(options);
   if (result != 0) {
     error = "cannot read " + path + ": " + Message(result);
     return result;

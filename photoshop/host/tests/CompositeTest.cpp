@@ -3,11 +3,13 @@
 // coverage differs from pixel to pixel, so that a pixel blended from another place, or a
 // running composite carried over from the pixels before, shows.
 #include "PSHostTestSupport.h"
+#include "CPSPixelOps.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 using namespace pshosttest;
 
@@ -137,3 +139,31 @@ TEST(CompositeTest, EveryPixelIsTheBlendOfTheVisibleLayersAtThatPixel) {
 }
 
 }  // namespace
+
+// A fraction stored as an 8- or 16-bit sample is the nearest value, halves away from zero,
+// clamped to the depth's range, as the C library rounds: on the halves themselves, next to
+// them, where adding a half to the product would round up by itself, and outside 0 .. 1.
+TEST(CompositeTest, SamplesRoundToTheNearestValueWithHalvesUp) {
+  for (const int32_t depth : {8, 16}) {
+    const double full = depth == 16 ? 32768.0 : 255.0;
+    const PSEmuContent content = Content(1, 1, depth == 16 ? 11 : 3, {});
+    const double largestBelowHalf = std::nextafter(0.5, 0.0);
+    const std::vector<double> products = {0.0, largestBelowHalf, 0.5, std::nextafter(0.5, 1.0), 1.5,
+                                          std::nextafter(1.5, 0.0), 2.5, 100.5, std::nextafter(100.5, 0.0),
+                                          full - 0.5, std::nextafter(full - 0.5, 0.0), full - 1e-9, full};
+    for (const double product : products) {
+      const double fraction = product / full;
+      PSEmuPlane plane = content.BlankPlane();
+      CPSPixelOps::SetSample(plane, 0, depth, fraction);
+      const auto expected = static_cast<uint32_t>(std::lround(std::clamp(fraction, 0.0, 1.0) * full));
+      EXPECT_EQ(expected, static_cast<uint32_t>(std::lround(Get(content, plane, 0) * full)))
+          << "depth " << depth << ", " << fraction << " of the full value";
+    }
+    for (const double outside : {-0.25, -1e-300, 1.0 + 1e-12, 7.0, std::nan("")}) {
+      PSEmuPlane plane = content.BlankPlane();
+      CPSPixelOps::SetSample(plane, 0, depth, outside);
+      const double expected = outside > 1.0 ? 1.0 : 0.0;
+      EXPECT_EQ(expected, Get(content, plane, 0)) << "depth " << depth << ", " << outside;
+    }
+  }
+}
