@@ -182,7 +182,7 @@ int32_t PSDDoc::PrepareWrite(ZRImageFormatType type) {
     return kZRBadArgumentErr;
   }
   mRect = ZRRect{0, 0, bounds.width, bounds.height};
-  mCompositeCompression = mDepth == 8 ? psd::kCompressionRLE : mDepth == 16 ? psd::kCompressionZipPrediction : psd::kCompressionRaw;
+  mCompositeCompression = mDepth == 8 ? psd::kCompressionRLE : mDepth == 16 ? psd::kCompressionZip : psd::kCompressionRaw;
 
   if (mCompositeImage) ZRImageRelease(mCompositeImage);
   int32_t result = MakeComposite(mDoc, docDepth, mCompositeImage);

@@ -402,10 +402,10 @@ int32_t PSDPixelStorage::WriteZip(__ZRStream* stream, __ZRImage* image, int32_t 
   });
 }
 
-// Pieces are deflated with the run-length strategy at level 1: with prediction the samples
-// of a photo become small differences whose runs and Huffman codes give all but the last
-// few percent of what a search for longer matches gives, at a third of its time. Each piece
-// starts with an empty history, so that pieces need nothing of each other.
+// Pieces are deflated with the run-length strategy at level 1: runs and Huffman codes give
+// most of what a search for longer matches gives on a photo's planes (with prediction, all
+// but the last few percent), at a third of its time. Each piece starts with an empty
+// history, so that pieces need nothing of each other.
 struct PSDPixelStorage::PieceDeflater {
   z_stream zip{};
 };

@@ -458,21 +458,6 @@ std::vector<uint8_t> FilePlane(__ZRImage* image, int32_t plane) {
   return bytes;
 }
 
-// 16-bit samples of a file plane with prediction as the format defines it: each sample of a
-// row after the first becomes its difference from the one before, modulo 65536.
-std::vector<uint8_t> Predicted(std::vector<uint8_t> plane, size_t width) {
-  const size_t rowBytes = width * 2;
-  for (size_t row = 0; row + rowBytes <= plane.size(); row += rowBytes)
-    for (size_t i = rowBytes - 2; i >= 2; i -= 2) {
-      const uint16_t current = static_cast<uint16_t>((plane[row + i] << 8) | plane[row + i + 1]);
-      const uint16_t before = static_cast<uint16_t>((plane[row + i - 2] << 8) | plane[row + i - 1]);
-      const uint16_t delta = static_cast<uint16_t>(current - before);
-      plane[row + i] = static_cast<uint8_t>(delta >> 8);
-      plane[row + i + 1] = static_cast<uint8_t>(delta);
-    }
-  return plane;
-}
-
 uint64_t BigEndian(const std::vector<uint8_t>& bytes, size_t& at, size_t width) {
   uint64_t value = 0;
   for (size_t i = 0; i < width; ++i) value = (value << 8) | bytes.at(at + i);
@@ -542,9 +527,9 @@ std::optional<std::vector<uint8_t>> InflateWhole(const uint8_t* data, size_t siz
 // 16-bit layers compress their channels side by side, each in pieces of rows: more channels
 // than compress at once, of unlike sizes (so that they finish out of order), channels of
 // several pieces and of one, one layer with a mask. The layer section must hold every
-// channel in the order of the records, bottom layer first, each as ZIP with prediction:
-// one whole zlib stream of the predicted plane (what any inflater and the format's own
-// readers take); and the file must read back as written.
+// channel in the order of the records, bottom layer first, each as ZIP (without prediction,
+// as 16-bit layers are written): one whole zlib stream of the plane (what any inflater and
+// the format's own readers take); and the file must read back as written.
 TEST(PSDLayers, ChannelsCompressedSideBySideLandInFileOrder) {
   for (ZRImageFormatType type : {kZRImageFormatPSD, kZRImageFormatPSB}) {
     // 2100 pixels of 16 bits make rows of 4200 bytes: the widest layers take several
@@ -579,8 +564,8 @@ TEST(PSDLayers, ChannelsCompressedSideBySideLandInFileOrder) {
     for (size_t c = 0; c < channels.size(); ++c) {
       const std::vector<uint8_t>& channel = channels[c];
       ASSERT_GT(channel.size(), 2u) << "channel " << c;
-      EXPECT_EQ(3, (channel[0] << 8) | channel[1]) << "channel " << c << ": ZIP with prediction";
-      const std::vector<uint8_t> plane = Predicted(expected[c].first, expected[c].second);
+      EXPECT_EQ(2, (channel[0] << 8) | channel[1]) << "channel " << c << ": ZIP";
+      const std::vector<uint8_t>& plane = expected[c].first;
       const std::optional<std::vector<uint8_t>> inflated = InflateWhole(channel.data() + 2, channel.size() - 2, plane.size());
       ASSERT_TRUE(inflated.has_value()) << "channel " << c << " is one zlib stream, ending where the channel does";
       EXPECT_TRUE(*inflated == plane) << "channel " << c << " holds its plane, in record order";
