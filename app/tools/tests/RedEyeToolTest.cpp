@@ -1,6 +1,7 @@
 // The red-eye tool: one click takes the red out of a pupil and leaves the skin around it
 // (with "Protect Skin"), undo gives the pixels back, a click that changes nothing (off the
 // layer, or on skin alone) records nothing, and sizes are held to 1 .. 500.
+#include "AppServicesForTests.h"
 #include "KLEmitter.h"
 #include "KLRedEyeBrushToolCtrlr.h"
 #include "LayerGeometryTestSupport.h"
@@ -40,7 +41,7 @@ class redeye_tool : public ::testing::Test {
     mWidget->resize(200, 200);
     ZRPreviewViewSetCanvasSize(mWidget->imagingViewRef(), ZRSize{kSide, kSide});
     ZRPreviewViewSetScreenMag(mWidget->imagingViewRef(), 1.0f);
-    mTool = new KLRedEyeBrushToolCtrlr();
+    mTool = new KLRedEyeBrushToolCtrlr(apptest::services().emitter());
     ASSERT_EQ(0, mTool->Init(mWidget.get(), nullptr, nullptr, mDoc));
   }
   void TearDown() override {
