@@ -86,7 +86,7 @@ void KLBatchMgr::releaseCurJob() {
 
 void KLBatchMgr::pausePreviews(bool pause) {
   if (pause == mPreviewsPaused) return;
-  ZRPreviewSvc* previews = ZRPreviewSvc::sharedInstanceAddRef();
+  ZRPreviewSvc* previews = mContext.previewsAddRef();
   if (!previews) return;
   const int32_t result = pause ? previews->pause() : previews->resume();
   if (result == 0) mPreviewsPaused = pause;

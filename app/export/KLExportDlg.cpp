@@ -83,7 +83,7 @@ KLExportDlg::KLExportDlg(const KLAppContext& context, QWidget* parent, KLPluginM
   if (dynamic_cast<KLAppWindow*>(parent) != nullptr) mMainWindow = parent;
   if (parent) parent->installEventFilter(this);
 
-  mPreviewService = ZRPreviewSvc::sharedInstanceAddRef();
+  mPreviewService = mContext.previewsAddRef();
   if (mPreviewService) {
     mPreviewClientID = mPreviewService->makeClientID(QStringLiteral("KLExportDlg"));
     // The answer is the listener's id.

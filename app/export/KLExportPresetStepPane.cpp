@@ -122,7 +122,7 @@ int32_t KLExportPresetStepPane::initialize(KLBatchStep* step, HBXApplyInterface*
 
 void KLExportPresetStepPane::loadCategories(const QString& wanted) {
   QStringList categories;
-  if (ZRNDService* service = ZRNDService::sharedInstanceAddRef()) {
+  if (ZRNDService* service = context().photoSettingsAddRef()) {
     categories = service->categoryNamesOfTypes(serviceTypes());
     NaturalStringSort(categories);
     service->Release();
@@ -153,7 +153,7 @@ void KLExportPresetStepPane::loadPresets(const QString& wanted) {
   const QString category = mCategoryComboBox->currentText();
   if (!category.isEmpty()) {
     QStringList presets;
-    if (ZRNDService* service = ZRNDService::sharedInstanceAddRef()) {
+    if (ZRNDService* service = context().photoSettingsAddRef()) {
       presets = service->presetNamesInCategory(serviceTypes(), category);
       NaturalStringSort(presets);
       service->Release();

@@ -64,7 +64,7 @@ KLLayersController::~KLLayersController() {
   forgetToolManager();
   mDoc = nullptr;
   // Only this object's connections to the hub: other receivers keep theirs.
-  QObject::disconnect(KLEmitter::getSharedInstance(), nullptr, this, nullptr);
+  QObject::disconnect(&mContext.emitter(), nullptr, this, nullptr);
 }
 
 // ---- Binding -----------------------------------------------------------------------------------------
@@ -76,7 +76,7 @@ void KLLayersController::initialize(HBXHost* host, HBXToolManager* toolManager, 
   if (host != nullptr)
     if (auto* doc = dynamic_cast<KLDoc*>(host->targetDoc())) {
       onTargetDocChanged(doc);
-      if (doc->GetTargetLayer() != nullptr) KLEmitter::getSharedInstance()->emitTargetLayerChanged(doc->GetTargetLayer());
+      if (doc->GetTargetLayer() != nullptr) mContext.emitter().emitTargetLayerChanged(doc->GetTargetLayer());
     }
   for (int& opacity : mRetouchOpacity) opacity = 100;
   const ZRPreviewContentMode stored = static_cast<ZRPreviewContentMode>(mContext.settings().currentMaskMode());
@@ -191,7 +191,7 @@ void KLLayersController::updateMaskingBrushSize(int size) {
   size = clampSize(size);
   if (target == nullptr || target->BrushSize() == size) return;
   target->SetBrushSize(size);
-  if (redrawIfCurrent(target, kHBXPreviewerToolMaskBrush)) KLEmitter::getSharedInstance()->emitBrushSizeChanged(size);
+  if (redrawIfCurrent(target, kHBXPreviewerToolMaskBrush)) mContext.emitter().emitBrushSizeChanged(size);
 }
 
 void KLLayersController::updateMaskingBrushFeatherSize(int feather) {
@@ -199,7 +199,7 @@ void KLLayersController::updateMaskingBrushFeatherSize(int feather) {
   feather = clampPercent(feather);
   if (target == nullptr || target->Feather() == feather) return;
   target->SetFeather(feather);
-  if (redrawIfCurrent(target, kHBXPreviewerToolMaskBrush)) KLEmitter::getSharedInstance()->emitBrushFeatherChanged(feather);
+  if (redrawIfCurrent(target, kHBXPreviewerToolMaskBrush)) mContext.emitter().emitBrushFeatherChanged(feather);
 }
 
 void KLLayersController::updateRefineBrushSize(int size) {
@@ -207,7 +207,7 @@ void KLLayersController::updateRefineBrushSize(int size) {
   size = clampSize(size);
   if (target == nullptr || target->BrushSize() == size) return;
   target->SetBrushSize(size);
-  if (redrawIfCurrent(target, kHBXPreviewerToolRefineBrush)) KLEmitter::getSharedInstance()->emitBrushSizeChanged(size);
+  if (redrawIfCurrent(target, kHBXPreviewerToolRefineBrush)) mContext.emitter().emitBrushSizeChanged(size);
 }
 
 void KLLayersController::updatePolygonalMaskFeatherSize(int feather) {
@@ -216,7 +216,7 @@ void KLLayersController::updatePolygonalMaskFeatherSize(int feather) {
   if (target == nullptr || target->Feather() == feather) return;
   target->SetFeather(feather);
   if (redrawIfCurrent(target, kHBXPreviewerToolPolygonalMask))
-    KLEmitter::getSharedInstance()->emitBrushFeatherChanged(feather);
+    mContext.emitter().emitBrushFeatherChanged(feather);
 }
 
 void KLLayersController::updateRetouchBrushSize(int size) {
@@ -226,7 +226,7 @@ void KLLayersController::updateRetouchBrushSize(int size) {
   target->SetBrushSize(size);
   if (mDoc == nullptr) return;
   redraw(target);
-  KLEmitter::getSharedInstance()->emitBrushSizeChanged(size);
+  mContext.emitter().emitBrushSizeChanged(size);
 }
 
 void KLLayersController::updateCloneStampBrushSize(int size) { updateRetouchBrushSize(size); }
@@ -238,7 +238,7 @@ void KLLayersController::updateRetouchBrushFeatherSize(int feather) {
   target->SetFeather(feather);
   if (mDoc == nullptr) return;
   redraw(target);
-  KLEmitter::getSharedInstance()->emitBrushFeatherChanged(feather);
+  mContext.emitter().emitBrushFeatherChanged(feather);
 }
 
 void KLLayersController::updateRetouchBrushOpacity(int opacity, int slot) {
@@ -249,7 +249,7 @@ void KLLayersController::updateRetouchBrushOpacity(int opacity, int slot) {
   target->SetOpacity(opacity);
   if (mDoc == nullptr) return;
   redraw(target);
-  KLEmitter::getSharedInstance()->emitBrushOpacityChanged(opacity);
+  mContext.emitter().emitBrushOpacityChanged(opacity);
 }
 
 int KLLayersController::retouchBrushOpacity(int slot) const { return slot >= 1 && slot <= 2 ? mRetouchOpacity[slot] : 100; }
@@ -267,7 +267,7 @@ void KLLayersController::updateMaskingBrushOpacity(int opacity) {
   } else {
     return;
   }
-  KLEmitter::getSharedInstance()->emitBrushOpacityChanged(opacity);
+  mContext.emitter().emitBrushOpacityChanged(opacity);
 }
 
 void KLLayersController::updateSmartBrushEnableState(bool on) {
@@ -314,14 +314,14 @@ void KLLayersController::redEyeThresholdChanged(int threshold) {
   auto* target = mToolManager != nullptr ? dynamic_cast<HBXRedEyeBrushToolCtrlr*>(mToolManager->CurrentTool()) : nullptr;
   if (target == nullptr) return;
   target->SetColorThresholdValue(threshold);
-  KLEmitter::getSharedInstance()->emitRedEyeThresholdChanged(threshold);
+  mContext.emitter().emitRedEyeThresholdChanged(threshold);
 }
 
 void KLLayersController::redEyeBrightnessChanged(int brightness) {
   auto* target = mToolManager != nullptr ? dynamic_cast<HBXRedEyeBrushToolCtrlr*>(mToolManager->CurrentTool()) : nullptr;
   if (target == nullptr) return;
   target->SetBrightness(brightness);
-  KLEmitter::getSharedInstance()->emitRedEyeBrightnessChanged(brightness);
+  mContext.emitter().emitRedEyeBrightnessChanged(brightness);
 }
 
 // ---- Steps of the shortcuts ---------------------------------------------------------------------------
@@ -333,7 +333,7 @@ void KLLayersController::decrementBrushSize() {
   target->SetBrushSize(size);
   if (mDoc == nullptr) return;
   redraw(target);
-  KLEmitter::getSharedInstance()->emitBrushSizeChanged(size);
+  mContext.emitter().emitBrushSizeChanged(size);
 }
 
 void KLLayersController::incrementBrushSize() {
@@ -343,7 +343,7 @@ void KLLayersController::incrementBrushSize() {
   target->SetBrushSize(size);
   if (mDoc == nullptr) return;
   redraw(target);
-  KLEmitter::getSharedInstance()->emitBrushSizeChanged(size);
+  mContext.emitter().emitBrushSizeChanged(size);
 }
 
 void KLLayersController::decrementBrushFeather() {
@@ -353,7 +353,7 @@ void KLLayersController::decrementBrushFeather() {
   target->SetFeather(feather);
   if (mDoc == nullptr) return;
   redraw(target);
-  KLEmitter::getSharedInstance()->emitBrushFeatherChanged(feather);
+  mContext.emitter().emitBrushFeatherChanged(feather);
 }
 
 void KLLayersController::incrementBrushFeather() {
@@ -363,7 +363,7 @@ void KLLayersController::incrementBrushFeather() {
   target->SetFeather(feather);
   if (mDoc == nullptr) return;
   redraw(target);
-  KLEmitter::getSharedInstance()->emitBrushFeatherChanged(feather);
+  mContext.emitter().emitBrushFeatherChanged(feather);
 }
 
 void KLLayersController::decrementBrushOpacity() {
@@ -375,7 +375,7 @@ void KLLayersController::decrementBrushOpacity() {
   target->SetOpacity(opacity);
   if (mDoc == nullptr) return;
   redraw(target);
-  KLEmitter::getSharedInstance()->emitBrushOpacityChanged(opacity);
+  mContext.emitter().emitBrushOpacityChanged(opacity);
 }
 
 void KLLayersController::incrementBrushOpacity() {
@@ -387,7 +387,7 @@ void KLLayersController::incrementBrushOpacity() {
   target->SetOpacity(opacity);
   if (mDoc == nullptr) return;
   redraw(target);
-  KLEmitter::getSharedInstance()->emitBrushOpacityChanged(opacity);
+  mContext.emitter().emitBrushOpacityChanged(opacity);
 }
 
 void KLLayersController::decrementRedEyeToolSize() {
@@ -400,8 +400,8 @@ void KLLayersController::incrementRedEyeToolSize() {
     redEyeToolSizeChanged(MavrelBrushSizeHS::nextBrushSizeIncremented(target->BrushSize()));
 }
 
-void KLLayersController::incrementBlendMode() { KLEmitter::getSharedInstance()->emitIncrementBlendMode(); }
-void KLLayersController::decrementBlendMode() { KLEmitter::getSharedInstance()->emitDecrementBlendMode(); }
+void KLLayersController::incrementBlendMode() { mContext.emitter().emitIncrementBlendMode(); }
+void KLLayersController::decrementBlendMode() { mContext.emitter().emitDecrementBlendMode(); }
 
 void KLLayersController::toggleBrushMode() {
   if (mToolManager == nullptr) return;
@@ -425,7 +425,7 @@ void KLLayersController::brushModeChangedSlot(ZRBrushMode mode) {
   if (target == nullptr) return;
   const ZRBrushMode previous = target->Mode();
   target->SetMode(mode);
-  if (previous != mode) KLEmitter::getSharedInstance()->emitBrushModeChanged(mode);
+  if (previous != mode) mContext.emitter().emitBrushModeChanged(mode);
   if (mDoc != nullptr) mDoc->refresh(2);
 }
 
@@ -482,7 +482,7 @@ void KLLayersController::applyMaskMode(ZRPreviewContentMode mode) {
 void KLLayersController::setMaskDisplay(bool on) {
   mMaskDisplayOn = on;
   if (mHost != nullptr) mHost->setShowMaskEnabled(on);
-  KLEmitter::getSharedInstance()->emitShowHideMaskChanged(on);
+  mContext.emitter().emitShowHideMaskChanged(on);
 }
 
 void KLLayersController::showOverlayMask() {

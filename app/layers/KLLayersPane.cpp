@@ -68,7 +68,7 @@ void KLLayersPane::setCopiedLayer(__ZRDoc* doc) {
 // ---- Activation ------------------------------------------------------------------------------------------
 
 void KLLayersPane::activate() {
-  KLEmitter* hub = KLEmitter::getSharedInstance();
+  KLEmitter* hub = &mContext.emitter();
   KLLayersTreeView* view = listView();
   Ui_KLLayersPane* ui = mForm.get();
   mConnections << connect(this, &MavrelPaneControlsWidget::expandedChanged, this, &KLLayersPane::onExpandedChanged)

@@ -131,24 +131,24 @@ void KLLayersPlugin::addTools() {
   removeTools();
   // The controller is the bars' host: their values and edits go through it.
   KLLayersController* controller = &mContext.layersCtrlr();
-  mPanZoomBar = new KLPanAndZoomOptionsBar(controller);
-  mTransformBar = new KLTransformOptionsBar(mContext, controller);
-  mTrimBar = new KLTrimOptionsBar(mContext, controller);
+  mPanZoomBar = new KLPanAndZoomOptionsBar(mContext.emitter(), controller);
+  mTransformBar = new KLTransformOptionsBar(mContext.emitter(), mContext.docMgr(), controller);
+  mTrimBar = new KLTrimOptionsBar(mContext.emitter(), mContext.docMgr(), controller);
   QObject::connect(&mContext.layersEmitter(), &KLLayersEmitter::updateCropSceneSignal, mTrimBar.data(),
                    &KLTrimOptionsBar::updateControlsWithScene);
   mKestinEraserBar = new KLKestinEraserOptionsBar(mContext, controller);
   mRetouchBar = new KLRetouchBrushOptionsBar(mContext, controller);
   mCloneStampBar = new KLCloneStampOptionsBar(mContext, controller);
-  mRedEyeBar = new KLRedEyeOptionsBar(controller);
+  mRedEyeBar = new KLRedEyeOptionsBar(mContext.emitter(), controller);
   // The bars the tools bind themselves to (bindToolBars) start unbound.
   mCropBar = new KLCropOptionsBar(nullptr, nullptr);
   mMaskingBrushBar = new KLMaskingBrushOptionsBar(mContext, controller);
   mQuickMaskBar = new KLQuickMaskOptionsBar(mContext);
   mMaskBugBar = new KLMaskBugOptionsBar(mContext, nullptr, nullptr);
-  mPolygonalMaskBar = new KLPolygonalMaskOptionsBar();
+  mPolygonalMaskBar = new KLPolygonalMaskOptionsBar(mContext.emitter());
   mRefineBrushBar = new KLRefineBrushOptionsBar(mContext, nullptr, nullptr);
-  mChiselBrushBar = new KLChiselBrushOptionsBar(nullptr, nullptr);
-  mBlurBrushBar = new KLBlurBrushOptionsBar();
+  mChiselBrushBar = new KLChiselBrushOptionsBar(mContext.emitter(), nullptr, nullptr);
+  mBlurBrushBar = new KLBlurBrushOptionsBar(mContext.emitter());
   mMaskingBrushBar->invertButton()->setToolTip(tr("Invert the brush mask"));
   mMaskingBrushBar->resetButton()->setToolTip(tr("Reset the brush mask"));
   mChiselBrushBar->resetButton()->setToolTip(tr("Reset the brush mask"));

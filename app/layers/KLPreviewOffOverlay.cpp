@@ -23,8 +23,8 @@ constexpr int kBottomGap = 100;
 
 }  // namespace
 
-KLPreviewOffOverlay::KLPreviewOffOverlay(MavrelMainWindow* mainWindow, MavrelPreviewWidget* preview,
-                                         ZRCoreViewController* viewController)
+KLPreviewOffOverlay::KLPreviewOffOverlay(KLEmitter& emitter, MavrelMainWindow* mainWindow,
+                                         MavrelPreviewWidget* preview, ZRCoreViewController* viewController)
     : QWidget(mainWindow, Qt::Tool | Qt::FramelessWindowHint),
       mMainWindow(mainWindow),
       mPreview(preview),
@@ -46,7 +46,7 @@ KLPreviewOffOverlay::KLPreviewOffOverlay(MavrelMainWindow* mainWindow, MavrelPre
   setFont(MavrelFont::kExtraLargeFont);
   if (ZRQtSysInfo::windowOpacitySupported()) setAttribute(Qt::WA_TranslucentBackground);
 
-  connect(KLEmitter::getSharedInstance(), &KLEmitter::displayModeChanged, this, &KLPreviewOffOverlay::updateDisplayMode);
+  connect(&emitter, &KLEmitter::displayModeChanged, this, &KLPreviewOffOverlay::updateDisplayMode);
   if (auto* widget = qobject_cast<KLPreviewWidget*>(preview))
     connect(widget, &KLPreviewWidget::afterPreviewResizeEvent, this, &KLPreviewOffOverlay::updatePosition);
   if (mMainWindow != nullptr) mMainWindow->installEventFilter(this);

@@ -12,6 +12,7 @@
 #include <QSize>
 #include <QWidget>
 
+class KLEmitter;
 class MavrelMainWindow;
 class MavrelPreviewWidget;
 class QLabel;
@@ -21,8 +22,10 @@ class KLPreviewOffOverlay : public QWidget {
   Q_OBJECT
 
  public:
-  // Either previewer may be null; with neither the badge is never shown.
-  KLPreviewOffOverlay(MavrelMainWindow* mainWindow, MavrelPreviewWidget* preview, ZRCoreViewController* viewController);
+  // Either previewer may be null; with neither the badge is never shown. The badge follows
+  // the display mode `emitter` announces.
+  KLPreviewOffOverlay(KLEmitter& emitter, MavrelMainWindow* mainWindow, MavrelPreviewWidget* preview,
+                      ZRCoreViewController* viewController);
   ~KLPreviewOffOverlay() override;
 
   // Remembers the request; the badge shows only while there is a preview to float over.

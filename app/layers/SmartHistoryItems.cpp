@@ -27,12 +27,12 @@ int indexIn(const QList<Node*>& nodes, const KLTreeItem* item, bool* found) {
 
 }  // namespace
 
-int32_t SmartHistoryItem::Load(__ZRSmartRSRCItem* item) {
+int32_t SmartHistoryItem::Load(__ZRSmartRSRCItem* item, const KLPluginMgr& modules) {
   if (item == nullptr) return kZRBadArgumentErr;
   mPluginID = text(ZRSmartRSRCItemGetPluginID(item));
   mVisible = ZRSmartRSRCItemGetVisible(item);
   mPosition = ZRSmartRSRCItemGetPosition(item);
-  mDisplayName = KLPluginMgr::sharedInstance()->pluginNameForID(mPluginID);
+  mDisplayName = modules.pluginNameForID(mPluginID);
   return kZRNoErr;
 }
 
@@ -40,7 +40,7 @@ SmartHistoryLayer::~SmartHistoryLayer() {
   for (SmartHistoryItem* item : mItems) item->Release();
 }
 
-int32_t SmartHistoryLayer::Load(__ZRSmartRSRCLayer* layer) {
+int32_t SmartHistoryLayer::Load(__ZRSmartRSRCLayer* layer, const KLPluginMgr& modules) {
   if (layer == nullptr) return kZRBadArgumentErr;
   mName = text(ZRSmartRSRCLayerGetName(layer));
   mPosition = ZRSmartRSRCLayerGetPosition(layer);
@@ -50,7 +50,7 @@ int32_t SmartHistoryLayer::Load(__ZRSmartRSRCLayer* layer) {
   }
   for (int32_t i = 0; i < ZRSmartRSRCLayerGetNumItems(layer); ++i) {
     auto* item = new SmartHistoryItem();
-    const int32_t result = item->Load(ZRSmartRSRCLayerGetItemAtIndex(layer, i));
+    const int32_t result = item->Load(ZRSmartRSRCLayerGetItemAtIndex(layer, i), modules);
     if (result != kZRNoErr) {
       item->Release();
       return result;
@@ -67,11 +67,11 @@ SmartHistoryDoc::~SmartHistoryDoc() {
   for (SmartHistoryLayer* layer : mLayers) layer->Release();
 }
 
-int32_t SmartHistoryDoc::Load(__ZRSmartRSRC* resource) {
+int32_t SmartHistoryDoc::Load(__ZRSmartRSRC* resource, const KLPluginMgr& modules) {
   if (resource == nullptr) return kZRBadArgumentErr;
   for (int32_t i = 0; i < ZRSmartRSRCGetNumLayers(resource); ++i) {
     auto* layer = new SmartHistoryLayer();
-    const int32_t result = layer->Load(ZRSmartRSRCGetLayerAtIndex(resource, i));
+    const int32_t result = layer->Load(ZRSmartRSRCGetLayerAtIndex(resource, i), modules);
     if (result != kZRNoErr) {
       layer->Release();
       return result;

@@ -15,9 +15,12 @@
 #include <QList>
 #include <QString>
 
+class KLPluginMgr;
+
 class SmartHistoryItem : public KLTreeItem {
  public:
-  int32_t Load(__ZRSmartRSRCItem* item);
+  // The step's module is named by `modules`.
+  int32_t Load(__ZRSmartRSRCItem* item, const KLPluginMgr& modules);
   int type() const override { return 3; }
   QString displayName() const override { return mDisplayName; }
   bool visible() const override { return mVisible; }
@@ -34,7 +37,7 @@ class SmartHistoryItem : public KLTreeItem {
 class SmartHistoryLayer : public KLTreeItem {
  public:
   ~SmartHistoryLayer() override;
-  int32_t Load(__ZRSmartRSRCLayer* layer);
+  int32_t Load(__ZRSmartRSRCLayer* layer, const KLPluginMgr& modules);
   int type() const override { return 2; }
   QString displayName() const override { return mName; }
   QVariant decoration() override { return mThumbnail; }
@@ -54,7 +57,7 @@ class SmartHistoryLayer : public KLTreeItem {
 class SmartHistoryDoc : public KLTreeItem {
  public:
   ~SmartHistoryDoc() override;
-  int32_t Load(__ZRSmartRSRC* resource);
+  int32_t Load(__ZRSmartRSRC* resource, const KLPluginMgr& modules);
   int type() const override { return 1; }
   bool isRoot() const override { return true; }
   int childCount() const override { return static_cast<int>(mLayers.size()); }

@@ -10,9 +10,9 @@ SmartHistoryModel::~SmartHistoryModel() {
   if (mRoot != nullptr) mRoot->Release();
 }
 
-int32_t SmartHistoryModel::initialize(__ZRSmartRSRC* resource) {
+int32_t SmartHistoryModel::initialize(__ZRSmartRSRC* resource, const KLPluginMgr& modules) {
   auto* doc = new SmartHistoryDoc();
-  const int32_t result = doc->Load(resource);
+  const int32_t result = doc->Load(resource, modules);
   setDoc(doc);
   doc->Release();
   return result;

@@ -7,6 +7,7 @@
 
 #include <ZRDocument/ZRDocTypes.h>
 
+class KLPluginMgr;
 class SmartHistoryDoc;
 
 class SmartHistoryModel : public KLTreeItemModel {
@@ -18,7 +19,7 @@ class SmartHistoryModel : public KLTreeItemModel {
 
   // The history of a stored description (borrowed): 0 or the first failure, the layers
   // read before it kept.
-  int32_t initialize(__ZRSmartRSRC* resource);
+  int32_t initialize(__ZRSmartRSRC* resource, const KLPluginMgr& modules);
   void setDoc(SmartHistoryDoc* doc);  // retained
   KLTreeItem* rootItem() const override;
 

@@ -209,7 +209,7 @@ bool KLConduitAppEnv::catalogueReady() {
 }
 
 int32_t KLConduitAppEnv::updatePhotoFromSidecar(const QString& photo) {
-  ZRExploreService* catalogue = ZRExploreService::sharedInstanceAddRef();
+  ZRExploreService* catalogue = mContext.exploreAddRef();
   if (catalogue == nullptr) return kExploreNoServiceErr;
   int32_t result = kZRNotFoundErr;
   for (int attempt = 0; attempt < kRecordTries; ++attempt) {
@@ -236,7 +236,7 @@ int32_t KLConduitAppEnv::updatePhotoFromSidecar(const QString& photo) {
 }
 
 int32_t KLConduitAppEnv::discoverPhoto(const QString& photo) {
-  ZRExploreService* catalogue = ZRExploreService::sharedInstanceAddRef();
+  ZRExploreService* catalogue = mContext.exploreAddRef();
   if (catalogue == nullptr) return kExploreNoServiceErr;
   ZRExploreBaseItem* item = nullptr;
   const int32_t result = catalogue->discoverPhoto(ZRQtPath(photo), item, false);
@@ -271,7 +271,7 @@ QList<KLConduitRefusal> KLConduitAppEnv::addCataloguedFolders(const QStringList&
   const KLConduitBrowseHooks& browse = KLConduitBrowseHooks::hooks();
   if (!browse.addCataloguedFolders) return {};
   const QList<KLConduitRefusal> refusals = browse.addCataloguedFolders(folders);
-  if (ZRExploreService* catalogue = ZRExploreService::sharedInstanceAddRef()) {
+  if (ZRExploreService* catalogue = mContext.exploreAddRef()) {
     catalogue->resumeFavoriteWatchers(true);
     catalogue->Release();
   }

@@ -378,7 +378,7 @@ KLExternalEditorMgr::Hooks KLExternalEditorMgr::applicationHooks(const KLAppCont
     return result;
   };
   hooks.embed = [context](const QList<ZRQtPath>& photos) -> int32_t {
-    ZRExploreService* catalogue = ZRExploreService::sharedInstanceAddRef();
+    ZRExploreService* catalogue = context.exploreAddRef();
     if (catalogue == nullptr) return 0;  // nothing catalogued, nothing to embed
     QList<ZRExploreKey> keys;
     for (const ZRQtPath& photo : photos) {

@@ -488,7 +488,7 @@ int32_t KLPresetPkgMgr::installRawPresets() {
     code = mReader->next();
   }
   if (extracted == 0) return code;
-  ZRNDService* service = ZRNDService::sharedInstanceAddRef();
+  ZRNDService* service = mContext.photoSettingsAddRef();
   if (service == nullptr) {
     result = kZRNotFoundErr;
   } else {

@@ -109,7 +109,7 @@ void KLShareJob::run() {
     while (mRunning > 0) mTaskFinished.wait(&mCounterMutex);
   }
   mDone.store(true);
-  KLEmitter::getSharedInstance()->emitImagesReady();
+  mContext.emitter().emitImagesReady();
   const QString message = errorMessage(errorImagePaths());
   if (!message.isEmpty()) mShares->showMessage(message);
 }

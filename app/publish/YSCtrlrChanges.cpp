@@ -45,7 +45,7 @@ void YSCtrlr::resumeExploreServiceListener() {
   mListening = true;
   if (ZRExploreService* explore = mContext.explore())
     explore->addListener(static_cast<YSExploreChangeListener*>(this), 1000);
-  if (ZRNDService* settings = ZRNDService::sharedInstanceAddRef()) {
+  if (ZRNDService* settings = mContext.photoSettingsAddRef()) {
     settings->addListener(static_cast<YSSettingsMsgListener*>(this));
     settings->Release();
   }
@@ -57,7 +57,7 @@ void YSCtrlr::suspendExploreServiceListener() {
   mListening = false;
   if (ZRExploreService* explore = mContext.explore())
     explore->removeListener(static_cast<YSExploreChangeListener*>(this));
-  if (ZRNDService* settings = ZRNDService::sharedInstanceAddRef()) {
+  if (ZRNDService* settings = mContext.photoSettingsAddRef()) {
     settings->removeListener(static_cast<YSSettingsMsgListener*>(this));
     settings->Release();
   }

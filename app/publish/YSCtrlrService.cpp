@@ -137,7 +137,7 @@ ZRRemoteServiceType YSCtrlr::switchService(QWidget* parent) {
     ZRLogEvent(-1, __FILE__, __LINE__);
     return 0;
   }
-  YSSwitchServiceDlg dialog(mContext, parent);
+  YSSwitchServiceDlg dialog(mContext.remoteServices(), parent);
   const ZRRemoteServiceType chosen = dialog.run(current->serviceType());
   ZRRemoteServiceType switched = 0;
   if (chosen != 0 && chooseLocalDriveRootIfNeeded(parent, chosen)) {

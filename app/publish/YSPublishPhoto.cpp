@@ -123,7 +123,7 @@ void YSPublishPhoto::previewError(const ZRPreviewSvcInfo& info) {
 }
 
 int32_t YSPublishPhoto::load() {
-  ZRNDService* settings = ZRNDService::sharedInstanceAddRef();
+  ZRNDService* settings = mContext.photoSettingsAddRef();
   mBatch = new ZRCloudUpdate();
   mPublishTime = QDateTime::currentDateTimeUtc();
   logAt(3, QStringLiteral("YSPublishPhoto::loading item %1").arg(mPhotoId));
@@ -694,7 +694,7 @@ bool YSPublishPhoto::upload(QString& fileId) {
 }
 
 int32_t YSPublishPhoto::createJpgPreviewForPath(const ZRQtPath& path, QByteArray& data) {
-  ZRPreviewSvc* service = ZRPreviewSvc::sharedInstanceAddRef();
+  ZRPreviewSvc* service = mContext.previewsAddRef();
   if (service == nullptr) return -1;
   logAt(3, QStringLiteral("Creating Preview %1").arg(path.text()));
   const int32_t side = mContext.settings().fotrelImageSize() == QLatin1String("2X") ? 4096 : 2048;

@@ -68,8 +68,8 @@ void Ui_YSSwitchServiceDlg::retranslateUi(QDialog* dialog) {
   btnChange->setText(QCoreApplication::translate("YSSwitchServiceDlg", "Change"));
 }
 
-YSSwitchServiceDlg::YSSwitchServiceDlg(const KLAppContext& context, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), mContext(context), mUi(new Ui_YSSwitchServiceDlg()) {
+YSSwitchServiceDlg::YSSwitchServiceDlg(ZRRemoteServiceMgr& services, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), mServices(services), mUi(new Ui_YSSwitchServiceDlg()) {
   mUi->setupUi(this);
   // The form's size is kept unless the wrapped texts need more height in the font at hand.
   if (layout() && layout()->hasHeightForWidth()) {
@@ -83,7 +83,7 @@ YSSwitchServiceDlg::YSSwitchServiceDlg(const KLAppContext& context, QWidget* par
 YSSwitchServiceDlg::~YSSwitchServiceDlg() { delete mUi; }
 
 void YSSwitchServiceDlg::loadServices(ZRRemoteServiceType current) {
-  const QList<ZRRemoteService*> services = mContext.remoteServices().remoteDriveServices();
+  const QList<ZRRemoteService*> services = mServices.remoteDriveServices();
   for (const ZRRemoteService* service : services) {
     if (service->type() == current) continue;
     mUi->comboService->addItem(QIcon(), service->name(), static_cast<int>(service->type()));

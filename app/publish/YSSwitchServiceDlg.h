@@ -2,13 +2,13 @@
 // service is never offered; run answers the chosen service type, 0 when cancelled.
 #pragma once
 
-#include "KLAppContext.h"
 
 #include <ZRQtRemote/ZRRemoteTypes.h>
 
 #include <QDialog>
 
 class QComboBox;
+class ZRRemoteServiceMgr;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
@@ -34,8 +34,8 @@ class YSSwitchServiceDlg : public QDialog {
   Q_OBJECT
 
  public:
-  // The context is the publish controller's; the dialog lists its remote services.
-  YSSwitchServiceDlg(const KLAppContext& context, QWidget* parent);
+  // The dialog lists the storage services of `services` (the publish controller's).
+  YSSwitchServiceDlg(ZRRemoteServiceMgr& services, QWidget* parent);
   ~YSSwitchServiceDlg() override;
 
   int32_t run(ZRRemoteServiceType current);
@@ -43,6 +43,6 @@ class YSSwitchServiceDlg : public QDialog {
   Ui_YSSwitchServiceDlg* ui() const { return mUi; }
 
  private:
-  const KLAppContext mContext;
+  ZRRemoteServiceMgr& mServices;
   Ui_YSSwitchServiceDlg* mUi;
 };

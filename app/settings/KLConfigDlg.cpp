@@ -19,9 +19,9 @@
 
 #include <algorithm>
 
-KLConfigDlg::KLConfigDlg(const KLAppContext& context, QWidget* parent)
+KLConfigDlg::KLConfigDlg(ZRConfig& config, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      mContext(context),
+      mConfig(config),
       mScrollArea(new MavrelScrollArea(this)),
       mControlPanes(new MavrelPanes()),
       mButtonBox(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, this)) {
@@ -49,7 +49,7 @@ KLConfigDlg::KLConfigDlg(const KLAppContext& context, QWidget* parent)
 }
 
 int32_t KLConfigDlg::createPanes() {
-  ZRConfig* model = &mContext.config();
+  ZRConfig* model = &mConfig;
   QList<KLConfigPane*> contents;
   for (uint32_t i = 0; i < model->bundleCount(); ++i) {
     ZRConfigBundle* bundle = model->bundleAtIndex(i);
@@ -86,5 +86,5 @@ bool KLConfigDlg::eventFilter(QObject* watched, QEvent* event) {
 
 void KLConfigDlg::run() {
   createPanes();
-  if (exec() == QDialog::Accepted) mContext.config().save();
+  if (exec() == QDialog::Accepted) mConfig.save();
 }

@@ -5,13 +5,12 @@
 // scrolls the dialog instead of changing a value the user never clicked. Main thread.
 #pragma once
 
-#include "KLAppContext.h"
-
 #include <QDialog>
 
 #include <stdint.h>
 
 class MavrelPanes;
+class ZRConfig;
 class MavrelScrollArea;
 class QDialogButtonBox;
 
@@ -19,8 +18,8 @@ class KLConfigDlg : public QDialog {
   Q_OBJECT
 
  public:
-  // Over the configuration model of `context` (copied).
-  explicit KLConfigDlg(const KLAppContext& context, QWidget* parent = nullptr);
+  // Over the configuration model `config`, which outlives the dialog.
+  explicit KLConfigDlg(ZRConfig& config, QWidget* parent = nullptr);
 
   // Fills the panes, runs the dialog modally and saves the model on OK.
   void run();
@@ -33,7 +32,7 @@ class KLConfigDlg : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  const KLAppContext mContext;
+  ZRConfig& mConfig;
   MavrelScrollArea* mScrollArea;
   MavrelPanes* mControlPanes;
   QDialogButtonBox* mButtonBox;

@@ -5,9 +5,9 @@
 
 #include <HBX/HBXTypes.h>
 
-KLPanAndZoomOptionsBar::KLPanAndZoomOptionsBar(KLZoomHost* host, QWidget* parent)
+KLPanAndZoomOptionsBar::KLPanAndZoomOptionsBar(KLEmitter& emitter, KLZoomHost* host, QWidget* parent)
     : MavrelPanAndZoomOptionsBar(parent), mHost(host) {
-  KLEmitter* hub = KLEmitter::getSharedInstance();
+  KLEmitter* hub = &emitter;
   connect(hub, &KLEmitter::zoomStopChanged, this, &KLPanAndZoomOptionsBar::onZoomStopChanged);
   connect(hub, &KLEmitter::imagingSceneChanged, this, &KLPanAndZoomOptionsBar::updateControls);
   connect(this, &MavrelPanAndZoomOptionsBar::zoomStopChanged, this, &KLPanAndZoomOptionsBar::onZoomStopControlClicked);

@@ -8,6 +8,7 @@
 
 #include <ZRWidgets/MavrelPanAndZoomOptionsBar.h>
 
+class KLEmitter;
 class KLZoomHost;
 
 class QShowEvent;
@@ -16,7 +17,8 @@ class KLPanAndZoomOptionsBar : public MavrelPanAndZoomOptionsBar {
   Q_OBJECT
 
  public:
-  explicit KLPanAndZoomOptionsBar(KLZoomHost* host, QWidget* parent = nullptr);
+  // The bar follows the changes `emitter` announces.
+  KLPanAndZoomOptionsBar(KLEmitter& emitter, KLZoomHost* host, QWidget* parent = nullptr);
 
   void updateControls() override;
   void updateZoomSliderValue();

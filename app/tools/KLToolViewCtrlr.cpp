@@ -296,7 +296,7 @@ bool KLToolViewCtrlr::canRunTool(const KLToolViewEntry* entry, const KLToolViewL
 
 bool KLToolViewCtrlr::layersCanRunTool(const KLToolViewEntry* entry, const KLToolViewLayerInfo& info) {
   if (entry != nullptr && info.layerCount >= 2 && !entry->runsOnSeveralLayers) {
-    KLEmitter::getSharedInstance()->emitWarnOfMultipleSelections();
+    mContext.emitter().emitWarnOfMultipleSelections();
     return false;
   }
   if (canRunTool(entry, info)) return true;

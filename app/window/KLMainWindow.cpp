@@ -538,7 +538,7 @@ void KLMainWindowHost::addMenu(QMenu* menu) { mWindow.mMenus.add(menu); }
 void KLMainWindowHost::removeMenu(QMenu* menu) { mWindow.mMenus.remove(menu); }
 
 void KLMainWindow::showDebugDialog() {
-  KLConfigDlg dialog(mContext, this);
+  KLConfigDlg dialog(mContext.config(), this);
   dialog.run();
 }
 

@@ -384,7 +384,7 @@ void KLMainWindowHost::addPreviewButton(const QObject* receiver, const char* slo
   MavrelPreviewWidget* preview = doc != nullptr && doc->previewType() == kHBXPreviewerOld ? doc->previewWidget() : nullptr;
   ZRCoreViewController* controller = doc != nullptr ? doc->viewController() : nullptr;
   if (controller == nullptr) controller = coreViewController();
-  mWindow.mPreviewOff = new KLPreviewOffOverlay(&mWindow, preview, controller);
+  mWindow.mPreviewOff = new KLPreviewOffOverlay(mContext.emitter(), &mWindow, preview, controller);
   setShowPreviewEnabled(mShowPreview);
 }
 

@@ -2,6 +2,7 @@
 // it is never shown without a preview to float over.
 #include "AppTestSupport.h"
 
+#include "FakeAppServices.h"
 #include "KLEmitter.h"
 #include "KLPreviewOffOverlay.h"
 
@@ -34,7 +35,10 @@ TEST(layers_overlay, FollowsTheDisplayModeOverThePreview) {
   auto* preview = new MavrelPreviewWidget(&window);
   preview->setGeometry(60, 50, 1200, 800);
   window.show();
-  KLPreviewOffOverlay overlay(&window, preview, nullptr);
+  // The badge follows the hub it is handed, a stand-in here, not the process's.
+  apptest::FakeAppServices fakes;
+  KLEmitter& hub = fakes.emitter();
+  KLPreviewOffOverlay overlay(hub, &window, preview, nullptr);
   EXPECT_EQ(overlay.size(), QSize(170, 60));
   EXPECT_EQ(overlay.text(), "Preview Off");
   const QRect global = overlay.previewWidgetGeometry();
@@ -50,11 +54,11 @@ TEST(layers_overlay, FollowsTheDisplayModeOverThePreview) {
       {kZRPreviewDisplaySplitV, 515},
   };
   for (const Case& c : cases) {
-    KLEmitter::getSharedInstance()->emitDisplayModeChanged(c.mode);
+    hub.emitDisplayModeChanged(c.mode);
     EXPECT_EQ(overlay.pos(), global.topLeft() + QPoint(c.dx, 640)) << c.mode;
   }
   // A mode the badge does not know leaves it where it was.
-  KLEmitter::getSharedInstance()->emitDisplayModeChanged(ZRFourCharCode("dXYZ"));
+  hub.emitDisplayModeChanged(ZRFourCharCode("dXYZ"));
   EXPECT_EQ(overlay.pos(), global.topLeft() + QPoint(515, 640));
 
   overlay.setVisible(true);
@@ -68,7 +72,8 @@ TEST(layers_overlay, WithoutAPreviewTheBadgeStaysHidden) {
   apptest::App();
   MavrelMainWindow window;
   window.show();
-  KLPreviewOffOverlay overlay(&window, nullptr, nullptr);
+  apptest::FakeAppServices fakes;
+  KLPreviewOffOverlay overlay(fakes.emitter(), &window, nullptr, nullptr);
   EXPECT_EQ(overlay.previewWidgetGeometry(), QRect(0, 0, 0, 0));
   EXPECT_EQ(overlay.previewWidgetSize(), QSize(-1, -1));
   const QPoint before = overlay.pos();

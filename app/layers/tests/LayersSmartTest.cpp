@@ -28,6 +28,7 @@
 #include <ZRQtStack/ZRCoreStackGroup.h>
 #include <ZRDocument/ZRSmartRSRC.h>
 
+#include <ZRQtBase/ZRServiceDoor.h>
 #include <ZRTestSupport.h>
 
 #include <QAbstractItemModelTester>
@@ -333,7 +334,8 @@ TEST(layers_smart_History, AStoredDescriptionBecomesARowPerLayerAndStep) {
     }
     for (int i = 0; i <= l; ++i) {
       __ZRSmartRSRCItem* item = ZRSmartRSRCItemCreate();
-      ZRSmartRSRCItemSetPluginID(item, CFSTR("com.example.unknown"));
+      // The sea's first step is the handed manager's module's, every other one of no module.
+      ZRSmartRSRCItemSetPluginID(item, l == 1 && i == 0 ? kZRHBXPluginIDDevelop : CFSTR("com.example.unknown"));
       ZRSmartRSRCItemSetPosition(item, i);
       ZRSmartRSRCItemSetVisible(item, i == 0);
       ZRSmartRSRCLayerAddItem(layer, item);
@@ -342,9 +344,17 @@ TEST(layers_smart_History, AStoredDescriptionBecomesARowPerLayerAndStep) {
     ZRSmartRSRCAddLayer(resource, layer);
     ZRSmartRSRCLayerRelease(layer);
   }
+  // The steps are named by the module manager the model is handed, not by the process's.
+  ReplayModule module;
+  KLPluginMgr modules{apptest::context()};
+  ASSERT_EQ(0, modules.addBuiltInPlugin(&module));
   SmartHistoryModel model;
   const QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-  ASSERT_EQ(0, model.initialize(resource));
+  {
+    ZRServiceDoor::Watch watch;
+    ASSERT_EQ(0, model.initialize(resource, modules));
+    EXPECT_TRUE(watch.reached().isEmpty()) << watch.reached().join(QStringLiteral(", ")).toStdString();
+  }
   ZRSmartRSRCRelease(resource);
   ASSERT_EQ(2, model.rowCount());
   EXPECT_EQ(QStringLiteral("Sky"), model.data(model.index(0, 0), Qt::DisplayRole).toString());
@@ -353,7 +363,10 @@ TEST(layers_smart_History, AStoredDescriptionBecomesARowPerLayerAndStep) {
   EXPECT_TRUE(model.data(model.index(1, 0), Qt::DecorationRole).value<QIcon>().isNull()) << "no thumbnail stored";
   const QModelIndex sea = model.index(1, 0);
   ASSERT_EQ(2, model.rowCount(sea));
+  auto* first = static_cast<SmartHistoryItem*>(model.nodeFromIndex(model.index(0, 0, sea)));
+  EXPECT_EQ(q(kZRProductKestinPortrait), first->displayName());
   auto* second = static_cast<SmartHistoryItem*>(model.nodeFromIndex(model.index(1, 0, sea)));
+  EXPECT_EQ(QStringLiteral("???"), second->displayName()) << "a step of no module";
   EXPECT_EQ(1, second->position());
   EXPECT_FALSE(second->visible());
   EXPECT_TRUE(model.nodeFromIndex(sea)->shouldDisplayBadge());

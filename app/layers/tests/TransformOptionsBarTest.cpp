@@ -66,7 +66,8 @@ class transform_bar_doc : public ::testing::Test {
     mDoc = mDocs.make(400, 300, {{"Patch", {1, 0, 0, 1}, 255, ZRRect{50, 40, 200, 100}}});
     mDoc->SetTargetLayer(0);
     apptest::services().layersCtrlr().onTargetDocChanged(mDoc);
-    mBar = new KLTransformOptionsBar(apptest::context(), &apptest::services().layersCtrlr());
+    mBar = new KLTransformOptionsBar(apptest::services().emitter(), apptest::services().docMgr(),
+                                     &apptest::services().layersCtrlr());
     mBar->onTargetLayerChanged(mDoc->GetTargetLayer());
   }
   void TearDown() override {

@@ -32,7 +32,7 @@ bool guiApplication() {
 
 TEST(publish_dialogs, SwitchOffersEveryServiceButTheCurrentOne) {
   if (!guiApplication()) GTEST_SKIP() << "needs the GUI application";
-  YSSwitchServiceDlg dialog(apptest::context(), nullptr);
+  YSSwitchServiceDlg dialog(apptest::services().remoteServices(), nullptr);
   dialog.loadServices(kZRRemoteServiceLocalFolder);
   QList<int> offered;
   for (int i = 0; i < dialog.ui()->comboService->count(); ++i)
@@ -41,10 +41,10 @@ TEST(publish_dialogs, SwitchOffersEveryServiceButTheCurrentOne) {
   EXPECT_EQ(offered, (QList<int>{kZRRemoteServiceGoogleDrive, kZRRemoteServiceDropbox}));
 
   // Cancel (and the close button) answer 0; Change answers the chosen type.
-  YSSwitchServiceDlg cancelled(apptest::context(), nullptr);
+  YSSwitchServiceDlg cancelled(apptest::services().remoteServices(), nullptr);
   QTimer::singleShot(0, &cancelled, [&]() { cancelled.ui()->btnCancel->click(); });
   EXPECT_EQ(cancelled.run(kZRRemoteServiceLocalFolder), 0);
-  YSSwitchServiceDlg changed(apptest::context(), nullptr);
+  YSSwitchServiceDlg changed(apptest::services().remoteServices(), nullptr);
   QTimer::singleShot(0, &changed, [&]() { changed.ui()->btnChange->click(); });
   EXPECT_EQ(changed.run(kZRRemoteServiceLocalFolder), kZRRemoteServiceGoogleDrive);
   if (qEnvironmentVariableIsSet("YS_SCREENSHOTS")) {

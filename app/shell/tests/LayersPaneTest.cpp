@@ -364,7 +364,7 @@ TEST_F(layers_pane_Controller, ThePanAndZoomBarZoomsTheDocumentAndShowsItsZoom) 
   tab.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&tab));
   controller()->onTargetDocChanged(doc);
-  KLPanAndZoomOptionsBar bar(controller());
+  KLPanAndZoomOptionsBar bar(apptest::services().emitter(), controller());
   bar.show();
 
   emit bar.zoomValueChanged(50.0);

@@ -655,7 +655,7 @@ TEST_F(ConfigPaneTest, UnknownValueTypeStopsThePane) {
 TEST(ConfigDialogTest, ShippedModelGivesTwelvePanesWithTheirControlsInOneColumn) {
   apptest::App();
   ASSERT_EQ(0, ZRConfig::sharedInstance()->initialize(QStringLiteral("Corvane Lumex")));
-  KLConfigDlg dialog{apptest::context()};
+  KLConfigDlg dialog{apptest::services().config()};
   EXPECT_EQ(0, dialog.createPanes());
   EXPECT_EQ(12, dialog.panes()->paneCount());
   EXPECT_EQ(QSize(572, 453), dialog.size());
@@ -684,7 +684,7 @@ TEST(ConfigDialogTest, ShippedModelGivesTwelvePanesWithTheirControlsInOneColumn)
 TEST(ConfigDialogTest, WheelChangesAValueOnlyOverTheFocusedControl) {
   apptest::App();
   ASSERT_EQ(0, ZRConfig::sharedInstance()->initialize(QStringLiteral("Corvane Lumex")));
-  KLConfigDlg dialog{apptest::context()};
+  KLConfigDlg dialog{apptest::services().config()};
   ASSERT_EQ(0, dialog.createPanes());
   dialog.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));

@@ -37,6 +37,12 @@ KLToolFactory::Maker builtInRowWithContext() {
   return [](HBXPreviewerToolName, const KLAppContext& context) -> HBXToolCtrlrBase* { return new Tool(context); };
 }
 
+// A tool class that only announces on the documents' message hub: it is handed the hub.
+template <class Tool>
+KLToolFactory::Maker builtInRowWithEmitter() {
+  return [](HBXPreviewerToolName, const KLAppContext& context) -> HBXToolCtrlrBase* { return new Tool(context.emitter()); };
+}
+
 }  // namespace
 
 void KLAddBuiltInTools(QHash<HBXPreviewerToolName, KLToolFactory::Maker>& rows) {
@@ -46,14 +52,14 @@ void KLAddBuiltInTools(QHash<HBXPreviewerToolName, KLToolFactory::Maker>& rows) 
   rows.insert(kHBXPreviewerToolEyeDropper2, builtInRow<KLEyeDropperToolCtrlr2>());
   rows.insert(kHBXPreviewerToolPan, builtInRow<KLPanToolCtrlr>());
   rows.insert(kHBXPreviewerToolZoom, builtInRow<KLZoomToolCtrlr>());
-  rows.insert(kHBXPreviewerToolMaskBrush, builtInRow<KLMaskBrushToolCtrlr>());
-  rows.insert(kHBXPreviewerToolMaskBrush2, builtInRow<KLMaskBrushToolCtrlr2>());
+  rows.insert(kHBXPreviewerToolMaskBrush, builtInRowWithEmitter<KLMaskBrushToolCtrlr>());
+  rows.insert(kHBXPreviewerToolMaskBrush2, builtInRowWithEmitter<KLMaskBrushToolCtrlr2>());
   rows.insert(kHBXPreviewerToolMaskBug, builtInRowWithContext<KLMaskBugToolCtrlr>());
   rows.insert(kHBXPreviewerToolMaskBug2, builtInRowWithContext<KLMaskBugToolCtrlr2>());
   rows.insert(kHBXPreviewerToolCentering, builtInRow<KLCenteringToolCtrlr>());
   rows.insert(kHBXPreviewerToolCrop, builtInRowWithContext<KLCropToolCtrlr>());
   rows.insert(kHBXPreviewerToolCrop2, builtInRowWithContext<KLCropToolCtrlr2>());
-  rows.insert(kHBXPreviewerToolTransform, builtInRow<KLTransformToolCtrlr>());
+  rows.insert(kHBXPreviewerToolTransform, builtInRowWithEmitter<KLTransformToolCtrlr>());
   // One class behind the retouch brush, the content-aware eraser and the clone stamp: the id
   // says which it is.
   const KLToolFactory::Maker retouch = [](HBXPreviewerToolName id, const KLAppContext& context) -> HBXToolCtrlrBase* {
@@ -68,7 +74,7 @@ void KLAddBuiltInTools(QHash<HBXPreviewerToolName, KLToolFactory::Maker>& rows) 
   rows.insert(kHBXPreviewerToolKestinEraser2, builtInRowWithContext<KLRetouchToolCtrlrErase2>());
   // The core view's refine brush adds a refine step to the target adjustment's mask.
   rows.insert(kHBXPreviewerToolRefineBrush2, builtInRowWithContext<KLRefineBrushToolCtrlr2>());
-  rows.insert(kHBXPreviewerToolRedEye, builtInRow<KLRedEyeBrushToolCtrlr>());
+  rows.insert(kHBXPreviewerToolRedEye, builtInRowWithEmitter<KLRedEyeBrushToolCtrlr>());
   rows.insert(kHBXPreviewerToolTrim,
               [](HBXPreviewerToolName, const KLAppContext&) -> HBXToolCtrlrBase* { return new KLTrimToolCtrlr(true); });
   // The masking tools of the Layers module beside the brush and the bug.

@@ -48,8 +48,8 @@ QSpinBox* sizeField(QWidget* parent, const QString& name, const QString& tip) {
 
 }  // namespace
 
-KLTransformOptionsBar::KLTransformOptionsBar(const KLAppContext& context, KLLayerToolHost* host, QWidget* parent)
-    : MavrelToolOptionsBar(parent), mContext(context), mHost(host) {
+KLTransformOptionsBar::KLTransformOptionsBar(KLEmitter& emitter, KLDocMgr& docs, KLLayerToolHost* host, QWidget* parent)
+    : MavrelToolOptionsBar(parent), mEmitter(emitter), mDocs(docs), mHost(host) {
   setObjectName(QStringLiteral("KLTransformOptionsBar"));
   resize(594, 29);
   setMinimumHeight(20);
@@ -99,7 +99,7 @@ KLTransformOptionsBar::KLTransformOptionsBar(const KLAppContext& context, KLLaye
   connect(mRotation, &MavrelPopupSliderEditWidget::valueChanged, this, &KLTransformOptionsBar::onRotationSliderChanging);
   connect(mCancel, &QPushButton::clicked, this, &KLTransformOptionsBar::onCancelClicked);
   connect(mApply, &QPushButton::clicked, this, &KLTransformOptionsBar::onApplyClicked);
-  KLEmitter* hub = &mContext.emitter();
+  KLEmitter* hub = &mEmitter;
   connect(hub, &KLEmitter::targetLayerChanged, this,
           [this](void* layer) { onTargetLayerChanged(static_cast<KLLayer*>(layer)); });
   // Another document (or none) brings its own target layer: the layer held so far belongs
@@ -114,7 +114,7 @@ KLTransformOptionsBar::KLTransformOptionsBar(const KLAppContext& context, KLLaye
   hideCancelApply();
   // The Layers module makes its bars after its controller announced the current document's
   // target layer, so a bar made with a document open takes that layer itself.
-  KLDoc* current = mContext.docMgr().current();
+  KLDoc* current = mDocs.current();
   mLayer = current != nullptr ? current->GetTargetLayer() : nullptr;
   onResetBaseScale();
 }
@@ -161,7 +161,7 @@ template <class Edit>
 bool KLTransformOptionsBar::edit(Edit&& change) {
   if (mHost == nullptr) return false;
   if (mLayer == nullptr) {
-    mContext.emitter().emitWarnOfMultipleSelections();
+    mEmitter.emitWarnOfMultipleSelections();
     return false;
   }
   ZROrientation o = mLayer->GetOrientation();

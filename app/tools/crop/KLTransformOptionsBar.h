@@ -10,8 +10,6 @@
 // of a layer without size are refused. Main thread only.
 #pragma once
 
-#include "KLAppContext.h"
-
 #include <ZRWidgets/MavrelToolOptionsBar.h>
 
 #include <ZRCore/ZRGeometry.h>
@@ -21,6 +19,8 @@ class MavrelButton;
 class MavrelPopupSliderEditWidget;
 class MavrelSteppedPopupSliderEditWidget;
 class MavrelTransformButtons;
+class KLDocMgr;
+class KLEmitter;
 class KLLayerToolHost;
 class QSpinBox;
 
@@ -28,8 +28,9 @@ class KLTransformOptionsBar : public MavrelToolOptionsBar {
   Q_OBJECT
 
  public:
-  // The current document is asked of `context` (copied).
-  KLTransformOptionsBar(const KLAppContext& context, KLLayerToolHost* host, QWidget* parent = nullptr);
+  // The current document is asked of `docs`; the bar follows what `emitter` announces and
+  // announces there. Both outlive the bar.
+  KLTransformOptionsBar(KLEmitter& emitter, KLDocMgr& docs, KLLayerToolHost* host, QWidget* parent = nullptr);
   ~KLTransformOptionsBar() override;
 
   void updateControls() override;
@@ -84,6 +85,7 @@ class KLTransformOptionsBar : public MavrelToolOptionsBar {
   float mBaseScaleX = 1.0f;
   float mBaseScaleY = 1.0f;
   KLLayer* mLayer = nullptr;  // not owned; the hub says when it changes
-  const KLAppContext mContext;
+  KLEmitter& mEmitter;
+  KLDocMgr& mDocs;
   KLLayerToolHost* mHost;     // not owned
 };

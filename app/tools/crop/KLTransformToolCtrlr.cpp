@@ -65,7 +65,10 @@ bool sideAllowed(float old, float side) {
 
 }  // namespace
 
-KLTransformToolCtrlr::KLTransformToolCtrlr(QObject* parent) : HBXTransformToolCtrlr(parent) { Clear(); }
+KLTransformToolCtrlr::KLTransformToolCtrlr(KLEmitter& emitter, QObject* parent)
+    : HBXTransformToolCtrlr(parent), mEmitter(emitter) {
+  Clear();
+}
 
 KLTransformToolCtrlr::~KLTransformToolCtrlr() = default;
 
@@ -188,7 +191,7 @@ void KLTransformToolCtrlr::OverlayMessage(ZRMessageParams* params) {
       messageCode == kZRMessageKeyDown || messageCode == kZRMessageMouseDown || messageCode == kZRMessageMouseDrag;
   KLLayer* layer = targetLayer();
   if (needsLayer && layer == nullptr) {
-    KLEmitter::getSharedInstance()->emitWarnOfMultipleSelections();
+    mEmitter.emitWarnOfMultipleSelections();
     return;
   }
   if (messageCode == kZRMessageKeyDown) {
@@ -331,7 +334,7 @@ void KLTransformToolCtrlr::HandleTransformMouseDrag(ZRPoint point, bool shift, b
   const Step step = DragStep(orientation, GetTransformSize(), mGripper, from, to, magnification(), shift, option);
   if (step.refused) return;  // the gesture point stays, so the pointer must come back
   SetTransformOrientation(orientation);
-  if (step.sizeChanged) KLEmitter::getSharedInstance()->emitTransformGripperChangedSize();
+  if (step.sizeChanged) mEmitter.emitTransformGripperChangedSize();
   mGesturePoint = point;
   if (KLLayer* layer = targetLayer()) showOnLayer(layer, orientation, false);
 }
@@ -371,5 +374,5 @@ void KLTransformToolCtrlr::showOnLayer(KLLayer* layer, const ZROrientation& orie
   if (doc == nullptr) return;
   layer->SetOrientation(orientation);
   doc->layerTransforms().TransformLayer(doc->indexOfLayerWithID(layer->GetLayerID()), orientation, !commit);
-  KLEmitter::getSharedInstance()->emitTransformChanged(orientation);
+  mEmitter.emitTransformChanged(orientation);
 }

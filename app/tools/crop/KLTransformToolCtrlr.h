@@ -18,13 +18,15 @@
 #include <ZRCore/ZRGeometry.h>
 
 class KLDoc;
+class KLEmitter;
 class KLLayer;
 
 class KLTransformToolCtrlr : public HBXTransformToolCtrlr {
   Q_OBJECT
 
  public:
-  explicit KLTransformToolCtrlr(QObject* parent = nullptr);
+  // Changes of the transform are announced on `emitter`, which outlives the tool.
+  explicit KLTransformToolCtrlr(KLEmitter& emitter, QObject* parent = nullptr);
   ~KLTransformToolCtrlr() override;
 
   int32_t Init(MavrelPreviewWidget* widget, HBXCursorChanger* cursorChanger, HBXHost* host, HBXDoc* doc) override;
@@ -64,6 +66,7 @@ class KLTransformToolCtrlr : public HBXTransformToolCtrlr {
   void HandleTransformKeyDown(int key, uint32_t modifiers);
 
  private:
+  KLEmitter& mEmitter;
   KLDoc* klDoc() const;
   KLLayer* targetLayer() const;
   float magnification() const;

@@ -15,8 +15,8 @@
 #include <climits>
 #include <cmath>
 
-KLTrimOptionsBar::KLTrimOptionsBar(const KLAppContext& context, KLLayerToolHost* host, QWidget* parent)
-    : MavrelToolOptionsBar(parent), mContext(context), mHost(host) {
+KLTrimOptionsBar::KLTrimOptionsBar(KLEmitter& emitter, KLDocMgr& docs, KLLayerToolHost* host, QWidget* parent)
+    : MavrelToolOptionsBar(parent), mEmitter(emitter), mDocs(docs), mHost(host) {
   setObjectName(QStringLiteral("KLTrimOptionsBar"));
   resize(452, 29);
   auto* layout = new QHBoxLayout(this);
@@ -50,7 +50,7 @@ KLTrimOptionsBar::KLTrimOptionsBar(const KLAppContext& context, KLLayerToolHost*
   connect(mHeight, qOverload<int>(&QSpinBox::valueChanged), this, &KLTrimOptionsBar::onHeightChanged);
   connect(mCancel, &QPushButton::clicked, this, &KLTrimOptionsBar::onCancelClicked);
   connect(mApply, &QPushButton::clicked, this, &KLTrimOptionsBar::onApplyClicked);
-  KLEmitter* hub = KLEmitter::getSharedInstance();
+  KLEmitter* hub = &mEmitter;
   connect(hub, &KLEmitter::hideToolbarCommitWidget, this, &KLTrimOptionsBar::hideCancelApply);
   connect(hub, &KLEmitter::showToolbarCommitWidget, this, &KLTrimOptionsBar::showCancelApply);
   hideCancelApply();
@@ -102,7 +102,7 @@ void KLTrimOptionsBar::hideCancelApply() {
 
 void KLTrimOptionsBar::showEvent(QShowEvent* event) {
   MavrelToolOptionsBar::showEvent(event);
-  if (mContext.docMgr().current() != nullptr) updateControls();
+  if (mDocs.current() != nullptr) updateControls();
 }
 
 void KLTrimOptionsBar::resizeEvent(QResizeEvent* event) {

@@ -3,12 +3,12 @@
 // has a width and a height. Main thread only.
 #pragma once
 
-#include "KLAppContext.h"
-
 #include <ZRWidgets/MavrelToolOptionsBar.h>
 
 #include <ZRCore/ZRGeometry.h>
 
+class KLDocMgr;
+class KLEmitter;
 class KLLayerToolHost;
 class MavrelButton;
 class MavrelLabel;
@@ -18,8 +18,9 @@ class KLTrimOptionsBar : public MavrelToolOptionsBar {
   Q_OBJECT
 
  public:
-  // The current document is asked of `context` (copied).
-  KLTrimOptionsBar(const KLAppContext& context, KLLayerToolHost* host, QWidget* parent = nullptr);
+  // The current document is asked of `docs`; the bar follows what `emitter` announces and
+  // announces there. Both outlive the bar.
+  KLTrimOptionsBar(KLEmitter& emitter, KLDocMgr& docs, KLLayerToolHost* host, QWidget* parent = nullptr);
   ~KLTrimOptionsBar() override;
 
   void updateControls() override;
@@ -50,6 +51,7 @@ class KLTrimOptionsBar : public MavrelToolOptionsBar {
   MavrelButton* mCancel;
   MavrelButton* mApply;
   QString mInfoText;
-  const KLAppContext mContext;
+  KLEmitter& mEmitter;
+  KLDocMgr& mDocs;
   KLLayerToolHost* mHost;  // not owned
 };

@@ -21,8 +21,8 @@ int32_t scaledByPressure(int32_t saved, float pressure) {
 
 }  // namespace
 
-KLLayerMaskBrushToolCtrlr::KLLayerMaskBrushToolCtrlr(HBXPreviewerToolName id, QObject* parent)
-    : HBXMaskBrushToolCtrlr(id, parent) {}
+KLLayerMaskBrushToolCtrlr::KLLayerMaskBrushToolCtrlr(HBXPreviewerToolName id, KLEmitter& emitter, QObject* parent)
+    : HBXMaskBrushToolCtrlr(id, parent), mEmitter(emitter) {}
 
 int32_t KLLayerMaskBrushToolCtrlr::HandleMouseDown(const ZRMouse& mouse) {
   // A press during a stroke only ends it.
@@ -30,7 +30,7 @@ int32_t KLLayerMaskBrushToolCtrlr::HandleMouseDown(const ZRMouse& mouse) {
   auto* doc = dynamic_cast<KLDoc*>(GetDoc());
   KLLayer* layer = doc != nullptr ? doc->GetTargetLayer() : nullptr;
   if (layer == nullptr) {
-    KLEmitter::getSharedInstance()->emitWarnOfMultipleSelections();
+    mEmitter.emitWarnOfMultipleSelections();
     return kZRNoErr;
   }
   if (mouse.tablet) {
@@ -50,7 +50,7 @@ int32_t KLLayerMaskBrushToolCtrlr::HandleMouseDown(const ZRMouse& mouse) {
   SetTargetMaskID(layer->GetLayerID(), mask->getID());
   if (SrcImageLayerID() == -1) SetSrcImageLayerID(layer->GetLayerID());
   StartBrushStroke(mouse.point);
-  KLEmitter::getSharedInstance()->emitUpdateEditMenu();
+  mEmitter.emitUpdateEditMenu();
   return kZRNoErr;
 }
 
@@ -74,8 +74,8 @@ int32_t KLLayerMaskBrushToolCtrlr::HandleMouseUp(const ZRMouse& mouse) {
   if (doc != nullptr) {
     const int index = doc->indexOfLayerWithID(doc->targetLayer());
     result = EndBrushStroke();
-    KLEmitter::getSharedInstance()->emitLayersChanged({index}, true);
-    KLEmitter::getSharedInstance()->emitUpdateEditMenu();
+    mEmitter.emitLayersChanged({index}, true);
+    mEmitter.emitUpdateEditMenu();
   }
   if (mouse.tablet) {
     if (PressureControlsBrushSize() && mStrokeSize > 0) SetBrushSizeWithoutLimits(mStrokeSize);

@@ -8,6 +8,7 @@
 
 #include <HBX/HBXMaskBrushToolCtrlr.h>
 
+class KLEmitter;
 class ZRMouse;
 
 class KLLayerMaskBrushToolCtrlr : public HBXMaskBrushToolCtrlr {
@@ -20,7 +21,10 @@ class KLLayerMaskBrushToolCtrlr : public HBXMaskBrushToolCtrlr {
   int32_t HandleMouseUp(const ZRMouse& mouse);
 
  protected:
-  explicit KLLayerMaskBrushToolCtrlr(HBXPreviewerToolName id, QObject* parent = nullptr);
+  // Strokes are announced on `emitter`, which outlives the tool.
+  KLLayerMaskBrushToolCtrlr(HBXPreviewerToolName id, KLEmitter& emitter, QObject* parent = nullptr);
+
+  KLEmitter& mEmitter;
 
  private:
   int32_t mStrokeSize = 0;     // the size before the tablet stroke

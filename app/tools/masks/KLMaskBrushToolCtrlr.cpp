@@ -15,8 +15,8 @@
 #include <algorithm>
 #include <cmath>
 
-KLMaskBrushToolCtrlr::KLMaskBrushToolCtrlr(QObject* parent)
-    : KLLayerMaskBrushToolCtrlr(kHBXPreviewerToolMaskBrush, parent) {
+KLMaskBrushToolCtrlr::KLMaskBrushToolCtrlr(KLEmitter& emitter, QObject* parent)
+    : KLLayerMaskBrushToolCtrlr(kHBXPreviewerToolMaskBrush, emitter, parent) {
   SetSupportsSmartObject(true);
   // The tool turns the messages into strokes itself (the mask is made first).
   SetDrivesStrokeFromMessages(false);
@@ -51,7 +51,7 @@ void KLMaskBrushToolCtrlr::OverlayMessage(ZRMessageParams* params) {
 
 void KLMaskBrushToolCtrlr::SetMode(ZRBrushMode mode) {
   HBXBrushToolCtrlrBase::SetMode(mode);
-  KLEmitter::getSharedInstance()->emitBrushModeChanged(mode);
+  mEmitter.emitBrushModeChanged(mode);
 }
 
 void KLMaskBrushToolCtrlr::SetTargetMaskID(int32_t layerID, int32_t maskID) {

@@ -14,7 +14,8 @@ class KLMaskBrushToolCtrlr : public KLLayerMaskBrushToolCtrlr {
   Q_OBJECT
 
  public:
-  explicit KLMaskBrushToolCtrlr(QObject* parent = nullptr);
+  // Strokes and mode changes are announced on `emitter`.
+  explicit KLMaskBrushToolCtrlr(KLEmitter& emitter, QObject* parent = nullptr);
   ~KLMaskBrushToolCtrlr() override;
 
   int32_t Init(MavrelPreviewWidget* widget, HBXCursorChanger* cursorChanger, HBXHost* host, HBXDoc* doc) override;

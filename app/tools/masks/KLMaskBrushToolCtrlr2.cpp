@@ -18,7 +18,8 @@
 #include <QMouseEvent>
 #include <QTabletEvent>
 
-KLMaskBrushToolCtrlr2::KLMaskBrushToolCtrlr2(QObject* parent) : KLBrushToolCtrlr2(parent) {
+KLMaskBrushToolCtrlr2::KLMaskBrushToolCtrlr2(KLEmitter& emitter, QObject* parent)
+    : KLBrushToolCtrlr2(parent), mEmitter(emitter) {
   SetName(kHBXPreviewerToolMaskBrush2);
   setInvertOnAlt(true);
   setInvertWithEraser(true);
@@ -87,7 +88,7 @@ void KLMaskBrushToolCtrlr2::endStroke(const QPointF& point) {
     command->applied = true;
     if (HBXUndoStack* undo = UndoStack()) undo->push(command);
     else delete command;
-    KLEmitter::getSharedInstance()->emitUpdateEditMenu();
+    mEmitter.emitUpdateEditMenu();
   }
   // The stroke's copies of the mask belong to this stroke alone, pushed or not: a later
   // step must never take them for its own.

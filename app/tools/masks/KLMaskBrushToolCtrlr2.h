@@ -12,11 +12,14 @@
 
 #include <QPointF>
 
+class KLEmitter;
+
 class KLMaskBrushToolCtrlr2 : public KLBrushToolCtrlr2 {
   Q_OBJECT
 
  public:
-  explicit KLMaskBrushToolCtrlr2(QObject* parent = nullptr);
+  // Strokes are announced on `emitter`, which outlives the tool.
+  explicit KLMaskBrushToolCtrlr2(KLEmitter& emitter, QObject* parent = nullptr);
   ~KLMaskBrushToolCtrlr2() override;
 
   void OrderIn() override;
@@ -40,6 +43,7 @@ class KLMaskBrushToolCtrlr2 : public KLBrushToolCtrlr2 {
   int smartTransition = 90;
 
  private:
+  KLEmitter& mEmitter;
   void refreshView();
 
   bool mStrokeInProgress = false;

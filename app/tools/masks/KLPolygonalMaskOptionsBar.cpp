@@ -13,8 +13,9 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
-KLPolygonalMaskOptionsBar::KLPolygonalMaskOptionsBar(QWidget* parent)
+KLPolygonalMaskOptionsBar::KLPolygonalMaskOptionsBar(KLEmitter& emitter, QWidget* parent)
     : MavrelToolOptionsBar(parent),
+      mEmitter(emitter),
       mFeather(new QSlider(Qt::Horizontal, this)),
       mKeep(new QRadioButton(tr("Keep"), this)),
       mRemove(new QRadioButton(tr("Remove"), this)) {
@@ -42,13 +43,13 @@ KLPolygonalMaskOptionsBar::KLPolygonalMaskOptionsBar(QWidget* parent)
   connect(this, &KLPolygonalMaskOptionsBar::brushFeatherChanged, this,
           &KLPolygonalMaskOptionsBar::onBrushFeatherSliderChanged);
   connect(this, &KLPolygonalMaskOptionsBar::brushModeChanged, this, &KLPolygonalMaskOptionsBar::onBrushModeChanged);
-  connect(KLEmitter::getSharedInstance(), &KLEmitter::brushFeatherChanged, this,
+  connect(&mEmitter, &KLEmitter::brushFeatherChanged, this,
           &KLPolygonalMaskOptionsBar::updateBrushFeatherSlider);
 }
 
 KLPolygonalMaskOptionsBar::~KLPolygonalMaskOptionsBar() {
   disconnect(this, nullptr, this, nullptr);
-  disconnect(KLEmitter::getSharedInstance(), nullptr, this, nullptr);
+  disconnect(&mEmitter, nullptr, this, nullptr);
 }
 
 bool KLPolygonalMaskOptionsBar::toolIsCurrent() const {

@@ -9,6 +9,7 @@
 
 #include <ZRWidgets/MavrelToolOptionsBar.h>
 
+class KLEmitter;
 class KLPolygonalMaskToolCtrlr;
 class QRadioButton;
 class QSlider;
@@ -17,7 +18,8 @@ class KLPolygonalMaskOptionsBar : public MavrelToolOptionsBar {
   Q_OBJECT
 
  public:
-  explicit KLPolygonalMaskOptionsBar(QWidget* parent = nullptr);
+  // The bar follows the feather `emitter` announces; the hub outlives the bar.
+  explicit KLPolygonalMaskOptionsBar(KLEmitter& emitter, QWidget* parent = nullptr);
   ~KLPolygonalMaskOptionsBar() override;
 
   KLPolygonalMaskToolCtrlr* controller() const { return mController; }
@@ -47,6 +49,7 @@ class KLPolygonalMaskOptionsBar : public MavrelToolOptionsBar {
   void showEvent(QShowEvent* event) override;
 
  private:
+  KLEmitter& mEmitter;
   bool toolIsCurrent() const;
 
   KLPolygonalMaskToolCtrlr* mController = nullptr;  // lent: the tool drops itself before it goes

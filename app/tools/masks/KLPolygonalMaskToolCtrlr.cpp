@@ -68,7 +68,7 @@ int32_t KLPolygonalMaskToolCtrlr::Init(MavrelPreviewWidget* widget, HBXCursorCha
 
 MavrelToolOptionsBar* KLPolygonalMaskToolCtrlr::ToolOptionBar() {
   if (!mBar) {
-    auto* bar = new KLPolygonalMaskOptionsBar(nullptr);
+    auto* bar = new KLPolygonalMaskOptionsBar(mContext.emitter(), nullptr);
     SetTOB(bar);
     bar->Release();
   }

@@ -47,4 +47,4 @@ void KLBlurBrushToolCtrlr::ApplyInitialValues() {
   Engine()->SetBlurAmount(static_cast<float>(StoredAmount()) * 0.01f);
 }
 
-KLCleanupToolsOptionsBar* KLBlurBrushToolCtrlr::CreateOptionsBar() { return new KLBlurBrushOptionsBar(nullptr); }
+KLCleanupToolsOptionsBar* KLBlurBrushToolCtrlr::CreateOptionsBar() { return new KLBlurBrushOptionsBar(mContext.emitter(), nullptr); }

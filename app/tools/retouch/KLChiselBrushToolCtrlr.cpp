@@ -57,4 +57,4 @@ void KLChiselBrushToolCtrlr::ApplyInitialValues() {
   HBXBrushToolCtrlrBase::SetBrushSizeWithoutLimits(StoredSize());
 }
 
-KLCleanupToolsOptionsBar* KLChiselBrushToolCtrlr::CreateOptionsBar() { return new KLChiselBrushOptionsBar(nullptr, this); }
+KLCleanupToolsOptionsBar* KLChiselBrushToolCtrlr::CreateOptionsBar() { return new KLChiselBrushOptionsBar(mContext.emitter(), nullptr, this); }

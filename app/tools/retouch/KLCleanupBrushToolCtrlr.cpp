@@ -21,7 +21,7 @@
 
 KLCleanupBrushToolCtrlr::KLCleanupBrushToolCtrlr(const KLAppContext& context, HBXPreviewerToolName id,
                                                  HBXRoundBrushBase* engine)
-    : KLLayerMaskBrushToolCtrlr(id), mContext(context) {
+    : KLLayerMaskBrushToolCtrlr(id, context.emitter()), mContext(context) {
   SetRoundBrush(engine);
   engine->SetController(this);
   engine->Release();

@@ -33,9 +33,10 @@ void connectSlider(Bar* bar, QSlider* s, void (Bar::*changing)(int), void (Bar::
 
 }  // namespace
 
-KLCleanupToolsOptionsBar::KLCleanupToolsOptionsBar(QWidget* parent, HBXPreviewerToolName toolID,
+KLCleanupToolsOptionsBar::KLCleanupToolsOptionsBar(KLEmitter& emitter, QWidget* parent, HBXPreviewerToolName toolID,
                                                    const QVector<ModeEntry>& modes, int fallbackIndex)
     : MavrelToolOptionsBar(parent),
+      mEmitter(emitter),
       mToolID(toolID),
       mEntries(modes),
       mFallbackIndex(fallbackIndex),
@@ -64,13 +65,13 @@ KLCleanupToolsOptionsBar::KLCleanupToolsOptionsBar(QWidget* parent, HBXPreviewer
   connect(this, &KLCleanupToolsOptionsBar::brushSizeChanged, this, &KLCleanupToolsOptionsBar::onBrushSizeSliderChanged);
   connect(this, &KLCleanupToolsOptionsBar::amountChanging, this, &KLCleanupToolsOptionsBar::onAmountSliderChanged);
   connect(this, &KLCleanupToolsOptionsBar::amountChanged, this, &KLCleanupToolsOptionsBar::onAmountSliderChanged);
-  connect(KLEmitter::getSharedInstance(), &KLEmitter::brushSizeChanged, this,
+  connect(&mEmitter, &KLEmitter::brushSizeChanged, this,
           &KLCleanupToolsOptionsBar::updateBrushSizeSlider);
 }
 
 KLCleanupToolsOptionsBar::~KLCleanupToolsOptionsBar() {
   disconnect(this, nullptr, this, nullptr);
-  disconnect(KLEmitter::getSharedInstance(), nullptr, this, nullptr);
+  disconnect(&mEmitter, nullptr, this, nullptr);
 }
 
 ZRBrushMode KLCleanupToolsOptionsBar::modeForIndex(int index) const {
@@ -125,8 +126,8 @@ void KLCleanupToolsOptionsBar::showEvent(QShowEvent* event) {
   if (mTool) mTool->TOBShowEvent();
 }
 
-KLBlurBrushOptionsBar::KLBlurBrushOptionsBar(QWidget* parent)
-    : KLCleanupToolsOptionsBar(parent, kHBXPreviewerToolBlurBrush,
+KLBlurBrushOptionsBar::KLBlurBrushOptionsBar(KLEmitter& emitter, QWidget* parent)
+    : KLCleanupToolsOptionsBar(emitter, parent, kHBXPreviewerToolBlurBrush,
                                {{tr("Out"), kZRBrushModePaintOut},
                                 {tr("In"), kZRBrushModePaintIn},
                                 {tr("Normal"), kZRBrushModeErase}},
@@ -135,8 +136,8 @@ KLBlurBrushOptionsBar::KLBlurBrushOptionsBar(QWidget* parent)
   amountSlider()->setToolTip(tr("Adjust the thickness of the blur (alt [])"));
 }
 
-KLChiselBrushOptionsBar::KLChiselBrushOptionsBar(QWidget* parent, KLCleanupBrushToolCtrlr* tool)
-    : KLCleanupToolsOptionsBar(parent, kHBXPreviewerToolChiselBrush,
+KLChiselBrushOptionsBar::KLChiselBrushOptionsBar(KLEmitter& emitter, QWidget* parent, KLCleanupBrushToolCtrlr* tool)
+    : KLCleanupToolsOptionsBar(emitter, parent, kHBXPreviewerToolChiselBrush,
                                {{tr("Remove"), kZRBrushModePaintOut}, {tr("Restore"), kZRBrushModePaintIn}}, 0) {
   setTool(tool);
   modePopup()->setToolTip(tr("Choose to remove or restore edge pixels(X)"));

@@ -17,6 +17,7 @@
 #include <QVector>
 
 class KLCleanupBrushToolCtrlr;
+class KLEmitter;
 class QComboBox;
 class QPushButton;
 class QSlider;
@@ -64,13 +65,15 @@ class KLCleanupToolsOptionsBar : public MavrelToolOptionsBar {
   void onAmountSliderChanged(int amount);
 
  protected:
-  KLCleanupToolsOptionsBar(QWidget* parent, HBXPreviewerToolName toolID, const QVector<ModeEntry>& modes,
-                           int fallbackIndex);
+  // The bar follows the sizes `emitter` announces; the hub outlives the bar.
+  KLCleanupToolsOptionsBar(KLEmitter& emitter, QWidget* parent, HBXPreviewerToolName toolID,
+                           const QVector<ModeEntry>& modes, int fallbackIndex);
   void showEvent(QShowEvent* event) override;
 
  private:
   bool toolIsCurrent() const;
 
+  KLEmitter& mEmitter;
   HBXPreviewerToolName mToolID;
   QVector<ModeEntry> mEntries;
   int mFallbackIndex;
@@ -86,7 +89,7 @@ class KLBlurBrushOptionsBar : public KLCleanupToolsOptionsBar {
   Q_OBJECT
 
  public:
-  explicit KLBlurBrushOptionsBar(QWidget* parent = nullptr);
+  explicit KLBlurBrushOptionsBar(KLEmitter& emitter, QWidget* parent = nullptr);
 };
 
 // The chisel's bar: remove or restore edge pixels.
@@ -94,5 +97,5 @@ class KLChiselBrushOptionsBar : public KLCleanupToolsOptionsBar {
   Q_OBJECT
 
  public:
-  KLChiselBrushOptionsBar(QWidget* parent, KLCleanupBrushToolCtrlr* tool);
+  KLChiselBrushOptionsBar(KLEmitter& emitter, QWidget* parent, KLCleanupBrushToolCtrlr* tool);
 };

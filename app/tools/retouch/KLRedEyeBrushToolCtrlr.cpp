@@ -44,7 +44,8 @@ bool differ(__ZRImage* a, __ZRImage* b) {
 
 }  // namespace
 
-KLRedEyeBrushToolCtrlr::KLRedEyeBrushToolCtrlr(QObject* parent) : HBXRedEyeBrushToolCtrlr(HBXFourCC("PTmb"), parent) {
+KLRedEyeBrushToolCtrlr::KLRedEyeBrushToolCtrlr(KLEmitter& emitter, QObject* parent)
+    : HBXRedEyeBrushToolCtrlr(HBXFourCC("PTmb"), parent), mEmitter(emitter) {
   SetName(kHBXPreviewerToolRedEye);
   SetDrivesStrokeFromMessages(false);
   Clear();
@@ -84,7 +85,7 @@ int32_t KLRedEyeBrushToolCtrlr::Init(MavrelPreviewWidget* widget, HBXCursorChang
 void KLRedEyeBrushToolCtrlr::SetBrushSize(int32_t size) {
   const int32_t kept = std::clamp(size, 1, 500);
   HBXRedEyeBrushToolCtrlr::SetBrushSize(kept);
-  KLEmitter::getSharedInstance()->emitBrushSizeChanged(kept);
+  mEmitter.emitBrushSizeChanged(kept);
 }
 
 void KLRedEyeBrushToolCtrlr::willStartBrushStroke() {
@@ -121,7 +122,7 @@ void KLRedEyeBrushToolCtrlr::OverlayMessage(ZRMessageParams* params) {
   }
   const int32_t layer = doc->targetLayer();
   if (layer == -1) {
-    KLEmitter::getSharedInstance()->emitWarnOfMultipleSelections();
+    mEmitter.emitWarnOfMultipleSelections();
     return;
   }
   Click(point, layer);
@@ -195,7 +196,7 @@ int32_t KLRedEyeBrushToolCtrlr::EndRedEyeBrushStroke() {
   }
   if (before != nullptr) ZRImageRelease(before);
   if (after != nullptr) ZRImageRelease(after);
-  KLEmitter::getSharedInstance()->emitUpdateEditMenu();
+  mEmitter.emitUpdateEditMenu();
   didEndBrushStroke(result == 0);
   return result;
 }

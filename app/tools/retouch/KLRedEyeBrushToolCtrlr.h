@@ -11,13 +11,15 @@
 #include <HBX/HBXRetouchToolCtrlrs.h>
 
 class KLDoc;
+class KLEmitter;
 class KLImageTileCommandFactory;
 
 class KLRedEyeBrushToolCtrlr : public HBXRedEyeBrushToolCtrlr {
   Q_OBJECT
 
  public:
-  explicit KLRedEyeBrushToolCtrlr(QObject* parent = nullptr);
+  // Strokes are announced on `emitter`, which outlives the tool.
+  explicit KLRedEyeBrushToolCtrlr(KLEmitter& emitter, QObject* parent = nullptr);
   ~KLRedEyeBrushToolCtrlr() override;
 
   int32_t Init(MavrelPreviewWidget* widget, HBXCursorChanger* cursorChanger, HBXHost* host, HBXDoc* doc) override;
@@ -35,6 +37,7 @@ class KLRedEyeBrushToolCtrlr : public HBXRedEyeBrushToolCtrlr {
   int32_t Click(ZRPoint point, int32_t layerID);
 
  private:
+  KLEmitter& mEmitter;
   KLDoc* klDoc() const;
   int32_t StartRedEyeBrushStroke(ZRPoint point, int32_t layerID);
   int32_t EndRedEyeBrushStroke();

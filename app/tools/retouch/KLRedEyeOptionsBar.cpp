@@ -33,7 +33,7 @@ MavrelVThinLine* thinLine(QWidget* parent, const char* name) {
 
 }  // namespace
 
-KLRedEyeOptionsBar::KLRedEyeOptionsBar(KLBrushToolHost* controller, QWidget* parent)
+KLRedEyeOptionsBar::KLRedEyeOptionsBar(KLEmitter& emitter, KLBrushToolHost* controller, QWidget* parent)
     : MavrelToolOptionsBar(parent), mController(controller) {
   setObjectName(QStringLiteral("KLRedEyeOptionsBar"));
   setWindowTitle(tr("KLRedEyeOptionsBar"));
@@ -104,7 +104,7 @@ KLRedEyeOptionsBar::KLRedEyeOptionsBar(KLBrushToolHost* controller, QWidget* par
                           &KLRedEyeOptionsBar::brightnessChanged)
                << connect(mBrightness, &MavrelPopupSliderEditWidget::valueChanged, this,
                           &KLRedEyeOptionsBar::brightnessChanged);
-  KLEmitter* hub = KLEmitter::getSharedInstance();
+  KLEmitter* hub = &emitter;
   mConnections << connect(hub, &KLEmitter::brushSizeChanged, this, &KLRedEyeOptionsBar::updateToolSizeSlider)
                << connect(hub, &KLEmitter::redEyeThresholdChanged, this, &KLRedEyeOptionsBar::updateThreshold)
                << connect(hub, &KLEmitter::redEyeBrightnessChanged, this, &KLRedEyeOptionsBar::updateBrightnessSlider);

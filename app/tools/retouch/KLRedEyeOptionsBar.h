@@ -11,6 +11,7 @@
 #include <vector>
 
 class KLBrushToolHost;
+class KLEmitter;
 class MavrelBrushSizePopupSliderEditWidget;
 class MavrelCheckBox;
 class MavrelOverflowToolButton;
@@ -26,7 +27,8 @@ class KLRedEyeOptionsBar : public MavrelToolOptionsBar {
   static constexpr int kPlainThreshold = 100;
   static const std::vector<int> kToolSizeValues;
 
-  explicit KLRedEyeOptionsBar(KLBrushToolHost* controller, QWidget* parent = nullptr);
+  // The bar follows the values `emitter` announces.
+  KLRedEyeOptionsBar(KLEmitter& emitter, KLBrushToolHost* controller, QWidget* parent = nullptr);
   ~KLRedEyeOptionsBar() override;
 
   // Size, threshold (and the check box) and brightness of the tool, without signals.

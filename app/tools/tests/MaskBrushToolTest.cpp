@@ -108,7 +108,7 @@ class maskbrush_tools2 : public ::testing::Test {
     bundle = edittest::AddBundle(stack.get(), PCModel::kGroupAdjustment, PCModel::kBundleAdjustment);
     ASSERT_NE(nullptr, bundle);
     stack->setTargetBundle(bundle);
-    brush = new KLMaskBrushToolCtrlr2();
+    brush = new KLMaskBrushToolCtrlr2(apptest::services().emitter());
     brush->setStackCtrlr(stack.get());
     brush->SetUndoStack(&undo);
   }

@@ -421,7 +421,7 @@ TEST_F(maskbug_develop, ABugAndAStrokeConfineTheirAdjustmentsAndSurviveReopening
   ZRCoreStackMaskGroup* mask = nullptr;
   ASSERT_EQ(0, stack->makeMask(painted, mask));
   stack->setTargetBundle(painted);
-  KLMaskBrushToolCtrlr2* brush = new KLMaskBrushToolCtrlr2();
+  KLMaskBrushToolCtrlr2* brush = new KLMaskBrushToolCtrlr2(apptest::services().emitter());
   brush->setStackCtrlr(stack.get());
   brush->SetUndoStack(&undo);
   brush->setBrushSize(40);

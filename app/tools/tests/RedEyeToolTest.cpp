@@ -1,9 +1,13 @@
 // The red-eye tool: one click takes the red out of a pupil and leaves the skin around it
 // (with "Protect Skin"), undo gives the pixels back, a click that changes nothing (off the
 // layer, or on skin alone) records nothing, and sizes are held to 1 .. 500.
+#include "AppServicesForTests.h"
+#include "FakeAppServices.h"
 #include "KLEmitter.h"
 #include "KLRedEyeBrushToolCtrlr.h"
 #include "LayerGeometryTestSupport.h"
+
+#include <ZRQtBase/ZRServiceDoor.h>
 
 #include <ZRWidgets/MavrelPreviewWidget.h>
 
@@ -40,7 +44,7 @@ class redeye_tool : public ::testing::Test {
     mWidget->resize(200, 200);
     ZRPreviewViewSetCanvasSize(mWidget->imagingViewRef(), ZRSize{kSide, kSide});
     ZRPreviewViewSetScreenMag(mWidget->imagingViewRef(), 1.0f);
-    mTool = new KLRedEyeBrushToolCtrlr();
+    mTool = new KLRedEyeBrushToolCtrlr(apptest::services().emitter());
     ASSERT_EQ(0, mTool->Init(mWidget.get(), nullptr, nullptr, mDoc));
   }
   void TearDown() override {
@@ -126,6 +130,26 @@ TEST_F(redeye_tool, SizesAreHeldToOneToFiveHundredAndTheHubHearsTheSizeKept) {
   for (int size : {0, 1, 250, 500, 900}) mTool->SetBrushSize(size);
   EXPECT_EQ((std::vector<int>{1, 1, 250, 500, 500}), heard);
   EXPECT_EQ(500, mTool->BrushSize());
+}
+
+// A tool made on a stand-in hub announces there, and neither on the process's hub nor
+// through any other service of the process.
+TEST(redeye_tool_handed_hub, TheSizeKeptIsHeardOnTheHandedHubOnly) {
+  apptest::App();
+  apptest::FakeAppServices fakes;
+  auto* tool = new KLRedEyeBrushToolCtrlr(fakes.emitter());
+  std::vector<int> handed, process;
+  QObject::connect(&fakes.emitter(), &KLEmitter::brushSizeChanged, tool, [&](int size) { handed.push_back(size); });
+  QObject::connect(&apptest::services().emitter(), &KLEmitter::brushSizeChanged, tool,
+                   [&](int size) { process.push_back(size); });
+  {
+    ZRServiceDoor::Watch watch;
+    for (int size : {0, 900}) tool->SetBrushSize(size);
+    EXPECT_TRUE(watch.reached().isEmpty()) << watch.reached().join(QStringLiteral(", ")).toStdString();
+  }
+  EXPECT_EQ((std::vector<int>{1, 500}), handed);
+  EXPECT_TRUE(process.empty());
+  tool->Release();
 }
 
 }  // namespace

@@ -132,7 +132,7 @@ TEST_F(retouch_bars, TheRedEyeBarOffersSizeAndProtectSkin) {
   auto* redEye = dynamic_cast<HBXRedEyeBrushToolCtrlr*>(doc->toolManager()->GetTool(kHBXPreviewerToolRedEye));
   ASSERT_NE(nullptr, redEye);
   select(kHBXPreviewerToolRedEye);
-  auto* bar = new KLRedEyeOptionsBar(&apptest::services().layersCtrlr());
+  auto* bar = new KLRedEyeOptionsBar(apptest::services().emitter(), &apptest::services().layersCtrlr());
   EXPECT_EQ(QStringLiteral("KLRedEyeOptionsBar"), bar->objectName());
   EXPECT_EQ(size_t{32}, bar->toolSizeWidget()->steppedValues().size());
   EXPECT_EQ(500, bar->toolSizeWidget()->steppedValues().back());

@@ -1,6 +1,7 @@
 // The layer transform tool: one drag step of each kind of handle (plain, proportional,
 // about the centre, on a turned layer, turning), the steps it refuses, the keys and the
 // commit of the orientation as one undoable resampling.
+#include "AppServicesForTests.h"
 #include "LayerGeometryTestSupport.h"
 #include "KLEmitter.h"
 #include "KLTransformToolCtrlr.h"
@@ -164,7 +165,7 @@ class transform_tool_doc : public ::testing::Test {
     mWidget->resize(800, 600);
     ZRPreviewViewSetCanvasSize(mWidget->imagingViewRef(), ZRSize{400, 300});
     ZRPreviewViewSetScreenMag(mWidget->imagingViewRef(), 1.0f);
-    mTool = new KLTransformToolCtrlr();
+    mTool = new KLTransformToolCtrlr(apptest::services().emitter());
     ASSERT_EQ(0, mTool->Init(mWidget.get(), nullptr, nullptr, mDoc));
     mDoc->SetTargetLayer(0);
     mLayer = mDoc->GetTargetLayer();
