@@ -27,6 +27,7 @@
 #include <ZRQtPreview/ZRPreviewSvcParams.h>
 #include <ZRQtPreview/ZRPreviewSvcTypes.h>
 #include <ZRWidgets/EZRSelectionState.h>
+#include <ZRWidgets/MavrelProgressMgr.h>
 #include <ZRWidgets/ZRSelectionKeyStatePair.h>
 
 #include <QBuffer>
@@ -342,6 +343,44 @@ TEST_F(browse_detail_View, CommandsWaitWhileACachedLoadHoldsTheLoadMutex) {
   detail()->dispatchCommands();
   EXPECT_EQ(2, observed) << "the waiting command runs after the load";
   EXPECT_TRUE(detail()->queuedCommands().isEmpty());
+  detail()->setLoadObserver({});
+}
+
+// The shown photo's preview, to be built into a stack while another progress window is up
+// (Develop's, the catalogue's): the build cannot start, and the command waits for a later
+// tick instead of being dropped, which left the photo on its thumbnail for good.
+TEST_F(browse_detail_View, APreviewWhoseBuildFindsAnotherProgressRunningIsLoadedOnceItEnds) {
+  open({"a.jpg"});
+  select({"a.jpg"});
+  ASSERT_EQ(0, mController->openDetailView(false));
+  // A decoded photo without a picture to show as it is: it is drawn through a stack.
+  __ZRDoc* doc = ZRDocCreate();
+  ZRDocSetBounds(doc, ZRRect{0, 0, 300, 200});
+  detail()->cache()->store(keyOf("a.jpg"), doc, false, BRDetailViewCache::kDownsizedComposite, nullptr, false, false);
+  ZRDocRelease(doc);
+  int attempts = 0;
+  detail()->setLoadObserver([&] { ++attempts; });
+  MavrelProgressMgr& progress = apptest::context().progress();
+  ASSERT_EQ(0, progress.beginProgress(nullptr));
+  detail()->queueCommand(BRDetailViewController::kCmdLoadPreview, keyOf("a.jpg"), false, true);
+  detail()->dispatchCommands();
+  EXPECT_EQ(1, attempts);
+  EXPECT_EQ(1, detail()->queuedCommands().size()) << "the load waits while the other progress runs";
+  detail()->dispatchCommands();
+  EXPECT_EQ(2, attempts) << "and is tried again on the next tick";
+  progress.endProgress();
+  detail()->dispatchCommands();
+  EXPECT_EQ(3, attempts);
+  EXPECT_TRUE(detail()->queuedCommands().isEmpty()) << "once the build ran, nothing waits";
+  // Another photo shown meanwhile: the first one's waiting load goes.
+  ASSERT_EQ(0, progress.beginProgress(nullptr));
+  detail()->queueCommand(BRDetailViewController::kCmdLoadPreview, keyOf("a.jpg"), false, true);
+  detail()->dispatchCommands();
+  EXPECT_EQ(1, detail()->queuedCommands().size());
+  detail()->unload();
+  detail()->dispatchCommands();
+  EXPECT_TRUE(detail()->queuedCommands().isEmpty());
+  progress.endProgress();
   detail()->setLoadObserver({});
 }
 

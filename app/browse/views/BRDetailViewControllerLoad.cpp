@@ -361,6 +361,9 @@ void BRDetailViewController::onLoadPreview(const ZRExploreKey& key, bool zoomToA
   timer.start();
   log(QStringLiteral("BRDetailViewController::onLoadPreview(%1)").arg(key.show()));
   const int32_t result = loadCachedEntryIntoPreviewer(key, zoomToActual, rebuild);
+  // A stack build that could not start (another build, or another progress window up) is
+  // tried again on a later tick: dropped, the shown photo would stay on its thumbnail.
+  if (result == kBusyErr && isCurrent(key)) queueCommand(kCmdLoadPreview, key, zoomToActual, rebuild);
   if (result != 0 && result != kBusyErr) logged(result);
   log(QStringLiteral("BRDetailViewController::onLoadPreview(%1) took %2 ms").arg(key.show()).arg(timer.elapsed()));
 }

@@ -102,10 +102,15 @@ TEST_F(BrowsePhotoFileChange, ThePhotoViewAt100DrawsTheNewPixelsOfAFileChangedOn
         << "the Info pane says " << infoDimensions().toStdString();
     const bool redrawn = wintest::waitUntil(
         [&] { return near(middleOfView(), expected) && drawnWidth() == c.size.width(); }, 20000);
+    // The title names the zoom once the photo's own pixels show, a moment after the picture
+    // is drawn from them.
+    const bool titled = wintest::waitUntil([] { return wintest::shownZoomPercent() == 100; }, 10000);
     shot(name + QStringLiteral("-after"));
     EXPECT_TRUE(redrawn) << "the view shows " << std::hex << middleOfView() << std::dec << ", " << drawnWidth()
                          << " pixels wide, for a file of " << c.size.width() << " at @" << wintest::shownZoomPercent() << "%";
-    EXPECT_EQ(100, wintest::shownZoomPercent());
+    EXPECT_TRUE(titled) << "the title says @" << wintest::shownZoomPercent() << "%";
+    EXPECT_TRUE(near(middleOfView(), expected) && drawnWidth() == c.size.width())
+        << "the view shows " << std::hex << middleOfView() << std::dec << ", " << drawnWidth() << " pixels wide, at 100 %";
   }
   EXPECT_TRUE(quit());
 }

@@ -272,14 +272,21 @@ TEST_F(BrowseUnshowableFiles, EachShowsAPictureAndALineSayingWhyInWords) {
     ASSERT_TRUE(wintest::showInPhotoView(name));
     const QRegularExpression words(QString::fromLatin1(c.words));
     const bool said = wintest::waitUntil([&] { return words.match(notice()).hasMatch(); }, 20000);
-    shot(name);
     EXPECT_TRUE(said) << "the Photo view says \"" << notice().toStdString() << "\"";
-    // The view draws a picture (the unavailable one or the file's own), not nothing.
+    // The view draws a picture (the unavailable one or the file's own), not nothing. The line
+    // shows at once; the picture comes from the view's render thread a moment after it, on a
+    // busy machine after the line: it is looked at once drawn, as a user sees it.
     ZRCoreView* view = wintest::shownCoreView();
     ASSERT_NE(nullptr, view);
-    const QImage shown = wintest::screenOf(view);
-    const QRect drawn = wintest::drawnPicture(shown, view->backgroundColor().rgb());
-    EXPECT_FALSE(drawn.isEmpty());
+    QImage shown;
+    QRect drawn;
+    wintest::waitUntil([&] {
+      shown = wintest::screenOf(view);
+      drawn = wintest::drawnPicture(shown, view->backgroundColor().rgb());
+      return !drawn.isEmpty();
+    }, 20000);
+    shot(name);
+    EXPECT_FALSE(drawn.isEmpty()) << "nothing is drawn under the line";
     // Not the cut file's missing pixels drawn as if they were the photo: no black field.
     int black = 0;
     for (int y = drawn.top(); y <= drawn.bottom(); ++y)
