@@ -306,7 +306,7 @@ void PCController::PresetChanged(const std::string& presetId, EPresetChangedHint
   }
   ZRCoreStackGroup* parent = oldTarget ? ZRCoreStackGroupFromBundle(oldTarget) : nullptr;
   const bool insert = candidate && parent && parent->classID() == PCModel::kGroupEffects;
-  undoStack().push(new PCUndoCmdApplyPreset(stack, presetId, insert));
+  undoStack().push(new PCUndoCmdApplyPreset(stack, mContext.photoSettingsAddRef(), presetId, insert));
 }
 
 // The browsers' preview thumbnails refresh with the preset browsers (not in this module).
