@@ -146,11 +146,12 @@ void PCUndoCmdRotate::onSetKeyDoc() {
 }
 
 int32_t PCUndoCmdRotate::loadKeyDoc() {
+  ZRHeldCore<ZRPreviewSvc> previews(mContext.previewsAddRef());
   for (PCUndoCmdRotateItem& item : mItems) {
     ZRExplorePhoto* photo = item.photo();
     if (!photo) continue;  // not shown in the detail view
     PCPreviewImageLoader loader;
-    loader.loadDoc(photo->path(), photo);
+    loader.loadDoc(photo->path(), photo, previews.get());
     item.setDoc(loader.doc());
   }
   emit setKeyDoc();
