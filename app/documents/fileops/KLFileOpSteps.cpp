@@ -250,7 +250,7 @@ int32_t KLFileOp::processFolder(KLFileOpItemGroup* group, KLFileOpItem* item, co
     const ZRQtPath target = child(destination, entry->fileName(), false);
     if (!target.isEmpty()) ahead.add(entry, target, entry->role() == kFileOpRolePrimary);
   }
-  ahead.start();
+  ahead.start(ZRHeldCore<ZRExploreService>(mAppContext.exploreAddRef()).get());
   KLFileOpCopyAhead* const outer = mCopyAhead;
   mCopyAhead = &ahead;
   auto* inside = new KLFileOpItemGroup();
