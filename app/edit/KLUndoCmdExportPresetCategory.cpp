@@ -40,15 +40,15 @@ QString childPath(const ZRQtPath& folder, const QString& name) { return folder.t
 
 }  // namespace
 
-KLUndoCmdExportPresetCategory::KLUndoCmdExportPresetCategory(const KLAppContext& context, QWidget* parent,
-                                                             const std::string& categoryUUID,
+KLUndoCmdExportPresetCategory::KLUndoCmdExportPresetCategory(MavrelProgressMgr& progress, ZRNDService* presets,
+                                                             QWidget* parent, const std::string& categoryUUID,
                                                              const ZRQtPath& destination)
     : ZRQtJob(nullptr),
-      mContext(context),
+      mProgress(progress),
       mParent(parent),
       mCategoryUUID(categoryUUID),
       mDestination(destination.text(), true),
-      mService(ZRNDService::sharedInstanceAddRef()) {}
+      mService(presets) {}
 
 KLUndoCmdExportPresetCategory::~KLUndoCmdExportPresetCategory() {
   wait();
@@ -62,7 +62,7 @@ int32_t KLUndoCmdExportPresetCategory::fail(int32_t code, const QString& message
 }
 
 void KLUndoCmdExportPresetCategory::redo() {
-  MavrelProgressMgr* progress = &mContext.progress();
+  MavrelProgressMgr* progress = &mProgress;
   progress->setTitle(text());
   progress->beginProgress(mParent, nullptr, kMavrelProgressTypeStages);
   progress->setCancelEnabled(true);
@@ -82,7 +82,7 @@ void KLUndoCmdExportPresetCategory::redo() {
 
 void KLUndoCmdExportPresetCategory::run() {
   exportPresetCategory(mCategoryUUID, mDestination);
-  mContext.progress().endProgress();
+  mProgress.endProgress();
 }
 
 int32_t KLUndoCmdExportPresetCategory::makeFolder(const QString& path) {
@@ -120,7 +120,7 @@ int32_t KLUndoCmdExportPresetCategory::exportPresetCategory(const std::string& u
     QDir(destination.text()).removeRecursively();
     return mResult;
   }
-  MavrelProgressMgr* progress = &mContext.progress();
+  MavrelProgressMgr* progress = &mProgress;
   progress->beginStage(1, QString(), ids.size());
   for (int i = 0; i < ids.size(); ++i) {
     if (progress->canceled()) {

@@ -22,7 +22,6 @@
 // thread waits in the progress loop, then for the run.
 #pragma once
 
-#include "KLAppContext.h"
 
 #include <ZRQtBase/ZRQtPath.h>
 
@@ -34,6 +33,7 @@
 #include <stdint.h>
 #include <string>
 
+class MavrelProgressMgr;
 class ZRNDPresetCategory;
 class ZRNDPresetWrapper;
 class ZRNDService;
@@ -42,9 +42,11 @@ class QWidget;
 
 class KLUndoCmdExportPresetCategory : public ZRQtJob, public QUndoCommand {
  public:
-  // `context` answers the progress window the export shows.
-  KLUndoCmdExportPresetCategory(const KLAppContext& context, QWidget* parent, const std::string& categoryUUID,
-                                const ZRQtPath& destination);
+  // `progress` is the progress window the export shows (it outlives the command); `presets`
+  // is the per-photo settings service the presets are read from, with one reference the
+  // command takes over (null when the service is not running: the export then fails).
+  KLUndoCmdExportPresetCategory(MavrelProgressMgr& progress, ZRNDService* presets, QWidget* parent,
+                                const std::string& categoryUUID, const ZRQtPath& destination);
   ~KLUndoCmdExportPresetCategory() override;
 
   void redo() override;
@@ -71,7 +73,7 @@ class KLUndoCmdExportPresetCategory : public ZRQtJob, public QUndoCommand {
   int32_t fail(int32_t code, const QString& message = QString());
   int32_t makeFolder(const QString& path);
 
-  const KLAppContext mContext;
+  MavrelProgressMgr& mProgress;
   QWidget* mParent;         // not owned
   int32_t mResult = 0;      // the last failure recorded
   QString mMessage;         // the text of the last failure that has one

@@ -283,7 +283,7 @@ bool PCController::analyticsEnabled() const { return mHost && mHost->analyticsEn
 
 // ---- Services ----------------------------------------------------------------------------
 
-PCNDProgressProvider* PCController::makeProgressProvider() { return new PCNDProgressProvider(this); }
+PCNDProgressProvider* PCController::makeProgressProvider() { return new PCNDProgressProvider(this, mContext.progress()); }
 
 int32_t PCController::saveImageToCache() {
   QElapsedTimer timer;

@@ -69,7 +69,7 @@ int32_t PCController::selectedPhotoIds(bool appendMostSelected, QStringList& ids
   keyValid = key.isValid();
   if (!keyValid) return kZRNoErr;
   if (appendMostSelected && !keys.contains(key)) keys.append(key);
-  ZRHeldCore<ZRExploreService> catalogue(ZRExploreService::sharedInstanceAddRef());
+  ZRHeldCore<ZRExploreService> catalogue(mContext.exploreAddRef());
   if (!catalogue) return PC_LOGGED(kZRNotFoundErr);
   QStringList guids;
   // A failure leaves the ids found so far; the command goes on with them.
@@ -211,7 +211,7 @@ void PCController::savePhotoSettingsAsPreset() {
   }
   const int32_t parts = partsOf(*available.get());
   MavrelNDSavePresetDialog dialog(windowOf(host()));
-  if (ZRHeldCore<ZRNDService> service{ZRNDService::sharedInstanceAddRef()}) {
+  if (ZRHeldCore<ZRNDService> service{mContext.photoSettingsAddRef()}) {
     QList<ZRNDPresetCategory*> categories;
     PC_LOGGED(service->categoriesByTypeCopy(pcbundle::qstring(kZRHBXPluginIDProcess), categories));
     QMap<QString, QString> names;
@@ -262,7 +262,7 @@ void PCController::updateCurrentPreset(const std::string& presetId) {
     PC_LOGGED(result);
   }
   dialog.setSelectedSettings(parts);
-  ZRHeldCore<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
+  ZRHeldCore<ZRNDService> service(mContext.photoSettingsAddRef());
   if (!service) {
     PC_LOGGED(kZRNotFoundErr);
     return;
@@ -306,7 +306,7 @@ void PCController::PresetChanged(const std::string& presetId, EPresetChangedHint
   }
   ZRCoreStackGroup* parent = oldTarget ? ZRCoreStackGroupFromBundle(oldTarget) : nullptr;
   const bool insert = candidate && parent && parent->classID() == PCModel::kGroupEffects;
-  undoStack().push(new PCUndoCmdApplyPreset(stack, presetId, insert));
+  undoStack().push(new PCUndoCmdApplyPreset(stack, mContext.photoSettingsAddRef(), presetId, insert));
 }
 
 // The browsers' preview thumbnails refresh with the preset browsers (not in this module).
@@ -375,7 +375,7 @@ void PCController::rotate(const QList<ZRExploreKey>& keys, bool clockwise) {
     PC_LOGGED(kZRBadArgumentErr);
     return;
   }
-  ZRHeldCore<ZRExploreService> catalogue(ZRExploreService::sharedInstanceAddRef());
+  ZRHeldCore<ZRExploreService> catalogue(mContext.exploreAddRef());
   QString id;
   const int32_t found = catalogue ? catalogue->guidForKey(keys.first(), id) : kZRNotFoundErr;
   if (found != kZRNoErr) {
@@ -396,7 +396,7 @@ void PCController::rotate(const QList<ZRExploreKey>& keys, bool clockwise) {
 }
 
 QString PCController::currentPhotoGlobalID() const {
-  ZRHeldCore<ZRExploreService> catalogue(ZRExploreService::sharedInstanceAddRef());
+  ZRHeldCore<ZRExploreService> catalogue(mContext.exploreAddRef());
   if (!catalogue || !doc()) return QString();
   QString id;
   PC_LOGGED(catalogue->guidFromPath(ZRQtPath(doc()->docPath(), false), id));

@@ -5,11 +5,11 @@
 #include <HBX/HBXHost.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 
-PCNDProgressProvider::PCNDProgressProvider(PCController* controller)
-    : mController(controller), mContext(controller->context()) {}
+PCNDProgressProvider::PCNDProgressProvider(PCController* controller, MavrelProgressMgr& progress)
+    : mController(controller), mProgress(progress) {}
 
 __ZRProgress* PCNDProgressProvider::makeProgress(const QString& title, bool cancelEnabled) {
-  MavrelProgressMgr* progress = &mContext.progress();
+  MavrelProgressMgr* progress = &mProgress;
   HBXHost* host = mController ? mController->host() : nullptr;
   if (progress->beginProgress(host ? host->hostWindow() : nullptr) != 0) return nullptr;
   progress->setTitle(title);
@@ -17,6 +17,6 @@ __ZRProgress* PCNDProgressProvider::makeProgress(const QString& title, bool canc
   return progress->progress();
 }
 
-void PCNDProgressProvider::runProgress() { mContext.progress().runProgress(); }
+void PCNDProgressProvider::runProgress() { mProgress.runProgress(); }
 
-void PCNDProgressProvider::endProgress() { mContext.progress().endProgress(); }
+void PCNDProgressProvider::endProgress() { mProgress.endProgress(); }

@@ -4,17 +4,16 @@
 // its own thread through the manager).
 #pragma once
 
-#include "KLAppContext.h"
-
 #include <ZRQtNd/IZRNDProgressProvider.h>
 
+class MavrelProgressMgr;
 class PCController;
 
 class PCNDProgressProvider : public IZRNDProgressProvider {
  public:
-  // `controller` is borrowed and outlives the provider's use; the progress window is the
-  // one its context answers.
-  explicit PCNDProgressProvider(PCController* controller);
+  // `controller` is borrowed and outlives the provider's use; `progress` is the progress
+  // window the controller was handed (it outlives the provider).
+  PCNDProgressProvider(PCController* controller, MavrelProgressMgr& progress);
 
   // Titles and begins the shared manager's progress: its record (lent), or null when
   // another progress runs.
@@ -29,5 +28,5 @@ class PCNDProgressProvider : public IZRNDProgressProvider {
 
  private:
   PCController* mController;
-  const KLAppContext mContext;
+  MavrelProgressMgr& mProgress;
 };

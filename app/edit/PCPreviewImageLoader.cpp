@@ -73,11 +73,7 @@ void PCPreviewImageLoader::signal() {
 
 void PCPreviewImageLoader::loadDoc(const ZRQtPath& path, ZRExplorePhoto* photo, ZRPreviewSvc* given) {
   ZRPreviewSvc* service = given;
-  if (service) {
-    service->AddRef();
-  } else {
-    service = ZRPreviewSvc::sharedInstanceAddRef();
-  }
+  if (service) service->AddRef();
   if (!service || !path.exists()) {
     if (service) service->Release();
     return;

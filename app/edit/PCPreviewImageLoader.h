@@ -30,9 +30,10 @@ class PCPreviewImageLoader : public IPreviewSvcListener {
   static constexpr int kMaxWaits = 2;
 
   // Queues a preview job for the photo at `path` (the catalogue item may be null) with
-  // the shared preview service, or with `service` when given, and waits until its
-  // document, its failure or signal() arrives. The outcome is doc() (null on failure).
-  void loadDoc(const ZRQtPath& path, ZRExplorePhoto* photo, ZRPreviewSvc* service = nullptr);
+  // `service` (borrowed; the loader holds its own reference while it waits; null when the
+  // preview service is not running: nothing is loaded), and waits until its document, its
+  // failure or signal() arrives. The outcome is doc() (null on failure).
+  void loadDoc(const ZRQtPath& path, ZRExplorePhoto* photo, ZRPreviewSvc* service);
 
   void previewReady(const ZRPreviewSvcInfo& info) override;
   void previewError(const ZRPreviewSvcInfo& info) override;

@@ -12,12 +12,14 @@
 
 #include <ZRCore/ZRErrors.h>
 
-PCUndoCmdApplyPreset::PCUndoCmdApplyPreset(PCStackCtrlr* stackCtrlr, const std::string& presetId, bool insert)
-    : mPresetId(presetId), mInsert(insert) {
+PCUndoCmdApplyPreset::PCUndoCmdApplyPreset(PCStackCtrlr* stackCtrlr, ZRNDService* presets, const std::string& presetId,
+                                           bool insert)
+    : mPresets(presets), mPresetId(presetId), mInsert(insert) {
   pcbundle::retainInto(mStackCtrlr, stackCtrlr);
 }
 
 PCUndoCmdApplyPreset::~PCUndoCmdApplyPreset() {
+  if (mPresets) mPresets->Release();
   if (mAfter) mAfter->Release();
   if (mBefore) mBefore->Release();
   if (mStackCtrlr) mStackCtrlr->Release();
@@ -35,6 +37,10 @@ void PCUndoCmdApplyPreset::redo() {
     return;
   }
   mResult = PC_LOGGED(loadNewData());
+  // Later redos apply the snapshots: the service is not asked again, and the history does not
+  // keep it alive.
+  if (mPresets) mPresets->Release();
+  mPresets = nullptr;
   if (mResult == kZRNoErr && mAfter) {
     mStackCtrlr->stackChanged(false);
     return;
@@ -55,10 +61,9 @@ void PCUndoCmdApplyPreset::undo() {
 }
 
 int32_t PCUndoCmdApplyPreset::loadNewData() {
-  ZRHeldCore<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
-  if (!service) return PC_LOGGED(kZRNotFoundErr);
+  if (!mPresets) return PC_LOGGED(kZRNotFoundErr);
   ZRHeldCore<ZRNDPresetWrapper> preset;
-  const int32_t result = service->getPresetCopy(mPresetId, *preset.out());
+  const int32_t result = mPresets->getPresetCopy(mPresetId, *preset.out());
   if (result != kZRNoErr) return PC_LOGGED(result);
   return mInsert ? insertPreset(preset.get()) : replacePreset(preset.get());
 }

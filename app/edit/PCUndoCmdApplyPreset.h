@@ -18,11 +18,14 @@
 class PCStackCtrlr;
 class PCStackSnapShot;
 class ZRNDPresetWrapper;
+class ZRNDService;
 
 class PCUndoCmdApplyPreset : public QUndoCommand {
  public:
-  // Retains the stack controller.
-  PCUndoCmdApplyPreset(PCStackCtrlr* stackCtrlr, const std::string& presetId, bool insert);
+  // Retains the stack controller. `presets` is the per-photo settings service the first redo
+  // reads the preset from, with one reference the command takes over and gives up once that
+  // redo ran (null when the service is not running: the first redo then fails).
+  PCUndoCmdApplyPreset(PCStackCtrlr* stackCtrlr, ZRNDService* presets, const std::string& presetId, bool insert);
   ~PCUndoCmdApplyPreset() override;
 
   void redo() override;
@@ -37,6 +40,7 @@ class PCUndoCmdApplyPreset : public QUndoCommand {
 
  private:
   PCStackCtrlr* mStackCtrlr = nullptr;  // retained
+  ZRNDService* mPresets = nullptr;      // one reference until the first redo ran, or null
   std::string mPresetId;
   bool mInsert = false;
   PCStackSnapShot* mBefore = nullptr;  // one reference

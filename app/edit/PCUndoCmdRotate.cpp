@@ -56,7 +56,7 @@ int32_t PCUndoCmdRotate::initialize(const std::shared_ptr<PCRotateViews>& views,
   mDirection = direction;
   mViews = views;
   mWithViews = views != nullptr;
-  ZRHeldCore<ZRExploreService> explore(ZRExploreService::sharedInstanceAddRef());
+  ZRHeldCore<ZRExploreService> explore(mContext.exploreAddRef());
   if (!explore) return PC_LOGGED(kZRNotFoundErr);
   for (const ZRExploreKey& key : keys) {
     QString id;
@@ -146,11 +146,12 @@ void PCUndoCmdRotate::onSetKeyDoc() {
 }
 
 int32_t PCUndoCmdRotate::loadKeyDoc() {
+  ZRHeldCore<ZRPreviewSvc> previews(mContext.previewsAddRef());
   for (PCUndoCmdRotateItem& item : mItems) {
     ZRExplorePhoto* photo = item.photo();
     if (!photo) continue;  // not shown in the detail view
     PCPreviewImageLoader loader;
-    loader.loadDoc(photo->path(), photo);
+    loader.loadDoc(photo->path(), photo, previews.get());
     item.setDoc(loader.doc());
   }
   emit setKeyDoc();
@@ -166,8 +167,8 @@ void PCUndoCmdRotate::run() {
 }
 
 int32_t PCUndoCmdRotate::doPersistedPhotos() {
-  ZRHeldCore<ZRNDService> presets(ZRNDService::sharedInstanceAddRef());
-  ZRHeldCore<ZRExploreService> explore(ZRExploreService::sharedInstanceAddRef());
+  ZRHeldCore<ZRNDService> presets(mContext.photoSettingsAddRef());
+  ZRHeldCore<ZRExploreService> explore(mContext.exploreAddRef());
   if (!presets || !explore) return PC_LOGGED(kZRNotFoundErr);
   // Held for the whole run: the views stay while their photos turn.
   const std::shared_ptr<PCRotateViews> views = mViews.lock();
@@ -334,7 +335,7 @@ int32_t PCUndoCmdRotate::rotatePersistedPhoto(ZRExploreService* explore, ZRNDSer
 }
 
 int32_t PCUndoCmdRotate::rotateCaches(const ZRQtPath& path, bool clockwise, int32_t serial) {
-  ZRHeldCore<ZRPreviewSvc> previews(ZRPreviewSvc::sharedInstanceAddRef());
+  ZRHeldCore<ZRPreviewSvc> previews(mContext.previewsAddRef());
   if (!previews) return kZRNoErr;
   ZRHeldCore<ZRPreviewSvcEntry> entry(previews->checkCacheCopy(path));
   if (!entry) return kZRNoErr;

@@ -80,7 +80,8 @@ void KLDocTab::usePreviewer(HBXPreviewer kind) {
 }
 
 void KLDocTab::initLegacyPreviewer() {
-  mPreview = new KLPreviewWidget(mDoc->context(), this);
+  const KLAppContext& context = mDoc->context();
+  mPreview = new KLPreviewWidget(context.emitter(), context.docMgr(), context.drawMgr(), this);
   mPreview->setFocusPolicy(Qt::StrongFocus);  // Space-pan and the tools' keys arrive here
   layout()->addWidget(mPreview);
   const int32_t result = mDoc->init(mPreview, nullptr, kHBXPreviewerOld);

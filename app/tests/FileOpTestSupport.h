@@ -158,7 +158,7 @@ class FileOpTree : public ::testing::Test {
     params.userPresetsFolder = ZRQtPath(mDatabase.path() + QStringLiteral("/Presets"), true);
     params.catalogueGuid = ZRExploreService::sharedInstance()->getDatabaseGuid();
     params.writeSidecars = true;
-    auto* resolver = new KLNDSidecarPathResolver();
+    auto* resolver = new KLNDSidecarPathResolver(ZRExploreService::sharedInstanceAddRef());
     params.sidecarPathResolver = resolver;
     const int32_t result = ZRNDService::startService(params);
     resolver->Release();

@@ -504,7 +504,7 @@ void KLMainWindowHost::importPresets() {
 }
 
 void KLMainWindowHost::exportPresetCategory(const QString& category, const QString& folder) {
-  KLUndoCmdExportPresetCategory command(mContext, &mWindow, category.toStdString(), ZRQtPath(folder, true));
+  KLUndoCmdExportPresetCategory command(mContext.progress(), mContext.photoSettingsAddRef(), &mWindow, category.toStdString(), ZRQtPath(folder, true));
   command.redo();
 }
 

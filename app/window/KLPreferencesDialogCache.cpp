@@ -93,10 +93,11 @@ KLPreferencesEnvironment KLPreferencesEnvironment::standard(const KLAppContext& 
     return command.purge(false, context.dialogParent());
   };
   // The setting itself is stored by the dialog after the call.
-  environment.toggleLensCorrection = [](bool) {
+  environment.toggleLensCorrection = [context](bool) {
     BRPlugin* browse = BRPlugin::existingInstance();
     BRController* controller = browse != nullptr ? browse->controller() : nullptr;
-    KLToggleLensCorrectionCmd command;
+    KLToggleLensCorrectionCmd command(context.progress(), context.dialogParent(), context.exploreAddRef(),
+                                      context.previewsAddRef());
     if (controller != nullptr) command.setCaches({controller->diskCaches()->fastBrowseCache(), controller->diskCaches()->watchedContentCache()});
     const int32_t result = command.execute();
     BRGridController* grid = controller != nullptr ? controller->gridController() : nullptr;

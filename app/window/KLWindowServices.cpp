@@ -118,7 +118,7 @@ int32_t KLWindowServices::startSettingsService() {
     params.catalogueGuid = catalogue->getDatabaseGuid();
   params.writeSidecars = mContext.settings().mWriteNonDestructiveSidecars;
   // The service keeps the resolver; the window keeps no reference of its own.
-  auto* resolver = new KLNDSidecarPathResolver();
+  auto* resolver = new KLNDSidecarPathResolver(mContext.exploreAddRef());
   params.sidecarPathResolver = resolver;
   // The service owns the processor that renders photos with their settings.
   params.presetProcessor = new KLPresetProcessor();

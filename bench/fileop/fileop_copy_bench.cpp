@@ -101,7 +101,8 @@ int main(int argc, char** argv) {
   params.dataStoreFolder = ZRQtPath(root + QStringLiteral("/db/NDService"), true);
   params.catalogueGuid = catalogue->getDatabaseGuid();
   params.writeSidecars = true;
-  auto* resolver = new KLNDSidecarPathResolver();
+  catalogue->AddRef();
+  auto* resolver = new KLNDSidecarPathResolver(catalogue);
   params.sidecarPathResolver = resolver;
   if (ZRNDService::startService(params) != 0) return 1;
   resolver->Release();

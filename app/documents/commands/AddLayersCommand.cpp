@@ -37,8 +37,8 @@ void AddLayersCommand::redoLayers() {
     return;
   }
   for (int i = 0; i < mLayers.size(); ++i) mDoc->DoAddLayer(mLayers.at(i), mFirst + i, false, 1);
-  if (mDoc->hasPreview()) KLEmitter::getSharedInstance()->emitLayersAdded(mDoc->docID(), mFirst, mCount, true);
-  KLEmitter::getSharedInstance()->emitRefresh();
+  if (mDoc->hasPreview()) mDoc->context().emitter().emitLayersAdded(mDoc->docID(), mFirst, mCount, true);
+  mDoc->context().emitter().emitRefresh();
 }
 
 void AddLayersCommand::undoLayers() {

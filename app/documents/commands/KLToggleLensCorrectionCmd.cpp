@@ -1,6 +1,5 @@
 #include "KLToggleLensCorrectionCmd.h"
 
-#include "KLAppWindow.h"
 #include "KLErrorLog.h"
 
 #include <ZRCore/ZRErrors.h>
@@ -27,11 +26,15 @@ void logUnlessCancelled(int32_t code, const QString& what) {
 
 }  // namespace
 
-KLToggleLensCorrectionCmd::KLToggleLensCorrectionCmd() : ZRQtJob(nullptr) {}
+KLToggleLensCorrectionCmd::KLToggleLensCorrectionCmd(MavrelProgressMgr& progress, QWidget* dialogParent,
+                                                     ZRExploreService* catalogue, ZRPreviewSvc* previews)
+    : ZRQtJob(nullptr), mProgress(progress), mDialogParent(dialogParent), mCatalogue(catalogue), mPreviews(previews) {}
 
 KLToggleLensCorrectionCmd::~KLToggleLensCorrectionCmd() {
   wait();
   setCaches({});
+  if (mPreviews) mPreviews->Release();
+  if (mCatalogue) mCatalogue->Release();
 }
 
 void KLToggleLensCorrectionCmd::setCaches(const QList<ZRImageCache*>& caches) {
@@ -45,8 +48,8 @@ void KLToggleLensCorrectionCmd::setCaches(const QList<ZRImageCache*>& caches) {
 
 int32_t KLToggleLensCorrectionCmd::execute() {
   mResult = 0;
-  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
-  progress->beginProgress(KLAppWindow::dialogParent(), nullptr, kMavrelProgressTypeStages);
+  MavrelProgressMgr* progress = &mProgress;
+  progress->beginProgress(mDialogParent, nullptr, kMavrelProgressTypeStages);
   progress->setTitle(translated("Updating Lens Correction"));
   progress->setCancelEnabled(false);
   start();
@@ -57,9 +60,9 @@ int32_t KLToggleLensCorrectionCmd::execute() {
 }
 
 void KLToggleLensCorrectionCmd::run() {
-  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
-  ZRExploreService* catalogue = ZRExploreService::sharedInstanceAddRef();
-  ZRPreviewSvc* previews = ZRPreviewSvc::sharedInstanceAddRef();
+  MavrelProgressMgr* progress = &mProgress;
+  ZRExploreService* catalogue = mCatalogue;
+  ZRPreviewSvc* previews = mPreviews;
   progress->beginStage(1, translated("Finding Photos"), 2);
   // Every photo of the catalogue, at any depth, as the folder view finds them when it
   // shows sub-folders; no further criterion narrows it, so no photo keeps a stale picture.
@@ -90,8 +93,6 @@ void KLToggleLensCorrectionCmd::run() {
     }
   }
   if (found) found->Release();
-  if (previews) previews->Release();
-  if (catalogue) catalogue->Release();
   mResult = result;
   progress->endProgress();
 }

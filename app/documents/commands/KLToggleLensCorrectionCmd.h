@@ -17,11 +17,22 @@
 
 #include <stdint.h>
 
+class MavrelProgressMgr;
+class QWidget;
+class ZRExploreService;
 class ZRImageCache;
+class ZRPreviewSvc;
 
 class KLToggleLensCorrectionCmd : public ZRQtJob {
  public:
-  KLToggleLensCorrectionCmd();
+  // The run shows `progress` over `dialogParent` (both outlive the command), searches
+  // `catalogue` and clears `previews`; each of the two with one reference the command takes
+  // over, or null when that service is not running (without a catalogue nothing is removed
+  // and the run answers 1063).
+  KLToggleLensCorrectionCmd(MavrelProgressMgr& progress, QWidget* dialogParent, ZRExploreService* catalogue,
+                            ZRPreviewSvc* previews);
+  KLToggleLensCorrectionCmd(const KLToggleLensCorrectionCmd&) = delete;
+  KLToggleLensCorrectionCmd& operator=(const KLToggleLensCorrectionCmd&) = delete;
   ~KLToggleLensCorrectionCmd() override;
 
   int32_t execute();
@@ -34,4 +45,8 @@ class KLToggleLensCorrectionCmd : public ZRQtJob {
  private:
   int32_t mResult = 0;            // written by the run, read after it ended
   QList<ZRImageCache*> mCaches;   // one reference each
+  MavrelProgressMgr& mProgress;
+  QWidget* mDialogParent;         // not owned; may be null
+  ZRExploreService* mCatalogue;   // one reference, or null
+  ZRPreviewSvc* mPreviews;        // one reference, or null
 };

@@ -55,7 +55,7 @@ void TransformLayerCommand::redoLayers() {
       mDoc->layerTransforms().SetTransformToolForLayer(layer);
       QList<int> rows{mIndex};
       mDoc->LayersChanged(rows);
-      KLEmitter::getSharedInstance()->emitLayerChanged(mLayerID);
+      mDoc->context().emitter().emitLayerChanged(mLayerID);
     }
   } else {
     result = error();
@@ -83,6 +83,6 @@ void TransformLayerCommand::undoLayers() {
   mDoc->layerTransforms().SetTransformToolForLayer(layer);
   QList<int> rows{mIndex};
   mDoc->LayersChanged(rows);
-  KLEmitter::getSharedInstance()->emitTransformFinished(mIndex);
-  KLEmitter::getSharedInstance()->emitLayerChanged(mLayerID);
+  mDoc->context().emitter().emitTransformFinished(mIndex);
+  mDoc->context().emitter().emitLayerChanged(mLayerID);
 }

@@ -102,9 +102,9 @@ void Ui_KLBatchRenameDialog::retranslateUi(QDialog* dialog) {
   labelLabelFileNamePreview->setText(QCoreApplication::translate("KLBatchRenameDialog", "Example:"));
 }
 
-KLBatchRenameDialog::KLBatchRenameDialog(const KLAppContext& context, QWidget* parent, const QList<ZRQtPath>& paths)
+KLBatchRenameDialog::KLBatchRenameDialog(KLSettings& settings, QWidget* parent, const QList<ZRQtPath>& paths)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      mContext(context),
+      mSettings(settings),
       mUi(new Ui_KLBatchRenameDialog()),
       mPaths(paths) {
   mUi->setupUi(this);
@@ -120,7 +120,7 @@ KLRenameFileRuleContainer* KLBatchRenameDialog::findRuleContainer() const {
 void KLBatchRenameDialog::loadStoredRules() {
   if (mRulesLoaded) return;
   mRulesLoaded = true;
-  CFArrayRef stored = readBatchNameRules(mContext.settings());
+  CFArrayRef stored = readBatchNameRules(mSettings);
   if (KLRenameFileRuleContainer* container = findRuleContainer()) container->initializeFileRuleContainer(stored);
   if (stored) CFRelease(stored);
 }
@@ -222,7 +222,7 @@ void KLBatchRenameDialog::accept() {
   // Accepted: the rows' serial numbers move on as the names used them.
   CFMutableArrayRef rules = getCopyOfRenameRules();
   for (int i = 0; i < mPaths.size(); ++i) KLBatchNameRule::createNameFromRules(QString(), rules, false);
-  if (CFArrayGetCount(rules) > 0) persistBatchNameRules(mContext.settings(), rules);
+  if (CFArrayGetCount(rules) > 0) persistBatchNameRules(mSettings, rules);
   CFRelease(rules);
   QDialog::accept();
 }

@@ -13,8 +13,6 @@
 // editing the rows first. Main thread.
 #pragma once
 
-#include "KLAppContext.h"
-
 #include <ZRQtBase/ZRQtPath.h>
 
 #include <CoreFoundation/CFArray.h>
@@ -51,8 +49,8 @@ class KLBatchRenameDialog : public QDialog {
   Q_OBJECT
 
  public:
-  // The stored rules are read from and kept in the settings of `context` (copied).
-  KLBatchRenameDialog(const KLAppContext& context, QWidget* parent, const QList<ZRQtPath>& paths);
+  // The stored rules are read from and kept in `settings` (which outlives the dialog).
+  KLBatchRenameDialog(KLSettings& settings, QWidget* parent, const QList<ZRQtPath>& paths);
   ~KLBatchRenameDialog() override;
 
   // 1 accepted, 0 cancelled. The stored rules are loaded into rows first (once).
@@ -87,7 +85,7 @@ class KLBatchRenameDialog : public QDialog {
  private:
   void loadStoredRules();
 
-  const KLAppContext mContext;
+  KLSettings& mSettings;
   Ui_KLBatchRenameDialog* mUi;  // owned
   QList<ZRQtPath> mPaths;
   QList<ZRQtPath> mRenamedPaths;

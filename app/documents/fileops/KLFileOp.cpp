@@ -132,8 +132,8 @@ void KLFileOp::run() {
   // them in one transaction and the settings service writes each sidecar once, both at
   // the end. What was done before a failure or a cancel is kept all the same, so that the
   // catalogue follows the disk and the operation can be undone.
-  ZRExploreService* catalogue = ZRExploreService::sharedInstanceAddRef();
-  ZRNDService* settings = ZRNDService::sharedInstanceAddRef();
+  ZRExploreService* catalogue = mAppContext.exploreAddRef();
+  ZRNDService* settings = mAppContext.photoSettingsAddRef();
   if (catalogue) catalogue->beginWriteSession();
   std::optional<KLFileOpSettingsCopier> copier;
   if (settings && givesSettingsBeside()) {

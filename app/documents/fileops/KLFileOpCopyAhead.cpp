@@ -22,10 +22,12 @@ void KLFileOpCopyAhead::add(const KLFileOpItem* item, const ZRQtPath& destinatio
   mSlots.push_back(std::move(slot));
 }
 
-void KLFileOpCopyAhead::start() {
+void KLFileOpCopyAhead::start(ZRExploreService* catalogue) {
   if (mHelperCount > 0 || mFinished || mSlots.size() < 2) return;
-  if (std::any_of(mSlots.begin(), mSlots.end(), [](const Slot& slot) { return slot.readsRecord; }))
-    mCatalogue = ZRExploreService::sharedInstanceAddRef();
+  if (catalogue && std::any_of(mSlots.begin(), mSlots.end(), [](const Slot& slot) { return slot.readsRecord; })) {
+    catalogue->AddRef();
+    mCatalogue = catalogue;
+  }
   const size_t threads = std::min(mSlots.size(), static_cast<size_t>(kThreads));
   for (size_t i = 0; i < threads; ++i) {
     {

@@ -41,7 +41,10 @@ class KLFileOpCopyAhead {
   void add(const KLFileOpItem* item, const ZRQtPath& destination, bool readsRecord = false);
   size_t count() const { return mSlots.size(); }
   // Starts the helpers (none for fewer than two copies: the operation copies those itself).
-  void start();
+  // The records are read from `catalogue` (borrowed: the helpers hold a reference while
+  // they read; null when the catalogue is not running, and then the operation looks every
+  // photo up itself).
+  void start(ZRExploreService* catalogue);
   bool started() const { return mHelperCount > 0; }
   // Whether the item's copy to `destination` is one of the helpers'.
   bool has(const KLFileOpItem* item, const ZRQtPath& destination) const;

@@ -262,7 +262,7 @@ int32_t KLFileOpService::rename(KLFileOpItemGroups* groups, KLFileOpContext cont
                                    "folders or only files and try again."));
       return kRefused;
     }
-    KLBatchRenameDialog dialog(mAppContext, parentWindow(), groups->fullPaths(kFileOpRolePrimary));
+    KLBatchRenameDialog dialog(mAppContext.settings(), parentWindow(), groups->fullPaths(kFileOpRolePrimary));
     const int answer = dialog.showBatchRenameDialog();
     if (answer == 0) return kUserCancelledErr;
     if (answer == 1) newPaths = dialog.renamedPaths();

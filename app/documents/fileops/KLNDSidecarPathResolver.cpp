@@ -50,7 +50,7 @@ int32_t KLNDSidecarPathResolver::readPhotoRecordAt(const ZRQtPath& photoPath, co
   return 0;
 }
 
-KLNDSidecarPathResolver::KLNDSidecarPathResolver() : mCatalogue(ZRExploreService::sharedInstanceAddRef()) {}
+KLNDSidecarPathResolver::KLNDSidecarPathResolver(ZRExploreService* catalogue) : mCatalogue(catalogue) {}
 
 KLNDSidecarPathResolver::~KLNDSidecarPathResolver() {
   if (mCatalogue != nullptr) mCatalogue->Release();

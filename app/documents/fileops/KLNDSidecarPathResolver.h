@@ -22,9 +22,9 @@ class ZRExploreService;
 
 class KLNDSidecarPathResolver : public IZRNDSidecarPathResolver {
  public:
-  // Takes a reference to the shared catalogue service (may be none: every question then
-  // answers kZRObjectNotObtainedErr).
-  KLNDSidecarPathResolver();
+  // Asks `catalogue`, taking over the one reference it comes with (null when the catalogue
+  // is not running: every question then answers kZRObjectNotObtainedErr).
+  explicit KLNDSidecarPathResolver(ZRExploreService* catalogue);
 
   int32_t getSidecarPath(const QString& photoID, ZRQtPath& sidecarPath, bool& changed) override;
   int32_t getPhotoGUID(const ZRQtPath& photoPath, QString& photoID) override;

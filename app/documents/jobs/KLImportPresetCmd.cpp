@@ -35,7 +35,7 @@ KLImportPresetCmd::KLImportPresetCmd(const KLAppContext& context, const QList<ZR
     : ZRQtJob(nullptr),
       mContext(context),
       mFilter(translated("Corvane Lumex Preset (*%1);;Legacy Effects (*.ZREffects)").arg(ZRNDService::kRawPresetExtension)),
-      mService(ZRNDService::sharedInstanceAddRef()),
+      mService(mContext.photoSettingsAddRef()),
       mPaths(paths) {}
 
 KLImportPresetCmd::~KLImportPresetCmd() {

@@ -149,24 +149,24 @@ int32_t KLDocMgr::insertDoc(KLDoc* doc, int index) {
   doc->AddRef();
   if (index < 0 || index > mDocs.size()) mDocs.append(doc);
   else mDocs.insert(index, doc);
-  KLEmitter::getSharedInstance()->emitDocAdded(doc->docID());
+  mContext.emitter().emitDocAdded(doc->docID());
   return 0;
 }
 
 void KLDocMgr::removeDoc(KLDoc* doc, bool notify) {
   const int index = indexForDoc(doc);
   if (index < 0) return;
-  KLEmitter::getSharedInstance()->emitDocWillBeRemoved(doc->docID());
+  mContext.emitter().emitDocWillBeRemoved(doc->docID());
   if (mCurrent == doc) mCurrent = nullptr;
   mDocs.removeAt(index);
   doc->Release();
-  if (notify) KLEmitter::getSharedInstance()->emitTargetDocumentChanged(mCurrent);
+  if (notify) mContext.emitter().emitTargetDocumentChanged(mCurrent);
 }
 
 void KLDocMgr::setCurrent(KLDoc* doc, bool notify) {
   if (doc == mCurrent) return;
   mCurrent = doc;
-  if (notify) KLEmitter::getSharedInstance()->emitTargetDocumentChanged(doc);
+  if (notify) mContext.emitter().emitTargetDocumentChanged(doc);
 }
 
 KLDoc* KLDocMgr::previousOpenDoc() const {
@@ -284,7 +284,7 @@ int KLDocMgr::loadDocs(KLOpenInfo& request) {
   const bool progressRunning = progress->progressRunning();
   const HBXPreviewer kind = previewerFor(request.mPluginID);
   KLDocEditOptions options;
-  ZRPreviewSvc* previews = ZRPreviewSvc::sharedInstanceAddRef();
+  ZRPreviewSvc* previews = mContext.previewsAddRef();
   bool paused = false;
   int opened = 0;
   int32_t lastError = 0;

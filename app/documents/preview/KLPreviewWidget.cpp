@@ -6,14 +6,13 @@
 
 #include <ZRImaging/ZRPreviewModel.h>
 
-KLPreviewWidget::KLPreviewWidget(const KLAppContext& context, QWidget* parent)
-    : MavrelPreviewWidget(parent), mContext(context) {
-  KLEmitter* hub = &mContext.emitter();
-  connect(hub, SIGNAL(previewBackgroundColorChanged(QColor)), this, SLOT(setBackgroundColor(QColor)));
-  connect(hub, SIGNAL(compatibilityModeChanged(bool)), this, SLOT(setCompatibilityMode(bool)));
+KLPreviewWidget::KLPreviewWidget(KLEmitter& hub, KLDocMgr& docs, KLDrawMgr& drawing, QWidget* parent)
+    : MavrelPreviewWidget(parent), mDocs(docs), mDrawing(drawing) {
+  connect(&hub, SIGNAL(previewBackgroundColorChanged(QColor)), this, SLOT(setBackgroundColor(QColor)));
+  connect(&hub, SIGNAL(compatibilityModeChanged(bool)), this, SLOT(setCompatibilityMode(bool)));
 }
 
-KLDoc* KLPreviewWidget::layerDoc() const { return mContext.docMgr().current(); }
+KLDoc* KLPreviewWidget::layerDoc() const { return mDocs.current(); }
 
 void KLPreviewWidget::setCompatibilityMode(bool on) {
   __ZRPreviewModel* model = ZRPreviewModelCurrentModel();
@@ -33,7 +32,7 @@ int32_t KLPreviewWidget::drawingStarted(MavrelDrawParams* params) {
   if (params == nullptr) return -1;
   mPass = *params;
   emit drawingPassStarted(mPass);
-  KLDrawMgr* manager = &mContext.drawMgr();
+  KLDrawMgr* manager = &mDrawing;
   if ((params->flags & MavrelDrawParams::kImmediate) == 0 && manager->useDeferredDraw() &&
       manager->drawBegin(this, params) != -1)
     return 0;
@@ -42,7 +41,7 @@ int32_t KLPreviewWidget::drawingStarted(MavrelDrawParams* params) {
 
 int32_t KLPreviewWidget::drawingFinished() {
   emit drawingPassFinished(mPass);
-  KLDrawMgr* manager = &mContext.drawMgr();
+  KLDrawMgr* manager = &mDrawing;
   if (manager->useDeferredDraw()) {
     const int32_t result = manager->drawEnd(this);
     if (result != -1) return result;
@@ -53,7 +52,7 @@ int32_t KLPreviewWidget::drawingFinished() {
 int32_t KLPreviewWidget::drawingHint(BaseTileColumnSet* tiles, ZRPreviewDisplayModeFacet facet) {
   // A pass that draws everything now leaves nothing for later.
   if ((mPass.flags & MavrelDrawParams::kImmediate) != 0) return 0;
-  KLDrawMgr* manager = &mContext.drawMgr();
+  KLDrawMgr* manager = &mDrawing;
   return manager->useDeferredDraw() ? manager->drawingHint(this, tiles, facet) : 0;
 }
 

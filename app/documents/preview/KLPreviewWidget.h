@@ -8,18 +8,20 @@
 // Main thread only, except getCompositeMaskForLayer (see the base).
 #pragma once
 
-#include "KLAppContext.h"
-
 #include <ZRWidgets/MavrelPreviewWidget.h>
 
 class KLDoc;
+class KLDocMgr;
+class KLDrawMgr;
+class KLEmitter;
 
 class KLPreviewWidget : public MavrelPreviewWidget {
   Q_OBJECT
 
  public:
-  // Asks the services of `context` (copied) for the documents, their drawing and their hub.
-  explicit KLPreviewWidget(const KLAppContext& context, QWidget* parent = nullptr);
+  // Follows the preview settings announced on `hub`, asks `docs` for the current document and
+  // hands its passes to `drawing`; the three outlive the widget.
+  KLPreviewWidget(KLEmitter& hub, KLDocMgr& docs, KLDrawMgr& drawing, QWidget* parent = nullptr);
 
   // The current document (lent), or null.
   KLDoc* layerDoc() const;
@@ -45,6 +47,7 @@ class KLPreviewWidget : public MavrelPreviewWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  const KLAppContext mContext;
+  KLDocMgr& mDocs;
+  KLDrawMgr& mDrawing;
   MavrelDrawParams mPass;  // the pass being drawn
 };

@@ -70,10 +70,11 @@ class background_commands : public ::testing::Test {
 };
 
 TEST_F(background_commands, LensCorrectionDropsThePicturesOfCataloguedPhotosOnly) {
+  // The command is handed the catalogue and previews it uses; the fake catalogue's results
+  // read their items through the process's door, so it is installed there too.
   auto* catalogue = new FakeCatalogue();
   ZRExploreService::setSharedInstance(catalogue);
   auto* previews = new FakePreviewSvc();
-  ZRPreviewSvc::setSharedInstance(previews);
   const QString catalogued = mDir.filePath("photos/IMG_1.JPG");
   const QString elsewhere = mDir.filePath("other/IMG_2.JPG");
   ZRExploreBaseItem* item = nullptr;
@@ -83,7 +84,10 @@ TEST_F(background_commands, LensCorrectionDropsThePicturesOfCataloguedPhotosOnly
   cachePicture(catalogued);
   cachePicture(elsewhere);
 
-  KLToggleLensCorrectionCmd command;
+  MavrelProgressMgr& progress = apptest::context().progress();
+  catalogue->AddRef();
+  previews->AddRef();
+  KLToggleLensCorrectionCmd command(progress, nullptr, catalogue, previews);
   command.setCaches({mCache, nullptr});
   EXPECT_EQ(0, command.execute());
   EXPECT_FALSE(cached(catalogued));
@@ -91,9 +95,11 @@ TEST_F(background_commands, LensCorrectionDropsThePicturesOfCataloguedPhotosOnly
   EXPECT_EQ(QStringList({"removePreview:" + catalogued}), previews->calls().filter("removePreview"));
 
   // Without a catalogue to search nothing is removed, and the failure is the answer.
-  ZRExploreService::setSharedInstance(nullptr);
   cachePicture(catalogued);
-  EXPECT_EQ(1063, command.execute());
+  previews->AddRef();
+  KLToggleLensCorrectionCmd withoutCatalogue(progress, nullptr, nullptr, previews);
+  withoutCatalogue.setCaches({mCache});
+  EXPECT_EQ(1063, withoutCatalogue.execute());
   EXPECT_TRUE(cached(catalogued));
   catalogue->Release();
   previews->Release();

@@ -3,6 +3,8 @@
 // and no service of the process is reached behind the context.
 #include "AppTestSupport.h"
 #include "DocTestSupport.h"
+#include "AddLayersCommand.h"
+#include "DuplicateLayerCommand.h"
 #include "FakeAppServices.h"
 #include "KLDoc.h"
 #include "KLEmitter.h"
@@ -11,6 +13,9 @@
 #include <ZRQtBase/ZRServiceDoor.h>
 
 #include <QObject>
+#include <QUndoCommand>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +54,56 @@ TEST(doc_handed_services, LayerEditsAnnounceOnTheHandedHubAndReachNoServiceOfThe
   ZRPreviewModelRelease(model);
 
   EXPECT_EQ(QStringList(), watch.reached()) << "services reached behind the document's context";
+}
+
+// The layer commands announce the layers they bring back on the hub of their document's
+// context, not the process's: a layers list that listens there would otherwise miss them.
+TEST(doc_handed_services, LayerCommandsAnnounceTheLayersTheyBringBackOnTheHandedHub) {
+  apptest::App();
+  struct Case {
+    const char* name;
+    // Makes the command on a document of three layers, first adding any layers it records.
+    std::function<QUndoCommand*(KLDoc*)> make;
+  };
+  const Case cases[] = {
+      {"add layers",
+       [](KLDoc* doc) -> QUndoCommand* {
+         __ZRDoc* photo = doctest::makeLayeredDoc(16, 16, 8, {{"added", {0, 1, 1, 1}}});
+         EXPECT_EQ(0, doc->loadNativeDoc(photo, kKLDocLoadAddLayers, 0, kHBXPreviewerOld, false));
+         ZRDocRelease(photo);
+         return new AddLayersCommand(doc, 0, 1);
+       }},
+      {"duplicate layers", [](KLDoc* doc) -> QUndoCommand* { return new DuplicateLayerCommand(doc, {0, 1}, 2); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    apptest::FakeAppServices fakes;
+    int inserted = 0;
+    QObject receiver;
+    QObject::connect(&fakes.emitter(), &KLEmitter::docModelMsg, &receiver, [&](const KLDocModelMsg& message) {
+      if (message.mCommand == kKLDocModelMsgRowsInserted || message.mCommand == kKLDocModelMsgRowsAddedOneByOne)
+        ++inserted;
+    });
+    __ZRDoc* native =
+        doctest::makeLayeredDoc(16, 16, 8, {{"L0", {1, 0, 0, 1}}, {"L1", {0, 1, 0, 1}}, {"L2", {0, 0, 1, 1}}});
+    __ZRPreviewModel* model = ZRPreviewModelCreate();
+    ZRServiceDoor::Watch watch;
+    auto* doc = new KLDoc(fakes.context());
+    doc->bindPreviewModel(model);
+    ASSERT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
+    ZRDocRelease(native);
+    const int layers = doc->layerCount();
+
+    doc->undoStack()->push(c.make(doc));
+    inserted = 0;
+    doc->undoStack()->undo();
+    doc->undoStack()->redo();
+    EXPECT_NE(layers, doc->layerCount()) << "the redo brings the command's layers back";
+    EXPECT_LT(0, inserted) << "the layers brought back were announced on the handed hub";
+    doc->Release();
+    ZRPreviewModelRelease(model);
+    EXPECT_EQ(QStringList(), watch.reached()) << "services reached behind the document's context";
+  }
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ class DocSidecar : public ::testing::Test {
     apptest::App();
     catalogue = new FakeCatalogue();
     ZRExploreService::setSharedInstance(catalogue);
-    resolver = new KLNDSidecarPathResolver();
+    catalogue->AddRef();
+    resolver = new KLNDSidecarPathResolver(catalogue);
   }
   void TearDown() override {
     resolver->Release();

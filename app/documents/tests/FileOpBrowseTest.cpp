@@ -24,7 +24,7 @@ class fileop_browse : public apptest::BrowsePhotos {
     params.dataStoreFolder = ZRQtPath(mDatabase.path() + QStringLiteral("/NDService"), true);
     params.catalogueGuid = service()->getDatabaseGuid();
     params.writeSidecars = true;
-    auto* resolver = new KLNDSidecarPathResolver();
+    auto* resolver = new KLNDSidecarPathResolver(ZRExploreService::sharedInstanceAddRef());
     params.sidecarPathResolver = resolver;
     ASSERT_EQ(0, ZRNDService::startService(params));
     resolver->Release();

@@ -104,7 +104,7 @@ TEST_F(fileop_dialogs, BatchRenameNumbersFromTheStoredSerialAndMovesItOnlyWhenAp
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>dest_folder</key>"
       "<string>/out</string></dict></plist>";
   {
-    KLBatchRenameDialog dialog(apptest::context(), nullptr, paths);
+    KLBatchRenameDialog dialog(apptest::context().settings(), nullptr, paths);
     Answers answers([](const ZRAlertRequest&) { return 1; });  // shown, then cancelled
     ASSERT_EQ(0, dialog.showBatchRenameDialog());
     KLRenameFileRuleContainer* container = dialog.findRuleContainer();
@@ -154,7 +154,7 @@ TEST_F(fileop_dialogs, BatchRenameRefusesWhatIsNoSingleFreeName) {
   ASSERT_TRUE(writeBytes(at("Tripa.jpg"), "taken"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    KLBatchRenameDialog dialog(apptest::context(), nullptr, paths);
+    KLBatchRenameDialog dialog(apptest::context().settings(), nullptr, paths);
     QString warning;
     Answers answers([&](const ZRAlertRequest& request) {
       if (request.kind == "warning") warning = request.text;
@@ -171,7 +171,7 @@ TEST_F(fileop_dialogs, BatchRenameRefusesWhatIsNoSingleFreeName) {
 }
 
 TEST_F(fileop_dialogs, TheRuleRowsOfferAddWhileFewerThanSix) {
-  KLBatchRenameDialog dialog(apptest::context(), nullptr, {ZRQtPath(at("a.jpg"))});
+  KLBatchRenameDialog dialog(apptest::context().settings(), nullptr, {ZRQtPath(at("a.jpg"))});
   Answers answers([](const ZRAlertRequest&) { return 1; });
   dialog.showBatchRenameDialog();
   KLRenameFileRuleContainer* container = dialog.findRuleContainer();

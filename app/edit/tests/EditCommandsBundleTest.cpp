@@ -28,6 +28,12 @@ namespace {
 
 using namespace edittest;
 
+// One more reference to `service`, for a command that takes one over.
+ZRNDService* withReference(ZRNDService* service) {
+  service->AddRef();
+  return service;
+}
+
 QByteArray Bytes(CFDataRef data) {
   return data ? QByteArray(reinterpret_cast<const char*>(CFDataGetBytePtr(data)), CFDataGetLength(data))
               : QByteArray();
@@ -180,7 +186,7 @@ TEST_F(edit_commands_bundle, PresetsReplaceOrInsertAtTheTargetAndRedoReusesTheSn
     open->setTargetBundle(open->effectsGroup()->bundleAtIndex(2));
     const QStringList before = BundleIDs(open->effectsGroup());
     HBXUndoStack stack;
-    stack.push(new PCUndoCmdApplyPreset(open.get(), preset->uuid().toStdString(), c.insert));
+    stack.push(new PCUndoCmdApplyPreset(open.get(), withReference(mService.get()), preset->uuid().toStdString(), c.insert));
     ASSERT_EQ(1, stack.count());
     EXPECT_EQ(c.text, stack.undoText());
     EXPECT_EQ(c.effects, BundleIDs(open->effectsGroup()));
@@ -197,10 +203,10 @@ TEST_F(edit_commands_bundle, PresetsReplaceOrInsertAtTheTargetAndRedoReusesTheSn
   Ref<PCStackCtrlr> open = NewStack();
   AddBundle(open.get(), PCModel::kGroupEffects, PCModel::kBundleBlur);
   HBXUndoStack stack;
-  stack.push(new PCUndoCmdApplyPreset(open.get(), "no-such-preset", false));
+  stack.push(new PCUndoCmdApplyPreset(open.get(), withReference(mService.get()), "no-such-preset", false));
   EXPECT_EQ(0, stack.count());
   EXPECT_EQ(QStringList{PCModel::kBundleBlur}, BundleIDs(open->effectsGroup()));
-  PCUndoCmdApplyPreset never(open.get(), "no-such-preset", false);
+  PCUndoCmdApplyPreset never(open.get(), withReference(mService.get()), "no-such-preset", false);
   never.undo();
   EXPECT_EQ(QStringList{PCModel::kBundleBlur}, BundleIDs(open->effectsGroup()));
 }

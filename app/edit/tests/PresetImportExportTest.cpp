@@ -380,7 +380,7 @@ TEST_F(preset_export, APackageHoldsThePresetsAndTheUserAssetsTheyUse) {
 
   const QString destination = mDir.filePath("Out/Trip");
   QDir().mkpath(mDir.filePath("Out"));
-  KLUndoCmdExportPresetCategory command(apptest::context(), nullptr, travel.toStdString(), ZRQtPath(destination, true));
+  KLUndoCmdExportPresetCategory command(apptest::context().progress(), apptest::context().photoSettingsAddRef(), nullptr, travel.toStdString(), ZRQtPath(destination, true));
   apptest::ScopedAnswerer answers({0});
   command.redo();
   EXPECT_EQ(0, command.result()) << command.message().toStdString();
@@ -418,7 +418,7 @@ TEST_F(preset_export, AnExistingDestinationFailsAtOnceAndAnEmptyCategorySucceeds
   const QString existing = mDir.filePath("Existing");
   QDir().mkpath(existing);
   {
-    KLUndoCmdExportPresetCategory command(apptest::context(), nullptr, empty.toStdString(), ZRQtPath(existing, true));
+    KLUndoCmdExportPresetCategory command(apptest::context().progress(), apptest::context().photoSettingsAddRef(), nullptr, empty.toStdString(), ZRQtPath(existing, true));
     apptest::ScopedAnswerer answers({0});
     command.redo();
     EXPECT_EQ(1002, command.result());
@@ -428,14 +428,14 @@ TEST_F(preset_export, AnExistingDestinationFailsAtOnceAndAnEmptyCategorySucceeds
     EXPECT_TRUE(QDir(existing).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
   }
   const QString fresh = mDir.filePath("Fresh");
-  KLUndoCmdExportPresetCategory command(apptest::context(), nullptr, empty.toStdString(), ZRQtPath(fresh, true));
+  KLUndoCmdExportPresetCategory command(apptest::context().progress(), apptest::context().photoSettingsAddRef(), nullptr, empty.toStdString(), ZRQtPath(fresh, true));
   apptest::ScopedAnswerer answers({0});
   command.redo();
   EXPECT_EQ(0, command.result());
   EXPECT_TRUE(pythonNames(fresh + "/Fresh.ZRPreset").isEmpty());
   EXPECT_EQ(QStringList({"Fresh.ZRPreset"}), QDir(fresh).entryList(QDir::AllEntries | QDir::NoDotAndDotDot));
 
-  KLUndoCmdExportPresetCategory unknown(apptest::context(), nullptr, "no-such-uuid", ZRQtPath(mDir.filePath("Unknown"), true));
+  KLUndoCmdExportPresetCategory unknown(apptest::context().progress(), apptest::context().photoSettingsAddRef(), nullptr, "no-such-uuid", ZRQtPath(mDir.filePath("Unknown"), true));
   apptest::ScopedAnswerer more({0});
   unknown.redo();
   EXPECT_EQ(1016, unknown.result());
@@ -469,7 +469,7 @@ TEST(preset_export_names, NamesThatAreNoFileNameFailAndEqualNamesGetFilesOfTheir
     ASSERT_EQ(0, fake->savePreset(preset, false));
     preset->Release();
   }
-  KLUndoCmdExportPresetCategory command(apptest::context(), nullptr, category->uuid().toStdString(), ZRQtPath(dir.filePath("Out"), true));
+  KLUndoCmdExportPresetCategory command(apptest::context().progress(), apptest::context().photoSettingsAddRef(), nullptr, category->uuid().toStdString(), ZRQtPath(dir.filePath("Out"), true));
   apptest::ScopedAnswerer answers({0});
   command.redo();
   EXPECT_EQ(1005, command.result());
@@ -497,7 +497,7 @@ TEST(preset_export_names, NamesThatAreNoFileNameFailAndEqualNamesGetFilesOfTheir
   sneaky->addCategoryMembership(second->uuid());
   ASSERT_EQ(0, fake->savePreset(sneaky, false));
   sneaky->Release();
-  KLUndoCmdExportPresetCategory assets(apptest::context(), nullptr, second->uuid().toStdString(), ZRQtPath(dir.filePath("Assets"), true));
+  KLUndoCmdExportPresetCategory assets(apptest::context().progress(), apptest::context().photoSettingsAddRef(), nullptr, second->uuid().toStdString(), ZRQtPath(dir.filePath("Assets"), true));
   apptest::ScopedAnswerer more({0});
   assets.redo();
   EXPECT_EQ(1005, assets.result());
@@ -531,7 +531,7 @@ TEST(preset_export_names, CancelStopsBetweenPresetsAndLeavesNothingBehind) {
     ASSERT_EQ(0, fake->savePreset(preset, false));
     preset->Release();
   }
-  KLUndoCmdExportPresetCategory command(apptest::context(), nullptr, category->uuid().toStdString(), ZRQtPath(dir.filePath("Out"), true));
+  KLUndoCmdExportPresetCategory command(apptest::context().progress(), apptest::context().photoSettingsAddRef(), nullptr, category->uuid().toStdString(), ZRQtPath(dir.filePath("Out"), true));
   apptest::ScopedAnswerer answers({0});
   command.redo();
   EXPECT_EQ(1007, command.result());
