@@ -96,7 +96,7 @@ void BRController::copyPhotoSettings() {
   mGridController->selectionKeys(most, keys);
   // Nothing selected: nothing to copy, and nothing to say.
   if (!most.isValid()) return;
-  ZRHeldCore<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
+  ZRHeldCore<ZRNDService> service(mContext.photoSettingsAddRef());
   ZRExploreService* catalogue = mContext.explore();
   if (!service || catalogue == nullptr) return report(kZRNotFoundErr);
   ZRHeldCore<ZRNDPresetWrapper> record;
@@ -138,7 +138,7 @@ void BRController::pastePhotoSettings() {
 }
 
 void BRController::syncPhotoSettings() {
-  ZRHeldCore<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
+  ZRHeldCore<ZRNDService> service(mContext.photoSettingsAddRef());
   ZRExploreService* catalogue = mContext.explore();
   if (!service || catalogue == nullptr || mGridController == nullptr) return report(kZRNotFoundErr);
   const ZRExploreKey most = mGridController->mostSelectedKey();
@@ -242,7 +242,7 @@ void BRController::PresetChanged(const std::string& presetPath, int32_t /*hint*/
 }
 
 void BRController::savePhotoSettingsAsPreset() {
-  ZRHeldCore<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
+  ZRHeldCore<ZRNDService> service(mContext.photoSettingsAddRef());
   KLSettings* settings = &mContext.settings();
   const ZRExploreKey most = mGridController != nullptr ? mGridController->mostSelectedKey() : ZRExploreKey();
   if (!service || !most.isValid()) return;
@@ -279,7 +279,7 @@ void BRController::savePhotoSettingsAsPreset() {
 }
 
 void BRController::updatePresetWithCurrentSettings(const std::string& presetPath) {
-  ZRHeldCore<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
+  ZRHeldCore<ZRNDService> service(mContext.photoSettingsAddRef());
   KLSettings* settings = &mContext.settings();
   QList<QString> guids;
   int32_t result = getSelectedGuidsForView(false, guids);

@@ -107,7 +107,7 @@ BRFoldersPane::BRFoldersPane(const KLAppContext& context, QWidget* parent)
   loadFavoritesToRetry();
   connect(mDelegate, &BRFoldersViewDelegate::badgeItemClicked, this, &BRFoldersPane::onPublishItemClicked);
   mCataloguer = new BRFoldersPaneCataloguer();
-  mService = ZRExploreService::sharedInstanceAddRef();
+  mService = mContext.exploreAddRef();
   if (mService != nullptr) mService->addListener(this, kListenerPriority);
   ZRConfig& config = mContext.config();
   loadConfig(&config);

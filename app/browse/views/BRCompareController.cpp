@@ -68,13 +68,13 @@ BRCompareController::BRCompareController(const KLAppContext& context, BRControll
   if (mHost != nullptr) mColorButton = mHost->colorButton();
   KLSettings* settings = &mContext.settings();
   mPreviewMode.store(settings->mBrowsePreviewMode == 2 ? 2 : 1);
-  mPreviewSvc = ZRPreviewSvc::sharedInstanceAddRef();
+  mPreviewSvc = mContext.previewsAddRef();
   if (mPreviewSvc != nullptr) {
     // A client id of its own: leaving compare view clears only its own requests.
     mClientID = mPreviewSvc->makeClientID(QString::fromLatin1(kCompareViewID));
     mPreviewSvc->addListener(this);
   }
-  mCatalogue = ZRExploreService::sharedInstanceAddRef();
+  mCatalogue = mContext.exploreAddRef();
   mLoadThread = new BRCompareViewLoadCmd();
   mLoadThread->initialize();
   mCache = new BRDetailViewCache();
@@ -467,7 +467,7 @@ int32_t BRCompareController::loadPhotoSettings(const ZRExploreKey& key, ZRNDPres
   int32_t result = mCatalogue->guidForKey(key, guid);
   if (result != 0) return logged(result);
   if (guid.isEmpty()) return 0;
-  ZRNDService* settings = ZRNDService::sharedInstanceAddRef();
+  ZRNDService* settings = mContext.photoSettingsAddRef();
   if (settings == nullptr) return 0;
   result = settings->getSettingForPhotoCopy(guid, out, true);
   settings->Release();
