@@ -153,8 +153,8 @@ void BRFoldersPane::initFolderModel() {
         return BRFoldersPaneUtils::isValidFavoritePath(dialogParent != nullptr ? dialogParent : mainWindow(), folder,
                                                        mModel, ask);
       },
-      [context = mContext](QWidget* parent, const ZRQtPath& missing, const QString& name) {
-        return BRFavoriteSourceDialog::ask(context, parent, missing, name);
+      [&bookmarks = mContext.bookmarks()](QWidget* parent, const ZRQtPath& missing, const QString& name) {
+        return BRFavoriteSourceDialog::ask(bookmarks, parent, missing, name);
       });
   mRootIndex = QModelIndex();
   BRFoldersPaneTreeView* tree = mUi->mBrowseSourcesView;
