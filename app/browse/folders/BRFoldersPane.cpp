@@ -421,7 +421,7 @@ void BRFoldersPane::trackFolderClick(const QModelIndex& index) {
   const QString text = mModel->data(index, Qt::DisplayRole).toString();
   for (const auto& label : labels) {
     if (text == label.first) {
-      if (BRPlugin* plugin = BRPlugin::existingInstance()) plugin->trackFeature(label.second);
+      mContext.browsePlugin().trackFeature(label.second);
       return;
     }
   }

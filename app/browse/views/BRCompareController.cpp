@@ -307,12 +307,9 @@ int32_t BRCompareController::clear() {
 // ---- Selection -----------------------------------------------------------------------------------
 
 void BRCompareController::setupSelection() {
-  ZRSelectionFactory* factory = ZRSelectionFactory::sharedInstanceAddRef();
-  if (factory == nullptr) return;
   // The grid's own selection: changes go through its policy like its clicks do.
   BRGridController* grid = mController != nullptr ? mController->gridController() : nullptr;
-  IZRSelection* selection = factory->makeSelection(ZRSelectionDescription(kZRSelectionTypeBrowser, grid));
-  factory->Release();
+  IZRSelection* selection = mContext.selections().makeSelection(ZRSelectionDescription(kZRSelectionTypeBrowser, grid));
   if (mSelection != nullptr) mSelection->Release();
   mSelection = selection;
   mIterator = std::make_unique<BRCompareViewIterator>(mSelection, mCallbacks);
