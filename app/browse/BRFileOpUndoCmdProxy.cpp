@@ -2,12 +2,12 @@
 
 #include "KLFileOpService.h"
 
-void BRFileOpUndoCmdProxy::undo() { mContext.fileOps().undo(); }
+void BRFileOpUndoCmdProxy::undo() { mFileOps.undo(); }
 
 void BRFileOpUndoCmdProxy::redo() {
   if (!mPushed) {
     mPushed = true;
     return;
   }
-  mContext.fileOps().redo();
+  mFileOps.redo();
 }

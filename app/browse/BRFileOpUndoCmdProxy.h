@@ -3,18 +3,19 @@
 // service's own history. No text, no data. Main thread.
 #pragma once
 
-#include "KLAppContext.h"
-
 #include <QUndoCommand>
+
+class KLFileOpService;
 
 class BRFileOpUndoCmdProxy : public QUndoCommand {
  public:
-  explicit BRFileOpUndoCmdProxy(const KLAppContext& context) : mContext(context) {}
+  // `fileOps` outlives the undo stack the proxy stands on.
+  explicit BRFileOpUndoCmdProxy(KLFileOpService& fileOps) : mFileOps(fileOps) {}
   void undo() override;
   // The push's first redo: the service's command has just run; nothing runs again.
   void redo() override;
 
  private:
-  const KLAppContext mContext;
+  KLFileOpService& mFileOps;
   bool mPushed = false;
 };

@@ -165,7 +165,7 @@ int32_t BRModelAdaptor::queuePreviewImpl(const ZRExploreKey& key, const QSize& s
   params->setStateMachine(machine);
   params->setUseEmbedded(true);
   params->setUseDiskCache(true);
-  ZRNDService* settings = ZRNDService::sharedInstanceAddRef();
+  ZRNDService* settings = mContext.photoSettingsAddRef();
   ZRNDPresetWrapper* develop = nullptr;
   if (settings != nullptr) {
     code = settings->getSettingForPhotoCopy(photo->guid(), develop, true);
@@ -229,7 +229,7 @@ int32_t BRModelAdaptor::processPreview(ZRExplorePhoto* photo) {
   }
   const ZRExploreKey key = photo->key();
   const int32_t fresh = makeSerial(key);
-  ZRNDService* settings = ZRNDService::sharedInstanceAddRef();
+  ZRNDService* settings = mContext.photoSettingsAddRef();
   if (settings == nullptr) {
     ZRLogEvent(kZRNotFoundErr, "BRModelAdaptor", __LINE__);
     return kZRNotFoundErr;

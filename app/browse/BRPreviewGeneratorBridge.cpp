@@ -213,9 +213,9 @@ int32_t BRPreviewGeneratorBridge::stopPreviewProcessing(const ZRQtPath& folder, 
 // ---- Fit-size and thumbnail policies ------------------------------------------------------------------------
 
 BRFitSizeFavoriteStrategy::BRFitSizeFavoriteStrategy(const KLAppContext& context) : mContext(context) {
-  mPreviews = ZRPreviewSvc::sharedInstanceAddRef();
-  mCatalogue = ZRExploreService::sharedInstanceAddRef();
-  mSettings = ZRNDService::sharedInstanceAddRef();
+  mPreviews = mContext.previewsAddRef();
+  mCatalogue = mContext.exploreAddRef();
+  mSettings = mContext.photoSettingsAddRef();
   mTools = new KLPreviewSvcMetadataTools();
   KLUtils::calculateMaxPreviewSize(mContext.settings(), mMaxSize, mSecondSize);
   mFileDate = [](const ZRQtPath& path) { return QFileInfo(path.text()).lastModified(); };
@@ -445,7 +445,7 @@ void BRFitSizeFavoriteStrategy::completed(const BRFavoritePreviewParams& params,
 
 BRFastFavoritePreviewStrategy::BRFastFavoritePreviewStrategy(const KLAppContext& context, int32_t level)
     : mContext(context), mLevel(level) {
-  mCatalogue = ZRExploreService::sharedInstanceAddRef();
+  mCatalogue = mContext.exploreAddRef();
 }
 
 BRFastFavoritePreviewStrategy::~BRFastFavoritePreviewStrategy() {

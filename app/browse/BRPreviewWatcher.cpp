@@ -12,7 +12,7 @@
 BRPreviewWatcher::BRPreviewWatcher(const KLAppContext& context, BRController* controller, int delayMilliseconds,
                                    std::function<void()> callback)
     : mContext(context), mController(controller), mCallback(std::move(callback)) {
-  mCatalogue = ZRExploreService::sharedInstanceAddRef();
+  mCatalogue = mContext.exploreAddRef();
   mTimer.setSingleShot(true);
   mTimer.setInterval(delayMilliseconds);
   connect(&mTimer, &QTimer::timeout, this, [this] {

@@ -495,7 +495,7 @@ int32_t KLMainWindow::initializePlugins() {
     // The small start module, for a product that starts in it.
     if (mContext.hostConfig().defaultModuleID() == q(kZRHBXPluginIDBrowseLight) &&
         manager->pluginForID(q(kZRHBXPluginIDBrowseLight)) == nullptr)
-      manager->addBuiltInPlugin(std::make_unique<BLPlugin>(mContext));
+      manager->addBuiltInPlugin(std::make_unique<BLPlugin>(mContext.hostConfig(), mContext.pluginMgr()));
   }
   if (manager->hostPlugin() == nullptr || manager->hostPlugin()->info().pluginID != startModule) {
     if (manager->pluginForID(startModule) != nullptr) {

@@ -258,7 +258,7 @@ void BRAlbumsPane::clearRows() {
 }
 
 void BRAlbumsPane::refreshAlbums() {
-  ZRExploreService* service = ZRExploreService::sharedInstanceAddRef();
+  ZRExploreService* service = mContext.exploreAddRef();
   clearRows();
   if (service == nullptr) return;
   QList<ZRExploreAlbum*> albums;

@@ -68,7 +68,7 @@ int32_t BRAlbumsPane::createMigrationAlbum(BRAlbumParams params, QList<ZRQtPath>
 }
 
 int32_t BRAlbumsPane::createAlbumImpl(const BRAlbumParams& params, const QList<ZRQtPath>& files) {
-  ZRExploreService* service = ZRExploreService::sharedInstanceAddRef();
+  ZRExploreService* service = mContext.exploreAddRef();
   if (service == nullptr) return kZRObjectNotObtainedErr;
   auto* album = new ZRExploreAlbum();
   album->setName(params.name);

@@ -46,7 +46,7 @@ QString BRLegacyAlbumImportCmd::ensureUnique(const QString& name, const QList<ZR
 void BRLegacyAlbumImportCmd::run() {
   mImported.clear();
   BRAlbumMgr* manager = &mContext.albumMgr();
-  ZRExploreService* service = ZRExploreService::sharedInstanceAddRef();
+  ZRExploreService* service = mContext.exploreAddRef();
   MavrelProgressMgr* progress = &mContext.progress();
   QList<ZRQtPath> files;
   QList<ZRExploreAlbum*> albums;

@@ -46,7 +46,7 @@ int32_t BRUndoCmdAlbum::runBehindProgress(const QString& stage, int steps) {
 }
 
 void BRUndoCmdAlbum::run() {
-  ZRExploreService* service = ZRExploreService::sharedInstanceAddRef();
+  ZRExploreService* service = mContext.exploreAddRef();
   MavrelProgressMgr* progress = &mContext.progress();
   if (service == nullptr) {
     mResult = kZRObjectNotObtainedErr;

@@ -82,7 +82,7 @@ int32_t BRUndoCmdCreateSmartAlbum::saveSmartAlbum() {
 
 void BRUndoCmdCreateSmartAlbum::run() {
   MavrelProgressMgr* progress = &mContext.progress();
-  ZRExploreService* service = ZRExploreService::sharedInstanceAddRef();
+  ZRExploreService* service = mContext.exploreAddRef();
   if (service == nullptr) {
     mSaveResult = logged(kZRObjectNotObtainedErr, __LINE__);
   } else {

@@ -100,7 +100,7 @@ int32_t BRUndoCmdDeleteSmartAlbum::saveSmartAlbum() {
 }
 
 void BRUndoCmdDeleteSmartAlbum::run() {
-  ZRExploreService* service = ZRExploreService::sharedInstanceAddRef();
+  ZRExploreService* service = mContext.exploreAddRef();
   if (service == nullptr) {
     mSaveResult = logged(kZRObjectNotObtainedErr, __LINE__);
   } else {
@@ -208,7 +208,7 @@ int32_t BRUndoCmdEditSmartAlbum::save() {
 void BRUndoCmdEditSmartAlbum::run() {
   // One write stores the name and the criteria: the catalogue keeps the smart album by its
   // id and its proxy item follows the name.
-  ZRExploreService* service = ZRExploreService::sharedInstanceAddRef();
+  ZRExploreService* service = mContext.exploreAddRef();
   if (service == nullptr) {
     mSaveResult = logged(kZRObjectNotObtainedErr, __LINE__);
   } else {

@@ -71,7 +71,7 @@ void BRVerifyAlbumCmd::run() {
 }
 
 int32_t BRVerifyAlbumCmd::readNoProgress() {
-  ZRExploreService* service = ZRExploreService::sharedInstanceAddRef();
+  ZRExploreService* service = mContext.exploreAddRef();
   ZRExploreServiceSession* session = service != nullptr ? service->makeSession() : nullptr;
   if (session == nullptr) {
     if (service != nullptr) service->Release();

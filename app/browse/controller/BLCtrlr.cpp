@@ -34,8 +34,8 @@ void BLCtrlr::open() {
   const QStringList chosen = fileChooser() ? fileChooser()(window(), title, start, filter)
                                            : QFileDialog::getOpenFileNames(window(), title, start, filter);
   if (chosen.isEmpty()) return;
-  KLPluginSwitchInfo request = switchRequest(mContext.hostConfig(), chosen);
-  mContext.pluginMgr().switchToPluginID(request);
+  KLPluginSwitchInfo request = switchRequest(mConfig, chosen);
+  mModules.switchToPluginID(request);
 }
 
 KLPluginSwitchInfo BLCtrlr::switchRequest(const KLHostConfig& config, const QStringList& chosen) {

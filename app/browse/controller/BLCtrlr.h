@@ -3,7 +3,6 @@
 // start module owns it and hands it the host at start-up. Main thread.
 #pragma once
 
-#include "KLAppContext.h"
 #include "KLPluginSwitchInfo.h"
 
 #include <QObject>
@@ -14,14 +13,15 @@
 
 class HBXHost;
 class KLHostConfig;
+class KLPluginMgr;
 class QWidget;
 
 class BLCtrlr : public QObject {
   Q_OBJECT
 
  public:
-  // Asks the services of `context` (copied).
-  explicit BLCtrlr(const KLAppContext& context) : mContext(context) {}
+  // Opens the chosen photos in the module `config` names, through `modules`; both outlive it.
+  BLCtrlr(const KLHostConfig& config, KLPluginMgr& modules) : mConfig(config), mModules(modules) {}
 
   void setHost(HBXHost* host) { mHost = host; }
   HBXHost* host() const { return mHost; }
@@ -44,6 +44,7 @@ class BLCtrlr : public QObject {
  private:
   QWidget* window() const;
 
-  const KLAppContext mContext;
+  const KLHostConfig& mConfig;
+  KLPluginMgr& mModules;
   HBXHost* mHost = nullptr;
 };

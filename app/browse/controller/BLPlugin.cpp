@@ -19,7 +19,8 @@ QString q(CFStringRef s) { return ZRQtStringUtils::createQStringFromCFStringRef(
 
 }  // namespace
 
-BLPlugin::BLPlugin(const KLAppContext& context) : HBXPluginBase(0), mContext(context) {}
+BLPlugin::BLPlugin(const KLHostConfig& config, KLPluginMgr& modules)
+    : HBXPluginBase(0), mConfig(config), mCommands(config, modules) {}
 
 BLPlugin::~BLPlugin() {
   delete mFileMenu.data();
@@ -71,7 +72,7 @@ void BLPlugin::buildFileMenu() {
   QAction* open = mFileMenu->addAction(tr("Open..."));
   open->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
   connect(open, &QAction::triggered, this, &BLPlugin::openSlot);
-  if (mContext.hostConfig().isProduct(q(kZRProductKestinResize))) {
+  if (mConfig.isProduct(q(kZRProductKestinResize))) {
     mFileMenu->addSeparator();
     mExport = mFileMenu->addAction(tr("Export..."));
     connect(mExport, &QAction::triggered, this, &BLPlugin::exportSlot);
@@ -89,7 +90,7 @@ void BLPlugin::buildFileMenu() {
 
 void BLPlugin::buildHelpMenu() {
   mHelpMenu = new QMenu(tr("Help"));
-  const QString product = mContext.hostConfig().productKey();
+  const QString product = mConfig.productKey();
   connect(mHelpMenu->addAction(tr("%1 Online Help...").arg(product)), &QAction::triggered, this,
           &BLPlugin::onBrowseOnlineHelp);
   connect(mHelpMenu->addAction(tr("Video Tutorials")), &QAction::triggered, this, &BLPlugin::onVideoTutorials);

@@ -8,7 +8,6 @@
 
 #include "BLCtrlr.h"
 #include "BLView.h"
-#include "KLAppContext.h"
 
 #include <HBX/HBXPluginBase.h>
 
@@ -16,14 +15,17 @@
 #include <QPointer>
 
 
+class KLHostConfig;
+class KLPluginMgr;
 class QAction;
 
 class BLPlugin : public HBXPluginBase {
   Q_OBJECT
 
  public:
-  // The module asks the services of `context` (copied).
-  explicit BLPlugin(const KLAppContext& context);
+  // The module reads the product from `config` and switches modules through `modules`, the
+  // manager that keeps it; both outlive it.
+  BLPlugin(const KLHostConfig& config, KLPluginMgr& modules);
   ~BLPlugin() override;
 
   int32_t info(HBXPluginInfo& info) override;
@@ -46,8 +48,8 @@ class BLPlugin : public HBXPluginBase {
   void buildFileMenu();
   void buildHelpMenu();
 
-  const KLAppContext mContext;
-  BLCtrlr mCommands{mContext};
+  const KLHostConfig& mConfig;
+  BLCtrlr mCommands;
   QPointer<BLView> mView;  // the host's environment holds it
   QPointer<QMenu> mFileMenu;  // owned (no parent)
   QPointer<QMenu> mHelpMenu;  // owned (no parent)

@@ -356,7 +356,7 @@ void BRChangeHandler::resumeCatalogWatchers() {
   mResumeThread = std::thread([this] {
     for (;;) {
       // The service is held for the call: a shut-down meanwhile finds it still there.
-      if (ZRExploreService* service = ZRExploreService::sharedInstanceAddRef()) {
+      if (ZRExploreService* service = mContext.exploreAddRef()) {
         logChangeFailure("resumeCatalogWatchers", service->resumeFavoriteWatchers(true));
         service->Release();
       }

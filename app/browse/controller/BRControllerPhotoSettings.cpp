@@ -96,7 +96,7 @@ void BRController::copyPhotoSettings() {
   mGridController->selectionKeys(most, keys);
   // Nothing selected: nothing to copy, and nothing to say.
   if (!most.isValid()) return;
-  ZRHeldCore<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
+  ZRHeldCore<ZRNDService> service(mContext.photoSettingsAddRef());
   ZRExploreService* catalogue = mContext.explore();
   if (!service || catalogue == nullptr) return report(kZRNotFoundErr);
   ZRHeldCore<ZRNDPresetWrapper> record;
@@ -133,12 +133,12 @@ void BRController::pastePhotoSettings() {
   const int32_t chosen = dialog.selectedSettings();
   if (settings != nullptr) settings->mPhotoSettingsSelectionMask = chosen;
   mContext.browsePlugin().pushUndoAction(new PCUndoCmdPaste(
-      copied.get(), true, chosen, nullptr, QStringList(guids), new BRNDProgressProvider(mContext, this),
+      copied.get(), true, chosen, nullptr, QStringList(guids), new BRNDProgressProvider(mContext.progress(), this),
       [this, guids] { updateOnUpdatePhotoSettings(guids); }));
 }
 
 void BRController::syncPhotoSettings() {
-  ZRHeldCore<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
+  ZRHeldCore<ZRNDService> service(mContext.photoSettingsAddRef());
   ZRExploreService* catalogue = mContext.explore();
   if (!service || catalogue == nullptr || mGridController == nullptr) return report(kZRNotFoundErr);
   const ZRExploreKey most = mGridController->mostSelectedKey();
@@ -162,7 +162,7 @@ void BRController::syncPhotoSettings() {
   if (summary->parts() == 0) return;
   const QList<QString> changed(targets.begin(), targets.end());
   mContext.browsePlugin().pushUndoAction(new PCUndoCmdPaste(
-      record->data(), false, summary->parts(), nullptr, targets, new BRNDProgressProvider(mContext, this),
+      record->data(), false, summary->parts(), nullptr, targets, new BRNDProgressProvider(mContext.progress(), this),
       [this, changed] { updateOnUpdatePhotoSettings(changed); }));
 }
 
@@ -185,7 +185,7 @@ void pushReset(BRController* controller, PCUndoCmdResetPhotoSettingsType type) {
   const QList<QString> guids = resetTargets(*controller);
   if (guids.isEmpty()) return;
   controller->context().browsePlugin().pushUndoAction(new PCUndoCmdResetPhotoSettings(
-      type, nullptr, QStringList(guids), new BRNDProgressProvider(controller->context(), controller),
+      type, nullptr, QStringList(guids), new BRNDProgressProvider(controller->context().progress(), controller),
       [controller, guids] { controller->updateOnUpdatePhotoSettings(guids); }));
 }
 
@@ -202,11 +202,11 @@ void BRController::resetCrop() {
   if (guids.isEmpty()) return;
   mContext.browsePlugin().pushUndoAction(new PCUndoCmdDeleteBundle(
       PCModel::kGroupDevelop, PCModel::kBundleCrop, tr("Crop"), nullptr, QStringList(guids),
-      new BRNDProgressProvider(mContext, this), [this, guids] { updateOnUpdatePhotoSettings(guids); }));
+      new BRNDProgressProvider(mContext.progress(), this), [this, guids] { updateOnUpdatePhotoSettings(guids); }));
 }
 
 void BRController::resetPreset(const QList<QString>& guids) {
-  auto* command = new ZRNDUndoCmdReset(guids, new BRNDProgressProvider(mContext, this),
+  auto* command = new ZRNDUndoCmdReset(guids, new BRNDProgressProvider(mContext.progress(), this),
                                        [this, guids] { updateOnUpdatePhotoSettings(guids); });
   loggedUnlessCancelled(resetProcessingErrors(guids));
   mContext.browsePlugin().pushUndoAction(command);
@@ -237,12 +237,12 @@ void BRController::PresetChanged(const std::string& presetPath, int32_t /*hint*/
   }
   if (guids.isEmpty()) return;
   mContext.browsePlugin().pushUndoAction(new BRUndoCmdApplyPreset(
-      presetPath, guids, new BRNDProgressProvider(mContext, this), [this, guids] { updateOnUpdatePhotoSettings(guids); }));
+      presetPath, guids, new BRNDProgressProvider(mContext.progress(), this), [this, guids] { updateOnUpdatePhotoSettings(guids); }));
   mContext.browsePlugin().trackFeature(kZRAnalyticsBrowsePresetAssigned);
 }
 
 void BRController::savePhotoSettingsAsPreset() {
-  ZRHeldCore<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
+  ZRHeldCore<ZRNDService> service(mContext.photoSettingsAddRef());
   KLSettings* settings = &mContext.settings();
   const ZRExploreKey most = mGridController != nullptr ? mGridController->mostSelectedKey() : ZRExploreKey();
   if (!service || !most.isValid()) return;
@@ -279,7 +279,7 @@ void BRController::savePhotoSettingsAsPreset() {
 }
 
 void BRController::updatePresetWithCurrentSettings(const std::string& presetPath) {
-  ZRHeldCore<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
+  ZRHeldCore<ZRNDService> service(mContext.photoSettingsAddRef());
   KLSettings* settings = &mContext.settings();
   QList<QString> guids;
   int32_t result = getSelectedGuidsForView(false, guids);

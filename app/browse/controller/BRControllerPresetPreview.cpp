@@ -43,7 +43,7 @@ int32_t BRController::updatePresetBrowserThumb(bool) {
     return result;
   }
   ZRNDPresetWrapper* record = nullptr;
-  if (ZRNDService* settings = ZRNDService::sharedInstanceAddRef()) {
+  if (ZRNDService* settings = mContext.photoSettingsAddRef()) {
     const int32_t fetched = settings->getSettingForPhotoCopy(item->guid(), record, true);
     settings->Release();
     if (fetched == kUserCancelledErr) {

@@ -92,7 +92,7 @@ void BRController::onQuickExport() {
 
   QuickExportHold hold;
   hold.progress = ZRProgressCreate();
-  hold.settings = ZRNDService::sharedInstanceAddRef();
+  hold.settings = mContext.photoSettingsAddRef();
   QString guid;
   if (ZRExploreService* catalogue = mContext.explore()) logUnlessCancelled(catalogue->guidFromPath(path, guid));
   if (!guid.isEmpty() && hold.settings != nullptr)

@@ -47,7 +47,7 @@ void BRNDMenuContext::pushUndoCommand(QUndoCommand* command) {
   mContext.browsePlugin().pushUndoAction(command);
 }
 
-IZRNDProgressProvider* BRNDMenuContext::makeProgressProvider() { return new BRNDProgressProvider(mContext, mController); }
+IZRNDProgressProvider* BRNDMenuContext::makeProgressProvider() { return new BRNDProgressProvider(mContext.progress(), mController); }
 
 IZRPreferences* BRNDMenuContext::makePreferences() { return new KLSettingsWrapper(); }
 

@@ -5,13 +5,13 @@
 #include <ZRWidgets/MavrelProgressMgr.h>
 
 __ZRProgress* BRNDProgressProvider::makeProgress(const QString& title, bool cancelEnabled) {
-  MavrelProgressMgr* progress = &mContext.progress();
+  MavrelProgressMgr* progress = &mProgress;
   if (progress->beginProgress(mController ? mController->hostWindow() : nullptr) != 0) return nullptr;
   progress->setTitle(title);
   progress->setCancelEnabled(cancelEnabled);
   return progress->progress();
 }
 
-void BRNDProgressProvider::runProgress() { mContext.progress().runProgress(); }
+void BRNDProgressProvider::runProgress() { mProgress.runProgress(); }
 
-void BRNDProgressProvider::endProgress() { mContext.progress().endProgress(); }
+void BRNDProgressProvider::endProgress() { mProgress.endProgress(); }

@@ -4,17 +4,17 @@
 // its own thread through the manager).
 #pragma once
 
-#include "KLAppContext.h"
-
 #include <ZRQtNd/IZRNDProgressProvider.h>
 
 class BRController;
+class MavrelProgressMgr;
 
 class BRNDProgressProvider : public IZRNDProgressProvider {
  public:
   // `controller` is borrowed and outlives the command that holds the provider.
-  BRNDProgressProvider(const KLAppContext& context, BRController* controller)
-      : mContext(context), mController(controller) {}
+  // `progress` lives to the end of the process.
+  BRNDProgressProvider(MavrelProgressMgr& progress, BRController* controller)
+      : mProgress(progress), mController(controller) {}
 
   // Titles and begins the shared manager's progress: its record (lent), or null when
   // another progress runs.
@@ -26,6 +26,6 @@ class BRNDProgressProvider : public IZRNDProgressProvider {
   ~BRNDProgressProvider() override = default;
 
  private:
-  const KLAppContext mContext;
+  MavrelProgressMgr& mProgress;
   BRController* mController;
 };

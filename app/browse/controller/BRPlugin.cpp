@@ -361,7 +361,7 @@ int32_t BRPlugin::deactivate(HBXRunInfo& run, HBXExitMode mode) {
   return 0;
 }
 
-void BRPlugin::addFileOpServiceUndoProxy() { mUndoStack.push(new BRFileOpUndoCmdProxy(mContext)); }
+void BRPlugin::addFileOpServiceUndoProxy() { mUndoStack.push(new BRFileOpUndoCmdProxy(mContext.fileOps())); }
 
 void BRPlugin::activateView(HBXPluginTransaction* transaction, HBXViewIndex viewIndex, bool filesFollow) {
   if (mContext.hostConfig().resizeStandalone()) {

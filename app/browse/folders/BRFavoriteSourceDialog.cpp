@@ -63,10 +63,10 @@ void Ui_BRFavoriteSourceDialog::retranslateUi(QDialog* dialog) {
   mLocateFavoriteButton->setText(QCoreApplication::translate(kContext, "Locate"));
 }
 
-BRFavoriteSourceDialog::BRFavoriteSourceDialog(const KLAppContext& context, QWidget* parent,
+BRFavoriteSourceDialog::BRFavoriteSourceDialog(ZRBookmarkManager& bookmarks, QWidget* parent,
                                                const ZRQtPath& missingFolder)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint),
-      mContext(context),
+      mBookmarks(bookmarks),
       mMissing(missingFolder) {
   mUi.setupUi(this);
   if (QPushButton* ok = mUi.mButtonBox->button(QDialogButtonBox::Ok))
@@ -102,7 +102,7 @@ void BRFavoriteSourceDialog::onLocateFavoriteClicked() {
       BRFolderChooser::chooseFolder(this, QCoreApplication::translate(kContext, "Locate Cataloged Folder"), start);
   if (folder.isEmpty()) return;  // the dialog stays open
   mLocated = ZRQtPath(folder, true);
-  mContext.bookmarks().addEntitledPath(mLocated);
+  mBookmarks.addEntitledPath(mLocated);
   done(1);
 }
 
@@ -113,10 +113,10 @@ void BRFavoriteSourceDialog::onDeleteFavoriteClicked() {
 
 void BRFavoriteSourceDialog::onCancelClicked() { done(0); }
 
-BRFoldersPaneModel::FavoriteSourceAnswer BRFavoriteSourceDialog::ask(const KLAppContext& context, QWidget* parent,
+BRFoldersPaneModel::FavoriteSourceAnswer BRFavoriteSourceDialog::ask(ZRBookmarkManager& bookmarks, QWidget* parent,
                                                                      const ZRQtPath& missing,
                                                                      const QString& displayName) {
-  BRFavoriteSourceDialog dialog(context, parent, missing);
+  BRFavoriteSourceDialog dialog(bookmarks, parent, missing);
   QLabel* label = dialog.locateFavoriteLabel();
   // The name comes from the disk: it goes into the rich text escaped.
   label->setText(label->text().replace(QStringLiteral("FAVORITE_SOURCE_NAME"), displayName.toHtmlEscaped()));

@@ -9,7 +9,6 @@
 #pragma once
 
 #include "BRFoldersPaneModel.h"
-#include "KLAppContext.h"
 
 #include <ZRQtBase/ZRQtPath.h>
 
@@ -22,6 +21,7 @@ class QLabel;
 class QPushButton;
 class QSpacerItem;
 class QVBoxLayout;
+class ZRBookmarkManager;
 
 class Ui_BRFavoriteSourceDialog {
  public:
@@ -41,7 +41,8 @@ class BRFavoriteSourceDialog : public QDialog {
   Q_OBJECT
 
  public:
-  BRFavoriteSourceDialog(const KLAppContext& context, QWidget* parent, const ZRQtPath& missingFolder);
+  // A folder located anew is entitled in `bookmarks`, which outlives the dialog.
+  BRFavoriteSourceDialog(ZRBookmarkManager& bookmarks, QWidget* parent, const ZRQtPath& missingFolder);
 
   QLabel* locateFavoriteLabel() const { return mUi.mLocateFavoriteLabel; }
   const Ui_BRFavoriteSourceDialog& ui() const { return mUi; }
@@ -51,7 +52,7 @@ class BRFavoriteSourceDialog : public QDialog {
 
   // The folders tree's question for a missing catalogued folder: the dialog with the
   // folder's display name in its text, run, and its answer.
-  static BRFoldersPaneModel::FavoriteSourceAnswer ask(const KLAppContext& context, QWidget* parent,
+  static BRFoldersPaneModel::FavoriteSourceAnswer ask(ZRBookmarkManager& bookmarks, QWidget* parent,
                                                       const ZRQtPath& missing, const QString& displayName);
 
  public slots:
@@ -60,7 +61,7 @@ class BRFavoriteSourceDialog : public QDialog {
   void onCancelClicked();
 
  private:
-  const KLAppContext mContext;
+  ZRBookmarkManager& mBookmarks;
   Ui_BRFavoriteSourceDialog mUi;
   ZRQtPath mLocated;
   ZRQtPath mMissing;

@@ -107,7 +107,7 @@ BRFoldersPane::BRFoldersPane(const KLAppContext& context, QWidget* parent)
   loadFavoritesToRetry();
   connect(mDelegate, &BRFoldersViewDelegate::badgeItemClicked, this, &BRFoldersPane::onPublishItemClicked);
   mCataloguer = new BRFoldersPaneCataloguer();
-  mService = ZRExploreService::sharedInstanceAddRef();
+  mService = mContext.exploreAddRef();
   if (mService != nullptr) mService->addListener(this, kListenerPriority);
   ZRConfig& config = mContext.config();
   loadConfig(&config);
@@ -153,8 +153,8 @@ void BRFoldersPane::initFolderModel() {
         return BRFoldersPaneUtils::isValidFavoritePath(dialogParent != nullptr ? dialogParent : mainWindow(), folder,
                                                        mModel, ask);
       },
-      [context = mContext](QWidget* parent, const ZRQtPath& missing, const QString& name) {
-        return BRFavoriteSourceDialog::ask(context, parent, missing, name);
+      [&bookmarks = mContext.bookmarks()](QWidget* parent, const ZRQtPath& missing, const QString& name) {
+        return BRFavoriteSourceDialog::ask(bookmarks, parent, missing, name);
       });
   mRootIndex = QModelIndex();
   BRFoldersPaneTreeView* tree = mUi->mBrowseSourcesView;
@@ -421,7 +421,7 @@ void BRFoldersPane::trackFolderClick(const QModelIndex& index) {
   const QString text = mModel->data(index, Qt::DisplayRole).toString();
   for (const auto& label : labels) {
     if (text == label.first) {
-      if (BRPlugin* plugin = BRPlugin::existingInstance()) plugin->trackFeature(label.second);
+      mContext.browsePlugin().trackFeature(label.second);
       return;
     }
   }

@@ -203,7 +203,7 @@ int BRFoldersPaneModelNode::countChildren() {
 }
 
 bool BRFoldersPaneModelNode::scanForNodeFromDatabase() {
-  ZRExploreService* service = ZRExploreService::sharedInstanceAddRef();
+  ZRExploreService* service = mContext.exploreAddRef();
   bool applied = false;
   BRFoldersPaneModel* m = model();
   if (service != nullptr && m != nullptr && service->isVolumeOnline(volume())) {

@@ -84,7 +84,7 @@ void BRFoldersPaneModel::moveScanResultsToUi(BRFoldersPaneScanResult* result) {
 }
 
 bool BRFoldersPaneModel::getChildFoldersForPathFromExploreService(const ZRQtPath& path, QList<QString>& names) const {
-  ZRExploreService* service = ZRExploreService::sharedInstanceAddRef();
+  ZRExploreService* service = mContext.exploreAddRef();
   BR_FOLDERS_TRACE(1, QStringLiteral("BRFoldersPaneModel::getChildFoldersForPathFromExploreService ") + path.text());
   names.clear();
   bool answered = false;

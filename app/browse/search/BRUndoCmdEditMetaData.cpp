@@ -123,7 +123,7 @@ void BRUndoCmdEditMetaData::undo() {
 
 void BRUndoCmdEditMetaData::run() {
   mWritten.clear();
-  ZRExploreService* service = ZRExploreService::sharedInstanceAddRef();
+  ZRExploreService* service = mContext.exploreAddRef();
   if (service == nullptr) {
     mResult.store(kZRObjectNotObtainedErr);
   } else {

@@ -199,7 +199,7 @@ TEST_F(browse_album_dialogs, AMissingCataloguedFolderIsLocatedDeletedOrLeftAlone
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    BRFavoriteSourceDialog dialog(apptest::context(), nullptr, ZRQtPath(missing, true));
+    BRFavoriteSourceDialog dialog(apptest::context().bookmarks(), nullptr, ZRQtPath(missing, true));
     apptest::ScopedAnswerer answer(c.answers);
     EXPECT_EQ(c.result, dialog.exec());
     EXPECT_EQ(c.deleted, dialog.wasDeletePressed());
@@ -208,7 +208,7 @@ TEST_F(browse_album_dialogs, AMissingCataloguedFolderIsLocatedDeletedOrLeftAlone
   EXPECT_TRUE(ZRBookmarkManager::sharedInstance()->isEntitledPath(parent));
   // Shown to a person, a cancelled chooser leaves the dialog open.
   {
-    BRFavoriteSourceDialog dialog(apptest::context(), nullptr, ZRQtPath(missing, true));
+    BRFavoriteSourceDialog dialog(apptest::context().bookmarks(), nullptr, ZRQtPath(missing, true));
     dialog.show();
     apptest::ScopedAnswerer answer({1});
     dialog.onLocateFavoriteClicked();
@@ -220,7 +220,7 @@ TEST_F(browse_album_dialogs, AMissingCataloguedFolderIsLocatedDeletedOrLeftAlone
   {
     apptest::ScopedAnswerer answer({2});
     const BRFoldersPaneModel::FavoriteSourceAnswer asked =
-        BRFavoriteSourceDialog::ask(apptest::context(), nullptr, ZRQtPath(missing, true), QStringLiteral("<b>Trip</b>"));
+        BRFavoriteSourceDialog::ask(apptest::context().bookmarks(), nullptr, ZRQtPath(missing, true), QStringLiteral("<b>Trip</b>"));
     EXPECT_FALSE(asked.accepted);
     ASSERT_EQ(1u, answer.requests.size());
     EXPECT_TRUE(answer.requests[0].text.contains(QStringLiteral("&lt;b&gt;Trip&lt;/b&gt; not found.")));

@@ -50,7 +50,7 @@ class browse_light : public ::testing::Test {
   }
   BLPlugin* plugin() const { return mModule.get(); }
   FakeHost mHost;
-  std::unique_ptr<BLPlugin> mModule = std::make_unique<BLPlugin>(apptest::context());
+  std::unique_ptr<BLPlugin> mModule = std::make_unique<BLPlugin>(apptest::context().hostConfig(), apptest::context().pluginMgr());
 };
 
 TEST_F(browse_light, ActivationsPutTheSameTwoMenusIntoTheBarAndTakeThemOut) {

@@ -68,13 +68,13 @@ BRCompareController::BRCompareController(const KLAppContext& context, BRControll
   if (mHost != nullptr) mColorButton = mHost->colorButton();
   KLSettings* settings = &mContext.settings();
   mPreviewMode.store(settings->mBrowsePreviewMode == 2 ? 2 : 1);
-  mPreviewSvc = ZRPreviewSvc::sharedInstanceAddRef();
+  mPreviewSvc = mContext.previewsAddRef();
   if (mPreviewSvc != nullptr) {
     // A client id of its own: leaving compare view clears only its own requests.
     mClientID = mPreviewSvc->makeClientID(QString::fromLatin1(kCompareViewID));
     mPreviewSvc->addListener(this);
   }
-  mCatalogue = ZRExploreService::sharedInstanceAddRef();
+  mCatalogue = mContext.exploreAddRef();
   mLoadThread = new BRCompareViewLoadCmd();
   mLoadThread->initialize();
   mCache = new BRDetailViewCache();
@@ -307,12 +307,9 @@ int32_t BRCompareController::clear() {
 // ---- Selection -----------------------------------------------------------------------------------
 
 void BRCompareController::setupSelection() {
-  ZRSelectionFactory* factory = ZRSelectionFactory::sharedInstanceAddRef();
-  if (factory == nullptr) return;
   // The grid's own selection: changes go through its policy like its clicks do.
   BRGridController* grid = mController != nullptr ? mController->gridController() : nullptr;
-  IZRSelection* selection = factory->makeSelection(ZRSelectionDescription(kZRSelectionTypeBrowser, grid));
-  factory->Release();
+  IZRSelection* selection = mContext.selections().makeSelection(ZRSelectionDescription(kZRSelectionTypeBrowser, grid));
   if (mSelection != nullptr) mSelection->Release();
   mSelection = selection;
   mIterator = std::make_unique<BRCompareViewIterator>(mSelection, mCallbacks);
@@ -467,7 +464,7 @@ int32_t BRCompareController::loadPhotoSettings(const ZRExploreKey& key, ZRNDPres
   int32_t result = mCatalogue->guidForKey(key, guid);
   if (result != 0) return logged(result);
   if (guid.isEmpty()) return 0;
-  ZRNDService* settings = ZRNDService::sharedInstanceAddRef();
+  ZRNDService* settings = mContext.photoSettingsAddRef();
   if (settings == nullptr) return 0;
   result = settings->getSettingForPhotoCopy(guid, out, true);
   settings->Release();

@@ -75,8 +75,8 @@ BRDetailViewController::BRDetailViewController(const KLAppContext& context, BRCo
   KLSettings* settings = &mContext.settings();
   mPreviewMode.store(settings->mBrowsePreviewMode == 2 ? 2 : 1);
   mPreviewModeVisible.store(settings->mBrowsePreviewModeVisible);
-  mPreviewSvc = ZRPreviewSvc::sharedInstanceAddRef();
-  mCatalogue = ZRExploreService::sharedInstanceAddRef();
+  mPreviewSvc = mContext.previewsAddRef();
+  mCatalogue = mContext.exploreAddRef();
 
   mLoadCmd = new BRDetailViewLoadCmd(mContext, this);
   mLoadCmd->initialize();
@@ -455,7 +455,7 @@ int32_t BRDetailViewController::loadPhotoSettings(const ZRExploreKey& key, ZRNDP
   int32_t result = mCatalogue->guidForKey(key, guid);
   if (result != 0) return logged(result);
   if (guid.isEmpty()) return 0;  // not catalogued: no settings
-  ZRNDService* settings = ZRNDService::sharedInstanceAddRef();
+  ZRNDService* settings = mContext.photoSettingsAddRef();
   if (settings == nullptr) return 0;
   result = settings->getSettingForPhotoCopy(guid, wrapper, true);
   settings->Release();

@@ -147,8 +147,8 @@ void BRGridController::setCovered(bool covered) {
 int32_t BRGridController::updatePreviewCacheHints(bool increment) {
   const QSet<ZRExploreKey> keys = visibleKeyCache();
   if (keys.isEmpty()) return 0;
-  ZRExploreService* catalogue = ZRExploreService::sharedInstanceAddRef();
-  ZRPreviewSvc* previews = ZRPreviewSvc::sharedInstanceAddRef();
+  ZRExploreService* catalogue = mContext.exploreAddRef();
+  ZRPreviewSvc* previews = mContext.previewsAddRef();
   int32_t result = 0;
   if (catalogue != nullptr && previews != nullptr) {
     ZRExploreServiceSession* session = catalogue->makeSession();
