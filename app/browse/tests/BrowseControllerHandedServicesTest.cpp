@@ -11,6 +11,7 @@
 #include <TestKit/FakeNDService.h>
 #include <TestKit/FakePreviewSvc.h>
 #include <ZRQtBase/ZRServiceDoor.h>
+#include <ZRQtPreview/ZRImageCacheMgr.h>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,9 @@ TEST(browse_controller_handed_services, ListensToTheHandedServicesAndReachesNoSe
   EXPECT_EQ(0, fakes.catalogue().listenerCount());
   EXPECT_EQ(0, fakes.previewService().listenerCount());
   EXPECT_EQ(0, fakes.photoSettingsService().listenerCount());
+  // The disk caches the controller opened stay with the process's cache manager until
+  // nobody uses them, as every browse test leaves them.
+  ZRImageCacheMgr::closeUnused();
 
   EXPECT_EQ(QStringList(), watch.reached()) << "services reached behind the controller's context";
 }

@@ -94,6 +94,9 @@ int32_t KLDocMgr::dataSourceFactoryHandler(ZRRect bounds, int32_t depth, int32_t
 KLDocMgr::~KLDocMgr() {
   mToolbox = nullptr;
   for (KLDoc* doc : mDocs) doc->Release();
+  // The queue's scheduler and its runs hold references of their own: a job still running
+  // keeps the queue until it ends.
+  if (mQueue) mQueue->Release();
 }
 
 bool KLDocMgr::isNonDestructive(const QString& moduleID) const {

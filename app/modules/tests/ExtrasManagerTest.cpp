@@ -66,7 +66,12 @@ class ExtrasFixture : public ::testing::Test {
     ASSERT_TRUE(extrastest::shippedExtrasHidden());
     textures = userKindFolder(8);
     borders = userKindFolder(6);
-    for (const QString& folder : {textures, borders, userKindFolder(9)}) QDir(folder).removeRecursively();
+    // A kind without a user folder gives an empty path, which QDir takes for the current
+    // folder: removing it would empty wherever the tests run.
+    for (const QString& folder : {textures, borders, userKindFolder(9)}) {
+      ASSERT_FALSE(folder.isEmpty()) << "a kind of extras has no user folder";
+      QDir(folder).removeRecursively();
+    }
     KLAssetModel::buttonModules = [] { return QList<HBXPluginInfo>(); };
   }
   void TearDown() override {

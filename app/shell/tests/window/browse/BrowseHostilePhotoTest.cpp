@@ -74,6 +74,11 @@ void BrowseHostilePhoto::browseTheBomb(bool arithmetic, long mostKilobytes) {
   shot(QStringLiteral("photo-view-actual-pixels"));
   const long grown = zrtest::StatusKilobytes("VmHWM") - before;
   if (!reset || before < 0) GTEST_SKIP() << "the process's peak memory cannot be started again here";
+#if defined(__SANITIZE_ADDRESS__)
+  // The address sanitizer keeps freed blocks aside (up to 256 MB) before it hands them out
+  // again, and pads every block: what the program freed still counts in the peak there.
+  mostKilobytes += 256L * 1024;
+#endif
   EXPECT_LT(grown, mostKilobytes) << "kB more at the peak";
 }
 
