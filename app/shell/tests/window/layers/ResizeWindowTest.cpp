@@ -89,9 +89,14 @@ class ResizeWindow : public WindowTest {
     ASSERT_NE(nullptr, combo) << box.toStdString();
     const int wanted = combo->findText(entry);
     ASSERT_GE(wanted, 0) << "no " << entry.toStdString() << " in " << box.toStdString();
-    combo->setFocus(Qt::TabFocusReason);
     for (int step = 0; step < combo->count() && combo->currentIndex() != wanted; ++step) {
-      wintest::key(combo->currentIndex() < wanted ? Qt::Key_Down : Qt::Key_Up);
+      // A message the module shows meanwhile takes the focus while it is up; the keys go to
+      // the box once it is gone.
+      ASSERT_TRUE(wintest::waitUntil([] { return QApplication::activeModalWidget() == nullptr; }, 20000));
+      // Pressed on the box itself: under load the window may not be the active one yet, and
+      // a key sent to the focus would then go to the window instead.
+      combo->setFocus(Qt::TabFocusReason);
+      QTest::keyClick(combo, combo->currentIndex() < wanted ? Qt::Key_Down : Qt::Key_Up);
       wintest::settle(100);
     }
     ASSERT_EQ(entry, combo->currentText()) << box.toStdString();
@@ -1035,6 +1040,8 @@ TEST_F(ResizeWindow, GalleryWrapAddsWingsThatReflectThePhotosEdges) {
   wintest::settle(300);
   ASSERT_TRUE(wrap->isOnOffChecked()) << "gallery wrap did not switch on";
   ASSERT_TRUE(resizewin::expand("KRPaneGalleryWrap"));
+  // The module says so once the wrap is on; the answer is given before the boxes are used.
+  ASSERT_TRUE(wintest::waitUntil([] { return !wintest::messagesShown().isEmpty(); }, 20000)) << "no word on the thickness";
   ASSERT_NO_FATAL_FAILURE(chooseByKeys("KRPaneGalleryWrap", QStringLiteral("typeComboBox"), QStringLiteral("Reflect")));
   ASSERT_NO_FATAL_FAILURE(chooseByKeys("KRPaneGalleryWrap", QStringLiteral("thicknessComboBox"), QStringLiteral("pixels")));
   QLineEdit* thickness = resizewin::control<QLineEdit>("KRPaneGalleryWrap", QStringLiteral("thicknessEdit"));
