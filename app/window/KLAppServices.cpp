@@ -182,7 +182,9 @@ KLPreviewCtrlr& KLAppServices::previewCtrlr() {
 }
 
 KLEffectMgr& KLAppServices::effects() {
-  return mSlots.ask(mEffects, "tile effects", [](auto publish) { publish(new KLEffectMgr(ZRProcessGetNumProcessors())); });
+  return mSlots.ask(mEffects, "tile effects", [this](auto publish) {
+    publish(new KLEffectMgr(ZRProcessGetNumProcessors(), KLServiceAsk(mContext, &KLAppContext::progress)));
+  });
 }
 
 KLRefineMaskMgr& KLAppServices::refineMasks() {

@@ -177,7 +177,9 @@ int32_t KLFileOp::processFile(KLFileOpItemGroup* group, KLFileOpItem* item, cons
   if (const int32_t result = reportProgress(mProcessed, item->fileName())) return result;
   bool perform = true;
   if (IFileOpSidecarTools* tools = item->sidecarTools()) {
-    if (const int32_t result = tools->copy(group, item, destination, perform)) return logged(result, __LINE__);
+    ZRHeldCore<ZRNDService> settings(mServices.photoSettingsAddRef());
+    if (const int32_t result = tools->copy(group, item, destination, settings.get(), perform))
+      return logged(result, __LINE__);
   }
   bool replace = false;
   if (group->collides()) {
