@@ -70,14 +70,16 @@ KLSidecarUpdateDialog::~KLSidecarUpdateDialog() {
 }
 
 bool KLSidecarUpdateDialog::runOnMainThread(const ZRQtPath& photo, bool& useLocalSettings, bool& updateFromSidecar) {
-  if (KLSettings::sharedInstance()->alwaysUpdateFromSidecar()) {
-    updateFromSidecar = true;
-    return true;
-  }
+  // The dialog is made before the settings service that asks starts, and goes only after
+  // it has stopped: without one there is no window and nothing to read the choice from.
   KLSidecarUpdateDialog* dialog = sDialog;
   if (!dialog) {
     useLocalSettings = false;
     updateFromSidecar = false;
+    return true;
+  }
+  if (dialog->mSettings().alwaysUpdateFromSidecar()) {
+    updateFromSidecar = true;
     return true;
   }
   Params params;
