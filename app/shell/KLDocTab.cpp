@@ -80,8 +80,8 @@ void KLDocTab::usePreviewer(HBXPreviewer kind) {
 }
 
 void KLDocTab::initLegacyPreviewer() {
-  const KLAppContext& context = mDoc->context();
-  mPreview = new KLPreviewWidget(context.emitter(), context.docMgr(), context.drawMgr(), this);
+  const KLDocServices& services = mDoc->services();
+  mPreview = new KLPreviewWidget(services.emitter(), services.docMgr(), services.drawMgr(), this);
   mPreview->setFocusPolicy(Qt::StrongFocus);  // Space-pan and the tools' keys arrive here
   layout()->addWidget(mPreview);
   const int32_t result = mDoc->init(mPreview, nullptr, kHBXPreviewerOld);
