@@ -281,7 +281,7 @@ bool KLDocMgr::acquireEditOptions(KLOpenInfo& request, KLDocEditOptions& options
 }
 
 int KLDocMgr::loadDocs(KLOpenInfo& request) {
-  KLDocFileOp* job = new KLDocFileOp(mContext);
+  KLDocFileOp* job = new KLDocFileOp(mContext.progress(), KLServiceAsk(mContext, &KLAppContext::windowHost));
   const int n = static_cast<int>(request.mPhotoPaths.size());
   MavrelProgressMgr* progress = &mContext.progress();
   const bool progressRunning = progress->progressRunning();
@@ -630,7 +630,7 @@ QString KLDocMgr::createUniqueFileName(const QString& path, bool smart, const QS
 
 int32_t KLDocMgr::saveDoc(QWidget* parent, KLDoc* doc, QString& path, ZRImageFormatType format, int32_t quality,
                           bool asCopy, ZRNDPresetWrapper* preset) {
-  KLDocFileOp* job = new KLDocFileOp(mContext);
+  KLDocFileOp* job = new KLDocFileOp(mContext.progress(), KLServiceAsk(mContext, &KLAppContext::windowHost));
   mSavingDoc = doc;
   int32_t result = initialize();
   if (result == 0) {
