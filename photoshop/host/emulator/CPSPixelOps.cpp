@@ -165,11 +165,13 @@ void SetSample(PSEmuPlane& plane, size_t index, int32_t depth, double value) {
 void Composite(const PSEmuContent& content, std::vector<PSEmuPlane>& colour, PSEmuPlane& transparency) {
   const int32_t depth = content.Depth();
   const size_t count = Count(content);
-  // Every sample is set below: the planes are only made, not filled from a blank copy.
+  // Every sample is set below: the planes are only made, not filled from a blank copy,
+  // each by a thread of its own.
   colour.assign(static_cast<size_t>(content.colourPlanes), PSEmuPlane());
-  for (PSEmuPlane& plane : colour) plane.bytes.resize(content.PlaneBytes());
   transparency = PSEmuPlane();
-  transparency.bytes.resize(content.PlaneBytes());
+  SideBySide(colour.size() + 1, [&](size_t i) {
+    PSEmuMakeZeroed(i < colour.size() ? colour[i].bytes : transparency.bytes, content.PlaneBytes());
+  });
   // Which layers a hidden group hides: walking top down, a group's start comes before its
   // contents and its end after them.
   std::vector<bool> hiddenByGroup(content.layers.size(), false);

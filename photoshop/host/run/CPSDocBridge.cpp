@@ -377,7 +377,7 @@ int32_t ReadPlanes(__ZRImage* image, ZRRect placed, int32_t lo, const PSEmuConte
   std::vector<std::function<int32_t()>> makes;
   for (PSEmuPlane* plane : out)
     makes.push_back([&content, plane] {
-      plane->bytes.assign(content.PlaneBytes(), 0);
+      PSEmuMakeZeroed(plane->bytes, content.PlaneBytes());
       return noErr;
     });
   const int32_t made = SideBySide(makes);
