@@ -333,7 +333,10 @@ PSEmuPlane PatternPlane(const PSEmuContent& content, size_t layer, size_t plane)
     for (int32_t x = 0; x < content.width; ++x) {
       const size_t at = static_cast<size_t>(y) * static_cast<size_t>(content.width) + static_cast<size_t>(x);
       const uint32_t v = Pattern(x, y, layer, plane, deep);
-      if (deep) {
+      if (content.Depth() == 32) {
+        const float f = static_cast<float>(v) / 255.0f;
+        std::memcpy(&out.bytes[at * 4], &f, 4);
+      } else if (deep) {
         const uint16_t s = static_cast<uint16_t>(v);
         std::memcpy(&out.bytes[at * 2], &s, 2);
       } else {
@@ -374,7 +377,7 @@ std::vector<uint8_t> InLibrarySamples(const PSEmuContent& content, const PSEmuPl
 // layers, the masks, the merged image and the alpha channels beside it; and back to the
 // host the same, a layer smaller than the canvas at its place.
 TEST(DocBridgeTest, PlanesMoveAcrossTilesToTheirOwnPixelsBothWays) {
-  for (int32_t mode : {3, 11, 1}) {
+  for (int32_t mode : {3, 11, 1, 16}) {
     SCOPED_TRACE(mode);
     PSEmuContent content = Content(1030, 1100, mode, {u"Middle", u"Top"});
     for (size_t k = 0; k < content.layers.size(); ++k) {
