@@ -425,22 +425,44 @@ int32_t ReadGroup(__ZRImage* image, CFArrayRef channels, const PSEmuContent& con
 // show: with a transparency plane only when the document has no background.
 int32_t SetComposite(__ZRDoc* doc, const PSEmuContent& content) {
   if (content.layers.empty()) return noErr;
-  std::vector<PSEmuPlane> colour;
-  PSEmuPlane transparency;
-  PSEmulatorHost::Composite(content, colour, transparency);
   const bool transparent = !content.HasBackground();
-  if (!transparent) transparency = PSEmuPlane();
   const int32_t planes = content.colourPlanes + (transparent ? 1 : 0);
   __ZRImage* image = nullptr;
   int32_t result = ZRImageCreateWithParams2(ZRRect{0, 0, content.width, content.height}, content.Depth(), planes,
                                             ZRDocGetColorSpaceType(doc), transparent ? 1 : 0,
                                             kZRImageDataSourceTiledDefault, &image);
-  PlaneRun run;
-  run.image = image;
-  for (PSEmuPlane& plane : colour) run.taken.push_back(&plane);
-  if (transparent) run.taken.push_back(&transparency);
-  for (PSEmuPlane* plane : run.taken) run.from.push_back(plane->bytes.data());
-  if (result == noErr) result = WriteRuns({run}, content);
+  // The composite is composed a few rows at a time straight into the image, each row of
+  // tiles by a task of its own: the whole composite was made first, planes as large as
+  // the image beside it.
+  const size_t width = static_cast<size_t>(content.width), sample = content.BytesPerSample();
+  const size_t pixelRowBytes = width * sample * static_cast<size_t>(planes);
+  // Rows composed at a time: the composition works in doubles, a plane's worth of them a
+  // row and its coverage beside them.
+  const int32_t step = static_cast<int32_t>(std::max<size_t>(1, kInterleavedBytes / (width * sizeof(double) * (planes + 1))));
+  const uint16_t* table = sample == 2 ? LibrarySamples().data() : nullptr;
+  std::vector<std::function<int32_t()>> tasks;
+  for (const auto& [top, rows] : TaskRows(0, 0, content.height))
+    tasks.push_back([&, top = top, rows = rows]() -> int32_t {
+      std::vector<PSEmuPlane> colour;
+      PSEmuPlane transparency;
+      std::vector<uint8_t> buffer(static_cast<size_t>(std::min(step, rows)) * pixelRowBytes);
+      std::vector<const uint8_t*> from;
+      for (int32_t y = top; y < top + rows; y += step) {
+        const int32_t count = std::min(step, top + rows - y);
+        const size_t pixels = static_cast<size_t>(count) * width;
+        PSEmulatorHost::CompositePixels(content, static_cast<size_t>(y) * width, pixels, colour,
+                                        transparent ? &transparency : nullptr);
+        from.clear();
+        for (const PSEmuPlane& plane : colour) from.push_back(plane.bytes.data());
+        if (transparent) from.push_back(transparency.bytes.data());
+        InterleaveFrom(from, pixels, sample, table, buffer.data());
+        const int32_t wrote = ZRImageWrite2(image, ZRRect{0, y, content.width, count}, 0, planes - 1, buffer.data(),
+                                            static_cast<int32_t>(pixelRowBytes), 0);
+        if (wrote != noErr) return wrote;
+      }
+      return noErr;
+    });
+  if (result == noErr) result = SideBySide(tasks);
   if (result == noErr) ZRDocSetCompositeImage(doc, image);
   if (image) ZRImageRelease(image);
   return result;

@@ -439,6 +439,27 @@ TEST(DocBridgeTest, PlanesMoveAcrossTilesToTheirOwnPixelsBothWays) {
       }
     }
   }
+  // Without a background the merged image carries the composite's transparency after its
+  // colour.
+  for (int32_t mode : {3, 11}) {
+    SCOPED_TRACE(std::string("without a background, mode ") + std::to_string(mode));
+    PSEmuContent content = Content(1030, 1100, mode, {u"Lower", u"Upper"}, false);
+    for (size_t k = 0; k < content.layers.size(); ++k) {
+      for (size_t c = 0; c < content.layers[k].colour.size(); ++c) content.layers[k].colour[c] = PatternPlane(content, k, c);
+      content.layers[k].transparency = PatternPlane(content, k, 9);
+    }
+    __ZRDoc* doc = nullptr;
+    ASSERT_EQ(CPSDocBridge::FromContent(content, u"tiles", &doc), 0);
+    std::vector<PSEmuPlane> colour;
+    PSEmuPlane transparency;
+    PSEmulatorHost::Composite(content, colour, transparency);
+    __ZRImage* merged = ZRDocGetCompositeImage(doc);
+    ASSERT_EQ(ZRImageGetNumPlanes(merged), content.colourPlanes + 1);
+    for (size_t c = 0; c < colour.size(); ++c)
+      EXPECT_TRUE(LibraryPlane(merged, static_cast<int32_t>(c)) == InLibrarySamples(content, colour[c])) << "merged plane " << c;
+    EXPECT_TRUE(LibraryPlane(merged, content.colourPlanes) == InLibrarySamples(content, transparency)) << "merged transparency";
+    ZRDocRelease(doc);
+  }
   // A library layer smaller than the canvas, cutting tiles on every side, reaches the host
   // at its place, transparent around.
   for (int32_t mode : {3, 11}) {
