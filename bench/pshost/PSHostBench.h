@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,27 @@ inline bool Run(const std::vector<std::string>& arguments, double& seconds, long
   seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   peakKiB = usage.ru_maxrss;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Runs `work` in a child process of its own and gives its exit status (1 when the child
+// could not be made or did not exit). A program the bench starts reports as its peak
+// resident size at least the bench's own peak when it was started (the kernel carries a
+// process's peak over fork and exec), so work that holds a large document (making an input,
+// reading a result back) is done in such a child, which takes its peak with it when it
+// ends. Called while the bench runs no threads of its own: the work's threads are the
+// child's.
+inline int InChild(const std::function<int()>& work) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child < 0) return 1;
+  if (child == 0) {
+    const int status = work();
+    std::fflush(nullptr);
+    _exit(status);
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child) return 1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 
 struct Figures {

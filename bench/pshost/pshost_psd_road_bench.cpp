@@ -55,11 +55,15 @@ int main(int argc, char** argv) {
   const std::string& convert = options.convert;
   const std::string made = folder + "/pshost_road_made.psd", ours = folder + "/pshost_road_ours.psd",
                     theirs = folder + "/pshost_road_im.psd";
-  std::string error;
-  if (CPSRunFiles::Save(pshostbench::LayeredDocument(width, height), u"bench", made, error) != 0) {
-    std::fprintf(stderr, "pshost_psd_road_bench: %s\n", error.c_str());
+  // The document is made and saved in a child: the bench itself never holds it, so the
+  // peaks of the programs it starts are their own.
+  if (pshostbench::InChild([&] {
+        std::string error;
+        if (CPSRunFiles::Save(pshostbench::LayeredDocument(width, height), u"bench", made, error) == 0) return 0;
+        std::fprintf(stderr, "pshost_psd_road_bench: %s\n", error.c_str());
+        return 1;
+      }) != 0)
     return 1;
-  }
   if (access(convert.c_str(), X_OK) != 0) {
     std::fprintf(stderr, "pshost_psd_road_bench: ImageMagick's convert is not at %s\n", convert.c_str());
     return 1;
@@ -75,11 +79,17 @@ int main(int argc, char** argv) {
     }
     const pshostbench::Rounds rounds = pshostbench::RunInTurn(repeats, {PSHOST_RUN, "--open", input, "--save", ours},
                                                               {convert, input, theirs});
-    // The result must be the whole document again, else the time means nothing.
-    PSEmuContent result;
-    std::u16string title;
-    const bool whole = CPSRunFiles::Open(ours, result, title, error) == 0 && result.width == width &&
-                       result.height == height && result.layers.size() == 3;
+    // The result must be the whole document again, else the time means nothing (read back
+    // in a child, as the input was made).
+    const bool whole = pshostbench::InChild([&] {
+                         PSEmuContent result;
+                         std::u16string title;
+                         std::string error;
+                         return CPSRunFiles::Open(ours, result, title, error) == 0 && result.width == width &&
+                                        result.height == height && result.layers.size() == 3
+                                    ? 0
+                                    : 1;
+                       }) == 0;
     const std::string heading = std::to_string(width) + " x " + std::to_string(height) +
                               ", 16-bit RGB, 3 layers, open and save, " +
                               (std::string(compression) == "RLE" ? "RLE" : "raw") + " channels";

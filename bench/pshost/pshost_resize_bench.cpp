@@ -53,11 +53,14 @@ int main(int argc, char** argv) {
   const std::string& convert = options.convert;
   const std::string input = folder + "/pshost_bench_in.psd", ours = folder + "/pshost_bench_ours.psd",
                     theirs = folder + "/pshost_bench_im.psd", descriptor = folder + "/pshost_bench_twice.json";
-  std::string error;
-  if (CPSRunFiles::Save(pshostbench::LayeredDocument(kWidth, kHeight), u"bench", input, error) != 0) {
-    std::fprintf(stderr, "pshost_resize_bench: %s\n", error.c_str());
+  // Made in a child, so that the peaks of the programs the bench starts are their own.
+  if (pshostbench::InChild([&] {
+        std::string error;
+        if (CPSRunFiles::Save(pshostbench::LayeredDocument(kWidth, kHeight), u"bench", input, error) == 0) return 0;
+        std::fprintf(stderr, "pshost_resize_bench: %s\n", error.c_str());
+        return 1;
+      }) != 0)
     return 1;
-  }
   if (FILE* file = std::fopen(descriptor.c_str(), "w")) {
     std::fputs(kTwice, file);
     std::fclose(file);
@@ -70,10 +73,15 @@ int main(int argc, char** argv) {
       haveConvert ? std::vector<std::string>{convert, input, "-filter", "Catrom", "-resize", "200%", theirs}
                   : std::vector<std::string>{});
   // The result must be the document at twice its size, else the time means nothing.
-  PSEmuContent result;
-  std::u16string title;
-  const bool sized = CPSRunFiles::Open(ours, result, title, error) == 0 && result.width == 2 * kWidth &&
-                     result.height == 2 * kHeight && result.layers.size() == 3;
+  const bool sized = pshostbench::InChild([&] {
+                       PSEmuContent result;
+                       std::u16string title;
+                       std::string error;
+                       return CPSRunFiles::Open(ours, result, title, error) == 0 && result.width == 2 * kWidth &&
+                                      result.height == 2 * kHeight && result.layers.size() == 3
+                                  ? 0
+                                  : 1;
+                     }) == 0;
   return pshostbench::Report(rounds, "1200 x 900, 16-bit RGB, 3 layers, to 200%", "pshost-run + Corvane Resize",
                              "ImageMagick convert Catrom", sized, "  (FAILED or wrong size)", convert, haveConvert);
 }

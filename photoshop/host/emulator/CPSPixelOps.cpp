@@ -162,16 +162,12 @@ void SetSample(PSEmuPlane& plane, size_t index, int32_t depth, double value) {
   }
 }
 
-void Composite(const PSEmuContent& content, std::vector<PSEmuPlane>& colour, PSEmuPlane& transparency) {
-  const int32_t depth = content.Depth();
-  const size_t count = Count(content);
-  // Every sample is set below: the planes are only made, not filled from a blank copy.
-  colour.assign(static_cast<size_t>(content.colourPlanes), PSEmuPlane());
-  for (PSEmuPlane& plane : colour) plane.bytes.resize(content.PlaneBytes());
-  transparency = PSEmuPlane();
-  transparency.bytes.resize(content.PlaneBytes());
-  // Which layers a hidden group hides: walking top down, a group's start comes before its
-  // contents and its end after them.
+namespace {
+
+// The layers a composite shows, bottom first: visible pixel layers of the document's colour
+// planes, outside hidden groups (walking top down, a group's start comes before its contents
+// and its end after them).
+std::vector<const PSEmuLayer*> ShownLayers(const PSEmuContent& content) {
   std::vector<bool> hiddenByGroup(content.layers.size(), false);
   std::vector<bool> hiddenStack;
   for (size_t k = content.layers.size(); k-- > 0;) {
@@ -189,10 +185,45 @@ void Composite(const PSEmuContent& content, std::vector<PSEmuPlane>& colour, PSE
   for (size_t k = 0; k < content.layers.size(); ++k) {
     const PSEmuLayer& layer = content.layers[k];
     if (layer.kind != PSEmuLayerKind::Pixel || hiddenByGroup[k]) continue;
-    if (!layer.visible || layer.colour.size() != colour.size()) continue;
+    if (!layer.visible || layer.colour.size() != static_cast<size_t>(content.colourPlanes)) continue;
     shown.push_back(&layer);
   }
+  return shown;
+}
+
+// Composes pixels [first, first + n) of the shown layers and sets them at `at` + i of the
+// planes (a transparency of null is not set).
+void ComposeBand(const PSEmuContent& content, const std::vector<const PSEmuLayer*>& shown, size_t first, size_t n,
+                 std::vector<PSEmuPlane>& colour, PSEmuPlane* transparency, size_t at) {
+  const int32_t depth = content.Depth();
   const size_t planes = colour.size();
+  std::vector<double> out(n * planes, 0.0);
+  std::vector<double> alpha(n, 0.0);
+  for (const PSEmuLayer* layer : shown) {
+    switch (depth) {
+      case 16: BlendLayer<uint16_t>(*layer, first, n, out.data(), alpha.data()); break;
+      case 32: BlendLayer<float>(*layer, first, n, out.data(), alpha.data()); break;
+      default: BlendLayer<uint8_t>(*layer, first, n, out.data(), alpha.data()); break;
+    }
+  }
+  for (size_t i = 0; i < n; ++i) {
+    for (size_t c = 0; c < planes; ++c) SetSample(colour[c], at + i, depth, out[i * planes + c]);
+    if (transparency) SetSample(*transparency, at + i, depth, alpha[i]);
+  }
+}
+
+}  // namespace
+
+void Composite(const PSEmuContent& content, std::vector<PSEmuPlane>& colour, PSEmuPlane& transparency) {
+  const size_t count = Count(content);
+  // Every sample is set below: the planes are only made, not filled from a blank copy,
+  // each by a thread of its own.
+  colour.assign(static_cast<size_t>(content.colourPlanes), PSEmuPlane());
+  transparency = PSEmuPlane();
+  SideBySide(colour.size() + 1, [&](size_t i) {
+    PSEmuMakeZeroed(i < colour.size() ? colour[i].bytes : transparency.bytes, content.PlaneBytes());
+  });
+  const std::vector<const PSEmuLayer*> shown = ShownLayers(content);
   const size_t band = std::min(count, kCompositeBandPixels);
   if (band == 0) return;
   // Bands are composed side by side, each into its own buffers and its own pixels of the
@@ -200,21 +231,21 @@ void Composite(const PSEmuContent& content, std::vector<PSEmuPlane>& colour, PSE
   const size_t bands = (count + band - 1) / band;
   SideBySide(bands, [&](size_t b) {
     const size_t first = b * band;
-    const size_t n = std::min(band, count - first);
-    std::vector<double> out(n * planes, 0.0);
-    std::vector<double> alpha(n, 0.0);
-    for (const PSEmuLayer* layer : shown) {
-      switch (depth) {
-        case 16: BlendLayer<uint16_t>(*layer, first, n, out.data(), alpha.data()); break;
-        case 32: BlendLayer<float>(*layer, first, n, out.data(), alpha.data()); break;
-        default: BlendLayer<uint8_t>(*layer, first, n, out.data(), alpha.data()); break;
-      }
-    }
-    for (size_t i = 0; i < n; ++i) {
-      for (size_t c = 0; c < planes; ++c) SetSample(colour[c], first + i, depth, out[i * planes + c]);
-      SetSample(transparency, first + i, depth, alpha[i]);
-    }
+    ComposeBand(content, shown, first, std::min(band, count - first), colour, &transparency, first);
   });
+}
+
+void CompositePixels(const PSEmuContent& content, size_t first, size_t count, std::vector<PSEmuPlane>& colour,
+                     PSEmuPlane* transparency) {
+  const size_t bytes = count * content.BytesPerSample();
+  colour.resize(static_cast<size_t>(content.colourPlanes));
+  for (PSEmuPlane& plane : colour) plane.bytes.resize(bytes);
+  if (transparency) transparency->bytes.resize(bytes);
+  const std::vector<const PSEmuLayer*> shown = ShownLayers(content);
+  for (size_t done = 0; done < count; done += kCompositeBandPixels) {
+    const size_t n = std::min(kCompositeBandPixels, count - done);
+    ComposeBand(content, shown, first + done, n, colour, transparency, done);
+  }
 }
 
 void Flatten(PSEmuContent& content) {

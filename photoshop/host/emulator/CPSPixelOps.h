@@ -17,6 +17,11 @@ void SetSample(PSEmuPlane& plane, size_t index, int32_t depth, double value);
 // transparency: one plane per colour channel plus the composite's transparency. Hidden
 // groups hide their contents.
 void Composite(const PSEmuContent& content, std::vector<PSEmuPlane>& colour, PSEmuPlane& transparency);
+// The same samples for pixels [first, first + count) of the canvas (in row order) alone:
+// `colour` and `transparency` (when not null) are made `count` samples long. For callers
+// that take the composite a band at a time instead of holding it whole.
+void CompositePixels(const PSEmuContent& content, size_t first, size_t count, std::vector<PSEmuPlane>& colour,
+                     PSEmuPlane* transparency);
 
 // Flattens into one background layer over white (every layer, text and smart ones too).
 void Flatten(PSEmuContent& content);

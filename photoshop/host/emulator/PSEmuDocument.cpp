@@ -1,7 +1,10 @@
 #include <PSEmulator/PSEmuDocument.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+
+#include <sys/mman.h>
 
 int32_t PSEmuDepthOfMode(int32_t mode) {
   if (mode >= 10 && mode <= 15) return 16;
@@ -62,9 +65,20 @@ int32_t PSEmuContent::PositionOfID(int32_t id) const {
   return -1;
 }
 
+void PSEmuMakeZeroed(std::vector<uint8_t>& bytes, size_t size) {
+  std::vector<uint8_t>().swap(bytes);
+  bytes.reserve(size);
+  constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
+  const uintptr_t start = (reinterpret_cast<uintptr_t>(bytes.data()) + kHugePage - 1) / kHugePage * kHugePage;
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(bytes.data()) + size) / kHugePage * kHugePage;
+  // Only advice: where huge pages are not granted the memory works as any other.
+  if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+  bytes.assign(size, 0);
+}
+
 PSEmuPlane PSEmuContent::BlankPlane() const {
   PSEmuPlane plane;
-  plane.bytes.assign(PlaneBytes(), 0);
+  PSEmuMakeZeroed(plane.bytes, PlaneBytes());
   return plane;
 }
 

@@ -87,6 +87,11 @@ void PSEmulatorHost::Composite(const PSEmuContent& content, std::vector<PSEmuPla
   CPSPixelOps::Composite(content, colour, transparency);
 }
 
+void PSEmulatorHost::CompositePixels(const PSEmuContent& content, size_t first, size_t count,
+                                     std::vector<PSEmuPlane>& colour, PSEmuPlane* transparency) {
+  CPSPixelOps::CompositePixels(content, first, count, colour, transparency);
+}
+
 void PSEmulatorHost::SetProgressHandler(std::function<void(int32_t done, int32_t total)> handler) {
   CPSSetProgressHandler(std::move(handler));
 }

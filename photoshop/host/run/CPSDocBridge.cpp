@@ -21,7 +21,11 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <new>
+#include <tuple>
+#include <utility>
+#include <vector>
 #include <type_traits>
 
 #include <sys/mman.h>
@@ -179,6 +183,219 @@ int32_t MovePlane(__ZRImage* image, int32_t plane, const PSEmuContent& content, 
   return result;
 }
 
+// Rows of an image that one task of the banded moves below takes: a row of the library's
+// tiles (512 pixels a side), so that no two tasks meet in a tile.
+constexpr int32_t kTaskRows = 512;
+// Bytes of interleaved pixels that such a task holds at a time.
+constexpr size_t kInterleavedBytes = 1u << 20;
+
+// Samples of planes side by side (pixels of `planes` samples) to and from the host's planes,
+// `count` samples of each plane; 16-bit ones through the table, others copied.
+void InterleaveFrom(const std::vector<const uint8_t*>& planes, size_t count, size_t sample, const uint16_t* table,
+                    uint8_t* out) {
+  const size_t n = planes.size();
+  for (size_t p = 0; p < n; ++p) {
+    const uint8_t* in = planes[p];
+    uint8_t* to = out + p * sample;
+    if (sample == 1) {
+      for (size_t i = 0; i < count; ++i) to[i * n] = in[i];
+    } else if (sample == 2) {
+      for (size_t i = 0; i < count; ++i) {
+        uint16_t v;
+        std::memcpy(&v, in + i * 2, 2);
+        v = table[v];
+        std::memcpy(to + i * n * 2, &v, 2);
+      }
+    } else {
+      for (size_t i = 0; i < count; ++i) std::memcpy(to + i * n * sample, in + i * sample, sample);
+    }
+  }
+}
+void DeinterleaveTo(const uint8_t* in, size_t count, size_t sample, const uint16_t* table,
+                    const std::vector<uint8_t*>& planes) {
+  const size_t n = planes.size();
+  for (size_t p = 0; p < n; ++p) {
+    uint8_t* to = planes[p];
+    const uint8_t* from = in + p * sample;
+    if (sample == 1) {
+      for (size_t i = 0; i < count; ++i) to[i] = from[i * n];
+    } else if (sample == 2) {
+      for (size_t i = 0; i < count; ++i) {
+        uint16_t v;
+        std::memcpy(&v, from + i * n * 2, 2);
+        v = table[v];
+        std::memcpy(to + i * 2, &v, 2);
+      }
+    } else {
+      for (size_t i = 0; i < count; ++i) std::memcpy(to + i * sample, from + i * n * sample, sample);
+    }
+  }
+}
+
+// The starts of the tasks over rows [top, top + height) of an image whose rows begin at
+// `origin`: cut where the library's tile rows are cut.
+std::vector<std::pair<int32_t, int32_t>> TaskRows(int32_t origin, int32_t top, int32_t height) {
+  std::vector<std::pair<int32_t, int32_t>> tasks;
+  for (int32_t y = top; y < top + height;) {
+    const int64_t tileEnd = origin + (int64_t(y) - origin) / kTaskRows * kTaskRows + kTaskRows;
+    const int32_t end = static_cast<int32_t>(std::min<int64_t>(tileEnd, int64_t(top) + height));
+    tasks.emplace_back(y, end - y);
+    y = end;
+  }
+  return tasks;
+}
+
+// Consecutive planes lo .. lo + n - 1 of one image filled from n host planes over the whole
+// canvas. An image's pixels keep all their planes side by side in its tiles, so its planes
+// move together, band by band, each band of rows by one task: moved plane by plane side by
+// side, every thread waited in every tile for the others writing the same tiles. The
+// planes in `taken` (those of content being taken apart) give their memory back row by row
+// as their rows are moved and are freed once every task is done.
+struct PlaneRun {
+  __ZRImage* image = nullptr;
+  int32_t lo = 0;
+  std::vector<const uint8_t*> from;
+  std::vector<PSEmuPlane*> taken;
+};
+
+// Columns left .. left + columns - 1 of rows top .. top + rows - 1 of a run's planes into
+// its image.
+int32_t WriteRunPart(const PlaneRun& run, const PSEmuContent& content, int32_t top, int32_t rows, int32_t left,
+                     int32_t columns) {
+  const size_t sample = content.BytesPerSample(), n = run.from.size();
+  const size_t rowBytes = static_cast<size_t>(content.width) * sample;
+  const size_t pixelRowBytes = static_cast<size_t>(columns) * sample * n;
+  const int32_t step = static_cast<int32_t>(std::max<size_t>(1, kInterleavedBytes / std::max<size_t>(pixelRowBytes, 1)));
+  std::vector<uint8_t> buffer(static_cast<size_t>(std::min(step, rows)) * pixelRowBytes);
+  const uint16_t* table = sample == 2 ? LibrarySamples().data() : nullptr;
+  const ZRRect bounds = ZRImageGetBounds(run.image);
+  std::vector<const uint8_t*> from(n);
+  for (int32_t y = top; y < top + rows; y += step) {
+    const int32_t count = std::min(step, top + rows - y);
+    for (int32_t r = 0; r < count; ++r) {
+      for (size_t p = 0; p < n; ++p)
+        from[p] = run.from[p] + static_cast<size_t>(y + r) * rowBytes + static_cast<size_t>(left) * sample;
+      InterleaveFrom(from, static_cast<size_t>(columns), sample, table, buffer.data() + static_cast<size_t>(r) * pixelRowBytes);
+    }
+    const int32_t result = ZRImageWrite2(run.image, ZRRect{bounds.x + left, bounds.y + y, columns, count}, run.lo,
+                                         run.lo + static_cast<int32_t>(n) - 1, buffer.data(),
+                                         static_cast<int32_t>(pixelRowBytes), 0);
+    if (result != noErr) return result;
+  }
+  return noErr;
+}
+
+// Every run's planes into its image, side by side a tile at a time: the tiles of one row
+// of tiles are written at once, and the pages of the taken planes' rows go back as soon
+// as every tile of their row is written (threads each in a row of tiles of its own would
+// hold that many rows of tiles beside the rows of the planes not yet given back). Then
+// the taken planes are freed.
+int32_t WriteRuns(const std::vector<PlaneRun>& runs, const PSEmuContent& content) {
+  struct Part {
+    const PlaneRun* run;
+    int32_t top, rows, left, columns;
+    size_t band;  // its row of tiles, counting those of every run
+  };
+  std::vector<Part> parts;
+  size_t bands = 0;
+  for (const PlaneRun& run : runs)
+    for (const auto& [top, rows] : TaskRows(0, 0, content.height)) {
+      for (const auto& [left, columns] : TaskRows(0, 0, content.width)) parts.push_back(Part{&run, top, rows, left, columns, bands});
+      ++bands;
+    }
+  std::unique_ptr<std::atomic<int32_t>[]> waiting(new std::atomic<int32_t>[bands]);
+  for (size_t b = 0; b < bands; ++b) waiting[b].store(0);
+  for (const Part& part : parts) waiting[part.band].fetch_add(1);
+  const size_t rowBytes = static_cast<size_t>(content.width) * content.BytesPerSample();
+  std::vector<std::function<int32_t()>> tasks;
+  for (const Part& part : parts)
+    tasks.push_back([&, part] {
+      const int32_t result = WriteRunPart(*part.run, content, part.top, part.rows, part.left, part.columns);
+      if (result == noErr && waiting[part.band].fetch_sub(1) == 1)
+        for (PSEmuPlane* plane : part.run->taken)
+          ReleasePages(plane->bytes.data(), static_cast<size_t>(part.top) * rowBytes,
+                       static_cast<size_t>(part.top + part.rows) * rowBytes);
+      return result;
+    });
+  const int32_t result = SideBySide(tasks);
+  for (const PlaneRun& run : runs)
+    for (PSEmuPlane* plane : run.taken) *plane = PSEmuPlane();
+  return result;
+}
+
+// The runs of puts (image, plane, host plane): each run the longest stretch of puts into
+// one image at consecutive planes.
+template <typename Plane>
+std::vector<PlaneRun> RunsOf(const std::vector<std::tuple<__ZRImage*, int32_t, Plane*>>& puts) {
+  std::vector<PlaneRun> runs;
+  for (const auto& [image, plane, source] : puts) {
+    if (runs.empty() || runs.back().image != image ||
+        runs.back().lo + static_cast<int32_t>(runs.back().from.size()) != plane) {
+      runs.emplace_back();
+      runs.back().image = image;
+      runs.back().lo = plane;
+    }
+    runs.back().from.push_back(source->bytes.data());
+    if constexpr (!std::is_const_v<Plane>) runs.back().taken.push_back(source);
+  }
+  return runs;
+}
+
+// Planes lo .. lo + n - 1 of the image's part `rect` (image coordinates) into the host's
+// planes at `firsts` (where the part's first sample goes in each), rows `canvasRowBytes`
+// apart; the bands of each task of rows side by side.
+int32_t ReadRun(__ZRImage* image, ZRRect rect, int32_t lo, const std::vector<uint8_t*>& firsts, size_t canvasRowBytes,
+                const PSEmuContent& content) {
+  const size_t sample = content.BytesPerSample(), n = firsts.size();
+  const size_t width = static_cast<size_t>(rect.width), pixelRowBytes = width * sample * n;
+  const int32_t step = static_cast<int32_t>(std::max<size_t>(1, kInterleavedBytes / std::max<size_t>(pixelRowBytes, 1)));
+  const uint16_t* table = sample == 2 ? HostSamples().data() : nullptr;
+  std::vector<std::function<int32_t()>> tasks;
+  for (const auto& [top, rows] : TaskRows(ZRImageGetBounds(image).y, rect.y, rect.height))
+    tasks.push_back([&, top = top, rows = rows]() -> int32_t {
+      std::vector<uint8_t> buffer(static_cast<size_t>(std::min(step, rows)) * pixelRowBytes);
+      std::vector<uint8_t*> to(n);
+      for (int32_t y = top; y < top + rows; y += step) {
+        const int32_t count = std::min(step, top + rows - y);
+        const int32_t result = ZRImageRead2(image, ZRRect{rect.x, y, rect.width, count}, lo, lo + static_cast<int32_t>(n) - 1,
+                                            buffer.data(), static_cast<int32_t>(pixelRowBytes), 0);
+        if (result != noErr) return result;
+        for (int32_t r = 0; r < count; ++r) {
+          for (size_t p = 0; p < n; ++p) to[p] = firsts[p] + static_cast<size_t>(y - rect.y + r) * canvasRowBytes;
+          DeinterleaveTo(buffer.data() + static_cast<size_t>(r) * pixelRowBytes, width, sample, table, to);
+        }
+      }
+      return noErr;
+    });
+  return SideBySide(tasks);
+}
+
+// Planes lo .. lo + n - 1 of `image` placed at its bounds on the canvas into the host planes
+// `out` (made here; samples outside are 0), read together band by band.
+int32_t ReadPlanes(__ZRImage* image, ZRRect placed, int32_t lo, const PSEmuContent& content,
+                   const std::vector<PSEmuPlane*>& out) {
+  std::vector<std::function<int32_t()>> makes;
+  for (PSEmuPlane* plane : out)
+    makes.push_back([&content, plane] {
+      PSEmuMakeZeroed(plane->bytes, content.PlaneBytes());
+      return noErr;
+    });
+  const int32_t made = SideBySide(makes);
+  if (made != noErr) return made;
+  const size_t bytes = content.BytesPerSample();
+  const int32_t left = std::max(placed.x, 0), top = std::max(placed.y, 0);
+  const int32_t right = std::min(placed.x + placed.width, content.width);
+  const int32_t bottom = std::min(placed.y + placed.height, content.height);
+  if (right <= left || bottom <= top || out.empty()) return noErr;
+  const ZRRect bounds = ZRImageGetBounds(image);
+  const ZRRect rect{bounds.x + (left - placed.x), bounds.y + (top - placed.y), right - left, bottom - top};
+  const size_t canvasRowBytes = static_cast<size_t>(content.width) * bytes;
+  std::vector<uint8_t*> firsts;
+  for (PSEmuPlane* plane : out)
+    firsts.push_back(&plane->bytes[static_cast<size_t>(top) * canvasRowBytes + static_cast<size_t>(left) * bytes]);
+  return ReadRun(image, rect, lo, firsts, canvasRowBytes, content);
+}
+
 // A plane of the content into the image: copied from content that stays, moved out of
 // content that is being taken apart.
 int32_t PutPlane(__ZRImage* image, int32_t plane, const PSEmuContent& content, const PSEmuPlane& source) {
@@ -208,21 +425,44 @@ int32_t ReadGroup(__ZRImage* image, CFArrayRef channels, const PSEmuContent& con
 // show: with a transparency plane only when the document has no background.
 int32_t SetComposite(__ZRDoc* doc, const PSEmuContent& content) {
   if (content.layers.empty()) return noErr;
-  std::vector<PSEmuPlane> colour;
-  PSEmuPlane transparency;
-  PSEmulatorHost::Composite(content, colour, transparency);
   const bool transparent = !content.HasBackground();
-  if (!transparent) transparency = PSEmuPlane();
   const int32_t planes = content.colourPlanes + (transparent ? 1 : 0);
   __ZRImage* image = nullptr;
   int32_t result = ZRImageCreateWithParams2(ZRRect{0, 0, content.width, content.height}, content.Depth(), planes,
                                             ZRDocGetColorSpaceType(doc), transparent ? 1 : 0,
                                             kZRImageDataSourceTiledDefault, &image);
-  std::vector<std::function<int32_t()>> moves;
-  for (int32_t c = 0; c < content.colourPlanes; ++c)
-    moves.push_back([&, c] { return MovePlane(image, c, content, colour[static_cast<size_t>(c)]); });
-  if (transparent) moves.push_back([&] { return MovePlane(image, content.colourPlanes, content, transparency); });
-  if (result == noErr) result = SideBySide(moves);
+  // The composite is composed a few rows at a time straight into the image, each row of
+  // tiles by a task of its own: the whole composite was made first, planes as large as
+  // the image beside it.
+  const size_t width = static_cast<size_t>(content.width), sample = content.BytesPerSample();
+  const size_t pixelRowBytes = width * sample * static_cast<size_t>(planes);
+  // Rows composed at a time: the composition works in doubles, a plane's worth of them a
+  // row and its coverage beside them.
+  const int32_t step = static_cast<int32_t>(std::max<size_t>(1, kInterleavedBytes / (width * sizeof(double) * (planes + 1))));
+  const uint16_t* table = sample == 2 ? LibrarySamples().data() : nullptr;
+  std::vector<std::function<int32_t()>> tasks;
+  for (const auto& [top, rows] : TaskRows(0, 0, content.height))
+    tasks.push_back([&, top = top, rows = rows]() -> int32_t {
+      std::vector<PSEmuPlane> colour;
+      PSEmuPlane transparency;
+      std::vector<uint8_t> buffer(static_cast<size_t>(std::min(step, rows)) * pixelRowBytes);
+      std::vector<const uint8_t*> from;
+      for (int32_t y = top; y < top + rows; y += step) {
+        const int32_t count = std::min(step, top + rows - y);
+        const size_t pixels = static_cast<size_t>(count) * width;
+        PSEmulatorHost::CompositePixels(content, static_cast<size_t>(y) * width, pixels, colour,
+                                        transparent ? &transparency : nullptr);
+        from.clear();
+        for (const PSEmuPlane& plane : colour) from.push_back(plane.bytes.data());
+        if (transparent) from.push_back(transparency.bytes.data());
+        InterleaveFrom(from, pixels, sample, table, buffer.data());
+        const int32_t wrote = ZRImageWrite2(image, ZRRect{0, y, content.width, count}, 0, planes - 1, buffer.data(),
+                                            static_cast<int32_t>(pixelRowBytes), 0);
+        if (wrote != noErr) return wrote;
+      }
+      return noErr;
+    });
+  if (result == noErr) result = SideBySide(tasks);
   if (result == noErr) ZRDocSetCompositeImage(doc, image);
   if (image) ZRImageRelease(image);
   return result;
@@ -245,13 +485,10 @@ int32_t MergedImageAsLayer(__ZRDoc* doc, PSEmuContent& content) {
   layer.background = !transparent;
   layer.name = transparent ? u"Layer 0" : u"Background";
   layer.colour.resize(static_cast<size_t>(content.colourPlanes));
-  const ZRRect placed{0, 0, content.width, content.height};
-  std::vector<std::function<int32_t()>> reads;
-  for (int32_t c = 0; c < content.colourPlanes; ++c)
-    reads.push_back([&, c] { return ReadPlane(image, placed, c, content, 0, layer.colour[static_cast<size_t>(c)]); });
-  if (transparent)
-    reads.push_back([&] { return ReadPlane(image, placed, content.colourPlanes, content, 0, layer.transparency); });
-  const int32_t read = SideBySide(reads);
+  std::vector<PSEmuPlane*> planes;
+  for (PSEmuPlane& plane : layer.colour) planes.push_back(&plane);
+  if (transparent) planes.push_back(&layer.transparency);
+  const int32_t read = ReadPlanes(image, ZRRect{0, 0, content.width, content.height}, 0, content, planes);
   if (read == noErr) content.targetIDs.assign(1, layer.id);
   return read;
 }
@@ -267,14 +504,15 @@ int32_t SetCompositeWithAlphas(__ZRDoc* doc, const PSEmuContent& content) {
   __ZRImage* image = nullptr;
   int32_t result = ZRImageCreateWithParams2(ZRRect{0, 0, content.width, content.height}, content.Depth(), planes,
                                             ZRDocGetColorSpaceType(doc), 0, kZRImageDataSourceTiledDefault, &image);
-  std::vector<std::function<int32_t()>> moves;
-  for (int32_t c = 0; c < content.colourPlanes; ++c)
-    moves.push_back([&, c] { return MovePlane(image, c, content, colour[static_cast<size_t>(c)]); });
-  for (size_t a = 0; a < content.alphas.size(); ++a)
-    moves.push_back([&, a] {
-      return WritePlane(image, content.colourPlanes + static_cast<int32_t>(a), content, content.alphas[a].plane);
-    });
-  if (result == noErr) result = SideBySide(moves);
+  // The composite's colour is moved, the alpha channels (which the content keeps) copied.
+  PlaneRun run;
+  run.image = image;
+  for (PSEmuPlane& plane : colour) {
+    run.from.push_back(plane.bytes.data());
+    run.taken.push_back(&plane);
+  }
+  for (const PSEmuAlpha& alpha : content.alphas) run.from.push_back(alpha.plane.bytes.data());
+  if (result == noErr) result = WriteRuns({run}, content);
   if (result == noErr) ZRDocSetCompositeImage(doc, image);
   if (image) ZRImageRelease(image);
   return result;
@@ -346,15 +584,16 @@ int32_t MakeContent(__ZRDoc* doc, PSEmuContent& content, std::u16string& title, 
       const ZRRect placed = ZRLayerGetBounds(layer);
       std::vector<std::function<int32_t()>> reads;
       if (__ZRImage* image = ZRLayerGetImage(layer)) {
-        for (int32_t c = 0; c < result.colourPlanes; ++c)
-          reads.push_back(
-              [&, image, c] { return ReadPlane(image, placed, c, result, 0, host.colour[static_cast<size_t>(c)]); });
+        // The colour planes, and the transparency that follows them, are read together.
+        std::vector<PSEmuPlane*> planes;
+        for (PSEmuPlane& plane : host.colour) planes.push_back(&plane);
+        const bool ownTransparency = !host.background && ZRImageGetTransparency(image) == 1;
+        if (ownTransparency) planes.push_back(&host.transparency);
+        const int32_t read = ReadPlanes(image, placed, 0, result, planes);
+        if (read != noErr) return read;
         if (host.background) {
           host.transparency = PSEmuPlane();
-        } else if (ZRImageGetTransparency(image) == 1) {
-          // The transparency follows the colour planes.
-          reads.push_back([&, image] { return ReadPlane(image, placed, result.colourPlanes, result, 0, host.transparency); });
-        } else {
+        } else if (!ownTransparency) {
           // Opaque inside its bounds.
           reads.push_back([&] {
             PSEmuPlane opaque;
@@ -467,12 +706,7 @@ int32_t Build(Content& content, const std::u16string& title, __ZRDoc** out, bool
     result = SetComposite(doc, content);
     using Plane = std::remove_reference_t<decltype((content.selection))>;  // const for content that stays
     // The layers' planes go into their images once every layer is made, side by side.
-    struct Put {
-      __ZRImage* image;
-      int32_t plane;
-      Plane* source;
-    };
-    std::vector<Put> puts;
+    std::vector<std::tuple<__ZRImage*, int32_t, Plane*>> puts;
     // Top first, as the library keeps them.
     for (size_t k = mergedOnly ? 0 : content.layers.size(); k-- > 0 && result == noErr;) {
       auto& host = content.layers[k];
@@ -489,21 +723,17 @@ int32_t Build(Content& content, const std::u16string& title, __ZRDoc** out, bool
       ZRLayerSetBackground(layer, host.background ? 1 : 0);
       if ((result = ZRLayerCreateImage(layer)) != noErr) break;
       __ZRImage* image = ZRLayerGetImage(layer);
-      for (int32_t c = 0; c < content.colourPlanes; ++c) puts.push_back(Put{image, c, &host.colour[static_cast<size_t>(c)]});
-      if (!host.background) puts.push_back(Put{image, content.colourPlanes, &host.transparency});
+      for (int32_t c = 0; c < content.colourPlanes; ++c) puts.emplace_back(image, c, &host.colour[static_cast<size_t>(c)]);
+      if (!host.background) puts.emplace_back(image, content.colourPlanes, &host.transparency);
       if (host.hasMask && (result = ZRLayerCreateLayerMask(layer)) == noErr) {
         __ZRMask* mask = ZRLayerGetLayerMask(layer);
         if (mask && ZRMaskGetImage(mask)) {
           ZRMaskSetEnabled(mask, host.maskEnabled);
-          puts.push_back(Put{ZRMaskGetImage(mask), 0, &host.mask});
+          puts.emplace_back(ZRMaskGetImage(mask), 0, &host.mask);
         }
       }
     }
-    if (result == noErr) {
-      std::vector<std::function<int32_t()>> moves;
-      for (const Put& put : puts) moves.push_back([&, put] { return PutPlane(put.image, put.plane, content, *put.source); });
-      result = SideBySide(moves);
-    }
+    if (result == noErr) result = WriteRuns(RunsOf(puts), content);
     auto group = [&](std::vector<Plane*> planes, const std::vector<std::u16string>& names, CFMutableArrayRef channels) {
       for (size_t i = 0; i < planes.size(); ++i) {
         CImageChannel* channel = ZRChannelCreate();

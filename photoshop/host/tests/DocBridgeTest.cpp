@@ -10,12 +10,14 @@
 #include <ZRDocument/ZRImageFormat.h>
 #include <ZRDocument/ZRImageFormatOptions.h>
 #include <ZRDocument/ZRLayer.h>
+#include <ZRDocument/ZRMask.h>
 
 #include <QtCore/QTemporaryDir>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 using namespace pshosttest;
 
@@ -315,3 +317,200 @@ TEST(DocBridgeTest, ASaveThatTakesTheContentApartWritesTheSameFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A sample that tells every pixel, plane and layer apart, within the host's range.
+uint32_t Pattern(int32_t x, int32_t y, size_t layer, size_t plane, bool deep) {
+  const uint32_t v = static_cast<uint32_t>(x) * 7919u + static_cast<uint32_t>(y) * 104729u + uint32_t(layer) * 31u + uint32_t(plane) * 131u;
+  return deep ? v % 32769u : v % 256u;
+}
+
+PSEmuPlane PatternPlane(const PSEmuContent& content, size_t layer, size_t plane) {
+  PSEmuPlane out = content.BlankPlane();
+  const bool deep = content.Depth() == 16;
+  for (int32_t y = 0; y < content.height; ++y)
+    for (int32_t x = 0; x < content.width; ++x) {
+      const size_t at = static_cast<size_t>(y) * static_cast<size_t>(content.width) + static_cast<size_t>(x);
+      const uint32_t v = Pattern(x, y, layer, plane, deep);
+      if (content.Depth() == 32) {
+        const float f = static_cast<float>(v) / 255.0f;
+        std::memcpy(&out.bytes[at * 4], &f, 4);
+      } else if (deep) {
+        const uint16_t s = static_cast<uint16_t>(v);
+        std::memcpy(&out.bytes[at * 2], &s, 2);
+      } else {
+        out.bytes[at] = static_cast<uint8_t>(v);
+      }
+    }
+  return out;
+}
+
+// One plane of a library image as the library holds it, read on its own.
+std::vector<uint8_t> LibraryPlane(__ZRImage* image, int32_t plane) {
+  const ZRRect bounds = ZRImageGetBounds(image);
+  std::vector<uint8_t> bytes(static_cast<size_t>(bounds.width) * static_cast<size_t>(bounds.height) *
+                             static_cast<size_t>(ZRImageGetDepth(image) / 8));
+  EXPECT_EQ(ZRImageRead2(image, bounds, plane, plane, bytes.data(), 0, 0), 0);
+  return bytes;
+}
+
+// A host plane in the library's samples (16-bit ones over 0..65535).
+std::vector<uint8_t> InLibrarySamples(const PSEmuContent& content, const PSEmuPlane& plane) {
+  std::vector<uint8_t> bytes = plane.bytes;
+  if (content.Depth() == 16)
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+      uint16_t v;
+      std::memcpy(&v, &bytes[i], 2);
+      v = PSEmuTo16BitFull(v);
+      std::memcpy(&bytes[i], &v, 2);
+    }
+  return bytes;
+}
+
+}  // namespace
+
+// Planes move between the host and the library's tiled images a band of rows at a time, all
+// planes of an image together: over a canvas of several rows and columns of tiles, with
+// edges that cut tiles, every sample lands in its own pixel and plane (read back plane by
+// plane from the library), both when the content stays and when it is taken apart, for the
+// layers, the masks, the merged image and the alpha channels beside it; and back to the
+// host the same, a layer smaller than the canvas at its place.
+TEST(DocBridgeTest, PlanesMoveAcrossTilesToTheirOwnPixelsBothWays) {
+  for (int32_t mode : {3, 11, 1, 16}) {
+    SCOPED_TRACE(mode);
+    PSEmuContent content = Content(1030, 1100, mode, {u"Middle", u"Top"});
+    for (size_t k = 0; k < content.layers.size(); ++k) {
+      PSEmuLayer& layer = content.layers[k];
+      for (size_t c = 0; c < layer.colour.size(); ++c) layer.colour[c] = PatternPlane(content, k, c);
+      if (!layer.background) layer.transparency = PatternPlane(content, k, 9);
+    }
+    content.layers[1].hasMask = true;
+    content.layers[1].mask = PatternPlane(content, 1, 7);
+    content.alphas.push_back(PSEmuAlpha{u"Alpha 1", false, PatternPlane(content, 5, 0)});
+    for (bool taken : {false, true}) {
+      SCOPED_TRACE(taken ? "taken apart" : "kept");
+      PSEmuContent source = content;
+      source.alphas.clear();
+      __ZRDoc* doc = nullptr;
+      ASSERT_EQ(taken ? CPSDocBridge::FromContent(std::move(source), u"tiles", &doc)
+                      : CPSDocBridge::FromContent(source, u"tiles", &doc),
+                0);
+      ASSERT_EQ(ZRDocGetLayerCount(doc), 3);
+      for (size_t k = 0; k < content.layers.size(); ++k) {
+        SCOPED_TRACE(k);
+        const PSEmuLayer& host = content.layers[k];
+        __ZRLayer* layer = ZRDocGetLayerAtIndex(doc, static_cast<int32_t>(content.layers.size() - 1 - k));
+        __ZRImage* image = ZRLayerGetImage(layer);
+        for (size_t c = 0; c < host.colour.size(); ++c)
+          EXPECT_TRUE(LibraryPlane(image, static_cast<int32_t>(c)) == InLibrarySamples(content, host.colour[c])) << "plane " << c;
+        if (!host.background) {
+          EXPECT_TRUE(LibraryPlane(image, content.colourPlanes) == InLibrarySamples(content, host.transparency)) << "transparency";
+        }
+        if (host.hasMask) {
+          EXPECT_TRUE(LibraryPlane(ZRMaskGetImage(ZRLayerGetLayerMask(layer)), 0) == InLibrarySamples(content, host.mask)) << "mask";
+        }
+      }
+      std::vector<PSEmuPlane> colour;
+      PSEmuPlane transparency;
+      PSEmulatorHost::Composite(content, colour, transparency);
+      for (size_t c = 0; c < colour.size(); ++c)
+        EXPECT_TRUE(LibraryPlane(ZRDocGetCompositeImage(doc), static_cast<int32_t>(c)) == InLibrarySamples(content, colour[c]))
+            << "merged plane " << c;
+      // The merged image with the alpha channels after its colour, as a PSD with alpha
+      // channels keeps it.
+      ASSERT_EQ(CPSDocBridge::SetCompositeWithAlphas(doc, content), 0);
+      __ZRImage* merged = ZRDocGetCompositeImage(doc);
+      ASSERT_EQ(ZRImageGetNumPlanes(merged), content.colourPlanes + 1);
+      for (size_t c = 0; c < colour.size(); ++c)
+        EXPECT_TRUE(LibraryPlane(merged, static_cast<int32_t>(c)) == InLibrarySamples(content, colour[c])) << "merged plane " << c;
+      EXPECT_TRUE(LibraryPlane(merged, content.colourPlanes) == InLibrarySamples(content, content.alphas[0].plane)) << "alpha";
+      PSEmuContent back;
+      std::u16string title;
+      ASSERT_EQ(taken ? CPSDocBridge::TakeContent(doc, back, title) : CPSDocBridge::ToContent(doc, back, title), 0);
+      ZRDocRelease(doc);
+      ASSERT_EQ(back.layers.size(), 3u);
+      for (size_t k = 0; k < content.layers.size(); ++k) {
+        SCOPED_TRACE(k);
+        for (size_t c = 0; c < content.layers[k].colour.size(); ++c)
+          EXPECT_TRUE(back.layers[k].colour[c].bytes == content.layers[k].colour[c].bytes) << "plane " << c;
+        EXPECT_TRUE(back.layers[k].transparency.bytes == content.layers[k].transparency.bytes) << "transparency";
+        EXPECT_TRUE(back.layers[k].mask.bytes == content.layers[k].mask.bytes) << "mask";
+      }
+    }
+  }
+  // Without a background the merged image carries the composite's transparency after its
+  // colour.
+  for (int32_t mode : {3, 11}) {
+    SCOPED_TRACE(std::string("without a background, mode ") + std::to_string(mode));
+    PSEmuContent content = Content(1030, 1100, mode, {u"Lower", u"Upper"}, false);
+    for (size_t k = 0; k < content.layers.size(); ++k) {
+      for (size_t c = 0; c < content.layers[k].colour.size(); ++c) content.layers[k].colour[c] = PatternPlane(content, k, c);
+      content.layers[k].transparency = PatternPlane(content, k, 9);
+    }
+    __ZRDoc* doc = nullptr;
+    ASSERT_EQ(CPSDocBridge::FromContent(content, u"tiles", &doc), 0);
+    std::vector<PSEmuPlane> colour;
+    PSEmuPlane transparency;
+    PSEmulatorHost::Composite(content, colour, transparency);
+    __ZRImage* merged = ZRDocGetCompositeImage(doc);
+    ASSERT_EQ(ZRImageGetNumPlanes(merged), content.colourPlanes + 1);
+    for (size_t c = 0; c < colour.size(); ++c)
+      EXPECT_TRUE(LibraryPlane(merged, static_cast<int32_t>(c)) == InLibrarySamples(content, colour[c])) << "merged plane " << c;
+    EXPECT_TRUE(LibraryPlane(merged, content.colourPlanes) == InLibrarySamples(content, transparency)) << "merged transparency";
+    ZRDocRelease(doc);
+  }
+  // A library layer smaller than the canvas, cutting tiles on every side, reaches the host
+  // at its place, transparent around.
+  for (int32_t mode : {3, 11}) {
+    SCOPED_TRACE(mode);
+    const bool deep = mode == 11;
+    const ZRRect placed{300, 500, 700, 560};
+    __ZRDoc* doc = ZRDocCreate();
+    ZRDocSetImageMode(doc, static_cast<int16_t>(mode));
+    ZRDocSetBounds(doc, ZRRect{0, 0, 1030, 1100});
+    __ZRLayer* layer = ZRDocAddLayerParams(doc, nullptr, placed, true, 1, 0, -1);
+    ZRLayerSetBackground(layer, 0);
+    ASSERT_EQ(ZRLayerCreateImage(layer), 0);
+    __ZRImage* image = ZRLayerGetImage(layer);
+    const ZRRect bounds = ZRImageGetBounds(image);
+    const size_t sample = deep ? 2 : 1;
+    for (int32_t p = 0; p < 4; ++p) {
+      std::vector<uint8_t> bytes(static_cast<size_t>(placed.width) * static_cast<size_t>(placed.height) * sample);
+      for (int32_t y = 0; y < placed.height; ++y)
+        for (int32_t x = 0; x < placed.width; ++x) {
+          const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(placed.width) + static_cast<size_t>(x)) * sample;
+          const uint32_t v = Pattern(x + placed.x, y + placed.y, 0, static_cast<size_t>(p), deep);
+          if (deep) {
+            const uint16_t s = PSEmuTo16BitFull(static_cast<uint16_t>(v));
+            std::memcpy(&bytes[at], &s, 2);
+          } else {
+            bytes[at] = static_cast<uint8_t>(v);
+          }
+        }
+      ASSERT_EQ(ZRImageWrite2(image, bounds, p, p, bytes.data(), 0, 0), 0);
+    }
+    PSEmuContent host;
+    std::u16string title;
+    ASSERT_EQ(CPSDocBridge::ToContent(doc, host, title), 0);
+    ZRDocRelease(doc);
+    ASSERT_EQ(host.layers.size(), 1u);
+    std::vector<PSEmuPlane> planes = host.layers[0].colour;
+    planes.push_back(host.layers[0].transparency);
+    for (size_t p = 0; p < planes.size(); ++p) {
+      PSEmuPlane expected = host.BlankPlane();
+      for (int32_t y = placed.y; y < placed.y + placed.height; ++y)
+        for (int32_t x = placed.x; x < placed.x + placed.width; ++x) {
+          const size_t at = (static_cast<size_t>(y) * 1030u + static_cast<size_t>(x)) * sample;
+          const uint32_t v = Pattern(x, y, 0, p, deep);
+          if (deep) {
+            const uint16_t s = PSEmuFrom16BitFull(PSEmuTo16BitFull(static_cast<uint16_t>(v)));
+            std::memcpy(&expected.bytes[at], &s, 2);
+          } else {
+            expected.bytes[at] = static_cast<uint8_t>(v);
+          }
+        }
+      EXPECT_TRUE(planes[p].bytes == expected.bytes) << "plane " << p;
+    }
+  }
+}

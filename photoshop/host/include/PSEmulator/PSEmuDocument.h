@@ -111,5 +111,8 @@ struct PSEmuDocument {
 };
 
 // Image-mode helpers.
+// Makes `bytes` `size` zeros, its memory asked to be huge pages before it is first touched:
+// a plane is tens of megabytes, which filled page by page faulted once every 4 KiB.
+PSEMULATOR_EXPORT void PSEmuMakeZeroed(std::vector<uint8_t>& bytes, size_t size);
 PSEMULATOR_EXPORT int32_t PSEmuDepthOfMode(int32_t mode);
 PSEMULATOR_EXPORT int32_t PSEmuColourPlanesOfMode(int32_t mode);

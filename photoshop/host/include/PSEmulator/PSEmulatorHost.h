@@ -70,6 +70,10 @@ class PSEMULATOR_EXPORT PSEmulatorHost {
   // opacity, transparency and enabled masks): one plane per colour channel and the
   // composite's transparency.
   static void Composite(const PSEmuContent& content, std::vector<PSEmuPlane>& colour, PSEmuPlane& transparency);
+  // The same samples for pixels [first, first + count) of the canvas (in row order) alone,
+  // into planes of `count` samples (the transparency only when not null).
+  static void CompositePixels(const PSEmuContent& content, size_t first, size_t count, std::vector<PSEmuPlane>& colour,
+                              PSEmuPlane* transparency);
   // Flattens the content into one background layer over white.
   static void Flatten(PSEmuContent& content);
   // The bytes of samples a document of that size may hold at most: half of the machine's
