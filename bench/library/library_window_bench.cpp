@@ -222,6 +222,8 @@ TEST_F(LibraryWindow, Figures) {
   auto* text = wintest::find<QLineEdit>([](QLineEdit* edit) { return edit->objectName() == QStringLiteral("textFilterLineEdit"); });
   ASSERT_NE(nullptr, text);
 
+  std::printf("  searching\n");
+  std::fflush(stdout);
   const long beforeSearches = residentMB();
   const GridChanges stars = watchGrid(controller, [&] { wintest::click(four); });
   shot(QStringLiteral("at-least-four"));
