@@ -6,8 +6,8 @@
 // - the resident memory once the program is idle (10 s after the last preview; bar 400 MB
 //   at 100,000 photos);
 // - the searches a user runs over the catalogued folders with the filter pane's widgets
-//   (the stars at least four, the stars off again, the text "sea" typed), each timed from
-//   the input to the grid's last change (bar 300 ms), the grid's count checked against what
+//   (the stars at least four, the stars off again, the text "sea" typed a key every 150 ms),
+//   each timed from the input (the last key) to the grid's last change (bar 300 ms), the grid's count checked against what
 //   sqlite3 finds in the catalogue's database, and the resident memory before the first
 //   search and 10 s after the last (bar: at most 32 MB more, what the searches took is
 //   given back).
@@ -38,6 +38,8 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>
+#include <QTimer>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +66,8 @@ int gFailures = 0;
 constexpr long kIdleBarMB = 400;
 constexpr double kSearchBarMs = 300;
 constexpr long kGivenBackMB = 32;
+// A brisk typist's time from one key to the next.
+constexpr int kKeyGapMs = 150;
 
 // What sqlite3 answers for the statement on the database file (rows joined by newlines);
 // a null string when it could not be run.
@@ -127,6 +131,45 @@ GridChanges watchGrid(BRController* controller, const std::function<void()>& inp
       calm.restart();
     }
   }
+  seen.shown = last.size();
+  return seen;
+}
+
+// The text typed into the search field as a person types it, a key every `gapMs`: each key
+// the field takes may start a search, and a key pressed while the window is still busy waits
+// for it. The wait is counted from the last key's press (the time it was due, whether the
+// window took it then or later) to the grid's last change or, when the last search shows
+// the grid it already showed, to the end of that search.
+GridChanges typeAtPace(BRController* controller, QLineEdit* field, const QString& text, int gapMs, int calmMs = 3000) {
+  wintest::click(field);
+  field->setFocus(Qt::MouseFocusReason);
+  QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(field, Qt::Key_Backspace);
+  wintest::settle(500);
+  GridChanges seen;
+  QList<ZRExploreKey> last = controller->gridController()->sortedKeys();
+  QElapsedTimer clock;
+  clock.start();
+  double lastChange = -1, lastHandled = -1;
+  for (int i = 0; i < text.size(); ++i)
+    QTimer::singleShot(i * gapMs, field, [&, i] {
+      QTest::keyClick(field, text.at(i).toLatin1());
+      if (i == text.size() - 1) lastHandled = clock.nsecsElapsed() / 1e6;
+    });
+  QElapsedTimer calm;
+  calm.start();
+  while ((lastHandled < 0 || calm.elapsed() < calmMs) && clock.elapsed() < 120000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const QList<ZRExploreKey> now = controller->gridController()->sortedKeys();
+    if (now != last) {
+      last = now;
+      ++seen.changes;
+      lastChange = clock.nsecsElapsed() / 1e6;
+      calm.restart();
+    }
+  }
+  const double pressed = (text.size() - 1) * double(gapMs);
+  seen.lastMs = std::max(lastChange, lastHandled) - pressed;
   seen.shown = last.size();
   return seen;
 }
@@ -230,9 +273,7 @@ TEST_F(LibraryWindow, Figures) {
   const long afterStars = residentMB();
   const GridChanges starsOff = watchGrid(controller, [&] { wintest::click(four); });
   shot(QStringLiteral("stars-off"));
-  // Typed a key at a time into the search field (the keys follow each other at once, so the
-  // time from the first is the time from the last).
-  const GridChanges typed = watchGrid(controller, [&] { wintest::typeInto(text, QStringLiteral("sea"), false); });
+  const GridChanges typed = typeAtPace(controller, text, QStringLiteral("sea"), kKeyGapMs);
   shot(QStringLiteral("sea"));
   const long afterText = residentMB();
   wintest::settle(10000);
@@ -252,8 +293,8 @@ TEST_F(LibraryWindow, Figures) {
               stars.lastMs, stars.changes, stars.shown, kSearchBarMs);
   std::printf("stars off, last grid change (ms)                     %8.0f   %d changes, %d items (bar %.0f)\n",
               starsOff.lastMs, starsOff.changes, starsOff.shown, kSearchBarMs);
-  std::printf("text \"sea\", last grid change after the key (ms)     %8.0f   %d changes, %d photos (bar %.0f)\n",
-              typed.lastMs, typed.changes, typed.shown, kSearchBarMs);
+  std::printf("text \"sea\" typed, a key every %d ms: from the last key (ms) %4.0f   %d changes, %d photos (bar %.0f)\n",
+              kKeyGapMs, typed.lastMs, typed.changes, typed.shown, kSearchBarMs);
   std::printf("resident memory before the searches (MB)             %8ld\n", beforeSearches);
   std::printf("  after the stars, after the text (MB)               %8ld %ld\n", afterStars, afterText);
   std::printf("  10 s after the last (MB)                           %8ld   (bar %ld: %ld above before)\n", quiet,
@@ -273,8 +314,9 @@ The library bench's library of N photos (default 10,000) catalogued with the fol
 "+" in the program's own window, started in this process on an X server of its own and
 kept to --cores processors (default 4). Prints when the cataloguing and the last preview
 ended, the peak and idle resident memory, and the searches over the catalogued folders
-through the filter pane (stars at least four, stars off, the text "sea"), each timed from
-the input to the grid's last change, with the resident memory before and 10 s after them.
+through the filter pane (stars at least four, stars off, the text "sea" typed a key every
+150 ms), each timed from the input (the last key) to the grid's last change, with the
+resident memory before and 10 s after them.
 Bars: idle at most 400 MB, each search at most 300 ms, at most 32 MB held after the
 searches. The library lies under `folder`/library_window_bench (default $TMPDIR or /tmp) and
 is removed at the end unless --keep; the program's settings, catalogue and caches lie in a
