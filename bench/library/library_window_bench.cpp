@@ -36,6 +36,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTimer>
@@ -182,6 +183,16 @@ TEST_F(LibraryWindow, Figures) {
   const QString root = base + QStringLiteral("/library");
   const QString shown = base + QStringLiteral("/Shown");
   QDir(base).removeRecursively();
+  // What the bench made goes at the end however the run ends, and the bench's own folder
+  // with it once no other size lies there.
+  struct Removal {
+    QString base;
+    ~Removal() {
+      if (gOptions.keep) return;
+      QDir(base).removeRecursively();
+      QDir().rmdir(QFileInfo(base).absolutePath());
+    }
+  } removal{base};
   std::printf("%d photos: writing the library under %s\n", count, qPrintable(root));
   std::fflush(stdout);
   ASSERT_TRUE(benchlibrary::makeLibrary(root, count)) << "the library could not be written";
@@ -306,7 +317,6 @@ TEST_F(LibraryWindow, Figures) {
   if (!met) ++gFailures;
   std::fflush(stdout);
   ASSERT_TRUE(quit());
-  if (!gOptions.keep) QDir(base).removeRecursively();
 }
 
 const char kUsage[] = R"(Usage: library_window_bench [--size N] [--cores N] [--shots FOLDER] [--keep] [folder]
