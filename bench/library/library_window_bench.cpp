@@ -31,6 +31,7 @@
 #include <ZRQtPreview/ZRPreviewSvc.h>
 
 #include <ZRWidgets/MavrelCheckBox.h>
+#include <ZRWidgets/MavrelProgressMgr.h>
 
 #include <QCheckBox>
 #include <QDir>
@@ -48,6 +49,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <sched.h>
 #include <string>
 
@@ -152,11 +154,19 @@ GridChanges typeAtPace(BRController* controller, QLineEdit* field, const QString
   QElapsedTimer clock;
   clock.start();
   double lastChange = -1, lastHandled = -1;
-  for (int i = 0; i < text.size(); ++i)
-    QTimer::singleShot(i * gapMs, field, [&, i] {
-      QTest::keyClick(field, text.at(i).toLatin1());
-      if (i == text.size() - 1) lastHandled = clock.nsecsElapsed() / 1e6;
-    });
+  // A key pressed while a search runs behind its progress waits in the queue until the search
+  // ends, as the progress keeps the user's input waiting (a timer's call would reach the field
+  // in the middle of the search, which no key of a user's does).
+  MavrelProgressMgr& progress = controller->context().progress();
+  std::function<void(int)> press = [&](int i) {
+    if (progress.progressRunning()) {
+      QTimer::singleShot(1, field, [&press, i] { press(i); });
+      return;
+    }
+    QTest::keyClick(field, text.at(i).toLatin1());
+    if (i == text.size() - 1) lastHandled = clock.nsecsElapsed() / 1e6;
+  };
+  for (int i = 0; i < text.size(); ++i) QTimer::singleShot(i * gapMs, field, [&press, i] { press(i); });
   QElapsedTimer calm;
   calm.start();
   while ((lastHandled < 0 || calm.elapsed() < calmMs) && clock.elapsed() < 120000) {
