@@ -57,7 +57,11 @@ CFStringRef CExifFormat::GetColorProfileName() const {
 
 int32_t CExifFormat::GetResUnit() const {
   double unit = 0;
-  return GetNumber(296, &unit) ? ZRDocExifToLocalDensityUnits(static_cast<int32_t>(unit)) : 1;
+  if (!GetNumber(296, &unit)) return 1;
+  // A block may hold any 32-bit number there; one past the short the unit is is none of
+  // the defined units, and is not converted to an int it does not fit.
+  if (!(unit >= 0 && unit <= 65535)) unit = 0;
+  return ZRDocExifToLocalDensityUnits(static_cast<int32_t>(unit));
 }
 
 double CExifFormat::GetResX() const {

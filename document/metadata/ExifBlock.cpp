@@ -135,8 +135,11 @@ int32_t Load(MetaData& meta, const uint8_t* bytes, size_t length, bool loadThumb
   if (made) {
     const ExifIfd ifds[3] = {EXIF_IFD_0, EXIF_IFD_EXIF, EXIF_IFD_GPS};
     for (ExifIfd ifd : ifds) exif_content_foreach_entry(data->ifd[ifd], TakeEntry, &loaded);
-    // A camera that kept its ISO speed only in its maker notes.
-    if (!CFDictionaryContainsKey(loaded.fields[1], metafields::Key(metafields::kISO))) {
+    // A camera that kept its ISO speed only in its maker notes. A block without maker notes
+    // has none to give, and is not decoded a second time for them: that decode costs as
+    // much as the rest of the block's reading, on every photo a catalogue previews.
+    if (!CFDictionaryContainsKey(loaded.fields[1], metafields::Key(metafields::kISO)) &&
+        exif_data_get_entry(data.get(), EXIF_TAG_MAKER_NOTE) != nullptr) {
       const bool header = length >= sizeof(kHeader) && std::memcmp(bytes, kHeader, sizeof(kHeader)) == 0;
       const size_t skip = header ? sizeof(kHeader) : 0;
       if (const uint32_t iso = exifmakernotes::IsoSpeed(bytes + skip, length - skip)) {

@@ -426,6 +426,15 @@ TEST(Exif, ExifFormatAnswersFromItsBlock) {
   EXPECT_EQ(empty->LoadFromData(nullptr), 0);
   EXPECT_EQ(empty->GetColorProfileName(), nullptr);
   EXPECT_EQ(empty->GetResUnit(), 1);
+  // A resolution unit of a LONG past what an int holds is no unit, as any other undefined one.
+  const unsigned char hugeUnit[] = {0x45, 0x78, 0x69, 0x66, 0x00, 0x00, 0x4d, 0x4d, 0x00, 0x2a, 0x00, 0x00, 0x00, 0x08,
+                                    0x00, 0x05, 0x01, 0x0f, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x58,
+                                    0x01, 0x28, 0x00, 0x04, 0x00, 0x00, 0x00, 0x01, 0x80, 0x01, 0x68, 0x68, 0x63};
+  Owned<CFDataRef> huge(Data(std::string(reinterpret_cast<const char*>(hugeUnit), sizeof hugeUnit)));
+  CExifFormat* odd = new CExifFormat();
+  EXPECT_EQ(odd->LoadFromData(huge), 0);
+  EXPECT_EQ(odd->GetResUnit(), kZRDocDensityUnitNone);
+  odd->Release();
   Owned<CFDataRef> bad(Data(std::string("not exif")));
   EXPECT_EQ(empty->LoadFromData(bad), -1);
   EXPECT_DOUBLE_EQ(empty->GetResX(), 72.0);

@@ -105,9 +105,15 @@ int32_t ImageCacheStore::writeNow(const QString& path, const QList<ZRImageCacheP
   QList<PictureRow> rows;
   QList<QByteArray> encoded;
   int64_t written = 0;
-  for (const ZRImageCachePicture& picture : pictures) {
+  for (int i = 0; i < pictures.size(); ++i) {
+    const ZRImageCachePicture& picture = pictures.at(i);
+    // One picture stored as two kinds (a photo smaller than both boxes is its own preview
+    // and large thumbnail) is encoded once: the encoder gives the same bytes each time.
+    int same = 0;
+    while (same < i && pictures.at(same).image != picture.image) ++same;
     QByteArray bytes;
-    const int32_t result = encodePicture(picture.image, bytes);
+    const int32_t result = same < i ? 0 : encodePicture(picture.image, bytes);
+    if (same < i) bytes = encoded.at(same);
     if (result != 0) {
       if (result != kUserCancelledErr) ZR_LOG_EVENT(result);
       return result;

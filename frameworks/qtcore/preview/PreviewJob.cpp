@@ -120,8 +120,9 @@ bool storedOnDisk(ZRImageCache* cache, Work& work) {
 
 // Stores what the job made in the disk cache: the small thumbnail always, the picture of
 // its kind fitted to the cache's size for it, and the large thumbnail when asked for, in
-// one write.
-void writeDiskCache(ZRImageCache* cache, Work& work, const JobOutcome& outcome) {
+// one write. `small` is the picture already fitted to the standard thumbnail box (or
+// null): the same fit is not made twice.
+void writeDiskCache(ZRImageCache* cache, Work& work, const JobOutcome& outcome, __ZRImage* small) {
   ZRImageCacheParams* params = cache->params();
   const ZRSize thumbnailBox = params->sizeForKind(kPreviewSvcKindThumbnail).width > 0
                                   ? params->sizeForKind(kPreviewSvcKindThumbnail)
@@ -129,7 +130,10 @@ void writeDiskCache(ZRImageCache* cache, Work& work, const JobOutcome& outcome) 
   QList<ZRImageCachePicture> pictures;
   const auto add = [&](const ZRSize& box, int32_t kind, int32_t level) {
     __ZRImage* picture = nullptr;
-    if (fitted(outcome.picture, box, picture) == 0) pictures.append({picture, kind, level});
+    if (small && box.width == kThumbnailBox.width && box.height == kThumbnailBox.height)
+      pictures.append({ZRImageRetain(small), kind, level});
+    else if (fitted(outcome.picture, box, picture) == 0)
+      pictures.append({picture, kind, level});
   };
   add(thumbnailBox, kImageCacheKindSmallThumbnail, isThumbnailOnly(work.spec) ? outcome.level : kPreviewSvcLevelThumbnail);
   if (!isThumbnailOnly(work.spec)) {
@@ -398,26 +402,27 @@ void runJob(const JobContext& context, Work& work, JobOutcome& outcome) {
   if (outcome.status == 0 && outcome.picture) {
     const ZRSize size = documentSizeOf(decoded.get() ? decoded.get() : embedded.get());
     if (size.width > 0 && size.height > 0) entry->setDocumentSize(size);
+    // The picture fitted to the thumbnail box, for the memory's small thumbnail and the disk
+    // cache's alike.
+    __ZRImage* small = nullptr;
     if (!outcome.fromMemoryCache) {
       int32_t serial = spec.serial;
       for (const Ticket& ticket : work.tickets) serial = std::max(serial, ticket.params->serial());
       __ZRImage* kept = compacted(outcome.picture);
       entry->setPreview(kept, outcome.variant, serial, outcome.level);
       ZRImageRelease(kept);
-      if (outcome.variant.isEmpty()) {
-        __ZRImage* small = nullptr;
-        if (fitted(outcome.picture, kThumbnailBox, small) == 0) {
-          __ZRImage* keptSmall = compacted(small);
-          entry->setThumbnailLQ(keptSmall, QString(), serial);
-          ZRImageRelease(keptSmall);
-          ZRImageRelease(small);
-        }
+      if (outcome.variant.isEmpty() && fitted(outcome.picture, kThumbnailBox, small) == 0) {
+        __ZRImage* keptSmall = compacted(small);
+        entry->setThumbnailLQ(keptSmall, QString(), serial);
+        ZRImageRelease(keptSmall);
       }
     }
     // A picture the memory held goes to the job's disk cache too when that cache has none:
     // photos shown before their folder was catalogued would never reach the catalogued
     // folders' cache, and each start would decode them again.
-    if (cache && (made || (outcome.fromMemoryCache && !storedOnDisk(cache, work)))) writeDiskCache(cache, work, outcome);
+    if (cache && (made || (outcome.fromMemoryCache && !storedOnDisk(cache, work))))
+      writeDiskCache(cache, work, outcome, small);
+    if (small) ZRImageRelease(small);
     if (decoded.get()) saveMetadata(context.tools, key, outcome.implementation, decoded.get());
     else if (embedded.get()) saveMetadata(context.tools, key, outcome.implementation, embedded.get());
     outcome.status = makeOutcomeDocument(work, embedded, decoded, outcome);

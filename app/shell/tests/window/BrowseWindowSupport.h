@@ -312,8 +312,9 @@ inline bool selectInGrid(const QStringList& names) {
 }
 
 // The folder catalogued as a user does it: the folders pane's "+", the folder chosen, the
-// question answered with Add; true once the cataloguing has run to its end.
-inline bool catalogueWithAddButton(const QString& folder) {
+// question answered with Add; true once the cataloguing has run to its end (within
+// `milliseconds`, scaled).
+inline bool catalogueWithAddButton(const QString& folder, int milliseconds = 30000) {
   QAbstractButton* add = button(QStringLiteral("Add new Cataloged Folder"));
   BRController* controller = browse();
   if (add == nullptr || controller == nullptr || controller->foldersPane() == nullptr) return false;
@@ -329,7 +330,7 @@ inline bool catalogueWithAddButton(const QString& folder) {
          waitUntil([pane, root] {
            return !pane->cataloguer()->busy() && pane->pendingMessageCount() == 0 &&
                   !pane->model()->isRootPathBeingCataloged(root);
-         });
+         }, milliseconds);
 }
 
 inline int catalogueRating(const QString& path) {
