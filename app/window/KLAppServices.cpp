@@ -115,7 +115,7 @@ void KLAppServices::discardLayersCtrlr() {
 YSCtrlr& KLAppServices::publisher() {
   // A controller put in place of the process's (YSCtrlr::setSharedInstance) is the one answered.
   if (YSCtrlr* given = YSCtrlr::inPlace()) return *given;
-  return mSlots.ask(mPublisher, "publish controller", madeWith<YSCtrlr>(mContext));
+  return mSlots.ask(mPublisher, "publish controller", [this](auto publish) { publish(new YSCtrlr(YSServices{mContext})); });
 }
 
 KLAssetMgr& KLAppServices::assetMgr() { return mSlots.ask(mAssetMgr, "extras", madeWith<KLAssetMgr>(mContext)); }
@@ -172,7 +172,7 @@ KLLayersEmitter& KLAppServices::layersEmitter() {
 ZRPhotoSettingsCacheMgr& KLAppServices::photoSettingsCache() { return *ZRPhotoSettingsCacheMgr::sharedInstance(); }
 
 YSDeleteMgr& KLAppServices::publishDeletes() {
-  return mSlots.ask(mPublishDeletes, "publish deletes", madeWith<YSDeleteMgr>());
+  return mSlots.ask(mPublishDeletes, "publish deletes", [this](auto publish) { publish(new YSDeleteMgr(KLServiceAsk{mContext, &KLAppContext::remoteServices})); });
 }
 
 YSNetwork& KLAppServices::network() { return mSlots.ask(mNetwork, "network watch", madeWith<YSNetwork>()); }

@@ -42,7 +42,7 @@ class DeleteTest : public ::testing::Test {
 
   DriveFixture drive;
   StoreFixture store;
-  YSDeleteMgr manager;
+  YSDeleteMgr manager{KLServiceAsk{apptest::context(), &KLAppContext::remoteServices}};
 };
 
 // The suite's name is what the publish test runs select on.
