@@ -136,7 +136,7 @@ QList<int> KLLayersPlugin::selectedLayers() const { return mPane != nullptr ? mP
 
 int32_t KLLayersPlugin::activate(HBXRunInfo& run) {
   HBXPluginBase::activate(run);
-  if (mPane == nullptr) mPane = new KLLayersPane(mContext, host(), this);
+  if (mPane == nullptr) mPane = new KLLayersPane(KLLayersServices{mContext}, host(), this);
   KLEmitter* hub = KLEmitter::getSharedInstance();
   KLLayersEmitter* layers = &mContext.layersEmitter();
   mConnections << connect(hub, &KLEmitter::targetDocumentChanged, this,

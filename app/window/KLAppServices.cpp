@@ -104,7 +104,7 @@ KLFileOpService& KLAppServices::fileOps() {
 MavrelProgressMgr& KLAppServices::progress() { return *MavrelProgressMgr::sharedInstance(); }
 
 KLLayersController& KLAppServices::layersCtrlr() {
-  return mSlots.ask(mLayersCtrlr, "layers controller", madeWith<KLLayersController>(mContext));
+  return mSlots.ask(mLayersCtrlr, "layers controller", [this](auto publish) { publish(new KLLayersController(KLLayersServices{mContext})); });
 }
 
 void KLAppServices::discardLayersCtrlr() {
