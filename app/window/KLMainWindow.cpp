@@ -511,7 +511,7 @@ int32_t KLMainWindow::initializePlugins() {
   // A module that does not start is logged and left without buttons; the others run.
   manager->startupPlugins(&mHost, mModuleToolbar);
   // The stack's image-leak diagnostic, when the configuration asks for it.
-  PCStackTester().test(mContext.config());
+  PCStackTester(KLServiceAsk{mContext, &KLAppContext::photoSettingsAddRef}).test(mContext.config());
   connect(manager, &KLPluginMgr::moduleButtonClicked, manager, &KLPluginMgr::switchToPluginSlot,
           Qt::UniqueConnection);
   mPlacement.followModules(manager);
