@@ -162,7 +162,7 @@ KLPhotoSettingsLookup& KLAppServices::photoSettingsLookup() {
   return mSlots.ask(mPhotoSettingsLookup, "photo settings lookup", madeWith<KLPhotoSettingsLookup>());
 }
 
-KLBatchMgr& KLAppServices::batchMgr() { return mSlots.ask(mBatchMgr, "batch manager", madeWith<KLBatchMgr>(mContext)); }
+KLBatchMgr& KLAppServices::batchMgr() { return mSlots.ask(mBatchMgr, "batch manager", [this](auto publish) { publish(new KLBatchMgr(KLExportServices{mContext})); }); }
 KLProxyMgr& KLAppServices::proxyMgr() { return mSlots.ask(mProxyMgr, "proxy runs", madeWith<KLProxyMgr>(mContext)); }
 
 KLLayersEmitter& KLAppServices::layersEmitter() {
