@@ -2,6 +2,7 @@
 // that tested nothing; presets rendered onto our own test picture count as passed when
 // they leave no image behind, and a walk over a category's presets tests each.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 #include "EditingTestSupport.h"
 
 #include "PCStackCtrlr.h"

@@ -1,5 +1,6 @@
 // Remote deletes and the prune of the publish folder, on the local drive.
 #include "PublishTestSupport.h"
+#include "AppServicesForTests.h"
 
 #include "YSDeleteJob.h"
 #include "YSDeleteMgr.h"
