@@ -124,7 +124,7 @@ int32_t KLBatchJob::openPhotoFile(const ZRQtPath& path, bool applySavedSettings,
   if (ZRDocGetCompositeImage(native)) {
     result = createLayeredCompositeDocForApply(native, doc);
   } else {
-    doc = mServices.newDoc();
+    doc = new KLDoc(mServices.docs);
     result = doc->loadNativeDoc(native, kKLDocLoadFile, 0, kHBXPreviewerNone, false);
     if (result != 0) {
       doc->Release();
@@ -168,7 +168,7 @@ int32_t KLBatchJob::createDocFromImage(__ZRImage* image, __ZRColorProfile* profi
   }
   ZRImageRelease(pixels);
   if (result == 0) {
-    doc = mServices.newDoc();
+    doc = new KLDoc(mServices.docs);
     result = doc->loadNativeDoc(native, kKLDocLoadFile, 0, kHBXPreviewerNone, false);
     if (result != 0) {
       doc->Release();

@@ -326,7 +326,7 @@ int32_t KLBatchJob::processFile(KLBatchEntry* folder, KLBatchEntry* file, const 
       result = kZRObjectNotObtainedErr;
       ZR_LOG_EVENT(result);
     } else {
-      doc = mServices.newDoc();
+      doc = new KLDoc(mServices.docs);
       result = doc->loadNativeDoc(copy, kKLDocLoadFile, 0, kHBXPreviewerNone, false);
       ZRDocRelease(copy);
       if (result != 0) {

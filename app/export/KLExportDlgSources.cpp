@@ -657,7 +657,7 @@ int32_t KLExportDlg::loadDoc(const ZRQtPath& path, __ZRProgress* progress) {
   const int32_t depth = ZRDocGetDepth(native);
   if (depth >= 8 && depth <= 16 && ZRDocGetColorSpaceType(native) == kZRColorSpaceRGB) {
     if (ZRDocIsSmart(native)) ZRDocSimplifyAllLayers(native, false);
-    auto* doc = mServices.newDoc();
+    auto* doc = new KLDoc(mServices.docs);
     result = doc->loadNativeDoc(native, kKLDocLoadFile, 0, kHBXPreviewerNone, false);
     if (result != 0) {
       doc->Release();

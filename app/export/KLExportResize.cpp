@@ -319,7 +319,7 @@ int32_t KLExportResize::createProxyDoc(__ZRImage* image, double density, int den
     result = kZRAllocationErr;
   } else {
     ZRLayerSetImage(layer, copy);
-    doc = services().newDoc();
+    doc = new KLDoc(services().docs);
     result = doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerNone, false);
     if (result == 0) {
       doc->SetTargetLayer(0);

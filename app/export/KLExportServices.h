@@ -5,16 +5,14 @@
 // and the settings are read again after a reset.
 //
 // The jobs and the dialog also make documents of their own (a photo opened for its run, a
-// watermark's or a resize preview's picture); newDoc makes one as the application makes its
-// documents, so that what they render is what the window would.
+// watermark's or a resize preview's picture), handed the documents' services as the
+// application's documents are, so that what they render is what the window would.
 #pragma once
 
+#include "KLDocServices.h"
 #include "KLServiceAsk.h"
 
-#include <functional>
-
 class HBXHost;
-class KLDoc;
 class KLDocMgr;
 class KLHostConfig;
 class KLPluginMgr;
@@ -28,7 +26,20 @@ class ZRPreviewSvc;
 
 struct KLExportServices {
   // The services as `context`'s owner answers them (it must outlive this value and its copies).
-  explicit KLExportServices(const KLAppContext& context);
+  explicit KLExportServices(const KLAppContext& context)
+      : hostConfig(context, &KLAppContext::hostConfig),
+        settings(context, &KLAppContext::settings),
+        docMgr(context, &KLAppContext::docMgr),
+        pluginMgr(context, &KLAppContext::pluginMgr),
+        progress(context, &KLAppContext::progress),
+        bookmarks(context, &KLAppContext::bookmarks),
+        windowHost(context, &KLAppContext::windowHost),
+        dialogParent(context, &KLAppContext::dialogParent),
+        explore(context, &KLAppContext::explore),
+        photoSettings(context, &KLAppContext::photoSettings),
+        photoSettingsAddRef(context, &KLAppContext::photoSettingsAddRef),
+        previewsAddRef(context, &KLAppContext::previewsAddRef),
+        docs(context) {}
 
   KLServiceAsk<KLHostConfig&> hostConfig;
   KLServiceAsk<KLSettings&> settings;
@@ -45,6 +56,6 @@ struct KLExportServices {
   // The per-photo settings and the previews with a reference for the caller; null while stopped.
   KLServiceAsk<ZRNDService*> photoSettingsAddRef;
   KLServiceAsk<ZRPreviewSvc*> previewsAddRef;
-  // +1: a new, empty document (the caller releases it).
-  std::function<KLDoc*()> newDoc;
+  // What the documents the jobs and the dialog make are handed.
+  KLDocServices docs;
 };
