@@ -22,7 +22,7 @@ class KLFilmstrip : public QObject, public HBXFilmstrip {
   Q_OBJECT
 
  public:
-  // The expanded state is kept in the settings of `context` (copied).
+  // The expanded state is kept in the settings `settings` answers at each use.
   explicit KLFilmstrip(KLServiceAsk<KLSettings&> settings, QObject* parent = nullptr);
   ~KLFilmstrip() override;
 

@@ -26,7 +26,7 @@ class KLNavigator : public MavrelPaneControlsWidget {
   Q_OBJECT
 
  public:
-  // The mode chosen is kept in the settings of `context` (copied).
+  // The mode chosen is kept in the settings `settings` answers at each use.
   explicit KLNavigator(KLServiceAsk<KLSettings&> settings, QWidget* parent = nullptr);
   ~KLNavigator() override;
 
